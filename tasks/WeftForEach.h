@@ -1,0 +1,177 @@
+#pragma once
+// The parallel ForEach loop: runs a body once for every item of a source on
+// several worker tasks and, by configuration, simply returns, folds the
+// bodies' results into one aggregate, or passes them into a blocking
+// collection (optionally in source order). Items come from a source
+// provider and are handed out by a data manager (WeftDataManager.h).
+//
+//   int64_t sum = ParallelForEach(1, 100)->AggregateSum()
+//       ->Execute([](const TWeftValue& v, TWeftValue& r) { r = v; }).AsInt64();
+//
+//   ParallelForEach(1, 1000)->PreserveOrder()->Into(output)
+//       ->Execute([](const TWeftValue& v, TWeftValue& r) { r = v; });
+//
+// Sources: an integer range, a blocking collection, a value enumerator, an
+// enumerator procedure, or any C++ range (ParallelForEachOf).
+//
+// A body that raises ends its worker; the other workers go on, and once all
+// have ended the waiting Execute raises the first such exception on the
+// calling thread (after completing the output and calling the stop
+// handler). A loop that did not wait reports it through WaitFor,
+// FatalException and DetachException.
+
+#include "tasks/WeftDataManager.h"
+#include "tasks/WeftWorkerGroup.h"
+
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <utility>
+#include <vector>
+
+enum TWeftParallelLoopOption : uint32_t { ploNoWait = 1, ploPreserveOrder = 2 };
+using TWeftParallelLoopOptions = uint32_t;
+
+using TWeftIteratorDelegate = std::function<void(const TWeftValue& value)>;
+using TWeftIteratorTaskDelegate = std::function<void(const PWeftTask& task, const TWeftValue& value)>;
+using TWeftIteratorIntoDelegate = std::function<void(const TWeftValue& value, TWeftValue& result)>;
+using TWeftIteratorIntoTaskDelegate =
+    std::function<void(const PWeftTask& task, const TWeftValue& value, TWeftValue& result)>;
+using TWeftIteratorStateDelegate = std::function<void(const TWeftValue& value, TWeftValue& taskState)>;
+using TWeftIteratorStateTaskDelegate =
+    std::function<void(const PWeftTask& task, const TWeftValue& value, TWeftValue& taskState)>;
+using TWeftAggregatorDelegate = std::function<void(TWeftValue& aggregate, const TWeftValue& value)>;
+using TWeftTaskInitializerDelegate = std::function<void(TWeftValue& taskState)>;
+using TWeftTaskFinalizerDelegate = std::function<void(const TWeftValue& taskState)>;
+using TWeftTaskControlCreateDelegate = std::function<void(const PWeftTaskControl& task)>;
+using TEnumeratorDelegate = std::function<bool(TWeftValue& next)>;
+
+class IWeftParallelLoop;
+class IWeftParallelAggregatorLoop;
+class IWeftParallelInitializedLoop;
+class IWeftParallelIntoLoop;
+using PWeftParallelLoop = std::shared_ptr<IWeftParallelLoop>;
+using PWeftParallelAggregatorLoop = std::shared_ptr<IWeftParallelAggregatorLoop>;
+using PWeftParallelInitializedLoop = std::shared_ptr<IWeftParallelInitializedLoop>;
+using PWeftParallelIntoLoop = std::shared_ptr<IWeftParallelIntoLoop>;
+
+// What every form of the loop reports once it runs.
+class IWeftParallelLoopRun {
+public:
+    virtual ~IWeftParallelLoopRun() = default;
+    // True when every worker ended within the time.
+    virtual bool WaitFor(DWORD maxWait_ms) = 0;
+    // The first exception of a loop body (kept by the loop), or null.
+    virtual std::exception_ptr FatalException() = 0;
+    virtual std::exception_ptr DetachException() = 0;
+};
+
+class IWeftParallelAggregatorLoop : public virtual IWeftParallelLoopRun {
+public:
+    // Runs the loop and returns the final aggregate. Raises "NoWait cannot
+    // be used with Aggregate" for a loop that does not wait.
+    virtual TWeftValue Execute(const TWeftIteratorIntoDelegate& loopBody) = 0;
+    virtual TWeftValue Execute(const TWeftIteratorIntoTaskDelegate& loopBody) = 0;
+};
+
+class IWeftParallelInitializedLoop : public virtual IWeftParallelLoopRun {
+public:
+    virtual PWeftParallelInitializedLoop Finalize(const TWeftTaskFinalizerDelegate& taskFinalizer) = 0;
+    virtual PWeftParallelInitializedLoop Initialize(const TWeftTaskInitializerDelegate& taskInitializer) = 0;
+    // Both the initializer and the finalizer must have been given.
+    virtual void Execute(const TWeftIteratorStateDelegate& loopBody) = 0;
+    virtual void Execute(const TWeftIteratorStateTaskDelegate& loopBody) = 0;
+};
+
+class IWeftParallelIntoLoop : public virtual IWeftParallelLoopRun {
+public:
+    // The collection is completed once all workers ended.
+    virtual void Execute(const TWeftIteratorIntoDelegate& loopBody) = 0;
+    virtual void Execute(const TWeftIteratorIntoTaskDelegate& loopBody) = 0;
+};
+
+class IWeftParallelLoop : public virtual IWeftParallelLoopRun {
+public:
+    virtual PWeftParallelAggregatorLoop Aggregate(const TWeftValue& defaultAggregateValue,
+                                                  const TWeftAggregatorDelegate& aggregator) = 0;
+    // Adds 64-bit integers, starting at 0.
+    virtual PWeftParallelAggregatorLoop AggregateSum() = 0;
+    virtual PWeftParallelLoop CancelWith(const PWeftCancellationToken& token) = 0;
+    virtual PWeftParallelInitializedLoop Finalize(const TWeftTaskFinalizerDelegate& taskFinalizer) = 0;
+    virtual PWeftParallelInitializedLoop Initialize(const TWeftTaskInitializerDelegate& taskInitializer) = 0;
+    virtual PWeftParallelIntoLoop Into(const PWeftBlockingCollection& queue) = 0;
+    virtual PWeftParallelLoop NoWait() = 0;
+    // n > 0 workers, n < 0 the processor count + n; 0 fails an assertion.
+    virtual PWeftParallelLoop NumTasks(int taskCount) = 0;
+    virtual PWeftParallelLoop OnMessage(uint16_t msgID, const TWeftOnMessageFunction& eventHandler) = 0;
+    // Called in each worker before its first item; may be set once.
+    virtual PWeftParallelLoop OnTaskCreate(const TWeftTaskDelegate& taskCreateDelegate) = 0;
+    // Called with each worker's task control before it starts; may be set once.
+    virtual PWeftParallelLoop OnTaskCreate(const TWeftTaskControlCreateDelegate& taskCreateDelegate) = 0;
+    virtual PWeftParallelLoop OnStop(const std::function<void()>& stopCode) = 0;
+    virtual PWeftParallelLoop OnStop(const TWeftTaskDelegate& stopCode) = 0;
+    virtual PWeftParallelLoop OnStopInvoke(const std::function<void()>& stopCode) = 0;
+    virtual PWeftParallelLoop PreserveOrder() = 0;
+    virtual PWeftParallelLoop TaskConfig(const PWeftTaskConfig& config) = 0;
+    virtual void Execute(const TWeftIteratorDelegate& loopBody) = 0;
+    virtual void Execute(const TWeftIteratorTaskDelegate& loopBody) = 0;
+};
+
+// An enumerator over a procedure: MoveNext calls it with the value to fill.
+class TWeftDelegateEnumerator final : public TWeftValueEnumerator {
+public:
+    explicit TWeftDelegateEnumerator(TEnumeratorDelegate d) : FDelegate(std::move(d)) {}
+    TWeftValue GetCurrent() override { return FValue; }
+    bool MoveNext() override { return FDelegate(FValue); }
+
+private:
+    TEnumeratorDelegate FDelegate;
+    TWeftValue FValue;
+};
+
+// The loop over a provider; owned tells whether the loop frees it.
+PWeftParallelLoop CreateParallelLoop(TWeftSourceProvider* sourceProvider, bool owned);
+PWeftParallelLoop ParallelForEach(int32_t low, int32_t high, int32_t step = 1);
+PWeftParallelLoop ParallelForEach(const PWeftBlockingCollection& source);
+// The enumerator is not owned and must outlive the loop.
+PWeftParallelLoop ParallelForEach(TWeftValueEnumerator* enumerator);
+PWeftParallelLoop ParallelForEach(const TEnumeratorDelegate& enumerator);
+
+// Any C++ range: items go to the body as TWeftValue::CastFrom of each
+// element. An rvalue range is kept by the loop; an lvalue range must
+// outlive the loop.
+template <class Range>
+PWeftParallelLoop ParallelForEachOf(Range&& range)
+{
+    using Stored = std::conditional_t<std::is_lvalue_reference_v<Range>, Range, std::remove_cvref_t<Range>>;
+    struct Holder {
+        Stored Items;
+        decltype(std::begin(std::declval<Stored&>())) It;
+        decltype(std::end(std::declval<Stored&>())) End;
+        explicit Holder(Range&& r) : Items(std::forward<Range>(r)), It(std::begin(Items)), End(std::end(Items)) {}
+    };
+    auto holder = std::make_shared<Holder>(std::forward<Range>(range));
+    return ParallelForEach(TEnumeratorDelegate([holder](TWeftValue& next) {
+        if (holder->It == holder->End)
+            return false;
+        next = TWeftValue::CastFrom(*holder->It);
+        ++holder->It;
+        return true;
+    }));
+}
+
+// Typed bodies: the item (and result) as T, converted with CastTo/CastFrom.
+template <class T>
+TWeftIteratorDelegate WeftTyped(std::function<void(T value)> body)
+{
+    return [body = std::move(body)](const TWeftValue& v) { body(v.CastTo<T>()); };
+}
+template <class T, class R>
+TWeftIteratorIntoDelegate WeftTypedInto(std::function<void(T value, R& result)> body)
+{
+    return [body = std::move(body)](const TWeftValue& v, TWeftValue& result) {
+        R r{};
+        body(v.CastTo<T>(), r);
+        result = TWeftValue::CastFrom(r);
+    };
+}
