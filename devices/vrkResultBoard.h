@@ -1,0 +1,105 @@
+#pragma once
+// TformResultBoard: the stay-on-top result board shown to the runners at the
+// finish. While it is shown the finish works as a self-service automat: the
+// board asks the runner to keep the card on the reader, shows the accepted
+// run with its class standings, sounds for disqualified runs and rented
+// cards, and after READ_DELAY seconds invites the next card and enables the
+// reader again.
+
+#include "platform/ui/Forms.h"
+
+#include <QString>
+#include <cstdint>
+
+class TLabel;
+class TPanel;
+class TTimer;
+class TButton;
+class TShape;
+
+class TformResultBoard : public TForm {
+public:
+    explicit TformResultBoard(TComponent* AOwner);
+    ~TformResultBoard() override;
+
+    void ShowReadPanel();
+    void HideReadPanel();
+    void ShowNotInForest() { vcReadPanelType = QStringLiteral("NOT_IN_FOREST"); }
+    void ShowSameChip() { vcReadPanelType = QStringLiteral("SAME_CHIP"); }
+    void ShowResultData(int64_t ResultsClassId);
+    void HideResultData();
+    bool ReadPanelVisible() const;
+
+    // The waits in milliseconds for a READ_DELAY in seconds.
+    static int ReadErrorWaitMs(int ReadDelay);
+    static int NextCardWaitMs(int ReadDelay);
+
+    // The buttons.
+    void btnEnlargeClick(TComponent* Sender);
+    void btnShrinkClick(TComponent* Sender);
+    void btnCloseClick(TComponent* Sender);
+    void btnProcessClick(TComponent* Sender);
+
+    int nOriginalFormHeight = 0;
+    int nOriginalFormWidth = 0;
+    int nDesktopHeight = 0;
+    int nDesktopWidth = 0;
+    bool bExpanded = false;
+    QString vcReadPanelType = QStringLiteral("NEXT");
+    int64_t nlastResultsClass_id = 0;
+    TColor cCurrentPlaceBgColor = clWhite;
+    TColor cCurrentPlaceFontColor = clBlack;
+    TColor cPlaceBgColor = clWhite;
+    TColor cPlaceBgFontColor = clBlack;
+    TColor cBgColor = clWhite;
+    TColor cFontColor = clBlack;
+
+    TLabel* lblSarja = nullptr;  // caption "Rata"
+    TLabel* fcSarja = nullptr;
+    TLabel* lblNimi = nullptr;  // caption "Nimi"
+    TLabel* fcNimi = nullptr;
+    TLabel* fcSeura = nullptr;
+    TLabel* lblAika = nullptr;  // caption "Aika"
+    TLabel* fcAika = nullptr;
+    TLabel* fctila = nullptr;
+    TLabel* fcSelite = nullptr;
+    TPanel* fcpLainakortti = nullptr;
+    TShape* shpFrame = nullptr;
+    TPanel* fcpP[13] = {};
+    TLabel* lblPSija[13] = {};
+    TLabel* lblPNimi[13] = {};
+    TLabel* lblPAika[13] = {};
+    TLabel* lblPPlus[13] = {};
+    TPanel* fcpReadPanel = nullptr;
+    TLabel* lblReading = nullptr;
+    TLabel* lblKeepCard = nullptr;
+    TPanel* fcpNextChipPanel = nullptr;
+    TButton* btnEnlarge = nullptr;
+    TButton* btnShrink = nullptr;
+    TButton* btnClose = nullptr;
+    TButton* btnProcess = nullptr;
+    TTimer* TimerShowButtons = nullptr;
+    TTimer* TimerShowChipPanel = nullptr;
+    TTimer* TimerShowReadPanel = nullptr;
+
+    // The finish dialog is showing (the next-card wait then waits on); set by
+    // the program to the finish dialog's state.
+    std::function<bool()> FinishDialogShowing;
+
+private:
+    void FormShow(TComponent* Sender);
+    void FormClose(TComponent* Sender, TCloseAction& Action);
+    void BoardClick(TComponent* Sender);
+    void TimerShowButtonsTimer(TComponent* Sender);
+    void TimerShowChipPanelTimer(TComponent* Sender);
+    void TimerShowReadPanelTimer(TComponent* Sender);
+    void ApplyLook();
+    void ShowButtons(bool Visible);
+    void ShowDisplay(bool Visible);
+    void SetNextChipText(const QString& Text, TColor Color, bool Bold);
+    void RestartNextCardWait();
+    void Scale(int M, int D);
+    void BuildLayout();
+};
+
+extern TformResultBoard* formResultBoard;
