@@ -1,0 +1,33 @@
+#pragma once
+// TformClub: the club editor window ("Muokkaa tietoja"): the clubs grid and
+// the club's fields bound to fbQueryClubFD, over TClubEditorRun. While it
+// exists it fills the data module's ClubEditor link, so the save rules reach
+// its name field, remembered name, actions and changed flag.
+
+#include "platform/ui/Forms.h"
+#include "results/vrkClubEditorRun.h"
+
+class TAction;
+class TButton;
+class TDBEdit;
+class TDBGrid;
+
+class TformClub : public TForm {
+public:
+    explicit TformClub(TComponent* AOwner);
+    ~TformClub() override;
+
+    TClubEditorRun& Run() { return FRun; }
+    void Opening();  // opens the data as the showing does
+
+    TDBGrid* rdbgrdClub;
+    TDBEdit *edtCLUB_NAME, *edtCLUB_ABBR, *edtLOCATION_NAME, *edtREGION_NAME, *edtREGION_ABBR, *edtCOUNTRY,
+        *edtWWW_ADDR, *edtINSERTED, *edtUPDATED;
+    TAction *actClubEdit, *actClubNew, *actClubDelete;
+    TButton *btnOK, *btnCancel;
+
+private:
+    TClubEditorRun FRun;
+};
+
+extern TformClub* formClub;
