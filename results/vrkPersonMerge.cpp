@@ -3,16 +3,21 @@
 #include "results/vrkPersonMerge.h"
 #include "results/StartDeskLayout.h"
 
+#include "app/vrkMainForm.h"
+#include "components/base/rGroupBox.h"
+#include "components/dbcontrols/TrDBLookupComboBox.h"
+#include "components/framed/FcEdit.h"
 #include "data/vrkDataModule.h"
-#include "platform/ui/DBCtrls.h"
-#include "platform/ui/DBGrids.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/ExtCtrls.h"
+#include "resources/StartDeskTexts.h"
 
 using namespace startdesk;
 
 TformPersonMerge* formPersonMerge = nullptr;
 
 namespace {
+
+constexpr TColor kChosenRow = RGB(144, 238, 144);
 
 TLabel* MakeLabel(TComponent* owner, TWinControl* parent, int x, int y, int w, int h, const char* text)
 {
@@ -21,121 +26,185 @@ TLabel* MakeLabel(TComponent* owner, TWinControl* parent, int x, int y, int w, i
     return l;
 }
 
+// A status picture from the program's glyph set, hidden until the status
+// calls for it.
+TImage* StatusGlyph(TComponent* owner, TWinControl* parent, const char* name, const char* glyph)
+{
+    auto* img = Make<TImage>(owner, parent, 10, 26, 24, 24, L(name));
+    TBitmap bmp;
+    bmp.LoadFromResourceName(QString::fromLatin1(glyph));
+    img->Picture()->AssignBitmap(&bmp);
+    img->Stretch = true;
+    img->Proportional = true;
+    img->SetHint(L("Henkilövalinnan tila."));
+    img->Hide();
+    return img;
+}
+
 }  // namespace
 
 TformPersonMerge::TformPersonMerge(TComponent* AOwner) : TForm(AOwner)
 {
     SetName(QStringLiteral("formPersonMerge"));
-    SetCaption(L("Yhdistä henkilöt"));
-    SetBounds(0, 0, 600, 600);
+    SetCaption(txt::startdesk::MergeCaption);
+    SetBorderStyle(bsDialog);
+    SetBounds(0, 0, 600, 620);
     SetKeyPreview(true);
     auto* page = MakeLabel(this, this, 10, 8, 580, 16, "Yhdistä toinen henkilö tähän henkilöön");
     page->Font()->SetStyle(fsBold);
     auto* p1 = MakeLabel(this, this, 10, 30, 580, 34,
-                       "Tällä toiminnolla yhdistetään kaksi eri henkilöä yhdeksi henkilöksi. Yhdistettävän henkilön "
-                       "suoritukset yhdistetään tämän henkilön suorituksiin ja yhdistettävä henkilö poistetaan.");
+                         "Tällä toiminnolla yhdistetään kaksi eri henkilöä yhdeksi henkilöksi. Yhdistettävän henkilön "
+                         "suoritukset yhdistetään tämän henkilön suorituksiin ja yhdistettävä henkilö poistetaan.");
     p1->SetWordWrap(true);
-    auto* p2 = MakeLabel(this, this, 10, 70, 580, 16, "Valitse yhdistettävä henkilö ja suorita yhdistäminen OK -painikkeella.");
+    auto* p2 = MakeLabel(this, this, 10, 72, 580, 16, "Valitse yhdistettävä henkilö ja suorita yhdistäminen OK -painikkeella.");
     p2->SetWordWrap(true);
+    BuildKeptPerson();
+    BuildCandidates();
 
-    auto* kept = Make<TGroupBox>(this, this, 10, 96, 580, 120, QString());
-    kept->SetCaption(L("Henkilö"));
-    auto dbField = [&](const char* caption, const char* field, int y, int width) {
-        MakeLabel(this, kept, 10, y + 4, 100, 16, caption);
-        auto* e = Make<TDBEdit>(this, kept, 120, y, width, 24, QStringLiteral("edt") + QString::fromLatin1(field));
-        e->SetDataSource(DataModule1->dsPersonFD);
-        e->SetDataField(QString::fromLatin1(field));
-        e->SetReadOnly(true);
-        return e;
-    };
-    edtPERSON_NAME = dbField("Nimi", "PERSON_NAME", 22, 300);
-    edtPERSON_NAME->SetHint(L("Henkilön nimi, joka jää voimaan yhdistämisen jälkeen."));
-    edtSPORT_ID = dbField("Sport ID", "SPORT_ID", 52, 120);
-    MakeLabel(this, kept, 10, 86, 100, 16, "Seura");
-    edtClub = Make<TDBLookupComboBox>(this, kept, 120, 82, 300, 24, L("edtClub"));
-    edtClub->SetDataSource(DataModule1->dsPersonFD);
-    edtClub->SetDataField(L("CLUB_ID"));
-    edtClub->SetListSource(DataModule1->dsLookupClubFD);
-    edtClub->KeyField = L("CLUB_ID");
-    edtClub->ListField = L("CLUB_NAME");
-    edtClub->SetEnabled(false);
-
-    auto* other = Make<TGroupBox>(this, this, 10, 226, 580, 320, QString());
-    other->SetCaption(L("Yhdistettävä henkilö"));
-    lblStatus = Make<TLabel>(this, other, 10, 24, 40, 24, L("lblStatus"));
-    lblStatus->Font()->SetStyle(fsBold);
-    lblStatus->SetHint(L("Henkilövalinnan tila."));
-    edtSearchPersons = Make<TEdit>(this, other, 60, 22, 400, 24, L("edtSearchPersons"));
-    edtSearchPersons->SetHint(
-        L("Valitse yhdistettävä henkilö. Aloita syöttämään henkilön nimen (etu- tai sukunimi) ensimmäisiä merkkejä "
-          "ja alla oleva taulukko suodatetaan."));
-    edtSearchPersons->OnChange = [this](TComponent*) {
-        FRun.SetSearch(edtSearchPersons->Text());
-        Sync();
-    };
-    rButton1 = Make<TButton>(this, other, 470, 22, 100, 24, L("rButton1"));
-    rButton1->SetCaption(L("Tyhjennä"));
-    rButton1->SetHint(
-        L("Tyhjennä henkilöiden suodatus. Ennen suodatusta valittuna ollut henkilö palautetaan valituksi."));
-    rButton1->OnClick = [this](TComponent*) {
-        FRun.ClearSearch();
-        edtSearchPersons->SetText(FRun.Search);
-        Sync();
-    };
-    rdbgrdPersons = Make<TDBGrid>(this, other, 10, 56, 560, 254, L("rdbgrdPersons"));
-    rdbgrdPersons->SetDataSource(DataModule1->dsLookupPersonFD);
-    rdbgrdPersons->SetHint(L("Valitse yhdistettävä henkilö. Valinta tehdään kaksoisnapsauttamalla."));
-    const struct {
-        const char* Field;
-        const char* Title;
-        int Width;
-    } cols[] = {{"PERSON_NAME", "Henkilö", 300}, {"CLUB_NAME", "Seura", 220}};
-    for (const auto& c : cols) {
-        TColumn* col = rdbgrdPersons->Columns()->Add();
-        col->SetFieldName(QString::fromLatin1(c.Field));
-        col->Title()->SetCaption(L(c.Title));
-        col->SetWidth(c.Width);
-    }
-    rdbgrdPersons->OnDblClick = [this](TComponent*) {
-        FRun.SelectPerson(0);
-        Sync();
-    };
-
-    btnCancel = Make<TButton>(this, this, 390, 560, 96, 28, L("btnCancel"));
+    btnCancel = Make<TrButton>(this, this, 390, 580, 96, 28, L("btnCancel"));
     btnCancel->SetCaption(L("Peruuta"));
     btnCancel->OnClick = [this](TComponent*) {
         FRun.Cancel();
         SetModalResult(mrCancel);
     };
-    btnOK = Make<TButton>(this, this, 494, 560, 96, 28, L("btnOK"));
+    btnOK = Make<TrButton>(this, this, 494, 580, 96, 28, L("btnOK"));
     btnOK->SetCaption(L("OK"));
-    btnOK->SetDefault(true);
     btnOK->OnClick = [this](TComponent*) {
         if (FRun.Ok())
             SetModalResult(mrOk);
     };
-    // Escape first clears a search in hand; only an empty search cancels.
-    OnKeyDown = [this](TComponent*, Word& Key, TShiftState) {
-        if (Key != VK_ESCAPE)
-            return;
-        if (!FRun.Search.isEmpty())
-            rButton1->Click();
-        else
-            btnCancel->Click();
-        Key = 0;
+    OnKeyDown = [this](TComponent*, Word& Key, TShiftState) { KeyDown(Key); };
+    OnClose = [](TComponent*, TCloseAction&) {
+        if (formMain && formMain->rdbgrdResultsClass && rDBAction)
+            rDBAction->SetActiveGrid(formMain->rdbgrdResultsClass);
     };
+}
+
+void TformPersonMerge::BuildKeptPerson()
+{
+    grpPerson = Make<TrGroupBox>(this, this, 10, 98, 580, 126, L("grpPerson"));
+    grpPerson->SetCaption(L("Henkilö"));
+    auto dbField = [&](const char* caption, const char* field, int y, int width) {
+        MakeLabel(this, grpPerson, 10, y + 4, 100, 16, caption);
+        auto* e = Make<TrDBEdit>(this, grpPerson, 120, y, width, 24, QStringLiteral("edt") + QString::fromLatin1(field));
+        e->SetDataSource(DataModule1->dsPersonFD);
+        e->SetDataField(QString::fromLatin1(field));
+        e->DBEditLabel()->SetVisible(false);
+        e->DBEditLabel()->StoreVisible();
+        e->SetReadOnly(true);
+        return e;
+    };
+    edtPERSON_NAME = dbField("Nimi", "PERSON_NAME", 28, 300);
+    edtPERSON_NAME->SetHint(L("Henkilön nimi, joka jää voimaan yhdistämisen jälkeen."));
+    edtSPORT_ID = dbField("Sport ID", "SPORT_ID", 58, 120);
+    MakeLabel(this, grpPerson, 10, 92, 100, 16, "Seura");
+    edtClub = Make<TrDBLookupComboBox>(this, grpPerson, 120, 88, 300, 24, L("edtClub"));
+    edtClub->SetDataSource(DataModule1->dsPersonFD, L("CLUB_ID"));
+    edtClub->SetListSource(DataModule1->dsLookupClubFD);
+    edtClub->KeyField = L("CLUB_ID");
+    edtClub->ListField = L("CLUB_NAME");
+    edtClub->DBEditLabel()->SetVisible(false);
+    edtClub->DBEditLabel()->StoreVisible();
+    edtClub->ReadOnly = true;
+    // The person grid holds the kept person's row; only its dataset is used.
+    rdbgrdPerson = MakeGrid(this, grpPerson, 440, 28, 120, 80, L("rdbgrdPerson"), DataModule1->dsPersonFD,
+                            {{"PERSON_NAME", "Nimi", 100}});
+    rdbgrdPerson->SetVisible(false);
+}
+
+void TformPersonMerge::BuildCandidates()
+{
+    grpMerged = Make<TrGroupBox>(this, this, 10, 232, 580, 338, L("grpMerged"));
+    grpMerged->SetCaption(L("Yhdistettävä henkilö"));
+    imgQuestion = StatusGlyph(this, grpMerged, "imgQuestion", "DLGQUESTION");
+    imgOK = StatusGlyph(this, grpMerged, "imgOK", "DLGBTNOK");
+    imgExlamation = StatusGlyph(this, grpMerged, "imgExlamation", "DLGWARNING");
+    edtSearchPersons = Make<TFcEdit>(this, grpMerged, 44, 26, 416, 24, L("edtSearchPersons"));
+    edtSearchPersons->SetHint(
+        L("Valitse yhdistettävä henkilö. Aloita syöttämään henkilön nimen (etu- tai sukunimi) ensimmäisiä merkkejä "
+          "ja alla oleva taulukko suodatetaan."));
+    edtSearchPersons->OnChange = [this](TComponent*) {
+        if (FSyncing)
+            return;
+        FRun.SetSearch(edtSearchPersons->GetText());
+        Sync();
+    };
+    rButton1 = Make<TrButton>(this, grpMerged, 468, 25, 100, 26, L("rButton1"));
+    rButton1->SetCaption(L("Tyhjennä"));
+    rButton1->SetHint(
+        L("Tyhjennä henkilöiden suodatus. Ennen suodatusta valittuna ollut henkilö palautetaan valituksi."));
+    rButton1->OnClick = [this](TComponent*) {
+        FRun.ClearSearch();
+        Sync();
+        edtSearchPersons->SetFocus();
+    };
+    rdbgrdPersons = MakeGrid(this, grpMerged, 10, 60, 558, 266, L("rdbgrdPersons"), DataModule1->dsLookupPersonFD,
+                             {{"PERSON_NAME", "Henkilö", 300}, {"CLUB_NAME", "Seura", 220}});
+    rdbgrdPersons->SetHint(L("Valitse yhdistettävä henkilö. Valinta tehdään kaksoisnapsauttamalla."));
+    // The cursor row is marked only while the list has the focus, so the
+    // chosen person's green shows while the operator types in the search.
+    rdbgrdPersons->SetOptions(rdbgrdPersons->Options() & ~dgAlwaysShowSelection);
+    rdbgrdPersons->OnDblClick = [this](TComponent*) {
+        FRun.SelectPerson(0);
+        Sync();
+        edtSearchPersons->SetFocus();
+    };
+    rdbgrdPersons->OnDrawColumnCell = [this](TComponent*, const TRect& Rect, int DataCol, TColumn* Column,
+                                             TGridDrawState State) {
+        if (FRun.IsChosenRow()) {
+            rdbgrdPersons->Canvas()->Brush()->SetColor(kChosenRow);
+            rdbgrdPersons->Canvas()->Font()->SetColor(clBlack);
+        }
+        rdbgrdPersons->DefaultDrawColumnCell(Rect, DataCol, Column, State);
+    };
+}
+
+// Enter chooses, Escape clears the search or cancels, Up and Down move the
+// list while the search is typed.
+void TformPersonMerge::KeyDown(Word& Key)
+{
+    TDataSet& list = *DataModule1->fbQueryLookupPersonFD;
+    if (Key == VK_RETURN) {
+        FRun.EnterKey();
+    } else if (Key == VK_ESCAPE) {
+        if (FRun.EscapeKey()) {
+            btnCancel->Click();
+            Key = 0;
+            return;
+        }
+    } else if ((Key == VK_UP || Key == VK_DOWN) && ActiveControl() == edtSearchPersons && list.Active()) {
+        if (Key == VK_UP)
+            list.Prior();
+        else
+            list.Next();
+    } else {
+        return;
+    }
+    Key = 0;
+    Sync();
 }
 
 void TformPersonMerge::Sync()
 {
-    lblStatus->SetCaption(FRun.ShowsOK() ? L("OK") : L("?"));
-    lblStatus->Font()->SetColor(FRun.ShowsOK() ? clGreen : clRed);
+    FSyncing = true;
+    if (edtSearchPersons->GetText() != FRun.Search)
+        edtSearchPersons->SetText(FRun.Search);
+    FSyncing = false;
+    imgOK->SetVisible(FRun.ShowsOK());
+    imgQuestion->SetVisible(!FRun.ShowsOK());
+    imgExlamation->SetVisible(false);
+    rdbgrdPersons->Invalidate();
 }
 
 void TformPersonMerge::Opening()
 {
+    CentreOnMainForm(this, -20);
+    FSyncing = true;
     edtSearchPersons->SetText(QString());
+    FSyncing = false;
     FRun.Open();
+    if (FRun.iPersonId != 0)
+        MakeActiveGrid(rdbgrdPerson);
     Sync();
     edtSearchPersons->SetFocus();
 }
