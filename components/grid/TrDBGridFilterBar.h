@@ -1,0 +1,135 @@
+#pragma once
+// The column filters as the user meets them on the grid: the filter bar (a
+// text line in every filterable title, edited in a combo box that floats over
+// it and applies its text after a typing pause), the funnel button in the
+// titles (opens the value list of the column) and the filter panel under the
+// rows (the dataset's whole filter text, editable, with a history). All three
+// feed the grid's column filter store.
+
+#include "components/base/rComboBoxEx.h"
+#include "platform/rtl/Component.h"
+#include "platform/ui/Types.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+
+class TrDBGrid;
+class TColumn;
+class TField;
+class TDataSet;
+class TrDBGridColumnFilters;
+class TrDBGridFilterForm;
+
+// The bar's and the panel's edit box.
+class TrComboBoxExFilter : public TrComboBoxEx {
+public:
+    TrComboBoxExFilter(TrDBGrid* Grid, bool Panel);
+    TrDBGrid* Gr;
+    bool FilterPanel;
+};
+
+class TrDBGridFilterBar : public TComponent {
+public:
+    explicit TrDBGridFilterBar(TrDBGrid* Grid);
+    // The grid's bar, made on first use (named "FilterBar").
+    static TrDBGridFilterBar* Of(TrDBGrid* Grid);
+    // The bar when the grid has one already (painting asks without making it).
+    static TrDBGridFilterBar* Find(const TrDBGrid* Grid);
+
+    TrComboBoxExFilter* FilterCombo() const { return FCombo; }
+    TrComboBoxExFilter* FilterPanelCombo() const { return FPanelCombo; }
+    TrDBGridFilterForm* FunnelForm() const { return FFunnel; }
+    int EditColumnIndex() const { return FEditColumnIndex; }
+    bool EditChanged() const { return FEditChanged; }
+
+    // Field name (upper case) = the bar texts used before in that column.
+    std::map<QString, QStringList> TextValueList;
+    using TLoadFilterListEvent = std::function<void(TComponent* Sender, TDataSet* DS, const QString& FieldName, QStringList& PickList)>;
+    TLoadFilterListEvent OnLoadFilterList;
+    // Replaces the grid's own applying of a bar or funnel filter (FilterForm:
+    // the funnel list, nil for the bar); Result false reports a failure.
+    using TSetColumnFilterEvent = std::function<void(TComponent* Sender, TDataSet* DataSet, TField* Field, const QString& FilterString,
+                                                     const QString& FilterValue, TComponent* FilterForm, bool& Result)>;
+    TSetColumnFilterEvent OnSetColumnFilter;
+    // Fills the funnel list instead of the grid (IsLoaded true skips the grid's own loading).
+    using TFunnelFilterAddToList = std::function<void(const QString& DisplayText, const QString& ValueText, bool Checked)>;
+    using TLoadFunnelFilterEvent = std::function<void(TComponent* Sender, TDataSet* DS, const QString& FieldName,
+                                                      const TFunnelFilterAddToList& AddToListProc, bool& IsLoaded)>;
+    TLoadFunnelFilterEvent OnLoadFunnelFilter;
+    // The panel's user buttons (Value = the button's index).
+    std::function<void(TComponent* Sender, TDataSet* DataSet, int Index)> OnFilterPanelButtonClick;
+
+    // ---- which columns filter ----
+    bool IsFilterColumn(int DataCol, bool AllowLookupField) const;
+    bool IsFunnelButtonColumn(int DataCol) const;
+    bool IsFilterTextBarColumn(int DataCol) const;
+    bool IsFilterFieldActive(const QString& FieldName) const;
+
+    // ---- geometry ----
+    TRect FilterComboRect(const TRect& CellRect, bool UseMargin) const;
+    TRect FunnelRect(const TRect& CellRect) const;
+    TRect ClearButtonRect(const TRect& BarRect) const;
+    // The room the funnel takes at the right of a title's text.
+    int TitleReservedWidth(TColumn* Column) const;
+    TRect FilterPanelRect() const;
+    TRect FilterPanelComboRect() const;
+    TRect FilterPanelButtonRect(int Index) const;
+
+    // ---- painting (called by the grid) ----
+    void DrawTitle(int ACol, const TRect& CellRect, TColumn* Column);
+    void DrawFilterPanel();
+
+    // ---- mouse: true when the press was the bar's ----
+    bool MouseDown(int X, int Y);
+
+    // ---- the bar ----
+    void ShowTextFilter(TColumn* Column);
+    void SetTextFilter(TColumn* Column, const QString& FilterText, bool ActivateFilter);
+    void FilterComboShow(const TRect& R, int DataCol);
+    void FilterComboHide(bool ClearAllValues, bool ClearAllFilters);
+    void FilterComboRefreshBounds();
+    void ReactivateFilter();
+    // Applies the pending bar text (what the typing pause, Enter, a list
+    // pick and leaving the box do).
+    void FilterComboUpdateTimer();
+    bool FilterComboMoveToNextCol(bool Prev);
+
+    // ---- the funnel ----
+    void ShowFunnelFilter(TColumn* Column);
+    // The value list of a filterable column (nil: the current one), with or
+    // without funnel buttons (the action module's "Filter by value selection").
+    void ShowValueList(TColumn* Column);
+    void IntShowFilterDlg(int RawCol);
+    int FilterDlgLastColIdx() const { return FFilterDlgLastColIdx; }
+    void ResetFilterDlgLastColIdx() { FFilterDlgLastColIdx = -1; }
+
+    // ---- the panel ----
+    void FilterPanelComboShow();
+    bool FilterPanelApply(const QString& Text);
+    void FilterPanelUpdateFilterList();
+    void FilterPanelButtonClick(int Index);
+
+    // After every change of the grid's filter: the panel's history and the
+    // grid's filter-changed event.
+    void DoFilterChange();
+
+private:
+    TrDBGridColumnFilters* Store() const;
+    TField* EditField() const;
+    void FilterListLoadValues(TField* F, QStringList& List);
+    void FilterComboRefreshColor();
+    void ComboKeyDown(Word& Key, TShiftState Shift);
+    void ComboExit();
+    void PanelKeyDown(Word& Key, TShiftState Shift);
+    TrDBGrid* FGrid;
+    TrComboBoxExFilter* FCombo = nullptr;
+    TrComboBoxExFilter* FPanelCombo = nullptr;
+    TrDBGridFilterForm* FFunnel = nullptr;
+    int FEditColumnIndex = -1;
+    bool FEditChanged = false;
+    bool FSettingText = false;
+    int FFilterDlgLastColIdx = -1;
+    TColor FComboFontColor = clWindowText;
+};
