@@ -1,0 +1,146 @@
+// A guard over every window of the program: no visible, enabled push button,
+// tool button or menu item is without a handler, and every visible, enabled
+// action of a window's action lists is reached by a control, a menu item or
+// a shortcut. The main window is looked at as the operator meets it (an
+// event processed, its grid and bars shown); the other windows as they open;
+// the grid dialogs as the grid action module opens them on the results.
+
+#include "tests/app_main/ControlReach.h"
+#include "tests/app_main/WorkingMainWindow.h"
+
+#include "app/vrkFirstUse.h"
+#include "app/vrkMainForm.h"
+#include "app/vrkSettings.h"
+#include "components/grid/TrDBAction.h"
+#include "data/vrkEntities.h"
+#include "devices/vrkEmitReader.h"
+#include "devices/vrkResultBoard.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/Forms.h"
+#include "results/vrkClub.h"
+#include "results/vrkCourse.h"
+#include "results/vrkNewClass.h"
+#include "results/vrkPerson.h"
+#include "results/vrkPersonMerge.h"
+#include "results/vrkResultsClass2.h"
+#include "results/vrkResultsClassForest.h"
+#include "results/vrkSaldoMaksu.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Findings that belong to work in progress elsewhere; each names the item
+// and why it is let through for now.
+const QStringList Known = {
+    // "Highlight of records..." sits in neither the grid action module's
+    // menu nor its bar; the grid library places it.
+    QStringLiteral("formMain.acoColor "),
+    // The finish dialog's person "Muokkaa" (F9) and "Lisää" (F10): their
+    // handlers are being built with the finish dialog's person editing.
+    QStringLiteral("formResultsClass2.(unnamed) (button \"Muokkaa\""),
+    QStringLiteral("formResultsClass2.(unnamed) (button \"Uusi\""),
+    QStringLiteral("formResultsClass2.(unnamed) (action \"Muokkaa\""),
+    QStringLiteral("formResultsClass2.(unnamed) (action \"Lisää\""),
+};
+
+std::string Lines(const QStringList& L)
+{
+    return L.join(QLatin1Char('\n')).toStdString();
+}
+
+// Opens a window as its caller would and looks at it; an opening that fails
+// on the test data still leaves the window built to look at.
+template <class TWindow>
+QStringList Look(const std::function<void(TWindow&)>& Open)
+{
+    TWindow w(nullptr);
+    // Created as the application creates its windows: loading finished.
+    w.EndLoading();
+    try {
+        Open(w);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << w.Name().toStdString() << " did not open: " << e.what();
+    }
+    WorkingMainWindow::Settle();
+    return HandlerFindings(&w, Known);
+}
+
+}  // namespace
+
+TEST(WindowHandlers, MainWindowWithItsBarsAndMenus)
+{
+    WorkingMainWindow m;
+    EXPECT_TRUE(formMain->rDBToolBar->Visible());
+    EXPECT_EQ(Lines(HandlerFindings(formMain, Known)), "");
+    // Without an event processed the same holds.
+    formMain->nCurrentProcessedEvent = 0;
+    formMain->refreshMainGrid();
+    EXPECT_EQ(Lines(HandlerFindings(formMain, Known)), "");
+}
+
+TEST(WindowHandlers, GridDialogsOfTheResults)
+{
+    WorkingMainWindow m;
+    QStringList findings;
+    QStringList opened;
+    m.f.OnModal = [&](TCustomForm* F) {
+        opened << F->Name();
+        findings << HandlerFindings(F, Known);
+        return int(mrCancel);
+    };
+    TrDBAction& a = *m.Actions;
+    int run = 0;
+    for (TAction* act : {a.acoFind, a.acfFilterForm, a.acsSortDlg, a.accColumns, a.acfFilterLoad, a.acoProperties,
+                         a.acoColor, a.acoExport, a.acoPrint, a.acoPrintDirect}) {
+        act->Update();
+        if (!act->Enabled())
+            continue;
+        ++run;
+        act->Execute();
+    }
+    EXPECT_GE(run, 8);
+    EXPECT_GE(opened.size(), 7) << Lines(opened);
+    EXPECT_EQ(Lines(findings), "");
+}
+
+TEST(WindowHandlers, EveryOtherWindowAsItOpens)
+{
+    WorkingMainWindow m;
+    QStringList findings;
+    findings << Look<TformSettings>([](TformSettings& w) { w.Show(); });
+    findings << Look<TFormFirstUse>([](TFormFirstUse& w) { w.Show(); });
+    findings << Look<TFormEmitReader>([](TFormEmitReader& w) { w.Show(); });
+    findings << Look<TformResultBoard>([](TformResultBoard& w) { w.Show(); });
+    findings << Look<TformNewClass>([](TformNewClass& w) { w.Opening(); });
+    findings << Look<TformClub>([](TformClub& w) {
+        w.Run().iClubId = 501;
+        w.Opening();
+    });
+    findings << Look<TformPerson>([](TformPerson& w) {
+        w.Run().iPersonId = 1001;
+        w.Run().vcChip = QStringLiteral("0");
+        w.Opening();
+    });
+    findings << Look<TformCourse>([](TformCourse& w) {
+        w.Run().iClassId = 301;
+        w.Opening();
+    });
+    findings << Look<TformPersonMerge>([](TformPersonMerge& w) {
+        w.Run().iPersonId = 1001;
+        w.Opening();
+    });
+    findings << Look<TformSaldoMaksu>([](TformSaldoMaksu& w) { (void)w; });
+    findings << Look<TformResultsClass2>([](TformResultsClass2& w) {
+        w.vcChipString.clear();
+        w.bNoChip = true;
+        w.iResultsClassId = 900;
+        w.Show();
+    });
+    findings << Look<TformResultsClassForest>([](TformResultsClassForest& w) {
+        w.Run().iResultsClassId = 901;
+        w.Show();
+    });
+    EXPECT_EQ(Lines(findings), "");
+}
