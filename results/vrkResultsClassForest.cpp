@@ -54,11 +54,10 @@ void OpenCheckInDialog(const QString& ChipString, int64_t ResultsClassId)
     };
     if (w.Opening())
         w.ShowModal();
-    else
-        run.Close();
-    // However the window closed, the grid actions act on the main grid again.
-    if (rDBAction && formMain && formMain->rdbgrdResultsClass)
-        rDBAction->SetActiveGrid(formMain->rdbgrdResultsClass);
+    // The program's end (SIGTERM) stops the window's loop without closing
+    // the window: its closing runs here then, as after "Peruuta".
+    TCloseAction action = caHide;
+    w.FormClose(&w, action);
 }
 
 namespace {
@@ -74,6 +73,51 @@ TFcCheckBox* MakeCardBox(TComponent* Owner, TWinControl* Parent, int X, int Y, i
 }
 
 constexpr TColor kChosenRow = RGB(144, 238, 144);
+
+// A course list that tells when the operator picks a row: the open list
+// closed with Enter or a click, an arrow on the closed list. Closing the
+// list any other way (Escape, leaving it) picks nothing.
+class TChoiceList : public TDBLookupComboBox {
+public:
+    using TDBLookupComboBox::TDBLookupComboBox;
+    TNotifyEvent OnChoose;
+
+    // Tab (Shift+Tab) moves on from the list as from the window's edits; the
+    // list would otherwise keep the key and the focus.
+    void KeyDown(Word& Key, TShiftState Shift) override
+    {
+        FPressed = Key;
+        if (Key == VK_TAB && !(Shift & ~ssShift)) {
+            CloseUp(false);
+            if (TCustomForm* form = ParentForm())
+                form->SelectNext(this, !(Shift & ssShift), true);
+            Key = 0;
+            return;
+        }
+        TDBLookupComboBox::KeyDown(Key, Shift);
+    }
+    // A key typed in the list opens it. The release of a key pressed
+    // elsewhere (before the focus came here, in a box or window closed
+    // meanwhile, Alt of Alt+Tab) and a modifier key alone open nothing.
+    void KeyUp(Word& Key, TShiftState Shift) override
+    {
+        const bool typed = Key == std::exchange(FPressed, 0) && Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_MENU;
+        TDBLookupComboBox::KeyUp(Key, Shift);
+        if (typed)
+            DropDownOnTyping(this, Key);
+    }
+
+protected:
+    void SelectKey(const QVariant& Key) override
+    {
+        TDBLookupComboBox::SelectKey(Key);
+        if (OnChoose)
+            OnChoose(this);
+    }
+
+private:
+    Word FPressed = 0;
+};
 
 TLabel* MakeLabel(TComponent* owner, TWinControl* parent, int x, int y, int w, const QString& caption)
 {
@@ -92,6 +136,20 @@ TformResultsClassForest::TformResultsClassForest(TComponent* AOwner) : TForm(AOw
     BuildLayout();
     // The opening chose where the operator starts; the window is on screen now.
     OnShow = [this](TComponent*) { ApplyFocus(); };
+    OnClose = [this](TComponent* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
+}
+
+// Every way out of the window ends here. OK and "Peruuta" have done their
+// part already; the close box, Alt+F4 and the program's end leave the
+// check-in as "Peruuta" does, so no run is left behind in the forest.
+void TformResultsClassForest::FormClose(TComponent*, TCloseAction&)
+{
+    if (FRun.ClosePending()) {
+        FRun.Cancel();
+        SaveLayout();
+    }
+    if (rDBAction && formMain && formMain->rdbgrdResultsClass)
+        rDBAction->SetActiveGrid(formMain->rdbgrdResultsClass);
 }
 
 void TformResultsClassForest::ApplyFocus()
@@ -247,24 +305,7 @@ void TformResultsClassForest::BuildLayout()
     btnOK->SetCaption(L("OK"));
     // Not the default button: Enter is the window's own key (it chooses in
     // the focused list and only elsewhere accepts).
-    btnOK->OnClick = [this](TComponent*) {
-        // With the course list open, OK (and Enter) takes its highlighted
-        // course and nothing else.
-        if (edtClassCourse->ListVisible()) {
-            edtClassCourse->CloseUp(true);
-            return;
-        }
-        if (edtAdditionalClass->ListVisible()) {
-            edtAdditionalClass->CloseUp(true);
-            return;
-        }
-        if (FRun.Ok()) {
-            SaveLayout();
-            SetModalResult(mrOk);
-        } else {
-            Sync();
-        }
-    };
+    btnOK->OnClick = [this](TComponent*) { btnOKClick(); };
     SetKeyPreview(true);
     OnKeyDown = [this](TComponent*, Word& Key, TShiftState) { HandleKey(Key); };
     propResultsClassForest = new TPropSaveFile(this);
@@ -273,52 +314,68 @@ void TformResultsClassForest::BuildLayout()
     ReadLayout();
 }
 
+void TformResultsClassForest::btnOKClick()
+{
+    // With the course list open, OK (and Enter) takes its highlighted
+    // course and nothing else.
+    if (edtClassCourse->ListVisible()) {
+        edtClassCourse->CloseUp(true);
+        return;
+    }
+    if (edtAdditionalClass->ListVisible()) {
+        edtAdditionalClass->CloseUp(true);
+        return;
+    }
+    CommitFocusedEdit();
+    if (FRun.Ok()) {
+        SaveLayout();
+        SetModalResult(mrOk);
+    } else {
+        Sync();
+    }
+}
+
+// Enter accepts without leaving the field the operator typed in (the card,
+// the fee, its info): what the field holds counts as though it had been
+// left, and the field counts as entered again since the focus stays.
+void TformResultsClassForest::CommitFocusedEdit()
+{
+    TWinControl* c = ActiveControl();
+    if (!c || c == btnOK)
+        return;
+    if (c->OnExit)
+        c->OnExit(c);
+    if (c->OnEnter)
+        c->OnEnter(c);
+}
+
 void TformResultsClassForest::BuildCourseGroup()
 {
     grpCourse = MakeCaptionBox(this, this, L("grpCourse"), L("Rata (F6)"), 8, 438, 547, 96);
-    edtClassCourse = Make<TDBLookupComboBox>(this, grpCourse, 10, 22, 527, 24, L("edtClassCourse"));
+    auto* course = Make<TChoiceList>(this, grpCourse, 10, 22, 527, 24, L("edtClassCourse"));
+    edtClassCourse = course;
     edtClassCourse->SetListSource(DataModule1->dsClassCourseFFD);
     edtClassCourse->KeyField = L("CLASS_COURSE_ID");
     edtClassCourse->ListField = L("CLASS_NAME;ACTIVE_CLASS_TXT");
-    // Every selection chooses the course: the arrows step through the closed
-    // list, the open list chooses as it closes.
-    edtClassCourse->OnKeyUp = [this](TComponent*, Word& Key, TShiftState) {
-        if (FSyncing || edtClassCourse->ListVisible())
-            return;
-        if (!ListOwnKey(Key)) {
-            DropDownOnTyping(edtClassCourse, Key);
-            return;
-        }
-        const int64_t key = edtClassCourse->KeyValue().toLongLong();
-        if (key != FRun.CourseId()) {
-            FRun.ChooseCourse(key);
-            Sync();
-        }
-    };
-    edtClassCourse->OnCloseUp = [this](TComponent*) {
+    // Every selection chooses the course, the same one again too.
+    course->OnChoose = [this](TComponent*) {
         if (!FSyncing) {
             FRun.ChooseCourse(edtClassCourse->KeyValue().toLongLong());
             Sync();
         }
     };
     MakeLabel(grpCourse, grpCourse, 10, 60, 70, L("Lisäsarja"));
-    edtAdditionalClass = Make<TDBLookupComboBox>(this, grpCourse, 80, 56, 200, 24, L("edtAdditionalClass"));
+    auto* extra = Make<TChoiceList>(this, grpCourse, 80, 56, 200, 24, L("edtAdditionalClass"));
+    edtAdditionalClass = extra;
     edtAdditionalClass->SetListSource(DataModule1->dsAdditionalClassFD);
     edtAdditionalClass->KeyField = L("ADDITIONAL_CLASS_ID");
     edtAdditionalClass->ListField = L("CLASS_NAME");
     edtAdditionalClass->SetHint(L("Valitse tarvittaessa lisäsarja, jossa suoritus on mukana radan sarjan lisäksi."));
-    auto chooseExtra = [this] {
-        if (FSyncing || edtAdditionalClass->ListVisible())
-            return;
-        FRun.ChooseAdditionalClass(edtAdditionalClass->KeyValue().toLongLong());
-        Sync();
-    };
-    edtAdditionalClass->OnCloseUp = [chooseExtra](TComponent*) { chooseExtra(); };
-    edtAdditionalClass->OnKeyUp = [this, chooseExtra](TComponent*, Word& Key, TShiftState) {
-        if (!ListOwnKey(Key))
-            DropDownOnTyping(edtAdditionalClass, Key);
-        else
-            chooseExtra();
+    extra->OnChoose = [this](TComponent*) {
+        if (!FSyncing) {
+            FRun.ChooseAdditionalClass(edtAdditionalClass->KeyValue().toLongLong());
+            Sync();
+        }
     };
     MakeLabel(grpCourse, grpCourse, 290, 60, 70, L("Huomiot"));
     edtADDITIONAL_CLASS_NOTES = Make<TEdit>(this, grpCourse, 352, 56, 185, 24, L("edtADDITIONAL_CLASS_NOTES"));
@@ -426,7 +483,8 @@ bool TformResultsClassForest::HasFocus(TWinControl* Control) const
 }
 
 // Enter chooses in the list that has the focus; with the chosen person's row
-// highlighted, or anywhere else, it accepts the run.
+// highlighted (or the blank row while nobody is chosen), or anywhere else, it
+// accepts the run.
 void TformResultsClassForest::EnterKey()
 {
     if (HasFocus(rdbgrdWebEntries) || HasFocus(edtSearchWebEntries)) {
@@ -442,7 +500,7 @@ void TformResultsClassForest::EnterKey()
     if (HasFocus(edtSearchPersons) || HasFocus(rdbgrdPersons)) {
         const int64_t listed = FRun.ListPersonId();
         const int64_t chosen = FRun.RunPersonId();
-        if (listed != 0 && listed != chosen) {
+        if (chosen != 0 ? listed != chosen : listed != 0) {
             FRun.SelectPerson(0);
             Sync();
             edtClassCourse->SetFocus();
@@ -527,7 +585,7 @@ void TformResultsClassForest::BuildPersonGroup()
     edtWebShowAsked->SetReadOnly(true);
     // A stamp to read, not a field waiting for input.
     edtWebShowAsked->SetReadOnlyColor(clWindow);
-    MakeFieldCaption(grpPerson, grpPerson, L("Puhelin"), 310, 54, 58);
+    lblPhoneNumber = MakeFieldCaption(grpPerson, grpPerson, L("Puhelin"), 310, 54, 58);
     edtPhoneNumber = Make<TFcEdit>(grpPerson, grpPerson, 374, 50, 163, 24, L("edtPhoneNumber"));
     edtPhoneNumber->OnChange = [this](TComponent*) {
         if (!FSyncing)
@@ -558,10 +616,26 @@ void TformResultsClassForest::BuildPersonGroup()
         const bool chosen = id != 0 && id == (FRun.RunOpen() ? FRun.RunField("PERSON_ID").AsLargeInt() : 0);
         PaintChosenRow(rdbgrdPersons, chosen, R, DataCol, C, S);
     };
-    // A double click chooses the person and moves on to the course.
+    // One click on a row chooses its person; a double click moves on to the
+    // course. The double click's own first click may have chosen the row: a
+    // double click on the row already chosen removes the person as before.
+    rdbgrdPersons->OnMouseDown = [this](TComponent*, TMouseButton, TShiftState Shift, int, int) {
+        FSecondPress = (Shift & ssDouble) != 0;
+    };
+    rdbgrdPersons->OnCellClick = [this](TColumn*) {
+        if (FSecondPress)
+            return;
+        FClickChose = FRun.ListPersonId() != FRun.RunPersonId();
+        if (FClickChose) {
+            FRun.SelectPerson(0);
+            Sync();
+        }
+    };
     rdbgrdPersons->OnDblClick = [this](TComponent*) {
-        FRun.SelectPerson(0);
-        Sync();
+        if (!std::exchange(FClickChose, false)) {
+            FRun.SelectPerson(0);
+            Sync();
+        }
         edtClassCourse->SetFocus();
         edtClassCourse->DropDown();
     };
@@ -783,7 +857,8 @@ void TformResultsClassForest::Sync()
     chkOwnChip->SetEnabled(FRun.OwnChipEnabled);
     chkPrintReceipt->SetChecked(FRun.PrintReceipt);
     chkWebShow->SetChecked(FRun.WebShow);
-    for (TControl* c : std::initializer_list<TControl*>{chkPrintReceipt, chkWebShow, edtWebShowAsked, edtPhoneNumber})
+    for (TControl* c :
+         std::initializer_list<TControl*>{chkPrintReceipt, chkWebShow, edtWebShowAsked, edtPhoneNumber, lblPhoneNumber})
         c->SetEnabled(FRun.PersonDetailsEnabled);
     edtWebShowAsked->SetText(FRun.WebShowAsked);
     edtPhoneNumber->SetText(FRun.Phone);

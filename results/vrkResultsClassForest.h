@@ -45,7 +45,7 @@ public:
     // The status strip: step 1 the person, step 2 the course.
     TImage *imgMenu1Question, *imgMenu1OK, *imgMenu1Exlamation, *imgMenu2, *imgMenu2Question, *imgMenu2OK;
     TLabel *lblMenu1, *lblMenu2, *lblLainakortti, *lblChipBalanceInfo, *lblENTRY_FEE;
-    TFcLabel* lblPaymentPrice;
+    TFcLabel *lblPaymentPrice, *lblPhoneNumber;
     TEdit *edtChip1, *edtPaymentPrice, *edtPaymentInfo, *edtADDITIONAL_CLASS_NOTES;
     TFcEdit *edtSearchPersons, *edtSearchWebEntries, *edtWebShowAsked, *edtPhoneNumber;
     TButton* rButton1;
@@ -82,6 +82,10 @@ public:
     // Moves the focus where the last step sent the operator (the run's
     // Focus); a list to drop down opens once the window is on screen.
     void ApplyFocus();
+    // The window's closing, whichever way it closes.
+    void FormClose(TComponent* Sender, TCloseAction& Action);
+    // OK: the button, and Enter where it accepts.
+    void btnOKClick();
     class TPropSaveFile* propResultsClassForest;
 
 private:
@@ -98,10 +102,14 @@ private:
     bool HasFocus(TWinControl* Control) const;
     void EnterKey();
     void EscapeKey();
+    void CommitFocusedEdit();
     void PaintChosenRow(TDBGrid* Grid, bool Chosen, const TRect& Rect, int DataCol, TColumn* Column, TGridDrawState State);
     TResultsClassForestRun FRun;
     QString FDesignedLayout;  // the web-entry grid as built, in property-file form
     bool FSyncing = false;
+    // The person list's last press was a double click's second; its first
+    // click chose the row's person.
+    bool FSecondPress = false, FClickChose = false;
     std::unique_ptr<QObject> FFocusGuard;
 };
 

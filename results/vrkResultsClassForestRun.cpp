@@ -12,6 +12,7 @@
 #include "platform/rtl/StrUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "resources/StartDeskTexts.h"
+#include "results/vrkResultsClass2Util.h"
 
 namespace st = txt::startdesk;
 
@@ -141,7 +142,10 @@ bool TResultsClassForestRun::InsertRun()
 {
     QString wasInForest, message, flag;
     int64_t id = 0;
-    M().insertResultsClass(vcChipString, L("K"), QString(), vcControlCard, id, wasInForest, message, flag);
+    {
+        THourGlassCursor hourglass;
+        M().insertResultsClass(vcChipString, L("K"), QString(), vcControlCard, id, wasInForest, message, flag);
+    }
     if (!message.isEmpty() || id == 0) {
         do_message(true, st::InsertFailed + message, MSG_ERROR);
         return false;
@@ -205,6 +209,8 @@ bool TResultsClassForestRun::Open()
         bChipRead = true;
         resultsClass->selectDB(iResultsClassId);
     }
+    // From here on the window is shown, and its closing is due.
+    FClosePending = true;
     ShowData();
     Focus = TFocus::PersonSearch;
     if (!bNewResult && CourseId() != 0)
@@ -404,6 +410,9 @@ void TResultsClassForestRun::PersonEdited(int64_t NewPersonId, bool Added, bool 
     if (Added) {
         if (!Changed || NewPersonId == 0)
             return;
+        // A search in hand would hide the new person: the list shows all again.
+        persons.SetFiltered(false);
+        PersonSearch.clear();
         persons.Locate(L("PERSON_ID"), QVariant::fromValue<qlonglong>(NewPersonId));
         ShowPerson(NewPersonId);
         EditRun();
@@ -475,6 +484,9 @@ void TResultsClassForestRun::EnterCard() { vcPrevControlCard = Card; }
 
 void TResultsClassForestRun::LeaveCard(const QString& Text)
 {
+    // The window may lose its focus as it closes, after the run is gone.
+    if (!RunOpen())
+        return;
     Card = Text.trimmed();
     if (Card != vcPrevControlCard && !bChipRead) {
         EditRun();
@@ -1016,6 +1028,8 @@ TResultsClassForestRun::~TResultsClassForestRun()
 
 void TResultsClassForestRun::Close()
 {
+    if (!std::exchange(FClosePending, false))
+        return;
     DetachWebEntry();
     if (bCancelOpen)
         return;

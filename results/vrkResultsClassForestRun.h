@@ -92,8 +92,12 @@ public:
     // OK: true when the run was saved (or needed no saving) and the window closes.
     bool Ok();
     void Cancel();
-    // The window closes (after OK, cancel or a refused opening).
+    // The window's closing: a new run not saved is deleted, a saved or edited
+    // run goes to the main window. It runs once per opening, whichever way
+    // the window went (OK, cancel, the close box, the program's end).
     void Close();
+    // The opening's closing has not run yet.
+    bool ClosePending() const { return FClosePending; }
 
     // ---- person ----
     void SelectPerson(int64_t PersonId);  // 0: the list's current row
@@ -181,4 +185,5 @@ private:
     bool OnAttachedEntry();
     int64_t FAttachedEntryId = 0;
     bool FMovingEntries = false;
+    bool FClosePending = false;
 };

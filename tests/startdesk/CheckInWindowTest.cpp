@@ -2,7 +2,7 @@
 // the focus goes after each step, and that passing through fields of an
 // existing run without changing anything writes nothing.
 
-#include "StartDeskFixture.h"
+#include "CheckInWindowFixture.h"
 
 #include "components/framed/FcEdit.h"
 #include "components/framed/FcLabel.h"
@@ -15,39 +15,11 @@
 #include "platform/ui/StdCtrls.h"
 #include "resources/StartDeskTexts.h"
 #include "results/vrkPerson.h"
-#include "results/vrkResultsClassForest.h"
-#include "tests/support/RealInput.h"
 
 namespace {
 
 using namespace realinput;
 namespace st = txt::startdesk;
-
-class CheckInWindow : public StartDesk {
-protected:
-    void SetUp() override
-    {
-        StartDesk::SetUp();
-        formMain->SetBounds(100, 50, 1201, 801);
-    }
-    // Lets the window's deferred focus move happen.
-    static void Settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-    }
-    // A run of card 12345 on course 401 saved with "Maastoon".
-    int64_t SavedRun()
-    {
-        run.vcChipString = Card(QStringLiteral("12345"));
-        EXPECT_TRUE(run.Open());
-        run.ChooseCourse(401);
-        const int64_t id = run.iResultsClassId;
-        EXPECT_TRUE(run.Ok());
-        formMain->vc_last_read_chip.clear();
-        return id;
-    }
-};
 
 // An existing run opened, walked through and closed with OK stays as it was,
 // even with "Ei aikaa" left in "Tila" from an earlier check-in.

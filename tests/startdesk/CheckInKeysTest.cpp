@@ -1,0 +1,362 @@
+// The check-in window's keys and clicks as the desk's operator uses them:
+// Enter accepts what was just typed, the course list chooses only what is
+// picked, Enter and a click in the person list choose the row, "Lisää" in the
+// middle of a search shows the new person, Tab moves on.
+
+#include "CheckInWindowFixture.h"
+
+#include "components/framed/FcEdit.h"
+#include "components/framed/FcLabel.h"
+#include "components/framed/FcRadGrp.h"
+#include "components/grid/rDBGrid.h"
+#include "platform/ui/DBCtrls.h"
+#include "platform/ui/StdCtrls.h"
+#include "results/vrkPerson.h"
+
+namespace {
+
+using namespace realinput;
+
+class CheckInKeys : public CheckInWindow {
+protected:
+    // A click (or a double click) on the person list's row of a person.
+    static void ClickPersonRow(TformResultsClassForest& W, int64_t PersonId, bool Double = false)
+    {
+        TDataSet& persons = *DataModule1->fbQueryLookupPersonFD;
+        const int64_t at = W.Run().ListPersonId();
+        ASSERT_TRUE(persons.Locate(QStringLiteral("PERSON_ID"), QVariant::fromValue<qlonglong>(PersonId)));
+        const int row = W.rdbgrdPersons->TitleOffset() + persons.RecNo() - 1;
+        persons.Locate(QStringLiteral("PERSON_ID"), QVariant::fromValue<qlonglong>(at));
+        const TRect r = W.rdbgrdPersons->CellRect(W.rdbgrdPersons->IndicatorOffset() + 1, row);
+        Click(W.rdbgrdPersons, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), Double);
+    }
+    // An existing run of card 12345 (Virtanen Matti) on course 401: the one
+    // saved now, or Id.
+    int64_t OpenSaved(TformResultsClassForest& W, int64_t Id = 0)
+    {
+        const int64_t id = Id != 0 ? Id : SavedRun();
+        Closed.clear();
+        W.Run().OnRunClosed = [this](int64_t Id) { Closed << Id; };
+        W.Run().iResultsClassId = id;
+        EXPECT_TRUE(W.Opening());
+        return id;
+    }
+};
+
+// Enter while the cursor is still in the card, fee or info field saves what
+// was typed there, as a click on OK after leaving the field does.
+TEST_F(CheckInKeys, EnterSavesWhatWasJustTypedInTheField)
+{
+    struct TCase {
+        const char* Name;
+        bool Existing;
+        int64_t Person;  // chosen before typing (a new run)
+        TEdit* TformResultsClassForest::*Field;
+        const char* Typed;
+        const char* Column;
+        const char* Stored;
+    };
+    const TCase cases[] = {
+        {"a card for a person without one", false, 1003, &TformResultsClassForest::edtChip1, "123456", "control_card",
+         "123456"},
+        {"a card other than the person's own", false, 1001, &TformResultsClassForest::edtChip1, "099999", "control_card",
+         "099999"},
+        {"the fee of an existing run", true, 0, &TformResultsClassForest::edtPaymentPrice, "7",
+         "cast(payment_price * 100 as integer)", "700"},
+        {"the info of an existing run", true, 0, &TformResultsClassForest::edtPaymentInfo, "Lahjoitus", "payment_info",
+         "Lahjoitus"},
+    };
+    int64_t saved = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Boxes.clear();
+        TformResultsClassForest w(nullptr);
+        int64_t id = 0;
+        if (c.Existing) {
+            id = saved = OpenSaved(w, saved);
+        } else {
+            w.Run().OnRunClosed = [](int64_t) {};
+            ASSERT_TRUE(w.Opening());
+            id = w.Run().iResultsClassId;
+            w.Run().SelectPerson(c.Person);
+            w.Run().ChooseCourse(401);
+            w.Sync();
+        }
+        TEdit* field = w.*c.Field;
+        const int result = ShowModalWith(w, [&] {
+            Settle();
+            ClickMiddle(field);
+            field->SelectAll();
+            Type(&w, QString::fromLatin1(c.Typed));
+            Key(&w, Qt::Key_Return);
+        });
+        EXPECT_EQ(result, mrOk) << Boxes.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Run(id, c.Column).toString(), QString::fromLatin1(c.Stored));
+        EXPECT_TRUE(TransactionsEnded());
+        formMain->vc_last_read_chip.clear();
+    }
+}
+
+// Escape in the open course list, or leaving the list, picks nothing: the
+// additional class and "Tila" stay as they were. Picking a course (the same
+// one too) chooses it afresh.
+TEST_F(CheckInKeys, OnlyAPickedCourseIsChosen)
+{
+    f.Exec(QStringLiteral("insert into VRK_ADDITIONAL_CLASS (ADDITIONAL_CLASS_ID, CLASS_ID, CLASS_NAME) "
+                          "values (9001, 301, 'H21 kunto');"));
+    TformResultsClassForest w(nullptr);
+    const int64_t id = OpenSaved(w);
+    w.Run().ChooseAdditionalClass(9001);
+    w.Sync();
+    struct TStep {
+        const char* Name;
+        std::function<void()> Gesture;
+        bool Chosen;
+    };
+    const std::vector<TStep> steps = {
+        {"Escape in the open list",
+         [&] {
+             Key(&w, Qt::Key_F6);
+             Key(&w, Qt::Key_F4);
+             Key(&w, Qt::Key_Down);
+             Key(&w, Qt::Key_Escape);
+         },
+         false},
+        {"the open list left for the person search",
+         [&] {
+             ClickMiddle(w.edtClassCourse);
+             Key(&w, Qt::Key_Down);
+             ClickMiddle(w.edtSearchPersons);
+         },
+         false},
+        {"Enter in the open list on the same course",
+         [&] {
+             ClickMiddle(w.edtClassCourse);
+             Key(&w, Qt::Key_Return);
+         },
+         true},
+    };
+    std::vector<std::tuple<int64_t, int64_t, int, bool, bool>> seen;
+    ShowModalWith(w, [&] {
+        Settle();
+        for (const TStep& s : steps) {
+            ClickMiddle(w.FcRadioGroup1->Buttons(1));  // "Ei aikaa"
+            s.Gesture();
+            Settle();
+            seen.emplace_back(w.Run().CourseId(), w.Run().AdditionalClassId(), TResultsClassForestRun::Tila,
+                              w.edtClassCourse->ListVisible(), w.Visible());
+        }
+        w.SetModalResult(mrCancel);
+    });
+    ASSERT_EQ(seen.size(), steps.size());
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(steps[i].Name);
+        const auto [course, extra, tila, listOpen, visible] = seen[i];
+        EXPECT_EQ(course, 401);
+        EXPECT_EQ(extra, steps[i].Chosen ? 0 : 9001);
+        EXPECT_EQ(tila, steps[i].Chosen ? 0 : 1);
+        EXPECT_FALSE(listOpen);
+        EXPECT_TRUE(visible);
+    }
+    EXPECT_EQ(Run(id, "coalesce(additional_class_id, 0)").toLongLong(), 0) << "nothing was saved";
+    TResultsClassForestRun::Tila = -1;
+}
+
+// Tab moves on from the course selector; the next arrow key is not the
+// course's.
+TEST_F(CheckInKeys, TabLeavesTheCourseSelector)
+{
+    TformResultsClassForest w(nullptr);
+    OpenSaved(w);
+    bool onCourse = false, leftCourse = false;
+    int64_t courseAfterDown = 0;
+    ShowModalWith(w, [&] {
+        Settle();
+        Key(&w, Qt::Key_F6);
+        onCourse = w.edtClassCourse->Focused();
+        Key(&w, Qt::Key_Tab);
+        Settle();
+        leftCourse = !w.edtClassCourse->Focused() && !w.edtClassCourse->ListVisible();
+        Key(&w, Qt::Key_Down);
+        courseAfterDown = w.Run().CourseId();
+        w.SetModalResult(mrCancel);
+    });
+    EXPECT_TRUE(onCourse);
+    EXPECT_TRUE(leftCourse);
+    EXPECT_EQ(courseAfterDown, 401);
+}
+
+// Enter in the person search with the blank row highlighted chooses that
+// row (the run's person is removed and the course is next) instead of
+// saving the run.
+TEST_F(CheckInKeys, EnterOnTheBlankRowChoosesIt)
+{
+    TformResultsClassForest w(nullptr);
+    const int64_t id = OpenSaved(w);
+    bool visible = false, listOpen = false;
+    int64_t person = -1;
+    ShowModalWith(w, [&] {
+        Settle();
+        Key(&w, Qt::Key_F5);
+        for (int i = 0; i < 6 && w.Run().ListPersonId() != 0; ++i)
+            Key(&w, Qt::Key_Up);
+        ASSERT_EQ(w.Run().ListPersonId(), 0);
+        Key(&w, Qt::Key_Return);
+        Settle();
+        visible = w.Visible();
+        person = w.Run().RunPersonId();
+        listOpen = w.edtClassCourse->ListVisible();
+        w.SetModalResult(mrCancel);
+    });
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(person, 0);
+    EXPECT_TRUE(listOpen);
+    EXPECT_EQ(Run(id, "person_id").toLongLong(), 1001) << "nothing was saved";
+}
+
+// One click on a person's row chooses the person; the phone and its caption
+// are for a chosen person only.
+TEST_F(CheckInKeys, OneClickChoosesThePerson)
+{
+    TformResultsClassForest w(nullptr);
+    w.Run().OnRunClosed = [](int64_t) {};
+    ASSERT_TRUE(w.Opening());
+    bool captionBefore = true, captionAfter = false, stillOnList = false, courseNext = false;
+    int64_t chosen = 0, afterDouble = -1;
+    ShowModalWith(w, [&] {
+        Settle();
+        captionBefore = w.lblPhoneNumber->Enabled();
+        ClickPersonRow(w, 1003);
+        Settle();
+        chosen = w.Run().RunPersonId();
+        captionAfter = w.lblPhoneNumber->Enabled();
+        stillOnList = w.rdbgrdPersons->Focused();
+        // a double click on another row chooses it and moves on to the course
+        ClickPersonRow(w, 1002, true);
+        Settle();
+        afterDouble = w.Run().RunPersonId();
+        courseNext = w.edtClassCourse->Focused() && w.edtClassCourse->ListVisible();
+        w.SetModalResult(mrCancel);
+    });
+    EXPECT_FALSE(captionBefore);
+    EXPECT_EQ(chosen, 1003);
+    EXPECT_TRUE(captionAfter);
+    EXPECT_TRUE(stillOnList);
+    EXPECT_EQ(afterDouble, 1002);
+    EXPECT_TRUE(courseNext);
+}
+
+// "Lisää" in the middle of a search: the search is emptied and the list
+// shows and highlights the new person, who is the run's person.
+TEST_F(CheckInKeys, ANewPersonAddedDuringASearchIsShown)
+{
+    TformResultsClassForest w(nullptr);
+    OpenSaved(w);
+    TformPerson editor(nullptr);
+    formPerson = &editor;
+    QString search;
+    bool filtered = true;
+    int64_t listed = 0, chosen = 0;
+    ShowModalWith(w, [&] {
+        Settle();
+        Key(&w, Qt::Key_F5);
+        Type(&w, QStringLiteral("Virt"));
+        const TModalHook old = SetModalHook([&](TCustomForm* F) {
+            if (F != &editor)
+                return int(mrCancel);
+            ClickMiddle(editor.edtPERSON_NAME);
+            Type(&editor, QStringLiteral("Uusi Uuno"));
+            ClickMiddle(editor.btnOK);
+            return int(editor.ModalResult());
+        });
+        Key(&w, Qt::Key_F10);
+        SetModalHook(old);
+        Settle();
+        search = w.edtSearchPersons->Text();
+        filtered = DataModule1->fbQueryLookupPersonFD->Filtered();
+        listed = w.Run().ListPersonId();
+        chosen = w.Run().RunPersonId();
+        w.SetModalResult(mrCancel);
+    });
+    formPerson = nullptr;
+    const int64_t uuno = V(QStringLiteral("select person_id from vrk_person where person_name = 'Uusi Uuno'")).toLongLong();
+    ASSERT_GT(uuno, 0) << Boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(search.isEmpty());
+    EXPECT_FALSE(filtered);
+    EXPECT_EQ(listed, uuno);
+    EXPECT_EQ(chosen, uuno);
+}
+
+// The course list drops down for a key typed in it, not for a modifier key
+// alone nor for the release of a key pressed before the focus came.
+TEST_F(CheckInKeys, TheCourseListDropsDownOnlyForAKeyTypedInIt)
+{
+    TformResultsClassForest w(nullptr);
+    OpenSaved(w);
+    std::vector<std::pair<const char*, bool>> seen;
+    ShowModalWith(w, [&] {
+        Settle();
+        QWindow* window = w.Widget()->window()->windowHandle();
+        Key(&w, Qt::Key_F6);
+        for (const Qt::Key k : {Qt::Key_Control, Qt::Key_Alt, Qt::Key_Shift})
+            Key(&w, k);
+        seen.emplace_back("Ctrl, Alt and Shift alone", w.edtClassCourse->ListVisible());
+        Key(&w, Qt::Key_F5);
+        QTest::keyPress(window, Qt::Key_End);  // still held as F6 moves on
+        Key(&w, Qt::Key_F6);
+        QTest::keyRelease(window, Qt::Key_End);
+        seen.emplace_back("a key pressed in the search, released here", w.edtClassCourse->ListVisible());
+        Type(&w, QStringLiteral("H"));
+        seen.emplace_back("a letter typed here", !w.edtClassCourse->ListVisible());
+        w.SetModalResult(mrCancel);
+    });
+    ASSERT_EQ(seen.size(), 3u);
+    for (const auto& [what, wrong] : seen)
+        EXPECT_FALSE(wrong) << what;
+}
+
+// After OK refused a missing field, pressed with Enter from another field,
+// the focus is on the field to fill in.
+TEST_F(CheckInKeys, TheFocusGoesToTheMissingField)
+{
+    using F = TformResultsClassForest;
+    struct TCase {
+        const char* Name;
+        int64_t Person;
+        const char* Card;
+        std::function<TWinControl*(F&)> From, To;
+        bool ListOpen;
+    };
+    const TCase cases[] = {
+        {"no person", 0, "", [](F& w) { return w.edtChip1; }, [](F& w) { return w.edtSearchPersons; }, false},
+        {"no card", 1003, "", [](F& w) { return w.edtPaymentInfo; }, [](F& w) { return w.edtChip1; }, false},
+        {"no course", 1003, "123456", [](F& w) { return w.edtPaymentInfo; }, [](F& w) { return w.edtClassCourse; }, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TformResultsClassForest w(nullptr);
+        w.Run().OnRunClosed = [](int64_t) {};
+        ASSERT_TRUE(w.Opening());
+        if (c.Person != 0)
+            w.Run().SelectPerson(c.Person);
+        w.Sync();
+        bool there = false, listOpen = false;
+        ShowModalWith(w, [&] {
+            Settle();
+            if (*c.Card) {
+                ClickMiddle(w.edtChip1);
+                Type(&w, QString::fromLatin1(c.Card));
+            }
+            ClickMiddle(c.From(w));
+            Key(&w, Qt::Key_Return);
+            Settle();
+            there = c.To(w)->Focused();
+            listOpen = w.edtClassCourse->ListVisible();
+            w.SetModalResult(mrCancel);
+        });
+        EXPECT_TRUE(there);
+        EXPECT_EQ(listOpen, c.ListOpen);
+    }
+}
+
+}  // namespace
