@@ -331,7 +331,7 @@ TEST_F(StartDesk, CheckInKeysAndTheSavedWebEntryColumns)
         Word down = VK_DOWN;
         w.edtClassCourse->KeyDown(down, TShiftState());
         down = VK_DOWN;
-        w.edtClassCourse->OnKeyUp(w.edtClassCourse, down, TShiftState());
+        w.edtClassCourse->KeyUp(down, TShiftState());
         EXPECT_NE(w.Run().CourseId(), 0);
         EXPECT_TRUE(w.lblMenu2->Caption().startsWith(txt::startdesk::Menu2Course));
         w.edtClassCourse->DropDown();
