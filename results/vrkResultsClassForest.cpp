@@ -340,8 +340,8 @@ void TformResultsClassForest::btnOKClick()
 // left, and the field counts as entered again since the focus stays.
 void TformResultsClassForest::CommitFocusedEdit()
 {
-    TWinControl* c = ActiveControl();
-    if (!c || c == btnOK)
+    auto* c = dynamic_cast<TCustomEdit*>(ActiveControl());
+    if (!c)
         return;
     if (c->OnExit)
         c->OnExit(c);
