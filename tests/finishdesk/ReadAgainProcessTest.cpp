@@ -43,8 +43,9 @@ protected:
             GTEST_SKIP() << S(x.LastError());
         QFile fixture(QStringLiteral(SORVEX_SOURCE_DIR "/tests/eventdb/fixture.sql"));
         ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
-        p.Exec(QString::fromUtf8(fixture.readAll()));
-        p.Exec(QStringLiteral("update VRK_EVENT set EVENT_DATE = current_date where EVENT_ID = 100;"
+        // the fixture event held today, on a computer linked with this version
+        p.Exec(QString::fromUtf8(fixture.readAll()) +
+               QStringLiteral("update VRK_EVENT set EVENT_DATE = current_date where EVENT_ID = 100;"
                               "update VRK_CLIENT set CLIENT_VERSION = '26.1', CLIENT_SECRET = 's3cret', "
                               "LAST_EVENT_ID = 100 where CLIENT_ID = 7;"
                               "insert into VRK_CLIENT_EVENT_SERIES (CLIENT_ID, EVENT_SERIES_ID) values (7, 1);"));
@@ -108,8 +109,11 @@ TEST_F(ReadAgainProcess, CheckedInAtTheStartTheCardFinishesAndAClosedReadIsReadA
     ASSERT_TRUE(PressCloseBox(x.Name(), fdtxt::FinishCaption, error)) << S(error);
     ASSERT_TRUE(d.Gone(kFinish, 15000)) << S(d.LastError()) << S(p.DialogLog());
     EXPECT_TRUE(p.DialogLog().contains(fdtxt::DiscardRunAsk)) << S(p.DialogLog());
-    // ... and the card read again opens it again
+    // ... and the card read again is read: the dialog asks whether the same
+    // card is handled again, and opens
+    ASSERT_TRUE(d.Answer(QStringLiteral("IDYES"))) << S(d.LastError());
     ASSERT_NO_FATAL_FAILURE(Read(FixtureCard(44444), kFinish));
+    EXPECT_TRUE(p.DialogLog().contains(fdtxt::SameChipAsk)) << S(p.DialogLog());
     ASSERT_TRUE(d.Click(kFinish + QStringLiteral(".btnCancel"))) << S(d.LastError());
     ASSERT_TRUE(d.Gone(kFinish, 15000)) << S(d.LastError());
 

@@ -15,6 +15,8 @@
 #include "tests/serial/PortEventLoop.h"
 #include "tests/support/RealInput.h"
 
+#include <QPixmap>
+
 TEST(ResultBoardWaits, FollowTheReadDelay)
 {
     EXPECT_EQ(TformResultBoard::ReadErrorWaitMs(5), 2000);
@@ -144,11 +146,18 @@ TEST_F(FinishDesk, EnlargingTheBoardScalesItsTextsAndRows)
         return TLook{Board->Height(),          Board->fcpP[5]->Top(),   Board->fcpP[5]->Height(), Board->fcpP[5]->Width(),
                      Board->fcNimi->Font()->Size(), Board->lblPNimi[5]->Font()->Size()};
     };
+    // a picture of each size for a look (under a real display)
+    const auto shot = [this](const char* Name) {
+        if (const QString dir = qEnvironmentVariable("SORVEX_DRIVER_SHOTS"); !dir.isEmpty())
+            Board->Widget()->grab().save(dir + QLatin1Char('/') + QLatin1String(Name), "PNG");
+    };
     const TLook before = look();
+    shot("board_normal.png");
     realinput::ClickMiddle(Board->fcNimi);
     ASSERT_TRUE(Board->btnEnlarge->Visible());
     realinput::ClickMiddle(Board->btnEnlarge);
     const TLook big = look();
+    shot("board_enlarged.png");
     ASSERT_EQ(big.Height, Board->nDesktopHeight);
     ASSERT_NE(big.Height, before.Height);
     const double r = double(big.Height) / before.Height;
