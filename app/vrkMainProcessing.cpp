@@ -9,6 +9,7 @@
 #include "app/vrkMainWebLink.h"
 #include "data/vrkDataModule.h"
 #include "data/vrkEntities.h"
+#include "devices/vrkEmitReader.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/ComCtrls.h"
@@ -148,6 +149,8 @@ void TformMain::tabKasittelyChange()
         vc_main_function = QStringLiteral("MAALI");
     }
     ClearLastResult();
+    if (formEmitReader)
+        formEmitReader->MainFunctionChanged();
 }
 
 void TformMain::refreshEventData()

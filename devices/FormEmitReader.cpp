@@ -436,17 +436,46 @@ void TFormEmitReader::DispatchKeptRead()
         return;
     const QString key = CardKey(kept);
     do_message(false, txt::ChipReadKeptRetried.arg(key), MSG_INFORMATION);
+    Dispatch(kept, key);
+}
+
+void TFormEmitReader::Dispatch(const QString& EmitString, const QString& Key)
+{
     Guidance(kMenuGray);
-    FDispatchedKey = key;
+    FDispatchedKey = Key;
+    FPendingKey = Key;
     if (OnChipRead)
-        OnChipRead(kept);
+        OnChipRead(EmitString);
     else
-        ChipRead(kept);
+        ChipRead(EmitString);
+}
+
+void TFormEmitReader::ReadEnded(const QString& EmitString, bool Kept)
+{
+    const QString key = CardKey(EmitString);
+    // (a hand-typed read was not the reader's and counts for nothing here)
+    if (key.isEmpty() || key != FPendingKey)
+        return;
+    FPendingKey.clear();
+    if (!Kept)
+        return;
     FLastReadEmit = key;
+    FLastReadFunction = formMain ? formMain->vc_main_function : QString();
+}
+
+void TFormEmitReader::MainFunctionChanged()
+{
+    const QString function = formMain ? formMain->vc_main_function : QString();
+    if (function == FLastReadFunction)
+        return;
+    FLastReadFunction = function;
+    FLastReadEmit.clear();
+    FDroppedKey.clear();
 }
 
 void TFormEmitReader::ProcessEmit(const QString& EmitString)
 {
+    MainFunctionChanged();
     const QString key = CardKey(EmitString);
     const QString successively = formMain ? formMain->vc_chip_read_successively : QStringLiteral("E");
     const QString mainFunction = formMain ? formMain->vc_main_function : QStringLiteral("MAALI");
@@ -458,14 +487,8 @@ void TFormEmitReader::ProcessEmit(const QString& EmitString)
                          || (mainFunction == QLatin1String("MAALI") && lastAction == QLatin1String("MAALI_MAASTOON") && same)
                          || (mainFunction == QLatin1String("LAHTO") && forest == QLatin1String("K") && same);
     if (!dropped) {
-        Guidance(kMenuGray);
-        FDispatchedKey = key;
         FDroppedKey.clear();
-        if (OnChipRead)
-            OnChipRead(EmitString);
-        else
-            ChipRead(EmitString);
-        FLastReadEmit = key;
+        Dispatch(EmitString, key);
     } else if (same) {
         SameCardDropped(key);
     }

@@ -48,20 +48,29 @@ void OpenFinishDialog(const QString& EmitString, bool AlwaysModal)
         EnableReading();
 }
 
+// Whether the database has the card registered into the forest in the
+// processed event.
+bool InForest(const QString& EmitString)
+{
+    QString errMsg;
+    return DataModule1
+           && DataModule1->onkoKirjattuMaastoon(formMain->nCurrentProcessedEvent, EmitCardNumber(EmitString), errMsg)
+                  == QLatin1String("K");
+}
+
 // At the start desk: a card registered into the forest goes to the finish
 // dialog when READ_FOREST is "K", any other to the check-in dialog.
 void StartDeskDispatch(const QString& EmitString, bool AlwaysModal)
 {
-    QString errMsg;
-    const QString answer = DataModule1 ? DataModule1->onkoKirjattuMaastoon(formMain->nCurrentProcessedEvent,
-                                                                           EmitCardNumber(EmitString), errMsg)
-                                       : QString();
-    if (answer == QLatin1String("K") && formMain->vc_chip_read_forest == QLatin1String("K")) {
+    if (InForest(EmitString) && formMain->vc_chip_read_forest == QLatin1String("K")) {
         OpenFinishDialog(EmitString, AlwaysModal);
         return;
     }
     if (finishDeskHost)
         finishDeskHost->ShowCheckInDialog(EmitString);
+    // The read counts as checked in once the card is in the forest.
+    if (formEmitReader)
+        formEmitReader->ReadEnded(EmitString, InForest(EmitString));
     if (!AlwaysModal)
         EnableReading();
 }

@@ -155,6 +155,14 @@ public:
     void DisableDevice();
     // The repeat filter for one confirmed card.
     void ProcessEmit(const QString& EmitString);
+    // How the dialog of a dispatched card ended: a card counts as read (and
+    // a repeat of it is dropped) only once its read was accepted or checked
+    // in; a read that was cancelled or refused leaves the card readable.
+    void ReadEnded(const QString& EmitString, bool Kept);
+    // The desk's function ("MAALI", "LAHTO") may have changed: a card read at
+    // the other desk is no repeat here (a check-in followed by the same
+    // card's finish on one reader).
+    void MainFunctionChanged();
 
     // The card key of an emit string: field 4 without its quotes.
     static QString CardKey(const QString& EmitString);
@@ -225,6 +233,12 @@ private:
     bool FEmitDeviceStarted = false;
     bool FEmitDeviceEnabled = false;
     QString FLastReadEmit;
+    // The desk's function when FLastReadEmit was kept, and the key of the
+    // card whose dialog has not ended yet.
+    QString FLastReadFunction;
+    QString FPendingKey;
+    // Hands a card to the dispatch; its dialog tells how it ended.
+    void Dispatch(const QString& EmitString, const QString& Key);
     // The key of the card last handed to the dispatch, and a card read while
     // reading was off.
     QString FDispatchedKey;

@@ -13,7 +13,10 @@
 #include "resources/FinishDeskTexts.h"
 #include "results/vrkResultsClass2.h"
 
+#include <QObject>
+#include <QTimer>
 #include <cmath>
+#include <functional>
 
 TformResultBoard* formResultBoard = nullptr;
 
@@ -54,7 +57,7 @@ void PlaySetting(int Setting)
 
 }  // namespace
 
-TformResultBoard::TformResultBoard(TComponent* AOwner) : TForm(AOwner)
+TformResultBoard::TformResultBoard(TComponent* AOwner) : TForm(AOwner), FPostGuard(std::make_unique<QObject>())
 {
     SetName(QStringLiteral("formResultBoard"));
     SetFormStyle(fsStayOnTop);
@@ -344,9 +347,14 @@ void TformResultBoard::HideReadPanel()
     }
 }
 
+bool TformResultBoard::FinishDialogOpen() const
+{
+    return FinishDialogShowing ? FinishDialogShowing() : (formResultsClass2 && formResultsClass2->Visible());
+}
+
 void TformResultBoard::TimerShowChipPanelTimer(TComponent*)
 {
-    if (FinishDialogShowing ? FinishDialogShowing() : (formResultsClass2 && formResultsClass2->Visible()))
+    if (FinishDialogOpen())
         return;
     SetNextChipText(fdtxt::NextCard, clWindowText, false);
     fcpNextChipPanel->SetColor(clMoneyGreen);
@@ -415,13 +423,49 @@ void TformResultBoard::HideResultData()
 
 void TformResultBoard::Scale(int M, int D)
 {
-    if (D <= 0)
+    if (D <= 0 || M <= 0)
         return;
-    SetBounds(Left(), Top(), Width() * M / D, Height() * M / D);
+    // Texts, standings rows and panels grow with the window, which keeps its
+    // place.
+    const int left = Left(), top = Top();
+    ScaleBy(M, D);
+    SetBounds(left, top, Width(), Height());
+}
+
+void TformResultBoard::RememberPlaces()
+{
+    FPlaces.clear();
+    FPlaces.push_back({this, BoundsRect(), Font()->Height()});
+    std::function<void(TWinControl*)> walk = [&](TWinControl* Parent) {
+        for (int i = 0; i < Parent->ControlCount(); ++i) {
+            TControl* c = Parent->Controls(i);
+            FPlaces.push_back({c, c->BoundsRect(), c->ParentFont() ? 0 : c->Font()->Height()});
+            if (auto* w = dynamic_cast<TWinControl*>(c))
+                walk(w);
+        }
+    };
+    walk(this);
+}
+
+// Shrinking puts everything back where it was: scaling back by the inverse
+// ratio would let the rounding of each step creep into sizes and fonts.
+void TformResultBoard::RestorePlaces()
+{
+    if (FPlaces.empty())
+        return;
+    const int left = Left(), top = Top();
+    for (auto it = FPlaces.rbegin(); it != FPlaces.rend(); ++it) {
+        it->Control->SetBoundsRect(it->Bounds);
+        if (it->FontHeight != 0)
+            it->Control->Font()->SetHeight(it->FontHeight);
+    }
+    SetBounds(left, top, Width(), Height());
+    FPlaces.clear();
 }
 
 void TformResultBoard::btnEnlargeClick(TComponent*)
 {
+    RememberPlaces();
     Scale(nDesktopHeight, nOriginalFormHeight);
     bExpanded = true;
     btnEnlarge->SetEnabled(false);
@@ -430,7 +474,7 @@ void TformResultBoard::btnEnlargeClick(TComponent*)
 
 void TformResultBoard::btnShrinkClick(TComponent*)
 {
-    Scale(nOriginalFormHeight, nDesktopHeight);
+    RestorePlaces();
     bExpanded = false;
     btnEnlarge->SetEnabled(true);
     btnShrink->SetEnabled(false);
@@ -447,8 +491,23 @@ void TformResultBoard::FormClose(TComponent*, TCloseAction&)
         formMain->bResultBoardVisible = false;
     if (bExpanded)
         btnShrinkClick(this);
+    const bool waiting = TimerShowChipPanel->Enabled();
     TimerShowChipPanel->SetEnabled(false);
     TimerShowReadPanel->SetEnabled(false);
+    // After a card read beside the board only the next-card wait turns
+    // reading on again: with the board gone it comes on now, or (the finish
+    // dialog still showing) when the dialog closes. Posted, as the board may
+    // close while the main window redraws its guidance.
+    if (waiting)
+        QTimer::singleShot(0, FPostGuard.get(), [this] { ReadingOnWithoutBoard(); });
+}
+
+void TformResultBoard::ReadingOnWithoutBoard()
+{
+    if (Visible() || FinishDialogOpen() || !formEmitReader || !formMain || formMain->nCurrentProcessedEvent == 0)
+        return;
+    if (formEmitReader->EmitDeviceStarted() && !formEmitReader->EmitDeviceEnabled())
+        formEmitReader->EnableDevice();
 }
 
 void TformResultBoard::btnProcessClick(TComponent*)

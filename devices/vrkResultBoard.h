@@ -11,8 +11,12 @@
 #include "data/vrkDataModule.h"
 #include "platform/ui/Forms.h"
 
+#include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
 
 class TLabel;
 class TCustomLabel;
@@ -110,9 +114,24 @@ private:
     void ShowDisplay(bool Visible);
     void SetNextChipText(const QString& Text, TColor Color, bool Bold);
     void RestartNextCardWait();
+    bool FinishDialogOpen() const;
+    // The board closed with its next-card wait running: reading comes on.
+    void ReadingOnWithoutBoard();
     void Scale(int M, int D);
+    void RememberPlaces();
+    void RestorePlaces();
     void BuildLayout();
     TDataModule1::TResultBoardData FShownData;
+    // Work posted to the event loop dies with the window.
+    std::unique_ptr<QObject> FPostGuard;
+    // Where the window and everything on it were before it was enlarged
+    // (FontHeight 0: the parent's font).
+    struct TPlace {
+        TControl* Control;
+        TRect Bounds;
+        int FontHeight;
+    };
+    std::vector<TPlace> FPlaces;
 };
 
 extern TformResultBoard* formResultBoard;

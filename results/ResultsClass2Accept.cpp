@@ -4,6 +4,7 @@
 #include "app/vrkMainForm.h"
 #include "data/vrkDataModule.h"
 #include "data/vrkEntities.h"
+#include "devices/vrkEmitReader.h"
 #include "devices/vrkFinishDeskHost.h"
 #include "devices/vrkReceiptPrinter.h"
 #include "devices/vrkResultBoard.h"
@@ -76,6 +77,7 @@ void TformResultsClass2::AutomaticAcceptance()
             PrintReceipt(iResultsClassId);
     }
     bNewResult = false;
+    FReadKept = true;
     CloseDialog();
 }
 
@@ -202,13 +204,11 @@ void TformResultsClass2::btnOKClick(TComponent*)
     if (bNewResult && bPrintReceipt && ReceiptAllowed())
         PrintReceipt(iResultsClassId);
     bNewResult = false;
+    FReadKept = true;
     btnCancel->SetVisible(true);
     if (formMain && !FOlder)
         formMain->vc_last_result_action = QStringLiteral("MAALI_TULOS");
-    if (Modal())
-        SetModalResult(mrOk);
-    else
-        Close();
+    EndShowing(mrOk);
 }
 
 void TformResultsClass2::btnToForestClick(TComponent*)
@@ -240,15 +240,13 @@ void TformResultsClass2::btnToForestClick(TComponent*)
         }
     }
     bNewResult = false;
+    FReadKept = true;
     if (formMain && !FOlder)
         formMain->vc_last_result_action = QStringLiteral("MAALI_MAASTOON");
-    if (Modal())
-        SetModalResult(mrOk);
-    else
-        Close();
+    EndShowing(mrOk);
 }
 
-void TformResultsClass2::cancelClick(TComponent*)
+void TformResultsClass2::DiscardEdits()
 {
     TFbTransaction* t = DataModule1->fbTransactionUpdateDefaultFD;
     for (TFbQuery* q : {DataModule1->fbQueryCurrResultFD, DataModule1->fbQuerySelectClassCourseFD})
@@ -256,12 +254,31 @@ void TformResultsClass2::cancelClick(TComponent*)
             q->Cancel();
     if (t->Active())
         t->Rollback();
-    Close();
+}
+
+void TformResultsClass2::cancelClick(TComponent*)
+{
+    DiscardEdits();
+    EndShowing(mrCancel);
 }
 
 void TformResultsClass2::FormCloseQuery(TComponent*, bool& CanClose)
 {
-    CanClose = btnCancel->Visible();
+    // A program ended by a signal closes the dialog as "Peruuta" would,
+    // asking nobody (also while a registered read waits for its "OK": the
+    // registration stays as it was).
+    const bool ending = Application && Application->Terminated();
+    CanClose = btnCancel->Visible() || ending;
+    if (!CanClose || FOwnClose)
+        return;
+    // The close box (or Alt+F4) is "Peruuta"; a run not saved yet is thrown
+    // away only when the operator says so.
+    if (bNewResult && !ending
+        && MessageBox(fdtxt::DiscardRunAsk, Title(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+        CanClose = false;
+        return;
+    }
+    DiscardEdits();
 }
 
 void TformResultsClass2::FormClose(TComponent*, TCloseAction&)
@@ -301,4 +318,11 @@ void TformResultsClass2::FormClose(TComponent*, TCloseAction&)
     FBoardShowsRun = false;
     if (finishDeskHost)
         finishDeskHost->ActivateMainGrid();
+    if (formEmitReader && !vcChipString.isEmpty())
+        formEmitReader->ReadEnded(vcChipString, FReadKept);
+    // Reading stays off while the dialog shows beside the board, and the
+    // board's next-card wait turns it on; a board closed meanwhile cannot.
+    if (FShownBesideBoard && formEmitReader && formMain && !formMain->bResultBoardVisible
+        && formMain->nCurrentProcessedEvent != 0)
+        formEmitReader->EnableDevice();
 }

@@ -80,6 +80,8 @@ void TformResultsClass2::BuildLayout()
     auto* pages = new TPageControl(this);
     pages->SetParent(this);
     pages->SetBounds(4, 4, 1007, 664);
+    // one page: its tab is no stop of its own
+    pages->SetTabStop(false);
     auto* tab = new TTabSheet(this);
     tab->SetPageControl(pages);
     tab->SetCaption(QStringLiteral("Suoritus"));
@@ -241,6 +243,7 @@ void TformResultsClass2::BuildLayout()
     edtWebShowAsked->SetParent(grpPerson);
     edtWebShowAsked->SetReadOnly(true);
     edtWebShowAsked->SetBounds(FOlder ? 230 : 180, 356, 150, 23);
+    edtWebShowAsked->SetTabStop(false);
     // A stamp to read, not a field waiting for input.
     edtWebShowAsked->SetReadOnlyColor(clWindow);
     lblPhoneNumber = MakeFieldCaption(this, grpPerson, QStringLiteral("Puhelin"), 10, 388, 54);
@@ -347,6 +350,7 @@ void TformResultsClass2::BuildLayout()
     edtTime = new TFcEdit(this);
     edtTime->SetParent(grpTimes);
     edtTime->SetReadOnly(true);
+    edtTime->SetTabStop(false);
     edtTime->SetBounds(364, 82, 100, 23);
     edtTime->Font()->SetStyle(fsBold);
     // Computed, never typed: the face colour of the window, bold.
@@ -405,6 +409,10 @@ void TformResultsClass2::BuildLayout()
         };
     }
 
+    // The notes come last on the page: person, course, status, times and
+    // punches are what a run is about.
+    grpNotes->SetTabOrder(page->ControlCount());
+
     // buttons
     btnOK = new TButton(this);
     btnOK->SetParent(this);
@@ -421,6 +429,14 @@ void TformResultsClass2::BuildLayout()
     btnToForest->SetCaption(QStringLiteral("Maastoon"));
     btnToForest->SetBounds(915, 680, 85, 28);
     btnToForest->OnClick = [this](TComponent* S) { btnToForestClick(S); };
+    OnKeyDown = [this](TComponent*, Word& Key, TShiftState Shift) {
+        // Tab and Shift+Tab walk the window's controls in their order; a
+        // self-painted control (the framed check boxes) would keep the key.
+        if (Key == VK_TAB && !(Shift & (ssCtrl | ssAlt))) {
+            Key = 0;
+            FocusNextControl(!(Shift & ssShift));
+        }
+    };
     OnKeyPress = [this](TComponent* S, QChar& Key) { FormKeyPress(S, Key); };
     OnKeyUp = [this](TComponent* S, Word& Key, TShiftState Shift) { FormKeyUp(S, Key, Shift); };
     NameControls();
@@ -435,7 +451,10 @@ void TformResultsClass2::NameControls()
         {edtPerson, "edtPerson"}, {chkOwnChip, "chkOwnChip"}, {chkPrintReceipt, "chkPrintReceipt"},
         {chkWebShow, "chkWebShow"}, {edtPhoneNumber, "edtPhoneNumber"}, {edtClassCourse, "edtClassCourse"},
         {fcdbrdgrpSTATUS, "fcdbrdgrpSTATUS"}, {edtTime, "edtTime"}, {btnValidate, "btnValidate"},
-        {rdbgrdPunches, "rdbgrdPunches"}, {btnOK, "btnOK"}, {btnCancel, "btnCancel"}, {btnToForest, "btnToForest"}};
+        {rdbgrdPunches, "rdbgrdPunches"}, {btnOK, "btnOK"}, {btnCancel, "btnCancel"}, {btnToForest, "btnToForest"},
+        {rButton1, "rButton1"}, {edtWebShowAsked, "edtWebShowAsked"}, {edtAdditionalNotes, "edtAdditionalNotes"},
+        {edtAdditionalClass, "edtAdditionalClass"}, {dtpStart, "dtpStart"}, {dtpFinish, "dtpFinish"},
+        {dtpPenalty, "dtpPenalty"}, {mmoRESULT_NOTES, "mmoRESULT_NOTES"}};
     for (const auto& [component, name] : named)
         if (component)
             component->SetName(QString::fromLatin1(name));

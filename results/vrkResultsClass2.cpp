@@ -91,6 +91,8 @@ void TformResultsClass2::ResetState()
 {
     FBoardShowsRun = false;
     FAcceptedWithRead = false;
+    FReadKept = false;
+    FShownBesideBoard = !Modal();
     edtClassCourse->SetEnabled(true);
     bNewResult = false;
     bCancelOpen = false;
@@ -323,10 +325,17 @@ void TformResultsClass2::FormActivate(TComponent*)
 
 void TformResultsClass2::CloseDialog()
 {
+    EndShowing(mrCancel);
+}
+
+void TformResultsClass2::EndShowing(int Result)
+{
+    FOwnClose = true;
     if (Modal())
-        SetModalResult(mrCancel);
+        SetModalResult(Result);
     else
         Close();
+    FOwnClose = false;
 }
 
 // ---------------------------------------------------------------------------

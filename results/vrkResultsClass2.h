@@ -177,6 +177,11 @@ private:
     bool ListDroppedDown();
     void SaveClassCourseRow();
     void CloseDialog();
+    // Ends the showing from the dialog's own buttons and decisions (a modal
+    // showing with Result); the close box and Alt+F4 do not come here.
+    void EndShowing(int Result);
+    // Rolls back what the operator changed in the run and its course row.
+    void DiscardEdits();
     // The times of the current class-course row into the pickers.
     void LoadTimes();
     // The pickers' times into the class-course row.
@@ -205,6 +210,14 @@ private:
     bool FBoardShowsRun = false;
     // The read was accepted in the transaction that stored it.
     bool FAcceptedWithRead = false;
+    // The card read was accepted or sent to the forest (the reader then
+    // takes it as read).
+    bool FReadKept = false;
+    // The dialog closes itself (not by its close box).
+    bool FOwnClose = false;
+    // A shown dialog not run modally (beside the result board) left reading
+    // off; its closing turns it on again when no board is left to do so.
+    bool FShownBesideBoard = false;
     bool FNoChipReadOnly = false;
     int64_t FProposedClassCourse = 0;
     QString FProposedClassName;

@@ -38,7 +38,12 @@ public:
     void ShowCardReadAgain(const QString& Card) override { ReadAgain << Card; }
     void refreshMainGrid(int64_t Id) override { GridRefreshes.push_back(Id); }
     void ActivateMainGrid() override { ++MainGridActivations; }
-    void ShowCheckInDialog(const QString& ChipString) override { CheckIns << ChipString; }
+    void ShowCheckInDialog(const QString& ChipString) override
+    {
+        CheckIns << ChipString;
+        if (OnCheckIn)
+            OnCheckIn(ChipString);
+    }
 
     QStringList Menu;
     int MenuRefreshes = 0;
@@ -50,6 +55,8 @@ public:
     std::vector<int64_t> GridRefreshes;
     int MainGridActivations = 0;
     QStringList CheckIns;
+    // What the check-in dialog does with the read (nothing: cancelled).
+    std::function<void(const QString& ChipString)> OnCheckIn;
 };
 
 class FinishDesk : public ::testing::Test {

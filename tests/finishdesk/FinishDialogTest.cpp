@@ -31,6 +31,7 @@
 #include "tests/serial/PortEventLoop.h"
 #include "tests/support/RealInput.h"
 
+
 namespace {
 
 const char* kRegister =
@@ -560,4 +561,54 @@ TEST_F(FinishDialog, TheCardFieldOfARunByHandFindsRentedCardsAndTheirPersons)
         Dialog->cancelClick(nullptr);
     });
     EXPECT_EQ(Runs(), 0);
+}
+
+namespace {
+
+// The dialog's control that holds the keyboard focus: its name, or its
+// caption when it has none ("?" when the focus is on nothing of the dialog).
+QString FocusedControl(TComponent* Dialog)
+{
+    QWidget* focus = QApplication::focusWidget();
+    TWinControl* best = nullptr;
+    for (int i = 0; i < Dialog->ComponentCount(); ++i) {
+        auto* w = dynamic_cast<TWinControl*>(Dialog->Components(i));
+        if (!w || !focus || !(w->Widget() == focus || w->Widget()->isAncestorOf(focus)))
+            continue;
+        if (!best || best->Widget()->isAncestorOf(w->Widget()))
+            best = w;
+    }
+    if (!best)
+        return QStringLiteral("?");
+    const QString name = best->Name();
+    return (name.isEmpty() ? QStringLiteral("\"") + best->Caption() + QStringLiteral("\"") : name) +
+           (focus->isVisible() ? QString() : QStringLiteral(" (hidden)"));
+}
+
+}  // namespace
+
+// Tab walks the controls the operator sees, in their order on the window
+// (person, course, status, times, punches, notes, buttons) and comes round
+// again; Shift+Tab walks back.
+TEST_F(FinishDialog, TabWalksTheVisibleControlsInTheirOrder)
+{
+    QStringList walk, back;
+    OpenRead(CleanEmit(QStringLiteral("12345")), [&] {
+        realinput::ClickMiddle(Dialog->rdbgrdPersons);
+        walk << FocusedControl(Dialog);
+        for (int i = 0; i < 19; ++i) {
+            realinput::Key(Dialog, Qt::Key_Tab);
+            walk << FocusedControl(Dialog);
+        }
+        for (int i = 0; i < 3; ++i) {
+            realinput::Key(Dialog, Qt::Key_Backtab, Qt::ShiftModifier);
+            back << FocusedControl(Dialog);
+        }
+    });
+    const QStringList round = {"rdbgrdPersons", "chkOwnChip", "chkPrintReceipt", "chkWebShow", "edtPhoneNumber",
+                               "edtClassCourse", "edtAdditionalNotes", "edtAdditionalClass", "fcdbrdgrpSTATUS",
+                               "dtpStart", "dtpFinish", "dtpPenalty", "rdbgrdPunches", "mmoRESULT_NOTES", "btnOK",
+                               "btnCancel", "btnToForest", "edtSearchPersons", "rButton1", "rdbgrdPersons"};
+    EXPECT_EQ(walk, round) << walk.join(QStringLiteral(" > ")).toStdString();
+    EXPECT_EQ(back, QStringList({"rButton1", "edtSearchPersons", "btnToForest"})) << back.join(QStringLiteral(" < ")).toStdString();
 }

@@ -49,7 +49,10 @@ TEST_F(FinishDesk, RepeatFilterDropsWhatTheSettingsCallRepeats)
         TFormEmitReader reader(nullptr);
         reader.AfterConstruction();
         QStringList got;
-        reader.OnChipRead = [&](const QString& E) { got << TFormEmitReader::CardKey(E); };
+        reader.OnChipRead = [&](const QString& E) {
+            got << TFormEmitReader::CardKey(E);
+            reader.ReadEnded(E, true);  // each read accepted
+        };
         formMain->vc_chip_read_successively = QLatin1String(c.Successively);
         formMain->vc_main_function = QLatin1String(c.MainFunction);
         formMain->vc_last_result_action = QLatin1String(c.LastAction);
@@ -63,6 +66,42 @@ TEST_F(FinishDesk, RepeatFilterDropsWhatTheSettingsCallRepeats)
     }
 }
 
+// A read cancelled or refused at its dialog is no reason to drop the card
+// next time; a kept one is, but only at the desk that kept it (one reader
+// serves the start and then the finish).
+TEST_F(FinishDesk, OnlyAKeptReadMakesARepeatAndOnlyAtItsOwnDesk)
+{
+    TFormEmitReader reader(nullptr);
+    reader.AfterConstruction();
+    bool keep = false;
+    int dispatched = 0;
+    reader.OnChipRead = [&](const QString& E) {
+        ++dispatched;
+        reader.ReadEnded(E, keep);
+    };
+    formMain->vc_chip_read_successively = QStringLiteral("E");
+    formMain->vc_chip_read_forest = QStringLiteral("K");
+    formMain->vc_last_result_action = QStringLiteral("EI");
+    const auto desk = [&](const char* Function) {
+        formMain->vc_main_function = QLatin1String(Function);
+        reader.MainFunctionChanged();
+    };
+    const auto read = [&] {
+        reader.ProcessEmit(CleanEmit(QStringLiteral("12345")));
+        return dispatched;
+    };
+    desk("MAALI");
+    EXPECT_EQ(read(), 1);
+    EXPECT_EQ(read(), 2) << "a cancelled read is read again";
+    keep = true;
+    desk("LAHTO");
+    EXPECT_EQ(read(), 3);
+    EXPECT_EQ(read(), 3) << "checked in: a repeat at the start";
+    desk("MAALI");
+    EXPECT_EQ(read(), 4) << "the same card's finish";
+    EXPECT_EQ(read(), 4) << "accepted: a repeat at the finish";
+}
+
 // A card dropped as the one read last is not dropped silently: the operator's
 // box says so, and at the board the runner gets "read again" with the last
 // result instead of the read error once the read panel's wait runs out.
@@ -71,7 +110,10 @@ TEST_F(FinishDesk, TheSameCardDroppedIsToldToTheOperatorAndAtTheBoard)
     TFormEmitReader reader(nullptr);
     reader.AfterConstruction();
     QStringList got;
-    reader.OnChipRead = [&](const QString& E) { got << TFormEmitReader::CardKey(E); };
+    reader.OnChipRead = [&](const QString& E) {
+        got << TFormEmitReader::CardKey(E);
+        reader.ReadEnded(E, true);
+    };
     formMain->vc_chip_read_successively = QStringLiteral("E");
     formMain->vc_main_function = QStringLiteral("MAALI");
     formMain->vc_last_result_action = QStringLiteral("MAALI_TULOS");

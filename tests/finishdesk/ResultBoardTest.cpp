@@ -2,6 +2,8 @@
 // and the next-card wait.
 
 #include "app/vrkMainForm.h"
+#include "components/framed/FcLabel.h"
+#include "components/framed/FcPanel.h"
 #include "data/vrkDataModule.h"
 #include "devices/vrkEmitReader.h"
 #include "devices/vrkResultBoard.h"
@@ -11,6 +13,9 @@
 #include "resources/FinishDeskTexts.h"
 #include "tests/finishdesk/FinishDeskFixture.h"
 #include "tests/serial/PortEventLoop.h"
+#include "tests/support/RealInput.h"
+
+#include <QPixmap>
 
 TEST(ResultBoardWaits, FollowTheReadDelay)
 {
@@ -124,5 +129,49 @@ TEST_F(FinishDesk, ReadPanelEndsWithTheRefusalOrTheReadError)
     PumpUntil([this] { return !Board->ReadPanelVisible(); }, 3000);
     EXPECT_EQ(Board->vcReadPanelType, "READ_ERROR");
     EXPECT_EQ(Board->fcpNextChipPanel->Caption(), fdtxt::ReadFailed);
+    Board->Hide();
+}
+
+// "Suurenna" and "Pienennä" scale what the board shows with its window: the
+// runner's texts and the standings rows grow to the desktop's height and
+// come back.
+TEST_F(FinishDesk, EnlargingTheBoardScalesItsTextsAndRows)
+{
+    Board->Show();
+    Board->ShowResultData(StoreRead(CleanEmit(QStringLiteral("12345"))));
+    struct TLook {
+        int Height, RowTop, RowHeight, RowWidth, NameFont, RowFont;
+    };
+    const auto look = [this] {
+        return TLook{Board->Height(),          Board->fcpP[5]->Top(),   Board->fcpP[5]->Height(), Board->fcpP[5]->Width(),
+                     Board->fcNimi->Font()->Size(), Board->lblPNimi[5]->Font()->Size()};
+    };
+    // a picture of each size for a look (under a real display)
+    const auto shot = [this](const char* Name) {
+        if (const QString dir = qEnvironmentVariable("SORVEX_DRIVER_SHOTS"); !dir.isEmpty())
+            Board->Widget()->grab().save(dir + QLatin1Char('/') + QLatin1String(Name), "PNG");
+    };
+    const TLook before = look();
+    shot("board_normal.png");
+    realinput::ClickMiddle(Board->fcNimi);
+    ASSERT_TRUE(Board->btnEnlarge->Visible());
+    realinput::ClickMiddle(Board->btnEnlarge);
+    const TLook big = look();
+    shot("board_enlarged.png");
+    ASSERT_EQ(big.Height, Board->nDesktopHeight);
+    ASSERT_NE(big.Height, before.Height);
+    const double r = double(big.Height) / before.Height;
+    EXPECT_NEAR(big.RowTop, before.RowTop * r, 2);
+    EXPECT_NEAR(big.RowHeight, before.RowHeight * r, 2);
+    EXPECT_NEAR(big.RowWidth, before.RowWidth * r, 2);
+    EXPECT_NEAR(big.NameFont, before.NameFont * r, 1);
+    EXPECT_NEAR(big.RowFont, before.RowFont * r, 1);
+    realinput::ClickMiddle(Board->btnShrink);
+    const TLook back = look();
+    EXPECT_NEAR(back.Height, before.Height, 1);
+    EXPECT_NEAR(back.RowTop, before.RowTop, 2);
+    EXPECT_NEAR(back.RowWidth, before.RowWidth, 2);
+    EXPECT_EQ(back.NameFont, before.NameFont);
+    EXPECT_EQ(back.RowFont, before.RowFont);
     Board->Hide();
 }

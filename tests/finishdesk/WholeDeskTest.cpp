@@ -5,17 +5,21 @@
 // board, and its receipt comes out of a second pseudo-terminal.
 
 #include "app/vrkMainForm.h"
+#include "components/framed/FcLabel.h"
 #include "data/vrkDataModule.h"
+#include "devices/vrkChipDispatch.h"
 #include "devices/vrkDeviceList.h"
 #include "devices/vrkEmitReader.h"
 #include "devices/vrkReceiptPrinter.h"
 #include "devices/vrkResultBoard.h"
 #include "platform/ui/StdCtrls.h"
+#include "resources/FinishDeskTexts.h"
 #include "results/vrkResultsClass2.h"
 #include "tests/finishdesk/FinishDeskFixture.h"
 #include "tests/serial/PortEventLoop.h"
 #include "tests/support/FixtureRunners.h"
 #include "tests/support/PtyPair.h"
+#include "tests/support/RealInput.h"
 #include "tests/support/SimulatedReader.h"
 
 namespace {
@@ -23,6 +27,12 @@ namespace {
 TEmitCard Card(uint32_t Number, bool Clean = true)
 {
     return FixtureCard(Number, Clean);
+}
+
+// The window's close box, as the window system closes the window for the user.
+void PressCloseBox(TCustomForm* Form)
+{
+    Form->Widget()->windowHandle()->close();
 }
 
 }  // namespace
@@ -47,6 +57,22 @@ protected:
         EXPECT_TRUE(PumpUntil(Done, 10000)) << C.Number;
         Reader_.Wait();
         return Value(QStringLiteral("select max(RESULTS_CLASS_ID) from VRK_RESULTS_CLASS")).toLongLong();
+    }
+    // Puts a card on the reader and waits until reading is on again after it.
+    void ReadAndWait(const TEmitCard& C, const std::function<bool()>& Done)
+    {
+        Reader_.Place(C, 4);
+        EXPECT_TRUE(PumpUntil([&] { return Done() && Reader->EmitDeviceEnabled(); }, 10000)) << C.Number;
+        Reader_.Wait();
+        PumpUntil([this] { return Reader->EmitDeviceEnabled(); }, 2000);
+    }
+    // Whether the card's run is finished (accepted with its person).
+    bool Finished(const QString& Card)
+    {
+        return Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS where CONTROL_CARD = '%1' and RESULT_STATUS = 'V'")
+                         .arg(Card))
+                   .toInt()
+               > 0;
     }
     int Accepted() { return Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS where RESULT_STATUS in ('V', 'L')")).toInt(); }
 
@@ -107,4 +133,120 @@ TEST_F(WholeDesk, SelfServiceAccepts100RegisteredCardsInARowWithoutAClick)
     EXPECT_TRUE(Boxes.empty());
     formMain->bResultBoardVisible = false;
     Board->Hide();
+}
+
+// A read thrown away at its dialog (the close box, answered, or "Peruuta")
+// leaves the card readable; the read accepted makes it the card read last.
+TEST_F(WholeDesk, ACardWhoseReadWasNotKeptIsReadAgain)
+{
+    int opened = 0;
+    bool keptOpenByNo = false;
+    const std::vector<std::function<void()>> close = {
+        [&] {
+            Answer(IDNO);
+            PressCloseBox(Dialog);
+            keptOpenByNo = Dialog->Visible();
+            Answer(IDYES);
+            PressCloseBox(Dialog);
+        },
+        [&] { realinput::ClickMiddle(Dialog->btnCancel); },
+        [&] { realinput::ClickMiddle(Dialog->btnOK); },
+    };
+    OnModal = [&](TCustomForm*) {
+        if (opened < int(close.size()))
+            close[size_t(opened)]();
+        ++opened;
+        return int(mrCancel);
+    };
+    for (int i = 1; i <= 3; ++i)
+        ReadAndWait(Card(12345), [&] { return opened == i && !Dialog->Visible(); });
+    EXPECT_TRUE(keptOpenByNo);
+    EXPECT_EQ(BoxTexts().count(fdtxt::DiscardRunAsk), 2) << BoxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(Finished(QStringLiteral("012345")));
+    // accepted: the same card again is the card just read
+    Reader_.Place(Card(12345), 4);
+    EXPECT_TRUE(PumpUntil([this] { return !Host.ReadAgain.isEmpty(); }, 10000));
+    Reader_.Wait();
+    EXPECT_EQ(opened, 3);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS")).toInt(), 1);
+}
+
+// One reader serves the start desk and then the finish: a card checked in at
+// the start is read at the finish, and its run is finished.
+TEST_F(WholeDesk, ACardCheckedInAtTheStartIsReadAtTheFinish)
+{
+    Host.OnCheckIn = [this](const QString& ChipString) {
+        Db.Exec(QStringLiteral("INSERT INTO VRK_RESULTS_CLASS (RESULTS_CLASS_ID, EVENT_ID, LEG_NUMBER, CONTROL_CARD, "
+                               "PERSON_ID, ENTRY_FEE, INSERTED, UPDATED, CLASS_COURSE_ID, ORIGIN_CLIENT_ID, "
+                               "ORIGIN_CLIENT_NAME, RENTED_CHIP, RESULT_STATUS, FIRST_RESULT_STATUS, PERSON_NAME, "
+                               "REGISTERED_TIME) VALUES (5001, 100, 1, '%1', 1001, 12, '2024-06-01 18:00:00', "
+                               "'2024-06-01 18:00:00', 401, 7, 'Testikone', 'E', 'M', 'M', 'Virtanen Matti', "
+                               "'2024-06-01 18:00:00');")
+                    .arg(EmitCardNumber(ChipString)));
+    };
+    formMain->vc_main_function = QStringLiteral("LAHTO");
+    Reader->MainFunctionChanged();
+    ReadAndWait(Card(12345), [this] { return Host.CheckIns.size() == 1; });
+    ASSERT_FALSE(Finished(QStringLiteral("012345")));
+    // the operator turns the desk to "Maali"
+    formMain->vc_main_function = QStringLiteral("MAALI");
+    Reader->MainFunctionChanged();
+    Reader_.Place(Card(12345), 4);
+    EXPECT_TRUE(PumpUntil([this] { return Finished(QStringLiteral("012345")); }, 10000))
+        << Host.ReadAgain.join(QLatin1Char(' ')).toStdString();
+    Reader_.Wait();
+}
+
+// The board closed while it waits to invite the next card: only that wait
+// would have turned reading on, and the reader reads on without it.
+TEST_F(WholeDesk, ClosingTheBoardDuringItsNextCardWaitLeavesTheReaderReading)
+{
+    Db.Exec(RegisteredRunnersScript(2, 20000, 300000, 30000));
+    formMain->iChipReadDelay = 60;
+    formMain->bResultBoardVisible = true;
+    Board->Show();
+    Reader_.Place(Card(300001), 4);
+    ASSERT_TRUE(PumpUntil([this] { return Board->nlastResultsClass_id == 30001 && !Dialog->Visible(); }, 10000));
+    Reader_.Wait();
+    ASSERT_FALSE(Reader->EmitDeviceEnabled());
+    // the operator clicks the board for its buttons, then "Sulje"
+    realinput::ClickMiddle(Board->fcNimi);
+    ASSERT_TRUE(Board->btnClose->Visible());
+    realinput::ClickMiddle(Board->btnClose);
+    EXPECT_FALSE(Board->Visible());
+    EXPECT_FALSE(formMain->bResultBoardVisible);
+    Reader_.Place(Card(300002), 4);
+    EXPECT_TRUE(PumpUntil([this] { return Finished(QStringLiteral("300002")); }, 10000));
+    Reader_.Wait();
+}
+
+// The board closed (its close box) while the finish dialog shows beside it:
+// reading comes on when the dialog closes.
+TEST_F(WholeDesk, ClosingTheBoardBesideTheFinishDialogLeavesTheReaderReading)
+{
+    const int64_t run = StoreRead(CleanEmit(QStringLiteral("54321")));
+    formMain->bResultBoardVisible = true;
+    Board->Show();
+    // as the dispatch shows the dialog beside the board: reading off, not modal
+    Reader->DisableDevice();
+    Dialog->vcChipString.clear();
+    Dialog->iResultsClassId = run;
+    Dialog->Show();
+    PumpFor(100);
+    ASSERT_TRUE(Dialog->Visible());
+    PressCloseBox(Board);
+    PumpFor(100);
+    EXPECT_FALSE(Board->Visible());
+    EXPECT_FALSE(Reader->EmitDeviceEnabled());
+    realinput::ClickMiddle(Dialog->btnCancel);
+    EXPECT_FALSE(Dialog->Visible());
+    EXPECT_TRUE(PumpUntil([this] { return Reader->EmitDeviceEnabled(); }, 2000));
+    int opened = 0;
+    OnModal = [&](TCustomForm*) {
+        ++opened;
+        return int(mrCancel);
+    };
+    Reader_.Place(Card(12345), 4);
+    EXPECT_TRUE(PumpUntil([&] { return opened == 1; }, 10000));
+    Reader_.Wait();
 }

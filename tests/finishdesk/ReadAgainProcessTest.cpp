@@ -1,0 +1,123 @@
+// One reader at both desks, in the real program on a desktop with a window
+// manager: a card checked in at "Lähtö" is read at "Maali" and finishes its
+// run; a finish read thrown away with the dialog's close box (after the
+// question) leaves the card readable.
+
+#include "resources/FinishDeskTexts.h"
+#include "tests/finishdesk/WindowCloseBox.h"
+#include "tests/support/FixtureRunners.h"
+#include "tests/support/ProgramUnderTest.h"
+#include "tests/support/SimulatedReader.h"
+#include "tests/support/XDisplay.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string S(const QString& Text)
+{
+    return Text.toStdString();
+}
+
+// A card as it lies on the reader at the start: the start punch only.
+TEmitCard StartCard(uint32_t Number)
+{
+    TEmitCard c = FixtureCard(Number);
+    c.Punches = {{0, 0}};
+    return c;
+}
+
+const QString kCheckIn = QStringLiteral("formResultsClassForest");
+const QString kFinish = QStringLiteral("formResultsClass2");
+
+}  // namespace
+
+class ReadAgainProcess : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!x.Start())
+            GTEST_SKIP() << S(x.LastError());
+        QFile fixture(QStringLiteral(SORVEX_SOURCE_DIR "/tests/eventdb/fixture.sql"));
+        ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+        // the fixture event held today, on a computer linked with this version
+        p.Exec(QString::fromUtf8(fixture.readAll()) +
+               QStringLiteral("update VRK_EVENT set EVENT_DATE = current_date where EVENT_ID = 100;"
+                              "update VRK_CLIENT set CLIENT_VERSION = '26.1', CLIENT_SECRET = 's3cret', "
+                              "LAST_EVENT_ID = 100 where CLIENT_ID = 7;"
+                              "insert into VRK_CLIENT_EVENT_SERIES (CLIENT_ID, EVENT_SERIES_ID) values (7, 1);"));
+        p.Options.Display = x.Name();
+        p.Options.ReaderPort = Reader.PortPath();
+        // The same card is not read twice in a row.
+        p.Options.ExtraDeviceLines = {{QStringLiteral("CHIP_READER"), QStringLiteral("READ_SUCCESSIVELY=E")},
+                                      {QStringLiteral("CHIP_READER"), QStringLiteral("READ_FOREST=K")},
+                                      {QStringLiteral("UI"), QStringLiteral("LANGUAGE=1")}};
+        ASSERT_TRUE(p.Start()) << S(p.LastError());
+        ASSERT_TRUE(d.Wait(QStringLiteral("formMain"), 20000)) << S(d.LastError());
+        ASSERT_TRUE(d.Click(QStringLiteral("formMain.actMaaliAloita"))) << S(d.LastError());
+        ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.imgMenu3"), QStringLiteral("\u2714"))) << S(d.LastError()) << S(p.DialogLog());
+    }
+
+    // Puts the card on the reader and waits for the dialog it opens.
+    void Read(const TEmitCard& Card, const QString& Dialog)
+    {
+        Reader.Place(Card, 4);
+        ASSERT_TRUE(d.Wait(Dialog + QStringLiteral(".btnOK"), 15000)) << S(d.LastError()) << S(p.DialogLog()) << S(p.DayLog());
+        Reader.Wait();
+    }
+    // The desk's tab, chosen from the keyboard.
+    void Desk(const char* Key)
+    {
+        ASSERT_TRUE(d.Key(QStringLiteral("formMain.tabKasittely"), QLatin1String(Key))) << S(d.LastError());
+    }
+    QString Shots() const { return qEnvironmentVariable("SORVEX_DRIVER_SHOTS"); }
+
+    TXDisplay x;
+    SimulatedReader Reader;
+    TProgramUnderTest p;
+    TDriverClient& d = p.Driver;
+};
+
+TEST_F(ReadAgainProcess, CheckedInAtTheStartTheCardFinishesAndAClosedReadIsReadAgain)
+{
+    // the check-in at "Lähtö": the card's owner, course H21 from the keyboard
+    ASSERT_NO_FATAL_FAILURE(Desk("Left"));
+    ASSERT_NO_FATAL_FAILURE(Read(StartCard(12345), kCheckIn));
+    ASSERT_TRUE(d.Key(kCheckIn, QStringLiteral("F6"))) << S(d.LastError());
+    for (int i = 0; i < 8 && d.Get(kCheckIn + QStringLiteral(".lblMenu2")).Text != QLatin1String("Rata: H21"); ++i)
+        d.Key(kCheckIn + QStringLiteral(".edtClassCourse"), QStringLiteral("Down"));
+    ASSERT_TRUE(d.Click(kCheckIn + QStringLiteral(".btnOK"))) << S(d.LastError());
+    ASSERT_TRUE(d.Gone(kCheckIn, 15000)) << S(d.LastError()) << S(p.DialogLog());
+
+    // the same card at "Maali": the registered clean run is accepted at once
+    ASSERT_NO_FATAL_FAILURE(Desk("Right"));
+    Reader.Place(FixtureCard(12345), 4);
+    ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.lblNimi"), QStringLiteral("Virtanen Matti"), 15000)) << S(p.DayLog());
+    ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.lblTulos"), QStringLiteral("OK"), 15000))
+        << S(d.Get(QStringLiteral("formMain.lblTulos")).Text) << S(p.DayLog());
+    Reader.Wait();
+
+    // another card, its dialog closed with the close box: asked, thrown away
+    ASSERT_NO_FATAL_FAILURE(Read(FixtureCard(44444), kFinish));
+    if (!Shots().isEmpty())
+        d.Grab(kFinish, Shots() + QStringLiteral("/finish_dialog_before_close_box.png"));
+    ASSERT_TRUE(d.Answer(QStringLiteral("IDYES"))) << S(d.LastError());
+    QString error;
+    ASSERT_TRUE(PressCloseBox(x.Name(), fdtxt::FinishCaption, error)) << S(error);
+    ASSERT_TRUE(d.Gone(kFinish, 15000)) << S(d.LastError()) << S(p.DialogLog());
+    EXPECT_TRUE(p.DialogLog().contains(fdtxt::DiscardRunAsk)) << S(p.DialogLog());
+    // ... and the card read again is read: the dialog asks whether the same
+    // card is handled again, and opens
+    ASSERT_TRUE(d.Answer(QStringLiteral("IDYES"))) << S(d.LastError());
+    ASSERT_NO_FATAL_FAILURE(Read(FixtureCard(44444), kFinish));
+    EXPECT_TRUE(p.DialogLog().contains(fdtxt::SameChipAsk)) << S(p.DialogLog());
+    ASSERT_TRUE(d.Click(kFinish + QStringLiteral(".btnCancel"))) << S(d.LastError());
+    ASSERT_TRUE(d.Gone(kFinish, 15000)) << S(d.LastError());
+
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+    EXPECT_EQ(p.Value(QStringLiteral("select RESULT_STATUS from VRK_RESULTS_CLASS where CONTROL_CARD = '012345'")).toString(), "V");
+    EXPECT_EQ(p.Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS where CONTROL_CARD = '044444'")).toInt(), 0);
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The close box of a window on an X display, pressed as the window manager
+// presses it for the user: the window of that title gets the window
+// manager's delete request (WM_DELETE_WINDOW), which the program sees as the
+// user's close of the window.
+
+#include <QString>
+
+// False (with Error) when the display cannot be opened or no window of that
+// title shows on it.
+bool PressCloseBox(const QString& Display, const QString& Title, QString& Error);
