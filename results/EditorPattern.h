@@ -1,7 +1,7 @@
 #pragma once
 // What the person and club editors share around their one editable dataset:
-// the closing question while a row is still typed, and the drop of that row
-// when Escape is released after the question was answered with Cancel.
+// the closing question while a row is still typed, and the drop of a row
+// still typed when its edit is to end without saving.
 
 #include "platform/database/DataSet.h"
 #include "platform/ui/Dialogs.h"

@@ -135,17 +135,12 @@ inline void EditorKey(Word& Key, TAction* Edit, TAction* New, TButton* Cancel)
     Key = 0;
 }
 
-// The editor pattern's window events: the keys on their press, Escape's
-// release dropping an edit still pending after the question was answered
-// with Cancel (and giving the toolbar back), and the closing question.
-inline void AttachEditorEvents(TForm* Form, std::function<void(Word&)> Keys, std::function<bool()> DropPending,
-                               std::function<void()> GiveBack, std::function<bool()> CloseQuery)
+// The editor pattern's window events: the keys on their press and the
+// closing question. Escape asks before anything typed is let go; answered
+// with Cancel, the operator goes on with the edit exactly as it stood.
+inline void AttachEditorEvents(TForm* Form, std::function<void(Word&)> Keys, std::function<bool()> CloseQuery)
 {
     Form->OnKeyDown = [Keys](TComponent*, Word& Key, TShiftState) { Keys(Key); };
-    Form->OnKeyUp = [DropPending, GiveBack](TComponent*, Word& Key, TShiftState) {
-        if (Key == VK_ESCAPE && DropPending())
-            GiveBack();
-    };
     Form->OnCloseQuery = [CloseQuery](TComponent*, bool& CanClose) { CanClose = CloseQuery(); };
 }
 

@@ -57,9 +57,7 @@ TformClub::TformClub(TComponent* AOwner) : TForm(AOwner)
             SetModalResult(mrOk);
     };
 
-    AttachEditorEvents(
-        this, [this](Word& Key) { KeyDown(Key); }, [this] { return FRun.DropPending(); }, [this] { ToolbarEnabled(true); },
-        [this] { return FRun.CloseQuery(); });
+    AttachEditorEvents(this, [this](Word& Key) { KeyDown(Key); }, [this] { return FRun.CloseQuery(); });
     OnClose = [this](TComponent*, TCloseAction&) {
         SaveEditorGridLayout(this, rdbgrdClub);
         if (formPerson)

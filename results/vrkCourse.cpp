@@ -99,12 +99,6 @@ TformCourse::TformCourse(TComponent* AOwner) : TForm(AOwner)
         SetModalResult(mrOk);
     };
     OnKeyDown = [this](TComponent*, Word& Key, TShiftState) { KeyDown(Key); };
-    // Escape's release drops an edit still pending after a question was
-    // answered with Cancel, and gives both "Muokkaa" and both tabs back.
-    OnKeyUp = [this](TComponent*, Word& Key, TShiftState) {
-        if (Key == VK_ESCAPE && FRun.DropPending())
-            EditsEnded();
-    };
     OnCloseQuery = [this](TComponent*, bool& CanClose) { CanClose = FRun.CloseQuery(); };
     OnClose = [this](TComponent*, TCloseAction&) {
         for (TrDBGrid* g : {rdbgrdCourse, rdbgrdControl})

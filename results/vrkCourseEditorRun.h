@@ -31,7 +31,7 @@ public:
     // Closing with a pending course or control edit asks for each; true lets
     // the window close.
     bool CloseQuery();
-    // Drops pending edits (Escape's release); true when there was one.
+    // Drops pending edits; true when there was one.
     bool DropPending();
 
 private:

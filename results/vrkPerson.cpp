@@ -72,9 +72,7 @@ TformPerson::TformPerson(TComponent* AOwner) : TForm(AOwner)
             edtCONTROL_CARD->SetFocus();
     };
 
-    AttachEditorEvents(
-        this, [this](Word& Key) { KeyDown(Key); }, [this] { return FRun.DropPending(); }, [this] { ToolbarEnabled(true); },
-        [this] { return FRun.CloseQuery(); });
+    AttachEditorEvents(this, [this](Word& Key) { KeyDown(Key); }, [this] { return FRun.CloseQuery(); });
     OnClose = [this](TComponent*, TCloseAction&) {
         SaveEditorGridLayout(this, rdbgrdPerson);
         if (formMain && formMain->rdbgrdResultsClass && rDBAction)

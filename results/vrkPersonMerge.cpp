@@ -150,9 +150,30 @@ void TformPersonMerge::BuildCandidates()
                              {{"PERSON_NAME", "Henkilö", 300}, {"CLUB_NAME", "Seura", 220}});
     rdbgrdPersons->SetHint(L("Valitse yhdistettävä henkilö. Valinta tehdään kaksoisnapsauttamalla."));
     ChosenRowsShow(rdbgrdPersons);
-    // A double click chooses the row, or on the chosen person removes the choice.
-    rdbgrdPersons->OnDblClick = [this](TComponent*) {
+    // One click on a row chooses it. A double click (whose first click chose
+    // the row and emptied the search, so its second press may land on
+    // another row of the longer list) keeps that choice; on the person chosen
+    // before it, it removes the choice. The focus goes back to the search,
+    // where the chosen row's colour shows.
+    rdbgrdPersons->OnMouseDown = [this](TComponent*, TMouseButton, TShiftState Shift, int, int) {
+        FDoublePress = Shift & ssDouble;
+        if (!FDoublePress)
+            FClickChose = false;
+    };
+    rdbgrdPersons->OnCellClick = [this](TColumn*) {
+        if (FDoublePress || FRun.IsChosenRow())
+            return;
         FRun.SelectPerson(0);
+        FClickChose = FRun.IsChosenRow();
+        Sync();
+        edtSearchPersons->SetFocus();
+    };
+    rdbgrdPersons->OnDblClick = [this](TComponent*) {
+        if (FClickChose)
+            FRun.ShowChosen();
+        else
+            FRun.SelectPerson(0);
+        FClickChose = false;
         Sync();
         edtSearchPersons->SetFocus();
     };
@@ -166,12 +187,13 @@ void TformPersonMerge::BuildCandidates()
     };
 }
 
-// Enter chooses, Escape clears the search or cancels, Up and Down move the
-// list while the search is typed.
+// Enter in the search or the list chooses; Escape clears the search or
+// cancels.
 void TformPersonMerge::KeyDown(Word& Key)
 {
-    TDataSet& list = *DataModule1->fbQueryLookupPersonFD;
     if (Key == VK_RETURN) {
+        if (!edtSearchPersons->Focused() && !rdbgrdPersons->Focused())
+            return;
         FRun.EnterKey();
     } else if (Key == VK_ESCAPE) {
         if (FRun.EscapeKey()) {

@@ -154,10 +154,16 @@ bool TPersonMergeRun::EscapeKey()
         return false;
     }
     if (iSelectedPersonId != 0 && ListPersonId() != iSelectedPersonId) {
-        M().fbQueryLookupPersonFD->Locate(L("PERSON_ID"), QVariant::fromValue<qlonglong>(iSelectedPersonId));
+        ShowChosen();
         return false;
     }
     return true;
+}
+
+void TPersonMergeRun::ShowChosen()
+{
+    if (iSelectedPersonId != 0)
+        M().fbQueryLookupPersonFD->Locate(L("PERSON_ID"), QVariant::fromValue<qlonglong>(iSelectedPersonId));
 }
 
 bool TPersonMergeRun::IsChosenRow() const { return iSelectedPersonId != 0 && ListPersonId() == iSelectedPersonId; }

@@ -112,16 +112,24 @@ TEST_F(EditorWindows, ClubWindowAddsRefusesDuplicatesAndKeepsNamesOnRefusal)
         EXPECT_EQ(Club(501), QStringLiteral("Helsingin Suunnistajat"));
     }
 
-    // Escape asks; Cancel keeps the window, and the key's release drops the edit
+    // Escape asks; Cancel keeps the window and the edit as it stood, Yes
+    // drops it and closes
     Answer = IDCANCEL;
     Boxes.clear();
     Key(w, VK_ESCAPE);
     EXPECT_EQ(Boxes, QStringList{st::ClubDiscard});
     EXPECT_EQ(w.ModalResult(), mrNone);
+    EXPECT_EQ(w.Run().Clubs().State(), dsEdit);
+    EXPECT_FALSE(Press(w, w.actClubNew));
+    Answer = IDYES;
+    Key(w, VK_ESCAPE);
+    EXPECT_EQ(w.ModalResult(), mrCancel);
     EXPECT_EQ(w.Run().Clubs().State(), dsBrowse);
-    EXPECT_TRUE(w.rdbgrdClub->Enabled());
+    EXPECT_EQ(Club(501), QStringLiteral("Helsingin Suunnistajat"));
 
     // F10 adds; a name that exists offers the existing club, Yes takes it
+    w.SetModalResult(mrNone);
+    w.Opening();
     Key(w, VK_F10);
     EXPECT_EQ(w.Run().Clubs().State(), dsInsert);
     w.edtCLUB_NAME->SetText(QStringLiteral("Helsingin Suunnistajat"));
@@ -201,19 +209,19 @@ TEST_F(EditorWindows, CourseWindowSavesThroughTheClassUpdateAndRechecksRuns)
     EXPECT_EQ(V(QStringLiteral("select punching_unit2 || do_sync from vrk_controls where control_id = 34")).toString(),
               QStringLiteral("134K"));
 
-    // Escape on a pending edit asks; Cancel keeps the window, the key's
-    // release drops the edit and gives the tab and the button back
+    // Escape on a pending edit asks; Cancel keeps the window and the edit
+    // (the controls' tab stays hidden while it lasts)
     w.SetModalResult(mrNone);
     w.Opening();
     EXPECT_TRUE(w.tsCourses->TabVisible());
     ASSERT_TRUE(Press(w, w.actCourseEdit));
+    w.edtCLASS_NAME->SetText(QStringLiteral("H99"));
     Answer = IDCANCEL;
     Key(w, VK_ESCAPE);
     EXPECT_EQ(w.ModalResult(), mrNone);
-    EXPECT_TRUE(w.tsControl->TabVisible());
+    EXPECT_FALSE(w.tsControl->TabVisible());
+    EXPECT_EQ(w.edtCLASS_NAME->Text(), QStringLiteral("H99"));
     // Yes drops the edit and closes; nothing is written
-    ASSERT_TRUE(Press(w, w.actCourseEdit));
-    w.edtCLASS_NAME->SetText(QStringLiteral("H99"));
     Answer = IDYES;
     Boxes.clear();
     Key(w, VK_ESCAPE);

@@ -1,5 +1,5 @@
 // Two master-data windows driven by the operator's mouse and keys: a merge of
-// two persons with runs and cards chosen with a double click, after which the
+// two persons with runs and cards chosen with a click, after which the
 // kept person has every run and card and the other is gone from the finish
 // desk's person list; and a downloaded course edited and saved, with a
 // controls string the course cannot take refused in Finnish and kept as typed.
@@ -41,7 +41,7 @@ protected:
     }
 };
 
-TEST_F(MasterDataWindows, AMergeChosenWithADoubleClickMovesEveryRunAndCardAndRemovesThePerson)
+TEST_F(MasterDataWindows, AMergeChosenWithAClickMovesEveryRunAndCardAndRemovesThePerson)
 {
     // the same runner twice: the kept Virtanen Matti (own card, club) and a
     // second row made at another desk with a SportIdent card and two runs
@@ -62,9 +62,7 @@ TEST_F(MasterDataWindows, AMergeChosenWithADoubleClickMovesEveryRunAndCardAndRem
         Type(w.edtSearchPersons, QStringLiteral("virt"));
         ASSERT_EQ(f.Module->fbQueryLookupPersonFD->RecordCount(), 1);
         Click(w.rdbgrdPersons, RowMiddle(w.rdbgrdPersons, 1));
-        EXPECT_EQ(w.Run().iSelectedPersonId, 0) << "a single click only moves the cursor";
-        Click(w.rdbgrdPersons, RowMiddle(w.rdbgrdPersons, 1), true);
-        EXPECT_EQ(w.Run().iSelectedPersonId, 1004);
+        EXPECT_EQ(w.Run().iSelectedPersonId, 1004) << "one click chooses";
         EXPECT_TRUE(w.imgOK->Visible());
         ClickMiddle(w.btnOK);
     });
@@ -88,6 +86,45 @@ TEST_F(MasterDataWindows, AMergeChosenWithADoubleClickMovesEveryRunAndCardAndRem
     EXPECT_TRUE(list.Locate(QStringLiteral("PERSON_ID"), 1001));
     EXPECT_FALSE(list.Locate(QStringLiteral("PERSON_ID"), 1004));
     EXPECT_FALSE(list.Locate(QStringLiteral("PERSON_NAME"), QStringLiteral("Virtanen M.")));
+}
+
+// A double click chooses the row it began on, even though its first click
+// emptied the search and its second press lands on another row of the longer
+// list; on the chosen person it removes the choice. Enter chooses only in the
+// search or the list.
+TEST_F(MasterDataWindows, ClicksAndEnterChooseOnlyWhereTheOperatorPoints)
+{
+    f.Exec(QStringLiteral("insert into vrk_person (person_id, event_series_id, person_name) values (1004, 1, 'Virtanen M.');"));
+    TformPersonMerge w(nullptr);
+    w.Run().iPersonId = 1001;
+    w.Opening();
+    TrDBGrid* grid = w.rdbgrdPersons;
+    int64_t afterDouble = -1, afterSecondDouble = -1, afterEnterInName = -1, afterEnterInSearch = -1;
+    bool searchFocused = false, nameFocused = false;
+    ShowModalWith(w, [&] {
+        w.edtSearchPersons->SetFocus();
+        Type(w.edtSearchPersons, QStringLiteral("virt"));
+        Click(grid, RowMiddle(grid, 1), true);
+        afterDouble = w.Run().iSelectedPersonId;
+        searchFocused = w.edtSearchPersons->Focused();
+        Click(grid, RowMiddle(grid, grid->Row()), true);
+        afterSecondDouble = w.Run().iSelectedPersonId;
+        ClickMiddle(w.edtPERSON_NAME);
+        nameFocused = w.edtPERSON_NAME->Focused();
+        Key(w.edtPERSON_NAME, Qt::Key_Return);
+        afterEnterInName = w.Run().iSelectedPersonId;
+        w.edtSearchPersons->SetFocus();
+        Key(w.edtSearchPersons, Qt::Key_Return);
+        afterEnterInSearch = w.Run().iSelectedPersonId;
+        w.SetModalResult(mrCancel);
+    });
+    w.Run().Close();
+    EXPECT_EQ(afterDouble, 1004);
+    EXPECT_TRUE(searchFocused);
+    EXPECT_EQ(afterSecondDouble, 0);
+    EXPECT_TRUE(nameFocused);
+    EXPECT_EQ(afterEnterInName, 0);
+    EXPECT_EQ(afterEnterInSearch, 1004);
 }
 
 TEST_F(MasterDataWindows, ADownloadedCourseIsEditedAndSavedAndABadCodeIsRefusedInFinnish)
