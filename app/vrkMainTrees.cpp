@@ -11,6 +11,8 @@
 #include "platform/ui/StdCtrls.h"
 #include "resources/MainWindowLayoutTexts.h"
 
+#include <QSet>
+
 namespace {
 
 // The dataset component name of a record node's level and its key; empty
@@ -42,11 +44,45 @@ TTreeNode* FindLevelNode(TrDBTreeView* Tree, const QString& DataSetName, int64_t
     return nullptr;
 }
 
-// Rebuilds a tree at once and selects the node selected before again.
+// A node told apart across rebuilds: a record node by its level and key, a
+// title node by its parent and its text.
+QString NodeIdentity(TTreeNode* Node)
+{
+    const TNodeLevel l = LevelOf(Node);
+    if (!l.DataSetName.isEmpty())
+        return l.DataSetName + QLatin1Char(':') + QString::number(l.Key);
+    return (Node->Parent() ? NodeIdentity(Node->Parent()) : QString()) + QLatin1Char('/') + Node->Text();
+}
+
+QSet<QString> ExpandedNodes(TrDBTreeView* Tree)
+{
+    QSet<QString> expanded;
+    TTreeNodes* items = Tree->Items();
+    for (int i = 0; i < items->Count(); ++i)
+        if (items->Item(i)->Expanded())
+            expanded.insert(NodeIdentity(items->Item(i)));
+    return expanded;
+}
+
+// A rebuild opens again what the operator had opened: the tree is rebuilt
+// after every save of an editor and every download, and must not fold
+// under the operator's hands.
+void ExpandAgain(TrDBTreeView* Tree, const QSet<QString>& Expanded)
+{
+    TTreeNodes* items = Tree->Items();
+    for (int i = 0; i < items->Count(); ++i)
+        if (Expanded.contains(NodeIdentity(items->Item(i))))
+            items->Item(i)->SetExpanded(true);
+}
+
+// Rebuilds a tree at once, opens the nodes that were open and selects the
+// node selected before again.
 void RebuildKeepingSelection(TrDBTreeView* Tree)
 {
     const TNodeLevel was = LevelOf(Tree->Selected());
+    const QSet<QString> expanded = ExpandedNodes(Tree);
     Tree->RefreshData(false, true);
+    ExpandAgain(Tree, expanded);
     if (was.DataSetName.isEmpty())
         return;
     const TNodeLevel now = LevelOf(Tree->Selected());
@@ -168,6 +204,7 @@ void TformMain::ShowEventTree()
 
 void TformMain::refreshMainTree()
 {
+    const QString state = vcMenuStatus, help = vcMenuHelpText;
     TDataModule1& M = *DataModule1;
     M.fbQueryEventStartFD->Close();
     M.fbQueryEventSeriesSeasonStartFD->Close();
@@ -183,7 +220,13 @@ void TformMain::refreshMainTree()
     M.fbQueryEventSeriesStartFD->Close();
     if (M.fbTransactionTreeFD->Active())
         M.fbTransactionTreeFD->Commit();
-    MenuShow(QStringLiteral("MENU1_EI_VALITTU"), QStringLiteral("MENU1_EI_VALITTU"));
+    // While an event is processed the start tree is rebuilt behind the
+    // event's tree (a new course, a download), and its reselected node must
+    // not move the guidance off the step the processed event has reached.
+    if (nCurrentProcessedEvent != 0)
+        MenuShow(state, help);
+    else
+        MenuShow(QStringLiteral("MENU1_EI_VALITTU"), QStringLiteral("MENU1_EI_VALITTU"));
 }
 
 void TformMain::refreshMainTreeEvent()

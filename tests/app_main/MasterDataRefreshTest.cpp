@@ -1,0 +1,129 @@
+// The main window after the master-data dialogs of a processed event, each
+// driven with the operator's keys and mouse: a new course leaves the guidance
+// at the processed event's step and the navigation tree open as it was; a
+// merge of two persons leaves one of them in the tree and in the person
+// editor.
+
+#include "tests/app_main/WorkingMainWindow.h"
+
+#include "app/vrkMainForm.h"
+#include "components/dbcontrols/TrDBTreeView.h"
+#include "components/framed/FcEdit.h"
+#include "components/framed/FcNumericEdit.h"
+#include "components/grid/rDBGrid.h"
+#include "data/vrkDataModule.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/StdCtrls.h"
+#include "results/vrkNewClass.h"
+#include "results/vrkPerson.h"
+#include "results/vrkPersonMerge.h"
+#include "tests/support/RealInput.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace realinput;
+
+// The event tree's node texts, "+" after an open node.
+QStringList TreeShown()
+{
+    QStringList r;
+    TTreeNodes* items = formMain->tvMainTreeEvent->Items();
+    for (int i = 0; i < items->Count(); ++i)
+        r << items->Item(i)->Text() + (items->Item(i)->Expanded() ? QStringLiteral("+") : QString());
+    return r;
+}
+
+// The dialogs here are shown for real; the fixture's answering of modal
+// windows steps aside while the test lives.
+struct RealModals {
+    TModalHook Old = SetModalHook(nullptr);
+    ~RealModals() { SetModalHook(Old); }
+};
+
+// The processed event's tree shown with every node opened by the operator.
+void OpenEventTree()
+{
+    formMain->ShowEventTree();
+    formMain->refreshMainTreeEvent();
+    formMain->tvMainTreeEvent->FullExpand();
+}
+
+TEST(MasterDataRefresh, ANewCourseLeavesTheGuidanceAndTheOpenTreeAsTheyWere)
+{
+    WorkingMainWindow m;
+    RealModals modals;
+    DataModule1->getProcessedEventData(100);
+    formMain->MenuShow(QStringLiteral("MENU3_QUESTION"), QStringLiteral("MENU3_QUESTION"));
+    OpenEventTree();
+    QStringList before = TreeShown();
+
+    TformNewClass w(nullptr);
+    w.Run().OnRefreshTree = [] { formMain->refreshMainTree(); };
+    w.Run().OnRefreshTreeEvent = [] { formMain->refreshMainTreeEvent(); };
+    w.Opening();
+    const int result = ShowModalWith(w, [&] {
+        ClickMiddle(w.edtClassName);
+        Type(w.edtClassName, QStringLiteral("D16"));
+        ClickMiddle(w.edtLength);
+        Type(w.edtLength, QStringLiteral("3"));
+        ClickMiddle(w.edtControlsString);
+        Type(w.edtControlsString, QStringLiteral("31,34,33"));
+        ClickMiddle(w.btnOK);
+    });
+    ASSERT_EQ(result, mrOk) << m.f.Boxes.join(QLatin1Char('|')).toStdString();
+
+    EXPECT_EQ(formMain->vcMenuStatus, QStringLiteral("MENU3_QUESTION"));
+    // the new course under the event, every open node still open
+    before.insert(before.indexOf(QStringLiteral("D21")), QStringLiteral("D16"));
+    EXPECT_EQ(TreeShown(), before);
+}
+
+TEST(MasterDataRefresh, AMergeOfTwoPersonsLeavesOneInTheTreeAndInThePersonEditor)
+{
+    WorkingMainWindow m;
+    RealModals modals;
+    m.f.Data.Exec(QStringLiteral("insert into vrk_person (person_id, event_series_id, person_name) values (1004, 1, 'Virtanen M.');"));
+    OpenEventTree();
+    ASSERT_TRUE(TreeShown().contains(QStringLiteral("Virtanen M.")));
+    TTreeNodes* items = formMain->tvMainTreeEvent->Items();
+    for (int i = 0; i < items->Count(); ++i)
+        if (items->Item(i)->Text().startsWith(QLatin1String("Virtanen Matti")))
+            formMain->tvMainTreeEvent->SetSelected(items->Item(i));
+
+    // the tree's "Yhdistä henkilöt" opens the dialog as the program does
+    TformPersonMerge w(nullptr);
+    formMain->Windows.PersonMerge = [&](int64_t PersonId) {
+        w.Run().iPersonId = PersonId;
+        w.Opening();
+        ShowModalWith(w, [&] {
+            ClickMiddle(w.edtSearchPersons);
+            Type(w.edtSearchPersons, QStringLiteral("virt"));
+            const TRect r = w.rdbgrdPersons->CellRect(0, 1);
+            Click(w.rdbgrdPersons, QPoint(r.Left + r.Width() / 2, r.Top + r.Height() / 2));
+            ClickMiddle(w.btnOK);
+        });
+        w.Run().Close();
+        return w.Run().bDataChanged;
+    };
+    m.f.BoxAnswer = IDYES;
+    ASSERT_TRUE(formMain->actMainTreeMergePerson->Execute());
+    formMain->Windows.PersonMerge = nullptr;
+
+    const QStringList shown = TreeShown();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Virtanen M."))) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Henkilöt+"))) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(m.f.Data.Value(QStringLiteral("select count(*) from vrk_person where person_name like 'Virtanen%' "
+                                            "and deleted = 'E'")).toInt(), 1);
+
+    TformPerson editor(nullptr);
+    editor.Run().iPersonId = 1001;
+    editor.Opening();
+    TDataSet& persons = editor.Run().Persons();
+    EXPECT_TRUE(persons.Locate(QStringLiteral("PERSON_ID"), 1001));
+    EXPECT_FALSE(persons.Locate(QStringLiteral("PERSON_ID"), 1004));
+    editor.Run().Close();
+}
+
+}  // namespace
