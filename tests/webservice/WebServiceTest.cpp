@@ -109,6 +109,21 @@ QString ClubBatch(const QString& MessageId, const QString& QueueId, const QStrin
     return QStringLiteral(R"({"message_id" : "%1", "client_message": "%2"})").arg(MessageId, Escaped(Record));
 }
 
+// One person row of the "persons" upload; NewPersonId names a person merged
+// into this one.
+QString PersonBatch(const QString& MessageId, const QString& QueueId, const QString& PersonId, const QString& Name,
+                    const QString& Card, const QString& NewPersonId = QString())
+{
+    QString Record = QStringLiteral(R"("persons": [{"client_message_id": "%1", "person_id": "%2", "event_series_id": "7", )"
+                                    R"("person_name": "%3", "person_sex": "M", "web_show": "K", "print_receipt": "K", )"
+                                    R"("sportident_card": "%4", "inserted": "2024-06-01T18:00:00", "updated": "2024-06-01T18:05:00", )")
+                         .arg(QueueId, PersonId, Escaped(Name), Card);
+    if (!NewPersonId.isEmpty())
+        Record += QStringLiteral(R"("new_person_id": "%1", )").arg(NewPersonId);
+    Record += QStringLiteral(R"("repl_type": "U"}])");
+    return QStringLiteral(R"({"message_id" : "%1", "client_message": "%2"})").arg(MessageId, Escaped(Record));
+}
+
 QString DemoFile()
 {
     return QStringLiteral(SORVEX_SOURCE_DIR "/tools/webservice/demo-account.json");
@@ -337,6 +352,40 @@ TEST_F(WebServiceTest, DeletionsAndBadRecords)
     const TReplyText Whole = A->Upload(QStringLiteral("nonsense"));
     EXPECT_EQ(Whole.Status, 400);
     EXPECT_NO_THROW((*TJsonNode::Parse(Whole.Text))["result"]);
+}
+
+// The merge dialog uploads the kept person's row naming the merged person in
+// new_person_id: the merged person goes (and the other computers delete it),
+// the kept one stays with the merged person's card, and nothing of it comes
+// back to the computer that merged.
+TEST_F(WebServiceTest, AMergeKeepsTheUploadedPersonAndRemovesTheOneItNames)
+{
+    auto A = NewComputer(QStringLiteral("A"));
+    auto B = NewComputer(QStringLiteral("B"));
+    ASSERT_EQ(A->Upload(PersonBatch("1", "10", "200000001", "Virtanen Matti", "")).Status, 200);
+    ASSERT_EQ(A->Upload(PersonBatch("2", "11", "200000002", "Virtanen M.", "8001234")).Status, 200);
+    for (int i = B->Count(); i > 0; --i) {
+        auto M = TJsonNode::Parse(B->Fetch().Text);
+        B->Confirm(QStringLiteral(R"({"message_id": "%1", "processed": "[]", "errors": "[]"})").arg((*M)["message_id"].AsString()));
+    }
+    ASSERT_EQ(B->Count(), 0);
+
+    ASSERT_EQ(A->Upload(PersonBatch("3", "12", "200000001", "Virtanen Matti", "", QStringLiteral("200000002"))).Status, 200);
+    const auto Kept = Service.State().Row(Account, QStringLiteral("vrk_person"), QStringLiteral("200000001"));
+    EXPECT_EQ(Kept.value(QStringLiteral("person_name")).toString(), QStringLiteral("Virtanen Matti"));
+    EXPECT_EQ(Kept.value(QStringLiteral("sportident_card")).toString(), QStringLiteral("8001234"));
+    EXPECT_TRUE(Service.State().Row(Account, QStringLiteral("vrk_person"), QStringLiteral("200000002")).isEmpty());
+    EXPECT_EQ(A->Count(), 0);
+    bool mergedDeleted = false, keptDeleted = false;
+    for (const auto& M : Service.State().Pending(B->Id))
+        for (const QJsonValue& V : M.Rows) {
+            const QJsonObject Row = V.toObject();
+            const bool deleted = Row.value(QStringLiteral("repl_type")).toString() == QLatin1String("D");
+            mergedDeleted |= deleted && Row.value(QStringLiteral("person_id")).toString() == QLatin1String("200000002");
+            keptDeleted |= deleted && Row.value(QStringLiteral("person_id")).toString() == QLatin1String("200000001");
+        }
+    EXPECT_TRUE(mergedDeleted);
+    EXPECT_FALSE(keptDeleted);
 }
 
 TEST_F(WebServiceTest, ClientMessagesAreRecordedNotForwarded)

@@ -490,7 +490,8 @@ void TWebServiceState::LinkAllSeriesLocked(TClient& Client, QJsonArray* Links)
 }
 
 // A merge: the merged person's runs and cards move to the kept person, every
-// other computer hears of the moved runs, and the merged person goes.
+// other computer hears of the kept person and the moved runs, and the merged
+// person goes.
 void TWebServiceState::MergePersonLocked(TClient& Client, const QString& MergedId, const QString& KeptId)
 {
     TAccount& Account = FAccounts[Client.Account];
@@ -512,11 +513,12 @@ void TWebServiceState::MergePersonLocked(TClient& Client, const QString& MergedI
         for (const char* Card : {"control_card", "emitag_card", "sportident_card"})
             if (Text(Kept.value(QLatin1String(Card))).isEmpty() && !Text(Merged.value(QLatin1String(Card))).isEmpty())
                 Kept[QLatin1String(Card)] = Merged.value(QLatin1String(Card));
-        QueueLocked(Client.Account, 0, QStringLiteral("vrk_person"), QJsonArray{Kept});
+        QueueLocked(Client.Account, Client.Id, QStringLiteral("vrk_person"), QJsonArray{Kept});
     }
     Persons.remove(MergedId);
+    // The merging computer has moved its runs itself.
     if (!MovedRuns.isEmpty())
-        QueueLocked(Client.Account, 0, QStringLiteral("vrk_results_class"), MovedRuns);
+        QueueLocked(Client.Account, Client.Id, QStringLiteral("vrk_results_class"), MovedRuns);
 }
 
 TReply TWebServiceState::Login(const QMap<QString, QString>& Headers)
@@ -646,10 +648,12 @@ QString TWebServiceState::ApplyUploadRecordLocked(TClient& Client, const QString
         FanOut.append(Row);
         return QString();
     }
+    // The uploaded row is the person kept; new_person_id names the person
+    // merged into it, the one that goes.
     if (Type == QLatin1String("vrk_person") && !Text(Record.value(QStringLiteral("new_person_id"))).isEmpty()) {
-        MergePersonLocked(Client, Key, Text(Record.value(QStringLiteral("new_person_id"))));
-        FanOut.append(QJsonObject{{QStringLiteral("person_id"), Record.value(QStringLiteral("person_id"))},
-                                  {QStringLiteral("repl_type"), QStringLiteral("D")}});
+        const QString Merged = Text(Record.value(QStringLiteral("new_person_id")));
+        MergePersonLocked(Client, Merged, Key);
+        FanOut.append(QJsonObject{{QStringLiteral("person_id"), Merged}, {QStringLiteral("repl_type"), QStringLiteral("D")}});
         return QString();
     }
     QJsonObject Row = Record;
