@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPushButton>
 #include <QScreen>
 #include <mutex>
@@ -116,6 +119,15 @@ int MessageBox(const QString& Text, const QString& Caption, unsigned Flags)
     }
     if (buttons.size() > 1)
         box.setEscapeButton(map.back().first);
+    // The window manager draws the title in the frame, beside the frame's
+    // icon and buttons; a box only as wide as a short text would clip it.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        QFont bold = box.font();
+        bold.setBold(true);
+        const int titleRoom = QFontMetrics(bold).horizontalAdvance(Caption) + 120;
+        grid->addItem(new QSpacerItem(titleRoom, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     box.adjustSize();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect g = screen->geometry();

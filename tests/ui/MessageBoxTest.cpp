@@ -5,6 +5,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -60,6 +61,25 @@ TEST(MessageBoxTest, YesAndCancelBoxShowsItsTwoButtonsAndReturnsTheOneClicked)
         captions.sort();
         EXPECT_EQ(captions, (QStringList{QStringLiteral("Kyllä"), QStringLiteral("Peruuta")}));
     }
+}
+
+// A short text under a longer title: the box is made wide enough for the
+// title that the window manager draws in its frame, with room for the frame's
+// icon and buttons beside it.
+TEST(MessageBoxTest, ABoxIsWideEnoughForItsTitle)
+{
+    const QString title = QStringLiteral("Yhdistä henkilöt");
+    int width = 0;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_TRUE(box);
+        width = box->width();
+        box->close();
+    });
+    MessageBox(QStringLiteral("Valitse."), title, MB_OK);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(title) + 100);
 }
 
 }  // namespace

@@ -32,6 +32,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QFile>
@@ -206,6 +208,21 @@ int main(int argc, char** argv)
     formPersonMerge->Opening();
     formPersonMerge->edtSearchPersons->SetText(QStringLiteral("virt"));
     shot(formPersonMerge, "person_merge_search");
+    // 7b. OK without a choice: the box over the dialog, window frames and all
+    // (the whole screen, so the title bar the window manager draws is seen)
+    SetMessageBoxHook(nullptr);
+    QTimer::singleShot(500, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                out + QStringLiteral("/%1_person_merge_choose_first.png").arg(++shotNo, 2, 10, QLatin1Char('0')));
+            box->close();
+        }
+    });
+    formPersonMerge->btnOK->Click();
+    SetMessageBoxHook([](const TMessageBoxRequest& r) {
+        std::printf("box: %s\n", qPrintable(r.Text));
+        return IDYES;
+    });
     formPersonMerge->rdbgrdPersons->OnDblClick(formPersonMerge->rdbgrdPersons);
     shot(formPersonMerge, "person_merge_chosen");
     formPersonMerge->Run().Cancel();
