@@ -56,6 +56,17 @@ void Retype(TCustomEdit* Field, const QString& Text)
     Type(Field, Text);
 }
 
+// A maker of an editor window, opened by Open as its callers open it.
+template <class T>
+std::function<std::unique_ptr<TForm>()> Opened(void (*Open)(T&))
+{
+    return [Open] {
+        auto w = std::make_unique<T>(nullptr);
+        Open(*w);
+        return std::unique_ptr<TForm>(std::move(w));
+    };
+}
+
 struct TKeepCase {
     const char* Name;
     // The editor made and opened as its callers open it.
@@ -73,49 +84,39 @@ TEST_F(KeepEditing, PeruutaToTheDiscardQuestionKeepsEveryTypedValueAndOkStoresTh
 {
     const TKeepCase cases[] = {
         {"new person",
-         [] {
-             auto w = std::make_unique<TformPerson>(nullptr);
-             w->Run().iPersonId = 0;
-             w->Opening();
-             return std::unique_ptr<TForm>(std::move(w));
-         },
+         Opened<TformPerson>([](TformPerson& w) {
+             w.Run().iPersonId = 0;
+             w.Opening();
+         }),
          [](TForm&) {}, "edtPERSON_NAME", "Lahtinen Ville", st::PersonDiscard,
          "select count(*) from vrk_person where person_name = 'Lahtinen Ville'"},
         {"person",
-         [] {
-             auto w = std::make_unique<TformPerson>(nullptr);
-             w->Run().iPersonId = 1002;
-             w->Opening();
-             return std::unique_ptr<TForm>(std::move(w));
-         },
+         Opened<TformPerson>([](TformPerson& w) {
+             w.Run().iPersonId = 1002;
+             w.Opening();
+         }),
          [](TForm& w) { Key(&w, Qt::Key_F9); }, "edtPHONE_NUMBER", "0401234567", st::PersonDiscard,
          "select phone_number from vrk_person where person_id = 1002"},
         {"club",
-         [] {
-             auto w = std::make_unique<TformClub>(nullptr);
-             w->Run().iClubId = 501;
-             w->Opening();
-             return std::unique_ptr<TForm>(std::move(w));
-         },
+         Opened<TformClub>([](TformClub& w) {
+             w.Run().iClubId = 501;
+             w.Opening();
+         }),
          [](TForm& w) { Key(&w, Qt::Key_F9); }, "edtCLUB_ABBR", "HSK", st::ClubDiscard,
          "select club_abbr from vrk_club where club_id = 501"},
         {"course",
-         [] {
-             auto w = std::make_unique<TformCourse>(nullptr);
-             w->Run().iClassId = 301;
-             w->Opening();
-             return std::unique_ptr<TForm>(std::move(w));
-         },
+         Opened<TformCourse>([](TformCourse& w) {
+             w.Run().iClassId = 301;
+             w.Opening();
+         }),
          [](TForm& w) { Key(&w, Qt::Key_F9); }, "edtCONTROLS_STRING", "31,41,33", st::CourseDiscard,
          "select replace(controls_string, ' ', '') from vrk_course where course_id = 201"},
         {"control",
-         [] {
-             auto w = std::make_unique<TformCourse>(nullptr);
-             w->Opening();
-             w->pcPages->SetActivePage(w->tsControl);
-             w->Run().Controls().Locate(QStringLiteral("CONTROL_ID"), 34);
-             return std::unique_ptr<TForm>(std::move(w));
-         },
+         Opened<TformCourse>([](TformCourse& w) {
+             w.Opening();
+             w.pcPages->SetActivePage(w.tsControl);
+             w.Run().Controls().Locate(QStringLiteral("CONTROL_ID"), 34);
+         }),
          [](TForm& w) { ClickActionButton(w, dynamic_cast<TformCourse&>(w).actControlEdit); }, "edtPUNCHING_UNIT2",
          "134", st::ControlDiscard, "select punching_unit2 from vrk_controls where control_id = 34"},
     };
