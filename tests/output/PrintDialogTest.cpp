@@ -6,6 +6,7 @@
 #include "components/output/TDBPrintRTF.h"
 #include "components/base/rImageZoom.h"
 #include "components/base/rListBoxes.h"
+#include "components/dbcontrols/TrDBRecView.h"
 #include "components/dbcontrols/rDBFieldsForm.h"
 #include "components/output/TDBPrintDirect.h"
 #include "components/output/rDBPrint.h"
@@ -297,17 +298,37 @@ TEST_F(PrintDialog, RtfTreePrintTakesAllItems)
     tree->SetParent(&form);
     TTreeNode* b = tree->Items()->Add(nullptr, QStringLiteral("D21"));
     tree->Items()->AddChild(b, QStringLiteral("Hidden Child"));
+    // 100 characters take the 8-point font on a portrait page
+    tree->Items()->Add(nullptr, QString(100, QLatin1Char('x')));
     form.AfterConstruction();
     driveRtf = [&](TrDBPrintForm* f) {
-        EXPECT_EQ(f->lRec->Caption(), QStringLiteral("1"));
-        realinput::ClickMiddle(f->rbAllCol);
         EXPECT_EQ(f->lRec->Caption(), QStringLiteral("2"));
+        EXPECT_EQ(f->cbPaperOrient_nostore->ItemIndex(), 0);
+        EXPECT_EQ(f->cbFont_nostore->Text(), QStringLiteral("8"));
+        realinput::ClickMiddle(f->rbAllCol);
+        EXPECT_EQ(f->lRec->Caption(), QStringLiteral("3"));
         f->RunExport(aaNone);
         QFile out(f->OutputFile());
         ASSERT_TRUE(out.open(QIODevice::ReadOnly));
         EXPECT_TRUE(out.readAll().contains("  Hidden Child"));
     };
     DBPrintInt(stTreeView, tree, false, false, QString());
+    EXPECT_TRUE(driven);
+}
+
+// A record view prints one line per field, caption and value: the widest of
+// each decide the font (a 300-character note needs the smallest, across).
+TEST_F(PrintDialog, RtfRecordViewFitsItsWidestCaptionAndValue)
+{
+    auto awkward = MakeAwkwardTable();
+    awkward->Next();
+    TExportRecView view(awkward.get());
+    driveRtf = [](TrDBPrintForm* f) {
+        EXPECT_TRUE(f->lblWrap->Visible());
+        EXPECT_EQ(f->cbPaperOrient_nostore->ItemIndex(), 1);
+        EXPECT_EQ(f->cbFont_nostore->Text(), QStringLiteral("6"));
+    };
+    DBPrintInt(stRecView, view.View, false, false, QString());
     EXPECT_TRUE(driven);
 }
 
