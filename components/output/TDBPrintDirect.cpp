@@ -27,11 +27,6 @@ int Round(double v)
 {
     return int(std::nearbyint(v));  // halves to the even neighbour
 }
-
-TFieldAlignment FieldAlignmentOf(TAlignment A)
-{
-    return A == taRightJustify ? TFieldAlignment::RightJustify : A == taCenter ? TFieldAlignment::Center : TFieldAlignment::LeftJustify;
-}
 }  // namespace
 
 TDBPrintDirect::TDBPrintDirect(TComponent* AOwner) : TExportEngine(AOwner)
@@ -277,6 +272,8 @@ void TDBPrintDirect::PrintRow(bool IsTitle, bool IsSum)
         // a grid's cells follow its columns, the title row the columns' titles
         if (TColumn* col = SourceType == stGrid ? ColumnOf(c.Field) : nullptr)
             a = FieldAlignmentOf(IsTitle ? col->Title()->Alignment() : col->Alignment());
+        else if (IsTitle && !c.Field)
+            a = StringGridTitleAlignment(c);
         bool checked = false;
         if (!IsTitle && !IsSum && AsCheckBox(c.Field, checked)) {
             PrintCell(TRect{x, 0, x + ColW[i], 0}, QStringLiteral(" "), 0);

@@ -135,6 +135,9 @@ protected:
     // The string grid source (nullptr for other sources).
     class TrStringGridEd* StringGridEd() const;
     TFieldAlignment StringGridAlignment(const TExportColumn& C, int Row) const;
+    // How a string grid's column aligns its title.
+    TFieldAlignment StringGridTitleAlignment(const TExportColumn& C) const;
+    static TFieldAlignment FieldAlignmentOf(TAlignment A);
     // The text of a field as the source shows it: a TrDBGrid's own cell
     // value without display formatting (a collapsed field group's content
     // in its master), else the field's text.

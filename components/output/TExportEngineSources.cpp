@@ -145,6 +145,19 @@ QString TExportEngine::StringGridNumFormat(const TExportColumn& C) const
     return g && C.Col >= 0 && C.Col < g->Columns()->Count() ? g->Columns()->Items(C.Col)->NumFormat : QString();
 }
 
+TFieldAlignment TExportEngine::StringGridTitleAlignment(const TExportColumn& C) const
+{
+    TrStringGridEd* g = Sg(StringGrid);
+    if (!g || C.Col < 0 || C.Col >= g->Columns()->Count())
+        return TFieldAlignment::LeftJustify;
+    return FieldAlignmentOf(g->Columns()->Items(C.Col)->TitleAlignment());
+}
+
+TFieldAlignment TExportEngine::FieldAlignmentOf(TAlignment A)
+{
+    return A == taRightJustify ? TFieldAlignment::RightJustify : A == taCenter ? TFieldAlignment::Center : TFieldAlignment::LeftJustify;
+}
+
 bool TExportEngine::StringGridWordWraps(const TExportColumn& C) const
 {
     TrStringGridEd* g = Sg(StringGrid);
@@ -196,11 +209,7 @@ TFieldAlignment TExportEngine::StringGridAlignment(const TExportColumn& C, int R
     TrStringGridEd* g = Sg(StringGrid);
     if (!g || C.Col < 0)
         return TFieldAlignment::LeftJustify;
-    switch (g->GetDataAlignment(C.Col, Row)) {
-    case taRightJustify: return TFieldAlignment::RightJustify;
-    case taCenter: return TFieldAlignment::Center;
-    default: return TFieldAlignment::LeftJustify;
-    }
+    return FieldAlignmentOf(g->GetDataAlignment(C.Col, Row));
 }
 
 void TExportEngine::WalkTree(const std::function<void(const QString& Text, int Depth)>& Node)

@@ -115,11 +115,11 @@ std::vector<std::pair<int, int>> DarkRuns(TBitmap& Page, int Y)
     return runs;
 }
 
-// The leftmost dark pixel in the rows from FromY on (-1: none).
-int InkLeft(TBitmap& Page, int FromY)
+// The leftmost dark pixel in the rows FromY to ToY (-1: none).
+int InkLeft(TBitmap& Page, int FromY, int ToY)
 {
     int left = -1;
-    for (int y = FromY; y < Page.Height(); ++y)
+    for (int y = FromY; y <= ToY; ++y)
         for (const auto& run : DarkRuns(Page, y))
             if (left < 0 || run.first < left)
                 left = run.first;
@@ -127,6 +127,16 @@ int InkLeft(TBitmap& Page, int FromY)
 }
 
 }  // namespace
+
+// The first row that a line across half the page or more fills.
+int FirstLongLine(TBitmap& Page)
+{
+    for (int y = 0; y < Page.Height(); ++y)
+        for (const auto& run : DarkRuns(Page, y))
+            if (run.second - run.first > Page.Width() / 2)
+                return y;
+    return -1;
+}
 
 // A data grid's cells take their column's alignment, which may differ from
 // the field's; a string grid's columns keep their own widths.
@@ -149,13 +159,10 @@ TEST(PrintDirect, CellsFollowTheGridsColumns)
     ASSERT_EQ(pages.size(), 1u);
     TBitmap& page = *pages[0];
     // the data row lies below the line under the titles
-    int below = 0;
-    for (int y = 0; y < page.Height() && below == 0; ++y)
-        for (const auto& run : DarkRuns(page, y))
-            if (run.second - run.first > page.Width() / 2)
-                below = y + 3;
-    ASSERT_GT(below, 0);
-    EXPECT_GT(InkLeft(page, below), page.Width() / 2) << "right-aligned as its column";
+    const int line = FirstLongLine(page);
+    ASSERT_GT(line, 0);
+    EXPECT_LT(InkLeft(page, 0, line - 1), page.Width() / 2) << "the title as the column's title";
+    EXPECT_GT(InkLeft(page, line + 3, page.Height() - 1), page.Width() / 2) << "right-aligned as its column";
 
     // empty titles and cells: only the frames are drawn, one per column
     TForm form(nullptr);
@@ -184,4 +191,17 @@ TEST(PrintDirect, CellsFollowTheGridsColumns)
     ASSERT_EQ(frames.size(), 4u) << "the frame lines of three columns";
     const int first = frames[1].first - frames[0].first, second = frames[2].first - frames[1].first;
     EXPECT_GT(first, 6 * second) << first << " " << second;
+
+    // a title follows its own alignment, not its column's data
+    sg->SetColCount(1);
+    sg->Columns()->Items(0)->SetTitleCaption(QStringLiteral("Km"));
+    sg->Columns()->Items(0)->SetTitleAlignment(taRightJustify);
+    p.FitColumns = true;
+    p.PrintGrid = false;
+    ASSERT_TRUE(p.ExecuteSource(stStringGrid, sg));
+    pages = p.TakePreviewPages();
+    ASSERT_EQ(pages.size(), 1u);
+    const int titleLine = FirstLongLine(*pages[0]);
+    ASSERT_GT(titleLine, 0);
+    EXPECT_GT(InkLeft(*pages[0], 0, titleLine - 1), pages[0]->Width() / 2);
 }
