@@ -57,18 +57,22 @@ void TDBPrintDirect::ColumnWidths()
     ColW.clear();
     const int w = C->TextWidth(QStringLiteral("W"));
     // a grid's columns keep their screen widths, measured in its own font's "W"
+    TrStringGridEd* sg = StringGridEd();
+    TControl* screenGrid = SourceType == stGrid ? static_cast<TControl*>(DBGrid) : sg;
     int gridW = 0;
-    if (SourceType == stGrid && DBGrid) {
+    if (screenGrid) {
         TCanvas g;
-        g.Font()->Assign(*DBGrid->Font());
+        g.Font()->Assign(*screenGrid->Font());
         gridW = std::max(1, g.TextWidth(QStringLiteral("W")));
     }
     long total = 0;
     for (const TExportColumn& c : FN) {
-        TColumn* col = gridW > 0 ? ColumnOf(c.Field) : nullptr;
+        TColumn* col = gridW > 0 && SourceType == stGrid ? ColumnOf(c.Field) : nullptr;
         if (col) {
             const int screen = col->Width() < 5 ? col->DefaultWidth() : col->Width();
             ColW.push_back(Round(double(screen) / gridW * w));
+        } else if (sg && c.Col >= 0 && c.Col < sg->ColCount()) {
+            ColW.push_back(Round(double(sg->ColWidths(c.Col)) / gridW * w));
         } else {
             ColW.push_back(std::clamp(c.Field ? c.Field->DisplayWidth() : 10, 5, 50) * w);
         }
@@ -248,11 +252,8 @@ void TDBPrintDirect::PrintRow(bool IsTitle, bool IsSum)
     // a record moves whole to the next page, continuation lines included
     if (!IsTitle && CurY + h * RowLines() > PageHeight - Vmargin)
         NewPage();
-    if (IsSum) {
-        C->Pen()->SetStyle(psDot);
-        SepLine(1);
-        C->Pen()->SetStyle(psSolid);
-    }
+    if (IsSum)
+        SepLine(2);  // the sums are ruled off from the data as the titles are
     int x = Hmargin;
     bool wrapped = false;
     const bool styled = SourceType == stGrid || SourceType == stStringGrid || UseColors;
@@ -268,11 +269,11 @@ void TDBPrintDirect::PrintRow(bool IsTitle, bool IsSum)
         if (styled)
             ColumnStyle(i, IsTitle);
         TFieldAlignment a = c.Field ? c.Field->Alignment() : StringGridAlignment(c, IsTitle ? 0 : RecIdx);
-        // the title row follows the column titles' own alignment
-        if (TColumn* col = IsTitle && SourceType == stGrid ? ColumnOf(c.Field) : nullptr)
-            a = col->Title()->Alignment() == taRightJustify ? TFieldAlignment::RightJustify
-                : col->Title()->Alignment() == taCenter    ? TFieldAlignment::Center
-                                                            : TFieldAlignment::LeftJustify;
+        // a grid's cells follow its columns, the title row the columns' titles
+        if (TColumn* col = SourceType == stGrid ? ColumnOf(c.Field) : nullptr)
+            a = FieldAlignmentOf(IsTitle ? col->Title()->Alignment() : col->Alignment());
+        else if (IsTitle && !c.Field)
+            a = StringGridTitleAlignment(c);
         bool checked = false;
         if (!IsTitle && !IsSum && AsCheckBox(c.Field, checked)) {
             PrintCell(TRect{x, 0, x + ColW[i], 0}, QStringLiteral(" "), 0);
@@ -556,7 +557,8 @@ bool TDBPrintDirect::Run()
             printed = PrintTreeView();
         else if (SourceType == stRecView)
             printed = PrintRecView();
-        const bool done = SourceType == stTreeView || SourceType == stRecView || WalkSource([&](int) {
+        // "Cancel" ends a tree walk as it ends a record walk
+        const bool done = SourceType == stTreeView ? !Aborted : SourceType == stRecView || WalkSource([&](int) {
             PrintRow(false);
             ++printed;
             // a preview holds a limited number of pages in memory

@@ -49,6 +49,9 @@ public:
 
 protected:
     bool Run() override;
+    // "All items" prints the children of collapsed tree items too.
+    bool WalksAllTreeItems() const override { return !ExportOnlyVisibleFields; }
+    bool TreeWalkStopsOnAbort() const override { return true; }
     QString ErrorText() const override;
 
 private:

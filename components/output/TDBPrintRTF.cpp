@@ -191,10 +191,19 @@ void TDBPrintRTF::AnalyzeData()
     if (SourceType == stTreeView) {
         return;
     }
+    if (SourceType == stRecView) {
+        // one line per field: caption, ":", value
+        wRecView[0] = wRecView[1] = 0;
+        for (const TExportColumn& c : FN) {
+            wRecView[0] = std::max(wRecView[0], int(c.Title.size()));
+            wRecView[1] = std::max(wRecView[1], int(TableText(c).size()));
+        }
+        return;
+    }
     WalkSource([&](int) {
         for (size_t i = 0; i < n; ++i)
             if (wKind[i].Simple)
-                wMax[i] = std::max(wMax[i], int(SourceText(FN[i]).size()));
+                wMax[i] = std::max(wMax[i], int(TableText(FN[i]).size()));
     });
     Aborted = false;
     for (size_t i = 0; i < n; ++i)
@@ -221,6 +230,10 @@ bool TDBPrintRTF::Counts(size_t i) const
 
 int TDBPrintRTF::WidthSum(bool NumericOnly, bool CountOnly) const
 {
+    if (SourceType == stRecView)
+        return Sep + wRecView[0] + wRecView[1] + 1;
+    if (SourceType == stTreeView)
+        return tvMax;
     int w = 0;
     for (size_t i = 0; i < wKind.size() && i < wMax.size(); ++i) {
         if (!Counts(i) || (NumericOnly && !wKind[i].NumOrDate))
@@ -232,6 +245,8 @@ int TDBPrintRTF::WidthSum(bool NumericOnly, bool CountOnly) const
 
 void TDBPrintRTF::SetAutoformat()
 {
+    if (SourceType == stTreeView)
+        TreeNodeCount(&tvMax);
     const int w = WidthSum(false, false);
     int fit = -1;
     for (int f = 0; f <= 6; ++f)
@@ -317,7 +332,7 @@ QString TDBPrintRTF::RecLine(int Kind)
         if (Kind == 0) {
             text = FN[i].Title;
         } else if (Kind == 1) {
-            text = SourceText(FN[i]);
+            text = TableText(FN[i]);
             if (f && IsNumeric(f) && !f->IsNull())
                 Sums[i] += f->AsFloat();
             else if (!f && StringGridNumber(FN[i], v))
@@ -360,6 +375,11 @@ QString TDBPrintRTF::Content(int Kind)
         lines += RecLine(1);
     });
     return lines;
+}
+
+QString TDBPrintRTF::TableText(const TExportColumn& C) const
+{
+    return C.Field ? C.Field->DisplayText() : SourceText(C);
 }
 
 QString TDBPrintRTF::ListLines()

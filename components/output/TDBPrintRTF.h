@@ -54,6 +54,8 @@ public:
 
 protected:
     bool Run() override;
+    // "All items" prints the children of collapsed tree items too.
+    bool WalksAllTreeItems() const override { return !ExportOnlyVisibleFields; }
     QString ErrorText() const override;
 
 private:
@@ -62,6 +64,9 @@ private:
     void CalcColWidth();
     bool Counts(size_t i) const;
     QString RecLine(int Kind);
+    // A cell's text in the printed table: a field's own display text (the
+    // table is the dataset's, not the grid's picture of it), a string grid's cell.
+    QString TableText(const TExportColumn& C) const;
     // Text in bold (also when Bold), italic and underlined as Style says.
     static QString StyledText(const QString& Text, unsigned Style, bool Bold);
     unsigned ColumnFontStyle(size_t i) const;
@@ -73,6 +78,9 @@ private:
         bool Simple = false, Numeric = false, NumOrDate = false, Visible = true;
     };
     std::vector<int> wMax, wCol, wSumAdd;
+    // A record view's widest caption and widest value; a tree's widest item.
+    int wRecView[2] = {0, 0};
+    int tvMax = 0;
     std::vector<TColKind> wKind;
     bool FMeasureOnly = false;
     std::vector<double> Sums;

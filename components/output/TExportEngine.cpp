@@ -200,16 +200,16 @@ TColumn* TExportEngine::ColumnOf(const TField* F) const
 
 QString TExportEngine::RawText(TField* F) const
 {
-    if (auto* g = dynamic_cast<TrDBGrid*>(DBGrid))
-        if (TColumn* col = ColumnOf(F))
-            return g->GetCellText(col);
+    // a collapsed field group's master carries the whole group's content
+    if (auto* g = dynamic_cast<TrDBGrid*>(DBGrid); g && ColumnOf(F))
+        return g->GetCellValue(F, false);
     return F->Text();
 }
 
 QString TExportEngine::DisplayTextOf(TField* F) const
 {
-    if (dynamic_cast<TrDBGrid*>(DBGrid))
-        return RawText(F);
+    if (auto* g = dynamic_cast<TrDBGrid*>(DBGrid); g && ColumnOf(F))
+        return g->GetCellValue(F, true);
     return F->DisplayText();
 }
 

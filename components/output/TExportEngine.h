@@ -84,6 +84,11 @@ protected:
     virtual bool WantsMemoFields() const { return true; }
     // Whether picture fields are part of the column list.
     virtual bool WantsPictureFields() const { return false; }
+    // Whether a tree walk goes into collapsed items too (exports take the
+    // tree as it is shown; printers may be asked for all items).
+    virtual bool WalksAllTreeItems() const { return false; }
+    // Whether a tree walk stops once the run is aborted.
+    virtual bool TreeWalkStopsOnAbort() const { return false; }
 
     bool ExecuteInt(TSourceType AType, TComponent* ASource);
     void BuildColumns();
@@ -106,7 +111,9 @@ protected:
     // only; Node gets the text and the depth from 0.
     void WalkTree(const std::function<void(const QString& Text, int Depth)>& Node);
     void WalkTreeNodes(const std::function<void(class TTreeNode* N, int Depth)>& Node);
-    int TreeNodeCount() const;
+    // The items a tree walk takes; Widest (when given) gets the longest item
+    // text plus two characters per level.
+    int TreeNodeCount(int* Widest = nullptr) const;
     // The text of a column in the record or row at hand.
     QString SourceText(const TExportColumn& C) const;
     // A string grid column's number in the row at hand (false: not a
@@ -123,12 +130,19 @@ protected:
     bool StringGridDateTime(const TExportColumn& C, double& Value) const;
     // A check-box cell's value.
     bool StringGridBool(const TExportColumn& C) const;
+    // Whether a string grid's column wraps its words.
+    bool StringGridWordWraps(const TExportColumn& C) const;
     // The string grid source (nullptr for other sources).
     class TrStringGridEd* StringGridEd() const;
     TFieldAlignment StringGridAlignment(const TExportColumn& C, int Row) const;
+    // How a string grid's column aligns its title.
+    TFieldAlignment StringGridTitleAlignment(const TExportColumn& C) const;
+    static TFieldAlignment FieldAlignmentOf(TAlignment A);
     // The text of a field as the source shows it: a TrDBGrid's own cell
-    // value without display formatting, else the field's text.
+    // value without display formatting (a collapsed field group's content
+    // in its master), else the field's text.
     QString RawText(TField* F) const;
+    // The same with the display formatting, as the grid shows the cell.
     QString DisplayTextOf(TField* F) const;
     // The column of the grid source that shows F (nullptr: none, or no grid).
     TColumn* ColumnOf(const TField* F) const;

@@ -145,6 +145,25 @@ QString TExportEngine::StringGridNumFormat(const TExportColumn& C) const
     return g && C.Col >= 0 && C.Col < g->Columns()->Count() ? g->Columns()->Items(C.Col)->NumFormat : QString();
 }
 
+TFieldAlignment TExportEngine::StringGridTitleAlignment(const TExportColumn& C) const
+{
+    TrStringGridEd* g = Sg(StringGrid);
+    if (!g || C.Col < 0 || C.Col >= g->Columns()->Count())
+        return TFieldAlignment::LeftJustify;
+    return FieldAlignmentOf(g->Columns()->Items(C.Col)->TitleAlignment());
+}
+
+TFieldAlignment TExportEngine::FieldAlignmentOf(TAlignment A)
+{
+    return A == taRightJustify ? TFieldAlignment::RightJustify : A == taCenter ? TFieldAlignment::Center : TFieldAlignment::LeftJustify;
+}
+
+bool TExportEngine::StringGridWordWraps(const TExportColumn& C) const
+{
+    TrStringGridEd* g = Sg(StringGrid);
+    return g && C.Col >= 0 && C.Col < g->Columns()->Count() && g->Columns()->Items(C.Col)->WordWrap();
+}
+
 TrStringGridEd* TExportEngine::StringGridEd() const
 {
     return Sg(StringGrid);
@@ -190,11 +209,7 @@ TFieldAlignment TExportEngine::StringGridAlignment(const TExportColumn& C, int R
     TrStringGridEd* g = Sg(StringGrid);
     if (!g || C.Col < 0)
         return TFieldAlignment::LeftJustify;
-    switch (g->GetDataAlignment(C.Col, Row)) {
-    case taRightJustify: return TFieldAlignment::RightJustify;
-    case taCenter: return TFieldAlignment::Center;
-    default: return TFieldAlignment::LeftJustify;
-    }
+    return FieldAlignmentOf(g->GetDataAlignment(C.Col, Row));
 }
 
 void TExportEngine::WalkTree(const std::function<void(const QString& Text, int Depth)>& Node)
@@ -206,28 +221,35 @@ void TExportEngine::WalkTreeNodes(const std::function<void(TTreeNode* N, int Dep
 {
     RecCount = TreeNodeCount();
     RecIdx = 0;
+    const bool all = WalksAllTreeItems(), stoppable = TreeWalkStopsOnAbort();
     std::function<void(TTreeNode*, int)> walk = [&](TTreeNode* N, int Depth) {
         for (; N; N = N->GetNextSibling()) {
+            if (stoppable && Aborted)
+                return;
             Node(N, Depth);
             ++RecIdx;
             ProgressStep();
-            if (N->Expanded())
+            if (N->Expanded() || all)
                 walk(N->GetFirstChild(), Depth + 1);
         }
     };
     walk(TreeView->Items()->GetFirstNode(), 0);
 }
 
-int TExportEngine::TreeNodeCount() const
+int TExportEngine::TreeNodeCount(int* Widest) const
 {
-    int n = 0;
-    std::function<void(TTreeNode*)> count = [&](TTreeNode* N) {
+    int n = 0, widest = 0;
+    const bool all = WalksAllTreeItems();
+    std::function<void(TTreeNode*, int)> count = [&](TTreeNode* N, int Depth) {
         for (; N; N = N->GetNextSibling()) {
             ++n;
-            if (N->Expanded())
-                count(N->GetFirstChild());
+            widest = std::max(widest, int(N->Text().size()) + 2 * Depth);
+            if (N->Expanded() || all)
+                count(N->GetFirstChild(), Depth + 1);
         }
     };
-    count(TreeView ? TreeView->Items()->GetFirstNode() : nullptr);
+    count(TreeView ? TreeView->Items()->GetFirstNode() : nullptr, 0);
+    if (Widest)
+        *Widest = widest;
     return n;
 }

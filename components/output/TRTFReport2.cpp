@@ -19,6 +19,27 @@
 
 namespace {
 
+// A byte of another code page kept in the text until the file is written:
+// the system code page (UTF-8) cannot hold it as a character of its own.
+constexpr char16_t RawByteBase = 0xF700;
+
+bool IsRawByte(QChar C) { return C.unicode() >= RawByteBase + 0x80 && C.unicode() <= RawByteBase + 0xFF; }
+
+QStringEncoder CodePageEncoder(int CodePage)
+{
+    if (CodePage == 65001)
+        return QStringEncoder(QStringConverter::Utf8);
+    const QString names[] = {QStringLiteral("windows-%1"), QStringLiteral("cp%1"), QStringLiteral("ibm-%1")};
+    for (const QString& n : names) {
+        QStringEncoder e(n.arg(CodePage).toLatin1().constData());
+        if (e.isValid())
+            return e;
+    }
+    if (CodePage >= 28591 && CodePage <= 28605)
+        return QStringEncoder(QStringLiteral("ISO-8859-%1").arg(CodePage - 28590).toLatin1().constData());
+    return QStringEncoder();
+}
+
 constexpr int MaxTagLength = 250;
 
 const QString CrLf = QStringLiteral("\r\n");
@@ -99,6 +120,11 @@ QString TRTFReport2::StrToRtf(const QString& S) const
     for (QChar c : S) {
         if (c.unicode() < 128) {
             r += c;
+            continue;
+        }
+        if (IsRawByte(c)) {
+            // a byte of the values' code page: the reader takes it in the font's charset
+            r += QStringLiteral("\\'") + QString::number(c.unicode() - RawByteBase, 16).rightJustified(2, QLatin1Char('0'));
             continue;
         }
         // RTF readers take the code unit as a signed 16-bit number.
@@ -229,13 +255,7 @@ void TRTFReport2::ProcAll()
             return;
     }
     // 8-10.
-    QByteArray bytes;
-    if (FPlain && TxtCodePage != 0) {
-        QStringEncoder enc(QStringLiteral("windows-%1").arg(TxtCodePage).toLatin1().constData());
-        bytes = enc.isValid() ? QByteArray(enc.encode(RepStr)) : RepStr.toUtf8();
-    } else {
-        bytes = RepStr.toUtf8();
-    }
+    const QByteArray bytes = OutputBytes(RepStr);
     RepStr.clear();
     Save(bytes);
     bool abort = false;
@@ -468,14 +488,50 @@ QString TRTFReport2::MemoValue(const QString& Text, const QString& Format)
 QString TRTFReport2::FinishFieldValue(const QString& Value) const
 {
     if (FPlain)
-        return Value;
+        return CodePageValue(Value);
     QString v = Value;
-    return v.replace(CrLf, QStringLiteral("\\par "));
+    return CodePageValue(v.replace(CrLf, QStringLiteral("\\par ")));
 }
 
 QString TRTFReport2::FinishVarValue(const QString& Value) const
 {
-    return Value;
+    return CodePageValue(Value);
+}
+
+// ---- code page of values ---------------------------------------------------------
+
+QString TRTFReport2::CodePageValue(const QString& Value) const
+{
+    if (TxtCodePage == 0)
+        return Value;
+    QStringEncoder enc = CodePageEncoder(TxtCodePage);
+    if (!enc.isValid())
+        return Value;
+    const QByteArray bytes = enc.encode(Value);
+    QString r;
+    r.reserve(bytes.size());
+    for (const char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        r += u < 0x80 ? QChar(u) : QChar(char16_t(RawByteBase + u));
+    }
+    return r;
+}
+
+QByteArray TRTFReport2::OutputBytes(const QString& Text)
+{
+    // the template's text in the system code page, converted values as their bytes
+    QByteArray out;
+    out.reserve(Text.size());
+    int from = 0;
+    for (int i = 0; i <= Text.size(); ++i) {
+        if (i < Text.size() && !IsRawByte(Text[i]))
+            continue;
+        out += QStringView(Text).mid(from, i - from).toUtf8();
+        if (i < Text.size())
+            out += char(Text[i].unicode() - RawByteBase);
+        from = i + 1;
+    }
+    return out;
 }
 
 // ---- tag listing -------------------------------------------------------------------

@@ -79,7 +79,9 @@ private:
     QString ExtractSpecChar(QString& TagText) const;
     void ProcInfoTags();
     void ProcInsertFiles();
+    // A value converted to TxtCodePage: its bytes, carried to the file as they are.
     QString CodePageValue(const QString& Value) const;
+    static QByteArray OutputBytes(const QString& Text);
     void Save(const QByteArray& Bytes);
     void DoActionAfter();
     QString ProcFormatText(const QString& Part) const;

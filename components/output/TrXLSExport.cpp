@@ -27,6 +27,13 @@ bool IsNumber(const TField* F)
     return IsNumericFieldType(F->DataType());
 }
 
+// The float field kinds: float and its single, extended and currency variants.
+bool IsFloatField(const TField* F)
+{
+    const TFieldType t = F->DataType();
+    return t == ftFloat || t == ftCurrency || t == ftSingle || t == ftExtended;
+}
+
 // A field's display format in the spreadsheet's own codes: "n" is the
 // minute there as "m", milliseconds are decimals of the second, and "/" is
 // the date separator of the program's settings.
@@ -142,9 +149,8 @@ QString TrXLSExport::NumFormatOf(const TField* F) const
         return QString();
     if (!F->DisplayFormat().isEmpty())
         return F->DisplayFormat();
-    if (F->DataType() == ftCurrency)
-        return QStringLiteral("#,##0.00");
-    return DefaultNumFormat;
+    // whole numbers show as they are; only fractions need a default picture
+    return IsFloatField(F) ? DefaultNumFormat : QString();
 }
 
 int TrXLSExport::CellFormat(const TExportColumn& C, bool Bold, bool Data, bool* Hide)
@@ -156,7 +162,6 @@ int TrXLSExport::CellFormat(const TExportColumn& C, bool Bold, bool Data, bool* 
     if (Hide)
         *Hide = hide;
     f.Bold = Bold || f.Bold;
-    f.Border = Has(xleSetCellBorders);
     f.VAlign = int(VerticalAlignment);
     f.FontName = Has(xleSetCellFormat) ? SetFontName : QString();
     f.FontSize = Has(xleSetCellFormat) ? SetFontSize : 0;
@@ -164,7 +169,7 @@ int TrXLSExport::CellFormat(const TExportColumn& C, bool Bold, bool Data, bool* 
         f.NumFormat = NumFormatOf(C.Field);
     if (!C.Field && C.Col >= 0 && !Bold && Has(xleSetCellFormat))
         f.NumFormat = StringGridFormat(C);
-    if (C.Field && !Bold && Has(xleWrapMemoField) && IsMemoField(C.Field))
+    if (!Bold && Has(xleWrapMemoField) && (C.Field ? IsMemoField(C.Field) : StringGridWordWraps(C)))
         f.Wrap = true;
     if (f == TXlsxFormat())
         return -1;
@@ -379,9 +384,11 @@ void TrXLSExport::WriteSumRow()
     for (int i = 0; i < int(FN.size()); ++i) {
         const TExportColumn& c = FN[size_t(i)];
         const int col = FStartCol - 1 + i;
-        const bool summable = c.Field ? IsNumber(c.Field) : c.Col >= 0 && !StringGridIsText(c);
+        if (c.Field && FieldKind(c.Field) == 1)
+            continue;  // a picture has no sum and no caption
+        const bool summable = c.Field ? !IsApostrField(c.Field) : c.Col >= 0 && !StringGridIsText(c);
         if (!summable) {
-            if (!sumText && (!c.Field || !IsDateTimeLike(c.Field))) {
+            if (!sumText) {
                 TExportColumn plain = c;
                 plain.Field = nullptr;
                 FSheet->SetText(FRow, col, exptxt::Sum, CellFormat(plain, bold));
@@ -437,10 +444,19 @@ bool TrXLSExport::Run()
             return false;
         if (FExported > 0)
             AddConditionalFormats();
-        SetExportedDataRange(FFirstDataRow + 1, FStartCol, FExported, std::max(1, int(FN.size())));
+        if (FExported > 0)
+            SetExportedDataRange(FFirstDataRow + 1, FStartCol, FExported, std::max(1, int(FN.size())));
         if (Has(xleAddSumRow) && FExported > 0)
             WriteSumRow();
     }
+    const int blockRows = FRow - (FStartRow - 1);
+    const int blockCols = std::max({1, int(FN.size()), int(FTextLen.size())});
+    if (Has(xleSetCellFormat) && blockRows > 0 && (!SetFontName.isEmpty() || SetFontSize != 0))
+        // the block's empty cells take the font too
+        FormatCells(FStartRow, FStartCol, blockRows, blockCols, QString(), SetFontName, SetFontSize, cfOpt(TXLSCellFormat::cfNone));
+    if (Has(xleSetCellBorders) && blockRows > 0)
+        // empty cells of the block are framed as well, so the table has no holes
+        BorderCells(FStartRow, FStartCol, blockRows, blockCols, 0, xlsDefaultColor, 2, 1);
     if (Has(xleSetColumnWidth))
         FitColumns();
     FitRows();
@@ -453,6 +469,7 @@ bool TrXLSExport::Run()
         FSheet->FreezeRows(FStartRow);
     if (Has(xleSetAutoFilter) && titles)
         FSheet->SetAutoFilter(FStartRow - 1, FStartCol - 1, std::max(FStartRow - 1, FRow - 1), FStartCol - 2 + std::max(1, int(FN.size())));
+    SetCurrentRange(FStartRow, FStartCol, blockRows, blockCols);
     if (OnAfterExport)
         OnAfterExport(this);
     FWritten = ExportFile.isEmpty()

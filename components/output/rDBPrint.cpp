@@ -118,6 +118,8 @@ void TrDBPrintForm::BuildRangeGroup()
     btFields->OnClick = [this](TComponent*) {
         RunColumnChoice();
         AnalyzeData();
+        // other columns may want another font or orientation, and cut differently
+        rbSelColClick();
     };
     btFilter->OnClick = [this](TComponent*) {
         RunFilterChoice();

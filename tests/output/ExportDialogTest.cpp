@@ -7,6 +7,8 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/output/ExportFixture.h"
+#include "tests/output/XlsxReadBack.h"
+#include "tests/support/RealInput.h"
 
 #include <QDir>
 #include <QFile>
@@ -257,3 +259,30 @@ TEST_F(ExportDialog, ChoicesComeBackNextTime)
 }
 
 }  // namespace
+
+// The operator asks for cell borders and sums: the workbook's block is framed
+// whole (the empty cell of a null value too) and "Sum:" stands in the first
+// text column.
+TEST_F(ExportDialog, SpreadsheetBordersFrameTheWholeBlock)
+{
+    files = {File("runs.xlsx")};
+    drive = [](TrDBExportForm* f) {
+        f->SetKind(ekExcel);
+        f->cbAction_nostore->SetItemIndex(aaNone);
+        if (!f->chBorders2->Checked())
+            realinput::ClickMiddle(f->chBorders2);
+        if (!f->chSum2->Checked())
+            realinput::ClickMiddle(f->chSum2);
+        ASSERT_TRUE(f->chBorders2->Checked());
+        ASSERT_TRUE(f->chSum2->Checked());
+        realinput::ClickMiddle(f->btOk);
+    };
+    Open();
+    EXPECT_EQ(messages, 0);
+    const TXlsxReadBack r = ReadXlsx(File("runs.xlsx"));
+    ASSERT_TRUE(r.Ok);
+    EXPECT_EQ(r.Cell("B5"), QStringLiteral("Sum:"));
+    EXPECT_EQ(r.Cells["A5"].Formula, QStringLiteral("SUM(A2:A4)"));
+    for (const char* cell : {"A1", "A4", "C4", "D4", "E4", "B5", "D5", "E5"})
+        EXPECT_TRUE(r.Cells.value(QLatin1String(cell)).Border) << cell;
+}

@@ -5,6 +5,9 @@
 #include "components/base/rdlg.h"
 #include "components/output/TDBPrintRTF.h"
 #include "components/base/rImageZoom.h"
+#include "components/base/rListBoxes.h"
+#include "components/dbcontrols/TrDBRecView.h"
+#include "components/dbcontrols/rDBFieldsForm.h"
 #include "components/output/TDBPrintDirect.h"
 #include "components/output/rDBPrint.h"
 #include "components/output/rDBPrintDirect.h"
@@ -12,7 +15,10 @@
 #include "platform/print/Printers.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/TreeViews.h"
+#include "tests/print/PrivateCups.h"
 #include "tests/output/ExportFixture.h"
+#include "tests/support/RealInput.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -39,6 +45,8 @@ protected:
                 driveDirect(f);
             if (auto* f = dynamic_cast<TrDBPrintDirectPreviewForm*>(F); f && drivePreview)
                 return drivePreview(f);
+            if (auto* f = dynamic_cast<TrDBFieldsForm*>(F); f && driveFields)
+                driveFields(f);
             return int(mrCancel);
         });
     }
@@ -55,6 +63,7 @@ protected:
     std::function<void(TrDBPrintForm*)> driveRtf;
     std::function<void(TrDBPrintDirectForm*)> driveDirect;
     std::function<int(TrDBPrintDirectPreviewForm*)> drivePreview;
+    std::function<void(TrDBFieldsForm*)> driveFields;
     bool driven = false;
     int messages = 0;
     TModalHook previousModal;
@@ -97,6 +106,34 @@ TEST_F(PrintDialog, RtfDialogFitsEstimatesAndProducesDocuments)
     EXPECT_TRUE(driven);
     EXPECT_TRUE(QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("printdata1.rtf"))));
     EXPECT_EQ(messages, 0);
+}
+
+// The operator hides every column but the first in the column chooser: the
+// dialog fits the font again (the narrow table takes the largest one) and
+// recounts the pages for it.
+TEST_F(PrintDialog, RtfDialogFitsAgainAfterTheColumnChoice)
+{
+    driveFields = [](TrDBFieldsForm* f) {
+        realinput::ClickMiddle(f->btAll);  // every column shown (they are)
+        realinput::ClickMiddle(f->btAll);  // every column hidden
+        realinput::Click(f->lbLabels, QPoint(60, f->lbLabels->ItemHeight() / 2));
+        realinput::Key(f->lbLabels, Qt::Key_Space);
+    };
+    int fontBefore = -1;
+    driveRtf = [&](TrDBPrintForm* f) {
+        fontBefore = f->cbFont_nostore->ItemIndex();
+        EXPECT_EQ(f->cbPaperOrient_nostore->ItemIndex(), 1);
+        realinput::ClickMiddle(f->btFields);
+        EXPECT_EQ(f->cbFont_nostore->ItemIndex(), 6) << "12 points fit one column";
+        EXPECT_EQ(f->cbFont_nostore->Text(), QStringLiteral("12"));
+        const int lines = TDBPrintRTF::PageLines(f->cbPaperType_nostore->ItemIndex(), f->cbPaperOrient_nostore->ItemIndex(), 6);
+        EXPECT_EQ(f->lPages->Caption(), QString::number(250 / lines + 1));
+        EXPECT_EQ(f->lRec->Caption(), QStringLiteral("250"));
+        EXPECT_FALSE(f->chCut->Checked());
+    };
+    DBPrint(grid->Grid, true, true);
+    EXPECT_LT(fontBefore, 6);
+    EXPECT_EQ(grid->Grid->Columns()->Count(), 15) << "the caller's grid keeps its columns";
 }
 
 TEST_F(PrintDialog, RtfDialogShowsWhatEachSourceOffers)
@@ -210,6 +247,89 @@ TEST_F(PrintDialog, AbortedPrintWarnsAndLeavesNoFile)
     DBPrintDirect(grid->Grid, true, true);
     EXPECT_EQ(messages, 1);
     EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+// A tree with a collapsed item: "All items" counts and prints its children
+// too, and "Cancel" stops a tree print with nothing printed.
+TEST_F(PrintDialog, DirectTreePrintTakesAllItemsAndStopsOnCancel)
+{
+    TForm form(nullptr);
+    auto* tree = new TTreeView(&form);
+    tree->SetParent(&form);
+    TTreeNode* a = tree->Items()->Add(nullptr, QStringLiteral("H21"));
+    tree->Items()->AddChild(a, QStringLiteral("Korhonen Eero"));
+    TTreeNode* b = tree->Items()->Add(nullptr, QStringLiteral("D21"));
+    tree->Items()->AddChild(b, QStringLiteral("Hidden Child"));
+    a->SetExpanded(true);
+    form.AfterConstruction();
+    const QString pdf = QDir(dir.path()).filePath(QStringLiteral("tree.pdf"));
+    const QString stopped = QDir(dir.path()).filePath(QStringLiteral("stopped.pdf"));
+    driveDirect = [&](TrDBPrintDirectForm* f) {
+        EXPECT_EQ(f->lRec1->Caption(), QStringLiteral("3"));
+        realinput::ClickMiddle(f->rbAllCol);
+        ASSERT_TRUE(f->rbAllCol->Checked());
+        EXPECT_EQ(f->lRec1->Caption(), QStringLiteral("4"));
+        f->PrintEng->ExportFile = pdf;
+        realinput::ClickMiddle(f->btPrint);
+        // the operator cancels once the first item is printed
+        f->PrintEng->ExportFile = stopped;
+        const auto progress = f->PrintEng->OnProgressEvent;
+        f->PrintEng->OnProgressEvent = [&, f, progress](TComponent* S, TExportProgressStage St, int P, const QString& M) {
+            if (St == psRunning && f->btAbort->Visible())
+                realinput::ClickMiddle(f->btAbort);
+            progress(S, St, P, M);
+        };
+        realinput::ClickMiddle(f->btPrint);
+        f->PrintEng->OnProgressEvent = progress;
+    };
+    DBPrintDirectInt(stTreeView, tree, false, false, QStringLiteral("Luokat"));
+    const QString text = TPrivateCups::PdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Hidden Child"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Korhonen Eero")));
+    EXPECT_EQ(messages, 1) << "\"Action aborted.\"";
+    EXPECT_FALSE(QFileInfo::exists(stopped));
+}
+
+// Print to RTF of a tree: "All items" lists the children of collapsed items.
+TEST_F(PrintDialog, RtfTreePrintTakesAllItems)
+{
+    TForm form(nullptr);
+    auto* tree = new TTreeView(&form);
+    tree->SetParent(&form);
+    TTreeNode* b = tree->Items()->Add(nullptr, QStringLiteral("D21"));
+    tree->Items()->AddChild(b, QStringLiteral("Hidden Child"));
+    // 100 characters take the 8-point font on a portrait page
+    tree->Items()->Add(nullptr, QString(100, QLatin1Char('x')));
+    form.AfterConstruction();
+    driveRtf = [&](TrDBPrintForm* f) {
+        EXPECT_EQ(f->lRec->Caption(), QStringLiteral("2"));
+        EXPECT_EQ(f->cbPaperOrient_nostore->ItemIndex(), 0);
+        EXPECT_EQ(f->cbFont_nostore->Text(), QStringLiteral("8"));
+        realinput::ClickMiddle(f->rbAllCol);
+        EXPECT_EQ(f->lRec->Caption(), QStringLiteral("3"));
+        f->RunExport(aaNone);
+        QFile out(f->OutputFile());
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(out.readAll().contains("  Hidden Child"));
+    };
+    DBPrintInt(stTreeView, tree, false, false, QString());
+    EXPECT_TRUE(driven);
+}
+
+// A record view prints one line per field, caption and value: the widest of
+// each decide the font (a 300-character note needs the smallest, across).
+TEST_F(PrintDialog, RtfRecordViewFitsItsWidestCaptionAndValue)
+{
+    auto awkward = MakeAwkwardTable();
+    awkward->Next();
+    TExportRecView view(awkward.get());
+    driveRtf = [](TrDBPrintForm* f) {
+        EXPECT_TRUE(f->lblWrap->Visible());
+        EXPECT_EQ(f->cbPaperOrient_nostore->ItemIndex(), 1);
+        EXPECT_EQ(f->cbFont_nostore->Text(), QStringLiteral("6"));
+    };
+    DBPrintInt(stRecView, view.View, false, false, QString());
+    EXPECT_TRUE(driven);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "components/output/TDBPrintDirect.h"
+#include "components/stringgrid/rStringGridEd.h"
+#include "components/stringgrid/rStringGridEdColumn.h"
+#include "platform/ui/DBGrids.h"
 #include "tests/output/ExportFixture.h"
 
 #include <QDir>
+#include <QRgb>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -48,4 +52,156 @@ TEST(PrintDirect, AbortLeavesNoPdf)
     };
     EXPECT_FALSE(p.Execute(d.get()));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+namespace {
+
+// The bands of rows that a solid line fills across the middle of a page.
+std::vector<int> SolidLineBands(TBitmap& Page)
+{
+    std::vector<int> bands;
+    const int from = Page.Width() / 5, to = Page.Width() * 4 / 5;
+    bool inBand = false;
+    for (int y = 0; y < Page.Height(); ++y) {
+        const uint32_t* row = Page.ScanLine(y);
+        int dark = 0;
+        for (int x = from; x < to; ++x)
+            dark += qGray(row[x]) < 160;
+        const bool solid = dark >= (to - from) * 9 / 10;
+        if (solid && !inBand)
+            bands.push_back(0);
+        if (solid)
+            ++bands.back();
+        inBand = solid;
+    }
+    return bands;
+}
+
+}  // namespace
+
+// Without cell frames, the sum row is ruled off from the data by a solid
+// line as thick as the one under the titles.
+TEST(PrintDirect, SumRowIsRuledOffLikeTheTitles)
+{
+    auto d = MakeAwkwardTable();
+    TDBPrintDirect p;
+    p.PrintSum = true;
+    p.FitColumns = true;
+    p.PreviewMaxWidth = 800;
+    ASSERT_TRUE(p.Execute(d.get()));
+    auto pages = p.TakePreviewPages();
+    ASSERT_EQ(pages.size(), 1u);
+    const std::vector<int> bands = SolidLineBands(*pages[0]);
+    ASSERT_EQ(bands.size(), 3u) << "under the titles, above and under the sums";
+    EXPECT_EQ(bands[1], bands[0]);
+    EXPECT_EQ(bands[2], bands[0]);
+    EXPECT_GE(bands[1], 2);
+}
+
+namespace {
+
+// Where dark pixels begin and end along a row of a page.
+std::vector<std::pair<int, int>> DarkRuns(TBitmap& Page, int Y)
+{
+    std::vector<std::pair<int, int>> runs;
+    const uint32_t* row = Page.ScanLine(Y);
+    for (int x = 0; x < Page.Width(); ++x) {
+        if (qGray(row[x]) >= 160)
+            continue;
+        if (runs.empty() || runs.back().second < x - 1)
+            runs.push_back({x, x});
+        runs.back().second = x;
+    }
+    return runs;
+}
+
+// The leftmost dark pixel in the rows FromY to ToY (-1: none).
+int InkLeft(TBitmap& Page, int FromY, int ToY)
+{
+    int left = -1;
+    for (int y = FromY; y <= ToY; ++y)
+        for (const auto& run : DarkRuns(Page, y))
+            if (left < 0 || run.first < left)
+                left = run.first;
+    return left;
+}
+
+}  // namespace
+
+// The first row that a line across half the page or more fills.
+int FirstLongLine(TBitmap& Page)
+{
+    for (int y = 0; y < Page.Height(); ++y)
+        for (const auto& run : DarkRuns(Page, y))
+            if (run.second - run.first > Page.Width() / 2)
+                return y;
+    return -1;
+}
+
+// A data grid's cells take their column's alignment, which may differ from
+// the field's; a string grid's columns keep their own widths.
+TEST(PrintDirect, CellsFollowTheGridsColumns)
+{
+    TClientDataSet d;
+    d.AddField(QStringLiteral("NAME"), ftWideString, 20);
+    d.CreateDataSet();
+    d.AppendRecord({QStringLiteral("Aino")});
+    d.First();
+    TExportGrid g(&d);
+    ASSERT_EQ(g.Grid->Columns()->Count(), 1);
+    g.Grid->Columns()->Items(0)->SetAlignment(taRightJustify);
+    ASSERT_EQ(d.FieldByName(QStringLiteral("NAME"))->Alignment(), TFieldAlignment::LeftJustify);
+    TDBPrintDirect p;
+    p.FitColumns = true;
+    p.PreviewMaxWidth = 800;
+    ASSERT_TRUE(p.Execute(g.Grid));
+    auto pages = p.TakePreviewPages();
+    ASSERT_EQ(pages.size(), 1u);
+    TBitmap& page = *pages[0];
+    // the data row lies below the line under the titles
+    const int line = FirstLongLine(page);
+    ASSERT_GT(line, 0);
+    EXPECT_LT(InkLeft(page, 0, line - 1), page.Width() / 2) << "the title as the column's title";
+    EXPECT_GT(InkLeft(page, line + 3, page.Height() - 1), page.Width() / 2) << "right-aligned as its column";
+
+    // empty titles and cells: only the frames are drawn, one per column
+    TForm form(nullptr);
+    auto* sg = new TrStringGridEd(&form);
+    sg->SetParent(&form);
+    sg->SetColCount(3);
+    sg->SetRowCount(2);
+    sg->SetFixedRows(1);
+    sg->SetFixedCols(0);
+    sg->SetColWidths(0, 320);
+    sg->SetColWidths(1, 40);
+    sg->SetColWidths(2, 40);
+    p.FitColumns = false;
+    p.PrintGrid = true;
+    ASSERT_TRUE(p.ExecuteSource(stStringGrid, sg));
+    pages = p.TakePreviewPages();
+    ASSERT_EQ(pages.size(), 1u);
+    TBitmap& grid = *pages[0];
+    int top = -1;
+    for (int y = 0; y < grid.Height() && top < 0; ++y)
+        for (const auto& run : DarkRuns(grid, y))
+            if (run.second - run.first > 20)
+                top = y;
+    ASSERT_GE(top, 0);
+    const auto frames = DarkRuns(grid, top + 4);
+    ASSERT_EQ(frames.size(), 4u) << "the frame lines of three columns";
+    const int first = frames[1].first - frames[0].first, second = frames[2].first - frames[1].first;
+    EXPECT_GT(first, 6 * second) << first << " " << second;
+
+    // a title follows its own alignment, not its column's data
+    sg->SetColCount(1);
+    sg->Columns()->Items(0)->SetTitleCaption(QStringLiteral("Km"));
+    sg->Columns()->Items(0)->SetTitleAlignment(taRightJustify);
+    p.FitColumns = true;
+    p.PrintGrid = false;
+    ASSERT_TRUE(p.ExecuteSource(stStringGrid, sg));
+    pages = p.TakePreviewPages();
+    ASSERT_EQ(pages.size(), 1u);
+    const int titleLine = FirstLongLine(*pages[0]);
+    ASSERT_GT(titleLine, 0);
+    EXPECT_GT(InkLeft(*pages[0], 0, titleLine - 1), pages[0]->Width() / 2);
 }

@@ -389,3 +389,34 @@ TEST_F(RTFReport, CaseFunctionsKeepLineBreaksAndNoCopiesPrintNothing)
         EXPECT_TRUE(e.Message().endsWith(QStringLiteral("Printer \"No such printer\" not found."))) << e.Message().toStdString();
     }
 }
+
+namespace {
+
+QByteArray ReadBytes(const QString& File)
+{
+    QFile f(File);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+// With a code page for values, the values reach the file as bytes of that
+// code page; the template's own text stays in the system's (UTF-8). An RTF
+// report takes the bytes as hexadecimal escapes, read in the font's charset.
+TEST_F(RTFReport, CodePageConvertsValuesNotTheTemplate)
+{
+    auto a = Runners(3);
+    a->Last();
+    Report.TxtCodePage = 1250;
+    Report.Variables.Add(QStringLiteral("PLACE=Žďár"));
+    Run(QStringLiteral("Väinö: \\\\A.NOTE\\\\ \\\\PLACE\\\\ \\\\A.#\\\\"), {a.get()});
+    EXPECT_EQ(ReadBytes(Report.OutputFile), QByteArray("V\xC3\xA4in\xC3\xB6: V\xE4in\xF6 \x8E\xEF\xE1r 3"));
+
+    Run(QStringLiteral("{\\rtf1\\ansi {\\f0\\fcharset238 Arial;}V\\'e4in\\'f6: \\\\A.NOTE\\\\ \\\\PLACE\\\\}"), {a.get()}, true);
+    EXPECT_EQ(ReadBytes(Report.OutputFile),
+              QByteArray("{\\rtf1\\ansi {\\f0\\fcharset238 Arial;}V\\'e4in\\'f6: V\\'e4in\\'f6 \\'8e\\'ef\\'e1r}"));
+
+    Report.TxtCodePage = 0;
+    Run(QStringLiteral("\\\\PLACE\\\\"), {a.get()});
+    EXPECT_EQ(ReadBytes(Report.OutputFile), QByteArray("\xC5\xBD\xC4\x8F\xC3\xA1r"));
+}

@@ -286,3 +286,44 @@ TEST(TextExport, AGroupedGridExportsTheTitlesItShows)
     EXPECT_TRUE(t.ExportResult[0].split(QLatin1Char(';')).contains(QStringLiteral("Juoksija"))) << t.ExportResult[0].toStdString();
     EXPECT_FALSE(t.ExportResult[0].contains(QStringLiteral("Runner")));
 }
+
+// A collapsed field group shows its content in the master's cell: the text
+// export takes that cell as shown, SYLK the same content unformatted (a
+// whole number's display format stays out of it).
+TEST(ExportRules, ACollapsedFieldGroupExportsItsContent)
+{
+    auto d = MakeAwkwardTable();
+    d->FieldByName(QStringLiteral("ID"))->SetDisplayFormat(QStringLiteral("000"));
+    TExportGrid g(d.get());
+    g.Grid->FieldsGroups.SetText(QStringLiteral("[1::Juoksija::clNone::clNone::<<NAME>> / <<FEE>>::0]\r\nNAME=M\r\nSTARTED=0\r\n"));
+    g.Grid->OptionsEx2().Groups.Active = true;
+    g.Grid->CollapseGroup(1);
+    QString content;
+    ASSERT_TRUE(g.Grid->GetGroupMasterCellContent(d->FieldByName(QStringLiteral("NAME")), content));
+    ASSERT_TRUE(content.startsWith(QStringLiteral("a;b\"c / "))) << content.toStdString();
+
+    TTXTExport t;
+    SetDelimited(t);
+    t.FieldSeparator = QStringLiteral("|");
+    t.TextApostrophe.clear();
+    t.ExportFieldName = false;
+    ASSERT_TRUE(t.Execute(g.Grid));
+    ASSERT_GE(t.ExportResult.Count(), 1);
+    const QStringList cells = t.ExportResult[0].split(QLatin1Char('|'));
+    ASSERT_GE(cells.size(), 2) << t.ExportResult[0].toStdString();
+    EXPECT_EQ(cells[0], QStringLiteral("001"));
+    EXPECT_EQ(cells[1], content);
+    EXPECT_FALSE(t.ExportResult[0].contains(QStringLiteral("2024"))) << "the collapsed member stays out";
+
+    QTemporaryDir dir;
+    TSLKExport s;
+    Quiet(s);
+    s.ExportFile = dir.filePath(QStringLiteral("group.slk"));
+    ASSERT_TRUE(s.Execute(g.Grid));
+    QString slk = QString::fromUtf8(ReadAll(s.ExportFile));
+    QString expected = content;
+    EXPECT_TRUE(slk.contains(QStringLiteral("C;K\"") + expected.replace(QLatin1Char(';'), QStringLiteral(";;")) + QLatin1Char('"')))
+        << slk.toStdString();
+    EXPECT_TRUE(slk.contains(QStringLiteral("C;K1\r\n"))) << "the number as it is stored";
+    EXPECT_FALSE(slk.contains(QStringLiteral("C;K001")));
+}

@@ -38,7 +38,13 @@ TEST(XlsxExport, TypedCellsFormatsWidthsTitlesAndSums)
     EXPECT_EQ(r.Cells["D2"].NumFormat, QStringLiteral("d.m.yyyy"));
     EXPECT_TRUE(r.Cell("E2").contains(QStringLiteral("line two")));
     EXPECT_EQ(r.Cell("E3").size(), 300);
-    EXPECT_FALSE(r.Cells.contains(QStringLiteral("A4")));  // nulls stay empty
+    // a null stays empty, but inside the block it is framed like its neighbours
+    ASSERT_TRUE(r.Cells.contains(QStringLiteral("A4")));
+    EXPECT_EQ(r.Cell("A4"), QString());
+    EXPECT_TRUE(r.Cells["A4"].Border);
+    EXPECT_TRUE(r.Cells["E4"].Border);
+    EXPECT_TRUE(r.Cells["D5"].Border) << "the sum row's empty cells too";
+    EXPECT_FALSE(r.Cells["F4"].Border) << "nothing outside the block";
     EXPECT_EQ(r.Cells["A5"].Formula, QStringLiteral("SUM(A2:A4)"));
     EXPECT_EQ(r.Cell("B5"), QStringLiteral("Sum:"));
     EXPECT_EQ(r.Cells["C5"].Formula, QStringLiteral("SUM(C2:C4)"));
@@ -48,6 +54,61 @@ TEST(XlsxExport, TypedCellsFormatsWidthsTitlesAndSums)
     EXPECT_NEAR(r.Widths.value(2), 28.0, 1.0);  // the file adds its own padding
     EXPECT_NEAR(r.Widths.value(5), 100.0, 1.0);  // capped
     EXPECT_EQ(r.FrozenRows, 1);
+    // the current range is the whole block written: titles, three records, sums
+    EXPECT_EQ(x.Range.Row, 1);
+    EXPECT_EQ(x.Range.Col, 1);
+    EXPECT_EQ(x.Range.RowCount, 5);
+    EXPECT_EQ(x.Range.ColCount, 5);
+    EXPECT_EQ(x.ExportedDataRange.RowCount, 3);
+}
+
+namespace {
+
+// A table whose first columns cannot carry the sum caption: a Boolean, a
+// picture, a whole number, a float and a currency without display formats.
+std::unique_ptr<TClientDataSet> MakeKindsTable()
+{
+    auto d = std::make_unique<TClientDataSet>();
+    d->AddField(QStringLiteral("PAID"), ftBoolean);
+    d->AddField(QStringLiteral("PHOTO"), ftGraphic);
+    d->AddField(QStringLiteral("BIB"), ftInteger);
+    d->AddField(QStringLiteral("KM"), ftFloat);
+    d->AddField(QStringLiteral("FEE"), ftCurrency);
+    d->AddField(QStringLiteral("NAME"), ftWideString, 20);
+    d->AddField(QStringLiteral("CLUB"), ftWideString, 20);
+    d->CreateDataSet();
+    d->AppendRecord({true, PngOf(4, 4, 0xff0000), 101, 4.5, 12.5, QStringLiteral("Aino"), QStringLiteral("OK Espoo")});
+    d->AppendRecord({false, QVariant(), 102, 6.25, 7.0, QStringLiteral("Eero"), QStringLiteral("Kiito")});
+    d->First();
+    return d;
+}
+
+}  // namespace
+
+// "Sum:" goes into the first text column: Booleans are summed, pictures get
+// nothing; only float fields take the default number format.
+TEST(XlsxExport, SumCaptionAndDefaultNumberFormatFollowTheColumnKinds)
+{
+    auto d = MakeKindsTable();
+    QTemporaryDir dir;
+    TrXLSExport x;
+    x.ActionAfter = aaNone;
+    x.SetOption(xleExportPictures, true);
+    x.DefaultNumFormat = QStringLiteral("0.000");
+    x.ExportFile = dir.filePath(QStringLiteral("kinds.xlsx"));
+    ASSERT_TRUE(x.ExportDBTable(d.get())) << x.LastError().toStdString();
+    const TXlsxReadBack r = ReadXlsx(x.ExportFile);
+    ASSERT_TRUE(r.Ok);
+    EXPECT_EQ(r.Cell("B1"), QStringLiteral("PHOTO"));
+    EXPECT_EQ(r.Cells["A4"].Formula, QStringLiteral("SUM(A2:A3)")) << "a Boolean column is summed";
+    EXPECT_EQ(r.Cell("B4"), QString()) << "a picture column has no sum";
+    EXPECT_EQ(r.Cells["B4"].Formula, QString());
+    EXPECT_EQ(r.Cells["C4"].Formula, QStringLiteral("SUM(C2:C3)"));
+    EXPECT_EQ(r.Cell("F4"), QStringLiteral("Sum:"));
+    EXPECT_EQ(r.Cell("G4"), QString());
+    EXPECT_EQ(r.Cells["C2"].NumFormat, QString()) << "whole numbers keep the general format";
+    EXPECT_EQ(r.Cells["D2"].NumFormat, QStringLiteral("0.000"));
+    EXPECT_EQ(r.Cells["E2"].NumFormat, QStringLiteral("0.000")) << "a currency is a float field, with no picture of its own";
 }
 
 TEST(XlsxExport, SharedRulesSelectedRowsAndStructureOnly)
