@@ -80,26 +80,6 @@ void TrRichEdit::MenuPopup()
     });
 }
 
-void TrRichEdit::KeyDown(Word& Key, TShiftState Shift)
-{
-    TRichEdit::KeyDown(Key, Shift);
-    const TShortCut sc = ShortCut(Key, Shift & (ssShift | ssCtrl | ssAlt));
-    std::function<bool(TMenuItem*)> find = [&](TMenuItem* parent) {
-        for (int i = 0; i < parent->Count(); ++i) {
-            TMenuItem* it = parent->Items(i);
-            if (it->ShortCut() == sc && sc != scNone && it->Tag >= 100) {
-                MenuClick(it);
-                return true;
-            }
-            if (find(it))
-                return true;
-        }
-        return false;
-    };
-    if (find(FMenu->Items()))
-        Key = 0;
-}
-
 void TrRichEdit::MenuClick(TComponent* Sender)
 {
     const int tag = Sender->Tag;

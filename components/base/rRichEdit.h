@@ -38,7 +38,6 @@ public:
     void MenuClick(TComponent* Sender);
     // Enables the menu's items for the moment it opens.
     void MenuPopup();
-    void KeyDown(Word& Key, TShiftState Shift) override;
 
 private:
     bool SwitchNumbering(int N);

@@ -131,7 +131,10 @@ bool TControlBridge::KeyPress(TControl* Control, QWidget* Widget, QKeyEvent* E, 
     Word key = QtKeyToVK(E->key(), E->modifiers() & Qt::KeypadModifier);
     const TShiftState shift = ShiftFromQt(E->modifiers(), Qt::NoButton);
     if (key != 0) {
-        // shortcuts of the window's menus and actions first, then the dialog keys
+        // shortcuts of the pop-up menus of the control and its parents, then of
+        // the window's menus and actions, then the dialog keys
+        if (IsPopupMenuKey(ctl, key, shift))
+            return true;
         if (form && form->IsShortCut(key, shift))
             return true;
         if (form && (key == VK_RETURN || key == VK_ESCAPE) && !ctl->WantsKey(key, shift) && form->DialogKey(key, shift))

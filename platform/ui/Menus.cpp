@@ -124,14 +124,33 @@ void TMenuItem::Click()
 
 bool TMenuItem::IsShortCut(TShortCut S)
 {
+    if (S == scNone)
+        return false;
     for (TMenuItem* i : std::vector<TMenuItem*>(FItems)) {
-        if (i->FShortCut == S && i->FEnabled && i->FVisible) {
-            i->Click();
-            return true;
+        if (i->FShortCut == S) {
+            // an item linked to an action takes the action's present state first
+            if (i->FAction)
+                i->FAction->Update();
+            if (i->FEnabled && i->FVisible) {
+                i->Click();
+                return true;
+            }
+            continue;
         }
-        if (i->IsShortCut(S))
+        // a disabled or hidden sub-menu cannot be opened to reach its items
+        if (i->FEnabled && i->FVisible && i->IsShortCut(S))
             return true;
     }
+    return false;
+}
+
+bool TMenuItem::HoldsShortCut(TShortCut S) const
+{
+    if (S == scNone)
+        return false;
+    for (const TMenuItem* i : FItems)
+        if (i->FShortCut == S || i->HoldsShortCut(S))
+            return true;
     return false;
 }
 
@@ -222,6 +241,31 @@ void TPopupMenu::Popup(int X, int Y)
     }
     if (OnClose)
         OnClose(this);
+}
+
+bool TPopupMenu::IsShortCut(TShortCut S)
+{
+    if (!FItems->HoldsShortCut(S))
+        return false;
+    // The menu enables its items when it opens; a key chooses from the
+    // same state, not from whatever the menu last showed.
+    if (OnPopup)
+        OnPopup(this);
+    return TMenu::IsShortCut(S);
+}
+
+bool IsPopupMenuKey(TWinControl* Control, Word Key, TShiftState Shift)
+{
+    const TShortCut sc = ShortCut(Key, Shift);
+    for (TWinControl* c = Control; c; c = c->Parent()) {
+        TPopupMenu* menu = c->PopupMenu();
+        if (!menu || !menu->Items()->HoldsShortCut(sc))
+            continue;
+        menu->SetPopupComponent(c);
+        if (menu->IsShortCut(sc))
+            return true;
+    }
+    return false;
 }
 
 TMenuItem* NewItem(const QString& Caption, TShortCut ShortCut, bool Checked, bool Enabled, TNotifyEvent OnClick, int, const QString& Name)

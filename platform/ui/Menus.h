@@ -63,7 +63,11 @@ public:
 
     // Builds the Qt menu of this item's sub-items (platform layer only).
     void FillQMenu(QMenu* Menu);
+    // Chooses the enabled, visible item with this shortcut (under enabled,
+    // visible sub-menus) as a click in the menu would; false when none.
     bool IsShortCut(TShortCut S);
+    // Whether any item below holds this shortcut, whatever its state.
+    bool HoldsShortCut(TShortCut S) const;
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -117,6 +121,9 @@ public:
     TPopupAlignment Alignment = paLeft;
     TNotifyEvent OnPopup;
     TNotifyEvent OnClose;
+    // A key of one of its items: the items get the state the opened menu
+    // would show them in (OnPopup), then that item is chosen.
+    bool IsShortCut(TShortCut S);
     // Test hook: instead of showing the menu, called with it (may Click an item).
     static std::function<void(TPopupMenu*)> PopupHook;
 
@@ -127,3 +134,8 @@ private:
 // Makes an item with these values (nullptr owner: owned by nobody).
 TMenuItem* NewItem(const QString& Caption, TShortCut ShortCut, bool Checked, bool Enabled, TNotifyEvent OnClick, int HelpContext, const QString& Name);
 TMenuItem* NewLine();
+
+// A key pressed in Control: the pop-up menus of Control and of its parents,
+// the nearest first, are asked for it before the window's own menu and
+// actions; true when one of them chose an item.
+bool IsPopupMenuKey(TWinControl* Control, Word Key, TShiftState Shift);
