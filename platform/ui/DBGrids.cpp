@@ -645,6 +645,18 @@ void TCustomDBGrid::KeyDown(Word& Key, TShiftState Shift)
         TCustomGrid::KeyDown(Key, Shift);
         return;
     }
+    const int before = ds->RecNo();
+    if (DataKeyDown(ds, Key, Shift)) {
+        // another record chosen by the keyboard is chosen as a click on it would choose it
+        if (ds->Active() && ds->RecNo() != before)
+            Click();
+        return;
+    }
+    TCustomGrid::KeyDown(Key, Shift);
+}
+
+bool TCustomDBGrid::DataKeyDown(TDataSet* ds, Word& Key, TShiftState Shift)
+{
     const bool ctrl = Shift & ssCtrl;
     const int page = std::max(1, FDataLink.BufferCount());
     auto clearSel = [&] {
@@ -660,26 +672,26 @@ void TCustomDBGrid::KeyDown(Word& Key, TShiftState Shift)
             ds->Prior();
         }
         Key = 0;
-        return;
+        return true;
     case VK_DOWN:
         if (ds->State() == dsInsert && !ds->Modified()) {
             Key = 0;
-            return;
+            return true;
         }
         clearSel();
         ds->Next();
         Key = 0;
-        return;
+        return true;
     case VK_PRIOR:
         clearSel();
         ds->MoveBy(-page);
         Key = 0;
-        return;
+        return true;
     case VK_NEXT:
         clearSel();
         ds->MoveBy(page);
         Key = 0;
-        return;
+        return true;
     case VK_HOME:
     case VK_END:
         if (ctrl) {
@@ -689,34 +701,34 @@ void TCustomDBGrid::KeyDown(Word& Key, TShiftState Shift)
             else
                 ds->Last();
             Key = 0;
-            return;
+            return true;
         }
         break;
     case VK_INSERT:
         if ((FDBOptions & dgEditing) && !FReadOnly && ds->CanModify() && !ctrl) {
             ds->Insert();
             Key = 0;
-            return;
+            return true;
         }
         break;
     case VK_ESCAPE:
         if (ds->State() == dsEdit || ds->State() == dsInsert) {
             ds->Cancel();
             Key = 0;
-            return;
+            return true;
         }
         break;
     case VK_SPACE:
         if ((FDBOptions & dgMultiSelect) && ctrl) {
             FSelectedRows.SetCurrentRowSelected(!FSelectedRows.CurrentRowSelected());
             Key = 0;
-            return;
+            return true;
         }
         break;
     default:
         break;
     }
-    TCustomGrid::KeyDown(Key, Shift);
+    return false;
 }
 
 void TCustomDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)

@@ -352,6 +352,9 @@ protected:
     QString FPaintText;
 
 private:
+    // The keys that move among the records or edit them; false for the
+    // keys the plain grid handles.
+    bool DataKeyDown(TDataSet* ds, Word& Key, TShiftState Shift);
     void UpdateRowCount();
     void UpdateActive();
     // Makes a row of the window the one field reads come from for painting.

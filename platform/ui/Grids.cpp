@@ -990,8 +990,12 @@ void TCustomGrid::KeyDown(Word& Key, TShiftState Shift)
         break;
     }
     if (moved) {
+        const TGridCoord before = FCurrent;
         MoveColRow(c, r, !(Shift & ssShift) || !(FOptions & goRangeSelect), true);
         Key = 0;
+        // a cell chosen by the keyboard is chosen as a click on it would choose it
+        if (!(FCurrent == before))
+            Click();
     }
 }
 
