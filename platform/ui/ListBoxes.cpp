@@ -728,12 +728,35 @@ void TCustomListBox::KeyDown(Word& Key, TShiftState Shift)
     case VK_NEXT:
         next = std::min(Count() - 1, std::max(0, FItemIndex) + page);
         break;
+    case VK_SPACE:
+        // the item with the focus is ticked or unticked by itself
+        if (FMultiSelect && FItemIndex >= 0 && (!ExtendedSelect || (Shift & ssCtrl))) {
+            UserSelect(FItemIndex, ssCtrl);
+            Key = 0;
+        }
+        return;
     default:
         return;
     }
     Key = 0;
-    if (next != FItemIndex || !Selected(next))
+    // In a multiple selection the keys may move only the focus, so that
+    // items far apart can be chosen: always without extended selection,
+    // with Ctrl held in it.
+    if (FMultiSelect && (!ExtendedSelect || ((Shift & ssCtrl) && !(Shift & ssShift))))
+        MoveFocus(next);
+    else if (next != FItemIndex || !Selected(next) || (FMultiSelect && SelCount() > 1))
         UserSelect(next, Shift & ~ssCtrl);
+}
+
+void TCustomListBox::MoveFocus(int Index)
+{
+    const int old = FItemIndex;
+    FItemIndex = Index;
+    ScrollIntoView(Index);
+    Invalidate();
+    if (old != FItemIndex && OnChange)
+        OnChange(this);
+    Click();
 }
 
 void TCustomListBox::KeyPress(QChar& Key)

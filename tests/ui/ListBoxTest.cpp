@@ -3,6 +3,7 @@
 #include "platform/ui/CheckLst.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ListBoxes.h"
+#include "tests/support/RealInput.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -10,6 +11,7 @@
 #include <QScrollBar>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -162,6 +164,54 @@ TEST_F(ListBoxTest, MultiSelectExtendsWithShiftAndTogglesWithCtrl)
     Press(l, 20, 1 + h / 2, Qt::ShiftModifier);
     EXPECT_TRUE(l->Selected(0));
     EXPECT_TRUE(l->Selected(1));
+}
+
+// Items far apart are chosen by the keyboard alone: Ctrl moves only the
+// focus and Ctrl+Space ticks the focused item; without extended selection
+// the arrows never change the selection and Space ticks.
+TEST_F(ListBoxTest, MultiSelectChoosesItemsFarApartByKeys)
+{
+    struct Case {
+        const char* Name;
+        bool Extended;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> Keys;
+        const char* Selected;  // "1" per selected item
+        int Focus;
+        int Clicks;
+    };
+    const Qt::KeyboardModifiers none = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+    const Case cases[] = {
+        {"arrows choose one item", true, {{Qt::Key_Down, none}, {Qt::Key_Down, none}}, "0010", 2, 2},
+        {"Shift extends from the anchor", true, {{Qt::Key_Down, none}, {Qt::Key_Down, shift}, {Qt::Key_Down, shift}}, "0111", 3, 3},
+        {"Ctrl moves only the focus", true, {{Qt::Key_Down, ctrl}, {Qt::Key_Down, ctrl}}, "1000", 2, 2},
+        {"Ctrl+Space ticks the focused item", true, {{Qt::Key_Down, ctrl}, {Qt::Key_Down, ctrl}, {Qt::Key_Space, ctrl}}, "1010", 2, 3},
+        {"Ctrl+Space unticks it again", true, {{Qt::Key_Space, ctrl}}, "0000", 0, 1},
+        {"plain Space leaves an extended selection", true, {{Qt::Key_Down, ctrl}, {Qt::Key_Space, none}}, "1000", 1, 1},
+        {"simple: arrows move the focus", false, {{Qt::Key_Down, none}, {Qt::Key_End, none}}, "1000", 3, 2},
+        {"simple: Space ticks", false, {{Qt::Key_Down, none}, {Qt::Key_Space, none}, {Qt::Key_Down, none}, {Qt::Key_Space, none}}, "1110", 2, 4},
+    };
+    for (const Case& c : cases) {
+        auto* l = Make<TListBox>(200);
+        l->SetMultiSelect(true);
+        l->ExtendedSelect = c.Extended;
+        l->SetItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+        l->SetItemIndex(0);
+        l->SetSelected(0, true);
+        int clicks = 0;
+        l->OnClick = [&](TComponent*) { ++clicks; };
+        Form->Show();
+        l->SetFocus();
+        QApplication::processEvents();
+        for (const auto& [key, mods] : c.Keys)
+            realinput::Key(l, key, mods);
+        QString selected;
+        for (int i = 0; i < l->Count(); ++i)
+            selected += l->Selected(i) ? QLatin1Char('1') : QLatin1Char('0');
+        EXPECT_EQ(selected, QString::fromLatin1(c.Selected)) << c.Name;
+        EXPECT_EQ(l->ItemIndex(), c.Focus) << c.Name;
+        EXPECT_EQ(clicks, c.Clicks) << c.Name;
+        delete l;
+    }
 }
 
 TEST_F(ListBoxTest, CheckBoxPressTogglesOnceButTextPressOnlySelects)
