@@ -139,6 +139,12 @@ bool TControlBridge::KeyPress(TControl* Control, QWidget* Widget, QKeyEvent* E, 
             return true;
         if (form && (key == VK_RETURN || key == VK_ESCAPE) && !ctl->WantsKey(key, shift) && form->DialogKey(key, shift))
             return true;
+        // Tab leaves a self-painted control that does not take it for the
+        // next one of the window (the window system's own controls move on by themselves)
+        if (form && !Native && key == VK_TAB && !(shift & (ssCtrl | ssAlt)) && !ctl->WantsKey(key, shift)) {
+            form->SelectNext(ctl, !(shift & ssShift), true);
+            return true;
+        }
         // Alt+letter goes to the caption that carries it; a focused self-painted
         // button takes no typing, so there the plain letter counts too
         const bool plainOnButton = shift == 0 && dynamic_cast<TDialogKeyTarget*>(ctl) && IsAcceleratorKey(key, ssAlt);

@@ -60,6 +60,10 @@ void TControl::EnsureWidget() const
         FWidget->setVisible(FVisible);
     if (auto* w = dynamic_cast<TWinControl*>(self); w && !w->FCtl3D)
         w->Ctl3DChanged();
+    // a self-painted control that is a tab stop is one for the window
+    // system's own controls too, whose Tab goes round without asking us
+    if (auto* w = dynamic_cast<TWinControl*>(self); w && w->FTabStop && dynamic_cast<TControlWidget*>(FWidget))
+        FWidget->setFocusPolicy(Qt::StrongFocus);
 }
 
 QWidget* TControl::Widget() const
