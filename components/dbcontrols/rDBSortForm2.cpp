@@ -42,6 +42,12 @@ TrDBSortForm2::TrDBSortForm2(TComponent* AOwner) : TrDBDlgBaseForm(AOwner)
     grSort->SetColWidths(ColField, 153);
     grSort->SetColWidths(ColDesc, 69);
     grSort->SetLeftCol(0);
+    // a field picked from the column's list, by mouse or by keys (the list
+    // column takes no typing, so each text set here is a choice)
+    grSort->OnSetEditText = [this](TComponent*, int ACol, int ARow, const QString&) {
+        if (ACol == ColField)
+            AddRowAfterChoice(ARow);
+    };
     btUp = PlaceControl<TrButton>(this, this, 276, 24, 26, 24);
     SetButtonGlyph(btUp, dgMoveUp);
     btUp->SetHint(dbctltxt::MoveUpHint);
@@ -74,9 +80,12 @@ TrDBSortForm2::TrDBSortForm2(TComponent* AOwner) : TrDBDlgBaseForm(AOwner)
         if (i >= 0)
             LoadSavedSort(int(reinterpret_cast<intptr_t>(lbSavedSort->Objects(i))));
     };
+    // a double click applies the saved sort and leaves the dialog open
     lbSavedSort->OnDblClick = [this](TComponent*) {
-        if (lbSavedSort->ItemIndex() >= 0)
-            btOkClick();
+        if (const int i = lbSavedSort->ItemIndex(); i >= 0) {
+            LoadSavedSort(int(reinterpret_cast<intptr_t>(lbSavedSort->Objects(i))));
+            TrySort();
+        }
     };
     btDelSort->OnClick = [this](TComponent*) { DeleteSavedSort(); };
     // Without a global property file there is nowhere to save to.
@@ -179,8 +188,12 @@ void TrDBSortForm2::SetRowField(int Row, const QString& Caption, bool Descending
         return;
     grSort->SetCells(ColField, Row, Caption);
     grSort->SetCells(ColDesc, Row, Descending ? QStringLiteral("1") : QString());
-    // A field chosen in the "*" row makes a new last row.
-    if (Row == grSort->RowCount() - 1 && !Caption.isEmpty()) {
+    AddRowAfterChoice(Row);
+}
+
+void TrDBSortForm2::AddRowAfterChoice(int Row)
+{
+    if (Row == grSort->RowCount() - 1 && !grSort->Cells(ColField, Row).isEmpty()) {
         grSort->SetRowCount(grSort->RowCount() + 1);
         grSort->SetCells(ColField, grSort->RowCount() - 1, QString());
         grSort->SetCells(ColDesc, grSort->RowCount() - 1, QString());

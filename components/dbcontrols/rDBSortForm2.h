@@ -71,6 +71,8 @@ protected:
 
 private:
     void SwapRows(int A, int B);
+    // A field chosen in the "*" row makes a new last row.
+    void AddRowAfterChoice(int Row);
     QStringList FN;
     QStringList FL;
 };

@@ -11,8 +11,11 @@
 #include "components/grid/rDBGrid.h"
 #include "components/grid/rDBGridSorter.h"
 #include "components/stringgrid/rStringGridEd.h"
+#include "components/stringgrid/rStringGridEdInplaceEdit.h"
 #include "tests/dbcontrols/ClubsGridFixture.h"
 #include "tests/dbcontrols/GlobalPropFile.h"
+#include "tests/dbcontrols/KeyboardSteps.h"
+#include "tests/support/RealInput.h"
 
 #include <QTemporaryDir>
 #include <functional>
@@ -196,6 +199,87 @@ TEST_F(SortDialogTest, SavedSortMenuAppliesTheChosenSortNotTheSlotAtItsPlace)
     EXPECT_FALSE(SortRec_ActiveSortIdx(grid, 0));
     EXPECT_EQ(grid->SortFieldName(), QStringLiteral("CLUB_ABBR"));
     actions.SetActiveGrid(nullptr);
+}
+
+// Criteria chosen in the '*' row by the operator: each choice adds a row,
+// and Ok sorts an unsorted grid by them; by keys (the list opened with F4)
+// and by the mouse (a double click opens the list, a click chooses).
+TEST_F(SortDialogTest, FieldChosenInTheLastRowAddsACriterion)
+{
+    struct Case {
+        const char* Name;
+        bool Mouse;
+    };
+    for (const Case c : {Case{"keys", false}, Case{"mouse", true}}) {
+        ASSERT_TRUE(grid->ChangeSortEx(QString(), QString()));
+        QStringList chosen;
+        const bool applied = Run([&](TrDBSortForm2* f) {
+            EXPECT_EQ(f->SortRowCount(), 2) << c.Name << ": an unsorted grid opens with the '*' row alone";
+            TrStringGridEd* g = f->grSort;
+            // the second field of the list in the '*' row, then the first one
+            for (int pick : {1, 0}) {
+                const int star = g->RowCount() - 1;
+                if (c.Mouse) {
+                    const TRect r = g->CellRect(1, star);
+                    realinput::Click(g, QPoint(r.Left + 5, r.Top + 5));
+                    realinput::Click(g, QPoint(r.Left + 5, r.Top + 5), true);
+                    TPopupListbox* list = g->InplaceEditorEd() ? g->InplaceEditorEd()->PickListEd() : nullptr;
+                    EXPECT_TRUE(list && list->Visible()) << c.Name;
+                    if (!list || !list->Visible())
+                        return int(mrCancel);
+                    const TRect item = list->ItemRect(pick);
+                    realinput::Click(list, QPoint(item.Left + 5, item.Top + 3));
+                } else {
+                    EXPECT_TRUE(TabTo(f, g)) << c.Name;
+                    while (g->Row() < star)
+                        realinput::Key(g, Qt::Key_Down);
+                    while (g->Col() < 1)
+                        realinput::Key(g, Qt::Key_Right);
+                    realinput::Key(g, Qt::Key_F4);
+                    for (int i = 0; i <= pick; ++i)
+                        realinput::Key(g, Qt::Key_Down);
+                    realinput::Key(g, Qt::Key_Return);
+                }
+                chosen << f->FieldNames().value(f->FieldCaptions().indexOf(f->CellText(1, star)));
+                EXPECT_EQ(f->CellText(1, star), f->FieldCaptions().value(pick)) << c.Name;
+                EXPECT_EQ(f->SortRowCount(), star + 2) << c.Name << ": a new '*' row";
+                EXPECT_EQ(f->CellText(0, star), QString::number(star)) << c.Name << ": numbered";
+                EXPECT_EQ(f->CellText(0, star + 1), QStringLiteral("*")) << c.Name;
+            }
+            EXPECT_TRUE(TabTo(f, f->btOk)) << c.Name;
+            realinput::Key(f->btOk, Qt::Key_Return);
+            return int(mrNone);
+        });
+        EXPECT_TRUE(applied) << c.Name;
+        EXPECT_EQ(grid->SortFieldName(), chosen.join(QLatin1Char(','))) << c.Name;
+    }
+}
+
+// A double click on a saved sort applies it and leaves the dialog open.
+TEST_F(SortDialogTest, DoubleClickOnASavedSortAppliesItAndStays)
+{
+    QTemporaryDir dir;
+    auto file = OpenGlobalFile(dir.filePath(QStringLiteral("sorvex.ini")));
+    form->SetName(QStringLiteral("fmClubs"));
+    grid->SetName(QStringLiteral("grClubs"));
+    Run([&](TrDBSortForm2* f) {
+        f->DeleteAllRows();
+        f->SetRowField(1, QStringLiteral("CLUB_NAME"), true);
+        EXPECT_TRUE(f->SaveSorting(QStringLiteral("Nimi")));
+        return int(mrCancel);
+    });
+    bool stayed = false;
+    const bool ok = Run([&](TrDBSortForm2* f) {
+        const TRect item = f->lbSavedSort->ItemRect(0);
+        realinput::Click(f->lbSavedSort, QPoint(item.Left + 5, item.Top + 3), true);
+        EXPECT_EQ(grid->SortFieldName(), QStringLiteral("CLUB_NAME")) << "applied";
+        EXPECT_EQ(grid->SortDirections(), QStringLiteral("D"));
+        stayed = f->Visible() && f->ModalResult() == mrNone;
+        return int(mrCancel);
+    });
+    EXPECT_TRUE(stayed) << "the dialog stays open";
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Column("CLUB_ID").first(), QStringLiteral("5")) << "by name, descending";
 }
 
 }  // namespace
