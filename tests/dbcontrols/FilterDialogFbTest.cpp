@@ -10,6 +10,8 @@
 #include "platform/database/Fields.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/dbcontrols/ClubsGridFixture.h"
+#include "tests/dbcontrols/KeyboardSteps.h"
+#include "tests/support/RealInput.h"
 
 #include <QTemporaryDir>
 #include <functional>
@@ -89,6 +91,49 @@ TEST_F(FilterDialogTest, ConditionsBuiltTestedAndApplied)
     EXPECT_FALSE(clubs->Filtered());
     EXPECT_TRUE(clubs->Filter().isEmpty());
     EXPECT_EQ(Count(), 5);
+}
+
+// Without the mouse: the arrows move to a field and a comparison, and the
+// condition is built on the highlighted ones (the value editors follow).
+TEST_F(FilterDialogTest, KeyboardChosenFieldAndComparisonMakeTheCondition)
+{
+    const bool applied = Run([&](TrDBFilterForm* f) -> int {
+        auto row = [&](TrStringGridEd* G, const QString& Text, int Col) {
+            EXPECT_TRUE(TabTo(f, G));
+            while (G->Row() > 0)
+                realinput::Key(G, Qt::Key_Up);
+            for (int i = 0; i < G->RowCount() && G->Cells(Col, G->Row()) != Text; ++i)
+                realinput::Key(G, Qt::Key_Down);
+            EXPECT_EQ(G->Cells(Col, G->Row()), Text);
+        };
+        auto type = [&](TControl* Into, const QString& Text) {
+            EXPECT_TRUE(TabTo(f, Into));
+            realinput::Type(f, Text);
+        };
+        auto add = [&] {
+            EXPECT_TRUE(TabTo(f, f->btAdd));
+            realinput::Key(f, Qt::Key_Space);
+        };
+        row(f->sgPol, QStringLiteral("CLUB_NAME"), 1);
+        EXPECT_TRUE(f->eValue->Visible()) << "a text field takes its value in the value box";
+        row(f->sgSign, QStringLiteral("start with"), 0);
+        type(f->eValue, QStringLiteral("For"));
+        add();
+        EXPECT_EQ(f->eRes->Text(), QStringLiteral("([CLUB_NAME] LIKE 'For*')"));
+        row(f->sgPol, QStringLiteral("CLUB_ID"), 1);
+        EXPECT_TRUE(f->eValNum1->Visible()) << "a number field takes a number";
+        row(f->sgSign, QStringLiteral("is between"), 0);
+        EXPECT_TRUE(f->eValNum2->Visible()) << "\"is between\" shows the second number";
+        type(f->eValNum1, QStringLiteral("2"));
+        type(f->eValNum2, QStringLiteral("4"));
+        add();
+        EXPECT_EQ(f->eRes->Text(), QStringLiteral("([CLUB_NAME] LIKE 'For*') AND ([CLUB_ID]>=2) AND ([CLUB_ID]<=4)"));
+        EXPECT_TRUE(TabTo(f, f->btOk));
+        realinput::Key(f, Qt::Key_Return);
+        return int(mrNone);
+    });
+    EXPECT_TRUE(applied);
+    EXPECT_EQ(Count(), 1) << "Forest Runners alone";
 }
 
 // The value hook learns the field the condition is about and may change the
