@@ -298,7 +298,6 @@ void TCustomListBox::UserSelect(int Index, TShiftState Shift)
 {
     if (Index < 0 || Index >= Count())
         return;
-    const int old = FItemIndex;
     if (FMultiSelect) {
         if (ExtendedSelect && (Shift & ssShift) && FAnchor >= 0) {
             std::fill(FSelected.begin(), FSelected.end(), false);
@@ -312,18 +311,12 @@ void TCustomListBox::UserSelect(int Index, TShiftState Shift)
             FSelected[size_t(Index)] = true;
             FAnchor = Index;
         }
-        FItemIndex = Index;
     } else {
         std::fill(FSelected.begin(), FSelected.end(), false);
         FSelected[size_t(Index)] = true;
-        FItemIndex = Index;
         FAnchor = Index;
     }
-    ScrollIntoView(Index);
-    Invalidate();
-    if (old != FItemIndex && OnChange)
-        OnChange(this);
-    Click();
+    MoveFocus(Index);
 }
 
 // ---- geometry -------------------------------------------------------------------------------

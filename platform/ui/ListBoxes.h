@@ -145,7 +145,7 @@ protected:
     int ItemHeightOf(int Index) const;
     // Changes the current item as the user does (scrolls it into view, raises OnChange and OnClick).
     void UserSelect(int Index, TShiftState Shift);
-    // Moves the focus of a multiple selection, leaving what is selected.
+    // Moves the focus, leaving what is selected (raises OnChange and OnClick).
     void MoveFocus(int Index);
     void UpdateScrollBar();
     void ScrollIntoView(int Index);

@@ -49,6 +49,23 @@ protected:
             r << clubs->FieldByName(QString::fromLatin1(Name))->AsString();
         return r;
     }
+    // The global property file in Dir, with the grid named as on its window.
+    std::unique_ptr<TPropSaveFile> SavedSortsFile(const QTemporaryDir& Dir)
+    {
+        form->SetName(QStringLiteral("fmClubs"));
+        grid->SetName(QStringLiteral("grClubs"));
+        return OpenGlobalFile(Dir.filePath(QStringLiteral("sorvex.ini")));
+    }
+    // Saves a sort by one field under Name.
+    void SaveSort(const QString& Name, const char* Field, bool Descending)
+    {
+        Run([&](TrDBSortForm2* f) {
+            f->DeleteAllRows();
+            f->SetRowField(1, QString::fromLatin1(Field), Descending);
+            EXPECT_TRUE(f->SaveSorting(Name));
+            return int(mrCancel);
+        });
+    }
     TrDBGridSorter_FireDac* sorter = nullptr;
 };
 
@@ -159,18 +176,9 @@ TEST_F(SortDialogTest, SavedSortsListedAppliedDeletedAndRefusedWhenFull)
 TEST_F(SortDialogTest, SavedSortMenuAppliesTheChosenSortNotTheSlotAtItsPlace)
 {
     QTemporaryDir dir;
-    auto file = OpenGlobalFile(dir.filePath(QStringLiteral("sorvex.ini")));
-    form->SetName(QStringLiteral("fmClubs"));
-    grid->SetName(QStringLiteral("grClubs"));
-    Run([&](TrDBSortForm2* f) {
-        f->DeleteAllRows();
-        f->SetRowField(1, QStringLiteral("CLUB_NAME"), true);
-        EXPECT_TRUE(f->SaveSorting(QStringLiteral("Zeta")));  // slot 0
-        f->DeleteAllRows();
-        f->SetRowField(1, QStringLiteral("CLUB_ABBR"), false);
-        EXPECT_TRUE(f->SaveSorting(QStringLiteral("Alpha")));  // slot 1
-        return int(mrCancel);
-    });
+    auto file = SavedSortsFile(dir);
+    SaveSort(QStringLiteral("Zeta"), "CLUB_NAME", true);    // slot 0
+    SaveSort(QStringLiteral("Alpha"), "CLUB_ABBR", false);  // slot 1
     TrDBAction actions(nullptr);
     InstallDBActionDialogs(&actions);
     actions.SetActiveGrid(grid);
@@ -259,15 +267,8 @@ TEST_F(SortDialogTest, FieldChosenInTheLastRowAddsACriterion)
 TEST_F(SortDialogTest, DoubleClickOnASavedSortAppliesItAndStays)
 {
     QTemporaryDir dir;
-    auto file = OpenGlobalFile(dir.filePath(QStringLiteral("sorvex.ini")));
-    form->SetName(QStringLiteral("fmClubs"));
-    grid->SetName(QStringLiteral("grClubs"));
-    Run([&](TrDBSortForm2* f) {
-        f->DeleteAllRows();
-        f->SetRowField(1, QStringLiteral("CLUB_NAME"), true);
-        EXPECT_TRUE(f->SaveSorting(QStringLiteral("Nimi")));
-        return int(mrCancel);
-    });
+    auto file = SavedSortsFile(dir);
+    SaveSort(QStringLiteral("Nimi"), "CLUB_NAME", true);
     bool stayed = false;
     const bool ok = Run([&](TrDBSortForm2* f) {
         const TRect item = f->lbSavedSort->ItemRect(0);

@@ -40,6 +40,19 @@ void Check(TCustomGrid* Grid, TForm* Form, const Gesture& G, int& Clicks)
     EXPECT_EQ(Grid->Col(), G.ColAfter) << G.Name;
 }
 
+// A grid of the class filling a window of its own, counting its clicks.
+template <class TGrid>
+TGrid* PlaceGrid(std::unique_ptr<TForm>& Form, int& Clicks)
+{
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(0, 0, 400, 300);
+    auto* grid = new TGrid(Form.get());
+    grid->SetParent(Form.get());
+    grid->SetBounds(0, 0, 380, 280);
+    grid->OnClick = [&Clicks](TComponent*) { ++Clicks; };
+    return grid;
+}
+
 }  // namespace
 
 TEST(GridKeyClickTest, StringGridClicksOncePerChoice)
@@ -53,15 +66,11 @@ TEST(GridKeyClickTest, StringGridClicksOncePerChoice)
         {"a mouse click on another cell", Qt::Key_unknown, 2, 3, 1, 3, 2},
     };
     for (const Gesture& g : gestures) {
-        auto form = std::make_unique<TForm>(nullptr);
-        form->SetBounds(0, 0, 400, 300);
-        auto* grid = new TStringGrid(form.get());
-        grid->SetParent(form.get());
-        grid->SetBounds(0, 0, 380, 280);
+        std::unique_ptr<TForm> form;
+        int clicks = 0;
+        auto* grid = PlaceGrid<TStringGrid>(form, clicks);
         grid->SetColCount(4);
         grid->SetRowCount(5);
-        int clicks = 0;
-        grid->OnClick = [&](TComponent*) { ++clicks; };
         Check(grid, form.get(), g, clicks);
     }
 }
@@ -84,14 +93,10 @@ TEST(GridKeyClickTest, DataGridClicksWhenAKeyTakesItToAnotherRecord)
         data.First();
         TDataSource source;
         source.SetDataSet(&data);
-        auto form = std::make_unique<TForm>(nullptr);
-        form->SetBounds(0, 0, 400, 300);
-        auto* grid = new TDBGrid(form.get());
-        grid->SetParent(form.get());
-        grid->SetBounds(0, 0, 380, 280);
-        grid->SetDataSource(&source);
+        std::unique_ptr<TForm> form;
         int clicks = 0;
-        grid->OnClick = [&](TComponent*) { ++clicks; };
+        auto* grid = PlaceGrid<TDBGrid>(form, clicks);
+        grid->SetDataSource(&source);
         Check(grid, form.get(), g, clicks);
         if (g.Clicks > 0 && g.Key != Qt::Key_Right) {
             EXPECT_EQ(data.RecNo(), g.RowAfter) << g.Name;
