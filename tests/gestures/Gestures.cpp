@@ -48,9 +48,10 @@ TDataSet* DataOf(TDataSource* Source)
     return d && d->Active() ? d : nullptr;
 }
 
+// A list that drops down: combo boxes, lookup lists and a grid cell's pick list.
 bool IsCombo(TWinControl* C)
 {
-    return dynamic_cast<TComboBox*>(C) || dynamic_cast<TDBLookupComboBox*>(C);
+    return dynamic_cast<TComboBox*>(C) || dynamic_cast<TDBLookupComboBox*>(C) || dynamic_cast<TInplaceEditList*>(C);
 }
 
 // How many entries a list offers; -1 for a control that is no list.
@@ -60,6 +61,9 @@ int Entries(TWinControl* C)
         return c->Count();
     if (auto* l = dynamic_cast<TDBLookupComboBox*>(C))
         return DataOf(l->ListSource()) && !l->ReadOnly ? DataOf(l->ListSource())->RecordCount() : 0;
+    if (auto* e = dynamic_cast<TInplaceEditList*>(C))
+        // a list of its own is filled as it drops down
+        return e->PickListActive() ? int(e->PickList.size()) : 2;
     if (dynamic_cast<TPopupDataList*>(C) || dynamic_cast<TPopupPickList*>(C))
         return -1;
     if (auto* l = dynamic_cast<TDBLookupListBase*>(C))
@@ -80,6 +84,8 @@ QString Choice(TWinControl* C)
         return QString::number(c->ItemIndex()) + QLatin1Char('|') + c->Text();
     if (auto* l = dynamic_cast<TDBLookupComboBox*>(C))
         return l->KeyValue().toString();
+    if (auto* e = dynamic_cast<TInplaceEditList*>(C))
+        return e->Text();
     if (auto* l = dynamic_cast<TDBLookupListBase*>(C))
         return l->KeyValue().toString();
     if (auto* l = dynamic_cast<TCustomListBox*>(C))
@@ -97,6 +103,8 @@ bool Dropped(TWinControl* C)
         return c->DroppedDown();
     if (auto* l = dynamic_cast<TDBLookupComboBox*>(C))
         return l->ListVisible();
+    if (auto* e = dynamic_cast<TInplaceEditList*>(C))
+        return e->ListVisible();
     return false;
 }
 
@@ -264,6 +272,8 @@ void CloseLists(TCustomForm* Form)
             combo->SetDroppedDown(false);
         if (auto* lookup = dynamic_cast<TDBLookupComboBox*>(c); lookup && lookup->ListVisible())
             lookup->CloseUp(false);
+        if (auto* cell = dynamic_cast<TInplaceEditList*>(c); cell && cell->ListVisible())
+            cell->CloseUp(false);
     }
     Settle();
 }

@@ -13,6 +13,7 @@
 #include "components/dbcontrols/rDBFilterSaver.h"
 #include "components/dbcontrols/rDBFindForm.h"
 #include "components/dbcontrols/rDBSortForm2.h"
+#include "components/stringgrid/rStringGridEd.h"
 #include "components/grid/TrDBAction.h"
 #include "components/grid/TrDBGridCellParamsForm.h"
 #include "components/grid/rDBGrid.h"
@@ -62,6 +63,17 @@ void ThroughColumns(GestureDesk&, TCustomForm* F)
         ClickMiddle(columns->btGroupSettings);
 }
 
+// The "Field" cell of the sort dialog's new ("*") row, its editor shown.
+void NewSortRow(TCustomForm* F)
+{
+    TrStringGridEd* g = dynamic_cast<TrDBSortForm2*>(F)->grSort;
+    const TRect cell = g->CellRect(1, g->RowCount() - 1);
+    Click(g, QPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2));
+    gesture::Settle();
+    Key(F, Qt::Key_F2);
+    gesture::Settle();
+}
+
 // Left without a choice: closed, the grid as it was.
 void GridAsItWas(GestureDesk& D, const TSeen& S)
 {
@@ -76,6 +88,7 @@ const TWindowUnderTest Columns{"Columns", Action(&TrDBAction::accColumns), IsWin
 const TWindowUnderTest FieldGroups{"FieldGroups", Action(&TrDBAction::accColumns), IsWindow<TrDBFieldsGroupForm>,
                                    ThroughColumns};
 const TWindowUnderTest Sort{"Sort", Action(&TrDBAction::acsSortDlg), IsWindow<TrDBSortForm2>};
+const TWindowUnderTest SortField{"SortField", Action(&TrDBAction::acsSortDlg), IsWindow<TrDBSortForm2>, nullptr, NewSortRow};
 const TWindowUnderTest Properties{"TableProperties", Action(&TrDBAction::acoProperties), IsWindow<TrDBGridPropsForm>};
 const TWindowUnderTest Highlight{"Highlight", Action(&TrDBAction::acoColor), IsWindow<TrDBGridCellParamsForm>};
 
@@ -104,6 +117,9 @@ std::vector<TGestureRow> Rows()
         rows.push_back({w, G::ListKeys});
         rows.push_back({w, G::ListClick});
     }
+    // a field chosen for a new sort row in the cell's own list
+    rows.push_back({&SortField, G::ListKeys, nullptr, {}, true});
+    rows.push_back({&SortField, G::ListClick, nullptr, {}, true});
     return rows;
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/ui/Forms.h"
 
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,6 +52,10 @@ TSeen Go(GestureDesk& Desk, const TGestureRow& Row, int Index)
         gesture::Settle();
         if (Row.WithWork && w.Work)
             w.Work(F);
+        // SORVEX_DRIVER_SHOTS keeps a picture of each window as the gesture meets it.
+        if (const QString shots = qEnvironmentVariable("SORVEX_DRIVER_SHOTS"); !shots.isEmpty() && Index == 0)
+            F->Widget()->grab().save(shots + QStringLiteral("/gesture_") + QString::fromStdString(RowName(Row)) +
+                                     QStringLiteral(".png"));
         Desk.Boxes.clear();
         gesture::Perform(F, Row.Gesture, Index, seen);
         seen.Boxes = Desk.Boxes;
