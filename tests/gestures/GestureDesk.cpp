@@ -1,6 +1,7 @@
 #include "tests/gestures/GestureDesk.h"
 
 #include "data/vrkDataModule.h"
+#include "devices/vrkDeviceList.h"
 #include "devices/vrkEmitReader.h"
 #include "devices/vrkResultBoard.h"
 #include "platform/ui/Forms.h"
@@ -14,6 +15,7 @@
 #include "results/vrkSaldoMaksu.h"
 #include "tests/eventdb/EventDbFixture.h"
 #include "tests/gestures/Gestures.h"
+#include "tests/support/PtyPair.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -68,6 +70,8 @@ GestureDesk::GestureDesk(TKind Kind)
 
 GestureDesk::~GestureDesk()
 {
+    if (formEmitReader)
+        formEmitReader->StopDevice();
     FOwner.reset();
     formResultsClass = nullptr;
     formResultsClass2 = nullptr;
@@ -104,6 +108,13 @@ void GestureDesk::CreateWindows()
     Create(o, formSaldoMaksu);
     formEmitReader->SetRefreshAction(formMain->actLaitteetVirkista);
     FRunsAtStart = Value(QStringLiteral("select count(*) from vrk_results_class")).toInt();
+}
+
+void GestureDesk::StartReader()
+{
+    FReaderPort = std::make_unique<PtyPair>();
+    formMain->n_chip_reader_com = FReaderPort->NearPath();
+    refreshDevices();
 }
 
 MainTestFixture& GestureDesk::Fixture()

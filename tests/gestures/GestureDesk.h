@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class PtyPair;
 class TCustomForm;
 
 class GestureDesk {
@@ -50,6 +51,8 @@ public:
     QString Note;
 
     TrDBAction& Actions();
+    // The card reader started on a pseudo-terminal, as "Aloita" starts it.
+    void StartReader();
     TFakeHost Host;
 
 private:
@@ -58,6 +61,7 @@ private:
     std::unique_ptr<WorkingMainWindow> FWorking;
     std::unique_ptr<MainTestFixture> FFirstStart;
     std::unique_ptr<TComponent> FOwner;
+    std::unique_ptr<PtyPair> FReaderPort;
     std::deque<int> FAnswers;
     int FRunsAtStart = 0;
     int FCards = 0;

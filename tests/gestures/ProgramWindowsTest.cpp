@@ -134,10 +134,12 @@ void FirstStart(GestureDesk&) { formMain->StartUp(); }
 
 void DeviceForm(GestureDesk&) { formEmitReader->Show(); }
 
-// The board shown by "Tulostaulu", waiting for its next card: reading waits
-// with it.
-void ResultBoard(GestureDesk&)
+// The board shown by "Tulostaulu" at a started desk, waiting for its next
+// card: reading waits with it.
+void ResultBoard(GestureDesk& D)
 {
+    D.StartReader();
+    ASSERT_TRUE(formEmitReader->EmitDeviceStarted());
     formMain->bResultBoardVisible = true;
     formResultBoard->Show();
     formEmitReader->DisableDevice();
@@ -215,11 +217,11 @@ void ReadLetGoAfterAsking(GestureDesk& D, const TSeen& S)
     ReadLetGo(D, S);
 }
 
-void ReadKept(GestureDesk& D, const TSeen& S)
+// "No" to the question: the dialog stays with the read in hand.
+void ReadKept(GestureDesk&, const TSeen& S)
 {
     EXPECT_TRUE(S.OpenAfter);
     EXPECT_EQ(S.Boxes.size(), 1);
-    EXPECT_EQ(D.NewRuns(), 1);
 }
 
 void PaymentUnchanged(GestureDesk& D, const TSeen& S)
@@ -302,9 +304,8 @@ using G = TGesture;
 std::vector<TGestureRow> Rows()
 {
     return {
-        {&Finish, G::CloseBox, ReadLetGoAfterAsking, {}, false, "pending: finish dialog close box asks before discarding"},
-        {&Finish, G::CloseBox, ReadKept, {IDCANCEL}, false, "pending: finish dialog close box asks before discarding",
-         "_Kept"},
+        {&Finish, G::CloseBox, ReadLetGoAfterAsking},
+        {&Finish, G::CloseBox, ReadKept, {IDNO}, false, nullptr, "_Kept"},
         {&Finish, G::Escape, ReadLetGo},
         {&Finish, G::EnterInEdit},
         {&Finish, G::ListKeys},
@@ -316,9 +317,10 @@ std::vector<TGestureRow> Rows()
         {&Older, G::ListKeys},
         {&Older, G::ListClick},
 
-        {&CheckIn, G::CloseBox, ReadLetGo, {}, false, "pending: check-in close box"},
+        {&CheckIn, G::CloseBox, ReadLetGo},
         {&CheckIn, G::Escape, ReadLetGo},
-        {&CheckIn, G::EnterInEdit, nullptr, {}, false, "pending: check-in Enter-while-typing"},
+        {&CheckIn, G::EnterInEdit, nullptr, {}, false,
+         "pending: check-in Enter-while-typing (an OK refused for a missing person wipes a typed price or info)"},
         {&CheckIn, G::ListKeys},
         {&CheckIn, G::ListClick},
 
@@ -375,7 +377,7 @@ std::vector<TGestureRow> Rows()
         {&Devices, G::ListKeys},
         {&Devices, G::ListClick},
 
-        {&Board, G::CloseBox, BoardGoneReadingOn, {}, false, "pending: board close keeps reading"},
+        {&Board, G::CloseBox, BoardGoneReadingOn},
         {&Board, G::Escape, BoardStays},
     };
 }

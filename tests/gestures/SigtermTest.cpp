@@ -84,8 +84,7 @@ std::vector<TSigtermRow> Rows()
              ASSERT_TRUE(D.d.Key(QStringLiteral("formMain.tabKasittely"), QStringLiteral("Left"))) << S(D.d.LastError());
              D.ReadCard(44444, QStringLiteral("formResultsClassForest"));
          },
-         [](Desk& D) { EXPECT_EQ(D.Value(kCardRuns), QStringLiteral("0")) << "the unsaved check-in stayed"; },
-         "pending: check-in close box (the end closes it the same way)"},
+         [](Desk& D) { EXPECT_EQ(D.Value(kCardRuns), QStringLiteral("0")) << "the unsaved check-in stayed"; }},
         {"CourseEditor", true,
          [](Desk& D) {
              ASSERT_TRUE(D.d.Click(QStringLiteral("formMain.actRadatMuokkaa"))) << S(D.d.LastError());
