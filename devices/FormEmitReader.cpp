@@ -150,6 +150,8 @@ void TFormEmitReader::BuildLayout()
     btnOK->SetCaption(QStringLiteral("OK"));
     btnOK->SetBounds(325, 192, 75, 25);
     btnOK->OnClick = [this](TComponent*) { Close(); };
+    // Every choice is written as it is made, so Escape leaves the form as OK does.
+    btnOK->SetCancel(true);
     cbbLukulaite->OnChange = [this](TComponent* S) { cbbLukulaiteChange(S); };
     cbbLukulaiteCom->OnChange = [this](TComponent* S) { cbbLukulaiteComChange(S); };
     cbbTulostin->OnChange = [this](TComponent* S) { cbbTulostinChange(S); };

@@ -99,6 +99,15 @@ TformSaldoMaksu::TformSaldoMaksu(TComponent* AOwner) : TForm(AOwner)
         if (FPayment->Ok())
             SetModalResult(mrOk);
     };
+    // Escape leaves as the close box does: what the fields already wrote stays,
+    // nothing more is paid or cancelled ("Peruuta maksu" cancels the payment).
+    SetKeyPreview(true);
+    OnKeyDown = [this](TComponent*, Word& Key, TShiftState) {
+        if (Key == VK_ESCAPE) {
+            Key = 0;
+            Close();
+        }
+    };
 }
 
 void TformSaldoMaksu::Prepare(TResultsClassForestRun& CheckIn)

@@ -18,16 +18,6 @@ QString Where(TCustomForm* Form, const TComponent* C)
     return form + QLatin1Char('.') + name;
 }
 
-// Shown and usable as far as the window goes: the window itself may be
-// hidden while it is looked at.
-bool Reachable(const TControl* C, const TCustomForm* Form)
-{
-    for (const TControl* p = C; p && p != Form; p = p->Parent())
-        if (!p->Visible() || !p->Enabled())
-            return false;
-    return true;
-}
-
 bool ActionRuns(const TBasicAction* A)
 {
     return A && A->OnExecute != nullptr;
@@ -45,16 +35,6 @@ bool IsPushButton(const TControl* C)
     if (auto* t = dynamic_cast<const TToolButton*>(C))
         return t->Style() != tbsSeparator && t->Style() != tbsDivider;
     return dynamic_cast<const TButton*>(C) || IsFramedButton(C);
-}
-
-void EachControl(TWinControl* Parent, const std::function<void(TControl*)>& Visit)
-{
-    for (int i = 0; i < Parent->ControlCount(); ++i) {
-        TControl* c = Parent->Controls(i);
-        Visit(c);
-        if (auto* w = dynamic_cast<TWinControl*>(c))
-            EachControl(w, Visit);
-    }
 }
 
 // The window's menus: those it owns, those its controls pop up and the
@@ -88,6 +68,24 @@ void EachItem(TMenuItem* Parent, const std::function<void(TMenuItem*)>& Visit)
 }
 
 }  // namespace
+
+bool Reachable(const TControl* C, const TCustomForm* Form)
+{
+    for (const TControl* p = C; p && p != Form; p = p->Parent())
+        if (!p->Visible() || !p->Enabled())
+            return false;
+    return true;
+}
+
+void EachControl(TWinControl* Parent, const std::function<void(TControl*)>& Visit)
+{
+    for (int i = 0; i < Parent->ControlCount(); ++i) {
+        TControl* c = Parent->Controls(i);
+        Visit(c);
+        if (auto* w = dynamic_cast<TWinControl*>(c))
+            EachControl(w, Visit);
+    }
+}
 
 QStringList UnhandledControls(TCustomForm* Form)
 {

@@ -7,9 +7,18 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class TControl;
 class TCustomForm;
 class TPopupMenu;
+class TWinControl;
+
+// Every control on a parent, depth first in the parent's control order.
+void EachControl(TWinControl* Parent, const std::function<void(TControl*)>& Visit);
+// Shown and usable as far as the window goes: the window itself may be
+// hidden while it is looked at.
+bool Reachable(const TControl* C, const TCustomForm* Form);
 
 // Findings on one window (its controls, its menus and the menus its controls
 // pop up or drop down).

@@ -1,0 +1,281 @@
+#include "tests/gestures/Gestures.h"
+
+#include "platform/database/DataSet.h"
+#include "platform/database/DataSource.h"
+#include "platform/ui/DBCtrls.h"
+#include "platform/ui/DBGrids.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Grids.h"
+#include "platform/ui/ListBoxes.h"
+#include "platform/ui/StdCtrls.h"
+#include "tests/app_main/ControlReach.h"
+#include "tests/support/RealInput.h"
+
+#include <QApplication>
+#include <QWindow>
+
+using namespace realinput;
+
+namespace {
+
+QList<TWinControl*> Collect(TCustomForm* Form, const std::function<bool(TWinControl*)>& Take)
+{
+    QList<TWinControl*> found;
+    EachControl(Form, [&](TControl* c) {
+        auto* w = dynamic_cast<TWinControl*>(c);
+        if (w && Reachable(w, Form) && Take(w))
+            found << w;
+    });
+    return found;
+}
+
+bool Editable(TWinControl* C)
+{
+    if (dynamic_cast<TInplaceEdit*>(C))
+        return false;
+    if (auto* d = dynamic_cast<TDBEdit*>(C))
+        return !d->ReadOnly() && !static_cast<TCustomEdit*>(d)->ReadOnly();
+    if (auto* e = dynamic_cast<TCustomEdit*>(C))
+        return !e->ReadOnly();
+    if (auto* c = dynamic_cast<TComboBox*>(C))
+        return c->Style() == csDropDown || c->Style() == csSimple;
+    return false;
+}
+
+TDataSet* DataOf(TDataSource* Source)
+{
+    TDataSet* d = Source ? Source->DataSet() : nullptr;
+    return d && d->Active() ? d : nullptr;
+}
+
+// A list that drops down: combo boxes, lookup lists and a grid cell's pick list.
+bool IsCombo(TWinControl* C)
+{
+    return dynamic_cast<TComboBox*>(C) || dynamic_cast<TDBLookupComboBox*>(C) || dynamic_cast<TInplaceEditList*>(C);
+}
+
+// How many entries a list offers; -1 for a control that is no list.
+int Entries(TWinControl* C)
+{
+    if (auto* c = dynamic_cast<TComboBox*>(C))
+        return c->Count();
+    if (auto* l = dynamic_cast<TDBLookupComboBox*>(C))
+        return DataOf(l->ListSource()) && !l->ReadOnly ? DataOf(l->ListSource())->RecordCount() : 0;
+    if (auto* e = dynamic_cast<TInplaceEditList*>(C))
+        // a list of its own is filled as it drops down
+        return e->PickListActive() ? int(e->PickList.size()) : 2;
+    if (dynamic_cast<TPopupDataList*>(C) || dynamic_cast<TPopupPickList*>(C))
+        return -1;
+    if (auto* l = dynamic_cast<TDBLookupListBase*>(C))
+        return l->RecordCount();
+    if (auto* l = dynamic_cast<TCustomListBox*>(C))
+        return l->Count();
+    if (auto* g = dynamic_cast<TCustomDBGrid*>(C))
+        return DataOf(g->DataSource()) ? DataOf(g->DataSource())->RecordCount() : 0;
+    if (auto* g = dynamic_cast<TCustomGrid*>(C))
+        return g->RowCount() - g->FixedRows();
+    return -1;
+}
+
+// The entry a list stands on, as text to compare.
+QString Choice(TWinControl* C)
+{
+    if (auto* c = dynamic_cast<TComboBox*>(C))
+        return QString::number(c->ItemIndex()) + QLatin1Char('|') + c->Text();
+    if (auto* l = dynamic_cast<TDBLookupComboBox*>(C))
+        return l->KeyValue().toString();
+    if (auto* e = dynamic_cast<TInplaceEditList*>(C))
+        return e->Text();
+    if (auto* l = dynamic_cast<TDBLookupListBase*>(C))
+        return l->KeyValue().toString();
+    if (auto* l = dynamic_cast<TCustomListBox*>(C))
+        return QString::number(l->ItemIndex());
+    if (auto* g = dynamic_cast<TCustomDBGrid*>(C))
+        return DataOf(g->DataSource()) ? QString::number(DataOf(g->DataSource())->RecNo()) : QString();
+    if (auto* g = dynamic_cast<TCustomGrid*>(C))
+        return QString::number(g->Row());
+    return QString();
+}
+
+bool Dropped(TWinControl* C)
+{
+    if (auto* c = dynamic_cast<TComboBox*>(C))
+        return c->DroppedDown();
+    if (auto* l = dynamic_cast<TDBLookupComboBox*>(C))
+        return l->ListVisible();
+    if (auto* e = dynamic_cast<TInplaceEditList*>(C))
+        return e->ListVisible();
+    return false;
+}
+
+QString TextOf(TWinControl* C)
+{
+    if (auto* e = dynamic_cast<TCustomEdit*>(C))
+        return e->Text();
+    if (auto* c = dynamic_cast<TComboBox*>(C))
+        return c->Text();
+    return QString();
+}
+
+QString NameOf(TWinControl* C)
+{
+    return C->Name().isEmpty() ? QString::fromLatin1(typeid(*C).name()) : C->Name();
+}
+
+// The window system's close event for the window: what its close box and
+// Alt+F4 send.
+void SendClose(TCustomForm* Form)
+{
+    if (QWindow* w = Form->Widget()->window()->windowHandle())
+        w->close();
+}
+
+// Another row of a grid or list box than the current one, in the control's
+// own coordinates; null when there is none on screen.
+bool OtherRowPoint(TWinControl* C, QPoint& At)
+{
+    auto middle = [&](const TRect& R) {
+        At = QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
+        return !R.IsEmpty();
+    };
+    if (auto* l = dynamic_cast<TCustomListBox*>(C)) {
+        const int i = l->ItemIndex() + 1 < l->Count() ? l->ItemIndex() + 1 : l->ItemIndex() - 1;
+        return i >= 0 && middle(l->ItemRect(i));
+    }
+    if (auto* g = dynamic_cast<TCustomGrid*>(C)) {
+        const int col = std::max(g->FixedCols(), g->LeftCol());
+        for (int row : {g->Row() + 1, g->Row() - 1})
+            if (row >= g->FixedRows() && row < g->RowCount() && middle(g->CellRect(col, row)))
+                return true;
+    }
+    return false;
+}
+
+void TypeAndEnter(TCustomForm* Form, TWinControl* Edit, TSeen& Seen)
+{
+    ClickMiddle(Edit);
+    gesture::Settle();
+    Key(Form, Qt::Key_End);
+    Type(Form, QStringLiteral("7"));
+    gesture::Settle();
+    const QString typed = TextOf(Edit);
+    Key(Form, Qt::Key_Return);
+    gesture::Settle();
+    Seen.OpenAfter = Form->Visible();
+    Seen.TextKept = !Seen.OpenAfter || TextOf(Edit) == typed;
+}
+
+// Down (or Up at the end) in the list; a drop-down list is opened with
+// Alt+Down first and its entry taken with Enter.
+void ChooseByKeys(TCustomForm* Form, TWinControl* List, Qt::Key Direction)
+{
+    List->SetFocus();
+    gesture::Settle();
+    if (IsCombo(List)) {
+        Key(Form, Qt::Key_Down, Qt::AltModifier);
+        gesture::Settle();
+        Key(Form, Direction);
+        Key(Form, Qt::Key_Return);
+    } else {
+        Key(Form, Direction);
+    }
+    gesture::Settle();
+}
+
+void ChooseInList(TCustomForm* Form, TGesture G, TWinControl* List, TSeen& Seen)
+{
+    const QString before = Choice(List);
+    if (G == TGesture::ListKeys) {
+        ChooseByKeys(Form, List, Qt::Key_Down);
+        // the last entry goes up instead
+        if (Form->Visible() && Choice(List) == before)
+            ChooseByKeys(Form, List, Qt::Key_Up);
+        Seen.ChoiceTaken = Choice(List) != before;
+    } else if (IsCombo(List)) {
+        // on its drop-down arrow
+        Click(List, QPoint(List->Width() - 8, List->Height() / 2));
+        gesture::Settle();
+        Seen.ChoiceTaken = Dropped(List);
+    } else {
+        QPoint at;
+        if (OtherRowPoint(List, at)) {
+            Click(List, at);
+            gesture::Settle();
+        }
+        Seen.ChoiceTaken = Choice(List) != before;
+    }
+    Seen.OpenAfter = Form->Visible();
+    Seen.ListShown = Dropped(List);
+}
+
+}  // namespace
+
+const char* GestureName(TGesture G)
+{
+    switch (G) {
+    case TGesture::CloseBox: return "CloseBox";
+    case TGesture::Escape: return "Escape";
+    case TGesture::EnterInEdit: return "EnterInEachEdit";
+    case TGesture::ListKeys: return "KeysInEachList";
+    case TGesture::ListClick: return "ClickInEachList";
+    }
+    return "";
+}
+
+namespace gesture {
+
+void Settle()
+{
+    for (int i = 0; i < 4; ++i)
+        QApplication::processEvents();
+}
+
+QList<TWinControl*> Edits(TCustomForm* Form)
+{
+    return Collect(Form, Editable);
+}
+
+QList<TWinControl*> Lists(TCustomForm* Form)
+{
+    return Collect(Form, [](TWinControl* C) { return Entries(C) >= 2; });
+}
+
+void Perform(TCustomForm* Form, TGesture G, int Index, TSeen& Seen)
+{
+    Settle();
+    if (G == TGesture::CloseBox || G == TGesture::Escape) {
+        if (G == TGesture::CloseBox)
+            SendClose(Form);
+        else
+            Key(Form, Qt::Key_Escape);
+        Settle();
+        Seen.OpenAfter = Form->Visible();
+    } else {
+        const QList<TWinControl*> controls = G == TGesture::EnterInEdit ? Edits(Form) : Lists(Form);
+        Seen.Controls = int(controls.size());
+        if (Index >= Seen.Controls)
+            return;
+        TWinControl* c = controls[Index];
+        Seen.Control = NameOf(c);
+        if (G == TGesture::EnterInEdit)
+            TypeAndEnter(Form, c, Seen);
+        else
+            ChooseInList(Form, G, c, Seen);
+    }
+    Seen.ModalResult = Form->ModalResult();
+}
+
+void CloseLists(TCustomForm* Form)
+{
+    for (TWinControl* c : Lists(Form)) {
+        if (auto* combo = dynamic_cast<TComboBox*>(c); combo && combo->DroppedDown())
+            combo->SetDroppedDown(false);
+        if (auto* lookup = dynamic_cast<TDBLookupComboBox*>(c); lookup && lookup->ListVisible())
+            lookup->CloseUp(false);
+        if (auto* cell = dynamic_cast<TInplaceEditList*>(c); cell && cell->ListVisible())
+            cell->CloseUp(false);
+    }
+    Settle();
+}
+
+}  // namespace gesture

@@ -1,0 +1,387 @@
+// A guard over every window of the program against the operator's ways out
+// and through it: the close box, Escape, Enter while typing in each edit, a
+// choice in each list by keys alone and by a single click. Each window is
+// opened as its caller opens it, over the fixture event, and each gesture is
+// sent as a real event; afterwards the database and the window show what
+// that way out gives.
+
+#include "tests/gestures/WindowRow.h"
+
+#include "app/vrkFirstUse.h"
+#include "app/vrkMainForm.h"
+#include "app/vrkSettings.h"
+#include "components/dbcontrols/TrDBEdit.h"
+#include "data/vrkEntities.h"
+#include "devices/vrkChipDispatch.h"
+#include "devices/vrkEmitReader.h"
+#include "devices/vrkResultBoard.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/DBCtrls.h"
+#include "platform/ui/StdCtrls.h"
+#include "resources/MainWindowTexts.h"
+#include "results/vrkClub.h"
+#include "results/vrkCourse.h"
+#include "results/vrkNewClass.h"
+#include "results/vrkPerson.h"
+#include "results/vrkPersonMerge.h"
+#include "results/vrkResultsClass.h"
+#include "results/vrkResultsClassForest.h"
+#include "results/vrkSaldoMaksu.h"
+#include "tests/support/RealInput.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace realinput;
+
+// ---- opening the windows as their callers do ----
+
+void ReadCardAtTheFinish(GestureDesk& D)
+{
+    formMain->vc_last_read_chip.clear();
+    ChipRead(D.NextCard());
+}
+
+void ReadCardAtTheOlderDialog(GestureDesk& D)
+{
+    formResultsClass->vcChipString = D.NextCard();
+    formResultsClass->iResultsClassId = 0;
+    formResultsClass->bNoChip = false;
+    formResultsClass->ShowModal();
+}
+
+void ReadCardAtTheStart(GestureDesk& D)
+{
+    formMain->vc_last_read_chip.clear();
+    OpenCheckInDialog(D.NextCard(), 0);
+}
+
+void PayToTheBalance(GestureDesk& D)
+{
+    D.Exec(QStringLiteral("update or insert into vrk_chip_balance_options (chip_balance_options_id, event_series_id,"
+                          " payment_option_name, payment_option_price, payment_option_add_to_balance) values (1, 1, 'Kymppi', 10, 0);\n"
+                          "update or insert into vrk_chip_balance_options (chip_balance_options_id, event_series_id,"
+                          " payment_option_name, payment_option_price, payment_option_add_to_balance) values (2, 1, 'Bonus', 20, 25);\n"));
+    ReadCardAtTheStart(D);
+}
+
+// The check-in's "Maksa saldoa"; afterwards what the check-in holds of the
+// payment.
+void ThroughPayBalance(GestureDesk& D, TCustomForm* F)
+{
+    auto* checkIn = dynamic_cast<TformResultsClassForest*>(F);
+    if (!checkIn)
+        return;
+    ClickMiddle(checkIn->btnPayBalance);
+    const TResultsClassForestRun& run = checkIn->Run();
+    D.Note = run.nChipBalanceOptionsId == 0 && run.nChipBalancePaid == Currency() ? QStringLiteral("no payment")
+                                                                                  : QStringLiteral("paid");
+}
+
+void NewClass(GestureDesk&)
+{
+    formNewClass->Opening();
+    formNewClass->ShowModal();
+}
+
+void EditCourses(GestureDesk&)
+{
+    formCourse->Run().iClassId = 301;
+    formCourse->Opening();
+    formCourse->ShowModal();
+}
+
+// Two clubs in the series, so that the club list offers a choice.
+void EditClubs(GestureDesk& D)
+{
+    D.Exec(QStringLiteral("update or insert into vrk_club (club_id, event_series_id, club_name, club_abbr)"
+                          " values (502, 1, 'Rastiveikot', 'RV');"));
+    formClub->Run().iClubId = 501;
+    formClub->Opening();
+    formClub->ShowModal();
+}
+
+void EditPersons(GestureDesk&)
+{
+    TPersonEditorRun& editor = formPerson->Run();
+    editor.iPersonId = 1001;
+    editor.vcChip = QStringLiteral("0");
+    formPerson->Opening();
+    formPerson->ShowModal();
+    editor.Close();
+}
+
+void MergePersons(GestureDesk&)
+{
+    formPersonMerge->Run().iPersonId = 1001;
+    formPersonMerge->Opening();
+    formPersonMerge->ShowModal();
+    formPersonMerge->Run().Close();
+}
+
+void Settings(GestureDesk&) { formSettings->ShowModal(); }
+
+// The page "Käyttöliittymä", where the look and sound lists are.
+void LookPage(TCustomForm* F)
+{
+    auto* settings = dynamic_cast<TformSettings*>(F);
+    settings->pcSettings->SetActivePageIndex(2);
+    gesture::Settle();
+}
+
+void FirstStart(GestureDesk&) { formMain->StartUp(); }
+
+void DeviceForm(GestureDesk&) { formEmitReader->Show(); }
+
+// The board shown by "Tulostaulu" at a started desk, waiting for its next
+// card: reading waits with it.
+void ResultBoard(GestureDesk& D)
+{
+    D.StartReader();
+    ASSERT_TRUE(formEmitReader->EmitDeviceStarted());
+    formMain->bResultBoardVisible = true;
+    formResultBoard->Show();
+    formEmitReader->DisableDevice();
+}
+
+// ---- the operator's unsaved work ----
+
+// "Muokkaa" (F9) and a letter added to the name.
+std::function<void(TCustomForm*)> EditName(std::function<TWinControl*(TCustomForm*)> Name)
+{
+    return [Name](TCustomForm* F) {
+        Key(F, Qt::Key_F9);
+        gesture::Settle();
+        ClickMiddle(Name(F));
+        Key(F, Qt::Key_End);
+        Type(F, QStringLiteral("X"));
+        gesture::Settle();
+    };
+}
+
+std::function<QString(TCustomForm*)> TextOf(std::function<TWinControl*(TCustomForm*)> Edit)
+{
+    return [Edit](TCustomForm* F) {
+        TWinControl* e = Edit(F);
+        auto* edit = dynamic_cast<TCustomEdit*>(e);
+        return edit ? edit->Text() : QString();
+    };
+}
+
+TWinControl* CourseName(TCustomForm* F) { return dynamic_cast<TformCourse*>(F)->edtCLASS_NAME; }
+TWinControl* ClubName(TCustomForm* F) { return dynamic_cast<TformClub*>(F)->edtCLUB_NAME; }
+TWinControl* PersonName(TCustomForm* F) { return dynamic_cast<TformPerson*>(F)->edtPERSON_NAME; }
+TWinControl* Secret(TCustomForm* F) { return dynamic_cast<TformSettings*>(F)->lbledtClientSecret; }
+
+void TypeSecret(TCustomForm* F)
+{
+    ClickMiddle(Secret(F));
+    Key(F, Qt::Key_End);
+    Type(F, QStringLiteral("X"));
+    gesture::Settle();
+}
+
+// ---- the windows ----
+
+const TWindowUnderTest Finish{"Finish", ReadCardAtTheFinish, IsWindow<TformResultsClass2>};
+const TWindowUnderTest Older{"OlderFinish", ReadCardAtTheOlderDialog, IsWindow<TformResultsClass>};
+const TWindowUnderTest CheckIn{"CheckIn", ReadCardAtTheStart, IsWindow<TformResultsClassForest>};
+const TWindowUnderTest Payment{"Payment", PayToTheBalance, IsWindow<TformSaldoMaksu>, ThroughPayBalance};
+const TWindowUnderTest NewClassWindow{"NewClass", NewClass, IsWindow<TformNewClass>};
+const TWindowUnderTest Course{"Course", EditCourses, IsWindow<TformCourse>, nullptr, EditName(CourseName), TextOf(CourseName)};
+const TWindowUnderTest Club{"Club", EditClubs, IsWindow<TformClub>, nullptr, EditName(ClubName), TextOf(ClubName)};
+const TWindowUnderTest Person{"Person", EditPersons, IsWindow<TformPerson>, nullptr, EditName(PersonName), TextOf(PersonName)};
+const TWindowUnderTest Merge{"Merge", MergePersons, IsWindow<TformPersonMerge>};
+const TWindowUnderTest SettingsWindow{"Settings", Settings, IsWindow<TformSettings>, nullptr, TypeSecret};
+const TWindowUnderTest SettingsLook{"SettingsLook", Settings, IsWindow<TformSettings>, nullptr, LookPage};
+const TWindowUnderTest FirstUse{"FirstUse", FirstStart, IsWindow<TFormFirstUse>, nullptr, nullptr, nullptr, GestureDesk::FirstStart};
+const TWindowUnderTest Devices{"DeviceForm", DeviceForm, IsWindow<TFormEmitReader>};
+const TWindowUnderTest Board{"ResultBoard", ResultBoard, IsWindow<TformResultBoard>};
+
+// ---- what each way out leaves ----
+
+QString Sql(GestureDesk& D, const char* Query) { return D.Value(QString::fromLatin1(Query)).toString(); }
+
+// Closed, and the read that opened the window left nothing behind.
+void ReadLetGo(GestureDesk& D, const TSeen& S)
+{
+    EXPECT_FALSE(S.OpenAfter);
+    EXPECT_EQ(D.NewRuns(), 0) << "the run of the read stayed";
+}
+
+// The finish dialog asks before it lets a read go by its close box.
+void ReadLetGoAfterAsking(GestureDesk& D, const TSeen& S)
+{
+    EXPECT_EQ(S.Boxes.size(), 1) << S.Boxes.join(QStringLiteral(" / ")).toStdString();
+    ReadLetGo(D, S);
+}
+
+// "No" to the question: the dialog stays with the read in hand.
+void ReadKept(GestureDesk&, const TSeen& S)
+{
+    EXPECT_TRUE(S.OpenAfter);
+    EXPECT_EQ(S.Boxes.size(), 1);
+}
+
+void PaymentUnchanged(GestureDesk& D, const TSeen& S)
+{
+    EXPECT_FALSE(S.OpenAfter);
+    EXPECT_EQ(D.Note, QStringLiteral("no payment"));
+}
+
+void NoClassAdded(GestureDesk& D, const TSeen& S)
+{
+    EXPECT_FALSE(S.OpenAfter);
+    EXPECT_EQ(Sql(D, "select count(*) from vrk_class"), QStringLiteral("4"));
+}
+
+// An editor let go with Yes: closed, the stored name as it was.
+TExpect NameAsItWas(const char* Query, const char* Name)
+{
+    return [Query, Name](GestureDesk& D, const TSeen& S) {
+        EXPECT_FALSE(S.OpenAfter);
+        EXPECT_EQ(Sql(D, Query), QString::fromUtf8(Name));
+    };
+}
+
+// "Keep editing" (Cancel to the question): open, the typed name still there.
+void EditKept(GestureDesk&, const TSeen& S)
+{
+    EXPECT_TRUE(S.OpenAfter);
+    EXPECT_EQ(S.Boxes.size(), 1);
+    EXPECT_TRUE(S.Detail.endsWith(QLatin1Char('X'))) << S.Detail.toStdString();
+}
+
+void NotMerged(GestureDesk& D, const TSeen& S)
+{
+    EXPECT_FALSE(S.OpenAfter);
+    EXPECT_EQ(Sql(D, "select coalesce(new_person_id, 0) from vrk_person where person_id = 1001"), QStringLiteral("0"));
+    EXPECT_EQ(Sql(D, "select count(*) from vrk_person"), QStringLiteral("3"));
+}
+
+void SecretAsItWas(GestureDesk& D, const TSeen& S)
+{
+    EXPECT_FALSE(S.OpenAfter);
+    EXPECT_EQ(Sql(D, "select client_secret from vrk_client where client_id = 7"), QStringLiteral("s3cret"));
+    EXPECT_EQ(Client->client_secret(), QStringLiteral("s3cret"));
+}
+
+// Closing the first-use dialog is its "Peruuta": the program ends unlinked.
+void ProgramEndsUnlinked(GestureDesk& D, const TSeen& S)
+{
+    EXPECT_FALSE(S.OpenAfter);
+    EXPECT_TRUE(D.Boxes.contains(txt::FirstUseCancelled)) << D.Boxes.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(formMain->bNotShown);
+}
+
+void DeviceFormClosed(GestureDesk&, const TSeen& S)
+{
+    EXPECT_FALSE(S.OpenAfter);
+}
+
+// Closing the board hands the reading back to the desk.
+void BoardGoneReadingOn(GestureDesk&, const TSeen& S)
+{
+    EXPECT_FALSE(S.OpenAfter);
+    EXPECT_FALSE(formMain->bResultBoardVisible);
+    EXPECT_TRUE(formEmitReader->EmitDeviceEnabled()) << "reading stayed off";
+}
+
+// The board faces the runners: Escape does not take it away.
+void BoardStays(GestureDesk&, const TSeen& S)
+{
+    EXPECT_TRUE(S.OpenAfter);
+    EXPECT_TRUE(formMain->bResultBoardVisible);
+}
+
+const char* kCourse = "select class_name from vrk_class where class_id = 301";
+const char* kClub = "select club_name from vrk_club where club_id = 501";
+const char* kPerson = "select person_name from vrk_person where person_id = 1001";
+
+using G = TGesture;
+
+std::vector<TGestureRow> Rows()
+{
+    return {
+        {&Finish, G::CloseBox, ReadLetGoAfterAsking},
+        {&Finish, G::CloseBox, ReadKept, {IDNO}, false, nullptr, "_Kept"},
+        {&Finish, G::Escape, ReadLetGo},
+        {&Finish, G::EnterInEdit},
+        {&Finish, G::ListKeys},
+        {&Finish, G::ListClick},
+
+        {&Older, G::CloseBox, ReadLetGo},
+        {&Older, G::Escape, ReadLetGo},
+        {&Older, G::EnterInEdit},
+        {&Older, G::ListKeys},
+        {&Older, G::ListClick},
+
+        {&CheckIn, G::CloseBox, ReadLetGo},
+        {&CheckIn, G::Escape, ReadLetGo},
+        {&CheckIn, G::EnterInEdit, nullptr, {}, false,
+         "pending: check-in Enter-while-typing (an OK refused for a missing person wipes a typed price or info)"},
+        {&CheckIn, G::ListKeys},
+        {&CheckIn, G::ListClick},
+
+        {&Payment, G::CloseBox, PaymentUnchanged},
+        {&Payment, G::Escape, PaymentUnchanged},
+        {&Payment, G::EnterInEdit},
+        {&Payment, G::ListKeys},
+        {&Payment, G::ListClick},
+
+        {&NewClassWindow, G::CloseBox, NoClassAdded},
+        {&NewClassWindow, G::Escape, NoClassAdded},
+        {&NewClassWindow, G::EnterInEdit},
+
+        {&Course, G::CloseBox, NameAsItWas(kCourse, "H21"), {}, true},
+        {&Course, G::Escape, NameAsItWas(kCourse, "H21"), {}, true},
+        {&Course, G::Escape, EditKept, {IDCANCEL}, true, "pending: editors' Escape keep editing keeps edits", "_KeepEditing"},
+        {&Course, G::EnterInEdit},
+        {&Course, G::ListKeys},
+        {&Course, G::ListClick},
+
+        {&Club, G::CloseBox, NameAsItWas(kClub, "Helsingin Suunnistajat"), {}, true},
+        {&Club, G::Escape, NameAsItWas(kClub, "Helsingin Suunnistajat"), {}, true},
+        {&Club, G::Escape, EditKept, {IDCANCEL}, true, "pending: editors' Escape keep editing keeps edits", "_KeepEditing"},
+        {&Club, G::EnterInEdit},
+        {&Club, G::ListKeys},
+        {&Club, G::ListClick},
+
+        {&Person, G::CloseBox, NameAsItWas(kPerson, "Virtanen Matti"), {}, true},
+        {&Person, G::Escape, NameAsItWas(kPerson, "Virtanen Matti"), {}, true},
+        {&Person, G::Escape, EditKept, {IDCANCEL}, true, "pending: editors' Escape keep editing keeps edits", "_KeepEditing"},
+        {&Person, G::EnterInEdit},
+        {&Person, G::ListKeys, nullptr, {}, false,
+         "pending: found by this guard: the club list's empty entry (no club, a null key) cannot be chosen"},
+        {&Person, G::ListClick},
+
+        {&Merge, G::CloseBox, NotMerged},
+        {&Merge, G::Escape, NotMerged},
+        {&Merge, G::EnterInEdit},
+        {&Merge, G::ListKeys},
+        {&Merge, G::ListClick},
+
+        {&SettingsWindow, G::CloseBox, SecretAsItWas, {}, true},
+        {&SettingsWindow, G::Escape, SecretAsItWas, {}, true},
+        {&SettingsWindow, G::EnterInEdit},
+        {&SettingsLook, G::ListKeys, nullptr, {}, true},
+        {&SettingsLook, G::ListClick, nullptr, {}, true},
+
+        {&FirstUse, G::CloseBox, ProgramEndsUnlinked},
+        {&FirstUse, G::Escape, ProgramEndsUnlinked},
+        {&FirstUse, G::EnterInEdit},
+
+        {&Devices, G::CloseBox, DeviceFormClosed},
+        {&Devices, G::Escape, DeviceFormClosed},
+        {&Devices, G::ListKeys},
+        {&Devices, G::ListClick},
+
+        {&Board, G::CloseBox, BoardGoneReadingOn},
+        {&Board, G::Escape, BoardStays},
+    };
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(ProgramWindows, GestureTable, ::testing::ValuesIn(Rows()), RowTestName);

@@ -1,0 +1,135 @@
+// SIGTERM (a logout, `systemctl stop`, `timeout`) while a window of the real
+// program is open: the program ends within five seconds as a close without
+// questions does, and what the window had not saved is not in the database.
+
+#include "tests/support/FixtureRunners.h"
+#include "tests/support/ProgramUnderTest.h"
+#include "tests/support/SimulatedReader.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string S(const QString& Text)
+{
+    return Text.toStdString();
+}
+
+// The program over the fixture event: linked, the event today and chosen at
+// the start, the reader on a pseudo-terminal; or, unlinked, at its first start.
+class Desk {
+public:
+    explicit Desk(bool Linked)
+    {
+        QFile fixture(QStringLiteral(SORVEX_SOURCE_DIR "/tests/eventdb/fixture.sql"));
+        EXPECT_TRUE(fixture.open(QIODevice::ReadOnly));
+        p.Exec(QString::fromUtf8(fixture.readAll()));
+        p.Options.LinkedClient = Linked;
+        if (!Linked) {
+            p.Exec(QStringLiteral("delete from vrk_client;"));
+            return;
+        }
+        p.Exec(QStringLiteral("update vrk_event set event_date = current_date where event_id = 100;"
+                              "update vrk_client set client_version = '26.1', client_secret = 's3cret', last_event_id = 100"
+                              " where client_id = 7;"
+                              "insert into vrk_client_event_series (client_id, event_series_id) values (7, 1);"));
+        p.Options.ReaderPort = Reader.PortPath();
+    }
+    // Started, and with a linked computer the event processed, the reader ready.
+    void Start()
+    {
+        ASSERT_TRUE(p.Start()) << S(p.LastError());
+        if (!p.Options.LinkedClient)
+            return;
+        ASSERT_TRUE(d.Wait(QStringLiteral("formMain.tvMainTree"), 20000)) << S(d.LastError());
+        ASSERT_TRUE(d.Click(QStringLiteral("formMain.actMaaliAloita"))) << S(d.LastError());
+        ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.imgMenu3"), QStringLiteral("\u2714"))) << S(d.LastError()) << S(p.DialogLog());
+    }
+    void ReadCard(uint32_t Number, const QString& Window)
+    {
+        Reader.Place(FixtureCard(Number), 4);
+        ASSERT_TRUE(d.Wait(Window + QStringLiteral(".btnOK"), 15000)) << S(d.LastError()) << S(p.DialogLog());
+        Reader.Wait();
+    }
+    QString Value(const char* Sql) { return p.Value(QString::fromLatin1(Sql)).toString(); }
+
+    SimulatedReader Reader;
+    TProgramUnderTest p;
+    TDriverClient& d = p.Driver;
+};
+
+struct TSigtermRow {
+    const char* Window;
+    bool Linked;
+    // Opens the window and leaves unsaved work in it.
+    std::function<void(Desk&)> Open;
+    // What the database holds after the end.
+    std::function<void(Desk&)> Check;
+    const char* Pending = nullptr;
+};
+
+const char* kCardRuns = "select count(*) from vrk_results_class where control_card = '044444'";
+
+std::vector<TSigtermRow> Rows()
+{
+    return {
+        {"FinishDialog", true, [](Desk& D) { D.ReadCard(44444, QStringLiteral("formResultsClass2")); },
+         [](Desk& D) { EXPECT_EQ(D.Value(kCardRuns), QStringLiteral("0")) << "the unhandled read stayed"; }},
+        {"CheckIn", true,
+         [](Desk& D) {
+             ASSERT_TRUE(D.d.Key(QStringLiteral("formMain.tabKasittely"), QStringLiteral("Left"))) << S(D.d.LastError());
+             D.ReadCard(44444, QStringLiteral("formResultsClassForest"));
+         },
+         [](Desk& D) { EXPECT_EQ(D.Value(kCardRuns), QStringLiteral("0")) << "the unsaved check-in stayed"; }},
+        {"CourseEditor", true,
+         [](Desk& D) {
+             ASSERT_TRUE(D.d.Click(QStringLiteral("formMain.actRadatMuokkaa"))) << S(D.d.LastError());
+             ASSERT_TRUE(D.d.Wait(QStringLiteral("formCourse.btnOK"))) << S(D.d.LastError());
+             ASSERT_TRUE(D.d.Key(QStringLiteral("formCourse"), QStringLiteral("F9"))) << S(D.d.LastError());
+             ASSERT_TRUE(D.d.Set(QStringLiteral("formCourse.edtCLASS_NAME"), QStringLiteral("H21 muutettu")))
+                 << S(D.d.LastError());
+         },
+         [](Desk& D) { EXPECT_EQ(D.Value("select class_name from vrk_class where class_id = 301"), QStringLiteral("H21")); }},
+        {"Settings", true,
+         [](Desk& D) {
+             ASSERT_TRUE(D.d.Click(QStringLiteral("formMain.actSettings"))) << S(D.d.LastError());
+             ASSERT_TRUE(D.d.Wait(QStringLiteral("formSettings.btnOK"))) << S(D.d.LastError());
+             ASSERT_TRUE(D.d.Set(QStringLiteral("formSettings.lbledtClientSecret"), QStringLiteral("uusi"))) << S(D.d.LastError());
+         },
+         [](Desk& D) { EXPECT_EQ(D.Value("select client_secret from vrk_client where client_id = 7"), QStringLiteral("s3cret")); }},
+        {"FirstUse", false,
+         [](Desk& D) { ASSERT_TRUE(D.d.Wait(QStringLiteral("FormFirstUse.btnOK"), 20000)) << S(D.d.LastError()); },
+         [](Desk& D) { EXPECT_EQ(D.Value("select count(*) from vrk_client"), QStringLiteral("0")); },
+         "pending: SIGTERM during start-up dialogs"},
+    };
+}
+
+void PrintTo(const TSigtermRow& Row, std::ostream* Out) { *Out << Row.Window; }
+
+class Sigterm : public ::testing::TestWithParam<TSigtermRow> {};
+
+TEST_P(Sigterm, EndsTheProgramWithoutSavingTheWindow)
+{
+    const TSigtermRow& row = GetParam();
+    // SORVEX_GESTURES_PENDING runs the pending rows too.
+    if (row.Pending && qEnvironmentVariableIsEmpty("SORVEX_GESTURES_PENDING"))
+        GTEST_SKIP() << row.Pending;
+    Desk desk(row.Linked);
+    ASSERT_NO_FATAL_FAILURE(desk.Start());
+    ASSERT_NO_FATAL_FAILURE(row.Open(desk));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(desk.p.Signal(SIGTERM));
+    ASSERT_TRUE(desk.p.WaitEnded(5000)) << "still running 5 s after SIGTERM\n" << S(desk.p.DayLog());
+    EXPECT_LT(clock.elapsed(), 5000);
+    row.Check(desk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gestures, Sigterm, ::testing::ValuesIn(Rows()),
+                         [](const ::testing::TestParamInfo<TSigtermRow>& I) { return std::string(I.param.Window); });
+
+}  // namespace
