@@ -222,9 +222,14 @@ void TformMain::SetGridActions()
         return;
     for (TAction* a : {actMainGridEdit, actMainGridEditPerson, actMainGridMergePerson, actMainGridDelete})
         a->SetEnabled(true);
-    actMainGridPrintBadge->SetEnabled(!vcChipPrinterPort.isEmpty());
+    actMainGridPrintBadge->SetEnabled(PrinterPortChosen());
     const QString code = FieldText(DataModule1->fbQueryResultsCFD, "RESULT_STATUS_CODE");
     actMainGridToResult->SetEnabled(code == QLatin1String("I") || code == QLatin1String("M"));
+}
+
+bool TformMain::PrinterPortChosen() const
+{
+    return Windows.PrinterPortChosen ? Windows.PrinterPortChosen() : !n_chip_printer_com.trimmed().isEmpty();
 }
 
 void TformMain::ShowTestAction(bool Visible)
