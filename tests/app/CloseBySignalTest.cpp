@@ -19,18 +19,6 @@ std::string S(const QString& Text)
     return Text.toStdString();
 }
 
-bool WaitFor(const std::function<bool()>& Condition, int TimeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!Condition()) {
-        if (clock.elapsed() > TimeoutMs)
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
-
 // The whole close must fit in this (the requirement; nothing tighter is asserted).
 constexpr int CloseWithinMs = 5000;
 
@@ -72,7 +60,11 @@ TEST(CloseBySignal, TheStartsDialogsAndBoxesCloseWithTheProgram)
             p.Options.Driven = false;
             c.Arrange(p);
             ASSERT_TRUE(p.Start()) << S(p.LastError());
-            ASSERT_TRUE(WaitFor([&] { return p.DayLog().contains(c.LoggedBefore); }, 30000)) << S(p.DayLog());
+            QElapsedTimer clock;
+            clock.start();
+            while (!p.DayLog().contains(c.LoggedBefore) && clock.elapsed() < 30000)
+                QThread::msleep(50);
+            ASSERT_TRUE(p.DayLog().contains(c.LoggedBefore)) << S(p.DayLog());
             // Time for the window to open; a signal before that is taken by
             // the first window's loop all the same.
             QThread::msleep(1000);
