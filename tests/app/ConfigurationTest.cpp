@@ -188,7 +188,7 @@ TEST_F(MainFormConfig, KeysThatCouldNotBeReadAreKeptAsTheUserWroteThem)
     EXPECT_EQ(f->iChipReadDelay, 5);  // the defaults in memory
     EXPECT_EQ(f->iResultBoardStyle, 0);
     const QByteArray after = home.Read("vrkEvent.ini");
-    for (const QByteArray line : {QByteArray("READ_FOREST=\xFF\r\n"), QByteArray("READ_DELAY=viisi\r\n"),
+    for (const QByteArray& line : {QByteArray("READ_FOREST=\xFF\r\n"), QByteArray("READ_DELAY=viisi\r\n"),
                                   QByteArray("RESULT_BOARD_RENTED_CHIP_SOUND=1,5\r\n"), QByteArray("RESULT_BOARD_STYLE=1e9\r\n")})
         EXPECT_TRUE(after.contains(line)) << line.toStdString() << " missing from\n" << after.toStdString();
     // The key that was missing is still completed.

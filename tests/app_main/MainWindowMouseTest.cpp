@@ -341,7 +341,8 @@ TEST(MainWindowMouse, ResultsGridKeepsItsVerticalScrollBar)
         formMain->refreshMainGrid();
         WorkingMainWindow::Settle();
         EXPECT_TRUE(shown(Qt::Vertical)) << hide;
-        if (hide)
+        if (hide) {
             EXPECT_FALSE(shown(Qt::Horizontal));
+        }
     }
 }
