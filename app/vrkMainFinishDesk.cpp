@@ -116,6 +116,8 @@ void LinkFinishDesk()
         formResultsClass2->ShowModal();
     };
     w.PrintBadge = [](int64_t ResultsClassId) { receiptPrinter->printBadge(ResultsClassId); };
+    // The same test as the printing itself makes.
+    w.PrinterPortChosen = [] { return formEmitReader->cbbTulostinCom->ItemIndex() >= 0; };
     w.ChipString = [](const QString& EmitString) { ChipStringOK(EmitString); };
     w.DeviceForm = [] { formEmitReader->Show(); };
     w.InitialDevices = [] { InitialDeviceState(); };

@@ -106,10 +106,16 @@ void TformMain::getIniValues()
         }
     };
 
+    // Every key of the file is completed with its default at the first start,
+    // so the file shows each choice there is; a desk set up by hand with only
+    // its port gets the Finnish desk the delivered file gives.
     const QString reader = QStringLiteral("CHIP_READER");
     n_chip_reader_device = ReadInteger_Ini(dev, reader, QStringLiteral("UNIT"), 0);
+    writeBackInt(reader, QStringLiteral("UNIT"), n_chip_reader_device);
     n_chip_reader_com = ReadString_Ini(dev, reader, QStringLiteral("COM"), QString());
+    writeBackStr(reader, QStringLiteral("COM"), n_chip_reader_com);
     vc_chip_read_successively = ReadString_Ini(dev, reader, QStringLiteral("READ_SUCCESSIVELY"), QStringLiteral("E"));
+    writeBackStr(reader, QStringLiteral("READ_SUCCESSIVELY"), vc_chip_read_successively);
     vc_chip_read_forest = ReadString_Ini(dev, reader, QStringLiteral("READ_FOREST"), QStringLiteral("K"));
     writeBackStr(reader, QStringLiteral("READ_FOREST"), vc_chip_read_forest);
     iChipReadDelay = ReadInteger_Ini(dev, reader, QStringLiteral("READ_DELAY"), 5);
@@ -121,16 +127,22 @@ void TformMain::getIniValues()
 
     const QString printer = QStringLiteral("CHIP_PRINTER");
     n_chip_printer_com = ReadString_Ini(dev, printer, QStringLiteral("COM"), QString());
+    writeBackStr(printer, QStringLiteral("COM"), n_chip_printer_com);
     n_chip_printer_type = ReadInteger_Ini(dev, printer, QStringLiteral("TYPE"), 0);
+    writeBackInt(printer, QStringLiteral("TYPE"), n_chip_printer_type);
     // Ports are device paths here; an empty text means no printer port.
     vcChipPrinterPort = Trim(n_chip_printer_com);
 
     iDBLog = ReadInteger_Ini(dev, QStringLiteral("APPLICATION"), QStringLiteral("DBLOG"), 0);
 
     const QString ui = QStringLiteral("UI");
-    iUILanguage = ReadInteger_Ini(dev, ui, QStringLiteral("LANGUAGE"), 0);
+    // The desk is Finnish unless the file says otherwise (0: English
+    // database texts and receipts).
+    iUILanguage = ReadInteger_Ini(dev, ui, QStringLiteral("LANGUAGE"), 1);
+    writeBackInt(ui, QStringLiteral("LANGUAGE"), iUILanguage);
     vcUILanguageCode = iUILanguage == 0 ? QStringLiteral("EN") : QStringLiteral("FI");
     vc_ui_test_new_run = ReadString_Ini(dev, ui, QStringLiteral("TEST"), QStringLiteral("E"));
+    writeBackStr(ui, QStringLiteral("TEST"), vc_ui_test_new_run);
     iResultBoardStyle = ReadInteger_Ini(dev, ui, QStringLiteral("RESULT_BOARD_STYLE"), 0);
     writeBackInt(ui, QStringLiteral("RESULT_BOARD_STYLE"), iResultBoardStyle);
 }

@@ -82,7 +82,8 @@ public:
     int iUILanguage = 0;
     QString vcUILanguageCode = QStringLiteral("EN");
     // The receipt printer's port as taken at start: the device path, or empty
-    // when no printer port is set.
+    // when no printer port is set. The device form changes the port later;
+    // what is chosen now is PrinterPortChosen().
     QString vcChipPrinterPort;
 
     // ---- program-wide state ----
@@ -321,6 +322,8 @@ public:
         std::function<bool(int64_t PersonId)> PersonMerge;
         std::function<void()> NewClassDialog;
         std::function<void(int64_t ResultsClassId)> PrintBadge;
+        // Whether the device form has a receipt printer port chosen now.
+        std::function<bool()> PrinterPortChosen;
         // The test entry's dispatch of a hand-typed emit string.
         std::function<void(const QString& EmitString)> ChipString;
         std::function<void()> DeviceForm;
@@ -350,6 +353,9 @@ private:
     void GridEditPerson();
     void MainWebLinkCalendar();
     bool EventHasClasses() const;
+    // "Tulosta" prints only to a port chosen now: the device form's, or the
+    // configured one while no device form is linked.
+    bool PrinterPortChosen() const;
     void BuildStatusBar();
     void BuildLayout();
     void BuildActions();
@@ -377,6 +383,9 @@ private:
     bool AskClientSecret();
     void InitialState();
     bool FStartedUp = false;
+    // The first showing's sequence is running (its dialogs and boxes run
+    // before the main loop does).
+    bool FStartingUp = false;
     bool FClosed = false;
     bool FClosingBySignal = false;
 };

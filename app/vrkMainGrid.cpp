@@ -24,11 +24,12 @@ struct TGridColumnDef {
     TAlignment Alignment;
 };
 
-// Column widths that fit their usual contents.
+// Column widths that fit their usual contents; "Tulos" its longest texts
+// ("Hyväksytty ilman henkilöä", "Accepted without a person").
 int ColumnWidth(const char* Field)
 {
     static const std::pair<const char*, int> widths[] = {
-        {"CLASS_NAME", 90},   {"RESULT_STATUS", 120}, {"PERSON_NAME", 180}, {"CLUB_NAME", 160}, {"CONTROL_CARD", 80},
+        {"CLASS_NAME", 90},   {"RESULT_STATUS", 175}, {"PERSON_NAME", 180}, {"CLUB_NAME", 160}, {"CONTROL_CARD", 80},
         {"RENTED_CHIP", 45},  {"STATUS", 110},        {"TIME_STR", 75},     {"INSERTED", 140}};
     for (const auto& [name, w] : widths)
         if (QLatin1String(name) == QLatin1String(Field))
@@ -222,9 +223,14 @@ void TformMain::SetGridActions()
         return;
     for (TAction* a : {actMainGridEdit, actMainGridEditPerson, actMainGridMergePerson, actMainGridDelete})
         a->SetEnabled(true);
-    actMainGridPrintBadge->SetEnabled(!vcChipPrinterPort.isEmpty());
+    actMainGridPrintBadge->SetEnabled(PrinterPortChosen());
     const QString code = FieldText(DataModule1->fbQueryResultsCFD, "RESULT_STATUS_CODE");
     actMainGridToResult->SetEnabled(code == QLatin1String("I") || code == QLatin1String("M"));
+}
+
+bool TformMain::PrinterPortChosen() const
+{
+    return Windows.PrinterPortChosen ? Windows.PrinterPortChosen() : !n_chip_printer_com.trimmed().isEmpty();
 }
 
 void TformMain::ShowTestAction(bool Visible)

@@ -22,6 +22,33 @@
 #include "resources/MainWindowTexts.h"
 #include "results/vrkResultsClassForest.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace {
+
+// Once the system has asked the program to end, nobody answers a box: each
+// one is answered as its cancel (or No) would be, and file and input boxes
+// are cancelled, so nothing is stored that the operator did not confirm.
+void AnswerBoxesAsCancelled()
+{
+    SetMessageBoxHook([](const TMessageBoxRequest& Box) {
+        switch (Box.Flags & 0xF) {
+        case MB_OKCANCEL:
+        case MB_YESNOCANCEL:
+        case MB_YESCANCEL:
+            return IDCANCEL;
+        case MB_YESNO:
+            return IDNO;
+        default:
+            return IDOK;
+        }
+    });
+    SetCommonDialogHook([](TCommonDialog*, QString&) { return false; });
+}
+
+}  // namespace
+
 
 void TformMain::BuildStatusBar()
 {
@@ -90,7 +117,9 @@ void TformMain::FormShow(TComponent*)
     if (FStartedUp)
         return;
     FStartedUp = true;
+    FStartingUp = true;
     StartUp();
+    FStartingUp = false;
 }
 
 void TformMain::StartUp()
@@ -182,8 +211,10 @@ void TformMain::FirstUseNOTOK()
 
 void TformMain::InitialState()
 {
-    InitialLayoutState();
+    // The saved layout first: it remembers the results area as it was at the
+    // last close, and the start hides it until an event is chosen.
     ReadLayout();
+    InitialLayoutState();
     ActivateMainGrid();
     Client->Setclient_version(txt::ProgramVersion);
     Client->Setdo_sync(QStringLiteral("K"));
@@ -232,6 +263,7 @@ void TformMain::CloseBySignal(int Signal)
         return;
     FClosingBySignal = true;
     do_message(false, txt::CloseBySignal + QString::fromLatin1(QuitSignalName(Signal)), MSG_INFORMATION);
+    AnswerBoxesAsCancelled();
     TCloseAction action = caFree;
     FormClose(this, action);
     // Ends the main loop and every modal dialog's and box's loop above it;
@@ -239,4 +271,10 @@ void TformMain::CloseBySignal(int Signal)
     // database connection with them.
     if (Application)
         Application->Terminate();
+    // The start's own dialogs and boxes (first use, a failed connection, the
+    // client secret) run before the main loop, which the request above does
+    // not reach: they are closed as the operator's close would (first use
+    // then ends as "Peruuta" does), and the start ends with them.
+    if (FStartingUp)
+        QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
 }

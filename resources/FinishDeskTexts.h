@@ -22,6 +22,8 @@ inline const QString ReaderPortOpenFailed = QStringLiteral("Lukulaitteen porttia
 inline const QString ReaderLost = QStringLiteral(
     "Yhteys lukulaitteeseen katkesi (%1: %2). Tarkista lukulaitteen kaapeli.\r\n\r\nLukulaite otetaan käyttöön "
     "automaattisesti, kun se kytketään takaisin, tai painikkeella \"Virkistä laitteet\".");
+// the cause in that message when the port failed under a read or write
+inline const QString ReaderLostCause = QStringLiteral("lukulaite irrotettiin tai se lakkasi vastaamasta");
 // the hint of the reader state icon (main window and device form)
 // The device form's refresh button.
 inline const QString Virkista = QStringLiteral("Virkistä");

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package the program, its tests and benchmarks need.
+# Installs every Debian package the program, its tests and benchmarks need
+# (xdg-utils opens exported files in the desktop's programs; socat stands in
+# for a receipt printer when trying the finish desk without one).
 # Idempotent: when everything is present it returns at once without touching apt.
 set -euo pipefail
 
@@ -15,6 +17,7 @@ PACKAGES=(
   xvfb xauth openbox fonts-dejavu-core fonts-liberation2
   libreoffice-writer-nogui libreoffice-calc-nogui
   cups-daemon cups-client cups-bsd poppler-utils
+  xdg-utils socat
 )
 
 missing=()

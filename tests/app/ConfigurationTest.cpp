@@ -64,20 +64,45 @@ protected:
     }
 };
 
-TEST_F(MainFormConfig, FirstStartWritesBackOnlyTheDefaultsItShould)
+// A first start completes every key with its default, the Finnish desk
+// included: the file then reads as the delivered one does.
+TEST_F(MainFormConfig, FirstStartCompletesEveryKeyWithAFinnishDesk)
 {
     auto f = Load();
-    EXPECT_EQ(f->vcUILanguageCode, "EN");
+    EXPECT_EQ(f->vcUILanguageCode, "FI");
     EXPECT_EQ(f->iChipReadDelay, 5);
     EXPECT_EQ(f->vc_chip_read_successively, "E");
     EXPECT_EQ(f->s_db_name, "");
     EXPECT_EQ(home.Read("vrkEvent.ini"),
-              "[CHIP_READER]\r\nREAD_FOREST=K\r\nREAD_DELAY=5\r\nRESULT_BOARD_RENTED_CHIP_SOUND=0\r\n"
-              "RESULT_BOARD_MP_CHIP_SOUND=0\r\n\r\n[UI]\r\nRESULT_BOARD_STYLE=0\r\n");
+              "[CHIP_READER]\r\nUNIT=0\r\nCOM=\r\nREAD_SUCCESSIVELY=E\r\nREAD_FOREST=K\r\nREAD_DELAY=5\r\n"
+              "RESULT_BOARD_RENTED_CHIP_SOUND=0\r\nRESULT_BOARD_MP_CHIP_SOUND=0\r\n\r\n[CHIP_PRINTER]\r\nCOM=\r\nTYPE=0\r\n\r\n"
+              "[UI]\r\nLANGUAGE=1\r\nTEST=E\r\nRESULT_BOARD_STYLE=0\r\n");
     EXPECT_TRUE(QDir(home.Path() + "log").exists());
     EXPECT_TRUE(QDir(home.Path() + "receive").exists());
     EXPECT_TRUE(QDir(home.Path() + "send").exists());
     EXPECT_FALSE(QFile::exists(home.File("vrkEventSystem.ini")));  // never written
+}
+
+// A device file written by hand with only the reader's port (as a new user
+// does before the first build) gives a Finnish desk; English only when asked.
+TEST_F(MainFormConfig, TheLanguageIsFinnishUnlessTheFileSaysEnglish)
+{
+    struct TCase {
+        QByteArray File;
+        const char* Code;
+        const char* LanguageLine;
+    };
+    for (const TCase& c : {TCase{"[CHIP_READER]\nCOM=/dev/pts/7\n", "FI", "LANGUAGE=1"},
+                           TCase{"[UI]\nLANGUAGE=0\n", "EN", "LANGUAGE=0"},
+                           TCase{"[UI]\nLANGUAGE=1\n", "FI", "LANGUAGE=1"}}) {
+        home.Write("vrkEvent.ini", c.File);
+        auto f = Load();
+        EXPECT_EQ(f->vcUILanguageCode, c.Code) << c.File.toStdString();
+        const QByteArray after = home.Read("vrkEvent.ini");
+        EXPECT_EQ(after.count("LANGUAGE="), 1) << after.toStdString();
+        EXPECT_TRUE(after.contains(c.LanguageLine)) << after.toStdString();
+        EXPECT_TRUE(after.contains("COM=")) << after.toStdString();
+    }
 }
 
 TEST_F(MainFormConfig, ReadsBothFiles)
@@ -117,7 +142,7 @@ TEST_F(MainFormConfig, MalformedAndUnwritableFilesDoNotStopTheStart)
     auto f = Load();
     EXPECT_EQ(f->s_db_name, "");
     EXPECT_EQ(f->iChipReadDelay, 5);
-    EXPECT_EQ(f->vcUILanguageCode, "EN");
+    EXPECT_EQ(f->vcUILanguageCode, "FI");
 }
 
 TEST_F(MainFormConfig, UnreadableDeviceFileIsLoggedAndNeverWrittenOver)
@@ -129,7 +154,7 @@ TEST_F(MainFormConfig, UnreadableDeviceFileIsLoggedAndNeverWrittenOver)
         TPlainUser user(home.Path());
         auto f = Load();
         EXPECT_EQ(f->iChipReadDelay, 5);  // defaults in memory
-        EXPECT_EQ(f->vcUILanguageCode, "EN");
+        EXPECT_EQ(f->vcUILanguageCode, "FI");
     }
     QFile::setPermissions(home.File("vrkEvent.ini"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(home.Read("vrkEvent.ini"), kept);
@@ -163,7 +188,7 @@ TEST_F(MainFormConfig, KeysThatCouldNotBeReadAreKeptAsTheUserWroteThem)
     EXPECT_EQ(f->iChipReadDelay, 5);  // the defaults in memory
     EXPECT_EQ(f->iResultBoardStyle, 0);
     const QByteArray after = home.Read("vrkEvent.ini");
-    for (const QByteArray line : {QByteArray("READ_FOREST=\xFF\r\n"), QByteArray("READ_DELAY=viisi\r\n"),
+    for (const QByteArray& line : {QByteArray("READ_FOREST=\xFF\r\n"), QByteArray("READ_DELAY=viisi\r\n"),
                                   QByteArray("RESULT_BOARD_RENTED_CHIP_SOUND=1,5\r\n"), QByteArray("RESULT_BOARD_STYLE=1e9\r\n")})
         EXPECT_TRUE(after.contains(line)) << line.toStdString() << " missing from\n" << after.toStdString();
     // The key that was missing is still completed.

@@ -174,7 +174,7 @@ TEST(MainWindowMouse, TreeMenuChoosesTheNodeUnderThePointerFirst)
     });
     EXPECT_EQ(t->Selected(), series);
     EXPECT_EQ(formMain->vcCurrentNodeType, QStringLiteral("EVENT_SERIES"));
-    EXPECT_EQ(formMain->grpNavTree->Caption(), QString());
+    EXPECT_EQ(formMain->grpNavTree->Caption(), mwtxt::Navigaatiopuu);  // the box keeps its title
     // A series node has nothing to edit: "Muokkaa" stays hidden.
     using namespace mwtxt;
     seen.removeAll(QStringLiteral("-"));
@@ -341,7 +341,8 @@ TEST(MainWindowMouse, ResultsGridKeepsItsVerticalScrollBar)
         formMain->refreshMainGrid();
         WorkingMainWindow::Settle();
         EXPECT_TRUE(shown(Qt::Vertical)) << hide;
-        if (hide)
+        if (hide) {
             EXPECT_FALSE(shown(Qt::Horizontal));
+        }
     }
 }

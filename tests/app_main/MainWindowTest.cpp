@@ -195,7 +195,7 @@ TEST(MainProcessing, StartStopAndReadyWithTheActionsEnabledState)
     EXPECT_EQ(formMain->nMainGridCurrentResultClassId, 900);
     EXPECT_EQ(Enabled(*formMain), QStringLiteral("NEPMDR"));
     EXPECT_EQ(formMain->lblMaastossa->Caption(), QStringLiteral("Maastossa: 1"));
-    formMain->vcChipPrinterPort = QStringLiteral("/dev/ttyUSB0");
+    formMain->n_chip_printer_com = QStringLiteral("/dev/ttyUSB0");
     formMain->SetGridActions();
     EXPECT_EQ(Enabled(*formMain), QStringLiteral("NEPMBDR"));
 

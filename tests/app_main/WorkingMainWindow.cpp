@@ -27,7 +27,7 @@ std::unique_ptr<TrDBAction> MakeActions()
 
 }  // namespace
 
-WorkingMainWindow::WorkingMainWindow() : Actions(MakeActions())
+WorkingMainWindow::WorkingMainWindow(const QByteArray& Layout) : Actions(MakeActions())
 {
     f.Data.Connect();
     QFile fx(QStringLiteral(SORVEX_SOURCE_DIR "/tests/eventdb/fixture.sql"));
@@ -42,11 +42,13 @@ WorkingMainWindow::WorkingMainWindow() : Actions(MakeActions())
                     " values (901, 100, '054321', 'M', 1002, 'Korhonen Anna');\n"),
                 true);
     f.Data.Module->Disconnect();
+    if (!Layout.isEmpty())
+        f.WriteFile(QStringLiteral("sorvex.ini"), Layout);
     // The first showing starts the window up; the later one only shows it.
     formMain->FormShow(formMain);
     formMain->Show();
     // A receipt printer is configured ("Tulosta" needs one).
-    formMain->vcChipPrinterPort = QStringLiteral("/dev/null");
+    formMain->n_chip_printer_com = QStringLiteral("/dev/null");
     formMain->tvMainTree->FullExpand();
     formMain->tvMainTree->SetSelected(formMain->FindEventNode(100));
     // Processed as "Aloita" leaves it, without the date check of the start.

@@ -16,7 +16,8 @@ class TControl;
 
 class WorkingMainWindow {
 public:
-    WorkingMainWindow();
+    // Layout: the saved layout file ("sorvex.ini") found at the start; empty: none.
+    explicit WorkingMainWindow(const QByteArray& Layout = QByteArray());
     ~WorkingMainWindow();
 
     // Runs the posted work and paints, as the message loop would.

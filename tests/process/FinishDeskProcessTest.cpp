@@ -311,7 +311,9 @@ TEST_F(FinishDeskProcess, APulledReaderIsReportedOnceAndReadsAgainWhenPluggedBac
     const QString boxes = p.DialogLog();
     const QString lost = fdtxt::ReaderLost.left(fdtxt::ReaderLost.indexOf(QLatin1Char('(')));
     EXPECT_EQ(boxes.count(lost), 2) << S(boxes);
-    EXPECT_TRUE(boxes.contains(QStringLiteral("Device read error"))) << S(boxes);
+    EXPECT_TRUE(boxes.contains(fdtxt::ReaderLostCause)) << S(boxes);
+    EXPECT_FALSE(boxes.contains(QStringLiteral("Device read error"))) << S(boxes);
+    EXPECT_TRUE(p.DayLog().contains(QStringLiteral("Device read error"))) << S(p.DayLog());
     EXPECT_FALSE(boxes.contains(QStringLiteral("Yllättävä"))) << S(boxes);
     EXPECT_FALSE(boxes.contains(txt::CloseQuestion)) << S(boxes);
     EXPECT_FALSE(boxes.contains(QStringLiteral("ie_Open"))) << S(boxes);

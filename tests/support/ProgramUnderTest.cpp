@@ -113,8 +113,10 @@ bool TProgramUnderTest::Start()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("SORVEX_HOME"), Home.Path());
     env.insert(QStringLiteral("SORVEX_RUNTIME_DIR"), Home.Path());
-    env.insert(QStringLiteral("SORVEX_DIALOG_LOG"), Home.File(QStringLiteral("dialogs.log")));
-    env.insert(QStringLiteral("SORVEX_TEST_DRIVER"), socket);
+    if (Options.Driven) {
+        env.insert(QStringLiteral("SORVEX_DIALOG_LOG"), Home.File(QStringLiteral("dialogs.log")));
+        env.insert(QStringLiteral("SORVEX_TEST_DRIVER"), socket);
+    }
     if (Options.Display.isEmpty()) {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     } else {
@@ -139,6 +141,8 @@ bool TProgramUnderTest::Start()
         FLastError = QStringLiteral("sorvex did not start: ") + FProcess->errorString();
         return false;
     }
+    if (!Options.Driven)
+        return true;
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 30000) {

@@ -38,6 +38,9 @@ struct TProgramOptions {
     QString CaFile;          // SORVEX_CA_FILE of the loopback web service
     // An X display (":5") to show the windows on instead of offscreen.
     QString Display;
+    // Without the test driver: message boxes and dialogs are real and stay
+    // open until something closes them (Start returns once the process runs).
+    bool Driven = true;
     // Lines added to vrkEvent.ini's sections, e.g. "UI" -> "TEST=K".
     QList<QPair<QString, QString>> ExtraDeviceLines;
 };

@@ -234,7 +234,7 @@ TEST(EventDay, FirstUseDownloadsFinishReadsPrintReceiptsAndReachTheService)
         ASSERT_NE(row, rows.end()) << name.toStdString() << " missing:\n" << rows.join(QLatin1Char('\n')).toStdString();
         const QStringList cells = row->split(QLatin1Char('\t'));
         EXPECT_TRUE(cells.contains(QStringLiteral("25:02")) &&
-                    std::any_of(cells.begin(), cells.end(), [](const QString& c) { return c.startsWith(QLatin1String("Accepted")); }))
+                    std::any_of(cells.begin(), cells.end(), [](const QString& c) { return c.startsWith(QStringLiteral("Hyväksytty")); }))
             << row->toStdString();
     }
     ASSERT_TRUE(desk.QuitAndWait()) << desk.LastError().toStdString();

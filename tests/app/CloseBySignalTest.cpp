@@ -1,0 +1,99 @@
+// SIGTERM (a logout, `timeout`, `systemctl stop`) and SIGINT close the real
+// program as the operator's close does, whatever window or box is open:
+// also the dialogs and boxes of the start, which run before the main loop.
+
+#include "resources/MainWindowTexts.h"
+#include "resources/ProgramTexts.h"
+#include "tests/support/ProgramUnderTest.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string S(const QString& Text)
+{
+    return Text.toStdString();
+}
+
+// The whole close must fit in this (the requirement; nothing tighter is asserted).
+constexpr int CloseWithinMs = 5000;
+
+struct TOpenAtStart {
+    const char* What;
+    // Sets the program's folder and database up so that the window opens.
+    std::function<void(TProgramUnderTest&)> Arrange;
+    // The day-log line written just before the window opens.
+    QString LoggedBefore;
+    // What the close says in the day log besides the signal (empty: nothing).
+    QString LoggedAfter;
+};
+
+}  // namespace
+
+// The first-use dialog (its unsaved code counts as "Peruuta"), the box of a
+// failed database connection and the client secret's input box: each open,
+// with real windows and boxes (no test driver answers them).
+TEST(CloseBySignal, TheStartsDialogsAndBoxesCloseWithTheProgram)
+{
+    const TOpenAtStart cases[] = {
+        {"first-use dialog", [](TProgramUnderTest& p) { p.Options.LinkedClient = false; }, txt::DbConnected,
+         txt::FirstUseCancelled},
+        {"failed connection box",
+         [](TProgramUnderTest& p) { p.Options.DatabaseName = p.Home.File(QStringLiteral("puuttuu/SORVEX.FDB")); },
+         QStringLiteral(";Error;;"), QString()},
+        {"client secret box",
+         [](TProgramUnderTest& p) {
+             p.Options.LinkedClient = false;
+             p.Exec(QStringLiteral("execute procedure E_CLIENT.INSERT_CLIENT(5, 'Maalikone', 'Tiistairastit', 'K', null, '%1', null);")
+                        .arg(txt::ProgramVersion));
+         },
+         txt::DbConnected, txt::SecretMissing},
+    };
+    for (const TOpenAtStart& c : cases) {
+        for (const int sig : {SIGTERM, SIGINT}) {
+            SCOPED_TRACE(std::string(c.What) + (sig == SIGTERM ? " SIGTERM" : " SIGINT"));
+            TProgramUnderTest p;
+            p.Options.Driven = false;
+            c.Arrange(p);
+            ASSERT_TRUE(p.Start()) << S(p.LastError());
+            QElapsedTimer clock;
+            clock.start();
+            while (!p.DayLog().contains(c.LoggedBefore) && clock.elapsed() < 30000)
+                QThread::msleep(50);
+            ASSERT_TRUE(p.DayLog().contains(c.LoggedBefore)) << S(p.DayLog());
+            // Time for the window to open; a signal before that is taken by
+            // the first window's loop all the same.
+            QThread::msleep(1000);
+            ASSERT_TRUE(p.Running()) << S(p.DayLog());
+            ASSERT_TRUE(p.Signal(sig));
+            EXPECT_TRUE(p.WaitEnded(CloseWithinMs)) << S(p.DayLog());
+            const QString log = p.DayLog();
+            EXPECT_TRUE(log.contains(txt::CloseBySignal)) << S(log);
+            if (!c.LoggedAfter.isEmpty()) {
+                EXPECT_TRUE(log.contains(c.LoggedAfter)) << S(log);
+            }
+            p.Kill();
+            // Nothing was linked or stored on the way out.
+            if (c.LoggedAfter == txt::FirstUseCancelled) {
+                EXPECT_EQ(p.Value(QStringLiteral("select count(*) from VRK_CLIENT")).toInt(), 0);
+            }
+        }
+    }
+}
+
+// Once the program runs, the settings dialog closes with it too.
+TEST(CloseBySignal, TheSettingsDialogClosesWithTheProgram)
+{
+    TProgramUnderTest p;
+    ASSERT_TRUE(p.Start()) << S(p.LastError());
+    ASSERT_TRUE(p.Driver.Wait(QStringLiteral("formMain"))) << S(p.Driver.LastError());
+    ASSERT_TRUE(p.Driver.Click(QStringLiteral("formMain.actSettings"))) << S(p.Driver.LastError());
+    ASSERT_TRUE(p.Driver.Wait(QStringLiteral("formSettings"))) << S(p.Driver.LastError());
+    ASSERT_TRUE(p.Signal(SIGTERM));
+    EXPECT_TRUE(p.WaitEnded(CloseWithinMs)) << S(p.DayLog());
+    EXPECT_TRUE(p.DayLog().contains(txt::CloseBySignal + QStringLiteral("SIGTERM"))) << S(p.DayLog());
+}

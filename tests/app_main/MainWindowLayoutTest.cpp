@@ -1,0 +1,145 @@
+// The main window's layout as the operator leaves it and finds it again.
+
+#include "tests/app_main/WorkingMainWindow.h"
+
+#include "app/vrkMainForm.h"
+#include "components/base/rGroupBox.h"
+#include "components/dbcontrols/TrDBTreeView.h"
+#include "components/grid/TrDBAction.h"
+#include "platform/ui/ActnList.h"
+#include "resources/MainWindowLayoutTexts.h"
+#include "components/grid/rDBGrid.h"
+#include "data/vrkDataModule.h"
+#include "platform/database/Fields.h"
+#include "tests/support/RealInput.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The results grid's runs by card, top to bottom.
+QStringList Cards()
+{
+    QStringList out;
+    TDataSet* d = DataModule1->fbQueryResultsCFD;
+    const TBookmark bm = d->GetBookmark();
+    for (d->First(); !d->Eof(); d->Next())
+        out << d->FieldByName(QStringLiteral("CONTROL_CARD"))->AsString();
+    d->GotoBookmark(bm);
+    return out;
+}
+
+// A click on a column's title, as the operator sorts by it.
+void ClickTitle(TrDBGrid* G, const QString& FieldName)
+{
+    for (int raw = G->IndicatorOffset(); raw < G->ColCount(); ++raw) {
+        const int data = G->RawToDataColumn(raw);
+        if (data < 0 || data >= G->Columns()->Count() || G->Columns()->Items(data)->FieldName() != FieldName)
+            continue;
+        const TRect r = G->CellRect(raw, 0);
+        realinput::Click(G, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+        return;
+    }
+    ADD_FAILURE() << FieldName.toStdString();
+}
+
+}  // namespace
+
+// Sorted by "Kortti" with two clicks on its title (descending), closed and
+// started again: the runs come in the same order, the sort marked.
+TEST(MainWindowLayout, TheResultsSortComesBackAtTheNextStart)
+{
+    QByteArray layout;
+    QStringList sorted;
+    {
+        WorkingMainWindow m;
+        // Wide enough for every shown column.
+        formMain->SetBounds(0, 0, 1900, 900);
+        WorkingMainWindow::Settle();
+        const QStringList before = Cards();
+        for (int i = 0; i < 2; ++i) {
+            ClickTitle(formMain->rdbgrdResultsClass, QStringLiteral("CONTROL_CARD"));
+            WorkingMainWindow::Settle();
+        }
+        sorted = Cards();
+        ASSERT_EQ(sorted, QStringList({QStringLiteral("054321"), QStringLiteral("012345")}));
+        ASSERT_NE(sorted, before) << "the sort must show";
+        TCloseAction a = caFree;
+        formMain->FormClose(formMain, a);
+        QFile f(m.f.Data.Home.File(QStringLiteral("sorvex.ini")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        layout = f.readAll();
+    }
+    WorkingMainWindow again(layout);
+    TrDBGrid* g = formMain->rdbgrdResultsClass;
+    EXPECT_EQ(g->SortFieldName(), QStringLiteral("CONTROL_CARD"));
+    EXPECT_TRUE(g->GetSortDirection(QStringLiteral("CONTROL_CARD")));
+    EXPECT_EQ(Cards(), sorted);
+}
+
+// The last run closed with an event's results shown; this start chooses no
+// event: the results area stays hidden until one is chosen.
+TEST(MainWindowLayout, TheResultsAreaIsHiddenAtStartWhateverWasSaved)
+{
+    MainTestFixture f;
+    f.InsertClient(QStringLiteral("26.1"));
+    f.WriteFile(QStringLiteral("sorvex.ini"), "[formMain.grpMainAreaDetails]\r\nVisible=1\r\nMinimized=0\r\n");
+    TrDBAction actions(nullptr);
+    rDBAction = &actions;
+    formMain->FormShow(formMain);
+    formMain->Show();
+    WorkingMainWindow::Settle();
+    rDBAction = nullptr;
+    ASSERT_FALSE(formMain->bNotShown);
+    EXPECT_FALSE(formMain->grpMainAreaDetails->Visible());
+    EXPECT_FALSE(formMain->rdbgrdResultsClass->Showing());
+    formMain->Hide();
+}
+
+// The tree box keeps its title "Navigaatiopuu" when a node is chosen and
+// when the tree is built again ("Virkistä" on the tree's bar).
+TEST(MainWindowLayout, TheTreeBoxKeepsItsTitle)
+{
+    WorkingMainWindow m;
+    EXPECT_EQ(formMain->grpNavTree->Caption(), mwtxt::Navigaatiopuu);
+    formMain->nCurrentProcessedEvent = 0;
+    formMain->refreshMainTree();
+    formMain->tvMainTree->SetSelected(formMain->FindEventNode(100));
+    WorkingMainWindow::Settle();
+    EXPECT_EQ(formMain->grpNavTree->Caption(), mwtxt::Navigaatiopuu);
+}
+
+// The "Tulos" column shows its longest texts whole, in both languages.
+TEST(MainWindowLayout, TheResultColumnFitsItsLongestTexts)
+{
+    WorkingMainWindow m;
+    TrDBGrid* g = formMain->rdbgrdResultsClass;
+    TColumn* tulos = nullptr;
+    for (int i = 0; i < g->Columns()->Count(); ++i)
+        if (g->Columns()->Items(i)->FieldName() == QLatin1String("RESULT_STATUS"))
+            tulos = g->Columns()->Items(i);
+    ASSERT_NE(tulos, nullptr);
+    const QStringList longest = {QStringLiteral("Accepted without a person"), QStringLiteral("Hyväksytty ilman henkilöä"),
+                                 QStringLiteral("Hyväksytty, lähetetty")};
+    g->Canvas()->Font()->Assign(*g->Font());
+    for (const QString& text : longest)
+        EXPECT_LE(g->Canvas()->TextWidth(text) + 8, tulos->Width()) << text.toStdString();
+}
+
+// "Tulosta" follows the receipt printer port chosen now (the device form
+// changes it while the program runs), not the one of the start; F5 (a real
+// key press) refreshes the grid's actions.
+TEST(MainWindowLayout, PrintFollowsThePrinterPortChosenNow)
+{
+    WorkingMainWindow m;
+    formMain->vcChipPrinterPort.clear();  // none at start
+    DataModule1->fbQueryResultsCFD->Locate(QStringLiteral("RESULTS_CLASS_ID"), QVariant::fromValue<qlonglong>(900));
+    for (const bool chosen : {true, false, true}) {
+        formMain->n_chip_printer_com = chosen ? QStringLiteral("/dev/ttyUSB0") : QString();
+        formMain->rdbgrdResultsClass->SetFocus();
+        realinput::Key(formMain->rdbgrdResultsClass, Qt::Key_F5);
+        WorkingMainWindow::Settle();
+        EXPECT_EQ(formMain->actMainGridPrintBadge->Enabled(), chosen);
+    }
+}
