@@ -56,7 +56,14 @@ void TformMain::BuildStatusBar()
     stbMain->SetName(QStringLiteral("stbMain"));
     stbMain->SetParent(this);
     stbMain->SetAlign(alBottom);
-    stbMain->SetHeight(22);
+    // A fixed look of its own: flat frames on no side round a two-pixel band,
+    // so loading does not give it the thin automatic look.
+    stbMain->SetAutoStyle(false);
+    stbMain->SetBorderOuter(fsFlat);
+    stbMain->SetBorderInner(fsFlat);
+    stbMain->SetBorderSides(0);
+    stbMain->SetBorderWidth(2);
+    stbMain->SetHeight(26);
     // The panes left to right: clock, web connection, computer, version.
     auto place = [this](TFcCustomStatusPane* P, const char* Name, int Width) {
         P->SetName(QString::fromLatin1(Name));

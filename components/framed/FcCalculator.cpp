@@ -57,8 +57,7 @@ void TFcCalculator::SetBoldButtons(bool Value)
 
 void TFcCalculator::SetCalculatorColors(const TFcCalculatorColors& Value)
 {
-    FCalculatorColors = Value;
-    Invalidate();
+    FCalculatorColors.Assign(Value);
 }
 
 void TFcCalculator::SetThemeAware(bool Value)
@@ -394,12 +393,12 @@ void TFcCalculator::DrawDisplayBox(const TRect& R, TColor FrameColor)
     TCanvas* c = Canvas();
     const TRect t = DrawBox(c, R, FrameColor);
     c->Brush()->SetStyle(bsSolid);
-    c->Brush()->SetColor(FCalculatorColors.Display);
+    c->Brush()->SetColor(FCalculatorColors.Display());
     c->FillRect(t);
     if (Focused())
         DrawBox(c, t, LighterColor(FrameColor, 40));
     c->Brush()->SetStyle(bsClear);
-    c->Font()->SetColor(FCalculatorColors.DisplayFont);
+    c->Font()->SetColor(FCalculatorColors.DisplayFont());
     const QString text = DisplayText();
     c->TextOut(t.Right - 2 - c->TextWidth(text), t.Top + (t.Height() - FCharSize.Y) / 2, text);
     c->Brush()->SetStyle(bsSolid);
@@ -412,8 +411,8 @@ void TFcCalculator::DrawCalcButton(TFcCalculatorArea Area, const TRect& R)
     const bool flat = FBorderOuter == fsFlat || FBorderOuter == fsFlatBold || FBorderOuter == fsFlatRounded;
     // digits, operators and commands each have their colours
     const bool number = Area <= ccDecimal, op = Area >= ccAdd && Area <= ccDivide;
-    const TColor face = number ? FCalculatorColors.NumberBtns : op ? FCalculatorColors.OperatorBtns : FCalculatorColors.CommandBtns;
-    const TColor font = number ? FCalculatorColors.NumberFont : op ? FCalculatorColors.OperatorFont : FCalculatorColors.CommandFont;
+    const TColor face = number ? FCalculatorColors.NumberBtns() : op ? FCalculatorColors.OperatorBtns() : FCalculatorColors.CommandBtns();
+    const TColor font = number ? FCalculatorColors.NumberFont() : op ? FCalculatorColors.OperatorFont() : FCalculatorColors.CommandFont();
     TRect text = R;
     if (FThemeAware && ThemeServicesEnabled()) {
         DrawThemedPushButton(c, R, down ? tsPressed : tsNormal);

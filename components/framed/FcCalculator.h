@@ -19,6 +19,7 @@ public:
     bool BoldButtons() const { return FBoldButtons; }
     virtual void SetBoldButtons(bool Value);
     TFcCalculatorColors* CalculatorColors() { return &FCalculatorColors; }
+    // Copied into the calculator's own colours (which repaint it).
     virtual void SetCalculatorColors(const TFcCalculatorColors& Value);
     double Result() const { return FResult; }
     virtual void SetResult(double Value);
@@ -78,6 +79,6 @@ protected:
     bool FShowResult = true;
     bool FErrorOccurred = false;
     bool FBoldButtons = false;
-    TFcCalculatorColors FCalculatorColors;
+    TFcCalculatorColors FCalculatorColors{this};
     bool FThemeAware = true;
 };

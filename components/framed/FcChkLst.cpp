@@ -17,19 +17,39 @@ TFcCheckList::TFcCheckList(TComponent* AOwner) : TFcCustomTabbedListBox(AOwner)
     SetStyle(lbOwnerDrawFixed);
     SetShowGroups(true);
     UpdateItemHeight();
+    // a strip loaded or resized in place switches the custom glyphs as assigning one does
+    FCustomGlyphs.OnChange = [this] { CustomGlyphsChanged(); };
 }
 
 TFcCheckList::~TFcCheckList()
 {
+    FCustomGlyphs.OnChange = nullptr;
     UnlinkImageList(FImages);
     UnlinkImageList(FCustomGlyphImages);
 }
 
+void TFcCheckList::CheckItemIndex(int Index, int Size) const
+{
+    if (Index < 0 || Index >= Size)
+        throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+}
+
 const TPacket& TFcCheckList::Packet(int Index) const
 {
-    if (Index < 0 || Index >= int(FPackets.size()))
-        throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    CheckItemIndex(Index, int(FPackets.size()));
     return FPackets[size_t(Index)];
+}
+
+QString TFcCheckList::Strings(int Index) const
+{
+    CheckItemIndex(Index, Count());
+    return TFcCustomTabbedListBox::Strings(Index);
+}
+
+void* TFcCheckList::Objects(int Index) const
+{
+    CheckItemIndex(Index, Count());
+    return TFcCustomTabbedListBox::Objects(Index);
 }
 
 TPacket& TFcCheckList::Packet(int Index)
@@ -334,6 +354,10 @@ void TFcCheckList::SetCustomGlyphs(const TBitmap* Value)
         FCustomGlyphs.Assign(Value);
     else
         FCustomGlyphs.SetSize(0, 0);
+}
+
+void TFcCheckList::CustomGlyphsChanged()
+{
     if (!Loading())
         SetUseCustomGlyphs(!FCustomGlyphs.Empty());
     Invalidate();

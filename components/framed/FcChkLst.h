@@ -42,6 +42,7 @@ public:
     int GlyphHeight() const { return FGlyphHeight; }
     // Own check-box pictures: a strip of NumGlyphs cells (unchecked, checked,
     // grayed, then the same disabled), or an image list in that order.
+    // Changed in place (loaded, resized, assigned) it switches UseCustomGlyphs as SetCustomGlyphs does.
     TBitmap* CustomGlyphs() { return &FCustomGlyphs; }
     virtual void SetCustomGlyphs(const TBitmap* Value);
     int NumGlyphs() const { return FNumGlyphs; }
@@ -73,6 +74,10 @@ public:
     void EnableGroup(int GroupIndex);
     void DisableGroup(int GroupIndex);
     virtual void ToggleCheckState();
+    // The text and object of an item; an index outside the items raises
+    // EStringListError "List index out of bounds (%d)".
+    QString Strings(int Index) const override;
+    void* Objects(int Index) const override;
     // The per-item lists a window text keeps beside the strings: "ItemEnabled"
     // (True/False) and "ItemState" (0, 1, 2) when there are items, and with Images
     // also "ItemImageIndex" and "ItemDisabledIndex"; as "Name = (v1 v2 ...)" lines.
@@ -117,6 +122,8 @@ protected:
     const TPacket& Packet(int Index) const;
     TPacket& Packet(int Index);
 
+    void CheckItemIndex(int Index, int Size) const;
+    void CustomGlyphsChanged();
     void UpdateGlyphDimensions();
     void ImagesChanged();
     void CustomGlyphImagesChanged();

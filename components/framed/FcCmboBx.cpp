@@ -439,8 +439,14 @@ void TFcCustomComboBox::KeyUp(Word& Key, TShiftState Shift)
     TComboBox::KeyUp(Key, Shift);
 }
 
-void TFcCustomComboBox::AfterKeyPress(QChar Key)
+void TFcCustomComboBox::AfterKeyPress(QChar Key, int IndexBefore)
 {
+    // a typed key that picks another item ends the list's showing
+    if (AutoCloseUp && ItemIndex() != IndexBefore) {
+        if (DroppedDown())
+            SetDroppedDown(false);
+        return;
+    }
     if (!AutoDropDown)
         return;
     if (Key == QLatin1Char('\t')) {
@@ -501,13 +507,14 @@ void TFcCustomComboBox::KeyPress(QChar& Key)
         return;
     }
     const QChar typed = Key;
+    const int before = ItemIndex();
     if (Style() == csDropDownList || IsOwnerDrawn()) {
         ListSearchKey(Key);
-        AfterKeyPress(typed);
+        AfterKeyPress(typed, before);
         return;
     }
     CompleteTypedKey(Key);
-    AfterKeyPress(typed);
+    AfterKeyPress(typed, before);
 }
 
 void TFcCustomComboBox::BackspaceSearchString()

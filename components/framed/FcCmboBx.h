@@ -27,6 +27,8 @@ public:
     bool TabOnEnter = false;
     // Typing opens the list; Tab closes it.
     bool AutoDropDown = false;
+    // A typed key that picks another item closes the list.
+    bool AutoCloseUp = false;
     // Typed text in csDropDown stops at this many characters (0: no limit).
     int MaxLength = 0;
     bool FlatButtons = false;
@@ -114,7 +116,7 @@ protected:
     void ChangeAndClick();
     void UpdateFrameLayer();
     void PaintFlatButton(TCanvas* Canvas, const TRect& R, bool Hot);
-    void AfterKeyPress(QChar Key);
+    void AfterKeyPress(QChar Key, int IndexBefore);
     void CompleteTypedKey(QChar& Key);
     // Backspace in the editable styles: what it takes from the typed prefix.
     void BackspaceSearchString();

@@ -60,6 +60,11 @@ TFcFrmCustomizeToolbar::TFcFrmCustomizeToolbar(TComponent* AOwner) : TForm(AOwne
     BtnClose->SetModalResult(mrOk);
     BtnMoveUp = Put<TFcButton>(this, 244, 84, 85, 25);
     BtnMoveDown = Put<TFcButton>(this, 244, 116, 85, 25);
+    // the three buttons light up under the mouse, on a pale face of their own
+    for (TFcButton* b : {BtnClose, BtnMoveUp, BtnMoveDown}) {
+        b->SetHotTrack(true);
+        b->SetColor(TColor(0xF0F4F4));
+    }
     LblTextOptions = Put<TLabel>(this, 8, 236, 225, 14);
     CbxTextOptions = Put<TFcComboBox>(this, 8, 252, 225, 21);
     CbxTextOptions->SetStyle(csDropDownList);

@@ -583,3 +583,13 @@ void DrawStringCentered(TCanvas* Canvas, const QString& Text, const TRect& R)
     TRect r = R;
     Canvas->DrawText(Text, r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
 }
+
+void TextRectAligned(TCanvas* Canvas, const TRect& R, int X, int Y, const QString& Text, unsigned TextAlign)
+{
+    const int w = Canvas->TextWidth(Text);
+    if ((TextAlign & TA_CENTER) == TA_CENTER)
+        X -= w / 2;
+    else if (TextAlign & TA_RIGHT)
+        X -= w;
+    Canvas->TextRect(R, X, Y, Text);
+}

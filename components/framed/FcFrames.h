@@ -79,4 +79,12 @@ int DrawString(TCanvas* Canvas, const QString& Text, TRect& R, unsigned Flags);
 void DrawStringCentered(TCanvas* Canvas, const QString& Text, const TRect& R);
 
 constexpr unsigned DrawTextAlignments[3] = {DT_LEFT, DT_RIGHT, DT_CENTER};
+// The text anchor per alignment: the anchor x is the text's left edge, its
+// right edge or its middle (as TextRectAligned places it).
+constexpr unsigned TA_LEFT = 0;
+constexpr unsigned TA_RIGHT = 2;
+constexpr unsigned TA_CENTER = 6;
+constexpr unsigned SetTextAlignments[3] = {TA_LEFT, TA_RIGHT, TA_CENTER};
+// One line of text clipped to R, placed about the anchor X by TextAlign.
+void TextRectAligned(TCanvas* Canvas, const TRect& R, int X, int Y, const QString& Text, unsigned TextAlign);
 constexpr unsigned DrawTextWordWrap[2] = {0, DT_WORDBREAK};

@@ -4,6 +4,7 @@
 #include "components/framed/FcFrames.h"
 #include "components/framed/FcGrafx.h"
 #include "components/framed/FcSystem.h"
+#include "platform/ui/FrameControls.h"
 #include "platform/ui/ThemedElements.h"
 
 TFcCustomGroupBox::TFcCustomGroupBox(TComponent* AOwner) : TFcCustomPanel(AOwner)
@@ -148,6 +149,10 @@ void TFcCustomGroupBox::DrawCaptionCheckBox(TCanvas* C, const TRect& Cap)
 {
     const int left = UseRightToLeftAlignment() ? Cap.Right - FCheckBoxSize : Cap.Left;
     const TRect box = Bounds(left, Cap.Top + (Cap.Height() - FCheckBoxSize) / 2, FCheckBoxSize, FCheckBoxSize);
+    if (!ActiveStyleServicesEnabled()) {
+        DrawFrameControlCheck(C, box, FChecked, FShowDownVersion, !Enabled());
+        return;
+    }
     TThemedState s = tsNormal;
     if (!Enabled())
         s = tsDisabled;

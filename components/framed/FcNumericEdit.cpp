@@ -353,7 +353,7 @@ void TFcNumericEdit::DisplayCalculator()
         calc->SetBorderOuter(fsFlat);
         calc->SetFlatColor(FrameColor());
     }
-    calc->SetCalculatorColors(CalculatorColors);
+    calc->SetCalculatorColors(FCalculatorColors);
     calc->SetBoldButtons(CalculatorBoldButtons);
     TFcPopupPanel* host = panel.get();
     calc->OnSetBtnClick = [host](TComponent* Sender) { host->Close(Sender); };

@@ -4,29 +4,13 @@
 // format when the field is entered and left, and a range can be checked
 // with a correction event.
 
+#include "components/framed/FcCalculatorColors.h"
 #include "components/framed/FcEdit.h"
 
 #include <cstdint>
 
 using TFcRangeErrorEvent =
     std::function<void(TComponent* Sender, double EnteredValue, double AdjustedValue, bool& AutoCorrect)>;
-
-// The calculator's colours, also readable by index 0 .. 7 in this order.
-struct TFcCalculatorColors {
-    TColor NumberFont = clWindowText;
-    TColor NumberBtns = clBtnFace;
-    TColor OperatorFont = clWindowText;
-    TColor OperatorBtns = clBtnFace;
-    TColor CommandFont = clWindowText;
-    TColor CommandBtns = clBtnFace;
-    TColor DisplayFont = clWindowText;
-    TColor Display = clWindow;
-    TColor GetColor(int Index) const
-    {
-        const TColor all[8] = {NumberFont, NumberBtns, OperatorFont, OperatorBtns, CommandFont, CommandBtns, DisplayFont, Display};
-        return Index >= 0 && Index < 8 ? all[Index] : clNone;
-    }
-};
 
 class TFcNumericEdit : public TFcEdit {
 public:
@@ -47,7 +31,9 @@ public:
     bool CalculatorVisible() const { return DropButtonVisible(); }
     void SetCalculatorVisible(bool Value) { SetDropButtonVisible(Value); }
     bool CalculatorBoldButtons = false;
-    TFcCalculatorColors CalculatorColors;
+    TFcCalculatorColors* CalculatorColors() { return &FCalculatorColors; }
+    // Copied into the edit's own colours.
+    virtual void SetCalculatorColors(const TFcCalculatorColors& Value) { FCalculatorColors.Assign(Value); }
     TAlignment PopupAlignment = taRightJustify;
     int PopupHeight = 0;
     int PopupWidth = 0;
@@ -90,4 +76,5 @@ protected:
     bool FModified = false;
     bool FDecimalPressed = false;
     bool FLoading = false;
+    TFcCalculatorColors FCalculatorColors;
 };

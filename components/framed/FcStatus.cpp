@@ -384,12 +384,12 @@ void TFcCustomStatusPane::DrawCaption(const QString& Text)
     const TRect r = GetCaptionRect();
     c->SetFont(*Font());
     // 2. the anchor
-    const int textW = c->TextWidth(Text);
+    const TAlignment alignment = BiDiAlignment(FAlignment);
     int x;
-    switch (BiDiAlignment(FAlignment)) {
+    switch (alignment) {
     case taLeftJustify: x = r.Left + FCaptionOffset + 1; break;
-    case taRightJustify: x = r.Right - FCaptionOffset - 1 - textW; break;
-    default: x = r.Left + r.Width() / 2 - textW / 2; break;
+    case taRightJustify: x = r.Right - FCaptionOffset - 1; break;
+    default: x = r.Left + r.Width() / 2; break;
     }
     const int y = r.Top + (r.Height() - c->TextHeight(QStringLiteral("Pp"))) / 2;
     // 3. the background
@@ -408,7 +408,7 @@ void TFcCustomStatusPane::DrawCaption(const QString& Text)
     c->Font()->SetColor(Enabled() ? FCurrentColor : clGrayText);
     // 5. one line clipped to the caption rectangle
     c->Brush()->SetStyle(bsClear);
-    c->TextRect(r, x, y, Text);
+    TextRectAligned(c, r, x, y, Text, SetTextAlignments[alignment]);
     c->Brush()->SetStyle(bsSolid);
 }
 

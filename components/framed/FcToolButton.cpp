@@ -251,15 +251,43 @@ void TFcToolButton::SetDisabledImages(TCustomImageList* Value)
     LinkImageList(this, FDisabledImages, Value, [this] { Invalidate(); });
 }
 
+namespace {
+
+// Stores a colour and repaints the button, only when it changes.
+void SetButtonColor(TFcToolButton* Button, TColor& Field, TColor Value)
+{
+    if (Field == Value)
+        return;
+    Field = Value;
+    Button->Invalidate();
+}
+
+}  // namespace
+
+void TFcToolButton::SetSelectionColorStart(TColor Value)
+{
+    SetButtonColor(this, FSelectionColorStart, Value);
+}
+
+void TFcToolButton::SetSelectionColorStop(TColor Value)
+{
+    SetButtonColor(this, FSelectionColorStop, Value);
+}
+
+void TFcToolButton::SetSelectionFrameColor(TColor Value)
+{
+    SetButtonColor(this, FSelectionFrameColor, Value);
+}
+
 bool TFcToolButton::ReadLegacyProperty(const QString& Name, const QString& Value)
 {
     auto is = [&Name](const char* N) { return Name.compare(QLatin1String(N), Qt::CaseInsensitive) == 0; };
     if (is("GradientColorStart"))
-        SelectionColorStart = LegacyColor(Value, SelectionColorStart);
+        SetSelectionColorStart(LegacyColor(Value, FSelectionColorStart));
     else if (is("GradientColorStop"))
-        SelectionColorStop = LegacyColor(Value, SelectionColorStop);
+        SetSelectionColorStop(LegacyColor(Value, FSelectionColorStop));
     else if (is("FrameColor"))
-        SelectionFrameColor = LegacyColor(Value, SelectionFrameColor);
+        SetSelectionFrameColor(LegacyColor(Value, FSelectionFrameColor));
     else if (is("UseGradients")) {
         if (LegacyBool(Value))
             SetVisualStyle(vsGradient);
@@ -561,9 +589,9 @@ bool TFcToolButton::ShowsPressed() const
 void TFcToolButton::GradientColors(TColor& Frame, TColor& Start, TColor& Stop) const
 {
     if (FGradientColorStyle == gcsCustom) {
-        Frame = SelectionFrameColor;
-        Start = SelectionColorStart;
-        Stop = SelectionColorStop;
+        Frame = FSelectionFrameColor;
+        Start = FSelectionColorStart;
+        Stop = FSelectionColorStop;
     } else {
         GetGradientSelectionColors(FGradientColorStyle, Frame, Start, Stop);
     }

@@ -60,9 +60,13 @@ public:
     virtual void SetVisualStyle(TFcVisualStyle Value);
     TFcGradientColorStyle GradientColorStyle() const { return FGradientColorStyle; }
     virtual void SetGradientColorStyle(TFcGradientColorStyle Value);
-    TColor SelectionColorStart = clBtnFace;
-    TColor SelectionColorStop = clBtnShadow;
-    TColor SelectionFrameColor = cl3DDkShadow;
+    // The gradient colours of the gcsCustom look.
+    TColor SelectionColorStart() const { return FSelectionColorStart; }
+    virtual void SetSelectionColorStart(TColor Value);
+    TColor SelectionColorStop() const { return FSelectionColorStop; }
+    virtual void SetSelectionColorStop(TColor Value);
+    TColor SelectionFrameColor() const { return FSelectionFrameColor; }
+    virtual void SetSelectionFrameColor(TColor Value);
     bool UseToolbarButtonLayout() const { return FUseToolbarButtonLayout; }
     void SetUseToolbarButtonLayout(bool Value);
     bool UseToolbarButtonSize() const { return FUseToolbarButtonSize; }
@@ -146,6 +150,9 @@ protected:
     TAlignment FAlignment = taCenter;
     TFcVisualStyle FVisualStyle = vsWinXP;
     TFcGradientColorStyle FGradientColorStyle = gcsSystem;
+    TColor FSelectionColorStart = clBtnFace;
+    TColor FSelectionColorStop = clBtnShadow;
+    TColor FSelectionFrameColor = cl3DDkShadow;
     bool FUseToolbarButtonLayout = true;
     bool FUseToolbarButtonSize = true;
     bool FUseToolbarShowCaption = true;

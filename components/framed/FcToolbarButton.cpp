@@ -1,11 +1,21 @@
 #include "components/framed/FcToolbarButton.h"
 
 #include "platform/ui/ActnList.h"
+#include "platform/rtl/StrUtils.h"
 #include "platform/ui/ImgList.h"
+
+TBitmap* BitBtnGlyphs[11] = {};
 
 TFcToolbarButton::TFcToolbarButton(TComponent* AOwner) : TSpeedButton(AOwner)
 {
     SetFlat(true);
+    // a picture loaded or resized in place counts as a new hot glyph too
+    FHotGlyph.OnChange = [this] { HotGlyphChanged(); };
+}
+
+TFcToolbarButton::~TFcToolbarButton()
+{
+    FHotGlyph.OnChange = nullptr;
 }
 
 void TFcToolbarButton::SetHotGlyph(const TBitmap* Value)
@@ -15,7 +25,6 @@ void TFcToolbarButton::SetHotGlyph(const TBitmap* Value)
     else
         FHotGlyph.SetSize(0, 0);
     UseHotGlyph = true;
-    HotGlyphChanged();
 }
 
 void TFcToolbarButton::HotGlyphChanged()
@@ -53,6 +62,21 @@ void TFcToolbarButton::SetShowCaption(bool Value)
     FShowCaption = Value;
     TSpeedButton::SetCaption(Value ? FSaveCaption : QString());
     Invalidate();
+}
+
+QStringList TFcToolbarButton::StoredExtraProperties() const
+{
+    if (FShowCaption)
+        return {};
+    return {QStringLiteral("SaveCaption = ") + QuotedStr(FSaveCaption)};
+}
+
+bool TFcToolbarButton::ReadExtraProperty(const QString& Name, const QString& Value)
+{
+    if (Name.compare(QLatin1String("SaveCaption"), Qt::CaseInsensitive) != 0)
+        return false;
+    FSaveCaption = AnsiDequotedStr(Value, QLatin1Char('\''));
+    return true;
 }
 
 void TFcToolbarButton::ActionChange(TBasicAction* Sender, bool CheckDefaults)

@@ -12,7 +12,9 @@
 class TFcToolbarButton : public TSpeedButton, public IFcToolbarButtonSizing, public TDialogKeyTarget {
 public:
     explicit TFcToolbarButton(TComponent* AOwner);
+    ~TFcToolbarButton() override;
 
+    // Changed in place (loaded, resized, assigned) it recounts its pictures and repaints.
     TBitmap* HotGlyph() { return &FHotGlyph; }
     // Copies the picture and turns the hot glyph on.
     virtual void SetHotGlyph(const TBitmap* Value);
@@ -28,6 +30,11 @@ public:
     virtual void SetShowCaption(bool Value);
     // The caption kept while it is hidden.
     QString SavedCaption() const { return FSaveCaption; }
+    // What a window text keeps beside the published properties: the hidden
+    // caption as "SaveCaption = 'text'", only while the caption is hidden.
+    QStringList StoredExtraProperties() const;
+    // Reads such a line back; true when the name is one of them.
+    bool ReadExtraProperty(const QString& Name, const QString& Value);
     TFcAboutInfo About;
 
     void ActionChange(TBasicAction* Sender, bool CheckDefaults) override;
@@ -49,3 +56,8 @@ private:
     QString FSaveCaption;
     bool FShowCaption = true;
 };
+
+// The glyphs of the standard bitmap-button kinds, one per kind; kept for
+// the library's bitmap buttons, which this program does not place, so the
+// entries stay empty.
+extern TBitmap* BitBtnGlyphs[11];

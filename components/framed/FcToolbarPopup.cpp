@@ -31,9 +31,9 @@ void TFcPopupToolButton::AssignFrom(TFcToolButton* S)
     SetImages(S->Images());
     SetDisabledImages(S->DisabledImages());
     SetLayout(S->Layout());
-    SelectionColorStart = S->SelectionColorStart;
-    SelectionColorStop = S->SelectionColorStop;
-    SelectionFrameColor = S->SelectionFrameColor;
+    SetSelectionColorStart(S->SelectionColorStart());
+    SetSelectionColorStop(S->SelectionColorStop());
+    SetSelectionFrameColor(S->SelectionFrameColor());
     SetShowCaption(S->ShowCaption());
     SetShowHint(S->ShowHint());
     SetToolStyle(S->ToolStyle());

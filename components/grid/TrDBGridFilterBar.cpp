@@ -300,7 +300,8 @@ void TrDBGridFilterBar::DrawFilterPanel()
                                    GetStyleFontColor_GridText(FGrid->TitleFont()->Color(), true, false, false));
         rest.Left = ind.Right + 1;
     }
-    c->Brush()->SetColor(GetDefColor(FGrid->FooterRow()->CellLinesColor, clBtnShadow));
+    // framed as the footer row's cells are
+    c->Brush()->SetColor(FGrid->GetCellLineColor(FGrid->FooterRow()->CellLinesColor));
     c->FrameRect(rest);
     if (!FPanelCombo->Visible()) {
         const TRect r = FilterPanelComboRect();

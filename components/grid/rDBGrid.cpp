@@ -238,18 +238,27 @@ void TrDBGrid::SetDefaultTitlePopup()
         TitlePopupItems.Add(s);
 }
 
-void TrDBGrid::Assign(const TrDBGrid& S)
+void TrDBGrid::Assign(const TCustomDBGrid& Source)
 {
-    SetColor(S.Color());
-    Columns()->Assign(*const_cast<TrDBGrid&>(S).Columns());
-    SetDataSource(S.DataSource());
-    SetDrawingStyle(S.DrawingStyle());
-    SetFixedColor(S.FixedColor());
-    GradientEndColor = S.GradientEndColor;
-    GradientStartColor = S.GradientStartColor;
-    Font()->Assign(*const_cast<TrDBGrid&>(S).Font());
-    SetOptions(S.Options());
-    SetTitleFont(*const_cast<TrDBGrid&>(S).TitleFont());
+    // 1. What every data grid has.
+    auto& from = const_cast<TCustomDBGrid&>(Source);
+    SetColor(Source.Color());
+    Columns()->Assign(*from.Columns());
+    SetDataSource(Source.DataSource());
+    SetDrawingStyle(Source.DrawingStyle());
+    SetFixedColor(Source.FixedColor());
+    GradientEndColor = Source.GradientEndColor;
+    GradientStartColor = Source.GradientStartColor;
+    Font()->Assign(*from.Font());
+    SetOptions(Source.Options());
+    SetTitleFont(*from.TitleFont());
+    // 2. The settings of this grid's own kind.
+    if (const auto* grid = dynamic_cast<const TrDBGrid*>(&Source))
+        AssignOwnSettings(*grid);
+}
+
+void TrDBGrid::AssignOwnSettings(const TrDBGrid& S)
+{
     SetColorActiveRow(S.FColorActiveRow);
     SetColorHotTrackRow(S.FColorHotTrackRow);
     SetColorOddRow(S.FColorOddRow);

@@ -130,7 +130,9 @@ public:
     // ---- model ----
     TOptionsEx2& OptionsEx2() { return FOptionsEx2; }
     void Loaded() override;
-    void Assign(const TrDBGrid& Source);
+    // Copies the display settings of any data grid, and of a grid of this
+    // kind also its own settings (not its sort state or events).
+    void Assign(const TCustomDBGrid& Source);
     void Invalidate() override;
     int UseScale(int N) const;
     double ScaleRatio() const { return FScaleRatio; }
@@ -644,12 +646,15 @@ public:
     TGetHintStringExEvent OnGetHintStringEx;
     // The cell of the last press; the footer row is row -2.
     TGridCoord MouseDownCoord() const { return FMouseDownCoord; }
-    // Grid coordinates with the footer row as row -2.
+    // Grid coordinates with the footer row as row -2 and the filter panel as
+    // row -3 (column 0 under the indicator column).
     TGridCoord MouseCoordEx(int X, int Y) const;
     // Whether the mouse is over the text of a link cell.
     bool IsOverLink() const { return isLink; }
     // A click on the top-left cell: OnTitleExClick, else the record-count hint at once.
     virtual void TitleExClick(TMouseButton Button, TShiftState Shift);
+    // A click on a fixed-column cell: OnFixColClick.
+    virtual void FixColClick(TMouseButton Button, TShiftState Shift);
     // The record-count hint the top-left cell shows (nullptr before the first).
     THintWindow* RecCountHintWindow() const { return FRecCountHint; }
     void HideRecCountHint();
@@ -769,6 +774,8 @@ protected:
     void IntExpandCollapseAll(bool Expand);
 
 private:
+    // The second step of Assign: what only a grid of this kind carries.
+    void AssignOwnSettings(const TrDBGrid& Source);
     QString FitTextToWidth(const QString& Text, int Width);
     void PrepareCellDialog(TCustomForm& Form, int GlyphIndex);
     // Sorting helpers.
@@ -884,6 +891,8 @@ private:
     // Draws a title's text turned a quarter left (running upwards), in up to 9 lines.
     void DrawRotatedTitle(const TRect& R, const QString& Text, TAlignment Alignment);
     QString DrawTitleTextAlign(const TRect& R, QString Title, TAlignment Alignment, TColumn* Column);
+    // Asks the hint of the cell, footer cell or filter panel part under the mouse.
+    void RefreshHintEx(const TGridCoord& C, int X, int Y);
     bool CellHintAt(const TGridCoord& C, TColumn*& Column, QString& HintText, bool& ForceShow);
     TTitleLineText FTitleLineText;
     TrRichEdit* FRichText = nullptr;

@@ -21,7 +21,18 @@
 TGridCoord TrDBGrid::MouseCoordEx(int X, int Y) const
 {
     TGridCoord c = MouseCoord(X, Y);
-    if (c.Y >= 0 || !FFooterRow.FooterVisible())
+    if (c.Y >= 0)
+        return c;
+    // The filter panel is row -3; its part under the indicator column is column 0.
+    const TrDBGridFilterBar* bar = TrDBGridFilterBar::Find(this);
+    const TRect panel = bar && FOptionsEx2.Filters.FilterPanel ? bar->FilterPanelRect() : TRect();
+    if (X >= panel.Left && X < panel.Right && Y >= panel.Top && Y < panel.Bottom) {
+        c.Y = -3;
+        if (IndicatorOffset() && X < panel.Left + ColWidths(0))
+            c.X = 0;
+        return c;
+    }
+    if (!FFooterRow.FooterVisible())
         return c;
     const TRect f = FFooterRow.FooterRect();
     if (Y < f.Top || Y >= f.Bottom)
@@ -161,13 +172,19 @@ void TrDBGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
         isPushing = false;
         if (sameCell && FixCol() >= 0 && u.X == FixCol() && u.Y == TitleRow()) {
             TitleExClick(Button, Shift);
-        } else if (sameCell && FixCol() >= 0 && u.X == FixCol() && u.Y > TitleRow() && OnFixColClick) {
-            OnFixColClick(this);
+        } else if (sameCell && FixCol() >= 0 && u.X == FixCol() && u.Y > TitleRow()) {
+            FixColClick(Button, Shift);
         }
     }
     // 7. A cell drag that never left its threshold ends here.
     if (FOptionsEx2.Appearance.DragCell)
         EndDrag(false);
+}
+
+void TrDBGrid::FixColClick(TMouseButton, TShiftState)
+{
+    if (OnFixColClick)
+        OnFixColClick(this);
 }
 
 void TrDBGrid::TitleExClick(TMouseButton, TShiftState)
@@ -294,7 +311,7 @@ void TrDBGrid::MouseMove(TShiftState Shift, int X, int Y)
     DataScrollMove(c.Y);
     // The parts of a cell with hints of their own: a new one asks the hint again.
     if (UpdateHoverParts(c, X, Y))
-        RefreshCellHint(X, Y);
+        RefreshHintEx(c, X, Y);
     SetMouseOverRow(c.Y > TitleRow() ? c.Y : -1);
     // 8. The hand cursor over the clickable part of a link cell.
     // The base grid has shown its own Cursor (or a sizing one); over a link the hand.
@@ -400,7 +417,14 @@ void TrDBGrid::MouseLeave()
 void TrDBGrid::DoHintShow(int ACol, int ARow, QString& HintStr, bool& CanShow)
 {
     TColumn* column = ACol > FixCol() ? ColumnAt(ACol) : nullptr;
+    // 1. The text under the mouse: the title's, the footer's or the cell's
+    // (a password cell's text stays hidden, also from the hint event).
     QString cellText;
+    bool forced = false;
+    if (column && !(ARow > TitleRow() && IsPasswordEx(column->Field()))) {
+        TColumn* hinted = nullptr;
+        CellHintAt(TGridCoord{ACol, ARow}, hinted, cellText, forced);
+    }
     try {
         if (FilterAndGroupHint(ACol, ARow, column, HintStr)) {
             // 2-5. The funnel, the panel's buttons and the merged group titles.
@@ -417,7 +441,7 @@ void TrDBGrid::DoHintShow(int ACol, int ARow, QString& HintStr, bool& CanShow)
             HintStr = TitleHints.Values(column->FieldName() + QStringLiteral("_Button%1").arg(FMMoveTitleBtnIndex + 1));
         } else if (column && ARow == TitleRow()) {
             // 7. A title's own hint, else the title when it does not fit.
-            cellText = GetTitleText(column);
+            const QString title = GetTitleText(column);
             HintStr = TitleHints.Values(column->FieldName());
             if (HintStr.isEmpty()) {
                 Canvas()->Font()->Assign(*column->Title()->Font());
@@ -426,16 +450,12 @@ void TrDBGrid::DoHintShow(int ACol, int ARow, QString& HintStr, bool& CanShow)
                     reserved = 2 * UseScale(FOptionsEx2.FixedCell.TitleImageSpace);
                 if (TrDBGridFilterBar* bar = TrDBGridFilterBar::Find(this); bar && bar->IsFunnelButtonColumn(column->Index()))
                     reserved += rGlyphs.FilterWidth(FScaleRatio) + 2;
-                if (column->Width() - 2 < Canvas()->TextWidth(cellText) + reserved)
-                    HintStr = cellText;
+                if (column->Width() - 2 < Canvas()->TextWidth(title) + reserved)
+                    HintStr = title;
             }
         } else if (column && ARow > TitleRow() && IsActive()) {
             // 8. A data cell's text when it is cut or always worth showing
             // (pictures, rich text, memos, long texts).
-            TColumn* hinted = nullptr;
-            bool forced = false;
-            if (!IsPasswordEx(column->Field()))
-                CellHintAt(TGridCoord{ACol, ARow}, hinted, cellText, forced);
             Canvas()->Font()->Assign(*column->Font());
             if (!cellText.isEmpty() && (forced || column->Width() - 2 < Canvas()->TextWidth(cellText)))
                 HintStr = cellText;
@@ -450,6 +470,20 @@ void TrDBGrid::DoHintShow(int ACol, int ARow, QString& HintStr, bool& CanShow)
     HintStr.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     CanShow = !HintStr.isEmpty();
     TDBGrid::DoHintShow(ACol, ARow, HintStr, CanShow);
+}
+
+void TrDBGrid::RefreshHintEx(const TGridCoord& C, int X, int Y)
+{
+    // The footer row and the filter panel lie outside the platform's cells:
+    // their hints are asked with the extended coordinates.
+    if (C.Y >= -1) {
+        RefreshCellHint(X, Y);
+        return;
+    }
+    QString hint;
+    bool show = true;
+    DoHintShow(C.X, C.Y, hint, show);
+    SetHint(show ? hint : QString());
 }
 
 bool TrDBGrid::FilterAndGroupHint(int ACol, int ARow, TColumn* Column, QString& HintStr)

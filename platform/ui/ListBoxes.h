@@ -46,9 +46,9 @@ public:
     void SetItems(const QStringList& Items);
     int Count() const { return int(FItems.size()); }
     // An item's text (asked from OnData in a virtual list).
-    QString Strings(int Index) const;
+    virtual QString Strings(int Index) const;
     void SetStrings(int Index, const QString& Value);
-    void* Objects(int Index) const;
+    virtual void* Objects(int Index) const;
     void SetObjects(int Index, void* Value);
     int AddItem(const QString& Item, void* Object = nullptr);
     void InsertItem(int Index, const QString& Item, void* Object = nullptr);

@@ -4,6 +4,7 @@
 // client secret) and the closing with and without unsent messages.
 
 #include "app/vrkMainForm.h"
+#include "components/framed/FcStatusBar.h"
 #include "components/grid/TrDBAction.h"
 #include "data/vrkEntities.h"
 #include "platform/ui/ExtCtrls.h"
@@ -194,6 +195,19 @@ TEST(MainStartup, InitialStateAfterAStart)
     // Later showings do nothing again.
     formMain->FormShow(formMain);
     EXPECT_EQ(f.WebStarts, 1);
+}
+
+TEST(MainStartup, StatusBarKeepsItsOwnLookAfterLoading)
+{
+    MainTestFixture f;
+    TFcStatusBar* bar = formMain->stbMain;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->AutoStyle());
+    EXPECT_EQ(bar->BorderOuter(), fsFlat);
+    EXPECT_EQ(bar->BorderInner(), fsFlat);
+    EXPECT_EQ(bar->BorderSides(), TSides(0));
+    EXPECT_EQ(bar->BorderWidth(), 2);
+    EXPECT_EQ(bar->Height(), 26);
 }
 
 TEST(MainStartup, ClosingAsksOnlyTheQuestionWithoutUnsentMessages)

@@ -162,6 +162,41 @@ TEST(FcComboBoxTest, AutoDropDownOpensTheListWhileTyping)
     f.form->Hide();
 }
 
+TEST(FcComboBoxTest, AutoCloseUpClosesTheListWhenATypedKeyPicksAnItem)
+{
+    for (TComboBoxStyle style : {csDropDown, csDropDownList}) {
+        ComboForm f(style);
+        f.combo->AllowEdit = false;
+        f.combo->AutoCloseUp = true;
+        f.form->Show();
+        f.combo->SetFocus();
+        Application->ProcessMessages();
+        f.combo->SetDroppedDown(true);
+        ASSERT_TRUE(f.combo->DroppedDown());
+        Type(f.Input(), QStringLiteral("7"));
+        EXPECT_EQ(f.combo->ItemIndex(), 7) << style;
+        EXPECT_FALSE(f.combo->DroppedDown()) << style << ": the picked item closed the list";
+        // with AutoDropDown too, a key that picks an item leaves the list closed
+        f.combo->AutoDropDown = true;
+        f.combo->ClearSearchString();
+        f.combo->SelectAll();  // the next key starts the text over
+        Type(f.Input(), QStringLiteral("3"));
+        EXPECT_EQ(f.combo->ItemIndex(), 3) << style;
+        EXPECT_FALSE(f.combo->DroppedDown()) << style;
+        // without it the open list stays open
+        f.combo->AutoCloseUp = false;
+        f.combo->AutoDropDown = false;
+        f.combo->ClearSearchString();
+        f.combo->SelectAll();
+        f.combo->SetDroppedDown(true);
+        Type(f.Input(), QStringLiteral("5"));
+        EXPECT_EQ(f.combo->ItemIndex(), 5) << style;
+        EXPECT_TRUE(f.combo->DroppedDown()) << style;
+        f.combo->SetDroppedDown(false);
+        f.form->Hide();
+    }
+}
+
 TEST(FcComboBoxTest, PasteAndCutCompleteFromTheItems)
 {
     ComboForm f;

@@ -4,6 +4,7 @@
 #include "components/framed/FcPanel.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/Themes.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -153,4 +154,42 @@ TEST(GroupBoxTest, TopLineCaptionAndClientArea)
     EXPECT_EQ(shot.Pixel(150, t / 2 - 1), ColorToRGB(clBtnShadow)) << "the groove line";
     EXPECT_EQ(shot.Pixel(150, t / 2), ColorToRGB(clBtnHighlight));
     EXPECT_NE(shot.Pixel(cap.Right - 1, t / 2 - 1), ColorToRGB(clBtnShadow)) << "the caption covers the line";
+}
+
+// Without visual styles the caption's check box is the classic sunken box.
+TEST(GroupBoxTest, CaptionCheckBoxIsClassicWithStylesOff)
+{
+    const bool themes = ThemeServicesEnabled();
+    SetThemeServicesEnabled(false);
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 300, 200);
+    auto* box = new TFcCustomGroupBox(form.get());
+    box->SetParent(form.get());
+    box->SetBounds(0, 0, 200, 80);
+    form->AfterConstruction();
+    box->SetGroupStyle(gsTopLine);
+    box->SetCaption(QStringLiteral("Tila"));
+    box->SetShowCheckBox(true);
+    box->SetColor(clWhite);
+    const struct {
+        const char* name;
+        bool checked, enabled;
+        TColor inside, tick;
+    } cases[] = {{"checked", true, true, clWindow, clWindowText},
+                 {"unchecked", false, true, clWindow, clWindow},
+                 {"disabled", true, false, clBtnFace, clBtnShadow}};
+    for (const auto& c : cases) {
+        box->SetChecked(c.checked);
+        box->SetEnabled(c.enabled);
+        TBitmap shot;
+        box->PaintTo(&shot);
+        const TRect cap = box->CaptionRect();
+        const int top = cap.Top + (cap.Height() - 13) / 2;
+        EXPECT_EQ(shot.Pixel(cap.Left, top), ColorToRGB(clBtnShadow)) << c.name << ": the sunken edge";
+        EXPECT_EQ(shot.Pixel(cap.Left + 1, top + 1), ColorToRGB(cl3DDkShadow)) << c.name;
+        EXPECT_EQ(shot.Pixel(cap.Left + 12, top + 12), ColorToRGB(clBtnHighlight)) << c.name;
+        EXPECT_EQ(shot.Pixel(cap.Left + 9, top + 9), ColorToRGB(c.inside)) << c.name << ": inside";
+        EXPECT_EQ(shot.Pixel(cap.Left + 3, top + 5), ColorToRGB(c.tick)) << c.name << ": the tick";
+    }
+    SetThemeServicesEnabled(themes);
 }

@@ -253,3 +253,13 @@ TEST(CustomizeTest, RowsShowTheControlsPictures)
     EXPECT_EQ(shot.Pixel(spacerRow.Left + indent + 2 + 7, spacerRow.Top + 2 + 8), ColorToRGB(clBtnShadow));
     dialog.Hide();
 }
+
+TEST(CustomizeTest, TheButtonsLightUpUnderTheMouseOnAPaleFace)
+{
+    TFcFrmCustomizeToolbar dialog(nullptr);
+    for (TFcButton* b : {dialog.BtnClose, dialog.BtnMoveUp, dialog.BtnMoveDown}) {
+        EXPECT_TRUE(b->HotTrack()) << b->Caption().toStdString();
+        EXPECT_EQ(b->Color(), TColor(0xF0F4F4)) << b->Caption().toStdString();
+    }
+    EXPECT_EQ(dialog.BtnClose->ModalResult(), mrOk);
+}

@@ -74,14 +74,14 @@ TEST(LegacyPropertiesTest, HotTrackingGradientsAndIgnoredNames)
     struct Case {
         const char* name;
         const char* value;
-        TColor TFcToolButton::*field;
+        TColor (TFcToolButton::*field)() const;
         TColor expected;
     } cases[] = {{"GradientColorStart", "clWhite", &TFcToolButton::SelectionColorStart, clWhite},
                  {"GradientColorStop", "$00FF0000", &TFcToolButton::SelectionColorStop, TColor(0xFF0000)},
                  {"FrameColor", "255", &TFcToolButton::SelectionFrameColor, TColor(255)}};
     for (const Case& c : cases) {
         EXPECT_TRUE(tool.ReadLegacyProperty(QLatin1String(c.name), QLatin1String(c.value))) << c.name;
-        EXPECT_EQ(tool.*c.field, c.expected) << c.name;
+        EXPECT_EQ((tool.*c.field)(), c.expected) << c.name;
     }
     EXPECT_TRUE(tool.ReadLegacyProperty(QStringLiteral("UseGradients"), QStringLiteral("True")));
     EXPECT_EQ(tool.VisualStyle(), vsGradient);

@@ -453,3 +453,29 @@ TEST_F(FilterBar, TheClearSquareIsAGreyCrossBesideTheText)
     const QRgb frame = ToQColor(clWindowFrame).rgb() & 0xFFFFFF;
     EXPECT_EQ(img.pixel(box.Left, (box.Top + box.Bottom) / 2) & 0xFFFFFF, frame);
 }
+
+TEST_F(FilterBar, ThePanelIsRowMinusThreeFramedInTheFootersCellLineColour)
+{
+    grid->OptionsEx2().Filters.FilterPanel = true;
+    grid->LayoutChanged();
+    const TRect p = bar->FilterPanelRect();
+    ASSERT_GT(p.Height(), 0);
+    const int mid = (p.Top + p.Bottom) / 2;
+    // the mouse's coordinates: the panel is row -3, its part under the indicator column 0
+    const TGridCoord under = grid->MouseCoordEx(p.Left + 3, mid);
+    EXPECT_EQ(under.Y, -3);
+    EXPECT_EQ(under.X, 0);
+    const TGridCoord beside = grid->MouseCoordEx(p.Left + grid->ColWidths(0) + 40, mid);
+    EXPECT_EQ(beside.Y, -3);
+    EXPECT_EQ(beside.X, grid->MouseCoord(p.Left + grid->ColWidths(0) + 40, mid).X) << "elsewhere the grid's own column";
+    EXPECT_GE(grid->MouseCoordEx(p.Left + 3, p.Top - 1).Y, -2) << "just above the panel is no panel";
+    // the frame of the panel's part right of the indicator column
+    for (TColor lines : {clNone, clRed}) {
+        grid->FooterRow()->CellLinesColor = lines;
+        const QImage img = Render();
+        const int left = p.Left + grid->ColWidths(0) + 1;
+        EXPECT_EQ(PixelColor(img, left + 3, p.Top), ColorToRGB(grid->GetCellLineColor(lines))) << lines;
+        EXPECT_EQ(PixelColor(img, left, mid), ColorToRGB(grid->GetCellLineColor(lines))) << lines;
+    }
+    EXPECT_EQ(grid->GetCellLineColor(clNone), TColor(0xC0C0C0)) << "the classic grid's own line colour";
+}

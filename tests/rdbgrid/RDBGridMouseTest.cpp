@@ -257,3 +257,111 @@ TEST_F(RDBGridTest, DoubleClickEditsOnlyColumnsThatAreNotReadOnly)
     }
     grid->OnGeneralEvent = nullptr;
 }
+
+namespace {
+
+// A grid of the program's own kind that answers fixed-column clicks itself.
+class FixColGrid : public TrDBGrid {
+public:
+    using TrDBGrid::TrDBGrid;
+    void FixColClick(TMouseButton Button, TShiftState Shift) override
+    {
+        ++Clicks;
+        LastButton = Button;
+        TrDBGrid::FixColClick(Button, Shift);
+    }
+    int Clicks = 0;
+    TMouseButton LastButton = mbRight;
+};
+
+}  // namespace
+
+TEST_F(RDBGridTest, AFixedColumnClickGoesThroughTheOverridableOperation)
+{
+    auto* own = new FixColGrid(form.get());
+    own->SetParent(form.get());
+    own->SetBounds(0, 0, 640, 340);
+    own->SetDataSource(src.get());
+    auto* base = static_cast<TCustomGrid*>(own);
+    base->SetOptions(base->Options() | goFixedColClick);
+    grid->SetVisible(false);
+    grid = own;  // the fixture's gestures now reach this grid
+    int events = 0;
+    own->OnFixColClick = [&](TComponent*) { ++events; };
+    const TRect ind = own->CellRect(0, 3);
+    Click(ind.Left + 3, ind.Top + 3);
+    EXPECT_EQ(own->Clicks, 1);
+    EXPECT_EQ(own->LastButton, mbLeft);
+    EXPECT_EQ(events, 1) << "the grid's own answer still raises the event";
+    // a press on one fixed cell released on another is no click
+    const TRect other = own->CellRect(0, 5);
+    QWidget* w = own->Widget();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(ind.Left + 3, ind.Top + 3), w->mapToGlobal(QPointF(ind.Left + 3, ind.Top + 3)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(other.Left + 3, other.Top + 3),
+                        w->mapToGlobal(QPointF(other.Left + 3, other.Top + 3)), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+    EXPECT_EQ(own->Clicks, 1);
+}
+
+// The hint event hears the text under the mouse also over the titles and the footer.
+TEST_F(RDBGridTest, TheHintEventGetsTheTitleAndFooterTexts)
+{
+    grid->FooterRow()->FieldFooterDefs.Add(QStringLiteral("NAME=Yhteensä|juoksijat"));
+    grid->FooterRow()->SetFooterVisible(true);
+    grid->TitleHints.Add(QStringLiteral("NAME=Juoksijan nimi"));
+    struct Heard {
+        TColumn* column = nullptr;
+        bool title = false, footer = false;
+        QString text;
+    } heard;
+    grid->OnGetHintStringEx = [&](TComponent*, TColumn* C, bool TitleRow, bool FooterRow, const TStringList&,
+                                  const QString& CellText, QString&) { heard = {C, TitleRow, FooterRow, CellText}; };
+    const struct {
+        const char* name;
+        TRect cell;
+        bool title, footer;
+        QString text;
+    } cases[] = {
+        {"title", grid->CellRect(NameCol, 0), true, false, grid->GetTitleText(grid->Columns()->Items(NameCol - 1))},
+        {"footer", grid->FooterRow()->FooterCellRect(NameCol), false, true, QStringLiteral("Yhteensä\r\njuoksijat")},
+        {"cell", grid->CellRect(NameCol, 2), false, false, QString()},
+    };
+    for (const auto& c : cases) {
+        Move(c.cell.Left + 5, (c.cell.Top + c.cell.Bottom) / 2);
+        ASSERT_NE(heard.column, nullptr) << c.name;
+        EXPECT_EQ(heard.column->FieldName(), QStringLiteral("NAME")) << c.name;
+        EXPECT_EQ(heard.title, c.title) << c.name;
+        EXPECT_EQ(heard.footer, c.footer) << c.name;
+        if (!c.text.isEmpty())
+            EXPECT_EQ(heard.text, c.text) << c.name;
+        else
+            EXPECT_TRUE(std::any_of(std::begin(RunnerNames), std::end(RunnerNames),
+                                    [&](const char* N) { return QString::fromUtf8(N) == heard.text; }))
+                << c.name << ": a runner's name";
+        Move(2, 2);  // away, so the next cell is new to the mouse
+    }
+}
+
+TEST_F(RDBGridTest, AssignTakesTheDisplaySettingsOfAnyDataGrid)
+{
+    auto* plain = new TDBGrid(form.get());
+    plain->SetParent(form.get());
+    plain->SetColor(clYellow);
+    plain->SetFixedColor(clAqua);
+    plain->Font()->SetSize(14);
+    plain->SetDataSource(src.get());
+    plain->SetOptions(plain->Options() & ~dgIndicator);
+    grid->SetDataSource(nullptr);
+    grid->FieldsAsBoolean.Add(QStringLiteral("RENTED=K;E"));
+    grid->Assign(*plain);
+    EXPECT_EQ(grid->Color(), clYellow);
+    EXPECT_EQ(grid->FixedColor(), clAqua);
+    EXPECT_EQ(grid->Font()->Size(), 14);
+    EXPECT_EQ(grid->DataSource(), src.get());
+    EXPECT_FALSE(grid->Options() & dgIndicator);
+    EXPECT_EQ(grid->Columns()->Count(), plain->Columns()->Count());
+    EXPECT_EQ(grid->FieldsAsBoolean.Values(QStringLiteral("RENTED")), QStringLiteral("K;E"))
+        << "a plain grid carries none of this grid's own settings, so they stay";
+}
