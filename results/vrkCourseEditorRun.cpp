@@ -11,7 +11,6 @@
 #include "platform/rtl/Exception.h"
 #include "platform/ui/Dialogs.h"
 #include "resources/StartDeskTexts.h"
-#include "results/ControlCodes.h"
 
 namespace st = txt::startdesk;
 
@@ -69,11 +68,8 @@ bool TCourseEditorRun::SaveCourse()
         do_message(true, st::RequiredField + L(" \"") + QStringLiteral("Radan nimi") + L("\""), MSG_ERROR);
         return false;
     }
+    // A bad controls string is the class update's refusal like any other.
     QString message;
-    if (!CheckControlCodes(text("CONTROLS_STRING"), message)) {
-        do_message(true, st::CourseUpdateFailed + L(" ") + message, MSG_ERROR);
-        return false;
-    }
     M().updateClass(text("CLASS_NAME"), text("FEE"), text("CALC_SCORING"), text("MASS_START_TIME"), text("CONTROLS_STRING"),
                     text("COURSE_LENGTH"), text("CLIMB"), text("NOTES"), text("FINISH_CODE"),
                     c.FieldByName(L("CLASS_ID"))->AsLargeInt(), c.FieldByName(L("COURSE_ID"))->AsLargeInt(),

@@ -7,7 +7,6 @@
 #include "data/vrkEntities.h"
 #include "platform/rtl/FormatSettings.h"
 #include "resources/StartDeskTexts.h"
-#include "results/ControlCodes.h"
 #include "results/vrkResultsClass2Util.h"
 
 #include <cmath>
@@ -86,11 +85,9 @@ bool TNewClassRun::Ok()
     for (auto [field, limit] : {std::pair{&Length, kMaxLengthKm}, std::pair{&Fee, 9999.0}, std::pair{&Climb, 9999.0}})
         if (!LeaveNumber(*field, limit, field == &Climb))
             return false;
+    // The controls string is checked by the class insert itself, so a bad code
+    // is refused with the database's own text like any other refusal.
     QString message;
-    if (!CheckControlCodes(ControlsString, message)) {
-        do_message(true, message, MSG_ERROR);
-        return false;
-    }
     int64_t classId = 0;
     THourGlassCursor hourglass;
     DataModule1->insertClass(ClassName, float(Number(Fee)), CalcScoring, MassStartTime, ControlsString,

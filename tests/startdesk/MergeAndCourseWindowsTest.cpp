@@ -2,7 +2,8 @@
 // two persons with runs and cards chosen with a click, after which the
 // kept person has every run and card and the other is gone from the finish
 // desk's person list; and a downloaded course edited and saved, with a
-// controls string the course cannot take refused in Finnish and kept as typed.
+// controls string the course cannot take refused by the class update in the
+// interface language and kept as typed.
 
 #include "StartDeskFixture.h"
 
@@ -127,11 +128,14 @@ TEST_F(MasterDataWindows, ClicksAndEnterChooseOnlyWhereTheOperatorPoints)
     EXPECT_EQ(afterEnterInSearch, 1004);
 }
 
-TEST_F(MasterDataWindows, ADownloadedCourseIsEditedAndSavedAndABadCodeIsRefusedInFinnish)
+TEST_F(MasterDataWindows, ADownloadedCourseIsEditedAndSavedAndABadCodeIsRefusedByTheDatabase)
 {
     // a course as the web service delivers it: codes separated by commas
     f.Exec(QStringLiteral("update vrk_course set controls_string = '31,32,33', do_sync = 'E' where course_id = 201;"));
-    for (const char* language : {"EN", "FI"}) {
+    const std::pair<const char*, QString> languages[] = {
+        {"EN", QStringLiteral("The control code \"31-33\" is not valid (codes 1-999).")},
+        {"FI", QStringLiteral("Rastikoodi \"31-33\" on virheellinen (sallitut koodit 1-999).")}};
+    for (const auto& [language, refusal] : languages) {
         formMain->vcUILanguageCode = QString::fromLatin1(language);
         TformCourse w(nullptr);
         w.Run().iClassId = 301;
@@ -143,10 +147,10 @@ TEST_F(MasterDataWindows, ADownloadedCourseIsEditedAndSavedAndABadCodeIsRefusedI
             Type(w.edtCONTROLS_STRING, QStringLiteral("31-33"));
             Boxes.clear();
             ClickMiddle(w.btnOK);
-            // refused in Finnish whatever the interface language; the typed text stays
+            // the database's refusal in the interface language; the typed text stays
             EXPECT_EQ(w.ModalResult(), mrNone);
             ASSERT_EQ(Boxes.size(), 1);
-            EXPECT_EQ(Boxes[0], st::CourseUpdateFailed + QStringLiteral(" ") + st::BadControlCode.arg(QStringLiteral("31-33")));
+            EXPECT_EQ(Boxes[0], st::CourseUpdateFailed + QStringLiteral(" ") + refusal);
             EXPECT_EQ(w.edtCONTROLS_STRING->Text(), QStringLiteral("31-33"));
             w.edtCONTROLS_STRING->SetFocus();
             Key(w.edtCONTROLS_STRING, Qt::Key_A, Qt::ControlModifier);

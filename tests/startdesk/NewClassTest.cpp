@@ -83,8 +83,9 @@ TEST_F(StartDesk, NewClassLimitsRequiredFieldsAndInsert)
 
 // A number too big for its field is refused as the field is left: the
 // message, and the operator is back in the field with the number selected.
-// A controls string with dashes is refused in Finnish and stays as typed.
-TEST_F(StartDesk, NewClassWindowRefusesABadNumberOnLeavingAndBadCodesInFinnish)
+// A controls string with dashes is refused by the class insert and stays as
+// typed.
+TEST_F(StartDesk, NewClassWindowRefusesABadNumberOnLeavingAndBadCodesByTheDatabase)
 {
     f.Module->getProcessedEventData(100);
     TformNewClass w(nullptr);
@@ -115,7 +116,7 @@ TEST_F(StartDesk, NewClassWindowRefusesABadNumberOnLeavingAndBadCodesInFinnish)
     w.edtControlsString->SetText(QStringLiteral("31-32-33"));
     w.btnOK->Click();
     EXPECT_EQ(w.ModalResult(), mrNone);
-    EXPECT_EQ(Boxes, QStringList{st::BadControlCode.arg(QStringLiteral("31-32-33"))});
+    EXPECT_EQ(Boxes, QStringList{st::NewClassFailed + QStringLiteral("Rastikoodi \"31-32-33\" on virheellinen (sallitut koodit 1-999).")});
     EXPECT_EQ(w.edtControlsString->Text(), QStringLiteral("31-32-33"));
     w.edtControlsString->SetText(QStringLiteral("31,32,33"));
     Boxes.clear();
