@@ -107,7 +107,10 @@ protected:
     }
     void closeEvent(QCloseEvent* e) override
     {
-        if (!FForm->CloseQuery()) {
+        // Once the program is ending no window may keep it running: a dialog
+        // with unsaved input closes as its cancel would, unasked.
+        const bool ending = Application && Application->Terminated();
+        if (!ending && !FForm->CloseQuery()) {
             if (FForm->FModal)
                 FForm->FModalResult = mrNone;
             e->ignore();

@@ -103,8 +103,7 @@ std::vector<TSigtermRow> Rows()
          [](Desk& D) { EXPECT_EQ(D.Value("select client_secret from vrk_client where client_id = 7"), QStringLiteral("s3cret")); }},
         {"FirstUse", false,
          [](Desk& D) { ASSERT_TRUE(D.d.Wait(QStringLiteral("FormFirstUse.btnOK"), 20000)) << S(D.d.LastError()); },
-         [](Desk& D) { EXPECT_EQ(D.Value("select count(*) from vrk_client"), QStringLiteral("0")); },
-         "pending: SIGTERM during start-up dialogs"},
+         [](Desk& D) { EXPECT_EQ(D.Value("select count(*) from vrk_client"), QStringLiteral("0")); }},
     };
 }
 
