@@ -261,7 +261,7 @@ TEST(WebPass, MainWindowLoginAndRegistrationFailures)
 
     W.Service.FailNextCalls(1, 401, QByteArray(R"({"message": "Kielletty."})"));
     Main.ConnectOnline();
-    EXPECT_EQ(A.Host.Log.last(), QStringLiteral("Ei yhteyttä Web -tulospalveluun.: {\"message\": \"Kielletty.\"}"));
+    EXPECT_EQ(A.Host.Log.last(), websync::CredentialsRefused + QStringLiteral(" HTTP 401: {\"message\": \"Kielletty.\"}"));
 
     Main.ConnectOnline();
     EXPECT_TRUE(A.Host.Connected);
