@@ -114,7 +114,7 @@ TEST_F(WebStartProcess, AComputerTheServiceForgotIsToldItsCredentialsWereRefused
     EXPECT_TRUE(p.DayLog().contains(websync::CredentialsRefused + QStringLiteral(" HTTP 401: {")))
         << S(p.DayLog());
     EXPECT_TRUE(p.DayLog().contains(ServiceRefusal)) << S(p.DayLog());
-    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError()) << S(p.DayLog()) << S(p.ErrorOutput()) << S(p.DialogLog());
 }
 
 // A service behind its proxy answering with an error status: first the
