@@ -37,7 +37,9 @@ TEST(DemoAccount, OffersEveryCheckInPathOfTheStartDesk)
         D.RunPass();
     ASSERT_EQ(D.Host.FirstSyncMarks, 1) << D.Host.Log.join(QLatin1Char('\n')).toStdString();
     Main.hae_tapahtuma_tiedot(3001);
-    ASSERT_TRUE(D.Host.Dialogs.isEmpty()) << D.Host.Dialogs.join(QLatin1Char('\n')).toStdString();
+    // Only the first download's own notice: every row of the account was taken.
+    ASSERT_EQ(D.Host.Dialogs.size(), 1) << D.Host.Dialogs.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(D.Count(QStringLiteral("select count(*) from vrk_class where event_id = 3001 and deleted = 'E'")), 2);
 
     // The event takes web entries; four are open.
     EXPECT_EQ(D.Value(QStringLiteral("select web_entries from vrk_event where event_id = 3001")).toString(), QStringLiteral("K"));
