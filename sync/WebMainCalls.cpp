@@ -172,6 +172,17 @@ QString Clean(QString Text)
     return Text;
 }
 
+// The service's own words in a refusal: its "message", else the reply as it came.
+QString ServiceText(const QString& Reply)
+{
+    try {
+        if (const std::unique_ptr<TJsonNode> Root = TJsonNode::Parse(Reply); Root && Root->IsDict())
+            return Root->Member(u"message").AsString();
+    } catch (const std::exception&) {
+    }
+    return Reply;
+}
+
 void ForEachItem(const TJsonNode& List, const std::function<void(const TJsonNode&)>& Fn)
 {
     if (!List.IsList())
@@ -215,8 +226,14 @@ void TWebMainCalls::ConnectOnline()
             FSession.SetAccessToken(Reply->Member(u"access_token").AsString());
             return;
         }
-        const QString Text = R.Status == 404 ? QStringLiteral("HTTP 404: Palvelua ei löydy.") : R.Text;
-        FHost.DoMessage(websync::NoConnection + QStringLiteral(": ") + Text, 3, false);
+        if (R.Status == 401) {
+            // The reply as it came stays in the log, after what it means.
+            FLoginRefused = ServiceText(R.Text);
+            FHost.DoMessage(websync::CredentialsRefused + QStringLiteral(" HTTP 401: ") + R.Text, 3, false);
+        } else {
+            const QString Text = R.Status == 404 ? QStringLiteral("HTTP 404: Palvelua ei löydy.") : R.Text;
+            FHost.DoMessage(websync::NoConnection + QStringLiteral(": ") + Text, 3, false);
+        }
         // No pause here, unlike the worker's login: this runs on the main
         // thread, and a pause would freeze the window for its length.
         FHost.SetWebStatus(false);
@@ -246,10 +263,11 @@ int TWebMainCalls::DownloadRequest(const QString& Resource, const QVector<QPair<
         Reply = R.Text;
         return R.Status == 200 ? 0 : 9;
     }
-    // The failed download's own box follows and says what to do; a box of
-    // its own for the missing connection would only be a second one to close
-    // (the status pane and the web box show it).
-    FHost.DoMessage(websync::NoConnection + QStringLiteral(" (HTTP %1)").arg(R.Status), 1, false);
+    FHost.DoMessage(websync::NoConnection + QStringLiteral(" (HTTP %1)").arg(R.Status), 3, false);
+    // After a refused login the download's own box says what is wrong; a
+    // missing connection would be the wrong thing to say first.
+    if (FLoginRefused.isEmpty())
+        FHost.DoMessage(websync::NoConnection, 1, true);
     FHost.SetWebStatus(false);
     return 9;
 }
@@ -294,8 +312,22 @@ void TWebMainCalls::Fail(const QString& ActionText, const QString& DialogText)
 {
     FView.SetActionMessage(ActionText);
     FView.SynkronointiActionERROR();
-    FHost.DoMessage(DialogText, 2, true);
+    FHost.DoMessage(FailureText(DialogText), 2, true);
     FView.SynkronointiActionHide(5000);
+}
+
+QString TWebMainCalls::FailureText(const QString& Otherwise) const
+{
+    if (FLoginRefused.isEmpty())
+        return Otherwise;
+    return websync::CredentialsRefused + websync::CredentialsRefusedReply + FLoginRefused + websync::CredentialsRefusedAdvice;
+}
+
+void TWebMainCalls::LogInIfNeeded()
+{
+    FLoginRefused.clear();
+    if (FSession.AccessToken().isEmpty())
+        ConnectOnline();
 }
 
 void TWebMainCalls::RollbackIfActive()
@@ -349,8 +381,7 @@ void TWebMainCalls::hae_tapahtumat()
     FView.SetBusy(true);
     FView.SetActionMessage(QStringLiteral("Ladataan kalentereita ja tapahtumia."));
     FView.SynkronointiActionShow();
-    if (FSession.AccessToken().isEmpty())
-        ConnectOnline();
+    LogInIfNeeded();
     QString Reply;
     if (hae_tapahtumat_rest(Reply) != 0) {
         bWebTapahtumatHaettu = false;
@@ -367,13 +398,16 @@ void TWebMainCalls::hae_tapahtumat()
         if (!fbTrRESTUpdateDefaultFD.Active())
             fbTrRESTUpdateDefaultFD.StartTransaction();
         ForEachItem(SeriesList, [&](const TJsonNode& Series) {
+            const bool FailedBefore = Failed;
             ReplicateSeries(Series, Failed);
             if (!Failed) {
                 fbTrRESTUpdateDefaultFD.Commit();
                 FView.SetActionMessage(QStringLiteral("Kalenterit ja tapahtumat ladattu."));
                 FView.SynkronointiActionOK();
                 bWebTapahtumatHaettu = true;
-            } else {
+            } else if (!FailedBefore) {
+                // Told once, by the series that failed: the later ones are
+                // only written on their own row and roll back with it.
                 bWebTapahtumatHaettu = false;
                 Fail(CalendarError, CalendarFailed);
             }
@@ -442,8 +476,7 @@ void TWebMainCalls::hae_tapahtuma_tiedot(int64_t EventId)
     FView.SetBusy(true);
     FView.SetActionMessage(QStringLiteral("Ladataan tapahtuman ratatiedot."));
     FView.SynkronointiActionShow();
-    if (FSession.AccessToken().isEmpty())
-        ConnectOnline();
+    LogInIfNeeded();
     QString Reply;
     if (hae_tapahtuma_tiedot_rest(EventId, Reply) != 0) {
         Fail(EventDataError, EventDataFailed);

@@ -71,6 +71,13 @@ private:
     bool Replicate(const TReplProcedure& P, const TJsonNode& Row, const QString& Prefix,
                    const std::function<void(TFbQuery&)>& Extra);
     void Fail(const QString& ActionText, const QString& DialogText);
+    // The failure box's text: the download's own, or after a refused login
+    // the refusal with the service's words and what to do.
+    QString FailureText(const QString& Otherwise) const;
+    // A download logs in first when it holds no token.
+    void LogInIfNeeded();
+    // The service's text of a login refused with 401 in this download.
+    QString FLoginRefused;
     void RollbackIfActive();
 
     void ReplicateSeries(const TJsonNode& Series, bool& Failed);

@@ -67,9 +67,15 @@ void TformWorkerREST::ConnectOnline()
             std::unique_ptr<TJsonNode> Reply = TJsonNode::Parse(R.Text);
             if (!Reply)
                 throw EJSONParseError(QStringLiteral("Tyhjä vastaus (HTTP %1)").arg(R.Status));
-            Report(websync::NoConnection + QStringLiteral(": ") + Reply->Member(u"message").AsString());
-            if (R.Status == 401)
+            const QString Message = Reply->Member(u"message").AsString();
+            if (R.Status == 401) {
+                // Wrong for good: said as such, and not tried again until the
+                // program starts anew (linked again, or with a new secret).
+                Report(websync::CredentialsRefused + QStringLiteral(" HTTP 401: ") + Message);
                 DoNotConnect = 1;
+            } else {
+                Report(websync::NoConnection + QStringLiteral(": ") + Message);
+            }
         }
     } catch (const std::exception& E) {
         Report(websync::NoConnection + QStringLiteral(": ") + DbMessage(QString::fromUtf8(E.what())));

@@ -386,9 +386,11 @@ TEST_F(FinishDeskProcess, AnOfflineRestartKeepsTheChosenEventAndStartsAtTheFirst
         ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnAloita"))) << S(d.LastError()) << S(p.DialogLog());
         EXPECT_TRUE(d.WaitFor(QStringLiteral("formMain.imgMenu3"), QStringLiteral("\u2714"), 5000))
             << S(d.LastError()) << S(p.DialogLog()) << S(p.DayLog());
-        // at most the calendar's and the course data's own box
-        EXPECT_LE(p.DialogLog().count(QStringLiteral("----")), 2) << S(p.DialogLog());
-        EXPECT_FALSE(p.DialogLog().contains(QStringLiteral("]\n") + txt::WebNoConnection + QStringLiteral("\n----"))) << S(p.DialogLog());
+        // at most the calendar's and the course data's own box, each after
+        // the warning of a service that answers with an error
+        const QString warning = QStringLiteral("]\n") + txt::WebNoConnection + QStringLiteral("\n----");
+        EXPECT_LE(p.DialogLog().count(QStringLiteral("----")), answering ? 4 : 2) << S(p.DialogLog());
+        EXPECT_EQ(p.DialogLog().count(warning), answering ? 2 : 0) << S(p.DialogLog());
         ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
     }
 }

@@ -93,7 +93,7 @@ TEST(WebPass, LoginFailures)
         int SwitchedOff;
     } Cases[] = {
         {404, "", "Ei yhteyttä Web -tulospalveluun.: HTTP 404: Palvelua ei löydy.", 0},
-        {401, R"({"message": "Virheellinen asiakastunnus."})", "Ei yhteyttä Web -tulospalveluun.: Virheellinen asiakastunnus.", 1},
+        {401, R"({"message": "Virheellinen asiakastunnus."})", "Web -tulospalvelu ei hyväksynyt tämän tietokoneen tunnuksia. HTTP 401: Virheellinen asiakastunnus.", 1},
         {401, "ei json", "Ei yhteyttä Web -tulospalveluun.: ", 0},
         {200, R"({"token": "x"})", "Ei yhteyttä Web -tulospalveluun.: Unknown field: access_token", 0},
         {503, R"({"message": "Huolto."})", "Ei yhteyttä Web -tulospalveluun.: Huolto.", 0},
@@ -261,7 +261,7 @@ TEST(WebPass, MainWindowLoginAndRegistrationFailures)
 
     W.Service.FailNextCalls(1, 401, QByteArray(R"({"message": "Kielletty."})"));
     Main.ConnectOnline();
-    EXPECT_EQ(A.Host.Log.last(), QStringLiteral("Ei yhteyttä Web -tulospalveluun.: {\"message\": \"Kielletty.\"}"));
+    EXPECT_EQ(A.Host.Log.last(), websync::CredentialsRefused + QStringLiteral(" HTTP 401: {\"message\": \"Kielletty.\"}"));
 
     Main.ConnectOnline();
     EXPECT_TRUE(A.Host.Connected);

@@ -447,7 +447,7 @@ void TWebServiceState::QueueFirstUseLocked(TClient& Client)
     if (!Links.isEmpty())
         QueueForClientLocked(Client, QStringLiteral("vrk_client_event_series"), Links);
     // Dependencies first: clubs before persons, events before their entries.
-    static const char* const Order[] = {"vrk_event_series", "vrk_event_series_season", "vrk_event", "vrk_club",
+    static const char* const Order[] = {"vrk_event_series", "vrk_event_series_season", "vrk_event", "vrk_additional_class", "vrk_club",
                                         "vrk_person", "vrk_special_cc", "vrk_chip_balance",
                                         "vrk_chip_balance_payment_o", "vrk_rastilippu_entries"};
     constexpr int PerMessage = 50;

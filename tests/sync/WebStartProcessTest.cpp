@@ -1,0 +1,185 @@
+// What the operator is told about the web service at the program's start, in
+// the real program against the stand-in service on loopback: the calendar
+// download a second after the start, a service that no longer knows this
+// computer, a service answering with an error, a calendar whose first series
+// fails; and a start that changes nothing in the client row queues nothing
+// for upload.
+
+#include "sync/WebSyncHost.h"
+#include "tests/support/ProgramUnderTest.h"
+#include "tools/webservice/WebServiceServer.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string S(const QString& Text)
+{
+    return Text.toStdString();
+}
+
+const QString CalendarFailed = QStringLiteral("Tapahtumien haku epäonnistui.");
+const QString ServiceRefusal = QStringLiteral("Virheellinen asiakastunnus tai salasana.");
+
+// The message boxes the program showed, one text each.
+QStringList Boxes(const TProgramUnderTest& P)
+{
+    QStringList Out;
+    for (const QString& Entry : P.DialogLog().split(QStringLiteral("----\n"), Qt::SkipEmptyParts))
+        Out << Entry.section(QLatin1Char('\n'), 1).chopped(1);
+    return Out;
+}
+
+bool BoxStartsWith(const TProgramUnderTest& P, const QString& Text)
+{
+    for (const QString& Box : Boxes(P))
+        if (Box.startsWith(Text))
+            return true;
+    return false;
+}
+
+int BoxesStartingWith(const TProgramUnderTest& P, const QString& Text)
+{
+    int N = 0;
+    for (const QString& Box : Boxes(P))
+        N += Box.startsWith(Text) ? 1 : 0;
+    return N;
+}
+
+class WebStartProcess : public ::testing::Test {
+protected:
+    void UseService()
+    {
+        p.Options.RestBaseUrl = Service.FirstBaseURL();
+        p.Options.RestBaseUrlV2 = Service.SecondBaseURL();
+        p.Options.CaFile = Service.CertificateFile();
+    }
+    void Launch()
+    {
+        ASSERT_TRUE(p.Start()) << S(p.LastError());
+        ASSERT_TRUE(p.Driver.Wait(QStringLiteral("formMain.tvMainTree"), 20000)) << S(p.Driver.LastError());
+    }
+    // Until a box starting with Text was shown (the calendar download runs
+    // a second after the start).
+    bool WaitForBox(const QString& Text, int Ms = 15000)
+    {
+        QElapsedTimer Clock;
+        Clock.start();
+        while (!BoxStartsWith(p, Text) && Clock.elapsed() < Ms)
+            QThread::msleep(50);
+        return BoxStartsWith(p, Text);
+    }
+    // The program's own computer (client 5, secret "s3cret") in an account of
+    // the service, seeing Series.
+    void LinkToAccount(const QJsonObject& Tables)
+    {
+        QJsonObject All = Tables;
+        QJsonArray Links;
+        for (const QJsonValue& Series : Tables.value(QStringLiteral("vrk_event_series")).toArray())
+            Links.append(QJsonObject{{"client_id", "5"}, {"event_series_id", Series.toObject().value("event_series_id")}});
+        All[QStringLiteral("vrk_client_event_series")] = Links;
+        Service.State().LoadAccount(QJsonObject{
+            {"account", "Testitili"},
+            {"clients", QJsonArray{QJsonObject{{"client_id", "5"}, {"client_secret", "s3cret"}, {"client_name", "Maalikone"}}}},
+            {"tables", All}});
+    }
+
+    webservice::TWebServiceServer Service;
+    TProgramUnderTest p;
+};
+
+}  // namespace
+
+// After the stand-in service was started anew (or the account removed the
+// computer) the login is refused for good: the operator is told so, in the
+// service's own words, and not to check the Internet connection.
+TEST_F(WebStartProcess, AComputerTheServiceForgotIsToldItsCredentialsWereRefused)
+{
+    UseService();
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_TRUE(WaitForBox(websync::CredentialsRefused)) << S(p.DialogLog()) << S(p.DayLog());
+    QThread::msleep(500);
+    const QStringList boxes = Boxes(p);
+    const QStringList refused = boxes.filter(websync::CredentialsRefused);
+    ASSERT_EQ(refused.size(), 1) << S(p.DialogLog());
+    EXPECT_TRUE(refused[0].contains(ServiceRefusal)) << S(refused[0]);
+    EXPECT_TRUE(refused[0].contains(QStringLiteral("linkitettävä Web -tulospalveluun uudelleen"))) << S(refused[0]);
+    EXPECT_EQ(BoxesStartingWith(p, CalendarFailed), 0) << S(p.DialogLog());
+    EXPECT_FALSE(boxes.contains(websync::NoConnection)) << S(p.DialogLog());
+    // the day log: what it means first, then the service's reply as it came
+    EXPECT_TRUE(p.DayLog().contains(websync::CredentialsRefused + QStringLiteral(" HTTP 401: {")))
+        << S(p.DayLog());
+    EXPECT_TRUE(p.DayLog().contains(ServiceRefusal)) << S(p.DayLog());
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError()) << S(p.DayLog()) << S(p.ErrorOutput()) << S(p.DialogLog());
+}
+
+// A service behind its proxy answering with an error status: first the
+// warning that there is no connection, then the calendar's own failure box.
+TEST_F(WebStartProcess, AServiceAnsweringWithAnErrorIsShownAsNoConnectionBeforeTheFailure)
+{
+    UseService();
+    Service.FailNextCalls(100000, 503, QByteArray("<html>Service Unavailable</html>"));
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_TRUE(WaitForBox(CalendarFailed)) << S(p.DialogLog()) << S(p.DayLog());
+    const QStringList boxes = Boxes(p);
+    const int warning = boxes.indexOf(websync::NoConnection);
+    ASSERT_GE(warning, 0) << S(p.DialogLog());
+    EXPECT_TRUE(boxes.value(warning + 1).startsWith(CalendarFailed)) << S(p.DialogLog());
+    // the status and the reply stay in the day log
+    EXPECT_TRUE(p.DayLog().contains(websync::NoConnection + QStringLiteral(" (HTTP 503)"))) << S(p.DayLog());
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+}
+
+// Two series, the first with an event the database cannot take: the first
+// says so and fails; the second is written on its own row only and rolls back
+// with it, without telling the operator a second time.
+TEST_F(WebStartProcess, ACalendarWhoseFirstSeriesFailsShowsTheFailureOnce)
+{
+    const QString T = QStringLiteral("2026-06-01T18:00:00");
+    auto Series = [&](const char* Id, const char* Name) {
+        return QJsonObject{{"event_series_id", Id}, {"event_series_name", Name}, {"inserted", T}, {"updated", T}};
+    };
+    auto Season = [&](const char* Id, const char* SeriesId) {
+        return QJsonObject{{"event_series_season_id", Id}, {"event_series_id", SeriesId}, {"event_series_season_name", "Kesä"},
+                           {"season_abbr", "K"}, {"inserted", T}, {"updated", T}};
+    };
+    QJsonObject noArena{{"event_id", "1101"}, {"event_series_season_id", "111"}, {"event_name", "Ilman kilpailukeskusta"},
+                        {"event_date", T}, {"event_start_time", "17:00"}, {"inserted", T}, {"updated", T}};
+    QJsonObject fine{{"event_id", "1201"}, {"event_series_season_id", "121"}, {"event_name", "Iltarastit 1"},
+                     {"arena_name", "Puisto"}, {"event_date", T}, {"event_start_time", "17:00"}, {"inserted", T}, {"updated", T}};
+    LinkToAccount(QJsonObject{{"vrk_event_series", QJsonArray{Series("11", "Aamurastit"), Series("12", "Iltarastit")}},
+                              {"vrk_event_series_season", QJsonArray{Season("111", "11"), Season("121", "12")}},
+                              {"vrk_event", QJsonArray{noArena, fine}}});
+    UseService();
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_TRUE(WaitForBox(CalendarFailed)) << S(p.DialogLog()) << S(p.DayLog());
+    QThread::msleep(1000);
+    EXPECT_EQ(BoxesStartingWith(p, QStringLiteral("(event):")), 1) << S(p.DialogLog());
+    EXPECT_EQ(BoxesStartingWith(p, CalendarFailed), 1) << S(p.DialogLog());
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+    EXPECT_EQ(p.Value(QStringLiteral("select count(*) from vrk_event_series where event_series_id in (11, 12)")).toInt(), 0);
+}
+
+// Every start stores the program version and the upload flag in the client
+// row; while the service is away, starting again and again must not pile up
+// client rows in "Lähettämättä".
+TEST_F(WebStartProcess, AStartThatChangesNothingQueuesNoClientRow)
+{
+    p.Options.RestBaseUrl = QStringLiteral("https://127.0.0.1:9/");
+    p.Options.RestBaseUrlV2 = QStringLiteral("https://127.0.0.1:9/");
+    const QString queued = QStringLiteral("select count(*) from vrk_data_replication where repl_data = 'VRK_CLIENT'");
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        ASSERT_NO_FATAL_FAILURE(Launch());
+        // the worker's first cycle has counted the queue
+        ASSERT_TRUE(p.Driver.WaitFor(QStringLiteral("formMain.edtLahettamatta"), QStringLiteral("0"))) << S(p.Driver.LastError());
+        EXPECT_EQ(p.Driver.Get(QStringLiteral("formMain.edtLahettamatta")).Text.trimmed(), QStringLiteral("0"));
+        ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+        EXPECT_EQ(p.Value(queued).toInt(), 0);
+    }
+    EXPECT_EQ(p.Value(QStringLiteral("select client_version from vrk_client where client_id = 5")).toString(), QStringLiteral("26.1"));
+}
