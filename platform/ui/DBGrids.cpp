@@ -731,6 +731,14 @@ bool TCustomDBGrid::DataKeyDown(TDataSet* ds, Word& Key, TShiftState Shift)
     return false;
 }
 
+bool TCustomDBGrid::WantsKey(Word Key, TShiftState Shift) const
+{
+    if (Key == VK_ESCAPE)
+        if (TDataSet* ds = FDataLink.DataSet(); ds && (ds->State() == dsEdit || ds->State() == dsInsert))
+            return true;
+    return TCustomGrid::WantsKey(Key, Shift);
+}
+
 void TCustomDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     const TGridCoord c = MouseCoord(X, Y);

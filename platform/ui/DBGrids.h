@@ -271,6 +271,8 @@ public:
     std::function<void(TComponent* Sender, int FromIndex, int ToIndex)> OnColumnMoved;
 
     void KeyDown(Word& Key, TShiftState Shift) override;
+    // Escape also cancels the edit of the current record.
+    bool WantsKey(Word Key, TShiftState Shift) const override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
 protected:

@@ -916,9 +916,13 @@ void TCustomGrid::EditorKeyDown(Word& Key, TShiftState Shift)
 
 // ---- input ---------------------------------------------------------------------------
 
+// Return and Escape end the edit of a cell; a grid that edits none leaves
+// them to the window, whose default and Cancel buttons answer them.
 bool TCustomGrid::WantsKey(Word Key, TShiftState) const
 {
-    return Key == VK_RETURN || Key == VK_ESCAPE || (Key == VK_TAB && (FOptions & goTabs));
+    if (Key == VK_RETURN || Key == VK_ESCAPE)
+        return FEditorMode;
+    return Key == VK_TAB && (FOptions & goTabs);
 }
 
 void TCustomGrid::KeyDown(Word& Key, TShiftState Shift)
