@@ -37,6 +37,19 @@ QStringList SplitFieldNames(const QString& S)
     return r;
 }
 
+// A row with no key (a list's empty entry, "none") stands for a field with
+// no value, so a null key matches it.
+bool SameKey(const QVariant& A, const QVariant& B)
+{
+    return A.isNull() ? B.isNull() : A == B;
+}
+
+// A field is cleared, not given a typed null, when the empty entry is chosen.
+QVariant KeyOrNone(const QVariant& Key)
+{
+    return Key.isNull() ? QVariant() : Key;
+}
+
 }  // namespace
 
 // ---- TDBEdit -------------------------------------------------------------------------
@@ -358,7 +371,7 @@ void TDBLookupListBase::SetKeyValue(const QVariant& v)
     FKeyValue = v;
     FSelected = -1;
     for (int i = 0; i < RecordCount(); ++i)
-        if (RowKey(i) == v && v.isValid()) {
+        if (SameKey(v, RowKey(i))) {
             FSelected = i;
             break;
         }
@@ -619,11 +632,12 @@ void TDBLookupComboBox::CloseUp(bool Accept)
 {
     if (!ListVisible())
         return;
+    const bool chosen = FList->RecordIndex() >= 0;
     const QVariant key = FList->KeyValue();
     FList->Widget()->hide();
     FList->SetVisible(false);
-    if (Accept && key.isValid())
-        SelectKey(key);
+    if (Accept && chosen)
+        SelectKey(KeyOrNone(key));
     if (OnCloseUp)
         OnCloseUp(this);
 }
@@ -670,9 +684,9 @@ void TDBLookupComboBox::KeyDown(Word& Key, TShiftState Shift)
         TDataSet* d = FListSource ? FListSource->DataSet() : nullptr;
         if (d && d->Active() && !d->IsEmpty()) {
             int pos = -1;
-            for (int i = 0; i < d->RecordCount() && FKeyValue.isValid(); ++i) {
+            for (int i = 0; i < d->RecordCount(); ++i) {
                 RowOverride row(d, i);
-                if (TField* k = d->FindField(KeyField); k && k->AsVariant() == FKeyValue) {
+                if (TField* k = d->FindField(KeyField); k && SameKey(FKeyValue, k->AsVariant())) {
                     pos = i;
                     break;
                 }
@@ -684,7 +698,7 @@ void TDBLookupComboBox::KeyDown(Word& Key, TShiftState Shift)
                 if (TField* k = d->FindField(KeyField))
                     key = k->AsVariant();
             }
-            SelectKey(key);
+            SelectKey(KeyOrNone(key));
         }
         Key = 0;
     }
