@@ -94,22 +94,13 @@ const TWindowUnderTest Highlight{"Highlight", Action(&TrDBAction::acoColor), IsW
 
 using G = TGesture;
 
-// These dialogs open with the focus in a grid, which keeps Escape from the
-// dialog's Cancel even while no cell is edited.
-const char* GridTakesEscape(const TWindowUnderTest* W)
-{
-    return W == &StoredFilters || W == &Sort || W == &Highlight
-               ? "pending: found by this guard: a focused grid that edits no cell keeps Escape from Cancel"
-               : nullptr;
-}
-
 std::vector<TGestureRow> Rows()
 {
     std::vector<TGestureRow> rows;
     for (const TWindowUnderTest* w :
          {&Find, &Filter, &StoredFilters, &Columns, &FieldGroups, &Sort, &Properties, &Highlight}) {
         rows.push_back({w, G::CloseBox, GridAsItWas});
-        rows.push_back({w, G::Escape, GridAsItWas, {}, false, GridTakesEscape(w)});
+        rows.push_back({w, G::Escape, GridAsItWas});
     }
     for (const TWindowUnderTest* w : {&Find, &Filter, &Columns, &Properties})
         rows.push_back({w, G::EnterInEdit});

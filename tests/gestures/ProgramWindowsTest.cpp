@@ -295,6 +295,18 @@ void BoardStays(GestureDesk&, const TSeen& S)
     EXPECT_TRUE(formMain->bResultBoardVisible);
 }
 
+// Enter refused for the missing person: the window stays with what was
+// typed; the fee is a number shown with two decimals, so the typed "12,007"
+// stands as the fee 12,01.
+void CheckInKeepsTyping(GestureDesk&, const TSeen& S)
+{
+    EXPECT_TRUE(S.OpenAfter) << S.Control.toStdString();
+    if (S.Control == QLatin1String("edtPaymentPrice"))
+        EXPECT_EQ(formResultsClassForest->edtPaymentPrice->Text(), QStringLiteral("12,01"));
+    else
+        EXPECT_TRUE(S.TextKept) << "the typed text was lost: " << S.Control.toStdString();
+}
+
 const char* kCourse = "select class_name from vrk_class where class_id = 301";
 const char* kClub = "select club_name from vrk_club where club_id = 501";
 const char* kPerson = "select person_name from vrk_person where person_id = 1001";
@@ -319,8 +331,7 @@ std::vector<TGestureRow> Rows()
 
         {&CheckIn, G::CloseBox, ReadLetGo},
         {&CheckIn, G::Escape, ReadLetGo},
-        {&CheckIn, G::EnterInEdit, nullptr, {}, false,
-         "pending: check-in Enter-while-typing (an OK refused for a missing person wipes a typed price or info)"},
+        {&CheckIn, G::EnterInEdit, CheckInKeepsTyping},
         {&CheckIn, G::ListKeys},
         {&CheckIn, G::ListClick},
 
@@ -336,24 +347,23 @@ std::vector<TGestureRow> Rows()
 
         {&Course, G::CloseBox, NameAsItWas(kCourse, "H21"), {}, true},
         {&Course, G::Escape, NameAsItWas(kCourse, "H21"), {}, true},
-        {&Course, G::Escape, EditKept, {IDCANCEL}, true, "pending: editors' Escape keep editing keeps edits", "_KeepEditing"},
+        {&Course, G::Escape, EditKept, {IDCANCEL}, true, nullptr, "_KeepEditing"},
         {&Course, G::EnterInEdit},
         {&Course, G::ListKeys},
         {&Course, G::ListClick},
 
         {&Club, G::CloseBox, NameAsItWas(kClub, "Helsingin Suunnistajat"), {}, true},
         {&Club, G::Escape, NameAsItWas(kClub, "Helsingin Suunnistajat"), {}, true},
-        {&Club, G::Escape, EditKept, {IDCANCEL}, true, "pending: editors' Escape keep editing keeps edits", "_KeepEditing"},
+        {&Club, G::Escape, EditKept, {IDCANCEL}, true, nullptr, "_KeepEditing"},
         {&Club, G::EnterInEdit},
         {&Club, G::ListKeys},
         {&Club, G::ListClick},
 
         {&Person, G::CloseBox, NameAsItWas(kPerson, "Virtanen Matti"), {}, true},
         {&Person, G::Escape, NameAsItWas(kPerson, "Virtanen Matti"), {}, true},
-        {&Person, G::Escape, EditKept, {IDCANCEL}, true, "pending: editors' Escape keep editing keeps edits", "_KeepEditing"},
+        {&Person, G::Escape, EditKept, {IDCANCEL}, true, nullptr, "_KeepEditing"},
         {&Person, G::EnterInEdit},
-        {&Person, G::ListKeys, nullptr, {}, false,
-         "pending: found by this guard: the club list's empty entry (no club, a null key) cannot be chosen"},
+        {&Person, G::ListKeys},
         {&Person, G::ListClick},
 
         {&Merge, G::CloseBox, NotMerged},
