@@ -79,12 +79,11 @@ TEST(DemoStartDeskProcess, ACheckInListsTheDemoEventsWebEntriesAndAdditionalClas
     }
     ASSERT_TRUE(course.startsWith(QStringLiteral("Rata: A-rata"))) << S(course);
     // a key drops the list down; the arrows walk it from the entry taken
-    // (from the top, with its empty row, while none is), Enter takes one
+    // (from the empty row while none is), Enter takes one
     QStringList additional;
     for (int i = 0; i < 4; ++i) {
         d.Key(In("edtAdditionalClass"), QStringLiteral("Space"));
-        for (int k = additional.isEmpty() ? 2 : 1; k > 0; --k)
-            d.Key(In("edtAdditionalClass"), QStringLiteral("Down"));
+        d.Key(In("edtAdditionalClass"), QStringLiteral("Down"));
         d.Key(In("edtAdditionalClass"), QStringLiteral("Return"));
         const QString shown = d.Get(In("edtAdditionalClass")).Text.trimmed();
         if (!shown.isEmpty() && !additional.contains(shown))

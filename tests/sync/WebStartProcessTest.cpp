@@ -166,20 +166,22 @@ TEST_F(WebStartProcess, ACalendarWhoseFirstSeriesFailsShowsTheFailureOnce)
 
 // Every start stores the program version and the upload flag in the client
 // row; while the service is away, starting again and again must not pile up
-// client rows in "Lähettämättä".
+// client rows in "Lähettämättä". The first start may queue the row once (it
+// turns the upload flag on); a start after it changes nothing.
 TEST_F(WebStartProcess, AStartThatChangesNothingQueuesNoClientRow)
 {
     p.Options.RestBaseUrl = QStringLiteral("https://127.0.0.1:9/");
     p.Options.RestBaseUrlV2 = QStringLiteral("https://127.0.0.1:9/");
     const QString queued = QStringLiteral("select count(*) from vrk_data_replication where repl_data = 'VRK_CLIENT'");
-    for (int start = 1; start <= 2; ++start) {
-        SCOPED_TRACE(start);
-        ASSERT_NO_FATAL_FAILURE(Launch());
-        // the worker's first cycle has counted the queue
-        ASSERT_TRUE(p.Driver.WaitFor(QStringLiteral("formMain.edtLahettamatta"), QStringLiteral("0"))) << S(p.Driver.LastError());
-        EXPECT_EQ(p.Driver.Get(QStringLiteral("formMain.edtLahettamatta")).Text.trimmed(), QStringLiteral("0"));
-        ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
-        EXPECT_EQ(p.Value(queued).toInt(), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+    const int afterFirst = p.Value(queued).toInt();
+    EXPECT_LE(afterFirst, 1);
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    // the worker's first cycle has counted the queue
+    ASSERT_TRUE(p.Driver.WaitFor(QStringLiteral("formMain.edtLahettamatta"), QString::number(afterFirst)))
+        << S(p.Driver.LastError());
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+    EXPECT_EQ(p.Value(queued).toInt(), afterFirst);
     EXPECT_EQ(p.Value(QStringLiteral("select client_version from vrk_client where client_id = 5")).toString(), QStringLiteral("26.1"));
 }
