@@ -212,6 +212,12 @@ void TformMain::BuildNavigation()
     tabKasittely->SetBounds(0, 500, 320, 104);
     tabKasittely->SetAlign(alBottom);
     tabKasittely->SetTabs({Lahto, Maali});
+    // The desks' own tab look: drawn here, the hot tab followed, the chosen
+    // desk green on the plain (not themed) face.
+    tabKasittely->OwnerDraw = true;
+    tabKasittely->HotTrack = true;
+    tabKasittely->TabPropsEx()->SetDrawThemed(false);
+    tabKasittely->TabPropsEx()->SetSelectedTabColor(clMoneyGreen);
     // The desk panels lie on the tab control itself; the chosen tab decides
     // which of them shows.
     pnlLahto = Make<TPanel>(this, tabKasittely, "pnlLahto");

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-TrEditNum::TrEditNum(TComponent* AOwner) : TCustomEdit(AOwner)
+TrEditNum::TrEditNum(TComponent* AOwner) : TButtonedEdit(AOwner)
 {
     FWidth = 48;
     SetText(QStringLiteral("0"));
@@ -100,7 +100,7 @@ void TrEditNum::StepDown()
 
 void TrEditNum::KeyDown(Word& Key, TShiftState Shift)
 {
-    TCustomEdit::KeyDown(Key, Shift);
+    TButtonedEdit::KeyDown(Key, Shift);
     if (Key == VK_UP) {
         StepUp();
         Key = 0;
@@ -112,7 +112,7 @@ void TrEditNum::KeyDown(Word& Key, TShiftState Shift)
 
 void TrEditNum::KeyPress(QChar& Key)
 {
-    TCustomEdit::KeyPress(Key);
+    TButtonedEdit::KeyPress(Key);
     if (Key == QChar(VK_RETURN)) {
         CheckValue();
         SelectAll();
@@ -129,7 +129,7 @@ void TrEditNum::KeyPress(QChar& Key)
 
 void TrEditNum::DoExit()
 {
-    TCustomEdit::DoExit();
+    TButtonedEdit::DoExit();
     if (!CheckValue())
         SetFocus();
 }

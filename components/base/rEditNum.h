@@ -4,11 +4,11 @@
 // read in the program's fixed Finnish format; a pasted "1.5" reads as one
 // and a half like "1,5".
 
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/ButtonedEdit.h"
 
 enum enStyle { enInteger, enFloat };
 
-class TrEditNum : public TCustomEdit {
+class TrEditNum : public TButtonedEdit {
 public:
     explicit TrEditNum(TComponent* AOwner);
     enStyle Style = enInteger;

@@ -9,6 +9,7 @@
 #include "platform/ui/FileDrop.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MouseCursor.h"
+#include "platform/ui/TabControl.h"
 
 #include <QElapsedTimer>
 #include <cmath>
@@ -110,8 +111,9 @@ bool TrGroupBox::ParentIsTab(const TControl* Box)
     const TWinControl* p = Box->Parent();
     while (p && dynamic_cast<const TrGroupBox*>(p))
         p = p->Parent();
+    // A page control is a tab control here too, only not of the same class.
     return p && (dynamic_cast<const TTabSheet*>(p) || dynamic_cast<const TPageControl*>(p)
-                 || p->Name().endsWith(QLatin1String("TabControl"), Qt::CaseInsensitive));
+                 || dynamic_cast<const TCustomTabControl*>(p));
 }
 
 // ---- property setters ----------------------------------------------------------------------

@@ -574,12 +574,19 @@ TrGraphicType TypeOfFormat(const QString& Format)
     return gtOther;
 }
 
-// Bytes as the stored kind wants them: JPEG with its quality, PNG, else BMP.
+// Bytes as the stored kind wants them: JPEG with its quality, PNG, the
+// picture's own format for the metafile and other kinds, else BMP.
 QByteArray EncodePicture(const TPicture* Picture, TrGraphicType GraphicType, int JpegQuality)
 {
     const TBitmap* bmp = Picture->Graphic();
     if (!bmp || bmp->Empty())
         return QByteArray();
+    if (GraphicType == gtEMF || GraphicType == gtOther) {
+        // A format that has no writer here leaves the bytes empty: a bitmap then.
+        const QByteArray own = Picture->Format().toLatin1();
+        const QByteArray data = own.isEmpty() ? QByteArray() : EncodeBitmapData(bmp, own.constData(), -1);
+        return data.isEmpty() ? bmp->SaveToData("BMP") : data;
+    }
     if (GraphicType == gtJPG) {
         TBitmap copy(*bmp);
         copy.SetPixelFormat(pf24bit);
@@ -619,8 +626,7 @@ TrGraphicType SavePictureToStream_Int(const TPicture* Picture, QByteArray& Strea
             GraphicType = gtBMP;
         if (GraphicType == gtError || GraphicType > gtOther)
             throw EInvalidGraphic(imptxt::BadPictureFormat);
-        const TrGraphicType written = GraphicType == gtEMF || GraphicType == gtOther ? gtBMP : GraphicType;
-        Stream = EncodePicture(Picture, written, JpegQuality);
+        Stream = EncodePicture(Picture, GraphicType, JpegQuality);
         return GraphicType;
     } catch (const std::exception& e) {
         ShowErr(QString(), e, false);

@@ -118,16 +118,6 @@ void TrDBLookupComboBox::SetDataField(const QString& Value)
     SetDBCompName(this, FDefaultPrefix, Value);
 }
 
-bool TrDBLookupComboBox::CanModify() const
-{
-    if (ReadOnly)
-        return false;
-    if (!FDataLink.DataSource())
-        return true;
-    const TField* f = FDataLink.Field();
-    return f && f->CanModify() && !FDataLink.ReadOnly();
-}
-
 void TrDBLookupComboBox::UpdateState(TComponent*)
 {
     // 7.
@@ -186,10 +176,14 @@ void TrDBLookupComboBox::Paint()
 {
     TDBLookupComboBox::Paint();
     TCanvas* c = Canvas();
+    // Right to left the drop-down button is the first thing read: the text
+    // area starts after it.
+    const bool rtl = UseRightToLeftReading();
     if (ListFieldIndex < ListFieldIndexMax) {
         // 2. Multi-field display over the base's text area.
         const bool selectedLook = Focused() && !ListVisible();
-        const TRect r = Rect(1, 1, ClientWidth() - ButtonWidth - 1, ClientHeight() - 1);
+        const TRect r = rtl ? Rect(1 + ButtonWidth, 1, ClientWidth(), ClientHeight() - 1)
+                            : Rect(1, 1, ClientWidth() - ButtonWidth - 1, ClientHeight() - 1);
         if (!ListVisible())
             RefillValues();
         c->Font()->Assign(*Font());
@@ -203,15 +197,17 @@ void TrDBLookupComboBox::Paint()
         c->FillRect(r);
         c->Font()->SetColor(fg);
         const QString gap = Gap();
-        c->TextRect(r, 2, 2, FldValArr.join(gap + gap));
+        const QString text = FldValArr.join(gap + gap);
+        const int x = !rtl ? 2 : UseRightToLeftAlignment() ? ClientWidth() - ButtonWidth - c->TextWidth(text) - 3 : 2 + ButtonWidth;
+        c->TextRect(r, x, 2, text);
         c->Pen()->SetColor(GetStyleSystemColor(clBtnShadow));
         QString upTo;
         for (int i = 0; i + 1 < FldValArr.size(); ++i) {
             upTo += FldValArr[i] + gap;
             // At the width of the texts up to the value and its first gap.
-            const int x = c->TextWidth(upTo);
-            c->MoveTo(x, 1);
-            c->LineTo(x, ClientHeight() - 1);
+            const int lineX = x - 2 + c->TextWidth(upTo);
+            c->MoveTo(lineX, 1);
+            c->LineTo(lineX, ClientHeight() - 1);
             upTo += gap;
         }
         if (selectedLook)
@@ -220,7 +216,8 @@ void TrDBLookupComboBox::Paint()
     if (!CanModify()) {
         // A box that cannot change shows a disabled button: the themed one,
         // or without themes the classic flat face with a grey arrow.
-        const TRect b = Rect(ClientWidth() - ButtonWidth - 2, 2, ClientWidth() - 2, ClientHeight() - 2);
+        const TRect b = rtl ? Rect(2, 2, ButtonWidth + 2, ClientHeight() - 2)
+                            : Rect(ClientWidth() - ButtonWidth - 2, 2, ClientWidth() - 2, ClientHeight() - 2);
         if (GetThemeEnabled()) {
             DrawThemedComboButton(c, b, tsDisabled);
         } else {
@@ -530,16 +527,15 @@ void TrDBLookupComboBox::KeyDown(Word& Key, TShiftState Shift)
         ListKeyDown(Key, Shift);
     if (Key == 0)
         return;
-    if (NullValueKey != 0 && ShortCut(Key, Shift) == NullValueKey) {
-        if (CanModify()) {
-            if (TField* f = Field()) {
-                if (FDataLink.Edit()) {
-                    f->Clear();
-                    Click();
-                }
-            } else {
-                SetKeyValue(QVariant());
+    // A box that cannot change passes the null key on like any other key.
+    if (NullValueKey != 0 && CanModify() && ShortCut(Key, Shift) == NullValueKey) {
+        if (TField* f = Field()) {
+            if (FDataLink.Edit()) {
+                f->Clear();
+                Click();
             }
+        } else {
+            SetKeyValue(QVariant());
         }
         Key = 0;
         return;

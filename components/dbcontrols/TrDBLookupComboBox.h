@@ -26,7 +26,6 @@ public:
     void SetDataSource(TDataSource* ADataSource) { SetDataSource(ADataSource, DataField()); }
     void SetDataField(const QString& Value);
     void UpdateState(TComponent* Sender) override;
-    bool CanModify() const;
 
     // The values last painted in multi-field mode, joined by two gaps.
     QString GetSelectedText() const;

@@ -18,6 +18,14 @@ namespace {
 
 constexpr int ScrollBarWidth = 17;
 
+// The number kinds that goNumberRight moves to the right. 64-bit integers and
+// the later number kinds stay left, as the print engine has always had them.
+bool IsRightAlignedNumber(TFieldType T)
+{
+    return T == ftSmallint || T == ftInteger || T == ftWord || T == ftFloat || T == ftCurrency || T == ftBCD ||
+           T == ftAutoInc;
+}
+
 QString NamePart(const QString& Line)
 {
     const int eq = int(Line.indexOf(QLatin1Char('=')));
@@ -364,7 +372,7 @@ int TrDBRecView::GetDataAlignment(int Idx) const
     TField* f = GetField(Idx);
     if (FOptionsEx & GridOptEx(goDataRight))
         return DT_RIGHT;
-    if (f && (FOptionsEx & GridOptEx(goNumberRight)) && IsNumericFieldType(f->DataType()))
+    if (f && (FOptionsEx & GridOptEx(goNumberRight)) && IsRightAlignedNumber(f->DataType()))
         return DT_RIGHT;
     return DT_LEFT;
 }
@@ -430,12 +438,8 @@ bool TrDBRecView::CanEditShow() const
 bool TrDBRecView::CanEditAcceptKey(QChar Key) const
 {
     TField* f = FocusedField();
-    if (!f)
-        return false;
-    if (dynamic_cast<const TNumericField*>(f))
-        return Key.isDigit() || Key == QLatin1Char('-') || Key == QLatin1Char('+') || Key == QLatin1Char(',') || Key == QLatin1Char('.') ||
-               Key == QLatin1Char('e') || Key == QLatin1Char('E') || Key == QLatin1Char(' ');
-    return true;
+    // Control keys (Backspace) always reach the editor.
+    return f && (Key.unicode() < 32 || f->IsValidChar(Key));
 }
 
 int TrDBRecView::GetEditLimit() const

@@ -198,6 +198,24 @@ QString TField::RawToString(const QVariant& v, bool Display) const
     }
 }
 
+bool TField::IsValidChar(QChar) const { return true; }
+
+bool TNumericField::IsValidChar(QChar C) const
+{
+    return (C >= QLatin1Char('0') && C <= QLatin1Char('9')) || C == QLatin1Char('+') || C == QLatin1Char('-');
+}
+
+bool TFloatField::IsValidChar(QChar C) const
+{
+    return TNumericField::IsValidChar(C) || C == FormatSettings().DecimalSeparator || C == QLatin1Char('E') ||
+           C == QLatin1Char('e');
+}
+
+bool TFMTBCDField::IsValidChar(QChar C) const
+{
+    return TNumericField::IsValidChar(C) || C == FormatSettings().DecimalSeparator;
+}
+
 QString TFloatField::RawToString(const QVariant& v, bool Display) const
 {
     if (v.isValid() && Display && Currency && DisplayFormat().isEmpty()) {

@@ -70,6 +70,9 @@ public:
     bool IsBlob() const { return IsBlobType(FDataType); }
     // Writable: not read-only, a data field, and the dataset can be modified.
     bool CanModify() const;
+    // Whether a character may be typed into the field's text: any for most
+    // kinds; the number kinds take only what their values are written with.
+    virtual bool IsValidChar(QChar C) const;
 
     // ---- values of the active record ----
     bool IsNull() const { return !RawValue().isValid(); }
@@ -169,6 +172,8 @@ public:
 class TNumericField : public TField {
 public:
     explicit TNumericField(TFieldType t) : TField(t) { SetAlignment(TFieldAlignment::RightJustify); }
+    // Whole numbers: a sign and digits.
+    bool IsValidChar(QChar C) const override;
 };
 class TIntegerField : public TNumericField {
 public:
@@ -201,6 +206,8 @@ public:
     explicit TFloatField(TFieldType t = ftFloat) : TNumericField(t) {}
     // Shown as money with the format settings' currency decimals and symbol.
     bool Currency = false;
+    // Also the decimal separator and the exponent letter.
+    bool IsValidChar(QChar C) const override;
 
 protected:
     QString RawToString(const QVariant& v, bool Display) const override;
@@ -222,6 +229,8 @@ class TFMTBCDField : public TNumericField {
 public:
     explicit TFMTBCDField(TFieldType t = ftFMTBcd) : TNumericField(t) {}
     bool Currency = false;
+    // Also the decimal separator; a fixed-point number has no exponent.
+    bool IsValidChar(QChar C) const override;
 
 protected:
     QString RawToString(const QVariant& v, bool Display) const override;

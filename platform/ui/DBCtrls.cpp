@@ -606,6 +606,16 @@ void TDBLookupComboBox::SelectKey(const QVariant& Key)
     }
 }
 
+bool TDBLookupComboBox::CanModify() const
+{
+    if (ReadOnly)
+        return false;
+    if (!FDataLink.DataSource())
+        return true;
+    const TField* f = FDataLink.Field();
+    return f && f->CanModify() && !FDataLink.ReadOnly();
+}
+
 void TDBLookupComboBox::DropDown()
 {
     if (ListVisible() || !FListSource)
@@ -655,7 +665,8 @@ void TDBLookupComboBox::KeyDown(Word& Key, TShiftState Shift)
     TCustomControl::KeyDown(Key, Shift);
     if (Key == 0)
         return;
-    if (NullValueKey != 0 && ShortCut(Key, Shift) == NullValueKey) {
+    // A box that cannot change leaves the null key to whoever comes next.
+    if (NullValueKey != 0 && CanModify() && ShortCut(Key, Shift) == NullValueKey) {
         SelectKey(QVariant());
         Key = 0;
         return;
@@ -732,7 +743,9 @@ void TDBLookupComboBox::Paint()
     TRect frame = Rect(0, 0, Width(), Height());
     DrawEdge(c, frame, EDGE_SUNKEN, BF_RECT);
     const bool focused = Focused();
-    const TRect textRect = Rect(2, 2, Width() - bw - 2, Height() - 2);
+    // Right to left the button stands at the left end and the text after it.
+    const bool rtl = UseRightToLeftReading();
+    const TRect textRect = rtl ? Rect(bw + 2, 2, Width() - 2, Height() - 2) : Rect(2, 2, Width() - bw - 2, Height() - 2);
     if (focused && !ListVisible()) {
         c->Brush()->SetColor(clHighlight);
         c->FillRect(textRect);
@@ -742,10 +755,11 @@ void TDBLookupComboBox::Paint()
         c->Font()->Assign(*Font());
     }
     c->Brush()->SetStyle(bsClear);
-    c->TextRect(textRect, textRect.Left + 2, textRect.Top + std::max(0, (textRect.Height() - c->TextHeight(QStringLiteral("Wg"))) / 2),
-                Text());
+    const QString text = Text();
+    c->TextRect(textRect, rtl ? textRect.Right - 2 - c->TextWidth(text) : textRect.Left + 2,
+                textRect.Top + std::max(0, (textRect.Height() - c->TextHeight(QStringLiteral("Wg"))) / 2), text);
     c->Brush()->SetStyle(bsSolid);
-    TRect btn = Rect(Width() - bw - 2, 2, Width() - 2, Height() - 2);
+    TRect btn = rtl ? Rect(2, 2, bw + 2, Height() - 2) : Rect(Width() - bw - 2, 2, Width() - 2, Height() - 2);
     c->Brush()->SetColor(clBtnFace);
     c->FillRect(btn);
     DrawEdge(c, btn, EDGE_RAISED, BF_RECT);

@@ -208,6 +208,9 @@ public:
     // A key that clears the value (e.g. Delete).
     TShortCut NullValueKey = 0;
     bool ReadOnly = false;
+    // Whether the value may change: not read-only and, with a data field, a
+    // field that can be written.
+    virtual bool CanModify() const;
     virtual void DropDown();
     virtual void CloseUp(bool Accept);
     bool ListVisible() const;

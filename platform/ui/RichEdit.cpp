@@ -14,6 +14,7 @@
 #include <QTextList>
 #include <QUrl>
 #include <cmath>
+#include <vector>
 
 class TRichEdit::TRichDocument {
 public:
@@ -60,6 +61,7 @@ TRichEdit::TRichEdit(TComponent* AOwner) : TWinControl(AOwner), FDoc(new TRichDo
     QObject::connect(&FDoc->Doc, &QTextDocument::contentsChanged, [this] {
         if (FSettingText)
             return;
+        MarkLinks();
         Modified = true;
         if (OnChange)
             OnChange(this);
@@ -122,6 +124,7 @@ void TRichEdit::SetText(const QString& Value)
     FSettingText = true;
     FDoc->Doc.setPlainText(v);
     FSettingText = false;
+    MarkLinks();
     StoreCursor(FWidget, FDoc->Cursor, QTextCursor(&FDoc->Doc));
     if (OnChange)
         OnChange(this);
@@ -146,6 +149,7 @@ void TRichEdit::SetRtfText(const QString& Value)
         SetText(Value);
         return;
     }
+    MarkLinks();
     StoreCursor(FWidget, FDoc->Cursor, QTextCursor(&FDoc->Doc));
     if (OnChange)
         OnChange(this);
@@ -177,21 +181,46 @@ void TRichEdit::SetScrollBars(TScrollStyle Value)
 void TRichEdit::SetAutoURLDetect(bool Value)
 {
     FAutoURLDetect = Value;
-    if (!Value)
-        return;
-    // Web addresses in the text become links.
+    MarkLinks();
+}
+
+void TRichEdit::MarkLinks()
+{
     static const QRegularExpression url(QStringLiteral(R"((https?://|www\.)[^\s<>"]+)"));
-    QTextCursor c(&FDoc->Doc);
+    // Links a loaded text brings with it stay while detection was never on.
+    if (!FAutoURLDetect && !FLinksMarked)
+        return;
+    FLinksMarked = FAutoURLDetect;
+    const bool wasSetting = FSettingText;
     FSettingText = true;
-    for (QTextCursor hit = FDoc->Doc.find(url); !hit.isNull(); hit = FDoc->Doc.find(url, hit)) {
-        QTextCharFormat f;
-        f.setAnchor(true);
-        f.setAnchorHref(hit.selectedText());
-        f.setFontUnderline(true);
-        f.setForeground(QColor(0, 102, 204));
-        hit.mergeCharFormat(f);
+    // Text typed after a link takes the link's format: every link loses it
+    // first, and only what still reads as an address gets it back.
+    std::vector<std::pair<int, int>> links;
+    for (QTextBlock b = FDoc->Doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isAnchor())
+                links.emplace_back(it.fragment().position(), it.fragment().length());
+    for (const auto& [from, length] : links) {
+        QTextCursor c(&FDoc->Doc);
+        c.setPosition(from);
+        c.setPosition(from + length, QTextCursor::KeepAnchor);
+        QTextCharFormat f = c.charFormat();
+        f.setAnchor(false);
+        f.setAnchorHref(QString());
+        f.setFontUnderline(false);
+        f.clearForeground();
+        c.setCharFormat(f);
     }
-    FSettingText = false;
+    if (FAutoURLDetect)
+        for (QTextCursor hit = FDoc->Doc.find(url); !hit.isNull(); hit = FDoc->Doc.find(url, hit)) {
+            QTextCharFormat f;
+            f.setAnchor(true);
+            f.setAnchorHref(hit.selectedText());
+            f.setFontUnderline(true);
+            f.setForeground(QColor(0, 102, 204));
+            hit.mergeCharFormat(f);
+        }
+    FSettingText = wasSetting;
 }
 
 // ---- selection ------------------------------------------------------------------------------------

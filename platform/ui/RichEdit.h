@@ -96,10 +96,14 @@ protected:
 
 private:
     class TRichDocument;
+    // With URL detection on, the web addresses of the whole text are links
+    // and nothing else is; run after every change of the text.
+    void MarkLinks();
     TRichDocument* FDoc;
     bool FReadOnly = false;
     bool FWordWrap = true;
     bool FAutoURLDetect = false;
+    bool FLinksMarked = false;  // the links in the text are detection's own
     TScrollStyle FScrollBars = ssBoth;
     bool FSettingText = false;
 };

@@ -246,6 +246,26 @@ TEST(MainProcessing, DeskTabKeepsTheCountersAndEmptiesTheLastResult)
     EXPECT_EQ(formMain->vc_main_function, QStringLiteral("MAALI"));
 }
 
+// The desk tabs are drawn by the window itself: the chosen desk's tab is green.
+TEST(MainProcessing, TheChosenDeskTabIsGreen)
+{
+    MainTestFixture f;
+    f.InsertClient(QStringLiteral("26.1"));
+    formMain->StartUp();
+    auto greenPixels = [] {
+        TBitmap shot;
+        formMain->tabKasittely->PaintTo(&shot);
+        int n = 0;
+        for (int x = 0; x < shot.Width(); ++x)
+            for (int y = 0; y < 30 && y < shot.Height(); ++y)
+                n += shot.Pixel(x, y) == clMoneyGreen;
+        return n;
+    };
+    EXPECT_GT(greenPixels(), 100) << "the chosen tab's face";
+    formMain->tabKasittely->TabPropsEx()->SetSelectedTabColor(clNone);
+    EXPECT_EQ(greenPixels(), 0);
+}
+
 TEST(MainStatus, StallTestBacklogAlertAndManualMinimise)
 {
     MainTestFixture f;

@@ -5,6 +5,8 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/ImgList.h"
+#include "tests/support/RealInput.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -167,4 +169,37 @@ TEST_F(EditNumFixture, SetValueRaisesOnChangeAndSelectsTheText)
     EXPECT_GE(changes, 1);
     EXPECT_EQ(Edit->SelLength(), 7);
     EXPECT_DOUBLE_EQ(Edit->GetValue(), 1234.5);
+}
+
+// The numeric edit is a buttoned edit: a button with a picture at either end,
+// and a mouse click on it raises that side's event; typing still goes to the
+// number.
+TEST_F(EditNumFixture, ButtonsAtTheEndsRaiseTheirEvents)
+{
+    TImageList images(Form.get());
+    TBitmap plus;
+    plus.SetSize(16, 16);
+    plus.Canvas()->Brush()->SetColor(clGreen);
+    plus.Canvas()->FillRect(Rect(0, 0, 16, 16));
+    images.Add(&plus);
+    Edit->SetBounds(10, 10, 140, 24);
+    Edit->SetImages(&images);
+    Edit->LeftButton()->SetImageIndex(0);
+    Edit->LeftButton()->SetVisible(true);
+    Edit->RightButton()->SetImageIndex(0);
+    Edit->RightButton()->SetVisible(true);
+    QStringList clicks;
+    Edit->OnLeftButtonClick = [&](TComponent*) { clicks << QStringLiteral("left"); };
+    Edit->OnRightButtonClick = [&](TComponent*) { clicks << QStringLiteral("right"); };
+    Form->AfterConstruction();
+    Form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form->Widget()->windowHandle()));
+    realinput::Click(Edit, QPoint(Edit->Width() - 12, Edit->Height() / 2));
+    realinput::Click(Edit, QPoint(12, Edit->Height() / 2));
+    EXPECT_EQ(clicks, (QStringList{QStringLiteral("right"), QStringLiteral("left")}));
+    realinput::Click(Edit, QPoint(Edit->Width() / 2, Edit->Height() / 2));
+    EXPECT_EQ(clicks.size(), 2) << "the text between them is no button";
+    Edit->RightButton()->SetVisible(false);
+    realinput::Click(Edit, QPoint(Edit->Width() - 12, Edit->Height() / 2));
+    EXPECT_EQ(clicks.size(), 2) << "a hidden button is gone";
 }

@@ -4,7 +4,9 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Forms.h"
 
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/TabControl.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -272,4 +274,28 @@ TEST(GroupBoxHintTest, AutoHintShowsTheHintOfTheControlUnderTheMouse)
     EXPECT_EQ(told, 2);
     EXPECT_EQ(box->Caption(), QStringLiteral("Ohje"));
     Application->OnHint = nullptr;
+}
+
+// A box counts as lying on a tab when the first parent beyond the enclosing
+// group boxes is a tab sheet, a page control or a tab control of any name.
+TEST(GroupBoxTabTest, ParentIsTabGoesByTheClassOfTheParent)
+{
+    TForm form(nullptr);
+    auto* tabs = new TTabControl(&form);
+    tabs->SetParent(&form);
+    tabs->SetName(QStringLiteral("Valinnat"));
+    auto* panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetName(QStringLiteral("PaneeliTabControl"));
+    struct Case {
+        TWinControl* parent;
+        bool onTab;
+    } cases[] = {{tabs, true}, {panel, false}};
+    for (const Case& c : cases) {
+        auto* outer = new TrGroupBox(&form);
+        outer->SetParent(c.parent);
+        auto* inner = new TrGroupBox(&form);
+        inner->SetParent(outer);
+        EXPECT_EQ(TrGroupBox::ParentIsTab(inner), c.onTab) << c.parent->Name().toStdString();
+    }
 }

@@ -213,6 +213,35 @@ TEST(PicToolTest, PicturesInBlobFields)
     SetModalHook(old);
 }
 
+// A picture saved as a metafile or an "other" file keeps the format it was
+// read in; a picture drawn here (no format of its own) is written as a bitmap.
+TEST(PicToolTest, OtherKindsWriteThePicturesOwnFormat)
+{
+    TBitmap drawn;
+    drawn.SetSize(12, 9);
+    drawn.Canvas()->Brush()->SetColor(clNavy);
+    drawn.Canvas()->FillRect(Rect(0, 0, 12, 9));
+    struct Case {
+        const char* format;
+        QByteArray magic;
+    } cases[] = {{"PNG", QByteArray("\x89PNG", 4)}, {"JPG", QByteArray("\xFF\xD8", 2)}, {nullptr, QByteArray("BM")}};
+    for (const Case& c : cases) {
+        TPicture pic;
+        if (c.format)
+            pic.LoadFromData(drawn.SaveToData(c.format));
+        else
+            pic.AssignBitmap(&drawn);
+        for (TrGraphicType t : {gtEMF, gtOther}) {
+            QByteArray stream;
+            EXPECT_EQ(SavePictureToStream(&pic, stream, t), t);
+            EXPECT_TRUE(stream.startsWith(c.magic)) << (c.format ? c.format : "drawn") << " as " << int(t);
+            TPicture back;
+            back.LoadFromData(stream);
+            EXPECT_EQ(back.Width(), 12);
+        }
+    }
+}
+
 TEST(PicToolTest, JpegQualityChangesTheBytesWritten)
 {
     TPicture pic;

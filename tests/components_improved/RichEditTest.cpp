@@ -3,7 +3,10 @@
 // text; RTF from elsewhere reads; the formatting commands.
 #include "components/base/rRichEdit.h"
 #include "platform/ui/Forms.h"
+#include "tests/support/RealInput.h"
 
+#include <QApplication>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -224,4 +227,44 @@ TEST_F(RichFixture, SearchFindsAMatchRightAfterTheLastOne)
     EXPECT_EQ(Edit->SelStart(), 2);
     EXPECT_TRUE(Edit->SearchNext());
     EXPECT_EQ(Edit->SelStart(), 5);
+}
+
+// With SupportURLLink the web addresses of text typed or loaded after it was
+// switched on are links too: a click on one hands over its address, a click
+// on the words around it hands over nothing.
+TEST_F(RichFixture, AddressesTypedOrLoadedLaterAreLinks)
+{
+    QStringList opened;
+    Edit->OnLinkClick = [&](TComponent*, const QString& Url) { opened << Url; };
+    Edit->SetSupportURLLink(true);
+    Form->AfterConstruction();
+    Form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form->Widget()->windowHandle()));
+    Edit->SetFocus();
+    auto* e = static_cast<QTextEdit*>(Edit->Widget());
+    // A click on the middle of the character at Pos.
+    auto clickAt = [&](int Pos) {
+        QTextCursor c(e->document());
+        c.setPosition(Pos);
+        const QRect r = e->cursorRect(c);
+        realinput::Click(Edit, e->viewport()->mapTo(e, r.center() + QPoint(3, 0)));
+    };
+    realinput::Type(Edit, QStringLiteral("katso www.sorvex.fi nyt"));
+    QApplication::processEvents();
+    clickAt(10);
+    clickAt(21);
+    clickAt(1);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("www.sorvex.fi")}) << "typed: only the address is a link";
+
+    opened.clear();
+    Edit->SetText(QStringLiteral("lue https://tulos.sorvex.fi/a ja"));
+    QApplication::processEvents();
+    clickAt(8);
+    clickAt(31);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("https://tulos.sorvex.fi/a")}) << "loaded";
+
+    opened.clear();
+    Edit->SetSupportURLLink(false);
+    clickAt(8);
+    EXPECT_TRUE(opened.isEmpty()) << "switched off, no links";
 }

@@ -5,6 +5,7 @@
 #include "components/dbcontrols/TrDBLookupComboBox.h"
 #include "platform/ui/Graphics.h"
 #include "tests/dbcontrols/RunFixture.h"
+#include "tests/support/RealInput.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -297,6 +298,66 @@ TEST_F(LookupTest, PopupListMirrorsTextAlignmentRightToLeft)
         b->CloseUp(false);
     }
     runs.Cancel();
+}
+
+// The null-value shortcut (Ctrl+Delete here) pressed on the keyboard clears
+// the class only where the box can change it; elsewhere the key goes on to the
+// control's own key handling like any other key and the class stays.
+TEST_F(LookupTest, TheNullKeyClearsOnlyABoxThatCanChange)
+{
+    auto* b = MakeBox();
+    b->NullValueKey = ShortCut(VK_DELETE, ssCtrl);
+    QStringList seen;
+    b->OnKeyDown = [&](TComponent*, Word& Key, TShiftState) {
+        if (Key == VK_DELETE)
+            seen << QStringLiteral("delete");
+    };
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form->Widget()->windowHandle()));
+    b->SetFocus();
+    QApplication::processEvents();
+
+    F("CLASS_COURSE_ID")->SetReadOnly(true);
+    realinput::Key(b, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(F("CLASS_COURSE_ID")->AsInteger(), 12) << "a read-only field keeps its class";
+    EXPECT_EQ(seen, QStringList{QStringLiteral("delete")}) << "the key is not swallowed";
+
+    seen.clear();
+    F("CLASS_COURSE_ID")->SetReadOnly(false);
+    realinput::Key(b, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_TRUE(F("CLASS_COURSE_ID")->IsNull()) << "a writable field is cleared";
+    EXPECT_TRUE(seen.isEmpty()) << "and the key is used up";
+    runs.Cancel();
+}
+
+// Read right to left the drop-down button is at the left end of the box and
+// the values after it; a box that cannot change shows its grey button there.
+TEST_F(LookupTest, RightToLeftPutsTheButtonFirst)
+{
+    auto* b = MakeBox();
+    b->ReadOnly = true;
+    b->SetReadOnlyColor(clWhite);
+    b->UpdateState(b);
+    constexpr int bw = 17;
+    // Pixels in columns [From, To) that stand out from the white face.
+    auto ink = [&](int From, int To) {
+        TBitmap bmp;
+        b->PaintTo(&bmp);
+        int n = 0;
+        for (int x = From; x < To; ++x)
+            for (int y = 3; y < b->Height() - 3; ++y)
+                if (const TColor p = bmp.Pixel(x, y); GetRValue(p) + GetGValue(p) + GetBValue(p) < 3 * 200)
+                    ++n;
+        return n;
+    };
+    const int w = b->Width();
+    EXPECT_GT(ink(w - bw, w - 4), 0) << "left to right: the arrow at the right end";
+    for (TBiDiMode mode : {bdRightToLeft, bdRightToLeftReadingOnly}) {
+        b->SetBiDiMode(mode);
+        EXPECT_GT(ink(4, bw), 0) << "right to left: the arrow at the left end, mode " << int(mode);
+        EXPECT_EQ(ink(w - bw + 2, w - 4), 0) << "and nothing in the right end, mode " << int(mode);
+        EXPECT_GT(ink(bw + 3, w - bw), 0) << "the values after the button, mode " << int(mode);
+    }
 }
 
 }  // namespace
