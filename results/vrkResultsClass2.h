@@ -62,8 +62,6 @@ public:
     bool StatusChanging(int NewIndex);
     void tarkastaAjat();
     void laskeAjat(const QString& EditedField);
-    // Leaving the start or finish picker of the older dialog.
-    void OlderTimeExit(TrDBDateTimePicker* Picker, const QString& Field);
 
     // ---- person and card ----
     void haeHenkilo(int64_t PersonId);
