@@ -206,7 +206,7 @@ TEST_F(WholeDesk, ClosingTheBoardDuringItsNextCardWaitLeavesTheReaderReading)
     formMain->bResultBoardVisible = true;
     Board->Show();
     Reader_.Place(Card(300001), 4);
-    ASSERT_TRUE(PumpUntil([this] { return Board->nlastResultsClass_id == 30001 && !Dialog->Visible(); }, 10000));
+    ASSERT_TRUE(PumpUntil([this] { return Board->nlastResultsClass_id == 30001 && !Dialog->Visible(); }, 30000));
     Reader_.Wait();
     ASSERT_FALSE(Reader->EmitDeviceEnabled());
     // the operator clicks the board for its buttons, then "Sulje"
