@@ -155,7 +155,7 @@ void TrDBFieldsForm::SetUpListGestures()
     lbLabels->OnMouseDown = [this](TComponent*, TMouseButton Button, TShiftState, int X, int Y) {
         FDragFrom = Button == mbLeft ? lbLabels->ItemAtPos({X, Y}, true) : -1;
     };
-    lbLabels->OnMouseMove = [this](TComponent*, TShiftState Shift, int X, int Y) {
+    lbLabels->OnMouseMove = [this](TComponent*, TShiftState Shift, int, int Y) {
         if (!(Shift & ssLeft) || FDragFrom < 0)
             FDragFrom = -1;
         else

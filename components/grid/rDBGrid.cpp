@@ -156,7 +156,7 @@ void TFooterRow::Assign(const TFooterRow& S)
 // ---- construction ------------------------------------------------------------------
 
 TrDBGrid::TrDBGrid(TComponent* AOwner)
-    : TDBGrid(AOwner), FFooterRow(this), TempBmp(std::make_unique<TBitmap>()), FTitleLineText(this), FFixedColText(this)
+    : TDBGrid(AOwner), FFooterRow(this), FFixedColText(this), TempBmp(std::make_unique<TBitmap>()), FTitleLineText(this)
 {
     SetOptions(Options() | dgTitleHotTrack);
     FOptionsEx2.SetGrid(this);

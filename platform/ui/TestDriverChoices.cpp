@@ -27,7 +27,7 @@ int ChoiceIndex(const QStringList& Captions, const QString& Text)
 
 TDriverChoice TabChoice(TCustomTabControl* Tabs, const QString& Text)
 {
-    TDriverChoice c{true};
+    TDriverChoice c{true, {}, {}};
     const int index = ChoiceIndex(Tabs->Tabs(), Text);
     if (index < 0) {
         c.Error = QStringLiteral("no tab ") + Text;
@@ -44,7 +44,7 @@ TDriverChoice TabChoice(TCustomTabControl* Tabs, const QString& Text)
 
 TDriverChoice PageChoice(TPageControl* Pages, const QString& Text)
 {
-    TDriverChoice c{true};
+    TDriverChoice c{true, {}, {}};
     QStringList captions;
     for (int i = 0; i < Pages->PageCount(); ++i)
         captions << (Pages->Pages(i)->TabVisible() ? Pages->Pages(i)->Caption() : QString());
@@ -94,7 +94,7 @@ QVariant LookupKey(TDBLookupComboBox* Box, const QString& Text)
 
 TDriverChoice LookupChoice(TDBLookupComboBox* Box, const QString& Text)
 {
-    TDriverChoice c{true};
+    TDriverChoice c{true, {}, {}};
     if (Box->ReadOnly) {
         c.Error = Box->Name() + QStringLiteral(" is read-only");
         return c;

@@ -228,8 +228,9 @@ TEST_F(FilterBar, TheBoxFollowsItsColumnWhenTheGridScrollsSideways)
     ASSERT_TRUE(bar->FilterCombo()->Visible());
     const int before = bar->FilterCombo()->Left();
     grid->SetLeftCol(grid->LeftCol() + 1);
-    if (bar->FilterCombo()->Visible())
+    if (bar->FilterCombo()->Visible()) {
         EXPECT_LT(bar->FilterCombo()->Left(), before);
+    }
     // Scrolled out of sight, the box closes.
     grid->SetLeftCol(grid->LeftCol() + 2);
     EXPECT_FALSE(bar->FilterCombo()->Visible());

@@ -29,7 +29,7 @@ protected:
             for (int i = 0; i < M->Items()->Count(); ++i)
                 captions << M->Items()->Items(i)->Caption();
         };
-        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(P.X, P.Y));
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(P.X, P.Y), grid->Widget()->mapToGlobal(QPoint(P.X, P.Y)));
         QApplication::sendEvent(grid->Widget(), &e);
         return captions;
     }

@@ -178,6 +178,7 @@ TEST_F(RDBGridTest, TheSearchHintShowsBesideTheCellWhileTyping)
         Application->HintPause = 50;  // whatever the search did to it, stopping restores it
     Key(Qt::Key_Escape, QString(QChar(27)));
     EXPECT_FALSE(hint->Showing());
-    if (Application)
+    if (Application) {
         EXPECT_EQ(Application->HintPause, pause);
+    }
 }

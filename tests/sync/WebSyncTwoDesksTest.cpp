@@ -159,8 +159,9 @@ TEST(WebSyncTwoDesks, SoakAgainstFailureKnobsKeepsEveryChangeExactlyOnce)
     for (const QJsonObject& C : W.Service.State().Confirmations()) {
         const QString Message = C.value(QStringLiteral("message_id")).toString();
         const QJsonArray Rows = C.value(QStringLiteral("processed")).toArray();
-        if (Deliveries.contains(Message))
+        if (Deliveries.contains(Message)) {
             EXPECT_EQ(Deliveries.value(Message), Rows) << Message.toStdString();
+        }
         Deliveries.insert(Message, Rows);
     }
     int Delivered = 0;
