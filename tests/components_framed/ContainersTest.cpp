@@ -123,16 +123,23 @@ TEST(PanelTest, ResultBoardRowTakesItsBorderColour)
     EXPECT_EQ(shot.Pixel(1, 30), clLime);
 }
 
+// A top-line group box captioned "Tila" on a 300×200 form.
+static TFcCustomGroupBox* PlaceTopLineBox(TForm* Form)
+{
+    Form->SetBounds(0, 0, 300, 200);
+    auto* box = new TFcCustomGroupBox(Form);
+    box->SetParent(Form);
+    box->SetBounds(0, 0, 200, 80);
+    Form->AfterConstruction();
+    box->SetGroupStyle(gsTopLine);
+    box->SetCaption(QStringLiteral("Tila"));
+    return box;
+}
+
 TEST(GroupBoxTest, TopLineCaptionAndClientArea)
 {
     auto form = std::make_unique<TForm>(nullptr);
-    form->SetBounds(0, 0, 300, 200);
-    auto* box = new TFcCustomGroupBox(form.get());
-    box->SetParent(form.get());
-    box->SetBounds(0, 0, 200, 80);
-    form->AfterConstruction();
-    box->SetGroupStyle(gsTopLine);
-    box->SetCaption(QStringLiteral("Tila"));
+    auto* box = PlaceTopLineBox(form.get());
     box->CaptionFont()->SetStyle(fsBold);
     box->CaptionFont()->SetHeight(-13);
     box->SetColor(clWhite);
@@ -162,13 +169,7 @@ TEST(GroupBoxTest, CaptionCheckBoxIsClassicWithStylesOff)
     const bool themes = ThemeServicesEnabled();
     SetThemeServicesEnabled(false);
     auto form = std::make_unique<TForm>(nullptr);
-    form->SetBounds(0, 0, 300, 200);
-    auto* box = new TFcCustomGroupBox(form.get());
-    box->SetParent(form.get());
-    box->SetBounds(0, 0, 200, 80);
-    form->AfterConstruction();
-    box->SetGroupStyle(gsTopLine);
-    box->SetCaption(QStringLiteral("Tila"));
+    auto* box = PlaceTopLineBox(form.get());
     box->SetShowCheckBox(true);
     box->SetColor(clWhite);
     const struct {

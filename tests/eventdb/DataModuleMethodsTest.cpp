@@ -393,7 +393,7 @@ TEST_F(Rules, WebEntryFeeColoursAndMainGridActions)
     TLabel caption(nullptr);
     TImage ok(nullptr);
     ok.Show();
-    m->WebEntries = {&fee, &caption, &ok, nullptr, nullptr};
+    m->WebEntries = {&fee, &caption, &ok, nullptr, nullptr, {}};
     f.Exec(QStringLiteral("update vrk_rastilippu_entries set payment_state = 'PAID', entry_fee = 0, "
                           "additionaldetails = 'FREE_EVENT' where rastilippu_entries_id = 801;"
                           "update vrk_rastilippu_entries set payment_state = 'PAID' where rastilippu_entries_id = 802;"));

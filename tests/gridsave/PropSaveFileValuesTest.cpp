@@ -181,8 +181,9 @@ TEST(PropSaveFileValues, AnUnreadableCompressedFileIsReportedAndSkipped)
         SetMessageBoxHook(old);
         f.DisableAll = true;
         ASSERT_EQ(texts.size(), c.Reported ? 1 : 0) << c.Name;
-        if (c.Reported)
+        if (c.Reported) {
             EXPECT_EQ(texts[0], QStringLiteral("Cannot open file \"%1\".").arg(path)) << c.Name;
+        }
         const bool sound = QByteArray(c.Name) == "ehja.ini";
         EXPECT_EQ(f.ReadInteger(QStringLiteral("A"), QStringLiteral("B"), 0), sound ? 1 : 0) << c.Name;
     }

@@ -106,8 +106,9 @@ TEST(SerErrors, TableHoldsEveryEntryOfEveryRange)
     std::vector<int> empty;
     for (int i = 0; i < SerMessageCount; ++i) {
         const int n = SerMessageNumberLookup[i].MessageNumber;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(std::abs(SerMessageNumberLookup[i - 1].MessageNumber), std::abs(n)) << n;
+        }
         EXPECT_EQ(MessageNumberToString(n), QString::fromLatin1(SerMessageNumberLookup[i].MessageString)) << n;
         if (QByteArray(SerMessageNumberLookup[i].MessageString).isEmpty())
             empty.push_back(n);
