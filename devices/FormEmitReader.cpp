@@ -178,7 +178,9 @@ void TFormEmitReader::BuildGuidanceLine()
     lblDevices = new TLabel(this);
     lblDevices->SetName(QStringLiteral("lblDevices"));
     lblDevices->SetParent(this);
-    lblDevices->SetBounds(44, 168, 260, 17);
+    // Beside the bar, as the main window's device step shows its two lines
+    // (reader and printer with their ports).
+    lblDevices->SetBounds(126, 160, 190, 40);
     lblDevices->SetVisible(false);
     // A framed tool bar as the main window's steps have: the state icon and
     // the "Virkistä" button.
@@ -213,6 +215,7 @@ void TFormEmitReader::ShowGuidance(bool Visible, const QString& Sign, TColor Col
     tlbDevices->SetVisible(Visible);
     tlbDevices->Realign();
     lblDevices->SetCaption(DeviceText);
+    lblDevices->SetVisible(Visible);
 }
 
 QString TFormEmitReader::CardKey(const QString& EmitString)
