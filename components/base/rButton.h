@@ -24,6 +24,7 @@ protected:
     void Loaded() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void EnabledChanged() override;
+    bool GreyImage() const override { return !Enabled() && (!FImagesDisabled || Images != FImagesDisabled); }
 
 private:
     TCustomImageList* FEnabledImages = nullptr;

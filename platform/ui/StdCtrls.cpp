@@ -489,7 +489,7 @@ void TButton::Paint()
     r.Inflate(-3, -3);
     if (Images && ImageIndex >= 0 && ImageIndex < Images->Count()) {
         const int iy = (FHeight - Images->Height()) / 2;
-        Images->Draw(c, ImageMarginLeft + 3, iy, ImageIndex, FEnabled);
+        Images->Draw(c, ImageMarginLeft + 3, iy, ImageIndex, !GreyImage());
         r.Left = ImageMarginLeft + 3 + Images->Width();
     }
     c->Brush()->SetStyle(bsClear);

@@ -218,6 +218,9 @@ public:
 
 protected:
     void Paint() override;
+    // Whether the picture is greyed as it is drawn; a button that switches to
+    // a list of ready-greyed pictures while disabled draws those as they are.
+    virtual bool GreyImage() const { return !FEnabled; }
     bool FDefault = false;
     bool FCancel = false;
     int FModalResult = 0;

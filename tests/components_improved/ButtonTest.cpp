@@ -59,3 +59,29 @@ TEST(ButtonTest, DropDownMenuOpensBelowTheButtonOnALeftPress)
     button->MouseDown(mbLeft, ssLeft, 5, 5);
     EXPECT_EQ(menu->At.size(), 1u);
 }
+
+// A disabled button shows its ready-greyed picture as it is: greying it again
+// as it is drawn left it too pale to see on the button's face.
+TEST(ButtonTest, ADisabledPictureIsDrawnAsItIs)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 200, 100);
+    auto picture = [&form](TColor Colour) {
+        auto* list = new TImageList(form.get());
+        TBitmap b(16, 16);
+        b.Canvas()->Brush()->SetColor(Colour);
+        b.Canvas()->FillRect(TRect(0, 0, 16, 16));
+        list->Add(&b);
+        return list;
+    };
+    auto* button = new TrButton(form.get());
+    button->SetParent(form.get());
+    button->SetBounds(0, 0, 26, 24);
+    button->ImageIndex = 0;
+    button->SetImagesDisabled(picture(TColor(0x404040)));
+    button->SetImages(picture(clRed));
+    button->SetEnabled(false);
+    TBitmap shot;
+    button->PaintTo(&shot);
+    EXPECT_EQ(shot.Pixel(button->ImageMarginLeft + 3 + 8, 12), ColorToRGB(TColor(0x404040)));
+}

@@ -396,15 +396,16 @@ void DialogIcons()
     ButtonImage("BTNCANCEL16", cancel);
 }
 
-// A greyed copy for disabled buttons: luminance only, at half strength.
+// A greyed copy for disabled buttons: luminance only, in a middle grey dark
+// enough to stand out from a button's grey face (a paler copy vanished on it).
 void SaveDisabled(const QImage& Img, const QString& Name)
 {
     QImage g = Img.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < g.height(); ++y)
         for (int x = 0; x < g.width(); ++x) {
             const QColor c = g.pixelColor(x, y);
-            const int l = 96 + qGray(c.rgb()) / 2;
-            g.setPixelColor(x, y, QColor(l, l, l, c.alpha() / 2));
+            const int l = 112 + qGray(c.rgb()) / 4;
+            g.setPixelColor(x, y, QColor(l, l, l, c.alpha() * 3 / 4));
         }
     const QString path = OutDir + QLatin1Char('/') + Name + QStringLiteral(".png");
     if (!g.save(path, "PNG")) {
