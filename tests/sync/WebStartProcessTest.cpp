@@ -98,7 +98,7 @@ protected:
 
 // The database as an older version left it: a client procedure that stores
 // and queues the row at every start, and the upgrade folder of this version
-// beside the program, as the delivery places it.
+// beside the program, with the scripts the build places in it.
 void MakeOlderDatabaseWithItsUpgradeFolder(TProgramUnderTest& P)
 {
     QFile Current(QStringLiteral(SORVEX_SOURCE_DIR "/eventdb/150_e_event_client.sql"));
@@ -111,13 +111,12 @@ void MakeOlderDatabaseWithItsUpgradeFolder(TProgramUnderTest& P)
     Older.remove(SkipUnchanged);
     P.Exec(Older);
     P.Exec(QStringLiteral("update vrk_client set client_version = '26.0' where client_id = 5;"));
-    const QDir Delivered(QStringLiteral(SORVEX_BIN_DIR "/db/26.1"));
-    const QStringList Scripts = Delivered.entryList({QStringLiteral("*.sql*")}, QDir::Files);
+    const QStringList Scripts = QStringLiteral(SORVEX_UPGRADE_SCRIPTS).split(QLatin1Char(','));
     ASSERT_TRUE(Scripts.contains(QStringLiteral("150_e_event_client.sql"))) << S(Scripts.join(QLatin1Char(' ')));
     ASSERT_TRUE(QDir().mkpath(P.Home.File(QStringLiteral("db/26.1"))));
     for (const QString& Name : Scripts) {
-        QFile Script(Delivered.filePath(Name));
-        ASSERT_TRUE(Script.open(QIODevice::ReadOnly));
+        QFile Script(QStringLiteral(SORVEX_SOURCE_DIR "/eventdb/") + Name);
+        ASSERT_TRUE(Script.open(QIODevice::ReadOnly)) << S(Name);
         P.Home.Write(QStringLiteral("db/26.1/") + Name, Script.readAll());
     }
 }
