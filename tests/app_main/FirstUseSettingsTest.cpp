@@ -136,8 +136,9 @@ TEST(FirstUse, AClientIdThatIsNoThirtyTwoBitNumberLinksNothing)
         };
         formMain->StartUp();
         // a cancelled first use has closed the connection
-        if (!f.Data.Module->convrkEventFD->Connected())
+        if (!f.Data.Module->convrkEventFD->Connected()) {
             ASSERT_TRUE(f.Data.Connect());
+        }
         const int rows = f.Data.Value("select count(*) from vrk_client").toInt();
         if (c.Refusal.isEmpty()) {
             EXPECT_TRUE(f.Boxes.isEmpty()) << f.Boxes.join("|").toStdString();

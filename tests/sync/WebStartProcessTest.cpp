@@ -211,8 +211,9 @@ TEST(WebStartProcessQueue, AStartThatChangesNothingQueuesNoClientRow)
         TProgramUnderTest p;
         p.Options.RestBaseUrl = QStringLiteral("https://127.0.0.1:9/");
         p.Options.RestBaseUrlV2 = QStringLiteral("https://127.0.0.1:9/");
-        if (c.OlderDatabase)
+        if (c.OlderDatabase) {
             ASSERT_NO_FATAL_FAILURE(MakeOlderDatabaseWithItsUpgradeFolder(p));
+        }
         const QString queued = QStringLiteral("select count(*) from vrk_data_replication where repl_data = 'VRK_CLIENT'");
         ASSERT_TRUE(p.Start()) << S(p.LastError());
         ASSERT_TRUE(p.Driver.Wait(QStringLiteral("formMain.tvMainTree"), 20000)) << S(p.Driver.LastError()) << S(p.DialogLog());
