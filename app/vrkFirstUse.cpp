@@ -8,6 +8,7 @@
 #include "components/framed/FcEdit.h"
 #include "components/framed/FcPanel.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/StrUtils.h"
 #include "platform/ui/StdCtrls.h"
 #include "resources/MainWindowTexts.h"
 #include "sync/jsonnode.h"
@@ -110,7 +111,12 @@ void TFormFirstUse::InsertClient(const QString& Reply)
             P.ParamByName(QString::fromLatin1(Param)).Clear();
     };
     TDataModule1& M = *DataModule1;
-    const int64_t id = required(u"client_id").toInt();
+    // The service hands the id as text; one that is no 32-bit number must
+    // not link this computer as client 0.
+    const QString idText = required(u"client_id");
+    int id = 0;
+    if (!TryStrToInt(idText, id))
+        throw Exception(QStringLiteral("Virheellinen tieto: client_id \"%1\"").arg(idText));
     const QString name = required(u"client_name");
     const QString inUse = required(u"in_use");
     if (!M.fbTrUpdateCallFD->Active())

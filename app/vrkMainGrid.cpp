@@ -117,6 +117,9 @@ void TformMain::BuildGridColumns()
     rdbgrdResultsClass->SetTitleLines(2);
     rdbgrdResultsClass->SetSortFieldName(QStringLiteral("INSERTED"));
     rdbgrdResultsClass->SetSortDesc(true);
+    // The sorter takes each sort field's direction from the directions list:
+    // without it the newest runs would come last.
+    rdbgrdResultsClass->SetSortDirections(QStringLiteral("D"));
     rdbgrdResultsClass->FieldsAsBoolean.Add(QStringLiteral("RENTED_CHIP=K;E"));
     for (const char* line : {"[1::Lisätty::Red::Red::<<INSERTED>>::0]", "INSERTED=M", "ORIGIN_CLIENT_NAME=0", "",
                              "[2::Rata::Red::Red::<<CLASS_NAME>>::0]", "CLASS_NAME=M", "COURSE_NAME=0", "COURSE_LENGTH=0",

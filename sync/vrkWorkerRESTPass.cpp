@@ -19,10 +19,6 @@ namespace {
 
 constexpr int MessageBound = 30;  // message numbers 0..30: 31 per half
 constexpr int RowsPerMessage = 5;
-// The queue is counted after every tenth message and after the last one of a
-// half: a count reads the whole queue table, and per message it cost more
-// than the message itself on a long queue.
-constexpr int CountEveryMessages = 10;
 
 const QString QueueSqlParts[] = {
     QStringLiteral("select a.replication_id, a.repl_data_id, a.repl_data_id2, a.repl_type, a.repl_data from vrk_data_replication a "),
@@ -137,7 +133,10 @@ bool TformWorkerREST::UploadMessage(int MessageNo, bool& MoreRows)
         }
         fbTrWorkerUpdateDefaultFD->Commit();  // the claims, before the rows go out
         FMarkedMessageId = 0;
-        if (MessageNo > 0 && MessageNo % CountEveryMessages == 0)
+        // The commit wrote the previous message's marks: the operator sees
+        // the queue go down message by message (the half's last message is
+        // counted by EndUploadHalf).
+        if (MessageNo > 0)
             RefreshCounts(true);
         if (Batch.Claimed.empty())
             return true;

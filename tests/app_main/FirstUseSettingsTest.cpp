@@ -17,6 +17,7 @@
 #include "resources/MainWindowTexts.h"
 #include "resources/ProgramTexts.h"
 #include "tests/app_main/MainTestFixture.h"
+#include "tests/support/RealInput.h"
 #include "tools/webservice/WebServiceServer.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,68 @@ TEST(FirstUse, NoServiceAtAllKeepsTheDialogOpenWithTheCallsError)
     EXPECT_EQ(f.Boxes[1], txt::FirstUseCancelled);
     EXPECT_TRUE(formMain->bNotShown);
     EXPECT_FALSE(f.Data.Module->convrkEventFD->Connected());
+}
+
+// The service's client row carries the id as text; one that is no 32-bit
+// number is refused with the dialog's failure text and links nothing, instead
+// of linking this computer as client 0. The operator types the code and
+// presses Enter, then Escape when the dialog stays open.
+TEST(FirstUse, AClientIdThatIsNoThirtyTwoBitNumberLinksNothing)
+{
+    struct Case {
+        QString ClientId;
+        QString Refusal;  // empty: linked with the id
+    };
+    const QString bad = QStringLiteral("Virheellinen tieto: client_id \"%1\"");
+    const std::vector<Case> cases = {
+        {QStringLiteral("abc"), bad.arg(QStringLiteral("abc"))},
+        {QString(), bad.arg(QString())},
+        {QStringLiteral("4294967296"), bad.arg(QStringLiteral("4294967296"))},
+        {QStringLiteral("2147483648"), bad.arg(QStringLiteral("2147483648"))},
+        {QStringLiteral("12x"), bad.arg(QStringLiteral("12x"))},
+        {QStringLiteral("12"), QString()},
+        {QStringLiteral("2147483647"), QString()},
+        {QStringLiteral("-1"), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ClientId.toStdString());
+        Service svc;
+        MainTestFixture f;
+        formMain->vc_rest_base_url = svc.Server.FirstBaseURL();
+        const QByteArray row = QStringLiteral(R"({"client_id": "%1", "client_name": "Maalikone", "in_use": "K", )"
+                                              R"("client_secret": "s3cret"})")
+                                   .arg(c.ClientId)
+                                   .toUtf8();
+        svc.Server.FailNextCalls(1, 200, row, QStringLiteral("client/register"));
+        f.OnModal = [&](TCustomForm* F) {
+            auto* d = dynamic_cast<TFormFirstUse*>(F);
+            if (!d)
+                return int(mrCancel);
+            realinput::Type(d->fcdtTempClientID, QStringLiteral("KOODI-1"));
+            realinput::Key(d->fcdtTempClientID, Qt::Key_Return);
+            if (d->Visible())
+                realinput::Key(d->fcdtTempClientID, Qt::Key_Escape);
+            return d->ModalResult();
+        };
+        formMain->StartUp();
+        // a cancelled first use has closed the connection
+        if (!f.Data.Module->convrkEventFD->Connected()) {
+            ASSERT_TRUE(f.Data.Connect());
+        }
+        const int rows = f.Data.Value("select count(*) from vrk_client").toInt();
+        if (c.Refusal.isEmpty()) {
+            EXPECT_TRUE(f.Boxes.isEmpty()) << f.Boxes.join("|").toStdString();
+            EXPECT_FALSE(formMain->bNotShown);
+            ASSERT_EQ(rows, 1);
+            EXPECT_EQ(f.Data.Value("select client_id from vrk_client").toLongLong(), c.ClientId.toLongLong());
+            continue;
+        }
+        ASSERT_EQ(f.Boxes.size(), 2) << f.Boxes.join("|").toStdString();
+        EXPECT_EQ(f.Boxes[0], txt::FirstUseRefused + " " + c.Refusal);
+        EXPECT_EQ(f.Boxes[1], txt::FirstUseCancelled);
+        EXPECT_EQ(rows, 0);
+        EXPECT_TRUE(formMain->bNotShown);
+    }
 }
 
 TEST(Settings, OptionsAreWrittenAtOnceAndTheSecretOnlyByOK)

@@ -46,8 +46,30 @@ void ClickTitle(TrDBGrid* G, const QString& FieldName)
 
 }  // namespace
 
-// Sorted by "Kortti" with two clicks on its title (descending), closed and
-// started again: the runs come in the same order, the sort marked.
+// Without a saved layout the runs come newest first, and the "Lisätty" title
+// is marked descending; one click on it turns the order round.
+TEST(MainWindowLayout, TheResultsComeNewestFirstAtAFirstStart)
+{
+    WorkingMainWindow m;
+    formMain->SetBounds(0, 0, 1900, 900);
+    WorkingMainWindow::Settle();
+    m.f.Data.Exec(QStringLiteral("update VRK_RESULTS_CLASS set INSERTED = '2024-06-01 19:00:00' where RESULTS_CLASS_ID = 900;\n"
+                                 "update VRK_RESULTS_CLASS set INSERTED = '2024-06-01 18:00:00' where RESULTS_CLASS_ID = 901;\n"),
+                  true);
+    TrDBGrid* g = formMain->rdbgrdResultsClass;
+    formMain->nayta_tulokset_grid();  // the event chosen again
+    EXPECT_EQ(g->SortFieldName(), QStringLiteral("INSERTED"));
+    EXPECT_TRUE(g->GetSortDirection(QStringLiteral("INSERTED")));
+    EXPECT_EQ(Cards(), QStringList({QStringLiteral("012345"), QStringLiteral("054321")}));
+    ClickTitle(g, QStringLiteral("INSERTED"));
+    WorkingMainWindow::Settle();
+    EXPECT_FALSE(g->GetSortDirection(QStringLiteral("INSERTED")));
+    EXPECT_EQ(Cards(), QStringList({QStringLiteral("054321"), QStringLiteral("012345")}));
+}
+
+// Sorted by "Kortti" with a click on its title (descending, as the sort it
+// replaces), closed and started again: the runs come in the same order, the
+// sort marked.
 TEST(MainWindowLayout, TheResultsSortComesBackAtTheNextStart)
 {
     QByteArray layout;
@@ -58,10 +80,8 @@ TEST(MainWindowLayout, TheResultsSortComesBackAtTheNextStart)
         formMain->SetBounds(0, 0, 1900, 900);
         WorkingMainWindow::Settle();
         const QStringList before = Cards();
-        for (int i = 0; i < 2; ++i) {
-            ClickTitle(formMain->rdbgrdResultsClass, QStringLiteral("CONTROL_CARD"));
-            WorkingMainWindow::Settle();
-        }
+        ClickTitle(formMain->rdbgrdResultsClass, QStringLiteral("CONTROL_CARD"));
+        WorkingMainWindow::Settle();
         sorted = Cards();
         ASSERT_EQ(sorted, QStringList({QStringLiteral("054321"), QStringLiteral("012345")}));
         ASSERT_NE(sorted, before) << "the sort must show";

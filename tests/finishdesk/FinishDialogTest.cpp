@@ -612,3 +612,46 @@ TEST_F(FinishDialog, TabWalksTheVisibleControlsInTheirOrder)
     EXPECT_EQ(walk, round) << walk.join(QStringLiteral(" > ")).toStdString();
     EXPECT_EQ(back, QStringList({"rButton1", "edtSearchPersons", "btnToForest"})) << back.join(QStringLiteral(" < ")).toStdString();
 }
+
+// A card that missed control 32: the operator clicks the missing control's
+// row in the punches list; its leg, total and seconds cells stay empty
+// instead of showing a time of 0.
+TEST_F(FinishDialog, AMissingControlShowsNoTimeInThePunchesList)
+{
+    const QString mispunched = Emit(QStringLiteral("12345"), {{0, 0}, {31, 300}, {33, 1100}, {100, 1500}, {250, 1600}});
+    QStringList missingCells;
+    QStringList punchedCells;
+    OpenRead(mispunched, [&] {
+        TDataSet* punches = DataModule1->fbQueryPunchesFD;
+        int missingRow = 0, punchedRow = 0, row = 0;
+        for (punches->First(); !punches->Eof(); punches->Next()) {
+            ++row;
+            if (punches->FieldByName(QStringLiteral("PUNCH_TYPE"))->AsString() != QLatin1String("R"))
+                continue;
+            if (punches->FieldByName(QStringLiteral("PUNCHED_CODE"))->IsNull())
+                missingRow = row;
+            else if (punchedRow == 0)
+                punchedRow = row;
+        }
+        ASSERT_GT(missingRow, 0);
+        ASSERT_GT(punchedRow, 0);
+        TrDBGrid* grid = Dialog->rdbgrdPunches;
+        auto cellsOfClickedRow = [&](int Row) {
+            const TRect r = grid->CellRect(5, Row);
+            realinput::Click(grid, QPoint(r.Left + 3, r.Top + 3));
+            QStringList cells;
+            for (int col = 3; col <= 5; ++col)
+                cells << grid->GetCellText(grid->Columns()->Items(col));
+            return cells;
+        };
+        punchedCells = cellsOfClickedRow(punchedRow);
+        missingCells = cellsOfClickedRow(missingRow);
+        EXPECT_EQ(punches->FieldByName(QStringLiteral("ROW_HINT"))->AsString(), QStringLiteral("Leima puuttuu"));
+    });
+    EXPECT_EQ(missingCells, QStringList({QString(), QString(), QString()})) << missingCells.join(QLatin1Char('|')).toStdString();
+    // a punched control keeps its times
+    ASSERT_EQ(punchedCells.size(), 3);
+    EXPECT_EQ(punchedCells[0], QStringLiteral("5:00"));
+    EXPECT_EQ(punchedCells[1], QStringLiteral("5:00"));
+    EXPECT_EQ(punchedCells[2], QStringLiteral("300"));
+}

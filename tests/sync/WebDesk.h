@@ -23,6 +23,7 @@ public:
     QStringList Dialogs;  // texts also shown in a box
     bool Connected = true;
     int Unsent = -1, Waiting = -1, CountRefreshes = 0;
+    QList<int> UnsentShown;  // the unsent count of every refresh, in order
     int FirstSyncMarks = 0, TreeRefreshes = 0, GridRefreshes = 0;
     QStringList Actions;  // status box texts and states
 
@@ -37,6 +38,7 @@ public:
     {
         Unsent = U;
         Waiting = W;
+        UnsentShown << U;
         ++CountRefreshes;
     }
     int UnsentMessagesWorker() override;

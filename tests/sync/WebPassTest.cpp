@@ -56,6 +56,22 @@ TEST(WebPass, QueueTravelsInBatchesOfFiveRowsOfOneTable)
     EXPECT_EQ(A.Host.Unsent, 0);
 }
 
+// "Lähettämättä" follows the upload message by message: after each message
+// the counters show the rows still waiting, not only at the end of the pass.
+TEST(WebPass, TheUnsentCountIsRefreshedAfterEveryUploadMessage)
+{
+    WebAccount W;
+    WebDesk A(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
+    A.RunPass();  // logs in
+    AddPersons(A, 1, 12);
+    A.Host.UnsentShown.clear();
+    A.RunPass();
+    ASSERT_GE(A.Host.UnsentShown.size(), 3);
+    EXPECT_EQ(A.Host.UnsentShown.mid(0, 3), (QList<int>{7, 2, 0}));
+    EXPECT_EQ(A.Host.UnsentShown.last(), 0);
+    EXPECT_EQ(A.QueueLength(), 0);
+}
+
 TEST(WebPass, ReplyWithoutItsListsFailsThePassAndKeepsTheRows)
 {
     WebAccount W;

@@ -9,7 +9,11 @@
 #include "tests/support/ProgramUnderTest.h"
 #include "tools/webservice/WebServiceServer.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QThread>
@@ -92,6 +96,31 @@ protected:
     TProgramUnderTest p;
 };
 
+// The database as an older version left it: a client procedure that stores
+// and queues the row at every start, and the upgrade folder of this version
+// beside the program, with the scripts the build places in it.
+void MakeOlderDatabaseWithItsUpgradeFolder(TProgramUnderTest& P)
+{
+    QFile Current(QStringLiteral(SORVEX_SOURCE_DIR "/eventdb/150_e_event_client.sql"));
+    ASSERT_TRUE(Current.open(QIODevice::ReadOnly));
+    QString Older = QString::fromUtf8(Current.readAll());
+    const QRegularExpression SkipUnchanged(
+        QStringLiteral("IF \\(EXISTS \\(SELECT 1 FROM VRK_CLIENT C WHERE C\\.CLIENT_ID = :IN_CLIENT.*?EXIT;"),
+        QRegularExpression::DotMatchesEverythingOption);
+    ASSERT_TRUE(SkipUnchanged.match(Older).hasMatch());
+    Older.remove(SkipUnchanged);
+    P.Exec(Older);
+    P.Exec(QStringLiteral("update vrk_client set client_version = '26.0' where client_id = 5;"));
+    const QStringList Scripts = QStringLiteral(SORVEX_UPGRADE_SCRIPTS).split(QLatin1Char(','));
+    ASSERT_TRUE(Scripts.contains(QStringLiteral("150_e_event_client.sql"))) << S(Scripts.join(QLatin1Char(' ')));
+    ASSERT_TRUE(QDir().mkpath(P.Home.File(QStringLiteral("db/26.1"))));
+    for (const QString& Name : Scripts) {
+        QFile Script(QStringLiteral(SORVEX_SOURCE_DIR "/eventdb/") + Name);
+        ASSERT_TRUE(Script.open(QIODevice::ReadOnly)) << S(Name);
+        P.Home.Write(QStringLiteral("db/26.1/") + Name, Script.readAll());
+    }
+}
+
 }  // namespace
 
 // After the stand-in service was started anew (or the account removed the
@@ -167,21 +196,38 @@ TEST_F(WebStartProcess, ACalendarWhoseFirstSeriesFailsShowsTheFailureOnce)
 // Every start stores the program version and the upload flag in the client
 // row; while the service is away, starting again and again must not pile up
 // client rows in "Lähettämättä". The first start may queue the row once (it
-// turns the upload flag on); a start after it changes nothing.
-TEST_F(WebStartProcess, AStartThatChangesNothingQueuesNoClientRow)
+// turns the upload flag on); a start after it changes nothing. A database of
+// an older version, whose client procedure stored and queued the row at every
+// start, gets the procedure from the upgrade folder delivered beside the
+// program.
+TEST(WebStartProcessQueue, AStartThatChangesNothingQueuesNoClientRow)
 {
-    p.Options.RestBaseUrl = QStringLiteral("https://127.0.0.1:9/");
-    p.Options.RestBaseUrlV2 = QStringLiteral("https://127.0.0.1:9/");
-    const QString queued = QStringLiteral("select count(*) from vrk_data_replication where repl_data = 'VRK_CLIENT'");
-    ASSERT_NO_FATAL_FAILURE(Launch());
-    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
-    const int afterFirst = p.Value(queued).toInt();
-    EXPECT_LE(afterFirst, 1);
-    ASSERT_NO_FATAL_FAILURE(Launch());
-    // the worker's first cycle has counted the queue
-    ASSERT_TRUE(p.Driver.WaitFor(QStringLiteral("formMain.edtLahettamatta"), QString::number(afterFirst)))
-        << S(p.Driver.LastError());
-    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
-    EXPECT_EQ(p.Value(queued).toInt(), afterFirst);
-    EXPECT_EQ(p.Value(QStringLiteral("select client_version from vrk_client where client_id = 5")).toString(), QStringLiteral("26.1"));
+    struct Case {
+        const char* Name;
+        bool OlderDatabase;
+    };
+    for (const Case& c : {Case{"fresh database", false}, Case{"older database upgraded at start", true}}) {
+        SCOPED_TRACE(c.Name);
+        TProgramUnderTest p;
+        p.Options.RestBaseUrl = QStringLiteral("https://127.0.0.1:9/");
+        p.Options.RestBaseUrlV2 = QStringLiteral("https://127.0.0.1:9/");
+        if (c.OlderDatabase) {
+            ASSERT_NO_FATAL_FAILURE(MakeOlderDatabaseWithItsUpgradeFolder(p));
+        }
+        const QString queued = QStringLiteral("select count(*) from vrk_data_replication where repl_data = 'VRK_CLIENT'");
+        ASSERT_TRUE(p.Start()) << S(p.LastError());
+        ASSERT_TRUE(p.Driver.Wait(QStringLiteral("formMain.tvMainTree"), 20000)) << S(p.Driver.LastError()) << S(p.DialogLog());
+        ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+        EXPECT_FALSE(QFileInfo::exists(p.Home.File(QStringLiteral("db"))));
+        const int afterFirst = p.Value(queued).toInt();
+        EXPECT_LE(afterFirst, 1);
+        ASSERT_TRUE(p.Start()) << S(p.LastError());
+        // the worker's first cycle has counted the queue
+        ASSERT_TRUE(p.Driver.WaitFor(QStringLiteral("formMain.edtLahettamatta"), QString::number(afterFirst)))
+            << S(p.Driver.LastError());
+        ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+        EXPECT_EQ(p.Value(queued).toInt(), afterFirst);
+        EXPECT_EQ(p.Value(QStringLiteral("select client_version from vrk_client where client_id = 5")).toString(),
+                  QStringLiteral("26.1"));
+    }
 }
