@@ -564,6 +564,12 @@ void TResultsClassForestRun::ChooseCourse(int64_t ClassCourseId)
     Tila = 0;
 }
 
+void TResultsClassForestRun::ChooseTila(int Item)
+{
+    Tila = Item;
+    EditRun();
+}
+
 int64_t TResultsClassForestRun::AdditionalClassId() const
 {
     return RunOpen() ? RunField("ADDITIONAL_CLASS_ID").AsLargeInt() : 0;

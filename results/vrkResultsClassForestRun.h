@@ -125,6 +125,8 @@ public:
 
     // ---- course ----
     void ChooseCourse(int64_t ClassCourseId);
+    // The operator picked a "Tila" item.
+    void ChooseTila(int Item);
     int64_t CourseId() const;
 
     // ---- web entries ----

@@ -162,6 +162,101 @@ TEST_F(CheckInKeys, OnlyAPickedCourseIsChosen)
     TResultsClassForestRun::Tila = -1;
 }
 
+// On a run already in the forest, the "Tila" the operator picks is what OK
+// stores: whether the course list was opened and closed with Escape first
+// or "Tila" was the only thing touched.
+TEST_F(CheckInKeys, TheTilaPickedForARunInTheForestIsStored)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TformResultsClassForest&)> Before;
+    };
+    const std::vector<TCase> cases = {
+        {"the course list opened and closed with Escape",
+         [](TformResultsClassForest& w) {
+             Key(&w, Qt::Key_F6);
+             Key(&w, Qt::Key_F4);
+             Key(&w, Qt::Key_Escape);
+         }},
+        {"nothing else touched", [](TformResultsClassForest&) {}},
+    };
+    int64_t id = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TResultsClassForestRun::Tila = -1;
+        if (id != 0)
+            f.Exec(QStringLiteral("update VRK_RESULTS_CLASS set RESULT_STATUS = 'M' where RESULTS_CLASS_ID = %1;").arg(id));
+        TformResultsClassForest w(nullptr);
+        id = OpenSaved(w, id);
+        ASSERT_EQ(Run(id, "result_status").toString(), QStringLiteral("M"));
+        const int result = ShowModalWith(w, [&] {
+            Settle();
+            c.Before(w);
+            Settle();
+            ClickMiddle(w.FcRadioGroup1->Buttons(1));  // "Ei aikaa"
+            ClickMiddle(w.btnOK);
+        });
+        EXPECT_EQ(result, mrOk);
+        EXPECT_EQ(Run(id, "result_status").toString(), QStringLiteral("E"));
+        formMain->vc_last_read_chip.clear();
+    }
+    TResultsClassForestRun::Tila = -1;
+}
+
+// A click on a list's title sorts the list by that column, a second click
+// turns the order round; the order holds while the operator searches and at
+// the next check-in.
+TEST_F(CheckInKeys, ATitleClickSortsTheListsForSearchesAndTheNextCheckIn)
+{
+    f.Exec(QStringLiteral("update vrk_event set web_entries = 'K' where event_id = 100;"));
+    Reload();
+    auto clickTitle = [](TrDBGrid* Grid, int Column) {
+        const TRect r = Grid->CellRect(Grid->IndicatorOffset() + Column, 0);
+        Click(Grid, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    };
+    auto column = [](TDataSet& Data, const char* Field) {
+        QStringList values;
+        Data.First();
+        while (!Data.Eof()) {
+            values << Data.FieldByName(QString::fromLatin1(Field))->AsString();
+            Data.Next();
+        }
+        return values;
+    };
+    TDataSet& persons = *DataModule1->fbQueryLookupPersonFD;
+    TDataSet& entries = *DataModule1->fbQueryWebEntriesFD;
+    QStringList searched, entriesSorted, entriesNextTime;
+    // The one window of the program, opened for two check-ins in turn.
+    TformResultsClassForest w(nullptr);
+    w.Run().OnRunClosed = [](int64_t) {};
+    ASSERT_TRUE(w.Opening());
+    ShowModalWith(w, [&] {
+        Settle();
+        clickTitle(w.rdbgrdPersons, 1);  // "Henkilö"
+        clickTitle(w.rdbgrdPersons, 1);
+        ClickMiddle(w.edtSearchPersons);
+        Type(&w, QStringLiteral("nen"));
+        Settle();
+        searched = column(persons, "PERSON_NAME");
+        clickTitle(w.rdbgrdWebEntries, 2);  // "Sukunimi"
+        clickTitle(w.rdbgrdWebEntries, 2);
+        Settle();
+        entriesSorted = column(entries, "LAST_NAME");
+        ClickMiddle(w.btnCancel);
+    });
+    EXPECT_EQ(searched, QStringList({QStringLiteral("Virtanen Matti"), QStringLiteral("Nieminen Pekka"),
+                                     QStringLiteral("Korhonen Anna")}));
+    const QStringList descending = {QStringLiteral("Virtanen"), QStringLiteral("Korhonen")};
+    EXPECT_EQ(entriesSorted, descending);
+    ASSERT_TRUE(w.Opening());
+    ShowModalWith(w, [&] {
+        Settle();
+        entriesNextTime = column(entries, "LAST_NAME");
+        ClickMiddle(w.btnCancel);
+    });
+    EXPECT_EQ(entriesNextTime, descending);
+}
+
 // Tab moves on from the course selector; the next arrow key is not the
 // course's.
 TEST_F(CheckInKeys, TabLeavesTheCourseSelector)
