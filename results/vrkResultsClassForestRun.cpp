@@ -124,12 +124,23 @@ static QString NameAndClub(const QString& Name, const QString& Club)
     return Club.isEmpty() ? Name : Name + L(", ") + Club;
 }
 
+// A runner known only from the card register has no person row: the name
+// and club come from the register's row of the list, or from the run as the
+// database filled it from the register.
 void TResultsClassForestRun::Menu1ForPerson()
 {
     const int64_t id = RunPersonId();
-    if (id != 0 && (person->person_id() != 0 || id == -999)) {
+    if (id == -999) {
+        TDataSet& persons = *M().fbQueryLookupPersonFD;
+        const bool listed = ListPersonId() == -999;
+        MenuShow(L("MENU1_OK"),
+                 listed ? NameAndClub(persons.FieldByName(L("PERSON_NAME"))->AsString(),
+                                      persons.FieldByName(L("CLUB_NAME"))->AsString())
+                        : NameAndClub(resultsClass->person_name(), resultsClass->club_name()));
+        PersonEditEnabled = false;
+    } else if (id != 0 && person->person_id() != 0) {
         MenuShow(L("MENU1_OK"), NameAndClub(person->person_name(), person->club_name()));
-        PersonEditEnabled = id != -999;
+        PersonEditEnabled = true;
     } else {
         MenuShow(L("MENU1_QUESTION"));
         PersonEditEnabled = false;

@@ -9,7 +9,9 @@
 #include "components/framed/FcLabel.h"
 #include "components/framed/FcRadGrp.h"
 #include "components/grid/rDBGrid.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/DBCtrls.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "results/vrkPerson.h"
 
@@ -255,6 +257,34 @@ TEST_F(CheckInKeys, ATitleClickSortsTheListsForSearchesAndTheNextCheckIn)
         ClickMiddle(w.btnCancel);
     });
     EXPECT_EQ(entriesNextTime, descending);
+}
+
+// A card known only from the card register: the status strip names the
+// register's runner when the card is read and again when the operator
+// clicks the register's row after another person.
+TEST_F(CheckInKeys, TheCardRegistersRunnerIsNamedInTheStatusStrip)
+{
+    const QString registered = QStringLiteral("Rekisteri Risto, OK Rasti");
+    TformResultsClassForest w(nullptr);
+    w.Run().OnRunClosed = [](int64_t) {};
+    w.Run().vcChipString = Card(QStringLiteral("88888"));
+    ASSERT_TRUE(w.Opening());
+    ASSERT_EQ(w.Run().RunPersonId(), -999);
+    QStringList captions;
+    bool editEnabled = true;
+    ShowModalWith(w, [&] {
+        Settle();
+        captions << w.lblMenu1->Caption();
+        editEnabled = w.actPersonEdit->Enabled();
+        ClickPersonRow(w, 1002);
+        captions << w.lblMenu1->Caption();
+        ClickPersonRow(w, -999);
+        captions << w.lblMenu1->Caption();
+        ClickMiddle(w.btnCancel);
+    });
+    EXPECT_EQ(captions, QStringList({registered, QStringLiteral("Korhonen Anna"), registered}));
+    EXPECT_FALSE(editEnabled) << "the register's runner is no person of the series to edit";
+    EXPECT_TRUE(w.imgMenu1OK->Visible());
 }
 
 // Tab moves on from the course selector; the next arrow key is not the
