@@ -42,6 +42,40 @@ protected:
     }
 };
 
+// Escape empties a search typed in the search field; with the focus in the
+// candidate list it cancels the dialog, search text or not.
+TEST_F(MasterDataWindows, EscapeEmptiesTheSearchOnlyInTheSearchField)
+{
+    struct TCase {
+        const char* Name;
+        bool InList;
+    };
+    for (const TCase& c : {TCase{"in the search", false}, TCase{"in the candidate list", true}}) {
+        SCOPED_TRACE(c.Name);
+        TformPersonMerge w(nullptr);
+        w.Run().iPersonId = 1001;
+        w.Opening();
+        QString searchAfter;
+        bool listFocused = false;
+        const int result = ShowModalWith(w, [&] {
+            w.edtSearchPersons->SetFocus();
+            Type(w.edtSearchPersons, QStringLiteral("nen"));
+            for (int i = 0; c.InList && i < 6 && !w.rdbgrdPersons->Focused(); ++i)
+                Key(&w, Qt::Key_Tab);
+            listFocused = w.rdbgrdPersons->Focused();
+            Key(&w, Qt::Key_Escape);
+            searchAfter = w.edtSearchPersons->GetText();
+        });
+        EXPECT_EQ(listFocused, c.InList);
+        if (c.InList) {
+            EXPECT_EQ(result, mrCancel);
+        } else {
+            EXPECT_EQ(result, mrAbort) << "the dialog stays open";
+            EXPECT_EQ(searchAfter, QString());
+        }
+    }
+}
+
 TEST_F(MasterDataWindows, AMergeChosenWithAClickMovesEveryRunAndCardAndRemovesThePerson)
 {
     // the same runner twice: the kept Virtanen Matti (own card, club) and a
