@@ -327,6 +327,12 @@ void TResultsClassForestRun::ShowPerson(int64_t PersonId)
     bOwnChipChanged = bReceiptPrintChanged = bPhoneNumberChanged = bWebShowChanged = false;
 }
 
+void TResultsClassForestRun::ShowAllPersons()
+{
+    M().fbQueryLookupPersonFD->SetFiltered(false);
+    PersonSearch.clear();
+}
+
 void TResultsClassForestRun::SelectPerson(int64_t PersonId)
 {
     TFbQuery& persons = *M().fbQueryLookupPersonFD;
@@ -334,10 +340,7 @@ void TResultsClassForestRun::SelectPerson(int64_t PersonId)
     if (current != 0 && current == ListPersonId() && (PersonId == 0 || PersonId == current)) {
         if (bShowWebEntries && (WebMark == TWebMark::OK || WebMark == TWebMark::Exclamation))
             return;
-        if (persons.Filtered()) {
-            persons.SetFiltered(false);
-            PersonSearch.clear();
-        }
+        ShowAllPersons();
         EditRun();
         RunField("PERSON_ID").SetAsLargeInt(0);
         persons.Locate(L("PERSON_ID"), QVariant::fromValue<qlonglong>(current));
@@ -345,10 +348,7 @@ void TResultsClassForestRun::SelectPerson(int64_t PersonId)
         iLastSelectedPerson = 0;
     } else {
         const int64_t id = PersonId != 0 ? PersonId : ListPersonId();
-        if (persons.Filtered()) {
-            persons.SetFiltered(false);
-            PersonSearch.clear();
-        }
+        ShowAllPersons();
         EditRun();
         RunField("PERSON_ID").SetAsLargeInt(id);
         persons.Locate(L("PERSON_ID"), QVariant::fromValue<qlonglong>(id));
@@ -422,8 +422,7 @@ void TResultsClassForestRun::PersonEdited(int64_t NewPersonId, bool Added, bool 
         if (!Changed || NewPersonId == 0)
             return;
         // A search in hand would hide the new person: the list shows all again.
-        persons.SetFiltered(false);
-        PersonSearch.clear();
+        ShowAllPersons();
         persons.Locate(L("PERSON_ID"), QVariant::fromValue<qlonglong>(NewPersonId));
         ShowPerson(NewPersonId);
         EditRun();
@@ -757,6 +756,9 @@ void TResultsClassForestRun::TakeWebEntry()
         NoChip = false;
         bChipManuallyEntered = true;  // the entry's card, not the person's own
     }
+    // The entry's person is chosen as the operator chooses one: in the whole
+    // list, which a search in hand would hide it from.
+    ShowAllPersons();
     M().fbQueryLookupPersonFD->Locate(L("PERSON_ID"), QVariant::fromValue<qlonglong>(personId));
     ShowPerson(personId);
     RunField("PERSON_ID").SetAsLargeInt(personId);

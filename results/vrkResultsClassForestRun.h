@@ -178,6 +178,8 @@ private:
     void ShowData();
     void MenuShow(const QString& State, const QString& Caption = QString());
     void Menu1ForPerson();
+    // The person list unfiltered and its search emptied.
+    void ShowAllPersons();
     void TakeWebEntry();
     void UpdatePersonDetails();
     void WriteRun();
