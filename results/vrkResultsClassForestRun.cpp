@@ -517,6 +517,9 @@ void TResultsClassForestRun::LeaveCard(const QString& Text)
             } else if (numeric && person->person_id() == 0) {
                 const int64_t owner = M().haeLainakorttiHenkilo(formMain->nCurrentProcessedEventS, number, message);
                 if (owner != 0) {
+                    // Shown in the whole list: the details below follow the
+                    // list's row, which a search in hand would keep elsewhere.
+                    ShowAllPersons();
                     M().fbQueryLookupPersonFD->Locate(L("PERSON_ID"), QVariant::fromValue<qlonglong>(owner));
                     RunField("PERSON_ID").SetAsLargeInt(owner);
                     RunField("RESULT_NOTES").SetAsString(L("X"));

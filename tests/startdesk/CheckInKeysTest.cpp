@@ -287,6 +287,35 @@ TEST_F(CheckInKeys, TheCardRegistersRunnerIsNamedInTheStatusStrip)
     EXPECT_TRUE(w.imgMenu1OK->Visible());
 }
 
+// A card typed while the person list is searched for somebody else: the
+// card's owner is taken over in the whole list, and the status strip names
+// the owner, not the person the search had left under the cursor.
+TEST_F(CheckInKeys, ATypedCardsOwnerIsTakenOverInTheWholePersonList)
+{
+    TformResultsClassForest w(nullptr);
+    w.Run().OnRunClosed = [](int64_t) {};
+    ASSERT_TRUE(w.Opening());  // a new run without a card
+    QString menu, search;
+    int64_t listed = 0;
+    ShowModalWith(w, [&] {
+        Settle();
+        ClickMiddle(w.edtSearchPersons);
+        Type(&w, QStringLiteral("niem"));
+        ClickMiddle(w.edtChip1);
+        Type(&w, QStringLiteral("12345"));
+        Key(&w, Qt::Key_Tab);
+        Settle();
+        menu = w.lblMenu1->Caption();
+        search = w.edtSearchPersons->GetText();
+        listed = w.Run().ListPersonId();
+        ClickMiddle(w.btnCancel);
+    });
+    EXPECT_EQ(w.Run().RunPersonId(), 0) << "cancelled";
+    EXPECT_EQ(menu, QStringLiteral("Virtanen Matti, Helsingin Suunnistajat"));
+    EXPECT_EQ(search, QString());
+    EXPECT_EQ(listed, 1001);
+}
+
 // Tab moves on from the course selector; the next arrow key is not the
 // course's.
 TEST_F(CheckInKeys, TabLeavesTheCourseSelector)
