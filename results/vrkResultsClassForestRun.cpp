@@ -94,6 +94,15 @@ int64_t TResultsClassForestRun::ListPersonId() const
     return p.Active() && !p.IsEmpty() ? p.FieldByName(L("PERSON_ID"))->AsLargeInt() : 0;
 }
 
+// The details follow the run's person; only a run without one shows the
+// person under the list's cursor. Details of another person than the run's
+// would be written to the run's person by OK.
+int64_t TResultsClassForestRun::DetailsPersonId() const
+{
+    const int64_t chosen = RunPersonId();
+    return chosen != 0 ? chosen : ListPersonId();
+}
+
 int64_t TResultsClassForestRun::CourseId() const
 {
     return RunOpen() ? RunField("CLASS_COURSE_ID").AsLargeInt() : 0;
@@ -528,7 +537,7 @@ void TResultsClassForestRun::LeaveCard(const QString& Text)
                 }
             }
         }
-        ShowPerson(ListPersonId());
+        ShowPerson(DetailsPersonId());
         if (person->person_id() != 0 && RunPersonId() == person->person_id() && !RentedChip)
             OwnChip = person->control_card() == Card;
         vcPrevControlCard = Card;
@@ -547,7 +556,7 @@ void TResultsClassForestRun::SetNoChip(bool Checked)
         RunField("CONTROL_CARD").SetAsString(QString());
         bChipManuallyEntered = false;
     }
-    ShowPerson(ListPersonId());
+    ShowPerson(DetailsPersonId());
     Focus = TFocus::PersonSearch;
 }
 

@@ -103,6 +103,7 @@ public:
     void SelectPerson(int64_t PersonId);  // 0: the list's current row
     int64_t RunPersonId() const;   // the run's person, 0 when none
     int64_t ListPersonId() const;  // the person list's current row
+    int64_t DetailsPersonId() const;  // whose details the window shows
     void SearchPersons(const QString& Text);
     void ClearSearch();                  // the clear button and Escape in the search
     void ShowPerson(int64_t PersonId);   // the person details

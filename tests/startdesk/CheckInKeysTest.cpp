@@ -316,6 +316,50 @@ TEST_F(CheckInKeys, ATypedCardsOwnerIsTakenOverInTheWholePersonList)
     EXPECT_EQ(listed, 1001);
 }
 
+// With a person chosen and the list's cursor moved on to another row, a
+// typed card or "Ei korttia" keeps showing the chosen person's details and
+// name: what the operator then changes there is written to that person.
+TEST_F(CheckInKeys, TheChosenPersonStaysShownWhenTheCardChanges)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TformResultsClassForest&)> Gesture;
+    };
+    const std::vector<TCase> cases = {
+        {"a typed card",
+         [](TformResultsClassForest& w) {
+             ClickMiddle(w.edtChip1);
+             Type(&w, QStringLiteral("99999"));
+             Key(&w, Qt::Key_Tab);
+         }},
+        {"\"Ei korttia\"", [](TformResultsClassForest& w) { ClickMiddle(w.chkNoChip); }},
+    };
+    f.Exec(QStringLiteral("update vrk_person set phone_number = '040111' where person_id = 1001;"));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TformResultsClassForest w(nullptr);
+        w.Run().OnRunClosed = [](int64_t) {};
+        ASSERT_TRUE(w.Opening());  // a new run without a card
+        QString menu, phone;
+        int64_t listed = 0;
+        ShowModalWith(w, [&] {
+            Settle();
+            ClickPersonRow(w, 1001);
+            ClickMiddle(w.edtSearchPersons);
+            Key(&w, Qt::Key_Up);
+            listed = w.Run().ListPersonId();
+            c.Gesture(w);
+            Settle();
+            menu = w.lblMenu1->Caption();
+            phone = w.edtPhoneNumber->GetText();
+            ClickMiddle(w.btnCancel);
+        });
+        EXPECT_NE(listed, 1001) << "the cursor was on another row";
+        EXPECT_EQ(menu, QStringLiteral("Virtanen Matti, Helsingin Suunnistajat"));
+        EXPECT_EQ(phone, QStringLiteral("040111"));
+    }
+}
+
 // Tab moves on from the course selector; the next arrow key is not the
 // course's.
 TEST_F(CheckInKeys, TabLeavesTheCourseSelector)
