@@ -11,6 +11,7 @@
 #include "components/dbcontrols/TrDBEdit.h"
 #include "components/grid/TrDBAction.h"
 #include "components/grid/rDBGrid.h"
+#include "components/grid/rDBGridSorter.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/DBCtrls.h"
@@ -54,14 +55,19 @@ inline void AddGridColumns(TDBGrid* Grid, std::initializer_list<TGridColumnDef> 
 }
 
 // The library's grid over a dataset, whole rows selected; the editors edit
-// in their fields, never in the grid.
+// in their fields, never in the grid. A click on a title sorts the rows by
+// that column through the grid's own sorter (named after the grid), which
+// also sorts them again after the dataset is filtered or reopened (ReSort).
 inline TrDBGrid* MakeGrid(TComponent* Owner, TWinControl* Parent, int X, int Y, int W, int H, const QString& Name,
                           TDataSource* Source, std::initializer_list<TGridColumnDef> Columns)
 {
     auto* g = Make<TrDBGrid>(Owner, Parent, X, Y, W, H, Name);
-    g->SetOptions(dgTitles | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection);
+    g->SetOptions(dgTitles | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection | dgTitleClick);
     g->SetReadOnly(true);
     g->SetDataSource(Source);
+    auto* sorter = new TrDBGridSorter_FireDac(Owner);
+    sorter->SetName(Name + QStringLiteral("Sorter"));
+    g->SetSorter(sorter);
     AddGridColumns(g, Columns);
     return g;
 }

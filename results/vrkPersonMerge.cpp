@@ -187,8 +187,8 @@ void TformPersonMerge::BuildCandidates()
     };
 }
 
-// Enter in the search or the list chooses; Escape clears the search or
-// cancels.
+// Enter in the search or the list chooses; Escape in the search clears it
+// or brings the list back to the choice, elsewhere it cancels.
 void TformPersonMerge::KeyDown(Word& Key)
 {
     if (Key == VK_RETURN) {
@@ -196,7 +196,10 @@ void TformPersonMerge::KeyDown(Word& Key)
             return;
         FRun.EnterKey();
     } else if (Key == VK_ESCAPE) {
-        if (FRun.EscapeKey()) {
+        // Only the search field's Escape works on the search; anywhere else
+        // it cancels.
+        const bool inSearch = edtSearchPersons->Focused() || ActiveControl() == edtSearchPersons;
+        if (!inSearch || FRun.EscapeKey()) {
             btnCancel->Click();
             Key = 0;
             return;

@@ -81,6 +81,16 @@ class TChoiceList : public TDBLookupComboBox {
 public:
     using TDBLookupComboBox::TDBLookupComboBox;
     TNotifyEvent OnChoose;
+    // The list was opened (by a key, the mouse or the window).
+    TNotifyEvent OnDroppedDown;
+
+    void DropDown() override
+    {
+        const bool wasOpen = ListVisible();
+        TDBLookupComboBox::DropDown();
+        if (!wasOpen && ListVisible() && OnDroppedDown)
+            OnDroppedDown(this);
+    }
 
     // Tab (Shift+Tab) moves on from the list as from the window's edits; the
     // list would otherwise keep the key and the focus.
@@ -284,9 +294,11 @@ void TformResultsClassForest::BuildLayout()
     FcRadioGroup1->SetHint(L("Valitse kirjataanko maastoon vai suoraan 'Ei aikaa' tai 'Omatoimi' -tulokseksi"));
     FcRadioGroup1->SetColumns(4);
     FcRadioGroup1->SetItems({st::StatusForest, st::StatusNoTime, st::StatusSelf, st::StatusSetter, st::StatusOfficial});
+    // A "Tila" picked now is a change of the run: OK stores it also on a run
+    // that nothing else changed.
     FcRadioGroup1->OnClick = [this](TComponent*) {
         if (!FSyncing)
-            TResultsClassForestRun::Tila = FcRadioGroup1->ItemIndex();
+            FRun.ChooseTila(FcRadioGroup1->ItemIndex());
     };
 
     rdbgrdCurrResult = Make<TrDBGrid>(this, this, 8, 612, 40, 20, L("rdbgrdCurrResult"));
@@ -363,6 +375,12 @@ void TformResultsClassForest::BuildCourseGroup()
             FRun.ChooseCourse(edtClassCourse->KeyValue().toLongLong());
             Sync();
         }
+    };
+    // Opening the list starts the run's editing, as the course field bound to
+    // the run does: what OK writes then includes "Tila".
+    course->OnDroppedDown = [this](TComponent*) {
+        if (!FSyncing)
+            FRun.EditRun();
     };
     MakeLabel(grpCourse, grpCourse, 10, 60, 70, L("Lisäsarja"));
     auto* extra = Make<TChoiceList>(this, grpCourse, 80, 56, 200, 24, L("edtAdditionalClass"));
@@ -727,6 +745,7 @@ void TformResultsClassForest::BuildWebEntries()
                                 DataModule1->dsWebEntriesFD,
                                 {{"REGISTRATION_TIME", "Ilmoittautumisaika", 120}, {"EMIT_NR", "Kortti", 70},
                                  {"LAST_NAME", "Sukunimi", 100}, {"FIRST_NAME", "Etunimi", 90}});
+    rdbgrdWebEntries->Sorter()->SetName(L("rdbgrdsrtr_ndcWebEntriesFD"));
     GiveGridActions(rdbgrdWebEntries);
     rdbgrdWebEntries->OnDblClick = [this](TComponent*) {
         FRun.ToggleWebEntry();

@@ -94,6 +94,15 @@ int64_t TResultsClassForestRun::ListPersonId() const
     return p.Active() && !p.IsEmpty() ? p.FieldByName(L("PERSON_ID"))->AsLargeInt() : 0;
 }
 
+// The details follow the run's person; only a run without one shows the
+// person under the list's cursor. Details of another person than the run's
+// would be written to the run's person by OK.
+int64_t TResultsClassForestRun::DetailsPersonId() const
+{
+    const int64_t chosen = RunPersonId();
+    return chosen != 0 ? chosen : ListPersonId();
+}
+
 int64_t TResultsClassForestRun::CourseId() const
 {
     return RunOpen() ? RunField("CLASS_COURSE_ID").AsLargeInt() : 0;
@@ -124,12 +133,23 @@ static QString NameAndClub(const QString& Name, const QString& Club)
     return Club.isEmpty() ? Name : Name + L(", ") + Club;
 }
 
+// A runner known only from the card register has no person row: the name
+// and club come from the register's row of the list, or from the run as the
+// database filled it from the register.
 void TResultsClassForestRun::Menu1ForPerson()
 {
     const int64_t id = RunPersonId();
-    if (id != 0 && (person->person_id() != 0 || id == -999)) {
+    if (id == -999) {
+        TDataSet& persons = *M().fbQueryLookupPersonFD;
+        const bool listed = ListPersonId() == -999;
+        MenuShow(L("MENU1_OK"),
+                 listed ? NameAndClub(persons.FieldByName(L("PERSON_NAME"))->AsString(),
+                                      persons.FieldByName(L("CLUB_NAME"))->AsString())
+                        : NameAndClub(resultsClass->person_name(), resultsClass->club_name()));
+        PersonEditEnabled = false;
+    } else if (id != 0 && person->person_id() != 0) {
         MenuShow(L("MENU1_OK"), NameAndClub(person->person_name(), person->club_name()));
-        PersonEditEnabled = id != -999;
+        PersonEditEnabled = true;
     } else {
         MenuShow(L("MENU1_QUESTION"));
         PersonEditEnabled = false;
@@ -316,6 +336,12 @@ void TResultsClassForestRun::ShowPerson(int64_t PersonId)
     bOwnChipChanged = bReceiptPrintChanged = bPhoneNumberChanged = bWebShowChanged = false;
 }
 
+void TResultsClassForestRun::ShowAllPersons()
+{
+    M().fbQueryLookupPersonFD->SetFiltered(false);
+    PersonSearch.clear();
+}
+
 void TResultsClassForestRun::SelectPerson(int64_t PersonId)
 {
     TFbQuery& persons = *M().fbQueryLookupPersonFD;
@@ -323,10 +349,7 @@ void TResultsClassForestRun::SelectPerson(int64_t PersonId)
     if (current != 0 && current == ListPersonId() && (PersonId == 0 || PersonId == current)) {
         if (bShowWebEntries && (WebMark == TWebMark::OK || WebMark == TWebMark::Exclamation))
             return;
-        if (persons.Filtered()) {
-            persons.SetFiltered(false);
-            PersonSearch.clear();
-        }
+        ShowAllPersons();
         EditRun();
         RunField("PERSON_ID").SetAsLargeInt(0);
         persons.Locate(L("PERSON_ID"), QVariant::fromValue<qlonglong>(current));
@@ -334,10 +357,7 @@ void TResultsClassForestRun::SelectPerson(int64_t PersonId)
         iLastSelectedPerson = 0;
     } else {
         const int64_t id = PersonId != 0 ? PersonId : ListPersonId();
-        if (persons.Filtered()) {
-            persons.SetFiltered(false);
-            PersonSearch.clear();
-        }
+        ShowAllPersons();
         EditRun();
         RunField("PERSON_ID").SetAsLargeInt(id);
         persons.Locate(L("PERSON_ID"), QVariant::fromValue<qlonglong>(id));
@@ -411,8 +431,7 @@ void TResultsClassForestRun::PersonEdited(int64_t NewPersonId, bool Added, bool 
         if (!Changed || NewPersonId == 0)
             return;
         // A search in hand would hide the new person: the list shows all again.
-        persons.SetFiltered(false);
-        PersonSearch.clear();
+        ShowAllPersons();
         persons.Locate(L("PERSON_ID"), QVariant::fromValue<qlonglong>(NewPersonId));
         ShowPerson(NewPersonId);
         EditRun();
@@ -507,6 +526,9 @@ void TResultsClassForestRun::LeaveCard(const QString& Text)
             } else if (numeric && person->person_id() == 0) {
                 const int64_t owner = M().haeLainakorttiHenkilo(formMain->nCurrentProcessedEventS, number, message);
                 if (owner != 0) {
+                    // Shown in the whole list: the details below follow the
+                    // list's row, which a search in hand would keep elsewhere.
+                    ShowAllPersons();
                     M().fbQueryLookupPersonFD->Locate(L("PERSON_ID"), QVariant::fromValue<qlonglong>(owner));
                     RunField("PERSON_ID").SetAsLargeInt(owner);
                     RunField("RESULT_NOTES").SetAsString(L("X"));
@@ -515,7 +537,7 @@ void TResultsClassForestRun::LeaveCard(const QString& Text)
                 }
             }
         }
-        ShowPerson(ListPersonId());
+        ShowPerson(DetailsPersonId());
         if (person->person_id() != 0 && RunPersonId() == person->person_id() && !RentedChip)
             OwnChip = person->control_card() == Card;
         vcPrevControlCard = Card;
@@ -534,7 +556,7 @@ void TResultsClassForestRun::SetNoChip(bool Checked)
         RunField("CONTROL_CARD").SetAsString(QString());
         bChipManuallyEntered = false;
     }
-    ShowPerson(ListPersonId());
+    ShowPerson(DetailsPersonId());
     Focus = TFocus::PersonSearch;
 }
 
@@ -562,6 +584,12 @@ void TResultsClassForestRun::ChooseCourse(int64_t ClassCourseId)
         MenuShow(L("MENU2_QUESTION"));
     }
     Tila = 0;
+}
+
+void TResultsClassForestRun::ChooseTila(int Item)
+{
+    Tila = Item;
+    EditRun();
 }
 
 int64_t TResultsClassForestRun::AdditionalClassId() const
@@ -740,6 +768,9 @@ void TResultsClassForestRun::TakeWebEntry()
         NoChip = false;
         bChipManuallyEntered = true;  // the entry's card, not the person's own
     }
+    // The entry's person is chosen as the operator chooses one: in the whole
+    // list, which a search in hand would hide it from.
+    ShowAllPersons();
     M().fbQueryLookupPersonFD->Locate(L("PERSON_ID"), QVariant::fromValue<qlonglong>(personId));
     ShowPerson(personId);
     RunField("PERSON_ID").SetAsLargeInt(personId);

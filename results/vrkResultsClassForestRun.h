@@ -103,6 +103,7 @@ public:
     void SelectPerson(int64_t PersonId);  // 0: the list's current row
     int64_t RunPersonId() const;   // the run's person, 0 when none
     int64_t ListPersonId() const;  // the person list's current row
+    int64_t DetailsPersonId() const;  // whose details the window shows
     void SearchPersons(const QString& Text);
     void ClearSearch();                  // the clear button and Escape in the search
     void ShowPerson(int64_t PersonId);   // the person details
@@ -125,6 +126,8 @@ public:
 
     // ---- course ----
     void ChooseCourse(int64_t ClassCourseId);
+    // The operator picked a "Tila" item.
+    void ChooseTila(int Item);
     int64_t CourseId() const;
 
     // ---- web entries ----
@@ -176,6 +179,8 @@ private:
     void ShowData();
     void MenuShow(const QString& State, const QString& Caption = QString());
     void Menu1ForPerson();
+    // The person list unfiltered and its search emptied.
+    void ShowAllPersons();
     void TakeWebEntry();
     void UpdatePersonDetails();
     void WriteRun();

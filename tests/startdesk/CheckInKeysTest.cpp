@@ -9,7 +9,9 @@
 #include "components/framed/FcLabel.h"
 #include "components/framed/FcRadGrp.h"
 #include "components/grid/rDBGrid.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/DBCtrls.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "results/vrkPerson.h"
 
@@ -160,6 +162,202 @@ TEST_F(CheckInKeys, OnlyAPickedCourseIsChosen)
     }
     EXPECT_EQ(Run(id, "coalesce(additional_class_id, 0)").toLongLong(), 0) << "nothing was saved";
     TResultsClassForestRun::Tila = -1;
+}
+
+// On a run already in the forest, the "Tila" the operator picks is what OK
+// stores: whether the course list was opened and closed with Escape first
+// or "Tila" was the only thing touched.
+TEST_F(CheckInKeys, TheTilaPickedForARunInTheForestIsStored)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TformResultsClassForest&)> Before;
+    };
+    const std::vector<TCase> cases = {
+        {"the course list opened and closed with Escape",
+         [](TformResultsClassForest& w) {
+             Key(&w, Qt::Key_F6);
+             Key(&w, Qt::Key_F4);
+             Key(&w, Qt::Key_Escape);
+         }},
+        {"nothing else touched", [](TformResultsClassForest&) {}},
+    };
+    int64_t id = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TResultsClassForestRun::Tila = -1;
+        if (id != 0)
+            f.Exec(QStringLiteral("update VRK_RESULTS_CLASS set RESULT_STATUS = 'M' where RESULTS_CLASS_ID = %1;").arg(id));
+        TformResultsClassForest w(nullptr);
+        id = OpenSaved(w, id);
+        ASSERT_EQ(Run(id, "result_status").toString(), QStringLiteral("M"));
+        const int result = ShowModalWith(w, [&] {
+            Settle();
+            c.Before(w);
+            Settle();
+            ClickMiddle(w.FcRadioGroup1->Buttons(1));  // "Ei aikaa"
+            ClickMiddle(w.btnOK);
+        });
+        EXPECT_EQ(result, mrOk);
+        EXPECT_EQ(Run(id, "result_status").toString(), QStringLiteral("E"));
+        formMain->vc_last_read_chip.clear();
+    }
+    TResultsClassForestRun::Tila = -1;
+}
+
+// A click on a list's title sorts the list by that column, a second click
+// turns the order round; the order holds while the operator searches and at
+// the next check-in.
+TEST_F(CheckInKeys, ATitleClickSortsTheListsForSearchesAndTheNextCheckIn)
+{
+    f.Exec(QStringLiteral("update vrk_event set web_entries = 'K' where event_id = 100;"));
+    Reload();
+    auto clickTitle = [](TrDBGrid* Grid, int Column) {
+        const TRect r = Grid->CellRect(Grid->IndicatorOffset() + Column, 0);
+        Click(Grid, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    };
+    auto column = [](TDataSet& Data, const char* Field) {
+        QStringList values;
+        Data.First();
+        while (!Data.Eof()) {
+            values << Data.FieldByName(QString::fromLatin1(Field))->AsString();
+            Data.Next();
+        }
+        return values;
+    };
+    TDataSet& persons = *DataModule1->fbQueryLookupPersonFD;
+    TDataSet& entries = *DataModule1->fbQueryWebEntriesFD;
+    QStringList searched, entriesSorted, entriesNextTime;
+    // The one window of the program, opened for two check-ins in turn.
+    TformResultsClassForest w(nullptr);
+    w.Run().OnRunClosed = [](int64_t) {};
+    ASSERT_TRUE(w.Opening());
+    ShowModalWith(w, [&] {
+        Settle();
+        clickTitle(w.rdbgrdPersons, 1);  // "Henkilö"
+        clickTitle(w.rdbgrdPersons, 1);
+        ClickMiddle(w.edtSearchPersons);
+        Type(&w, QStringLiteral("nen"));
+        Settle();
+        searched = column(persons, "PERSON_NAME");
+        clickTitle(w.rdbgrdWebEntries, 2);  // "Sukunimi"
+        clickTitle(w.rdbgrdWebEntries, 2);
+        Settle();
+        entriesSorted = column(entries, "LAST_NAME");
+        ClickMiddle(w.btnCancel);
+    });
+    EXPECT_EQ(searched, QStringList({QStringLiteral("Virtanen Matti"), QStringLiteral("Nieminen Pekka"),
+                                     QStringLiteral("Korhonen Anna")}));
+    const QStringList descending = {QStringLiteral("Virtanen"), QStringLiteral("Korhonen")};
+    EXPECT_EQ(entriesSorted, descending);
+    ASSERT_TRUE(w.Opening());
+    ShowModalWith(w, [&] {
+        Settle();
+        entriesNextTime = column(entries, "LAST_NAME");
+        ClickMiddle(w.btnCancel);
+    });
+    EXPECT_EQ(entriesNextTime, descending);
+}
+
+// A card known only from the card register: the status strip names the
+// register's runner when the card is read and again when the operator
+// clicks the register's row after another person.
+TEST_F(CheckInKeys, TheCardRegistersRunnerIsNamedInTheStatusStrip)
+{
+    const QString registered = QStringLiteral("Rekisteri Risto, OK Rasti");
+    TformResultsClassForest w(nullptr);
+    w.Run().OnRunClosed = [](int64_t) {};
+    w.Run().vcChipString = Card(QStringLiteral("88888"));
+    ASSERT_TRUE(w.Opening());
+    ASSERT_EQ(w.Run().RunPersonId(), -999);
+    QStringList captions;
+    bool editEnabled = true;
+    ShowModalWith(w, [&] {
+        Settle();
+        captions << w.lblMenu1->Caption();
+        editEnabled = w.actPersonEdit->Enabled();
+        ClickPersonRow(w, 1002);
+        captions << w.lblMenu1->Caption();
+        ClickPersonRow(w, -999);
+        captions << w.lblMenu1->Caption();
+        ClickMiddle(w.btnCancel);
+    });
+    EXPECT_EQ(captions, QStringList({registered, QStringLiteral("Korhonen Anna"), registered}));
+    EXPECT_FALSE(editEnabled) << "the register's runner is no person of the series to edit";
+    EXPECT_TRUE(w.imgMenu1OK->Visible());
+}
+
+// A card typed while the person list is searched for somebody else: the
+// card's owner is taken over in the whole list, and the status strip names
+// the owner, not the person the search had left under the cursor.
+TEST_F(CheckInKeys, ATypedCardsOwnerIsTakenOverInTheWholePersonList)
+{
+    TformResultsClassForest w(nullptr);
+    w.Run().OnRunClosed = [](int64_t) {};
+    ASSERT_TRUE(w.Opening());  // a new run without a card
+    QString menu, search;
+    int64_t listed = 0;
+    ShowModalWith(w, [&] {
+        Settle();
+        ClickMiddle(w.edtSearchPersons);
+        Type(&w, QStringLiteral("niem"));
+        ClickMiddle(w.edtChip1);
+        Type(&w, QStringLiteral("12345"));
+        Key(&w, Qt::Key_Tab);
+        Settle();
+        menu = w.lblMenu1->Caption();
+        search = w.edtSearchPersons->GetText();
+        listed = w.Run().ListPersonId();
+        ClickMiddle(w.btnCancel);
+    });
+    EXPECT_EQ(w.Run().RunPersonId(), 0) << "cancelled";
+    EXPECT_EQ(menu, QStringLiteral("Virtanen Matti, Helsingin Suunnistajat"));
+    EXPECT_EQ(search, QString());
+    EXPECT_EQ(listed, 1001);
+}
+
+// With a person chosen and the list's cursor moved on to another row, a
+// typed card or "Ei korttia" keeps showing the chosen person's details and
+// name: what the operator then changes there is written to that person.
+TEST_F(CheckInKeys, TheChosenPersonStaysShownWhenTheCardChanges)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TformResultsClassForest&)> Gesture;
+    };
+    const std::vector<TCase> cases = {
+        {"a typed card",
+         [](TformResultsClassForest& w) {
+             ClickMiddle(w.edtChip1);
+             Type(&w, QStringLiteral("99999"));
+             Key(&w, Qt::Key_Tab);
+         }},
+        {"\"Ei korttia\"", [](TformResultsClassForest& w) { ClickMiddle(w.chkNoChip); }},
+    };
+    f.Exec(QStringLiteral("update vrk_person set phone_number = '040111' where person_id = 1001;"));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TformResultsClassForest w(nullptr);
+        w.Run().OnRunClosed = [](int64_t) {};
+        ASSERT_TRUE(w.Opening());  // a new run without a card
+        QString menu, phone;
+        int64_t listed = 0;
+        ShowModalWith(w, [&] {
+            Settle();
+            ClickPersonRow(w, 1001);
+            ClickMiddle(w.edtSearchPersons);
+            Key(&w, Qt::Key_Up);
+            listed = w.Run().ListPersonId();
+            c.Gesture(w);
+            Settle();
+            menu = w.lblMenu1->Caption();
+            phone = w.edtPhoneNumber->GetText();
+            ClickMiddle(w.btnCancel);
+        });
+        EXPECT_NE(listed, 1001) << "the cursor was on another row";
+        EXPECT_EQ(menu, QStringLiteral("Virtanen Matti, Helsingin Suunnistajat"));
+        EXPECT_EQ(phone, QStringLiteral("040111"));
+    }
 }
 
 // Tab moves on from the course selector; the next arrow key is not the

@@ -3,7 +3,8 @@
 // kept person has every run and card and the other is gone from the finish
 // desk's person list; and a downloaded course edited and saved, with a
 // controls string the course cannot take refused by the class update in the
-// interface language and kept as typed.
+// interface language and kept as typed. Every master-data list sorts on a
+// click on its title.
 
 #include "StartDeskFixture.h"
 
@@ -14,7 +15,9 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "resources/StartDeskTexts.h"
+#include "results/vrkClub.h"
 #include "results/vrkCourse.h"
+#include "results/vrkPerson.h"
 #include "results/vrkPersonMerge.h"
 #include "tests/support/RealInput.h"
 
@@ -41,6 +44,103 @@ protected:
         return V(QStringLiteral("select %1 from vrk_person where person_id = %2").arg(QLatin1String(Columns)).arg(Id)).toString();
     }
 };
+
+// Two clicks on a list's first title sort the list by that column, last to
+// first, in every master-data window.
+TEST_F(MasterDataWindows, EveryListSortsOnAClickOnItsTitle)
+{
+    f.Exec(QStringLiteral("insert into vrk_club (club_id, event_series_id, club_name, club_abbr) "
+                          "values (502, 1, 'Aavan Rastit', 'AR');"));
+    auto sortedByTitle = [](TCustomForm& Window, TrDBGrid* Grid, TDataSet& Data, const char* Field) {
+        QStringList values;
+        ShowModalWith(Window, [&] {
+            const TRect r = Grid->CellRect(Grid->IndicatorOffset(), 0);
+            for (int i = 0; i < 2; ++i)
+                Click(Grid, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+            Data.First();
+            for (; !Data.Eof(); Data.Next())
+                values << Data.FieldByName(QString::fromLatin1(Field))->AsString();
+            Window.SetModalResult(mrCancel);
+        });
+        return values;
+    };
+    struct TCase {
+        const char* Name;
+        std::function<QStringList()> Values;
+    };
+    const std::vector<TCase> cases = {
+        {"courses",
+         [&] {
+             TformCourse w(nullptr);
+             w.Run().iClassId = 301;
+             w.Opening();
+             return sortedByTitle(w, w.rdbgrdCourse, *f.Module->fbQueryCourseFD, "CLASS_NAME");
+         }},
+        {"clubs",
+         [&] {
+             TformClub w(nullptr);
+             w.Run().iClubId = 501;
+             w.Opening();
+             return sortedByTitle(w, w.rdbgrdClub, *f.Module->fbQueryClubFD, "CLUB_NAME");
+         }},
+        {"persons",
+         [&] {
+             TformPerson w(nullptr);
+             w.Run().iPersonId = 1001;
+             w.Opening();
+             return sortedByTitle(w, w.rdbgrdPerson, *f.Module->fbQueryPersonFD, "PERSON_NAME");
+         }},
+        {"persons to merge",
+         [&] {
+             TformPersonMerge w(nullptr);
+             w.Run().iPersonId = 1003;
+             w.Opening();
+             return sortedByTitle(w, w.rdbgrdPersons, *f.Module->fbQueryLookupPersonFD, "PERSON_NAME");
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QStringList values = c.Values();
+        QStringList descending = values;
+        std::sort(descending.begin(), descending.end(), std::greater<QString>());
+        EXPECT_GE(values.size(), 2);
+        EXPECT_EQ(values.join(QLatin1Char('|')).toStdString(), descending.join(QLatin1Char('|')).toStdString());
+    }
+}
+
+// Escape empties a search typed in the search field; with the focus in the
+// candidate list it cancels the dialog, search text or not.
+TEST_F(MasterDataWindows, EscapeEmptiesTheSearchOnlyInTheSearchField)
+{
+    struct TCase {
+        const char* Name;
+        bool InList;
+    };
+    for (const TCase& c : {TCase{"in the search", false}, TCase{"in the candidate list", true}}) {
+        SCOPED_TRACE(c.Name);
+        TformPersonMerge w(nullptr);
+        w.Run().iPersonId = 1001;
+        w.Opening();
+        QString searchAfter;
+        bool listFocused = false;
+        const int result = ShowModalWith(w, [&] {
+            w.edtSearchPersons->SetFocus();
+            Type(w.edtSearchPersons, QStringLiteral("nen"));
+            for (int i = 0; c.InList && i < 6 && !w.rdbgrdPersons->Focused(); ++i)
+                Key(&w, Qt::Key_Tab);
+            listFocused = w.rdbgrdPersons->Focused();
+            Key(&w, Qt::Key_Escape);
+            searchAfter = w.edtSearchPersons->GetText();
+        });
+        EXPECT_EQ(listFocused, c.InList);
+        if (c.InList) {
+            EXPECT_EQ(result, mrCancel);
+        } else {
+            EXPECT_EQ(result, mrAbort) << "the dialog stays open";
+            EXPECT_EQ(searchAfter, QString());
+        }
+    }
+}
 
 TEST_F(MasterDataWindows, AMergeChosenWithAClickMovesEveryRunAndCardAndRemovesThePerson)
 {

@@ -108,6 +108,24 @@ TEST_F(WebEntryCheckIn, TheEntryAttachedWhenOkIsPressedIsTheOneUsed)
     EXPECT_EQ(Run(Closed[0], "person_id").toLongLong(), 1002);
 }
 
+// An entry attached while the person list is searched for somebody else:
+// the entry's person is chosen in the whole list, which shows it, and the
+// person search is emptied.
+TEST_F(WebEntryCheckIn, AnEntrysPersonIsChosenInTheWholePersonList)
+{
+    w->edtSearchPersons->SetFocus();
+    Type(w->edtSearchPersons, QStringLiteral("niem"));
+    Settle();
+    ASSERT_TRUE(f.Module->fbQueryLookupPersonFD->Filtered());
+    w->edtSearchWebEntries->SetFocus();
+    Key(w->edtSearchWebEntries, Qt::Key_A, Qt::ControlModifier);
+    AttachBySearch(QStringLiteral("korh"));
+    EXPECT_EQ(w->Run().RunPersonId(), 1002);
+    EXPECT_EQ(w->edtSearchPersons->GetText(), QString());
+    EXPECT_FALSE(f.Module->fbQueryLookupPersonFD->Filtered());
+    EXPECT_EQ(w->Run().ListPersonId(), 1002) << "the list shows the chosen person";
+}
+
 TEST_F(WebEntryCheckIn, AnEntryLeftByTheCursorIsNeitherMarkedNorCopied)
 {
     AttachBySearch(QStringLiteral("korh"));
