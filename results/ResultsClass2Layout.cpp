@@ -371,10 +371,15 @@ void TformResultsClass2::BuildLayout()
             continue;
         p->OnEnter = [this, p](TComponent*) { FTimeOnEnter = PickerTime(p); };
         p->OnExit = [this, p, f](TComponent*) {
-            if (FOlder)
+            if (FOlder) {
                 OlderTimeExit(p, f);
-            else
-                tarkastaAjat();
+                return;
+            }
+            // A time typed and left without Enter reaches the row only as
+            // the picker is left: it is counted here.
+            if (!FLoading && PickerTime(p) != FTimeOnEnter)
+                laskeAjat(f);
+            tarkastaAjat();
         };
     }
 

@@ -1,9 +1,9 @@
 // The older result dialog driven as the operator drives it, with real keys
 // and clicks: Enter belongs to the control that has it and accepts nothing,
-// an edited start or finish counts when it is left and when "OK" is
-// clicked, "Lisää" (F10) and "Muokkaa" (F9) go to the person editor and the
-// drop-down list shows the run's person afterwards, and the punches can be
-// checked again unless the run came from the forest.
+// an edited start or finish counts when it is left (in the finish dialog
+// too) and when "OK" is clicked, "Lisää" (F10) and "Muokkaa" (F9) go to the
+// person editor and the drop-down list shows the run's person afterwards,
+// and the punches can be checked again unless the run came from the forest.
 
 #include "components/dbcontrols/TrDBDateTimePicker.h"
 #include "components/dbcontrols/TrDBEdit.h"
@@ -15,6 +15,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "results/vrkPerson.h"
 #include "results/vrkResultsClass.h"
+#include "results/vrkResultsClass2.h"
 #include "tests/finishdesk/FinishDeskFixture.h"
 #include "tests/support/RealInput.h"
 
@@ -245,6 +246,31 @@ TEST_F(OlderResultDialog, ThePunchesAreCheckedAgainUnlessTheRunCameFromTheForest
         EXPECT_EQ(card, QStringLiteral("000000"));
         EXPECT_EQ(enabled, c.Checkable);
         EXPECT_TRUE(BoxTexts().filter(QStringLiteral("Virhe")).isEmpty()) << BoxTexts().join(QLatin1Char('/')).toStdString();
+    }
+}
+
+// Both dialogs count a finish that is typed and left with Tab, without Enter.
+TEST_F(OlderResultDialog, AFinishTypedAndLeftWithTabIsCountedInBothDialogs)
+{
+    for (TformResultsClass2* dialog : {Dialog, static_cast<TformResultsClass2*>(Older)}) {
+        SCOPED_TRACE(dialog->Older() ? "older" : "finish");
+        TRowTimes loaded, left;
+        dialog->vcChipString = CleanEmit(QStringLiteral("12345"));
+        dialog->iResultsClassId = 0;
+        OnModal = [&](TCustomForm*) {
+            Settle();
+            loaded = RowTimes();
+            TypeTime(dialog->dtpFinish, QStringLiteral("18:50:00"));
+            Key(dialog, Qt::Key_Tab);
+            Settle();
+            left = RowTimes();
+            return int(mrCancel);
+        };
+        dialog->ShowModal();
+        ASSERT_FALSE(loaded.Start.isEmpty());
+        const int startOfDay = QTime::fromString(loaded.Start, QStringLiteral("hh:mm:ss")).msecsSinceStartOfDay() / 1000;
+        EXPECT_EQ(left.Finish, QStringLiteral("18:50:00"));
+        EXPECT_EQ(left.Seconds, 18 * 3600 + 50 * 60 - startOfDay);
     }
 }
 
