@@ -175,10 +175,6 @@ bool TformResultsClass2::StatusChanging(int NewIndex)
 
 void TformResultsClass2::tarkastaAjat()
 {
-    if (FOlder) {
-        // the older dialog recomputes on leaving an editable time instead
-        return;
-    }
     if (fcdbrdgrpSTATUS->ItemIndex() != 0 || DataModule1->fbQuerySelectClassCourseFD->IsEmpty())
         return;
     if (RowField(QStringLiteral("TIME_SEC"))->AsFloat() == 0) {
@@ -187,6 +183,23 @@ void TformResultsClass2::tarkastaAjat()
         EditClassCourse();
         RowField(QStringLiteral("STATUS"))->SetAsString(fdtxt::StatusValues[2]);
     }
+}
+
+void TformResultsClass2::OlderTimeExit(TrDBDateTimePicker* Picker, const QString& Field)
+{
+    // The older dialog recomputes when an edited time is left, not while it
+    // is typed, and checks no status there; a zero time leaves no time at all.
+    // A time only passed through is no change by hand: the run would be
+    // marked as changed for nothing.
+    TFbQuery* rows = DataModule1->fbQuerySelectClassCourseFD;
+    if (Picker->ReadOnly() || FLoading || !rows->Active() || rows->IsEmpty() || PickerTime(Picker) == FTimeOnEnter)
+        return;
+    if (ZeroTime(PickerTime(Picker), true)) {
+        EditClassCourse();
+        RowField(QStringLiteral("TIME_SEC"))->SetAsFloat(0);
+        return;
+    }
+    laskeAjat(Field);
 }
 
 void TformResultsClass2::laskeAjat(const QString& EditedField)

@@ -364,11 +364,24 @@ void TformResultsClass2::BuildLayout()
             if (FLoading)
                 return;
             StoreTime(p, f == QLatin1String("PENALTY_TIME") ? QStringLiteral("CREDIT_PENALTY_TIME") : f);
-            laskeAjat(f);
+            if (!FOlder || p == dtpPenalty)
+                laskeAjat(f);
+        };
+        if (p == dtpPenalty)
+            continue;
+        p->OnEnter = [this, p](TComponent*) { FTimeOnEnter = PickerTime(p); };
+        p->OnExit = [this, p, f](TComponent*) {
+            if (FOlder) {
+                OlderTimeExit(p, f);
+                return;
+            }
+            // A time typed and left without Enter reaches the row only as
+            // the picker is left: it is counted here.
+            if (!FLoading && PickerTime(p) != FTimeOnEnter)
+                laskeAjat(f);
+            tarkastaAjat();
         };
     }
-    dtpStart->OnExit = [this](TComponent*) { tarkastaAjat(); };
-    dtpFinish->OnExit = [this](TComponent*) { tarkastaAjat(); };
 
     // punches
     auto* grpPunches =

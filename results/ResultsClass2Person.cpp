@@ -301,7 +301,7 @@ void TformResultsClass2::PersonGridDblClick(TComponent*)
 
 void TformResultsClass2::PersonEditorCall(bool Add)
 {
-    if (!formPerson || FOlder || !(Add ? actPersonAdd : actPersonEdit)->Enabled())
+    if (!formPerson || !(Add ? actPersonAdd : actPersonEdit)->Enabled())
         return;
     TFbQuery* list = DataModule1->fbQueryLookupPersonFD;
     const int64_t highlighted = list->IsEmpty() ? 0 : list->FieldByName(QStringLiteral("PERSON_ID"))->AsLargeInt();
@@ -341,6 +341,9 @@ void TformResultsClass2::PersonEditorCall(bool Add)
             RunFieldObj(QStringLiteral("RESULT_NOTES"))->SetAsString(QStringLiteral("X"));
         }
     }
+    // The older dialog's person list shows the run's person by its key.
+    if (edtPerson)
+        edtPerson->SetKeyValue(QVariant::fromValue<qlonglong>(RunPersonId()));
     rdbgrdPersons->Invalidate();
 }
 
@@ -351,6 +354,9 @@ void TformResultsClass2::FormKeyPress(TComponent*, QChar& Key)
     const int64_t runPerson = RunPersonId();
     const bool personFocus = edtSearchPersons->Focused() || rdbgrdPersons->Focused();
     if (Key == QChar(13)) {
+        // In the older dialog Enter belongs to the control that has it.
+        if (FOlder)
+            return;
         Key = QChar(0);
         if (personFocus && ((runPerson != 0 && runPerson != highlighted) || (runPerson == 0 && highlighted != 0)))
             SelectPerson(0);

@@ -89,12 +89,16 @@ bool TNewClassRun::Ok()
     // is refused with the database's own text like any other refusal.
     QString message;
     int64_t classId = 0;
-    THourGlassCursor hourglass;
-    DataModule1->insertClass(ClassName, float(Number(Fee)), CalcScoring, MassStartTime, ControlsString,
-                             float(Number(Length)), float(Number(Climb)), Notes,
-                             int(std::lround(Number(FinishCode))), classId, message);
-    if (OnRefreshTree)
-        OnRefreshTree();
+    {
+        // The hourglass is for the insert and the tree; a refusal is read
+        // with the ordinary cursor.
+        THourGlassCursor hourglass;
+        DataModule1->insertClass(ClassName, float(Number(Fee)), CalcScoring, MassStartTime, ControlsString,
+                                 float(Number(Length)), float(Number(Climb)), Notes,
+                                 int(std::lround(Number(FinishCode))), classId, message);
+        if (OnRefreshTree)
+            OnRefreshTree();
+    }
     if (!message.isEmpty()) {
         do_message(true, st::NewClassFailed + message, MSG_ERROR);
         return false;

@@ -139,10 +139,12 @@ void TformResultsClass2::FormShow(TComponent*)
     const bool registered = vcWasInForest == QLatin1String("K");
     btnToForest->SetVisible(bNewResult && !registered);
     btnCancel->SetVisible(!(registered && !bWasInForest));
-    const bool noPunches = resultsClass->result_status() == QLatin1String("I")
-                           || resultsClass->result_status() == QLatin1String("M")
-                           || RunField(QStringLiteral("CONTROL_CARD")) == QLatin1String("000000")
-                           || RunField(QStringLiteral("CONTROL_CARD")) == QLatin1String("99999999");
+    // The older dialog looks only at the result status: a run without a card
+    // can still have its punches checked again there.
+    const bool checkedIn = resultsClass->result_status() == QLatin1String("I")
+                           || resultsClass->result_status() == QLatin1String("M");
+    const bool noPunches = checkedIn || (!FOlder && (RunField(QStringLiteral("CONTROL_CARD")) == QLatin1String("000000")
+                                                     || RunField(QStringLiteral("CONTROL_CARD")) == QLatin1String("99999999")));
     actValidatePunches->SetEnabled(!noPunches);
     btnValidate->SetEnabled(!noPunches);
     rdbgrdPunches->SetVisible(!noPunches || FOlder);

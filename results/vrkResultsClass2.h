@@ -62,6 +62,8 @@ public:
     bool StatusChanging(int NewIndex);
     void tarkastaAjat();
     void laskeAjat(const QString& EditedField);
+    // Leaving the start or finish picker of the older dialog.
+    void OlderTimeExit(TrDBDateTimePicker* Picker, const QString& Field);
 
     // ---- person and card ----
     void haeHenkilo(int64_t PersonId);
@@ -219,6 +221,8 @@ private:
     // off; its closing turns it on again when no board is left to do so.
     bool FShownBesideBoard = false;
     bool FNoChipReadOnly = false;
+    // The start or finish picker's time when the operator entered it.
+    QString FTimeOnEnter;
     int64_t FProposedClassCourse = 0;
     QString FProposedClassName;
 };

@@ -257,20 +257,28 @@ void TDateTimePicker::StepPart(int Delta)
     SetSelStart(std::min(caret, int(Text().size())));
 }
 
+bool TDateTimePicker::TypedValue(TDateTime& Value) const
+{
+    const QString t = Text().trimmed();
+    TDateTime v = 0;
+    const bool ok = FKind == dtkDate ? (TryStrToDateTime(t, v) || TryStrToDate(t, v)) : TryStrToTime(t, v);
+    if (ok)
+        Value = FKind == dtkDate ? v : DateOf(FDateTime) + TimeOf(v);
+    return ok;
+}
+
 void TDateTimePicker::CommitText()
 {
     if (!Modified)
         return;
-    const QString t = Text().trimmed();
     Modified = false;
-    if (t.isEmpty()) {
+    if (Text().trimmed().isEmpty()) {
         SetNull();
         return;
     }
     TDateTime v = 0;
-    const bool ok = FKind == dtkDate ? (TryStrToDateTime(t, v) || TryStrToDate(t, v)) : TryStrToTime(t, v);
-    if (ok)
-        SetDateTime(FKind == dtkDate ? v : DateOf(FDateTime) + TimeOf(v));
+    if (TypedValue(v))
+        SetDateTime(v);
     else
         UpdateText();  // an unreadable text gives way to the value
 }
@@ -298,9 +306,11 @@ void TDateTimePicker::KeyDown(Word& Key, TShiftState Shift)
         if (DroppedDown()) {
             CloseUp(true);
             Key = 0;
-        } else {
+        } else if (TDateTime v = 0; Text().trimmed().isEmpty() || TypedValue(v)) {
             CommitText();
         }
+        // A text that is no date or time yet stays as typed, for the operator
+        // to finish: Enter throws nothing away (leaving the picker does).
         break;
     case VK_ESCAPE:
         if (DroppedDown()) {

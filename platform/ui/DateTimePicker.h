@@ -63,6 +63,8 @@ protected:
     // Steps the part of the value under the caret by Delta.
     void StepPart(int Delta);
     void CommitText();
+    // The typed text read as this picker's value; false when it reads as none.
+    bool TypedValue(TDateTime& Value) const;
 
 private:
     TDateTimeKind FKind = dtkDate;

@@ -68,6 +68,13 @@ TEST_F(BadControls, TheNewClassDialogGivesTheDatabasesRefusalAndStaysOpen)
 {
     f.Module->getProcessedEventData(100);
     const QString before = Stored();
+    // the cursor the operator reads each refusal under
+    QList<TCursor> cursors;
+    const TMessageBoxHook recording = SetMessageBoxHook(nullptr);
+    SetMessageBoxHook([&](const TMessageBoxRequest& R) {
+        cursors << Screen->Cursor();
+        return recording(R);
+    });
     TformNewClass w(nullptr);
     w.Opening();
     ShowModalWith(w, [&] {
@@ -86,6 +93,8 @@ TEST_F(BadControls, TheNewClassDialogGivesTheDatabasesRefusalAndStaysOpen)
             EXPECT_EQ(Stored(), before) << c.Typed;
         }
     });
+    SetMessageBoxHook(recording);
+    EXPECT_EQ(cursors, QList<TCursor>(std::size(kBadControls), crDefault)) << "a refusal shown under the hourglass";
 }
 
 TEST_F(BadControls, TheCourseEditorGivesTheDatabasesRefusalAndKeepsTheCourseEdited)

@@ -3,8 +3,9 @@
 // kept person has every run and card and the other is gone from the finish
 // desk's person list; and a downloaded course edited and saved, with a
 // controls string the course cannot take refused by the class update in the
-// interface language and kept as typed. Every master-data list sorts on a
-// click on its title.
+// interface language and kept as typed; a course edit left for another
+// row, which "Peruuta" asks about and Yes rolls back. Every master-data list
+// sorts on a click on its title.
 
 #include "StartDeskFixture.h"
 
@@ -263,6 +264,43 @@ TEST_F(MasterDataWindows, ADownloadedCourseIsEditedAndSavedAndABadCodeIsRefusedB
             << language;
         f.Exec(QStringLiteral("update vrk_course set controls_string = '31,32,33' where course_id = 201;"));
     }
+}
+
+// The edit is posted by the move but not stored: "Peruuta" asks, Cancel to
+// the question keeps the editor, Yes rolls the course back and closes.
+TEST_F(MasterDataWindows, ACourseEditLeftForAnotherRowIsAskedAboutAndRolledBack)
+{
+    TformCourse w(nullptr);
+    w.Run().iClassId = 301;
+    w.Opening();
+    QStringList asked;
+    bool keptOpen = false;
+    QString shownAfterCancel;
+    const int result = ShowModalWith(w, [&] {
+        Key(&w, Qt::Key_F9);
+        ClickMiddle(w.edtCLASS_NAME);
+        Key(&w, Qt::Key_End);
+        Type(&w, QStringLiteral("X"));
+        const int other = w.rdbgrdCourse->Row() == 1 ? 2 : 1;
+        Click(w.rdbgrdCourse, RowMiddle(w.rdbgrdCourse, other));
+        Answer = IDCANCEL;
+        Boxes.clear();
+        ClickMiddle(w.btnCancel);
+        asked = Boxes;
+        keptOpen = w.Visible() && w.ModalResult() == mrNone;
+        w.Run().Courses().Locate(QStringLiteral("CLASS_ID"), 301);
+        shownAfterCancel = w.edtCLASS_NAME->Text();
+        Answer = IDYES;
+        Boxes.clear();
+        Key(&w, Qt::Key_Escape);
+        asked += Boxes;
+    });
+    EXPECT_EQ(asked, (QStringList{st::CourseDiscard, st::CourseDiscard}));
+    EXPECT_TRUE(keptOpen);
+    EXPECT_EQ(shownAfterCancel, QStringLiteral("H21X")) << "Cancel to the question lost the edit";
+    EXPECT_EQ(result, mrCancel);
+    EXPECT_FALSE(w.Run().bDataChangedCourse);
+    EXPECT_EQ(V(QStringLiteral("select class_name from vrk_class where class_id = 301")).toString(), QStringLiteral("H21"));
 }
 
 }  // namespace
