@@ -80,6 +80,8 @@ protected:
     virtual bool Run() = 0;
     // The first line of the error dialog when a run fails.
     virtual QString ErrorText() const;
+    // Whether a run can start at all (nothing is shown or fired when not).
+    virtual bool Ready() const { return true; }
     // Whether memo fields are part of the column list.
     virtual bool WantsMemoFields() const { return true; }
     // Whether picture fields are part of the column list.

@@ -76,11 +76,14 @@ QString TSLKExport::EncodeValue(const QString& Raw, bool IsNumber, bool IsText) 
 bool TSLKExport::IsNumberValue(TField* F) const
 {
     const TFieldType t = F->DataType();
-    const bool num = (IsNumericFieldType(t) && !IsIntegerType(t)) || IsDateTimeType(t);
+    // a time stamp is no number here: its text goes into the cell
+    const bool num = (IsNumericFieldType(t) && !IsIntegerType(t)) || t == ftDate || t == ftTime || t == ftDateTime;
     if (!num)
         return false;
-    // Spreadsheets count days from 1900; earlier values (a time of day too) go as text.
-    return !(IsDateTimeLike(F) && F->AsDateTime() < 1.0);
+    // Spreadsheets count days from 1 January 1900 (day 2 of ours); earlier
+    // values, a time of day among them, go as text.
+    constexpr double FirstSheetDay = 2.0;
+    return !(IsDateTimeLike(F) && F->AsDateTime() < FirstSheetDay);
 }
 
 void TSLKExport::ExportText(const QString& Text, int AX, int AY)
@@ -238,8 +241,6 @@ void TSLKExport::WriteSumRow()
 
 bool TSLKExport::Run()
 {
-    if (ExportFile.isEmpty())
-        return false;
     ExportResult.Clear();
     X = FStartCol;
     Y = FStartRow;
