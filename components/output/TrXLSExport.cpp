@@ -138,13 +138,12 @@ QString TrXLSExport::NumFormatOf(const TField* F) const
         return QString();
     if (IsDateTimeLike(F) && !F->DisplayFormat().isEmpty())
         return SheetDateFormat(F->DisplayFormat());
-    if (F->DataType() == ftDate)
-        return DefaultDateFormat.isEmpty() ? QStringLiteral("d.m.yyyy") : DefaultDateFormat;
     if (F->DataType() == ftTime)
+        // a time cell without a picture would show its fraction of a day
         return DefaultTimeFormat.isEmpty() ? QStringLiteral("h:mm:ss") : DefaultTimeFormat;
+    // dates and date-times alike take the date picture
     if (IsDateTimeLike(F))
-        return (DefaultDateFormat.isEmpty() ? QStringLiteral("d.m.yyyy") : DefaultDateFormat) + QStringLiteral(" ") +
-               (DefaultTimeFormat.isEmpty() ? QStringLiteral("h:mm:ss") : DefaultTimeFormat);
+        return DefaultDateFormat.isEmpty() ? GetShortDateFormat() : ConvertDateFormat(DefaultDateFormat);
     if (!IsNumber(F))
         return QString();
     if (!F->DisplayFormat().isEmpty())
@@ -467,7 +466,8 @@ bool TrXLSExport::Run()
     }
     if (titles && Has(xleFreezeTitles))
         FSheet->FreezeRows(FStartRow);
-    if (Has(xleSetAutoFilter) && titles)
+    if (Has(xleSetAutoFilter) && blockRows > 0)
+        // the block's first row carries the filter buttons, be it titles or data
         FSheet->SetAutoFilter(FStartRow - 1, FStartCol - 1, std::max(FStartRow - 1, FRow - 1), FStartCol - 2 + std::max(1, int(FN.size())));
     SetCurrentRange(FStartRow, FStartCol, blockRows, blockCols);
     if (OnAfterExport)
