@@ -72,7 +72,8 @@ void TDBPrintDirect::ColumnWidths()
             const int screen = col->Width() < 5 ? col->DefaultWidth() : col->Width();
             ColW.push_back(Round(double(screen) / gridW * w));
         } else if (sg && c.Col >= 0 && c.Col < sg->ColCount()) {
-            ColW.push_back(Round(double(sg->ColWidths(c.Col)) / gridW * w));
+            // a hidden column (width -1 in the grid) takes no room on paper either
+            ColW.push_back(Round(double(std::max(0, sg->ColWidths(c.Col))) / gridW * w));
         } else {
             ColW.push_back(std::clamp(c.Field ? c.Field->DisplayWidth() : 10, 5, 50) * w);
         }

@@ -345,7 +345,8 @@ QString TDBPrintRTF::RecLine(int Kind)
         if (text.size() > w)
             text = text.left(w - 1) + QLatin1Char('~');
         const int pad = w - int(text.size());
-        const TFieldAlignment align = f ? f->Alignment() : StringGridAlignment(FN[i], Kind == 0 ? 0 : RecIdx);
+        // a string grid's title and sum lines align as its row 0 does
+        const TFieldAlignment align = f ? f->Alignment() : StringGridAlignment(FN[i], Kind == 1 ? RecIdx : 0);
         if (align == TFieldAlignment::RightJustify)
             text = QString(pad, QLatin1Char(' ')) + text;
         else if (align == TFieldAlignment::Center)

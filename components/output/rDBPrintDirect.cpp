@@ -309,7 +309,8 @@ void TrDBPrintDirectForm::SyncEngine()
     e->PrintPageNumber = chPrintFooter->Checked();
     e->PrintRecCount = chPrintRecCount->Visible() && chPrintRecCount->Checked();
     e->PrintSum = chSum->Visible() && chSum->Checked();
-    e->ExportOnlyVisibleFields = rbSelCol->Checked();
+    // a string grid prints every column: the range choice is not offered for it
+    e->ExportOnlyVisibleFields = rbSelCol->Checked() && SourceType != stStringGrid;
     e->ActionAfter = aaNone;
 }
 

@@ -8,6 +8,8 @@
 #include "components/base/rListBoxes.h"
 #include "components/dbcontrols/TrDBRecView.h"
 #include "components/dbcontrols/rDBFieldsForm.h"
+#include "components/stringgrid/rStringGridEd.h"
+#include "components/stringgrid/rStringGridEdColumn.h"
 #include "components/output/TDBPrintDirect.h"
 #include "components/output/rDBPrint.h"
 #include "components/output/rDBPrintDirect.h"
@@ -333,3 +335,81 @@ TEST_F(PrintDialog, RtfRecordViewFitsItsWidestCaptionAndValue)
 }
 
 }  // namespace
+
+namespace {
+
+// A string grid with a hidden middle column; its data row holds Ville,
+// Hidden Club and 12.
+TrStringGridEd* MakeHiddenColumnGrid(TForm& Form)
+{
+    auto* sg = new TrStringGridEd(&Form);
+    sg->SetParent(&Form);
+    sg->SetColCount(3);
+    sg->SetRowCount(2);
+    sg->SetFixedRows(1);
+    sg->SetFixedCols(0);
+    const char* titles[] = {"Name", "Club", "Fee"};
+    const char* cells[] = {"Ville", "Hidden Club", "12"};
+    for (int c = 0; c < 3; ++c) {
+        sg->Columns()->Items(c)->SetTitleCaption(QLatin1String(titles[c]));
+        sg->SetCells(c, 1, QLatin1String(cells[c]));
+    }
+    sg->Columns()->Items(1)->SetVisible(false);
+    Form.AfterConstruction();
+    return sg;
+}
+
+// A stand-in for the desktop's opener, so "Show" opens nothing on this machine.
+class QuietOpener {
+public:
+    QuietOpener()
+    {
+        QFile f(bin.filePath(QStringLiteral("xdg-open")));
+        f.open(QIODevice::WriteOnly);
+        f.write("#!/bin/sh\nexit 0\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
+    }
+    ~QuietOpener() { qputenv("PATH", path); }
+
+private:
+    QTemporaryDir bin;
+    QByteArray path;
+};
+
+}  // namespace
+
+// Print to RTF prints every column of a string grid, a hidden one too,
+// whatever the range choice last held.
+TEST_F(PrintDialog, StringGridPrintsTakeEveryColumn)
+{
+    TForm form(nullptr);
+    TrStringGridEd* sg = MakeHiddenColumnGrid(form);
+    QuietOpener opener;
+    QString rtf;
+    driveRtf = [&](TrDBPrintForm* f) {
+        ASSERT_TRUE(f->rbSelCol->Checked());
+        realinput::ClickMiddle(f->btShow);
+        QFile out(f->OutputFile());
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+        rtf = QString::fromLatin1(out.readAll());
+    };
+    DBPrintInt(stStringGrid, sg, false, false, QString());
+    EXPECT_EQ(messages, 0);
+    EXPECT_TRUE(rtf.contains(QStringLiteral("Hidden Club"))) << rtf.toStdString();
+    EXPECT_TRUE(rtf.contains(QStringLiteral("Ville")));
+
+    // direct printing takes the grid's own widths: the hidden column has none
+    const QString pdf = QDir(dir.path()).filePath(QStringLiteral("grid.pdf"));
+    driveDirect = [&](TrDBPrintDirectForm* f) {
+        f->PrintEng->ExportFile = pdf;
+        realinput::ClickMiddle(f->btPrint);
+    };
+    DBPrintDirectInt(stStringGrid, sg, false, false, QString());
+    const QString text = TPrivateCups::PdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Ville"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("12")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Hidden")));
+}
