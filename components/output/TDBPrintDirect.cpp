@@ -304,7 +304,8 @@ void TDBPrintDirect::PrintRow(bool IsTitle, bool IsSum)
 
 bool TDBPrintDirect::AsCheckBox(TField* F, bool& Checked) const
 {
-    if (!F || !ParioCompConfig.rDBPrintDirectCfg.BooleanAsCheckBox || F->IsNull())
+    // a null value shows the unchecked box, as it does on the screen
+    if (!F || !ParioCompConfig.rDBPrintDirectCfg.BooleanAsCheckBox)
         return false;
     // the caller's grid decides which fields it shows as check boxes
     if (auto* g = dynamic_cast<TrDBGrid*>(DBGrid)) {

@@ -205,3 +205,26 @@ TEST(PrintDirect, CellsFollowTheGridsColumns)
     ASSERT_GT(titleLine, 0);
     EXPECT_GT(InkLeft(*pages[0], 0, titleLine - 1), pages[0]->Width() / 2);
 }
+
+// A Boolean without a value prints the empty check box, as the grid shows
+// it, rather than an empty cell.
+TEST(PrintDirect, ANullBooleanPrintsAnEmptyCheckBox)
+{
+    TClientDataSet d;
+    d.AddField(QStringLiteral("PAID"), ftBoolean);
+    d.CreateDataSet();
+    d.AppendRecord({QVariant()});
+    d.First();
+    ASSERT_TRUE(d.FieldByName(QStringLiteral("PAID"))->IsNull());
+    TExportGrid g(&d);
+    TDBPrintDirect p;
+    p.FitColumns = true;
+    p.PreviewMaxWidth = 800;
+    ASSERT_TRUE(p.Execute(g.Grid));
+    auto pages = p.TakePreviewPages();
+    ASSERT_EQ(pages.size(), 1u);
+    TBitmap& page = *pages[0];
+    const int line = FirstLongLine(page);
+    ASSERT_GE(line, 0);
+    EXPECT_GE(InkLeft(page, line + 3, page.Height() - 1), 0) << "the check box under the title";
+}
