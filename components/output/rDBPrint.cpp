@@ -152,6 +152,7 @@ void TrDBPrintForm::Prepare(TSourceType AType, TComponent* ASource, TDataSet* AD
     btFilter->SetEnabled(Filter);
     btFields->SetEnabled(Fields);
     SetSource(AType, ASource, AData);
+    StoreDatasetFields();
 }
 
 void TrDBPrintForm::FormShowHandler()

@@ -225,6 +225,7 @@ void TrDBPrintDirectForm::Prepare(TSourceType AType, TComponent* ASource, TDataS
     btFilter->SetEnabled(Filter);
     btFields->SetEnabled(Fields);
     SetSource(AType, ASource, AData);
+    StoreDatasetFields();
     if (AType == stTreeView && TreeView)
         FPrintFont.Assign(*TreeView->Font());
 }

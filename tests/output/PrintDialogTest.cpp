@@ -8,6 +8,7 @@
 #include "components/base/rListBoxes.h"
 #include "components/dbcontrols/TrDBRecView.h"
 #include "components/dbcontrols/rDBFieldsForm.h"
+#include "components/grid/TPropSaveFile.h"
 #include "components/stringgrid/rStringGridEd.h"
 #include "components/stringgrid/rStringGridEdColumn.h"
 #include "components/output/TDBPrintDirect.h"
@@ -412,4 +413,54 @@ TEST_F(PrintDialog, StringGridPrintsTakeEveryColumn)
     EXPECT_TRUE(text.contains(QStringLiteral("Ville"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("12")));
     EXPECT_FALSE(text.contains(QStringLiteral("Hidden")));
+}
+
+// Printing a dataset, the operator leaves only its first field shown in the
+// column chooser; both print dialogs bring that choice back the next time.
+TEST_F(PrintDialog, DatasetPrintsRememberTheirFieldChoice)
+{
+    TPropSaveFile global(nullptr);
+    global.SetFileName(QDir(dir.path()).filePath(QStringLiteral("props.ini")));
+    global.SetUseAsGlobalFile(true);
+    data->SetName(QStringLiteral("RunsToRemember"));
+    driveFields = [](TrDBFieldsForm* f) {
+        realinput::ClickMiddle(f->btAll);  // every field shown (they are)
+        realinput::ClickMiddle(f->btAll);  // every field hidden
+        realinput::Click(f->lbLabels, QPoint(60, f->lbLabels->ItemHeight() / 2));
+        realinput::Key(f->lbLabels, Qt::Key_Space);
+    };
+    driveRtf = [](TrDBPrintForm* f) { realinput::ClickMiddle(f->btFields); };
+    DBPrintInt(stDataset, data.get(), true, true, QString());
+    ASSERT_FALSE(data->FieldByName(QStringLiteral("BIB"))->Visible());
+    ASSERT_TRUE(data->Fields()[0]->Visible());
+    for (int i = 0; i < data->FieldCount(); ++i)
+        data->Fields()[i]->SetVisible(true);
+
+    driveFields = nullptr;
+    bool shownAgain = true;
+    driveRtf = [&](TrDBPrintForm*) { shownAgain = data->FieldByName(QStringLiteral("BIB"))->Visible(); };
+    DBPrintInt(stDataset, data.get(), true, true, QString());
+    EXPECT_FALSE(shownAgain) << "print to RTF";
+    EXPECT_TRUE(data->Fields()[0]->Visible());
+
+    for (int i = 0; i < data->FieldCount(); ++i)
+        data->Fields()[i]->SetVisible(true);
+    driveDirect = [&](TrDBPrintDirectForm* f) {
+        realinput::ClickMiddle(f->btFields);
+        shownAgain = true;
+    };
+    driveFields = [](TrDBFieldsForm* f) {
+        realinput::ClickMiddle(f->btAll);
+        realinput::ClickMiddle(f->btAll);
+        realinput::Click(f->lbLabels, QPoint(60, f->lbLabels->ItemHeight() / 2));
+        realinput::Key(f->lbLabels, Qt::Key_Space);
+    };
+    DBPrintDirectInt(stDataset, data.get(), true, true, QString());
+    for (int i = 0; i < data->FieldCount(); ++i)
+        data->Fields()[i]->SetVisible(true);
+    driveFields = nullptr;
+    driveDirect = [&](TrDBPrintDirectForm*) { shownAgain = data->FieldByName(QStringLiteral("BIB"))->Visible(); };
+    DBPrintDirectInt(stDataset, data.get(), true, true, QString());
+    EXPECT_FALSE(shownAgain) << "direct printing";
+    global.SetUseAsGlobalFile(false);
 }
