@@ -429,38 +429,34 @@ TEST_F(PrintDialog, DatasetPrintsRememberTheirFieldChoice)
         realinput::Click(f->lbLabels, QPoint(60, f->lbLabels->ItemHeight() / 2));
         realinput::Key(f->lbLabels, Qt::Key_Space);
     };
-    driveRtf = [](TrDBPrintForm* f) { realinput::ClickMiddle(f->btFields); };
-    DBPrintInt(stDataset, data.get(), true, true, QString());
-    ASSERT_FALSE(data->FieldByName(QStringLiteral("BIB"))->Visible());
-    ASSERT_TRUE(data->Fields()[0]->Visible());
-    for (int i = 0; i < data->FieldCount(); ++i)
-        data->Fields()[i]->SetVisible(true);
-
-    driveFields = nullptr;
-    bool shownAgain = true;
-    driveRtf = [&](TrDBPrintForm*) { shownAgain = data->FieldByName(QStringLiteral("BIB"))->Visible(); };
-    DBPrintInt(stDataset, data.get(), true, true, QString());
-    EXPECT_FALSE(shownAgain) << "print to RTF";
-    EXPECT_TRUE(data->Fields()[0]->Visible());
-
-    for (int i = 0; i < data->FieldCount(); ++i)
-        data->Fields()[i]->SetVisible(true);
-    driveDirect = [&](TrDBPrintDirectForm* f) {
-        realinput::ClickMiddle(f->btFields);
+    // the first opening chooses, the second one finds the choice again
+    bool choose = true, shownAgain = true;
+    const auto step = [&](TButton* Fields) {
+        if (choose)
+            realinput::ClickMiddle(Fields);
+        else
+            shownAgain = data->FieldByName(QStringLiteral("BIB"))->Visible();
+    };
+    driveRtf = [&](TrDBPrintForm* f) { step(f->btFields); };
+    driveDirect = [&](TrDBPrintDirectForm* f) { step(f->btFields); };
+    const auto showAll = [this] {
+        for (int i = 0; i < data->FieldCount(); ++i)
+            data->Fields()[i]->SetVisible(true);
+    };
+    const std::function<void()> opens[] = {[this] { DBPrintInt(stDataset, data.get(), true, true, QString()); },
+                                           [this] { DBPrintDirectInt(stDataset, data.get(), true, true, QString()); }};
+    for (const auto& open : opens) {
+        choose = true;
+        open();
+        ASSERT_FALSE(data->FieldByName(QStringLiteral("BIB"))->Visible());
+        ASSERT_TRUE(data->Fields()[0]->Visible());
+        showAll();
+        choose = false;
         shownAgain = true;
-    };
-    driveFields = [](TrDBFieldsForm* f) {
-        realinput::ClickMiddle(f->btAll);
-        realinput::ClickMiddle(f->btAll);
-        realinput::Click(f->lbLabels, QPoint(60, f->lbLabels->ItemHeight() / 2));
-        realinput::Key(f->lbLabels, Qt::Key_Space);
-    };
-    DBPrintDirectInt(stDataset, data.get(), true, true, QString());
-    for (int i = 0; i < data->FieldCount(); ++i)
-        data->Fields()[i]->SetVisible(true);
-    driveFields = nullptr;
-    driveDirect = [&](TrDBPrintDirectForm*) { shownAgain = data->FieldByName(QStringLiteral("BIB"))->Visible(); };
-    DBPrintDirectInt(stDataset, data.get(), true, true, QString());
-    EXPECT_FALSE(shownAgain) << "direct printing";
+        open();
+        EXPECT_FALSE(shownAgain) << (&open == &opens[0] ? "print to RTF" : "direct printing");
+        EXPECT_TRUE(data->Fields()[0]->Visible());
+        showAll();
+    }
     global.SetUseAsGlobalFile(false);
 }
