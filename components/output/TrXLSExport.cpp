@@ -193,7 +193,8 @@ QString TrXLSExport::StringGridFormat(const TExportColumn& C) const
 
 void TrXLSExport::WriteTitles()
 {
-    const bool bold = Has(xleBoldTitles);
+    // a structure-only run writes titles that nobody asked to have bold
+    const bool bold = Has(xleBoldTitles) && Has(xleExportTitles);
     for (int i = 0; i < int(FN.size()); ++i) {
         TExportColumn title = FN[size_t(i)];
         title.Field = nullptr;
@@ -464,7 +465,7 @@ bool TrXLSExport::Run()
         if (PageZoom > 0)
             FSheet->PrintZoom = PageZoom;
     }
-    if (titles && Has(xleFreezeTitles))
+    if (Has(xleExportTitles) && Has(xleFreezeTitles))
         FSheet->FreezeRows(FStartRow);
     if (Has(xleSetAutoFilter) && blockRows > 0)
         // the block's first row carries the filter buttons, be it titles or data

@@ -587,3 +587,24 @@ TEST(XlsxExport, DateColumnsTakeTheDatePictureAndTheFilterNeedsNoTitles)
         EXPECT_TRUE(r.SheetXml.contains(QStringLiteral("<autoFilter ref=\"A1:C2\"/>"))) << r.SheetXml.toStdString();
     }
 }
+
+// A structure-only run without "titles" still writes the titles, but plain
+// and without frozen panes: bold and frozen titles go with the titles option.
+TEST(XlsxExport, StructureOnlyTitlesAreNeitherBoldNorFrozenUnlessAsked)
+{
+    auto d = MakeAwkwardTable();
+    QTemporaryDir dir;
+    for (const bool asked : {true, false}) {
+        TrXLSExport x;
+        x.ActionAfter = aaNone;
+        x.ExportStructureOnly = true;
+        x.SetOption(xleExportTitles, asked);
+        x.SetOption(xleFreezeTitles, true);
+        x.ExportFile = dir.filePath(asked ? QStringLiteral("asked.xlsx") : QStringLiteral("plain.xlsx"));
+        ASSERT_TRUE(x.ExportDBTable(d.get()));
+        const TXlsxReadBack r = ReadXlsx(x.ExportFile);
+        EXPECT_EQ(r.Cell("A1"), QStringLiteral("ID"));
+        EXPECT_EQ(r.Cells["A1"].Bold, asked);
+        EXPECT_EQ(r.FrozenRows, asked ? 1 : 0);
+    }
+}
