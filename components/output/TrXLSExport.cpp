@@ -349,6 +349,7 @@ void TrXLSExport::WriteGridCell(int i)
         FSums[size_t(i)] += v;
     } else if (StringGridDateTime(c, v)) {
         FSheet->SetNumber(FRow, col, v, fmt);
+        FSums[size_t(i)] += v;  // the sum row adds these up too
     } else if (StringGridKind(c) == TGridCellKind::Boolean) {
         FSheet->SetBoolean(FRow, col, StringGridBool(c), fmt);
     } else {
@@ -386,7 +387,7 @@ void TrXLSExport::WriteSumRow()
         const int col = FStartCol - 1 + i;
         if (c.Field && FieldKind(c.Field) == 1)
             continue;  // a picture has no sum and no caption
-        const bool summable = c.Field ? !IsApostrField(c.Field) : c.Col >= 0 && !StringGridIsText(c);
+        const bool summable = c.Field ? !IsApostrField(c.Field) : c.Col >= 0 && !StringGridIsTextType(c);
         if (!summable) {
             if (!sumText) {
                 TExportColumn plain = c;
