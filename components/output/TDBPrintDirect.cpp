@@ -72,7 +72,8 @@ void TDBPrintDirect::ColumnWidths()
             const int screen = col->Width() < 5 ? col->DefaultWidth() : col->Width();
             ColW.push_back(Round(double(screen) / gridW * w));
         } else if (sg && c.Col >= 0 && c.Col < sg->ColCount()) {
-            ColW.push_back(Round(double(sg->ColWidths(c.Col)) / gridW * w));
+            // a hidden column (width -1 in the grid) takes no room on paper either
+            ColW.push_back(Round(double(std::max(0, sg->ColWidths(c.Col))) / gridW * w));
         } else {
             ColW.push_back(std::clamp(c.Field ? c.Field->DisplayWidth() : 10, 5, 50) * w);
         }
@@ -303,7 +304,8 @@ void TDBPrintDirect::PrintRow(bool IsTitle, bool IsSum)
 
 bool TDBPrintDirect::AsCheckBox(TField* F, bool& Checked) const
 {
-    if (!F || !ParioCompConfig.rDBPrintDirectCfg.BooleanAsCheckBox || F->IsNull())
+    // a null value shows the unchecked box, as it does on the screen
+    if (!F || !ParioCompConfig.rDBPrintDirectCfg.BooleanAsCheckBox)
         return false;
     // the caller's grid decides which fields it shows as check boxes
     if (auto* g = dynamic_cast<TrDBGrid*>(DBGrid)) {

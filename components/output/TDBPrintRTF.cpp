@@ -183,9 +183,11 @@ void TDBPrintRTF::AnalyzeData()
         wMax[i] = int(FN[i].Title.size());
         const TField* f = FN[i].Field;
         const bool gridNumber = !f && FN[i].Col >= 0 && !StringGridIsText(FN[i]);
+        // a string grid keeps every column that does not hold text whole
+        const bool gridNotText = !f && FN[i].Col >= 0 && !StringGridIsTextType(FN[i]);
         wKind[i].Simple = (f && IsSimpleField(f)) || FN[i].Col >= 0;
         wKind[i].Numeric = (f && IsNumeric(f)) || gridNumber;
-        wKind[i].NumOrDate = (f && IsNumOrDate(f)) || gridNumber;
+        wKind[i].NumOrDate = (f && IsNumOrDate(f)) || gridNotText;
         wKind[i].Visible = !FMeasureOnly || visible.IndexOf(FN[i].Name) >= 0;
     }
     if (SourceType == stTreeView) {
@@ -206,8 +208,9 @@ void TDBPrintRTF::AnalyzeData()
                 wMax[i] = std::max(wMax[i], int(TableText(FN[i]).size()));
     });
     Aborted = false;
+    // room for a sum: numeric fields, and every string grid column that is not text
     for (size_t i = 0; i < n; ++i)
-        wSumAdd[i] = wKind[i].Numeric ? 2 : 0;
+        wSumAdd[i] = (FN[i].Field ? wKind[i].Numeric : wKind[i].NumOrDate) ? 2 : 0;
 }
 
 bool TDBPrintRTF::Measure(TSourceType AType, TComponent* ASource)
@@ -238,7 +241,7 @@ int TDBPrintRTF::WidthSum(bool NumericOnly, bool CountOnly) const
     for (size_t i = 0; i < wKind.size() && i < wMax.size(); ++i) {
         if (!Counts(i) || (NumericOnly && !wKind[i].NumOrDate))
             continue;
-        w += CountOnly ? 1 : Sep + wMax[i] + (Sum && wKind[i].Numeric ? wSumAdd[i] : 0);
+        w += CountOnly ? 1 : Sep + wMax[i] + (Sum ? wSumAdd[i] : 0);
     }
     return w;
 }
@@ -281,7 +284,7 @@ void TDBPrintRTF::CalcColWidth()
     for (size_t i = 0; i < FN.size(); ++i) {
         if (!Counts(i))
             continue;
-        wCol[i] = wKind[i].NumOrDate ? wMax[i] + (Sum && wKind[i].Numeric ? wSumAdd[i] : 0) : int(wMax[i] * R);
+        wCol[i] = wKind[i].NumOrDate ? wMax[i] + (Sum ? wSumAdd[i] : 0) : int(wMax[i] * R);
     }
     // 5. the whole line must fit
     int used = 0;
@@ -345,7 +348,8 @@ QString TDBPrintRTF::RecLine(int Kind)
         if (text.size() > w)
             text = text.left(w - 1) + QLatin1Char('~');
         const int pad = w - int(text.size());
-        const TFieldAlignment align = f ? f->Alignment() : StringGridAlignment(FN[i], Kind == 0 ? 0 : RecIdx);
+        // a string grid's title and sum lines align as its row 0 does
+        const TFieldAlignment align = f ? f->Alignment() : StringGridAlignment(FN[i], Kind == 1 ? RecIdx : 0);
         if (align == TFieldAlignment::RightJustify)
             text = QString(pad, QLatin1Char(' ')) + text;
         else if (align == TFieldAlignment::Center)

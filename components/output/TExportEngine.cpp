@@ -38,7 +38,7 @@ QString TExportEngine::ProgressText()
 
 bool TExportEngine::ExecuteInt(TSourceType AType, TComponent* ASource)
 {
-    if (!ASource)
+    if (!ASource || !Ready())
         return false;
     if (!ResolveSource(AType, ASource))
         return false;

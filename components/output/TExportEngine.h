@@ -80,6 +80,8 @@ protected:
     virtual bool Run() = 0;
     // The first line of the error dialog when a run fails.
     virtual QString ErrorText() const;
+    // Whether a run can start at all (nothing is shown or fired when not).
+    virtual bool Ready() const { return true; }
     // Whether memo fields are part of the column list.
     virtual bool WantsMemoFields() const { return true; }
     // Whether picture fields are part of the column list.
@@ -120,6 +122,9 @@ protected:
     // number column, or no valid number there).
     bool StringGridNumber(const TExportColumn& C, double& Value) const;
     bool StringGridIsText(const TExportColumn& C) const;
+    // Whether a string grid column holds text by its data type (dates,
+    // times and bars do not, though they are no numbers either).
+    bool StringGridIsTextType(const TExportColumn& C) const;
     int StringGridDataWidth(const TExportColumn& C) const;
     // A string grid column's own number format (empty: none).
     QString StringGridNumFormat(const TExportColumn& C) const;

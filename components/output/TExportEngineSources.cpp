@@ -124,6 +124,12 @@ bool TExportEngine::StringGridIsText(const TExportColumn& C) const
     return t != sgdNumber && t != sgdInteger;
 }
 
+bool TExportEngine::StringGridIsTextType(const TExportColumn& C) const
+{
+    TrStringGridEd* g = Sg(StringGrid);
+    return !g || C.Col < 0 || g->GetDataType(C.Col, std::max(g->FixedRows(), RecIdx)) == sgdText;
+}
+
 bool TExportEngine::StringGridNumber(const TExportColumn& C, double& Value) const
 {
     TrStringGridEd* g = Sg(StringGrid);

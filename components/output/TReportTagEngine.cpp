@@ -5,6 +5,7 @@
 #include "components/base/ParioCompGlobalCfg.h"
 #include "components/base/rtool.h"
 #include "components/base/rdlg.h"
+#include "components/grid/rdbtool.h"
 #include "components/output/NumToText.h"
 #include "components/output/rRepPicture.h"
 #include "components/output/rRepText.h"
@@ -376,7 +377,8 @@ QString TReportTagEngine::FieldValueByType(TField* F, const QString& Format)
         break;
     }
     case ftBlob: case ftGraphic:
-        if (F->DataType() == ftGraphic || SameText(Variables.Values(F->FieldName()), QStringLiteral("image")))
+        // a blob flagged as holding a picture is one as well
+        if (IsGraphicField(F) || SameText(Variables.Values(F->FieldName()), QStringLiteral("image")))
             return PictureFieldValue(F, Format);
         [[fallthrough]];
     case ftMemo: case ftFmtMemo: case ftWideMemo:

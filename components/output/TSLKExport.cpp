@@ -76,11 +76,14 @@ QString TSLKExport::EncodeValue(const QString& Raw, bool IsNumber, bool IsText) 
 bool TSLKExport::IsNumberValue(TField* F) const
 {
     const TFieldType t = F->DataType();
-    const bool num = (IsNumericFieldType(t) && !IsIntegerType(t)) || IsDateTimeType(t);
+    // a time stamp is no number here: its text goes into the cell
+    const bool num = (IsNumericFieldType(t) && !IsIntegerType(t)) || t == ftDate || t == ftTime || t == ftDateTime;
     if (!num)
         return false;
-    // Spreadsheets count days from 1900; earlier values (a time of day too) go as text.
-    return !(IsDateTimeLike(F) && F->AsDateTime() < 1.0);
+    // Spreadsheets count days from 1 January 1900 (day 2 of ours); earlier
+    // values, a time of day among them, go as text.
+    constexpr double FirstSheetDay = 2.0;
+    return !(IsDateTimeLike(F) && F->AsDateTime() < FirstSheetDay);
 }
 
 void TSLKExport::ExportText(const QString& Text, int AX, int AY)
@@ -113,7 +116,7 @@ void TSLKExport::WritePictures()
         QString pic;
         if (c.Field && IsNumericClass(c.Field))
             pic = c.Field->DisplayFormat().isEmpty() ? DefaultNumFormat : c.Field->DisplayFormat();
-        else if (!c.Field && c.Col >= 0 && !StringGridIsText(c))
+        else if (!c.Field && c.Col >= 0 && !StringGridIsTextType(c))
             pic = StringGridNumFormat(c).isEmpty() ? DefaultNumFormat : StringGridNumFormat(c);
         ExportLine(QStringLiteral("P;P") + (pic.isEmpty() ? QStringLiteral("General") : pic));
     }
@@ -187,6 +190,7 @@ void TSLKExport::WriteGridCell(int i)
         FSums[size_t(i)] += v;
         ExportLine(QStringLiteral("F;P%1;X%2").arg(3 + i).arg(X + i));
     } else if ((kind == TGridCellKind::Date || kind == TGridCellKind::Time) && StringGridDateTime(col, v)) {
+        FSums[size_t(i)] += v;  // the sum row adds these up too
         ExportLine(QStringLiteral("F;P%1;X%2").arg(kind == TGridCellKind::Date ? 1 : 2).arg(X + i));
     } else {
         ExportLine(QStringLiteral("C;X%1").arg(X + i));
@@ -221,7 +225,7 @@ void TSLKExport::WriteSumRow()
     bool sumWritten = false;
     for (int i = 0; i < int(FN.size()); ++i) {
         TField* f = FN[size_t(i)].Field;
-        const bool summable = f ? !IsApostrField(f) : FN[size_t(i)].Col >= 0 && !StringGridIsText(FN[size_t(i)]);
+        const bool summable = f ? !IsApostrField(f) : FN[size_t(i)].Col >= 0 && !StringGridIsTextType(FN[size_t(i)]);
         if (!summable) {
             if (!sumWritten)
                 ExportLine(Rec(QStringLiteral("C"), X + i, 0, QLatin1Char('K') + EncodeValue(exptxt::Sum, false, true)));
@@ -238,8 +242,6 @@ void TSLKExport::WriteSumRow()
 
 bool TSLKExport::Run()
 {
-    if (ExportFile.isEmpty())
-        return false;
     ExportResult.Clear();
     X = FStartCol;
     Y = FStartRow;

@@ -54,6 +54,8 @@ public:
 protected:
     void Loaded() override;
     bool Run() override;
+    // A SYLK run needs its file: without one nothing starts.
+    bool Ready() const override { return !ExportFile.isEmpty(); }
 
 private:
     static QString Rec(const QString& Type, int Col, int Row, const QString& Data);

@@ -138,13 +138,12 @@ QString TrXLSExport::NumFormatOf(const TField* F) const
         return QString();
     if (IsDateTimeLike(F) && !F->DisplayFormat().isEmpty())
         return SheetDateFormat(F->DisplayFormat());
-    if (F->DataType() == ftDate)
-        return DefaultDateFormat.isEmpty() ? QStringLiteral("d.m.yyyy") : DefaultDateFormat;
     if (F->DataType() == ftTime)
+        // a time cell without a picture would show its fraction of a day
         return DefaultTimeFormat.isEmpty() ? QStringLiteral("h:mm:ss") : DefaultTimeFormat;
+    // dates and date-times alike take the date picture
     if (IsDateTimeLike(F))
-        return (DefaultDateFormat.isEmpty() ? QStringLiteral("d.m.yyyy") : DefaultDateFormat) + QStringLiteral(" ") +
-               (DefaultTimeFormat.isEmpty() ? QStringLiteral("h:mm:ss") : DefaultTimeFormat);
+        return DefaultDateFormat.isEmpty() ? GetShortDateFormat() : ConvertDateFormat(DefaultDateFormat);
     if (!IsNumber(F))
         return QString();
     if (!F->DisplayFormat().isEmpty())
@@ -194,7 +193,8 @@ QString TrXLSExport::StringGridFormat(const TExportColumn& C) const
 
 void TrXLSExport::WriteTitles()
 {
-    const bool bold = Has(xleBoldTitles);
+    // a structure-only run writes titles that nobody asked to have bold
+    const bool bold = Has(xleBoldTitles) && Has(xleExportTitles);
     for (int i = 0; i < int(FN.size()); ++i) {
         TExportColumn title = FN[size_t(i)];
         title.Field = nullptr;
@@ -349,6 +349,7 @@ void TrXLSExport::WriteGridCell(int i)
         FSums[size_t(i)] += v;
     } else if (StringGridDateTime(c, v)) {
         FSheet->SetNumber(FRow, col, v, fmt);
+        FSums[size_t(i)] += v;  // the sum row adds these up too
     } else if (StringGridKind(c) == TGridCellKind::Boolean) {
         FSheet->SetBoolean(FRow, col, StringGridBool(c), fmt);
     } else {
@@ -386,7 +387,7 @@ void TrXLSExport::WriteSumRow()
         const int col = FStartCol - 1 + i;
         if (c.Field && FieldKind(c.Field) == 1)
             continue;  // a picture has no sum and no caption
-        const bool summable = c.Field ? !IsApostrField(c.Field) : c.Col >= 0 && !StringGridIsText(c);
+        const bool summable = c.Field ? !IsApostrField(c.Field) : c.Col >= 0 && !StringGridIsTextType(c);
         if (!summable) {
             if (!sumText) {
                 TExportColumn plain = c;
@@ -465,9 +466,10 @@ bool TrXLSExport::Run()
         if (PageZoom > 0)
             FSheet->PrintZoom = PageZoom;
     }
-    if (titles && Has(xleFreezeTitles))
+    if (Has(xleExportTitles) && Has(xleFreezeTitles))
         FSheet->FreezeRows(FStartRow);
-    if (Has(xleSetAutoFilter) && titles)
+    if (Has(xleSetAutoFilter) && blockRows > 0)
+        // the block's first row carries the filter buttons, be it titles or data
         FSheet->SetAutoFilter(FStartRow - 1, FStartCol - 1, std::max(FStartRow - 1, FRow - 1), FStartCol - 2 + std::max(1, int(FN.size())));
     SetCurrentRange(FStartRow, FStartCol, blockRows, blockCols);
     if (OnAfterExport)

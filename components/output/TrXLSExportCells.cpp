@@ -191,8 +191,15 @@ void TrXLSExport::SetWindowZoom(int Zoom)
 
 QString TrXLSExport::GetShortDateFormat() const
 {
-    const QString sep = FormatSettings().DateSeparator;
-    return QStringLiteral("d") + sep + QStringLiteral("m") + sep + QStringLiteral("yyyy");
+    // day, month and year in that order, with the leading zeros and the
+    // year digits of the locale's short date
+    const TFormatSettings& fs = FormatSettings();
+    const QString shortDate = fs.ShortDateFormat.toLower();
+    const QString sep = fs.DateSeparator;
+    const QString day = shortDate.contains(QLatin1String("dd")) ? QStringLiteral("dd") : QStringLiteral("d");
+    const QString month = shortDate.contains(QLatin1String("mm")) ? QStringLiteral("mm") : QStringLiteral("m");
+    const QString year = shortDate.contains(QLatin1String("yyy")) ? QStringLiteral("yyyy") : QStringLiteral("yy");
+    return day + sep + month + sep + year;
 }
 
 QString TrXLSExport::ConvertDateFormat(const QString& FieldDateFormat) const

@@ -152,6 +152,7 @@ void TrDBPrintForm::Prepare(TSourceType AType, TComponent* ASource, TDataSet* AD
     btFilter->SetEnabled(Filter);
     btFields->SetEnabled(Fields);
     SetSource(AType, ASource, AData);
+    StoreDatasetFields();
 }
 
 void TrDBPrintForm::FormShowHandler()
@@ -194,7 +195,8 @@ void TrDBPrintForm::SyncEngine()
 {
     RTFRep->Sep = eSep->AsInteger();
     RTFRep->Sum = chSum->Checked();
-    RTFRep->ExportOnlyVisibleFields = rbSelCol->Checked() || SourceType == stStringGrid;
+    // a string grid prints every column: the range choice is not offered for it
+    RTFRep->ExportOnlyVisibleFields = rbSelCol->Checked() && SourceType != stStringGrid;
     RTFRep->Paper = std::max(0, cbPaperType_nostore->ItemIndex());
     RTFRep->Orientation = std::max(0, cbPaperOrient_nostore->ItemIndex());
     RTFRep->FontIndex = std::max(0, cbFont_nostore->ItemIndex());

@@ -225,6 +225,7 @@ void TrDBPrintDirectForm::Prepare(TSourceType AType, TComponent* ASource, TDataS
     btFilter->SetEnabled(Filter);
     btFields->SetEnabled(Fields);
     SetSource(AType, ASource, AData);
+    StoreDatasetFields();
     if (AType == stTreeView && TreeView)
         FPrintFont.Assign(*TreeView->Font());
 }
@@ -309,7 +310,8 @@ void TrDBPrintDirectForm::SyncEngine()
     e->PrintPageNumber = chPrintFooter->Checked();
     e->PrintRecCount = chPrintRecCount->Visible() && chPrintRecCount->Checked();
     e->PrintSum = chSum->Visible() && chSum->Checked();
-    e->ExportOnlyVisibleFields = rbSelCol->Checked();
+    // a string grid prints every column: the range choice is not offered for it
+    e->ExportOnlyVisibleFields = rbSelCol->Checked() && SourceType != stStringGrid;
     e->ActionAfter = aaNone;
 }
 

@@ -53,6 +53,13 @@ void TrDBSourceDlgForm::SetSource(TSourceType AType, TComponent* ASource, TDataS
     }
 }
 
+void TrDBSourceDlgForm::StoreDatasetFields()
+{
+    if (SourceType != stDataset || !DataSet)
+        return;
+    DBGridsPS->OnProcComponents = [this](TCustomPropSave* Saver, TPropSaveAction Action) { Saver->ProcComp(Action, DataSet, false); };
+}
+
 void TrDBSourceDlgForm::AssignGridProps()
 {
     CopyToTwin(OrigGr, DBGrid);

@@ -39,6 +39,9 @@ public:
     void RunColumnChoice();
 
 protected:
+    // The print dialogs keep a dataset source's own field choice (shown
+    // fields and their order) between uses, as they keep a grid's columns.
+    void StoreDatasetFields();
     // Lists controls whose state is kept between uses.
     void StoreControls(std::initializer_list<const char*> Names);
     // What an engine runs over: the twin for a grid, else the source.

@@ -11,6 +11,7 @@
 #include "tests/support/RealInput.h"
 
 #include <QDir>
+#include <cmath>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -285,4 +286,28 @@ TEST_F(ExportDialog, SpreadsheetBordersFrameTheWholeBlock)
     EXPECT_EQ(r.Cells["A5"].Formula, QStringLiteral("SUM(A2:A4)"));
     for (const char* cell : {"A1", "A4", "C4", "D4", "E4", "B5", "D5", "E5"})
         EXPECT_TRUE(r.Cells.value(QLatin1String(cell)).Border) << cell;
+}
+
+// The operator exports a results grid to a spreadsheet: the start times are
+// day numbers with their time of day, shown in the short date picture.
+TEST_F(ExportDialog, SpreadsheetDateTimesTakeTheShortDatePicture)
+{
+    grid.reset();
+    data = MakeResultsTable(3);
+    grid = std::make_unique<TExportGrid>(data.get());
+    files = {File("times.xlsx")};
+    drive = [](TrDBExportForm* f) {
+        realinput::Click(f->rgItems[ekExcel], QPoint(8, 10));
+        ASSERT_TRUE(f->rgItems[ekExcel]->Checked());
+        f->cbAction_nostore->SetItemIndex(aaNone);
+        realinput::ClickMiddle(f->btOk);
+    };
+    Open();
+    EXPECT_EQ(messages, 0);
+    const TXlsxReadBack r = ReadXlsx(File("times.xlsx"));
+    ASSERT_TRUE(r.Ok);
+    ASSERT_EQ(r.Cell("H1"), QStringLiteral("STARTED"));
+    EXPECT_EQ(r.Cells["H2"].NumFormat, QStringLiteral("d.m.yyyy"));
+    const double serial = r.Cell("H2").toDouble();
+    EXPECT_GT(serial - std::floor(serial), 0.0) << "the time of day stays in the value";
 }

@@ -281,3 +281,35 @@ TEST(ExportSources, StringGridDatesChecksAndColoursByColumnKind)
     EXPECT_FALSE(printed.contains(QStringLiteral("KYLLA"))) << printed.toStdString();
     EXPECT_FALSE(printed.contains(QStringLiteral("EI"))) << printed.toStdString();
 }
+
+// The sum row of a string grid: only its text columns cannot be summed, so
+// "Sum:" goes into the first of them and a date column gets a sum as a
+// number column does, in the spreadsheet and in SYLK alike.
+TEST(ExportSources, StringGridSumRowsSkipOnlyTextColumns)
+{
+    Sources s;
+    TrStringGridEd* g = s.grid;
+    g->Columns()->Items(0)->DataType = sgdDate;
+    g->SetDateTimeCells(0, 1, EncodeDate(2024, 3, 15));
+    g->SetDateTimeCells(0, 2, EncodeDate(2024, 3, 16));
+    g->SetCells(0, 3, QString());
+
+    TrXLSExport x;
+    x.ActionAfter = aaNone;
+    x.ExportFile = s.File("sums.xlsx");
+    ASSERT_TRUE(x.ExportSource(stStringGrid, g)) << x.LastError().toStdString();
+    const TXlsxReadBack r = ReadXlsx(x.ExportFile);
+    EXPECT_EQ(r.Cells.value(QStringLiteral("A5")).Formula, QStringLiteral("SUM(A2:A4)"));
+    EXPECT_EQ(r.Cells.value(QStringLiteral("B5")).Formula, QStringLiteral("SUM(B2:B4)"));
+    EXPECT_EQ(r.Cell(QStringLiteral("C5")), QStringLiteral("Sum:"));
+
+    TSLKExport k;
+    k.ActionAfter = aaNone;
+    k.MakeSumRow = true;
+    k.ExportFile = s.File("sums.slk");
+    ASSERT_TRUE(k.Execute(g));
+    const QString slk = QString::fromLatin1(ReadBytes(k.ExportFile));
+    EXPECT_TRUE(slk.contains(QStringLiteral("C;X1;K90733;ESUM(R2C:R4C)"))) << slk.toStdString();
+    EXPECT_TRUE(slk.contains(QStringLiteral("C;X3;K\"Sum:\""))) << slk.toStdString();
+    EXPECT_FALSE(slk.contains(QStringLiteral("C;X1;K\"Sum:\"")));
+}

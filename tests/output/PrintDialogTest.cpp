@@ -8,6 +8,9 @@
 #include "components/base/rListBoxes.h"
 #include "components/dbcontrols/TrDBRecView.h"
 #include "components/dbcontrols/rDBFieldsForm.h"
+#include "components/grid/TPropSaveFile.h"
+#include "components/stringgrid/rStringGridEd.h"
+#include "components/stringgrid/rStringGridEdColumn.h"
 #include "components/output/TDBPrintDirect.h"
 #include "components/output/rDBPrint.h"
 #include "components/output/rDBPrintDirect.h"
@@ -333,3 +336,127 @@ TEST_F(PrintDialog, RtfRecordViewFitsItsWidestCaptionAndValue)
 }
 
 }  // namespace
+
+namespace {
+
+// A string grid with a hidden middle column; its data row holds Ville,
+// Hidden Club and 12.
+TrStringGridEd* MakeHiddenColumnGrid(TForm& Form)
+{
+    auto* sg = new TrStringGridEd(&Form);
+    sg->SetParent(&Form);
+    sg->SetColCount(3);
+    sg->SetRowCount(2);
+    sg->SetFixedRows(1);
+    sg->SetFixedCols(0);
+    const char* titles[] = {"Name", "Club", "Fee"};
+    const char* cells[] = {"Ville", "Hidden Club", "12"};
+    for (int c = 0; c < 3; ++c) {
+        sg->Columns()->Items(c)->SetTitleCaption(QLatin1String(titles[c]));
+        sg->SetCells(c, 1, QLatin1String(cells[c]));
+    }
+    sg->Columns()->Items(1)->SetVisible(false);
+    Form.AfterConstruction();
+    return sg;
+}
+
+// A stand-in for the desktop's opener, so "Show" opens nothing on this machine.
+class QuietOpener {
+public:
+    QuietOpener()
+    {
+        QFile f(bin.filePath(QStringLiteral("xdg-open")));
+        f.open(QIODevice::WriteOnly);
+        f.write("#!/bin/sh\nexit 0\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
+    }
+    ~QuietOpener() { qputenv("PATH", path); }
+
+private:
+    QTemporaryDir bin;
+    QByteArray path;
+};
+
+}  // namespace
+
+// Print to RTF prints every column of a string grid, a hidden one too,
+// whatever the range choice last held.
+TEST_F(PrintDialog, StringGridPrintsTakeEveryColumn)
+{
+    TForm form(nullptr);
+    TrStringGridEd* sg = MakeHiddenColumnGrid(form);
+    QuietOpener opener;
+    QString rtf;
+    driveRtf = [&](TrDBPrintForm* f) {
+        ASSERT_TRUE(f->rbSelCol->Checked());
+        realinput::ClickMiddle(f->btShow);
+        QFile out(f->OutputFile());
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+        rtf = QString::fromLatin1(out.readAll());
+    };
+    DBPrintInt(stStringGrid, sg, false, false, QString());
+    EXPECT_EQ(messages, 0);
+    EXPECT_TRUE(rtf.contains(QStringLiteral("Hidden Club"))) << rtf.toStdString();
+    EXPECT_TRUE(rtf.contains(QStringLiteral("Ville")));
+
+    // direct printing takes the grid's own widths: the hidden column has none
+    const QString pdf = QDir(dir.path()).filePath(QStringLiteral("grid.pdf"));
+    driveDirect = [&](TrDBPrintDirectForm* f) {
+        f->PrintEng->ExportFile = pdf;
+        realinput::ClickMiddle(f->btPrint);
+    };
+    DBPrintDirectInt(stStringGrid, sg, false, false, QString());
+    const QString text = TPrivateCups::PdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Ville"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("12")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Hidden")));
+}
+
+// Printing a dataset, the operator leaves only its first field shown in the
+// column chooser; both print dialogs bring that choice back the next time.
+TEST_F(PrintDialog, DatasetPrintsRememberTheirFieldChoice)
+{
+    TPropSaveFile global(nullptr);
+    global.SetFileName(QDir(dir.path()).filePath(QStringLiteral("props.ini")));
+    global.SetUseAsGlobalFile(true);
+    data->SetName(QStringLiteral("RunsToRemember"));
+    driveFields = [](TrDBFieldsForm* f) {
+        realinput::ClickMiddle(f->btAll);  // every field shown (they are)
+        realinput::ClickMiddle(f->btAll);  // every field hidden
+        realinput::Click(f->lbLabels, QPoint(60, f->lbLabels->ItemHeight() / 2));
+        realinput::Key(f->lbLabels, Qt::Key_Space);
+    };
+    // the first opening chooses, the second one finds the choice again
+    bool choose = true, shownAgain = true;
+    const auto step = [&](TButton* Fields) {
+        if (choose)
+            realinput::ClickMiddle(Fields);
+        else
+            shownAgain = data->FieldByName(QStringLiteral("BIB"))->Visible();
+    };
+    driveRtf = [&](TrDBPrintForm* f) { step(f->btFields); };
+    driveDirect = [&](TrDBPrintDirectForm* f) { step(f->btFields); };
+    const auto showAll = [this] {
+        for (int i = 0; i < data->FieldCount(); ++i)
+            data->Fields()[i]->SetVisible(true);
+    };
+    const std::function<void()> opens[] = {[this] { DBPrintInt(stDataset, data.get(), true, true, QString()); },
+                                           [this] { DBPrintDirectInt(stDataset, data.get(), true, true, QString()); }};
+    for (const auto& open : opens) {
+        choose = true;
+        open();
+        ASSERT_FALSE(data->FieldByName(QStringLiteral("BIB"))->Visible());
+        ASSERT_TRUE(data->Fields()[0]->Visible());
+        showAll();
+        choose = false;
+        shownAgain = true;
+        open();
+        EXPECT_FALSE(shownAgain) << (&open == &opens[0] ? "print to RTF" : "direct printing");
+        EXPECT_TRUE(data->Fields()[0]->Visible());
+        showAll();
+    }
+    global.SetUseAsGlobalFile(false);
+}

@@ -138,6 +138,17 @@ int FirstLongLine(TBitmap& Page)
     return -1;
 }
 
+// The one preview page of a grid printed across the line.
+std::unique_ptr<TBitmap> FittedPage(TDBPrintDirect& P, TCustomDBGrid* Grid)
+{
+    P.FitColumns = true;
+    P.PreviewMaxWidth = 800;
+    EXPECT_TRUE(P.Execute(Grid));
+    auto pages = P.TakePreviewPages();
+    EXPECT_EQ(pages.size(), 1u);
+    return pages.empty() ? std::make_unique<TBitmap>(1, 1) : std::move(pages[0]);
+}
+
 // A data grid's cells take their column's alignment, which may differ from
 // the field's; a string grid's columns keep their own widths.
 TEST(PrintDirect, CellsFollowTheGridsColumns)
@@ -152,12 +163,8 @@ TEST(PrintDirect, CellsFollowTheGridsColumns)
     g.Grid->Columns()->Items(0)->SetAlignment(taRightJustify);
     ASSERT_EQ(d.FieldByName(QStringLiteral("NAME"))->Alignment(), TFieldAlignment::LeftJustify);
     TDBPrintDirect p;
-    p.FitColumns = true;
-    p.PreviewMaxWidth = 800;
-    ASSERT_TRUE(p.Execute(g.Grid));
-    auto pages = p.TakePreviewPages();
-    ASSERT_EQ(pages.size(), 1u);
-    TBitmap& page = *pages[0];
+    const auto fitted = FittedPage(p, g.Grid);
+    TBitmap& page = *fitted;
     // the data row lies below the line under the titles
     const int line = FirstLongLine(page);
     ASSERT_GT(line, 0);
@@ -178,7 +185,7 @@ TEST(PrintDirect, CellsFollowTheGridsColumns)
     p.FitColumns = false;
     p.PrintGrid = true;
     ASSERT_TRUE(p.ExecuteSource(stStringGrid, sg));
-    pages = p.TakePreviewPages();
+    auto pages = p.TakePreviewPages();
     ASSERT_EQ(pages.size(), 1u);
     TBitmap& grid = *pages[0];
     int top = -1;
@@ -204,4 +211,23 @@ TEST(PrintDirect, CellsFollowTheGridsColumns)
     const int titleLine = FirstLongLine(*pages[0]);
     ASSERT_GT(titleLine, 0);
     EXPECT_GT(InkLeft(*pages[0], 0, titleLine - 1), pages[0]->Width() / 2);
+}
+
+// A Boolean without a value prints the empty check box, as the grid shows
+// it, rather than an empty cell.
+TEST(PrintDirect, ANullBooleanPrintsAnEmptyCheckBox)
+{
+    TClientDataSet d;
+    d.AddField(QStringLiteral("PAID"), ftBoolean);
+    d.CreateDataSet();
+    d.AppendRecord({QVariant()});
+    d.First();
+    ASSERT_TRUE(d.FieldByName(QStringLiteral("PAID"))->IsNull());
+    TExportGrid g(&d);
+    TDBPrintDirect p;
+    const auto fitted = FittedPage(p, g.Grid);
+    TBitmap& page = *fitted;
+    const int line = FirstLongLine(page);
+    ASSERT_GE(line, 0);
+    EXPECT_GE(InkLeft(page, line + 3, page.Height() - 1), 0) << "the check box under the title";
 }

@@ -4,6 +4,8 @@
 
 #include "components/output/RtfPlainText.h"
 #include "components/output/TDBPrintRTF.h"
+#include "components/stringgrid/rStringGridEd.h"
+#include "components/stringgrid/rStringGridEdColumn.h"
 #include "tests/output/ExportFixture.h"
 
 #include "platform/ui/Forms.h"
@@ -161,4 +163,30 @@ TEST(PrintRtf, LibreOfficeReadsTheDocument)
     EXPECT_TRUE(text.contains(QStringLiteral("a\\b{c}\\\\par"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Hämäläinen Säde"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("12,50"))) << text.toStdString();
+}
+
+// A string grid too wide for the line: its text columns give way, a date
+// column (no text, though no number either) stays whole.
+TEST(PrintRtf, StringGridDateColumnsAreNotShrunk)
+{
+    PrintRun r;
+    TForm form(nullptr);
+    auto* g = new TrStringGridEd(&form);
+    g->SetParent(&form);
+    g->SetColCount(2);
+    g->SetRowCount(2);
+    g->SetFixedRows(1);
+    g->SetFixedCols(0);
+    g->Columns()->Items(0)->SetTitleCaption(QStringLiteral("Start"));
+    g->Columns()->Items(0)->DataType = sgdDate;
+    g->Columns()->Items(1)->SetTitleCaption(QStringLiteral("Note"));
+    g->SetCells(0, 1, QStringLiteral("15.3.2024"));
+    g->SetCells(1, 1, QString(150, QLatin1Char('n')));
+    form.AfterConstruction();
+    r.p.Autoformat = false;
+    r.p.FontIndex = 6;  // 68 characters on A4 portrait
+    ASSERT_TRUE(r.p.ExecuteSource(stStringGrid, g)) << r.p.LastError().toStdString();
+    const QString text = r.Text();
+    EXPECT_TRUE(text.contains(QStringLiteral("15.3.2024  nnn"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("n~"))) << "the note gives way";
 }

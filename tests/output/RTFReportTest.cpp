@@ -1,5 +1,6 @@
 #include "components/output/TRTFReport2.h"
 #include "components/output/RtfPlainText.h"
+#include "components/base/ParioCompGlobalCfg.h"
 
 #include "platform/database/ClientDataSet.h"
 #include "platform/rtl/Exception.h"
@@ -419,4 +420,34 @@ TEST_F(RTFReport, CodePageConvertsValuesNotTheTemplate)
     Report.TxtCodePage = 0;
     Run(QStringLiteral("\\\\PLACE\\\\"), {a.get()});
     EXPECT_EQ(ReadBytes(Report.OutputFile), QByteArray("\xC5\xBD\xC4\x8F\xC3\xA1r"));
+}
+
+// Where plain blobs are not taken for memos, a blob flagged as holding a
+// picture goes into the report as a picture, as a graphic field does; an
+// unflagged blob stays text.
+TEST_F(RTFReport, ABlobFlaggedAsPictureIsAPicture)
+{
+    const bool asMemo = ParioCompConfig.rDBToolCfg.BlobField_ftBlobAsMemo;
+    ParioCompConfig.rDBToolCfg.BlobField_ftBlobAsMemo = false;
+    TBitmap bmp(40, 20);
+    bmp.Canvas()->Brush()->SetColor(clRed);
+    bmp.Canvas()->FillRect(TRect(0, 0, 40, 20));
+    const QString png = Dir.filePath(QStringLiteral("logo.png"));
+    bmp.SaveToFile(png);
+    QFile f(png);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    for (const bool flagged : {true, false}) {
+        TClientDataSet d;
+        d.AddField(QStringLiteral("LOGO"), ftBlob);
+        d.CreateDataSet();
+        auto* blob = dynamic_cast<TBlobField*>(d.FieldByName(QStringLiteral("LOGO")));
+        ASSERT_NE(blob, nullptr);
+        blob->SetGraphicHeader(flagged);
+        d.AppendRecord({bytes});
+        d.First();
+        const QString out = Run(QStringLiteral("{\\rtf1 \\\\A.LOGO:insertinrtf\\\\}"), {&d}, true);
+        EXPECT_EQ(out.contains(QStringLiteral("\\pngblip 89504E47")), flagged) << out.left(120).toStdString();
+    }
+    ParioCompConfig.rDBToolCfg.BlobField_ftBlobAsMemo = asMemo;
 }

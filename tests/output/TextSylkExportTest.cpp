@@ -2,6 +2,7 @@
 #include "components/output/TTXTExport.h"
 #include "tests/output/ExportFixture.h"
 #include "tests/output/ExportReaders.h"
+#include "platform/rtl/DateUtils.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -326,4 +327,62 @@ TEST(ExportRules, ACollapsedFieldGroupExportsItsContent)
         << slk.toStdString();
     EXPECT_TRUE(slk.contains(QStringLiteral("C;K1\r\n"))) << "the number as it is stored";
     EXPECT_FALSE(slk.contains(QStringLiteral("C;K001")));
+}
+
+// Which date and time values go into a SYLK file as day numbers: dates from
+// 1 January 1900 on; a day before it, a bare time of day and any time stamp
+// go as their text. All of them take the date or time picture.
+TEST(SylkExport, DaysFrom1900AreNumbersOtherDatesAreText)
+{
+    struct TCase {
+        const char* Name;
+        TFieldType Type;
+        TDateTime Value;
+        const char* Position;
+        bool Number;
+    };
+    const TCase cases[] = {
+        {"date", ftDate, EncodeDate(2024, 3, 15), "F;P1;X1", true},
+        {"first day", ftDateTime, EncodeDate(1900, 1, 1), "F;P1;X1", true},
+        {"day before", ftDate, EncodeDate(1899, 12, 31), "F;P1;X1", false},
+        {"time of day", ftTime, 0.5, "F;P2;X1", false},
+        {"time stamp", ftTimeStamp, EncodeDate(2024, 3, 15) + 0.25, "F;P1;X1", false},
+    };
+    QTemporaryDir dir;
+    for (const TCase& c : cases) {
+        TClientDataSet d;
+        d.AddField(QStringLiteral("WHEN"), c.Type);
+        d.CreateDataSet();
+        d.Append();
+        d.FieldByName(QStringLiteral("WHEN"))->SetAsDateTime(c.Value);
+        d.Post();
+        TSLKExport s;
+        Quiet(s);
+        s.ExportFieldName = false;
+        s.ExportFile = dir.filePath(QStringLiteral("when.slk"));
+        ASSERT_TRUE(s.Execute(&d)) << c.Name;
+        const QStringList lines = QString::fromLatin1(ReadAll(s.ExportFile)).split(QStringLiteral("\r\n"));
+        const int at = int(lines.indexOf(QLatin1String(c.Position)));
+        ASSERT_GE(at, 0) << c.Name;
+        const QString text = d.FieldByName(QStringLiteral("WHEN"))->AsString();
+        const QString expected = c.Number ? QStringLiteral("C;K") + QString::number(double(c.Value), 'g', 15)
+                                          : QStringLiteral("C;K\"") + text + QLatin1Char('"');
+        EXPECT_EQ(lines.value(at + 1), expected) << c.Name;
+    }
+}
+
+// Without a file a SYLK run does not start: no progress, no window.
+TEST(SylkExport, NoFileNoRun)
+{
+    auto d = MakeAwkwardTable();
+    TSLKExport s;
+    Quiet(s);
+    int events = 0;
+    s.OnProgressEvent = [&](TComponent*, TExportProgressStage, int, const QString&) { ++events; };
+    EXPECT_FALSE(s.Execute(d.get()));
+    EXPECT_EQ(events, 0);
+    QTemporaryDir dir;
+    s.ExportFile = dir.filePath(QStringLiteral("x.slk"));
+    EXPECT_TRUE(s.Execute(d.get()));
+    EXPECT_GT(events, 0) << "with a file the run starts";
 }

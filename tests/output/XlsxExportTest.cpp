@@ -546,3 +546,65 @@ TEST(XlsxExport, BooleansAndDaysAroundThe1900Start)
     EXPECT_EQ(r.Cell("B3"), QStringLiteral("31.12.1899"));
     EXPECT_EQ(r.Cell("B4"), QStringLiteral("45366"));
 }
+
+// The pictures of date and time columns: a date and a date-time both take
+// the date picture (the given default with the locale's date separator, else
+// the short date), a time the time picture. Without titles the autofilter
+// sits on the first data row.
+TEST(XlsxExport, DateColumnsTakeTheDatePictureAndTheFilterNeedsNoTitles)
+{
+    struct TCase {
+        const char* Name;
+        QString DefaultDate, DefaultTime;
+        QString Date, DateTime, Time;
+    };
+    const TCase cases[] = {
+        {"no defaults", QString(), QString(), QStringLiteral("d.m.yyyy"), QStringLiteral("d.m.yyyy"), QStringLiteral("h:mm:ss")},
+        {"defaults", QStringLiteral("dd/mm/yyyy"), QStringLiteral("hh:mm"), QStringLiteral("dd.mm.yyyy"), QStringLiteral("dd.mm.yyyy"),
+         QStringLiteral("hh:mm")},
+    };
+    TClientDataSet d;
+    d.AddField(QStringLiteral("DAY"), ftDate);
+    d.AddField(QStringLiteral("READ"), ftDateTime);
+    d.AddField(QStringLiteral("AT"), ftTime);
+    d.CreateDataSet();
+    d.AppendRecord({QDate(2026, 12, 11), QDateTime(QDate(2026, 12, 11), QTime(18, 30)), QTime(18, 30)});
+    d.First();
+    QTemporaryDir dir;
+    for (const TCase& c : cases) {
+        TrXLSExport x;
+        x.ActionAfter = aaNone;
+        x.SetOption(xleExportTitles, false);
+        x.SetOption(xleSetAutoFilter, true);
+        x.DefaultDateFormat = c.DefaultDate;
+        x.DefaultTimeFormat = c.DefaultTime;
+        x.ExportFile = dir.filePath(QStringLiteral("days.xlsx"));
+        ASSERT_TRUE(x.ExportDBTable(&d)) << c.Name;
+        const TXlsxReadBack r = ReadXlsx(x.ExportFile);
+        EXPECT_EQ(r.Cells["A1"].NumFormat, c.Date) << c.Name;
+        EXPECT_EQ(r.Cells["B1"].NumFormat, c.DateTime) << c.Name;
+        EXPECT_EQ(r.Cells["C1"].NumFormat, c.Time) << c.Name;
+        EXPECT_TRUE(r.SheetXml.contains(QStringLiteral("<autoFilter ref=\"A1:C2\"/>"))) << r.SheetXml.toStdString();
+    }
+}
+
+// A structure-only run without "titles" still writes the titles, but plain
+// and without frozen panes: bold and frozen titles go with the titles option.
+TEST(XlsxExport, StructureOnlyTitlesAreNeitherBoldNorFrozenUnlessAsked)
+{
+    auto d = MakeAwkwardTable();
+    QTemporaryDir dir;
+    for (const bool asked : {true, false}) {
+        TrXLSExport x;
+        x.ActionAfter = aaNone;
+        x.ExportStructureOnly = true;
+        x.SetOption(xleExportTitles, asked);
+        x.SetOption(xleFreezeTitles, true);
+        x.ExportFile = dir.filePath(asked ? QStringLiteral("asked.xlsx") : QStringLiteral("plain.xlsx"));
+        ASSERT_TRUE(x.ExportDBTable(d.get()));
+        const TXlsxReadBack r = ReadXlsx(x.ExportFile);
+        EXPECT_EQ(r.Cell("A1"), QStringLiteral("ID"));
+        EXPECT_EQ(r.Cells["A1"].Bold, asked);
+        EXPECT_EQ(r.FrozenRows, asked ? 1 : 0);
+    }
+}

@@ -3,6 +3,7 @@
 // surviving a save and a new open.
 #include "components/output/TrXLSExport.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Forms.h"
 #include "tests/output/XlsxReadBack.h"
@@ -186,4 +187,29 @@ TEST(XlsxRanges, BorderEdgesColoursFitToPagesAndIconThresholds)
     EXPECT_TRUE(r.SheetXml.contains(QStringLiteral("<cfvo type=\"num\" val=\"15\" gte=\"1\"/><cfvo type=\"num\" val=\"25\" gte=\"1\"/>"
                                                    "<cfvo type=\"num\" val=\"35\" gte=\"1\"/></iconSet>")))
         << r.SheetXml.toStdString();
+}
+
+// The short date picture takes the locale's leading zeros, year digits and
+// separator, always in the order day, month, year.
+TEST(XlsxRanges, ShortDatePictureFollowsTheLocale)
+{
+    struct TCase {
+        const char* Short;
+        char Sep;
+        const char* Picture;
+    };
+    const TCase cases[] = {
+        {"d.m.yyyy", '.', "d.m.yyyy"},
+        {"dd.mm.yyyy", '.', "dd.mm.yyyy"},
+        {"dd/MM/yy", '/', "dd/mm/yy"},
+        {"mm/dd/yyyy", '/', "dd/mm/yyyy"},
+    };
+    const TFormatSettings saved = FormatSettings();
+    TrXLSExport x;
+    for (const TCase& c : cases) {
+        FormatSettings().ShortDateFormat = QLatin1String(c.Short);
+        FormatSettings().DateSeparator = QLatin1Char(c.Sep);
+        EXPECT_EQ(x.GetShortDateFormat(), QLatin1String(c.Picture)) << c.Short;
+    }
+    FormatSettings() = saved;
 }

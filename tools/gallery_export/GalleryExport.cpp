@@ -5,6 +5,8 @@
 #include "components/base/ParioCompGlobalCfg.h"
 #include "components/base/rImageZoom.h"
 #include "components/dbcontrols/TrDBRecView.h"
+#include "components/dbcontrols/rDBFieldsForm.h"
+#include "components/base/rListBoxes.h"
 #include "components/output/TDBPrintDirect.h"
 #include "components/output/TSLKExport.h"
 #include "components/output/TTXTExport.h"
@@ -75,6 +77,11 @@ void WriteFiles(const QDir& out, TDataSet* d)
     x.SetOption(xleFreezeTitles, true);
     x.ExportFile = out.filePath(QStringLiteral("runs.xlsx"));
     x.ExportDBTable(d);
+    // a short table with an empty value: the borders frame the whole block,
+    // the sum row closes it
+    auto awkward = MakeAwkwardTable();
+    x.ExportFile = out.filePath(QStringLiteral("runs_short.xlsx"));
+    x.ExportDBTable(awkward.get());
 }
 
 void Settle()
@@ -118,6 +125,14 @@ int main(int argc, char** argv)
             Shot(e, out, QStringLiteral("dialog_export_template"));
         } else if (auto* p = dynamic_cast<TrDBPrintForm*>(F)) {
             Shot(p, out, PrinterNames().isEmpty() ? QStringLiteral("dialog_print_rtf_no_printers") : QStringLiteral("dialog_print_rtf"));
+            if (!PrinterNames().isEmpty()) {
+                // four columns left after the column choice: the dialog fits again
+                p->btFields->Click();
+                Shot(p, out, QStringLiteral("dialog_print_rtf_after_column_choice"));
+            }
+        } else if (auto* c = dynamic_cast<TrDBFieldsForm*>(F)) {
+            for (int i = 4; i < c->lbLabels->Items().count(); ++i)
+                c->SetEntryChecked(i, false);
         } else if (auto* pd = dynamic_cast<TrDBPrintDirectForm*>(F)) {
             Shot(pd, out, QStringLiteral("dialog_print_direct"));
             pd->chPrintFooter->SetChecked(true);
