@@ -59,7 +59,7 @@ void TMainWebSync::Download(const std::function<void()>& Run)
         if (RESTTransaction().Active())
             RESTTransaction().Rollback();
         SynkronointiActionERROR();
-        do_message(false, websync::NoConnection + QStringLiteral(": ") + GetDbMessage(QString::fromUtf8(e.what())), MSG_ERROR);
+        do_message(false, websync::NoConnection + QStringLiteral(": ") + GetWebMessage(QString::fromUtf8(e.what())), MSG_ERROR);
         SetWebStatus(false);
     }
 }
@@ -154,6 +154,11 @@ TFbTransaction& TMainWebSync::RESTTransaction()
 QString TMainWebSync::GetDbMessage(const QString& Msg)
 {
     return DataModule1->GetDbMessage(Msg);
+}
+
+QString TMainWebSync::GetWebMessage(const QString& Msg)
+{
+    return TDataModule1::GetWebMessage(Msg);
 }
 
 void TMainWebSync::SetActionMessage(const QString& Text)
