@@ -207,5 +207,8 @@ TEST_F(FinishDesk, AClickAnywhereOnTheBoardShowsItsButtons)
         EXPECT_TRUE(Board->btnClose->Visible());
         EXPECT_TRUE(Board->btnProcess->Visible());
     }
+    // the buttons over the read panel, for a look under a real display
+    if (const QString dir = qEnvironmentVariable("SORVEX_DRIVER_SHOTS"); !dir.isEmpty())
+        Board->Widget()->grab().save(dir + QStringLiteral("/board_reading_buttons.png"), "PNG");
     Board->Hide();
 }

@@ -145,6 +145,8 @@ TEST_F(WebStartProcess, AnUnreachableServiceShowsTheCalendarFailure)
     ASSERT_TRUE(WaitForBox(CalendarFailed)) << S(p.DialogLog()) << S(p.DayLog());
     EXPECT_EQ(BoxesStartingWith(p, CalendarFailed), 1) << S(p.DialogLog());
     EXPECT_TRUE(p.Driver.Gone(QStringLiteral("formMain.gbSynkronointiAction"), 10000)) << S(p.Driver.LastError());
+    if (const QByteArray shots = qgetenv("SORVEX_DRIVER_SHOTS"); !shots.isEmpty())
+        p.Driver.Grab(QStringLiteral("formMain"), QString::fromLocal8Bit(shots) + QStringLiteral("/main_calendar_unreachable.png"));
     // why, for whoever looks into the installation
     EXPECT_TRUE(p.DayLog().contains(websync::NoConnection + QStringLiteral(": "))) << S(p.DayLog());
     // a web address that does not answer is no refusal of the database's user
