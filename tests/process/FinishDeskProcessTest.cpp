@@ -408,6 +408,8 @@ TEST_F(FinishDeskProcess, AnOfflineRestartKeepsTheChosenEventAndStartsAtTheFirst
         const QString warning = QStringLiteral("]\n") + txt::WebNoConnection + QStringLiteral("\n----");
         EXPECT_LE(p.DialogLog().count(QStringLiteral("----")), answering ? 4 : 2) << S(p.DialogLog());
         EXPECT_EQ(p.DialogLog().count(warning), answering ? 2 : 0) << S(p.DialogLog());
+        // without any way to the service the course data says so as well
+        EXPECT_TRUE(p.DialogLog().contains(QStringLiteral("Tapahtuman ratatietojen haku epäonnistui."))) << S(p.DialogLog());
         ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
     }
 }
