@@ -48,9 +48,9 @@ void TMainWebSync::FillSession()
 
 void TMainWebSync::Download(const std::function<void()>& Run)
 {
-    // A download that cannot even be sent (no address, no connection) is a
-    // failed download the user is told about, not an error that ends the
-    // program from inside an action.
+    // A download tells its own failures (a service out of reach too); what
+    // still escapes it (the tree rebuilt after it) must not end the program
+    // from inside an action.
     FillSession();
     try {
         Run();
@@ -59,7 +59,7 @@ void TMainWebSync::Download(const std::function<void()>& Run)
         if (RESTTransaction().Active())
             RESTTransaction().Rollback();
         SynkronointiActionERROR();
-        do_message(false, websync::NoConnection + QStringLiteral(": ") + GetWebMessage(QString::fromUtf8(e.what())), MSG_ERROR);
+        do_message(false, websync::NoConnection + QStringLiteral(": ") + GetDbMessage(QString::fromUtf8(e.what())), MSG_ERROR);
         SetWebStatus(false);
     }
 }
