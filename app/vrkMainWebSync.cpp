@@ -48,9 +48,9 @@ void TMainWebSync::FillSession()
 
 void TMainWebSync::Download(const std::function<void()>& Run)
 {
-    // A download that cannot even be sent (no address, no connection) is a
-    // failed download the user is told about, not an error that ends the
-    // program from inside an action.
+    // A download tells its own failures (a service out of reach too); what
+    // still escapes it (the tree rebuilt after it) must not end the program
+    // from inside an action.
     FillSession();
     try {
         Run();
@@ -154,6 +154,11 @@ TFbTransaction& TMainWebSync::RESTTransaction()
 QString TMainWebSync::GetDbMessage(const QString& Msg)
 {
     return DataModule1->GetDbMessage(Msg);
+}
+
+QString TMainWebSync::GetWebMessage(const QString& Msg)
+{
+    return TDataModule1::GetWebMessage(Msg);
 }
 
 void TMainWebSync::SetActionMessage(const QString& Text)

@@ -43,6 +43,7 @@ public:
     void RefreshMainTreeEvent() override;
     void RefreshResultsGrid() override;
     QString GetDbMessage(const QString& Msg) override;
+    QString GetWebMessage(const QString& Msg) override;
 
     // ---- IWebDownloadView ----
     void SetActionMessage(const QString& Text) override;

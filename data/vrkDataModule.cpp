@@ -204,12 +204,19 @@ void TDataModule1::DisconnectOnline()
         formMain->n_online_connected = 0;
 }
 
-QString TDataModule1::GetDbMessage(const QString& Msg)
+QString TDataModule1::GetWebMessage(const QString& Msg)
 {
     if (Msg.contains(QLatin1String("ORA-01017")))
         return txt::WebBadCredentials;
     if (Msg.contains(QLatin1String("ORA-28000")))
         return txt::WebUserLocked;
+    return Msg;
+}
+
+QString TDataModule1::GetDbMessage(const QString& Msg)
+{
+    if (const QString web = GetWebMessage(Msg); web != Msg)
+        return web;
     // A full disk, a damaged or read-only file found during work reads as at
     // the start, not as the engine's text inside whatever dialog met it.
     const QString cause = DbFailureCause(Msg, convrkEventFD ? convrkEventFD->DatabaseName : QString());

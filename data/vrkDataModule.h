@@ -30,6 +30,9 @@ public:
     bool Disconnect();
     void DisconnectOnline();
     QString GetDbMessage(const QString& Msg);
+    // The web service's own login refusals only: a failure of the web call
+    // itself (no connection, a refused certificate) is no database's cause.
+    static QString GetWebMessage(const QString& Msg);
 
     // ---- card reads the database refused to store ----
     const QStringList& KeptReads() const { return FKeptReads.Reads(); }

@@ -153,6 +153,8 @@ void TformResultBoard::BuildLayout()
     face->ShowCaption = false;
     face->SetColor(clWhite);
     face->SetAlign(alClient);
+    // the runner waiting for the result may touch the panel too
+    face->OnClick = [this](TComponent* S) { BoardClick(S); };
     lblReading = label(face, 20, 100, 660, 50, 26, true);
     lblReading->Font()->SetColor(kStatusGreen);
     lblReading->SetAlignment(taCenter);

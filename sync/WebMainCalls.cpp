@@ -238,9 +238,14 @@ void TWebMainCalls::ConnectOnline()
         // thread, and a pause would freeze the window for its length.
         FHost.SetWebStatus(false);
     } catch (const std::exception& E) {
-        FHost.DoMessage(websync::NoConnection + QStringLiteral(": ") + FHost.GetDbMessage(QString::fromUtf8(E.what())), 3, false);
-        FHost.SetWebStatus(false);
+        NoConnection(E);
     }
+}
+
+void TWebMainCalls::NoConnection(const std::exception& E)
+{
+    FHost.DoMessage(websync::NoConnection + QStringLiteral(": ") + FHost.GetWebMessage(QString::fromUtf8(E.what())), 3, false);
+    FHost.SetWebStatus(false);
 }
 
 int TWebMainCalls::hae_tmp_client_rest(const QString& TempId, QString& Reply)
@@ -258,7 +263,15 @@ int TWebMainCalls::hae_tmp_client_rest(const QString& TempId, QString& Reply)
 
 int TWebMainCalls::DownloadRequest(const QString& Resource, const QVector<QPair<QString, QString>>& Headers, QString& Reply)
 {
-    const TReply R = Send(false, Resource, Headers);
+    TReply R;
+    try {
+        R = Send(false, Resource, Headers);
+    } catch (const std::exception& E) {
+        // No way to the service at all: a failed download like any other,
+        // told in the download's own box, the cause kept in the log.
+        NoConnection(E);
+        return 9;
+    }
     if (R.Status == 200 || R.Status == 400) {
         Reply = R.Text;
         return R.Status == 200 ? 0 : 9;

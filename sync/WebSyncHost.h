@@ -43,6 +43,9 @@ public:
     virtual void RefreshResultsGrid() {}
     // The data module's mapping of database and login error texts.
     virtual QString GetDbMessage(const QString& Msg) { return Msg; }
+    // The same for a failed web call: only the service's login refusals are
+    // told in other words (the call's own text names no database cause).
+    virtual QString GetWebMessage(const QString& Msg) { return Msg; }
 };
 
 namespace websync {

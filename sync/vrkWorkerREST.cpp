@@ -279,9 +279,19 @@ void TformWorkerREST::Pause(int Ms)
 
 QString TformWorkerREST::DbMessage(const QString& Text)
 {
+    return HostMapped(Text, &IWebSyncHost::GetDbMessage);
+}
+
+QString TformWorkerREST::WebMessage(const QString& Text)
+{
+    return HostMapped(Text, &IWebSyncHost::GetWebMessage);
+}
+
+QString TformWorkerREST::HostMapped(const QString& Text, QString (IWebSyncHost::*Map)(const QString&))
+{
     QString Mapped = Text;
     try {
-        OnMain([&] { Mapped = FHost.GetDbMessage(Text); });
+        OnMain([&] { Mapped = (FHost.*Map)(Text); });
     } catch (const std::exception&) {
     }
     return Mapped;

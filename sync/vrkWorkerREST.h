@@ -139,6 +139,9 @@ private:
     void Pause(int Ms);
 
     QString DbMessage(const QString& Text);
+    // A failed web call's text as the host tells it (login refusals only).
+    QString WebMessage(const QString& Text);
+    QString HostMapped(const QString& Text, QString (IWebSyncHost::*Map)(const QString&));
 
     struct THttpReply {
         int Status = 0;

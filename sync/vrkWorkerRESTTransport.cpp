@@ -78,7 +78,7 @@ void TformWorkerREST::ConnectOnline()
             }
         }
     } catch (const std::exception& E) {
-        Report(websync::NoConnection + QStringLiteral(": ") + DbMessage(QString::fromUtf8(E.what())));
+        Report(websync::NoConnection + QStringLiteral(": ") + WebMessage(QString::fromUtf8(E.what())));
     }
     try {
         WebReachable(false);

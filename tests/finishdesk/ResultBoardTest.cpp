@@ -175,3 +175,40 @@ TEST_F(FinishDesk, EnlargingTheBoardScalesItsTextsAndRows)
     EXPECT_EQ(back.RowFont, before.RowFont);
     Board->Hide();
 }
+
+// A click anywhere on the board brings its buttons: on the board itself, on
+// a standings row, beside the rows, on the next-card panel and on the read
+// panel while a card is being read.
+TEST_F(FinishDesk, AClickAnywhereOnTheBoardShowsItsButtons)
+{
+    Board->Show();
+    Board->ShowResultData(StoreRead(CleanEmit(QStringLiteral("12345"))));
+    const int rowsLeft = Board->fcpP[0]->Left(), rowsTop = Board->fcpP[0]->Top();
+    struct TSpot {
+        const char* Where;
+        QPoint At;
+        bool Reading;
+    };
+    const TSpot spots[] = {
+        {"board", QPoint(8, 260), false},
+        {"standings row", QPoint(rowsLeft + 400, rowsTop + 12), false},
+        {"beside the rows", QPoint(rowsLeft - 5, rowsTop + 100), false},
+        {"next-card panel", QPoint(Board->Width() / 2, Board->Height() - 20), false},
+        {"read panel", QPoint(Board->Width() / 2, Board->Height() / 2), true},
+    };
+    for (const TSpot& s : spots) {
+        SCOPED_TRACE(s.Where);
+        Board->Hide();
+        Board->Show();
+        if (s.Reading)
+            Board->ShowReadPanel();
+        ASSERT_FALSE(Board->btnClose->Visible());
+        realinput::Click(Board, s.At);
+        EXPECT_TRUE(Board->btnClose->Visible());
+        EXPECT_TRUE(Board->btnProcess->Visible());
+    }
+    // the buttons over the read panel, for a look under a real display
+    if (const QString dir = qEnvironmentVariable("SORVEX_DRIVER_SHOTS"); !dir.isEmpty())
+        Board->Widget()->grab().save(dir + QStringLiteral("/board_reading_buttons.png"), "PNG");
+    Board->Hide();
+}

@@ -40,6 +40,20 @@ std::string S(const QString& Text)
     return Text.toStdString();
 }
 
+// The boxes of a dialog log other than the two downloads' own failure boxes,
+// which a desk without the web service shows at the start and at "Aloita".
+QString BoxesBesidesTheOfflineDownloads(const QString& DialogLog)
+{
+    QStringList Kept;
+    for (const QString& Entry : DialogLog.split(QStringLiteral("----\n"), Qt::SkipEmptyParts)) {
+        const QString Text = Entry.section(QLatin1Char('\n'), 1);
+        if (!Text.startsWith(QStringLiteral("Tapahtumien haku epäonnistui."))
+            && !Text.startsWith(QStringLiteral("Tapahtuman ratatietojen haku epäonnistui.")))
+            Kept << Entry;
+    }
+    return Kept.join(QStringLiteral("----\n"));
+}
+
 }  // namespace
 
 class FinishDeskProcess : public ::testing::Test {
@@ -153,7 +167,7 @@ TEST_F(FinishDeskProcess, SelfServiceWithTheBoardShownAcceptsRegisteredCardsWith
         d.Grab(QStringLiteral("formResultBoard"), QString::fromLocal8Bit(shots) + QStringLiteral("/process_board.png"));
     const TDriverReply windows = d.Windows();
     EXPECT_FALSE(windows.Text.contains(QStringLiteral("formResultsClass2"))) << S(windows.Text);
-    EXPECT_TRUE(p.DialogLog().isEmpty()) << S(p.DialogLog());
+    EXPECT_TRUE(BoxesBesidesTheOfflineDownloads(p.DialogLog()).isEmpty()) << S(p.DialogLog());
 
     ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
     EXPECT_EQ(p.Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS where RESULT_STATUS = 'V'")).toInt(), kCards);
@@ -252,7 +266,7 @@ TEST_F(FinishDeskProcess, SelfServiceTellsARunnerWhoReadsTheCardAgain)
         d.Grab(QStringLiteral("formResultBoard"), QString::fromLocal8Bit(shots) + QStringLiteral("/process_board_read_again.png"));
     Reader.Wait();
     EXPECT_FALSE(d.Get(QStringLiteral("formResultBoard.fcpNextChipPanel")).Text.contains(QStringLiteral("epäonnistui")));
-    EXPECT_TRUE(p.DialogLog().isEmpty()) << S(p.DialogLog());
+    EXPECT_TRUE(BoxesBesidesTheOfflineDownloads(p.DialogLog()).isEmpty()) << S(p.DialogLog());
     ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
     EXPECT_EQ(p.Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS")).toInt(), 2);
 }
@@ -394,6 +408,8 @@ TEST_F(FinishDeskProcess, AnOfflineRestartKeepsTheChosenEventAndStartsAtTheFirst
         const QString warning = QStringLiteral("]\n") + txt::WebNoConnection + QStringLiteral("\n----");
         EXPECT_LE(p.DialogLog().count(QStringLiteral("----")), answering ? 4 : 2) << S(p.DialogLog());
         EXPECT_EQ(p.DialogLog().count(warning), answering ? 2 : 0) << S(p.DialogLog());
+        // without any way to the service the course data says so as well
+        EXPECT_TRUE(p.DialogLog().contains(QStringLiteral("Tapahtuman ratatietojen haku epäonnistui."))) << S(p.DialogLog());
         ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
     }
 }

@@ -163,6 +163,26 @@ TEST_F(WebStartProcess, AServiceAnsweringWithAnErrorIsShownAsNoConnectionBeforeT
     ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
 }
 
+// No way to the service at all (no network at the finish, the address not
+// answering): the calendar download says so in its own box, and the status
+// box does not stay on "Ladataan kalentereita ja tapahtumia." for good.
+TEST_F(WebStartProcess, AnUnreachableServiceShowsTheCalendarFailure)
+{
+    p.Options.RestBaseUrl = QStringLiteral("https://127.0.0.1:9/");
+    p.Options.RestBaseUrlV2 = QStringLiteral("https://127.0.0.1:9/");
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_TRUE(WaitForBox(CalendarFailed)) << S(p.DialogLog()) << S(p.DayLog());
+    EXPECT_EQ(BoxesStartingWith(p, CalendarFailed), 1) << S(p.DialogLog());
+    EXPECT_TRUE(p.Driver.Gone(QStringLiteral("formMain.gbSynkronointiAction"), 10000)) << S(p.Driver.LastError());
+    if (const QByteArray shots = qgetenv("SORVEX_DRIVER_SHOTS"); !shots.isEmpty())
+        p.Driver.Grab(QStringLiteral("formMain"), QString::fromLocal8Bit(shots) + QStringLiteral("/main_calendar_unreachable.png"));
+    // why, for whoever looks into the installation
+    EXPECT_TRUE(p.DayLog().contains(websync::NoConnection + QStringLiteral(": "))) << S(p.DayLog());
+    // a web address that does not answer is no refusal of the database's user
+    EXPECT_FALSE(p.DayLog().contains(QStringLiteral("USER_NAME"))) << S(p.DayLog());
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+}
+
 // Two series, the first with an event the database cannot take: the first
 // says so and fails; the second is written on its own row only and rolls back
 // with it, without telling the operator a second time.
