@@ -282,7 +282,10 @@ bool ShowSortDialog(TComponent* Grid)
         return false;
     auto* f = new TrDBSortForm2(GetActiveOwner());
     f->rDBGrid = Grid;
+    TrDBSortForm2* const outer = TrDBSortForm2::Open;
+    TrDBSortForm2::Open = f;
     const bool ok = f->ShowModal() == mrOk;
+    TrDBSortForm2::Open = outer;
     FreeF(f);
     return ok;
 }

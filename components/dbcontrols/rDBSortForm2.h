@@ -15,6 +15,10 @@ class TrStringGridEd;
 
 class TrDBSortForm2 : public TrDBDlgBaseForm {
 public:
+    // The dialog shown by ShowSortDialog while it is open: a saved sort applied
+    // from elsewhere in the meantime shows in it.
+    static inline TrDBSortForm2* Open = nullptr;
+
     explicit TrDBSortForm2(TComponent* AOwner);
 
     TrStringGridEd* grSort;

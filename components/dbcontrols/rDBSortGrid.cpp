@@ -6,6 +6,8 @@
 #include "platform/ui/StdCtrls.h"
 #include "components/grid/rDBGrid.h"
 
+#include <memory>
+
 QStringList GetGridSortFields(TComponent* Grid)
 {
     auto* g = dynamic_cast<TrDBGrid*>(Grid);
@@ -57,12 +59,19 @@ bool SortRec_ActiveSortIdx(TrDBGrid* Grid, int SortIdx)
 {
     if (!Grid || !GetGlobal_PropSaveFile())
         return false;
-    TrDBSortForm2 f(nullptr);
-    f.rDBGrid = Grid;
+    // The open dialog of this grid takes the sort in, so that it shows what
+    // the grid now has; otherwise a hidden one does the work.
+    std::unique_ptr<TrDBSortForm2> hidden;
+    TrDBSortForm2* f = TrDBSortForm2::Open;
+    if (!f || f->rDBGrid != Grid) {
+        hidden = std::make_unique<TrDBSortForm2>(nullptr);
+        f = hidden.get();
+        f->rDBGrid = Grid;
+    }
     // A free slot holds no sort: applying it would only clear the grid's own.
-    if (GetGlobal_PropSaveFile()->ReadString(f.SortSection(SortIdx), QStringLiteral("SortName"), QString()).isEmpty())
+    if (GetGlobal_PropSaveFile()->ReadString(f->SortSection(SortIdx), QStringLiteral("SortName"), QString()).isEmpty())
         return false;
-    f.LoadFromGrid();
-    f.LoadSavedSort(SortIdx);
-    return f.TrySort();
+    f->LoadFromGrid();
+    f->LoadSavedSort(SortIdx);
+    return f->TrySort();
 }

@@ -195,6 +195,15 @@ TEST_F(SortDialogTest, SavedSortMenuAppliesTheChosenSortNotTheSlotAtItsPlace)
     ASSERT_TRUE(clickItem(QStringLiteral("Zeta")));
     EXPECT_EQ(grid->SortFieldName(), QStringLiteral("CLUB_NAME"));
 
+    // Applied while the dialog is open: the dialog shows the sort it applied.
+    Run([&](TrDBSortForm2* f) {
+        EXPECT_TRUE(SortRec_ActiveSortIdx(grid, 1));
+        EXPECT_EQ(f->SortRowCount(), 3);
+        EXPECT_EQ(f->grSort->Cells(1, 1), grid->DataSource()->DataSet()->FieldByName(QStringLiteral("CLUB_ABBR"))->DisplayLabel());
+        return int(mrCancel);
+    });
+    EXPECT_EQ(grid->SortFieldName(), QStringLiteral("CLUB_ABBR"));
+
     // Zeta deleted: Alpha is first in the list but still lives in slot 1.
     Run([&](TrDBSortForm2* f) {
         f->lbSavedSort->SetItemIndex(1);
