@@ -39,7 +39,8 @@ void TFcCustomGroupBox::SetBannerHeight(int Value)
 
 void TFcCustomGroupBox::SetCaptionFont(const TFont& Value)
 {
-    FCaptionFont.Assign(Value);
+    if (!(FCaptionFont == Value))
+        FCaptionFont.Assign(Value);
 }
 
 void TFcCustomGroupBox::FontChanged()
@@ -79,6 +80,8 @@ void TFcCustomGroupBox::SetEnableControlsOnCheck(bool Value)
 
 void TFcCustomGroupBox::SetShowCheckBox(bool Value)
 {
+    if (FShowCheckBox == Value)
+        return;
     FShowCheckBox = Value;
     SetTabStop(Value);
     if (Value && FEnableControlsOnCheck && !FChecked)
