@@ -9,6 +9,8 @@
 #include "platform/ui/Graphics.h"
 #include "tests/dbcontrols/RunFixture.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -223,3 +225,43 @@ TEST_F(RecViewTest, DatasetUtilitiesTakeTheViewLikeAGrid)
 }
 
 }  // namespace
+
+// The font the rules start from, set or changed in place on the shown view,
+// paints the view again and is what a rule row's font starts from.
+TEST_F(RecViewTest, TheRulesFontShowsAtOnce)
+{
+    auto* v = MakeView();
+    v->SetFields({QStringLiteral("RUN_ID"), QStringLiteral("PERSON_NAME")});
+    v->SetSpecFields({QStringLiteral("PERSON_NAME=B")});
+    form->Show();
+    QApplication::processEvents();
+    int paints = 0;
+    struct Counter : QObject {
+        int* N;
+        explicit Counter(int* Paints) : N(Paints) {}
+        bool eventFilter(QObject*, QEvent* E) override
+        {
+            *N += E->type() == QEvent::Paint;
+            return false;
+        }
+    } counter(&paints);
+    v->Widget()->installEventFilter(&counter);
+    for (QWidget* inner : v->Widget()->findChildren<QWidget*>())
+        inner->installEventFilter(&counter);
+
+    TFont big;
+    big.Assign(*v->SpecFont());
+    big.SetSize(18);
+    v->SetSpecFont(big);
+    QApplication::processEvents();
+    EXPECT_GT(paints, 0) << "set";
+    const int afterSet = paints;
+    v->SpecFont()->SetColor(clRed);
+    QApplication::processEvents();
+    EXPECT_GT(paints, afterSet) << "changed in place";
+    TFont f;
+    v->GetFontStyle(1, &f, false);
+    EXPECT_EQ(f.Size(), 18);
+    EXPECT_EQ(f.Color(), clRed);
+    EXPECT_TRUE(f.Style() & fsBold);
+}
