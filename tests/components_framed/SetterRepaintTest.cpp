@@ -10,79 +10,16 @@
 #include "components/framed/FcToolButton.h"
 #include "components/framed/FcToolbar.h"
 #include "platform/ui/Forms.h"
+#include "tests/support/PaintCounter.h"
 
 #include <QApplication>
-#include <QEvent>
-#include <QWidget>
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
-class PaintCounter : public QObject {
-public:
-    // the control's window and the windows inside it (a combo's edit)
-    explicit PaintCounter(QWidget* W)
-    {
-        W->installEventFilter(this);
-        for (QWidget* inner : W->findChildren<QWidget*>())
-            inner->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* E) override
-    {
-        if (E->type() == QEvent::Paint)
-            ++Paints;
-        return false;
-    }
-    int Paints = 0;
-};
-
-struct SetterCase {
-    const char* Name;
-    std::function<void()> Set;  // sets a value other than the current one
-    std::function<bool()> Stored;
-};
-
-int PaintsAfter(PaintCounter& Counter, const std::function<void()>& Step)
-{
-    QApplication::processEvents();
-    const int before = Counter.Paints;
-    Step();
-    QApplication::processEvents();
-    return Counter.Paints - before;
-}
-
-// Runs each case on a control shown on its own form.
-void ExpectRepaints(TControl* Control, const std::vector<SetterCase>& Cases)
-{
-    PaintCounter counter(Control->Widget());
-    for (const SetterCase& c : Cases) {
-        EXPECT_GT(PaintsAfter(counter, c.Set), 0) << c.Name << ": a new value paints the control again";
-        EXPECT_TRUE(c.Stored()) << c.Name << ": the value is kept";
-        EXPECT_EQ(PaintsAfter(counter, c.Set), 0) << c.Name << ": the same value again paints nothing";
-    }
-}
-
-template <class T>
-struct Shown {
-    Shown()
-    {
-        form = std::make_unique<TForm>(nullptr);
-        form->SetBounds(0, 0, 400, 300);
-        control = new T(form.get());
-        control->SetParent(form.get());
-        control->SetBounds(10, 10, 200, 120);
-        form->AfterConstruction();
-        form->Show();
-        QApplication::processEvents();
-    }
-    std::unique_ptr<TForm> form;
-    T* control;
-};
-
 template <class P>
-std::vector<SetterCase> PanelCases(P* p)
+std::vector<TSetterCase> PanelCases(P* p)
 {
     return {
         {"AlignmentVertical", [p] { p->SetAlignmentVertical(avBottom); }, [p] { return p->AlignmentVertical() == avBottom; }},
@@ -116,32 +53,32 @@ std::vector<SetterCase> PanelCases(P* p)
 
 TEST(SetterRepaintTest, Panel)
 {
-    Shown<TFcPanel> f;
-    ExpectRepaints(f.control, PanelCases(f.control));
+    TShownControl<TFcPanel> f;
+    ExpectSetterRepaints(f.control, PanelCases(f.control));
 }
 
 TEST(SetterRepaintTest, GroupBox)
 {
-    Shown<TFcCustomGroupBox> f;
+    TShownControl<TFcCustomGroupBox> f;
     TFcCustomGroupBox* g = f.control;
     g->SetCaption(QStringLiteral("Tila"));
     TFont bold;
     bold.SetStyle(fsBold);
-    std::vector<SetterCase> cases = PanelCases(g);
+    std::vector<TSetterCase> cases = PanelCases(g);
     cases.insert(cases.end(), {
         {"GroupStyle", [g] { g->SetGroupBoxStyle(gsBanner); }, [g] { return g->GroupStyle() == gsBanner; }},
         {"BannerHeight", [g] { g->SetBannerHeight(30); }, [g] { return g->BannerHeight() == 30; }},
         {"ShowCheckBox", [g] { g->SetShowCheckBox(true); }, [g] { return g->ShowCheckBox(); }},
         {"CaptionFont", [g, bold] { g->SetCaptionFont(bold); }, [g, bold] { return g->CaptionFont()->Style() == bold.Style(); }},
     });
-    ExpectRepaints(g, cases);
+    ExpectSetterRepaints(g, cases);
 }
 
 TEST(SetterRepaintTest, StatusBar)
 {
-    Shown<TFcStatusBar> f;
+    TShownControl<TFcStatusBar> f;
     TFcStatusBar* s = f.control;
-    ExpectRepaints(s, {
+    ExpectSetterRepaints(s, {
         {"ShowSizeGrip", [s] { s->SetShowSizeGrip(false); }, [s] { return !s->ShowSizeGrip(); }},
         {"SimpleCaption", [s] { s->SetSimpleCaption(QStringLiteral("Valmis")); }, [s] { return s->SimpleCaption() == QStringLiteral("Valmis"); }},
         {"SimpleFrameStyle", [s] { s->SetSimpleFrameStyle(fsLowered); }, [s] { return s->SimpleFrameStyle() == fsLowered; }},
@@ -152,10 +89,10 @@ TEST(SetterRepaintTest, StatusBar)
 
 TEST(SetterRepaintTest, ToolButton)
 {
-    Shown<TFcToolButton> f;
+    TShownControl<TFcToolButton> f;
     TFcToolButton* b = f.control;
     b->SetCaption(QStringLiteral("Hae"));
-    ExpectRepaints(b, {
+    ExpectSetterRepaints(b, {
         {"Alignment", [b] { b->SetAlignment(taLeftJustify); }, [b] { return b->Alignment() == taLeftJustify; }},
         {"Flat", [b] { b->SetFlat(false); }, [b] { return !b->Flat(); }},
         {"ImageIndex", [b] { b->SetImageIndex(2); }, [b] { return b->ImageIndex() == 2; }},
@@ -185,20 +122,20 @@ TEST(SetterRepaintTest, OverflowButtonFrameColour)
     form->AfterConstruction();
     form->Show();
     QApplication::processEvents();
-    ExpectRepaints(button, {
+    ExpectSetterRepaints(button, {
         {"FrameColor", [button] { button->SetFrameColor(clRed); }, [button] { return button->FrameColor() == clRed; }},
     });
 }
 
 TEST(SetterRepaintTest, ComboBoxColours)
 {
-    Shown<TFcComboBox> f;
+    TShownControl<TFcComboBox> f;
     TFcComboBox* c = f.control;
     c->SetBounds(10, 10, 150, 24);
     // a state colour shows only in its own state: read-only (the combo has
     // the focus, so the read-only colour is asked for then too), disabled
     c->ReadOnlyColorOnFocus = true;
-    ExpectRepaints(c, {
+    ExpectSetterRepaints(c, {
         {"ReadOnly", [c] { c->SetReadOnly(true); }, [c] { return c->ReadOnly(); }},
         {"ReadOnlyColor", [c] { c->SetReadOnlyColor(clAqua); }, [c] { return c->ReadOnlyColor() == clAqua && c->Color() == clAqua; }},
         {"Enabled", [c] { c->SetEnabled(false); }, [c] { return !c->Enabled(); }},
@@ -208,10 +145,10 @@ TEST(SetterRepaintTest, ComboBoxColours)
 
 TEST(SetterRepaintTest, CheckList)
 {
-    Shown<TFcCheckList> f;
+    TShownControl<TFcCheckList> f;
     TFcCheckList* l = f.control;
     l->SetItems({QStringLiteral("Lähtö"), QStringLiteral("Maali")});
-    ExpectRepaints(l, {
+    ExpectSetterRepaints(l, {
         {"ItemState", [l] { l->SetItemState(1, cbChecked); }, [l] { return l->GetItemState(1) == cbChecked; }},
         {"ItemEnabled", [l] { l->SetItemEnabled(0, false); }, [l] { return !l->GetItemEnabled(0); }},
         {"ItemImageIndex", [l] { l->SetItemImageIndex(0, 3); }, [l] { return l->GetItemImageIndex(0) == 3; }},

@@ -8,9 +8,8 @@
 #include "platform/ui/DateTimePicker.h"
 #include "platform/ui/Graphics.h"
 #include "tests/dbcontrols/RunFixture.h"
+#include "tests/support/PaintCounter.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -235,30 +234,13 @@ TEST_F(RecViewTest, TheRulesFontShowsAtOnce)
     v->SetSpecFields({QStringLiteral("PERSON_NAME=B")});
     form->Show();
     QApplication::processEvents();
-    int paints = 0;
-    struct Counter : QObject {
-        int* N;
-        explicit Counter(int* Paints) : N(Paints) {}
-        bool eventFilter(QObject*, QEvent* E) override
-        {
-            *N += E->type() == QEvent::Paint;
-            return false;
-        }
-    } counter(&paints);
-    v->Widget()->installEventFilter(&counter);
-    for (QWidget* inner : v->Widget()->findChildren<QWidget*>())
-        inner->installEventFilter(&counter);
+    TPaintCounter counter(v->Widget());
 
     TFont big;
     big.Assign(*v->SpecFont());
     big.SetSize(18);
-    v->SetSpecFont(big);
-    QApplication::processEvents();
-    EXPECT_GT(paints, 0) << "set";
-    const int afterSet = paints;
-    v->SpecFont()->SetColor(clRed);
-    QApplication::processEvents();
-    EXPECT_GT(paints, afterSet) << "changed in place";
+    EXPECT_GT(counter.PaintsAfter([&] { v->SetSpecFont(big); }), 0) << "set";
+    EXPECT_GT(counter.PaintsAfter([v] { v->SpecFont()->SetColor(clRed); }), 0) << "changed in place";
     TFont f;
     v->GetFontStyle(1, &f, false);
     EXPECT_EQ(f.Size(), 18);

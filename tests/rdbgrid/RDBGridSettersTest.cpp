@@ -4,52 +4,14 @@
 #include "tests/rdbgrid/RDBGridFixture.h"
 
 #include "platform/ui/ImgList.h"
-
-#include <QApplication>
-#include <QEvent>
-#include <QWidget>
-#include <functional>
-
-namespace {
-
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* W)
-    {
-        W->installEventFilter(this);
-        for (QWidget* inner : W->findChildren<QWidget*>())
-            inner->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* E) override
-    {
-        if (E->type() == QEvent::Paint)
-            ++Paints;
-        return false;
-    }
-    int Paints = 0;
-};
-
-int PaintsAfter(PaintCounter& Counter, const std::function<void()>& Step)
-{
-    QApplication::processEvents();
-    const int before = Counter.Paints;
-    Step();
-    QApplication::processEvents();
-    return Counter.Paints - before;
-}
-
-}  // namespace
+#include "tests/support/PaintCounter.h"
 
 TEST_F(RDBGridTest, LookAndSortSettersRepaintTheShownGrid)
 {
     form->Show();
     QApplication::processEvents();
     TImageList images(form.get());
-    const struct {
-        const char* name;
-        std::function<void()> set;
-        std::function<bool()> stored;
-    } cases[] = {
+    ExpectSetterRepaints(grid, {
         {"ColorOddRow", [this] { grid->SetColorOddRow(clYellow); }, [this] { return grid->ColorOddRow() == clYellow; }},
         {"ColorActiveRow", [this] { grid->SetColorActiveRow(clAqua); }, [this] { return grid->ColorActiveRow() == clAqua; }},
         {"ColorHotTrackRow", [this] { grid->SetColorHotTrackRow(clSilver); }, [this] { return grid->ColorHotTrackRow() == clSilver; }},
@@ -65,13 +27,9 @@ TEST_F(RDBGridTest, LookAndSortSettersRepaintTheShownGrid)
         {"TitleImages", [this] { grid->TitleImages.Add(QStringLiteral("NAME=1")); }, [] { return true; }},
         {"FieldsFilterButton", [this] { grid->FieldsFilterButton.Add(QStringLiteral("CLUB")); }, [] { return true; }},
         {"FieldsFixedColumnWidth", [this] { grid->FieldsFixedColumnWidth.Add(QStringLiteral("ID")); }, [] { return true; }},
-    };
-    PaintCounter counter(grid->Widget());
-    for (const auto& c : cases) {
-        EXPECT_GT(PaintsAfter(counter, c.set), 0) << c.name << ": the grid paints the new value";
-        EXPECT_TRUE(c.stored()) << c.name;
-    }
+    }, false);
+    TPaintCounter counter(grid->Widget());
     // an unfiltered grid marks no field; the same empty list again paints nothing
     ASSERT_TRUE(grid->FilteredFieldNames().isEmpty());
-    EXPECT_EQ(PaintsAfter(counter, [this] { grid->SetFilteredFieldNames(QString()); }), 0);
+    EXPECT_EQ(counter.PaintsAfter([this] { grid->SetFilteredFieldNames(QString()); }), 0);
 }
