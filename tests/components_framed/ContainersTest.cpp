@@ -201,13 +201,8 @@ TEST(GroupBoxTest, CaptionCheckBoxIsClassicWithStylesOff)
 TEST(GroupBoxTest, FlatBannerAndUnderlineLinesEndAtTheirCorners)
 {
     auto form = std::make_unique<TForm>(nullptr);
-    form->SetBounds(0, 0, 300, 200);
-    auto* box = new TFcCustomGroupBox(form.get());
-    box->SetParent(form.get());
-    box->SetBounds(0, 0, 200, 80);
-    form->AfterConstruction();
+    auto* box = PlaceTopLineBox(form.get());
     box->SetVisualStyle(vsClassic);
-    box->SetCaption(QStringLiteral("Tila"));
     box->SetColor(clWhite);
     box->SetFlatColor(clRed);
     box->SetFlatColorAdjustment(0);
