@@ -57,8 +57,9 @@ inline void ExpectSetterRepaints(TControl* Control, const std::vector<TSetterCas
     for (const TSetterCase& c : Cases) {
         EXPECT_GT(counter.PaintsAfter(c.Set), 0) << c.Name << ": a new value paints the control again";
         EXPECT_TRUE(c.Stored()) << c.Name << ": the value is kept";
-        if (SameValuePaintsNothing)
+        if (SameValuePaintsNothing) {
             EXPECT_EQ(counter.PaintsAfter(c.Set), 0) << c.Name << ": the same value again paints nothing";
+        }
     }
 }
 
