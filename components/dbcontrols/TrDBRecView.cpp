@@ -96,6 +96,7 @@ TrDBRecView::TrDBRecView(TComponent* AOwner) : TCustomDrawGrid(AOwner)
     SetDefaultRowHeight(16);
     SetDefaultColWidth(90);
     FSpecFont.Assign(*Font());
+    FSpecFont.OnChange = [this] { RefreshData(); };
     ParioCompConfig.DoParioCompGeneralEventSimple(this, pceComponentCreated);
 }
 

@@ -86,7 +86,10 @@ public:
     virtual void ShowDateTimePicker(TField* Field, const TRect& R);
     // The pick values of a row (the view's lists, a lookup field's values).
     QStringList GetPickList(int ARow) const;
+    // The font the special-field rules start from; set, or changed in
+    // place, it shows at once.
     TFont* SpecFont() { return &FSpecFont; }
+    void SetSpecFont(const TFont& Value) { FSpecFont.Assign(Value); }
     // Glyphs drawn in place of the standard check boxes.
     TrCustomGlyphs* CustomGlyphs() const { return FCustomGlyphs; }
     void SetCustomGlyphs(TrCustomGlyphs* Value);

@@ -280,7 +280,7 @@ void TFcCheckList::ToggleCheckState()
     }
     TCheckBoxState next = cbChecked;
     switch (GetItemState(i)) {
-    case cbUnchecked: next = AllowGrayed ? cbGrayed : cbChecked; break;
+    case cbUnchecked: next = FAllowGrayed ? cbGrayed : cbChecked; break;
     case cbChecked: next = cbUnchecked; break;
     case cbGrayed: next = cbChecked; break;
     }
@@ -382,9 +382,28 @@ void TFcCheckList::CustomGlyphImagesChanged()
 
 void TFcCheckList::SetUseCustomGlyphs(bool Value)
 {
+    if (FUseCustomGlyphs == Value)
+        return;
     FUseCustomGlyphs = Value;
     UpdateGlyphDimensions();
 }
+
+#define FC_CL_SETTER(Name, Type, Field)          \
+    void TFcCheckList::Set##Name(Type Value)     \
+    {                                            \
+        if (Field == Value)                      \
+            return;                              \
+        Field = Value;                           \
+        Invalidate();                            \
+    }
+FC_CL_SETTER(AllowGrayed, bool, FAllowGrayed)
+FC_CL_SETTER(HighlightColor, TColor, FHighlightColor)
+FC_CL_SETTER(ItemFillColor, TColor, FItemFillColor)
+FC_CL_SETTER(ItemFocusColor, TColor, FItemFocusColor)
+FC_CL_SETTER(ItemFrameColor, TColor, FItemFrameColor)
+FC_CL_SETTER(TransparentColor, TColor, FTransparentColor)
+FC_CL_SETTER(WinMaskColor, TColor, FWinMaskColor)
+#undef FC_CL_SETTER
 
 void TFcCheckList::UpdateGlyphDimensions()
 {
@@ -421,7 +440,7 @@ void TFcCheckList::SelectGlyph(int Index, TBitmap* Glyph)
     const bool enabled = GetItemEnabled(Index) && Enabled();
     const int state = int(GetItemState(Index));  // unchecked, checked, grayed
     if (FUseCustomGlyphs && FCustomGlyphImages) {
-        c->Brush()->SetColor(TransparentColor);
+        c->Brush()->SetColor(FTransparentColor);
         c->FillRect(g);
         // disabled pictures follow the enabled ones: 3..5, or 6..8 in a longer list
         const int disabledBase = FCustomGlyphImages->Count() < 7 ? 3 : 6;
@@ -440,10 +459,10 @@ void TFcCheckList::SelectGlyph(int Index, TBitmap* Glyph)
         return;
     }
     TFcGlyphColors co;
-    co.FrameColor = ItemFrameColor;
-    co.MarkColor = HighlightColor;
-    co.FillColor = ItemFillColor;
-    co.FocusColor = ItemFocusColor;
+    co.FrameColor = FItemFrameColor;
+    co.MarkColor = FHighlightColor;
+    co.FillColor = FItemFillColor;
+    co.FocusColor = FItemFocusColor;
     co.DisabledColor = FDisabledColor;
     DrawCheckBox(c, g, GetItemState(Index), enabled ? bdsNormal : bdsDisabled, Focused(), htsInterior, co, false, false);
 }
@@ -470,9 +489,9 @@ void TFcCheckList::DrawListItem(int Index, TRect R, TOwnerDrawState State)
     TBitmap glyph(FGlyphWidth, FGlyphHeight);
     SelectGlyph(Index, &glyph);
     // the see-through colour becomes the list's, the mask colour the window's
-    ReplaceGlyphColour(glyph, TransparentColor, Color());
+    ReplaceGlyphColour(glyph, FTransparentColor, Color());
     if (FUseCustomGlyphs)
-        ReplaceGlyphColour(glyph, WinMaskColor, clWindow);
+        ReplaceGlyphColour(glyph, FWinMaskColor, clWindow);
     const int imagesWidth = FImages ? FImages->Width() + 4 : 0;
     c->FillRect(R);
     const bool rtl = UseRightToLeftAlignment();

@@ -28,14 +28,22 @@ public:
     explicit TFcCheckList(TComponent* AOwner);
     ~TFcCheckList() override;
 
-    bool AllowGrayed = false;
     bool ToggleOnItemClick = false;
-    TColor HighlightColor = clHighlight;
-    TColor ItemFillColor = clWindow;
-    TColor ItemFocusColor = clWindow;
-    TColor ItemFrameColor = clBtnShadow;
-    TColor TransparentColor = clOlive;
-    TColor WinMaskColor = clLime;
+    // The look of the drawn check boxes; each setter repaints on a change.
+    bool AllowGrayed() const { return FAllowGrayed; }
+    virtual void SetAllowGrayed(bool Value);
+    TColor HighlightColor() const { return FHighlightColor; }
+    virtual void SetHighlightColor(TColor Value);
+    TColor ItemFillColor() const { return FItemFillColor; }
+    virtual void SetItemFillColor(TColor Value);
+    TColor ItemFocusColor() const { return FItemFocusColor; }
+    virtual void SetItemFocusColor(TColor Value);
+    TColor ItemFrameColor() const { return FItemFrameColor; }
+    virtual void SetItemFrameColor(TColor Value);
+    TColor TransparentColor() const { return FTransparentColor; }
+    virtual void SetTransparentColor(TColor Value);
+    TColor WinMaskColor() const { return FWinMaskColor; }
+    virtual void SetWinMaskColor(TColor Value);
     TCustomImageList* Images() const { return FImages; }
     virtual void SetImages(TCustomImageList* Value);
     int GlyphWidth() const { return FGlyphWidth; }
@@ -138,4 +146,11 @@ protected:
     int FGlyphHeight = 13;
     int FSelectedItem = -1;
     bool FChangingState = false;
+    bool FAllowGrayed = false;
+    TColor FHighlightColor = clHighlight;
+    TColor FItemFillColor = clWindow;
+    TColor FItemFocusColor = clWindow;
+    TColor FItemFrameColor = clBtnShadow;
+    TColor FTransparentColor = clOlive;
+    TColor FWinMaskColor = clLime;
 };

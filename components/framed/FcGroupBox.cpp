@@ -39,7 +39,8 @@ void TFcCustomGroupBox::SetBannerHeight(int Value)
 
 void TFcCustomGroupBox::SetCaptionFont(const TFont& Value)
 {
-    FCaptionFont.Assign(Value);
+    if (!(FCaptionFont == Value))
+        FCaptionFont.Assign(Value);
 }
 
 void TFcCustomGroupBox::FontChanged()
@@ -79,6 +80,8 @@ void TFcCustomGroupBox::SetEnableControlsOnCheck(bool Value)
 
 void TFcCustomGroupBox::SetShowCheckBox(bool Value)
 {
+    if (FShowCheckBox == Value)
+        return;
     FShowCheckBox = Value;
     SetTabStop(Value);
     if (Value && FEnableControlsOnCheck && !FChecked)
@@ -278,17 +281,18 @@ void TFcCustomGroupBox::Paint()
         } else {
             GetGradientStatusBarColors(GradientColorStyle(), stop, start, frame);
         }
-        line(cap.Left, cap.Top + 1, cap.Left, cap.Bottom - 2, frame);
-        line(cap.Left + 1, cap.Top, cap.Right - 2, cap.Top, frame);
-        line(cap.Right - 1, cap.Top + 1, cap.Right - 1, cap.Bottom - 2, frame);
-        line(cap.Left + 1, cap.Bottom - 1, cap.Right - 2, cap.Bottom - 1, frame);
+        // each line stops short of its end point, leaving the corners open
+        line(cap.Left, cap.Top + 1, cap.Left, cap.Bottom - 1, frame);
+        line(cap.Left + 1, cap.Top, cap.Right - 1, cap.Top, frame);
+        line(cap.Right - 1, cap.Top + 1, cap.Right - 1, cap.Bottom - 1, frame);
+        line(cap.Left + 1, cap.Bottom - 1, cap.Right - 1, cap.Bottom - 1, frame);
         TRect in = cap;
         in.Inflate(-1, -1);
         PaintGradient(c, in, gdHorizontalEnd, start, stop, 1);
         break;
     }
     case gsUnderline:
-        line(cap.Left, cap.Bottom, cap.Right - 1, cap.Bottom, flat);
+        line(cap.Left, cap.Bottom, cap.Right, cap.Bottom, flat);
         break;
     default:
         break;

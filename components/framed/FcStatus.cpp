@@ -330,6 +330,11 @@ void TFcCustomStatusPane::Paint()
 {
     DrawStatusBorder();
     DrawCaption(Text());
+    // the bar's grip lies under this pane: it is drawn over the pane, as it
+    // is over the bar
+    TFcStatusBar* bar = StatusBar();
+    if (UnderSizeGrip() && bar->SizeGripValid())
+        bar->DrawSizeGripOn(Canvas(), TPoint{Left(), Top()});
 }
 
 void TFcCustomStatusPane::DrawStatusBorder()

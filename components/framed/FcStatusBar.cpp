@@ -183,7 +183,7 @@ void TFcStatusBar::Paint()
         }
     }
     if (FShowSizeGrip && SizeGripValid())
-        DrawSizeGrip();
+        DrawSizeGripOn(Canvas(), TPoint{0, 0});
 }
 
 void TFcStatusBar::DrawSimpleStatusBorder(const TRect& R)
@@ -207,11 +207,11 @@ void TFcStatusBar::DrawSimpleStatusBorder(const TRect& R)
     }
 }
 
-void TFcStatusBar::DrawSizeGrip()
+void TFcStatusBar::DrawSizeGripOn(TCanvas* c, TPoint Origin)
 {
-    TCanvas* c = Canvas();
     TRect r = ClientRect();
     --r.Bottom;
+    r.Offset(-Origin.X, -Origin.Y);
     if (FVisualStyle == vsWinXP && ActiveStyleServicesEnabled()) {
         DrawThemedSizeGrip(c, Rect(r.Right - 20, r.Top, r.Right, r.Bottom));
         return;

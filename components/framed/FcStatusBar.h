@@ -30,6 +30,9 @@ public:
     // Whether the window can be resized from the grip (a sizeable, not maximised window).
     bool SizeGripValid() const;
     TRect SizeGripRect() const { return Rect(Width() - 13, 0, Width(), Height()); }
+    // The grip drawn on another control's canvas whose origin lies at Origin
+    // in the bar: a pane under the grip shows it over itself.
+    void DrawSizeGripOn(TCanvas* C, TPoint Origin);
     void Loaded() override;
 
 protected:
@@ -38,7 +41,6 @@ protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     virtual void DrawSimpleStatusBorder(const TRect& R);
-    void DrawSizeGrip();
 
     bool FAutoStyle = true;
     bool FSimpleStatus = false;

@@ -346,3 +346,52 @@ TEST(MainWindowMouse, ResultsGridKeepsItsVerticalScrollBar)
         }
     }
 }
+
+// The desk tabs under the operator's mouse: the tab under the pointer gets
+// the orange hot strip, the chosen desk's tab stays the green one, the
+// pointer on the chosen tab or away from the tabs leaves no hot tab, and a
+// click on the other tab chooses that desk and turns it green.
+TEST(MainWindowMouse, DeskTabsFollowThePointerAndShowTheChosenDeskGreen)
+{
+    WorkingMainWindow m;
+    TrTabControlEx* tabs = formMain->tabKasittely;
+    ASSERT_EQ(tabs->TabIndex(), 1);
+    QWidget* w = tabs->Widget();
+    auto middleOf = [tabs](int Index) {
+        const TRect r = tabs->TabRect(Index);
+        return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    };
+    auto pixelAt = [tabs](int X, int Y) {
+        TBitmap shot;
+        tabs->PaintTo(&shot);
+        return shot.Pixel(X, Y);
+    };
+    const TColor hotStrip = tabs->TabPropsEx()->HotBorderColor();
+    ASSERT_EQ(hotStrip, TColor(0x0080FF));
+    const TRect lahto = tabs->TabRect(0);
+    const int stripX = (lahto.Left + lahto.Right) / 2;
+
+    QTest::mouseMove(w, middleOf(0));
+    WorkingMainWindow::Settle();
+    EXPECT_EQ(tabs->TabPropsEx()->HotTabIndex(), 0);
+    EXPECT_EQ(pixelAt(stripX, lahto.Top + 1), hotStrip) << "the hot tab's strip";
+
+    QTest::mouseMove(w, middleOf(1));
+    WorkingMainWindow::Settle();
+    EXPECT_EQ(tabs->TabPropsEx()->HotTabIndex(), -1) << "the chosen tab is never hot";
+    EXPECT_NE(pixelAt(stripX, lahto.Top + 1), hotStrip);
+
+    QTest::mouseMove(w, middleOf(0));
+    WorkingMainWindow::Settle();
+    QTest::mouseMove(formMain->grpNavTree->Widget(), QPoint(20, 20));
+    WorkingMainWindow::Settle();
+    EXPECT_EQ(tabs->TabPropsEx()->HotTabIndex(), -1) << "leaving the tabs clears the hot tab";
+
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, middleOf(0));
+    WorkingMainWindow::Settle();
+    EXPECT_EQ(tabs->TabIndex(), 0);
+    EXPECT_EQ(formMain->vc_main_function, QStringLiteral("LAHTO"));
+    TRect chosen = tabs->TabRect(0);
+    chosen.Inflate(2, 2);
+    EXPECT_EQ(pixelAt(chosen.Left + 6, chosen.Bottom - 4), clMoneyGreen) << "the chosen desk's face";
+}

@@ -194,3 +194,55 @@ TEST(GroupBoxTest, CaptionCheckBoxIsClassicWithStylesOff)
     }
     SetThemeServicesEnabled(themes);
 }
+
+// The lines of the flat, banner and underline captions end where they
+// should: the flat box has cut corners, the banner's frame round its caption
+// has open corners one pixel wide, the underline runs under the whole caption.
+TEST(GroupBoxTest, FlatBannerAndUnderlineLinesEndAtTheirCorners)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    auto* box = PlaceTopLineBox(form.get());
+    box->SetVisualStyle(vsClassic);
+    box->SetColor(clWhite);
+    box->SetFlatColor(clRed);
+    box->SetFlatColorAdjustment(0);
+    box->SetGradientColorStyle(gcsCustom);
+    box->SetGradientColorStart(clYellow);
+    box->SetGradientColorStop(clYellow);
+    TBitmap shot;
+    const TColor red = ColorToRGB(clRed);
+
+    box->SetGroupStyle(gsBanner);
+    box->PaintTo(&shot);
+    TRect c = box->CaptionRect();
+    const struct {
+        int x, y;
+        bool frame;
+    } banner[] = {
+        {c.Left + 1, c.Top, true},       {c.Right - 2, c.Top, true},        {c.Left, c.Top + 1, true},
+        {c.Left, c.Bottom - 2, true},    {c.Right - 1, c.Bottom - 2, true}, {c.Right - 2, c.Bottom - 1, true},
+        {c.Left, c.Top, false},          {c.Right - 1, c.Top, false},       {c.Left, c.Bottom - 1, false},
+        {c.Right - 1, c.Bottom - 1, false},
+    };
+    for (const auto& p : banner)
+        EXPECT_EQ(shot.Pixel(p.x, p.y) == red, p.frame) << "banner (" << p.x << ", " << p.y << ")";
+
+    box->SetGroupStyle(gsUnderline);
+    box->PaintTo(&shot);
+    c = box->CaptionRect();
+    EXPECT_EQ(shot.Pixel(c.Left, c.Bottom), red);
+    EXPECT_EQ(shot.Pixel(c.Right - 1, c.Bottom), red) << "under the caption's last column";
+
+    box->SetGroupStyle(gsFlat);
+    box->PaintTo(&shot);
+    TBitmap m(1, 1);
+    m.Canvas()->SetFont(*box->CaptionFont());
+    const TRect f(0, m.Canvas()->TextHeight(QStringLiteral("Pp")) / 2 - 1, box->Width(), box->Height());
+    EXPECT_EQ(shot.Pixel(f.Left, f.Top + 2), red);
+    EXPECT_NE(shot.Pixel(f.Left, f.Top + 1), red) << "cut corner";
+    EXPECT_EQ(shot.Pixel(f.Left + 1, f.Top + 1), red);
+    EXPECT_EQ(shot.Pixel(f.Right - 3, f.Top), red);
+    EXPECT_NE(shot.Pixel(f.Right - 2, f.Top), red);
+    EXPECT_EQ(shot.Pixel(f.Right - 2, f.Bottom - 2), red);
+    EXPECT_EQ(shot.Pixel(f.Left + 2, f.Bottom - 1), red);
+}

@@ -229,7 +229,7 @@ TEST(FcCheckListTest, TogglesVetoAndDisabledItems)
         f.list->MouseDown(mbLeft, ssLeft, r.Left + dx, r.Top + 3);
         f.list->MouseUp(mbLeft, 0, r.Left + dx, r.Top + 3);
     };
-    f.list->AllowGrayed = true;
+    f.list->SetAllowGrayed(true);
     TCheckBoxState seen[3];
     for (auto& s : seen) {
         clickBox(0);

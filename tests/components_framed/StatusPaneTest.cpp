@@ -4,6 +4,8 @@
 #include "components/framed/FcStatusBar.h"
 #include "platform/ui/Forms.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -260,4 +262,43 @@ TEST(StatusBarTest, APaneOverTheGripStillResizesTheWindow)
     const QPoint elsewhere(pane->Left() + 10, 5);
     QTest::mouseClick(under(elsewhere), Qt::LeftButton, {}, under(elsewhere)->mapFrom(bar, elsewhere));
     EXPECT_EQ(presses, 1) << "elsewhere the pane takes its press";
+}
+
+// The grip shows over a pane that runs to the bar's right edge, as the main
+// window's last pane does: the window's picture has the same grip squares
+// in the corner with the pane as without it.
+TEST(StatusBarTest, TheGripShowsOverAPaneUnderIt)
+{
+    auto gripPixels = [](bool WithPane, TFcVisualStyle Style) {
+        BarForm f;
+        f.bar->SetVisualStyle(Style);
+        f.bar->SetAutoStyle(false);
+        f.bar->SetBorderOuter(fsFlat);
+        f.bar->SetBorderInner(fsFlat);
+        f.bar->SetBorderSides(0);
+        f.bar->SetBorderWidth(2);
+        f.bar->SetHeight(26);
+        for (int i = 0; WithPane && i < 2; ++i) {
+            auto* pane = new TFcStatusPane(f.form.get());
+            pane->SetParent(f.bar);
+            pane->SetAlign(alLeft);
+            pane->SetWidth(260);
+        }
+        f.form->Show();
+        QApplication::processEvents();
+        const QImage shot = f.form->Widget()->grab().toImage();
+        const QPoint corner = f.bar->Widget()->mapTo(f.form->Widget(), QPoint(f.bar->Width(), f.bar->Height()));
+        int dark = 0;
+        for (int y = corner.y() - 16; y < corner.y(); ++y)
+            for (int x = corner.x() - 16; x < corner.x(); ++x)
+                dark += TColor(shot.pixelColor(x, y).red() | shot.pixelColor(x, y).green() << 8
+                               | shot.pixelColor(x, y).blue() << 16)
+                        == ColorToRGB(clBtnShadow);
+        return dark;
+    };
+    for (TFcVisualStyle style : {vsWinXP, vsClassic}) {
+        const int bare = gripPixels(false, style);
+        EXPECT_GE(bare, 6) << style << ": the grip's squares";
+        EXPECT_EQ(gripPixels(true, style), bare) << style;
+    }
 }

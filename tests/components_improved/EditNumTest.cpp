@@ -8,6 +8,8 @@
 #include "platform/ui/ImgList.h"
 #include "tests/support/RealInput.h"
 
+#include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -202,4 +204,47 @@ TEST_F(EditNumFixture, ButtonsAtTheEndsRaiseTheirEvents)
     Edit->RightButton()->SetVisible(false);
     realinput::Click(Edit, QPoint(Edit->Width() - 12, Edit->Height() / 2));
     EXPECT_EQ(clicks.size(), 2) << "a hidden button is gone";
+}
+
+// The same at the keyboard of a shown window: letters are dropped while
+// Backspace works, the up arrow steps, Enter formats and selects the whole
+// text, and Tab out of a text that is no number leaves the focus where it is.
+TEST_F(EditNumFixture, TypedAtTheKeyboard)
+{
+    auto* next = new TrEditNum(Form.get());
+    next->SetParent(Form.get());
+    next->SetBounds(10, 40, 80, 21);
+    Edit->Style = enFloat;
+    Edit->SetFormat(QStringLiteral("0.00"));
+    Edit->StepValue = 1;
+    Form->AfterConstruction();
+    Form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form->Widget()->windowHandle()));
+    Edit->SetFocus();
+    Edit->SelectAll();
+    realinput::Type(Edit, QStringLiteral("1a2b"));
+    EXPECT_EQ(Edit->Text(), QStringLiteral("12"));
+    realinput::Key(Edit, Qt::Key_Backspace);
+    EXPECT_EQ(Edit->Text(), QStringLiteral("1"));
+    realinput::Type(Edit, QStringLiteral("2"));
+    realinput::Key(Edit, Qt::Key_Comma);
+    realinput::Type(Edit, QStringLiteral("5"));
+    realinput::Key(Edit, Qt::Key_Return);
+    EXPECT_EQ(Edit->Text(), QStringLiteral("12,50"));
+    EXPECT_EQ(Edit->SelLength(), 5);
+    realinput::Key(Edit, Qt::Key_Up);
+    EXPECT_EQ(Edit->Text(), QStringLiteral("13,50"));
+    realinput::Key(Edit, Qt::Key_Down);
+    realinput::Key(Edit, Qt::Key_Down);
+    EXPECT_EQ(Edit->Text(), QStringLiteral("11,50"));
+
+    Edit->SetText(QStringLiteral("1e"));
+    realinput::Key(Edit, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_TRUE(Edit->Focused()) << "a text that is no number keeps the focus";
+    Edit->SetText(QStringLiteral("4"));
+    realinput::Key(Edit, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_TRUE(next->Focused());
+    EXPECT_EQ(Edit->Text(), QStringLiteral("4,00"));
 }

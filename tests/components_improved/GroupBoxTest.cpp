@@ -7,6 +7,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TabControl.h"
+#include "tests/support/RealInput.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -127,6 +128,30 @@ TEST_F(BoxFixture, ClicksToggleOnlyWithAButton)
     EXPECT_TRUE(Box->Minimized());
     Box->MouseDown(mbLeft, ssLeft, 195, 9);
     EXPECT_FALSE(Box->Minimized());
+    EXPECT_EQ(Events, 2);
+}
+
+// The same with the operator's mouse on the shown box: a click on the bar
+// beside the button and a double click without a button change nothing; with
+// a round button a click on it and a double click anywhere on the bar toggle.
+TEST_F(BoxFixture, TheMouseTogglesOnTheButtonOrByADoubleClickOnTheBar)
+{
+    Form->AfterConstruction();
+    Form->Show();
+    QApplication::processEvents();
+    const QPoint onBar(50, 5);
+    realinput::Click(Box, onBar, true);
+    EXPECT_FALSE(Box->Minimized()) << "no button";
+    Box->SetMinMaxBtnType(mmbRound);
+    QApplication::processEvents();
+    realinput::Click(Box, onBar);
+    EXPECT_FALSE(Box->Minimized()) << "a single click beside the button";
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    realinput::Click(Box, onBar, true);
+    EXPECT_TRUE(Box->Minimized());
+    QApplication::processEvents();
+    realinput::Click(Box, QPoint(Box->Width() - 10, 9));
+    EXPECT_FALSE(Box->Minimized()) << "a click on the button";
     EXPECT_EQ(Events, 2);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/DateTimePicker.h"
 #include "platform/ui/Graphics.h"
 #include "tests/dbcontrols/RunFixture.h"
+#include "tests/support/PaintCounter.h"
 
 #include <QTest>
 #include <QWidget>
@@ -223,3 +224,26 @@ TEST_F(RecViewTest, DatasetUtilitiesTakeTheViewLikeAGrid)
 }
 
 }  // namespace
+
+// The font the rules start from, set or changed in place on the shown view,
+// paints the view again and is what a rule row's font starts from.
+TEST_F(RecViewTest, TheRulesFontShowsAtOnce)
+{
+    auto* v = MakeView();
+    v->SetFields({QStringLiteral("RUN_ID"), QStringLiteral("PERSON_NAME")});
+    v->SetSpecFields({QStringLiteral("PERSON_NAME=B")});
+    form->Show();
+    QApplication::processEvents();
+    TPaintCounter counter(v->Widget());
+
+    TFont big;
+    big.Assign(*v->SpecFont());
+    big.SetSize(18);
+    EXPECT_GT(counter.PaintsAfter([&] { v->SetSpecFont(big); }), 0) << "set";
+    EXPECT_GT(counter.PaintsAfter([v] { v->SpecFont()->SetColor(clRed); }), 0) << "changed in place";
+    TFont f;
+    v->GetFontStyle(1, &f, false);
+    EXPECT_EQ(f.Size(), 18);
+    EXPECT_EQ(f.Color(), clRed);
+    EXPECT_TRUE(f.Style() & fsBold);
+}

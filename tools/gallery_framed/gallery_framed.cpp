@@ -477,7 +477,7 @@ void EditSheet(const QString& Out)
                       QStringLiteral("1234\tLahtinen Lauri\tH40")});
     tabbed->SetTabStopsMode(tsmAutomatic);
     auto* checks = Place<TFcCheckList>(f, f, 430, 140, 220, 140);
-    checks->AllowGrayed = true;
+    checks->SetAllowGrayed(true);
     checks->AddEx(QStringLiteral("//Painikkeet"), false, true);
     checks->AddEx(QStringLiteral("Uusi"), true, true);
     checks->AddEx(QStringLiteral("Muokkaa"), false, true);

@@ -1,0 +1,225 @@
+// The framed controls worked as an operator works them: real mouse presses,
+// moves and releases and real keys on the shown controls (the calculator's
+// keypad, the caption check box of a group box, the check list's boxes and
+// the tool buttons).
+#include "components/framed/FcCalculator.h"
+#include "components/framed/FcChkLst.h"
+#include "components/framed/FcGroupBox.h"
+#include "components/framed/FcToolButton.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
+#include "tests/support/RealInput.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+struct ShownForm {
+    ShownForm()
+    {
+        form = std::make_unique<TForm>(nullptr);
+        form->SetBounds(0, 0, 400, 300);
+    }
+    void Show()
+    {
+        form->AfterConstruction();
+        form->Show();
+        QApplication::setActiveWindow(form->Widget());
+        QApplication::processEvents();
+    }
+    std::unique_ptr<TForm> form;
+};
+
+QPoint Middle(const TRect& R) { return QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); }
+
+void Press(TControl* C, QPoint At) { QTest::mousePress(C->Widget(), Qt::LeftButton, Qt::NoModifier, At); }
+void Release(TControl* C, QPoint At) { QTest::mouseRelease(C->Widget(), Qt::LeftButton, Qt::NoModifier, At); }
+void Move(TControl* C, QPoint At) { QTest::mouseMove(C->Widget(), At); }
+
+}  // namespace
+
+// Clicks on the keypad: 1 2 + 3 = shows 15, = again repeats the addition; a
+// press on 7 released over 8 is no key, released back over 7 it is 7.
+TEST(GesturesTest, CalculatorKeysClickedWithTheMouse)
+{
+    ShownForm f;
+    auto* calc = new TFcCalculator(f.form.get());
+    calc->SetParent(f.form.get());
+    calc->SetBounds(10, 10, 160, 160);
+    int changes = 0;
+    calc->OnChange = [&changes](TComponent*) { ++changes; };
+    f.Show();
+    auto click = [calc](TFcCalculatorArea Area) { realinput::Click(calc, Middle(calc->AreaRect(Area))); };
+    for (TFcCalculatorArea a : {ccBtn1, ccBtn2, ccAdd, ccBtn3, ccEqual})
+        click(a);
+    EXPECT_EQ(calc->Result(), 15);
+    EXPECT_EQ(changes, 1);
+    click(ccEqual);
+    EXPECT_EQ(calc->Result(), 18);
+
+    click(ccClear);
+    Press(calc, Middle(calc->AreaRect(ccBtn7)));
+    Move(calc, Middle(calc->AreaRect(ccBtn8)));
+    Release(calc, Middle(calc->AreaRect(ccBtn8)));
+    EXPECT_EQ(calc->DisplayText(), QStringLiteral("0") + FormatSettings().DecimalSeparator);
+    Press(calc, Middle(calc->AreaRect(ccBtn7)));
+    Move(calc, Middle(calc->AreaRect(ccBtn8)));
+    Move(calc, Middle(calc->AreaRect(ccBtn7)));
+    Release(calc, Middle(calc->AreaRect(ccBtn7)));
+    EXPECT_EQ(calc->DisplayText(), QStringLiteral("7") + FormatSettings().DecimalSeparator);
+}
+
+// Typed on the keyboard: Shift+8 multiplies, Shift+= adds, Enter equals.
+TEST(GesturesTest, CalculatorKeysTyped)
+{
+    ShownForm f;
+    auto* calc = new TFcCalculator(f.form.get());
+    calc->SetParent(f.form.get());
+    f.Show();
+    calc->SetFocus();
+    QApplication::processEvents();
+    realinput::Type(calc, QStringLiteral("6"));
+    realinput::Key(calc, Qt::Key_Asterisk, Qt::ShiftModifier);
+    realinput::Type(calc, QStringLiteral("7"));
+    realinput::Key(calc, Qt::Key_Return);
+    EXPECT_EQ(calc->Result(), 42);
+    realinput::Key(calc, Qt::Key_Plus, Qt::ShiftModifier);
+    realinput::Type(calc, QStringLiteral("8="));
+    EXPECT_EQ(calc->Result(), 50);
+}
+
+// The caption's check box: a click on the caption unchecks the box and
+// disables its children, Space checks it again; a press on the caption
+// released outside it changes nothing.
+TEST(GesturesTest, GroupBoxCaptionCheckBoxByMouseAndSpace)
+{
+    ShownForm f;
+    auto* box = new TFcCustomGroupBox(f.form.get());
+    box->SetParent(f.form.get());
+    box->SetBounds(10, 10, 200, 120);
+    box->SetCaption(QStringLiteral("Tulostus"));
+    box->SetShowCheckBox(true);
+    auto* child = new TEdit(f.form.get());
+    child->SetParent(box);
+    child->SetBounds(10, 40, 100, 22);
+    int clicks = 0;
+    box->OnCheckBoxClick = [&clicks](TComponent*) { ++clicks; };
+    f.Show();
+    const QPoint onCaption = Middle(box->CaptionRect());
+    ASSERT_FALSE(box->CaptionRect().IsEmpty());
+
+    realinput::Click(box, onCaption);
+    EXPECT_FALSE(box->Checked());
+    EXPECT_FALSE(child->Enabled());
+    EXPECT_EQ(clicks, 1);
+
+    Press(box, onCaption);
+    Move(box, QPoint(150, 90));
+    Release(box, QPoint(150, 90));
+    EXPECT_FALSE(box->Checked()) << "released off the caption";
+
+    box->SetFocus();
+    QApplication::processEvents();
+    realinput::Key(box, Qt::Key_Space);
+    EXPECT_TRUE(box->Checked());
+    EXPECT_TRUE(child->Enabled());
+    EXPECT_EQ(clicks, 2);
+}
+
+// The check list's boxes: a click in the box toggles, a click on the text
+// does not (unless ToggleOnItemClick), a press on one item released on
+// another does not, Space toggles the current item, a disabled item never.
+TEST(GesturesTest, CheckListToggledByMouseAndSpace)
+{
+    ShownForm f;
+    auto* list = new TFcCheckList(f.form.get());
+    list->SetParent(f.form.get());
+    list->SetBounds(10, 10, 200, 150);
+    list->SetItems({QStringLiteral("Kello"), QStringLiteral("Tietokone"), QStringLiteral("Versio")});
+    list->SetItemEnabled(2, false);
+    f.Show();
+    auto box = [list](int I) { return Middle(list->CheckBoxZone(I)); };
+    auto text = [list](int I) { const TRect r = list->ItemRect(I); return QPoint(r.Right - 20, (r.Top + r.Bottom) / 2); };
+
+    realinput::Click(list, box(0));
+    EXPECT_EQ(list->GetItemState(0), cbChecked);
+    realinput::Click(list, text(0));
+    EXPECT_EQ(list->GetItemState(0), cbChecked) << "the text is no box";
+    list->ToggleOnItemClick = true;
+    realinput::Click(list, text(0));
+    EXPECT_EQ(list->GetItemState(0), cbUnchecked);
+
+    Press(list, box(0));
+    Move(list, box(1));
+    Release(list, box(1));
+    EXPECT_EQ(list->GetItemState(0), cbUnchecked);
+    EXPECT_EQ(list->GetItemState(1), cbUnchecked);
+
+    realinput::Click(list, text(1));
+    EXPECT_EQ(list->GetItemState(1), cbChecked);
+    realinput::Key(list, Qt::Key_Space);
+    EXPECT_EQ(list->GetItemState(1), cbUnchecked);
+
+    realinput::Click(list, box(2));
+    EXPECT_EQ(list->GetItemState(2), cbUnchecked) << "a disabled item";
+}
+
+// Tool buttons: a plain click fires once; a grouped button stays down and a
+// second click on it without AllowAllUp fires nothing; a drop-down button's
+// arrow part opens the menu, its left part clicks.
+TEST(GesturesTest, ToolButtonsClickedGroupedAndDropped)
+{
+    ShownForm f;
+    auto* plain = new TFcToolButton(f.form.get());
+    plain->SetParent(f.form.get());
+    plain->SetBounds(10, 10, 60, 40);
+    auto* grouped = new TFcToolButton(f.form.get());
+    grouped->SetParent(f.form.get());
+    grouped->SetBounds(80, 10, 60, 40);
+    grouped->SetGroupIndex(1);
+    auto* split = new TFcToolButton(f.form.get());
+    split->SetParent(f.form.get());
+    split->SetBounds(150, 10, 60, 40);
+    auto* menu = new TPopupMenu(f.form.get());
+    menu->Items()->Add(new TMenuItem(menu));
+    split->SetDropDownMenu(menu);
+    split->SetToolStyle(tsDropDown);
+    int plainClicks = 0, groupedClicks = 0, splitClicks = 0, drops = 0;
+    plain->OnClick = [&](TComponent*) { ++plainClicks; };
+    grouped->OnClick = [&](TComponent*) { ++groupedClicks; };
+    split->OnClick = [&](TComponent*) { ++splitClicks; };
+    split->OnDropDown = [&](TComponent*) { ++drops; };
+    f.Show();
+
+    realinput::ClickMiddle(plain);
+    EXPECT_EQ(plainClicks, 1);
+    EXPECT_EQ(plain->State(), tbsUp);
+
+    realinput::ClickMiddle(grouped);
+    EXPECT_TRUE(grouped->Down());
+    EXPECT_EQ(groupedClicks, 1);
+    realinput::ClickMiddle(grouped);
+    EXPECT_TRUE(grouped->Down());
+    EXPECT_EQ(groupedClicks, 1) << "a down button of a group without AllowAllUp";
+
+    auto oldHook = TPopupMenu::PopupHook;
+    TPopupMenu::PopupHook = [](TPopupMenu*) {};
+    realinput::Click(split, QPoint(split->Width() - 5, split->Height() / 2));
+    EXPECT_EQ(drops, 1);
+    EXPECT_EQ(splitClicks, 0);
+    // the next press on the button is the one that closes the open menu: it
+    // is taken by the menu; after it the left part clicks
+    QTest::qWait(150);
+    realinput::Click(split, QPoint(10, split->Height() / 2));
+    EXPECT_EQ(splitClicks, 0);
+    realinput::Click(split, QPoint(10, split->Height() / 2));
+    EXPECT_EQ(splitClicks, 1);
+    EXPECT_EQ(drops, 1);
+    TPopupMenu::PopupHook = oldHook;
+}
