@@ -41,6 +41,17 @@ protected:
         const TRect r = Grid->CellRect(0, Row);
         return QPoint(r.Left + r.Width() / 2, r.Top + r.Height() / 2);
     }
+    // The operator edits the current course's name and clicks another row:
+    // the edit is posted there, not stored.
+    static void EditCourseNameAndMoveAway(TformCourse& w)
+    {
+        Key(&w, Qt::Key_F9);
+        ClickMiddle(w.edtCLASS_NAME);
+        Key(&w, Qt::Key_End);
+        Type(&w, QStringLiteral("X"));
+        const int other = w.rdbgrdCourse->Row() == 1 ? 2 : 1;
+        Click(w.rdbgrdCourse, RowMiddle(w.rdbgrdCourse, other));
+    }
     QString Person(int64_t Id, const char* Columns)
     {
         return V(QStringLiteral("select %1 from vrk_person where person_id = %2").arg(QLatin1String(Columns)).arg(Id)).toString();
@@ -278,12 +289,7 @@ TEST_F(MasterDataWindows, ACourseEditLeftForAnotherRowIsAskedAboutAndRolledBack)
     bool keptOpen = false;
     QString shownAfterCancel;
     const int result = ShowModalWith(w, [&] {
-        Key(&w, Qt::Key_F9);
-        ClickMiddle(w.edtCLASS_NAME);
-        Key(&w, Qt::Key_End);
-        Type(&w, QStringLiteral("X"));
-        const int other = w.rdbgrdCourse->Row() == 1 ? 2 : 1;
-        Click(w.rdbgrdCourse, RowMiddle(w.rdbgrdCourse, other));
+        EditCourseNameAndMoveAway(w);
         Answer = IDCANCEL;
         Boxes.clear();
         ClickMiddle(w.btnCancel);
@@ -314,12 +320,7 @@ TEST_F(MasterDataWindows, ACourseRollbackTheDatabaseRefusesStillClosesTheEditorA
     w.Opening();
     bool posted = false;
     const int result = ShowModalWith(w, [&] {
-        Key(&w, Qt::Key_F9);
-        ClickMiddle(w.edtCLASS_NAME);
-        Key(&w, Qt::Key_End);
-        Type(&w, QStringLiteral("X"));
-        const int other = w.rdbgrdCourse->Row() == 1 ? 2 : 1;
-        Click(w.rdbgrdCourse, RowMiddle(w.rdbgrdCourse, other));
+        EditCourseNameAndMoveAway(w);
         posted = w.Run().bDataChangedCourse;
         // another attachment of the same user ends this one, as a server
         // shutdown or an administrator would
