@@ -148,10 +148,16 @@ bool TCourseEditorRun::Cancel()
             close = false;
             continue;
         }
-        if (Pending(*p.Set))
-            p.Set->Cancel();
-        if (p.Transaction->Active())
-            p.Transaction->Rollback();
+        // A part whose rollback fails has nothing left to refresh from: the
+        // database ended the transaction with whatever it still held.
+        try {
+            if (Pending(*p.Set))
+                p.Set->Cancel();
+            if (p.Transaction->Active())
+                p.Transaction->Rollback();
+        } catch (const Exception& E) {
+            do_message(false, E.Message(), MSG_ERROR);
+        }
         *p.Flag = false;
     }
     return close;

@@ -2,6 +2,8 @@
 // actions to its run logic.
 
 #include "results/vrkResultsClassForest.h"
+#include "components/base/rTabControlEx.h"
+#include "platform/ui/ComCtrls.h"
 #include "results/StartDeskLayout.h"
 
 #include "app/vrkMainForm.h"
@@ -659,11 +661,26 @@ void TformResultsClassForest::BuildPersonGroup()
     };
 }
 
+// A page of the right column: a page control of its own holding one sheet,
+// its caption on the tab.
+TTabSheet* TformResultsClassForest::RightPage(TrPageControlEx*& Pages, const char* Name, const char* SheetName,
+                                              const char* Caption, int Top, int Height)
+{
+    Pages = Make<TrPageControlEx>(this, this, 559, Top, 458, Height, L(Name));
+    auto* sheet = new TTabSheet(this);
+    sheet->SetName(L(SheetName));
+    sheet->SetPageControl(Pages);
+    sheet->SetCaption(L(Caption));
+    Pages->SetActivePage(sheet);
+    return sheet;
+}
+
 void TformResultsClassForest::BuildRightSide()
 {
     BuildWebEntries();
 
-    grpPayment = MakeCaptionBox(this, this, L("grpPayment"), L("Osallistumismaksu (F8)"), 563, 304, 450, 290);
+    tsPayment = RightPage(pcPayment, "pcPayment", "tsPayment", "Osallistumismaksu", 304, 306);
+    grpPayment = MakeCaptionBox(this, tsPayment, L("grpPayment"), L("Osallistumismaksu (F8)"), 2, 2, 446, 274);
     rdbgrdPaymentMethods = MakeGrid(grpPayment, grpPayment, 10, 22, 430, 150, L("rdbgrdPaymentMethods"),
                                     DataModule1->dsPaymentMethodsFD,
                                     {{"OUT_PAYMENT_METHOD_NAME", "Osallistumismaksu", 280}, {"OUT_PAYMENT_METHOD_PRICE", "Hinta", 90}});
@@ -707,7 +724,8 @@ void TformResultsClassForest::BuildRightSide()
 
 void TformResultsClassForest::BuildWebEntries()
 {
-    grpWebEntries = MakeCaptionBox(this, this, L("grpWebEntries"), L("Ilmoittautuminen (F7)"), 563, 30, 450, 270);
+    tsWebEntries = RightPage(pcWebEntries, "pcWebEntries", "tsWebEntries", "Ilmoittautumiset", 28, 274);
+    grpWebEntries = MakeCaptionBox(this, tsWebEntries, L("grpWebEntries"), L("Ilmoittautuminen (F7)"), 2, 2, 446, 242);
     edtSearchWebEntries = Make<TFcEdit>(grpWebEntries, grpWebEntries, 10, 22, 190, 24, L("edtSearchWebEntries"));
     edtSearchWebEntries->SetHint(L("Hae ilmoittautumista suku- tai etunimen osalla."));
     edtSearchWebEntries->OnChange = [this](TComponent*) {
@@ -741,7 +759,7 @@ void TformResultsClassForest::BuildWebEntries()
         Sync();
     };
     actWebEntriesAddPerson->OnExecute = [this](TComponent*) { AddPersonFromWebEntry(); };
-    rdbgrdWebEntries = MakeGrid(grpWebEntries, grpWebEntries, 10, 52, 430, 150, L("rdbgrdWebEntries"),
+    rdbgrdWebEntries = MakeGrid(grpWebEntries, grpWebEntries, 10, 52, 430, 124, L("rdbgrdWebEntries"),
                                 DataModule1->dsWebEntriesFD,
                                 {{"REGISTRATION_TIME", "Ilmoittautumisaika", 120}, {"EMIT_NR", "Kortti", 70},
                                  {"LAST_NAME", "Sukunimi", 100}, {"FIRST_NAME", "Etunimi", 90}});
@@ -752,11 +770,11 @@ void TformResultsClassForest::BuildWebEntries()
         Sync();
     };
     TDataSource* entries = DataModule1->dsWebEntriesFD;
-    chkRENTAL_EMIT = AddFieldCheck(grpWebEntries, grpWebEntries, entries, 10, 208, 110, "Vuokrakortti", "RENTAL_EMIT");
-    chkPAYMENT_STATE = AddFieldCheck(grpWebEntries, grpWebEntries, entries, 130, 208, 100, "Maksettu", "PAYMENT_STATE");
+    chkRENTAL_EMIT = AddFieldCheck(grpWebEntries, grpWebEntries, entries, 10, 182, 110, "Vuokrakortti", "RENTAL_EMIT");
+    chkPAYMENT_STATE = AddFieldCheck(grpWebEntries, grpWebEntries, entries, 130, 182, 100, "Maksettu", "PAYMENT_STATE");
     for (TrDBCheckBox* b : {chkRENTAL_EMIT, chkPAYMENT_STATE})
         b->ReadOnly = true;
-    int y = 234;
+    int y = 208;
     lblENTRY_FEE = MakeLabel(grpWebEntries, grpWebEntries, 10, y + 4, 40, L("Maksu"));
     edtENTRY_FEE = Make<TrDBEdit>(grpWebEntries, grpWebEntries, 54, y, 70, 24, L("edtENTRY_FEE"));
     MakeLabel(grpWebEntries, grpWebEntries, 134, y + 4, 60, L("Sport ID"));
@@ -768,9 +786,9 @@ void TformResultsClassForest::BuildWebEntries()
         edit->DBEditLabel()->SetVisible(false);
         edit->DBEditLabel()->StoreVisible();
     }
-    imgWebEntriesOK = StatusPicture(grpWebEntries, grpWebEntries, 418, 206, RGB(0, 160, 0), QStringLiteral("✓"));
-    imgWebEntriesQuestion = StatusPicture(grpWebEntries, grpWebEntries, 418, 206, RGB(40, 100, 200), L("?"));
-    imgWebEntriesExlamation = StatusPicture(grpWebEntries, grpWebEntries, 418, 206, RGB(230, 140, 0), L("!"));
+    imgWebEntriesOK = StatusPicture(grpWebEntries, grpWebEntries, 418, 180, RGB(0, 160, 0), QStringLiteral("✓"));
+    imgWebEntriesQuestion = StatusPicture(grpWebEntries, grpWebEntries, 418, 180, RGB(40, 100, 200), L("?"));
+    imgWebEntriesExlamation = StatusPicture(grpWebEntries, grpWebEntries, 418, 180, RGB(230, 140, 0), L("!"));
     imgWebEntriesOK->SetHint(L("Ilmoittautuminen on valittu suoritukselle."));
     imgWebEntriesQuestion->SetHint(L("Kortille ei löytynyt ilmoittautumista."));
     imgWebEntriesExlamation->SetHint(L("Tarkista ehdotettu ilmoittautuminen ja valitse se."));
@@ -848,9 +866,12 @@ void TformResultsClassForest::Place()
     SetWidth(wide ? 1021 : 563);
     btnOK->SetLeft(wide ? 915 : 457);
     btnCancel->SetLeft(wide ? 811 : 353);
+    pcWebEntries->SetVisible(FRun.bShowWebEntries);
     grpWebEntries->SetVisible(FRun.bShowWebEntries);
-    grpPayment->SetVisible(wide && eventSeries->chip_balance_in_use() == L("K"));
-    grpPayment->SetTop(FRun.bShowWebEntries ? 304 : 30);
+    const bool fee = wide && eventSeries->chip_balance_in_use() == L("K");
+    pcPayment->SetVisible(fee);
+    grpPayment->SetVisible(fee);
+    pcPayment->SetTop(FRun.bShowWebEntries ? 304 : 28);
     CentreOnMainForm(this, 0);
 }
 

@@ -30,6 +30,8 @@ class TAction;
 class TrDBEdit;
 class TrDBCheckBox;
 class TFcRadioGroup;
+class TrPageControlEx;
+class TTabSheet;
 class QObject;
 
 class TformResultsClassForest : public TForm {
@@ -59,6 +61,9 @@ public:
     TCheckBox* chkRentedChip;
     TFcCheckBox *chkNoChip, *chkOwnChip, *chkPrintReceipt, *chkWebShow;
     TFcRadioGroup *grpPerson, *grpCourse, *grpWebEntries, *grpPayment;
+    // The right column's two pages, each with its tab: web entries over the fee.
+    TrPageControlEx *pcWebEntries, *pcPayment;
+    TTabSheet *tsWebEntries, *tsPayment;
     TrDBGrid *rdbgrdPersons, *rdbgrdWebEntries, *rdbgrdPaymentMethods;
     // The run's grid: hidden and without data; the shared grid actions act
     // on it while the window is open, so on nothing.
@@ -92,6 +97,8 @@ private:
     void BuildLayout();
     void BuildPersonGroup();
     void BuildRightSide();
+    TTabSheet* RightPage(TrPageControlEx*& Pages, const char* Name, const char* SheetName, const char* Caption, int Top,
+                         int Height);
     void BuildCourseGroup();
     void BuildWebEntries();
     void BuildStatusStrip();

@@ -132,4 +132,45 @@ TEST_F(DropDownMouse, AClubAddedFromThePersonEditorBecomesThePersonsClub)
     EXPECT_EQ(PersonValue(1003, "club_id").toLongLong(), added);
 }
 
+// The club's "Muokkaa" opens the club editor on the person's club; a new
+// name given there shows in the person's club box at once, the box still
+// on the person's club, and the person waits to be saved with the change.
+TEST_F(DropDownMouse, AClubRenamedFromThePersonEditorShowsItsNewName)
+{
+    f.Exec(QStringLiteral("insert into vrk_club (club_id, event_series_id, club_name, club_abbr) "
+                          "values (502, 1, 'Aavan Rastit', 'AR');"));
+    TformClub club(nullptr);
+    formClub = &club;
+    TformPerson w(nullptr);
+    w.Run().iPersonId = 1001;
+    w.Opening();
+    ASSERT_TRUE(w.actClubEdit->Enabled());
+    QString shown;
+    qlonglong key = 0, listRow = 0;
+    ShowModalWith(w, [&] {
+        QTimer::singleShot(0, [&] {
+            QCoreApplication::processEvents();
+            Key(&club, Qt::Key_F9);
+            club.edtCLUB_NAME->SetFocus();
+            Key(club.edtCLUB_NAME, Qt::Key_A, Qt::ControlModifier);
+            Type(club.edtCLUB_NAME, QStringLiteral("Östersundin Rastit"));
+            ClickMiddle(club.btnOK);
+            if (club.Visible())
+                club.SetModalResult(mrAbort);
+        });
+        w.actClubEdit->Execute();
+        shown = w.edtClub->Text();
+        key = w.edtClub->KeyValue().toLongLong();
+        listRow = f.Module->fbQueryLookupClubFD->FieldByName(QStringLiteral("CLUB_ID"))->AsLargeInt();
+        w.SetModalResult(mrCancel);
+    });
+    formClub = nullptr;
+    w.Run().DropPending();
+    EXPECT_EQ(V(QStringLiteral("select club_name from vrk_club where club_id = 501")).toString(), QStringLiteral("Östersundin Rastit"))
+        << Boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(shown, QStringLiteral("Östersundin Rastit"));
+    EXPECT_EQ(key, 501);
+    EXPECT_EQ(listRow, 501);
+}
+
 }  // namespace

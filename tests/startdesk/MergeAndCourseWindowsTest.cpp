@@ -21,6 +21,7 @@
 #include "results/vrkPerson.h"
 #include "results/vrkPersonMerge.h"
 #include "tests/support/RealInput.h"
+#include "tests/support/TestDatabase.h"
 
 namespace {
 
@@ -39,6 +40,17 @@ protected:
     {
         const TRect r = Grid->CellRect(0, Row);
         return QPoint(r.Left + r.Width() / 2, r.Top + r.Height() / 2);
+    }
+    // The operator edits the current course's name and clicks another row:
+    // the edit is posted there, not stored.
+    static void EditCourseNameAndMoveAway(TformCourse& w)
+    {
+        Key(&w, Qt::Key_F9);
+        ClickMiddle(w.edtCLASS_NAME);
+        Key(&w, Qt::Key_End);
+        Type(&w, QStringLiteral("X"));
+        const int other = w.rdbgrdCourse->Row() == 1 ? 2 : 1;
+        Click(w.rdbgrdCourse, RowMiddle(w.rdbgrdCourse, other));
     }
     QString Person(int64_t Id, const char* Columns)
     {
@@ -277,12 +289,7 @@ TEST_F(MasterDataWindows, ACourseEditLeftForAnotherRowIsAskedAboutAndRolledBack)
     bool keptOpen = false;
     QString shownAfterCancel;
     const int result = ShowModalWith(w, [&] {
-        Key(&w, Qt::Key_F9);
-        ClickMiddle(w.edtCLASS_NAME);
-        Key(&w, Qt::Key_End);
-        Type(&w, QStringLiteral("X"));
-        const int other = w.rdbgrdCourse->Row() == 1 ? 2 : 1;
-        Click(w.rdbgrdCourse, RowMiddle(w.rdbgrdCourse, other));
+        EditCourseNameAndMoveAway(w);
         Answer = IDCANCEL;
         Boxes.clear();
         ClickMiddle(w.btnCancel);
@@ -301,6 +308,38 @@ TEST_F(MasterDataWindows, ACourseEditLeftForAnotherRowIsAskedAboutAndRolledBack)
     EXPECT_EQ(result, mrCancel);
     EXPECT_FALSE(w.Run().bDataChangedCourse);
     EXPECT_EQ(V(QStringLiteral("select class_name from vrk_class where class_id = 301")).toString(), QStringLiteral("H21"));
+}
+
+// The database ends the editor's connection while a course edit waits,
+// posted but not stored: "Peruuta" and Yes cannot roll it back. The editor
+// still closes, and tells its caller that nothing was changed.
+TEST_F(MasterDataWindows, ACourseRollbackTheDatabaseRefusesStillClosesTheEditorAsUnchanged)
+{
+    TformCourse w(nullptr);
+    w.Run().iClassId = 301;
+    w.Opening();
+    bool posted = false;
+    const int result = ShowModalWith(w, [&] {
+        EditCourseNameAndMoveAway(w);
+        posted = w.Run().bDataChangedCourse;
+        // another attachment of the same user ends this one, as a server
+        // shutdown or an administrator would
+        RowOnOwnConnection(f.Db.Path(),
+                           QStringLiteral("execute block returns (n integer) as begin "
+                                          "delete from mon$attachments where mon$attachment_id <> current_connection; "
+                                          "n = row_count; suspend; end"),
+                           QStringLiteral("SYSDBA"));
+        Answer = IDYES;
+        Boxes.clear();
+        ClickMiddle(w.btnCancel);
+        if (w.ModalResult() == mrNone)
+            w.SetModalResult(mrAbort);
+    });
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(Boxes, QStringList{st::CourseDiscard});
+    EXPECT_EQ(result, mrCancel);
+    EXPECT_FALSE(w.Run().bDataChangedCourse);
+    EXPECT_FALSE(f.Messages(QStringLiteral("Error")).isEmpty()) << "the refused rollback is in the day log";
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include "StartDeskFixture.h"
 
 #include "components/framed/FcEdit.h"
+#include "components/grid/rDBGrid.h"
+#include "components/base/rTabControlEx.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
@@ -176,6 +179,38 @@ TEST_F(WebEntryCheckIn, PersonFromAnEntryIsAddedAndTheEntryAttached)
     EXPECT_EQ(w->Run().RunPersonId(), added);
     EXPECT_EQ(w->Run().AttachedEntryId(), 803);
     EXPECT_TRUE(w->imgWebEntriesOK->Visible());
+}
+
+// The right column is two pages with their tabs: the web entries under
+// "Ilmoittautumiset", the fee under "Osallistumismaksu" below them. A click
+// on either tab keeps its page in front, and F7 and F8 reach the page's
+// list through it.
+TEST_F(WebEntryCheckIn, WebEntriesAndFeeLieOnTheirCaptionedPages)
+{
+    const struct {
+        TrPageControlEx* Pages;
+        TTabSheet* Sheet;
+        const char* Caption;
+        Qt::Key FocusKey;
+        TWinControl* Reached;
+    } pages[] = {{w->pcWebEntries, w->tsWebEntries, "Ilmoittautumiset", Qt::Key_F7, w->edtSearchWebEntries},
+                 {w->pcPayment, w->tsPayment, "Osallistumismaksu", Qt::Key_F8, w->rdbgrdPaymentMethods}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.Caption);
+        ASSERT_TRUE(p.Pages->Visible());
+        ASSERT_EQ(p.Pages->PageCount(), 1);
+        EXPECT_EQ(p.Sheet->Caption(), QString::fromUtf8(p.Caption));
+        const TRect tab = p.Pages->TabRect(0);
+        ASSERT_FALSE(tab.IsEmpty());
+        Click(p.Pages, QPoint(tab.Left + tab.Width() / 2, tab.Top + tab.Height() / 2));
+        EXPECT_EQ(p.Pages->ActivePage(), p.Sheet);
+        Key(w.get(), p.FocusKey);
+        Settle();
+        EXPECT_TRUE(p.Reached->Focused());
+    }
+    // the fee page lies under the web entries
+    EXPECT_GE(w->pcPayment->Top(), w->pcWebEntries->Top() + w->pcWebEntries->Height());
+    w->Run().Cancel();
 }
 
 }  // namespace
