@@ -253,16 +253,22 @@ void TformSettings::OKClick()
     const QString name = lbledtClientName->Text();
     const QString owner = lbledtOwner->Text();
     const QString secret = lbledtClientSecret->Text();
-    bool missing = false;
-    for (const auto& [value, text] : {std::pair{name, txt::SettingsNameRequired}, std::pair{owner, txt::SettingsOwnerRequired},
-                                      std::pair{secret, txt::SettingsSecretRequired}}) {
-        if (value.isEmpty()) {
+    // The operator is taken to the first field that still needs a value.
+    TWinControl* missing = nullptr;
+    for (const auto& [edit, text] : {std::pair{lbledtClientName, txt::SettingsNameRequired},
+                                     std::pair{lbledtOwner, txt::SettingsOwnerRequired},
+                                     std::pair{lbledtClientSecret, txt::SettingsSecretRequired}}) {
+        if (edit->Text().isEmpty()) {
             MessageBox(text, QString(), MB_OK);
-            missing = true;
+            if (!missing)
+                missing = edit;
         }
     }
-    if (missing)
+    if (missing) {
+        if (missing->CanFocus())
+            missing->SetFocus();
         return;
+    }
     if (name != Client->client_name() || owner != Client->owner() || secret != Client->client_secret()) {
         Client->Setclient_name(name);
         Client->Setowner(owner);

@@ -269,3 +269,23 @@ TEST(Settings, TheMessageListKeepsTheLatestLinesOnly)
     EXPECT_TRUE(lines.first().endsWith(QStringLiteral("viesti 41"))) << lines.first().toStdString();
     EXPECT_TRUE(lines.last().endsWith(QStringLiteral("viesti %1").arg(MessageListMostLines + 40))) << lines.last().toStdString();
 }
+
+// A field left empty is refused with its own text, and the operator is taken
+// to that field, not to the first one.
+TEST(Settings, AnEmptiedFieldIsRefusedAndGetsTheFocus)
+{
+    MainTestFixture f;
+    f.InsertClient(QStringLiteral("26.1"));
+    formMain->StartUp();
+    TformSettings& s = *f.Settings;
+    realinput::ShowModalWith(s, [&] {
+        realinput::ClickMiddle(s.lbledtOwner);
+        realinput::Key(&s, Qt::Key_A, Qt::ControlModifier);
+        realinput::Key(&s, Qt::Key_Delete);
+        realinput::ClickMiddle(s.lbledtClientName);
+        realinput::ClickMiddle(s.btnOK);
+        EXPECT_EQ(f.Boxes.last(), txt::SettingsOwnerRequired);
+        EXPECT_TRUE(s.Visible()) << "the dialog stays open";
+        EXPECT_TRUE(s.lbledtOwner->Focused());
+    });
+}
