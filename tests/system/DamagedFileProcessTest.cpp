@@ -8,6 +8,7 @@
 
 #include "resources/MainWindowTexts.h"
 #include "resources/SafeguardTexts.h"
+#include "tests/support/FirebirdServer.h"
 #include "tests/system/Scenario.h"
 #include "tests/system/SelfServiceDesk.h"
 
@@ -76,16 +77,14 @@ const TDamage Damages[] = {
      }},
 };
 
-class DamagedFileProcess : public ::testing::TestWithParam<TDamage> {};
-
-}  // namespace
-
-TEST_P(DamagedFileProcess, TheDeskNamesTheDamageKeepsItsReadsAndDoesNotCloseAsForAFault)
+// Damages the database file at Path (reached as Database, with Password)
+// and runs the desk on it: the damage is named, never as an unexpected
+// fault, and the read the desk held before is held still.
+void DeskOnDamagedFile(const TDamage& Damage, const QString& Path, const QString& Database, const QString& Password)
 {
     TSelfServiceDesk s;
     TProgramUnderTest& desk = s.Desk;
-    const QString path = desk.Db.Path();
-    s.Prepare(path, kFirstCard, kStoredBefore + kReadAfter + 1);
+    s.Prepare(Database, kFirstCard, kStoredBefore + kReadAfter + 1, Password);
     const TReadBatch before = StoreReads(s.Login, kFirstCard, kStoredBefore);
     ASSERT_TRUE(before.Error.isEmpty()) << before.Error.toStdString();
     AcceptRuns(s.Login, before.Ids);
@@ -96,13 +95,13 @@ TEST_P(DamagedFileProcess, TheDeskNamesTheDamageKeepsItsReadsAndDoesNotCloseAsFo
     const int runs = ValueOf(s.Login, QStringLiteral("select RDB$RELATION_ID from RDB$RELATIONS where "
                                                      "RDB$RELATION_NAME = 'VRK_RESULTS_CLASS'")).toInt();
     {
-        QFile f(path);
+        QFile f(Path);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        GetParam().Apply(f, runs);
+        Damage.Apply(f, runs);
     }
 
     const bool started = s.Start();
-    const QString damaged = txt::DbCauseDamaged.arg(path);
+    const QString damaged = txt::DbCauseDamaged.arg(Database);
     const auto named = [&] { return desk.DialogLog().contains(damaged); };
     // Cards read while the desk runs: each is stored or kept, or the desk
     // has named the damage.
@@ -127,6 +126,28 @@ TEST_P(DamagedFileProcess, TheDeskNamesTheDamageKeepsItsReadsAndDoesNotCloseAsFo
         EXPECT_TRUE(desk.QuitAndWait()) << desk.LastError().toStdString();
     else
         EXPECT_TRUE(desk.WaitEnded(20000));
+}
+
+class DamagedFileProcess : public ::testing::TestWithParam<TDamage> {};
+
+}  // namespace
+
+TEST_P(DamagedFileProcess, TheDeskNamesTheDamageKeepsItsReadsAndDoesNotCloseAsForAFault)
+{
+    TestDatabase db;
+    DeskOnDamagedFile(GetParam(), db.Path(), db.Path(), QString());
+}
+
+// On a server the desk does not look at the file before opening it (the
+// server's disk is not its to look at): the damage is named as the engine
+// meets it.
+TEST(DamagedFileOnServer, RandomBytesOverRunsAreNamedAsTheServerMeetsThem)
+{
+    if (!TFirebirdServer::Installed())
+        GTEST_SKIP() << "no Firebird server installed";
+    TFirebirdServer server;
+    const QString path = server.CopyEventDatabase();
+    DeskOnDamagedFile(Damages[1], path, server.Remote(path), TFirebirdServer::Password());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedFileProcess, ::testing::ValuesIn(Damages),

@@ -5,19 +5,21 @@
 #include <QFile>
 #include <QJsonDocument>
 
-void TSelfServiceDesk::Prepare(const QString& DatabasePath, int FirstCard, int Runners)
+void TSelfServiceDesk::Prepare(const QString& DatabasePath, int FirstCard, int Runners, const QString& Password)
 {
     QFile demo(QStringLiteral(SORVEX_SOURCE_DIR "/tools/webservice/demo-account.json"));
     demo.open(QIODevice::ReadOnly);
     Account = Service.State().LoadAccount(QJsonDocument::fromJson(demo.readAll()).object());
     const webservice::TClientCredentials client = Service.State().AddClient(Account, QStringLiteral("Maalikone"));
     Login.Database = DatabasePath;
+    Login.Password = Password;
     LinkDesk(Login, client.ClientId, client.Secret);
     RegisterRunners(Login, FirstCard, Runners);
     CheckInRunners(Login, FirstCard, Runners);
     TProgramOptions& o = Desk.Options;
     o.LinkedClient = false;
     o.DatabaseName = DatabasePath;
+    o.DatabasePassword = Password;
     o.ReaderPort = Reader.PortPath();
     o.RestBaseUrl = Service.FirstBaseURL();
     o.RestBaseUrlV2 = Service.SecondBaseURL();
@@ -25,13 +27,13 @@ void TSelfServiceDesk::Prepare(const QString& DatabasePath, int FirstCard, int R
     o.ExtraDeviceLines = {{QStringLiteral("CHIP_READER"), QStringLiteral("READ_DELAY=0")}};
 }
 
-bool TSelfServiceDesk::Start()
+bool TSelfServiceDesk::Start(bool WithBoard)
 {
     TDriverClient& drv = Desk.Driver;
     const bool started = Desk.Start() && drv.Wait(QStringLiteral("formMain")) &&
                          drv.Click(QStringLiteral("formMain.actMaaliAloita")) &&
-                         drv.Click(QStringLiteral("formMain.actResultBoard")) &&
-                         drv.Wait(QStringLiteral("formResultBoard"));
+                         (!WithBoard || (drv.Click(QStringLiteral("formMain.actResultBoard")) &&
+                                         drv.Wait(QStringLiteral("formResultBoard"))));
     FError = started ? QString() : Desk.LastError() + QLatin1Char(' ') + drv.LastError();
     return started;
 }

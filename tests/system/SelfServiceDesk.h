@@ -17,10 +17,12 @@ public:
     // Prepares the database at DatabasePath (an event database already
     // there: the computer linked to the service, Runners runners from
     // FirstCard registered and checked in) and the program's configuration.
-    void Prepare(const QString& DatabasePath, int FirstCard, int Runners);
-    // Starts the program and its finish desk in self-service mode; false
-    // with Error() telling why.
-    bool Start();
+    // DatabasePath may be a server path, with the server's Password.
+    void Prepare(const QString& DatabasePath, int FirstCard, int Runners, const QString& Password = QString());
+    // Starts the program and its finish desk in self-service mode (without
+    // the board: the operator accepts what the desk does not accept by
+    // itself); false with Error() telling why.
+    bool Start(bool WithBoard = true);
     // Puts the card on the reader and waits until the reader has sent it.
     void Read(int Card);
     // The results grid's rows naming the runner of Card.
