@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
+#include <csignal>
+#include <sys/prctl.h>
 
 namespace {
 
@@ -37,6 +39,9 @@ QString DatabaseFileDamage(const QString& DbName, const QString& UserName, QStri
         return QString();
     QProcess gfix;
     gfix.setProcessChannelMode(QProcess::MergedChannels);
+    // A program killed while it looks must not leave the validation holding
+    // the file: the next start could not open it.
+    gfix.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     gfix.start(QStringLiteral("gfix"), {QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-n"),
                                         QStringLiteral("-user"), UserName.isEmpty() ? QStringLiteral("SYSDBA") : UserName,
                                         DbName});
