@@ -3,6 +3,7 @@
 #include "app/vrkCommon.h"
 #include "app/vrkDoMessage.h"
 #include "app/vrkFitLabels.h"
+#include "data/vrkDataModule.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StrUtils.h"
@@ -43,8 +44,31 @@ void TformMain::FormCreate(TComponent*)
 
 void TformMain::AppException(TComponent*, const Exception& E)
 {
+    if (DatabaseFailureMet(E.Message()))
+        return;
     do_message(true, txt::UnexpectedError + E.Message(), MSG_ERROR);
     Application->Terminate();
+}
+
+bool TformMain::DatabaseFailureMet(const QString& EngineText)
+{
+    // A full disk, a damaged or read-only file or a lost server is no fault
+    // of the program: the operator reads the cause and what to do, and the
+    // desk stays open with what it holds (the reads it keeps, the run in the
+    // dialog), to go on once the cause is mended. Only a start that could
+    // not finish ends, as a start without its database does.
+    if (!DataModule1)
+        return false;
+    const QString cause = DataModule1->GetDbMessage(EngineText);
+    if (cause == EngineText)
+        return false;
+    do_message(false, EngineText, MSG_ERROR);
+    // (a damage already told is not told again at every step that meets it)
+    if (!DataModule1->DatabaseDamaged() || DataModule1->TakeDamageTelling())
+        do_message(true, cause, MSG_ERROR);
+    if (FStartingUp)
+        FirstUseNOTOK();
+    return true;
 }
 
 void TformMain::getIniValues()

@@ -57,6 +57,9 @@ public:
     void getIniValues();
     // The application-wide handler of exceptions that reached the message loop.
     void AppException(TComponent* Sender, const Exception& E);
+    // Tells a database failure of a known cause (true) in place of an
+    // unexpected error.
+    bool DatabaseFailureMet(const QString& EngineText);
 
     // ---- configuration (filled by getIniValues) ----
     QString vcCurrentExeDirectory;

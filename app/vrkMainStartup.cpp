@@ -132,7 +132,7 @@ void TformMain::FormShow(TComponent*)
 void TformMain::StartUp()
 {
     SetBounds(centreleft(Width()), centretop(Height()), Width(), Height());
-    if (!DataModule1 || !DataModule1->Connect()) {
+    if (!DataModule1 || DataModule1->FileFoundDamaged() || !DataModule1->Connect()) {
         FirstUseNOTOK();
         return;
     }

@@ -4,11 +4,13 @@
 #include "app/vrkCommon.h"
 #include "app/vrkMainForm.h"
 #include "data/vrkDbFailureCause.h"
+#include "data/vrkDbFileCheck.h"
 #include "data/vrkDbMethod.h"
 #include "platform/rtl/Exception.h"
 #include "resources/ProgramTexts.h"
 #include "resources/SafeguardTexts.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 TDataModule1* DataModule1 = nullptr;
@@ -143,6 +145,24 @@ bool TDataModule1::Connect()
     }
 }
 
+bool TDataModule1::FileFoundDamaged()
+{
+    if (!formMain)
+        return false;
+    const QString db = formMain->s_db_name;
+    QString note;
+    const QString errors = DatabaseFileDamage(db, formMain->s_db_user_name, note);
+    if (!note.isEmpty())
+        do_message(false, note, MSG_INFORMATION);
+    if (errors.isEmpty())
+        return false;
+    FDamaged = true;
+    FDamageTold = true;
+    do_message(false, errors, MSG_ERROR);
+    do_message(true, txt::DbConnectFailed + QStringLiteral("\r\n\r\n") + txt::DbCauseDamaged.arg(db), MSG_ERROR);
+    return true;
+}
+
 void TDataModule1::ProbeAccess()
 {
     // The embedded engine lets any user name in; a name the database does
@@ -219,8 +239,26 @@ QString TDataModule1::GetDbMessage(const QString& Msg)
         return web;
     // A full disk, a damaged or read-only file found during work reads as at
     // the start, not as the engine's text inside whatever dialog met it.
+    NoteFailure(Msg);
     const QString cause = DbFailureCause(Msg, convrkEventFD ? convrkEventFD->DatabaseName : QString());
     return cause.isEmpty() ? Msg : cause;
+}
+
+void TDataModule1::NoteFailure(const QString& EngineText)
+{
+    const QString db = convrkEventFD ? convrkEventFD->DatabaseName : QString();
+    if (FDamaged || !DbFailureIsDamage(EngineText, db) || FDamaged.exchange(true))
+        return;
+    // Every write into a damaged file may spread the damage over pages still
+    // sound: from here on the desk keeps its card reads instead. The
+    // operator hears it once, from the main thread, whichever method met it.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [db] {
+            if (DataModule1 && DataModule1->TakeDamageTelling())
+                do_message(true, txt::DbCauseDamaged.arg(db), MSG_ERROR);
+        },
+        Qt::QueuedConnection);
 }
 
 // ---- card reads the database refused to store ----
@@ -249,10 +287,17 @@ void TDataModule1::NoteStoring(const QString& ChipString, const QString& EngineM
     do_message(false, txt::ChipReadKept.arg(KeptReadCard(ChipString)), MSG_WARNING);
 }
 
+void TDataModule1::KeepFromDamagedFile(const QString& ChipString, QString& Message)
+{
+    FKeptReads.Keep(ChipString);
+    do_message(false, txt::ChipReadKept.arg(KeptReadCard(ChipString)), MSG_WARNING);
+    Message = txt::DbCauseDamaged.arg(convrkEventFD->DatabaseName);
+}
+
 QString TDataModule1::KeptReadDue() const
 {
     constexpr int64_t kRetryAfterMs = 5000;
-    if (FKeptReads.IsEmpty() || QDateTime::currentMSecsSinceEpoch() - FLastRefusalMs < kRetryAfterMs)
+    if (FDamaged || FKeptReads.IsEmpty() || QDateTime::currentMSecsSinceEpoch() - FLastRefusalMs < kRetryAfterMs)
         return QString();
     if (!FLastStoreOk && DatabaseDiskNearlyFull(convrkEventFD->DatabaseName))
         return QString();

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <functional>
@@ -27,12 +28,26 @@ public:
 
     // ---- connection ----
     bool Connect();
+    // The engine's validation of the configured file before the program
+    // first opens it: a damaged file is told and is not to be opened (true).
+    bool FileFoundDamaged();
     bool Disconnect();
     void DisconnectOnline();
+    // The engine's text as the operator reads it: the cause in Finnish when
+    // known. A text that means a damaged file marks the file damaged.
     QString GetDbMessage(const QString& Msg);
     // The web service's own login refusals only: a failure of the web call
     // itself (no connection, a refused certificate) is no database's cause.
     static QString GetWebMessage(const QString& Msg);
+    // The database file was found damaged: the desk writes nothing more into
+    // it (card reads are kept instead) until it is mended and opened again.
+    bool DatabaseDamaged() const { return FDamaged; }
+    // A failure any database method met (on any thread): a text that means a
+    // damaged file marks it damaged and tells the operator once.
+    void NoteFailure(const QString& EngineText);
+    // True once after the file was found damaged: whoever takes it tells the
+    // operator.
+    bool TakeDamageTelling() { return FDamaged && !FDamageTold.exchange(true); }
 
     // ---- card reads the database refused to store ----
     const QStringList& KeptReads() const { return FKeptReads.Reads(); }
@@ -180,8 +195,13 @@ private:
     // Keeps a read whose storing the database refused, or ends the keeping
     // of its card's reads once one is stored.
     void NoteStoring(const QString& ChipString, const QString& EngineMessage);
+    // A read that is not even tried, the file being damaged: kept, and the
+    // damage named in Message.
+    void KeepFromDamagedFile(const QString& ChipString, QString& Message);
     TKeptReads FKeptReads;
     bool FKeptReadsLoaded = false;
+    std::atomic<bool> FDamaged{false};
+    std::atomic<bool> FDamageTold{false};
     bool FLastStoreOk = true;
     int64_t FLastRefusalMs = 0;
     // Reads the client table once after connecting; a refusal closes the

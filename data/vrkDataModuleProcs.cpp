@@ -135,6 +135,10 @@ void TDataModule1::insertResultsClass(const QString& chipString, const QString& 
 {
     wasInForest.clear();
     flag.clear();
+    if (FDamaged) {
+        KeepFromDamagedFile(chipString, message);
+        return;
+    }
     RunReporting(L("insertResultsClass"), *fbTrUpdateCallFD, message, [&] {
         InsertRun(chipString, toForest, startTime, controlCard, resultsClassId, wasInForest, message, flag);
         if (!message.isEmpty())
@@ -150,6 +154,10 @@ void TDataModule1::storeCardRead(const QString& chipString, TStoredRead& read,
                                  const std::function<bool(const TStoredRead&)>& AcceptAtOnce)
 {
     read = TStoredRead();
+    if (FDamaged) {
+        KeepFromDamagedFile(chipString, read.message);
+        return;
+    }
     RunReporting(L("insertResultsClass"), *fbTrUpdateCallFD, read.message, [&] {
         read.checkMessage.clear();
         read.runLoaded = false;
@@ -182,8 +190,14 @@ void TDataModule1::storeCardRead(const QString& chipString, TStoredRead& read,
         if (AcceptAtOnce && AcceptAtOnce(read))
             read.accepted = AcceptStoredRead(read.resultsClassId);
     });
-    if (!read.message.isEmpty())
-        read.accepted = false;
+    if (!read.message.isEmpty()) {
+        // Whatever failed (the store, its check, the commit), the read's
+        // transaction was undone: no run of it is left, registered or not,
+        // for a dialog to hold on to.
+        const QString message = read.message;
+        read = TStoredRead();
+        read.message = message;
+    }
     NoteStoring(chipString, read.message);
     read.message = GetDbMessage(read.message);
     read.checkMessage = GetDbMessage(read.checkMessage);

@@ -1,6 +1,7 @@
 #include "data/vrkDbMethod.h"
 
 #include "app/vrkDoMessage.h"
+#include "data/vrkDataModule.h"
 #include "resources/SafeguardTexts.h"
 
 #include <QHash>
@@ -43,7 +44,8 @@ void RunOnce(TFbTransaction& Transaction, const std::function<void()>& Body, con
 bool ReconnectWhenLost(TFbTransaction& Transaction, const QString& Name)
 {
     TFbConnection* c = Transaction.Connection();
-    if (!c || !(c->Lost() || (c->Connected() && !c->Alive())))
+    // (a damaged file is not attached again: the engine refuses it anyway)
+    if (!c || (DataModule1 && DataModule1->DatabaseDamaged()) || !(c->Lost() || (c->Connected() && !c->Alive())))
         return false;
     try {
         c->Reconnect();
@@ -72,6 +74,8 @@ QString RunDbMethod(const QString& Name, TFbTransaction& Transaction, const std:
         return QString();
     } catch (const std::exception& e) {
         const QString message = ExceptionMessage(e);
+        if (DataModule1)
+            DataModule1->NoteFailure(message);
         if (Options.ErrorMessage)
             *Options.ErrorMessage = message;
         const QString text = DbMethodLogText(Name, Options.MessagePrefix + message, Options.LogStyle);

@@ -101,6 +101,16 @@ TEST(DataModuleConnect, EngineFailuresFoundDuringWorkReadAsTheirCause)
          txt::DbCauseDiskFull.arg(db)},
         {QStringLiteral("database file appears corrupt (/x/S.FDB)\n-wrong page type\n-page 171 is of wrong type"),
          txt::DbCauseDamaged.arg(db)},
+        // What the engine said of files cut to half, overwritten with random
+        // bytes, with a page zeroed or its header overwritten.
+        {QStringLiteral("I/O error during \"read\" operation for file \"/x/S.FDB\"\n-File size is less than expected"),
+         txt::DbCauseDamaged.arg(db)},
+        {QStringLiteral("internal Firebird consistency check (wrong record length (183), file: vio.cpp line: 1466)"),
+         txt::DbCauseDamaged.arg(db)},
+        {QStringLiteral("Malformed string"), txt::DbCauseDamaged.arg(db)},
+        {QStringLiteral("Missing crypt plugin, but page appears encrypted"), txt::DbCauseDamaged.arg(db)},
+        {QStringLiteral("file /x/S.FDB is not a valid database"), txt::DbCauseDamaged.arg(db)},
+        {QStringLiteral("Kilpailukortin tallennus epäonnistui (virhekoodi 335544650)."), txt::DbCauseDamaged.arg(db)},
         {QStringLiteral("attempt to write a read-only database"), txt::DbCauseReadOnly.arg(db)},
         {QStringLiteral("Your user name and password are not defined. Ask your database administrator to set up a "
                         "Firebird login."),

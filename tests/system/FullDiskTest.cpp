@@ -10,53 +10,16 @@
 #include "resources/SafeguardTexts.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/system/CardReads.h"
+#include "tests/system/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
-#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
-#include <sys/mount.h>
 
 namespace {
-
-// A tmpfs of Bytes at a temporary folder, unmounted when the object goes.
-class TSmallDisk {
-public:
-    explicit TSmallDisk(qint64 Bytes)
-    {
-        const QByteArray at = QFile::encodeName(FDir.path());
-        const QByteArray size = "size=" + QByteArray::number(Bytes);
-        FMounted = FDir.isValid() && ::mount("tmpfs", at.constData(), "tmpfs", 0, size.constData()) == 0;
-        if (!FMounted)
-            FError = QString::fromLocal8Bit(strerror(errno));
-    }
-    ~TSmallDisk()
-    {
-        if (FMounted)
-            ::umount2(QFile::encodeName(FDir.path()).constData(), MNT_DETACH);
-    }
-    bool Mounted() const { return FMounted; }
-    const QString& Error() const { return FError; }
-    QString File(const QString& Name) const { return FDir.filePath(Name); }
-    // Writes a filler file so that about Left bytes stay free.
-    void FillLeaving(qint64 Left)
-    {
-        QFile f(File(QStringLiteral("filler")));
-        f.open(QIODevice::WriteOnly | QIODevice::Append);
-        const QByteArray block(4096, 'x');
-        while (QStorageInfo(FDir.path()).bytesAvailable() > Left && f.write(block) == block.size())
-            f.flush();
-    }
-    void FreeSpace() { QFile::remove(File(QStringLiteral("filler"))); }
-
-private:
-    QTemporaryDir FDir;
-    bool FMounted = false;
-    QString FError;
-};
 
 constexpr int kFirstCard = 610000;
 constexpr int kMaxReads = 3000;
