@@ -125,6 +125,8 @@ bool TProgramUnderTest::Start()
     }
     if (!Options.CaFile.isEmpty())
         env.insert(QStringLiteral("SORVEX_CA_FILE"), Options.CaFile);
+    if (!Options.TempFolder.isEmpty())
+        env.insert(QStringLiteral("TMPDIR"), Options.TempFolder);
     FProcess = std::make_unique<QProcess>();
     FProcess->setProcessEnvironment(env);
     FProcess->setWorkingDirectory(Home.Path());
