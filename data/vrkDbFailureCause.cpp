@@ -21,10 +21,17 @@ const TCause Causes[] = {
     {{QStringLiteral("read-only"), QStringLiteral("read only"), QStringLiteral("Permission denied"),
       QStringLiteral("Read-only file system")},
      &txt::DbCauseReadOnly},
-    {{QStringLiteral("appears corrupt"), QStringLiteral("wrong page type"), QStringLiteral("is not a valid database"),
+    {{QStringLiteral("corrupt"), QStringLiteral("wrong page type"), QStringLiteral("is of wrong type"),
+      QStringLiteral("is not a valid database"), QStringLiteral("File size is less than expected"),
       QStringLiteral("checksum error"), QStringLiteral("unsupported on-disk structure"), QStringLiteral("bad checksum"),
+      QStringLiteral("Malformed string"), QStringLiteral("page appears encrypted"),
       QStringLiteral("Database is probably already opened by another engine instance in another Windows session"),
-      QStringLiteral("internal Firebird consistency check")},
+      QStringLiteral("internal Firebird consistency check"),
+      // The codes the stored procedures report in place of these texts.
+      QStringLiteral("335544323"), QStringLiteral("335544333"), QStringLiteral("335544335"), QStringLiteral("335544379"),
+      QStringLiteral("335544384"), QStringLiteral("335544394"), QStringLiteral("335544405"), QStringLiteral("335544649"),
+      QStringLiteral("335544650"), QStringLiteral("335544680"), QStringLiteral("335544681"), QStringLiteral("335544849"),
+      QStringLiteral("335545043")},
      &txt::DbCauseDamaged},
     {{QStringLiteral("user name and password are not defined"), QStringLiteral("Install incomplete"),
       QStringLiteral("no permission for"), QStringLiteral("login")},
@@ -52,17 +59,32 @@ bool DatabaseDiskNearlyFull(const QString& DbName)
     return disk.isValid() && disk.bytesAvailable() < kLowSpace;
 }
 
-QString DbFailureCause(const QString& EngineText, const QString& DbName)
+namespace {
+
+const QString* CauseText(const QString& EngineText, const QString& DbName)
 {
     if ((EngineText.contains(IoErrorCode) || EngineText.contains(QStringLiteral("I/O error"))) && DatabaseDiskNearlyFull(DbName))
-        return txt::DbCauseDiskFull.arg(DbName);
+        return &txt::DbCauseDiskFull;
     for (const TCause& c : Causes) {
         for (const QString& mark : c.Marks) {
             if (EngineText.contains(mark, Qt::CaseInsensitive))
-                return c.Text->arg(DbName);
+                return c.Text;
         }
     }
-    return QString();
+    return nullptr;
+}
+
+}  // namespace
+
+QString DbFailureCause(const QString& EngineText, const QString& DbName)
+{
+    const QString* text = CauseText(EngineText, DbName);
+    return text ? text->arg(DbName) : QString();
+}
+
+bool DbFailureIsDamage(const QString& EngineText, const QString& DbName)
+{
+    return CauseText(EngineText, DbName) == &txt::DbCauseDamaged;
 }
 
 QString DbFailureText(const QString& EngineText, const QString& DbName)

@@ -11,6 +11,9 @@
 // configured; it is named in the text where it helps.
 QString DbFailureCause(const QString& EngineText, const QString& DbName);
 
+// Whether the failure means a damaged or truncated database file.
+bool DbFailureIsDamage(const QString& EngineText, const QString& DbName);
+
 // The cause when known, else the engine's own text.
 QString DbFailureText(const QString& EngineText, const QString& DbName);
 
