@@ -138,6 +138,29 @@ CURLcode UseTrustStore(CURL*, void* SslCtx, void* User)
     return CURLE_OK;
 }
 
+// A transfer that failed without a reply, raised as the kind of its cause.
+[[noreturn]] void RaiseTransferError(CURLcode Code, const QString& Text)
+{
+    switch (Code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+        throw ERESTConnectException(Text);
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+        throw ERESTCertificateException(Text);
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+        throw ERESTBrokenException(Text);
+    default:
+        throw ERESTException(Text);
+    }
+}
+
 // Without an added file the system's bundle is what is trusted. libcurl
 // also names the system's certificate folder, and with a folder set it
 // builds its store anew for every new connection (some 30 ms of processor
@@ -208,7 +231,7 @@ TRESTClient::TReply TRESTClient::Execute(TRESTRequestMethod Method, const QStrin
     // The access token travels in the headers: never in clear, never to a
     // local file or another protocol libcurl happens to know.
     if (!Url.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive))
-        throw ERESTException(QStringLiteral("Only HTTPS addresses are allowed: %1").arg(Url));
+        throw ERESTAddressException(QStringLiteral("Only HTTPS addresses are allowed: %1").arg(Url));
     // A line break inside a header would start a header of its own.
     auto CheckHeaderText = [](const QString& Name, const QString& Text) {
         if (Text.contains(QLatin1Char('\r')) || Text.contains(QLatin1Char('\n')))
@@ -251,7 +274,7 @@ TRESTClient::TReply TRESTClient::Execute(TRESTRequestMethod Method, const QStrin
     if (const char* Env = std::getenv(SORVEX_CA_FILE_VARIABLE); Env && *Env) {
         X509_STORE* Store = TrustStore(H, Env);
         if (!Store)
-            throw ERESTException(QStringLiteral("The trusted certificate file %1 cannot be read.").arg(QString::fromLocal8Bit(Env)));
+            throw ERESTCertificateException(QStringLiteral("The trusted certificate file %1 cannot be read.").arg(QString::fromLocal8Bit(Env)));
         // libcurl loads no bundle and no folder of its own; the store holds both.
         curl_easy_setopt(H, CURLOPT_CAINFO, nullptr);
         curl_easy_setopt(H, CURLOPT_CAPATH, nullptr);
@@ -301,7 +324,7 @@ TRESTClient::TReply TRESTClient::Execute(TRESTRequestMethod Method, const QStrin
                 QStringLiteral("The reply from %1 is larger than %2 bytes and was not read.").arg(Url).arg(MaxReplyBytes));
         if (Code == CURLE_OPERATION_TIMEDOUT)
             throw ERESTTimeoutException(QStringLiteral("No reply from %1 within the time limit: %2").arg(Url, Reason));
-        throw ERESTException(QStringLiteral("Error sending data to %1: %2").arg(Url, Reason));
+        RaiseTransferError(Code, QStringLiteral("Error sending data to %1: %2").arg(Url, Reason));
     }
 
     TReply Reply;
