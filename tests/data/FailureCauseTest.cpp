@@ -11,10 +11,10 @@
 #include "resources/SafeguardTexts.h"
 #include "tests/support/FirebirdServer.h"
 #include "tests/support/PlainUser.h"
+#include "tests/support/ReadOnlyDisk.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -55,34 +55,6 @@ void WriteRow(TFbConnection& C)
     q.ExecSQL();
     t.Commit();
 }
-
-// A folder on a file system of its own, mounted read-only after the event
-// database was copied into it (it needs the right to mount).
-class TReadOnlyDisk {
-public:
-    TReadOnlyDisk()
-    {
-        FMounted = Run({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=40m"),
-                        QStringLiteral("tmpfs"), FDir.path()});
-        if (FMounted) {
-            QFile::copy(TestDatabase::TemplatePath(), Path());
-            FReadOnly = Run({QStringLiteral("-o"), QStringLiteral("remount,ro"), FDir.path()});
-        }
-    }
-    ~TReadOnlyDisk()
-    {
-        if (FMounted)
-            QProcess::execute(QStringLiteral("umount"), {FDir.path()});
-    }
-    bool Ready() const { return FReadOnly; }
-    QString Path() const { return FDir.filePath(QStringLiteral("SORVEX.FDB")); }
-
-private:
-    static bool Run(const QStringList& Args) { return QProcess::execute(QStringLiteral("mount"), Args) == 0; }
-    QTemporaryDir FDir;
-    bool FMounted = false;
-    bool FReadOnly = false;
-};
 
 // A failure made to happen: the database name, the engine's text, and what
 // must live on while the cause is looked up (the file is looked at).
