@@ -9,7 +9,6 @@
 #include "tests/support/XDisplay.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QThread>
 #include <csignal>
 #include <functional>
@@ -112,9 +111,7 @@ const QString ReaderBoxLine = QStringLiteral(";Warning;X;") + fdtxt::ReaderPortM
 // says so is shown for real and stays open.
 void OpenReaderPortBox(TProgramUnderTest& p)
 {
-    QFile fixture(QStringLiteral(SORVEX_SOURCE_DIR "/tests/eventdb/fixture.sql"));
-    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
-    p.Exec(QString::fromUtf8(fixture.readAll()));
+    p.ExecFixtureEvent();
     p.Exec(QStringLiteral("update vrk_event set event_date = current_date where event_id = 100;"
                           "update vrk_client set client_version = '%1', client_secret = 's3cret', last_event_id = 100"
                           " where client_id = 7;"

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <stdexcept>
 #include <QMap>
 #include <csignal>
 #include <sys/prctl.h>
@@ -99,6 +100,14 @@ void TProgramUnderTest::WriteConfiguration()
     for (const auto& [section, line] : Options.ExtraDeviceLines)
         devices[section] << line;
     Home.Write(QStringLiteral("vrkEvent.ini"), IniText(devices).toUtf8());
+}
+
+void TProgramUnderTest::ExecFixtureEvent()
+{
+    QFile fixture(QStringLiteral(SORVEX_SOURCE_DIR "/tests/eventdb/fixture.sql"));
+    if (!fixture.open(QIODevice::ReadOnly))
+        throw std::runtime_error("tests/eventdb/fixture.sql cannot be read");
+    Exec(QString::fromUtf8(fixture.readAll()));
 }
 
 bool TProgramUnderTest::Start()

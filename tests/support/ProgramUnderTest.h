@@ -56,6 +56,8 @@ public:
     // Runs statements on the database (only while the program is not running:
     // the embedded engine lets one process open the file).
     void Exec(const QString& Script);
+    // Loads the small fixture event (tests/eventdb/fixture.sql), the same way.
+    void ExecFixtureEvent();
     // A single value of a query, under the same condition.
     QVariant Value(const QString& Sql);
 
