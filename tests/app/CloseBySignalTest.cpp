@@ -121,10 +121,17 @@ void OpenReaderPortBox(TProgramUnderTest& p)
     ASSERT_TRUE(p.Start()) << S(p.LastError());
     TDriverClient& d = p.Driver;
     ASSERT_TRUE(d.Wait(QStringLiteral("formMain.tvMainTree"), 20000)) << S(d.LastError());
-    ASSERT_TRUE(d.Answer(QStringLiteral("SHOW"))) << S(d.LastError());
-    ASSERT_TRUE(d.Click(QStringLiteral("formMain.actMaaliAloita"))) << S(d.LastError());
+    // No web service here: the calendar's download fails a second after the
+    // start, and the event's course data when the desk starts, each with a
+    // box of its own before the reader's.
     QElapsedTimer clock;
     clock.start();
+    while (!p.DialogLog().contains(QStringLiteral("Tapahtumien haku epäonnistui")) && clock.elapsed() < 20000)
+        QThread::msleep(50);
+    ASSERT_TRUE(d.Answer(QStringLiteral("IDOK"))) << S(d.LastError());
+    ASSERT_TRUE(d.Answer(QStringLiteral("SHOW"))) << S(d.LastError());
+    ASSERT_TRUE(d.Click(QStringLiteral("formMain.actMaaliAloita"))) << S(d.LastError());
+    clock.restart();
     while (!p.DialogLog().contains(fdtxt::ReaderPortMissing) && clock.elapsed() < 20000)
         QThread::msleep(50);
     ASSERT_TRUE(p.DialogLog().contains(fdtxt::ReaderPortMissing)) << S(p.DayLog());
