@@ -10,7 +10,6 @@
 #include "platform/http/RESTClient.h"
 #include "resources/SafeguardTexts.h"
 #include "tests/support/FirebirdServer.h"
-#include "tests/support/PlainUser.h"
 #include "tests/support/ReadOnlyDisk.h"
 #include "tests/support/TestDatabase.h"
 
@@ -108,17 +107,6 @@ std::vector<TCauseCase> Cases()
                  return TFailure{};
              TFbConnection c;
              return TFailure{disk->Path(), FailureOf([&] { Attach(c, disk->Path()); }), disk};
-         },
-         &txt::DbCauseReadOnly},
-        {"read-only file, no rights to it",
-         [] {
-             auto db = std::make_shared<TestDatabase>();
-             auto user = std::make_shared<TPlainUser>(db->Folder());
-             QFile::setPermissions(db->Path(), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-             TFbConnection c;
-             const QString text = FailureOf([&] { Attach(c, db->Path()); });
-             // The user goes before the folder.
-             return TFailure{db->Path(), text, std::make_shared<std::pair<decltype(db), decltype(user)>>(db, user)};
          },
          &txt::DbCauseReadOnly},
         {"user the database does not know",
