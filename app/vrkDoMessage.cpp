@@ -140,6 +140,25 @@ QStringList PendingMessageListLines()
     return Pending();
 }
 
+namespace {
+
+// Writes the line, once more after half a second when the first attempt
+// fails; the list hears of each failure.
+void WriteDayLogLine(const QString& FileName, const QString& Line, const QString& Stamp)
+{
+    QString error;
+    if (AppendLine(FileName, Line + QStringLiteral("\r\n"), error))
+        return;
+    AddToMessageList(Stamp + txt::LogTryAgain + Line + QStringLiteral(") ") + error);
+    Sleep(500);
+    if (AppendLine(FileName, Line + QStringLiteral("\r\n"), error))
+        return;
+    AddToMessageList(Stamp + txt::LogFileException + Line + QStringLiteral(") ") + error);
+    ReportUnwritableDayLog(FileName, error);
+}
+
+}  // namespace
+
 void do_message(bool in_isError, const QString& in_message, int in_message_type)
 {
     QCoreApplication* app = QCoreApplication::instance();
@@ -153,32 +172,25 @@ void do_message(bool in_isError, const QString& in_message, int in_message_type)
         const QString fileName = DayLogFileName(DateTimeToQDate(now));
         const QString kindText = MessageKindText(in_message_type);
         ++iMessageCounter;
-        const int number = iMessageCounter;
-        QString shown;
+        const QString stamp = QLatin1Char('[') + DateToStr(now) + QLatin1Char(' ') + TimeToStr(now) + QStringLiteral("] ");
+        const QString line = IntToStr(iMessageCounter) + QLatin1Char(';') +
+                             FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss,zzz"), now) + QLatin1Char(';') +
+                             kindText + QLatin1Char(';') + (in_isError ? QStringLiteral("X") : QString()) +
+                             QLatin1Char(';') + LogField(in_message);
+        // The line goes to the log before the box opens: a box may stay open
+        // for hours at an unattended desk, and a program that ends under it
+        // (the desktop session closed, the machine shut down, a kill) would
+        // otherwise take the message with it.
+        if (in_message_type != MSG_DEBUG)
+            AddToMessageList(stamp + in_message);
+        WriteDayLogLine(fileName, line, stamp);
         if (in_isError) {
             try {
                 MessageBox(in_message, Application ? Application->Title : txt::MainCaption,
                            MB_OK | (in_message_type == MSG_INFORMATION ? MB_ICONINFORMATION : MB_ICONERROR));
             } catch (...) {
             }
-            shown = QStringLiteral("X");
         }
-        const QString stamp = QLatin1Char('[') + DateToStr(now) + QLatin1Char(' ') + TimeToStr(now) + QStringLiteral("] ");
-        if (in_message_type != MSG_DEBUG)
-            AddToMessageList(stamp + in_message);
-
-        const QString line = IntToStr(number) + QLatin1Char(';') +
-                             FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss,zzz"), now) + QLatin1Char(';') +
-                             kindText + QLatin1Char(';') + shown + QLatin1Char(';') + LogField(in_message);
-        QString error;
-        if (AppendLine(fileName, line + QStringLiteral("\r\n"), error))
-            return;
-        AddToMessageList(stamp + txt::LogTryAgain + line + QStringLiteral(") ") + error);
-        Sleep(500);
-        if (AppendLine(fileName, line + QStringLiteral("\r\n"), error))
-            return;
-        AddToMessageList(stamp + txt::LogFileException + line + QStringLiteral(") ") + error);
-        ReportUnwritableDayLog(fileName, error);
     } catch (...) {
         // the message routine never raises to its caller
     }

@@ -8,6 +8,7 @@
 #include "components/grid/TPropSaveFile.h"
 #include "components/grid/TPropSaveMain.h"
 #include "components/grid/TrDBGridsPropSave.h"
+#include "app/vrkLayoutFiles.h"
 
 void TformMain::BuildLayoutSaving()
 {
@@ -15,6 +16,7 @@ void TformMain::BuildLayoutSaving()
     PropSaveFile1->SetName(QStringLiteral("PropSaveFile1"));
     PropSaveFile1->SetFileName(GetExePath() + QStringLiteral("sorvex.ini"));
     PropSaveFile1->SetUseAsGlobalFile(true);
+    TellLayoutSaveFailures(PropSaveFile1);
     // Nothing is written back before the layout was read: a start that ends
     // early (first use refused, failed upgrade) leaves the file as it is.
     PropSaveFile1->DisableAll = true;

@@ -7,7 +7,9 @@
 #include <QString>
 
 // The Finnish cause of an engine failure, empty when the text is not one of
-// the known causes. DbName is the database's file or server path as
+// the known causes. The cause comes from the error codes the engine gave
+// with the text (the database access layer keeps them), or that a stored
+// procedure named in its own text; never from words in the text. DbName is the database's file or server path as
 // configured; it is named in the text where it helps.
 QString DbFailureCause(const QString& EngineText, const QString& DbName);
 

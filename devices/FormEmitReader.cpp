@@ -16,6 +16,7 @@
 #include "devices/vrkFinishDeskHost.h"
 #include "devices/vrkReceiptPrinter.h"
 #include "devices/vrkResultBoard.h"
+#include "resources/ProgramTexts.h"
 #include "platform/rtl/Exception.h"
 #include "platform/comm/CommPorts.h"
 #include "platform/rtl/StrUtils.h"
@@ -64,7 +65,7 @@ void WriteDeviceString(const QString& Section, const QString& Key, const QString
     try {
         WriteString_Ini(DeviceIni(), Section, Key, Value);
     } catch (const Exception& e) {
-        do_message(false, e.Message(), MSG_WARNING);
+        do_message(false, txt::IniWriteFailed + e.Message(), MSG_WARNING);
     }
 }
 
@@ -73,7 +74,7 @@ void WriteDeviceInt(const QString& Section, const QString& Key, int Value)
     try {
         WriteInteger_Ini(DeviceIni(), Section, Key, Value);
     } catch (const Exception& e) {
-        do_message(false, e.Message(), MSG_WARNING);
+        do_message(false, txt::IniWriteFailed + e.Message(), MSG_WARNING);
     }
 }
 

@@ -12,6 +12,11 @@ inline const QString UnexpectedError = QStringLiteral(
     "toimenpide, se on saattanut peruuntua.\r\n\r\nTarkempi virheilmoitus: \r\n\r\n");
 inline const QString MainCaption = QStringLiteral("sorvex");
 inline const QString IniWriteFailed = QStringLiteral("Asetustiedoston kirjoitus epäonnistui: ");
+// A window layout file that could not be written; %1 the file.
+inline const QString LayoutNotSavedCaption = QStringLiteral("Asetusten tallennus");
+inline const QString LayoutNotSaved = QStringLiteral(
+    "Ikkunoiden asetuksia ei voitu tallentaa tiedostoon %1. Tarkista, että ohjelman kansioon ja tiedostoon voi "
+    "kirjoittaa. Ohjelma toimii muuten normaalisti; ikkunat avautuvat seuraavalla kerralla oletusasetuksin.");
 inline const QString PrinterPortInvalid =
     QStringLiteral("Kuittitulostimen portin asetus ei kelpaa, tulostin ei ole käytössä: ");
 

@@ -18,6 +18,7 @@
 #include "components/grid/TrDBAction.h"
 #include "platform/rtl/DateUtils.h"
 #include "components/grid/TPropSaveFile.h"
+#include "app/vrkLayoutFiles.h"
 #include "components/grid/TrDBGridsPropSave.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/StdCtrls.h"
@@ -325,6 +326,7 @@ void TformResultsClassForest::BuildLayout()
     propResultsClassForest = new TPropSaveFile(this);
     propResultsClassForest->SetName(L("propResultsClassForest"));
     propResultsClassForest->SetFileName(L("ResultsClassForest.ini"));
+    TellLayoutSaveFailures(propResultsClassForest);
     ReadLayout();
 }
 

@@ -5,6 +5,7 @@
 // of losing the ones not yet written again.
 
 #include "sync/WebMainCalls.h"
+#include "sync/WebFailureText.h"
 
 #include "platform/database/FbConnection.h"
 #include "platform/database/FbQuery.h"
@@ -244,7 +245,9 @@ void TWebMainCalls::ConnectOnline()
 
 void TWebMainCalls::NoConnection(const std::exception& E)
 {
-    FHost.DoMessage(websync::NoConnection + QStringLiteral(": ") + FHost.GetWebMessage(QString::fromUtf8(E.what())), 3, false);
+    FHost.DoMessage(websync::NoConnection + QStringLiteral(": ") +
+                        WebFailureText(E, [this](const QString& Text) { return FHost.GetWebMessage(Text); }),
+                    3, false);
     FHost.SetWebStatus(false);
 }
 

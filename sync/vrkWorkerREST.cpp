@@ -3,6 +3,7 @@
 // worker's own database connection.
 
 #include "sync/vrkWorkerREST.h"
+#include "sync/WebFailureText.h"
 
 #include "platform/database/FbConnection.h"
 #include "platform/database/FbQuery.h"
@@ -21,10 +22,8 @@ QString ExceptionText(const std::exception_ptr& E)
 {
     try {
         std::rethrow_exception(E);
-    } catch (const Exception& X) {
-        return X.Message();
     } catch (const std::exception& X) {
-        return QString::fromUtf8(X.what());
+        return WebFailureText(X, nullptr);
     } catch (...) {
         return QStringLiteral("tuntematon virhe");
     }
@@ -275,6 +274,11 @@ void TformWorkerREST::Pause(int Ms)
         WaitForSingleObject(FItem->CancellationToken()->Handle(), DWORD(Ms));
     else
         Sleep(DWORD(Ms));
+}
+
+QString TformWorkerREST::FailureText(const std::exception& E)
+{
+    return WebFailureText(E, [this](const QString& Text) { return DbMessage(Text); });
 }
 
 QString TformWorkerREST::DbMessage(const QString& Text)

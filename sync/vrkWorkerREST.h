@@ -142,6 +142,9 @@ private:
     // A failed web call's text as the host tells it (login refusals only).
     QString WebMessage(const QString& Text);
     QString HostMapped(const QString& Text, QString (IWebSyncHost::*Map)(const QString&));
+    // A failure of a pass for the day log: a web call's cause in Finnish and
+    // the transport's text, or the data module's mapping of a database failure.
+    QString FailureText(const std::exception& E);
 
     struct THttpReply {
         int Status = 0;

@@ -149,7 +149,7 @@ bool TformWorkerREST::UploadMessage(int MessageNo, bool& MoreRows)
         MarkSentBatch(Batch, Sent, Reply);
         return true;
     } catch (const std::exception& E) {
-        Report(DbMessage(QString::fromUtf8(E.what())));
+        Report(FailureText(E));
         // A reply that could not be written leaves the rows free for the
         // next pass, not held until the claims' long time-out.
         ReleaseAfterFailure({FMarkedMessageId, Batch.SyncMessageId});
@@ -402,7 +402,7 @@ int TformWorkerREST::DownloadHalf(bool& DownloadLimit)
             break;
         }
     } catch (const std::exception& E) {
-        Report(DbMessage(QString::fromUtf8(E.what())));
+        Report(FailureText(E));
         RollbackIfActive(fbTrWorkerUpdateDefaultFD);
         FSession.ClearAccessToken();
         return 1;

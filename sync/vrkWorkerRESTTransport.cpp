@@ -7,6 +7,7 @@
 #include "sync/vrkWorkerREST.h"
 
 #include "platform/http/RESTClient.h"
+#include "sync/WebFailureText.h"
 #include "sync/jsonnode.h"
 
 TformWorkerREST::THttpReply TformWorkerREST::Call(bool SecondBase, bool Post, const QString& Resource,
@@ -65,10 +66,14 @@ void TformWorkerREST::ConnectOnline()
             Report(websync::NoConnection + QStringLiteral(": ") + QStringLiteral("HTTP 404: Palvelua ei löydy."));
         } else {
             std::unique_ptr<TJsonNode> Reply = TJsonNode::Parse(R.Text);
-            if (!Reply)
+            if (!Reply && R.Status == 401) {
+                // A refusal not in the service's own words (a page of a proxy
+                // on the way): named as a refusal all the same, and tried
+                // again, since it may not be the service's.
+                Report(websync::CredentialsRefused + QStringLiteral(" HTTP 401: ") + R.Text);
+            } else if (!Reply) {
                 throw EJSONParseError(QStringLiteral("Tyhjä vastaus (HTTP %1)").arg(R.Status));
-            const QString Message = Reply->Member(u"message").AsString();
-            if (R.Status == 401) {
+            } else if (const QString Message = Reply->Member(u"message").AsString(); R.Status == 401) {
                 // Wrong for good: said as such, and not tried again until the
                 // program starts anew (linked again, or with a new secret).
                 Report(websync::CredentialsRefused + QStringLiteral(" HTTP 401: ") + Message);
@@ -78,7 +83,8 @@ void TformWorkerREST::ConnectOnline()
             }
         }
     } catch (const std::exception& E) {
-        Report(websync::NoConnection + QStringLiteral(": ") + WebMessage(QString::fromUtf8(E.what())));
+        Report(websync::NoConnection + QStringLiteral(": ") +
+               WebFailureText(E, [this](const QString& Text) { return WebMessage(Text); }));
     }
     try {
         WebReachable(false);
@@ -102,7 +108,10 @@ int TformWorkerREST::RestExchange(bool Post, const QString& Resource, const QStr
     } else {
         try {
             R = Call(true, false, Resource, Headers, &Body);
-        } catch (const std::exception&) {
+        } catch (const std::exception& E) {
+            // The cause in Finnish first; the line the log has always had
+            // for a fetch that got no reply follows it.
+            Report(FailureText(E));
             Report(QStringLiteral("json_rest_in Execute exception"));
             return 1;
         }

@@ -362,7 +362,9 @@ bool TPropSaveFile::DoSave(const QString& AFileName, bool ShowErrors)
     try {
         FIniFile->UpdateFile();
     } catch (const std::exception&) {
-        if (ShowErrors)
+        if (ShowErrors && OnSaveError)
+            OnSaveError(this, FIniFile->FileName());
+        else if (ShowErrors)
             ShowFileError(gridacttxt::SaveError, FIniFile->FileName());
         return false;
     }

@@ -75,6 +75,9 @@ public:
     void SetUseAsGlobalFile(bool Value);
     std::function<void(TPropSaveFile* Sender)> OnLoadContent;
     std::function<void(TPropSaveFile* Sender)> OnSaveContent;
+    // A save that failed where the library would show its own box: the
+    // owner tells it in its own words instead (FileName the file's name).
+    std::function<void(TPropSaveFile* Sender, const QString& FileName)> OnSaveError;
     // See and may change every value the typed reads return (the caller's
     // default for an absent key) and every value before the typed writes
     // store it (a null one then deletes the key).

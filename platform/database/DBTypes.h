@@ -5,6 +5,7 @@
 #include "platform/rtl/Exception.h"
 
 #include <QVariant>
+#include <QVector>
 #include <cstdint>
 
 enum TFieldType {
@@ -47,17 +48,29 @@ using TProviderFlags = int;
 // Errors of datasets and fields (wrong state, unknown field, bad value).
 SORVEX_EXCEPTION_KIND(EDatabaseError, Exception)
 
+// What the engine said of a failure besides its text: every error code of
+// its status in order (the first is the primary one), the operating
+// system's error number when a file operation failed (0 when none), and
+// the SQLSTATE.
+struct TFbFailureCodes {
+    QVector<int64_t> Codes;
+    int OsError = 0;
+    QString SqlState;
+    bool Has(int64_t Code) const { return Codes.contains(Code); }
+};
+
 // Errors reported by the database server or client library; the text is the
 // server's own, ErrorCode its primary error number and SQLCode the SQL code.
 class EFbError : public EDatabaseError {
 public:
-    EFbError(const QString& msg, int64_t ErrorCode, int SQLCode)
-        : EDatabaseError(msg), FErrorCode(ErrorCode), FSQLCode(SQLCode) {}
-    int64_t ErrorCode() const { return FErrorCode; }
+    EFbError(const QString& msg, const TFbFailureCodes& Codes, int SQLCode)
+        : EDatabaseError(msg), FCodes(Codes), FSQLCode(SQLCode) {}
+    int64_t ErrorCode() const { return FCodes.Codes.value(0); }
     int SQLCode() const { return FSQLCode; }
+    const TFbFailureCodes& FailureCodes() const { return FCodes; }
 
 private:
-    int64_t FErrorCode;
+    TFbFailureCodes FCodes;
     int FSQLCode;
 };
 

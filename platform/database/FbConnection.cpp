@@ -1,6 +1,7 @@
 #include "platform/database/FbConnection.h"
 
 #include "platform/database/DataSet.h"
+#include "platform/database/EngineFailures.h"
 #include "platform/database/Fields.h"
 
 #include <firebird/Interface.h>
@@ -138,6 +139,40 @@ void ReadColumns(IMessageMetadata* meta, std::vector<TFbColumn>& cols)
 
 }  // namespace
 
+namespace {
+
+// Walks the status vector: the code of every error, the operating system's
+// error number and the SQLSTATE.
+TFbFailureCodes ReadFailureCodes(const intptr_t* v)
+{
+    TFbFailureCodes codes;
+    while (v && *v != isc_arg_end) {
+        const intptr_t kind = *v++;
+        switch (kind) {
+        case isc_arg_gds:
+            codes.Codes << int64_t(*v++);
+            break;
+        case isc_arg_unix:
+            if (codes.OsError == 0)
+                codes.OsError = int(*v);
+            ++v;
+            break;
+        case isc_arg_sql_state:
+            codes.SqlState = QString::fromLatin1(reinterpret_cast<const char*>(*v++));
+            break;
+        case isc_arg_cstring:
+            v += 2;  // length and text
+            break;
+        default:
+            ++v;  // one value: a text, a number, a warning's code
+            break;
+        }
+    }
+    return codes;
+}
+
+}  // namespace
+
 [[noreturn]] void RaiseFbError(const void* FbExceptionPtr)
 {
     const FbException& e = *static_cast<const FbException*>(FbExceptionPtr);
@@ -145,9 +180,19 @@ void ReadColumns(IMessageMetadata* meta, std::vector<TFbColumn>& cols)
     char buf[2048];
     Master()->getUtilInterface()->formatStatus(buf, sizeof buf, st);
     const intptr_t* v = st->getErrors();
-    int64_t code = (v && v[0] == isc_arg_gds) ? int64_t(v[1]) : 0;
-    int sqlcode = int(isc_sqlcode(reinterpret_cast<const ISC_STATUS*>(v)));
-    throw EFbError(QString::fromUtf8(buf), code, sqlcode);
+    const TFbFailureCodes codes = ReadFailureCodes(v);
+    const QString text = QString::fromUtf8(buf);
+    RememberEngineFailure(text, codes);
+    throw EFbError(text, codes, int(isc_sqlcode(reinterpret_cast<const ISC_STATUS*>(v))));
+}
+
+[[noreturn]] void RaiseNotConnected()
+{
+    const QString text = QStringLiteral("Connection is not open");
+    TFbFailureCodes codes;
+    codes.Codes << isc_lost_db_connection;
+    RememberEngineFailure(text, codes);
+    throw EFbError(text, codes, -901);
 }
 
 #define FB_GUARD(body)                   \
@@ -367,7 +412,7 @@ void TFbTransaction::StartTransaction()
     if (FHandle)
         throw EDatabaseError(QStringLiteral("Transaction is already active"));
     if (!FConnection || !FConnection->Connected())
-        throw EDatabaseError(QStringLiteral("Connection is not open"));
+        RaiseNotConnected();
     TStatus s;
     FB_GUARD({
         IXpbBuilder* tpb = Master()->getUtilInterface()->getXpbBuilder(&s, IXpbBuilder::TPB, nullptr, 0);
@@ -468,7 +513,7 @@ void TFbCommand::Prepare(const QString& SQL, bool NamedParams)
         return;
     Unprepare();
     if (!FConnection || !FConnection->Connected())
-        throw EDatabaseError(QStringLiteral("Connection is not open"));
+        RaiseNotConnected();
     TParsedSQL parsed = NamedParams ? ParseNamedParams(SQL) : TParsedSQL{SQL, {}};
     TStatus s;
     FB_GUARD({

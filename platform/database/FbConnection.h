@@ -194,3 +194,7 @@ private:
 
 // Converts a Firebird status into our error; for the access layer's own use.
 [[noreturn]] void RaiseFbError(const void* FbException);
+// A statement or transaction on a connection that is closed (never opened,
+// or lost and not attached again): raised with the engine's code of a lost
+// connection, so it reads as the engine's own failure of that kind.
+[[noreturn]] void RaiseNotConnected();

@@ -181,7 +181,7 @@ void TFbQuery::PrepareCommand(TFbTransaction* t)
 void TFbQuery::Prepare()
 {
     if (!FConnection || !FConnection->Connected())
-        throw EDatabaseError(QStringLiteral("Connection is not open"));
+        RaiseNotConnected();
     TFbTransaction* t = Transaction();
     RunInTransaction(t, [&] {
         PrepareCommand(t);
@@ -243,7 +243,7 @@ void TFbQuery::InternalOpen()
     if (!FConnection)
         throw EDatabaseError(QStringLiteral("%1: no connection").arg(Name()));
     if (!FConnection->Connected())
-        throw EDatabaseError(QStringLiteral("Connection is not open"));
+        RaiseNotConnected();
     if (KeyFields().isEmpty() && !FUpdateOptions.KeyFields.isEmpty())
         SetKeyFields(FUpdateOptions.KeyFields);
     TFbTransaction* t = Transaction();
@@ -297,7 +297,7 @@ void TFbQuery::InternalClose()
 void TFbQuery::ExecSQL()
 {
     if (!FConnection || !FConnection->Connected())
-        throw EDatabaseError(QStringLiteral("Connection is not open"));
+        RaiseNotConnected();
     TFbTransaction* t = Transaction();
     RunInTransaction(t, [&] {
         PrepareCommand(t);
@@ -379,7 +379,7 @@ void TFbQuery::RunUpdate(TUpdateKind Kind, TDataRecord* New, const TDataRecord* 
         sql = GeneratedSQL(Kind);
     TFbTransaction* t = UpdateTransaction();
     if (!FConnection || !FConnection->Connected() || !t)
-        throw EDatabaseError(QStringLiteral("Connection is not open"));
+        RaiseNotConnected();
     RunInTransaction(t, [&] {
         if (!FUpdateCommand)
             FUpdateCommand = std::make_unique<TFbCommand>(FConnection, t);
@@ -483,7 +483,7 @@ void TFbStoredProc::Prepare()
     if (FPrepared && FCommand && FCommand->Prepared())
         return;
     if (!FConnection || !FConnection->Connected())
-        throw EDatabaseError(QStringLiteral("Connection is not open"));
+        RaiseNotConnected();
     TFbTransaction* t = Transaction();
     RunInTransaction(t, [&] {
         QString package, proc = FName.trimmed().toUpper();

@@ -129,7 +129,7 @@ bool IsIsqlSetting(const QString& t)
 void TFbScript::ExecuteScript(const QString& Script)
 {
     if (!Connection || !Connection->Connected())
-        throw EDatabaseError(QStringLiteral("Connection is not open"));
+        RaiseNotConnected();
     TFbTransaction* t = Transaction ? Transaction : Connection->DefaultTransaction();
     const std::vector<TScriptStatement> statements = SplitScript(Script);
     static const QRegularExpression commitRe(QStringLiteral("^COMMIT(\\s+WORK)?$"), QRegularExpression::CaseInsensitiveOption);

@@ -2,12 +2,11 @@
 
 #include <curl/curl.h>
 #include <openssl/err.h>
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryFile>
 
 #include <atomic>
 #include <cstdlib>
@@ -66,54 +65,100 @@ size_t ReadHeader(char* Data, size_t Size, size_t Count, void* User)
     return Size * Count;
 }
 
-// Adds the certificates of SORVEX_CA_FILE to the ones libcurl already trusts.
-CURLcode AddTrustedFile(CURL*, void* SslCtx, void* User)
+// The system's trusted certificates, as libcurl would load them.
+bool LoadSystemCertificates(CURL* H, X509_STORE* Store)
 {
-    const auto* File = static_cast<const QByteArray*>(User);
-    X509_STORE* Store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(SslCtx));
-    if (X509_STORE_load_locations(Store, File->constData(), nullptr) != 1) {
-        ERR_clear_error();
-        return CURLE_SSL_CACERT_BADFILE;
+#if LIBCURL_VERSION_NUM >= 0x075400
+    char* Bundle = nullptr;
+    if (curl_easy_getinfo(H, CURLINFO_CAINFO, &Bundle) == CURLE_OK && Bundle && *Bundle)
+        return X509_STORE_load_locations(Store, Bundle, nullptr) == 1;
+#else
+    Q_UNUSED(H);
+#endif
+    return X509_STORE_set_default_paths(Store) == 1;
+}
+
+// Every certificate of a PEM text; false when it holds none.
+bool AddPemCertificates(X509_STORE* Store, const QByteArray& Pem)
+{
+    std::unique_ptr<BIO, decltype(&BIO_free)> In(BIO_new_mem_buf(Pem.constData(), int(Pem.size())), BIO_free);
+    int Added = 0;
+    while (In) {
+        X509* Certificate = PEM_read_bio_X509(In.get(), nullptr, nullptr, nullptr);
+        if (!Certificate)
+            break;
+        if (X509_STORE_add_cert(Store, Certificate) == 1)
+            ++Added;
+        X509_free(Certificate);
     }
+    ERR_clear_error();  // the end of the text reads as an error
+    return Added > 0;
+}
+
+struct TStoreFree {
+    void operator()(X509_STORE* Store) const { X509_STORE_free(Store); }
+};
+
+// The system's trusted certificates and those of the added file in one
+// store, built in memory once per process for each content of the added
+// file and handed to every new connection. Loading the system's whole
+// bundle for each new connection costs some 30 ms of processor time; a copy
+// of it in a file of our own would outlive a killed program in the
+// temporary folder. Null when the added file cannot be read or holds no
+// certificate.
+X509_STORE* TrustStore(CURL* H, const QByteArray& Added)
+{
+    QFile AddedFile(QString::fromLocal8Bit(Added));
+    if (!AddedFile.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QByteArray AddedPem = AddedFile.readAll();
+    static std::mutex Lock;
+    static std::map<QByteArray, std::unique_ptr<X509_STORE, TStoreFree>> Stores;
+    std::lock_guard<std::mutex> Guard(Lock);
+    std::unique_ptr<X509_STORE, TStoreFree>& Store = Stores[AddedPem];
+    if (!Store) {
+        std::unique_ptr<X509_STORE, TStoreFree> Made(X509_STORE_new());
+        if (!Made || !AddPemCertificates(Made.get(), AddedPem) || !LoadSystemCertificates(H, Made.get())) {
+            ERR_clear_error();
+            return nullptr;
+        }
+        Store = std::move(Made);
+    }
+    return Store.get();
+}
+
+// Gives a new connection the store made above in place of the one libcurl
+// began (which, with no bundle and no folder named, holds nothing).
+CURLcode UseTrustStore(CURL*, void* SslCtx, void* User)
+{
+    auto* Store = static_cast<X509_STORE*>(User);
+    if (X509_STORE_up_ref(Store) != 1)
+        return CURLE_OUT_OF_MEMORY;
+    SSL_CTX_set_cert_store(static_cast<SSL_CTX*>(SslCtx), Store);
     return CURLE_OK;
 }
 
-// The system's trusted certificates and those of the added file in one file
-// of our own, made once per process for each content of the added file. A
-// callback that adds certificates to each new connection's store keeps
-// libcurl from reusing the store it built, so every new connection loaded
-// the system's whole bundle again (some 30 ms of processor time); with one
-// file (and no certificate folder) it keeps the store. Empty when libcurl
-// names no bundle of its own.
-QByteArray CombinedTrustFile(CURL* H, const QByteArray& Added)
+// A transfer that failed without a reply, raised as the kind of its cause.
+[[noreturn]] void RaiseTransferError(CURLcode Code, const QString& Text)
 {
-#if LIBCURL_VERSION_NUM >= 0x075400
-    QFile AddedFile(QString::fromLocal8Bit(Added));
-    if (!AddedFile.open(QIODevice::ReadOnly))
-        return QByteArray();
-    const QByteArray AddedPem = AddedFile.readAll();
-    static std::mutex Lock;
-    static std::map<QByteArray, std::unique_ptr<QTemporaryFile>> Files;
-    std::lock_guard<std::mutex> Guard(Lock);
-    std::unique_ptr<QTemporaryFile>& File = Files[AddedPem];
-    if (!File) {
-        char* Bundle = nullptr;
-        if (curl_easy_getinfo(H, CURLINFO_CAINFO, &Bundle) != CURLE_OK || !Bundle || !*Bundle)
-            return QByteArray();
-        QFile System(QString::fromLocal8Bit(Bundle));
-        if (!System.open(QIODevice::ReadOnly))
-            return QByteArray();
-        auto Made = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/sorvex-trust-XXXXXX.pem"));
-        if (!Made->open() || Made->write(System.readAll() + '\n' + AddedPem) < 0 || !Made->flush())
-            return QByteArray();
-        File = std::move(Made);
+    switch (Code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+        throw ERESTConnectException(Text);
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+        throw ERESTCertificateException(Text);
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+        throw ERESTBrokenException(Text);
+    default:
+        throw ERESTException(Text);
     }
-    return File->fileName().toLocal8Bit();
-#else
-    Q_UNUSED(H);
-    Q_UNUSED(Added);
-    return QByteArray();
-#endif
 }
 
 // Without an added file the system's bundle is what is trusted. libcurl
@@ -186,7 +231,7 @@ TRESTClient::TReply TRESTClient::Execute(TRESTRequestMethod Method, const QStrin
     // The access token travels in the headers: never in clear, never to a
     // local file or another protocol libcurl happens to know.
     if (!Url.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive))
-        throw ERESTException(QStringLiteral("Only HTTPS addresses are allowed: %1").arg(Url));
+        throw ERESTAddressException(QStringLiteral("Only HTTPS addresses are allowed: %1").arg(Url));
     // A line break inside a header would start a header of its own.
     auto CheckHeaderText = [](const QString& Name, const QString& Text) {
         if (Text.contains(QLatin1Char('\r')) || Text.contains(QLatin1Char('\n')))
@@ -226,23 +271,15 @@ TRESTClient::TReply TRESTClient::Execute(TRESTRequestMethod Method, const QStrin
     curl_easy_setopt(H, CURLOPT_HEADERFUNCTION, ReadHeader);
     curl_easy_setopt(H, CURLOPT_HEADERDATA, &ReplyHeaders);
 
-    QByteArray CaFile;
     if (const char* Env = std::getenv(SORVEX_CA_FILE_VARIABLE); Env && *Env) {
-        CaFile = CombinedTrustFile(H, Env);
-        if (!CaFile.isEmpty()) {
-            curl_easy_setopt(H, CURLOPT_CAINFO, CaFile.constData());
-            // The file holds the system's bundle too; a certificate folder
-            // beside it would keep libcurl from reusing its store.
-            curl_easy_setopt(H, CURLOPT_CAPATH, nullptr);
-        } else {
-            CaFile = Env;
-            curl_easy_setopt(H, CURLOPT_SSL_CTX_FUNCTION, AddTrustedFile);
-            curl_easy_setopt(H, CURLOPT_SSL_CTX_DATA, &CaFile);
-#if LIBCURL_VERSION_NUM >= 0x075700
-            // The added certificates must not stay in a store shared with later transfers.
-            curl_easy_setopt(H, CURLOPT_CA_CACHE_TIMEOUT, 0L);
-#endif
-        }
+        X509_STORE* Store = TrustStore(H, Env);
+        if (!Store)
+            throw ERESTCertificateException(QStringLiteral("The trusted certificate file %1 cannot be read.").arg(QString::fromLocal8Bit(Env)));
+        // libcurl loads no bundle and no folder of its own; the store holds both.
+        curl_easy_setopt(H, CURLOPT_CAINFO, nullptr);
+        curl_easy_setopt(H, CURLOPT_CAPATH, nullptr);
+        curl_easy_setopt(H, CURLOPT_SSL_CTX_FUNCTION, UseTrustStore);
+        curl_easy_setopt(H, CURLOPT_SSL_CTX_DATA, Store);
     } else {
         KeepSystemStore(H);
     }
@@ -287,7 +324,7 @@ TRESTClient::TReply TRESTClient::Execute(TRESTRequestMethod Method, const QStrin
                 QStringLiteral("The reply from %1 is larger than %2 bytes and was not read.").arg(Url).arg(MaxReplyBytes));
         if (Code == CURLE_OPERATION_TIMEDOUT)
             throw ERESTTimeoutException(QStringLiteral("No reply from %1 within the time limit: %2").arg(Url, Reason));
-        throw ERESTException(QStringLiteral("Error sending data to %1: %2").arg(Url, Reason));
+        RaiseTransferError(Code, QStringLiteral("Error sending data to %1: %2").arg(Url, Reason));
     }
 
     TReply Reply;

@@ -24,6 +24,16 @@ SORVEX_EXCEPTION_KIND(ERESTException, Exception)
 SORVEX_EXCEPTION_KIND(ERESTTimeoutException, ERESTException)
 // The reply was larger than the client takes (MaxReplyBytes).
 SORVEX_EXCEPTION_KIND(ERESTReplyTooLargeException, ERESTException)
+// No connection to the address: the name did not resolve, nothing listens,
+// no route to the host.
+SORVEX_EXCEPTION_KIND(ERESTConnectException, ERESTException)
+// The secure connection was refused: a certificate that does not verify, or
+// a handshake that failed.
+SORVEX_EXCEPTION_KIND(ERESTCertificateException, ERESTException)
+// The connection broke while the request went out or the reply came in.
+SORVEX_EXCEPTION_KIND(ERESTBrokenException, ERESTException)
+// An address the client does not call (not HTTPS).
+SORVEX_EXCEPTION_KIND(ERESTAddressException, ERESTException)
 
 // The largest reply body a client takes by default. The largest download the
 // service sends (a big event's persons, classes and courses in one reply) is

@@ -66,7 +66,14 @@ int MessageBox(const QString& Text, const QString& Caption, unsigned Flags)
         return Hook()(request);
     if (LogMessageBoxToEnvironmentFile(request) || !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return DefaultMessageBoxAnswer(Flags);
+    return ShowMessageBoxWindow(request);
+}
 
+int ShowMessageBoxWindow(const TMessageBoxRequest& Request)
+{
+    const QString& Text = Request.Text;
+    const QString& Caption = Request.Caption;
+    const unsigned Flags = Request.Flags;
     QMessageBox box;
     box.setWindowTitle(Caption);
     box.setText(Text);

@@ -46,3 +46,6 @@ bool LogMessageBoxToEnvironmentFile(const TMessageBoxRequest& Request);
 
 // Shows a modal box and returns the button pressed (IDOK, IDYES …).
 int MessageBox(const QString& Text, const QString& Caption, unsigned Flags);
+// The box's window itself, past the hook and the log file: for a hook that
+// lets a box be shown as it is (a test that closes the program under it).
+int ShowMessageBoxWindow(const TMessageBoxRequest& Request);

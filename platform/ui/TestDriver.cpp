@@ -45,6 +45,10 @@ QStringList& ShownBoxes()
     return boxes;
 }
 
+// A queued answer that shows the box as it is, for nobody to answer: a
+// test that ends the program while the box is open.
+constexpr int ShowTheBox = 0;
+
 int AnswerBox(const TMessageBoxRequest& R)
 {
     LogMessageBoxToEnvironmentFile(R);
@@ -53,7 +57,7 @@ int AnswerBox(const TMessageBoxRequest& R)
         return DefaultMessageBoxAnswer(R.Flags);
     const int answer = QueuedAnswers().front();
     QueuedAnswers().pop_front();
-    return answer;
+    return answer == ShowTheBox ? ShowMessageBoxWindow(R) : answer;
 }
 
 // Input boxes and file dialogs: confirmed with the queued text, cancelled
@@ -468,7 +472,8 @@ private:
 
     void Answer(const QString& Name)
     {
-        static const std::pair<const char*, int> names[] = {{"IDOK", IDOK}, {"IDYES", IDYES}, {"IDNO", IDNO}, {"IDCANCEL", IDCANCEL}};
+        static const std::pair<const char*, int> names[] = {
+            {"IDOK", IDOK}, {"IDYES", IDYES}, {"IDNO", IDNO}, {"IDCANCEL", IDCANCEL}, {"SHOW", ShowTheBox}};
         for (const auto& [name, id] : names)
             if (Name == QLatin1String(name)) {
                 QueuedAnswers().push_back(id);

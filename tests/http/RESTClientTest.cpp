@@ -260,3 +260,14 @@ TEST_F(RESTClientTest, AReplyOverTheLimitFailsTheCallAndTheNextCallGoesThrough)
     Request.Execute();
     EXPECT_EQ(Response.StatusCode(), 401);
 }
+
+// The added certificates are trusted beside the system's, not in place of
+// checking: another service's certificate does not open this one.
+TEST_F(RESTClientTest, AnotherAddedCertificateDoesNotOpenTheService)
+{
+    TWebServiceServer Other;
+    qputenv(SORVEX_CA_FILE_VARIABLE, Other.CertificateFile().toLocal8Bit());
+    Prepare(QStringLiteral("client/login"), TRESTRequestMethod::rmPOST);
+    EXPECT_THROW(Request.Execute(), ERESTException);
+    EXPECT_TRUE(Service.State().RequestLog().isEmpty());
+}

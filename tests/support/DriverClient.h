@@ -44,7 +44,8 @@ public:
     // A tree node by its text, or a data grid row by one of its cells.
     TDriverReply Select(const QString& Name, const QString& Text) { return Send({QStringLiteral("select"), Name, Text}); }
     TDriverReply Grab(const QString& Form, const QString& PngPath) { return Send({QStringLiteral("grab"), Form, PngPath}); }
-    // "IDOK", "IDYES", "IDNO" or "IDCANCEL" for the next message box.
+    // "IDOK", "IDYES", "IDNO" or "IDCANCEL" for the next message box; "SHOW"
+    // shows it as a real window that stays open until something closes it.
     TDriverReply Answer(const QString& Id) { return Send({QStringLiteral("answer"), Id}); }
     // The text for the next input box or file dialog.
     TDriverReply Input(const QString& Text) { return Send({QStringLiteral("input"), Text}); }

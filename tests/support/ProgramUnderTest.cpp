@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <stdexcept>
 #include <QMap>
 #include <csignal>
 #include <sys/prctl.h>
@@ -101,6 +102,14 @@ void TProgramUnderTest::WriteConfiguration()
     Home.Write(QStringLiteral("vrkEvent.ini"), IniText(devices).toUtf8());
 }
 
+void TProgramUnderTest::ExecFixtureEvent()
+{
+    QFile fixture(QStringLiteral(SORVEX_SOURCE_DIR "/tests/eventdb/fixture.sql"));
+    if (!fixture.open(QIODevice::ReadOnly))
+        throw std::runtime_error("tests/eventdb/fixture.sql cannot be read");
+    Exec(QString::fromUtf8(fixture.readAll()));
+}
+
 bool TProgramUnderTest::Start()
 {
     Kill();
@@ -125,6 +134,8 @@ bool TProgramUnderTest::Start()
     }
     if (!Options.CaFile.isEmpty())
         env.insert(QStringLiteral("SORVEX_CA_FILE"), Options.CaFile);
+    if (!Options.TempFolder.isEmpty())
+        env.insert(QStringLiteral("TMPDIR"), Options.TempFolder);
     FProcess = std::make_unique<QProcess>();
     FProcess->setProcessEnvironment(env);
     FProcess->setWorkingDirectory(Home.Path());

@@ -36,6 +36,7 @@ struct TProgramOptions {
     QString RestBaseUrl;     // the web service (vrkEventSystem.ini)
     QString RestBaseUrlV2;
     QString CaFile;          // SORVEX_CA_FILE of the loopback web service
+    QString TempFolder;      // TMPDIR of the program; empty: the test's own
     // An X display (":5") to show the windows on instead of offscreen.
     QString Display;
     // Without the test driver: message boxes and dialogs are real and stay
@@ -55,6 +56,8 @@ public:
     // Runs statements on the database (only while the program is not running:
     // the embedded engine lets one process open the file).
     void Exec(const QString& Script);
+    // Loads the small fixture event (tests/eventdb/fixture.sql), the same way.
+    void ExecFixtureEvent();
     // A single value of a query, under the same condition.
     QVariant Value(const QString& Sql);
 

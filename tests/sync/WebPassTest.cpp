@@ -9,6 +9,8 @@
 #include "platform/os/MessageWindow.h"
 #include "tasks/WeftInit.h"
 
+#include "resources/SafeguardTexts.h"
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -110,7 +112,8 @@ TEST(WebPass, LoginFailures)
     } Cases[] = {
         {404, "", "Ei yhteyttä Web -tulospalveluun.: HTTP 404: Palvelua ei löydy.", 0},
         {401, R"({"message": "Virheellinen asiakastunnus."})", "Web -tulospalvelu ei hyväksynyt tämän tietokoneen tunnuksia. HTTP 401: Virheellinen asiakastunnus.", 1},
-        {401, "ei json", "Ei yhteyttä Web -tulospalveluun.: ", 0},
+        // A refusal not in the service's words (a proxy's page) is still a refusal.
+        {401, "ei json", "Web -tulospalvelu ei hyväksynyt tämän tietokoneen tunnuksia. HTTP 401: ei json", 0},
         {200, R"({"token": "x"})", "Ei yhteyttä Web -tulospalveluun.: Unknown field: access_token", 0},
         {503, R"({"message": "Huolto."})", "Ei yhteyttä Web -tulospalveluun.: Huolto.", 0},
     };
@@ -126,6 +129,35 @@ TEST(WebPass, LoginFailures)
         EXPECT_TRUE(A.Host.Log.last().startsWith(QString::fromUtf8(C.Logged))) << A.Host.Log.last().toStdString();
         EXPECT_EQ(A.Worker->DoNotConnect.load(), C.SwitchedOff) << C.Status << C.Body;
     }
+}
+
+// A web call that got no reply is logged with its cause in Finnish first and
+// the transport's own text after it, never as a database's cause.
+TEST(WebPass, CallsWithoutAReplyAreLoggedWithTheirCauseInFinnishFirst)
+{
+    WebAccount W;
+    WebDesk A(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
+    // The login to an address where nothing listens.
+    const QString first = A.Session.RestBaseUrl(), second = A.Session.RestBaseUrlV2();
+    A.Session.SetBaseUrls(QStringLiteral("https://127.0.0.1:9/"), QStringLiteral("https://127.0.0.1:9/"));
+    QString Reply;
+    EXPECT_EQ(A.Worker->json_rest_in(QString(), Reply), 1);
+    ASSERT_FALSE(A.Host.Log.isEmpty());
+    EXPECT_TRUE(A.Host.Log.last().startsWith(websync::NoConnection + QStringLiteral(": ") + txt::WebCauseUnreachable +
+                                             txt::WebCauseDetail + QStringLiteral("Error sending data to https://127.0.0.1:9/client/login")))
+        << A.Host.Log.last().toStdString();
+    // An upload whose connection the service drops.
+    A.Session.SetBaseUrls(first, second);
+    ASSERT_EQ(A.RunPass(), 0);  // logged in
+    AddPersons(A, 1, 1);
+    W.Service.DropNextConnections(1000);
+    A.Host.Log.clear();
+    A.RunPass();
+    W.Service.DropNextConnections(0);
+    const QString logged = A.Host.Log.join(QLatin1Char('\n'));
+    EXPECT_TRUE(logged.contains(txt::WebCauseBroken + txt::WebCauseDetail + QStringLiteral("Error sending data to https://")))
+        << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QStringLiteral("USER_NAME"))) << logged.toStdString();
 }
 
 TEST(WebPass, FirstDownloadOfANewComputerRunsUntilTheServiceIsEmpty)

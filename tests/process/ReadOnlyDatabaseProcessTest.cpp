@@ -1,0 +1,26 @@
+// A desk started on a database file nobody may write (a read-only file
+// system here): the start's box names the file as read-only and says what
+// to do, not the database refusing the installation file's user name and
+// password.
+
+#include "resources/ProgramTexts.h"
+#include "resources/SafeguardTexts.h"
+#include "tests/support/ProgramUnderTest.h"
+#include "tests/support/ReadOnlyDisk.h"
+
+#include <gtest/gtest.h>
+
+TEST(ReadOnlyDatabaseProcess, TheStartNamesAReadOnlyDatabaseFileAsReadOnly)
+{
+    TReadOnlyDisk disk;
+    if (!disk.Ready())
+        GTEST_SKIP() << "no right to mount a file system here";
+    TProgramUnderTest p;
+    p.Options.DatabaseName = disk.Path();
+    ASSERT_TRUE(p.Start()) << p.LastError().toStdString();
+    ASSERT_TRUE(p.WaitEnded(20000)) << p.DayLog().toStdString();
+    const QString boxes = p.DialogLog();
+    EXPECT_TRUE(boxes.contains(txt::DbConnectFailed + QStringLiteral("\r\n\r\n") + txt::DbCauseReadOnly.arg(disk.Path())))
+        << boxes.toStdString();
+    EXPECT_FALSE(boxes.contains(QStringLiteral("USER_NAME"))) << boxes.toStdString();
+}
