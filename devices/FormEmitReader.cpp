@@ -30,6 +30,7 @@
 #include "resources/SafeguardTexts.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 TFormEmitReader* formEmitReader = nullptr;
@@ -327,7 +328,7 @@ void TFormEmitReader::EnableDevice()
         if (SerComPort1->Open() || OpenPort()) {
             Guidance(kMenuOk);
             // Not from inside the dispatch that is ending now.
-            if (!FHeldEmit.isEmpty())
+            if (!FHeldEmits.isEmpty())
                 QTimer::singleShot(0, FPostGuard.get(), [this] { DispatchHeldCard(); });
             else if (DataModule1 && !DataModule1->KeptReads().isEmpty())
                 QTimer::singleShot(0, FPostGuard.get(), [this] { DispatchKeptRead(); });
@@ -353,7 +354,7 @@ void TFormEmitReader::ReaderLost(int ErrorCode)
     FLostPort = SerComPort1->ComPath();
     FEmitDeviceStarted = false;
     FEmitDeviceEnabled = false;
-    FHeldEmit.clear();
+    FHeldEmits.clear();
     current250Read->NewFrame();
     try {
         SerComPort1->SetOpen(false);
@@ -422,24 +423,29 @@ void TFormEmitReader::TakeWhileDisabled(TSerCustomComPort* CP, int Count)
 
 void TFormEmitReader::HoldCard(const QString& EmitString)
 {
-    if (CardKey(EmitString) != FDispatchedKey) {
-        FHeldEmit = EmitString;
-        do_message(false, fdtxt::ReaderCardHeld + CardKey(EmitString), MSG_INFORMATION);
+    // Every runner who put a card down while a dialog was open is read in
+    // turn; a card still lying on the reader is held once.
+    const QString key = CardKey(EmitString);
+    const bool alreadyHeld =
+        std::any_of(FHeldEmits.cbegin(), FHeldEmits.cend(), [&key](const QString& E) { return CardKey(E) == key; });
+    if (key != FDispatchedKey && !alreadyHeld) {
+        FHeldEmits << EmitString;
+        do_message(false, fdtxt::ReaderCardHeld + key, MSG_INFORMATION);
     }
     current250Read->NewFrame();
 }
 
 void TFormEmitReader::DispatchHeldCard()
 {
-    if (FHeldEmit.isEmpty() || !FEmitDeviceStarted || !FEmitDeviceEnabled)
+    if (FHeldEmits.isEmpty() || !FEmitDeviceStarted || !FEmitDeviceEnabled)
         return;
-    const QString held = std::exchange(FHeldEmit, QString());
-    ProcessEmit(held);
+    // The next one follows when this one's dialog turns reading on again.
+    ProcessEmit(FHeldEmits.takeFirst());
 }
 
 void TFormEmitReader::DispatchKeptRead()
 {
-    if (!DataModule1 || !FEmitDeviceStarted || !FEmitDeviceEnabled || !FHeldEmit.isEmpty())
+    if (!DataModule1 || !FEmitDeviceStarted || !FEmitDeviceEnabled || !FHeldEmits.isEmpty())
         return;
     const QString kept = DataModule1->TakeKeptRead();
     if (kept.isEmpty())

@@ -242,7 +242,7 @@ private:
     // The key of the card last handed to the dispatch, and a card read while
     // reading was off.
     QString FDispatchedKey;
-    QString FHeldEmit;
+    QStringList FHeldEmits;
     // The card last dropped as read again (told in the day log once).
     QString FDroppedKey;
     std::unique_ptr<QObject> FPostGuard;

@@ -274,7 +274,7 @@ void TformResultsClass2::FormCloseQuery(TComponent*, bool& CanClose)
     // The close box (or Alt+F4) is "Peruuta"; a run not saved yet is thrown
     // away only when the operator says so.
     if (bNewResult && !ending
-        && MessageBox(fdtxt::DiscardRunAsk, Title(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+        && MessageBox(fdtxt::DiscardRunAsk, Title(), MB_YESCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
         CanClose = false;
         return;
     }

@@ -217,9 +217,10 @@ TEST_F(FinishDesk, EnablingTheReaderDropsWhatArrivedWhileItWasDisabled)
     EXPECT_EQ(Reader->SerComPort1->InBuffUsed(), 0);
 }
 
-// Two runners back to back: the second card arrives while the first one's
-// dialog keeps reading off. It is read after all, once; the first card's
-// further frames (it still lay on the reader) are not a new read.
+// Three runners back to back: the second and third cards arrive while the
+// first one's dialog keeps reading off. Each is read after all, once and in
+// turn; the first card's further frames (it still lay on the reader) are not
+// a new read.
 TEST_F(FinishDesk, ACardPutOnTheReaderWhileReadingIsOffIsReadWhenItComesOn)
 {
     PtyPair pty;
@@ -234,7 +235,7 @@ TEST_F(FinishDesk, ACardPutOnTheReaderWhileReadingIsOffIsReadWhenItComesOn)
     };
     Reader->StartDevice();
     QByteArray wire;
-    for (uint32_t card : {11111u, 22222u})
+    for (uint32_t card : {11111u, 22222u, 33333u})
         for (int i = 0; i < 4; ++i)
             wire += EmitWire(EmitFrame(FixtureCard(card)));
     pty.WriteFar(wire);
@@ -245,8 +246,11 @@ TEST_F(FinishDesk, ACardPutOnTheReaderWhileReadingIsOffIsReadWhenItComesOn)
     ASSERT_TRUE(PumpUntil([&] { return got.size() == 2; }, 3000)) << got.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(got.last(), QStringLiteral("022222"));
     Reader->EnableDevice();
+    ASSERT_TRUE(PumpUntil([&] { return got.size() == 3; }, 3000)) << got.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(got.last(), QStringLiteral("033333"));
+    Reader->EnableDevice();
     PumpFor(200);
-    EXPECT_EQ(got.size(), 2) << got.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(got.size(), 3) << got.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(FinishDesk, AReaderPortThatCannotBeOpenedIsReportedAndLeftStopped)

@@ -140,12 +140,12 @@ TEST_F(WholeDesk, SelfServiceAccepts100RegisteredCardsInARowWithoutAClick)
 TEST_F(WholeDesk, ACardWhoseReadWasNotKeptIsReadAgain)
 {
     int opened = 0;
-    bool keptOpenByNo = false;
+    bool keptOpenByCancel = false;
     const std::vector<std::function<void()>> close = {
         [&] {
-            Answer(IDNO);
+            Answer(IDCANCEL);
             PressCloseBox(Dialog);
-            keptOpenByNo = Dialog->Visible();
+            keptOpenByCancel = Dialog->Visible();
             Answer(IDYES);
             PressCloseBox(Dialog);
         },
@@ -160,7 +160,7 @@ TEST_F(WholeDesk, ACardWhoseReadWasNotKeptIsReadAgain)
     };
     for (int i = 1; i <= 3; ++i)
         ReadAndWait(Card(12345), [&] { return opened == i && !Dialog->Visible(); });
-    EXPECT_TRUE(keptOpenByNo);
+    EXPECT_TRUE(keptOpenByCancel);
     EXPECT_EQ(BoxTexts().count(fdtxt::DiscardRunAsk), 2) << BoxTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(Finished(QStringLiteral("012345")));
     // accepted: the same card again is the card just read

@@ -317,7 +317,7 @@ std::vector<TGestureRow> Rows()
 {
     return {
         {&Finish, G::CloseBox, ReadLetGoAfterAsking},
-        {&Finish, G::CloseBox, ReadKept, {IDNO}, false, nullptr, "_Kept"},
+        {&Finish, G::CloseBox, ReadKept, {IDCANCEL}, false, nullptr, "_Kept"},
         {&Finish, G::Escape, ReadLetGo},
         {&Finish, G::EnterInEdit},
         {&Finish, G::ListKeys},
