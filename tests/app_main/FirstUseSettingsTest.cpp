@@ -270,22 +270,37 @@ TEST(Settings, TheMessageListKeepsTheLatestLinesOnly)
     EXPECT_TRUE(lines.last().endsWith(QStringLiteral("viesti %1").arg(MessageListMostLines + 40))) << lines.last().toStdString();
 }
 
-// A field left empty is refused with its own text, and the operator is taken
-// to that field, not to the first one.
-TEST(Settings, AnEmptiedFieldIsRefusedAndGetsTheFocus)
+// The secret emptied by the operator is refused with its own text, and the
+// operator is taken back to it (the name and owner are the service's, shown
+// read-only).
+TEST(Settings, AnEmptiedSecretIsRefusedAndGetsTheFocus)
 {
     MainTestFixture f;
     f.InsertClient(QStringLiteral("26.1"));
     formMain->StartUp();
     TformSettings& s = *f.Settings;
+    s.LoadControls();
+    TEdit* secret = s.lbledtClientSecret;
+    ASSERT_FALSE(secret->Text().isEmpty());
+    // The dialog is shown for real here: the fixture's answering of modal
+    // windows steps aside while it is open.
+    const TModalHook fixtureHook = SetModalHook(nullptr);
+    bool stepsRan = false;
     realinput::ShowModalWith(s, [&] {
-        realinput::ClickMiddle(s.lbledtOwner);
-        realinput::Key(&s, Qt::Key_A, Qt::ControlModifier);
-        realinput::Key(&s, Qt::Key_Delete);
-        realinput::ClickMiddle(s.lbledtClientName);
+        stepsRan = true;
+        realinput::ClickMiddle(secret);
+        realinput::Key(secret, Qt::Key_End);
+        for (int i = secret->Text().size(); i > 0; --i)
+            realinput::Key(secret, Qt::Key_Backspace);
+        EXPECT_TRUE(secret->Text().isEmpty());
         realinput::ClickMiddle(s.btnOK);
-        EXPECT_EQ(f.Boxes.last(), txt::SettingsOwnerRequired);
+        EXPECT_FALSE(f.Boxes.isEmpty());
+        if (!f.Boxes.isEmpty()) {
+            EXPECT_EQ(f.Boxes.last(), txt::SettingsSecretRequired);
+        }
         EXPECT_TRUE(s.Visible()) << "the dialog stays open";
-        EXPECT_TRUE(s.lbledtOwner->Focused());
+        EXPECT_TRUE(secret->Focused());
     });
+    SetModalHook(fixtureHook);
+    EXPECT_TRUE(stepsRan);
 }
