@@ -140,7 +140,7 @@ int TDataLink::ActiveRecord() const
     if (!ds || !FActive)
         return 0;
     const int pos = ds->ActiveRecordOverride() >= 0 ? ds->ActiveRecordOverride() : ds->CurrentPosition();
-    return std::max(0, pos - FFirst);
+    return std::max(0, pos - WindowFirst());
 }
 
 void TDataLink::SetActiveRecord(int v)
@@ -148,7 +148,7 @@ void TDataLink::SetActiveRecord(int v)
     TDataSet* ds = DataSet();
     if (!ds || !FActive)
         return;
-    const int pos = FFirst + v;
+    const int pos = WindowFirst() + v;
     ds->SetActiveRecordOverride(pos == ds->CurrentPosition() ? -1 : pos);
 }
 
@@ -157,26 +157,34 @@ int TDataLink::RecordCount() const
     TDataSet* ds = DataSet();
     if (!ds || !FActive)
         return 0;
+    const int first = WindowFirst();
     if (ds->State() == dsInsert)
-        return std::min(FBufferCount, ds->RecordCount() - FFirst + 1);
-    return std::max(0, std::min(FBufferCount, ds->RecordCount() - FFirst));
+        return std::min(FBufferCount, ds->RecordCount() - first + 1);
+    return std::max(0, std::min(FBufferCount, ds->RecordCount() - first));
+}
+
+int TDataLink::WindowFirst() const
+{
+    // While the dataset's controls are disabled no event moves the window, yet
+    // the cursor may walk every row (an export reading each record through the
+    // grid). The window always holds the cursor, so the cursor's row is never
+    // taken for a row past the data; the remembered start is kept, so the
+    // window is where it was once the walk returns.
+    TDataSet* ds = DataSet();
+    if (!ds || !ds->Active())
+        return 0;
+    const int cur = std::max(0, ds->CurrentPosition());
+    int first = FFirst;
+    if (cur < first)
+        first = cur;
+    else if (cur >= first + FBufferCount)
+        first = cur - FBufferCount + 1;
+    return std::min(first, std::max(0, ds->RecordCount() - FBufferCount));
 }
 
 void TDataLink::UpdateWindow()
 {
-    TDataSet* ds = DataSet();
-    if (!ds || !ds->Active()) {
-        FFirst = 0;
-        return;
-    }
-    const int cur = std::max(0, ds->CurrentPosition());
-    if (cur < FFirst)
-        FFirst = cur;
-    else if (cur >= FFirst + FBufferCount)
-        FFirst = cur - FBufferCount + 1;
-    const int maxFirst = std::max(0, ds->RecordCount() - FBufferCount);
-    if (FFirst > maxFirst)
-        FFirst = maxFirst;
+    FFirst = WindowFirst();
 }
 
 bool TDataLink::Edit()

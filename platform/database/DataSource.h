@@ -77,7 +77,7 @@ public:
     // Rows in the window (at most BufferCount).
     int RecordCount() const;
     // Position of the window's first row in the dataset's current order.
-    int FirstRecord() const { return FFirst; }
+    int FirstRecord() const { return WindowFirst(); }
     // Brings the window to the cursor at once; a control that moves the cursor
     // with the dataset's controls disabled calls it after each move, so that the
     // moves still scroll its window.
@@ -106,6 +106,7 @@ private:
     friend class TDataSource;
     void UpdateState();
     void UpdateWindow();
+    int WindowFirst() const;
     TDataSource* FDataSource = nullptr;
     bool FActive = false;
     bool FEditing = false;

@@ -166,6 +166,33 @@ TEST_F(Table, BufferWindowAndActiveRecord)
     EXPECT_EQ(ds.RecNo(), 3);
 }
 
+TEST_F(Table, TheWindowHoldsTheCursorWhileControlsAreDisabled)
+{
+    // A two-row window at the top, then a walk over every row with the
+    // controls off (as an export reads each record through the grid): the
+    // cursor's row stays a row of the window, never one past the data.
+    TDataSource src;
+    src.SetDataSet(&ds);
+    RecordingLink link;
+    link.SetDataSource(&src);
+    link.SetBufferCount(2);
+    ds.First();
+    ASSERT_EQ(link.FirstRecord(), 0);
+    ds.DisableControls();
+    QStringList seen;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        EXPECT_LT(link.ActiveRecord(), link.RecordCount()) << ds.RecNo();
+        link.SetActiveRecord(link.ActiveRecord());
+        seen << ds.FieldByName(QStringLiteral("NAME"))->AsString();
+    }
+    EXPECT_EQ(seen, QStringList({"Ärrä", "bertta", "Aatu"}));
+    // Back where the walk began, the window is where it was.
+    ds.First();
+    EXPECT_EQ(link.FirstRecord(), 0);
+    ds.EnableControls();
+    EXPECT_EQ(link.FirstRecord(), 0);
+}
+
 TEST_F(Table, BookmarksLocateAndLookup)
 {
     ds.Next();

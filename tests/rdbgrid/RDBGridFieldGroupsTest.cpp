@@ -220,6 +220,30 @@ TEST_F(FieldGroupsTest, CollapseShowsTheMasterWithItsCollapsedTitleAndMask)
     EXPECT_TRUE(Col("ORIGIN_CLIENT_NAME")->Visible());
 }
 
+TEST_F(FieldGroupsTest, CopyingAllRowsFillsCollapsedMastersBeyondTheShownRows)
+{
+    // More rows than the grid shows, the cursor on the first: every copied
+    // row has its collapsed masters' texts, not only the rows on screen.
+    for (int i = 4; i <= 40; ++i) {
+        QVariantList row;
+        for (const char* f : FormOrder)
+            row << QStringLiteral("%1-%2").arg(QString::fromLatin1(f).toLower()).arg(i);
+        data->AppendRecord(row);
+    }
+    data->First();
+    grid->CollapseAll();
+    ASSERT_LT(grid->DataLink()->BufferCount(), data->RecordCount());
+    const QStringList lines = grid->IntCopyData(false, true, true, false, false, nullptr).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 40);
+    for (int i = 1; i <= 40; ++i) {
+        const QStringList cells = lines[i - 1].split(QLatin1Char('\t'));
+        for (const char* master : {"inserted", "class_name", "time_str"})
+            EXPECT_TRUE(cells.contains(QStringLiteral("%1-%2").arg(QLatin1String(master)).arg(i))) << lines[i - 1].toStdString();
+    }
+    EXPECT_EQ(data->RecNo(), 1);
+    EXPECT_EQ(grid->DataLink()->FirstRecord(), 0);
+}
+
 TEST_F(FieldGroupsTest, DragRuleKeepsGroupsWhole)
 {
     struct Case {
