@@ -33,7 +33,7 @@ void FinishDesk::SetUp()
             return a;
         }
         const unsigned buttons = R.Flags & 0xF;
-        return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
+        return buttons == MB_YESNO || buttons == MB_YESNOCANCEL || buttons == MB_YESCANCEL ? IDYES : IDOK;
     });
     SetSoundSink([this](const QString& EventId) { Sounds << EventId; });
     SetModalHook([this](TCustomForm* F) {
