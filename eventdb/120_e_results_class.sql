@@ -23,7 +23,10 @@ SET TERM ^ ;
 
 /* The placed runs of a class, best first: accepted, status 0, with a time. A
    runner is listed once, with the best of the runs (a card read twice, or a
-   second run on the same course); a run without a person stands for itself. */
+   second run on the same course); a run without a person stands for itself.
+   The runs are reached from the class's class-courses by their status only
+   (not through all the event's runs): the cost follows the accepted runs of
+   the class, not the size of the event. */
 CREATE OR ALTER PROCEDURE VRK_CLASS_STANDINGS (IN_EVENT_ID BIGINT, IN_CLASS_ID BIGINT)
 RETURNS (OUT_RUN BIGINT, OUT_TOTAL NUMERIC(18,2), OUT_PERSON BIGINT, OUT_NAME VARCHAR(200))
 AS
@@ -34,7 +37,7 @@ BEGIN
                      ROW_NUMBER() OVER (PARTITION BY IIF(R.PERSON_ID > 0, R.PERSON_ID, -R.RESULTS_CLASS_ID)
                        ORDER BY COALESCE(R.TIME_SEC, 0) + COALESCE(R.CREDIT_PENALTY_SEC, 0), R.RESULTS_CLASS_ID) RUN_NO
                 FROM VRK_RESULTS_CLASS R JOIN VRK_CLASS_COURSE CC ON CC.CLASS_COURSE_ID = R.CLASS_COURSE_ID
-               WHERE R.EVENT_ID = :IN_EVENT_ID AND CC.CLASS_ID = :IN_CLASS_ID AND R.RESULT_STATUS = 'V'
+               WHERE R.EVENT_ID + 0 = :IN_EVENT_ID AND CC.CLASS_ID = :IN_CLASS_ID AND R.RESULT_STATUS = 'V'
                  AND COALESCE(R.STATUS, '0') = '0' AND R.TIME_SEC > 0) S
        WHERE S.RUN_NO = 1
        ORDER BY S.TOTAL, S.RID

@@ -148,8 +148,11 @@ BEGIN
   INSERT INTO VRK_EVENT_RUN_COUNTS (COUNT_ID, EVENT_ID, RESULTS, IN_FOREST, MP, DNF, NO_TIME)
     VALUES (:ID, :IN_EVENT_ID, :IN_RESULTS, :IN_IN_FOREST, :IN_MP, :IN_DNF, :IN_NO_TIME);
   /* the fold's failure is its own: its transaction is undone whole, the
-     change being written goes on */
-  IF (MOD(ID, 100) = 0) THEN
+     change being written goes on. Rows written in one big transaction (a
+     download of an event's entries) are folded soon after, not only at the
+     next hundredth row: until then every card read would sum them all. */
+  IF (MOD(ID, 100) = 0 OR (MOD(ID, 10) = 0 AND EXISTS (SELECT 1 FROM VRK_EVENT_RUN_COUNTS C
+        WHERE C.EVENT_ID = :IN_EVENT_ID AND C.COUNT_ID < :ID - 1000))) THEN
   BEGIN
     IN AUTONOMOUS TRANSACTION DO
       EXECUTE PROCEDURE VRK_FOLD_RUN_COUNTS(:IN_EVENT_ID);

@@ -15,6 +15,7 @@
 // refreshed after each read as the main window does, on an event of 100
 // and of 2,000 registered runners side by side; the processor time of a
 // read must not grow with the size of the event (cpu_ms_2000 / cpu_ms_100).
+// ReadCostAt runs one size alone, for a profile of the read at that size.
 //
 // Throughput: cards one after another at 9600 baud (three frames on the line
 // each) with READ_DELAY 0; each run's receipt is handed to the printer port.
@@ -301,6 +302,22 @@ void ReadCostBySize(benchmark::State& state)
     state.counters["ratio"] = small > 0 ? large / small : 0;
 }
 
+// One size alone, for a profile of the read cycle at that size.
+void ReadCostAt(benchmark::State& state)
+{
+    constexpr int kReads = 40;
+    double cpu = 0;
+    for (auto _ : state) {
+        bool failed = false;
+        cpu = ReadCycleCpuMs(static_cast<int>(state.range(0)), kReads, failed);
+        if (failed) {
+            state.SkipWithError("card not handled");
+            return;
+        }
+    }
+    state.counters["cpu_ms"] = cpu;
+}
+
 void Throughput(benchmark::State& state)
 {
     constexpr int kCards = 20;
@@ -335,6 +352,7 @@ void Throughput(benchmark::State& state)
 BENCHMARK(LineToBoard)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(Throughput)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadCostBySize)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadCostAt)->Arg(100)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -27,6 +27,22 @@ TDataSet::TValueComparator& ValueComparator()
     return c;
 }
 
+// Counts the comparator's replacements: a view ordered by another one is out
+// of order.
+int& ComparatorGeneration()
+{
+    static int g = 0;
+    return g;
+}
+
+QString KeyText(const std::vector<TField*>& Keys, const std::vector<QVariant>& Values)
+{
+    QString t;
+    for (const TField* k : Keys)
+        t += Values[size_t(k->FieldNo())].toString() + QChar(0x1f);
+    return t;
+}
+
 QStringList SplitNames(const QString& Names)
 {
     QStringList r;
@@ -52,6 +68,28 @@ void Fire(const TDataSet::TDataSetNotifyEvent& E, TDataSet* D)
 
 }  // namespace
 
+struct TDataSet::TViewOrder {
+    std::vector<TField*> Fields;
+    std::vector<bool> Desc;
+    bool CaseInsensitive = false;
+    // Tells one ordering from another (index, descending fields, case,
+    // comparator).
+    QString Signature;
+
+    // <0 when A comes first by the fields, 0 when they tie.
+    int Compare(const TDataRecord* A, const TDataRecord* B) const
+    {
+        const TValueComparator& cmp = ValueComparator();
+        for (size_t i = 0; i < Fields.size(); ++i) {
+            const size_t no = size_t(Fields[i]->FieldNo());
+            const int r = cmp(*Fields[i], A->Values[no], B->Values[no], CaseInsensitive);
+            if (r != 0)
+                return Desc[i] ? -r : r;
+        }
+        return 0;
+    }
+};
+
 TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner) {}
 
 TDataSet::~TDataSet()
@@ -65,6 +103,7 @@ void TDataSet::SetFilterCompiler(TFilterCompiler Compiler) { FilterCompiler() = 
 void TDataSet::SetValueComparator(TValueComparator Comparator)
 {
     ValueComparator() = Comparator ? std::move(Comparator) : TValueComparator(DefaultCompare);
+    ++ComparatorGeneration();
 }
 
 // ---- opening ----
@@ -222,45 +261,55 @@ void TDataSet::RefreshRows(std::vector<std::vector<QVariant>>&& Rows, const QLis
     const std::vector<TField*> keys = GetFieldList(FKeyFields);
     if (keys.empty())
         throw EDatabaseError(QStringLiteral("%1: no key fields to refresh rows by").arg(Name()));
-    auto keyText = [&](const std::vector<QVariant>& Values) {
-        QString t;
-        for (const TField* k : keys)
-            t += Values[size_t(k->FieldNo())].toString() + QChar(0x1f);
-        return t;
-    };
     const int oldPos = FCur;
     const uint64_t curSerial = FCur >= 0 && FCur < int(FView.size()) ? FView[size_t(FCur)]->Serial : 0;
-    QHash<QString, TDataRecord*> byKey;
-    byKey.reserve(int(FRecords.size()));
-    for (auto& r : FRecords)
-        byKey.insert(keyText(r->Values), r.get());
+    // A few rows of a big dataset: while the view is still in its order, only
+    // the given rows are placed again, so the cost follows the rows refreshed
+    // and not the size of the dataset.
+    const bool inPlace = !CalculateAllRows && FViewInOrder && !Filtering()
+                         && FViewOrderSignature == ViewOrder().Signature;
+    QHash<QString, TDataRecord*>& byKey = KeyIndex(keys);
     std::vector<TDataRecord*> changed;
+    QList<std::pair<QString, TDataRecord*>> added;
     for (auto& row : Rows) {
         row.resize(size_t(FFields.Count()));
-        TDataRecord* r = byKey.value(keyText(row));
-        if (r)
+        QString key = KeyText(keys, row);
+        TDataRecord* r = byKey.value(key);
+        if (r) {
             r->Values = std::move(row);
-        else
+        } else {
             r = &NewRecord(std::move(row));
+            added.append({std::move(key), r});
+        }
         changed.push_back(r);
     }
+    for (const auto& [key, r] : added)
+        byKey.insert(key, r);
     if (!Gone.isEmpty()) {
         QSet<const TDataRecord*> drop;
         for (const QVariantList& g : Gone) {
             QString t;
             for (const QVariant& v : g)
                 t += v.toString() + QChar(0x1f);
-            if (TDataRecord* r = byKey.value(t))
+            if (TDataRecord* r = byKey.value(t)) {
                 drop.insert(r);
+                byKey.remove(t);
+            }
         }
+        std::erase_if(changed, [&](const TDataRecord* r) { return drop.contains(r); });
+        std::erase_if(FView, [&](const TDataRecord* r) { return drop.contains(r); });
         std::erase_if(FRecords, [&](const std::unique_ptr<TDataRecord>& r) { return drop.contains(r.get()); });
     }
+    FKeyIndexValid = true;
     if (CalculateAllRows)
         CalculateAll();
     else if (HasCalcFields())
         for (TDataRecord* r : changed)
             CalculateRecord(*r);
-    RebuildView(false);
+    if (inPlace)
+        PlaceRows(changed);
+    else
+        RebuildView(false);
     int pos = -1;
     for (size_t i = 0; curSerial != 0 && i < FView.size() && pos < 0; ++i)
         if (FView[i]->Serial == curSerial)
@@ -321,6 +370,7 @@ void TDataSet::CalculateAll()
 
 TDataRecord& TDataSet::NewRecord()
 {
+    FKeyIndexValid = false;
     auto r = std::make_unique<TDataRecord>();
     r->Serial = FNextSerial++;
     r->Values.resize(size_t(FFields.Count()));
@@ -330,6 +380,7 @@ TDataRecord& TDataSet::NewRecord()
 
 TDataRecord& TDataSet::NewRecord(std::vector<QVariant>&& Values)
 {
+    FKeyIndexValid = false;
     auto r = std::make_unique<TDataRecord>();
     r->Serial = FNextSerial++;
     r->Values = std::move(Values);
@@ -339,6 +390,7 @@ TDataRecord& TDataSet::NewRecord(std::vector<QVariant>&& Values)
 
 void TDataSet::ClearRecords()
 {
+    FKeyIndexValid = false;
     FView.clear();
     FRecords.clear();
 }
@@ -765,6 +817,8 @@ void TDataSet::Post()
     FEditValues.clear();
     FInsertAt = -1;
     FBof = FEof = false;
+    FViewInOrder = false;
+    FKeyIndexValid = false;
     SetState(dsBrowse);
     DataEvent(deDataSetChange);
     Fire(AfterPost, this);
@@ -800,6 +854,7 @@ void TDataSet::Delete()
     DoBeforeScroll();
     TDataRecord* cur = FView[size_t(FCur)];
     InternalDelete(*cur);
+    FKeyIndexValid = false;
     FView.erase(FView.begin() + FCur);
     for (auto it = FRecords.begin(); it != FRecords.end(); ++it)
         if (it->get() == cur) {
@@ -965,8 +1020,9 @@ bool TDataSet::SameTextName(const QString& a, const QString& b)
     return QString::compare(a, b, Qt::CaseInsensitive) == 0;
 }
 
-void TDataSet::ApplyIndex()
+TDataSet::TViewOrder TDataSet::ViewOrder() const
 {
+    TViewOrder order;
     TIndexDef def;
     if (!FIndexName.isEmpty()) {
         for (auto& d : FIndexDefs)
@@ -975,33 +1031,68 @@ void TDataSet::ApplyIndex()
     } else if (!FIndexFieldNames.isEmpty()) {
         def.Fields = FIndexFieldNames;
     } else {
-        return;
+        return order;
     }
-    std::vector<TField*> fields;
-    std::vector<bool> desc;
     const QStringList descNames = SplitNames(def.DescFields);
     for (const QString& n : SplitNames(def.Fields)) {
         TField* f = FindField(n);
         if (!f)
             continue;
-        fields.push_back(f);
+        order.Fields.push_back(f);
         bool d = false;
         for (const QString& dn : descNames)
             d = d || SameTextName(dn, n);
-        desc.push_back(d);
+        order.Desc.push_back(d);
     }
-    if (fields.empty())
+    order.CaseInsensitive = def.CaseInsensitive;
+    for (size_t i = 0; i < order.Fields.size(); ++i)
+        order.Signature += QString::number(order.Fields[i]->FieldNo()) + (order.Desc[i] ? u'd' : u'a');
+    order.Signature += QStringLiteral("%1/%2").arg(def.CaseInsensitive).arg(ComparatorGeneration());
+    return order;
+}
+
+void TDataSet::ApplyIndex()
+{
+    const TViewOrder order = ViewOrder();
+    FViewOrderSignature = order.Signature;
+    if (order.Fields.empty())
         return;
-    const TValueComparator& cmp = ValueComparator();
-    std::stable_sort(FView.begin(), FView.end(), [&](const TDataRecord* a, const TDataRecord* b) {
-        for (size_t i = 0; i < fields.size(); ++i) {
-            const int no = fields[i]->FieldNo();
-            int r = cmp(*fields[i], a->Values[size_t(no)], b->Values[size_t(no)], def.CaseInsensitive);
-            if (r != 0)
-                return desc[i] ? r > 0 : r < 0;
-        }
-        return false;
-    });
+    std::stable_sort(FView.begin(), FView.end(),
+                     [&](const TDataRecord* a, const TDataRecord* b) { return order.Compare(a, b) < 0; });
+}
+
+bool TDataSet::Filtering() const
+{
+    return FFiltered && (FFilterPredicate || OnFilterRecord);
+}
+
+void TDataSet::PlaceRows(const std::vector<TDataRecord*>& Rows)
+{
+    std::vector<TDataRecord*> rows = Rows;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::erase_if(FView, [&](TDataRecord* r) { return std::binary_search(rows.begin(), rows.end(), r); });
+    // The stable sort keeps tying rows in the order they came in, which is
+    // the order of their serials.
+    const TViewOrder order = ViewOrder();
+    auto before = [&](const TDataRecord* a, const TDataRecord* b) {
+        const int c = order.Compare(a, b);
+        return c != 0 ? c < 0 : a->Serial < b->Serial;
+    };
+    for (TDataRecord* r : rows)
+        FView.insert(std::lower_bound(FView.begin(), FView.end(), r, before), r);
+}
+
+QHash<QString, TDataRecord*>& TDataSet::KeyIndex(const std::vector<TField*>& Keys)
+{
+    if (FKeyIndexValid && FKeyIndexFields == FKeyFields)
+        return FKeyIndex;
+    FKeyIndex.clear();
+    FKeyIndex.reserve(int(FRecords.size()));
+    for (auto& r : FRecords)
+        FKeyIndex.insert(KeyText(Keys, r->Values), r.get());
+    FKeyIndexFields = FKeyFields;
+    return FKeyIndex;
 }
 
 void TDataSet::RebuildView(bool KeepCurrent)
@@ -1009,7 +1100,7 @@ void TDataSet::RebuildView(bool KeepCurrent)
     const TDataRecord* cur = (KeepCurrent && FCur >= 0 && FCur < int(FView.size())) ? FView[size_t(FCur)] : nullptr;
     FView.clear();
     FView.reserve(FRecords.size());
-    const bool filtering = FFiltered && (FFilterPredicate || OnFilterRecord);
+    const bool filtering = Filtering();
     for (auto& r : FRecords) {
         if (filtering) {
             // Field reads inside the test see the candidate row.
@@ -1034,6 +1125,7 @@ void TDataSet::RebuildView(bool KeepCurrent)
         }
     }
     ApplyIndex();
+    FViewInOrder = true;
     if (KeepCurrent) {
         const int pos = cur ? FindPositionOf(cur) : -1;
         FCur = pos >= 0 ? pos : (FView.empty() ? -1 : 0);

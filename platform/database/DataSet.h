@@ -10,6 +10,7 @@
 #include "platform/database/Fields.h"
 #include "platform/rtl/Component.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -220,6 +221,16 @@ private:
     void SetState(TDataSetState v);
     void RebuildView(bool KeepCurrent);
     void ApplyIndex();
+    // The index's fields as the view is ordered by them; rows that tie keep
+    // the order they came in (their serials).
+    struct TViewOrder;
+    TViewOrder ViewOrder() const;
+    bool Filtering() const;
+    // Takes the rows out of the ordered view and puts each back where the
+    // order places it.
+    void PlaceRows(const std::vector<TDataRecord*>& Rows);
+    // The rows by the text of their key values, kept between row refreshes.
+    QHash<QString, TDataRecord*>& KeyIndex(const std::vector<TField*>& Keys);
     int FindPositionOf(const TDataRecord* R) const;
     int ResolveBookmark(const TBookmark& B) const;
     QVariantList KeyOf(const TDataRecord& R) const;
@@ -248,6 +259,13 @@ private:
     bool FStateChangedWhileDisabled = false;
     uint64_t FNextSerial = 1;
     QString FKeyFields;
+    // The view is in the order of the index named by FViewOrderSignature
+    // (not after a post, which places its row where the cursor was).
+    bool FViewInOrder = false;
+    QString FViewOrderSignature;
+    QHash<QString, TDataRecord*> FKeyIndex;
+    QString FKeyIndexFields;
+    bool FKeyIndexValid = false;
     // The edit buffer of dsEdit / dsInsert.
     std::vector<QVariant> FEditValues;
     int FInsertAt = -1;
