@@ -1,6 +1,6 @@
 #include "app/vrkDatabaseUpgrade.h"
 
-#include "app/vrkDoMessage.h"
+#include "core/vrkDoMessage.h"
 #include "data/vrkDataModule.h"
 #include "resources/MainWindowTexts.h"
 

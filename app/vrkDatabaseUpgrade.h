@@ -1,4 +1,5 @@
 #pragma once
+#include "app/vrkAppLayer.h"
 // The database upgrade from the scripts delivered beside the program: the
 // folder "db" holds one sub-folder per version (named after it, its last four
 // characters being the version), each with "*.sql*" scripts that are run in

@@ -1,7 +1,7 @@
 #include "app/vrkFirstUse.h"
 
-#include "app/vrkCommon.h"
-#include "app/vrkDoMessage.h"
+#include "core/vrkCommon.h"
+#include "core/vrkDoMessage.h"
 #include "app/vrkMainForm.h"
 #include "app/vrkMainWebLink.h"
 #include "data/vrkDataModule.h"

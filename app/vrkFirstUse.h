@@ -1,4 +1,5 @@
 #pragma once
+#include "app/vrkAppLayer.h"
 // TFormFirstUse: links a computer without a client row to the web result
 // service account with a temporary code, stores the returned client row and
 // completes the start; cancelling (or closing the window) ends the program.

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/vrkAppLayer.h"
 // The finish desk's windows (card reader device form, finish dialog and its
 // older form, result board) joined to the main window: the main window's
 // hooks open them, and the finish desk reaches the main window through its

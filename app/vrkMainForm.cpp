@@ -1,7 +1,7 @@
 #include "app/vrkMainForm.h"
 
-#include "app/vrkCommon.h"
-#include "app/vrkDoMessage.h"
+#include "core/vrkCommon.h"
+#include "core/vrkDoMessage.h"
 #include "app/vrkFitLabels.h"
 #include "data/vrkDataModule.h"
 #include "platform/rtl/FileUtils.h"
@@ -23,6 +23,20 @@ TformMain::TformMain(TComponent* AOwner) : TForm(AOwner)
     OnShow = [this](TComponent* Sender) { FormShow(Sender); };
     OnCloseQuery = [this](TComponent* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
     OnClose = [this](TComponent* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
+    // The rooms below find the window's state and its host side through the
+    // global, as they found the window itself.
+    SetProgramStateSource([]() -> TProgramState* { return formMain; });
+    SetResultsHostSource([]() -> TResultsHost* { return formMain; });
+}
+
+QRect TformMain::MainWindowBounds() const
+{
+    return QRect(Left(), Top(), Width(), Height());
+}
+
+TPropSaveFile* TformMain::MainLayoutFile() const
+{
+    return PropSaveFile1;
 }
 
 TformMain::~TformMain()

@@ -1,11 +1,14 @@
 #pragma once
+#include "app/vrkAppLayer.h"
 // TformMain: the main window and the holder of the program-wide state that
-// every part of the program reads: connection values, web addresses and the
-// access token, device and display settings, processing ids, the last result
-// action and the last read card. Its start-up and closing live in
-// vrkMainStartup.cpp, its controls in vrkMainLayout.cpp.
+// every part of the program reads (TProgramState: connection values, web
+// addresses and the access token, device and display settings, processing
+// ids, the last result action and the last read card). Its start-up and
+// closing live in vrkMainStartup.cpp, its controls in vrkMainLayout.cpp.
 
+#include "core/vrkProgramState.h"
 #include "platform/rtl/Exception.h"
+#include "results/vrkResultsHost.h"
 #include "platform/ui/Forms.h"
 
 class TTimer;
@@ -48,7 +51,7 @@ struct TPoint;
 #include <functional>
 #include <vector>
 
-class TformMain : public TForm {
+class TformMain : public TForm, public TProgramState, public TResultsHost {
 public:
     explicit TformMain(TComponent* AOwner);
     ~TformMain() override;
@@ -61,45 +64,11 @@ public:
     // unexpected error.
     bool DatabaseFailureMet(const QString& EngineText);
 
-    // ---- configuration (filled by getIniValues) ----
-    QString vcCurrentExeDirectory;
-    QString s_db_name;
-    QString s_db_server;
-    QString s_db_user_name;
-    QString s_db_role_name;
-    QString s_db_password;
-    QString vc_rest_base_url;
-    QString vc_rest_base_url_v2;
-    int n_chip_reader_device = 0;
-    QString n_chip_reader_com;
-    QString n_chip_printer_com;
-    int n_chip_printer_type = 0;
-    QString vc_chip_read_successively = QStringLiteral("E");
-    QString vc_chip_read_forest = QStringLiteral("K");
-    QString vc_ui_test_new_run = QStringLiteral("E");
-    int iChipReadDelay = 5;
-    int iResultBoardSound1 = 0;
-    int iResultBoardSound2 = 0;
-    int iResultBoardStyle = 0;
-    int iDBLog = 0;
-    int iUILanguage = 0;
-    QString vcUILanguageCode = QStringLiteral("EN");
-    // The receipt printer's port as taken at start: the device path, or empty
-    // when no printer port is set. The device form changes the port later;
-    // what is chosen now is PrinterPortChosen().
-    QString vcChipPrinterPort;
-
-    // ---- program-wide state ----
-    QString vc_access_token;
-    int n_online_connected = 0;
-    int64_t nCurrentProcessedEvent = 0;
-    int64_t nCurrentProcessedEventS = 0;
-    int64_t nCurrentProcessedEventSSeason = 0;
-    QString vc_main_function = QStringLiteral("MAALI");
-    QString vc_last_result_action = QStringLiteral("EI");
-    QString vc_last_read_chip;
-    bool bResultBoardVisible = false;
-    int64_t nMainGridCurrentResultClassId = 0;
+    // The configuration and the program-wide state are the fields of
+    // TProgramState (core/vrkProgramState.h), read here as the window's own.
+    // The result dialogs' view of the window (TResultsHost).
+    QRect MainWindowBounds() const override;
+    TPropSaveFile* MainLayoutFile() const override;
 
     // ---- start-up and closing ----
     // The first showing's sequence (connect, first use or upgrade, initial
@@ -272,7 +241,7 @@ public:
     // ---- results grid and actions (vrkMainGrid.cpp) ----
     void nayta_tulokset_grid();
     void piilota_tulokset_grid();
-    void refreshMainGrid();
+    void refreshMainGrid() override;
     void SetGridActions();
     void ClearLastResult();
     void actMainGridDeleteExecute();
@@ -286,7 +255,7 @@ public:
     // module is created after the window).
     void BindDataModule();
     // Makes the results grid the grid action module's active grid.
-    void ActivateMainGrid();
+    void ActivateMainGrid() override;
     TrDBTreeView* CurrentTree() const;
 
     // ---- grid action module and context menus (vrkMainMenus.cpp) ----

@@ -4,9 +4,9 @@
 // result box, results grid) on the right, and the actions they share.
 
 #include "app/vrkMainForm.h"
-#include "app/vrkMainGlyphs.h"
+#include "core/vrkMainGlyphs.h"
 #include "app/vrkMainMake.h"
-#include "app/vrkProgramToolbars.h"
+#include "core/vrkProgramToolbars.h"
 #include "components/base/rGroupBox.h"
 #include "components/base/rTabControlEx.h"
 #include "components/dbcontrols/TrDBTreeView.h"

@@ -2,13 +2,13 @@
 // columns, widths, order, sort, filter and field groups, and the details
 // group box in the application-wide property file.
 
-#include "app/vrkCommon.h"
+#include "core/vrkCommon.h"
 #include "app/vrkMainForm.h"
 #include "components/grid/TParioCompsPropSave.h"
 #include "components/grid/TPropSaveFile.h"
 #include "components/grid/TPropSaveMain.h"
 #include "components/grid/TrDBGridsPropSave.h"
-#include "app/vrkLayoutFiles.h"
+#include "core/vrkLayoutFiles.h"
 
 void TformMain::BuildLayoutSaving()
 {

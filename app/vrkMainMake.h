@@ -1,4 +1,5 @@
 #pragma once
+#include "app/vrkAppLayer.h"
 // The main window's builders make each control the same way: named, owned
 // by the window and placed on its parent.
 

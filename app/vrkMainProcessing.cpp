@@ -1,7 +1,7 @@
 // Event processing: start, stop and ready of the selected event, the desk
 // function, the counters and the result board.
 
-#include "app/vrkDoMessage.h"
+#include "core/vrkDoMessage.h"
 #include "app/vrkMainForm.h"
 #include "components/framed/FcLabel.h"
 #include "components/base/rTabControlEx.h"

@@ -1,9 +1,9 @@
 // The main window's first showing (connect, entity mirrors, first use or the
 // database upgrade, the client secret, the initial state) and its closing.
 
-#include "app/vrkCommon.h"
+#include "core/vrkCommon.h"
 #include "app/vrkDatabaseUpgrade.h"
-#include "app/vrkDoMessage.h"
+#include "core/vrkDoMessage.h"
 #include "app/vrkFirstUse.h"
 #include "app/vrkMainForm.h"
 #include "components/framed/FcLabel.h"

@@ -4,8 +4,8 @@
 
 #include "app/vrkMainForm.h"
 #include "app/vrkMainMake.h"
-#include "app/vrkMainGlyphs.h"
-#include "app/vrkProgramToolbars.h"
+#include "core/vrkMainGlyphs.h"
+#include "core/vrkProgramToolbars.h"
 #include "components/base/rGroupBox.h"
 #include "components/framed/FcToolButton.h"
 #include "components/framed/FcToolbar.h"

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/vrkAppLayer.h"
 // The main window's calls into the web synchronisation, gathered in one
 // place: the registration of this computer with a temporary code, the web
 // worker's start and stop, and the event calendar download. Tests replace

@@ -1,6 +1,6 @@
 #include "app/vrkMainWebSync.h"
 
-#include "app/vrkDoMessage.h"
+#include "core/vrkDoMessage.h"
 #include "app/vrkMainForm.h"
 #include "components/framed/FcLabel.h"
 #include "components/dbcontrols/TrDBTreeView.h"

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/vrkAppLayer.h"
 // The main window's side of the web synchronisation: the session shared with
 // the web worker, the worker itself and the window's own web calls
 // (registration, calendar, event data). It answers the worker's and the

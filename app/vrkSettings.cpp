@@ -1,7 +1,7 @@
 #include "app/vrkSettings.h"
 
-#include "app/vrkCommon.h"
-#include "app/vrkDoMessage.h"
+#include "core/vrkCommon.h"
+#include "core/vrkDoMessage.h"
 #include "app/vrkFitLabels.h"
 #include "app/vrkMainForm.h"
 #include "components/base/rMemoEx.h"

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/vrkAppLayer.h"
 // TformSettings: this computer's registration, the card reading, test entry
 // and result board options, and the messages of this run. Every option is
 // applied and written to the device settings file the moment it changes;

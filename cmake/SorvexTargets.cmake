@@ -34,6 +34,16 @@ function(sorvex_library target)
   endif()
 endfunction()
 
+# sorvex_layer_check(<target>)
+#   A room may call only the rooms below it. Every object of <target> is
+#   linked whole into a small program with the room's own link line, so a
+#   call up (to a symbol only a room above defines) fails the build.
+function(sorvex_layer_check target)
+  add_executable(${target}_layer_check ${CMAKE_SOURCE_DIR}/cmake/LayerCheck.cpp)
+  target_link_libraries(${target}_layer_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}>")
+  set_target_properties(${target}_layer_check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/layer_check)
+endfunction()
+
 # sorvex_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels>] [TIMEOUT s])
 #   One GoogleTest executable registered as one CTest test, run on the
 #   offscreen Qt platform with a private program folder.

@@ -1,8 +1,8 @@
 #include "data/vrkDataModule.h"
 
-#include "app/vrkDoMessage.h"
-#include "app/vrkCommon.h"
-#include "app/vrkMainForm.h"
+#include "core/vrkDoMessage.h"
+#include "core/vrkCommon.h"
+#include "core/vrkProgramState.h"
 #include "data/vrkDbFailureCause.h"
 #include "data/vrkDbFileCheck.h"
 #include "data/vrkDbMethod.h"
@@ -118,11 +118,11 @@ void TDataModule1::CreateComponents()
 bool TDataModule1::Connect()
 {
     try {
-        if (!formMain)
+        if (!ProgramState())
             throw EDatabaseError(QStringLiteral("No configuration"));
-        convrkEventFD->DatabaseName = formMain->s_db_name;
-        convrkEventFD->UserName = formMain->s_db_user_name;
-        convrkEventFD->Password = formMain->s_db_password;
+        convrkEventFD->DatabaseName = ProgramState()->s_db_name;
+        convrkEventFD->UserName = ProgramState()->s_db_user_name;
+        convrkEventFD->Password = ProgramState()->s_db_password;
         convrkEventFD->Open();
         if (!convrkEventFD->Connected())
             return false;
@@ -147,11 +147,11 @@ bool TDataModule1::Connect()
 
 bool TDataModule1::FileFoundDamaged()
 {
-    if (!formMain)
+    if (!ProgramState())
         return false;
-    const QString db = formMain->s_db_name;
+    const QString db = ProgramState()->s_db_name;
     QString note;
-    const QString errors = DatabaseFileDamage(db, formMain->s_db_user_name, note);
+    const QString errors = DatabaseFileDamage(db, ProgramState()->s_db_user_name, note);
     if (!note.isEmpty())
         do_message(false, note, MSG_INFORMATION);
     if (errors.isEmpty())
@@ -220,8 +220,8 @@ bool TDataModule1::Disconnect()
 
 void TDataModule1::DisconnectOnline()
 {
-    if (formMain)
-        formMain->n_online_connected = 0;
+    if (ProgramState())
+        ProgramState()->n_online_connected = 0;
 }
 
 QString TDataModule1::GetWebMessage(const QString& Msg)
@@ -316,7 +316,7 @@ QString TDataModule1::TakeKeptRead()
 
 QString TDataModule1::LanguageCode() const
 {
-    return formMain ? formMain->vcUILanguageCode : QStringLiteral("FI");
+    return ProgramState() ? ProgramState()->vcUILanguageCode : QStringLiteral("FI");
 }
 
 void TDataModule1::SetLanguage(TFbQuery& Q, const QString& Param)

@@ -5,7 +5,7 @@
 #include "data/vrkDataModule.h"
 #include "data/vrkEntities.h"
 
-#include "app/vrkDoMessage.h"
+#include "core/vrkDoMessage.h"
 #include "resources/ProgramTexts.h"
 
 namespace {

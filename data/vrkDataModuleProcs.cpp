@@ -6,8 +6,8 @@
 #include "data/vrkDataModule.h"
 #include "data/vrkEntities.h"
 
-#include "app/vrkDoMessage.h"
-#include "app/vrkMainForm.h"
+#include "core/vrkDoMessage.h"
+#include "core/vrkProgramState.h"
 #include "data/vrkDbFailureCause.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/StrUtils.h"
@@ -31,12 +31,12 @@ QString RunReporting(const QString& Method, TFbTransaction& Transaction, QString
 
 int64_t ProcessedEvent()
 {
-    return formMain ? formMain->nCurrentProcessedEvent : 0;
+    return ProgramState() ? ProgramState()->nCurrentProcessedEvent : 0;
 }
 
 int64_t ProcessedSeries()
 {
-    return formMain ? formMain->nCurrentProcessedEventS : 0;
+    return ProgramState() ? ProgramState()->nCurrentProcessedEventS : 0;
 }
 
 // Commits when the procedure gave no error text, rolls back otherwise.

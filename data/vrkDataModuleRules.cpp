@@ -6,7 +6,7 @@
 
 #include "data/vrkDataModule.h"
 
-#include "app/vrkMainForm.h"
+#include "core/vrkProgramState.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exception.h"
 #include "platform/ui/ActnList.h"
@@ -186,10 +186,10 @@ void TDataModule1::ResultsGridAfterScroll(TDataSet* D)
 {
     TField* idField = D->FindField(L("RESULTS_CLASS_ID"));
     const int64_t id = (idField && !D->IsEmpty()) ? idField->AsLargeInt() : 0;
-    if (formMain)
-        formMain->nMainGridCurrentResultClassId = id;
+    if (ProgramState())
+        ProgramState()->nMainGridCurrentResultClassId = id;
     Enable(MainGrid.actMainGridToResult, false);
-    if (!formMain || formMain->nCurrentProcessedEvent == 0 || id == 0)
+    if (!ProgramState() || ProgramState()->nCurrentProcessedEvent == 0 || id == 0)
         return;
     Enable(MainGrid.actMainGridEdit, true);
     Enable(MainGrid.actMainGridDelete, true);

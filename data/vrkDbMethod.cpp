@@ -1,6 +1,6 @@
 #include "data/vrkDbMethod.h"
 
-#include "app/vrkDoMessage.h"
+#include "core/vrkDoMessage.h"
 #include "data/vrkDataModule.h"
 #include "resources/SafeguardTexts.h"
 

@@ -1,10 +1,10 @@
 // TFormEmitReader: the card reader's device control and the repeat filter.
 
-#include "app/vrkCommon.h"
-#include "app/vrkDoMessage.h"
-#include "app/vrkMainForm.h"
-#include "app/vrkMainGlyphs.h"
-#include "app/vrkProgramToolbars.h"
+#include "core/vrkCommon.h"
+#include "core/vrkDoMessage.h"
+#include "core/vrkProgramState.h"
+#include "core/vrkMainGlyphs.h"
+#include "core/vrkProgramToolbars.h"
 #include "components/framed/FcToolbar.h"
 #include "data/vrkDataModule.h"
 #include "data/vrkEntities.h"
@@ -158,9 +158,9 @@ void TFormEmitReader::BuildLayout()
     cbbLukulaiteCom->OnChange = [this](TComponent* S) { cbbLukulaiteComChange(S); };
     cbbTulostin->OnChange = [this](TComponent* S) { cbbTulostinChange(S); };
     cbbTulostinCom->OnChange = [this](TComponent* S) { cbbTulostinComChange(S); };
-    if (formMain) {
-        cbbLukulaite->SetItemIndex(formMain->n_chip_reader_device == 0 ? 0 : -1);
-        cbbTulostin->SetItemIndex(formMain->n_chip_printer_type);
+    if (ProgramState()) {
+        cbbLukulaite->SetItemIndex(ProgramState()->n_chip_reader_device == 0 ? 0 : -1);
+        cbbTulostin->SetItemIndex(ProgramState()->n_chip_printer_type);
     }
 }
 
@@ -245,7 +245,7 @@ bool TFormEmitReader::OpenPort()
 void TFormEmitReader::StartDevice()
 {
     if (!FEmitDeviceStarted) {
-        const int device = formMain ? formMain->n_chip_reader_device : 0;
+        const int device = ProgramState() ? ProgramState()->n_chip_reader_device : 0;
         const bool typeOk = device == 0 || device == 1;
         const bool portOk = cbbLukulaiteCom->ItemIndex() >= 0;
         if (!typeOk)
@@ -253,7 +253,7 @@ void TFormEmitReader::StartDevice()
         else if (!portOk)
             do_message(true, fdtxt::ReaderPortMissing, MSG_WARNING);
         else {
-            const QString path = formMain ? formMain->n_chip_reader_com : cbbLukulaiteCom->Text();
+            const QString path = ProgramState() ? ProgramState()->n_chip_reader_com : cbbLukulaiteCom->Text();
             SerComPort1->SetComPath(path.isEmpty() ? cbbLukulaiteCom->Text() : path);
             FEmitDeviceStarted = true;
             FEmitDeviceEnabled = true;
@@ -288,8 +288,8 @@ void TFormEmitReader::CheckPrinterPort()
 void TFormEmitReader::ClearPrinterPort()
 {
     cbbTulostinCom->SetItemIndex(-1);
-    if (formMain)
-        formMain->n_chip_printer_com.clear();
+    if (ProgramState())
+        ProgramState()->n_chip_printer_com.clear();
     WriteDeviceString(QStringLiteral("CHIP_PRINTER"), QStringLiteral("COM"), QString());
     if (receiptPrinter)
         receiptPrinter->SetPort(QString());
@@ -378,7 +378,7 @@ bool TFormEmitReader::WatchingForReader() const
 
 void TFormEmitReader::CheckReaderReturned()
 {
-    if (FEmitDeviceStarted || (formMain && formMain->nCurrentProcessedEvent == 0)) {
+    if (FEmitDeviceStarted || (ProgramState() && ProgramState()->nCurrentProcessedEvent == 0)) {
         FReaderWatch->SetEnabled(false);
         return;
     }
@@ -395,7 +395,7 @@ void TFormEmitReader::SerComPort1TriggerAvail(TSerCustomComPort* CP, uint16_t Co
         TakeWhileDisabled(CP, Count);
         return;
     }
-    if (formMain && formMain->bResultBoardVisible && formResultBoard && finishDeskHost
+    if (ProgramState() && ProgramState()->bResultBoardVisible && formResultBoard && finishDeskHost
         && finishDeskHost->ActiveProcessingTabCaption() == fdtxt::FinishTabCaption && !formResultBoard->ReadPanelVisible())
         formResultBoard->ShowReadPanel();
     if (finishDeskHost)
@@ -476,12 +476,12 @@ void TFormEmitReader::ReadEnded(const QString& EmitString, bool Kept)
     if (!Kept)
         return;
     FLastReadEmit = key;
-    FLastReadFunction = formMain ? formMain->vc_main_function : QString();
+    FLastReadFunction = ProgramState() ? ProgramState()->vc_main_function : QString();
 }
 
 void TFormEmitReader::MainFunctionChanged()
 {
-    const QString function = formMain ? formMain->vc_main_function : QString();
+    const QString function = ProgramState() ? ProgramState()->vc_main_function : QString();
     if (function == FLastReadFunction)
         return;
     FLastReadFunction = function;
@@ -493,10 +493,10 @@ void TFormEmitReader::ProcessEmit(const QString& EmitString)
 {
     MainFunctionChanged();
     const QString key = CardKey(EmitString);
-    const QString successively = formMain ? formMain->vc_chip_read_successively : QStringLiteral("E");
-    const QString mainFunction = formMain ? formMain->vc_main_function : QStringLiteral("MAALI");
-    const QString lastAction = formMain ? formMain->vc_last_result_action : QStringLiteral("EI");
-    const QString forest = formMain ? formMain->vc_chip_read_forest : QStringLiteral("K");
+    const QString successively = ProgramState() ? ProgramState()->vc_chip_read_successively : QStringLiteral("E");
+    const QString mainFunction = ProgramState() ? ProgramState()->vc_main_function : QStringLiteral("MAALI");
+    const QString lastAction = ProgramState() ? ProgramState()->vc_last_result_action : QStringLiteral("EI");
+    const QString forest = ProgramState() ? ProgramState()->vc_chip_read_forest : QStringLiteral("K");
     const bool same = key == FLastReadEmit;
     const bool dropped = (successively == QLatin1String("E") && same)
                          || (successively != QLatin1String("K") && successively != QLatin1String("E"))
@@ -521,7 +521,8 @@ void TFormEmitReader::SameCardDropped(const QString& Key)
     FDroppedKey = Key;
     if (finishDeskHost)
         finishDeskHost->ShowCardReadAgain(Key);
-    if (formMain && formMain->bResultBoardVisible && formResultBoard && formResultBoard->ReadPanelVisible()) {
+    if (ProgramState() && ProgramState()->bResultBoardVisible && formResultBoard
+        && formResultBoard->ReadPanelVisible()) {
         // As after a dispatch: the board's next-card wait turns reading on.
         DisableDevice();
         formResultBoard->ShowSameChip();
@@ -531,8 +532,8 @@ void TFormEmitReader::SameCardDropped(const QString& Key)
 
 void TFormEmitReader::cbbLukulaiteChange(TComponent*)
 {
-    if (formMain)
-        formMain->n_chip_reader_device = cbbLukulaite->ItemIndex();
+    if (ProgramState())
+        ProgramState()->n_chip_reader_device = cbbLukulaite->ItemIndex();
     WriteDeviceInt(QStringLiteral("CHIP_READER"), QStringLiteral("UNIT"), cbbLukulaite->ItemIndex());
     if (finishDeskHost)
         finishDeskHost->MenuRefresh();
@@ -541,12 +542,13 @@ void TFormEmitReader::cbbLukulaiteChange(TComponent*)
 void TFormEmitReader::cbbLukulaiteComChange(TComponent*)
 {
     const QString text = cbbLukulaiteCom->Text();
-    if (formMain)
-        formMain->n_chip_reader_com = text;
+    if (ProgramState())
+        ProgramState()->n_chip_reader_com = text;
     WriteDeviceString(QStringLiteral("CHIP_READER"), QStringLiteral("COM"), text);
     if (finishDeskHost)
         finishDeskHost->MenuRefresh();
-    if (formMain && formMain->nCurrentProcessedEvent != 0 && !text.isEmpty() && event && event->classess() > 0) {
+    if (ProgramState() && ProgramState()->nCurrentProcessedEvent != 0 && !text.isEmpty() && event
+        && event->classess() > 0) {
         StopDevice();
         StartDevice();
     }
@@ -554,8 +556,8 @@ void TFormEmitReader::cbbLukulaiteComChange(TComponent*)
 
 void TFormEmitReader::cbbTulostinChange(TComponent*)
 {
-    if (formMain)
-        formMain->n_chip_printer_type = cbbTulostin->ItemIndex();
+    if (ProgramState())
+        ProgramState()->n_chip_printer_type = cbbTulostin->ItemIndex();
     WriteDeviceInt(QStringLiteral("CHIP_PRINTER"), QStringLiteral("TYPE"), cbbTulostin->ItemIndex());
     if (finishDeskHost)
         finishDeskHost->MenuRefresh();
@@ -565,8 +567,8 @@ void TFormEmitReader::cbbTulostinComChange(TComponent*)
 {
     const QString text = cbbTulostinCom->Text();
     if (text != cbbLukulaiteCom->Text()) {
-        if (formMain)
-            formMain->n_chip_printer_com = text;
+        if (ProgramState())
+            ProgramState()->n_chip_printer_com = text;
         WriteDeviceString(QStringLiteral("CHIP_PRINTER"), QStringLiteral("COM"), text);
         if (receiptPrinter)
             receiptPrinter->SetPort(text);

@@ -1,22 +1,22 @@
 #include "devices/vrkChipDispatch.h"
 
-#include "app/vrkCommon.h"
-#include "app/vrkDoMessage.h"
-#include "app/vrkMainForm.h"
+#include "core/vrkCommon.h"
+#include "core/vrkDoMessage.h"
+#include "core/vrkProgramState.h"
 #include "data/vrkDataModule.h"
 #include "data/vrkEntities.h"
 #include "devices/vrkEmitReader.h"
 #include "devices/vrkFinishDeskHost.h"
+#include "devices/vrkFinishDialogLink.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "resources/FinishDeskTexts.h"
-#include "results/vrkResultsClass2.h"
 
 namespace {
 
 bool Processing()
 {
-    return formMain && formMain->nCurrentProcessedEvent != 0;
+    return ProgramState() && ProgramState()->nCurrentProcessedEvent != 0;
 }
 
 void DisableReading()
@@ -36,14 +36,13 @@ void EnableReading()
 // disabled until the board enables it.
 void OpenFinishDialog(const QString& EmitString, bool AlwaysModal)
 {
-    formResultsClass2->vcChipString = EmitString;
-    formResultsClass2->bNoChip = false;
-    formResultsClass2->iResultsClassId = 0;
-    if (!AlwaysModal && formMain && formMain->bResultBoardVisible) {
-        formResultsClass2->Show();
+    TFinishDialogLink* dialog = FinishDialog();
+    dialog->SetOpening(EmitString, 0);
+    if (!AlwaysModal && ProgramState() && ProgramState()->bResultBoardVisible) {
+        dialog->ShowBeside();
         return;
     }
-    formResultsClass2->ShowModal();
+    dialog->ShowAndWait();
     if (!AlwaysModal)
         EnableReading();
 }
@@ -54,7 +53,8 @@ bool InForest(const QString& EmitString)
 {
     QString errMsg;
     return DataModule1
-           && DataModule1->onkoKirjattuMaastoon(formMain->nCurrentProcessedEvent, EmitCardNumber(EmitString), errMsg)
+           && DataModule1->onkoKirjattuMaastoon(ProgramState()->nCurrentProcessedEvent, EmitCardNumber(EmitString),
+                                                errMsg)
                   == QLatin1String("K");
 }
 
@@ -62,7 +62,7 @@ bool InForest(const QString& EmitString)
 // dialog when READ_FOREST is "K", any other to the check-in dialog.
 void StartDeskDispatch(const QString& EmitString, bool AlwaysModal)
 {
-    if (InForest(EmitString) && formMain->vc_chip_read_forest == QLatin1String("K")) {
+    if (InForest(EmitString) && ProgramState()->vc_chip_read_forest == QLatin1String("K")) {
         OpenFinishDialog(EmitString, AlwaysModal);
         return;
     }
@@ -92,7 +92,7 @@ void ChipRead(const QString& EmitString)
         return;
     }
     DisableReading();
-    if (formMain->vc_main_function != QLatin1String("LAHTO"))
+    if (ProgramState()->vc_main_function != QLatin1String("LAHTO"))
         OpenFinishDialog(EmitString, false);
     else
         StartDeskDispatch(EmitString, false);
@@ -108,7 +108,7 @@ void ChipStringOK(const QString& EmitString)
         return;
     }
     DisableReading();
-    if (formMain->vc_main_function != QLatin1String("LAHTO"))
+    if (ProgramState()->vc_main_function != QLatin1String("LAHTO"))
         OpenFinishDialog(EmitString, true);
     else
         StartDeskDispatch(EmitString, true);

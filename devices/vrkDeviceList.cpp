@@ -1,14 +1,14 @@
 #include "devices/vrkDeviceList.h"
 
-#include "app/vrkDoMessage.h"
-#include "app/vrkMainForm.h"
+#include "core/vrkDoMessage.h"
+#include "core/vrkProgramState.h"
 #include "devices/vrkEmitReader.h"
 #include "devices/vrkFinishDeskHost.h"
 #include "platform/comm/CommPorts.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
 #include "resources/FinishDeskTexts.h"
-#include "results/vrkResultsClass2Util.h"
+#include "core/vrkResultsClass2Util.h"
 
 namespace {
 
@@ -25,8 +25,8 @@ void hae_com_portit()
         return;
     // A configured port the system does not list by itself (a pseudo-terminal
     // such as the reader simulator's) is offered while it is a terminal.
-    if (formMain)
-        for (const QString& configured : {formMain->n_chip_reader_com, formMain->n_chip_printer_com})
+    if (ProgramState())
+        for (const QString& configured : {ProgramState()->n_chip_reader_com, ProgramState()->n_chip_printer_com})
             if (!configured.isEmpty() && CommPortExists(configured))
                 RegisterCommPort(configured);
     const QStringList ports = CommPortList();
@@ -39,13 +39,13 @@ void hae_com_portit()
 
 void InitialDeviceState()
 {
-    if (!formEmitReader || !formMain)
+    if (!formEmitReader || !ProgramState())
         return;
-    formEmitReader->cbbLukulaite->SetItemIndex(formMain->n_chip_reader_device == 0 ? 0 : -1);
+    formEmitReader->cbbLukulaite->SetItemIndex(ProgramState()->n_chip_reader_device == 0 ? 0 : -1);
     hae_com_portit();
-    Select(formEmitReader->cbbLukulaiteCom, formMain->n_chip_reader_com);
-    Select(formEmitReader->cbbTulostinCom, formMain->n_chip_printer_com);
-    formEmitReader->cbbTulostin->SetItemIndex(formMain->n_chip_printer_type);
+    Select(formEmitReader->cbbLukulaiteCom, ProgramState()->n_chip_reader_com);
+    Select(formEmitReader->cbbTulostinCom, ProgramState()->n_chip_printer_com);
+    formEmitReader->cbbTulostin->SetItemIndex(ProgramState()->n_chip_printer_type);
     formEmitReader->StopDevice();
 }
 
@@ -55,9 +55,9 @@ void refreshDevices()
         return;
     THourGlassCursor hourGlass;
     hae_com_portit();
-    Select(formEmitReader->cbbTulostinCom, formMain ? formMain->n_chip_printer_com : QString());
+    Select(formEmitReader->cbbTulostinCom, ProgramState() ? ProgramState()->n_chip_printer_com : QString());
     formEmitReader->StopDevice();
-    Select(formEmitReader->cbbLukulaiteCom, formMain ? formMain->n_chip_reader_com : QString());
+    Select(formEmitReader->cbbLukulaiteCom, ProgramState() ? ProgramState()->n_chip_reader_com : QString());
     formEmitReader->StartDevice();
     if (finishDeskHost)
         finishDeskHost->MenuRefresh();
@@ -65,7 +65,7 @@ void refreshDevices()
 
 void DeviceChanged(TDeviceChange Change, const QString& PortName)
 {
-    if (!formMain || formMain->nCurrentProcessedEvent == 0)
+    if (!ProgramState() || ProgramState()->nCurrentProcessedEvent == 0)
         return;
     const QString title = Application ? Application->Title : QString();
     if (Change == TDeviceChange::RemoveComplete) {

@@ -1,6 +1,6 @@
 #include "devices/vrkEmitReader.h"
 
-#include "app/vrkDoMessage.h"
+#include "core/vrkDoMessage.h"
 #include "devices/serial/SerErrors.h"
 #include "devices/serial/SerTypes.h"
 #include "platform/rtl/Exception.h"

@@ -4,7 +4,7 @@
 // sets finishDeskHost when it is created; until then, and in tests without a
 // main window, the calls go to whatever stands in (nothing happens when no
 // host is set). The program-wide state itself (processing ids, the last
-// result action, the last read card …) stays in the fields of formMain.
+// result action, the last read card …) stays in TProgramState (core/vrkProgramState.h).
 
 #include <QString>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "devices/vrkReceiptPrinter.h"
 
-#include "app/vrkDoMessage.h"
-#include "app/vrkMainForm.h"
+#include "core/vrkDoMessage.h"
+#include "core/vrkProgramState.h"
 #include "data/vrkDataModule.h"
 #include "data/vrkDbMethod.h"
 #include "devices/serial/SerComPort.h"
@@ -170,8 +170,9 @@ void TReceiptPrinter::printBadge(int64_t ResultsClassId)
     if (!formEmitReader || formEmitReader->cbbTulostinCom->ItemIndex() < 0)
         return;
     try {
-        SetPort(formMain ? formMain->n_chip_printer_com : formEmitReader->cbbTulostinCom->Text());
-        const QByteArray bytes = ReceiptBytes(ResultsClassId, formMain ? formMain->n_chip_printer_type : 0);
+        SetPort(ProgramState() ? ProgramState()->n_chip_printer_com : formEmitReader->cbbTulostinCom->Text());
+        const int printerType = ProgramState() ? ProgramState()->n_chip_printer_type : 0;
+        const QByteArray bytes = ReceiptBytes(ResultsClassId, printerType);
         if (!bytes.isEmpty())
             SerComPort1->PutString(bytes);
     } catch (const std::exception& e) {

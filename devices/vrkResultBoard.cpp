@@ -1,17 +1,17 @@
 #include "devices/vrkResultBoard.h"
 
-#include "app/vrkMainForm.h"
+#include "core/vrkProgramState.h"
 #include "data/vrkDataModule.h"
 #include "devices/vrkEmitReader.h"
 #include "components/framed/FcLabel.h"
 #include "components/framed/FcPanel.h"
 #include "devices/vrkFinishDeskHost.h"
+#include "devices/vrkFinishDialogLink.h"
 #include "platform/os/Sound.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "resources/FinishDeskTexts.h"
-#include "results/vrkResultsClass2.h"
 
 #include <QObject>
 #include <QTimer>
@@ -32,7 +32,7 @@ const TColor kDarkRowText = RGB(160, 160, 164);
 
 int ReadDelay()
 {
-    return formMain ? formMain->iChipReadDelay : 5;
+    return ProgramState() ? ProgramState()->iChipReadDelay : 5;
 }
 
 void PlaySetting(int Setting)
@@ -250,7 +250,7 @@ void TformResultBoard::FormShow(TComponent*)
 
 void TformResultBoard::ApplyLook()
 {
-    const bool light = !formMain || formMain->iResultBoardStyle == 0;
+    const bool light = !ProgramState() || ProgramState()->iResultBoardStyle == 0;
     cCurrentPlaceBgColor = light ? clMoneyGreen : clWhite;
     cCurrentPlaceFontColor = clBlack;
     cPlaceBgColor = light ? clWhite : clBlack;
@@ -351,7 +351,7 @@ void TformResultBoard::HideReadPanel()
 
 bool TformResultBoard::FinishDialogOpen() const
 {
-    return FinishDialogShowing ? FinishDialogShowing() : (formResultsClass2 && formResultsClass2->Visible());
+    return FinishDialogShowing ? FinishDialogShowing() : (FinishDialog() && FinishDialog()->Showing());
 }
 
 void TformResultBoard::TimerShowChipPanelTimer(TComponent*)
@@ -404,9 +404,9 @@ void TformResultBoard::ShowResultData(int64_t ResultsClassId)
             l->Font()->SetColor(own ? cCurrentPlaceFontColor : cPlaceBgFontColor);
     }
     if (!normal)
-        PlaySetting(formMain ? formMain->iResultBoardSound2 : 0);
+        PlaySetting(ProgramState() ? ProgramState()->iResultBoardSound2 : 0);
     if (d.rentedChip == QLatin1String("K"))
-        PlaySetting(formMain ? formMain->iResultBoardSound1 : 0);
+        PlaySetting(ProgramState() ? ProgramState()->iResultBoardSound1 : 0);
     // The runner is looking at the board: paint it now, not after the
     // receipt and the closing of the finish dialog have had their turn.
     Update();
@@ -489,8 +489,8 @@ void TformResultBoard::btnCloseClick(TComponent*)
 
 void TformResultBoard::FormClose(TComponent*, TCloseAction&)
 {
-    if (formMain)
-        formMain->bResultBoardVisible = false;
+    if (ProgramState())
+        ProgramState()->bResultBoardVisible = false;
     if (bExpanded)
         btnShrinkClick(this);
     const bool waiting = TimerShowChipPanel->Enabled();
@@ -506,7 +506,8 @@ void TformResultBoard::FormClose(TComponent*, TCloseAction&)
 
 void TformResultBoard::ReadingOnWithoutBoard()
 {
-    if (Visible() || FinishDialogOpen() || !formEmitReader || !formMain || formMain->nCurrentProcessedEvent == 0)
+    if (Visible() || FinishDialogOpen() || !formEmitReader || !ProgramState()
+        || ProgramState()->nCurrentProcessedEvent == 0)
         return;
     if (formEmitReader->EmitDeviceStarted() && !formEmitReader->EmitDeviceEnabled())
         formEmitReader->EnableDevice();
@@ -514,17 +515,16 @@ void TformResultBoard::ReadingOnWithoutBoard()
 
 void TformResultBoard::btnProcessClick(TComponent*)
 {
-    const bool processing = formMain && formMain->nCurrentProcessedEvent != 0;
-    formResultsClass2->vcChipString.clear();
-    formResultsClass2->bNoChip = false;
-    formResultsClass2->iResultsClassId = formMain ? formMain->nMainGridCurrentResultClassId : 0;
+    const bool processing = ProgramState() && ProgramState()->nCurrentProcessedEvent != 0;
+    TFinishDialogLink* dialog = FinishDialog();
+    dialog->SetOpening(QString(), ProgramState() ? ProgramState()->nMainGridCurrentResultClassId : 0);
     if (processing && formEmitReader)
         formEmitReader->DisableDevice();
     TimerShowChipPanel->SetEnabled(false);
-    formResultsClass2->ShowModal();
+    dialog->ShowAndWait();
     RestartNextCardWait();
     if (processing && formEmitReader)
         formEmitReader->EnableDevice();
-    if (formResultsClass2->iResultsClassId != 0)
-        ShowResultData(formResultsClass2->iResultsClassId);
+    if (dialog->HandledResultsClassId() != 0)
+        ShowResultData(dialog->HandledResultsClassId());
 }

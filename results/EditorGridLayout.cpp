@@ -1,6 +1,6 @@
 #include "results/EditorGridLayout.h"
 
-#include "app/vrkMainForm.h"
+#include "results/vrkResultsHost.h"
 #include "components/grid/TPropSaveFile.h"
 #include "components/grid/TrDBGridsPropSave.h"
 #include "platform/ui/DBGrids.h"
@@ -12,7 +12,7 @@ namespace {
 // written back, so an early end of the start leaves it as it was).
 TPropSaveFile* LayoutFile()
 {
-    TPropSaveFile* file = formMain ? formMain->PropSaveFile1 : nullptr;
+    TPropSaveFile* file = ResultsHost() ? ResultsHost()->MainLayoutFile() : nullptr;
     return file && !file->DisableAll ? file : nullptr;
 }
 

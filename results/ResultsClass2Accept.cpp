@@ -1,7 +1,7 @@
 // The finish dialog's endings: the automatic acceptance of a card registered
 // into the forest, "OK", "Maastoon", "Peruuta" and closing.
 
-#include "app/vrkMainForm.h"
+#include "core/vrkProgramState.h"
 #include "data/vrkDataModule.h"
 #include "data/vrkEntities.h"
 #include "devices/vrkEmitReader.h"
@@ -22,7 +22,7 @@
 #include "components/framed/FcRadChk.h"
 #include "components/grid/rDBGrid.h"
 #include "results/vrkResultsClass2.h"
-#include "results/vrkResultsClass2Util.h"
+#include "core/vrkResultsClass2Util.h"
 
 namespace {
 
@@ -206,8 +206,8 @@ void TformResultsClass2::btnOKClick(TComponent*)
     bNewResult = false;
     FReadKept = true;
     btnCancel->SetVisible(true);
-    if (formMain && !FOlder)
-        formMain->vc_last_result_action = QStringLiteral("MAALI_TULOS");
+    if (ProgramState() && !FOlder)
+        ProgramState()->vc_last_result_action = QStringLiteral("MAALI_TULOS");
     EndShowing(mrOk);
 }
 
@@ -241,8 +241,8 @@ void TformResultsClass2::btnToForestClick(TComponent*)
     }
     bNewResult = false;
     FReadKept = true;
-    if (formMain && !FOlder)
-        formMain->vc_last_result_action = QStringLiteral("MAALI_MAASTOON");
+    if (ProgramState() && !FOlder)
+        ProgramState()->vc_last_result_action = QStringLiteral("MAALI_MAASTOON");
     EndShowing(mrOk);
 }
 
@@ -322,7 +322,7 @@ void TformResultsClass2::FormClose(TComponent*, TCloseAction&)
         formEmitReader->ReadEnded(vcChipString, FReadKept);
     // Reading stays off while the dialog shows beside the board, and the
     // board's next-card wait turns it on; a board closed meanwhile cannot.
-    if (FShownBesideBoard && formEmitReader && formMain && !formMain->bResultBoardVisible
-        && formMain->nCurrentProcessedEvent != 0)
+    if (FShownBesideBoard && formEmitReader && ProgramState() && !ProgramState()->bResultBoardVisible
+        && ProgramState()->nCurrentProcessedEvent != 0)
         formEmitReader->EnableDevice();
 }

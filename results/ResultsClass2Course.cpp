@@ -1,6 +1,5 @@
 // The finish dialog's course candidates, punches, status and times.
 
-#include "app/vrkMainForm.h"
 #include "data/vrkDataModule.h"
 #include "platform/database/Fields.h"
 #include "platform/rtl/DateUtils.h"
@@ -18,7 +17,7 @@
 #include "components/framed/FcDBRGrp.h"
 #include "components/framed/FcEdit.h"
 #include "results/vrkResultsClass2.h"
-#include "results/vrkResultsClass2Util.h"
+#include "core/vrkResultsClass2Util.h"
 
 #include <cmath>
 

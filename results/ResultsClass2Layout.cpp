@@ -15,7 +15,7 @@
 #include "components/dbcontrols/TrDBEdit.h"
 #include "components/dbcontrols/TrDBLookupComboBox.h"
 #include "components/dbcontrols/TrDBMemo.h"
-#include "app/vrkProgramToolbars.h"
+#include "core/vrkProgramToolbars.h"
 #include "components/framed/FcDBRGrp.h"
 #include "components/framed/FcEdit.h"
 #include "components/framed/FcLabel.h"

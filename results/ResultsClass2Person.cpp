@@ -2,7 +2,7 @@
 // person's own card, receipt, web-show and phone, the card field and the
 // no-card and rented-card boxes.
 
-#include "app/vrkMainForm.h"
+#include "core/vrkProgramState.h"
 #include "data/vrkDataModule.h"
 #include "data/vrkEntities.h"
 #include "platform/database/Fields.h"
@@ -220,7 +220,7 @@ void TformResultsClass2::edtChip1Exit(TComponent*)
         bChipManuallyEntered = false;
     } else {
         bChipManuallyEntered = true;
-        const int64_t series = formMain ? formMain->nCurrentProcessedEventS : 0;
+        const int64_t series = ProgramState() ? ProgramState()->nCurrentProcessedEventS : 0;
         int64_t number = 0;
         QString message;
         const bool numeric = CardNumber(text, number);

@@ -3,8 +3,8 @@
 // control at a place, the library's grid with its columns, a row of tool
 // buttons on actions, captioned data-bound edits and check boxes, and the
 // placing of an editor over the main window.
-#include "app/vrkMainForm.h"
-#include "app/vrkProgramToolbars.h"
+#include "results/vrkResultsHost.h"
+#include "core/vrkProgramToolbars.h"
 #include "components/framed/FcToolbar.h"
 #include "components/base/rButton.h"
 #include "components/dbcontrols/TrDBCheckBox.h"
@@ -193,10 +193,12 @@ inline TrDBCheckBox* AddFieldCheck(TComponent* Owner, TWinControl* Parent, TData
 // Integer division truncates toward zero, as the offsets were measured with.
 inline void CentreOnMainForm(TCustomForm* Form, int Offset)
 {
-    if (!formMain)
+    const TResultsHost* host = ResultsHost();
+    if (!host)
         return;
-    Form->SetLeft(formMain->Left() + (formMain->Width() - Form->Width()) / 2);
-    Form->SetTop(formMain->Top() + (formMain->Height() - Form->Height()) / 2 + Offset);
+    const QRect main = host->MainWindowBounds();
+    Form->SetLeft(main.left() + (main.width() - Form->Width()) / 2);
+    Form->SetTop(main.top() + (main.height() - Form->Height()) / 2 + Offset);
 }
 
 // What the operator typed reaches the row before the checks read it.

@@ -3,8 +3,8 @@
 #include "results/vrkClubEditorRun.h"
 #include "results/EditorPattern.h"
 
-#include "app/vrkDoMessage.h"
-#include "app/vrkMainForm.h"
+#include "core/vrkDoMessage.h"
+#include "core/vrkProgramState.h"
 #include "data/vrkDataModule.h"
 #include "data/vrkEntities.h"
 #include "platform/database/FbConnection.h"
@@ -23,7 +23,8 @@ TDataModule1& M() { return *DataModule1; }
 
 int64_t TClubEditorRun::Series()
 {
-    return formMain->nCurrentProcessedEventS > 0 ? formMain->nCurrentProcessedEventS : eventSeries->event_series_id();
+    const int64_t series = ProgramState()->nCurrentProcessedEventS;
+    return series > 0 ? series : eventSeries->event_series_id();
 }
 
 TDataSet& TClubEditorRun::Clubs() const { return *M().fbQueryClubFD; }

@@ -5,7 +5,7 @@
 #include "results/StartDeskLayout.h"
 #include "results/EditorGridLayout.h"
 
-#include "app/vrkMainForm.h"
+#include "results/vrkResultsHost.h"
 #include "components/base/rTabControlEx.h"
 #include "data/vrkDataModule.h"
 #include "platform/ui/ComCtrls.h"
@@ -103,8 +103,8 @@ TformCourse::TformCourse(TComponent* AOwner) : TForm(AOwner)
     OnClose = [this](TComponent*, TCloseAction&) {
         for (TrDBGrid* g : {rdbgrdCourse, rdbgrdControl})
             SaveEditorGridLayout(this, g);
-        if (formMain && formMain->rdbgrdResultsClass && rDBAction)
-            rDBAction->SetActiveGrid(formMain->rdbgrdResultsClass);
+        if (ResultsHost() && rDBAction)
+            ResultsHost()->ActivateMainGrid();
     };
 
     TDataModule1::TCourseEditorLink& link = DataModule1->CourseEditor;

@@ -1,10 +1,10 @@
 // The course and control editor's logic.
 
 #include "results/vrkCourseEditorRun.h"
-#include "results/vrkResultsClass2Util.h"
+#include "core/vrkResultsClass2Util.h"
 
-#include "app/vrkDoMessage.h"
-#include "app/vrkMainForm.h"
+#include "core/vrkDoMessage.h"
+#include "core/vrkProgramState.h"
 #include "data/vrkDataModule.h"
 #include "platform/database/FbConnection.h"
 #include "platform/rtl/DateUtils.h"
@@ -27,14 +27,14 @@ void TCourseEditorRun::ShowData()
 {
     TFbQuery& courses = *M().fbQueryCourseFD;
     courses.Close();
-    courses.ParamByName(L("EVENT_ID")).SetAsLargeInt(formMain->nCurrentProcessedEvent);
+    courses.ParamByName(L("EVENT_ID")).SetAsLargeInt(ProgramState()->nCurrentProcessedEvent);
     courses.Open();
     if (iClassId > 0)
         courses.Locate(L("CLASS_ID"), QVariant::fromValue<qlonglong>(iClassId));
     TFbQuery& controls = *M().fbQueryControlFD;
     const QVariant control = controls.Active() && !controls.IsEmpty() ? controls.FieldByName(L("CONTROL_ID"))->RawValue() : QVariant();
     controls.Close();
-    controls.ParamByName(L("EVENT_ID")).SetAsLargeInt(formMain->nCurrentProcessedEvent);
+    controls.ParamByName(L("EVENT_ID")).SetAsLargeInt(ProgramState()->nCurrentProcessedEvent);
     controls.Open();
     if (control.isValid())
         controls.Locate(L("CONTROL_ID"), control);

@@ -3,7 +3,7 @@
 #include "results/vrkNewClass.h"
 #include "results/StartDeskLayout.h"
 
-#include "app/vrkDoMessage.h"
+#include "core/vrkDoMessage.h"
 #include "components/framed/FcEdit.h"
 #include "components/framed/FcNumericEdit.h"
 #include "platform/ui/StdCtrls.h"

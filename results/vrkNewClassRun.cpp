@@ -2,12 +2,12 @@
 
 #include "results/vrkNewClassRun.h"
 
-#include "app/vrkDoMessage.h"
+#include "core/vrkDoMessage.h"
 #include "data/vrkDataModule.h"
 #include "data/vrkEntities.h"
 #include "platform/rtl/FormatSettings.h"
 #include "resources/StartDeskTexts.h"
-#include "results/vrkResultsClass2Util.h"
+#include "core/vrkResultsClass2Util.h"
 
 #include <cmath>
 

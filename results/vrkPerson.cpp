@@ -7,6 +7,7 @@
 #include "results/CaptionBox.h"
 #include "results/DropDownOnTyping.h"
 #include "results/EditorGridLayout.h"
+#include "results/vrkResultsHost.h"
 
 #include "data/vrkDataModule.h"
 #include "data/vrkEntities.h"
@@ -75,8 +76,8 @@ TformPerson::TformPerson(TComponent* AOwner) : TForm(AOwner)
     AttachEditorEvents(this, [this](Word& Key) { KeyDown(Key); }, [this] { return FRun.CloseQuery(); });
     OnClose = [this](TComponent*, TCloseAction&) {
         SaveEditorGridLayout(this, rdbgrdPerson);
-        if (formMain && formMain->rdbgrdResultsClass && rDBAction)
-            rDBAction->SetActiveGrid(formMain->rdbgrdResultsClass);
+        if (ResultsHost() && rDBAction)
+            ResultsHost()->ActivateMainGrid();
     };
 
     // The save rules reach this window's controls and fields through the link.

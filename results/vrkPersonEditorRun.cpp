@@ -3,8 +3,8 @@
 #include "results/vrkPersonEditorRun.h"
 #include "results/EditorPattern.h"
 
-#include "app/vrkDoMessage.h"
-#include "app/vrkMainForm.h"
+#include "core/vrkDoMessage.h"
+#include "core/vrkProgramState.h"
 #include "data/vrkDataModule.h"
 #include "data/vrkEntities.h"
 #include "platform/database/FbConnection.h"
@@ -23,7 +23,8 @@ TDataModule1& M() { return *DataModule1; }
 
 int64_t TPersonEditorRun::Series()
 {
-    return formMain->nCurrentProcessedEventS > 0 ? formMain->nCurrentProcessedEventS : eventSeries->event_series_id();
+    const int64_t series = ProgramState()->nCurrentProcessedEventS;
+    return series > 0 ? series : eventSeries->event_series_id();
 }
 
 TDataSet& TPersonEditorRun::Persons() const { return *M().fbQueryPersonFD; }
@@ -101,11 +102,11 @@ bool TPersonEditorRun::Ok()
     bRentedCardRefused = false;
     TDataSet& p = Persons();
     const QString card = p.Active() && !p.IsEmpty() ? p.FieldByName(L("CONTROL_CARD"))->AsString().trimmed() : QString();
-    if (formMain->nCurrentProcessedEventS > 0 && !card.isEmpty()) {
+    if (ProgramState()->nCurrentProcessedEventS > 0 && !card.isEmpty()) {
         bool numeric = false;
         const qlonglong number = card.toLongLong(&numeric);
         QString message;
-        if (numeric && M().onkoLainakortti(formMain->nCurrentProcessedEventS, number, message) == L("K")) {
+        if (numeric && M().onkoLainakortti(ProgramState()->nCurrentProcessedEventS, number, message) == L("K")) {
             MessageBox(st::RentedAsOwnCard, st::EditorCaption, MB_OK);
             bRentedCardRefused = true;
             return false;

@@ -3,7 +3,7 @@
 #include "results/vrkPersonMerge.h"
 #include "results/StartDeskLayout.h"
 
-#include "app/vrkMainForm.h"
+#include "results/vrkResultsHost.h"
 #include "components/base/rGroupBox.h"
 #include "components/dbcontrols/TrDBLookupComboBox.h"
 #include "results/DropDownOnTyping.h"
@@ -76,8 +76,8 @@ TformPersonMerge::TformPersonMerge(TComponent* AOwner) : TForm(AOwner)
     };
     OnKeyDown = [this](TComponent*, Word& Key, TShiftState) { KeyDown(Key); };
     OnClose = [](TComponent*, TCloseAction&) {
-        if (formMain && formMain->rdbgrdResultsClass && rDBAction)
-            rDBAction->SetActiveGrid(formMain->rdbgrdResultsClass);
+        if (ResultsHost() && rDBAction)
+            ResultsHost()->ActivateMainGrid();
     };
 }
 

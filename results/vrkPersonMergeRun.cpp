@@ -2,8 +2,8 @@
 
 #include "results/vrkPersonMergeRun.h"
 
-#include "app/vrkDoMessage.h"
-#include "app/vrkMainForm.h"
+#include "core/vrkDoMessage.h"
+#include "core/vrkProgramState.h"
 #include "data/vrkDataModule.h"
 #include "data/vrkEntities.h"
 #include "platform/database/FbConnection.h"
@@ -20,7 +20,8 @@ QString L(const char* s) { return QString::fromLatin1(s); }
 TDataModule1& M() { return *DataModule1; }
 int64_t Series()
 {
-    return formMain->nCurrentProcessedEventS > 0 ? formMain->nCurrentProcessedEventS : eventSeries->event_series_id();
+    const int64_t series = ProgramState()->nCurrentProcessedEventS;
+    return series > 0 ? series : eventSeries->event_series_id();
 }
 }  // namespace
 
@@ -69,7 +70,7 @@ void TPersonMergeRun::ShowData()
     clubs.Open();
     TFbQuery& candidates = *M().fbQueryLookupPersonFD;
     candidates.Close();
-    candidates.ParamByName(L("EVENT_SERIES_ID")).SetAsLargeInt(formMain->nCurrentProcessedEventS);
+    candidates.ParamByName(L("EVENT_SERIES_ID")).SetAsLargeInt(ProgramState()->nCurrentProcessedEventS);
     candidates.ParamByName(L("CONTROL_CARD")).Clear();
     candidates.Open();
     candidates.Locate(L("PERSON_ID"), QVariant::fromValue<qlonglong>(iSelectedPersonId));

@@ -4,8 +4,9 @@
 #include "results/vrkResultsClass2.h"
 #include "components/grid/TrDBAction.h"
 
-#include "app/vrkDoMessage.h"
-#include "app/vrkMainForm.h"
+#include "core/vrkDoMessage.h"
+#include "core/vrkProgramState.h"
+#include "results/vrkResultsHost.h"
 #include "data/vrkDataModule.h"
 #include "data/vrkEntities.h"
 #include "devices/vrkEmitReader.h"
@@ -31,7 +32,7 @@
 #include "components/framed/FcEdit.h"
 #include "components/framed/FcRadChk.h"
 #include "components/grid/rDBGrid.h"
-#include "results/vrkResultsClass2Util.h"
+#include "core/vrkResultsClass2Util.h"
 
 #include <QTimer>
 
@@ -59,6 +60,14 @@ TformResultsClass2::TformResultsClass2(TComponent* AOwner, bool Older)
     OnActivate = [this](TComponent* S) { FormActivate(S); };
     OnCloseQuery = [this](TComponent* S, bool& C) { FormCloseQuery(S, C); };
     OnClose = [this](TComponent* S, TCloseAction& A) { FormClose(S, A); };
+    SetFinishDialogSource([]() -> TFinishDialogLink* { return formResultsClass2; });
+}
+
+void TformResultsClass2::SetOpening(const QString& ChipString, int64_t ResultsClassId)
+{
+    vcChipString = ChipString;
+    bNoChip = false;
+    iResultsClassId = ResultsClassId;
 }
 
 TformResultsClass2::~TformResultsClass2()
@@ -117,9 +126,11 @@ void TformResultsClass2::ResetState()
 void TformResultsClass2::FormShow(TComponent*)
 {
     const TDateTime opened = Now();
-    if (formMain)
-        SetBounds(formMain->Left() + (formMain->Width() - Width()) / 2,
-                  formMain->Top() + (formMain->Height() - Height()) / 2, Width(), Height());
+    if (const TResultsHost* host = ResultsHost()) {
+        const QRect main = host->MainWindowBounds();
+        SetBounds(main.left() + (main.width() - Width()) / 2, main.top() + (main.height() - Height()) / 2, Width(),
+                  Height());
+    }
     ResetState();
     if (!vcChipString.isEmpty()) {
         bChipRead = true;
@@ -134,8 +145,8 @@ void TformResultsClass2::FormShow(TComponent*)
     }
     if (BoardShown() && formResultBoard)
         formResultBoard->HideReadPanel();
-    if (formMain && resultsClass)
-        formMain->vc_last_read_chip = resultsClass->control_card();
+    if (ProgramState() && resultsClass)
+        ProgramState()->vc_last_read_chip = resultsClass->control_card();
     const bool registered = vcWasInForest == QLatin1String("K");
     btnToForest->SetVisible(bNewResult && !registered);
     btnCancel->SetVisible(!(registered && !bWasInForest));
@@ -197,7 +208,7 @@ void TformResultsClass2::OpenCardRead()
     if (!read.runLoaded)
         resultsClass->selectDB(iResultsClassId);
     if (vcWasInForest != QLatin1String("K")) {
-        const bool lastCard = formMain && formMain->vc_last_read_chip == resultsClass->control_card();
+        const bool lastCard = ProgramState() && ProgramState()->vc_last_read_chip == resultsClass->control_card();
         // A card read again after other cards is the same card read again too.
         const int64_t earlier = lastCard ? 0 : EarlierReadOfCard();
         const bool same = lastCard || earlier != 0;
@@ -442,7 +453,8 @@ void TformResultsClass2::OpenPersons()
 {
     TFbQuery* q = DataModule1->fbQueryLookupPersonFD;
     q->Close();
-    q->ParamByName(QStringLiteral("EVENT_SERIES_ID")).SetAsLargeInt(formMain ? formMain->nCurrentProcessedEventS : 0);
+    q->ParamByName(QStringLiteral("EVENT_SERIES_ID"))
+        .SetAsLargeInt(ProgramState() ? ProgramState()->nCurrentProcessedEventS : 0);
     // (the older dialog lists the series' persons only, no card register)
     q->ParamByName(QStringLiteral("CONTROL_CARD")).SetAsString(FOlder ? QString() : RunField(QStringLiteral("CONTROL_CARD")));
     q->Open();
@@ -482,7 +494,7 @@ int64_t TformResultsClass2::RunPersonId() const
 
 bool TformResultsClass2::BoardShown() const
 {
-    return !FOlder && formMain && formMain->bResultBoardVisible;
+    return !FOlder && ProgramState() && ProgramState()->bResultBoardVisible;
 }
 
 bool TformResultsClass2::ReceiptAllowed() const

@@ -6,6 +6,7 @@
 // outcome, lets the operator choose the person, the course, the status and
 // the times, and accepts the run as a result or registers it into the forest.
 
+#include "devices/vrkFinishDialogLink.h"
 #include "platform/ui/Forms.h"
 
 #include <QObject>
@@ -33,7 +34,7 @@ class TAction;
 class TFcDBRadioGroup;
 class TField;
 
-class TformResultsClass2 : public TForm {
+class TformResultsClass2 : public TForm, public TFinishDialogLink {
 public:
     explicit TformResultsClass2(TComponent* AOwner);
     ~TformResultsClass2() override;
@@ -46,6 +47,13 @@ public:
     QString vcChipString;
     int64_t iResultsClassId = 0;
     bool bNoChip = false;
+
+    // ---- the card dispatch's and the result board's way in ----
+    void SetOpening(const QString& ChipString, int64_t ResultsClassId) override;
+    void ShowBeside() override { Show(); }
+    void ShowAndWait() override { ShowModal(); }
+    bool Showing() const override { return Visible(); }
+    int64_t HandledResultsClassId() const override { return iResultsClassId; }
 
     // ---- opening (the read, the forest decisions, loading the run) ----
     void FormShow(TComponent* Sender);

@@ -6,7 +6,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "results/StartDeskLayout.h"
 
-#include "app/vrkMainForm.h"
+#include "results/vrkResultsHost.h"
 #include "data/vrkDataModule.h"
 #include "data/vrkEntities.h"
 #include "devices/vrkFinishDeskHost.h"
@@ -18,7 +18,7 @@
 #include "components/grid/TrDBAction.h"
 #include "platform/rtl/DateUtils.h"
 #include "components/grid/TPropSaveFile.h"
-#include "app/vrkLayoutFiles.h"
+#include "core/vrkLayoutFiles.h"
 #include "components/grid/TrDBGridsPropSave.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/StdCtrls.h"
@@ -47,7 +47,7 @@ void OpenCheckInDialog(const QString& ChipString, int64_t ResultsClassId)
     run.iResultsClassId = ResultsClassId;
     // The main window shows the run in its grid and as the last one handled.
     run.OnRunClosed = [](int64_t Id) {
-        formMain->refreshMainGrid();
+        ResultsHost()->refreshMainGrid();
         DataModule1->fbQueryResultsCFD->Locate(QStringLiteral("RESULTS_CLASS_ID"), QVariant::fromValue<qlonglong>(Id));
         if (finishDeskHost) {
             TDataModule1::TResultBoardData b;
@@ -161,8 +161,8 @@ void TformResultsClassForest::FormClose(TComponent*, TCloseAction&)
         FRun.Cancel();
         SaveLayout();
     }
-    if (rDBAction && formMain && formMain->rdbgrdResultsClass)
-        rDBAction->SetActiveGrid(formMain->rdbgrdResultsClass);
+    if (rDBAction && ResultsHost())
+        ResultsHost()->ActivateMainGrid();
 }
 
 void TformResultsClassForest::ApplyFocus()

@@ -3,8 +3,8 @@
 
 #include "results/vrkResultsClassForestRun.h"
 
-#include "app/vrkDoMessage.h"
-#include "app/vrkMainForm.h"
+#include "core/vrkDoMessage.h"
+#include "core/vrkProgramState.h"
 #include "data/vrkDataModule.h"
 #include "data/vrkEntities.h"
 #include "platform/database/FbConnection.h"
@@ -12,7 +12,7 @@
 #include "platform/rtl/StrUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "resources/StartDeskTexts.h"
-#include "results/vrkResultsClass2Util.h"
+#include "core/vrkResultsClass2Util.h"
 
 namespace st = txt::startdesk;
 
@@ -208,7 +208,7 @@ bool TResultsClassForestRun::Open()
             return false;
         }
         resultsClass->selectDB(iResultsClassId);
-        if (resultsClass->control_card() == formMain->vc_last_read_chip &&
+        if (resultsClass->control_card() == ProgramState()->vc_last_read_chip &&
             MessageBox(st::SameCardAgain, st::CheckInCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
             M().deleteResultsClass(iResultsClassId);
             bCancelOpen = true;
@@ -235,7 +235,7 @@ bool TResultsClassForestRun::Open()
     Focus = TFocus::PersonSearch;
     if (!bNewResult && CourseId() != 0)
         MenuShow(L("MENU2_OK"), M().fbQuerySelectClassCourseFFD->FieldByName(L("CLASS_NAME"))->AsString());
-    formMain->vc_last_read_chip = resultsClass->control_card();
+    ProgramState()->vc_last_read_chip = resultsClass->control_card();
 
     if (bShowWebEntries && bNewResult)
         LoadWebEntries();
@@ -255,7 +255,7 @@ void TResultsClassForestRun::ShowData()
 
     TFbQuery& persons = *M().fbQueryLookupPersonFD;
     persons.Close();
-    persons.ParamByName(L("EVENT_SERIES_ID")).SetAsLargeInt(formMain->nCurrentProcessedEventS);
+    persons.ParamByName(L("EVENT_SERIES_ID")).SetAsLargeInt(ProgramState()->nCurrentProcessedEventS);
     persons.ParamByName(L("CONTROL_CARD")).SetAsString(Card);
     persons.Open();
     persons.Locate(L("PERSON_ID"), QVariant::fromValue<qlonglong>(RunPersonId()));
@@ -265,7 +265,7 @@ void TResultsClassForestRun::ShowData()
     courses.Close();
     courses.ParamByName(L("RESULTS_CLASS_ID")).SetAsLargeInt(iResultsClassId);
     courses.ParamByName(L("RESULTS_CLASS_ID2")).SetAsLargeInt(iResultsClassId);
-    courses.ParamByName(L("MESSAGE_LANGUAGE")).SetAsString(formMain->vcUILanguageCode);
+    courses.ParamByName(L("MESSAGE_LANGUAGE")).SetAsString(ProgramState()->vcUILanguageCode);
     courses.Open();
     courses.Locate(L("CLASS_COURSE_ID"), QVariant::fromValue<qlonglong>(CourseId()));
     TFbQuery& extra = *M().fbQuerySelectAdditionalClassFD;
@@ -520,11 +520,12 @@ void TResultsClassForestRun::LeaveCard(const QString& Text)
             bChipManuallyEntered = true;
             QString message;
             // A card that is no whole number is neither rented nor anybody's.
-            if (numeric && M().onkoLainakortti(formMain->nCurrentProcessedEventS, number, message) == L("K")) {
+            if (numeric && M().onkoLainakortti(ProgramState()->nCurrentProcessedEventS, number, message) == L("K")) {
                 RentedChip = true;
                 RunField("RENTED_CHIP").SetAsString(L("K"));
             } else if (numeric && person->person_id() == 0) {
-                const int64_t owner = M().haeLainakorttiHenkilo(formMain->nCurrentProcessedEventS, number, message);
+                const int64_t owner =
+                    M().haeLainakorttiHenkilo(ProgramState()->nCurrentProcessedEventS, number, message);
                 if (owner != 0) {
                     // Shown in the whole list: the details below follow the
                     // list's row, which a search in hand would keep elsewhere.
@@ -628,7 +629,7 @@ void TResultsClassForestRun::LoadWebEntries()
     TFbQuery& entries = *M().fbQueryWebEntriesFD;
     entries.SetFiltered(false);
     entries.Close();
-    entries.ParamByName(L("EVENT_ID")).SetAsLargeInt(formMain->nCurrentProcessedEvent);
+    entries.ParamByName(L("EVENT_ID")).SetAsLargeInt(ProgramState()->nCurrentProcessedEvent);
     entries.Open();
     if (!bChipRead) {
         entries.First();
@@ -807,9 +808,9 @@ void TResultsClassForestRun::LoadPayments(bool AtOpening)
     nPaymentTypeId = 0;
     TFbQuery& rows = *M().fbQueryPaymentMethodsFD;
     rows.Close();
-    rows.ParamByName(L("EVENT_ID")).SetAsLargeInt(formMain->nCurrentProcessedEvent);
+    rows.ParamByName(L("EVENT_ID")).SetAsLargeInt(ProgramState()->nCurrentProcessedEvent);
     rows.ParamByName(L("CONTROL_CARD")).SetAsString(Card);
-    rows.ParamByName(L("MESSAGE_LANGUAGE")).SetAsString(formMain->vcUILanguageCode);
+    rows.ParamByName(L("MESSAGE_LANGUAGE")).SetAsString(ProgramState()->vcUILanguageCode);
     if (bNewResult)
         rows.ParamByName(L("RESULTS_CLASS_ID")).Clear();
     else
@@ -960,7 +961,7 @@ bool TResultsClassForestRun::Ok()
     }
     if (bNewResult && !NoChip) {
         QString err;
-        if (M().onkoKirjattuMaastoon(formMain->nCurrentProcessedEvent, Card, err) == L("K") &&
+        if (M().onkoKirjattuMaastoon(ProgramState()->nCurrentProcessedEvent, Card, err) == L("K") &&
             MessageBox(st::CardInForestAsk, st::CheckInCaption, MB_YESNO | MB_ICONWARNING) != IDYES)
             return false;
     }
@@ -974,7 +975,7 @@ bool TResultsClassForestRun::Ok()
     }
     WriteRun();
     bNewResult = false;
-    formMain->vc_last_result_action = L("LAHTO_MAASTOON");
+    ProgramState()->vc_last_result_action = L("LAHTO_MAASTOON");
     if (M().fbTrPaymentMethodFD->Active())
         M().fbTrPaymentMethodFD->Commit();
     Close();

@@ -3,7 +3,7 @@
 
 #include "results/vrkSaldoMaksuPayment.h"
 
-#include "app/vrkDoMessage.h"
+#include "core/vrkDoMessage.h"
 #include "data/vrkDataModule.h"
 #include "data/vrkEntities.h"
 #include "resources/StartDeskTexts.h"

@@ -24,7 +24,7 @@
 // runners per minute follow from the longer of the two (the printer prints
 // while the next card is read). Goal: at least 30 runners a minute.
 
-#include "app/vrkDoMessage.h"
+#include "core/vrkDoMessage.h"
 #include "app/vrkMainForm.h"
 #include "components/grid/rDBGrid.h"
 #include "data/vrkDataModule.h"

@@ -9,7 +9,7 @@
 // Sustained115200: the far end sends at 115200 baud for a while; every byte
 // must reach the data handler, in order. Burst: the same without pacing.
 
-#include "app/vrkDoMessage.h"
+#include "core/vrkDoMessage.h"
 #include "devices/serial/SerComPort.h"
 #include "devices/vrkEmitReader.h"
 #include "platform/ui/Forms.h"

@@ -1,5 +1,5 @@
-#include "app/vrkCommon.h"
-#include "app/vrkDoMessage.h"
+#include "core/vrkCommon.h"
+#include "core/vrkDoMessage.h"
 #include "app/vrkMainForm.h"
 #include "tests/support/Scramble.h"
 #include "resources/SafeguardTexts.h"

@@ -1,4 +1,4 @@
-#include "app/vrkDoMessage.h"
+#include "core/vrkDoMessage.h"
 #include "platform/ui/Dialogs.h"
 #include "resources/SafeguardTexts.h"
 #include "tests/support/PlainUser.h"

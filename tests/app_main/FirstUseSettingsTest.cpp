@@ -1,8 +1,8 @@
 // The first-use dialog against the stand-in web service, and the settings
 // dialog writing its options at once.
 
-#include "app/vrkCommon.h"
-#include "app/vrkDoMessage.h"
+#include "core/vrkCommon.h"
+#include "core/vrkDoMessage.h"
 #include "app/vrkMainForm.h"
 #include "components/framed/FcEdit.h"
 #include "components/framed/FcLabel.h"

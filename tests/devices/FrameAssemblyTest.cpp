@@ -3,7 +3,7 @@
 // pauses, lifted cards, noise, split arrivals, the log lines, and cards whose
 // number or checksum puts a third $FF next to the sync mark.
 
-#include "app/vrkDoMessage.h"
+#include "core/vrkDoMessage.h"
 #include "devices/serial/SerErrors.h"
 #include "devices/serial/SerTypes.h"
 #include "devices/vrkEmitReader.h"

@@ -6,7 +6,7 @@
 // once (or content that a line error changed the same way in two frames in a
 // row): never a card read out of place, never one pieced from noise.
 
-#include "app/vrkDoMessage.h"
+#include "core/vrkDoMessage.h"
 #include "devices/vrkEmitReader.h"
 #include "tests/devices/FrameFeeder.h"
 #include "tests/support/TempProgramDir.h"

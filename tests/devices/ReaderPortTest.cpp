@@ -4,7 +4,7 @@
 // exactly one emit string; as the reader window does, reading stops after a
 // confirmed card and starts again by reopening the port.
 
-#include "app/vrkDoMessage.h"
+#include "core/vrkDoMessage.h"
 #include "devices/serial/SerComPort.h"
 #include "devices/vrkEmitReader.h"
 #include "platform/os/OsTypes.h"

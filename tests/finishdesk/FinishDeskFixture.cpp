@@ -1,6 +1,6 @@
 #include "tests/finishdesk/FinishDeskFixture.h"
 
-#include "app/vrkDoMessage.h"
+#include "core/vrkDoMessage.h"
 #include "data/vrkDataModule.h"
 #include "data/vrkEntities.h"
 #include "devices/vrkEmitReader.h"

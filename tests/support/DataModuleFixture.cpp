@@ -1,6 +1,6 @@
 #include "tests/support/DataModuleFixture.h"
 
-#include "app/vrkDoMessage.h"
+#include "core/vrkDoMessage.h"
 #include "data/vrkEntities.h"
 #include "platform/database/FbScript.h"
 

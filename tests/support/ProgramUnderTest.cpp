@@ -1,6 +1,6 @@
 #include "tests/support/ProgramUnderTest.h"
 
-#include "app/vrkCommon.h"
+#include "core/vrkDecryptKeys.h"
 #include "platform/database/FbConnection.h"
 #include "platform/database/FbQuery.h"
 #include "platform/database/FbScript.h"

@@ -3,7 +3,7 @@
 // board for a clean run with standings, a disqualified run and a rented card.
 // The first argument names the output folder (default "gallery_finish").
 
-#include "app/vrkDoMessage.h"
+#include "core/vrkDoMessage.h"
 #include "app/vrkMainForm.h"
 #include "data/vrkDataModule.h"
 #include "data/vrkEntities.h"

@@ -1,6 +1,6 @@
 #include "tools/scramble/Scramble.h"
 
-#include "app/vrkCommon.h"
+#include "core/vrkDecryptKeys.h"
 
 QString ScrambleText(const QString& Plain, uint16_t Key)
 {

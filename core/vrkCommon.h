@@ -3,6 +3,8 @@
 // reads and writes, text splitting, screen centring and the unscrambling of
 // the database credentials.
 
+#include "core/vrkDecryptKeys.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -28,12 +30,6 @@ QStringList SplitString(const QString& Text, QChar Delimiter);
 
 int centreleft(int fw);
 int centretop(int fh);
-
-// The fixed constants of the credential scrambling: the starting key given for
-// both the user name and the password, and the key step's multiplier and addend.
-constexpr uint16_t DecryptStartKey = 0x5A3C;
-constexpr uint16_t DecryptMultiplier = 0xCE6D;  // 52845
-constexpr uint16_t DecryptAddend = 0x58BF;      // 22719
 
 // Hexadecimal pairs to bytes, each XORed with the running key's high byte,
 // read as UTF-8; malformed hexadecimal gives an empty text.

@@ -1,6 +1,6 @@
-#include "app/vrkProgramToolbars.h"
+#include "core/vrkProgramToolbars.h"
 
-#include "app/vrkOwnCaptionToolButton.h"
+#include "core/vrkOwnCaptionToolButton.h"
 
 #include "components/framed/FcToolbar.h"
 #include "platform/ui/ActnList.h"

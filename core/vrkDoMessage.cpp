@@ -1,6 +1,6 @@
-#include "app/vrkDoMessage.h"
+#include "core/vrkDoMessage.h"
 
-#include "app/vrkCommon.h"
+#include "core/vrkCommon.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/StrUtils.h"

@@ -1,4 +1,4 @@
-#include "app/vrkMainGlyphs.h"
+#include "core/vrkMainGlyphs.h"
 
 #include "platform/ui/Graphics.h"
 #include "platform/ui/ImgList.h"

@@ -1,6 +1,6 @@
-#include "app/vrkLayoutFiles.h"
+#include "core/vrkLayoutFiles.h"
 
-#include "app/vrkDoMessage.h"
+#include "core/vrkDoMessage.h"
 #include "components/grid/TPropSaveFile.h"
 #include "platform/ui/Dialogs.h"
 #include "resources/ProgramTexts.h"

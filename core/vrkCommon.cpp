@@ -1,6 +1,6 @@
-#include "app/vrkCommon.h"
+#include "core/vrkCommon.h"
 
-#include "app/vrkDoMessage.h"
+#include "core/vrkDoMessage.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StrUtils.h"
