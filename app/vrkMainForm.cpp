@@ -25,8 +25,8 @@ TformMain::TformMain(TComponent* AOwner) : TForm(AOwner)
     OnClose = [this](TComponent* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
     // The rooms below find the window's state and its host side through the
     // global, as they found the window itself.
-    SetProgramStateSource([]() -> TProgramState* { return formMain; });
-    SetResultsHostSource([]() -> TResultsHost* { return formMain; });
+    TCurrentInstance<TProgramState>::SetSource([]() -> TProgramState* { return formMain; });
+    TCurrentInstance<TResultsHost>::SetSource([]() -> TResultsHost* { return formMain; });
 }
 
 QRect TformMain::MainWindowBounds() const

@@ -64,7 +64,3 @@ inline TProgramState* ProgramState()
 {
     return TCurrentInstance<TProgramState>::Get();
 }
-inline void SetProgramStateSource(TCurrentInstance<TProgramState>::TSource Source)
-{
-    TCurrentInstance<TProgramState>::SetSource(Source);
-}

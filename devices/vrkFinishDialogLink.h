@@ -31,7 +31,3 @@ inline TFinishDialogLink* FinishDialog()
 {
     return TCurrentInstance<TFinishDialogLink>::Get();
 }
-inline void SetFinishDialogSource(TCurrentInstance<TFinishDialogLink>::TSource Source)
-{
-    TCurrentInstance<TFinishDialogLink>::SetSource(Source);
-}

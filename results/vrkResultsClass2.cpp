@@ -60,7 +60,7 @@ TformResultsClass2::TformResultsClass2(TComponent* AOwner, bool Older)
     OnActivate = [this](TComponent* S) { FormActivate(S); };
     OnCloseQuery = [this](TComponent* S, bool& C) { FormCloseQuery(S, C); };
     OnClose = [this](TComponent* S, TCloseAction& A) { FormClose(S, A); };
-    SetFinishDialogSource([]() -> TFinishDialogLink* { return formResultsClass2; });
+    TCurrentInstance<TFinishDialogLink>::SetSource([]() -> TFinishDialogLink* { return formResultsClass2; });
 }
 
 void TformResultsClass2::SetOpening(const QString& ChipString, int64_t ResultsClassId)

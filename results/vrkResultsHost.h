@@ -31,7 +31,3 @@ inline TResultsHost* ResultsHost()
 {
     return TCurrentInstance<TResultsHost>::Get();
 }
-inline void SetResultsHostSource(TCurrentInstance<TResultsHost>::TSource Source)
-{
-    TCurrentInstance<TResultsHost>::SetSource(Source);
-}
