@@ -85,6 +85,47 @@ bool TformMain::DatabaseFailureMet(const QString& EngineText)
     return true;
 }
 
+namespace {
+
+// Completes the device file with a key it misses. The first failed write
+// ends the writing (and is logged once); a key present stays as written.
+class TIniWriteBack {
+public:
+    TIniWriteBack(const QString& File, bool Failed) : dev(File), writeFailed(Failed) {}
+    void Int(const QString& section, const QString& key, int value)
+    {
+        Write(section, key, [&] { WriteInteger_Ini(dev, section, key, value); });
+    }
+    void Str(const QString& section, const QString& key, const QString& value)
+    {
+        Write(section, key, [&] { WriteString_Ini(dev, section, key, value); });
+    }
+
+private:
+    bool keyPresent(const QString& section, const QString& key) const
+    {
+        TIniFile ini(dev);
+        return ini.ValueExists(section, key);
+    }
+    template <class F>
+    void Write(const QString& section, const QString& key, F write)
+    {
+        if (writeFailed || keyPresent(section, key))
+            return;
+        try {
+            write();
+        } catch (const Exception& e) {
+            writeFailed = true;
+            do_message(false, txt::IniWriteFailed + e.Message(), MSG_WARNING);
+        }
+    }
+
+    const QString dev;
+    bool writeFailed;
+};
+
+}  // namespace
+
 void TformMain::getIniValues()
 {
     vcCurrentExeDirectory = GetExePath();
@@ -119,29 +160,10 @@ void TformMain::getIniValues()
     // Only missing keys are completed: a key the user wrote stays as written,
     // also when it could not be read (the default is then used in memory and
     // the warning is in the day log), so nothing the user typed is lost.
-    auto keyPresent = [&](const QString& section, const QString& key) {
-        TIniFile ini(dev);
-        return ini.ValueExists(section, key);
-    };
-    auto writeBackInt = [&](const QString& section, const QString& key, int value) {
-        if (writeFailed || keyPresent(section, key))
-            return;
-        try {
-            WriteInteger_Ini(dev, section, key, value);
-        } catch (const Exception& e) {
-            writeFailed = true;
-            do_message(false, txt::IniWriteFailed + e.Message(), MSG_WARNING);
-        }
-    };
+    TIniWriteBack back(dev, writeFailed);
+    auto writeBackInt = [&](const QString& section, const QString& key, int value) { back.Int(section, key, value); };
     auto writeBackStr = [&](const QString& section, const QString& key, const QString& value) {
-        if (writeFailed || keyPresent(section, key))
-            return;
-        try {
-            WriteString_Ini(dev, section, key, value);
-        } catch (const Exception& e) {
-            writeFailed = true;
-            do_message(false, txt::IniWriteFailed + e.Message(), MSG_WARNING);
-        }
+        back.Str(section, key, value);
     };
 
     // Every key of the file is completed with its default at the first start,

@@ -337,6 +337,9 @@ private:
     void BuildGridToolbar();
     void FitModuleBar();
     void BuildNavigation();
+    void BuildDeskTabs();
+    void BuildWebStatusBoxes();
+    void BuildNotificationBox();
     void BuildResults();
     void BuildLayoutSaving();
     void BuildTrees();
@@ -348,6 +351,8 @@ private:
     void ResetWebBoxes();
     void SetEditorActions(bool Edit, bool Merge, bool Add, bool Enabled);
     void ShowMenuState(const QString& State, const QString& HelpText);
+    void ShowMenuStep1(const QString& State);
+    void ShowMenuStep3Sign(const QString& State);
     void FlowGuidance();
     int64_t SelectedEventId() const;
     // Steps of the start-up.

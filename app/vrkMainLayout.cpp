@@ -192,20 +192,10 @@ void TformMain::BuildGuidance()
     BuildGuidanceButtons();
 }
 
-void TformMain::BuildNavigation()
+// The desk tabs at the foot of the navigation column, the finish desk's counts on their panel.
+void TformMain::BuildDeskTabs()
 {
     using namespace mwtxt;
-    pnlLeft = Make<TPanel>(this, this, "pnlLeft");
-    pnlLeft->SetAlign(alLeft);
-    pnlLeft->SetWidth(320);
-    pnlLeft->SetBevelOuter(bvNone);
-    pnlLeft->SetCaption(QString());
-    splNavigation = Make<TSplitter>(this, this, "splNavigation");
-    splNavigation->SetLeft(pnlLeft->Left() + pnlLeft->Width());
-    splNavigation->SetWidth(4);
-    splNavigation->SetMinSize(200);
-    splNavigation->SetAlign(alLeft);
-
     tabKasittely = Make<TrTabControlEx>(this, pnlLeft, "tabKasittely");
     // Bottom-aligned controls stack by their tops: the desk tabs above the
     // web status box above the synchronisation box.
@@ -236,7 +226,12 @@ void TformMain::BuildNavigation()
     lblKesk = MakeLabel(this, pnlMaali, "lblKesk", QString(), 160, 26);
     lblEAikaa = MakeLabel(this, pnlMaali, "lblEAikaa", QString(), 160, 46);
     tabKasittely->OnChange = [this](TComponent*) { tabKasittelyChange(); };
+}
 
+// The web results service and synchronisation status boxes.
+void TformMain::BuildWebStatusBoxes()
+{
+    using namespace mwtxt;
     gbWebTulospalvelu = MakeBox(this, pnlLeft, "gbWebTulospalvelu");
     gbWebTulospalvelu->SetCaption(WebTulospalvelu);
     gbWebTulospalvelu->SetHint(WebTulospalveluHint);
@@ -264,7 +259,11 @@ void TformMain::BuildNavigation()
     imgSyncExclamation = MakeIcon(this, gbSynkronointiAction, "imgSyncExclamation", QStringLiteral("!"), clRed, 10, 24);
     imgSyncOK = MakeIcon(this, gbSynkronointiAction, "imgSyncOK", QStringLiteral("\u2714"), clGreen, 10, 24);
     lblActionMessage = MakeMessageLine(this, gbSynkronointiAction, "lblActionMessage", TRect(36, 20, 306, 60));
+}
 
+void TformMain::BuildNotificationBox()
+{
+    using namespace mwtxt;
     gbNotification = MakeBox(this, pnlLeft, "gbNotification");
     gbNotification->SetCaption(Ilmoitus);
     gbNotification->SetBounds(0, 540, 320, 100);
@@ -279,6 +278,25 @@ void TformMain::BuildNavigation()
     buttonNotification->SetBounds(230, 68, 80, 25);
     buttonNotification->SetEnabled(false);
     buttonNotification->OnClick = [this](TComponent*) { buttonNotificationClick(); };
+}
+
+void TformMain::BuildNavigation()
+{
+    using namespace mwtxt;
+    pnlLeft = Make<TPanel>(this, this, "pnlLeft");
+    pnlLeft->SetAlign(alLeft);
+    pnlLeft->SetWidth(320);
+    pnlLeft->SetBevelOuter(bvNone);
+    pnlLeft->SetCaption(QString());
+    splNavigation = Make<TSplitter>(this, this, "splNavigation");
+    splNavigation->SetLeft(pnlLeft->Left() + pnlLeft->Width());
+    splNavigation->SetWidth(4);
+    splNavigation->SetMinSize(200);
+    splNavigation->SetAlign(alLeft);
+
+    BuildDeskTabs();
+    BuildWebStatusBoxes();
+    BuildNotificationBox();
 
     pnlTreeArea = Make<TPanel>(this, pnlLeft, "pnlTreeArea");
     pnlTreeArea->SetAlign(alClient);

@@ -96,6 +96,46 @@ void TformMain::MirrorDeviceGuidance()
         OnDeviceGuidance(bMenu3Visible, imgMenu3->Caption(), imgMenu3->Font()->Color(), lblMenu3->Caption());
 }
 
+// Step 1 (choose the event) is the open step: the later steps hide, and the
+// result board goes with them.
+void TformMain::ShowMenuStep1(const QString& State)
+{
+    using namespace mwtxt;
+    imgMenu1->SetCaption(QStringLiteral("?"));
+    imgMenu1->Font()->SetColor(clHighlight);
+    StyleGuidanceText(lblMenu1, Menu1Text, clRed, 166, 44);
+    btnAloita->SetVisible(State == QLatin1String("MENU1_VALITTU"));
+    for (TLabel* l : {imgMenu2, lblMenu2, imgMenu3, lblMenu3})
+        l->SetVisible(false);
+    bMenu1Visible = true;
+    bMenu2Visible = false;
+    bMenu3Visible = false;
+    if (bResultBoardVisible && Windows.ResultBoard) {
+        Windows.ResultBoard(false);
+        bResultBoardVisible = false;
+    }
+}
+
+// The sign before step 3's text tells how the last read went.
+void TformMain::ShowMenuStep3Sign(const QString& State)
+{
+    struct TIcon {
+        const char* State;
+        const char16_t* Sign;
+        TColor Color;
+    };
+    static const TIcon icons[] = {{"MENU3_EXLAMATION", u"!", clRed},
+                                  {"MENU3_OK", u"\u2714", clGreen},
+                                  {"MENU3_GRAY", u"\u2714", clGray},
+                                  {"MENU3_QUESTION", u"?", clHighlight}};
+    for (const TIcon& i : icons) {
+        if (State == QLatin1String(i.State)) {
+            imgMenu3->SetCaption(QString::fromUtf16(i.Sign));
+            imgMenu3->Font()->SetColor(i.Color);
+        }
+    }
+}
+
 void TformMain::ShowMenuState(const QString& State, const QString& HelpText)
 {
     using namespace mwtxt;
@@ -113,19 +153,7 @@ void TformMain::ShowMenuState(const QString& State, const QString& HelpText)
     for (TControl* c : FMenu3Buttons)
         c->SetVisible(false);
     if (step1) {
-        imgMenu1->SetCaption(QStringLiteral("?"));
-        imgMenu1->Font()->SetColor(clHighlight);
-        StyleGuidanceText(lblMenu1, Menu1Text, clRed, 166, 44);
-        btnAloita->SetVisible(State == QLatin1String("MENU1_VALITTU"));
-        for (TLabel* l : {imgMenu2, lblMenu2, imgMenu3, lblMenu3})
-            l->SetVisible(false);
-        bMenu1Visible = true;
-        bMenu2Visible = false;
-        bMenu3Visible = false;
-        if (bResultBoardVisible && Windows.ResultBoard) {
-            Windows.ResultBoard(false);
-            bResultBoardVisible = false;
-        }
+        ShowMenuStep1(State);
         return;
     }
     imgMenu1->SetCaption(QStringLiteral("\u2714"));
@@ -160,21 +188,7 @@ void TformMain::ShowMenuState(const QString& State, const QString& HelpText)
         }
         return;
     }
-    struct TIcon {
-        const char* State;
-        const char16_t* Sign;
-        TColor Color;
-    };
-    static const TIcon icons[] = {{"MENU3_EXLAMATION", u"!", clRed},
-                                  {"MENU3_OK", u"\u2714", clGreen},
-                                  {"MENU3_GRAY", u"\u2714", clGray},
-                                  {"MENU3_QUESTION", u"?", clHighlight}};
-    for (const TIcon& i : icons) {
-        if (State == QLatin1String(i.State)) {
-            imgMenu3->SetCaption(QString::fromUtf16(i.Sign));
-            imgMenu3->Font()->SetColor(i.Color);
-        }
-    }
+    ShowMenuStep3Sign(State);
     imgMenu3->SetVisible(true);
     for (TControl* c : FMenu3Buttons)
         c->SetVisible(true);

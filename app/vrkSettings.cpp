@@ -112,10 +112,9 @@ void TformSettings::BuildGeneral()
     edit(lbledtClientName, "lbledtClientName", txt::SettingsName, 24, true);
     edit(lbledtOwner, "lbledtOwner", txt::SettingsOwner, 58, true);
     edit(lbledtClientVersion, "lbledtClientVersion", txt::SettingsVersion, 92, true);
+    // Shown as typed: the operator who retypes the secret after the service
+    // forgot this computer must see what was typed.
     edit(lbledtClientSecret, "lbledtClientSecret", txt::SettingsSecret, 126, false);
-    // The secret links this computer to the web account: not for the eyes of
-    // whoever stands behind the desk.
-    lbledtClientSecret->SetPasswordChar(QLatin1Char('*'));
 }
 
 void TformSettings::BuildDevices()

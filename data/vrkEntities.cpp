@@ -2,42 +2,21 @@
 
 #include "data/vrkDataModule.h"
 
-TClient* Client = nullptr;
-TEvent_Series* eventSeries = nullptr;
-TEvent_Series_Season* eventSeriesSeason = nullptr;
-TEvent* event = nullptr;
-TEvent* processedEvent = nullptr;
-TPerson* person = nullptr;
-TClub* club = nullptr;
-TSpecialCc* specialCc = nullptr;
-TClass* event_class = nullptr;
-TClassCourse* classCourse = nullptr;
-TResultsClass* resultsClass = nullptr;
+namespace {
+
+// Each global that is still null gets an object of its own.
+template <class... T>
+void CreateMissing(T*&... Globals)
+{
+    ((Globals ? void() : void(Globals = new T)), ...);
+}
+
+}  // namespace
 
 void CreateEntityGlobals()
 {
-    if (!Client)
-        Client = new TClient;
-    if (!eventSeries)
-        eventSeries = new TEvent_Series;
-    if (!eventSeriesSeason)
-        eventSeriesSeason = new TEvent_Series_Season;
-    if (!event)
-        event = new TEvent;
-    if (!processedEvent)
-        processedEvent = new TEvent;
-    if (!person)
-        person = new TPerson;
-    if (!club)
-        club = new TClub;
-    if (!specialCc)
-        specialCc = new TSpecialCc;
-    if (!event_class)
-        event_class = new TClass;
-    if (!classCourse)
-        classCourse = new TClassCourse;
-    if (!resultsClass)
-        resultsClass = new TResultsClass;
+    CreateMissing(Client, eventSeries, eventSeriesSeason, event, processedEvent, person, club, specialCc, event_class,
+                  classCourse, resultsClass);
 }
 
 // Each loader fills the global of its role.

@@ -4,12 +4,43 @@
 // event being processed, and the person, club, rented card, class,
 // class-course and run in hand). selectDB fills the role's global through the
 // data module's loader; only the client row is ever written back.
+//
+// Each mirror's fields are listed once, in its table in
+// data/vrkEntityFields.def: the field's type, its name, its column and how it
+// is read, and its empty value (what a null of an optional column and a
+// missing row give; {} is the type's own). The class gets a property name() /
+// Setname(v) per field, and the loader reads, empties and writes back the
+// fields from the same table (EachField).
 
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/DateUtils.h"
 
 #include <QString>
 #include <cstdint>
+
+// How a field is read.
+namespace vrkField {
+// A column of the row the database always fills: a null fails the load.
+struct Req {};
+// A column of the row the database may leave null.
+struct Opt {};
+// Not read with the row (it keeps its value); written back with it.
+struct Written {};
+// Not read with the row (it keeps its value); an output of the procedure
+// that counts the row's figures.
+struct Counted {};
+
+// One field of the mirror E: its column, its property and its empty value.
+template <class E, class T, class R>
+struct TField {
+    using Rule = R;
+    using Type = T;
+    const char* Column;
+    void (E::*Set)(const T&);
+    const T& (E::*Get)() const;
+    T Empty;
+};
+}  // namespace vrkField
 
 // A value "F" + name behind a read-write property name() / Setname(v).
 #define VRK_PROPERTY(Type, Name)                              \
@@ -20,50 +51,45 @@ public:                                                       \
 private:                                                      \
     Type F##Name{};
 
+#define VRK_FIELD_PROPERTY(Type, Name, Column, Rule, Empty) VRK_PROPERTY(Type, Name)
+#define VRK_FIELD_VISIT(Type, Name, Column, Rule, Empty) \
+    Visit(vrkField::TField<Self, Type, vrkField::Rule>{#Column, &Self::Set##Name, &Self::Name, Empty});
+
+// The properties of a table of fields, and EachField, which hands each field
+// (a vrkField::TField) to Visit in the table's order.
+#define VRK_FIELDS(Class, Table)                 \
+    Table(VRK_FIELD_PROPERTY)                    \
+public:                                          \
+    template <class V>                           \
+    static void EachField(V&& Visit)             \
+    {                                            \
+        using Self = Class;                      \
+        Table(VRK_FIELD_VISIT)                   \
+    }
+
+#include "data/vrkEntityFields.def"
+
+// ---- the mirrors ----
+
 class TClient {
 public:
     // Loads the active client row (IN_USE "K") into Client.
     void selectDB();
     // Writes Client back to the database through E_CLIENT.UPDATE_CLIENT.
     void updateDB();
-
-    VRK_PROPERTY(int64_t, client_id)
-    VRK_PROPERTY(QString, client_name)
-    VRK_PROPERTY(QString, owner)
-    VRK_PROPERTY(QString, in_use)
-    VRK_PROPERTY(QString, notes)
-    VRK_PROPERTY(QString, client_version)
-    VRK_PROPERTY(QString, first_sync_done)
-    VRK_PROPERTY(QString, do_sync)
-    VRK_PROPERTY(QString, client_secret)
+    VRK_FIELDS(TClient, VRK_CLIENT_FIELDS)
 };
 
 class TEvent_Series {
 public:
     void selectDB(int64_t id);
-    VRK_PROPERTY(int64_t, event_series_id)
-    VRK_PROPERTY(QString, event_series_name)
-    VRK_PROPERTY(QString, event_series_name2)
-    VRK_PROPERTY(QString, www_addr)
-    VRK_PROPERTY(QString, email)
-    VRK_PROPERTY(QString, email2)
-    VRK_PROPERTY(QString, inserted)
-    VRK_PROPERTY(QString, updated)
-    VRK_PROPERTY(QString, chip_balance_in_use)
-    VRK_PROPERTY(float, payment_flex_amount)
+    VRK_FIELDS(TEvent_Series, VRK_EVENT_SERIES_FIELDS)
 };
 
 class TEvent_Series_Season {
 public:
     void selectDB(int64_t id);
-    VRK_PROPERTY(int64_t, event_series_season_id)
-    VRK_PROPERTY(int64_t, event_series_id)
-    VRK_PROPERTY(QString, event_series_season_name)
-    VRK_PROPERTY(QString, event_series_season_name2)
-    VRK_PROPERTY(QString, season_abbr)
-    VRK_PROPERTY(QString, show_active)
-    VRK_PROPERTY(QString, inserted)
-    VRK_PROPERTY(QString, updated)
+    VRK_FIELDS(TEvent_Series_Season, VRK_EVENT_SERIES_SEASON_FIELDS)
 };
 
 class TEvent {
@@ -72,223 +98,64 @@ public:
     void selectDB(int64_t id);
     // Loads the row and the counters into processedEvent.
     void selectProcessedDB(int64_t id);
-
-    VRK_PROPERTY(int64_t, event_id)
-    VRK_PROPERTY(int64_t, event_series_season_id)
-    VRK_PROPERTY(QString, event_name)
-    VRK_PROPERTY(QString, event_name2)
-    VRK_PROPERTY(QString, arena_name)
-    VRK_PROPERTY(QString, map_name)
-    VRK_PROPERTY(QString, map_year)
-    VRK_PROPERTY(QString, map_scale)
-    VRK_PROPERTY(QString, arena_quidance)
-    VRK_PROPERTY(QString, arena_link)
-    VRK_PROPERTY(QString, arena_quidance_link)
-    VRK_PROPERTY(QString, map_icon)
-    VRK_PROPERTY(QString, notes)
-    VRK_PROPERTY(QString, winsplits_url)
-    VRK_PROPERTY(QString, winsplits_number)
-    VRK_PROPERTY(QString, winsplits_pwd)
-    VRK_PROPERTY(QString, routegadget_url)
-    VRK_PROPERTY(QString, xml_results_url)
-    VRK_PROPERTY(QString, pdf_results)
-    VRK_PROPERTY(QString, event_director)
-    VRK_PROPERTY(QString, event_director_tel)
-    VRK_PROPERTY(QString, event_director_email)
-    VRK_PROPERTY(QString, event_courses_head)
-    VRK_PROPERTY(QString, event_courses_head_tel)
-    VRK_PROPERTY(QString, event_courses_head_email)
-    VRK_PROPERTY(QString, event_courses_2)
-    VRK_PROPERTY(QString, event_courses_2_tel)
-    VRK_PROPERTY(QString, event_courses_2_email)
-    VRK_PROPERTY(QString, event_result_service)
-    VRK_PROPERTY(QString, event_result_service_tel)
-    VRK_PROPERTY(QString, event_result_service_email)
-    VRK_PROPERTY(QString, event_result_service_2)
-    VRK_PROPERTY(QString, event_result_service_2_tel)
-    VRK_PROPERTY(QString, event_result_service_2_email)
-    VRK_PROPERTY(QString, event_other_organizers)
-    VRK_PROPERTY(TDateTime, event_date)
-    VRK_PROPERTY(QString, map_url)
-    VRK_PROPERTY(QString, event_start_time)
-    VRK_PROPERTY(QString, event_organizer_club)
-    VRK_PROPERTY(QString, inserted)
-    VRK_PROPERTY(QString, updated)
-    VRK_PROPERTY(QString, event_hosts)
-    VRK_PROPERTY(QString, default_calc_scoring)
-    VRK_PROPERTY(QString, map_lat)
-    VRK_PROPERTY(QString, map_long)
-    VRK_PROPERTY(QString, finish_code)
-    VRK_PROPERTY(QString, web_entries)
-    VRK_PROPERTY(int64_t, event_organizer_id)
-    // Counters from the database.
-    VRK_PROPERTY(int, results)
-    VRK_PROPERTY(int, in_forest)
-    VRK_PROPERTY(int, mp)
-    VRK_PROPERTY(int, dnf)
-    VRK_PROPERTY(int, no_time)
-    VRK_PROPERTY(int, classess)
+    VRK_FIELDS(TEvent, VRK_EVENT_FIELDS)
 };
 
 class TPerson {
 public:
     void selectDB(int64_t id);
-    VRK_PROPERTY(int64_t, person_id)
-    VRK_PROPERTY(int64_t, event_series_id)
-    VRK_PROPERTY(QString, person_name)
-    VRK_PROPERTY(QString, person_sex)
-    VRK_PROPERTY(int64_t, club_id)
-    VRK_PROPERTY(QString, control_card)
-    VRK_PROPERTY(QString, license)
-    VRK_PROPERTY(QString, country)
-    VRK_PROPERTY(QString, web_show)
-    VRK_PROPERTY(QString, inserted)
-    VRK_PROPERTY(QString, updated)
-    VRK_PROPERTY(QString, person_club)
-    VRK_PROPERTY(QString, club_name)
-    VRK_PROPERTY(QString, print_receipt)
-    VRK_PROPERTY(QString, web_show_asked)
-    VRK_PROPERTY(QString, phone_number)
-    VRK_PROPERTY(QString, sport_id)
-    VRK_PROPERTY(QString, infotext)
+    VRK_FIELDS(TPerson, VRK_PERSON_FIELDS)
 };
 
 class TClub {
 public:
     void selectDB(int64_t id);
-    VRK_PROPERTY(int64_t, club_id)
-    VRK_PROPERTY(int64_t, event_series_id)
-    VRK_PROPERTY(QString, club_name)
-    VRK_PROPERTY(QString, club_abbr)
-    VRK_PROPERTY(QString, location_name)
-    VRK_PROPERTY(QString, region_name)
-    VRK_PROPERTY(QString, region_abbr)
-    VRK_PROPERTY(QString, country)
-    VRK_PROPERTY(QString, www_addr)
-    VRK_PROPERTY(QString, score_calculation)
-    VRK_PROPERTY(QString, inserted)
-    VRK_PROPERTY(QString, updated)
+    VRK_FIELDS(TClub, VRK_CLUB_FIELDS)
 };
 
 class TSpecialCc {
 public:
     void selectDB(int64_t id);
-    VRK_PROPERTY(int64_t, chip_id)
-    VRK_PROPERTY(int64_t, control_card)
-    VRK_PROPERTY(int64_t, event_series_id)
-    VRK_PROPERTY(QString, cc_name)
-    VRK_PROPERTY(QString, owner)
-    VRK_PROPERTY(QString, year_month)
-    VRK_PROPERTY(QString, comments)
-    VRK_PROPERTY(QString, inserted)
-    VRK_PROPERTY(QString, updated)
+    VRK_FIELDS(TSpecialCc, VRK_SPECIAL_CC_FIELDS)
 };
 
 class TClass {
 public:
     void selectDB(int64_t id);
-    VRK_PROPERTY(int64_t, class_id)
-    VRK_PROPERTY(int64_t, event_id)
-    VRK_PROPERTY(QString, class_name)
-    VRK_PROPERTY(float, Fee)
-    VRK_PROPERTY(QString, calc_scoring)
-    VRK_PROPERTY(QString, mass_start_time)
-    VRK_PROPERTY(QString, inserted)
-    VRK_PROPERTY(QString, updated)
+    VRK_FIELDS(TClass, VRK_CLASS_FIELDS)
 };
 
 class TClassCourse {
 public:
     void selectDB(int64_t id);
-    VRK_PROPERTY(int64_t, class_course_id)
-    VRK_PROPERTY(int64_t, class_id)
-    VRK_PROPERTY(int64_t, course_id)
-    VRK_PROPERTY(QString, course_name)
-    VRK_PROPERTY(int, course_length)
-    VRK_PROPERTY(int, climb)
-    VRK_PROPERTY(QString, notes)
-    VRK_PROPERTY(QString, control_string)
-    VRK_PROPERTY(QString, inserted)
-    VRK_PROPERTY(QString, updated)
-    VRK_PROPERTY(QString, courseNameTxt)
+    VRK_FIELDS(TClassCourse, VRK_CLASS_COURSE_FIELDS)
 };
 
 class TResultsClass {
 public:
     void selectDB(int64_t id);
-    VRK_PROPERTY(int64_t, results_class_id)
-    VRK_PROPERTY(int64_t, event_id)
-    VRK_PROPERTY(int, leg_number)
-    VRK_PROPERTY(int, start_number)
-    VRK_PROPERTY(QString, start_number_xtra)
-    VRK_PROPERTY(QString, control_card)
-    VRK_PROPERTY(QString, variation)
-    VRK_PROPERTY(int64_t, person_id)
-    VRK_PROPERTY(int64_t, club_id)
-    VRK_PROPERTY(float, entry_fee)
-    VRK_PROPERTY(float, time_sec)
-    VRK_PROPERTY(QString, status)
-    VRK_PROPERTY(float, credit_penalty_sec)
-    VRK_PROPERTY(QString, credit_penalty_notes)
-    VRK_PROPERTY(QString, team_number)
-    VRK_PROPERTY(QString, inserted)
-    VRK_PROPERTY(QString, updated)
-    VRK_PROPERTY(TDateTime, start_time)
-    VRK_PROPERTY(TDateTime, finish_time)
-    VRK_PROPERTY(int64_t, class_course_id)
-    VRK_PROPERTY(int64_t, origin_client_id)
-    VRK_PROPERTY(QString, origin_client_name)
-    VRK_PROPERTY(QString, rented_chip)
-    VRK_PROPERTY(QString, result_status)
-    VRK_PROPERTY(TDateTime, fixed_start_time)
-    VRK_PROPERTY(TDateTime, registered_time)
-    VRK_PROPERTY(TDateTime, start_punch_time)
-    VRK_PROPERTY(QString, chip_string)
-    VRK_PROPERTY(QString, first_result_status)
-    VRK_PROPERTY(int64_t, online1_cc_id)
-    VRK_PROPERTY(int64_t, online1_time_sec)
-    VRK_PROPERTY(int, online1_position)
-    VRK_PROPERTY(float, online1_time_behind)
-    VRK_PROPERTY(int64_t, online2_cc_id)
-    VRK_PROPERTY(int64_t, online2_time_sec)
-    VRK_PROPERTY(int, online2_position)
-    VRK_PROPERTY(float, online2_time_behind)
-    VRK_PROPERTY(int64_t, online3_cc_id)
-    VRK_PROPERTY(int64_t, online3_time_sec)
-    VRK_PROPERTY(int, online3_position)
-    VRK_PROPERTY(float, online3_time_behind)
-    VRK_PROPERTY(QString, person_name)
-    VRK_PROPERTY(QString, club_name)
-    VRK_PROPERTY(QString, club_abbr)
-    VRK_PROPERTY(QString, location_name)
-    VRK_PROPERTY(QString, region_name)
-    VRK_PROPERTY(QString, region_abbr)
-    VRK_PROPERTY(QString, country)
-    VRK_PROPERTY(Currency, PaymentPrice)
-    VRK_PROPERTY(QString, PaymentInfo)
-    VRK_PROPERTY(int64_t, ChipBalanceOptionsId)
-    VRK_PROPERTY(Currency, ChipBalancePaid)
-    VRK_PROPERTY(QString, ChipBalanceInfo)
-    VRK_PROPERTY(Currency, ChipBalanceAdd)
-    VRK_PROPERTY(Currency, ChipBalanceBefore)
+    VRK_FIELDS(TResultsClass, VRK_RESULTS_CLASS_FIELDS)
 };
 
+#undef VRK_FIELDS
+#undef VRK_FIELD_VISIT
+#undef VRK_FIELD_PROPERTY
 #undef VRK_PROPERTY
 
 // The role globals; created together when the main window is first shown
 // (CreateEntityGlobals) and never freed. processedEvent starts as an object
 // of its own and is made to refer to event when processing starts.
-extern TClient* Client;
-extern TEvent_Series* eventSeries;
-extern TEvent_Series_Season* eventSeriesSeason;
-extern TEvent* event;
-extern TEvent* processedEvent;
-extern TPerson* person;
-extern TClub* club;
-extern TSpecialCc* specialCc;
-extern TClass* event_class;
-extern TClassCourse* classCourse;
-extern TResultsClass* resultsClass;
+inline TClient* Client = nullptr;
+inline TEvent_Series* eventSeries = nullptr;
+inline TEvent_Series_Season* eventSeriesSeason = nullptr;
+inline TEvent* event = nullptr;
+inline TEvent* processedEvent = nullptr;
+inline TPerson* person = nullptr;
+inline TClub* club = nullptr;
+inline TSpecialCc* specialCc = nullptr;
+inline TClass* event_class = nullptr;
+inline TClassCourse* classCourse = nullptr;
+inline TResultsClass* resultsClass = nullptr;
 
 // Creates the globals that do not exist yet.
 void CreateEntityGlobals();

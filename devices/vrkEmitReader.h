@@ -209,8 +209,9 @@ public:
 private:
     void SerComPort1TriggerAvail(TSerCustomComPort* CP, uint16_t Count);
     // While reading is off the bytes are still assembled, so that a card put
-    // on the reader meanwhile (and perhaps lifted again) is not lost: the
-    // last such card other than the one in hand waits for reading to come on.
+    // on the reader meanwhile (and perhaps lifted again) is not lost: every
+    // such card other than the one in hand waits, once, in the order it came,
+    // and they are read in turn when reading comes on.
     void TakeWhileDisabled(TSerCustomComPort* CP, int Count);
     void HoldCard(const QString& EmitString);
     void SameCardDropped(const QString& Key);

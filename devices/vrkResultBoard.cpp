@@ -55,6 +55,19 @@ void PlaySetting(int Setting)
     }
 }
 
+// A board label: its place and font, and the board's click.
+template <class TL>
+TL* PlaceOnBoard(TL* l, TWinControl* Parent, int L, int T, int W, int H, int Size, bool Bold, TNotifyEvent Click)
+{
+    l->SetParent(Parent);
+    l->SetAutoSize(false);
+    l->SetBounds(L, T, W, H);
+    l->Font()->SetSize(Size);
+    l->Font()->SetStyle(Bold ? fsBold : 0);
+    l->OnClick = std::move(Click);
+    return l;
+}
+
 }  // namespace
 
 TformResultBoard::TformResultBoard(TComponent* AOwner) : TForm(AOwner), FPostGuard(std::make_unique<QObject>())
@@ -74,74 +87,92 @@ TformResultBoard::~TformResultBoard()
         formResultBoard = nullptr;
 }
 
+// The board's labels and panels answer a click as the board does.
+TLabel* TformResultBoard::BoardLabel(TWinControl* Parent, int L, int T, int W, int H, int Size, bool Bold)
+{
+    return PlaceOnBoard(new TLabel(this), Parent, L, T, W, H, Size, Bold, [this](TComponent* S) { BoardClick(S); });
+}
+
+// The run's own texts are the large framed labels.
+TFcLabel* TformResultBoard::BoardFcLabel(int L, int T, int W, int H, int Size, bool Bold)
+{
+    return PlaceOnBoard(new TFcLabel(this), this, L, T, W, H, Size, Bold, [this](TComponent* S) { BoardClick(S); });
+}
+
+TFcPanel* TformResultBoard::BoardPanel(int L, int T, int W, int H)
+{
+    auto* p = new TFcPanel(this);
+    p->SetParent(this);
+    p->SetBorderOuter(fsNone);
+    p->ShowCaption = false;
+    p->SetBounds(L, T, W, H);
+    p->OnClick = [this](TComponent* S) { BoardClick(S); };
+    return p;
+}
+
 void TformResultBoard::BuildLayout()
 {
-    auto place = [this](auto* l, TWinControl* Parent, int L, int T, int W, int H, int Size, bool Bold) {
-        l->SetParent(Parent);
-        l->SetAutoSize(false);
-        l->SetBounds(L, T, W, H);
-        l->Font()->SetSize(Size);
-        l->Font()->SetStyle(Bold ? fsBold : 0);
-        l->OnClick = [this](TComponent* S) { BoardClick(S); };
-        return l;
-    };
-    auto label = [this, place](TWinControl* Parent, int L, int T, int W, int H, int Size, bool Bold) {
-        return place(new TLabel(this), Parent, L, T, W, H, Size, Bold);
-    };
-    // The run's own texts are the large framed labels.
-    auto fcLabel = [this, place](int L, int T, int W, int H, int Size, bool Bold) {
-        return place(new TFcLabel(this), this, L, T, W, H, Size, Bold);
-    };
-    auto panel = [this](int L, int T, int W, int H) {
-        auto* p = new TFcPanel(this);
-        p->SetParent(this);
-        p->SetBorderOuter(fsNone);
-        p->ShowCaption = false;
-        p->SetBounds(L, T, W, H);
-        p->OnClick = [this](TComponent* S) { BoardClick(S); };
-        return p;
-    };
-    lblSarja = label(this, 30, 20, 120, 34, 18, false);
+    BuildRunTexts();
+    BuildResultRows();
+    BuildReadPanel();
+    BuildButtonsAndTimers();
+}
+
+// The run's course, name, club, time, status and explanation, and the
+// rented-card reminder.
+void TformResultBoard::BuildRunTexts()
+{
+    lblSarja = BoardLabel(this, 30, 20, 120, 34, 18, false);
     lblSarja->SetCaption(fdtxt::BoardCourse);
-    fcSarja = fcLabel(160, 20, 560, 34, 20, true);
-    lblNimi = label(this, 30, 62, 120, 34, 18, false);
+    fcSarja = BoardFcLabel(160, 20, 560, 34, 20, true);
+    lblNimi = BoardLabel(this, 30, 62, 120, 34, 18, false);
     lblNimi->SetCaption(fdtxt::BoardName);
-    fcNimi = fcLabel(160, 62, 800, 34, 20, true);
-    fcSeura = fcLabel(160, 100, 800, 30, 16, false);
-    lblAika = label(this, 30, 140, 120, 40, 18, false);
+    fcNimi = BoardFcLabel(160, 62, 800, 34, 20, true);
+    fcSeura = BoardFcLabel(160, 100, 800, 30, 16, false);
+    lblAika = BoardLabel(this, 30, 140, 120, 40, 18, false);
     lblAika->SetCaption(fdtxt::BoardTime);
-    fcAika = fcLabel(160, 136, 300, 46, 28, true);
-    fctila = fcLabel(480, 140, 480, 40, 22, true);
-    fcSelite = fcLabel(160, 188, 800, 50, 12, false);
+    fcAika = BoardFcLabel(160, 136, 300, 46, 28, true);
+    fctila = BoardFcLabel(480, 140, 480, 40, 22, true);
+    fcSelite = BoardFcLabel(160, 188, 800, 50, 12, false);
     fcSelite->Font()->SetStyle(fsItalic);
     fcSelite->SetWordWrap(true);
     shpFrame = new TShape(this);
     shpFrame->SetParent(this);
     shpFrame->SetBounds(20, 292, kBoardWidth - 40, 13 * kRowHeight + 16);
     shpFrame->Brush()->SetStyle(bsClear);
-    fcpLainakortti = panel(600, 240, 370, 44);
+    fcpLainakortti = BoardPanel(600, 240, 370, 44);
     fcpLainakortti->ShowCaption = true;
     fcpLainakortti->SetCaption(fdtxt::RentedChipReturn);
     fcpLainakortti->SetColor(clRed);
     fcpLainakortti->Font()->SetColor(clWhite);
     fcpLainakortti->Font()->SetSize(16);
     fcpLainakortti->Font()->SetStyle(fsBold);
+}
+
+// The class's best results: 13 rows, one panel each.
+void TformResultBoard::BuildResultRows()
+{
     for (int i = 0; i < 13; ++i) {
-        TFcPanel* p = panel(30, kRowTop + i * kRowHeight, kBoardWidth - 60, kRowHeight - 2);
+        TFcPanel* p = BoardPanel(30, kRowTop + i * kRowHeight, kBoardWidth - 60, kRowHeight - 2);
         p->SetName(QStringLiteral("fcpP%1").arg(i + 1));
         fcpP[i] = p;
-        lblPSija[i] = label(p, 10, 3, 70, 22, 13, true);
-        lblPNimi[i] = label(p, 90, 3, 520, 22, 13, false);
-        lblPAika[i] = label(p, 620, 3, 140, 22, 13, false);
-        lblPPlus[i] = label(p, 770, 3, 150, 22, 13, false);
+        lblPSija[i] = BoardLabel(p, 10, 3, 70, 22, 13, true);
+        lblPNimi[i] = BoardLabel(p, 90, 3, 520, 22, 13, false);
+        lblPAika[i] = BoardLabel(p, 620, 3, 140, 22, 13, false);
+        lblPPlus[i] = BoardLabel(p, 770, 3, 150, 22, 13, false);
         const QString row = QStringLiteral("lblP%1").arg(i + 1);
         lblPSija[i]->SetName(row + QStringLiteral("Sija"));
         lblPNimi[i]->SetName(row + QStringLiteral("Nimi"));
         lblPAika[i]->SetName(row + QStringLiteral("Aika"));
         lblPPlus[i]->SetName(row + QStringLiteral("Plus"));
     }
+}
+
+// The read panel over the rows and the next-card panel at the foot.
+void TformResultBoard::BuildReadPanel()
+{
     // the read panel: a green frame around a white face
-    fcpReadPanel = panel(150, 180, 700, 360);
+    fcpReadPanel = BoardPanel(150, 180, 700, 360);
     fcpReadPanel->SetName(QStringLiteral("fcpReadPanel"));
     fcpReadPanel->SetColor(kStatusGreen);
     fcpReadPanel->SetBorderOuter(fsFlatBold);
@@ -155,21 +186,26 @@ void TformResultBoard::BuildLayout()
     face->SetAlign(alClient);
     // the runner waiting for the result may touch the panel too
     face->OnClick = [this](TComponent* S) { BoardClick(S); };
-    lblReading = label(face, 20, 100, 660, 50, 26, true);
+    lblReading = BoardLabel(face, 20, 100, 660, 50, 26, true);
     lblReading->Font()->SetColor(kStatusGreen);
     lblReading->SetAlignment(taCenter);
-    lblKeepCard = label(face, 20, 180, 660, 80, 18, true);
+    lblKeepCard = BoardLabel(face, 20, 180, 660, 80, 18, true);
     lblKeepCard->Font()->SetColor(clRed);
     lblKeepCard->SetAlignment(taCenter);
     lblKeepCard->SetWordWrap(true);
     fcpReadPanel->Hide();
-    fcpNextChipPanel = panel(0, kBoardHeight - 60, kBoardWidth, 60);
+    fcpNextChipPanel = BoardPanel(0, kBoardHeight - 60, kBoardWidth, 60);
     fcpNextChipPanel->SetName(QStringLiteral("fcpNextChipPanel"));
     fcpNextChipPanel->ShowCaption = true;
     fcpNextChipPanel->SetBorderWidth(3);
     fcpNextChipPanel->SetAlign(alBottom);
     fcpNextChipPanel->Font()->SetSize(18);
     fcpNextChipPanel->SetColor(clMoneyGreen);
+}
+
+// The buttons shown on a click, the board's timers, and the field names.
+void TformResultBoard::BuildButtonsAndTimers()
+{
     auto button = [this](const QString& Caption, int L, std::function<void(TComponent*)> Click) {
         auto* b = new TButton(this);
         b->SetParent(this);

@@ -121,6 +121,13 @@ private:
     void RememberPlaces();
     void RestorePlaces();
     void BuildLayout();
+    void BuildRunTexts();
+    void BuildResultRows();
+    void BuildReadPanel();
+    void BuildButtonsAndTimers();
+    TLabel* BoardLabel(TWinControl* Parent, int L, int T, int W, int H, int Size, bool Bold);
+    TFcLabel* BoardFcLabel(int L, int T, int W, int H, int Size, bool Bold);
+    TFcPanel* BoardPanel(int L, int T, int W, int H);
     TDataModule1::TResultBoardData FShownData;
     // Work posted to the event loop dies with the window.
     std::unique_ptr<QObject> FPostGuard;

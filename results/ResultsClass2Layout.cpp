@@ -50,6 +50,20 @@ TLabel* AddLabel(TComponent* Owner, TWinControl* Parent, const QString& Text, in
     return l;
 }
 
+// A drop-down list of a lookup query's rows, 15 rows at a time.
+TrDBLookupComboBox* LookupList(TComponent* Owner, TWinControl* Parent, TDataSource* Source, const char* Key,
+                               const char* List, int Left, int Width, int Top = 22)
+{
+    auto* c = new TrDBLookupComboBox(Owner);
+    c->SetParent(Parent);
+    c->SetBounds(Left, Top, Width, 23);
+    c->SetListSource(Source);
+    c->KeyField = QString::fromLatin1(Key);
+    c->ListField = QString::fromLatin1(List);
+    c->DropDownRows = 15;
+    return WithoutBoundLabel(c);
+}
+
 // A time picker on one time field of the chosen class-course row.
 TrDBDateTimePicker* TimePicker(TComponent* Owner, TWinControl* Parent, const QString& Text, const char* Field, int Left,
                                int Top, bool ReadOnly)
@@ -100,7 +114,25 @@ void TformResultsClass2::BuildLayout()
     rdbgrdCurrResult->SetBounds(420, 640, 60, 20);
     rdbgrdCurrResult->Hide();
 
-    // card
+    BuildCardRow(page);
+    BuildPersonGroup(page);
+    TWinControl* grpNotes = BuildNotesGroup(page);
+    BuildCourseGroup(page);
+    BuildStatusGroup(page);
+    BuildTimesGroup(page);
+    BuildPunchesGroup(page);
+
+    // The notes come last on the page: person, course, status, times and
+    // punches are what a run is about.
+    grpNotes->SetTabOrder(page->ControlCount());
+
+    BuildButtons();
+    NameControls();
+}
+
+// The card row above the groups: the card number and its two check boxes.
+void TformResultsClass2::BuildCardRow(TWinControl* page)
+{
     lblChip = AddLabel(this, page, QStringLiteral("Kortti"), 10, 12);
     edtChip1 = new TrDBEdit(this);
     edtChip1->SetParent(page);
@@ -127,9 +159,23 @@ void TformResultsClass2::BuildLayout()
     lblLainakortti = AddLabel(this, page, QString(), 400, 12);
     lblLainakortti->Font()->SetColor(clRed);
     lblLainakortti->Font()->SetStyle(fsBold);
+}
 
+void TformResultsClass2::BuildPersonGroup(TWinControl* page)
+{
     // person
     grpPerson = MakeCaptionBox(this, page, QStringLiteral("grpPerson"), QStringLiteral("Henkilö (F5)"), 8, 40, 490, 420);
+    BuildPersonSearch();
+    BuildPersonActions();
+    BuildPersonGrid();
+    if (FOlder)
+        BuildOlderPersonList();
+    BuildPersonChecks();
+}
+
+// The search over persons and the button that empties it.
+void TformResultsClass2::BuildPersonSearch()
+{
     edtSearchPersons = new TFcEdit(this);
     edtSearchPersons->SetParent(grpPerson);
     edtSearchPersons->SetBounds(10, 22, 250, 23);
@@ -147,6 +193,12 @@ void TformResultsClass2::BuildLayout()
     rButton1->SetHint(QStringLiteral("Tyhjennä henkilöiden suodatus. Ennen suodatusta valittuna ollut henkilö palautetaan "
                                      "suorituksen henkilöksi."));
     rButton1->OnClick = [this](TComponent* S) { rButton1Click(S); };
+}
+
+// The person's edit/add actions on the group's tool bar, the validate action
+// the punches group shows, and the person's status pictures.
+void TformResultsClass2::BuildPersonActions()
+{
     auto* actions = new TActionList(this);
     actPersonEdit = new TAction(this);
     actPersonEdit->SetCaption(QStringLiteral("Muokkaa"));
@@ -170,6 +222,10 @@ void TformResultsClass2::BuildLayout()
     imgOK = StatusPicture(this, grpPerson, 455, 22, RGB(0, 160, 0), QStringLiteral("✓"));
     imgQuestion = StatusPicture(this, grpPerson, 455, 22, RGB(40, 100, 200), QStringLiteral("?"));
     imgExlamation = StatusPicture(this, grpPerson, 455, 22, RGB(230, 140, 0), QStringLiteral("!"));
+}
+
+void TformResultsClass2::BuildPersonGrid()
+{
     rdbgrdPersons = new TrDBGrid(this);
     rdbgrdPersons->SetParent(grpPerson);
     rdbgrdPersons->SetBounds(10, 52, 470, 250);
@@ -194,30 +250,31 @@ void TformResultsClass2::BuildLayout()
         }
         rdbgrdPersons->DefaultDrawColumnCell(Rect, DataCol, Column, State);
     };
-    if (FOlder) {
-        // the older dialog chooses the person in a drop-down list
-        edtSearchPersons->Hide();
-        rButton1->Hide();
-        rdbgrdPersons->Hide();
-        chkNoChip->Hide();
-        edtPerson = new TrDBLookupComboBox(this);
-        edtPerson->SetParent(grpPerson);
-        edtPerson->SetBounds(10, 22, 280, 23);
-        edtPerson->SetListSource(DataModule1 ? DataModule1->dsLookupPersonFD : nullptr);
-        edtPerson->KeyField = QStringLiteral("PERSON_ID");
-        edtPerson->ListField = QStringLiteral("PERSON_NAME;CLUB_NAME");
-        edtPerson->DropDownRows = 15;
-        WithoutBoundLabel(edtPerson);
-        edtPerson->OnClick = [this](TComponent*) {
-            const int64_t id = edtPerson->KeyValue().toLongLong();
-            EditRun();
-            RunFieldObj(QStringLiteral("PERSON_ID"))->SetAsLargeInt(id);
-            haeHenkilo(id);
-        };
-        edtPerson->OnDropDown = [](TComponent*) { bPersonDroppedDown = true; };
-        edtPerson->OnCloseUp = [](TComponent*) { bPersonDroppedDown = false; };
-        edtPerson->OnKeyUp = [this](TComponent*, Word& Key, TShiftState) { DropDownOnTyping(edtPerson, Key); };
-    }
+}
+
+// The older dialog chooses the person in a drop-down list.
+void TformResultsClass2::BuildOlderPersonList()
+{
+    edtSearchPersons->Hide();
+    rButton1->Hide();
+    rdbgrdPersons->Hide();
+    chkNoChip->Hide();
+    edtPerson = LookupList(this, grpPerson, DataModule1 ? DataModule1->dsLookupPersonFD : nullptr, "PERSON_ID",
+                           "PERSON_NAME;CLUB_NAME", 10, 280);
+    edtPerson->OnClick = [this](TComponent*) {
+        const int64_t id = edtPerson->KeyValue().toLongLong();
+        EditRun();
+        RunFieldObj(QStringLiteral("PERSON_ID"))->SetAsLargeInt(id);
+        haeHenkilo(id);
+    };
+    edtPerson->OnDropDown = [](TComponent*) { bPersonDroppedDown = true; };
+    edtPerson->OnCloseUp = [](TComponent*) { bPersonDroppedDown = false; };
+    edtPerson->OnKeyUp = [this](TComponent*, Word& Key, TShiftState) { DropDownOnTyping(edtPerson, Key); };
+}
+
+// The person's own-card, receipt, web and phone fields below the grid.
+void TformResultsClass2::BuildPersonChecks()
+{
     chkOwnChip = new TFcCheckBox(this);
     chkOwnChip->SetParent(grpPerson);
     chkOwnChip->SetCaption(QStringLiteral("Oma kilpailukortti"));
@@ -254,8 +311,11 @@ void TformResultsClass2::BuildLayout()
         if (!FLoading)
             bPhoneNumberChanged = true;
     };
+}
 
-    // notes of the chosen course row
+// notes of the chosen course row
+TWinControl* TformResultsClass2::BuildNotesGroup(TWinControl* page)
+{
     auto* grpNotes =
         MakeCaptionBox(this, page, QStringLiteral("grpNotes"), QStringLiteral("Lisätiedot"), 8, 466, 490, 160);
     mmoRESULT_NOTES = new TrDBMemo(this);
@@ -264,19 +324,17 @@ void TformResultsClass2::BuildLayout()
     mmoRESULT_NOTES->SetDataSource(DataModule1 ? DataModule1->dsClassCourseFD : nullptr);
     mmoRESULT_NOTES->SetDataField(QStringLiteral("RESULT_NOTES"));
     WithoutBoundLabel(mmoRESULT_NOTES);
+    return grpNotes;
+}
 
+void TformResultsClass2::BuildCourseGroup(TWinControl* page)
+{
     // course
     grpCourse = MakeCaptionBox(this, page, QStringLiteral("grpCourse"),
                                FOlder ? QStringLiteral("Sarja ja Rata (F6)") : QStringLiteral("Rata (F6)"), 505, 40, 490, 100);
-    edtClassCourse = new TrDBLookupComboBox(this);
-    edtClassCourse->SetParent(grpCourse);
-    edtClassCourse->SetBounds(10, 22, 440, 23);
-    edtClassCourse->SetListSource(DataModule1 ? DataModule1->dsClassCourseFD : nullptr);
-    edtClassCourse->KeyField = QStringLiteral("CLASS_COURSE_ID");
-    edtClassCourse->ListField = QStringLiteral("CLASS_NAME;TIME_STR;STATUS_TXT;ACTIVE_CLASS_TXT");
-    edtClassCourse->DropDownRows = 15;
+    edtClassCourse = LookupList(this, grpCourse, DataModule1 ? DataModule1->dsClassCourseFD : nullptr, "CLASS_COURSE_ID",
+                                "CLASS_NAME;TIME_STR;STATUS_TXT;ACTIVE_CLASS_TXT", 10, 440);
     edtClassCourse->SetShowHint(false);
-    WithoutBoundLabel(edtClassCourse);
     edtClassCourse->OnClick = [this](TComponent* S) { edtClassCourseClick(S); };
     edtClassCourse->OnDropDown = [](TComponent*) { bClassDroppedDown = true; };
     edtClassCourse->OnCloseUp = [](TComponent*) { bClassDroppedDown = false; };
@@ -292,14 +350,8 @@ void TformResultsClass2::BuildLayout()
     edtAdditionalNotes->SetDataField(QStringLiteral("ADDITIONAL_CLASS_NOTES"));
     WithoutBoundLabel(edtAdditionalNotes);
     AddLabel(this, grpCourse, QStringLiteral("Lisäsarja"), 262, 58);
-    edtAdditionalClass = new TrDBLookupComboBox(this);
-    edtAdditionalClass->SetParent(grpCourse);
-    edtAdditionalClass->SetBounds(325, 54, 155, 23);
-    edtAdditionalClass->SetListSource(DataModule1 ? DataModule1->dsAdditionalClassFD : nullptr);
-    edtAdditionalClass->KeyField = QStringLiteral("ADDITIONAL_CLASS_ID");
-    edtAdditionalClass->ListField = QStringLiteral("CLASS_NAME");
-    edtAdditionalClass->DropDownRows = 15;
-    WithoutBoundLabel(edtAdditionalClass);
+    edtAdditionalClass = LookupList(this, grpCourse, DataModule1 ? DataModule1->dsAdditionalClassFD : nullptr,
+                                    "ADDITIONAL_CLASS_ID", "CLASS_NAME", 325, 155, 54);
     edtAdditionalClass->OnClick = [this](TComponent*) {
         EditRun();
         RunFieldObj(QStringLiteral("ADDITIONAL_CLASS_ID"))->SetAsVariant(edtAdditionalClass->KeyValue());
@@ -307,7 +359,10 @@ void TformResultsClass2::BuildLayout()
     edtAdditionalClass->OnDropDown = [](TComponent*) { bAddClassDroppedDown = true; };
     edtAdditionalClass->OnCloseUp = [](TComponent*) { bAddClassDroppedDown = false; };
     edtAdditionalClass->OnKeyUp = [this](TComponent*, Word& Key, TShiftState) { DropDownOnTyping(edtAdditionalClass, Key); };
+}
 
+void TformResultsClass2::BuildStatusGroup(TWinControl* page)
+{
     // status
     fcdbrdgrpSTATUS = new TFcDBRadioGroup(this);
     fcdbrdgrpSTATUS->SetParent(page);
@@ -335,7 +390,10 @@ void TformResultsClass2::BuildLayout()
     fcdbrdgrpSTATUS->OnChanging = [this](TComponent*, int NewIndex, bool& Allow) {
         Allow = fcdbrdgrpSTATUS->SettingItemIndex() || StatusChanging(NewIndex);
     };
+}
 
+void TformResultsClass2::BuildTimesGroup(TWinControl* page)
+{
     // times
     auto* grpTimes =
         MakeCaptionBox(this, page, QStringLiteral("grpTimes"), QStringLiteral("Aikatiedot"), 505, 222, 490, 120);
@@ -382,7 +440,10 @@ void TformResultsClass2::BuildLayout()
             tarkastaAjat();
         };
     }
+}
 
+void TformResultsClass2::BuildPunchesGroup(TWinControl* page)
+{
     // punches
     auto* grpPunches =
         MakeCaptionBox(this, page, QStringLiteral("grpPunches"), QStringLiteral("Leimaukset"), 505, 348, 490, 278);
@@ -421,12 +482,11 @@ void TformResultsClass2::BuildLayout()
                 HintString = FieldValues.Values(QStringLiteral("ROW_HINT"));
         };
     }
+}
 
-    // The notes come last on the page: person, course, status, times and
-    // punches are what a run is about.
-    grpNotes->SetTabOrder(page->ControlCount());
-
-    // buttons
+// The buttons below the page and the keys of the whole window.
+void TformResultsClass2::BuildButtons()
+{
     btnOK = new TButton(this);
     btnOK->SetParent(this);
     btnOK->SetCaption(QStringLiteral("OK"));
@@ -452,8 +512,8 @@ void TformResultsClass2::BuildLayout()
     };
     OnKeyPress = [this](TComponent* S, QChar& Key) { FormKeyPress(S, Key); };
     OnKeyUp = [this](TComponent* S, Word& Key, TShiftState Shift) { FormKeyUp(S, Key, Shift); };
-    NameControls();
 }
+
 
 // The controls a test or a saved layout refers to go by their field names.
 void TformResultsClass2::NameControls()

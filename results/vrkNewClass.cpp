@@ -22,6 +22,14 @@ TformNewClass::TformNewClass(TComponent* AOwner) : TForm(AOwner), FGuard(std::ma
     SetCaption(txt::startdesk::NewClassCaption);
     SetBounds(0, 0, 520, 380);
     SetBorderStyle(bsDialog);
+    BuildFields();
+    WireNumberExits();
+    BuildButtons();
+}
+
+// The fields one under the other, each with its caption on the left.
+void TformNewClass::BuildFields()
+{
     int y = 12;
     auto label = [&](const char* caption) {
         auto* l = new TLabel(this);
@@ -68,7 +76,12 @@ TformNewClass::TformNewClass(TComponent* AOwner) : TForm(AOwner), FGuard(std::ma
                              "Yhteislähdön aika (HH:MM:SS), jos kaikki tämän sarjan osallistujat lähtevät yhteislähdössä yhtä aikaa.");
     edtCalcScoring = field("Pistelaskenta", "edtCalcScoring", 200, 20, nullptr);
     edtNotes = field("Lisätiedot", "edtNotes", 340, 1000, nullptr);
+}
 
+// A number left is checked at once: a bad one is refused, a good one shown
+// as the run keeps it.
+void TformNewClass::WireNumberExits()
+{
     const struct {
         TFcNumericEdit* Edit;
         QString TNewClassRun::*Field;
@@ -83,6 +96,10 @@ TformNewClass::TformNewClass(TComponent* AOwner) : TForm(AOwner), FGuard(std::ma
                 n.Edit->SetText(FRun.*n.Field);
         };
     }
+}
+
+void TformNewClass::BuildButtons()
+{
     btnCancel = new TButton(this);
     btnCancel->SetParent(this);
     btnCancel->SetBounds(310, 342, 96, 28);

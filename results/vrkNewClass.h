@@ -25,6 +25,9 @@ public:
     TButton *btnOK, *btnCancel;
 
 private:
+    void BuildFields();
+    void WireNumberExits();
+    void BuildButtons();
     void ToRun();
     void FromRun();
     // A number field left with a bad number: its message, then back into it.

@@ -363,38 +363,10 @@ void TformResultsClass2::OpenClassCourses()
     q->Open();
 }
 
-void TformResultsClass2::ShowData()
+// The card, rented-card and no-card controls as the run's card allows
+// (and the status and times the older dialog locks for a run without one).
+void TformResultsClass2::ShowCardControls()
 {
-    FLoading = true;
-    // A run accepted at once beside the board closes before anyone could
-    // pick a person, a course or an additional class: the series' person
-    // list and the run's course and punch rows are not read for it, and one
-    // accepted with its storing is only looked at.
-    const bool closesAtOnce = bWasInForest && BoardShown();
-    DataModule1->OpenCurrentResult(iResultsClassId, closesAtOnce && FAcceptedWithRead);
-    if (rDBAction)
-        rDBAction->SetActiveGrid(rdbgrdCurrResult);
-
-    TFbQuery* persons = DataModule1->fbQueryLookupPersonFD;
-    if (!closesAtOnce)
-        OpenPersons();
-    const int64_t personId = RunPersonId();
-    if (persons->Active())
-        persons->Locate(QStringLiteral("PERSON_ID"), QVariant::fromValue<qlonglong>(personId));
-    if (edtPerson)
-        edtPerson->SetKeyValue(QVariant::fromValue<qlonglong>(personId));
-    haeHenkilo(personId);
-
-    if (!closesAtOnce)
-        OpenClassCourses();
-    const int64_t cc = RunField(QStringLiteral("CLASS_COURSE_ID")).toLongLong();
-    edtClassCourse->SetKeyValue(QVariant::fromValue<qlonglong>(cc));
-    haeSarja(cc);
-
-    if (!closesAtOnce)
-        OpenAdditionalClasses(cc);
-    edtAdditionalClass->SetKeyValue(RunFieldObj(QStringLiteral("ADDITIONAL_CLASS_ID"))->AsVariant());
-
     for (TControl* c : std::initializer_list<TControl*>{edtChip1, chkRentedChip, chkNoChip}) {
         c->SetVisible(true);
         c->SetEnabled(true);
@@ -437,6 +409,41 @@ void TformResultsClass2::ShowData()
                                        ? fdtxt::RentedChip
                                        : fdtxt::RentedChip + QLatin1Char(',') + person->infotext());
     }
+}
+
+void TformResultsClass2::ShowData()
+{
+    FLoading = true;
+    // A run accepted at once beside the board closes before anyone could
+    // pick a person, a course or an additional class: the series' person
+    // list and the run's course and punch rows are not read for it, and one
+    // accepted with its storing is only looked at.
+    const bool closesAtOnce = bWasInForest && BoardShown();
+    DataModule1->OpenCurrentResult(iResultsClassId, closesAtOnce && FAcceptedWithRead);
+    if (rDBAction)
+        rDBAction->SetActiveGrid(rdbgrdCurrResult);
+
+    TFbQuery* persons = DataModule1->fbQueryLookupPersonFD;
+    if (!closesAtOnce)
+        OpenPersons();
+    const int64_t personId = RunPersonId();
+    if (persons->Active())
+        persons->Locate(QStringLiteral("PERSON_ID"), QVariant::fromValue<qlonglong>(personId));
+    if (edtPerson)
+        edtPerson->SetKeyValue(QVariant::fromValue<qlonglong>(personId));
+    haeHenkilo(personId);
+
+    if (!closesAtOnce)
+        OpenClassCourses();
+    const int64_t cc = RunField(QStringLiteral("CLASS_COURSE_ID")).toLongLong();
+    edtClassCourse->SetKeyValue(QVariant::fromValue<qlonglong>(cc));
+    haeSarja(cc);
+
+    if (!closesAtOnce)
+        OpenAdditionalClasses(cc);
+    edtAdditionalClass->SetKeyValue(RunFieldObj(QStringLiteral("ADDITIONAL_CLASS_ID"))->AsVariant());
+
+    ShowCardControls();
     TFbQuery* rows = DataModule1->fbQuerySelectClassCourseFD;
     const bool noTimes = rows->IsEmpty() || rows->FieldByName(QStringLiteral("START_TIME"))->IsNull()
                          || rows->FieldByName(QStringLiteral("FINISH_TIME"))->IsNull();

@@ -60,6 +60,7 @@ public:
     void FormActivate(TComponent* Sender);
     bool ProcessChipString(QString& WasInForest, QString& CourseFlag);
     void ShowData();
+    void ShowCardControls();
 
     // ---- course candidates, punches and times ----
     void haeSarja(int64_t ClassCourseId);
@@ -167,6 +168,20 @@ private:
     // only for runs with a card).
     bool ReceiptAllowed() const;
     void BuildLayout();
+    // The page's groups, each built on its own (in the order they take the tab).
+    void BuildCardRow(TWinControl* page);
+    void BuildPersonGroup(TWinControl* page);
+    void BuildPersonSearch();
+    void BuildPersonActions();
+    void BuildPersonGrid();
+    void BuildOlderPersonList();
+    void BuildPersonChecks();
+    TWinControl* BuildNotesGroup(TWinControl* page);
+    void BuildCourseGroup(TWinControl* page);
+    void BuildStatusGroup(TWinControl* page);
+    void BuildTimesGroup(TWinControl* page);
+    void BuildPunchesGroup(TWinControl* page);
+    void BuildButtons();
     void NameControls();
     void ResetState();
     void OpenCardRead();

@@ -613,6 +613,12 @@ void TformResultsClassForest::BuildPersonGroup()
         if (!FSyncing)
             FRun.ChangePhone(edtPhoneNumber->Text());
     };
+    BuildPersonActions();
+    BuildPersonGrid();
+}
+
+void TformResultsClassForest::BuildPersonActions()
+{
     // "Muokkaa" (F9) and "Lisää" (F10): the person editor for the run's person or a new one.
     actPersonEdit = new TAction(this);
     actPersonEdit->SetCaption(L("Muokkaa"));
@@ -629,6 +635,11 @@ void TformResultsClassForest::BuildPersonGroup()
         this, personBar, {{actPersonEdit, 90, QString(), "btnPersonEdit"}, {actPersonAdd, 90, QString(), "btnPersonAdd"}});
     btnPersonEdit = made[0];
     btnPersonAdd = made[1];
+}
+
+// The person list the search filters.
+void TformResultsClassForest::BuildPersonGrid()
+{
     rdbgrdPersons = MakeGrid(grpPerson, grpPerson, 10, 112, 527, 252, L("rdbgrdPersons"), DataModule1->dsLookupPersonFD,
                              {{"PERSON_NAME", "Henkilö", 200}, {"CLUB_NAME", "Seura", 170}, {"CHIP_SOURCE", "Tietokanta", 90}});
     AddCardRegisterColumn(rdbgrdPersons);

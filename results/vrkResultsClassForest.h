@@ -96,6 +96,8 @@ public:
 private:
     void BuildLayout();
     void BuildPersonGroup();
+    void BuildPersonActions();
+    void BuildPersonGrid();
     void BuildRightSide();
     TTabSheet* RightPage(TrPageControlEx*& Pages, const char* Name, const char* SheetName, const char* Caption, int Top,
                          int Height);

@@ -27,15 +27,9 @@ Currency ParseMoney(QString text)
 
 }  // namespace
 
-TformSaldoMaksu::TformSaldoMaksu(TComponent* AOwner) : TForm(AOwner)
+// The payment options; the chosen one shows green.
+void TformSaldoMaksu::BuildOptionGrid()
 {
-    SetName(QStringLiteral("formSaldoMaksu"));
-    SetCaption(txt::startdesk::BalanceCaption);
-    SetBounds(0, 0, 470, 330);
-    SetPosition(poMainFormCenter);
-    auto* title = Make<TLabel>(this, this, 10, 8, 300, 16, QString());
-    title->SetCaption(L("Saldo -maksu"));
-    title->Font()->SetStyle(fsBold);
     rdbgrdPaymentMethods = Make<TDBGrid>(this, this, 10, 30, 450, 160, L("rdbgrdPaymentMethods"));
     rdbgrdPaymentMethods->SetDataSource(DataModule1->dsChipBalanceOptionsFD);
     rdbgrdPaymentMethods->SetHint(L("Valitse osallistumismaksu"));
@@ -76,6 +70,18 @@ TformSaldoMaksu::TformSaldoMaksu(TComponent* AOwner) : TForm(AOwner)
             choose();
         }
     };
+}
+
+TformSaldoMaksu::TformSaldoMaksu(TComponent* AOwner) : TForm(AOwner)
+{
+    SetName(QStringLiteral("formSaldoMaksu"));
+    SetCaption(txt::startdesk::BalanceCaption);
+    SetBounds(0, 0, 470, 330);
+    SetPosition(poMainFormCenter);
+    auto* title = Make<TLabel>(this, this, 10, 8, 300, 16, QString());
+    title->SetCaption(L("Saldo -maksu"));
+    title->Font()->SetStyle(fsBold);
+    BuildOptionGrid();
     MakeFieldCaption(this, this, L("Maksu"), 10, 206, 82);
     edtPaymentPrice = Make<TEdit>(this, this, 100, 202, 100, 24, L("edtPaymentPrice"));
     edtPaymentPrice->OnExit = [this](TComponent*) { FPayment->SetPrice(ParseMoney(edtPaymentPrice->Text())); };

@@ -26,6 +26,7 @@ public:
     TButton *btnOK, *btnPeruutaMaksu;
 
 private:
+    void BuildOptionGrid();
     std::unique_ptr<TSaldoMaksuPayment> FPayment;
 };
 

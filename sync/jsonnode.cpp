@@ -370,6 +370,100 @@ struct TJsonParser {
         return Cur->FParent;
     }
 
+    // Where the string opened at I ends (its closing quote, or N when the
+    // text ends inside it); a backslash inside marks the token.
+    qsizetype StringEnd(qsizetype I, qsizetype N, bool& Backslash) const
+    {
+        qsizetype J = I + 1;
+        for (;;) {
+            J = FindQuoteOrBackslash(P, std::min(J, N), N);
+            if (J >= N || P[J] == u'"')
+                break;
+            Backslash = true;
+            J += 2;
+        }
+        return J;
+    }
+
+    // '{' or '[': the pending member's value, or a new node, becomes an
+    // open object or list.
+    TJsonNode* OpenContainer(char16_t C, TJsonNode* Cur, std::unique_ptr<TJsonNode>& Result)
+    {
+        TJsonNode* Node;
+        if (Cur && Cur->FIsKeyValue) {
+            Node = Cur;
+        } else {
+            if (!Result) {
+                Result.reset(new TJsonNode(Cur));
+                Node = Result.get();
+            } else {
+                Node = NewNode(Cur);
+            }
+            Cur = Node;
+        }
+        Node->FIsKeyValue = false;
+        if (Node->FParent && Node->FParent->FIsList)
+            ItemScratch.push_back(Node);
+        if (C == u'{') {
+            Node->FIsDict = true;
+            Node->FItems = Store->Dicts.New();
+            Open.push_back({Node, MemberScratch.size()});
+        } else {
+            Node->FIsList = true;
+            Node->FListItems = Store->Lists.New();
+            Open.push_back({Node, ItemScratch.size()});
+        }
+        return Cur;
+    }
+
+    // ':' after a name: the object's new member, waiting for its value.
+    TJsonNode* StartMember(TJsonNode* Cur, const TValue& Name)
+    {
+        QStringView Key;
+        if (Name.Kind == TJsonNode::TValueKind::vkText)
+            Key = Name.Text;
+        else if (Name.Kind == TJsonNode::TValueKind::vkBoolean)
+            Key = Name.Bool ? QStringView(TrueText) : QStringView(FalseText);
+        TJsonNode* Member = NewNode(Cur);
+        Member->FIsKeyValue = true;
+        if (!AddMember(Cur, Key, Member))
+            throw EListError(QStringLiteral("Duplicates not allowed"));
+        return Member;
+    }
+
+    // ',', '}' or ']': the pending token is the value of the member or item
+    // it ends; a closing bracket also closes its container.
+    TJsonNode* EndToken(char16_t C, TJsonNode* Cur, qsizetype TokenStart, qsizetype I, int Quotes, bool Backslash)
+    {
+        switch (C) {
+        case u',':
+            if (Cur) {
+                if (!Cur->FIsList && !Cur->FIsDict) {
+                    SetValue(Cur, GetValue(TokenStart, I, Quotes, Backslash));
+                    Cur = Cur->FParent;
+                } else if (Cur->FIsList) {
+                    AddItem(Cur, GetValue(TokenStart, I, Quotes, Backslash));
+                }
+            }
+            break;
+        case u'}':
+            if (Cur && !Cur->FIsDict) {
+                SetValue(Cur, GetValue(TokenStart, I, Quotes, Backslash));
+                Cur = Up(Cur);
+            }
+            if (Cur)
+                Cur = Up(Cur);
+            break;
+        default:  // ']'
+            if (Cur && Cur->FIsList)
+                AddItem(Cur, GetValue(TokenStart, I, Quotes, Backslash));
+            if (Cur)
+                Cur = Up(Cur);
+            break;
+        }
+        return Cur;
+    }
+
     std::unique_ptr<TJsonNode> Run(const QString& AJSON)
     {
         auto OwnedStore = std::make_unique<TJsonStore>();
@@ -400,14 +494,7 @@ struct TJsonParser {
                 // A string: nothing but its closing quote and backslashes
                 // (each escaping the character after it) matter inside it.
                 ++Quotes;
-                qsizetype J = I + 1;
-                for (;;) {
-                    J = FindQuoteOrBackslash(P, std::min(J, N), N);
-                    if (J >= N || P[J] == u'"')
-                        break;
-                    Backslash = true;
-                    J += 2;
-                }
+                const qsizetype J = StringEnd(I, N, Backslash);
                 if (J >= N)
                     break;  // the text ends inside the string
                 ++Quotes;
@@ -423,72 +510,18 @@ struct TJsonParser {
             case u'\t': case u'\n': case u'\r': case u' ':
                 continue;
             case u'{':
-            case u'[': {
-                TJsonNode* Node;
-                if (Cur && Cur->FIsKeyValue) {
-                    Node = Cur;
-                } else {
-                    if (!Result) {
-                        Result.reset(new TJsonNode(Cur));
-                        Node = Result.get();
-                    } else {
-                        Node = NewNode(Cur);
-                    }
-                    Cur = Node;
-                }
-                Node->FIsKeyValue = false;
-                if (Node->FParent && Node->FParent->FIsList)
-                    ItemScratch.push_back(Node);
-                if (C == u'{') {
-                    Node->FIsDict = true;
-                    Node->FItems = Store->Dicts.New();
-                    Open.push_back({Node, MemberScratch.size()});
-                } else {
-                    Node->FIsList = true;
-                    Node->FListItems = Store->Lists.New();
-                    Open.push_back({Node, ItemScratch.size()});
-                }
+            case u'[':
+                Cur = OpenContainer(C, Cur, Result);
                 break;
-            }
             case u':':
                 // A name outside an object (text that is not JSON) is dropped.
-                if (Cur && Cur->FIsDict) {
-                    const TValue Name = GetValue(TokenStart, I, Quotes, Backslash);
-                    QStringView Key;
-                    if (Name.Kind == TJsonNode::TValueKind::vkText)
-                        Key = Name.Text;
-                    else if (Name.Kind == TJsonNode::TValueKind::vkBoolean)
-                        Key = Name.Bool ? QStringView(TrueText) : QStringView(FalseText);
-                    TJsonNode* Member = NewNode(Cur);
-                    Member->FIsKeyValue = true;
-                    if (!AddMember(Cur, Key, Member))
-                        throw EListError(QStringLiteral("Duplicates not allowed"));
-                    Cur = Member;
-                }
+                if (Cur && Cur->FIsDict)
+                    Cur = StartMember(Cur, GetValue(TokenStart, I, Quotes, Backslash));
                 break;
             case u',':
-                if (Cur) {
-                    if (!Cur->FIsList && !Cur->FIsDict) {
-                        SetValue(Cur, GetValue(TokenStart, I, Quotes, Backslash));
-                        Cur = Cur->FParent;
-                    } else if (Cur->FIsList) {
-                        AddItem(Cur, GetValue(TokenStart, I, Quotes, Backslash));
-                    }
-                }
-                break;
             case u'}':
-                if (Cur && !Cur->FIsDict) {
-                    SetValue(Cur, GetValue(TokenStart, I, Quotes, Backslash));
-                    Cur = Up(Cur);
-                }
-                if (Cur)
-                    Cur = Up(Cur);
-                break;
             case u']':
-                if (Cur && Cur->FIsList)
-                    AddItem(Cur, GetValue(TokenStart, I, Quotes, Backslash));
-                if (Cur)
-                    Cur = Up(Cur);
+                Cur = EndToken(C, Cur, TokenStart, I, Quotes, Backslash);
                 break;
             default:
                 continue;  // part of the pending token

@@ -15,6 +15,8 @@ void InstallDBActionDialogs(TrDBAction* Actions)
     TrDBActionDialogs& d = Actions->Dialogs;
     d.Find = [](TrDBGrid* Grid) { return FindRec(Grid, false); };
     d.FilterForm = [](TrDBGrid* Grid) { return FilterRec(Grid, false); };
+    d.SetFilterString = rdbfilterform::SetFilterString;
+    d.FilterBySel = [](TrDBGrid* Grid, TFilterJoin Join) { return rdbfilterform::FilterBySel(Grid, Join); };
     d.SortDialog = [](TrDBGrid* Grid) { return SortRec(Grid); };
     d.ChooseFields = [](TrDBGrid* Grid) { ChooseFields(Grid, 0); };
     d.SavedSortNames = [](TrDBGrid* Grid) {

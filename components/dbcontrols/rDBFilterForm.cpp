@@ -611,3 +611,14 @@ bool FilterRec(TComponent* GridOrDataSet, bool Sorted)
     FreeF(f);
     return ok;
 }
+
+namespace rdbfilterform {
+
+bool SetFilterString(TDataSet* DataSet, const QString& Filter, bool ShowError)
+{
+    return ::SetFilterString(DataSet, Filter, ShowError);
+}
+
+bool FilterBySel(TCustomDBGrid* Grid, TFilterJoin Join) { return ::FilterBySel(Grid, Join); }
+
+}  // namespace rdbfilterform

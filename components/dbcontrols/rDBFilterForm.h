@@ -6,6 +6,7 @@
 
 #include "components/grid/rDBDlgBaseForm.h"
 #include "components/grid/rDBFilterPeriod.h"
+#include "components/grid/rdbtool.h"
 
 #include <QStringList>
 
@@ -113,3 +114,11 @@ private:
 
 // Shows the filter dialog for a grid or a dataset; true when a filter was applied.
 bool FilterRec(TComponent* GridOrDataSet, bool Sorted);
+
+// The filter unit's own switch and filter-by-cell, which the grid action
+// module calls through its installed dialogs; both hand everything to the
+// dataset utilities of the same names and answer their result.
+namespace rdbfilterform {
+bool SetFilterString(TDataSet* DataSet, const QString& Filter, bool ShowError);
+bool FilterBySel(TCustomDBGrid* Grid, TFilterJoin Join);
+}  // namespace rdbfilterform

@@ -534,7 +534,8 @@ bool TrDBAction::RunDialog(TAction* A)
         else if (g)
             run(g, accColumns->Enabled(), acfFilter->Enabled());
     } else if (A == acfFilterSel || A == acfFilterSelAnd || A == acfFilterSelOr) {
-        refreshNames(g && FilterBySel(g, A == acfFilterSel ? fjNone : A == acfFilterSelAnd ? fjAnd : fjOr));
+        const TFilterJoin join = A == acfFilterSel ? fjNone : A == acfFilterSelAnd ? fjAnd : fjOr;
+        refreshNames(g && (d.FilterBySel ? d.FilterBySel(g, join) : FilterBySel(g, join)));
     } else if (A == acfFilterDlg) {
         if (g)
             g->ShowFilterDlg(nullptr);
@@ -593,7 +594,8 @@ void TrDBAction::Execute(TAction* A)
         if (g && g->DataSource()) g->DataSource()->SetAutoEdit(!g->DataSource()->AutoEdit());
     } else if (A == acfFilter) {
         if (needGrid()) {
-            SetFilterString(ds, ds->Filtered() ? QString() : ds->Filter(), true);
+            const QString text = ds->Filtered() ? QString() : ds->Filter();
+            Dialogs.SetFilterString ? Dialogs.SetFilterString(ds, text, true) : SetFilterString(ds, text, true);
             TrDBGridColumnFilters::Of(g)->RefreshFilteredFieldNames();
         }
     } else if (A == accWidthAuto || A == accWidthSame) {

@@ -10,6 +10,7 @@
 // action's Tag holds the dataset flags that disable it (mod 100) and the
 // rights level it needs (hundreds for editing, thousands for the rest).
 
+#include "components/grid/rdbtool.h"
 #include "platform/rtl/Component.h"
 #include "platform/ui/ActnList.h"
 
@@ -33,6 +34,10 @@ class TToolBar;
 struct TrDBActionDialogs {
     std::function<bool(TrDBGrid* Grid)> Find;
     std::function<bool(TrDBGrid* Grid)> FilterForm;
+    // The filter switch and filter-by-cell of the filter dialog's unit; the
+    // dataset utilities answer when none is installed.
+    std::function<bool(TDataSet* DataSet, const QString& Filter, bool ShowError)> SetFilterString;
+    std::function<bool(TrDBGrid* Grid, TFilterJoin Join)> FilterBySel;
     std::function<bool(TrDBGrid* Grid)> SortDialog;
     std::function<void(TrDBGrid* Grid)> ChooseFields;
     // Stored filters: save the present one, the dialog of stored filters,

@@ -101,6 +101,47 @@ void TSerBaseDispatcher::Shutdown()
     }
 }
 
+// The dispatch and output rings and the port's counters, fresh for a port
+// just opened.
+void TSerBaseDispatcher::ResetPortBuffers(int InSize, int OutSize)
+{
+    TSerLock d(DispSection);
+    TSerLock g(DataSection);
+    TSerLock o(OutputSection);
+    DBuffer.assign(DispatchBufferSize, 0);
+    OBuffer.assign(static_cast<size_t>(std::max(OutSize, 1)), 0);
+    DBufHead = DBufTail = 0;
+    OBufHead = OBufTail = 0;
+    OBufFull = false;
+    InQue = InSize;
+    OutQue = OutSize;
+    LastError = 0;
+    OutSentPending = false;
+    FClosePending = false;
+    DispatchFull = false;
+    GetCount = 0;
+    RS485Mode = false;
+    BaseAddress = 0;
+}
+
+// DTR and RTS: bit 0x10/0x20 leaves the line to the driver, else bit 1/2
+// sets it.
+void TSerBaseDispatcher::ApplyLineFlags(uint32_t LineFlags)
+{
+    if (LineFlags & 0x10) {
+        DTRAuto = true;
+    } else {
+        DTRAuto = false;
+        SetDtr((LineFlags & 1) != 0);
+    }
+    if (LineFlags & 0x20) {
+        RTSAuto = true;
+    } else {
+        RTSAuto = false;
+        SetRts((LineFlags & 2) != 0);
+    }
+}
+
 int TSerBaseDispatcher::InitPort(const QString& AName, int32_t Baud, int Parity, int DataBits, int StopBits,
                                  int InSize, int OutSize, uint32_t LineFlags)
 {
@@ -124,38 +165,9 @@ int TSerBaseDispatcher::InitPort(const QString& AName, int32_t Baud, int Parity,
         DonePort();
         return result;
     }
-    {
-        TSerLock d(DispSection);
-        TSerLock g(DataSection);
-        TSerLock o(OutputSection);
-        DBuffer.assign(DispatchBufferSize, 0);
-        OBuffer.assign(static_cast<size_t>(std::max(OutSize, 1)), 0);
-        DBufHead = DBufTail = 0;
-        OBufHead = OBufTail = 0;
-        OBufFull = false;
-        InQue = InSize;
-        OutQue = OutSize;
-        LastError = 0;
-        OutSentPending = false;
-        FClosePending = false;
-        DispatchFull = false;
-        GetCount = 0;
-        RS485Mode = false;
-        BaseAddress = 0;
-    }
+    ResetPortBuffers(InSize, OutSize);
     GetComState(DCB);
-    if (LineFlags & 0x10) {
-        DTRAuto = true;
-    } else {
-        DTRAuto = false;
-        SetDtr((LineFlags & 1) != 0);
-    }
-    if (LineFlags & 0x20) {
-        RTSAuto = true;
-    } else {
-        RTSAuto = false;
-        SetRts((LineFlags & 2) != 0);
-    }
+    ApplyLineFlags(LineFlags);
     LastTailData = 0;
     RemoveAllTriggers();
     NotifyTail = 0;

@@ -292,6 +292,11 @@ protected:
     bool ModemFlag(uint8_t ClearMask, uint8_t Bit);
     int RingFree() const;
     void RecordWrite(const uint8_t* Block, int Written);
+    void ResetPortBuffers(int InSize, int OutSize);
+    void ApplyLineFlags(uint32_t LineFlags);
+    void BeginNotify(std::vector<TEventTriggerHandler>& events, std::vector<TProcTriggerHandler>& procs,
+                     std::vector<HWND>& windows);
+    void EndNotify();
 
     TComponent* fOwner;
     int fHandle = -1;

@@ -607,6 +607,44 @@ void TSerBaseDispatcher::ResetStatusHits()
 // ---------------------------------------------------------------------------
 // Notification
 
+// The handlers to tell, copied under the lock (a handler may remove itself
+// while it is told); the dispatcher counts as busy until EndNotify.
+void TSerBaseDispatcher::BeginNotify(std::vector<TEventTriggerHandler>& events, std::vector<TProcTriggerHandler>& procs,
+                                     std::vector<HWND>& windows)
+{
+    TSerLock g(DataSection);
+    fEventBusy = true;
+    for (const auto& e : EventTriggerHandlers)
+        if (!e.thDeleted)
+            events.push_back(e);
+    for (const auto& p : ProcTriggerHandlers)
+        if (!p.thDeleted && p.thNotify)
+            procs.push_back(p);
+    if (WndTriggerHandlers.size() > 1 || PortHandlerInstalled)
+        for (const auto& w : WndTriggerHandlers)
+            if (!w.thDeleted)
+                windows.push_back(w.thWnd);
+}
+
+// Handlers removed while they were told go now.
+void TSerBaseDispatcher::EndNotify()
+{
+    TSerLock g(DataSection);
+    fEventBusy = false;
+    if (DeletePending) {
+        auto gone = [](const auto& h) { return h.thDeleted; };
+        WndTriggerHandlers.erase(std::remove_if(WndTriggerHandlers.begin(), WndTriggerHandlers.end(), gone),
+                                 WndTriggerHandlers.end());
+        ProcTriggerHandlers.erase(std::remove_if(ProcTriggerHandlers.begin(), ProcTriggerHandlers.end(), gone),
+                                  ProcTriggerHandlers.end());
+        EventTriggerHandlers.erase(
+            std::remove_if(EventTriggerHandlers.begin(), EventTriggerHandlers.end(), gone),
+            EventTriggerHandlers.end());
+        DeletePending = false;
+        UpdateHandlerFlags(0);
+    }
+}
+
 bool TSerBaseDispatcher::SendNotify(unsigned Msg, unsigned Trigger, uint16_t Data)
 {
     if (!HandlerServiceNeeded)
@@ -614,20 +652,7 @@ bool TSerBaseDispatcher::SendNotify(unsigned Msg, unsigned Trigger, uint16_t Dat
     std::vector<TEventTriggerHandler> events;
     std::vector<TProcTriggerHandler> procs;
     std::vector<HWND> windows;
-    {
-        TSerLock g(DataSection);
-        fEventBusy = true;
-        for (const auto& e : EventTriggerHandlers)
-            if (!e.thDeleted)
-                events.push_back(e);
-        for (const auto& p : ProcTriggerHandlers)
-            if (!p.thDeleted && p.thNotify)
-                procs.push_back(p);
-        if (WndTriggerHandlers.size() > 1 || PortHandlerInstalled)
-            for (const auto& w : WndTriggerHandlers)
-                if (!w.thDeleted)
-                    windows.push_back(w.thWnd);
-    }
+    BeginNotify(events, procs, windows);
     {
         TSerLock d(DispSection);
         MaxGetCount = 0;
@@ -690,22 +715,7 @@ bool TSerBaseDispatcher::SendNotify(unsigned Msg, unsigned Trigger, uint16_t Dat
         }
         InAvailMessage = false;
     }
-    {
-        TSerLock g(DataSection);
-        fEventBusy = false;
-        if (DeletePending) {
-            auto gone = [](const auto& h) { return h.thDeleted; };
-            WndTriggerHandlers.erase(std::remove_if(WndTriggerHandlers.begin(), WndTriggerHandlers.end(), gone),
-                                     WndTriggerHandlers.end());
-            ProcTriggerHandlers.erase(std::remove_if(ProcTriggerHandlers.begin(), ProcTriggerHandlers.end(), gone),
-                                      ProcTriggerHandlers.end());
-            EventTriggerHandlers.erase(
-                std::remove_if(EventTriggerHandlers.begin(), EventTriggerHandlers.end(), gone),
-                EventTriggerHandlers.end());
-            DeletePending = false;
-            UpdateHandlerFlags(0);
-        }
-    }
+    EndNotify();
     if (!stopped)
         resetCount();
     return result;

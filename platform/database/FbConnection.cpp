@@ -572,6 +572,131 @@ bool TFbCommand::HasCursor() const
     return FStatementType == isc_info_sql_stmt_select || FStatementType == isc_info_sql_stmt_select_for_upd;
 }
 
+namespace {
+
+// The message type of a parameter that is not null: what its value is sent
+// as (text and other bytes go as VARYING, into Text).
+void DescribeParam(TStatus& s, IMetadataBuilder* b, unsigned ui, const TParam* p, QByteArray& Text)
+{
+    const TFieldType k = p->DataType();
+    if (IsStringType(k) || k == ftMemo || k == ftWideMemo || k == ftFmtMemo || k == ftUnknown) {
+        Text = p->AsString().toUtf8();
+        b->setType(&s, ui, SQL_VARYING | 1);
+        b->setCharSet(&s, ui, CS_UTF8);
+        b->setLength(&s, ui, unsigned(std::max<qsizetype>(1, Text.size())));
+    } else if (IsIntegerType(k)) {
+        b->setType(&s, ui, SQL_INT64 | 1);
+        b->setLength(&s, ui, 8);
+        b->setScale(&s, ui, 0);
+    } else if (IsFixedType(k) || k == ftCurrency) {
+        b->setType(&s, ui, SQL_INT64 | 1);
+        b->setLength(&s, ui, 8);
+        b->setScale(&s, ui, -p->Scale());
+    } else if (k == ftFloat || k == ftSingle || k == ftExtended) {
+        b->setType(&s, ui, SQL_DOUBLE | 1);
+        b->setLength(&s, ui, 8);
+        b->setScale(&s, ui, 0);
+    } else if (k == ftDate) {
+        b->setType(&s, ui, SQL_TYPE_DATE | 1);
+        b->setLength(&s, ui, 4);
+    } else if (k == ftTime) {
+        b->setType(&s, ui, SQL_TYPE_TIME | 1);
+        b->setLength(&s, ui, 4);
+    } else if (IsDateTimeType(k)) {
+        b->setType(&s, ui, SQL_TIMESTAMP | 1);
+        b->setLength(&s, ui, 8);
+    } else if (k == ftBoolean) {
+        b->setType(&s, ui, SQL_BOOLEAN | 1);
+        b->setLength(&s, ui, 1);
+    } else {
+        Text = p->AsBytes();
+        b->setType(&s, ui, SQL_VARYING | 1);
+        b->setCharSet(&s, ui, CS_OCTETS);
+        b->setLength(&s, ui, unsigned(std::max<qsizetype>(1, Text.size())));
+    }
+}
+
+// A parameter's value written at its place of the message; false for a type
+// the message cannot hold here (blobs are written apart).
+bool PutValue(unsigned char* at, unsigned type, const TParam* p, const QByteArray& Text)
+{
+    switch (type) {
+    case SQL_VARYING: {
+        const unsigned short len = static_cast<unsigned short>(Text.size());
+        std::memcpy(at, &len, 2);
+        std::memcpy(at + 2, Text.constData(), len);
+        return true;
+    }
+    case SQL_INT64: {
+        ISC_INT64 v = IsFixedType(p->DataType()) || p->DataType() == ftCurrency ? p->RawValue().toLongLong() : p->AsLargeInt();
+        std::memcpy(at, &v, 8);
+        return true;
+    }
+    case SQL_DOUBLE: {
+        double v = p->AsFloat();
+        std::memcpy(at, &v, 8);
+        return true;
+    }
+    case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP ts = EncodeTimestamp(p->AsDateTime());
+        std::memcpy(at, &ts, sizeof ts);
+        return true;
+    }
+    case SQL_TYPE_DATE: {
+        ISC_DATE d = EncodeTimestamp(p->AsDateTime()).timestamp_date;
+        std::memcpy(at, &d, sizeof d);
+        return true;
+    }
+    case SQL_TYPE_TIME: {
+        ISC_TIME t = EncodeTimestamp(p->AsDateTime()).timestamp_time;
+        std::memcpy(at, &t, sizeof t);
+        return true;
+    }
+    case SQL_BOOLEAN:
+        *at = p->AsBoolean() ? 1 : 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A blob parameter's value written into a new blob; returns its id.
+ISC_QUAD WriteBlob(TStatus& s, IAttachment* Attachment, ITransaction* Tra, const TParam* p)
+{
+    const QByteArray data = IsStringType(p->DataType()) || p->DataType() == ftUnknown || p->DataType() == ftMemo ||
+                                    p->DataType() == ftWideMemo
+                                ? p->AsString().toUtf8()
+                                : p->AsBytes();
+    ISC_QUAD id;
+    IBlob* blob = Attachment->createBlob(&s, Tra, &id, 0, nullptr);
+    for (qsizetype off = 0; off < data.size(); off += 32768) {
+        const unsigned len = unsigned(std::min<qsizetype>(32768, data.size() - off));
+        blob->putSegment(&s, len, data.constData() + off);
+    }
+    blob->close(&s);
+    return id;
+}
+
+QByteArray ReadBlob(IAttachment* Attachment, ITransaction* Tra, ISC_QUAD id)
+{
+    TStatus s;
+    IBlob* blob = Attachment->openBlob(&s, Tra, &id, 0, nullptr);
+    QByteArray data;
+    char chunk[32768];
+    for (;;) {
+        unsigned got = 0;
+        const int r = blob->getSegment(&s, sizeof chunk, chunk, &got);
+        if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT)
+            data.append(chunk, int(got));
+        else
+            break;
+    }
+    blob->close(&s);
+    return data;
+}
+
+}  // namespace
+
 std::vector<unsigned char> TFbCommand::BuildInput(const TParams& Params, IMessageMetadata*& Meta)
 {
     Meta = nullptr;
@@ -595,45 +720,10 @@ std::vector<unsigned char> TFbCommand::BuildInput(const TParams& Params, IMessag
             if (p->IsNull())
                 continue;
             const unsigned target = FInputs[size_t(i)].SqlType;
-            const unsigned ui = unsigned(i);
             const TFieldType k = p->DataType();
             if (target == SQL_BLOB && (IsStringType(k) || IsBlobType(k) || k == ftUnknown))
                 continue;  // written as a blob below
-            if (IsStringType(k) || k == ftMemo || k == ftWideMemo || k == ftFmtMemo || k == ftUnknown) {
-                text[size_t(i)] = p->AsString().toUtf8();
-                b->setType(&s, ui, SQL_VARYING | 1);
-                b->setCharSet(&s, ui, CS_UTF8);
-                b->setLength(&s, ui, unsigned(std::max<qsizetype>(1, text[size_t(i)].size())));
-            } else if (IsIntegerType(k)) {
-                b->setType(&s, ui, SQL_INT64 | 1);
-                b->setLength(&s, ui, 8);
-                b->setScale(&s, ui, 0);
-            } else if (IsFixedType(k) || k == ftCurrency) {
-                b->setType(&s, ui, SQL_INT64 | 1);
-                b->setLength(&s, ui, 8);
-                b->setScale(&s, ui, -p->Scale());
-            } else if (k == ftFloat || k == ftSingle || k == ftExtended) {
-                b->setType(&s, ui, SQL_DOUBLE | 1);
-                b->setLength(&s, ui, 8);
-                b->setScale(&s, ui, 0);
-            } else if (k == ftDate) {
-                b->setType(&s, ui, SQL_TYPE_DATE | 1);
-                b->setLength(&s, ui, 4);
-            } else if (k == ftTime) {
-                b->setType(&s, ui, SQL_TYPE_TIME | 1);
-                b->setLength(&s, ui, 4);
-            } else if (IsDateTimeType(k)) {
-                b->setType(&s, ui, SQL_TIMESTAMP | 1);
-                b->setLength(&s, ui, 8);
-            } else if (k == ftBoolean) {
-                b->setType(&s, ui, SQL_BOOLEAN | 1);
-                b->setLength(&s, ui, 1);
-            } else {
-                text[size_t(i)] = p->AsBytes();
-                b->setType(&s, ui, SQL_VARYING | 1);
-                b->setCharSet(&s, ui, CS_OCTETS);
-                b->setLength(&s, ui, unsigned(std::max<qsizetype>(1, text[size_t(i)].size())));
-            }
+            DescribeParam(s, b, unsigned(i), p, text[size_t(i)]);
         }
         Meta = b->getMetadata(&s);
     } catch (...) {
@@ -654,59 +744,10 @@ std::vector<unsigned char> TFbCommand::BuildInput(const TParams& Params, IMessag
         *nul = 0;
         unsigned char* at = m + Meta->getOffset(&s, ui);
         const unsigned type = Meta->getType(&s, ui) & ~1u;
-        switch (type) {
-        case SQL_VARYING: {
-            const QByteArray& t = text[size_t(i)];
-            const unsigned short len = static_cast<unsigned short>(t.size());
-            std::memcpy(at, &len, 2);
-            std::memcpy(at + 2, t.constData(), len);
-            break;
-        }
-        case SQL_INT64: {
-            ISC_INT64 v = IsFixedType(p->DataType()) || p->DataType() == ftCurrency ? p->RawValue().toLongLong()
-                                                                                     : p->AsLargeInt();
-            std::memcpy(at, &v, 8);
-            break;
-        }
-        case SQL_DOUBLE: {
-            double v = p->AsFloat();
-            std::memcpy(at, &v, 8);
-            break;
-        }
-        case SQL_TIMESTAMP: {
-            ISC_TIMESTAMP ts = EncodeTimestamp(p->AsDateTime());
-            std::memcpy(at, &ts, sizeof ts);
-            break;
-        }
-        case SQL_TYPE_DATE: {
-            ISC_DATE d = EncodeTimestamp(p->AsDateTime()).timestamp_date;
-            std::memcpy(at, &d, sizeof d);
-            break;
-        }
-        case SQL_TYPE_TIME: {
-            ISC_TIME t = EncodeTimestamp(p->AsDateTime()).timestamp_time;
-            std::memcpy(at, &t, sizeof t);
-            break;
-        }
-        case SQL_BOOLEAN:
-            *at = p->AsBoolean() ? 1 : 0;
-            break;
-        case SQL_BLOB: {
-            const QByteArray data = IsStringType(p->DataType()) || p->DataType() == ftUnknown ||
-                                            p->DataType() == ftMemo || p->DataType() == ftWideMemo
-                                        ? p->AsString().toUtf8()
-                                        : p->AsBytes();
-            ISC_QUAD id;
-            IBlob* blob = FConnection->Handle()->createBlob(&s, Tra(), &id, 0, nullptr);
-            for (qsizetype off = 0; off < data.size(); off += 32768) {
-                const unsigned len = unsigned(std::min<qsizetype>(32768, data.size() - off));
-                blob->putSegment(&s, len, data.constData() + off);
-            }
-            blob->close(&s);
+        if (type == SQL_BLOB) {
+            const ISC_QUAD id = WriteBlob(s, FConnection->Handle(), Tra(), p);
             std::memcpy(at, &id, sizeof id);
-            break;
-        }
-        default:
+        } else if (!PutValue(at, type, p, text[size_t(i)])) {
             // A null kept the described type; anything else is a value of a
             // kind the statement cannot take.
             throw EDatabaseError(QStringLiteral("Parameter '%1' has an unsupported type").arg(FMarkerNames[i]));
@@ -793,19 +834,7 @@ void TFbCommand::DecodeRow(const unsigned char* m, std::vector<QVariant>& Row)
         case SQL_BLOB: {
             ISC_QUAD id;
             std::memcpy(&id, at, sizeof id);
-            TStatus s;
-            IBlob* blob = FConnection->Handle()->openBlob(&s, Tra(), &id, 0, nullptr);
-            QByteArray data;
-            char chunk[32768];
-            for (;;) {
-                unsigned got = 0;
-                const int r = blob->getSegment(&s, sizeof chunk, chunk, &got);
-                if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT)
-                    data.append(chunk, int(got));
-                else
-                    break;
-            }
-            blob->close(&s);
+            const QByteArray data = ReadBlob(FConnection->Handle(), Tra(), id);
             if (c.SubType == 1)
                 Row[i] = QString::fromUtf8(data);
             else

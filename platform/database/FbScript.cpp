@@ -15,6 +15,93 @@ bool StartsWithWord(const QString& s, int at, const QString& word)
     return end >= s.size() || !(s[end].isLetterOrNumber() || s[end] == QLatin1Char('_'));
 }
 
+// Where a blank or a comment that starts at i ends; i when none starts there.
+int BlankOrCommentEnd(const QString& S, int i)
+{
+    const int n = int(S.size());
+    if (S[i].isSpace())
+        return i + 1;
+    if (S[i] == QLatin1Char('-') && i + 1 < n && S[i + 1] == QLatin1Char('-')) {
+        int j = S.indexOf(QLatin1Char('\n'), i);
+        return j < 0 ? n : j;
+    }
+    if (S[i] == QLatin1Char('/') && i + 1 < n && S[i + 1] == QLatin1Char('*')) {
+        int j = S.indexOf(QStringLiteral("*/"), i + 2);
+        return j < 0 ? n : j + 2;
+    }
+    return i;
+}
+
+// SET TERM <new> <old> at i: the new terminator into Term and true, with End
+// where the command ends.
+bool SetTerm(const QString& S, int i, QString& Term, int& End)
+{
+    const int n = int(S.size());
+    if (!StartsWithWord(S, i, QStringLiteral("SET")))
+        return false;
+    int j = i + 3;
+    while (j < n && S[j].isSpace())
+        ++j;
+    if (!StartsWithWord(S, j, QStringLiteral("TERM")))
+        return false;
+    j += 4;
+    while (j < n && S[j].isSpace())
+        ++j;
+    int k = j;
+    while (k < n && !S[k].isSpace())
+        ++k;
+    QString newTerm = S.mid(j, k - j);
+    const QString oldTerm = Term;
+    int end = S.indexOf(oldTerm, k);
+    if (newTerm.size() > oldTerm.size() && newTerm.endsWith(oldTerm)) {
+        // "SET TERM ^;" written without a blank.
+        newTerm.chop(oldTerm.size());
+        end = k - int(oldTerm.size());
+    }
+    Term = newTerm;
+    End = end < 0 ? n : end + int(oldTerm.size());
+    return true;
+}
+
+// A statement from i: up to the terminator outside literals and comments.
+int StatementEnd(const QString& S, int i, const QString& Term)
+{
+    const int n = int(S.size());
+    int j = i;
+    while (j < n) {
+        const QChar c = S[j];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            int k = j + 1;
+            while (k < n) {
+                if (S[k] == c) {
+                    if (k + 1 < n && S[k + 1] == c) {
+                        k += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++k;
+            }
+            j = k + 1;
+            continue;
+        }
+        if (c == QLatin1Char('-') && j + 1 < n && S[j + 1] == QLatin1Char('-')) {
+            int k = S.indexOf(QLatin1Char('\n'), j);
+            j = k < 0 ? n : k;
+            continue;
+        }
+        if (c == QLatin1Char('/') && j + 1 < n && S[j + 1] == QLatin1Char('*')) {
+            int k = S.indexOf(QStringLiteral("*/"), j + 2);
+            j = k < 0 ? n : k + 2;
+            continue;
+        }
+        if (QStringView(S).mid(j, Term.size()) == Term)
+            break;
+        ++j;
+    }
+    return j;
+}
+
 }  // namespace
 
 std::vector<TScriptStatement> SplitScript(const QString& S)
@@ -31,79 +118,16 @@ std::vector<TScriptStatement> SplitScript(const QString& S)
     };
     while (i < n) {
         // Skip blanks and comments between statements.
-        if (S[i].isSpace()) {
-            advance(i + 1);
-            continue;
-        }
-        if (S[i] == QLatin1Char('-') && i + 1 < n && S[i + 1] == QLatin1Char('-')) {
-            int j = S.indexOf(QLatin1Char('\n'), i);
-            advance(j < 0 ? n : j);
-            continue;
-        }
-        if (S[i] == QLatin1Char('/') && i + 1 < n && S[i + 1] == QLatin1Char('*')) {
-            int j = S.indexOf(QStringLiteral("*/"), i + 2);
-            advance(j < 0 ? n : j + 2);
+        if (const int skipped = BlankOrCommentEnd(S, i); skipped != i) {
+            advance(skipped);
             continue;
         }
         const int startLine = line;
-        // SET TERM <new> <old>
-        if (StartsWithWord(S, i, QStringLiteral("SET"))) {
-            int j = i + 3;
-            while (j < n && S[j].isSpace())
-                ++j;
-            if (StartsWithWord(S, j, QStringLiteral("TERM"))) {
-                j += 4;
-                while (j < n && S[j].isSpace())
-                    ++j;
-                int k = j;
-                while (k < n && !S[k].isSpace())
-                    ++k;
-                QString newTerm = S.mid(j, k - j);
-                const QString oldTerm = term;
-                int end = S.indexOf(oldTerm, k);
-                if (newTerm.size() > oldTerm.size() && newTerm.endsWith(oldTerm)) {
-                    // "SET TERM ^;" written without a blank.
-                    newTerm.chop(oldTerm.size());
-                    end = k - int(oldTerm.size());
-                }
-                term = newTerm;
-                advance(end < 0 ? n : end + int(oldTerm.size()));
-                continue;
-            }
+        if (int end = 0; SetTerm(S, i, term, end)) {
+            advance(end);
+            continue;
         }
-        // A statement: up to the terminator outside literals and comments.
-        int j = i;
-        while (j < n) {
-            const QChar c = S[j];
-            if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-                int k = j + 1;
-                while (k < n) {
-                    if (S[k] == c) {
-                        if (k + 1 < n && S[k + 1] == c) {
-                            k += 2;
-                            continue;
-                        }
-                        break;
-                    }
-                    ++k;
-                }
-                j = k + 1;
-                continue;
-            }
-            if (c == QLatin1Char('-') && j + 1 < n && S[j + 1] == QLatin1Char('-')) {
-                int k = S.indexOf(QLatin1Char('\n'), j);
-                j = k < 0 ? n : k;
-                continue;
-            }
-            if (c == QLatin1Char('/') && j + 1 < n && S[j + 1] == QLatin1Char('*')) {
-                int k = S.indexOf(QStringLiteral("*/"), j + 2);
-                j = k < 0 ? n : k + 2;
-                continue;
-            }
-            if (QStringView(S).mid(j, term.size()) == term)
-                break;
-            ++j;
-        }
+        const int j = StatementEnd(S, i, term);
         const QString text = S.mid(i, j - i).trimmed();
         if (!text.isEmpty())
             out.push_back(TScriptStatement{text, startLine});

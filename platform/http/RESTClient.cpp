@@ -206,6 +206,121 @@ QString TRESTClient::FullURL(const QString& Resource) const
     return Res.isEmpty() ? Base : Base + QLatin1Char('/') + Res;
 }
 
+namespace {
+
+// A line break inside a header would start a header of its own.
+void CheckHeaderText(const QString& Name, const QString& Text)
+{
+    if (Text.contains(QLatin1Char('\r')) || Text.contains(QLatin1Char('\n')))
+        throw ERESTException(QStringLiteral("The header %1 holds a line break and is not sent.").arg(Name.simplified()));
+}
+
+void CheckHeaders(const TRESTClient& C, const QVector<QPair<QString, QString>>& Headers)
+{
+    CheckHeaderText(QStringLiteral("Accept"), C.Accept);
+    CheckHeaderText(QStringLiteral("Accept-Charset"), C.AcceptCharset);
+    CheckHeaderText(QStringLiteral("Content-Type"), C.ContentType);
+    for (const auto& Header : Headers) {
+        CheckHeaderText(Header.first, Header.first);
+        CheckHeaderText(Header.first, Header.second);
+    }
+}
+
+// HTTPS only, no redirects, the peer verified, the client's time and size limits.
+void SetTransferOptions(CURL* H, const TRESTClient& C, const QByteArray& UrlBytes, char* ErrorBuffer, BodyState* ReplyBody,
+                        HeaderState* ReplyHeaders)
+{
+    curl_easy_setopt(H, CURLOPT_URL, UrlBytes.constData());
+    curl_easy_setopt(H, CURLOPT_ERRORBUFFER, ErrorBuffer);
+    curl_easy_setopt(H, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(H, CURLOPT_FOLLOWLOCATION, 0L);
+#if LIBCURL_VERSION_NUM >= 0x075500
+    curl_easy_setopt(H, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(H, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+#else
+    curl_easy_setopt(H, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTPS));
+    curl_easy_setopt(H, CURLOPT_REDIR_PROTOCOLS, long(CURLPROTO_HTTPS));
+#endif
+    curl_easy_setopt(H, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(H, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(H, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(C.ConnectTimeout));
+    curl_easy_setopt(H, CURLOPT_TIMEOUT_MS, static_cast<long>(C.ReadTimeout));
+    curl_easy_setopt(H, CURLOPT_WRITEFUNCTION, WriteBody);
+    curl_easy_setopt(H, CURLOPT_WRITEDATA, ReplyBody);
+    // A declared length over the limit is refused before any of it is read.
+    curl_easy_setopt(H, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(C.MaxReplyBytes));
+    curl_easy_setopt(H, CURLOPT_HEADERFUNCTION, ReadHeader);
+    curl_easy_setopt(H, CURLOPT_HEADERDATA, ReplyHeaders);
+}
+
+// The certificates trusted: the system's, with the file the variable names added.
+void SetTrust(CURL* H)
+{
+    if (const char* Env = std::getenv(SORVEX_CA_FILE_VARIABLE); Env && *Env) {
+        X509_STORE* Store = TrustStore(H, Env);
+        if (!Store)
+            throw ERESTCertificateException(QStringLiteral("The trusted certificate file %1 cannot be read.").arg(QString::fromLocal8Bit(Env)));
+        // libcurl loads no bundle and no folder of its own; the store holds both.
+        curl_easy_setopt(H, CURLOPT_CAINFO, nullptr);
+        curl_easy_setopt(H, CURLOPT_CAPATH, nullptr);
+        curl_easy_setopt(H, CURLOPT_SSL_CTX_FUNCTION, UseTrustStore);
+        curl_easy_setopt(H, CURLOPT_SSL_CTX_DATA, Store);
+    } else {
+        KeepSystemStore(H);
+    }
+}
+
+// The request's header lines (kept in Lines) as libcurl's list.
+curl_slist* HeaderList(const TRESTClient& C, const QVector<QPair<QString, QString>>& Headers, QVector<QByteArray>& Lines)
+{
+    curl_slist* List = nullptr;
+    auto AddLine = [&](const QByteArray& Line) {
+        Lines.append(Line);
+        List = curl_slist_append(List, Lines.last().constData());
+    };
+    AddLine("Accept: " + C.Accept.toUtf8());
+    AddLine("Accept-Charset: " + C.AcceptCharset.toUtf8());
+    AddLine("Content-Type: " + C.ContentType.toUtf8());
+    AddLine("Expect:");  // no 100-continue round trip for larger bodies
+    for (const auto& Header : Headers) {
+        // "name;" is libcurl's way to send a header with an empty value.
+        if (Header.second.isEmpty())
+            AddLine(Header.first.toUtf8() + ';');
+        else
+            AddLine(Header.first.toUtf8() + ": " + Header.second.toUtf8());
+    }
+    return List;
+}
+
+void SetMethodAndBody(CURL* H, TRESTRequestMethod Method, const QByteArray* Body)
+{
+    if (Method == TRESTRequestMethod::rmPOST || Body) {
+        const char* Data = Body ? Body->constData() : "";
+        const long Size = Body ? static_cast<long>(Body->size()) : 0L;
+        curl_easy_setopt(H, CURLOPT_POST, 1L);
+        curl_easy_setopt(H, CURLOPT_POSTFIELDSIZE, Size);
+        curl_easy_setopt(H, CURLOPT_POSTFIELDS, Data);
+        if (Method == TRESTRequestMethod::rmGET)
+            curl_easy_setopt(H, CURLOPT_CUSTOMREQUEST, "GET");
+    } else {
+        curl_easy_setopt(H, CURLOPT_HTTPGET, 1L);
+    }
+}
+
+// A transfer that ended without a whole reply.
+[[noreturn]] void RaiseFailure(CURLcode Code, const char* ErrorBuffer, const QString& Url, bool TooLarge, qsizetype MaxReplyBytes)
+{
+    const QString Reason = QString::fromUtf8(ErrorBuffer[0] ? ErrorBuffer : curl_easy_strerror(Code));
+    if (TooLarge || Code == CURLE_FILESIZE_EXCEEDED)
+        throw ERESTReplyTooLargeException(
+            QStringLiteral("The reply from %1 is larger than %2 bytes and was not read.").arg(Url).arg(MaxReplyBytes));
+    if (Code == CURLE_OPERATION_TIMEDOUT)
+        throw ERESTTimeoutException(QStringLiteral("No reply from %1 within the time limit: %2").arg(Url, Reason));
+    RaiseTransferError(Code, QStringLiteral("Error sending data to %1: %2").arg(Url, Reason));
+}
+
+}  // namespace
+
 TRESTClient::TReply TRESTClient::Execute(TRESTRequestMethod Method, const QString& Resource,
                                          const QVector<QPair<QString, QString>>& Headers,
                                          const QByteArray* Body)
@@ -232,100 +347,22 @@ TRESTClient::TReply TRESTClient::Execute(TRESTRequestMethod Method, const QStrin
     // local file or another protocol libcurl happens to know.
     if (!Url.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive))
         throw ERESTAddressException(QStringLiteral("Only HTTPS addresses are allowed: %1").arg(Url));
-    // A line break inside a header would start a header of its own.
-    auto CheckHeaderText = [](const QString& Name, const QString& Text) {
-        if (Text.contains(QLatin1Char('\r')) || Text.contains(QLatin1Char('\n')))
-            throw ERESTException(QStringLiteral("The header %1 holds a line break and is not sent.").arg(Name.simplified()));
-    };
-    CheckHeaderText(QStringLiteral("Accept"), Accept);
-    CheckHeaderText(QStringLiteral("Accept-Charset"), AcceptCharset);
-    CheckHeaderText(QStringLiteral("Content-Type"), ContentType);
-    for (const auto& Header : Headers) {
-        CheckHeaderText(Header.first, Header.first);
-        CheckHeaderText(Header.first, Header.second);
-    }
+    CheckHeaders(*this, Headers);
     char ErrorBuffer[CURL_ERROR_SIZE] = {0};
     BodyState ReplyBody;
     ReplyBody.Limit = MaxReplyBytes;
     HeaderState ReplyHeaders;
-
-    curl_easy_setopt(H, CURLOPT_URL, UrlBytes.constData());
-    curl_easy_setopt(H, CURLOPT_ERRORBUFFER, ErrorBuffer);
-    curl_easy_setopt(H, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(H, CURLOPT_FOLLOWLOCATION, 0L);
-#if LIBCURL_VERSION_NUM >= 0x075500
-    curl_easy_setopt(H, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(H, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-#else
-    curl_easy_setopt(H, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTPS));
-    curl_easy_setopt(H, CURLOPT_REDIR_PROTOCOLS, long(CURLPROTO_HTTPS));
-#endif
-    curl_easy_setopt(H, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(H, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(H, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(ConnectTimeout));
-    curl_easy_setopt(H, CURLOPT_TIMEOUT_MS, static_cast<long>(ReadTimeout));
-    curl_easy_setopt(H, CURLOPT_WRITEFUNCTION, WriteBody);
-    curl_easy_setopt(H, CURLOPT_WRITEDATA, &ReplyBody);
-    // A declared length over the limit is refused before any of it is read.
-    curl_easy_setopt(H, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MaxReplyBytes));
-    curl_easy_setopt(H, CURLOPT_HEADERFUNCTION, ReadHeader);
-    curl_easy_setopt(H, CURLOPT_HEADERDATA, &ReplyHeaders);
-
-    if (const char* Env = std::getenv(SORVEX_CA_FILE_VARIABLE); Env && *Env) {
-        X509_STORE* Store = TrustStore(H, Env);
-        if (!Store)
-            throw ERESTCertificateException(QStringLiteral("The trusted certificate file %1 cannot be read.").arg(QString::fromLocal8Bit(Env)));
-        // libcurl loads no bundle and no folder of its own; the store holds both.
-        curl_easy_setopt(H, CURLOPT_CAINFO, nullptr);
-        curl_easy_setopt(H, CURLOPT_CAPATH, nullptr);
-        curl_easy_setopt(H, CURLOPT_SSL_CTX_FUNCTION, UseTrustStore);
-        curl_easy_setopt(H, CURLOPT_SSL_CTX_DATA, Store);
-    } else {
-        KeepSystemStore(H);
-    }
-
-    curl_slist* List = nullptr;
+    SetTransferOptions(H, *this, UrlBytes, ErrorBuffer, &ReplyBody, &ReplyHeaders);
+    SetTrust(H);
     QVector<QByteArray> Lines;
-    auto AddLine = [&](const QByteArray& Line) {
-        Lines.append(Line);
-        List = curl_slist_append(List, Lines.last().constData());
-    };
-    AddLine("Accept: " + Accept.toUtf8());
-    AddLine("Accept-Charset: " + AcceptCharset.toUtf8());
-    AddLine("Content-Type: " + ContentType.toUtf8());
-    AddLine("Expect:");  // no 100-continue round trip for larger bodies
-    for (const auto& Header : Headers) {
-        // "name;" is libcurl's way to send a header with an empty value.
-        if (Header.second.isEmpty())
-            AddLine(Header.first.toUtf8() + ';');
-        else
-            AddLine(Header.first.toUtf8() + ": " + Header.second.toUtf8());
-    }
+    curl_slist* List = HeaderList(*this, Headers, Lines);
     curl_easy_setopt(H, CURLOPT_HTTPHEADER, List);
-
-    if (Method == TRESTRequestMethod::rmPOST || Body) {
-        const char* Data = Body ? Body->constData() : "";
-        const long Size = Body ? static_cast<long>(Body->size()) : 0L;
-        curl_easy_setopt(H, CURLOPT_POST, 1L);
-        curl_easy_setopt(H, CURLOPT_POSTFIELDSIZE, Size);
-        curl_easy_setopt(H, CURLOPT_POSTFIELDS, Data);
-        if (Method == TRESTRequestMethod::rmGET)
-            curl_easy_setopt(H, CURLOPT_CUSTOMREQUEST, "GET");
-    } else {
-        curl_easy_setopt(H, CURLOPT_HTTPGET, 1L);
-    }
+    SetMethodAndBody(H, Method, Body);
 
     const CURLcode Code = curl_easy_perform(H);
     curl_slist_free_all(List);
-    if (Code != CURLE_OK) {
-        const QString Reason = QString::fromUtf8(ErrorBuffer[0] ? ErrorBuffer : curl_easy_strerror(Code));
-        if (ReplyBody.TooLarge || Code == CURLE_FILESIZE_EXCEEDED)
-            throw ERESTReplyTooLargeException(
-                QStringLiteral("The reply from %1 is larger than %2 bytes and was not read.").arg(Url).arg(MaxReplyBytes));
-        if (Code == CURLE_OPERATION_TIMEDOUT)
-            throw ERESTTimeoutException(QStringLiteral("No reply from %1 within the time limit: %2").arg(Url, Reason));
-        RaiseTransferError(Code, QStringLiteral("Error sending data to %1: %2").arg(Url, Reason));
-    }
+    if (Code != CURLE_OK)
+        RaiseFailure(Code, ErrorBuffer, Url, ReplyBody.TooLarge, MaxReplyBytes);
 
     TReply Reply;
     long Status = 0;

@@ -438,6 +438,119 @@ void MergeRows(TMerge& M, const QString& Part, const QString& FreshPart, const Q
     M.Set(Part, old);
 }
 
+// What saving does with a sheet: new sheets, rows below the old ones, or more.
+enum TAct { Keep, Add, Append, Replace };
+
+TAct ActOf(const TXlsxSheet& s)
+{
+    if (s.SourcePart.isEmpty())
+        return Add;
+    if (s.FirstChangedRow() == INT_MAX && !s.SettingsChanged())
+        return Keep;
+    if (s.FirstChangedRow() >= s.SourceRowEnd)
+        return Append;
+    return Replace;
+}
+
+int NextSheetId(const QString& Workbook)
+{
+    int nextSheetId = 1;
+    static const QRegularExpression sheetIdRe(QStringLiteral("sheetId=\"(\\d+)\""));
+    for (auto it = sheetIdRe.globalMatch(Workbook); it.hasNext();)
+        nextSheetId = std::max(nextSheetId, it.next().captured(1).toInt() + 1);
+    return nextSheetId;
+}
+
+// A new sheet: its part under a free name, related to and listed in the
+// workbook. Returns the part.
+QString AddSheetPart(TMerge& M, QString& Workbook, const QString& Name, const QString& FreshPart, const QString& Xml, int SheetId)
+{
+    const QString part = FreeName(M.P, QStringLiteral("xl/worksheets/sheet"), QStringLiteral(".xml"), M.Taken);
+    M.Taken.insert(part);
+    M.Set(part, M.MoveSheetRels(FreshPart, part, Xml));
+    M.AddContentType(part, QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"));
+    const QString id = M.AddRel(QStringLiteral("xl/workbook.xml"), QString::fromLatin1(WorksheetRel), part);
+    Workbook.insert(Workbook.indexOf(QStringLiteral("</sheets>")),
+                    QStringLiteral("<sheet xmlns:r=\"%1\" name=\"%2\" sheetId=\"%3\" r:id=\"%4\"/>")
+                        .arg(QLatin1String(RelNs), Escape(Name))
+                        .arg(SheetId)
+                        .arg(id));
+    return part;
+}
+
+// The active sheet; the kept sheets lose their old selected tab.
+void SetActiveTab(TMerge& M, QString& Workbook, const TXlsxWorkbook& Book, const std::vector<TXlsxSheetEntry>& OldSheets,
+                  const std::vector<TAct>& Act)
+{
+    static const QRegularExpression activeRe(QStringLiteral("activeTab=\"(\\d+)\""));
+    const QRegularExpressionMatch am = activeRe.match(Workbook);
+    const int oldActive = am.hasMatch() ? am.captured(1).toInt() : 0;
+    if (oldActive == Book.ActiveSheet)
+        return;
+    if (am.hasMatch())
+        Workbook.replace(am.capturedStart(1), am.capturedLength(1), QString::number(Book.ActiveSheet));
+    else
+        Workbook.replace(QStringLiteral("<workbookView "), QStringLiteral("<workbookView activeTab=\"%1\" ").arg(Book.ActiveSheet));
+    for (const TXlsxSheetEntry& e : OldSheets) {
+        const int i = Book.IndexOfSheet(e.Name);
+        if (i >= 0 && Act[size_t(i)] == Keep) {
+            QString sheet = M.Text(e.Part);
+            if (sheet.contains(QStringLiteral(" tabSelected=\"1\""))) {
+                sheet.remove(QStringLiteral(" tabSelected=\"1\""));
+                M.Set(e.Part, sheet);
+            }
+        }
+    }
+}
+
+// The defined names the workbook gains: names not there yet, and the
+// filters of the fresh sheets under their index in this workbook (their old
+// definitions taken out of Workbook).
+QString NewDefinedNames(QString& Workbook, const TXlsxWorkbook& Book, const TZipPackage& F, const std::vector<int>& Fresh,
+                        const std::vector<TAct>& Act)
+{
+    QString names;
+    for (const TXlsxWorkbook::TDefinedName& d : Book.DefinedNames)
+        if (!Workbook.contains(QStringLiteral("name=\"%1\"").arg(Escape(d.Name))) && !d.Name.contains(QLatin1Char('!')))
+            names += QStringLiteral("<definedName name=\"%1\">%2</definedName>").arg(Escape(d.Name), Escape(d.Ref));
+    static const QRegularExpression filterRe(
+        QStringLiteral("<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"(\\d+)\"([^>]*)>(.*?)</definedName>"));
+    for (auto it = filterRe.globalMatch(QString::fromUtf8(F.Part(QStringLiteral("xl/workbook.xml")))); it.hasNext();) {
+        const auto m = it.next();
+        const int index = Fresh[size_t(m.captured(1).toInt())];
+        if (Act[size_t(index)] == Append)
+            continue;  // the old sheet keeps its own filter
+        Workbook.remove(QRegularExpression(QStringLiteral("<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"%1\"[^>]*>.*?</definedName>")
+                                               .arg(index)));
+        names += QStringLiteral("<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"%1\"%2>%3</definedName>")
+                         .arg(index)
+                         .arg(m.captured(2), m.captured(3));
+    }
+    return names;
+}
+
+void InsertDefinedNames(QString& Workbook, const QString& Names)
+{
+    if (Names.isEmpty())
+        return;
+    if (Workbook.contains(QStringLiteral("</definedNames>")))
+        Workbook.insert(Workbook.indexOf(QStringLiteral("</definedNames>")), Names);
+    else
+        Workbook.insert(Workbook.indexOf(QStringLiteral("</sheets>")) + 9, QStringLiteral("<definedNames>") + Names + QStringLiteral("</definedNames>"));
+}
+
+// The readers build the chain again; an old one naming changed cells would be an error.
+void DropCalcChain(TMerge& M)
+{
+    M.P.Remove(QStringLiteral("xl/calcChain.xml"));
+    QString rels = M.Text(QStringLiteral("xl/_rels/workbook.xml.rels"));
+    rels.remove(QRegularExpression(QStringLiteral("<Relationship [^>]*calcChain[^>]*/>")));
+    M.Set(QStringLiteral("xl/_rels/workbook.xml.rels"), rels);
+    QString ct = M.Text(QStringLiteral("[Content_Types].xml"));
+    ct.remove(QRegularExpression(QStringLiteral("<Override [^>]*calcChain[^>]*/>")));
+    M.Set(QStringLiteral("[Content_Types].xml"), ct);
+}
+
 }  // namespace
 
 std::vector<QString> TXlsxWorkbook::SaveMerged(const QString& Temp) const
@@ -446,19 +559,10 @@ std::vector<QString> TXlsxWorkbook::SaveMerged(const QString& Temp) const
     for (const auto& s : FSheets)
         parts.push_back(s->SourcePart);
     // 1. What changed: new sheets, rows below the old ones, or more.
-    enum TAct { Keep, Add, Append, Replace };
     std::vector<TAct> act(FSheets.size(), Keep);
     std::vector<int> fresh;
     for (size_t i = 0; i < FSheets.size(); ++i) {
-        const TXlsxSheet& s = *FSheets[i];
-        if (s.SourcePart.isEmpty())
-            act[i] = Add;
-        else if (s.FirstChangedRow() == INT_MAX && !s.SettingsChanged())
-            act[i] = Keep;
-        else if (s.FirstChangedRow() >= s.SourceRowEnd)
-            act[i] = Append;
-        else
-            act[i] = Replace;
+        act[i] = ActOf(*FSheets[i]);
         if (act[i] != Keep)
             fresh.push_back(int(i));
     }
@@ -493,11 +597,7 @@ std::vector<QString> TXlsxWorkbook::SaveMerged(const QString& Temp) const
         M.Set(QStringLiteral("xl/styles.xml"), styles);
     const QStringList strings = RawStrings(QString::fromUtf8(F.Part(QStringLiteral("xl/sharedStrings.xml"))));
 
-    int nextSheetId = 1;
-    static const QRegularExpression sheetIdRe(QStringLiteral("sheetId=\"(\\d+)\""));
-    for (auto it = sheetIdRe.globalMatch(workbook); it.hasNext();)
-        nextSheetId = std::max(nextSheetId, it.next().captured(1).toInt() + 1);
-
+    int nextSheetId = NextSheetId(workbook);
     for (size_t k = 0; k < fresh.size(); ++k) {
         const TXlsxSheet& s = *FSheets[size_t(fresh[k])];
         const QString freshPart = freshSheets[k].Part;
@@ -505,20 +605,9 @@ std::vector<QString> TXlsxWorkbook::SaveMerged(const QString& Temp) const
         if (fresh[k] == ActiveSheet)
             xml.replace(QStringLiteral("<sheetView "), QStringLiteral("<sheetView tabSelected=\"1\" "));
         switch (act[size_t(fresh[k])]) {
-        case Add: {
-            const QString part = FreeName(P, QStringLiteral("xl/worksheets/sheet"), QStringLiteral(".xml"), M.Taken);
-            M.Taken.insert(part);
-            parts[size_t(fresh[k])] = part;
-            M.Set(part, M.MoveSheetRels(freshPart, part, xml));
-            M.AddContentType(part, QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"));
-            const QString id = M.AddRel(QStringLiteral("xl/workbook.xml"), QString::fromLatin1(WorksheetRel), part);
-            workbook.insert(workbook.indexOf(QStringLiteral("</sheets>")),
-                            QStringLiteral("<sheet xmlns:r=\"%1\" name=\"%2\" sheetId=\"%3\" r:id=\"%4\"/>")
-                                .arg(QLatin1String(RelNs), Escape(s.Name))
-                                .arg(nextSheetId++)
-                                .arg(id));
+        case Add:
+            parts[size_t(fresh[k])] = AddSheetPart(M, workbook, s.Name, freshPart, xml, nextSheetId++);
             break;
-        }
         case Append:
             MergeRows(M, s.SourcePart, freshPart, xml, s.SourceRowEnd, s.SettingsChanged());
             break;
@@ -534,60 +623,11 @@ std::vector<QString> TXlsxWorkbook::SaveMerged(const QString& Temp) const
     }
 
     // 4. The active sheet, names, and the calculation chain.
-    static const QRegularExpression activeRe(QStringLiteral("activeTab=\"(\\d+)\""));
-    const QRegularExpressionMatch am = activeRe.match(workbook);
-    const int oldActive = am.hasMatch() ? am.captured(1).toInt() : 0;
-    if (oldActive != ActiveSheet) {
-        if (am.hasMatch())
-            workbook.replace(am.capturedStart(1), am.capturedLength(1), QString::number(ActiveSheet));
-        else
-            workbook.replace(QStringLiteral("<workbookView "), QStringLiteral("<workbookView activeTab=\"%1\" ").arg(ActiveSheet));
-        for (const TXlsxSheetEntry& e : oldSheets) {
-            const int i = IndexOfSheet(e.Name);
-            if (i >= 0 && act[size_t(i)] == Keep) {
-                QString sheet = M.Text(e.Part);
-                if (sheet.contains(QStringLiteral(" tabSelected=\"1\""))) {
-                    sheet.remove(QStringLiteral(" tabSelected=\"1\""));
-                    M.Set(e.Part, sheet);
-                }
-            }
-        }
-    }
-    QString names;
-    for (const TDefinedName& d : DefinedNames)
-        if (!workbook.contains(QStringLiteral("name=\"%1\"").arg(Escape(d.Name))) && !d.Name.contains(QLatin1Char('!')))
-            names += QStringLiteral("<definedName name=\"%1\">%2</definedName>").arg(Escape(d.Name), Escape(d.Ref));
-    // filters of the fresh sheets, under their index in this workbook
-    static const QRegularExpression filterRe(
-        QStringLiteral("<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"(\\d+)\"([^>]*)>(.*?)</definedName>"));
-    for (auto it = filterRe.globalMatch(QString::fromUtf8(F.Part(QStringLiteral("xl/workbook.xml")))); it.hasNext();) {
-        const auto m = it.next();
-        const int index = fresh[size_t(m.captured(1).toInt())];
-        if (act[size_t(index)] == Append)
-            continue;  // the old sheet keeps its own filter
-        workbook.remove(QRegularExpression(QStringLiteral("<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"%1\"[^>]*>.*?</definedName>")
-                                               .arg(index)));
-        names += QStringLiteral("<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"%1\"%2>%3</definedName>")
-                         .arg(index)
-                         .arg(m.captured(2), m.captured(3));
-    }
-    if (!names.isEmpty()) {
-        if (workbook.contains(QStringLiteral("</definedNames>")))
-            workbook.insert(workbook.indexOf(QStringLiteral("</definedNames>")), names);
-        else
-            workbook.insert(workbook.indexOf(QStringLiteral("</sheets>")) + 9, QStringLiteral("<definedNames>") + names + QStringLiteral("</definedNames>"));
-    }
+    SetActiveTab(M, workbook, *this, oldSheets, act);
+    InsertDefinedNames(workbook, NewDefinedNames(workbook, *this, F, fresh, act));
     M.Set(QStringLiteral("xl/workbook.xml"), workbook);
-    if (!fresh.empty() && P.Has(QStringLiteral("xl/calcChain.xml"))) {
-        // the readers build the chain again; an old one naming changed cells would be an error
-        P.Remove(QStringLiteral("xl/calcChain.xml"));
-        QString rels = M.Text(QStringLiteral("xl/_rels/workbook.xml.rels"));
-        rels.remove(QRegularExpression(QStringLiteral("<Relationship [^>]*calcChain[^>]*/>")));
-        M.Set(QStringLiteral("xl/_rels/workbook.xml.rels"), rels);
-        QString ct = M.Text(QStringLiteral("[Content_Types].xml"));
-        ct.remove(QRegularExpression(QStringLiteral("<Override [^>]*calcChain[^>]*/>")));
-        M.Set(QStringLiteral("[Content_Types].xml"), ct);
-    }
+    if (!fresh.empty() && P.Has(QStringLiteral("xl/calcChain.xml")))
+        DropCalcChain(M);
     M.Commit();
     P.Commit();
     return parts;

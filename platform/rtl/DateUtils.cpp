@@ -193,6 +193,92 @@ QString Pad(int v, int w)
     return QString::number(v).rightJustified(w, QLatin1Char('0'));
 }
 
+void FormatInto(QString& out, const QString& fmt, const Parts& p, TDateTime DT, const TFormatSettings& FS, int depth);
+
+// "am/pm", "a/p" or "ampm" at i (a lone "a" is itself); returns the characters used.
+int FormatAmPm(QString& out, const QString& fmt, int i, const Parts& p, const TFormatSettings& FS)
+{
+    if (fmt.mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0) {
+        const QString s = fmt.mid(i, 5);
+        out += p.hour < 12 ? s.left(2) : s.right(2);
+        return 5;
+    }
+    if (fmt.mid(i, 3).compare(QLatin1String("a/p"), Qt::CaseInsensitive) == 0) {
+        const QString s = fmt.mid(i, 3);
+        out += p.hour < 12 ? s.left(1) : s.right(1);
+        return 3;
+    }
+    if (fmt.mid(i, 4).compare(QLatin1String("ampm"), Qt::CaseInsensitive) == 0) {
+        out += p.hour < 12 ? FS.TimeAMString : FS.TimePMString;
+        return 4;
+    }
+    out += fmt[i];
+    return 1;
+}
+
+// A run of k "d": the day, padded, its names, the short or long date; returns the characters used.
+int FormatDay(QString& out, int k, const Parts& p, TDateTime DT, const TFormatSettings& FS, int depth)
+{
+    if (k == 1)
+        out += QString::number(p.day);
+    else if (k == 2)
+        out += Pad(p.day, 2);
+    else if (k == 3)
+        out += FS.ShortDayNames.value(DayOfWeek(DT) - 1);
+    else if (k == 4)
+        out += FS.LongDayNames.value(DayOfWeek(DT) - 1);
+    else if (k == 5)
+        FormatInto(out, FS.ShortDateFormat, p, DT, FS, depth + 1);
+    else
+        FormatInto(out, FS.LongDateFormat, p, DT, FS, depth + 1);
+    return qMin(k, 6);
+}
+
+// A run of k "m": the month or its names, or right after an hour the minutes;
+// returns the characters used.
+int FormatMonth(QString& out, int k, bool afterHour, const Parts& p, const TFormatSettings& FS)
+{
+    if (afterHour && k <= 2) {
+        out += k == 1 ? QString::number(p.min) : Pad(p.min, 2);
+        return k;
+    }
+    if (k == 1)
+        out += QString::number(p.month);
+    else if (k == 2)
+        out += Pad(p.month, 2);
+    else if (k == 3)
+        out += FS.ShortMonthNames.value(p.month - 1);
+    else
+        out += FS.LongMonthNames.value(p.month - 1);
+    return qMin(k, 4);
+}
+
+// A run of k "h", "n", "s" or "z": the clock's parts; returns the characters used.
+int FormatClock(QString& out, QChar lc, int k, const Parts& p, bool twelve)
+{
+    switch (lc.unicode()) {
+    case 'h': {
+        int h = p.hour;
+        if (twelve) {
+            h %= 12;
+            if (h == 0)
+                h = 12;
+        }
+        out += k == 1 ? QString::number(h) : Pad(h, 2);
+        return qMin(k, 2);
+    }
+    case 'n':
+        out += k == 1 ? QString::number(p.min) : Pad(p.min, 2);
+        return qMin(k, 2);
+    case 's':
+        out += k == 1 ? QString::number(p.sec) : Pad(p.sec, 2);
+        return qMin(k, 2);
+    default:  // 'z'
+        out += k < 3 ? QString::number(p.msec) : Pad(p.msec, 3);
+        return qMin(k, 3);
+    }
+}
+
 void FormatInto(QString& out, const QString& fmt, const Parts& p, TDateTime DT, const TFormatSettings& FS, int depth)
 {
     if (depth > 2)
@@ -220,32 +306,13 @@ void FormatInto(QString& out, const QString& fmt, const Parts& p, TDateTime DT, 
             i = j + 1;
             continue;
         }
-        if (c == QLatin1Char('/')) {
-            out += FS.DateSeparator;
-            ++i;
-            continue;
-        }
-        if (c == QLatin1Char(':')) {
-            out += FS.TimeSeparator;
+        if (c == QLatin1Char('/') || c == QLatin1Char(':')) {
+            out += c == QLatin1Char('/') ? FS.DateSeparator : FS.TimeSeparator;
             ++i;
             continue;
         }
         if (lc == QLatin1Char('a')) {
-            if (fmt.mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0) {
-                const QString s = fmt.mid(i, 5);
-                out += p.hour < 12 ? s.left(2) : s.right(2);
-                i += 5;
-            } else if (fmt.mid(i, 3).compare(QLatin1String("a/p"), Qt::CaseInsensitive) == 0) {
-                const QString s = fmt.mid(i, 3);
-                out += p.hour < 12 ? s.left(1) : s.right(1);
-                i += 3;
-            } else if (fmt.mid(i, 4).compare(QLatin1String("ampm"), Qt::CaseInsensitive) == 0) {
-                out += p.hour < 12 ? FS.TimeAMString : FS.TimePMString;
-                i += 4;
-            } else {
-                out += c;
-                ++i;
-            }
+            i += FormatAmPm(out, fmt, i, p, FS);
             continue;
         }
         const int k = (lc == QLatin1Char('d') || lc == QLatin1Char('m') || lc == QLatin1Char('y') ||
@@ -268,66 +335,21 @@ void FormatInto(QString& out, const QString& fmt, const Parts& p, TDateTime DT, 
             i += 1;
             continue;
         case 'd':
-            if (k == 1)
-                out += QString::number(p.day);
-            else if (k == 2)
-                out += Pad(p.day, 2);
-            else if (k == 3)
-                out += FS.ShortDayNames.value(DayOfWeek(DT) - 1);
-            else if (k == 4)
-                out += FS.LongDayNames.value(DayOfWeek(DT) - 1);
-            else if (k == 5)
-                FormatInto(out, FS.ShortDateFormat, p, DT, FS, depth + 1);
-            else
-                FormatInto(out, FS.LongDateFormat, p, DT, FS, depth + 1);
-            i += qMin(k, 6);
+            i += FormatDay(out, k, p, DT, FS, depth);
             break;
         case 'm':
-            if (lastToken == QLatin1Char('h') && k <= 2) {
-                out += k == 1 ? QString::number(p.min) : Pad(p.min, 2);
-                i += k;
-            } else {
-                if (k == 1)
-                    out += QString::number(p.month);
-                else if (k == 2)
-                    out += Pad(p.month, 2);
-                else if (k == 3)
-                    out += FS.ShortMonthNames.value(p.month - 1);
-                else
-                    out += FS.LongMonthNames.value(p.month - 1);
-                i += qMin(k, 4);
-            }
+            i += FormatMonth(out, k, lastToken == QLatin1Char('h'), p, FS);
             break;
         case 'y':
             out += k <= 2 ? Pad(p.year % 100, 2) : Pad(p.year, 4);
             i += k;
             break;
-        case 'h': {
-            int h = p.hour;
-            if (twelve) {
-                h %= 12;
-                if (h == 0)
-                    h = 12;
-            }
-            out += k == 1 ? QString::number(h) : Pad(h, 2);
-            i += qMin(k, 2);
-            break;
-        }
-        case 'n':
-            out += k == 1 ? QString::number(p.min) : Pad(p.min, 2);
-            i += qMin(k, 2);
-            break;
-        case 's':
-            out += k == 1 ? QString::number(p.sec) : Pad(p.sec, 2);
-            i += qMin(k, 2);
-            break;
-        case 'z':
-            out += k < 3 ? QString::number(p.msec) : Pad(p.msec, 3);
-            i += qMin(k, 3);
-            break;
         case 't':
             FormatInto(out, k == 1 ? FS.ShortTimeFormat : FS.LongTimeFormat, p, DT, FS, depth + 1);
             i += qMin(k, 2);
+            break;
+        default:
+            i += FormatClock(out, lc, k, p, twelve);
             break;
         }
         lastToken = lc;

@@ -449,44 +449,44 @@ QString FormatFloat(const QString& Fmt, double Value, const TFormatSettings& FS)
     return r;
 }
 
-QString Format(const QString& Fmt, const QVariantList& Args, const TFormatSettings& FS)
+namespace {
+
+EConvertError InvalidFormat(const QString& Fmt)
 {
-    auto invalid = [&]() -> EConvertError {
-        return EConvertError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(Fmt));
-    };
-    QString out;
+    return EConvertError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(Fmt));
+}
+
+// Walks a format string's directives: after a '%', the argument index,
+// the left alignment, the width and the precision.
+struct TFormatReader {
+    const QString& Fmt;
+    const QVariantList& Args;
+    const int n;
+    int i = 0;
     int argIndex = 0;
-    const int n = int(Fmt.size());
-    for (int i = 0; i < n; ++i) {
-        const QChar c = Fmt[i];
-        if (c != QLatin1Char('%')) {
-            out += c;
-            continue;
-        }
-        if (++i >= n)
-            throw invalid();
-        if (Fmt[i] == QLatin1Char('%')) {
-            out += QLatin1Char('%');
-            continue;
-        }
-        auto readNumber = [&](int& value) -> bool {
-            if (Fmt[i] == QLatin1Char('*')) {
-                if (argIndex >= Args.size())
-                    throw invalid();
-                value = Args[argIndex++].toInt();
-                ++i;
-                return true;
-            }
-            if (!Fmt[i].isDigit())
-                return false;
-            value = 0;
-            while (i < n && Fmt[i].isDigit())
-                value = value * 10 + (Fmt[i++].unicode() - '0');
+
+    bool ReadNumber(int& value)
+    {
+        if (Fmt[i] == QLatin1Char('*')) {
+            if (argIndex >= Args.size())
+                throw InvalidFormat(Fmt);
+            value = Args[argIndex++].toInt();
+            ++i;
             return true;
-        };
-        bool left = false;
-        int width = -1, prec = -1, num = -1;
-        if (readNumber(num)) {
+        }
+        if (!Fmt[i].isDigit())
+            return false;
+        value = 0;
+        while (i < n && Fmt[i].isDigit())
+            value = value * 10 + (Fmt[i++].unicode() - '0');
+        return true;
+    }
+
+    // i stops at the directive's type letter.
+    void ReadSpec(bool& left, int& width, int& prec)
+    {
+        int num = -1;
+        if (ReadNumber(num)) {
             if (i < n && Fmt[i] == QLatin1Char(':')) {
                 argIndex = num;
                 ++i;
@@ -500,80 +500,119 @@ QString Format(const QString& Fmt, const QVariantList& Args, const TFormatSettin
             ++i;
         }
         if (width < 0 && i < n)
-            readNumber(width);
+            ReadNumber(width);
         if (i < n && Fmt[i] == QLatin1Char('.')) {
             ++i;
-            if (i >= n || !readNumber(prec))
+            if (i >= n || !ReadNumber(prec))
                 prec = 0;
         }
-        if (i >= n || argIndex >= Args.size())
-            throw invalid();
-        const QChar type = Fmt[i].toLower();
-        const QVariant& arg = Args[argIndex++];
-        const bool isNumber = arg.typeId() == QMetaType::Int || arg.typeId() == QMetaType::LongLong ||
-                              arg.typeId() == QMetaType::UInt || arg.typeId() == QMetaType::ULongLong ||
-                              arg.typeId() == QMetaType::Long || arg.typeId() == QMetaType::ULong ||
-                              arg.typeId() == QMetaType::Short || arg.typeId() == QMetaType::UShort ||
-                              arg.typeId() == QMetaType::Char || arg.typeId() == QMetaType::UChar;
-        const bool isFloat = arg.typeId() == QMetaType::Double || arg.typeId() == QMetaType::Float;
+    }
+};
+
+bool IsIntegral(const QVariant& arg)
+{
+    return arg.typeId() == QMetaType::Int || arg.typeId() == QMetaType::LongLong || arg.typeId() == QMetaType::UInt ||
+           arg.typeId() == QMetaType::ULongLong || arg.typeId() == QMetaType::Long || arg.typeId() == QMetaType::ULong ||
+           arg.typeId() == QMetaType::Short || arg.typeId() == QMetaType::UShort || arg.typeId() == QMetaType::Char ||
+           arg.typeId() == QMetaType::UChar;
+}
+
+// "%e", "%f", "%g", "%n" and "%m" of a number.
+QString FloatPiece(QChar type, double v, int prec, const TFormatSettings& FS)
+{
+    QString piece;
+    if (type == QLatin1Char('e')) {
+        piece = QString::number(v, 'E', prec < 0 ? 14 : qMax(prec - 1, 0));
+    } else if (type == QLatin1Char('g')) {
+        piece = FloatToStr(v, FS);
+    } else {
+        const int d = prec < 0 ? 2 : prec;
+        const QString pat = (type == QLatin1Char('f')) ? QStringLiteral("0.") + QString(d, QLatin1Char('0'))
+                                                        : QStringLiteral("#,##0.") + QString(d, QLatin1Char('0'));
+        piece = FormatFloat(d == 0 ? pat.left(pat.size() - 1) : pat, v, FS);
+        if (type == QLatin1Char('m'))
+            piece += QLatin1Char(' ') + FS.CurrencyString;
+    }
+    piece.replace(QLatin1Char('.'), type == QLatin1Char('e') ? FS.DecimalSeparator : QChar(QLatin1Char('.')));
+    return piece;
+}
+
+// One directive's text before its width is applied; false when the type is
+// unknown or the argument does not suit it.
+bool FormatArg(QChar type, const QVariant& arg, int prec, const TFormatSettings& FS, QString& piece)
+{
+    const bool isNumber = IsIntegral(arg);
+    const bool isFloat = arg.typeId() == QMetaType::Double || arg.typeId() == QMetaType::Float;
+    switch (type.unicode()) {
+    case 'd':
+    case 'u': {
+        if (!isNumber)
+            return false;
+        const qlonglong v = arg.toLongLong();
+        piece = QString::number(v < 0 ? -v : v);
+        if (prec > 0)
+            piece = piece.rightJustified(prec, QLatin1Char('0'));
+        if (v < 0)
+            piece.prepend(QLatin1Char('-'));
+        return true;
+    }
+    case 'x':
+        if (!isNumber)
+            return false;
+        piece = QString::number(arg.toULongLong(), 16).toUpper();
+        if (prec > 0)
+            piece = piece.rightJustified(prec, QLatin1Char('0'));
+        return true;
+    case 'e':
+    case 'f':
+    case 'g':
+    case 'n':
+    case 'm':
+        if (!isFloat && !isNumber)
+            return false;
+        piece = FloatPiece(type, arg.toDouble(), prec, FS);
+        return true;
+    case 'p':
+        piece = IntToHex(arg.toULongLong(), 16);
+        return true;
+    case 's':
+        if (isFloat || !arg.canConvert<QString>())
+            return false;
+        piece = arg.toString();
+        if (prec >= 0)
+            piece = piece.left(prec);
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+QString Format(const QString& Fmt, const QVariantList& Args, const TFormatSettings& FS)
+{
+    QString out;
+    TFormatReader r{Fmt, Args, int(Fmt.size())};
+    for (int& i = r.i; i < r.n; ++i) {
+        const QChar c = Fmt[i];
+        if (c != QLatin1Char('%')) {
+            out += c;
+            continue;
+        }
+        if (++i >= r.n)
+            throw InvalidFormat(Fmt);
+        if (Fmt[i] == QLatin1Char('%')) {
+            out += QLatin1Char('%');
+            continue;
+        }
+        bool left = false;
+        int width = -1, prec = -1;
+        r.ReadSpec(left, width, prec);
+        if (i >= r.n || r.argIndex >= Args.size())
+            throw InvalidFormat(Fmt);
         QString piece;
-        switch (type.unicode()) {
-        case 'd':
-        case 'u': {
-            if (!isNumber)
-                throw invalid();
-            const qlonglong v = arg.toLongLong();
-            piece = QString::number(v < 0 ? -v : v);
-            if (prec > 0)
-                piece = piece.rightJustified(prec, QLatin1Char('0'));
-            if (v < 0)
-                piece.prepend(QLatin1Char('-'));
-            break;
-        }
-        case 'x': {
-            if (!isNumber)
-                throw invalid();
-            piece = QString::number(arg.toULongLong(), 16).toUpper();
-            if (prec > 0)
-                piece = piece.rightJustified(prec, QLatin1Char('0'));
-            break;
-        }
-        case 'e':
-        case 'f':
-        case 'g':
-        case 'n':
-        case 'm': {
-            if (!isFloat && !isNumber)
-                throw invalid();
-            const double v = arg.toDouble();
-            if (type == QLatin1Char('e')) {
-                piece = QString::number(v, 'E', prec < 0 ? 14 : qMax(prec - 1, 0));
-            } else if (type == QLatin1Char('g')) {
-                piece = FloatToStr(v, FS);
-            } else {
-                const int d = prec < 0 ? 2 : prec;
-                const QString pat = (type == QLatin1Char('f')) ? QStringLiteral("0.") + QString(d, QLatin1Char('0'))
-                                                                : QStringLiteral("#,##0.") + QString(d, QLatin1Char('0'));
-                piece = FormatFloat(d == 0 ? pat.left(pat.size() - 1) : pat, v, FS);
-                if (type == QLatin1Char('m'))
-                    piece += QLatin1Char(' ') + FS.CurrencyString;
-            }
-            piece.replace(QLatin1Char('.'), type == QLatin1Char('e') ? FS.DecimalSeparator : QChar(QLatin1Char('.')));
-            break;
-        }
-        case 'p':
-            piece = IntToHex(arg.toULongLong(), 16);
-            break;
-        case 's':
-            if (isFloat || !arg.canConvert<QString>())
-                throw invalid();
-            piece = arg.toString();
-            if (prec >= 0)
-                piece = piece.left(prec);
-            break;
-        default:
-            throw invalid();
-        }
+        if (!FormatArg(Fmt[i].toLower(), Args[r.argIndex++], prec, FS, piece))
+            throw InvalidFormat(Fmt);
         if (width > piece.size())
             piece = left ? piece.leftJustified(width) : piece.rightJustified(width);
         out += piece;

@@ -466,35 +466,38 @@ struct TextLine {
     int Underline = -1;  // index in Shown of the prefix-marked character
 };
 
-}  // namespace
-
-int TCanvas::DrawText(const QString& Text, TRect& R, unsigned Flags)
+// The lines DrawText shows: the text with its prefixes taken out, broken at
+// hard line ends and, when asked, wrapped and shortened with ellipses.
+class TTextLayout
 {
-    const QFont font = FFont.ToQFont();
-    const QFontMetrics fm(font);
-    const int lineHeight = fm.ascent() + fm.descent() + ((Flags & DT_EXTERNALLEADING) ? std::max(0, fm.leading()) : 0);
-    const int tabWidth = 8 * std::max(1, fm.horizontalAdvance(QLatin1Char('x')));
-
-    // 1. accelerator prefixes: "&x" underlines x, "&&" is one ampersand
-    QString s;
-    std::vector<bool> marked;
-    s.reserve(Text.size());
-    for (int i = 0; i < Text.size(); ++i) {
-        const QChar c = Text[i];
-        if (!(Flags & DT_NOPREFIX) && c == QLatin1Char('&')) {
-            if (i + 1 < Text.size()) {
-                ++i;
-                s += Text[i];
-                marked.push_back(Text[i] != QLatin1Char('&') && !(Flags & DT_HIDEPREFIX));
-            }
-            continue;
-        }
-        s += c;
-        marked.push_back(false);
+public:
+    TTextLayout(const QFontMetrics& Fm, unsigned Flags, int MaxWidth)
+        : fm(Fm), flags(Flags), maxWidth(MaxWidth), tabWidth(8 * std::max(1, Fm.horizontalAdvance(QLatin1Char('x'))))
+    {
     }
 
-    auto widthOf = [&](const QString& t) {
-        if (!(Flags & DT_EXPANDTABS) || !t.contains(QLatin1Char('\t')))
+    // 1. accelerator prefixes: "&x" underlines x, "&&" is one ampersand
+    void StripPrefixes(const QString& Text)
+    {
+        s.reserve(Text.size());
+        for (int i = 0; i < Text.size(); ++i) {
+            const QChar c = Text[i];
+            if (!(flags & DT_NOPREFIX) && c == QLatin1Char('&')) {
+                if (i + 1 < Text.size()) {
+                    ++i;
+                    s += Text[i];
+                    marked.push_back(Text[i] != QLatin1Char('&') && !(flags & DT_HIDEPREFIX));
+                }
+                continue;
+            }
+            s += c;
+            marked.push_back(false);
+        }
+    }
+
+    int WidthOf(const QString& t) const
+    {
+        if (!(flags & DT_EXPANDTABS) || !t.contains(QLatin1Char('\t')))
             return fm.horizontalAdvance(t);
         int x = 0, from = 0;
         for (int i = 0; i <= t.size(); ++i)
@@ -505,11 +508,74 @@ int TCanvas::DrawText(const QString& Text, TRect& R, unsigned Flags)
                 from = i + 1;
             }
         return x;
-    };
+    }
 
     // 2. hard lines, then word wrapping inside the rectangle's width
+    void BreakLines()
+    {
+        if (flags & DT_SINGLELINE) {
+            QString joined;
+            std::vector<bool> m2;
+            for (int i = 0; i < s.size(); ++i)
+                if (s[i] != QLatin1Char('\r') && s[i] != QLatin1Char('\n')) {
+                    joined += s[i];
+                    m2.push_back(marked[size_t(i)]);
+                }
+            s = joined;
+            marked = m2;
+            AddLine(0, int(s.size()));
+            return;
+        }
+        int a = 0;
+        for (int i = 0; i <= s.size(); ++i) {
+            if (i == s.size() || s[i] == QLatin1Char('\r') || s[i] == QLatin1Char('\n')) {
+                WrapSegment(a, i);
+                if (i < s.size() && s[i] == QLatin1Char('\r') && i + 1 < s.size() && s[i + 1] == QLatin1Char('\n'))
+                    ++i;
+                a = i + 1;
+            }
+        }
+        if (lines.empty())
+            AddLine(0, 0);
+    }
+
+    // 3. ellipses for lines wider than the rectangle
+    void AddEllipses()
+    {
+        if ((flags & DT_CALCRECT) || !(flags & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)))
+            return;
+        const QString dots = QStringLiteral("...");
+        for (TextLine& l : lines) {
+            if (WidthOf(l.Shown) <= maxWidth)
+                continue;
+            if ((flags & DT_PATH_ELLIPSIS) && ShortenPath(l, dots))
+                continue;
+            QString head = l.Shown;
+            while (!head.isEmpty() && WidthOf(head + dots) > maxWidth)
+                head.chop(1);
+            if (l.Underline >= head.size())
+                l.Underline = -1;
+            l.Shown = head + dots;
+        }
+    }
+
+    int Widest() const
+    {
+        int widest = 0;
+        for (const TextLine& l : lines)
+            widest = std::max(widest, WidthOf(l.Shown));
+        return widest;
+    }
+
+    const QFontMetrics& fm;
+    const unsigned flags;
+    const int maxWidth;
+    const int tabWidth;
     std::vector<TextLine> lines;
-    auto addLine = [&](int a, int b) {
+
+private:
+    void AddLine(int a, int b)
+    {
         TextLine l;
         l.Start = a;
         l.End = b;
@@ -518,97 +584,147 @@ int TCanvas::DrawText(const QString& Text, TRect& R, unsigned Flags)
             if (marked[size_t(k)])
                 l.Underline = k - a;
         lines.push_back(l);
-    };
-    const int maxWidth = R.Width();
-    auto wrapSegment = [&](int a, int b) {
-        if (!(Flags & DT_WORDBREAK) || (Flags & DT_SINGLELINE) || widthOf(s.mid(a, b - a)) <= maxWidth) {
-            addLine(a, b);
+    }
+
+    bool IsBlank(int i) const { return s[i] == QLatin1Char(' ') || s[i] == QLatin1Char('\t'); }
+
+    // The end of the last word from lineStart that fits the width (a single
+    // word wider than the rectangle stands alone).
+    int LastFit(int lineStart, int b) const
+    {
+        int lastFit = -1;
+        int i = lineStart;
+        while (i < b) {
+            int wordEnd = i;
+            while (wordEnd < b && !IsBlank(wordEnd))
+                ++wordEnd;
+            if (WidthOf(s.mid(lineStart, wordEnd - lineStart)) > maxWidth && lastFit >= 0)
+                break;
+            lastFit = wordEnd;
+            i = wordEnd;
+            while (i < b && IsBlank(i))
+                ++i;
+            if (WidthOf(s.mid(lineStart, lastFit - lineStart)) > maxWidth)
+                break;
+        }
+        return lastFit;
+    }
+
+    void WrapSegment(int a, int b)
+    {
+        if (!(flags & DT_WORDBREAK) || (flags & DT_SINGLELINE) || WidthOf(s.mid(a, b - a)) <= maxWidth) {
+            AddLine(a, b);
             return;
         }
         int lineStart = a;
         while (lineStart < b) {
-            int lastFit = -1;  // end of the last word that fits
-            int i = lineStart;
-            while (i < b) {
-                int wordEnd = i;
-                while (wordEnd < b && s[wordEnd] != QLatin1Char(' ') && s[wordEnd] != QLatin1Char('\t'))
-                    ++wordEnd;
-                if (widthOf(s.mid(lineStart, wordEnd - lineStart)) > maxWidth && lastFit >= 0)
-                    break;
-                lastFit = wordEnd;
-                i = wordEnd;
-                while (i < b && (s[i] == QLatin1Char(' ') || s[i] == QLatin1Char('\t')))
-                    ++i;
-                if (widthOf(s.mid(lineStart, lastFit - lineStart)) > maxWidth)
-                    break;  // a single word wider than the rectangle stands alone
-            }
-            addLine(lineStart, lastFit);
+            const int lastFit = LastFit(lineStart, b);
+            AddLine(lineStart, lastFit);
             // blanks at the break belong to no line
             int next = lastFit;
-            while (next < b && (s[next] == QLatin1Char(' ') || s[next] == QLatin1Char('\t')))
+            while (next < b && IsBlank(next))
                 ++next;
             lineStart = next;
         }
-    };
-    if (Flags & DT_SINGLELINE) {
-        QString joined;
-        std::vector<bool> m2;
-        for (int i = 0; i < s.size(); ++i)
-            if (s[i] != QLatin1Char('\r') && s[i] != QLatin1Char('\n')) {
-                joined += s[i];
-                m2.push_back(marked[size_t(i)]);
-            }
-        s = joined;
-        marked = m2;
-        addLine(0, int(s.size()));
+    }
+
+    // A path keeps its last part: the dots go before the last separator.
+    bool ShortenPath(TextLine& l, const QString& dots) const
+    {
+        const int sep = std::max(l.Shown.lastIndexOf(QLatin1Char('\\')), l.Shown.lastIndexOf(QLatin1Char('/')));
+        if (sep <= 0)
+            return false;
+        QString head = l.Shown.left(sep);
+        const QString tail = l.Shown.mid(sep);
+        while (!head.isEmpty() && WidthOf(head + dots + tail) > maxWidth)
+            head.chop(1);
+        if (WidthOf(head + dots + tail) > maxWidth)
+            return false;
+        l.Shown = head + dots + tail;
+        l.Underline = -1;
+        return true;
+    }
+
+    QString s;
+    std::vector<bool> marked;
+};
+
+// What draws the lines: the painter, the plain and the underlined font, the colour.
+struct TTextPen {
+    QPainter* P;
+    const QFontMetrics& fm;
+    const QFont& font;
+    QFont underlined;
+    QColor textColor;
+    bool rtl;
+};
+
+// One piece of a line between tab stops, at px (left to right) or mirrored
+// inside the line's box [x, x + w) (right to left); Underline is the marked
+// letter's index within the piece, or out of its range.
+void DrawPiece(const TTextPen& Pen, const QString& piece, int u, int px, int x, int w, int y)
+{
+    QPainter* P = Pen.P;
+    const QFontMetrics& fm = Pen.fm;
+    const bool underline = u >= 0 && u < piece.size();
+    if (Pen.rtl) {
+        // right-to-left reading: the pieces run from the line's right end leftwards
+        const int pw = fm.horizontalAdvance(piece);
+        const int rx = x + w - (px - x) - pw;
+        P->setFont(Pen.font);
+        P->drawText(rx, y + fm.ascent(), piece);
+        if (underline) {
+            const int ux = rx + fm.horizontalAdvance(piece.left(u));
+            const int uy = y + fm.ascent() + std::max(1, fm.underlinePos());
+            P->fillRect(ux, uy, fm.horizontalAdvance(piece.mid(u, 1)), std::max(1, fm.lineWidth()), Pen.textColor);
+        }
+    } else if (underline) {
+        P->setFont(Pen.font);
+        P->drawText(px, y + fm.ascent(), piece.left(u));
+        const int ux = px + fm.horizontalAdvance(piece.left(u));
+        P->setFont(Pen.underlined);
+        P->drawText(ux, y + fm.ascent(), piece.mid(u, 1));
+        P->setFont(Pen.font);
+        P->drawText(ux + fm.horizontalAdvance(piece.mid(u, 1)), y + fm.ascent(), piece.mid(u + 1));
     } else {
-        int a = 0;
-        for (int i = 0; i <= s.size(); ++i) {
-            if (i == s.size() || s[i] == QLatin1Char('\r') || s[i] == QLatin1Char('\n')) {
-                wrapSegment(a, i);
-                if (i < s.size() && s[i] == QLatin1Char('\r') && i + 1 < s.size() && s[i + 1] == QLatin1Char('\n'))
-                    ++i;
-                a = i + 1;
-            }
-        }
-        if (lines.empty())
-            addLine(0, 0);
+        P->setFont(Pen.font);
+        P->drawText(px, y + fm.ascent(), piece);
     }
+}
 
-    // 3. ellipses for lines wider than the rectangle
-    if (!(Flags & DT_CALCRECT) && (Flags & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS))) {
-        const QString dots = QStringLiteral("...");
-        for (TextLine& l : lines) {
-            if (widthOf(l.Shown) <= maxWidth)
-                continue;
-            const int sep = std::max(l.Shown.lastIndexOf(QLatin1Char('\\')), l.Shown.lastIndexOf(QLatin1Char('/')));
-            if ((Flags & DT_PATH_ELLIPSIS) && sep > 0) {
-                QString head = l.Shown.left(sep);
-                const QString tail = l.Shown.mid(sep);
-                while (!head.isEmpty() && widthOf(head + dots + tail) > maxWidth)
-                    head.chop(1);
-                if (widthOf(head + dots + tail) <= maxWidth) {
-                    l.Shown = head + dots + tail;
-                    l.Underline = -1;
-                    continue;
-                }
-            }
-            QString head = l.Shown;
-            while (!head.isEmpty() && widthOf(head + dots) > maxWidth)
-                head.chop(1);
-            if (l.Underline >= head.size())
-                l.Underline = -1;
-            l.Shown = head + dots;
+// A line drawn piece by piece so tabs land on their stops and the marked letter is underlined.
+void DrawLinePieces(const TTextPen& Pen, const TTextLayout& L, const TextLine& l, int x, int w, int y)
+{
+    int px = x, from = 0;
+    const QString& t = l.Shown;
+    for (int i = 0; i <= t.size(); ++i) {
+        const bool tab = i < t.size() && t[i] == QLatin1Char('\t');
+        if (i == t.size() || tab) {
+            const QString piece = t.mid(from, i - from);
+            DrawPiece(Pen, piece, l.Underline >= from && l.Underline < i ? l.Underline - from : -1, px, x, w, y);
+            px += L.fm.horizontalAdvance(piece);
+            if (tab && (L.flags & DT_EXPANDTABS))
+                px = x + ((px - x) / L.tabWidth + 1) * L.tabWidth;
+            from = i + 1;
         }
     }
+}
 
-    int widest = 0;
-    for (const TextLine& l : lines)
-        widest = std::max(widest, widthOf(l.Shown));
-    const int total = lineHeight * int(lines.size());
+}  // namespace
+
+int TCanvas::DrawText(const QString& Text, TRect& R, unsigned Flags)
+{
+    const QFont font = FFont.ToQFont();
+    const QFontMetrics fm(font);
+    const int lineHeight = fm.ascent() + fm.descent() + ((Flags & DT_EXTERNALLEADING) ? std::max(0, fm.leading()) : 0);
+    TTextLayout layout(fm, Flags, R.Width());
+    layout.StripPrefixes(Text);
+    layout.BreakLines();
+    layout.AddEllipses();
+    const int total = lineHeight * int(layout.lines.size());
 
     if (Flags & DT_CALCRECT) {
-        R.Right = R.Left + widest;
+        R.Right = R.Left + layout.Widest();
         R.Bottom = R.Top + total;
         return total;
     }
@@ -628,13 +744,11 @@ int TCanvas::DrawText(const QString& Text, TRect& R, unsigned Flags)
     FPainter->save();
     if (!(Flags & DT_NOCLIP))
         FPainter->setClipRect(ToQRect(R), Qt::IntersectClip);
-    QFont underlined = font;
-    underlined.setUnderline(true);
-    const QColor textColor = ToQColor(FFont.Color());
-    const bool rtl = (Flags & DT_RTLREADING) != 0;
-    FPainter->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    for (const TextLine& l : lines) {
-        const int w = widthOf(l.Shown);
+    TTextPen pen{FPainter, fm, font, font, ToQColor(FFont.Color()), (Flags & DT_RTLREADING) != 0};
+    pen.underlined.setUnderline(true);
+    FPainter->setLayoutDirection(pen.rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    for (const TextLine& l : layout.lines) {
+        const int w = layout.WidthOf(l.Shown);
         int x = R.Left;
         if (Flags & DT_CENTER)
             x = R.Left + (R.Width() - w) / 2;
@@ -643,47 +757,8 @@ int TCanvas::DrawText(const QString& Text, TRect& R, unsigned Flags)
         if (FBrush.Style() == bsSolid && w > 0)
             FPainter->fillRect(x, y, w, lineHeight, ToQColor(FBrush.Color()));
         FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        FPainter->setPen(textColor);
-        // draw piece by piece so tabs land on their stops and the marked letter is underlined
-        int px = x, from = 0;
-        const QString& t = l.Shown;
-        for (int i = 0; i <= t.size(); ++i) {
-            const bool tab = i < t.size() && t[i] == QLatin1Char('\t');
-            if (i == t.size() || tab) {
-                QString piece = t.mid(from, i - from);
-                if (rtl) {
-                    // right-to-left reading: the pieces run from the line's right end leftwards
-                    const int pw = fm.horizontalAdvance(piece);
-                    const int rx = x + w - (px - x) - pw;
-                    FPainter->setFont(font);
-                    FPainter->drawText(rx, y + fm.ascent(), piece);
-                    if (l.Underline >= from && l.Underline < i) {
-                        const int u = l.Underline - from;
-                        const int ux = rx + fm.horizontalAdvance(piece.left(u));
-                        const int uy = y + fm.ascent() + std::max(1, fm.underlinePos());
-                        FPainter->fillRect(ux, uy, fm.horizontalAdvance(piece.mid(u, 1)), std::max(1, fm.lineWidth()), textColor);
-                    }
-                } else if (l.Underline >= from && l.Underline < i) {
-                    const int u = l.Underline - from;
-                    FPainter->setFont(font);
-                    FPainter->drawText(px, y + fm.ascent(), piece.left(u));
-                    const int ux = px + fm.horizontalAdvance(piece.left(u));
-                    FPainter->setFont(underlined);
-                    FPainter->drawText(ux, y + fm.ascent(), piece.mid(u, 1));
-                    FPainter->setFont(font);
-                    FPainter->drawText(ux + fm.horizontalAdvance(piece.mid(u, 1)), y + fm.ascent(), piece.mid(u + 1));
-                } else {
-                    FPainter->setFont(font);
-                    FPainter->drawText(px, y + fm.ascent(), piece);
-                }
-                px += fm.horizontalAdvance(piece);
-                if (tab) {
-                    if (Flags & DT_EXPANDTABS)
-                        px = x + ((px - x) / tabWidth + 1) * tabWidth;
-                }
-                from = i + 1;
-            }
-        }
+        FPainter->setPen(pen.textColor);
+        DrawLinePieces(pen, layout, l, x, w, y);
         y += lineHeight;
     }
     FPainter->restore();

@@ -183,6 +183,80 @@ bool TControlBridge::KeyPress(TControl* Control, QWidget* Widget, QKeyEvent* E, 
     return !Native;
 }
 
+namespace {
+
+// A press, double click, release or move of the mouse handed to the control;
+// true when the event is taken from the widget.
+bool MouseEventToControl(TControl* control, QWidget* widget, QMouseEvent* e, bool native)
+{
+    const QPoint p = e->position().toPoint();
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+        control->MouseDown(ButtonOf(e->button()), ShiftFromQt(e->modifiers(), e->buttons()), p.x(), p.y());
+        return !native;
+    case QEvent::MouseButtonDblClick:
+        control->MouseDown(ButtonOf(e->button()), ShiftFromQt(e->modifiers(), e->buttons()) | ssDouble, p.x(), p.y());
+        if (e->button() == Qt::LeftButton)
+            control->DblClick();
+        return !native;
+    case QEvent::MouseButtonRelease:
+        control->MouseUp(ButtonOf(e->button()), ShiftFromQt(e->modifiers(), e->buttons()), p.x(), p.y());
+        if (e->button() == Qt::LeftButton && widget->rect().contains(p) && control->ClicksOnMouseUp())
+            control->Click();
+        return !native;
+    default:  // MouseMove
+        control->MouseMove(ShiftFromQt(e->modifiers(), e->buttons()), p.x(), p.y());
+        return false;
+    }
+}
+
+bool ContextMenuToControl(TControl* control, QContextMenuEvent* e)
+{
+    bool handled = false;
+    control->DoContextPopup({e->pos().x(), e->pos().y()}, handled);
+    if (!handled && control->PopupMenu()) {
+        control->PopupMenu()->SetPopupComponent(control);
+        control->PopupMenu()->Popup(e->globalPos().x(), e->globalPos().y());
+        handled = true;
+    }
+    return handled;
+}
+
+// A released key, to the window first when it previews keys.
+bool KeyReleaseToControl(TControl* control, QKeyEvent* e, bool native)
+{
+    auto* ctl = dynamic_cast<TWinControl*>(control);
+    if (!ctl)
+        return false;
+    Word key = QtKeyToVK(e->key(), e->modifiers() & Qt::KeypadModifier);
+    const TShiftState shift = ShiftFromQt(e->modifiers(), Qt::NoButton);
+    TCustomForm* form = ctl->ParentForm();
+    if (key && form && form != ctl && form->KeyPreview()) {
+        form->KeyUp(key, shift);
+        if (key == 0)
+            return true;
+    }
+    if (key)
+        ctl->KeyUp(key, shift);
+    return key == 0 || !native;
+}
+
+void FocusToControl(TControl* control, QFocusEvent* e)
+{
+    auto* ctl = dynamic_cast<TWinControl*>(control);
+    if (!ctl)
+        return;
+    if (e->type() == QEvent::FocusIn) {
+        if (TCustomForm* f = ctl->ParentForm(); f && f != ctl)
+            f->FocusControlChanged(ctl);
+        ctl->DoEnter();
+    } else if (e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason) {
+        ctl->DoExit();
+    }
+}
+
+}  // namespace
+
 bool TControlBridge::eventFilter(QObject* Watched, QEvent* Event)
 {
     auto* widget = qobject_cast<QWidget*>(Watched);
@@ -191,34 +265,11 @@ bool TControlBridge::eventFilter(QObject* Watched, QEvent* Event)
         return false;
     const bool native = Watched->property(NativeProperty).toBool();
     switch (Event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto* e = static_cast<QMouseEvent*>(Event);
-        const QPoint p = e->position().toPoint();
-        control->MouseDown(ButtonOf(e->button()), ShiftFromQt(e->modifiers(), e->buttons()), p.x(), p.y());
-        return !native;
-    }
-    case QEvent::MouseButtonDblClick: {
-        auto* e = static_cast<QMouseEvent*>(Event);
-        const QPoint p = e->position().toPoint();
-        control->MouseDown(ButtonOf(e->button()), ShiftFromQt(e->modifiers(), e->buttons()) | ssDouble, p.x(), p.y());
-        if (e->button() == Qt::LeftButton)
-            control->DblClick();
-        return !native;
-    }
-    case QEvent::MouseButtonRelease: {
-        auto* e = static_cast<QMouseEvent*>(Event);
-        const QPoint p = e->position().toPoint();
-        control->MouseUp(ButtonOf(e->button()), ShiftFromQt(e->modifiers(), e->buttons()), p.x(), p.y());
-        if (e->button() == Qt::LeftButton && widget->rect().contains(p) && control->ClicksOnMouseUp())
-            control->Click();
-        return !native;
-    }
-    case QEvent::MouseMove: {
-        auto* e = static_cast<QMouseEvent*>(Event);
-        const QPoint p = e->position().toPoint();
-        control->MouseMove(ShiftFromQt(e->modifiers(), e->buttons()), p.x(), p.y());
-        return false;
-    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+        return MouseEventToControl(control, widget, static_cast<QMouseEvent*>(Event), native);
     case QEvent::Enter:
         control->MouseEnter();
         ControlHintEntered(control);
@@ -235,50 +286,17 @@ bool TControlBridge::eventFilter(QObject* Watched, QEvent* Event)
         const QPoint g = e->globalPosition().toPoint();
         return control->DoMouseWheel(ShiftFromQt(e->modifiers(), e->buttons()), e->angleDelta().y(), {g.x(), g.y()});
     }
-    case QEvent::ContextMenu: {
-        auto* e = static_cast<QContextMenuEvent*>(Event);
-        bool handled = false;
-        control->DoContextPopup({e->pos().x(), e->pos().y()}, handled);
-        if (!handled && control->PopupMenu()) {
-            control->PopupMenu()->SetPopupComponent(control);
-            control->PopupMenu()->Popup(e->globalPos().x(), e->globalPos().y());
-            handled = true;
-        }
-        return handled;
-    }
+    case QEvent::ContextMenu:
+        return ContextMenuToControl(control, static_cast<QContextMenuEvent*>(Event));
     case QEvent::KeyPress:
         if (GResending)
             return false;
         return KeyPress(control, widget, static_cast<QKeyEvent*>(Event), native);
-    case QEvent::KeyRelease: {
-        auto* ctl = dynamic_cast<TWinControl*>(control);
-        if (!ctl)
-            return false;
-        auto* e = static_cast<QKeyEvent*>(Event);
-        Word key = QtKeyToVK(e->key(), e->modifiers() & Qt::KeypadModifier);
-        const TShiftState shift = ShiftFromQt(e->modifiers(), Qt::NoButton);
-        TCustomForm* form = ctl->ParentForm();
-        if (key && form && form != ctl && form->KeyPreview()) {
-            form->KeyUp(key, shift);
-            if (key == 0)
-                return true;
-        }
-        if (key)
-            ctl->KeyUp(key, shift);
-        return key == 0 || !native;
-    }
+    case QEvent::KeyRelease:
+        return KeyReleaseToControl(control, static_cast<QKeyEvent*>(Event), native);
     case QEvent::FocusIn:
-        if (auto* ctl = dynamic_cast<TWinControl*>(control)) {
-            if (TCustomForm* f = ctl->ParentForm(); f && f != ctl)
-                f->FocusControlChanged(ctl);
-            ctl->DoEnter();
-        }
-        return false;
     case QEvent::FocusOut:
-        if (auto* ctl = dynamic_cast<TWinControl*>(control);
-            ctl && static_cast<QFocusEvent*>(Event)->reason() != Qt::PopupFocusReason &&
-            static_cast<QFocusEvent*>(Event)->reason() != Qt::ActiveWindowFocusReason)
-            ctl->DoExit();
+        FocusToControl(control, static_cast<QFocusEvent*>(Event));
         return false;
     default:
         return false;

@@ -627,6 +627,92 @@ bool TCustomGrid::IsCellSelected(int ACol, int ARow) const
     return ACol >= s.Left && ACol <= s.Right && ARow >= s.Top && ARow <= s.Bottom;
 }
 
+namespace {
+
+// The rows (or columns) Paint draws: the fixed ones, then the scrolled ones
+// from First on, as far as the band From..To reaches.
+std::vector<int> VisibleBands(const std::vector<int>& Sizes, int Fixed, int First, int Line, int From, int To)
+{
+    std::vector<int> out;
+    int at = From;
+    for (int i = 0; i < int(Sizes.size()) && at < To; ++i) {
+        if (i >= Fixed && i < First)
+            continue;
+        out.push_back(i);
+        at += Sizes[size_t(i)] + Line;
+    }
+    return out;
+}
+
+// The lines between a grid's cells, one stroke per row and column band.
+struct TGridLines {
+    TCanvas* c;
+    TRect area;
+    bool mirrored;
+    const std::vector<int>& rows;
+    const std::vector<int>& cols;
+    const std::vector<int>& rowHeights;
+    const std::vector<int>& colWidths;
+    int fixedRows, fixedCols;
+    int lineV, lineH;
+    TGridOptions options;
+    TColor fixedColor, color;
+
+    TRect M(const TRect& R) const { return mirrored ? MirroredIn(area, R) : R; }
+    TColor LineColor(bool fixed, bool on) const { return on ? (fixed ? clBlack : clSilver) : (fixed ? fixedColor : color); }
+
+    void Horizontal() const
+    {
+        int ly = area.Top;
+        for (int r : rows) {
+            ly += rowHeights[size_t(r)];
+            const bool fixedRow = r < fixedRows;
+            int lx = area.Left;
+            for (int k : cols) {
+                const bool fixed = fixedRow || k < fixedCols;
+                const int w = colWidths[size_t(k)] + lineH;
+                // Runs of cells of one kind share one stroke.
+                c->Brush()->SetColor(LineColor(fixed, fixed ? (options & goFixedHorzLine) : (options & goHorzLine)));
+                int run = w;
+                if (!fixed) {
+                    for (auto it = std::find(cols.begin(), cols.end(), k) + 1; it != cols.end() && *it >= fixedCols; ++it)
+                        run += colWidths[size_t(*it)] + lineH;
+                    c->FillRect(M(Rect(lx, ly, lx + run, ly + lineV)));
+                    break;
+                }
+                c->FillRect(M(Rect(lx, ly, lx + run, ly + lineV)));
+                lx += run;
+            }
+            ly += lineV;
+        }
+    }
+
+    void Vertical(int maxY) const
+    {
+        int lx = area.Left;
+        for (int k : cols) {
+            lx += colWidths[size_t(k)];
+            const bool fixedCol = k < fixedCols;
+            int ly = area.Top;
+            int fixedH = 0;
+            for (int r : rows)
+                if (r < fixedRows)
+                    fixedH += rowHeights[size_t(r)] + lineV;
+            if (fixedH > 0) {
+                c->Brush()->SetColor(LineColor(true, options & goFixedVertLine));
+                c->FillRect(M(Rect(lx, ly, lx + lineH, ly + fixedH)));
+            }
+            ly += fixedH;
+            const bool fixedBody = fixedCol;
+            c->Brush()->SetColor(LineColor(fixedBody, fixedBody ? (options & goFixedVertLine) : (options & goVertLine)));
+            c->FillRect(M(Rect(lx, ly, lx + lineH, maxY)));
+            lx += lineH;
+        }
+    }
+};
+
+}  // namespace
+
 void TCustomGrid::Paint()
 {
     TCanvas* c = Canvas();
@@ -636,23 +722,8 @@ void TCustomGrid::Paint()
     const int saved = c->SaveDC();
     c->IntersectClipRect(area);
     const bool focused = Focused();
-    std::vector<int> rows, cols;
-    {
-        int y = area.Top;
-        for (int r = 0; r < RowCount() && y < area.Bottom; ++r) {
-            if (r >= FFixedRows && r < FTopLeft.Y)
-                continue;
-            rows.push_back(r);
-            y += FRowHeights[size_t(r)] + LineWidthV();
-        }
-        int x = area.Left;
-        for (int k = 0; k < ColCount() && x < area.Right; ++k) {
-            if (k >= FFixedCols && k < FTopLeft.X)
-                continue;
-            cols.push_back(k);
-            x += FColWidths[size_t(k)] + LineWidthH();
-        }
-    }
+    const std::vector<int> rows = VisibleBands(FRowHeights, FFixedRows, FTopLeft.Y, LineWidthV(), area.Top, area.Bottom);
+    const std::vector<int> cols = VisibleBands(FColWidths, FFixedCols, FTopLeft.X, LineWidthH(), area.Left, area.Right);
     int maxX = area.Left, maxY = area.Top;
     int y = area.Top;
     for (int r : rows) {
@@ -684,54 +755,13 @@ void TCustomGrid::Paint()
         y += h + LineWidthV();
     }
     maxY = y;
-    // The lines between cells, one stroke per row and column band.
     c->Brush()->SetStyle(bsSolid);
-    auto lineColor = [&](bool fixed, bool on) { return on ? (fixed ? clBlack : clSilver) : (fixed ? FixedCellColor() : Color()); };
-    if (LineWidthV() > 0) {
-        int ly = area.Top;
-        for (int r : rows) {
-            ly += FRowHeights[size_t(r)];
-            const bool fixedRow = r < FFixedRows;
-            int lx = area.Left;
-            for (int k : cols) {
-                const bool fixed = fixedRow || k < FFixedCols;
-                const int w = FColWidths[size_t(k)] + LineWidthH();
-                // Runs of cells of one kind share one stroke.
-                c->Brush()->SetColor(lineColor(fixed, fixed ? (FOptions & goFixedHorzLine) : (FOptions & goHorzLine)));
-                int run = w;
-                if (!fixed) {
-                    for (auto it = std::find(cols.begin(), cols.end(), k) + 1; it != cols.end() && *it >= FFixedCols; ++it)
-                        run += FColWidths[size_t(*it)] + LineWidthH();
-                    c->FillRect(M(Rect(lx, ly, lx + run, ly + LineWidthV())));
-                    break;
-                }
-                c->FillRect(M(Rect(lx, ly, lx + run, ly + LineWidthV())));
-                lx += run;
-            }
-            ly += LineWidthV();
-        }
-    }
-    if (LineWidthH() > 0) {
-        int lx = area.Left;
-        for (int k : cols) {
-            lx += FColWidths[size_t(k)];
-            const bool fixedCol = k < FFixedCols;
-            int ly = area.Top;
-            int fixedH = 0;
-            for (int r : rows)
-                if (r < FFixedRows)
-                    fixedH += FRowHeights[size_t(r)] + LineWidthV();
-            if (fixedH > 0) {
-                c->Brush()->SetColor(lineColor(true, FOptions & goFixedVertLine));
-                c->FillRect(M(Rect(lx, ly, lx + LineWidthH(), ly + fixedH)));
-            }
-            ly += fixedH;
-            const bool fixedBody = fixedCol;
-            c->Brush()->SetColor(lineColor(fixedBody, fixedBody ? (FOptions & goFixedVertLine) : (FOptions & goVertLine)));
-            c->FillRect(M(Rect(lx, ly, lx + LineWidthH(), maxY)));
-            lx += LineWidthH();
-        }
-    }
+    const TGridLines lines{c,           area,        mirrored,    rows,        cols,      FRowHeights,      FColWidths,
+                           FFixedRows,  FFixedCols,  LineWidthV(), LineWidthH(), FOptions, FixedCellColor(), Color()};
+    if (LineWidthV() > 0)
+        lines.Horizontal();
+    if (LineWidthH() > 0)
+        lines.Vertical(maxY);
     // What lies right of and below the cells.
     c->Brush()->SetStyle(bsSolid);
     c->Brush()->SetColor(Color());

@@ -251,10 +251,18 @@ private:
 
     void Apply(const QString& W, bool HasParam, int P)
     {
+        if (ApplyDestination(W, P))
+            return;
+        if (ApplyFormat(W, HasParam, P))
+            return;
+        ApplySpecialChar(W, P);
+    }
+
+    // The words that start a destination or numbering, and the words inside
+    // the font and colour tables; true when W was one of them.
+    bool ApplyDestination(const QString& W, int P)
+    {
         GroupState& g = Top();
-        CharState& c = g.Char;
-        ParaState& p = g.Para;
-        const bool on = !HasParam || P != 0;
         if (W == QLatin1String("fonttbl"))
             g.Dest = GroupState::FontTable;
         else if (W == QLatin1String("colortbl")) {
@@ -286,7 +294,18 @@ private:
                 FGreen = P;
             else if (W == QLatin1String("blue"))
                 FBlue = P;
-        } else if (W == QLatin1String("par"))
+        } else
+            return false;
+        return true;
+    }
+
+    // Paragraph and character formats; true when W was one of them.
+    bool ApplyFormat(const QString& W, bool HasParam, int P)
+    {
+        CharState& c = Top().Char;
+        ParaState& p = Top().Para;
+        const bool on = !HasParam || P != 0;
+        if (W == QLatin1String("par"))
             NewParagraph();
         else if (W == QLatin1String("pard"))
             p = ParaState();
@@ -322,16 +341,23 @@ private:
             p.First = P;
         else if (W == QLatin1String("ri"))
             p.Right = P;
-        else if (W == QLatin1String("tab"))
+        else
+            return false;
+        return true;
+    }
+
+    // The words that stand for a character.
+    void ApplySpecialChar(const QString& W, int P)
+    {
+        if (W == QLatin1String("tab"))
             Text(QStringLiteral("\t"));
         else if (W == QLatin1String("line"))
             Text(QString(QChar(0x2028)));
         else if (W == QLatin1String("uc"))
-            g.UnicodeSkip = P;
+            Top().UnicodeSkip = P;
         else if (W == QLatin1String("u")) {
             Text(QString(QChar(ushort(int16_t(P)))));
-            FSkipChars = g.UnicodeSkip;
-            return;
+            FSkipChars = Top().UnicodeSkip;
         } else if (W == QLatin1String("emdash"))
             Text(QString(QChar(0x2014)));
         else if (W == QLatin1String("endash"))

@@ -165,8 +165,8 @@ TEST(Settings, OptionsAreWrittenAtOnceAndTheSecretOnlyByOK)
     s.LoadControls();
     EXPECT_EQ(s.lbledtClientName->Text(), QStringLiteral("Maalikone"));
     EXPECT_EQ(s.lbledtClientSecret->Text(), QStringLiteral("s3cret"));
-    // ... but shown masked, as a password
-    EXPECT_EQ(s.lbledtClientSecret->PasswordChar(), QLatin1Char('*'));
+    // ... shown as typed, so that a retyped secret can be checked
+    EXPECT_EQ(s.lbledtClientSecret->PasswordChar(), QChar());
 
     s.chkReadSameChip->SetChecked(true);
     EXPECT_EQ(formMain->vc_chip_read_successively, QStringLiteral("K"));

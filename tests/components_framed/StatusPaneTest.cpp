@@ -302,3 +302,40 @@ TEST(StatusBarTest, TheGripShowsOverAPaneUnderIt)
         EXPECT_EQ(gripPixels(true, style), bare) << style;
     }
 }
+
+// The pane's alignment places its one line of text: at the left edge, at
+// the right edge or about the middle of the pane.
+TEST(StatusPaneTest, TheTextSitsWhereItsAlignmentPutsIt)
+{
+    struct TCase {
+        TAlignment Alignment;
+        int ExpectLeftFrom, ExpectRightTo;  // where the ink may lie, in pane pixels
+    };
+    const TCase cases[] = {{taLeftJustify, 0, 120}, {taRightJustify, 180, 300}, {taCenter, 60, 240}};
+    for (const TCase& c : cases) {
+        BarForm f;
+        f.bar->SetAutoStyle(false);
+        auto* pane = new TFcStatusPane(f.form.get());
+        pane->SetParent(f.bar);
+        pane->SetAlign(alLeft);
+        pane->SetWidth(300);
+        pane->SetAlignment(c.Alignment);
+        pane->SetCaption(QStringLiteral("Tietokone"));
+        f.form->Show();
+        QApplication::processEvents();
+        const QImage shot = pane->Widget()->grab().toImage();
+        int first = shot.width(), last = -1;
+        // inside the pane's frame
+        for (int y = 4; y < shot.height() - 4; ++y)
+            for (int x = 4; x < shot.width() - 4; ++x)
+                if (qGray(shot.pixel(x, y)) < 80) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        ASSERT_GE(last, 0) << c.Alignment << ": no text drawn";
+        EXPECT_GE(first, c.ExpectLeftFrom) << c.Alignment;
+        EXPECT_LE(last, c.ExpectRightTo) << c.Alignment;
+        if (c.Alignment == taCenter)
+            EXPECT_LE(std::abs((first + last) / 2 - 150), 12) << "the middle of the text at the middle of the pane";
+    }
+}

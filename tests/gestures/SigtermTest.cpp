@@ -70,9 +70,46 @@ struct TSigtermRow {
     // What the database holds after the end.
     std::function<void(Desk&)> Check;
     const char* Pending = nullptr;
+    // What the database holds before the start, beside the fixture event.
+    std::function<void(Desk&)> Prepare = nullptr;
 };
 
 const char* kCardRuns = "select count(*) from vrk_results_class where control_card = '044444'";
+
+// A run of Virtanen Matti in the event, so the results grid has a row whose
+// person the grid's person actions open.
+void RunInTheGrid(Desk& D)
+{
+    D.p.Exec(QStringLiteral("insert into vrk_results_class (results_class_id, event_id, leg_number, control_card, person_id,"
+                            " entry_fee, inserted, updated, class_course_id, origin_client_id, origin_client_name, rented_chip,"
+                            " result_status, first_result_status, person_name, registered_time) values (5001, 100, 1, '012345',"
+                            " 1001, 12, current_timestamp, current_timestamp, 401, 7, 'Testikone', 'E', 'M', 'M',"
+                            " 'Virtanen Matti', current_timestamp);"));
+}
+
+// Opens a window by its action on the main window and waits for its button.
+void OpenBy(Desk& D, const char* Action, const char* Awaited)
+{
+    ASSERT_TRUE(D.d.Click(QStringLiteral("formMain.") + QLatin1String(Action))) << S(D.d.LastError());
+    ASSERT_TRUE(D.d.Wait(QLatin1String(Awaited))) << S(D.d.LastError()) << S(D.p.DialogLog()) << "\nwindows: "
+                                                  << S(D.d.Windows().Text) << "\nboxes: " << S(D.d.Boxes().Text);
+}
+
+// "Muokkaa" (F9) in an editor and a changed name left unsaved.
+void EditName(Desk& D, const QString& Form, const QString& Edit, const QString& Text)
+{
+    ASSERT_TRUE(D.d.Key(Form, QStringLiteral("F9"))) << S(D.d.LastError());
+    ASSERT_TRUE(D.d.Set(Form + QLatin1Char('.') + Edit, Text)) << S(D.d.LastError());
+}
+
+// Nothing in the series changed: the three persons, one club, four classes.
+void MasterDataAsBefore(Desk& D)
+{
+    EXPECT_EQ(D.Value("select count(*) from vrk_person"), QStringLiteral("3"));
+    EXPECT_EQ(D.Value("select person_name from vrk_person where person_id = 1001"), QStringLiteral("Virtanen Matti"));
+    EXPECT_EQ(D.Value("select club_name from vrk_club where club_id = 501"), QStringLiteral("Helsingin Suunnistajat"));
+    EXPECT_EQ(D.Value("select count(*) from vrk_class where class_name = 'Uusi rata'"), QStringLiteral("0"));
+}
 
 std::vector<TSigtermRow> Rows()
 {
@@ -104,6 +141,60 @@ std::vector<TSigtermRow> Rows()
         {"FirstUse", false,
          [](Desk& D) { ASSERT_TRUE(D.d.Wait(QStringLiteral("FormFirstUse.btnOK"), 20000)) << S(D.d.LastError()); },
          [](Desk& D) { EXPECT_EQ(D.Value("select count(*) from vrk_client"), QStringLiteral("0")); }},
+        {"Payment", true,
+         [](Desk& D) {
+             ASSERT_TRUE(D.d.Key(QStringLiteral("formMain.tabKasittely"), QStringLiteral("Left"))) << S(D.d.LastError());
+             D.ReadCard(44444, QStringLiteral("formResultsClassForest"));
+             ASSERT_TRUE(D.d.Click(QStringLiteral("formResultsClassForest.btnPayBalance"))) << S(D.d.LastError());
+             ASSERT_TRUE(D.d.Wait(QStringLiteral("formSaldoMaksu.btnOK"))) << S(D.d.LastError());
+             ASSERT_TRUE(D.d.Set(QStringLiteral("formSaldoMaksu.edtPaymentPrice"), QStringLiteral("10"))) << S(D.d.LastError());
+         },
+         [](Desk& D) {
+             EXPECT_EQ(D.Value(kCardRuns), QStringLiteral("0")) << "the unsaved check-in stayed";
+             EXPECT_EQ(D.Value("select count(*) from vrk_chip_balance"), QStringLiteral("1")) << "the unsaved payment stayed";
+         },
+         nullptr,
+         [](Desk& D) {
+             D.p.Exec(QStringLiteral("insert into vrk_chip_balance_options (chip_balance_options_id, event_series_id,"
+                                     " payment_option_name, payment_option_price, payment_option_add_to_balance)"
+                                     " values (1, 1, 'Kymppi', 10, 0);"));
+         }},
+        {"NewClass", true,
+         [](Desk& D) {
+             OpenBy(D, "actRadatUusi", "formNewClass");
+             ASSERT_TRUE(D.d.Set(QStringLiteral("formNewClass.edtClassName"), QStringLiteral("Uusi rata"))) << S(D.d.LastError());
+             ASSERT_TRUE(D.d.Set(QStringLiteral("formNewClass.edtControlsString"), QStringLiteral("31,32"))) << S(D.d.LastError());
+         },
+         MasterDataAsBefore},
+        {"Club", true,
+         [](Desk& D) {
+             ASSERT_TRUE(D.d.Select(QStringLiteral("formMain.tvMainTreeEvent"), QStringLiteral("Helsingin Suunnistajat")))
+                 << S(D.d.LastError()) << "\ntree: " << S(D.d.Tree(QStringLiteral("formMain.tvMainTreeEvent")).Text);
+             OpenBy(D, "actMainTreeEdit", "formClub.btnOK");
+             EditName(D, QStringLiteral("formClub"), QStringLiteral("edtCLUB_NAME"), QStringLiteral("HS muutettu"));
+         },
+         MasterDataAsBefore},
+        {"Person", true,
+         [](Desk& D) {
+             OpenBy(D, "actMainGridEditPerson", "formPerson.btnOK");
+             EditName(D, QStringLiteral("formPerson"), QStringLiteral("edtPERSON_NAME"), QStringLiteral("Virtanen Matias"));
+         },
+         MasterDataAsBefore, nullptr, RunInTheGrid},
+        {"Merge", true, [](Desk& D) { OpenBy(D, "actMainGridMergePerson", "formPersonMerge.btnOK"); },
+         [](Desk& D) {
+             MasterDataAsBefore(D);
+             EXPECT_EQ(D.Value("select person_id from vrk_results_class where results_class_id = 5001"), QStringLiteral("1001"));
+         },
+         nullptr, RunInTheGrid},
+        {"DeviceForm", true, [](Desk& D) { OpenBy(D, "actMaaliEmitLukija", "FormEmitReader.btnOK"); }, MasterDataAsBefore},
+        {"ResultBoard", true, [](Desk& D) { OpenBy(D, "actResultBoard", "formResultBoard"); }, MasterDataAsBefore},
+        {"SortDialog", true,
+         [](Desk& D) {
+             ASSERT_TRUE(D.d.Key(QStringLiteral("formMain.rdbgrdResultsClass"), QStringLiteral("Ctrl+Alt+T"))) << S(D.d.LastError());
+             ASSERT_TRUE(D.d.Wait(QStringLiteral("rDBSortForm2"))) << S(D.d.LastError()) << "\nwindows: "
+                                                                        << S(D.d.Windows().Text);
+         },
+         [](Desk& D) { EXPECT_EQ(D.Value(kCardRuns), QStringLiteral("0")); }},
     };
 }
 
@@ -118,6 +209,8 @@ TEST_P(Sigterm, EndsTheProgramWithoutSavingTheWindow)
     if (row.Pending && qEnvironmentVariableIsEmpty("SORVEX_GESTURES_PENDING"))
         GTEST_SKIP() << row.Pending;
     Desk desk(row.Linked);
+    if (row.Prepare)
+        row.Prepare(desk);
     ASSERT_NO_FATAL_FAILURE(desk.Start());
     ASSERT_NO_FATAL_FAILURE(row.Open(desk));
     QElapsedTimer clock;

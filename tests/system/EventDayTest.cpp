@@ -206,6 +206,8 @@ TEST(EventDay, FirstUseDownloadsFinishReadsPrintReceiptsAndReachTheService)
         reader.Simulator().Reset();
         ASSERT_FALSE(receipt.isEmpty()) << "runner " << i << "\n" << desk.DialogLog().toStdString();
         EXPECT_TRUE(receipt.contains(QStringLiteral("Juoksija %1").arg(kFirstCard + i).toLatin1())) << receipt.toStdString();
+        // a Finnish desk prints Finnish receipts: the finish row is "Maali"
+        EXPECT_TRUE(receipt.contains("Maali") && !receipt.contains("Finish")) << receipt.toStdString();
         millis.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
 

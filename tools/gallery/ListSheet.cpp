@@ -31,16 +31,10 @@ void SaveDropDownList(TComboBox* Combo, const QString& File)
     Application->ProcessMessages();
 }
 
-}  // namespace
+using TShotList = std::vector<std::pair<QString, TControl*>>;
 
-void ListSheet(const QString& Out)
+void AddListBoxes(TForm* f, TShotList& shots)
 {
-    TForm* f = nullptr;
-    Application->CreateForm(f);
-    f->SetCaption(QStringLiteral("Listat ja valinnat"));
-    f->SetBounds(60, 60, 700, 420);
-    std::vector<std::pair<QString, TControl*>> shots;
-
     auto* wide = Put<TListBox>(f, 10, 10, 200, 100);
     wide->SetItems({QStringLiteral("Jyväskylän Suunnistajat – H21 pitkä matka, lähtö 10:00"),
                     QStringLiteral("Kalevan Rasti – D21 sprintti, lähtö 10:02"),
@@ -66,7 +60,10 @@ void ListSheet(const QString& Out)
     virt->SetCount(100000);
     virt->SetItemIndex(50000);
     shots.emplace_back(QStringLiteral("listbox_virtual"), virt);
+}
 
+TComboBox* AddOwnerDrawnCombo(TForm* f, TShotList& shots)
+{
     auto* owner = Put<TComboBox>(f, 10, 130, 200, 24);
     owner->SetStyle(csOwnerDrawFixed);
     owner->SetItemHeight(20);
@@ -87,7 +84,11 @@ void ListSheet(const QString& Out)
     };
     owner->SetItemIndex(2);
     shots.emplace_back(QStringLiteral("combobox_ownerdraw"), owner);
+    return owner;
+}
 
+TColorBox* AddColourBoxesAndList(TForm* f, TShotList& shots)
+{
     auto* colors = Put<TColorBox>(f, 220, 130, 200, 22);
     colors->SetColorStyle(cbStandardColors | cbExtendedColors | cbCustomColor | cbPrettyNames);
     colors->SetSelected(clTeal);
@@ -104,7 +105,11 @@ void ListSheet(const QString& Out)
     list->SetItems({QStringLiteral("Tampere"), QStringLiteral("Äänekoski"), QStringLiteral("Espoo"), QStringLiteral("Oulu")});
     list->SetItemIndex(0);
     shots.emplace_back(QStringLiteral("combobox_list"), list);
+    return colors;
+}
 
+void AddMemos(TForm* f, TShotList& shots)
+{
     auto* plain = Put<TMemo>(f, 10, 210, 320, 110);
     plain->SetWordWrap(false);
     plain->SetScrollBars(ssBoth);
@@ -120,6 +125,21 @@ void ListSheet(const QString& Out)
     wrapped->SetText(QStringLiteral("Vain luku: tämä muistio rivittää pitkät rivit sanojen kohdalta ja näyttää pystyvierityspalkin. "
                                     "Read-only memo with word wrap and a vertical scroll bar."));
     shots.emplace_back(QStringLiteral("memo_wrap_readonly"), wrapped);
+}
+
+}  // namespace
+
+void ListSheet(const QString& Out)
+{
+    TForm* f = nullptr;
+    Application->CreateForm(f);
+    f->SetCaption(QStringLiteral("Listat ja valinnat"));
+    f->SetBounds(60, 60, 700, 420);
+    TShotList shots;
+    AddListBoxes(f, shots);
+    TComboBox* owner = AddOwnerDrawnCombo(f, shots);
+    TColorBox* colors = AddColourBoxesAndList(f, shots);
+    AddMemos(f, shots);
 
     f->Show();
     for (int i = 0; i < 5; ++i)

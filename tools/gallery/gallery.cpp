@@ -86,24 +86,12 @@ void GlyphSheet(const QString& Out)
     iconBmp.SaveToFile(Out + QStringLiteral("/dialog_icons.png"));
 }
 
-}  // namespace
+// The controls to picture, each under its file name.
+using TShotList = std::vector<std::pair<QString, TControl*>>;
 
-// The list and choice controls' window (ListSheet.cpp).
-void ListSheet(const QString& Out);
-
-int main(int argc, char** argv)
+void AddTextControls(TForm* f, TShotList& shots)
 {
-    TApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery");
-    QDir().mkpath(out);
-    TForm* f = nullptr;
-    Application->CreateForm(f);
-    f->SetCaption(QStringLiteral("Komponentit – gallery"));
-    f->SetBounds(40, 40, 760, 560);
-    f->DisableAlign();
-    std::vector<std::pair<QString, TControl*>> shots;
     auto shot = [&](const char* name, TControl* c) { shots.emplace_back(QLatin1String(name), c); };
-
     shot("label", Place<TLabel>(f, f, 10, 10, 200, 13, QStringLiteral("Nimi: Äijänpää Öystilä")));
     auto* edit = Place<TEdit>(f, f, 10, 30, 200, 21);
     edit->SetText(QStringLiteral("Hyvää päivää"));
@@ -111,6 +99,11 @@ int main(int argc, char** argv)
     auto* memo = Place<TMemo>(f, f, 10, 60, 200, 70);
     memo->SetText(QStringLiteral("Ensimmäinen rivi\r\nSecond line\r\nKolmas rivi åäö"));
     shot("memo", memo);
+}
+
+void AddButtonsAndChoices(TForm* f, TShotList& shots)
+{
+    auto shot = [&](const char* name, TControl* c) { shots.emplace_back(QLatin1String(name), c); };
     auto* b = Place<TButton>(f, f, 10, 140, 90, 25, QStringLiteral("&Tallenna"));
     b->SetDefault(true);
     shot("button", b);
@@ -133,6 +126,11 @@ int main(int argc, char** argv)
                     QStringLiteral("Turku"), QStringLiteral("Vaasa")});
     list->SetItemIndex(1);
     shot("listbox", list);
+}
+
+void AddContainers(TForm* f, TShotList& shots)
+{
+    auto shot = [&](const char* name, TControl* c) { shots.emplace_back(QLatin1String(name), c); };
     auto* panel = Place<TPanel>(f, f, 230, 10, 240, 50, QStringLiteral("Paneeli / panel"));
     shot("panel", panel);
     auto* gb = Place<TGroupBox>(f, f, 230, 70, 240, 80, QStringLiteral("Asetukset"));
@@ -161,6 +159,11 @@ int main(int argc, char** argv)
     Place<TButton>(f, sb, 10, 10, 90, 25, QStringLiteral("Vieritys"));
     Place<TButton>(f, sb, 10, 150, 90, 25, QStringLiteral("Alhaalla"));
     shot("scrollbox", sb);
+}
+
+void AddBars(TForm* f, TShotList& shots)
+{
+    auto shot = [&](const char* name, TControl* c) { shots.emplace_back(QLatin1String(name), c); };
     auto* images = new TImageList(f);
     for (TColor c : {clGreen, clRed, clBlue}) {
         TBitmap g(16, 16);
@@ -195,6 +198,11 @@ int main(int argc, char** argv)
     auto* progress = Place<TProgressBar>(f, f, 230, 380, 240, 17);
     progress->SetPosition(60);
     shot("progressbar", progress);
+}
+
+void AddLibraryControls(TForm* f, TShotList& shots)
+{
+    auto shot = [&](const char* name, TControl* c) { shots.emplace_back(QLatin1String(name), c); };
     auto* html = Place<TrHTMLLabel>(f, f, 10, 340, 210, 80);
     html->SetWordWrap(true);
     html->SetAutoSize(false);
@@ -210,6 +218,10 @@ int main(int argc, char** argv)
     checks->SetState(4, cbGrayed);
     checks->SetItemIndex(1);
     shot("checklistbox", checks);
+}
+
+void AddOwnerDrawnList(TForm* f, TShotList& shots)
+{
     auto* drawn = Place<TListBox>(f, f, 560, 110, 180, 84);
     drawn->SetStyle(lbOwnerDrawFixed);
     drawn->SetItemHeight(20);
@@ -228,23 +240,13 @@ int main(int argc, char** argv)
         c->Font()->SetColor(text);
         c->TextOut(R.Left + 34, R.Top + 3, drawn->Strings(Index));
     };
-    shot("listbox_ownerdraw", drawn);
-    auto* url = Place<TrURLLabel>(f, f, 10, 430, 200, 13, QStringLiteral("https://example.org"));
-    shot("urllabel", url);
-    f->EnableAlign();
-    f->Show();
-    for (int i = 0; i < 5; ++i)
-        Application->ProcessMessages();
-    for (auto& [name, c] : shots) {
-        TBitmap bmp;
-        c->PaintTo(&bmp);
-        bmp.SaveToFile(out + QLatin1Char('/') + name + QStringLiteral(".png"));
-    }
-    TBitmap whole;
-    f->PaintTo(&whole);
-    whole.SaveToFile(out + QStringLiteral("/form.png"));
+    shots.emplace_back(QLatin1String("listbox_ownerdraw"), drawn);
+    shots.emplace_back(QLatin1String("urllabel"), Place<TrURLLabel>(f, f, 10, 430, 200, 13, QStringLiteral("https://example.org")));
+}
 
-    // the library's message dialog, painted while it runs modally
+// The library's message dialogs, painted while they run modally.
+void DialogShots(const QString& out)
+{
     SetModalHook([&](TCustomForm* dlg) {
         Application->ProcessMessages();
         TBitmap d;
@@ -271,6 +273,43 @@ int main(int argc, char** argv)
         ShowDlg(d.Type, btnOk, {QString::fromUtf8(d.Text)}, true);
     }
     SetModalHook(nullptr);
+}
+
+// The groups of controls on the main window, placed in this order.
+void (*const ControlGroups[])(TForm*, TShotList&) = {AddTextControls, AddButtonsAndChoices, AddContainers,
+                                                     AddBars,         AddLibraryControls,   AddOwnerDrawnList};
+
+}  // namespace
+
+// The list and choice controls' window (ListSheet.cpp).
+void ListSheet(const QString& Out);
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery");
+    QDir().mkpath(out);
+    TForm* f = nullptr;
+    Application->CreateForm(f);
+    f->SetCaption(QStringLiteral("Komponentit – gallery"));
+    f->SetBounds(40, 40, 760, 560);
+    f->DisableAlign();
+    TShotList shots;
+    for (auto* group : ControlGroups)
+        group(f, shots);
+    f->EnableAlign();
+    f->Show();
+    for (int i = 0; i < 5; ++i)
+        Application->ProcessMessages();
+    for (auto& [name, c] : shots) {
+        TBitmap bmp;
+        c->PaintTo(&bmp);
+        bmp.SaveToFile(out + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+    TBitmap whole;
+    f->PaintTo(&whole);
+    whole.SaveToFile(out + QStringLiteral("/form.png"));
+    DialogShots(out);
     GlyphSheet(out);
     ListSheet(out);
     return 0;

@@ -239,76 +239,83 @@ void MapPicture(TPicture* Picture, int W, int H)
     c->TextOut(10, 10, QStringLiteral("Rata A – 4,2 km"));
 }
 
-void ListsAndPictures()
+void ListsSheet(TForm* f)
 {
-    Sheet(QStringLiteral("lists"), 640, 300, [](TForm* f) {
-        auto* list = Place<TrListBox>(f, f, 10, 10, 150, 120);
-        list->SetItems({QStringLiteral("H21"), QStringLiteral("D21"), QStringLiteral("H35"), QStringLiteral("D35")});
-        list->SetItemIndex(1);
-        auto* checks = Place<TrCheckListBox>(f, f, 170, 10, 150, 120);
-        checks->SetItems({QStringLiteral("Lähtö"), QStringLiteral("Maali"), QStringLiteral("Väliaika"), QStringLiteral("Tulostaulu")});
-        checks->SetChecked(0, true);
-        checks->SetChecked(2, true);
-        checks->SetItemEnabled(3, false);
-        checks->CheckboxUpdateMode = chmItemClick;
-        auto* colors = Place<TrColorBox>(f, f, 330, 10, 150, 22);
-        colors->SetSelected(clMoneyGreen);
-        auto* combo = Place<TrComboBoxEx>(f, f, 330, 44, 150, 22);
-        combo->SetStyle(csDropDownList);
-        combo->SetItems({QStringLiteral("H21"), QStringLiteral("D21"), QStringLiteral("H35")});
-        combo->DisplayedItems()->SetAddItemAsFirstColumn(true);
-        combo->DisplayedItems()->SetListItems({QStringLiteral("Miehet 21\t12,3 km"), QStringLiteral("Naiset 21\t9,8 km"),
-                                               QStringLiteral("Miehet 35\t8,1 km")});
-        combo->SetItemIndex(0);
-        // the scalable image list: loaded size, centred at 1,5 and resampled at 2
-        auto* images = new TrImageListEx(f);
-        TBitmap b;
-        b.SetAlphaFormat(afDefined);
-        b.SetSize(16, 16);
-        b.Canvas()->Brush()->SetColor(0x2060C0);
-        b.Canvas()->Ellipse(2, 2, 14, 14);
-        images->Add(&b);
-        images->StoreAsOriginalImages();
-        auto* box = Place<TPaintBox>(f, f, 10, 150, 300, 60);
-        box->OnPaint = [box, images](TComponent*) {
-            TCanvas* c = box->Canvas();
-            int x = 0;
-            for (double r : {1.0, 1.5, 2.0}) {
-                images->ResizeImages(r);
-                c->Brush()->SetColor(clWindow);
-                c->FillRect(Bounds(x, 0, images->Width() + 8, images->Height() + 8));
-                images->Draw(c, x + 4, 4, 0);
-                x += images->Width() + 16;
-            }
-        };
-    });
-    Sheet(QStringLiteral("picture_view"), 520, 360, [](TForm* f) {
-        auto* view = Place<TrImageZoom>(f, f, 10, 10, 240, 160);
-        MapPicture(view->Picture(), 480, 320);
-        view->SetAutoFit(true);
-        auto* zoomed = Place<TrImageZoom>(f, f, 260, 10, 240, 160);
-        MapPicture(zoomed->Picture(), 480, 320);
-        zoomed->SetZoom(150);
-        zoomed->MoveToCenter();
-        auto* turned = Place<TrImageZoom>(f, f, 10, 180, 240, 160);
-        MapPicture(turned->Picture(), 480, 320);
-        turned->SetRotateType(rt090);
-        turned->SetAutoFit(true);
-        auto* empty = Place<TrImageZoom>(f, f, 260, 180, 240, 160);
-        empty->SetBackgroundText(QStringLiteral("Ei kuvaa – lataa kuva valikosta"));
-    });
-    // zoomed larger than the view: the scroll bars, moved part way
-    Sheet(QStringLiteral("picture_scrollbars"), 520, 220, [](TForm* f) {
-        auto* view = Place<TrImageZoom>(f, f, 10, 10, 240, 180);
-        MapPicture(view->Picture(), 480, 320);
-        view->SetScrollBar(true);
-        view->SetZoom(200);
-        view->SetZoomOffset(Point(120, 90));
-        auto* fitted = Place<TrImageZoom>(f, f, 260, 10, 240, 180);
-        MapPicture(fitted->Picture(), 480, 320);
-        fitted->SetScrollBar(true);
-        fitted->Fit();
-    });
+    auto* list = Place<TrListBox>(f, f, 10, 10, 150, 120);
+    list->SetItems({QStringLiteral("H21"), QStringLiteral("D21"), QStringLiteral("H35"), QStringLiteral("D35")});
+    list->SetItemIndex(1);
+    auto* checks = Place<TrCheckListBox>(f, f, 170, 10, 150, 120);
+    checks->SetItems({QStringLiteral("Lähtö"), QStringLiteral("Maali"), QStringLiteral("Väliaika"), QStringLiteral("Tulostaulu")});
+    checks->SetChecked(0, true);
+    checks->SetChecked(2, true);
+    checks->SetItemEnabled(3, false);
+    checks->CheckboxUpdateMode = chmItemClick;
+    auto* colors = Place<TrColorBox>(f, f, 330, 10, 150, 22);
+    colors->SetSelected(clMoneyGreen);
+    auto* combo = Place<TrComboBoxEx>(f, f, 330, 44, 150, 22);
+    combo->SetStyle(csDropDownList);
+    combo->SetItems({QStringLiteral("H21"), QStringLiteral("D21"), QStringLiteral("H35")});
+    combo->DisplayedItems()->SetAddItemAsFirstColumn(true);
+    combo->DisplayedItems()->SetListItems({QStringLiteral("Miehet 21\t12,3 km"), QStringLiteral("Naiset 21\t9,8 km"),
+                                           QStringLiteral("Miehet 35\t8,1 km")});
+    combo->SetItemIndex(0);
+    // the scalable image list: loaded size, centred at 1,5 and resampled at 2
+    auto* images = new TrImageListEx(f);
+    TBitmap b;
+    b.SetAlphaFormat(afDefined);
+    b.SetSize(16, 16);
+    b.Canvas()->Brush()->SetColor(0x2060C0);
+    b.Canvas()->Ellipse(2, 2, 14, 14);
+    images->Add(&b);
+    images->StoreAsOriginalImages();
+    auto* box = Place<TPaintBox>(f, f, 10, 150, 300, 60);
+    box->OnPaint = [box, images](TComponent*) {
+        TCanvas* c = box->Canvas();
+        int x = 0;
+        for (double r : {1.0, 1.5, 2.0}) {
+            images->ResizeImages(r);
+            c->Brush()->SetColor(clWindow);
+            c->FillRect(Bounds(x, 0, images->Width() + 8, images->Height() + 8));
+            images->Draw(c, x + 4, 4, 0);
+            x += images->Width() + 16;
+        }
+    };
+}
+
+void PictureViewSheet(TForm* f)
+{
+    auto* view = Place<TrImageZoom>(f, f, 10, 10, 240, 160);
+    MapPicture(view->Picture(), 480, 320);
+    view->SetAutoFit(true);
+    auto* zoomed = Place<TrImageZoom>(f, f, 260, 10, 240, 160);
+    MapPicture(zoomed->Picture(), 480, 320);
+    zoomed->SetZoom(150);
+    zoomed->MoveToCenter();
+    auto* turned = Place<TrImageZoom>(f, f, 10, 180, 240, 160);
+    MapPicture(turned->Picture(), 480, 320);
+    turned->SetRotateType(rt090);
+    turned->SetAutoFit(true);
+    auto* empty = Place<TrImageZoom>(f, f, 260, 180, 240, 160);
+    empty->SetBackgroundText(QStringLiteral("Ei kuvaa – lataa kuva valikosta"));
+}
+
+// zoomed larger than the view: the scroll bars, moved part way
+void PictureScrollBarsSheet(TForm* f)
+{
+    auto* view = Place<TrImageZoom>(f, f, 10, 10, 240, 180);
+    MapPicture(view->Picture(), 480, 320);
+    view->SetScrollBar(true);
+    view->SetZoom(200);
+    view->SetZoomOffset(Point(120, 90));
+    auto* fitted = Place<TrImageZoom>(f, f, 260, 10, 240, 180);
+    MapPicture(fitted->Picture(), 480, 320);
+    fitted->SetScrollBar(true);
+    fitted->Fit();
+}
+
+// The picture editor, painted while it runs modally.
+void PictureEditorShot()
+{
     TPicture pic;
     MapPicture(&pic, 480, 320);
     auto old = SetModalHook([](TCustomForm* form) {
@@ -324,6 +331,14 @@ void ListsAndPictures()
     });
     ShowImageEdit(nullptr, &pic, nullptr, true, true);
     SetModalHook(old);
+}
+
+void ListsAndPictures()
+{
+    Sheet(QStringLiteral("lists"), 640, 300, ListsSheet);
+    Sheet(QStringLiteral("picture_view"), 520, 360, PictureViewSheet);
+    Sheet(QStringLiteral("picture_scrollbars"), 520, 220, PictureScrollBarsSheet);
+    PictureEditorShot();
 }
 
 }  // namespace

@@ -352,91 +352,94 @@ void GridLookupListShot(const QString& Out, int& ShotNo, const std::function<voi
     f->Close();
 }
 
-int main(int argc, char** argv)
-{
-    TApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery_dbcontrols");
-    QDir().mkpath(out);
+namespace {
 
-    TRunsDatabase db(300);
-    AddEventData(db);
+// The navigation tree's queries (series, seasons, events, classes, courses,
+// each the detail of the one before) and the runs and clubs the result
+// controls are bound to.
+struct TGallerySources {
     TDataSource seriesSrc, seasonSrc, eventSrc, classSrc, courseSrc, runsSrc, clubSrc;
-    auto series = Query(db, QStringLiteral("select EVENT_SERIES_ID, EVENT_SERIES_NAME from VRK_EVENT_SERIES order by EVENT_SERIES_ID"),
-                        QStringLiteral("EVENT_SERIES_ID"), nullptr);
-    seriesSrc.SetDataSet(series.get());
-    auto seasons = Query(db,
-                         QStringLiteral("select EVENT_SERIES_SEASON_ID, EVENT_SERIES_SEASON_NAME from VRK_EVENT_SERIES_SEASON "
-                                        "where EVENT_SERIES_ID = :EVENT_SERIES_ID order by EVENT_SERIES_SEASON_ID"),
-                         QStringLiteral("EVENT_SERIES_SEASON_ID"), &seriesSrc);
-    seasonSrc.SetDataSet(seasons.get());
-    auto events = Query(db,
-                        QStringLiteral("select EVENT_ID, EVENT_NAME, EVENT_DATE from VRK_EVENT "
-                                       "where EVENT_SERIES_SEASON_ID = :EVENT_SERIES_SEASON_ID order by EVENT_DATE"),
-                        QStringLiteral("EVENT_ID"), &seasonSrc);
-    eventSrc.SetDataSet(events.get());
-    auto classes = Query(db, QStringLiteral("select CLASS_ID, CLASS_NAME from VRK_CLASS where EVENT_ID = :EVENT_ID order by CLASS_NAME"),
-                         QStringLiteral("CLASS_ID"), &eventSrc);
-    classSrc.SetDataSet(classes.get());
-    auto courses = Query(db,
-                         QStringLiteral("select CC.CLASS_COURSE_ID, C.COURSE_NAME, C.COURSE_LENGTH from VRK_CLASS_COURSE CC "
-                                        "join VRK_COURSE C on C.COURSE_ID = CC.COURSE_ID where CC.CLASS_ID = :CLASS_ID order by C.COURSE_NAME"),
-                         QStringLiteral("CLASS_COURSE_ID"), &classSrc);
-    courseSrc.SetDataSet(courses.get());
-    for (TFbQuery* q : {series.get(), seasons.get(), events.get(), classes.get(), courses.get()})
+    std::unique_ptr<TFbQuery> series, seasons, events, classes, courses, runs, clubs;
+};
+
+void OpenTreeQueries(TRunsDatabase& db, TGallerySources& s)
+{
+    s.series = Query(db, QStringLiteral("select EVENT_SERIES_ID, EVENT_SERIES_NAME from VRK_EVENT_SERIES order by EVENT_SERIES_ID"),
+                     QStringLiteral("EVENT_SERIES_ID"), nullptr);
+    s.seriesSrc.SetDataSet(s.series.get());
+    s.seasons = Query(db,
+                      QStringLiteral("select EVENT_SERIES_SEASON_ID, EVENT_SERIES_SEASON_NAME from VRK_EVENT_SERIES_SEASON "
+                                     "where EVENT_SERIES_ID = :EVENT_SERIES_ID order by EVENT_SERIES_SEASON_ID"),
+                      QStringLiteral("EVENT_SERIES_SEASON_ID"), &s.seriesSrc);
+    s.seasonSrc.SetDataSet(s.seasons.get());
+    s.events = Query(db,
+                     QStringLiteral("select EVENT_ID, EVENT_NAME, EVENT_DATE from VRK_EVENT "
+                                    "where EVENT_SERIES_SEASON_ID = :EVENT_SERIES_SEASON_ID order by EVENT_DATE"),
+                     QStringLiteral("EVENT_ID"), &s.seasonSrc);
+    s.eventSrc.SetDataSet(s.events.get());
+    s.classes = Query(db, QStringLiteral("select CLASS_ID, CLASS_NAME from VRK_CLASS where EVENT_ID = :EVENT_ID order by CLASS_NAME"),
+                      QStringLiteral("CLASS_ID"), &s.eventSrc);
+    s.classSrc.SetDataSet(s.classes.get());
+    s.courses = Query(db,
+                      QStringLiteral("select CC.CLASS_COURSE_ID, C.COURSE_NAME, C.COURSE_LENGTH from VRK_CLASS_COURSE CC "
+                                     "join VRK_COURSE C on C.COURSE_ID = CC.COURSE_ID where CC.CLASS_ID = :CLASS_ID order by C.COURSE_NAME"),
+                      QStringLiteral("CLASS_COURSE_ID"), &s.classSrc);
+    s.courseSrc.SetDataSet(s.courses.get());
+    for (TFbQuery* q : {s.series.get(), s.seasons.get(), s.events.get(), s.classes.get(), s.courses.get()})
         q->Open();
+}
 
-    auto runs = Query(db,
-                      QStringLiteral("select RESULTS_CLASS_ID, PERSON_NAME, CLUB_ID, RENTED_CHIP, START_TIME, FINISH_TIME, "
-                                     "CREDIT_PENALTY_NOTES from VRK_RESULTS_CLASS where EVENT_ID = 200 order by RESULTS_CLASS_ID"),
-                      QStringLiteral("RESULTS_CLASS_ID"), nullptr);
-    runs->UpdateOptions().UpdateTableName = QStringLiteral("VRK_RESULTS_CLASS");
-    runs->UpdateOptions().UpdateFields = QStringLiteral("PERSON_NAME;CLUB_ID;RENTED_CHIP;START_TIME;FINISH_TIME;CREDIT_PENALTY_NOTES");
-    runs->Open();
-    runsSrc.SetDataSet(runs.get());
-    auto clubs = db.NewClubsQuery();
-    clubs->Open();
-    clubSrc.SetDataSet(clubs.get());
+void OpenRunsAndClubs(TRunsDatabase& db, TGallerySources& s)
+{
+    s.runs = Query(db,
+                   QStringLiteral("select RESULTS_CLASS_ID, PERSON_NAME, CLUB_ID, RENTED_CHIP, START_TIME, FINISH_TIME, "
+                                  "CREDIT_PENALTY_NOTES from VRK_RESULTS_CLASS where EVENT_ID = 200 order by RESULTS_CLASS_ID"),
+                   QStringLiteral("RESULTS_CLASS_ID"), nullptr);
+    s.runs->UpdateOptions().UpdateTableName = QStringLiteral("VRK_RESULTS_CLASS");
+    s.runs->UpdateOptions().UpdateFields = QStringLiteral("PERSON_NAME;CLUB_ID;RENTED_CHIP;START_TIME;FINISH_TIME;CREDIT_PENALTY_NOTES");
+    s.runs->Open();
+    s.runsSrc.SetDataSet(s.runs.get());
+    s.clubs = db.NewClubsQuery();
+    s.clubs->Open();
+    s.clubSrc.SetDataSet(s.clubs.get());
+}
 
-    TForm* f = nullptr;
-    Application->CreateForm(f);
-    f->SetCaption(QStringLiteral("Tietoon sidotut kontrollit"));
-    f->SetBounds(20, 20, 900, 560);
-
+TrDBTreeView* BuildTree(TForm* f, TGallerySources& src)
+{
     auto* tree = new TrDBTreeView(f);
     tree->SetParent(f);
     tree->SetBounds(8, 8, 330, 540);
     tree->BeginUpdate();
-    TDataItemDef* s = Level(tree->DataItemDefs(), &seriesSrc, QStringLiteral("EVENT_SERIES_ID"), QStringLiteral("<<EVENT_SERIES_NAME>>"));
+    TDataItemDef* s = Level(tree->DataItemDefs(), &src.seriesSrc, QStringLiteral("EVENT_SERIES_ID"), QStringLiteral("<<EVENT_SERIES_NAME>>"));
     s->SetRecordStyle(fsBold);
-    TDataItemDef* season = Level(s->SubDataItemDefs(), &seasonSrc, QStringLiteral("EVENT_SERIES_SEASON_ID"), QStringLiteral("<<EVENT_SERIES_SEASON_NAME>>"));
-    TDataItemDef* ev = Level(season->SubDataItemDefs(), &eventSrc, QStringLiteral("EVENT_ID"), QStringLiteral("<<EVENT_DATE>>  <<EVENT_NAME>>"));
+    TDataItemDef* season =
+        Level(s->SubDataItemDefs(), &src.seasonSrc, QStringLiteral("EVENT_SERIES_SEASON_ID"), QStringLiteral("<<EVENT_SERIES_SEASON_NAME>>"));
+    TDataItemDef* ev = Level(season->SubDataItemDefs(), &src.eventSrc, QStringLiteral("EVENT_ID"), QStringLiteral("<<EVENT_DATE>>  <<EVENT_NAME>>"));
     ev->SetRecordFontColor(0x8B0000);
-    TDataItemDef* cls = Level(ev->SubDataItemDefs(), &classSrc, QStringLiteral("CLASS_ID"), QStringLiteral("<<CLASS_NAME>>"));
+    TDataItemDef* cls = Level(ev->SubDataItemDefs(), &src.classSrc, QStringLiteral("CLASS_ID"), QStringLiteral("<<CLASS_NAME>>"));
     cls->EmptyDatasetText = QStringLiteral("(ei sarjoja)");
     cls->SetTitleText(QStringLiteral("Sarjat"));
     cls->SetTitleStyle(fsItalic);
     cls->SetTitleBkColor(0xE8F0E8);
-    TDataItemDef* crs = Level(cls->SubDataItemDefs(), &courseSrc, QStringLiteral("CLASS_COURSE_ID"), QStringLiteral("<<COURSE_NAME>> (<<COURSE_LENGTH>> m)"));
+    TDataItemDef* crs =
+        Level(cls->SubDataItemDefs(), &src.courseSrc, QStringLiteral("CLASS_COURSE_ID"), QStringLiteral("<<COURSE_NAME>> (<<COURSE_LENGTH>> m)"));
     crs->SetRecordBkColor(0xFFF8F0);
     crs->SetFillLeftBorder(2);
     TDataItemDef* folder = tree->DataItemDefs()->Add();
     folder->SetTitleText(QStringLiteral("Seurat"));
     folder->SetTitleStyle(fsBold);
     folder->SetExpandNode(false);
-    Level(folder->SubDataItemDefs(), &clubSrc, QStringLiteral("CLUB_ID"), QStringLiteral("<<CLUB_NAME>>"))->MaxRecords = 5;
+    Level(folder->SubDataItemDefs(), &src.clubSrc, QStringLiteral("CLUB_ID"), QStringLiteral("<<CLUB_NAME>>"))->MaxRecords = 5;
     tree->EndUpdate();
+    return tree;
+}
 
-    // The controls of a result dialog, bound to the current run.
-    const int x = 470;
-    auto* name = new TrDBEdit(f);
-    name->SetParent(f);
-    name->SetBounds(x, 30, 260, 23);
-    name->SetColor(clWindow);
-    name->SetReadOnlyColor(0xF3F3F3);
-    name->DBEditLabel()->SetPosition(lpLeftCenter);
-    name->DBEditLabel()->SetOwnCaption(QStringLiteral("Nimi"));
-    name->SetDataSource(&runsSrc, QStringLiteral("PERSON_NAME"));
-    // A button at the edit's right end (a mail link).
+// The controls of a result dialog, bound to the current run.
+constexpr int ResultX = 470;
+
+// A button at the name edit's right end (a mail link).
+void AddMailButton(TForm* f, TrDBEdit* name)
+{
     auto* editImages = new TImageList(f);
     editImages->SetSize(16, 16);
     TBitmap at(16, 16);
@@ -454,54 +457,80 @@ int main(int argc, char** argv)
     name->RightButton()->ButtonClickAction = caMailTo;
     name->RightButton()->SetHint(QStringLiteral("Lähetä sähköpostia"));
     name->RightButton()->SetVisible(true);
+}
+
+void AddNameEdit(TForm* f, TDataSource* runsSrc)
+{
+    auto* name = new TrDBEdit(f);
+    name->SetParent(f);
+    name->SetBounds(ResultX, 30, 260, 23);
+    name->SetColor(clWindow);
+    name->SetReadOnlyColor(0xF3F3F3);
+    name->DBEditLabel()->SetPosition(lpLeftCenter);
+    name->DBEditLabel()->SetOwnCaption(QStringLiteral("Nimi"));
+    name->SetDataSource(runsSrc, QStringLiteral("PERSON_NAME"));
+    AddMailButton(f, name);
+}
+
+TrDBLookupComboBox* AddClubCombo(TForm* f, TGallerySources& src)
+{
     auto* club = new TrDBLookupComboBox(f);
     club->SetParent(f);
-    club->SetBounds(x, 66, 260, 23);
+    club->SetBounds(ResultX, 66, 260, 23);
     club->SetReadOnlyColor(0xF3F3F3);
-    club->SetListSource(&clubSrc);
+    club->SetListSource(&src.clubSrc);
     club->KeyField = QStringLiteral("CLUB_ID");
     club->ListField = QStringLiteral("CLUB_NAME;CLUB_ID");
     club->ListFieldIndexMax = 1;
     club->DBEditLabel()->SetPosition(lpLeftCenter);
     club->DBEditLabel()->SetOwnCaption(QStringLiteral("Seura"));
-    club->SetDataSource(&runsSrc, QStringLiteral("CLUB_ID"));
+    club->SetDataSource(&src.runsSrc, QStringLiteral("CLUB_ID"));
+    return club;
+}
+
+void AddRentedCheckBox(TForm* f, TDataSource* runsSrc)
+{
     auto* rented = new TrDBCheckBox(f);
     rented->SetParent(f);
-    rented->SetBounds(x, 102, 200, 20);
+    rented->SetBounds(ResultX, 102, 200, 20);
     rented->SetCaption(QStringLiteral("Lainakortti"));
     rented->ValueChecked = QStringLiteral("K");
     rented->ValueUnchecked = QStringLiteral("E");
-    rented->SetDataSource(&runsSrc);
+    rented->SetDataSource(runsSrc);
     rented->SetDataField(QStringLiteral("RENTED_CHIP"));
-    auto picker = [&](int y, const QString& field, const QString& caption, const QString& empty) {
-        auto* p = new TrDBDateTimePicker(f);
-        p->SetParent(f);
-        p->SetBounds(x, y, 100, 23);
-        p->SetKind(dtkTime);
-        p->SetFormat(QStringLiteral("''"));
-        p->SetFormatEmpty(empty);
-        p->SetColor(clWindow);
-        p->SetReadOnlyColor(0xF3F3F3);
-        p->DBEditLabel()->SetPosition(lpLeftCenter);
-        p->DBEditLabel()->SetOwnCaption(caption);
-        p->SetDataSource(&runsSrc);
-        p->SetDataField(field);
-        return p;
-    };
-    auto* start = picker(134, QStringLiteral("START_TIME"), QStringLiteral("Lähtö"), QStringLiteral("00:00:00"));
-    auto* finish = picker(168, QStringLiteral("FINISH_TIME"), QStringLiteral("Maali"), QStringLiteral("00:00:00"));
-    finish->SetDataAllowNull(true);
+}
+
+TrDBDateTimePicker* AddTimePicker(TForm* f, TDataSource* runsSrc, int y, const QString& field, const QString& caption, const QString& empty)
+{
+    auto* p = new TrDBDateTimePicker(f);
+    p->SetParent(f);
+    p->SetBounds(ResultX, y, 100, 23);
+    p->SetKind(dtkTime);
+    p->SetFormat(QStringLiteral("''"));
+    p->SetFormatEmpty(empty);
+    p->SetColor(clWindow);
+    p->SetReadOnlyColor(0xF3F3F3);
+    p->DBEditLabel()->SetPosition(lpLeftCenter);
+    p->DBEditLabel()->SetOwnCaption(caption);
+    p->SetDataSource(runsSrc);
+    p->SetDataField(field);
+    return p;
+}
+
+void AddNotesMemo(TForm* f, TDataSource* runsSrc)
+{
     auto* notes = new TrDBMemo(f);
     notes->SetParent(f);
-    notes->SetBounds(x, 220, 400, 120);
+    notes->SetBounds(ResultX, 220, 400, 120);
     notes->SetColor(clWindow);
     notes->SetReadOnlyColor(0xF3F3F3);
     notes->SetScrollBars(ssVertical);
     notes->DBEditLabel()->SetOwnCaption(QStringLiteral("Huomautukset"));
-    notes->SetDataSource(&runsSrc, QStringLiteral("CREDIT_PENALTY_NOTES"));
-    auto* status = new TLabel(f);
-    status->SetParent(f);
-    status->SetBounds(x - 100, 350, 420, 20);
+    notes->SetDataSource(runsSrc, QStringLiteral("CREDIT_PENALTY_NOTES"));
+}
+
+void AddRecordView(TForm* f, TDataSource* runsSrc)
+{
     auto* rec = new TrDBRecView(f);
     rec->SetParent(f);
     rec->SetBounds(350, 374, 540, 176);
@@ -511,67 +540,106 @@ int main(int argc, char** argv)
                     QStringLiteral("RENTED_CHIP=Lainakortti"), QStringLiteral("START_TIME=Lähtö"), QStringLiteral("CREDIT_PENALTY_NOTES=Huom.")});
     rec->SetBooleanFields({QStringLiteral("RENTED_CHIP=K;E")});
     rec->SetSpecFields({QStringLiteral("PERSON_NAME=B")});
-    rec->SetDataSource(&runsSrc);
+    rec->SetDataSource(runsSrc);
+}
 
-    f->Show();
-    auto settle = [] {
-        for (int i = 0; i < 5; ++i)
-            Application->ProcessMessages();
-    };
-    int shotNo = 0;
-    auto shot = [&](const char* name) {
-        settle();
-        TBitmap whole;
-        f->PaintTo(&whole);
-        whole.SaveToFile(out + QStringLiteral("/%1_%2.png").arg(++shotNo, 2, 10, QLatin1Char('0')).arg(QLatin1String(name)));
-    };
+// The main window: the tree on the left, the result controls on the right.
+struct TMainWindow {
+    TForm* f = nullptr;
+    TrDBTreeView* tree = nullptr;
+    TrDBLookupComboBox* club = nullptr;
+    TrDBDateTimePicker* start = nullptr;
+    TLabel* status = nullptr;
+};
 
-    // 1. Browse state: the read-only colour everywhere; the tree's first node selected.
-    status->SetCaption(QStringLiteral("Selaus: %1 solmua").arg(tree->Items()->Count()));
-    shot("browse");
+TMainWindow BuildMainWindow(TGallerySources& src)
+{
+    TMainWindow w;
+    Application->CreateForm(w.f);
+    TForm* f = w.f;
+    f->SetCaption(QStringLiteral("Tietoon sidotut kontrollit"));
+    f->SetBounds(20, 20, 900, 560);
+    w.tree = BuildTree(f, src);
+    AddNameEdit(f, &src.runsSrc);
+    w.club = AddClubCombo(f, src);
+    AddRentedCheckBox(f, &src.runsSrc);
+    w.start = AddTimePicker(f, &src.runsSrc, 134, QStringLiteral("START_TIME"), QStringLiteral("Lähtö"), QStringLiteral("00:00:00"));
+    auto* finish = AddTimePicker(f, &src.runsSrc, 168, QStringLiteral("FINISH_TIME"), QStringLiteral("Maali"), QStringLiteral("00:00:00"));
+    finish->SetDataAllowNull(true);
+    AddNotesMemo(f, &src.runsSrc);
+    w.status = new TLabel(f);
+    w.status->SetParent(f);
+    w.status->SetBounds(ResultX - 100, 350, 420, 20);
+    AddRecordView(f, &src.runsSrc);
+    return w;
+}
 
-    // 2. A course selected, then the tree rebuilt keeping it.
-    TTreeNode* course = tree->FindNode(courses->FieldByName(QStringLiteral("CLASS_COURSE_ID")), 21);
-    tree->SetSelected(course);
-    tree->SetFocus();
-    tree->RefreshData(false, true);
-    status->SetCaption(QStringLiteral("Uudelleen rakennettu, valittuna: %1").arg(tree->Selected() ? tree->Selected()->Text() : QStringLiteral("-")));
-    shot("rebuilt_keeps_selection");
+void SaveShot(TWinControl* W, const QString& Out, int No, const char* Name)
+{
+    TBitmap whole;
+    W->PaintTo(&whole);
+    whole.SaveToFile(Out + QStringLiteral("/%1_%2.png").arg(No, 2, 10, QLatin1Char('0')).arg(QLatin1String(Name)));
+}
 
-    // 3. Editing the run: editable colours, the finish time cleared, the club list open.
-    runs->Next();
-    runs->Edit();
-    runs->FieldByName(QStringLiteral("FINISH_TIME"))->Clear();
-    runs->FieldByName(QStringLiteral("CREDIT_PENALTY_NOTES"))->SetAsString(QStringLiteral("Rasti 7 ohitettu.\nLeimasin ei toiminut."));
-    start->SetFocus();
-    settle();
-    // The open list as its own picture; it closes afterwards.
-    auto listShot = [&](const char* name) {
-        if (club->ListVisible()) {
-            TBitmap list;
-            club->PopupList()->PaintTo(&list);
-            list.SaveToFile(out + QStringLiteral("/%1_%2.png").arg(shotNo, 2, 10, QLatin1Char('0')).arg(QLatin1String(name)));
-        }
-        club->CloseUp(false);
-    };
-    club->DropDown();
-    status->SetCaption(QStringLiteral("Muokkaus: %1").arg(club->GetSelectedText()));
-    shot("editing");
-    listShot("lookup_list");
+// 1. Browse state: the read-only colour everywhere; the tree's first node selected.
+// 2. A course selected, then the tree rebuilt keeping it.
+void TreeShots(TMainWindow& w, TGallerySources& src, const QString& Out, int& ShotNo, const std::function<void()>& Settle)
+{
+    w.status->SetCaption(QStringLiteral("Selaus: %1 solmua").arg(w.tree->Items()->Count()));
+    Settle();
+    SaveShot(w.f, Out, ++ShotNo, "browse");
+
+    TTreeNode* course = w.tree->FindNode(src.courses->FieldByName(QStringLiteral("CLASS_COURSE_ID")), 21);
+    w.tree->SetSelected(course);
+    w.tree->SetFocus();
+    w.tree->RefreshData(false, true);
+    w.status->SetCaption(
+        QStringLiteral("Uudelleen rakennettu, valittuna: %1").arg(w.tree->Selected() ? w.tree->Selected()->Text() : QStringLiteral("-")));
+    Settle();
+    SaveShot(w.f, Out, ++ShotNo, "rebuilt_keeps_selection");
+}
+
+// The open list as its own picture; it closes afterwards.
+void ClubListShot(TrDBLookupComboBox* club, const QString& Out, int ShotNo, const char* Name)
+{
+    if (club->ListVisible()) {
+        TBitmap list;
+        club->PopupList()->PaintTo(&list);
+        list.SaveToFile(Out + QStringLiteral("/%1_%2.png").arg(ShotNo, 2, 10, QLatin1Char('0')).arg(QLatin1String(Name)));
+    }
+    club->CloseUp(false);
+}
+
+// 3. Editing the run: editable colours, the finish time cleared, the club list open.
+void EditingShots(TMainWindow& w, TGallerySources& src, const QString& Out, int& ShotNo, const std::function<void()>& Settle)
+{
+    src.runs->Next();
+    src.runs->Edit();
+    src.runs->FieldByName(QStringLiteral("FINISH_TIME"))->Clear();
+    src.runs->FieldByName(QStringLiteral("CREDIT_PENALTY_NOTES"))->SetAsString(QStringLiteral("Rasti 7 ohitettu.\nLeimasin ei toiminut."));
+    w.start->SetFocus();
+    Settle();
+    w.club->DropDown();
+    w.status->SetCaption(QStringLiteral("Muokkaus: %1").arg(w.club->GetSelectedText()));
+    Settle();
+    SaveShot(w.f, Out, ++ShotNo, "editing");
+    ClubListShot(w.club, Out, ShotNo, "lookup_list");
     // The same list read right to left: each value starts at the other side.
-    club->SetBiDiMode(bdRightToLeft);
-    club->DropDown();
-    listShot("lookup_list_rtl");
-    club->SetBiDiMode(bdLeftToRight);
-    runs->Cancel();
-    (void)finish;
+    w.club->SetBiDiMode(bdRightToLeft);
+    w.club->DropDown();
+    ClubListShot(w.club, Out, ShotNo, "lookup_list_rtl");
+    w.club->SetBiDiMode(bdLeftToRight);
+    src.runs->Cancel();
+}
 
-    // 4. The find dialog over the runs, after a search.
+// 4. The find dialog over the runs, after a search.
+void FindDialogShot(TForm* f, TDataSource* runsSrc, const QString& Out, int& ShotNo, const std::function<void()>& Settle)
+{
     auto* hiddenGrid = new TDBGrid(f);
     hiddenGrid->SetParent(f);
     hiddenGrid->SetBounds(0, 0, 10, 10);
     hiddenGrid->SetVisible(false);
-    hiddenGrid->SetDataSource(&runsSrc);
+    hiddenGrid->SetDataSource(runsSrc);
     auto* find = new TrDBFindForm(f);
     find->GDS = hiddenGrid;
     find->Show();
@@ -579,131 +647,175 @@ int main(int argc, char** argv)
     find->SetOptIndex(2);
     find->btFindClick(find->btFind);
     find->btFindClick(find->btFindNext);
-    settle();
+    Settle();
     {
         TBitmap dlg;
         find->PaintTo(&dlg);
-        dlg.SaveToFile(out + QStringLiteral("/%1_find_dialog.png").arg(++shotNo, 2, 10, QLatin1Char('0')));
+        dlg.SaveToFile(Out + QStringLiteral("/%1_find_dialog.png").arg(++ShotNo, 2, 10, QLatin1Char('0')));
     }
     find->Close();
     delete find;
+}
 
-    // 5. The sort dialog of a data grid sorted by club and time.
+// 5. The sort dialog of a data grid sorted by club and time; the grid serves the next dialogs.
+TrDBGrid* SortDialogShot(TForm* f, TDataSource* runsSrc, const QString& Out, int& ShotNo, const std::function<void()>& Settle)
+{
     auto* sorter = new TrDBGridSorter_FireDac(f);
     auto* sortGrid = new TrDBGrid(f);
     sortGrid->SetParent(f);
     sortGrid->SetBounds(0, 0, 10, 10);
     sortGrid->SetVisible(false);
     sortGrid->SetSorter(sorter);
-    sortGrid->SetDataSource(&runsSrc);
+    sortGrid->SetDataSource(runsSrc);
     sortGrid->ChangeSortEx(QStringLiteral("CLUB_ID,START_TIME"), QStringLiteral("A,D"));
     auto* sort = new TrDBSortForm2(f);
     sort->rDBGrid = sortGrid;
     sort->Show();
-    settle();
+    Settle();
     {
         TBitmap dlg;
         sort->PaintTo(&dlg);
-        dlg.SaveToFile(out + QStringLiteral("/%1_sort_dialog.png").arg(++shotNo, 2, 10, QLatin1Char('0')));
+        dlg.SaveToFile(Out + QStringLiteral("/%1_sort_dialog.png").arg(++ShotNo, 2, 10, QLatin1Char('0')));
     }
     sort->Close();
     delete sort;
+    return sortGrid;
+}
 
-    // 6. The column choice dialog of that grid, with the row header offered.
-    {
-        auto* fields = new TrDBFieldsForm(f);
-        fields->GDS = sortGrid;
-        fields->UseFixedCol = true;
-        fields->Show();
-        fields->SelectEntry(2);
-        fields->SetEntryChecked(4, false);
-        settle();
-        TBitmap dlg;
-        fields->PaintTo(&dlg);
-        dlg.SaveToFile(out + QStringLiteral("/%1_fields_dialog.png").arg(++shotNo, 2, 10, QLatin1Char('0')));
-        fields->SelectEntry(0);
-        settle();
-        fields->PaintTo(&dlg);
-        dlg.SaveToFile(out + QStringLiteral("/%1_fields_dialog_row_header.png").arg(shotNo, 2, 10, QLatin1Char('0')));
-        fields->Close();
-        delete fields;
-    }
-    // 7. The filter dialog with one condition added and a date range being chosen.
-    {
-        auto* filter = new TrDBFilterForm(f);
-        filter->GDS = sortGrid;
-        filter->Show();
-        filter->SelectField(QStringLiteral("PERSON_NAME"));
-        filter->eValue->SetText(QStringLiteral("Virtanen"));
-        filter->AddCondition(false);
-        filter->SelectField(QStringLiteral("START_TIME"));
-        filter->SelectSign(6);
-        filter->SetPeriod(fpMonth, 0);
-        filter->TestClick();
-        settle();
-        TBitmap dlg;
-        filter->PaintTo(&dlg);
-        dlg.SaveToFile(out + QStringLiteral("/%1_filter_dialog.png").arg(++shotNo, 2, 10, QLatin1Char('0')));
-        filter->Close();
-        delete filter;
-    }
-    // 8. The data-aware picture: a drawn picture with its bound bar, and an empty field.
-    {
-        TClientDataSet pics;
-        pics.AddField(QStringLiteral("ID"), ftInteger);
-        pics.AddField(QStringLiteral("PHOTO"), ftBlob);
-        pics.CreateDataSet();
-        TBitmap bmp;
-        bmp.SetSize(320, 200);
-        TCanvas* c = bmp.Canvas();
-        c->Brush()->SetColor(0xE0F0FF);
-        c->FillRect(TRect(0, 0, 320, 200));
-        c->Brush()->SetColor(0x2080C0);
-        c->Ellipse(60, 30, 260, 170);
-        c->Font()->SetSize(16);
-        c->TextOut(100, 90, QStringLiteral("Rasti 31"));
-        TPicture pic;
-        pic.AssignBitmap(&bmp);
-        QByteArray bytes;
-        SavePictureToStream(&pic, bytes, gtJPG);
-        pics.AppendRecord({1, bytes});
-        pics.AppendRecord({2, QVariant()});
-        pics.First();
-        TDataSource picSrc;
-        picSrc.SetDataSet(&pics);
-        TForm* pf = nullptr;
-        Application->CreateForm(pf);
-        pf->SetCaption(QStringLiteral("Kuva"));
-        pf->SetBounds(40, 40, 700, 330);
-        auto* full = new TrDBImage(pf);
-        full->SetParent(pf);
-        full->SetBounds(20, 50, 320, 250);
-        full->BoundButtons()->SetSize(22);
-        full->BoundButtons()->SetVisible(true);
-        full->BoundButtons()->SetTransparent(false);
-        full->DBEditLabel()->SetOwnCaption(QStringLiteral("Karttakuva"));
-        full->SetDataSource(&picSrc);
-        full->SetDataField(QStringLiteral("PHOTO"));
-        full->SetReduceToFit(true);
-        TDataSource emptySrc;
-        TClientDataSet empty;
-        empty.AddField(QStringLiteral("PHOTO"), ftBlob);
-        empty.CreateDataSet();
-        empty.AppendRecord({QVariant()});
-        emptySrc.SetDataSet(&empty);
-        auto* none = new TrDBImage(pf);
-        none->SetParent(pf);
-        none->SetBounds(360, 50, 320, 250);
-        none->DBEditLabel()->SetOwnCaption(QStringLiteral("Tyhjä kenttä"));
-        none->SetDataSource(&emptySrc);
-        none->SetDataField(QStringLiteral("PHOTO"));
-        pf->Show();
-        settle();
-        TBitmap page;
-        pf->PaintTo(&page);
-        page.SaveToFile(out + QStringLiteral("/%1_picture.png").arg(++shotNo, 2, 10, QLatin1Char('0')));
-        pf->Close();
-    }
+// 6. The column choice dialog of that grid, with the row header offered.
+void FieldsDialogShots(TForm* f, TrDBGrid* sortGrid, const QString& Out, int& ShotNo, const std::function<void()>& Settle)
+{
+    auto* fields = new TrDBFieldsForm(f);
+    fields->GDS = sortGrid;
+    fields->UseFixedCol = true;
+    fields->Show();
+    fields->SelectEntry(2);
+    fields->SetEntryChecked(4, false);
+    Settle();
+    TBitmap dlg;
+    fields->PaintTo(&dlg);
+    dlg.SaveToFile(Out + QStringLiteral("/%1_fields_dialog.png").arg(++ShotNo, 2, 10, QLatin1Char('0')));
+    fields->SelectEntry(0);
+    Settle();
+    fields->PaintTo(&dlg);
+    dlg.SaveToFile(Out + QStringLiteral("/%1_fields_dialog_row_header.png").arg(ShotNo, 2, 10, QLatin1Char('0')));
+    fields->Close();
+    delete fields;
+}
+
+// 7. The filter dialog with one condition added and a date range being chosen.
+void FilterDialogShot(TForm* f, TrDBGrid* sortGrid, const QString& Out, int& ShotNo, const std::function<void()>& Settle)
+{
+    auto* filter = new TrDBFilterForm(f);
+    filter->GDS = sortGrid;
+    filter->Show();
+    filter->SelectField(QStringLiteral("PERSON_NAME"));
+    filter->eValue->SetText(QStringLiteral("Virtanen"));
+    filter->AddCondition(false);
+    filter->SelectField(QStringLiteral("START_TIME"));
+    filter->SelectSign(6);
+    filter->SetPeriod(fpMonth, 0);
+    filter->TestClick();
+    Settle();
+    TBitmap dlg;
+    filter->PaintTo(&dlg);
+    dlg.SaveToFile(Out + QStringLiteral("/%1_filter_dialog.png").arg(++ShotNo, 2, 10, QLatin1Char('0')));
+    filter->Close();
+    delete filter;
+}
+
+// A drawn picture stored as JPEG in the first row; the second row has none.
+void FillPictureRows(TClientDataSet& pics)
+{
+    pics.AddField(QStringLiteral("ID"), ftInteger);
+    pics.AddField(QStringLiteral("PHOTO"), ftBlob);
+    pics.CreateDataSet();
+    TBitmap bmp;
+    bmp.SetSize(320, 200);
+    TCanvas* c = bmp.Canvas();
+    c->Brush()->SetColor(0xE0F0FF);
+    c->FillRect(TRect(0, 0, 320, 200));
+    c->Brush()->SetColor(0x2080C0);
+    c->Ellipse(60, 30, 260, 170);
+    c->Font()->SetSize(16);
+    c->TextOut(100, 90, QStringLiteral("Rasti 31"));
+    TPicture pic;
+    pic.AssignBitmap(&bmp);
+    QByteArray bytes;
+    SavePictureToStream(&pic, bytes, gtJPG);
+    pics.AppendRecord({1, bytes});
+    pics.AppendRecord({2, QVariant()});
+    pics.First();
+}
+
+// 8. The data-aware picture: a drawn picture with its bound bar, and an empty field.
+void PictureShot(const QString& Out, int& ShotNo, const std::function<void()>& Settle)
+{
+    TClientDataSet pics;
+    FillPictureRows(pics);
+    TDataSource picSrc;
+    picSrc.SetDataSet(&pics);
+    TForm* pf = nullptr;
+    Application->CreateForm(pf);
+    pf->SetCaption(QStringLiteral("Kuva"));
+    pf->SetBounds(40, 40, 700, 330);
+    auto* full = new TrDBImage(pf);
+    full->SetParent(pf);
+    full->SetBounds(20, 50, 320, 250);
+    full->BoundButtons()->SetSize(22);
+    full->BoundButtons()->SetVisible(true);
+    full->BoundButtons()->SetTransparent(false);
+    full->DBEditLabel()->SetOwnCaption(QStringLiteral("Karttakuva"));
+    full->SetDataSource(&picSrc);
+    full->SetDataField(QStringLiteral("PHOTO"));
+    full->SetReduceToFit(true);
+    TDataSource emptySrc;
+    TClientDataSet empty;
+    empty.AddField(QStringLiteral("PHOTO"), ftBlob);
+    empty.CreateDataSet();
+    empty.AppendRecord({QVariant()});
+    emptySrc.SetDataSet(&empty);
+    auto* none = new TrDBImage(pf);
+    none->SetParent(pf);
+    none->SetBounds(360, 50, 320, 250);
+    none->DBEditLabel()->SetOwnCaption(QStringLiteral("Tyhjä kenttä"));
+    none->SetDataSource(&emptySrc);
+    none->SetDataField(QStringLiteral("PHOTO"));
+    pf->Show();
+    Settle();
+    TBitmap page;
+    pf->PaintTo(&page);
+    page.SaveToFile(Out + QStringLiteral("/%1_picture.png").arg(++ShotNo, 2, 10, QLatin1Char('0')));
+    pf->Close();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery_dbcontrols");
+    QDir().mkpath(out);
+
+    TRunsDatabase db(300);
+    AddEventData(db);
+    TGallerySources src;
+    OpenTreeQueries(db, src);
+    OpenRunsAndClubs(db, src);
+    TMainWindow w = BuildMainWindow(src);
+    w.f->Show();
+    const std::function<void()> settle = [] {
+        for (int i = 0; i < 5; ++i)
+            Application->ProcessMessages();
+    };
+    int shotNo = 0;
+    TreeShots(w, src, out, shotNo, settle);
+    EditingShots(w, src, out, shotNo, settle);
+    FindDialogShot(w.f, &src.runsSrc, out, shotNo, settle);
+    TrDBGrid* sortGrid = SortDialogShot(w.f, &src.runsSrc, out, shotNo, settle);
+    FieldsDialogShots(w.f, sortGrid, out, shotNo, settle);
+    FilterDialogShot(w.f, sortGrid, out, shotNo, settle);
+    PictureShot(out, shotNo, settle);
     // 9. Field groups, their dialog and the stored filters.
     FieldGroupShots(out, shotNo, settle);
     // 10. The record view with a picture row and the markup memo.

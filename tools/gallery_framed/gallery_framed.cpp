@@ -159,11 +159,9 @@ void PanelSheet(const QString& Out)
     Save(f, Out, QStringLiteral("panels"));
 }
 
-// Group boxes in the six styles, radio groups (a real choice and the
-// container use), check boxes and radio buttons in their states.
-void ChoiceSheet(const QString& Out)
+// Group boxes in the six styles.
+void AddGroupBoxStyles(TForm* f)
 {
-    TForm* f = NewForm(QStringLiteral("Valinnat"), 700, 570);
     const TFcGroupBoxStyle styles[] = {gsStandard, gsCustom, gsTopLine, gsFlat, gsBanner, gsUnderline};
     const char* names[] = {"Standard", "Custom", "TopLine", "Flat", "Banner", "Underline"};
     for (int i = 0; i < 6; ++i) {
@@ -180,13 +178,18 @@ void ChoiceSheet(const QString& Out)
             Place<TFcCheckBox>(f, g, 10, 30, 150, 17, QStringLiteral("Lapsi"));
         }
     }
-    auto* status = Place<TFcRadioGroup>(f, f, 10, 180, 440, 70, QStringLiteral("Tila"));
+}
+
+// Radio groups: a real choice, a read-only one and the container use.
+void AddRadioGroups(TForm* f, TFcRadioGroup*& status, TFcRadioGroup*& sex)
+{
+    status = Place<TFcRadioGroup>(f, f, 10, 180, 440, 70, QStringLiteral("Tila"));
     status->SetItems({QStringLiteral("OK"), QStringLiteral("Keskeytti"), QStringLiteral("Hylätty"),
                       QStringLiteral("Leimausvirhe"), QStringLiteral("Ei lähtenyt")});
     status->SetColumns(4);
     status->SetGroupStyle(gsTopLine);
     status->CaptionFont()->SetStyle(fsBold);
-    auto* sex = Place<TFcRadioGroup>(f, f, 460, 180, 220, 70, QStringLiteral("Sukupuoli (vain luku)"));
+    sex = Place<TFcRadioGroup>(f, f, 460, 180, 220, 70, QStringLiteral("Sukupuoli (vain luku)"));
     sex->SetItems({QStringLiteral("Mies"), QStringLiteral("Nainen")});
     sex->SetColumns(2);
     sex->SetReadOnly(true);
@@ -197,8 +200,11 @@ void ChoiceSheet(const QString& Out)
     container->CaptionFont()->SetStyle(fsBold);
     Place<TFcCheckBox>(f, container, 8, 24, 150, 17, QStringLiteral("Tulosta kuitti"));
     Place<TFcCheckBox>(f, container, 168, 24, 150, 17, QStringLiteral("Ei korttia"));
+}
 
-    // check boxes: themed, hot-track and classic rows; states across
+// check boxes: themed, hot-track and classic rows; states across
+void AddCheckBoxRows(TForm* f)
+{
     const char* looks[] = {"Teema", "Korostus", "Klassinen"};
     for (int row = 0; row < 3; ++row) {
         const int y = 340 + row * 26;
@@ -219,6 +225,11 @@ void ChoiceSheet(const QString& Out)
             }
         }
     }
+}
+
+// radio buttons: the same three rows
+void AddRadioButtonRows(TForm* f)
+{
     for (int row = 0; row < 3; ++row) {
         auto* holder = Place<TFcPanel>(f, f, 80, 420 + row * 30, 600, 26);
         holder->SetBorderOuter(fsNone);
@@ -235,6 +246,19 @@ void ChoiceSheet(const QString& Out)
                 static_cast<TControl*>(r)->MouseEnter();
         }
     }
+}
+
+// Group boxes in the six styles, radio groups (a real choice and the
+// container use), check boxes and radio buttons in their states.
+void ChoiceSheet(const QString& Out)
+{
+    TForm* f = NewForm(QStringLiteral("Valinnat"), 700, 570);
+    AddGroupBoxStyles(f);
+    TFcRadioGroup* status = nullptr;
+    TFcRadioGroup* sex = nullptr;
+    AddRadioGroups(f, status, sex);
+    AddCheckBoxRows(f);
+    AddRadioButtonRows(f);
     // a form scaled to twice the size: the themed glyphs grow with it
     auto* bigCheck = Place<TFcCheckBox>(f, f, 40, 256, 95, 17, QStringLiteral("Iso"));
     bigCheck->SetChecked(true);
@@ -248,27 +272,70 @@ void ChoiceSheet(const QString& Out)
     Save(f, Out, QStringLiteral("choices"));
 }
 
-// Tool bars in the gradient look with spacers, and push buttons in the three looks.
-void ToolbarSheet(const QString& Out)
+// A 24 x 24 picture on a fuchsia (transparent) ground: a coloured disc or square.
+TBitmap SquareOrDisc(TColor Tint, bool Disc)
 {
-    TForm* f = NewForm(QStringLiteral("Työkalurivit"), 700, 330);
-    std::vector<TFcButton*> pressed;
-    // 24 x 24 pictures: coloured discs and squares
+    TBitmap pic(24, 24);
+    pic.Canvas()->Brush()->SetColor(clFuchsia);
+    pic.Canvas()->FillRect(Rect(0, 0, 24, 24));
+    pic.Canvas()->Brush()->SetColor(Tint);
+    pic.Canvas()->Pen()->SetColor(clBlack);
+    if (Disc)
+        pic.Canvas()->Ellipse(2, 2, 22, 22);
+    else
+        pic.Canvas()->Rectangle(3, 3, 21, 21);
+    return pic;
+}
+
+// 24 x 24 pictures: coloured discs and squares
+TImageList* ToolbarImages(TForm* f)
+{
     auto* images = new TImageList(f);
     images->SetSize(24, 24);
     const TColor tints[] = {clGreen, clNavy, clMaroon, clTeal, clOlive, clPurple};
     for (int i = 0; i < 6; ++i) {
-        TBitmap pic(24, 24);
-        pic.Canvas()->Brush()->SetColor(clFuchsia);
-        pic.Canvas()->FillRect(Rect(0, 0, 24, 24));
-        pic.Canvas()->Brush()->SetColor(tints[i]);
-        pic.Canvas()->Pen()->SetColor(clBlack);
-        if (i % 2)
-            pic.Canvas()->Ellipse(2, 2, 22, 22);
-        else
-            pic.Canvas()->Rectangle(3, 3, 21, 21);
+        TBitmap pic = SquareOrDisc(tints[i], i % 2);
         images->AddMasked(&pic, clFuchsia);
     }
+    return images;
+}
+
+// The buttons of the tool bar in look i: spacers, a hot, a disabled, a
+// down and a drop-down button among them.
+void AddToolbarButtons(TForm* f, TFcToolbar* bar, int i, TPopupMenu* menu)
+{
+    const char* names[] = {"Uusi", "Muokkaa", "Poista", "", "Lue", "Tulosta", "", "Lähetä", "Asetukset"};
+    for (int b = 0; b < 9; ++b) {
+        if (b == 3 || b == 6) {
+            auto* s = Place<TFcSpacer>(f, bar, 0, 0, 10, 40);
+            s->SetGrooved(true);
+            continue;
+        }
+        auto* btn = Place<TFcToolButton>(f, bar, 0, 0, 64, 46, QString::fromUtf8(names[b]));
+        btn->SetImageIndex(b % 6);
+        btn->SetUseToolbarVisualStyle(true);
+        if (i == 2)
+            btn->SetVisualStyle(vsClassic);
+        if (i != 1)
+            btn->SetFlat(false);
+        if (b == 1)
+            static_cast<TControl*>(btn)->MouseEnter();
+        if (b == 2)
+            btn->SetEnabled(false);
+        if (b == 4) {
+            btn->SetGroupIndex(1);
+            btn->SetDown(true);
+        }
+        if (b == 8) {
+            btn->SetDropDownMenu(menu);
+            btn->OnClick = [](TComponent*) {};
+            btn->SetToolStyle(tsDropDown);
+        }
+    }
+}
+
+void AddToolbars(TForm* f, TImageList* images)
+{
     auto* menu = new TPopupMenu(f);
     const TFcVisualStyle looks3[] = {vsWinXP, vsGradient, vsClassic};
     const TFcGradientColorStyle colors[] = {gcsSystem, gcsMSOffice, gcsCustom};
@@ -287,35 +354,13 @@ void ToolbarSheet(const QString& Out)
         bar->SetButtonWidth(64);
         bar->SetButtonHeight(46);
         bar->SetWrapControls(i != 2);
-        const char* names[] = {"Uusi", "Muokkaa", "Poista", "", "Lue", "Tulosta", "", "Lähetä", "Asetukset"};
-        for (int b = 0; b < 9; ++b) {
-            if (b == 3 || b == 6) {
-                auto* s = Place<TFcSpacer>(f, bar, 0, 0, 10, 40);
-                s->SetGrooved(true);
-                continue;
-            }
-            auto* btn = Place<TFcToolButton>(f, bar, 0, 0, 64, 46, QString::fromUtf8(names[b]));
-            btn->SetImageIndex(b % 6);
-            btn->SetUseToolbarVisualStyle(true);
-            if (i == 2)
-                btn->SetVisualStyle(vsClassic);
-            if (i != 1)
-                btn->SetFlat(false);
-            if (b == 1)
-                static_cast<TControl*>(btn)->MouseEnter();
-            if (b == 2)
-                btn->SetEnabled(false);
-            if (b == 4) {
-                btn->SetGroupIndex(1);
-                btn->SetDown(true);
-            }
-            if (b == 8) {
-                btn->SetDropDownMenu(menu);
-                btn->OnClick = [](TComponent*) {};
-                btn->SetToolStyle(tsDropDown);
-            }
-        }
+        AddToolbarButtons(f, bar, i, menu);
     }
+}
+
+// push buttons in the three looks; the last column is held down later
+void AddPushButtons(TForm* f, std::vector<TFcButton*>& pressed)
+{
     const char* looks[] = {"Teema", "Korostus", "Klassinen"};
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 6; ++col) {
@@ -337,6 +382,15 @@ void ToolbarSheet(const QString& Out)
                 pressed.push_back(b);
         }
     }
+}
+
+// Tool bars in the gradient look with spacers, and push buttons in the three looks.
+void ToolbarSheet(const QString& Out)
+{
+    TForm* f = NewForm(QStringLiteral("Työkalurivit"), 700, 330);
+    std::vector<TFcButton*> pressed;
+    AddToolbars(f, ToolbarImages(f));
+    AddPushButtons(f, pressed);
     f->AfterConstruction();
     for (TFcButton* b : pressed)  // held down with the mouse
         static_cast<TControl*>(b)->MouseDown(mbLeft, ssLeft, 5, 5);
@@ -568,12 +622,9 @@ void PopupSheet(const QString& Out)
 }
 
 
-// The combo box's own frame and flat button (normal, hot, read-only), push
-// buttons with one default at a time, and the older tool-bar buttons with
-// hot glyphs and hidden captions.
-void ComboButtonSheet(const QString& Out)
+// The combo box's own frame and flat button: framed, bold, flat, read-only.
+std::vector<TFcComboBox*> AddFramedCombos(TForm* f)
 {
-    TForm* f = NewForm(QStringLiteral("Yhdistelmät ja painikkeet"), 560, 260);
     const char* rows[] = {"Kehys", "Lihava kehys", "Litteä painike", "Vain luku"};
     std::vector<TFcComboBox*> combos;
     for (int i = 0; i < 4; ++i) {
@@ -590,6 +641,12 @@ void ComboButtonSheet(const QString& Out)
             c->SetReadOnly(true);
         combos.push_back(c);
     }
+    return combos;
+}
+
+// a hot flat button, and the platform's flat border
+TFcComboBox* AddHotAndFlatCombos(TForm* f)
+{
     // a hot flat button: the mouse is over the third box
     auto* hot = Place<TFcComboBox>(f, f, 260, 70, 140, 21);
     hot->SetItems({QStringLiteral("Lähtö")});
@@ -608,39 +665,36 @@ void ComboButtonSheet(const QString& Out)
     auto* flatEdit = Place<TFcEdit>(f, f, 410, 100, 140, 21);
     flatEdit->SetText(QStringLiteral("ohut reuna"));
     flatEdit->SetCtl3D(false);
+    return hot;
+}
+
+TFcButton* AddDialogButtons(TForm* f)
+{
     // push buttons: Ok is default, Siirrä has the focus and so the default look
     auto* ok = Place<TFcButton>(f, f, 10, 140, 80, 25, QStringLiteral("&Ok"));
     ok->SetDefault(true);
     auto* cancel = Place<TFcButton>(f, f, 100, 140, 80, 25, QStringLiteral("Peruuta"));
     cancel->SetCancel(true);
-    auto* move = Place<TFcButton>(f, f, 190, 140, 80, 25, QStringLiteral("&Siirrä"));
+    return Place<TFcButton>(f, f, 190, 140, 80, 25, QStringLiteral("&Siirrä"));
+}
+
+std::vector<TFcToolbarButton*> AddOldToolbarButtons(TForm* f)
+{
     // the older tool-bar buttons: plain, hot glyph shown, caption hidden, down in a group
     auto* bar = Place<TFcToolbar>(f, f, 10, 180, 540, 60);
     bar->SetAlign(alNone);
     bar->SetBounds(10, 180, 540, 60);
     bar->SetButtonWidth(80);
     bar->SetButtonHeight(50);
-    auto glyph = [](TColor Tint, bool Disc) {
-        TBitmap pic(24, 24);
-        pic.Canvas()->Brush()->SetColor(clFuchsia);
-        pic.Canvas()->FillRect(Rect(0, 0, 24, 24));
-        pic.Canvas()->Brush()->SetColor(Tint);
-        pic.Canvas()->Pen()->SetColor(clBlack);
-        if (Disc)
-            pic.Canvas()->Ellipse(2, 2, 22, 22);
-        else
-            pic.Canvas()->Rectangle(3, 3, 21, 21);
-        return pic;
-    };
     std::vector<TFcToolbarButton*> tbs;
     const char* captions[] = {"&Uusi", "Kuuma", "Piilotettu", "Alhaalla"};
     for (int i = 0; i < 4; ++i) {
         auto* b = new TFcToolbarButton(f);
         b->SetParent(bar);
         b->SetCaption(QString::fromUtf8(captions[i]));
-        TBitmap g = glyph(clGreen, false);
+        TBitmap g = SquareOrDisc(clGreen, false);
         b->SetGlyph(&g);
-        TBitmap h = glyph(clRed, true);
+        TBitmap h = SquareOrDisc(clRed, true);
         b->SetHotGlyph(&h);
         tbs.push_back(b);
     }
@@ -649,6 +703,19 @@ void ComboButtonSheet(const QString& Out)
     tbs[3]->SetDown(true);
     bar->UpdateButtonSize(80, 50, true);
     tbs[2]->SetShowCaption(false);
+    return tbs;
+}
+
+// The combo box's own frame and flat button (normal, hot, read-only), push
+// buttons with one default at a time, and the older tool-bar buttons with
+// hot glyphs and hidden captions.
+void ComboButtonSheet(const QString& Out)
+{
+    TForm* f = NewForm(QStringLiteral("Yhdistelmät ja painikkeet"), 560, 260);
+    std::vector<TFcComboBox*> combos = AddFramedCombos(f);
+    TFcComboBox* hot = AddHotAndFlatCombos(f);
+    TFcButton* move = AddDialogButtons(f);
+    std::vector<TFcToolbarButton*> tbs = AddOldToolbarButtons(f);
     f->AfterConstruction();
     f->Show();
     Application->ProcessMessages();

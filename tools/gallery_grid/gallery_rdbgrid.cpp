@@ -69,19 +69,8 @@ std::unique_ptr<TClientDataSet> KindsTable()
     return d;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void SetRunTitles(TFbQuery* runs)
 {
-    TApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery_rdbgrid");
-    QDir().mkpath(out);
-
-    TRunsDatabase db(5000);
-    auto runs = db.NewRunsQuery();
-    runs->Open();
-    TDataSource runsSrc;
-    runsSrc.SetDataSet(runs.get());
     const char* titles[][2] = {{"RESULTS_CLASS_ID", "Id"}, {"START_NUMBER", "Nro"}, {"PERSON_NAME", "Nimi"},
                                {"CLUB_NAME", "Seura"}, {"CLUB_ID", "Seura-id"}, {"CONTROL_CARD", "Emit-kortti"},
                                {"TIME_SEC", "Aika (s)"}, {"STATUS", "Tila"}, {"START_TIME", "Lähtöaika"},
@@ -92,21 +81,20 @@ int main(int argc, char** argv)
             fld->SetDisplayLabel(QString::fromUtf8(t[1]));
     runs->FieldByName(QStringLiteral("START_TIME"))->SetDisplayFormat(QStringLiteral("hh:nn:ss"));
     runs->FieldByName(QStringLiteral("FINISH_TIME"))->SetDisplayFormat(QStringLiteral("hh:nn:ss"));
+}
 
-    TForm* f = nullptr;
-    Application->CreateForm(f);
-    f->SetCaption(QStringLiteral("Suoritukset – TrDBGrid"));
-    f->SetBounds(20, 20, 1260, 800);
-    f->DisableAlign();
+void AddCaption(TForm* f, int Y, const QString& Text)
+{
     auto* caption = new TLabel(f);
     caption->SetParent(f);
-    caption->SetBounds(8, 4, 600, 16);
-    caption->SetCaption(QStringLiteral("Suoritukset (5 000), lajittelu: seura ↑, aika ↓"));
+    caption->SetBounds(8, Y, 600, 16);
+    caption->SetCaption(Text);
+}
 
-    // The results grid.
-    TrDBGridSorter_FireDac sorter(f);
-    TrDBGrid* grid = PlaceGrid(f, 8, 22, 1240, 470, &runsSrc);
-    grid->SetSorter(&sorter);
+// The results grid: a look style, cell colours, a check-box column, two
+// title lines, a footer and a sort by two fields.
+void SetUpResultsGrid(TrDBGrid* grid, TFbQuery* runs)
+{
     grid->SetOptions(grid->Options() | dgAlwaysShowSelection);
     grid->SetTitleLines(2);
     grid->SetGridLookStyle(grsBlueOffice);
@@ -138,16 +126,11 @@ int main(int argc, char** argv)
     grid->FooterRow()->SetFooterVisible(true);
     grid->ChangeSortEx(QStringLiteral("CLUB_NAME,TIME_SEC"), QStringLiteral("A,D"));
     runs->First();
+}
 
-    // Every display kind over a small table.
-    auto kinds = KindsTable();
-    TDataSource kindsSrc;
-    kindsSrc.SetDataSet(kinds.get());
-    auto* caption2 = new TLabel(f);
-    caption2->SetParent(f);
-    caption2->SetBounds(8, 500, 600, 16);
-    caption2->SetCaption(QStringLiteral("Näyttötavat: valintaruutu, väri, linkki, salasana, muistio, päivä, aika, palkki, tilapalkki, kuvat/tekstit, HTML, korostus"));
-    TrDBGrid* kgrid = PlaceGrid(f, 8, 518, 1240, 150, &kindsSrc);
+// Every display kind over the small table.
+void SetUpKindsGrid(TrDBGrid* kgrid)
+{
     kgrid->FieldsAsBoolean.Add(QStringLiteral("LAINA=K;E"));
     kgrid->FieldsAsColor.Add(QStringLiteral("VARI"));
     kgrid->FieldsAsLink.Add(QStringLiteral("KOTISIVU=http://"));
@@ -165,17 +148,108 @@ int main(int argc, char** argv)
     for (int i = 0; i < kgrid->Columns()->Count(); ++i)
         kgrid->Columns()->Items(i)->SetWidth(kw[i]);
     kgrid->LayoutChanged();
+}
 
-    f->EnableAlign();
-    f->Show();
-    grid->SetFocus();
-    auto settle = [] {
+// The window with both grids, and the steps the gallery takes with them.
+class TRDBGridGallery
+{
+public:
+    TRDBGridGallery(TRunsDatabase& Db, const QString& Out) : db(Db), out(Out) {}
+
+    void BuildWindow()
+    {
+        runs = db.NewRunsQuery();
+        runs->Open();
+        runsSrc.SetDataSet(runs.get());
+        SetRunTitles(runs.get());
+        Application->CreateForm(f);
+        f->SetCaption(QStringLiteral("Suoritukset – TrDBGrid"));
+        f->SetBounds(20, 20, 1260, 800);
+        f->DisableAlign();
+        AddCaption(f, 4, QStringLiteral("Suoritukset (5 000), lajittelu: seura ↑, aika ↓"));
+        sorter = std::make_unique<TrDBGridSorter_FireDac>(f);
+        grid = PlaceGrid(f, 8, 22, 1240, 470, &runsSrc);
+        grid->SetSorter(sorter.get());
+        SetUpResultsGrid(grid, runs.get());
+        kinds = KindsTable();
+        kindsSrc.SetDataSet(kinds.get());
+        AddCaption(f, 500,
+                   QStringLiteral("Näyttötavat: valintaruutu, väri, linkki, salasana, muistio, päivä, aika, palkki, tilapalkki, kuvat/tekstit, HTML, korostus"));
+        kgrid = PlaceGrid(f, 8, 518, 1240, 150, &kindsSrc);
+        SetUpKindsGrid(kgrid);
+        f->EnableAlign();
+        f->Show();
+        grid->SetFocus();
+    }
+
+    void Opened()
+    {
+        runs->SetRecNo(4);
+        grid->SetMouseOverRow(7);
+        Shot("results", grid);
+        Shot("kinds", kgrid);
+    }
+
+    // An edit in progress: the date cell with Ctrl+Up, then a name typed.
+    void EditDate()
+    {
+        kgrid->SetFocus();
+        kinds->SetRecNo(2);
+        kgrid->SetSelectedIndex(6);
+        kgrid->ShowEditor();
+        if (auto* ed = kgrid->GetInplaceEditor()) {
+            Word k = VK_UP;
+            ed->KeyDown(k, ssCtrl);
+        }
+        Shot("editing_date", kgrid);
+        kinds->Cancel();
+    }
+
+    // The footer's summaries over the filtered runs ("%COUNTALL", "%SUM", "%MAX").
+    void FooterSummaries()
+    {
+        runs->SetFilter(QStringLiteral("STATUS = '0'"));
+        runs->SetFiltered(true);
+        grid->RecalculateSummaryResults(true);
+        Shot("footer_summaries", grid);
+        runs->SetFiltered(false);
+        grid->RecalculateSummaryResults(true);
+    }
+
+    // The editor's lists: a pick list as wide as its widest item, and the
+    // colour list with a square before each name.
+    void EditorLists()
+    {
+        kgrid->SetFocus();
+        kgrid->SetOptions(kgrid->Options() | dgEditing);
+        kgrid->Columns()->Items(0)->PickList = {QStringLiteral("Virtanen Aino"),
+                                                QStringLiteral("Korhonen-Mäkinen Eero Juhani (Rasti-Helsinki)")};
+        OpenList(0, "editor_picklist");
+        kgrid->LoadColorPickList();
+        OpenList(2, "editor_colours");
+        kinds->Cancel();
+    }
+
+    // Another look style with odd rows, sorted by name only.
+    void Olive()
+    {
+        grid->SetGridLookStyle(grsOlive);
+        grid->ChangeSort(QStringLiteral("PERSON_NAME"), false);
+        runs->First();
+        grid->SetFocus();
+        Shot("olive_by_name", grid);
+    }
+
+private:
+    static void Settle()
+    {
         for (int i = 0; i < 5; ++i)
             Application->ProcessMessages();
-    };
-    int shotNo = 0;
-    auto shot = [&](const char* name, TControl* c) {
-        settle();
+    }
+
+    void Shot(const char* name, TControl* c)
+    {
+        Settle();
         TBitmap whole;
         f->PaintTo(&whole);
         whole.SaveToFile(out + QStringLiteral("/%1_%2.png").arg(++shotNo, 2, 10, QLatin1Char('0')).arg(QLatin1String(name)));
@@ -184,69 +258,62 @@ int main(int argc, char** argv)
             c->PaintTo(&g);
             g.SaveToFile(out + QStringLiteral("/%1_%2_grid.png").arg(shotNo, 2, 10, QLatin1Char('0')).arg(QLatin1String(name)));
         }
-    };
-    runs->SetRecNo(4);
-    grid->SetMouseOverRow(7);
-    shot("results", grid);
-    shot("kinds", kgrid);
-
-    // An edit in progress: the date cell with Ctrl+Up, then a name typed.
-    kgrid->SetFocus();
-    kinds->SetRecNo(2);
-    kgrid->SetSelectedIndex(6);
-    kgrid->ShowEditor();
-    if (auto* ed = kgrid->GetInplaceEditor()) {
-        Word k = VK_UP;
-        ed->KeyDown(k, ssCtrl);
     }
-    shot("editing_date", kgrid);
-    kinds->Cancel();
 
-    // The footer's summaries over the filtered runs ("%COUNTALL", "%SUM", "%MAX").
-    runs->SetFilter(QStringLiteral("STATUS = '0'"));
-    runs->SetFiltered(true);
-    grid->RecalculateSummaryResults(true);
-    shot("footer_summaries", grid);
-    runs->SetFiltered(false);
-    grid->RecalculateSummaryResults(true);
-
-    // The editor's lists: a pick list as wide as its widest item, and the
-    // colour list with a square before each name.
-    auto listShot = [&](const char* name) {
-        settle();
+    void ListShot(const char* name)
+    {
+        Settle();
         auto* ed = kgrid->GetInplaceEditor();
         if (ed && ed->ListVisible() && ed->ActiveList()->Width() > 0 && ed->ActiveList()->Height() > 0) {
             TBitmap l;
             ed->ActiveList()->PaintTo(&l);
             l.SaveToFile(out + QStringLiteral("/%1_%2_list.png").arg(shotNo, 2, 10, QLatin1Char('0')).arg(QLatin1String(name)));
         }
-    };
-    kgrid->SetFocus();
-    kgrid->SetOptions(kgrid->Options() | dgEditing);
-    kgrid->Columns()->Items(0)->PickList = {QStringLiteral("Virtanen Aino"),
-                                            QStringLiteral("Korhonen-Mäkinen Eero Juhani (Rasti-Helsinki)")};
-    auto openList = [&](int DataCol, const char* Name) {
+    }
+
+    void OpenList(int DataCol, const char* Name)
+    {
         kgrid->SetSelectedIndex(DataCol);
         kgrid->ShowEditor();
         if (auto* ed = kgrid->GetInplaceEditor()) {
             Word k = VK_F4;
             ed->KeyDown(k, 0);
         }
-        shot(Name, kgrid);
-        listShot(Name);
+        Shot(Name, kgrid);
+        ListShot(Name);
         if (auto* ed = kgrid->GetInplaceEditor())
             ed->CloseUp(false);
-    };
-    openList(0, "editor_picklist");
-    kgrid->LoadColorPickList();
-    openList(2, "editor_colours");
-    kinds->Cancel();
+    }
 
-    // Another look style with odd rows, sorted by name only.
-    grid->SetGridLookStyle(grsOlive);
-    grid->ChangeSort(QStringLiteral("PERSON_NAME"), false);
-    runs->First();
-    grid->SetFocus();
-    shot("olive_by_name", grid);
+    TRunsDatabase& db;
+    const QString out;
+    std::unique_ptr<TFbQuery> runs;
+    TDataSource runsSrc;
+    std::unique_ptr<TrDBGridSorter_FireDac> sorter;
+    std::unique_ptr<TClientDataSet> kinds;
+    TDataSource kindsSrc;
+    TForm* f = nullptr;
+    TrDBGrid* grid = nullptr;
+    TrDBGrid* kgrid = nullptr;
+    int shotNo = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery_rdbgrid");
+    QDir().mkpath(out);
+
+    TRunsDatabase db(5000);
+    TRDBGridGallery g(db, out);
+    g.BuildWindow();
+    g.Opened();
+    g.EditDate();
+    g.FooterSummaries();
+    g.EditorLists();
+    g.Olive();
     return 0;
 }
+

@@ -53,20 +53,16 @@ std::unique_ptr<TClientDataSet> Runs(int Count)
 
 using TShot = std::function<void(const char* Name, TControl* C)>;
 
-// The filter bar, funnel list, condition dialog and filter panel on the
-// results window, then cell conditions with their dialogs.
-void FilterShots(TrDBAction* Actions, const TShot& Shot)
+// The results window of the filter pictures: the filter bar, the funnel
+// buttons and the filter panel all on.
+TrDBGrid* FilterWindow(TrDBAction* Actions, TDataSource* Src, TForm*& F)
 {
-    auto data = Runs(16);
-    TDataSource src;
-    src.SetDataSet(data.get());
-    TForm* f = nullptr;
-    Application->CreateForm(f);
-    f->SetCaption(QStringLiteral("Tulokset"));
-    f->SetBounds(20, 20, 640, 380);
-    Actions->CreateToolBar(f);
-    auto* grid = new TrDBGrid(f);
-    grid->SetParent(f);
+    Application->CreateForm(F);
+    F->SetCaption(QStringLiteral("Tulokset"));
+    F->SetBounds(20, 20, 640, 380);
+    Actions->CreateToolBar(F);
+    auto* grid = new TrDBGrid(F);
+    grid->SetParent(F);
     grid->SetAlign(alClient);
     TOptionsFilters& o = grid->OptionsEx2().Filters;
     o.TextBar = true;
@@ -74,12 +70,17 @@ void FilterShots(TrDBAction* Actions, const TShot& Shot)
     o.MultiFieldFilter = true;
     o.FilterPanel = true;
     o.SetFilterPanelButtonList(QStringLiteral("1, 2"));
-    grid->SetDataSource(&src);
+    grid->SetDataSource(Src);
     grid->LayoutChanged();
-    f->Show();
+    F->Show();
     Actions->SetActiveGrid(grid);
-    Shot("bar_empty", f);
+    return grid;
+}
 
+// The filter bar being typed in, then applied texts with a refused one in red.
+void FilterBarShots(TForm* f, TrDBGrid* grid, TDataSet* data, const TShot& Shot)
+{
+    Shot("bar_empty", f);
     TrDBGridColumnFilters* store = TrDBGridColumnFilters::Of(grid);
     TrDBGridFilterBar* bar = TrDBGridFilterBar::Of(grid);
     store->ProcFilterBarFilter(data->FieldByName(QStringLiteral("SEURA")), QStringLiteral("Espoo | Tampere"));
@@ -99,7 +100,10 @@ void FilterShots(TrDBAction* Actions, const TShot& Shot)
     TrDBGridFilterForm* funnel = bar->FunnelForm();
     Shot("funnel_list", funnel);
     funnel->Hide();
+}
 
+void ConditionDialogShots(TForm* f, TrDBGrid* grid, TDataSet* data, const TShot& Shot)
+{
     TrDBGridFilterCondForm cond(f);
     cond.InitCond(grid, data->FieldByName(QStringLiteral("PVM")));
     cond.lbSignDate_nostore->SetItemIndex(3);
@@ -112,9 +116,12 @@ void FilterShots(TrDBAction* Actions, const TShot& Shot)
     cond.RefAll();
     Shot("condition_number", &cond);
     cond.Hide();
+}
 
-    // Cell conditions: slow runs in yellow, OK Espoo in bold navy.
-    bar->FilterComboHide(true, true);
+// Cell conditions: slow runs in yellow, OK Espoo in bold navy; then their dialogs.
+void CellConditionShots(TForm* f, TrDBGrid* grid, const TShot& Shot)
+{
+    TrDBGridFilterBar::Of(grid)->FilterComboHide(true, true);
     TCellParamsCondList& rules = TrDBGridCellConds::Of(grid)->List;
     TCellParamsCond* slow = rules.Add();
     slow->FieldName = QStringLiteral("AIKA");
@@ -148,6 +155,131 @@ void FilterShots(TrDBAction* Actions, const TShot& Shot)
     Shot("conditions_value", &valueDlg);
 }
 
+// The filter bar, funnel list, condition dialog and filter panel on the
+// results window, then cell conditions with their dialogs.
+void FilterShots(TrDBAction* Actions, const TShot& Shot)
+{
+    auto data = Runs(16);
+    TDataSource src;
+    src.SetDataSet(data.get());
+    TForm* f = nullptr;
+    TrDBGrid* grid = FilterWindow(Actions, &src, f);
+    FilterBarShots(f, grid, data.get(), Shot);
+    ConditionDialogShots(f, grid, data.get(), Shot);
+    CellConditionShots(f, grid, Shot);
+}
+
+// The results window (grid Tag 129: no editing, no close) with the action tool bar.
+void ResultsWindowShots(TrDBAction* actions, TDataSource* src, const QString& out, const TShot& shot)
+{
+    TForm* f = nullptr;
+    Application->CreateForm(f);
+    f->SetCaption(QStringLiteral("Tulokset"));
+    f->SetBounds(20, 20, 620, 300);
+    actions->CreateToolBar(f);
+    auto* grid = new TrDBGrid(f);
+    grid->SetParent(f);
+    grid->SetAlign(alClient);
+    grid->SetDataSource(src);
+    grid->Tag = 129;
+    f->Show();
+    actions->SetActiveGrid(grid);
+    shot("results_toolbar", f);
+    // Typing into the read-only results grid searches; the hint window shows beside the cell.
+    grid->SetOptions(grid->Options() & ~dgEditing);
+    grid->SetSelectedIndex(1);
+    for (QChar k : QStringLiteral("Ko")) {
+        QChar key = k;
+        grid->KeyPress(key);
+    }
+    for (int i = 0; i < 5; ++i)
+        Application->ProcessMessages();
+    TBitmap b;
+    f->PaintTo(&b);
+    if (THintWindow* h = grid->OwnHintWindow(); h && h->Showing()) {
+        TBitmap hb;
+        h->PaintTo(&hb);
+        const TPoint at = f->ScreenToClient(TPoint(h->Left(), h->Top()));
+        b.Canvas()->Draw(at.X, at.Y, &hb);
+    }
+    b.SaveToFile(out + QStringLiteral("/results_search_hint.png"));
+    grid->StopSearching();
+}
+
+// An editor window (Tag 0) with tool bar and edit bar, browsing and while a record is edited.
+TrDBGrid* EditorWindowShots(TrDBAction* actions, TDataSource* src, TForm*& e, const TShot& shot)
+{
+    Application->CreateForm(e);
+    e->SetCaption(QStringLiteral("Henkilöt"));
+    e->SetBounds(60, 60, 700, 330);
+    actions->CreateToolBar(e);
+    actions->CreateEditBar(e);
+    auto* egrid = new TrDBGrid(e);
+    egrid->SetParent(e);
+    egrid->SetAlign(alClient);
+    egrid->SetDataSource(src);
+    e->Show();
+    actions->SetActiveGrid(egrid);
+    shot("editor_browsing", e);
+    src->DataSet()->Edit();
+    actions->RefreshAction();
+    shot("editor_editing", e);
+    src->DataSet()->Cancel();
+    actions->RefreshAction();
+    return egrid;
+}
+
+// Cell conditions on the editor grid: runs over 30 min in yellow, the
+// fastest in green, bold names of OK Espoo; the footer sums the times.
+// They live as long as the grid paints with them.
+class TEditorConditions
+{
+public:
+    explicit TEditorConditions(TrDBGrid* Grid) : egrid(Grid), sums(Grid)
+    {
+        conds.LinkGrid(egrid);
+        conds.Summaries = &sums;
+        conds.Active = true;
+        TCellParamsCond* slow = conds.Add();
+        slow->FieldName = QStringLiteral("AIKA");
+        slow->CondOperator = cpoGreater;
+        slow->Value = QStringLiteral("2000");
+        slow->BkColor = 0x99FFFF;
+        slow->WholeRow = true;
+        TCellParamsCond* best = conds.Add();
+        best->FieldName = QStringLiteral("AIKA");
+        best->Value = QStringLiteral("=MIN(AIKA)");
+        best->BkColor = 0xB0F0B0;
+        best->WholeRow = true;
+        TCellParamsCond* club = conds.Add();
+        club->FieldName = QStringLiteral("SEURA");
+        club->CondOperator = cpoStart;
+        club->Value = QStringLiteral("OK");
+        club->Bold = true;
+        club->FontColor = clNavy;
+        egrid->OnGetCellParams = [this](TComponent*, TField* F, TFont* Font, TColor& Bk, bool, bool Highlight) {
+            TDataImageDef img;
+            conds.GetFieldCond(F, Font, Bk, img, Highlight, false);
+        };
+    }
+
+    void Footer()
+    {
+        sums.Recalculate();
+        // The footer fills its summary tags from the grid's own summaries.
+        egrid->FooterRow()->FieldFooterDefs.Clear();
+        egrid->FooterRow()->FieldFooterDefs.Add(QStringLiteral("NIMI=%COUNTALL juoksijaa;R"));
+        egrid->FooterRow()->FieldFooterDefs.Add(QStringLiteral("AIKA=Σ %SUM;R"));
+        egrid->FooterRow()->SetFooterVisible(true);
+        egrid->RecalculateSummaryResults(true);
+    }
+
+private:
+    TrDBGrid* egrid;
+    TrDBGridSummaries sums;
+    TCellParamsCondList conds;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -160,112 +292,22 @@ int main(int argc, char** argv)
     auto data = Runs(6);
     TDataSource src;
     src.SetDataSet(data.get());
-
-    auto settle = [] {
+    const TShot shot = [&](const char* Name, TControl* C) {
         for (int i = 0; i < 5; ++i)
             Application->ProcessMessages();
-    };
-    auto shot = [&](const char* Name, TControl* C) {
-        settle();
         TBitmap b;
         C->PaintTo(&b);
         b.SaveToFile(out + QStringLiteral("/%1.png").arg(QLatin1String(Name)));
     };
 
-    TForm* f = nullptr;
-    Application->CreateForm(f);
-    f->SetCaption(QStringLiteral("Tulokset"));
-    f->SetBounds(20, 20, 620, 300);
-    actions->CreateToolBar(f);
-    auto* grid = new TrDBGrid(f);
-    grid->SetParent(f);
-    grid->SetAlign(alClient);
-    grid->SetDataSource(&src);
-    grid->Tag = 129;
-    f->Show();
-    actions->SetActiveGrid(grid);
-    shot("results_toolbar", f);
-    // Typing into the read-only results grid searches; the hint window shows beside the cell.
-    grid->SetOptions(grid->Options() & ~dgEditing);
-    grid->SetSelectedIndex(1);
-    for (QChar k : QStringLiteral("Ko")) {
-        QChar key = k;
-        grid->KeyPress(key);
-    }
-    settle();
-    {
-        TBitmap b;
-        f->PaintTo(&b);
-        if (THintWindow* h = grid->OwnHintWindow(); h && h->Showing()) {
-            TBitmap hb;
-            h->PaintTo(&hb);
-            const TPoint at = f->ScreenToClient(TPoint(h->Left(), h->Top()));
-            b.Canvas()->Draw(at.X, at.Y, &hb);
-        }
-        b.SaveToFile(out + QStringLiteral("/results_search_hint.png"));
-    }
-    grid->StopSearching();
-
+    ResultsWindowShots(actions, &src, out, shot);
     TForm* e = nullptr;
-    Application->CreateForm(e);
-    e->SetCaption(QStringLiteral("Henkilöt"));
-    e->SetBounds(60, 60, 700, 330);
-    actions->CreateToolBar(e);
-    actions->CreateEditBar(e);
-    auto* egrid = new TrDBGrid(e);
-    egrid->SetParent(e);
-    egrid->SetAlign(alClient);
-    egrid->SetDataSource(&src);
-    e->Show();
-    actions->SetActiveGrid(egrid);
-    shot("editor_browsing", e);
-    data->Edit();
-    actions->RefreshAction();
-    shot("editor_editing", e);
-    data->Cancel();
-    actions->RefreshAction();
-
-    // Cell conditions: runs over 30 min in yellow, the fastest in green, bold
-    // names of OK Espoo; the footer sums the times.
-    TrDBGridSummaries sums(egrid);
-    TCellParamsCondList conds;
-    conds.LinkGrid(egrid);
-    conds.Summaries = &sums;
-    conds.Active = true;
-    TCellParamsCond* slow = conds.Add();
-    slow->FieldName = QStringLiteral("AIKA");
-    slow->CondOperator = cpoGreater;
-    slow->Value = QStringLiteral("2000");
-    slow->BkColor = 0x99FFFF;
-    slow->WholeRow = true;
-    TCellParamsCond* best = conds.Add();
-    best->FieldName = QStringLiteral("AIKA");
-    best->Value = QStringLiteral("=MIN(AIKA)");
-    best->BkColor = 0xB0F0B0;
-    best->WholeRow = true;
-    TCellParamsCond* club = conds.Add();
-    club->FieldName = QStringLiteral("SEURA");
-    club->CondOperator = cpoStart;
-    club->Value = QStringLiteral("OK");
-    club->Bold = true;
-    club->FontColor = clNavy;
-    egrid->OnGetCellParams = [&conds](TComponent*, TField* F, TFont* Font, TColor& Bk, bool, bool Highlight) {
-        TDataImageDef img;
-        conds.GetFieldCond(F, Font, Bk, img, Highlight, false);
-    };
-    auto footer = [&] {
-        sums.Recalculate();
-        // The footer fills its summary tags from the grid's own summaries.
-        egrid->FooterRow()->FieldFooterDefs.Clear();
-        egrid->FooterRow()->FieldFooterDefs.Add(QStringLiteral("NIMI=%COUNTALL juoksijaa;R"));
-        egrid->FooterRow()->FieldFooterDefs.Add(QStringLiteral("AIKA=Σ %SUM;R"));
-        egrid->FooterRow()->SetFooterVisible(true);
-        egrid->RecalculateSummaryResults(true);
-    };
-    footer();
+    TrDBGrid* egrid = EditorWindowShots(actions, &src, e, shot);
+    TEditorConditions conds(egrid);
+    conds.Footer();
     shot("conditions_footer", e);
     TrDBGridColumnFilters::Of(egrid)->ProcFilterBarFilter(data->FieldByName(QStringLiteral("SEURA")), QStringLiteral("Espoo | Tampere"));
-    footer();
+    conds.Footer();
     shot("conditions_filtered", e);
     FilterShots(actions, shot);
     return 0;

@@ -100,44 +100,24 @@ void FillTitleImages(TImageList* L)
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Settle()
 {
-    TApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery_rdbgrid_cells");
-    QDir().mkpath(out);
-    auto settle = [] {
-        for (int i = 0; i < 5; ++i)
-            Application->ProcessMessages();
-    };
-    auto save = [&](const QString& Name, TControl* C) {
-        settle();
-        TBitmap b;
-        C->PaintTo(&b);
-        b.SaveToFile(out + QLatin1Char('/') + Name + QStringLiteral(".png"));
-    };
+    for (int i = 0; i < 5; ++i)
+        Application->ProcessMessages();
+}
 
-    auto data = RunnersTable();
-    // The dialogs as the program has them: with the data-aware layer's hooks.
-    InstallDBGridPropsDialogs();
-    TDataSource src;
-    src.SetDataSet(data.get());
-    auto* f = new TForm(nullptr);
-    f->SetName(QStringLiteral("GalleryForm"));
-    f->SetCaption(QStringLiteral("Juoksijat"));
-    f->SetBounds(0, 0, 980, 520);
-    auto* grid = new TrDBGrid(f);
-    grid->SetName(QStringLiteral("GridRunners"));
-    grid->SetParent(f);
-    grid->SetBounds(8, 8, 960, 380);
-    grid->SetDataSource(&src);
-    grid->SetOptions(grid->Options() | dgMultiSelect);
-    grid->SetRowFixHeight(44);
-    grid->OptionsEx2().Editors.Memo = obtContent;
-    grid->OptionsEx2().Editors.Graphic = obtContent;
-    grid->FieldsAsRichText.Add(QStringLiteral("HUOM"));
-    grid->FieldsAsColor.Add(QStringLiteral("VARI"));
+void Save(const QString& Out, const QString& Name, TControl* C)
+{
+    Settle();
+    TBitmap b;
+    C->PaintTo(&b);
+    b.SaveToFile(Out + QLatin1Char('/') + Name + QStringLiteral(".png"));
+}
+
+// Title buttons and a title image, the title line with the record count, the
+// fixed column numbering the rows with check boxes.
+void DecorateTitles(TForm* f, TrDBGrid* grid)
+{
     auto* images = new TImageList(f);
     FillTitleImages(images);
     grid->SetTitleImageList(images);
@@ -151,6 +131,22 @@ int main(int argc, char** argv)
     fc->SetTextMask(QStringLiteral("<<#>>."));
     fc->SetShowCheckbox(true);
     fc->SetFixedColWidth(62);
+}
+
+TrDBGrid* RunnersGrid(TForm* f, TDataSource* src)
+{
+    auto* grid = new TrDBGrid(f);
+    grid->SetName(QStringLiteral("GridRunners"));
+    grid->SetParent(f);
+    grid->SetBounds(8, 8, 960, 380);
+    grid->SetDataSource(src);
+    grid->SetOptions(grid->Options() | dgMultiSelect);
+    grid->SetRowFixHeight(44);
+    grid->OptionsEx2().Editors.Memo = obtContent;
+    grid->OptionsEx2().Editors.Graphic = obtContent;
+    grid->FieldsAsRichText.Add(QStringLiteral("HUOM"));
+    grid->FieldsAsColor.Add(QStringLiteral("VARI"));
+    DecorateTitles(f, grid);
     // The footer row: a one-line total running over the next columns, a right-aligned sum.
     grid->FooterRow()->FieldFooterDefs.Add(QStringLiteral("NIMI=5 juoksijaa kolmesta seurasta, yksi leimausvirhe;B"));
     grid->FooterRow()->FieldFooterDefs.Add(QStringLiteral("AIKA=15 480;R;clNavy"));
@@ -160,85 +156,94 @@ int main(int argc, char** argv)
     for (int i = 0; i < grid->Columns()->Count(); ++i)
         grid->Columns()->Items(i)->SetWidth(widths[i]);
     grid->LayoutChanged();
+    return grid;
+}
 
-    // The coupled footer grid with the totals.
+// The coupled footer grid with the totals.
+struct TTotals {
     TClientDataSet totals;
-    totals.AddField(QStringLiteral("S_NIMI"), ftWideString, 30);
-    totals.AddField(QStringLiteral("S_AIKA"), ftWideString, 20);
-    totals.CreateDataSet();
-    totals.AppendRecord({QStringLiteral("Yhteensä 5"), QStringLiteral("4 h 18 min")});
     TDataSource totalsSrc;
-    totalsSrc.SetDataSet(&totals);
+};
+
+void AddFooterGrid(TForm* f, TrDBGrid* grid, TTotals& t)
+{
+    t.totals.AddField(QStringLiteral("S_NIMI"), ftWideString, 30);
+    t.totals.AddField(QStringLiteral("S_AIKA"), ftWideString, 20);
+    t.totals.CreateDataSet();
+    t.totals.AppendRecord({QStringLiteral("Yhteensä 5"), QStringLiteral("4 h 18 min")});
+    t.totalsSrc.SetDataSet(&t.totals);
     auto* footer = new TrDBGrid(f);
     footer->SetParent(f);
     footer->SetBounds(8, 392, 960, 52);
     footer->SetOptions(footer->Options() & ~dgTitles);
-    footer->SetDataSource(&totalsSrc);
+    footer->SetDataSource(&t.totalsSrc);
     footer->SetColor(0xE8F4E8);
     grid->SetFooterDBGrid(footer, QStringLiteral("S_"), true, false);
+}
 
-    f->EnableAlign();
-    f->Show();
-    grid->SetFocus();
-    data->SetRecNo(2);
-    grid->SelectedRows()->SetCurrentRowSelected(true);
-    data->SetRecNo(4);
-    grid->SelectedRows()->SetCurrentRowSelected(true);
-    data->SetRecNo(2);
-    save(QStringLiteral("01_cells"), f);
+// The same group as a merged header in the gradient style, coloured title
+// grid lines and a filter text in the title's filter bar.
+void GroupLinesAndFilterBarShots(const QString& out, TrDBGrid* grid, TClientDataSet* data)
+{
+    const grids::TGridDrawingStyle style = grid->DrawingStyle();
+    TOptionsAppearance& ap = grid->OptionsEx2().Appearance;
+    ap.TitleColLineColor = clSilver;
+    ap.TitleColInGroupLineColor = clNavy;
+    ap.TitleRowLineColor = clGray;
+    Save(out, QStringLiteral("01c_group_lines_coloured"), grid);
+    grid->OptionsEx2().Groups.ShowMergedCell = true;
+    grid->SetDrawingStyle(grids::gdsGradient);
+    grid->OptionsEx2().Filters.TextBar = true;
+    grid->LayoutChanged();
+    TrDBGridColumnFilters::Of(grid)->ProcFilterBarFilter(data->FieldByName(QStringLiteral("SEURA")), QStringLiteral("OK"));
+    Save(out, QStringLiteral("01d_merged_header_filter_bar"), grid);
+    TrDBGridColumnFilters::Of(grid)->ProcFilterBarFilter(data->FieldByName(QStringLiteral("SEURA")), QString());
+    grid->OptionsEx2().Filters.TextBar = false;
+    grid->OptionsEx2().Groups.ShowMergedCell = false;
+    grid->SetDrawingStyle(style);
+    ap.TitleColLineColor = clNone;
+    ap.TitleColInGroupLineColor = clNone;
+    ap.TitleRowLineColor = clNone;
+}
 
-    // A field group under the title line.
+// A field group under the title line, then its other looks.
+void GroupShots(const QString& out, TrDBGrid* grid, TClientDataSet* data)
+{
     for (const char* line : {"[1::Juoksija::Navy::Navy::<<NIMI>>::0]", "NIMI=M", "SEURA=0", ""})
         grid->FieldsGroups.Add(QString::fromUtf8(line));
     grid->OptionsEx2().Groups.Active = true;
     grid->LayoutChanged();
-    save(QStringLiteral("01b_group_under_title_line"), grid);
-    // The same group as a merged header in the gradient style, coloured title
-    // grid lines and a filter text in the title's filter bar.
-    {
-        const grids::TGridDrawingStyle style = grid->DrawingStyle();
-        TOptionsAppearance& ap = grid->OptionsEx2().Appearance;
-        ap.TitleColLineColor = clSilver;
-        ap.TitleColInGroupLineColor = clNavy;
-        ap.TitleRowLineColor = clGray;
-        save(QStringLiteral("01c_group_lines_coloured"), grid);
-        grid->OptionsEx2().Groups.ShowMergedCell = true;
-        grid->SetDrawingStyle(grids::gdsGradient);
-        grid->OptionsEx2().Filters.TextBar = true;
-        grid->LayoutChanged();
-        TrDBGridColumnFilters::Of(grid)->ProcFilterBarFilter(data->FieldByName(QStringLiteral("SEURA")), QStringLiteral("OK"));
-        save(QStringLiteral("01d_merged_header_filter_bar"), grid);
-        TrDBGridColumnFilters::Of(grid)->ProcFilterBarFilter(data->FieldByName(QStringLiteral("SEURA")), QString());
-        grid->OptionsEx2().Filters.TextBar = false;
-        grid->OptionsEx2().Groups.ShowMergedCell = false;
-        grid->SetDrawingStyle(style);
-        ap.TitleColLineColor = clNone;
-        ap.TitleColInGroupLineColor = clNone;
-        ap.TitleRowLineColor = clNone;
-    }
+    Save(out, QStringLiteral("01b_group_under_title_line"), grid);
+    GroupLinesAndFilterBarShots(out, grid, data);
     grid->OptionsEx2().Groups.Active = false;
     grid->LayoutChanged();
+}
 
-    // The same grid read from the right: columns from the right edge, the
-    // indicator on the right, texts at the mirrored side of their cells.
+// The same grid read from the right: columns from the right edge, the
+// indicator on the right, texts at the mirrored side of their cells.
+// Then the colour cell's pick list dropped down.
+void RightToLeftAndColourListShots(const QString& out, TrDBGrid* grid, TClientDataSet* data)
+{
     grid->SetBiDiMode(bdRightToLeft);
-    save(QStringLiteral("01c_right_to_left"), grid);
+    Save(out, QStringLiteral("01c_right_to_left"), grid);
     grid->SetBiDiMode(bdLeftToRight);
 
-    // The colour cell's pick list dropped down.
     grid->LoadColorPickList();
     data->SetRecNo(3);
     grid->SetSelectedIndex(4);
     grid->ShowEditor();
     if (auto* ed = grid->GetInplaceEditor()) {
         ed->DropDown();
-        settle();
-        save(QStringLiteral("02_colour_list"), ed->PickListBox());
+        Settle();
+        Save(out, QStringLiteral("02_colour_list"), ed->PickListBox());
         ed->CloseUp(false);
     }
     grid->HideInplaceEditor();
+}
 
-    // The memo dialog on a rich-text note and on plain text, the picture dialog.
+// The memo dialog on a rich-text note and on plain text, the picture dialog.
+void CellDialogShots(const QString& out, TrDBGrid* grid, TClientDataSet* data, TDataSource* src)
+{
     {
         TrDBGridMemoForm m(grid);
         m.SetCaption(QStringLiteral("Huomautus"));
@@ -247,7 +252,7 @@ int main(int argc, char** argv)
         data->First();
         m.Text = data->FieldByName(QStringLiteral("HUOM"))->AsString();
         m.Show();
-        save(QStringLiteral("03_memo_rich"), &m);
+        Save(out, QStringLiteral("03_memo_rich"), &m);
         m.Hide();
     }
     {
@@ -257,7 +262,7 @@ int main(int argc, char** argv)
         m.Text = QStringLiteral("Ensimmäinen rivi\r\nToinen rivi, joka on niin pitkä että se rivittyy ikkunan leveyteen, "
                                 "kun rivitys on päällä.\r\nKolmas rivi: ÅÄÖ åäö");
         m.Show();
-        save(QStringLiteral("04_memo_readonly"), &m);
+        Save(out, QStringLiteral("04_memo_readonly"), &m);
         m.Hide();
     }
     {
@@ -266,20 +271,58 @@ int main(int argc, char** argv)
         g.IsEdit = true;
         data->SetRecNo(2);
         g.Field = data->FieldByName(QStringLiteral("KUVA"));
-        g.Source = &src;
+        g.Source = src;
         g.Show();
-        save(QStringLiteral("05_picture"), &g);
+        Save(out, QStringLiteral("05_picture"), &g);
         g.Hide();
     }
-    // The table properties dialog.
-    {
-        TrDBGridPropsForm p(f);
-        p.Gr = grid;
-        p.AdjustVisibility(true, true, true, true);
-        p.Show();
-        save(QStringLiteral("06_table_properties"), &p);
-        p.Hide();
-    }
+}
+
+// The table properties dialog.
+void PropertiesShot(const QString& out, TForm* f, TrDBGrid* grid)
+{
+    TrDBGridPropsForm p(f);
+    p.Gr = grid;
+    p.AdjustVisibility(true, true, true, true);
+    p.Show();
+    Save(out, QStringLiteral("06_table_properties"), &p);
+    p.Hide();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery_rdbgrid_cells");
+    QDir().mkpath(out);
+
+    auto data = RunnersTable();
+    // The dialogs as the program has them: with the data-aware layer's hooks.
+    InstallDBGridPropsDialogs();
+    TDataSource src;
+    src.SetDataSet(data.get());
+    auto* f = new TForm(nullptr);
+    f->SetName(QStringLiteral("GalleryForm"));
+    f->SetCaption(QStringLiteral("Juoksijat"));
+    f->SetBounds(0, 0, 980, 520);
+    TrDBGrid* grid = RunnersGrid(f, &src);
+    TTotals totals;
+    AddFooterGrid(f, grid, totals);
+
+    f->EnableAlign();
+    f->Show();
+    grid->SetFocus();
+    data->SetRecNo(2);
+    grid->SelectedRows()->SetCurrentRowSelected(true);
+    data->SetRecNo(4);
+    grid->SelectedRows()->SetCurrentRowSelected(true);
+    data->SetRecNo(2);
+    Save(out, QStringLiteral("01_cells"), f);
+    GroupShots(out, grid, data.get());
+    RightToLeftAndColourListShots(out, grid, data.get());
+    CellDialogShots(out, grid, data.get(), &src);
+    PropertiesShot(out, f, grid);
     delete f;
     return 0;
 }

@@ -44,21 +44,41 @@ namespace {
 // A card read at the start: the start punch only.
 QString EmitOf(const QString& card) { return EventDb::Emit(card, {{0, 0}}); }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// Every message box is answered Yes and its text printed, so the steps run
+// through without a hand on the keyboard.
+int AnswerYes(const TMessageBoxRequest& r)
 {
-    TApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery_startdesk");
-    QDir().mkpath(out);
-    SetMessageBoxHook([](const TMessageBoxRequest& r) {
-        std::printf("box: %s\n", qPrintable(r.Text));
-        return IDYES;
-    });
+    std::printf("box: %s\n", qPrintable(r.Text));
+    return IDYES;
+}
 
-    DataModuleFixture f;
-    if (!f.Connect())
-        return 1;
+// The database, the picture folder and the running picture number the steps share.
+struct TStartDeskGallery {
+    DataModuleFixture& f;
+    const QString out;
+    int shotNo = 0;
+
+    void Reload()
+    {
+        f.Module->getEventSeriesData(1);
+        f.Module->getEventSeriesSeasonData(10);
+        f.Module->getEventData(100);
+    }
+
+    void Shot(TForm* w, const char* name)
+    {
+        std::printf("shot: %s\n", name);
+        w->Show();
+        for (int i = 0; i < 5; ++i)
+            Application->ProcessMessages();
+        TBitmap b;
+        w->PaintTo(&b);
+        b.SaveToFile(out + QStringLiteral("/%1_%2.png").arg(++shotNo, 2, 10, QLatin1Char('0')).arg(QLatin1String(name)));
+    }
+};
+
+void LoadFixtureEvent(DataModuleFixture& f)
+{
     QFile fx(QStringLiteral(SORVEX_SOURCE_DIR "/tests/eventdb/fixture.sql"));
     fx.open(QIODevice::ReadOnly);
     f.Exec(QString::fromUtf8(fx.readAll()));
@@ -71,98 +91,101 @@ int main(int argc, char** argv)
     formMain->nCurrentProcessedEventS = 1;
     formMain->nCurrentProcessedEventSSeason = 10;
     formMain->vcUILanguageCode = QStringLiteral("FI");
-    auto reload = [&] {
-        f.Module->getEventSeriesData(1);
-        f.Module->getEventSeriesSeasonData(10);
-        f.Module->getEventData(100);
-    };
-    reload();
+}
 
-    formResultsClassForest = new TformResultsClassForest(nullptr);
-    formSaldoMaksu = new TformSaldoMaksu(nullptr);
-    int shotNo = 0;
-    auto shot = [&](TForm* w, const char* name) {
-        std::printf("shot: %s\n", name);
-        w->Show();
-        for (int i = 0; i < 5; ++i)
-            Application->ProcessMessages();
-        TBitmap b;
-        w->PaintTo(&b);
-        b.SaveToFile(out + QStringLiteral("/%1_%2.png").arg(++shotNo, 2, 10, QLatin1Char('0')).arg(QLatin1String(name)));
-    };
+// 1. a known card with a chip balance
+void KnownCardShots(TStartDeskGallery& g)
+{
     TformResultsClassForest& w = *formResultsClassForest;
     TResultsClassForestRun& run = w.Run();
-    const QString card = QStringLiteral("012345");
-
-    // 1. a known card with a chip balance
-    run.vcChipString = EmitOf(card);
+    run.vcChipString = EmitOf(QStringLiteral("012345"));
     run.iResultsClassId = 0;
     if (!w.Opening())
         std::printf("known card: opening refused\n");
-    shot(&w, "checkin_known_card");
+    g.Shot(&w, "checkin_known_card");
     run.ChooseCourse(401);
     w.Sync();
-    shot(&w, "checkin_course_chosen");
+    g.Shot(&w, "checkin_course_chosen");
     formSaldoMaksu->Prepare(run);
-    f.Module->fbQueryChipBalanceOptionsFD->Last();
+    g.f.Module->fbQueryChipBalanceOptionsFD->Last();
     formSaldoMaksu->Payment()->ChooseOption();
     formSaldoMaksu->Sync();
-    shot(formSaldoMaksu, "saldomaksu_option_chosen");
+    g.Shot(formSaldoMaksu, "saldomaksu_option_chosen");
     formSaldoMaksu->Payment()->Ok();
     formSaldoMaksu->Hide();
     w.Sync();
-    shot(&w, "checkin_after_balance_payment");
+    g.Shot(&w, "checkin_after_balance_payment");
     run.Ok();
     w.Hide();
+}
 
-    // 2. a new run without a card: refusal, then a typed rented card
+// 2. a new run without a card: refusal, then a typed rented card
+void RentedCardShots(TStartDeskGallery& g)
+{
+    TformResultsClassForest& w = *formResultsClassForest;
+    TResultsClassForestRun& run = w.Run();
     run.vcChipString.clear();
     run.iResultsClassId = 0;
     w.Opening();
-    shot(&w, "checkin_no_card_opened");
+    g.Shot(&w, "checkin_no_card_opened");
     run.EnterCard();
     run.LeaveCard(QStringLiteral("77777"));
     run.SelectPerson(1003);
     w.Sync();
-    shot(&w, "checkin_rented_card");
+    g.Shot(&w, "checkin_rented_card");
     run.Cancel();
     w.Hide();
+}
 
-    // 3. web entries in use: the read card's entry is attached
-    f.Exec(QStringLiteral("update vrk_event set web_entries = 'K' where event_id = 100;"));
-    reload();
+// 3. web entries in use: the read card's entry is attached
+// 3b. a new run without a card: the entry found by the search, attached
+void WebEntryShots(TStartDeskGallery& g)
+{
+    TformResultsClassForest& w = *formResultsClassForest;
+    TResultsClassForestRun& run = w.Run();
+    g.f.Exec(QStringLiteral("update vrk_event set web_entries = 'K' where event_id = 100;"));
+    g.Reload();
     run.vcChipString = EmitOf(QStringLiteral("054321"));
     run.iResultsClassId = 0;
     w.Opening();
-    shot(&w, "checkin_web_entry");
+    g.Shot(&w, "checkin_web_entry");
     run.Cancel();
     w.Hide();
-    // 3b. a new run without a card: the entry found by the search, attached
     run.vcChipString.clear();
     run.iResultsClassId = 0;
     w.Opening();
     w.edtSearchWebEntries->SetText(QStringLiteral("korh"));
     w.actWebEntriesSelect->Execute();
-    shot(&w, "checkin_web_entry_searched");
+    g.Shot(&w, "checkin_web_entry_searched");
     run.Cancel();
     w.Hide();
-    // 3c. neither web entries nor chip balances: the narrow window
-    f.Exec(QStringLiteral("update vrk_event set web_entries = 'E' where event_id = 100;\n"
-                          "update vrk_event_series set chip_balance_in_use = 'E' where event_series_id = 1;"));
-    reload();
+}
+
+// 3c. neither web entries nor chip balances: the narrow window
+void NarrowCheckInShot(TStartDeskGallery& g)
+{
+    TformResultsClassForest& w = *formResultsClassForest;
+    TResultsClassForestRun& run = w.Run();
+    g.f.Exec(QStringLiteral("update vrk_event set web_entries = 'E' where event_id = 100;\n"
+                            "update vrk_event_series set chip_balance_in_use = 'E' where event_series_id = 1;"));
+    g.Reload();
     run.vcChipString.clear();
     run.iResultsClassId = 0;
     w.Opening();
     run.SelectPerson(1001);
     w.Sync();
-    shot(&w, "checkin_narrow");
+    g.Shot(&w, "checkin_narrow");
     run.Cancel();
     w.Hide();
-    // 4. the person editor on a person, and on a new person from a web entry
+}
+
+// 4. the person editor on a person, and on a new person from a web entry
+void PersonEditorShots(TStartDeskGallery& g)
+{
     formPerson = new TformPerson(nullptr);
     formPerson->Run().iPersonId = 1001;
     formPerson->Opening();
-    shot(formPerson, "person_editor_edit");
+    g.Shot(formPerson, "person_editor_edit");
     formPerson->Run().Cancel();
     formPerson->Run().Close();
     formPerson->Hide();
@@ -170,90 +193,141 @@ int main(int argc, char** argv)
     formPerson->Run().vcChip = QStringLiteral("054321");
     formPerson->Run().vcPersonName = QStringLiteral("Korhonen Anna");
     formPerson->Opening();
-    shot(formPerson, "person_editor_new");
+    g.Shot(formPerson, "person_editor_new");
     formPerson->Hide();
+}
 
-    // 5. the new class dialog filled in, then added with OK
-    f.Module->getProcessedEventData(100);
+// 5. the new class dialog filled in, then added with OK
+void NewClassShot(TStartDeskGallery& g)
+{
+    g.f.Module->getProcessedEventData(100);
     formNewClass = new TformNewClass(nullptr);
     formNewClass->Opening();
     formNewClass->edtClassName->SetText(QStringLiteral("D16"));
     formNewClass->edtLength->SetText(QStringLiteral("3,2"));
     formNewClass->edtControlsString->SetText(QStringLiteral("31,34,33"));
     formNewClass->edtFee->SetText(QStringLiteral("8,50"));
-    shot(formNewClass, "new_class");
+    g.Shot(formNewClass, "new_class");
     formNewClass->btnOK->Click();
     formNewClass->Hide();
+}
 
-    // 6. the club editor on a club being edited, then on a new club
+// 6. the club editor on a club being edited, then on a new club
+void ClubEditorShots(TStartDeskGallery& g)
+{
     formClub = new TformClub(nullptr);
     formClub->Run().iClubId = 501;
     formClub->Opening();
     formClub->Run().EditClub();
-    shot(formClub, "club_editor_edit");
+    g.Shot(formClub, "club_editor_edit");
     formClub->Run().DropPending();
     formClub->Hide();
     formClub->Run().iClubId = 0;
     formClub->Opening();
     formClub->edtCLUB_NAME->SetText(QStringLiteral("Uusi Suunnistusseura"));
-    shot(formClub, "club_editor_new");
+    g.Shot(formClub, "club_editor_new");
     formClub->Run().DropPending();
     formClub->Hide();
+}
 
-    // 7. the person merge dialog: a search typed, then a candidate chosen
-    f.Exec(QStringLiteral("insert into vrk_person (person_id, event_series_id, person_name, club_id) "
-                          "values (1004, 1, 'Virtanen M.', 501);"));
+// 7. the person merge dialog: a search typed, then a candidate chosen
+void PersonMergeShots(TStartDeskGallery& g)
+{
+    g.f.Exec(QStringLiteral("insert into vrk_person (person_id, event_series_id, person_name, club_id) "
+                            "values (1004, 1, 'Virtanen M.', 501);"));
     formPersonMerge = new TformPersonMerge(nullptr);
     formPersonMerge->Run().iPersonId = 1001;
     formPersonMerge->Opening();
     formPersonMerge->edtSearchPersons->SetText(QStringLiteral("virt"));
-    shot(formPersonMerge, "person_merge_search");
+    g.Shot(formPersonMerge, "person_merge_search");
     // 7b. OK without a choice: the box over the dialog, window frames and all
     // (the whole screen, so the title bar the window manager draws is seen)
     SetMessageBoxHook(nullptr);
     QTimer::singleShot(500, [&] {
         if (QWidget* box = QApplication::activeModalWidget()) {
             QGuiApplication::primaryScreen()->grabWindow(0).save(
-                out + QStringLiteral("/%1_person_merge_choose_first.png").arg(++shotNo, 2, 10, QLatin1Char('0')));
+                g.out + QStringLiteral("/%1_person_merge_choose_first.png").arg(++g.shotNo, 2, 10, QLatin1Char('0')));
             box->close();
         }
     });
     formPersonMerge->btnOK->Click();
-    SetMessageBoxHook([](const TMessageBoxRequest& r) {
-        std::printf("box: %s\n", qPrintable(r.Text));
-        return IDYES;
-    });
+    SetMessageBoxHook(AnswerYes);
     formPersonMerge->rdbgrdPersons->OnDblClick(formPersonMerge->rdbgrdPersons);
-    shot(formPersonMerge, "person_merge_chosen");
+    g.Shot(formPersonMerge, "person_merge_chosen");
     formPersonMerge->Run().Cancel();
     formPersonMerge->Run().Close();
     formPersonMerge->Hide();
+}
 
-    // 8. the course and control editor: a course being edited (the controls'
-    // tab hidden), then the controls page
+// 8. the course and control editor: a course being edited (the controls'
+// tab hidden), then the controls page
+void CourseEditorShots(TStartDeskGallery& g)
+{
     formCourse = new TformCourse(nullptr);
     formCourse->Run().iClassId = 301;
     formCourse->Opening();
     formCourse->actCourseEdit->Execute();
-    shot(formCourse, "course_editor_course_edit");
+    g.Shot(formCourse, "course_editor_course_edit");
     formCourse->Run().DropPending();
     formCourse->Hide();
     formCourse->Opening();
     formCourse->pcPages->SetActivePage(formCourse->tsControl);
-    shot(formCourse, "course_editor_controls");
+    g.Shot(formCourse, "course_editor_controls");
     formCourse->Hide();
+}
 
-    // 9. a discard question of the editors: "Kyllä" and "Peruuta"
+// 9. a discard question of the editors: "Kyllä" and "Peruuta"
+void DiscardQuestionShot(TStartDeskGallery& g)
+{
     SetMessageBoxHook(nullptr);
     QTimer::singleShot(300, [&] {
         if (QWidget* box = QApplication::activeModalWidget()) {
-            box->grab().save(out + QStringLiteral("/%1_%2.png").arg(++shotNo, 2, 10, QLatin1Char('0')).arg(QLatin1String("editor_discard_question")));
+            box->grab().save(g.out + QStringLiteral("/%1_%2.png").arg(++g.shotNo, 2, 10, QLatin1Char('0')).arg(QLatin1String("editor_discard_question")));
             box->close();
         }
     });
     MessageBox(QStringLiteral("Olet muuttanut radan tietoja. Haluatko peruuttaa muutokset?"), QStringLiteral("Muokkaa tietoja"),
                MB_YESCANCEL | MB_ICONQUESTION);
+}
 
-    std::printf("%d screenshots in %s\n", shotNo, qPrintable(out));
+// The windows in the order they are shown, each with the steps taken in it.
+const struct {
+    const char* window;
+    void (*shots)(TStartDeskGallery&);
+} Windows[] = {
+    {"check-in, known card", KnownCardShots},
+    {"check-in, rented card", RentedCardShots},
+    {"check-in, web entries", WebEntryShots},
+    {"check-in, narrow", NarrowCheckInShot},
+    {"person editor", PersonEditorShots},
+    {"new class", NewClassShot},
+    {"club editor", ClubEditorShots},
+    {"person merge", PersonMergeShots},
+    {"course editor", CourseEditorShots},
+    {"discard question", DiscardQuestionShot},
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery_startdesk");
+    QDir().mkpath(out);
+    SetMessageBoxHook(AnswerYes);
+
+    DataModuleFixture f;
+    if (!f.Connect())
+        return 1;
+    LoadFixtureEvent(f);
+    TStartDeskGallery g{f, out};
+    g.Reload();
+
+    formResultsClassForest = new TformResultsClassForest(nullptr);
+    formSaldoMaksu = new TformSaldoMaksu(nullptr);
+    for (const auto& w : Windows)
+        w.shots(g);
+
+    std::printf("%d screenshots in %s\n", g.shotNo, qPrintable(out));
     return 0;
 }

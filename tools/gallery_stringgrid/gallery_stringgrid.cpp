@@ -68,19 +68,9 @@ void Key(TWinControl* C, Word K, TShiftState S = 0)
     C->KeyDown(K, S);
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// ---- every data type ----
+TrStringGridEd* TypesGrid(TForm* f)
 {
-    TApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery_stringgrid");
-    QDir().mkpath(out);
-    TForm* f = nullptr;
-    Application->CreateForm(f);
-    f->SetCaption(QStringLiteral("Merkkijonoruudukko – gallery"));
-    f->SetBounds(20, 20, 1100, 470);
-
-    // ---- every data type ----
     TrStringGridEd* types = MakeGrid(f, 8, 170,
                                      {{"Nimi", 130, sgdText, sgbNone},
                                       {"Aika (min)", 80, sgdNumber, sgbNone},
@@ -116,8 +106,30 @@ int main(int argc, char** argv)
     for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 8; ++c)
             types->SetCells(c + 1, r + 1, QString::fromUtf8(rows[r][c]));
+    return types;
+}
 
-    // ---- every edit style ----
+// Four coloured dots for the data image column.
+TImageList* DotImages(TForm* f)
+{
+    auto* images = new TImageList(f);
+    images->SetSize(16, 16);
+    const TColor imageColors[] = {clRed, clGreen, clBlue, clYellow};
+    for (TColor ic : imageColors) {
+        TBitmap b(16, 16);
+        b.Canvas()->Brush()->SetColor(clWhite);
+        b.Canvas()->FillRect(Rect(0, 0, 16, 16));
+        b.Canvas()->Brush()->SetColor(ic);
+        b.Canvas()->Pen()->SetColor(clBlack);
+        b.Canvas()->Ellipse(Rect(1, 1, 15, 15));
+        images->AddMasked(&b, clWhite);
+    }
+    return images;
+}
+
+// ---- every edit style ----
+TrStringGridEd* StylesGrid(TForm* f)
+{
     TrStringGridEd* styles = MakeGrid(f, 190, 170,
                                       {{"Seura (lista)", 110, sgdText, sgbDropDownList},
                                        {"Rata (valinta)", 90, sgdText, sgbDropDown},
@@ -142,19 +154,7 @@ int main(int argc, char** argv)
                                  QStringLiteral("H16"), QStringLiteral("D16")};
     styles->Columns()->Items(4)->PickList = classes;
     styles->Columns()->Items(5)->PickList = classes;
-    auto* images = new TImageList(f);
-    images->SetSize(16, 16);
-    const TColor imageColors[] = {clRed, clGreen, clBlue, clYellow};
-    for (TColor ic : imageColors) {
-        TBitmap b(16, 16);
-        b.Canvas()->Brush()->SetColor(clWhite);
-        b.Canvas()->FillRect(Rect(0, 0, 16, 16));
-        b.Canvas()->Brush()->SetColor(ic);
-        b.Canvas()->Pen()->SetColor(clBlack);
-        b.Canvas()->Ellipse(Rect(1, 1, 15, 15));
-        images->AddMasked(&b, clWhite);
-    }
-    styles->Columns()->Items(6)->SetDataImageList(images);
+    styles->Columns()->Items(6)->SetDataImageList(DotImages(f));
     const char* srows[][12] = {
         {"Lynx", "Rata 1", "Red", "H21,D21", "H35", "0", "1", "Tulosta", "huom.", "", "{\\rtf1\\ansi Vahva {\\b teksti}\\par toinen}", "oma"},
         {"Kalevan Rasti", "Rata 2", "$0080FF00", "D35", "", "1", "0", "Tulosta", "", "valittu", "Tavallinen teksti"},
@@ -167,8 +167,12 @@ int main(int argc, char** argv)
         for (int c = 0; c < 12; ++c)
             styles->SetCells(c + 1, r + 1, QString::fromUtf8(srows[r][c] ? srows[r][c] : ""));
     styles->Columns()->Items(7)->CheckBoxTrueValue = QStringLiteral("true");
+    return styles;
+}
 
-    // ---- a small grid for the range, the changed cells and a sorted column ----
+// ---- a small grid for the range, the changed cells and a sorted column ----
+void RangeGrid(TForm* f)
+{
     TrStringGridEd* range = MakeGrid(f, 372, 90,
                                      {{"Nimi", 140, sgdText, sgbNone}, {"Seura", 140, sgdText, sgbNone}, {"Pisteet", 70, sgdInteger, sgbNone}});
     range->SetBounds(8, 372, 400, 90);
@@ -180,15 +184,11 @@ int main(int argc, char** argv)
     range->SortData(1, false, true);
     range->SetSelectedRange({1, 1, 2, 2});
     range->ChangedCells << TrStringGridEd::GetChangedCellStr(3, 3);
+}
 
-    // ---- times without a number format, a wide data image, status bars at halves ----
-    TrStringGridEd* fit = MakeGrid(f, 372, 90,
-                                   {{"Kello", 70, sgdTime, sgbNone},
-                                    {"Aikaleima", 120, sgdDateTime, sgbNone},
-                                    {"Kuva", 60, sgdText, sgbNone},
-                                    {"Tila", 110, sgdStatusBar, sgbNone}});
-    fit->SetBounds(420, 372, 672, 90);
-    fit->SetRowCount(4);
+// One wide picture, wider than its column.
+TImageList* BannerImages(TForm* f)
+{
     auto* wide = new TImageList(f);
     wide->SetSize(96, 24);
     TBitmap banner(96, 24);
@@ -198,7 +198,20 @@ int main(int argc, char** argv)
     banner.Canvas()->Ellipse(Rect(2, 2, 22, 22));
     banner.Canvas()->Ellipse(Rect(74, 2, 94, 22));
     wide->Add(&banner);
-    fit->Columns()->Items(3)->SetDataImageList(wide);
+    return wide;
+}
+
+// ---- times without a number format, a wide data image, status bars at halves ----
+void FitGrid(TForm* f)
+{
+    TrStringGridEd* fit = MakeGrid(f, 372, 90,
+                                   {{"Kello", 70, sgdTime, sgbNone},
+                                    {"Aikaleima", 120, sgdDateTime, sgbNone},
+                                    {"Kuva", 60, sgdText, sgbNone},
+                                    {"Tila", 110, sgdStatusBar, sgbNone}});
+    fit->SetBounds(420, 372, 672, 90);
+    fit->SetRowCount(4);
+    fit->Columns()->Items(3)->SetDataImageList(BannerImages(f));
     fit->OnGetCellParamsEx = [](TrStringGridEd*, int ACol, TDataImageDef& D, bool&, TColor&, TFont*, int) {
         if (ACol == 3) {
             D.UseDataImage = true;
@@ -214,25 +227,23 @@ int main(int argc, char** argv)
     for (int r = 1; r <= 2; ++r)
         for (int c = 1; c <= 2; ++c)
             fit->DoFinishEditing(c, r, true);
+}
 
-    f->Show();
-    Shot(f, out, "grid");
-
-    // ---- a cell in edit ----
+// ---- cells in edit: a number, an ellipsis, the rich text and the owner's editor ----
+void EditShots(TForm* f, const QString& out, TrStringGridEd* types, TrStringGridEd* styles)
+{
     types->SetFocus();
     types->FocusCell(2, 1, true);
     Key(types, VK_F2);
     Shot(f, out, "cell_in_edit");
     Key(types->InplaceEditor(), VK_ESCAPE);
 
-    // ---- an ellipsis cell in edit ----
     styles->SetFocus();
     styles->FocusCell(9, 1, true);
     Key(styles, VK_F2);
     Shot(f, out, "ellipsis_in_edit");
     Key(styles->InplaceEditor(), VK_ESCAPE);
 
-    // ---- the rich text and the owner's editor over their cells ----
     styles->FocusCell(11, 1, true);
     Key(styles, VK_F2);
     styles->InplaceEditorEd()->ShowRichEditor(styles->CellRect(11, 1));
@@ -245,8 +256,11 @@ int main(int argc, char** argv)
     Shot(f, out, "customeditor_in_edit");
     styles->InplaceEditorEd()->HideCustomEditor(false);
     styles->SetFocus();
+}
 
-    // ---- the open lists: plain, colour, check list, images ----
+// ---- the open lists: plain, colour, check list, images; then the calendar ----
+void ListShots(TForm* f, const QString& out, TrStringGridEd* types, TrStringGridEd* styles)
+{
     const struct {
         int Col, Row;
         const char* Name;
@@ -257,12 +271,31 @@ int main(int argc, char** argv)
         Shot(f, out, l.Name, styles->InplaceEditorEd()->PickListEd());
         Key(styles->InplaceEditor(), VK_ESCAPE);
     }
-
-    // ---- the calendar ----
     types->SetFocus();
     types->FocusCell(4, 1, true);
     Key(types, VK_F4);
     Shot(f, out, "calendar_open", types->InplaceEditorEd()->PopupCalendar());
     Key(types->InplaceEditor(), VK_ESCAPE);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery_stringgrid");
+    QDir().mkpath(out);
+    TForm* f = nullptr;
+    Application->CreateForm(f);
+    f->SetCaption(QStringLiteral("Merkkijonoruudukko – gallery"));
+    f->SetBounds(20, 20, 1100, 470);
+    TrStringGridEd* types = TypesGrid(f);
+    TrStringGridEd* styles = StylesGrid(f);
+    RangeGrid(f);
+    FitGrid(f);
+    f->Show();
+    Shot(f, out, "grid");
+    EditShots(f, out, types, styles);
+    ListShots(f, out, types, styles);
     return 0;
 }

@@ -186,7 +186,8 @@ void Cross(QPainter& p, int X1, int Y1, int Size, const QColor& C)
     }
 }
 
-void GridGlyphs()
+// Sort marks, check boxes, memo and picture cells, title marks.
+void GridCellGlyphs()
 {
     Glyph("RDBMARKUP", 9, 6, [](QPainter& p) { Triangle(p, 4, 0, 5, true, Mid); });
     Glyph("RDBMARKDOWN", 9, 6, [](QPainter& p) { Triangle(p, 4, 0, 5, false, Mid); });
@@ -227,7 +228,11 @@ void GridGlyphs()
         Px(p, 7, 7, Dark);
     });
     Glyph("RDBTITLEEXFILTERED", 9, 9, [](QPainter& p) { Funnel(p, 1, 1, Dark, Blue); });
-    // record indicators, 10 x 12
+}
+
+// record indicators, 10 x 12
+void GridIndicatorGlyphs()
+{
     Glyph("RDBINDICBROWSE", 10, 12, [](QPainter& p) { TriangleRight(p, 3, 5, 4, Black); });
     Glyph("RDBINDICEDIT", 10, 12, [](QPainter& p) {
         // an I-beam cursor
@@ -257,6 +262,11 @@ void GridGlyphs()
         TriangleRight(p, 1, 5, 4, Black);
         p.fillRect(6, 4, 3, 3, Blue);
     });
+}
+
+// The filter buttons and the small buttons of the grid's dialogs and editors.
+void GridButtonGlyphs()
+{
     Glyph("RDBFILTERBTN", 13, 13, [](QPainter& p) { Funnel(p, 3, 3, Mid, White); });
     Glyph("RDBFILTERBTNA", 13, 13, [](QPainter& p) { Funnel(p, 3, 3, Dark, Blue); });
     Glyph("RDBFILTERBAR", 16, 16, [](QPainter& p) {
@@ -311,6 +321,13 @@ void GridGlyphs()
         HLine(p, 1, 6, 8, Dark);
         Triangle(p, 9, 5, 3, false, Black);
     });
+}
+
+void GridGlyphs()
+{
+    GridCellGlyphs();
+    GridIndicatorGlyphs();
+    GridButtonGlyphs();
 }
 
 // ---- dialog icons (48 x 48) and button images ------------------------------------

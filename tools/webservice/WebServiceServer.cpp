@@ -31,6 +31,60 @@ bool ResourceMatches(const QString& Path, const QString& Resource)
     return Resource.isEmpty() || Path.endsWith(QLatin1Char('/') + Resource);
 }
 
+void WriteCertificateFile(const QString& File, const QByteArray& Pem)
+{
+    QFile Out(File);
+    if (!Out.open(QIODevice::WriteOnly | QIODevice::Truncate) || Out.write(Pem) != Pem.size())
+        throw std::runtime_error("cannot write the certificate file " + File.toStdString());
+    Out.close();
+}
+
+// Which interface a path calls (1 or 2, 0 for neither) and the resource after its base path.
+int SplitBasePath(const QString& Path, QString& Resource)
+{
+    const QString First = QString::fromLatin1(FirstBasePath) + QLatin1Char('/');
+    const QString Second = QString::fromLatin1(SecondBasePath) + QLatin1Char('/');
+    if (Path.startsWith(First)) {
+        Resource = Path.mid(First.size());
+        return 1;
+    }
+    if (Path.startsWith(Second)) {
+        Resource = Path.mid(Second.size());
+        return 2;
+    }
+    return 0;
+}
+
+// The reply onto the wire: whole, dropped after its headers, or cut in half.
+void SendReply(const httplib::Request& Req, httplib::Response& Res, const TReply& Reply, bool Drop, bool Cut)
+{
+    Res.status = Reply.Status;
+    // This server does not read the body of a GET, which the program sends
+    // with "web/message"; close such a connection after the reply so the
+    // unread body is never taken for the next request.
+    if (Req.method == "GET" && Req.get_header_value("Content-Length") != "" && Req.get_header_value("Content-Length") != "0")
+        Res.set_header("Connection", "close");
+    if (Drop) {
+        // Headers go out, then the connection is closed before the body.
+        const std::string Body = Reply.Body.toStdString();
+        Res.set_content_provider(Body.size() + 1, "application/json",
+                                 [](size_t, size_t, httplib::DataSink&) { return false; });
+        return;
+    }
+    if (Cut) {
+        // Half of the body goes out, then the connection is closed.
+        auto Body = std::make_shared<std::string>(Reply.Body.toStdString());
+        Res.set_content_provider(Body->size() + 1, "application/json", [Body](size_t Offset, size_t, httplib::DataSink& Sink) {
+            if (Offset > 0)
+                return false;
+            Sink.write(Body->data(), Body->size() / 2);
+            return true;
+        });
+        return;
+    }
+    Res.set_content(Reply.Body.toStdString(), "application/json; charset=utf-8");
+}
+
 }  // namespace
 
 TWebServiceServer::TWebServiceServer(int Port, const QString& CertificateFile)
@@ -43,10 +97,7 @@ TWebServiceServer::TWebServiceServer(int Port, const QString& CertificateFile)
         FTempFolder = Temp.path();
         FCertificateFile = FTempFolder + QStringLiteral("/service-cert.pem");
     }
-    QFile Out(FCertificateFile);
-    if (!Out.open(QIODevice::WriteOnly | QIODevice::Truncate) || Out.write(Cert.CertificatePem) != Cert.CertificatePem.size())
-        throw std::runtime_error("cannot write the certificate file " + FCertificateFile.toStdString());
-    Out.close();
+    WriteCertificateFile(FCertificateFile, Cert.CertificatePem);
 
     FServer = std::make_unique<httplib::SSLServer>(Cert.Certificate, Cert.Key);
     X509_free(Cert.Certificate);
@@ -67,18 +118,8 @@ TWebServiceServer::TWebServiceServer(int Port, const QString& CertificateFile)
             Reply.Status = FFailStatus.load();
             Reply.Body = FFailBody;
         } else {
-            const QString Path = QString::fromStdString(Req.path);
-            const QString First = QString::fromLatin1(FirstBasePath) + QLatin1Char('/');
-            const QString Second = QString::fromLatin1(SecondBasePath) + QLatin1Char('/');
-            int Base = 0;
             QString Resource;
-            if (Path.startsWith(First)) {
-                Base = 1;
-                Resource = Path.mid(First.size());
-            } else if (Path.startsWith(Second)) {
-                Base = 2;
-                Resource = Path.mid(Second.size());
-            }
+            const int Base = SplitBasePath(QString::fromStdString(Req.path), Resource);
             if (Base == 0) {
                 Reply.Status = 404;
                 Reply.Body = R"({"message": "Not found"})";
@@ -87,31 +128,7 @@ TWebServiceServer::TWebServiceServer(int Port, const QString& CertificateFile)
                                       QByteArray::fromStdString(Req.body));
             }
         }
-        Res.status = Reply.Status;
-        // This server does not read the body of a GET, which the program sends
-        // with "web/message"; close such a connection after the reply so the
-        // unread body is never taken for the next request.
-        if (Req.method == "GET" && Req.get_header_value("Content-Length") != "" && Req.get_header_value("Content-Length") != "0")
-            Res.set_header("Connection", "close");
-        if (Drop) {
-            // Headers go out, then the connection is closed before the body.
-            const std::string Body = Reply.Body.toStdString();
-            Res.set_content_provider(Body.size() + 1, "application/json",
-                                     [](size_t, size_t, httplib::DataSink&) { return false; });
-            return;
-        }
-        if (Cut) {
-            // Half of the body goes out, then the connection is closed.
-            auto Body = std::make_shared<std::string>(Reply.Body.toStdString());
-            Res.set_content_provider(Body->size() + 1, "application/json", [Body](size_t Offset, size_t, httplib::DataSink& Sink) {
-                if (Offset > 0)
-                    return false;
-                Sink.write(Body->data(), Body->size() / 2);
-                return true;
-            });
-            return;
-        }
-        Res.set_content(Reply.Body.toStdString(), "application/json; charset=utf-8");
+        SendReply(Req, Res, Reply, Drop, Cut);
     };
     // Small replies go out at once instead of waiting for the client's
     // delayed acknowledgement (40 ms a call otherwise).
