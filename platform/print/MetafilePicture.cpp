@@ -17,7 +17,8 @@
 
 namespace {
 
-constexpr int TimeLimitMs = 60000;
+// as long as an office document may take to print: a first start under load is slow
+constexpr int TimeLimitMs = 180000;
 // Draw puts an imported picture on a page with 10 mm borders; lengths here are in 1/100 mm.
 constexpr double PageBorder = 1000;
 constexpr double HundredthMmPerPixel = 2540.0 / 96.0;
@@ -105,12 +106,6 @@ QByteArray DrawMetafile(const QByteArray& Metafile)
     return out;
 }
 
-// A remembered drawing, or the reason it failed (grids read the same picture at every paint).
-struct TDrawn {
-    QByteArray Png;
-    QString Error;
-};
-
 }  // namespace
 
 bool IsMetafile(const QByteArray& Bytes)
@@ -122,21 +117,15 @@ QByteArray MetafileToPng(const QByteArray& Metafile)
 {
     if (!IsMetafile(Metafile))
         throw Exception(QStringLiteral("The bytes are no EMF picture."));
+    // grids read the same picture at every paint: a drawing is made once
+    // (a failure is not remembered: LibreOffice may be busy or installed later)
     static QMutex lock;
-    static QCache<QByteArray, TDrawn> drawn(16);
+    static QCache<QByteArray, QByteArray> drawn(16);
     const QByteArray key = QCryptographicHash::hash(Metafile, QCryptographicHash::Sha1);
     QMutexLocker hold(&lock);
-    if (!drawn.contains(key)) {
-        auto* d = new TDrawn;
-        try {
-            d->Png = DrawMetafile(Metafile);
-        } catch (const Exception& e) {
-            d->Error = e.Message();
-        }
-        drawn.insert(key, d);
-    }
-    const TDrawn* d = drawn.object(key);
-    if (!d->Error.isEmpty())
-        throw Exception(d->Error);
-    return d->Png;
+    if (const QByteArray* png = drawn.object(key))
+        return *png;
+    const QByteArray png = DrawMetafile(Metafile);
+    drawn.insert(key, new QByteArray(png));
+    return png;
 }

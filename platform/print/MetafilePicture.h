@@ -9,7 +9,7 @@ bool IsMetafile(const QByteArray& Bytes);
 
 // The metafile drawn at 96 pixels an inch, as PNG bytes of the picture's own
 // size (a picture larger than a page comes smaller, as Draw fits it on one).
-// The same bytes are drawn once: later calls take the remembered result.
+// The same bytes are drawn once: later calls take the remembered drawing.
 // Raises Exception with the reason: not a metafile or a damaged one,
-// LibreOffice not installed, failed or not done within a minute.
+// LibreOffice not installed, failed or not done within three minutes.
 QByteArray MetafileToPng(const QByteArray& Metafile);
