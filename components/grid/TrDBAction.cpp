@@ -299,43 +299,41 @@ void TrDBAction::CreateMainMenu()
 // The stored filters follow the three fixed items.
 void TrDBAction::FillFilterListMenu()
 {
-    TMenuItem* items = pmFilterList->Items();
-    while (items->Count() > 3)
-        delete items->Items(items->Count() - 1);
     const QStringList names = FGrid && Dialogs.StoredFilterNames ? Dialogs.StoredFilterNames(FGrid) : QStringList();
-    for (int i = 0; i < names.size(); ++i) {
-        auto* m = new TMenuItem(this);
-        m->SetCaption(names[i]);
-        m->Tag = i;
-        m->OnClick = [this, name = names[i]](TComponent*) {
-            if (FGrid && Dialogs.ActivateStoredFilter && Dialogs.ActivateStoredFilter(FGrid, name))
-                TrDBGridColumnFilters::Of(FGrid)->RefreshFilteredFieldNames();
-            RefreshAction();
-        };
-        items->Add(m);
-    }
-    if (names.isEmpty())
-        AddNoSavedItems(items);
+    FillSavedItems(pmFilterList, 3, names, [this](int, const QString& Name) {
+        if (FGrid && Dialogs.ActivateStoredFilter && Dialogs.ActivateStoredFilter(FGrid, Name))
+            TrDBGridColumnFilters::Of(FGrid)->RefreshFilteredFieldNames();
+    });
 }
 
 void TrDBAction::FillSortListMenu()
 {
-    TMenuItem* items = pmSortList->Items();
-    while (items->Count() > 0)
-        delete items->Items(items->Count() - 1);
     const QStringList names = FGrid && Dialogs.SavedSortNames ? Dialogs.SavedSortNames(FGrid) : QStringList();
-    for (int i = 0; i < names.size(); ++i) {
+    FillSavedItems(pmSortList, 0, names, [this](int Index, const QString&) {
+        if (FGrid && Dialogs.ActivateSavedSort)
+            Dialogs.ActivateSavedSort(FGrid, Index);
+    });
+}
+
+// The saved items after the menu's first Keep items; a click activates one
+// (by its index and name) and refreshes the actions.
+void TrDBAction::FillSavedItems(TPopupMenu* Menu, int Keep, const QStringList& Names,
+                                const std::function<void(int, const QString&)>& Activate)
+{
+    TMenuItem* items = Menu->Items();
+    while (items->Count() > Keep)
+        delete items->Items(items->Count() - 1);
+    for (int i = 0; i < Names.size(); ++i) {
         auto* m = new TMenuItem(this);
-        m->SetCaption(names[i]);
+        m->SetCaption(Names[i]);
         m->Tag = i;
-        m->OnClick = [this, i](TComponent*) {
-            if (FGrid && Dialogs.ActivateSavedSort)
-                Dialogs.ActivateSavedSort(FGrid, i);
+        m->OnClick = [this, Activate, i, name = Names[i]](TComponent*) {
+            Activate(i, name);
             RefreshAction();
         };
         items->Add(m);
     }
-    if (names.isEmpty())
+    if (Names.isEmpty())
         AddNoSavedItems(items);
 }
 

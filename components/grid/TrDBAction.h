@@ -119,6 +119,8 @@ private:
     TPopupMenu* NewPopupMenu(const char* Name);
     void FillFilterListMenu();
     void FillSortListMenu();
+    void FillSavedItems(TPopupMenu* Menu, int Keep, const QStringList& Names,
+                        const std::function<void(int, const QString&)>& Activate);
     void AddNoSavedItems(TMenuItem* Items);
     void CreateImages();
     void Execute(TAction* A);
