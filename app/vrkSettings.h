@@ -6,6 +6,8 @@
 
 #include "platform/ui/Forms.h"
 
+#include <QStringList>
+
 class TEdit;
 class TCheckBox;
 class TComboBox;
