@@ -86,9 +86,9 @@ TformSettings::TformSettings(TComponent* AOwner) : TForm(AOwner)
             Close();
     };
     SetMessageListSink([this](const QString& Line) {
-        QStringList lines = rmxMessages->Lines();
-        AppendMessageLine(lines, Line);
-        rmxMessages->SetLines(lines);
+        AppendMessageLine(FMessageLines, Line);
+        if (Showing())
+            rmxMessages->SetLines(FMessageLines);
     });
 }
 
@@ -224,6 +224,7 @@ void TformSettings::ListChanged(TComboBox* List, int& Field, const QString& Sect
 void TformSettings::LoadControls()
 {
     FLoading = true;
+    rmxMessages->SetLines(FMessageLines);
     chkReadSameChip->SetChecked(formMain->vc_chip_read_successively == QLatin1String("K"));
     chkReadForest->SetChecked(formMain->vc_chip_read_forest == QLatin1String("K"));
     chkTestNewRun->SetChecked(formMain->vc_ui_test_new_run == QLatin1String("K"));

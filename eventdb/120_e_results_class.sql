@@ -21,28 +21,34 @@
 
 SET TERM ^ ;
 
-/* The placed runs of a class, best first: accepted, status 0, with a time. A
-   runner is listed once, with the best of the runs (a card read twice, or a
-   second run on the same course); a run without a person stands for itself.
-   The runs are reached from the class's class-courses by their status only
-   (not through all the event's runs): the cost follows the accepted runs of
-   the class, not the size of the event. */
+/* The placed runs of a class: accepted, status 0, with a time. A runner is
+   listed once, with the best of the runs (a card read twice, or a second run
+   on the same course); a run without a person stands for itself. The runs are
+   reached from the class's class-courses by their status only (not through
+   all the event's runs): the cost follows the accepted runs of the class, not
+   the size of the event. In runner order, not by time: the board counts the
+   standings without ordering them by time, and orders by time only up to the
+   last row it shows. The rows are kept narrow (no names) for the sorts; the
+   board reads the names of the rows it shows. */
 CREATE OR ALTER PROCEDURE VRK_CLASS_STANDINGS (IN_EVENT_ID BIGINT, IN_CLASS_ID BIGINT)
-RETURNS (OUT_RUN BIGINT, OUT_TOTAL NUMERIC(18,2), OUT_PERSON BIGINT, OUT_NAME VARCHAR(200))
+RETURNS (OUT_RUN BIGINT, OUT_TOTAL NUMERIC(18,2), OUT_PERSON BIGINT)
 AS
+  DECLARE RUNNER BIGINT;
+  DECLARE PREV_RUNNER BIGINT;
 BEGIN
-  FOR SELECT S.RID, S.TOTAL, S.PID, S.PNAME
-        FROM (SELECT R.RESULTS_CLASS_ID RID, COALESCE(R.TIME_SEC, 0) + COALESCE(R.CREDIT_PENALTY_SEC, 0) TOTAL,
-                     R.PERSON_ID PID, R.PERSON_NAME PNAME,
-                     ROW_NUMBER() OVER (PARTITION BY IIF(R.PERSON_ID > 0, R.PERSON_ID, -R.RESULTS_CLASS_ID)
-                       ORDER BY COALESCE(R.TIME_SEC, 0) + COALESCE(R.CREDIT_PENALTY_SEC, 0), R.RESULTS_CLASS_ID) RUN_NO
-                FROM VRK_RESULTS_CLASS R JOIN VRK_CLASS_COURSE CC ON CC.CLASS_COURSE_ID = R.CLASS_COURSE_ID
-               WHERE R.EVENT_ID + 0 = :IN_EVENT_ID AND CC.CLASS_ID = :IN_CLASS_ID AND R.RESULT_STATUS = 'V'
-                 AND COALESCE(R.STATUS, '0') = '0' AND R.TIME_SEC > 0) S
-       WHERE S.RUN_NO = 1
-       ORDER BY S.TOTAL, S.RID
-        INTO :OUT_RUN, :OUT_TOTAL, :OUT_PERSON, :OUT_NAME DO
-    SUSPEND;
+  /* by runner, best run first: the first run of each runner is the one listed */
+  FOR SELECT IIF(R.PERSON_ID > 0, R.PERSON_ID, -R.RESULTS_CLASS_ID), R.RESULTS_CLASS_ID,
+             COALESCE(R.TIME_SEC, 0) + COALESCE(R.CREDIT_PENALTY_SEC, 0), R.PERSON_ID
+        FROM VRK_RESULTS_CLASS R JOIN VRK_CLASS_COURSE CC ON CC.CLASS_COURSE_ID = R.CLASS_COURSE_ID
+       WHERE R.EVENT_ID + 0 = :IN_EVENT_ID AND CC.CLASS_ID = :IN_CLASS_ID AND R.RESULT_STATUS = 'V'
+         AND COALESCE(R.STATUS, '0') = '0' AND R.TIME_SEC > 0
+       ORDER BY 1, 3, 2
+        INTO :RUNNER, :OUT_RUN, :OUT_TOTAL, :OUT_PERSON DO
+  BEGIN
+    IF (PREV_RUNNER IS NULL OR RUNNER <> PREV_RUNNER) THEN
+      SUSPEND;
+    PREV_RUNNER = RUNNER;
+  END
 END^
 
 CREATE OR ALTER PACKAGE E_RESULTS_CLASS
@@ -424,9 +430,10 @@ BEGIN
     DECLARE PREV_TOTAL NUMERIC(18,2);
     DECLARE WIN_TOTAL NUMERIC(18,2);
     DECLARE TOTAL NUMERIC(18,2);
-    DECLARE RID BIGINT;
-    DECLARE PID BIGINT;
     DECLARE MY_PERSON BIGINT;
+    DECLARE RUN BIGINT;
+    DECLARE MY_RUN BIGINT;
+    DECLARE MY_BEST NUMERIC(18,2);
     DECLARE PNAME VARCHAR(200);
     DECLARE W_FROM INTEGER;
     DECLARE W_TO INTEGER;
@@ -476,21 +483,25 @@ BEGIN
     MY_PLACED = IIF(RS = 'V' AND ST = '0' AND TSEC > 0 AND CLASS_ID IS NOT NULL, 1, 0);
     IF (CLASS_ID IS NULL) THEN BEGIN SUSPEND; EXIT; END
 
-    /* first pass: size of the standings and the runner's row (a runner's
-       best run stands for the runner's other runs too) */
-    N = 0; MY_ROW = 0; RANK_NO = 0; PREV_TOTAL = NULL;
-    FOR SELECT S.OUT_RUN, S.OUT_TOTAL, S.OUT_PERSON FROM VRK_CLASS_STANDINGS(:EV, :CLASS_ID) S
-          INTO :RID, :TOTAL, :PID DO
+    /* The runner's row: the runner's listed run (a runner's best run stands
+       for the other runs too), and how many listed runs come before it. */
+    MY_ROW = 0; MY_RUN = NULL;
+    SELECT FIRST 1 R.RESULTS_CLASS_ID, COALESCE(R.TIME_SEC, 0) + COALESCE(R.CREDIT_PENALTY_SEC, 0)
+      FROM VRK_RESULTS_CLASS R JOIN VRK_CLASS_COURSE CC ON CC.CLASS_COURSE_ID = R.CLASS_COURSE_ID
+     WHERE (R.RESULTS_CLASS_ID = :IN_RESULTS_CLASS_ID OR (:MY_PERSON > 0 AND R.PERSON_ID = :MY_PERSON))
+       AND R.EVENT_ID + 0 = :EV AND CC.CLASS_ID = :CLASS_ID AND R.RESULT_STATUS = 'V'
+       AND COALESCE(R.STATUS, '0') = '0' AND R.TIME_SEC > 0
+     ORDER BY 2, 1
+      INTO :MY_RUN, :MY_BEST;
+    IF (MY_RUN IS NOT NULL) THEN
     BEGIN
-      N = N + 1;
-      IF (PREV_TOTAL IS NULL OR TOTAL <> PREV_TOTAL) THEN RANK_NO = N;
-      PREV_TOTAL = TOTAL;
-      IF (RID = IN_RESULTS_CLASS_ID OR (MY_PERSON > 0 AND PID = MY_PERSON)) THEN
-      BEGIN
-        MY_ROW = N; OUT_SIJA = RANK_NO || '.';
-      END
+      SELECT COUNT(*), COUNT(IIF(S.OUT_TOTAL < :MY_BEST, 1, NULL)),
+             COUNT(IIF(S.OUT_TOTAL < :MY_BEST OR (S.OUT_TOTAL = :MY_BEST AND S.OUT_RUN < :MY_RUN), 1, NULL))
+        FROM VRK_CLASS_STANDINGS(:EV, :CLASS_ID) S
+        INTO :N, :RANK_NO, :MY_ROW;
+      MY_ROW = MY_ROW + 1;
+      IF (MY_PLACED = 1) THEN OUT_SIJA = (RANK_NO + 1) || '.';
     END
-    IF (MY_PLACED = 0) THEN OUT_SIJA = '';
     IF (MY_ROW <= 13) THEN BEGIN W_FROM = 1; W_TO = 13; END
     ELSE
     BEGIN
@@ -499,20 +510,23 @@ BEGIN
       IF (W_FROM < 4) THEN W_FROM = 4;
     END
 
-    /* second pass: the shown rows */
+    /* the shown rows: the standings ordered once, read no further than the
+       last row shown */
     RN = 0; RANK_NO = 0; PREV_TOTAL = NULL; SLOT = 0; WIN_TOTAL = NULL;
-    FOR SELECT S.OUT_RUN, S.OUT_TOTAL, S.OUT_NAME FROM VRK_CLASS_STANDINGS(:EV, :CLASS_ID) S
-          INTO :RID, :TOTAL, :PNAME DO
+    FOR SELECT S.OUT_TOTAL, S.OUT_RUN FROM VRK_CLASS_STANDINGS(:EV, :CLASS_ID) S
+         ORDER BY S.OUT_TOTAL, S.OUT_RUN
+          ROWS 1 TO :W_TO
+          INTO :TOTAL, :RUN DO
     BEGIN
       RN = RN + 1;
       IF (PREV_TOTAL IS NULL OR TOTAL <> PREV_TOTAL) THEN RANK_NO = RN;
       PREV_TOTAL = TOTAL;
       IF (WIN_TOTAL IS NULL) THEN WIN_TOTAL = TOTAL;
-      IF (RN > W_TO) THEN LEAVE;
-      IF ((MY_ROW > 13 AND RN <= 3) OR (RN >= W_FROM AND RN <= W_TO)) THEN
+      IF ((MY_ROW > 13 AND RN <= 3) OR RN >= W_FROM) THEN
       BEGIN
         SLOT = SLOT + 1;
         R_SIJA = RANK_NO || '.';
+        SELECT R.PERSON_NAME FROM VRK_RESULTS_CLASS R WHERE R.RESULTS_CLASS_ID = :RUN INTO :PNAME;
         R_NIMI = COALESCE(PNAME, '');
         R_AIKA = HAE_AIKA(TOTAL);
         R_PLUS = IIF(TOTAL > WIN_TOTAL, '+' || HAE_AIKA(TOTAL - WIN_TOTAL), '');

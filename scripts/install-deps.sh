@@ -15,7 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev rapidjson-dev nlohmann-json3-dev libboost-dev
   xvfb xauth openbox fonts-dejavu-core fonts-liberation2
-  libreoffice-writer-nogui libreoffice-calc-nogui
+  libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-draw-nogui
   cups-daemon cups-client cups-bsd poppler-utils
   xdg-utils socat
 )

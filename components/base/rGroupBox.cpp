@@ -343,14 +343,13 @@ void TrGroupBox::Paint()
 {
     TCanvas* c = Canvas();
     const int h = FScaledCaptionHeight;
-    // 1. the inner rectangle and the caption band
+    // the inner rectangle and the caption band
     TRect I = Rect(0, 0, FWidth, FHeight);
     if (FFrameType != ftNone)
         I.Inflate(-1, -1);
     if (FFrameType == ft3D || FFrameType == ftDoubleLine)
         I.Inflate(-1, -1);
     TRect C = I;
-    // 2. background
     if (!FMinimized) {
         switch (FCaptionPosition) {
         case cpTop:
@@ -370,22 +369,9 @@ void TrGroupBox::Paint()
             I.Right -= h;
             break;
         }
-        c->Brush()->SetColor(Color());
-        c->FillRect(I);
-        const bool pictureCovers = !FBackgroundPicture->Empty()
-                                   && (FBackgroundPictureType == bkpStretch || FBackgroundPictureType == bkpTile);
-        if (FGradientType != gtNone && !pictureCovers)
-            DrawGradient(c, I, FGradientColorFrom, FGradientColorTo, FGradientType == gtVertical, 100);
-        if (FBackgroundPictureType == bkpCenter || FBackgroundPictureType == bkpStretch)
-            DrawPictureCenter(c, I, FBackgroundPicture.get(), false, FBackgroundPictureType == bkpStretch);
-        else if (FBackgroundPictureType == bkpTile) {
-            const int saved = c->SaveDC();
-            c->IntersectClipRect(I);
-            DrawPictureTiles(c, I, FBackgroundPicture.get(), false);
-            c->RestoreDC(saved);
-        }
+        PaintBackground(I);
     }
-    // 3. caption font and colours
+    // caption font and colours
     c->Font()->Assign(FCaptionFont);
     if (!Enabled())
         c->Font()->SetColor(FCaptionDisableFontColor);
@@ -393,7 +379,7 @@ void TrGroupBox::Paint()
         c->Font()->SetColor(FCaptionFontColor);
     c->Brush()->SetColor(FCaptionColor);
     c->Pen()->SetColor(FCaptionColor);
-    // 4. and 5. the caption bar with its text and button
+    // the caption bar with its text and button
     if (h > 0) {
         c->Brush()->SetStyle(bsSolid);
         c->FillRect(C);
@@ -402,23 +388,46 @@ void TrGroupBox::Paint()
         if (FMinMaxBtnType != mmbNone)
             PaintMinButton(C);
     } else if (!Caption().isEmpty()) {
-        // 6. a caption without a bar
+        // a caption without a bar
         PaintCaption(I, false);
     }
-    // 7. size grip
     auto* form = dynamic_cast<TCustomForm*>(Owner());
-    if (FShowSizeGrip && !FMinimized && form && form->WindowState() != wsMaximized) {
-        c->Brush()->SetColor(Lighten(FFrameColor, 80));
-        for (int r = 1; r <= 3; ++r)
-            for (int j = 1; j <= r; ++j) {
-                const int x = I.Right - S(3) * j, y = I.Bottom - (4 - r) * S(3);
-                c->FillRect(Bounds(x, y, S(2), S(2)));
-            }
-    }
+    if (FShowSizeGrip && !FMinimized && form && form->WindowState() != wsMaximized)
+        PaintSizeGrip(I);
     PaintFrame();
-    // 10.
     if (OnDrawControl)
         OnDrawControl(this, Rect(0, 0, FWidth, FHeight));
+}
+
+// The colour, the gradient and the background picture of the inner rectangle.
+void TrGroupBox::PaintBackground(const TRect& I)
+{
+    TCanvas* c = Canvas();
+    c->Brush()->SetColor(Color());
+    c->FillRect(I);
+    const bool pictureCovers = !FBackgroundPicture->Empty()
+                               && (FBackgroundPictureType == bkpStretch || FBackgroundPictureType == bkpTile);
+    if (FGradientType != gtNone && !pictureCovers)
+        DrawGradient(c, I, FGradientColorFrom, FGradientColorTo, FGradientType == gtVertical, 100);
+    if (FBackgroundPictureType == bkpCenter || FBackgroundPictureType == bkpStretch)
+        DrawPictureCenter(c, I, FBackgroundPicture.get(), false, FBackgroundPictureType == bkpStretch);
+    else if (FBackgroundPictureType == bkpTile) {
+        const int saved = c->SaveDC();
+        c->IntersectClipRect(I);
+        DrawPictureTiles(c, I, FBackgroundPicture.get(), false);
+        c->RestoreDC(saved);
+    }
+}
+
+void TrGroupBox::PaintSizeGrip(const TRect& I)
+{
+    TCanvas* c = Canvas();
+    c->Brush()->SetColor(Lighten(FFrameColor, 80));
+    for (int r = 1; r <= 3; ++r)
+        for (int j = 1; j <= r; ++j) {
+            const int x = I.Right - S(3) * j, y = I.Bottom - (4 - r) * S(3);
+            c->FillRect(Bounds(x, y, S(2), S(2)));
+        }
 }
 
 void TrGroupBox::PaintCaption(TRect C, bool WithButton)

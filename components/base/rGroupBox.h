@@ -225,6 +225,8 @@ private:
     int CollapsedSize() const;
     void MoveToSize(int Size, bool Horizontal);
     void CaptionFontChanged();
+    void PaintBackground(const TRect& Inner);
+    void PaintSizeGrip(const TRect& Inner);
     void PaintCaption(TRect C, bool WithButton);
     void PaintMinButton(const TRect& C);
     void PaintFrame();
@@ -232,6 +234,11 @@ private:
     void UpdateDropRegistration();
     void LayoutNestedBoxes(const TRect& CR);
     void LayoutLines(const TRect& CR);
+    TControl* ChildNamed(const QString& Name) const;
+    bool PlaceChildAcross(const TRect& CR, TRect& R, int Width, TrGroupBoxVerticalAlignment Horizontal, int Col, int Count,
+                          int WidthReduce);
+    void ApplyChildMargins(const TMargins& Margins, TRect& R, TrGroupBoxVerticalAlignment Horizontal,
+                           TrGroupBoxHorizontalAlignment Vertical) const;
 
     TFrameType FFrameType = ft3D;
     TColor FFrameColor = clWindowFrame;

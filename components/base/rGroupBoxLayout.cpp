@@ -300,86 +300,100 @@ void TrGroupBox::LayoutNestedBoxes(const TRect& CR)
 void TrGroupBox::LayoutLines(const TRect& CR)
 {
     const TAutoResizeChild& a = *FAutoResizeChild;
-    const int B = S(a.FBorderSpacing), BL = S(a.FBorderLeftAddSpacing), CS = S(a.FColSpacing);
+    const int B = S(a.FBorderSpacing);
     const QStringList lines = a.FChildCompsPos;
     for (int i = 0; i < lines.size(); ++i) {
-        // 3.1
+        // Each line: a child's name, "=", its place.
         const int eq = int(lines[i].indexOf(QLatin1Char('=')));
-        const QString name = eq >= 0 ? lines[i].left(eq) : lines[i];
-        TControl* child = nullptr;
-        for (int c = 0; c < ControlCount() && !child; ++c)
-            if (Controls(c)->Name().compare(name, Qt::CaseInsensitive) == 0)
-                child = Controls(c);
+        TControl* child = ChildNamed(eq >= 0 ? lines[i].left(eq) : lines[i]);
         if (!child)
             continue;
-        // 3.2
         if (auto* w = dynamic_cast<TWinControl*>(child); w && a.FAutoSetTabOrder && w->TabOrder() != i)
             w->SetTabOrder(i);
-        // 3.3
         TrGroupBoxVerticalAlignment hc;
         TrGroupBoxHorizontalAlignment vc;
         int col = 0, count = 0, wred = 0, hred = 0;
         if (!GetAutoResizeChildComponentPos(QStringLiteral("*") + lines[i].mid(eq + 1), hc, col, count, wred, vc, hred))
             continue;
         TRect R = child->BoundsRect();
-        const int w = child->Width(), h = child->Height();
-        // 3.4 and 3.5
-        switch (hc) {
-        case gbvaColumn:
-        case gbvaColumnLeft:
-        case gbvaColumnRight: {
-            if (col == 0 || count == 0 || col > count)
-                continue;
-            const int W = CR.Width() - 2 * B - BL - CS * (count - 1);
-            R.Left = CR.Left + B + BL + CS * (col - 1) + (col - 1) * W / count;
-            R.Right = R.Left + W / count - S(wred);
-            if (hc == gbvaColumnLeft)
-                R.Right = R.Left + w;
-            else if (hc == gbvaColumnRight)
-                R.Left = R.Right - w;
-            break;
-        }
-        case gbvaLeft:
-            R.Left = CR.Left + B + BL;
-            R.Right = R.Left + w;
-            break;
-        case gbvaRight:
-            R.Left = CR.Right - B - S(wred) - w;
-            R.Right = R.Left + w;
-            break;
-        case gbvaExpand:
-            R.Right = CR.Right - B - S(wred);
-            break;
-        case gbvaNothing:
-            break;
-        }
-        // 3.6
+        const int h = child->Height();
+        if (!PlaceChildAcross(CR, R, child->Width(), hc, col, count, wred))
+            continue;
         if (vc == gbhaExpand)
             R.Bottom = CR.Bottom - B - S(hred);
         else if (vc == gbhaBottom) {
             R.Top = CR.Bottom - B - S(hred) - h;
             R.Bottom = R.Top + h;
         }
-        // 3.7
-        if (child->AlignWithMargins()) {
-            const TMargins& m = child->Margins;
-            if (hc != gbvaNothing) {
-                const int ml = MarginValue(m.Left), mr = MarginValue(m.Right);
-                R.Left += ml;
-                if (hc == gbvaColumnLeft || hc == gbvaLeft)
-                    R.Right += ml;
-                R.Right -= mr;
-                if (hc == gbvaColumnRight || hc == gbvaRight)
-                    R.Left -= mr;
-            }
-            if (vc != gbhaNothing) {
-                R.Bottom -= MarginValue(m.Bottom);
-                if (vc == gbhaBottom)
-                    R.Top += MarginValue(m.Top);
-            }
-        }
-        // 3.8
+        if (child->AlignWithMargins())
+            ApplyChildMargins(child->Margins, R, hc, vc);
         if (R.Top < R.Bottom && R.Left < R.Right)
             child->SetBoundsRect(R);
+    }
+}
+
+TControl* TrGroupBox::ChildNamed(const QString& name) const
+{
+    for (int c = 0; c < ControlCount(); ++c)
+        if (Controls(c)->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return Controls(c);
+    return nullptr;
+}
+
+// The child's left and right edges by its horizontal place (a column of
+// Count, a side, or the full width); false for a column that does not exist.
+bool TrGroupBox::PlaceChildAcross(const TRect& CR, TRect& R, int w, TrGroupBoxVerticalAlignment hc, int col, int count,
+                                  int wred)
+{
+    const TAutoResizeChild& a = *FAutoResizeChild;
+    const int B = S(a.FBorderSpacing), BL = S(a.FBorderLeftAddSpacing), CS = S(a.FColSpacing);
+    switch (hc) {
+    case gbvaColumn:
+    case gbvaColumnLeft:
+    case gbvaColumnRight: {
+        if (col == 0 || count == 0 || col > count)
+            return false;
+        const int W = CR.Width() - 2 * B - BL - CS * (count - 1);
+        R.Left = CR.Left + B + BL + CS * (col - 1) + (col - 1) * W / count;
+        R.Right = R.Left + W / count - S(wred);
+        if (hc == gbvaColumnLeft)
+            R.Right = R.Left + w;
+        else if (hc == gbvaColumnRight)
+            R.Left = R.Right - w;
+        break;
+    }
+    case gbvaLeft:
+        R.Left = CR.Left + B + BL;
+        R.Right = R.Left + w;
+        break;
+    case gbvaRight:
+        R.Left = CR.Right - B - S(wred) - w;
+        R.Right = R.Left + w;
+        break;
+    case gbvaExpand:
+        R.Right = CR.Right - B - S(wred);
+        break;
+    case gbvaNothing:
+        break;
+    }
+    return true;
+}
+
+void TrGroupBox::ApplyChildMargins(const TMargins& m, TRect& R, TrGroupBoxVerticalAlignment hc,
+                                   TrGroupBoxHorizontalAlignment vc) const
+{
+    if (hc != gbvaNothing) {
+        const int ml = MarginValue(m.Left), mr = MarginValue(m.Right);
+        R.Left += ml;
+        if (hc == gbvaColumnLeft || hc == gbvaLeft)
+            R.Right += ml;
+        R.Right -= mr;
+        if (hc == gbvaColumnRight || hc == gbvaRight)
+            R.Left -= mr;
+    }
+    if (vc != gbhaNothing) {
+        R.Bottom -= MarginValue(m.Bottom);
+        if (vc == gbhaBottom)
+            R.Top += MarginValue(m.Top);
     }
 }

@@ -32,6 +32,19 @@ void ChangeBrightContr(const TBitmap* Source, TBitmap* Target, int ShiftR, int C
     ChCursor(previous);
 }
 
+TrButton* TrImageEditForm::AddButton(TWinControl* Parent, const QString& Caption, int X, int Y, int W,
+                                     TCustomImageList* Images, int Image)
+{
+    auto* b = new TrButton(this);
+    b->SetParent(Parent);
+    b->SetBounds(X, Y, W, 23);
+    b->SetCaption(Caption);
+    b->ImageIndex = Image;
+    b->ImageMarginLeft = 4;
+    b->SetImages(Images);
+    return b;
+}
+
 TrImageEditForm::TrImageEditForm(TComponent* AOwner) : TrDlgBaseForm(AOwner)
 {
     SetName(QStringLiteral("rImageEditForm"));
@@ -49,7 +62,27 @@ TrImageEditForm::TrImageEditForm(TComponent* AOwner) : TrDlgBaseForm(AOwner)
     Img->SetBackgroundColor(clBtnFace);
     Img->SetBorderColor(clNone);
     Img->ShowEditor = ieNone;  // no nested editor from the view's menu
-    // left part: zoom buttons, page buttons and the restore link
+    BuildLeftPart();
+    BuildTrackPages();
+    // right part: the buttons stacked, as the bottom panel has room for one column
+    pBottomRight->SetWidth(111);
+    btOk->SetBounds(8, 8, 97, 25);
+    btCancel->SetBounds(8, 38, 97, 25);
+    btClose = AddButton(pBottomRight, imptxt::Close, 8, 70, 97, ImgDlgEna, 2);
+    btClose->SetCancel(true);
+    btClose->SetModalResult(mrAbort);
+    BuildMenuAndHandlers();
+    // showing fits the picture to the window as it is then
+    OnShow = [this, base = OnShow](TComponent* Sender) {
+        if (base)
+            base(Sender);
+        Img->Fit();
+    };
+}
+
+// Zoom buttons, page buttons and the restore link.
+void TrImageEditForm::BuildLeftPart()
+{
     auto* left = new TPanel(this);
     left->SetParent(pBottom);
     left->SetBevelOuter(bvNone);
@@ -59,19 +92,9 @@ TrImageEditForm::TrImageEditForm(TComponent* AOwner) : TrDlgBaseForm(AOwner)
     Label6->SetParent(left);
     Label6->SetBounds(8, 6, 60, 15);
     Label6->SetCaption(imptxt::ZoomLabel);
-    auto button = [this](TWinControl* Parent, const QString& Caption, int X, int Y, int W, TCustomImageList* Images, int Image) {
-        auto* b = new TrButton(this);
-        b->SetParent(Parent);
-        b->SetBounds(X, Y, W, 23);
-        b->SetCaption(Caption);
-        b->ImageIndex = Image;
-        b->ImageMarginLeft = 4;
-        b->SetImages(Images);
-        return b;
-    };
-    btZoomIn = button(left, imptxt::MenuZoomIn, 8, 22, 100, ImgZoomEna, 1);
-    btZoomOut = button(left, imptxt::MenuZoomOut, 8, 47, 100, ImgZoomEna, 2);
-    btZoomFit = button(left, imptxt::FitToWindow, 8, 72, 100, ImgZoomEna, 0);
+    btZoomIn = AddButton(left, imptxt::MenuZoomIn, 8, 22, 100, ImgZoomEna, 1);
+    btZoomOut = AddButton(left, imptxt::MenuZoomOut, 8, 47, 100, ImgZoomEna, 2);
+    btZoomFit = AddButton(left, imptxt::FitToWindow, 8, 72, 100, ImgZoomEna, 0);
     auto pageButton = [this, left](const QString& Caption, int Y) {
         auto* b = new TSpeedButton(this);
         b->SetParent(left);
@@ -89,7 +112,11 @@ TrImageEditForm::TrImageEditForm(TComponent* AOwner) : TrDlgBaseForm(AOwner)
     btReload->Font()->SetColor(clHotLight);
     btReload->Font()->SetStyle(fsUnderline);
     btReload->SetCursor(crHandPoint);
-    // middle part: the two pages of track bars
+}
+
+// The two pages of track bars.
+void TrImageEditForm::BuildTrackPages()
+{
     pcEdit = new TPageControl(this);
     pcEdit->SetParent(pBottom);
     pcEdit->SetAlign(alLeft);
@@ -109,15 +136,10 @@ TrImageEditForm::TrImageEditForm(TComponent* AOwner) : TrDlgBaseForm(AOwner)
     trBrG = AddTrack(ts2, QStringLiteral("G:"), 34, -255, 255, 20, 15);
     trBrB = AddTrack(ts2, QStringLiteral("B:"), 66, -255, 255, 20, 15);
     ShowPage(1);
-    // right part
-    // right part: the buttons stacked, as the bottom panel has room for one column
-    pBottomRight->SetWidth(111);
-    btOk->SetBounds(8, 8, 97, 25);
-    btCancel->SetBounds(8, 38, 97, 25);
-    btClose = button(pBottomRight, imptxt::Close, 8, 70, 97, ImgDlgEna, 2);
-    btClose->SetCancel(true);
-    btClose->SetModalResult(mrAbort);
-    // form menu
+}
+
+void TrImageEditForm::BuildMenuAndHandlers()
+{
     pmImg = new TPopupMenu(this);
     auto item = [this](const QString& Caption, const char* Keys, TNotifyEvent Click) {
         pmImg->Items()->Add(CreateMenuItem(this, Caption, Keys ? TextToShortCut(QLatin1String(Keys)) : scNone, 0, Click));
@@ -142,12 +164,6 @@ TrImageEditForm::TrImageEditForm(TComponent* AOwner) : TrDlgBaseForm(AOwner)
     bt1->OnClick = [this](TComponent*) { ShowPage(1); };
     bt2->OnClick = [this](TComponent*) { ShowPage(2); };
     btClose->OnClick = [this](TComponent*) { Close(); };
-    // showing fits the picture to the window as it is then
-    OnShow = [this, base = OnShow](TComponent* Sender) {
-        if (base)
-            base(Sender);
-        Img->Fit();
-    };
 }
 
 TrImageEditForm::~TrImageEditForm()

@@ -47,7 +47,11 @@ public:
     static TRect LastPos;
 
 private:
+    TrButton* AddButton(TWinControl* Parent, const QString& Caption, int X, int Y, int W, TCustomImageList* Images, int Image);
     TTrackBar* AddTrack(TWinControl* Parent, const QString& Caption, int Top, int Min, int Max, int Page, int Tick);
+    void BuildLeftPart();
+    void BuildTrackPages();
+    void BuildMenuAndHandlers();
 };
 
 // Target = Source with each channel value v made Round(exp(Contrast / 50) *

@@ -9,7 +9,9 @@
 #include "resources/ImprovedTexts.h"
 
 #include <QFile>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -85,84 +87,59 @@ void TrRichEdit::MenuClick(TComponent* Sender)
     const int tag = Sender->Tag;
     if (redit::RunEditCommand(this, tag))
         return;
-    switch (tag) {
-    case 11:
-        SearchText(QString(), true, true);
-        break;
-    case 12:
-        SearchNext();
-        break;
-    case 21: {
-        TrOpenDialog dlg(this);
-        if (!dlg.Execute())
-            break;
-        QFile f(dlg.FileName);
-        if (!f.open(QIODevice::ReadOnly)) {
-            ShowErr(QString(), EInOutError(ReplaceStr(QStringLiteral("%s"), dlg.FileName, imptxt::CannotOpenFile, true, true)), false);
-            break;
+    if (tag >= 201 && tag <= 209) {
+        SetSelColor(GetColorValue(cRichMenuPopupColorArr[tag - 201]));
+        return;
+    }
+    const std::pair<int, std::function<void()>> commands[] = {
+        {11, [this] { SearchText(QString(), true, true); }},
+        {12, [this] { SearchNext(); }},
+        {21, [this] { OpenRtfFile(); }},
+        {22, [this] { SaveRtfFile(); }},
+        {101, [this] { SwitchFontStyle(fsBold); }},
+        {102, [this] { SwitchFontStyle(fsItalic); }},
+        {103, [this] { SwitchFontStyle(fsUnderline); }},
+        {104, [this] { SwitchFontStyle(fsStrikeOut); }},
+        {111, [this] { DecreaseFontSize(0); }},
+        {112, [this] { IncreaseFontSize(0); }},
+        {113, [this] { SelectFont(); }},
+        {301, [this] { DecreaseIndent(10); }},
+        {302, [this] { IncreaseIndent(10); }},
+        {311, [this] { SetParaAlignment(taLeftJustify); }},
+        {312, [this] { SetParaAlignment(taCenter); }},
+        {313, [this] { SetParaAlignment(taRightJustify); }},
+        {321, [this] { SwitchBulletPoints(); }},
+        {322, [this] { SwitchBulletNumbers(); }},
+        {323, [this] { SwitchBulletLetters(); }},
+    };
+    for (const auto& [commandTag, run] : commands)
+        if (commandTag == tag) {
+            run();
+            return;
         }
-        SetRtfText(QString::fromUtf8(f.readAll()));
-        break;
+}
+
+void TrRichEdit::OpenRtfFile()
+{
+    TrOpenDialog dlg(this);
+    if (!dlg.Execute())
+        return;
+    QFile f(dlg.FileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ShowErr(QString(), EInOutError(ReplaceStr(QStringLiteral("%s"), dlg.FileName, imptxt::CannotOpenFile, true, true)), false);
+        return;
     }
-    case 22: {
-        TrSaveDialog dlg(this);
-        if (!dlg.Execute())
-            break;
-        QFile f(dlg.FileName);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(GetRtfText().toUtf8()) < 0)
-            ShowErr(QString(), EInOutError(ReplaceStr(QStringLiteral("%s"), dlg.FileName, imptxt::CannotOpenFile, true, true)), false);
-        break;
-    }
-    case 101:
-        SwitchFontStyle(fsBold);
-        break;
-    case 102:
-        SwitchFontStyle(fsItalic);
-        break;
-    case 103:
-        SwitchFontStyle(fsUnderline);
-        break;
-    case 104:
-        SwitchFontStyle(fsStrikeOut);
-        break;
-    case 111:
-        DecreaseFontSize(0);
-        break;
-    case 112:
-        IncreaseFontSize(0);
-        break;
-    case 113:
-        SelectFont();
-        break;
-    case 301:
-        DecreaseIndent(10);
-        break;
-    case 302:
-        IncreaseIndent(10);
-        break;
-    case 311:
-        SetParaAlignment(taLeftJustify);
-        break;
-    case 312:
-        SetParaAlignment(taCenter);
-        break;
-    case 313:
-        SetParaAlignment(taRightJustify);
-        break;
-    case 321:
-        SwitchBulletPoints();
-        break;
-    case 322:
-        SwitchBulletNumbers();
-        break;
-    case 323:
-        SwitchBulletLetters();
-        break;
-    default:
-        if (tag >= 201 && tag <= 209)
-            SetSelColor(GetColorValue(cRichMenuPopupColorArr[tag - 201]));
-        break;
-    }
+    SetRtfText(QString::fromUtf8(f.readAll()));
+}
+
+void TrRichEdit::SaveRtfFile()
+{
+    TrSaveDialog dlg(this);
+    if (!dlg.Execute())
+        return;
+    QFile f(dlg.FileName);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(GetRtfText().toUtf8()) < 0)
+        ShowErr(QString(), EInOutError(ReplaceStr(QStringLiteral("%s"), dlg.FileName, imptxt::CannotOpenFile, true, true)), false);
 }
 
 void TrRichEdit::SwitchFontStyle(TFontStyles Style)

@@ -40,6 +40,8 @@ public:
     void MenuPopup();
 
 private:
+    void OpenRtfFile();
+    void SaveRtfFile();
     bool SwitchNumbering(int N);
     TPopupMenu* FMenu;
     bool FSupportURLLink = false;

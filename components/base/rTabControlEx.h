@@ -104,6 +104,9 @@ public:
     virtual void DrawCloseBtn(int TabIndex, const TRect& BtnRect, bool Hot);
 
 private:
+    TColor TabBackColor(bool Selected, bool Hot) const;
+    void PaneAndTabRects(const TRect& Rect, bool Selected, TRect& Pane, TRect& Tab) const;
+    void DrawTabFocus(const TRect& Rect);
     template <class T>
     void Store(T& Field, T Value)
     {

@@ -123,17 +123,14 @@ void TTabPropsEx::DrawTabEx(int TabIndex, const TRect& Rect, TOwnerDrawState Sta
 {
     TCustomControl* control = FHost->HostControl();
     TCanvas* c = FHost->HostCanvas();
-    // 1.
     const bool themed = GetThemeEnabled() && FDrawThemed;
     const bool selected = State & odSelected;
     const bool hot = FHost->HostHotTrack() && FHotTabIndex == TabIndex;
     bool closeBtn = FShowCloseBtn;
-    // 2.
     if (FHost->HostHasDrawTabHandler()) {
         FHost->HostDrawTabHandler(TabIndex, Rect, selected);
         return;
     }
-    // 3.
     const TBrush savedBrush(*c->Brush());
     const TFont savedFont(*c->Font());
     TPen savedPen;
@@ -141,27 +138,59 @@ void TTabPropsEx::DrawTabEx(int TabIndex, const TRect& Rect, TOwnerDrawState Sta
     c->Font()->Assign(*control->Font());
     if (!FParentFont)
         c->Font()->Assign(selected ? FSelectedTabFont : hot ? FHotTabFont : FTabFont);
-    // 4.
-    TColor bk = control->Color();
+    TColor bk = TabBackColor(selected, hot);
+    if (OnTabGetProps)
+        OnTabGetProps(control, TabIndex, c->Font(), bk, closeBtn);
+    TRect pane, tab;
+    PaneAndTabRects(Rect, selected, pane, tab);
+    if (OnDrawTabBackground)
+        OnDrawTabBackground(control, TabIndex, pane, tab, bk, selected, hot, closeBtn);
+    else if (themed)
+        DrawBkThemed(TabIndex, pane, tab, selected, hot);
+    else
+        DrawBkStandard(TabIndex, pane, tab, bk, selected, hot);
+    if (OnDrawTabContent)
+        OnDrawTabContent(control, TabIndex, pane, tab, bk, selected, hot, closeBtn);
+    else
+        DrawTabContent(TabIndex, tab, selected, hot, closeBtn);
+    if (OnDrawTabCloseBtn)
+        OnDrawTabCloseBtn(control, TabIndex, pane, tab, bk, selected, hot, closeBtn);
+    else if (closeBtn)
+        DrawCloseBtn(TabIndex, CloseBtnRect(TabIndex), FHotBtnIndex == TabIndex);
+    if (OnDrawTabFinalize)
+        OnDrawTabFinalize(control, TabIndex, pane, tab, bk, selected, hot, closeBtn);
+    if (selected && control->Focused())
+        DrawTabFocus(Rect);
+    c->Brush()->Assign(savedBrush);
+    c->Font()->Assign(savedFont);
+    c->Pen()->Assign(savedPen);
+}
+
+TColor TTabPropsEx::TabBackColor(bool selected, bool hot) const
+{
+    TColor bk = FHost->HostControl()->Color();
     if (FTabColor != clNone)
         bk = FTabColor;
     if (selected && FSelectedTabColor != clNone)
         bk = FSelectedTabColor;
     else if (hot && !selected && FHotTabColor != clNone)
         bk = FHotTabColor;
-    // 5.
-    if (OnTabGetProps)
-        OnTabGetProps(control, TabIndex, c->Font(), bk, closeBtn);
-    // 6.
+    return bk;
+}
+
+// The pane beside the tab row, and the tab's own rectangle (a selected tab
+// stands out by two pixels).
+void TTabPropsEx::PaneAndTabRects(const TRect& Rect, bool selected, TRect& pane, TRect& tab) const
+{
     const TTabPosition pos = FHost->HostTabPosition();
-    TRect pane = control->ClientRect();
+    pane = FHost->HostControl()->ClientRect();
     switch (pos) {
     case tpTop: pane.Top = Rect.Bottom; break;
     case tpBottom: pane.Bottom = Rect.Top; break;
     case tpLeft: pane.Left = Rect.Right; break;
     case tpRight: pane.Right = Rect.Left; break;
     }
-    TRect tab = Rect;
+    tab = Rect;
     if (selected)
         tab.Inflate(2, 2);
     // tabs facing the pane from below or from the right sit one pixel closer to it
@@ -174,39 +203,18 @@ void TTabPropsEx::DrawTabEx(int TabIndex, const TRect& Rect, TOwnerDrawState Sta
         if (selected)
             tab.Left += 1;
     }
-    // 7.
-    if (OnDrawTabBackground)
-        OnDrawTabBackground(control, TabIndex, pane, tab, bk, selected, hot, closeBtn);
-    else if (themed)
-        DrawBkThemed(TabIndex, pane, tab, selected, hot);
-    else
-        DrawBkStandard(TabIndex, pane, tab, bk, selected, hot);
-    // 8.
-    if (OnDrawTabContent)
-        OnDrawTabContent(control, TabIndex, pane, tab, bk, selected, hot, closeBtn);
-    else
-        DrawTabContent(TabIndex, tab, selected, hot, closeBtn);
-    // 9.
-    if (OnDrawTabCloseBtn)
-        OnDrawTabCloseBtn(control, TabIndex, pane, tab, bk, selected, hot, closeBtn);
-    else if (closeBtn)
-        DrawCloseBtn(TabIndex, CloseBtnRect(TabIndex), FHotBtnIndex == TabIndex);
-    // 10.
-    if (OnDrawTabFinalize)
-        OnDrawTabFinalize(control, TabIndex, pane, tab, bk, selected, hot, closeBtn);
-    // 11.
-    if (selected && control->Focused()) {
-        TRect f = Rect;
-        f.Inflate(-2, -2);
-        if (pos == tpBottom)
-            f.Bottom -= 1;
-        else if (pos == tpRight)
-            f.Right -= 1;
-        c->DrawFocusRect(f);
-    }
-    c->Brush()->Assign(savedBrush);
-    c->Font()->Assign(savedFont);
-    c->Pen()->Assign(savedPen);
+}
+
+void TTabPropsEx::DrawTabFocus(const TRect& Rect)
+{
+    const TTabPosition pos = FHost->HostTabPosition();
+    TRect f = Rect;
+    f.Inflate(-2, -2);
+    if (pos == tpBottom)
+        f.Bottom -= 1;
+    else if (pos == tpRight)
+        f.Right -= 1;
+    FHost->HostCanvas()->DrawFocusRect(f);
 }
 
 void TTabPropsEx::DrawBkThemed(int TabIndex, const TRect& PaneRect, const TRect& TabRect, bool Selected, bool Hot)

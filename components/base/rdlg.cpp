@@ -69,21 +69,15 @@ TrDlgForm::TrDlgForm(TComponent* AOwner) : TForm(AOwner)
     }
 }
 
-int ShowDlg(TDialogType DlgType, TButtonsType ButtonSet, const QVariantList& Lines, bool WordWrap)
-{
-    std::unique_ptr<TrDlgForm> f(new TrDlgForm(GetActiveOwner()));
-    int clientWidth = DPI_ScaleSize(400);
-    f->SetCaption(*CaptionOf(DlgType));
-    SetDialogFont(f.get());
-    f->SetBounds(0, 0, clientWidth, DPI_ScaleSize(600));
+namespace {
 
-    static const int counts[] = {1, 2, 2, 3, 2, 3};
+void AddDlgButtons(TrDlgForm* f, TButtonsType ButtonSet, int n)
+{
     static const QString* captions[6][3] = {{&libtxt::BtnOk}, {&libtxt::BtnOk, &libtxt::BtnCancel}, {&libtxt::BtnYes, &libtxt::BtnNo},
                                             {&libtxt::BtnYes, &libtxt::BtnNo, &libtxt::BtnCancel}, {}, {}};
-    const int n = counts[ButtonSet];
     for (int i = 0; i < n; ++i) {
-        auto* b = new TButton(f.get());
-        b->SetParent(f.get());
+        auto* b = new TButton(f);
+        b->SetParent(f);
         b->WordWrap = true;
         b->ImageMarginLeft = 4;
         if (captions[ButtonSet][i])
@@ -93,37 +87,46 @@ int ShowDlg(TDialogType DlgType, TButtonsType ButtonSet, const QVariantList& Lin
         b->ImageIndex = images[ButtonSet][i];
         f->Buttons.push_back(b);
     }
-    int x = 10, y = 10;
-    if (DlgType != dtNone) {
-        TImage* img = DlgType == dtInformation ? f->imgI : DlgType == dtQuestion ? f->imgQ : DlgType == dtWarning ? f->imgW : f->imgE;
-        img->SetVisible(true);
-        x = 10 + img->Width() + 10;
-        y = 18;
+}
+
+// A line of the dialog's text that sets something else: the help context,
+// the caption ("^C") or a button's caption ("@1".."@3"). True when taken.
+bool TakeSettingLine(TrDlgForm* f, const QVariant& v, int n)
+{
+    if (v.typeId() == QMetaType::Int) {
+        f->HelpContext = v.toInt();
+        return true;
     }
+    if (v.typeId() != QMetaType::QString)
+        return true;
+    const QString line = v.toString();
+    if (line.startsWith(QLatin1String("^C"))) {
+        f->SetCaption(line.mid(2).trimmed());
+        return true;
+    }
+    if (line.size() >= 2 && line[0] == QLatin1Char('@') && line[1] >= QLatin1Char('1') && line[1] <= QLatin1Char('3')) {
+        const int i = line[1].unicode() - '1';
+        if (i < n) {
+            TButton* b = f->Buttons[size_t(i)];
+            b->Font()->Assign(*f->Font());
+            b->SetCaption(ApplyFontPrefixes(line.mid(2), b->Font()));
+        }
+        return true;
+    }
+    return false;
+}
+
+// The text lines one under the other from (x, y); the dialog widens for a
+// wide line. Gives the y under the last line.
+int AddDlgLines(TrDlgForm* f, const QVariantList& Lines, bool WordWrap, int x, int y, int n, int& clientWidth)
+{
     const TRect desktop = Screen->DesktopRect();
     for (const QVariant& v : Lines) {
-        if (v.typeId() == QMetaType::Int) {
-            f->HelpContext = v.toInt();
-            continue;
-        }
-        if (v.typeId() != QMetaType::QString)
+        if (TakeSettingLine(f, v, n))
             continue;
         const QString line = v.toString();
-        if (line.startsWith(QLatin1String("^C"))) {
-            f->SetCaption(line.mid(2).trimmed());
-            continue;
-        }
-        if (line.size() >= 2 && line[0] == QLatin1Char('@') && line[1] >= QLatin1Char('1') && line[1] <= QLatin1Char('3')) {
-            const int i = line[1].unicode() - '1';
-            if (i < n) {
-                TButton* b = f->Buttons[size_t(i)];
-                b->Font()->Assign(*f->Font());
-                b->SetCaption(ApplyFontPrefixes(line.mid(2), b->Font()));
-            }
-            continue;
-        }
-        auto* l = new TrHTMLLabel(f.get());
-        l->SetParent(f.get());
+        auto* l = new TrHTMLLabel(f);
+        l->SetParent(f);
         l->Font()->Assign(*f->Font());
         l->SetWordWrap(WordWrap);
         l->SetBounds(x, y, clientWidth - x - 10, 13);
@@ -136,13 +139,11 @@ int ShowDlg(TDialogType DlgType, TButtonsType ButtonSet, const QVariantList& Lin
             clientWidth = l->Left() + l->Width() + 10;
         y += l->Height() + 10;
     }
-    y = std::max(y + 10, DPI_ScaleSize(60));
-    const int bw = ButtonSet >= btnCustom2 ? (clientWidth - 50) / n : 100;
-    for (int i = 1; i <= n; ++i) {
-        TButton* b = f->Buttons[size_t(i - 1)];
-        b->SetBounds(((clientWidth - 20 - n * bw) / (n + 1)) * i + (i - 1) * bw + 10, y, bw, 38);
-    }
-    f->SetBounds(0, 0, clientWidth, y + 38 + 10);
+    return y;
+}
+
+void SetDlgButtonResults(TrDlgForm* f, TButtonsType ButtonSet, int n)
+{
     static const int results[6][3] = {{mrOk}, {mrOk, mrCancel}, {mrYes, mrNo}, {mrYes, mrNo, mrCancel}, {mrYes, mrNo}, {mrYes, mrNo, mrCancel}};
     for (int i = 0; i < n; ++i)
         f->Buttons[size_t(i)]->SetModalResult(results[ButtonSet][i]);
@@ -153,6 +154,37 @@ int ShowDlg(TDialogType DlgType, TButtonsType ButtonSet, const QVariantList& Lin
         f->Buttons.back()->SetCancel(true);
     if (ButtonSet == btnYesNo || ButtonSet == btnCustom2)
         f->SetBorderIcons(0);
+}
+
+} // namespace
+
+int ShowDlg(TDialogType DlgType, TButtonsType ButtonSet, const QVariantList& Lines, bool WordWrap)
+{
+    std::unique_ptr<TrDlgForm> f(new TrDlgForm(GetActiveOwner()));
+    int clientWidth = DPI_ScaleSize(400);
+    f->SetCaption(*CaptionOf(DlgType));
+    SetDialogFont(f.get());
+    f->SetBounds(0, 0, clientWidth, DPI_ScaleSize(600));
+
+    static const int counts[] = {1, 2, 2, 3, 2, 3};
+    const int n = counts[ButtonSet];
+    AddDlgButtons(f.get(), ButtonSet, n);
+    int x = 10, y = 10;
+    if (DlgType != dtNone) {
+        TImage* img = DlgType == dtInformation ? f->imgI : DlgType == dtQuestion ? f->imgQ : DlgType == dtWarning ? f->imgW : f->imgE;
+        img->SetVisible(true);
+        x = 10 + img->Width() + 10;
+        y = 18;
+    }
+    y = AddDlgLines(f.get(), Lines, WordWrap, x, y, n, clientWidth);
+    y = std::max(y + 10, DPI_ScaleSize(60));
+    const int bw = ButtonSet >= btnCustom2 ? (clientWidth - 50) / n : 100;
+    for (int i = 1; i <= n; ++i) {
+        TButton* b = f->Buttons[size_t(i - 1)];
+        b->SetBounds(((clientWidth - 20 - n * bw) / (n + 1)) * i + (i - 1) * bw + 10, y, bw, 38);
+    }
+    f->SetBounds(0, 0, clientWidth, y + 38 + 10);
+    SetDlgButtonResults(f.get(), ButtonSet, n);
     const TCursor previous = NCursor();
     int result = f->ShowModal();
     ChCursor(previous);

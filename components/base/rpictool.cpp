@@ -1,6 +1,7 @@
 #include "components/base/rpictool.h"
 
 #include "platform/ui/PictureCodec.h"
+#include "platform/print/MetafilePicture.h"
 
 #include <algorithm>
 
@@ -597,17 +598,26 @@ QByteArray EncodePicture(const TPicture* Picture, TrGraphicType GraphicType, int
     return bmp->SaveToData("BMP");
 }
 
+// Qt reads no metafile: LibreOffice draws it into a bitmap. The picture is
+// still called a metafile, so that saving it keeps the picture's own format.
+void LoadMetafile(const QByteArray& Data, TPicture* Picture)
+{
+    Picture->LoadFromData(MetafileToPng(Data));
+}
+
 }  // namespace
 
 TrGraphicType ReadPictureFromBytes(const QByteArray& Data, TPicture* Picture)
 {
     if (Data.isEmpty())
         return gtNoPicture;
-    // A metafile is recognised by its header only to be refused: no codec reads one here.
-    if (Data.size() >= 44 && Data.mid(40, 4) == QByteArray(" EMF", 4))
-        return gtError;
     try {
         TPicture p;
+        if (IsMetafile(Data)) {
+            LoadMetafile(Data, &p);
+            Picture->Assign(&p);
+            return gtEMF;
+        }
         p.LoadFromData(Data);
         const TrGraphicType t = TypeOfFormat(p.Format());
         if (t == gtOther)
@@ -665,16 +675,20 @@ TrGraphicType LoadPictureFromFile(TPicture* Picture, const QString& FileName, bo
             throw EInvalidGraphic(FormatS(imptxt::CannotOpenFile, FileName));
         const QByteArray data = f.readAll();
         TPicture p;
-        if (byName == gtEMF)
+        const bool metafile = IsMetafile(data);
+        if (byName == gtEMF && !metafile)
             throw EInvalidGraphic(imptxt::BadPictureFormat);
         try {
-            p.LoadFromData(data);
+            if (metafile)
+                LoadMetafile(data, &p);
+            else
+                p.LoadFromData(data);
         } catch (const std::exception&) {
             throw EInvalidGraphic(imptxt::BadPictureFormat);
         }
         Picture->Assign(&p);
         ParioCompConfig.rDBToolCfg.rpictool_LastFileName = FileName;
-        return byName;
+        return metafile ? gtEMF : byName;
     } catch (const std::exception& e) {
         if (ShowError)
             ShowErr(QString(), e, false);

@@ -82,8 +82,8 @@ inline bool IsPNGSupported() { return true; }
 TrGraphicType GetFileTypeFromFileName(const QString& FileName);
 QString GetFileTypeExtension(TrGraphicType GraphicType);
 QString GetFileTypeFilterList(bool AllFormatsFirst);
-// Reads a picture from stored bytes, trying BMP, JPEG, PNG (a metafile is
-// never readable here); gtNoPicture for no bytes, gtError when none fits.
+// Reads a picture from stored bytes, trying BMP, JPEG, PNG and EMF (drawn
+// by LibreOffice); gtNoPicture for no bytes, gtError when none fits.
 TrGraphicType ReadPictureFromBytes(const QByteArray& Data, TPicture* Picture);
 // Blob fields (rpictoolFields.cpp): a null field is gtNoPicture and leaves the
 // picture alone; unreadable bytes give gtError without a message.

@@ -106,87 +106,42 @@ void TrPopupDataList::Paint()
     TCanvas* c = Canvas();
     TDataSet* d = FListLink.DataSet();
     const int h = ItemHeight();
+    TListCellLook look;
+    look.Height = h;
     // A lookup combo box indents its texts more than the grid's editor.
-    const int m = dynamic_cast<TDBLookupComboBox*>(PropsSender) ? 4 : 2;
+    look.Margin = dynamic_cast<TDBLookupComboBox*>(PropsSender) ? 4 : 2;
     c->Font()->Assign(*Font());
     const int z = c->TextWidth(QStringLiteral("0"));
-    const int t = c->TextHeight(QStringLiteral("Wg"));
+    look.TextHeight = c->TextHeight(QStringLiteral("Wg"));
     const std::vector<TField*> fields = ListFields();
-    TField* key = d ? d->FindField(KeyField) : nullptr;
+    look.Key = d ? d->FindField(KeyField) : nullptr;
     const int inView = d && d->Active() ? std::max(0, std::min(FRowCount, d->RecordCount() - FTop)) : 0;
     for (int i = 0; i < FRowCount; ++i) {
         // Colours of the row.
-        TColor font = Enabled() ? GetStyleFontColor_ListBox(Font()->Color(), false) : GetStyleSystemColor(clGrayText);
-        TColor brush = GetStyleBkColor_ListBox(Color());
+        look.Font = Enabled() ? GetStyleFontColor_ListBox(Font()->Color(), false) : GetStyleSystemColor(clGrayText);
+        look.Brush = GetStyleBkColor_ListBox(Color());
         const int top = i * h;
-        bool selected = false;
+        look.Selected = false;
         if (i < inView) {
             d->SetActiveRecordOverride(FTop + i);
-            selected = FKeyValue.isValid() && key && LookupVarEquals(FKeyValue, key->AsVariant());
-            if (selected) {
-                font = GetStyleSystemColor(clHighlightText);
-                brush = GetStyleSystemColor(clHighlight);
+            look.Selected = FKeyValue.isValid() && look.Key && LookupVarEquals(FKeyValue, look.Key->AsVariant());
+            if (look.Selected) {
+                look.Font = GetStyleSystemColor(clHighlightText);
+                look.Brush = GetStyleSystemColor(clHighlight);
             }
             int x = 0;
             for (size_t j = 0; j < fields.size() && x < ClientWidth(); ++j) {
                 TField* f = fields[j];
-                int w = j + 1 == fields.size() ? ClientWidth() - x
-                        : j < FColWidth.size() && FColWidth[j] > 0 ? FColWidth[j]
-                                                                    : (f ? f->DisplayWidth() : 10) * z + 8;
-                TBitmap cell(std::max(1, w), h);
-                TCanvas* cc = cell.Canvas();
-                cc->Font()->Assign(*Font());
-                cc->Font()->SetColor(font);
-                cc->Brush()->SetColor(brush);
-                cc->FillRect(Rect(0, 0, std::max(1, w), h));
-                cc->Pen()->SetColor(clGray);
-                QString text = f ? f->DisplayText() : QString();
-                TBitmap pic;
-                bool sepTop = false, sepBottom = false;
-                if (GetListItemProps) {
-                    GetListItemProps(PropsSender ? PropsSender : this, cc, i, int(j), selected, key, f, w, h, text, &pic, sepTop, sepBottom);
-                    if (w != cell.Width()) {
-                        cell.SetSize(std::max(1, w), h);
-                        cc = cell.Canvas();
-                        cc->Brush()->SetColor(brush);
-                        cc->FillRect(Rect(0, 0, std::max(1, w), h));
-                    }
-                }
-                if (!text.isEmpty() || !GetListItemProps) {
-                    const int tw = cc->TextWidth(text);
-                    const TFieldAlignment a = ReadingAlignment(f ? f->Alignment() : TFieldAlignment::LeftJustify);
-                    int tx = a == TFieldAlignment::RightJustify ? w - tw - 4 : a == TFieldAlignment::Center ? (w - tw) / 2 : m;
-                    tx = std::max(tx, m);
-                    if (pic.Width() > 0)
-                        tx = std::max(tx, pic.Width() + 4);
-                    cc->Brush()->SetStyle(bsClear);
-                    cc->Font()->SetColor(font);
-                    cc->TextRect(Rect(0, 0, w, h), tx, (h - t) / 2, text);
-                    cc->Brush()->SetStyle(bsSolid);
-                }
-                if (pic.Width() > 0)
-                    cc->Draw(2, (h - pic.Height()) / 2, &pic);
-                cc->Pen()->SetColor(clGray);
-                if (sepTop) {
-                    cc->MoveTo(0, 0);
-                    cc->LineTo(w, 0);
-                }
-                if (sepBottom) {
-                    cc->MoveTo(0, h - 1);
-                    cc->LineTo(w, h - 1);
-                }
-                if (j + 1 < fields.size()) {
-                    cc->MoveTo(w - 1, 0);
-                    cc->LineTo(w - 1, h);
-                }
-                c->Draw(x, top, &cell);
-                x += w;
+                const int w = j + 1 == fields.size() ? ClientWidth() - x
+                              : j < FColWidth.size() && FColWidth[j] > 0 ? FColWidth[j]
+                                                                          : (f ? f->DisplayWidth() : 10) * z + 8;
+                x += DrawListCell(look, i, int(j), f, x, w, j + 1 == fields.size());
             }
         } else {
-            c->Brush()->SetColor(brush);
+            c->Brush()->SetColor(look.Brush);
             c->FillRect(Rect(0, top, ClientWidth(), top + h));
         }
-        if (selected)
+        if (look.Selected)
             BiDi_DrawFocusRect(c, Rect(0, top, ClientWidth(), top + h));
     }
     if (d)
@@ -195,4 +150,65 @@ void TrPopupDataList::Paint()
     c->Brush()->SetColor(GetStyleBkColor_ListBox(Color()));
     if (FRowCount * h < ClientHeight())
         c->FillRect(Rect(0, FRowCount * h, ClientWidth(), ClientHeight()));
+}
+
+// One cell drawn on a bitmap of its own, then onto the list; gives the
+// width it took (the item properties event may change it).
+int TrPopupDataList::DrawListCell(const TListCellLook& look, int i, int j, TField* f, int x, int w, bool last)
+{
+    const int h = look.Height;
+    const int m = look.Margin, t = look.TextHeight;
+    TBitmap cell(std::max(1, w), h);
+    TCanvas* cc = cell.Canvas();
+    cc->Font()->Assign(*Font());
+    cc->Font()->SetColor(look.Font);
+    cc->Brush()->SetColor(look.Brush);
+    cc->FillRect(Rect(0, 0, std::max(1, w), h));
+    cc->Pen()->SetColor(clGray);
+    QString text = f ? f->DisplayText() : QString();
+    TBitmap pic;
+    bool sepTop = false, sepBottom = false;
+    if (GetListItemProps) {
+        GetListItemProps(PropsSender ? PropsSender : this, cc, i, j, look.Selected, look.Key, f, w, h, text, &pic, sepTop, sepBottom);
+        if (w != cell.Width()) {
+            cell.SetSize(std::max(1, w), h);
+            cc = cell.Canvas();
+            cc->Brush()->SetColor(look.Brush);
+            cc->FillRect(Rect(0, 0, std::max(1, w), h));
+        }
+    }
+    if (!text.isEmpty() || !GetListItemProps) {
+        const int tw = cc->TextWidth(text);
+        const TFieldAlignment a = ReadingAlignment(f ? f->Alignment() : TFieldAlignment::LeftJustify);
+        int tx = a == TFieldAlignment::RightJustify ? w - tw - 4 : a == TFieldAlignment::Center ? (w - tw) / 2 : m;
+        tx = std::max(tx, m);
+        if (pic.Width() > 0)
+            tx = std::max(tx, pic.Width() + 4);
+        cc->Brush()->SetStyle(bsClear);
+        cc->Font()->SetColor(look.Font);
+        cc->TextRect(Rect(0, 0, w, h), tx, (h - t) / 2, text);
+        cc->Brush()->SetStyle(bsSolid);
+    }
+    if (pic.Width() > 0)
+        cc->Draw(2, (h - pic.Height()) / 2, &pic);
+    DrawCellSeparators(cc, w, h, sepTop, sepBottom, !last);
+    Canvas()->Draw(x, i * h, &cell);
+    return w;
+}
+
+void TrPopupDataList::DrawCellSeparators(TCanvas* cc, int w, int h, bool sepTop, bool sepBottom, bool sepRight)
+{
+    cc->Pen()->SetColor(clGray);
+    if (sepTop) {
+        cc->MoveTo(0, 0);
+        cc->LineTo(w, 0);
+    }
+    if (sepBottom) {
+        cc->MoveTo(0, h - 1);
+        cc->LineTo(w, h - 1);
+    }
+    if (sepRight) {
+        cc->MoveTo(w - 1, 0);
+        cc->LineTo(w - 1, h);
+    }
 }

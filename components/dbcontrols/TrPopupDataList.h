@@ -35,6 +35,15 @@ protected:
 
 private:
     std::vector<TField*> ListFields() const;
+    // How the cells of one row are drawn.
+    struct TListCellLook {
+        TField* Key = nullptr;
+        TColor Font = clNone, Brush = clNone;
+        bool Selected = false;
+        int Margin = 2, TextHeight = 0, Height = 0;
+    };
+    int DrawListCell(const TListCellLook& Look, int Row, int Col, TField* Field, int X, int Width, bool Last);
+    void DrawCellSeparators(TCanvas* Canvas, int Width, int Height, bool Top, bool Bottom, bool Right);
     // A field's alignment as read in the list's reading order.
     TFieldAlignment ReadingAlignment(TFieldAlignment A) const;
     std::vector<int> FColWidth;

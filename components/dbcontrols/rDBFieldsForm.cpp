@@ -44,6 +44,18 @@ TrDBFieldsForm::TrDBFieldsForm(TComponent* AOwner) : TrDBDlgBaseForm(AOwner)
                   QStringLiteral("#,##0.00"), QStringLiteral("d.m.yyyy"),   QStringLiteral("dd.mm.yyyy"),
                   QStringLiteral("d.mmm yy"), QStringLiteral("d.mmmm yy"),  QStringLiteral("h:nn"),
                   QStringLiteral("h:nn:ss"),  QStringLiteral("h:nn AM/PM")};
+    BuildFieldList();
+    BuildColumnGroup();
+    BuildColorAlignAndTest();
+    BuildBottomControls();
+    AnchorAroundGrowing(this, lbLabels);
+    FormCreate(this);
+    OnActivate = [this](TComponent* S) { FormActivate(S); };
+}
+
+// The list of fields with its move buttons.
+void TrDBFieldsForm::BuildFieldList()
+{
     PlaceControl<TLabel>(this, this, 8, 6, 200, 16, dbctltxt::ListOfFields);
     lbLabels = PlaceControl<TrCheckListBox>(this, this, 8, 24, 200, 244);
     lbLabels->SetHint(dbctltxt::FieldsListHint);
@@ -61,7 +73,11 @@ TrDBFieldsForm::TrDBFieldsForm(TComponent* AOwner) : TrDBDlgBaseForm(AOwner)
     btAll = PlaceControl<TButton>(this, this, 8, 276, 70, 25, dbctltxt::All);
     btAll->SetHint(dbctltxt::AllHint);
     btAll->OnClick = [this](TComponent*) { AllClick(); };
+}
 
+// The chosen column: caption, format, size and font.
+void TrDBFieldsForm::BuildColumnGroup()
+{
     gb = PlaceControl<TGroupBox>(this, this, 246, 6, 263, 222, QStringLiteral(" "));
     PlaceControl<TLabel>(gb, this, 8, 24, 60, 16, dbctltxt::CaptionLabel);
     eCaption = PlaceControl<TEdit>(gb, this, 90, 20, 165, 23);
@@ -84,6 +100,10 @@ TrDBFieldsForm::TrDBFieldsForm(TComponent* AOwner) : TrDBDlgBaseForm(AOwner)
             SetTest();
         }
     };
+}
+
+void TrDBFieldsForm::BuildColorAlignAndTest()
+{
     lColor = PlaceControl<TLabel>(gb, this, 8, 108, 80, 16, dbctltxt::ColumnColor);
     cbColor = PlaceControl<TrColorBox>(gb, this, 90, 104, 165, 23);
     cbColor->SetHint(dbctltxt::ColumnColorHint);
@@ -109,7 +129,10 @@ TrDBFieldsForm::TrDBFieldsForm(TComponent* AOwner) : TrDBDlgBaseForm(AOwner)
     btApply->Font()->SetStyle(fsBold);
     btApply->SetHint(dbctltxt::UseHint);
     btApply->OnClick = [this](TComponent*) { SetProp(); };
+}
 
+void TrDBFieldsForm::BuildBottomControls()
+{
     chGroupFields = PlaceControl<TCheckBox>(this, this, 246, 236, 150, 20, dbctltxt::GroupColumns);
     btGroupSettings = PlaceControl<TrURLLabel>(this, this, 400, 238, 110, 16, dbctltxt::GroupSettings);
     chGroupFields->OnClick = [this](TComponent*) {
@@ -137,9 +160,6 @@ TrDBFieldsForm::TrDBFieldsForm(TComponent* AOwner) : TrDBDlgBaseForm(AOwner)
         if (TryClose())
             SetModalResult(mrCancel);
     };
-    AnchorAroundGrowing(this, lbLabels);
-    FormCreate(this);
-    OnActivate = [this](TComponent* S) { FormActivate(S); };
 }
 
 void TrDBFieldsForm::SetUpListGestures()

@@ -85,6 +85,10 @@ protected:
 
 private:
     void SetUpListGestures();
+    void BuildFieldList();
+    void BuildColumnGroup();
+    void BuildColorAlignAndTest();
+    void BuildBottomControls();
     void DragOver(int Y);
     void DrawEntry(int Index, const TRect& Rect);
     bool IsGroupMaster(int Index) const;

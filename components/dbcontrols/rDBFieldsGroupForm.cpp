@@ -33,7 +33,18 @@ TrDBFieldsGroupForm::TrDBFieldsGroupForm(TComponent* AOwner) : TrDBDlgBaseForm(A
     SetClientHeight(452);
     Constraints.MinWidth = 580;
     Constraints.MinHeight = 480;
-    // Left: the groups and the shown group's properties.
+    BuildGroupList();
+    BuildGroupProperties();
+    BuildFieldChoice();
+    BuildBottomRow();
+    AnchorAroundGrowing(this, lbGroupFields);
+    FormCreate(this);
+    OnActivate = [this](TComponent* S) { FormActivate(S); };
+}
+
+// Left: the groups and the shown group's properties.
+void TrDBFieldsGroupForm::BuildGroupList()
+{
     PlaceControl<TLabel>(this, this, 8, 6, 200, 16, dbctltxt::GroupsLabel);
     lbGroups = PlaceControl<TListBox>(this, this, 8, 24, 200, 150);
     lbGroups->OnClick = [this](TComponent*) { lbGroupsClick(); };
@@ -49,6 +60,10 @@ TrDBFieldsGroupForm::TrDBFieldsGroupForm(TComponent* AOwner) : TrDBDlgBaseForm(A
     lLocked->Font()->SetStyle(fsBold);
     lLocked->Font()->SetColor(clMaroon);
     lLocked->SetVisible(false);
+}
+
+void TrDBFieldsGroupForm::BuildGroupProperties()
+{
     PlaceControl<TLabel>(this, this, 8, 184, 290, 16, dbctltxt::MergedCellTitle);
     eMergedCellTitle = PlaceControl<TEdit>(this, this, 8, 201, 292, 23);
     PlaceControl<TLabel>(this, this, 8, 230, 290, 16, dbctltxt::CollapsedGroupTitle);
@@ -75,7 +90,11 @@ TrDBFieldsGroupForm::TrDBFieldsGroupForm(TComponent* AOwner) : TrDBDlgBaseForm(A
     }
     for (TEdit* e : {eMergedCellTitle, eCollapsedGroupTitle, eCollapsedGroupMask})
         e->OnChange = [this](TComponent*) { Edited(); };
-    // Right: the grid's columns to group and the master among them.
+}
+
+// Right: the grid's columns to group and the master among them.
+void TrDBFieldsGroupForm::BuildFieldChoice()
+{
     PlaceControl<TLabel>(this, this, 316, 6, 276, 16, dbctltxt::GroupedFieldsSelection);
     lbGroupFields = PlaceControl<TrCheckListBox>(this, this, 316, 24, 276, 306);
     lbGroupFields->OnClickCheck = [this](TComponent*) { FieldCheckChanged(lbGroupFields->ItemIndex()); };
@@ -89,7 +108,10 @@ TrDBFieldsGroupForm::TrDBFieldsGroupForm(TComponent* AOwner) : TrDBDlgBaseForm(A
     cbGroupMaster = PlaceControl<TComboBox>(this, this, 316, 355, 276, 23);
     cbGroupMaster->SetStyle(csDropDownList);
     cbGroupMaster->OnChange = [this](TComponent*) { Edited(); };
-    // Bottom.
+}
+
+void TrDBFieldsGroupForm::BuildBottomRow()
+{
     chShowMergedCell = PlaceControl<TCheckBox>(this, this, 8, 404, 220, 20, dbctltxt::ShowMergedHeader);
     chShowMergedCell->OnClick = [this](TComponent*) {
         if (!FLoading && Gr)
@@ -109,9 +131,6 @@ TrDBFieldsGroupForm::TrDBFieldsGroupForm(TComponent* AOwner) : TrDBDlgBaseForm(A
     btCancel->SetHint(dbctltxt::CancelHint);
     btCancel->SetCancel(true);
     btCancel->SetModalResult(mrCancel);
-    AnchorAroundGrowing(this, lbGroupFields);
-    FormCreate(this);
-    OnActivate = [this](TComponent* S) { FormActivate(S); };
 }
 
 TrDBFieldsGroupForm::~TrDBFieldsGroupForm()

@@ -75,6 +75,10 @@ protected:
     void DoClose(TCloseAction& Action) override;
 
 private:
+    void BuildGroupList();
+    void BuildGroupProperties();
+    void BuildFieldChoice();
+    void BuildBottomRow();
     void Edited();
     void FieldCheckChanged(int Index);
     void EnableControls();

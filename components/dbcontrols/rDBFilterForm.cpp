@@ -61,6 +61,21 @@ TrDBFilterForm::TrDBFilterForm(TComponent* AOwner) : TrDBDlgBaseForm(AOwner)
     Constraints.MinWidth = 674;
     Constraints.MinHeight = 404;
     auto* gb = PlaceControl<TGroupBox>(this, this, 8, 4, 658, 250, dbctltxt::AddOneCondition);
+    BuildFieldAndSignLists(gb);
+    BuildValueEditors(gb);
+    BuildPeriodBar(gb);
+    BuildOperatorAndAdd(gb);
+    TLabel* lRes = BuildConditionsArea();
+    BuildBottomRow();
+    SetNames();
+    SetAnchorsOnResize(gb, lRes);
+    SetUpPropSave();
+    FormCreate(this);
+    OnActivate = [this](TComponent* S) { FormActivate(S); };
+}
+
+void TrDBFilterForm::BuildFieldAndSignLists(TGroupBox* gb)
+{
     PlaceControl<TLabel>(gb, this, 8, 18, 120, 16, dbctltxt::FieldCaption);
     lFieldName = PlaceControl<TLabel>(gb, this, 130, 18, 120, 16, dbctltxt::FieldName);
     sgPol = PutGrid(gb, this, 8, 34, 262, 172, 120, 120);
@@ -75,6 +90,10 @@ TrDBFilterForm::TrDBFilterForm(TComponent* AOwner) : TrDBDlgBaseForm(AOwner)
     sgSign->SetScrollBars(ssNone);
     sgSign->OnClick = [this](TComponent*) { RefreshValueEditors(); };
     sgSign->OnDblClick = [this](TComponent*) { InsertText(sgSign->Cells(1, sgSign->Row())); };
+}
+
+void TrDBFilterForm::BuildValueEditors(TGroupBox* gb)
+{
     lValue1 = PlaceControl<TLabel>(gb, this, 446, 18, 200, 16, dbctltxt::ValueLabel);
     eValue = PlaceControl<TComboBox>(gb, this, 446, 34, 204, 23);
     lblClearHist = PlaceControl<TrHTMLLabel>(gb, this, 446, 60, 204, 16);
@@ -92,6 +111,10 @@ TrDBFilterForm::TrDBFilterForm(TComponent* AOwner) : TrDBDlgBaseForm(AOwner)
         e->Style = enFloat;
         e->StepValue = 1;
     }
+}
+
+void TrDBFilterForm::BuildPeriodBar(TGroupBox* gb)
+{
     ToolBarPeriod = PlaceControl<TToolBar>(gb, this, 446, 128, 204, 24);
     ToolBarPeriod->SetAlign(alNone);
     ToolBarPeriod->SetBounds(446, 128, 204, 24);
@@ -104,6 +127,10 @@ TrDBFilterForm::TrDBFilterForm(TComponent* AOwner) : TrDBDlgBaseForm(AOwner)
     BuildPeriodMenu();
     btPeriod->DropdownMenu = pmPeriod;
     ToolBarPeriod->SetButtonWidth(130);
+}
+
+void TrDBFilterForm::BuildOperatorAndAdd(TGroupBox* gb)
+{
     auto* rgAndOr = PlaceControl<TGroupBox>(gb, this, 446, 160, 204, 44, dbctltxt::LogicalOperator);
     rbAnd = PlaceControl<TRadioButton>(rgAndOr, this, 10, 18, 80, 20, dbctltxt::AndText);
     rbAnd->SetChecked(true);
@@ -114,7 +141,10 @@ TrDBFilterForm::TrDBFilterForm(TComponent* AOwner) : TrDBDlgBaseForm(AOwner)
     btAddOk = PlaceControl<TButton>(gb, this, 216, 214, 200, 27, dbctltxt::AddConditionOk);
     btAddOk->SetHint(dbctltxt::AddConditionOkHint);
     btAddOk->OnClick = [this](TComponent*) { AddCondition(true); };
+}
 
+TLabel* TrDBFilterForm::BuildConditionsArea()
+{
     auto* lRes = PlaceControl<TLabel>(this, this, 8, 260, 200, 16, dbctltxt::FilterConditions);
     lRes->Font()->SetStyle(fsBold);
     eRes = PlaceControl<TMemo>(this, this, 8, 278, 520, 82);
@@ -144,6 +174,11 @@ TrDBFilterForm::TrDBFilterForm(TComponent* AOwner) : TrDBDlgBaseForm(AOwner)
         if (dlg.Execute())
             SaveConditions(dlg.FileName);
     };
+    return lRes;
+}
+
+void TrDBFilterForm::BuildBottomRow()
+{
     chCase = PlaceControl<TCheckBox>(this, this, 536, 332, 130, 18, dbctltxt::CaseSensitive);
     chCase->OnClick = [this](TComponent*) { ExpressionChanged(); };
     cbDelQuotes = PlaceControl<TCheckBox>(this, this, 536, 350, 130, 18, dbctltxt::DeleteQuotes);
@@ -164,11 +199,6 @@ TrDBFilterForm::TrDBFilterForm(TComponent* AOwner) : TrDBDlgBaseForm(AOwner)
     btCancel->SetCancel(true);
     btCancel->SetModalResult(mrCancel);
     btCancel->SetHint(dbctltxt::CancelHint);
-    SetNames();
-    SetAnchorsOnResize(gb, lRes);
-    SetUpPropSave();
-    FormCreate(this);
-    OnActivate = [this](TComponent* S) { FormActivate(S); };
 }
 
 void TrDBFilterForm::SetAnchorsOnResize(TGroupBox* Group, TLabel* ResLabel)

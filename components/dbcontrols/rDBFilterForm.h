@@ -92,6 +92,12 @@ protected:
 private:
     void SetNames();
     void SetAnchorsOnResize(TGroupBox* Group, TLabel* ResLabel);
+    void BuildFieldAndSignLists(TGroupBox* gb);
+    void BuildValueEditors(TGroupBox* gb);
+    void BuildPeriodBar(TGroupBox* gb);
+    void BuildOperatorAndAdd(TGroupBox* gb);
+    TLabel* BuildConditionsArea();
+    void BuildBottomRow();
     void SetUpPropSave();
     // "rDBFilterForm." + grid owner + "." + grid: the field and comparison last used.
     QString GridSection() const;

@@ -28,6 +28,28 @@ TrDBSortForm2::TrDBSortForm2(TComponent* AOwner) : TrDBDlgBaseForm(AOwner)
     SetClientHeight(235);
     Constraints.MinWidth = 520;
     Constraints.MinHeight = 264;
+    BuildCriteriaGrid();
+    BuildRowButtons();
+    BuildSavedSorts();
+    btOk = PlaceControl<TrButton>(this, this, 306, 202, 97, 25, dbctltxt::Ok);
+    SetButtonGlyph(btOk, dgOk);
+    btOk->SetDefault(true);
+    btOk->SetHint(dbctltxt::UseSortingHint);
+    btOk->OnClick = [this](TComponent*) { btOkClick(); };
+    btCancel = PlaceControl<TrButton>(this, this, 409, 202, 97, 25, dbctltxt::Cancel);
+    SetButtonGlyph(btCancel, dgCancel);
+    btCancel->SetCancel(true);
+    btCancel->SetModalResult(mrCancel);
+    btCancel->SetHint(dbctltxt::CancelHint);
+    AnchorAroundGrowing(this, grSort);
+    // Its place is read when shown and saved when closed, by the dialog itself.
+    rDlgPropSave->PropSaveEvents = pseNone;
+    FormCreate(this);
+    OnActivate = [this](TComponent* S) { FormActivate(S); };
+}
+
+void TrDBSortForm2::BuildCriteriaGrid()
+{
     PlaceControl<TLabel>(this, this, 8, 6, 200, 16, dbctltxt::SortingCriteria);
     grSort = PlaceControl<TrStringGridEd>(this, this, 8, 24, 262, 168);
     SetUpDialogListGrid(grSort, 3);
@@ -48,22 +70,11 @@ TrDBSortForm2::TrDBSortForm2(TComponent* AOwner) : TrDBDlgBaseForm(AOwner)
         if (ACol == ColField)
             AddRowAfterChoice(ARow);
     };
-    btUp = PlaceControl<TrButton>(this, this, 276, 24, 26, 24);
-    SetButtonGlyph(btUp, dgMoveUp);
-    btUp->SetHint(dbctltxt::MoveUpHint);
-    btUp->OnClick = [this](TComponent*) { MoveRow(true); };
-    btDown = PlaceControl<TrButton>(this, this, 276, 52, 26, 24);
-    SetButtonGlyph(btDown, dgMoveDown);
-    btDown->SetHint(dbctltxt::MoveDownHint);
-    btDown->OnClick = [this](TComponent*) { MoveRow(false); };
-    btDel = PlaceControl<TrButton>(this, this, 276, 84, 26, 24);
-    SetButtonGlyph(btDel, dgDeleteRow);
-    btDel->SetHint(dbctltxt::DeleteRowHint);
-    btDel->OnClick = [this](TComponent*) { DeleteRow(); };
-    btDelAll = PlaceControl<TrButton>(this, this, 276, 112, 26, 24);
-    SetButtonGlyph(btDelAll, dgDeleteAll);
-    btDelAll->SetHint(dbctltxt::DeleteAllRowsHint);
-    btDelAll->OnClick = [this](TComponent*) { DeleteAllRows(); };
+}
+
+// The saved sorts and the button that saves the criteria among them.
+void TrDBSortForm2::BuildSavedSorts()
+{
     btSave = PlaceControl<TrButton>(this, this, 308, 84, 30, 24);
     btSave->SetCaption(QStringLiteral(">>"));
     btSave->SetHint(dbctltxt::SaveSortingHint);
@@ -91,21 +102,30 @@ TrDBSortForm2::TrDBSortForm2(TComponent* AOwner) : TrDBDlgBaseForm(AOwner)
     // Without a global property file there is nowhere to save to.
     btSave->SetEnabled(GetGlobal_PropSaveFile() != nullptr);
     lbSavedSort->SetEnabled(GetGlobal_PropSaveFile() != nullptr);
-    btOk = PlaceControl<TrButton>(this, this, 306, 202, 97, 25, dbctltxt::Ok);
-    SetButtonGlyph(btOk, dgOk);
-    btOk->SetDefault(true);
-    btOk->SetHint(dbctltxt::UseSortingHint);
-    btOk->OnClick = [this](TComponent*) { btOkClick(); };
-    btCancel = PlaceControl<TrButton>(this, this, 409, 202, 97, 25, dbctltxt::Cancel);
-    SetButtonGlyph(btCancel, dgCancel);
-    btCancel->SetCancel(true);
-    btCancel->SetModalResult(mrCancel);
-    btCancel->SetHint(dbctltxt::CancelHint);
-    AnchorAroundGrowing(this, grSort);
-    // Its place is read when shown and saved when closed, by the dialog itself.
-    rDlgPropSave->PropSaveEvents = pseNone;
-    FormCreate(this);
-    OnActivate = [this](TComponent* S) { FormActivate(S); };
+}
+
+// The buttons beside the criteria: move, delete and delete all.
+void TrDBSortForm2::BuildRowButtons()
+{
+    struct TRowButton {
+        TrButton*& Button;
+        int Y;
+        TrDlgGlyph Glyph;
+        const QString& Hint;
+        std::function<void()> Click;
+    };
+    const TRowButton buttons[] = {
+        {btUp, 24, dgMoveUp, dbctltxt::MoveUpHint, [this] { MoveRow(true); }},
+        {btDown, 52, dgMoveDown, dbctltxt::MoveDownHint, [this] { MoveRow(false); }},
+        {btDel, 84, dgDeleteRow, dbctltxt::DeleteRowHint, [this] { DeleteRow(); }},
+        {btDelAll, 112, dgDeleteAll, dbctltxt::DeleteAllRowsHint, [this] { DeleteAllRows(); }},
+    };
+    for (const TRowButton& r : buttons) {
+        r.Button = PlaceControl<TrButton>(this, this, 276, r.Y, 26, 24);
+        SetButtonGlyph(r.Button, r.Glyph);
+        r.Button->SetHint(r.Hint);
+        r.Button->OnClick = [Click = r.Click](TComponent*) { Click(); };
+    }
 }
 
 void TrDBSortForm2::DoClose(TCloseAction& Action)

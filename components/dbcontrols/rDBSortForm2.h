@@ -74,6 +74,9 @@ protected:
     void DoClose(TCloseAction& Action) override;
 
 private:
+    void BuildCriteriaGrid();
+    void BuildSavedSorts();
+    void BuildRowButtons();
     void SwapRows(int A, int B);
     // A field chosen in the "*" row makes a new last row.
     void AddRowAfterChoice(int Row);

@@ -42,6 +42,32 @@ T* Put(TForm* Form, int X, int Y, int W, int H)
     return c;
 }
 
+// The two spacer pictures, each a strip of two 16 x 16 cells on olive.
+TBitmap SpacerGlyph(bool Grooved)
+{
+    TBitmap g(32, 16);
+    g.Canvas()->Brush()->SetColor(clOlive);
+    g.Canvas()->FillRect(Rect(0, 0, 32, 16));
+    for (int cell = 0; cell < 2; ++cell) {
+        const int x = cell * 16;
+        g.Canvas()->Pen()->SetColor(cell == 0 ? clBlack : clGray);
+        // a gap between two bars, grooved: a sunken line in the gap
+        g.Canvas()->MoveTo(x + 3, 3);
+        g.Canvas()->LineTo(x + 3, 13);
+        g.Canvas()->MoveTo(x + 12, 3);
+        g.Canvas()->LineTo(x + 12, 13);
+        if (Grooved) {
+            g.Canvas()->Pen()->SetColor(clBtnShadow);
+            g.Canvas()->MoveTo(x + 7, 2);
+            g.Canvas()->LineTo(x + 7, 14);
+            g.Canvas()->Pen()->SetColor(clBtnHighlight);
+            g.Canvas()->MoveTo(x + 8, 2);
+            g.Canvas()->LineTo(x + 8, 14);
+        }
+    }
+    return g;
+}
+
 }  // namespace
 
 TFcFrmCustomizeToolbar::TFcFrmCustomizeToolbar(TComponent* AOwner) : TForm(AOwner)
@@ -71,6 +97,18 @@ TFcFrmCustomizeToolbar::TFcFrmCustomizeToolbar(TComponent* AOwner) : TForm(AOwne
     BtnMoveUp->OnClick = [this](TComponent*) { MoveUp(); };
     BtnMoveDown->OnClick = [this](TComponent*) { MoveDown(); };
     LstControls->OnClick = [this](TComponent*) { UpdateMoveButtons(); };
+    WireListDragging();
+    Timer1 = new TTimer(this);
+    Timer1->SetEnabled(false);
+    Timer1->SetInterval(100);
+    Timer1->OnTimer = [this](TComponent*) { ScrollStep(); };
+    BuildSpacerButtons();
+    WireCheckMarksAndTextOptions();
+    AfterConstruction();
+}
+
+void TFcFrmCustomizeToolbar::WireListDragging()
+{
     // dragging a row onto another moves it there; held at an edge, the list scrolls
     LstControls->OnMouseDown = [this](TComponent*, TMouseButton Button, TShiftState, int X, int Y) {
         OldIdx = Button == mbLeft && X >= LstControls->GlyphWidth() + 4 ? LstControls->ItemAtPos(Point(X, Y), true) : -1;
@@ -87,34 +125,10 @@ TFcFrmCustomizeToolbar::TFcFrmCustomizeToolbar(TComponent* AOwner) : TForm(AOwne
         OldIdx = -1;
     };
     LstControls->OnDrawItem = [this](TWinControl*, int Index, const TRect& R, TOwnerDrawState) { DrawRow(Index, R); };
-    Timer1 = new TTimer(this);
-    Timer1->SetEnabled(false);
-    Timer1->SetInterval(100);
-    Timer1->OnTimer = [this](TComponent*) { ScrollStep(); };
-    // the two spacer pictures, each a strip of two 16 x 16 cells on olive
-    auto spacerGlyph = [](bool Grooved) {
-        TBitmap g(32, 16);
-        g.Canvas()->Brush()->SetColor(clOlive);
-        g.Canvas()->FillRect(Rect(0, 0, 32, 16));
-        for (int cell = 0; cell < 2; ++cell) {
-            const int x = cell * 16;
-            g.Canvas()->Pen()->SetColor(cell == 0 ? clBlack : clGray);
-            // a gap between two bars, grooved: a sunken line in the gap
-            g.Canvas()->MoveTo(x + 3, 3);
-            g.Canvas()->LineTo(x + 3, 13);
-            g.Canvas()->MoveTo(x + 12, 3);
-            g.Canvas()->LineTo(x + 12, 13);
-            if (Grooved) {
-                g.Canvas()->Pen()->SetColor(clBtnShadow);
-                g.Canvas()->MoveTo(x + 7, 2);
-                g.Canvas()->LineTo(x + 7, 14);
-                g.Canvas()->Pen()->SetColor(clBtnHighlight);
-                g.Canvas()->MoveTo(x + 8, 2);
-                g.Canvas()->LineTo(x + 8, 14);
-            }
-        }
-        return g;
-    };
+}
+
+void TFcFrmCustomizeToolbar::BuildSpacerButtons()
+{
     BtnSpacer = Put<TSpeedButton>(this, 8, 8, 25, 25);
     BtnSpacer->SetHint(QStringLiteral("Add a Spacer"));
     BtnSpacer->SetVisible(false);
@@ -122,10 +136,14 @@ TFcFrmCustomizeToolbar::TFcFrmCustomizeToolbar(TComponent* AOwner) : TForm(AOwne
     BtnGrooveSpacer->SetHint(QStringLiteral("Add a Grooved Spacer"));
     BtnGrooveSpacer->SetVisible(false);
     {
-        TBitmap plain = spacerGlyph(false), grooved = spacerGlyph(true);
+        TBitmap plain = SpacerGlyph(false), grooved = SpacerGlyph(true);
         BtnSpacer->SetGlyph(&plain);
         BtnGrooveSpacer->SetGlyph(&grooved);
     }
+}
+
+void TFcFrmCustomizeToolbar::WireCheckMarksAndTextOptions()
+{
     LstControls->OnStateChange = [this](TComponent*, int Index, TCheckBoxState State) {
         // a row's check mark is its control's visibility
         if (!Toolbar || Index >= Toolbar->ToolbarControls()->Count())
@@ -140,7 +158,6 @@ TFcFrmCustomizeToolbar::TFcFrmCustomizeToolbar(TComponent* AOwner) : TForm(AOwne
         if (Toolbar && i >= 0 && i < 3)
             Toolbar->SetTextOptions(options[i]);
     };
-    AfterConstruction();
 }
 
 void TFcFrmCustomizeToolbar::Reposition()

@@ -50,4 +50,7 @@ protected:
     void MoveRow(int From, int To);
     void DragOver(int X, int Y);
     void DrawRow(int Index, const TRect& R);
+    void WireListDragging();
+    void BuildSpacerButtons();
+    void WireCheckMarksAndTextOptions();
 };

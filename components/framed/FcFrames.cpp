@@ -448,6 +448,66 @@ const char* const RadioMap[13] = {"BBBQHLFLHQBBB", "BBHFabcbaFHBB", "BHLb.....bL
                                   "Lb.........bL", "Fc.........cF", "Lb.........bL", "Ha.........aH", "QFb.......bFQ",
                                   "BHLb.....bLHB", "BBHFabcbaFHBB", "BBBQHLFLHQBBB"};
 
+struct TRadioColors {
+    TColor Frame, Light, Back, Half, Quarter;
+};
+
+// The outline pixel by pixel from RadioMap; a hot frame (HotRing) draws
+// the ring in the frame colours, thicker at its diagonals.
+void DrawRadioOutline(TCanvas* bc, const TRadioColors& k, bool HotRing)
+{
+    for (int y = 0; y < 13; ++y)
+        for (int x = 0; x < 13; ++x) {
+            const char m = RadioMap[y][x];
+            switch (m) {
+            case 'B': bc->SetPixel(x, y, k.Back); break;
+            case 'H': bc->SetPixel(x, y, k.Half); break;
+            case 'Q': bc->SetPixel(x, y, k.Quarter); break;
+            case 'F': bc->SetPixel(x, y, k.Frame); break;
+            case 'L': bc->SetPixel(x, y, k.Light); break;
+            case 'a':
+                // inner shading
+                if (HotRing)
+                    bc->SetPixel(x, y, k.Frame);
+                else if (FullColorSupported)
+                    bc->SetPixel(x, y, BlendColors(k.Frame, bc->Pixel(x, y), 128));
+                else
+                    bc->SetPixel(x, y, k.Frame);
+                break;
+            case 'b':
+            case 'c':
+                if (HotRing)
+                    bc->SetPixel(x, y, k.Light);
+                else if (FullColorSupported)
+                    bc->SetPixel(x, y, BlendColors(k.Frame, bc->Pixel(x, y), m == 'b' ? 80 : 40));
+                else if (m == 'b')
+                    bc->SetPixel(x, y, RGB(192, 192, 192));
+                break;
+            default: break;
+            }
+        }
+    if (HotRing) {
+        static const int heavy[8][2] = {{3, 2}, {9, 2}, {2, 3}, {10, 3}, {2, 9}, {10, 9}, {3, 10}, {9, 10}};
+        static const int lightPts[8][2] = {{4, 2}, {8, 2}, {2, 4}, {10, 4}, {2, 8}, {10, 8}, {4, 10}, {8, 10}};
+        for (const auto& p : heavy)
+            bc->SetPixel(p[0], p[1], BlendColors(k.Frame, bc->Pixel(p[0], p[1]), 150));
+        for (const auto& p : lightPts)
+            bc->SetPixel(p[0], p[1], BlendColors(k.Frame, bc->Pixel(p[0], p[1]), 80));
+    }
+}
+
+void DrawRadioDot(TCanvas* bc, TColor dot, TColor interior)
+{
+    bc->Brush()->SetColor(dot);
+    bc->FillRect(Rect(5, 5, 8, 8));
+    for (const auto& p : {TPoint(6, 4), TPoint(4, 6), TPoint(8, 6), TPoint(6, 8)})
+        bc->SetPixel(p.X, p.Y, dot);
+    const TColor edge = FullColorSupported ? BlendColors(dot, interior, 153) : dot;
+    for (const auto& p : {TPoint(5, 4), TPoint(7, 4), TPoint(4, 5), TPoint(8, 5), TPoint(4, 7), TPoint(8, 7),
+                          TPoint(5, 8), TPoint(7, 8)})
+        bc->SetPixel(p.X, p.Y, edge);
+}
+
 }  // namespace
 
 void DrawRadioButton(TCanvas* C, const TRect& R, bool Checked, TFcButtonDisplayState DisplayState, bool Focused,
@@ -457,15 +517,15 @@ void DrawRadioButton(TCanvas* C, const TRect& R, bool Checked, TFcButtonDisplayS
     const int w = std::max(13, R.Width()), h = std::max(13, R.Height());
     TBitmap b(w, h);
     TCanvas* bc = b.Canvas();
-    // 1. the interior colour fills everything
+    // the interior colour fills everything
     const TColor interior = ColorToRGB(InteriorColor(DisplayState, Focused, Co, ReadOnly, ReadOnlyColorOnFocus));
     bc->Brush()->SetColor(interior);
     bc->FillRect(Rect(0, 0, w, h));
-    // 2. frame colours
     const bool hot = DisplayState == bdsHot;
-    const TColor frame = ColorToRGB(hot && HotTrackStyle == htsFrame ? Co.HotTrackColor : Co.FrameColor);
-    const TColor light = FullColorSupported ? LighterColor(frame, 10) : frame;
-    // 3. hot interior gradient
+    TRadioColors k;
+    k.Frame = ColorToRGB(hot && HotTrackStyle == htsFrame ? Co.HotTrackColor : Co.FrameColor);
+    k.Light = FullColorSupported ? LighterColor(k.Frame, 10) : k.Frame;
+    // hot interior gradient
     if (hot && FullColorSupported && HotTrackStyle == htsInterior) {
         PaintGradient(bc, Rect(0, 0, 13, 13), gdDiagonalDown, Co.HotTrackColor, Co.HotTrackStopColor, 1);
         bc->Brush()->SetColor(interior);
@@ -473,61 +533,12 @@ void DrawRadioButton(TCanvas* C, const TRect& R, bool Checked, TFcButtonDisplayS
         bc->FillRect(Rect(5, 3, 8, 10));
         bc->FillRect(Rect(3, 5, 10, 8));
     }
-    // 4. the outline
-    const TColor back = Transparent ? Co.TransparentKeyColor : ColorToRGB(Co.BackgroundColor);
-    const TColor half = FullColorSupported ? BlendColors(frame, Co.BackgroundColor, 128) : (Transparent ? back : frame);
-    const TColor quarter = FullColorSupported ? BlendColors(frame, Co.BackgroundColor, 40) : back;
-    for (int y = 0; y < 13; ++y)
-        for (int x = 0; x < 13; ++x) {
-            const char k = RadioMap[y][x];
-            const bool hotRing = hot && FullColorSupported && HotTrackStyle == htsFrame;
-            switch (k) {
-            case 'B': bc->SetPixel(x, y, back); break;
-            case 'H': bc->SetPixel(x, y, half); break;
-            case 'Q': bc->SetPixel(x, y, quarter); break;
-            case 'F': bc->SetPixel(x, y, frame); break;
-            case 'L': bc->SetPixel(x, y, light); break;
-            case 'a':
-                // 5. inner shading
-                if (hotRing)
-                    bc->SetPixel(x, y, frame);
-                else if (FullColorSupported)
-                    bc->SetPixel(x, y, BlendColors(frame, bc->Pixel(x, y), 128));
-                else
-                    bc->SetPixel(x, y, frame);
-                break;
-            case 'b':
-            case 'c':
-                if (hotRing)
-                    bc->SetPixel(x, y, light);
-                else if (FullColorSupported)
-                    bc->SetPixel(x, y, BlendColors(frame, bc->Pixel(x, y), k == 'b' ? 80 : 40));
-                else if (k == 'b')
-                    bc->SetPixel(x, y, RGB(192, 192, 192));
-                break;
-            default: break;
-            }
-        }
-    if (hot && FullColorSupported && HotTrackStyle == htsFrame) {
-        static const int heavy[8][2] = {{3, 2}, {9, 2}, {2, 3}, {10, 3}, {2, 9}, {10, 9}, {3, 10}, {9, 10}};
-        static const int lightPts[8][2] = {{4, 2}, {8, 2}, {2, 4}, {10, 4}, {2, 8}, {10, 8}, {4, 10}, {8, 10}};
-        for (const auto& p : heavy)
-            bc->SetPixel(p[0], p[1], BlendColors(frame, bc->Pixel(p[0], p[1]), 150));
-        for (const auto& p : lightPts)
-            bc->SetPixel(p[0], p[1], BlendColors(frame, bc->Pixel(p[0], p[1]), 80));
-    }
-    // 6. the dot
-    if (Checked) {
-        const TColor dot = ColorToRGB(DisplayState == bdsDisabled ? clBtnShadow : Co.MarkColor);
-        bc->Brush()->SetColor(dot);
-        bc->FillRect(Rect(5, 5, 8, 8));
-        for (const auto& p : {TPoint(6, 4), TPoint(4, 6), TPoint(8, 6), TPoint(6, 8)})
-            bc->SetPixel(p.X, p.Y, dot);
-        const TColor edge = FullColorSupported ? BlendColors(dot, interior, 153) : dot;
-        for (const auto& p : {TPoint(5, 4), TPoint(7, 4), TPoint(4, 5), TPoint(8, 5), TPoint(4, 7), TPoint(8, 7),
-                              TPoint(5, 8), TPoint(7, 8)})
-            bc->SetPixel(p.X, p.Y, edge);
-    }
+    k.Back = Transparent ? Co.TransparentKeyColor : ColorToRGB(Co.BackgroundColor);
+    k.Half = FullColorSupported ? BlendColors(k.Frame, Co.BackgroundColor, 128) : (Transparent ? k.Back : k.Frame);
+    k.Quarter = FullColorSupported ? BlendColors(k.Frame, Co.BackgroundColor, 40) : k.Back;
+    DrawRadioOutline(bc, k, hot && FullColorSupported && HotTrackStyle == htsFrame);
+    if (Checked)
+        DrawRadioDot(bc, ColorToRGB(DisplayState == bdsDisabled ? clBtnShadow : Co.MarkColor), interior);
     if (Transparent) {
         b.SetTransparentColor(Co.TransparentKeyColor);
         b.SetTransparentMode(tmFixed);

@@ -174,49 +174,31 @@ void TFcCustomGroupBox::SkipCaptionCheckBox(TRect& Text) const
         Text.Left += FCheckBoxSize + 4;
 }
 
+namespace {
+
+// A one-pixel line as a filled rectangle, the way the frames are drawn.
+void FillLine(TCanvas* c, int x1, int y1, int x2, int y2, TColor col)
+{
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(col);
+    c->FillRect(Rect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + (y1 == y2 ? 0 : 1),
+                     std::max(y1, y2) + (y1 == y2 ? 1 : 0)));
+}
+
+} // namespace
+
 void TFcCustomGroupBox::Paint()
 {
     TCanvas* c = Canvas();
-    // 1.
     c->SetFont(FCaptionFont);
     const int t = c->TextHeight(QStringLiteral("Pp"));
-    // 2.
     FCaptionRect = MeasureCaptionRect(c);
-    TRect cap = FCaptionRect;
-    const int cw = Width();
-    const TRect f(0, t / 2 - 1, cw, Height());
+    const TRect cap = FCaptionRect;
+    const TRect f(0, t / 2 - 1, Width(), Height());
     const bool themed = VisualStyle() == vsWinXP && ActiveStyleServicesEnabled() &&
                         (FGroupStyle == gsStandard || FGroupStyle == gsFlat);
     if (themed) {
-        // 3. the visual style's group frame over what the parent paints under the box
-        if (!Transparent())
-            DrawParentImage(this, c, false);
-        const int saved = c->SaveDC();
-        if (!cap.IsEmpty())
-            c->ExcludeClipRect(cap);
-        DrawThemedGroupFrame(c, f, Enabled());
-        c->RestoreDC(saved);
-        if (!Caption().isEmpty()) {
-            TRect text = cap;
-            if (FShowCheckBox) {
-                DrawCaptionCheckBox(c, cap);
-                SkipCaptionCheckBox(text);
-            }
-            c->SetFont(FCaptionFont);
-            c->Brush()->SetStyle(bsClear);
-            c->Font()->SetColor(ThemedTextColor(Enabled()));
-            c->DrawText(Caption(), text, DrawTextBiDiModeFlags(DT_SINGLELINE | DT_VCENTER));
-            c->Brush()->SetStyle(bsSolid);
-            // the box's focus shows round its caption text once the keyboard is in use
-            if (FShowCheckBox && KeyboardCuesShown() && Focused()) {
-                TRect measure = text;
-                c->DrawText(Caption(), measure, DT_SINGLELINE | DT_VCENTER | DT_CALCRECT);
-                if (UseRightToLeftAlignment())
-                    measure.Offset(text.Right - measure.Right, 0);
-                measure.Inflate(1, 0);
-                DrawFocusBorder(c, measure, clNone);
-            }
-        }
+        PaintThemed(c, f, cap);
         c->SetFont(*Font());
         return;
     }
@@ -225,7 +207,6 @@ void TFcCustomGroupBox::Paint()
         PaintPanel();
         return;
     }
-    // 4.
     const int saved = c->SaveDC();
     if (!Transparent()) {
         c->Brush()->SetStyle(bsSolid);
@@ -234,13 +215,49 @@ void TFcCustomGroupBox::Paint()
     } else if (FGroupStyle != gsBanner && !cap.IsEmpty()) {
         c->ExcludeClipRect(cap);
     }
+    PaintFrame(c, f, cap);
+    c->RestoreDC(saved);
+    if (!Caption().isEmpty())
+        PaintCaption(c, cap);
+    c->SetFont(*Font());
+}
+
+// The visual style's group frame over what the parent paints under the box.
+void TFcCustomGroupBox::PaintThemed(TCanvas* c, const TRect& f, const TRect& cap)
+{
+    if (!Transparent())
+        DrawParentImage(this, c, false);
+    const int saved = c->SaveDC();
+    if (!cap.IsEmpty())
+        c->ExcludeClipRect(cap);
+    DrawThemedGroupFrame(c, f, Enabled());
+    c->RestoreDC(saved);
+    if (Caption().isEmpty())
+        return;
+    TRect text = cap;
+    if (FShowCheckBox) {
+        DrawCaptionCheckBox(c, cap);
+        SkipCaptionCheckBox(text);
+    }
+    c->SetFont(FCaptionFont);
+    c->Brush()->SetStyle(bsClear);
+    c->Font()->SetColor(ThemedTextColor(Enabled()));
+    c->DrawText(Caption(), text, DrawTextBiDiModeFlags(DT_SINGLELINE | DT_VCENTER));
+    c->Brush()->SetStyle(bsSolid);
+    // the box's focus shows round its caption text once the keyboard is in use
+    if (FShowCheckBox && KeyboardCuesShown() && Focused()) {
+        TRect measure = text;
+        c->DrawText(Caption(), measure, DT_SINGLELINE | DT_VCENTER | DT_CALCRECT);
+        if (UseRightToLeftAlignment())
+            measure.Offset(text.Right - measure.Right, 0);
+        measure.Inflate(1, 0);
+        DrawFocusBorder(c, measure, clNone);
+    }
+}
+
+void TFcCustomGroupBox::PaintFrame(TCanvas* c, const TRect& f, const TRect& cap)
+{
     const TColor flat = AdjustColor(FlatColor(), FlatColorAdjustment());
-    auto line = [c](int x1, int y1, int x2, int y2, TColor col) {
-        c->Brush()->SetStyle(bsSolid);
-        c->Brush()->SetColor(col);
-        c->FillRect(Rect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + (y1 == y2 ? 0 : 1),
-                         std::max(y1, y2) + (y1 == y2 ? 1 : 0)));
-    };
     switch (FGroupStyle) {
     case gsStandard:
         if (FBorderOuter == fsNone)
@@ -256,76 +273,78 @@ void TFcCustomGroupBox::Paint()
         if (FBorderOuter == fsNone) {
             DrawBorderSides(c, f, fsGroove, SideBit(sdTop));
         } else if (FBorderOuter == fsFlat || FBorderOuter == fsFlatBold) {
-            line(f.Left + 2, f.Top, f.Right - 2, f.Top, flat);
+            FillLine(c, f.Left + 2, f.Top, f.Right - 2, f.Top, flat);
             if (FBorderOuter == fsFlatBold)
-                line(f.Left + 2, f.Top + 1, f.Right - 2, f.Top + 1, flat);
+                FillLine(c, f.Left + 2, f.Top + 1, f.Right - 2, f.Top + 1, flat);
         } else {
             DrawBorderSides(c, f, FBorderOuter, SideBit(sdTop));
         }
         break;
     case gsFlat:
-        line(f.Left, f.Top + 2, f.Left, f.Bottom - 2, flat);
-        line(f.Left + 2, f.Top, f.Right - 2, f.Top, flat);
-        line(f.Right - 1, f.Top + 2, f.Right - 1, f.Bottom - 2, flat);
-        line(f.Left + 2, f.Bottom - 1, f.Right - 2, f.Bottom - 1, flat);
+        FillLine(c, f.Left, f.Top + 2, f.Left, f.Bottom - 2, flat);
+        FillLine(c, f.Left + 2, f.Top, f.Right - 2, f.Top, flat);
+        FillLine(c, f.Right - 1, f.Top + 2, f.Right - 1, f.Bottom - 2, flat);
+        FillLine(c, f.Left + 2, f.Bottom - 1, f.Right - 2, f.Bottom - 1, flat);
         for (const TPoint& p : {TPoint(f.Left + 1, f.Top + 1), TPoint(f.Right - 2, f.Top + 1),
                                 TPoint(f.Right - 2, f.Bottom - 2), TPoint(f.Left + 1, f.Bottom - 2)})
             c->SetPixel(p.X, p.Y, ColorToRGB(flat));
         break;
-    case gsBanner: {
-        TColor start, stop, frame;
-        if (GradientColorStyle() == gcsCustom) {
-            start = GradientColorStart();
-            stop = GradientColorStop();
-            frame = flat;
-        } else {
-            GetGradientStatusBarColors(GradientColorStyle(), stop, start, frame);
-        }
-        // each line stops short of its end point, leaving the corners open
-        line(cap.Left, cap.Top + 1, cap.Left, cap.Bottom - 1, frame);
-        line(cap.Left + 1, cap.Top, cap.Right - 1, cap.Top, frame);
-        line(cap.Right - 1, cap.Top + 1, cap.Right - 1, cap.Bottom - 1, frame);
-        line(cap.Left + 1, cap.Bottom - 1, cap.Right - 1, cap.Bottom - 1, frame);
-        TRect in = cap;
-        in.Inflate(-1, -1);
-        PaintGradient(c, in, gdHorizontalEnd, start, stop, 1);
+    case gsBanner:
+        PaintBanner(c, cap, flat);
         break;
-    }
     case gsUnderline:
-        line(cap.Left, cap.Bottom, cap.Right, cap.Bottom, flat);
+        FillLine(c, cap.Left, cap.Bottom, cap.Right, cap.Bottom, flat);
         break;
     default:
         break;
     }
-    c->RestoreDC(saved);
-    // 5. the caption
-    if (!Caption().isEmpty()) {
-        if (!Transparent() && FGroupStyle != gsBanner) {
-            c->Brush()->SetStyle(bsSolid);
-            c->Brush()->SetColor(ActiveStyleSystemColor(Color()));
-            c->FillRect(cap);
-        }
-        if (FGroupStyle == gsBanner)
-            cap.Inflate(-4, -1);
-        c->Brush()->SetStyle(bsClear);
-        if (FShowCheckBox) {
-            DrawCaptionCheckBox(c, cap);
-            SkipCaptionCheckBox(cap);
-            c->Brush()->SetStyle(bsClear);
-        }
-        TColor text = FCaptionFont.Color();
-        if (!Enabled())
-            text = clGrayText;
-        else if (VisualStyle() == vsWinXP && ActiveStyleServicesEnabled())
-            text = GetXPThemeColor(xptcGroupBoxFont);
-        c->Font()->SetColor(text);
-        c->DrawText(Caption(), cap,
-                    DrawTextAlignments[BiDiAlignment(Alignment())] | DT_SINGLELINE | DT_VCENTER |
-                        DrawTextBiDiModeFlagsReadingOnly());
-        c->Brush()->SetStyle(bsSolid);
+}
+
+void TFcCustomGroupBox::PaintBanner(TCanvas* c, const TRect& cap, TColor flat)
+{
+    TColor start, stop, frame;
+    if (GradientColorStyle() == gcsCustom) {
+        start = GradientColorStart();
+        stop = GradientColorStop();
+        frame = flat;
+    } else {
+        GetGradientStatusBarColors(GradientColorStyle(), stop, start, frame);
     }
-    // 6.
-    c->SetFont(*Font());
+    // each line stops short of its end point, leaving the corners open
+    FillLine(c, cap.Left, cap.Top + 1, cap.Left, cap.Bottom - 1, frame);
+    FillLine(c, cap.Left + 1, cap.Top, cap.Right - 1, cap.Top, frame);
+    FillLine(c, cap.Right - 1, cap.Top + 1, cap.Right - 1, cap.Bottom - 1, frame);
+    FillLine(c, cap.Left + 1, cap.Bottom - 1, cap.Right - 1, cap.Bottom - 1, frame);
+    TRect in = cap;
+    in.Inflate(-1, -1);
+    PaintGradient(c, in, gdHorizontalEnd, start, stop, 1);
+}
+
+void TFcCustomGroupBox::PaintCaption(TCanvas* c, TRect cap)
+{
+    if (!Transparent() && FGroupStyle != gsBanner) {
+        c->Brush()->SetStyle(bsSolid);
+        c->Brush()->SetColor(ActiveStyleSystemColor(Color()));
+        c->FillRect(cap);
+    }
+    if (FGroupStyle == gsBanner)
+        cap.Inflate(-4, -1);
+    c->Brush()->SetStyle(bsClear);
+    if (FShowCheckBox) {
+        DrawCaptionCheckBox(c, cap);
+        SkipCaptionCheckBox(cap);
+        c->Brush()->SetStyle(bsClear);
+    }
+    TColor text = FCaptionFont.Color();
+    if (!Enabled())
+        text = clGrayText;
+    else if (VisualStyle() == vsWinXP && ActiveStyleServicesEnabled())
+        text = GetXPThemeColor(xptcGroupBoxFont);
+    c->Font()->SetColor(text);
+    c->DrawText(Caption(), cap,
+                DrawTextAlignments[BiDiAlignment(Alignment())] | DT_SINGLELINE | DT_VCENTER |
+                    DrawTextBiDiModeFlagsReadingOnly());
+    c->Brush()->SetStyle(bsSolid);
 }
 
 void TFcCustomGroupBox::MouseMove(TShiftState Shift, int X, int Y)

@@ -47,6 +47,10 @@ protected:
     void DrawCaptionCheckBox(TCanvas* C, const TRect& Caption);
     // Narrows the caption text past the check box (its side mirrors right-to-left).
     void SkipCaptionCheckBox(TRect& Text) const;
+    void PaintThemed(TCanvas* C, const TRect& Frame, const TRect& Caption);
+    void PaintFrame(TCanvas* C, const TRect& Frame, const TRect& Caption);
+    void PaintBanner(TCanvas* C, const TRect& Caption, TColor Flat);
+    void PaintCaption(TCanvas* C, TRect Caption);
 
     TFcGroupBoxStyle FGroupStyle = gsFlat;
     int FBannerHeight = 0;

@@ -455,59 +455,22 @@ void TFcCustomRadioGroup::ArrangeButtons()
     if (FReading || FButtons.empty() || FArranging)
         return;
     FArranging = true;
-    // 1.
     int visible = 0;
     for (TFcGroupButton* b : FButtons)
         if (b->Visible())
             ++visible;
     const int rows = (visible + FColumns - 1) / FColumns;
-    // 2. column widths
     const int evenWidth = (Width() - FStartXPos - 2 * BorderWidth() - 10) / FColumns;
-    std::vector<int> widths(size_t(FColumns), 0);
-    if (!FSpaceEvenly) {
-        TBitmap m(1, 1);
-        m.Canvas()->SetFont(FItemFont);
-        int layout = 0;
-        for (TFcGroupButton* b : FButtons) {
-            if (!b->Visible())
-                continue;
-            const int w = m.Canvas()->TextWidth(RemoveAccelerators(b->Caption().trimmed())) + FGlyphWidth + 12;
-            const size_t col = size_t(std::min(FColumns - 1, rows > 0 ? layout / rows : 0));
-            widths[col] = std::max(widths[col], w);
-            ++layout;
-        }
-    }
-    // 3.
+    const std::vector<int> widths = FSpaceEvenly ? std::vector<int>(size_t(FColumns), 0) : ColumnTextWidths(rows);
     TRect r = ClientRect();
     AdjustClientRect(r);
     const int topY = FStartYPos + r.Top;
-    // 4./5.
+    // The visible buttons fill the columns top to bottom.
     int layout = 0;
     for (TFcGroupButton* b : FButtons) {
         if (!b->Visible())
             continue;
-        b->SetFont(FItemFont);
-        b->SetBiDiMode(BiDiMode());
-        b->SetTextHighlightColor(FTextHighlightColor);
-        b->SetTextShadowColor(FTextShadowColor);
-        b->SetTextShadowDepth(FTextShadowDepth);
-        b->SetLightTextStyle(FLightTextStyle);
-        b->SetTextStyle(FTextStyle);
-        b->SetTransparent(Transparent());
-        b->SetWinMaskColor(FWinMaskColor);
-        b->SetTransparentColor(FTransparentColor);
-        if (!FCustomGlyphs.Empty())
-            b->SetCustomGlyphs(&FCustomGlyphs);
-        b->SetCustomGlyphImages(FCustomGlyphImages);
-        b->SetUseCustomGlyphs(FUseCustomGlyphs);
-        b->SetFrameColor(FItemFrameColor);
-        b->SetHotTrack(FItemHotTrack);
-        b->SetHighlightColor(FItemHighlightColor);
-        b->SetHotTrackColor(FItemHotTrackColor);
-        b->SetHotTrackColorType(FItemHotTrackColorType);
-        b->TFcCustomGlyphButton::SetReadOnly(FReadOnly);
-        b->SetReadOnlyColor(FReadOnlyColor);
-        b->SetReadOnlyColorOnFocus(FReadOnlyColorOnFocus);
+        ApplyItemLook(b);
         const int col = rows > 0 ? layout / rows : 0, row = rows > 0 ? layout % rows : 0;
         const int top = row * (FItemHeight + FVerticalSpacing) + topY;
         int left, width;
@@ -530,4 +493,49 @@ void TFcCustomRadioGroup::ArrangeButtons()
         ++layout;
     }
     FArranging = false;
+}
+
+// Each column as wide as its widest caption with the glyph.
+std::vector<int> TFcCustomRadioGroup::ColumnTextWidths(int rows)
+{
+    std::vector<int> widths(size_t(FColumns), 0);
+    TBitmap m(1, 1);
+    m.Canvas()->SetFont(FItemFont);
+    int layout = 0;
+    for (TFcGroupButton* b : FButtons) {
+        if (!b->Visible())
+            continue;
+        const int w = m.Canvas()->TextWidth(RemoveAccelerators(b->Caption().trimmed())) + FGlyphWidth + 12;
+        const size_t col = size_t(std::min(FColumns - 1, rows > 0 ? layout / rows : 0));
+        widths[col] = std::max(widths[col], w);
+        ++layout;
+    }
+    return widths;
+}
+
+// The group's item settings passed on to one button.
+void TFcCustomRadioGroup::ApplyItemLook(TFcGroupButton* b)
+{
+    b->SetFont(FItemFont);
+    b->SetBiDiMode(BiDiMode());
+    b->SetTextHighlightColor(FTextHighlightColor);
+    b->SetTextShadowColor(FTextShadowColor);
+    b->SetTextShadowDepth(FTextShadowDepth);
+    b->SetLightTextStyle(FLightTextStyle);
+    b->SetTextStyle(FTextStyle);
+    b->SetTransparent(Transparent());
+    b->SetWinMaskColor(FWinMaskColor);
+    b->SetTransparentColor(FTransparentColor);
+    if (!FCustomGlyphs.Empty())
+        b->SetCustomGlyphs(&FCustomGlyphs);
+    b->SetCustomGlyphImages(FCustomGlyphImages);
+    b->SetUseCustomGlyphs(FUseCustomGlyphs);
+    b->SetFrameColor(FItemFrameColor);
+    b->SetHotTrack(FItemHotTrack);
+    b->SetHighlightColor(FItemHighlightColor);
+    b->SetHotTrackColor(FItemHotTrackColor);
+    b->SetHotTrackColorType(FItemHotTrackColorType);
+    b->TFcCustomGlyphButton::SetReadOnly(FReadOnly);
+    b->SetReadOnlyColor(FReadOnlyColor);
+    b->SetReadOnlyColorOnFocus(FReadOnlyColorOnFocus);
 }

@@ -104,6 +104,8 @@ public:
     bool SettingItemIndex() const { return FSettingItemIndex; }
 
     virtual void ArrangeButtons();
+    std::vector<int> ColumnTextWidths(int Rows);
+    void ApplyItemLook(TFcGroupButton* Button);
     virtual void UpdateButtons();
     virtual bool CanModify();
     virtual bool CanChange(int NewIndex);

@@ -222,120 +222,128 @@ void TrDBAction::CreateActions()
     acoCopyIncHidden->SetAutoCheck(true);
 }
 
+TMenuItem* TrDBAction::AddMenuItem(TMenuItem* Parent, TAction* A)
+{
+    auto* m = new TMenuItem(this);
+    if (A)
+        m->SetAction(A);
+    else
+        m->SetCaption(QStringLiteral("-"));
+    Parent->Add(m);
+    return m;
+}
+
+TMenuItem* TrDBAction::AddSubMenu(TMenuItem* Parent, const QString& Caption, int Image, std::initializer_list<TAction*> Actions)
+{
+    auto* m = new TMenuItem(this);
+    m->SetCaption(Caption);
+    m->SetImageIndex(Image);
+    Parent->Add(m);
+    for (TAction* a : Actions)
+        AddMenuItem(m, a);
+    return m;
+}
+
+TPopupMenu* TrDBAction::NewPopupMenu(const char* Name)
+{
+    auto* p = new TPopupMenu(this);
+    p->SetName(QLatin1String(Name));
+    p->Images = ImgEna;
+    return p;
+}
+
 void TrDBAction::CreateMenus()
 {
-    auto item = [this](TMenuItem* Parent, TAction* A) {
-        auto* m = new TMenuItem(this);
-        if (A)
-            m->SetAction(A);
-        else
-            m->SetCaption(QStringLiteral("-"));
-        Parent->Add(m);
-        return m;
-    };
-    auto sub = [this](TMenuItem* Parent, const QString& Caption, int Image, std::initializer_list<TAction*> Actions) {
-        auto* m = new TMenuItem(this);
-        m->SetCaption(Caption);
-        m->SetImageIndex(Image);
-        Parent->Add(m);
-        for (TAction* a : Actions) {
-            auto* c = new TMenuItem(this);
-            if (a)
-                c->SetAction(a);
-            else
-                c->SetCaption(QStringLiteral("-"));
-            m->Add(c);
-        }
-        return m;
-    };
-    auto menu = [this](const char* Name) {
-        auto* p = new TPopupMenu(this);
-        p->SetName(QLatin1String(Name));
-        p->Images = ImgEna;
-        return p;
-    };
-    pmDBAction = menu("pmDBAction");
-    TMenuItem* root = pmDBAction->Items();
-    FMenuRecord = sub(root, QStringLiteral("Record"), 11,
-                      {aceEdit, nullptr, aceAdd, aceDuplic, nullptr, aceDelete, aceSave, aceSaveAdd, aceCancel, nullptr, aceAutoEdit});
-    FMenuRecordSep = item(root, nullptr);
-    item(root, acoFind);
-    FMenuSort = sub(root, QStringLiteral("Sorting of data"), 33, {acsSort1, acsSort2, acsSort3, nullptr, acsSortDlg, acsSortNone});
-    FMenuFilter = sub(root, QStringLiteral("Filter data"), 14,
-                      {acfFilterSel, acfFilterSelAnd, acfFilterSelOr, nullptr, acfFilterDlg, acfFilterForm, nullptr, acfFilter,
-                       nullptr, acfFilterSave, acfFilterLoad});
-    item(root, nullptr);
-    FMenuColumns = sub(root, QStringLiteral("Columns setting"), 37,
-                       {accColumns, nullptr, accWidthAuto, accWidthSame, accWidthData, nullptr, accWidthDefault});
-    item(root, acoProperties);
-    item(root, nullptr);
-    sub(root, QStringLiteral("Copy data"), 1, {acoCopyCol, acoCopyRow, acoCopyAll, nullptr, acoCopyIncTitle, acoCopyIncHidden});
-    sub(root, QStringLiteral("Export and update data"), 44,
-        {acoExport, acoPrint, acoPrintDirect, nullptr, acoBatchEdit, acoImport, acoPaste});
-    item(root, acoRefresh);
-
-    pmFilterSel = menu("pmFilterSel");
-    item(pmFilterSel->Items(), acfFilterSelAnd);
-    item(pmFilterSel->Items(), acfFilterSelOr);
-    pmFilterList = menu("pmFilterList");
-    item(pmFilterList->Items(), acfFilterSave);
-    item(pmFilterList->Items(), acfFilterLoad);
-    item(pmFilterList->Items(), nullptr);
-    pmFilterList->OnPopup = [this](TComponent*) {
-        TMenuItem* items = pmFilterList->Items();
-        while (items->Count() > 3)
-            delete items->Items(items->Count() - 1);
-        const QStringList names = FGrid && Dialogs.StoredFilterNames ? Dialogs.StoredFilterNames(FGrid) : QStringList();
-        for (int i = 0; i < names.size(); ++i) {
-            auto* m = new TMenuItem(this);
-            m->SetCaption(names[i]);
-            m->Tag = i;
-            m->OnClick = [this, name = names[i]](TComponent*) {
-                if (FGrid && Dialogs.ActivateStoredFilter && Dialogs.ActivateStoredFilter(FGrid, name))
-                    TrDBGridColumnFilters::Of(FGrid)->RefreshFilteredFieldNames();
-                RefreshAction();
-            };
-            items->Add(m);
-        }
-        if (!names.isEmpty())
-            return;
-        auto* none = new TMenuItem(this);
-        none->SetCaption(gridacttxt::NoSavedItems);
-        none->Tag = -1;
-        none->SetEnabled(false);
-        items->Add(none);
-    };
-    pmColumnWidth = menu("pmColumnWidth");
+    CreateMainMenu();
+    pmFilterSel = NewPopupMenu("pmFilterSel");
+    AddMenuItem(pmFilterSel->Items(), acfFilterSelAnd);
+    AddMenuItem(pmFilterSel->Items(), acfFilterSelOr);
+    pmFilterList = NewPopupMenu("pmFilterList");
+    AddMenuItem(pmFilterList->Items(), acfFilterSave);
+    AddMenuItem(pmFilterList->Items(), acfFilterLoad);
+    AddMenuItem(pmFilterList->Items(), nullptr);
+    pmFilterList->OnPopup = [this](TComponent*) { FillFilterListMenu(); };
+    pmColumnWidth = NewPopupMenu("pmColumnWidth");
     for (TAction* a : {accWidthAuto, accWidthSame, accWidthData, static_cast<TAction*>(nullptr), accWidthDefault})
-        item(pmColumnWidth->Items(), a);
-    pmSortList = menu("pmSortList");
-    pmSortList->OnPopup = [this](TComponent*) {
-        TMenuItem* items = pmSortList->Items();
-        while (items->Count() > 0)
-            delete items->Items(items->Count() - 1);
-        const QStringList names = FGrid && Dialogs.SavedSortNames ? Dialogs.SavedSortNames(FGrid) : QStringList();
-        for (int i = 0; i < names.size(); ++i) {
-            auto* m = new TMenuItem(this);
-            m->SetCaption(names[i]);
-            m->Tag = i;
-            m->OnClick = [this, i](TComponent*) {
-                if (FGrid && Dialogs.ActivateSavedSort)
-                    Dialogs.ActivateSavedSort(FGrid, i);
-                RefreshAction();
-            };
-            items->Add(m);
-        }
-        if (!names.isEmpty())
-            return;
-        auto* none = new TMenuItem(this);
-        none->SetCaption(gridacttxt::NoSavedItems);
-        none->Tag = -1;
-        none->SetEnabled(false);
-        items->Add(none);
-    };
-    pmCopyData = menu("pmCopyData");
+        AddMenuItem(pmColumnWidth->Items(), a);
+    pmSortList = NewPopupMenu("pmSortList");
+    pmSortList->OnPopup = [this](TComponent*) { FillSortListMenu(); };
+    pmCopyData = NewPopupMenu("pmCopyData");
     for (TAction* a : {acoCopyCol, acoCopyRow, acoCopyAll, static_cast<TAction*>(nullptr), acoCopyIncTitle, acoCopyIncHidden})
-        item(pmCopyData->Items(), a);
+        AddMenuItem(pmCopyData->Items(), a);
+}
+
+void TrDBAction::CreateMainMenu()
+{
+    pmDBAction = NewPopupMenu("pmDBAction");
+    TMenuItem* root = pmDBAction->Items();
+    FMenuRecord = AddSubMenu(root, QStringLiteral("Record"), 11,
+                             {aceEdit, nullptr, aceAdd, aceDuplic, nullptr, aceDelete, aceSave, aceSaveAdd, aceCancel, nullptr, aceAutoEdit});
+    FMenuRecordSep = AddMenuItem(root, nullptr);
+    AddMenuItem(root, acoFind);
+    FMenuSort = AddSubMenu(root, QStringLiteral("Sorting of data"), 33, {acsSort1, acsSort2, acsSort3, nullptr, acsSortDlg, acsSortNone});
+    FMenuFilter = AddSubMenu(root, QStringLiteral("Filter data"), 14,
+                             {acfFilterSel, acfFilterSelAnd, acfFilterSelOr, nullptr, acfFilterDlg, acfFilterForm, nullptr, acfFilter,
+                              nullptr, acfFilterSave, acfFilterLoad});
+    AddMenuItem(root, nullptr);
+    FMenuColumns = AddSubMenu(root, QStringLiteral("Columns setting"), 37,
+                              {accColumns, nullptr, accWidthAuto, accWidthSame, accWidthData, nullptr, accWidthDefault});
+    AddMenuItem(root, acoProperties);
+    AddMenuItem(root, nullptr);
+    AddSubMenu(root, QStringLiteral("Copy data"), 1, {acoCopyCol, acoCopyRow, acoCopyAll, nullptr, acoCopyIncTitle, acoCopyIncHidden});
+    AddSubMenu(root, QStringLiteral("Export and update data"), 44,
+               {acoExport, acoPrint, acoPrintDirect, nullptr, acoBatchEdit, acoImport, acoPaste});
+    AddMenuItem(root, acoRefresh);
+}
+
+// The stored filters follow the three fixed items.
+void TrDBAction::FillFilterListMenu()
+{
+    const QStringList names = FGrid && Dialogs.StoredFilterNames ? Dialogs.StoredFilterNames(FGrid) : QStringList();
+    FillSavedItems(pmFilterList, 3, names, [this](int, const QString& Name) {
+        if (FGrid && Dialogs.ActivateStoredFilter && Dialogs.ActivateStoredFilter(FGrid, Name))
+            TrDBGridColumnFilters::Of(FGrid)->RefreshFilteredFieldNames();
+    });
+}
+
+void TrDBAction::FillSortListMenu()
+{
+    const QStringList names = FGrid && Dialogs.SavedSortNames ? Dialogs.SavedSortNames(FGrid) : QStringList();
+    FillSavedItems(pmSortList, 0, names, [this](int Index, const QString&) {
+        if (FGrid && Dialogs.ActivateSavedSort)
+            Dialogs.ActivateSavedSort(FGrid, Index);
+    });
+}
+
+// The saved items after the menu's first Keep items; a click activates one
+// (by its index and name) and refreshes the actions.
+void TrDBAction::FillSavedItems(TPopupMenu* Menu, int Keep, const QStringList& Names,
+                                const std::function<void(int, const QString&)>& Activate)
+{
+    TMenuItem* items = Menu->Items();
+    while (items->Count() > Keep)
+        delete items->Items(items->Count() - 1);
+    for (int i = 0; i < Names.size(); ++i) {
+        auto* m = new TMenuItem(this);
+        m->SetCaption(Names[i]);
+        m->Tag = i;
+        m->OnClick = [this, Activate, i, name = Names[i]](TComponent*) {
+            Activate(i, name);
+            RefreshAction();
+        };
+        items->Add(m);
+    }
+    if (Names.isEmpty())
+        AddNoSavedItems(items);
+}
+
+void TrDBAction::AddNoSavedItems(TMenuItem* Items)
+{
+    auto* none = new TMenuItem(this);
+    none->SetCaption(gridacttxt::NoSavedItems);
+    none->Tag = -1;
+    none->SetEnabled(false);
+    Items->Add(none);
 }
 
 void TrDBAction::Notification(TComponent* AComponent, TOperation Operation)
@@ -569,10 +577,16 @@ void TrDBAction::Execute(TAction* A)
 {
     TrDBGrid* g = FGrid;
     TDataSet* ds = g && g->DataSource() ? g->DataSource()->DataSet() : nullptr;
+    // RunDialog: done by a dialog of a library above
+    if (!RunDialog(A) && !ExecuteRecordAction(A, g, ds) && !ExecuteViewAction(A, g, ds))
+        ExecuteCopyAction(A, g);
+    RefreshAction();
+}
+
+bool TrDBAction::ExecuteRecordAction(TAction* A, TrDBGrid* g, TDataSet* ds)
+{
     auto needGrid = [&] { return g && ds; };
-    if (RunDialog(A)) {
-        // done by a dialog of a library above
-    } else if (A == aceAdd) {
+    if (A == aceAdd) {
         if (g) AddRecordEx(g, false);
     } else if (A == aceDuplic) {
         if (g) DuplicRecord(g, 1, false);
@@ -598,7 +612,16 @@ void TrDBAction::Execute(TAction* A)
             Dialogs.SetFilterString ? Dialogs.SetFilterString(ds, text, true) : SetFilterString(ds, text, true);
             TrDBGridColumnFilters::Of(g)->RefreshFilteredFieldNames();
         }
-    } else if (A == accWidthAuto || A == accWidthSame) {
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Column widths, sorting, refresh and closing.
+bool TrDBAction::ExecuteViewAction(TAction* A, TrDBGrid* g, TDataSet* ds)
+{
+    if (A == accWidthAuto || A == accWidthSame) {
         const TColumnWidth mode = A == accWidthAuto ? cwAutoWidth : cwSameWidth;
         if (g) g->SetColumnWidthMode(g->ColumnWidth() == mode ? cwNone : mode);
     } else if (A == accWidthData || A == accWidthDefault) {
@@ -607,16 +630,7 @@ void TrDBAction::Execute(TAction* A)
             g->SetColumnWidthMode(cwNone);
         }
     } else if (A == acsSort1 || A == acsSort2 || A == acsSort3) {
-        try {
-            if (g && g->SelectedField()) {
-                const QString name = g->SelectedField()->FieldName();
-                if (A != acsSort3)
-                    g->ChangeSort(name, A == acsSort2);
-                else if (g->PosInSortField(name) < 1)
-                    g->ChangeSort(g->SortFieldName() + QLatin1Char(',') + name, g->SortDesc());
-            }
-        } catch (const std::exception&) {
-        }
+        SortBySelectedField(A, g);
     } else if (A == acsSortNone) {
         if (g) {
             g->SetSortFieldName(QString());
@@ -634,7 +648,29 @@ void TrDBAction::Execute(TAction* A)
         if (CheckEditState(true))
             if (TCustomForm* f = Screen->ActiveForm())
                 f->Close();
-    } else if (A == acoCopyCell) {
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void TrDBAction::SortBySelectedField(TAction* A, TrDBGrid* g)
+{
+    try {
+        if (g && g->SelectedField()) {
+            const QString name = g->SelectedField()->FieldName();
+            if (A != acsSort3)
+                g->ChangeSort(name, A == acsSort2);
+            else if (g->PosInSortField(name) < 1)
+                g->ChangeSort(g->SortFieldName() + QLatin1Char(',') + name, g->SortDesc());
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+void TrDBAction::ExecuteCopyAction(TAction* A, TrDBGrid* g)
+{
+    if (A == acoCopyCell) {
         if (g) g->CopyCellData(true);
     } else if (A == acoCopyCol) {
         if (g) g->CopyActiveFieldData(acoCopyIncTitle->Checked());
@@ -647,7 +683,6 @@ void TrDBAction::Execute(TAction* A)
     } else if (A == acoImport || A == acoBatchEdit || A == acoOtherAction) {
         if (OnRunOtherAction) OnRunOtherAction(A, g);
     }
-    RefreshAction();
 }
 
 TToolBar* TrDBAction::CreateToolBar(TWinControl* Parent)

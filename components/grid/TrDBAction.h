@@ -16,10 +16,12 @@
 
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
 class TrDBGrid;
+class TDataSet;
 class TPopupMenu;
 class TMenuItem;
 class TImageList;
@@ -116,8 +118,22 @@ private:
                   const char* Hint = nullptr);
     void CreateActions();
     void CreateMenus();
+    void CreateMainMenu();
+    TMenuItem* AddMenuItem(TMenuItem* Parent, TAction* A);
+    TMenuItem* AddSubMenu(TMenuItem* Parent, const QString& Caption, int Image, std::initializer_list<TAction*> Actions);
+    TPopupMenu* NewPopupMenu(const char* Name);
+    void FillFilterListMenu();
+    void FillSortListMenu();
+    void FillSavedItems(TPopupMenu* Menu, int Keep, const QStringList& Names,
+                        const std::function<void(int, const QString&)>& Activate);
+    void AddNoSavedItems(TMenuItem* Items);
     void CreateImages();
     void Execute(TAction* A);
+    // Each gives false for an action it does not run.
+    bool ExecuteRecordAction(TAction* A, TrDBGrid* Grid, TDataSet* DataSet);
+    bool ExecuteViewAction(TAction* A, TrDBGrid* Grid, TDataSet* DataSet);
+    void SortBySelectedField(TAction* A, TrDBGrid* Grid);
+    void ExecuteCopyAction(TAction* A, TrDBGrid* Grid);
     // The actions whose work is a dialog; false for the others.
     bool RunDialog(TAction* A);
     int ComputeFlags() const;

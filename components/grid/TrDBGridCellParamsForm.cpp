@@ -34,6 +34,27 @@ TrDBGridCellParamsForm::TrDBGridCellParamsForm(TComponent* AOwner, TComponent* G
     auto* hint = PlaceControl<TLabel>(this, this, 500, 6, 352, 16, cellcondtxt::ShownTextHint);
     hint->Font()->SetColor(clGrayText);
     hint->SetAlignment(taRightJustify);
+    BuildRuleGrid();
+    SetUpRuleColumns(Grid);
+    WireRuleGrid();
+    const std::vector<TControl*> rowButtons = BuildRowButtons();
+    BuildBottomButtons();
+    // The rule grid takes what the dialog grows by; the row buttons stay
+    // under it, clear of the bottom panel.
+    grCond->SetAnchors(TAnchors(akLeft) | akTop | akRight | akBottom);
+    for (TControl* c : rowButtons)
+        c->SetAnchors(TAnchors(akLeft) | akBottom);
+    KeepColumnWidths();
+
+    // The grid's simple and memo columns, hidden ones too.
+    cellconddata::FieldLists(Grid, FieldNames, FieldCaptions);
+    grCond->Columns()->Items(colField)->PickList = FieldCaptions;
+    LoadCond();
+    BindDlgEvents(this);
+}
+
+void TrDBGridCellParamsForm::BuildRuleGrid()
+{
     grCond = PlaceControl<TrStringGridEd>(this, this, 8, 24, 844, 220);
     grCond->SetName(QStringLiteral("grCond"));
     grCond->SetDrawingStyle(ParioCompConfig.rDBToolCfg.rDlg_GridDrawingStyle);
@@ -47,6 +68,10 @@ TrDBGridCellParamsForm::TrDBGridCellParamsForm(TComponent* AOwner, TComponent* G
         grCond->SetColWidths(c, widths[c]);
         grCond->SetCells(c, 0, cellcondtxt::ColumnTitles[c]);
     }
+}
+
+void TrDBGridCellParamsForm::SetUpRuleColumns(TComponent* Grid)
+{
     TrStringGridEdColumns* cols = grCond->Columns();
     cols->Items(colField)->SetButtonStyle(sgbDropDownList);
     cols->Items(colField)->DropDownRows = 15;
@@ -66,6 +91,10 @@ TrDBGridCellParamsForm::TrDBGridCellParamsForm(TComponent* AOwner, TComponent* G
     cols->Items(colIcon)->DropDownListCanDelete = true;
     if (TCustomImageList* images = cellconddata::DataImages(Grid))
         cols->Items(colIcon)->SetDataImageList(images);
+}
+
+void TrDBGridCellParamsForm::WireRuleGrid()
+{
     // Formats belong to ">>>" rows only.
     grCond->OnCanEdit = [this](TrStringGridEd*, int ACol, bool& CanEdit, int ARow) {
         if (ACol >= colFontColor && !IsFormattingRow(ARow))
@@ -77,7 +106,10 @@ TrDBGridCellParamsForm::TrDBGridCellParamsForm(TComponent* AOwner, TComponent* G
     };
     grCond->OnFinishCellEditing = [this](TrStringGridEd*, int ACol, int ARow) { CellEdited(ACol, ARow); };
     grCond->OnEllipsisClicked = [this](TrStringGridEd*, int, int ARow) { EditValue(ARow); };
+}
 
+std::vector<TControl*> TrDBGridCellParamsForm::BuildRowButtons()
+{
     auto* moveLabel = PlaceControl<TLabel>(this, this, 8, 254, 120, 16, cellcondtxt::MoveOfCondition);
     btUp = PlaceControl<TButton>(this, this, 8, 272, 40, 25, QStringLiteral("\u2191"));
     btUp->SetHint(cellcondtxt::MoveUpHint);
@@ -92,6 +124,11 @@ TrDBGridCellParamsForm::TrDBGridCellParamsForm(TComponent* AOwner, TComponent* G
     btAll = PlaceControl<TButton>(this, this, 214, 272, 70, 25, cellcondtxt::All);
     btAll->SetHint(cellcondtxt::AllHint);
     btAll->OnClick = [this](TComponent*) { ClearAll(); };
+    return {moveLabel, btUp, btDown, deleteLabel, btClear, btAll};
+}
+
+void TrDBGridCellParamsForm::BuildBottomButtons()
+{
     const TDlgBottomRow bottom = AddDlgBottomRow(this, 310);
     pBottom = bottom.Panel;
     btUse = PlaceControl<TButton>(bottom.Right, this, 4, 8, 97, 25, cellcondtxt::Use);
@@ -110,23 +147,16 @@ TrDBGridCellParamsForm::TrDBGridCellParamsForm(TComponent* AOwner, TComponent* G
         StoreCond();
         SetModalResult(mrOk);
     };
-    // The rule grid takes what the dialog grows by; the row buttons stay
-    // under it, clear of the bottom panel.
-    grCond->SetAnchors(TAnchors(akLeft) | akTop | akRight | akBottom);
-    for (TControl* c : std::initializer_list<TControl*>{moveLabel, btUp, btDown, deleteLabel, btClear, btAll})
-        c->SetAnchors(TAnchors(akLeft) | akBottom);
+}
+
+void TrDBGridCellParamsForm::KeepColumnWidths()
+{
     // The rule grid's column widths are kept with the dialog's place.
     auto* columnWidths = new TGridsPropSave(this);
     columnWidths->StoreStrings = false;
     columnWidths->StoreRowColCount = false;
     columnWidths->SetPropSaveMain(rDlgPropSave);
     columnWidths->Components.Add(grCond->Name());
-
-    // The grid's simple and memo columns, hidden ones too.
-    cellconddata::FieldLists(Grid, FieldNames, FieldCaptions);
-    cols->Items(colField)->PickList = FieldCaptions;
-    LoadCond();
-    BindDlgEvents(this);
 }
 
 TStringGrid* TrDBGridCellParamsForm::Table() const

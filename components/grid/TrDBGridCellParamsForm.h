@@ -8,7 +8,10 @@
 #include "components/grid/rDBDlgBaseForm.h"
 #include "components/grid/TrDBGridCellParamsData.h"
 
+#include <vector>
+
 class TrStringGridEd;
+class TControl;
 class TStringGrid;
 class TComboBox;
 class TDateTimePicker;
@@ -44,6 +47,12 @@ public:
     bool EditValue(int Row);
 
 private:
+    void BuildRuleGrid();
+    void SetUpRuleColumns(TComponent* Grid);
+    void WireRuleGrid();
+    std::vector<TControl*> BuildRowButtons();
+    void BuildBottomButtons();
+    void KeepColumnWidths();
     void CellEdited(int ACol, int ARow);
     TComponent* rDBGrid;
 };

@@ -723,7 +723,16 @@ protected:
 
 private:
     friend class TrDBGridInplaceEditEx;
+    // Column width steps.
+    int FreeColumnsRoom(int FreeCount);
+    void SetAutoColumnWidths(const std::vector<TColumn*>& Free, int Room, int FreeWidthSum);
+    void SetDataColumnWidths(TColumnWidth Mode, int AdditionalSpace);
     // Painting helpers.
+    void ApplyFrozenColumnLook(TRect& Rect, TColor& Background, TGridDrawState State);
+    TColor ApplyRowColors(TColumn* Column, TField* Field, TColor Background, TColor BaseFontColor, bool Highlight);
+    void PaintCellBackground(const TRect& Rect, int RawCol, TGridDrawState State, bool Highlight, TColor GradientTo);
+    void DrawCellContentAndFocus(const TRect& Rect, int DataCol, TColumn* Column, TField* Field, TGridDrawState State,
+                                 TDataImageDef& DataImageDef, bool Highlight);
     void DrawColumnCellContent(const TRect& Rect, TColumn* Column, TField* Field, TGridDrawState State,
                                TDataImageDef& DataImageDef, bool Highlight);
     void DrawCellText(const TRect& Rect, const QString& Text, bool KeepLineBreaks, TColumn* Column);

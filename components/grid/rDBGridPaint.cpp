@@ -105,22 +105,13 @@ void TrDBGrid::DrawColumnCell(const TRect& ARect, int DataCol, TColumn* Column, 
     TRect rect = ARect;
     TField* field = Column ? Column->Field() : nullptr;
     const TOptionsAppearance& ap = FOptionsEx2.Appearance;
-    // 2. The column's colour and font.
+    // The column's colour and font.
     TColor background = Column->Color();
     c->Font()->Assign(*Column->Font());
-    // 3. Frozen columns.
     const int rawCol = DataToRawColumn(DataCol);
-    if (rawCol < FixedCols()) {
-        if ((State & gdFixed) && (Options() & dgColLines) && (Options() & dgRowLines))
-            rect = Rect(rect.Left - 1, rect.Top - 1, rect.Right + 1, rect.Bottom + 1);
-        if (FOptionsEx2.FixedCell.FixedColParentFont)
-            c->Font()->SetColor(GetStyleFontColor_GridText(c->Font()->Color(), State & gdFixed, State & gdHotTrack, State & gdPressed));
-        else
-            c->Font()->Assign(FOptionsEx2.FixedCell.FixedColFont());
-        if (FOptionsEx2.FixedCell.FixedColColor != clNone)
-            background = FOptionsEx2.FixedCell.FixedColColor;
-    }
-    // 4-7. The base font colour, the highlight and the cell parameters.
+    if (rawCol < FixedCols())
+        ApplyFrozenColumnLook(rect, background, State);
+    // The base font colour, the highlight and the cell parameters.
     const TColor baseFontColor = c->Font()->Color();
     bool highlight = HighlightCell(DataCol, 0, QString(), State);
     TDataImageDef imageDef;
@@ -129,49 +120,83 @@ void TrDBGrid::DrawColumnCell(const TRect& ARect, int DataCol, TColumn* Column, 
         highlight = true;
     if (ap.SkipCellHighlight)
         highlight = false;
-    // 8-9. The brush and the row colours.
     c->Brush()->SetStyle(bsSolid);
     c->Brush()->SetColor(background);
-    TColor gradientTo = clNone;
-    if (IsActive()) {
-        TDataSet* ds = DataSet();
-        const bool link = IsLinkEx(field);
-        // The painted row's record number (the cursor may stand elsewhere).
-        const int over = ds->ActiveRecordOverride();
-        const int recNo = over >= 0 ? over + 1 : ds->RecNo();
-        const bool odd = ap.DrawColoredRow && !highlight && recNo % 2 == 0 && Column->Color() == background;
-        const bool editing = DataLink()->Editing();
-        if (!link && isActiveRow && (!ParioCompConfig.rDBGridCfg.FontColorReadOnly_EditingOnly || editing) &&
-            FontColorReadOnly != clNone && (Column->ReadOnly() || (field && field->ReadOnly())))
-            c->Font()->SetColor(FontColorReadOnly);
-        if (link) {
-            c->Font()->SetStyle(c->Font()->Style() | fsUnderline);
-            if (!highlight && FontColorLink != clNone)
-                c->Font()->SetColor(FontColorLink);
-        }
-        if (odd)
-            c->Brush()->SetColor(FColorOddRow);
-        if (isActiveRow && !highlight && FColorActiveRow != clNone) {
-            if (Column->Color() != background || ap.ActiveRowGradient)
-                gradientTo = FColorActiveRow;
-            else
-                c->Brush()->SetColor(FColorActiveRow);
-        }
-        if (isActiveRow && !highlight && (!ParioCompConfig.rDBGridCfg.ColorRequiredField_EditingOnly || editing) &&
-            ColorRequiredField != clNone && Column->Color() == background && field && field->Required())
-            c->Brush()->SetColor(ColorRequiredField);
-        if (isHotTrackRow && FColorHotTrackRow != clNone)
-            c->Brush()->SetColor(FColorHotTrackRow);
-        if (IsFiltered()) {
-            if (c->Font()->Color() == baseFontColor && !highlight && FFontColorFiltered != clNone)
-                c->Font()->SetColor(FFontColorFiltered);
-        } else if (!FFilteredFieldNames.isEmpty()) {
-            SetFilteredFieldNames(QString());
-        }
-    }
-    // 10. The window's own event (it may set the brush and draw).
+    const TColor gradientTo = IsActive() ? ApplyRowColors(Column, field, background, baseFontColor, highlight) : clNone;
+    // The window's own event (it may set the brush and draw).
     TDBGrid::DrawColumnCell(rect, DataCol, Column, State);
-    // 11. The background.
+    PaintCellBackground(rect, rawCol, State, highlight, gradientTo);
+    c->Brush()->SetStyle(bsClear);
+    if (IsActive())
+        DrawCellContentAndFocus(rect, DataCol, Column, field, State, imageDef, highlight);
+    // The lines, the rectangle without missing lines, the end event.
+    DrawDataGridLines(rect, DataCol, State, Column);
+    FixCellRectColRowLines(rect);
+    if (OnDrawColumnCellEnd)
+        OnDrawColumnCellEnd(this, rect, DataCol, Column, State);
+}
+
+void TrDBGrid::ApplyFrozenColumnLook(TRect& rect, TColor& background, TGridDrawState State)
+{
+    TCanvas* c = Canvas();
+    if ((State & gdFixed) && (Options() & dgColLines) && (Options() & dgRowLines))
+        rect = Rect(rect.Left - 1, rect.Top - 1, rect.Right + 1, rect.Bottom + 1);
+    if (FOptionsEx2.FixedCell.FixedColParentFont)
+        c->Font()->SetColor(GetStyleFontColor_GridText(c->Font()->Color(), State & gdFixed, State & gdHotTrack, State & gdPressed));
+    else
+        c->Font()->Assign(FOptionsEx2.FixedCell.FixedColFont());
+    if (FOptionsEx2.FixedCell.FixedColColor != clNone)
+        background = FOptionsEx2.FixedCell.FixedColColor;
+}
+
+// The row's colours over the brush and font: odd rows, the active row, links,
+// read-only and required fields, the hot-tracked row and a filtered dataset.
+// Gives the colour the active row's gradient runs to (clNone for none).
+TColor TrDBGrid::ApplyRowColors(TColumn* Column, TField* field, TColor background, TColor baseFontColor, bool highlight)
+{
+    TCanvas* c = Canvas();
+    const TOptionsAppearance& ap = FOptionsEx2.Appearance;
+    TColor gradientTo = clNone;
+    TDataSet* ds = DataSet();
+    const bool link = IsLinkEx(field);
+    // The painted row's record number (the cursor may stand elsewhere).
+    const int over = ds->ActiveRecordOverride();
+    const int recNo = over >= 0 ? over + 1 : ds->RecNo();
+    const bool odd = ap.DrawColoredRow && !highlight && recNo % 2 == 0 && Column->Color() == background;
+    const bool editing = DataLink()->Editing();
+    if (!link && isActiveRow && (!ParioCompConfig.rDBGridCfg.FontColorReadOnly_EditingOnly || editing) &&
+        FontColorReadOnly != clNone && (Column->ReadOnly() || (field && field->ReadOnly())))
+        c->Font()->SetColor(FontColorReadOnly);
+    if (link) {
+        c->Font()->SetStyle(c->Font()->Style() | fsUnderline);
+        if (!highlight && FontColorLink != clNone)
+            c->Font()->SetColor(FontColorLink);
+    }
+    if (odd)
+        c->Brush()->SetColor(FColorOddRow);
+    if (isActiveRow && !highlight && FColorActiveRow != clNone) {
+        if (Column->Color() != background || ap.ActiveRowGradient)
+            gradientTo = FColorActiveRow;
+        else
+            c->Brush()->SetColor(FColorActiveRow);
+    }
+    if (isActiveRow && !highlight && (!ParioCompConfig.rDBGridCfg.ColorRequiredField_EditingOnly || editing) &&
+        ColorRequiredField != clNone && Column->Color() == background && field && field->Required())
+        c->Brush()->SetColor(ColorRequiredField);
+    if (isHotTrackRow && FColorHotTrackRow != clNone)
+        c->Brush()->SetColor(FColorHotTrackRow);
+    if (IsFiltered()) {
+        if (c->Font()->Color() == baseFontColor && !highlight && FFontColorFiltered != clNone)
+            c->Font()->SetColor(FFontColorFiltered);
+    } else if (!FFilteredFieldNames.isEmpty()) {
+        SetFilteredFieldNames(QString());
+    }
+    return gradientTo;
+}
+
+void TrDBGrid::PaintCellBackground(const TRect& rect, int rawCol, TGridDrawState State, bool highlight, TColor gradientTo)
+{
+    TCanvas* c = Canvas();
     if (highlight) {
         DrawCellHighlight(rect, State, Col(), Row());
     } else if (OnDrawCellBackground) {
@@ -182,29 +207,26 @@ void TrDBGrid::DrawColumnCell(const TRect& ARect, int DataCol, TColumn* Column, 
         c->Brush()->SetStyle(bsSolid);
         c->FillRect(rect);
     } else {
-        GradientFillCanvas(c, GetShadowColor(c->Brush()->Color(), ap.ActiveRowOriginalColorShadowLuminance), gradientTo, rect,
-                           gdVertical);
+        GradientFillCanvas(c, GetShadowColor(c->Brush()->Color(), FOptionsEx2.Appearance.ActiveRowOriginalColorShadowLuminance),
+                           gradientTo, rect, gdVertical);
     }
-    // 12-13. The content and the focus.
-    c->Brush()->SetStyle(bsClear);
-    if (IsActive()) {
-        DrawColumnCellContent(rect, Column, field, State, imageDef, highlight);
-        c->Brush()->SetStyle(bsSolid);
-        if (isActiveRow && ap.DrawRowFocus) {
-            // Every cell of the active row is framed.
-            if (OnDrawActiveRowFocus)
-                OnDrawActiveRowFocus(this, rect, DataCol, Column, State);
-            else
-                BiDi_DrawFocusRect(c, rect);
-        } else if (ShowsFocusRect(State)) {
+}
+
+void TrDBGrid::DrawCellContentAndFocus(const TRect& rect, int DataCol, TColumn* Column, TField* field, TGridDrawState State,
+                                       TDataImageDef& imageDef, bool highlight)
+{
+    TCanvas* c = Canvas();
+    DrawColumnCellContent(rect, Column, field, State, imageDef, highlight);
+    c->Brush()->SetStyle(bsSolid);
+    if (isActiveRow && FOptionsEx2.Appearance.DrawRowFocus) {
+        // Every cell of the active row is framed.
+        if (OnDrawActiveRowFocus)
+            OnDrawActiveRowFocus(this, rect, DataCol, Column, State);
+        else
             BiDi_DrawFocusRect(c, rect);
-        }
+    } else if (ShowsFocusRect(State)) {
+        BiDi_DrawFocusRect(c, rect);
     }
-    // 14-16. The lines, the rectangle without missing lines, the end event.
-    DrawDataGridLines(rect, DataCol, State, Column);
-    FixCellRectColRowLines(rect);
-    if (OnDrawColumnCellEnd)
-        OnDrawColumnCellEnd(this, rect, DataCol, Column, State);
 }
 
 void TrDBGrid::GetCellParams(TField* Field, TFont* AFont, TColor& Background, TDataImageDef& DataImageDef, bool ActiveRow,

@@ -60,59 +60,8 @@ TrDBGridPropsForm::TrDBGridPropsForm(TComponent* AOwner) : TrDBDlgBaseForm(AOwne
     btClose = AddDlgButton(this, bottom, 4, gdlgtxt::Close, dgClose, mrClose);
     btClose->SetCancel(true);
 
-    // Left: lines, colours, filters.
-    gbLines = PlaceControl<TGroupBox>(this, this, 8, 6, 310, 74, gdlgtxt::Lines);
-    chRowLines = PlaceControl<TCheckBox>(gbLines, this, 10, 20, 180, 20, gdlgtxt::ShowHorizontalLines);
-    chRowLineDot = PlaceControl<TCheckBox>(gbLines, this, 10, 46, 120, 20, gdlgtxt::DottedLine);
-    cbColorDataLine = PutColorBox(gbLines, this, 150, 44, 150);
-
-    gbColors = PlaceControl<TGroupBox>(this, this, 8, 84, 310, 196, gdlgtxt::Colors);
-    chColorActiveRow = PlaceControl<TCheckBox>(gbColors, this, 10, 20, 140, 20, gdlgtxt::ColoredActiveRow);
-    cbColorActiveRow = PutColorBox(gbColors, this, 150, 18, 150);
-    chActiveRowGradient = PlaceControl<TCheckBox>(gbColors, this, 26, 44, 200, 20, gdlgtxt::ColorGradient);
-    chColoredOdd = PlaceControl<TCheckBox>(gbColors, this, 10, 70, 140, 20, gdlgtxt::ColoredEvenRows);
-    cbColorOdd = PutColorBox(gbColors, this, 150, 68, 150);
-    chFontFiltered = PlaceControl<TCheckBox>(gbColors, this, 10, 98, 140, 20, gdlgtxt::FilteredRecordFont);
-    cbColorFiltered = PutColorBox(gbColors, this, 150, 96, 150);
-    chGradient = PlaceControl<TCheckBox>(gbColors, this, 10, 126, 170, 20, gdlgtxt::UseGradientForTitle);
-    pGradFrom = PlaceControl<TPanel>(gbColors, this, 180, 126, 24, 20);
-    lFromTo = PlaceControl<TLabel>(gbColors, this, 208, 128, 64, 16, gdlgtxt::FromTo);
-    pGradTo = PlaceControl<TPanel>(gbColors, this, 276, 126, 24, 20);
-    lStyle = PlaceControl<TLabel>(gbColors, this, 10, 160, 140, 16, gdlgtxt::SetColorsFromStyle);
-    cbStyle = PlaceControl<TComboBox>(gbColors, this, 150, 156, 150, 23);
-    cbStyle->SetStyle(csDropDownList);
-
-    gbFilters = PlaceControl<TGroupBox>(this, this, 8, 284, 310, 122, gdlgtxt::Filters);
-    chTitleFilterBtn = PlaceControl<TCheckBox>(gbFilters, this, 10, 20, 290, 20, gdlgtxt::ShowFilterButtons);
-    chTitleFilterBar = PlaceControl<TCheckBox>(gbFilters, this, 10, 44, 290, 20, gdlgtxt::ShowTextFilter);
-    chFilterPanel = PlaceControl<TCheckBox>(gbFilters, this, 10, 68, 290, 20, gdlgtxt::ShowFilterFooter);
-    chColorRec = PlaceControl<TCheckBox>(gbFilters, this, 10, 94, 200, 20, gdlgtxt::HighlightRecords);
-    btColorRec = PlaceControl<TButton>(gbFilters, this, 210, 92, 92, 24, gdlgtxt::SetConditions);
-
-    // Right: columns, fonts and rows.
-    gbColumns = PlaceControl<TGroupBox>(this, this, 326, 6, 318, 176, gdlgtxt::TableColumns);
-    cbAutoWidth = PlaceControl<TCheckBox>(gbColumns, this, 10, 20, 180, 20, gdlgtxt::AutomaticColumnsWidth);
-    cbSameWidth = PlaceControl<TCheckBox>(gbColumns, this, 200, 20, 110, 20, gdlgtxt::SameWidth);
-    btWidthData = PlaceControl<TButton>(gbColumns, this, 10, 46, 196, 25, gdlgtxt::WidthAccordingData);
-    btWidthDef = PlaceControl<TButton>(gbColumns, this, 10, 76, 196, 25, gdlgtxt::SetDefaultWidth);
-    btColumn = PlaceControl<TButton>(gbColumns, this, 212, 46, 98, 25, gdlgtxt::EditColumns);
-    lFixedCols = PlaceControl<TLabel>(gbColumns, this, 10, 114, 100, 16, gdlgtxt::FreezeColumns);
-    lFixedColsCount = PlaceControl<TLabel>(gbColumns, this, 112, 114, 46, 16, gdlgtxt::Count);
-    eFixedCols = PutNumber(gbColumns, this, 160, 110, 0, 10);
-    lColorFixedCol = PlaceControl<TLabel>(gbColumns, this, 10, 144, 100, 16, gdlgtxt::ColorLabel);
-    cbColorFixedCol = PutColorBox(gbColumns, this, 112, 140, 150);
-
-    gbFonts = PlaceControl<TGroupBox>(this, this, 326, 186, 318, 170, gdlgtxt::Fonts);
-    btFont = PlaceControl<TButton>(gbFonts, this, 10, 20, 140, 25, gdlgtxt::TextFont);
-    btFontTitle = PlaceControl<TButton>(gbFonts, this, 160, 20, 150, 25, gdlgtxt::TitleRowFont);
-    lRowLines = PlaceControl<TLabel>(gbFonts, this, 10, 58, 130, 16, gdlgtxt::DataRowHeight);
-    eRowLines = PutNumber(gbFonts, this, 150, 54, 1, 10);
-    lTitleLines = PlaceControl<TLabel>(gbFonts, this, 10, 86, 130, 16, gdlgtxt::TitleRowHeight);
-    eTitleLines = PutNumber(gbFonts, this, 150, 82, 1, 5);
-    chShowMemoContent = PlaceControl<TCheckBox>(gbFonts, this, 10, 112, 200, 20, gdlgtxt::ShowMemoPreview);
-    chGroupFields = PlaceControl<TCheckBox>(gbFonts, this, 10, 138, 140, 20, gdlgtxt::GroupColumns);
-    btGroupSettings = PlaceControl<TButton>(gbFonts, this, 160, 136, 110, 24, gdlgtxt::GroupSettings);
-
+    BuildLeftGroups();
+    BuildRightGroups();
     btDefault = PlaceControl<TButton>(this, this, 326, 364, 180, 25, gdlgtxt::SetDefaultProperties);
     Wire();
     // "from - to" stays centred between the two colour panels.
@@ -128,21 +77,123 @@ TrDBGridPropsForm::TrDBGridPropsForm(TComponent* AOwner) : TrDBDlgBaseForm(AOwne
     };
 }
 
+// Left: lines, colours, filters.
+void TrDBGridPropsForm::BuildLeftGroups()
+{
+    BuildLinesGroup();
+    BuildColorsGroup();
+    BuildFiltersGroup();
+}
+
+// Right: columns, fonts and rows.
+void TrDBGridPropsForm::BuildRightGroups()
+{
+    BuildColumnsGroup();
+    BuildFontsGroup();
+}
+
+void TrDBGridPropsForm::BuildLinesGroup()
+{
+    gbLines = PlaceControl<TGroupBox>(this, this, 8, 6, 310, 74, gdlgtxt::Lines);
+    chRowLines = PlaceControl<TCheckBox>(gbLines, this, 10, 20, 180, 20, gdlgtxt::ShowHorizontalLines);
+    chRowLineDot = PlaceControl<TCheckBox>(gbLines, this, 10, 46, 120, 20, gdlgtxt::DottedLine);
+    cbColorDataLine = PutColorBox(gbLines, this, 150, 44, 150);
+}
+
+void TrDBGridPropsForm::BuildColorsGroup()
+{
+    gbColors = PlaceControl<TGroupBox>(this, this, 8, 84, 310, 196, gdlgtxt::Colors);
+    chColorActiveRow = PlaceControl<TCheckBox>(gbColors, this, 10, 20, 140, 20, gdlgtxt::ColoredActiveRow);
+    cbColorActiveRow = PutColorBox(gbColors, this, 150, 18, 150);
+    chActiveRowGradient = PlaceControl<TCheckBox>(gbColors, this, 26, 44, 200, 20, gdlgtxt::ColorGradient);
+    chColoredOdd = PlaceControl<TCheckBox>(gbColors, this, 10, 70, 140, 20, gdlgtxt::ColoredEvenRows);
+    cbColorOdd = PutColorBox(gbColors, this, 150, 68, 150);
+    chFontFiltered = PlaceControl<TCheckBox>(gbColors, this, 10, 98, 140, 20, gdlgtxt::FilteredRecordFont);
+    cbColorFiltered = PutColorBox(gbColors, this, 150, 96, 150);
+    chGradient = PlaceControl<TCheckBox>(gbColors, this, 10, 126, 170, 20, gdlgtxt::UseGradientForTitle);
+    pGradFrom = PlaceControl<TPanel>(gbColors, this, 180, 126, 24, 20);
+    lFromTo = PlaceControl<TLabel>(gbColors, this, 208, 128, 64, 16, gdlgtxt::FromTo);
+    pGradTo = PlaceControl<TPanel>(gbColors, this, 276, 126, 24, 20);
+    lStyle = PlaceControl<TLabel>(gbColors, this, 10, 160, 140, 16, gdlgtxt::SetColorsFromStyle);
+    cbStyle = PlaceControl<TComboBox>(gbColors, this, 150, 156, 150, 23);
+    cbStyle->SetStyle(csDropDownList);
+}
+
+void TrDBGridPropsForm::BuildFiltersGroup()
+{
+    gbFilters = PlaceControl<TGroupBox>(this, this, 8, 284, 310, 122, gdlgtxt::Filters);
+    chTitleFilterBtn = PlaceControl<TCheckBox>(gbFilters, this, 10, 20, 290, 20, gdlgtxt::ShowFilterButtons);
+    chTitleFilterBar = PlaceControl<TCheckBox>(gbFilters, this, 10, 44, 290, 20, gdlgtxt::ShowTextFilter);
+    chFilterPanel = PlaceControl<TCheckBox>(gbFilters, this, 10, 68, 290, 20, gdlgtxt::ShowFilterFooter);
+    chColorRec = PlaceControl<TCheckBox>(gbFilters, this, 10, 94, 200, 20, gdlgtxt::HighlightRecords);
+    btColorRec = PlaceControl<TButton>(gbFilters, this, 210, 92, 92, 24, gdlgtxt::SetConditions);
+}
+
+void TrDBGridPropsForm::BuildColumnsGroup()
+{
+    gbColumns = PlaceControl<TGroupBox>(this, this, 326, 6, 318, 176, gdlgtxt::TableColumns);
+    cbAutoWidth = PlaceControl<TCheckBox>(gbColumns, this, 10, 20, 180, 20, gdlgtxt::AutomaticColumnsWidth);
+    cbSameWidth = PlaceControl<TCheckBox>(gbColumns, this, 200, 20, 110, 20, gdlgtxt::SameWidth);
+    btWidthData = PlaceControl<TButton>(gbColumns, this, 10, 46, 196, 25, gdlgtxt::WidthAccordingData);
+    btWidthDef = PlaceControl<TButton>(gbColumns, this, 10, 76, 196, 25, gdlgtxt::SetDefaultWidth);
+    btColumn = PlaceControl<TButton>(gbColumns, this, 212, 46, 98, 25, gdlgtxt::EditColumns);
+    lFixedCols = PlaceControl<TLabel>(gbColumns, this, 10, 114, 100, 16, gdlgtxt::FreezeColumns);
+    lFixedColsCount = PlaceControl<TLabel>(gbColumns, this, 112, 114, 46, 16, gdlgtxt::Count);
+    eFixedCols = PutNumber(gbColumns, this, 160, 110, 0, 10);
+    lColorFixedCol = PlaceControl<TLabel>(gbColumns, this, 10, 144, 100, 16, gdlgtxt::ColorLabel);
+    cbColorFixedCol = PutColorBox(gbColumns, this, 112, 140, 150);
+}
+
+void TrDBGridPropsForm::BuildFontsGroup()
+{
+    gbFonts = PlaceControl<TGroupBox>(this, this, 326, 186, 318, 170, gdlgtxt::Fonts);
+    btFont = PlaceControl<TButton>(gbFonts, this, 10, 20, 140, 25, gdlgtxt::TextFont);
+    btFontTitle = PlaceControl<TButton>(gbFonts, this, 160, 20, 150, 25, gdlgtxt::TitleRowFont);
+    lRowLines = PlaceControl<TLabel>(gbFonts, this, 10, 58, 130, 16, gdlgtxt::DataRowHeight);
+    eRowLines = PutNumber(gbFonts, this, 150, 54, 1, 10);
+    lTitleLines = PlaceControl<TLabel>(gbFonts, this, 10, 86, 130, 16, gdlgtxt::TitleRowHeight);
+    eTitleLines = PutNumber(gbFonts, this, 150, 82, 1, 5);
+    chShowMemoContent = PlaceControl<TCheckBox>(gbFonts, this, 10, 112, 200, 20, gdlgtxt::ShowMemoPreview);
+    chGroupFields = PlaceControl<TCheckBox>(gbFonts, this, 10, 138, 140, 20, gdlgtxt::GroupColumns);
+    btGroupSettings = PlaceControl<TButton>(gbFonts, this, 160, 136, 110, 24, gdlgtxt::GroupSettings);
+}
+
+TNotifyEvent TrDBGridPropsForm::Guarded(std::function<void()> F)
+{
+    return [this, F](TComponent*) {
+        if (!FLoading && Gr)
+            F();
+    };
+}
+
 void TrDBGridPropsForm::Wire()
 {
-    auto guard = [this](std::function<void()> F) {
-        return [this, F](TComponent*) {
-            if (!FLoading && Gr)
-                F();
-        };
-    };
-    chRowLines->OnClick = guard([this] {
+    WireLines();
+    WireRowColors();
+    WireGradient();
+    WireFilters();
+    WireFonts();
+    WireColumns();
+    WireGroups();
+    btDefault->OnClick = Guarded([this] {
+        if (DlgQ(gdlgtxt::ResetToDefaultQuestion) == mrYes)
+            SetDefault();
+    });
+}
+
+void TrDBGridPropsForm::WireLines()
+{
+    chRowLines->OnClick = Guarded([this] {
         Gr->SetOptions(chRowLines->Checked() ? Gr->Options() | dgRowLines : Gr->Options() & ~dgRowLines);
         Gr->Invalidate();
     });
-    chRowLineDot->OnClick = guard([this] { LineChange(); });
-    cbColorDataLine->OnChange = guard([this] { LineChange(); });
-    chColorActiveRow->OnClick = guard([this] {
+    chRowLineDot->OnClick = Guarded([this] { LineChange(); });
+    cbColorDataLine->OnChange = Guarded([this] { LineChange(); });
+}
+
+void TrDBGridPropsForm::WireRowColors()
+{
+    chColorActiveRow->OnClick = Guarded([this] {
         if (!chColorActiveRow->Checked())
             cbColorActiveRow->SetSelected(clNone);
         else if (cbColorActiveRow->Selected() == clNone)
@@ -150,23 +201,23 @@ void TrDBGridPropsForm::Wire()
         Gr->SetColorActiveRow(cbColorActiveRow->Selected());
         SetAll();
     });
-    cbColorActiveRow->OnChange = guard([this] {
+    cbColorActiveRow->OnChange = Guarded([this] {
         Gr->SetColorActiveRow(cbColorActiveRow->Selected());
         SetAll();
     });
-    chActiveRowGradient->OnClick = guard([this] {
+    chActiveRowGradient->OnClick = Guarded([this] {
         Gr->OptionsEx2().Appearance.ActiveRowGradient = chActiveRowGradient->Checked();
         Gr->Invalidate();
         SetAll();
     });
-    auto odd = guard([this] {
+    auto odd = Guarded([this] {
         Gr->OptionsEx2().Appearance.DrawColoredRow = chColoredOdd->Checked();
         Gr->SetColorOddRow(cbColorOdd->Selected());
         SetAll();
     });
     chColoredOdd->OnClick = odd;
     cbColorOdd->OnChange = odd;
-    chFontFiltered->OnClick = guard([this] {
+    chFontFiltered->OnClick = Guarded([this] {
         if (!chFontFiltered->Checked())
             cbColorFiltered->SetSelected(clNone);
         else if (cbColorFiltered->Selected() == clNone)
@@ -174,11 +225,15 @@ void TrDBGridPropsForm::Wire()
         Gr->SetFontColorFiltered(cbColorFiltered->Selected());
         SetAll();
     });
-    cbColorFiltered->OnChange = guard([this] {
+    cbColorFiltered->OnChange = Guarded([this] {
         Gr->SetFontColorFiltered(cbColorFiltered->Selected());
         SetAll();
     });
-    chGradient->OnClick = guard([this] { Gr->SetDrawingStyle(chGradient->Checked() ? grids::gdsGradient : grids::gdsThemed); });
+}
+
+void TrDBGridPropsForm::WireGradient()
+{
+    chGradient->OnClick = Guarded([this] { Gr->SetDrawingStyle(chGradient->Checked() ? grids::gdsGradient : grids::gdsThemed); });
     auto pickGradient = [this](TPanel* P, bool Start) {
         return [this, P, Start](TComponent*) {
             if (!Gr)
@@ -194,26 +249,30 @@ void TrDBGridPropsForm::Wire()
     };
     pGradFrom->OnClick = pickGradient(pGradFrom, true);
     pGradTo->OnClick = pickGradient(pGradTo, false);
-    chTitleFilterBtn->OnClick = guard([this] {
+}
+
+void TrDBGridPropsForm::WireFilters()
+{
+    chTitleFilterBtn->OnClick = Guarded([this] {
         Gr->OptionsEx2().Filters.FunnelBtn = chTitleFilterBtn->Checked();
         Gr->Invalidate();
     });
-    chTitleFilterBar->OnClick = guard([this] {
+    chTitleFilterBar->OnClick = Guarded([this] {
         Gr->OptionsEx2().Filters.TextBar = chTitleFilterBar->Checked();
         Gr->LayoutChanged();
         Gr->Invalidate();
     });
-    chFilterPanel->OnClick = guard([this] {
+    chFilterPanel->OnClick = Guarded([this] {
         Gr->OptionsEx2().Filters.FilterPanel = chFilterPanel->Checked();
         Gr->LayoutChanged();
         Gr->Invalidate();
     });
-    chColorRec->OnClick = guard([this] {
+    chColorRec->OnClick = Guarded([this] {
         if (DBGridPropsHooks().SetCellConditionActive)
             DBGridPropsHooks().SetCellConditionActive(Gr, chColorRec->Checked());
         Gr->Invalidate();
     });
-    btColorRec->OnClick = guard([this] {
+    btColorRec->OnClick = Guarded([this] {
         if (DBGridPropsHooks().CellParams)
             DBGridPropsHooks().CellParams(Gr);
         if (DBGridPropsHooks().GetCellConditionActive) {
@@ -222,7 +281,11 @@ void TrDBGridPropsForm::Wire()
             FLoading = false;
         }
     });
-    btFont->OnClick = guard([this] {
+}
+
+void TrDBGridPropsForm::WireFonts()
+{
+    btFont->OnClick = Guarded([this] {
         TFontDialog dlg(this);
         dlg.Font.Assign(*Gr->Font());
         if (!dlg.Execute())
@@ -233,7 +296,7 @@ void TrDBGridPropsForm::Wire()
             Gr->Columns()->Items(i)->SetFont(dlg.Font);
         Gr->LayoutChanged();
     });
-    btFontTitle->OnClick = guard([this] {
+    btFontTitle->OnClick = Guarded([this] {
         TFontDialog dlg(this);
         dlg.Font.Assign(*Gr->TitleFont());
         if (!dlg.Execute())
@@ -244,72 +307,76 @@ void TrDBGridPropsForm::Wire()
         Gr->SetParentFont(false);
         Gr->LayoutChanged();
     });
-    eRowLines->OnChange = guard([this] {
+    eRowLines->OnChange = Guarded([this] {
         if (eRowLines->CheckValue())
             Gr->SetRowLines(std::clamp(int(eRowLines->Value()), 1, 10));
     });
-    eTitleLines->OnChange = guard([this] {
+    eTitleLines->OnChange = Guarded([this] {
         if (eTitleLines->CheckValue())
             Gr->SetTitleLines(std::clamp(int(eTitleLines->Value()), 1, 5));
     });
-    cbStyle->OnChange = guard([this] {
+    cbStyle->OnChange = Guarded([this] {
         if (cbStyle->ItemIndex() < 0)
             return;
         Gr->SetDrawingStyle(grids::gdsGradient);
         Gr->SetGridLookStyle(TGridLookStyles(cbStyle->ItemIndex()));
         LoadColors();
     });
-    cbAutoWidth->OnClick = guard([this] {
+}
+
+void TrDBGridPropsForm::WireColumns()
+{
+    cbAutoWidth->OnClick = Guarded([this] {
         Gr->SetColumnWidthMode(cbAutoWidth->Checked() ? cwAutoWidth : cwNone);
         SetAll();
     });
-    cbSameWidth->OnClick = guard([this] {
+    cbSameWidth->OnClick = Guarded([this] {
         Gr->SetColumnWidthMode(cbSameWidth->Checked() ? cwSameWidth : cwNone);
         SetAll();
     });
-    btWidthData->OnClick = guard([this] {
+    btWidthData->OnClick = Guarded([this] {
         // The widths are computed once and kept.
         Gr->SetColumnWidthMode(cwDataLabelWidth);
         Gr->SetColumnWidthMode(cwNone);
         SetAll();
     });
-    btWidthDef->OnClick = guard([this] {
+    btWidthDef->OnClick = Guarded([this] {
         Gr->SetColumnWidthMode(cwDefaultWidth);
         Gr->SetColumnWidthMode(cwNone);
         Gr->RestoreColumnsWidth(false, false);
         SetAll();
     });
-    btColumn->OnClick = guard([this] {
+    btColumn->OnClick = Guarded([this] {
         if (DBGridPropsHooks().ChooseFields)
             DBGridPropsHooks().ChooseFields(Gr);
     });
-    eFixedCols->OnChange = guard([this] {
+    eFixedCols->OnChange = Guarded([this] {
         if (eFixedCols->CheckValue())
             Gr->SetFixedCols(std::clamp(int(eFixedCols->Value()), 0, 10));
     });
-    cbColorFixedCol->OnChange = guard([this] {
+    cbColorFixedCol->OnChange = Guarded([this] {
         Gr->OptionsEx2().FixedCell.FixedColColor = cbColorFixedCol->Selected();
         Gr->Invalidate();
     });
-    chGroupFields->OnClick = guard([this] {
+}
+
+void TrDBGridPropsForm::WireGroups()
+{
+    chGroupFields->OnClick = Guarded([this] {
         Gr->OptionsEx2().Groups.Active = chGroupFields->Checked();
         Gr->LayoutChanged();
         Gr->Invalidate();
     });
-    btGroupSettings->OnClick = guard([this] {
+    btGroupSettings->OnClick = Guarded([this] {
         if (DBGridPropsHooks().FieldsGroups)
             DBGridPropsHooks().FieldsGroups(Gr);
         FLoading = true;
         chGroupFields->SetChecked(Gr->OptionsEx2().Groups.Active);
         FLoading = false;
     });
-    chShowMemoContent->OnClick = guard([this] {
+    chShowMemoContent->OnClick = Guarded([this] {
         Gr->OptionsEx2().Editors.Memo = chShowMemoContent->Checked() ? obtContent : obtGlyph;
         Gr->Invalidate();
-    });
-    btDefault->OnClick = guard([this] {
-        if (DlgQ(gdlgtxt::ResetToDefaultQuestion) == mrYes)
-            SetDefault();
     });
 }
 

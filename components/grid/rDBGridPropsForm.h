@@ -91,7 +91,22 @@ public:
     // The "Set default properties" work after the question.
     void SetDefault();
 private:
+    void BuildLeftGroups();
+    void BuildRightGroups();
+    void BuildLinesGroup();
+    void BuildColorsGroup();
+    void BuildFiltersGroup();
+    void BuildColumnsGroup();
+    void BuildFontsGroup();
+    TNotifyEvent Guarded(std::function<void()> F);
     void Wire();
+    void WireLines();
+    void WireRowColors();
+    void WireGradient();
+    void WireFilters();
+    void WireFonts();
+    void WireColumns();
+    void WireGroups();
     void LineChange();
     bool FLoading = false;
 };

@@ -420,7 +420,7 @@ void TrDBGrid::SetColumnWidth(TColumnWidth Mode, int AdditionalSpace)
     const int n = Columns()->Count();
     if (Mode == cwNone || n == 0)
         return;
-    // 2. The fixed-width columns' share and the others' count and sum.
+    // The fixed-width columns' share and the others' count and sum.
     int f = 0, k = 0, t = 0;
     std::vector<TColumn*> free;
     for (int i = 0; i < n; ++i) {
@@ -439,16 +439,7 @@ void TrDBGrid::SetColumnWidth(TColumnWidth Mode, int AdditionalSpace)
     }
     if (k == 0 || t == 0)
         return;
-    // 3. The free width: the grid's width less a vertical scroll bar's room,
-    // whether the bar shows yet or not, and less the border, so that the
-    // columns still fit without a horizontal bar once rows fill the grid.
-    int c = Width() - ScrollBarSize() - 2;
-    if (Options() & dgIndicator)
-        c -= ColWidths(0);
-    if (BorderStyle() == bsSingle)
-        c -= Ctl3D() ? 4 : 2;
-    if (Options() & dgColLines)
-        c -= k;
+    const int c = FreeColumnsRoom(k);
     switch (Mode) {
     case cwDefaultWidth:
     case cwLabelWidth:
@@ -459,25 +450,52 @@ void TrDBGrid::SetColumnWidth(TColumnWidth Mode, int AdditionalSpace)
         for (TColumn* col : free)
             IntSetColumnWidth(col, GetLimitColumnWidth((c - f) / k, true, false));
         return;
-    case cwAutoWidth: {
-        double x = double(c - f) / t;
-        int m = UseScale(FOptionsEx2.Appearance.ColumnMinWidth);
-        bool below = false;
-        for (TColumn* col : free)
-            below = below || int(x * col->Width()) < m;
-        if (x < 1 && below)
-            x = k * m < t ? double(c - k * m - f) / (t - k * m) : 0;
-        else
-            m = 0;
-        for (TColumn* col : free)
-            IntSetColumnWidth(col, GetLimitColumnWidth(m + int(x * (col->Width() - m)), true, false));
+    case cwAutoWidth:
+        SetAutoColumnWidths(free, c - f, t);
         return;
-    }
     default: break;
     }
-    // 7. The data modes measure every column in one scan.
-    if (!IsActive())
-        return;
+    if (IsActive())
+        SetDataColumnWidths(Mode, AdditionalSpace);
+}
+
+// The free width: the grid's width less a vertical scroll bar's room,
+// whether the bar shows yet or not, and less the border, so that the
+// columns still fit without a horizontal bar once rows fill the grid.
+int TrDBGrid::FreeColumnsRoom(int FreeCount)
+{
+    int c = Width() - ScrollBarSize() - 2;
+    if (Options() & dgIndicator)
+        c -= ColWidths(0);
+    if (BorderStyle() == bsSingle)
+        c -= Ctl3D() ? 4 : 2;
+    if (Options() & dgColLines)
+        c -= FreeCount;
+    return c;
+}
+
+// The free columns keep their proportions within Room; none narrower than
+// the minimum width while there is room for it.
+void TrDBGrid::SetAutoColumnWidths(const std::vector<TColumn*>& free, int Room, int t)
+{
+    const int k = int(free.size());
+    double x = double(Room) / t;
+    int m = UseScale(FOptionsEx2.Appearance.ColumnMinWidth);
+    bool below = false;
+    for (TColumn* col : free)
+        below = below || int(x * col->Width()) < m;
+    if (x < 1 && below)
+        x = k * m < t ? double(Room - k * m) / (t - k * m) : 0;
+    else
+        m = 0;
+    for (TColumn* col : free)
+        IntSetColumnWidth(col, GetLimitColumnWidth(m + int(x * (col->Width() - m)), true, false));
+}
+
+// The data modes measure every column in one scan.
+void TrDBGrid::SetDataColumnWidths(TColumnWidth Mode, int AdditionalSpace)
+{
+    const int n = Columns()->Count();
     std::vector<int> measure(size_t(n), 0);
     for (int i = 0; i < n; ++i)
         if (Mode == cwDataLabelWidth)

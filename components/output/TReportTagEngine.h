@@ -223,6 +223,12 @@ protected:
     QString Tagged(const QString& Inside) const { return TagOpen() + Inside + TagClose(); }
 
 private:
+    QString ProcScanHeader(const TScanInfo& Info, QString Body, QString& Row, QString& Footer, TTableRowParts& Table);
+    QString ScanRecordOutput(const TScanInfo& Info, const QString& Row, const TTableRowParts& Table);
+    // The parts of GetVal; each false for a term it does not read.
+    bool FieldTermValue(const QString& Term, bool Tolerant, double& Value);
+    bool FieldValue(TField* Field, bool Tolerant, double& Value);
+    bool TextFunctionValue(const QString& Term, bool Tolerant, double& Value);
     QString ApplyWidth(const QString& Value, int MinLeft, int MinRight) const;
     QString FieldValueByType(TField* F, const QString& Format);
     struct TSlot {

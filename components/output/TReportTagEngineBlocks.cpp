@@ -115,61 +115,24 @@ QString TReportTagEngine::ProcScan(QString& Text)
 {
     const TScanInfo info = DecodeScanLine(Text);
     const int i = info.DSindex;
-    // 1. The body runs to this scan's own end tag.
+    // The body runs to this scan's own end tag.
     const QString endName = QStringLiteral("endscan(") + info.DS + QLatin1Char(')');
     QString body, after;
     if (!DivideStr(Tagged(endName), Text, body, after))
         RaiseRepErr(reNotFound, endName);
     Text = after;
-    // 2-3.
     if (i >= 0 && !info.NoFirst)
         FindFirst(i);
     if (info.NoIfEmpty && !DSNotEOF(i))
         return QString();
     if (info.HasCalc)
         InitCalcField(i, info.Calc);
-    // 4. Header and footer: the scan's own tags, or the header and footer
-    // rows of a table-row scan.
-    QString out;
-    QString header, rest;
     QString row = body, footer;
     TTableRowParts table;
-    if (info.TableRows) {
-        table = SplitTableRows(body, info);
-        header = table.Prefix;
-        for (int r = 0; r < table.Rows.size(); ++r)
-            if (table.Kinds[size_t(r)] == TTableRowParts::rkHeader)
-                header += table.Rows[r];
-        for (int r = 0; r < table.Rows.size(); ++r)
-            if (table.Kinds[size_t(r)] == TTableRowParts::rkFooter)
-                footer += table.Rows[r];
-        footer += table.Suffix;
-        out += ProcBlock(header);
-    } else {
-        if (DivideStr(Tagged(QStringLiteral("scanentry(") + info.DS + QLatin1Char(')')), body, header, rest)) {
-            out += ProcBlock(header);
-            body = rest;
-        }
-        row = body;
-        DivideStr(Tagged(QStringLiteral("scanfooter(") + info.DS + QLatin1Char(')')), body, row, footer);
-    }
-    // One record's output: the row section, or the table rows whose condition holds.
-    auto recordOutput = [&]() {
-        if (!info.TableRows)
-            return ProcBlock(row);
-        QString rows;
-        for (int r = 0; r < table.Rows.size(); ++r) {
-            const auto kind = table.Kinds[size_t(r)];
-            if (kind == TTableRowParts::rkEvery
-                || (kind == TTableRowParts::rkCondition && GetConditionResult(table.Conds[r])))
-                rows += ProcBlock(table.Rows[r]);
-        }
-        return rows;
-    };
-
+    QString out = ProcScanHeader(info, body, row, footer, table);
     const QString breakText = ScanBreakText(info);
 
-    // 5. The records.
+    // The records.
     int counter = 0, steps = 0;
     QString pending;
     for (;;) {
@@ -181,7 +144,7 @@ QString TReportTagEngine::ProcScan(QString& Text)
             ++counter;
             out += pending;
             ProcCalcField(i);
-            out += recordOutput();
+            out += ScanRecordOutput(info, row, table);
             pending = info.Sep + breakText;
         }
         if (i >= 0) {
@@ -191,13 +154,56 @@ QString TReportTagEngine::ProcScan(QString& Text)
             RaiseRepErr(reTag, QStringLiteral("scan() without while or maxrows stopped after %1 rows").arg(steps));
         }
     }
-    // 6-7.
+    // Empty records up to the minimum count.
     while (counter < info.MinRows) {
         ++counter;
-        out += pending + recordOutput();
+        out += pending + ScanRecordOutput(info, row, table);
         pending = info.Sep + breakText;
     }
     return out + ProcBlock(footer);
+}
+
+// Header and footer: the scan's own tags, or the header and footer rows of a
+// table-row scan. Gives the header's output; Row is what each record repeats.
+QString TReportTagEngine::ProcScanHeader(const TScanInfo& info, QString body, QString& row, QString& footer,
+                                         TTableRowParts& table)
+{
+    QString header, rest;
+    if (info.TableRows) {
+        table = SplitTableRows(body, info);
+        header = table.Prefix;
+        for (int r = 0; r < table.Rows.size(); ++r)
+            if (table.Kinds[size_t(r)] == TTableRowParts::rkHeader)
+                header += table.Rows[r];
+        for (int r = 0; r < table.Rows.size(); ++r)
+            if (table.Kinds[size_t(r)] == TTableRowParts::rkFooter)
+                footer += table.Rows[r];
+        footer += table.Suffix;
+        return ProcBlock(header);
+    }
+    QString out;
+    if (DivideStr(Tagged(QStringLiteral("scanentry(") + info.DS + QLatin1Char(')')), body, header, rest)) {
+        out += ProcBlock(header);
+        body = rest;
+    }
+    row = body;
+    DivideStr(Tagged(QStringLiteral("scanfooter(") + info.DS + QLatin1Char(')')), body, row, footer);
+    return out;
+}
+
+// One record's output: the row section, or the table rows whose condition holds.
+QString TReportTagEngine::ScanRecordOutput(const TScanInfo& info, const QString& row, const TTableRowParts& table)
+{
+    if (!info.TableRows)
+        return ProcBlock(row);
+    QString rows;
+    for (int r = 0; r < table.Rows.size(); ++r) {
+        const auto kind = table.Kinds[size_t(r)];
+        if (kind == TTableRowParts::rkEvery
+            || (kind == TTableRowParts::rkCondition && GetConditionResult(table.Conds[r])))
+            rows += ProcBlock(table.Rows[r]);
+    }
+    return rows;
 }
 
 QString TReportTagEngine::ScanBreakText(const TScanInfo& Info) const

@@ -201,38 +201,8 @@ double TReportTagEngine::GetVal(const QString& Term, bool Tolerant)
     double number;
     if (IsNumericTag(Term, number))
         return number;
-
-    if (Term.size() >= 2 && Term[1] == QLatin1Char('.') && Term[0] >= QLatin1Char('A') && Term[0] <= QLatin1Char('Z')) {
-        const int slot = Term[0].unicode() - 'A';
-        const QString name = Term.mid(2);
-        if (DSActive(slot)) {
-            TDataSet* ds = FSlots[slot].DS;
-            if (name == QLatin1String("#"))
-                return ds->RecNo();
-            if (name == QLatin1String("##"))
-                return ds->RecordCount();
-            if (TField* f = ds->FindField(name)) {
-                try {
-                    if (f->DataType() == ftBoolean)
-                        return f->AsBoolean() ? 1 : 0;
-                    if (f->IsNull())
-                        return 0;
-                    // Texts count only when they read as numbers.
-                    double n;
-                    if (f->DataType() != ftString && f->DataType() != ftWideString && f->DataType() != ftFixedChar
-                        && f->DataType() != ftFixedWideChar && !IsBlobType(f->DataType()))
-                        return f->AsFloat();
-                    if (IsNumericTag(f->AsString(), n))
-                        return n;
-                    if (Tolerant)
-                        return 0;
-                } catch (const Exception&) {
-                    if (Tolerant)
-                        return 0;
-                }
-            }
-        }
-    }
+    if (FieldTermValue(Term, Tolerant, number))
+        return number;
 
     // Longest names first, so "GrandSum" is not read as something shorter.
     for (int index = 9; index >= 0; --index) {
@@ -249,18 +219,81 @@ double TReportTagEngine::GetVal(const QString& Term, bool Tolerant)
         return Date();
     if (SameText(Term, QStringLiteral("Now[]")))
         return Time();
+    if (TextFunctionValue(Term, Tolerant, number))
+        return number;
 
+    bool found = false;
+    const QString v = GetVarUserValue(Term, found);
+    if (found && IsNumericTag(v, number))
+        return number;
+    RaiseRepErr(reCalcFunction, Term);
+}
+
+// "A.Field", "A.#" (record number) and "A.##" (record count) of an open dataset.
+bool TReportTagEngine::FieldTermValue(const QString& Term, bool Tolerant, double& Value)
+{
+    if (Term.size() < 2 || Term[1] != QLatin1Char('.') || Term[0] < QLatin1Char('A') || Term[0] > QLatin1Char('Z'))
+        return false;
+    const int slot = Term[0].unicode() - 'A';
+    const QString name = Term.mid(2);
+    if (!DSActive(slot))
+        return false;
+    TDataSet* ds = FSlots[slot].DS;
+    if (name == QLatin1String("#")) {
+        Value = ds->RecNo();
+        return true;
+    }
+    if (name == QLatin1String("##")) {
+        Value = ds->RecordCount();
+        return true;
+    }
+    TField* f = ds->FindField(name);
+    return f && FieldValue(f, Tolerant, Value);
+}
+
+bool TReportTagEngine::FieldValue(TField* f, bool Tolerant, double& Value)
+{
+    Value = 0;
+    try {
+        if (f->DataType() == ftBoolean) {
+            Value = f->AsBoolean() ? 1 : 0;
+            return true;
+        }
+        if (f->IsNull())
+            return true;
+        // Texts count only when they read as numbers.
+        if (f->DataType() != ftString && f->DataType() != ftWideString && f->DataType() != ftFixedChar
+            && f->DataType() != ftFixedWideChar && !IsBlobType(f->DataType())) {
+            Value = f->AsFloat();
+            return true;
+        }
+        double n;
+        if (IsNumericTag(f->AsString(), n)) {
+            Value = n;
+            return true;
+        }
+        return Tolerant;
+    } catch (const Exception&) {
+        return Tolerant;
+    }
+}
+
+// abs[...], strlen[...], strpos[...] and strposcs[...].
+bool TReportTagEngine::TextFunctionValue(const QString& Term, bool Tolerant, double& Value)
+{
     QString inside;
     if (Term.startsWith(QLatin1String("abs"), Qt::CaseInsensitive) && SquareInside(Term, 3, inside)) {
         try {
-            return std::fabs(CalcExpr(inside, Tolerant));
+            Value = std::fabs(CalcExpr(inside, Tolerant));
+            return true;
         } catch (const Exception&) {
         }
     }
     if (Term.startsWith(QLatin1String("strlen"), Qt::CaseInsensitive) && SquareInside(Term, 6, inside)
         && inside.size() >= 2) {
         bool resolved;
-        return ProcTagStr(inside.trimmed(), resolved).size();
+        Value = ProcTagStr(inside.trimmed(), resolved).size();
+        return true;
     }
     const bool cs = Term.startsWith(QLatin1String("strposcs"), Qt::CaseInsensitive);
     if ((cs && SquareInside(Term, 8, inside)) || (!cs && Term.startsWith(QLatin1String("strpos"), Qt::CaseInsensitive)
@@ -275,14 +308,10 @@ double TReportTagEngine::GetVal(const QString& Term, bool Tolerant)
             needle.remove(QLatin1Char('"'));
         else
             needle = ProcTagStr(needleItem, resolved);
-        return value.indexOf(needle, 0, cs ? Qt::CaseSensitive : Qt::CaseInsensitive) + 1;
+        Value = value.indexOf(needle, 0, cs ? Qt::CaseSensitive : Qt::CaseInsensitive) + 1;
+        return true;
     }
-
-    bool found = false;
-    const QString v = GetVarUserValue(Term, found);
-    if (found && IsNumericTag(v, number))
-        return number;
-    RaiseRepErr(reCalcFunction, Term);
+    return false;
 }
 
 QString TReportTagEngine::GetCalcValue(const QString& Expr, const QString& Format, bool Tolerant)

@@ -7,86 +7,116 @@ bool TrRTFParser::IsRtfFormat() const
     return RtfContent.startsWith(QLatin1String("{\\rtf1"), Qt::CaseInsensitive);
 }
 
-void TrRTFParser::ParseText(const QString& Text, QStringList& Pieces) const
-{
-    int depth = 0;
+namespace {
+
+// Cuts RTF text into pieces: control words, groups and plain text runs.
+class TRtfPieceSplitter {
+public:
+    explicit TRtfPieceSplitter(QStringList& Pieces) : Pieces(Pieces) {}
+    // Takes the character at i (and what belongs to it); false where the text ends early.
+    bool Take(const QString& Text, int& i);
+    void Finish() { Add(); }
+
+private:
+    QStringList& Pieces;
     QString piece;
-    auto add = [&] {
+    int depth = 0;
+    bool tagActive = false;
+    QStringDecoder ansi{"windows-1252"};
+
+    void Add()
+    {
         if (!piece.isEmpty())
             Pieces << piece;
         piece.clear();
-    };
-    bool tagActive = false;
-    QStringDecoder ansi("windows-1252");
-    for (int i = 0; i < Text.size(); ++i) {
-        const QChar c = Text[i];
-        const QChar next = i + 1 < Text.size() ? Text[i + 1] : QLatin1Char(' ');
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (depth == 0 && tagActive) {
-                add();
-                tagActive = false;
-            }
-        } else if (c == QLatin1Char(' ')) {
-            if (depth == 0 && tagActive) {
-                add();
-                tagActive = false;
-            } else {
-                piece += c;
-            }
-        } else if (c == QLatin1Char('\\')) {
-            if (depth > 0) {
-                piece += c;
-            } else if (next == QLatin1Char('\'')) {
-                bool ok = false;
-                const int code = Text.mid(i + 2, 2).toInt(&ok, 16);
-                if (tagActive) {
-                    add();
-                    tagActive = false;
-                }
-                if (ok && code != 0)
-                    piece += ansi.decode(QByteArray(1, char(code)));
-                i += 3;
-            } else if (next == QLatin1Char('\\') || next == QLatin1Char('{') || next == QLatin1Char('}')) {
-                if (tagActive) {
-                    add();
-                    tagActive = false;
-                }
-                if (piece.isEmpty())
-                    piece += QLatin1Char(' ');
-                piece += next;
-                ++i;
-            } else {
-                add();
-                piece = QStringLiteral("\\");
-                tagActive = true;
-            }
-        } else if (c == QLatin1Char('{')) {
-            if (depth == 0 && tagActive) {
-                add();
-                tagActive = false;
-            }
-            piece += c;
-            ++depth;
-        } else if (c == QLatin1Char('}')) {
-            if (--depth < 0) {
-                add();
-                return;
-            }
-            piece += c;
-            if (depth == 0) {
-                add();
-                tagActive = false;
-            }
-        } else {
-            // A control word ends at the first character that is not part of it.
-            if (depth == 0 && tagActive && !(c.isLetter() || c.isDigit() || (c == QLatin1Char('-') && piece.size() > 1))) {
-                add();
-                tagActive = false;
-            }
-            piece += c;
+    }
+    // A control word at the top level ends here.
+    void EndTopTag()
+    {
+        if (depth == 0 && tagActive) {
+            Add();
+            tagActive = false;
         }
     }
-    add();
+    void TakeBackslash(const QString& Text, int& i);
+    bool TakeGroupEnd();
+};
+
+bool TRtfPieceSplitter::Take(const QString& Text, int& i)
+{
+    const QChar c = Text[i];
+    if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+        EndTopTag();
+    } else if (c == QLatin1Char(' ')) {
+        if (depth == 0 && tagActive)
+            EndTopTag();
+        else
+            piece += c;
+    } else if (c == QLatin1Char('\\')) {
+        TakeBackslash(Text, i);
+    } else if (c == QLatin1Char('{')) {
+        EndTopTag();
+        piece += c;
+        ++depth;
+    } else if (c == QLatin1Char('}')) {
+        return TakeGroupEnd();
+    } else {
+        // A control word ends at the first character that is not part of it.
+        if (!(c.isLetter() || c.isDigit() || (c == QLatin1Char('-') && piece.size() > 1)))
+            EndTopTag();
+        piece += c;
+    }
+    return true;
+}
+
+void TRtfPieceSplitter::TakeBackslash(const QString& Text, int& i)
+{
+    const QChar next = i + 1 < Text.size() ? Text[i + 1] : QLatin1Char(' ');
+    if (depth > 0) {
+        piece += QLatin1Char('\\');
+    } else if (next == QLatin1Char('\'')) {
+        bool ok = false;
+        const int code = Text.mid(i + 2, 2).toInt(&ok, 16);
+        EndTopTag();
+        if (ok && code != 0)
+            piece += ansi.decode(QByteArray(1, char(code)));
+        i += 3;
+    } else if (next == QLatin1Char('\\') || next == QLatin1Char('{') || next == QLatin1Char('}')) {
+        EndTopTag();
+        if (piece.isEmpty())
+            piece += QLatin1Char(' ');
+        piece += next;
+        ++i;
+    } else {
+        Add();
+        piece = QStringLiteral("\\");
+        tagActive = true;
+    }
+}
+
+bool TRtfPieceSplitter::TakeGroupEnd()
+{
+    if (--depth < 0) {
+        Add();
+        return false;
+    }
+    piece += QLatin1Char('}');
+    if (depth == 0) {
+        Add();
+        tagActive = false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TrRTFParser::ParseText(const QString& Text, QStringList& Pieces) const
+{
+    TRtfPieceSplitter splitter(Pieces);
+    for (int i = 0; i < Text.size(); ++i)
+        if (!splitter.Take(Text, i))
+            return;
+    splitter.Finish();
 }
 
 bool TrRTFParser::MatchesPattern(const QString& Piece, const QString& Pattern)

@@ -122,6 +122,7 @@ private:
     void DoActionAfter();
     // Tables: a one-row template table filled with every field and record.
     QString ProcInsertTable(const QString& Table);
+    class TTableInserter;
     // Pictures.
     QString CreateFormatPicture(TField* Field, const QString& Options, const TBitmap* Bitmap, const QString& FileName);
     QString AddImageFile(const TBitmap& Picture, int Kind);

@@ -58,209 +58,305 @@ QString ColorHex(TColor C)
 
 } // namespace
 
+// Builds one inserted table: the tag's options, the title row, a row per
+// record, the filler rows and the column widths of the template's grid.
+class TrXMLReport::TTableInserter {
+public:
+    explicit TTableInserter(TrXMLReport& Report) : R(Report), m(XMLMarkup(Report.FXMLFormat)) {}
+    QString Run(const QString& Table);
+
+private:
+    TrXMLReport& R;
+    const TXMLMarkup& m;
+    TDefineFormat d;
+    QString tag;
+    int slot = 0;
+    std::vector<TField*> fields;
+    std::vector<TColWRec> cols;
+
+    void ReadTag(const QString& Table);
+    void ReadOptions();
+    void ReadOption(const QString& Piece);
+    int CutTemplateRow(QString& Table);
+    QString CellProps(const TTableCellFormatRec& f) const;
+    static QString RunProps(const TTableCellFormatRec& f);
+    QString Cell(QString Text, int Row, int Col, TField* F, const QString& HAlign, const QString& VAlign);
+    QString Row(const QString& Cells, int Row);
+    QString TitleRow(TDataSet* ds);
+    QString RecordRows(int& Written);
+    QString RecordRow(int Row);
+    QString FillerRows(int Written);
+    void SetColumnWidths(QString& Table);
+    QString GridColumns(int GridWidth);
+};
+
 QString TrXMLReport::ProcInsertTable(const QString& Table)
 {
+    return TTableInserter(*this).Run(Table);
+}
+
+QString TrXMLReport::TTableInserter::Run(const QString& Table)
+{
     QString table = Table;
-    // 1. The tag and its dataset.
-    const int open = table.indexOf(TagOpen()), close = table.indexOf(TagClose(), open + 1);
-    const QString tag = XMLToStr(table.mid(open + TagOpen().size(), close - open - TagOpen().size())).trimmed();
+    ReadTag(table);
+    ReadOptions();
+    const int rs = CutTemplateRow(table);
+    if (!R.DSActive(slot)) {
+        const QString text = R.DS(slot) ? reptxt::ClosedDataset : reptxt::UnknownDataset;
+        table.insert(rs, Row(Cell(text, -1, 1, nullptr, QString(), QString()), -1));
+        return table;
+    }
+    TDataSet* ds = R.DS(slot);
+    if (d.NoIfEmpty && !R.DSNotEOF(slot))
+        return QString();
+    if (!d.NoFirst)
+        R.FindFirst(slot);
+    QString rows = TitleRow(ds);
+    if (d.TitleRotate && d.TitleHeight == 0)
+        for (const auto& c : cols)
+            d.TitleHeight = std::max(d.TitleHeight, 2 * c.TitleW);
+    int written = 0;
+    rows += RecordRows(written);
+    rows += FillerRows(written);
+    table.insert(rs, rows);
+    SetColumnWidths(table);
+    return table;
+}
+
+void TrXMLReport::TTableInserter::ReadTag(const QString& Table)
+{
+    const QString open = R.TagOpen();
+    const int at = Table.indexOf(open), close = Table.indexOf(R.TagClose(), at + 1);
+    tag = XMLToStr(Table.mid(at + open.size(), close - at - open.size())).trimmed();
     const QString letter = SepBracket(tag.section(QLatin1Char(';'), 0, 0)).Inside.trimmed().toUpper();
     if (letter.size() != 1 || letter[0] < QLatin1Char('A') || letter[0] > QLatin1Char('Z'))
-        RaiseErr(2, tag);
-    const int slot = letter[0].unicode() - 'A';
-    // 2. Options.
-    TDefineFormat d;
+        R.RaiseErr(2, tag);
+    slot = letter[0].unicode() - 'A';
+}
+
+void TrXMLReport::TTableInserter::ReadOptions()
+{
     const QStringList pieces = tag.split(QLatin1Char(';'));
     for (int i = 1; i < pieces.size(); ++i) {
         const QString piece = pieces[i].trimmed();
-        if (piece.isEmpty())
-            continue;
-        const TBracketParts p = SepBracket(piece);
-        const QString key = p.Head.trimmed().toLower();
-        const QString v = p.Inside.trimmed();
-        if (!p.Tail.trimmed().isEmpty() || key.isEmpty())
-            RaiseErr(5, piece);
-        const int n = StrToIntDef(v, 0);
-        if (key == QLatin1String("id")) d.ID = v;
-        else if (key == QLatin1String("while")) d.WhileCond = v;
-        else if (key == QLatin1String("skipif")) d.SkipCond = v;
-        else if (key == QLatin1String("noifempty")) d.NoIfEmpty = true;
-        else if (key == QLatin1String("nofirst")) d.NoFirst = true;
-        else if (key == QLatin1String("minrows")) d.MinRows = n;
-        else if (key == QLatin1String("maxrows")) d.MaxRows = n;
-        else if (key == QLatin1String("addsumrows")) d.AddSumRows = n;
-        else if (key == QLatin1String("titlehalign")) d.TitleHAlign = v;
-        else if (key == QLatin1String("titlevalign")) d.TitleVAlign = v;
-        else if (key == QLatin1String("datahalign")) d.DataHAlign = v;
-        else if (key == QLatin1String("datavalign")) d.DataVAlign = v;
-        else if (key == QLatin1String("titlerotate")) d.TitleRotate = true;
-        else if (key == QLatin1String("titleheight")) d.TitleHeight = n;
-        else if (key == QLatin1String("rowheight")) d.RowHeight = n;
-        else if (key == QLatin1String("datawidth")) d.DataWidth = true;
-        else if (key == QLatin1String("sizewidth")) d.SizeWidth = true;
-        else RaiseErr(5, piece);
+        if (!piece.isEmpty())
+            ReadOption(piece);
     }
-    // 3. The one template row.
-    const TXMLMarkup& m = XMLMarkup(FXMLFormat);
+}
+
+void TrXMLReport::TTableInserter::ReadOption(const QString& piece)
+{
+    const TBracketParts p = SepBracket(piece);
+    const QString key = p.Head.trimmed().toLower();
+    const QString v = p.Inside.trimmed();
+    if (!p.Tail.trimmed().isEmpty() || key.isEmpty())
+        R.RaiseErr(5, piece);
+    const int n = StrToIntDef(v, 0);
+    if (key == QLatin1String("id")) d.ID = v;
+    else if (key == QLatin1String("while")) d.WhileCond = v;
+    else if (key == QLatin1String("skipif")) d.SkipCond = v;
+    else if (key == QLatin1String("noifempty")) d.NoIfEmpty = true;
+    else if (key == QLatin1String("nofirst")) d.NoFirst = true;
+    else if (key == QLatin1String("minrows")) d.MinRows = n;
+    else if (key == QLatin1String("maxrows")) d.MaxRows = n;
+    else if (key == QLatin1String("addsumrows")) d.AddSumRows = n;
+    else if (key == QLatin1String("titlehalign")) d.TitleHAlign = v;
+    else if (key == QLatin1String("titlevalign")) d.TitleVAlign = v;
+    else if (key == QLatin1String("datahalign")) d.DataHAlign = v;
+    else if (key == QLatin1String("datavalign")) d.DataVAlign = v;
+    else if (key == QLatin1String("titlerotate")) d.TitleRotate = true;
+    else if (key == QLatin1String("titleheight")) d.TitleHeight = n;
+    else if (key == QLatin1String("rowheight")) d.RowHeight = n;
+    else if (key == QLatin1String("datawidth")) d.DataWidth = true;
+    else if (key == QLatin1String("sizewidth")) d.SizeWidth = true;
+    else R.RaiseErr(5, piece);
+}
+
+// Removes the one template row and gives where the built rows go.
+int TrXMLReport::TTableInserter::CutTemplateRow(QString& table)
+{
     const int rs = FindRowStart(table, 0);
     const int re = table.indexOf(m.TableRowEnd);
     if (rs < 0 || re < 0 || re < rs)
-        RaiseErr(7, tag);
+        R.RaiseErr(7, tag);
     table.remove(rs, re + m.TableRowEnd.size() - rs);
     if (FindRowStart(table, 0) >= 0 || table.contains(m.TableRowEnd))
-        RaiseErr(7, tag);
+        R.RaiseErr(7, tag);
+    return rs;
+}
 
-    auto addCell = [&](QString Text, int Row, int Col, TField* F, const QString& HAlign, const QString& VAlign) {
-        TTableCellFormatRec f;
-        f.HAlign = HAlign;
-        f.VAlign = VAlign;
-        f.RotateText = Row <= 0 && d.TitleRotate;
-        f.Font.SetName(QStringLiteral("default"));
-        f.Font.SetSize(0);
-        f.Font.SetColor(clNone);
-        if (OnGetCellParams)
-            OnGetCellParams(this, d.ID, F, Row, Col, Text, f);
-        if (Text.isEmpty())
-            Text = QStringLiteral(" ");
-        Text = StrToXML(Text, FXMLFormat);
-        if (f.VAlign.isEmpty())
-            f.VAlign = QStringLiteral("center");
-        const QString vWord = (f.RotateText ? f.HAlign : f.VAlign).toLower();
-        QString props = QStringLiteral("<w:vAlign w:val=\"%1\"/>")
-                            .arg(vWord == QLatin1String("center") ? QStringLiteral("center")
-                                 : (vWord == QLatin1String("bottom") || vWord == QLatin1String("right")) ? QStringLiteral("bottom")
-                                                                                                         : QStringLiteral("top"));
-        if (f.RotateText)
-            props += QStringLiteral("<w:textDirection w:val=\"btLr\"/>");
-        if (f.BkColor != clNone)
-            props += QStringLiteral("<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"%1\"/>").arg(ColorHex(f.BkColor));
-        const QString hWord = (f.RotateText ? f.VAlign : f.HAlign).toLower();
-        const QString jc = hWord == QLatin1String("center") ? QStringLiteral("center")
-                           : (hWord == QLatin1String("right") || hWord == QLatin1String("top")) ? QStringLiteral("right")
-                                                                                                 : QString();
-        QString run;
-        if (f.Font.Name() != QLatin1String("default"))
-            run += QStringLiteral("<w:rFonts w:ascii=\"%1\" w:hAnsi=\"%1\" w:cs=\"%1\"/>").arg(f.Font.Name());
-        if (f.Font.Size() != 0)
-            run += QStringLiteral("<w:sz w:val=\"%1\"/><w:szCs w:val=\"%1\"/>").arg(2 * f.Font.Size());
-        if (f.Font.Color() != clNone)
-            run += QStringLiteral("<w:color w:val=\"%1\"/>").arg(ColorHex(f.Font.Color()));
-        if (f.Font.Style() & fsBold) run += QStringLiteral("<w:b/>");
-        if (f.Font.Style() & fsItalic) run += QStringLiteral("<w:i/>");
-        if (f.Font.Style() & fsUnderline) run += QStringLiteral("<w:u w:val=\"single\"/>");
-        if (f.Font.Style() & fsStrikeOut) run += QStringLiteral("<w:strike/>");
-        return m.TableCellBegin + QStringLiteral("<w:tcPr>") + props + QStringLiteral("</w:tcPr>") + QStringLiteral("<w:p>")
-               + (jc.isEmpty() ? QString() : QStringLiteral("<w:pPr><w:jc w:val=\"%1\"/></w:pPr>").arg(jc)) + QStringLiteral("<w:r>")
-               + (run.isEmpty() ? QString() : QStringLiteral("<w:rPr>") + run + QStringLiteral("</w:rPr>")) + QStringLiteral("<w:t>")
-               + Text + m.ParEndAll + m.TableCellEnd;
-    };
-    auto addRow = [&](const QString& Cells, int Row) {
-        int height = Row >= 1 ? d.RowHeight : d.TitleHeight;
-        if (OnGetRowHeight)
-            OnGetRowHeight(this, d.ID, Row, height);
-        return m.TableRowBegin
-               + (height > 0 ? QStringLiteral("<w:trPr><w:trHeight w:val=\"%1\"/></w:trPr>").arg(Twentieths(height)) : QString())
-               + Cells + m.TableRowEnd;
-    };
+QString TrXMLReport::TTableInserter::CellProps(const TTableCellFormatRec& f) const
+{
+    const QString vWord = (f.RotateText ? f.HAlign : f.VAlign).toLower();
+    QString props = QStringLiteral("<w:vAlign w:val=\"%1\"/>")
+                        .arg(vWord == QLatin1String("center") ? QStringLiteral("center")
+                             : (vWord == QLatin1String("bottom") || vWord == QLatin1String("right")) ? QStringLiteral("bottom")
+                                                                                                     : QStringLiteral("top"));
+    if (f.RotateText)
+        props += QStringLiteral("<w:textDirection w:val=\"btLr\"/>");
+    if (f.BkColor != clNone)
+        props += QStringLiteral("<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"%1\"/>").arg(ColorHex(f.BkColor));
+    return props;
+}
 
-    // 4-6.
-    if (!DSActive(slot)) {
-        const QString text = DS(slot) ? reptxt::ClosedDataset : reptxt::UnknownDataset;
-        table.insert(rs, addRow(addCell(text, -1, 1, nullptr, QString(), QString()), -1));
-        return table;
-    }
-    TDataSet* ds = DS(slot);
-    if (d.NoIfEmpty && !DSNotEOF(slot))
-        return QString();
-    if (!d.NoFirst)
-        FindFirst(slot);
-    // 7-8. Columns and the title row.
-    std::vector<TField*> fields;
+QString TrXMLReport::TTableInserter::RunProps(const TTableCellFormatRec& f)
+{
+    QString run;
+    if (f.Font.Name() != QLatin1String("default"))
+        run += QStringLiteral("<w:rFonts w:ascii=\"%1\" w:hAnsi=\"%1\" w:cs=\"%1\"/>").arg(f.Font.Name());
+    if (f.Font.Size() != 0)
+        run += QStringLiteral("<w:sz w:val=\"%1\"/><w:szCs w:val=\"%1\"/>").arg(2 * f.Font.Size());
+    if (f.Font.Color() != clNone)
+        run += QStringLiteral("<w:color w:val=\"%1\"/>").arg(ColorHex(f.Font.Color()));
+    if (f.Font.Style() & fsBold) run += QStringLiteral("<w:b/>");
+    if (f.Font.Style() & fsItalic) run += QStringLiteral("<w:i/>");
+    if (f.Font.Style() & fsUnderline) run += QStringLiteral("<w:u w:val=\"single\"/>");
+    if (f.Font.Style() & fsStrikeOut) run += QStringLiteral("<w:strike/>");
+    return run;
+}
+
+QString TrXMLReport::TTableInserter::Cell(QString Text, int Row, int Col, TField* F, const QString& HAlign, const QString& VAlign)
+{
+    TTableCellFormatRec f;
+    f.HAlign = HAlign;
+    f.VAlign = VAlign;
+    f.RotateText = Row <= 0 && d.TitleRotate;
+    f.Font.SetName(QStringLiteral("default"));
+    f.Font.SetSize(0);
+    f.Font.SetColor(clNone);
+    if (R.OnGetCellParams)
+        R.OnGetCellParams(&R, d.ID, F, Row, Col, Text, f);
+    if (Text.isEmpty())
+        Text = QStringLiteral(" ");
+    Text = StrToXML(Text, R.FXMLFormat);
+    if (f.VAlign.isEmpty())
+        f.VAlign = QStringLiteral("center");
+    const QString props = CellProps(f);
+    const QString hWord = (f.RotateText ? f.VAlign : f.HAlign).toLower();
+    const QString jc = hWord == QLatin1String("center") ? QStringLiteral("center")
+                       : (hWord == QLatin1String("right") || hWord == QLatin1String("top")) ? QStringLiteral("right")
+                                                                                             : QString();
+    const QString run = RunProps(f);
+    return m.TableCellBegin + QStringLiteral("<w:tcPr>") + props + QStringLiteral("</w:tcPr>") + QStringLiteral("<w:p>")
+           + (jc.isEmpty() ? QString() : QStringLiteral("<w:pPr><w:jc w:val=\"%1\"/></w:pPr>").arg(jc)) + QStringLiteral("<w:r>")
+           + (run.isEmpty() ? QString() : QStringLiteral("<w:rPr>") + run + QStringLiteral("</w:rPr>")) + QStringLiteral("<w:t>")
+           + Text + m.ParEndAll + m.TableCellEnd;
+}
+
+QString TrXMLReport::TTableInserter::Row(const QString& Cells, int Row)
+{
+    int height = Row >= 1 ? d.RowHeight : d.TitleHeight;
+    if (R.OnGetRowHeight)
+        R.OnGetRowHeight(&R, d.ID, Row, height);
+    return m.TableRowBegin
+           + (height > 0 ? QStringLiteral("<w:trPr><w:trHeight w:val=\"%1\"/></w:trPr>").arg(Twentieths(height)) : QString())
+           + Cells + m.TableRowEnd;
+}
+
+// The shown fields become the columns; their labels the title row.
+QString TrXMLReport::TTableInserter::TitleRow(TDataSet* ds)
+{
     for (int i = 0; i < ds->FieldCount(); ++i) {
         TField* f = ds->Fields()[i];
         if (f->Visible() && (IsSimpleField(f) || IsMemoField(f)))
             fields.push_back(f);
     }
-    std::vector<TColWRec> cols(fields.size());
-    QString rows, cells;
+    cols.assign(fields.size(), TColWRec());
+    QString cells;
     for (size_t c = 0; c < fields.size(); ++c) {
         TField* f = fields[c];
         const QString h = !d.TitleHAlign.isEmpty() ? d.TitleHAlign : (d.TitleRotate ? QStringLiteral("center") : FieldAlign(f));
-        cells += addCell(f->DisplayLabel(), 0, int(c) + 1, f, h, d.TitleVAlign);
+        cells += Cell(f->DisplayLabel(), 0, int(c) + 1, f, h, d.TitleVAlign);
         cols[c].TitleW = d.SizeWidth ? f->DisplayWidth() : int(f->DisplayLabel().size());
         cols[c].ColW = d.SizeWidth ? f->DisplayWidth() : 1;
     }
-    rows += addRow(cells, 0);
-    // 9.
-    if (d.TitleRotate && d.TitleHeight == 0)
-        for (const auto& c : cols)
-            d.TitleHeight = std::max(d.TitleHeight, 2 * c.TitleW);
-    // 10. The records.
-    int written = 0;
-    while (DSNotEOF(slot) && (d.WhileCond.isEmpty() || GetConditionResult(d.WhileCond))) {
-        if (d.SkipCond.isEmpty() || !GetConditionResult(d.SkipCond)) {
+    return Row(cells, 0);
+}
+
+QString TrXMLReport::TTableInserter::RecordRows(int& written)
+{
+    QString rows;
+    while (R.DSNotEOF(slot) && (d.WhileCond.isEmpty() || R.GetConditionResult(d.WhileCond))) {
+        if (d.SkipCond.isEmpty() || !R.GetConditionResult(d.SkipCond)) {
             if (d.MaxRows >= 1 && written >= d.MaxRows)
                 break;
             ++written;
-            cells.clear();
-            for (size_t c = 0; c < fields.size(); ++c) {
-                TField* f = fields[c];
-                const QString text = IsMemoField(f) ? ParseRTFFormat(f->AsString()) : f->DisplayText();
-                cells += addCell(text, written, int(c) + 1, f, d.DataHAlign.isEmpty() ? FieldAlign(f) : d.DataHAlign, d.DataVAlign);
-                if (d.DataWidth)
-                    cols[c].ColW = std::max(cols[c].ColW, int(text.size()));
-            }
-            rows += addRow(cells, written);
+            rows += RecordRow(written);
         }
-        if (!FindNext(slot))
+        if (!R.FindNext(slot))
             break;
     }
-    // 11. Filler and sum rows.
+    return rows;
+}
+
+QString TrXMLReport::TTableInserter::RecordRow(int row)
+{
+    QString cells;
+    for (size_t c = 0; c < fields.size(); ++c) {
+        TField* f = fields[c];
+        const QString text = IsMemoField(f) ? R.ParseRTFFormat(f->AsString()) : f->DisplayText();
+        cells += Cell(text, row, int(c) + 1, f, d.DataHAlign.isEmpty() ? FieldAlign(f) : d.DataHAlign, d.DataVAlign);
+        if (d.DataWidth)
+            cols[c].ColW = std::max(cols[c].ColW, int(text.size()));
+    }
+    return Row(cells, row);
+}
+
+// Empty rows up to the minimum, then the rows left for sums.
+QString TrXMLReport::TTableInserter::FillerRows(int written)
+{
+    QString rows;
     int rowCount = written;
-    if (d.MinRows >= 1 || d.AddSumRows >= 1) {
-        const int target = std::max(d.MinRows, written) + d.AddSumRows;
-        while (rowCount < target) {
-            ++rowCount;
-            cells.clear();
-            for (size_t c = 0; c < fields.size(); ++c)
-                cells += addCell(QString(), rowCount, int(c) + 1, fields[c],
-                                 d.DataHAlign.isEmpty() ? FieldAlign(fields[c]) : d.DataHAlign, d.DataVAlign);
-            rows += addRow(cells, rowCount);
-        }
+    if (d.MinRows < 1 && d.AddSumRows < 1)
+        return rows;
+    const int target = std::max(d.MinRows, written) + d.AddSumRows;
+    while (rowCount < target) {
+        ++rowCount;
+        QString cells;
+        for (size_t c = 0; c < fields.size(); ++c)
+            cells += Cell(QString(), rowCount, int(c) + 1, fields[c],
+                          d.DataHAlign.isEmpty() ? FieldAlign(fields[c]) : d.DataHAlign, d.DataVAlign);
+        rows += Row(cells, rowCount);
     }
-    // 12.
-    table.insert(rs, rows);
-    // 13. Column widths from the template's grid width.
+    return rows;
+}
+
+// The template's grid width is shared out among the columns.
+void TrXMLReport::TTableInserter::SetColumnWidths(QString& table)
+{
     const int gs = table.indexOf(QLatin1String("<w:tblGrid>")), ge = table.indexOf(QLatin1String("</w:tblGrid>"));
-    if (gs >= 0 && ge > gs) {
-        const QString grid = table.mid(gs, ge - gs);
-        const int q1 = grid.indexOf(QLatin1Char('"')), q2 = q1 >= 0 ? grid.indexOf(QLatin1Char('"'), q1 + 1) : -1;
-        const int w = q2 > q1 ? grid.mid(q1 + 1, q2 - q1 - 1).toInt() : 0;
-        if (w >= 1) {
-            long long absSum = 0, relSum = 0;
-            for (size_t c = 0; c < cols.size(); ++c) {
-                TColWRec& col = cols[c];
-                if (!d.TitleRotate && col.ColW < col.TitleW)
-                    col.ColW += (col.TitleW - col.ColW) / 2;
-                col.ColW = std::clamp(col.ColW + 3, 6, 50);
-                if (OnGetColumnWidth)
-                    OnGetColumnWidth(this, d.ID, fields[c], int(c) + 1, col.ColW, col.AbsW);
-                if (col.AbsW)
-                    absSum += col.ColW;
-                else
-                    relSum += col.ColW;
-            }
-            const long long a = std::llround(absSum * 566 / 10.0);
-            QString gridCols;
-            for (const auto& col : cols) {
-                long long width = col.AbsW ? std::llround(col.ColW * 566 / 10.0)
-                                           : (relSum < 1 ? 0 : std::llround(double(col.ColW) * (w - a) / relSum));
-                gridCols += QStringLiteral("<w:gridCol w:w=\"%1\"/>").arg(std::max(283LL, width));
-            }
-            table.replace(gs + 11, ge - gs - 11, gridCols);
-        }
+    if (gs < 0 || ge <= gs)
+        return;
+    const QString grid = table.mid(gs, ge - gs);
+    const int q1 = grid.indexOf(QLatin1Char('"')), q2 = q1 >= 0 ? grid.indexOf(QLatin1Char('"'), q1 + 1) : -1;
+    const int w = q2 > q1 ? grid.mid(q1 + 1, q2 - q1 - 1).toInt() : 0;
+    if (w >= 1)
+        table.replace(gs + 11, ge - gs - 11, GridColumns(w));
+}
+
+QString TrXMLReport::TTableInserter::GridColumns(int w)
+{
+    long long absSum = 0, relSum = 0;
+    for (size_t c = 0; c < cols.size(); ++c) {
+        TColWRec& col = cols[c];
+        if (!d.TitleRotate && col.ColW < col.TitleW)
+            col.ColW += (col.TitleW - col.ColW) / 2;
+        col.ColW = std::clamp(col.ColW + 3, 6, 50);
+        if (R.OnGetColumnWidth)
+            R.OnGetColumnWidth(&R, d.ID, fields[c], int(c) + 1, col.ColW, col.AbsW);
+        if (col.AbsW)
+            absSum += col.ColW;
+        else
+            relSum += col.ColW;
     }
-    return table;
+    const long long a = std::llround(absSum * 566 / 10.0);
+    QString gridCols;
+    for (const auto& col : cols) {
+        long long width = col.AbsW ? std::llround(col.ColW * 566 / 10.0)
+                                   : (relSum < 1 ? 0 : std::llround(double(col.ColW) * (w - a) / relSum));
+        gridCols += QStringLiteral("<w:gridCol w:w=\"%1\"/>").arg(std::max(283LL, width));
+    }
+    return gridCols;
 }
 
 // ---- table-row scans ------------------------------------------------------------------

@@ -262,6 +262,9 @@ protected:
     virtual void GetCellParams(int ACol, int ARow, TDataImageDef& Def, bool& Highlight, TColor& Background, TFont* AFont);
 
 private:
+    bool CellReadyToDraw(int ACol, int ARow, const TRect& ARect);
+    void DrawCellContent(int ACol, int ARow, const TRect& ARect, const TRect& R, TrStringGridEdEditStyle Style,
+                         TrStringGridEdDataType DataType, TDataImageDef& Def, bool Highlight, TColor Background);
     // Cell style: fonts and colours of the canvas for one cell.
     void SetCellStyle(int ACol, int ARow, TCanvas* ACanvas, TDataImageDef& Def, bool& Highlight, bool Disabled);
     void SetTextFrmRect(int ACol, int ARow, TCanvas* ACanvas, TRect& R, unsigned& Flags, TAlignment Align);
@@ -281,6 +284,8 @@ private:
     void ChangeLogEdited() { FChangedRowsSynced = FChangedCellsSynced = -1; }
     void ShiftChangeLog(bool Rows, int From, int By, int DeletedCount);
     void DoSelRangeProc(const TGridRect& Range, int Mode, QChar Separator);
+    QStringList SplitPastedLine(const QString& Line, QChar Separator) const;
+    void PasteLine(const QStringList& Fields, int StartCol, int Row, bool SkipAllChecks, bool CanExpandGrid, TGridRect& Pasted);
     void PasteSelRangeInt(int StartCol, int StartRow, QChar Separator, const QString& PasteData, bool SelectRange,
                           bool SkipAllChecks, bool CanExpandGrid);
     QString CleanTextForType(int ACol, int ARow, const QString& Text);

@@ -133,28 +133,12 @@ void TrStringGridEd::DrawCellBackground(const TRect& ARect, TColor AColor, TGrid
 
 void TrStringGridEd::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState)
 {
-    // 1.
-    if (UpdateLocked() || ARect.Width() <= 0)
-        return;
-    CheckColumns();
-    if (std::min(FRangeStart.X, FRangeStop.X) < FixedCols() || std::min(FRangeStart.Y, FRangeStop.Y) < FixedRows())
-        ResetSelRange();
-    // 2.
-    if (FAutoRowHeight && ARow > 0 && (ACol == 0 || ARow == FEditCell.Y)) {
-        const int h = CalcMaxRowHeight(ARow, true);
-        if (h != RowHeights(ARow)) {
-            SetRowHeights(ARow, h);
-            return;
-        }
-    }
-    // 3.
-    if (RowHeights(ARow) <= 0)
+    if (!CellReadyToDraw(ACol, ARow, ARect))
         return;
     TDataImageDef def;
     const bool dataCell = ACol >= FixedCols() && ARow >= FixedRows();
     const TrStringGridEdEditStyle style = dataCell ? GetEditStyleEx(ACol, ARow) : sgbNone;
     const TrStringGridEdDataType dataType = dataCell ? GetDataType(ACol, ARow) : sgdText;
-    // 4.
     TrStringGridEdInplaceEdit* ed = InplaceEditorEd();
     const bool focused = Focused() || (ed && ed->Focused());
     const bool selected = dataCell && IsCellSelected(ACol, ARow) && (focused || HasOptionEx(dgAlwaysShowSelection));
@@ -162,7 +146,6 @@ void TrStringGridEd::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawS
     bool highlight = (selected && !HasOptionEx(dgSkipCellHighlight)) || (inRange && InRangeCellsBkColor == clNone);
     if (SelectedCellBkColor != clNone)
         highlight = false;
-    // 5.
     TCanvas* c = Canvas();
     SetCellStyle(ACol, ARow, c, def, highlight, !Enabled());
     TColor bk = c->Brush()->Color();
@@ -173,7 +156,7 @@ void TrStringGridEd::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawS
     else if (selected && SelectedCellBkColor != clNone)
         bk = SelectedCellBkColor;
     const TColor fontColor = highlight && style != sgbButton ? TColor(clHighlightText) : c->Font()->Color();
-    // 6.
+    // An ini file's group row looks like a fixed row.
     const bool groupRow = dataCell && IsIniGroupRow(ARow);
     const TGridDrawState st = groupRow ? (AState | gdFixed) : AState;
     if (highlight && style != sgbButton)
@@ -182,7 +165,6 @@ void TrStringGridEd::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawS
         DrawCellBackground(ARect, bk, st & ~gdSelected, ACol, ARow);
     c->Font()->SetColor(fontColor);
     c->Brush()->SetColor(bk);
-    // 7.
     TRect r = ARect;
     if (Focused() && ARow == Row() && ACol >= FixedCols() && (ACol == Col() || (Options() & goRowSelect)) && style != sgbButton &&
         dataCell) {
@@ -193,8 +175,38 @@ void TrStringGridEd::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawS
     }
     if (style != sgbButton)
         InflateRect(r, -1, -1);
+    DrawCellContent(ACol, ARow, ARect, r, style, dataType, def, highlight, bk);
+    DrawCellEx(ACol, ARow, focused, bk, AState, ARect);
+    c->Font()->SetColor(Font()->Color());
+    if (OnDrawCell)
+        OnDrawCell(this, ACol, ARow, ARect, AState);
+}
+
+// False when the cell is not drawn now: the grid is locked, the cell has no
+// width or height, or its row height changed (the row is drawn again).
+bool TrStringGridEd::CellReadyToDraw(int ACol, int ARow, const TRect& ARect)
+{
+    if (UpdateLocked() || ARect.Width() <= 0)
+        return false;
+    CheckColumns();
+    if (std::min(FRangeStart.X, FRangeStop.X) < FixedCols() || std::min(FRangeStart.Y, FRangeStop.Y) < FixedRows())
+        ResetSelRange();
+    if (FAutoRowHeight && ARow > 0 && (ACol == 0 || ARow == FEditCell.Y)) {
+        const int h = CalcMaxRowHeight(ARow, true);
+        if (h != RowHeights(ARow)) {
+            SetRowHeights(ARow, h);
+            return false;
+        }
+    }
+    return RowHeights(ARow) > 0;
+}
+
+// A title's text, or a data cell by its edit style (unless its column draws itself).
+void TrStringGridEd::DrawCellContent(int ACol, int ARow, const TRect& ARect, const TRect& r, TrStringGridEdEditStyle style,
+                                     TrStringGridEdDataType dataType, TDataImageDef& def, bool highlight, TColor bk)
+{
+    TCanvas* c = Canvas();
     TrStringGridEdColumn* col = ColumnOf(ACol);
-    // 8.
     if (ARow < FixedRows()) {
         TRect tr = Rect(r.Left + FInnerMargin + 1, r.Top, r.Right - FInnerMargin - 1, r.Bottom);
         unsigned flags = 0;
@@ -203,7 +215,6 @@ void TrStringGridEd::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawS
         CellText(c, tr, GetCellText(ACol, ARow), flags);
         c->Brush()->SetStyle(bsSolid);
     } else if (!col->CustomDraw()) {
-        // 9.
         if (style == sgbButton)
             DrawButtonCell(ACol, ARow, c, ARect, ACol == Col() && ARow == Row() && Focused());
         else if (style == sgbCheckbox)
@@ -213,11 +224,6 @@ void TrStringGridEd::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawS
         else if (!def.SkipTextDrawing)
             DrawTextCell(ACol, ARow, c, r, style, dataType, def);
     }
-    // 10.
-    DrawCellEx(ACol, ARow, focused, bk, AState, ARect);
-    c->Font()->SetColor(Font()->Color());
-    if (OnDrawCell)
-        OnDrawCell(this, ACol, ARow, ARect, AState);
 }
 
 void TrStringGridEd::DrawCellEx(int, int, bool, TColor, TGridDrawState, const TRect&) {}

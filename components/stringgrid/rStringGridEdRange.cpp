@@ -241,7 +241,6 @@ void TrStringGridEd::CopyEntireTable(bool IncludingFixedRows, bool IncludingFixe
 void TrStringGridEd::PasteSelRangeInt(int StartCol, int StartRow, QChar Separator, const QString& PasteData, bool SelectRange,
                                       bool SkipAllChecks, bool CanExpandGrid)
 {
-    // 1.
     QString text = PasteData;
     if (text.isEmpty()) {
         try {
@@ -261,73 +260,82 @@ void TrStringGridEd::PasteSelRangeInt(int StartCol, int StartRow, QChar Separato
     if (!DoGeneralEvent(gePasteDataBefore))
         return;
     THourGlass hourGlass;
-    const bool withHidden = HasOptionEx(dgCopyPasteHiddenColumns);
-    int lastCol = StartCol, lastRow = StartRow;
-    // 2.
+    TGridRect pasted{StartCol, StartRow, StartCol, StartRow};
     const QStringList lines = text.split(CRLF);
-    for (int n = 0; n < lines.size(); ++n) {
-        const QString& line = lines[n];
-        const int row = StartRow + n;
-        QStringList fields;
-        int i = 0;
-        do {
-            QString f;
-            if (i < line.size() && line[i] == TextApostrophe) {
-                ++i;
-                while (i < line.size()) {
-                    if (line[i] == TextApostrophe) {
-                        if (i + 1 < line.size() && line[i + 1] == TextApostrophe) {
-                            f += TextApostrophe;
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        break;
-                    }
-                    f += line[i++];
-                }
-                f.replace(QStringLiteral("\n"), CRLF);
-            }
-            while (i < line.size() && line[i] != Separator)
-                f += line[i++];
-            fields << f;
-            if (i < line.size())
-                ++i;  // the separator
-            else
-                break;
-        } while (true);
-        // 3., 4., 5.
-        int col = StartCol;
-        for (const QString& field : fields) {
-            while (!withHidden && col < ColCount() && ColumnOf(col) && !ColumnOf(col)->Visible())
-                ++col;
-            if (CanExpandGrid) {
-                if (col >= ColCount())
-                    SetColCount(col + 1);
-                if (row >= RowCount())
-                    SetRowCount(row + 1);
-            }
-            if (col < ColCount() && row < RowCount()) {
-                const QString value = GetDataType(col, row) == sgdText ? field : CleanTextForType(col, row, field);
-                if (SkipAllChecks) {
-                    SetCells(col, row, value);
-                } else if (CanEditCell(col, row)) {
-                    SetEditText(col, row, value);
-                    if (GetCoordPosition(col, row) == cpDataCell)
-                        DoFinishEditing(col, row, true);
-                }
-                lastCol = std::max(lastCol, col);
-                lastRow = std::max(lastRow, row);
-            }
-            ++col;
-        }
-    }
-    // 6.
+    for (int n = 0; n < lines.size(); ++n)
+        PasteLine(SplitPastedLine(lines[n], Separator), StartCol, StartRow + n, SkipAllChecks, CanExpandGrid, pasted);
     CheckLastRow();
     if (SelectRange)
-        SetSelectedRange({StartCol, StartRow, lastCol, lastRow});
+        SetSelectedRange(pasted);
     Invalidate();
     DoGeneralEvent(gePasteDataAfter);
+}
+
+// A pasted line's fields; a field may be quoted with TextApostrophe (doubled
+// inside), its line breaks then kept.
+QStringList TrStringGridEd::SplitPastedLine(const QString& line, QChar Separator) const
+{
+    QStringList fields;
+    int i = 0;
+    do {
+        QString f;
+        if (i < line.size() && line[i] == TextApostrophe) {
+            ++i;
+            while (i < line.size()) {
+                if (line[i] == TextApostrophe) {
+                    if (i + 1 < line.size() && line[i + 1] == TextApostrophe) {
+                        f += TextApostrophe;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                f += line[i++];
+            }
+            f.replace(QStringLiteral("\n"), CRLF);
+        }
+        while (i < line.size() && line[i] != Separator)
+            f += line[i++];
+        fields << f;
+        if (i < line.size())
+            ++i;  // the separator
+        else
+            break;
+    } while (true);
+    return fields;
+}
+
+// One line's fields into a row from StartCol on (hidden columns skipped
+// unless they take pasted data too); Pasted grows to the cells written.
+void TrStringGridEd::PasteLine(const QStringList& fields, int StartCol, int row, bool SkipAllChecks, bool CanExpandGrid,
+                               TGridRect& Pasted)
+{
+    const bool withHidden = HasOptionEx(dgCopyPasteHiddenColumns);
+    int col = StartCol;
+    for (const QString& field : fields) {
+        while (!withHidden && col < ColCount() && ColumnOf(col) && !ColumnOf(col)->Visible())
+            ++col;
+        if (CanExpandGrid) {
+            if (col >= ColCount())
+                SetColCount(col + 1);
+            if (row >= RowCount())
+                SetRowCount(row + 1);
+        }
+        if (col < ColCount() && row < RowCount()) {
+            const QString value = GetDataType(col, row) == sgdText ? field : CleanTextForType(col, row, field);
+            if (SkipAllChecks) {
+                SetCells(col, row, value);
+            } else if (CanEditCell(col, row)) {
+                SetEditText(col, row, value);
+                if (GetCoordPosition(col, row) == cpDataCell)
+                    DoFinishEditing(col, row, true);
+            }
+            Pasted.Right = std::max(Pasted.Right, col);
+            Pasted.Bottom = std::max(Pasted.Bottom, row);
+        }
+        ++col;
+    }
 }
 
 void TrStringGridEd::PasteSelRange(bool CanExpandGrid, const QString& PasteData)

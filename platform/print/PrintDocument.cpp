@@ -1,5 +1,6 @@
 #include "platform/print/PrintDocument.h"
 
+#include "platform/print/OfficeConvert.h"
 #include "platform/print/Printers.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FileUtils.h"
@@ -146,39 +147,13 @@ void PictureToPdf(const QString& Document, const QString& PdfFile)
     p.end();
 }
 
-// One LibreOffice profile per process: LibreOffice keeps one running
-// instance per profile, so a user's open office window neither takes over
-// the conversion nor sees it.
-QString OfficeProfile()
-{
-    static QTemporaryDir profile(QDir::temp().filePath(QStringLiteral("sorvex-office-XXXXXX")));
-    return profile.path();
-}
-
 void OfficeToPdf(const QString& Document, const QString& PdfFile)
 {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    const QString soffice = OfficeProgram();
     if (soffice.isEmpty())
         throw Exception(QStringLiteral("LibreOffice (soffice) is not installed, so \"%1\" cannot be converted for printing.")
                             .arg(Document));
-    QTemporaryDir out(QDir::temp().filePath(QStringLiteral("sorvex-print-XXXXXX")));
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + OfficeProfile(), QStringLiteral("--headless"),
-                      QStringLiteral("--norestore"), QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
-                      out.path(), QFileInfo(Document).absoluteFilePath()});
-    if (!p.waitForStarted(30000) || !p.waitForFinished(180000)) {
-        p.kill();
-        p.waitForFinished(5000);
-        throw Exception(QStringLiteral("LibreOffice did not convert \"%1\": %2").arg(Document, p.errorString()));
-    }
-    const QString made = QDir(out.path()).filePath(QFileInfo(Document).completeBaseName() + QStringLiteral(".pdf"));
-    if (!QFileInfo::exists(made))
-        throw Exception(QStringLiteral("LibreOffice could not convert \"%1\". %2")
-                            .arg(Document, QString::fromLocal8Bit(p.readAll()).trimmed()));
-    QFile::remove(PdfFile);
-    if (!QFile::rename(made, PdfFile) && !QFile::copy(made, PdfFile))
-        throw Exception(QStringLiteral("Cannot write file \"%1\".").arg(PdfFile));
+    OfficeConvert(soffice, Document, QStringLiteral("pdf"), PdfFile, 180000);
 }
 
 }  // namespace

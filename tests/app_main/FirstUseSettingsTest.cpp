@@ -264,6 +264,8 @@ TEST(Settings, TheMessageListKeepsTheLatestLinesOnly)
     MainTestFixture f;
     for (int i = 1; i <= MessageListMostLines + 40; ++i)
         do_message(false, QStringLiteral("viesti %1").arg(i), MSG_INFORMATION);
+    // as the list shows when the window opens
+    f.Settings->LoadControls();
     const QStringList lines = f.Settings->rmxMessages->Lines();
     ASSERT_EQ(lines.size(), MessageListMostLines);
     EXPECT_TRUE(lines.first().endsWith(QStringLiteral("viesti 41"))) << lines.first().toStdString();

@@ -206,7 +206,10 @@ TEST_F(WholeDesk, ClosingTheBoardDuringItsNextCardWaitLeavesTheReaderReading)
     formMain->bResultBoardVisible = true;
     Board->Show();
     Reader_.Place(Card(300001), 4);
-    ASSERT_TRUE(PumpUntil([this] { return Board->nlastResultsClass_id == 30001 && !Dialog->Visible(); }, 30000));
+    ASSERT_TRUE(PumpUntil([this] { return Board->nlastResultsClass_id == 30001 && !Dialog->Visible(); }, 30000))
+        << "board run " << Board->nlastResultsClass_id << ", dialog " << Dialog->Visible() << ", read again "
+        << Host.ReadAgain.join(QLatin1Char(' ')).toStdString() << ", boxes " << BoxTexts().join(QLatin1Char('|')).toStdString()
+        << ", function " << formMain->vc_main_function.toStdString();
     Reader_.Wait();
     ASSERT_FALSE(Reader->EmitDeviceEnabled());
     // the operator clicks the board for its buttons, then "Sulje"

@@ -157,6 +157,41 @@ TEST_F(GridActions, VisibilityMenusShortcutsAndOtherActions)
     EXPECT_TRUE(actions->acoExport->Enabled());
 }
 
+TEST_F(GridActions, SavedSortsAndStoredFiltersListedAfterTheFixedItemsAndActivatedByClick)
+{
+    actions->SetActiveGrid(grid);
+    QStringList activated;
+    actions->Dialogs.SavedSortNames = [](TrDBGrid*) { return QStringList{QStringLiteral("By name"), QStringLiteral("By time")}; };
+    actions->Dialogs.ActivateSavedSort = [&activated](TrDBGrid*, int Index) {
+        activated << QStringLiteral("sort %1").arg(Index);
+        return true;
+    };
+    actions->Dialogs.StoredFilterNames = [](TrDBGrid*) { return QStringList{QStringLiteral("Open runs")}; };
+    actions->Dialogs.ActivateStoredFilter = [&activated](TrDBGrid*, const QString& Name) {
+        activated << QStringLiteral("filter ") + Name;
+        return false;
+    };
+    struct ListCase {
+        TPopupMenu* Menu;
+        int Fixed;
+        QStringList Captions;
+    };
+    for (const ListCase& c : {ListCase{actions->pmSortList, 0, {QStringLiteral("By name"), QStringLiteral("By time")}},
+                              ListCase{actions->pmFilterList, 3, {QStringLiteral("Open runs")}}}) {
+        c.Menu->OnPopup(c.Menu);
+        c.Menu->OnPopup(c.Menu);  // rebuilt, not appended to
+        ASSERT_EQ(c.Menu->Items()->Count(), c.Fixed + c.Captions.size());
+        for (int i = 0; i < c.Captions.size(); ++i) {
+            TMenuItem* item = c.Menu->Items()->Items(c.Fixed + i);
+            EXPECT_EQ(item->Caption(), c.Captions[i]);
+            EXPECT_EQ(item->Tag, i);
+            EXPECT_TRUE(item->Enabled());
+        }
+        c.Menu->Items()->Items(c.Menu->Items()->Count() - 1)->OnClick(nullptr);
+    }
+    EXPECT_EQ(activated, (QStringList{QStringLiteral("sort 1"), QStringLiteral("filter Open runs")}));
+}
+
 TEST_F(GridActions, FilterLoadFollowsTheGlobalFileAndF2StartsEditingOnlyWhenAllowed)
 {
     actions->SetActiveGrid(grid);

@@ -1,0 +1,56 @@
+#include "platform/print/OfficeConvert.h"
+
+#include "platform/rtl/Exception.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+// LibreOffice keeps one running instance per profile: ours is made once per process.
+QString OfficeProfile()
+{
+    static QTemporaryDir profile(QDir::temp().filePath(QStringLiteral("sorvex-office-XXXXXX")));
+    return profile.path();
+}
+
+void RunConversion(QProcess& P, const QString& Soffice, const QString& Document, const QString& Format,
+                   const QString& OutDir, int TimeLimitMs)
+{
+    P.setProcessChannelMode(QProcess::MergedChannels);
+    P.start(Soffice, {QStringLiteral("-env:UserInstallation=file://") + OfficeProfile(), QStringLiteral("--headless"),
+                      QStringLiteral("--norestore"), QStringLiteral("--convert-to"), Format, QStringLiteral("--outdir"),
+                      OutDir, QFileInfo(Document).absoluteFilePath()});
+    if (!P.waitForStarted(30000) || !P.waitForFinished(TimeLimitMs)) {
+        const QString why = P.errorString();
+        P.kill();
+        P.waitForFinished(5000);
+        throw Exception(QStringLiteral("LibreOffice did not convert \"%1\": %2").arg(Document, why));
+    }
+}
+
+}  // namespace
+
+QString OfficeProgram()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("soffice"));
+}
+
+void OfficeConvert(const QString& Soffice, const QString& Document, const QString& Format, const QString& Target,
+                   int TimeLimitMs)
+{
+    QTemporaryDir out(QDir::temp().filePath(QStringLiteral("sorvex-office-out-XXXXXX")));
+    QProcess p;
+    RunConversion(p, Soffice, Document, Format, out.path(), TimeLimitMs);
+    const QString made = QDir(out.path()).filePath(QFileInfo(Document).completeBaseName() + QLatin1Char('.') + Format);
+    if (!QFileInfo::exists(made))
+        throw Exception(QStringLiteral("LibreOffice could not convert \"%1\". %2")
+                            .arg(Document, QString::fromLocal8Bit(p.readAll()).trimmed()));
+    QFile::remove(Target);
+    if (!QFile::rename(made, Target) && !QFile::copy(made, Target))
+        throw Exception(QStringLiteral("Cannot write file \"%1\".").arg(Target));
+}

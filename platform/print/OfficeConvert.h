@@ -1,0 +1,16 @@
+#pragma once
+// Files converted by a headless LibreOffice: office documents into PDF for
+// printing, metafiles into bitmaps. Every conversion runs in the process's
+// own LibreOffice profile, so a user's open office window neither takes
+// over the conversion nor sees it.
+
+#include <QString>
+
+// The LibreOffice program (soffice), empty when it is not installed.
+QString OfficeProgram();
+
+// Converts Document with Soffice into Format (the name --convert-to takes:
+// "pdf", "png") and puts the result at Target (replaced). Raises Exception
+// when LibreOffice does not finish within TimeLimitMs or makes nothing.
+void OfficeConvert(const QString& Soffice, const QString& Document, const QString& Format, const QString& Target,
+                   int TimeLimitMs);

@@ -1,0 +1,152 @@
+// The result board's standings over a class longer than the board: for every
+// run of the class, the thirteen rows and the runner's place the board shows
+// are checked against the rule worked out here from the runs themselves.
+// Ties, penalties, runners read twice, runs without a person and runs that
+// are not placed are mixed in, and the runner is found at the top, in the
+// middle and at the very end of the list.
+
+#include "tests/eventdb/EventDbFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <algorithm>
+
+namespace {
+
+struct TRun {
+    qlonglong Id = 0;
+    qlonglong Person = 0;
+    int Total = 0;
+    bool Placed = true;
+    QString Name;
+};
+
+struct TShownRow {
+    QString Sija, Nimi, Aika, Plus;
+};
+
+QString Time(int Sec)
+{
+    const auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    if (Sec >= 3600)
+        return QString::number(Sec / 3600) + QLatin1Char(':') + two(Sec % 3600 / 60) + QLatin1Char(':') + two(Sec % 60);
+    return two(Sec / 60) + QLatin1Char(':') + two(Sec % 60);
+}
+
+std::string Text(const TShownRow& R)
+{
+    return QStringList({R.Sija, R.Nimi, R.Aika, R.Plus}).join(QLatin1Char('|')).toStdString();
+}
+
+// Placed runs, a runner once at the best run (time, then run id), best first.
+std::vector<TRun> Standings(const std::vector<TRun>& Runs)
+{
+    std::vector<TRun> placed;
+    for (const TRun& r : Runs)
+        if (r.Placed)
+            placed.push_back(r);
+    const auto before = [](const TRun& a, const TRun& b) { return std::pair(a.Total, a.Id) < std::pair(b.Total, b.Id); };
+    std::sort(placed.begin(), placed.end(), before);
+    std::vector<TRun> listed;
+    for (const TRun& r : placed)
+        if (r.Person <= 0 || std::none_of(listed.begin(), listed.end(), [&](const TRun& l) { return l.Person == r.Person; }))
+            listed.push_back(r);
+    return listed;
+}
+
+// The rows the board shows for run Me, and the runner's place.
+std::pair<std::vector<TShownRow>, QString> Expected(const std::vector<TRun>& Runs, const TRun& Me)
+{
+    const std::vector<TRun> s = Standings(Runs);
+    const int n = int(s.size());
+    std::vector<int> rank(size_t(n) + 1);
+    int myRow = 0;
+    for (int i = 1; i <= n; ++i) {
+        rank[size_t(i)] = i > 1 && s[size_t(i - 1)].Total == s[size_t(i - 2)].Total ? rank[size_t(i - 1)] : i;
+        const TRun& r = s[size_t(i - 1)];
+        if (r.Id == Me.Id || (Me.Person > 0 && r.Person == Me.Person))
+            myRow = i;
+    }
+    std::vector<int> shown;
+    if (myRow <= 13) {
+        for (int i = 1; i <= std::min(13, n); ++i)
+            shown.push_back(i);
+    } else {
+        const int to = std::min(myRow + 4, n);
+        for (int i = 1; i <= 3; ++i)
+            shown.push_back(i);
+        for (int i = std::max(4, to - 9); i <= to; ++i)
+            shown.push_back(i);
+    }
+    std::vector<TShownRow> rows(13);
+    for (size_t k = 0; k < shown.size(); ++k) {
+        const TRun& r = s[size_t(shown[k] - 1)];
+        const int behind = r.Total - s.front().Total;
+        rows[k] = {QString::number(rank[size_t(shown[k])]) + QLatin1Char('.'), r.Name, Time(r.Total),
+                   behind > 0 ? QLatin1Char('+') + Time(behind) : QString()};
+    }
+    const QString place = Me.Placed && myRow > 0 ? QString::number(rank[size_t(myRow)]) + QLatin1Char('.') : QString();
+    return {rows, place};
+}
+
+TEST(BoardStandingsTest, EveryRunOfALongClassShowsTheRowsAroundItsRunner)
+{
+    EventDb db;
+    std::vector<TRun> runs;
+    // 40 runs of H21 (class-course 401): totals with ties, a few over an hour,
+    // runners 2001..2005 read twice, every seventh run without a person,
+    // every eleventh disqualified.
+    for (int i = 0; i < 40; ++i) {
+        TRun r;
+        r.Id = 700000 + i;
+        r.Person = i % 7 == 3 ? 0 : (i >= 30 && i < 35 ? 2001 + (i - 30) : 3000 + i);
+        if (i >= 35)
+            r.Person = 2001 + (i - 35);  // the second read of runners 2001..2005
+        const int time = 1500 + (i * 389) % 2300;
+        const int penalty = i % 5 == 0 ? 60 : 0;
+        r.Total = time + penalty;
+        r.Placed = i % 11 != 6;
+        r.Name = QStringLiteral("Juoksija %1").arg(r.Person > 0 ? r.Person : r.Id);
+        db.Exec(QStringLiteral("insert into vrk_results_class (results_class_id, event_id, class_course_id, result_status, "
+                               "status, time_sec, credit_penalty_sec, person_id, person_name, control_card) values "
+                               "(:id, 100, 401, 'V', :st, :t, :p, :person, :name, :card)"),
+                {{"ID", r.Id}, {"ST", r.Placed ? "0" : "3"}, {"T", time}, {"P", penalty}, {"PERSON", r.Person},
+                 {"NAME", r.Name}, {"CARD", QString::number(600000 + i)}});
+        runs.push_back(r);
+    }
+    // the same total twice over, to share a place inside the board's window
+    db.Exec(QStringLiteral("update vrk_results_class set time_sec = 2600, credit_penalty_sec = 0 "
+                           "where results_class_id in (700020, 700021, 700022)"));
+    for (TRun& r : runs)
+        if (r.Id >= 700020 && r.Id <= 700022)
+            r.Total = 2600;
+
+    // the names as the database keeps them (a run's person gives its name)
+    for (TRun& r : runs)
+        r.Name = db.Value(QStringLiteral("select person_name from vrk_results_class where results_class_id = :id"),
+                          {{"ID", r.Id}})
+                     .toString();
+
+    QStringList columns = {QStringLiteral("OUT_SIJA")};
+    for (int i = 1; i <= 13; ++i)
+        for (const char* c : {"SIJA", "NIMI", "AIKA", "PLUS"})
+            columns << QStringLiteral("OUT_P%1_%2").arg(i).arg(QLatin1String(c));
+    const QString board = QStringLiteral("select %1 from E_RESULTS_CLASS.HAE_RESULT_BOARD_DATA(:ID)").arg(columns.join(", "));
+    const int listed = int(Standings(runs).size());
+    ASSERT_GT(listed, 13 + 10);
+    for (const TRun& me : runs) {
+        const TRow b = db.Row(board, {{"ID", me.Id}});
+        std::vector<TShownRow> shown(13);
+        for (int i = 1; i <= 13; ++i) {
+            const auto at = [&](const char* c) { return b[QStringLiteral("OUT_P%1_%2").arg(i).arg(QLatin1String(c))].toString(); };
+            shown[size_t(i - 1)] = {at("SIJA"), at("NIMI"), at("AIKA"), at("PLUS")};
+        }
+        const auto [rows, place] = Expected(runs, me);
+        EXPECT_EQ(b["OUT_SIJA"].toString().toStdString(), place.toStdString()) << "run " << me.Id;
+        for (size_t k = 0; k < 13; ++k)
+            EXPECT_EQ(Text(shown[k]), Text(rows[k])) << "run " << me.Id << " row " << k + 1;
+    }
+}
+
+}  // namespace
