@@ -205,7 +205,9 @@ TEST_F(WholeDesk, ClosingTheBoardDuringItsNextCardWaitLeavesTheReaderReading)
     formMain->iChipReadDelay = 60;
     formMain->bResultBoardVisible = true;
     Board->Show();
-    Reader_.Place(Card(300001), 4);
+    // The runner leaves the card on the reader a moment, as at a real desk: a
+    // card lifted at once can come before the port has settled after opening.
+    Reader_.Place(Card(300001), 12);
     ASSERT_TRUE(PumpUntil([this] { return Board->nlastResultsClass_id == 30001 && !Dialog->Visible(); }, 30000))
         << "board run " << Board->nlastResultsClass_id << ", dialog " << Dialog->Visible() << ", read again "
         << Host.ReadAgain.join(QLatin1Char(' ')).toStdString() << ", boxes " << BoxTexts().join(QLatin1Char('|')).toStdString()
