@@ -8,6 +8,10 @@
 //
 // Sustained115200: the far end sends at 115200 baud for a while; every byte
 // must reach the data handler, in order. Burst: the same without pacing.
+//
+// CloseAndOpen: the receipt printer's port is closed and opened again before
+// every receipt; the time of the close (its threads stopped) and of the open,
+// and the processor time of both, per cycle.
 
 #include "core/vrkDoMessage.h"
 #include "devices/serial/SerComPort.h"
@@ -23,6 +27,7 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -151,6 +156,42 @@ void Stream(benchmark::State& state, int Baud, bool Paced, int Bytes)
     state.counters["lost_bytes"] = static_cast<double>(lost);
 }
 
+double ProcessCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+void CloseAndOpen(benchmark::State& state)
+{
+    PtyPair printer;
+    TSerComPort port(nullptr);
+    port.SetComPath(printer.NearPath());
+    port.SetBaud(9600);
+    port.SetOpen(true);
+    std::vector<double> closeMs, openMs, cpuMs;
+    for (auto _ : state) {
+        // a port that has been used, as after a receipt
+        port.PutString(QByteArrayLiteral("receipt\n"));
+        Pump([&] { return port.OutBuffUsed() == 0; }, 2000);
+        printer.DrainFar();
+        const double cpu = ProcessCpuMs();
+        const int64_t start = NowMicros();
+        port.SetOpen(false);
+        const int64_t closed = NowMicros();
+        port.SetOpen(true);
+        const int64_t opened = NowMicros();
+        cpuMs.push_back(ProcessCpuMs() - cpu);
+        closeMs.push_back(static_cast<double>(closed - start) / 1000.0);
+        openMs.push_back(static_cast<double>(opened - closed) / 1000.0);
+        state.SetIterationTime(static_cast<double>(opened - start) / 1e6);
+    }
+    state.counters["close_ms"] = Percentile(closeMs, 0.5);
+    state.counters["open_ms"] = Percentile(openMs, 0.5);
+    state.counters["cpu_ms"] = Percentile(cpuMs, 0.5);
+}
+
 void Sustained115200(benchmark::State& state)
 {
     // About three seconds on the line.
@@ -167,6 +208,7 @@ void Burst(benchmark::State& state)
 BENCHMARK(ConfirmLatency)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sustained115200)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Burst)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(CloseAndOpen)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

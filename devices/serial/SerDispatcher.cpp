@@ -473,6 +473,8 @@ void TSerBaseDispatcher::ThreadStart()
 
 void TSerBaseDispatcher::ThreadGone(int ThreadKind, int ReturnValue)
 {
+    // (a handle of our own: the dispatcher may be gone once the last thread is)
+    const THandle gone = ThreadGoneEvent;
     if (ReturnValue != 0 && !(fOwner && fOwner->Loading())) {
         // The owner's thread raises the error: message boxes and the
         // application's error handling belong there.
@@ -494,6 +496,7 @@ void TSerBaseDispatcher::ThreadGone(int ThreadKind, int ReturnValue)
     }
     if (FActiveThreads.fetch_sub(1) == 1)
         FDispActive = false;
+    SetEvent(gone);
 }
 
 void TSerBaseDispatcher::RunDispThread()

@@ -339,6 +339,9 @@ protected:
     TSerCriticalSection OutputSection;
     TSerCriticalSection DispSection;
     THandle GeneralEvent, OutputEvent, OutFlushEvent;
+    // Set by each port thread as it ends, so a close waits for the threads
+    // without polling.
+    THandle ThreadGoneEvent = CreateEvent(false, false);
 
     uint32_t CurrentEvent = 0;
     bool RingFlag = false;

@@ -91,6 +91,11 @@ void TIOQueue::WaitForBuffer(uint32_t Ms)
     WaitForSingleObject(FEvent, Ms);
 }
 
+void TIOQueue::Wake()
+{
+    SetEvent(FEvent);
+}
+
 int32_t TIOQueue::BytesQueued() const
 {
     std::lock_guard<std::mutex> g(FLock);

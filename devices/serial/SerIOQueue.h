@@ -93,6 +93,8 @@ public:
     void Clear();
     // Returns at once when the queue holds anything, else waits up to Ms.
     void WaitForBuffer(uint32_t Ms);
+    // Ends a WaitForBuffer at once (the port is closing).
+    void Wake();
     // Unread bytes of the first queued block when it is a data block, else 0.
     int FirstDataUnread();
     // Copies up to Length received bytes from the data blocks at the front,

@@ -4,7 +4,7 @@
 #include "platform/os/OsTypes.h"
 #include "platform/rtl/Exception.h"
 
-#include <chrono>
+#include <algorithm>
 #include <sched.h>
 #include <thread>
 
@@ -60,6 +60,9 @@ int TSerWin32Dispatcher::CloseCom()
         }
         SetEvent(OutFlushEvent);
         SetEvent(FSerialEvent);
+        // The dispatcher thread would otherwise see the close only when its
+        // wait for data times out, and the close would wait for it.
+        FQueue.Wake();
         WaitThreadGone(FStatusThread, -1);
         WaitThreadGone(FOutThread, -1);
         WaitThreadGone(FComThread, -1);
@@ -83,9 +86,15 @@ int TSerWin32Dispatcher::CloseCom()
 void TSerWin32Dispatcher::WaitThreadGone(const std::atomic<bool>& Exists, int MaxMs)
 {
     const uint64_t end = MaxMs < 0 ? UINT64_MAX : OsMonotonicMs() + static_cast<uint64_t>(MaxMs);
-    while (Exists.load() && OsMonotonicMs() < end) {
-        if (!SafeYield())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (Exists.load()) {
+        const uint64_t now = OsMonotonicMs();
+        if (now >= end)
+            return;
+        // A thread may be waiting for a message this thread handles.
+        if (SafeYield())
+            continue;
+        const THandle gone[] = {ThreadGoneEvent};
+        MsgWaitForMultipleObjects(gone, false, static_cast<DWORD>(std::min<uint64_t>(end - now, 50)));
     }
 }
 

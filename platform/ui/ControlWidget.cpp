@@ -259,6 +259,27 @@ void FocusToControl(TControl* control, QFocusEvent* e)
 
 bool TControlBridge::eventFilter(QObject* Watched, QEvent* Event)
 {
+    // Every event of every control widget passes here (paints, moves, update
+    // requests); only the kinds below are the control's, and the property
+    // look-ups are not free.
+    switch (Event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::ToolTip:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        break;
+    default:
+        return false;
+    }
     auto* widget = qobject_cast<QWidget*>(Watched);
     TControl* control = ControlOf(Watched);
     if (!widget || !control)
