@@ -109,6 +109,11 @@ TReceiptPrinter::~TReceiptPrinter()
 
 void TReceiptPrinter::SetPort(const QString& Path)
 {
+    // Closing drops what the port has not sent yet: the receipt before,
+    // still on its way at 9600 baud, would be lost. The same port, still
+    // working, is kept open; another port or a failed one is opened afresh.
+    if (Path == SerComPort1->ComPath() && SerComPort1->Working())
+        return;
     if (SerComPort1->Open())
         SerComPort1->SetOpen(false);
     SerComPort1->SetComPath(Path);

@@ -342,6 +342,11 @@ void TSerCustomComPort::ComWindowProc(TMessage& Message)
     }
 }
 
+bool TSerCustomComPort::Working() const
+{
+    return FOpen && FPortState == psOpen && FDispatcher && FDispatcher->DispActive() && !FThreadErrorSeen;
+}
+
 void TSerCustomComPort::ThreadError(int ErrorCode)
 {
     // A device that goes away fails the read and the status thread alike;

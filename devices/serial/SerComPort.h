@@ -85,6 +85,9 @@ public:
     void SetAutoOpen(bool Value) { FAutoOpen = Value; }
     bool Open() const { return FOpen; }
     void SetOpen(bool Value);
+    // Open with its threads running: a device that failed under them (a
+    // pulled cable) leaves the port open but unable to send or receive.
+    bool Working() const;
     bool DTR() const { return FDTR; }
     void SetDTR(bool Value);
     bool RTS() const { return FRTS; }

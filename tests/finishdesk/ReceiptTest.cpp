@@ -4,6 +4,7 @@
 #include "app/vrkMainForm.h"
 #include "data/vrkDataModule.h"
 #include "devices/vrkEmitReader.h"
+#include "devices/serial/SerComPort.h"
 #include "devices/vrkReceiptPrinter.h"
 #include "platform/ui/StdCtrls.h"
 #include "resources/FinishDeskTexts.h"
@@ -12,6 +13,8 @@
 #include "tests/support/PtyPair.h"
 
 #include <QFile>
+#include <QTemporaryDir>
+#include <memory>
 
 namespace {
 
@@ -82,7 +85,7 @@ TEST_F(FinishDesk, PrintBadgeSendsTheReceiptToThePrintersPort)
     Printer->printBadge(id);
     EXPECT_EQ(pty.ReadFar(want.size(), 5000).toHex(' ').toStdString(), want.toHex(' ').toStdString());
 
-    // type 0: the port is set and closed, nothing is sent
+    // type 0: the port is set, nothing is sent
     formMain->n_chip_printer_type = 0;
     Printer->printBadge(id);
     EXPECT_TRUE(pty.ReadFar(1, 300).isEmpty());
@@ -94,4 +97,47 @@ TEST_F(FinishDesk, PrintBadgeSendsTheReceiptToThePrintersPort)
     Printer->printBadge(id);
     ASSERT_FALSE(Boxes.empty());
     EXPECT_EQ(Boxes.back().Text, fdtxt::ReceiptFailed);
+}
+
+TEST_F(FinishDesk, AReceiptStillOnItsWayIsNotCutShortByTheNext)
+{
+    // At 9600 baud a receipt takes most of a second on the line; the next
+    // runner's receipt may be asked for before it has gone.
+    const int64_t id = StoreRead(CleanEmit(QStringLiteral("12345")));
+    PtyPair pty;
+    Reader->cbbTulostinCom->SetItems({pty.NearPath()});
+    Reader->cbbTulostinCom->SetItemIndex(0);
+    formMain->n_chip_printer_com = pty.NearPath();
+    formMain->n_chip_printer_type = 1;
+    const QByteArray want = TReceiptPrinter::ReceiptBytes(id, 1);
+    Printer->printBadge(id);
+    Printer->printBadge(id);
+    EXPECT_EQ(pty.ReadFar(2 * want.size(), 5000).toHex(' ').toStdString(), (want + want).toHex(' ').toStdString());
+    EXPECT_TRUE(Boxes.empty());
+}
+
+TEST_F(FinishDesk, APrinterPulledAndPluggedBackGetsTheNextReceipt)
+{
+    // The printer's port by a name of its own, as a USB adapter's device
+    // name that comes back when it is plugged in again.
+    const int64_t id = StoreRead(CleanEmit(QStringLiteral("12345")));
+    QTemporaryDir dir;
+    const QString port = dir.filePath(QStringLiteral("tulostin"));
+    auto pty = std::make_unique<PtyPair>();
+    ASSERT_TRUE(QFile::link(pty->NearPath(), port));
+    Reader->cbbTulostinCom->SetItems({port});
+    Reader->cbbTulostinCom->SetItemIndex(0);
+    formMain->n_chip_printer_com = port;
+    formMain->n_chip_printer_type = 1;
+    const QByteArray want = TReceiptPrinter::ReceiptBytes(id, 1);
+    Printer->printBadge(id);
+    ASSERT_EQ(pty->ReadFar(want.size(), 5000).size(), want.size());
+
+    pty->CloseFar();
+    ASSERT_TRUE(PumpUntil([&] { return !Printer->SerComPort1->Working(); }, 5000));
+    ASSERT_TRUE(QFile::remove(port));
+    pty = std::make_unique<PtyPair>();
+    ASSERT_TRUE(QFile::link(pty->NearPath(), port));
+    Printer->printBadge(id);
+    EXPECT_EQ(pty->ReadFar(want.size(), 5000).toHex(' ').toStdString(), want.toHex(' ').toStdString());
 }
