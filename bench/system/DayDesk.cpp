@@ -2,7 +2,10 @@
 
 #include <QFile>
 #include <QThread>
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <unistd.h>
 
 bool TDayDesk::Start(bool WithGrid, const std::function<void()>& BeforeStart)
@@ -64,4 +67,28 @@ long ResidentKb(qint64 Pid)
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return -1;
+}
+
+double SpeedProbeMs()
+{
+    const auto threadCpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+    };
+    double best = 0;
+    for (int round = 0; round < 3; ++round) {
+        const double start = threadCpuMs();
+        volatile uint64_t x = 88172645463325252ull;
+        for (int i = 0; i < 2000000; ++i) {
+            x = x ^ (x << 13);
+            x = x ^ (x >> 7);
+            x = x ^ (x << 17);
+        }
+        for (int i = 0; i < 2000; ++i)
+            (void)getppid();
+        const double spent = threadCpuMs() - start;
+        best = round == 0 ? spent : std::min(best, spent);
+    }
+    return best;
 }

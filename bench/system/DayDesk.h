@@ -32,3 +32,8 @@ struct TDayDesk {
 double ProcessCpuMs(qint64 Pid);
 // Resident size of a process in KB.
 long ResidentKb(qint64 Pid);
+// Processor time of a fixed piece of work in this process (arithmetic and
+// small system calls, as a read has both), the best of three: the speed of a
+// shared machine drifts by a third within minutes, and the figures of a long
+// run are read against it.
+double SpeedProbeMs();

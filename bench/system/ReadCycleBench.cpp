@@ -5,7 +5,9 @@
 // (user and system, all its threads, read from /proc) is taken every 100
 // reads; a read at the end of the day must cost no more than 1.2 times a read
 // at its start (last 100 against the first 100). SORVEX_CYCLE_READS sets the
-// reads (default 1,000).
+// reads (default 1,000). Beside each hundred stands the speed probe of the
+// machine over it; the ratio is also given with the drift of the probe taken
+// out (the machine's speed wanders by a third within minutes).
 //
 //   build/bench/bin/read_cycle_bench
 
@@ -30,14 +32,20 @@ int main(int argc, char** argv)
     if (!day.Start(true))
         return 1;
     std::vector<double> perRead;
+    std::vector<double> probe;
+    double probeBefore = SpeedProbeMs();
     double mark = ProcessCpuMs(day.Desk.Pid());
     for (int i = 1; i <= reads; ++i) {
         day.Read(kDayFirstCard + i);
         if (i % kStep == 0) {
             const double now = ProcessCpuMs(day.Desk.Pid());
             perRead.push_back((now - mark) / kStep);
-            mark = now;
-            std::printf("reads %4d-%4d: %.1f ms of processor time per read\n", i - kStep + 1, i, perRead.back());
+            const double probeAfter = SpeedProbeMs();
+            probe.push_back((probeBefore + probeAfter) / 2);
+            probeBefore = probeAfter;
+            mark = ProcessCpuMs(day.Desk.Pid());
+            std::printf("reads %4d-%4d: %.1f ms of processor time per read (speed probe %.2f ms)\n", i - kStep + 1, i,
+                        perRead.back(), probe.back());
             std::fflush(stdout);
         }
     }
@@ -48,7 +56,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "too few reads for two spans of %d\n", kStep);
         return 1;
     }
-    std::printf("%d of %d reads stored; first %d reads %.1f ms, last %d reads %.1f ms per read: ratio %.2f (goal <= 1.2)\n",
-                stored, reads, kStep, perRead.front(), kStep, perRead.back(), perRead.back() / perRead.front());
+    const double ratio = perRead.back() / perRead.front();
+    const double drift = probe.back() / probe.front();
+    std::printf("%d of %d reads stored; first %d reads %.1f ms, last %d reads %.1f ms per read: ratio %.2f (goal <= 1.2); "
+                "speed probe last/first %.2f, ratio without the drift %.2f\n",
+                stored, reads, kStep, perRead.front(), kStep, perRead.back(), ratio, drift, ratio / drift);
     return 0;
 }
