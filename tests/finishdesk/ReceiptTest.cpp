@@ -42,6 +42,15 @@ QByteArray WithoutSizeCommands(QByteArray B)
     return B;
 }
 
+// An EPR-3 printer on Port, as the device form and the settings give it.
+void UsePrinter(TFormEmitReader* Reader, const QString& Port)
+{
+    Reader->cbbTulostinCom->SetItems({Port});
+    Reader->cbbTulostinCom->SetItemIndex(0);
+    formMain->n_chip_printer_com = Port;
+    formMain->n_chip_printer_type = 1;
+}
+
 }  // namespace
 
 TEST_F(FinishDesk, ReceiptBytesOfACleanReadAndAMispunch)
@@ -77,10 +86,7 @@ TEST_F(FinishDesk, PrintBadgeSendsTheReceiptToThePrintersPort)
 {
     const int64_t id = StoreRead(CleanEmit(QStringLiteral("12345")));
     PtyPair pty;
-    Reader->cbbTulostinCom->SetItems({pty.NearPath()});
-    Reader->cbbTulostinCom->SetItemIndex(0);
-    formMain->n_chip_printer_com = pty.NearPath();
-    formMain->n_chip_printer_type = 1;
+    UsePrinter(Reader, pty.NearPath());
     const QByteArray want = TReceiptPrinter::ReceiptBytes(id, 1);
     Printer->printBadge(id);
     EXPECT_EQ(pty.ReadFar(want.size(), 5000).toHex(' ').toStdString(), want.toHex(' ').toStdString());
@@ -105,10 +111,7 @@ TEST_F(FinishDesk, AReceiptStillOnItsWayIsNotCutShortByTheNext)
     // runner's receipt may be asked for before it has gone.
     const int64_t id = StoreRead(CleanEmit(QStringLiteral("12345")));
     PtyPair pty;
-    Reader->cbbTulostinCom->SetItems({pty.NearPath()});
-    Reader->cbbTulostinCom->SetItemIndex(0);
-    formMain->n_chip_printer_com = pty.NearPath();
-    formMain->n_chip_printer_type = 1;
+    UsePrinter(Reader, pty.NearPath());
     const QByteArray want = TReceiptPrinter::ReceiptBytes(id, 1);
     Printer->printBadge(id);
     Printer->printBadge(id);
@@ -125,10 +128,7 @@ TEST_F(FinishDesk, APrinterPulledAndPluggedBackGetsTheNextReceipt)
     const QString port = dir.filePath(QStringLiteral("tulostin"));
     auto pty = std::make_unique<PtyPair>();
     ASSERT_TRUE(QFile::link(pty->NearPath(), port));
-    Reader->cbbTulostinCom->SetItems({port});
-    Reader->cbbTulostinCom->SetItemIndex(0);
-    formMain->n_chip_printer_com = port;
-    formMain->n_chip_printer_type = 1;
+    UsePrinter(Reader, port);
     const QByteArray want = TReceiptPrinter::ReceiptBytes(id, 1);
     Printer->printBadge(id);
     ASSERT_EQ(pty->ReadFar(want.size(), 5000).size(), want.size());
