@@ -99,6 +99,9 @@ TReceiptPrinter::TReceiptPrinter(TComponent* AOwner) : TComponent(AOwner)
     SerComPort1 = new TSerComPort(this);
     SerComPort1->SetName(QStringLiteral("SerComPort1"));
     SerComPort1->SetBaud(9600);
+    // Receipts asked for one after another wait here while the line sends
+    // the one before (most of a second each at 9600 baud).
+    SerComPort1->SetOutSize(32768);
 }
 
 TReceiptPrinter::~TReceiptPrinter()
@@ -180,6 +183,8 @@ void TReceiptPrinter::printBadge(int64_t ResultsClassId)
         const QByteArray bytes = ReceiptBytes(ResultsClassId, printerType);
         if (!bytes.isEmpty())
             SerComPort1->PutString(bytes);
+        else if (SerComPort1->Open())
+            SerComPort1->SetOpen(false);  // a printer that gets nothing is left closed
     } catch (const std::exception& e) {
         if (SerComPort1->Open())
             SerComPort1->SetOpen(false);

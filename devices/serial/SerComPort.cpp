@@ -344,7 +344,8 @@ void TSerCustomComPort::ComWindowProc(TMessage& Message)
 
 bool TSerCustomComPort::Working() const
 {
-    return FOpen && FPortState == psOpen && FDispatcher && FDispatcher->DispActive() && !FThreadErrorSeen;
+    return FOpen && FPortState == psOpen && FDispatcher && FDispatcher->DispActive() && !FDispatcher->ThreadsEnding()
+           && !FThreadErrorSeen;
 }
 
 void TSerCustomComPort::ThreadError(int ErrorCode)

@@ -95,9 +95,11 @@ void TSerBaseDispatcher::Shutdown()
     else
         DonePort();
     // A thread still delivering to the owner's window must be able to finish.
-    while (FActiveThreads.load() > 0) {
-        if (!SafeYield())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (ActiveThreads() > 0) {
+        if (SafeYield())
+            continue;
+        const THandle gone[] = {ThreadGoneEvent};
+        MsgWaitForMultipleObjects(gone, false, 50);
     }
 }
 
@@ -494,9 +496,19 @@ void TSerBaseDispatcher::ThreadGone(int ThreadKind, int ReturnValue)
             DonePortPrim();
         break;
     }
-    if (FActiveThreads.fetch_sub(1) == 1)
-        FDispActive = false;
+    {
+        // Nothing of this object is touched after the count goes down.
+        std::lock_guard<std::mutex> l(FThreadCountLock);
+        if (FActiveThreads.fetch_sub(1) == 1)
+            FDispActive = false;
+    }
     SetEvent(gone);
+}
+
+int TSerBaseDispatcher::ActiveThreads() const
+{
+    std::lock_guard<std::mutex> l(FThreadCountLock);
+    return FActiveThreads.load();
 }
 
 void TSerBaseDispatcher::RunDispThread()

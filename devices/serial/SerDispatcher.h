@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -159,7 +160,9 @@ public:
     bool EventBusy() const { return fEventBusy; }
     bool ClosePending() const { return FClosePending; }
     bool DispActive() const { return FDispActive; }
-    int ActiveThreads() const { return FActiveThreads.load(); }
+    int ActiveThreads() const;
+    // The threads were told to end (a close, or a thread that failed).
+    bool ThreadsEnding() const { return KillThreads; }
 
     // Port threads report their start and end.
     void ThreadStart();
@@ -372,6 +375,9 @@ protected:
     std::atomic<bool> FDispActive{false};
     std::atomic<bool> DoDonePortPrim{false};
     std::atomic<int> FActiveThreads{0};
+    // The last thread's end and a closing owner's look at the count: the
+    // owner frees the dispatcher once the count is 0.
+    mutable std::mutex FThreadCountLock;
     bool CloseComActive = false;
     std::array<void*, 3> DataPointers{nullptr, nullptr, nullptr};
     QString FDeviceName;

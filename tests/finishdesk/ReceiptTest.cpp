@@ -91,9 +91,10 @@ TEST_F(FinishDesk, PrintBadgeSendsTheReceiptToThePrintersPort)
     Printer->printBadge(id);
     EXPECT_EQ(pty.ReadFar(want.size(), 5000).toHex(' ').toStdString(), want.toHex(' ').toStdString());
 
-    // type 0: the port is set, nothing is sent
+    // type 0: the port is set and closed, nothing is sent
     formMain->n_chip_printer_type = 0;
     Printer->printBadge(id);
+    EXPECT_FALSE(Printer->SerComPort1->Open());
     EXPECT_TRUE(pty.ReadFar(1, 300).isEmpty());
     EXPECT_TRUE(Boxes.empty());
 
