@@ -26,9 +26,8 @@ SET TERM ^ ;
    on the same course); a run without a person stands for itself. The runs are
    reached from the class's class-courses by their status only (not through
    all the event's runs): the cost follows the accepted runs of the class, not
-   the size of the event. In runner order, not by time: the board counts the
-   standings without ordering them by time, and orders by time only up to the
-   last row it shows. The rows are kept narrow (no names) for the sorts; the
+   the size of the event. In runner order, not by time: the board orders them
+   by time only up to the last row it shows (VRK_CLASS_STANDINGS_FIRST). The rows are kept narrow (no names) for the sorts; the
    board reads the names of the rows it shows. */
 CREATE OR ALTER PROCEDURE VRK_CLASS_STANDINGS (IN_EVENT_ID BIGINT, IN_CLASS_ID BIGINT)
 RETURNS (OUT_RUN BIGINT, OUT_TOTAL NUMERIC(18,2), OUT_PERSON BIGINT)
@@ -49,6 +48,32 @@ BEGIN
       SUSPEND;
     PREV_RUNNER = RUNNER;
   END
+END^
+
+/* The first IN_ROWS rows of the standings in time order (time, then run).
+   When no runner of the class has two placed runs (IN_ONE_RUN_EACH = 1, as
+   the board's count pass finds out), the placed runs are the standings, and
+   one sort of them is all it takes; else by the runners' best runs. */
+CREATE OR ALTER PROCEDURE VRK_CLASS_STANDINGS_FIRST (IN_EVENT_ID BIGINT, IN_CLASS_ID BIGINT, IN_ROWS INTEGER,
+  IN_ONE_RUN_EACH SMALLINT)
+RETURNS (OUT_RUN BIGINT, OUT_TOTAL NUMERIC(18,2))
+AS
+BEGIN
+  IF (IN_ONE_RUN_EACH = 1) THEN
+    FOR SELECT R.RESULTS_CLASS_ID, COALESCE(R.TIME_SEC, 0) + COALESCE(R.CREDIT_PENALTY_SEC, 0)
+          FROM VRK_RESULTS_CLASS R JOIN VRK_CLASS_COURSE CC ON CC.CLASS_COURSE_ID = R.CLASS_COURSE_ID
+         WHERE R.EVENT_ID + 0 = :IN_EVENT_ID AND CC.CLASS_ID = :IN_CLASS_ID AND R.RESULT_STATUS = 'V'
+           AND COALESCE(R.STATUS, '0') = '0' AND R.TIME_SEC > 0
+         ORDER BY 2, 1
+          ROWS 1 TO :IN_ROWS
+          INTO :OUT_RUN, :OUT_TOTAL DO
+      SUSPEND;
+  ELSE
+    FOR SELECT S.OUT_RUN, S.OUT_TOTAL FROM VRK_CLASS_STANDINGS(:IN_EVENT_ID, :IN_CLASS_ID) S
+         ORDER BY S.OUT_TOTAL, S.OUT_RUN
+          ROWS 1 TO :IN_ROWS
+          INTO :OUT_RUN, :OUT_TOTAL DO
+      SUSPEND;
 END^
 
 CREATE OR ALTER PACKAGE E_RESULTS_CLASS
@@ -424,6 +449,7 @@ BEGIN
     DECLARE ST VARCHAR(3);
     DECLARE TSEC NUMERIC(18,2);
     DECLARE N INTEGER;
+    DECLARE PLACED_RUNS INTEGER;
     DECLARE MY_ROW INTEGER;
     DECLARE RN INTEGER;
     DECLARE RANK_NO INTEGER;
@@ -485,7 +511,7 @@ BEGIN
 
     /* The runner's row: the runner's listed run (a runner's best run stands
        for the other runs too), and how many listed runs come before it. */
-    MY_ROW = 0; MY_RUN = NULL;
+    MY_ROW = 0; MY_RUN = NULL; PLACED_RUNS = -1; N = 0;
     SELECT FIRST 1 R.RESULTS_CLASS_ID, COALESCE(R.TIME_SEC, 0) + COALESCE(R.CREDIT_PENALTY_SEC, 0)
       FROM VRK_RESULTS_CLASS R JOIN VRK_CLASS_COURSE CC ON CC.CLASS_COURSE_ID = R.CLASS_COURSE_ID
      WHERE (R.RESULTS_CLASS_ID = :IN_RESULTS_CLASS_ID OR (:MY_PERSON > 0 AND R.PERSON_ID = :MY_PERSON))
@@ -495,10 +521,21 @@ BEGIN
       INTO :MY_RUN, :MY_BEST;
     IF (MY_RUN IS NOT NULL) THEN
     BEGIN
-      SELECT COUNT(*), COUNT(IIF(S.OUT_TOTAL < :MY_BEST, 1, NULL)),
-             COUNT(IIF(S.OUT_TOTAL < :MY_BEST OR (S.OUT_TOTAL = :MY_BEST AND S.OUT_RUN < :MY_RUN), 1, NULL))
-        FROM VRK_CLASS_STANDINGS(:EV, :CLASS_ID) S
-        INTO :N, :RANK_NO, :MY_ROW;
+      /* Counted straight from the class's placed runs, without ordering
+         them: a runner's listed run is the runner's first in (time, run)
+         order, so a runner stands before this one exactly when any of the
+         runner's runs does. */
+      SELECT COUNT(*), COUNT(DISTINCT IIF(R.PERSON_ID > 0, R.PERSON_ID, -R.RESULTS_CLASS_ID)),
+             COUNT(DISTINCT IIF(COALESCE(R.TIME_SEC, 0) + COALESCE(R.CREDIT_PENALTY_SEC, 0) < :MY_BEST,
+                                IIF(R.PERSON_ID > 0, R.PERSON_ID, -R.RESULTS_CLASS_ID), NULL)),
+             COUNT(DISTINCT IIF(COALESCE(R.TIME_SEC, 0) + COALESCE(R.CREDIT_PENALTY_SEC, 0) < :MY_BEST
+                                OR (COALESCE(R.TIME_SEC, 0) + COALESCE(R.CREDIT_PENALTY_SEC, 0) = :MY_BEST
+                                    AND R.RESULTS_CLASS_ID < :MY_RUN),
+                                IIF(R.PERSON_ID > 0, R.PERSON_ID, -R.RESULTS_CLASS_ID), NULL))
+        FROM VRK_RESULTS_CLASS R JOIN VRK_CLASS_COURSE CC ON CC.CLASS_COURSE_ID = R.CLASS_COURSE_ID
+       WHERE R.EVENT_ID + 0 = :EV AND CC.CLASS_ID = :CLASS_ID AND R.RESULT_STATUS = 'V'
+         AND COALESCE(R.STATUS, '0') = '0' AND R.TIME_SEC > 0
+        INTO :PLACED_RUNS, :N, :RANK_NO, :MY_ROW;
       MY_ROW = MY_ROW + 1;
       IF (MY_PLACED = 1) THEN OUT_SIJA = (RANK_NO + 1) || '.';
     END
@@ -513,9 +550,7 @@ BEGIN
     /* the shown rows: the standings ordered once, read no further than the
        last row shown */
     RN = 0; RANK_NO = 0; PREV_TOTAL = NULL; SLOT = 0; WIN_TOTAL = NULL;
-    FOR SELECT S.OUT_TOTAL, S.OUT_RUN FROM VRK_CLASS_STANDINGS(:EV, :CLASS_ID) S
-         ORDER BY S.OUT_TOTAL, S.OUT_RUN
-          ROWS 1 TO :W_TO
+    FOR SELECT S.OUT_TOTAL, S.OUT_RUN FROM VRK_CLASS_STANDINGS_FIRST(:EV, :CLASS_ID, :W_TO, IIF(:PLACED_RUNS = :N, 1, 0)) S
           INTO :TOTAL, :RUN DO
     BEGIN
       RN = RN + 1;

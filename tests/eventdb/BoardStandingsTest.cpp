@@ -90,6 +90,8 @@ std::pair<std::vector<TShownRow>, QString> Expected(const std::vector<TRun>& Run
     return {rows, place};
 }
 
+void ExpectEveryRunShownByTheRule(EventDb& db, const std::vector<TRun>& runs);
+
 TEST(BoardStandingsTest, EveryRunOfALongClassShowsTheRowsAroundItsRunner)
 {
     EventDb db;
@@ -128,6 +130,18 @@ TEST(BoardStandingsTest, EveryRunOfALongClassShowsTheRowsAroundItsRunner)
                           {{"ID", r.Id}})
                      .toString();
 
+    ExpectEveryRunShownByTheRule(db, runs);
+
+    // and again with every runner read once: the board then orders the
+    // runs themselves
+    db.Exec(QStringLiteral("delete from vrk_results_class where results_class_id >= 700035 and results_class_id < 700040"));
+    runs.erase(std::remove_if(runs.begin(), runs.end(), [](const TRun& r) { return r.Id >= 700035 && r.Id < 700040; }),
+               runs.end());
+    ExpectEveryRunShownByTheRule(db, runs);
+}
+
+void ExpectEveryRunShownByTheRule(EventDb& db, const std::vector<TRun>& runs)
+{
     QStringList columns = {QStringLiteral("OUT_SIJA")};
     for (int i = 1; i <= 13; ++i)
         for (const char* c : {"SIJA", "NIMI", "AIKA", "PLUS"})
