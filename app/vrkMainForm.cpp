@@ -91,7 +91,9 @@ namespace {
 // ends the writing (and is logged once); a key present stays as written.
 class TIniWriteBack {
 public:
-    TIniWriteBack(const QString& File, bool Failed) : dev(File), writeFailed(Failed) {}
+    // The keys present are those of the file as the start found it: each key
+    // is completed once, so the file is read once, not for every key.
+    TIniWriteBack(const QString& File, bool Failed) : dev(File), present(File), writeFailed(Failed) {}
     void Int(const QString& section, const QString& key, int value)
     {
         Write(section, key, [&] { WriteInteger_Ini(dev, section, key, value); });
@@ -102,11 +104,7 @@ public:
     }
 
 private:
-    bool keyPresent(const QString& section, const QString& key) const
-    {
-        TIniFile ini(dev);
-        return ini.ValueExists(section, key);
-    }
+    bool keyPresent(const QString& section, const QString& key) { return present.ValueExists(section, key); }
     template <class F>
     void Write(const QString& section, const QString& key, F write)
     {
@@ -121,6 +119,7 @@ private:
     }
 
     const QString dev;
+    TMemIniFile present;
     bool writeFailed;
 };
 
@@ -161,35 +160,31 @@ void TformMain::getIniValues()
     // also when it could not be read (the default is then used in memory and
     // the warning is in the day log), so nothing the user typed is lost.
     TIniWriteBack back(dev, writeFailed);
-    auto writeBackInt = [&](const QString& section, const QString& key, int value) { back.Int(section, key, value); };
-    auto writeBackStr = [&](const QString& section, const QString& key, const QString& value) {
-        back.Str(section, key, value);
-    };
 
     // Every key of the file is completed with its default at the first start,
     // so the file shows each choice there is; a desk set up by hand with only
     // its port gets the Finnish desk the delivered file gives.
     const QString reader = QStringLiteral("CHIP_READER");
     n_chip_reader_device = ReadInteger_Ini(dev, reader, QStringLiteral("UNIT"), 0);
-    writeBackInt(reader, QStringLiteral("UNIT"), n_chip_reader_device);
+    back.Int(reader, QStringLiteral("UNIT"), n_chip_reader_device);
     n_chip_reader_com = ReadString_Ini(dev, reader, QStringLiteral("COM"), QString());
-    writeBackStr(reader, QStringLiteral("COM"), n_chip_reader_com);
+    back.Str(reader, QStringLiteral("COM"), n_chip_reader_com);
     vc_chip_read_successively = ReadString_Ini(dev, reader, QStringLiteral("READ_SUCCESSIVELY"), QStringLiteral("E"));
-    writeBackStr(reader, QStringLiteral("READ_SUCCESSIVELY"), vc_chip_read_successively);
+    back.Str(reader, QStringLiteral("READ_SUCCESSIVELY"), vc_chip_read_successively);
     vc_chip_read_forest = ReadString_Ini(dev, reader, QStringLiteral("READ_FOREST"), QStringLiteral("K"));
-    writeBackStr(reader, QStringLiteral("READ_FOREST"), vc_chip_read_forest);
+    back.Str(reader, QStringLiteral("READ_FOREST"), vc_chip_read_forest);
     iChipReadDelay = ReadInteger_Ini(dev, reader, QStringLiteral("READ_DELAY"), 5);
-    writeBackInt(reader, QStringLiteral("READ_DELAY"), iChipReadDelay);
+    back.Int(reader, QStringLiteral("READ_DELAY"), iChipReadDelay);
     iResultBoardSound1 = ReadInteger_Ini(dev, reader, QStringLiteral("RESULT_BOARD_RENTED_CHIP_SOUND"), 0);
-    writeBackInt(reader, QStringLiteral("RESULT_BOARD_RENTED_CHIP_SOUND"), iResultBoardSound1);
+    back.Int(reader, QStringLiteral("RESULT_BOARD_RENTED_CHIP_SOUND"), iResultBoardSound1);
     iResultBoardSound2 = ReadInteger_Ini(dev, reader, QStringLiteral("RESULT_BOARD_MP_CHIP_SOUND"), 0);
-    writeBackInt(reader, QStringLiteral("RESULT_BOARD_MP_CHIP_SOUND"), iResultBoardSound2);
+    back.Int(reader, QStringLiteral("RESULT_BOARD_MP_CHIP_SOUND"), iResultBoardSound2);
 
     const QString printer = QStringLiteral("CHIP_PRINTER");
     n_chip_printer_com = ReadString_Ini(dev, printer, QStringLiteral("COM"), QString());
-    writeBackStr(printer, QStringLiteral("COM"), n_chip_printer_com);
+    back.Str(printer, QStringLiteral("COM"), n_chip_printer_com);
     n_chip_printer_type = ReadInteger_Ini(dev, printer, QStringLiteral("TYPE"), 0);
-    writeBackInt(printer, QStringLiteral("TYPE"), n_chip_printer_type);
+    back.Int(printer, QStringLiteral("TYPE"), n_chip_printer_type);
     // Ports are device paths here; an empty text means no printer port.
     vcChipPrinterPort = Trim(n_chip_printer_com);
 
@@ -199,10 +194,10 @@ void TformMain::getIniValues()
     // The desk is Finnish unless the file says otherwise (0: English
     // database texts and receipts).
     iUILanguage = ReadInteger_Ini(dev, ui, QStringLiteral("LANGUAGE"), 1);
-    writeBackInt(ui, QStringLiteral("LANGUAGE"), iUILanguage);
+    back.Int(ui, QStringLiteral("LANGUAGE"), iUILanguage);
     vcUILanguageCode = iUILanguage == 0 ? QStringLiteral("EN") : QStringLiteral("FI");
     vc_ui_test_new_run = ReadString_Ini(dev, ui, QStringLiteral("TEST"), QStringLiteral("E"));
-    writeBackStr(ui, QStringLiteral("TEST"), vc_ui_test_new_run);
+    back.Str(ui, QStringLiteral("TEST"), vc_ui_test_new_run);
     iResultBoardStyle = ReadInteger_Ini(dev, ui, QStringLiteral("RESULT_BOARD_STYLE"), 0);
-    writeBackInt(ui, QStringLiteral("RESULT_BOARD_STYLE"), iResultBoardStyle);
+    back.Int(ui, QStringLiteral("RESULT_BOARD_STYLE"), iResultBoardStyle);
 }

@@ -547,8 +547,8 @@ BEGIN
       IF (W_FROM < 4) THEN W_FROM = 4;
     END
 
-    /* the shown rows: the standings ordered once, read no further than the
-       last row shown */
+    /* the shown rows: the standings in time order up to the last row shown
+       (the sort still reads the class's placed runs) */
     RN = 0; RANK_NO = 0; PREV_TOTAL = NULL; SLOT = 0; WIN_TOTAL = NULL;
     FOR SELECT S.OUT_TOTAL, S.OUT_RUN FROM VRK_CLASS_STANDINGS_FIRST(:EV, :CLASS_ID, :W_TO, IIF(:PLACED_RUNS = :N, 1, 0)) S
           INTO :TOTAL, :RUN DO

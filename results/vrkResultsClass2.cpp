@@ -6,6 +6,7 @@
 
 #include "core/vrkDoMessage.h"
 #include "core/vrkProgramState.h"
+#include "results/StartDeskLayout.h"
 #include "results/vrkResultsHost.h"
 #include "data/vrkDataModule.h"
 #include "data/vrkEntities.h"
@@ -126,11 +127,7 @@ void TformResultsClass2::ResetState()
 void TformResultsClass2::FormShow(TComponent*)
 {
     const TDateTime opened = Now();
-    if (const TResultsHost* host = ResultsHost()) {
-        const QRect main = host->MainWindowBounds();
-        SetBounds(main.left() + (main.width() - Width()) / 2, main.top() + (main.height() - Height()) / 2, Width(),
-                  Height());
-    }
+    startdesk::CentreOnMainForm(this, 0);
     ResetState();
     if (!vcChipString.isEmpty()) {
         bChipRead = true;

@@ -95,11 +95,20 @@ void TSerBaseDispatcher::Shutdown()
     else
         DonePort();
     // A thread still delivering to the owner's window must be able to finish.
-    while (ActiveThreads() > 0) {
+    WaitForThreads([this] { return ActiveThreads() == 0; }, -1);
+}
+
+void TSerBaseDispatcher::WaitForThreads(const std::function<bool()>& Done, int MaxMs)
+{
+    const uint64_t end = MaxMs < 0 ? UINT64_MAX : OsMonotonicMs() + static_cast<uint64_t>(MaxMs);
+    while (!Done()) {
+        const uint64_t now = OsMonotonicMs();
+        if (now >= end)
+            return;
         if (SafeYield())
             continue;
         const THandle gone[] = {ThreadGoneEvent};
-        MsgWaitForMultipleObjects(gone, false, 50);
+        MsgWaitForMultipleObjects(gone, false, static_cast<DWORD>(std::min<uint64_t>(end - now, 50)));
     }
 }
 

@@ -167,6 +167,9 @@ public:
     // Port threads report their start and end.
     void ThreadStart();
     void ThreadGone(int ThreadKind, int ReturnValue);
+    // Waits until Done() holds or MaxMs passed (-1: no limit), handling this
+    // thread's messages meanwhile: a port thread may be waiting for one.
+    void WaitForThreads(const std::function<bool()>& Done, int MaxMs);
 
     int SetDataPointer(void* P, int Index);
     int GetDataPointer(void*& P, int Index);

@@ -85,17 +85,7 @@ int TSerWin32Dispatcher::CloseCom()
 
 void TSerWin32Dispatcher::WaitThreadGone(const std::atomic<bool>& Exists, int MaxMs)
 {
-    const uint64_t end = MaxMs < 0 ? UINT64_MAX : OsMonotonicMs() + static_cast<uint64_t>(MaxMs);
-    while (Exists.load()) {
-        const uint64_t now = OsMonotonicMs();
-        if (now >= end)
-            return;
-        // A thread may be waiting for a message this thread handles.
-        if (SafeYield())
-            continue;
-        const THandle gone[] = {ThreadGoneEvent};
-        MsgWaitForMultipleObjects(gone, false, static_cast<DWORD>(std::min<uint64_t>(end - now, 50)));
-    }
+    WaitForThreads([&Exists] { return !Exists.load(); }, MaxMs);
 }
 
 bool TSerWin32Dispatcher::CheckPort(const QString& Name)

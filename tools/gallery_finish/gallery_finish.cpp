@@ -75,6 +75,31 @@ int64_t ShotFinishDialog(const QString& EmitString, const QString& Path, TformRe
 
 }  // namespace
 
+// H21 grown long: a runner placed far down sees the top three and the rows
+// around the runner; then the same with a runner read twice, whose better
+// run is the one listed.
+void ShotLongClassBoards(const QString& Out)
+{
+    QString runs;
+    for (int i = 0; i < 30; ++i)
+        runs += QStringLiteral(
+                    "INSERT INTO VRK_RESULTS_CLASS (RESULTS_CLASS_ID, EVENT_ID, LEG_NUMBER, CONTROL_CARD, PERSON_ID, ENTRY_FEE, "
+                    "INSERTED, UPDATED, CLASS_COURSE_ID, ORIGIN_CLIENT_ID, ORIGIN_CLIENT_NAME, RENTED_CHIP, RESULT_STATUS, "
+                    "FIRST_RESULT_STATUS, PERSON_NAME, TIME_SEC, STATUS) VALUES (%1, 100, 1, '%2', 0, 0, '2024-06-01 19:30:00', "
+                    "'2024-06-01 19:30:00', 401, 7, 'Testikone', 'E', 'V', 'V', 'Juoksija %3', %4, '0');")
+                    .arg(7100 + i)
+                    .arg(220000 + i)
+                    .arg(i + 1)
+                    .arg(1250 + i * 20);
+    Exec(QStringLiteral("select rdb$set_context('USER_TRANSACTION', 'VRK_NO_QUEUE', '1') from rdb$database;") + runs);
+    formResultBoard->ShowResultData(7125);
+    Save(formResultBoard, Out + QStringLiteral("/board_long_class.png"));
+    Exec(QStringLiteral("select rdb$set_context('USER_TRANSACTION', 'VRK_NO_QUEUE', '1') from rdb$database;"
+                        "UPDATE VRK_RESULTS_CLASS SET PERSON_ID = 1003 WHERE RESULTS_CLASS_ID IN (7102, 7120);"));
+    formResultBoard->ShowResultData(7125);
+    Save(formResultBoard, Out + QStringLiteral("/board_long_class_read_twice.png"));
+}
+
 int main(int argc, char** argv)
 {
     TApplication app(argc, argv);
@@ -152,6 +177,7 @@ int main(int argc, char** argv)
     formResultBoard->Show();
     formResultBoard->ShowResultData(clean);
     Save(formResultBoard, out + QStringLiteral("/board_dark.png"));
+    ShotLongClassBoards(out);
     formResultBoard->Hide();
     formMain->bResultBoardVisible = false;
     formEmitReader->Show();
