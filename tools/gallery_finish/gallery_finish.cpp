@@ -73,7 +73,26 @@ int64_t ShotFinishDialog(const QString& EmitString, const QString& Path, TformRe
     return d->iResultsClassId;
 }
 
-}  // namespace
+// An accepted H21 run with a time, stored as it is (without the database's
+// derivations), as an earlier finisher of the class.
+QString FinisherRow(int Run, int Card, const QString& Name, int Seconds)
+{
+    return QStringLiteral(
+               "INSERT INTO VRK_RESULTS_CLASS (RESULTS_CLASS_ID, EVENT_ID, LEG_NUMBER, CONTROL_CARD, PERSON_ID, ENTRY_FEE, "
+               "INSERTED, UPDATED, CLASS_COURSE_ID, ORIGIN_CLIENT_ID, ORIGIN_CLIENT_NAME, RENTED_CHIP, RESULT_STATUS, "
+               "FIRST_RESULT_STATUS, PERSON_NAME, TIME_SEC, STATUS) VALUES (%1, 100, 1, '%2', 0, 0, '2024-06-01 19:00:00', "
+               "'2024-06-01 19:00:00', 401, 7, 'Testikone', 'E', 'V', 'V', '%3', %4, '0');")
+        .arg(Run)
+        .arg(Card)
+        .arg(Name)
+        .arg(Seconds);
+}
+
+// Statements run without the web queue's triggers taking note.
+void ExecAsStored(const QString& Statements)
+{
+    Exec(QStringLiteral("select rdb$set_context('USER_TRANSACTION', 'VRK_NO_QUEUE', '1') from rdb$database;") + Statements);
+}
 
 // H21 grown long: a runner placed far down sees the top three and the rows
 // around the runner; then the same with a runner read twice, whose better
@@ -82,23 +101,16 @@ void ShotLongClassBoards(const QString& Out)
 {
     QString runs;
     for (int i = 0; i < 30; ++i)
-        runs += QStringLiteral(
-                    "INSERT INTO VRK_RESULTS_CLASS (RESULTS_CLASS_ID, EVENT_ID, LEG_NUMBER, CONTROL_CARD, PERSON_ID, ENTRY_FEE, "
-                    "INSERTED, UPDATED, CLASS_COURSE_ID, ORIGIN_CLIENT_ID, ORIGIN_CLIENT_NAME, RENTED_CHIP, RESULT_STATUS, "
-                    "FIRST_RESULT_STATUS, PERSON_NAME, TIME_SEC, STATUS) VALUES (%1, 100, 1, '%2', 0, 0, '2024-06-01 19:30:00', "
-                    "'2024-06-01 19:30:00', 401, 7, 'Testikone', 'E', 'V', 'V', 'Juoksija %3', %4, '0');")
-                    .arg(7100 + i)
-                    .arg(220000 + i)
-                    .arg(i + 1)
-                    .arg(1250 + i * 20);
-    Exec(QStringLiteral("select rdb$set_context('USER_TRANSACTION', 'VRK_NO_QUEUE', '1') from rdb$database;") + runs);
+        runs += FinisherRow(7100 + i, 220000 + i, QStringLiteral("Juoksija %1").arg(i + 1), 1250 + i * 20);
+    ExecAsStored(runs);
     formResultBoard->ShowResultData(7125);
     Save(formResultBoard, Out + QStringLiteral("/board_long_class.png"));
-    Exec(QStringLiteral("select rdb$set_context('USER_TRANSACTION', 'VRK_NO_QUEUE', '1') from rdb$database;"
-                        "UPDATE VRK_RESULTS_CLASS SET PERSON_ID = 1003 WHERE RESULTS_CLASS_ID IN (7102, 7120);"));
+    ExecAsStored(QStringLiteral("UPDATE VRK_RESULTS_CLASS SET PERSON_ID = 1003 WHERE RESULTS_CLASS_ID IN (7102, 7120);"));
     formResultBoard->ShowResultData(7125);
     Save(formResultBoard, Out + QStringLiteral("/board_long_class_read_twice.png"));
 }
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -127,17 +139,8 @@ int main(int argc, char** argv)
     QString runs;
     const char* names[] = {"Mäkinen Eero", "Laine Aino", "Heikkinen Juha", "Östman Säde", "Korpela Ville"};
     for (int i = 0; i < 5; ++i)
-        runs += QStringLiteral(
-                    "INSERT INTO VRK_RESULTS_CLASS (RESULTS_CLASS_ID, EVENT_ID, LEG_NUMBER, CONTROL_CARD, PERSON_ID, ENTRY_FEE, "
-                    "INSERTED, UPDATED, CLASS_COURSE_ID, ORIGIN_CLIENT_ID, ORIGIN_CLIENT_NAME, RENTED_CHIP, RESULT_STATUS, "
-                    "FIRST_RESULT_STATUS, PERSON_NAME, TIME_SEC, STATUS) VALUES (%1, 100, 1, '%2', 0, 0, '2024-06-01 19:00:00', "
-                    "'2024-06-01 19:00:00', 401, 7, 'Testikone', 'E', 'V', 'V', '%3', %4, '0');")
-                    .arg(7000 + i)
-                    .arg(210000 + i)
-                    .arg(QString::fromUtf8(names[i]))
-                    .arg(1320 + i * 95);
-    // (stored as they are, without the database's derivations)
-    Exec(QStringLiteral("select rdb$set_context('USER_TRANSACTION', 'VRK_NO_QUEUE', '1') from rdb$database;") + runs);
+        runs += FinisherRow(7000 + i, 210000 + i, QString::fromUtf8(names[i]), 1320 + i * 95);
+    ExecAsStored(runs);
     formMain->nCurrentProcessedEvent = 100;
     formMain->nCurrentProcessedEventS = 1;
     DataModule1->getEventData(100);
