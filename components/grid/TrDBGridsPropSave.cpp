@@ -171,9 +171,13 @@ void TDBGridsPropSave::SaveDBColumn(TPropSaveFile* F, const QString& Key, int Id
         else
             F->DeleteKey(s, K);
     };
+    // A key not written now is removed: the section may hold what another
+    // column stored at this place before the columns were moved.
     put(QStringLiteral("ColColor"), !Customised || ((a & cvColor) && C->Color() != C->DefaultColor()), int(C->Color()));
     if (!Customised || (a & cvFont))
         F->WriteFont(s, *C->Font(), ScaleRatio);
+    else
+        F->DeleteFont(s);
     put(QStringLiteral("ColAlign"), !Customised || (a & cvAlignment), int(C->Alignment()));
     // A title shows the grid's fixed colour unless given its own.
     const TColor titleDefault = C->Grid() ? C->Grid()->FixedColor() : clBtnFace;
@@ -182,9 +186,14 @@ void TDBGridsPropSave::SaveDBColumn(TPropSaveFile* F, const QString& Key, int Id
     put(QStringLiteral("ColTitleAlign"), !Customised || (a & cvTitleAlignment), int(C->Title()->Alignment()));
     if (!Customised || (a & cvTitleCaption))
         F->WriteString(s, QStringLiteral("ColTitle"), C->Title()->Caption());
+    else
+        F->DeleteKey(s, QStringLiteral("ColTitle"));
     if (TField* f = C->Field()) {
         F->WriteInteger(s, QStringLiteral("FieldWidth"), f->DisplayWidth());
         SaveFieldFormat(F, s, f);
+    } else {
+        F->DeleteKey(s, QStringLiteral("FieldWidth"));
+        F->DeleteKey(s, QStringLiteral("FieldFormat"));
     }
 }
 
@@ -201,6 +210,8 @@ void TDBGridsPropSave::SaveFieldFormat(TPropSaveFile* F, const QString& Section,
 {
     if (HasDisplayFormat(Fld) && !Fld->DisplayFormat().isEmpty())
         F->WriteString(Section, QStringLiteral("FieldFormat"), Fld->DisplayFormat());
+    else
+        F->DeleteKey(Section, QStringLiteral("FieldFormat"));
 }
 
 void TDBGridsPropSave::ReadFieldWidthFormat(TPropSaveFile* F, const QString& Section, TField* Fld)
@@ -526,7 +537,7 @@ std::vector<std::pair<TStringList*, QString>> TrDBGridsPropSave::DesignLists(TrD
 void TrDBGridsPropSave::SaveFixedColText(TPropSaveFile* F, const QString& K, TrDBGrid* G)
 {
     const TFixedColText& t = *G->FixedColText();
-    if (t.FixedColWidth() == 0 || t.FixedColWidth() == 11)
+    if (t.FixedColWidth() == 11)
         return;
     F->WriteBool(K, QStringLiteral("FixedColParentFont"), t.ParentFont());
     if (!t.ParentFont())
@@ -541,7 +552,7 @@ void TrDBGridsPropSave::ReadFixedColText(TPropSaveFile* F, const QString& K, TrD
 {
     TFixedColText& t = *G->FixedColText();
     t.SetFixedColWidth(F->ReadInteger(K, QStringLiteral("FixedColWidth"), t.FixedColWidth()));
-    if (t.FixedColWidth() == 0 || t.FixedColWidth() == 11)
+    if (t.FixedColWidth() == 11)
         return;
     if (F->ReadBool(K, QStringLiteral("FixedColParentFont"), t.ParentFont())) {
         t.SetParentFont(true);

@@ -6,6 +6,7 @@
 #include <zip.h>
 
 #include <list>
+#include <map>
 
 TZipDLL_interface zipdll;
 Trzip_interface rzip;
@@ -17,6 +18,11 @@ namespace {
 struct TOpenPackage {
     zip_t* Zip = nullptr;
     std::list<QByteArray> Buffers;
+    // The latest bytes of every entry added or replaced while the package is
+    // open: libzip will not read an entry back once it has been replaced, and
+    // a report pass reads the content types and the manifest again for every
+    // part that got a picture.
+    std::map<QString, const QByteArray*> Changed;
     QString LastError;
 };
 
@@ -48,6 +54,7 @@ void DiscardOpen()
         zip_discard(p.Zip);
     p.Zip = nullptr;
     p.Buffers.clear();
+    p.Changed.clear();
 }
 
 int AddBytes(const QString& EntryName, QByteArray Bytes)
@@ -68,6 +75,7 @@ int AddBytes(const QString& EntryName, QByteArray Bytes)
     // OpenDocument readers expect "mimetype" stored, not compressed.
     if (EntryName == QLatin1String("mimetype"))
         zip_set_file_compression(p.Zip, zip_uint64_t(index), ZIP_CM_STORE, 0);
+    p.Changed[EntryName] = &kept;
     return 0;
 }
 
@@ -129,6 +137,7 @@ int Trzip_interface::CloseArchive(bool Save)
     }
     p.Zip = nullptr;
     p.Buffers.clear();
+    p.Changed.clear();
     return 0;
 }
 
@@ -155,6 +164,10 @@ int Trzip_interface::ExtractToString(const QString& EntryName, QString& Content)
     TOpenPackage& p = Package();
     if (!p.Zip)
         return Fail(QStringLiteral("No package is open."));
+    if (const auto changed = p.Changed.find(EntryName); changed != p.Changed.end()) {
+        Content = QString::fromLatin1(*changed->second);
+        return 0;
+    }
     zip_stat_t st;
     const QByteArray name = EntryName.toUtf8();
     if (zip_stat(p.Zip, name.constData(), 0, &st) != 0)

@@ -110,3 +110,68 @@ TEST_F(GridSaverKeys, EveryGroupRoundTrips)
                           "f.g.Filter.FilterPanelItems", "f.g.FilterTextValues"})
         EXPECT_FALSE(file.SectionExists(QLatin1String(s))) << s;
 }
+
+// In a column set of its own, a column's font, caption and field format are
+// stored in the section of its place; after the column moves, the column now
+// at that place reads none of them back.
+TEST_F(GridSaverKeys, AColumnsOwnKeysLeaveItsOldPlaceWithIt)
+{
+    saver->StoreColumnsProp = true;
+    grid->Columns()->Clear();
+    for (const char* n : {"NAME", "CLUB", "SECS"})
+        grid->Columns()->Add()->SetFieldName(QLatin1String(n));
+    TColumn* name = grid->Columns()->Items(0);
+    TFont bold = *name->Font();
+    bold.SetStyle(fsBold);
+    bold.SetColor(clRed);
+    name->SetFont(bold);
+    name->Title()->SetCaption(QStringLiteral("Juoksija"));
+    saver->ReadSaveProps(psaSave, &file, grid, QStringLiteral("f.g"));
+    ASSERT_TRUE(file.ValueExists(QStringLiteral("f.g.Column0"), QStringLiteral("FontName")));
+    ASSERT_TRUE(file.ValueExists(QStringLiteral("f.g.Column0"), QStringLiteral("ColTitle")));
+
+    name->SetIndex(2);  // CLUB, SECS, NAME
+    saver->ReadSaveProps(psaSave, &file, grid, QStringLiteral("f.g"));
+    for (const char* k : {"FontName", "FontStyle", "FontColor", "ColTitle"})
+        EXPECT_FALSE(file.ValueExists(QStringLiteral("f.g.Column0"), QLatin1String(k))) << k;
+    EXPECT_TRUE(file.ValueExists(QStringLiteral("f.g.Column2"), QStringLiteral("FontName")));
+
+    TForm other(nullptr);
+    other.SetName(QStringLiteral("f"));
+    auto* g = new TrDBGrid(&other);
+    g->SetName(QStringLiteral("g"));
+    for (const char* n : {"NAME", "CLUB", "SECS"})
+        g->Columns()->Add()->SetFieldName(QLatin1String(n));
+    g->SetDataSource(src.get());
+    saver->ReadSaveProps(psaRead, &file, g, QStringLiteral("f.g"));
+    ASSERT_EQ(g->Columns()->Items(0)->FieldName(), QStringLiteral("CLUB"));
+    EXPECT_FALSE(g->Columns()->Items(0)->Font()->Style() & fsBold) << "the club keeps the grid's font";
+    EXPECT_NE(g->Columns()->Items(0)->Font()->Color(), clRed);
+    EXPECT_TRUE(g->Columns()->Items(2)->Font()->Style() & fsBold) << "the name keeps its own";
+    EXPECT_EQ(g->Columns()->Items(2)->Title()->Caption(), QStringLiteral("Juoksija"));
+}
+
+// The row header's width comes back whatever it was narrowed or widened to;
+// only the designed 11 pixels store nothing.
+TEST_F(GridSaverKeys, TheRowHeaderWidthComesBackAlsoWhenNarrowedAway)
+{
+    const struct {
+        int Set, Stored, Read;
+    } cases[] = {{0, 0, 0}, {5, 0, 0}, {13, 13, 13}, {11, -1, 11}};
+    for (const auto& c : cases) {
+        file.SetContent(QString());
+        grid->FixedColText()->SetFixedColWidth(c.Set);
+        grid->FixedColText()->SetTitleText(QStringLiteral("Nro"));
+        saver->ReadSaveProps(psaSave, &file, grid, QStringLiteral("f.g"));
+        EXPECT_EQ(file.ReadInteger(QStringLiteral("f.g"), QStringLiteral("FixedColWidth"), -1), c.Stored) << c.Set;
+        TForm other(nullptr);
+        other.SetName(QStringLiteral("f"));
+        auto* g = new TrDBGrid(&other);
+        g->SetName(QStringLiteral("g"));
+        g->SetDataSource(src.get());
+        saver->ReadSaveProps(psaRead, &file, g, QStringLiteral("f.g"));
+        EXPECT_EQ(g->FixedColText()->FixedColWidth(), c.Read) << c.Set;
+        if (c.Stored >= 0)
+            EXPECT_EQ(g->FixedColText()->TitleText(), QStringLiteral("Nro")) << c.Set;
+    }
+}

@@ -99,6 +99,29 @@ TEST_F(Rzip, ReplacingAPartKeepsEveryOtherEntryAndTheOrder)
     EXPECT_EQ(entries[4].Data, png);
 }
 
+// A report pass reads an entry again after replacing it (the content types
+// and the manifest, once for every part that got a picture).
+TEST_F(Rzip, AReplacedEntryReadsBackAsReplaced)
+{
+    ASSERT_EQ(rzip.OpenArchive(Path), 0);
+    QString text;
+    for (const QString& round : {QStringLiteral("<manifest>one</manifest>"), QStringLiteral("<manifest>one two</manifest>")}) {
+        ASSERT_EQ(rzip.AddFromString(QStringLiteral("META-INF/manifest.xml"), round), 0);
+        ASSERT_EQ(rzip.ExtractToString(QStringLiteral("META-INF/manifest.xml"), text), 0);
+        EXPECT_EQ(text, round);
+    }
+    const QByteArray png(16, '\x02');
+    ASSERT_EQ(rzip.AddFromBuffer(QStringLiteral("Pictures/new.png"), png.constData(), png.size()), 0);
+    ASSERT_EQ(rzip.ExtractToString(QStringLiteral("Pictures/new.png"), text), 0);
+    EXPECT_EQ(text.toLatin1(), png);
+    ASSERT_EQ(rzip.CloseArchive(true), 0);
+    // What was read back while open is what the package holds afterwards.
+    ASSERT_EQ(rzip.OpenArchive(Path), 0);
+    ASSERT_EQ(rzip.ExtractToString(QStringLiteral("META-INF/manifest.xml"), text), 0);
+    EXPECT_EQ(text, QStringLiteral("<manifest>one two</manifest>"));
+    ASSERT_EQ(rzip.CloseArchive(false), 0);
+}
+
 TEST_F(Rzip, FailuresSayWhyAndLeaveTheFileAsItWas)
 {
     QFile f(Path);
