@@ -180,15 +180,9 @@ TrDBGridGraphicForm::TrDBGridGraphicForm(TComponent* AOwner) : TrDlgBaseForm(AOw
     DBImg->SetReduceToFit(true);
     btOk->SetVisible(false);
     btCancel->SetCaption(gdlgtxt::Close);
-    tbLoad->OnClick = [this](TComponent*) {
-        TPicture p;
-        if (IsGraphicTypeValid(OpenDlg_PictureFromFile(&p, QString(), gtNoPicture))) {
-            DBImg->SetPicture(&p);
-            StorePicture();
-        }
-        SetAll();
-    };
-    tbSave->OnClick = [this](TComponent*) { SaveDlg_PictureToFile(DBImg->Picture(), QString(), GrType); };
+    // An empty name asks the user for the file.
+    tbLoad->OnClick = [this](TComponent*) { LoadFromFile(QString()); };
+    tbSave->OnClick = [this](TComponent*) { SaveToFile(QString()); };
     tbCopy->OnClick = [this](TComponent*) { CopyClick(); };
     tbPaste->OnClick = [this](TComponent*) { PasteClick(); };
     tbClear->OnClick = [this](TComponent*) { ClearClick(); };
@@ -209,10 +203,12 @@ void TrDBGridGraphicForm::LoadPicture()
     TPicture p;
     GrType = Field ? ReadPictureFromField(Field, &p) : gtNoPicture;
     // A data-aware picture shows the field itself and follows every write.
-    if (FDataAwarePicture && Source && Field)
+    if (FDataAwarePicture && Source && Field) {
         GridPictureLayer().Bind(DBImg, Source, Field->FieldName());
-    else
+    } else {
         DBImg->SetPicture(&p);
+        DBImg->ImgGraphicType = GrType;
+    }
     DBImg->Invalidate();
 }
 
@@ -224,80 +220,61 @@ void TrDBGridGraphicForm::SetAll()
     tbClear->SetEnabled(IsEdit);
 }
 
+// The tool buttons are the picture control's own operations, so a loaded
+// file keeps its kind, a paste keeps the kind of the picture it replaces and
+// a cut leaves the picture on the clipboard.
+bool TrDBGridGraphicForm::LoadFromFile(const QString& FileName)
+{
+    return IsEdit && Changed(DBImg->LoadFromFile(FileName));
+}
+
+bool TrDBGridGraphicForm::SaveToFile(const QString& FileName)
+{
+    return !DBImg->Picture()->Empty() && DBImg->SaveAsFile(FileName);
+}
+
+void TrDBGridGraphicForm::CopyClick()
+{
+    if (!DBImg->Picture()->Empty())
+        DBImg->CopyImageToClipboard();
+}
+
+bool TrDBGridGraphicForm::PasteClick()
+{
+    return IsEdit && Changed(DBImg->PasteImageFromClipboard());
+}
+
+bool TrDBGridGraphicForm::ClearClick()
+{
+    return IsEdit && Changed(DBImg->CutImageToClipboard());
+}
+
+bool TrDBGridGraphicForm::Changed(bool Done)
+{
+    // The data-aware picture has written its field already.
+    if (Done && !FDataAwarePicture)
+        Done = StorePicture();
+    GrType = DBImg->ImgGraphicType;
+    SetAll();
+    DBImg->Invalidate();
+    return Done;
+}
+
 bool TrDBGridGraphicForm::StorePicture()
 {
-    if (!IsEdit || !Field)
+    if (!Field)
         return false;
     TDataSet* ds = Field->DataSet();
     if (ds && ds->State() != dsEdit && ds->State() != dsInsert)
         ds->Edit();
     if (DBImg->Picture()->Empty()) {
         Field->Clear();
-        GrType = gtNoPicture;
         return true;
     }
-    const TrGraphicType t = IsGraphicTypeValid(GrType) ? GrType : gtPNG;
-    if (!WritePictureToField(Field, DBImg->Picture(), t))
-        return false;
-    GrType = t;
-    return true;
-}
-
-bool TrDBGridGraphicForm::LoadFromFile(const QString& FileName)
-{
-    if (!IsEdit)
-        return false;
-    TPicture p;
-    const TrGraphicType t = LoadPictureFromFile(&p, FileName, false);
-    if (!IsGraphicTypeValid(t))
-        return false;
-    DBImg->SetPicture(&p);
-    GrType = t;
-    const bool ok = StorePicture();
-    SetAll();
-    return ok;
-}
-
-bool TrDBGridGraphicForm::SaveToFile(const QString& FileName)
-{
-    return !DBImg->Picture()->Empty() && IsGraphicTypeValid(SavePictureToFile(DBImg->Picture(), FileName, GrType));
-}
-
-void TrDBGridGraphicForm::CopyClick()
-{
-    if (DBImg->Picture()->Empty())
-        return;
-    TBitmap b;
-    GetBitmapFromPicture(&b, DBImg->Picture());
-    Clipboard()->AssignBitmap(&b);
-}
-
-bool TrDBGridGraphicForm::PasteClick()
-{
-    if (!IsEdit)
-        return false;
-    TBitmap b;
-    if (!Clipboard()->GetBitmap(&b))
-        return false;
-    TPicture p;
-    p.AssignBitmap(&b);
-    DBImg->SetPicture(&p);
-    GrType = gtPNG;
-    const bool ok = StorePicture();
-    SetAll();
-    DBImg->Invalidate();
-    return ok;
-}
-
-void TrDBGridGraphicForm::ClearClick()
-{
-    if (!IsEdit)
-        return;
-    TPicture p;
-    DBImg->SetPicture(&p);
-    StorePicture();
-    SetAll();
-    DBImg->Invalidate();
+    TrGraphicType& kind = DBImg->ImgGraphicType;
+    if (!IsGraphicTypeValid(kind))
+        kind = DBImg->SaveInJPG ? gtJPG : gtBMP;
+    return WritePictureToField(Field, DBImg->Picture(), kind);
 }
 
 namespace {

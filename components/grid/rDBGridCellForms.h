@@ -78,14 +78,17 @@ public:
     TButton* tbClear;
     void SetAll();
     void LoadPicture();
-    // The tool buttons' work (also used by the tests without file dialogs).
+    // The tool buttons' work; an empty file name asks for the file.
     bool LoadFromFile(const QString& FileName);
     bool SaveToFile(const QString& FileName);
     void CopyClick();
     bool PasteClick();
-    void ClearClick();
+    bool ClearClick();
 
 private:
+    // After a load, paste or cut: the plain picture view's field written, the
+    // kind and the buttons brought up to date.
+    bool Changed(bool Done);
     bool StorePicture();
     bool FDataAwarePicture = false;
 };

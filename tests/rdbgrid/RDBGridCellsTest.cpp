@@ -12,6 +12,7 @@
 #include "components/grid/rDBGridInplaceEditEx.h"
 #include "components/grid/rDBGrid_MS.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/database/DataSource.h"
 #include "platform/database/Fields.h"
 #include "platform/ui/FormIcon.h"
@@ -207,13 +208,27 @@ TEST_F(RDBGridCellsTest, PictureDialogEditsTheFieldItself)
         EXPECT_EQ(g->GrType, gtPNG);
         EXPECT_EQ(g->DBImg->Picture()->Width(), 12);
         EXPECT_TRUE(g->tbClear->Enabled());
-        g->ClearClick();
+        Clipboard()->Clear();
+        EXPECT_TRUE(g->ClearClick());
         return int(mrCancel);
     });
     DoubleClick((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
     SetModalHook(old);
     EXPECT_TRUE(shown);
     EXPECT_TRUE(pic->IsNull()) << "Cut empties the field";
+    TBitmap cut;
+    ASSERT_TRUE(Clipboard()->GetBitmap(&cut)) << "and leaves the picture on the clipboard";
+    EXPECT_EQ(cut.Width(), 12);
+    // Pasted back into the empty field, it is stored in the plain view's kind.
+    auto paste = SetModalHook([&](TCustomForm* F) {
+        if (auto* g = dynamic_cast<TrDBGridGraphicForm*>(F)) {
+            EXPECT_TRUE(g->PasteClick());
+        }
+        return int(mrCancel);
+    });
+    DoubleClick((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+    SetModalHook(paste);
+    EXPECT_EQ(GetPictureHint(pic), QStringLiteral("BMP: 12 x 8"));
 }
 
 TEST_F(RDBGridCellsTest, TitleButtonsAreFoundClickedAndDrawnWithoutSorting)
