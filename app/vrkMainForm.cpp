@@ -34,11 +34,6 @@ QRect TformMain::MainWindowBounds() const
     return QRect(Left(), Top(), Width(), Height());
 }
 
-TPropSaveFile* TformMain::MainLayoutFile() const
-{
-    return PropSaveFile1;
-}
-
 TformMain::~TformMain()
 {
     if (formMain == this) {

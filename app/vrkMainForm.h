@@ -68,7 +68,6 @@ public:
     // TProgramState (core/vrkProgramState.h), read here as the window's own.
     // The result dialogs' view of the window (TResultsHost).
     QRect MainWindowBounds() const override;
-    TPropSaveFile* MainLayoutFile() const override;
 
     // ---- start-up and closing ----
     // The first showing's sequence (connect, first use or upgrade, initial

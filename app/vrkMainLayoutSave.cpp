@@ -1,6 +1,6 @@
 // The main window's saved layout: its place and size, the results grid's
-// columns, widths, order, sort, filter and field groups, and the details
-// group box in the application-wide property file.
+// columns, widths, order, sort and field groups, and the details group box in
+// the application-wide property file.
 
 #include "core/vrkCommon.h"
 #include "app/vrkMainForm.h"
@@ -31,7 +31,8 @@ void TformMain::BuildLayoutSaving()
     rDBGridsPropSave1->SetPropSaveMain(PropSaveMain1);
     rDBGridsPropSave1->StoreColumnsProp = true;
     rDBGridsPropSave1->StoreFieldsGroup = true;
-    rDBGridsPropSave1->StoreFilterSetting = true;
+    // The filter is not kept: a grid closed filtered to one class would hide
+    // runs at the next start, in the next event as well.
     rDBGridsPropSave1->Components.Add(QStringLiteral("rdbgrdResultsClass"));
     ParioCompsPropSave1 = new TParioCompsPropSave(this);
     ParioCompsPropSave1->SetName(QStringLiteral("ParioCompsPropSave1"));

@@ -3,7 +3,6 @@
 
 #include "results/vrkClub.h"
 #include "results/StartDeskLayout.h"
-#include "results/EditorGridLayout.h"
 
 #include "components/base/rTabControlEx.h"
 #include "data/vrkDataModule.h"
@@ -59,7 +58,6 @@ TformClub::TformClub(TComponent* AOwner) : TForm(AOwner)
 
     AttachEditorEvents(this, [this](Word& Key) { KeyDown(Key); }, [this] { return FRun.CloseQuery(); });
     OnClose = [this](TComponent*, TCloseAction&) {
-        SaveEditorGridLayout(this, rdbgrdClub);
         if (formPerson)
             MakeActiveGrid(formPerson->rdbgrdPerson);
     };
@@ -114,7 +112,6 @@ TformClub::~TformClub()
 void TformClub::Opening()
 {
     CentreOnMainForm(this, 20);
-    ReadEditorGridLayout(this, rdbgrdClub);
     ToolbarEnabled(true);
     FRun.Open();
     MakeActiveGrid(rdbgrdClub);

@@ -3,7 +3,6 @@
 
 #include "results/vrkCourse.h"
 #include "results/StartDeskLayout.h"
-#include "results/EditorGridLayout.h"
 
 #include "results/vrkResultsHost.h"
 #include "components/base/rTabControlEx.h"
@@ -101,8 +100,6 @@ TformCourse::TformCourse(TComponent* AOwner) : TForm(AOwner)
     OnKeyDown = [this](TComponent*, Word& Key, TShiftState) { KeyDown(Key); };
     OnCloseQuery = [this](TComponent*, bool& CanClose) { CanClose = FRun.CloseQuery(); };
     OnClose = [this](TComponent*, TCloseAction&) {
-        for (TrDBGrid* g : {rdbgrdCourse, rdbgrdControl})
-            SaveEditorGridLayout(this, g);
         if (ResultsHost() && rDBAction)
             ResultsHost()->ActivateMainGrid();
     };
@@ -212,8 +209,6 @@ TformCourse::~TformCourse()
 void TformCourse::Opening()
 {
     CentreOnMainForm(this, 0);
-    for (TrDBGrid* g : {rdbgrdCourse, rdbgrdControl})
-        ReadEditorGridLayout(this, g);
     rdbgrdControl->SetEnabled(true);
     FRun.Open();
     MakeActiveGrid(rdbgrdCourse);

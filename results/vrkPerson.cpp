@@ -6,7 +6,6 @@
 #include "components/framed/FcDBRGrp.h"
 #include "results/CaptionBox.h"
 #include "results/DropDownOnTyping.h"
-#include "results/EditorGridLayout.h"
 #include "results/vrkResultsHost.h"
 
 #include "data/vrkDataModule.h"
@@ -75,7 +74,6 @@ TformPerson::TformPerson(TComponent* AOwner) : TForm(AOwner)
 
     AttachEditorEvents(this, [this](Word& Key) { KeyDown(Key); }, [this] { return FRun.CloseQuery(); });
     OnClose = [this](TComponent*, TCloseAction&) {
-        SaveEditorGridLayout(this, rdbgrdPerson);
         if (ResultsHost() && rDBAction)
             ResultsHost()->ActivateMainGrid();
     };
@@ -236,7 +234,6 @@ void TformPerson::ClubNew()
 void TformPerson::Opening()
 {
     CentreOnMainForm(this, -20);
-    ReadEditorGridLayout(this, rdbgrdPerson);
     ToolbarEnabled(true);
     FRun.Open();
     MakeActiveGrid(rdbgrdPerson);

@@ -1,15 +1,13 @@
 #pragma once
 // What the result dialogs (editors, merge, check-in, finish dialog) ask of
 // the main window, which implements it: the results grid refreshed or made
-// the grid actions' active grid again, the window's place for centring a
-// dialog on it, and the window's layout file that keeps the editors' grids.
+// the grid actions' active grid again, and the window's place for centring a
+// dialog on it.
 // The program-wide state is read through ProgramState() (core/).
 
 #include "core/vrkCurrentInstance.h"
 
 #include <QRect>
-
-class TPropSaveFile;
 
 class TResultsHost {
 public:
@@ -19,8 +17,6 @@ public:
     virtual void ActivateMainGrid() = 0;
     // The main window's place and size on the screen.
     virtual QRect MainWindowBounds() const = 0;
-    // The window's layout file "sorvex.ini" (null before it is made).
-    virtual TPropSaveFile* MainLayoutFile() const = 0;
 
 protected:
     ~TResultsHost() = default;

@@ -6,10 +6,14 @@
 #include "components/base/rGroupBox.h"
 #include "components/dbcontrols/TrDBTreeView.h"
 #include "components/grid/TrDBAction.h"
+#include "components/grid/TrDBGridColumnFilters.h"
 #include "platform/ui/ActnList.h"
 #include "resources/MainWindowLayoutTexts.h"
 #include "components/grid/rDBGrid.h"
 #include "data/vrkDataModule.h"
+#include "results/vrkClub.h"
+#include "results/vrkCourse.h"
+#include "results/vrkPerson.h"
 #include "platform/database/Fields.h"
 #include "tests/support/RealInput.h"
 
@@ -96,6 +100,101 @@ TEST(MainWindowLayout, TheResultsSortComesBackAtTheNextStart)
     EXPECT_EQ(g->SortFieldName(), QStringLiteral("CONTROL_CARD"));
     EXPECT_TRUE(g->GetSortDirection(QStringLiteral("CONTROL_CARD")));
     EXPECT_EQ(Cards(), sorted);
+}
+
+// Closed sorted and filtered to one card (the filter bar's text),
+// the window opens at the next start unfiltered, with the sort kept; a
+// filter that an earlier version kept in the file is not taken up either.
+TEST(MainWindowLayout, AFilterIsNotKeptButTheSortIs)
+{
+    QByteArray layout;
+    {
+        WorkingMainWindow m;
+        formMain->SetBounds(0, 0, 1900, 900);
+        WorkingMainWindow::Settle();
+        TrDBGrid* g = formMain->rdbgrdResultsClass;
+        ClickTitle(g, QStringLiteral("CONTROL_CARD"));
+        WorkingMainWindow::Settle();
+        TField* card = DataModule1->fbQueryResultsCFD->FieldByName(QStringLiteral("CONTROL_CARD"));
+        ASSERT_TRUE(TrDBGridColumnFilters::Of(g)->ProcFilterBarFilter(card, QStringLiteral("012345")));
+        WorkingMainWindow::Settle();
+        ASSERT_EQ(Cards(), QStringList{QStringLiteral("012345")}) << "the filter must show";
+        TCloseAction a = caFree;
+        formMain->FormClose(formMain, a);
+        QFile f(m.f.Data.Home.File(QStringLiteral("sorvex.ini")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        layout = f.readAll();
+    }
+    EXPECT_FALSE(layout.contains("012345")) << layout.toStdString();
+    layout += "[formMain.rdbgrdResultsClass.Filter]\r\nCondCount=1\r\nField0=CONTROL_CARD\r\nCond0=*012345*\r\n"
+              "Text0=012345\r\nFilterText=CONTROL_CARD = '012345'\r\nFiltered=1\r\n";
+    WorkingMainWindow again(layout);
+    TrDBGrid* g = formMain->rdbgrdResultsClass;
+    EXPECT_EQ(g->SortFieldName(), QStringLiteral("CONTROL_CARD"));
+    EXPECT_EQ(Cards(), QStringList({QStringLiteral("054321"), QStringLiteral("012345")})) << "every run, in the kept order";
+    EXPECT_FALSE(DataModule1->fbQueryResultsCFD->Filtered());
+    EXPECT_TRUE(g->FilteredFieldNames().isEmpty());
+}
+
+// The master-data editors' grids open with their designed columns every
+// time: a width changed in an editor is not kept for the editor's next
+// window, nor written to "sorvex.ini".
+TEST(MainWindowLayout, TheEditorsGridsAreNotKept)
+{
+    WorkingMainWindow m;
+    // The editors as one start of the program has them: opened, a first
+    // column widened, closed.
+    struct Editors {
+        TformClub Club{nullptr};
+        TformCourse Course{nullptr};
+        TformPerson Person{nullptr};
+        void Open()
+        {
+            Club.Opening();
+            Course.Run().iClassId = 301;
+            Course.Opening();
+            Person.Opening();
+        }
+        std::vector<TDBGrid*> Grids() { return {Club.rdbgrdClub, Course.rdbgrdCourse, Course.rdbgrdControl, Person.rdbgrdPerson}; }
+        void Close()
+        {
+            for (TCustomForm* f : {static_cast<TCustomForm*>(&Club), static_cast<TCustomForm*>(&Course), static_cast<TCustomForm*>(&Person)}) {
+                TCloseAction a = caHide;
+                if (f->OnClose)
+                    f->OnClose(f, a);
+            }
+        }
+    };
+    std::vector<int> designed;
+    {
+        Editors first;
+        first.Open();
+        for (TDBGrid* g : first.Grids()) {
+            designed.push_back(g->Columns()->Items(0)->Width());
+            g->Columns()->Items(0)->SetWidth(designed.back() + 77);
+        }
+        first.Close();
+        // As at the program's start, the editors' data are not open yet
+        // when their windows are made.
+        for (TDBGrid* g : first.Grids())
+            g->DataSource()->DataSet()->Close();
+    }
+    {
+        Editors next;
+        next.Open();
+        const std::vector<TDBGrid*> grids = next.Grids();
+        for (size_t i = 0; i < grids.size(); ++i)
+            EXPECT_EQ(grids[i]->Columns()->Items(0)->Width(), designed[i]) << grids[i]->Name().toStdString();
+        next.Close();
+    }
+    TCloseAction a = caFree;
+    formMain->FormClose(formMain, a);
+    QFile f(m.f.Data.Home.File(QStringLiteral("sorvex.ini")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray layout = f.readAll();
+    EXPECT_TRUE(layout.contains("[formMain.rdbgrdResultsClass]")) << "the main window's grid is kept";
+    for (const char* name : {"[formClub.", "[formCourse.", "[formPerson."})
+        EXPECT_FALSE(layout.contains(name)) << name;
 }
 
 // The last run closed with an event's results shown; this start chooses no

@@ -18,7 +18,7 @@
 namespace {
 
 // A main window like the program's: position, results grid with column
-// properties and field groups, one edit box; the window's own create and
+// properties and field groups (and here its filter too), one edit box; the window's own create and
 // destroy handlers record what they see.
 class TTestMainForm : public TForm {
 public:
