@@ -274,6 +274,10 @@ void CellDialogShots(const QString& out, TrDBGrid* grid, TClientDataSet* data, T
         g.Source = src;
         g.Show();
         Save(out, QStringLiteral("05_picture"), &g);
+        // "Cut": the picture goes to the clipboard and the field is emptied.
+        g.ClearClick();
+        Save(out, QStringLiteral("05_picture_cut"), &g);
+        data->Cancel();
         g.Hide();
     }
 }
