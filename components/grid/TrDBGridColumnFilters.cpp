@@ -213,20 +213,32 @@ bool TrDBGridColumnFilters::ProcFilterBarFilter(TField* Field, const QString& Te
 
 bool TrDBGridColumnFilters::ApplyBarText(TField* Field, const QString& Text)
 {
-    if (!Field || !Field->DataSet())
+    TField* f = MappedField(Field);
+    if (!f || !f->DataSet())
         return false;
-    const QString c = BarTextCondition(Field, Text);
-    const bool result = !Text.trimmed().isEmpty() ? !c.isEmpty() : true;
-    if (!result) {
-        SetNameValue(EditStatuses, Field->FieldName(), QStringLiteral("E"));
-        return false;
-    }
-    SetNameValue(EditValues, Field->FieldName(), Text);
-    const bool ok = FGrid->IntSetFilterForField(Field, Field, c, true, true, false);
-    SetNameValue(EditStatuses, Field->FieldName(), ok ? QString() : QStringLiteral("E"));
-    if (Text.trimmed().isEmpty())
-        RemoveName(EditValues, Field->FieldName());
-    return ok;
+    const QString shown = Field->FieldName();
+    const bool blank = Text.trimmed().isEmpty();
+    const QString c = BarTextCondition(f, Text);
+    bool result = blank || !c.isEmpty();
+    SetNameValue(EditValues, shown, Text);
+    if (FGrid->OnSetColumnFilter)
+        FGrid->OnSetColumnFilter(FGrid, f->DataSet(), f, c, Text, nullptr, result);
+    else if (result)
+        result = FGrid->IntSetFilterForField(f, Field, c, true, true, false);
+    SetNameValue(EditStatuses, shown, result ? QString() : QStringLiteral("E"));
+    if (blank)
+        RemoveName(EditValues, shown);
+    return result;
+}
+
+TField* TrDBGridColumnFilters::MappedField(TField* Field) const
+{
+    if (!Field)
+        return nullptr;
+    const QString mapped = FGrid->FieldsFilterMapping.Values(Field->FieldName());
+    if (mapped.isEmpty() || !FGrid->DataSet())
+        return Field;
+    return FGrid->DataSet()->FindField(mapped);
 }
 
 QString TrDBGridColumnFilters::BarTextCondition(TField* F, const QString& Text) const

@@ -48,10 +48,15 @@ public:
     // MappingFld (the column shown) goes with a blank condition.
     bool StoreFieldFilter(TField* Fld, TField* MappingFld, const QString& FilterString, bool MultiFieldFilter, bool SetFilter,
                           bool ShowError);
-    // Applies a filter-bar text typed into the column of Field; a blank text
-    // removes that column's filter. False when the text gave no condition or
-    // the dataset refused the filter.
+    // Applies a filter-bar text typed into the column of Field (to the field
+    // the column is mapped to, or through the grid's OnSetColumnFilter); a
+    // blank text removes that column's filter. False when the text gave no
+    // condition or the filter was refused. The bar's text and its status stay
+    // under the column's own field.
     bool ApplyBarText(TField* Field, const QString& Text);
+    // The field a column's bar and list filter: the one FieldsFilterMapping
+    // names for Field (nil when the dataset has none of that name), else Field.
+    TField* MappedField(TField* Field) const;
     // What every filter change brings: the panel's history, the footer's and
     // the cell conditions' summaries, OnFilterChanged.
     void FilterChanged();

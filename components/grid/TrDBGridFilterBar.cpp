@@ -207,13 +207,13 @@ TRect TrDBGridFilterBar::FilterPanelComboRect() const
     if (p.Width() <= 0)
         return p;
     const TOptionsFilters& o = FGrid->OptionsEx2().Filters;
-    const int h = 21;
+    const int h = FPanelCombo ? FPanelCombo->Height() : 21;
     const int n = int(o.FilterPanelButtonIndexes().size());
     TRect r;
     r.Top = p.Top + (p.Height() - h) / 2;
     r.Bottom = r.Top + h;
     r.Left = p.Left + 8 + (FGrid->IndicatorOffset() ? FGrid->ColWidths(0) : 0);
-    r.Right = p.Right - (n > 0 ? h / 2 + (h * n) / 4 + h * n : 8);
+    r.Right = p.Right - (n > 0 ? h / 2 + (h * n) / 4 + h * n : 0);
     if (o.FilterPanelComboMaxWidth > 0)
         r.Right = std::min(r.Right, r.Left + o.FilterPanelComboMaxWidth);
     return r;
@@ -318,17 +318,16 @@ void TrDBGridFilterBar::DrawFilterPanel()
         c->Brush()->SetStyle(bsSolid);
     }
     const std::vector<int>& buttons = o.FilterPanelButtonIndexes();
-    // The buttons show images of the title image list; without one (or for an
-    // index the list does not hold) the button stays empty.
+    // A button is an image of the title image list on the button face; an
+    // index the list does not hold draws nothing.
     TCustomImageList* images = FGrid->TitleImageList();
-    for (int i = 0; i < int(buttons.size()); ++i) {
+    for (int i = 0; images && i < int(buttons.size()); ++i) {
+        if (buttons[size_t(i)] >= images->Count())
+            continue;
         const TRect b = FilterPanelButtonRect(i);
         c->Brush()->SetColor(clBtnFace);
         c->FillRect(b);
-        c->Brush()->SetColor(clBtnShadow);
-        c->FrameRect(b);
-        if (images && buttons[size_t(i)] < images->Count())
-            FGrid->DrawListImage(images, buttons[size_t(i)], b);
+        FGrid->DrawListImage(images, buttons[size_t(i)], b);
     }
     c->RestoreDC(saved);
 }
@@ -489,10 +488,13 @@ void TrDBGridFilterBar::FilterComboShow(const TRect& R, int DataCol)
     QStringList items;
     if (FGrid->OnLoadFilterList)
         FGrid->OnLoadFilterList(FGrid, FGrid->DataSet(), f->FieldName(), items);
-    else if (o.TextListAutoLoad)
-        FilterListLoadValues(f, items);
-    else
+    else if (o.TextListAutoLoad) {
+        // A mapped column lists the values of the field it filters.
+        if (TField* m = Store()->MappedField(f))
+            FilterListLoadValues(m, items);
+    } else {
         items = TextValueList[f->FieldName().toUpper()];
+    }
     items.sort(Qt::CaseInsensitive);
     FCombo->SetItems(items);
     FCombo->SetText(Store()->EditValues.Values(f->FieldName()));
@@ -562,30 +564,11 @@ void TrDBGridFilterBar::FilterComboUpdateTimer()
     TField* shown = EditField();
     if (!shown)
         return;
-    // A mapped column filters the field it names instead.
-    TField* f = shown;
-    const QString mapped = FGrid->FieldsFilterMapping.Values(shown->FieldName());
-    if (!mapped.isEmpty() && FGrid->DataSet())
-        f = FGrid->DataSet()->FindField(mapped);
     const QString text = FCombo->Text();
     TrDBGridColumnFilters* store = Store();
-    bool ok = false;
-    const bool viaHandler = f && FGrid->OnSetColumnFilter;
-    if (viaHandler) {
-        const QString cond = store->BarTextCondition(f, text);
-        ok = text.trimmed().isEmpty() || !cond.isEmpty();
-        FGrid->OnSetColumnFilter(FGrid, f->DataSet(), f, cond, text, nullptr, ok);
-        store->EditValues.SetValues(shown->FieldName(), text.trimmed().isEmpty() ? QString() : text);
-    } else {
-        ok = f && store->ProcFilterBarFilter(f, text);
-    }
-    // The window's handler or a mapped field: the bar's text turns red on failure here.
-    if (f != shown || viaHandler) {
-        store->EditValues.SetValues(shown->FieldName(), text.trimmed().isEmpty() ? QString() : text);
-        store->EditStatuses.SetValues(shown->FieldName(), ok ? QString() : QStringLiteral("E"));
-    } else if (!ok) {
-        store->EditValues.SetValues(shown->FieldName(), text);
-    }
+    // The mapping and the window's own handler are the bar filter's own steps.
+    const bool ok = store->ProcFilterBarFilter(shown, text);
+    store->EditStatuses.SetValues(shown->FieldName(), ok ? QString() : QStringLiteral("E"));
     const TOptionsFilters& o = FGrid->OptionsEx2().Filters;
     if (ok && o.TextListAddFilter && !o.TextListAutoLoad && text.trimmed().size() > 2) {
         QStringList& used = TextValueList[shown->FieldName().toUpper()];

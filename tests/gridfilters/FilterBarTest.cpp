@@ -480,3 +480,60 @@ TEST_F(FilterBar, ThePanelIsRowMinusThreeFramedInTheFootersCellLineColour)
     }
     EXPECT_EQ(grid->GetCellLineColor(clNone), TColor(0xC0C0C0)) << "the classic grid's own line colour";
 }
+
+// A column mapped to another field filters that field, whether the text comes
+// through the bar's box or its clear button, and keeps the text under its own
+// name; the window's own handler gets the mapped field and is the only one to
+// apply anything, also for the clear button.
+TEST_F(FilterBar, AMappedColumnFiltersItsFieldAlsoWhenCleared)
+{
+    grid->FieldsFilterMapping.Add(QStringLiteral("NAME=CLUB"));
+    TField* name = data->FieldByName(QStringLiteral("NAME"));
+    ASSERT_TRUE(store->ProcFilterBarFilter(name, QStringLiteral("Espoo")));
+    EXPECT_EQ(data->RecordCount(), 6);
+    EXPECT_EQ(store->EditValues.Values(QStringLiteral("NAME")), QStringLiteral("Espoo"));
+    EXPECT_EQ(grid->FilteredFieldNames(), QStringLiteral("CLUB;"));
+    grid->Invalidate();
+    const TRect b = bar->ClearButtonRect(bar->FilterComboRect(grid->CellRect(grid->DataToRawColumn(1), 0), true));
+    Click((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+    EXPECT_EQ(data->RecordCount(), 24) << "the clear button takes the club filter away";
+    EXPECT_TRUE(store->EditValues.Values(QStringLiteral("NAME")).isEmpty());
+
+    QStringList asked;
+    grid->OnSetColumnFilter = [&](TComponent*, TDataSet*, TField* F, const QString& Filter, const QString& Value, TComponent*,
+                                  bool& Result) {
+        asked << F->FieldName() + QLatin1Char(':') + Value + QLatin1Char(':') + QString::number(!Filter.isEmpty());
+        Result = true;
+    };
+    ASSERT_TRUE(store->ProcFilterBarFilter(name, QStringLiteral("Espoo")));
+    EXPECT_EQ(data->RecordCount(), 24) << "the handler applies, the grid does not";
+    EXPECT_EQ(store->EditValues.Values(QStringLiteral("NAME")), QStringLiteral("Espoo"));
+    Click((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("CLUB:Espoo:1"), QStringLiteral("CLUB::0")}));
+}
+
+// The panel's box is as high as the panel's combo box and reaches the
+// panel's right edge when there are no buttons; the buttons follow it, and
+// only a button with an image to show is drawn.
+TEST_F(FilterBar, PanelBoxFillsThePanelWithoutButtons)
+{
+    TOptionsFilters& o = grid->OptionsEx2().Filters;
+    o.FilterPanel = true;
+    grid->LayoutChanged();
+    const TRect p = bar->FilterPanelRect();
+    TRect c = bar->FilterPanelComboRect();
+    const int h = bar->FilterPanelCombo() ? bar->FilterPanelCombo()->Height() : 21;
+    EXPECT_EQ(c.Right, p.Right);
+    EXPECT_EQ(c.Height(), h);
+    o.SetFilterPanelButtonList(QStringLiteral("0,1"));
+    c = bar->FilterPanelComboRect();
+    EXPECT_EQ(c.Right, p.Right - (h / 2 + (h * 2) / 4 + h * 2));
+    EXPECT_EQ(bar->FilterPanelButtonRect(1).Left, c.Right + h / 2 + h / 4 + h);
+    // Without images to show, no button is drawn: the panel shows through.
+    const QImage img = Render();
+    for (int i = 0; i < 2; ++i) {
+        const TRect r = bar->FilterPanelButtonRect(i);
+        EXPECT_EQ(PixelColor(img, r.Left, r.Top), TColor(o.FilterPanelColor)) << i;
+        EXPECT_EQ(PixelColor(img, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), TColor(o.FilterPanelColor)) << i;
+    }
+}

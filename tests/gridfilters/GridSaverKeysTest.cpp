@@ -171,7 +171,8 @@ TEST_F(GridSaverKeys, TheRowHeaderWidthComesBackAlsoWhenNarrowedAway)
         g->SetDataSource(src.get());
         saver->ReadSaveProps(psaRead, &file, g, QStringLiteral("f.g"));
         EXPECT_EQ(g->FixedColText()->FixedColWidth(), c.Read) << c.Set;
-        if (c.Stored >= 0)
+        if (c.Stored >= 0) {
             EXPECT_EQ(g->FixedColText()->TitleText(), QStringLiteral("Nro")) << c.Set;
+        }
     }
 }

@@ -451,3 +451,28 @@ TEST_F(SaverRoundTrip, DataAwareComboAndListBoxesKeepTheirItems)
     f.main->DeleteProperties();
     EXPECT_FALSE(f.file->SectionExists(QStringLiteral("formTest.dbcbClub")));
 }
+
+// A saved place is brought inside the limit (the screen) keeping its size
+// wherever it fits: left of or above the limit it moves in whole, as beyond
+// the right or bottom edge; only a window larger than the limit is cut.
+TEST(PositionLimit, APlaceOutsideMovesInKeepingItsSize)
+{
+    TPositionPropSave pos(nullptr);
+    pos.LimitRect = TRect(0, 0, 1600, 1000);
+    const struct {
+        TRect Saved, Read;
+    } cases[] = {
+        {TRect(100, 50, 900, 650), TRect(100, 50, 900, 650)},      // inside: as it was
+        {TRect(-50, 10, 500, 400), TRect(0, 10, 550, 400)},        // left of the screen
+        {TRect(20, -30, 600, 470), TRect(20, 0, 600, 500)},        // above it
+        {TRect(1400, 900, 1900, 1300), TRect(1100, 600, 1600, 1000)},  // beyond right and bottom
+        {TRect(-100, 0, 1800, 900), TRect(0, 0, 1600, 900)},       // wider than the screen: cut
+        {TRect(300, 200, 310, 205), TRect(300, 200, 330, 230)},    // too small: the least size
+    };
+    for (const auto& c : cases) {
+        const TRect r = pos.CheckLimit(c.Saved);
+        EXPECT_EQ(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top),
+                  QRect(c.Read.Left, c.Read.Top, c.Read.Right - c.Read.Left, c.Read.Bottom - c.Read.Top))
+            << c.Saved.Left << "," << c.Saved.Top;
+    }
+}
