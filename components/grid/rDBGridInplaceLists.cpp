@@ -42,6 +42,9 @@ bool TrDBGridInplaceEditEx::IsOwnerDrawnList(TField* F) const
 
 void TrDBGridInplaceEditEx::DropDown()
 {
+    // A cell without a list has nothing to drop down, and no event says so.
+    if (EditStyle() != esPickList && EditStyle() != esDataList)
+        return;
     TField* f = FGrid->SelectedField();
     const bool wasVisible = ListVisible();
     FGrid->DoGeneralEventField(geDropDownShowing, f);

@@ -77,6 +77,12 @@ TEST_F(DropDownTest, APickListWidensToItsWidestItem)
     EXPECT_EQ(showing, 1);
     ed->CloseUp(false);
     EXPECT_EQ(closed, 1);
+    // A cell without a list drops nothing down and raises no event, also
+    // when asked to directly.
+    ed = Open(NameData);
+    ed->DropDown();
+    EXPECT_FALSE(ed->ListVisible());
+    EXPECT_EQ(showing, 1);
 
     // Without AutoPickListWidth the platform's width stays.
     grid->OptionsEx2().Editors.AutoPickListWidth = false;
