@@ -498,6 +498,13 @@ TEST_F(FilterBar, AMappedColumnFiltersItsFieldAlsoWhenCleared)
     Click((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
     EXPECT_EQ(data->RecordCount(), 24) << "the clear button takes the club filter away";
     EXPECT_TRUE(store->EditValues.Values(QStringLiteral("NAME")).isEmpty());
+    // Its list offers the values of the field it filters.
+    grid->OptionsEx2().Filters.TextListAutoLoad = true;
+    bar->ShowTextFilter(grid->Columns()->Items(1));
+    ASSERT_TRUE(bar->FilterCombo()->Visible());
+    EXPECT_EQ(bar->FilterCombo()->Items().size(), 4);
+    EXPECT_TRUE(bar->FilterCombo()->Items().contains(QStringLiteral("OK Espoo")));
+    bar->FilterComboHide(false, false);
 
     QStringList asked;
     grid->OnSetColumnFilter = [&](TComponent*, TDataSet*, TField* F, const QString& Filter, const QString& Value, TComponent*,
