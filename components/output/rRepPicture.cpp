@@ -1,5 +1,6 @@
 #include "components/output/rRepPicture.h"
 
+#include "components/base/rpictool.h"
 #include "components/base/rtool.h"
 #include "components/output/TBarcodeGen.h"
 #include "platform/rtl/Exception.h"
@@ -149,7 +150,15 @@ QString PictureKindExt(int Kind)
 QByteArray EncodePicture(const TBitmap& Bitmap, int Kind)
 {
     switch (Kind) {
-    case pkJPEG: return Bitmap.SaveToData("JPG");
+    case pkJPEG: {
+        // A photo is written at full quality: every report would otherwise
+        // lose detail again on top of the photo's own compression.
+        TPicture p;
+        p.AssignBitmap(&Bitmap);
+        QByteArray data;
+        SavePictureToStream(&p, data, gtJPG);
+        return data;
+    }
     case pkPNG: return Bitmap.SaveToData("PNG");
     default: return Bitmap.SaveToData("BMP");
     }

@@ -243,6 +243,11 @@ TEST_F(ReportPicturesInTwoParts, BothPicturesAreWrittenAndOpen)
         EXPECT_EQ(o.count(m->captured(1).toStdString()), 1u);
     }
     EXPECT_TRUE(manifest.contains(QStringLiteral("manifest:full-path=\"styles.xml\""))) << "the template's own entries stay";
+    // The photo is stored at full quality: its quantisation table is all ones.
+    const QByteArray jpeg = o.at(photoHref.captured(1).toStdString());
+    const qsizetype dqt = jpeg.indexOf("\xFF\xDB");
+    ASSERT_GE(dqt, 0);
+    EXPECT_EQ(jpeg.mid(dqt + 5, 64), QByteArray(64, '\x01'));
 
     QString why;
     const QString openedDocx = OpenedByLibreOffice(docx, Profile.path(), why);
