@@ -193,7 +193,9 @@ void TrDBGridPropsForm::WireLines()
 
 void TrDBGridPropsForm::WireRowColors()
 {
-    chColorActiveRow->OnClick = Guarded([this] {
+    // Each check box and its colour box are one setting: unchecked shows
+    // "none"; checked, "none" is not a choice and the usual colour is taken.
+    auto activeRow = Guarded([this] {
         if (!chColorActiveRow->Checked())
             cbColorActiveRow->SetSelected(clNone);
         else if (cbColorActiveRow->Selected() == clNone)
@@ -201,10 +203,8 @@ void TrDBGridPropsForm::WireRowColors()
         Gr->SetColorActiveRow(cbColorActiveRow->Selected());
         SetAll();
     });
-    cbColorActiveRow->OnChange = Guarded([this] {
-        Gr->SetColorActiveRow(cbColorActiveRow->Selected());
-        SetAll();
-    });
+    chColorActiveRow->OnClick = activeRow;
+    cbColorActiveRow->OnChange = activeRow;
     chActiveRowGradient->OnClick = Guarded([this] {
         Gr->OptionsEx2().Appearance.ActiveRowGradient = chActiveRowGradient->Checked();
         Gr->Invalidate();
@@ -217,7 +217,7 @@ void TrDBGridPropsForm::WireRowColors()
     });
     chColoredOdd->OnClick = odd;
     cbColorOdd->OnChange = odd;
-    chFontFiltered->OnClick = Guarded([this] {
+    auto filtered = Guarded([this] {
         if (!chFontFiltered->Checked())
             cbColorFiltered->SetSelected(clNone);
         else if (cbColorFiltered->Selected() == clNone)
@@ -225,10 +225,8 @@ void TrDBGridPropsForm::WireRowColors()
         Gr->SetFontColorFiltered(cbColorFiltered->Selected());
         SetAll();
     });
-    cbColorFiltered->OnChange = Guarded([this] {
-        Gr->SetFontColorFiltered(cbColorFiltered->Selected());
-        SetAll();
-    });
+    chFontFiltered->OnClick = filtered;
+    cbColorFiltered->OnChange = filtered;
 }
 
 void TrDBGridPropsForm::WireGradient()

@@ -10,6 +10,7 @@
 #include "components/grid/rDBGridPropsForm.h"
 #include "components/grid/TrDBGridCellParamsForm.h"
 #include "components/grid/TPropSaveFile.h"
+#include "platform/ui/ColorBox.h"
 #include "platform/ui/StdCtrls.h"
 
 #include <QTemporaryDir>
@@ -52,6 +53,22 @@ TEST_F(RDBGridTest, PropertiesDialogColoursAndLines)
         d->LoadColors();
         d->chFontFiltered->Click();
         EXPECT_EQ(grid->FontColorFiltered(), TColor(clNavy));
+        // A box and its check box are one setting: "none" picked while checked
+        // gives the usual colour, a colour picked while unchecked gives none.
+        auto pick = [](TColorBox* Box, TColor C) {
+            Box->SetSelected(C);
+            Box->OnChange(Box);
+        };
+        pick(d->cbColorFiltered, clNone);
+        EXPECT_EQ(grid->FontColorFiltered(), TColor(clNavy));
+        d->chFontFiltered->Click();
+        pick(d->cbColorFiltered, clRed);
+        EXPECT_EQ(grid->FontColorFiltered(), TColor(clNone));
+        EXPECT_EQ(d->cbColorFiltered->Selected(), TColor(clNone));
+        d->chColorActiveRow->Click();
+        pick(d->cbColorActiveRow, clNone);
+        EXPECT_EQ(grid->ColorActiveRow(), TColor(clInfoBk));
+        d->chColorActiveRow->Click();
         // Dotted on and off leaves no line colour while the box shows the stand-in grey.
         ASSERT_EQ(grid->OptionsEx2().Appearance.DataRowLineColor, TColor(clNone));
         d->chRowLineDot->Click();
