@@ -333,8 +333,15 @@ void TformMain::BuildResults()
     lblSeura = MakeLabel(this, grpLastResult, "lblSeura", QString(), 260, 44);
     lblAika = MakeLabel(this, grpLastResult, "lblAika", QString(), 520, 22);
     lblTulos = MakeLabel(this, grpLastResult, "lblTulos", QString(), 520, 44);
-    for (TLabel* l : {lblSarja, lblNimi, lblSeura, lblAika, lblTulos})
+    // Each text keeps to its own place: a long club or name ends in an
+    // ellipsis instead of running over the time or the status.
+    const std::pair<TLabel*, int> places[] = {{lblSarja, 500}, {lblNimi, 240}, {lblSeura, 250}, {lblAika, 240}, {lblTulos, 240}};
+    for (auto [l, width] : places) {
         l->Font()->SetStyle(fsBold);
+        l->SetAutoSize(false);
+        l->SetWidth(width);
+        l->EllipsisPosition = true;
+    }
 
     rdbgrdResultsClass = Make<TrDBGrid>(this, grpMainAreaDetails, "rdbgrdResultsClass");
     rDBGridSorter_FireDac1 = new TrDBGridSorter_FireDac(this);

@@ -120,8 +120,17 @@ void TControl::SetParent(TWinControl* AParent)
 
 void TControl::ApplyGeometry()
 {
-    if (FWidget)
-        FWidget->setGeometry(FLeft, FTop, std::max(0, FWidth), std::max(0, FHeight));
+    if (!FWidget)
+        return;
+    if (FWidget->isWindow()) {
+        // A window's Left and Top are where its frame goes, title bar
+        // included (a window at 0, 0 keeps its close box on the screen);
+        // its size is the inner area's.
+        FWidget->resize(std::max(0, FWidth), std::max(0, FHeight));
+        FWidget->move(FLeft, FTop);
+        return;
+    }
+    FWidget->setGeometry(FLeft, FTop, std::max(0, FWidth), std::max(0, FHeight));
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)

@@ -98,10 +98,10 @@ protected:
     void moveEvent(QMoveEvent* e) override
     {
         QWidget::moveEvent(e);
-        // The place SetBounds gives (without the window frame), so that a
-        // place read back and set again does not creep by the frame's size.
-        FForm->FLeft = geometry().x();
-        FForm->FTop = geometry().y();
+        // Where the frame is, as SetBounds places it, so that a place read
+        // back and set again does not creep by the frame's size.
+        FForm->FLeft = x();
+        FForm->FTop = y();
         if (FForm->OnMove)
             FForm->OnMove(FForm);
     }

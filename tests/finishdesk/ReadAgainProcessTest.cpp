@@ -121,3 +121,31 @@ TEST_F(ReadAgainProcess, CheckedInAtTheStartTheCardFinishesAndAClosedReadIsReadA
     EXPECT_EQ(p.Value(QStringLiteral("select RESULT_STATUS from VRK_RESULTS_CLASS where CONTROL_CARD = '012345'")).toString(), "V");
     EXPECT_EQ(p.Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS where CONTROL_CARD = '044444'")).toInt(), 0);
 }
+
+// The result board opens at the screen's top left: its frame goes there,
+// title bar included, so its close box can be reached with the mouse.
+TEST_F(ReadAgainProcess, TheResultBoardsFrameStartsAtTheScreensTopLeft)
+{
+    ASSERT_TRUE(d.Click(QStringLiteral("formMain.actResultBoard"))) << S(d.LastError());
+    ASSERT_TRUE(d.Wait(QStringLiteral("formResultBoard"), 15000)) << S(d.LastError());
+    QString title;
+    for (const QString& line : d.Windows().Lines())
+        if (line.startsWith(QStringLiteral("formResultBoard\t")))
+            title = line.section(QLatin1Char('\t'), 1);
+    ASSERT_FALSE(title.isEmpty()) << S(d.Windows().Text);
+    QRect frame, inner;
+    QString error;
+    bool framed = false;
+    // the window manager frames the window a moment after it shows
+    for (int i = 0; i < 50 && !framed; ++i) {
+        framed = WindowOnScreen(x.Name(), title, frame, inner, error) && inner.top() > frame.top();
+        if (!framed)
+            QThread::msleep(100);
+    }
+    ASSERT_TRUE(framed) << S(error);
+    if (!Shots().isEmpty())
+        d.Grab(QStringLiteral("formResultBoard"), Shots() + QStringLiteral("/result_board_at_top_left.png"));
+    EXPECT_EQ(frame.topLeft(), QPoint(0, 0));
+    EXPECT_GE(inner.top(), 10) << "the title bar lies above the screen";
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+}
