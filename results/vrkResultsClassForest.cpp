@@ -262,7 +262,9 @@ void TformResultsClassForest::SyncStatusStrip()
     // over the right column. No text runs into the page beside it.
     const bool overRight = Width() > 600 && FRun.bShowWebEntries;
     const int right = Width() > 600 && !overRight ? 555 : Width() - 8;
-    FitStripLabel(lblMenu1, right);
+    // Step 1 leaves step 2 its pictures and some of its text.
+    const int step2 = s2.isEmpty() ? 0 : 16 + 54 + 150;
+    FitStripLabel(lblMenu1, overRight ? (s2.isEmpty() ? right : 520 - 16) : right - step2);
     const int after1 = lblMenu1->Visible() ? lblMenu1->Left() + lblMenu1->Width() + 16 : 12;
     const int x2 = overRight ? std::max(after1, 520) : after1;
     imgMenu2->SetLeft(x2);

@@ -1,11 +1,11 @@
-// The "Viimeisin käsitelty" box with long texts at the window's first size:
-// every text stays in its own place, a longer one ends in an ellipsis.
+// The "Viimeisin käsitelty" box with long texts at the window's first size
+// and a narrower one: every text stays in its own place inside the box, a
+// longer one ends in an ellipsis.
 
 #include "tests/app_main/WorkingMainWindow.h"
 
 #include "app/vrkMainForm.h"
 #include "components/base/rGroupBox.h"
-#include "devices/vrkFinishDeskHost.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -25,17 +25,24 @@ TEST(LastResultBox, LongTextsNeverRunIntoEachOther)
 {
     WorkingMainWindow m;
     WorkingMainWindow::Settle();
-    ASSERT_TRUE(finishDeskHost);
     const QString club = QStringLiteral("Ääneseudun Öljy- ja Åsfalttialan Suunnistajat ry Pohjoissavo");
     ASSERT_EQ(club.size(), 60);
-    for (const QString& status : {QStringLiteral("OK"), QStringLiteral("Maastoon")}) {
-        SCOPED_TRACE(status.toStdString());
-        finishDeskHost->ShowLastResult(QStringLiteral("H21 pitkä rata, erittäin pitkä sarjan nimi tässä kohdassa"),
-                                       QStringLiteral("Kolmiosainen-Pitkänimi Hannu-Pekka Kalevi"), club,
-                                       QStringLiteral("1:23:45"), status);
+    TLabel* const labels[] = {formMain->lblSarja, formMain->lblNimi, formMain->lblSeura, formMain->lblAika,
+                              formMain->lblTulos};
+    // the window's first size, and a narrow one
+    for (const auto& [width, status] : {std::pair{1220, QStringLiteral("OK")}, std::pair{1220, QStringLiteral("Maastoon")},
+                                        std::pair{760, QStringLiteral("Maastoon")}}) {
+        SCOPED_TRACE(status.toStdString() + " " + std::to_string(width));
+        formMain->SetBounds(0, 0, width, 760);
+        // the texts a finish or check-in puts in the box
+        const QString texts[] = {QStringLiteral("H21 pitkä rata, erittäin pitkä sarjan nimi tässä kohdassa"),
+                                 QStringLiteral("Kolmiosainen-Pitkänimi Hannu-Pekka Kalevi"), club,
+                                 QStringLiteral("1:23:45"), status};
+        for (size_t i = 0; i < std::size(labels); ++i)
+            labels[i]->SetCaption(texts[i]);
+        formMain->grpLastResult->SetVisible(true);
+        formMain->grpLastResult->SetMinimized(false);
         WorkingMainWindow::Settle();
-        TLabel* const labels[] = {formMain->lblSarja, formMain->lblNimi, formMain->lblSeura, formMain->lblAika,
-                                  formMain->lblTulos};
         for (size_t i = 0; i < std::size(labels); ++i) {
             SCOPED_TRACE(labels[i]->Name().toStdString());
             EXPECT_TRUE(labels[i]->Visible());

@@ -347,7 +347,8 @@ TEST_F(CheckInKeys, TheChosenPersonStaysShownWhenTheCardChanges)
         int64_t listed = 0;
         ShowModalWith(w, [&] {
             Settle();
-            ClickPersonRow(w, 1001);
+            ClickPersonRow(w, 1001, true);
+            Key(&w, Qt::Key_Escape);  // the course list that the choice opened closes
             ClickMiddle(w.edtSearchPersons);
             Key(&w, Qt::Key_Up);
             listed = w.Run().ListPersonId();

@@ -26,6 +26,7 @@ TEST_F(StartDesk, PersonMergeMovesRunsAndRemovesThePerson)
         EXPECT_EQ(list.Locate(QStringLiteral("PERSON_ID"), 0), s.isEmpty()) << s.toStdString();
     }
     // the blank row is never chosen
+    m.SetSearch(QString());
     ASSERT_TRUE(list.Locate(QStringLiteral("PERSON_ID"), 0));
     m.SelectPerson(0);
     EXPECT_EQ(m.iSelectedPersonId, 0);
