@@ -4,6 +4,7 @@
 #include "platform/ui/ControlWidget.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/WindowFrame.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -123,11 +124,8 @@ void TControl::ApplyGeometry()
     if (!FWidget)
         return;
     if (FWidget->isWindow()) {
-        // A window's Left and Top are where its frame goes, title bar
-        // included (a window at 0, 0 keeps its close box on the screen);
-        // its size is the inner area's.
-        FWidget->resize(std::max(0, FWidth), std::max(0, FHeight));
-        FWidget->move(FLeft, FTop);
+        // A window at 0, 0 keeps its title bar and close box on the screen.
+        PlaceWindowFrame(FWidget, FLeft, FTop, FWidth, FHeight);
         return;
     }
     FWidget->setGeometry(FLeft, FTop, std::max(0, FWidth), std::max(0, FHeight));

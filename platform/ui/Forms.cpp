@@ -1,4 +1,5 @@
 #include "platform/ui/Forms.h"
+#include "platform/ui/WindowFrame.h"
 #include "platform/ui/DialogKeys.h"
 
 #include "platform/ui/ActnList.h"
@@ -100,8 +101,7 @@ protected:
         QWidget::moveEvent(e);
         // Where the frame is, as SetBounds places it, so that a place read
         // back and set again does not creep by the frame's size.
-        FForm->FLeft = x();
-        FForm->FTop = y();
+        WindowFramePlace(this, FForm->FLeft, FForm->FTop);
         if (FForm->OnMove)
             FForm->OnMove(FForm);
     }
