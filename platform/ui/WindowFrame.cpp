@@ -25,15 +25,20 @@ QMargins FrameOf(QWidget* Window)
     return m;
 }
 
+bool Frameless(QWidget* Window)
+{
+    const Qt::WindowType type = Window->windowType();
+    return (Window->windowFlags() & Qt::FramelessWindowHint) || type == Qt::Popup || type == Qt::ToolTip
+           || type == Qt::SplashScreen;
+}
+
 }  // namespace
 
 void PlaceWindowFrame(QWidget* Window, int Left, int Top, int Width, int Height)
 {
     Width = std::max(0, Width);
     Height = std::max(0, Height);
-    const Qt::WindowType type = Window->windowType();
-    if ((Window->windowFlags() & Qt::FramelessWindowHint) || type == Qt::Popup || type == Qt::ToolTip
-        || type == Qt::SplashScreen) {
+    if (Frameless(Window)) {
         Window->setGeometry(Left, Top, Width, Height);
         return;
     }
@@ -52,7 +57,10 @@ void PlaceWindowFrame(QWidget* Window, int Left, int Top, int Width, int Height)
 
 void WindowFramePlace(QWidget* Window, int& Left, int& Top)
 {
-    const QMargins frame = FrameOf(Window);
+    // A window not framed yet gets the frame it was placed for.
+    QMargins frame = FrameOf(Window);
+    if (frame.isNull() && !Frameless(Window))
+        frame = KnownFrame();
     Left = Window->geometry().x() - frame.left();
     Top = Window->geometry().y() - frame.top();
 }
