@@ -23,6 +23,9 @@
 #include "platform/ui/StdCtrls.h"
 #include "resources/MainWindowLayoutTexts.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 using mainwin::Make;
@@ -76,6 +79,22 @@ void KeepOwnFonts(TWinControl* Box)
 {
     for (int i = 0; i < Box->ControlCount(); ++i)
         Box->Controls(i)->SetParentFont(false);
+}
+
+// The last result's texts across the box: the class over name and club,
+// the time over the status at the right (at 520 when the box is wide enough),
+// each in a place of its own.
+void PlaceLastResultTexts(int BoxWidth, std::array<TLabel*, 5> Texts)
+{
+    auto [sarja, nimi, seura, aika, tulos] = Texts;
+    const int right = std::max(0, BoxWidth - 10);
+    const int x3 = std::clamp(right - 200, 0, 520);
+    const int x2 = std::min(260, x3 / 2);
+    sarja->SetBounds(10, 22, std::max(0, x3 - 20), sarja->Height());
+    nimi->SetBounds(10, 44, std::max(0, x2 - 20), nimi->Height());
+    seura->SetBounds(x2, 44, std::max(0, x3 - x2 - 10), seura->Height());
+    aika->SetBounds(x3, 22, std::max(0, right - x3), aika->Height());
+    tulos->SetBounds(x3, 44, std::max(0, right - x3), tulos->Height());
 }
 
 }  // namespace
@@ -333,8 +352,17 @@ void TformMain::BuildResults()
     lblSeura = MakeLabel(this, grpLastResult, "lblSeura", QString(), 260, 44);
     lblAika = MakeLabel(this, grpLastResult, "lblAika", QString(), 520, 22);
     lblTulos = MakeLabel(this, grpLastResult, "lblTulos", QString(), 520, 44);
-    for (TLabel* l : {lblSarja, lblNimi, lblSeura, lblAika, lblTulos})
+    // Each text keeps to its own place: a long club or name ends in an
+    // ellipsis instead of running over the time or the status.
+    for (TLabel* l : {lblSarja, lblNimi, lblSeura, lblAika, lblTulos}) {
         l->Font()->SetStyle(fsBold);
+        l->SetAutoSize(false);
+        l->EllipsisPosition = true;
+    }
+    grpLastResult->OnResize = [this](TComponent*) {
+        PlaceLastResultTexts(grpLastResult->ClientWidth(), {lblSarja, lblNimi, lblSeura, lblAika, lblTulos});
+    };
+    PlaceLastResultTexts(grpLastResult->ClientWidth(), {lblSarja, lblNimi, lblSeura, lblAika, lblTulos});
 
     rdbgrdResultsClass = Make<TrDBGrid>(this, grpMainAreaDetails, "rdbgrdResultsClass");
     rDBGridSorter_FireDac1 = new TrDBGridSorter_FireDac(this);

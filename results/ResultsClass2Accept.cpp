@@ -281,7 +281,7 @@ void TformResultsClass2::FormCloseQuery(TComponent*, bool& CanClose)
     DiscardEdits();
 }
 
-void TformResultsClass2::FormClose(TComponent*, TCloseAction&)
+void TformResultsClass2::CloseLists()
 {
     for (TFbQuery* q : {DataModule1->fbQueryCurrResultFD, DataModule1->fbQuerySelectClassCourseFD}) {
         if (q->Active() && (q->State() == dsEdit || q->State() == dsInsert))
@@ -293,6 +293,15 @@ void TformResultsClass2::FormClose(TComponent*, TCloseAction&)
     DataModule1->fbQueryPunchesFD->Close();
     edtTime->SetText(QString());
     CommitCurrentResult();
+}
+
+void TformResultsClass2::FormClose(TComponent*, TCloseAction&)
+{
+    // The older dialog only drops a read it did not keep: its lists stay as
+    // they are until the next opening reloads them.
+    const bool olderDrop = FOlder && bNewResult && vcWasInForest != QLatin1String("K");
+    if (!olderDrop)
+        CloseLists();
     bool deleted = false;
     if (bNewResult && vcWasInForest == QLatin1String("K")) {
         // The database stored the read into the card's registration: deleting

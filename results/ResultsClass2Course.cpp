@@ -187,18 +187,19 @@ void TformResultsClass2::tarkastaAjat()
 void TformResultsClass2::OlderTimeExit(TrDBDateTimePicker* Picker, const QString& Field)
 {
     // The older dialog recomputes when an edited time is left, not while it
-    // is typed, and checks no status there; a zero time leaves no time at all.
-    // A time only passed through is no change by hand: the run would be
-    // marked as changed for nothing.
+    // is typed, and checks no status there; a zero time leaves no time at all,
+    // each time it is left. A time only passed through is no change by hand:
+    // the run would be marked as changed for nothing.
     TFbQuery* rows = DataModule1->fbQuerySelectClassCourseFD;
-    if (Picker->ReadOnly() || FLoading || !rows->Active() || rows->IsEmpty() || PickerTime(Picker) == FTimeOnEnter)
+    if (Picker->ReadOnly() || FLoading || !rows->Active() || rows->IsEmpty())
         return;
     if (ZeroTime(PickerTime(Picker), true)) {
         EditClassCourse();
         RowField(QStringLiteral("TIME_SEC"))->SetAsFloat(0);
         return;
     }
-    laskeAjat(Field);
+    if (PickerTime(Picker) != FTimeOnEnter)
+        laskeAjat(Field);
 }
 
 void TformResultsClass2::laskeAjat(const QString& EditedField)

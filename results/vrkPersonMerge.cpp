@@ -150,30 +150,11 @@ void TformPersonMerge::BuildCandidates()
                              {{"PERSON_NAME", "Henkilö", 300}, {"CLUB_NAME", "Seura", 220}});
     rdbgrdPersons->SetHint(L("Valitse yhdistettävä henkilö. Valinta tehdään kaksoisnapsauttamalla."));
     ChosenRowsShow(rdbgrdPersons);
-    // One click on a row chooses it. A double click (whose first click chose
-    // the row and emptied the search, so its second press may land on
-    // another row of the longer list) keeps that choice; on the person chosen
-    // before it, it removes the choice. The focus goes back to the search,
-    // where the chosen row's colour shows.
-    rdbgrdPersons->OnMouseDown = [this](TComponent*, TMouseButton, TShiftState Shift, int, int) {
-        FDoublePress = Shift & ssDouble;
-        if (!FDoublePress)
-            FClickChose = false;
-    };
-    rdbgrdPersons->OnCellClick = [this](TColumn*) {
-        if (FDoublePress || FRun.IsChosenRow())
-            return;
-        FRun.SelectPerson(0);
-        FClickChose = FRun.IsChosenRow();
-        Sync();
-        edtSearchPersons->SetFocus();
-    };
+    // A click only moves the cursor; a double click chooses the row (or,
+    // on the person chosen, removes the choice). The focus goes back to the
+    // search, where the chosen row's colour shows.
     rdbgrdPersons->OnDblClick = [this](TComponent*) {
-        if (FClickChose)
-            FRun.ShowChosen();
-        else
-            FRun.SelectPerson(0);
-        FClickChose = false;
+        FRun.SelectPerson(0);
         Sync();
         edtSearchPersons->SetFocus();
     };

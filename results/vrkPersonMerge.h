@@ -38,8 +38,6 @@ private:
     void KeyDown(Word& Key);
     TPersonMergeRun FRun;
     bool FSyncing = false;
-    bool FDoublePress = false;  // the list's last press was a double click's second
-    bool FClickChose = false;   // the list's last single click chose its row
 };
 
 extern TformPersonMerge* formPersonMerge;

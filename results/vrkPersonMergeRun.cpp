@@ -33,11 +33,12 @@ int64_t TPersonMergeRun::ListPersonId()
 
 QString TPersonMergeRun::CandidateFilter(int64_t KeptId, const QString& Search)
 {
-    const QString base = L("PERSON_ID > 0 and PERSON_ID != ") + QuotedStr(QString::number(KeptId));
+    const QString base = L("PERSON_ID != ") + QuotedStr(QString::number(KeptId));
     const QString s = Search.trimmed();
     if (s.isEmpty())
         return base;
-    const QStringList w = s.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // Split at every blank: two blanks in a row leave an empty second word.
+    const QStringList w = s.split(QLatin1Char(' '));
     if (w.size() < 2)
         return base + L(" and PERSON_NAME like ") + QuotedStr(L("%") + s + L("%"));
     return base + L(" and (PERSON_NAME like ") + QuotedStr(L("%") + w[0] + L("% %") + w[1] + L("%")) +
@@ -130,8 +131,10 @@ void TPersonMergeRun::SelectPerson(int64_t PersonId)
         return;
     }
     const int64_t id = PersonId != 0 ? PersonId : ListPersonId();
-    if (id == 0 || id == iPersonId)
-        return;  // the blank row and the kept person are never chosen
+    // The blank row and the kept person are never chosen, nor a card-register
+    // row: it is no person of the series that the merge could remove.
+    if (id <= 0 || id == iPersonId)
+        return;
     if (!Search.isEmpty()) {
         Search.clear();
         ApplyFilter();

@@ -16,8 +16,8 @@ public:
     QString Search;
     bool ShowsOK() const { return iSelectedPersonId != 0; }  // imgOK, else imgQuestion
 
-    // The candidate filter for a search text: never the kept person, never
-    // the blank row or a card-register row.
+    // The candidate filter for a search text: never the kept person (the
+    // blank row and card-register rows stay; they are never chosen).
     static QString CandidateFilter(int64_t KeptId, const QString& Search);
 
     void Open();

@@ -207,6 +207,7 @@ private:
     void EndShowing(int Result);
     // Rolls back what the operator changed in the run and its course row.
     void DiscardEdits();
+    void CloseLists();  // the run's lists closed and its transaction committed
     // The times of the current class-course row into the pickers.
     void LoadTimes();
     // The pickers' times into the class-course row.

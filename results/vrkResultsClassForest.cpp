@@ -222,6 +222,23 @@ void TformResultsClassForest::BuildStatusStrip()
         l->Font()->SetStyle(fsBold);
 }
 
+namespace {
+
+// A strip label as long as its text, but never past Right: a longer text
+// ends in an ellipsis.
+void FitStripLabel(TLabel* Label, int Right)
+{
+    Label->SetAutoSize(true);
+    const bool tooLong = Label->Left() + Label->Width() > Right;
+    Label->EllipsisPosition = tooLong;
+    if (tooLong) {
+        Label->SetAutoSize(false);
+        Label->SetWidth(std::max(0, Right - Label->Left()));
+    }
+}
+
+}  // namespace
+
 // Each step shows its label and the one picture its state names; a step
 // without a state shows nothing.
 void TformResultsClassForest::SyncStatusStrip()
@@ -240,15 +257,23 @@ void TformResultsClassForest::SyncStatusStrip()
     lblMenu2->SetVisible(!s2.isEmpty());
     lblMenu2->SetCaption(FRun.Menu2Text);
     lblMenu2->Font()->SetColor(s2 == L("MENU2_OK") ? clHighlight : clRed);
-    // Step 2 follows step 1 on the narrow window and stands over the right
-    // column on the wide one.
+    // Step 2 follows step 1 on the narrow window, and on the wide one when
+    // the fee page fills the right column from its top; otherwise it stands
+    // over the right column. No text runs into the page beside it.
+    const bool overRight = Width() > 600 && FRun.bShowWebEntries;
+    const int right = Width() > 600 && !overRight ? 555 : Width() - 8;
+    // Step 1 leaves step 2 its pictures and some of its text.
+    const int step2 = s2.isEmpty() ? 0 : 16 + 54 + 150;
+    FitStripLabel(lblMenu1, overRight ? (s2.isEmpty() ? right : 520 - 16) : right - step2);
     const int after1 = lblMenu1->Visible() ? lblMenu1->Left() + lblMenu1->Width() + 16 : 12;
-    const int x2 = Width() > 600 ? std::max(after1, 520) : after1;
+    const int x2 = overRight ? std::max(after1, 520) : after1;
     imgMenu2->SetLeft(x2);
     imgMenu2Question->SetLeft(x2 + 26);
     imgMenu2OK->SetLeft(x2 + 26);
     lblMenu2->SetLeft(x2 + 54);
+    FitStripLabel(lblMenu2, right);
 }
+
 
 void TformResultsClassForest::BuildLayout()
 {
@@ -632,7 +657,7 @@ void TformResultsClassForest::BuildPersonActions()
     actPersonAdd->OnExecute = [this](TComponent*) { EditPerson(0); };
     TFcToolbar* personBar = progbars::MakeDialogToolbar(this, grpPerson, "", 10, 80, 190, 26);
     const auto made = progbars::AddDialogButtons(
-        this, personBar, {{actPersonEdit, 90, QString(), "btnPersonEdit"}, {actPersonAdd, 90, QString(), "btnPersonAdd"}});
+        this, personBar, {{actPersonEdit, 90, QString(), "btnPersonEdit"}, {actPersonAdd, 90, L("Uusi"), "btnPersonAdd"}});
     btnPersonEdit = made[0];
     btnPersonAdd = made[1];
 }
@@ -649,26 +674,11 @@ void TformResultsClassForest::BuildPersonGrid()
         const bool chosen = id != 0 && id == (FRun.RunOpen() ? FRun.RunField("PERSON_ID").AsLargeInt() : 0);
         PaintChosenRow(rdbgrdPersons, chosen, R, DataCol, C, S);
     };
-    // One click on a row chooses its person; a double click moves on to the
-    // course. The double click's own first click may have chosen the row: a
-    // double click on the row already chosen removes the person as before.
-    rdbgrdPersons->OnMouseDown = [this](TComponent*, TMouseButton, TShiftState Shift, int, int) {
-        FSecondPress = (Shift & ssDouble) != 0;
-    };
-    rdbgrdPersons->OnCellClick = [this](TColumn*) {
-        if (FSecondPress)
-            return;
-        FClickChose = FRun.ListPersonId() != FRun.RunPersonId();
-        if (FClickChose) {
-            FRun.SelectPerson(0);
-            Sync();
-        }
-    };
+    // A click only moves the cursor; a double click (or Enter) chooses the
+    // row's person and moves on to the course.
     rdbgrdPersons->OnDblClick = [this](TComponent*) {
-        if (!std::exchange(FClickChose, false)) {
-            FRun.SelectPerson(0);
-            Sync();
-        }
+        FRun.SelectPerson(0);
+        Sync();
         edtClassCourse->SetFocus();
         edtClassCourse->DropDown();
     };
@@ -884,7 +894,7 @@ void TformResultsClassForest::Place()
     const bool fee = wide && eventSeries->chip_balance_in_use() == L("K");
     pcPayment->SetVisible(fee);
     grpPayment->SetVisible(fee);
-    pcPayment->SetTop(FRun.bShowWebEntries ? 304 : 28);
+    pcPayment->SetTop(FRun.bShowWebEntries ? 304 : 4);
     CentreOnMainForm(this, 0);
 }
 

@@ -118,7 +118,6 @@ private:
     bool FSyncing = false;
     // The person list's last press was a double click's second; its first
     // click chose the row's person.
-    bool FSecondPress = false, FClickChose = false;
     std::unique_ptr<QObject> FFocusGuard;
 };
 

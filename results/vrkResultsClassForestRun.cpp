@@ -423,13 +423,14 @@ QString TResultsClassForestRun::ChipForPersonEditor() const
 
 void TResultsClassForestRun::PersonEdited(int64_t NewPersonId, bool Added, bool Changed)
 {
+    // No person added: the list stays as it was, its cursor where it was.
+    if (Added && (!Changed || NewPersonId == 0))
+        return;
     TFbQuery& persons = *M().fbQueryLookupPersonFD;
     const int64_t current = ListPersonId();
     persons.Close();
     persons.Open();
     if (Added) {
-        if (!Changed || NewPersonId == 0)
-            return;
         // A search in hand would hide the new person: the list shows all again.
         ShowAllPersons();
         persons.Locate(L("PERSON_ID"), QVariant::fromValue<qlonglong>(NewPersonId));

@@ -5,7 +5,9 @@
 #include "results/StartDeskLayout.h"
 #include "results/CaptionBox.h"
 
+#include "components/base/rTabControlEx.h"
 #include "data/vrkDataModule.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/StdCtrls.h"
 #include "resources/StartDeskTexts.h"
@@ -28,9 +30,9 @@ Currency ParseMoney(QString text)
 }  // namespace
 
 // The payment options; the chosen one shows green.
-void TformSaldoMaksu::BuildOptionGrid()
+void TformSaldoMaksu::BuildOptionGrid(TWinControl* Page)
 {
-    rdbgrdPaymentMethods = Make<TDBGrid>(this, this, 10, 30, 450, 160, L("rdbgrdPaymentMethods"));
+    rdbgrdPaymentMethods = Make<TDBGrid>(this, Page, 6, 6, 438, 150, L("rdbgrdPaymentMethods"));
     rdbgrdPaymentMethods->SetDataSource(DataModule1->dsChipBalanceOptionsFD);
     rdbgrdPaymentMethods->SetHint(L("Valitse osallistumismaksu"));
     const struct {
@@ -76,27 +78,31 @@ TformSaldoMaksu::TformSaldoMaksu(TComponent* AOwner) : TForm(AOwner)
 {
     SetName(QStringLiteral("formSaldoMaksu"));
     SetCaption(txt::startdesk::BalanceCaption);
-    SetBounds(0, 0, 470, 330);
+    SetBounds(0, 0, 470, 326);
     SetPosition(poMainFormCenter);
-    auto* title = Make<TLabel>(this, this, 10, 8, 300, 16, QString());
-    title->SetCaption(L("Saldo -maksu"));
-    title->Font()->SetStyle(fsBold);
-    BuildOptionGrid();
-    MakeFieldCaption(this, this, L("Maksu"), 10, 206, 82);
-    edtPaymentPrice = Make<TEdit>(this, this, 100, 202, 100, 24, L("edtPaymentPrice"));
+    // The options and the payment lie on the one page of the window.
+    pcPages = Make<TrPageControlEx>(this, this, 6, 6, 458, 272, L("pcPages"));
+    tsSaldoMaksu = new TTabSheet(this);
+    tsSaldoMaksu->SetName(L("tsSaldoMaksu"));
+    tsSaldoMaksu->SetPageControl(pcPages);
+    tsSaldoMaksu->SetCaption(L("Saldo -maksu"));
+    pcPages->SetActivePage(tsSaldoMaksu);
+    BuildOptionGrid(tsSaldoMaksu);
+    MakeFieldCaption(this, tsSaldoMaksu, L("Maksu"), 6, 172, 82);
+    edtPaymentPrice = Make<TEdit>(this, tsSaldoMaksu, 96, 168, 100, 24, L("edtPaymentPrice"));
     edtPaymentPrice->OnExit = [this](TComponent*) { FPayment->SetPrice(ParseMoney(edtPaymentPrice->Text())); };
-    MakeFieldCaption(this, this, L("Maksuinfo"), 10, 238, 82);
-    edtPaymentInfo = Make<TEdit>(this, this, 100, 234, 360, 24, L("edtPaymentInfo"));
+    MakeFieldCaption(this, tsSaldoMaksu, L("Maksuinfo"), 6, 204, 82);
+    edtPaymentInfo = Make<TEdit>(this, tsSaldoMaksu, 96, 200, 348, 24, L("edtPaymentInfo"));
     edtPaymentInfo->SetMaxLength(200);
     edtPaymentInfo->OnExit = [this](TComponent*) { FPayment->SetInfo(edtPaymentInfo->Text()); };
-    btnPeruutaMaksu = Make<TButton>(this, this, 230, 286, 120, 30, L("btnPeruutaMaksu"));
+    btnPeruutaMaksu = Make<TButton>(this, this, 236, 288, 120, 30, L("btnPeruutaMaksu"));
     btnPeruutaMaksu->SetCaption(L("Peruuta maksu"));
     btnPeruutaMaksu->SetHint(L("Peruuta maksu (mahdollisesti syötetty maksu peruutetaan)"));
     btnPeruutaMaksu->OnClick = [this](TComponent*) {
         FPayment->CancelPayment();
         SetModalResult(mrCancel);
     };
-    btnOK = Make<TButton>(this, this, 360, 286, 100, 30, L("btnOK"));
+    btnOK = Make<TButton>(this, this, 364, 288, 100, 30, L("btnOK"));
     btnOK->SetCaption(L("OK"));
     btnOK->SetHint(L("Tallenna valittu maksu"));
     btnOK->OnClick = [this](TComponent*) {
@@ -126,7 +132,12 @@ void TformSaldoMaksu::Prepare(TResultsClassForestRun& CheckIn)
 int TformSaldoMaksu::ShowFor(TResultsClassForestRun& CheckIn)
 {
     Prepare(CheckIn);
-    return ShowModal();
+    const int result = ShowModal();
+    // Closed by its close box or Escape: the fields may have changed the
+    // payment all the same, so the check-in takes it up as after OK.
+    if (!FPayment->Settled)
+        CheckIn.AfterBalancePayment();
+    return result;
 }
 
 void TformSaldoMaksu::Sync()

@@ -10,6 +10,9 @@
 class TDBGrid;
 class TEdit;
 class TButton;
+class TrPageControlEx;
+class TTabSheet;
+class TWinControl;
 
 class TformSaldoMaksu : public TForm {
 public:
@@ -24,9 +27,11 @@ public:
     TDBGrid* rdbgrdPaymentMethods;
     TEdit *edtPaymentPrice, *edtPaymentInfo;
     TButton *btnOK, *btnPeruutaMaksu;
+    TrPageControlEx* pcPages;
+    TTabSheet* tsSaldoMaksu;
 
 private:
-    void BuildOptionGrid();
+    void BuildOptionGrid(TWinControl* Page);
     std::unique_ptr<TSaldoMaksuPayment> FPayment;
 };
 

@@ -13,15 +13,14 @@ namespace {
 QString L(const char* s) { return QString::fromLatin1(s); }
 }  // namespace
 
+// The options afresh, the cursor on the first; the chosen one shows by its
+// colour.
 void TSaldoMaksuPayment::ReopenOptions()
 {
     TFbQuery& q = *DataModule1->fbQueryChipBalanceOptionsFD;
-    const QVariant current = q.Active() && !q.IsEmpty() ? q.FieldByName(L("CHIP_BALANCE_OPTIONS_ID"))->RawValue() : QVariant();
     q.Close();
     q.ParamByName(L("EVENT_SERIES_ID")).SetAsLargeInt(eventSeriesSeason->event_series_id());
     q.Open();
-    if (current.isValid())
-        q.Locate(L("CHIP_BALANCE_OPTIONS_ID"), current);
 }
 
 void TSaldoMaksuPayment::Open()
@@ -39,6 +38,7 @@ void TSaldoMaksuPayment::Open()
         TFbQuery& q = *DataModule1->fbQueryChipBalanceOptionsFD;
         if (q.Locate(L("CHIP_BALANCE_OPTIONS_ID"), QVariant::fromValue<qlonglong>(FCheckIn.nChipBalanceOptionsId)))
             AddToBalanceField = q.FieldByName(L("PAYMENT_OPTION_ADD_TO_BALANCE"))->AsCurrency();
+        q.First();
     }
 }
 
@@ -87,6 +87,7 @@ bool TSaldoMaksuPayment::Ok()
         FCheckIn.nChipBalanceAddToBalance = PriceField;  // the whole payment goes to the balance
     FCheckIn.ShowPayBalanceButton();
     FCheckIn.AfterBalancePayment();
+    Settled = true;
     return true;
 }
 
@@ -102,4 +103,5 @@ void TSaldoMaksuPayment::CancelPayment()
     resultsClass->SetChipBalanceInfo(QString());
     resultsClass->SetChipBalanceAdd(Currency());
     FCheckIn.AfterBalancePayment();
+    Settled = true;
 }

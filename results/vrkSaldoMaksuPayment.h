@@ -20,6 +20,8 @@ public:
     QString InfoField;           // edtPaymentInfo
     Currency AddToBalanceField;  // edtPaymentAddToBalance (hidden)
     bool CancelPaymentEnabled = false;
+    // OK or "Peruuta maksu" closed the window and has told the check-in.
+    bool Settled = false;
 
     // Opens the series' active options and starts from the check-in's payment.
     void Open();

@@ -4,6 +4,7 @@
 #include "platform/ui/ControlWidget.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/WindowFrame.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -120,8 +121,14 @@ void TControl::SetParent(TWinControl* AParent)
 
 void TControl::ApplyGeometry()
 {
-    if (FWidget)
-        FWidget->setGeometry(FLeft, FTop, std::max(0, FWidth), std::max(0, FHeight));
+    if (!FWidget)
+        return;
+    if (FWidget->isWindow()) {
+        // A window at 0, 0 keeps its title bar and close box on the screen.
+        PlaceWindowFrame(FWidget, FLeft, FTop, FWidth, FHeight);
+        return;
+    }
+    FWidget->setGeometry(FLeft, FTop, std::max(0, FWidth), std::max(0, FHeight));
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)

@@ -1,4 +1,5 @@
 #include "platform/ui/Forms.h"
+#include "platform/ui/WindowFrame.h"
 #include "platform/ui/DialogKeys.h"
 
 #include "platform/ui/ActnList.h"
@@ -98,10 +99,9 @@ protected:
     void moveEvent(QMoveEvent* e) override
     {
         QWidget::moveEvent(e);
-        // The place SetBounds gives (without the window frame), so that a
-        // place read back and set again does not creep by the frame's size.
-        FForm->FLeft = geometry().x();
-        FForm->FTop = geometry().y();
+        // Where the frame is, as SetBounds places it, so that a place read
+        // back and set again does not creep by the frame's size.
+        WindowFramePlace(this, FForm->FLeft, FForm->FTop);
         if (FForm->OnMove)
             FForm->OnMove(FForm);
     }

@@ -101,7 +101,7 @@ TEST(MasterDataRefresh, AMergeOfTwoPersonsLeavesOneInTheTreeAndInThePersonEditor
             ClickMiddle(w.edtSearchPersons);
             Type(w.edtSearchPersons, QStringLiteral("virt"));
             const TRect r = w.rdbgrdPersons->CellRect(0, 1);
-            Click(w.rdbgrdPersons, QPoint(r.Left + r.Width() / 2, r.Top + r.Height() / 2));
+            Click(w.rdbgrdPersons, QPoint(r.Left + r.Width() / 2, r.Top + r.Height() / 2), true);
             ClickMiddle(w.btnOK);
         });
         w.Run().Close();

@@ -275,3 +275,32 @@ TEST_F(OlderResultDialog, AFinishTypedAndLeftWithTabIsCountedInBothDialogs)
 }
 
 }  // namespace
+
+// A start at zero clears the course row's time each time it is left, also
+// when it was only passed through; "Peruuta" deletes the read and closes
+// nothing else (the lists stay until the next opening reloads them).
+TEST_F(OlderResultDialog, AZeroStartAlwaysClearsTheTimeAndACancelledReadIsOnlyDeleted)
+{
+    int afterZero = -1, afterPassingThrough = -1;
+    int64_t id = 0;
+    OpenRead(QStringLiteral("12345"), [&] {
+        TypeTime(Older->dtpStart, QStringLiteral("00:00:00"));
+        Key(Older, Qt::Key_Tab);
+        Settle();
+        afterZero = RowTimes().Seconds;
+        // a time put into the row meanwhile (the row is in editing)
+        DataModule1->fbQuerySelectClassCourseFD->FieldByName(QStringLiteral("TIME_SEC"))->SetAsFloat(123);
+        ClickMiddle(Older->dtpStart);
+        Key(Older, Qt::Key_Tab);
+        Settle();
+        afterPassingThrough = RowTimes().Seconds;
+        id = Older->iResultsClassId;
+        ClickMiddle(Older->btnCancel);
+        Settle();
+    });
+    EXPECT_EQ(afterZero, 0);
+    EXPECT_EQ(afterPassingThrough, 0) << "an unchanged zero start left the time";
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS where RESULTS_CLASS_ID = %1").arg(id)).toInt(), 0);
+    EXPECT_TRUE(DataModule1->fbQueryLookupPersonFD->Active()) << "the person list was closed";
+}

@@ -121,3 +121,60 @@ TEST_F(ReadAgainProcess, CheckedInAtTheStartTheCardFinishesAndAClosedReadIsReadA
     EXPECT_EQ(p.Value(QStringLiteral("select RESULT_STATUS from VRK_RESULTS_CLASS where CONTROL_CARD = '012345'")).toString(), "V");
     EXPECT_EQ(p.Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS where CONTROL_CARD = '044444'")).toInt(), 0);
 }
+
+// The title of a shown window of the program, by the window's name.
+static QString TitleOf(TDriverClient& D, const QString& Name)
+{
+    for (const QString& line : D.Windows().Lines())
+        if (line.startsWith(Name + QLatin1Char('\t')))
+            return line.section(QLatin1Char('\t'), 1);
+    return QString();
+}
+
+// Where the window manager shows a window of the program: its frame and its
+// inner area, once it has framed the window.
+static bool Framed(const QString& Display, const QString& Title, QRect& Frame, QRect& Inner, QString& Error)
+{
+    for (int i = 0; i < 50; ++i) {
+        if (WindowOnScreen(Display, Title, Frame, Inner, Error) && Inner.top() > Frame.top())
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+// The check-in opens centred on the main window, frame on frame (within the
+// few pixels by which the window manager's frames of a sizeable and a fixed
+// window differ).
+TEST_F(ReadAgainProcess, TheCheckInOpensCentredOnTheMainWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(Desk("Left"));
+    ASSERT_NO_FATAL_FAILURE(Read(StartCard(12345), kCheckIn));
+    QRect main, mainInner, dialog, dialogInner;
+    QString error;
+    ASSERT_TRUE(Framed(x.Name(), TitleOf(d, QStringLiteral("formMain")), main, mainInner, error)) << S(error);
+    ASSERT_TRUE(Framed(x.Name(), TitleOf(d, kCheckIn), dialog, dialogInner, error)) << S(error);
+    EXPECT_NEAR(dialog.center().x(), main.center().x(), 4) << "main " << main.x() << ", check-in " << dialog.x();
+    EXPECT_NEAR(dialog.center().y(), main.center().y(), 4) << "main " << main.y() << ", check-in " << dialog.y();
+    ASSERT_TRUE(d.Click(kCheckIn + QStringLiteral(".btnCancel"))) << S(d.LastError());
+    ASSERT_TRUE(d.Gone(kCheckIn, 15000)) << S(d.LastError());
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+}
+
+// The result board opens at the screen's top left: its frame goes there,
+// title bar included, so its close box can be reached with the mouse.
+TEST_F(ReadAgainProcess, TheResultBoardsFrameStartsAtTheScreensTopLeft)
+{
+    ASSERT_TRUE(d.Click(QStringLiteral("formMain.actResultBoard"))) << S(d.LastError());
+    ASSERT_TRUE(d.Wait(QStringLiteral("formResultBoard"), 15000)) << S(d.LastError());
+    const QString title = TitleOf(d, QStringLiteral("formResultBoard"));
+    ASSERT_FALSE(title.isEmpty()) << S(d.Windows().Text);
+    QRect frame, inner;
+    QString error;
+    ASSERT_TRUE(Framed(x.Name(), title, frame, inner, error)) << S(error);
+    if (!Shots().isEmpty())
+        d.Grab(QStringLiteral("formResultBoard"), Shots() + QStringLiteral("/result_board_at_top_left.png"));
+    EXPECT_EQ(frame.topLeft(), QPoint(0, 0));
+    EXPECT_GE(inner.top(), 10) << "the title bar lies above the screen";
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+}

@@ -42,20 +42,66 @@ Window FindWindow(Display* D, Window W, const QString& Title)
     return found;
 }
 
+
+using TDisplay = std::unique_ptr<Display, int (*)(Display*)>;
+
+// The display and the window of that title on it (0 with Error).
+Window Find(TDisplay& D, const QString& DisplayName, const QString& Title, QString& Error)
+{
+    D.reset(XOpenDisplay(DisplayName.toLocal8Bit().constData()));
+    if (!D) {
+        Error = QStringLiteral("cannot open display ") + DisplayName;
+        return 0;
+    }
+    const Window w = FindWindow(D.get(), DefaultRootWindow(D.get()), Title);
+    if (!w)
+        Error = QStringLiteral("no window \"%1\" shows").arg(Title);
+    return w;
+}
+
+QRect OnScreen(Display* D, Window W)
+{
+    XWindowAttributes a;
+    XGetWindowAttributes(D, W, &a);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(D, W, DefaultRootWindow(D), 0, 0, &x, &y, &child);
+    return QRect(x, y, a.width, a.height);
+}
+
 }  // namespace
+
+bool WindowOnScreen(const QString& DisplayName, const QString& Title, QRect& Frame, QRect& Inner, QString& Error)
+{
+    TDisplay d(nullptr, XCloseDisplay);
+    const Window w = Find(d, DisplayName, Title, Error);
+    if (!w)
+        return false;
+    // The frame is the window manager's window right below the root that
+    // holds the program's window.
+    Window top = w;
+    for (;;) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(d.get(), top, &root, &parent, &children, &n))
+            break;
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            break;
+        top = parent;
+    }
+    Frame = OnScreen(d.get(), top);
+    Inner = OnScreen(d.get(), w);
+    return true;
+}
 
 bool PressCloseBox(const QString& DisplayName, const QString& Title, QString& Error)
 {
-    std::unique_ptr<Display, int (*)(Display*)> d(XOpenDisplay(DisplayName.toLocal8Bit().constData()), XCloseDisplay);
-    if (!d) {
-        Error = QStringLiteral("cannot open display ") + DisplayName;
+    TDisplay d(nullptr, XCloseDisplay);
+    const Window w = Find(d, DisplayName, Title, Error);
+    if (!w)
         return false;
-    }
-    const Window w = FindWindow(d.get(), DefaultRootWindow(d.get()), Title);
-    if (!w) {
-        Error = QStringLiteral("no window \"%1\" shows").arg(Title);
-        return false;
-    }
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = w;

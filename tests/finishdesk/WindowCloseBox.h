@@ -4,8 +4,14 @@
 // manager's delete request (WM_DELETE_WINDOW), which the program sees as the
 // user's close of the window.
 
+#include <QRect>
 #include <QString>
 
 // False (with Error) when the display cannot be opened or no window of that
 // title shows on it.
 bool PressCloseBox(const QString& Display, const QString& Title, QString& Error);
+
+// Where the window of that title lies on the screen: its frame as the window
+// manager drew it (title bar included) and its inner area, in screen
+// coordinates. False (with Error) as above.
+bool WindowOnScreen(const QString& Display, const QString& Title, QRect& Frame, QRect& Inner, QString& Error);

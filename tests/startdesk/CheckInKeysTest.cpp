@@ -1,7 +1,7 @@
 // The check-in window's keys and clicks as the desk's operator uses them:
 // Enter accepts what was just typed, the course list chooses only what is
-// picked, Enter and a click in the person list choose the row, "Lisää" in the
-// middle of a search shows the new person, Tab moves on.
+// picked, Enter and a double click in the person list choose the row,
+// "Uusi" in the middle of a search shows the new person, Tab moves on.
 
 #include "CheckInWindowFixture.h"
 
@@ -261,7 +261,7 @@ TEST_F(CheckInKeys, ATitleClickSortsTheListsForSearchesAndTheNextCheckIn)
 
 // A card known only from the card register: the status strip names the
 // register's runner when the card is read and again when the operator
-// clicks the register's row after another person.
+// chooses the register's row after another person.
 TEST_F(CheckInKeys, TheCardRegistersRunnerIsNamedInTheStatusStrip)
 {
     const QString registered = QStringLiteral("Rekisteri Risto, OK Rasti");
@@ -276,10 +276,13 @@ TEST_F(CheckInKeys, TheCardRegistersRunnerIsNamedInTheStatusStrip)
         Settle();
         captions << w.lblMenu1->Caption();
         editEnabled = w.actPersonEdit->Enabled();
-        ClickPersonRow(w, 1002);
-        captions << w.lblMenu1->Caption();
-        ClickPersonRow(w, -999);
-        captions << w.lblMenu1->Caption();
+        for (const int64_t person : {int64_t(1002), int64_t(-999)}) {
+            ClickPersonRow(w, person, true);
+            Settle();
+            captions << w.lblMenu1->Caption();
+            Key(&w, Qt::Key_Escape);  // the course list that the choice opened closes
+            Settle();
+        }
         ClickMiddle(w.btnCancel);
     });
     EXPECT_EQ(captions, QStringList({registered, QStringLiteral("Korhonen Anna"), registered}));
@@ -344,7 +347,8 @@ TEST_F(CheckInKeys, TheChosenPersonStaysShownWhenTheCardChanges)
         int64_t listed = 0;
         ShowModalWith(w, [&] {
             Settle();
-            ClickPersonRow(w, 1001);
+            ClickPersonRow(w, 1001, true);
+            Key(&w, Qt::Key_Escape);  // the course list that the choice opened closes
             ClickMiddle(w.edtSearchPersons);
             Key(&w, Qt::Key_Up);
             listed = w.Run().ListPersonId();
@@ -412,39 +416,47 @@ TEST_F(CheckInKeys, EnterOnTheBlankRowChoosesIt)
     EXPECT_EQ(Run(id, "person_id").toLongLong(), 1001) << "nothing was saved";
 }
 
-// One click on a person's row chooses the person; the phone and its caption
-// are for a chosen person only.
-TEST_F(CheckInKeys, OneClickChoosesThePerson)
+// A click on a person's row only moves the cursor; Enter in the list or a
+// double click chooses the row's person and moves on to the course. The
+// phone and its caption are for a chosen person only.
+TEST_F(CheckInKeys, AClickMovesTheCursorAndEnterOrADoubleClickChoosesThePerson)
 {
     TformResultsClassForest w(nullptr);
     w.Run().OnRunClosed = [](int64_t) {};
     ASSERT_TRUE(w.Opening());
-    bool captionBefore = true, captionAfter = false, stillOnList = false, courseNext = false;
-    int64_t chosen = 0, afterDouble = -1;
+    bool captionAfterClick = true, captionAfterEnter = false, courseAfterEnter = false, courseAfterDouble = false;
+    int64_t afterClick = -1, cursorAfterClick = 0, afterEnter = 0, afterDouble = -1;
     ShowModalWith(w, [&] {
         Settle();
-        captionBefore = w.lblPhoneNumber->Enabled();
         ClickPersonRow(w, 1003);
         Settle();
-        chosen = w.Run().RunPersonId();
-        captionAfter = w.lblPhoneNumber->Enabled();
-        stillOnList = w.rdbgrdPersons->Focused();
-        // a double click on another row chooses it and moves on to the course
+        afterClick = w.Run().RunPersonId();
+        cursorAfterClick = w.Run().ListPersonId();
+        captionAfterClick = w.lblPhoneNumber->Enabled();
+        Key(&w, Qt::Key_Return);
+        Settle();
+        afterEnter = w.Run().RunPersonId();
+        captionAfterEnter = w.lblPhoneNumber->Enabled();
+        courseAfterEnter = w.edtClassCourse->Focused() && w.edtClassCourse->ListVisible();
+        Key(&w, Qt::Key_Escape);  // the course list closes
+        Settle();
         ClickPersonRow(w, 1002, true);
         Settle();
         afterDouble = w.Run().RunPersonId();
-        courseNext = w.edtClassCourse->Focused() && w.edtClassCourse->ListVisible();
+        courseAfterDouble = w.edtClassCourse->Focused() && w.edtClassCourse->ListVisible();
         w.SetModalResult(mrCancel);
     });
-    EXPECT_FALSE(captionBefore);
-    EXPECT_EQ(chosen, 1003);
-    EXPECT_TRUE(captionAfter);
-    EXPECT_TRUE(stillOnList);
+    EXPECT_EQ(afterClick, 0) << "one click chose the person";
+    EXPECT_EQ(cursorAfterClick, 1003);
+    EXPECT_FALSE(captionAfterClick);
+    EXPECT_EQ(afterEnter, 1003);
+    EXPECT_TRUE(captionAfterEnter);
+    EXPECT_TRUE(courseAfterEnter);
     EXPECT_EQ(afterDouble, 1002);
-    EXPECT_TRUE(courseNext);
+    EXPECT_TRUE(courseAfterDouble);
 }
 
-// "Lisää" in the middle of a search: the search is emptied and the list
+// "Uusi" in the middle of a search: the search is emptied and the list
 // shows and highlights the new person, who is the run's person.
 TEST_F(CheckInKeys, ANewPersonAddedDuringASearchIsShown)
 {
@@ -483,6 +495,41 @@ TEST_F(CheckInKeys, ANewPersonAddedDuringASearchIsShown)
     EXPECT_FALSE(filtered);
     EXPECT_EQ(listed, uuno);
     EXPECT_EQ(chosen, uuno);
+}
+
+// "Uusi" closed without a new person leaves the person list as it was: the
+// cursor stays on the row the operator had moved to.
+TEST_F(CheckInKeys, ANewPersonCancelledLeavesTheListsCursor)
+{
+    TformResultsClassForest w(nullptr);
+    w.Run().OnRunClosed = [](int64_t) {};
+    ASSERT_TRUE(w.Opening());
+    TformPerson editor(nullptr);
+    formPerson = &editor;
+    int64_t before = 0, after = 0;
+    bool editorShown = false;
+    ShowModalWith(w, [&] {
+        Settle();
+        ClickPersonRow(w, 1003);
+        Settle();
+        before = w.Run().ListPersonId();
+        const TModalHook old = SetModalHook([&](TCustomForm* F) {
+            editorShown = F == &editor;
+            if (F == &editor)
+                ClickMiddle(editor.btnCancel);
+            return int(mrCancel);
+        });
+        Key(&w, Qt::Key_F10);
+        SetModalHook(old);
+        Settle();
+        after = w.Run().ListPersonId();
+        w.SetModalResult(mrCancel);
+    });
+    formPerson = nullptr;
+    EXPECT_TRUE(editorShown);
+    EXPECT_EQ(before, 1003);
+    EXPECT_EQ(after, 1003) << "the list was opened again on its first row";
+    EXPECT_EQ(w.Run().RunPersonId(), 0);
 }
 
 // The course list drops down for a key typed in it, not for a modifier key

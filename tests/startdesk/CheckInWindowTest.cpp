@@ -163,7 +163,7 @@ TEST_F(CheckInWindow, AnExistingRunOpensOnTheCourse)
     EXPECT_NE(afterDown, afterUp);
 }
 
-// "Muokkaa" and "Lisää" of the person are framed tool buttons on a bar of
+// "Muokkaa" and "Uusi" of the person are framed tool buttons on a bar of
 // their own, a spacer between them, in the dialog's font; clicked with the
 // mouse (and F9, F10) they open the person editor for the run's person and
 // for a new one.
@@ -188,7 +188,7 @@ TEST_F(CheckInWindow, ThePersonButtonsOpenTheEditor)
     ASSERT_EQ(row.Count(), 3);
     EXPECT_NE(dynamic_cast<TFcSpacer*>(row.Items(1).Control), nullptr);
     EXPECT_EQ(edit->Caption(), QStringLiteral("Muokkaa"));
-    EXPECT_EQ(add->Caption(), QStringLiteral("Lisää"));
+    EXPECT_EQ(add->Caption(), QStringLiteral("Uusi")) << "the button reads \"Uusi\", its action \"Lisää\"";
     EXPECT_EQ(edit->Font()->Height(), w.grpPerson->Font()->Height());
     EXPECT_EQ(edit->Font()->Name(), w.grpPerson->Font()->Name());
 

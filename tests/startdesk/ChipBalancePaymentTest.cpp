@@ -129,4 +129,33 @@ TEST_F(OneBalanceOption, ATypedCharacterInTheOptionsChoosesAndMovesToThePrice)
     run.Cancel();
 }
 
+// The options start from their first row, at every opening and after a
+// choice: the chosen option shows by its colour, not by the cursor.
+TEST_F(StartDesk, TheOptionsCursorStartsOnTheFirstRow)
+{
+    f.Exec(QStringLiteral(
+        "insert into vrk_chip_balance_options (chip_balance_options_id, event_series_id, payment_option_name, "
+        "payment_option_price, payment_option_add_to_balance) values (1, 1, 'Kymppi', 10, 0);\n"
+        "insert into vrk_chip_balance_options (chip_balance_options_id, event_series_id, payment_option_name, "
+        "payment_option_price, payment_option_add_to_balance) values (2, 1, 'Bonus', 20, 25);\n"));
+    TResultsClassForestRun checkIn;
+    formMain->vc_last_read_chip.clear();
+    checkIn.vcChipString = Card(QStringLiteral("12345"));
+    ASSERT_TRUE(checkIn.Open());
+    TFbQuery& options = *f.Module->fbQueryChipBalanceOptionsFD;
+    auto cursor = [&] { return options.FieldByName(QStringLiteral("CHIP_BALANCE_OPTIONS_ID"))->AsLargeInt(); };
+    TSaldoMaksuPayment pay(checkIn);
+    pay.Open();
+    ASSERT_TRUE(options.Locate(QStringLiteral("CHIP_BALANCE_OPTIONS_ID"), 2));
+    pay.ChooseOption();
+    EXPECT_EQ(checkIn.nChipBalanceOptionsId, 2);
+    EXPECT_EQ(cursor(), 1) << "after the choice";
+    ASSERT_TRUE(pay.Ok());
+    TSaldoMaksuPayment again(checkIn);
+    again.Open();
+    EXPECT_EQ(cursor(), 1) << "opened again";
+    EXPECT_EQ(again.AddToBalanceField, Eur(2500)) << "the chosen option's amount added";
+    checkIn.Cancel();
+}
+
 }  // namespace

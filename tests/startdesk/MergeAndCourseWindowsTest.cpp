@@ -155,7 +155,9 @@ TEST_F(MasterDataWindows, EscapeEmptiesTheSearchOnlyInTheSearchField)
     }
 }
 
-TEST_F(MasterDataWindows, AMergeChosenWithAClickMovesEveryRunAndCardAndRemovesThePerson)
+// A click on a candidate only moves the cursor; the double click (as the
+// list's hint says) chooses.
+TEST_F(MasterDataWindows, AMergeChosenWithADoubleClickMovesEveryRunAndCardAndRemovesThePerson)
 {
     // the same runner twice: the kept Virtanen Matti (own card, club) and a
     // second row made at another desk with a SportIdent card and two runs
@@ -176,7 +178,11 @@ TEST_F(MasterDataWindows, AMergeChosenWithAClickMovesEveryRunAndCardAndRemovesTh
         Type(w.edtSearchPersons, QStringLiteral("virt"));
         ASSERT_EQ(f.Module->fbQueryLookupPersonFD->RecordCount(), 1);
         Click(w.rdbgrdPersons, RowMiddle(w.rdbgrdPersons, 1));
-        EXPECT_EQ(w.Run().iSelectedPersonId, 1004) << "one click chooses";
+        EXPECT_EQ(w.Run().iSelectedPersonId, 0) << "one click chose";
+        EXPECT_TRUE(w.imgQuestion->Visible());
+        EXPECT_EQ(w.Run().ListPersonId(), 1004);
+        Click(w.rdbgrdPersons, RowMiddle(w.rdbgrdPersons, 1), true);
+        EXPECT_EQ(w.Run().iSelectedPersonId, 1004) << "a double click did not choose";
         EXPECT_TRUE(w.imgOK->Visible());
         ClickMiddle(w.btnOK);
     });
@@ -202,10 +208,9 @@ TEST_F(MasterDataWindows, AMergeChosenWithAClickMovesEveryRunAndCardAndRemovesTh
     EXPECT_FALSE(list.Locate(QStringLiteral("PERSON_NAME"), QStringLiteral("Virtanen M.")));
 }
 
-// A double click chooses the row it began on, even though its first click
-// emptied the search and its second press lands on another row of the longer
-// list; on the chosen person it removes the choice. Enter chooses only in the
-// search or the list.
+// A double click chooses the row it is on and empties the search; on the
+// chosen person it removes the choice. Enter chooses only in the search or
+// the list.
 TEST_F(MasterDataWindows, ClicksAndEnterChooseOnlyWhereTheOperatorPoints)
 {
     f.Exec(QStringLiteral("insert into vrk_person (person_id, event_series_id, person_name) values (1004, 1, 'Virtanen M.');"));

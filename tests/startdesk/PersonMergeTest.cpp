@@ -19,11 +19,22 @@ TEST_F(StartDesk, PersonMergeMovesRunsAndRemovesThePerson)
     m.iPersonId = 1001;
     m.Open();
     TDataSet& list = *f.Module->fbQueryLookupPersonFD;
+    // the kept person never; the blank row stays in the list without a search
     for (const QString& s : {QString(), QStringLiteral("virtanen"), QStringLiteral("matti virtanen")}) {
         m.SetSearch(s);
         EXPECT_FALSE(list.Locate(QStringLiteral("PERSON_ID"), 1001)) << s.toStdString();
-        EXPECT_FALSE(list.Locate(QStringLiteral("PERSON_ID"), 0)) << s.toStdString();
+        EXPECT_EQ(list.Locate(QStringLiteral("PERSON_ID"), 0), s.isEmpty()) << s.toStdString();
     }
+    // the blank row is never chosen
+    m.SetSearch(QString());
+    ASSERT_TRUE(list.Locate(QStringLiteral("PERSON_ID"), 0));
+    m.SelectPerson(0);
+    EXPECT_EQ(m.iSelectedPersonId, 0);
+    // two blanks in a row leave an empty word: "virt" then anything
+    m.SetSearch(QStringLiteral("virt  zzz"));
+    EXPECT_EQ(list.RecordCount(), 1);
+    m.SetSearch(QStringLiteral("virt zzz"));
+    EXPECT_EQ(list.RecordCount(), 0);
     m.SetSearch(QStringLiteral("virt"));
     EXPECT_EQ(list.RecordCount(), 1);
 

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 TEST(DemoAccount, OffersEveryCheckInPathOfTheStartDesk)
 {
@@ -75,4 +77,49 @@ TEST(DemoAccount, OffersEveryCheckInPathOfTheStartDesk)
     EXPECT_EQ(D.Count(Additional.arg(6001)), 3);
     EXPECT_EQ(D.Count(Additional.arg(6002)), 2);
     qunsetenv(SORVEX_CA_FILE_VARIABLE);
+}
+
+// Every coded field of the demo account holds a code the program knows (a
+// woman is "F", "Nainen" in the person editor; flags are "K" or "E"), so the
+// demo's rows show in the editors as they would from the real service.
+TEST(DemoAccount, CodedFieldsUseTheProgramsCodes)
+{
+    QFile Demo(QStringLiteral(SORVEX_SOURCE_DIR "/tools/webservice/demo-account.json"));
+    ASSERT_TRUE(Demo.open(QIODevice::ReadOnly));
+    const QJsonObject Tables = QJsonDocument::fromJson(Demo.readAll()).object().value(QStringLiteral("tables")).toObject();
+    const QStringList Flag = {QStringLiteral("K"), QStringLiteral("E")};
+    const QStringList Sex = {QStringLiteral("M"), QStringLiteral("F")};
+    const struct {
+        const char* Table;
+        const char* Field;
+        QStringList Codes;
+    } Coded[] = {
+        {"vrk_person", "person_sex", Sex},
+        {"vrk_person", "web_show", Flag},
+        {"vrk_person", "print_receipt", Flag},
+        {"vrk_person_chips", "person_sex", Sex},
+        {"vrk_event_series", "chip_balance_in_use", Flag},
+        {"vrk_event", "pdf_results", Flag},
+        {"vrk_event", "web_entries", Flag},
+        {"vrk_event_ss_payment_method", "payment_method_active", Flag},
+        {"vrk_event_ss_payment_method", "proposed_payment_method", Flag},
+        {"vrk_chip_balance_options", "option_active", Flag},
+        {"vrk_class", "active_class", Flag},
+        {"vrk_controls", "online_control", Flag},
+        {"vrk_controls", "mandatory_control", Flag},
+        {"vrk_course_controls", "online_control", Flag},
+        {"vrk_rastilippu_entries", "status", {QStringLiteral("I"), QStringLiteral("M")}},
+        {"vrk_rastilippu_entries", "rental_emit", Flag},
+    };
+    for (const auto& C : Coded) {
+        const QJsonArray Rows = Tables.value(QLatin1String(C.Table)).toArray();
+        EXPECT_FALSE(Rows.isEmpty()) << C.Table;
+        for (const QJsonValue& Row : Rows) {
+            const QJsonValue V = Row.toObject().value(QLatin1String(C.Field));
+            if (V.isUndefined())
+                continue;
+            EXPECT_TRUE(C.Codes.contains(V.toString()))
+                << C.Table << "." << C.Field << " = \"" << V.toString().toStdString() << "\"";
+        }
+    }
 }

@@ -16,6 +16,7 @@
 #include "data/vrkDataModule.h"
 #include "data/vrkEntities.h"
 #include "devices/vrkEmitReader.h"
+#include "devices/vrkFinishDeskHost.h"
 #include "devices/vrkResultBoard.h"
 #include "results/vrkResultsClass.h"
 #include "results/vrkResultsClass2.h"
@@ -28,6 +29,7 @@
 #include "tools/gallery_grid/RunsDatabase.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPixmap>
@@ -146,6 +148,22 @@ int main(int argc, char** argv)
     formMain->actMaaliLopetaExecute();
     formMain->actMaaliAloitaExecute();
     Shot(formMain, out + QStringLiteral("/04b_main_processing_with_course.png"));
+    // The last run handled, of a club with a long name: every text keeps its place.
+    finishDeskHost->ShowLastResult(QStringLiteral("A-rata"), QStringLiteral("Virtanen Matti"),
+                                   QStringLiteral("Ääneseudun Öljy- ja Åsfalttialan Suunnistajat ry Pohjoissavo"),
+                                   QStringLiteral("25:02"), QStringLiteral("Maastoon"));
+    Shot(formMain, out + QStringLiteral("/04j_main_last_result_long_club.png"));
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // The result board at the screen's top left, its frame as a window
+        // manager draws it (run a window manager on the display to see it).
+        formResultBoard->Show();
+        Settle();
+        QTimer::singleShot(700, [&] { QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/04k_result_board_screen.png")); });
+        QEventLoop wait;
+        QTimer::singleShot(900, &wait, &QEventLoop::quit);
+        wait.exec();
+        formResultBoard->Hide();
+    }
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         MenuShot(formMain->pmMainGrid, formMain->rdbgrdResultsClass, 200, 60, out + QStringLiteral("/04e_main_grid_menu.png"));
         MenuShot(formMain->pmMainTree, formMain->tvMainTreeEvent, 40, 30, out + QStringLiteral("/04f_main_tree_menu.png"));

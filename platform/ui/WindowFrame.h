@@ -1,0 +1,13 @@
+#pragma once
+// A window's Left and Top name where its frame goes, title bar included, as
+// on the desktop the program was made for; Width and Height are its inner
+// area's. The frame's size is learnt from the windows the window manager has
+// framed, so that a window shown for the first time lands where it is told.
+// Private to platform/ui (it names Qt's widget).
+
+class QWidget;
+
+// Puts the window's frame at Left, Top and sizes its inner area.
+void PlaceWindowFrame(QWidget* Window, int Left, int Top, int Width, int Height);
+// Where the window's frame is now (and learns the frame's size from it).
+void WindowFramePlace(QWidget* Window, int& Left, int& Top);

@@ -1,0 +1,60 @@
+// The "Viimeisin käsitelty" box with long texts at the window's first size
+// and a narrower one: every text stays in its own place inside the box, a
+// longer one ends in an ellipsis.
+
+#include "tests/app_main/WorkingMainWindow.h"
+
+#include "app/vrkMainForm.h"
+#include "components/base/rGroupBox.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/StdCtrls.h"
+
+#include <QFontMetrics>
+#include <gtest/gtest.h>
+
+namespace {
+
+QRect Place(TLabel* L) { return QRect(L->Left(), L->Top(), L->Width(), L->Height()); }
+
+// How wide the label's text is drawn in its font, unclipped.
+int TextWidth(TLabel* L) { return QFontMetrics(L->Font()->ToQFont()).horizontalAdvance(L->Caption()); }
+
+}  // namespace
+
+TEST(LastResultBox, LongTextsNeverRunIntoEachOther)
+{
+    WorkingMainWindow m;
+    WorkingMainWindow::Settle();
+    const QString club = QStringLiteral("Ääneseudun Öljy- ja Åsfalttialan Suunnistajat ry Pohjoissavo");
+    ASSERT_EQ(club.size(), 60);
+    TLabel* const labels[] = {formMain->lblSarja, formMain->lblNimi, formMain->lblSeura, formMain->lblAika,
+                              formMain->lblTulos};
+    // the window's first size, and a narrow one
+    for (const auto& [width, status] : {std::pair{1220, QStringLiteral("OK")}, std::pair{1220, QStringLiteral("Maastoon")},
+                                        std::pair{760, QStringLiteral("Maastoon")}}) {
+        SCOPED_TRACE(status.toStdString() + " " + std::to_string(width));
+        formMain->SetBounds(0, 0, width, 760);
+        // the texts a finish or check-in puts in the box
+        const QString texts[] = {QStringLiteral("H21 pitkä rata, erittäin pitkä sarjan nimi tässä kohdassa"),
+                                 QStringLiteral("Kolmiosainen-Pitkänimi Hannu-Pekka Kalevi"), club,
+                                 QStringLiteral("1:23:45"), status};
+        for (size_t i = 0; i < std::size(labels); ++i)
+            labels[i]->SetCaption(texts[i]);
+        formMain->grpLastResult->SetVisible(true);
+        formMain->grpLastResult->SetMinimized(false);
+        WorkingMainWindow::Settle();
+        for (size_t i = 0; i < std::size(labels); ++i) {
+            SCOPED_TRACE(labels[i]->Name().toStdString());
+            EXPECT_TRUE(labels[i]->Visible());
+            EXPECT_LE(Place(labels[i]).right(), formMain->grpLastResult->ClientWidth()) << "outside the box";
+            for (size_t j = i + 1; j < std::size(labels); ++j)
+                EXPECT_FALSE(Place(labels[i]).intersects(Place(labels[j]))) << labels[j]->Name().toStdString();
+        }
+        // the club does not fit: it is cut with an ellipsis in its place
+        EXPECT_GT(TextWidth(formMain->lblSeura), formMain->lblSeura->Width());
+        EXPECT_TRUE(formMain->lblSeura->EllipsisPosition);
+        EXPECT_EQ(formMain->lblSeura->Caption(), club) << "the whole text stays the label's";
+        // the status is whole
+        EXPECT_LE(TextWidth(formMain->lblTulos), formMain->lblTulos->Width());
+    }
+}
