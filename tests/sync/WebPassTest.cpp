@@ -132,6 +132,25 @@ TEST(WebPass, LoginFailures)
     }
 }
 
+// The status pane shows every login of the worker, also where the main
+// window's own calls changed it in between.
+TEST(WebPass, TheWorkersLoginSetsTheStatusPaneWhateverShowsThere)
+{
+    WebAccount W;
+    WebDesk A(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
+    A.Host.Connected = false;  // a download of the main window failed
+    QString Reply;
+    A.Worker->json_rest_in(QString(), Reply);  // logs in
+    ASSERT_FALSE(A.Session.AccessToken().isEmpty());
+    EXPECT_TRUE(A.Host.Connected);
+
+    A.Host.Connected = true;  // the main window's login came through
+    A.Session.ClearAccessToken();
+    W.Service.FailNextCalls(1, 503, QByteArray(R"({"message": "Huolto."})"), QStringLiteral("client/login"));
+    A.Worker->json_rest_in(QString(), Reply);
+    EXPECT_FALSE(A.Host.Connected);
+}
+
 // A web call that got no reply is logged with its cause in Finnish first and
 // the transport's own text after it, never as a database's cause.
 TEST(WebPass, CallsWithoutAReplyAreLoggedWithTheirCauseInFinnishFirst)
