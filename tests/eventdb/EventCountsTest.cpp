@@ -34,7 +34,7 @@ protected:
     std::string Counted(int Event)
     {
         return Figures(db.Row(QStringLiteral(
-            "select count(*) as OUT_ROWS, "
+            "select "
             "coalesce(sum(iif(r.result_status in ('V', 'L', 'T', 'E', 'O', '-1', '-2'), 1, 0)), 0) as OUT_RESULTS, "
             "coalesce(sum(iif(r.result_status = 'M', 1, 0)), 0) as OUT_IN_FOREST, "
             "coalesce(sum(iif(r.result_status in ('V', 'L', 'T') and r.status = '3', 1, 0)), 0) as OUT_MP, "

@@ -123,3 +123,20 @@ TEST(MainWindowDownloads, AnEventWithoutClassesKeepsTheLoadingText)
     EXPECT_TRUE(A.Host.Dialogs.isEmpty()) << A.Host.Dialogs.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(A.Count(QStringLiteral("select count(*) from vrk_class where class_id = 4001 and deleted = 'K'")), 1);
 }
+
+// A class whose own row fails goes no further (its courses are not looked
+// for): the download fails as a whole and the tree is still rebuilt.
+TEST(MainWindowDownloads, AClassWhoseRowFailsGoesNoFurther)
+{
+    WebAccount W;
+    WebDesk A(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
+    MainCalls M(A);
+    W.Service.FailNextCalls(1, 200, QByteArray(R"({"classes": [{"class_name": "Ilman tunnusta"}]})"),
+                            QStringLiteral("client/geteventdata"));
+    M.Main.hae_tapahtuma_tiedot(3001);
+    ASSERT_FALSE(A.Host.Dialogs.isEmpty());
+    EXPECT_TRUE(A.Host.Dialogs.first().startsWith(QStringLiteral("(classes):"))) << A.Host.Dialogs.first().toStdString();
+    EXPECT_EQ(Starting(A.Host.Dialogs, QStringLiteral("Tapahtuman ratatietojen haku epäonnistui.")), 1)
+        << A.Host.Dialogs.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(A.Host.Actions.contains(QStringLiteral("<tree>"))) << A.Host.Actions.join(QLatin1Char(' ')).toStdString();
+}

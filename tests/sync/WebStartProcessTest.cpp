@@ -70,8 +70,8 @@ protected:
         ASSERT_TRUE(p.Driver.Wait(QStringLiteral("formMain.tvMainTree"), 20000)) << S(p.Driver.LastError());
     }
     // Until a box starting with Text was shown (the calendar download runs
-    // a second after the start).
-    bool WaitForBox(const QString& Text, int Ms = 15000)
+    // a second after the start; after a refused login it waits ten seconds).
+    bool WaitForBox(const QString& Text, int Ms = 30000)
     {
         QElapsedTimer Clock;
         Clock.start();
