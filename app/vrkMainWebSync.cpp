@@ -195,3 +195,9 @@ void TMainWebSync::RefreshTreeAfterDownload()
 {
     formMain->RefreshTreeAfterDownload();
 }
+
+void TMainWebSync::RepaintMainWindow()
+{
+    if (formMain)
+        formMain->Repaint();
+}

@@ -54,6 +54,7 @@ public:
     void SynkronointiActionHide(int AfterMs) override;
     void SetBusy(bool Busy) override;
     void RefreshTreeAfterDownload() override;
+    void RepaintMainWindow() override;
 
 private:
     void Download(const std::function<void()>& Run);

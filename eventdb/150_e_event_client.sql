@@ -23,20 +23,16 @@ BEGIN
     RETURNS (OUT_RESULTS INTEGER, OUT_IN_FOREST INTEGER, OUT_MP INTEGER, OUT_DNF INTEGER, OUT_NO_TIME INTEGER, OUT_CLASSES INTEGER)
   AS
   BEGIN
-    /* results: runs accepted at the finish (V, L, and T: accepted, waiting
-       to be checked again after a course change) or closed at the check-in
-       (E, O, -1, -2); in the forest: M; mispunched: course status 3 among
-       the accepted; not finished: status 2 among the accepted; without
-       time: status 5 among the accepted or check-in "Ei aikaa"; classes:
-       live classes with a live class-course on a live course */
-    SELECT COUNT(*),
-           COALESCE(SUM(IIF(R.RESULT_STATUS = 'M', 1, 0)), 0),
-           COALESCE(SUM(IIF(R.RESULT_STATUS IN ('V', 'L', 'T') AND R.STATUS = '3', 1, 0)), 0),
-           COALESCE(SUM(IIF(R.RESULT_STATUS IN ('V', 'L', 'T') AND R.STATUS = '2', 1, 0)), 0),
-           COALESCE(SUM(IIF((R.RESULT_STATUS IN ('V', 'L', 'T') AND R.STATUS = '5') OR R.RESULT_STATUS = 'E', 1, 0)), 0),
-           COALESCE(SUM(IIF(R.RESULT_STATUS IN ('V', 'L', 'T', 'E', 'O', '-1', '-2'), 1, 0)), 0)
-      FROM VRK_RESULTS_CLASS R WHERE R.EVENT_ID = :IN_EVENT_ID
-      INTO :OUT_CLASSES, :OUT_IN_FOREST, :OUT_MP, :OUT_DNF, :OUT_NO_TIME, :OUT_RESULTS;
+    /* the run counts the database keeps as runs change (149_event_run_counts.sql:
+       results: runs accepted at the finish, V, L and T, or closed at the
+       check-in, E, O, -1 and -2; in the forest: M; mispunched, not finished
+       and without time among the accepted, without time also "Ei aikaa" at
+       the check-in), so a card read does not count the whole event again;
+       classes: live classes with a live class-course on a live course */
+    SELECT COALESCE(SUM(C.RESULTS), 0), COALESCE(SUM(C.IN_FOREST), 0), COALESCE(SUM(C.MP), 0), COALESCE(SUM(C.DNF), 0),
+           COALESCE(SUM(C.NO_TIME), 0)
+      FROM VRK_EVENT_RUN_COUNTS C WHERE C.EVENT_ID = :IN_EVENT_ID
+      INTO :OUT_RESULTS, :OUT_IN_FOREST, :OUT_MP, :OUT_DNF, :OUT_NO_TIME;
     SELECT COUNT(*) FROM VRK_CLASS C
      WHERE C.EVENT_ID = :IN_EVENT_ID AND C.DELETED = 'E'
        AND EXISTS (SELECT 1 FROM VRK_CLASS_COURSE CC JOIN VRK_COURSE CO ON CO.COURSE_ID = CC.COURSE_ID

@@ -5,6 +5,7 @@
 // of losing the ones not yet written again.
 
 #include "sync/WebMainCalls.h"
+#include "sync/AnsweringWait.h"
 #include "sync/WebFailureText.h"
 
 #include "platform/database/FbConnection.h"
@@ -235,9 +236,11 @@ void TWebMainCalls::ConnectOnline()
             const QString Text = R.Status == 404 ? QStringLiteral("HTTP 404: Palvelua ei löydy.") : R.Text;
             FHost.DoMessage(websync::NoConnection + QStringLiteral(": ") + Text, 3, false);
         }
-        // No pause here, unlike the worker's login: this runs on the main
-        // thread, and a pause would freeze the window for its length.
         FHost.SetWebStatus(false);
+        // The service is not asked again at once; the window answers
+        // meanwhile, and closing the program ends the wait.
+        if (!WaitAnswering(LoginWaitMs))
+            FClosing = true;
     } catch (const std::exception& E) {
         NoConnection(E);
     }
@@ -339,11 +342,12 @@ QString TWebMainCalls::FailureText(const QString& Otherwise) const
     return websync::CredentialsRefused + websync::CredentialsRefusedReply + FLoginRefused + websync::CredentialsRefusedAdvice;
 }
 
-void TWebMainCalls::LogInIfNeeded()
+bool TWebMainCalls::LogInIfNeeded()
 {
     FLoginRefused.clear();
     if (FSession.AccessToken().isEmpty())
         ConnectOnline();
+    return !FClosing;
 }
 
 void TWebMainCalls::RollbackIfActive()
@@ -355,15 +359,28 @@ void TWebMainCalls::RollbackIfActive()
     }
 }
 
+bool TWebMainCalls::StartDownload(const QString& ActionText)
+{
+    FView.SetBusy(true);
+    FView.SetActionMessage(ActionText);
+    FView.SynkronointiActionShow();
+    // Seen before the request holds the main thread.
+    FView.RepaintMainWindow();
+    if (LogInIfNeeded())
+        return true;
+    FView.SetBusy(false);
+    return false;
+}
+
 // ---------------------------------------------------------------------------
 // Event calendar
 
-void TWebMainCalls::ReplicateSeries(const TJsonNode& Series, bool& Failed)
+bool TWebMainCalls::ReplicateSeries(const TJsonNode& Series, bool& Failed)
 {
     if (!Replicate(SeriesProc(), Series, QStringLiteral("(event_series):"), nullptr))
         Failed = true;
     if (Failed)
-        return;
+        return false;
     const int64_t SeriesId = Series.Member(u"event_series_id").AsInt64();
     ForEachItem(Series.Member(u"event_series_seasons"), [&](const TJsonNode& Season) {
         if (!Replicate(SeasonProc(), Season, QStringLiteral("(event_series_season):"),
@@ -382,22 +399,22 @@ void TWebMainCalls::ReplicateSeries(const TJsonNode& Series, bool& Failed)
                 Failed = true;
         });
     });
-    const TJsonNode& Options = Series.Member(u"chip_balance_options");
+    // A series that already failed goes no further: its options are not
+    // read, so a series without them does not end the whole download.
     if (Failed)
-        return;
-    ForEachItem(Options, [&](const TJsonNode& Option) {
+        return true;
+    ForEachItem(Series.Member(u"chip_balance_options"), [&](const TJsonNode& Option) {
         if (!Replicate(BalanceOptionProc(), Option, QStringLiteral("(chip_balance_options):"),
                        [&](TFbQuery& Q) { Q.ParamByName(QStringLiteral("IN_EVENT_SERIES_ID")).SetAsLargeInt(SeriesId); }))
             Failed = true;
     });
+    return true;
 }
 
 void TWebMainCalls::hae_tapahtumat()
 {
-    FView.SetBusy(true);
-    FView.SetActionMessage(QStringLiteral("Ladataan kalentereita ja tapahtumia."));
-    FView.SynkronointiActionShow();
-    LogInIfNeeded();
+    if (!StartDownload(QStringLiteral("Ladataan kalentereita ja tapahtumia.")))
+        return;
     QString Reply;
     if (hae_tapahtumat_rest(Reply) != 0) {
         bWebTapahtumatHaettu = false;
@@ -414,16 +431,17 @@ void TWebMainCalls::hae_tapahtumat()
         if (!fbTrRESTUpdateDefaultFD.Active())
             fbTrRESTUpdateDefaultFD.StartTransaction();
         ForEachItem(SeriesList, [&](const TJsonNode& Series) {
-            const bool FailedBefore = Failed;
-            ReplicateSeries(Series, Failed);
+            // A series whose own row failed has told it in its own box, and
+            // after any failure the later series are written on their own
+            // row only: neither is committed nor tells more.
+            if (!ReplicateSeries(Series, Failed))
+                return;
             if (!Failed) {
                 fbTrRESTUpdateDefaultFD.Commit();
                 FView.SetActionMessage(QStringLiteral("Kalenterit ja tapahtumat ladattu."));
                 FView.SynkronointiActionOK();
                 bWebTapahtumatHaettu = true;
-            } else if (!FailedBefore) {
-                // Told once, by the series that failed: the later ones are
-                // only written on their own row and roll back with it.
+            } else {
                 bWebTapahtumatHaettu = false;
                 Fail(CalendarError, CalendarFailed);
             }
@@ -469,12 +487,12 @@ void TWebMainCalls::ReplicateClassCourse(const TJsonNode& ClassCourse, int64_t C
         Failed = true;
 }
 
-void TWebMainCalls::ReplicateClass(const TJsonNode& Class, int64_t EventId, bool& Failed)
+bool TWebMainCalls::ReplicateClass(const TJsonNode& Class, int64_t EventId, bool& Failed)
 {
     if (!Replicate(ClassProc(), Class, QStringLiteral("(classes):"),
                    [&](TFbQuery& Q) { Q.ParamByName(QStringLiteral("IN_EVENT_ID")).SetAsLargeInt(EventId); })) {
         Failed = true;
-        return;
+        return false;
     }
     const int64_t ClassId = Class.Member(u"class_id").AsInt64();
     ForEachItem(Class.Member(u"class_courses"), [&](const TJsonNode& ClassCourse) {
@@ -485,14 +503,13 @@ void TWebMainCalls::ReplicateClass(const TJsonNode& Class, int64_t EventId, bool
             Failed = true;
         }
     });
+    return true;
 }
 
 void TWebMainCalls::hae_tapahtuma_tiedot(int64_t EventId)
 {
-    FView.SetBusy(true);
-    FView.SetActionMessage(QStringLiteral("Ladataan tapahtuman ratatiedot."));
-    FView.SynkronointiActionShow();
-    LogInIfNeeded();
+    if (!StartDownload(QStringLiteral("Ladataan tapahtuman ratatiedot.")))
+        return;
     QString Reply;
     if (hae_tapahtuma_tiedot_rest(EventId, Reply) != 0) {
         Fail(EventDataError, EventDataFailed);
@@ -500,6 +517,7 @@ void TWebMainCalls::hae_tapahtuma_tiedot(int64_t EventId)
         return;
     }
     bool Failed = false;
+    bool AnyClass = false;
     try {
         std::unique_ptr<TJsonNode> Root = TJsonNode::Parse(Clean(Reply));
         if (!Root)
@@ -514,14 +532,21 @@ void TWebMainCalls::hae_tapahtuma_tiedot(int64_t EventId)
         fbProcRESTFD.Open();
         fbProcRESTFD.Close();
         ForEachItem(Classes, [&](const TJsonNode& Class) {
-            ReplicateClass(Class, EventId, Failed);
-            if (!Class.Items() || !Class.Items()->ContainsKey(QStringLiteral("class_courses")))
+            AnyClass = true;
+            // A class whose own row failed goes no further: its courses are
+            // not looked for.
+            const bool Written = ReplicateClass(Class, EventId, Failed);
+            if (Written && (!Class.Items() || !Class.Items()->ContainsKey(QStringLiteral("class_courses"))))
                 throw EJSONUnknownFieldOrIndex(QStringLiteral("Unknown field: class_courses"));
         });
         if (!Failed) {
             fbTrRESTUpdateDefaultFD.Commit();
-            FView.SetActionMessage(QStringLiteral("Tapahtuman ratatiedot ladattu."));
-            FView.SynkronointiActionOK();
+            // An event without classes keeps its deletion marks; the box
+            // keeps "Ladataan …", there being no class that was loaded.
+            if (AnyClass) {
+                FView.SetActionMessage(QStringLiteral("Tapahtuman ratatiedot ladattu."));
+                FView.SynkronointiActionOK();
+            }
         } else {
             RollbackIfActive();
             Fail(EventDataError, EventDataFailed);

@@ -31,6 +31,9 @@ public:
     virtual void SetBusy(bool Busy) = 0;
     // Rebuilds the navigation tree and selects the selected event again.
     virtual void RefreshTreeAfterDownload() = 0;
+    // Paints the main window now: the status box's "Ladataan …" is seen
+    // while the request that follows holds the main thread.
+    virtual void RepaintMainWindow() {}
 };
 
 class TWebMainCalls {
@@ -43,6 +46,9 @@ public:
 
     int ConnectTimeoutMs = 15000;
     int ReadTimeoutMs = 30000;
+    // A refused login waits this long before the download goes on; the
+    // window keeps answering meanwhile and the program's close ends it.
+    int LoginWaitMs = 10000;
     // True after a calendar download committed a series; the tree's refresh
     // repeats the download while it is false.
     bool bWebTapahtumatHaettu = false;
@@ -77,13 +83,21 @@ private:
     // The failure box's text: the download's own, or after a refused login
     // the refusal with the service's words and what to do.
     QString FailureText(const QString& Otherwise) const;
-    // A download logs in first when it holds no token.
-    void LogInIfNeeded();
+    // A download logs in first when it holds no token; false when the
+    // program closed during the login's wait (the download then stops).
+    bool LogInIfNeeded();
+    // The program's close ended the login's wait.
+    bool FClosing = false;
     // The service's text of a login refused with 401 in this download.
     QString FLoginRefused;
     void RollbackIfActive();
 
-    void ReplicateSeries(const TJsonNode& Series, bool& Failed);
-    void ReplicateClass(const TJsonNode& Class, int64_t EventId, bool& Failed);
+    // The download's start: the status box and the login; false when the
+    // program closed meanwhile.
+    bool StartDownload(const QString& ActionText);
+    // False when the series went no further than its own row (step over it).
+    bool ReplicateSeries(const TJsonNode& Series, bool& Failed);
+    // False when the class's own row failed.
+    bool ReplicateClass(const TJsonNode& Class, int64_t EventId, bool& Failed);
     void ReplicateClassCourse(const TJsonNode& ClassCourse, int64_t ClassId, int64_t EventId, bool& Failed);
 };

@@ -148,7 +148,10 @@ void TformWorkerREST::ProcessOnline(const PWeftWorkItem& workItem)
         ReattachLostConnection();
     } else if (ConnectSync() == 1) {
         Report(QStringLiteral("Yhteyden muodostus tietokantaan epäonnistui (sync)."));
+        // Tried again by the next cycle, less often while it keeps failing.
+        ++FFailedPasses;
     } else {
+        FFailedPasses = 0;
         Report(QStringLiteral("Yhteys tietokantaan muodostettu (sync)."));
     }
     const TWeftValue Data = workItem->Data();
@@ -225,7 +228,13 @@ int TformWorkerREST::ConnectSync()
         });
         return 0;
     }
-    DoNotConnect = 1;
+    // An open that failed with a cause (the file missing or held by another
+    // program, the server away) is tried again by the next cycle: the cause
+    // may pass while the program runs, and synchronisation must not stay off
+    // until the program is started again. Only an open that ends without a
+    // connection and without telling why switches the worker off.
+    if (Failure.isEmpty())
+        DoNotConnect = 1;
     FWebLost = true;
     OnMain([this, Failure] {
         if (!Failure.isEmpty())

@@ -13,6 +13,7 @@
 #include "sync/jsonnode.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -55,6 +56,25 @@ void RollbackIfActive(TFbTransaction* T)
         if (T->Active())
             T->Rollback();
     } catch (const std::exception&) {
+    }
+}
+
+// A row that could not be taken into a message (its message id, its claim
+// or its record): the message is not sent and the upload half ends, but the
+// pass goes on to its download half. Any other failure of the upload half,
+// the queue query's too, fails the pass.
+class ERowNotTaken : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+template <class Fn>
+auto TakingRow(Fn&& Step)
+{
+    try {
+        return Step();
+    } catch (const std::exception& E) {
+        throw ERowNotTaken(E.what());
     }
 }
 
@@ -123,7 +143,7 @@ bool TformWorkerREST::UploadMessage(int MessageNo, bool& MoreRows)
         Start(fbTrWorkerUpdateDefaultFD);
         try {
             MoreRows = ClaimBatch(Batch);
-        } catch (const std::exception& E) {
+        } catch (const ERowNotTaken& E) {
             // Nothing of this message goes; the marks of the one before stay.
             Report(DbMessage(QString::fromUtf8(E.what())));
             if (Batch.SyncMessageId != 0)
@@ -179,17 +199,20 @@ bool TformWorkerREST::ClaimBatch(TUploadBatch& Batch)
             const int64_t ReplicationId = Queue.FieldByName(QStringLiteral("replication_id"))->AsLargeInt();
             if (std::find(Batch.Claimed.begin(), Batch.Claimed.end(), ReplicationId) != Batch.Claimed.end())
                 continue;  // read again with a longer head
-            if (Batch.SyncMessageId == 0)
-                Batch.SyncMessageId = NewSyncMessageId();
-            if (!ClaimRow(ReplicationId, Batch.SyncMessageId))
+            const int64_t DataId = Queue.FieldByName(QStringLiteral("repl_data_id"))->AsLargeInt();
+            const QString Type = Queue.FieldByName(QStringLiteral("repl_type"))->AsString();
+            const bool Claimed = TakingRow([&] {
+                if (Batch.SyncMessageId == 0)
+                    Batch.SyncMessageId = NewSyncMessageId();
+                return ClaimRow(ReplicationId, Batch.SyncMessageId);
+            });
+            if (!Claimed)
                 continue;  // another desk is sending it
             if (Batch.Claimed.empty()) {
                 Batch.Message = TUploadBuilders::BatchOpening(Batch.SyncMessageId);
                 Batch.Table = Data;
             }
-            FBuilders->BuildRow(Batch.Table, int(Batch.Claimed.size()), ReplicationId,
-                                Queue.FieldByName(QStringLiteral("repl_data_id"))->AsLargeInt(), Batch.Message,
-                                Queue.FieldByName(QStringLiteral("repl_type"))->AsString());
+            TakingRow([&] { FBuilders->BuildRow(Batch.Table, int(Batch.Claimed.size()), ReplicationId, DataId, Batch.Message, Type); });
             Batch.Claimed.push_back(ReplicationId);
             if (int(Batch.Claimed.size()) == RowsPerMessage || Batch.Table == QLatin1String("VRK_RESULTS_CLASS")
                 || Batch.Table == QLatin1String("VRK_CLASS")) {

@@ -42,6 +42,11 @@ void TformWorkerREST::WebReachable(bool Reachable)
 {
     if (Reachable != FWebLost)
         return;
+    ShowWebStatus(Reachable);
+}
+
+void TformWorkerREST::ShowWebStatus(bool Reachable)
+{
     FWebLost = !Reachable;
     OnMain([this, Reachable] { FHost.SetWebStatus(Reachable); });
 }
@@ -57,6 +62,9 @@ void TformWorkerREST::ConnectOnline()
             if (!Reply)
                 throw EJSONParseError(QStringLiteral("Tyhjä vastaus"));
             FSession.SetAccessToken(Reply->Member(u"access_token").AsString());
+            // The pane shows every login's outcome: the main window's own
+            // calls set it too, so it may show something else by now.
+            ShowWebStatus(true);
             const QString Reset = resetSyncTriedCounts();
             if (!Reset.isEmpty())
                 Report(QStringLiteral("resetSyncTriedCounts: ") + Reset);
@@ -87,7 +95,7 @@ void TformWorkerREST::ConnectOnline()
                WebFailureText(E, [this](const QString& Text) { return WebMessage(Text); }));
     }
     try {
-        WebReachable(false);
+        ShowWebStatus(false);
     } catch (const std::exception&) {
     }
     Pause(LoginPauseMs);

@@ -196,8 +196,9 @@ void TFbScript::ExecuteScript(const QString& Script)
                 t->Commit();
         } catch (const Exception& e) {
             cmd.Unprepare();
-            throw EFbScriptError(QStringLiteral("Script error at line %1: %2").arg(st.Line).arg(e.Message()), st.Line,
-                                 st.Text);
+            // The statement's own error, as the operator's box and its cause
+            // mapping read it; where it stood is in Line().
+            throw EFbScriptError(e.Message(), st.Line, st.Text);
         }
     }
 }

@@ -114,16 +114,21 @@ TEST_F(Datasets, ResultsGridRules)
     EXPECT_EQ(q.FieldByName(QStringLiteral("INSERTED"))->AsString().size(), 8);
     EXPECT_EQ(q.FieldByName(QStringLiteral("COURSE_NAME"))->AsString(), QStringLiteral("Pitkä"));
     EXPECT_EQ(q.FieldByName(QStringLiteral("COURSE_LENGTH"))->AsInteger(), 5000);
+    const QString time102 = q.FieldByName(QStringLiteral("TIME_STR"))->AsString();
+    EXPECT_FALSE(time102.isEmpty());
     EXPECT_THROW(q.Edit(), EDatabaseError);
     EXPECT_THROW(q.Delete(), EDatabaseError);
 
     // The last queue row gone: the run shows "W" after a requery, which keeps
-    // the row; a run without a class-course shows no class.
+    // the row; a run without a class-course shows no class; a run without a
+    // credit penalty shows its time as with none.
     f.Exec(QStringLiteral("delete from vrk_data_replication;\n"
-                          "update vrk_results_class set class_course_id = 0 where results_class_id = 101;"), true);
+                          "update vrk_results_class set class_course_id = 0 where results_class_id = 101;\n"
+                          "update vrk_results_class set credit_penalty_sec = null where results_class_id = 102;"), true);
     q.Refresh();
     EXPECT_EQ(q.FieldByName(QStringLiteral("RESULTS_CLASS_ID"))->AsLargeInt(), 102);
     EXPECT_EQ(q.FieldByName(QStringLiteral("RESULT_STATUS_CODE"))->AsString(), QStringLiteral("W"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("TIME_STR"))->AsString(), time102);
     ASSERT_TRUE(q.Locate(QStringLiteral("RESULTS_CLASS_ID"), 101));
     EXPECT_TRUE(q.FieldByName(QStringLiteral("CLASS_NAME"))->IsNull());
     EXPECT_TRUE(q.FieldByName(QStringLiteral("CLASS_ID"))->IsNull());

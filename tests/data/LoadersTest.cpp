@@ -116,6 +116,38 @@ TEST_F(Loaders, EventRowCountersAndMissingEvent)
     EXPECT_FALSE(f.Module->fbTransactionDefaultFD->Active());
 }
 
+// The event line's figures come from the event package's own statistics:
+// accepted runs and check-in closings are results, a runner in the forest
+// is no result yet, and the accepted runs' course statuses are told apart.
+TEST_F(Loaders, EventCountersFollowTheRuns)
+{
+    f.Exec(QStringLiteral("insert into vrk_results_class (results_class_id, event_id, control_card, result_status, status) "
+                          "values (101, 30, '2001', 'M', null);\n"
+                          "insert into vrk_results_class (results_class_id, event_id, control_card, result_status, status) "
+                          "values (102, 30, '2002', 'V', '3');\n"
+                          "insert into vrk_results_class (results_class_id, event_id, control_card, result_status, status) "
+                          "values (103, 30, '2003', 'L', '2');\n"
+                          "insert into vrk_results_class (results_class_id, event_id, control_card, result_status, status) "
+                          "values (104, 30, '2004', 'E', null);\n"
+                          "insert into vrk_results_class (results_class_id, event_id, control_card, result_status, status) "
+                          "values (105, 30, '2005', 'T', '5');\n"),
+           true);
+    processedEvent->selectProcessedDB(30);
+    const auto figures = [] {
+        return QList<int>{processedEvent->results(), processedEvent->in_forest(), processedEvent->mp(),
+                          processedEvent->dnf(), processedEvent->no_time(), processedEvent->classess()};
+    };
+    EXPECT_EQ(figures(), (QList<int>{5, 1, 1, 1, 2, 1}));
+
+    // The runner back from the forest, another run gone: the next read follows.
+    f.Exec(QStringLiteral("update vrk_results_class set result_status = 'V', status = '0' where results_class_id = 101;\n"
+                          "delete from vrk_results_class where results_class_id = 102;\n"),
+           true);
+    processedEvent->selectProcessedDB(30);
+    EXPECT_EQ(figures(), (QList<int>{5, 0, 0, 1, 2, 1}));
+    EXPECT_TRUE(f.Messages(QStringLiteral("Error")).isEmpty()) << f.LogLines().join('\n').toStdString();
+}
+
 TEST_F(Loaders, EventLoaderFailureLogsBothLines)
 {
     f.Module->Disconnect();

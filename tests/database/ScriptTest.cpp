@@ -79,6 +79,17 @@ TEST(ScriptRun, RunsPsqlAndStopsAtTheFirstError)
     } catch (const EFbScriptError& e) {
         EXPECT_EQ(e.Line(), 3);
         EXPECT_TRUE(e.Message().contains(QStringLiteral("NOWHERE"))) << e.Message().toStdString();
+        // The failing statement's own error, word for word.
+        TFbQuery alone;
+        alone.SetConnection(&con);
+        alone.SetTransaction(&tr);
+        alone.SQL().Add(QStringLiteral("insert into nowhere values (1)"));
+        try {
+            alone.ExecSQL();
+            ADD_FAILURE() << "the statement should have failed";
+        } catch (const Exception& direct) {
+            EXPECT_EQ(e.Message(), direct.Message());
+        }
     }
     tr.Rollback();
 

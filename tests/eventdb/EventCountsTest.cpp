@@ -30,14 +30,26 @@ protected:
             l << QString::number(r.value(QLatin1String(name)).toInt());
         return l.join(QLatin1Char('/')).toStdString();
     }
+    // The full count over the event's runs, as the event line means its figures.
     std::string Counted(int Event)
+    {
+        return Figures(db.Row(QStringLiteral(
+            "select "
+            "coalesce(sum(iif(r.result_status in ('V', 'L', 'T', 'E', 'O', '-1', '-2'), 1, 0)), 0) as OUT_RESULTS, "
+            "coalesce(sum(iif(r.result_status = 'M', 1, 0)), 0) as OUT_IN_FOREST, "
+            "coalesce(sum(iif(r.result_status in ('V', 'L', 'T') and r.status = '3', 1, 0)), 0) as OUT_MP, "
+            "coalesce(sum(iif(r.result_status in ('V', 'L', 'T') and r.status = '2', 1, 0)), 0) as OUT_DNF, "
+            "coalesce(sum(iif((r.result_status in ('V', 'L', 'T') and r.status = '5') or r.result_status = 'E', 1, 0)), 0) "
+            "as OUT_NO_TIME, (select count(*) from vrk_class c where c.event_id = :IN_EVENT_ID and c.deleted = 'E' and exists "
+            "(select 1 from vrk_class_course cc join vrk_course co on co.course_id = cc.course_id where cc.class_id = c.class_id "
+            "and cc.deleted = 'E' and co.deleted = 'E')) as OUT_CLASSES from vrk_results_class r where r.event_id = :IN_EVENT_ID"),
+                              {{"IN_EVENT_ID", Event}}));
+    }
+    // The figures the data module reads after every card read.
+    std::string Kept(int Event)
     {
         return Figures(db.Row(QStringLiteral("EXECUTE PROCEDURE E_EVENT.GET_EVENT_STATS(:IN_EVENT_ID, 'FI')"),
                               {{"IN_EVENT_ID", Event}}));
-    }
-    std::string Kept(int Event)
-    {
-        return Figures(db.Row(QStringLiteral("EXECUTE PROCEDURE VRK_EVENT_STATS(:IN_EVENT_ID)"), {{"IN_EVENT_ID", Event}}));
     }
     void ExpectKeptAsCounted(const char* When)
     {
@@ -130,7 +142,7 @@ TEST_F(EventCountsTest, AnEventFileFromBeforeTheCountsIsCountedOnceByItsUpgrade)
     db.Script(QStringLiteral("ALTER TRIGGER VRK_RESULTS_CLASS_COUNTS INACTIVE;\nCOMMIT;\n"));
     db.Exec(QStringLiteral("delete from VRK_EVENT_RUN_COUNTS"));
     VariedChanges(80, 920000);
-    QFile f(QStringLiteral(SORVEX_SOURCE_DIR "/eventdb/163_run_changes_and_counts.sql"));
+    QFile f(QStringLiteral(SORVEX_SOURCE_DIR "/eventdb/149_event_run_counts.sql"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString upgrade = QString::fromUtf8(f.readAll());
     db.Script(upgrade);

@@ -80,8 +80,8 @@ protected:
     }
 
     // Chooses the fixture event in the tree and starts its finish desk (the
-    // reader on Port, or on the fixture's reader).
-    void StartFinishDesk(const QString& Port = QString())
+    // reader on Port, or on the fixture's reader) within Ms.
+    void StartFinishDesk(const QString& Port = QString(), int Ms = 10000)
     {
         // the series opens to its events as the user expands it
         ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnTreeExpand"))) << S(d.LastError());
@@ -90,7 +90,7 @@ protected:
         ASSERT_TRUE(d.Select(QStringLiteral("formMain.tvMainTree"), nodes[0].trimmed())) << S(d.LastError());
         ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnAloita"))) << S(d.LastError());
         // the guidance marks the reader ready once its port is open
-        ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.lblMenu3"), Port.isEmpty() ? Reader.PortPath() : Port)) << S(d.LastError());
+        ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.lblMenu3"), Port.isEmpty() ? Reader.PortPath() : Port, Ms)) << S(d.LastError());
         ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.imgMenu3"), QStringLiteral("\u2714"))) << S(d.LastError()) << S(p.DialogLog());
     }
 
@@ -390,8 +390,11 @@ TEST_F(FinishDeskProcess, AnOfflineRestartKeepsTheChosenEventAndStartsAtTheFirst
             p.Options.RestBaseUrl = QStringLiteral("https://127.0.0.1:9/");
             p.Options.RestBaseUrlV2 = QStringLiteral("https://127.0.0.1:9/");
         }
+        // a service answering with an error refuses the login: the course
+        // data's download waits ten seconds before it asks for the data
+        const int StartMs = answering ? 30000 : 10000;
         ASSERT_NO_FATAL_FAILURE(Launch());
-        ASSERT_NO_FATAL_FAILURE(StartFinishDesk());
+        ASSERT_NO_FATAL_FAILURE(StartFinishDesk(QString(), StartMs));
         ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
         QFile::remove(p.Home.File(QStringLiteral("dialogs.log")));
 
@@ -401,7 +404,7 @@ TEST_F(FinishDeskProcess, AnOfflineRestartKeepsTheChosenEventAndStartsAtTheFirst
         ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.lblMenu1"), QStringLiteral("Valitse tapahtuma"), 5000)) << S(d.LastError());
         EXPECT_TRUE(d.Get(QStringLiteral("formMain.btnAloita")).Text.contains(QStringLiteral("Aloita")));
         ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnAloita"))) << S(d.LastError()) << S(p.DialogLog());
-        EXPECT_TRUE(d.WaitFor(QStringLiteral("formMain.imgMenu3"), QStringLiteral("\u2714"), 5000))
+        EXPECT_TRUE(d.WaitFor(QStringLiteral("formMain.imgMenu3"), QStringLiteral("\u2714"), answering ? StartMs : 5000))
             << S(d.LastError()) << S(p.DialogLog()) << S(p.DayLog());
         // at most the calendar's and the course data's own box, each after
         // the warning of a service that answers with an error

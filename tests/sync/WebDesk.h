@@ -53,6 +53,7 @@ public:
     void SynkronointiActionHide(int) override { Actions << QStringLiteral("<hide>"); }
     void SetBusy(bool) override {}
     void RefreshTreeAfterDownload() override { Actions << QStringLiteral("<tree>"); }
+    void RepaintMainWindow() override { Actions << QStringLiteral("<repaint>"); }
     // Drops the prepared statements before the connection closes.
     void Release()
     {

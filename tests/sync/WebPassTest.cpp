@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <mutex>
 
 namespace {
 
@@ -129,6 +130,25 @@ TEST(WebPass, LoginFailures)
         EXPECT_TRUE(A.Host.Log.last().startsWith(QString::fromUtf8(C.Logged))) << A.Host.Log.last().toStdString();
         EXPECT_EQ(A.Worker->DoNotConnect.load(), C.SwitchedOff) << C.Status << C.Body;
     }
+}
+
+// The status pane shows every login of the worker, also where the main
+// window's own calls changed it in between.
+TEST(WebPass, TheWorkersLoginSetsTheStatusPaneWhateverShowsThere)
+{
+    WebAccount W;
+    WebDesk A(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
+    A.Host.Connected = false;  // a download of the main window failed
+    QString Reply;
+    A.Worker->json_rest_in(QString(), Reply);  // logs in
+    ASSERT_FALSE(A.Session.AccessToken().isEmpty());
+    EXPECT_TRUE(A.Host.Connected);
+
+    A.Host.Connected = true;  // the main window's login came through
+    A.Session.ClearAccessToken();
+    W.Service.FailNextCalls(1, 503, QByteArray(R"({"message": "Huolto."})"), QStringLiteral("client/login"));
+    A.Worker->json_rest_in(QString(), Reply);
+    EXPECT_FALSE(A.Host.Connected);
 }
 
 // A web call that got no reply is logged with its cause in Finnish first and
@@ -270,21 +290,64 @@ TEST(WebPass, WorkerCyclesAndClosesWithinOneTimeOut)
     EXPECT_LT(Clock.elapsed(), 2500);
 }
 
-TEST(WebPass, WorkerSwitchesItselfOffWhenItsDatabaseCannotBeOpened)
+// A database the worker cannot open (a file not there yet, held by another
+// program, a server away) is tried again by the next cycles, less and less
+// often; once it opens, the next cycle synchronises.
+TEST(WebPass, WorkerOpensItsDatabaseAtTheFirstCycleAfterItBecameAvailable)
 {
     QString Error;
     ASSERT_TRUE(weft::initialize(&Error)) << Error.toStdString();
     WebAccount W;
     WebDesk A(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
-    A.Session.SetDb({A.Db.Folder() + QStringLiteral("/puuttuu.fdb"), QString(), QString()});
+    const TWebSession::TDbParams Real = A.Session.Db();
+    A.Session.SetDb({A.Db.Folder() + QStringLiteral("/puuttuu.fdb"), Real.User, Real.Password});
+    A.Worker->CyclePauseMs = 20;
+    A.Worker->MaxFailurePauseMs = 160;
     A.Worker->FormCreate();
     A.Worker->StartOnline();
-    ASSERT_TRUE(RunMessageLoopUntil([&] { return A.Worker->DoNotConnect.load() == 1 && A.Host.CountRefreshes >= 1; }, 10000));
-    RunMessageLoopUntil([] { return false; }, 200);
+    const QString Failed = QStringLiteral("Yhteyden muodostus tietokantaan epäonnistui (sync).");
+    ASSERT_TRUE(RunMessageLoopUntil([&] { return A.Host.Log.count(Failed) >= 3; }, 10000))
+        << A.Host.Log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(A.Worker->DoNotConnect.load(), 0);
     EXPECT_FALSE(A.Host.Connected);
-    EXPECT_EQ(A.Host.Log.count(QStringLiteral("Yhteyden muodostus tietokantaan epäonnistui (sync).")), 1);
-    EXPECT_EQ(A.Host.CountRefreshes, 1);
+    EXPECT_GT(A.Worker->PauseAfterFailures(A.Worker->FailedPasses()), A.Worker->CyclePauseMs);
+
+    A.Session.SetDb(Real);
+    // (rows queued after the login go at once)
+    ASSERT_TRUE(RunMessageLoopUntil([&] { return !A.Session.AccessToken().isEmpty(); }, 20000))
+        << A.Host.Log.join(QLatin1Char('\n')).toStdString();
+    AddPersons(A, 1, 2);
+    ASSERT_TRUE(RunMessageLoopUntil([&] { return A.QueueLength() == 0; }, 20000))
+        << A.Host.Log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(A.Host.Log.contains(QStringLiteral("Yhteys tietokantaan muodostettu (sync).")));
+    EXPECT_EQ(W.Service.State().UploadedRecords().size(), 2);
     A.Worker->StopOnline();
+}
+
+// The queue cannot be read: the pass fails (the day log tells why), and the
+// download half waits for a pass that can also send.
+TEST(WebPass, AQueueThatCannotBeReadFailsThePass)
+{
+    WebAccount W;
+    WebDesk A(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
+    AddPersons(A, 1, 1);
+    // Every queue row now fails as it is read.
+    A.Exec(QStringLiteral("alter table vrk_data_replication drop repl_data_id2"));
+    A.Exec(QStringLiteral("alter table vrk_data_replication add repl_data_id2 computed by (1 / 0)"));
+    QStringList Calls;
+    std::mutex CallsLock;
+    W.Service.BeforeEachCall([&](const QString& Path) {
+        std::lock_guard<std::mutex> G(CallsLock);
+        Calls << Path;
+    });
+    EXPECT_EQ(A.RunPass(), 1);
+    {
+        std::lock_guard<std::mutex> G(CallsLock);
+        EXPECT_TRUE(Calls.isEmpty()) << Calls.join(QLatin1Char(' ')).toStdString();
+    }
+    EXPECT_TRUE(A.Host.Log.join(QLatin1Char('\n')).contains(QStringLiteral("divide by zero"), Qt::CaseInsensitive))
+        << A.Host.Log.join(QLatin1Char('\n')).toStdString();
+    W.Service.BeforeEachCall(nullptr);
 }
 
 TEST(WebPass, MainWindowLoginAndRegistrationFailures)
@@ -296,13 +359,10 @@ TEST(WebPass, MainWindowLoginAndRegistrationFailures)
     TWebMainCalls Main(A.Session, A.Host, A.Host, Proc, A.MainTr);
     A.Session.SetAccessToken(QStringLiteral("vanha"));
 
-    // A refused login answers at once: the window is not held for the
-    // worker's ten-second pause.
+    // (the ten seconds' wait after a refused login has its own suite)
+    Main.LoginWaitMs = 0;
     W.Service.FailNextCalls(1, 404, QByteArray("{}"));
-    QElapsedTimer Clock;
-    Clock.start();
     Main.ConnectOnline();
-    EXPECT_LT(Clock.elapsed(), 5000);
     EXPECT_EQ(A.Host.Log.last(), QStringLiteral("Ei yhteyttä Web -tulospalveluun.: HTTP 404: Palvelua ei löydy."));
     EXPECT_FALSE(A.Host.Connected);
     EXPECT_EQ(A.Session.AccessToken(), QStringLiteral("vanha"));

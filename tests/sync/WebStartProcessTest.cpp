@@ -9,6 +9,7 @@
 #include "tests/support/ProgramUnderTest.h"
 #include "tools/webservice/WebServiceServer.h"
 
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,8 +70,8 @@ protected:
         ASSERT_TRUE(p.Driver.Wait(QStringLiteral("formMain.tvMainTree"), 20000)) << S(p.Driver.LastError());
     }
     // Until a box starting with Text was shown (the calendar download runs
-    // a second after the start).
-    bool WaitForBox(const QString& Text, int Ms = 15000)
+    // a second after the start; after a refused login it waits ten seconds).
+    bool WaitForBox(const QString& Text, int Ms = 30000)
     {
         QElapsedTimer Clock;
         Clock.start();
@@ -211,6 +213,58 @@ TEST_F(WebStartProcess, ACalendarWhoseFirstSeriesFailsShowsTheFailureOnce)
     EXPECT_EQ(BoxesStartingWith(p, CalendarFailed), 1) << S(p.DialogLog());
     ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
     EXPECT_EQ(p.Value(QStringLiteral("select count(*) from vrk_event_series where event_series_id in (11, 12)")).toInt(), 0);
+}
+
+// Processing an event whose reply holds no classes: nothing is told as
+// loaded and nothing as failed; the status box keeps "Ladataan tapahtuman
+// ratatiedot." for the operator to see that no course data came.
+TEST_F(WebStartProcess, AnEventWithoutClassesLeavesItsLoadingTextInTheStatusBox)
+{
+    const QString T = QStringLiteral("2026-06-01T18:00:00");
+    const QString Today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T00:00:00");
+    LinkToAccount(QJsonObject{
+        {"vrk_event_series",
+         QJsonArray{QJsonObject{{"event_series_id", "31"}, {"event_series_name", "Iltarastit"}, {"inserted", T}, {"updated", T}}}},
+        {"vrk_event_series_season",
+         QJsonArray{QJsonObject{{"event_series_season_id", "311"}, {"event_series_id", "31"}, {"event_series_season_name", "Kesä"},
+                                {"season_abbr", "K"}, {"inserted", T}, {"updated", T}}}},
+        {"vrk_event", QJsonArray{QJsonObject{{"event_id", "3101"}, {"event_series_season_id", "311"}, {"event_name", "Ilman ratoja"},
+                                             {"arena_name", "Puisto"}, {"event_date", Today}, {"event_start_time", "17:00"},
+                                             {"inserted", T}, {"updated", T}}}}});
+    UseService();
+    // the series shown to this computer (the calendar brings it and its event)
+    p.Exec(QStringLiteral("insert into vrk_client_event_series (client_id, event_series_id) values (5, 31);"));
+    const QByteArray shots = qgetenv("SORVEX_DRIVER_SHOTS");
+    if (!shots.isEmpty())
+        p.Options.Display = qEnvironmentVariable("DISPLAY");
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    TDriverClient& d = p.Driver;
+    ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.lblActionMessage"), QStringLiteral("Kalenterit ja tapahtumat ladattu."), 20000))
+        << S(d.LastError()) << S(p.DialogLog());
+    ASSERT_TRUE(d.Gone(QStringLiteral("formMain.gbSynkronointiAction"), 10000)) << S(d.LastError());
+    ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnTreeExpand"))) << S(d.LastError());
+    const QStringList nodes = d.Tree(QStringLiteral("formMain.tvMainTree")).Lines().filter(QStringLiteral("Ilman ratoja"));
+    ASSERT_EQ(nodes.size(), 1) << S(d.Tree(QStringLiteral("formMain.tvMainTree")).Text);
+    ASSERT_TRUE(d.Select(QStringLiteral("formMain.tvMainTree"), nodes[0].trimmed())) << S(d.LastError());
+    std::atomic<bool> Asked{false};
+    Service.BeforeEachCall([&](const QString& Path) {
+        if (Path.endsWith(QStringLiteral("client/geteventdata")))
+            Asked = true;
+    });
+    ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnAloita"))) << S(d.LastError());
+    QElapsedTimer Clock;
+    Clock.start();
+    while (!Asked && Clock.elapsed() < 15000)
+        QThread::msleep(50);
+    ASSERT_TRUE(Asked) << S(p.DialogLog());
+    QThread::msleep(1000);  // the answer is stored by now
+    Service.BeforeEachCall(nullptr);
+    EXPECT_EQ(d.Get(QStringLiteral("formMain.lblActionMessage")).Text, QStringLiteral("Ladataan tapahtuman ratatiedot."));
+    EXPECT_TRUE(d.Wait(QStringLiteral("formMain.gbSynkronointiAction"), 1000)) << S(d.LastError());
+    EXPECT_EQ(BoxesStartingWith(p, QStringLiteral("Tapahtuman ratatietojen haku epäonnistui.")), 0) << S(p.DialogLog());
+    if (!shots.isEmpty())
+        d.Grab(QStringLiteral("formMain"), QString::fromLocal8Bit(shots) + QStringLiteral("/main_event_without_classes.png"));
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
 }
 
 // Every start stores the program version and the upload flag in the client

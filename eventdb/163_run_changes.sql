@@ -1,0 +1,60 @@
+/* Which runs changed, for the desks' results grids: every change of a run
+   (stored, edited, deleted) and of its place in the upload queue (the grid
+   shows whether an accepted run still waits to go up) writes the run's id
+   under a rising number. A grid reads the numbers after the last one it saw
+   and reads those runs again, instead of comparing every run of the event
+   after each card read. Done only where still to do, so the script may run
+   again. */
+
+SET TERM ^ ;
+
+EXECUTE BLOCK
+AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM RDB$RELATIONS R WHERE R.RDB$RELATION_NAME = 'VRK_RUN_CHANGES')) THEN
+    EXECUTE STATEMENT 'CREATE TABLE VRK_RUN_CHANGES (CHANGE_ID BIGINT NOT NULL, RESULTS_CLASS_ID BIGINT NOT NULL, '
+                      || 'CONSTRAINT PK_VRK_RUN_CHANGES PRIMARY KEY (CHANGE_ID))';
+  IF (NOT EXISTS (SELECT 1 FROM RDB$GENERATORS G WHERE G.RDB$GENERATOR_NAME = 'SEQ_VRK_RUN_CHANGES')) THEN
+    EXECUTE STATEMENT 'CREATE SEQUENCE SEQ_VRK_RUN_CHANGES';
+END^
+COMMIT^
+
+/* A change written; now and then the changes older than the last 100,000
+   are let go (a grid that far behind reads its runs whole), in a transaction
+   of their own whose failure leaves the log as it was. */
+CREATE OR ALTER PROCEDURE VRK_LOG_RUN_CHANGE (IN_RESULTS_CLASS_ID BIGINT)
+AS
+  DECLARE ID BIGINT;
+BEGIN
+  ID = NEXT VALUE FOR SEQ_VRK_RUN_CHANGES;
+  INSERT INTO VRK_RUN_CHANGES (CHANGE_ID, RESULTS_CLASS_ID) VALUES (:ID, :IN_RESULTS_CLASS_ID);
+  IF (MOD(ID, 1000) = 0) THEN
+  BEGIN
+    IN AUTONOMOUS TRANSACTION DO
+      DELETE FROM VRK_RUN_CHANGES C WHERE C.CHANGE_ID <= :ID - 100000;
+    WHEN ANY DO
+    BEGIN
+    END
+  END
+END^
+
+CREATE OR ALTER TRIGGER VRK_RESULTS_CLASS_CHANGES FOR VRK_RESULTS_CLASS
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10
+AS
+BEGIN
+  EXECUTE PROCEDURE VRK_LOG_RUN_CHANGE(IIF(DELETING, OLD.RESULTS_CLASS_ID, NEW.RESULTS_CLASS_ID));
+END^
+
+CREATE OR ALTER TRIGGER VRK_DATA_REPLICATION_RUNS FOR VRK_DATA_REPLICATION
+ACTIVE AFTER INSERT OR DELETE POSITION 10
+AS
+BEGIN
+  IF (INSERTING AND NEW.REPL_DATA = 'VRK_RESULTS_CLASS') THEN
+    EXECUTE PROCEDURE VRK_LOG_RUN_CHANGE(NEW.REPL_DATA_ID);
+  IF (DELETING AND OLD.REPL_DATA = 'VRK_RESULTS_CLASS') THEN
+    EXECUTE PROCEDURE VRK_LOG_RUN_CHANGE(OLD.REPL_DATA_ID);
+END^
+
+SET TERM ; ^
+COMMIT;
+

@@ -1,0 +1,142 @@
+// The main window's calendar and event-data downloads: what the status box,
+// the boxes and the calendar flag tell when a series or an event's classes
+// come back otherwise than whole, and that the status box is painted before
+// the request holds the window.
+
+#include "tests/sync/WebDesk.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const QString T = QStringLiteral("2026-06-01T18:00:00");
+const QString CalendarFailed = QStringLiteral("Tapahtumien haku epäonnistui.");
+
+QJsonObject Series(const char* Id, const QJsonArray& Seasons)
+{
+    return QJsonObject{{"event_series_id", Id},  {"event_series_name", "Sarja"}, {"inserted", T},
+                       {"updated", T},           {"event_series_seasons", Seasons}, {"chip_balance_options", QJsonArray{}}};
+}
+
+QJsonObject Season(const char* Id, const QJsonArray& Events)
+{
+    return QJsonObject{{"event_series_season_id", Id}, {"event_series_season_name", "Kausi"}, {"season_abbr", "K"},
+                       {"inserted", T}, {"updated", T}, {"events", Events}, {"event_series_season_payment_methods", QJsonArray{}}};
+}
+
+QByteArray Calendar(const QJsonArray& List)
+{
+    return QJsonDocument(QJsonObject{{"event_series", List}}).toJson(QJsonDocument::Compact);
+}
+
+int Starting(const QStringList& Texts, const QString& Lead)
+{
+    int N = 0;
+    for (const QString& Text : Texts)
+        N += Text.startsWith(Lead) ? 1 : 0;
+    return N;
+}
+
+struct MainCalls {
+    explicit MainCalls(WebDesk& A) : Main(A.Session, A.Host, A.Host, Proc, A.MainTr) { Proc.SetConnection(&A.Main); }
+    TFbQuery Proc;
+    TWebMainCalls Main;
+};
+
+}  // namespace
+
+// A series whose own row fails is told in its own box; the download is not
+// told as failed for it, the series before it stay loaded, and the ones after
+// it are not written. A series that failed further down is the download's
+// failure, and its missing balance options do not end the download.
+TEST(MainWindowDownloads, CalendarSeriesFailures)
+{
+    QJsonObject NoName = Series("21", {});
+    NoName.remove(QStringLiteral("event_series_name"));
+    QJsonObject NoArena{{"event_id", "2301"}, {"event_name", "Ilman kilpailukeskusta"}, {"event_date", T},
+                        {"event_start_time", "17:00"}, {"inserted", T}, {"updated", T}};
+    QJsonObject FailingEventNoOptions = Series("23", {Season("231", {NoArena})});
+    FailingEventNoOptions.remove(QStringLiteral("chip_balance_options"));
+    struct {
+        const char* Name;
+        QByteArray Reply;
+        const char* FirstBox;
+        int FailureBoxes;
+        bool Loaded;  // the calendar flag afterwards
+    } Cases[] = {
+        {"series row", Calendar({NoName, Series("22", {})}), "(event_series):", 0, true},
+        {"event, no options", Calendar({FailingEventNoOptions, Series("24", {})}), "(event):", 1, false},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        WebAccount W;
+        WebDesk A(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
+        MainCalls M(A);
+        M.Main.hae_tapahtumat();
+        ASSERT_TRUE(M.Main.bWebTapahtumatHaettu) << A.Host.Dialogs.join(QLatin1Char('\n')).toStdString();
+        A.Host.Actions.clear();
+        W.Service.FailNextCalls(1, 200, C.Reply, QStringLiteral("client/getevents"));
+        M.Main.hae_tapahtumat();
+        ASSERT_FALSE(A.Host.Dialogs.isEmpty());
+        EXPECT_TRUE(A.Host.Dialogs.first().startsWith(QString::fromLatin1(C.FirstBox))) << A.Host.Dialogs.first().toStdString();
+        EXPECT_EQ(Starting(A.Host.Dialogs, CalendarFailed), C.FailureBoxes) << A.Host.Dialogs.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(M.Main.bWebTapahtumatHaettu, C.Loaded);
+        EXPECT_TRUE(A.Host.Actions.contains(QStringLiteral("<tree>"))) << A.Host.Actions.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(A.Count(QStringLiteral("select count(*) from vrk_event_series where event_series_id between 21 and 24")), 0);
+        EXPECT_EQ(A.Count(QStringLiteral("select count(*) from vrk_event_series where event_series_id = 7")), 1);
+    }
+}
+
+// An event whose reply holds no classes: the event's classes stay marked
+// deleted, nothing is told as loaded, the status box keeps its "Ladataan"
+// text, and the tree is rebuilt. The box was painted before the request.
+TEST(MainWindowDownloads, AnEventWithoutClassesKeepsTheLoadingText)
+{
+    WebAccount W;
+    W.Service.State().PutRow(W.Account, QStringLiteral("vrk_class"),
+                             QJsonObject{{"class_id", "4001"}, {"event_id", "3001"}, {"class_name", "H21"}, {"active_class", "K"},
+                                         {"inserted", T}, {"updated", T}});
+    WebDesk A(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
+    MainCalls M(A);
+    M.Main.hae_tapahtuma_tiedot(3001);
+    ASSERT_EQ(A.Count(QStringLiteral("select count(*) from vrk_class where class_id = 4001 and deleted = 'E'")), 1)
+        << A.Host.Dialogs.join(QLatin1Char('\n')).toStdString();
+
+    QStringList AtRequest;
+    W.Service.BeforeEachCall([&](const QString& Path) {
+        if (Path.endsWith(QStringLiteral("geteventdata")))
+            AtRequest = A.Host.Actions;  // the main thread waits for this reply
+    });
+    A.Host.Actions.clear();
+    W.Service.FailNextCalls(1, 200, QByteArray(R"({"classes": []})"), QStringLiteral("client/geteventdata"));
+    M.Main.hae_tapahtuma_tiedot(3001);
+    W.Service.BeforeEachCall(nullptr);
+
+    EXPECT_EQ(AtRequest, (QStringList{QStringLiteral("Ladataan tapahtuman ratatiedot."), QStringLiteral("<show>"),
+                                      QStringLiteral("<repaint>")}));
+    EXPECT_EQ(A.Host.Actions, (QStringList{QStringLiteral("Ladataan tapahtuman ratatiedot."), QStringLiteral("<show>"),
+                                           QStringLiteral("<repaint>"), QStringLiteral("<tree>")}));
+    EXPECT_TRUE(A.Host.Dialogs.isEmpty()) << A.Host.Dialogs.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(A.Count(QStringLiteral("select count(*) from vrk_class where class_id = 4001 and deleted = 'K'")), 1);
+}
+
+// A class whose own row fails goes no further (its courses are not looked
+// for): the download fails as a whole and the tree is still rebuilt.
+TEST(MainWindowDownloads, AClassWhoseRowFailsGoesNoFurther)
+{
+    WebAccount W;
+    WebDesk A(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
+    MainCalls M(A);
+    W.Service.FailNextCalls(1, 200, QByteArray(R"({"classes": [{"class_name": "Ilman tunnusta"}]})"),
+                            QStringLiteral("client/geteventdata"));
+    M.Main.hae_tapahtuma_tiedot(3001);
+    ASSERT_FALSE(A.Host.Dialogs.isEmpty());
+    EXPECT_TRUE(A.Host.Dialogs.first().startsWith(QStringLiteral("(classes):"))) << A.Host.Dialogs.first().toStdString();
+    EXPECT_EQ(Starting(A.Host.Dialogs, QStringLiteral("Tapahtuman ratatietojen haku epäonnistui.")), 1)
+        << A.Host.Dialogs.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(A.Host.Actions.contains(QStringLiteral("<tree>"))) << A.Host.Actions.join(QLatin1Char(' ')).toStdString();
+}
