@@ -233,6 +233,49 @@ TEST_F(FinishDeskProcess, ACardReadAgainIsToldAndStoredOnce)
     EXPECT_EQ(p.Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS")).toInt(), 2);
 }
 
+// At the board a runner puts the card down during the next-card wait, and
+// the operator stops the event ("Lopeta") before the wait ends and starts it
+// again ("Aloita"): the card held meanwhile belongs to the processing that
+// ended and is not read into the one that follows.
+TEST_F(FinishDeskProcess, ACardHeldAcrossLopetaAndAloitaIsNotReadAfterwards)
+{
+    p.Exec(RegisteredRunnersScript(2, 20000, 300000, 30000, QStringLiteral("current_timestamp")));
+    p.Options.ExtraDeviceLines = {{QStringLiteral("CHIP_READER"), QStringLiteral("READ_DELAY=8")},
+                                  {QStringLiteral("UI"), QStringLiteral("LANGUAGE=1")}};
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(StartFinishDesk());
+    ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnTulos"))) << S(d.LastError());
+    ASSERT_TRUE(d.Wait(QStringLiteral("formResultBoard"))) << S(d.LastError());
+    Reader.Place(FixtureCard(300001), 4);
+    ASSERT_TRUE(d.WaitFor(QStringLiteral("formResultBoard.fcNimi"), QStringLiteral("Juoksija 1"), 15000))
+        << S(d.LastError()) << S(p.DialogLog());
+    Reader.Wait();
+    // the next runner does not wait for the invitation
+    Reader.Place(FixtureCard(300002), 4);
+    Reader.Wait();
+    const QString held = fdtxt::ReaderCardHeld + QStringLiteral("300002");
+    QElapsedTimer clock;
+    clock.start();
+    while (!p.DayLog().contains(held) && clock.elapsed() < 5000)
+        QThread::msleep(50);
+    ASSERT_TRUE(p.DayLog().contains(held)) << S(p.DayLog());
+    // "Lopeta" closes the board too; the event stays chosen for "Aloita"
+    ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnLopeta"))) << S(d.LastError());
+    ASSERT_TRUE(d.Gone(QStringLiteral("formResultBoard"), 10000)) << S(d.LastError());
+    ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnAloita"))) << S(d.LastError());
+    ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.imgMenu3"), QStringLiteral("\u2714"), 15000)) << S(d.LastError()) << S(p.DialogLog());
+    // the first dialog of the new processing ends (the board is closed now)
+    Reader.Place(FixtureCard(12345), 4);
+    ASSERT_TRUE(d.Wait(QStringLiteral("formResultsClass2.btnOK"), 15000)) << S(d.LastError()) << S(p.DialogLog());
+    Reader.Wait();
+    ASSERT_TRUE(d.Click(QStringLiteral("formResultsClass2.btnCancel"))) << S(d.LastError());
+    ASSERT_TRUE(d.Gone(QStringLiteral("formResultsClass2"))) << S(d.LastError());
+    QThread::msleep(3000);
+    EXPECT_FALSE(d.Windows().Text.contains(QStringLiteral("formResultsClass2"))) << S(p.DayLog());
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+    EXPECT_EQ(p.Value(QStringLiteral("select RESULT_STATUS from VRK_RESULTS_CLASS where CONTROL_CARD = '300002'")).toString().toStdString(), "M");
+}
+
 // At the self-service board a runner who reads the card again after another
 // runner is told so and sees the own result again, listed once; a card left
 // on the reader gets the same, never the read error.
