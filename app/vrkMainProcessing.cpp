@@ -18,12 +18,9 @@
 #include "platform/ui/StdCtrls.h"
 #include "resources/MainWindowLayoutTexts.h"
 
-namespace {
+#include <cmath>
 
-QDateTime ToQDateTime(TDateTime D)
-{
-    return QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addMSecs(qint64(D * 86400000.0 + (D >= 0 ? 0.5 : -0.5)));
-}
+namespace {
 
 void SendClientMessage(int64_t EventId, const char* Type, const QString& Info)
 {
@@ -41,13 +38,16 @@ bool TformMain::EventHasClasses() const
 void TformMain::actMaaliAloitaExecute()
 {
     using namespace mwtxt;
-    const QDateTime now = ClockNow ? ClockNow() : QDateTime::currentDateTime();
-    const QDateTime date = ToQDateTime(event->event_date());
+    // Both as the desk's wall-clock date values: an instant counted from
+    // local midnight of 30.12.1899 would carry that day's offset from UTC
+    // (Helsinki then kept its own mean time) and miss by minutes.
+    const TDateTime now = QDateTimeToDateTime(ClockNow ? ClockNow() : QDateTime::currentDateTime());
+    const TDateTime date = event->event_date();
     bool start = true;
-    if (date < now.addSecs(-720 * 3600)) {
+    if (date < now - 720.0 / 24.0) {
         MessageBox(EventTooOld, QString(), MB_OK | MB_ICONINFORMATION);
         start = false;
-    } else if (date.date() < now.date()) {
+    } else if (std::floor(date) < std::floor(now)) {
         start = MessageBox(EventInPast, QString(), MB_YESNO | MB_ICONQUESTION) == IDYES;
     }
     if (start) {

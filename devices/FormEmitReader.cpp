@@ -300,6 +300,11 @@ void TFormEmitReader::StopDevice()
 {
     // Stopped on purpose (event stopped, devices refreshed): no longer waited for.
     FReaderWatch->SetEnabled(false);
+    // A card put down while reading was off belongs to the processing it was
+    // put down in: read after the next start it would be stored in whatever
+    // event is processed then. A device refresh within the processing keeps it.
+    if (ProcessedEvent() != FHeldEvent)
+        ForgetHeldCards();
     if (!FEmitDeviceStarted)
         return;
     FEmitDeviceStarted = false;
@@ -354,8 +359,7 @@ void TFormEmitReader::ReaderLost(int ErrorCode)
     FLostPort = SerComPort1->ComPath();
     FEmitDeviceStarted = false;
     FEmitDeviceEnabled = false;
-    FHeldEmits.clear();
-    current250Read->NewFrame();
+    ForgetHeldCards();
     try {
         SerComPort1->SetOpen(false);
     } catch (const Exception& e) {
@@ -369,6 +373,17 @@ void TFormEmitReader::ReaderLost(int ErrorCode)
     do_message(false, FLostPort + QStringLiteral(": ") + (why.isEmpty() ? QString() : why + QLatin1Char(' '))
                           + QLatin1Char('(') + QString::number(ErrorCode) + QLatin1Char(')'), MSG_WARNING);
     do_message(true, fdtxt::ReaderLost.arg(FLostPort, fdtxt::ReaderLostCause), MSG_ERROR);
+}
+
+int64_t TFormEmitReader::ProcessedEvent()
+{
+    return ProgramState() ? ProgramState()->nCurrentProcessedEvent : 0;
+}
+
+void TFormEmitReader::ForgetHeldCards()
+{
+    FHeldEmits.clear();
+    current250Read->NewFrame();
 }
 
 bool TFormEmitReader::WatchingForReader() const
@@ -395,14 +410,19 @@ void TFormEmitReader::SerComPort1TriggerAvail(TSerCustomComPort* CP, uint16_t Co
         TakeWhileDisabled(CP, Count);
         return;
     }
+    ReadBegins();
+    current250Read->HandleBytes(
+        Count, [CP] { return static_cast<int>(CP->GetChar()); },
+        [this](const QString& EmitString) { ProcessEmit(EmitString); });
+}
+
+void TFormEmitReader::ReadBegins()
+{
     if (ProgramState() && ProgramState()->bResultBoardVisible && formResultBoard && finishDeskHost
         && finishDeskHost->ActiveProcessingTabCaption() == fdtxt::FinishTabCaption && !formResultBoard->ReadPanelVisible())
         formResultBoard->ShowReadPanel();
     if (finishDeskHost)
         finishDeskHost->ResetLastResultBox();
-    current250Read->HandleBytes(
-        Count, [CP] { return static_cast<int>(CP->GetChar()); },
-        [this](const QString& EmitString) { ProcessEmit(EmitString); });
 }
 
 void TFormEmitReader::TakeWhileDisabled(TSerCustomComPort* CP, int Count)
@@ -429,6 +449,8 @@ void TFormEmitReader::HoldCard(const QString& EmitString)
     const bool alreadyHeld =
         std::any_of(FHeldEmits.cbegin(), FHeldEmits.cend(), [&key](const QString& E) { return CardKey(E) == key; });
     if (key != FDispatchedKey && !alreadyHeld) {
+        if (FHeldEmits.isEmpty())
+            FHeldEvent = ProcessedEvent();
         FHeldEmits << EmitString;
         do_message(false, fdtxt::ReaderCardHeld + key, MSG_INFORMATION);
     }
@@ -437,9 +459,14 @@ void TFormEmitReader::HoldCard(const QString& EmitString)
 
 void TFormEmitReader::DispatchHeldCard()
 {
+    if (ProcessedEvent() != FHeldEvent)
+        ForgetHeldCards();
     if (FHeldEmits.isEmpty() || !FEmitDeviceStarted || !FEmitDeviceEnabled)
         return;
     // The next one follows when this one's dialog turns reading on again.
+    // The runner at the board sees the card being read, as any other, and not
+    // the end of the read before it.
+    ReadBegins();
     ProcessEmit(FHeldEmits.takeFirst());
 }
 
@@ -452,6 +479,7 @@ void TFormEmitReader::DispatchKeptRead()
         return;
     const QString key = CardKey(kept);
     do_message(false, txt::ChipReadKeptRetried.arg(key), MSG_INFORMATION);
+    ReadBegins();
     Dispatch(kept, key);
 }
 
@@ -459,23 +487,13 @@ void TFormEmitReader::Dispatch(const QString& EmitString, const QString& Key)
 {
     Guidance(kMenuGray);
     FDispatchedKey = Key;
-    FPendingKey = Key;
     if (OnChipRead)
         OnChipRead(EmitString);
     else
         ChipRead(EmitString);
-}
-
-void TFormEmitReader::ReadEnded(const QString& EmitString, bool Kept)
-{
-    const QString key = CardKey(EmitString);
-    // (a hand-typed read was not the reader's and counts for nothing here)
-    if (key.isEmpty() || key != FPendingKey)
-        return;
-    FPendingKey.clear();
-    if (!Kept)
-        return;
-    FLastReadEmit = key;
+    // Read, whatever its dialog made of it: a card left lying on the reader
+    // after its dialog was cancelled is not opened again and again.
+    FLastReadEmit = Key;
     FLastReadFunction = ProgramState() ? ProgramState()->vc_main_function : QString();
 }
 

@@ -68,9 +68,6 @@ void StartDeskDispatch(const QString& EmitString, bool AlwaysModal)
     }
     if (finishDeskHost)
         finishDeskHost->ShowCheckInDialog(EmitString);
-    // The read counts as checked in once the card is in the forest.
-    if (formEmitReader)
-        formEmitReader->ReadEnded(EmitString, InForest(EmitString));
     if (!AlwaysModal)
         EnableReading();
 }

@@ -155,10 +155,6 @@ public:
     void DisableDevice();
     // The repeat filter for one confirmed card.
     void ProcessEmit(const QString& EmitString);
-    // How the dialog of a dispatched card ended: a card counts as read (and
-    // a repeat of it is dropped) only once its read was accepted or checked
-    // in; a read that was cancelled or refused leaves the card readable.
-    void ReadEnded(const QString& EmitString, bool Kept);
     // The desk's function ("MAALI", "LAHTO") may have changed: a card read at
     // the other desk is no repeat here (a check-in followed by the same
     // card's finish on one reader).
@@ -234,16 +230,23 @@ private:
     bool FEmitDeviceStarted = false;
     bool FEmitDeviceEnabled = false;
     QString FLastReadEmit;
-    // The desk's function when FLastReadEmit was kept, and the key of the
-    // card whose dialog has not ended yet.
+    // The desk's function when FLastReadEmit was read.
     QString FLastReadFunction;
-    QString FPendingKey;
-    // Hands a card to the dispatch; its dialog tells how it ended.
+    // Hands a card to the dispatch; it is the card read last from then on.
     void Dispatch(const QString& EmitString, const QString& Key);
+    // The data notification's steps before a card is assembled (the board's
+    // read panel, the last-result box), also taken for a card that was held
+    // or kept and so comes without a notification of its own.
+    void ReadBegins();
+    // Held cards and the frame under assembly are dropped.
+    void ForgetHeldCards();
+    static int64_t ProcessedEvent();
     // The key of the card last handed to the dispatch, and a card read while
     // reading was off.
     QString FDispatchedKey;
     QStringList FHeldEmits;
+    // The event processed when the held cards were put down.
+    int64_t FHeldEvent = 0;
     // The card last dropped as read again (told in the day log once).
     QString FDroppedKey;
     std::unique_ptr<QObject> FPostGuard;

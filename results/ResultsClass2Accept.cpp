@@ -77,7 +77,6 @@ void TformResultsClass2::AutomaticAcceptance()
             PrintReceipt(iResultsClassId);
     }
     bNewResult = false;
-    FReadKept = true;
     CloseDialog();
 }
 
@@ -161,11 +160,13 @@ void TformResultsClass2::btnOKClick(TComponent*)
             return;
         }
     }
-    // 3. and 4. the times against the status
+    // 3. and 4. the times against the status; a picker shows midnight with
+    // a one-digit hour, and Enter in a picker just zeroed comes here before
+    // the picker's own exit check
     TFbQuery* rows = DataModule1->fbQuerySelectClassCourseFD;
     const bool timesMissing = rows->IsEmpty() || RowField(QStringLiteral("START_TIME"))->IsNull()
                               || RowField(QStringLiteral("FINISH_TIME"))->IsNull()
-                              || ZeroTime(PickerTime(dtpStart), false) || ZeroTime(PickerTime(dtpFinish), false);
+                              || ZeroTime(PickerTime(dtpStart), true) || ZeroTime(PickerTime(dtpFinish), true);
     if (timesMissing && fcdbrdgrpSTATUS->Value() == QLatin1String("0")) {
         ErrorBox(fdtxt::StatusOkNoTime);
         return;
@@ -204,7 +205,6 @@ void TformResultsClass2::btnOKClick(TComponent*)
     if (bNewResult && bPrintReceipt && ReceiptAllowed())
         PrintReceipt(iResultsClassId);
     bNewResult = false;
-    FReadKept = true;
     btnCancel->SetVisible(true);
     if (ProgramState() && !FOlder)
         ProgramState()->vc_last_result_action = QStringLiteral("MAALI_TULOS");
@@ -240,7 +240,6 @@ void TformResultsClass2::btnToForestClick(TComponent*)
         }
     }
     bNewResult = false;
-    FReadKept = true;
     if (ProgramState() && !FOlder)
         ProgramState()->vc_last_result_action = QStringLiteral("MAALI_MAASTOON");
     EndShowing(mrOk);
@@ -327,8 +326,6 @@ void TformResultsClass2::FormClose(TComponent*, TCloseAction&)
     FBoardShowsRun = false;
     if (finishDeskHost)
         finishDeskHost->ActivateMainGrid();
-    if (formEmitReader && !vcChipString.isEmpty())
-        formEmitReader->ReadEnded(vcChipString, FReadKept);
     // Reading stays off while the dialog shows beside the board, and the
     // board's next-card wait turns it on; a board closed meanwhile cannot.
     if (FShownBesideBoard && formEmitReader && ProgramState() && !ProgramState()->bResultBoardVisible

@@ -101,7 +101,6 @@ void TformResultsClass2::ResetState()
 {
     FBoardShowsRun = false;
     FAcceptedWithRead = false;
-    FReadKept = false;
     FShownBesideBoard = !Modal();
     edtClassCourse->SetEnabled(true);
     bNewResult = false;

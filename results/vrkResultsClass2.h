@@ -236,9 +236,6 @@ private:
     bool FBoardShowsRun = false;
     // The read was accepted in the transaction that stored it.
     bool FAcceptedWithRead = false;
-    // The card read was accepted or sent to the forest (the reader then
-    // takes it as read).
-    bool FReadKept = false;
     // The dialog closes itself (not by its close box).
     bool FOwnClose = false;
     // A shown dialog not run modally (beside the result board) left reading

@@ -746,8 +746,14 @@ void TSerCustomComPort::SetHWFlowOptions(THWFlowOptions Value)
     if (Value == FHWFlowOptions && !Force)
         return;
     FHWFlowOptions = Value;
-    if (Value & (HWFlow(hwfUseRTS) | HWFlow(hwfRequireCTS)))
+    // The RTS handshake and RS485's RTS keying cannot both drive the line:
+    // the open port's dispatcher leaves RS485 mode too, or it would key RTS
+    // around each transmission instead of the handshake asked for.
+    if ((Value & (HWFlow(hwfUseRTS) | HWFlow(hwfRequireCTS))) && FRS485Mode) {
         FRS485Mode = false;
+        if (FPortState == psOpen)
+            FDispatcher->SetRS485Mode(false);
+    }
     ApplyHWFlow();
 }
 

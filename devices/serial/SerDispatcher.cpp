@@ -7,6 +7,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 using enum TDispatchType;
@@ -523,6 +524,7 @@ int TSerBaseDispatcher::ActiveThreads() const
 void TSerBaseDispatcher::RunDispThread()
 {
     ThreadStart();
+    int failure = ecOK;
     try {
         for (;;) {
             FQueue.WaitForBuffer(50);
@@ -538,10 +540,17 @@ void TSerBaseDispatcher::RunDispThread()
                 break;
             }
         }
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         DoDonePortPrim = true;
+        failure = ecOutOfMemory;
+    } catch (...) {
+        // (a handler told on this thread failed) The port is released; its
+        // owner hears of it as of any failed port thread, on its own thread,
+        // or it would wait for data that never comes.
+        DoDonePortPrim = true;
+        failure = ecGeneralFailure;
     }
-    ThreadGone(stkDispatch, 0);
+    ThreadGone(stkDispatch, failure);
 }
 
 int TSerBaseDispatcher::SetDataPointer(void* P, int Index)

@@ -45,6 +45,7 @@ constexpr int ecAccessDenied = -5;
 constexpr int ecOutOfMemory = -8;
 constexpr int ecDeviceWrite = -160;
 constexpr int ecDeviceRead = -161;
+constexpr int ecGeneralFailure = -162;
 constexpr int ecBadHandle = -1001;
 constexpr int ecBadArgument = -1002;
 constexpr int ecBadId = -2001;

@@ -19,6 +19,7 @@
 #include "tests/app_main/MainTestFixture.h"
 
 #include <gtest/gtest.h>
+#include <ctime>
 
 namespace {
 
@@ -229,6 +230,76 @@ TEST(MainProcessing, StartStopAndReadyWithTheActionsEnabledState)
     EXPECT_EQ(formMain->nCurrentProcessedEvent, 0);
     EXPECT_TRUE(formMain->b_ready_pressed);
     EXPECT_EQ(f.Data.Value("select count(*) from vrk_client_message where event_id = 100 and message_type = '8'").toInt(), 1);
+}
+
+// The 720 hours and the past day are counted on the desk's clock, the event's
+// date and now both as dates. A Finnish desk in summer is the hard case: an
+// instant counted from local midnight of 30.12.1899 carries Helsinki's mean
+// time of that day and misses by 80 minutes (20 in winter).
+TEST(MainProcessing, TheThirtyDayLimitAndThePastDayFollowTheDesksClock)
+{
+    enum TWant { Refused, Asked, Started };
+    struct TRow {
+        const char* Zone;
+        QDateTime Now;
+        int MinutesAgo;
+        TWant Want;
+    };
+    const QDateTime winter(QDate(2026, 12, 10), QTime(15, 0));
+    const QDateTime summer(QDate(2026, 6, 10), QTime(15, 0));
+    const std::vector<TRow> rows = {
+        {"UTC", winter, 721 * 60, Refused},
+        {"UTC", winter, 719 * 60, Asked},
+        {"Europe/Helsinki", summer, 720 * 60 + 30, Refused},
+        {"Europe/Helsinki", summer, 719 * 60 + 30, Asked},
+        // yesterday evening, just after midnight
+        {"Europe/Helsinki", QDateTime(QDate(2026, 6, 10), QTime(0, 30)), 45, Asked},
+        {"Europe/Helsinki", QDateTime(QDate(2026, 12, 10), QTime(0, 10)), 15, Asked},
+        {"Europe/Helsinki", summer, 60, Started},
+    };
+    const QByteArray oldZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    for (const TRow& r : rows) {
+        qputenv("TZ", r.Zone);
+        tzset();
+        {
+            MainTestFixture f;
+            const QDateTime now(r.Now.date(), r.Now.time());  // in the row's zone
+            Seed(f, now);
+            formMain->ClockNow = [now] { return now; };
+            formMain->StartUp();
+            f.Data.Exec(QStringLiteral("update VRK_EVENT set EVENT_DATE = '%1' where EVENT_ID = 200;")
+                            .arg(now.addSecs(-60 * r.MinutesAgo).toString("yyyy-MM-dd HH:mm:ss")),
+                        true);
+            Select(formMain->tvMainTree, 200);
+            const int boxes = f.Boxes.size();
+            f.BoxAnswer = IDNO;
+            formMain->actMaaliAloitaExecute();
+            const QString row = QStringLiteral("%1 %2, %3 min ago").arg(r.Zone, now.toString(), QString::number(r.MinutesAgo));
+            switch (r.Want) {
+            case Refused:
+                ASSERT_GT(f.Boxes.size(), boxes) << row.toStdString();
+                EXPECT_EQ(f.Boxes.last().toStdString(), mwtxt::EventTooOld.toStdString()) << row.toStdString();
+                break;
+            case Asked:
+                ASSERT_GT(f.Boxes.size(), boxes) << row.toStdString();
+                EXPECT_EQ(f.Boxes.last().toStdString(), mwtxt::EventInPast.toStdString()) << row.toStdString();
+                break;
+            case Started:
+                EXPECT_EQ(f.Boxes.size(), boxes) << row.toStdString();
+                EXPECT_EQ(formMain->nCurrentProcessedEvent, 200) << row.toStdString();
+                break;
+            }
+            if (r.Want != Started) {
+                EXPECT_EQ(formMain->nCurrentProcessedEvent, 0) << row.toStdString();
+            }
+        }
+    }
+    if (hadZone)
+        qputenv("TZ", oldZone);
+    else
+        qunsetenv("TZ");
+    tzset();
 }
 
 TEST(MainProcessing, DeskTabKeepsTheCountersAndEmptiesTheLastResult)

@@ -434,6 +434,36 @@ TEST_F(FinishDialog, StatusOKIsRefusedWithoutATimeAndTimesFollowTheEdits)
                                    "CLASS_COURSE_ID = 401").arg(id)).toString(), "K");
 }
 
+// The operator zeroes the start or the finish and presses Enter at once, the
+// caret still in the picker: the run has no time, so status OK is refused.
+TEST_F(FinishDialog, EnterInAZeroedTimePickerDoesNotSaveStatusOKWithoutATime)
+{
+    for (bool start : {true, false}) {
+        const size_t boxesBefore = Boxes.size();
+        int64_t id = 0;
+        bool openAfterEnter = false;
+        OpenRead(CleanEmit(QStringLiteral("12345")), [&] {
+            id = Dialog->iResultsClassId;
+            ASSERT_EQ(Dialog->fcdbrdgrpSTATUS->Value(), "0");
+            TrDBDateTimePicker* picker = start ? Dialog->dtpStart : Dialog->dtpFinish;
+            realinput::ClickMiddle(picker);
+            ASSERT_TRUE(picker->Focused());
+            realinput::Key(picker, Qt::Key_End);
+            realinput::Key(picker, Qt::Key_Home, Qt::ShiftModifier);
+            realinput::Type(picker, QStringLiteral("0:00:00"));
+            realinput::Key(picker, Qt::Key_Return);
+            openAfterEnter = Dialog->Visible();
+            Dialog->cancelClick(nullptr);
+        });
+        EXPECT_TRUE(openAfterEnter) << (start ? "start" : "finish");
+        QStringList texts;
+        for (size_t i = boxesBefore; i < Boxes.size(); ++i)
+            texts << Boxes[i].Text;
+        EXPECT_TRUE(texts.contains(fdtxt::StatusOkNoTime)) << (start ? "start: " : "finish: ") << texts.join('|').toStdString();
+        EXPECT_NE(RunValue(QStringLiteral("RESULT_STATUS"), id).toStdString(), "V") << (start ? "start" : "finish");
+    }
+}
+
 TEST_F(FinishDialog, ChoosingAnotherCourseShowsItsStatusAndEmptiesTheAdditionalClass)
 {
     int64_t id = 0;

@@ -1,9 +1,10 @@
 // One reader at both desks, in the real program on a desktop with a window
 // manager: a card checked in at "Lähtö" is read at "Maali" and finishes its
 // run; a finish read thrown away with the dialog's close box (after the
-// question) leaves the card readable.
+// question) is still the card read last.
 
 #include "resources/FinishDeskTexts.h"
+#include "resources/MainWindowLayoutTexts.h"
 #include "tests/finishdesk/WindowCloseBox.h"
 #include "tests/support/FixtureRunners.h"
 #include "tests/support/ProgramUnderTest.h"
@@ -81,7 +82,7 @@ protected:
     TDriverClient& d = p.Driver;
 };
 
-TEST_F(ReadAgainProcess, CheckedInAtTheStartTheCardFinishesAndAClosedReadIsReadAgain)
+TEST_F(ReadAgainProcess, CheckedInAtTheStartTheCardFinishesAndAClosedReadIsNotOpenedAgain)
 {
     // the check-in at "Lähtö": the card's owner, course H21 from the keyboard
     ASSERT_NO_FATAL_FAILURE(Desk("Left"));
@@ -109,10 +110,17 @@ TEST_F(ReadAgainProcess, CheckedInAtTheStartTheCardFinishesAndAClosedReadIsReadA
     ASSERT_TRUE(PressCloseBox(x.Name(), fdtxt::FinishCaption, error)) << S(error);
     ASSERT_TRUE(d.Gone(kFinish, 15000)) << S(d.LastError()) << S(p.DialogLog());
     EXPECT_TRUE(p.DialogLog().contains(fdtxt::DiscardRunAsk)) << S(p.DialogLog());
-    // ... and the card read again is read: the dialog asks whether the same
-    // card is handled again, and opens
+    // ... and the same card again is the card read last: told, not opened
+    Reader.Place(FixtureCard(44444), 4);
+    ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.grpLastResult"),
+                          mwtxt::ViimeisinKasitelty + QStringLiteral(": ") + fdtxt::SameChip + QStringLiteral(" (044444)"),
+                          15000))
+        << S(d.Get(QStringLiteral("formMain.grpLastResult")).Text) << S(p.DayLog());
+    Reader.Wait();
+    // the finished card read again after another: the dialog asks whether the
+    // same card is handled again, and opens
     ASSERT_TRUE(d.Answer(QStringLiteral("IDYES"))) << S(d.LastError());
-    ASSERT_NO_FATAL_FAILURE(Read(FixtureCard(44444), kFinish));
+    ASSERT_NO_FATAL_FAILURE(Read(FixtureCard(12345), kFinish));
     EXPECT_TRUE(p.DialogLog().contains(fdtxt::SameChipAsk)) << S(p.DialogLog());
     ASSERT_TRUE(d.Click(kFinish + QStringLiteral(".btnCancel"))) << S(d.LastError());
     ASSERT_TRUE(d.Gone(kFinish, 15000)) << S(d.LastError());

@@ -49,10 +49,7 @@ TEST_F(FinishDesk, RepeatFilterDropsWhatTheSettingsCallRepeats)
         TFormEmitReader reader(nullptr);
         reader.AfterConstruction();
         QStringList got;
-        reader.OnChipRead = [&](const QString& E) {
-            got << TFormEmitReader::CardKey(E);
-            reader.ReadEnded(E, true);  // each read accepted
-        };
+        reader.OnChipRead = [&](const QString& E) { got << TFormEmitReader::CardKey(E); };
         formMain->vc_chip_read_successively = QLatin1String(c.Successively);
         formMain->vc_main_function = QLatin1String(c.MainFunction);
         formMain->vc_last_result_action = QLatin1String(c.LastAction);
@@ -66,19 +63,15 @@ TEST_F(FinishDesk, RepeatFilterDropsWhatTheSettingsCallRepeats)
     }
 }
 
-// A read cancelled or refused at its dialog is no reason to drop the card
-// next time; a kept one is, but only at the desk that kept it (one reader
-// serves the start and then the finish).
-TEST_F(FinishDesk, OnlyAKeptReadMakesARepeatAndOnlyAtItsOwnDesk)
+// A card handed to its dialog is the card read last, whatever the dialog made
+// of it; but only at the desk that read it (one reader serves the start and
+// then the finish).
+TEST_F(FinishDesk, EveryDispatchedReadMakesARepeatButOnlyAtItsOwnDesk)
 {
     TFormEmitReader reader(nullptr);
     reader.AfterConstruction();
-    bool keep = false;
     int dispatched = 0;
-    reader.OnChipRead = [&](const QString& E) {
-        ++dispatched;
-        reader.ReadEnded(E, keep);
-    };
+    reader.OnChipRead = [&](const QString&) { ++dispatched; };
     formMain->vc_chip_read_successively = QStringLiteral("E");
     formMain->vc_chip_read_forest = QStringLiteral("K");
     formMain->vc_last_result_action = QStringLiteral("EI");
@@ -92,14 +85,16 @@ TEST_F(FinishDesk, OnlyAKeptReadMakesARepeatAndOnlyAtItsOwnDesk)
     };
     desk("MAALI");
     EXPECT_EQ(read(), 1);
-    EXPECT_EQ(read(), 2) << "a cancelled read is read again";
-    keep = true;
+    EXPECT_EQ(read(), 1) << "a repeat at the finish";
     desk("LAHTO");
-    EXPECT_EQ(read(), 3);
-    EXPECT_EQ(read(), 3) << "checked in: a repeat at the start";
+    EXPECT_EQ(read(), 2) << "the same card's check-in";
+    EXPECT_EQ(read(), 2) << "a repeat at the start";
     desk("MAALI");
-    EXPECT_EQ(read(), 4) << "the same card's finish";
-    EXPECT_EQ(read(), 4) << "accepted: a repeat at the finish";
+    EXPECT_EQ(read(), 3) << "the same card's finish";
+    EXPECT_EQ(read(), 3);
+    // the settings box "Lue sama kilpailukortti uudelleen" lets it through
+    formMain->vc_chip_read_successively = QStringLiteral("K");
+    EXPECT_EQ(read(), 4);
 }
 
 // A card dropped as the one read last is not dropped silently: the operator's
@@ -110,10 +105,7 @@ TEST_F(FinishDesk, TheSameCardDroppedIsToldToTheOperatorAndAtTheBoard)
     TFormEmitReader reader(nullptr);
     reader.AfterConstruction();
     QStringList got;
-    reader.OnChipRead = [&](const QString& E) {
-        got << TFormEmitReader::CardKey(E);
-        reader.ReadEnded(E, true);
-    };
+    reader.OnChipRead = [&](const QString& E) { got << TFormEmitReader::CardKey(E); };
     formMain->vc_chip_read_successively = QStringLiteral("E");
     formMain->vc_main_function = QStringLiteral("MAALI");
     formMain->vc_last_result_action = QStringLiteral("MAALI_TULOS");
@@ -197,7 +189,9 @@ TEST_F(FinishDesk, ReaderStartsOnlyWithAPortAndRefusesThePrinterOnTheSamePort)
     EXPECT_EQ(Host.Menu.back(), "MENU3_QUESTION");
 }
 
-TEST_F(FinishDesk, EnablingTheReaderDropsWhatArrivedWhileItWasDisabled)
+// Line noise that came while reading was off is taken from the port and is
+// no card: nothing is dispatched and nothing is left to read.
+TEST_F(FinishDesk, NoiseThatCameWhileReadingWasOffIsTakenAndReadsAsNoCard)
 {
     PtyPair pty;
     Reader->cbbLukulaiteCom->SetItems({pty.NearPath()});
@@ -207,7 +201,7 @@ TEST_F(FinishDesk, EnablingTheReaderDropsWhatArrivedWhileItWasDisabled)
     Reader->OnChipRead = [&](const QString& E) { got << E; };
     Reader->StartDevice();
     Reader->DisableDevice();
-    // a whole card's worth of bytes while a dialog is open: not taken
+    // a whole card's worth of bytes while a dialog is open
     QByteArray junk(600, char(0x20));
     pty.WriteFar(junk);
     PumpFor(200);
@@ -215,6 +209,8 @@ TEST_F(FinishDesk, EnablingTheReaderDropsWhatArrivedWhileItWasDisabled)
     Reader->EnableDevice();
     EXPECT_EQ(Host.Menu.back(), "MENU3_OK");
     EXPECT_EQ(Reader->SerComPort1->InBuffUsed(), 0);
+    PumpFor(200);
+    EXPECT_TRUE(got.isEmpty());
 }
 
 // Three runners back to back: the second and third cards arrive while the
@@ -251,6 +247,68 @@ TEST_F(FinishDesk, ACardPutOnTheReaderWhileReadingIsOffIsReadWhenItComesOn)
     Reader->EnableDevice();
     PumpFor(200);
     EXPECT_EQ(got.size(), 3) << got.join(QLatin1Char(' ')).toStdString();
+}
+
+// A card put down while reading was off belongs to the processing it was
+// put down in: stopping the event ("Lopeta", "Tapahtuma valmis" stop the
+// reader) forgets it, so it is not read into the event processed next. A
+// device refresh within the processing (the reader stopped and started)
+// keeps it.
+TEST_F(FinishDesk, ACardHeldWhenTheEventStopsIsNotReadAfterTheNextStart)
+{
+    PtyPair pty;
+    Reader->cbbLukulaiteCom->SetItems({pty.NearPath()});
+    Reader->cbbLukulaiteCom->SetItemIndex(0);
+    formMain->n_chip_reader_com = pty.NearPath();
+    QStringList got;
+    Reader->OnChipRead = [&](const QString& E) {
+        got << TFormEmitReader::CardKey(E);
+        Reader->DisableDevice();  // as the card dispatch does around its dialog
+    };
+    const auto put = [&pty](uint32_t Card) {
+        QByteArray wire;
+        for (int i = 0; i < 4; ++i)
+            wire += EmitWire(EmitFrame(FixtureCard(Card)));
+        pty.WriteFar(wire);
+    };
+    // a card read, and the next runner's card put down while its dialog
+    // keeps reading off
+    const auto readAndHold = [&](uint32_t Read, uint32_t Held) {
+        put(Read);
+        ASSERT_TRUE(PumpUntil([&] { return got.size() == 1; }, 3000)) << got.join(QLatin1Char(' ')).toStdString();
+        put(Held);
+        PumpFor(300);
+        ASSERT_TRUE(PumpUntil([&] { return Reader->SerComPort1->InBuffUsed() == 0; }, 3000));
+    };
+    // the first dialog of what follows ends
+    const auto dialogEnds = [&] {
+        Reader->DisableDevice();
+        Reader->EnableDevice();
+        PumpFor(500);
+    };
+    Reader->StartDevice();
+    ASSERT_NO_FATAL_FAILURE(readAndHold(11111, 22222));
+    // "Virkistä laitteet" meanwhile: the card is still read
+    Reader->StopDevice();
+    Reader->StartDevice();
+    dialogEnds();
+    EXPECT_EQ(got, QStringList({QStringLiteral("011111"), QStringLiteral("022222")}));
+
+    got.clear();
+    Reader->EnableDevice();  // the held card's dialog ended
+    ASSERT_NO_FATAL_FAILURE(readAndHold(33333, 44444));
+    // "Lopeta", then "Aloita" (of this or another event)
+    formMain->nCurrentProcessedEvent = 0;
+    Reader->StopDevice();
+    formMain->nCurrentProcessedEvent = 100;
+    Reader->StartDevice();
+    ASSERT_TRUE(Reader->EmitDeviceEnabled());
+    dialogEnds();
+    EXPECT_EQ(got, QStringList({QStringLiteral("033333")}));
+    // and the reader reads on
+    put(55555);
+    ASSERT_TRUE(PumpUntil([&] { return got.size() == 2; }, 3000)) << got.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(got.last(), QStringLiteral("055555"));
 }
 
 TEST_F(FinishDesk, AReaderPortThatCannotBeOpenedIsReportedAndLeftStopped)

@@ -136,8 +136,8 @@ TEST_F(WholeDesk, SelfServiceAccepts100RegisteredCardsInARowWithoutAClick)
 }
 
 // A read thrown away at its dialog (the close box, answered, or "Peruuta")
-// leaves the card readable; the read accepted makes it the card read last.
-TEST_F(WholeDesk, ACardWhoseReadWasNotKeptIsReadAgain)
+// deletes its run; the read accepted keeps it. Each is the card read last.
+TEST_F(WholeDesk, AReadThrownAwayAtItsDialogIsDeletedAndTheAcceptedOneKept)
 {
     int opened = 0;
     bool keptOpenByCancel = false;
@@ -158,8 +158,10 @@ TEST_F(WholeDesk, ACardWhoseReadWasNotKeptIsReadAgain)
         ++opened;
         return int(mrCancel);
     };
+    // another card between each, so that none is a repeat of the one before
+    const uint32_t cards[] = {12345, 54321, 12345};
     for (int i = 1; i <= 3; ++i)
-        ReadAndWait(Card(12345), [&] { return opened == i && !Dialog->Visible(); });
+        ReadAndWait(Card(cards[i - 1]), [&] { return opened == i && !Dialog->Visible(); });
     EXPECT_TRUE(keptOpenByCancel);
     EXPECT_EQ(BoxTexts().count(fdtxt::DiscardRunAsk), 2) << BoxTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(Finished(QStringLiteral("012345")));
@@ -169,6 +171,64 @@ TEST_F(WholeDesk, ACardWhoseReadWasNotKeptIsReadAgain)
     Reader_.Wait();
     EXPECT_EQ(opened, 3);
     EXPECT_EQ(Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS")).toInt(), 1);
+}
+
+// The runner leaves the card lying on the reader while the operator cancels
+// its dialog: the reader goes on sending it, and it is the card read last, so
+// the dialog does not open again and again. Only another card between lets
+// it through again.
+TEST_F(WholeDesk, ACardLeftOnTheReaderAfterItsDialogWasCancelledIsNotOpenedAgain)
+{
+    int opened = 0;
+    OnModal = [&](TCustomForm*) {
+        ++opened;
+        realinput::ClickMiddle(Dialog->btnCancel);
+        return int(mrCancel);
+    };
+    // some thirty frames: several seconds on the reader
+    Reader_.Place(Card(12345), 30);
+    ASSERT_TRUE(PumpUntil([&] { return opened == 1 && !Dialog->Visible(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return !Reader_.Busy(); }, 20000));
+    Reader_.Wait();
+    PumpFor(1000);
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(Host.ReadAgain.contains(QStringLiteral("012345")));
+    // lifted and put back: still the card read last
+    Reader_.Place(Card(12345), 4);
+    ASSERT_TRUE(PumpUntil([&] { return !Reader_.Busy(); }, 10000));
+    Reader_.Wait();
+    PumpFor(1000);
+    EXPECT_EQ(opened, 1);
+    ReadAndWait(Card(54321), [&] { return opened == 2 && !Dialog->Visible(); });
+    ReadAndWait(Card(12345), [&] { return opened == 3 && !Dialog->Visible(); });
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS")).toInt(), 0);
+}
+
+// At the board a card put down during the next-card wait after a refusal is
+// held and read when the wait ends: its runner sees it read like any other
+// card, and its result comes without the refusal meant for the card before.
+TEST_F(WholeDesk, AHeldCardAtTheBoardIsShownWithoutTheRefusalOfTheCardBefore)
+{
+    Db.Exec(RegisteredRunnersScript(1, 20000, 300000, 30000));
+    formMain->iChipReadDelay = 6;
+    formMain->bResultBoardVisible = true;
+    Board->Show();
+    // a card not registered into the forest: refused at the board
+    Reader_.Place(Card(44444), 4);
+    ASSERT_TRUE(PumpUntil([this] { return Board->fcpNextChipPanel->Caption() == fdtxt::NotInForest; }, 10000));
+    ASSERT_FALSE(Reader->EmitDeviceEnabled());
+    Reader_.Wait();
+    // the next runner does not wait for the invitation
+    Reader_.Place(Card(300001), 4);
+    ASSERT_TRUE(PumpUntil([&] { return Board->nlastResultsClass_id == 30001 && !Dialog->Visible(); }, 20000))
+        << "board run " << Board->nlastResultsClass_id;
+    Reader_.Wait();
+    EXPECT_TRUE(Finished(QStringLiteral("300001")));
+    EXPECT_EQ(Board->fcNimi->Caption(), "Juoksija 1");
+    // the invitation comes back only when the next-card wait ends
+    EXPECT_FALSE(Board->fcpNextChipPanel->Visible()) << Board->fcpNextChipPanel->Caption().toStdString();
+    formMain->bResultBoardVisible = false;
+    Board->Hide();
 }
 
 // One reader serves the start desk and then the finish: a card checked in at

@@ -192,11 +192,11 @@ TEST_F(FinishDeskProcess, SelfServiceReadsTheSecondOfTwoCardsBackToBack)
     EXPECT_EQ(p.Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS where RESULT_STATUS = 'V'")).toInt(), 2);
 }
 
-// A card read again, with another card between and twice in a row, at a desk
-// without the board: the operator is asked (No preselected), each time, as a
-// read not handled is no repeat; the card handled last, read again at once,
-// is dropped and the "Viimeisin käsitelty" box says so; no second run is
-// stored.
+// A card read again, with another card between and then twice in a row, at a
+// desk without the board: with another card between the operator is asked
+// (No preselected); read again at once it is the card read last, whatever
+// its dialog made of it, and is dropped, the "Viimeisin käsitelty" box saying
+// so; no second run is stored.
 TEST_F(FinishDeskProcess, ACardReadAgainIsToldAndStoredOnce)
 {
     ASSERT_NO_FATAL_FAILURE(Launch());
@@ -208,24 +208,22 @@ TEST_F(FinishDeskProcess, ACardReadAgainIsToldAndStoredOnce)
         ASSERT_TRUE(d.Click(QStringLiteral("formResultsClass2.btnOK"))) << S(d.LastError());
         ASSERT_TRUE(d.Gone(QStringLiteral("formResultsClass2"))) << S(d.LastError());
     }
-    // the first card again, twice: asked each time, and No (the preselected
-    // answer) stores nothing
+    // the first card again: asked, and No (the preselected answer) stores
+    // nothing
     const QString asked = QStringLiteral("Luettu sama kilpailukortti uudelleen. Haluatko käsitellä sen?");
-    for (int times = 1; times <= 2; ++times) {
-        Reader.Place(FixtureCard(12345), 4);
-        QElapsedTimer clock;
-        clock.start();
-        while (p.DialogLog().count(asked) < times && clock.elapsed() < 15000)
-            QThread::msleep(50);
-        EXPECT_EQ(p.DialogLog().count(asked), times) << S(p.DialogLog()) << S(p.DayLog());
-        Reader.Wait();
-    }
-    // the card handled last, again at once: dropped as the card just read,
-    // and the box says so
-    Reader.Place(FixtureCard(54321), 4);
+    Reader.Place(FixtureCard(12345), 4);
+    QElapsedTimer clock;
+    clock.start();
+    while (p.DialogLog().count(asked) < 1 && clock.elapsed() < 15000)
+        QThread::msleep(50);
+    EXPECT_EQ(p.DialogLog().count(asked), 1) << S(p.DialogLog()) << S(p.DayLog());
+    Reader.Wait();
+    // ... and again at once: dropped as the card just read, and the box says so
+    Reader.Place(FixtureCard(12345), 4);
     EXPECT_TRUE(d.WaitFor(QStringLiteral("formMain.grpLastResult"), QStringLiteral("Sama kilpailukortti luettu uudelleen."), 15000))
         << S(d.Get(QStringLiteral("formMain.grpLastResult")).Text) << S(p.DayLog());
     Reader.Wait();
+    EXPECT_EQ(p.DialogLog().count(asked), 1) << S(p.DialogLog());
     if (const QByteArray shots = qgetenv("SORVEX_DRIVER_SHOTS"); !shots.isEmpty())
         d.Grab(QStringLiteral("formMain"), QString::fromLocal8Bit(shots) + QStringLiteral("/process_read_again_main.png"));
     const TDriverReply windows = d.Windows();
@@ -233,6 +231,49 @@ TEST_F(FinishDeskProcess, ACardReadAgainIsToldAndStoredOnce)
     ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
     EXPECT_EQ(p.Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS where CONTROL_CARD = '012345'")).toInt(), 1);
     EXPECT_EQ(p.Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS")).toInt(), 2);
+}
+
+// At the board a runner puts the card down during the next-card wait, and
+// the operator stops the event ("Lopeta") before the wait ends and starts it
+// again ("Aloita"): the card held meanwhile belongs to the processing that
+// ended and is not read into the one that follows.
+TEST_F(FinishDeskProcess, ACardHeldAcrossLopetaAndAloitaIsNotReadAfterwards)
+{
+    p.Exec(RegisteredRunnersScript(2, 20000, 300000, 30000, QStringLiteral("current_timestamp")));
+    p.Options.ExtraDeviceLines = {{QStringLiteral("CHIP_READER"), QStringLiteral("READ_DELAY=8")},
+                                  {QStringLiteral("UI"), QStringLiteral("LANGUAGE=1")}};
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(StartFinishDesk());
+    ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnTulos"))) << S(d.LastError());
+    ASSERT_TRUE(d.Wait(QStringLiteral("formResultBoard"))) << S(d.LastError());
+    Reader.Place(FixtureCard(300001), 4);
+    ASSERT_TRUE(d.WaitFor(QStringLiteral("formResultBoard.fcNimi"), QStringLiteral("Juoksija 1"), 15000))
+        << S(d.LastError()) << S(p.DialogLog());
+    Reader.Wait();
+    // the next runner does not wait for the invitation
+    Reader.Place(FixtureCard(300002), 4);
+    Reader.Wait();
+    const QString held = fdtxt::ReaderCardHeld + QStringLiteral("300002");
+    QElapsedTimer clock;
+    clock.start();
+    while (!p.DayLog().contains(held) && clock.elapsed() < 5000)
+        QThread::msleep(50);
+    ASSERT_TRUE(p.DayLog().contains(held)) << S(p.DayLog());
+    // "Lopeta" closes the board too; the event stays chosen for "Aloita"
+    ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnLopeta"))) << S(d.LastError());
+    ASSERT_TRUE(d.Gone(QStringLiteral("formResultBoard"), 10000)) << S(d.LastError());
+    ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnAloita"))) << S(d.LastError());
+    ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.imgMenu3"), QStringLiteral("\u2714"), 15000)) << S(d.LastError()) << S(p.DialogLog());
+    // the first dialog of the new processing ends (the board is closed now)
+    Reader.Place(FixtureCard(12345), 4);
+    ASSERT_TRUE(d.Wait(QStringLiteral("formResultsClass2.btnOK"), 15000)) << S(d.LastError()) << S(p.DialogLog());
+    Reader.Wait();
+    ASSERT_TRUE(d.Click(QStringLiteral("formResultsClass2.btnCancel"))) << S(d.LastError());
+    ASSERT_TRUE(d.Gone(QStringLiteral("formResultsClass2"))) << S(d.LastError());
+    QThread::msleep(3000);
+    EXPECT_FALSE(d.Windows().Text.contains(QStringLiteral("formResultsClass2"))) << S(p.DayLog());
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+    EXPECT_EQ(p.Value(QStringLiteral("select RESULT_STATUS from VRK_RESULTS_CLASS where CONTROL_CARD = '300002'")).toString().toStdString(), "M");
 }
 
 // At the self-service board a runner who reads the card again after another

@@ -9,6 +9,7 @@
 #include "devices/serial/SerErrors.h"
 #include "platform/comm/Comm.h"
 #include "platform/comm/CommPorts.h"
+#include "tests/serial/FakeDispatcher.h"
 #include "tests/serial/PortEventLoop.h"
 #include "tests/support/PlainUser.h"
 #include "tests/support/PtyPair.h"
@@ -203,6 +204,32 @@ TEST(ComPortLife, FlowThresholdsAreDerivedFromTheInputSize)
     q.SetRS485Mode(true);
     q.SetHWFlowOptions(HWFlow(hwfRequireCTS));
     EXPECT_FALSE(q.RS485Mode());
+}
+
+// An open port in RS485 mode that is given the RTS handshake leaves RS485
+// mode in its dispatcher too: the line gets the handshake, not RTS keyed
+// around each transmission.
+TEST(ComPortLife, TheRTSHandshakeTakesAnOpenPortOutOfRS485Mode)
+{
+    TSerComPort p(nullptr);
+    FakeDispatcher* fake = nullptr;
+    p.CustomDispatcher = [&fake](TSerCustomComPort* Owner) {
+        fake = new FakeDispatcher(Owner);
+        return fake;
+    };
+    p.SetComPath(QStringLiteral("fake"));
+    p.SetRS485Mode(true);
+    p.SetOpen(true);
+    ASSERT_TRUE(p.Open());
+    ASSERT_NE(fake, nullptr);
+    // the DTR handshake leaves RS485's RTS keying alone
+    p.SetHWFlowOptions(HWFlow(hwfUseDTR));
+    EXPECT_TRUE(p.RS485Mode());
+    EXPECT_EQ(fake->Dcb().Flags & dcb_RtsControlMask, dcb_RtsControlToggle);
+    p.SetHWFlowOptions(HWFlow(hwfUseRTS));
+    EXPECT_FALSE(p.RS485Mode());
+    EXPECT_EQ(fake->Dcb().Flags & dcb_RtsControlMask, dcb_RtsControlHandshake);
+    p.SetOpen(false);
 }
 
 TEST(ComPortLife, TriggersSurviveACloseAndAPortChange)

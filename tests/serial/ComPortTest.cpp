@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -158,6 +159,24 @@ TEST_F(ComPort, AnUnpluggedDeviceReachesTheOwnersHandlerOnce)
     port->SetOpen(false);
     EXPECT_FALSE(port->Open());
     SetMessageExceptionHandler(nullptr);
+}
+
+// A handler told on the dispatcher's own thread fails: the port's threads
+// end, and its owner is told on its own thread, as of any failed port thread,
+// instead of waiting for data that never comes.
+TEST_F(ComPort, AFailureOnTheDispatcherThreadReachesTheOwner)
+{
+    std::vector<int> codes;
+    port->OnThreadError = [&](TSerCustomComPort*, int Code) { codes.push_back(Code); };
+    port->SetOpen(true);
+    port->Dispatcher()->RegisterProcTriggerHandler(
+        [](unsigned, unsigned, intptr_t) { throw std::runtime_error("handler failed"); });
+    pty.WriteFar("abc");
+    ASSERT_TRUE(PumpUntil([&] { return !codes.empty(); }, 5000));
+    EXPECT_EQ(codes, std::vector<int>{ecGeneralFailure});
+    EXPECT_EQ(MessageNumberToString(codes[0]), QStringLiteral("General failure"));
+    EXPECT_FALSE(port->Working());
+    port->SetOpen(false);
 }
 
 TEST_F(ComPort, AHandlerRunningLongerThan3000MsDoesNotBreakTheDispatch)

@@ -15,10 +15,13 @@
 #include "platform/ui/Graphics.h"
 #include "results/vrkResultsClass.h"
 #include "results/vrkResultsClass2.h"
+#include "components/dbcontrols/TrDBDateTimePicker.h"
+#include "platform/ui/DBCtrls.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
+#include <cmath>
 
 namespace {
 
@@ -71,6 +74,25 @@ int64_t ShotFinishDialog(const QString& EmitString, const QString& Path, TformRe
     d->ShowModal();
     SetModalHook(nullptr);
     return d->iResultsClassId;
+}
+
+// The operator zeroes the start and presses OK: refused (status OK without a
+// time), the dialog stays open as the picture shows it; then cancelled.
+void ShotZeroStartRefused(const QString& EmitString, const QString& Path)
+{
+    TformResultsClass2* d = formResultsClass2;
+    d->vcChipString = EmitString;
+    d->iResultsClassId = 0;
+    SetModalHook([&](TCustomForm* F) {
+        d->dtpStart->DataLink()->Edit();
+        d->dtpStart->SetDateTime(std::floor(d->dtpStart->DateTime()));
+        d->btnOKClick(nullptr);
+        Save(F, Path);
+        d->cancelClick(nullptr);
+        return int(mrCancel);
+    });
+    d->ShowModal();
+    SetModalHook(nullptr);
 }
 
 // An accepted H21 run with a time, stored as it is (without the database's
@@ -164,6 +186,8 @@ int main(int argc, char** argv)
 
     ShotFinishDialog(Emit(QStringLiteral("54321"), {{0, 0}, {31, 620}, {32, 1180}, {33, 1790}, {100, 2380}, {250, 2700}}),
                      out + QStringLiteral("/older_dialog.png"), formResultsClass);
+    ShotZeroStartRefused(Emit(QStringLiteral("12345"), {{0, 0}, {31, 300}, {32, 700}, {33, 1100}, {100, 1500}, {250, 1600}}),
+                         out + QStringLiteral("/finish_zero_start_refused.png"));
 
     formMain->bResultBoardVisible = true;
     formResultBoard->Show();
@@ -175,6 +199,15 @@ int main(int argc, char** argv)
     Save(formResultBoard, out + QStringLiteral("/board_rented.png"));
     formResultBoard->ShowReadPanel();
     Save(formResultBoard, out + QStringLiteral("/board_reading.png"));
+    // a card held during the wait after a refusal: read, and shown without
+    // the refusal meant for the card before
+    formResultBoard->ShowNotInForest();
+    formResultBoard->HideReadPanel();
+    Save(formResultBoard, out + QStringLiteral("/board_not_in_forest.png"));
+    formResultBoard->ShowReadPanel();
+    formResultBoard->HideReadPanel();
+    formResultBoard->ShowResultData(clean);
+    Save(formResultBoard, out + QStringLiteral("/board_held_card_after_refusal.png"));
     formMain->iResultBoardStyle = 1;
     formResultBoard->Hide();
     formResultBoard->Show();
