@@ -10,7 +10,9 @@
 #include "app/vrkFirstUse.h"
 #include "app/vrkMainForm.h"
 #include "app/vrkSettings.h"
+#include "components/base/rTabControlEx.h"
 #include "components/dbcontrols/TrDBEdit.h"
+#include "components/framed/FcDBRGrp.h"
 #include "data/vrkEntities.h"
 #include "devices/vrkChipDispatch.h"
 #include "devices/vrkEmitReader.h"
@@ -307,6 +309,137 @@ void CheckInKeepsTyping(GestureDesk&, const TSeen& S)
         EXPECT_TRUE(S.TextKept) << "the typed text was lost: " << S.Control.toStdString();
 }
 
+// ---- typed values kept through the keys and buttons that keep a window open ----
+
+// A value each field takes, new in every edit of a row.
+QString TypedValue(const QString& Field, int Index)
+{
+    const QString n = QString::number(40 + Index);
+    if (Field == QLatin1String("PERSON_NAME"))
+        return QStringLiteral("Nimi ") + n;
+    if (Field == QLatin1String("CLUB_NAME"))
+        return QStringLiteral("Seura ") + n;
+    if (Field == QLatin1String("MASS_START_TIME"))
+        return QStringLiteral("10:") + n + QStringLiteral(":00");
+    return n;
+}
+
+std::function<QString(GestureDesk&, const QString&)> StoredIn(const char* Table, const char* Where)
+{
+    return [Table, Where](GestureDesk& D, const QString& Field) {
+        return D.Value(QStringLiteral("select %1 from %2 where %3").arg(Field, QString::fromLatin1(Table), QString::fromLatin1(Where)))
+            .toString();
+    };
+}
+
+QString StoredCourse(GestureDesk& D, const QString& Field)
+{
+    const QStringList ofClass{QStringLiteral("CLASS_NAME"), QStringLiteral("FEE"), QStringLiteral("CALC_SCORING"),
+                              QStringLiteral("MASS_START_TIME")};
+    const QString column = (ofClass.contains(Field) ? QStringLiteral("A.") : QStringLiteral("C.")) + Field;
+    return D.Value(QStringLiteral("select %1 from VRK_COURSE C, VRK_CLASS_COURSE B, VRK_CLASS A"
+                                  " where A.CLASS_ID = 301 and B.CLASS_ID = A.CLASS_ID and C.COURSE_ID = B.COURSE_ID")
+                       .arg(column))
+        .toString();
+}
+
+QString StoredNewPerson(GestureDesk& D, const QString& Field)
+{
+    return D.Value(QStringLiteral("select %1 from vrk_person where person_id = %2").arg(Field).arg(formPerson->Run().iNewPersonId))
+        .toString();
+}
+
+void F9(TCustomForm* F)
+{
+    Key(F, Qt::Key_F9);
+    gesture::Settle();
+}
+
+// A new person for a run, as the check-in's "Henkilö" opens the editor:
+// prefilled from the entry, a name of its own each time.
+void AddPersonForARun(GestureDesk&)
+{
+    static int n = 0;
+    static const char* const names[] = {"Aalto Aino", "Berg Bertta", "Carlsson Cecilia", "Dahl Doris", "Eklund Elsa",
+                                        "Forsman Fanny", "Grönlund Greta", "Holm Hilja", "Ilves Iida", "Juvonen Jenni"};
+    TPersonEditorRun& editor = formPerson->Run();
+    editor.iPersonId = 0;
+    editor.vcChip = QStringLiteral("0");
+    editor.vcSportID = QStringLiteral("S77");
+    editor.vcPersonName = QString::fromUtf8(names[n++ % 10]);
+    formPerson->Opening();
+    formPerson->ShowModal();
+    editor.Close();
+}
+
+// The page "Rastit", on control 34.
+void EditControls(GestureDesk&)
+{
+    formCourse->Run().iClassId = 301;
+    formCourse->Opening();
+    formCourse->pcPages->SetActivePage(formCourse->tsControl);
+    formCourse->Run().Controls().Locate(QStringLiteral("CONTROL_ID"), 34);
+    formCourse->ShowModal();
+}
+
+void EditControl(TCustomForm* F)
+{
+    ClickMiddle(gesture::ButtonCaptioned(F, QStringLiteral("Muokkaa"), QStringLiteral("tsControl")));
+    gesture::Settle();
+}
+
+const TWindowUnderTest NewPerson{"NewPerson", AddPersonForARun, IsWindow<TformPerson>};
+const TWindowUnderTest Control{"Control", EditControls, IsWindow<TformCourse>};
+
+// "Nainen" clicked: the person's row is edited from then on.
+void ClickWoman(TCustomForm* F)
+{
+    auto* sex = dynamic_cast<TformPerson*>(F)->rgSex;
+    Click(sex, QPoint(sex->Width() * 3 / 4, sex->Height() / 2));
+    gesture::Settle();
+}
+
+const TKeptWindow KeptPerson{&Person, ClickWoman, gesture::BoundEdits, gesture::BoundField, TypedValue,
+                             StoredIn("vrk_person", "person_id = 1001")};
+const TKeptWindow KeptNewPerson{&NewPerson, nullptr, gesture::BoundEdits, gesture::BoundField, TypedValue, StoredNewPerson};
+const TKeptWindow KeptClub{&Club, F9, gesture::BoundEdits, gesture::BoundField, TypedValue, StoredIn("vrk_club", "club_id = 501")};
+const TKeptWindow KeptCourse{&Course, F9, gesture::BoundEdits, gesture::BoundField, TypedValue, StoredCourse};
+const TKeptWindow KeptControl{&Control, EditControl, gesture::BoundEdits, gesture::BoundField, TypedValue,
+                              StoredIn("vrk_controls", "control_id = 34")};
+
+// A button of the window under test, by its caption (inside Parent).
+std::function<TControl*(TCustomForm*)> Button(const char* Caption, const char* Parent = "")
+{
+    return [Caption, Parent](TCustomForm* F) {
+        return gesture::ButtonCaptioned(F, QString::fromUtf8(Caption), QString::fromLatin1(Parent));
+    };
+}
+
+// In the club editor opened from the person editor: a new club named and
+// saved with OK.
+bool NewClubSaved(TCustomForm* F)
+{
+    auto* club = dynamic_cast<TformClub*>(F);
+    if (!club)
+        return false;
+    static int n = 0;
+    ClickMiddle(club->edtCLUB_NAME);
+    Type(F, QStringLiteral("Uusi seura ") + QString::number(++n));
+    ClickMiddle(club->btnOK);
+    gesture::Settle();
+    return true;
+}
+
+// In the club editor opened on the person's club: looked at and left with Escape.
+bool ClubLookedAt(TCustomForm* F)
+{
+    if (!dynamic_cast<TformClub*>(F))
+        return false;
+    Key(F, Qt::Key_Escape);
+    gesture::Settle();
+    return true;
+}
+
 const char* kCourse = "select class_name from vrk_class where class_id = 301";
 const char* kClub = "select club_name from vrk_club where club_id = 501";
 const char* kPerson = "select person_name from vrk_person where person_id = 1001";
@@ -389,6 +522,22 @@ std::vector<TGestureRow> Rows()
 
         {&Board, G::CloseBox, BoardGoneReadingOn},
         {&Board, G::Escape, BoardStays},
+
+        {&Person, G::KeepByBoxKey, nullptr, {}, false, nullptr, "", &KeptPerson},
+        {&Person, G::KeepByBoxClick, nullptr, {}, false, nullptr, "", &KeptPerson},
+        {&Person, G::KeepThroughButton, nullptr, {}, false, nullptr, "ClubNew", &KeptPerson, Button("Uusi", "grpClub"),
+         NewClubSaved},
+        {&Person, G::KeepThroughButton, nullptr, {}, false, nullptr, "ClubEdit", &KeptPerson, Button("Muokkaa", "grpClub"),
+         ClubLookedAt},
+        {&NewPerson, G::KeepByBoxKey, nullptr, {}, false, nullptr, "", &KeptNewPerson},
+        {&NewPerson, G::KeepThroughButton, nullptr, {}, false, nullptr, "ClubNew", &KeptNewPerson, Button("Uusi", "grpClub"),
+         NewClubSaved},
+        {&Club, G::KeepByBoxKey, nullptr, {}, false, nullptr, "", &KeptClub},
+        {&Club, G::KeepByBoxClick, nullptr, {}, false, nullptr, "", &KeptClub},
+        {&Course, G::KeepByBoxKey, nullptr, {}, false, nullptr, "", &KeptCourse},
+        {&Course, G::KeepByBoxClick, nullptr, {}, false, nullptr, "", &KeptCourse},
+        {&Control, G::KeepByBoxKey, nullptr, {}, false, nullptr, "", &KeptControl},
+        {&Control, G::KeepByBoxClick, nullptr, {}, false, nullptr, "", &KeptControl},
     };
 }
 
