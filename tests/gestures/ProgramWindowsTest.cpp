@@ -13,6 +13,7 @@
 #include "components/base/rTabControlEx.h"
 #include "components/dbcontrols/TrDBEdit.h"
 #include "components/framed/FcDBRGrp.h"
+#include "components/framed/FcEdit.h"
 #include "data/vrkEntities.h"
 #include "devices/vrkChipDispatch.h"
 #include "devices/vrkEmitReader.h"
@@ -29,6 +30,7 @@
 #include "results/vrkResultsClass.h"
 #include "results/vrkResultsClassForest.h"
 #include "results/vrkSaldoMaksu.h"
+#include "tests/eventdb/EventDbFixture.h"
 #include "tests/support/RealInput.h"
 
 #include <gtest/gtest.h>
@@ -407,6 +409,71 @@ const TKeptWindow KeptCourse{&Course, F9, gesture::BoundEdits, gesture::BoundFie
 const TKeptWindow KeptControl{&Control, EditControl, gesture::BoundEdits, gesture::BoundField, TypedValue,
                               StoredIn("vrk_controls", "control_id = 34")};
 
+// A check-in for Virtanen Matti (person 1001), found with the person
+// search and Enter, on the first course picked with the keys (F6, the list
+// opened, the first course, Enter).
+void ChooseRunnerAndCourse(TCustomForm* F)
+{
+    auto* w = dynamic_cast<TformResultsClassForest*>(F);
+    ClickMiddle(w->edtSearchPersons);
+    Type(F, QStringLiteral("Virtanen"));
+    Key(F, Qt::Key_Return);
+    gesture::Settle();
+    for (Qt::Key k : {Qt::Key_F6, Qt::Key_F4, Qt::Key_Down, Qt::Key_Return})
+        Key(F, k);
+    gesture::Settle();
+}
+
+// The check-in's own fields for the run and its runner, each by what it
+// stands for.
+QList<TWinControl*> CheckInFields(TCustomForm* F)
+{
+    auto* w = dynamic_cast<TformResultsClassForest*>(F);
+    return QList<TWinControl*>{static_cast<TWinControl*>(w->edtPhoneNumber), w->edtPaymentPrice, w->edtPaymentInfo,
+                               w->edtADDITIONAL_CLASS_NOTES};
+}
+
+QString CheckInField(TWinControl* C)
+{
+    const QString name = C->Name();
+    return name == QLatin1String("edtPhoneNumber")   ? QStringLiteral("PHONE_NUMBER")
+           : name == QLatin1String("edtPaymentPrice") ? QStringLiteral("PAYMENT_PRICE")
+           : name == QLatin1String("edtPaymentInfo")  ? QStringLiteral("PAYMENT_INFO")
+                                                      : QStringLiteral("ADDITIONAL_CLASS_NOTES");
+}
+
+QString CheckInValue(const QString& Field, int Index)
+{
+    const QString n = QString::number(40 + Index);
+    return Field == QLatin1String("PHONE_NUMBER") ? QStringLiteral("0401234") + n
+           : Field == QLatin1String("PAYMENT_PRICE") ? n
+                                                      : QStringLiteral("Teksti ") + n;
+}
+
+QString StoredCheckIn(GestureDesk& D, const QString& Field)
+{
+    if (Field == QLatin1String("PHONE_NUMBER"))
+        return Sql(D, "select phone_number from vrk_person where person_id = 1001");
+    return D.Value(QStringLiteral("select %1 from vrk_results_class where results_class_id ="
+                                  " (select max(results_class_id) from vrk_results_class)").arg(Field))
+        .toString();
+}
+
+const TKeptWindow KeptCheckIn{&CheckIn, ChooseRunnerAndCourse, CheckInFields, CheckInField, CheckInValue, StoredCheckIn};
+
+// In an editor or window opened from the window under test: left with
+// Escape, nothing changed there.
+template <class TWindow>
+bool LeftWithEscape(TCustomForm* F)
+{
+    if (!dynamic_cast<TWindow*>(F))
+        return false;
+    gesture::Settle();
+    Key(F, Qt::Key_Escape);
+    gesture::Settle();
+    return true;
+}
+
 // A button of the window under test, by its caption (inside Parent).
 std::function<TControl*(TCustomForm*)> Button(const char* Caption, const char* Parent = "")
 {
@@ -538,6 +605,10 @@ std::vector<TGestureRow> Rows()
         {&Course, G::KeepByBoxClick, nullptr, {}, false, nullptr, "", &KeptCourse},
         {&Control, G::KeepByBoxKey, nullptr, {}, false, nullptr, "", &KeptControl},
         {&Control, G::KeepByBoxClick, nullptr, {}, false, nullptr, "", &KeptControl},
+        {&CheckIn, G::KeepThroughButton, nullptr, {}, false, nullptr, "PersonEdit", &KeptCheckIn,
+         [](TCustomForm* F) { return dynamic_cast<TformResultsClassForest*>(F)->btnPersonEdit; }, LeftWithEscape<TformPerson>},
+        {&CheckIn, G::KeepThroughButton, nullptr, {}, false, nullptr, "PayBalance", &KeptCheckIn,
+         [](TCustomForm* F) { return dynamic_cast<TformResultsClassForest*>(F)->btnPayBalance; }, LeftWithEscape<TformSaldoMaksu>},
     };
 }
 

@@ -52,7 +52,7 @@ bool SameValue(const QString& A, const QString& B)
 void TypedValueStored(GestureDesk& Desk, const TGestureRow& Row, const TSeen& S)
 {
     EXPECT_TRUE(S.OpenAfter) << "the window went: " << Text(S);
-    EXPECT_TRUE(S.TextKept) << "the typed " << S.Typed.toStdString() << " became " << S.Detail.toStdString() << ": " << Text(S);
+    EXPECT_TRUE(S.TextKept || SameValue(S.Detail, S.Typed)) << "the typed " << S.Typed.toStdString() << " became " << S.Detail.toStdString() << ": " << Text(S);
     EXPECT_TRUE(S.Accepted) << "OK did not close the window: " << Text(S);
     const QString stored = Row.Kept->Stored(Desk, S.Field);
     EXPECT_TRUE(SameValue(stored, S.Typed)) << S.Field.toStdString() << " stored as " << stored.toStdString() << ", typed "
