@@ -461,6 +461,41 @@ QString StoredCheckIn(GestureDesk& D, const QString& Field)
 
 const TKeptWindow KeptCheckIn{&CheckIn, ChooseRunnerAndCourse, CheckInFields, CheckInField, CheckInValue, StoredCheckIn};
 
+// The finish dialog's fields for the runner and the run that the operator
+// can type in, each by what it stands for.
+QList<TWinControl*> FinishFields(TCustomForm* F)
+{
+    auto* w = dynamic_cast<TformResultsClass2*>(F);
+    QList<TWinControl*> fields;
+    for (TWinControl* e : gesture::Edits(F))
+        if (e == w->edtPhoneNumber || e == w->edtAdditionalNotes || e == w->edtChip1)
+            fields << e;
+    return fields;
+}
+
+QString FinishField(TWinControl* C)
+{
+    return C->Name() == QLatin1String("edtPhoneNumber") ? QStringLiteral("PHONE_NUMBER") : gesture::BoundField(C);
+}
+
+QString FinishValue(const QString& Field, int Index)
+{
+    return Field == QLatin1String("PHONE_NUMBER") ? QStringLiteral("0501234") + QString::number(40 + Index)
+                                                   : QStringLiteral("Huom ") + QString::number(40 + Index);
+}
+
+// A finish read of a runner found with the person search and Enter.
+void ChooseRunner(TCustomForm* F)
+{
+    auto* w = dynamic_cast<TformResultsClass2*>(F);
+    ClickMiddle(w->edtSearchPersons);
+    Type(F, QStringLiteral("Virtanen"));
+    Key(F, Qt::Key_Return);
+    gesture::Settle();
+}
+
+const TKeptWindow KeptFinish{&Finish, ChooseRunner, FinishFields, FinishField, FinishValue, StoredCheckIn};
+
 // In an editor or window opened from the window under test: left with
 // Escape, nothing changed there.
 template <class TWindow>
@@ -605,6 +640,8 @@ std::vector<TGestureRow> Rows()
         {&Course, G::KeepByBoxClick, nullptr, {}, false, nullptr, "", &KeptCourse},
         {&Control, G::KeepByBoxKey, nullptr, {}, false, nullptr, "", &KeptControl},
         {&Control, G::KeepByBoxClick, nullptr, {}, false, nullptr, "", &KeptControl},
+        {&Finish, G::KeepThroughButton, nullptr, {}, false, nullptr, "PersonEdit", &KeptFinish,
+         Button("Muokkaa", "grpPerson"), LeftWithEscape<TformPerson>},
         {&CheckIn, G::KeepThroughButton, nullptr, {}, false, nullptr, "PersonEdit", &KeptCheckIn,
          [](TCustomForm* F) { return dynamic_cast<TformResultsClassForest*>(F)->btnPersonEdit; }, LeftWithEscape<TformPerson>},
         {&CheckIn, G::KeepThroughButton, nullptr, {}, false, nullptr, "PayBalance", &KeptCheckIn,
