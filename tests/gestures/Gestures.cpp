@@ -361,6 +361,10 @@ void PerformKeeping(TCustomForm* Form, TGesture G, int Index, const TKeeping& K,
         Key(Form, Qt::Key_Escape);
     }
     BackTo(Form);
+    // SORVEX_DRIVER_SHOTS keeps a picture of the window as the operator is back in it.
+    if (const QString shots = qEnvironmentVariable("SORVEX_DRIVER_SHOTS"); !shots.isEmpty() && Form->Visible())
+        Form->Widget()->grab().save(shots + QStringLiteral("/kept_%1_%2_%3.png")
+                                                .arg(Form->Name(), QString::fromLatin1(GestureName(G)), Seen.Control));
     Seen.OpenAfter = Form->Visible();
     Seen.TextKept = TextOf(edit) == Seen.Typed;
     Seen.Detail = TextOf(edit);
