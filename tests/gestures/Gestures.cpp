@@ -214,6 +214,8 @@ void ChooseInList(TCustomForm* Form, TGesture G, TWinControl* List, TSeen& Seen)
 void ClickOK(TCustomForm* Form, TSeen& Seen)
 {
     auto* ok = dynamic_cast<TControl*>(Form->FindComponent(QStringLiteral("btnOK")));
+    if (!ok)
+        ok = gesture::ButtonCaptioned(Form, QStringLiteral("OK"));
     if (!ok) {
         ADD_FAILURE() << "no OK button";
         return;
@@ -325,8 +327,8 @@ TControl* ButtonCaptioned(TCustomForm* Form, const QString& Caption, const QStri
         return nullptr;
     EachControl(under, [&](TControl* c) {
         auto* a = dynamic_cast<TCustomAction*>(c->Action());
-        const QString caption = a ? a->Caption() : c->Caption();
-        if (!found && Reachable(c, Form) && caption == Caption && (a || dynamic_cast<TButton*>(c)))
+        const bool named = c->Caption() == Caption || (a && a->Caption() == Caption);
+        if (!found && Reachable(c, Form) && named && (a || dynamic_cast<TButton*>(c)))
             found = c;
     });
     return found;
@@ -346,7 +348,8 @@ void PerformKeeping(TCustomForm* Form, TGesture G, int Index, const TKeeping& K,
     // The new value typed over the old one; the edit keeps the focus.
     ClickMiddle(edit);
     Settle();
-    Key(Form, Qt::Key_A, Qt::ControlModifier);
+    Key(Form, Qt::Key_End);
+    Key(Form, Qt::Key_Home, Qt::ShiftModifier);
     Type(Form, Seen.Typed);
     Settle();
     Seen.Typed = TextOf(edit);
@@ -368,6 +371,8 @@ void PerformKeeping(TCustomForm* Form, TGesture G, int Index, const TKeeping& K,
     Seen.OpenAfter = Form->Visible();
     Seen.TextKept = TextOf(edit) == Seen.Typed;
     Seen.Detail = TextOf(edit);
+    if (Seen.OpenAfter && K.BeforeOk)
+        K.BeforeOk(Form);
     if (Seen.OpenAfter)
         ClickOK(Form, Seen);
     Seen.ModalResult = Form->ModalResult();

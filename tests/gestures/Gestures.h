@@ -70,6 +70,9 @@ struct TKeeping {
     std::function<QString(TWinControl*)> Field;
     std::function<QString(const QString& Field, int Index)> Value;
     std::function<TControl*(TCustomForm*)> Button;
+    // What the operator does before the final OK (a window whose OK the
+    // button refused).
+    std::function<void(TCustomForm*)> BeforeOk = nullptr;
 };
 void PerformKeeping(TCustomForm* Form, TGesture G, int Index, const TKeeping& K, TSeen& Seen);
 bool IsKeeping(TGesture G);

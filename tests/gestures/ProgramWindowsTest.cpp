@@ -14,6 +14,7 @@
 #include "components/dbcontrols/TrDBEdit.h"
 #include "components/framed/FcDBRGrp.h"
 #include "components/framed/FcEdit.h"
+#include "components/framed/FcNumericEdit.h"
 #include "data/vrkEntities.h"
 #include "devices/vrkChipDispatch.h"
 #include "devices/vrkEmitReader.h"
@@ -452,8 +453,10 @@ QString CheckInValue(const QString& Field, int Index)
 
 QString StoredCheckIn(GestureDesk& D, const QString& Field)
 {
+    // The phone is the run's runner's, whoever that became.
     if (Field == QLatin1String("PHONE_NUMBER"))
-        return Sql(D, "select phone_number from vrk_person where person_id = 1001");
+        return Sql(D, "select p.phone_number from vrk_person p join vrk_results_class r on r.person_id = p.person_id"
+                      " where r.results_class_id = (select max(results_class_id) from vrk_results_class)");
     return D.Value(QStringLiteral("select %1 from vrk_results_class where results_class_id ="
                                   " (select max(results_class_id) from vrk_results_class)").arg(Field))
         .toString();
@@ -496,6 +499,83 @@ void ChooseRunner(TCustomForm* F)
 
 const TKeptWindow KeptFinish{&Finish, ChooseRunner, FinishFields, FinishField, FinishValue, StoredCheckIn};
 
+// The new class dialog: the length and the codes filled in first, the name
+// left for the end, so that OK is refused for the missing name and then
+// adds the class.
+void Retype(TCustomForm* F, TWinControl* Edit, const QString& Text)
+{
+    ClickMiddle(Edit);
+    Key(F, Qt::Key_End);
+    Key(F, Qt::Key_Home, Qt::ShiftModifier);
+    Type(F, Text);
+    gesture::Settle();
+}
+
+void LengthAndCodes(TCustomForm* F)
+{
+    auto* w = dynamic_cast<TformNewClass*>(F);
+    Retype(F, w->edtLength, QStringLiteral("5"));
+    Retype(F, w->edtControlsString, QStringLiteral("31"));
+}
+
+void NameTheClass(TCustomForm* F)
+{
+    static int n = 0;
+    Retype(F, dynamic_cast<TformNewClass*>(F)->edtClassName, QStringLiteral("Sarja ") + QString::number(++n));
+}
+
+QList<TWinControl*> NewClassFields(TCustomForm* F)
+{
+    QList<TWinControl*> fields = gesture::Edits(F);
+    fields.removeAll(dynamic_cast<TformNewClass*>(F)->edtClassName);
+    return fields;
+}
+
+QString StoredNewClass(GestureDesk& D, const QString& Field)
+{
+    const QString column = Field == QLatin1String("edtLength")         ? QStringLiteral("C.COURSE_LENGTH / 1000")
+                           : Field == QLatin1String("edtControlsString") ? QStringLiteral("C.CONTROLS_STRING")
+                           : Field == QLatin1String("edtFinishCode")     ? QStringLiteral("C.FINISH_CODE")
+                           : Field == QLatin1String("edtFee")            ? QStringLiteral("A.FEE")
+                           : Field == QLatin1String("edtClimb")          ? QStringLiteral("C.CLIMB")
+                           : Field == QLatin1String("edtMassStartTime")  ? QStringLiteral("A.MASS_START_TIME")
+                           : Field == QLatin1String("edtCalcScoring")    ? QStringLiteral("A.CALC_SCORING")
+                                                                         : QStringLiteral("C.NOTES");
+    return D.Value(QStringLiteral("select %1 from VRK_COURSE C, VRK_CLASS_COURSE B, VRK_CLASS A"
+                                  " where A.CLASS_ID = (select max(class_id) from vrk_class) and B.CLASS_ID = A.CLASS_ID"
+                                  " and C.COURSE_ID = B.COURSE_ID").arg(column))
+        .toString();
+}
+
+QString NewClassValue(const QString& Field, int Index)
+{
+    const QString n = QString::number(40 + Index);
+    return Field == QLatin1String("edtMassStartTime") ? QStringLiteral("10:") + n + QStringLiteral(":00") : n;
+}
+
+const TKeptWindow KeptNewClass{&NewClassWindow, LengthAndCodes, NewClassFields, [](TWinControl* C) { return C->Name(); },
+                               NewClassValue, StoredNewClass, NameTheClass};
+
+// The balance payment window: a price without an option chosen, so that OK
+// is refused; the price taken back to nothing before the OK that closes it.
+// The info typed stays the check-in's payment info.
+void PriceWithoutOption(TCustomForm* F)
+{
+    Retype(F, dynamic_cast<TformSaldoMaksu*>(F)->edtPaymentPrice, QStringLiteral("5"));
+}
+
+void NoPrice(TCustomForm* F) { Retype(F, dynamic_cast<TformSaldoMaksu*>(F)->edtPaymentPrice, QStringLiteral("0")); }
+
+QString StoredPaymentInfo(GestureDesk&, const QString&) { return formResultsClassForest->Run().vcChipBalanceInfo; }
+
+const TKeptWindow KeptPayment{&Payment, PriceWithoutOption,
+                              [](TCustomForm* F) {
+                                  return QList<TWinControl*>{dynamic_cast<TformSaldoMaksu*>(F)->edtPaymentInfo};
+                              },
+                              [](TWinControl*) { return QStringLiteral("CHIP_BALANCE_INFO"); },
+                              [](const QString&, int) { return QStringLiteral("Maksettu paikalla"); },
+                              StoredPaymentInfo, NoPrice};
+
 // In an editor or window opened from the window under test: left with
 // Escape, nothing changed there.
 template <class TWindow>
@@ -505,6 +585,22 @@ bool LeftWithEscape(TCustomForm* F)
         return false;
     gesture::Settle();
     Key(F, Qt::Key_Escape);
+    gesture::Settle();
+    return true;
+}
+
+// In the person editor opened for a new runner: a name typed and saved with OK.
+bool NewPersonSaved(TCustomForm* F)
+{
+    auto* person = dynamic_cast<TformPerson*>(F);
+    if (!person)
+        return false;
+    static int n = 0;
+    static const char* const names[] = {"Mattila Mauri", "Niemi Niko", "Ojala Olli", "Pelto Paavo", "Rinne Risto"};
+    gesture::Settle();
+    ClickMiddle(person->edtPERSON_NAME);
+    Type(F, QString::fromLatin1(names[n++ % 5]));
+    ClickMiddle(person->btnOK);
     gesture::Settle();
     return true;
 }
@@ -640,8 +736,14 @@ std::vector<TGestureRow> Rows()
         {&Course, G::KeepByBoxClick, nullptr, {}, false, nullptr, "", &KeptCourse},
         {&Control, G::KeepByBoxKey, nullptr, {}, false, nullptr, "", &KeptControl},
         {&Control, G::KeepByBoxClick, nullptr, {}, false, nullptr, "", &KeptControl},
+        {&NewClassWindow, G::KeepThroughButton, nullptr, {}, false, nullptr, "RefusedOK", &KeptNewClass, Button("OK")},
+        {&Payment, G::KeepThroughButton, nullptr, {}, false, nullptr, "RefusedOK", &KeptPayment, Button("OK")},
         {&Finish, G::KeepThroughButton, nullptr, {}, false, nullptr, "PersonEdit", &KeptFinish,
          Button("Muokkaa", "grpPerson"), LeftWithEscape<TformPerson>},
+        {&Finish, G::KeepThroughButton, nullptr, {}, false, nullptr, "PersonNew", &KeptFinish, Button("Uusi", "grpPerson"),
+         NewPersonSaved},
+        {&CheckIn, G::KeepThroughButton, nullptr, {}, false, nullptr, "PersonAdd", &KeptCheckIn,
+         [](TCustomForm* F) { return dynamic_cast<TformResultsClassForest*>(F)->btnPersonAdd; }, NewPersonSaved},
         {&CheckIn, G::KeepThroughButton, nullptr, {}, false, nullptr, "PersonEdit", &KeptCheckIn,
          [](TCustomForm* F) { return dynamic_cast<TformResultsClassForest*>(F)->btnPersonEdit; }, LeftWithEscape<TformPerson>},
         {&CheckIn, G::KeepThroughButton, nullptr, {}, false, nullptr, "PayBalance", &KeptCheckIn,

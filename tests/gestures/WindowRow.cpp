@@ -87,7 +87,7 @@ TSeen Go(GestureDesk& Desk, const TGestureRow& Row, int Index)
             if (k.BeginEdit)
                 k.BeginEdit(F);
             Desk.BoxAnswering = Row.Gesture == TGesture::KeepByBoxClick ? GestureDesk::ShownClick : GestureDesk::ShownKey;
-            gesture::PerformKeeping(F, Row.Gesture, Index, {k.Edits, k.Field, k.Value, Row.Button}, seen);
+            gesture::PerformKeeping(F, Row.Gesture, Index, {k.Edits, k.Field, k.Value, Row.Button, k.BeforeOk}, seen);
             Desk.BoxAnswering = GestureDesk::Queued;
         } else {
             gesture::Perform(F, Row.Gesture, Index, seen);

@@ -40,6 +40,7 @@ struct TKeptWindow {
     std::function<QString(TWinControl*)> Field;
     std::function<QString(const QString& Field, int Index)> Value;
     std::function<QString(GestureDesk&, const QString& Field)> Stored;
+    std::function<void(TCustomForm*)> BeforeOk = nullptr;
 };
 
 using TExpect = std::function<void(GestureDesk&, const TSeen&)>;
