@@ -109,6 +109,30 @@ void TformResultsClass2::haeHenkilo(int64_t PersonId)
     FLoading = wasLoading;
 }
 
+void TformResultsClass2::ShowPersonKeepingChanges(int64_t PersonId)
+{
+    const bool ownChanged = bOwnChipChanged, receiptChanged = bReceiptPrintChanged, phoneChanged = bPhoneNumberChanged,
+               webChanged = bWebShowChanged;
+    const bool own = chkOwnChip->Checked(), receipt = chkPrintReceipt->Checked(), web = chkWebShow->Checked();
+    const QString phone = edtPhoneNumber->Text(), asked = edtWebShowAsked->Text();
+    haeHenkilo(PersonId);
+    if (PersonId == 0)
+        return;
+    const bool wasLoading = FLoading;
+    FLoading = true;
+    if ((bOwnChipChanged = ownChanged) && chkOwnChip->Enabled())
+        chkOwnChip->SetChecked(own);
+    if ((bReceiptPrintChanged = receiptChanged))
+        chkPrintReceipt->SetChecked(receipt);
+    if ((bPhoneNumberChanged = phoneChanged))
+        edtPhoneNumber->SetText(phone);
+    if ((bWebShowChanged = webChanged)) {
+        chkWebShow->SetChecked(web);
+        edtWebShowAsked->SetText(asked);
+    }
+    FLoading = wasLoading;
+}
+
 void TformResultsClass2::SelectPerson(int64_t PersonId)
 {
     TFbQuery* list = DataModule1->fbQueryLookupPersonFD;
@@ -331,11 +355,11 @@ void TformResultsClass2::PersonEditorCall(bool Add)
         EditRun();
         RunFieldObj(QStringLiteral("PERSON_ID"))->SetAsLargeInt(added);
         RunFieldObj(QStringLiteral("RESULT_NOTES"))->SetAsString(QStringLiteral("X"));
-        haeHenkilo(added);
+        ShowPersonKeepingChanges(added);
         iLastSelectedPerson = added;
     } else {
         list->Locate(QStringLiteral("PERSON_ID"), QVariant::fromValue<qlonglong>(highlighted));
-        haeHenkilo(RunPersonId());
+        ShowPersonKeepingChanges(RunPersonId());
         if (changed) {
             EditRun();
             RunFieldObj(QStringLiteral("RESULT_NOTES"))->SetAsString(QStringLiteral("X"));

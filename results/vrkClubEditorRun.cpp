@@ -147,15 +147,22 @@ bool TClubEditorRun::Save()
 
 bool TClubEditorRun::Cancel()
 {
-    TDataSet& c = Clubs();
-    const bool pending = c.State() == dsEdit || c.State() == dsInsert;
-    if (bDataChanged || pending) {
-        if (MessageBox(st::ClubDiscard, st::EditorCaption, MB_YESCANCEL | MB_ICONQUESTION) == IDCANCEL)
-            return false;
-        if (pending)
-            c.Cancel();
-        if (M().fbTrClubFD->Active())
-            M().fbTrClubFD->Rollback();
+    try {
+        TDataSet& c = Clubs();
+        const bool pending = c.State() == dsEdit || c.State() == dsInsert;
+        if (bDataChanged || pending) {
+            if (MessageBox(st::ClubDiscard, st::EditorCaption, MB_YESCANCEL | MB_ICONQUESTION) == IDCANCEL)
+                return false;
+            if (pending)
+                c.Cancel();
+            if (M().fbTrClubFD->Active())
+                M().fbTrClubFD->Rollback();
+            bDataChanged = false;
+        }
+    } catch (const Exception& E) {
+        // A rollback the database refuses (the connection is gone) leaves
+        // nothing stored: the editor closes and tells its caller so.
+        do_message(false, E.Message(), MSG_ERROR);
         bDataChanged = false;
     }
     iNewClubId = 0;

@@ -135,8 +135,12 @@ void TformPerson::BuildClubGroup(int Y)
     edtClub->DropDownRows = 10;
     edtClub->OnCloseUp = [this](TComponent*) { actClubEdit->SetEnabled(FRun.ClubId() != 0); };
     // Typing in the box opens its list, so the operator sees where the
-    // letters lead.
-    edtClub->OnKeyUp = [this](TComponent*, Word& Key, TShiftState) { DropDownOnTyping(edtClub, Key); };
+    // letters lead; a club chosen with the arrows on the closed box is a
+    // choice as well.
+    edtClub->OnKeyUp = [this](TComponent*, Word& Key, TShiftState) {
+        DropDownOnTyping(edtClub, Key);
+        actClubEdit->SetEnabled(FRun.ClubId() != 0);
+    };
     actClubEdit = new TAction(this);
     actClubNew = new TAction(this);
     TFcToolbar* bar = progbars::MakeDialogToolbar(this, group, "", 228, 20, 194, 26);
@@ -211,10 +215,11 @@ void TformPerson::ClubEdit()
     if (!formClub)
         return;
     const int64_t clubId = FRun.ClubId();
+    const int64_t listRow = FRun.ClubListRow();
     formClub->Run().iClubId = clubId;
     formClub->Opening();
     formClub->ShowModal();
-    FRun.ClubEdited(formClub->Run().bDataChanged);
+    FRun.ClubEdited(formClub->Run().bDataChanged, listRow);
     MakeActiveGrid(rdbgrdPerson);
 }
 

@@ -175,11 +175,14 @@ bool TPersonEditorRun::Save()
     if (p.State() == dsInsert) {
         if (p.FieldByName(L("PERSON_ID"))->IsNull() || p.FieldByName(L("PERSON_ID"))->AsLargeInt() == 0) {
             p.FieldByName(L("INSERTED"))->SetAsDateTime(Now());
-            iNewPersonId = M().getNewPersonId();
-            if (iNewPersonId == 0)
+            const int64_t id = M().getNewPersonId();
+            if (id == 0)
                 throw Exception(st::NewIdFailed);
-            p.FieldByName(L("PERSON_ID"))->SetAsLargeInt(iNewPersonId);
+            p.FieldByName(L("PERSON_ID"))->SetAsLargeInt(id);
         }
+        // The row keeps the id an earlier, refused OK (or "Uusi") gave it;
+        // the caller is told that id, which the row is stored under.
+        iNewPersonId = p.FieldByName(L("PERSON_ID"))->AsLargeInt();
     } else {
         iNewPersonId = 0;
     }
@@ -279,9 +282,19 @@ void TPersonEditorRun::EditWithStamp()
     Persons().FieldByName(L("UPDATED"))->SetAsDateTime(Now());
 }
 
-void TPersonEditorRun::ClubEdited(bool Changed)
+int64_t TPersonEditorRun::ClubListRow() const
+{
+    const TFbQuery& clubs = *M().fbQueryLookupClubFD;
+    if (!clubs.Active() || clubs.IsEmpty())
+        return 0;
+    const TField* f = clubs.FindField(L("CLUB_ID"));
+    return f && !f->IsNull() ? f->AsLargeInt() : 0;
+}
+
+void TPersonEditorRun::ClubEdited(bool Changed, int64_t ListRow)
 {
     ReopenClubs(ClubId());
+    M().fbQueryLookupClubFD->Locate(L("CLUB_ID"), QVariant::fromValue<qlonglong>(ListRow));
     if (Changed)
         EditWithStamp();
 }

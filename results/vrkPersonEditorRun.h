@@ -54,9 +54,12 @@ public:
     void WebShowClicked(bool Checked);
     // The person's club (0 for none).
     int64_t ClubId() const;
-    // After the club editor: the clubs again, the person's club shown; a
-    // changed club marks the person changed.
-    void ClubEdited(bool Changed);
+    // The club list's current row (its club id, 0 for the blank choice).
+    int64_t ClubListRow() const;
+    // After the club editor: the clubs again, on the list row remembered
+    // before it, the person's club shown; a changed club marks the person
+    // changed.
+    void ClubEdited(bool Changed, int64_t ListRow);
     // A club added in the club editor becomes the person's club.
     void ClubAdded(int64_t ClubId);
 

@@ -76,6 +76,9 @@ public:
 
     // ---- person and card ----
     void haeHenkilo(int64_t PersonId);
+    // The person shown again (after the person editor), the details the
+    // operator changed in the dialog kept as changed.
+    void ShowPersonKeepingChanges(int64_t PersonId);
     void SelectPerson(int64_t PersonId);
     void RefreshQueryLookupPersons();
     void edtChip1Exit(TComponent* Sender);

@@ -376,9 +376,10 @@ void TformResultsClassForest::btnOKClick()
     }
 }
 
-// Enter accepts without leaving the field the operator typed in (the card,
-// the fee, its info): what the field holds counts as though it had been
-// left, and the field counts as entered again since the focus stays.
+// Enter, and a button opening another window over this one, take what the
+// field the operator typed in holds (the card, the fee, its info) as though
+// the field had been left; the field counts as entered again since the
+// focus stays.
 void TformResultsClassForest::CommitFocusedEdit()
 {
     auto* c = dynamic_cast<TCustomEdit*>(ActiveControl());
@@ -729,6 +730,7 @@ void TformResultsClassForest::BuildRightSide()
     btnPayBalance->OnClick = [this](TComponent*) {
         if (!formSaldoMaksu)
             return;
+        CommitFocusedEdit();
         formSaldoMaksu->ShowFor(FRun);
         Sync();
     };
@@ -836,6 +838,7 @@ void TformResultsClassForest::AddPersonFromWebEntry()
     QString chip, sportId, name;
     if (!formPerson || !FRun.WebEntryPerson(chip, sportId, name))
         return;
+    CommitFocusedEdit();
     TPersonEditorRun& editor = formPerson->Run();
     editor.iPersonId = 0;
     editor.vcChip = chip;
@@ -863,6 +866,8 @@ void TformResultsClassForest::EditPerson(int64_t PersonId)
 {
     if (!formPerson || (PersonId != 0 && !FRun.PersonEditEnabled))
         return;
+    // What is being typed counts as left before the editor covers the window.
+    CommitFocusedEdit();
     TPersonEditorRun& editor = formPerson->Run();
     editor.iPersonId = PersonId;
     editor.vcChip = FRun.ChipForPersonEditor();

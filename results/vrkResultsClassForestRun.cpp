@@ -336,6 +336,27 @@ void TResultsClassForestRun::ShowPerson(int64_t PersonId)
     bOwnChipChanged = bReceiptPrintChanged = bPhoneNumberChanged = bWebShowChanged = false;
 }
 
+void TResultsClassForestRun::ShowPersonKeepingChanges(int64_t PersonId)
+{
+    const bool ownChipChanged = bOwnChipChanged, receiptChanged = bReceiptPrintChanged,
+               phoneChanged = bPhoneNumberChanged, webShowChanged = bWebShowChanged;
+    const bool ownChip = OwnChip, receipt = PrintReceipt, webShow = WebShow;
+    const QString asked = WebShowAsked, phone = Phone;
+    ShowPerson(PersonId);
+    if (PersonId == 0)
+        return;
+    if ((bOwnChipChanged = ownChipChanged))
+        OwnChip = ownChip;
+    if ((bReceiptPrintChanged = receiptChanged))
+        PrintReceipt = receipt;
+    if ((bPhoneNumberChanged = phoneChanged))
+        Phone = phone;
+    if ((bWebShowChanged = webShowChanged)) {
+        WebShow = webShow;
+        WebShowAsked = asked;
+    }
+}
+
 void TResultsClassForestRun::ShowAllPersons()
 {
     M().fbQueryLookupPersonFD->SetFiltered(false);
@@ -434,13 +455,13 @@ void TResultsClassForestRun::PersonEdited(int64_t NewPersonId, bool Added, bool 
         // A search in hand would hide the new person: the list shows all again.
         ShowAllPersons();
         persons.Locate(L("PERSON_ID"), QVariant::fromValue<qlonglong>(NewPersonId));
-        ShowPerson(NewPersonId);
+        ShowPersonKeepingChanges(NewPersonId);
         EditRun();
         RunField("PERSON_ID").SetAsLargeInt(NewPersonId);
         iLastSelectedPerson = NewPersonId;
     } else {
         persons.Locate(L("PERSON_ID"), QVariant::fromValue<qlonglong>(current));
-        ShowPerson(RunPersonId());
+        ShowPersonKeepingChanges(RunPersonId());
         // An editor closed without a save leaves the run as it was: nothing
         // to write and no note that the person was taken by hand.
         if (!Changed) {

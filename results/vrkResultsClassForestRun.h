@@ -185,6 +185,9 @@ private:
     void UpdatePersonDetails();
     void WriteRun();
     void ResetPaymentChoice();
+    // The person details as shown for the person again, except those the
+    // operator changed in the window: they stay as the operator left them.
+    void ShowPersonKeepingChanges(int64_t PersonId);
     void DetachWebEntry();
     // Puts the entry list on the attached entry without detaching it.
     bool OnAttachedEntry();

@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QHash>
 #include <QWheelEvent>
 
 namespace {
@@ -241,16 +243,43 @@ bool KeyReleaseToControl(TControl* control, QKeyEvent* e, bool native)
     return key == 0 || !native;
 }
 
-void FocusToControl(TControl* control, QFocusEvent* e)
+// The control of each window that keeps the window's focus while another
+// window (a message box, an editor opened from it, a drop-down list) is in
+// front: the window system takes the focus away and gives it back, but the
+// control was never left. Entering it again would show its field's stored
+// value over what the operator typed, so it is entered only when the focus
+// really moves on; a control that the window gives the focus to instead is
+// entered after the kept one is left (its typed text written).
+QHash<const QWidget*, QPointer<QWidget>>& KeptFocus()
+{
+    static QHash<const QWidget*, QPointer<QWidget>> kept;
+    return kept;
+}
+
+bool WindowSystemFocus(Qt::FocusReason Reason)
+{
+    return Reason == Qt::PopupFocusReason || Reason == Qt::ActiveWindowFocusReason;
+}
+
+void FocusToControl(TControl* control, QWidget* widget, QFocusEvent* e)
 {
     auto* ctl = dynamic_cast<TWinControl*>(control);
     if (!ctl)
         return;
+    const QWidget* window = widget->window();
     if (e->type() == QEvent::FocusIn) {
+        const QPointer<QWidget> kept = KeptFocus().take(window);
         if (TCustomForm* f = ctl->ParentForm(); f && f != ctl)
             f->FocusControlChanged(ctl);
+        if (kept == widget && WindowSystemFocus(e->reason()))
+            return;
+        if (kept && kept != widget)
+            if (auto* left = dynamic_cast<TWinControl*>(TControlBridge::ControlOf(kept)))
+                left->DoExit();
         ctl->DoEnter();
-    } else if (e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason) {
+    } else if (WindowSystemFocus(e->reason())) {
+        KeptFocus().insert(window, widget);
+    } else {
         ctl->DoExit();
     }
 }
@@ -277,6 +306,11 @@ bool TControlBridge::eventFilter(QObject* Watched, QEvent* Event)
     case QEvent::FocusIn:
     case QEvent::FocusOut:
         break;
+    case QEvent::Show:
+        // A window shown anew starts without a kept focus.
+        if (!Event->spontaneous() && Watched->isWidgetType() && static_cast<QWidget*>(Watched)->isWindow())
+            KeptFocus().remove(static_cast<QWidget*>(Watched));
+        return false;
     default:
         return false;
     }
@@ -317,7 +351,7 @@ bool TControlBridge::eventFilter(QObject* Watched, QEvent* Event)
         return KeyReleaseToControl(control, static_cast<QKeyEvent*>(Event), native);
     case QEvent::FocusIn:
     case QEvent::FocusOut:
-        FocusToControl(control, static_cast<QFocusEvent*>(Event));
+        FocusToControl(control, widget, static_cast<QFocusEvent*>(Event));
         return false;
     default:
         return false;

@@ -17,9 +17,16 @@
 #include "tests/gestures/Gestures.h"
 #include "tests/support/PtyPair.h"
 
+#include <QApplication>
+#include <gtest/gtest.h>
+#include <QGuiApplication>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -45,6 +52,49 @@ void TakeAwayLater(TCustomForm* Form)
     });
 }
 
+QMessageBox* ShownBox()
+{
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        return box;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+            return b;
+    return nullptr;
+}
+
+// A key pressed on the box; the window under it is active again when the
+// key is released, so the release goes there.
+void KeyOnBox(QMessageBox* Box, Qt::Key K, QWidget* Under)
+{
+    QTest::keyPress(Box->windowHandle(), K);
+    gesture::BackTo(Under);
+    QWindow* after = QGuiApplication::focusWindow();
+    QTest::keyRelease(after ? after : Box->windowHandle(), K);
+}
+
+// The operator answers the box on the screen (see TBoxAnswering) once it is
+// the active window; the window system then gives the window under it the
+// focus again.
+void AnswerShownBox(unsigned Flags, bool ByClick, QPointer<QWidget> Under)
+{
+    QMessageBox* box = ShownBox();
+    if (!box || !QTest::qWaitForWindowActive(box->windowHandle(), 3000)) {
+        ADD_FAILURE() << "the box was not shown";
+        return;
+    }
+    if ((Flags & 0xF) == MB_YESCANCEL && !ByClick) {
+        KeyOnBox(box, Qt::Key_Escape, Under);
+        return;
+    }
+    QAbstractButton* button = box->defaultButton();
+    if ((Flags & 0xF) == MB_YESCANCEL)
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == QStringLiteral("Peruuta"))
+                button = b;
+    QTest::mouseClick(button, Qt::LeftButton);
+    gesture::BackTo(Under);
+}
+
 }  // namespace
 
 GestureDesk::GestureDesk(TKind Kind)
@@ -55,6 +105,12 @@ GestureDesk::GestureDesk(TKind Kind)
         FWorking = std::make_unique<WorkingMainWindow>();
     SetMessageBoxHook([this](const TMessageBoxRequest& R) {
         Boxes << R.Text;
+        if (BoxAnswering != Queued) {
+            const bool byClick = BoxAnswering == ShownClick;
+            QPointer<QWidget> under = QApplication::activeWindow();
+            QTimer::singleShot(0, [flags = R.Flags, byClick, under] { AnswerShownBox(flags, byClick, under); });
+            return ShowMessageBoxWindow(R);
+        }
         if (!FAnswers.empty()) {
             const int a = FAnswers.front();
             FAnswers.pop_front();

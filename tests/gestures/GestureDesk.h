@@ -34,6 +34,13 @@ public:
     // The answer for the next box; without one a box gets its first button
     // (OK, Yes).
     void Answer(int Button) { FAnswers.push_back(Button); }
+    // Boxes shown as windows of their own and answered there by the
+    // operator's key or click: a question whose other button is "Peruuta"
+    // (to let typed changes go) with "Peruuta", by the box's Escape key or
+    // by a click on the button; any other box with its default button by
+    // Enter. Queued: the answers above, without a box shown.
+    enum TBoxAnswering { Queued, ShownKey, ShownClick };
+    TBoxAnswering BoxAnswering = Queued;
     QStringList Boxes;
     // A card read as the reader sends it, a new card number each time.
     QString NextCard();

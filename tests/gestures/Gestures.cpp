@@ -7,11 +7,13 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/ListBoxes.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/app_main/ControlReach.h"
 #include "tests/support/RealInput.h"
 
 #include <QApplication>
+#include <gtest/gtest.h>
 #include <QWindow>
 
 using namespace realinput;
@@ -208,6 +210,21 @@ void ChooseInList(TCustomForm* Form, TGesture G, TWinControl* List, TSeen& Seen)
     Seen.ListShown = Dropped(List);
 }
 
+// The window's own OK button, clicked.
+void ClickOK(TCustomForm* Form, TSeen& Seen)
+{
+    auto* ok = dynamic_cast<TControl*>(Form->FindComponent(QStringLiteral("btnOK")));
+    if (!ok)
+        ok = gesture::ButtonCaptioned(Form, QStringLiteral("OK"));
+    if (!ok) {
+        ADD_FAILURE() << "no OK button";
+        return;
+    }
+    ClickMiddle(ok);
+    gesture::Settle();
+    Seen.Accepted = !Form->Visible() && Form->ModalResult() == mrOk;
+}
+
 }  // namespace
 
 const char* GestureName(TGesture G)
@@ -218,6 +235,9 @@ const char* GestureName(TGesture G)
     case TGesture::EnterInEdit: return "EnterInEachEdit";
     case TGesture::ListKeys: return "KeysInEachList";
     case TGesture::ListClick: return "ClickInEachList";
+    case TGesture::KeepByBoxKey: return "KeepEachEditByTheBoxKey";
+    case TGesture::KeepByBoxClick: return "KeepEachEditByTheBoxButton";
+    case TGesture::KeepThroughButton: return "KeepEachEditThrough";
     }
     return "";
 }
@@ -229,6 +249,18 @@ void Settle()
     for (int i = 0; i < 4; ++i)
         QApplication::processEvents();
 }
+
+void BackTo(QWidget* Window)
+{
+    Settle();
+    if (Window && Window->isVisible()) {
+        Window->activateWindow();
+        (void)QTest::qWaitForWindowActive(Window->windowHandle(), 3000);
+    }
+    Settle();
+}
+
+void BackTo(TCustomForm* Form) { BackTo(Form->Widget()->window()); }
 
 QList<TWinControl*> Edits(TCustomForm* Form)
 {
@@ -262,6 +294,87 @@ void Perform(TCustomForm* Form, TGesture G, int Index, TSeen& Seen)
         else
             ChooseInList(Form, G, c, Seen);
     }
+    Seen.ModalResult = Form->ModalResult();
+}
+
+bool IsKeeping(TGesture G)
+{
+    return G == TGesture::KeepByBoxKey || G == TGesture::KeepByBoxClick || G == TGesture::KeepThroughButton;
+}
+
+QString BoundField(TWinControl* Edit)
+{
+    auto* d = dynamic_cast<TDBEdit*>(Edit);
+    return d ? d->DataField() : QString();
+}
+
+QList<TWinControl*> BoundEdits(TCustomForm* Form)
+{
+    QList<TWinControl*> bound;
+    for (TWinControl* e : Edits(Form))
+        if (!BoundField(e).isEmpty())
+            bound << e;
+    return bound;
+}
+
+TControl* ButtonCaptioned(TCustomForm* Form, const QString& Caption, const QString& Parent)
+{
+    TWinControl* under = Form;
+    if (!Parent.isEmpty())
+        under = dynamic_cast<TWinControl*>(Form->FindComponent(Parent));
+    TControl* found = nullptr;
+    if (!under)
+        return nullptr;
+    EachControl(under, [&](TControl* c) {
+        auto* a = dynamic_cast<TCustomAction*>(c->Action());
+        const bool named = c->Caption() == Caption || (a && a->Caption() == Caption);
+        if (!found && Reachable(c, Form) && named && (a || dynamic_cast<TButton*>(c)))
+            found = c;
+    });
+    return found;
+}
+
+void PerformKeeping(TCustomForm* Form, TGesture G, int Index, const TKeeping& K, TSeen& Seen)
+{
+    Settle();
+    const QList<TWinControl*> edits = K.Edits(Form);
+    Seen.Controls = int(edits.size());
+    if (Index >= Seen.Controls)
+        return;
+    TWinControl* edit = edits[Index];
+    Seen.Control = NameOf(edit);
+    Seen.Field = K.Field(edit);
+    Seen.Typed = K.Value(Seen.Field, Index);
+    // The new value typed over the old one; the edit keeps the focus.
+    ClickMiddle(edit);
+    Settle();
+    Key(Form, Qt::Key_End);
+    Key(Form, Qt::Key_Home, Qt::ShiftModifier);
+    Type(Form, Seen.Typed);
+    Settle();
+    Seen.Typed = TextOf(edit);
+    if (G == TGesture::KeepThroughButton) {
+        TControl* button = K.Button(Form);
+        if (!button) {
+            ADD_FAILURE() << "no button to use";
+            return;
+        }
+        ClickMiddle(button);
+    } else {
+        Key(Form, Qt::Key_Escape);
+    }
+    BackTo(Form);
+    // SORVEX_DRIVER_SHOTS keeps a picture of the window as the operator is back in it.
+    if (const QString shots = qEnvironmentVariable("SORVEX_DRIVER_SHOTS"); !shots.isEmpty() && Form->Visible())
+        Form->Widget()->grab().save(shots + QStringLiteral("/kept_%1_%2_%3.png")
+                                                .arg(Form->Name(), QString::fromLatin1(GestureName(G)), Seen.Control));
+    Seen.OpenAfter = Form->Visible();
+    Seen.TextKept = TextOf(edit) == Seen.Typed;
+    Seen.Detail = TextOf(edit);
+    if (Seen.OpenAfter && K.BeforeOk)
+        K.BeforeOk(Form);
+    if (Seen.OpenAfter)
+        ClickOK(Form, Seen);
     Seen.ModalResult = Form->ModalResult();
 }
 

@@ -10,7 +10,11 @@
 #include "app/vrkFirstUse.h"
 #include "app/vrkMainForm.h"
 #include "app/vrkSettings.h"
+#include "components/base/rTabControlEx.h"
 #include "components/dbcontrols/TrDBEdit.h"
+#include "components/framed/FcDBRGrp.h"
+#include "components/framed/FcEdit.h"
+#include "components/framed/FcNumericEdit.h"
 #include "data/vrkEntities.h"
 #include "devices/vrkChipDispatch.h"
 #include "devices/vrkEmitReader.h"
@@ -27,6 +31,7 @@
 #include "results/vrkResultsClass.h"
 #include "results/vrkResultsClassForest.h"
 #include "results/vrkSaldoMaksu.h"
+#include "tests/eventdb/EventDbFixture.h"
 #include "tests/support/RealInput.h"
 
 #include <gtest/gtest.h>
@@ -307,6 +312,332 @@ void CheckInKeepsTyping(GestureDesk&, const TSeen& S)
         EXPECT_TRUE(S.TextKept) << "the typed text was lost: " << S.Control.toStdString();
 }
 
+// ---- typed values kept through the keys and buttons that keep a window open ----
+
+// A value each field takes, new in every edit of a row.
+QString TypedValue(const QString& Field, int Index)
+{
+    const QString n = QString::number(40 + Index);
+    if (Field == QLatin1String("PERSON_NAME"))
+        return QStringLiteral("Nimi ") + n;
+    if (Field == QLatin1String("CLUB_NAME"))
+        return QStringLiteral("Seura ") + n;
+    if (Field == QLatin1String("MASS_START_TIME"))
+        return QStringLiteral("10:") + n + QStringLiteral(":00");
+    return n;
+}
+
+std::function<QString(GestureDesk&, const QString&)> StoredIn(const char* Table, const char* Where)
+{
+    return [Table, Where](GestureDesk& D, const QString& Field) {
+        return D.Value(QStringLiteral("select %1 from %2 where %3").arg(Field, QString::fromLatin1(Table), QString::fromLatin1(Where)))
+            .toString();
+    };
+}
+
+QString StoredCourse(GestureDesk& D, const QString& Field)
+{
+    const QStringList ofClass{QStringLiteral("CLASS_NAME"), QStringLiteral("FEE"), QStringLiteral("CALC_SCORING"),
+                              QStringLiteral("MASS_START_TIME")};
+    const QString column = (ofClass.contains(Field) ? QStringLiteral("A.") : QStringLiteral("C.")) + Field;
+    return D.Value(QStringLiteral("select %1 from VRK_COURSE C, VRK_CLASS_COURSE B, VRK_CLASS A"
+                                  " where A.CLASS_ID = 301 and B.CLASS_ID = A.CLASS_ID and C.COURSE_ID = B.COURSE_ID")
+                       .arg(column))
+        .toString();
+}
+
+QString StoredNewPerson(GestureDesk& D, const QString& Field)
+{
+    return D.Value(QStringLiteral("select %1 from vrk_person where person_id = %2").arg(Field).arg(formPerson->Run().iNewPersonId))
+        .toString();
+}
+
+void F9(TCustomForm* F)
+{
+    Key(F, Qt::Key_F9);
+    gesture::Settle();
+}
+
+// A new person for a run, as the check-in's "Henkilö" opens the editor:
+// prefilled from the entry, a name of its own each time.
+void AddPersonForARun(GestureDesk&)
+{
+    static int n = 0;
+    static const char* const names[] = {"Aalto Aino", "Berg Bertta", "Carlsson Cecilia", "Dahl Doris", "Eklund Elsa",
+                                        "Forsman Fanny", "Grönlund Greta", "Holm Hilja", "Ilves Iida", "Juvonen Jenni"};
+    TPersonEditorRun& editor = formPerson->Run();
+    editor.iPersonId = 0;
+    editor.vcChip = QStringLiteral("0");
+    editor.vcSportID = QStringLiteral("S77");
+    editor.vcPersonName = QString::fromUtf8(names[n++ % 10]);
+    formPerson->Opening();
+    formPerson->ShowModal();
+    editor.Close();
+}
+
+// The page "Rastit", on control 34.
+void EditControls(GestureDesk&)
+{
+    formCourse->Run().iClassId = 301;
+    formCourse->Opening();
+    formCourse->pcPages->SetActivePage(formCourse->tsControl);
+    formCourse->Run().Controls().Locate(QStringLiteral("CONTROL_ID"), 34);
+    formCourse->ShowModal();
+}
+
+void EditControl(TCustomForm* F)
+{
+    ClickMiddle(gesture::ButtonCaptioned(F, QStringLiteral("Muokkaa"), QStringLiteral("tsControl")));
+    gesture::Settle();
+}
+
+const TWindowUnderTest NewPerson{"NewPerson", AddPersonForARun, IsWindow<TformPerson>};
+const TWindowUnderTest Control{"Control", EditControls, IsWindow<TformCourse>};
+
+// "Nainen" clicked: the person's row is edited from then on.
+void ClickWoman(TCustomForm* F)
+{
+    auto* sex = dynamic_cast<TformPerson*>(F)->rgSex;
+    Click(sex, QPoint(sex->Width() * 3 / 4, sex->Height() / 2));
+    gesture::Settle();
+}
+
+const TKeptWindow KeptPerson{&Person, ClickWoman, gesture::BoundEdits, gesture::BoundField, TypedValue,
+                             StoredIn("vrk_person", "person_id = 1001")};
+const TKeptWindow KeptNewPerson{&NewPerson, nullptr, gesture::BoundEdits, gesture::BoundField, TypedValue, StoredNewPerson};
+const TKeptWindow KeptClub{&Club, F9, gesture::BoundEdits, gesture::BoundField, TypedValue, StoredIn("vrk_club", "club_id = 501")};
+const TKeptWindow KeptCourse{&Course, F9, gesture::BoundEdits, gesture::BoundField, TypedValue, StoredCourse};
+const TKeptWindow KeptControl{&Control, EditControl, gesture::BoundEdits, gesture::BoundField, TypedValue,
+                              StoredIn("vrk_controls", "control_id = 34")};
+
+// A check-in for Virtanen Matti (person 1001), found with the person
+// search and Enter, on the first course picked with the keys (F6, the list
+// opened, the first course, Enter).
+void ChooseRunnerAndCourse(TCustomForm* F)
+{
+    auto* w = dynamic_cast<TformResultsClassForest*>(F);
+    ClickMiddle(w->edtSearchPersons);
+    Type(F, QStringLiteral("Virtanen"));
+    Key(F, Qt::Key_Return);
+    gesture::Settle();
+    for (Qt::Key k : {Qt::Key_F6, Qt::Key_F4, Qt::Key_Down, Qt::Key_Return})
+        Key(F, k);
+    gesture::Settle();
+}
+
+// The check-in's own fields for the run and its runner, each by what it
+// stands for.
+QList<TWinControl*> CheckInFields(TCustomForm* F)
+{
+    auto* w = dynamic_cast<TformResultsClassForest*>(F);
+    return QList<TWinControl*>{static_cast<TWinControl*>(w->edtPhoneNumber), w->edtPaymentPrice, w->edtPaymentInfo,
+                               w->edtADDITIONAL_CLASS_NOTES};
+}
+
+QString CheckInField(TWinControl* C)
+{
+    const QString name = C->Name();
+    return name == QLatin1String("edtPhoneNumber")   ? QStringLiteral("PHONE_NUMBER")
+           : name == QLatin1String("edtPaymentPrice") ? QStringLiteral("PAYMENT_PRICE")
+           : name == QLatin1String("edtPaymentInfo")  ? QStringLiteral("PAYMENT_INFO")
+                                                      : QStringLiteral("ADDITIONAL_CLASS_NOTES");
+}
+
+QString CheckInValue(const QString& Field, int Index)
+{
+    const QString n = QString::number(40 + Index);
+    return Field == QLatin1String("PHONE_NUMBER") ? QStringLiteral("0401234") + n
+           : Field == QLatin1String("PAYMENT_PRICE") ? n
+                                                      : QStringLiteral("Teksti ") + n;
+}
+
+QString StoredCheckIn(GestureDesk& D, const QString& Field)
+{
+    // The phone is the run's runner's, whoever that became.
+    if (Field == QLatin1String("PHONE_NUMBER"))
+        return Sql(D, "select p.phone_number from vrk_person p join vrk_results_class r on r.person_id = p.person_id"
+                      " where r.results_class_id = (select max(results_class_id) from vrk_results_class)");
+    return D.Value(QStringLiteral("select %1 from vrk_results_class where results_class_id ="
+                                  " (select max(results_class_id) from vrk_results_class)").arg(Field))
+        .toString();
+}
+
+const TKeptWindow KeptCheckIn{&CheckIn, ChooseRunnerAndCourse, CheckInFields, CheckInField, CheckInValue, StoredCheckIn};
+
+// The finish dialog's fields for the runner and the run that the operator
+// can type in, each by what it stands for.
+QList<TWinControl*> FinishFields(TCustomForm* F)
+{
+    auto* w = dynamic_cast<TformResultsClass2*>(F);
+    QList<TWinControl*> fields;
+    for (TWinControl* e : gesture::Edits(F))
+        if (e == w->edtPhoneNumber || e == w->edtAdditionalNotes || e == w->edtChip1)
+            fields << e;
+    return fields;
+}
+
+QString FinishField(TWinControl* C)
+{
+    return C->Name() == QLatin1String("edtPhoneNumber") ? QStringLiteral("PHONE_NUMBER") : gesture::BoundField(C);
+}
+
+QString FinishValue(const QString& Field, int Index)
+{
+    return Field == QLatin1String("PHONE_NUMBER") ? QStringLiteral("0501234") + QString::number(40 + Index)
+                                                   : QStringLiteral("Huom ") + QString::number(40 + Index);
+}
+
+// A finish read of a runner found with the person search and Enter.
+void ChooseRunner(TCustomForm* F)
+{
+    auto* w = dynamic_cast<TformResultsClass2*>(F);
+    ClickMiddle(w->edtSearchPersons);
+    Type(F, QStringLiteral("Virtanen"));
+    Key(F, Qt::Key_Return);
+    gesture::Settle();
+}
+
+const TKeptWindow KeptFinish{&Finish, ChooseRunner, FinishFields, FinishField, FinishValue, StoredCheckIn};
+
+// The new class dialog: the length and the codes filled in first, the name
+// left for the end, so that OK is refused for the missing name and then
+// adds the class.
+void Retype(TCustomForm* F, TWinControl* Edit, const QString& Text)
+{
+    ClickMiddle(Edit);
+    Key(F, Qt::Key_End);
+    Key(F, Qt::Key_Home, Qt::ShiftModifier);
+    Type(F, Text);
+    gesture::Settle();
+}
+
+void LengthAndCodes(TCustomForm* F)
+{
+    auto* w = dynamic_cast<TformNewClass*>(F);
+    Retype(F, w->edtLength, QStringLiteral("5"));
+    Retype(F, w->edtControlsString, QStringLiteral("31"));
+}
+
+void NameTheClass(TCustomForm* F)
+{
+    static int n = 0;
+    Retype(F, dynamic_cast<TformNewClass*>(F)->edtClassName, QStringLiteral("Sarja ") + QString::number(++n));
+}
+
+QList<TWinControl*> NewClassFields(TCustomForm* F)
+{
+    QList<TWinControl*> fields = gesture::Edits(F);
+    fields.removeAll(dynamic_cast<TformNewClass*>(F)->edtClassName);
+    return fields;
+}
+
+QString StoredNewClass(GestureDesk& D, const QString& Field)
+{
+    const QString column = Field == QLatin1String("edtLength")         ? QStringLiteral("C.COURSE_LENGTH / 1000")
+                           : Field == QLatin1String("edtControlsString") ? QStringLiteral("C.CONTROLS_STRING")
+                           : Field == QLatin1String("edtFinishCode")     ? QStringLiteral("C.FINISH_CODE")
+                           : Field == QLatin1String("edtFee")            ? QStringLiteral("A.FEE")
+                           : Field == QLatin1String("edtClimb")          ? QStringLiteral("C.CLIMB")
+                           : Field == QLatin1String("edtMassStartTime")  ? QStringLiteral("A.MASS_START_TIME")
+                           : Field == QLatin1String("edtCalcScoring")    ? QStringLiteral("A.CALC_SCORING")
+                                                                         : QStringLiteral("C.NOTES");
+    return D.Value(QStringLiteral("select %1 from VRK_COURSE C, VRK_CLASS_COURSE B, VRK_CLASS A"
+                                  " where A.CLASS_ID = (select max(class_id) from vrk_class) and B.CLASS_ID = A.CLASS_ID"
+                                  " and C.COURSE_ID = B.COURSE_ID").arg(column))
+        .toString();
+}
+
+QString NewClassValue(const QString& Field, int Index)
+{
+    const QString n = QString::number(40 + Index);
+    return Field == QLatin1String("edtMassStartTime") ? QStringLiteral("10:") + n + QStringLiteral(":00") : n;
+}
+
+const TKeptWindow KeptNewClass{&NewClassWindow, LengthAndCodes, NewClassFields, [](TWinControl* C) { return C->Name(); },
+                               NewClassValue, StoredNewClass, NameTheClass};
+
+// The balance payment window: a price without an option chosen, so that OK
+// is refused; the price taken back to nothing before the OK that closes it.
+// The info typed stays the check-in's payment info.
+void PriceWithoutOption(TCustomForm* F)
+{
+    Retype(F, dynamic_cast<TformSaldoMaksu*>(F)->edtPaymentPrice, QStringLiteral("5"));
+}
+
+void NoPrice(TCustomForm* F) { Retype(F, dynamic_cast<TformSaldoMaksu*>(F)->edtPaymentPrice, QStringLiteral("0")); }
+
+QString StoredPaymentInfo(GestureDesk&, const QString&) { return formResultsClassForest->Run().vcChipBalanceInfo; }
+
+const TKeptWindow KeptPayment{&Payment, PriceWithoutOption,
+                              [](TCustomForm* F) {
+                                  return QList<TWinControl*>{dynamic_cast<TformSaldoMaksu*>(F)->edtPaymentInfo};
+                              },
+                              [](TWinControl*) { return QStringLiteral("CHIP_BALANCE_INFO"); },
+                              [](const QString&, int) { return QStringLiteral("Maksettu paikalla"); },
+                              StoredPaymentInfo, NoPrice};
+
+// In an editor or window opened from the window under test: left with
+// Escape, nothing changed there.
+template <class TWindow>
+bool LeftWithEscape(TCustomForm* F)
+{
+    if (!dynamic_cast<TWindow*>(F))
+        return false;
+    gesture::Settle();
+    Key(F, Qt::Key_Escape);
+    gesture::Settle();
+    return true;
+}
+
+// In the person editor opened for a new runner: a name typed and saved with OK.
+bool NewPersonSaved(TCustomForm* F)
+{
+    auto* person = dynamic_cast<TformPerson*>(F);
+    if (!person)
+        return false;
+    static int n = 0;
+    static const char* const names[] = {"Mattila Mauri", "Niemi Niko", "Ojala Olli", "Pelto Paavo", "Rinne Risto"};
+    gesture::Settle();
+    ClickMiddle(person->edtPERSON_NAME);
+    Type(F, QString::fromLatin1(names[n++ % 5]));
+    ClickMiddle(person->btnOK);
+    gesture::Settle();
+    return true;
+}
+
+// A button of the window under test, by its caption (inside Parent).
+std::function<TControl*(TCustomForm*)> Button(const char* Caption, const char* Parent = "")
+{
+    return [Caption, Parent](TCustomForm* F) {
+        return gesture::ButtonCaptioned(F, QString::fromUtf8(Caption), QString::fromLatin1(Parent));
+    };
+}
+
+// In the club editor opened from the person editor: a new club named and
+// saved with OK.
+bool NewClubSaved(TCustomForm* F)
+{
+    auto* club = dynamic_cast<TformClub*>(F);
+    if (!club)
+        return false;
+    static int n = 0;
+    ClickMiddle(club->edtCLUB_NAME);
+    Type(F, QStringLiteral("Uusi seura ") + QString::number(++n));
+    ClickMiddle(club->btnOK);
+    gesture::Settle();
+    return true;
+}
+
+// In the club editor opened on the person's club: looked at and left with Escape.
+bool ClubLookedAt(TCustomForm* F)
+{
+    if (!dynamic_cast<TformClub*>(F))
+        return false;
+    Key(F, Qt::Key_Escape);
+    gesture::Settle();
+    return true;
+}
+
 const char* kCourse = "select class_name from vrk_class where class_id = 301";
 const char* kClub = "select club_name from vrk_club where club_id = 501";
 const char* kPerson = "select person_name from vrk_person where person_id = 1001";
@@ -389,6 +720,34 @@ std::vector<TGestureRow> Rows()
 
         {&Board, G::CloseBox, BoardGoneReadingOn},
         {&Board, G::Escape, BoardStays},
+
+        {&Person, G::KeepByBoxKey, nullptr, {}, false, nullptr, "", &KeptPerson},
+        {&Person, G::KeepByBoxClick, nullptr, {}, false, nullptr, "", &KeptPerson},
+        {&Person, G::KeepThroughButton, nullptr, {}, false, nullptr, "ClubNew", &KeptPerson, Button("Uusi", "grpClub"),
+         NewClubSaved},
+        {&Person, G::KeepThroughButton, nullptr, {}, false, nullptr, "ClubEdit", &KeptPerson, Button("Muokkaa", "grpClub"),
+         ClubLookedAt},
+        {&NewPerson, G::KeepByBoxKey, nullptr, {}, false, nullptr, "", &KeptNewPerson},
+        {&NewPerson, G::KeepThroughButton, nullptr, {}, false, nullptr, "ClubNew", &KeptNewPerson, Button("Uusi", "grpClub"),
+         NewClubSaved},
+        {&Club, G::KeepByBoxKey, nullptr, {}, false, nullptr, "", &KeptClub},
+        {&Club, G::KeepByBoxClick, nullptr, {}, false, nullptr, "", &KeptClub},
+        {&Course, G::KeepByBoxKey, nullptr, {}, false, nullptr, "", &KeptCourse},
+        {&Course, G::KeepByBoxClick, nullptr, {}, false, nullptr, "", &KeptCourse},
+        {&Control, G::KeepByBoxKey, nullptr, {}, false, nullptr, "", &KeptControl},
+        {&Control, G::KeepByBoxClick, nullptr, {}, false, nullptr, "", &KeptControl},
+        {&NewClassWindow, G::KeepThroughButton, nullptr, {}, false, nullptr, "RefusedOK", &KeptNewClass, Button("OK")},
+        {&Payment, G::KeepThroughButton, nullptr, {}, false, nullptr, "RefusedOK", &KeptPayment, Button("OK")},
+        {&Finish, G::KeepThroughButton, nullptr, {}, false, nullptr, "PersonEdit", &KeptFinish,
+         Button("Muokkaa", "grpPerson"), LeftWithEscape<TformPerson>},
+        {&Finish, G::KeepThroughButton, nullptr, {}, false, nullptr, "PersonNew", &KeptFinish, Button("Uusi", "grpPerson"),
+         NewPersonSaved},
+        {&CheckIn, G::KeepThroughButton, nullptr, {}, false, nullptr, "PersonAdd", &KeptCheckIn,
+         [](TCustomForm* F) { return dynamic_cast<TformResultsClassForest*>(F)->btnPersonAdd; }, NewPersonSaved},
+        {&CheckIn, G::KeepThroughButton, nullptr, {}, false, nullptr, "PersonEdit", &KeptCheckIn,
+         [](TCustomForm* F) { return dynamic_cast<TformResultsClassForest*>(F)->btnPersonEdit; }, LeftWithEscape<TformPerson>},
+        {&CheckIn, G::KeepThroughButton, nullptr, {}, false, nullptr, "PayBalance", &KeptCheckIn,
+         [](TCustomForm* F) { return dynamic_cast<TformResultsClassForest*>(F)->btnPayBalance; }, LeftWithEscape<TformSaldoMaksu>},
     };
 }
 

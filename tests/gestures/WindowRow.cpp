@@ -36,7 +36,27 @@ void ListTakesTheChoice(TGesture G, const TSeen& S)
 
 bool PerControl(TGesture G)
 {
-    return G == TGesture::EnterInEdit || G == TGesture::ListKeys || G == TGesture::ListClick;
+    return G == TGesture::EnterInEdit || G == TGesture::ListKeys || G == TGesture::ListClick || gesture::IsKeeping(G);
+}
+
+// Numbers compare as numbers (a fee typed "43" is stored 43.00).
+bool SameValue(const QString& A, const QString& B)
+{
+    bool a = false, b = false;
+    const double x = QString(A).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&a);
+    const double y = QString(B).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&b);
+    return a && b ? x == y : A.trimmed() == B.trimmed();
+}
+
+// The typed value stood through the gesture, and OK stored it.
+void TypedValueStored(GestureDesk& Desk, const TGestureRow& Row, const TSeen& S)
+{
+    EXPECT_TRUE(S.OpenAfter) << "the window went: " << Text(S);
+    EXPECT_TRUE(S.TextKept || SameValue(S.Detail, S.Typed)) << "the typed " << S.Typed.toStdString() << " became " << S.Detail.toStdString() << ": " << Text(S);
+    EXPECT_TRUE(S.Accepted) << "OK did not close the window: " << Text(S);
+    const QString stored = Row.Kept->Stored(Desk, S.Field);
+    EXPECT_TRUE(SameValue(stored, S.Typed)) << S.Field.toStdString() << " stored as " << stored.toStdString() << ", typed "
+                                            << S.Typed.toStdString();
 }
 
 TSeen Go(GestureDesk& Desk, const TGestureRow& Row, int Index)
@@ -46,7 +66,12 @@ TSeen Go(GestureDesk& Desk, const TGestureRow& Row, int Index)
     for (int a : Row.Answers)
         Desk.Answer(a);
     Desk.Pick = w.Is;
-    Desk.Through = w.Through ? std::function<void(TCustomForm*)>([&](TCustomForm* F) { w.Through(Desk, F); }) : nullptr;
+    Desk.Through = [&](TCustomForm* F) {
+        if (Row.InSub && Row.InSub(F))
+            return;
+        if (w.Through)
+            w.Through(Desk, F);
+    };
     Desk.Steps = [&](TCustomForm* F) {
         seen.Reached = true;
         gesture::Settle();
@@ -57,9 +82,18 @@ TSeen Go(GestureDesk& Desk, const TGestureRow& Row, int Index)
             F->Widget()->grab().save(shots + QStringLiteral("/gesture_") + QString::fromStdString(RowName(Row)) +
                                      QStringLiteral(".png"));
         Desk.Boxes.clear();
-        gesture::Perform(F, Row.Gesture, Index, seen);
+        if (gesture::IsKeeping(Row.Gesture)) {
+            const TKeptWindow& k = *Row.Kept;
+            if (k.BeginEdit)
+                k.BeginEdit(F);
+            Desk.BoxAnswering = Row.Gesture == TGesture::KeepByBoxClick ? GestureDesk::ShownClick : GestureDesk::ShownKey;
+            gesture::PerformKeeping(F, Row.Gesture, Index, {k.Edits, k.Field, k.Value, Row.Button, k.BeforeOk}, seen);
+            Desk.BoxAnswering = GestureDesk::Queued;
+        } else {
+            gesture::Perform(F, Row.Gesture, Index, seen);
+        }
         seen.Boxes = Desk.Boxes;
-        if (seen.OpenAfter && w.Look)
+        if (seen.OpenAfter && w.Look && !gesture::IsKeeping(Row.Gesture))
             seen.Detail = w.Look(F);
         if (seen.OpenAfter)
             gesture::CloseLists(F);
@@ -100,7 +134,9 @@ void RunRow(const TGestureRow& Row)
         if (i >= seen.Controls)
             return;
         SCOPED_TRACE(seen.Control.toStdString());
-        if (Row.Expect)
+        if (gesture::IsKeeping(Row.Gesture))
+            TypedValueStored(desk, Row, seen);
+        else if (Row.Expect)
             Row.Expect(desk, seen);
         else if (Row.Gesture == TGesture::EnterInEdit)
             EnterKeepsTheTypedText(desk, seen);

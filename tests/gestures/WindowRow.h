@@ -30,6 +30,19 @@ struct TWindowUnderTest {
     GestureDesk::TKind Kind = GestureDesk::Working;
 };
 
+// What the keeping rows need of an editor window: how the operator starts
+// the edit, which edits the rows go to, the value typed into each and the
+// value the database holds for its field after OK.
+struct TKeptWindow {
+    const TWindowUnderTest* Window;
+    std::function<void(TCustomForm*)> BeginEdit;
+    std::function<QList<TWinControl*>(TCustomForm*)> Edits;
+    std::function<QString(TWinControl*)> Field;
+    std::function<QString(const QString& Field, int Index)> Value;
+    std::function<QString(GestureDesk&, const QString& Field)> Stored;
+    std::function<void(TCustomForm*)> BeforeOk = nullptr;
+};
+
 using TExpect = std::function<void(GestureDesk&, const TSeen&)>;
 
 struct TGestureRow {
@@ -45,6 +58,12 @@ struct TGestureRow {
     // "pending: ..." while a known fault keeps the row from passing.
     const char* Pending = nullptr;
     const char* Suffix = "";
+    // The keeping rows: their window's edits and fields, the button used
+    // (KeepThroughButton) and what the operator does in the sub-window it
+    // opens (true when the steps took that window).
+    const TKeptWindow* Kept = nullptr;
+    std::function<TControl*(TCustomForm*)> Button = nullptr;
+    std::function<bool(TCustomForm*)> InSub = nullptr;
 };
 
 // The row's test name: window, gesture and suffix.
