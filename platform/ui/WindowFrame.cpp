@@ -1,6 +1,9 @@
 #include "platform/ui/WindowFrame.h"
 
 #include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -25,6 +28,11 @@ QMargins FrameOf(QWidget* Window)
     return m;
 }
 
+// The place a window was asked for before any frame was known: the window
+// system may map it before it knows the frame, and then puts the inner area
+// there instead of the frame. Kept until the window is framed.
+constexpr const char* kPendingPlace = "sorvexPendingFramePlace";
+
 bool Frameless(QWidget* Window)
 {
     const Qt::WindowType type = Window->windowType();
@@ -47,18 +55,35 @@ void PlaceWindowFrame(QWidget* Window, int Left, int Top, int Width, int Height)
         frame = KnownFrame();
     if (frame.isNull()) {
         // No frame seen yet: the window system is asked to put the frame
-        // there itself.
+        // there itself, and the place is checked once the frame is there.
+        Window->setProperty(kPendingPlace, QPoint(Left, Top));
         Window->resize(Width, Height);
         Window->move(Left, Top);
         return;
     }
+    Window->setProperty(kPendingPlace, QVariant());
     Window->setGeometry(Left + frame.left(), Top + frame.top(), Width, Height);
 }
 
 void WindowFramePlace(QWidget* Window, int& Left, int& Top)
 {
-    // A window not framed yet gets the frame it was placed for.
     QMargins frame = FrameOf(Window);
+    const QVariant pending = Window->property(kPendingPlace);
+    if (pending.isValid()) {
+        const QPoint wanted = pending.toPoint();
+        Left = wanted.x();
+        Top = wanted.y();
+        if (frame.isNull())
+            return;  // not framed yet: it still stands where it was asked to
+        // Framed now: if the inner area went where the frame should be, the
+        // window is moved once by the frame's size.
+        Window->setProperty(kPendingPlace, QVariant());
+        const QRect g = Window->geometry();
+        if (g.x() - frame.left() != wanted.x() || g.y() - frame.top() != wanted.y())
+            Window->setGeometry(wanted.x() + frame.left(), wanted.y() + frame.top(), g.width(), g.height());
+        return;
+    }
+    // A window not framed yet gets the frame it was placed for.
     if (frame.isNull() && !Frameless(Window))
         frame = KnownFrame();
     Left = Window->geometry().x() - frame.left();
