@@ -33,6 +33,8 @@ protected:
 
 class TFcCustomRadioGroup : public TFcCustomGroupBox {
 public:
+    // A banner of another height moves the buttons below it.
+    void SetBannerHeight(int Value) override;
     explicit TFcCustomRadioGroup(TComponent* AOwner);
     ~TFcCustomRadioGroup() override;
 
