@@ -165,6 +165,7 @@ bool TExportEngine::WalkSource(const std::function<void(int RecIdx)>& Row)
         RecCount = RecordViewRecCount();
         RecIdx = 0;
         Row(0);
+        ProgressStep();
         return true;
     case stStringGrid: return WalkStringGrid(Row);
     case stTreeView: return true;

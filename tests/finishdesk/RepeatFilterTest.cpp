@@ -214,7 +214,7 @@ TEST_F(FinishDesk, EnablingTheReaderDropsWhatArrivedWhileItWasDisabled)
     };
     Reader->StartDevice();
     const QByteArray card = EmitWire(EmitFrame(FixtureCard(11111u)));
-    pty.WriteFar(card + card);
+    pty.WriteFar(card + card + card + card);
     ASSERT_TRUE(PumpUntil([&] { return !got.isEmpty(); }, 3000));
     // while the dialog is open: the same card again and again, and noise
     for (int i = 0; i < 4; ++i)
