@@ -340,6 +340,11 @@ void TrDBFieldsForm::ReadProp()
     lContentInfo2->SetVisible(SelFixedCol);
     lFormat->SetCaption(SelFixedCol ? dbctltxt::HeaderContent : dbctltxt::FormatLabel);
     TAlignment align = taLeftJustify;
+    // what a plain grid's row header disabled comes back for the other entries
+    eCaption->SetEnabled(true);
+    btFont->SetEnabled(Gr != nullptr);
+    for (auto* rb : rbAlign)
+        rb->SetEnabled(true);
     if (SelFixedCol && !RGr) {
         ReadNoProp();
     } else if (SelFixedCol) {
@@ -381,6 +386,12 @@ void TrDBFieldsForm::ReadProp()
 // A plain data grid's row header: shown or hidden only, nothing to edit.
 void TrDBFieldsForm::ReadNoProp()
 {
+    eCaption->SetEnabled(false);
+    btFont->SetEnabled(false);
+    for (auto* rb : rbAlign)
+        rb->SetEnabled(false);
+    lContentInfo1->SetVisible(false);
+    lContentInfo2->SetVisible(false);
     cbFormat->SetItems(QStringList());
     cbFormat->SetText(QString());
     cbFormat->SetEnabled(false);

@@ -176,7 +176,12 @@ TEST_F(FieldsDialogTest, RowHeaderOfAPlainDataGrid)
         EXPECT_TRUE(f->lbLabels->Checked(0));
         EXPECT_TRUE(f->SelectEntry(0));
         EXPECT_FALSE(f->enWidth->Enabled()) << "nothing of the row header to set";
+        EXPECT_FALSE(f->eCaption->Enabled());
+        EXPECT_FALSE(f->btFont->Enabled());
         f->SetProp();
+        EXPECT_TRUE(f->SelectEntry(1));
+        EXPECT_TRUE(f->eCaption->Enabled()) << "a column's caption can be set again";
+        EXPECT_TRUE(f->btFont->Enabled());
         f->SetEntryChecked(0, false);
     });
     EXPECT_FALSE(plain->Options() & dgIndicator);
