@@ -33,10 +33,10 @@ protected:
 
 class TFcCustomRadioGroup : public TFcCustomGroupBox {
 public:
-    // A banner of another height moves the buttons below it.
-    void SetBannerHeight(int Value) override;
     explicit TFcCustomRadioGroup(TComponent* AOwner);
     ~TFcCustomRadioGroup() override;
+    // A banner of another height moves the buttons below it.
+    void SetBannerHeight(int Value) override;
 
     QStringList Items() const { return FItems; }
     virtual void SetItems(const QStringList& Value);
