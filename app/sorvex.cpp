@@ -11,6 +11,7 @@
 #include "components/output/rDBActionOutput.h"
 #include "app/vrkMainWebSync.h"
 #include "app/vrkSettings.h"
+#include "core/vrkDoMessage.h"
 #include "data/vrkDataModule.h"
 #include "devices/vrkEmitReader.h"
 #include "devices/vrkResultBoard.h"
@@ -156,6 +157,8 @@ void InitializeModules()
         std::fprintf(stderr, "sorvex: %s\n", qPrintable(error));
         std::exit(1);
     }
+    // The component library's notes (why a file did not print) join the day log.
+    ConnectLibraryLog();
     // A failure inside a hidden window's message handler stays there (the
     // message loop goes on); it reaches the global exception handler that the
     // main window installs, and is dropped while none is installed.

@@ -1,5 +1,6 @@
 #include "core/vrkDoMessage.h"
 
+#include "components/base/rLibraryLog.h"
 #include "core/vrkCommon.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FileUtils.h"
@@ -194,4 +195,9 @@ void do_message(bool in_isError, const QString& in_message, int in_message_type)
     } catch (...) {
         // the message routine never raises to its caller
     }
+}
+
+void ConnectLibraryLog()
+{
+    SetLibraryLogHook([](const QString& Text) { do_message(false, Text, MSG_WARNING); });
 }

@@ -22,6 +22,10 @@ void do_message(bool in_isError, const QString& in_message, int in_message_type)
 // The running number of this run's calls.
 extern int iMessageCounter;
 
+// Sends the component library's notes (LibraryLog) to the day log, as
+// warnings not shown to the operator: the library showed its own box already.
+void ConnectLibraryLog();
+
 QString MessageKindText(int in_message_type);
 QString DayLogFileName(const QDate& Day);
 

@@ -30,5 +30,7 @@ inline const QString SaveErrorReason = QStringLiteral(
     "You do not have access rights, target directory does not exist or target file is already opened in other application.");
 inline const QString TryAgain = QStringLiteral("Try again?");
 inline const QString RtfToPlainError = QStringLiteral("RTF to PlainText error: ");
+inline const QString NoCodePageConverter =
+    QStringLiteral("Report \"%s\": no converter for code page %d; the values are written unconverted.");
 
 } // namespace reptxt

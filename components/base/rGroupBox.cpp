@@ -690,7 +690,7 @@ void TrGroupBox::ChangeScale(int M, int D)
         FCaptionFont.OnChange = std::move(handler);
     }
     if (OnChangeScale)
-        OnChangeScale(M, D, false, FScaleRatio);
+        OnChangeScale(M, D, ScalingForDpiChange(), FScaleRatio);
 }
 
 void TrGroupBox::Resize()

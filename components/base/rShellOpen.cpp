@@ -1,11 +1,14 @@
 #include "components/base/rShellOpen.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -24,6 +27,32 @@ bool IsProgramFile(const QFileInfo& Info)
     return head.startsWith("#!") || head == "\x7f" "ELF";
 }
 
+// Waits up to Ms for the file to appear. On the user-interface thread the
+// window lives on meanwhile (painting, timers; the operator's input waits),
+// as an opener may take seconds to start a viewer.
+bool WaitForFile(const QString& Path, int Ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        while (!QFile::exists(Path) && clock.elapsed() <= Ms)
+            QThread::msleep(15);
+        return QFile::exists(Path);
+    }
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(15);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (QFile::exists(Path) || clock.elapsed() > Ms)
+            loop.quit();
+    });
+    poll.start();
+    if (!QFile::exists(Path))
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return QFile::exists(Path);
+}
+
 // The opener runs detached, so a viewer it starts outlives this program; a
 // small shell writes its exit code where we can read it.
 int AskOpener(const QString& FileName, const QString& Folder)
@@ -35,14 +64,9 @@ int AskOpener(const QString& FileName, const QString& Folder)
     const QString script = QStringLiteral("xdg-open \"$1\"; echo $? > \"$2.part\"; mv \"$2.part\" \"$2\"");
     if (!QProcess::startDetached(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, QStringLiteral("sh"), FileName, status}, Folder))
         return NoAssociation;
-    QElapsedTimer clock;
-    clock.start();
-    while (!QFile::exists(status)) {
-        if (clock.elapsed() > ShellOpenAnswerMs) {
-            dir.setAutoRemove(false);  // the shell still writes there; /tmp is cleaned by the system
-            return OpenedOk;
-        }
-        QThread::msleep(15);
+    if (!WaitForFile(status, ShellOpenAnswerMs)) {
+        dir.setAutoRemove(false);  // the shell still writes there; /tmp is cleaned by the system
+        return OpenedOk;
     }
     QFile f(status);
     if (!f.open(QIODevice::ReadOnly))

@@ -1,5 +1,6 @@
 #include "components/base/rtool.h"
 
+#include "components/base/rLibraryLog.h"
 #include "components/base/rdlg.h"
 #include "components/base/rShellOpen.h"
 #include "platform/rtl/StrUtils.h"
@@ -298,7 +299,9 @@ int PrintFileOn(const QString& FileName, const QString& PrinterName, int Copies,
     }
     const QString a = QString(libtxt::CannotPrintFile).replace(QStringLiteral("%s"), FileName);
     const QString b = QString(libtxt::OpenFileQuestion).replace(QStringLiteral("%s"), FileName);
-    if (ShowDlg(dtError, btnYesNo, {QStringLiteral("^C") + libtxt::DlgCaptionError, QStringLiteral("^B") + a, reason, b}, true) == mrYes)
+    // the box asks only what to do; why it failed is for the log
+    LibraryLog(a + QLatin1Char(' ') + reason);
+    if (ShowDlg(dtError, btnYesNo, {QStringLiteral("^C") + libtxt::DlgCaptionError, QStringLiteral("^B") + a, b}, true) == mrYes)
         RunFile(FileName, Params, Folder, ShowCmd, true);
     return 2;
 }

@@ -171,10 +171,13 @@ int TrPopupDataList::DrawListCell(const TListCellLook& look, int i, int j, TFiel
     if (GetListItemProps) {
         GetListItemProps(PropsSender ? PropsSender : this, cc, i, j, look.Selected, look.Key, f, w, h, text, &pic, sepTop, sepBottom);
         if (w != cell.Width()) {
+            // the handler's drawing stays; only a widened part gets the row's colour
+            const int drawn = cell.Width();
             cell.SetSize(std::max(1, w), h);
             cc = cell.Canvas();
             cc->Brush()->SetColor(look.Brush);
-            cc->FillRect(Rect(0, 0, std::max(1, w), h));
+            if (w > drawn)
+                cc->FillRect(Rect(drawn, 0, w, h));
         }
     }
     if (!text.isEmpty() || !GetListItemProps) {

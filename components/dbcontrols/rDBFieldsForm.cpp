@@ -279,7 +279,9 @@ void TrDBFieldsForm::LoadAll()
     SetAll = true;
     FFixedNum = 0;
     mFldList.clear();
-    if (RGr && UseFixedCol) {
+    // Any data grid has its indicator column to show or hide; only our own
+    // grid has the row-header settings the properties show.
+    if (Gr && UseFixedCol) {
         FFixedNum = 1;
         lbLabels->InsertItem(0, dbctltxt::RowHeader);
         lbLabels->SetChecked(0, Gr->Options() & dgIndicator);
@@ -338,7 +340,14 @@ void TrDBFieldsForm::ReadProp()
     lContentInfo2->SetVisible(SelFixedCol);
     lFormat->SetCaption(SelFixedCol ? dbctltxt::HeaderContent : dbctltxt::FormatLabel);
     TAlignment align = taLeftJustify;
-    if (SelFixedCol) {
+    // what a plain grid's row header disabled comes back for the other entries
+    eCaption->SetEnabled(true);
+    btFont->SetEnabled(Gr != nullptr);
+    for (auto* rb : rbAlign)
+        rb->SetEnabled(true);
+    if (SelFixedCol && !RGr) {
+        ReadNoProp();
+    } else if (SelFixedCol) {
         TFixedColText* fc = RGr->FixedColText();
         cbFormat->SetItems(mFldList);
         cbFormat->SetEnabled(true);
@@ -372,6 +381,23 @@ void TrDBFieldsForm::ReadProp()
     FReading = false;
     SetTest();
     btApply->SetEnabled(false);
+}
+
+// A plain data grid's row header: shown or hidden only, nothing to edit.
+void TrDBFieldsForm::ReadNoProp()
+{
+    eCaption->SetEnabled(false);
+    btFont->SetEnabled(false);
+    for (auto* rb : rbAlign)
+        rb->SetEnabled(false);
+    lContentInfo1->SetVisible(false);
+    lContentInfo2->SetVisible(false);
+    cbFormat->SetItems(QStringList());
+    cbFormat->SetText(QString());
+    cbFormat->SetEnabled(false);
+    enWidth->SetValue(0);
+    enWidth->SetEnabled(false);
+    eCaption->SetText(QString());
 }
 
 void TrDBFieldsForm::SetAlign(int Index)
@@ -409,7 +435,9 @@ void TrDBFieldsForm::SetProp()
     if (act < 0)
         return;
     const TAlignment align = rbAlign[1]->Checked() ? taRightJustify : rbAlign[2]->Checked() ? taCenter : taLeftJustify;
-    if (SelFixedCol) {
+    if (SelFixedCol && !RGr) {
+        // a plain grid's row header has nothing to set
+    } else if (SelFixedCol) {
         TFixedColText* fc = RGr->FixedColText();
         fc->SetFont(*lTest->Font());
         fc->SetTextAlign(align);

@@ -97,6 +97,7 @@ private:
     void LoadAll();
     void RefState();
     void ReadProp();
+    void ReadNoProp();
     void SetTest();
     void ApplyVisible(int Index);
     bool AskPending();

@@ -79,6 +79,7 @@ TrImageZoom* MakeGridPicture(TComponent* Owner)
     img->BoundButtons()->SetCaptions(QStringLiteral("Fit;+;-;Edit"));
     img->BoundButtons()->SetPosition(bpTopRight);
     img->BoundButtons()->SetVisible(true);
+    img->BoundButtons()->SetTransparent(false);
     // The dialog's caption names the field already.
     img->DBEditLabel()->SetVisible(false);
     img->DBEditLabel()->StoreVisible();

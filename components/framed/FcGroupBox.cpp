@@ -371,9 +371,13 @@ void TFcCustomGroupBox::MouseDown(TMouseButton Button, TShiftState Shift, int X,
     if (FShowCheckBox && Button == mbLeft && Enabled() && FCaptionRect.Contains(Point(X, Y))) {
         if (CanFocus())
             SetFocus();
-        FShowDownVersion = true;
-        FDragging = true;
-        Invalidate();
+        // As a push button: a control that kept the focus (its exit handler
+        // refused) keeps the box from being pressed and toggled.
+        if (Focused() || !CanFocus()) {
+            FShowDownVersion = true;
+            FDragging = true;
+            Invalidate();
+        }
     }
     TFcCustomPanel::MouseDown(Button, Shift, X, Y);
 }

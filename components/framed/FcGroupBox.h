@@ -26,6 +26,8 @@ public:
     virtual void SetEnableControlsOnCheck(bool Value);
     int CheckBoxSize() const { return FCheckBoxSize; }
     TRect CaptionRect() const { return FCaptionRect; }
+    // The caption check box is drawn pressed (a press or Space under way).
+    bool ShowDownVersion() const { return FShowDownVersion; }
     TNotifyEvent OnCheckBoxClick;
     virtual void ChangeState() { SetChecked(!FChecked); }
     void CustomFramingChanged() override;

@@ -82,7 +82,8 @@ FC_LABEL_SIZE_SETTER(BorderWidth, int, FBorderWidth)
 
 void TFcLabel::SetAngle(int Value)
 {
-    Value = Value < 0 ? 360 + Value % 360 : Value % 360;
+    // any whole number of turns, either way, gives an angle of 0..359
+    Value = (Value % 360 + 360) % 360;
     if (FAngle == Value)
         return;
     FAngle = Value;
@@ -301,11 +302,18 @@ unsigned TFcLabel::TextFlags() const
         flags |= DT_WORDBREAK;
     if (!ShowAccelChar())
         flags |= DT_NOPREFIX;
+    return flags | CondenseFlags();
+}
+
+// The condense setting adds only its ellipsis: a caption with line breaks
+// keeps its lines, each shortened on its own.
+unsigned TFcLabel::CondenseFlags() const
+{
     if (FCondenseCaption == ccAtEnd)
-        flags |= DT_END_ELLIPSIS | DT_SINGLELINE;
-    else if (FCondenseCaption == ccWithinPath)
-        flags |= DT_PATH_ELLIPSIS | DT_SINGLELINE;
-    return flags;
+        return DT_END_ELLIPSIS;
+    if (FCondenseCaption == ccWithinPath)
+        return DT_PATH_ELLIPSIS;
+    return 0;
 }
 
 void TFcLabel::AdjustBounds()
@@ -316,7 +324,8 @@ void TFcLabel::AdjustBounds()
     r.Offset(-r.Left, -r.Top);
     TBitmap b(1, 1);
     b.Canvas()->SetFont(*Font());
-    unsigned flags = DT_CALCRECT | DT_EXPANDTABS | (WordWrap() ? DT_WORDBREAK : DT_SINGLELINE);
+    // measured as painted: line breaks count, and so does the condense flag
+    const unsigned flags = DT_CALCRECT | DT_EXPANDTABS | (WordWrap() ? DT_WORDBREAK : 0) | CondenseFlags();
     b.Canvas()->DrawText(Caption().isEmpty() ? QStringLiteral(" ") : Caption(), r, flags);
     AdjustForBorders(r);
     const int left = Alignment() == taRightJustify ? Left() + Width() - r.Width() : Left();
@@ -383,7 +392,9 @@ void TFcLabel::Draw3DText(TCanvas* C)
     r.Inflate(-FTextMargin, -FTextMargin);
     const unsigned flags = TextFlags();
     const QString text = GetLabelText();
-    const bool rotated = FRotation == roFlat && FAngle != 0;
+    // a flat-rotated label at 0 degrees is placed as turned text too: one
+    // line, vertically centred, whatever the layout and word wrap say
+    const bool rotated = FRotation == roFlat;
     // 2. the anchor of rotated text
     int x = Width() / 2, y = Height() / 2;
     bool baseline = true, centre = true;
@@ -394,6 +405,13 @@ void TFcLabel::Draw3DText(TCanvas* C)
         const int w = C->TextWidth(text), f = w + e, h = C->TextHeight(QStringLiteral("Pp")) + e;
         const TAlignment al = BiDiAlignment(Alignment());
         switch (FAngle) {
+        case 0:
+            centre = al == taCenter;
+            if (!centre)
+                x = al == taRightJustify ? r.Right - w - 2 * e : r.Left + e;
+            y -= h / 2;
+            baseline = false;
+            break;
         case 90:
             x -= int(std::lround(std::cos(a) * q));
             y = al == taCenter ? r.Bottom - (r.Bottom - f) / 2 : al == taRightJustify ? r.Top + e + f : r.Bottom - e;

@@ -91,6 +91,7 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     int Thickness(TFrameStyleEx Style) const;
     unsigned TextFlags() const;
+    unsigned CondenseFlags() const;
     void AdjustForLayout(unsigned Flags, TRect& R);
     void Draw3DText(TCanvas* C);
     void DrawArcText(TCanvas* C);

@@ -141,7 +141,8 @@ bool TFcNumericEdit::IsValidChar(QChar Key) const
         return true;
     const bool signed_ = text.contains(QLatin1Char('+')) || text.contains(QLatin1Char('-'));
     if (Key == QLatin1Char('+') || Key == QLatin1Char('-')) {
-        if (selStart == 0 && selLength == 0 && !signed_)
+        // at the start of an unsigned number, whether or not digits are selected
+        if (selStart == 0 && !signed_)
             return true;
         if (selLength == text.size() && selLength > 0)
             return true;

@@ -360,10 +360,9 @@ void TFcCustomPanel::DrawCaption(TRect R)
     R.Top += FTextMarginVertical;
     R.Bottom -= FTextMarginVertical;
     // 2. flags and the text's height
-    unsigned flags = DrawTextWordWrap[FWordWrap ? 1 : 0] | DT_EXPANDTABS | DT_VCENTER |
-                     DrawTextAlignments[BiDiAlignment(Alignment())] | DrawTextBiDiModeFlagsReadingOnly();
-    if (!FWordWrap)
-        flags |= DT_SINGLELINE;
+    // without word wrap the caption's own line breaks still count
+    const unsigned flags = DrawTextWordWrap[FWordWrap ? 1 : 0] | DT_EXPANDTABS | DT_VCENTER |
+                           DrawTextAlignments[BiDiAlignment(Alignment())] | DrawTextBiDiModeFlagsReadingOnly();
     TRect m = R;
     const int h = c->DrawText(Caption(), m, flags | DT_CALCRECT);
     // 3. vertical placement

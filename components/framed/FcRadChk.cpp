@@ -203,11 +203,10 @@ void TFcCustomGlyphButton::AdjustSize()
     // 2.
     TBitmap b(1, 1);
     b.Canvas()->SetFont(*Font());
+    // measured as painted: the caption's line breaks count
     unsigned flags = DT_CALCRECT | DT_EXPANDTABS;
     if (FWordWrap)
         flags |= DT_WORDBREAK;
-    else
-        flags |= DT_SINGLELINE;
     b.Canvas()->DrawText(Caption(), c, flags);
     // 3.
     const int w = c.Width() + FGlyphWidth + 6, h = std::max(FGlyphHeight + 2, c.Height() + 2);
@@ -609,7 +608,8 @@ void TFcRadioButton::SelectGlyph(TBitmap* Glyph)
     co.BackgroundColor = Color();
     co.TransparentKeyColor = FTransparentColor;
     HotColors(co.HotTrackStopColor, co.HotTrackColor);
-    DrawRadioButton(c, g, FChecked, FHotTrack ? DisplayState() : (Enabled() ? bdsNormal : bdsDisabled), Focused(),
+    // without hot tracking a press still shows: the button is drawn pushed
+    DrawRadioButton(c, g, FChecked, FHotTrack || DisplayState() != bdsHot ? DisplayState() : bdsNormal, Focused(),
                     FHotTrackStyle, co, true, FReadOnly, FReadOnlyColorOnFocus);
 }
 

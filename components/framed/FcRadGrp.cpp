@@ -201,6 +201,7 @@ void TFcCustomRadioGroup::ButtonClick(TFcGroupButton* Button)
     if (CanChange(n)) {
         // 3.
         FItemIndex = n;
+        NotifyChanged();
         Click();
         return;
     }
@@ -305,6 +306,14 @@ void TFcCustomRadioGroup::SetCaption(const QString& Value)
 void TFcCustomRadioGroup::SetGroupBoxStyle(TFcGroupBoxStyle Value)
 {
     TFcCustomGroupBox::SetGroupBoxStyle(Value);
+    ArrangeButtons();
+    Invalidate();
+}
+
+// A banner of another height moves the buttons below it.
+void TFcCustomRadioGroup::SetBannerHeight(int Value)
+{
+    TFcCustomGroupBox::SetBannerHeight(Value);
     ArrangeButtons();
     Invalidate();
 }

@@ -35,6 +35,8 @@ class TFcCustomRadioGroup : public TFcCustomGroupBox {
 public:
     explicit TFcCustomRadioGroup(TComponent* AOwner);
     ~TFcCustomRadioGroup() override;
+    // A banner of another height moves the buttons below it.
+    void SetBannerHeight(int Value) override;
 
     QStringList Items() const { return FItems; }
     virtual void SetItems(const QStringList& Value);

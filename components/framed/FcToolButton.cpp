@@ -9,6 +9,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/ImgList.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/MouseCursor.h"
 
 qint64 FcTickCount()
 {
@@ -291,7 +292,9 @@ bool TFcToolButton::ReadLegacyProperty(const QString& Name, const QString& Value
     else if (is("UseGradients")) {
         if (LegacyBool(Value))
             SetVisualStyle(vsGradient);
-    } else
+    } else if (is("GradientColorDefault") || is("ThemeAware"))
+        return true;  // read and ignored: the look no longer depends on them
+    else
         return false;
     Invalidate();
     return true;
@@ -434,7 +437,11 @@ void TFcToolButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
                 FTreatAsNormal = false;
                 FDropTime = FcTickCount();
             }
-            MouseUp(Button, Shift, X, Y);
+            // The menu has closed: where the mouse is now decides whether the
+            // next press belongs to the button (the user chose an item away
+            // from it) or closed the menu over it.
+            const TPoint now = ScreenToClient(MouseCursorPos());
+            MouseUp(Button, Shift, now.X, now.Y);
             return;
         }
     }

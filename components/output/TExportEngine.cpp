@@ -122,15 +122,18 @@ void TExportEngine::BuildColumns()
 
 bool TExportEngine::WalkRecords(const std::function<void(int RecIdx)>& Row)
 {
-    RecCount = Dataset->RecordCount();
     Aborted = false;
     const bool selectedOnly = ExportOnlySelectedRows && SourceType == stGrid && DBGrid;
+    // With the selected rows only, the progress counts those rows, so that it
+    // ends at 100 %.
+    RecCount = selectedOnly ? SelectedRowCount(DBGrid) : Dataset->RecordCount();
+    int taken = 0;
     const bool walked = ScanAllRecords(
         Dataset,
         [&](TDataSet*, int Index, bool& Abort) {
             if (selectedOnly && !IsCurrentRowSelected(DBGrid))
                 return;
-            RecIdx = Index;
+            RecIdx = selectedOnly ? ++taken : Index;
             Row(Index);
             ProgressStep();
             Abort = Aborted;
@@ -159,9 +162,10 @@ bool TExportEngine::WalkSource(const std::function<void(int RecIdx)>& Row)
 {
     switch (SourceType) {
     case stRecView:
-        RecCount = 1;
+        RecCount = RecordViewRecCount();
         RecIdx = 0;
         Row(0);
+        ProgressStep();
         return true;
     case stStringGrid: return WalkStringGrid(Row);
     case stTreeView: return true;

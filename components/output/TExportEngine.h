@@ -91,6 +91,8 @@ protected:
     virtual bool WalksAllTreeItems() const { return false; }
     // Whether a tree walk stops once the run is aborted.
     virtual bool TreeWalkStopsOnAbort() const { return false; }
+    // The record count of a record view's one row (0: no running progress).
+    virtual int RecordViewRecCount() const { return 1; }
 
     bool ExecuteInt(TSourceType AType, TComponent* ASource);
     void BuildColumns();

@@ -1,6 +1,7 @@
 #include "components/output/TRTFReport2.h"
 
 #include "components/base/ParioCompGlobalCfg.h"
+#include "components/base/rLibraryLog.h"
 
 #include "components/base/rdlg.h"
 #include "components/base/rtool.h"
@@ -189,6 +190,10 @@ void TRTFReport2::Execute(const std::vector<TDataSet*>& DataSets)
     PicCount = 0;
     FPlain = TemplateFormat == tfText
              || (TemplateFormat == tfAutoDetect && QFileInfo(ReportFile).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0);
+    // A code page the system cannot write leaves the values as they are; the
+    // log says so, as the report itself cannot.
+    if (TxtCodePage != 0 && !CodePageEncoder(TxtCodePage).isValid())
+        LibraryLog(FillText(reptxt::NoCodePageConverter, ReportFile).replace(QStringLiteral("%d"), QString::number(TxtCodePage)));
     if (ShowProgressBar)
         ShowInfo(reptxt::CreatingReport, nullptr);
     else

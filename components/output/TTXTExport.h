@@ -29,6 +29,8 @@ protected:
     void Loaded() override;
     bool Run() override;
     bool WantsMemoFields() const override { return ExportMemoFields; }
+    // A record view's one line is written without running progress.
+    int RecordViewRecCount() const override { return 0; }
 
 private:
     QString Prepare(const QString& V) const;

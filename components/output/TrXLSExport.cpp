@@ -202,6 +202,18 @@ void TrXLSExport::WriteTitles()
         FSheet->SetText(FRow, FStartCol - 1 + i, t, CellFormat(title, bold));
         FTextLen[size_t(i)] = std::max(FTextLen[size_t(i)], int(t.size()));
     }
+    NextRow();
+}
+
+// A written row is done: with a vertical alignment the whole row gets it,
+// so that its empty cells line up with the filled ones.
+void TrXLSExport::NextRow()
+{
+    if (VerticalAlignment != vaNone) {
+        TXlsxFormat f;
+        f.VAlign = int(VerticalAlignment);
+        FSheet->SetRowFormat(FRow, FBook->AddFormat(f));
+    }
     ++FRow;
 }
 
@@ -245,7 +257,7 @@ void TrXLSExport::WriteRow()
                 NoteLines(int(t.count(QLatin1Char('\n'))) + 1);
         }
     }
-    ++FRow;
+    NextRow();
     ++FExported;
 }
 
@@ -367,7 +379,7 @@ void TrXLSExport::WriteTreeNode(const QString& Text, int Depth)
         FSums.resize(size_t(Depth) + 1, 0.0);
     }
     FTextLen[size_t(Depth)] = std::max(FTextLen[size_t(Depth)], int(t.size()));
-    ++FRow;
+    NextRow();
     ++FExported;
 }
 
@@ -378,7 +390,7 @@ void TrXLSExport::WriteSumRow()
         // no tree column can be summed: the text goes into the first one
         TExportColumn plain;
         FSheet->SetText(FRow, FStartCol - 1, exptxt::Sum, CellFormat(plain, bold));
-        ++FRow;
+        NextRow();
         return;
     }
     bool sumText = false;
@@ -406,7 +418,7 @@ void TrXLSExport::WriteSumRow()
                                                                  TXlsxWorkbook::CellName(FRow - 1, col));
         FSheet->SetFormula(FRow, col, formula, FSums[size_t(i)], f == TXlsxFormat() ? -1 : FBook->AddFormat(f));
     }
-    ++FRow;
+    NextRow();
 }
 
 void TrXLSExport::FitColumns()

@@ -222,6 +222,7 @@ private:
     std::vector<double> FPicWidths;   // and the width it gave them
     QString NumFormatOf(const TField* F) const;
     void WriteTitles();
+    void NextRow();
     void WriteRow();
     void WriteSumRow();
     void WriteGridCell(int i);

@@ -14,6 +14,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <xlsxwriter.h>
 
 QString TXlsxSheet::FitText(const QString& Text)
@@ -403,8 +404,16 @@ void WriteSheet(lxw_worksheet* Ws, const TXlsxSheet& S, const std::vector<lxw_fo
         WriteConditional(Ws, c);
     for (const auto& [col, width] : S.Widths())
         worksheet_set_column(Ws, lxw_col_t(col), lxw_col_t(col), width, nullptr);
+    // a row's height and format go in one call: each call sets both
+    std::map<int, std::pair<double, lxw_format*>> rows;
     for (const auto& [row, height] : S.Heights())
-        worksheet_set_row(Ws, lxw_row_t(row), height, nullptr);
+        rows[row] = {height, nullptr};
+    for (const auto& [row, format] : S.RowFormats()) {
+        auto& r = rows.try_emplace(row, LXW_DEF_ROW_HEIGHT, nullptr).first->second;
+        r.second = format >= 0 ? Formats.at(size_t(format)) : nullptr;
+    }
+    for (const auto& [row, r] : rows)
+        worksheet_set_row(Ws, lxw_row_t(row), r.first, r.second);
     if (S.WindowZoom >= 10 && S.WindowZoom <= 400)
         worksheet_set_zoom(Ws, uint16_t(S.WindowZoom));
     if (S.PrintZoom >= 10 && S.PrintZoom <= 400)

@@ -140,6 +140,14 @@ public:
         Touch(Row);
     }
     const std::vector<std::pair<int, double>>& Heights() const { return FHeights; }
+    // A row's own format: the row's cells without a format of their own (its
+    // empty cells) show it.
+    void SetRowFormat(int Row, int Format)
+    {
+        FRowFormats.push_back({Row, Format});
+        Touch(Row);
+    }
+    const std::vector<std::pair<int, int>>& RowFormats() const { return FRowFormats; }
     // The sheet's zoom on screen and on paper, in per cent (0: the default).
     int WindowZoom = 0;
     int PrintZoom = 0;
@@ -197,6 +205,7 @@ private:
     std::vector<TCell> FCells;
     std::vector<std::pair<int, double>> FWidths;
     std::vector<std::pair<int, double>> FHeights;
+    std::vector<std::pair<int, int>> FRowFormats;
     std::vector<TImage> FImages;
     int FFrozenRows = 0;
     int FFrozenCols = 0;

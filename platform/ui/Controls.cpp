@@ -583,11 +583,45 @@ void TControl::ScaleBy(int M, int D)
         w->EnableAlign();
 }
 
+namespace {
+
+// Set while ScaleForPPI runs: the scaling follows the screen's resolution.
+int DpiChangeScalings = 0;
+
+}  // namespace
+
+void TControl::ScaleForPPI(int NewPPI)
+{
+    if (NewPPI <= 0 || NewPPI == FCurrentPPI)
+        return;
+    ++DpiChangeScalings;
+    try {
+        ScaleBy(NewPPI, FCurrentPPI);
+    } catch (...) {
+        --DpiChangeScalings;
+        throw;
+    }
+    --DpiChangeScalings;
+}
+
+bool TControl::ScalingForDpiChange()
+{
+    return DpiChangeScalings > 0;
+}
+
+void TControl::NotifyChanged()
+{
+    if (FParent)
+        FParent->ControlChanged(this);
+}
+
 void TControl::ChangeScale(int M, int D)
 {
     if (M == D)
         return;
     FScaleRatio = FScaleRatio * M / D;
+    if (ScalingForDpiChange())
+        FCurrentPPI = MulDiv(FCurrentPPI, M, D);
     SetBounds(MulDiv(FLeft, M, D), MulDiv(FTop, M, D), MulDiv(FWidth, M, D), MulDiv(FHeight, M, D));
     if (!FParentFont) {
         FUpdatingFont = true;
@@ -1173,6 +1207,12 @@ void TWinControl::ColorChanged()
     TControl::ColorChanged();
     for (TControl* c : FControls)
         c->ParentColorChanged();
+}
+
+void TWinControl::ControlChanged(TControl* Sender)
+{
+    if (FParent)
+        FParent->ControlChanged(Sender);
 }
 
 void TWinControl::ChangeScale(int M, int D)

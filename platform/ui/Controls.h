@@ -276,7 +276,16 @@ public:
 
     // ---- scaling ----
     void ScaleBy(int M, int D);
+    // Scales for a screen of another resolution: NewPPI dots per inch against
+    // the control's present ones; ChangeScale overrides then see
+    // ScalingForDpiChange() true.
+    void ScaleForPPI(int NewPPI);
+    int CurrentPPI() const { return FCurrentPPI; }
     double ScaleRatio() const { return FScaleRatio; }
+
+    // The platform's changed notification: the control's value changed. The
+    // parents hear of it (TWinControl::ControlChanged), the nearest first.
+    void NotifyChanged();
 
     // ---- events ----
     TNotifyEvent OnClick;
@@ -327,6 +336,8 @@ protected:
     virtual void VisibleChanged();
     virtual void TextChanged();
     virtual void ChangeScale(int M, int D);
+    // Whether the scaling under way follows a change of the screen resolution.
+    static bool ScalingForDpiChange();
     virtual void ParentFontChanged();
     virtual void ParentColorChanged();
     // Called after the reading order changed (own or the parent's).
@@ -361,6 +372,7 @@ protected:
     bool FTransparent = false;
     TBasicAction* FAction = nullptr;
     double FScaleRatio = 1.0;
+    int FCurrentPPI = 96;
     // distances to the parent's right and bottom, kept for the anchors
     int FAnchorRight = -1, FAnchorBottom = -1;
     bool FUpdatingFont = false;
@@ -432,6 +444,10 @@ public:
     virtual bool WantsKey(Word Key, TShiftState Shift) const;
 
     void RecreateWnd();
+
+    // A child's (or a deeper control's) changed notification; passed on to
+    // the parent unless a container overrides it.
+    virtual void ControlChanged(TControl* Sender);
 
 protected:
     friend class TControl;

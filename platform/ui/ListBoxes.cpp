@@ -222,12 +222,31 @@ void TCustomListBox::SetSorted(bool Value)
     FSorted = Value;
     if (!Value || IsVirtual())
         return;
-    // re-add in order, keeping each item's object
-    QStringList items = FItems;
-    std::vector<void*> objects = FObjects;
-    Clear();
-    for (int i = 0; i < items.size(); ++i)
-        AddItem(items[i], objects[size_t(i)]);
+    // Items are moved into order, not cleared and added again: a list that
+    // keeps a record beside each item (a check list's state and images)
+    // carries it along, and the selection stays on its item. Each item goes
+    // after the equal ones before it, where adding it would put it.
+    for (int i = 1; i < Count(); ++i) {
+        int at = 0;
+        while (at < i && FItems[at].compare(FItems[i], Qt::CaseInsensitive) <= 0)
+            ++at;
+        if (at == i)
+            continue;
+        MoveItem(i, at);
+        FItemIndex = IndexAfterMove(FItemIndex, i, at);
+        FAnchor = IndexAfterMove(FAnchor, i, at);
+    }
+}
+
+int TCustomListBox::IndexAfterMove(int Index, int CurIndex, int NewIndex)
+{
+    if (Index == CurIndex)
+        return NewIndex;
+    if (CurIndex > NewIndex && Index >= NewIndex && Index < CurIndex)
+        return Index + 1;
+    if (CurIndex < NewIndex && Index > CurIndex && Index <= NewIndex)
+        return Index - 1;
+    return Index;
 }
 
 // ---- selection -------------------------------------------------------------------------------

@@ -150,6 +150,8 @@ protected:
     void UpdateScrollBar();
     void ScrollIntoView(int Index);
     int MaxTopIndex() const;
+    // Where an item at Index is after the item at CurIndex moved to NewIndex.
+    static int IndexAfterMove(int Index, int CurIndex, int NewIndex);
 
     QStringList FItems;
     std::vector<void*> FObjects;

@@ -1,3 +1,4 @@
+#include "components/base/rLibraryLog.h"
 #include "core/vrkDoMessage.h"
 #include "platform/ui/Dialogs.h"
 #include "resources/SafeguardTexts.h"
@@ -189,4 +190,18 @@ TEST_F(DayLog, LinesWaitingForTheListAreBounded)
     const QStringList waiting = PendingMessageListLines();
     ASSERT_EQ(waiting.size(), MessageListMostLines);
     EXPECT_TRUE(waiting.first().endsWith(QStringLiteral("odottaa 11"))) << waiting.first().toStdString();
+}
+
+// The component library's notes (why a file did not print) are day log lines
+// once the program connected them; they raise no box of their own.
+TEST_F(DayLog, TheLibrarysNotesGoToTheDayLog)
+{
+    ConnectLibraryLog();
+    LibraryLog(QStringLiteral("Cannot print file \"tulos.pdf\". lp: no such printer"));
+    SetLibraryLogHook(nullptr);
+    const QStringList lines = LogLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().contains(QStringLiteral("lp: no such printer"))) << lines.last().toStdString();
+    EXPECT_EQ(lines.last().split(';')[2], QStringLiteral("Warning"));
+    EXPECT_TRUE(seen.boxes.empty());
 }

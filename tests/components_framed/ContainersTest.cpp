@@ -76,6 +76,31 @@ TEST(PanelTest, BandColourAndGrid)
     EXPECT_EQ(CountPixels(shot, clRed, Rect(0, 0, 24, 24)), 0) << "no columns, no division fault";
 }
 
+// Without word wrap a caption's own line break still starts a second line.
+TEST(PanelTest, AnUnwrappedCaptionKeepsItsLineBreaks)
+{
+    PanelForm f;
+    f.panel->SetBounds(10, 10, 120, 80);
+    f.panel->SetColor(clWhite);
+    f.panel->Font()->SetColor(clRed);
+    f.panel->SetWordWrap(false);
+    f.panel->SetCaption(QStringLiteral("Lähtö\nMaali"));
+    TBitmap shot;
+    f.panel->PaintTo(&shot);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < shot.Height(); ++y)
+        for (int x = 0; x < shot.Width(); ++x)
+            if (GetRValue(shot.Pixel(x, y)) > 200 && GetGValue(shot.Pixel(x, y)) < 80) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+    TBitmap m(1, 1);
+    m.Canvas()->SetFont(*f.panel->Font());
+    ASSERT_GE(top, 0);
+    EXPECT_GT(bottom - top, m.Canvas()->TextHeight(QStringLiteral("Pp"))) << "two lines, one under the other";
+}
+
 TEST(PanelTest, DisablingRemembersDisabledChildren)
 {
     PanelForm f;

@@ -166,6 +166,9 @@ TEST(FcCheckBoxTest, AutoSizeFitsGlyphAndCaption)
     EXPECT_EQ(c->Width(), m.Canvas()->TextWidth(QStringLiteral("Ei korttia")) + 19);
     EXPECT_EQ(c->Height(), std::max(15, m.Canvas()->TextHeight(QStringLiteral("Ei korttia")) + 2));
     EXPECT_EQ(c->Left(), 30);
+    // a caption of two lines is sized two lines high, as it is painted
+    c->SetCaption(QStringLiteral("Ei korttia\nLainakortti"));
+    EXPECT_GE(c->Height(), 2 * m.Canvas()->TextHeight(QStringLiteral("Ei korttia")) + 2);
 }
 
 TEST(FcRadioButtonTest, SiblingsOnly)
@@ -246,6 +249,14 @@ TEST(FcNumericEditTest, SignRulesOfIntegerFields)
     EXPECT_TRUE(f.edit->IsValidChar(QLatin1Char('+'))) << "replacing everything";
     f.edit->SetSelStart(2);
     EXPECT_FALSE(f.edit->IsValidChar(QLatin1Char('-')));
+    // digits selected from the start of an unsigned number: the sign replaces them
+    f.edit->SetText(QStringLiteral("123"));
+    f.edit->SetSelStart(0);
+    f.edit->SetSelLength(2);
+    EXPECT_TRUE(f.edit->IsValidChar(QLatin1Char('-')));
+    f.edit->SetSelStart(1);
+    f.edit->SetSelLength(1);
+    EXPECT_FALSE(f.edit->IsValidChar(QLatin1Char('-'))) << "not at the start";
 }
 
 TEST(FcNumericEditTest, Evaluation)

@@ -5,14 +5,17 @@
 #include "components/framed/FcCalculator.h"
 #include "components/framed/FcChkLst.h"
 #include "components/framed/FcGroupBox.h"
+#include "components/framed/FcRadChk.h"
 #include "components/framed/FcToolButton.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/Themes.h"
 #include "tests/support/RealInput.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -132,6 +135,67 @@ TEST(GesturesTest, GroupBoxCaptionCheckBoxByMouseAndSpace)
     EXPECT_EQ(clicks, 2);
 }
 
+// An edit whose exit handler keeps the focus: a click on the caption then
+// neither shows the box pressed nor toggles it.
+TEST(GesturesTest, GroupBoxCaptionCheckBoxNeedsTheFocus)
+{
+    ShownForm f;
+    auto* box = new TFcCustomGroupBox(f.form.get());
+    box->SetParent(f.form.get());
+    box->SetBounds(10, 10, 200, 120);
+    box->SetCaption(QStringLiteral("Tulostus"));
+    box->SetShowCheckBox(true);
+    auto* edit = new TEdit(f.form.get());
+    edit->SetParent(f.form.get());
+    edit->SetBounds(10, 200, 100, 22);
+    f.Show();
+    edit->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(edit->Focused());
+    bool keep = true;
+    edit->OnExit = [&](TComponent*) {
+        if (keep)
+            edit->SetFocus();
+    };
+    const QPoint onCaption = Middle(box->CaptionRect());
+    Press(box, onCaption);
+    EXPECT_FALSE(box->Focused());
+    EXPECT_FALSE(box->ShowDownVersion()) << "not pressed without the focus";
+    Release(box, onCaption);
+    EXPECT_TRUE(box->Checked()) << "a release without the focus does not toggle";
+
+    keep = false;
+    realinput::Click(box, onCaption);
+    EXPECT_TRUE(box->Focused());
+    EXPECT_FALSE(box->Checked()) << "with the focus the click toggles";
+}
+
+// A plain radio button (no hot tracking, no visual styles) held down with
+// the mouse is drawn pushed, as a check box is.
+TEST(GesturesTest, APlainRadioButtonShowsThePress)
+{
+    const bool themes = ThemeServicesEnabled();
+    SetThemeServicesEnabled(false);
+    ShownForm f;
+    auto* radio = new TFcRadioButton(f.form.get());
+    radio->SetParent(f.form.get());
+    radio->SetBounds(10, 10, 120, 20);
+    radio->SetCaption(QStringLiteral("Hylätty"));
+    f.Show();
+    TBitmap before, pressed;
+    radio->PaintTo(&before);
+    Press(radio, QPoint(6, 10));
+    radio->PaintTo(&pressed);
+    Release(radio, QPoint(6, 10));
+    int changed = 0;
+    for (int y = 0; y < before.Height(); ++y)
+        for (int x = 0; x < 16; ++x)
+            changed += before.Pixel(x, y) != pressed.Pixel(x, y);
+    EXPECT_GT(changed, 0) << "the glyph looks pushed while the button is held";
+    EXPECT_TRUE(radio->Checked());
+    SetThemeServicesEnabled(themes);
+}
+
 // The check list's boxes: a click in the box toggles, a click on the text
 // does not (unless ToggleOnItemClick), a press on one item released on
 // another does not, Space toggles the current item, a disabled item never.
@@ -209,8 +273,10 @@ TEST(GesturesTest, ToolButtonsClickedGroupedAndDropped)
     EXPECT_EQ(groupedClicks, 1) << "a down button of a group without AllowAllUp";
 
     auto oldHook = TPopupMenu::PopupHook;
-    TPopupMenu::PopupHook = [](TPopupMenu*) {};
-    realinput::Click(split, QPoint(split->Width() - 5, split->Height() / 2));
+    // the menu closes with the mouse still on the arrow
+    const QPoint arrow(split->Width() - 5, split->Height() / 2);
+    TPopupMenu::PopupHook = [&](TPopupMenu*) { QCursor::setPos(split->Widget()->mapToGlobal(arrow)); };
+    realinput::Click(split, arrow);
     EXPECT_EQ(drops, 1);
     EXPECT_EQ(splitClicks, 0);
     // the next press on the button is the one that closes the open menu: it
@@ -221,5 +287,13 @@ TEST(GesturesTest, ToolButtonsClickedGroupedAndDropped)
     realinput::Click(split, QPoint(10, split->Height() / 2));
     EXPECT_EQ(splitClicks, 1);
     EXPECT_EQ(drops, 1);
+
+    // an item chosen away from the button: the next click is the button's
+    TPopupMenu::PopupHook = [&](TPopupMenu*) { QCursor::setPos(split->Widget()->mapToGlobal(QPoint(10, 200))); };
+    realinput::Click(split, arrow);
+    EXPECT_EQ(drops, 2);
+    QTest::qWait(150);
+    realinput::Click(split, QPoint(10, split->Height() / 2));
+    EXPECT_EQ(splitClicks, 2) << "the first click after the menu is not swallowed";
     TPopupMenu::PopupHook = oldHook;
 }

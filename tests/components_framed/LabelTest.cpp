@@ -32,6 +32,10 @@ TEST(LabelTest, AnglesAndRotation)
     EXPECT_EQ(f.label->Rotation(), roFlat) << "a non-zero angle turns the text";
     f.label->SetAngle(450);
     EXPECT_EQ(f.label->Angle(), 90);
+    f.label->SetAngle(-400);
+    EXPECT_EQ(f.label->Angle(), 320);
+    f.label->SetAngle(-360);
+    EXPECT_EQ(f.label->Angle(), 0) << "a whole turn back is no angle, not 360";
     f.label->SetRotation(roNone);
     EXPECT_EQ(f.label->Angle(), 0);
 }
@@ -86,4 +90,62 @@ TEST(LabelTest, TransparentCentredTextOverTheParent)
         for (int y = 0; y < 20 && !red; ++y)
             red = GetRValue(shot.Pixel(x, y)) > 200 && GetGValue(shot.Pixel(x, y)) < 80;
     EXPECT_TRUE(red) << "the caption in the middle";
+}
+
+// The rows of a painted label that hold ink of the font's colour.
+namespace {
+
+std::pair<int, int> InkRows(TFcLabel* Label)
+{
+    TBitmap shot;
+    Label->PaintTo(&shot);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < shot.Height(); ++y)
+        for (int x = 0; x < shot.Width(); ++x)
+            if (GetRValue(shot.Pixel(x, y)) > 200 && GetGValue(shot.Pixel(x, y)) < 80) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+    return {top, bottom};
+}
+
+}  // namespace
+
+// An auto-sized label takes the height its lines need, line breaks counted
+// as painting counts them; a condensed caption keeps its lines too, each
+// shortened on its own.
+TEST(LabelTest, AutoSizeAndCondensingKeepTheCaptionsLines)
+{
+    LabelForm f;
+    f.label->Font()->SetColor(clRed);
+    f.label->SetWordWrap(false);
+    f.label->AdjustBounds();
+    const int oneLine = f.label->Height();
+    f.label->SetCaption(QStringLiteral("Lähtö 10.00\nMaali 11.30"));
+    f.label->AdjustBounds();
+    EXPECT_GE(f.label->Height(), 2 * oneLine - 1) << "two lines need two lines' height";
+    const auto [top, bottom] = InkRows(f.label);
+    EXPECT_GT(bottom - top, oneLine) << "both lines are painted inside the label";
+
+    f.label->SetCondenseCaption(ccAtEnd);
+    f.label->SetBounds(0, 0, 40, 3 * oneLine);
+    const auto [ctop, cbottom] = InkRows(f.label);
+    EXPECT_GT(cbottom - ctop, oneLine) << "condensed, the caption still has its two lines";
+}
+
+// A label turned flat by no angle is placed as turned text: one line,
+// vertically centred in the label whatever its layout.
+TEST(LabelTest, AFlatLabelAtNoAngleIsCentredVertically)
+{
+    LabelForm f;
+    f.label->Font()->SetColor(clRed);
+    f.label->SetAutoSize(false);
+    f.label->SetBounds(0, 0, 200, 60);
+    f.label->SetLayout(tlTop);
+    f.label->SetRotation(roFlat);
+    ASSERT_EQ(f.label->Angle(), 0);
+    const auto [top, bottom] = InkRows(f.label);
+    ASSERT_GE(top, 0);
+    EXPECT_LE(std::abs((top + bottom) / 2 - 30), 4) << top << ".." << bottom;
 }

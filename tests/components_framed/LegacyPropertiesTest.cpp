@@ -85,6 +85,10 @@ TEST(LegacyPropertiesTest, HotTrackingGradientsAndIgnoredNames)
     }
     EXPECT_TRUE(tool.ReadLegacyProperty(QStringLiteral("UseGradients"), QStringLiteral("True")));
     EXPECT_EQ(tool.VisualStyle(), vsGradient);
+    // read and ignored, but known
+    EXPECT_TRUE(tool.ReadLegacyProperty(QStringLiteral("GradientColorDefault"), QStringLiteral("True")));
+    EXPECT_TRUE(tool.ReadLegacyProperty(QStringLiteral("ThemeAware"), QStringLiteral("False")));
+    EXPECT_EQ(tool.VisualStyle(), vsGradient);
 }
 
 TEST(LegacyPropertiesTest, CheckListItemListsBesideTheStrings)

@@ -259,6 +259,39 @@ TEST(FcCheckListTest, TogglesVetoAndDisabledItems)
     EXPECT_TRUE(f.list->GetItemEnabled(3));
 }
 
+// Sorting a filled list moves each item with its record: its check state,
+// enabled flag and images, and the selection stays on its item.
+TEST(FcCheckListTest, SortingKeepsEveryItemsStateAndImages)
+{
+    ListForm<TFcCheckList> f;
+    f.list->AddEx(QStringLiteral("Tulosta"), true, true, 3, 4);
+    f.list->AddEx(QStringLiteral("avaa"), false, false, 1, 2);
+    f.list->AddEx(QStringLiteral("Muokkaa"), false, true);
+    f.list->AddEx(QStringLiteral("Avaa"), true, true, 5);
+    f.list->SetItemState(2, cbGrayed);
+    f.list->SetItemIndex(0);
+    f.list->SetSorted(true);
+    ASSERT_EQ(f.list->Items(), (QStringList{QStringLiteral("avaa"), QStringLiteral("Avaa"), QStringLiteral("Muokkaa"),
+                                            QStringLiteral("Tulosta")}))
+        << "equal texts keep their order";
+    struct Expected {
+        TCheckBoxState State;
+        bool Enabled;
+        int Image, Disabled;
+    } const expected[] = {{cbUnchecked, false, 1, 2}, {cbChecked, true, 5, -1}, {cbGrayed, true, -1, -1}, {cbChecked, true, 3, 4}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(f.list->Strings(i).toStdString());
+        EXPECT_EQ(f.list->GetItemState(i), expected[i].State);
+        EXPECT_EQ(f.list->GetItemEnabled(i), expected[i].Enabled);
+        EXPECT_EQ(f.list->GetItemImageIndex(i), expected[i].Image);
+        EXPECT_EQ(f.list->GetItemDisabledIndex(i), expected[i].Disabled);
+    }
+    EXPECT_EQ(f.list->ItemIndex(), 3) << "the selection stays on its item";
+    EXPECT_EQ(f.list->AddEx(QStringLiteral("Lisää"), true, true), 2) << "a new item goes to its sorted place";
+    EXPECT_TRUE(f.list->GetItemChecked(2));
+    EXPECT_EQ(f.list->GetItemState(3), cbGrayed);
+}
+
 TEST(FcCheckListTest, MarkedTextFormat)
 {
     ListForm<TFcCheckList> f;

@@ -2,6 +2,7 @@
 // creation, layout in columns, the changing veto for clicks and for code,
 // read-only groups, and the data-bound group over a dataset field.
 #include "components/framed/FcDBRGrp.h"
+#include "components/framed/FcPanel.h"
 #include "components/framed/FcRadGrp.h"
 #include "platform/database/ClientDataSet.h"
 #include "platform/database/Fields.h"
@@ -107,6 +108,21 @@ TEST(RadioGroupTest, FiveItemsInFourColumns)
     EXPECT_EQ(f.group->Buttons(2)->Width(), cw);
 }
 
+// A banner-style group: its buttons start below the banner, also after the
+// banner's height changed.
+TEST(RadioGroupTest, BannerGroupButtonsFollowTheBannerHeight)
+{
+    GroupForm f;
+    f.group->SetCaption(QStringLiteral("Tila"));
+    f.group->SetItems(Statuses);
+    f.group->SetGroupStyle(gsBanner);
+    f.group->SetBannerHeight(20);
+    const int top = f.group->Buttons(0)->Top();
+    EXPECT_GE(top, 20);
+    f.group->SetBannerHeight(40);
+    EXPECT_EQ(f.group->Buttons(0)->Top(), top + 20);
+}
+
 TEST(RadioGroupTest, ChangingHandlerRefusesAClick)
 {
     GroupForm f;
@@ -123,6 +139,40 @@ TEST(RadioGroupTest, ChangingHandlerRefusesAClick)
     ClickButton(f.group->Buttons(3));
     EXPECT_EQ(f.group->ItemIndex(), 3);
     EXPECT_EQ(clicks, 1);
+}
+
+namespace {
+
+// A container that hears its controls' changed notifications.
+struct TListeningPanel : TFcPanel {
+    using TFcPanel::TFcPanel;
+    void ControlChanged(TControl* Sender) override
+    {
+        Changed.push_back(Sender);
+        TFcPanel::ControlChanged(Sender);
+    }
+    std::vector<TControl*> Changed;
+};
+
+}  // namespace
+
+// An allowed change of the selection tells the containers, a refused one not.
+TEST(RadioGroupTest, AnAllowedChangeSendsTheChangedNotification)
+{
+    GroupForm f;
+    auto* panel = new TListeningPanel(f.form.get());
+    panel->SetParent(f.form.get());
+    panel->SetBounds(0, 150, 480, 140);
+    f.group->SetParent(panel);
+    f.group->SetItems(Statuses);
+    f.group->OnChanging = [](TComponent*, int NewIndex, bool& Allow) { Allow = NewIndex != 0; };
+    ClickButton(f.group->Buttons(1));
+    ASSERT_EQ(panel->Changed.size(), 1u);
+    EXPECT_EQ(panel->Changed[0], f.group);
+    ClickButton(f.group->Buttons(0));
+    EXPECT_EQ(panel->Changed.size(), 1u) << "refused: nothing changed";
+    f.group->SetItemIndex(3);
+    EXPECT_EQ(panel->Changed.size(), 2u) << "a selection from code is a change too";
 }
 
 TEST(RadioGroupTest, CodeSelectionAsksTheHandlerButKeepsTheNewIndex)

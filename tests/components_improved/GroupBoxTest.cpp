@@ -200,6 +200,24 @@ TEST_F(BoxFixture, CaptionFontFollowsTheBoxUntilChangedItself)
     EXPECT_EQ(Box->CaptionFont()->Height(), -15);
 }
 
+// The scaling event tells a scaling for another screen resolution from one
+// asked for by the program; the ratio adds up either way.
+TEST_F(BoxFixture, TheScalingEventTellsWhetherTheScreenResolutionChanged)
+{
+    std::vector<std::pair<bool, double>> seen;
+    Box->OnChangeScale = [&](int, int, bool isDpiChange, double Ratio) { seen.emplace_back(isDpiChange, Ratio); };
+    Box->ScaleBy(3, 2);
+    Form->ScaleForPPI(192);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_FALSE(seen[0].first) << "asked for by the program";
+    EXPECT_DOUBLE_EQ(seen[0].second, 1.5);
+    EXPECT_TRUE(seen[1].first) << "the screen's resolution changed";
+    EXPECT_DOUBLE_EQ(seen[1].second, 3.0);
+    EXPECT_EQ(Box->CurrentPPI(), 192);
+    Box->ScaleBy(1, 3);
+    EXPECT_FALSE(seen.back().first);
+}
+
 TEST_F(BoxFixture, AutoMinimiseWaitsForTheTimeAwayAndRestoresWhenBack)
 {
     TPoint mouse = Box->ClientToScreen({300, 300});

@@ -161,6 +161,32 @@ TEST_F(FieldsDialogTest, RowHeaderStaysFirst)
     EXPECT_FALSE(grid->Options() & dgIndicator);
 }
 
+// A plain data grid has a row header too: the entry shows and hides its
+// indicator column; it has no row-header settings to edit.
+TEST_F(FieldsDialogTest, RowHeaderOfAPlainDataGrid)
+{
+    auto* plain = new TDBGrid(form.get());
+    plain->SetParent(form.get());
+    plain->SetBounds(0, 300, 600, 200);
+    plain->SetDataSource(&clubSrc);
+    plain->SetOptions(plain->Options() | dgIndicator);
+    Run(plain, 1, [&](TrDBFieldsForm* f) {
+        ASSERT_EQ(f->FixedNum(), 1);
+        EXPECT_EQ(f->lbLabels->Strings(0), QStringLiteral("- Row header -"));
+        EXPECT_TRUE(f->lbLabels->Checked(0));
+        EXPECT_TRUE(f->SelectEntry(0));
+        EXPECT_FALSE(f->enWidth->Enabled()) << "nothing of the row header to set";
+        EXPECT_FALSE(f->eCaption->Enabled());
+        EXPECT_FALSE(f->btFont->Enabled());
+        f->SetProp();
+        EXPECT_TRUE(f->SelectEntry(1));
+        EXPECT_TRUE(f->eCaption->Enabled()) << "a column's caption can be set again";
+        EXPECT_TRUE(f->btFont->Enabled());
+        f->SetEntryChecked(0, false);
+    });
+    EXPECT_FALSE(plain->Options() & dgIndicator);
+}
+
 // Keys, double-clicks and a drag in the list, as the user gives them.
 TEST_F(FieldsDialogTest, ListReorderedByCtrlArrowsAndDragAndToggledByDoubleClick)
 {

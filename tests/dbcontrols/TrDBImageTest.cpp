@@ -197,6 +197,8 @@ TEST_F(TrDBImageTest, GridPictureDialogsZoomBarShowsGlyphs)
     for (int i = 1; i <= 4; ++i)
         EXPECT_EQ(pic->BoundButton(i)->ImageIndex(), i - 1);
     EXPECT_FALSE(pic->BoundButton(2)->Hint().isEmpty()) << "the glyph's meaning stays in the hint";
+    EXPECT_FALSE(pic->BoundButtons()->Transparent()) << "the bar is opaque over the picture";
+    EXPECT_FALSE(bar->Transparent());
 }
 
 }  // namespace

@@ -248,6 +248,37 @@ TEST_F(LookupTest, PopupListMeasuresItsColumnsAndDrawsCellsThroughTheEvent)
     runs.Cancel();
 }
 
+// A handler that draws a cell itself and changes its width: the cell takes
+// the new width and the drawing stays (no text, no fill over it).
+TEST_F(LookupTest, PopupListKeepsAHandlersDrawingWhenItChangesTheWidth)
+{
+    auto* b = MakeBox();
+    TrPopupDataList* l = b->PopupList();
+    l->SetListSource(&classSrc);
+    l->KeyField = QStringLiteral("CLASS_COURSE_ID");
+    l->ListField = QStringLiteral("CLASS_NAME;STATUS_TXT");
+    b->GetMaxItemWidth();
+    for (const int change : {-6, 12}) {
+        SCOPED_TRACE(change);
+        b->OnGetListItemProps = [&](TComponent*, TCanvas* Canvas, int, int Col, bool, TField*, TField*, int& Width, int Height,
+                                    QString& Text, TBitmap*, bool&, bool&) {
+            if (Col != 0)
+                return;
+            Canvas->Brush()->SetColor(clRed);
+            Canvas->FillRect(Rect(0, 0, 8, Height));
+            Width += change;
+            Text.clear();
+        };
+        b->DropDown();
+        ASSERT_TRUE(b->ListVisible());
+        TBitmap bmp;
+        l->PaintTo(&bmp);
+        EXPECT_EQ(bmp.Pixel(4, l->ItemHeight() / 2), clRed) << "the handler's drawing is kept";
+        b->CloseUp(false);
+    }
+    runs.Cancel();
+}
+
 // Read right to left, a left-justified value starts at the right edge of its
 // cell and a right-justified one at the left edge.
 TEST_F(LookupTest, PopupListMirrorsTextAlignmentRightToLeft)

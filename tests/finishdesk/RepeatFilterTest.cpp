@@ -213,6 +213,38 @@ TEST_F(FinishDesk, NoiseThatCameWhileReadingWasOffIsTakenAndReadsAsNoCard)
     EXPECT_TRUE(got.isEmpty());
 }
 
+// The card whose dialog is open still lies on the reader and keeps sending
+// itself, with some line noise: enabling the reader again drops all of it,
+// and the card is not read a second time.
+TEST_F(FinishDesk, EnablingTheReaderDropsWhatArrivedWhileItWasDisabled)
+{
+    PtyPair pty;
+    Reader->cbbLukulaiteCom->SetItems({pty.NearPath()});
+    Reader->cbbLukulaiteCom->SetItemIndex(0);
+    formMain->n_chip_reader_com = pty.NearPath();
+    formMain->vc_chip_read_successively = QStringLiteral("K");
+    QStringList got;
+    Reader->OnChipRead = [&](const QString& E) {
+        got << TFormEmitReader::CardKey(E);
+        Reader->DisableDevice();  // as the card dispatch does around its dialog
+    };
+    Reader->StartDevice();
+    const QByteArray card = EmitWire(EmitFrame(FixtureCard(11111u)));
+    pty.WriteFar(card + card + card + card);
+    ASSERT_TRUE(PumpUntil([&] { return !got.isEmpty(); }, 3000));
+    // while the dialog is open: the same card again and again, and noise
+    for (int i = 0; i < 4; ++i)
+        pty.WriteFar(card);
+    pty.WriteFar(QByteArray(600, char(0x20)));
+    PumpFor(200);
+    EXPECT_EQ(got.size(), 1);
+    Reader->EnableDevice();
+    EXPECT_EQ(Host.Menu.back(), "MENU3_OK");
+    PumpFor(300);
+    EXPECT_EQ(got, QStringList({QStringLiteral("011111")})) << "the card in hand is not read again";
+    EXPECT_EQ(Reader->SerComPort1->InBuffUsed(), 0);
+}
+
 // Three runners back to back: the second and third cards arrive while the
 // first one's dialog keeps reading off. Each is read after all, once and in
 // turn; the first card's further frames (it still lay on the reader) are not

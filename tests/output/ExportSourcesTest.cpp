@@ -148,6 +148,29 @@ TEST(ExportSources, SylkAndSpreadsheetOfStringGridAndTree)
     EXPECT_TRUE(sumCell.startsWith(QLatin1Char('A'))) << sumCell.toStdString();
 }
 
+// A record view's one row: the text export runs no progress for it, the
+// SYLK export counts it as one record of one.
+TEST(ExportSources, RecordViewProgress)
+{
+    Sources s;
+    std::vector<int> running;
+    auto watch = [&](TComponent*, TExportProgressStage Stage, int Percent, const QString&) {
+        if (Stage == psRunning)
+            running.push_back(Percent);
+    };
+    TTXTExport t;
+    t.ActionAfter = aaNone;
+    t.OnProgressEvent = watch;
+    ASSERT_TRUE(t.Execute(s.view));
+    EXPECT_TRUE(running.empty()) << "text: no running progress for a record view";
+    TSLKExport k;
+    k.ActionAfter = aaNone;
+    k.ExportFile = s.File("view.slk");
+    k.OnProgressEvent = watch;
+    ASSERT_TRUE(k.Execute(s.view));
+    EXPECT_EQ(running.size(), 1u) << "SYLK: one record";
+}
+
 TEST(ExportSources, PrintedDirectlyAndToRtf)
 {
     Sources s;

@@ -1,3 +1,4 @@
+#include "components/base/rLibraryLog.h"
 #include "components/output/TRTFReport2.h"
 #include "components/output/RtfPlainText.h"
 #include "components/base/ParioCompGlobalCfg.h"
@@ -420,6 +421,16 @@ TEST_F(RTFReport, CodePageConvertsValuesNotTheTemplate)
     Report.TxtCodePage = 0;
     Run(QStringLiteral("\\\\PLACE\\\\"), {a.get()});
     EXPECT_EQ(ReadBytes(Report.OutputFile), QByteArray("\xC5\xBD\xC4\x8F\xC3\xA1r"));
+
+    // a code page nothing converts: the values stay as they are, and the log says so
+    QStringList logged;
+    SetLibraryLogHook([&](const QString& Text) { logged << Text; });
+    Report.TxtCodePage = 4242;
+    Run(QStringLiteral("\\\\PLACE\\\\"), {a.get()});
+    SetLibraryLogHook(nullptr);
+    EXPECT_EQ(ReadBytes(Report.OutputFile), QByteArray("\xC5\xBD\xC4\x8F\xC3\xA1r"));
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].contains(QStringLiteral("code page 4242"))) << logged[0].toStdString();
 }
 
 // Where plain blobs are not taken for memos, a blob flagged as holding a

@@ -222,6 +222,34 @@ TEST(ExportRules, SharedAcrossTextAndSylk)
         }
 }
 
+// With the selected rows only, the progress counts the selected rows: it
+// runs up to 100 % and no further, whichever records they are.
+TEST(ExportRules, SelectedRowsProgressEndsAtAHundred)
+{
+    auto d = MakeResultsTable(300);
+    TExportGrid g(d.get());
+    g.Select({5, 150, 280});
+    for (int kind = 0; kind < 2; ++kind) {
+        SCOPED_TRACE(kind);
+        std::unique_ptr<TExportEngine> e;
+        if (kind == 0)
+            e = std::make_unique<TTXTExport>();
+        else
+            e = std::make_unique<TSLKExport>();
+        Quiet(*e);
+        QTemporaryDir dir;
+        e->ExportFile = dir.filePath(QStringLiteral("sel.txt"));
+        e->ExportOnlySelectedRows = true;
+        std::vector<int> running;
+        e->OnProgressEvent = [&](TComponent*, TExportProgressStage st, int p, const QString&) {
+            if (st == psRunning)
+                running.push_back(p);
+        };
+        ASSERT_TRUE(e->Execute(g.Grid));
+        EXPECT_EQ(running, (std::vector<int>{33, 67, 100}));
+    }
+}
+
 TEST(ExportRules, AbortLeavesThePreviousFileAlone)
 {
     auto d = MakeResultsTable(300);

@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QXmlStreamReader>
 #include <sys/stat.h>
@@ -309,10 +310,15 @@ TEST(XlsxExport, FilterPageSetupAlignmentRowHeightsAndDisplayFormats)
     EXPECT_TRUE(r.SheetXml.contains(QStringLiteral("zoomScale=\"80\"")));
     EXPECT_TRUE(r.SheetXml.contains(QStringLiteral("scale=\"90\"")));
     // the two memo lines would need 30 points: the row stops at 25
-    EXPECT_TRUE(r.SheetXml.contains(QStringLiteral("<row r=\"2\" spans=\"1:5\" ht=\"25\" customHeight=\"1\">")))
+    EXPECT_TRUE(r.SheetXml.contains(QRegularExpression(QStringLiteral("<row r=\"2\" spans=\"1:5\"[^>]* ht=\"25\" customHeight=\"1\">"))))
         << r.SheetXml.toStdString();
-    EXPECT_FALSE(r.SheetXml.contains(QStringLiteral("<row r=\"3\" spans=\"1:5\" ht=")));
+    EXPECT_FALSE(r.SheetXml.contains(QRegularExpression(QStringLiteral("<row r=\"3\" [^>]*ht="))));
     EXPECT_TRUE(r.StylesXml.contains(QStringLiteral("vertical=\"top\"")));
+    // the alignment is the whole row's, empty cells included
+    int rows = 0;
+    for (auto it = QRegularExpression(QStringLiteral("<row [^>]*>")).globalMatch(r.SheetXml); it.hasNext(); ++rows)
+        EXPECT_TRUE(it.next().captured(0).contains(QStringLiteral("customFormat=\"1\""))) << r.SheetXml.toStdString();
+    EXPECT_EQ(rows, 5);
     // the workbook read back keeps the heights and zooms for the next append
     TXlsxWorkbook book;
     book.Load(x.ExportFile);

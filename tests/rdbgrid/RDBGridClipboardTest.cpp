@@ -115,3 +115,54 @@ TEST_F(RDBGridTest, CollapsedGroupMastersGiveTheirTextsToTitlesCellsAndCopies)
     const QString copied = g->IntCopyData(false, false, false, false, false, &names);
     EXPECT_EQ(copied, QStringLiteral("Virtanen Aino / OK Espoo\r\n"));
 }
+
+// Filling a neighbour record with the current record's values: the next or
+// prior record is edited; past the last one a record is appended, before the
+// first one inserted; nothing is posted and the column stays.
+TEST_F(RDBGridTest, FillCellDataCarriesTheValuesToTheNeighbourRecord)
+{
+    struct Case {
+        const char* Name;
+        int From;  // record number, 1 to 3
+        bool Up;
+        const char* Fields;
+        TDataSetState State;
+        int To;  // the record filled, 0 for a new one
+    };
+    const Case cases[] = {
+        {"down", 1, false, "", dsEdit, 2},
+        {"up", 3, true, "SECS", dsEdit, 2},
+        {"down from the last appends", 3, false, "NAME, CLUB", dsInsert, 0},
+        {"up from the first inserts", 1, true, "NAME,SECS", dsInsert, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto small = MakeRunsTable(3);
+        src->SetDataSet(small.get());
+        grid->SetSelectedIndex(1);  // NAME
+        small->First();
+        small->MoveBy(c.From - 1);
+        const QStringList names = QString::fromLatin1(*c.Fields ? c.Fields : "NAME").split(QLatin1Char(','));
+        QVariantList values;
+        for (const QString& n : names)
+            values << small->FieldByName(n.trimmed())->AsVariant();
+        ASSERT_TRUE(grid->FillCellData(c.Up, QString::fromLatin1(c.Fields)));
+        EXPECT_EQ(small->State(), c.State);
+        EXPECT_EQ(grid->SelectedIndex(), 1);
+        if (c.To > 0)
+            EXPECT_EQ(small->FieldByName(QStringLiteral("ID"))->AsInteger(), c.To);
+        else
+            EXPECT_TRUE(small->FieldByName(QStringLiteral("ID"))->IsNull());
+        for (int i = 0; i < names.size(); ++i)
+            EXPECT_EQ(small->FieldByName(names[i].trimmed())->AsVariant(), values[i]) << names[i].toStdString();
+        small->Cancel();
+        EXPECT_EQ(small->RecordCount(), 3) << "nothing posted";
+    }
+    // a dataset that cannot be changed is left alone
+    auto fixed = MakeRunsTable(2);
+    fixed->SetReadOnly(true);
+    src->SetDataSet(fixed.get());
+    EXPECT_FALSE(grid->FillCellData(false, QString()));
+    EXPECT_EQ(fixed->State(), dsBrowse);
+    src->SetDataSet(data.get());
+}

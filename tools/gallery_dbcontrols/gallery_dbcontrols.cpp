@@ -701,6 +701,20 @@ void FieldsDialogShots(TForm* f, TrDBGrid* sortGrid, const QString& Out, int& Sh
     dlg.SaveToFile(Out + QStringLiteral("/%1_fields_dialog_row_header.png").arg(ShotNo, 2, 10, QLatin1Char('0')));
     fields->Close();
     delete fields;
+    // a plain data grid's row header: shown or hidden, nothing to edit
+    auto* plain = new TDBGrid(f);
+    plain->SetDataSource(sortGrid->DataSource());
+    auto* plainFields = new TrDBFieldsForm(f);
+    plainFields->GDS = plain;
+    plainFields->UseFixedCol = true;
+    plainFields->Show();
+    plainFields->SelectEntry(0);
+    Settle();
+    plainFields->PaintTo(&dlg);
+    dlg.SaveToFile(Out + QStringLiteral("/%1_fields_dialog_plain_grid_row_header.png").arg(ShotNo, 2, 10, QLatin1Char('0')));
+    plainFields->Close();
+    delete plainFields;
+    delete plain;
 }
 
 // 7. The filter dialog with one condition added and a date range being chosen.

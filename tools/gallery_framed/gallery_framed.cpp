@@ -801,6 +801,45 @@ void RightToLeftSheet(const QString& Out)
     PopupHostHook = old;
 }
 
+// Captions with line breaks (auto-sized and condensed labels, a label turned
+// flat by no angle, an unwrapped panel caption, a two-line check box), a
+// sorted check list keeping its states and a banner radio group.
+void CaptionsAndListsSheet(const QString& Out)
+{
+    TForm* f = NewForm(QStringLiteral("Captions and lists"), 700, 360);
+    auto* sized = Place<TFcLabel>(f, f, 10, 10, 100, 20, QStringLiteral("Lähtö 10.00\nMaali 11.30"));
+    sized->SetAutoSize(true);
+    sized->SetColor(clWhite);
+    sized->SetTransparent(false);
+    auto* condensed = Place<TFcLabel>(f, f, 10, 60, 90, 40, QStringLiteral("Virtanen Ville Johannes\nRasti-Helsinki ry"));
+    condensed->SetCondenseCaption(ccAtEnd);
+    condensed->SetColor(clWhite);
+    condensed->SetTransparent(false);
+    auto* flat = Place<TFcLabel>(f, f, 10, 110, 160, 50, QStringLiteral("Keskellä"));
+    flat->SetAutoSize(false);
+    flat->SetBorderOuter(fsFlat);
+    flat->SetRotation(roFlat);
+    auto* panel = Place<TFcPanel>(f, f, 200, 10, 160, 70, QStringLiteral("Lue kortti\nLeimaa maali"));
+    panel->SetWordWrap(false);
+    auto* check = Place<TFcCheckBox>(f, f, 200, 100, 100, 17, QStringLiteral("Tulosta kuitti\nja väliajat"));
+    check->SetAutoSize(true);
+    auto* list = Place<TFcCheckList>(f, f, 380, 10, 150, 120);
+    list->AddEx(QStringLiteral("Tulosta"), true, true);
+    list->AddEx(QStringLiteral("Avaa"), false, false);
+    list->AddEx(QStringLiteral("Muokkaa"), true, true);
+    list->SetItemState(2, cbGrayed);
+    list->SetSorted(true);
+    list->SetItemIndex(0);
+    auto* banner = Place<TFcRadioGroup>(f, f, 10, 180, 520, 90, QStringLiteral("Tila"));
+    banner->SetItems({QStringLiteral("OK"), QStringLiteral("Keskeytti"), QStringLiteral("Hylätty")});
+    banner->SetColumns(3);
+    banner->SetGroupStyle(gsBanner);
+    banner->SetBannerHeight(12);
+    banner->SetBannerHeight(30);
+    banner->SetItemIndex(1);
+    Save(f, Out, QStringLiteral("captions_lists"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -817,5 +856,6 @@ int main(int argc, char** argv)
     PopupSheet(out);
     ComboButtonSheet(out);
     RightToLeftSheet(out);
+    CaptionsAndListsSheet(out);
     return 0;
 }
