@@ -244,6 +244,33 @@ TEST_F(BoxFixture, CaptionBarColoursAndFrames)
     EXPECT_EQ(Box->Width(), 14 + 3);  // collapses sideways
 }
 
+// Without a bar the caption has no side to stand along: it reads across the
+// box on every side the caption may be given.
+TEST_F(BoxFixture, CaptionWithoutABarReadsAcrossOnEverySide)
+{
+    Box->SetCaption(QStringLiteral("WWWWWWWW"));
+    Box->SetCaptionHeight(0);
+    Box->SetCaptionFontColor(clBlack);
+    Box->SetColor(clWhite);
+    Form->Show();
+    for (TCaptionPosition side : {cpTop, cpLeft, cpRight, cpBottom}) {
+        Box->SetCaptionPosition(side);
+        TBitmap bmp;
+        Box->PaintTo(&bmp);
+        int left = bmp.Width(), right = -1, top = bmp.Height(), bottom = -1;
+        for (int y = 3; y < bmp.Height() - 3; ++y)
+            for (int x = 3; x < bmp.Width() - 3; ++x)
+                if (bmp.Pixel(x, y) == clBlack) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(right, 0) << side;
+        EXPECT_GT(right - left, 2 * (bottom - top)) << side;  // wide, not tall
+    }
+}
+
 TEST_F(BoxFixture, DroppedFilesReachTheEventWithThePointAndTheChildUnderIt)
 {
     TEdit* edit = Child(20, 21);
