@@ -6,6 +6,8 @@
 
 #include "StringGridFixture.h"
 
+#include "components/base/ParioCompGlobalCfg.h"
+#include "components/base/rGlyphs.h"
 #include "components/base/rPopupMonthCalendar.h"
 #include "components/base/rpictool.h"
 #include "components/base/rRichEdit.h"
@@ -240,6 +242,34 @@ TEST_F(StringGridTest, F4OnAnEllipsisCellRaisesTheEvent)
     form->Hide();
 }
 
+// The program-wide ellipsis glyph grows with the grid on a large screen, as
+// the grid's other glyphs do.
+TEST_F(StringGridTest, TheEllipsisGlyphGrowsWithTheGrid)
+{
+    TrCustomGlyphs glyphs(nullptr);
+    TBitmap dots(8, 8);
+    dots.Canvas()->Brush()->SetColor(clRed);
+    dots.Canvas()->FillRect(Rect(0, 0, 8, 8));
+    glyphs.SetGlyph(TrCustomGlyphs::gBtnEllipsis, &dots);
+    TrCustomGlyphs* const kept = ParioCompConfig.Global_CustomGlyphs;
+    ParioCompConfig.Global_CustomGlyphs = &glyphs;
+    grid->ScaleBy(2, 1);
+    Col(1)->SetButtonStyle(sgbEllipsis);
+    int glyphWidth = -1;
+    grid->OnGetEllipsisButtonFormat = [&glyphWidth](TrStringGridEd*, int, TBitmap*& Glyph, int&, int) {
+        glyphWidth = Glyph ? Glyph->Width() : 0;
+    };
+    ShowFocused(1, 1);
+    SendKey(grid->Widget(), Qt::Key_F2);
+    QWidget* button = EditorWidget()->findChild<QWidget*>(QStringLiteral("sorvexEditButton"));
+    ASSERT_NE(button, nullptr);
+    button->grab();
+    EXPECT_EQ(glyphWidth, 16);
+    ParioCompConfig.Global_CustomGlyphs = kept;
+    grid->OnGetEllipsisButtonFormat = nullptr;
+    form->Hide();
+}
+
 TEST_F(StringGridTest, CheckBoxesAndButtonsByKeyAndMouse)
 {
     Col(1)->SetButtonStyle(sgbCheckbox);
@@ -345,6 +375,11 @@ TEST_F(StringGridTest, CustomEditorTakesAndGivesTheCellText)
     Editor()->ShowCustomEditor(grid->CellRect(1, 1));
     Editor()->HideCustomEditor(true);
     EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("käsittelijältä"));
+    // An editor that cannot take the focus does not stay over the cell.
+    custom->SetEnabled(false);
+    Editor()->ShowCustomEditor(grid->CellRect(1, 1));
+    EXPECT_FALSE(custom->Visible());
+    Editor()->HideCustomEditor(false);
     form->Hide();
 }
 
@@ -357,6 +392,10 @@ TEST_F(StringGridTest, RichTextCellsEditAsTextAndKeepRtf)
     Editor()->ShowRichEditor(grid->CellRect(1, 1));
     ASSERT_TRUE(Editor()->RichEditorVisible());
     TrRichEdit* memo = Editor()->RichEditor();
+    // it lies over its cell, lowered by the top margin, and not over the rows below
+    const TRect cell = grid->CellRect(1, 1);
+    EXPECT_EQ(memo->Top(), cell.Top + grid->RichTextTopMargin());
+    EXPECT_EQ(memo->Height(), cell.Height());
     EXPECT_EQ(grid->RichTextToPlainText(memo->GetRtfText()), grid->RichTextToPlainText(grid->Cells(1, 1)));
     EXPECT_TRUE(memo->Text().startsWith(QStringLiteral("Vahva teksti")));
     memo->SetText(QStringLiteral("Ei tätä"));
