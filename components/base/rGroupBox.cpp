@@ -305,7 +305,10 @@ bool TrGroupBox::ExecuteHintAction(const QString& Hint)
 
 void TrGroupBox::AdjustClientRect(TRect& R)
 {
-    TWinControl::AdjustClientRect(R);
+    // the platform group box's own inset, which a 3D border gives back
+    TCustomGroupBox::AdjustClientRect(R);
+    if (Ctl3D())
+        R.Inflate(1, 1);
     R.Top = Padding.Top + 1;
     const int h = FScaledCaptionHeight;
     if (h > 0) {

@@ -240,6 +240,10 @@ TEST_F(BoxFixture, CaptionBarColoursAndFrames)
     Box->PaintTo(&bmp);
     EXPECT_EQ(bmp.Pixel(8, 100), clNavy);
     EXPECT_EQ(Box->AdjustedClientRect().Left, 14 + 1);  // past the bar
+    Box->SetCtl3D(false);  // a flat box keeps the platform box's inset
+    EXPECT_EQ(Box->AdjustedClientRect().Left, 14 + 1 + 1);
+    EXPECT_EQ(Box->AdjustedClientRect().Right, Box->Width() - 1);
+    Box->SetCtl3D(true);
     Box->SetMinimized(true);
     EXPECT_EQ(Box->Width(), 14 + 3);  // collapses sideways
 }
