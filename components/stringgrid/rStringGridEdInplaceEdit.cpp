@@ -248,6 +248,13 @@ int TrStringGridEdInplaceEdit::ButtonWidth() const
     return IsEllipsisStyle(FEditStyleEx) ? FEllipsisBtnWidth : FActBtnWidth;
 }
 
+int TrStringGridEdInplaceEdit::TextInset() const
+{
+    // the edited text stands where the cell draws it
+    const TrStringGridEd* g = GridEd();
+    return g ? g->InnerMargin() : 0;
+}
+
 void TrStringGridEdInplaceEdit::RaiseEditorEvent(const QString& Name)
 {
     TrStringGridEd* g = GridEd();

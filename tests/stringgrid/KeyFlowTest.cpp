@@ -18,6 +18,7 @@
 #include "platform/ui/StdCtrls.h"
 
 #include <QEnterEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -267,6 +268,26 @@ TEST_F(StringGridTest, TheEllipsisGlyphGrowsWithTheGrid)
     EXPECT_EQ(glyphWidth, 16);
     ParioCompConfig.Global_CustomGlyphs = kept;
     grid->OnGetEllipsisButtonFormat = nullptr;
+    form->Hide();
+}
+
+// The edited text keeps the grid's inner margin on both sides, as the cell's
+// drawn text does, also left of a cell's button.
+TEST_F(StringGridTest, EditedTextKeepsTheInnerMargin)
+{
+    grid->SetInnerMargin(6);
+    Col(2)->SetButtonStyle(sgbEllipsis);
+    ShowFocused(1, 1);
+    SendKey(grid->Widget(), Qt::Key_F2);
+    auto* line = qobject_cast<QLineEdit*>(EditorWidget());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->textMargins().left(), 6);
+    EXPECT_EQ(line->textMargins().right(), 6);
+    SendKey(EditorWidget(), Qt::Key_Escape);
+    grid->FocusCell(2, 1, true);
+    SendKey(grid->Widget(), Qt::Key_F2);
+    EXPECT_EQ(line->textMargins().left(), 6);
+    EXPECT_EQ(line->textMargins().right(), 6 + Editor()->ButtonWidth());
     form->Hide();
 }
 
