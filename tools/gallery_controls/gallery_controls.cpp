@@ -102,9 +102,10 @@ void GroupBoxes()
         open->AutoResizeChild()->SetChildCompsPos({QStringLiteral("edtKoodi=E;0;0;0;0;0"), QStringLiteral("edtNimi=E;0;0;0;0;0")});
         open->AutoResizeChild()->SetAutoResizeActive(true);
         // a side caption without a bar reads across the box
-        b = Box(f, 10, 350, 300, 110, QStringLiteral("Vasen, ei palkkia"));
+        b = Place<TrGroupBox>(f, f, 10, 350, 300, 60, QStringLiteral("Vasen, ei palkkia"));
         b->SetCaptionPosition(cpLeft);
         b->SetCaptionHeight(0);
+        b->SetCaptionFontColor(clBlack);
     }, [&](TForm*) { minimized->SetMinimized(true); });
 }
 
