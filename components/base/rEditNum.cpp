@@ -100,14 +100,15 @@ void TrEditNum::StepDown()
 
 void TrEditNum::KeyDown(Word& Key, TShiftState Shift)
 {
-    TButtonedEdit::KeyDown(Key, Shift);
+    // the arrows step the value and are spent; every other key is the edit's
     if (Key == VK_UP) {
         StepUp();
         Key = 0;
     } else if (Key == VK_DOWN) {
         StepDown();
         Key = 0;
-    }
+    } else
+        TButtonedEdit::KeyDown(Key, Shift);
 }
 
 void TrEditNum::KeyPress(QChar& Key)

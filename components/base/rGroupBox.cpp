@@ -305,7 +305,10 @@ bool TrGroupBox::ExecuteHintAction(const QString& Hint)
 
 void TrGroupBox::AdjustClientRect(TRect& R)
 {
-    TWinControl::AdjustClientRect(R);
+    // the platform group box's own inset, which a 3D border gives back
+    TCustomGroupBox::AdjustClientRect(R);
+    if (Ctl3D())
+        R.Inflate(1, 1);
     R.Top = Padding.Top + 1;
     const int h = FScaledCaptionHeight;
     if (h > 0) {
@@ -388,8 +391,8 @@ void TrGroupBox::Paint()
         if (FMinMaxBtnType != mmbNone)
             PaintMinButton(C);
     } else if (!Caption().isEmpty()) {
-        // a caption without a bar
-        PaintCaption(I, false);
+        // a caption without a bar lies across the box whatever its side
+        PaintCaption(I, false, true);
     }
     auto* form = dynamic_cast<TCustomForm*>(Owner());
     if (FShowSizeGrip && !FMinimized && form && form->WindowState() != wsMaximized)
@@ -430,15 +433,16 @@ void TrGroupBox::PaintSizeGrip(const TRect& I)
         }
 }
 
-void TrGroupBox::PaintCaption(TRect C, bool WithButton)
+void TrGroupBox::PaintCaption(TRect C, bool WithButton, bool Horizontal)
 {
     TCanvas* c = Canvas();
     const QString text = Caption();
     if (text.isEmpty())
         return;
     const int h = FScaledCaptionHeight;
-    const bool vertical = FCaptionPosition == cpLeft || FCaptionPosition == cpRight
-                          || (FMinimized && (Align() == alLeft || Align() == alRight));
+    const bool vertical = !Horizontal
+                          && (FCaptionPosition == cpLeft || FCaptionPosition == cpRight
+                              || (FMinimized && (Align() == alLeft || Align() == alRight)));
     c->Brush()->SetStyle(bsClear);
     if (vertical) {
         FontGetRotated(c->Font(), 900);

@@ -227,7 +227,7 @@ private:
     void CaptionFontChanged();
     void PaintBackground(const TRect& Inner);
     void PaintSizeGrip(const TRect& Inner);
-    void PaintCaption(TRect C, bool WithButton);
+    void PaintCaption(TRect C, bool WithButton, bool Horizontal = false);
     void PaintMinButton(const TRect& C);
     void PaintFrame();
     void EnableDescendants(TWinControl* Parent, bool Value);

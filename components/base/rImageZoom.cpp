@@ -371,7 +371,7 @@ void TrImageZoom::Paint()
     }
     if (UseFocus && Focused())
         c->DrawFocusRect(r);
-    if (FShowBackgroundText && !FBackgroundText.isEmpty() && FPicture->Empty()) {
+    if (FShowBackgroundText && !FBackgroundText.isEmpty()) {
         c->Font()->Assign(*Font());
         c->Brush()->SetStyle(bsClear);
         TRect t = r;

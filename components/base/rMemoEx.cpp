@@ -148,6 +148,20 @@ void TrMemoEx::PaintOverlay(TCanvas* Canvas)
 
 // ---- search and menu ------------------------------------------------------------------------------------
 
+namespace {
+
+// Upper case character by character: "ß" stays one letter, as the text's
+// positions need, where a whole-text mapping would make it "SS".
+QString UpperEachChar(const QString& S)
+{
+    QString r = S;
+    for (QChar& c : r)
+        c = c.toUpper();
+    return r;
+}
+
+}  // namespace
+
 bool TrMemoEx::SearchText(const QString& Search, bool FromStart, bool IgnoreCase)
 {
     FSearchText = Search;
@@ -156,10 +170,11 @@ bool TrMemoEx::SearchText(const QString& Search, bool FromStart, bool IgnoreCase
         return false;
     if (FSearchText.isEmpty())
         return false;
-    // Letter case is folded for every letter (ä, ö, å too), not only a to z.
+    // Letter case is folded for every letter (ä, ö, å too), not only a to z,
+    // one character for one, so a hit's place and length stay those of the text.
     if (IgnoreCase)
-        FSearchText = FSearchText.toUpper();
-    const QString text = IgnoreCase ? Text().toUpper() : Text();
+        FSearchText = UpperEachChar(FSearchText);
+    const QString text = IgnoreCase ? UpperEachChar(Text()) : Text();
     const int from = FromStart ? 0 : SelStart() + SelLength();
     const int at = int(text.indexOf(FSearchText, from));
     if (at < 0) {

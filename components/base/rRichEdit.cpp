@@ -312,8 +312,11 @@ void TrRichEdit::DrawToCanvas(const TRect& Rect, int OffsetX, int OffsetY, TCanv
     TBitmap bmp(w, h);
     bmp.Canvas()->Brush()->SetColor(Color());
     bmp.Canvas()->FillRect(::Rect(0, 0, w, h));
-    RenderTo(bmp.Canvas(), ::Rect(0, 0, w, h), OffsetX, OffsetY);
-    if (ShowEllipsis && TextLength() > 0 && ContentHeight(w) - OffsetY > h) {
+    // the text is laid out from (OffsetX, OffsetY) to the bitmap's right and
+    // bottom edges, so a positive offset moves it right and down
+    const TRect area = ::Rect(OffsetX, OffsetY, w, h);
+    RenderTo(bmp.Canvas(), area, 0, 0);
+    if (ShowEllipsis && TextLength() > 0 && ContentHeight(area.Width()) > area.Height()) {
         // three small squares mark that the text goes on
         bmp.Canvas()->Brush()->SetColor(Font()->Color());
         for (int x : {w - 20, w - 15, w - 10})

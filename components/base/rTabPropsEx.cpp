@@ -32,12 +32,10 @@ void TTabPropsEx::FontChanged()
 
 void TTabPropsEx::SetParentFont(bool V)
 {
-    if (V) {
-        const bool keep = FParentFont;
-        ResetFont(*FHost->HostControl()->Font());
-        FParentFont = keep;
-    }
+    // the control's font is copied in first, so the flag is already on for the copy
     FParentFont = V;
+    if (V)
+        ResetFont(*FHost->HostControl()->Font());
     FHost->HostControl()->Invalidate();
 }
 

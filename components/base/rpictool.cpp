@@ -589,6 +589,10 @@ QByteArray EncodePicture(const TPicture* Picture, TrGraphicType GraphicType, int
         return data.isEmpty() ? bmp->SaveToData("BMP") : data;
     }
     if (GraphicType == gtJPG) {
+        // at full quality a JPEG that was read and not changed keeps its bytes
+        if (JpegQuality >= 100)
+            if (const QByteArray own = Picture->SourceData(); !own.isEmpty())
+                return own;
         TBitmap copy(*bmp);
         copy.SetPixelFormat(pf24bit);
         return EncodeBitmapData(&copy, "JPG", std::clamp(JpegQuality, 0, 100));

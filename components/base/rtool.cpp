@@ -314,8 +314,11 @@ int PrintFileSimple(const QString& FileName)
 QString GetAppDir()
 {
     QString dir = qEnvironmentVariable("SORVEX_HOME");
+    // Before the application object exists (the library's defaults are set
+    // while the program loads) the running program's file still names its folder.
     if (dir.isEmpty())
-        dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+        dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                           : QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
     return SetEndOfPath(dir);
 }
 

@@ -53,8 +53,7 @@ void TrDBGrid::DrawRichText(const TRect& Rect, const QString& Text, TColor Color
         if (spare > 0)
             offset = FRowVerticalAlign == taAlignBottom ? spare : spare / 2;
     }
-    // A negative source offset moves the content down.
-    FRichText->DrawToCanvas(r, 0, -offset, c, false);
+    FRichText->DrawToCanvas(r, 0, offset, c, false);
 }
 
 void TrDBGrid::DrawCellBmp(TRect Rect, TBitmap* Bitmap, bool Resize, const QString& Alignment)

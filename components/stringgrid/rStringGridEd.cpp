@@ -293,11 +293,8 @@ int TrStringGridEd::CalcCellHeight(int ACol, int ARow)
             rich->CalculateTextHeight(r);
         return r.Height() + FRichTextTopMargin + 2;
     }
-    const bool wrap = GetCellWordWrap(ACol, ARow);
-    unsigned flags = GetTextFormatSetting(wrap) | DT_CALCRECT;
-    if (!wrap)
-        flags &= ~DT_SINGLELINE;
-    c->DrawText(text, r, flags);
+    // measured as drawn: a cell that does not wrap shows one line, line breaks or not
+    c->DrawText(text, r, GetTextFormatSetting(GetCellWordWrap(ACol, ARow)) | DT_CALCRECT);
     return r.Height() + 2;
 }
 

@@ -346,8 +346,6 @@ void TrStringGridEd::DrawTextCell(int ACol, int ARow, TCanvas* C, const TRect& R
             const TColor keep = C->Brush()->Color();
             C->Brush()->SetColor(swatch);
             C->FillRect(sq);
-            C->Brush()->SetColor(clBlack);
-            C->FrameRect(sq);
             C->Brush()->SetColor(keep);
         }
         tr.Left = sq.Right + 2;

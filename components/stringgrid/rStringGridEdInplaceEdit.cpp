@@ -248,6 +248,13 @@ int TrStringGridEdInplaceEdit::ButtonWidth() const
     return IsEllipsisStyle(FEditStyleEx) ? FEllipsisBtnWidth : FActBtnWidth;
 }
 
+int TrStringGridEdInplaceEdit::TextInset() const
+{
+    // the edited text stands where the cell draws it
+    const TrStringGridEd* g = GridEd();
+    return g ? g->InnerMargin() : 0;
+}
+
 void TrStringGridEdInplaceEdit::RaiseEditorEvent(const QString& Name)
 {
     TrStringGridEd* g = GridEd();
@@ -638,9 +645,10 @@ void TrStringGridEdInplaceEdit::PaintButton(TCanvas* C, const TRect& R, bool Pre
         return;
     }
     TrStringGridEd* g = GridEd();
-    // The ellipsis glyph comes only from the program-wide custom glyphs.
+    // The ellipsis glyph comes only from the program-wide custom glyphs (the
+    // grid's own are not asked), at the grid's scale.
     TBitmap* glyph = ParioCompConfig.Global_CustomGlyphs
-                         ? ParioCompConfig.Global_CustomGlyphs->BitmapForIndex(TrGlyphsRec::EllipsisIndex())
+                         ? rGlyphs.BmpFromIndex(TrGlyphsRec::EllipsisIndex(), g ? g->ScaleRatio() : 1.0, nullptr)
                          : nullptr;
     int width = FEllipsisBtnWidth;
     if (g && g->OnGetEllipsisButtonFormat)
@@ -710,7 +718,8 @@ void TrStringGridEdInplaceEdit::ShowRichEditor(const TRect& R)
     TRect r = R;
     r.Offset(0, g->RichTextTopMargin());
     FRichEditor->SetParent(g);
-    FRichEditor->SetBounds(r.Left, r.Top, r.Width(), std::max(r.Height(), 3 * g->DefaultRowHeight()));
+    // the editor covers its cell only, so the rows below stay in sight
+    FRichEditor->SetBounds(r.Left, r.Top, r.Width(), r.Height());
     FCustomEditCoord = {g->Col(), g->Row()};
     const QString text = g->GetEditText(g->Col(), g->Row());
     if (TrStringGridEd::IsRtfText(text))
@@ -815,8 +824,12 @@ void TrStringGridEdInplaceEdit::ShowCustomEditor(const TRect& R)
     if (g->CustomEditorEvent)
         g->CustomEditorEvent(g, FCustomEditor, handled, v, ceaShow);
     if (!handled) {
+        // an editor that cannot take the focus is not left standing over the cell
         FCustomEditor->SetVisible(true);
-        FCustomEditor->SetFocus();
+        if (FCustomEditor->CanFocus())
+            FCustomEditor->SetFocus();
+        else
+            FCustomEditor->SetVisible(false);
     }
     FCustomEditorVisible = true;
 }

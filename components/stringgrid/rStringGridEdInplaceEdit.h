@@ -62,6 +62,7 @@ public:
     QString NumFormat() const { return FNumFormat; }
     bool EditCanModify();
     int ButtonWidth() const override;
+    int TextInset() const override;
 
     // The lists.
     void DropDown() override;

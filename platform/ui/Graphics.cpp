@@ -534,6 +534,18 @@ bool TPicture::Empty() const
     return FBitmap->Empty();
 }
 
+namespace {
+
+// Tells whether the pixels changed since a picture was read.
+size_t PixelHash(const TBitmap& Bitmap)
+{
+    const QImage& img = Bitmap.Image();
+    return qHashMulti(0, img.width(), img.height(), int(img.format()),
+                      qHashBits(img.constBits(), size_t(img.sizeInBytes())));
+}
+
+}  // namespace
+
 void TPicture::Assign(const TPicture* Source)
 {
     if (!Source) {
@@ -542,6 +554,8 @@ void TPicture::Assign(const TPicture* Source)
     }
     FBitmap->Assign(Source->FBitmap.get());
     FFormat = Source->FFormat;
+    FSourceData = Source->FSourceData;
+    FSourcePixels = Source->FSourcePixels;
     if (OnChange)
         OnChange();
 }
@@ -550,6 +564,7 @@ void TPicture::AssignBitmap(const TBitmap* Source)
 {
     FBitmap->Assign(Source);
     FFormat = QStringLiteral("BMP");
+    FSourceData.clear();
     if (OnChange)
         OnChange();
 }
@@ -562,7 +577,12 @@ void TPicture::LoadFromData(const QByteArray& Data)
     FFormat = QString::fromLatin1(QImageReader::imageFormat(&buf)).toUpper();
     if (OnProgress)
         OnProgress(psStarting, 0, false, TRect{}, QString());
+    FSourceData.clear();
     FBitmap->LoadFromData(Data);
+    if (FFormat == QLatin1String("JPEG")) {
+        FSourceData = Data;
+        FSourcePixels = PixelHash(*FBitmap);
+    }
     if (OnProgress)
         OnProgress(psEnding, 100, true, Rect(0, 0, FBitmap->Width(), FBitmap->Height()), QString());
     if (OnChange)
@@ -582,10 +602,18 @@ void TPicture::SaveToFile(const QString& FileName) const
     FBitmap->SaveToFile(FileName);
 }
 
+QByteArray TPicture::SourceData() const
+{
+    if (FSourceData.isEmpty() || PixelHash(*FBitmap) != FSourcePixels)
+        return QByteArray();
+    return FSourceData;
+}
+
 void TPicture::Clear()
 {
     FBitmap->Clear();
     FFormat.clear();
+    FSourceData.clear();
     if (OnChange)
         OnChange();
 }

@@ -257,12 +257,18 @@ public:
     void SaveToFile(const QString& FileName) const;
     void LoadFromData(const QByteArray& Data);
     void Clear();
+    // The bytes a JPEG picture was read from, as long as its pixels are the
+    // ones read (empty otherwise): a JPEG written again at full quality keeps
+    // them instead of growing and losing detail by a second compression.
+    QByteArray SourceData() const;
     std::function<void()> OnChange;
     TPictureProgressEvent OnProgress;
 
 private:
     std::unique_ptr<TBitmap> FBitmap;
     QString FFormat;
+    QByteArray FSourceData;
+    size_t FSourcePixels = 0;  // a hash of the pixels read from FSourceData
 };
 
 // ---- the canvas -----------------------------------------------------------------

@@ -167,7 +167,7 @@ void TInplaceEdit::SetEditStyle(TEditStyle v)
     if (v == esSimple) {
         delete FButton;
         FButton = nullptr;
-        static_cast<QLineEdit*>(Widget())->setTextMargins(0, 0, 0, 0);
+        LayoutButton();
         return;
     }
     if (!FButton)
@@ -185,12 +185,12 @@ TRect TInplaceEdit::ButtonRect() const
 
 void TInplaceEdit::LayoutButton()
 {
-    if (!FButton)
-        return;
     const TRect r = ButtonRect();
-    // The text stops where the button begins.
-    static_cast<QLineEdit*>(Widget())->setTextMargins(0, 0, r.Width(), 0);
-    FButton->setGeometry(r.Left, r.Top, r.Width(), r.Height());
+    // The text keeps the inset and stops where the button begins.
+    const int inset = TextInset();
+    static_cast<QLineEdit*>(Widget())->setTextMargins(inset, 0, r.Width() + inset, 0);
+    if (FButton)
+        FButton->setGeometry(r.Left, r.Top, r.Width(), r.Height());
 }
 
 void TInplaceEdit::InvalidateButton()

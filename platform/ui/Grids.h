@@ -94,6 +94,8 @@ public:
     // The ellipsis or drop-down button at the right edge; the text never
     // reaches into it.
     virtual int ButtonWidth() const { return FEditStyle == esSimple ? 0 : 17; }
+    // Room kept free left and right of the text, as the grid keeps in its cells.
+    virtual int TextInset() const { return 0; }
     TRect ButtonRect() const;
     bool ButtonPressed() const { return FButtonPressed; }
     // Repaints the button (after the grid changed what it shows).

@@ -3,6 +3,8 @@
 #include "components/base/rtool.h"
 #include "platform/ui/Forms.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <gtest/gtest.h>
 
 TEST(UtilitiesTest, FindAndRemoveParts)
@@ -134,4 +136,17 @@ TEST(UtilitiesTest, ConfigurationDefaults)
     ParioCompConfig.DoParioCompGeneralEventSimple(nullptr, 1101);
     ParioCompConfig.Global_OnParioCompGeneralEvent = nullptr;
     EXPECT_EQ(fired, 1101);
+}
+
+// The library's defaults that name the program's folder are set while the
+// program loads, before the application object exists; they still name the
+// folder of the program, not the folder it was started from.
+TEST(UtilitiesTest, ProgramFolderDefaultsNameTheProgramsFolder)
+{
+    if (qEnvironmentVariableIsSet("SORVEX_HOME"))
+        GTEST_SKIP() << "a set program folder wins";
+    const QString dir = SetEndOfPath(QCoreApplication::applicationDirPath());
+    ASSERT_NE(SetEndOfPath(QDir::currentPath()), dir) << "run from another folder than the program's";
+    EXPECT_EQ(ParioCompConfig.rDBSortCfg.DefaultPath, dir);
+    EXPECT_EQ(ParioCompConfig.Global_HelpDirectory, dir + QStringLiteral("help/"));
 }

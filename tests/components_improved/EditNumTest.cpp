@@ -9,6 +9,7 @@
 #include "tests/support/RealInput.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -220,6 +221,8 @@ TEST_F(EditNumFixture, TypedAtTheKeyboard)
     Form->AfterConstruction();
     Form->Show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form->Widget()->windowHandle()));
+    std::vector<Word> seen;  // the keys the edit passes on to its handler
+    Edit->OnKeyDown = [&seen](TComponent*, Word& Key, TShiftState) { seen.push_back(Key); };
     Edit->SetFocus();
     Edit->SelectAll();
     realinput::Type(Edit, QStringLiteral("1a2b"));
@@ -237,6 +240,10 @@ TEST_F(EditNumFixture, TypedAtTheKeyboard)
     realinput::Key(Edit, Qt::Key_Down);
     realinput::Key(Edit, Qt::Key_Down);
     EXPECT_EQ(Edit->Text(), QStringLiteral("11,50"));
+    // the arrows are the edit's own steps; other keys still reach the handler
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), Word(VK_UP)), 0);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), Word(VK_DOWN)), 0);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), Word(VK_BACK)), 1);
 
     Edit->SetText(QStringLiteral("1e"));
     realinput::Key(Edit, Qt::Key_Tab);

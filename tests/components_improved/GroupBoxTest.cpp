@@ -258,8 +258,39 @@ TEST_F(BoxFixture, CaptionBarColoursAndFrames)
     Box->PaintTo(&bmp);
     EXPECT_EQ(bmp.Pixel(8, 100), clNavy);
     EXPECT_EQ(Box->AdjustedClientRect().Left, 14 + 1);  // past the bar
+    Box->SetCtl3D(false);  // a flat box keeps the platform box's inset
+    EXPECT_EQ(Box->AdjustedClientRect().Left, 14 + 1 + 1);
+    EXPECT_EQ(Box->AdjustedClientRect().Right, Box->Width() - 1);
+    Box->SetCtl3D(true);
     Box->SetMinimized(true);
     EXPECT_EQ(Box->Width(), 14 + 3);  // collapses sideways
+}
+
+// Without a bar the caption has no side to stand along: it reads across the
+// box on every side the caption may be given.
+TEST_F(BoxFixture, CaptionWithoutABarReadsAcrossOnEverySide)
+{
+    Box->SetCaption(QStringLiteral("WWWWWWWW"));
+    Box->SetCaptionHeight(0);
+    Box->SetCaptionFontColor(clBlack);
+    Box->SetColor(clWhite);
+    Form->Show();
+    for (TCaptionPosition side : {cpTop, cpLeft, cpRight, cpBottom}) {
+        Box->SetCaptionPosition(side);
+        TBitmap bmp;
+        Box->PaintTo(&bmp);
+        int left = bmp.Width(), right = -1, top = bmp.Height(), bottom = -1;
+        for (int y = 3; y < bmp.Height() - 3; ++y)
+            for (int x = 3; x < bmp.Width() - 3; ++x)
+                if (bmp.Pixel(x, y) == clBlack) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(right, 0) << side;
+        EXPECT_GT(right - left, 2 * (bottom - top)) << side;  // wide, not tall
+    }
 }
 
 TEST_F(BoxFixture, DroppedFilesReachTheEventWithThePointAndTheChildUnderIt)

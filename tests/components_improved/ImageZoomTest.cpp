@@ -163,6 +163,34 @@ TEST(ImageEditTest, ModalAndNonModalWindows)
     EXPECT_FALSE(ShowImageEdit(nullptr, &pic, nullptr, true, false));
 }
 
+// The background text is the caller's to show or hide: it is drawn over a
+// picture as well as over an empty view.
+TEST_F(ZoomFixture, BackgroundTextShowsOverAPictureToo)
+{
+    Form->Show();
+    View->Font()->SetColor(clRed);
+    View->SetBackgroundText(QStringLiteral("Kuvateksti"));
+    View->SetShowBackgroundText(true);
+    auto redPixels = [this] {
+        TBitmap b;
+        View->PaintTo(&b);
+        int n = 0;
+        for (int y = 0; y < b.Height(); ++y)
+            for (int x = 0; x < b.Width(); ++x)
+                if (const TColor p = b.Pixel(x, y); (p & 0xFF) > 150 && ((p >> 8) & 0xFF) < 100 && ((p >> 16) & 0xFF) < 100)
+                    ++n;  // red ink, smoothed edges too
+        return n;
+    };
+    EXPECT_GT(redPixels(), 0) << "an empty view";
+    Picture(40, 30);
+    View->Picture()->Bitmap()->Canvas()->Brush()->SetColor(clWhite);
+    View->Picture()->Bitmap()->Canvas()->FillRect(Rect(0, 0, 40, 30));
+    View->PictureChanged();
+    EXPECT_GT(redPixels(), 0) << "a view with a picture";
+    View->SetShowBackgroundText(false);
+    EXPECT_EQ(redPixels(), 0);
+}
+
 TEST_F(ZoomFixture, ScrollBarsFollowAndMoveTheZoomedPicture)
 {
     Form->Show();

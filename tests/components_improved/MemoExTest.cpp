@@ -100,6 +100,13 @@ TEST_F(MemoFixture, SearchAsksForTheTextAndFoldsEveryLetter)
     EXPECT_EQ(Memo->SelLength(), 4);
     EXPECT_TRUE(Memo->SearchText(QStringLiteral("maali"), true, true));
     EXPECT_EQ(Memo->SelStart(), 9);
+    // a letter whose capital is two letters (ß) keeps every later hit in place
+    Memo->SetText(QStringLiteral("Straße, maali"));
+    EXPECT_TRUE(Memo->SearchText(QStringLiteral("MAALI"), true, true));
+    EXPECT_EQ(Memo->SelStart(), 8);
+    EXPECT_EQ(Memo->SelText(), QStringLiteral("maali"));
+    EXPECT_TRUE(Memo->SearchText(QStringLiteral("straße"), true, true));
+    EXPECT_EQ(Memo->SelLength(), 6);
 }
 
 namespace {

@@ -255,6 +255,23 @@ TEST(PicToolTest, JpegQualityChangesTheBytesWritten)
     EXPECT_EQ(SavePictureToStream_Int(&pic, high, gtJPG, 100), gtJPG);
     EXPECT_LT(low.size(), high.size());
     EXPECT_TRUE(low.startsWith("\xFF\xD8")) << "a JPEG either way";
+
+    // A JPEG read and written again at full quality keeps its bytes; at a
+    // lower quality, or once its pixels changed, it is compressed anew.
+    TPicture read;
+    ASSERT_EQ(ReadPictureFromBytes(low, &read), gtJPG);
+    QByteArray again;
+    EXPECT_EQ(SavePictureToStream(&read, again, gtJPG), gtJPG);
+    EXPECT_EQ(again, low);
+    TPicture copy;
+    copy.Assign(&read);
+    EXPECT_EQ(SavePictureToStream_Int(&copy, again, gtJPG, 100), gtJPG);
+    EXPECT_EQ(again, low) << "an assigned copy is the same picture";
+    EXPECT_EQ(SavePictureToStream_Int(&copy, again, gtJPG, 50), gtJPG);
+    EXPECT_NE(again, low);
+    copy.Bitmap()->SetPixel(3, 3, clRed);
+    EXPECT_EQ(SavePictureToStream(&copy, again, gtJPG), gtJPG);
+    EXPECT_NE(again, low) << "changed pixels are written";
 }
 
 TEST(PicToolTest, BitmapBecomesAnIconWithTheButtonFaceLeftOut)

@@ -205,6 +205,32 @@ TEST_F(RichFixture, TextHeightAndDrawingWithEllipsis)
     EXPECT_EQ(target.Pixel(181, 13), clBlack);  // the first square of the ellipsis
 }
 
+// The offsets say where in the target the text begins: a positive one moves
+// it right and down, and what is below the target's edge marks an ellipsis.
+TEST_F(RichFixture, OffsetsPlaceTheTextInTheTarget)
+{
+    Edit->SetText(QStringLiteral("WWWW"));
+    Edit->Font()->SetColor(clBlack);
+    auto inkIn = [](TBitmap& b, const TRect& r) {
+        int n = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x)
+                if (const TColor p = b.Pixel(x, y); (p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF) < 384)
+                    ++n;  // ink, smoothed edges too
+        return n;
+    };
+    TBitmap target(200, 60);
+    target.Canvas()->Brush()->SetColor(clWhite);
+    target.Canvas()->FillRect(Rect(0, 0, 200, 60));
+    Edit->DrawToCanvas(Rect(0, 0, 200, 60), 30, 25, target.Canvas(), true);
+    EXPECT_EQ(inkIn(target, Rect(0, 0, 200, 25)), 0) << "nothing above the offset";
+    EXPECT_EQ(inkIn(target, Rect(0, 0, 30, 60)), 0) << "nothing left of the offset";
+    EXPECT_GT(inkIn(target, Rect(30, 25, 200, 60)), 10);
+    EXPECT_EQ(inkIn(target, Rect(170, 44, 200, 60)), 0) << "the line fits: no ellipsis";
+    Edit->DrawToCanvas(Rect(0, 0, 200, 60), 0, 50, target.Canvas(), true);
+    EXPECT_EQ(target.Pixel(181, 53), clBlack) << "the line runs past the bottom: ellipsis";
+}
+
 TEST_F(RichFixture, InsertAndAddSelectTheirText)
 {
     Edit->SetText(QStringLiteral("alku loppu"));

@@ -67,6 +67,15 @@ TEST(SetterRepaintTest, TabDrawing)
     TPaintCounter counter(t->Widget());
     EXPECT_GT(counter.PaintsAfter([p] { p->SelectedTabFont()->SetStyle(fsBold); }), 0);
     EXPECT_FALSE(p->ParentFont());
+    // back to the parent font: the control's font replaces all three, and
+    // stays when the flag goes off again
+    t->Font()->SetSize(13);
+    p->SetParentFont(true);
+    p->SetParentFont(false);
+    for (TFont* font : {p->TabFont(), p->SelectedTabFont(), p->HotTabFont()}) {
+        EXPECT_EQ(font->Style(), t->Font()->Style());
+        EXPECT_EQ(font->Size(), 13);
+    }
 }
 
 TEST(SetterRepaintTest, HighlightingMemo)

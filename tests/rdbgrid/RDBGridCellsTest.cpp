@@ -103,6 +103,22 @@ TEST_F(RDBGridCellsTest, RichTextAndPictureContentAreDrawnFromTheField)
     QImage img = Render();
     const TRect note = grid->CellRect(2, 1);
     EXPECT_GT(CountPixels(img, note, IsRed), 20) << "the red RTF text is rendered, not its markup";
+    // In a row taller than the text, bottom alignment moves the text down, whole.
+    auto firstRedRow = [this](const QImage& I) {
+        const TRect cell = grid->CellRect(2, 1);
+        for (int y = cell.Top; y < cell.Bottom; ++y)
+            if (CountPixels(I, Rect(cell.Left, y, cell.Right, y + 1), IsRed) > 0)
+                return y - cell.Top;
+        return -1;
+    };
+    grid->SetRowFixHeight(90);
+    const QImage high = Render();
+    grid->SetRowVerticalAlign(taAlignBottom);
+    const QImage low = Render();
+    EXPECT_GT(firstRedRow(low), firstRedRow(high) + 4);
+    EXPECT_EQ(CountPixels(low, grid->CellRect(2, 1), IsRed), CountPixels(high, grid->CellRect(2, 1), IsRed));
+    grid->SetRowVerticalAlign(taAlignTop);
+    grid->SetRowFixHeight(40);
     // The second record's memo is plain text: no RTF colours.
     EXPECT_EQ(CountPixels(img, grid->CellRect(2, 2), IsRed), 0);
     // A picture field shows its glyph until picture content is asked for.

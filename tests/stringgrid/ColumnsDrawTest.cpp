@@ -250,7 +250,10 @@ TEST_F(StringGridTest, DataImagesStatusBarsAndSwatchesFitTheirCells)
                 return x - c.Left;
         return -1;
     };
-    EXPECT_GT(firstLime(2), 0);
+    ASSERT_GT(firstLime(2), 0);
+    const TRect swatchCell = grid->CellRect(3, 2);
+    EXPECT_NE(b.Pixel(swatchCell.Left + firstLime(2) - 1, (swatchCell.Top + swatchCell.Bottom) / 2), clBlack)
+        << "the square is only filled, with no frame around it";
     EXPECT_EQ(firstLime(1), firstLime(2)) << "the focused cell's swatch does not move";
     Col(1)->SetDataImageList(nullptr);
 }

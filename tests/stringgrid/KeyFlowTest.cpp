@@ -6,6 +6,8 @@
 
 #include "StringGridFixture.h"
 
+#include "components/base/ParioCompGlobalCfg.h"
+#include "components/base/rGlyphs.h"
 #include "components/base/rPopupMonthCalendar.h"
 #include "components/base/rpictool.h"
 #include "components/base/rRichEdit.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/StdCtrls.h"
 
 #include <QEnterEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -240,6 +243,54 @@ TEST_F(StringGridTest, F4OnAnEllipsisCellRaisesTheEvent)
     form->Hide();
 }
 
+// The program-wide ellipsis glyph grows with the grid on a large screen, as
+// the grid's other glyphs do.
+TEST_F(StringGridTest, TheEllipsisGlyphGrowsWithTheGrid)
+{
+    TrCustomGlyphs glyphs(nullptr);
+    TBitmap dots(8, 8);
+    dots.Canvas()->Brush()->SetColor(clRed);
+    dots.Canvas()->FillRect(Rect(0, 0, 8, 8));
+    glyphs.SetGlyph(TrCustomGlyphs::gBtnEllipsis, &dots);
+    TrCustomGlyphs* const kept = ParioCompConfig.Global_CustomGlyphs;
+    ParioCompConfig.Global_CustomGlyphs = &glyphs;
+    grid->ScaleBy(2, 1);
+    Col(1)->SetButtonStyle(sgbEllipsis);
+    int glyphWidth = -1;
+    grid->OnGetEllipsisButtonFormat = [&glyphWidth](TrStringGridEd*, int, TBitmap*& Glyph, int&, int) {
+        glyphWidth = Glyph ? Glyph->Width() : 0;
+    };
+    ShowFocused(1, 1);
+    SendKey(grid->Widget(), Qt::Key_F2);
+    QWidget* button = EditorWidget()->findChild<QWidget*>(QStringLiteral("sorvexEditButton"));
+    ASSERT_NE(button, nullptr);
+    button->grab();
+    EXPECT_EQ(glyphWidth, 16);
+    ParioCompConfig.Global_CustomGlyphs = kept;
+    grid->OnGetEllipsisButtonFormat = nullptr;
+    form->Hide();
+}
+
+// The edited text keeps the grid's inner margin on both sides, as the cell's
+// drawn text does, also left of a cell's button.
+TEST_F(StringGridTest, EditedTextKeepsTheInnerMargin)
+{
+    grid->SetInnerMargin(6);
+    Col(2)->SetButtonStyle(sgbEllipsis);
+    ShowFocused(1, 1);
+    SendKey(grid->Widget(), Qt::Key_F2);
+    auto* line = qobject_cast<QLineEdit*>(EditorWidget());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->textMargins().left(), 6);
+    EXPECT_EQ(line->textMargins().right(), 6);
+    SendKey(EditorWidget(), Qt::Key_Escape);
+    grid->FocusCell(2, 1, true);
+    SendKey(grid->Widget(), Qt::Key_F2);
+    EXPECT_EQ(line->textMargins().left(), 6);
+    EXPECT_EQ(line->textMargins().right(), 6 + Editor()->ButtonWidth());
+    form->Hide();
+}
+
 TEST_F(StringGridTest, CheckBoxesAndButtonsByKeyAndMouse)
 {
     Col(1)->SetButtonStyle(sgbCheckbox);
@@ -345,6 +396,11 @@ TEST_F(StringGridTest, CustomEditorTakesAndGivesTheCellText)
     Editor()->ShowCustomEditor(grid->CellRect(1, 1));
     Editor()->HideCustomEditor(true);
     EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("käsittelijältä"));
+    // An editor that cannot take the focus does not stay over the cell.
+    custom->SetEnabled(false);
+    Editor()->ShowCustomEditor(grid->CellRect(1, 1));
+    EXPECT_FALSE(custom->Visible());
+    Editor()->HideCustomEditor(false);
     form->Hide();
 }
 
@@ -357,6 +413,10 @@ TEST_F(StringGridTest, RichTextCellsEditAsTextAndKeepRtf)
     Editor()->ShowRichEditor(grid->CellRect(1, 1));
     ASSERT_TRUE(Editor()->RichEditorVisible());
     TrRichEdit* memo = Editor()->RichEditor();
+    // it lies over its cell, lowered by the top margin, and not over the rows below
+    const TRect cell = grid->CellRect(1, 1);
+    EXPECT_EQ(memo->Top(), cell.Top + grid->RichTextTopMargin());
+    EXPECT_EQ(memo->Height(), cell.Height());
     EXPECT_EQ(grid->RichTextToPlainText(memo->GetRtfText()), grid->RichTextToPlainText(grid->Cells(1, 1)));
     EXPECT_TRUE(memo->Text().startsWith(QStringLiteral("Vahva teksti")));
     memo->SetText(QStringLiteral("Ei tätä"));

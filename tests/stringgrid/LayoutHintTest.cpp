@@ -8,6 +8,7 @@ TEST_F(StringGridTest, HintsOnlyForTextThatDoesNotFit)
     Col(2)->SetWordWrap(true);
     grid->SetCells(1, 1, QStringLiteral("lyhyt"));
     grid->SetCells(2, 2, QStringLiteral("pitkä teksti joka ei mahdu yhdelle riville vaan jatkuu"));
+    grid->SetCells(1, 2, QStringLiteral("a\nb\nc"));
     form->Show();
     auto hintAt = [&](int C, int R) {
         const TRect cell = grid->CellRect(C, R);
@@ -15,6 +16,7 @@ TEST_F(StringGridTest, HintsOnlyForTextThatDoesNotFit)
         return grid->Hint();
     };
     EXPECT_EQ(hintAt(1, 1), QString()) << "a text that fits has no hint";
+    EXPECT_EQ(hintAt(1, 2), QString()) << "a cell that does not wrap shows and measures one line";
     EXPECT_EQ(hintAt(2, 2), QStringLiteral("pitkä teksti joka ei mahdu yhdelle riville vaan jatkuu"));
     grid->OnGetHintText = [](TrStringGridEd*, int ACol, QString& Hint, int ARow) {
         if (ACol == 1 && ARow == 1)
@@ -63,6 +65,7 @@ TEST_F(StringGridTest, TitleRowHeightAndRowsGrowingWithTheirText)
     grid->SetAutoRowHeight(true);
     Col(2)->SetWordWrap(true);
     grid->SetCells(2, 2, QStringLiteral("yksi kaksi kolme neljä viisi kuusi seitsemän kahdeksan yhdeksän kymmenen"));
+    grid->SetCells(1, 3, QStringLiteral("yksi\nkaksi\nkolme"));
     form->Show();
     TBitmap b;
     grid->PaintTo(&b);

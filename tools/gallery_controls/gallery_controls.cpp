@@ -69,7 +69,7 @@ TrGroupBox* Box(TForm* F, int X, int Y, int W, int H, const QString& Caption)
 void GroupBoxes()
 {
     TrGroupBox* minimized = nullptr;
-    Sheet(QStringLiteral("groupbox"), 640, 400, [&](TForm* f) {
+    Sheet(QStringLiteral("groupbox"), 640, 470, [&](TForm* f) {
         Box(f, 10, 10, 200, 90, QStringLiteral("Lähtö (3D)"));
         auto* b = Box(f, 220, 10, 200, 90, QStringLiteral("Maali, pyöreä nappi"));
         b->SetFrameType(ftSingleLine);
@@ -101,6 +101,11 @@ void GroupBoxes()
         open->Controls(3)->SetName(QStringLiteral("edtNimi"));
         open->AutoResizeChild()->SetChildCompsPos({QStringLiteral("edtKoodi=E;0;0;0;0;0"), QStringLiteral("edtNimi=E;0;0;0;0;0")});
         open->AutoResizeChild()->SetAutoResizeActive(true);
+        // a side caption without a bar reads across the box
+        b = Place<TrGroupBox>(f, f, 10, 350, 300, 60, QStringLiteral("Vasen, ei palkkia"));
+        b->SetCaptionPosition(cpLeft);
+        b->SetCaptionHeight(0);
+        b->SetCaptionFontColor(clBlack);
     }, [&](TForm*) { minimized->SetMinimized(true); });
 }
 
@@ -210,6 +215,11 @@ void Editors()
         drawn->OnPaint = [drawn, rich](TComponent*) {
             rich->DrawToCanvas(Rect(0, 0, 310, 60), 0, 0, drawn->Canvas(), true);
         };
+        // the same moved right and down by its offsets
+        auto* moved = Place<TPaintBox>(f, f, 320, 300, 310, 60);
+        moved->OnPaint = [moved, rich](TComponent*) {
+            rich->DrawToCanvas(Rect(0, 0, 310, 60), 40, 20, moved->Canvas(), true);
+        };
         Place<TLabel>(f, f, 10, 240, 300, 16, QStringLiteral("Rikastettu teksti piirrettynä (katkaistu):"));
     }, [&](TForm*) {
         calendar->ShowCalendar(EncodeDate(2026, 5, 14));
@@ -291,6 +301,7 @@ void PictureViewSheet(TForm* f)
     MapPicture(zoomed->Picture(), 480, 320);
     zoomed->SetZoom(150);
     zoomed->MoveToCenter();
+    zoomed->SetBackgroundText(QStringLiteral("Zoomattu 150 %"));
     auto* turned = Place<TrImageZoom>(f, f, 10, 180, 240, 160);
     MapPicture(turned->Picture(), 480, 320);
     turned->SetRotateType(rt090);
