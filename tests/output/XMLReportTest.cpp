@@ -373,7 +373,7 @@ TEST_F(XMLReport, OfficeTemplateErrorsAndHooks)
         return QStringLiteral("(no error)");
     };
     EXPECT_EQ(error("&lt;&lt;if(A.TIME&gt;15)&gt;&gt;late"), QStringLiteral("Bad format of template file.\n\"endif\" not found."));
-    EXPECT_EQ(error("&lt;&lt;defvar(X, \"open)&gt;&gt;"), QStringLiteral("Bad format of template file.\nIncorrect tag \"\"open\"."));
+    EXPECT_EQ(error("&lt;&lt;defvar(\"X\"Y, 1)&gt;&gt;"), QStringLiteral("Bad format of template file.\nIncorrect tag \"Y, 1\"."));
 
     int infos = 0, asked = 0;
     Report.OnReadInfo = [&](TComponent*) { ++infos; };
