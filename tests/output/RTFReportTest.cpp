@@ -201,6 +201,10 @@ TEST_F(RTFReport, ScanBlocksRepeatRowsWithTheirOptions)
               QStringLiteral("HF"));
     EXPECT_EQ(Run(QStringLiteral("x\\\\scan(A);noifempty\\\\H\\\\scanentry(A)\\\\r\\\\scanfooter(A)\\\\F\\\\endscan(A)\\\\"), {none.get()}),
               QStringLiteral("x"));
+    // a scan that shows nothing still starts its totals anew
+    EXPECT_EQ(Run(QStringLiteral("\\\\scan(B);noifempty;calc(PRICE)\\\\\\\\endscan(B)\\\\[\\\\=Sum[B.PRICE]\\\\]"),
+                  {two.get(), none.get()}),
+              QStringLiteral("[0]"));
 }
 
 // A part or a replacement of a value with braces and backslashes in an RTF
