@@ -527,9 +527,11 @@ void TDBPrintDirect::SetUpPrinter(TPrinter& P) const
 
 int TDBPrintDirect::LinesPerPage()
 {
+    // the printer's page, whether the next run previews or prints
     TPrinter printer;
     SetUpPrinter(printer);
-    printer.PreviewMaxWidth = std::max(PreviewMaxWidth, 400);
+    printer.PreviewMaxWidth = 0;
+    printer.MeasureOnly = true;
     printer.BeginDoc();
     FPrinter = &printer;
     InitPage();

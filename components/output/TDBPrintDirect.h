@@ -52,6 +52,9 @@ protected:
     // "All items" prints the children of collapsed tree items too.
     bool WalksAllTreeItems() const override { return !ExportOnlyVisibleFields; }
     bool TreeWalkStopsOnAbort() const override { return true; }
+    // A table row prints simple fields only; a record view prints its memos
+    // word-wrapped under their captions.
+    bool WantsMemoFields() const override { return SourceType == stRecView; }
     QString ErrorText() const override;
 
 private:

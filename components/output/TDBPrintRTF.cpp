@@ -171,6 +171,29 @@ void TDBPrintRTF::DelFiles(const QString& Dir)
 
 void TDBPrintRTF::AnalyzeData()
 {
+    SetColumnKinds();
+    if (SourceType == stTreeView)
+        return;
+    if (SourceType == stRecView) {
+        // one line per field: caption, ":", value
+        wRecView[0] = wRecView[1] = 0;
+        for (const TExportColumn& c : FN) {
+            wRecView[0] = std::max(wRecView[0], int(c.Title.size()));
+            wRecView[1] = std::max(wRecView[1], int(TableText(c).size()));
+        }
+        return;
+    }
+    WalkSource([&](int) {
+        for (size_t i = 0; i < FN.size(); ++i)
+            if (wKind[i].Simple)
+                wMax[i] = std::max(wMax[i], int(TableText(FN[i]).size()));
+    });
+    // "Cancel" while measuring keeps the widths measured so far; it does not stop the next run
+    Aborted = false;
+}
+
+void TDBPrintRTF::SetColumnKinds()
+{
     const size_t n = FN.size();
     wMax.assign(n, 0);
     wSumAdd.assign(n, 0);
@@ -189,28 +212,32 @@ void TDBPrintRTF::AnalyzeData()
         wKind[i].Numeric = (f && IsNumeric(f)) || gridNumber;
         wKind[i].NumOrDate = (f && IsNumOrDate(f)) || gridNotText;
         wKind[i].Visible = !FMeasureOnly || visible.IndexOf(FN[i].Name) >= 0;
+        // room for a sum: numeric fields, and every string grid column that is not text
+        wSumAdd[i] = (f ? wKind[i].Numeric : wKind[i].NumOrDate) ? 2 : 0;
     }
-    if (SourceType == stTreeView) {
-        return;
-    }
-    if (SourceType == stRecView) {
-        // one line per field: caption, ":", value
-        wRecView[0] = wRecView[1] = 0;
-        for (const TExportColumn& c : FN) {
-            wRecView[0] = std::max(wRecView[0], int(c.Title.size()));
-            wRecView[1] = std::max(wRecView[1], int(TableText(c).size()));
-        }
-        return;
-    }
-    WalkSource([&](int) {
-        for (size_t i = 0; i < n; ++i)
-            if (wKind[i].Simple)
-                wMax[i] = std::max(wMax[i], int(TableText(FN[i]).size()));
-    });
-    Aborted = false;
-    // room for a sum: numeric fields, and every string grid column that is not text
-    for (size_t i = 0; i < n; ++i)
-        wSumAdd[i] = (FN[i].Field ? wKind[i].Numeric : wKind[i].NumOrDate) ? 2 : 0;
+}
+
+void TDBPrintRTF::KeepMeasure()
+{
+    FMeasured.clear();
+    for (size_t i = 0; i < FN.size(); ++i)
+        FMeasured.push_back({FN[i].Name, FN[i].Col, wMax[i]});
+    FMeasuredRecView[0] = wRecView[0];
+    FMeasuredRecView[1] = wRecView[1];
+    FHasMeasure = true;
+}
+
+void TDBPrintRTF::UseMeasure()
+{
+    SetColumnKinds();
+    wRecView[0] = FMeasuredRecView[0];
+    wRecView[1] = FMeasuredRecView[1];
+    for (size_t i = 0; i < FN.size(); ++i)
+        for (const TMeasuredColumn& m : FMeasured)
+            if (m.Col == FN[i].Col && m.Name == FN[i].Name) {
+                wMax[i] = std::max(wMax[i], m.Width);
+                break;
+            }
 }
 
 bool TDBPrintRTF::Measure(TSourceType AType, TComponent* ASource)
@@ -219,6 +246,7 @@ bool TDBPrintRTF::Measure(TSourceType AType, TComponent* ASource)
     const bool progress = ShowProgressBar;
     ExportOnlyVisibleFields = false;
     FMeasureOnly = true;
+    FHasMeasure = false;
     const bool ok = ExecuteInt(AType, ASource);
     FMeasureOnly = false;
     ExportOnlyVisibleFields = visibleOnly;
@@ -429,9 +457,17 @@ QString TDBPrintRTF::TemplateFile(const QString& Dir) const
 
 bool TDBPrintRTF::Run()
 {
-    AnalyzeData();
-    if (FMeasureOnly)
+    if (FMeasureOnly) {
+        AnalyzeData();
+        KeepMeasure();
         return true;
+    }
+    // the widths the dialog measured are the ones it showed the fit for; a run
+    // walks the records once, so "Cancel" stops the lines, not a second measuring
+    if (FHasMeasure)
+        UseMeasure();
+    else
+        AnalyzeData();
     if (Autoformat)
         SetAutoformat();
     // 1.-3. folder, template and the next free output file

@@ -42,7 +42,8 @@ public:
     const QString& OutputFile() const { return FOutput; }
     // Measures every column of a source (titles and values, visible or not)
     // without writing anything; Cut and SetAutoformat then answer for the
-    // current settings (ExportOnlyVisibleFields, Sum, Sep).
+    // current settings (ExportOnlyVisibleFields, Sum, Sep), and the runs
+    // that follow print with these widths instead of measuring again.
     bool Measure(TSourceType AType, TComponent* ASource);
     // The largest font whose line holds the table; landscape when none fits
     // in portrait, 6 points when none fits at all.
@@ -60,6 +61,11 @@ protected:
 
 private:
     void AnalyzeData();
+    // The column kinds and sum room of FN, widths from the titles only.
+    void SetColumnKinds();
+    // Keeps the widths of a measuring for the runs that follow it.
+    void KeepMeasure();
+    void UseMeasure();
     int WidthSum(bool NumericOnly, bool CountOnly) const;
     void CalcColWidth();
     bool Counts(size_t i) const;
@@ -83,6 +89,14 @@ private:
     int tvMax = 0;
     std::vector<TColKind> wKind;
     bool FMeasureOnly = false;
+    struct TMeasuredColumn {
+        QString Name;
+        int Col = -1;
+        int Width = 0;
+    };
+    std::vector<TMeasuredColumn> FMeasured;
+    int FMeasuredRecView[2] = {0, 0};
+    bool FHasMeasure = false;
     std::vector<double> Sums;
     QString FOutput;
 };

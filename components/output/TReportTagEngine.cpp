@@ -256,7 +256,7 @@ QString TReportTagEngine::ProcTagWithFormat(const QString& TagText, bool& Resolv
         bool found = false;
         value = GetVarUserValue(tag, found);
         if (found)
-            value = ProcPlainSection(value);
+            value = ProcValueTags(value, true);
         else
             Resolved = false;
     }
@@ -382,15 +382,32 @@ QString TReportTagEngine::FieldValueByType(TField* F, const QString& Format)
             return PictureFieldValue(F, Format);
         [[fallthrough]];
     case ftMemo: case ftFmtMemo: case ftWideMemo:
-        v = MemoValue(F->AsString(), Format);
-        if (v.contains(TagOpen()))
-            v = ProcPlainSection(v);
+        v = ProcValueTags(MemoValue(F->AsString(), Format), false);
         break;
     default:
         v = EscapeData(F->Text());
         break;
     }
     return FinishFieldValue(v);
+}
+
+QString TReportTagEngine::ListPart(QString& List, QChar Sep) const
+{
+    try {
+        return GetListPart(List, Sep);
+    } catch (const TReportException&) {
+        throw;
+    } catch (const Exception& e) {
+        // an unclosed quote or a missing separator
+        if (ListFailureIsTagError())
+            RaiseRepErr(reTag, e.Message());
+        throw;
+    }
+}
+
+QString TReportTagEngine::ProcValueTags(const QString& Value, bool Always)
+{
+    return Always || Value.contains(TagOpen()) ? ProcPlainSection(Value) : Value;
 }
 
 // ---- variables and host values ----------------------------------------------------
@@ -455,12 +472,12 @@ QString TReportTagEngine::EvalTagOrConst(const QString& Text, bool Quoted)
 QString TReportTagEngine::ProcDefVar(const QString& Inside)
 {
     QString list = Inside;
-    const QString name = GetListPart(list, QLatin1Char(','));
+    const QString name = ListPart(list, QLatin1Char(','));
     if (name.isEmpty())
         return QString();
     QString value;
     if (!list.isEmpty()) {
-        const QString item = GetListPart(list, QLatin1Char(',')).trimmed();
+        const QString item = ListPart(list, QLatin1Char(',')).trimmed();
         value = item.isEmpty() || IsConstantTag(item) ? Unquote(item) : EvalTagOrConst(item, false);
     }
     for (int i = Variables.Count() - 1; i >= 0; --i)
@@ -596,31 +613,61 @@ QString ProperCase(const QString& Text)
     return t;
 }
 
-// Changes the text of a value but not the control words and escapes in it
-// ("\\par ", "\\'7b"), which would stop working in another case.
+// Changes the text of a value but not the RTF markup in it: control words
+// ("\\par ") and group braces stand in as one private-use character each
+// meanwhile, and the escapes of "\\", "{" and "}" ("\\'7b") as the character
+// they stand for, so that a part or a replacement counts and finds the text
+// as it reads. A "\\", "{" or "}" in the result is escaped again.
 QString OutsideControlWords(const QString& Value, const std::function<QString(const QString&)>& Change, bool Escaped)
 {
     if (!Escaped)
         return Change(Value);
-    // each control word stands in as one private-use character meanwhile
-    static const QRegularExpression word(QStringLiteral("\\\\(?:'[0-9a-fA-F]{2}|[a-zA-Z]+-?[0-9]* ?)"));
+    static const QRegularExpression word(QStringLiteral("\\\\(?:'[0-9a-fA-F]{2}|[a-zA-Z]+-?[0-9]* ?)|[{}]"));
+    static const QRegularExpression markup(QStringLiteral("\\\\'(5c|7b|7d)"), QRegularExpression::CaseInsensitiveOption);
     QStringList words;
     QString text;
     int at = 0;
     for (auto it = word.globalMatch(Value); it.hasNext() && words.size() < 6000;) {
         const auto m = it.next();
-        text += Value.mid(at, m.capturedStart() - at) + QChar(char16_t(0xE000 + words.size()));
-        words << m.captured(0);
+        text += Value.mid(at, m.capturedStart() - at);
         at = int(m.capturedEnd());
+        if (const auto e = markup.match(m.captured(0)); e.hasMatch() && e.capturedLength(0) == m.capturedLength(0)) {
+            text += QChar(char16_t(e.captured(1).toUShort(nullptr, 16)));
+            continue;
+        }
+        text += QChar(char16_t(0xE000 + words.size()));
+        words << m.captured(0);
     }
     text = Change(text + Value.mid(at));
     QString out;
     for (const QChar c : text)
         if (c.unicode() >= 0xE000 && c.unicode() < 0xE000 + words.size())
             out += words[c.unicode() - 0xE000];
+        else if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}'))
+            out += QStringLiteral("\\'%1").arg(c.unicode(), 2, 16);
         else
             out += c;
     return out;
+}
+
+// The part of Value from S to E: a quoted constant is looked for (E after
+// S), a number is a position from 1 (E then a length).
+QString StrPart(const QString& Value, const QString& S, bool SConstant, const QString& E, bool EConstant, Qt::CaseSensitivity Sens)
+{
+    double n = 0;
+    const int start = SConstant ? int(Value.indexOf(S, 0, Sens)) + 1 : (IsNumericTag(S, n) ? int(n) : 0);
+    int end = 0;
+    if (start > 0) {
+        if (EConstant) {
+            const int at = Value.indexOf(E, start - 1, Sens);
+            end = at >= 0 ? at + 1 : 0;
+        } else if (IsNumericTag(E, n)) {
+            end = start + int(n);
+        }
+    }
+    if (start <= 0 || end <= 0)
+        return QString();
+    return Value.mid(start - 1, std::max(0, end - start));
 }
 
 } // namespace
@@ -635,7 +682,7 @@ QString TReportTagEngine::ProcStrFunction(const QString& Tag)
         QString list = p.Inside;
         QStringList items;
         while (!list.isEmpty())
-            items << GetListPart(list, QLatin1Char(','));
+            items << ListPart(list, QLatin1Char(','));
         if (items.isEmpty())
             throw Exception(Tag);
         bool resolved;
@@ -650,42 +697,32 @@ QString TReportTagEngine::ProcStrFunction(const QString& Tag)
         };
         const bool cs = name.endsWith(QLatin1String("cs"));
         const Qt::CaseSensitivity sens = cs ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        // values of an RTF report carry control words already
+        const bool escaped = EscapeData(QStringLiteral("\\")) != QStringLiteral("\\");
         if (name == QLatin1String("str_part") || name == QLatin1String("str_partcs")) {
             if (items.size() != 3)
                 throw Exception(Tag);
-            bool constant;
-            const QString s = arg(1, constant);
-            double n = 0;
-            int start = constant ? int(value.indexOf(s, 0, sens)) + 1 : (IsNumericTag(s, n) ? int(n) : 0);
-            const QString e = arg(2, constant);
-            int end = 0;
-            if (start > 0) {
-                if (constant) {
-                    const int at = value.indexOf(e, start - 1, sens);
-                    end = at >= 0 ? at + 1 : 0;
-                } else if (IsNumericTag(e, n)) {
-                    end = start + int(n);
-                }
-            }
-            if (start <= 0 || end <= 0)
-                return QString();
-            return value.mid(start - 1, std::max(0, end - start));
+            bool constant1, constant2;
+            const QString s = arg(1, constant1);
+            const QString e = arg(2, constant2);
+            return OutsideControlWords(value, [&](const QString& V) { return StrPart(V, s, constant1, e, constant2, sens); }, escaped);
         }
         if (name == QLatin1String("str_replace") || name == QLatin1String("str_replacecs")) {
-            QString v = value;
+            QStringList pairs;
             for (int i = 1; i + 1 < items.size(); i += 2) {
                 bool c1, c2;
-                const QString from = arg(i, c1);
-                const QString to = arg(i + 1, c2);
-                if (!from.isEmpty())
-                    v.replace(from, to, sens);
+                pairs << arg(i, c1) << arg(i + 1, c2);
             }
-            return v;
+            return OutsideControlWords(value, [&](const QString& V) {
+                QString v = V;
+                for (int i = 0; i + 1 < pairs.size(); i += 2)
+                    if (!pairs[i].isEmpty())
+                        v.replace(pairs[i], pairs[i + 1], sens);
+                return v;
+            }, escaped);
         }
         if (items.size() != 1)
             throw Exception(Tag);
-        // values of an RTF report carry control words already
-        const bool escaped = EscapeData(QStringLiteral("\\")) != QStringLiteral("\\");
         if (name == QLatin1String("str_upper"))
             return OutsideControlWords(value, [](const QString& T) { return T.toUpper(); }, escaped);
         if (name == QLatin1String("str_lower"))
@@ -695,10 +732,13 @@ QString TReportTagEngine::ProcStrFunction(const QString& Tag)
         if (name == QLatin1String("str_trim"))
             return value.trimmed();
         throw Exception(Tag);
-    } catch (const TReportException&) {
-        throw;
     } catch (const Exception& e) {
-        RaiseRepErr(reCalcFunction, Tag + QStringLiteral("; ") + FillText(reptxt::ErrTag, e.Message()));
+        // a template error inside the function (a bracket, an unknown field)
+        // is told as the function's error, with its own text inside
+        QString m = e.Message();
+        if (dynamic_cast<const TReportException*>(&e) && m.startsWith(reptxt::BadFormat + QLatin1Char('\n')))
+            m = m.mid(reptxt::BadFormat.size() + 1);
+        RaiseRepErr(reCalcFunction, Tag + QStringLiteral("; ") + FillText(reptxt::ErrTag, m));
     }
 }
 

@@ -119,12 +119,25 @@ protected:
     virtual QString DecodeText(const QString& Text) const { return Text; }
     // The text of a memo field with the tag's memo format.
     virtual QString MemoValue(const QString& Text, const QString& Format) { (void)Format; return Text; }
+    // A memo's or variable's value with the tags in it resolved (Always: a
+    // variable, which goes through the tag pass whatever it holds).
+    virtual QString ProcValueTags(const QString& Value, bool Always);
+    // The next item of a tag's list (GetListPart); a list that cannot be
+    // read is a template error of its tag where ListFailureIsTagError says so.
+    QString ListPart(QString& List, QChar Sep) const;
+    virtual bool ListFailureIsTagError() const { return false; }
     // Final touches of a field value (line breaks, code pages).
     virtual QString FinishFieldValue(const QString& Value) const { return Value; }
     virtual QString FinishVarValue(const QString& Value) const { return Value; }
     // Whether a paragraph mark after block tags is removed.
     virtual bool RemoveParAfterTags() const { return true; }
     virtual bool ExtractEOLAfterIfSet() const { return false; }
+    // Whether the value IF_ExtractLine removes a paragraph mark at the start
+    // of a chosen if branch (an RTF rule; office documents have no such mark).
+    virtual bool IfExtractLineRule() const { return true; }
+    // Whether the error of an if block without its end quotes the block (in
+    // an office document the block is markup, and only the end tag is named).
+    virtual bool QuotesUnclosedBlock() const { return true; }
     // Pictures and barcodes: the document text of the picture.
     virtual QString PictureTagValue(const QString& Tag) { (void)Tag; return QString(); }
     // Barcodes are drawn into a bitmap that the engine places as a picture.

@@ -123,10 +123,11 @@ QString TReportTagEngine::ProcScan(QString& Text)
     Text = after;
     if (i >= 0 && !info.NoFirst)
         FindFirst(i);
-    if (info.NoIfEmpty && !DSNotEOF(i))
-        return QString();
+    // the totals restart with every start of the scan, also one that shows nothing
     if (info.HasCalc)
         InitCalcField(i, info.Calc);
+    if (info.NoIfEmpty && !DSNotEOF(i))
+        return QString();
     QString row = body, footer;
     TTableRowParts table;
     QString out = ProcScanHeader(info, body, row, footer, table);
@@ -316,7 +317,7 @@ void TReportTagEngine::ProcIf(bool IIf, bool All, QString& Text)
             return;
         const int endPos = FindEndPos(Text, pos + tags.Start.size(), tags);
         if (endPos < 0)
-            RaiseRepErr(reNotFound, Text.mid(pos, 100) + QLatin1Char('-') + QStringLiteral("end") + kind);
+            RaiseRepErr(reNotFound, (QuotesUnclosedBlock() ? Text.mid(pos, 100) + QLatin1Char('-') : QString()) + QStringLiteral("end") + kind);
         const QString block = Text.mid(pos, endPos - pos);
         const int close = block.indexOf(TagClose(), TagOpen().size());
         if (close < 0)
@@ -328,7 +329,7 @@ void TReportTagEngine::ProcIf(bool IIf, bool All, QString& Text)
         const QString elseText = elsePos < 0 ? QString() : body.mid(elsePos + tags.Else.size());
         QString chosen = GetConditionResult(condition) ? thenText : elseText;
         bool found = false;
-        if (ExtractEOLAfterIfSet() || GetVarUserValue(QStringLiteral("IF_ExtractLine"), found) == QLatin1String("1"))
+        if (ExtractEOLAfterIfSet() || (IfExtractLineRule() && GetVarUserValue(QStringLiteral("IF_ExtractLine"), found) == QLatin1String("1")))
             chosen = RemovePar(chosen, false);
         Text = Text.left(pos) + chosen + Text.mid(endPos + tags.End.size());
         if (!All)

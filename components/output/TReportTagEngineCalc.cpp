@@ -299,8 +299,8 @@ bool TReportTagEngine::TextFunctionValue(const QString& Term, bool Tolerant, dou
     if ((cs && SquareInside(Term, 8, inside)) || (!cs && Term.startsWith(QLatin1String("strpos"), Qt::CaseInsensitive)
                                                   && SquareInside(Term, 6, inside))) {
         QString list = inside;
-        const QString tag = GetListPart(list, QLatin1Char(','));
-        const QString needleItem = GetListPart(list, QLatin1Char(','));
+        const QString tag = ListPart(list, QLatin1Char(','));
+        const QString needleItem = ListPart(list, QLatin1Char(','));
         bool resolved;
         const QString value = ProcTagStr(tag, resolved);
         QString needle = needleItem;
@@ -437,7 +437,8 @@ QString TReportTagEngine::GetCondValue(const QString& Operand, bool& Numeric)
         }
     } else {
         try {
-            const QString v = FloatToExprText(CalcExpr(Operand, false));
+            // the general number form (15 digits), so that 0.1+0.2 equals 0.3 as it reads
+            const QString v = FloatToStr(CalcExpr(Operand, false));
             Numeric = true;
             return v;
         } catch (const Exception&) {

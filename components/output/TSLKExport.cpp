@@ -258,8 +258,8 @@ bool TSLKExport::Run()
         ExportLine(QStringLiteral("P;F") + SetFontName + QStringLiteral(";SI"));
         ExportLine(QStringLiteral("P;F") + SetFontName + QStringLiteral(";SU"));
     }
-    if (OnBeforeSLKExport)
-        OnBeforeSLKExport(this, FStartCol, FStartRow);
+    if (OnBeforeExport)
+        OnBeforeExport(this, FStartCol, FStartRow);
     if (SetColWidth)
         WriteWidths();
     if (ExportFieldName || ExportStructureOnly)
@@ -280,8 +280,8 @@ bool TSLKExport::Run()
         if (MakeSumRow)
             ExportLine(QStringLiteral("F;R%1;SM1").arg(Y));
     }
-    if (OnAfterSLKExport)
-        OnAfterSLKExport(this, MaxX, Y);
+    if (OnAfterExport)
+        OnAfterExport(this, MaxX, Y);
     ExportLine(QStringLiteral("E"));
     WriteWholeFile(ExportFile, Encode(ExportResult.Text(), Encoding));
     RunAfterAction(ExportFile);

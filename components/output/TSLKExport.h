@@ -27,8 +27,10 @@ public:
     bool SetColWidth = true;
     bool MakeSumRow = false;
     TSLKEncoding Encoding = seSystem;
-    TSLKExportEvent OnBeforeSLKExport;
-    TSLKExportEvent OnAfterSLKExport;
+    // The SYLK run's own events, with the sheet's first cell and its extent;
+    // they take the place of the shared engine's events of the same names.
+    TSLKExportEvent OnBeforeExport;
+    TSLKExportEvent OnAfterExport;
     TStringList ExportResult;
 
     int StartRow() const { return FStartRow; }

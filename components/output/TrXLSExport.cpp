@@ -228,9 +228,11 @@ void TrXLSExport::WriteRow()
         if (!f || f->IsNull())
             continue;
         const int col = FStartCol - 1 + i;
-        const int fmt = CellFormat(FN[size_t(i)], false, true);
-        if (Has(xleHideText) && Has(xleUseCellValueColor) && FieldKind(f) == 2) {
-            // the colour alone shows the value
+        bool hide = false;
+        const int fmt = CellFormat(FN[size_t(i)], false, true, &hide);
+        if (hide) {
+            // the colour alone shows the value; a default colour or a text that
+            // is no colour keeps its text, as nothing else would show it
             FSheet->SetText(FRow, col, QString(), fmt);
             continue;
         }

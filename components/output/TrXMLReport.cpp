@@ -300,16 +300,13 @@ void TrXMLReport::ProcInfoTags()
 {
     const QString pattern = Tagged(QStringLiteral("info(X)"));
     int pos;
-    bool any = false;
     for (;;) {
         const QString inside = FindTagStr(pattern, RepStr, 0, pos, true);
         if (pos < 0)
             break;
         FExtendedInfo.Add(XMLToStr(inside));
-        any = true;
     }
-    if (!any)
-        return;
+    // the host hears of every information block read, an empty one too
     ApplyInfo();
     for (int i = 0; i < FExtendedInfo.Count(); ++i) {
         const QString key = FExtendedInfo.Names(i).trimmed();
@@ -450,6 +447,20 @@ QString TrXMLReport::MemoValue(const QString& Text, const QString& Format)
             v.replace(from, to, Qt::CaseInsensitive);
     }
     return v;
+}
+
+QString TrXMLReport::ProcValueTags(const QString& Value, bool Always)
+{
+    (void)Always;
+    // values are plain text here: the tags in them go through the document's
+    // tag pass as markup, and the result comes back as plain text
+    if (!Value.contains(QLatin1String("<<")))
+        return Value;
+    const TXMLMarkup& m = XMLMarkup(FXMLFormat);
+    QString x = ProcPlainSection(StrToXML(Value, FXMLFormat));
+    x.replace(m.EndPar, QStringLiteral("\r\n"));
+    x.replace(m.Tab, QStringLiteral("\t"));
+    return XMLToStr(x);
 }
 
 void TrXMLReport::DoActionAfter()

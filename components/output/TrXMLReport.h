@@ -93,11 +93,15 @@ protected:
     QString PageBreak() const override { return XMLMarkup(FXMLFormat).EndPage; }
     QString DecodeText(const QString& Text) const override { return XMLToStr(Text); }
     QString MemoValue(const QString& Text, const QString& Format) override;
+    QString ProcValueTags(const QString& Value, bool Always) override;
     QString FieldFailureText(int Slot, const QString& FieldName, const QString& Message) const override;
     QString ListLineBreak() const override { return QStringLiteral("\r\n"); }
     QString SeplistBreak() const override { return QStringLiteral("\r\n"); }
     bool NumToTextRemovesThousands() const override { return false; }
     bool RemoveParAfterTags() const override { return false; }
+    bool IfExtractLineRule() const override { return false; }
+    bool QuotesUnclosedBlock() const override { return false; }
+    bool ListFailureIsTagError() const override { return true; }
     QString CheckScientificFormat(const QString& Text) override;
     QString ScanBreakText(const TScanInfo& Info) const override;
     bool ScanOption(TScanInfo& Info, const QString& Name, const QString& Inside) override;

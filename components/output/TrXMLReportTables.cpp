@@ -112,9 +112,6 @@ QString TrXMLReport::TTableInserter::Run(const QString& Table)
     if (!d.NoFirst)
         R.FindFirst(slot);
     QString rows = TitleRow(ds);
-    if (d.TitleRotate && d.TitleHeight == 0)
-        for (const auto& c : cols)
-            d.TitleHeight = std::max(d.TitleHeight, 2 * c.TitleW);
     int written = 0;
     rows += RecordRows(written);
     rows += FillerRows(written);
@@ -270,6 +267,10 @@ QString TrXMLReport::TTableInserter::TitleRow(TDataSet* ds)
         cols[c].TitleW = d.SizeWidth ? f->DisplayWidth() : int(f->DisplayLabel().size());
         cols[c].ColW = d.SizeWidth ? f->DisplayWidth() : 1;
     }
+    // rotated titles stand in a row as high as the longest of them needs
+    if (d.TitleRotate && d.TitleHeight == 0)
+        for (const auto& c : cols)
+            d.TitleHeight = std::max(d.TitleHeight, 2 * c.TitleW);
     return Row(cells, 0);
 }
 

@@ -57,10 +57,12 @@ struct TPrinter::TImpl {
     // preview pages in memory
     std::vector<std::unique_ptr<TBitmap>> Pages;
     int PreviewW = 0, PreviewH = 0, PreviewDpi = 0;
+    bool Measure = false;
     bool Preview() const { return PreviewW > 0; }
     QImage& StartPreviewPage()
     {
-        auto b = std::make_unique<TBitmap>(PreviewW, PreviewH);
+        // a measuring document draws nothing: one pixel carries the resolution
+        auto b = Measure ? std::make_unique<TBitmap>(1, 1) : std::make_unique<TBitmap>(PreviewW, PreviewH);
         QImage& img = b->Image();
         img.setDotsPerMeterX(int(std::lround(PreviewDpi * 10000 / 254.0)));
         img.setDotsPerMeterY(int(std::lround(PreviewDpi * 10000 / 254.0)));
@@ -82,21 +84,8 @@ void TPrinter::BeginDoc()
 {
     if (FPrinting)
         throw Exception(QStringLiteral("Printing is already in progress."));
-    if (PreviewMaxWidth > 0) {
-        // an A4 page of the printer's resolution, scaled down to the preview's width
-        const bool land = Orientation == poLandscape;
-        const double w = Resolution * 210 / 25.4, h = Resolution * 297 / 25.4;
-        const double s = std::max(1.0, (land ? h : w) / PreviewMaxWidth);
-        FImpl->PreviewW = int(std::nearbyint((land ? h : w) / s));
-        FImpl->PreviewH = int(std::nearbyint((land ? w : h) / s));
-        FImpl->PreviewDpi = int(std::nearbyint(Resolution / s));
-        FImpl->Pages.clear();
-        FImpl->Painter.begin(&FImpl->StartPreviewPage());
-        FCanvas.BeginPaint(&FImpl->Painter, TRect{0, 0, PageWidth(), PageHeight()});
-        FPrinting = true;
-        FPageNumber = 1;
-        return;
-    }
+    if (PreviewMaxWidth > 0 || MeasureOnly)
+        return BeginInMemory();
     if (OutputFileName.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
         const bool land = Orientation == poLandscape;
         const int w = Resolution * 210 * 10 / 254, h = Resolution * 297 * 10 / 254;
@@ -111,27 +100,60 @@ void TPrinter::BeginDoc()
         return;
     }
     auto p = std::make_unique<QPrinter>(QPrinter::PrinterResolution);
+    SetUpQPrinter(*p);
     const bool pdf = OutputFileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
     if (pdf) {
         FImpl->Tmp = std::make_unique<QTemporaryFile>(QFileInfo(OutputFileName).absolutePath() + QStringLiteral("/.print-XXXXXX.pdf"));
         if (!FImpl->Tmp->open())
             throw Exception(QStringLiteral("Cannot write file \"%1\".").arg(OutputFileName));
         FImpl->Tmp->close();
-        p->setOutputFormat(QPrinter::PdfFormat);
         p->setOutputFileName(FImpl->Tmp->fileName());
     } else {
         const QString name = PrinterName.isEmpty() ? DefaultPrinterName() : PrinterName;
         if (name.isEmpty() || !PrinterNames().contains(name))
             throw Exception(QStringLiteral("Printer \"%1\" not found.").arg(name));
-        p->setPrinterName(name);
     }
-    p->setResolution(Resolution);
-    p->setDocName(Title);
-    p->setPageOrientation(Orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    p->setFullPage(false);
     FImpl->Printer = std::move(p);
     if (!FImpl->Painter.begin(FImpl->Printer.get()))
         throw Exception(QStringLiteral("Cannot start printing."));
+    FCanvas.BeginPaint(&FImpl->Painter, TRect{0, 0, PageWidth(), PageHeight()});
+    FPrinting = true;
+    FPageNumber = 1;
+}
+
+void TPrinter::SetUpQPrinter(QPrinter& P) const
+{
+    if (OutputFileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+        P.setOutputFormat(QPrinter::PdfFormat);
+    } else {
+        const QString name = PrinterName.isEmpty() ? DefaultPrinterName() : PrinterName;
+        if (!name.isEmpty())
+            P.setPrinterName(name);
+    }
+    P.setResolution(Resolution);
+    P.setDocName(Title);
+    P.setPageOrientation(Orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    P.setFullPage(false);
+}
+
+TPrinter::TPageMeasures TPrinter::PrinterPage() const
+{
+    QPrinter p(QPrinter::PrinterResolution);
+    SetUpQPrinter(p);
+    return {p.width(), p.height(), p.logicalDpiX()};
+}
+
+void TPrinter::BeginInMemory()
+{
+    // the printer's own page, scaled down to the preview's width
+    const TPageMeasures page = PrinterPage();
+    const double s = MeasureOnly ? 1.0 : std::max(1.0, double(page.Width) / PreviewMaxWidth);
+    FImpl->Measure = MeasureOnly;
+    FImpl->PreviewW = std::max(1, int(std::nearbyint(page.Width / s)));
+    FImpl->PreviewH = std::max(1, int(std::nearbyint(page.Height / s)));
+    FImpl->PreviewDpi = std::max(1, int(std::nearbyint(page.Dpi / s)));
+    FImpl->Pages.clear();
+    FImpl->Painter.begin(&FImpl->StartPreviewPage());
     FCanvas.BeginPaint(&FImpl->Painter, TRect{0, 0, PageWidth(), PageHeight()});
     FPrinting = true;
     FPageNumber = 1;

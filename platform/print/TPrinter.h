@@ -29,7 +29,20 @@ public:
     int Resolution = 300;
     // Above 0: the pages are drawn into page pictures held in memory (for a
     // preview), at most this many pixels across, instead of being printed.
+    // A preview page is the printer's page (paper, orientation, printable
+    // area, resolution), scaled down to that width.
     int PreviewMaxWidth = 0;
+    // A document that only measures: the canvas and the page measures are
+    // the printer's, nothing is drawn or printed (for working out how many
+    // lines a page holds).
+    bool MeasureOnly = false;
+
+    // The printable area of a page on the chosen printer (or PDF file), in
+    // device pixels at Resolution, and its pixels per inch.
+    struct TPageMeasures {
+        int Width = 0, Height = 0, Dpi = 0;
+    };
+    TPageMeasures PrinterPage() const;
 
     // Raises Exception when the printer cannot start (unknown printer, file not writable).
     void BeginDoc();
@@ -52,6 +65,8 @@ public:
     std::vector<std::unique_ptr<TBitmap>> TakePreviewPages();
 
 private:
+    void SetUpQPrinter(class QPrinter& P) const;
+    void BeginInMemory();
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;
     TCanvas FCanvas;

@@ -16,6 +16,7 @@
 #include "components/output/rDBPrintDirect.h"
 #include "components/output/rDBPrintDirectPreview.h"
 #include "platform/print/Printers.h"
+#include "platform/print/TPrinter.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TreeViews.h"
@@ -139,6 +140,32 @@ TEST_F(PrintDialog, RtfDialogFitsAgainAfterTheColumnChoice)
     EXPECT_EQ(grid->Grid->Columns()->Count(), 15) << "the caller's grid keeps its columns";
 }
 
+// "Cancel" pressed while a report is built stops its data lines: the report
+// holds the lines gathered so far, with the widths the dialog measured when
+// it opened (a run does not walk the records a second time).
+TEST_F(PrintDialog, RtfCancelDuringARunStopsItsLines)
+{
+    QByteArray rtf;
+    driveRtf = [&](TrDBPrintForm* f) {
+        int rows = 0;
+        f->RTFRep->OnProgressEvent = [&, f](TComponent*, TExportProgressStage St, int, const QString&) {
+            if (St == psRunning && ++rows == 40 && f->btAbort->Visible())
+                realinput::ClickMiddle(f->btAbort);
+        };
+        f->RunExport(aaNone);
+        f->RTFRep->OnProgressEvent = nullptr;
+        EXPECT_EQ(rows, 40) << "one walk over the records, stopped after the record at hand";
+        EXPECT_EQ(f->pc->ActivePageIndex(), 0);
+        QFile out(f->OutputFile());
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+        rtf = out.readAll();
+    };
+    DBPrint(grid->Grid, true, true);
+    EXPECT_TRUE(rtf.contains("2000039")) << "cards of the records printed before the cancel";
+    EXPECT_FALSE(rtf.contains("2000041"));
+    EXPECT_FALSE(rtf.contains("2000200"));
+}
+
 TEST_F(PrintDialog, RtfDialogShowsWhatEachSourceOffers)
 {
     driveRtf = [](TrDBPrintForm* f) {
@@ -216,6 +243,44 @@ TEST_F(PrintDialog, PreviewBrowsesPagesAndItsPrintButtonPrints)
     DBPrintDirect(grid->Grid, true, true);
     EXPECT_TRUE(QFileInfo::exists(pdf));
     EXPECT_EQ(messages, 0);
+}
+
+// The preview shows the printer's page: its pictures have the shape of the
+// printable area, the rows break into as many pages as on paper, and the
+// page estimate is the printer's, the same before and after a preview.
+TEST_F(PrintDialog, PreviewPagesAreThePrintersPages)
+{
+    const QString pdf = QDir(dir.path()).filePath(QStringLiteral("paper.pdf"));
+    int previewPages = 0;
+    QSize previewSize;
+    drivePreview = [&](TrDBPrintDirectPreviewForm* p) {
+        previewPages = p->lPage->Caption().mid(2).toInt();
+        previewSize = QSize(p->Img->Picture()->Bitmap()->Width(), p->Img->Picture()->Bitmap()->Height());
+        return int(mrCancel);
+    };
+    QString estimateBefore, estimateAfter;
+    driveDirect = [&](TrDBPrintDirectForm* f) {
+        f->PrintEng->ExportFile = pdf;
+        estimateBefore = f->lPages1->Caption();
+        realinput::ClickMiddle(f->btPreview);
+        realinput::ClickMiddle(f->rbAllCol);
+        estimateAfter = f->lPages1->Caption();
+        realinput::ClickMiddle(f->rbSelCol);
+        realinput::ClickMiddle(f->btPrint);
+    };
+    DBPrintDirect(grid->Grid, true, true);
+    TPrinter paper;
+    paper.OutputFileName = pdf;
+    const TPrinter::TPageMeasures page = paper.PrinterPage();
+    ASSERT_GT(page.Width, 0);
+    ASSERT_GT(previewSize.width(), 0);
+    EXPECT_LE(previewSize.width(), 1600);
+    EXPECT_NEAR(double(previewSize.height()) / previewSize.width(), double(page.Height) / page.Width, 0.002);
+    const int paperPages = int(TPrivateCups::PdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts).size());
+    EXPECT_GT(paperPages, 1);
+    // the preview's fonts are scaled to whole pixels: a page break may fall one row apart
+    EXPECT_NEAR(previewPages, paperPages, 1);
+    EXPECT_EQ(estimateAfter, estimateBefore);
 }
 
 TEST_F(PrintDialog, PreviewStopsAtItsPageLimitWithAWarning)

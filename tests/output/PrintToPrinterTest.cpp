@@ -162,6 +162,9 @@ TEST(DirectPrintContent, BooleansAreCheckBoxesAndRecordViewValuesKeepEveryLine)
     EXPECT_TRUE(rows.contains(QStringLiteral("Mäkinen Liisa"))) << rows.toStdString();
     EXPECT_FALSE(rows.contains(QStringLiteral("True"))) << rows.toStdString();
     EXPECT_FALSE(rows.contains(QStringLiteral("False"))) << rows.toStdString();
+    // a memo is no table cell: the table leaves it out, the record view prints it
+    EXPECT_FALSE(rows.contains(QStringLiteral("NOTE"))) << rows.toStdString();
+    EXPECT_FALSE(rows.contains(QStringLiteral("rivi"))) << rows.toStdString();
     ParioCompConfig.rDBPrintDirectCfg.BooleanAsCheckBox = false;
     ASSERT_TRUE(p.Execute(&data));
     ParioCompConfig.rDBPrintDirectCfg.BooleanAsCheckBox = true;

@@ -159,6 +159,21 @@ TEST_F(RTFReport, ConditionsKeepTheirGrouping)
             << bad;
 }
 
+// A computed operand is compared in the general number form of 15 digits,
+// as it would print, not in the full binary value.
+TEST_F(RTFReport, ComputedDecimalsCompareAsTheyRead)
+{
+    TClientDataSet d;
+    d.AddField(QStringLiteral("X"), ftFloat);
+    d.AddField(QStringLiteral("Y"), ftFloat);
+    d.CreateDataSet();
+    d.AppendRecord({0.1, 0.2});
+    d.First();
+    EXPECT_EQ(Run(QStringLiteral("\\\\iif(A.X+A.Y=0,3)\\\\same\\\\elseiif\\\\other\\\\endiif\\\\"), {&d}), QStringLiteral("same"));
+    EXPECT_TRUE(Report.GetConditionResult(QStringLiteral("A.X*3>=0,3")));
+    EXPECT_FALSE(Report.GetConditionResult(QStringLiteral("A.X+A.Y>0,3")));
+}
+
 TEST_F(RTFReport, ScanBlocksRepeatRowsWithTheirOptions)
 {
     auto a = Runners(5);
@@ -187,6 +202,36 @@ TEST_F(RTFReport, ScanBlocksRepeatRowsWithTheirOptions)
               QStringLiteral("HF"));
     EXPECT_EQ(Run(QStringLiteral("x\\\\scan(A);noifempty\\\\H\\\\scanentry(A)\\\\r\\\\scanfooter(A)\\\\F\\\\endscan(A)\\\\"), {none.get()}),
               QStringLiteral("x"));
+    // a scan that shows nothing still starts its totals anew
+    EXPECT_EQ(Run(QStringLiteral("\\\\scan(B);noifempty;calc(PRICE)\\\\\\\\endscan(B)\\\\[\\\\=Sum[B.PRICE]\\\\]"),
+                  {two.get(), none.get()}),
+              QStringLiteral("[0]"));
+}
+
+// A part or a replacement of a value with braces and backslashes in an RTF
+// report counts and finds the characters as they read, and the result is
+// escaped again; any failure inside a string function is the function's.
+TEST_F(RTFReport, StringFunctionsSeeTheTextNotItsEscapes)
+{
+    TClientDataSet d;
+    d.AddField(QStringLiteral("CODE"), ftString, 20);
+    d.CreateDataSet();
+    d.AppendRecord({QStringLiteral("{x}\\y")});
+    d.First();
+    const QString out = Run(QStringLiteral("{\\rtf1 [\\\\str_part(A.CODE, 2, 3)\\\\]"
+                                           "[\\\\str_replace(A.CODE, \"{\", \"(\", \"}\", \")\")\\\\]"
+                                           "[\\\\str_part(A.CODE, \"x\", \"y\")\\\\]}"),
+                            {&d}, true);
+    EXPECT_TRUE(out.contains(QStringLiteral("[x\\'7d\\'5c]"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("[(x)\\'5cy]"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("[x\\'7d\\'5c]["))) << out.toStdString();
+    const QString plain = RtfToPlainText(out);
+    EXPECT_TRUE(plain.contains(QStringLiteral("[x}\\][(x)\\y][x}\\]"))) << plain.toStdString();
+
+    Report.RaiseUnknownField = true;
+    EXPECT_EQ(Error(QStringLiteral("\\\\str_upper(A.NOPE)\\\\"), {&d}),
+              reptxt::BadFormat + QStringLiteral("\nCalculation error in function \"str_upper(A.NOPE); Incorrect tag "
+                                                 "\"Calculation error in database field \"NOPE\".\".\"."));
 }
 
 TEST_F(RTFReport, TemplateErrorsNameWhatIsWrong)

@@ -5,6 +5,7 @@
 #include "platform/rtl/DateUtils.h"
 
 #include <QFile>
+#include <QPoint>
 #include <gtest/gtest.h>
 
 namespace {
@@ -120,7 +121,11 @@ TEST(SylkExport, WritesPositionsPicturesSumsAndBoldRows)
     s.MakeSumRow = true;
     s.Encoding = seWindows1252;
     s.ExportFile = dir.filePath(QStringLiteral("runs.slk"));
+    QList<QPoint> events;
+    s.OnBeforeExport = [&](TComponent*, int X, int Y) { events << QPoint(X, Y); };
+    s.OnAfterExport = [&](TComponent*, int X, int Y) { events << QPoint(X, Y); };
     ASSERT_TRUE(s.Execute(d.get()));
+    EXPECT_EQ(events, (QList<QPoint>{QPoint(1, 1), QPoint(5, 5)})) << "first cell, then the extent";
     const QByteArray bytes = ReadAll(s.ExportFile);
     EXPECT_TRUE(bytes.contains("H\xE4m\xE4l\xE4inen"));  // Windows-1252
     const QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));

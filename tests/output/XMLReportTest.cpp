@@ -334,3 +334,72 @@ TEST_F(XMLReport, NamedTablesAreReadAndFilled)
 }
 
 } // namespace
+
+namespace {
+
+// A memo or a variable holding tags in an office document has them filled
+// in, as a memo in an RTF report does.
+TEST_F(XMLReport, TagsInMemosAndVariablesAreFilled)
+{
+    const QByteArray body = "<w:p><w:r><w:t>&lt;&lt;A.NOTE&gt;&gt;|&lt;&lt;GREETING&gt;&gt;</w:t></w:r></w:p>";
+    WritePackage(Template, {{"[Content_Types].xml", ContentTypes}, {"word/document.xml", Document(body)}});
+    TClientDataSet d;
+    d.AddField(QStringLiteral("NAME"), ftString, 40);
+    d.AddField(QStringLiteral("NOTE"), ftMemo);
+    d.CreateDataSet();
+    d.AppendRecord({QStringLiteral("Bob & Co"), QStringLiteral("Dear <<A.NAME>>, 2 < 3")});
+    d.First();
+    Report.Variables.Add(QStringLiteral("GREETING=Hi <<A.NAME>>"));
+    Report.Execute({&d});
+    const QString doc = QString::fromUtf8(ReadPackage(Report.OutputFile).at("word/document.xml"));
+    EXPECT_TRUE(doc.contains(QStringLiteral("Dear Bob &amp; Co, 2 &lt; 3|Hi Bob &amp; Co"))) << doc.toStdString();
+}
+
+// Office templates: an if block without its end names the end tag only (the
+// block is markup), a list that cannot be read is an error of its tag, no
+// "IF_ExtractLine" is asked for, and the host hears of the information block
+// also when there is none.
+TEST_F(XMLReport, OfficeTemplateErrorsAndHooks)
+{
+    auto a = Names();
+    auto error = [&](const QByteArray& Text) {
+        WritePackage(Template, {{"[Content_Types].xml", ContentTypes},
+                                {"word/document.xml", Document("<w:p><w:r><w:t>" + Text + "</w:t></w:r></w:p>")}});
+        try {
+            Report.Execute({a.get()});
+        } catch (const TReportException& e) {
+            return e.Message();
+        }
+        return QStringLiteral("(no error)");
+    };
+    EXPECT_EQ(error("&lt;&lt;if(A.TIME&gt;15)&gt;&gt;late"), QStringLiteral("Bad format of template file.\n\"endif\" not found."));
+    EXPECT_EQ(error("&lt;&lt;defvar(\"X\"Y, 1)&gt;&gt;"), QStringLiteral("Bad format of template file.\nIncorrect tag \"Y, 1\"."));
+
+    int infos = 0, asked = 0;
+    Report.OnReadInfo = [&](TComponent*) { ++infos; };
+    Report.OnUserCalc = [&](TComponent*, QString& Calc, bool&) {
+        if (Calc.compare(QLatin1String("IF_ExtractLine"), Qt::CaseInsensitive) == 0)
+            ++asked;
+    };
+    EXPECT_EQ(error("&lt;&lt;if(A.TIME&lt;15)&gt;&gt;early&lt;&lt;endif&gt;&gt;"), QStringLiteral("(no error)"));
+    EXPECT_GE(infos, 1);
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(QString::fromUtf8(ReadPackage(Report.OutputFile).at("word/document.xml")).contains(QStringLiteral(">early<")));
+}
+
+// Rotated titles without a given height get a title row twice as many
+// millimetres high as the longest title has characters.
+TEST_F(XMLReport, RotatedTitlesGetTheirRowHeight)
+{
+    const QByteArray row = "<w:tr><w:tc><w:p><w:r><w:t>&lt;&lt;inserttable(a);titlerotate&gt;&gt;</w:t></w:r></w:p></w:tc></w:tr>";
+    WritePackage(Template, {{"[Content_Types].xml", ContentTypes},
+                            {"word/document.xml", Document("<w:tbl><w:tblGrid><w:gridCol w:w=\"9000\"/></w:tblGrid>" + row + "</w:tbl>")}});
+    auto a = Names();
+    Report.Execute({a.get()});
+    const QString doc = QString::fromUtf8(ReadPackage(Report.OutputFile).at("word/document.xml"));
+    // "NAME" and "TIME": 4 characters, 8 mm, 453 twentieths of a point
+    EXPECT_EQ(doc.count(QStringLiteral("<w:trHeight w:val=\"453\"/>")), 1) << doc.toStdString();
+    EXPECT_EQ(doc.count(QStringLiteral("<w:textDirection w:val=\"btLr\"/>")), 2);
+}
+
+} // namespace

@@ -288,6 +288,35 @@ TEST(XlsxExport, GridColoursAndConditionalFormats)
     EXPECT_TRUE(book.SheetXml.contains(QStringLiteral("<colorScale>")));
 }
 
+// With "hide text" a colour cell shows its colour instead of its text; a
+// value that gives no colour keeps its text, as nothing else would show it.
+TEST(XlsxExport, HiddenTextOnlyWhereTheColourShowsTheValue)
+{
+    TClientDataSet d;
+    d.AddField(QStringLiteral("NAME"), ftWideString, 20);
+    d.AddField(QStringLiteral("COLOUR"), ftWideString, 20);
+    d.CreateDataSet();
+    d.AppendRecord({QStringLiteral("red"), QStringLiteral("$000000FF")});
+    d.AppendRecord({QStringLiteral("none"), QStringLiteral("clNone")});
+    d.AppendRecord({QStringLiteral("no colour"), QStringLiteral("bright")});
+    TExportGrid g(&d);
+    g.Grid->FieldsAsColor.Add(QStringLiteral("COLOUR"));
+    QTemporaryDir dir;
+    TrXLSExport x;
+    x.ActionAfter = aaNone;
+    x.SetOption(xleUseCellValueColor, true);
+    x.SetOption(xleSetBkColor, true);
+    x.SetOption(xleHideText, true);
+    x.ExportFile = dir.filePath(QStringLiteral("hidden.xlsx"));
+    ASSERT_TRUE(x.ExportDBTable(g.Grid));
+    const TXlsxReadBack book = ReadXlsx(x.ExportFile);
+    ASSERT_TRUE(book.Ok);
+    EXPECT_EQ(book.Cell("B2"), QString()) << "the red fill shows the value";
+    EXPECT_TRUE(book.StylesXml.contains(QStringLiteral("FFFF0000"))) << book.StylesXml.toStdString();
+    EXPECT_EQ(book.Cell("B3"), QStringLiteral("clNone"));
+    EXPECT_EQ(book.Cell("B4"), QStringLiteral("bright"));
+}
+
 TEST(XlsxExport, FilterPageSetupAlignmentRowHeightsAndDisplayFormats)
 {
     auto d = MakeAwkwardTable();
