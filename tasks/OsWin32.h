@@ -81,7 +81,13 @@ constexpr bool OsIsWinNT() { return true; }
 using TOsAffinityMask = uint64_t;
 QString OsAffinityMaskToString(TOsAffinityMask mask);
 TOsAffinityMask OsStringToAffinityMask(const QString& text);
+// Parses a kernel cpu list ("0-3,8,10-11") into a mask of the first 64.
+TOsAffinityMask OsParseCpuList(const QString& text);
+// The online processors (sysfs), or the lowest n bits for n processors.
 TOsAffinityMask OsGetSystemAffinityMask();
+// The process's mask is kept for the whole process: setting it moves every
+// running thread onto it (new threads inherit it), and a thread that narrows
+// its own mask does not change what the others read as the process's.
 TOsAffinityMask OsGetProcessAffinityMask();
 TOsAffinityMask OsGetThreadAffinityMask();
 QString OsGetSystemAffinity();

@@ -61,6 +61,10 @@ public:
     // direction (null with create false while none exists). Tasks that never
     // talk never pay for their queues.
     PWeftTwoWayChannel Channel(bool create = true);
+    // Sets the queue length under the lock Channel reads it with; false
+    // once the queues exist or could be made by the task (a monitor is
+    // installed): from then on their size is fixed.
+    bool SetQueueLength(int numMessages);
     // Installs the monitor's observer (ostiMonitorLock held by the caller,
     // with the channel lock taken first: see LockChannel). It is attached to
     // the channel now when there is one, else when the channel is made, so

@@ -272,9 +272,11 @@ public:
     }
     PWeftTaskControl SetQueueSize(int numMessages) override
     {
-        if (otcSharedInfo->Channel(false))
+        // The queues are made when first used, but they count as made once
+        // the task started or is watched: a size set later would reach a
+        // running task only at its first message.
+        if (GetTaskSide() || !otcSharedInfo->SetQueueLength(numMessages))
             throw Exception(QStringLiteral("TWeftTaskControl.SetQueueSize: Cannot set queue size. Queue already exists"));
-        otcSharedInfo->ostiQueueLength = numMessages;
         return Self();
     }
     PWeftTaskControl SetTimer(int timerID, DWORD interval_ms, const TWeftMessageID& timerMessage) override

@@ -5,6 +5,7 @@
 #include "tasks/WeftThreadPool.h"
 
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -76,7 +77,7 @@ TEST_F(WeftTaskControl, WatchedTaskThatNeverTalksMakesNoChannel)
 {
     bool terminated = false;
     const PWeftTaskControl task = CreateTask(TWeftTaskDelegate([](const PWeftTask&) {}), QStringLiteral("quiet"));
-    task->OnTerminated([&]() { terminated = true; })->Unobserved()->SetQueueSize(20)->Run();
+    task->SetQueueSize(20)->OnTerminated([&]() { terminated = true; })->Unobserved()->Run();
     EXPECT_TRUE(PumpUntil([&] { return terminated; }));
     auto* shared = dynamic_cast<IWeftTaskControlSharedInfo*>(task.get());
     ASSERT_NE(shared, nullptr);
@@ -147,6 +148,39 @@ TEST_F(WeftTaskControl, ConfigurationAfterTheStartRaises)
     task->Run();
     EXPECT_THROW(task->CancelWith(CreateWeftCancellationToken()), Exception);
     EXPECT_TRUE(task->Terminate());
+}
+
+// The queues count as made once the task started or is watched, though
+// they are made only when first used: a later size is refused, never handed
+// to a running task at its first message.
+TEST_F(WeftTaskControl, QueueSizeIsRefusedOnceTheTaskStartedOrIsWatched)
+{
+    struct Case {
+        const char* name;
+        bool starts;
+        std::function<void(const PWeftTaskControl&)> before;
+    } cases[] = {
+        {"run", true, [](const PWeftTaskControl& t) { t->Run(); }},
+        {"watched", false, [](const PWeftTaskControl& t) { t->Unobserved(); }},
+        {"message handler", false,
+         [](const PWeftTaskControl& t) {
+             t->OnMessage(TWeftOnMessageFunction([](const PWeftTaskControl&, TWeftMessage&) {}));
+         }},
+    };
+    for (const Case& c : cases) {
+        THandle release = CreateEvent(true, false);
+        const PWeftTaskControl task = CreateTask(
+            TWeftTaskDelegate([release](const PWeftTask&) { WaitForSingleObject(release, 5000); }),
+            QStringLiteral("sized"));
+        c.before(task);
+        EXPECT_THROW(task->SetQueueSize(20), Exception) << c.name;
+        SetEvent(release);
+        if (!c.starts)
+            task->Run();
+        EXPECT_TRUE(task->Terminate(5000)) << c.name;
+        auto* shared = dynamic_cast<IWeftTaskControlSharedInfo*>(task.get());
+        EXPECT_EQ(shared->GetSharedInfo()->ostiQueueLength, 10000) << c.name;
+    }
 }
 
 TEST_F(WeftTaskControl, ChainedTaskRunsAfterSuccess)

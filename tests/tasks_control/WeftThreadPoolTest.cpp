@@ -286,6 +286,36 @@ TEST_F(WeftThreadPool, MonitorHearsOfThreadsAndCompletions)
     t->Terminate();
 }
 
+// A worker given up on is reported killed, its task completed once; when
+// its thread ends later, neither is reported again.
+TEST_F(WeftThreadPool, AbandonedWorkerIsReportedOnceAndNotAgainWhenItEnds)
+{
+    const PWeftThreadPool pool = CreateThreadPool(QStringLiteral("abandoning"));
+    pool->SetWaitOnTerminate_sec(1);
+    const PWeftEventMonitor monitor = TWeftEventMonitor::Create();
+    std::vector<int64_t> completed;
+    std::atomic<int> killed{0};
+    std::atomic<int> destroyed{0};
+    monitor->OnPoolWorkItemCompleted = [&](const PWeftThreadPool&, int64_t id) { completed.push_back(id); };
+    monitor->OnPoolThreadKilled = [&](const PWeftThreadPool&, DWORD) { killed.fetch_add(1); };
+    monitor->OnPoolThreadDestroying = [&](const PWeftThreadPool&, DWORD) { destroyed.fetch_add(1); };
+    pool->MonitorWith(monitor);
+    Blocker stubborn;
+    const PWeftTaskControl st = stubborn.Make(QStringLiteral("stubborn"), /*honourCancel*/ false);
+    st->Schedule(pool);
+    EXPECT_TRUE(PumpUntil([&] { return stubborn.Started.load() == 1; }));
+    EXPECT_FALSE(pool->Cancel(st->UniqueID()));
+    EXPECT_TRUE(PumpUntil([&] { return killed.load() == 1 && completed.size() == 1; }));
+    SetEvent(stubborn.Release);  // the abandoned thread ends by itself
+    EXPECT_TRUE(st->WaitFor(5000));
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(completed, std::vector<int64_t>{st->UniqueID()});
+    EXPECT_EQ(killed.load(), 1);
+    EXPECT_EQ(destroyed.load(), 0);
+    monitor->Detach(pool);
+    st->Terminate();
+}
+
 TEST_F(WeftThreadPool, SchedulerClustersFromFixtureTopology)
 {
     TopologyFixture fx;
