@@ -76,14 +76,38 @@ std::unordered_set<HWND> gWndHandlers;
 
 }  // namespace
 
+QString OsSysErrorMessage(DWORD code)
+{
+    switch (code) {
+    case ERROR_TOO_MANY_HANDLES:
+        return QStringLiteral("The system cannot open the file.");
+    case ERROR_INVALID_HANDLE:
+        return QStringLiteral("The handle is invalid.");
+    case ERROR_NOT_SUPPORTED:
+        return QStringLiteral("The request is not supported.");
+    case ERROR_INVALID_PARAMETER:
+        return QStringLiteral("The parameter is incorrect.");
+    case ERROR_INSUFFICIENT_BUFFER:
+        return QStringLiteral("The data area passed to a system call is too small.");
+    case ERROR_NOT_OWNER:
+        return QStringLiteral("Attempt to release mutex not owned by caller.");
+    case ERROR_TOO_MANY_POSTS:
+        return QStringLiteral("Too many posts were made to a semaphore.");
+    case ERROR_INVALID_WINDOW_HANDLE:
+        return QStringLiteral("Invalid window handle.");
+    case ERROR_TIMEOUT:
+        return QStringLiteral("This operation returned because the timeout period expired.");
+    default:
+        return QStringLiteral("System error %1.").arg(code);
+    }
+}
+
 HWND OsAllocateHWnd(TWndMethod wndProcMethod, DWORD, HWND)
 {
-    if (!wndProcMethod)
-        throw Exception(QStringLiteral("Unable to create OsWin32 hidden window. %1")
-                            .arg(QStringLiteral("No window procedure")));
     const HWND wnd = AllocateMessageWindow(std::move(wndProcMethod));
     if (wnd == 0)
-        throw Exception(QStringLiteral("Unable to create OsWin32 hidden window. %1").arg(GetLastError()));
+        throw Exception(
+            QStringLiteral("Unable to create OsWin32 hidden window. %1").arg(OsSysErrorMessage(GetLastError())));
     std::lock_guard lock(gWndHandlerLock);
     gWndHandlers.insert(wnd);
     return wnd;

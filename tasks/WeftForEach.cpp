@@ -311,8 +311,8 @@ public:
                     }
                 }
             }
-            if (taskAggregate.IsEmpty())
-                return;
+            // Folded also when the worker produced nothing: an aggregator
+            // may count its workers.
             FRunLock->Acquire();
             try {
                 FAggregator(FAggregate, taskAggregate);

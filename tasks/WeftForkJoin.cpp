@@ -78,16 +78,19 @@ void TWeftForkJoinPool::SetNumTasks(int n)
 {
     if (FTaskPool.Started())
         return;
-    FNumTasks = WeftResolveNumTasks(n, "TWeftForkJoin.NumTasks: the count must not be 0");
+    WeftAssert(n != 0, "TWeftForkJoin.NumTasks: the count must not be 0");
+    FNumTasks = n > 0 ? n : std::max(0, WeftProcessorCount() + n);
 }
 
-const PWeftBlockingCollection& TWeftForkJoinPool::Input()
+PWeftBlockingCollection TWeftForkJoinPool::Input()
 {
+    if (FNumTasks <= 0 && !FPoolInput)
+        return CreateBlockingCollection();
     if (!FPoolInput) {
         // Not self-completing: idle workers wait for the next computation
         // instead of closing the fork-join for good.
         FPoolInput = CreateBlockingCollection();
-        if (FNumTasks > 0) {
+        {
             PWeftBlockingCollection input = FPoolInput;
             FTaskPool.Start(
                 FNumTasks, QStringLiteral("ForkJoin worker #"), 1, FTaskConfig, nullptr, nullptr,
@@ -103,11 +106,6 @@ const PWeftBlockingCollection& TWeftForkJoinPool::Input()
         }
     }
     return FPoolInput;
-}
-
-void TWeftForkJoinPool::Add(const std::shared_ptr<TWeftComputeBase>& computation)
-{
-    Input()->Add(TWeftValue(IInterfacePtr(computation)));
 }
 
 namespace {

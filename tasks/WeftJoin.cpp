@@ -170,9 +170,10 @@ public:
     }
 
 private:
-    void Worker(const PWeftTask& task, int index)
+    void Worker(const PWeftTask& task, int)
     {
-        const std::shared_ptr<TWeftJoinState> state = FJoinStates[size_t(index)];
+        const int64_t index = std::dynamic_pointer_cast<IWeftTaskEx>(task)->Param()->ByName(QStringLiteral("NumWorker")).AsInt64();
+        const std::shared_ptr<TWeftJoinState> state = FJoinStates.at(size_t(index));
         TWeftValue number;
         while (FInput->Take(number)) {
             const int n = number.AsInteger();
@@ -218,10 +219,35 @@ PWeftParallelJoin ParallelJoin()
     return std::make_shared<TWeftParallelJoin>();
 }
 
-PWeftParallelJoin ParallelJoin(const std::vector<std::function<void()>>& tasks)
+namespace {
+
+template <class T>
+PWeftParallelJoin JoinOf(const std::vector<T>& tasks)
 {
     PWeftParallelJoin join = ParallelJoin();
-    for (const auto& t : tasks)
+    for (const T& t : tasks)
         join->Task(t);
     return join;
+}
+
+}  // namespace
+
+PWeftParallelJoin ParallelJoin(const std::vector<std::function<void()>>& tasks)
+{
+    return JoinOf(tasks);
+}
+
+PWeftParallelJoin ParallelJoin(const std::vector<TWeftJoinDelegate>& tasks)
+{
+    return JoinOf(tasks);
+}
+
+PWeftParallelJoin ParallelJoin(const std::function<void()>& task1, const std::function<void()>& task2)
+{
+    return JoinOf(std::vector<std::function<void()>>{task1, task2});
+}
+
+PWeftParallelJoin ParallelJoin(const TWeftJoinDelegate& task1, const TWeftJoinDelegate& task2)
+{
+    return JoinOf(std::vector<TWeftJoinDelegate>{task1, task2});
 }

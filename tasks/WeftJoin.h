@@ -90,3 +90,7 @@ public:
 
 PWeftParallelJoin ParallelJoin();
 PWeftParallelJoin ParallelJoin(const std::vector<std::function<void()>>& tasks);
+PWeftParallelJoin ParallelJoin(const std::vector<TWeftJoinDelegate>& tasks);
+// The two tasks in argument order.
+PWeftParallelJoin ParallelJoin(const std::function<void()>& task1, const std::function<void()>& task2);
+PWeftParallelJoin ParallelJoin(const TWeftJoinDelegate& task1, const TWeftJoinDelegate& task2);

@@ -337,7 +337,8 @@ public:
     virtual PWeftTaskControl SetMonitor(HWND hWindow) = 0;
     virtual PWeftTaskControl SetParameter(const QString& paramName, const TWeftValue& paramValue) = 0;
     virtual PWeftTaskControl SetParameter(const TWeftValue& paramValue) = 0;
-    // Replaces the parameters with these unnamed values.
+    // Replaces the parameters with named values given as pairs: name, value,
+    // name, value, ... (an odd count raises).
     virtual PWeftTaskControl SetParameters(const std::vector<TWeftValue>& parameters) = 0;
     virtual PWeftTaskControl SetPriority(TWeftThreadPriority threadPriority) = 0;
     virtual PWeftTaskControl SetQueueSize(int numMessages) = 0;
@@ -396,6 +397,9 @@ public:
     // True for an invoke message that it ran (not delivered further).
     virtual bool FilterMessage(TWeftMessage& msg) = 0;
     virtual void ForwardTaskMessage(TWeftMessage& msg) = 0;
+    // Kept for whoever debugs the task; the framework reads none of them.
+    virtual int32_t GetDebugFlags() = 0;
+    virtual void SetDebugFlags(int32_t value) = 0;
     virtual void ForwardTaskTerminated() = 0;
 };
 

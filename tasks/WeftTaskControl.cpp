@@ -88,6 +88,8 @@ public:
         return otcTask;
     }
     THandle GetTerminatedEvent() override { return otcSharedInfo->ostiTerminatedEvent.Handle(); }
+    int32_t GetDebugFlags() override { return otcDebugFlags; }
+    void SetDebugFlags(int32_t value) override { otcDebugFlags = value; }
 
     // --- Configuration ------------------------------------------------------------
 
@@ -262,7 +264,7 @@ public:
     }
     PWeftTaskControl SetParameters(const std::vector<TWeftValue>& parameters) override
     {
-        otcParameters->Assign(parameters);
+        otcParameters->AssignNamed(parameters);
         return Self();
     }
     PWeftTaskControl SetPriority(TWeftThreadPriority threadPriority) override
@@ -630,6 +632,7 @@ private:
     TWeftTaskExecutor* const otcExecutor;
     TWeftSharedTaskInfo* const otcSharedInfo;
     TWeftValueContainer* const otcParameters;
+    int32_t otcDebugFlags = 0;
     bool otcDelayedTerminate = false;
     PWeftEventMonitor otcEventMonitor;
     bool otcEventMonitorInternal = false;

@@ -1356,7 +1356,9 @@ private:
     {
         TEndList toEnd;
         {
-            std::lock_guard lock(FCore->Lock);
+            // The pool's lock brings in what scheduling threads handed
+            // over, so those items are pruned now too.
+            TPoolCore::TPoolLock lock(*FCore);
             FCore->PruneQueue(toEnd);
         }
         FCore->EndCollected(toEnd);

@@ -1,10 +1,14 @@
 #include "TaskTestSupport.h"
 
 #include "tasks/WeftEventMonitor.h"
+#include "tasks/WeftHooks.h"
 #include "tasks/WeftTask.h"
 #include "tasks/WeftThreadPool.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <functional>
 #include <gtest/gtest.h>
 #include <thread>
@@ -271,4 +275,126 @@ TEST_F(WeftTaskControl, LateWaitsSeeTheEndAndTheStopRequest)
             EXPECT_EQ(WaitForSingleObject(kept->TerminateEvent(), 0), stopFirst ? WAIT_OBJECT_0 : WAIT_TIMEOUT) << name;
             EXPECT_TRUE(task->Terminate(1000)) << name;
         }
+}
+
+namespace {
+
+std::mutex gHookLock;
+std::vector<QString> gHookLog;
+
+void LogThreadHook(TThreadNotificationType type, const QString& name)
+{
+    std::lock_guard g(gHookLock);
+    gHookLog.push_back((type == tntCreate ? QStringLiteral("+") : QStringLiteral("-")) + name);
+}
+
+std::vector<std::pair<TPoolNotificationType, IWeftThreadPool*>> gPoolLog;
+
+void LogPoolHook(TPoolNotificationType type, const std::shared_ptr<IWeftThreadPool>& pool)
+{
+    std::lock_guard g(gHookLock);
+    gPoolLog.emplace_back(type, pool.get());
+}
+
+void SwallowHook(std::exception_ptr& e, bool&)
+{
+    e = nullptr;
+}
+
+bool HookLogged(const QString& entry)
+{
+    std::lock_guard g(gHookLock);
+    return std::find(gHookLog.begin(), gHookLog.end(), entry) != gHookLog.end();
+}
+
+}  // namespace
+
+// A task thread and a pool worker announce their start and end under their
+// names, also when the work raises; a pool announces itself when made and
+// destroyed; a filter that swallows a task's exception leaves the task
+// without one.
+TEST_F(WeftTaskControl, HooksHearOfThreadsPoolsAndTheTasksExceptions)
+{
+    GThreadNotifications().Register(&LogThreadHook);
+    GPoolNotifications().Register(&LogPoolHook);
+    const auto raise = TWeftTaskDelegate([](const PWeftTask&) { throw Exception(QStringLiteral("work failed")); });
+
+    const PWeftTaskControl own = CreateTask(raise, QStringLiteral("hooked"));
+    own->Run();
+    EXPECT_TRUE(own->WaitFor(5000));
+    EXPECT_TRUE(PumpUntil([] { return HookLogged(QStringLiteral("-hooked")); }));
+    EXPECT_TRUE(HookLogged(QStringLiteral("+hooked")));
+    EXPECT_TRUE(own->FatalException() != nullptr);
+    EXPECT_TRUE(own->Terminate());
+
+    IWeftThreadPool* poolSeen = nullptr;
+    {
+        PWeftThreadPool pool = CreateThreadPool(QStringLiteral("hooks"));
+        poolSeen = pool.get();
+        const PWeftTaskControl pooled = CreateTask(raise, QStringLiteral("pooled"));
+        GExceptionFilters().Register(&SwallowHook);
+        pooled->Schedule(pool);
+        EXPECT_TRUE(pooled->WaitFor(5000));
+        GExceptionFilters().Unregister(&SwallowHook);
+        EXPECT_TRUE(pooled->FatalException() == nullptr) << "the filter swallowed it";
+        EXPECT_TRUE(HookLogged(QStringLiteral("+Weft pool hooks worker")));
+        EXPECT_TRUE(pooled->Terminate());
+    }
+    EXPECT_TRUE(PumpUntil([] { return HookLogged(QStringLiteral("-Weft pool hooks worker")); }));
+    GThreadNotifications().Unregister(&LogThreadHook);
+    GPoolNotifications().Unregister(&LogPoolHook);
+    std::lock_guard g(gHookLock);
+    const std::vector<std::pair<TPoolNotificationType, IWeftThreadPool*>> expected{{pntCreate, poolSeen},
+                                                                                 {pntDestroy, poolSeen}};
+    EXPECT_EQ(gPoolLog, expected);
+}
+
+// Messages the owner sent that the task never read are reported once each
+// when the task has ended.
+TEST_F(WeftTaskControl, MonitorReportsUndeliveredMessagesOnceEach)
+{
+    const PWeftEventMonitor monitor = TWeftEventMonitor::Create();
+    std::vector<int> undelivered;
+    bool terminated = false;
+    monitor->OnTaskUndeliveredMessage = [&](const PWeftTaskControl&, TWeftMessage& msg) {
+        undelivered.push_back(msg.MsgID);
+    };
+    monitor->OnTaskTerminated = [&](const PWeftTaskControl&) { terminated = true; };
+    THandle release = CreateEvent(true, false);
+    const PWeftTaskControl task = CreateTask(
+        TWeftTaskDelegate([release](const PWeftTask&) { WaitForSingleObject(release, 5000); }), QStringLiteral("deaf"));
+    monitor->Monitor(task);
+    task->Run();
+    task->Comm()->Send(3, TWeftValue(1));
+    task->Comm()->Send(4, TWeftValue(2));
+    SetEvent(release);
+    EXPECT_TRUE(PumpUntil([&] { return terminated; }));
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(undelivered, (std::vector<int>{3, 4}));
+}
+
+// A chained task runs after a non-zero exit code only when told to ignore
+// errors.
+TEST_F(WeftTaskControl, ChainAfterAFailureOnlyWhenIgnoringErrors)
+{
+    for (bool ignoreErrors : {false, true}) {
+        std::atomic<bool> secondRan{false};
+        const PWeftTaskControl second =
+            CreateTask(TWeftTaskDelegate([&](const PWeftTask&) { secondRan = true; }), QStringLiteral("2"));
+        const PWeftTaskControl first =
+            CreateTask(TWeftTaskDelegate([](const PWeftTask& t) {
+                           std::dynamic_pointer_cast<IWeftTaskEx>(t)->SetExitStatus(5, QStringLiteral("failed"));
+                       }),
+                       QStringLiteral("1"));
+        first->ChainTo(second, ignoreErrors)->Run();
+        EXPECT_TRUE(first->WaitFor(5000));
+        EXPECT_EQ(first->ExitCode(), 5);
+        if (ignoreErrors)
+            EXPECT_TRUE(second->WaitFor(5000));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(secondRan.load(), ignoreErrors);
+        first->Terminate();
+        second->Terminate();
+    }
 }

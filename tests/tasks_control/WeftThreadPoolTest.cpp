@@ -96,6 +96,30 @@ TEST_F(WeftThreadPool, QueueTooLongEndsTheNewestAtOnce)
     EXPECT_EQ(b.Started.load(), 2);
 }
 
+// Setting the queue limit prunes at once also what scheduling threads have
+// handed over and the pool has not brought in yet.
+TEST_F(WeftThreadPool, NewQueueLimitPrunesHandedOverItemsAtOnce)
+{
+    const PWeftThreadPool pool = CreateThreadPool(QStringLiteral("latelimit"));
+    pool->SetMaxExecuting(1);
+    Blocker b;
+    std::vector<PWeftTaskControl> tasks;
+    for (int i = 0; i < 5; ++i)
+        tasks.push_back(b.Make(QStringLiteral("t%1").arg(i)));
+    tasks[0]->Schedule(pool);
+    EXPECT_TRUE(PumpUntil([&] { return b.Started.load() == 1; }));
+    for (int i = 1; i < 5; ++i)
+        tasks[size_t(i)]->Schedule(pool);
+    pool->SetMaxQueued(2);
+    int pruned = 0;
+    for (const auto& t : tasks)
+        pruned += t->ExitCode() == CWeftExitQueueTooLong;
+    EXPECT_EQ(pruned, 2);
+    SetEvent(b.Release);
+    for (const auto& t : tasks)
+        EXPECT_TRUE(t->Terminate(5000));
+}
+
 // Plain callables posted without a task: they run on the pool's workers
 // within MaxExecuting, the queue limit drops the newest unrun, and one that
 // raises reaches the pool's handler while its worker goes on.

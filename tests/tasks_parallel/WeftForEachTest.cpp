@@ -329,6 +329,14 @@ TEST_F(WeftForEach, TypedIntegerPathCoversEveryItemOnce)
     collection->CompleteAdding();
     EXPECT_EQ(ParallelForEach(collection)->AggregateSum()->ExecuteInt([](int64_t i) { return i; }).AsInt64(), 125250);
 
+    // Every worker's aggregate is folded into the loop's, also an empty one.
+    std::atomic<int> folds{0};
+    ParallelForEach(1, 8)
+        ->NumTasks(2)
+        ->Aggregate(TWeftValue(), [&](TWeftValue&, const TWeftValue&) { folds.fetch_add(1); })
+        ->Execute([](const TWeftValue&, TWeftValue&) {});
+    EXPECT_EQ(folds.load(), 2);
+
     // Only the sum folds without values; a body failure reaches the caller.
     auto loop = ParallelForEach(1, 10)->Aggregate(TWeftValue(), [](TWeftValue&, const TWeftValue&) {});
     EXPECT_THROW(loop->ExecuteInt([](int64_t i) { return i; }), EAssertionFailed);

@@ -53,6 +53,27 @@ TEST_F(WeftForkJoin, APendingComputationRunsOnTheWaitingThread)
     EXPECT_EQ(busy->Value(), 1);
 }
 
+// A count of 0 or less leaves the fork-join without workers: every
+// computation runs in the thread that waits for it. A count set later starts
+// workers at the next computation.
+TEST_F(WeftForkJoin, WithoutWorkersComputationsRunInTheirWaiterUntilACountIsSet)
+{
+    auto fj = ParallelForkJoin<int64_t>()->NumTasks(-(WeftProcessorCount() + 3));
+    const DWORD me = GetThreadId();
+    auto first = fj->Compute([] { return int64_t(GetThreadId()); });
+    auto second = fj->Compute([] { return int64_t(GetThreadId()); });
+    EXPECT_EQ(second->Value(), int64_t(me));
+    EXPECT_EQ(first->Value(), int64_t(me));
+    fj->NumTasks(1);
+    THandle ran = CreateEvent(true, false);
+    auto later = fj->Compute([ran] {
+        SetEvent(ran);
+        return int64_t(GetThreadId());
+    });
+    EXPECT_EQ(WaitForSingleObject(ran, 5000), DWORD(WAIT_OBJECT_0)) << "a worker took it up";
+    EXPECT_NE(later->Value(), int64_t(me));
+}
+
 TEST_F(WeftForkJoin, TryValueHonoursItsTimeOut)
 {
     auto fj = ParallelForkJoin<bool>()->NumTasks(2);

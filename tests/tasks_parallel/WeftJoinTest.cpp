@@ -111,6 +111,37 @@ TEST_F(WeftJoin, AnEmptyJoinReturnsAtOnce)
     EXPECT_TRUE(join->WaitFor(0));
 }
 
+// Every factory form adds its procedures in order: the numbers the
+// exceptions carry follow the arguments.
+TEST_F(WeftJoin, FactoryFormsAddTheProceduresInOrder)
+{
+    const auto fail = [](const char* text) { return [text] { throw Exception(QString::fromLatin1(text)); }; };
+    const auto failWithState = [](const char* text) {
+        return TWeftJoinDelegate([text](const PWeftJoinState& state) {
+            EXPECT_NE(state->Task(), nullptr);
+            throw Exception(QString::fromLatin1(text));
+        });
+    };
+    const PWeftParallelJoin joins[] = {
+        ParallelJoin(fail("a"), fail("b")),
+        ParallelJoin(std::vector<std::function<void()>>{fail("a"), fail("b")}),
+        ParallelJoin(failWithState("a"), failWithState("b")),
+        ParallelJoin(std::vector<TWeftJoinDelegate>{failWithState("a"), failWithState("b")}),
+    };
+    for (const PWeftParallelJoin& join : joins) {
+        join->NumTasks(1);
+        try {
+            join->Execute();
+            ADD_FAILURE() << "no exception";
+        } catch (EJoinException& e) {
+            ASSERT_EQ(e.Count(), 2);
+            EXPECT_EQ(e.GetInner(0).TaskNumber, 0);
+            EXPECT_EQ(e.GetInner(1).TaskNumber, 1);
+            EXPECT_EQ(e.Message(), QStringLiteral("a; \r\nb"));
+        }
+    }
+}
+
 TEST_F(WeftJoin, ParallelTaskRunsItsProcedureOncePerTask)
 {
     const int cpus = WeftProcessorCount();
