@@ -49,14 +49,16 @@ void EJoinException::RebuildMessage()
 
 namespace {
 
-class TWeftJoinState final : public IWeftJoinState {
+class TWeftJoinState final : public IWeftJoinStateEx {
 public:
     TWeftJoinState(PWeftCancellationToken cancel, PWeftCancellationToken exceptional)
         : FCancel(std::move(cancel)), FExceptional(std::move(exceptional))
     {
     }
     PWeftTask GetTask() override { return FTask; }
-    void SetTask(const PWeftTask& task) { FTask = task; }
+    void SetTask(const PWeftTask& task) override { FTask = task; }
+    PWeftTaskControl GetTaskControl() override { return FTaskControl; }
+    void SetTaskControl(const PWeftTaskControl& taskControl) override { FTaskControl = taskControl; }
     void Cancel() override { FCancel->Signal(); }
     bool IsCancelled() override { return FCancel->IsSignalled(); }
     bool IsExceptional() override { return FExceptional->IsSignalled(); }
@@ -65,6 +67,7 @@ private:
     PWeftCancellationToken FCancel;
     PWeftCancellationToken FExceptional;
     PWeftTask FTask;
+    PWeftTaskControl FTaskControl;
 };
 
 class TWeftParallelJoin final : public IWeftParallelJoin, public std::enable_shared_from_this<TWeftParallelJoin> {
@@ -138,8 +141,9 @@ public:
             FJoinStates.push_back(std::make_shared<TWeftJoinState>(FGlobalCancellationFlag, FGlobalExceptionFlag));
         FWorkers.Start(
             numWorkers, QStringLiteral("Join worker #"), 1, FTaskConfig, nullptr,
-            [](const PWeftTaskControl& task, int index) {
+            [this](const PWeftTaskControl& task, int index) {
                 task->SetParameter(QStringLiteral("NumWorker"), TWeftValue(int32_t(index)));
+                FJoinStates[size_t(index)]->SetTaskControl(task);
             },
             [this](const PWeftTask& task, int index) { Worker(task, index); },
             FNoWait ? TWeftTaskDelegate([this](const PWeftTask& task) {

@@ -23,15 +23,21 @@ TEST_F(WeftJoin, WorkersAreTheSmallerOfTheCountAndTheProcedures)
         std::mutex lock;
         QSet<int64_t> tasks;
         std::atomic<int> ran{0};
+        std::atomic<int> wrongControl{0};
         auto join = ParallelJoin()->NumTasks(c.numTasks);
         for (int i = 0; i < 3; ++i)
             join->Task(TWeftJoinDelegate([&](const PWeftJoinState& state) {
                 ++ran;
+                // The state knows its worker's control too.
+                const auto ex = std::dynamic_pointer_cast<IWeftJoinStateEx>(state);
+                if (!ex || ex->GetTaskControl()->UniqueID() != state->Task()->UniqueID())
+                    ++wrongControl;
                 std::lock_guard g(lock);
                 tasks.insert(state->Task()->UniqueID());
             }));
         EXPECT_EQ(join->Execute(), nullptr);
         EXPECT_EQ(ran.load(), 3);
+        EXPECT_EQ(wrongControl.load(), 0);
         EXPECT_EQ(join->NumWorkersStarted(), c.expected);
         EXPECT_LE(tasks.size(), c.expected);
     }
