@@ -92,8 +92,11 @@ PWeftBlockingCollection TWeftForkJoinPool::Input()
         FPoolInput = CreateBlockingCollection();
         {
             PWeftBlockingCollection input = FPoolInput;
+            // The workers are the one stage of a pipeline, and named so.
+            const bool one = FNumTasks == 1;
             FTaskPool.Start(
-                FNumTasks, QStringLiteral("ForkJoin worker #"), 1, FTaskConfig, nullptr, nullptr,
+                FNumTasks, one ? QStringLiteral("Pipeline stage #1") : QStringLiteral("Pipeline stage #1 worker "),
+                one ? -1 : 1, FTaskConfig, nullptr, nullptr,
                 [input](const PWeftTask&, int) {
                     TWeftValue taken;
                     while (input->Take(taken)) {

@@ -73,7 +73,7 @@ void TWeftWorkerGroup::Start(int numWorkers, const QString& namePrefix, int name
                     shared->Counter->Allocate();
                 }
             },
-            namePrefix + QString::number(i + nameOffset));
+            nameOffset < 0 ? namePrefix : namePrefix + QString::number(i + nameOffset));
         if (lock)
             task->WithLock(lock);
         Parallel::ApplyConfig(config, task);

@@ -35,7 +35,8 @@ public:
     using TBody = std::function<void(const PWeftTask& task, int index)>;
     using TSetup = std::function<void(const PWeftTaskControl& task, int index)>;
 
-    // Starts numWorkers tasks named namePrefix + (index + nameOffset). Each
+    // Starts numWorkers tasks named namePrefix + (index + nameOffset), or
+    // namePrefix alone with a negative nameOffset (one worker). Each
     // gets lock (when given), the configuration and setup, and is started
     // on the configuration's pool. onLast runs in the last worker that ends
     // (may be empty). With no worker the group is finished at once.

@@ -5,6 +5,8 @@
 
 #include "tasks/WeftForkJoin.h"
 
+#include <algorithm>
+
 #include <thread>
 
 namespace {
@@ -72,6 +74,27 @@ TEST_F(WeftForkJoin, WithoutWorkersComputationsRunInTheirWaiterUntilACountIsSet)
     });
     EXPECT_EQ(WaitForSingleObject(ran, 5000), DWORD(WAIT_OBJECT_0)) << "a worker took it up";
     EXPECT_NE(later->Value(), int64_t(me));
+}
+
+// The workers are named as the tasks of a pipeline's one stage.
+TEST_F(WeftForkJoin, WorkersAreNamedAsAPipelineStage)
+{
+    for (int workers : {1, 2}) {
+        std::vector<QString> names;
+        {
+            auto fj = ParallelForkJoin<int64_t>()->NumTasks(workers)->TaskConfig(
+                Parallel::TaskConfig()->OnTerminated(
+                    TWeftOnTerminatedFunction([&](const PWeftTaskControl& task) { names.push_back(task->Name()); })));
+            EXPECT_EQ(fj->Compute([] { return int64_t(1); })->Value(), 1);
+        }
+        EXPECT_TRUE(PumpUntil([&] { return int(names.size()) == workers; }));
+        std::sort(names.begin(), names.end());
+        const std::vector<QString> expected =
+            workers == 1 ? std::vector<QString>{QStringLiteral("Pipeline stage #1")}
+                         : std::vector<QString>{QStringLiteral("Pipeline stage #1 worker 1"),
+                                                QStringLiteral("Pipeline stage #1 worker 2")};
+        EXPECT_EQ(names, expected);
+    }
 }
 
 TEST_F(WeftForkJoin, TryValueHonoursItsTimeOut)
