@@ -315,6 +315,11 @@ bool HookLogged(const QString& entry)
 // without one.
 TEST_F(WeftTaskControl, HooksHearOfThreadsPoolsAndTheTasksExceptions)
 {
+    {
+        std::lock_guard g(gHookLock);
+        gHookLog.clear();
+        gPoolLog.clear();
+    }
     GThreadNotifications().Register(&LogThreadHook);
     GPoolNotifications().Register(&LogPoolHook);
     const auto raise = TWeftTaskDelegate([](const PWeftTask&) { throw Exception(QStringLiteral("work failed")); });
