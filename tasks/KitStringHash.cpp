@@ -244,3 +244,10 @@ void TKitStringObjectHash::ForEach(const std::function<void(const TKitStringObje
 {
     sohHash.ForEach([&](const TKitStringHashKV& kv) { enumerator(TKitStringObjectHashKV{kv.kvKey, AsObject(kv.kvValue)}); });
 }
+
+const TKitStringObjectHashKV& TKitStringObjectHashEnumerator::Current()
+{
+    const TKitStringHashKV& kv = soheInner.Current();
+    soheKV = TKitStringObjectHashKV{kv.kvKey, AsObject(kv.kvValue)};
+    return soheKV;
+}

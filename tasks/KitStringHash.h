@@ -84,6 +84,18 @@ struct TKitStringObjectHashKV {
     TWeftObject* kvValue = nullptr;
 };
 
+// Visits the object table's items in the order they were added.
+class TKitStringObjectHashEnumerator {
+public:
+    explicit TKitStringObjectHashEnumerator(const TKitStringHash& hash) : soheInner(hash) {}
+    bool MoveNext() { return soheInner.MoveNext(); }
+    const TKitStringObjectHashKV& Current();
+
+private:
+    TKitStringHashEnumerator soheInner;
+    TKitStringObjectHashKV soheKV;
+};
+
 class TKitStringObjectHash {
 public:
     TKitStringObjectHash(uint32_t numItems, bool canGrow, bool ownsObjects);
@@ -105,6 +117,7 @@ public:
     TWeftObject* Objects(const QString& key) const;
     int Count() const { return sohHash.Count(); }
     void ForEach(const std::function<void(const TKitStringObjectHashKV&)>& enumerator) const;
+    TKitStringObjectHashEnumerator GetEnumerator() const { return TKitStringObjectHashEnumerator(sohHash); }
 
 private:
     TKitStringHash sohHash;

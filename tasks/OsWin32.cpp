@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Exception.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QStringList>
@@ -75,14 +76,38 @@ std::unordered_set<HWND> gWndHandlers;
 
 }  // namespace
 
+QString OsSysErrorMessage(DWORD code)
+{
+    switch (code) {
+    case ERROR_TOO_MANY_HANDLES:
+        return QStringLiteral("The system cannot open the file.");
+    case ERROR_INVALID_HANDLE:
+        return QStringLiteral("The handle is invalid.");
+    case ERROR_NOT_SUPPORTED:
+        return QStringLiteral("The request is not supported.");
+    case ERROR_INVALID_PARAMETER:
+        return QStringLiteral("The parameter is incorrect.");
+    case ERROR_INSUFFICIENT_BUFFER:
+        return QStringLiteral("The data area passed to a system call is too small.");
+    case ERROR_NOT_OWNER:
+        return QStringLiteral("Attempt to release mutex not owned by caller.");
+    case ERROR_TOO_MANY_POSTS:
+        return QStringLiteral("Too many posts were made to a semaphore.");
+    case ERROR_INVALID_WINDOW_HANDLE:
+        return QStringLiteral("Invalid window handle.");
+    case ERROR_TIMEOUT:
+        return QStringLiteral("This operation returned because the timeout period expired.");
+    default:
+        return QStringLiteral("System error %1.").arg(code);
+    }
+}
+
 HWND OsAllocateHWnd(TWndMethod wndProcMethod, DWORD, HWND)
 {
-    if (!wndProcMethod)
-        throw Exception(QStringLiteral("Unable to create OsWin32 hidden window. %1")
-                            .arg(QStringLiteral("No window procedure")));
     const HWND wnd = AllocateMessageWindow(std::move(wndProcMethod));
     if (wnd == 0)
-        throw Exception(QStringLiteral("Unable to create OsWin32 hidden window. %1").arg(GetLastError()));
+        throw Exception(
+            QStringLiteral("Unable to create OsWin32 hidden window. %1").arg(OsSysErrorMessage(GetLastError())));
     std::lock_guard lock(gWndHandlerLock);
     gWndHandlers.insert(wnd);
     return wnd;
@@ -175,21 +200,70 @@ TOsAffinityMask OsStringToAffinityMask(const QString& text)
     return m;
 }
 
+TOsAffinityMask OsParseCpuList(const QString& text)
+{
+    TOsAffinityMask mask = 0;
+    for (const QString& part : text.trimmed().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList range = part.trimmed().split(QLatin1Char('-'));
+        bool ok1 = false;
+        bool ok2 = true;
+        const int first = range.value(0).toInt(&ok1);
+        const int last = range.size() > 1 ? range.value(1).toInt(&ok2) : first;
+        if (!ok1 || !ok2 || first < 0 || last < first)
+            continue;
+        for (int i = first; i <= last && i < 64; ++i)
+            mask |= TOsAffinityMask(1) << i;
+    }
+    return mask;
+}
+
 TOsAffinityMask OsGetSystemAffinityMask()
 {
+    // The same source as the environment's system affinity, so a gap in
+    // the online processors ("0-1,3") is not filled with an offline one.
+    QFile file(QStringLiteral("/sys/devices/system/cpu/online"));
+    if (file.open(QIODevice::ReadOnly))
+        if (const TOsAffinityMask online = OsParseCpuList(QString::fromLatin1(file.readAll())))
+            return online;
     const long n = ::sysconf(_SC_NPROCESSORS_ONLN);
     if (n <= 0)
         return 1;
     return n >= 64 ? ~TOsAffinityMask(0) : (TOsAffinityMask(1) << n) - 1;
 }
 
-TOsAffinityMask OsGetProcessAffinityMask()
+namespace {
+
+TOsAffinityMask InitialProcessMask()
 {
-    // The main thread's mask is the process's.
     cpu_set_t set;
     if (::sched_getaffinity(::getpid(), sizeof set, &set) != 0)
         return 1;
     return MaskOf(set);
+}
+
+// Linux has thread masks only; the process's is the one last set for all
+// threads (at start: the mask the program was started with).
+std::atomic<TOsAffinityMask> gProcessAffinityMask{InitialProcessMask()};
+// Setting the process's mask changes every thread's.
+std::atomic<uint32_t> gProcessAffinityChanges{0};
+
+// Moves every thread of the process onto the set; threads that end
+// meanwhile are skipped.
+void SetAffinityOfAllThreads(const cpu_set_t& set)
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    const QStringList tids = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (tids.isEmpty())
+        ::sched_setaffinity(0, sizeof set, &set);
+    for (const QString& tid : tids)
+        ::sched_setaffinity(pid_t(tid.toInt()), sizeof set, &set);
+}
+
+}  // namespace
+
+TOsAffinityMask OsGetProcessAffinityMask()
+{
+    return gProcessAffinityMask.load();
 }
 
 TOsAffinityMask OsGetThreadAffinityMask()
@@ -217,8 +291,12 @@ QString OsGetThreadAffinity()
 
 QString OsSetProcessAffinity(const QString& text)
 {
-    const cpu_set_t set = SetOf(OsValidateProcessAffinityMask(OsStringToAffinityMask(text)));
-    ::sched_setaffinity(::getpid(), sizeof set, &set);
+    const TOsAffinityMask mask = OsValidateProcessAffinityMask(OsStringToAffinityMask(text));
+    if (mask == 0)
+        return OsGetProcessAffinity();
+    gProcessAffinityMask.store(mask);
+    SetAffinityOfAllThreads(SetOf(mask));
+    gProcessAffinityChanges.fetch_add(1);
     return OsGetProcessAffinity();
 }
 
@@ -246,7 +324,7 @@ void OsNoteThreadAffinityChanged()
 
 uint32_t OsThreadAffinityChanges()
 {
-    return tThreadAffinityChanges;
+    return tThreadAffinityChanges + gProcessAffinityChanges.load();
 }
 
 TOsAffinityMask OsValidateProcessAffinityMask(TOsAffinityMask mask)

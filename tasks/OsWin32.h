@@ -48,12 +48,15 @@ constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
 constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;
 constexpr HWND HWND_MESSAGE = HWND(-3);
 
+// The system's text for an error code (GetLastError).
+QString OsSysErrorMessage(DWORD code);
+
 // A window owned by the calling thread whose messages run wndProcMethod on
 // that thread. A failure of the handler does not leave the window procedure:
 // it goes to the application's exception handler (SetMessageExceptionHandler
 // in platform/os) and is dropped when none is installed; the message's
 // Result is then what the record held. Raises "Unable to create OsWin32
-// hidden window. %s" when no window can be made.
+// hidden window. %s" with the system's text when no window can be made.
 HWND OsAllocateHWnd(TWndMethod wndProcMethod, DWORD style = WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE,
                     HWND parentWindow = HWND_MESSAGE);
 // Frees a window (0 is ignored); call it on the window's own thread.
@@ -81,7 +84,13 @@ constexpr bool OsIsWinNT() { return true; }
 using TOsAffinityMask = uint64_t;
 QString OsAffinityMaskToString(TOsAffinityMask mask);
 TOsAffinityMask OsStringToAffinityMask(const QString& text);
+// Parses a kernel cpu list ("0-3,8,10-11") into a mask of the first 64.
+TOsAffinityMask OsParseCpuList(const QString& text);
+// The online processors (sysfs), or the lowest n bits for n processors.
 TOsAffinityMask OsGetSystemAffinityMask();
+// The process's mask is kept for the whole process: setting it moves every
+// running thread onto it (new threads inherit it), and a thread that narrows
+// its own mask does not change what the others read as the process's.
 TOsAffinityMask OsGetProcessAffinityMask();
 TOsAffinityMask OsGetThreadAffinityMask();
 QString OsGetSystemAffinity();

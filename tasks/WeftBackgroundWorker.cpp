@@ -218,6 +218,8 @@ struct TWorkerCore {
     std::weak_ptr<IWeftBackgroundWorker> Worker;
 
     void StageLoop(const PWeftTask& task);
+    void RunItems(const PWeftTaskEx& task, TWeftValue& state);
+    void RunItem(const PWeftTaskEx& task, TWeftValue& state, const PWorkItemImpl& item);
     // Signals the tokens of running items that the mark covers, so that an
     // item waiting in a synchronous call hears of it at once.
     void SignalRunning()
@@ -235,73 +237,81 @@ thread_local const TWorkerCore* tStageOf = nullptr;
 void TWorkerCore::StageLoop(const PWeftTask& task)
 {
     const PWeftTaskEx taskEx = std::dynamic_pointer_cast<IWeftTaskEx>(task);
-    struct TStage {
-        TWorkerCore& C;
-        const PWeftTaskEx& T;
-        TWeftValue State;
-        explicit TStage(TWorkerCore& c, const PWeftTaskEx& t) : C(c), T(t) { tStageOf = &C; }
-        ~TStage()
-        {
-            tStageOf = nullptr;
-            if (C.ActiveTasks.fetch_sub(1) == 1 && C.OnStop)
-                C.OnStop(T);
-        }
-    } stage(*this, taskEx);
+    tStageOf = this;
+    // Plain calls, no destructors: a finalizer or stop handler that raises
+    // while another exception is on its way must not end the process.
+    std::exception_ptr error;
     try {
+        TWeftValue state;
         if (TaskInitializer)
-            TaskInitializer(stage.State);
-        struct TFinal {
-            TWorkerCore& C;
-            TWeftValue& S;
-            ~TFinal() noexcept(false)
-            {
-                if (C.TaskFinalizer)
-                    C.TaskFinalizer(S);
-            }
-        } final{*this, stage.State};
-        const auto en = Input->GetEnumerator();
-        while (en->MoveNext()) {
-            const TWeftValue value = en->Current();
-            if (!value.IsInterface() && !value.IsEmpty())
-                throw Exception(QStringLiteral("TWeftValue cannot be converted to interface"));
-            const PWorkItemImpl item = std::dynamic_pointer_cast<TWeftWorkItem>(value.CastToInterfaceDef(nullptr));
-            if (!item)
-                continue;
-            item->SetTask(taskEx, stage.State);
-            const std::shared_ptr<IWeftWorkItemConfig> config = item->Config();
-            {
-                std::lock_guard lock(RunningLock);
-                RunningItems.push_back(item);
-            }
-            if (!item->GetCancellationToken()->IsSignalled()) {
-                try {
-                    if (const TWeftBackgroundWorkerDelegate work = config->GetOnExecute())
-                        work(item);
-                } catch (...) {
-                    item->SetResult(TWeftValue(std::current_exception()));
-                }
-            }
-            {
-                std::lock_guard lock(RunningLock);
-                RunningItems.erase(std::remove_if(RunningItems.begin(), RunningItems.end(),
-                                                  [&](const std::weak_ptr<TWeftWorkItem>& w) {
-                                                      const auto p = w.lock();
-                                                      return !p || p == item;
-                                                  }),
-                                   RunningItems.end());
-            }
-            if (!item->GetSkipCompletionHandler())
-                if (const TWeftWorkItemDoneDelegate asy = config->GetOnRequestDone_Asy())
-                    asy(Worker.lock(), item);
-            if (item->GetSkipCompletionHandler())
-                continue;
-            if (config->GetOnRequestDone())
-                Output->TryAdd(TWeftValue(IInterfacePtr(item)));
+            TaskInitializer(state);
+        try {
+            RunItems(taskEx, state);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        // Runs however the loop ended; its own exception takes the place
+        // of the loop's, as a raising cleanup does.
+        try {
+            if (TaskFinalizer)
+                TaskFinalizer(state);
+        } catch (...) {
+            error = std::current_exception();
         }
     } catch (...) {
-        // Travels through the output and is raised on the owner thread.
-        Output->TryAdd(TWeftValue(std::current_exception()));
+        error = std::current_exception();
     }
+    // Travels through the output and is raised on the owner thread.
+    if (error)
+        Output->TryAdd(TWeftValue(error));
+    tStageOf = nullptr;
+    // A raising stop handler becomes the task's exception.
+    if (ActiveTasks.fetch_sub(1) == 1 && OnStop)
+        OnStop(taskEx);
+}
+
+void TWorkerCore::RunItems(const PWeftTaskEx& task, TWeftValue& state)
+{
+    const auto en = Input->GetEnumerator();
+    while (en->MoveNext()) {
+        const TWeftValue value = en->Current();
+        if (!value.IsInterface() && !value.IsEmpty())
+            throw Exception(QStringLiteral("TWeftValue cannot be converted to interface"));
+        if (const PWorkItemImpl item = std::dynamic_pointer_cast<TWeftWorkItem>(value.CastToInterfaceDef(nullptr)))
+            RunItem(task, state, item);
+    }
+}
+
+void TWorkerCore::RunItem(const PWeftTaskEx& task, TWeftValue& state, const PWorkItemImpl& item)
+{
+    item->SetTask(task, state);
+    const std::shared_ptr<IWeftWorkItemConfig> config = item->Config();
+    {
+        std::lock_guard lock(RunningLock);
+        RunningItems.push_back(item);
+    }
+    if (!item->GetCancellationToken()->IsSignalled()) {
+        try {
+            if (const TWeftBackgroundWorkerDelegate work = config->GetOnExecute())
+                work(item);
+        } catch (...) {
+            item->SetResult(TWeftValue(std::current_exception()));
+        }
+    }
+    {
+        std::lock_guard lock(RunningLock);
+        RunningItems.erase(std::remove_if(RunningItems.begin(), RunningItems.end(),
+                                          [&](const std::weak_ptr<TWeftWorkItem>& w) {
+                                              const auto p = w.lock();
+                                              return !p || p == item;
+                                          }),
+                           RunningItems.end());
+    }
+    if (!item->GetSkipCompletionHandler())
+        if (const TWeftWorkItemDoneDelegate asy = config->GetOnRequestDone_Asy())
+            asy(Worker.lock(), item);
+    if (!item->GetSkipCompletionHandler() && config->GetOnRequestDone())
+        Output->TryAdd(TWeftValue(IInterfacePtr(item)));
 }
 
 class TWeftBackgroundWorker final : public IWeftBackgroundWorker,
@@ -501,14 +511,22 @@ private:
         const PWeftBackgroundWorker self = shared_from_this();
         if (FObserver)
             FObserver->Rearm();
-        TWeftValue value;
-        while (FCore->Output->TryTake(value, 0)) {
-            const PWorkItemImpl item = std::dynamic_pointer_cast<TWeftWorkItem>(value.CastToInterfaceDef(nullptr));
-            value = TWeftValue();
-            if (!item)
-                continue;
-            if (const TWeftWorkItemDoneDelegate done = item->Config()->GetOnRequestDone())
-                done(self, item);
+        try {
+            TWeftValue value;
+            while (FCore->Output->TryTake(value, 0)) {
+                const PWorkItemImpl item = std::dynamic_pointer_cast<TWeftWorkItem>(value.CastToInterfaceDef(nullptr));
+                value = TWeftValue();
+                if (!item)
+                    continue;
+                if (const TWeftWorkItemDoneDelegate done = item->Config()->GetOnRequestDone())
+                    done(self, item);
+            }
+        } catch (...) {
+            // One wake-up stood for the whole burst: the items left behind
+            // the failing one get one of their own.
+            if (FObserver)
+                FObserver->Notify();
+            throw;
         }
     }
 

@@ -105,11 +105,10 @@ bool TWeftBlockingCollection::Taken(TWeftValue& value)
     obcTaken.fetch_add(1, std::memory_order_relaxed);
     if (obcThrottling && GetApproxCount() <= obcLowWaterMark)
         CheckedSet(obcNotOverflow);
-    if (obcReraiseExceptions.load(std::memory_order_relaxed) && value.IsException()) {
-        std::exception_ptr e = value.DetachException();
-        if (e)
+    // The taker's variable keeps the item while its exception is raised.
+    if (obcReraiseExceptions.load(std::memory_order_relaxed) && value.IsException())
+        if (const std::exception_ptr e = value.CastToException())
             std::rethrow_exception(e);
-    }
     return true;
 }
 
@@ -236,4 +235,14 @@ std::shared_ptr<IWeftBlockingCollectionEnumerator> TWeftBlockingCollection::GetE
 PWeftBlockingCollection CreateBlockingCollection(int numProducersConsumers)
 {
     return std::make_shared<TWeftBlockingCollection>(numProducersConsumers);
+}
+
+std::function<void()> CompleteQueue(const PWeftBlockingCollection& queue)
+{
+    return [queue] { queue->CompleteAdding(); };
+}
+
+void AddToBC(const PWeftBlockingCollection& queue, const IInterfacePtr& value)
+{
+    queue->Add(TWeftValue(value));
 }

@@ -10,6 +10,7 @@
 #include "tasks/WeftQueue.h"
 #include "tasks/WeftSync.h"
 
+#include <functional>
 #include <memory>
 
 SORVEX_EXCEPTION_KIND(ECollectionCompleted, Exception)
@@ -128,3 +129,8 @@ private:
 };
 
 PWeftBlockingCollection CreateBlockingCollection(int numProducersConsumers = 0);
+// A procedure that completes the collection (for a stop handler).
+std::function<void()> CompleteQueue(const PWeftBlockingCollection& queue);
+// Adds the interface as an interface value; raises once the collection is
+// completed.
+void AddToBC(const PWeftBlockingCollection& queue, const IInterfacePtr& value);

@@ -119,13 +119,18 @@ const std::function<void(int32_t)>& TWeftMessageID::AsAnon() const
     return omidAnon;
 }
 
+QString WeftPointerText(const void* pointer)
+{
+    return QStringLiteral("%1").arg(quintptr(pointer), 16, 16, QLatin1Char('0')).toUpper();
+}
+
 QString TWeftMessageID::AsString() const
 {
     switch (omidMessageType) {
     case mitInteger: return QString::number(omidInteger);
     case mitString: return omidString;
     case mitPointer:
-        return QStringLiteral("%1").arg(quintptr(omidPointer), 16, 16, QLatin1Char('0')).toUpper();
+        return WeftPointerText(omidPointer);
     case mitAnon: break;
     }
     throw Exception(QStringLiteral("TWeftMessageID.AsString: Unexpected message type %1").arg(int(omidMessageType)));

@@ -71,6 +71,9 @@ QString WeftExecutableKindName(TWeftExecutableKind kind);
 
 enum TWeftMessageIDType { mitInteger, mitString, mitPointer, mitAnon };
 
+// A pointer as the framework's texts show it: 16 upper-case hex digits.
+QString WeftPointerText(const void* pointer);
+
 class TWeftMessageID {
 public:
     TWeftMessageID() = default;

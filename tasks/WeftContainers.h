@@ -236,7 +236,12 @@ bool TWeftBaseBoundedQueue::EnqueueWith(W&& write)
             }
             backoff.Wait();
         } else if (diff < 0) {
-            return false;  // the cell still holds the element one lap behind: full
+            // The element one lap behind is still there: full, unless a
+            // reader has claimed it and is still copying it out.
+            if (obqDequeuePos.load(std::memory_order_acquire) + uint64_t(obqNumElements) <= pos)
+                return false;
+            backoff.Wait();
+            pos = obqEnqueuePos.load(std::memory_order_relaxed);
         } else {
             pos = obqEnqueuePos.load(std::memory_order_relaxed);
         }
@@ -260,7 +265,14 @@ bool TWeftBaseBoundedQueue::DequeueWith(R&& read)
             }
             backoff.Wait();
         } else if (diff < 0) {
-            return false;  // not yet filled: empty
+            // Not yet filled: empty, unless a writer has claimed the cell
+            // and is still copying into it. Waiting for it keeps the order
+            // of completed inserts: once an Enqueue returned, a Dequeue
+            // finds an element.
+            if (obqEnqueuePos.load(std::memory_order_acquire) <= pos)
+                return false;
+            backoff.Wait();
+            pos = obqDequeuePos.load(std::memory_order_relaxed);
         } else {
             pos = obqDequeuePos.load(std::memory_order_relaxed);
         }

@@ -612,9 +612,10 @@ bool TWeftHeuristicDataManager::GetNextFromProvider(TWeftDataPackage& package, u
     if (ok) {
         const int64_t elapsed = OsTimeGetTime64() - start;
         const double rate = elapsed <= 0 ? double(CMaxRate)
-                                         : std::min(std::round(double(count) / double(elapsed)), double(CMaxRate));
-        // A quarter of the way toward what the source delivers in 10 ms.
-        const double estimate = std::round(hdmEstimatedPackageSize.load(std::memory_order_relaxed) / 4.0 * 3.0 +
+                                         : std::min(std::nearbyint(double(count) / double(elapsed)), double(CMaxRate));
+        // A quarter of the way toward what the source delivers in 10 ms;
+        // halves go to the even neighbour.
+        const double estimate = std::nearbyint(hdmEstimatedPackageSize.load(std::memory_order_relaxed) / 4.0 * 3.0 +
                                            rate / 4.0 * 10.0);
         hdmEstimatedPackageSize.store(int32_t(std::clamp(estimate, 1.0, double(INT32_MAX))),
                                       std::memory_order_relaxed);

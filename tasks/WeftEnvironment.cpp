@@ -373,19 +373,7 @@ private:
 
 uint64_t WeftParseCpuList(const QString& text)
 {
-    uint64_t mask = 0;
-    for (const QString& part : text.trimmed().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QStringList range = part.trimmed().split(QLatin1Char('-'));
-        bool ok1 = false;
-        bool ok2 = true;
-        const int first = range.value(0).toInt(&ok1);
-        const int last = range.size() > 1 ? range.value(1).toInt(&ok2) : first;
-        if (!ok1 || !ok2 || first < 0 || last < first)
-            continue;
-        for (int i = first; i <= last && i < 64; ++i)
-            mask |= uint64_t(1) << i;
-    }
-    return mask;
+    return OsParseCpuList(text);
 }
 
 TWeftTopology ReadWeftTopology(const QString& sysRoot)

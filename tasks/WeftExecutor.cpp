@@ -176,34 +176,38 @@ void TWeftTaskExecutor::DispatchMessages(const PWeftTask& task)
         initialized = worker->Initialize();
     } catch (...) {
         SetEvent(oteWorkerInitialized);
-        worker->Cleanup();
-        worker->SetTask(nullptr);
+        CleanUpWorker(worker);
         throw;
     }
     if (!initialized) {
         SetEvent(oteWorkerInitialized);
-        worker->Cleanup();
-        worker->SetTask(nullptr);
+        CleanUpWorker(worker);
         return;
     }
     oteWorkerInitOK = true;
     SetEvent(oteWorkerInitialized);
-    struct TCleanup {
-        PWeftWorker& W;
-        ~TCleanup()
-        {
-            try {
-                W->Cleanup();
-            } catch (...) {
-            }
-            W->SetTask(nullptr);
-        }
-    } cleanup{worker};
-    const TWeftTaskControlOptions options = GetOptions();
-    oteMsgInfo.WaitWakeMask = (options & tcoMessageWait) ? (oteWakeMask ? oteWakeMask : 0xFFFFFFFFu) : 0;
-    oteMsgInfo.WaitFlags = (options & tcoAlertableWait) ? 0x0002u : 0;
-    RebuildWaitHandles();
-    MainMessageLoop();
+    try {
+        const TWeftTaskControlOptions options = GetOptions();
+        oteMsgInfo.WaitWakeMask = (options & tcoMessageWait) ? (oteWakeMask ? oteWakeMask : 0xFFFFFFFFu) : 0;
+        oteMsgInfo.WaitFlags = (options & tcoAlertableWait) ? 0x0002u : 0;
+        RebuildWaitHandles();
+        MainMessageLoop();
+    } catch (...) {
+        // A raising cleanup takes the place of the loop's exception.
+        CleanUpWorker(worker);
+        throw;
+    }
+    // Its exception becomes the task's, as any other of the worker's.
+    CleanUpWorker(worker);
+}
+
+void TWeftTaskExecutor::CleanUpWorker(const PWeftWorker& worker)
+{
+    struct TDetach {
+        const PWeftWorker& W;
+        ~TDetach() { W->SetTask(nullptr); }
+    } detach{worker};
+    worker->Cleanup();
 }
 
 void TWeftTaskExecutor::MainMessageLoop()
@@ -459,7 +463,7 @@ void TWeftTaskExecutor::DispatchInternalMessage(TWeftMessage& msg)
         if (!m)
             throw Exception(
                 QStringLiteral("TWeftTaskExecutor.GetMethodNameFromInternalMessage: Cannot find method name for method %1")
-                    .arg(QString::asprintf("%p", address)));
+                    .arg(WeftPointerText(address)));
         CallByName(m->Name, value);
         break;
     }

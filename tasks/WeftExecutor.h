@@ -208,6 +208,8 @@ public:
 private:
     void Init();
     void DispatchMessages(const PWeftTask& task);
+    // Cleanup, then the worker forgets the task (also when Cleanup raises).
+    void CleanUpWorker(const PWeftWorker& worker);
     void MainMessageLoop();
     bool DispatchEvent(TWeftMessageInfo& info, TWaitFor::TWaitForResult awaited);
     TWaitFor::TWaitForResult WaitForEvent(TWeftMessageInfo& info, DWORD timeout_ms);

@@ -2,9 +2,10 @@
 
 std::vector<TPartitionInfo> WeftCreatePartitions(int32_t first, int32_t last, int32_t step, int numWorkers)
 {
+    // A range that ends more than a step before it starts gives a negative
+    // total: its partitions run backwards and hold no index, but their
+    // workers still start (and run their initializer and finalizer).
     int64_t total = (int64_t(last) + step - first) / step;
-    if (total < 0)
-        total = 0;
     std::vector<TPartitionInfo> partitions(size_t(std::max(numWorkers, 0)));
     int used = numWorkers;
     int64_t next = first;
@@ -113,7 +114,7 @@ public:
     {
         Run([this, partitionBody](const PWeftTask&, int k) {
             const TPartitionInfo p = FPartition[size_t(k)];
-            if (!(FCancelWith && FCancelWith->IsSignalled()))
+            if (!FRangeEmpty && !(FCancelWith && FCancelWith->IsSignalled()))
                 partitionBody(k, p.LowBound, p.HighBound);
         });
     }
@@ -131,6 +132,8 @@ private:
         if (FNoWait && !FNumTasksManual && n > 1)
             --n;
         FPartition = WeftCreatePartitions(FFirst, FLast, FStep, n);
+        // Bounds of backward partitions may wrap; none of them is visited.
+        FRangeEmpty = (int64_t(FLast) + FStep - FFirst) / FStep <= 0;
         n = int(FPartition.size());
         FWorkers.Start(
             n, QStringLiteral("Parallel.For worker #"), 0, FTaskConfig, nullptr, nullptr,
@@ -162,6 +165,8 @@ private:
     template <class Body>
     void Iterate(int k, const Body& body)
     {
+        if (FRangeEmpty)
+            return;
         const TPartitionInfo p = FPartition[size_t(k)];
         const IWeftCancellationToken* token = FCancelWith.get();
         // 64-bit index, so a partition ending near the 32-bit limit ends.
@@ -190,6 +195,7 @@ private:
     bool FNumTasksManual = false;
     TWeftTaskDelegate FOnStop;
     std::vector<TPartitionInfo> FPartition;
+    bool FRangeEmpty = false;
     int32_t FStep;
     PWeftTaskConfig FTaskConfig;
     TWeftWorkerGroup FWorkers;

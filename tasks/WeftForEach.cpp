@@ -125,20 +125,28 @@ public:
         FNumTasksManual = true;
         return shared_from_this();
     }
+    PWeftParallelLoop OnMessage(const PWeftMessageDispatcher& eventDispatcher) override
+    {
+        return AddMessageExec(CWeftInternalMessageID, std::make_shared<TWeftMessageExec>(eventDispatcher));
+    }
+    PWeftParallelLoop OnMessage(uint16_t msgID, const TWeftTaskMessageEvent& eventHandler) override
+    {
+        return AddMessageExec(msgID, std::make_shared<TWeftMessageExec>(eventHandler));
+    }
     PWeftParallelLoop OnMessage(uint16_t msgID, const TWeftOnMessageFunction& eventHandler) override
     {
-        FOnMessageList.emplace_back(msgID, eventHandler);
-        return shared_from_this();
+        return AddMessageExec(msgID, std::make_shared<TWeftMessageExec>(eventHandler));
     }
+    // Each form may be set once; the two forms may both be set.
     PWeftParallelLoop OnTaskCreate(const TWeftTaskDelegate& taskCreateDelegate) override
     {
-        WeftAssert(!FOnTaskCreate && !FOnTaskControlCreate, "TWeftParallelLoop.OnTaskCreate: set already");
+        WeftAssert(!FOnTaskCreate, "TWeftParallelLoop.OnTaskCreate: set already");
         FOnTaskCreate = taskCreateDelegate;
         return shared_from_this();
     }
     PWeftParallelLoop OnTaskCreate(const TWeftTaskControlCreateDelegate& taskCreateDelegate) override
     {
-        WeftAssert(!FOnTaskCreate && !FOnTaskControlCreate, "TWeftParallelLoop.OnTaskCreate: set already");
+        WeftAssert(!FOnTaskControlCreate, "TWeftParallelLoop.OnTaskCreate: set already");
         FOnTaskControlCreate = taskCreateDelegate;
         return shared_from_this();
     }
@@ -303,8 +311,8 @@ public:
                     }
                 }
             }
-            if (taskAggregate.IsEmpty())
-                return;
+            // Folded also when the worker produced nothing: an aggregator
+            // may count its workers.
             FRunLock->Acquire();
             try {
                 FAggregator(FAggregate, taskAggregate);
@@ -377,6 +385,12 @@ private:
         return n;
     }
 
+    PWeftParallelLoop AddMessageExec(uint16_t msgID, const PWeftMessageExec& exec)
+    {
+        FOnMessageList.emplace_back(msgID, exec);
+        return shared_from_this();
+    }
+
     void Run(const std::function<void(const PWeftTask& task)>& body)
     {
         WeftAssert(!FWorkers.Started(), "TWeftParallelLoop.Execute: a loop runs once");
@@ -429,7 +443,8 @@ private:
     bool FManagedProvider = false;
     int FNumTasks = 1;
     bool FNumTasksManual = false;
-    std::vector<std::pair<uint16_t, TWeftOnMessageFunction>> FOnMessageList;
+    // Dispatcher objects under the internal message id.
+    std::vector<std::pair<uint16_t, PWeftMessageExec>> FOnMessageList;
     TWeftTaskDelegate FOnStop;
     TWeftTaskControlCreateDelegate FOnTaskControlCreate;
     TWeftTaskDelegate FOnTaskCreate;

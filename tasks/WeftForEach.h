@@ -199,6 +199,9 @@ public:
     virtual PWeftParallelLoop NoWait() = 0;
     // n > 0 workers, n < 0 the processor count + n; 0 fails an assertion.
     virtual PWeftParallelLoop NumTasks(int taskCount) = 0;
+    // A dispatcher object sees every message of the workers.
+    virtual PWeftParallelLoop OnMessage(const PWeftMessageDispatcher& eventDispatcher) = 0;
+    virtual PWeftParallelLoop OnMessage(uint16_t msgID, const TWeftTaskMessageEvent& eventHandler) = 0;
     virtual PWeftParallelLoop OnMessage(uint16_t msgID, const TWeftOnMessageFunction& eventHandler) = 0;
     // Called in each worker before its first item; may be set once.
     virtual PWeftParallelLoop OnTaskCreate(const TWeftTaskDelegate& taskCreateDelegate) = 0;

@@ -78,19 +78,25 @@ void TWeftForkJoinPool::SetNumTasks(int n)
 {
     if (FTaskPool.Started())
         return;
-    FNumTasks = WeftResolveNumTasks(n, "TWeftForkJoin.NumTasks: the count must not be 0");
+    WeftAssert(n != 0, "TWeftForkJoin.NumTasks: the count must not be 0");
+    FNumTasks = n > 0 ? n : std::max(0, WeftProcessorCount() + n);
 }
 
-const PWeftBlockingCollection& TWeftForkJoinPool::Input()
+PWeftBlockingCollection TWeftForkJoinPool::Input()
 {
+    if (FNumTasks <= 0 && !FPoolInput)
+        return CreateBlockingCollection();
     if (!FPoolInput) {
         // Not self-completing: idle workers wait for the next computation
         // instead of closing the fork-join for good.
         FPoolInput = CreateBlockingCollection();
-        if (FNumTasks > 0) {
+        {
             PWeftBlockingCollection input = FPoolInput;
+            // The workers are the one stage of a pipeline, and named so.
+            const bool one = FNumTasks == 1;
             FTaskPool.Start(
-                FNumTasks, QStringLiteral("ForkJoin worker #"), 1, FTaskConfig, nullptr, nullptr,
+                FNumTasks, one ? QStringLiteral("Pipeline stage #1") : QStringLiteral("Pipeline stage #1 worker "),
+                one ? -1 : 1, FTaskConfig, nullptr, nullptr,
                 [input](const PWeftTask&, int) {
                     TWeftValue taken;
                     while (input->Take(taken)) {
@@ -103,11 +109,6 @@ const PWeftBlockingCollection& TWeftForkJoinPool::Input()
         }
     }
     return FPoolInput;
-}
-
-void TWeftForkJoinPool::Add(const std::shared_ptr<TWeftComputeBase>& computation)
-{
-    Input()->Add(TWeftValue(IInterfacePtr(computation)));
 }
 
 namespace {

@@ -100,9 +100,11 @@ public:
     ~TWeftForkJoinPool();
     void SetNumTasks(int n);
     void SetTaskConfig(const PWeftTaskConfig& config) { FTaskConfig = config; }
-    // Queues the computation, starting the workers on first use.
-    void Add(const std::shared_ptr<TWeftComputeBase>& computation);
-    const PWeftBlockingCollection& Input();
+    // The collection a new computation goes to, starting the workers on
+    // first use. Without workers (a count of 0 or less) each computation
+    // gets one of its own and runs in the thread that waits for it; a count
+    // set later starts workers at the next computation.
+    PWeftBlockingCollection Input();
     int NumTasks() const { return FNumTasks; }
 
 private:
@@ -130,8 +132,9 @@ class TWeftForkJoin final : public IWeftForkJoin<T>, public std::enable_shared_f
 public:
     PWeftCompute<T> Compute(const TWeftForkJoinDelegate<T>& action) override
     {
-        auto computation = std::make_shared<TWeftCompute<T>>(action, FPool.Input());
-        FPool.Add(computation);
+        const PWeftBlockingCollection input = FPool.Input();
+        auto computation = std::make_shared<TWeftCompute<T>>(action, input);
+        input->Add(TWeftValue(IInterfacePtr(computation)));
         return computation;
     }
     PWeftForkJoin<T> NumTasks(int numTasks) override

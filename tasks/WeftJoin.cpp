@@ -49,14 +49,16 @@ void EJoinException::RebuildMessage()
 
 namespace {
 
-class TWeftJoinState final : public IWeftJoinState {
+class TWeftJoinState final : public IWeftJoinStateEx {
 public:
     TWeftJoinState(PWeftCancellationToken cancel, PWeftCancellationToken exceptional)
         : FCancel(std::move(cancel)), FExceptional(std::move(exceptional))
     {
     }
     PWeftTask GetTask() override { return FTask; }
-    void SetTask(const PWeftTask& task) { FTask = task; }
+    void SetTask(const PWeftTask& task) override { FTask = task; }
+    PWeftTaskControl GetTaskControl() override { return FTaskControl; }
+    void SetTaskControl(const PWeftTaskControl& taskControl) override { FTaskControl = taskControl; }
     void Cancel() override { FCancel->Signal(); }
     bool IsCancelled() override { return FCancel->IsSignalled(); }
     bool IsExceptional() override { return FExceptional->IsSignalled(); }
@@ -65,6 +67,7 @@ private:
     PWeftCancellationToken FCancel;
     PWeftCancellationToken FExceptional;
     PWeftTask FTask;
+    PWeftTaskControl FTaskControl;
 };
 
 class TWeftParallelJoin final : public IWeftParallelJoin, public std::enable_shared_from_this<TWeftParallelJoin> {
@@ -138,8 +141,9 @@ public:
             FJoinStates.push_back(std::make_shared<TWeftJoinState>(FGlobalCancellationFlag, FGlobalExceptionFlag));
         FWorkers.Start(
             numWorkers, QStringLiteral("Join worker #"), 1, FTaskConfig, nullptr,
-            [](const PWeftTaskControl& task, int index) {
+            [this](const PWeftTaskControl& task, int index) {
                 task->SetParameter(QStringLiteral("NumWorker"), TWeftValue(int32_t(index)));
+                FJoinStates[size_t(index)]->SetTaskControl(task);
             },
             [this](const PWeftTask& task, int index) { Worker(task, index); },
             FNoWait ? TWeftTaskDelegate([this](const PWeftTask& task) {
@@ -170,9 +174,10 @@ public:
     }
 
 private:
-    void Worker(const PWeftTask& task, int index)
+    void Worker(const PWeftTask& task, int)
     {
-        const std::shared_ptr<TWeftJoinState> state = FJoinStates[size_t(index)];
+        const int64_t index = std::dynamic_pointer_cast<IWeftTaskEx>(task)->Param()->ByName(QStringLiteral("NumWorker")).AsInt64();
+        const std::shared_ptr<TWeftJoinState> state = FJoinStates.at(size_t(index));
         TWeftValue number;
         while (FInput->Take(number)) {
             const int n = number.AsInteger();
@@ -218,10 +223,35 @@ PWeftParallelJoin ParallelJoin()
     return std::make_shared<TWeftParallelJoin>();
 }
 
-PWeftParallelJoin ParallelJoin(const std::vector<std::function<void()>>& tasks)
+namespace {
+
+template <class T>
+PWeftParallelJoin JoinOf(const std::vector<T>& tasks)
 {
     PWeftParallelJoin join = ParallelJoin();
-    for (const auto& t : tasks)
+    for (const T& t : tasks)
         join->Task(t);
     return join;
+}
+
+}  // namespace
+
+PWeftParallelJoin ParallelJoin(const std::vector<std::function<void()>>& tasks)
+{
+    return JoinOf(tasks);
+}
+
+PWeftParallelJoin ParallelJoin(const std::vector<TWeftJoinDelegate>& tasks)
+{
+    return JoinOf(tasks);
+}
+
+PWeftParallelJoin ParallelJoin(const std::function<void()>& task1, const std::function<void()>& task2)
+{
+    return JoinOf(std::vector<std::function<void()>>{task1, task2});
+}
+
+PWeftParallelJoin ParallelJoin(const TWeftJoinDelegate& task1, const TWeftJoinDelegate& task2)
+{
+    return JoinOf(std::vector<TWeftJoinDelegate>{task1, task2});
 }

@@ -54,6 +54,15 @@ public:
 };
 using PWeftJoinState = std::shared_ptr<IWeftJoinState>;
 
+// The join's side of a state: the worker's task control and the task now
+// using the state.
+class IWeftJoinStateEx : public IWeftJoinState {
+public:
+    virtual PWeftTaskControl GetTaskControl() = 0;
+    virtual void SetTaskControl(const PWeftTaskControl& taskControl) = 0;
+    virtual void SetTask(const PWeftTask& task) = 0;
+};
+
 using TWeftJoinDelegate = std::function<void(const PWeftJoinState& joinState)>;
 
 class IWeftParallelJoin;
@@ -90,3 +99,7 @@ public:
 
 PWeftParallelJoin ParallelJoin();
 PWeftParallelJoin ParallelJoin(const std::vector<std::function<void()>>& tasks);
+PWeftParallelJoin ParallelJoin(const std::vector<TWeftJoinDelegate>& tasks);
+// The two tasks in argument order.
+PWeftParallelJoin ParallelJoin(const std::function<void()>& task1, const std::function<void()>& task2);
+PWeftParallelJoin ParallelJoin(const TWeftJoinDelegate& task1, const TWeftJoinDelegate& task2);

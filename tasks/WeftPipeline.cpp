@@ -85,7 +85,7 @@ using PStage = std::shared_ptr<TWeftPipelineStage>;
 
 // What the stage tasks share (they never hold the pipeline).
 struct TPipelineState {
-    std::atomic<int> TotalRunning{0};
+    PWeftResourceCount TotalStopped;  // over every task of every stage
     THandle ShutDownComplete = CreateEvent(true, false);
     TWeftTaskDelegate OnStop;
     PWeftBlockingCollection LastOutput;
@@ -155,7 +155,7 @@ public:
         int total = 0;
         for (const PStage& s : opStages)
             total += s->opsNumTasks;
-        opState->TotalRunning = total;
+        opState->TotalStopped = CreateResourceCount(total);
         PWeftBlockingCollection current = opInput;
         std::vector<std::pair<PStage, std::shared_ptr<std::atomic<int>>>> starts;
         for (size_t i = 0; i < opStages.size(); ++i) {
@@ -179,7 +179,7 @@ public:
         std::vector<std::pair<PWeftTaskControl, PWeftTaskConfig>> tasks;
         for (size_t i = 0; i < opStages.size(); ++i) {
             const PStage stage = opStages[i];
-            auto stageRunning = std::make_shared<std::atomic<int>>(stage->opsNumTasks);
+            const PWeftResourceCount stageStopped = CreateResourceCount(stage->opsNumTasks);
             for (int j = 1; j <= stage->opsNumTasks; ++j) {
                 QString name = QStringLiteral("Pipeline stage #%1").arg(i + 1);
                 if (stage->opsNumTasks > 1)
@@ -187,9 +187,10 @@ public:
                 opTaskNames.push_back(name);
                 const std::shared_ptr<TPipelineState> state = opState;
                 const PWeftTaskControl task = CreateTask(
-                    TWeftTaskDelegate([stage, stageRunning, state](const PWeftTask& t) { StageBody(stage, *stageRunning, *state, t); }),
+                    TWeftTaskDelegate([stage, stageStopped, state](const PWeftTask& t) { StageBody(stage, *stageStopped, *state, t); }),
                     name);
                 task->CancelWith(opCancelWith);
+                SetStageParameters(task, stage, stageStopped);
                 Parallel::ApplyConfig(stage->opsTaskConfig, task);
                 task->Unobserved();
                 tasks.emplace_back(task, stage->opsTaskConfig);
@@ -262,7 +263,20 @@ public:
     }
 
 private:
-    static void StageBody(const PStage& stage, std::atomic<int>& stageRunning, TPipelineState& state,
+    // What a stage task may read by name: its stage, the stage's and the
+    // pipeline's counts of running tasks, the cancellation token and the
+    // shutdown event (its address: the event stays with the pipeline).
+    void SetStageParameters(const PWeftTaskControl& task, const PStage& stage, const PWeftResourceCount& stageStopped)
+    {
+        task->SetParameter(QStringLiteral("Stage"), TWeftValue(IInterfacePtr(stage)));
+        task->SetParameter(QStringLiteral("Stopped"), TWeftValue(IInterfacePtr(stageStopped)));
+        task->SetParameter(QStringLiteral("TotalStopped"), TWeftValue(IInterfacePtr(opState->TotalStopped)));
+        task->SetParameter(QStringLiteral("Cancelled"), TWeftValue(IInterfacePtr(opCancelWith)));
+        task->SetParameter(QStringLiteral("ShutDownComplete"),
+                           TWeftValue(int64_t(reinterpret_cast<intptr_t>(opState->ShutDownComplete.get()))));
+    }
+
+    static void StageBody(const PStage& stage, IWeftResourceCount& stageStopped, TPipelineState& state,
                           const PWeftTask& task)
     {
         try {
@@ -276,9 +290,9 @@ private:
             if (last)
                 last->TryAdd(TWeftValue(std::current_exception()));
         }
-        if (stageRunning.fetch_sub(1) == 1)
+        if (stageStopped.Allocate() == 0)
             stage->opsOutput->CompleteAdding();
-        if (state.TotalRunning.fetch_sub(1) == 1) {
+        if (state.TotalStopped->Allocate() == 0) {
             if (state.OnStop)
                 state.OnStop(task);
             SetEvent(state.ShutDownComplete);
@@ -332,4 +346,28 @@ private:
 PWeftPipeline CreatePipeline()
 {
     return std::make_shared<TWeftPipeline>();
+}
+
+namespace {
+
+template <class D>
+PWeftPipeline PipelineOf(const std::vector<D>& stages, const PWeftBlockingCollection& input)
+{
+    const PWeftPipeline pipeline = CreatePipeline();
+    if (input)
+        pipeline->From(input);
+    return pipeline->Stages(stages);
+}
+
+}  // namespace
+
+PWeftPipeline CreatePipeline(const std::vector<TPipelineStageDelegate>& stages, const PWeftBlockingCollection& input)
+{
+    return PipelineOf(stages, input);
+}
+
+PWeftPipeline CreatePipeline(const std::vector<TPipelineStageDelegateEx>& stages,
+                             const PWeftBlockingCollection& input)
+{
+    return PipelineOf(stages, input);
 }

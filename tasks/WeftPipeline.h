@@ -75,3 +75,9 @@ public:
 };
 
 PWeftPipeline CreatePipeline();
+// A pipeline reading the input when one is given (From), with the stages
+// (Stages, no task configuration).
+PWeftPipeline CreatePipeline(const std::vector<TPipelineStageDelegate>& stages,
+                             const PWeftBlockingCollection& input = nullptr);
+PWeftPipeline CreatePipeline(const std::vector<TPipelineStageDelegateEx>& stages,
+                             const PWeftBlockingCollection& input = nullptr);

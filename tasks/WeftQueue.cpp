@@ -235,11 +235,17 @@ bool TWeftBaseQueue::AdvanceTail(TWeftValue* value)
                     TakeItem(slot, *value);
                     return true;
                 }
+                // A head that has passed the slot means its producer claimed
+                // it and is still copying: wait for it, so an item another
+                // producer completed after this claim is not reported missing.
+                const bool beingFilled =
+                    !filled && SlotOf<TSlot>(obcHeadPointer.load(std::memory_order_acquire)) != slot;
                 uint64_t expected = Word(slot, tagRemoving);
                 const bool ok = obcTailPointer.compare_exchange_strong(
                     expected, Word(slot, filled ? tagAllocated : tagFree), std::memory_order_acq_rel);
                 WeftAssert(ok, "TWeftBaseQueue.TryDequeue: tail moved while looking at a slot");
-                return filled;
+                if (!beingFilled)
+                    return filled;
             }
             break;
         case tagSentinel:

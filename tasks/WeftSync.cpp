@@ -392,20 +392,24 @@ void TWaitFor::SetHandles(const std::vector<THandle>& handles)
     FHandles = handles;
 }
 
-TWaitFor::TWaitForResult TWaitFor::MapResult(DWORD r, bool all, bool msg)
+bool TWaitFor::Registered(size_t directLimit) const
+{
+    return FWaitMode == wmForceRWFS || (FWaitMode == wmSmart && FHandles.size() > directLimit);
+}
+
+TWaitFor::TWaitForResult TWaitFor::MapResult(DWORD r, bool msg)
 {
     FSignalledHandles.clear();
     const DWORD n = DWORD(FHandles.size());
     if (msg && r == WAIT_OBJECT_0 + n)
         return waMessage;
     if (r < WAIT_OBJECT_0 + n) {
-        if (all && (FWaitMode == wmForceRWFS || n > 64)) {
-            // The registered-wait form of a wait-all reports every position.
-            for (DWORD i = 0; i < n; ++i)
+        const DWORD first = r - WAIT_OBJECT_0;
+        for (DWORD i = 0; i < n; ++i)
+            // Registered waits each fire for their own object: every object
+            // signalled by now is reported (and taken), not only the first.
+            if (i == first || (Registered(msg ? 63 : 64) && WaitForSingleObject(FHandles[i], 0) == WAIT_OBJECT_0))
                 FSignalledHandles.push_back({int32_t(i)});
-        } else {
-            FSignalledHandles.push_back({int32_t(r - WAIT_OBJECT_0)});
-        }
         return waAwaited;
     }
     if (r == WAIT_IO_COMPLETION)
@@ -417,15 +421,53 @@ TWaitFor::TWaitForResult TWaitFor::MapResult(DWORD r, bool all, bool msg)
 
 TWaitFor::TWaitForResult TWaitFor::WaitAll(DWORD timeout_ms)
 {
-    return MapResult(WaitForMultipleObjects(FHandles, true, timeout_ms), true, false);
+    if (!Registered(64))
+        return MapResult(WaitForMultipleObjects(FHandles, true, timeout_ms), false);
+    return WaitAllOneByOne(timeout_ms);
+}
+
+// Each object counts once, when it is signalled (and is taken then): an
+// event set and reset before the last object comes still counts.
+TWaitFor::TWaitForResult TWaitFor::WaitAllOneByOne(DWORD timeout_ms)
+{
+    FSignalledHandles.clear();
+    std::vector<size_t> left(FHandles.size());
+    for (size_t i = 0; i < left.size(); ++i)
+        left[i] = i;
+    const int64_t start = OsTimeGetTime64();
+    DWORD r = WAIT_OBJECT_0;
+    while (!left.empty()) {
+        std::vector<THandle> waiting;
+        for (size_t i : left)
+            waiting.push_back(FHandles[i]);
+        DWORD wait = timeout_ms;
+        if (timeout_ms != INFINITE) {
+            const int64_t rest = int64_t(timeout_ms) - OsElapsedTime64(start);
+            wait = rest > 0 ? DWORD(rest) : 0;
+        }
+        r = WaitForMultipleObjects(waiting, false, wait);
+        if (r >= WAIT_OBJECT_0 + waiting.size())
+            break;
+        left.erase(left.begin() + (r - WAIT_OBJECT_0));
+    }
+    // Every object counted so far, also when the wait ran out.
+    for (size_t i = 0, k = 0; i < FHandles.size(); ++i) {
+        if (k < left.size() && left[k] == i)
+            ++k;
+        else
+            FSignalledHandles.push_back({int32_t(i)});
+    }
+    if (left.empty())
+        return waAwaited;
+    return r == WAIT_TIMEOUT ? waTimeout : waFailed;
 }
 
 TWaitFor::TWaitForResult TWaitFor::WaitAny(DWORD timeout_ms, bool)
 {
-    return MapResult(WaitForMultipleObjects(FHandles, false, timeout_ms), false, false);
+    return MapResult(WaitForMultipleObjects(FHandles, false, timeout_ms), false);
 }
 
 TWaitFor::TWaitForResult TWaitFor::MsgWaitAny(DWORD timeout_ms, DWORD, DWORD)
 {
-    return MapResult(MsgWaitForMultipleObjects(FHandles, false, timeout_ms), false, true);
+    return MapResult(MsgWaitForMultipleObjects(FHandles, false, timeout_ms), true);
 }

@@ -216,7 +216,10 @@ PWeftResourceCount CreateResourceCount(int32_t initialCount);
 // --- Multi-object wait -------------------------------------------------------------
 
 // Waits for any or all of an unlimited number of objects; the platform's
-// wait has no 64-object limit, so every mode waits directly.
+// wait has no 64-object limit, so every mode waits directly. The
+// registered-wait form keeps its results: a wait for any reports every
+// object signalled by then, a wait for all counts (and takes) each object
+// once when it is signalled, also when the wait then runs out.
 class TWaitFor {
 public:
     enum TWaitMode { wmSmart, wmForceWFM, wmForceRWFS };
@@ -244,7 +247,10 @@ public:
     TWaitForResult MsgWaitAny(DWORD timeout_ms, DWORD wakeMask = 0, DWORD flags = 0);
 
 private:
-    TWaitForResult MapResult(DWORD r, bool all, bool msg);
+    // The registered-wait form (wmForceRWFS, or wmSmart over 64 objects).
+    bool Registered(size_t directLimit) const;
+    TWaitForResult MapResult(DWORD r, bool msg);
+    TWaitForResult WaitAllOneByOne(DWORD timeout_ms);
 
     std::vector<THandle> FHandles;
     THandles FSignalledHandles;

@@ -27,6 +27,15 @@ PWeftTwoWayChannel TWeftSharedTaskInfo::Channel(bool create)
     return ostiCommChannel;
 }
 
+bool TWeftSharedTaskInfo::SetQueueLength(int numMessages)
+{
+    std::lock_guard lock(ostiLock_);
+    if (ostiCommChannel || ostiMonitored.load(std::memory_order_acquire))
+        return false;
+    ostiQueueLength = numMessages;
+    return true;
+}
+
 void TWeftSharedTaskInfo::InstallMonitor(std::unique_ptr<TWeftContainerWindowsMessageObserver> observer)
 {
     ostiMonitor = std::move(observer);

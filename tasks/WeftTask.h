@@ -61,6 +61,10 @@ public:
     // direction (null with create false while none exists). Tasks that never
     // talk never pay for their queues.
     PWeftTwoWayChannel Channel(bool create = true);
+    // Sets the queue length under the lock Channel reads it with; false
+    // once the queues exist or could be made by the task (a monitor is
+    // installed): from then on their size is fixed.
+    bool SetQueueLength(int numMessages);
     // Installs the monitor's observer (ostiMonitorLock held by the caller,
     // with the channel lock taken first: see LockChannel). It is attached to
     // the channel now when there is one, else when the channel is made, so
@@ -333,7 +337,8 @@ public:
     virtual PWeftTaskControl SetMonitor(HWND hWindow) = 0;
     virtual PWeftTaskControl SetParameter(const QString& paramName, const TWeftValue& paramValue) = 0;
     virtual PWeftTaskControl SetParameter(const TWeftValue& paramValue) = 0;
-    // Replaces the parameters with these unnamed values.
+    // Replaces the parameters with named values given as pairs: name, value,
+    // name, value, ... (an odd count raises).
     virtual PWeftTaskControl SetParameters(const std::vector<TWeftValue>& parameters) = 0;
     virtual PWeftTaskControl SetPriority(TWeftThreadPriority threadPriority) = 0;
     virtual PWeftTaskControl SetQueueSize(int numMessages) = 0;
@@ -392,6 +397,9 @@ public:
     // True for an invoke message that it ran (not delivered further).
     virtual bool FilterMessage(TWeftMessage& msg) = 0;
     virtual void ForwardTaskMessage(TWeftMessage& msg) = 0;
+    // Kept for whoever debugs the task; the framework reads none of them.
+    virtual int32_t GetDebugFlags() = 0;
+    virtual void SetDebugFlags(int32_t value) = 0;
     virtual void ForwardTaskTerminated() = 0;
 };
 

@@ -88,6 +88,8 @@ public:
         return otcTask;
     }
     THandle GetTerminatedEvent() override { return otcSharedInfo->ostiTerminatedEvent.Handle(); }
+    int32_t GetDebugFlags() override { return otcDebugFlags; }
+    void SetDebugFlags(int32_t value) override { otcDebugFlags = value; }
 
     // --- Configuration ------------------------------------------------------------
 
@@ -262,7 +264,7 @@ public:
     }
     PWeftTaskControl SetParameters(const std::vector<TWeftValue>& parameters) override
     {
-        otcParameters->Assign(parameters);
+        otcParameters->AssignNamed(parameters);
         return Self();
     }
     PWeftTaskControl SetPriority(TWeftThreadPriority threadPriority) override
@@ -272,9 +274,11 @@ public:
     }
     PWeftTaskControl SetQueueSize(int numMessages) override
     {
-        if (otcSharedInfo->Channel(false))
+        // The queues are made when first used, but they count as made once
+        // the task started or is watched: a size set later would reach a
+        // running task only at its first message.
+        if (GetTaskSide() || !otcSharedInfo->SetQueueLength(numMessages))
             throw Exception(QStringLiteral("TWeftTaskControl.SetQueueSize: Cannot set queue size. Queue already exists"));
-        otcSharedInfo->ostiQueueLength = numMessages;
         return Self();
     }
     PWeftTaskControl SetTimer(int timerID, DWORD interval_ms, const TWeftMessageID& timerMessage) override
@@ -628,6 +632,7 @@ private:
     TWeftTaskExecutor* const otcExecutor;
     TWeftSharedTaskInfo* const otcSharedInfo;
     TWeftValueContainer* const otcParameters;
+    int32_t otcDebugFlags = 0;
     bool otcDelayedTerminate = false;
     PWeftEventMonitor otcEventMonitor;
     bool otcEventMonitorInternal = false;

@@ -97,6 +97,10 @@ struct TOTPWorkItem {
     // takes the running item back: the cancel waits for it, and the pool no
     // longer counts the item.
     THandle owiTakenBack;
+    // Set by whoever reports the item's completion to the monitor first: an
+    // abandoned worker's item is reported when abandoned, not again when
+    // its thread ends later.
+    std::atomic<bool> owiCompletionReported{false};
     QString Description() const
     {
         return QStringLiteral("%1:%2").arg(owiTaskControl ? owiTaskControl->Name() : QString()).arg(owiUniqueID);
@@ -187,6 +191,8 @@ public:
     bool Searching = true;
     bool Asleep = false;
     std::atomic<bool> StopRequested{false};
+    // Given up by the pool (reported killed): its end is not reported.
+    std::atomic<bool> Abandoned{false};
     std::atomic<DWORD> ThreadID{0};
     // The mask this thread last set for an item, valid while the thread's
     // affinity has not been changed otherwise (worker thread only).
@@ -384,11 +390,15 @@ public:
         if (!PostMessage(wnd, CWeftPoolMsg, 0, LPARAM(info)))
             delete info;
     }
-    // Posted callables (id 0) have no task to report.
-    void NotifyCompleted(int64_t taskID)
+    // Posted callables (id 0) have no task to report; an item is reported
+    // once.
+    void NotifyCompleted(TOTPWorkItem& item)
     {
+        const int64_t taskID = item.owiUniqueID;
+        if (taskID == 0 || item.owiCompletionReported.exchange(true))
+            return;
         const HWND wnd = Monitor.load();
-        if (!wnd || taskID == 0)
+        if (!wnd)
             return;
         auto* info = new TWeftThreadPoolMonitorInfo(UniqueID, taskID);
         if (!PostMessage(wnd, CWeftPoolMsg, 0, LPARAM(info)))
@@ -681,7 +691,7 @@ public:
             item->owiTask->SetExitStatus(exitCode, message);
             item->owiTask->Terminate();
         }
-        NotifyCompleted(item->owiUniqueID);
+        NotifyCompleted(*item);
     }
 
     void EndCollected(TEndList& toEnd)
@@ -709,7 +719,7 @@ public:
     {
         // Freed after the lock: the last reference to a task may go with it.
         const PWorkItem done = std::move(item);
-        NotifyCompleted(done->owiUniqueID);
+        NotifyCompleted(*done);
         if (TakeNextAlone(w, *done, item))
             return nRun;
         TPoolLock lock(*this);
@@ -961,7 +971,7 @@ public:
         }
         StopTask(item, signalCancellationToken, /*started*/ w != nullptr);
         if (!w) {
-            NotifyCompleted(item->owiUniqueID);
+            NotifyCompleted(*item);
             return true;
         }
         // A task that stopped already is back at once; a running one is
@@ -999,10 +1009,11 @@ public:
     // The worker's task did not stop: its thread is left to end by itself.
     void Abandon(const PWorker& w, const PWorkItem& item)
     {
+        w->Abandoned = true;
         w->RequestStop();
         if (item && item->owiTask && !item->owiTask->Stopped()) {
             item->owiTask->SetExitStatus(CWeftExitCancelled, QStringLiteral("Cancelled"));
-            NotifyCompleted(item->owiUniqueID);
+            NotifyCompleted(*item);
         }
         w->Release();
         Notify(tpoKillThread, w->ThreadID.load());
@@ -1033,7 +1044,7 @@ public:
             EndTask(item, CWeftExitCancelled, QStringLiteral("Cancelled"));
         for (const PWorkItem& item : ready) {
             StopTask(item, signalCancellationToken, /*started*/ false);
-            NotifyCompleted(item->owiUniqueID);
+            NotifyCompleted(*item);
         }
         const int64_t deadline = PoolTick_ms() + int64_t(std::max(0, WaitOnTerminate_sec.load())) * 1000;
         for (const PWorker& w : stopping) {
@@ -1151,6 +1162,7 @@ void TOTPWorkerThread::Body(std::weak_ptr<TPoolCore> weakCore, const QString& po
         threadData.reset();
     }
     const PWorker self = shared_from_this();
+    bool lost = false;
     try {
         // The thread keeps the pool's core while it runs: destroying the
         // pool stops it (or abandons it, which the core then outlives).
@@ -1173,6 +1185,8 @@ void TOTPWorkerThread::Body(std::weak_ptr<TPoolCore> weakCore, const QString& po
             }
         }
     } catch (...) {
+        // A worker lost this way ends without the usual end notice.
+        lost = true;
         std::exception_ptr e = std::current_exception();
         if (auto core = weakCore.lock()) {
             core->Lost(self);
@@ -1180,8 +1194,9 @@ void TOTPWorkerThread::Body(std::weak_ptr<TPoolCore> weakCore, const QString& po
         }
     }
     threadData.reset();
-    if (auto core = weakCore.lock())
-        core->Notify(tpoDestroyThread, ThreadID.load());
+    if (!lost && !Abandoned.load())
+        if (auto core = weakCore.lock())
+            core->Notify(tpoDestroyThread, ThreadID.load());
     SendThreadNotifications(tntDestroy, roleName);
     SetEvent(Finished);
 }
@@ -1341,7 +1356,9 @@ private:
     {
         TEndList toEnd;
         {
-            std::lock_guard lock(FCore->Lock);
+            // The pool's lock brings in what scheduling threads handed
+            // over, so those items are pruned now too.
+            TPoolCore::TPoolLock lock(*FCore);
             FCore->PruneQueue(toEnd);
         }
         FCore->EndCollected(toEnd);

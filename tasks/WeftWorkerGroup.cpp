@@ -41,6 +41,7 @@ void TWeftWorkerGroup::Start(int numWorkers, const QString& namePrefix, int name
 {
     WeftAssert(!FCounter, "TWeftWorkerGroup.Start: workers started already");
     FNumWorkers = numWorkers;
+    FOwnerThread = GetThreadId();
     FCounter = CreateResourceCount(numWorkers + 1);
     FShared->Counter = FCounter;
     if (numWorkers <= 0) {
@@ -72,7 +73,7 @@ void TWeftWorkerGroup::Start(int numWorkers, const QString& namePrefix, int name
                     shared->Counter->Allocate();
                 }
             },
-            namePrefix + QString::number(i + nameOffset));
+            nameOffset < 0 ? namePrefix : namePrefix + QString::number(i + nameOffset));
         if (lock)
             task->WithLock(lock);
         Parallel::ApplyConfig(config, task);
@@ -90,7 +91,26 @@ bool TWeftWorkerGroup::WaitFor(DWORD timeout_ms)
 {
     if (!FCounter)
         return true;
-    return WeftOwnerWait(FCounter->Handle(), timeout_ms) == WAIT_OBJECT_0;
+    if (WeftOwnerWait(FCounter->Handle(), timeout_ms) != WAIT_OBJECT_0)
+        return false;
+    if (GetThreadId() == FOwnerThread)
+        DeliverLeftMessages();
+    return true;
+}
+
+void TWeftWorkerGroup::DeliverLeftMessages()
+{
+    // Only tasks that talked have a channel.
+    for (const PWeftTaskControl& task : FControls) {
+        auto* shared = dynamic_cast<IWeftTaskControlSharedInfo*>(task.get());
+        auto* internals = dynamic_cast<IWeftTaskControlInternals*>(task.get());
+        const PWeftTwoWayChannel channel = shared ? shared->GetSharedInfo()->Channel(false) : nullptr;
+        if (!channel || !internals)
+            continue;
+        TWeftMessage msg;
+        while (channel->Endpoint1()->Receive(msg))
+            internals->ForwardTaskMessage(msg);
+    }
 }
 
 std::exception_ptr TWeftWorkerGroup::FatalException()

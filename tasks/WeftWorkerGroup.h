@@ -35,7 +35,8 @@ public:
     using TBody = std::function<void(const PWeftTask& task, int index)>;
     using TSetup = std::function<void(const PWeftTaskControl& task, int index)>;
 
-    // Starts numWorkers tasks named namePrefix + (index + nameOffset). Each
+    // Starts numWorkers tasks named namePrefix + (index + nameOffset), or
+    // namePrefix alone with a negative nameOffset (one worker). Each
     // gets lock (when given), the configuration and setup, and is started
     // on the configuration's pool. onLast runs in the last worker that ends
     // (may be empty). With no worker the group is finished at once.
@@ -46,7 +47,9 @@ public:
     // does not wait and must hear from the workers, or lets the group go
     // while it runs. Watching costs far more than starting a task, so
     // otherwise the group keeps the controls itself and must not be
-    // destroyed before its workers ended (WaitFor).
+    // destroyed before its workers ended (WaitFor). A wait on the starting
+    // thread that sees them end then runs what the workers handed to it
+    // through Invoke.
     void Start(int numWorkers, const QString& namePrefix, int nameOffset, const PWeftTaskConfig& config,
                const std::shared_ptr<IWeftCriticalSection>& lock, const TSetup& setup, const TBody& body,
                const TWeftTaskDelegate& onLast, bool observed = false);
@@ -62,6 +65,8 @@ public:
     int NumWorkers() const { return FNumWorkers; }
 
 private:
+    void DeliverLeftMessages();
+
     struct TShared {
         PWeftResourceCount Counter;
         std::mutex Lock;
@@ -71,4 +76,5 @@ private:
     std::vector<PWeftTaskControl> FControls;
     PWeftResourceCount FCounter;
     int FNumWorkers = 0;
+    DWORD FOwnerThread = 0;
 };

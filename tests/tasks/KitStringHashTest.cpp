@@ -1,6 +1,7 @@
 #include "tasks/KitStringHash.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -96,6 +97,15 @@ TEST(KitStringObjectHash, OwnershipFreesReplacedAndRemainingObjects)
         EXPECT_FALSE(h.Find(QStringLiteral("none"), o));
         EXPECT_EQ(o, nullptr);
         EXPECT_THROW(h.ValueOf(QStringLiteral("none")), Exception);
+        auto* b = new TCounted;
+        h.Add(QStringLiteral("b"), b);
+        std::vector<std::pair<QString, TWeftObject*>> seen;
+        auto en = h.GetEnumerator();
+        while (en.MoveNext())
+            seen.emplace_back(en.Current().kvKey, en.Current().kvValue);
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0].first, QStringLiteral("a"));
+        EXPECT_EQ(seen[1], std::make_pair(QStringLiteral("b"), static_cast<TWeftObject*>(b)));
     }
-    EXPECT_EQ(TCounted::Freed, 2);
+    EXPECT_EQ(TCounted::Freed, 3);
 }

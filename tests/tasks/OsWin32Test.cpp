@@ -1,4 +1,5 @@
 #include "tasks/OsWin32.h"
+#include "platform/rtl/Exception.h"
 
 #include "tasks/WeftInit.h"
 
@@ -83,6 +84,16 @@ TEST(OsWin32, HiddenWindowsCountAndSurviveFailingHandlers)
         EXPECT_EQ(OsHiddenWindowClassRegistered(), before > 0);
         SetMessageExceptionHandler(nullptr);
     }).join();
+}
+
+TEST(OsWin32, AFailedHiddenWindowCarriesTheSystemsText)
+{
+    try {
+        OsAllocateHWnd(nullptr);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Unable to create OsWin32 hidden window. The parameter is incorrect."));
+    }
 }
 
 TEST(OsWin32, WindowsOfAnEndedThreadLeaveTheCount)

@@ -203,6 +203,7 @@ TEST(BlockingCollection, ReraisesExceptionItems)
         EXPECT_EQ(e.Message(), QStringLiteral("boom"));
     }
     EXPECT_TRUE(c->IsEmpty()) << "the item has left the collection";
+    EXPECT_TRUE(v.IsException()) << "the item was taken into the variable before its exception was raised";
 }
 
 TEST(BlockingCollection, EnumeratorTakesUntilFinished)

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -384,4 +387,93 @@ TEST(UnboundedQueue, OneProducerKeepsItsOrder)
         }
     }
     producer.join();
+}
+
+// A writer that claimed a cell and is still copying into it holds back the
+// insert of a later writer: once that later Enqueue returned, a Dequeue
+// waits for the earlier one and then finds both, in order.
+TEST(BoundedContainers, DequeueAfterACompletedEnqueueWaitsForASlowerEarlierWriter)
+{
+    TWeftBoundedQueue q(8, 8, 0.5, 0.9);
+    std::atomic<bool> writing{false};
+    std::atomic<bool> release{false};
+    std::thread slow([&] {
+        q.EnqueueWith([&](void* cell) {
+            writing = true;
+            while (!release.load())
+                std::this_thread::yield();
+            const int64_t v = 1;
+            std::memcpy(cell, &v, sizeof v);
+        });
+    });
+    while (!writing.load())
+        std::this_thread::yield();
+    const int64_t two = 2;
+    ASSERT_TRUE(q.Enqueue(&two));
+
+    std::atomic<int> outcome{-1};
+    int64_t first = 0;
+    std::thread reader([&] { outcome = q.Dequeue(&first) ? 1 : 0; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(outcome.load(), -1) << "reported empty while an insert had completed";
+    release = true;
+    slow.join();
+    reader.join();
+    EXPECT_EQ(outcome.load(), 1);
+    EXPECT_EQ(first, 1);
+    int64_t second = 0;
+    EXPECT_TRUE(q.Dequeue(&second));
+    EXPECT_EQ(second, 2);
+    EXPECT_FALSE(q.Dequeue(&second));
+}
+
+// Many writers; one reader that asks only for items whose Enqueue has
+// already returned must never be told the queue is empty.
+TEST(UnboundedQueue, CompletedInsertsAreNeverReportedMissing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(int64_t)> put;
+        std::function<bool()> take;
+    };
+    TWeftQueue unbounded(2048, 2);
+    TWeftBaseBoundedQueue bounded(4096, 8);
+    const Case cases[] = {
+        {"unbounded", [&](int64_t v) { unbounded.Enqueue(TWeftValue(v)); },
+         [&] {
+             TWeftValue v;
+             return unbounded.TryDequeue(v);
+         }},
+        {"bounded", [&](int64_t v) { while (!bounded.Enqueue(&v)) std::this_thread::yield(); },
+         [&] {
+             int64_t v = 0;
+             return bounded.Dequeue(&v);
+         }},
+    };
+    for (const Case& c : cases) {
+        constexpr int kWriters = 6;
+        constexpr int kEach = 20000;
+        std::atomic<int64_t> completed{0};
+        std::vector<std::thread> writers;
+        for (int w = 0; w < kWriters; ++w)
+            writers.emplace_back([&] {
+                for (int i = 0; i < kEach; ++i) {
+                    c.put(i);
+                    completed.fetch_add(1);
+                }
+            });
+        int64_t taken = 0;
+        int missing = 0;
+        while (taken < int64_t(kWriters) * kEach) {
+            if (completed.load() > taken) {
+                if (c.take())
+                    ++taken;
+                else
+                    ++missing;
+            }
+        }
+        for (auto& t : writers)
+            t.join();
+        EXPECT_EQ(missing, 0) << c.name;
+    }
 }

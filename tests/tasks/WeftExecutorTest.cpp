@@ -79,9 +79,15 @@ public:
     std::atomic<bool> ObjectWasNull{false};
     std::vector<int> Received;  // on the task's thread only, read after it ends
     bool InitResult = true;
+    bool CleanupRaises = false;
 
     bool Initialize() override { return InitResult; }
-    void Cleanup() override { Cleanups.fetch_add(1); }
+    void Cleanup() override
+    {
+        Cleanups.fetch_add(1);
+        if (CleanupRaises)
+            throw Exception(QStringLiteral("cleanup failed"));
+    }
     void Timer() override { Timers.fetch_add(1); }
     QString ClassName() const override { return QStringLiteral("TTestWorker"); }
 
@@ -134,6 +140,25 @@ TEST(Executor, WorkerWhoseInitializeFailsNeverLoops)
     EXPECT_EQ(worker->Cleanups.load(), 1);
     EXPECT_TRUE(worker->Received.empty());
     EXPECT_EQ(task->Channel->Endpoint2()->Reader()->InQueueCount(), 1);
+}
+
+// A Cleanup that raises ends the task with that exception, whether the
+// loop ended normally or Initialize refused; the worker forgets its task.
+TEST(Executor, ARaisingCleanupBecomesTheTasksException)
+{
+    for (bool initResult : {true, false}) {
+        auto worker = std::make_shared<TTestWorker>();
+        worker->InitResult = initResult;
+        worker->CleanupRaises = true;
+        TWeftTaskExecutor exec(worker);
+        auto task = std::make_shared<TTestTask>();
+        TRunner run(exec, task);
+        exec.WaitForInit();
+        run.Stop();
+        EXPECT_EQ(run.ErrorText(), QStringLiteral("cleanup failed")) << initResult;
+        EXPECT_EQ(worker->Cleanups.load(), 1);
+        EXPECT_EQ(worker->GetTask(), nullptr);
+    }
 }
 
 TEST(Executor, TenThousandMessagesReachTheWorkerInOrder)
@@ -371,8 +396,11 @@ struct TInvokeError {
 
 TEST(Invoke, ErrorsEndTheWorkWithTheirTexts)
 {
-    const QString unpublished =
-        QString::asprintf("%p", WeftMethodAddress<&TTestWorker::NotPublished>());
+    // 16 upper-case hex digits, as every pointer in the framework's texts.
+    const QString unpublished = QStringLiteral("%1")
+                                    .arg(quintptr(WeftMethodAddress<&TTestWorker::NotPublished>()), 16, 16,
+                                         QLatin1Char('0'))
+                                    .toUpper();
     const std::vector<TInvokeError> cases = {
         {"unknown name", [] { return TWeftInternalStringMsg::CreateMessage(QStringLiteral("Nope"), TWeftValue()); },
          QStringLiteral("TWeftTaskExecutor.DispatchMessage: Cannot find message method TTestWorker.Nope")},
@@ -523,6 +551,12 @@ TEST(Hooks, ExceptionFiltersChain)
 
 TEST(Hooks, RegistriesUnderConcurrentUse)
 {
+    static std::atomic<int> calls{0};
+    static const TPoolNotificationProc procs[] = {
+        +[](TPoolNotificationType, const std::shared_ptr<IWeftThreadPool>&) { calls.fetch_add(1); },
+        +[](TPoolNotificationType, const std::shared_ptr<IWeftThreadPool>&) { calls.fetch_add(10); },
+        +[](TPoolNotificationType, const std::shared_ptr<IWeftThreadPool>&) { calls.fetch_add(100); },
+    };
     std::atomic<bool> stop{false};
     std::vector<std::thread> notifiers;
     for (int i = 0; i < 4; ++i)
@@ -530,14 +564,29 @@ TEST(Hooks, RegistriesUnderConcurrentUse)
             while (!stop.load())
                 SendPoolNotifications(pntCreate, nullptr);
         });
-    static std::atomic<int> calls{0};
-    auto proc = +[](TPoolNotificationType, const std::shared_ptr<IWeftThreadPool>&) { calls.fetch_add(1); };
-    for (int i = 0; i < 200; ++i) {
-        GPoolNotifications().Register(proc);
-        GPoolNotifications().Unregister(proc);
-    }
+    // Each registering thread leaves exactly one registration of its own.
+    std::vector<std::thread> registrars;
+    for (TPoolNotificationProc proc : procs)
+        registrars.emplace_back([proc] {
+            for (int i = 0; i < 200; ++i) {
+                GPoolNotifications().Register(proc);
+                GPoolNotifications().Register(proc);
+                GPoolNotifications().Unregister(proc);
+            }
+            for (int i = 0; i < 199; ++i)
+                GPoolNotifications().Unregister(proc);
+        });
+    for (auto& t : registrars)
+        t.join();
     stop = true;
     for (auto& t : notifiers)
         t.join();
-    SUCCEED();
+    calls = 0;
+    SendPoolNotifications(pntCreate, nullptr);
+    EXPECT_EQ(calls.load(), 111) << "one registration of each left";
+    for (TPoolNotificationProc proc : procs)
+        GPoolNotifications().Unregister(proc);
+    calls = 0;
+    SendPoolNotifications(pntDestroy, nullptr);
+    EXPECT_EQ(calls.load(), 0) << "none left";
 }

@@ -305,7 +305,15 @@ TEST(WaitFor, AllOverAHundredEventsNeedsEveryOne)
         h.push_back(CreateEvent(false, i != 42));
     TWaitFor w(h);
     EXPECT_EQ(w.WaitAll(20), TWaitFor::waTimeout);
-    SetEvent(h[42]);
+    if (kEvents > 64) {
+        // Over 64 objects each counts (and is taken) on its own: the 99 set
+        // ones were counted by the wait that ran out.
+        EXPECT_EQ(w.Signalled().size(), size_t(kEvents - 1));
+        for (int i = 0; i < kEvents; ++i)
+            SetEvent(h[i]);
+    } else {
+        SetEvent(h[42]);
+    }
     EXPECT_EQ(w.WaitAll(1000), TWaitFor::waAwaited);
     if (kEvents > 64)
         EXPECT_EQ(w.Signalled().size(), size_t(kEvents)) << "more than 64 objects report every position";
@@ -313,6 +321,36 @@ TEST(WaitFor, AllOverAHundredEventsNeedsEveryOne)
         EXPECT_EQ(w.Signalled().size(), 1u);
     for (const THandle& e : h)
         EXPECT_FALSE(static_cast<TEventObject&>(*e).IsSet());
+}
+
+// The registered-wait form: a wait for any reports (and takes) every object
+// signalled by then, where the direct form reports the lowest; a wait for
+// all counts an event that was set and reset again before the last came.
+TEST(WaitFor, RegisteredFormReportsEverySignalledObjectAndCountsEachOnce)
+{
+    for (TWaitFor::TWaitMode mode : {TWaitFor::wmSmart, TWaitFor::wmForceRWFS}) {
+        std::vector<THandle> h{CreateEvent(false, true), CreateEvent(false, false), CreateEvent(false, true)};
+        TWaitFor w(h);
+        w.SetWaitMode(mode);
+        EXPECT_EQ(w.WaitAny(0), TWaitFor::waAwaited);
+        const bool registered = mode == TWaitFor::wmForceRWFS;
+        const TWaitFor::THandles expected = registered ? TWaitFor::THandles{{0}, {2}} : TWaitFor::THandles{{0}};
+        EXPECT_EQ(w.Signalled(), expected);
+        EXPECT_EQ(WaitForSingleObject(h[2], 0), registered ? DWORD(WAIT_TIMEOUT) : DWORD(WAIT_OBJECT_0));
+    }
+
+    std::vector<THandle> manual{CreateEvent(true, false), CreateEvent(true, false)};
+    TWaitFor all(manual);
+    all.SetWaitMode(TWaitFor::wmForceRWFS);
+    std::thread t([&] {
+        SetEvent(manual[0]);
+        std::this_thread::sleep_for(30ms);
+        ResetEvent(manual[0]);
+        SetEvent(manual[1]);
+    });
+    EXPECT_EQ(all.WaitAll(5000), TWaitFor::waAwaited);
+    t.join();
+    EXPECT_EQ(all.Signalled(), (TWaitFor::THandles{{0}, {1}}));
 }
 
 TEST(WaitFor, MessageAwareWaitReportsAPostedMessage)

@@ -296,3 +296,69 @@ TEST_F(WeftBackgroundWorker, SoakWithRandomCancellationLeavesNothingBehind)
         << ProcessThreadCount() << " threads (" << threadsBefore << " before), " << MessageWindowCount()
         << " windows (" << windowsBefore << " before)";
 }
+
+// A finalizer that raises while the loop's own exception is on its way, and
+// a stop handler that raises, end neither the process nor the wait; the
+// finalizer's exception takes the place of the loop's and reaches the owner
+// thread.
+TEST_F(WeftBackgroundWorker, RaisingFinalizerAndStopHandlerDuringAnotherExceptionAreCarried)
+{
+    std::vector<QString> raised;
+    SetMessageExceptionHandler([&](std::exception_ptr e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const Exception& ex) {
+            raised.push_back(ex.Message());
+        } catch (...) {
+            raised.push_back(QStringLiteral("?"));
+        }
+    });
+    std::atomic<bool> stopped{false};
+    PWeftBackgroundWorker worker =
+        Parallel::BackgroundWorker()
+            ->Finalize([](const TWeftValue&) { throw Exception(QStringLiteral("finalizer")); })
+            ->OnStop(TWeftTaskDelegate([&](const PWeftTask&) {
+                stopped = true;
+                throw Exception(QStringLiteral("stop handler"));
+            }))
+            ->OnRequestDone_Asy([](const PWeftBackgroundWorker&, const PWeftWorkItem&) {
+                throw Exception(QStringLiteral("done in the task"));
+            })
+            ->Execute([](const PWeftWorkItem&) {});
+    worker->Schedule(worker->CreateWorkItem(TWeftValue()));
+    worker->Schedule(worker->CreateWorkItem(TWeftValue()));
+    EXPECT_TRUE(PumpUntil([&] { return !raised.empty(); }));
+    EXPECT_TRUE(worker->Terminate(5000));
+    EXPECT_TRUE(stopped.load());
+    EXPECT_EQ(raised, std::vector<QString>{QStringLiteral("finalizer")});
+    SetMessageExceptionHandler(nullptr);
+}
+
+// Several finished items wait for one wake-up; when the completion handler
+// raises for the first, the others are still delivered at once, not only
+// when some later item finishes.
+TEST_F(WeftBackgroundWorker, ItemsBehindARaisingCompletionHandlerAreStillDelivered)
+{
+    SetMessageExceptionHandler([](std::exception_ptr) {});
+    std::atomic<int> finished{0};
+    std::vector<int64_t> done;
+    PWeftBackgroundWorker worker =
+        Parallel::BackgroundWorker()
+            ->OnRequestDone([&](const PWeftBackgroundWorker&, const PWeftWorkItem& item) {
+                done.push_back(item->UniqueID());
+                if (done.size() == 1)
+                    throw Exception(QStringLiteral("first handler fails"));
+            })
+            ->OnRequestDone_Asy([&](const PWeftBackgroundWorker&, const PWeftWorkItem&) { finished.fetch_add(1); })
+            ->Execute([](const PWeftWorkItem&) {});
+    for (int i = 0; i < 3; ++i)
+        worker->Schedule(worker->CreateWorkItem(TWeftValue()));
+    // All three wait in the output before the owner looks.
+    while (finished.load() < 3)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(PumpUntil([&] { return done.size() == 3; }, 2000));
+    EXPECT_EQ(done, (std::vector<int64_t>{1, 2, 3}));
+    EXPECT_TRUE(worker->Terminate(5000));
+    SetMessageExceptionHandler(nullptr);
+}

@@ -3,6 +3,9 @@
 #include "tasks/OsWin32.h"
 #include "tasks/WeftEnvironment.h"
 
+#include <QFile>
+#include <atomic>
+#include <bit>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -135,4 +138,54 @@ TEST(WeftEnvironment, GroupAffinityRecord)
         t.join();
     for (const auto& g : got)
         EXPECT_EQ(g, got[0]);
+}
+
+TEST(WeftEnvironment, ProcessAffinityReachesThreadsAlreadyRunning)
+{
+    const PWeftEnvironment env = Environment();
+    const uint64_t original = env->Process()->Affinity()->Mask();
+    if (std::popcount(original) < 2)
+        GTEST_SKIP() << "needs two processors";
+    const uint64_t lowest = original & (~original + 1);
+
+    std::atomic<int> step{0};
+    std::atomic<uint64_t> seenNarrow{0};
+    std::atomic<uint64_t> seenRestored{0};
+    std::thread running([&] {
+        while (step.load() < 1)
+            std::this_thread::yield();
+        seenNarrow = OsGetThreadAffinityMask();
+        step = 2;
+        while (step.load() < 3)
+            std::this_thread::yield();
+        seenRestored = OsGetThreadAffinityMask();
+    });
+    env->Process()->Affinity()->SetMask(lowest);
+    EXPECT_EQ(env->Process()->Affinity()->Mask(), lowest);
+    EXPECT_EQ(OsGetThreadAffinityMask(), lowest);
+    step = 1;
+    while (step.load() < 2)
+        std::this_thread::yield();
+    env->Process()->Affinity()->SetMask(original);
+    step = 3;
+    running.join();
+    EXPECT_EQ(seenNarrow.load(), lowest);
+    EXPECT_EQ(seenRestored.load(), original);
+
+    // A thread that narrows its own mask leaves the process's alone, so the
+    // masks other threads may take stay as wide as before.
+    std::thread([&] {
+        env->Thread()->Affinity()->SetMask(lowest);
+        EXPECT_EQ(env->Thread()->Affinity()->Mask(), lowest);
+        EXPECT_EQ(env->Process()->Affinity()->Mask(), original);
+    }).join();
+    EXPECT_EQ(OsValidateThreadAffinityMask(original), original);
+}
+
+TEST(WeftEnvironment, SystemMaskIsTheOnlineList)
+{
+    QFile online(QStringLiteral("/sys/devices/system/cpu/online"));
+    if (!online.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "no sysfs";
+    EXPECT_EQ(OsGetSystemAffinityMask(), OsParseCpuList(QString::fromLatin1(online.readAll())));
 }

@@ -3,6 +3,8 @@
 #include "tasks/WeftPipeline.h"
 
 #include <atomic>
+#include <mutex>
+#include <thread>
 #include <gtest/gtest.h>
 
 class WeftPipeline : public ::testing::Test {
@@ -116,4 +118,100 @@ TEST_F(WeftPipeline, CancelEndsTheStages)
             ->Run();
     p->Cancel();
     EXPECT_TRUE(p->WaitFor(5000));
+}
+
+// Each stage task finds, by name and in this order, its stage, the stage's
+// and the pipeline's counts of running tasks, the cancellation token and the
+// shutdown event.
+TEST_F(WeftPipeline, StageTasksGetTheirFiveNamedParameters)
+{
+    std::mutex lock;
+    std::vector<QStringList> names;
+    std::vector<bool> countsRunning;
+    bool cancelledIsAToken = false;
+    bool shutDownSet = false;
+    std::atomic<int> arrived{0};
+    PWeftPipeline p = Parallel::Pipeline();
+    p->Stage(TPipelineStageDelegateEx([&](const PWeftBlockingCollection& in, const PWeftBlockingCollection& out,
+                                         const PWeftTask& task) {
+         TWeftValue v;
+         while (in->Take(v))
+             out->Add(v);
+         // Both tasks read while neither has ended.
+         arrived.fetch_add(1);
+         while (arrived.load() < 2)
+             std::this_thread::yield();
+         const auto params = std::dynamic_pointer_cast<IWeftTaskEx>(task)->Param();
+         std::lock_guard g(lock);
+         QStringList n;
+         for (int i = 0; i < params->Count(); ++i)
+             n << params->Name(i);
+         names.push_back(n);
+         const auto stage = std::dynamic_pointer_cast<IWeftPipelineStage>(params->ByName(QStringLiteral("Stage")).CastToInterface());
+         EXPECT_TRUE(stage && stage->GetOutput() == out);
+         // The counts are still above zero: their handles are not set.
+         for (const char* name : {"Stopped", "TotalStopped"}) {
+             const auto count = std::dynamic_pointer_cast<IWeftResourceCount>(
+                 params->ByName(QString::fromLatin1(name)).CastToInterface());
+             countsRunning.push_back(count && WaitForSingleObject(count->Handle(), 0) != WAIT_OBJECT_0);
+         }
+         cancelledIsAToken = std::dynamic_pointer_cast<IWeftCancellationToken>(
+                                 params->ByName(QStringLiteral("Cancelled")).CastToInterface()) != nullptr;
+         shutDownSet = params->ByName(QStringLiteral("ShutDownComplete")).AsInt64() != 0;
+     }))
+        ->NumTasks(2)
+        ->Run();
+    p->GetInput()->CompleteAdding();
+    EXPECT_TRUE(p->WaitFor(5000));
+    const QStringList expected{QStringLiteral("Stage"), QStringLiteral("Stopped"), QStringLiteral("TotalStopped"),
+                               QStringLiteral("Cancelled"), QStringLiteral("ShutDownComplete")};
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], expected);
+    EXPECT_EQ(names[1], expected);
+    // Both tasks were still running when they read the counts.
+    EXPECT_EQ(countsRunning, std::vector<bool>(4, true));
+    EXPECT_TRUE(cancelledIsAToken);
+    EXPECT_TRUE(shutDownSet);
+}
+
+// The factory forms: stages (and an input) given at once, a procedure that
+// completes a queue, and adding an interface to a collection.
+TEST_F(WeftPipeline, FactoryFormsWithStagesInputAndQueueHelpers)
+{
+    const PWeftBlockingCollection input = CreateBlockingCollection();
+    const PWeftPipeline p =
+        CreatePipeline(std::vector<TPipelineStageDelegate>{
+                           [](const PWeftBlockingCollection& in, const PWeftBlockingCollection& out) {
+                               TWeftValue v;
+                               while (in->Take(v))
+                                   out->Add(v);
+                           },
+                           [](const PWeftBlockingCollection& in, const PWeftBlockingCollection& out) {
+                               TWeftValue v;
+                               while (in->Take(v))
+                                   out->Add(TWeftValue(v.IsInterface() ? 1 : 0));
+                           }},
+                       input)
+            ->Run();
+    EXPECT_EQ(p->GetInput(), input);
+    AddToBC(input, CreateWeftCancellationToken());
+    CompleteQueue(input)();
+    EXPECT_THROW(AddToBC(input, CreateWeftCancellationToken()), Exception);
+    EXPECT_TRUE(p->WaitFor(5000));
+    TWeftValue v;
+    ASSERT_TRUE(p->GetOutput()->TryTake(v));
+    EXPECT_EQ(v.AsInteger(), 1);
+    EXPECT_EQ(p->TaskNames().size(), 2u);
+
+    const PWeftPipeline ex = CreatePipeline(std::vector<TPipelineStageDelegateEx>{
+        [](const PWeftBlockingCollection& in, const PWeftBlockingCollection& out, const PWeftTask&) {
+            TWeftValue w;
+            while (in->Take(w))
+                out->Add(w);
+        }})->Run();
+    ex->GetInput()->Add(TWeftValue(7));
+    ex->GetInput()->CompleteAdding();
+    EXPECT_TRUE(ex->WaitFor(5000));
+    ASSERT_TRUE(ex->GetOutput()->TryTake(v));
+    EXPECT_EQ(v.AsInteger(), 7);
 }

@@ -313,19 +313,29 @@ TEST_F(WeftTaskControlForms, SetParametersReplacesTheList)
 {
     std::atomic<int> count{-1};
     std::atomic<int> second{0};
+    std::atomic<int> byName{0};
     const PWeftTaskControl task = CreateTask(TWeftTaskDelegate([&](const PWeftTask& t) {
                                                  const auto params = std::dynamic_pointer_cast<IWeftTaskEx>(t)->Param();
                                                  count = params->Count();
                                                  second = (*params)[1].AsInteger();
+                                                 byName = params->ByName(QStringLiteral("b")).AsInteger();
                                              }),
                                              QStringLiteral("params"));
+    // Pairs of name and value; an odd count is refused.
+    EXPECT_THROW(task->SetParameters({TWeftValue(QStringLiteral("a"))}), Exception);
     task->SetParameter(QStringLiteral("old"), TWeftValue(int32_t(9)))
-        ->SetParameters({TWeftValue(int32_t(10)), TWeftValue(int32_t(20))})
+        ->SetParameters({TWeftValue(QStringLiteral("a")), TWeftValue(int32_t(10)), TWeftValue(QStringLiteral("b")),
+                         TWeftValue(int32_t(20))})
         ->Run();
     EXPECT_TRUE(task->WaitFor(10000));
     EXPECT_EQ(count.load(), 2);
     EXPECT_EQ(second.load(), 20);
+    EXPECT_EQ(byName.load(), 20);
     EXPECT_THROW(task->SetParameters({}), Exception);  // frozen by the start
+    auto* internals = dynamic_cast<IWeftTaskControlInternals*>(task.get());
+    EXPECT_EQ(internals->GetDebugFlags(), 0);
+    internals->SetDebugFlags(5);
+    EXPECT_EQ(internals->GetDebugFlags(), 5);
     task->Terminate();
 }
 

@@ -1,10 +1,15 @@
 #include "TaskTestSupport.h"
 
 #include "tasks/WeftEventMonitor.h"
+#include "tasks/WeftHooks.h"
 #include "tasks/WeftTask.h"
 #include "tasks/WeftThreadPool.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -76,7 +81,7 @@ TEST_F(WeftTaskControl, WatchedTaskThatNeverTalksMakesNoChannel)
 {
     bool terminated = false;
     const PWeftTaskControl task = CreateTask(TWeftTaskDelegate([](const PWeftTask&) {}), QStringLiteral("quiet"));
-    task->OnTerminated([&]() { terminated = true; })->Unobserved()->SetQueueSize(20)->Run();
+    task->SetQueueSize(20)->OnTerminated([&]() { terminated = true; })->Unobserved()->Run();
     EXPECT_TRUE(PumpUntil([&] { return terminated; }));
     auto* shared = dynamic_cast<IWeftTaskControlSharedInfo*>(task.get());
     ASSERT_NE(shared, nullptr);
@@ -147,6 +152,39 @@ TEST_F(WeftTaskControl, ConfigurationAfterTheStartRaises)
     task->Run();
     EXPECT_THROW(task->CancelWith(CreateWeftCancellationToken()), Exception);
     EXPECT_TRUE(task->Terminate());
+}
+
+// The queues count as made once the task started or is watched, though
+// they are made only when first used: a later size is refused, never handed
+// to a running task at its first message.
+TEST_F(WeftTaskControl, QueueSizeIsRefusedOnceTheTaskStartedOrIsWatched)
+{
+    struct Case {
+        const char* name;
+        bool starts;
+        std::function<void(const PWeftTaskControl&)> before;
+    } cases[] = {
+        {"run", true, [](const PWeftTaskControl& t) { t->Run(); }},
+        {"watched", false, [](const PWeftTaskControl& t) { t->Unobserved(); }},
+        {"message handler", false,
+         [](const PWeftTaskControl& t) {
+             t->OnMessage(TWeftOnMessageFunction([](const PWeftTaskControl&, TWeftMessage&) {}));
+         }},
+    };
+    for (const Case& c : cases) {
+        THandle release = CreateEvent(true, false);
+        const PWeftTaskControl task = CreateTask(
+            TWeftTaskDelegate([release](const PWeftTask&) { WaitForSingleObject(release, 5000); }),
+            QStringLiteral("sized"));
+        c.before(task);
+        EXPECT_THROW(task->SetQueueSize(20), Exception) << c.name;
+        SetEvent(release);
+        if (!c.starts)
+            task->Run();
+        EXPECT_TRUE(task->Terminate(5000)) << c.name;
+        auto* shared = dynamic_cast<IWeftTaskControlSharedInfo*>(task.get());
+        EXPECT_EQ(shared->GetSharedInfo()->ostiQueueLength, 10000) << c.name;
+    }
 }
 
 TEST_F(WeftTaskControl, ChainedTaskRunsAfterSuccess)
@@ -237,4 +275,131 @@ TEST_F(WeftTaskControl, LateWaitsSeeTheEndAndTheStopRequest)
             EXPECT_EQ(WaitForSingleObject(kept->TerminateEvent(), 0), stopFirst ? WAIT_OBJECT_0 : WAIT_TIMEOUT) << name;
             EXPECT_TRUE(task->Terminate(1000)) << name;
         }
+}
+
+namespace {
+
+std::mutex gHookLock;
+std::vector<QString> gHookLog;
+
+void LogThreadHook(TThreadNotificationType type, const QString& name)
+{
+    std::lock_guard g(gHookLock);
+    gHookLog.push_back((type == tntCreate ? QStringLiteral("+") : QStringLiteral("-")) + name);
+}
+
+std::vector<std::pair<TPoolNotificationType, IWeftThreadPool*>> gPoolLog;
+
+void LogPoolHook(TPoolNotificationType type, const std::shared_ptr<IWeftThreadPool>& pool)
+{
+    std::lock_guard g(gHookLock);
+    gPoolLog.emplace_back(type, pool.get());
+}
+
+void SwallowHook(std::exception_ptr& e, bool&)
+{
+    e = nullptr;
+}
+
+bool HookLogged(const QString& entry)
+{
+    std::lock_guard g(gHookLock);
+    return std::find(gHookLog.begin(), gHookLog.end(), entry) != gHookLog.end();
+}
+
+}  // namespace
+
+// A task thread and a pool worker announce their start and end under their
+// names, also when the work raises; a pool announces itself when made and
+// destroyed; a filter that swallows a task's exception leaves the task
+// without one.
+TEST_F(WeftTaskControl, HooksHearOfThreadsPoolsAndTheTasksExceptions)
+{
+    {
+        std::lock_guard g(gHookLock);
+        gHookLog.clear();
+        gPoolLog.clear();
+    }
+    GThreadNotifications().Register(&LogThreadHook);
+    GPoolNotifications().Register(&LogPoolHook);
+    const auto raise = TWeftTaskDelegate([](const PWeftTask&) { throw Exception(QStringLiteral("work failed")); });
+
+    const PWeftTaskControl own = CreateTask(raise, QStringLiteral("hooked"));
+    own->Run();
+    EXPECT_TRUE(own->WaitFor(5000));
+    EXPECT_TRUE(PumpUntil([] { return HookLogged(QStringLiteral("-hooked")); }));
+    EXPECT_TRUE(HookLogged(QStringLiteral("+hooked")));
+    EXPECT_TRUE(own->FatalException() != nullptr);
+    EXPECT_TRUE(own->Terminate());
+
+    IWeftThreadPool* poolSeen = nullptr;
+    {
+        PWeftThreadPool pool = CreateThreadPool(QStringLiteral("hooks"));
+        poolSeen = pool.get();
+        const PWeftTaskControl pooled = CreateTask(raise, QStringLiteral("pooled"));
+        GExceptionFilters().Register(&SwallowHook);
+        pooled->Schedule(pool);
+        EXPECT_TRUE(pooled->WaitFor(5000));
+        GExceptionFilters().Unregister(&SwallowHook);
+        EXPECT_TRUE(pooled->FatalException() == nullptr) << "the filter swallowed it";
+        EXPECT_TRUE(HookLogged(QStringLiteral("+Weft pool hooks worker")));
+        EXPECT_TRUE(pooled->Terminate());
+    }
+    EXPECT_TRUE(PumpUntil([] { return HookLogged(QStringLiteral("-Weft pool hooks worker")); }));
+    GThreadNotifications().Unregister(&LogThreadHook);
+    GPoolNotifications().Unregister(&LogPoolHook);
+    std::lock_guard g(gHookLock);
+    const std::vector<std::pair<TPoolNotificationType, IWeftThreadPool*>> expected{{pntCreate, poolSeen},
+                                                                                 {pntDestroy, poolSeen}};
+    EXPECT_EQ(gPoolLog, expected);
+}
+
+// Messages the owner sent that the task never read are reported once each
+// when the task has ended.
+TEST_F(WeftTaskControl, MonitorReportsUndeliveredMessagesOnceEach)
+{
+    const PWeftEventMonitor monitor = TWeftEventMonitor::Create();
+    std::vector<int> undelivered;
+    bool terminated = false;
+    monitor->OnTaskUndeliveredMessage = [&](const PWeftTaskControl&, TWeftMessage& msg) {
+        undelivered.push_back(msg.MsgID);
+    };
+    monitor->OnTaskTerminated = [&](const PWeftTaskControl&) { terminated = true; };
+    THandle release = CreateEvent(true, false);
+    const PWeftTaskControl task = CreateTask(
+        TWeftTaskDelegate([release](const PWeftTask&) { WaitForSingleObject(release, 5000); }), QStringLiteral("deaf"));
+    monitor->Monitor(task);
+    task->Run();
+    task->Comm()->Send(3, TWeftValue(1));
+    task->Comm()->Send(4, TWeftValue(2));
+    SetEvent(release);
+    EXPECT_TRUE(PumpUntil([&] { return terminated; }));
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(undelivered, (std::vector<int>{3, 4}));
+}
+
+// A chained task runs after a non-zero exit code only when told to ignore
+// errors.
+TEST_F(WeftTaskControl, ChainAfterAFailureOnlyWhenIgnoringErrors)
+{
+    for (bool ignoreErrors : {false, true}) {
+        std::atomic<bool> secondRan{false};
+        const PWeftTaskControl second =
+            CreateTask(TWeftTaskDelegate([&](const PWeftTask&) { secondRan = true; }), QStringLiteral("2"));
+        const PWeftTaskControl first =
+            CreateTask(TWeftTaskDelegate([](const PWeftTask& t) {
+                           std::dynamic_pointer_cast<IWeftTaskEx>(t)->SetExitStatus(5, QStringLiteral("failed"));
+                       }),
+                       QStringLiteral("1"));
+        first->ChainTo(second, ignoreErrors)->Run();
+        EXPECT_TRUE(first->WaitFor(5000));
+        EXPECT_EQ(first->ExitCode(), 5);
+        if (ignoreErrors)
+            EXPECT_TRUE(second->WaitFor(5000));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(secondRan.load(), ignoreErrors);
+        first->Terminate();
+        second->Terminate();
+    }
 }

@@ -96,6 +96,30 @@ TEST_F(WeftThreadPool, QueueTooLongEndsTheNewestAtOnce)
     EXPECT_EQ(b.Started.load(), 2);
 }
 
+// Setting the queue limit prunes at once also what scheduling threads have
+// handed over and the pool has not brought in yet.
+TEST_F(WeftThreadPool, NewQueueLimitPrunesHandedOverItemsAtOnce)
+{
+    const PWeftThreadPool pool = CreateThreadPool(QStringLiteral("latelimit"));
+    pool->SetMaxExecuting(1);
+    Blocker b;
+    std::vector<PWeftTaskControl> tasks;
+    for (int i = 0; i < 5; ++i)
+        tasks.push_back(b.Make(QStringLiteral("t%1").arg(i)));
+    tasks[0]->Schedule(pool);
+    EXPECT_TRUE(PumpUntil([&] { return b.Started.load() == 1; }));
+    for (int i = 1; i < 5; ++i)
+        tasks[size_t(i)]->Schedule(pool);
+    pool->SetMaxQueued(2);
+    int pruned = 0;
+    for (const auto& t : tasks)
+        pruned += t->ExitCode() == CWeftExitQueueTooLong;
+    EXPECT_EQ(pruned, 2);
+    SetEvent(b.Release);
+    for (const auto& t : tasks)
+        EXPECT_TRUE(t->Terminate(5000));
+}
+
 // Plain callables posted without a task: they run on the pool's workers
 // within MaxExecuting, the queue limit drops the newest unrun, and one that
 // raises reaches the pool's handler while its worker goes on.
@@ -284,6 +308,36 @@ TEST_F(WeftThreadPool, MonitorHearsOfThreadsAndCompletions)
     EXPECT_EQ(completed.front(), t->UniqueID());
     monitor->Detach(pool);
     t->Terminate();
+}
+
+// A worker given up on is reported killed, its task completed once; when
+// its thread ends later, neither is reported again.
+TEST_F(WeftThreadPool, AbandonedWorkerIsReportedOnceAndNotAgainWhenItEnds)
+{
+    const PWeftThreadPool pool = CreateThreadPool(QStringLiteral("abandoning"));
+    pool->SetWaitOnTerminate_sec(1);
+    const PWeftEventMonitor monitor = TWeftEventMonitor::Create();
+    std::vector<int64_t> completed;
+    std::atomic<int> killed{0};
+    std::atomic<int> destroyed{0};
+    monitor->OnPoolWorkItemCompleted = [&](const PWeftThreadPool&, int64_t id) { completed.push_back(id); };
+    monitor->OnPoolThreadKilled = [&](const PWeftThreadPool&, DWORD) { killed.fetch_add(1); };
+    monitor->OnPoolThreadDestroying = [&](const PWeftThreadPool&, DWORD) { destroyed.fetch_add(1); };
+    pool->MonitorWith(monitor);
+    Blocker stubborn;
+    const PWeftTaskControl st = stubborn.Make(QStringLiteral("stubborn"), /*honourCancel*/ false);
+    st->Schedule(pool);
+    EXPECT_TRUE(PumpUntil([&] { return stubborn.Started.load() == 1; }));
+    EXPECT_FALSE(pool->Cancel(st->UniqueID()));
+    EXPECT_TRUE(PumpUntil([&] { return killed.load() == 1 && completed.size() == 1; }));
+    SetEvent(stubborn.Release);  // the abandoned thread ends by itself
+    EXPECT_TRUE(st->WaitFor(5000));
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(completed, std::vector<int64_t>{st->UniqueID()});
+    EXPECT_EQ(killed.load(), 1);
+    EXPECT_EQ(destroyed.load(), 0);
+    monitor->Detach(pool);
+    st->Terminate();
 }
 
 TEST_F(WeftThreadPool, SchedulerClustersFromFixtureTopology)

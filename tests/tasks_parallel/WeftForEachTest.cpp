@@ -227,16 +227,53 @@ TEST_F(WeftForEach, WorkerCountsAndTaskHooks)
             loop->NumTasks(c.numTasks);
         if (c.preserveOrder)
             loop->PreserveOrder();
+        std::atomic<int> created{0};
+        // Each form once; both forms together.
         loop->OnTaskCreate(TWeftTaskControlCreateDelegate([&](const PWeftTaskControl&) { ++controls; }));
+        loop->OnTaskCreate(TWeftTaskDelegate([&](const PWeftTask&) { ++created; }));
         EXPECT_THROW(loop->OnTaskCreate(TWeftTaskDelegate([](const PWeftTask&) {})), EAssertionFailed);
+        EXPECT_THROW(loop->OnTaskCreate(TWeftTaskControlCreateDelegate([](const PWeftTaskControl&) {})),
+                     EAssertionFailed);
         loop->Execute([&](const PWeftTask& task, const TWeftValue&) {
             std::lock_guard g(lock);
             tasks.insert(task->UniqueID());
         });
         EXPECT_EQ(controls.load(), c.expected);
+        EXPECT_EQ(created.load(), c.expected);
         EXPECT_LE(tasks.size(), c.expected);
     }
     EXPECT_THROW(ParallelForEach(1, 2)->NumTasks(0), EAssertionFailed);
+}
+
+// Messages of the workers reach the owner through all three handler forms:
+// a dispatcher object sees every one, the id handlers theirs.
+TEST_F(WeftForEach, WorkerMessagesReachDispatcherMethodAndFunctionHandlers)
+{
+    struct TDispatcher : IWeftMessageDispatcher {
+        void DispatchMessage(TWeftMessage& msg) override { Seen.push_back(msg.MsgID); }
+        std::vector<int> Seen;
+    };
+    struct TOwner {
+        void OnSeven(const PWeftTaskControl&, TWeftMessage& msg) { Sevens.push_back(msg.MsgData.AsInteger()); }
+        std::vector<int> Sevens;
+    };
+    auto dispatcher = std::make_shared<TDispatcher>();
+    TOwner owner;
+    std::vector<int> eights;
+    ParallelForEach(1, 6)
+        ->NumTasks(2)
+        ->OnMessage(dispatcher)
+        ->OnMessage(7, TWeftTaskMessageEvent::Of<&TOwner::OnSeven>(&owner))
+        ->OnMessage(8, [&](const PWeftTaskControl&, TWeftMessage& msg) { eights.push_back(msg.MsgData.AsInteger()); })
+        ->Execute([](const PWeftTask& task, const TWeftValue& value) {
+            const int i = value.AsInteger();
+            task->Comm()->Send(uint16_t(i % 2 ? 7 : 8), TWeftValue(int32_t(i)));
+        });
+    EXPECT_TRUE(PumpUntil([&] { return dispatcher->Seen.size() == 6 && owner.Sevens.size() + eights.size() == 6; }));
+    std::sort(owner.Sevens.begin(), owner.Sevens.end());
+    std::sort(eights.begin(), eights.end());
+    EXPECT_EQ(owner.Sevens, (std::vector<int>{1, 3, 5}));
+    EXPECT_EQ(eights, (std::vector<int>{2, 4, 6}));
 }
 
 }  // namespace
@@ -291,6 +328,14 @@ TEST_F(WeftForEach, TypedIntegerPathCoversEveryItemOnce)
         collection->Add(TWeftValue(int32_t(i)));
     collection->CompleteAdding();
     EXPECT_EQ(ParallelForEach(collection)->AggregateSum()->ExecuteInt([](int64_t i) { return i; }).AsInt64(), 125250);
+
+    // Every worker's aggregate is folded into the loop's, also an empty one.
+    std::atomic<int> folds{0};
+    ParallelForEach(1, 8)
+        ->NumTasks(2)
+        ->Aggregate(TWeftValue(), [&](TWeftValue&, const TWeftValue&) { folds.fetch_add(1); })
+        ->Execute([](const TWeftValue&, TWeftValue&) {});
+    EXPECT_EQ(folds.load(), 2);
 
     // Only the sum folds without values; a body failure reaches the caller.
     auto loop = ParallelForEach(1, 10)->Aggregate(TWeftValue(), [](TWeftValue&, const TWeftValue&) {});

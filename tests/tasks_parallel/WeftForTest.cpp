@@ -5,6 +5,8 @@
 
 #include "tasks/WeftFor.h"
 
+#include <atomic>
+#include <climits>
 #include <mutex>
 #include <thread>
 
@@ -26,7 +28,11 @@ TEST_F(WeftFor, PartitionsSpreadTheRangeFromTheHighestIndex)
     EXPECT_EQ(two[0].LowBound, 2);
     EXPECT_EQ(two[1].LowBound, 1);
     EXPECT_TRUE(WeftCreatePartitions(5, 4, 1, 4).empty());
-    EXPECT_TRUE(WeftCreatePartitions(5, 2, 1, 4).empty());
+    // Ending two steps before the start: two backward partitions.
+    const auto backward = WeftCreatePartitions(5, 2, 1, 4);
+    ASSERT_EQ(backward.size(), 2u);
+    EXPECT_EQ(std::make_pair(backward[0].LowBound, backward[0].HighBound), std::make_pair(4, 2));
+    EXPECT_EQ(std::make_pair(backward[1].LowBound, backward[1].HighBound), std::make_pair(5, 3));
 }
 
 TEST_F(WeftFor, EveryIndexRunsOnceOnItsWorker)
@@ -86,6 +92,47 @@ TEST_F(WeftFor, AnEmptyRangeStartsNoWorkerAndStillCallsTheStopHandler)
     loop->Execute([](int32_t) { ADD_FAILURE(); });
     EXPECT_TRUE(stopped);
     EXPECT_EQ(loop->NumWorkersStarted(), 0);
+}
+
+// A range that ends more than a step before it starts starts its workers,
+// which run their initializer and finalizer but no index, also for ranges
+// whose backward bounds leave the 32-bit range.
+TEST_F(WeftFor, BackwardRangesStartWorkersThatVisitNoIndex)
+{
+    struct Case {
+        int32_t first, last, step;
+        int workers;
+    } cases[] = {{5, 2, 1, 2}, {10, 1, 1, 4}, {1, 10, -1, 4}, {INT32_MAX, INT32_MIN, 1, 4}};
+    for (const Case& c : cases) {
+        std::atomic<int> inits{0}, fins{0}, visits{0};
+        auto loop = ParallelFor(c.first, c.last, c.step)
+                        ->NumTasks(4)
+                        ->Initialize([&](int32_t, int32_t, int32_t) { inits.fetch_add(1); })
+                        ->Finalize([&](int32_t, int32_t, int32_t) { fins.fetch_add(1); });
+        loop->Execute([&](int32_t) { visits.fetch_add(1); });
+        EXPECT_EQ(loop->NumWorkersStarted(), c.workers) << c.first << ".." << c.last;
+        EXPECT_EQ(inits.load(), c.workers) << c.first << ".." << c.last;
+        EXPECT_EQ(fins.load(), c.workers) << c.first << ".." << c.last;
+        EXPECT_EQ(visits.load(), 0) << c.first << ".." << c.last;
+    }
+}
+
+// What a body hands to the owner through its task's Invoke runs on the
+// owner's thread, by the time Execute returns.
+TEST_F(WeftFor, BodyInvokeRunsOnTheOwnerThread)
+{
+    const DWORD owner = GetThreadId();
+    std::atomic<int> ran{0};
+    std::atomic<bool> wrongThread{false};
+    ParallelFor(1, 8)->NumTasks(4)->Execute([&](const PWeftTask& task, int32_t, int32_t) {
+        std::dynamic_pointer_cast<IWeftTaskEx>(task)->Invoke([&] {
+            if (GetThreadId() != owner)
+                wrongThread = true;
+            ran.fetch_add(1);
+        });
+    });
+    EXPECT_EQ(ran.load(), 8);
+    EXPECT_FALSE(wrongThread.load());
 }
 
 TEST_F(WeftFor, InitializerAndFinalizerSeeThePartitionBounds)

@@ -5,6 +5,8 @@
 
 #include "tasks/WeftForkJoin.h"
 
+#include <algorithm>
+
 #include <thread>
 
 namespace {
@@ -51,6 +53,48 @@ TEST_F(WeftForkJoin, APendingComputationRunsOnTheWaitingThread)
     EXPECT_EQ(mine->Value(), int64_t(me));
     release = true;
     EXPECT_EQ(busy->Value(), 1);
+}
+
+// A count of 0 or less leaves the fork-join without workers: every
+// computation runs in the thread that waits for it. A count set later starts
+// workers at the next computation.
+TEST_F(WeftForkJoin, WithoutWorkersComputationsRunInTheirWaiterUntilACountIsSet)
+{
+    auto fj = ParallelForkJoin<int64_t>()->NumTasks(-(WeftProcessorCount() + 3));
+    const DWORD me = GetThreadId();
+    auto first = fj->Compute([] { return int64_t(GetThreadId()); });
+    auto second = fj->Compute([] { return int64_t(GetThreadId()); });
+    EXPECT_EQ(second->Value(), int64_t(me));
+    EXPECT_EQ(first->Value(), int64_t(me));
+    fj->NumTasks(1);
+    THandle ran = CreateEvent(true, false);
+    auto later = fj->Compute([ran] {
+        SetEvent(ran);
+        return int64_t(GetThreadId());
+    });
+    EXPECT_EQ(WaitForSingleObject(ran, 5000), DWORD(WAIT_OBJECT_0)) << "a worker took it up";
+    EXPECT_NE(later->Value(), int64_t(me));
+}
+
+// The workers are named as the tasks of a pipeline's one stage.
+TEST_F(WeftForkJoin, WorkersAreNamedAsAPipelineStage)
+{
+    for (int workers : {1, 2}) {
+        std::vector<QString> names;
+        {
+            auto fj = ParallelForkJoin<int64_t>()->NumTasks(workers)->TaskConfig(
+                Parallel::TaskConfig()->OnTerminated(
+                    TWeftOnTerminatedFunction([&](const PWeftTaskControl& task) { names.push_back(task->Name()); })));
+            EXPECT_EQ(fj->Compute([] { return int64_t(1); })->Value(), 1);
+        }
+        EXPECT_TRUE(PumpUntil([&] { return int(names.size()) == workers; }));
+        std::sort(names.begin(), names.end());
+        const std::vector<QString> expected =
+            workers == 1 ? std::vector<QString>{QStringLiteral("Pipeline stage #1")}
+                         : std::vector<QString>{QStringLiteral("Pipeline stage #1 worker 1"),
+                                                QStringLiteral("Pipeline stage #1 worker 2")};
+        EXPECT_EQ(names, expected);
+    }
 }
 
 TEST_F(WeftForkJoin, TryValueHonoursItsTimeOut)

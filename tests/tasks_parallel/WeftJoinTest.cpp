@@ -23,15 +23,21 @@ TEST_F(WeftJoin, WorkersAreTheSmallerOfTheCountAndTheProcedures)
         std::mutex lock;
         QSet<int64_t> tasks;
         std::atomic<int> ran{0};
+        std::atomic<int> wrongControl{0};
         auto join = ParallelJoin()->NumTasks(c.numTasks);
         for (int i = 0; i < 3; ++i)
             join->Task(TWeftJoinDelegate([&](const PWeftJoinState& state) {
                 ++ran;
+                // The state knows its worker's control too.
+                const auto ex = std::dynamic_pointer_cast<IWeftJoinStateEx>(state);
+                if (!ex || ex->GetTaskControl()->UniqueID() != state->Task()->UniqueID())
+                    ++wrongControl;
                 std::lock_guard g(lock);
                 tasks.insert(state->Task()->UniqueID());
             }));
         EXPECT_EQ(join->Execute(), nullptr);
         EXPECT_EQ(ran.load(), 3);
+        EXPECT_EQ(wrongControl.load(), 0);
         EXPECT_EQ(join->NumWorkersStarted(), c.expected);
         EXPECT_LE(tasks.size(), c.expected);
     }
@@ -109,6 +115,37 @@ TEST_F(WeftJoin, AnEmptyJoinReturnsAtOnce)
     EXPECT_TRUE(stopped);
     EXPECT_EQ(join->NumWorkersStarted(), 0);
     EXPECT_TRUE(join->WaitFor(0));
+}
+
+// Every factory form adds its procedures in order: the numbers the
+// exceptions carry follow the arguments.
+TEST_F(WeftJoin, FactoryFormsAddTheProceduresInOrder)
+{
+    const auto fail = [](const char* text) { return [text] { throw Exception(QString::fromLatin1(text)); }; };
+    const auto failWithState = [](const char* text) {
+        return TWeftJoinDelegate([text](const PWeftJoinState& state) {
+            EXPECT_NE(state->Task(), nullptr);
+            throw Exception(QString::fromLatin1(text));
+        });
+    };
+    const PWeftParallelJoin joins[] = {
+        ParallelJoin(fail("a"), fail("b")),
+        ParallelJoin(std::vector<std::function<void()>>{fail("a"), fail("b")}),
+        ParallelJoin(failWithState("a"), failWithState("b")),
+        ParallelJoin(std::vector<TWeftJoinDelegate>{failWithState("a"), failWithState("b")}),
+    };
+    for (const PWeftParallelJoin& join : joins) {
+        join->NumTasks(1);
+        try {
+            join->Execute();
+            ADD_FAILURE() << "no exception";
+        } catch (EJoinException& e) {
+            ASSERT_EQ(e.Count(), 2);
+            EXPECT_EQ(e.GetInner(0).TaskNumber, 0);
+            EXPECT_EQ(e.GetInner(1).TaskNumber, 1);
+            EXPECT_EQ(e.Message(), QStringLiteral("a; \r\nb"));
+        }
+    }
 }
 
 TEST_F(WeftJoin, ParallelTaskRunsItsProcedureOncePerTask)
