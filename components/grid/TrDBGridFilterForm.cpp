@@ -83,6 +83,8 @@ TrDBGridFilterForm::TrDBGridFilterForm(TComponent* AOwner) : TForm(AOwner)
     CheckBoxList->SetParent(this);
     CheckBoxList->SetAlign(alClient);
     CheckBoxList->OnClickCheck = [this](TComponent*) { CheckBoxListClickCheck(); };
+    // A value is ticked by a double click on its text as well as on its box.
+    CheckBoxList->CheckboxUpdateMode = chmItemDblClick;
     CheckBoxList->SetStyle(lbOwnerDrawFixed);
     CheckBoxList->OnDrawItem = [this](TWinControl*, int Index, const TRect& R, TOwnerDrawState State) {
         CheckBoxListDrawItem(Index, R, State);
@@ -111,7 +113,8 @@ void TrDBGridFilterForm::LoadPass(bool Checked, bool IgnoreFilter, QHash<QString
     bool progress = false;
     auto start = [&] {
         n = DS->RecordCount();
-        progress = n > 1000;
+        // A dataset that cannot count its records may be large as well.
+        progress = n < 0 || n > 1000;
         if (progress)
             ShowInfoEx(gridfiltxt::Loading, Gr, [this](TComponent*) { Aborted = true; });
     };
@@ -126,7 +129,8 @@ void TrDBGridFilterForm::LoadPass(bool Checked, bool IgnoreFilter, QHash<QString
             return;
         if (progress) {
             if (Index % 100 == 0)
-                ShowInfoProgressBar(gridfiltxt::Loading, Gr, [this](TComponent*) { Aborted = true; }, Index * 100 / n);
+                ShowInfoProgressBar(gridfiltxt::Loading, Gr, [this](TComponent*) { Aborted = true; },
+                                    n > 0 ? (Index * 100 + n / 2) / n : 0);
             // Every record, so that Abort stops the loading at once.
             Application->ProcessMessages();
             if (Aborted)
