@@ -245,8 +245,7 @@ void TrDBGrid::ProcessGridSearchKey(QChar& Key)
     }
     if (Key.isNull()) {
         const bool found = TryLocate(FSearchText, QChar()) || TryFind(FSearchText);
-        // The re-run's key is a blank in the hint, as a typed key would show.
-        ShowSearchHint(FSearchText, QString(QChar(0)), found, Key);
+        ShowSearchHint(FSearchText, QString(), found, Key);
     } else if (Key == QLatin1Char('\b')) {
         if (FSearchText.size() <= 1) {
             StopSearching();

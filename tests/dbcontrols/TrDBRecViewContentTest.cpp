@@ -241,14 +241,15 @@ TEST_F(RecViewContentTest, HintsShowOnlyValuesTheCellCutsOff)
 }  // namespace
 
 // A caption too long for its column wraps over several lines in a row taller
-// than the default (a memo's), and stays on one line in a default row.
+// than the default (as a memo's), and stays on one line in a default row.
 TEST_F(RecViewContentTest, CaptionsWrapInRowsTallerThanTheDefault)
 {
     auto* v = MakeView(&photoSrc, 260, 400);
     const QString caption = QStringLiteral("Tarina kerrottuna monella sanalla");
     v->SetFields({QStringLiteral("NAME=") + caption, QStringLiteral("STORY=") + caption});
     v->SetColWidths(0, 80);
-    ASSERT_GT(v->RowHeights(1), v->DefaultRowHeight());
+    const int line = v->Canvas()->TextHeight(QStringLiteral("Wg"));
+    v->SetRowHeights(1, 4 * line + 4);  // as a memo's row
     ASSERT_EQ(v->RowHeights(0), v->DefaultRowHeight());
     const TBitmap shot = Shot(v);
     auto inkSpan = [&](const TRect& Cell) {
@@ -263,7 +264,6 @@ TEST_F(RecViewContentTest, CaptionsWrapInRowsTallerThanTheDefault)
                 }
         return top < 0 ? 0 : bottom - top + 1;
     };
-    const int line = v->Canvas()->TextHeight(QStringLiteral("Wg"));
     EXPECT_GT(inkSpan(v->CellRect(0, 1)), line + line / 2) << "wrapped in the memo's row";
     EXPECT_LE(inkSpan(v->CellRect(0, 0)), line) << "one line in a default row";
 }

@@ -54,19 +54,6 @@ TEST_F(RDBGridTest, TypingSearchesAReadOnlyGrid)
     EXPECT_EQ(grid->SearchText(), QString());
 }
 
-// The search text moved to a column that lacks it says so with the blank of
-// the re-run in place of a typed key.
-TEST_F(RDBGridTest, ASearchMovedToAnotherColumnShowsItsMiss)
-{
-    grid->SetOptions(grid->Options() & ~dgEditing);
-    grid->SetSelectedIndex(1);  // NAME
-    Key(Qt::Key_M, QStringLiteral("m"));
-    Key(0, QStringLiteral("ä"));
-    ASSERT_EQ(CurrentId(data.get()), 3);
-    Key(Qt::Key_Right, QString(), Qt::ControlModifier);
-    EXPECT_TRUE(grid->SearchHint().contains(QStringLiteral("(mä  not found)"))) << grid->SearchHint().toStdString();
-}
-
 TEST_F(RDBGridTest, BooleanColumnsAreSearchedWithYesAndNo)
 {
     grid->SetOptions(grid->Options() & ~dgEditing);

@@ -146,7 +146,7 @@ TEST_F(RDBGridTest, ARefusedSortIndexIsReportedOnce)
     auto old = SetModalHook([&lines](TCustomForm* F) {
         if (auto* d = dynamic_cast<TrDlgForm*>(F))
             for (TrHTMLLabel* l : d->Lines)
-                lines << l->CaptionStrings().join(QLatin1Char('\n'));
+                lines << l->Caption();
         return int(mrOk);
     });
     EXPECT_FALSE(grid->ChangeSort(QStringLiteral("NAME"), false));
