@@ -245,7 +245,8 @@ void TrDBGrid::ProcessGridSearchKey(QChar& Key)
     }
     if (Key.isNull()) {
         const bool found = TryLocate(FSearchText, QChar()) || TryFind(FSearchText);
-        ShowSearchHint(FSearchText, QString(), found, Key);
+        // The re-run's key is a blank in the hint, as a typed key would show.
+        ShowSearchHint(FSearchText, QString(QChar(0)), found, Key);
     } else if (Key == QLatin1Char('\b')) {
         if (FSearchText.size() <= 1) {
             StopSearching();

@@ -54,6 +54,22 @@ TEST_F(RDBGridTest, TypingSearchesAReadOnlyGrid)
     EXPECT_EQ(grid->SearchText(), QString());
 }
 
+// A search run again over a filtered grid without its text says so, with
+// the re-run's blank where a typed key would stand.
+TEST_F(RDBGridTest, ASearchRunAgainShowsItsMissWithABlank)
+{
+    grid->SetOptions(grid->Options() & ~dgEditing);
+    grid->LookupCondition = lcBrowseFilter;
+    grid->SetSelectedIndex(1);  // NAME
+    Key(Qt::Key_M, QStringLiteral("m"));
+    Key(0, QStringLiteral("ä"));
+    ASSERT_EQ(CurrentId(data.get()), 3);
+    // A filter of the window's own lets no record through the search's filter.
+    data->OnFilterRecord = [](TDataSet*, bool& Accept) { Accept = false; };
+    Key(Qt::Key_Right, QString(), Qt::ControlModifier);  // filtered, run again
+    EXPECT_TRUE(grid->SearchHint().contains(QStringLiteral("(mä  not found)"))) << grid->SearchHint().toStdString();
+}
+
 TEST_F(RDBGridTest, BooleanColumnsAreSearchedWithYesAndNo)
 {
     grid->SetOptions(grid->Options() & ~dgEditing);
