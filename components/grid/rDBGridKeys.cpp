@@ -642,15 +642,19 @@ void TrDBGrid::ProcessPicklistSearchKey(QChar& Key)
     } else {
         return;
     }
-    QString match;
-    for (const QString& item : col->PickList)
-        if (item.startsWith(FSearchText, Qt::CaseInsensitive)) {
-            match = item;
-            break;
-        }
-    if (match.isEmpty() && Key != QLatin1Char('\b'))
-        return;  // typed normally
-    const QString text = match.isEmpty() ? FSearchText : match;
+    // Backspace shows the shortened text itself; a character the first item
+    // that starts with the text.
+    QString text = FSearchText;
+    if (Key != QLatin1Char('\b')) {
+        text.clear();
+        for (const QString& item : col->PickList)
+            if (item.startsWith(FSearchText, Qt::CaseInsensitive)) {
+                text = item;
+                break;
+            }
+        if (text.isEmpty())
+            return;  // typed normally
+    }
     if (!CanEditModify())
         return;
     if (!EditorMode())

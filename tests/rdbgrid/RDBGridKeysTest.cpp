@@ -128,6 +128,12 @@ TEST_F(RDBGridTest, TypingIntoAPickListColumnCompletesTheFirstFittingItem)
         Key(0, QString::fromLatin1(k));
     EXPECT_EQ(ed->Text(), QStringLiteral("OK Eura"));
     EXPECT_EQ(ed->SelStart(), 5);
+    // Backspace shows the typed text one shorter, not an item.
+    Key(Qt::Key_Backspace, QStringLiteral("\b"));
+    EXPECT_EQ(ed->Text(), QStringLiteral("ok e"));
+    EXPECT_EQ(ed->SelStart(), 4);
+    Key(0, QStringLiteral("u"));
+    EXPECT_EQ(ed->Text(), QStringLiteral("OK Eura"));
     Key(Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(data->FieldByName(QStringLiteral("CLUB"))->AsString(), QStringLiteral("OK Eura"));
 }
