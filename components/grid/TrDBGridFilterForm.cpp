@@ -110,17 +110,34 @@ void TrDBGridFilterForm::LoadPass(bool Checked, bool IgnoreFilter, QHash<QString
     // Large sizes show their progress and can be aborted. The pass over the
     // hidden records counts them once the scan has switched the filter off.
     int n = 0;
-    bool progress = false;
+    bool progress = false, waiting = false;
+    // Taken before the scan, which sets a cursor of its own.
+    const TCursor previous = Screen->Cursor();
+    // A dataset that cannot count its records may be large as well; a
+    // smaller one shows the wait cursor instead of the window.
     auto start = [&] {
         n = DS->RecordCount();
-        // A dataset that cannot count its records may be large as well.
         progress = n < 0 || n > 1000;
         if (progress)
             ShowInfoEx(gridfiltxt::Loading, Gr, [this](TComponent*) { Aborted = true; });
+        else if (!waiting) {
+            WCursor();
+            waiting = true;
+        }
     };
     if (!IgnoreFilter)
         start();
     bool first = true;
+    // The wait cursor goes back also when the scan fails.
+    struct Restore {
+        const bool& Waiting;
+        TCursor Previous;
+        ~Restore()
+        {
+            if (Waiting)
+                ChCursor(Previous);
+        }
+    } restoreOnExit{waiting, previous};
     Gr->ScanAllRecords(6, 0, true, IgnoreFilter, [&](TDataSet*, int Index) {
         if (first && IgnoreFilter)
             start();

@@ -112,15 +112,19 @@ TEST_F(Funnel, LoadingKeepsTheRowAndShowsNoWindowForFewRecords)
     data->Prior();
     const int row = grid->DataLink()->ActiveRecord();
     const int id = data->FieldByName(QStringLiteral("ID"))->AsInteger();
-    int windows = 0, scans = 0;
+    int windows = 0, scans = 0, waits = 0;
     grid->AfterScanDataset = [&](TComponent*, TDataSet*, int) {
         ++scans;
         if (InfoForm() && InfoForm()->Visible())
             ++windows;
+        if (Screen->Cursor() == crHourGlass)
+            ++waits;
     };
     Open(1);
     EXPECT_EQ(scans, 2) << "the shown and the hidden values";
     EXPECT_EQ(windows, 0);
+    EXPECT_EQ(waits, 2) << "the wait cursor instead";
+    EXPECT_EQ(Screen->Cursor(), crDefault);
     EXPECT_EQ(data->FieldByName(QStringLiteral("ID"))->AsInteger(), id);
     EXPECT_EQ(grid->DataLink()->ActiveRecord(), row);
 }
