@@ -120,6 +120,19 @@ TEST_F(FindTest, FieldOrderSortAndNoDialogWithoutAnActiveDataset)
     EXPECT_EQ(shown, 0);
 }
 
+// "Sort" puts the captions in Finnish order: Z, Å, Ä, Ö, with é among the e's.
+TEST_F(FindTest, SortPutsTheCaptionsInFinnishOrder)
+{
+    clubs->FieldByName(QStringLiteral("CLUB_ID"))->SetDisplayLabel(QStringLiteral("Ähtäri"));
+    clubs->FieldByName(QStringLiteral("CLUB_NAME"))->SetDisplayLabel(QStringLiteral("Åland"));
+    clubs->FieldByName(QStringLiteral("CLUB_ABBR"))->SetDisplayLabel(QStringLiteral("Zeta"));
+    Run([&](TrDBFindForm* f) {
+        f->btSortClick();
+        EXPECT_EQ(f->lbLabels->Items(), (QStringList{QStringLiteral("Zeta"), QStringLiteral("Åland"), QStringLiteral("Ähtäri")}));
+        EXPECT_EQ(f->FieldNames(), (QStringList{QStringLiteral("CLUB_ABBR"), QStringLiteral("CLUB_NAME"), QStringLiteral("CLUB_ID")}));
+    });
+}
+
 // The buttons carry glyphs from the two lists (the disabled list while
 // disabled); the dialog tells the hook it was shown, activated and closed;
 // after a hit the button that searches on has the focus.
