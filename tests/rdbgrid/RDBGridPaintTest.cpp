@@ -255,6 +255,20 @@ TEST_F(RDBGridTest, DataBarsStatusBarsAndDataImages)
     ASSERT_TRUE(grid->GetDataImageDef(data->FieldByName(QStringLiteral("STATUS")), def));
     EXPECT_EQ(def.ImageIndex, 1);
     EXPECT_NO_THROW(Render());
+    // The window's handler may give an image to a field without settings.
+    TField* name = data->FieldByName(QStringLiteral("NAME"));
+    grid->OnGeneralEvent = [name](TComponent*, TGeneralEventType T, TGeneralEventRec& R, bool&) {
+        if (T == geGetDataImageIndex && R.Field == name)
+            R.ParamValue = QStringLiteral("2");
+    };
+    ASSERT_TRUE(grid->GetDataImageDef(name, def));
+    EXPECT_EQ(def.ImageIndex, 2);
+    grid->OnGeneralEvent = nullptr;
+    // Settings written without lines leave no section behind.
+    TStringList none;
+    grid->DataImages_SetSettings(QStringLiteral("SECS"), &none, QString());
+    EXPECT_FALSE(grid->IsDataImageEx(data->FieldByName(QStringLiteral("SECS"))));
+    EXPECT_FALSE(grid->DataImages.Text().contains(QStringLiteral("[SECS]")));
 }
 
 TEST_F(RDBGridTest, TitleLinesBreakAtSeparatorsForcedSeparatorsAndCapitals)
