@@ -255,8 +255,12 @@ TEST_F(RDBGridTest, DataBarsStatusBarsAndDataImages)
     ASSERT_TRUE(grid->GetDataImageDef(data->FieldByName(QStringLiteral("STATUS")), def));
     EXPECT_EQ(def.ImageIndex, 1);
     EXPECT_NO_THROW(Render());
-    // The window's handler may give an image to a field without settings.
+    // The event's record holds the last question even without a handler.
     TField* name = data->FieldByName(QStringLiteral("NAME"));
+    grid->GetDataImageDef(name, def);
+    EXPECT_EQ(grid->GeneralEventRec().Field, name);
+    EXPECT_EQ(grid->GeneralEventRec().FieldValue.toString(), name->AsString());
+    // The window's handler may give an image to a field without settings.
     grid->OnGeneralEvent = [name](TComponent*, TGeneralEventType T, TGeneralEventRec& R, bool&) {
         if (T == geGetDataImageIndex && R.Field == name)
             R.ParamValue = QStringLiteral("2");
