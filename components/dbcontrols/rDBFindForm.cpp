@@ -309,7 +309,11 @@ bool TrDBFindForm::TryFind(bool Backward)
             }
         }
     } catch (...) {
+        // The program's scroll handler learns where the failed search left
+        // the cursor, as after any search.
         restore();
+        if (afterScroll)
+            afterScroll(d);
         throw;
     }
     // 4.
