@@ -539,7 +539,8 @@ void TrDBGrid::ProcessLookupSearchKey(QChar& Key)
             Key = QChar();
             return;
         }
-        ShowLookupResult(f, FSearchText.left(FSearchText.size() - 1), QString(), true, false, Key);
+        // The key goes along, so that the open list is filtered again on the shorter text.
+        ShowLookupResult(f, FSearchText.left(FSearchText.size() - 1), QString(Key), true, false, Key);
     } else if (Key.unicode() == 27) {
         StopSearching();
         Key = QChar();
@@ -568,14 +569,10 @@ bool TrDBGrid::SearchLookupFilter(bool Reset)
     }
     if (!IsSearching())
         return false;
+    // The list is filtered as the grid is: a text result field on the typed
+    // text, any other kind on the value of the lookup record found.
     TField* rf = ld->FindField(f->LookupResultField);
-    QChar w = FOptionsEx2.Filters.TextFilterLikeChar;
-    if (w.isNull())
-        w = GetFilterWildCardChar(ld, false);
-    QString op = FOptionsEx2.Filters.TextFilterLikeOperator;
-    if (op.isEmpty())
-        op = GetFilterLikeOperator(ld, false);
-    const QString s = rf && IsApostrField(rf) ? GetFilterCond(rf, w + FSearchText + w, false, op) : QString();
+    const QString s = rf ? SearchGetFilterString(rf) : QString();
     if (s.isEmpty())
         return false;
     const bool ok = SetFilterString(ld, s, false);

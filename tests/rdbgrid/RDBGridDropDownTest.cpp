@@ -304,3 +304,30 @@ TEST_F(DropDownTest, ALookupCellOpensOnDoubleClickAndItsListEndsTheLookupFilter)
     runs->Cancel();
     src->SetDataSet(data.get());
 }
+
+// Typing into an open lookup list narrows it to the clubs holding the text;
+// Backspace widens it again to the shorter text.
+TEST_F(DropDownTest, TheLookupFilterFollowsTypingAndBackspace)
+{
+    TClientDataSet clubs;
+    grid->OptionsEx2().Editors.AllowLookupFilter = true;
+    auto runs = EditOneClubRun(clubs);
+    TrDBGridInplaceEditEx* ed = grid->GetInplaceEditor();
+    ASSERT_NE(ed, nullptr);
+    Word f4 = VK_F4;
+    ed->KeyDown(f4, 0);
+    ASSERT_TRUE(ed->ListVisible());
+    QWidget* list = ed->DataList()->Widget();
+    QTest::keyClick(list, Qt::Key_S, Qt::NoModifier);
+    QTest::keyClick(list, Qt::Key_P, Qt::NoModifier);
+    ASSERT_TRUE(clubs.Filtered());
+    EXPECT_TRUE(clubs.Filter().contains(QStringLiteral("sp"))) << clubs.Filter().toStdString();
+    EXPECT_EQ(clubs.RecordCount(), 1) << "OK Espoo";
+    QTest::keyClick(list, Qt::Key_Backspace, Qt::NoModifier);
+    EXPECT_EQ(grid->SearchText(), QStringLiteral("s"));
+    EXPECT_FALSE(clubs.Filter().contains(QStringLiteral("sp"))) << clubs.Filter().toStdString();
+    EXPECT_EQ(clubs.RecordCount(), 2) << "both clubs hold an s";
+    ed->CloseUp(false);
+    runs->Cancel();
+    src->SetDataSet(data.get());
+}
