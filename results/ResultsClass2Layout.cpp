@@ -26,6 +26,7 @@
 #include "results/CaptionBox.h"
 #include "results/DialogPictures.h"
 #include "results/DropDownOnTyping.h"
+#include "results/FieldLook.h"
 #include "results/vrkResultsClass2.h"
 
 namespace {
@@ -38,6 +39,14 @@ T* WithoutBoundLabel(T* Control)
     Control->DBEditLabel()->SetVisible(false);
     Control->DBEditLabel()->StoreVisible();
     return Control;
+}
+
+// A field the operator types into, with the dialog's own caption.
+template <class T>
+T* TypedField(T* Control)
+{
+    Control->SetReadOnlyColor(FieldReadOnlyColor);
+    return WithoutBoundLabel(Control);
 }
 
 TLabel* AddLabel(TComponent* Owner, TWinControl* Parent, const QString& Text, int Left, int Top)
@@ -84,7 +93,7 @@ TrDBDateTimePicker* TimePicker(TComponent* Owner, TWinControl* Parent, const QSt
     }
     p->SetDataSource(DataModule1 ? DataModule1->dsClassCourseFD : nullptr);
     p->SetDataField(QString::fromLatin1(Field));
-    return WithoutBoundLabel(p);
+    return TypedField(p);
 }
 
 }  // namespace
@@ -139,7 +148,7 @@ void TformResultsClass2::BuildCardRow(TWinControl* page)
     edtChip1->SetBounds(60, 8, 110, 23);
     edtChip1->SetDataSource(DataModule1 ? DataModule1->dsCurrResultFD : nullptr);
     edtChip1->SetDataField(QStringLiteral("CONTROL_CARD"));
-    WithoutBoundLabel(edtChip1);
+    TypedField(edtChip1);
     edtChip1->OnEnter = [this](TComponent*) { vcPrevControlCard = edtChip1->Text(); };
     edtChip1->OnExit = [this](TComponent* S) { edtChip1Exit(S); };
     chkNoChip = new TFcCheckBox(this);
@@ -323,7 +332,7 @@ TWinControl* TformResultsClass2::BuildNotesGroup(TWinControl* page)
     mmoRESULT_NOTES->SetBounds(10, 20, 470, 130);
     mmoRESULT_NOTES->SetDataSource(DataModule1 ? DataModule1->dsClassCourseFD : nullptr);
     mmoRESULT_NOTES->SetDataField(QStringLiteral("RESULT_NOTES"));
-    WithoutBoundLabel(mmoRESULT_NOTES);
+    TypedField(mmoRESULT_NOTES);
     return grpNotes;
 }
 

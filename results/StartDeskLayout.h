@@ -4,6 +4,7 @@
 // buttons on actions, captioned data-bound edits and check boxes, and the
 // placing of an editor over the main window.
 #include "results/vrkResultsHost.h"
+#include "results/FieldLook.h"
 #include "core/vrkProgramToolbars.h"
 #include "components/framed/FcToolbar.h"
 #include "components/base/rButton.h"
@@ -171,6 +172,7 @@ inline TrDBEdit* AddFieldEdit(TComponent* Owner, TWinControl* Parent, TDataSourc
     e->SetDataField(QString::fromLatin1(FieldName));
     e->DBEditLabel()->SetVisible(false);
     e->DBEditLabel()->StoreVisible();
+    e->SetReadOnlyColor(FieldReadOnlyColor);
     Y += 30;
     return e;
 }

@@ -40,6 +40,7 @@ TrDBLookupComboBox::TrDBLookupComboBox(TComponent* AOwner)
     list->PropsSender = this;
     list->SetVisible(false);
     list->OnSelect = [this](TDBLookupListBase*) { CloseUp(true); };
+    list->OnReleaseOutside = [this](TComponent*) { CloseUp(false); };
     list->OnProcessSearchKey = [this](TComponent*, QChar& Key) {
         ProcessSearchKey(Key);
         Key = QChar();

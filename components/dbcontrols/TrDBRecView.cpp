@@ -110,7 +110,10 @@ void TrDBRecView::Loaded()
     SetCols();
     SetRows();
     RefreshData();
-    SetOptionsEx(FOptionsEx);
+    // Rows that size themselves cannot be sized by the user; otherwise the
+    // designed options stand.
+    if (FOptionsEx & GridOptEx(goAutoHeight))
+        SetOptions(Options() & ~goRowSizing);
     ParioCompConfig.DoParioCompGeneralEventSimple(this, pceComponentLoaded);
 }
 
@@ -490,9 +493,16 @@ void TrDBRecView::ShowDateTimePicker(TField* Field, const TRect& R)
     }
     // The field is taken only after the picker shows its starting date.
     FPickerField = nullptr;
+    // A value that cannot be read as a date starts the calendar at today.
+    TDateTime start = ::Date();
+    try {
+        if (Field && !Field->IsNull() && Field->AsDateTime() != 0)
+            start = Field->AsDateTime();
+    } catch (...) {
+    }
     try {
         FDateTimePicker->SetBounds(R.Left, R.Top, std::max(R.Width(), int(84 * FScaleRatio + 0.5)), R.Height());
-        FDateTimePicker->SetDateTime(Field && !Field->IsNull() && Field->AsDateTime() != 0 ? Field->AsDateTime() : ::Date());
+        FDateTimePicker->SetDateTime(start);
         FPickerField = Field;
         FDateTimePicker->SetVisible(true);
         if (FDateTimePicker->CanFocus())

@@ -179,7 +179,8 @@ void TrDBRecView::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawStat
         QString caption = GetCaption(ARow);
         if (FOptionsEx & GridOptEx(goAddColon))
             caption += QLatin1Char(':');
-        DrwTxt(c, r, caption, FTitleAlignment, false);
+        // A caption in a row taller than the default wraps as a value does.
+        DrwTxt(c, r, caption, FTitleAlignment, ARect.Height() > DefaultRowHeight());
     } else if (f && FDataLink.Active()) {
         DrawValue(c, ARect, r, ARow, f);
     }
@@ -200,7 +201,7 @@ void TrDBRecView::DrawValue(TCanvas* C, const TRect& Cell, const TRect& R, int A
     const QString text = memo ? GetValue(ARow) : F->DisplayText();
     if ((FOptionsEx & GridOptEx(goAutoHeight)) && FitRowHeight(ARow, MeasureText(C, R, text)))
         return;  // painted again at the new height
-    const bool tall = memo || Cell.Height() > DefaultRowHeight() + 1;
+    const bool tall = memo || Cell.Height() > DefaultRowHeight();
     const TAlignment align = memo ? taLeftJustify : GetDataAlignment(ARow) == DT_RIGHT ? taRightJustify : taLeftJustify;
     DrwTxt(C, R, text, align, tall);
 }

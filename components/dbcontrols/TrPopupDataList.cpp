@@ -37,6 +37,17 @@ bool LookupVarEquals(const QVariant& A, const QVariant& B) { return VarEquals(A,
 
 TrPopupDataList::TrPopupDataList(TComponent* AOwner) : TPopupDataList(AOwner) {}
 
+void TrPopupDataList::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    const TRect c = ClientRect();
+    const bool inside = X >= c.Left && X < c.Right && Y >= c.Top && Y < c.Bottom;
+    if (Button == mbLeft && !inside && OnReleaseOutside) {
+        OnReleaseOutside(this);
+        return;
+    }
+    TPopupDataList::MouseUp(Button, Shift, X, Y);
+}
+
 std::vector<TField*> TrPopupDataList::ListFields() const
 {
     std::vector<TField*> r;

@@ -29,6 +29,10 @@ public:
     void ProcessSearchKey(QChar& Key) override;
     // The list's parent control handed to GetListItemProps (else the list).
     TComponent* PropsSender = nullptr;
+    // A left button released outside the list (pressed on a row and dragged
+    // away): the owner closes the list without taking the row.
+    std::function<void(TComponent* Sender)> OnReleaseOutside;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
 protected:
     void Paint() override;

@@ -577,7 +577,12 @@ bool TrDBFieldsForm::MoveSelected(bool Up)
     const int i = lbLabels->ItemIndex();
     if (i < 0)
         return false;
-    return MoveEntry(i, Up ? i - 1 : i + 1);
+    // A moved entry shows its own properties again, as after a drag: edits
+    // not yet used are dropped rather than left waiting for another column.
+    if (!MoveEntry(i, Up ? i - 1 : i + 1))
+        return false;
+    ReadProp();
+    return true;
 }
 
 // ---- defaults -----------------------------------------------------------------------------------

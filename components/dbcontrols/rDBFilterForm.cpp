@@ -22,6 +22,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "resources/DBControlsTexts.h"
+#include "platform/database/Collation.h"
 
 #include <QFile>
 #include <QLocale>
@@ -332,7 +333,7 @@ void TrDBFilterForm::DoShow()
         const int n = names.Count();
         for (int i = 0; i < n; ++i)
             for (int j = i + 1; j < n; ++j)
-                if (sgPol->Cells(0, j).compare(sgPol->Cells(0, i), Qt::CaseInsensitive) < 0)
+                if (CollateTexts(sgPol->Cells(0, j), sgPol->Cells(0, i), true) < 0)
                     for (int c = 0; c < 2; ++c) {
                         const QString t = sgPol->Cells(c, i);
                         sgPol->SetCells(c, i, sgPol->Cells(c, j));

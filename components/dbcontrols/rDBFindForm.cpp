@@ -13,6 +13,7 @@
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/StdCtrls.h"
 #include "resources/DBControlsTexts.h"
+#include "platform/database/Collation.h"
 
 namespace {
 
@@ -308,7 +309,11 @@ bool TrDBFindForm::TryFind(bool Backward)
             }
         }
     } catch (...) {
+        // The program's scroll handler learns where the failed search left
+        // the cursor, as after any search.
         restore();
+        if (afterScroll)
+            afterScroll(d);
         throw;
     }
     // 4.
@@ -337,7 +342,7 @@ void TrDBFindForm::btFindClick(TComponent* Sender)
     if (!known) {
         QStringList items = eText->Items();
         items << typed;
-        std::sort(items.begin(), items.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        std::sort(items.begin(), items.end(), [](const QString& a, const QString& b) { return CollateTexts(a, b, true) < 0; });
         eText->SetItems(items);
         eText->SetText(typed);
     }
@@ -423,7 +428,7 @@ void TrDBFindForm::btSortClick()
     for (int i = 0; i < lbLabels->Count(); ++i) {
         int min = i;
         for (int j = i + 1; j < lbLabels->Count(); ++j)
-            if (lbLabels->Strings(j).compare(lbLabels->Strings(min), Qt::CaseInsensitive) < 0)
+            if (CollateTexts(lbLabels->Strings(j), lbLabels->Strings(min), true) < 0)
                 min = j;
         if (min != i)
             MoveEntry(min, i);

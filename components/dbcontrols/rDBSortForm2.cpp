@@ -13,6 +13,7 @@
 #include "components/dbcontrols/StringGridCellsStore.h"
 #include "components/grid/TPropSaveFile.h"
 #include "resources/DBControlsTexts.h"
+#include "platform/database/Collation.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ void TrDBSortForm2::LoadFromGrid()
         for (int i = 0; i < FL.size(); ++i) {
             int min = i;
             for (int j = i + 1; j < FL.size(); ++j)
-                if (FL[j].compare(FL[min], Qt::CaseInsensitive) < 0)
+                if (CollateTexts(FL[j], FL[min], true) < 0)
                     min = j;
             FL.swapItemsAt(i, min);
             FN.swapItemsAt(i, min);

@@ -549,9 +549,17 @@ void TPropSaveFile::ReadStrings(const QString& Key, TStrings& L)
     const int n = ReadInteger(Key, QStringLiteral("ItemsCount"), -1);
     if (n == -1)
         return;
-    L.Clear();
-    for (int i = 0; i < n; ++i)
-        L.Add(ReadString(Key, QStringLiteral("Item%1").arg(i), QString()));
+    // One change notice for the whole list, also when a read fails.
+    L.BeginUpdate();
+    try {
+        L.Clear();
+        for (int i = 0; i < n; ++i)
+            L.Add(ReadString(Key, QStringLiteral("Item%1").arg(i), QString()));
+    } catch (...) {
+        L.EndUpdate();
+        throw;
+    }
+    L.EndUpdate();
 }
 
 void TPropSaveFile::DeleteStrings(const QString& Key)

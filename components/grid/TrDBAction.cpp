@@ -501,8 +501,11 @@ void TrDBAction::CheckShortcut(Word& Key, TShiftState Shift)
             break;
         }
     }
+    // Esc cancels as the Cancel action does, and only where that action is
+    // allowed: a grid without editing rights keeps what the window edits.
     if (Key == VK_ESCAPE) {
-        Execute(aceCancel);
+        if (aceCancel->Enabled())
+            aceCancel->Execute();
         Key = 0;
     }
 }

@@ -83,6 +83,8 @@ TrDBGridFilterForm::TrDBGridFilterForm(TComponent* AOwner) : TForm(AOwner)
     CheckBoxList->SetParent(this);
     CheckBoxList->SetAlign(alClient);
     CheckBoxList->OnClickCheck = [this](TComponent*) { CheckBoxListClickCheck(); };
+    // A value is ticked by a double click on its text as well as on its box.
+    CheckBoxList->CheckboxUpdateMode = chmItemDblClick;
     CheckBoxList->SetStyle(lbOwnerDrawFixed);
     CheckBoxList->OnDrawItem = [this](TWinControl*, int Index, const TRect& R, TOwnerDrawState State) {
         CheckBoxListDrawItem(Index, R, State);
@@ -108,16 +110,34 @@ void TrDBGridFilterForm::LoadPass(bool Checked, bool IgnoreFilter, QHash<QString
     // Large sizes show their progress and can be aborted. The pass over the
     // hidden records counts them once the scan has switched the filter off.
     int n = 0;
-    bool progress = false;
+    bool progress = false, waiting = false;
+    // Taken before the scan, which sets a cursor of its own.
+    const TCursor previous = Screen->Cursor();
+    // A dataset that cannot count its records may be large as well; a
+    // smaller one shows the wait cursor instead of the window.
     auto start = [&] {
         n = DS->RecordCount();
-        progress = n > 1000;
+        progress = n < 0 || n > 1000;
         if (progress)
             ShowInfoEx(gridfiltxt::Loading, Gr, [this](TComponent*) { Aborted = true; });
+        else if (!waiting) {
+            WCursor();
+            waiting = true;
+        }
     };
     if (!IgnoreFilter)
         start();
     bool first = true;
+    // The wait cursor goes back also when the scan fails.
+    struct Restore {
+        const bool& Waiting;
+        TCursor Previous;
+        ~Restore()
+        {
+            if (Waiting)
+                ChCursor(Previous);
+        }
+    } restoreOnExit{waiting, previous};
     Gr->ScanAllRecords(6, 0, true, IgnoreFilter, [&](TDataSet*, int Index) {
         if (first && IgnoreFilter)
             start();
@@ -126,7 +146,8 @@ void TrDBGridFilterForm::LoadPass(bool Checked, bool IgnoreFilter, QHash<QString
             return;
         if (progress) {
             if (Index % 100 == 0)
-                ShowInfoProgressBar(gridfiltxt::Loading, Gr, [this](TComponent*) { Aborted = true; }, Index * 100 / n);
+                ShowInfoProgressBar(gridfiltxt::Loading, Gr, [this](TComponent*) { Aborted = true; },
+                                    n > 0 ? (Index * 100 + n / 2) / n : 0);
             // Every record, so that Abort stops the loading at once.
             Application->ProcessMessages();
             if (Aborted)

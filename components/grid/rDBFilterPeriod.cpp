@@ -1,9 +1,8 @@
 #include "components/grid/rDBFilterPeriod.h"
 
 #include "components/base/rtool.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/ui/Menus.h"
-
-#include <QLocale>
 
 namespace {
 
@@ -92,8 +91,10 @@ TPopupMenu* BuildFilterPeriodMenu(TComponent* Owner, const QString& OtherCaption
     TMenuItem* month = sub(QStringLiteral("Month"));
     relative(month, fpMonth);
     line(month);
+    // The program's own month names, not the desktop's: the menu names months
+    // as the dates of the grid are written.
     for (int m = 1; m <= 12; ++m)
-        item(month, QLocale().monthName(m, QLocale::LongFormat), fpMonthNo, m);
+        item(month, FormatSettings().LongMonthNames.value(m - 1), fpMonthNo, m);
     TMenuItem* quarter = sub(QStringLiteral("Quarter"));
     relative(quarter, fpQuarter);
     line(quarter);

@@ -900,6 +900,7 @@ private:
     // Draws a title's text turned a quarter left (running upwards), in up to 9 lines.
     void DrawRotatedTitle(const TRect& R, const QString& Text, TAlignment Alignment);
     QString DrawTitleTextAlign(const TRect& R, QString Title, TAlignment Alignment, TColumn* Column);
+    void DrawTitleLines(TRect R, const QString& Title, TAlignment Alignment);
     // Asks the hint of the cell, footer cell or filter panel part under the mouse.
     void RefreshHintEx(const TGridCoord& C, int X, int Y);
     bool CellHintAt(const TGridCoord& C, TColumn*& Column, QString& HintText, bool& ForceShow);

@@ -189,11 +189,11 @@ bool TrDBGrid::GetDataImageDef(TField* Field, TDataImageDef& Def)
     Def = TDataImageDef();
     if (!Field)
         return false;
+    // A field without a section of its own may still get an image from the
+    // window's handler below.
     const int start = DataImages.IndexOf(QLatin1Char('[') + Field->FieldName() + QLatin1Char(']'));
-    if (start < 0)
-        return false;
     QList<QPair<QString, QString>> lines;
-    for (int i = start + 1; i < DataImages.Count() && !DataImages[i].startsWith(QLatin1Char('[')); ++i)
+    for (int i = start < 0 ? DataImages.Count() : start + 1; i < DataImages.Count() && !DataImages[i].startsWith(QLatin1Char('[')); ++i)
         if (DataImages[i].contains(QLatin1Char('=')))
             lines.append({DataImages.Names(i).trimmed(), DataImages.ValueFromIndex(i)});
     // INI keys match without case.

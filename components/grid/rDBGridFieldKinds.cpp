@@ -46,7 +46,7 @@ bool TrDBGrid::IsMemoEx(TField* Field, bool WithStrings)
     if (Field) {
         v = e.Memo != obtNone && IsMemoField(Field);
         if (!v && e.TextAsMemoSize > 0 && Field->Size() > e.TextAsMemoSize)
-            v = Field->DataType() == ftWideString || (WithStrings && Field->DataType() == ftString);
+            v = dynamic_cast<TWideStringField*>(Field) || (WithStrings && dynamic_cast<TStringField*>(Field));
     }
     DoGeneralEventFieldBool(geIsMemo, Field, v);
     return v;

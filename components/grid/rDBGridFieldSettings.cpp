@@ -203,18 +203,20 @@ int TrDBGrid::DataImages_GetSettings(const QString& FieldName, TStringList* Cond
 
 void TrDBGrid::DataImages_SetSettings(const QString& FieldName, const TStringList* ConditionList, const QString& AddImageAlign)
 {
-    // The section is rewritten in place (a new one goes at the end).
+    // The section is rewritten in place (a new one goes at the end); one
+    // left without lines is no section at all.
+    const bool lines = (ConditionList && ConditionList->Count() > 0) || !AddImageAlign.isEmpty();
     int start = SectionStart(DataImages, FieldName);
     if (start >= 0) {
         const int end = SectionEnd(DataImages, start);
         for (int i = end - 1; i > start; --i)
             DataImages.Delete(i);
-        if (!ConditionList && AddImageAlign.isEmpty()) {
+        if (!lines) {
             DataImages.Delete(start);
             Invalidate();
             return;
         }
-    } else if (ConditionList || !AddImageAlign.isEmpty()) {
+    } else if (lines) {
         DataImages.Add(QLatin1Char('[') + FieldName + QLatin1Char(']'));
         start = DataImages.Count() - 1;
     } else {

@@ -245,7 +245,8 @@ void TrDBGrid::ProcessGridSearchKey(QChar& Key)
     }
     if (Key.isNull()) {
         const bool found = TryLocate(FSearchText, QChar()) || TryFind(FSearchText);
-        ShowSearchHint(FSearchText, QString(), found, Key);
+        // The re-run's key is a blank in the hint, as a typed key would show.
+        ShowSearchHint(FSearchText, QString(QChar(0)), found, Key);
     } else if (Key == QLatin1Char('\b')) {
         if (FSearchText.size() <= 1) {
             StopSearching();
@@ -538,7 +539,8 @@ void TrDBGrid::ProcessLookupSearchKey(QChar& Key)
             Key = QChar();
             return;
         }
-        ShowLookupResult(f, FSearchText.left(FSearchText.size() - 1), QString(), true, false, Key);
+        // The key goes along, so that the open list is filtered again on the shorter text.
+        ShowLookupResult(f, FSearchText.left(FSearchText.size() - 1), QString(Key), true, false, Key);
     } else if (Key.unicode() == 27) {
         StopSearching();
         Key = QChar();
@@ -567,14 +569,10 @@ bool TrDBGrid::SearchLookupFilter(bool Reset)
     }
     if (!IsSearching())
         return false;
+    // The list is filtered as the grid is: a text result field on the typed
+    // text, any other kind on the value of the lookup record found.
     TField* rf = ld->FindField(f->LookupResultField);
-    QChar w = FOptionsEx2.Filters.TextFilterLikeChar;
-    if (w.isNull())
-        w = GetFilterWildCardChar(ld, false);
-    QString op = FOptionsEx2.Filters.TextFilterLikeOperator;
-    if (op.isEmpty())
-        op = GetFilterLikeOperator(ld, false);
-    const QString s = rf && IsApostrField(rf) ? GetFilterCond(rf, w + FSearchText + w, false, op) : QString();
+    const QString s = rf ? SearchGetFilterString(rf) : QString();
     if (s.isEmpty())
         return false;
     const bool ok = SetFilterString(ld, s, false);
@@ -641,15 +639,19 @@ void TrDBGrid::ProcessPicklistSearchKey(QChar& Key)
     } else {
         return;
     }
-    QString match;
-    for (const QString& item : col->PickList)
-        if (item.startsWith(FSearchText, Qt::CaseInsensitive)) {
-            match = item;
-            break;
-        }
-    if (match.isEmpty() && Key != QLatin1Char('\b'))
-        return;  // typed normally
-    const QString text = match.isEmpty() ? FSearchText : match;
+    // Backspace shows the shortened text itself; a character the first item
+    // that starts with the text.
+    QString text = FSearchText;
+    if (Key != QLatin1Char('\b')) {
+        text.clear();
+        for (const QString& item : col->PickList)
+            if (item.startsWith(FSearchText, Qt::CaseInsensitive)) {
+                text = item;
+                break;
+            }
+        if (text.isEmpty())
+            return;  // typed normally
+    }
     if (!CanEditModify())
         return;
     if (!EditorMode())

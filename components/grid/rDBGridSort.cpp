@@ -271,14 +271,15 @@ void TrDBGrid::ScanAllRecords(int Reason, int MaxRecords, bool FromFirst, bool I
 bool TrDBGrid::DoGeneralEventParam(TGeneralEventType EventType, TColumn* Column, QVariant& ParamValue, void* ParamObject,
                                    TField* Field)
 {
-    if (!OnGeneralEvent)
-        return true;
+    // The record tells what was asked last, also when nobody listens.
     FGeneralEventRec.Column = Column;
     FGeneralEventRec.Field = Field;
     FGeneralEventRec.ParamObject = ParamObject;
     FGeneralEventRec.ParamValue = ParamValue;
     if (Field && Field->DataSet() && Field->DataSet()->Active())
         FGeneralEventRec.FieldValue = Field->AsVariant();
+    if (!OnGeneralEvent)
+        return true;
     bool cont = true;
     OnGeneralEvent(this, EventType, FGeneralEventRec, cont);
     ParamValue = FGeneralEventRec.ParamValue;

@@ -80,7 +80,7 @@ bool TrDBGridCustomSorter::DoSort(TrDBGrid* Sender, TDataSet* DataSet, const TSo
         return result;
     } catch (const Exception& E) {
         // 5. An index the dataset refuses (or any other failure) is reported; nothing is sorted.
-        ShowErr(libtxt::ErrorDescription, E, false);
+        ShowErr(QString(), E, false);
         return false;
     }
 }

@@ -2,6 +2,7 @@
 // click that sorts, the top-left cell and the footer row under the data.
 
 #include "components/grid/rDBGrid.h"
+#include "components/base/rpictool.h"
 
 #include "components/grid/TrDBGridFilterBar.h"
 
@@ -106,6 +107,7 @@ void TrDBGrid::DrawTitleCell(int ACol, const TRect& ARect, TColumn* Column, TGri
         t.Top += 1;
         t.Right += 1;
     }
+    const TRect whole = t;
     // 4. Room for the funnel and the sort glyph at the right.
     if (FOptionsEx2.Filters.FunnelBtn)
         t.Right -= TrDBGridFilterBar::Of(this)->TitleReservedWidth(Column);
@@ -125,7 +127,12 @@ void TrDBGrid::DrawTitleCell(int ACol, const TRect& ARect, TColumn* Column, TGri
     c->Font()->Assign(*Column->Title()->Font());
     ApplyGroupTitleFont(Column, c->Font());
     c->Brush()->SetStyle(bsClear);
-    TRect tr = Rect(t.Left + 2, t.Top + 1, t.Right - 2, t.Bottom - 1);
+    // 7. A side that no button, image, glyph or funnel has taken keeps a gap.
+    TRect tr = t;
+    if (tr.Left == whole.Left)
+        tr.Left += UseScale(FOptionsEx2.FixedCell.TitleImageSpace);
+    if (tr.Right == whole.Right)
+        tr.Right -= UseScale(FOptionsEx2.FixedCell.TitleImageSpace);
     const QString title = DrawTitleTextAlign(tr, GetTitleText(Column), Column->Title()->Alignment(), Column);
     DrawTitleImages(Column, tr, showImage, title);
     // 9. The sort glyph and its order marks, then the filter and group decorations.
@@ -170,9 +177,33 @@ QString TrDBGrid::DrawTitleTextAlign(const TRect& R, QString Title, TAlignment A
         }
         Title = lines.join(QStringLiteral("\r\n"));
     }
-    const unsigned f = GetCellAlignment(Alignment, taVerticalCenter, FTitleLines <= 1) | DT_END_ELLIPSIS;
-    DrawTextAligned(R, Title, nullptr, FTitleLines > 1, QString(), taVerticalCenter, f);
+    DrawTitleLines(R, Title, Alignment);
     return Title;
+}
+
+// The lines of a title as a block centred in R, each line cut at R's edges
+// rather than shortened: a narrow column shows as much of its title as fits.
+void TrDBGrid::DrawTitleLines(TRect R, const QString& Title, TAlignment Alignment)
+{
+    TCanvas* c = Canvas();
+    BiDi_ModifyRect(c, R);
+    if (UseRightToLeftAlignment() && Alignment != taCenter)
+        Alignment = Alignment == taLeftJustify ? taRightJustify : taLeftJustify;
+    QStringList lines;
+    for (const QString& l : Title.split(QStringLiteral("\r\n")))
+        if (const QString t = l.trimmed(); !t.isEmpty())
+            lines << t;
+    const int lh = c->TextHeight(QStringLiteral("Wg"));
+    const int top = R.Top + (R.Height() - int(lines.size()) * lh) / 2;
+    for (int i = 0; i < lines.size(); ++i) {
+        const int w = c->TextWidth(lines[i]);
+        int x = R.Left + 1;
+        if (Alignment == taRightJustify)
+            x = R.Right - w;
+        else if (Alignment == taCenter)
+            x = R.Left + (R.Width() - w) / 2;
+        c->TextRect(R, std::max(x, R.Left + 1), top + i * lh, lines[i]);
+    }
 }
 
 void TrDBGrid::DrawSortGlyph(const TRect& R, int Position, bool Descending)

@@ -240,10 +240,21 @@ void AddFldListItem(TStringList* List, TGetFldDefs D, int Index, bool Visible, T
         List->Add(Name);
 }
 
+// One change notice for a whole refill of a list.
+class ListUpdate {
+public:
+    explicit ListUpdate(TStringList* L) : FList(L) { FList->BeginUpdate(); }
+    ~ListUpdate() { FList->EndUpdate(); }
+
+private:
+    TStringList* FList;
+};
+
 }  // namespace
 
 int GetFldListDBGrid(TCustomDBGrid* G, TStringList* List, TGetFldDefs D)
 {
+    const ListUpdate update(List);
     List->Clear();
     for (int i = 0; i < G->Columns()->Count(); ++i) {
         TColumn* c = G->Columns()->Items(i);
@@ -254,6 +265,7 @@ int GetFldListDBGrid(TCustomDBGrid* G, TStringList* List, TGetFldDefs D)
 
 int GetFldListDataset(TDataSet* Ds, TStringList* List, TGetFldDefs D)
 {
+    const ListUpdate update(List);
     List->Clear();
     for (int i = 0; i < Ds->FieldCount(); ++i) {
         TField* f = Ds->Fields()[i];
@@ -264,6 +276,7 @@ int GetFldListDataset(TDataSet* Ds, TStringList* List, TGetFldDefs D)
 
 int GetFldListStringGrid(TrStringGridEd* G, TStringList* List, TGetFldDefs D)
 {
+    const ListUpdate update(List);
     List->Clear();
     TrStringGridEdColumns* cols = G->Columns();
     for (int i = 0; i < cols->Count(); ++i) {
@@ -295,6 +308,7 @@ int GetFldList(TComponent* O, TStringList* List, TGetFldDefs FldsDef)
 
 int GetFldListRecView(const TRecViewRows& View, TStringList* List, TGetFldDefs D)
 {
+    const ListUpdate update(List);
     List->Clear();
     for (int i = 0; i < int(View.Rows.size()); ++i) {
         TField* f = View.Rows[size_t(i)].first;
@@ -520,8 +534,10 @@ QString StrPartTag(const QString& Tag, TDataSet* Dataset, const QString& Replace
     const QString field = parts.value(0);
     const QString startArg = parts.value(1), lenArg = parts.value(2);
     const QString value = FieldReference(field, Dataset, ReplaceNullValue, SkipNonExistingFields);
+    // A start given as text is where that text stands; an empty one stands
+    // nowhere, so the whole value is taken.
     int start = StrToIntDef(startArg, 0);
-    if (start == 0)
+    if (start == 0 && !startArg.isEmpty())
         start = IndexOfCI(value, startArg, 0) + 1;
     int len = StrToIntDef(lenArg, 0);
     if (len == 0) {

@@ -12,6 +12,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "tests/dbcontrols/GeneralEventRecorder.h"
 #include "tests/dbcontrols/ClubsGridFixture.h"
+#include "tests/support/RealInput.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -101,6 +102,27 @@ TEST_F(FieldsDialogTest, GridColumnsShownHiddenMovedAndEdited)
     EXPECT_EQ(questions, 2);
     EXPECT_EQ(Col(0)->FieldName(), QStringLiteral("CLUB_ABBR"));
     EXPECT_EQ(Col(2)->FieldName(), QStringLiteral("CLUB_NAME"));
+}
+
+// An entry moved with the arrow buttons shows its own properties again, as a
+// dragged one does: a caption typed and not used is dropped, not carried on.
+TEST_F(FieldsDialogTest, MovingByTheButtonsShowsTheEntrysPropertiesAgain)
+{
+    Run(grid, 0, [&](TrDBFieldsForm* f) {
+        EXPECT_TRUE(f->SelectEntry(1));
+        const QString caption = Col(1)->Title()->Caption();
+        for (TControl* button : {static_cast<TControl*>(f->btUp), static_cast<TControl*>(f->btDown)}) {
+            f->eCaption->SetText(QStringLiteral("Seura"));
+            ASSERT_TRUE(f->Pending());
+            realinput::ClickMiddle(button);
+            EXPECT_FALSE(f->Pending());
+            EXPECT_EQ(f->eCaption->Text(), caption);
+            EXPECT_EQ(f->lbLabels->Strings(f->lbLabels->ItemIndex()), caption);
+        }
+    });
+    EXPECT_EQ(questions, 0) << "nothing asked: the edit was not used";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(Col(i)->Title()->Caption(), QStringLiteral("Seura"));
 }
 
 // Glyphs on the move buttons; shown, activated and closed reach the hook.

@@ -34,8 +34,9 @@ protected:
             f->Show();
             return Drive(f);
         });
-        return FilterRec(grid, false);
+        return FilterRec(grid, Sorted);
     }
+    bool Sorted = false;
     int Count()
     {
         int n = 0;
@@ -138,6 +139,22 @@ TEST_F(FilterDialogTest, KeyboardChosenFieldAndComparisonMakeTheCondition)
 
 // The value hook learns the field the condition is about and may change the
 // value; the field list welcomes drags (a drop there does nothing).
+// A sorted field list is in Finnish order of the captions.
+TEST_F(FilterDialogTest, ASortedFieldListIsInFinnishOrder)
+{
+    const char* captions[] = {"Ähtäri", "Åland", "Zeta"};
+    for (int i = 0; i < 3; ++i)
+        grid->Columns()->Items(i)->Title()->SetCaption(QString::fromUtf8(captions[i]));
+    Sorted = true;
+    Run([&](TrDBFilterForm* f) -> int {
+        QStringList shown;
+        for (int r = 0; r < 3; ++r)
+            shown << f->sgPol->Cells(0, r);
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("Zeta"), QStringLiteral("Åland"), QStringLiteral("Ähtäri")}));
+        return int(mrCancel);
+    });
+}
+
 TEST_F(FilterDialogTest, ValueHookSeesTheSelectedFieldAndTheFieldListTakesDrags)
 {
     QStringList seen;

@@ -7,6 +7,7 @@
 #include "components/base/rMemoEx.h"
 #include "components/dbcontrols/TrDBTreeView.h"
 #include "components/dbcontrols/rDBFindForm.h"
+#include "platform/rtl/Exception.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/dbcontrols/GeneralEventRecorder.h"
@@ -118,6 +119,48 @@ TEST_F(FindTest, FieldOrderSortAndNoDialogWithoutAnActiveDataset)
     previous = SetModalHook([&](TCustomForm*) { return ++shown, int(mrAbort); });
     EXPECT_FALSE(FindRec(grid, false));
     EXPECT_EQ(shown, 0);
+}
+
+// A search that fails on its way gives the dataset its scroll handler back
+// and calls it once, as a search that ends does.
+TEST_F(FindTest, AFailedSearchStillCallsTheScrollHandlerOnce)
+{
+    int scrolled = 0, steps = 0;
+    clubs->AfterScroll = [&](TDataSet*) { ++scrolled; };
+    clubs->BeforeScroll = [&](TDataSet*) {
+        if (++steps == 2)
+            throw Exception(QStringLiteral("Lukuvirhe"));
+    };
+    clubs->First();
+    scrolled = steps = 0;
+    bool failed = false;
+    Run([&](TrDBFindForm* f) {
+        f->eText->SetText(QStringLiteral("ei tällaista"));
+        f->SetOptIndex(2);
+        scrolled = steps = 0;
+        try {
+            f->btFindClick(f->btFind);
+        } catch (const Exception&) {
+            failed = true;
+        }
+    });
+    clubs->BeforeScroll = nullptr;
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(scrolled, 2) << "the move to the first record, then once after the failure";
+    EXPECT_TRUE(bool(clubs->AfterScroll));
+}
+
+// "Sort" puts the captions in Finnish order: Z, Å, Ä, Ö, with é among the e's.
+TEST_F(FindTest, SortPutsTheCaptionsInFinnishOrder)
+{
+    clubs->FieldByName(QStringLiteral("CLUB_ID"))->SetDisplayLabel(QStringLiteral("Ähtäri"));
+    clubs->FieldByName(QStringLiteral("CLUB_NAME"))->SetDisplayLabel(QStringLiteral("Åland"));
+    clubs->FieldByName(QStringLiteral("CLUB_ABBR"))->SetDisplayLabel(QStringLiteral("Zeta"));
+    Run([&](TrDBFindForm* f) {
+        f->btSortClick();
+        EXPECT_EQ(f->lbLabels->Items(), (QStringList{QStringLiteral("Zeta"), QStringLiteral("Åland"), QStringLiteral("Ähtäri")}));
+        EXPECT_EQ(f->FieldNames(), (QStringList{QStringLiteral("CLUB_ABBR"), QStringLiteral("CLUB_NAME"), QStringLiteral("CLUB_ID")}));
+    });
 }
 
 // The buttons carry glyphs from the two lists (the disabled list while

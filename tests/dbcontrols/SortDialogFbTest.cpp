@@ -273,6 +273,22 @@ TEST_F(SortDialogTest, FieldChosenInTheLastRowAddsACriterion)
 }
 
 // A double click on a saved sort applies it and leaves the dialog open.
+// The fields are offered in Finnish order of their captions.
+TEST_F(SortDialogTest, FieldsAreOfferedInFinnishOrder)
+{
+    const char* captions[] = {"Ähtäri", "Åland", "Zeta"};
+    QStringList names;
+    for (int i = 0; i < 3; ++i) {
+        grid->Columns()->Items(i)->Title()->SetCaption(QString::fromUtf8(captions[i]));
+        names << grid->Columns()->Items(i)->FieldName();
+    }
+    Run([&](TrDBSortForm2* f) {
+        EXPECT_EQ(f->FieldCaptions(), (QStringList{QStringLiteral("Zeta"), QStringLiteral("Åland"), QStringLiteral("Ähtäri")}));
+        EXPECT_EQ(f->FieldNames(), (QStringList{names[2], names[1], names[0]})) << "names move with their captions";
+        return int(mrCancel);
+    });
+}
+
 TEST_F(SortDialogTest, DoubleClickOnASavedSortAppliesItAndStays)
 {
     QTemporaryDir dir;

@@ -8,6 +8,7 @@
 #include "tests/support/RealInput.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QEnterEvent>
 #include <QWidget>
 
@@ -127,6 +128,32 @@ TEST_F(LookupTest, DropDownEditsTheDatasetAndCloseUpRaisesItsEventsOnlyWhenOpen)
     b->DropDown();
     EXPECT_FALSE(b->ListVisible());
     EXPECT_TRUE(events.isEmpty());
+}
+
+// A row pressed in the open list is taken when the button comes up over the
+// list; dragged out of the list before the release, the list closes and the
+// value stays.
+TEST_F(LookupTest, ARowReleasedOutsideTheListIsNotTaken)
+{
+    auto* b = MakeBox();
+    TrPopupDataList* l = b->PopupList();
+    const QPoint row0(20, l->ItemHeight() / 2 + 1);
+    struct Case {
+        QPoint Release;
+        int Value;
+    };
+    for (const Case& c : {Case{QPoint(20, -30), 12}, Case{row0, 11}}) {
+        events.clear();
+        b->DropDown();
+        ASSERT_TRUE(b->ListVisible());
+        const QPoint release = c.Release.y() < 0 ? QPoint(20, l->Height() + 30) : c.Release;
+        QTest::mousePress(l->Widget(), Qt::LeftButton, Qt::NoModifier, row0);
+        QTest::mouseRelease(l->Widget(), Qt::LeftButton, Qt::NoModifier, release);
+        EXPECT_FALSE(b->ListVisible());
+        EXPECT_EQ(F("CLASS_COURSE_ID")->AsInteger(), c.Value);
+        EXPECT_EQ(events.contains(QStringLiteral("click")), c.Value == 11) << c.Value;
+    }
+    runs.Cancel();
 }
 
 TEST_F(LookupTest, TypingSearchesByPrefixThenAnywhereAndKeepsTheTextOnAMiss)

@@ -239,3 +239,31 @@ TEST_F(RecViewContentTest, HintsShowOnlyValuesTheCellCutsOff)
 }
 
 }  // namespace
+
+// A caption too long for its column wraps over several lines in a row taller
+// than the default (as a memo's), and stays on one line in a default row.
+TEST_F(RecViewContentTest, CaptionsWrapInRowsTallerThanTheDefault)
+{
+    auto* v = MakeView(&photoSrc, 260, 400);
+    const QString caption = QStringLiteral("Tarina kerrottuna monella sanalla");
+    v->SetFields({QStringLiteral("NAME=") + caption, QStringLiteral("STORY=") + caption});
+    v->SetColWidths(0, 80);
+    const int line = v->Canvas()->TextHeight(QStringLiteral("Wg"));
+    v->SetRowHeights(1, 4 * line + 4);  // as a memo's row
+    ASSERT_EQ(v->RowHeights(0), v->DefaultRowHeight());
+    const TBitmap shot = Shot(v);
+    auto inkSpan = [&](const TRect& Cell) {
+        int top = -1, bottom = -1;
+        for (int y = Cell.Top + 1; y < Cell.Bottom - 1; ++y)
+            for (int x = Cell.Left + 1; x < Cell.Right - 1; ++x)
+                if (const unsigned c = unsigned(shot.Pixel(x, y)); qGray(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)) < 100) {
+                    if (top < 0)
+                        top = y;
+                    bottom = y;
+                    break;
+                }
+        return top < 0 ? 0 : bottom - top + 1;
+    };
+    EXPECT_GT(inkSpan(v->CellRect(0, 1)), line + line / 2) << "wrapped in the memo's row";
+    EXPECT_LE(inkSpan(v->CellRect(0, 0)), line) << "one line in a default row";
+}

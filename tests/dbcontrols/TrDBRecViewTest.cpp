@@ -11,6 +11,7 @@
 #include "tests/support/PaintCounter.h"
 
 #include <QTest>
+#include <cmath>
 #include <QWidget>
 
 namespace {
@@ -188,7 +189,43 @@ TEST_F(RecViewTest, PickListsAndTheCalendarOfDateRows)
     EXPECT_DOUBLE_EQ(F("EVENT_DATE")->AsDateTime(), EncodeDate(2026, 7, 4));
     v->DateTimePicker()->CloseUp(false);
     EXPECT_FALSE(v->DateTimePicker()->Visible());
+    // A value that is no date starts the calendar at today.
+    F("PERSON_NAME")->SetAsString(QStringLiteral("ei päivä"));
+    v->ShowDateTimePicker(F("PERSON_NAME"), v->CellRect(1, 0));
+    EXPECT_TRUE(v->DateTimePicker()->Visible());
+    EXPECT_DOUBLE_EQ(std::floor(v->DateTimePicker()->DateTime()), ::Date());
+    v->DateTimePicker()->CloseUp(false);
     runs.Cancel();
+}
+
+namespace {
+
+class LoadedRecView : public TrDBRecView {
+public:
+    using TrDBRecView::TrDBRecView;
+    using TrDBRecView::Loaded;
+};
+
+}  // namespace
+
+// Loading leaves the designed row sizing alone, and takes it away only from
+// rows that size themselves.
+TEST_F(RecViewTest, LoadingTakesRowSizingOnlyFromAutoHeightRows)
+{
+    for (const bool autoHeight : {false, true}) {
+        auto* v = Make<LoadedRecView>(10, 10, 360, 300);
+        v->SetDataSource(&src);
+        v->SetOptionsEx(autoHeight ? GridOptEx(goAutoHeight) : TGridOptionsEx());
+        v->SetOptions(v->Options() & ~goRowSizing);
+        v->Loaded();
+        EXPECT_FALSE(v->Options() & goRowSizing) << autoHeight;
+        if (!autoHeight) {
+            v->SetOptions(v->Options() | goRowSizing);
+            v->Loaded();
+            EXPECT_TRUE(v->Options() & goRowSizing);
+        }
+        delete v;
+    }
 }
 
 TEST_F(RecViewTest, LinkRowsOpenTheirValueOrTellTheProgram)

@@ -403,7 +403,11 @@ TEST_F(FinishDialog, StatusOKIsRefusedWithoutATimeAndTimesFollowTheEdits)
         for (TrDBDateTimePicker* p : {Dialog->dtpRegistered, Dialog->dtpStartPunch, Dialog->dtpRead, Dialog->dtpChanged}) {
             EXPECT_EQ(p->FormatEmpty(), "__:__:__");
             EXPECT_FALSE(p->TabStop());
+            // in the fields' light grey, not in the window's face colour
+            EXPECT_EQ(p->Color(), TColor(0xF3F3F3));
         }
+        EXPECT_EQ(Dialog->mmoRESULT_NOTES->ReadOnlyColor(), TColor(0xF3F3F3));
+        EXPECT_EQ(Dialog->edtChip1->ReadOnlyColor(), TColor(0xF3F3F3));
         // a run over midnight: start 23:50, finish 00:20 of the read day
         const TDateTime day = EncodeDate(2024, 6, 1);
         Pick(Dialog->dtpFinish, day + EncodeTime(0, 20, 0, 0));

@@ -130,6 +130,12 @@ TEST_F(RdbToolTest, FieldListsOfDatasetAndGrid)
     TDataSource src;
     EXPECT_EQ(GetFldList(&src, &l, FldDef(fdAllField)), 0);
     EXPECT_EQ(l.Count(), 2);
+    // A refill is one change for the list's listener.
+    int changes = 0;
+    l.OnChange = [&changes] { ++changes; };
+    GetFldList(d.get(), &l, FldDef(fdAllField));
+    EXPECT_EQ(changes, 1);
+    l.OnChange = nullptr;
 
     src.SetDataSet(d.get());
     TForm form(nullptr);
@@ -219,6 +225,7 @@ TEST_F(RdbToolTest, FillTextMask)
         {2, "<<#what>>", "?#what?"},
         {1, "<<#StrPart(NAME,2,3)>>", "lex"},
         {1, "<<#StrPart(NAME,x,d)>>", "xan"},
+        {1, "<<#StrPart(NAME,,3)>>", "Alexander"},
         {2, "<<name>> <<NAME>>", "Bob Bob"},
         {2, "<<>> <<NAME>>", "<<>> <<NAME>>"},
         // Past an empty tag, only tags already met are replaced.

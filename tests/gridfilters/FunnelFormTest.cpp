@@ -20,7 +20,11 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "components/base/rListBoxes.h"
+#include "platform/rtl/FormatSettings.h"
 #include "tests/rdbgrid/RDBGridFixture.h"
+#include "tests/support/RealInput.h"
+
+#include <QLocale>
 
 namespace {
 
@@ -108,15 +112,19 @@ TEST_F(Funnel, LoadingKeepsTheRowAndShowsNoWindowForFewRecords)
     data->Prior();
     const int row = grid->DataLink()->ActiveRecord();
     const int id = data->FieldByName(QStringLiteral("ID"))->AsInteger();
-    int windows = 0, scans = 0;
+    int windows = 0, scans = 0, waits = 0;
     grid->AfterScanDataset = [&](TComponent*, TDataSet*, int) {
         ++scans;
         if (InfoForm() && InfoForm()->Visible())
             ++windows;
+        if (Screen->Cursor() == crHourGlass)
+            ++waits;
     };
     Open(1);
     EXPECT_EQ(scans, 2) << "the shown and the hidden values";
     EXPECT_EQ(windows, 0);
+    EXPECT_EQ(waits, 2) << "the wait cursor instead";
+    EXPECT_EQ(Screen->Cursor(), crDefault);
     EXPECT_EQ(data->FieldByName(QStringLiteral("ID"))->AsInteger(), id);
     EXPECT_EQ(grid->DataLink()->ActiveRecord(), row);
 }
@@ -300,4 +308,47 @@ TEST_F(Funnel, ToolBarButtonsShowTheirPictures)
     d.Show();
     EXPECT_GT(d.btPeriod->Width(), 120) << "room for the picture and the caption";
     d.Hide();
+}
+
+// The period menu's months are the program's Finnish month names whatever
+// language the desktop speaks.
+TEST_F(Funnel, PeriodMenuNamesTheMonthsInFinnish)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    TrDBGridFilterCondForm d(form.get());
+    QLocale::setDefault(before);
+    TMenuItem* month = d.pmPeriod->Items()->Items(2);
+    QStringList names;
+    for (int i = 0; i < month->Count(); ++i)
+        if (i > 0 && month->Items(i - 1)->IsLine())
+            for (int k = i; k < month->Count(); ++k)
+                names << month->Items(k)->Caption();
+    ASSERT_EQ(names.size(), 12);
+    EXPECT_EQ(names, FormatSettings().LongMonthNames);
+    EXPECT_EQ(names.first(), QStringLiteral("tammikuu"));
+}
+
+// A double click on a value's text ticks and unticks it; on "(select all)"
+// it ticks or unticks every value.
+TEST_F(Funnel, DoubleClickOnAValueTogglesIt)
+{
+    TrDBGridFilterForm* f = Open(2);
+    ASSERT_TRUE(f->Visible());
+    TrCheckListBox* list = f->CheckBoxList;
+    auto textOf = [&](int i) {
+        const TRect r = list->ItemRect(i);
+        return QPoint(r.Right - 10, (r.Top + r.Bottom) / 2);
+    };
+    ASSERT_TRUE(list->Checked(2));
+    realinput::Click(list, textOf(2), true);
+    EXPECT_FALSE(list->Checked(2));
+    EXPECT_FALSE(list->Checked(0)) << "no longer every value";
+    realinput::Click(list, textOf(2), true);
+    EXPECT_TRUE(list->Checked(2));
+    for (const bool all : {true, false}) {
+        realinput::Click(list, textOf(0), true);
+        for (int i = 0; i < list->Count(); ++i)
+            EXPECT_EQ(list->Checked(i), all) << i;
+    }
 }

@@ -220,6 +220,24 @@ TEST_F(GridActions, FilterLoadFollowsTheGlobalFileAndF2StartsEditingOnlyWhenAllo
     EXPECT_EQ(data->State(), dsBrowse);
 }
 
+// Esc cancels an edit as the Cancel action would, and nothing where that
+// action is not allowed.
+TEST_F(GridActions, EscCancelsOnlyWhereCancelIsAllowed)
+{
+    actions->SetActiveGrid(grid);
+    for (const bool allowed : {false, true}) {
+        grid->Tag = allowed ? 0 : 1;  // 1: the grid's edit actions are off
+        data->Edit();
+        actions->RefreshAction();
+        ASSERT_EQ(actions->aceCancel->Enabled(), allowed);
+        Word key = VK_ESCAPE;
+        actions->CheckShortcut(key, 0);
+        EXPECT_EQ(key, 0);
+        EXPECT_EQ(data->State(), allowed ? dsBrowse : dsEdit);
+        data->Cancel();
+    }
+}
+
 TEST_F(GridActions, ClosingWithPendingEditsAsks)
 {
     actions->SetActiveGrid(grid);

@@ -60,6 +60,13 @@ TEST(PropSaveFile, StringListsFontsAndSectionSearch)
     l.Add(QStringLiteral("two"));
     f.WriteStrings(QStringLiteral("L"), l);
     EXPECT_EQ(Raw(f, QStringLiteral("L"), QStringLiteral("Item1")), QStringLiteral("two"));
+    // Read back as one change for the list's listener.
+    int changes = 0;
+    l.OnChange = [&changes] { ++changes; };
+    f.ReadStrings(QStringLiteral("L"), l);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(l.Count(), 2);
+    l.OnChange = nullptr;
     f.DeleteStrings(QStringLiteral("L"));
     EXPECT_FALSE(f.ValueExists(QStringLiteral("L"), QStringLiteral("Item0")));
 

@@ -304,3 +304,58 @@ TEST_F(DropDownTest, ALookupCellOpensOnDoubleClickAndItsListEndsTheLookupFilter)
     runs->Cancel();
     src->SetDataSet(data.get());
 }
+
+// Typing into an open lookup list narrows it to the clubs holding the text;
+// Backspace widens it again to the shorter text.
+TEST_F(DropDownTest, TheLookupFilterFollowsTypingAndBackspace)
+{
+    TClientDataSet clubs;
+    grid->OptionsEx2().Editors.AllowLookupFilter = true;
+    auto runs = EditOneClubRun(clubs);
+    TrDBGridInplaceEditEx* ed = grid->GetInplaceEditor();
+    ASSERT_NE(ed, nullptr);
+    Word f4 = VK_F4;
+    ed->KeyDown(f4, 0);
+    ASSERT_TRUE(ed->ListVisible());
+    QWidget* list = ed->DataList()->Widget();
+    QTest::keyClick(list, Qt::Key_S, Qt::NoModifier);
+    QTest::keyClick(list, Qt::Key_P, Qt::NoModifier);
+    ASSERT_TRUE(clubs.Filtered());
+    EXPECT_TRUE(clubs.Filter().contains(QStringLiteral("sp"))) << clubs.Filter().toStdString();
+    EXPECT_EQ(clubs.RecordCount(), 1) << "OK Espoo";
+    QTest::keyClick(list, Qt::Key_Backspace, Qt::NoModifier);
+    EXPECT_EQ(grid->SearchText(), QStringLiteral("s"));
+    EXPECT_FALSE(clubs.Filter().contains(QStringLiteral("sp"))) << clubs.Filter().toStdString();
+    EXPECT_EQ(clubs.RecordCount(), 2) << "both clubs hold an s";
+    ed->CloseUp(false);
+    runs->Cancel();
+    src->SetDataSet(data.get());
+}
+
+// A lookup list that shows numbers is narrowed to the number found.
+TEST_F(DropDownTest, ANumberLookupListIsFilteredOnTheValueFound)
+{
+    TClientDataSet clubs;
+    grid->OptionsEx2().Editors.AllowLookupFilter = true;
+    auto runs = MakeClubRuns(clubs, {"Rasti-Helsinki", "OK Espoo", "Kiito-Tampere"});
+    runs->FieldByName(QStringLiteral("CLUB"))->LookupResultField = QStringLiteral("CID");
+    runs->AppendRecord({1, 1});
+    runs->First();
+    src->SetDataSet(runs.get());
+    grid->Columns()->SetState(csDefault);
+    grid->LayoutChanged();
+    grid->SetSelectedIndex(2);
+    grid->ShowEditor();
+    TrDBGridInplaceEditEx* ed = grid->GetInplaceEditor();
+    ASSERT_NE(ed, nullptr);
+    Word f4 = VK_F4;
+    ed->KeyDown(f4, 0);
+    ASSERT_TRUE(ed->ListVisible());
+    QTest::keyClick(ed->DataList()->Widget(), Qt::Key_3, Qt::NoModifier);
+    EXPECT_TRUE(clubs.Filtered());
+    EXPECT_EQ(clubs.RecordCount(), 1) << clubs.Filter().toStdString();
+    EXPECT_EQ(clubs.FieldByName(QStringLiteral("CID"))->AsInteger(), 3);
+    ed->CloseUp(false);
+    runs->Cancel();
+    src->SetDataSet(data.get());
+}

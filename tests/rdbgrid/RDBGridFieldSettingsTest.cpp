@@ -244,3 +244,25 @@ TEST_F(RDBGridTest, ThePrintEnginesCheckBoxTestIsTheGrids)
     };
     EXPECT_FALSE(grid->IsFieldAsBoolean(rented)) << "the window's answer";
 }
+
+// Text longer than TextAsMemoSize opens as a memo: wide strings of either
+// kind always, narrow ones of either kind where the caller takes strings.
+TEST_F(RDBGridTest, LongTextsCountAsMemosByTheirStringClass)
+{
+    grid->OptionsEx2().Editors.TextAsMemoSize = 50;
+    struct Case {
+        TFieldType Type;
+        bool WithStrings;
+        bool Memo;
+    } cases[] = {
+        {ftWideString, false, true}, {ftFixedWideChar, false, true}, {ftString, false, false},
+        {ftString, true, true},      {ftFixedChar, true, true},      {ftFixedChar, false, false},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TField> f = CreateField(c.Type);
+        f->SetSize(80);
+        EXPECT_EQ(grid->IsMemoEx(f.get(), c.WithStrings), c.Memo) << int(c.Type) << " " << c.WithStrings;
+        f->SetSize(40);
+        EXPECT_FALSE(grid->IsMemoEx(f.get(), c.WithStrings)) << "short: " << int(c.Type);
+    }
+}

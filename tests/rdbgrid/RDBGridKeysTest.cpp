@@ -54,6 +54,22 @@ TEST_F(RDBGridTest, TypingSearchesAReadOnlyGrid)
     EXPECT_EQ(grid->SearchText(), QString());
 }
 
+// A search run again over a filtered grid without its text says so, with
+// the re-run's blank where a typed key would stand.
+TEST_F(RDBGridTest, ASearchRunAgainShowsItsMissWithABlank)
+{
+    grid->SetOptions(grid->Options() & ~dgEditing);
+    grid->LookupCondition = lcBrowseFilter;
+    grid->SetSelectedIndex(1);  // NAME
+    Key(Qt::Key_M, QStringLiteral("m"));
+    Key(0, QStringLiteral("ä"));
+    ASSERT_EQ(CurrentId(data.get()), 3);
+    // A filter of the window's own lets no record through the search's filter.
+    data->OnFilterRecord = [](TDataSet*, bool& Accept) { Accept = false; };
+    Key(Qt::Key_Right, QString(), Qt::ControlModifier);  // filtered, run again
+    EXPECT_TRUE(grid->SearchHint().contains(QStringLiteral("(mä  not found)"))) << grid->SearchHint().toStdString();
+}
+
 TEST_F(RDBGridTest, BooleanColumnsAreSearchedWithYesAndNo)
 {
     grid->SetOptions(grid->Options() & ~dgEditing);
@@ -112,6 +128,12 @@ TEST_F(RDBGridTest, TypingIntoAPickListColumnCompletesTheFirstFittingItem)
         Key(0, QString::fromLatin1(k));
     EXPECT_EQ(ed->Text(), QStringLiteral("OK Eura"));
     EXPECT_EQ(ed->SelStart(), 5);
+    // Backspace shows the typed text one shorter, not an item.
+    Key(Qt::Key_Backspace, QStringLiteral("\b"));
+    EXPECT_EQ(ed->Text(), QStringLiteral("ok e"));
+    EXPECT_EQ(ed->SelStart(), 4);
+    Key(0, QStringLiteral("u"));
+    EXPECT_EQ(ed->Text(), QStringLiteral("OK Eura"));
     Key(Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(data->FieldByName(QStringLiteral("CLUB"))->AsString(), QStringLiteral("OK Eura"));
 }

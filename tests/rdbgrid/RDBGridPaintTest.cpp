@@ -255,6 +255,24 @@ TEST_F(RDBGridTest, DataBarsStatusBarsAndDataImages)
     ASSERT_TRUE(grid->GetDataImageDef(data->FieldByName(QStringLiteral("STATUS")), def));
     EXPECT_EQ(def.ImageIndex, 1);
     EXPECT_NO_THROW(Render());
+    // The event's record holds the last question even without a handler.
+    TField* name = data->FieldByName(QStringLiteral("NAME"));
+    grid->GetDataImageDef(name, def);
+    EXPECT_EQ(grid->GeneralEventRec().Field, name);
+    EXPECT_EQ(grid->GeneralEventRec().FieldValue.toString(), name->AsString());
+    // The window's handler may give an image to a field without settings.
+    grid->OnGeneralEvent = [name](TComponent*, TGeneralEventType T, TGeneralEventRec& R, bool&) {
+        if (T == geGetDataImageIndex && R.Field == name)
+            R.ParamValue = QStringLiteral("2");
+    };
+    ASSERT_TRUE(grid->GetDataImageDef(name, def));
+    EXPECT_EQ(def.ImageIndex, 2);
+    grid->OnGeneralEvent = nullptr;
+    // Settings written without lines leave no section behind.
+    TStringList none;
+    grid->DataImages_SetSettings(QStringLiteral("SECS"), &none, QString());
+    EXPECT_FALSE(grid->IsDataImageEx(data->FieldByName(QStringLiteral("SECS"))));
+    EXPECT_FALSE(grid->DataImages.Text().contains(QStringLiteral("[SECS]")));
 }
 
 TEST_F(RDBGridTest, TitleLinesBreakAtSeparatorsForcedSeparatorsAndCapitals)
@@ -424,4 +442,33 @@ TEST_F(RDBGridTest, OnlyAWidthChangeAppliesTheColumnWidthModeAgain)
     EXPECT_EQ(name->Width(), same + 40) << "height only";
     grid->SetBounds(0, 0, 600, 300);
     EXPECT_NE(name->Width(), same + 40) << "a new width";
+}
+
+// A title keeps the title image gap at its free sides, and a title too long
+// for its column is cut at the edge, not shortened with "...".
+TEST_F(RDBGridTest, TitleTextKeepsTheImageGapAndIsCutAtTheEdge)
+{
+    TColumn* name = grid->Columns()->Items(NameCol - 1);
+    name->Title()->SetCaption(QStringLiteral("HHHHHHHHHHHHHHHHHHHHHHHH"));
+    name->Title()->SetAlignment(taLeftJustify);
+    name->SetWidth(70);
+    auto dark = [](QRgb p) { return qGray(p) < 80; };
+    auto leftmostInk = [&](const QImage& Img, const TRect& R) {
+        for (int x = R.Left; x < R.Right; ++x)
+            if (CountPixels(Img, TRect(x, R.Top, x + 1, R.Bottom), dark) > 0)
+                return x;
+        return -1;
+    };
+    const TRect text = grid->TitleRectToTextRect(grid->CellRect(NameCol, 0));
+    const TRect inner(text.Left, text.Top + 2, text.Right, text.Bottom - 2);
+    grid->OptionsEx2().FixedCell.TitleImageSpace = 3;
+    QImage img = Render();
+    const int at3 = leftmostInk(img, inner);
+    // The capitals run on to the gap at the right: no dots at the base line only.
+    const int mid = (text.Top + text.Bottom) / 2;
+    EXPECT_GT(CountPixels(img, TRect(text.Right - 3 - 5, mid - 3, text.Right - 3, mid), dark), 0);
+    EXPECT_EQ(CountPixels(img, TRect(text.Right - 2, inner.Top, text.Right, inner.Bottom), dark), 0) << "the gap at the right";
+    grid->OptionsEx2().FixedCell.TitleImageSpace = 10;
+    img = Render();
+    EXPECT_EQ(leftmostInk(img, inner) - at3, 7);
 }

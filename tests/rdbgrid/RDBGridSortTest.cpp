@@ -6,6 +6,9 @@
 #include "tests/rdbgrid/RDBGridFixture.h"
 
 #include "components/grid/rDBGridSorter.h"
+#include "components/base/rHTMLLabel.h"
+#include "components/base/rdlg.h"
+#include "platform/rtl/Exception.h"
 #include "platform/database/Fields.h"
 
 #include <QScrollBar>
@@ -117,6 +120,41 @@ TEST_F(RDBGridTest, SortsTheSorterRefuses)
     EXPECT_EQ(seen, QStringList{QStringLiteral("NAME/D")});
     EXPECT_TRUE(grid->ReSort());
     EXPECT_EQ(seen.size(), 2);
+}
+
+namespace {
+
+// A dataset that refuses every sort index.
+class RefusingSorter : public TrDBGridCustomSorter {
+public:
+    using TrDBGridCustomSorter::TrDBGridCustomSorter;
+    bool SetSort_CreateIndex(TDataSet*, const QString&, const QString&, const QString&) override
+    {
+        throw Exception(QStringLiteral("Index refused"));
+    }
+};
+
+}  // namespace
+
+// A sort the dataset refuses is reported in an error box that says
+// "Error description:" once, above the dataset's own message.
+TEST_F(RDBGridTest, ARefusedSortIndexIsReportedOnce)
+{
+    RefusingSorter sorter(form.get());
+    grid->SetSorter(&sorter);
+    QStringList lines;
+    auto old = SetModalHook([&lines](TCustomForm* F) {
+        if (auto* d = dynamic_cast<TrDlgForm*>(F))
+            for (TrHTMLLabel* l : d->Lines)
+                lines << l->Caption();
+        return int(mrOk);
+    });
+    EXPECT_FALSE(grid->ChangeSort(QStringLiteral("NAME"), false));
+    SetModalHook(old);
+    const QString all = lines.join(QLatin1Char('\n'));
+    EXPECT_EQ(all.count(QStringLiteral("Error description:")), 1) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("Index refused"))) << all.toStdString();
+    EXPECT_EQ(grid->SortFieldName(), QString());
 }
 
 TEST_F(RDBGridTest, TitleClicksSortAndModifiersAddOrRemoveFields)

@@ -255,7 +255,7 @@ void RecViewAndMemoShots(const QString& Out, int& ShotNo, const std::function<vo
     rec->SetBounds(10, 10, 420, 400);
     rec->SetColWidths(0, 100);
     rec->SetOptionsEx(GridOptEx(goAddColon) | GridOptEx(goAutoHeight));
-    rec->SetFields({QStringLiteral("ID=Koodi"), QStringLiteral("NAME=Nimi"), QStringLiteral("MAP=Karttaote"), QStringLiteral("NOTES=Huom."),
+    rec->SetFields({QStringLiteral("ID=Koodi"), QStringLiteral("NAME=Nimi"), QStringLiteral("MAP=Karttaote"), QStringLiteral("NOTES=Huomiot rastin paikasta"),
                     QStringLiteral("RENTED=Laina")});
     rec->SetBooleanFields({QStringLiteral("RENTED=K;E")});
     rec->SetFieldsAsLink({QStringLiteral("NAME=rasti")});
