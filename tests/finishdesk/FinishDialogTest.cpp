@@ -391,6 +391,25 @@ TEST_F(FinishDialog, ARegisteredRentedCardAtAHiddenBoardWaitsForOK)
     EXPECT_EQ(RunValue(QStringLiteral("RESULT_STATUS"), 5003), "V");
 }
 
+// A registration ("M") opened from the grid and accepted with "Ei korttia"
+// ticked: stored with the no-card number and as a result.
+TEST_F(FinishDialog, ARegistrationAcceptedWithoutACardGetsTheNoCardNumber)
+{
+    Db.Exec(QString::fromLatin1(kRegister).arg(5004).arg("054321").arg(1002).arg("E").arg(401));
+    OpenRun(5004, [&] {
+        ASSERT_TRUE(Dialog->chkNoChip->Enabled());
+        ASSERT_FALSE(Dialog->chkNoChip->Checked());
+        realinput::ClickMiddle(Dialog->chkNoChip);
+        EXPECT_TRUE(Dialog->chkNoChip->Checked());
+        ClickStatus(Dialog->fcdbrdgrpSTATUS, 2);  // "Kesk": no times needed
+        realinput::ClickMiddle(Dialog->btnOK);
+        EXPECT_FALSE(Dialog->Visible()) << BoxTexts().join(QLatin1Char('|')).toStdString();
+    });
+    EXPECT_EQ(RunValue(QStringLiteral("CONTROL_CARD"), 5004), "99999999");
+    EXPECT_EQ(RunValue(QStringLiteral("RESULT_STATUS"), 5004), "V");
+    EXPECT_EQ(formMain->vc_last_result_action, "MAALI_TULOS");
+}
+
 TEST_F(FinishDialog, StatusOKIsRefusedWithoutATimeAndTimesFollowTheEdits)
 {
     int64_t id = 0;
