@@ -134,7 +134,14 @@ TEST_F(WebEntryCheckIn, AnEntryLeftByTheCursorIsNeitherMarkedNorCopied)
 {
     AttachBySearch(QStringLiteral("korh"));
     ASSERT_EQ(w->Run().AttachedEntryId(), 801);
-    // the operator looks at the other entry (its Sport ID is S1001) and saves
+    // attached again on the whole list, then the operator looks at the other
+    // entry (its Sport ID is S1001) and saves
+    w->edtSearchWebEntries->SetText(QString());
+    f.Module->fbQueryWebEntriesFD->Locate(QStringLiteral("RASTILIPPU_ENTRIES_ID"), 801);
+    w->Run().ToggleWebEntry();
+    w->Sync();
+    ASSERT_EQ(w->Run().AttachedEntryId(), 801);
+    ASSERT_TRUE(w->imgWebEntriesOK->Visible());
     f.Module->fbQueryWebEntriesFD->Locate(QStringLiteral("RASTILIPPU_ENTRIES_ID"), 802);
     EXPECT_FALSE(w->imgWebEntriesOK->Visible());
     EXPECT_EQ(w->Run().WebMark, TMark::None);
@@ -168,6 +175,25 @@ TEST_F(WebEntryCheckIn, ASearchAfterAttachingLeavesTheEntry)
     EXPECT_EQ(EntryRun(801).toString(), QStringLiteral("0I"));
     EXPECT_EQ(Run(Closed[0], "person_id").toLongLong(), 1002) << "the person taken over stays";
     EXPECT_EQ(SportId(1002), QStringLiteral("-"));
+}
+
+// The entries keep the order the operator sorted them in when they are
+// loaded again and when a search shows them anew.
+TEST_F(WebEntryCheckIn, TheEntriesStaySortedAsChosenThroughLoadingAndSearching)
+{
+    ASSERT_TRUE(w->rdbgrdWebEntries->ChangeSort(QStringLiteral("LAST_NAME"), true));
+    TFbQuery& entries = *f.Module->fbQueryWebEntriesFD;
+    entries.First();
+    ASSERT_EQ(Entry(), 802);
+    w->Run().LoadWebEntries();
+    entries.First();
+    EXPECT_EQ(Entry(), 802) << "loaded again";
+    w->edtSearchWebEntries->SetFocus();
+    Type(w->edtSearchWebEntries, QStringLiteral("n"));
+    Settle();
+    ASSERT_EQ(entries.RecordCount(), 2);
+    entries.First();
+    EXPECT_EQ(Entry(), 802) << "searched";
 }
 
 TEST_F(WebEntryCheckIn, PersonFromAnEntryIsAddedAndTheEntryAttached)
