@@ -103,7 +103,7 @@ QString TrXMLReport::CreateFormatPicture(TField* Field, const QString& OptionTex
         } else {
             throw Exception(libtxt::ErrorInInputParameters);
         }
-        const TRepPictureOptions o = ParsePictureOptions(OptionText, TPictureOptionRules::Office);
+        const TRepPictureOptions o = ParsePictureOptions(OptionText, PictureOptionRules());
         if (o.SaveKind == pkJPEG || o.SaveKind == pkPNG)
             kind = o.SaveKind;
         if (o.Rotate != 0)

@@ -204,8 +204,8 @@ TEST_F(XMLReport, OdtFramesAndFlatXml)
               QStringLiteral("<office:document><text:p>Väinö &lt;Ä&gt; Error during creating of report.\nUnknown template type.</text:p></office:document>"));
 }
 
-// A metafile is drawn and stored as the PNG of its drawing; the options end
-// at the first empty one; every frame is named "Img1".
+// A metafile is drawn and stored as the PNG of its drawing; picture and
+// barcode options end at the first empty one; every frame is named "Img1".
 TEST_F(XMLReport, OdtTakesMetafilesAndReadsOptionsUpToAnEmptyOne)
 {
     if (OfficeProgram().isEmpty())
@@ -213,7 +213,9 @@ TEST_F(XMLReport, OdtTakesMetafilesAndReadsOptionsUpToAnEmptyOne)
     const QString odt = Dir.filePath(QStringLiteral("t.odt"));
     WritePackage(odt, {{"mimetype", "application/vnd.oasis.opendocument.text"},
                        {"content.xml", "<office:text><text:p>&lt;&lt;picture(LOGO:w=200;;h=10)&gt;&gt;</text:p>"
-                                       "<text:p>&lt;&lt;picture(DRAWING)&gt;&gt;</text:p></office:text>"},
+                                       "<text:p>&lt;&lt;picture(DRAWING)&gt;&gt;</text:p>"
+                                       "<text:p>&lt;&lt;barcode(\"12345\"):w=100;;type=CodeEANAuto&gt;&gt;</text:p>"
+                                       "<text:p>&lt;&lt;barcode(\"12345\"):Types=CodeEANAuto&gt;&gt;</text:p></office:text>"},
                        {"META-INF/manifest.xml", "<manifest:manifest></manifest:manifest>"}});
     TBitmap logo(400, 300);
     const QString logoPath = Dir.filePath(QStringLiteral("logo.png"));
@@ -242,6 +244,10 @@ TEST_F(XMLReport, OdtTakesMetafilesAndReadsOptionsUpToAnEmptyOne)
     EXPECT_EQ(stored.Width(), 40);
     EXPECT_EQ(stored.Pixel(2, 10), clRed);
     EXPECT_EQ(content.count(QStringLiteral("draw:name=\"Img1\"")), 2);
+    // a barcode's options end at the empty one too, and "type" is any option
+    // that begins with it
+    EXPECT_TRUE(content.contains(QStringLiteral("?undefined barcode type?"))) << content.toStdString();
+    EXPECT_TRUE(content.contains(QStringLiteral("Invalid text length (CodeEANAuto): 12345")));
 }
 
 } // namespace
