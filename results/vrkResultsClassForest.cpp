@@ -789,6 +789,7 @@ void TformResultsClassForest::BuildWebEntries()
                                 {{"REGISTRATION_TIME", "Ilmoittautumisaika", 120}, {"EMIT_NR", "Kortti", 70},
                                  {"LAST_NAME", "Sukunimi", 100}, {"FIRST_NAME", "Etunimi", 90}});
     rdbgrdWebEntries->Sorter()->SetName(L("rdbgrdsrtr_ndcWebEntriesFD"));
+    FRun.ReSortWebEntries = [this] { rdbgrdWebEntries->ReSort(); };
     GiveGridActions(rdbgrdWebEntries);
     rdbgrdWebEntries->OnDblClick = [this](TComponent*) {
         FRun.ToggleWebEntry();

@@ -653,6 +653,8 @@ void TResultsClassForestRun::LoadWebEntries()
     entries.Close();
     entries.ParamByName(L("EVENT_ID")).SetAsLargeInt(ProgramState()->nCurrentProcessedEvent);
     entries.Open();
+    if (ReSortWebEntries)
+        ReSortWebEntries();
     if (!bChipRead) {
         entries.First();
         WebMark = TWebMark::None;
@@ -725,9 +727,7 @@ void TResultsClassForestRun::RefreshWebEntries()
     TFbQuery& entries = *M().fbQueryWebEntriesFD;
     if (!entries.Active())
         return;
-    // A new filter is not the operator's move: an attached entry stays so,
-    // and the list stays on it while it is shown.
-    FMovingEntries = true;
+    const bool wasFiltered = entries.Filtered();
     entries.SetFiltered(false);
     const QString t = WebSearch.trimmed();
     if (!t.isEmpty()) {
@@ -737,9 +737,13 @@ void TResultsClassForestRun::RefreshWebEntries()
         entries.SetFilter(L("LAST_NAME like '") + q + L("' or FIRST_NAME like '") + q + L("'"));
         entries.SetFiltered(true);
     }
-    if (FAttachedEntryId != 0)
-        entries.Locate(L("RASTILIPPU_ENTRIES_ID"), QVariant::fromValue<qlonglong>(FAttachedEntryId));
-    FMovingEntries = false;
+    if (!wasFiltered && t.isEmpty())
+        return;
+    // The list is shown and sorted anew: its cursor has left the entry, which
+    // is no longer attached (its marks go).
+    if (ReSortWebEntries)
+        ReSortWebEntries();
+    DetachWebEntry();
 }
 
 bool TResultsClassForestRun::WebEntryPerson(QString& Chip, QString& SportId, QString& Name) const

@@ -34,6 +34,8 @@ public:
     // Called after a saved run or a closed edit: refresh the results grid,
     // position it on the run, show the last-result group.
     std::function<void(int64_t ResultsClassId)> OnRunClosed;
+    // The web-entry grid sorts its list again by its own sort columns.
+    std::function<void()> ReSortWebEntries;
 
     // ---- dialog state ----
     bool bNewResult = false;

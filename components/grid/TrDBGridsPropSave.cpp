@@ -328,7 +328,10 @@ void TDBGridsPropSave::SaveDataSet(TPropSaveFile* F, const QString& Key, TDataSe
         if (StoreColumnsProp) {
             F->WriteInteger(s, QStringLiteral("ColAlign"), int(f->Alignment()));
             F->WriteString(s, QStringLiteral("ColTitle"), f->DisplayLabel());
-            SaveFieldFormat(F, s, f);
+            // A field's format is stored also when empty, so an emptied
+            // format stays empty when read back.
+            if (HasDisplayFormat(f))
+                F->WriteString(s, QStringLiteral("FieldFormat"), f->DisplayFormat());
         }
     }
 }
@@ -501,8 +504,8 @@ void TrDBGridsPropSave::DelRDBGrid(TPropSaveFile* F, const QString& K, TrDBGrid*
     if (TrDBGridCellConds* c = TrDBGridCellConds::Find(G))
         for (int n = 0; n < c->List.Count(); ++n)
             F->EraseSection(GetCellParamKey(K, n));
-    for (const char* s : {".FixedCol", ".FieldsGroup", "FooterFieldFooterDefs", "FooterFont", ".FilterTextValues", ".Filter",
-                          ".Filter.FilterPanelItems"})
+    // The filter panel's history is no setting of the grid: it stays.
+    for (const char* s : {".FixedCol", ".FieldsGroup", "FooterFieldFooterDefs", "FooterFont", ".FilterTextValues", ".Filter"})
         F->EraseSection(K + QLatin1String(s));
     for (const auto& [list, suffix] : DesignLists(G))
         F->EraseSection(K + suffix);

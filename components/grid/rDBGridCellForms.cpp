@@ -180,6 +180,8 @@ TrDBGridGraphicForm::TrDBGridGraphicForm(TComponent* AOwner) : TrDlgBaseForm(AOw
     DBImg->SetReduceToFit(true);
     btOk->SetVisible(false);
     btCancel->SetCaption(gdlgtxt::Close);
+    // The dialog is mostly looked at: Enter or Space closes it.
+    SetActiveControl(btCancel);
     // An empty name asks the user for the file.
     tbLoad->OnClick = [this](TComponent*) { LoadFromFile(QString()); };
     tbSave->OnClick = [this](TComponent*) { SaveToFile(QString()); };

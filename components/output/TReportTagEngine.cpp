@@ -783,6 +783,11 @@ bool TReportTagEngine::ResolveBarcodeTag(const QString& Tag, QString& Text, QStr
     return !Text.isEmpty();
 }
 
+TPictureOptionRules TReportTagEngine::PictureOptionRules() const
+{
+    return TPictureOptionRules::Rtf;
+}
+
 QString TReportTagEngine::BarcodeTagValue(const QString& Tag)
 {
     QString text, options;
@@ -790,7 +795,7 @@ QString TReportTagEngine::BarcodeTagValue(const QString& Tag)
         return text;
     TBitmap bmp;
     QString failure;
-    if (!DrawBarcodeBitmap(text, ParsePictureOptions(options), bmp, failure))
+    if (!DrawBarcodeBitmap(text, ParsePictureOptions(options, PictureOptionRules()), bmp, failure))
         return failure;
     return PlaceBitmap(bmp, options);
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 class TBitmap;
+enum class TPictureOptionRules;
 
 using TUserCalc = std::function<void(TComponent* Sender, QString& CalcStr, bool& Replace)>;
 using TUserCalcParams = std::function<void(TComponent* Sender, const QString& FuncName, const QVariantList& Params,
@@ -144,6 +145,8 @@ protected:
     QString BarcodeTagValue(const QString& Tag);
     virtual QString PlaceBitmap(const TBitmap& Bitmap, const QString& Options) { (void)Bitmap; (void)Options; return QString(); }
     virtual QString PictureFieldValue(TField* Field, const QString& Format) { (void)Field; (void)Format; return QString(); }
+    // How a picture's or barcode's options are read (rRepPicture.h).
+    virtual TPictureOptionRules PictureOptionRules() const;
     // Text of a failing field.
     virtual QString FieldFailureText(int Slot, const QString& FieldName, const QString& Message) const;
     virtual QString ListLineBreak() const { return ParMark(); }

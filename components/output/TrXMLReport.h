@@ -108,6 +108,7 @@ protected:
     TTableRowParts SplitTableRows(const QString& Body, const TScanInfo& Info) const override;
     QString PictureTagValue(const QString& Tag) override;
     QString PlaceBitmap(const TBitmap& Bitmap, const QString& Options) override;
+    TPictureOptionRules PictureOptionRules() const override { return TPictureOptionRules::Office; }
     QString PictureFieldValue(TField* Field, const QString& Format) override;
 
 private:

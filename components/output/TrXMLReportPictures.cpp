@@ -3,6 +3,7 @@
 // entries.
 #include "components/output/TrXMLReport.h"
 
+#include "components/base/rpictool.h"
 #include "components/output/rRepText.h"
 #include "platform/database/Fields.h"
 #include "platform/office/rzip_interface.h"
@@ -33,7 +34,7 @@ const char* const DocxDrawing =
     "</wp:inline></w:drawing></w:r><w:r><w:t>";
 
 const char* const OdtFrame =
-    "<draw:frame draw:style-name=\"a0\" draw:name=\"Img%4\" text:anchor-type=\"as-char\" svg:x=\"0cm\" svg:y=\"0cm\" "
+    "<draw:frame draw:style-name=\"a0\" draw:name=\"Img1\" text:anchor-type=\"as-char\" svg:x=\"0cm\" svg:y=\"0cm\" "
     "svg:width=\"%1cm\" svg:height=\"%2cm\" style:rel-width=\"scale\" style:rel-height=\"scale\">"
     "<draw:image xlink:href=\"%3\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/>"
     "<svg:title/><svg:desc/></draw:frame>";
@@ -81,33 +82,28 @@ QString TrXMLReport::CreateFormatPicture(TField* Field, const QString& OptionTex
     try {
         TBitmap picture;
         int kind = pkPNG;
-        auto load = [&](const QByteArray& data) {
-            kind = PictureKindOf(data);
-            if (kind == pkEMF || kind == pkOther || kind == pkNone)
+        // Read as the library reads pictures (metafiles drawn by LibreOffice).
+        // What is stored is the bitmap read: JPEG stays JPEG, everything
+        // else (BMP, a drawn metafile, another format) goes in as PNG.
+        auto take = [&](TrGraphicType type, const TPicture& read) {
+            if (type == gtNoPicture || type == gtError || !read.Graphic())
                 throw Exception(BadPictureFormat);
-            try {
-                picture.LoadFromData(data);
-            } catch (const Exception&) {
-                throw Exception(BadPictureFormat);
-            }
-            if (kind == pkBMP)
-                kind = pkPNG;
+            picture.Assign(read.Graphic());
+            kind = type == gtJPG ? pkJPEG : pkPNG;
         };
+        TPicture read;
         if (Field) {
-            load(Field->AsBytes());
+            take(ReadPictureFromBytes(Field->AsBytes(), &read), read);
         } else if (!FileName.isEmpty()) {
-            QFile f(FileName);
-            if (!f.exists())
+            if (!QFile::exists(FileName))
                 throw Exception(FillText(reptxt::FileNotFound, FileName));
-            if (!f.open(QIODevice::ReadOnly))
-                throw Exception(BadPictureFormat);
-            load(f.readAll());
+            take(LoadPictureFromFile(&read, FileName, false), read);
         } else if (Bitmap) {
             picture.Assign(Bitmap);
         } else {
             throw Exception(libtxt::ErrorInInputParameters);
         }
-        const TRepPictureOptions o = ParsePictureOptions(OptionText);
+        const TRepPictureOptions o = ParsePictureOptions(OptionText, PictureOptionRules());
         if (o.SaveKind == pkJPEG || o.SaveKind == pkPNG)
             kind = o.SaveKind;
         if (o.Rotate != 0)
@@ -134,7 +130,7 @@ QString TrXMLReport::CreateFormatPicture(TField* Field, const QString& OptionTex
         const QString id = AddImageFile(picture, kind);
         if (FXMLFormat == tfDOCX)
             return QString::fromLatin1(DocxDrawing).arg(cx).arg(cy).arg(id).arg(cx).arg(cy).arg(PicCount);
-        return QString::fromLatin1(OdtFrame).arg(FormatSizeCm(cx), FormatSizeCm(cy), id).arg(PicCount);
+        return QString::fromLatin1(OdtFrame).arg(FormatSizeCm(cx), FormatSizeCm(cy), id);
     } catch (const Exception& e) {
         return e.Message();
     }

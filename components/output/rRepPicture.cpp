@@ -47,14 +47,28 @@ void Resize(TBitmap& Bitmap, int W, int H)
     Bitmap.Assign(&scaled);
 }
 
+// The name an office option is taken for: the first name it begins with.
+QString OfficeOptionName(const QString& Option)
+{
+    static const char* const names[] = {"winch=", "wcm=", "w=", "hinch=", "hcm=", "h=", "rotate=", "quality=",
+                                        "namefield=", "type", "fontname", "fontsize"};
+    for (const char* n : names)
+        if (Option.startsWith(QLatin1String(n), Qt::CaseInsensitive))
+            return QString::fromLatin1(n).remove(QLatin1Char('='));
+    return QString();
+}
+
 } // namespace
 
-TRepPictureOptions ParsePictureOptions(const QString& Text)
+TRepPictureOptions ParsePictureOptions(const QString& Text, TPictureOptionRules Rules)
 {
     TRepPictureOptions o;
+    const bool office = Rules == TPictureOptionRules::Office;
     for (const QString& raw : Text.split(QLatin1Char(';'))) {
         const QString opt = raw.trimmed();
-        const QString name = opt.left(opt.indexOf(QLatin1Char('='))).trimmed().toLower();
+        if (office && opt.isEmpty())
+            break;
+        const QString name = office ? OfficeOptionName(opt) : opt.left(opt.indexOf(QLatin1Char('='))).trimmed().toLower();
         const QString v = OptionValue(opt);
         if (name == QLatin1String("w")) {
             o.WTwips = IntValue(v, 0) * 20;

@@ -35,7 +35,10 @@ struct TRepPictureOptions {
 long long TargetEmu(double Value, char Unit);
 
 // Reads ";"-separated options (names in any case, unknown ones ignored).
-TRepPictureOptions ParsePictureOptions(const QString& Text);
+// Office documents read up to the first empty option and take an option
+// whose beginning is a name ("w=", "type", ...) as that option.
+enum class TPictureOptionRules { Rtf, Office };
+TRepPictureOptions ParsePictureOptions(const QString& Text, TPictureOptionRules Rules = TPictureOptionRules::Rtf);
 
 // The kind of encoded picture data, by its first bytes.
 TRepPictureKind PictureKindOf(const QByteArray& Data);

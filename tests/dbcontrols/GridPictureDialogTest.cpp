@@ -128,6 +128,19 @@ TEST_F(GridPictureDialog, InsertAndLoadKeepTheRightKind)
     }
 }
 
+TEST_F(GridPictureDialog, OpensWithTheFocusOnCloseSoAKeyClosesIt)
+{
+    TrDBGridGraphicForm f(nullptr);
+    f.SetBounds(0, 0, 560, 420);
+    f.Field = pics.FieldByName(QStringLiteral("PHOTO"));
+    f.Source = &src;
+    const int result = realinput::ShowModalWith(f, [&] {
+        EXPECT_EQ(f.ActiveControl(), f.btCancel);
+        realinput::Key(&f, Qt::Key_Space);
+    });
+    EXPECT_EQ(result, mrCancel) << "Space on the focused \"Close\" closes the dialog";
+}
+
 TEST_F(GridPictureDialog, WithoutEditPermissionNothingChanges)
 {
     WithDialog(1, [](TrDBGridGraphicForm& f) {

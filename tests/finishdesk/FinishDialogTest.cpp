@@ -391,6 +391,32 @@ TEST_F(FinishDialog, ARegisteredRentedCardAtAHiddenBoardWaitsForOK)
     EXPECT_EQ(RunValue(QStringLiteral("RESULT_STATUS"), 5003), "V");
 }
 
+// A registration ("M") without a card opened from the grid: "Ei korttia" is
+// ticked, and the run accepted so is stored with the no-card number and as
+// a result.
+TEST_F(FinishDialog, ARegistrationAcceptedWithoutACardGetsTheNoCardNumber)
+{
+    Db.Exec(QString::fromLatin1(kRegister).arg(5004).arg("000000").arg(1002).arg("E").arg(401));
+    int64_t picked = 0;
+    OpenRun(5004, [&] {
+        EXPECT_TRUE(Dialog->chkNoChip->Checked());
+        EXPECT_FALSE(Dialog->edtChip1->Enabled());
+        ClickStatus(Dialog->fcdbrdgrpSTATUS, 2);  // "Kesk": no times needed
+        // the operator double-clicks another runner in the list (below the blank row
+        // and the registered runner)
+        const TRect row = Dialog->rdbgrdPersons->CellRect(1, 3);
+        realinput::Click(Dialog->rdbgrdPersons, QPoint(row.Left + 3, row.Top + 3), true);
+        picked = DataModule1->fbQueryLookupPersonFD->FieldByName(QStringLiteral("PERSON_ID"))->AsLargeInt();
+        realinput::ClickMiddle(Dialog->btnOK);
+        EXPECT_FALSE(Dialog->Visible()) << BoxTexts().join(QLatin1Char('|')).toStdString();
+    });
+    ASSERT_NE(picked, 0);
+    EXPECT_EQ(RunValue(QStringLiteral("PERSON_ID"), 5004), QString::number(picked));
+    EXPECT_EQ(RunValue(QStringLiteral("CONTROL_CARD"), 5004), "99999999");
+    EXPECT_EQ(RunValue(QStringLiteral("RESULT_STATUS"), 5004), "V");
+    EXPECT_EQ(formMain->vc_last_result_action, "MAALI_TULOS");
+}
+
 TEST_F(FinishDialog, StatusOKIsRefusedWithoutATimeAndTimesFollowTheEdits)
 {
     int64_t id = 0;

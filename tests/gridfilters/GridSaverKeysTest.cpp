@@ -104,11 +104,13 @@ TEST_F(GridSaverKeys, EveryGroupRoundTrips)
     EXPECT_EQ(b->FilterPanelCombo()->Items(), QStringList{QStringLiteral("STATUS = '3'")});
     EXPECT_EQ(g->FilteredFieldNames(), QStringLiteral("STATUS;"));
 
-    // Deleting erases the rule, footer, filter and list sections.
+    // Deleting erases the rule, footer, filter and list sections, but keeps
+    // the filter panel's history.
     saver->ReadSaveProps(psaDelete, &file, g, QStringLiteral("f.g"));
     for (const char* s : {"f.g.CellParamsCond0", "f.gFieldsFieldsAsLink", "f.gTitleHints", "f.gFooterFieldFooterDefs",
-                          "f.g.Filter.FilterPanelItems", "f.g.FilterTextValues"})
+                          "f.g.Filter", "f.g.FilterTextValues"})
         EXPECT_FALSE(file.SectionExists(QLatin1String(s))) << s;
+    EXPECT_TRUE(file.SectionExists(QStringLiteral("f.g.Filter.FilterPanelItems")));
 }
 
 // In a column set of its own, a column's font, caption and field format are

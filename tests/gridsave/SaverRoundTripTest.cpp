@@ -322,6 +322,12 @@ TEST_F(SaverRoundTrip, DataGridFontsLookFormatsAndTheDataset)
     auto* d = static_cast<TDBGridsPropSave*>(f.FindComponent(QStringLiteral("dsSaver")));
     d->ReadDataSet(f.file, QStringLiteral("formTest.cdsRuns"), data.get());
     EXPECT_EQ(data->FieldByName(QStringLiteral("CLUB"))->DisplayLabel(), QStringLiteral("Seura"));
+    // An emptied field format is stored as empty and read back so.
+    secs->SetDisplayFormat(QString());
+    d->SaveDataSet(f.file, QStringLiteral("formTest.cdsRuns"), data.get());
+    static_cast<TNumericField*>(secs)->SetDisplayFormat(QStringLiteral("0.00"));
+    d->ReadDataSet(f.file, QStringLiteral("formTest.cdsRuns"), data.get());
+    EXPECT_EQ(secs->DisplayFormat(), QString());
 
     // A field the program now sizes itself keeps its designed width and format.
     ParioCompConfig.PropSaveCfg.FieldList_UseNewWidth = QStringLiteral("name; secs");

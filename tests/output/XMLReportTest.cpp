@@ -2,7 +2,9 @@
 #include "components/output/rXMLMarkup.h"
 
 #include "platform/database/ClientDataSet.h"
+#include "platform/print/OfficeConvert.h"
 #include "platform/rtl/Exception.h"
+#include "tests/support/MetafileBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -200,6 +202,52 @@ TEST_F(XMLReport, OdtFramesAndFlatXml)
     ASSERT_TRUE(o.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(o.readAll()),
               QStringLiteral("<office:document><text:p>Väinö &lt;Ä&gt; Error during creating of report.\nUnknown template type.</text:p></office:document>"));
+}
+
+// A metafile is drawn and stored as the PNG of its drawing; picture and
+// barcode options end at the first empty one; every frame is named "Img1".
+TEST_F(XMLReport, OdtTakesMetafilesAndReadsOptionsUpToAnEmptyOne)
+{
+    if (OfficeProgram().isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: EMF pictures are drawn by it";
+    const QString odt = Dir.filePath(QStringLiteral("t.odt"));
+    WritePackage(odt, {{"mimetype", "application/vnd.oasis.opendocument.text"},
+                       {"content.xml", "<office:text><text:p>&lt;&lt;picture(LOGO:w=200;;h=10)&gt;&gt;</text:p>"
+                                       "<text:p>&lt;&lt;picture(DRAWING)&gt;&gt;</text:p>"
+                                       "<text:p>&lt;&lt;barcode(\"12345\"):w=100;;type=CodeEANAuto&gt;&gt;</text:p>"
+                                       "<text:p>&lt;&lt;barcode(\"12345\"):Types=CodeEANAuto&gt;&gt;</text:p></office:text>"},
+                       {"META-INF/manifest.xml", "<manifest:manifest></manifest:manifest>"}});
+    TBitmap logo(400, 300);
+    const QString logoPath = Dir.filePath(QStringLiteral("logo.png"));
+    logo.SaveToFile(logoPath);
+    const QString drawingPath = Dir.filePath(QStringLiteral("piirros.emf"));
+    QFile drawing(drawingPath);
+    ASSERT_TRUE(drawing.open(QIODevice::WriteOnly));
+    drawing.write(metafile::TwoColourMetafile(40, 20));
+    drawing.close();
+    Report.Variables.Add(QStringLiteral("LOGO=") + logoPath);
+    Report.Variables.Add(QStringLiteral("DRAWING=") + drawingPath);
+    Report.ReportFile = odt;
+    Report.OutputFile = Dir.filePath(QStringLiteral("out.odt"));
+    auto a = Names();
+    Report.Execute({a.get()});
+    const Entries out = ReadPackage(Report.OutputFile);
+    const QString content = QString::fromUtf8(out.at("content.xml"));
+    // w=200 pixels and nothing after the empty option
+    EXPECT_TRUE(content.contains(QStringLiteral("svg:width=\"5.292cm\" svg:height=\"3.969cm\""))) << content.toStdString();
+    EXPECT_FALSE(content.contains(QStringLiteral("Bad picture format.")));
+    // 40 x 20 pixels at 96 dpi
+    EXPECT_TRUE(content.contains(QStringLiteral("svg:width=\"1.058cm\" svg:height=\"0.529cm\""))) << content.toStdString();
+    ASSERT_EQ(out.count("media/image000002.png"), 1u);
+    TBitmap stored;
+    stored.LoadFromData(out.at("media/image000002.png"));
+    EXPECT_EQ(stored.Width(), 40);
+    EXPECT_EQ(stored.Pixel(2, 10), clRed);
+    EXPECT_EQ(content.count(QStringLiteral("draw:name=\"Img1\"")), 2);
+    // a barcode's options end at the empty one too, and "type" is any option
+    // that begins with it
+    EXPECT_TRUE(content.contains(QStringLiteral("?undefined barcode type?"))) << content.toStdString();
+    EXPECT_TRUE(content.contains(QStringLiteral("Invalid text length (CodeEANAuto): 12345")));
 }
 
 } // namespace

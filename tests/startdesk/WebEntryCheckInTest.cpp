@@ -1,6 +1,7 @@
 // The check-in window with web entries, driven by the operator's keys and
 // clicks: an entry found by the search is attached with Enter, a move of the
-// entry list's cursor detaches it (moving back does not attach it again),
+// entry list's cursor or a new search detaches it (moving back does not
+// attach it again),
 // and OK marks and copies only the entry that is attached when it is pressed.
 
 #include "StartDeskFixture.h"
@@ -133,9 +134,14 @@ TEST_F(WebEntryCheckIn, AnEntryLeftByTheCursorIsNeitherMarkedNorCopied)
 {
     AttachBySearch(QStringLiteral("korh"));
     ASSERT_EQ(w->Run().AttachedEntryId(), 801);
-    // the operator looks at the other entry (its Sport ID is S1001) and saves
+    // attached again on the whole list, then the operator looks at the other
+    // entry (its Sport ID is S1001) and saves
     w->edtSearchWebEntries->SetText(QString());
-    ASSERT_EQ(w->Run().WebMark, TMark::OK);  // the search alone leaves it attached
+    f.Module->fbQueryWebEntriesFD->Locate(QStringLiteral("RASTILIPPU_ENTRIES_ID"), 801);
+    w->Run().ToggleWebEntry();
+    w->Sync();
+    ASSERT_EQ(w->Run().AttachedEntryId(), 801);
+    ASSERT_TRUE(w->imgWebEntriesOK->Visible());
     f.Module->fbQueryWebEntriesFD->Locate(QStringLiteral("RASTILIPPU_ENTRIES_ID"), 802);
     EXPECT_FALSE(w->imgWebEntriesOK->Visible());
     EXPECT_EQ(w->Run().WebMark, TMark::None);
@@ -146,6 +152,48 @@ TEST_F(WebEntryCheckIn, AnEntryLeftByTheCursorIsNeitherMarkedNorCopied)
     EXPECT_EQ(EntryRun(801).toString(), QStringLiteral("0I"));
     EXPECT_EQ(EntryRun(802).toString(), QStringLiteral("0I"));
     EXPECT_EQ(SportId(1002), QStringLiteral("-"));
+}
+
+// A search typed after attaching shows the list anew: the entry is left, its
+// mark goes, and OK neither marks it nor copies its Sport ID.
+TEST_F(WebEntryCheckIn, ASearchAfterAttachingLeavesTheEntry)
+{
+    AttachBySearch(QStringLiteral("korh"));
+    ASSERT_EQ(w->Run().AttachedEntryId(), 801);
+    w->edtSearchWebEntries->SetFocus();
+    Key(w->edtSearchWebEntries, Qt::Key_Backspace);
+    Settle();
+    EXPECT_EQ(w->edtSearchWebEntries->GetText(), QStringLiteral("kor"));
+    EXPECT_EQ(Entry(), 801) << "the list still shows the entry";
+    EXPECT_EQ(w->Run().AttachedEntryId(), 0);
+    EXPECT_EQ(w->Run().WebMark, TMark::None);
+    EXPECT_FALSE(w->imgWebEntriesOK->Visible());
+    w->Run().ChooseCourse(402);
+    w->Sync();
+    ClickMiddle(w->btnOK);
+    ASSERT_EQ(Closed.size(), 1) << Boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(EntryRun(801).toString(), QStringLiteral("0I"));
+    EXPECT_EQ(Run(Closed[0], "person_id").toLongLong(), 1002) << "the person taken over stays";
+    EXPECT_EQ(SportId(1002), QStringLiteral("-"));
+}
+
+// The entries keep the order the operator sorted them in when they are
+// loaded again and when a search shows them anew.
+TEST_F(WebEntryCheckIn, TheEntriesStaySortedAsChosenThroughLoadingAndSearching)
+{
+    ASSERT_TRUE(w->rdbgrdWebEntries->ChangeSort(QStringLiteral("LAST_NAME"), true));
+    TFbQuery& entries = *f.Module->fbQueryWebEntriesFD;
+    entries.First();
+    ASSERT_EQ(Entry(), 802);
+    w->Run().LoadWebEntries();
+    entries.First();
+    EXPECT_EQ(Entry(), 802) << "loaded again";
+    w->edtSearchWebEntries->SetFocus();
+    Type(w->edtSearchWebEntries, QStringLiteral("n"));
+    Settle();
+    ASSERT_EQ(entries.RecordCount(), 2);
+    entries.First();
+    EXPECT_EQ(Entry(), 802) << "searched";
 }
 
 TEST_F(WebEntryCheckIn, PersonFromAnEntryIsAddedAndTheEntryAttached)

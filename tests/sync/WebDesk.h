@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <stdexcept>
 
 class TRecordingHost : public IWebSyncHost, public IWebDownloadView {
 public:
@@ -26,6 +27,8 @@ public:
     QList<int> UnsentShown;  // the unsent count of every refresh, in order
     int FirstSyncMarks = 0, TreeRefreshes = 0, GridRefreshes = 0;
     QStringList Actions;  // status box texts and states
+    QStringList StatusCaptions;  // the status pane's captions, in order
+    int FailWebStatus = 0;       // the next calls of SetWebStatus that fail
 
     void DoMessage(const QString& Text, int, bool Dialog) override
     {
@@ -33,7 +36,15 @@ public:
         if (Dialog)
             Dialogs << Text;
     }
-    void SetWebStatus(bool C) override { Connected = C; }
+    void SetWebStatus(bool C) override
+    {
+        if (FailWebStatus > 0) {
+            --FailWebStatus;
+            throw std::runtime_error("tilaruutu ei vastaa");
+        }
+        Connected = C;
+    }
+    void SetWebStatusCaption(const QString& Text) override { StatusCaptions << Text; }
     void RefreshMessageCounts(int U, int W) override
     {
         Unsent = U;

@@ -423,3 +423,32 @@ TEST(WebPass, AFailingServiceIsAskedLessAndLessOftenAndAtOnceAgainAfterASuccess)
     EXPECT_EQ(A.Worker->PauseAfterFailures(A.Worker->FailedPasses()), 0);
     A.Worker->StopOnline();
 }
+
+// A failure escaping a cycle (here the status pane's call while the database
+// is opened) is told in the day log, and the next cycle follows at once, not
+// after the cycle's pause. Rebuilding the worker shows its caption, drops
+// the old chain in its pause and runs the new chain's first cycle at once.
+TEST(WebPass, AFailedCycleIsToldAndFollowedAtOnceAndARebuildStartsAfresh)
+{
+    QString Error;
+    ASSERT_TRUE(weft::initialize(&Error)) << Error.toStdString();
+    WebAccount W;
+    WebDesk A(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
+    A.Worker->CyclePauseMs = 60000;
+    A.Host.FailWebStatus = 1;
+    ASSERT_TRUE(StartCyclingAndLogIn(A)) << A.Host.Log.join(QLatin1Char('\n')).toStdString();
+    const QStringList Failures = A.Host.Log.filter(QStringLiteral("Poikkeus suorituksessa: "));
+    ASSERT_EQ(Failures.size(), 1) << A.Host.Log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Failures[0].startsWith(QStringLiteral("Poikkeus suorituksessa: ")));
+    EXPECT_TRUE(Failures[0].contains(QStringLiteral("tilaruutu ei vastaa"))) << Failures[0].toStdString();
+
+    // The chain now pauses a minute; the rebuilt one sends at once.
+    RunMessageLoopUntil([] { return false; }, 300);
+    AddPersons(A, 1, 1);
+    A.ReleaseHoldBack();
+    A.Worker->ResetStopOnline();
+    EXPECT_EQ(A.Host.StatusCaptions, (QStringList{QStringLiteral("Puretaan Web -yhteyttä..."), QString()}));
+    EXPECT_TRUE(RunMessageLoopUntil([&] { return A.QueueLength() == 0; }, 20000))
+        << A.Host.Log.join(QLatin1Char('\n')).toStdString();
+    A.Worker->StopOnline();
+}
