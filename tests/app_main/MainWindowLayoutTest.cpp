@@ -153,7 +153,6 @@ TEST(MainWindowLayout, TheResultColumnFitsItsLongestTexts)
 TEST(MainWindowLayout, PrintFollowsThePrinterPortChosenNow)
 {
     WorkingMainWindow m;
-    formMain->vcChipPrinterPort.clear();  // none at start
     DataModule1->fbQueryResultsCFD->Locate(QStringLiteral("RESULTS_CLASS_ID"), QVariant::fromValue<qlonglong>(900));
     for (const bool chosen : {true, false, true}) {
         formMain->n_chip_printer_com = chosen ? QStringLiteral("/dev/ttyUSB0") : QString();
