@@ -85,11 +85,9 @@ TformSettings::TformSettings(TComponent* AOwner) : TForm(AOwner)
         if (Key == VK_ESCAPE)
             Close();
     };
-    SetMessageListSink([this](const QString& Line) {
-        AppendMessageLine(FMessageLines, Line);
-        if (Showing())
-            rmxMessages->SetLines(FMessageLines);
-    });
+    // Every line of the run stays on the page; each is appended, never the
+    // list built again, so a line costs the same late in the day.
+    SetMessageListSink([this](const QString& Line) { rmxMessages->Append(Line); });
 }
 
 TformSettings::~TformSettings()
@@ -224,7 +222,6 @@ void TformSettings::ListChanged(TComboBox* List, int& Field, const QString& Sect
 void TformSettings::LoadControls()
 {
     FLoading = true;
-    rmxMessages->SetLines(FMessageLines);
     chkReadSameChip->SetChecked(formMain->vc_chip_read_successively == QLatin1String("K"));
     chkReadForest->SetChecked(formMain->vc_chip_read_forest == QLatin1String("K"));
     chkTestNewRun->SetChecked(formMain->vc_ui_test_new_run == QLatin1String("K"));
