@@ -6,6 +6,7 @@
 #include "tests/app_main/WorkingMainWindow.h"
 
 #include "app/vrkMainForm.h"
+#include "app/vrkMainWebLink.h"
 #include "components/base/rGroupBox.h"
 #include "components/base/rTabControlEx.h"
 #include "components/dbcontrols/TrDBTreeView.h"
@@ -478,4 +479,31 @@ TEST(MainWindowMouse, AfterValmisTheWebBoxClosesOnAnEmptyQueueAlsoOffline)
     ASSERT_TRUE(w.TimerWebTulospalvelu->Enabled());
     w.TimerWebTulospalvelu->OnTimer(w.TimerWebTulospalvelu);
     EXPECT_TRUE(w.gbWebTulospalvelu->Minimized());
+}
+
+// "Virkistä" on the tree's bar downloads the calendar first as long as no
+// download of this run has succeeded (or the latest failed); once one has,
+// it only rebuilds the tree.
+TEST(MainWindowMouse, TreeRefreshDownloadsTheCalendarUntilADownloadSucceeded)
+{
+    WorkingMainWindow m;
+    formMain->nCurrentProcessedEvent = 0;
+    bool succeeds = false, loaded = false;
+    TMainWebLink link;
+    link.DownloadCalendar = [&](const QString& Id) {
+        m.f.Calendars << Id;
+        loaded = succeeds;
+    };
+    link.CalendarLoaded = [&] { return loaded; };
+    const TMainWebLink old = SetMainWebLink(link);
+    TControl* refresh = ButtonOf(formMain->fctlbrMainTree, formMain->actMainTreeRefresh);
+    ASSERT_TRUE(refresh && refresh->Showing());
+    m.f.Calendars.clear();
+    for (const auto& [works, downloads] : {std::pair{false, 1}, std::pair{false, 2}, std::pair{true, 3}, std::pair{true, 3}}) {
+        succeeds = works;
+        WorkingMainWindow::MouseClick(refresh);
+        WorkingMainWindow::Settle();
+        EXPECT_EQ(m.f.Calendars.size(), downloads);
+    }
+    SetMainWebLink(old);
 }
