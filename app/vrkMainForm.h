@@ -208,7 +208,7 @@ public:
     std::function<QString()> DeviceText;
     // The device step as now shown (visible, icon sign and colour, text),
     // for the device form's own guidance line.
-    std::function<void(bool Visible, const QString& Sign, TColor Color, const QString& Text)> OnDeviceGuidance;
+    std::function<void(bool Visible, TStateIcon Icon, const QString& Text)> OnDeviceGuidance;
     void MirrorDeviceGuidance();
 
     // ---- processing (vrkMainProcessing.cpp) ----

@@ -93,7 +93,7 @@ void TformMain::MenuShow(const QString& State, const QString& HelpText)
 void TformMain::MirrorDeviceGuidance()
 {
     if (OnDeviceGuidance)
-        OnDeviceGuidance(bMenu3Visible, StateIconSign(FMenu3Icon), StateIconColor(FMenu3Icon), lblMenu3->Caption());
+        OnDeviceGuidance(bMenu3Visible, FMenu3Icon, lblMenu3->Caption());
 }
 
 // Step 1 (choose the event) is the open step: the later steps hide, and the

@@ -1,6 +1,7 @@
 #include "core/vrkStateIcons.h"
 
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Graphics.h"
 
 #include <memory>
 
@@ -73,16 +74,6 @@ TImage* MakeStateIcon(TComponent* Owner, TWinControl* Parent, const char* Name, 
 void ShowStateIcon(TImage* Image, TStateIcon Icon)
 {
     Image->Picture()->AssignBitmap(IconBitmap(Icon));
-    Image->SetText(StateIconSign(Icon));
+    Image->SetText(QString::fromUtf16(Looks[Icon].Sign));
     Image->Invalidate();
-}
-
-QString StateIconSign(TStateIcon Icon)
-{
-    return QString::fromUtf16(Looks[Icon].Sign);
-}
-
-TColor StateIconColor(TStateIcon Icon)
-{
-    return Looks[Icon].Color;
 }

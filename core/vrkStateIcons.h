@@ -4,10 +4,6 @@
 // being handled) and attention. Each picture carries its sign as its text,
 // so that what the operator sees can also be read (the test driver reads it).
 
-#include "platform/ui/Graphics.h"
-
-#include <QString>
-
 class TComponent;
 class TImage;
 class TWinControl;
@@ -18,6 +14,3 @@ enum TStateIcon { siQuestion, siOK, siGrayOK, siAttention };
 TImage* MakeStateIcon(TComponent* Owner, TWinControl* Parent, const char* Name, TStateIcon Icon, int Left, int Top);
 // Shows Icon on a picture control MakeStateIcon made.
 void ShowStateIcon(TImage* Image, TStateIcon Icon);
-// The sign and its colour drawn for Icon.
-QString StateIconSign(TStateIcon Icon);
-TColor StateIconColor(TStateIcon Icon);
