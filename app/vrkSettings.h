@@ -44,6 +44,8 @@ private:
     void CheckChanged(TCheckBox* Box, QString& Field, const QString& Section, const QString& Key);
     void ListChanged(TComboBox* List, int& Field, const QString& Section, const QString& Key);
     bool FLoading = false;
+    // The messages that came while the window was closed.
+    QStringList FWaitingLines;
 };
 
 extern TformSettings* formSettings;
