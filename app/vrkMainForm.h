@@ -206,7 +206,7 @@ public:
     int nWebLahettamatta[30] = {};
     // The device text of the guidance's third step ("type: port" lines).
     std::function<QString()> DeviceText;
-    // The device step as now shown (visible, icon sign and colour, text),
+    // The device step as now shown (visible, its state picture, text),
     // for the device form's own guidance line.
     std::function<void(bool Visible, TStateIcon Icon, const QString& Text)> OnDeviceGuidance;
     void MirrorDeviceGuidance();

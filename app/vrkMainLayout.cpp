@@ -37,7 +37,6 @@ TLabel* MakeLabel(TComponent* Owner, TWinControl* Parent, const char* Name, cons
     return l;
 }
 
-// A state icon of the guidance and the status boxes: a bold sign in its colour.
 // A collapsible box with the round minimise button on its caption bar.
 TrGroupBox* MakeBox(TComponent* Owner, TWinControl* Parent, const char* Name)
 {
