@@ -130,8 +130,8 @@ void LinkFinishDesk()
     holder->setParent(QCoreApplication::instance());
     WatchDevices(holder->Monitor);
     formEmitReader->SetRefreshAction(formMain->actLaitteetVirkista);
-    formMain->OnDeviceGuidance = [](bool Visible, const QString& Sign, TColor Color, const QString& Text) {
-        formEmitReader->ShowGuidance(Visible, Sign, Color, Text);
+    formMain->OnDeviceGuidance = [](bool Visible, TStateIcon Icon, const QString& Text) {
+        formEmitReader->ShowGuidance(Visible, Icon, Text);
     };
     formMain->DeviceText = [] {
         return DeviceLine(formEmitReader->cbbLukulaite, formEmitReader->cbbLukulaiteCom) + QStringLiteral("\r\n") +

@@ -82,28 +82,26 @@ bool TformMain::DatabaseFailureMet(const QString& EngineText)
 
 namespace {
 
-// Completes the device file with a key it misses. The first failed write
-// ends the writing (and is logged once); a key present stays as written.
+// Writes a key read at start back with the value in use, so that a missing
+// file or key is completed with its default at the first start. The first
+// failed write ends the writing (and is logged once).
 class TIniWriteBack {
 public:
-    // The keys present are those of the file as the start found it: each key
-    // is completed once, so the file is read once, not for every key.
-    TIniWriteBack(const QString& File, bool Failed) : dev(File), present(File), writeFailed(Failed) {}
+    TIniWriteBack(const QString& File, bool Failed) : dev(File), writeFailed(Failed) {}
     void Int(const QString& section, const QString& key, int value)
     {
-        Write(section, key, [&] { WriteInteger_Ini(dev, section, key, value); });
+        Write([&] { WriteInteger_Ini(dev, section, key, value); });
     }
     void Str(const QString& section, const QString& key, const QString& value)
     {
-        Write(section, key, [&] { WriteString_Ini(dev, section, key, value); });
+        Write([&] { WriteString_Ini(dev, section, key, value); });
     }
 
 private:
-    bool keyPresent(const QString& section, const QString& key) { return present.ValueExists(section, key); }
     template <class F>
-    void Write(const QString& section, const QString& key, F write)
+    void Write(F write)
     {
-        if (writeFailed || keyPresent(section, key))
+        if (writeFailed)
             return;
         try {
             write();
@@ -114,7 +112,6 @@ private:
     }
 
     const QString dev;
-    TMemIniFile present;
     bool writeFailed;
 };
 
@@ -151,21 +148,16 @@ void TformMain::getIniValues()
         writeFailed = true;
         do_message(false, txt::IniUnreadable + readError, MSG_WARNING);
     }
-    // Only missing keys are completed: a key the user wrote stays as written,
-    // also when it could not be read (the default is then used in memory and
-    // the warning is in the day log), so nothing the user typed is lost.
     TIniWriteBack back(dev, writeFailed);
 
-    // Every key of the file is completed with its default at the first start,
-    // so the file shows each choice there is; a desk set up by hand with only
-    // its port gets the Finnish desk the delivered file gives.
+    // The result board's and the start desk's choices are written back at
+    // once; the reader's and printer's ports and types, the language and the
+    // test entry are only read (the device form and the settings dialog
+    // write them when the operator changes them; the language never).
     const QString reader = QStringLiteral("CHIP_READER");
     n_chip_reader_device = ReadInteger_Ini(dev, reader, QStringLiteral("UNIT"), 0);
-    back.Int(reader, QStringLiteral("UNIT"), n_chip_reader_device);
     n_chip_reader_com = ReadString_Ini(dev, reader, QStringLiteral("COM"), QString());
-    back.Str(reader, QStringLiteral("COM"), n_chip_reader_com);
     vc_chip_read_successively = ReadString_Ini(dev, reader, QStringLiteral("READ_SUCCESSIVELY"), QStringLiteral("E"));
-    back.Str(reader, QStringLiteral("READ_SUCCESSIVELY"), vc_chip_read_successively);
     vc_chip_read_forest = ReadString_Ini(dev, reader, QStringLiteral("READ_FOREST"), QStringLiteral("K"));
     back.Str(reader, QStringLiteral("READ_FOREST"), vc_chip_read_forest);
     iChipReadDelay = ReadInteger_Ini(dev, reader, QStringLiteral("READ_DELAY"), 5);
@@ -177,22 +169,16 @@ void TformMain::getIniValues()
 
     const QString printer = QStringLiteral("CHIP_PRINTER");
     n_chip_printer_com = ReadString_Ini(dev, printer, QStringLiteral("COM"), QString());
-    back.Str(printer, QStringLiteral("COM"), n_chip_printer_com);
     n_chip_printer_type = ReadInteger_Ini(dev, printer, QStringLiteral("TYPE"), 0);
-    back.Int(printer, QStringLiteral("TYPE"), n_chip_printer_type);
-    // Ports are device paths here; an empty text means no printer port.
-    vcChipPrinterPort = Trim(n_chip_printer_com);
 
     iDBLog = ReadInteger_Ini(dev, QStringLiteral("APPLICATION"), QStringLiteral("DBLOG"), 0);
 
     const QString ui = QStringLiteral("UI");
-    // The desk is Finnish unless the file says otherwise (0: English
-    // database texts and receipts).
-    iUILanguage = ReadInteger_Ini(dev, ui, QStringLiteral("LANGUAGE"), 1);
-    back.Int(ui, QStringLiteral("LANGUAGE"), iUILanguage);
+    // 0 (also a missing key) gives English database texts and receipts; the
+    // delivered file holds 1, a Finnish desk.
+    iUILanguage = ReadInteger_Ini(dev, ui, QStringLiteral("LANGUAGE"), 0);
     vcUILanguageCode = iUILanguage == 0 ? QStringLiteral("EN") : QStringLiteral("FI");
     vc_ui_test_new_run = ReadString_Ini(dev, ui, QStringLiteral("TEST"), QStringLiteral("E"));
-    back.Str(ui, QStringLiteral("TEST"), vc_ui_test_new_run);
     iResultBoardStyle = ReadInteger_Ini(dev, ui, QStringLiteral("RESULT_BOARD_STYLE"), 0);
     back.Int(ui, QStringLiteral("RESULT_BOARD_STYLE"), iResultBoardStyle);
 }

@@ -7,6 +7,7 @@
 // closing live in vrkMainStartup.cpp, its controls in vrkMainLayout.cpp.
 
 #include "core/vrkProgramState.h"
+#include "core/vrkStateIcons.h"
 #include "platform/rtl/Exception.h"
 #include "results/vrkResultsHost.h"
 #include "platform/ui/Forms.h"
@@ -23,6 +24,7 @@ class TActionList;
 class TPanel;
 class TrGroupBox;
 class TLabel;
+class TImage;
 class TButton;
 class TCheckBox;
 class TEdit;
@@ -112,9 +114,10 @@ public:
     // text and its buttons), side by side.
     TPanel* grpMenu = nullptr;
     TFcToolbar *tlbMenu1 = nullptr, *tlbMenu2 = nullptr, *tlbMenu3 = nullptr;
-    TLabel *imgMenu1 = nullptr, *lblMenu1 = nullptr;
-    TLabel *imgMenu2 = nullptr, *lblMenu2 = nullptr;
-    TLabel *imgMenu3 = nullptr, *lblMenu3 = nullptr;
+    // Each step's state picture (core/vrkStateIcons.h) and text.
+    TImage *imgMenu1 = nullptr, *imgMenu2 = nullptr, *imgMenu3 = nullptr;
+    TLabel *lblMenu1 = nullptr, *lblMenu2 = nullptr, *lblMenu3 = nullptr;
+    TStateIcon FMenu3Icon = siQuestion;
     std::vector<TControl*> FMenu1Buttons, FMenu2Buttons, FMenu3Buttons;
     TFcToolButton *btnAloita = nullptr, *btnLopeta = nullptr, *btnValmis = nullptr;
     TFcToolButton *btnRadatMuokkaa = nullptr, *btnRadatUusi = nullptr;
@@ -142,11 +145,11 @@ public:
     TLabel *lblSuorituksia = nullptr, *lblMaastossa = nullptr, *lblHyl = nullptr, *lblKesk = nullptr,
            *lblEAikaa = nullptr;
     TrGroupBox* gbWebTulospalvelu = nullptr;
-    TLabel *imgWebOK = nullptr, *imgWebExclamation = nullptr;
+    TImage *imgWebOK = nullptr, *imgWebExclamation = nullptr;
     TFcLabel* lblWebMessage = nullptr;
     TEdit *edtLahettamatta = nullptr, *edtVastaanottamatta = nullptr;
     TrGroupBox* gbSynkronointiAction = nullptr;
-    TLabel *imgSyncOK = nullptr, *imgSyncExclamation = nullptr;
+    TImage *imgSyncOK = nullptr, *imgSyncExclamation = nullptr;
     TFcLabel* lblActionMessage = nullptr;
     // The notification box of the first synchronisation after linking: shown
     // while it runs; its "Valmis" (created disabled) comes on when it is done
@@ -198,16 +201,13 @@ public:
     void grpNavTreeMinimizeChange();
     bool bWebTulospalveluChanged = false, bWebTulospalveluManualMin = false, bWebTulospalveluManualMax = false;
     bool bWebAlert = false;
-    // The web service could not be reached at the last call (the status
-    // pane's text); the box stays in alert until it answers again.
-    bool bWebConnectionLost = false;
     int nWebEdTilanne = 0;
     int nWebLahettamatta[30] = {};
     // The device text of the guidance's third step ("type: port" lines).
     std::function<QString()> DeviceText;
-    // The device step as now shown (visible, icon sign and colour, text),
+    // The device step as now shown (visible, its state picture, text),
     // for the device form's own guidance line.
-    std::function<void(bool Visible, const QString& Sign, TColor Color, const QString& Text)> OnDeviceGuidance;
+    std::function<void(bool Visible, TStateIcon Icon, const QString& Text)> OnDeviceGuidance;
     void MirrorDeviceGuidance();
 
     // ---- processing (vrkMainProcessing.cpp) ----
@@ -349,6 +349,8 @@ private:
     void SelectLastEvent();
     void ResetWebBoxes();
     void SetEditorActions(bool Edit, bool Merge, bool Add, bool Enabled);
+    // Empties the tree box's title when a node is chosen.
+    void EmptyTreeBoxCaption();
     void ShowMenuState(const QString& State, const QString& HelpText);
     void ShowMenuStep1(const QString& State);
     void ShowMenuStep3Sign(const QString& State);

@@ -40,16 +40,6 @@ TLabel* MakeLabel(TComponent* Owner, TWinControl* Parent, const char* Name, cons
     return l;
 }
 
-// A state icon of the guidance and the status boxes: a bold sign in its colour.
-TLabel* MakeIcon(TComponent* Owner, TWinControl* Parent, const char* Name, const QString& Sign, TColor Color, int L, int T)
-{
-    TLabel* l = MakeLabel(Owner, Parent, Name, Sign, L, T);
-    l->Font()->SetSize(14);
-    l->Font()->SetStyle(fsBold);
-    l->Font()->SetColor(Color);
-    return l;
-}
-
 // A collapsible box with the round minimise button on its caption bar.
 TrGroupBox* MakeBox(TComponent* Owner, TWinControl* Parent, const char* Name)
 {
@@ -187,21 +177,21 @@ void TformMain::BuildGuidance()
         return Bar;
     };
     step(tlbMenu1, "tlbMenu1", 0);
-    imgMenu1 = MakeIcon(this, tlbMenu1, "imgMenu1", QStringLiteral("?"), clHighlight, 0, 0);
+    imgMenu1 = MakeStateIcon(this, tlbMenu1, "imgMenu1", siQuestion, 0, 0);
     lblMenu1 = MakeLabel(this, tlbMenu1, "lblMenu1", QString(), 0, 0);
     lblMenu1->SetAutoSize(false);
     lblMenu1->SetLayout(tlCenter);
     lblMenu1->SetWordWrap(true);
     lblMenu1->SetBounds(0, 0, 166, 44);
     step(tlbMenu2, "tlbMenu2", 1);
-    imgMenu2 = MakeIcon(this, tlbMenu2, "imgMenu2", QString(), clRed, 0, 0);
+    imgMenu2 = MakeStateIcon(this, tlbMenu2, "imgMenu2", siAttention, 0, 0);
     lblMenu2 = MakeLabel(this, tlbMenu2, "lblMenu2", QString(), 0, 0);
     lblMenu2->SetAutoSize(false);
     lblMenu2->SetLayout(tlCenter);
     lblMenu2->SetWordWrap(true);
     lblMenu2->SetBounds(0, 0, 166, 44);
     step(tlbMenu3, "tlbMenu3", 2);
-    imgMenu3 = MakeIcon(this, tlbMenu3, "imgMenu3", QStringLiteral("?"), clHighlight, 0, 0);
+    imgMenu3 = MakeStateIcon(this, tlbMenu3, "imgMenu3", siQuestion, 0, 0);
     imgMenu3->SetHint(Menu3IconHint);
     imgMenu3->SetShowHint(true);
     lblMenu3 = MakeLabel(this, tlbMenu3, "lblMenu3", QString(), 0, 0);
@@ -257,8 +247,8 @@ void TformMain::BuildWebStatusBoxes()
     gbWebTulospalvelu->SetBounds(0, 610, 320, 92);
     gbWebTulospalvelu->SetAlign(alBottom);
     gbWebTulospalvelu->OnMinimizeChange = [this](TComponent*) { gbWebTulospalveluMinimizeChange(); };
-    imgWebOK = MakeIcon(this, gbWebTulospalvelu, "imgWebOK", QStringLiteral("\u2714"), clGreen, 10, 22);
-    imgWebExclamation = MakeIcon(this, gbWebTulospalvelu, "imgWebExclamation", QStringLiteral("!"), clRed, 10, 22);
+    imgWebOK = MakeStateIcon(this, gbWebTulospalvelu, "imgWebOK", siOK, 10, 22);
+    imgWebExclamation = MakeStateIcon(this, gbWebTulospalvelu, "imgWebExclamation", siAttention, 10, 22);
     lblWebMessage = MakeMessageLine(this, gbWebTulospalvelu, "lblWebMessage", TRect(36, 20, 310, 40));
     MakeLabel(this, gbWebTulospalvelu, "lblLahettamatta", Lahettamatta, 36, 44);
     edtLahettamatta = Make<TEdit>(this, gbWebTulospalvelu, "edtLahettamatta");
@@ -275,8 +265,8 @@ void TformMain::BuildWebStatusBoxes()
     gbSynkronointiAction->SetCaption(Datasynkronointi);
     gbSynkronointiAction->SetBounds(0, 710, 320, 64);
     gbSynkronointiAction->SetAlign(alBottom);
-    imgSyncExclamation = MakeIcon(this, gbSynkronointiAction, "imgSyncExclamation", QStringLiteral("!"), clRed, 10, 24);
-    imgSyncOK = MakeIcon(this, gbSynkronointiAction, "imgSyncOK", QStringLiteral("\u2714"), clGreen, 10, 24);
+    imgSyncExclamation = MakeStateIcon(this, gbSynkronointiAction, "imgSyncExclamation", siAttention, 10, 24);
+    imgSyncOK = MakeStateIcon(this, gbSynkronointiAction, "imgSyncOK", siOK, 10, 24);
     lblActionMessage = MakeMessageLine(this, gbSynkronointiAction, "lblActionMessage", TRect(36, 20, 306, 60));
 }
 
@@ -327,6 +317,9 @@ void TformMain::BuildNavigation()
     grpNavTree->SetAlign(alTop);
     grpNavTree->OnMinimizeChange = [this](TComponent*) { grpNavTreeMinimizeChange(); };
     BuildTreeToolbar();
+    // Both boxes start in their colours without an alert: the web box green,
+    // the tree box in the active caption's colour.
+    WebTulospalveluUnAlert();
 }
 
 

@@ -167,8 +167,7 @@ void TformMain::refreshEventData()
     lblEAikaa->SetCaption(EiAikaa + QString::number(event->no_time()));
     if (bMenu2Visible) {
         const bool classes = EventHasClasses();
-        imgMenu2->SetCaption(classes ? QStringLiteral("\u2714") : QStringLiteral("!"));
-        imgMenu2->Font()->SetColor(classes ? clGreen : clRed);
+        ShowStateIcon(imgMenu2, classes ? siOK : siAttention);
     }
 }
 

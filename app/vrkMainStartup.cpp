@@ -100,23 +100,6 @@ void TformMain::SetWebStatus(bool Connected)
     fcstspnMainForm->SetCaption(Connected ? QString() : txt::WebNoConnection);
     fcstspnMainForm->Font()->SetColor(Connected ? clWindowText : clRed);
     fcstspnMainForm->Font()->SetStyle(Connected ? TFontStyles(0) : TFontStyles(fsBold));
-    // The web box says the same as the pane, from the same moment on.
-    if (bWebConnectionLost == !Connected || !gbWebTulospalvelu)
-        return;
-    bWebConnectionLost = !Connected;
-    if (bWebConnectionLost) {
-        lblWebMessage->SetCaption(txt::WebNoConnection);
-        imgWebOK->SetVisible(false);
-        imgWebExclamation->SetVisible(true);
-        WebTulospalveluShow();
-        WebTulospalveluAlert();
-    } else {
-        lblWebMessage->SetCaption(QString());
-        imgWebExclamation->SetVisible(false);
-        imgWebOK->SetVisible(true);
-        WebTulospalveluUnAlert();
-        WebTulospalveluHide(5000);
-    }
 }
 
 void TformMain::FormShow(TComponent*)

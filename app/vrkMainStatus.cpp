@@ -93,7 +93,7 @@ void TformMain::MenuShow(const QString& State, const QString& HelpText)
 void TformMain::MirrorDeviceGuidance()
 {
     if (OnDeviceGuidance)
-        OnDeviceGuidance(bMenu3Visible, imgMenu3->Caption(), imgMenu3->Font()->Color(), lblMenu3->Caption());
+        OnDeviceGuidance(bMenu3Visible, FMenu3Icon, lblMenu3->Caption());
 }
 
 // Step 1 (choose the event) is the open step: the later steps hide, and the
@@ -101,11 +101,10 @@ void TformMain::MirrorDeviceGuidance()
 void TformMain::ShowMenuStep1(const QString& State)
 {
     using namespace mwtxt;
-    imgMenu1->SetCaption(QStringLiteral("?"));
-    imgMenu1->Font()->SetColor(clHighlight);
+    ShowStateIcon(imgMenu1, siQuestion);
     StyleGuidanceText(lblMenu1, Menu1Text, clRed, 166, 44);
     btnAloita->SetVisible(State == QLatin1String("MENU1_VALITTU"));
-    for (TLabel* l : {imgMenu2, lblMenu2, imgMenu3, lblMenu3})
+    for (TControl* l : std::initializer_list<TControl*>{imgMenu2, lblMenu2, imgMenu3, lblMenu3})
         l->SetVisible(false);
     bMenu1Visible = true;
     bMenu2Visible = false;
@@ -119,19 +118,12 @@ void TformMain::ShowMenuStep1(const QString& State)
 // The sign before step 3's text tells how the last read went.
 void TformMain::ShowMenuStep3Sign(const QString& State)
 {
-    struct TIcon {
-        const char* State;
-        const char16_t* Sign;
-        TColor Color;
-    };
-    static const TIcon icons[] = {{"MENU3_EXLAMATION", u"!", clRed},
-                                  {"MENU3_OK", u"\u2714", clGreen},
-                                  {"MENU3_GRAY", u"\u2714", clGray},
-                                  {"MENU3_QUESTION", u"?", clHighlight}};
-    for (const TIcon& i : icons) {
-        if (State == QLatin1String(i.State)) {
-            imgMenu3->SetCaption(QString::fromUtf16(i.Sign));
-            imgMenu3->Font()->SetColor(i.Color);
+    static const std::pair<const char*, TStateIcon> icons[] = {
+        {"MENU3_EXLAMATION", siAttention}, {"MENU3_OK", siOK}, {"MENU3_GRAY", siGrayOK}, {"MENU3_QUESTION", siQuestion}};
+    for (const auto& [name, icon] : icons) {
+        if (State == QLatin1String(name)) {
+            FMenu3Icon = icon;
+            ShowStateIcon(imgMenu3, icon);
         }
     }
 }
@@ -156,21 +148,18 @@ void TformMain::ShowMenuState(const QString& State, const QString& HelpText)
         ShowMenuStep1(State);
         return;
     }
-    imgMenu1->SetCaption(QStringLiteral("\u2714"));
-    imgMenu1->Font()->SetColor(clGreen);
+    ShowStateIcon(imgMenu1, siOK);
     const QString date = event ? DateToStr(event->event_date()) : QString();
     StyleGuidanceText(lblMenu1, date + QStringLiteral(" ") + (event ? event->event_name() : QString()), clHighlight, 250, 44);
     btnLopeta->SetVisible(true);
     btnValmis->SetVisible(true);
     imgMenu2->SetVisible(true);
     if (State == QLatin1String("MENU2_EI_RATOJA")) {
-        imgMenu2->SetCaption(QStringLiteral("!"));
-        imgMenu2->Font()->SetColor(clRed);
+        ShowStateIcon(imgMenu2, siAttention);
         StyleGuidanceText(lblMenu2, Menu2NoCourses, clRed, 166, 44);
         btnRadatUusi->SetVisible(true);
     } else {
-        imgMenu2->SetCaption(QStringLiteral("\u2714"));
-        imgMenu2->Font()->SetColor(clGreen);
+        ShowStateIcon(imgMenu2, siOK);
         const int classes = processedEvent ? processedEvent->classess() : 0;
         StyleGuidanceText(lblMenu2, Menu2Courses + QStringLiteral(" ") + QString::number(classes), clHighlight, 80, 23);
         btnRadatMuokkaa->SetVisible(true);
@@ -229,19 +218,16 @@ void TformMain::refreshMessageCounts(int Unsent, int NotReceived)
     } else {
         edtLahettamatta->Font()->SetColor(clWindowText);
         edtVastaanottamatta->Font()->SetColor(clWindowText);
-        if (bWebConnectionLost) {
-            WebTulospalveluShow();
-            WebTulospalveluAlert();
-        } else {
-            WebTulospalveluUnAlert();
-            WebTulospalveluHide(5000);
-        }
+        WebTulospalveluUnAlert();
+        WebTulospalveluHide(5000);
     }
     // The icons after the box: restoring it brings back its children as they
-    // were when it was minimised.
-    imgWebOK->SetVisible(moving && !bWebConnectionLost);
-    imgWebExclamation->SetVisible(!moving || bWebConnectionLost);
-    if (b_ready_pressed && t == 0 && !bWebConnectionLost) {
+    // were when it was minimised. The box follows the counts alone; a lost
+    // connection shows on the status bar's pane, and a queue that stops
+    // going down raises the box through the stall test.
+    imgWebOK->SetVisible(moving);
+    imgWebExclamation->SetVisible(!moving);
+    if (b_ready_pressed && t == 0) {
         lblWebMessage->SetCaption(QString());
         WebTulospalveluHide(5000);
     }

@@ -258,6 +258,13 @@ int64_t TformMain::SelectedEventId() const
     return event ? event->event_id() : 0;
 }
 
+// A chosen series, season, event, person, club or class empties the tree
+// box's title "Navigaatiopuu" (a special card leaves it as it is).
+void TformMain::EmptyTreeBoxCaption()
+{
+    grpNavTree->SetCaption(QString());
+}
+
 void TformMain::tvMainTreeChange(TTreeNode* Node)
 {
     const TNodeLevel level = LevelOf(Node);
@@ -277,6 +284,7 @@ void TformMain::tvMainTreeChange(TTreeNode* Node)
             classCourse->selectDB(0);
         }
         eventSeries->selectDB(key);
+        EmptyTreeBoxCaption();
         vcCurrentNodeType = QStringLiteral("EVENT_SERIES");
         if (nCurrentProcessedEvent == 0) {
             MenuShow(QStringLiteral("MENU1_EI_VALITTU"), QStringLiteral("MENU1_EI_VALITTU"));
@@ -291,6 +299,7 @@ void TformMain::tvMainTreeChange(TTreeNode* Node)
         }
         eventSeriesSeason->selectDB(key);
         eventSeries->selectDB(eventSeriesSeason->event_series_id());
+        EmptyTreeBoxCaption();
         vcCurrentNodeType = QStringLiteral("EVENT_SERIES_SEASON");
         if (nCurrentProcessedEvent == 0) {
             MenuShow(QStringLiteral("MENU1_EI_VALITTU"), QStringLiteral("MENU1_EI_VALITTU"));
@@ -305,6 +314,7 @@ void TformMain::tvMainTreeChange(TTreeNode* Node)
         refreshEventData();
         eventSeriesSeason->selectDB(event->event_series_season_id());
         eventSeries->selectDB(eventSeriesSeason->event_series_id());
+        EmptyTreeBoxCaption();
         vcCurrentNodeType = QStringLiteral("EVENT");
         MenuShow(QStringLiteral("MENU1_VALITTU"), QStringLiteral("MENU1_VALITTU"));
         if (nCurrentProcessedEvent == 0)
@@ -335,11 +345,13 @@ void TformMain::tvMainTreeEventChange(TTreeNode* Node)
     if (name == QLatin1String("fbQueryPersonsFD")) {
         person->selectDB(key);
         eventSeries->selectDB(person->event_series_id());
+        EmptyTreeBoxCaption();
         vcCurrentNodeType = QStringLiteral("PERSON");
         SetEditorActions(true, true, true, person->event_series_id() == nCurrentProcessedEventS);
     } else if (name == QLatin1String("fbQueryClubsFD")) {
         club->selectDB(key);
         eventSeries->selectDB(club->event_series_id());
+        EmptyTreeBoxCaption();
         vcCurrentNodeType = QStringLiteral("CLUB");
         SetEditorActions(true, false, true, club->event_series_id() == nCurrentProcessedEventS);
     } else if (name == QLatin1String("fbQuerySpecialCcFD")) {
@@ -358,6 +370,7 @@ void TformMain::tvMainTreeEventChange(TTreeNode* Node)
         refreshEventData();
         eventSeriesSeason->selectDB(event->event_series_season_id());
         eventSeries->selectDB(eventSeriesSeason->event_series_id());
+        EmptyTreeBoxCaption();
         vcCurrentNodeType = name == QLatin1String("fbQueryClassFD") ? QStringLiteral("CLASS") : QStringLiteral("CLASS_COURSE");
         SetEditorActions(true, false, false, true);
     }

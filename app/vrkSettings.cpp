@@ -85,10 +85,15 @@ TformSettings::TformSettings(TComponent* AOwner) : TForm(AOwner)
         if (Key == VK_ESCAPE)
             Close();
     };
+    // Every line of the run stays on the page; each is appended, never the
+    // list built again, so a line costs the same late in the day. While the
+    // window is closed a line waits as plain text (the page's lines cost
+    // more memory) and is added when the window is next shown.
     SetMessageListSink([this](const QString& Line) {
-        AppendMessageLine(FMessageLines, Line);
         if (Showing())
-            rmxMessages->SetLines(FMessageLines);
+            rmxMessages->Append(Line);
+        else
+            FWaitingLines << Line;
     });
 }
 
@@ -224,7 +229,9 @@ void TformSettings::ListChanged(TComboBox* List, int& Field, const QString& Sect
 void TformSettings::LoadControls()
 {
     FLoading = true;
-    rmxMessages->SetLines(FMessageLines);
+    for (const QString& line : std::as_const(FWaitingLines))
+        rmxMessages->Append(line);
+    FWaitingLines.clear();
     chkReadSameChip->SetChecked(formMain->vc_chip_read_successively == QLatin1String("K"));
     chkReadForest->SetChecked(formMain->vc_chip_read_forest == QLatin1String("K"));
     chkTestNewRun->SetChecked(formMain->vc_ui_test_new_run == QLatin1String("K"));

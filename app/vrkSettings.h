@@ -44,10 +44,8 @@ private:
     void CheckChanged(TCheckBox* Box, QString& Field, const QString& Section, const QString& Key);
     void ListChanged(TComboBox* List, int& Field, const QString& Section, const QString& Key);
     bool FLoading = false;
-    // The day's latest messages; the list on the page is filled from them
-    // while the window shows, so a message written while it is closed costs
-    // one append, not a rebuilt list.
-    QStringList FMessageLines;
+    // The messages that came while the window was closed.
+    QStringList FWaitingLines;
 };
 
 extern TformSettings* formSettings;

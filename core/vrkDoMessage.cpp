@@ -33,13 +33,6 @@ QStringList& Pending()
 
 }  // namespace
 
-void AppendMessageLine(QStringList& Lines, const QString& Line)
-{
-    Lines << Line;
-    if (Lines.size() > MessageListMostLines)
-        Lines.erase(Lines.begin(), Lines.end() - MessageListMostLines);
-}
-
 namespace {
 
 void AddToMessageList(const QString& Line)
@@ -48,7 +41,7 @@ void AddToMessageList(const QString& Line)
         if (Sink())
             Sink()(Line);
         else
-            AppendMessageLine(Pending(), Line);
+            Pending() << Line;
     } catch (...) {
         // the list is a convenience; the log line matters more
     }
@@ -85,19 +78,6 @@ bool AppendLine(const QString& FileName, const QString& Line, QString& Error)
         Error = f.errorString();
     f.close();
     return ok;
-}
-
-// A message of several lines would split its log line over physical lines
-// that a spreadsheet reads as rows of their own; quoted, it stays one field.
-// A one-line message is written as it is (a ";" in it included), so that the
-// usual lines read as before.
-QString LogField(const QString& Message)
-{
-    if (!Message.contains(QLatin1Char('\n')) && !Message.contains(QLatin1Char('\r')))
-        return Message;
-    QString quoted = Message;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 }  // namespace
@@ -177,7 +157,7 @@ void do_message(bool in_isError, const QString& in_message, int in_message_type)
         const QString line = IntToStr(iMessageCounter) + QLatin1Char(';') +
                              FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss,zzz"), now) + QLatin1Char(';') +
                              kindText + QLatin1Char(';') + (in_isError ? QStringLiteral("X") : QString()) +
-                             QLatin1Char(';') + LogField(in_message);
+                             QLatin1Char(';') + in_message;
         // The line goes to the log before the box opens: a box may stay open
         // for hours at an unattended desk, and a program that ends under it
         // (the desktop session closed, the machine shut down, a kill) would

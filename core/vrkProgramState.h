@@ -36,10 +36,6 @@ public:
     int iDBLog = 0;
     int iUILanguage = 0;
     QString vcUILanguageCode = QStringLiteral("EN");
-    // The receipt printer's port as taken at start: the device path, or empty
-    // when no printer port is set. The device form changes the port later;
-    // what is chosen now is the main window's PrinterPortChosen().
-    QString vcChipPrinterPort;
 
     // ---- program-wide state ----
     QString vc_access_token;

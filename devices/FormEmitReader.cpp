@@ -5,6 +5,7 @@
 #include "core/vrkProgramState.h"
 #include "core/vrkMainGlyphs.h"
 #include "core/vrkProgramToolbars.h"
+#include "core/vrkStateIcons.h"
 #include "components/framed/FcToolbar.h"
 #include "data/vrkDataModule.h"
 #include "data/vrkEntities.h"
@@ -168,12 +169,7 @@ void TFormEmitReader::BuildLayout()
 // button, shown while the main window shows the device step.
 void TFormEmitReader::BuildGuidanceLine()
 {
-    imgDeviceState = new TLabel(this);
-    imgDeviceState->SetName(QStringLiteral("imgDeviceState"));
-    imgDeviceState->SetParent(this);
-    imgDeviceState->SetBounds(16, 190, 22, 24);
-    imgDeviceState->Font()->SetSize(14);
-    imgDeviceState->Font()->SetStyle(fsBold);
+    imgDeviceState = MakeStateIcon(this, this, "imgDeviceState", siQuestion, 16, 190);
     imgDeviceState->SetHint(fdtxt::ReaderStateHint);
     imgDeviceState->SetShowHint(true);
     imgDeviceState->SetVisible(false);
@@ -209,10 +205,9 @@ void TFormEmitReader::SetRefreshAction(TBasicAction* Action)
     tlbDevices->Realign();
 }
 
-void TFormEmitReader::ShowGuidance(bool Visible, const QString& Sign, TColor Color, const QString& DeviceText)
+void TFormEmitReader::ShowGuidance(bool Visible, TStateIcon Icon, const QString& DeviceText)
 {
-    imgDeviceState->SetCaption(Sign);
-    imgDeviceState->Font()->SetColor(Color);
+    ShowStateIcon(imgDeviceState, Icon);
     imgDeviceState->SetVisible(Visible);
     tlbDevices->SetVisible(Visible);
     tlbDevices->Realign();

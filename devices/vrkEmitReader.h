@@ -11,6 +11,7 @@
 // reader's serial port, starts, stops, enables and disables it, and passes
 // each confirmed card through the repeat filter to the card dispatch.
 
+#include "core/vrkStateIcons.h"
 #include "platform/ui/Forms.h"
 
 #include <QDateTime>
@@ -138,6 +139,7 @@ class TButton;
 class TLabel;
 class TFcToolbar;
 class TOwnCaptionToolButton;
+class TImage;
 class TImageList;
 class TBasicAction;
 class TTimer;
@@ -181,14 +183,14 @@ public:
     TButton* btnOK = nullptr;
     // The guidance line: the reader state icon, the device text (kept in
     // step, not shown: the lists above say the same) and "Virkistä".
-    TLabel* imgDeviceState = nullptr;
+    TImage* imgDeviceState = nullptr;
     TLabel* lblDevices = nullptr;
     TFcToolbar* tlbDevices = nullptr;
     TOwnCaptionToolButton* tbtnVirkista = nullptr;
     TImageList* ilDevices = nullptr;
     // The main window's device line as it now shows: whether the device
-    // step is shown, its icon (sign and colour) and its text.
-    void ShowGuidance(bool Visible, const QString& Sign, TColor Color, const QString& DeviceText);
+    // step is shown, its state picture and its text.
+    void ShowGuidance(bool Visible, TStateIcon Icon, const QString& DeviceText);
     // The action the "Virkistä" button runs (the main window's
     // actLaitteetVirkista).
     void SetRefreshAction(TBasicAction* Action);

@@ -157,9 +157,26 @@ void TMemo::SetMaxLength(int Value)
 
 void TMemo::Append(const QString& Line)
 {
-    QStringList lines = Lines();
-    lines << Line;
-    SetLines(lines);
+    // A text ending in a line break ends in an empty line that Lines() leaves
+    // out; the new line takes its place (rare: set that way by hand).
+    if (FText.isEmpty() || FText.endsWith(QLatin1Char('\n'))) {
+        QStringList lines = Lines();
+        lines << Line;
+        SetLines(lines);
+        return;
+    }
+    // Only the new line is added, to the text and to the editor's document,
+    // so a memo that collects a long log costs the same for every line.
+    QString line = Line;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    FText += QLatin1Char('\n');
+    FText += line;
+    if (auto* m = static_cast<QPlainTextEdit*>(FWidget)) {
+        FSettingText = true;
+        m->appendPlainText(line);
+        FSettingText = false;
+    }
+    Change();
 }
 
 int TMemo::SelStart() const

@@ -151,7 +151,7 @@ TEST(CloseBySignal, TheMessageOfAnOpenBoxReachesTheDayLog)
         QString Logged;
         std::function<void(TProgramUnderTest&)> Open;
     } cases[] = {
-        {"failed connection", QStringLiteral(";Error;X;\"") + txt::DbConnectFailed,
+        {"failed connection", QStringLiteral(";Error;X;") + txt::DbConnectFailed,
          [](TProgramUnderTest& p) {
              p.Options.Driven = false;
              p.Options.DatabaseName = p.Home.File(QStringLiteral("puuttuu/SORVEX.FDB"));

@@ -7,6 +7,7 @@
 #include "tests/support/TempProgramDir.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -64,45 +65,60 @@ protected:
     }
 };
 
-// A first start completes every key with its default, the Finnish desk
-// included: the file then reads as the delivered one does.
-TEST_F(MainFormConfig, FirstStartCompletesEveryKeyWithAFinnishDesk)
+// A first start without the device file leaves a file holding the result
+// board's and the start desk's keys only: the language, the ports, the types
+// and the test entry are not written.
+TEST_F(MainFormConfig, FirstStartWritesOnlyTheKeysItWritesBack)
 {
     auto f = Load();
-    EXPECT_EQ(f->vcUILanguageCode, "FI");
+    EXPECT_EQ(f->vcUILanguageCode, "EN");
     EXPECT_EQ(f->iChipReadDelay, 5);
     EXPECT_EQ(f->vc_chip_read_successively, "E");
     EXPECT_EQ(f->s_db_name, "");
     EXPECT_EQ(home.Read("vrkEvent.ini"),
-              "[CHIP_READER]\r\nUNIT=0\r\nCOM=\r\nREAD_SUCCESSIVELY=E\r\nREAD_FOREST=K\r\nREAD_DELAY=5\r\n"
-              "RESULT_BOARD_RENTED_CHIP_SOUND=0\r\nRESULT_BOARD_MP_CHIP_SOUND=0\r\n\r\n[CHIP_PRINTER]\r\nCOM=\r\nTYPE=0\r\n\r\n"
-              "[UI]\r\nLANGUAGE=1\r\nTEST=E\r\nRESULT_BOARD_STYLE=0\r\n");
+              "[CHIP_READER]\r\nREAD_FOREST=K\r\nREAD_DELAY=5\r\n"
+              "RESULT_BOARD_RENTED_CHIP_SOUND=0\r\nRESULT_BOARD_MP_CHIP_SOUND=0\r\n\r\n"
+              "[UI]\r\nRESULT_BOARD_STYLE=0\r\n");
     EXPECT_TRUE(QDir(home.Path() + "log").exists());
     EXPECT_TRUE(QDir(home.Path() + "receive").exists());
     EXPECT_TRUE(QDir(home.Path() + "send").exists());
     EXPECT_FALSE(QFile::exists(home.File("vrkEventSystem.ini")));  // never written
 }
 
-// A device file written by hand with only the reader's port (as a new user
-// does before the first build) gives a Finnish desk; English only when asked.
-TEST_F(MainFormConfig, TheLanguageIsFinnishUnlessTheFileSaysEnglish)
+// LANGUAGE missing or 0 gives English, any other value Finnish; the key is
+// never written, neither added nor changed.
+TEST_F(MainFormConfig, TheLanguageComesFromTheFileAndIsNeverWritten)
 {
     struct TCase {
         QByteArray File;
         const char* Code;
-        const char* LanguageLine;
     };
-    for (const TCase& c : {TCase{"[CHIP_READER]\nCOM=/dev/pts/7\n", "FI", "LANGUAGE=1"},
-                           TCase{"[UI]\nLANGUAGE=0\n", "EN", "LANGUAGE=0"},
-                           TCase{"[UI]\nLANGUAGE=1\n", "FI", "LANGUAGE=1"}}) {
+    for (const TCase& c : {TCase{"[CHIP_READER]\nCOM=/dev/pts/7\n", "EN"}, TCase{"[UI]\nLANGUAGE=0\n", "EN"},
+                           TCase{"[UI]\nLANGUAGE=1\n", "FI"}, TCase{"[UI]\nLANGUAGE=7\n", "FI"}}) {
         home.Write("vrkEvent.ini", c.File);
         auto f = Load();
         EXPECT_EQ(f->vcUILanguageCode, c.Code) << c.File.toStdString();
         const QByteArray after = home.Read("vrkEvent.ini");
-        EXPECT_EQ(after.count("LANGUAGE="), 1) << after.toStdString();
-        EXPECT_TRUE(after.contains(c.LanguageLine)) << after.toStdString();
-        EXPECT_TRUE(after.contains("COM=")) << after.toStdString();
+        EXPECT_EQ(after.count("LANGUAGE="), c.File.count("LANGUAGE=")) << after.toStdString();
+        if (c.File.contains("LANGUAGE="))
+            EXPECT_TRUE(after.contains(c.File.mid(c.File.indexOf("LANGUAGE="), 10))) << after.toStdString();
     }
+}
+
+// The file the build delivers beside the program gives a Finnish desk, and
+// the start leaves its every line as it was.
+TEST_F(MainFormConfig, TheDeliveredDeviceFileGivesAFinnishDesk)
+{
+    QFile delivered(QStringLiteral(SORVEX_SOURCE_DIR "/eventdb/vrkEvent.ini"));
+    ASSERT_TRUE(delivered.open(QIODevice::ReadOnly));
+    const QByteArray text = delivered.readAll();
+    home.Write("vrkEvent.ini", text);
+    auto f = Load();
+    EXPECT_EQ(f->vcUILanguageCode, "FI");
+    EXPECT_EQ(f->iUILanguage, 1);
+    const QByteArray after = home.Read("vrkEvent.ini");
+    for (const QByteArray& line : text.split('\n'))
+        EXPECT_TRUE(after.contains(line.trimmed())) << line.toStdString();
 }
 
 TEST_F(MainFormConfig, ReadsBothFiles)
@@ -122,7 +138,7 @@ TEST_F(MainFormConfig, ReadsBothFiles)
     EXPECT_EQ(f->n_chip_reader_com, "/dev/ttyUSB0");
     EXPECT_EQ(f->iChipReadDelay, 2);
     EXPECT_EQ(f->n_chip_printer_type, 1);
-    EXPECT_EQ(f->vcChipPrinterPort, "/dev/ttyS1");
+    EXPECT_EQ(f->n_chip_printer_com, "/dev/ttyS1");
     EXPECT_EQ(f->vcUILanguageCode, "FI");
     EXPECT_EQ(f->vc_ui_test_new_run, "K");
 }
@@ -142,7 +158,7 @@ TEST_F(MainFormConfig, MalformedAndUnwritableFilesDoNotStopTheStart)
     auto f = Load();
     EXPECT_EQ(f->s_db_name, "");
     EXPECT_EQ(f->iChipReadDelay, 5);
-    EXPECT_EQ(f->vcUILanguageCode, "FI");
+    EXPECT_EQ(f->vcUILanguageCode, "EN");
 }
 
 TEST_F(MainFormConfig, UnreadableDeviceFileIsLoggedAndNeverWrittenOver)
@@ -154,7 +170,7 @@ TEST_F(MainFormConfig, UnreadableDeviceFileIsLoggedAndNeverWrittenOver)
         TPlainUser user(home.Path());
         auto f = Load();
         EXPECT_EQ(f->iChipReadDelay, 5);  // defaults in memory
-        EXPECT_EQ(f->vcUILanguageCode, "FI");
+        EXPECT_EQ(f->vcUILanguageCode, "EN");
     }
     QFile::setPermissions(home.File("vrkEvent.ini"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(home.Read("vrkEvent.ini"), kept);
@@ -179,18 +195,24 @@ TEST_F(MainFormConfig, InvalidNumbersAreLoggedWithFileSectionKeyAndText)
     EXPECT_EQ(log.count(";Warning;"), 3) << log.toStdString();
 }
 
-TEST_F(MainFormConfig, KeysThatCouldNotBeReadAreKeptAsTheUserWroteThem)
+// The keys written back at start are written with the value in use, also
+// when the file held a text that is no number (the day log keeps that text,
+// above); a key that is only read stays as the user wrote it.
+TEST_F(MainFormConfig, KeysWrittenBackAtStartHoldTheValueInUse)
 {
-    const QByteArray written = "[CHIP_READER]\r\nREAD_FOREST=\xFF\r\nREAD_DELAY=viisi\r\nRESULT_BOARD_RENTED_CHIP_SOUND=1,5\r\n"
-                               "[UI]\r\nRESULT_BOARD_STYLE=1e9\r\n";
+    const QByteArray written = "[CHIP_READER]\r\nREAD_FOREST=E\r\nREAD_DELAY=viisi\r\nRESULT_BOARD_RENTED_CHIP_SOUND=1,5\r\n"
+                               "RESULT_BOARD_MP_CHIP_SOUND=3\r\n[CHIP_PRINTER]\r\nTYPE=kaksi\r\n"
+                               "[UI]\r\nRESULT_BOARD_STYLE=1e9\r\nLANGUAGE=suomi\r\n";
     home.Write("vrkEvent.ini", written);
     auto f = Load();
-    EXPECT_EQ(f->iChipReadDelay, 5);  // the defaults in memory
+    EXPECT_EQ(f->iChipReadDelay, 5);
     EXPECT_EQ(f->iResultBoardStyle, 0);
+    EXPECT_EQ(f->vcUILanguageCode, "EN");
     const QByteArray after = home.Read("vrkEvent.ini");
-    for (const QByteArray& line : {QByteArray("READ_FOREST=\xFF\r\n"), QByteArray("READ_DELAY=viisi\r\n"),
-                                  QByteArray("RESULT_BOARD_RENTED_CHIP_SOUND=1,5\r\n"), QByteArray("RESULT_BOARD_STYLE=1e9\r\n")})
+    for (const QByteArray& line : {QByteArray("READ_FOREST=E\r\n"), QByteArray("READ_DELAY=5\r\n"),
+                                  QByteArray("RESULT_BOARD_RENTED_CHIP_SOUND=0\r\n"),
+                                  QByteArray("RESULT_BOARD_MP_CHIP_SOUND=3\r\n"), QByteArray("RESULT_BOARD_STYLE=0\r\n"),
+                                  QByteArray("TYPE=kaksi\r\n"), QByteArray("LANGUAGE=suomi\r\n")})
         EXPECT_TRUE(after.contains(line)) << line.toStdString() << " missing from\n" << after.toStdString();
-    // The key that was missing is still completed.
-    EXPECT_TRUE(after.contains("RESULT_BOARD_MP_CHIP_SOUND=0")) << after.toStdString();
+    EXPECT_FALSE(after.contains("viisi")) << after.toStdString();
 }

@@ -112,52 +112,22 @@ TEST_F(DayLog, SecondAttemptWritesTheLine)
     EXPECT_EQ(seen.list.size(), 2);
 }
 
-// A spreadsheet reads the log as ";"-separated records with quoted fields.
-static QList<QStringList> CsvRecords(const QString& Text)
+// The text goes into the log as it is, with no quoting and no escaping: a
+// text of several lines goes on over further physical lines of the file.
+TEST_F(DayLog, MultiLineMessageGoesOnOverFurtherLinesUnquoted)
 {
-    QList<QStringList> records;
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    for (int i = 0; i < Text.size(); ++i) {
-        const QChar c = Text[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < Text.size() && Text[i + 1] == '"')
-                field += Text[++i];
-            else if (c == '"')
-                quoted = false;
-            else
-                field += c;
-        } else if (c == '"' && field.isEmpty())
-            quoted = true;
-        else if (c == ';') {
-            fields << field;
-            field.clear();
-        } else if (c == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n') {
-            ++i;
-            records << (fields << field);
-            fields.clear();
-            field.clear();
-        } else
-            field += c;
-    }
-    return records;
-}
-
-// An error box text of several lines (a database error with its details) is
-// one record of the log, its text one field; one-line texts stay unquoted.
-TEST_F(DayLog, MultiLineMessageStaysOneQuotedField)
-{
-    const QString text = "Tietokantavirhe:\r\n\r\nlock conflict on \"VRK_RESULTS\"\nrivi 3";
+    const QString text = "Tietokantavirhe:\r\n\r\nlock conflict on \"VRK_RESULTS\"; rivi 3\nloppu";
     do_message(false, text, MSG_ERROR);
     do_message(false, "yksi rivi", MSG_INFORMATION);
     const QString raw = QString::fromUtf8(home.Read(QDate::currentDate().toString("yyyyMMdd") + "_loki.csv"));
-    const QList<QStringList> records = CsvRecords(raw);
-    ASSERT_EQ(records.size(), 2) << raw.toStdString();
-    ASSERT_EQ(records[0].size(), 5);
-    EXPECT_EQ(records[0][2], "Error");
-    EXPECT_EQ(records[0][4], text);
-    EXPECT_TRUE(raw.contains(";Information;;yksi rivi\r\n"));
+    EXPECT_TRUE(raw.contains(";Error;;" + text + "\r\n")) << raw.toStdString();
+    EXPECT_TRUE(raw.contains(";Information;;yksi rivi\r\n")) << raw.toStdString();
+    EXPECT_FALSE(raw.contains("\"\"")) << raw.toStdString();
+    const QStringList lines = LogLines();
+    ASSERT_EQ(lines.size(), 4) << raw.toStdString();  // the first call's text over three lines
+    EXPECT_TRUE(lines[0].endsWith(";Error;;Tietokantavirhe:"));
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], "lock conflict on \"VRK_RESULTS\"; rivi 3\nloppu");
 }
 
 // In a read-only program folder the day log cannot take the lines: the user
@@ -181,15 +151,21 @@ TEST_F(DayLog, UnwritableLogIsShownOnceInABoxAndOnStderr)
     EXPECT_EQ(err.count(DayLogFileName(QDate::currentDate())), 1) << err.toStdString();
 }
 
-// Before the settings dialog takes the list, the lines wait: the latest only.
-TEST_F(DayLog, LinesWaitingForTheListAreBounded)
+// Before the settings dialog takes the list, the lines wait, every one of
+// them; the list then receives them all, in order.
+TEST_F(DayLog, LinesWaitingForTheListAreAllKept)
 {
     SetMessageListSink(nullptr);
-    for (int i = 1; i <= MessageListMostLines + 10; ++i)
+    for (int i = 1; i <= 1200; ++i)
         do_message(false, QStringLiteral("odottaa %1").arg(i), MSG_INFORMATION);
     const QStringList waiting = PendingMessageListLines();
-    ASSERT_EQ(waiting.size(), MessageListMostLines);
-    EXPECT_TRUE(waiting.first().endsWith(QStringLiteral("odottaa 11"))) << waiting.first().toStdString();
+    ASSERT_EQ(waiting.size(), 1200);
+    EXPECT_TRUE(waiting.first().endsWith(QStringLiteral("odottaa 1"))) << waiting.first().toStdString();
+    seen.list.clear();
+    SetMessageListSink([this](const QString& l) { seen.list << l; });
+    ASSERT_EQ(seen.list.size(), 1200);
+    EXPECT_TRUE(seen.list.last().endsWith(QStringLiteral("odottaa 1200")));
+    EXPECT_TRUE(PendingMessageListLines().isEmpty());
 }
 
 // The component library's notes (why a file did not print) are day log lines

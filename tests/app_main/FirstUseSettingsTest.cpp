@@ -11,6 +11,7 @@
 #include "data/vrkEntities.h"
 #include "platform/http/RESTClient.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdCtrls.h"
@@ -20,6 +21,7 @@
 #include "tests/support/RealInput.h"
 #include "tools/webservice/WebServiceServer.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -215,11 +217,11 @@ TEST(WebLink, ADownloadThatCannotBeSentIsReportedNotThrown)
     EXPECT_GE(f.Data.Messages("Error").size(), 2);
 }
 
-// The service goes away: the status pane and the web box say so from the
-// same call on, the box stays in alert while the counters come in, the
-// worker's failure of every cycle is logged once, and the loss and the
-// return once each.
-TEST(WebLink, ALostConnectionShowsInTheBoxAndThePaneAndIsLoggedOnceEach)
+// The service goes away: the status pane says so from the same call on,
+// while the web box follows its counts alone (a short queue that goes down
+// keeps it green, its OK icon shown, and hides it); the worker's failure of
+// every cycle is logged once, and the loss and the return once each.
+TEST(WebLink, ALostConnectionShowsInThePaneAndIsLoggedOnceEach)
 {
     MainTestFixture f;
     f.InsertClient(QStringLiteral("26.1"));
@@ -234,19 +236,16 @@ TEST(WebLink, ALostConnectionShowsInTheBoxAndThePaneAndIsLoggedOnceEach)
         host.DoMessage(failure, 3, false);
         m.refreshMessageCounts(0, 0);
         EXPECT_EQ(m.StatusPaneText(1), txt::WebNoConnection);
-        EXPECT_FALSE(m.gbWebTulospalvelu->Minimized());
-        EXPECT_TRUE(m.bWebAlert);
-        EXPECT_EQ(m.gbWebTulospalvelu->CaptionColor(), clRed);
-        EXPECT_TRUE(m.imgWebExclamation->Visible());
-        EXPECT_FALSE(m.imgWebOK->Visible());
-        EXPECT_EQ(m.lblWebMessage->Caption(), txt::WebNoConnection);
+        EXPECT_EQ(m.fcstspnMainForm->Font()->Color(), clRed);
+        EXPECT_FALSE(m.bWebAlert);
+        EXPECT_EQ(m.gbWebTulospalvelu->CaptionColor(), RGB(0, 128, 0));
+        EXPECT_TRUE(m.imgWebOK->Visible());
+        EXPECT_FALSE(m.imgWebExclamation->Visible());
+        EXPECT_TRUE(m.lblWebMessage->Caption().isEmpty());
     }
     host.SetWebStatus(true);
     host.SetWebStatus(true);
     EXPECT_TRUE(m.StatusPaneText(1).isEmpty());
-    EXPECT_FALSE(m.bWebAlert);
-    EXPECT_TRUE(m.lblWebMessage->Caption().isEmpty());
-    EXPECT_TRUE(m.TimerWebTulospalvelu->Enabled());  // hidden again in 5 s
     const QStringList web = f.Data.Messages(QStringLiteral("REST-message"));
     EXPECT_EQ(web.count(txt::WebConnectionLost), 1) << web.join('\n').toStdString();
     EXPECT_EQ(web.count(txt::WebConnectionBack), 1) << web.join('\n').toStdString();
@@ -257,19 +256,38 @@ TEST(WebLink, ALostConnectionShowsInTheBoxAndThePaneAndIsLoggedOnceEach)
     EXPECT_EQ(f.Data.Messages(QStringLiteral("REST-message")).count(failure), 2);
 }
 
-// A desk that runs all day logs a few lines per card: the list shows the
-// latest lines and drops the oldest, so its memory does not grow with reads.
-TEST(Settings, TheMessageListKeepsTheLatestLinesOnly)
+// The list keeps every line of the run. The operator opens "Ilmoitukset"
+// with a click on its tab and marks a word with a double click to copy it;
+// messages that come meanwhile are added below and leave the mark as it was.
+TEST(Settings, TheMessageListKeepsEveryLineAndTheOperatorsMark)
 {
     MainTestFixture f;
-    for (int i = 1; i <= MessageListMostLines + 40; ++i)
+    for (int i = 1; i <= 1200; ++i)
         do_message(false, QStringLiteral("viesti %1").arg(i), MSG_INFORMATION);
-    // as the list shows when the window opens
-    f.Settings->LoadControls();
-    const QStringList lines = f.Settings->rmxMessages->Lines();
-    ASSERT_EQ(lines.size(), MessageListMostLines);
-    EXPECT_TRUE(lines.first().endsWith(QStringLiteral("viesti 41"))) << lines.first().toStdString();
-    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("viesti %1").arg(MessageListMostLines + 40))) << lines.last().toStdString();
+    TformSettings& s = *f.Settings;
+    TMemo* list = s.rmxMessages;
+    const TModalHook fixtureHook = SetModalHook(nullptr);
+    QString marked;
+    realinput::ShowModalWith(s, [&] {
+        const TRect tab = s.pcSettings->TabRect(3);
+        realinput::Click(s.pcSettings, QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+        ASSERT_TRUE(list->Showing());
+        // a double click marks the word under the pointer
+        realinput::Click(list, QPoint(60, list->Height() / 2), true);
+        marked = list->SelText();
+        ASSERT_FALSE(marked.isEmpty());
+        for (int i = 1201; i <= 1300; ++i)
+            do_message(false, QStringLiteral("viesti %1").arg(i), MSG_INFORMATION);
+        EXPECT_EQ(list->SelText(), marked);
+    });
+    SetModalHook(fixtureHook);
+    const QStringList lines = list->Lines();
+    const int first = lines.indexOf(QRegularExpression(QStringLiteral(".*\\] viesti 1$")));
+    ASSERT_GE(first, 0);
+    ASSERT_LT(first + 1299, lines.size());
+    for (int i = 1; i <= 1300; ++i)
+        ASSERT_TRUE(lines[first + i - 1].endsWith(QStringLiteral("] viesti %1").arg(i)))
+            << i << "\n" << lines.mid(first + i - 3, 5).join(QLatin1Char('\n')).toStdString();
 }
 
 // The secret emptied by the operator is refused with its own text, and the

@@ -3,6 +3,7 @@
 #include "tests/app_main/WorkingMainWindow.h"
 
 #include "app/vrkMainForm.h"
+#include "core/vrkCommon.h"
 #include "components/base/rGroupBox.h"
 #include "components/dbcontrols/TrDBTreeView.h"
 #include "components/grid/TrDBAction.h"
@@ -197,6 +198,28 @@ TEST(MainWindowLayout, TheEditorsGridsAreNotKept)
         EXPECT_FALSE(layout.contains(name)) << name;
 }
 
+// The window was left small in a corner of the screen: the next start gives
+// it the size it was left with, in the middle of the screen.
+TEST(MainWindowLayout, TheWindowComesUpCentredWithItsSavedSize)
+{
+    QByteArray layout;
+    {
+        WorkingMainWindow m;
+        formMain->SetBounds(3, 5, 600, 400);
+        WorkingMainWindow::Settle();
+        TCloseAction a = caFree;
+        formMain->FormClose(formMain, a);
+        QFile f(m.f.Data.Home.File(QStringLiteral("sorvex.ini")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        layout = f.readAll();
+    }
+    WorkingMainWindow again(layout);
+    EXPECT_EQ(formMain->Width(), 600);
+    EXPECT_EQ(formMain->Height(), 400);
+    EXPECT_EQ(formMain->Left(), centreleft(600));
+    EXPECT_EQ(formMain->Top(), centretop(400));
+}
+
 // The last run closed with an event's results shown; this start chooses no
 // event: the results area stays hidden until one is chosen.
 TEST(MainWindowLayout, TheResultsAreaIsHiddenAtStartWhateverWasSaved)
@@ -214,19 +237,6 @@ TEST(MainWindowLayout, TheResultsAreaIsHiddenAtStartWhateverWasSaved)
     EXPECT_FALSE(formMain->grpMainAreaDetails->Visible());
     EXPECT_FALSE(formMain->rdbgrdResultsClass->Showing());
     formMain->Hide();
-}
-
-// The tree box keeps its title "Navigaatiopuu" when a node is chosen and
-// when the tree is built again ("Virkistä" on the tree's bar).
-TEST(MainWindowLayout, TheTreeBoxKeepsItsTitle)
-{
-    WorkingMainWindow m;
-    EXPECT_EQ(formMain->grpNavTree->Caption(), mwtxt::Navigaatiopuu);
-    formMain->nCurrentProcessedEvent = 0;
-    formMain->refreshMainTree();
-    formMain->tvMainTree->SetSelected(formMain->FindEventNode(100));
-    WorkingMainWindow::Settle();
-    EXPECT_EQ(formMain->grpNavTree->Caption(), mwtxt::Navigaatiopuu);
 }
 
 // The "Tulos" column shows its longest texts whole, in both languages.
@@ -252,7 +262,6 @@ TEST(MainWindowLayout, TheResultColumnFitsItsLongestTexts)
 TEST(MainWindowLayout, PrintFollowsThePrinterPortChosenNow)
 {
     WorkingMainWindow m;
-    formMain->vcChipPrinterPort.clear();  // none at start
     DataModule1->fbQueryResultsCFD->Locate(QStringLiteral("RESULTS_CLASS_ID"), QVariant::fromValue<qlonglong>(900));
     for (const bool chosen : {true, false, true}) {
         formMain->n_chip_printer_com = chosen ? QStringLiteral("/dev/ttyUSB0") : QString();

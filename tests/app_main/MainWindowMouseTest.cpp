@@ -6,9 +6,11 @@
 #include "tests/app_main/WorkingMainWindow.h"
 
 #include "app/vrkMainForm.h"
+#include "app/vrkMainWebLink.h"
 #include "components/base/rGroupBox.h"
 #include "components/base/rTabControlEx.h"
 #include "components/dbcontrols/TrDBTreeView.h"
+#include "components/framed/FcLabel.h"
 #include "components/framed/FcPanel.h"
 #include "components/framed/FcToolbar.h"
 #include "components/grid/rDBGrid.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/Splitter.h"
 #include "platform/ui/StdCtrls.h"
 #include "resources/MainWindowLayoutTexts.h"
+#include "resources/MainWindowTexts.h"
 #include "tests/output/XlsxReadBack.h"
 #include "tests/support/RealInput.h"
 
@@ -174,7 +177,7 @@ TEST(MainWindowMouse, TreeMenuChoosesTheNodeUnderThePointerFirst)
     });
     EXPECT_EQ(t->Selected(), series);
     EXPECT_EQ(formMain->vcCurrentNodeType, QStringLiteral("EVENT_SERIES"));
-    EXPECT_EQ(formMain->grpNavTree->Caption(), mwtxt::Navigaatiopuu);  // the box keeps its title
+    EXPECT_TRUE(formMain->grpNavTree->Caption().isEmpty());  // a chosen node empties the box's title
     // A series node has nothing to edit: "Muokkaa" stays hidden.
     using namespace mwtxt;
     seen.removeAll(QStringLiteral("-"));
@@ -394,4 +397,113 @@ TEST(MainWindowMouse, DeskTabsFollowThePointerAndShowTheChosenDeskGreen)
     TRect chosen = tabs->TabRect(0);
     chosen.Inflate(2, 2);
     EXPECT_EQ(pixelAt(chosen.Left + 6, chosen.Bottom - 4), clMoneyGreen) << "the chosen desk's face";
+}
+
+// A click on a series, season, event, person, club or class node empties the
+// tree box's title "Navigaatiopuu"; a click on a special card leaves it.
+TEST(MainWindowMouse, AClickedNodeEmptiesTheTreeBoxTitle)
+{
+    WorkingMainWindow m;
+    auto clickEmpties = [](TrDBTreeView* T, TTreeNode* N) {
+        formMain->grpNavTree->SetCaption(mwtxt::Navigaatiopuu);
+        const TRect r = N->DisplayRect(true);
+        realinput::Click(T, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+        WorkingMainWindow::Settle();
+        EXPECT_EQ(T->Selected(), N) << N->Text().toStdString();
+        return formMain->grpNavTree->Caption().isEmpty();
+    };
+    // The start tree, as before "Aloita": series, season, event.
+    formMain->nCurrentProcessedEvent = 0;
+    TrDBTreeView* start = formMain->tvMainTree;
+    start->FullExpand();
+    WorkingMainWindow::Settle();
+    TTreeNode* series = start->Items()->Root(0);
+    ASSERT_TRUE(series && series->GetFirstChild() && series->GetFirstChild()->GetFirstChild());
+    for (TTreeNode* n : {series, series->GetFirstChild(), series->GetFirstChild()->GetFirstChild()})
+        EXPECT_TRUE(clickEmpties(start, n)) << n->Text().toStdString();
+    // The processed event's tree: a class, a person, a club, a special card.
+    formMain->nCurrentProcessedEvent = 100;
+    TrDBTreeView* t = formMain->tvMainTreeEvent;
+    formMain->ShowEventTree();
+    formMain->refreshMainTreeEvent();
+    t->FullExpand();
+    WorkingMainWindow::Settle();
+    auto firstUnder = [t](const QString& Title) -> TTreeNode* {
+        for (TTreeNode* n = t->Items()->Count() ? t->Items()->Item(0) : nullptr; n; n = n->GetNext())
+            if (n->Text() == Title)
+                return n->GetFirstChild();
+        return nullptr;
+    };
+    TTreeNode* eventNode = t->Items()->Root(0)->GetFirstChild()->GetFirstChild();
+    ASSERT_TRUE(eventNode && eventNode->GetFirstChild());
+    TTreeNode* person = firstUnder(mwtxt::Henkilot);
+    TTreeNode* club = firstUnder(mwtxt::Seurat);
+    TTreeNode* card = firstUnder(mwtxt::Kilpailukortit);
+    ASSERT_TRUE(person && club && card);
+    EXPECT_TRUE(clickEmpties(t, eventNode->GetFirstChild()));
+    EXPECT_EQ(formMain->vcCurrentNodeType, QStringLiteral("CLASS"));
+    EXPECT_TRUE(clickEmpties(t, person));
+    EXPECT_EQ(formMain->vcCurrentNodeType, QStringLiteral("PERSON"));
+    EXPECT_TRUE(clickEmpties(t, club));
+    EXPECT_EQ(formMain->vcCurrentNodeType, QStringLiteral("CLUB"));
+    EXPECT_FALSE(clickEmpties(t, card));
+    EXPECT_EQ(formMain->vcCurrentNodeType, QStringLiteral("SPECIAL_CC"));
+}
+
+
+// The service is gone when the operator clicks "Valmis": the web box opens
+// with "Tapahtuma on asetettu Valmis -tilaan. Odota hetki."; at the next
+// count of an empty queue the text goes, the box is green and closes five
+// seconds later, although the service is still away.
+TEST(MainWindowMouse, AfterValmisTheWebBoxClosesOnAnEmptyQueueAlsoOffline)
+{
+    WorkingMainWindow m;
+    m.f.Data.Exec(QStringLiteral("delete from VRK_DATA_REPLICATION;"), true);  // nothing to ask about
+    TformMain& w = *formMain;
+    w.MenuShow(QStringLiteral("MENU2_ON_RATOJA"), QStringLiteral("MENU2_ON_RATOJA"));
+    WorkingMainWindow::Settle();
+    w.SetWebStatus(false);
+    w.refreshMessageCounts(0, 0);
+    ASSERT_TRUE(w.gbWebTulospalvelu->Minimized());
+    TControl* valmis = ButtonOf(w.tlbMenu1, w.actMaaliValmis);
+    ASSERT_TRUE(valmis && valmis->Showing());
+    WorkingMainWindow::MouseClick(valmis);
+    WorkingMainWindow::Settle();
+    ASSERT_TRUE(w.b_ready_pressed);
+    EXPECT_EQ(w.lblWebMessage->Caption(), mwtxt::ReadyWait);
+    EXPECT_FALSE(w.gbWebTulospalvelu->Minimized());
+    w.refreshMessageCounts(0, 0);
+    EXPECT_EQ(w.StatusPaneText(1), txt::WebNoConnection);
+    EXPECT_TRUE(w.lblWebMessage->Caption().isEmpty());
+    EXPECT_FALSE(w.bWebAlert);
+    ASSERT_TRUE(w.TimerWebTulospalvelu->Enabled());
+    w.TimerWebTulospalvelu->OnTimer(w.TimerWebTulospalvelu);
+    EXPECT_TRUE(w.gbWebTulospalvelu->Minimized());
+}
+
+// "Virkistä" on the tree's bar downloads the calendar first as long as no
+// download of this run has succeeded (or the latest failed); once one has,
+// it only rebuilds the tree.
+TEST(MainWindowMouse, TreeRefreshDownloadsTheCalendarUntilADownloadSucceeded)
+{
+    WorkingMainWindow m;
+    formMain->nCurrentProcessedEvent = 0;
+    bool succeeds = false, loaded = false;
+    TMainWebLink link;
+    link.DownloadCalendar = [&](const QString& Id) {
+        m.f.Calendars << Id;
+        loaded = succeeds;
+    };
+    link.CalendarLoaded = [&] { return loaded; };
+    const TMainWebLink old = SetMainWebLink(link);
+    TControl* refresh = ButtonOf(formMain->fctlbrMainTree, formMain->actMainTreeRefresh);
+    ASSERT_TRUE(refresh && refresh->Showing());
+    m.f.Calendars.clear();
+    for (const auto& [works, downloads] : {std::pair{false, 1}, std::pair{false, 2}, std::pair{true, 3}, std::pair{true, 3}}) {
+        succeeds = works;
+        WorkingMainWindow::MouseClick(refresh);
+        WorkingMainWindow::Settle();
+        EXPECT_EQ(m.f.Calendars.size(), downloads);
+    }
+    SetMainWebLink(old);
 }

@@ -344,6 +344,12 @@ TEST(MainStatus, StallTestBacklogAlertAndManualMinimise)
     formMain->StartUp();
     TformMain& m = *formMain;
     ASSERT_TRUE(m.gbWebTulospalvelu->Minimized());
+    // Before any count: the web box green, the tree box in the active
+    // caption's colour.
+    EXPECT_EQ(m.gbWebTulospalvelu->CaptionColor(), RGB(0, 128, 0));
+    EXPECT_EQ(m.gbWebTulospalvelu->FrameColor(), RGB(0, 128, 0));
+    EXPECT_EQ(m.grpNavTree->CaptionColor(), clActiveCaption);
+    EXPECT_EQ(m.grpNavTree->FrameColor(), clActiveCaption);
     // A constant backlog of 3: thirty calls look moving, the 31st stalls.
     for (int i = 1; i <= 30; ++i) {
         m.refreshMessageCounts(2, 1);

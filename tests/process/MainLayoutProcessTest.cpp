@@ -5,6 +5,8 @@
 #include "tests/support/ProgramUnderTest.h"
 #include "tests/support/XDisplay.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,10 +92,9 @@ static QString KeyValue(const QString& Ini, const QString& Section, const QStrin
     return Ini.mid(from, Ini.indexOf(QStringLiteral("\r\n"), from) - from);
 }
 
-// The window's place and size, the grid's sort and its filter bar survive a
-// restart: read at the start, they are what the next close writes again.
-// (The place lies inside the offscreen screen of 800 x 600, which a window
-// is kept inside.)
+// The window's size, the grid's sort and its filter bar survive a restart:
+// read at the start, they are what the next close writes again. The window
+// comes up in the middle of the screen, wherever it was left.
 TEST(MainLayoutProcess, WindowPlaceSortAndFilterBarComeBackAfterARestart)
 {
     TProgramUnderTest p;
@@ -120,20 +121,24 @@ TEST(MainLayoutProcess, WindowPlaceSortAndFilterBarComeBackAfterARestart)
     p.Home.Write(QStringLiteral("sorvex.ini"), saved.toUtf8());
     ASSERT_NO_FATAL_FAILURE(run());
     const QString again = QString::fromUtf8(p.Home.Read(QStringLiteral("sorvex.ini")));
-    // The place may move by the window frame's few pixels: a window is
-    // placed by its inner area and reports where its frame is.
-    for (const auto& c : changes) {
-        if (c.Section == QLatin1String("formMain_XY"))
-            EXPECT_NEAR(KeyValue(again, c.Section, c.Key).toInt(), c.Value.toInt(), 4) << S(c.Key) << "\n" << S(again);
-        else
+    for (const auto& c : changes)
+        if (c.Section != QLatin1String("formMain_XY"))
             EXPECT_EQ(S(KeyValue(again, c.Section, c.Key)), S(c.Value)) << S(c.Section) << " " << S(c.Key) << "\n" << S(again);
-    }
+    // The size as it was left (the frame's few pixels aside: a window is
+    // placed by its inner area and reports where its frame is), in the
+    // middle of the program's screen (offscreen, as this test's).
+    auto at = [&again](const char* Key) { return KeyValue(again, QStringLiteral("formMain_XY"), QLatin1String(Key)).toInt(); };
+    EXPECT_NEAR(at("Right") - at("Left"), 700, 4) << S(again);
+    EXPECT_NEAR(at("Bottom") - at("Top"), 530, 4) << S(again);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_NEAR(at("Left") + at("Right"), screen.width(), 4) << S(again);
+    EXPECT_NEAR(at("Top") + at("Bottom"), screen.height(), 4) << S(again);
 }
 
 // On a desktop with a window manager, which frames the window and reports
-// its place back, the main window comes back exactly where it was closed,
-// restart after restart (a place that grew by the frame on every start
-// would walk across the screen).
+// its place back, the main window comes back with the size it was closed
+// with, in the same place restart after restart (a size that grew by the
+// frame on every start would grow across the screen).
 TEST(MainLayoutProcess, WindowPlaceDoesNotDriftUnderAWindowManager)
 {
     TXDisplay x;
@@ -162,7 +167,10 @@ TEST(MainLayoutProcess, WindowPlaceDoesNotDriftUnderAWindowManager)
     p.Home.Write(QStringLiteral("sorvex.ini"), saved.toUtf8());
     ASSERT_NO_FATAL_FAILURE(run());
     const QString first = place();
-    EXPECT_EQ(S(first), S(wanted.join(QLatin1Char(' '))));
+    const QStringList v = first.split(QLatin1Char(' '));
+    ASSERT_EQ(v.size(), 4) << S(first);
+    EXPECT_EQ(v[2].toInt() - v[0].toInt(), 900) << S(first);
+    EXPECT_EQ(v[3].toInt() - v[1].toInt(), 700) << S(first);
     for (int restart = 0; restart < 2; ++restart) {
         ASSERT_NO_FATAL_FAILURE(run());
         EXPECT_EQ(S(place()), S(first)) << "restart " << restart + 2;

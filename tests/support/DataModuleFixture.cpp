@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QRegularExpression>
 
 DataModuleFixture::DataModuleFixture()
 {
@@ -73,21 +74,24 @@ QStringList DataModuleFixture::LogLines() const
 
 QStringList DataModuleFixture::Messages(const QString& Kind) const
 {
+    QFile file(DayLogFileName(QDate::currentDate()));
+    const QString text = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    // A record starts with its number, time, kind and box mark; a text of
+    // several lines goes on over further lines until the next record.
+    static const QRegularExpression start(
+        QStringLiteral("(?:^|\r\n)\\d+;\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d,\\d{3};([^;\r\n]*);X?;"));
     QStringList r;
-    const QStringList lines = LogLines();
-    for (int i = 0; i < lines.size(); ++i) {
-        const QStringList parts = lines[i].split(QLatin1Char(';'));
-        if (parts.size() < 5)
-            continue;
-        QString text = QStringList(parts.mid(4)).join(QLatin1Char(';'));
-        // A text of several lines is one quoted field over several lines.
-        if (text.startsWith(QLatin1Char('"'))) {
-            while (!(text.endsWith(QLatin1Char('"')) && text.size() > 1) && i + 1 < lines.size())
-                text += QStringLiteral("\r\n") + lines[++i];
-            text = text.mid(1, text.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
-        }
-        if (parts[2] == Kind)
-            r << text;
+    QRegularExpressionMatchIterator it = start.globalMatch(text);
+    QRegularExpressionMatch m = it.hasNext() ? it.next() : QRegularExpressionMatch();
+    while (m.hasMatch()) {
+        const QRegularExpressionMatch next = it.hasNext() ? it.next() : QRegularExpressionMatch();
+        const qsizetype end = next.hasMatch() ? next.capturedStart() : text.size();
+        QString message = text.mid(m.capturedEnd(), end - m.capturedEnd());
+        if (message.endsWith(QStringLiteral("\r\n")))
+            message.chop(2);
+        if (m.captured(1) == Kind)
+            r << message;
+        m = next;
     }
     return r;
 }

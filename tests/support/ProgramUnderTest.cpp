@@ -97,8 +97,14 @@ void TProgramUnderTest::WriteConfiguration()
     devices[QStringLiteral("CHIP_READER")] = {QStringLiteral("COM=") + Options.ReaderPort};
     devices[QStringLiteral("CHIP_PRINTER")] = {QStringLiteral("COM=") + Options.PrinterPort,
                                                QStringLiteral("TYPE=") + QString::number(Options.PrinterType)};
-    for (const auto& [section, line] : Options.ExtraDeviceLines)
+    bool languageGiven = false;
+    for (const auto& [section, line] : Options.ExtraDeviceLines) {
         devices[section] << line;
+        languageGiven = languageGiven || line.startsWith(QStringLiteral("LANGUAGE="));
+    }
+    // A Finnish desk, as the delivered file gives, unless the test says otherwise.
+    if (!languageGiven)
+        devices[QStringLiteral("UI")] << QStringLiteral("LANGUAGE=1");
     Home.Write(QStringLiteral("vrkEvent.ini"), IniText(devices).toUtf8());
 }
 

@@ -296,9 +296,15 @@ TEST(WebStartProcessQueue, AStartThatChangesNothingQueuesNoClientRow)
         const int afterFirst = p.Value(queued).toInt();
         EXPECT_LE(afterFirst, 1);
         ASSERT_TRUE(p.Start()) << S(p.LastError());
-        // the worker's first cycle has counted the queue
-        ASSERT_TRUE(p.Driver.WaitFor(QStringLiteral("formMain.edtLahettamatta"), QString::number(afterFirst)))
-            << S(p.Driver.LastError());
+        // the worker's first cycle has counted the queue (the web box holding
+        // the counter stays minimised: a short queue raises no alert)
+        QElapsedTimer counted;
+        counted.start();
+        QString shown;
+        while ((shown = p.Driver.Get(QStringLiteral("formMain.edtLahettamatta")).Text) != QString::number(afterFirst) &&
+               counted.elapsed() < 10000)
+            QThread::msleep(100);
+        ASSERT_EQ(S(shown), S(QString::number(afterFirst))) << S(p.Driver.LastError());
         ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
         EXPECT_EQ(p.Value(queued).toInt(), afterFirst);
         EXPECT_EQ(p.Value(QStringLiteral("select client_version from vrk_client where client_id = 5")).toString(),

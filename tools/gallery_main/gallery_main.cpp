@@ -180,6 +180,20 @@ int main(int argc, char** argv)
     Shot(formMain, out + QStringLiteral("/04c_main_tree_box_minimised.png"));
     formMain->grpNavTree->SetMinimized(false);
     Shot(formMain, out + QStringLiteral("/04d_main_tree_box_restored.png"));
+    // The device step's state pictures, and the web box offline with a short
+    // queue (green, its OK picture) and after "Valmis".
+    formMain->MenuShow(QStringLiteral("MENU3_GRAY"), QStringLiteral("MENU3_GRAY"));
+    formMain->SetWebStatus(false);
+    formMain->refreshMessageCounts(2, 0);
+    Shot(formMain, out + QStringLiteral("/04j_main_reading_offline_short_queue.png"));
+    formMain->MenuShow(QStringLiteral("MENU3_EXLAMATION"), QStringLiteral("MENU3_EXLAMATION"));
+    formMain->refreshMessageCounts(2, 11);
+    Shot(formMain, out + QStringLiteral("/04k_main_device_attention_web_alert.png"));
+    formMain->MenuShow(QStringLiteral("MENU3_OK"), QStringLiteral("MENU3_OK"));
+    formMain->actMaaliValmisExecute();
+    Shot(formMain, out + QStringLiteral("/04l_main_valmis_offline.png"));
+    formMain->refreshMessageCounts(0, 0);
+    Shot(formMain, out + QStringLiteral("/04m_main_valmis_queue_empty.png"));
 
     formSettings->Show();
     formSettings->LoadControls();
