@@ -551,10 +551,10 @@ TEST_F(FinishDialog, TheSearchRunsOnTheReleaseOfNameKeysOnly)
 // the Tab walk.
 TEST_F(FinishDialog, TheReadIsRecordedInTheChipStringMemo)
 {
-    const QString emit = CleanEmit(QStringLiteral("12345"));
-    OpenRead(emit, [&] {
+    const QString chipString = CleanEmit(QStringLiteral("12345"));
+    OpenRead(chipString, [&] {
         EXPECT_TRUE(Dialog->mmoChipString->Text().startsWith(QLatin1Char('[')));
-        EXPECT_TRUE(Dialog->mmoChipString->Text().endsWith(QStringLiteral("] ") + emit));
+        EXPECT_TRUE(Dialog->mmoChipString->Text().endsWith(QStringLiteral("] ") + chipString));
         EXPECT_FALSE(Dialog->mmoChipString->TabStop());
         Dialog->cancelClick(nullptr);
     });
