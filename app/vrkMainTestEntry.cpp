@@ -51,7 +51,7 @@ void TformMain::GridNewTest()
 void TformMain::btnChipStringOKClick()
 {
     const QString text = edtChipString->Text();
-    fcpnlMainGrid->SetVisible(false);
     if (!text.isEmpty() && Windows.ChipString)
         Windows.ChipString(text);
+    fcpnlMainGrid->SetVisible(false);
 }

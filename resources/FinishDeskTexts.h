@@ -40,6 +40,7 @@ inline const QString EventHasNoCourses = QStringLiteral(
     "Tapahtumassa ei ole yhtään rataa määriteltynä. Tätä toimintoa ei voi suorittaa ennen kuin tapahtumassa on ratoja.");
 inline const QString PortRemoved = QStringLiteral(" on irroitettu! Ohjelman laitteet virkistetään automaattisesti.");
 inline const QString PortArrived = QStringLiteral(" on kytketty. Ohjelman laitteet virkistetään automaattisesti.");
+inline const QString ChipStringLabel = QStringLiteral("Chip string");
 inline const QString ChipStringNoCard = QStringLiteral("Syötetystä tekstistä ei löydy kilpailukortin numeroa.");
 
 // ---- receipts ----

@@ -96,6 +96,13 @@ TrDBDateTimePicker* TimePicker(TComponent* Owner, TWinControl* Parent, const QSt
     return TypedField(p);
 }
 
+// Backspace, Delete, a digit, a letter A to Z or a numeric-keypad digit.
+bool SearchesOnRelease(Word Key)
+{
+    return Key == VK_BACK || Key == VK_DELETE || (Key >= '0' && Key <= '9') || (Key >= 'A' && Key <= 'Z')
+           || (Key >= VK_NUMPAD0 && Key <= VK_NUMPAD0 + 9);
+}
+
 }  // namespace
 
 void TformResultsClass2::BuildLayout()
@@ -110,11 +117,14 @@ void TformResultsClass2::BuildLayout()
     tab->SetCaption(QStringLiteral("Suoritus"));
     TWinControl* page = tab;
 
-    // the chip-string memo lies under the tab page, as a record for the operator
+    // The chip-string memo records the read; it lies under the tab page.
+    TLabel* chipStringLabel = AddLabel(this, this, fdtxt::ChipStringLabel, 8, 622);
     mmoChipString = new TMemo(this);
     mmoChipString->SetParent(this);
     mmoChipString->SetBounds(8, 640, 400, 20);
-    mmoChipString->Hide();
+    mmoChipString->SetTabStop(false);  // out of sight, so out of the Tab walk
+    mmoChipString->SendToBack();
+    chipStringLabel->SendToBack();
     // The grid the shared grid actions act on while a run is shown: hidden
     // and without data, so they have nothing to act on.
     rdbgrdCurrResult = new TrDBGrid(this);
@@ -191,8 +201,9 @@ void TformResultsClass2::BuildPersonSearch()
     edtSearchPersons->SetHint(QStringLiteral(
         "Valitse suorituksen henkilö. Aloita syöttämään henkilön nimen (etu- tai sukunimi) ensimmäisiä merkkejä ja alla "
         "oleva taulukko suodatetaan. Suoritukselle valittu henkilö poistetaan suoritukselta."));
-    edtSearchPersons->OnChange = [this](TComponent*) {
-        if (!FLoading)
+    // The list follows the keys that change a name being typed, on their release.
+    edtSearchPersons->OnKeyUp = [this](TComponent*, Word& Key, TShiftState) {
+        if (!FLoading && SearchesOnRelease(Key))
             RefreshQueryLookupPersons();
     };
     rButton1 = new TButton(this);

@@ -420,8 +420,6 @@ void TformResultsClass2::FormKeyUp(TComponent*, Word& Key, TShiftState)
             person->SetFocus();
         if (FOlder)
             bPersonDroppedDown = true;
-        else
-            bClassDroppedDown = false;
     } else if (Key == VK_F6) {
         // The course list gets the focus; it is not dropped down, so "OK"
         // keeps accepting the run until the operator opens the list.

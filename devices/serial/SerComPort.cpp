@@ -607,8 +607,9 @@ void TSerCustomComPort::MoveToPort(const std::function<void()>& Store)
     const TTraceLogState logging = FLogging;
     SetOpen(false);
     Store();
-    FTracing = tracing == tlPause ? tlOn : tracing;
-    FLogging = logging == tlPause ? tlOn : logging;
+    // Set back as values set on a closed port: a paused recording stays off.
+    SetTracing(tracing);
+    SetLogging(logging);
     SetOpen(true);
     if (FDispatcher)
         FDispatcher->RestoreTriggers(saved);
@@ -1137,9 +1138,12 @@ void TSerCustomComPort::PutChar(uint8_t C)
 
 void TSerCustomComPort::PutString(const QByteArray& S)
 {
-    if (ShuttingDown() || S.isEmpty())
+    if (ShuttingDown())
         return;
-    Check(ValidDispatcher()->PutString(S));
+    // An empty string needs the port too: it opens it under AutoOpen.
+    TSerBaseDispatcher* d = ValidDispatcher();
+    if (!S.isEmpty())
+        Check(d->PutString(S));
 }
 
 void TSerCustomComPort::PutString(const QString& S)
@@ -1251,6 +1255,7 @@ TFlowControlState TSerCustomComPort::FlowState()
     case 2: return fcOn;
     case 3: return fcDsrHold;
     case 4: return fcCtsHold;
+    case 5: return fcDcdHold;
     case 6: return fcXOutHold;
     case 7: return fcXInHold;
     case 8: return fcXBothHold;

@@ -179,9 +179,6 @@ public:
 
     // Line settings.
     int SetLine(int32_t Baud, int Parity, int DataBits, int StopBits);
-    // SetLine's work; LetOutputDrain false skips the wait for sent output
-    // (nothing to wait for on a port that was just opened).
-    int ChangeLine(int32_t Baud, int Parity, int DataBits, int StopBits, bool LetOutputDrain);
     int GetLine(int32_t& Baud, int& Parity, int& DataBits, int& StopBits);
     int ChangeBaud(int32_t Baud);
     int SetCommStateFix(TDCB& Dcb);
@@ -300,8 +297,10 @@ protected:
     void RecordWrite(const uint8_t* Block, int Written);
     void ResetPortBuffers(int InSize, int OutSize);
     void ApplyLineFlags(uint32_t LineFlags);
-    void BeginNotify(std::vector<TEventTriggerHandler>& events, std::vector<TProcTriggerHandler>& procs,
-                     std::vector<HWND>& windows);
+    struct TNotifyCounts {
+        size_t Events = 0, Procs = 0, Windows = 0;
+    };
+    TNotifyCounts BeginNotify();
     void EndNotify();
 
     TComponent* fOwner;

@@ -2,11 +2,11 @@
 
 #include "devices/serial/SerMessageTable.h"
 #include "devices/serial/SerTypes.h"
+#include "platform/comm/Comm.h"
 #include "platform/rtl/Component.h"
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <map>
 
@@ -80,10 +80,8 @@ QString DorvLoadStr(int Code)
     const QString s = MessageNumberToString(Code);
     if (!s.isEmpty())
         return s;
-    const int n = std::abs(Code);
-    if (n > 0 && n < 134)
-        return QString::fromLocal8Bit(std::strerror(n));
-    return QString();
+    // The port layer's numbers are its own, not errno values.
+    return CommErrorText(static_cast<uint32_t>(std::abs(Code)));
 }
 
 int MessageTableSize()

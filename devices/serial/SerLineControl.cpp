@@ -22,11 +22,14 @@ int32_t TSerBaseDispatcher::ActualBaud(int32_t Code)
 namespace {
 
 // Waits for the output ring to drain, then for the time of about 18
-// characters so that the UART's own buffer can empty.
-void WaitTxSent(TSerBaseDispatcher& D, const TDCB& Dcb, int32_t LastBaud)
+// characters of the line as it is then, so that the UART's own buffer can
+// empty.
+void WaitTxSent(TSerBaseDispatcher& D, int32_t LastBaud)
 {
     for (int i = 0; i < 5000 && D.OutBuffUsed() > 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    TDCB Dcb;
+    D.GetComState(Dcb);
     const int32_t baud = std::max<int32_t>(1, TSerBaseDispatcher::ActualBaud(LastBaud));
     int bits = Dcb.ByteSize + 2;
     if (Dcb.Parity != NOPARITY)
@@ -42,11 +45,6 @@ void WaitTxSent(TSerBaseDispatcher& D, const TDCB& Dcb, int32_t LastBaud)
 }  // namespace
 
 int TSerBaseDispatcher::SetLine(int32_t Baud, int Parity, int DataBits, int StopBits)
-{
-    return ChangeLine(Baud, Parity, DataBits, StopBits, true);
-}
-
-int TSerBaseDispatcher::ChangeLine(int32_t Baud, int Parity, int DataBits, int StopBits, bool LetOutputDrain)
 {
     TDCB current;
     uint8_t newParity, newSize, newStop;
@@ -73,8 +71,7 @@ int TSerBaseDispatcher::ChangeLine(int32_t Baud, int Parity, int DataBits, int S
             && newStop == current.StopBits && newFlags == current.Flags)
             return ecOK;
     }
-    if (LetOutputDrain)
-        WaitTxSent(*this, current, LastBaud);
+    WaitTxSent(*this, LastBaud);
     TSerLock g(DataSection);
     TDCB dcb;
     GetComState(dcb);

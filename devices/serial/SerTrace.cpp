@@ -290,6 +290,9 @@ static int WriteDispatchLog(TIOQueue& Queue, const QString& Device, const QStrin
                 if (e->drData & (1u << bit))
                     names += MessageNumberToString(15601 + bit);
             line += "(" + names.trimmed().toLatin1() + ")";
+        } else if (e->drType == dtTelnet) {
+            const QString option = e->drData <= 42 ? MessageNumberToString(15700 + static_cast<int>(e->drData)) : QString();
+            line += "[" + option.toLatin1() + "]";
         }
         out += line + kEol;
     }

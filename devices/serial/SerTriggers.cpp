@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QThread>
 #include <algorithm>
+#include <optional>
 
 using enum TDispatchType;
 using enum TDispatchSubType;
@@ -23,6 +24,18 @@ QByteArray Bytes4(uint32_t V)
 uint8_t Upper(uint8_t C)
 {
     return (C >= 'a' && C <= 'z') ? static_cast<uint8_t>(C - 32) : C;
+}
+
+
+// Entry I of a handler list as it is when its turn comes: none when an
+// earlier handler of the same notification removed it.
+template <class THandler>
+std::optional<THandler> LiveHandler(TSerCriticalSection& Lock, const std::vector<THandler>& List, size_t I)
+{
+    TSerLock g(Lock);
+    if (I >= List.size() || List[I].thDeleted)
+        return std::nullopt;
+    return List[I];
 }
 
 }  // namespace
@@ -607,23 +620,20 @@ void TSerBaseDispatcher::ResetStatusHits()
 // ---------------------------------------------------------------------------
 // Notification
 
-// The handlers to tell, copied under the lock (a handler may remove itself
-// while it is told); the dispatcher counts as busy until EndNotify.
-void TSerBaseDispatcher::BeginNotify(std::vector<TEventTriggerHandler>& events, std::vector<TProcTriggerHandler>& procs,
-                                     std::vector<HWND>& windows)
+// The number of handlers of each list to tell, taken under the lock (a
+// handler registered while the others are told waits for the next
+// notification); the dispatcher counts as busy until EndNotify, so no entry
+// is removed meanwhile, only marked.
+TSerBaseDispatcher::TNotifyCounts TSerBaseDispatcher::BeginNotify()
 {
     TSerLock g(DataSection);
     fEventBusy = true;
-    for (const auto& e : EventTriggerHandlers)
-        if (!e.thDeleted)
-            events.push_back(e);
-    for (const auto& p : ProcTriggerHandlers)
-        if (!p.thDeleted && p.thNotify)
-            procs.push_back(p);
+    TNotifyCounts n;
+    n.Events = EventTriggerHandlers.size();
+    n.Procs = ProcTriggerHandlers.size();
     if (WndTriggerHandlers.size() > 1 || PortHandlerInstalled)
-        for (const auto& w : WndTriggerHandlers)
-            if (!w.thDeleted)
-                windows.push_back(w.thWnd);
+        n.Windows = WndTriggerHandlers.size();
+    return n;
 }
 
 // Handlers removed while they were told go now.
@@ -649,10 +659,7 @@ bool TSerBaseDispatcher::SendNotify(unsigned Msg, unsigned Trigger, uint16_t Dat
 {
     if (!HandlerServiceNeeded)
         return true;
-    std::vector<TEventTriggerHandler> events;
-    std::vector<TProcTriggerHandler> procs;
-    std::vector<HWND> windows;
-    BeginNotify(events, procs, windows);
+    const TNotifyCounts count = BeginNotify();
     {
         TSerLock d(DispSection);
         MaxGetCount = 0;
@@ -675,38 +682,42 @@ bool TSerBaseDispatcher::SendNotify(unsigned Msg, unsigned Trigger, uint16_t Dat
         TSerLock d(DispSection);
         GetCount = 0;
     };
-    for (const auto& e : events) {
+    for (size_t i = 0; i < count.Events; ++i) {
         resetCount();
-        if (e.thSync && QCoreApplication::instance()
+        const auto e = LiveHandler(DataSection, EventTriggerHandlers, i);
+        if (e && e->thSync && QCoreApplication::instance()
             && QThread::currentThread() != QCoreApplication::instance()->thread()) {
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [&] { e.thNotify(Msg, Trigger, lParam); },
+                QCoreApplication::instance(), [&] { e->thNotify(Msg, Trigger, lParam); },
                 Qt::BlockingQueuedConnection);
-        } else {
-            e.thNotify(Msg, Trigger, lParam);
+        } else if (e) {
+            e->thNotify(Msg, Trigger, lParam);
         }
         if (!afterHandler())
             break;
     }
     if (!stopped)
-        for (const auto& p : procs) {
+        for (size_t i = 0; i < count.Procs; ++i) {
             resetCount();
-            p.thNotify(Msg, Trigger, lParam);
+            const auto p = LiveHandler(DataSection, ProcTriggerHandlers, i);
+            if (p && p->thNotify)
+                p->thNotify(Msg, Trigger, lParam);
             if (!afterHandler())
                 break;
         }
     if (!stopped)
-        for (HWND w : windows) {
+        for (size_t i = 0; i < count.Windows; ++i) {
             resetCount();
             // A handler may run long (a modal dialog): after 3000 ms delivery
             // goes on and the handler keeps running on its own thread.
-            SendMessageTimeout(w, Msg, Trigger, lParam, 3000);
+            if (const auto w = LiveHandler(DataSection, WndTriggerHandlers, i))
+                SendMessageTimeout(w->thWnd, Msg, Trigger, lParam, 3000);
             if (!afterHandler())
                 break;
         }
-    {
+    if (!stopped) {
         TSerLock d(DispSection);
-        if (InAvailMessage && !stopped && !DBuffer.empty()) {
+        if (InAvailMessage && !DBuffer.empty()) {
             DBufTail = (DBufTail + MaxGetCount) % DispatchBufferSize;
             if (MaxGetCount > 0)
                 DispatchFull = false;

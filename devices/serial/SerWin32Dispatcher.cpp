@@ -309,8 +309,17 @@ void TSerWin32Dispatcher::RunStatusThread()
         if (r == 1) {
             if (ev & EV_RXCHAR)
                 SetEvent(FSerialEvent);
-            if (ev & 0x21F8)
-                FQueue.Push(std::make_unique<TStatusBuffer>(ev));
+            if (ev & 0x21F8) {
+                std::unique_ptr<TStatusBuffer> status;
+                try {
+                    status = std::make_unique<TStatusBuffer>(ev);
+                } catch (...) {
+                    rv = ecNoMem;
+                    KillThreads = true;
+                    break;
+                }
+                FQueue.Push(std::move(status));
+            }
             continue;
         }
         if (r == 0 || r == -2)

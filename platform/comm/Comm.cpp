@@ -43,6 +43,23 @@ uint32_t CommErrorFromErrno(int Errno)
     }
 }
 
+QString CommErrorText(uint32_t Code)
+{
+    switch (Code) {
+    case ERROR_FILE_NOT_FOUND_: return QStringLiteral("The system cannot find the device.");
+    case ERROR_ACCESS_DENIED_: return QStringLiteral("The device is in use by another program.");
+    case ERROR_INVALID_HANDLE_: return QStringLiteral("The device handle is not valid.");
+    case ERROR_GEN_FAILURE_: return QStringLiteral("The device does not work.");
+    case ERROR_INVALID_PARAMETER_: return QStringLiteral("The device refused a setting.");
+    case ERROR_INSUFFICIENT_BUFFER_: return QStringLiteral("The data area is too small.");
+    case ERROR_OPERATION_ABORTED_: return QStringLiteral("The operation was cancelled.");
+    case ERROR_DEVICE_NOT_CONNECTED_: return QStringLiteral("The device is not connected.");
+    case ERROR_BAD_DEVICE_: return QStringLiteral("The device is not a serial port.");
+    case ERROR_PRIVILEGE_NOT_HELD_: return QStringLiteral("No permission to use the device.");
+    default: return QString();
+    }
+}
+
 namespace {
 
 struct BaudEntry {

@@ -208,3 +208,6 @@ private:
 
 // Maps the system's errno to the Windows-style numbers above.
 uint32_t CommErrorFromErrno(int Errno);
+
+// The system's message text of one of the numbers above; empty for others.
+QString CommErrorText(uint32_t Code);

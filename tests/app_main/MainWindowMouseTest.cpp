@@ -255,7 +255,11 @@ TEST(MainWindowMouse, TestEntryDispatchesATypedCardAndHides)
     formMain->ShowTestAction(true);
     formMain->refreshMainGrid();
     QStringList dispatched;
-    formMain->Windows.ChipString = [&](const QString& S) { dispatched << S; };
+    bool panelWhileDispatched = false;
+    formMain->Windows.ChipString = [&](const QString& S) {
+        dispatched << S;
+        panelWhileDispatched = formMain->fcpnlMainGrid->Visible();
+    };
     TControl* button = ButtonOf(formMain->fctlbrMainGrid, formMain->actMainGridNewTest);
     ASSERT_NE(button, nullptr);
     WorkingMainWindow::MouseClick(button);
@@ -266,6 +270,8 @@ TEST(MainWindowMouse, TestEntryDispatchesATypedCardAndHides)
     WorkingMainWindow::MouseClick(formMain->btnChipStringOK);
     WorkingMainWindow::Settle();
     EXPECT_EQ(dispatched, QStringList{QStringLiteral("1,2,3,012345")});
+    // the panel stays while the card's dialog is open and goes after it
+    EXPECT_TRUE(panelWhileDispatched);
     EXPECT_FALSE(formMain->fcpnlMainGrid->Visible());
 }
 

@@ -529,7 +529,8 @@ TEST_F(FinishDialog, AnExistingRunOpensWithItsCoursePictureAndCancelKeepsIt)
 TEST_F(FinishDialog, SearchingFiltersThePersonsAndDropsTheChosenOne)
 {
     OpenRead(CleanEmit(QStringLiteral("12345")), [&] {
-        Dialog->edtSearchPersons->SetText(QStringLiteral("matti virt"));
+        realinput::ClickMiddle(Dialog->edtSearchPersons);
+        realinput::Type(Dialog->edtSearchPersons, QStringLiteral("matti virt"));
         TFbQuery* list = DataModule1->fbQueryLookupPersonFD;
         EXPECT_EQ(list->RecordCount(), 1);
         EXPECT_EQ(Dialog->iLastSelectedPerson, 1001);
@@ -543,6 +544,46 @@ TEST_F(FinishDialog, SearchingFiltersThePersonsAndDropsTheChosenOne)
         Dialog->cancelClick(nullptr);
     });
     EXPECT_EQ(Runs(), 0);
+}
+
+// The list follows Backspace, Delete, digits, letters and keypad digits on
+// their release; a blank or another sign typed waits for the next of those.
+TEST_F(FinishDialog, TheSearchRunsOnTheReleaseOfNameKeysOnly)
+{
+    OpenRead(CleanEmit(QStringLiteral("12345")), [&] {
+        TFcEdit* search = Dialog->edtSearchPersons;
+        TFbQuery* list = DataModule1->fbQueryLookupPersonFD;
+        realinput::ClickMiddle(search);
+        realinput::Type(search, QStringLiteral("ni"));
+        EXPECT_EQ(list->RecordCount(), 1);  // Nieminen Pekka
+        realinput::Key(search, Qt::Key_Minus);
+        realinput::Key(search, Qt::Key_Space);
+        EXPECT_EQ(search->Text(), "ni- ");
+        EXPECT_EQ(list->RecordCount(), 1);
+        realinput::Key(search, Qt::Key_Backspace);
+        realinput::Key(search, Qt::Key_Backspace);
+        realinput::Key(search, Qt::Key_Home);
+        realinput::Key(search, Qt::Key_Delete);
+        EXPECT_EQ(search->Text(), "i");
+        EXPECT_EQ(list->RecordCount(), 2);  // Virtanen Matti, Nieminen Pekka
+        realinput::Key(search, Qt::Key_End);
+        realinput::Key(search, Qt::Key_5, Qt::KeypadModifier);
+        EXPECT_EQ(list->RecordCount(), 0);
+        Dialog->cancelClick(nullptr);
+    });
+}
+
+// The read is written into the chip-string memo under the tab page, out of
+// the Tab walk.
+TEST_F(FinishDialog, TheReadIsRecordedInTheChipStringMemo)
+{
+    const QString chipString = CleanEmit(QStringLiteral("12345"));
+    OpenRead(chipString, [&] {
+        EXPECT_TRUE(Dialog->mmoChipString->Text().startsWith(QLatin1Char('[')));
+        EXPECT_TRUE(Dialog->mmoChipString->Text().endsWith(QStringLiteral("] ") + chipString));
+        EXPECT_FALSE(Dialog->mmoChipString->TabStop());
+        Dialog->cancelClick(nullptr);
+    });
 }
 
 TEST_F(FinishDialog, TheOlderDialogAcceptsWithoutAPersonAsVAndLeavesTheDeskStateAlone)

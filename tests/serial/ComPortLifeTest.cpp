@@ -13,6 +13,7 @@
 #include "tests/serial/PortEventLoop.h"
 #include "tests/support/PlainUser.h"
 #include "tests/support/PtyPair.h"
+#include "tests/support/TempProgramDir.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -174,6 +175,43 @@ TEST(ComPortLife, FirstWriteOpensUnderAutoOpenOnly)
     EXPECT_EQ(pty.ReadFar(1, 2000), "a");
     EXPECT_THROW(p.GetChar(), EBufferIsEmpty);
     EXPECT_FALSE(p.CharReady());
+}
+
+// An empty string needs an open port as any write does; it sends nothing.
+TEST(ComPortLife, AnEmptyWriteOpensUnderAutoOpenOnly)
+{
+    PtyPair pty;
+    TSerComPort p(nullptr);
+    p.SetComPath(pty.NearPath());
+    p.SetAutoOpen(false);
+    EXPECT_THROW(p.PutString(QByteArray()), ECommNotOpen);
+    p.SetAutoOpen(true);
+    p.PutString(QByteArray());
+    EXPECT_TRUE(p.Open());
+    EXPECT_EQ(p.OutBuffUsed(), 0);
+}
+
+// Moving an open port to another device keeps a running recording running
+// and ends a paused one, as both are set again on the closed port.
+TEST(ComPortLife, AMoveToAnotherPortEndsAPausedRecording)
+{
+    TempProgramDir dir;
+    PtyPair a, b, c;
+    TSerComPort p(nullptr);
+    p.SetTraceName(dir.File("p.trc"));
+    p.SetLogName(dir.File("p.log"));
+    p.SetComPath(a.NearPath());
+    p.SetOpen(true);
+    p.SetTracing(tlOn);
+    p.SetLogging(tlOn);
+    p.SetTracing(tlPause);
+    p.SetComPath(b.NearPath());
+    EXPECT_EQ(p.Tracing(), tlOff);
+    EXPECT_EQ(p.Logging(), tlOn);
+    p.SetTracing(tlOn);
+    p.SetComPath(c.NearPath());
+    EXPECT_EQ(p.Tracing(), tlOn);
+    p.SetOpen(false);
 }
 
 TEST(ComPortLife, ClosedPortReadsItsDefaults)

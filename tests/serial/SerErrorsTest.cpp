@@ -1,6 +1,7 @@
 // Codes to exceptions, the message table and the tick timer.
 
 #include "devices/serial/SerErrors.h"
+#include "platform/comm/Comm.h"
 #include "devices/serial/SerMessageTable.h"
 #include "devices/serial/SerTypes.h"
 #include "devices/serial/SerUtils.h"
@@ -93,6 +94,15 @@ TEST(SerErrors, TableLookupIgnoresTheSign)
     EXPECT_EQ(MessageNumberToString(15502), "--------  --------  ------------  --------  ---------");
     EXPECT_EQ(DorvLoadStr(-2011), "The ComNumber property of the TSerComPort has not been set");
     EXPECT_GT(MessageTableSize(), 100);
+}
+
+// A system error of the port layer reads as the layer's number says, not as
+// the errno of the same number ("Too many users", "Too many links").
+TEST(SerErrors, SystemNumbersReadAsThePortLayersOwn)
+{
+    EXPECT_EQ(DorvLoadStr(-int(ERROR_INVALID_PARAMETER_)), "The device refused a setting.");
+    EXPECT_EQ(DorvLoadStr(-int(ERROR_GEN_FAILURE_)), "The device does not work.");
+    EXPECT_EQ(DorvLoadStr(-int(ERROR_DEVICE_NOT_CONNECTED_)), "The device is not connected.");
 }
 
 // The whole table: every code of the layer by range, each absolute value

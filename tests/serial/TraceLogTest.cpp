@@ -81,3 +81,24 @@ TEST(TraceLog, TheDispatchLogDropsTheOldestBeyondItsSize)
     EXPECT_TRUE(text.contains(QString(20, '3')));
     EXPECT_TRUE(text.contains("User"));
 }
+
+// A telnet entry without data names its option in brackets; a value beyond
+// the option table leaves the brackets empty.
+TEST(TraceLog, ATelnetEntryNamesItsOption)
+{
+    TempProgramDir dir;
+    FakeDispatcher d;
+    ASSERT_EQ(d.Open(), 0);
+    d.InitDispatchLogging(1000);
+    d.AddDispatchEntry(TDispatchType::dtTelnet, TDispatchSubType::dstNone, 1, QByteArray());
+    d.AddDispatchEntry(TDispatchType::dtTelnet, TDispatchSubType::dstNone, 43, QByteArray());
+    ASSERT_EQ(d.DumpDispatchLog(dir.File("t.log"), true, false), 0);
+    const QStringList lines = ReadText(dir.File("t.log")).split(QStringLiteral("\r\n"));
+    QStringList telnet;
+    for (const QString& l : lines)
+        if (l.contains(QStringLiteral("Telnet")))
+            telnet << l;
+    ASSERT_EQ(telnet.size(), 2);
+    EXPECT_TRUE(telnet[0].endsWith(QStringLiteral("00000001  [Echo]"))) << telnet[0].toStdString();
+    EXPECT_TRUE(telnet[1].endsWith(QStringLiteral("0000002b  []"))) << telnet[1].toStdString();
+}

@@ -80,6 +80,28 @@ TEST(Triggers, LengthTriggerWaitsForEnoughBytes)
     EXPECT_EQ(r.Seen[0].second, 10u);
 }
 
+// A handler removed by the one told before it in the same notification is
+// not told any more.
+TEST(Triggers, AHandlerRemovedByAnEarlierOneIsNotTold)
+{
+    FakeDispatcher d;
+    ASSERT_EQ(d.Open(), 0);
+    d.ChangeLengthTrigger(1);
+    int told = 0;
+    intptr_t second = 0;
+    d.RegisterProcTriggerHandler([&](unsigned, unsigned W, intptr_t) {
+        d.DeregisterProcTriggerHandler(second);
+        uint8_t c;
+        for (unsigned i = 0; i < W; ++i)
+            d.GetChar(c);
+    });
+    second = d.RegisterProcTriggerHandler([&](unsigned, unsigned, intptr_t) { ++told; });
+    d.Feed("ab");
+    d.ProcessComEvent();
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(d.InBuffUsed(), 0);
+}
+
 TEST(Triggers, APortWithoutHandlersIsNotNotified)
 {
     FakeDispatcher d;
