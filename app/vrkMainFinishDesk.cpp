@@ -102,6 +102,11 @@ TMainFinishDeskHost& Host()
 
 }  // namespace
 
+TFinishDeskHost& MainFinishDeskHost()
+{
+    return Host();
+}
+
 void LinkFinishDesk()
 {
     finishDeskHost = &Host();

@@ -7,3 +7,7 @@
 
 // Creates nothing: links the windows the program created to the main window.
 void LinkFinishDesk();
+
+class TFinishDeskHost;
+// The main window's side of the finish desk, as LinkFinishDesk installs it.
+TFinishDeskHost& MainFinishDeskHost();

@@ -293,18 +293,27 @@ void TformResultsClass2::chkNoChipClick(TComponent*)
 
 void TformResultsClass2::chkRentedChipClick(TComponent*)
 {
-    if (FLoading || person->person_id() == 0)
+    if (FLoading)
         return;
-    if (chkRentedChip->Checked()) {
+    const bool rented = chkRentedChip->Checked();
+    // The older dialog's label is a plain mark of a rented card, person or
+    // not; the finish dialog's carries the person's info text as well.
+    if (FOlder) {
+        lblLainakortti->SetCaption(fdtxt::RentedChip);
+        lblLainakortti->SetVisible(rented);
+    }
+    if (person->person_id() == 0)
+        return;
+    if (rented) {
         if (chkOwnChip->Checked())
             bOwnChipChanged = true;
         chkOwnChip->SetChecked(false);
         chkOwnChip->SetEnabled(false);
-        lblLainakortti->SetCaption(fdtxt::RentedChip + QLatin1Char(',') + person->infotext());
     } else {
         chkOwnChip->SetEnabled(true);
-        lblLainakortti->SetCaption(person->infotext());
     }
+    if (!FOlder)
+        lblLainakortti->SetCaption(rented ? fdtxt::RentedChip + QLatin1Char(',') + person->infotext() : person->infotext());
 }
 
 void TformResultsClass2::chkWebShowClick(TComponent*)

@@ -148,8 +148,10 @@ bool TCourseEditorRun::Cancel()
             close = false;
             continue;
         }
-        // A part whose rollback fails has nothing left to refresh from: the
-        // database ended the transaction with whatever it still held.
+        // A part rolled back keeps its flag: the caller refreshes from what
+        // the database holds again. A part whose rollback fails has nothing
+        // left to refresh from: the database ended the transaction with
+        // whatever it still held.
         try {
             if (Pending(*p.Set))
                 p.Set->Cancel();
@@ -157,8 +159,8 @@ bool TCourseEditorRun::Cancel()
                 p.Transaction->Rollback();
         } catch (const Exception& E) {
             do_message(false, E.Message(), MSG_ERROR);
+            *p.Flag = false;
         }
-        *p.Flag = false;
     }
     return close;
 }

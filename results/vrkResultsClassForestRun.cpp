@@ -66,7 +66,9 @@ QString TResultsClassForestRun::PersonFilter(const QString& Search)
     const QString s = Search.trimmed();
     if (s.isEmpty())
         return QString();
-    const QStringList w = s.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // Two blanks in a row leave the second word empty: the names with the
+    // first word and a blank on either side of it.
+    const QStringList w = s.split(QLatin1Char(' '));
     if (w.size() < 2)
         return L("PERSON_NAME like ") + QuotedStr(L("%") + s + L("%"));
     return L("PERSON_NAME like ") + QuotedStr(L("%") + w[0] + L("% %") + w[1] + L("%")) + L(" OR PERSON_NAME like ") +
@@ -492,8 +494,10 @@ void TResultsClassForestRun::ClickRentedChip(bool Checked)
     RunField("RENTED_CHIP").SetAsString(Checked ? L("K") : L("E"));
     if (person->person_id() != 0) {
         if (Checked) {
+            // only a box that was ticked is a change of the person's own card
+            if (OwnChip)
+                bOwnChipChanged = true;
             OwnChip = false;
-            bOwnChipChanged = true;
         }
         OwnChipEnabled = !Checked;
     }

@@ -5,6 +5,7 @@
 #include "results/StartDeskLayout.h"
 #include "results/CaptionBox.h"
 
+#include "components/base/rEditNum.h"
 #include "components/base/rTabControlEx.h"
 #include "data/vrkDataModule.h"
 #include "platform/ui/ComCtrls.h"
@@ -16,18 +17,6 @@
 using namespace startdesk;
 
 TformSaldoMaksu* formSaldoMaksu = nullptr;
-
-namespace {
-
-// "12,50" or "12.50" as money; anything else is 0.
-Currency ParseMoney(QString text)
-{
-    bool ok = false;
-    const double v = text.replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
-    return ok ? Currency::FromDouble(v) : Currency();
-}
-
-}  // namespace
 
 // The payment options; the chosen one shows green.
 void TformSaldoMaksu::BuildOptionGrid(TWinControl* Page)
@@ -57,8 +46,9 @@ void TformSaldoMaksu::BuildOptionGrid(TWinControl* Page)
         rdbgrdPaymentMethods->Canvas()->Font()->SetColor(clBlack);
         rdbgrdPaymentMethods->DefaultDrawColumnCell(R, DataCol, C, S);
     };
-    // A double click or any character typed in the grid chooses the option;
-    // the price is typed next.
+    // A double click or any character key typed in the grid (Enter and
+    // Backspace among them) chooses the option; the price is typed next.
+    // Escape leaves the window and Tab the grid.
     auto choose = [this] {
         FPayment->ChooseOption();
         Sync();
@@ -67,7 +57,7 @@ void TformSaldoMaksu::BuildOptionGrid(TWinControl* Page)
     };
     rdbgrdPaymentMethods->OnDblClick = [choose](TComponent*) { choose(); };
     rdbgrdPaymentMethods->OnKeyPress = [choose](TComponent*, QChar& Key) {
-        if (Key.isPrint()) {
+        if (!Key.isNull() && Key != QChar(VK_ESCAPE) && Key != QChar(VK_TAB)) {
             Key = QChar();
             choose();
         }
@@ -89,8 +79,10 @@ TformSaldoMaksu::TformSaldoMaksu(TComponent* AOwner) : TForm(AOwner)
     pcPages->SetActivePage(tsSaldoMaksu);
     BuildOptionGrid(tsSaldoMaksu);
     MakeFieldCaption(this, tsSaldoMaksu, L("Maksu"), 6, 172, 82);
-    edtPaymentPrice = Make<TEdit>(this, tsSaldoMaksu, 96, 168, 100, 24, L("edtPaymentPrice"));
-    edtPaymentPrice->OnExit = [this](TComponent*) { FPayment->SetPrice(ParseMoney(edtPaymentPrice->Text())); };
+    edtPaymentPrice = Make<TrEditNum>(this, tsSaldoMaksu, 96, 168, 100, 24, L("edtPaymentPrice"));
+    edtPaymentPrice->Style = enFloat;
+    edtPaymentPrice->SetFormat(L("0.00"));
+    edtPaymentPrice->OnExit = [this](TComponent*) { TakePrice(); };
     MakeFieldCaption(this, tsSaldoMaksu, L("Maksuinfo"), 6, 204, 82);
     edtPaymentInfo = Make<TEdit>(this, tsSaldoMaksu, 96, 200, 348, 24, L("edtPaymentInfo"));
     edtPaymentInfo->SetMaxLength(200);
@@ -106,7 +98,10 @@ TformSaldoMaksu::TformSaldoMaksu(TComponent* AOwner) : TForm(AOwner)
     btnOK->SetCaption(L("OK"));
     btnOK->SetHint(L("Tallenna valittu maksu"));
     btnOK->OnClick = [this](TComponent*) {
-        FPayment->SetPrice(ParseMoney(edtPaymentPrice->Text()));
+        if (!TakePrice()) {
+            edtPaymentPrice->SetFocus();
+            return;
+        }
         FPayment->SetInfo(edtPaymentInfo->Text());
         if (FPayment->Ok())
             SetModalResult(mrOk);
@@ -120,6 +115,18 @@ TformSaldoMaksu::TformSaldoMaksu(TComponent* AOwner) : TForm(AOwner)
             Close();
         }
     };
+}
+
+// A price that is no number is not paid: the field keeps the text for the
+// operator to correct, and OK waits for it.
+bool TformSaldoMaksu::TakePrice()
+{
+    double value = 0;
+    const QString text = edtPaymentPrice->Text();
+    if (!text.trimmed().isEmpty() && !TrEditNum::ReadNumber(text, value))
+        return false;
+    FPayment->SetPrice(Currency::FromDouble(value));
+    return true;
 }
 
 void TformSaldoMaksu::Prepare(TResultsClassForestRun& CheckIn)

@@ -9,6 +9,7 @@
 
 class TDBGrid;
 class TEdit;
+class TrEditNum;
 class TButton;
 class TrPageControlEx;
 class TTabSheet;
@@ -25,13 +26,15 @@ public:
     void Sync();
 
     TDBGrid* rdbgrdPaymentMethods;
-    TEdit *edtPaymentPrice, *edtPaymentInfo;
+    TrEditNum* edtPaymentPrice;
+    TEdit* edtPaymentInfo;
     TButton *btnOK, *btnPeruutaMaksu;
     TrPageControlEx* pcPages;
     TTabSheet* tsSaldoMaksu;
 
 private:
     void BuildOptionGrid(TWinControl* Page);
+    bool TakePrice();
     std::unique_ptr<TSaldoMaksuPayment> FPayment;
 };
 

@@ -4,6 +4,7 @@
 // disabled) that clicks, opens the edit's text as a web, mail or file
 // address, or drops a menu down. Invisible until asked for.
 
+#include "platform/ui/ButtonPosition.h"
 #include "platform/ui/Controls.h"
 
 #include <functional>
@@ -12,7 +13,6 @@ class TCustomEdit;
 class TCustomImageList;
 class TPopupMenu;
 
-enum TButtonPosition { bpLeft, bpRight };
 enum TButtonClickAction { caClick, caHTTP, caMailTo, caFile };
 
 class TrDBEditButton {

@@ -3,6 +3,7 @@
 // the edit's image list and, when clicked, opens its drop-down menu or raises
 // the edit's event for its side.
 
+#include "platform/ui/ButtonPosition.h"
 #include "platform/ui/StdCtrls.h"
 
 #include <QString>
@@ -11,8 +12,6 @@ class TCustomImageList;
 class TPopupMenu;
 class TButtonedEdit;
 class QAction;
-
-enum TButtonPosition { bpLeft, bpRight };
 
 class TEditButton {
 public:

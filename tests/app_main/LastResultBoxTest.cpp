@@ -1,10 +1,14 @@
 // The "Viimeisin käsitelty" box with long texts at the window's first size
 // and a narrower one: every text stays in its own place inside the box, a
-// longer one ends in an ellipsis.
+// longer one ends in an ellipsis. A handled result lights the box up in
+// money green, and the box's timer brings the plain colour back.
 
 #include "tests/app_main/WorkingMainWindow.h"
 
+#include "app/vrkMainFinishDesk.h"
 #include "app/vrkMainForm.h"
+#include "devices/vrkFinishDeskHost.h"
+#include "platform/ui/ExtCtrls.h"
 #include "components/base/rGroupBox.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/StdCtrls.h"
@@ -57,4 +61,38 @@ TEST(LastResultBox, LongTextsNeverRunIntoEachOther)
         // the status is whole
         EXPECT_LE(TextWidth(formMain->lblTulos), formMain->lblTulos->Width());
     }
+}
+
+// The finish or check-in dialog hands its result to the main window: the box
+// shows it in money green and its timer runs for 5000 ms. When the timer
+// runs out it stops itself and the box is button face again; a card read
+// brings the plain colour back at once.
+TEST(LastResultBox, AResultLightsTheBoxUpUntilItsTimerRunsOut)
+{
+    WorkingMainWindow m;
+    WorkingMainWindow::Settle();
+    TFinishDeskHost& host = MainFinishDeskHost();
+    TTimer* timer = formMain->TimerViimeisinKasitelty;
+    ASSERT_FALSE(timer->Enabled());
+    host.ShowLastResult(QStringLiteral("H21"), QStringLiteral("Virtanen Matti"), QStringLiteral("HS"),
+                        QStringLiteral("41:00"), QStringLiteral("OK"));
+    EXPECT_EQ(formMain->grpLastResult->Color(), RGB(192, 220, 192));
+    EXPECT_TRUE(formMain->grpLastResult->Visible());
+    EXPECT_FALSE(formMain->grpLastResult->Minimized());
+    EXPECT_EQ(formMain->lblNimi->Caption(), QStringLiteral("Virtanen Matti"));
+    EXPECT_TRUE(timer->Enabled());
+    EXPECT_EQ(timer->Interval(), 5000);
+
+    ASSERT_TRUE(timer->OnTimer);
+    timer->OnTimer(timer);  // the 5000 ms are over
+    EXPECT_FALSE(timer->Enabled()) << "the timer stops itself";
+    EXPECT_EQ(formMain->grpLastResult->Color(), clBtnFace);
+    EXPECT_EQ(formMain->lblNimi->Caption(), QStringLiteral("Virtanen Matti")) << "the result stays to be read";
+
+    host.ShowLastResult(QStringLiteral("D16"), QStringLiteral("Korhonen Anna"), QString(), QStringLiteral("38:00"),
+                        QStringLiteral("Maastoon"));
+    EXPECT_EQ(formMain->grpLastResult->Color(), RGB(192, 220, 192));
+    host.ResetLastResultBox();
+    EXPECT_EQ(formMain->grpLastResult->Color(), clBtnFace);
+    EXPECT_FALSE(timer->Enabled());
 }

@@ -5,6 +5,7 @@
 // person editor and the drop-down list shows the run's person afterwards,
 // and the punches can be checked again unless the run came from the forest.
 
+#include "components/dbcontrols/TrDBCheckBox.h"
 #include "components/dbcontrols/TrDBDateTimePicker.h"
 #include "components/dbcontrols/TrDBEdit.h"
 #include "components/dbcontrols/TrDBLookupComboBox.h"
@@ -216,6 +217,26 @@ TEST_F(OlderResultDialog, TheAddAndEditKeysGoToThePersonEditorAndTheListShowsThe
 
 // The re-check goes by the run's result status alone: a run by hand without
 // a card can be checked, a run from the forest cannot.
+// The rented-card label of the older dialog is a plain "Lainakortti" that a
+// click on the box shows and hides, whatever the person's info text.
+TEST_F(OlderResultDialog, TheRentedCardLabelIsShownAndHiddenByTheBox)
+{
+    Db.Exec(QStringLiteral("update VRK_PERSON set INFOTEXT = 'Palauta kortti' where PERSON_ID = 1001"));
+    bool shownOnOpening = true;
+    QStringList afterClicks;
+    OpenRead(QStringLiteral("12345"), [&] {
+        shownOnOpening = Older->lblLainakortti->Visible();
+        for (int i = 0; i < 2; ++i) {
+            ClickMiddle(Older->chkRentedChip);
+            Settle();
+            afterClicks << QStringLiteral("%1 %2").arg(Older->lblLainakortti->Visible() ? "shown" : "hidden",
+                                                      Older->lblLainakortti->Caption());
+        }
+    });
+    EXPECT_FALSE(shownOnOpening) << "the run was not rented";
+    EXPECT_EQ(afterClicks, (QStringList{QStringLiteral("shown Lainakortti"), QStringLiteral("hidden Lainakortti")}));
+}
+
 TEST_F(OlderResultDialog, ThePunchesAreCheckedAgainUnlessTheRunCameFromTheForest)
 {
     struct TCase {

@@ -1,5 +1,6 @@
 #include "tests/gestures/Gestures.h"
 
+#include "components/base/rEditNum.h"
 #include "platform/database/DataSet.h"
 #include "platform/database/DataSource.h"
 #include "platform/ui/DBCtrls.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/ListBoxes.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/rtl/StrUtils.h"
 #include "tests/app_main/ControlReach.h"
 #include "tests/support/RealInput.h"
 
@@ -119,6 +121,18 @@ QString TextOf(TWinControl* C)
     return QString();
 }
 
+// The text still stands after Enter. A number field takes Enter as leaving
+// it and shows the number in its own format ("0,007" as "0,01" with
+// "0.00"): that is the typed number kept.
+bool TextStands(TWinControl* Edit, const QString& Typed)
+{
+    const QString now = TextOf(Edit);
+    double typed = 0;
+    if (auto* n = dynamic_cast<TrEditNum*>(Edit); n && !n->Format().isEmpty() && TrEditNum::ReadNumber(Typed, typed))
+        return now == FormatFloat(n->Format(), typed);
+    return now == Typed;
+}
+
 QString NameOf(TWinControl* C)
 {
     return C->Name().isEmpty() ? QString::fromLatin1(typeid(*C).name()) : C->Name();
@@ -164,7 +178,7 @@ void TypeAndEnter(TCustomForm* Form, TWinControl* Edit, TSeen& Seen)
     Key(Form, Qt::Key_Return);
     gesture::Settle();
     Seen.OpenAfter = Form->Visible();
-    Seen.TextKept = !Seen.OpenAfter || TextOf(Edit) == typed;
+    Seen.TextKept = !Seen.OpenAfter || TextStands(Edit, typed);
 }
 
 // Down (or Up at the end) in the list; a drop-down list is opened with

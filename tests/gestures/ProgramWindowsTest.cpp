@@ -10,6 +10,7 @@
 #include "app/vrkFirstUse.h"
 #include "app/vrkMainForm.h"
 #include "app/vrkSettings.h"
+#include "components/base/rEditNum.h"
 #include "components/base/rTabControlEx.h"
 #include "components/dbcontrols/TrDBEdit.h"
 #include "components/framed/FcDBRGrp.h"

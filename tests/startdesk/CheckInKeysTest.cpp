@@ -604,4 +604,55 @@ TEST_F(CheckInKeys, TheFocusGoesToTheMissingField)
     }
 }
 
+// Two blanks between the words leave the second word empty: the list keeps
+// the names with the first word and a blank after or before it, whatever
+// the third word is.
+TEST_F(CheckInKeys, TwoBlanksInTheSearchLeaveTheSecondWordEmpty)
+{
+    TformResultsClassForest w(nullptr);
+    w.Run().OnRunClosed = [](int64_t) {};
+    ASSERT_TRUE(w.Opening());
+    QStringList listed;
+    ShowModalWith(w, [&] {
+        Settle();
+        ClickMiddle(w.edtSearchPersons);
+        Type(&w, QStringLiteral("Anna  Matti"));
+        Settle();
+        TDataSet& persons = *DataModule1->fbQueryLookupPersonFD;
+        for (persons.First(); !persons.Eof(); persons.Next())
+            listed << persons.FieldByName(QStringLiteral("PERSON_NAME"))->AsString();
+        ClickMiddle(w.btnCancel);
+    });
+    EXPECT_EQ(listed, QStringList{QStringLiteral("Korhonen Anna")});
+}
+
+// "Lainakortti" unticks "Oma kilpailukortti"; only a box that was ticked is
+// a change of the person's own card for OK to write.
+TEST_F(CheckInKeys, TheRentedCardBoxChangesTheOwnCardOnlyWhenItWasTicked)
+{
+    TformResultsClassForest w(nullptr);
+    w.Run().OnRunClosed = [](int64_t) {};
+    ASSERT_TRUE(w.Opening());  // a new run without a card
+    QList<bool> changed;
+    bool ownTicked = true;
+    ShowModalWith(w, [&] {
+        Settle();
+        ClickPersonRow(w, 1001, true);
+        Key(&w, Qt::Key_Escape);  // the course list that the choice opened closes
+        ClickMiddle(w.edtChip1);
+        Key(&w, Qt::Key_A, Qt::ControlModifier);
+        Type(&w, QStringLiteral("77777"));  // not Matti's own card 012345
+        Key(&w, Qt::Key_Tab);
+        Settle();
+        ownTicked = w.chkOwnChip->Checked();
+        ClickMiddle(w.chkRentedChip);
+        changed << w.Run().bOwnChipChanged;
+        ClickMiddle(w.chkRentedChip);
+        changed << w.Run().bOwnChipChanged;
+        ClickMiddle(w.btnCancel);
+    });
+    EXPECT_FALSE(ownTicked);
+    EXPECT_EQ(changed, (QList<bool>{false, false}));
+}
+
 }  // namespace

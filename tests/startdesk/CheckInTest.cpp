@@ -193,6 +193,8 @@ TEST_F(StartDesk, PersonSearchFilterAndSelectionToggle)
     EXPECT_EQ(TResultsClassForestRun::PersonFilter(QStringLiteral("mat vir")),
               QStringLiteral("PERSON_NAME like '%mat% %vir%' OR PERSON_NAME like '%vir% %mat%'"));
     EXPECT_EQ(TResultsClassForestRun::PersonFilter(QStringLiteral("o'n")), QStringLiteral("PERSON_NAME like '%o''n%'"));
+    EXPECT_EQ(TResultsClassForestRun::PersonFilter(QStringLiteral("mat  vir")),
+              QStringLiteral("PERSON_NAME like '%mat% %%' OR PERSON_NAME like '%% %mat%'"));
 
     ASSERT_TRUE(run.Open());
     run.SelectPerson(1001);

@@ -3,6 +3,7 @@
 
 #include "StartDeskFixture.h"
 
+#include "components/base/rEditNum.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/StdCtrls.h"
 #include "results/vrkSaldoMaksu.h"
@@ -125,6 +126,40 @@ TEST_F(OneBalanceOption, ATypedCharacterInTheOptionsChoosesAndMovesToThePrice)
     realinput::Type(w.rdbgrdPaymentMethods, QStringLiteral("k"));
     EXPECT_EQ(run.nChipBalanceOptionsId, 1);
     EXPECT_TRUE(w.edtPaymentPrice->Focused());
+    w.Hide();
+    run.Cancel();
+}
+
+// Enter and Backspace are character keys as well: in the options grid they
+// choose the option. The price field takes numbers only, and a price that is
+// no number keeps the window open on it with nothing paid on it.
+TEST_F(OneBalanceOption, EnterOrBackspaceChoosesAndThePriceMustBeANumber)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWithOneOption());
+    TformSaldoMaksu w(nullptr);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Backspace}) {
+        SCOPED_TRACE(int(key));
+        run.nChipBalanceOptionsId = 0;
+        w.Prepare(run);
+        w.Show();
+        ASSERT_TRUE(f.Module->fbQueryChipBalanceOptionsFD->Locate(QStringLiteral("CHIP_BALANCE_OPTIONS_ID"), 1));
+        w.rdbgrdPaymentMethods->SetFocus();
+        realinput::Key(&w, key);
+        EXPECT_EQ(run.nChipBalanceOptionsId, 1);
+        EXPECT_TRUE(w.edtPaymentPrice->Focused());
+    }
+    realinput::Type(&w, QStringLiteral("1x2,5e"));  // the text was selected
+    const QString typed = w.edtPaymentPrice->Text();
+    realinput::ClickMiddle(w.btnOK);
+    EXPECT_EQ(typed, QStringLiteral("12,5e"));
+    EXPECT_EQ(w.ModalResult(), mrNone) << "a price that is no number was taken";
+    EXPECT_TRUE(w.edtPaymentPrice->Focused());
+    EXPECT_EQ(run.nChipBalancePaid, Eur(1000)) << "the chosen option's price";
+    w.edtPaymentPrice->SelectAll();
+    realinput::Type(&w, QStringLiteral("12,5"));
+    realinput::ClickMiddle(w.btnOK);
+    EXPECT_EQ(w.ModalResult(), mrOk);
+    EXPECT_EQ(run.nChipBalancePaid, Eur(1250));
     w.Hide();
     run.Cancel();
 }

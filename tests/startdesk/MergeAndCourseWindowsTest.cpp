@@ -23,6 +23,9 @@
 #include "tests/support/RealInput.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QMessageBox>
+#include <QPushButton>
+
 namespace {
 
 using namespace realinput;
@@ -51,6 +54,22 @@ protected:
         Type(&w, QStringLiteral("X"));
         const int other = w.rdbgrdCourse->Row() == 1 ? 2 : 1;
         Click(w.rdbgrdCourse, RowMiddle(w.rdbgrdCourse, other));
+    }
+    // From now on a question is shown on the screen and the operator clicks
+    // its "Kyllä"; the texts are still recorded in Boxes.
+    void AnswerYesOnTheScreen()
+    {
+        SetMessageBoxHook([this](const TMessageBoxRequest& R) {
+            Boxes << R.Text;
+            QTimer::singleShot(0, [] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_NE(box, nullptr) << "the question was not shown";
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text() == QStringLiteral("Kyllä"))
+                        QTest::mouseClick(b, Qt::LeftButton);
+            });
+            return ShowMessageBoxWindow(R);
+        });
     }
     QString Person(int64_t Id, const char* Columns)
     {
@@ -284,7 +303,8 @@ TEST_F(MasterDataWindows, ADownloadedCourseIsEditedAndSavedAndABadCodeIsRefusedB
 }
 
 // The edit is posted by the move but not stored: "Peruuta" asks, Cancel to
-// the question keeps the editor, Yes rolls the course back and closes.
+// the question keeps the editor, Yes rolls the course back and closes, and
+// the caller is still told that a course was posted.
 TEST_F(MasterDataWindows, ACourseEditLeftForAnotherRowIsAskedAboutAndRolledBack)
 {
     TformCourse w(nullptr);
@@ -302,7 +322,7 @@ TEST_F(MasterDataWindows, ACourseEditLeftForAnotherRowIsAskedAboutAndRolledBack)
         keptOpen = w.Visible() && w.ModalResult() == mrNone;
         w.Run().Courses().Locate(QStringLiteral("CLASS_ID"), 301);
         shownAfterCancel = w.edtCLASS_NAME->Text();
-        Answer = IDYES;
+        AnswerYesOnTheScreen();
         Boxes.clear();
         Key(&w, Qt::Key_Escape);
         asked += Boxes;
@@ -311,7 +331,9 @@ TEST_F(MasterDataWindows, ACourseEditLeftForAnotherRowIsAskedAboutAndRolledBack)
     EXPECT_TRUE(keptOpen);
     EXPECT_EQ(shownAfterCancel, QStringLiteral("H21X")) << "Cancel to the question lost the edit";
     EXPECT_EQ(result, mrCancel);
-    EXPECT_FALSE(w.Run().bDataChangedCourse);
+    // the course was posted: the caller refreshes its tree from the rolled
+    // back rows
+    EXPECT_TRUE(w.Run().bDataChangedCourse);
     EXPECT_EQ(V(QStringLiteral("select class_name from vrk_class where class_id = 301")).toString(), QStringLiteral("H21"));
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/Graphics.h"
 #include "results/vrkResultsClass.h"
 #include "results/vrkResultsClass2.h"
+#include "components/dbcontrols/TrDBCheckBox.h"
 #include "components/dbcontrols/TrDBDateTimePicker.h"
 #include "platform/ui/DBCtrls.h"
 #include "tests/support/TestDatabase.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -59,14 +61,18 @@ void Save(TCustomForm* Form, const QString& Path)
     bmp.SaveToFile(Path);
 }
 
-// Opens a finish dialog for a read, takes its picture and then accepts it
-// (OK; a run without a person is kept locally).
-int64_t ShotFinishDialog(const QString& EmitString, const QString& Path, TformResultsClass2* Dialog = nullptr)
+// Opens a finish dialog for a read, does what the operator does first (Act),
+// takes its picture and then accepts it (OK; a run without a person is kept
+// locally).
+int64_t ShotFinishDialog(const QString& EmitString, const QString& Path, TformResultsClass2* Dialog = nullptr,
+                         const std::function<void(TformResultsClass2*)>& Act = {})
 {
     TformResultsClass2* d = Dialog ? Dialog : formResultsClass2;
     d->vcChipString = EmitString;
     d->iResultsClassId = 0;
     SetModalHook([&](TCustomForm* F) {
+        if (Act)
+            Act(d);
         Save(F, Path);
         d->btnOKClick(nullptr);
         return int(mrOk);
@@ -186,6 +192,12 @@ int main(int argc, char** argv)
 
     ShotFinishDialog(Emit(QStringLiteral("54321"), {{0, 0}, {31, 620}, {32, 1180}, {33, 1790}, {100, 2380}, {250, 2700}}),
                      out + QStringLiteral("/older_dialog.png"), formResultsClass);
+    // "Lainakortti" ticked in the older dialog shows its plain label
+    ShotFinishDialog(Emit(QStringLiteral("12345"), {{0, 0}, {31, 310}, {32, 720}, {33, 1130}, {100, 1520}, {250, 1600}}),
+                     out + QStringLiteral("/older_dialog_rented_ticked.png"), formResultsClass, [](TformResultsClass2* d) {
+                         d->chkRentedChip->SetChecked(true);
+                         d->chkRentedChipClick(nullptr);
+                     });
     ShotZeroStartRefused(Emit(QStringLiteral("12345"), {{0, 0}, {31, 300}, {32, 700}, {33, 1100}, {100, 1500}, {250, 1600}}),
                          out + QStringLiteral("/finish_zero_start_refused.png"));
 
