@@ -96,13 +96,6 @@ TrDBDateTimePicker* TimePicker(TComponent* Owner, TWinControl* Parent, const QSt
     return TypedField(p);
 }
 
-// Backspace, Delete, a digit, a letter A to Z or a numeric-keypad digit.
-bool SearchesOnRelease(Word Key)
-{
-    return Key == VK_BACK || Key == VK_DELETE || (Key >= '0' && Key <= '9') || (Key >= 'A' && Key <= 'Z')
-           || (Key >= VK_NUMPAD0 && Key <= VK_NUMPAD0 + 9);
-}
-
 }  // namespace
 
 void TformResultsClass2::BuildLayout()
@@ -201,9 +194,9 @@ void TformResultsClass2::BuildPersonSearch()
     edtSearchPersons->SetHint(QStringLiteral(
         "Valitse suorituksen henkilö. Aloita syöttämään henkilön nimen (etu- tai sukunimi) ensimmäisiä merkkejä ja alla "
         "oleva taulukko suodatetaan. Suoritukselle valittu henkilö poistetaan suoritukselta."));
-    // The list follows the keys that change a name being typed, on their release.
-    edtSearchPersons->OnKeyUp = [this](TComponent*, Word& Key, TShiftState) {
-        if (!FLoading && SearchesOnRelease(Key))
+    // The list follows every change of the text, as the check-in's does.
+    edtSearchPersons->OnChange = [this](TComponent*) {
+        if (!FLoading)
             RefreshQueryLookupPersons();
     };
     rButton1 = new TButton(this);

@@ -546,9 +546,9 @@ TEST_F(FinishDialog, SearchingFiltersThePersonsAndDropsTheChosenOne)
     EXPECT_EQ(Runs(), 0);
 }
 
-// The list follows Backspace, Delete, digits, letters and keypad digits on
-// their release; a blank or another sign typed waits for the next of those.
-TEST_F(FinishDialog, TheSearchRunsOnTheReleaseOfNameKeysOnly)
+// The list follows every change of the search text, signs and the keypad
+// digits included, so it always matches what the operator reads.
+TEST_F(FinishDialog, TheListFollowsEveryChangeOfTheSearch)
 {
     OpenRead(CleanEmit(QStringLiteral("12345")), [&] {
         TFcEdit* search = Dialog->edtSearchPersons;
@@ -557,11 +557,10 @@ TEST_F(FinishDialog, TheSearchRunsOnTheReleaseOfNameKeysOnly)
         realinput::Type(search, QStringLiteral("ni"));
         EXPECT_EQ(list->RecordCount(), 1);  // Nieminen Pekka
         realinput::Key(search, Qt::Key_Minus);
-        realinput::Key(search, Qt::Key_Space);
-        EXPECT_EQ(search->Text(), "ni- ");
+        EXPECT_EQ(search->Text(), QStringLiteral("ni-"));
+        EXPECT_EQ(list->RecordCount(), 0) << "a sign counts as any letter";
+        realinput::Key(search, Qt::Key_Backspace);
         EXPECT_EQ(list->RecordCount(), 1);
-        realinput::Key(search, Qt::Key_Backspace);
-        realinput::Key(search, Qt::Key_Backspace);
         realinput::Key(search, Qt::Key_Home);
         realinput::Key(search, Qt::Key_Delete);
         EXPECT_EQ(search->Text(), "i");
