@@ -22,6 +22,8 @@ public:
     QStringList Log;      // every day-log text
     QStringList Dialogs;  // texts also shown in a box
     bool Connected = true;
+    QList<bool> PaneShown;       // every setting of the status pane, in order
+    QList<bool> ReachableShown;  // every change of reachability told apart from it
     int Unsent = -1, Waiting = -1, CountRefreshes = 0;
     QList<int> UnsentShown;  // the unsent count of every refresh, in order
     int FirstSyncMarks = 0, TreeRefreshes = 0, GridRefreshes = 0;
@@ -33,7 +35,12 @@ public:
         if (Dialog)
             Dialogs << Text;
     }
-    void SetWebStatus(bool C) override { Connected = C; }
+    void SetWebStatus(bool C) override
+    {
+        Connected = C;
+        PaneShown << C;
+    }
+    void SetWebReachable(bool R) override { ReachableShown << R; }
     void RefreshMessageCounts(int U, int W) override
     {
         Unsent = U;
