@@ -99,6 +99,13 @@ void TMainWebSync::DoMessage(const QString& Text, int Kind, bool Dialog)
 
 void TMainWebSync::SetWebStatus(bool Connected)
 {
+    SetWebReachable(Connected);
+    if (formMain)
+        formMain->SetWebStatus(Connected);
+}
+
+void TMainWebSync::SetWebReachable(bool Connected)
+{
     const TWebState now = Connected ? TWebState::Connected : TWebState::Lost;
     if (now != FWebState) {
         if (now == TWebState::Lost)
@@ -108,8 +115,6 @@ void TMainWebSync::SetWebStatus(bool Connected)
         FWebState = now;
         FOutageTexts.clear();
     }
-    if (formMain)
-        formMain->SetWebStatus(Connected);
 }
 
 void TMainWebSync::RefreshMessageCounts(int Unsent, int Waiting)
@@ -136,7 +141,7 @@ void TMainWebSync::MarkFirstSyncDone()
 void TMainWebSync::RefreshMainTreeEvent()
 {
     // The tree is rebuilt a while after the last stored rows, not per row.
-    if (formMain && formMain->nCurrentProcessedEvent != 0)
+    if (formMain)
         formMain->TimerRefreshMainTreeEvent->SetEnabled(true);
 }
 

@@ -282,7 +282,6 @@ int TWebMainCalls::DownloadRequest(const QString& Resource, const QVector<QPair<
         Reply = R.Text;
         return R.Status == 200 ? 0 : 9;
     }
-    FHost.DoMessage(websync::NoConnection + QStringLiteral(" (HTTP %1)").arg(R.Status), 3, false);
     // After a refused login the download's own box says what is wrong; a
     // missing connection would be the wrong thing to say first.
     if (FLoginRefused.isEmpty())

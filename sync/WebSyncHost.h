@@ -27,6 +27,9 @@ public:
     // The web status pane: normal and empty, or red and bold with
     // "Ei yhteyttä Web -tulospalveluun.".
     virtual void SetWebStatus(bool Connected) = 0;
+    // A call other than the login got no reply, or a reply again: the day
+    // log's outage lines follow it; the pane is left to the logins.
+    virtual void SetWebReachable(bool) {}
     // The caption of the pane while the worker is being rebuilt (empty after).
     virtual void SetWebStatusCaption(const QString&) {}
     // The counters "lähettämättä" and "saapumatta".

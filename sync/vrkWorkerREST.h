@@ -155,9 +155,10 @@ private:
     // The service could not be reached (or refused the login) and the main
     // window was told; the next 200 reply tells it the service is back.
     bool FWebLost = false;
-    // Tells the main window when the service's reachability changed.
+    // Tells the main window's day log when the service's reachability
+    // changed; the status pane is the logins' alone.
     void WebReachable(bool Reachable);
-    // Tells the main window the service's reachability, changed or not.
+    // Tells the main window the login's outcome, changed or not.
     void ShowWebStatus(bool Reachable);
     // The database connection was lost (a server restarted under the desk):
     // closed after the failed pass and attached again by a later cycle.

@@ -26,8 +26,8 @@ TformWorkerREST::THttpReply TformWorkerREST::Call(bool SecondBase, bool Post, co
                                  Body ? &Bytes : nullptr);
     } catch (...) {
         FCallFailedInPass = true;
-        // No answer at all: the main window shows it now, not at the next
-        // login, which a valid access token may put off for a long time.
+        // No answer at all: the day log marks the outage now, not at the
+        // next login, which a valid access token may put off for a long time.
         WebReachable(false);
         throw;
     }
@@ -42,7 +42,8 @@ void TformWorkerREST::WebReachable(bool Reachable)
 {
     if (Reachable != FWebLost)
         return;
-    ShowWebStatus(Reachable);
+    FWebLost = !Reachable;
+    OnMain([this, Reachable] { FHost.SetWebReachable(Reachable); });
 }
 
 void TformWorkerREST::ShowWebStatus(bool Reachable)
@@ -58,13 +59,14 @@ void TformWorkerREST::ConnectOnline()
         const THttpReply R = Call(false, true, QStringLiteral("client/login"),
                                   {{QStringLiteral("id"), Id}, {QStringLiteral("client_secret"), FSession.ClientSecret()}}, nullptr);
         if (R.Status == 200) {
+            // The pane shows every login's outcome: the main window's own
+            // calls set it too, so it may show something else by now. A
+            // reply without its token turns it red again below.
+            ShowWebStatus(true);
             std::unique_ptr<TJsonNode> Reply = TJsonNode::Parse(R.Text);
             if (!Reply)
                 throw EJSONParseError(QStringLiteral("Tyhjä vastaus"));
             FSession.SetAccessToken(Reply->Member(u"access_token").AsString());
-            // The pane shows every login's outcome: the main window's own
-            // calls set it too, so it may show something else by now.
-            ShowWebStatus(true);
             const QString Reset = resetSyncTriedCounts();
             if (!Reset.isEmpty())
                 Report(QStringLiteral("resetSyncTriedCounts: ") + Reset);

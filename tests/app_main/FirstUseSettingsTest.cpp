@@ -256,6 +256,44 @@ TEST(WebLink, ALostConnectionShowsInThePaneAndIsLoggedOnceEach)
     EXPECT_EQ(f.Data.Messages(QStringLiteral("REST-message")).count(failure), 2);
 }
 
+// A worker call other than the login that gets no reply: the day log marks
+// the outage and takes its texts once, and the pane and the web box stay as
+// the last login left them.
+TEST(WebLink, AnOutageSeenByACallOtherThanTheLoginIsLoggedAndLeavesThePane)
+{
+    MainTestFixture f;
+    f.InsertClient(QStringLiteral("26.1"));
+    formMain->StartUp();
+    TformMain& m = *formMain;
+    TMainWebSync sync(nullptr);
+    IWebSyncHost& host = sync;
+    host.SetWebStatus(true);
+    const QString failure = QStringLiteral("json_rest_in Execute exception");
+    host.SetWebReachable(false);
+    for (int cycle = 0; cycle < 3; ++cycle)
+        host.DoMessage(failure, 3, false);
+    EXPECT_TRUE(m.StatusPaneText(1).isEmpty());
+    EXPECT_FALSE(m.imgWebExclamation->Visible());
+    host.SetWebReachable(true);
+    const QStringList web = f.Data.Messages(QStringLiteral("REST-message"));
+    EXPECT_EQ(web.count(txt::WebConnectionLost), 1) << web.join('\n').toStdString();
+    EXPECT_EQ(web.count(failure), 1) << web.join('\n').toStdString();
+    EXPECT_EQ(web.count(txt::WebConnectionBack), 1) << web.join('\n').toStdString();
+}
+
+// Rows of classes, clubs and persons stored by the worker arm the event
+// tree's refresh, also while no event is being processed.
+TEST(WebLink, DownloadedRowsArmTheEventTreeRefreshWithoutAProcessedEvent)
+{
+    MainTestFixture f;
+    f.InsertClient(QStringLiteral("26.1"));
+    formMain->StartUp();
+    ASSERT_EQ(formMain->nCurrentProcessedEvent, 0);
+    TMainWebSync sync(nullptr);
+    static_cast<IWebSyncHost&>(sync).RefreshMainTreeEvent();
+    EXPECT_TRUE(formMain->TimerRefreshMainTreeEvent->Enabled());
+}
+
 // The list keeps every line of the run. The operator opens "Ilmoitukset"
 // with a click on its tab and marks a word with a double click to copy it;
 // messages that come meanwhile are added below and leave the mark as it was.

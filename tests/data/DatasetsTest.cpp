@@ -264,10 +264,18 @@ TEST_F(Datasets, CurrentRunPostsAndFetchesTheStoredRow)
     ASSERT_EQ(q.FieldByName(QStringLiteral("RESULTS_CLASS_ID"))->AsLargeInt(), 101);
     q.Edit();
     q.FieldByName(QStringLiteral("RESULT_NOTES"))->SetAsString(QStringLiteral("X"));
+    // The placings are columns of the row like the others: set, they are stored.
+    q.FieldByName(QStringLiteral("FINISH_POSITION"))->SetAsInteger(3);
+    q.FieldByName(QStringLiteral("FINISH_REAL_POSITION"))->SetAsInteger(4);
+    q.FieldByName(QStringLiteral("TIME_BEHIND"))->SetAsFloat(12.5);
     q.Post();
     f.Module->fbTransactionUpdateDefaultFD->Commit();
     EXPECT_EQ(f.Value(QStringLiteral("select result_notes from vrk_results_class where results_class_id = 101")).toString(),
               QStringLiteral("X"));
+    EXPECT_EQ(f.Value(QStringLiteral("select finish_position || '/' || finish_real_position || '/' || time_behind "
+                                     "from vrk_results_class where results_class_id = 101"))
+                  .toString(),
+              QStringLiteral("3/4/12.50"));
     q.Close();
 }
 

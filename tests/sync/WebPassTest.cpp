@@ -110,13 +110,15 @@ TEST(WebPass, LoginFailures)
         const char* Body;
         const char* Logged;
         int SwitchedOff;
+        QList<bool> Panes;  // the status pane's settings, in order
     } Cases[] = {
-        {404, "", "Ei yhteyttä Web -tulospalveluun.: HTTP 404: Palvelua ei löydy.", 0},
-        {401, R"({"message": "Virheellinen asiakastunnus."})", "Web -tulospalvelu ei hyväksynyt tämän tietokoneen tunnuksia. HTTP 401: Virheellinen asiakastunnus.", 1},
+        {404, "", "Ei yhteyttä Web -tulospalveluun.: HTTP 404: Palvelua ei löydy.", 0, {false}},
+        {401, R"({"message": "Virheellinen asiakastunnus."})", "Web -tulospalvelu ei hyväksynyt tämän tietokoneen tunnuksia. HTTP 401: Virheellinen asiakastunnus.", 1, {false}},
         // A refusal not in the service's words (a proxy's page) is still a refusal.
-        {401, "ei json", "Web -tulospalvelu ei hyväksynyt tämän tietokoneen tunnuksia. HTTP 401: ei json", 0},
-        {200, R"({"token": "x"})", "Ei yhteyttä Web -tulospalveluun.: Unknown field: access_token", 0},
-        {503, R"({"message": "Huolto."})", "Ei yhteyttä Web -tulospalveluun.: Huolto.", 0},
+        {401, "ei json", "Web -tulospalvelu ei hyväksynyt tämän tietokoneen tunnuksia. HTTP 401: ei json", 0, {false}},
+        // Accepted first, so the pane is normal before the missing token turns it red.
+        {200, R"({"token": "x"})", "Ei yhteyttä Web -tulospalveluun.: Unknown field: access_token", 0, {true, false}},
+        {503, R"({"message": "Huolto."})", "Ei yhteyttä Web -tulospalveluun.: Huolto.", 0, {false}},
     };
     for (const auto& C : Cases) {
         WebAccount W;
@@ -126,6 +128,7 @@ TEST(WebPass, LoginFailures)
         EXPECT_EQ(A.Worker->json_rest_in(QString(), Reply), 1);
         EXPECT_TRUE(A.Session.AccessToken().isEmpty());
         EXPECT_FALSE(A.Host.Connected) << C.Status;
+        EXPECT_EQ(A.Host.PaneShown, C.Panes) << C.Status << C.Body;
         ASSERT_FALSE(A.Host.Log.isEmpty());
         EXPECT_TRUE(A.Host.Log.last().startsWith(QString::fromUtf8(C.Logged))) << A.Host.Log.last().toStdString();
         EXPECT_EQ(A.Worker->DoNotConnect.load(), C.SwitchedOff) << C.Status << C.Body;
@@ -149,6 +152,37 @@ TEST(WebPass, TheWorkersLoginSetsTheStatusPaneWhateverShowsThere)
     W.Service.FailNextCalls(1, 503, QByteArray(R"({"message": "Huolto."})"), QStringLiteral("client/login"));
     A.Worker->json_rest_in(QString(), Reply);
     EXPECT_FALSE(A.Host.Connected);
+}
+
+// Only the logins set the status pane: an upload or fetch that gets no reply
+// leaves it, and so does the next reply; the day log's outage lines follow
+// them all the same. The failed pass empties the token, and the next login
+// shows the service's state.
+TEST(WebPass, OnlyTheLoginsSetTheStatusPane)
+{
+    WebAccount W;
+    WebDesk A(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
+    ASSERT_EQ(A.RunPass(), 0);  // logged in
+    A.Host.PaneShown.clear();
+    QString Reply;
+    W.Service.DropNextConnections(1000);
+    EXPECT_EQ(A.Worker->json_rest_in(QString(), Reply), 1);
+    AddPersons(A, 1, 1);
+    EXPECT_NE(A.RunPass(), 0);
+    W.Service.DropNextConnections(0);
+    EXPECT_TRUE(A.Host.PaneShown.isEmpty()) << A.Host.PaneShown.size();
+    EXPECT_EQ(A.Host.ReachableShown, QList<bool>{false});
+
+    A.Session.SetAccessToken(QStringLiteral("x"));  // the main window's login came through meanwhile
+    W.Service.FailNextCalls(1, 200, QByteArray(R"({"message_type": "none", "message_id": "", "hasMore": "false"})"),
+                            QStringLiteral("web/message"));
+    EXPECT_EQ(A.Worker->json_rest_in(QString(), Reply), 0);
+    EXPECT_TRUE(A.Host.PaneShown.isEmpty()) << A.Host.PaneShown.size();
+    EXPECT_EQ(A.Host.ReachableShown, (QList<bool>{false, true}));
+
+    A.Session.ClearAccessToken();
+    A.Worker->json_rest_in(QString(), Reply);  // logs in
+    EXPECT_EQ(A.Host.PaneShown, QList<bool>{true});
 }
 
 // A web call that got no reply is logged with its cause in Finnish first and

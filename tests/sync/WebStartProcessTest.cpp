@@ -160,8 +160,8 @@ TEST_F(WebStartProcess, AServiceAnsweringWithAnErrorIsShownAsNoConnectionBeforeT
     const int warning = boxes.indexOf(websync::NoConnection);
     ASSERT_GE(warning, 0) << S(p.DialogLog());
     EXPECT_TRUE(boxes.value(warning + 1).startsWith(CalendarFailed)) << S(p.DialogLog());
-    // the status and the reply stay in the day log
-    EXPECT_TRUE(p.DayLog().contains(websync::NoConnection + QStringLiteral(" (HTTP 503)"))) << S(p.DayLog());
+    // the warning is the day log's only line for it, without a status line of its own
+    EXPECT_FALSE(p.DayLog().contains(websync::NoConnection + QStringLiteral(" (HTTP 503)"))) << S(p.DayLog());
     ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
 }
 
