@@ -1410,17 +1410,23 @@ private:
         auto set = std::make_shared<TWeftIntegerSet>();
         std::weak_ptr<TPoolCore> weakCore = FCore;
         TWeftIntegerSet* placed = &target;  // lives in the core
-        set->SetOnChange([weakCore, placed](TWeftIntegerSet& changed) {
+        // Set while the set is put back, so that the undo is not placed.
+        auto undoing = std::make_shared<bool>(false);
+        set->SetOnChange([weakCore, placed, undoing](TWeftIntegerSet& changed) {
             const std::shared_ptr<TPoolCore> core = weakCore.lock();
-            if (!core)
+            if (!core || *undoing)
                 return;
             try {
                 Restrict(*core, changed, *placed);
             } catch (...) {
-                TWeftIntegerSet::TOnChange handler = changed.GetOnChange();
-                changed.SetOnChange(nullptr);
-                changed.Assign(*placed);
-                changed.SetOnChange(std::move(handler));
+                TWeftIntegerSet kept;
+                {
+                    std::lock_guard lock(core->Lock);
+                    kept.Assign(*placed);
+                }
+                *undoing = true;
+                changed.Assign(kept);
+                *undoing = false;
                 throw;
             }
         });
