@@ -61,9 +61,20 @@ bool TWeftDataPackage::GetNextBlock(int64_t& first, int64_t& last, int32_t& step
 
 bool TWeftIntegerDataPackage::GetNextBlock(int64_t& first, int64_t& last, int32_t& step)
 {
-    if (!Take(first))
+    if (idpStep == 0)
         return false;
-    last = first;
+    const int64_t low = idpLow.load(std::memory_order_relaxed);
+    if (low * idpSign > idpHighSign)
+        return false;
+    // A run of values with one atomic add: at most a sixteenth of what is
+    // left (and 64), so a thief still finds nearly all of it.
+    const int64_t left = (idpHighSign - low * idpSign) / idpStepAbs + 1;
+    const int64_t batch = std::clamp<int64_t>(left / 16, 1, 64);
+    first = idpLow.fetch_add(batch * idpStep, std::memory_order_acq_rel);
+    if (first * idpSign > idpHighSign)
+        return false;
+    const int64_t got = std::min(batch, (idpHighSign - first * idpSign) / idpStepAbs + 1);
+    last = first + (got - 1) * idpStep;
     step = idpStep;
     return true;
 }
