@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHash>
 #include <QStringList>
+#include <cstdio>
 #include <dlfcn.h>
 #include <mutex>
 #include <sched.h>
@@ -75,6 +76,25 @@ std::mutex gWndHandlerLock;
 std::unordered_set<HWND> gWndHandlers;
 
 }  // namespace
+
+bool OsDebuggerPresent()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("TracerPid:"))
+            return line.mid(10).trimmed().toLongLong() != 0;
+    return false;
+}
+
+void OsOutputDebugString(const QString& text)
+{
+    if (!OsDebuggerPresent())
+        return;
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
 
 QString OsSysErrorMessage(DWORD code)
 {

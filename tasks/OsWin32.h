@@ -50,6 +50,11 @@ constexpr HWND HWND_MESSAGE = HWND(-3);
 
 // The system's text for an error code (GetLastError).
 QString OsSysErrorMessage(DWORD code);
+// True while a debugger (a tracer) is attached to the process.
+bool OsDebuggerPresent();
+// Writes one line for an attached debugger (to stderr, where a debugger on
+// this system shows a program's output); nothing without a debugger.
+void OsOutputDebugString(const QString& text);
 
 // A window owned by the calling thread whose messages run wndProcMethod on
 // that thread. A failure of the handler does not leave the window procedure:

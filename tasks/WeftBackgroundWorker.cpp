@@ -13,33 +13,6 @@ namespace {
 constexpr UINT CWorkItemDoneMessage = 0x0400;  // WM_USER: the output has items
 constexpr UINT CDeallocateMessage = 0x0401;    // free the window on its thread
 
-// Wakes the owner's window once per burst of finished items: while a posted
-// wake-up has not been taken up, further items post nothing, since the
-// window procedure drains everything present. The procedure re-arms it
-// before it drains, so an item added meanwhile either is drained or posts.
-class TBurstObserver final : public TWeftContainerWindowsMessageObserver {
-public:
-    explicit TBurstObserver(HWND window) : FWindow(window) {}
-    void Notify() override
-    {
-        if (!FPosted.exchange(true, std::memory_order_acq_rel))
-            Send(CWorkItemDoneMessage, 0, 0);
-    }
-    HWND GetHandle() const override { return FWindow; }
-    void Send(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (!PostMessage(FWindow, message, wParam, lParam)) {
-            FPosted.store(false, std::memory_order_release);
-            throw EOSError(QStringLiteral("PostMessage failed, error %1").arg(GetLastError()));
-        }
-    }
-    void Rearm() { FPosted.exchange(false, std::memory_order_acq_rel); }
-
-private:
-    const HWND FWindow;
-    std::atomic<bool> FPosted{false};
-};
-
 class TWeftWorkItemConfig final : public IWeftWorkItemConfig, public std::enable_shared_from_this<TWeftWorkItemConfig> {
 public:
     TWeftWorkItemConfig() = default;
@@ -372,7 +345,9 @@ public:
                 self->ObserverWndProc();
             msg.Result = 1;
         });
-        FObserver = std::make_unique<TBurstObserver>(FWindow);
+        // Every finished item posts one wake-up; one wake-up drains all that
+        // are there, so some find nothing left.
+        FObserver.reset(CreateContainerWindowsMessageObserver(FWindow, CWorkItemDoneMessage, 0, 0));
         FCore->Output->ContainerSubject().Attach(FObserver.get(), coiNotifyOnAllInserts);
 
         FCore->ActiveTasks = FNumTasks;
@@ -509,31 +484,21 @@ private:
     void ObserverWndProc()
     {
         const PWeftBackgroundWorker self = shared_from_this();
-        if (FObserver)
-            FObserver->Rearm();
-        try {
-            TWeftValue value;
-            while (FCore->Output->TryTake(value, 0)) {
-                const PWorkItemImpl item = std::dynamic_pointer_cast<TWeftWorkItem>(value.CastToInterfaceDef(nullptr));
-                value = TWeftValue();
-                if (!item)
-                    continue;
-                if (const TWeftWorkItemDoneDelegate done = item->Config()->GetOnRequestDone())
-                    done(self, item);
-            }
-        } catch (...) {
-            // One wake-up stood for the whole burst: the items left behind
-            // the failing one get one of their own.
-            if (FObserver)
-                FObserver->Notify();
-            throw;
+        TWeftValue value;
+        while (FCore->Output->TryTake(value, 0)) {
+            const PWorkItemImpl item = std::dynamic_pointer_cast<TWeftWorkItem>(value.CastToInterfaceDef(nullptr));
+            value = TWeftValue();
+            if (!item)
+                continue;
+            if (const TWeftWorkItemDoneDelegate done = item->Config()->GetOnRequestDone())
+                done(self, item);
         }
     }
 
     std::shared_ptr<TWorkerCore> FCore = std::make_shared<TWorkerCore>();
     std::shared_ptr<TWeftWorkItemConfig> FDefaultConfig;
     int FNumTasks = 1;
-    std::unique_ptr<TBurstObserver> FObserver;
+    std::unique_ptr<TWeftContainerWindowsMessageObserver> FObserver;
     std::weak_ptr<TWeftOwnerCalls> FOwner;
     PWeftCancellationToken FStopOn;
     PWeftTaskConfig FTaskConfig;

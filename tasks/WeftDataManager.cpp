@@ -32,8 +32,6 @@ void TWeftIntegerDataPackage::Fill(int64_t low, int64_t high, int32_t step, cons
     idpFirst = low;
     idpHigh = high;
     idpHighSign = high * idpSign;
-    idpLocalNext = low;
-    idpLocalLast = low - idpStep;  // nothing claimed ahead
     dpbRange = range;
     idpLow.store(low, std::memory_order_release);
 }
@@ -42,26 +40,13 @@ bool TWeftIntegerDataPackage::Take(int64_t& v)
 {
     if (idpStep == 0)
         return false;
-    if (idpLocalNext * idpSign <= idpLocalLast * idpSign) {
-        v = idpLocalNext;
-        idpLocalNext += idpStep;
-        return true;
-    }
     // Cheap check first so an empty package is not driven further and further.
-    const int64_t low = idpLow.load(std::memory_order_relaxed);
-    if (low * idpSign > idpHighSign)
+    if (idpLow.load(std::memory_order_relaxed) * idpSign > idpHighSign)
         return false;
-    // Claim a small batch with one atomic add: at most a sixteenth of what
-    // is left, so thieves still find nearly all of it.
-    const int64_t left = (idpHighSign - low * idpSign) / idpStepAbs + 1;
-    const int64_t batch = std::clamp<int64_t>(left / 16, 1, 64);
-    v = idpLow.fetch_add(batch * idpStep, std::memory_order_acq_rel);
-    if (v * idpSign > idpHighSign)
-        return false;
-    const int64_t got = std::min(batch, (idpHighSign - v * idpSign) / idpStepAbs + 1);
-    idpLocalNext = v + idpStep;
-    idpLocalLast = v + (got - 1) * idpStep;
-    return true;
+    // One value per atomic add: a thief splitting the package sees every
+    // value the owner has not taken yet.
+    v = idpLow.fetch_add(idpStep, std::memory_order_acq_rel);
+    return v * idpSign <= idpHighSign;
 }
 
 bool TWeftDataPackage::GetNextBlock(int64_t& first, int64_t& last, int32_t& step)
@@ -76,15 +61,21 @@ bool TWeftDataPackage::GetNextBlock(int64_t& first, int64_t& last, int32_t& step
 
 bool TWeftIntegerDataPackage::GetNextBlock(int64_t& first, int64_t& last, int32_t& step)
 {
-    // Take claims a batch ahead; the rest of it goes out with the first.
-    if (!Take(first))
+    if (idpStep == 0)
         return false;
+    const int64_t low = idpLow.load(std::memory_order_relaxed);
+    if (low * idpSign > idpHighSign)
+        return false;
+    // A run of values with one atomic add: at most a sixteenth of what is
+    // left (and 64), so a thief still finds nearly all of it.
+    const int64_t left = (idpHighSign - low * idpSign) / idpStepAbs + 1;
+    const int64_t batch = std::clamp<int64_t>(left / 16, 1, 64);
+    first = idpLow.fetch_add(batch * idpStep, std::memory_order_acq_rel);
+    if (first * idpSign > idpHighSign)
+        return false;
+    const int64_t got = std::min(batch, (idpHighSign - first * idpSign) / idpStepAbs + 1);
+    last = first + (got - 1) * idpStep;
     step = idpStep;
-    last = first;
-    if (idpLocalNext * idpSign <= idpLocalLast * idpSign) {
-        last = idpLocalLast;
-        idpLocalNext = idpLocalLast + idpStep;
-    }
     return true;
 }
 

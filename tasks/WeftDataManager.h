@@ -55,8 +55,9 @@ public:
     virtual bool GetNext(TWeftValue& value) = 0;
     virtual bool GetNext(int64_t& position, TWeftValue& value) = 0;
     // The next items as integers first, first+step, ... last, without a
-    // value per item. Integer packages hand out the whole batch claimed in
-    // one go; others one item at a time, converted to an integer.
+    // value per item (the loop's fast path). Integer packages hand out a
+    // run claimed with one atomic add; others one item at a time, converted
+    // to an integer. GetNext takes one value per add.
     virtual bool GetNextBlock(int64_t& first, int64_t& last, int32_t& step);
     // Moves part of this package into the given empty one (a thief's).
     virtual bool Split(TWeftDataPackage& package) = 0;
@@ -83,9 +84,6 @@ public:
 private:
     bool Take(int64_t& v);
 
-    // Values the owner claimed ahead with one atomic add (owner only).
-    int64_t idpLocalNext = 1;
-    int64_t idpLocalLast = 0;
     std::mutex idpLock;  // between a refill and a thief's split
     int64_t idpFirst = 0;
     int64_t idpHigh = 0;

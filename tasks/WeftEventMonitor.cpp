@@ -226,7 +226,7 @@ PWeftEventMonitor TWeftEventMonitorPool::Allocate()
     std::lock_guard lock(empListLock);
     TEntry& e = empMonitorList[GetThreadId()];
     if (!e.Monitor)
-        e.Monitor = TWeftTaskControlEventMonitor::Create();
+        e.Monitor = empMonitorClass();
     ++e.RefCount;
     return e.Monitor;
 }
@@ -254,8 +254,8 @@ int TWeftEventMonitorPool::Count()
     return int(empMonitorList.size());
 }
 
-TWeftEventMonitorPool& GTaskControlEventMonitorPool()
+TWeftTaskControlEventMonitorPool& GTaskControlEventMonitorPool()
 {
-    static TWeftEventMonitorPool* pool = new TWeftEventMonitorPool();  // lives to the end of the process
+    static auto* pool = new TWeftTaskControlEventMonitorPool();  // lives to the end of the process
     return *pool;
 }

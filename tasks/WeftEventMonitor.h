@@ -100,6 +100,12 @@ private:
 // One counted monitor per thread.
 class TWeftEventMonitorPool {
 public:
+    // Makes a thread's monitor: a TWeftEventMonitor or a subclass.
+    using TMonitorClass = std::function<PWeftEventMonitor()>;
+    explicit TWeftEventMonitorPool(TMonitorClass monitorClass = [] { return TWeftEventMonitor::Create(); })
+        : empMonitorClass(std::move(monitorClass))
+    {
+    }
     // The calling thread's monitor (made on first demand).
     PWeftEventMonitor Allocate();
     // Raises "TWeftEventMonitorPool.Release: Monitor is not allocated for
@@ -114,7 +120,22 @@ private:
         int RefCount = 0;
     };
     std::mutex empListLock;
+    TMonitorClass empMonitorClass;
     std::unordered_map<DWORD, TEntry> empMonitorList;
 };
 
-TWeftEventMonitorPool& GTaskControlEventMonitorPool();
+// The pool of the monitors that serve task controls' own handlers.
+class TWeftTaskControlEventMonitorPool {
+public:
+    std::shared_ptr<TWeftTaskControlEventMonitor> Allocate()
+    {
+        return std::static_pointer_cast<TWeftTaskControlEventMonitor>(monitorPool.Allocate());
+    }
+    void Release(const PWeftEventMonitor& monitor) { monitorPool.Release(monitor); }
+    int Count() { return monitorPool.Count(); }
+
+private:
+    TWeftEventMonitorPool monitorPool{[] { return PWeftEventMonitor(TWeftTaskControlEventMonitor::Create()); }};
+};
+
+TWeftTaskControlEventMonitorPool& GTaskControlEventMonitorPool();

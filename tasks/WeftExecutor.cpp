@@ -2,6 +2,7 @@
 
 #include "platform/os/MessageWindow.h"
 #include "tasks/OsWin32.h"
+#include "tasks/WeftEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -230,6 +231,12 @@ TWaitFor::TWaitForResult TWeftTaskExecutor::WaitForEvent(TWeftMessageInfo& info,
                                                  ? info.Waiter->MsgWaitAny(timeout_ms, info.WaitWakeMask, info.WaitFlags)
                                                  : info.Waiter->WaitAny(timeout_ms, info.WaitFlags != 0);
     // A failed wait is only worth a note to a debugger; the loop goes on.
+    if (awaited == TWaitFor::waFailed) {
+        const DWORD error = GetLastError();
+        OsOutputDebugString(QStringLiteral("*** TWeftTaskExecutor.WaitForEvent failed with error [%1] %2")
+                                .arg(error)
+                                .arg(OsSysErrorMessage(error)));
+    }
     if (oteWorkerIntf)
         oteWorkerIntf->AfterWait(*info.Waiter, awaited);
     return awaited;
@@ -799,10 +806,11 @@ bool NodeCpus(int node, cpu_set_t& set)
     return true;
 }
 
+// The groups the environment reports, so that the executor accepts exactly
+// the groups every other part of the framework knows.
 int ProcessorGroupCount()
 {
-    const int n = int(std::thread::hardware_concurrency());
-    return n <= 0 ? 1 : (n + 63) / 64;
+    return Environment()->ProcessorGroups()->Count();
 }
 
 }  // namespace

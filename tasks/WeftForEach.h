@@ -295,6 +295,12 @@ PWeftParallelLoop ParallelForEachOf(Range&& range)
     }));
 }
 
+template <class Range>
+PWeftParallelLoop Parallel::ForEachOf(Range&& range)
+{
+    return ParallelForEachOf(std::forward<Range>(range));
+}
+
 // Typed bodies: the item (and result) as T, converted with CastTo/CastFrom.
 template <class T>
 TWeftIteratorDelegate WeftTyped(std::function<void(T value)> body)

@@ -76,9 +76,9 @@ TWeftForkJoinPool::~TWeftForkJoinPool()
 
 void TWeftForkJoinPool::SetNumTasks(int n)
 {
+    WeftAssert(n != 0, "TWeftForkJoin.NumTasks: the count must not be 0");
     if (FTaskPool.Started())
         return;
-    WeftAssert(n != 0, "TWeftForkJoin.NumTasks: the count must not be 0");
     FNumTasks = n > 0 ? n : std::max(0, WeftProcessorCount() + n);
 }
 
@@ -135,7 +135,9 @@ public:
     }
     PWeftForkJoinVoid NumTasks(int numTasks) override
     {
-        FForkJoin->NumTasks(numTasks);
+        // A negative count is resolved here, so one that leaves no processor
+        // is the 0 the typed fork-join refuses.
+        FForkJoin->NumTasks(numTasks < 0 ? WeftProcessorCount() + numTasks : numTasks);
         return shared_from_this();
     }
     PWeftForkJoinVoid TaskConfig(const PWeftTaskConfig& config) override

@@ -159,6 +159,12 @@ PWeftForkJoin<T> ParallelForkJoin()
     return std::make_shared<TWeftForkJoin<T>>();
 }
 
+template <class T>
+PWeftForkJoin<T> Parallel::ForkJoin()
+{
+    return ParallelForkJoin<T>();
+}
+
 // Computations without a result.
 class IWeftComputeVoid {
 public:

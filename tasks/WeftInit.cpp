@@ -5,6 +5,8 @@
 #include "tasks/WeftComm.h"
 #include "tasks/WeftContainers.h"
 #include "tasks/WeftEnvironment.h"
+#include "tasks/WeftEventMonitor.h"
+#include "tasks/WeftHooks.h"
 #include "tasks/WeftSync.h"
 
 #include <mutex>
@@ -52,6 +54,12 @@ void Run()
         CWeftTaskMsg_NewMessage = Register("Sorvex.Weft.Task.NewMessage");
         CWeftTaskMsg_Terminated = Register("Sorvex.Weft.Task.Terminated");
         CWeftPoolMsg = Register("Sorvex.Weft.Pool.Notice");
+        // The hook registries and the task controls' monitor pool exist from
+        // here on, before any thread can report to them.
+        GThreadNotifications();
+        GPoolNotifications();
+        GExceptionFilters();
+        GTaskControlEventMonitorPool();
         gOk = true;
     } catch (const std::exception& e) {
         gError = ExceptionMessage(e);

@@ -14,6 +14,19 @@
 
 class IWeftBackgroundWorker;
 using PWeftBackgroundWorker = std::shared_ptr<IWeftBackgroundWorker>;
+class IWeftBlockingCollection;
+class IWeftForkJoinVoid;
+template <class T>
+class IWeftForkJoin;
+class IWeftJoinState;
+class IWeftParallelJoin;
+class IWeftParallelLoop;
+class IWeftParallelSimpleLoop;
+class IWeftParallelTask;
+class IWeftPipeline;
+class IWeftTimedTask;
+class TWeftSourceProvider;
+class TWeftValueEnumerator;
 class IWeftTaskConfig;
 using PWeftTaskConfig = std::shared_ptr<IWeftTaskConfig>;
 
@@ -79,9 +92,46 @@ public:
 // limit on running tasks, no queue time limit); made once on first use.
 PWeftThreadPool GlobalParallelPool();
 
+// The factory of the high-level API. The loops, joins, fork-joins,
+// pipelines and the rest are made by the free functions of their own units
+// (ParallelFor, ParallelJoin, CreatePipeline, ...); the operations here hand
+// on to them, and are defined in WeftParallelFactory.cpp (ForkJoin<T> and
+// ForEachOf in their units' headers).
 class Parallel {
+    using PCollection = std::shared_ptr<IWeftBlockingCollection>;
+    using TJoinDelegate = std::function<void(const std::shared_ptr<IWeftJoinState>&)>;
+    using TStage = std::function<void(const PCollection& input, const PCollection& output)>;
+    using TStageEx = std::function<void(const PCollection& input, const PCollection& output, const PWeftTask& task)>;
+
 public:
     Parallel() = delete;
+    static std::function<void()> CompleteQueue(const PCollection& queue);
+    // Raises "TWeftParallelSimpleLoop.Create: step must not be 0".
+    static std::shared_ptr<IWeftParallelSimpleLoop> For(int32_t first, int32_t last, int32_t step = 1);
+    static std::shared_ptr<IWeftParallelLoop> ForEach(int32_t first, int32_t last, int32_t step = 1);
+    static std::shared_ptr<IWeftParallelLoop> ForEach(const PCollection& source);
+    // The enumerator is not owned and must outlive the loop.
+    static std::shared_ptr<IWeftParallelLoop> ForEach(TWeftValueEnumerator* enumerator);
+    // The caller keeps the provider.
+    static std::shared_ptr<IWeftParallelLoop> ForEach(TWeftSourceProvider* sourceProvider);
+    static std::shared_ptr<IWeftParallelLoop> ForEach(const std::function<bool(TWeftValue& next)>& enumerator);
+    // Any C++ range (see ParallelForEachOf).
+    template <class Range>
+    static std::shared_ptr<IWeftParallelLoop> ForEachOf(Range&& range);
+    static std::shared_ptr<IWeftForkJoinVoid> ForkJoin();
+    template <class T>
+    static std::shared_ptr<IWeftForkJoin<T>> ForkJoin();
+    static std::shared_ptr<IWeftParallelJoin> Join();
+    static std::shared_ptr<IWeftParallelJoin> Join(const std::function<void()>& task1,
+                                                   const std::function<void()>& task2);
+    static std::shared_ptr<IWeftParallelJoin> Join(const std::vector<std::function<void()>>& tasks);
+    static std::shared_ptr<IWeftParallelJoin> Join(const TJoinDelegate& task1, const TJoinDelegate& task2);
+    static std::shared_ptr<IWeftParallelJoin> Join(const std::vector<TJoinDelegate>& tasks);
+    static std::shared_ptr<IWeftParallelTask> ParallelTask();
+    static std::shared_ptr<IWeftPipeline> Pipeline(const std::vector<TStage>& stages, const PCollection& input = nullptr);
+    static std::shared_ptr<IWeftPipeline> Pipeline(const std::vector<TStageEx>& stages,
+                                                   const PCollection& input = nullptr);
+    static std::shared_ptr<IWeftTimedTask> TimedTask();
     // Runs the procedure once on a new task; an exception that ends it is
     // raised again on the calling thread when its termination arrives.
     static void Async(const std::function<void()>& task, const PWeftTaskConfig& taskConfig = nullptr);

@@ -40,12 +40,6 @@ uint8_t TagOf(uint64_t w)
 
 }  // namespace
 
-uint8_t TWeftBaseQueue::FreshTag(const TSlot* slot) const
-{
-    const uintptr_t offset = (reinterpret_cast<uintptr_t>(slot) & (obcBlockAlign - 1)) / sizeof(TSlot);
-    return offset == uintptr_t(obcNumSlots - 1) ? tagEndOfList : tagFree;
-}
-
 int TWeftBaseQueue::SlotSize()
 {
     static_assert(alignof(TSlot) >= 16, "tags need four free address bits");
@@ -54,11 +48,10 @@ int TWeftBaseQueue::SlotSize()
 
 TWeftBaseQueue::TWeftBaseQueue(int blockSize, int numCachedBlocks)
 {
-    // As many whole slots as fit in the block size, so that a block keeps
-    // within the power-of-two boundary the size asks for.
-    const int64_t size = int64_t(blockSize / SlotSize()) * SlotSize();
-    if (size / SlotSize() > 65536)
-        throw Exception(QStringLiteral("TWeftBaseQueue.Create: Maximum block size is %1").arg(65536 * SlotSize()));
+    // Whole slots: the size is rounded up to the next multiple of a slot.
+    const int64_t size = (int64_t(blockSize) + SlotSize() - 1) / SlotSize() * SlotSize();
+    if (size / SlotSize() > CMaxSlots)
+        throw Exception(QStringLiteral("TWeftBaseQueue.Create: Maximum block size is %1").arg(CMaxSlots * SlotSize()));
     WeftAssert(size / SlotSize() >= 4, "TWeftBaseQueue.Create: a block must hold at least four slots");
     obcBlockSize = int(size);
     obcNumSlots = int(size / SlotSize());
@@ -145,13 +138,17 @@ void TWeftBaseQueue::Enqueue(TWeftValue&& value)
         TSlot* slot = SlotOf<TSlot>(h);
         const uint8_t tag = TagOf(h);
         if (tag == tagFree) {
-            // One exchange claims the slot and lets the next producer in;
-            // the next slot's tag follows from its place in the block, so
-            // no slot is read before the claim.
-            TSlot* next = slot + 1;
-            if (obcHeadPointer.compare_exchange_strong(h, Word(next, FreshTag(next)), std::memory_order_acq_rel)) {
+            // The head stays on the slot, busy, while the value is copied in:
+            // the slot's own tag is set before the head moves past it, so a
+            // slot behind the head is always filled.
+            if (obcHeadPointer.compare_exchange_strong(h, Word(slot, tagAllocating), std::memory_order_acq_rel)) {
                 new (slot->Value) TWeftValue(std::move(value));
                 slot->Tag.store(tagAllocated, std::memory_order_release);
+                TSlot* next = slot + 1;
+                uint64_t expected = Word(slot, tagAllocating);
+                const bool ok = obcHeadPointer.compare_exchange_strong(
+                    expected, Word(next, next->Tag.load(std::memory_order_acquire)), std::memory_order_acq_rel);
+                WeftAssert(ok, "TWeftBaseQueue.Enqueue: head moved while allocating");
                 return;
             }
             backoff.Wait();  // h holds the current word
@@ -166,7 +163,7 @@ void TWeftBaseQueue::Enqueue(TWeftValue&& value)
                 slot->Tag.store(tagBlockPointer, std::memory_order_release);
                 uint64_t expected = Word(slot, tagExtending);
                 const bool ok = obcHeadPointer.compare_exchange_strong(
-                    expected, Word(block + 3, FreshTag(block + 3)),
+                    expected, Word(block + 3, block[3].Tag.load(std::memory_order_relaxed)),
                     std::memory_order_acq_rel);
                 WeftAssert(ok, "TWeftBaseQueue.Enqueue: head moved while extending");
                 // Prepare the next extension so it need not allocate.
@@ -184,9 +181,14 @@ void TWeftBaseQueue::Enqueue(TWeftValue&& value)
     }
 }
 
+TWeftBaseQueue::TSlot* TWeftBaseQueue::HeadSlot() const
+{
+    return SlotOf<TSlot>(obcHeadPointer.load(std::memory_order_acquire));
+}
+
 // With the tail claimed on a filled slot: moves the value out, then moves
-// the tail on (or leaves the slot as the sentinel before an end-of-list
-// slot that no producer has extended yet).
+// the tail on, or, when the head is on the next slot, leaves the slot as the
+// tail's sentinel (its block's count is lowered when the tail passes it).
 void TWeftBaseQueue::TakeItem(TSlot* slot, TWeftValue& value)
 {
     TWeftValue* item = slot->Item();
@@ -194,24 +196,25 @@ void TWeftBaseQueue::TakeItem(TSlot* slot, TWeftValue& value)
     item->~TWeftValue();
     slot->Tag.store(tagRemoving, std::memory_order_relaxed);  // consumed
     TSlot* next = slot + 1;
-    const uint8_t nextTag = next->Tag.load(std::memory_order_acquire);
     uint64_t expected = Word(slot, tagRemoving);
-    if (nextTag == tagEndOfList) {
+    if (next == HeadSlot()) {
         const bool ok =
             obcTailPointer.compare_exchange_strong(expected, Word(slot, tagSentinel), std::memory_order_acq_rel);
         WeftAssert(ok, "TWeftBaseQueue.TryDequeue: tail moved while removing");
-    } else {
-        const bool ok =
-            obcTailPointer.compare_exchange_strong(expected, Word(next, nextTag), std::memory_order_acq_rel);
-        WeftAssert(ok, "TWeftBaseQueue.TryDequeue: tail moved while removing");
-        LowerCount(slot);
+        return;
     }
+    const bool ok = obcTailPointer.compare_exchange_strong(
+        expected, Word(next, next->Tag.load(std::memory_order_acquire)), std::memory_order_acq_rel);
+    WeftAssert(ok, "TWeftBaseQueue.TryDequeue: tail moved while removing");
+    LowerCount(slot);
 }
 
 // Moves the tail forward past consumed sentinels and block pointers. With
 // value set, takes the first value; without, only tells whether one waits.
-// A thread reads a slot only while its claim on the tail (the busy tags
-// tagRemoving and tagDestroying) keeps the slot's block alive.
+// The tail is never ahead of the head, and every slot between them is
+// filled: a sentinel whose next slot is the head's ends the search. A thread
+// reads a slot only while its claim on the tail (the busy tags tagRemoving
+// and tagDestroying) or the tail resting there keeps the slot's block alive.
 bool TWeftBaseQueue::AdvanceTail(TWeftValue* value)
 {
     TWeftSpinBackoff backoff(WeftQueueSpinCounts().Take);
@@ -227,45 +230,24 @@ bool TWeftBaseQueue::AdvanceTail(TWeftValue* value)
                 return true;
             }
             break;
-        case tagFree:
-            // The tail reached a slot before its producer had filled it.
+        case tagSentinel: {
+            TSlot* next = slot + 1;
+            if (next == HeadSlot()) {
+                // Empty, unless the tail moved on meanwhile.
+                if (obcTailPointer.load(std::memory_order_acquire) == t)
+                    return false;
+                continue;
+            }
             if (obcTailPointer.compare_exchange_strong(t, Word(slot, tagRemoving), std::memory_order_acq_rel)) {
-                const bool filled = slot->Tag.load(std::memory_order_acquire) == tagAllocated;
-                if (filled && value) {
-                    TakeItem(slot, *value);
-                    return true;
-                }
-                // A head that has passed the slot means its producer claimed
-                // it and is still copying: wait for it, so an item another
-                // producer completed after this claim is not reported missing.
-                const bool beingFilled =
-                    !filled && SlotOf<TSlot>(obcHeadPointer.load(std::memory_order_acquire)) != slot;
                 uint64_t expected = Word(slot, tagRemoving);
                 const bool ok = obcTailPointer.compare_exchange_strong(
-                    expected, Word(slot, filled ? tagAllocated : tagFree), std::memory_order_acq_rel);
-                WeftAssert(ok, "TWeftBaseQueue.TryDequeue: tail moved while looking at a slot");
-                if (!beingFilled)
-                    return filled;
-            }
-            break;
-        case tagSentinel:
-            if (obcTailPointer.compare_exchange_strong(t, Word(slot, tagRemoving), std::memory_order_acq_rel)) {
-                TSlot* next = slot + 1;
-                const uint8_t nextTag = next->Tag.load(std::memory_order_acquire);
-                uint64_t expected = Word(slot, tagRemoving);
-                if (nextTag == tagEndOfList) {
-                    const bool ok = obcTailPointer.compare_exchange_strong(expected, Word(slot, tagSentinel),
-                                                                          std::memory_order_acq_rel);
-                    WeftAssert(ok, "TWeftBaseQueue.TryDequeue: tail moved on a sentinel");
-                    return false;
-                }
-                const bool ok =
-                    obcTailPointer.compare_exchange_strong(expected, Word(next, nextTag), std::memory_order_acq_rel);
+                    expected, Word(next, next->Tag.load(std::memory_order_acquire)), std::memory_order_acq_rel);
                 WeftAssert(ok, "TWeftBaseQueue.TryDequeue: tail moved past a sentinel");
                 LowerCount(slot);
                 continue;
             }
             break;
+        }
         case tagBlockPointer:
             if (obcTailPointer.compare_exchange_strong(t, Word(slot, tagDestroying), std::memory_order_acq_rel)) {
                 TSlot* target = slot->Link();

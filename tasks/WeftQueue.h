@@ -9,10 +9,10 @@
 // one is read) are 64-bit words holding a slot's address with a state tag in
 // its low bits; a thread claims an end by exchanging the word to a busy
 // state, and reads or writes a slot only while its claim keeps the slot's
-// block alive. A producer claims its slot and moves the head on in one
-// exchange, then fills the slot and publishes the value through the slot's
-// own tag, so producers do not wait for each other's copies; consumers never
-// read the head.
+// block alive. A producer holds the head busy on its slot while it copies
+// the value in, sets the slot's own tag, and only then moves the head on, so
+// every slot behind the head is filled; a consumer finds the queue empty
+// when the slot after the tail's sentinel is the head's.
 // Every slot of a block but the header is passed by the tail once, and each
 // pass lowers the block's count: the pass that brings it to zero hands the
 // block back. A slot holds one TWeftValue (moved in and out properly), its
@@ -44,9 +44,12 @@ public:
     static constexpr int CDefaultBlockSize = 65536;
     static constexpr int CDefaultCachedBlocks = 4;
 
-    // A block holds blockSize / SlotSize() slots (at least four: assertion).
-    // Raises "TWeftBaseQueue.Create: Maximum block size is %d" when a block
-    // would hold more than 65536 slots.
+    // Slot offsets are 16-bit.
+    static constexpr int CMaxSlots = 65536;
+
+    // The block size is rounded up to whole slots; a block holds at least
+    // four (assertion). Raises "TWeftBaseQueue.Create: Maximum block size is
+    // %d" (CMaxSlots slots in bytes) for a larger block.
     explicit TWeftBaseQueue(int blockSize = CDefaultBlockSize, int numCachedBlocks = CDefaultCachedBlocks);
     virtual ~TWeftBaseQueue();
     TWeftBaseQueue(const TWeftBaseQueue&) = delete;
@@ -76,8 +79,8 @@ private:
     void PartitionBlock(TSlot* block);
     void ReleaseBlock(TSlot* block, bool force);
     bool AdvanceTail(TWeftValue* value);
-    uint8_t FreshTag(const TSlot* slot) const;
     void TakeItem(TSlot* slot, TWeftValue& value);
+    TSlot* HeadSlot() const;
     void LowerCount(TSlot* slot);
     void Cleanup();
 
@@ -85,8 +88,7 @@ private:
     int obcBlockSize;
     TWeftBaseBoundedStack obcMemStack;
     int obcNumSlots;
-    // Blocks lie on this power-of-two boundary, so a slot's place in its
-    // block follows from its address.
+    // Blocks lie on this power-of-two boundary.
     size_t obcBlockAlign = 64;
     std::atomic<int> obcBlocksAllocated{0};
     alignas(128) std::atomic<uint64_t> obcHeadPointer{0};

@@ -290,13 +290,11 @@ void TWeftTask::InternalExecute(bool calledFromTerminate)
     }
     si.ostiTerminatedEvent.Set();
     keep.reset();
-    if (chain) {
-        try {
-            chain->Run();
-        } catch (...) {
-            // The chained task's owner sees nothing of it; it never ran.
-        }
-    }
+    // A chained task that cannot start raises from here, after the end is
+    // announced: to the pool's worker handler, or dropped by the task's own
+    // thread.
+    if (chain)
+        chain->Run();
 }
 
 void TWeftTask::Terminate()

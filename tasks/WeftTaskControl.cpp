@@ -372,7 +372,12 @@ public:
         otcThread = thread;
         thread->Thread = std::thread([task, name, finished] {
             SendThreadNotifications(tntCreate, name);
-            task->Execute();
+            try {
+                task->Execute();
+            } catch (...) {
+                // Only a chained task that could not start gets here; a
+                // thread has nobody to tell.
+            }
             SendThreadNotifications(tntDestroy, name);
             SetEvent(finished);
         });

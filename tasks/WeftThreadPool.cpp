@@ -392,10 +392,11 @@ public:
     }
     // Posted callables (id 0) have no task to report; an item is reported
     // once.
+    // Nothing is reported once the pool is being destroyed.
     void NotifyCompleted(TOTPWorkItem& item)
     {
         const int64_t taskID = item.owiUniqueID;
-        if (taskID == 0 || item.owiCompletionReported.exchange(true))
+        if (taskID == 0 || Destroying.load() || item.owiCompletionReported.exchange(true))
             return;
         const HWND wnd = Monitor.load();
         if (!wnd)
@@ -652,7 +653,7 @@ public:
         // when not told to stop, and then this sees that item.
         w->RequestStop();
         if (const PWorkItem item = w->CurrentItem())
-            StopTask(item, signalCancellationToken, /*started*/ true);
+            StopTask(item, signalCancellationToken);
     }
 
     void Forget(const PWorker& w)
@@ -669,18 +670,28 @@ public:
         }
     }
 
-    // A task that has not started never runs its work: asked to end, it
-    // ends at once.
-    static void StopTask(const PWorkItem& item, bool signalCancellationToken, bool started)
+    // A running task: its token signalled when asked, then asked to end.
+    static void StopTask(const PWorkItem& item, bool signalCancellationToken)
     {
         if (!item->owiTask)
             return;
-        if (!started)
-            item->owiTask->Enforced(false);
-        if (signalCancellationToken)
+        SignalToken(item, signalCancellationToken);
+        item->owiTask->Terminate();
+    }
+
+    static void SignalToken(const PWorkItem& item, bool signal)
+    {
+        if (signal && item->owiTask)
             if (const PWeftCancellationToken t = item->owiTask->GetCancellationToken())
                 t->Signal();
-        item->owiTask->Terminate();
+    }
+
+    // An item counted as running that no worker has taken yet is cancelled
+    // before it runs, and its owner hears so, as for a waiting one.
+    void EndUnstarted(const PWorkItem& item, bool signalCancellationToken)
+    {
+        SignalToken(item, signalCancellationToken);
+        EndTask(item, CWeftExitCancelled, QStringLiteral("Cancelled"));
     }
 
     // Outside the lock.
@@ -841,6 +852,11 @@ public:
         if (const PWorkItem item = w->CurrentItem(); item && !item->owiTakenBack && !w->StopRequested.load())
             SetRunning(Running - 1);
         Forget(w);
+        // Called on the lost worker's own thread. One told to stop is freed
+        // by whoever told it; any other is joined by nobody now and ends by
+        // itself (its start finished under this lock).
+        if (!w->StopRequested.load() && w->Thread.joinable())
+            w->Thread.detach();
         IdleQueueCheck();
     }
 
@@ -969,11 +985,11 @@ public:
             if (!item)
                 return true;  // not running (any more)
         }
-        StopTask(item, signalCancellationToken, /*started*/ w != nullptr);
         if (!w) {
-            NotifyCompleted(*item);
+            EndUnstarted(item, signalCancellationToken);
             return true;
         }
+        StopTask(item, signalCancellationToken);
         // A task that stopped already is back at once; a running one is
         // waited for, serving its synchronous calls meanwhile. The worker
         // then goes on by itself.
@@ -1042,10 +1058,8 @@ public:
         }
         for (const PWorkItem& item : queued)
             EndTask(item, CWeftExitCancelled, QStringLiteral("Cancelled"));
-        for (const PWorkItem& item : ready) {
-            StopTask(item, signalCancellationToken, /*started*/ false);
-            NotifyCompleted(*item);
-        }
+        for (const PWorkItem& item : ready)
+            EndUnstarted(item, signalCancellationToken);
         const int64_t deadline = PoolTick_ms() + int64_t(std::max(0, WaitOnTerminate_sec.load())) * 1000;
         for (const PWorker& w : stopping) {
             const int64_t left = deadline - PoolTick_ms();
@@ -1347,9 +1361,17 @@ public:
         FCore->ThreadDataFactory = factory;
     }
 
-    void SetAffinity(const TWeftIntegerSet& value) override { Restrict(value, FCore->Affinity); }
-    void SetNUMANodes(const TWeftIntegerSet& value) override { Restrict(value, FCore->NUMANodes); }
-    void SetProcessorGroups(const TWeftIntegerSet& value) override { Restrict(value, FCore->ProcessorGroups); }
+    TWeftUnhandledWorkerException GetAsy_OnUnhandledWorkerException() override
+    {
+        std::lock_guard lock(FCore->Lock);
+        return FCore->OnUnhandledWorkerException;
+    }
+    PWeftIntegerSet GetAffinity() override { return FAffinity; }
+    PWeftIntegerSet GetNUMANodes() override { return FNUMANodes; }
+    PWeftIntegerSet GetProcessorGroups() override { return FProcessorGroups; }
+    void SetAffinity(const TWeftIntegerSet& value) override { FAffinity->Assign(value); }
+    void SetNUMANodes(const TWeftIntegerSet& value) override { FNUMANodes->Assign(value); }
+    void SetProcessorGroups(const TWeftIntegerSet& value) override { FProcessorGroups->Assign(value); }
 
 private:
     void PruneNow()
@@ -1366,22 +1388,55 @@ private:
 
     // The scheduler is rebuilt with the new set; when that raises, the
     // caller gets the error and the previous restriction stays.
-    void Restrict(const TWeftIntegerSet& value, TWeftIntegerSet& target)
+    static void Restrict(TPoolCore& core, const TWeftIntegerSet& value, TWeftIntegerSet& target)
     {
-        std::lock_guard lock(FCore->Lock);
+        std::lock_guard lock(core.Lock);
         TWeftIntegerSet previous(target);
         target.Assign(value);
         try {
-            FCore->Scheduler.Update(FCore->Affinity, FCore->ProcessorGroups, FCore->NUMANodes);
+            core.Scheduler.Update(core.Affinity, core.ProcessorGroups, core.NUMANodes);
         } catch (...) {
             target.Assign(previous);
             throw;
         }
-        FCore->NumCores = FCore->Scheduler.Count();
-        FCore->NotePlacement();
+        core.NumCores = core.Scheduler.Count();
+        core.NotePlacement();
+    }
+
+    // A set the caller may change: each change is placed at once, and one
+    // that cannot be placed is undone in the set too before it raises.
+    PWeftIntegerSet LiveSet(TWeftIntegerSet& target)
+    {
+        auto set = std::make_shared<TWeftIntegerSet>();
+        std::weak_ptr<TPoolCore> weakCore = FCore;
+        TWeftIntegerSet* placed = &target;  // lives in the core
+        // Set while the set is put back, so that the undo is not placed.
+        auto undoing = std::make_shared<bool>(false);
+        set->SetOnChange([weakCore, placed, undoing](TWeftIntegerSet& changed) {
+            const std::shared_ptr<TPoolCore> core = weakCore.lock();
+            if (!core || *undoing)
+                return;
+            try {
+                Restrict(*core, changed, *placed);
+            } catch (...) {
+                TWeftIntegerSet kept;
+                {
+                    std::lock_guard lock(core->Lock);
+                    kept.Assign(*placed);
+                }
+                *undoing = true;
+                changed.Assign(kept);
+                *undoing = false;
+                throw;
+            }
+        });
+        return set;
     }
 
     std::shared_ptr<TPoolCore> FCore;
+    const PWeftIntegerSet FAffinity = LiveSet(FCore->Affinity);
+    const PWeftIntegerSet FNUMANodes = LiveSet(FCore->NUMANodes);
+    const PWeftIntegerSet FProcessorGroups = LiveSet(FCore->ProcessorGroups);
     THandle FStop = CreateEvent(true, false);
     std::thread FMaintenance;
 };

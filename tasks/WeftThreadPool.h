@@ -105,8 +105,15 @@ public:
     // single monitor" for a second window.
     virtual void SetMonitor(HWND hWindow) = 0;
     virtual void SetThreadDataFactory(const TOTPThreadDataFactory& factory) = 0;
-    // Processor restrictions (empty: none); a rebuild that fails raises
-    // here and leaves the previous placement in force.
+    virtual TWeftUnhandledWorkerException GetAsy_OnUnhandledWorkerException() = 0;
+    // Processor restrictions (empty: none). The sets are the pool's own:
+    // changing one moves the pool's work onto the new placement at once
+    // (the setters assign into them). A change whose placement cannot be
+    // built raises from the change and leaves the previous one in force,
+    // the set included.
+    virtual PWeftIntegerSet GetAffinity() = 0;
+    virtual PWeftIntegerSet GetNUMANodes() = 0;
+    virtual PWeftIntegerSet GetProcessorGroups() = 0;
     virtual void SetAffinity(const TWeftIntegerSet& value) = 0;
     virtual void SetNUMANodes(const TWeftIntegerSet& value) = 0;
     virtual void SetProcessorGroups(const TWeftIntegerSet& value) = 0;

@@ -285,19 +285,28 @@ TEST(UnboundedQueue, EmptyThenOneRoundTrip)
 
 TEST(UnboundedQueue, BlockSizeLimit)
 {
-    EXPECT_THROW(TWeftQueue(65537 * TWeftBaseQueue::SlotSize()), Exception);
-    EXPECT_THROW(TWeftQueue(3 * TWeftBaseQueue::SlotSize()), EAssertionFailed);
+    const int slot = TWeftBaseQueue::SlotSize();
+    const int largest = TWeftBaseQueue::CMaxSlots * slot;
+    try {
+        TWeftQueue(largest + 1);
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("TWeftBaseQueue.Create: Maximum block size is %1").arg(largest));
+    }
+    EXPECT_THROW(TWeftQueue(3 * slot), EAssertionFailed);
+    EXPECT_EQ(TWeftQueue(largest, 1).NumSlots(), TWeftBaseQueue::CMaxSlots);
+    // A size between whole slots is rounded up: one byte more than four
+    // slots makes five, and the usual block size takes the slot it starts.
+    EXPECT_EQ(TWeftQueue(4 * slot + 1, 1).NumSlots(), 5);
     EXPECT_EQ(TWeftQueue(TWeftBaseQueue::CDefaultBlockSize).NumSlots(),
-              TWeftBaseQueue::CDefaultBlockSize / TWeftBaseQueue::SlotSize());
-    TWeftQueue q(65536 * TWeftBaseQueue::SlotSize(), 1);
-    EXPECT_EQ(q.NumSlots(), 65536);
+              (TWeftBaseQueue::CDefaultBlockSize + slot - 1) / slot);
 }
 
 TEST(UnboundedQueue, ChainsAcrossSeveralBlocksInOrder)
 {
     TWeftQueue q(4096, 2);
     const int perBlock = q.ItemsPerBlock();
-    EXPECT_EQ(perBlock, 4096 / TWeftBaseQueue::SlotSize() - 3);
+    EXPECT_EQ(perBlock, (4096 + TWeftBaseQueue::SlotSize() - 1) / TWeftBaseQueue::SlotSize() - 3);
     const int total = perBlock * 5 + 3;
     for (int i = 0; i < total; ++i)
         q.Enqueue(TWeftValue(int32_t(i)));

@@ -2,9 +2,12 @@
 #include "tasks/WeftHooks.h"
 
 #include "tasks/OsWin32.h"
+#include "tasks/WeftEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <atomic>
+#include <mutex>
+#include <vector>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -239,6 +242,42 @@ TEST(Executor, TimersCallTheWorkerAndDispatchMessages)
     EXPECT_EQ(worker->Timers.load(), timers) << "removed timers do not fire";
 }
 
+TEST(Executor, TimersDueAtTheSameTimeFireNewestFirst)
+{
+    auto worker = std::make_shared<TTestWorker>();
+    std::mutex lock;
+    std::vector<int> fired;
+    worker->SetMessageHandler(5, [&](TWeftMessage& m) {
+        std::lock_guard g(lock);
+        fired.push_back(m.MsgData.AsInteger());
+    });
+    TWeftTaskExecutor exec(worker);
+    auto task = std::make_shared<TTestTask>();
+    TRunner run(exec, task);
+    ASSERT_TRUE(exec.WaitForInit());
+    // Both timers must be set within one clock reading to share a due time;
+    // a pair that straddles a tick is cleared and set again.
+    for (;;) {
+        const int64_t before = OsTimeGetTime64();
+        exec.Asy_SetTimer(1, 200, TWeftMessageID(5));
+        exec.Asy_SetTimer(2, 200, TWeftMessageID(5));
+        if (OsTimeGetTime64() == before)
+            break;
+        exec.Asy_SetTimer(1, 0, TWeftMessageID(0));
+        exec.Asy_SetTimer(2, 0, TWeftMessageID(0));
+    }
+    EXPECT_TRUE(WaitUntil([&] {
+        std::lock_guard g(lock);
+        return fired.size() >= 2;
+    }));
+    exec.Asy_SetTimer(1, 0, TWeftMessageID(0));
+    exec.Asy_SetTimer(2, 0, TWeftMessageID(0));
+    std::lock_guard g(lock);
+    ASSERT_GE(fired.size(), 2u);
+    EXPECT_EQ(fired[0], 2) << "the timer set last fires first";
+    EXPECT_EQ(fired[1], 1);
+}
+
 TEST(Executor, TimerInvokesAPublishedMethodByName)
 {
     auto worker = std::make_shared<TTestWorker>();
@@ -344,13 +383,20 @@ TEST(Executor, ProcedureWorkAndWorkerOnlyOperations)
 
 TEST(Executor, PlacementChecks)
 {
+    // The executor knows the groups the environment reports (one here,
+    // whatever the number of processors), so group 1 is refused everywhere.
     EXPECT_NO_THROW(TWeftTaskExecutor::VerifyProcessorGroup(0));
-    try {
-        TWeftTaskExecutor::VerifyProcessorGroup(99);
-        FAIL();
-    } catch (const Exception& e) {
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Processor group number (99) is out of range [0..")));
+    const int last = Environment()->ProcessorGroups()->Count() - 1;
+    for (int group : {last + 1, 99, -1}) {
+        try {
+            TWeftTaskExecutor::VerifyProcessorGroup(group);
+            FAIL() << group;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(),
+                      QStringLiteral("Processor group number (%1) is out of range [0..%2]").arg(group).arg(last));
+        }
     }
+    EXPECT_EQ(last, 0);
     EXPECT_NO_THROW(TWeftTaskExecutor::VerifyNUMANode(0));
     try {
         TWeftTaskExecutor::VerifyNUMANode(999);

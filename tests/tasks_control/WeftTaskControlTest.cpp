@@ -246,6 +246,22 @@ TEST_F(WeftTaskControl, BurstOfThousandMessagesInOrderAndMonitorsPooledPerThread
     EXPECT_EQ(GTaskControlEventMonitorPool().Count(), before);
 }
 
+// A monitor pool makes its monitors of the class it was given; the task
+// controls' pool makes monitors that serve the controls' own handlers.
+TEST_F(WeftTaskControl, MonitorPoolsMakeMonitorsOfTheirClass)
+{
+    TWeftEventMonitorPool plain;
+    const PWeftEventMonitor m = plain.Allocate();
+    EXPECT_EQ(plain.Allocate(), m) << "one per thread, counted";
+    EXPECT_EQ(std::dynamic_pointer_cast<TWeftTaskControlEventMonitor>(m), nullptr);
+    plain.Release(m);
+    plain.Release(m);
+    EXPECT_EQ(plain.Count(), 0);
+    const std::shared_ptr<TWeftTaskControlEventMonitor> typed = GTaskControlEventMonitorPool().Allocate();
+    EXPECT_NE(typed, nullptr);
+    GTaskControlEventMonitorPool().Release(typed);
+}
+
 // The end and the stop request are also seen by waits that come after them
 // (their events are made on first demand).
 TEST_F(WeftTaskControl, LateWaitsSeeTheEndAndTheStopRequest)

@@ -4,6 +4,7 @@
 #include "tasks/WeftEventMonitor.h"
 #include "tasks/WeftThreadPool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -237,6 +238,101 @@ TEST_F(WeftThreadPool, CancelAllEndsQueuedTasksAndStopsRunningOnes)
     queued->Terminate();
 }
 
+// A task handed to a worker that has not taken it yet (here: the worker is
+// still making its thread data) never runs when cancelled, and its owner
+// sees it cancelled, by Cancel and by CancelAll alike.
+TEST_F(WeftThreadPool, ATaskNoWorkerHasTakenYetEndsCancelled)
+{
+    for (const bool all : {false, true}) {
+        const PWeftThreadPool pool = CreateThreadPool(QStringLiteral("untaken"));
+        pool->SetWaitOnTerminate_sec(0);  // CancelAll does not wait for the held worker
+        const THandle gate = CreateEvent(true, false);
+        pool->SetThreadDataFactory([gate] {
+            WaitForSingleObject(gate, 10000);
+            return IInterfacePtr();
+        });
+        Blocker b;
+        const PWeftTaskControl t = b.Make(QStringLiteral("untaken"));
+        t->Schedule(pool);
+        if (all)
+            pool->CancelAll();
+        else
+            EXPECT_TRUE(pool->Cancel(t->UniqueID()));
+        EXPECT_TRUE(t->WaitFor(5000)) << all;
+        EXPECT_EQ(t->ExitCode(), CWeftExitCancelled) << all;
+        EXPECT_EQ(t->ExitMessage(), QStringLiteral("Cancelled")) << all;
+        EXPECT_TRUE(t->CancellationToken()->IsSignalled()) << all;
+        SetEvent(gate);
+        EXPECT_TRUE(PumpUntil([&] { return pool->IsIdle(); }));
+        EXPECT_EQ(b.Started.load(), 0) << all;
+        t->Terminate();
+    }
+}
+
+// A task whose chained task cannot start (it was started already) raises
+// that from its end on the worker: the pool's handler hears of it.
+TEST_F(WeftThreadPool, AChainedTaskThatCannotStartReachesTheWorkerHandler)
+{
+    const PWeftThreadPool pool = CreateThreadPool(QStringLiteral("chain"));
+    std::mutex lock;
+    QString heard;
+    pool->SetAsy_OnUnhandledWorkerException([&](DWORD, std::exception_ptr e) {
+        std::lock_guard g(lock);
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& x) {
+            heard = ExceptionMessage(x);
+        }
+    });
+    EXPECT_TRUE(pool->GetAsy_OnUnhandledWorkerException() != nullptr);
+    const PWeftTaskControl second = CreateTask(TWeftTaskDelegate([](const PWeftTask&) {}), QStringLiteral("second"));
+    second->Run();
+    const PWeftTaskControl first = CreateTask(TWeftTaskDelegate([](const PWeftTask&) {}), QStringLiteral("first"));
+    first->ChainTo(second)->Schedule(pool);
+    EXPECT_TRUE(first->WaitFor(5000));
+    EXPECT_TRUE(PumpUntil([&] {
+        std::lock_guard g(lock);
+        return !heard.isEmpty();
+    }));
+    std::lock_guard g(lock);
+    EXPECT_EQ(heard, QStringLiteral("TWeftTaskControl: Task has been started already"));
+    first->Terminate();
+    second->Terminate();
+}
+
+// While a pool is being destroyed, the tasks it stops or ends are not
+// reported to its monitor window as completed.
+TEST_F(WeftThreadPool, NoCompletionIsReportedWhileThePoolIsDestroyed)
+{
+    std::vector<int> operations;
+    const HWND window = AllocateMessageWindow([&](TMessage& m) {
+        if (m.Msg != CWeftPoolMsg)
+            return;
+        std::unique_ptr<TWeftThreadPoolMonitorInfo> info(reinterpret_cast<TWeftThreadPoolMonitorInfo*>(m.LParam));
+        operations.push_back(int(info->otpmiThreadPoolOperation));
+    });
+    Blocker b;
+    const PWeftTaskControl running = b.Make(QStringLiteral("running"));
+    const PWeftTaskControl queued = b.Make(QStringLiteral("queued"));
+    {
+        PWeftThreadPool pool = CreateThreadPool(QStringLiteral("destroyed"));
+        pool->SetMaxExecuting(1);
+        pool->SetMaxQueued(5);  // the second waits in the pool's queue
+        pool->SetMonitor(window);
+        running->Schedule(pool);
+        queued->Schedule(pool);
+        EXPECT_TRUE(PumpUntil([&] { return b.Started.load() == 1; }));
+        pool.reset();
+    }
+    EXPECT_TRUE(running->WaitFor(5000));
+    EXPECT_TRUE(queued->WaitFor(5000));
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(std::count(operations.begin(), operations.end(), int(tpoWorkItemCompleted)), 0);
+    DeallocateMessageWindow(window);
+    running->Terminate();
+    queued->Terminate();
+}
+
 TEST_F(WeftThreadPool, CancelReturnsAtOnceForStoppedOrCooperativeTasksAndAbandonsStubbornOnes)
 {
     const PWeftThreadPool pool = CreateThreadPool(QStringLiteral("cancel"));
@@ -353,6 +449,18 @@ TEST_F(WeftThreadPool, SchedulerClustersFromFixtureTopology)
     bad.Add(9);
     EXPECT_THROW(pool->SetNUMANodes(bad), Exception);
     EXPECT_EQ(pool->NumCores(), 2);  // previous placement in force
+    // The pool's own sets: a change to one is placed at once, and one that
+    // cannot be placed is undone.
+    EXPECT_EQ(pool->GetNUMANodes()->GetAsIntArray(), std::vector<int32_t>{1});
+    pool->GetNUMANodes()->Add(0);
+    EXPECT_EQ(pool->NumCores(), 6);
+    EXPECT_THROW(pool->GetNUMANodes()->Add(9), Exception);
+    EXPECT_EQ(pool->GetNUMANodes()->GetAsIntArray(), (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(pool->NumCores(), 6);
+    pool->GetNUMANodes()->Remove(0);
+    EXPECT_EQ(pool->NumCores(), 2);
+    EXPECT_TRUE(pool->GetAffinity()->IsEmpty());
+    EXPECT_TRUE(pool->GetProcessorGroups()->IsEmpty());
     std::atomic<int> ran{0};
     std::vector<PWeftTaskControl> tasks;
     for (int i = 0; i < 4; ++i) {

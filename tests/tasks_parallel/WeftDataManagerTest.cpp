@@ -97,6 +97,26 @@ TEST_F(WeftDataManager, AnEmptyWorkerStealsTheLowerHalfOfAnother)
     EXPECT_EQ(v.AsInt64(), 3);
 }
 
+// The owner takes one value at a time, so a thief's half is half of all
+// the owner has not taken, also in a large package.
+TEST_F(WeftDataManager, AThiefSplitsEverythingTheOwnerHasNotTaken)
+{
+    auto provider = CreateSourceProvider(1, 100, 1);
+    auto manager = CreateDataManager(*provider, 1, 0);  // one package of 100
+    auto owner = manager->CreateLocalQueue();
+    auto thief = manager->CreateLocalQueue();
+    TWeftValue v;
+    ASSERT_TRUE(owner->GetNext(v));
+    EXPECT_EQ(v.AsInt64(), 1);
+    // 2..100 left: the thief gets the lower half, rounded up (2..51).
+    for (int64_t expected = 2; expected <= 51; ++expected) {
+        ASSERT_TRUE(thief->GetNext(v));
+        EXPECT_EQ(v.AsInt64(), expected);
+    }
+    ASSERT_TRUE(owner->GetNext(v));
+    EXPECT_EQ(v.AsInt64(), 52) << "the owner keeps the upper half";
+}
+
 TEST_F(WeftDataManager, RandomRangesThroughStealingManagersGiveEveryValueOnce)
 {
     QRandomGenerator rng(20261210);

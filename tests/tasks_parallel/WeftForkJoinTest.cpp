@@ -156,6 +156,9 @@ TEST_F(WeftForkJoin, ComputationsWithoutResult)
         c->Await();
     EXPECT_EQ(n.load(), 100);
     EXPECT_THROW(ParallelForkJoin()->NumTasks(0), EAssertionFailed);
+    EXPECT_THROW(ParallelForkJoin()->NumTasks(-WeftProcessorCount()), EAssertionFailed)
+        << "a negative count that leaves no processor is a count of 0";
+    EXPECT_THROW(fj->NumTasks(0), EAssertionFailed) << "also once the workers run";
 }
 
 }  // namespace
