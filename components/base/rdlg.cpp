@@ -230,8 +230,10 @@ bool ShowInputCB(const QString& Caption, const QString& Prompt, QString& Value, 
         f->Combo->SetBounds(10, y, clientWidth - 20, 21);
         if (ListOnly)
             f->Combo->SetItemIndex(int(Items->indexOf(Value)));
-        else
+        else {
             f->Combo->SetText(Value);
+            f->Combo->SelectAll();
+        }
         input = f->Combo;
     } else {
         f->Edit = new TEdit(f.get());

@@ -13,8 +13,10 @@
 #include "platform/ui/Forms.h"
 #include "resources/ImprovedTexts.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <cmath>
 #include <memory>
 
@@ -609,6 +611,31 @@ void LoadMetafile(const QByteArray& Data, TPicture* Picture)
     Picture->LoadFromData(MetafileToPng(Data));
 }
 
+// An image format's name as an extension would give it ("jpg" is "jpeg").
+QString FormatName(QString Name)
+{
+    Name = Name.toLower();
+    if (Name == QLatin1String("jpg"))
+        return QStringLiteral("jpeg");
+    if (Name == QLatin1String("tif"))
+        return QStringLiteral("tiff");
+    return Name;
+}
+
+// A file's graphic is of the kind its extension names: a ".bmp" holding a
+// PNG is a bad picture, as is a metafile not named ".emf" or ".wmf" or a
+// picture whose extension names no format.
+bool ContentFitsName(const QByteArray& Data, const QString& FileName)
+{
+    const QString byName = FormatName(QFileInfo(FileName).suffix());
+    if (IsMetafile(Data))
+        return byName == QLatin1String("emf") || byName == QLatin1String("wmf");
+    QBuffer buf;
+    buf.setData(Data);
+    buf.open(QIODevice::ReadOnly);
+    return !byName.isEmpty() && FormatName(QString::fromLatin1(QImageReader::imageFormat(&buf))) == byName;
+}
+
 }  // namespace
 
 TrGraphicType ReadPictureFromBytes(const QByteArray& Data, TPicture* Picture)
@@ -679,11 +706,10 @@ TrGraphicType LoadPictureFromFile(TPicture* Picture, const QString& FileName, bo
             throw EInvalidGraphic(FormatS(imptxt::CannotOpenFile, FileName));
         const QByteArray data = f.readAll();
         TPicture p;
-        const bool metafile = IsMetafile(data);
-        if (byName == gtEMF && !metafile)
+        if (!ContentFitsName(data, FileName))
             throw EInvalidGraphic(imptxt::BadPictureFormat);
         try {
-            if (metafile)
+            if (IsMetafile(data))
                 LoadMetafile(data, &p);
             else
                 p.LoadFromData(data);
@@ -692,7 +718,7 @@ TrGraphicType LoadPictureFromFile(TPicture* Picture, const QString& FileName, bo
         }
         Picture->Assign(&p);
         ParioCompConfig.rDBToolCfg.rpictool_LastFileName = FileName;
-        return metafile ? gtEMF : byName;
+        return byName;
     } catch (const std::exception& e) {
         if (ShowError)
             ShowErr(QString(), e, false);
