@@ -13,10 +13,8 @@
 #include "platform/ui/Forms.h"
 #include "resources/ImprovedTexts.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <cmath>
 #include <memory>
 
@@ -622,18 +620,12 @@ QString FormatName(QString Name)
     return Name;
 }
 
-// A file's graphic is of the kind its extension names: a ".bmp" holding a
-// PNG is a bad picture, as is a metafile not named ".emf" or ".wmf" or a
-// picture whose extension names no format.
-bool ContentFitsName(const QByteArray& Data, const QString& FileName)
+// The extension of a metafile's name: only such a file is read as one, and
+// it holds nothing else.
+bool IsMetafileName(const QString& FileName)
 {
-    const QString byName = FormatName(QFileInfo(FileName).suffix());
-    if (IsMetafile(Data))
-        return byName == QLatin1String("emf") || byName == QLatin1String("wmf");
-    QBuffer buf;
-    buf.setData(Data);
-    buf.open(QIODevice::ReadOnly);
-    return !byName.isEmpty() && FormatName(QString::fromLatin1(QImageReader::imageFormat(&buf))) == byName;
+    const QString ext = FormatName(QFileInfo(FileName).suffix());
+    return ext == QLatin1String("emf") || ext == QLatin1String("wmf");
 }
 
 }  // namespace
@@ -706,16 +698,21 @@ TrGraphicType LoadPictureFromFile(TPicture* Picture, const QString& FileName, bo
             throw EInvalidGraphic(FormatS(imptxt::CannotOpenFile, FileName));
         const QByteArray data = f.readAll();
         TPicture p;
-        if (!ContentFitsName(data, FileName))
+        // a file holds the kind of graphic its extension names: a ".bmp"
+        // holding a PNG is a bad picture
+        const bool metafile = IsMetafile(data);
+        if (metafile != IsMetafileName(FileName))
             throw EInvalidGraphic(imptxt::BadPictureFormat);
         try {
-            if (IsMetafile(data))
+            if (metafile)
                 LoadMetafile(data, &p);
             else
                 p.LoadFromData(data);
         } catch (const std::exception&) {
             throw EInvalidGraphic(imptxt::BadPictureFormat);
         }
+        if (!metafile && FormatName(p.Format()) != FormatName(QFileInfo(FileName).suffix()))
+            throw EInvalidGraphic(imptxt::BadPictureFormat);
         Picture->Assign(&p);
         ParioCompConfig.rDBToolCfg.rpictool_LastFileName = FileName;
         return byName;

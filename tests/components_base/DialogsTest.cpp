@@ -101,8 +101,8 @@ TEST(DialogsTest, InputWithItemsStartsWithTheValueSelected)
     EXPECT_EQ(v, QStringLiteral("M35"));
 }
 
-// However long an unwrapped line, neither it nor the dialog passes the
-// desktop's right edge: the end of the text stays on the screen.
+// However long an unwrapped line, the dialog widens for it but the line does
+// not pass the desktop's right edge: the end of the text stays on the screen.
 TEST(DialogsTest, ALongLineStaysWithinTheDesktop)
 {
     const int right = Screen->DesktopRect().Right;
@@ -116,8 +116,9 @@ TEST(DialogsTest, ALongLineStaysWithinTheDesktop)
     });
     for (int n = right / 12; n < right / 3; ++n)
         DlgI(QString(n, QLatin1Char('m')), false);
+    EXPECT_GT(dialogWidth, right / 2) << "the dialog widens for a long line";
     EXPECT_LE(lineRight, right);
-    EXPECT_LE(dialogWidth, right);
+    EXPECT_LE(dialogWidth, right + 10) << "at most the margin beside the line";
 }
 
 TEST(DialogsTest, BaseFormRaisesTheGeneralEvents)

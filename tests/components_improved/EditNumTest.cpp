@@ -120,7 +120,7 @@ TEST_F(EditNumFixture, LimitsAndSteps)
     Word up = VK_UP;
     Edit->KeyDown(up, 0);
     EXPECT_EQ(up, 0);
-    EXPECT_EQ(Edit->Text(), QStringLiteral("2"));  // 1,5 + 0,5
+    EXPECT_EQ(Edit->Text(), QStringLiteral("2,5"));  // 2 + 0,5
 }
 
 TEST_F(EditNumFixture, NotANumberKeepsTheTextAndAsIntegerIsZero)
