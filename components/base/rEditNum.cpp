@@ -30,6 +30,16 @@ bool TrEditNum::ReadNumber(const QString& Text, double& Value)
     return TryStrToFloat(t, Value, FormatSettings());
 }
 
+bool TrEditNum::ReadValue(const QString& Text, double& Value)
+{
+    // the edit's own text is a number only in the program's format: "1.5"
+    // and "1 234" are not numbers there, and leaving the edit keeps the focus
+    const QChar dec = FormatSettings().DecimalSeparator;
+    if (dec != QLatin1Char('.') && Text.contains(QLatin1Char('.')))
+        return false;
+    return TryStrToFloat(Text, Value, FormatSettings());
+}
+
 QString TrEditNum::FormatValue(double V) const
 {
     return FFormat.isEmpty() ? FloatToStr(V) : FormatFloat(FFormat, V);
@@ -38,7 +48,7 @@ QString TrEditNum::FormatValue(double V) const
 double TrEditNum::GetValue() const
 {
     double v = 0;
-    return ReadNumber(Text(), v) ? v : 0;
+    return ReadValue(Text(), v) ? v : 0;
 }
 
 void TrEditNum::SetValue(double Value)
@@ -71,7 +81,7 @@ bool TrEditNum::CheckValue()
 {
     // 1.
     double v = 0;
-    if (!Text().trimmed().isEmpty() && !ReadNumber(Text(), v))
+    if (!Text().trimmed().isEmpty() && !ReadValue(Text(), v))
         return false;  // 5. the text stays as it was
     // 2.
     if (!(MinValue == 0 && MaxValue == 0)) {

@@ -1,8 +1,7 @@
 #pragma once
 // The numeric edit: only number characters can be typed, the value stays
-// within its limits and steps, and it is shown in a display format. Texts
-// read in the program's fixed Finnish format; a pasted "1.5" reads as one
-// and a half like "1,5".
+// within its limits and steps, and it is shown in a display format. Its text
+// reads in the program's fixed Finnish format only.
 
 #include "platform/ui/ButtonedEdit.h"
 
@@ -35,10 +34,13 @@ public:
 
     // Reads a number as people and other programs write it: "," or "." as
     // the decimal point, blanks and (with a comma decimal) dots grouping
-    // thousands. False when the text is not a number.
+    // thousands. False when the text is not a number. For search and filter
+    // texts typed elsewhere; the edit's own text reads through ReadValue.
     static bool ReadNumber(const QString& Text, double& Value);
 
 private:
+    // The text in the program's format; false when it is not a number.
+    static bool ReadValue(const QString& Text, double& Value);
     QString FormatValue(double V) const;
     QString FFormat;
 };

@@ -60,7 +60,6 @@ TrImageEditForm::TrImageEditForm(TComponent* AOwner) : TrDlgBaseForm(AOwner)
     Img->SetAlign(alClient);
     Img->SetScrollBar(true);
     Img->SetBackgroundColor(clBtnFace);
-    Img->SetBorderColor(clNone);
     Img->ShowEditor = ieNone;  // no nested editor from the view's menu
     BuildLeftPart();
     BuildTrackPages();

@@ -168,15 +168,14 @@ bool TrMemoEx::SearchText(const QString& Search, bool FromStart, bool IgnoreCase
     FSearchIgnoreCase = IgnoreCase;
     if (FSearchText.isEmpty() && !InputStr(imptxt::Input, imptxt::Find, FSearchText))
         return false;
-    if (FSearchText.isEmpty())
-        return false;
     // Letter case is folded for every letter (ä, ö, å too), not only a to z,
     // one character for one, so a hit's place and length stay those of the text.
     if (IgnoreCase)
         FSearchText = UpperEachChar(FSearchText);
     const QString text = IgnoreCase ? UpperEachChar(Text()) : Text();
     const int from = FromStart ? 0 : SelStart() + SelLength();
-    const int at = int(text.indexOf(FSearchText, from));
+    // an empty text is found nowhere
+    const int at = FSearchText.isEmpty() ? -1 : int(text.indexOf(FSearchText, from));
     if (at < 0) {
         DlgI(imptxt::NotFound);
         return false;

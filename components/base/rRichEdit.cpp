@@ -275,12 +275,10 @@ bool TrRichEdit::SearchText(const QString& Search, bool FromStart, bool IgnoreCa
     FSearchIgnoreCase = IgnoreCase;
     if (FSearchText.isEmpty() && !InputStr(imptxt::Input, imptxt::Find, FSearchText))
         return false;
-    if (FSearchText.isEmpty())
-        return false;
     // the next search starts right after the selection: a match that follows at
     // once ("abab", "ab") is found too
     const int from = FromStart ? 0 : SelStart() + SelLength();
-    const int at = FindText(FSearchText, from, TextLength() - from, false);
+    const int at = FSearchText.isEmpty() ? -1 : FindText(FSearchText, from, TextLength() - from, false);
     if (at < 0) {
         DlgI(imptxt::NotFound);
         return false;

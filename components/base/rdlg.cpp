@@ -161,6 +161,8 @@ void SetDlgButtonResults(TrDlgForm* f, TButtonsType ButtonSet, int n)
 int ShowDlg(TDialogType DlgType, TButtonsType ButtonSet, const QVariantList& Lines, bool WordWrap)
 {
     std::unique_ptr<TrDlgForm> f(new TrDlgForm(GetActiveOwner()));
+    // built in code, not loaded: the labels measure their text as they get it
+    f->AfterConstruction();
     int clientWidth = DPI_ScaleSize(400);
     f->SetCaption(*CaptionOf(DlgType));
     SetDialogFont(f.get());
@@ -207,6 +209,8 @@ bool ShowInputCB(const QString& Caption, const QString& Prompt, QString& Value, 
                  const QStringList* Items, bool ListOnly)
 {
     std::unique_ptr<TrDlgForm> f(new TrDlgForm(GetActiveOwner()));
+    // built in code, not loaded: the labels measure their text as they get it
+    f->AfterConstruction();
     int clientWidth = DPI_ScaleSize(Width);
     f->SetCaption(Caption);
     SetDialogFont(f.get());
@@ -230,8 +234,10 @@ bool ShowInputCB(const QString& Caption, const QString& Prompt, QString& Value, 
         f->Combo->SetBounds(10, y, clientWidth - 20, 21);
         if (ListOnly)
             f->Combo->SetItemIndex(int(Items->indexOf(Value)));
-        else
+        else {
             f->Combo->SetText(Value);
+            f->Combo->SelectAll();
+        }
         input = f->Combo;
     } else {
         f->Edit = new TEdit(f.get());

@@ -609,6 +609,25 @@ void LoadMetafile(const QByteArray& Data, TPicture* Picture)
     Picture->LoadFromData(MetafileToPng(Data));
 }
 
+// An image format's name as an extension would give it ("jpg" is "jpeg").
+QString FormatName(QString Name)
+{
+    Name = Name.toLower();
+    if (Name == QLatin1String("jpg"))
+        return QStringLiteral("jpeg");
+    if (Name == QLatin1String("tif"))
+        return QStringLiteral("tiff");
+    return Name;
+}
+
+// The extension of a metafile's name: only such a file is read as one, and
+// it holds nothing else.
+bool IsMetafileName(const QString& FileName)
+{
+    const QString ext = FormatName(QFileInfo(FileName).suffix());
+    return ext == QLatin1String("emf") || ext == QLatin1String("wmf");
+}
+
 }  // namespace
 
 TrGraphicType ReadPictureFromBytes(const QByteArray& Data, TPicture* Picture)
@@ -679,8 +698,10 @@ TrGraphicType LoadPictureFromFile(TPicture* Picture, const QString& FileName, bo
             throw EInvalidGraphic(FormatS(imptxt::CannotOpenFile, FileName));
         const QByteArray data = f.readAll();
         TPicture p;
+        // a file holds the kind of graphic its extension names: a ".bmp"
+        // holding a PNG is a bad picture
         const bool metafile = IsMetafile(data);
-        if (byName == gtEMF && !metafile)
+        if (metafile != IsMetafileName(FileName))
             throw EInvalidGraphic(imptxt::BadPictureFormat);
         try {
             if (metafile)
@@ -690,9 +711,11 @@ TrGraphicType LoadPictureFromFile(TPicture* Picture, const QString& FileName, bo
         } catch (const std::exception&) {
             throw EInvalidGraphic(imptxt::BadPictureFormat);
         }
+        if (!metafile && FormatName(p.Format()) != FormatName(QFileInfo(FileName).suffix()))
+            throw EInvalidGraphic(imptxt::BadPictureFormat);
         Picture->Assign(&p);
         ParioCompConfig.rDBToolCfg.rpictool_LastFileName = FileName;
-        return metafile ? gtEMF : byName;
+        return byName;
     } catch (const std::exception& e) {
         if (ShowError)
             ShowErr(QString(), e, false);

@@ -437,8 +437,9 @@ void TrStringGridEd::LoadFromIniFile(const QString& FileName, const QString& Con
         const QString t = Trim(line);
         if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
             const QString key = t.mid(1, t.size() - 2);
+            // the line fills the key only; like the rows after the last line,
+            // the value cell keeps what it held
             SetCells(IniKeyColumn, r, key);
-            SetCells(IniValueColumn, r, QString());
             FIniGroupRows << key;
             continue;
         }

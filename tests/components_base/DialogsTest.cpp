@@ -3,6 +3,7 @@
 #include "components/base/rdlg_baseform.h"
 
 #include <QWidget>
+#include <algorithm>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -82,6 +83,42 @@ TEST(DialogsTest, InputListOnlyWithUnknownValueStartsEmpty)
     QString v = QStringLiteral("M35");
     EXPECT_TRUE(ShowInputCB(QStringLiteral("Sarja"), QStringLiteral("Valitse"), v, 200, QChar(), &items, true));
     EXPECT_EQ(v, QString());
+}
+
+// Without list only the value stands selected, so typing replaces it.
+TEST(DialogsTest, InputWithItemsStartsWithTheValueSelected)
+{
+    HookScope h([](TCustomForm* f) {
+        auto* d = dynamic_cast<TrDlgForm*>(f);
+        EXPECT_EQ(d->Combo->Text(), QStringLiteral("M35"));
+        EXPECT_EQ(d->Combo->SelStart(), 0);
+        EXPECT_EQ(d->Combo->SelLength(), 3);
+        return int(mrOk);
+    });
+    const QStringList items{QStringLiteral("H21"), QStringLiteral("D21")};
+    QString v = QStringLiteral("M35");
+    EXPECT_TRUE(ShowInputCB(QStringLiteral("Sarja"), QStringLiteral("Valitse"), v, 200, QChar(), &items, false));
+    EXPECT_EQ(v, QStringLiteral("M35"));
+}
+
+// However long an unwrapped line, the dialog widens for it but the line does
+// not pass the desktop's right edge: the end of the text stays on the screen.
+TEST(DialogsTest, ALongLineStaysWithinTheDesktop)
+{
+    const int right = Screen->DesktopRect().Right;
+    int lineRight = 0, dialogWidth = 0;
+    HookScope h([&](TCustomForm* f) {
+        auto* d = dynamic_cast<TrDlgForm*>(f);
+        for (auto* l : d->Lines)
+            lineRight = std::max(lineRight, l->Left() + l->Width());
+        dialogWidth = std::max(dialogWidth, f->ClientWidth());
+        return int(mrOk);
+    });
+    for (int n = right / 12; n < right / 3; ++n)
+        DlgI(QString(n, QLatin1Char('m')), false);
+    EXPECT_GT(dialogWidth, right / 2) << "the dialog widens for a long line";
+    EXPECT_LE(lineRight, right);
+    EXPECT_LE(dialogWidth, right + 10) << "at most the margin beside the line";
 }
 
 TEST(DialogsTest, BaseFormRaisesTheGeneralEvents)

@@ -46,9 +46,12 @@ TEST_F(EditNumFixture, ValuesOfTexts)
         bool Paste;
         double Value;
     } cases[] = {
-        {"12,5", false, 12.5},  {"1.5", true, 1.5},       {"1,5", true, 1.5},   {"", false, 0},
-        {"abc", true, 0},       {"1 234,5", true, 1234.5}, {"1.234,5", true, 1234.5},
-        {"-3", false, -3},      {"2,5E2", false, 250},     {"1.234.567", true, 1234567},
+        {"12,5", false, 12.5},  {"1,5", true, 1.5},   {"", false, 0},
+        {"abc", true, 0},       {"-3", false, -3},     {"2,5E2", false, 250},
+        {" 7,25 ", true, 7.25},
+        // only the program's format is a number: no point, no grouping
+        {"1.5", true, 0},       {"1 234,5", true, 0}, {"1.234,5", true, 0},
+        {"1.234.567", true, 0},
     };
     for (const Case& c : cases) {
         if (c.Paste) {
@@ -108,7 +111,7 @@ TEST_F(EditNumFixture, LimitsAndSteps)
     Edit->Style = enFloat;
     Edit->StepOnly = true;
     Edit->StepValue = 0.5;
-    Case steps[] = {{"1,3", "1,5"}, {"1,25", "1"}, {"1,75", "2"}, {"1.3", "1,5"}};
+    Case steps[] = {{"1,3", "1,5"}, {"1,25", "1"}, {"1,75", "2"}};
     for (const Case& c : steps) {
         Edit->SetText(QString::fromUtf8(c.In));
         EXPECT_TRUE(Edit->CheckValue());
@@ -117,7 +120,7 @@ TEST_F(EditNumFixture, LimitsAndSteps)
     Word up = VK_UP;
     Edit->KeyDown(up, 0);
     EXPECT_EQ(up, 0);
-    EXPECT_EQ(Edit->Text(), QStringLiteral("2"));  // 1,5 + 0,5
+    EXPECT_EQ(Edit->Text(), QStringLiteral("2,5"));  // 2 + 0,5
 }
 
 TEST_F(EditNumFixture, NotANumberKeepsTheTextAndAsIntegerIsZero)
@@ -129,6 +132,12 @@ TEST_F(EditNumFixture, NotANumberKeepsTheTextAndAsIntegerIsZero)
     EXPECT_EQ(Edit->GetValue(), 0);
     Edit->SetText(QStringLiteral("7,6"));
     EXPECT_EQ(Edit->AsInteger(), 8);
+    for (const char* pasted : {"1.5", "1 234", "1.234,5"}) {
+        Edit->SetText(QString::fromUtf8(pasted));
+        EXPECT_FALSE(Edit->CheckValue()) << pasted;
+        EXPECT_EQ(Edit->Text(), QString::fromUtf8(pasted));
+        EXPECT_EQ(Edit->AsInteger(), 0) << pasted;
+    }
 }
 
 TEST(PopupMonthCalendarTest, OpensBelowOrAboveTheEditorAndReportsThePick)
@@ -245,10 +254,13 @@ TEST_F(EditNumFixture, TypedAtTheKeyboard)
     EXPECT_EQ(std::count(seen.begin(), seen.end(), Word(VK_DOWN)), 0);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), Word(VK_BACK)), 1);
 
-    Edit->SetText(QStringLiteral("1e"));
-    realinput::Key(Edit, Qt::Key_Tab);
-    QApplication::processEvents();
-    EXPECT_TRUE(Edit->Focused()) << "a text that is no number keeps the focus";
+    for (const char* pasted : {"1e", "1.5"}) {
+        Edit->SetText(QString::fromUtf8(pasted));
+        realinput::Key(Edit, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_TRUE(Edit->Focused()) << pasted << ": a text that is no number keeps the focus";
+        EXPECT_EQ(Edit->Text(), QString::fromUtf8(pasted));
+    }
     Edit->SetText(QStringLiteral("4"));
     realinput::Key(Edit, Qt::Key_Tab);
     QApplication::processEvents();

@@ -3,6 +3,9 @@
 #include "components/base/ParioCompGlobalCfg.h"
 #include "components/base/rImageZoom.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
+#include "tests/support/PaintCounter.h"
+#include "tests/support/RealInput.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -128,6 +131,7 @@ TEST(ImageEditTest, ModalAndNonModalWindows)
         auto* e = dynamic_cast<TrImageEditForm*>(f);
         EXPECT_FALSE(e->btOk->Visible());
         EXPECT_TRUE(e->btClose->Visible());
+        EXPECT_EQ(e->Img->BorderColor(), clWindowFrame) << "the view keeps its frame";
         f->SetBounds(11, 12, 700, 400);
         return int(mrAbort);
     });
@@ -292,4 +296,38 @@ TEST(ImageEditTest, PageButtonsAreOneGroupOverTablessPages)
     EXPECT_EQ(e.btZoomIn->Images, static_cast<TCustomImageList*>(e.ImgZoomEna));
     EXPECT_EQ(e.btClose->ImageIndex, 2);
     EXPECT_EQ(e.btClose->Images, static_cast<TCustomImageList*>(e.ImgDlgEna));
+}
+
+// With UseFocus the focus rectangle comes and goes with the focus: a click
+// that takes the focus and the focus leaving both paint the view again.
+TEST_F(ZoomFixture, FocusChangesRepaintTheView)
+{
+    Picture(100, 100);
+    View->UseFocus = true;
+    auto* other = new TEdit(Form.get());
+    other->SetParent(Form.get());
+    other->SetBounds(10, 420, 100, 21);
+    Form->AfterConstruction();
+    Form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form->Widget()->windowHandle()));
+    other->SetFocus();
+    TPaintCounter counter(View->Widget());
+    EXPECT_GT(counter.PaintsAfter([&] { realinput::Click(View, QPoint(200, 200)); }), 0);
+    EXPECT_TRUE(View->Focused());
+    EXPECT_GT(counter.PaintsAfter([&] { other->SetFocus(); }), 0);
+    EXPECT_FALSE(View->Focused());
+}
+
+// A size outside 1 to 500 percent is refused also when given directly: a
+// negative or huge size would wipe the picture or exhaust the memory.
+TEST_F(ZoomFixture, ResizeOutsideItsRangeKeepsThePicture)
+{
+    Picture(80, 40);
+    for (int percent : {-50, 501, 100000}) {
+        EXPECT_FALSE(View->ResizePic(percent)) << percent;
+        EXPECT_EQ(View->Picture()->Width(), 80) << percent;
+    }
+    EXPECT_TRUE(View->ResizePic(50));
+    EXPECT_EQ(View->Picture()->Width(), 40);
+    EXPECT_EQ(View->Picture()->Height(), 20);
 }

@@ -1,6 +1,7 @@
 // The highlighting memo: the parts its highlights paint, the selection left
 // in its own colours, page-break guides and search.
 #include "components/base/rMemoEx.h"
+#include "components/base/rRichEdit.h"
 #include "components/base/rdlg.h"
 #include "platform/ui/Forms.h"
 
@@ -107,6 +108,33 @@ TEST_F(MemoFixture, SearchAsksForTheTextAndFoldsEveryLetter)
     EXPECT_EQ(Memo->SelText(), QStringLiteral("maali"));
     EXPECT_TRUE(Memo->SearchText(QStringLiteral("straße"), true, true));
     EXPECT_EQ(Memo->SelLength(), 6);
+}
+
+// The input box confirmed empty: the search runs and finds nothing, in the
+// memo and in the rich text editor alike.
+TEST_F(MemoFixture, AnEmptySearchTextConfirmedIsNotFound)
+{
+    auto* rich = new TrRichEdit(Form.get());
+    rich->SetParent(Form.get());
+    QStringList shown;  // the input box's prompt, then the answer's lines
+    auto old = SetModalHook([&](TCustomForm* F) {
+        auto* d = dynamic_cast<TrDlgForm*>(F);
+        if (d && d->Edit)
+            shown << QStringLiteral("input:") + d->Edit->Text();
+        else if (d)
+            for (auto* l : d->Lines)
+                shown << l->Caption();
+        return int(mrOk);
+    });
+    for (auto search : {std::function<bool()>([&] { return Memo->SearchText(QString(), true, true); }),
+                        std::function<bool()>([&] { return rich->SearchText(QString(), true, true); })}) {
+        Memo->SetText(QStringLiteral("Lähtö ja maali"));
+        rich->SetText(Memo->Text());
+        shown.clear();
+        EXPECT_FALSE(search());
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("input:"), QStringLiteral("Not found")}));
+    }
+    SetModalHook(old);
 }
 
 namespace {

@@ -32,12 +32,18 @@ TEST(MetafilePictureTest, MetafileBytesAndFilesAreReadAsTheDrawnPicture)
     ExpectTwoColours(fromBytes, 40, 20);
 
     TempProgramDir dir;
-    for (const QString& name : {QStringLiteral("piirros.emf"), QStringLiteral("piirros.kuva")}) {
+    // a ".wmf" is a metafile too, of no type of its own
+    const std::pair<QString, TrGraphicType> files[] = {{QStringLiteral("piirros.emf"), gtEMF},
+                                                       {QStringLiteral("piirros.wmf"), gtOther}};
+    for (const auto& [name, type] : files) {
         dir.Write(name, emf);
         TPicture fromFile;
-        ASSERT_EQ(LoadPictureFromFile(&fromFile, dir.File(name), true), gtEMF) << name.toStdString();
+        ASSERT_EQ(LoadPictureFromFile(&fromFile, dir.File(name), true), type) << name.toStdString();
         ExpectTwoColours(fromFile, 40, 20);
     }
+    TPicture misnamed;
+    dir.Write(QStringLiteral("piirros.png"), emf);
+    EXPECT_EQ(LoadPictureFromFile(&misnamed, dir.File(QStringLiteral("piirros.png")), false), gtError);
 
     // saved as a metafile, the picture keeps the format it was drawn in
     QByteArray stored;

@@ -152,6 +152,38 @@ TEST(PicToolTest, PicturesSaveLoadAndTheirErrors)
     EXPECT_EQ(SavePictureToStream(&pic, stored, gtError), gtNoPicture);
 }
 
+// A file is read as the kind of graphic its extension names: content of
+// another kind is a bad picture, and the picture stays as it was.
+TEST(PicToolTest, AFileMustHoldTheKindItsExtensionNames)
+{
+    TempProgramDir dir;
+    TPicture pic;
+    pic.Bitmap()->SetSize(8, 6);
+    QByteArray png, jpg;
+    ASSERT_EQ(SavePictureToStream(&pic, png, gtPNG), gtPNG);
+    ASSERT_EQ(SavePictureToStream(&pic, jpg, gtJPG), gtJPG);
+    struct Case {
+        const char* Name;
+        const QByteArray& Data;
+        TrGraphicType Expected;
+    } cases[] = {
+        {"png.bmp", png, gtError}, {"png.jpg", png, gtError},     {"jpg.png", jpg, gtError},
+        {"png.kuva", png, gtError}, {"png", png, gtError},        {"jpg.jpeg", jpg, gtJPG},
+        {"png.PNG", png, gtPNG},
+    };
+    ErrorDialogs errors;
+    for (const Case& c : cases) {
+        const QString name = QString::fromLatin1(c.Name);
+        dir.Write(name, c.Data);
+        TPicture target;
+        errors.Texts.clear();
+        EXPECT_EQ(LoadPictureFromFile(&target, dir.File(name), true), c.Expected) << c.Name;
+        EXPECT_EQ(target.Empty(), c.Expected == gtError) << c.Name;
+        if (c.Expected == gtError)
+            EXPECT_TRUE(errors.Texts.join(QLatin1Char(' ')).contains(QStringLiteral("Bad picture format."))) << c.Name;
+    }
+}
+
 TEST(DialogsExTest, FileDialogsTakeTheLibraryOptionsAndHookAndFontCancelKeepsTheFont)
 {
     int hooked = 0;

@@ -112,9 +112,11 @@ TEST_F(StringGridTest, IniView)
 {
     grid->SetColCount(2);
     grid->SetRowCount(2);
+    grid->SetCells(1, 1, QStringLiteral("vanha"));
     grid->LoadFromIniFile(QString(), QStringLiteral("[Main]\r\na=1\r\nb=2=3\r\n"), QString());
     ASSERT_EQ(grid->RowCount(), 4);
     EXPECT_EQ(grid->Cells(0, 1), QStringLiteral("Main"));
+    EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("vanha")) << "a group line fills the key cell only";
     EXPECT_TRUE(grid->IsIniGroupRow(1));
     EXPECT_FALSE(grid->IsIniGroupRow(2));
     EXPECT_EQ(grid->Cells(1, 3), QStringLiteral("2=3"));

@@ -13,6 +13,7 @@
 #include "components/base/rPopupMonthCalendar.h"
 #include "components/base/rRichEdit.h"
 #include "components/base/rTabControlEx.h"
+#include "components/base/rdlg.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
@@ -344,8 +345,36 @@ void PictureEditorShot()
     SetModalHook(old);
 }
 
+// The library's dialogs, painted while they run modally: the input box with
+// items (the value stands selected), a message with a word-wrapped text and
+// one with a line longer than the desktop is wide.
+void DialogShots()
+{
+    QString name;
+    auto old = SetModalHook([&name](TCustomForm* form) {
+        form->Show();
+        Application->ProcessMessages();
+        TBitmap bmp;
+        form->PaintTo(&bmp);
+        bmp.SaveToFile(OutDir + QLatin1Char('/') + name + QStringLiteral(".png"));
+        return int(mrCancel);
+    });
+    const QStringList items{QStringLiteral("H21"), QStringLiteral("D21"), QStringLiteral("H35")};
+    QString value = QStringLiteral("M40");
+    name = QStringLiteral("input_box_items");
+    ShowInputCB(QStringLiteral("Sarja"), QStringLiteral("Valitse sarja tai kirjoita uusi:"), value, 300, QChar(), &items, false);
+    const QString text = QStringLiteral("Kilpailijan Äijälä Juha (H21) emit-kortin 123456 lukeminen ei onnistunut. "
+                                        "Tarkista kortin rastit ja lue kortti uudelleen, tai kirjaa tulos käsin.");
+    name = QStringLiteral("message_wrapped");
+    DlgI(text, true);
+    name = QStringLiteral("message_long_line");
+    DlgI(text + QLatin1Char(' ') + text, false);
+    SetModalHook(old);
+}
+
 void ListsAndPictures()
 {
+    DialogShots();
     Sheet(QStringLiteral("lists"), 640, 300, ListsSheet);
     Sheet(QStringLiteral("picture_view"), 520, 360, PictureViewSheet);
     Sheet(QStringLiteral("picture_scrollbars"), 520, 220, PictureScrollBarsSheet);
