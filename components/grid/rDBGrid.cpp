@@ -398,12 +398,6 @@ void TrDBGrid::SetGridLookStyle(TGridLookStyles v)
         lineFont.Assign(FTitleLineText.Font());
         lineFont.SetColor(TitleFont()->Color());
         FTitleLineText.SetFont(lineFont);
-        // The columns follow the grid's colours and fonts unless customised.
-        for (int c = 0; c < Columns()->Count(); ++c) {
-            TColumn* col = Columns()->Items(c);
-            if (!(col->AssignedValues() & cvTitleFont))
-                col->Title()->Font()->SetColor(TitleFont()->Color());
-        }
     }
     Invalidate();
 }
