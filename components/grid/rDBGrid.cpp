@@ -273,9 +273,7 @@ void TrDBGrid::AssignOwnSettings(const TrDBGrid& S)
         {&FieldsAsRichText, &S.FieldsAsRichText}, {&FieldsAsStatusBar, &S.FieldsAsStatusBar}, {&FieldsAsTime, &S.FieldsAsTime},
         {&FieldsAutoPickList, &S.FieldsAutoPickList}, {&FieldsDrawDropDown, &S.FieldsDrawDropDown},
         {&FieldsFilterButton, &S.FieldsFilterButton}, {&FieldsFilterMapping, &S.FieldsFilterMapping},
-        {&FieldsFixedColumnWidth, &S.FieldsFixedColumnWidth}, {&FieldsGroups, &S.FieldsGroups},
-        {&TitleButtons, &S.TitleButtons}, {&TitleHints, &S.TitleHints}, {&TitleImages, &S.TitleImages},
-        {&TitlePopupItems, &S.TitlePopupItems}};
+        {&FieldsFixedColumnWidth, &S.FieldsFixedColumnWidth}, {&FieldsGroups, &S.FieldsGroups}};
     for (auto& [to, from] : lists)
         to->Assign(from->ToQStringList());
     FFixedColText.Assign(S.FFixedColText);
@@ -296,12 +294,16 @@ void TrDBGrid::AssignOwnSettings(const TrDBGrid& S)
     SetRowLines(S.FRowLines);
     SetRowVerticalAlign(S.FRowVerticalAlign);
     SetSorter(S.FSorter);
+    TitleButtons.Assign(S.TitleButtons.ToQStringList());
     SetTitleExPopupMenu(S.FTitleExPopupMenu);
     SetTitleFont(*const_cast<TrDBGrid&>(S).TitleFont());
+    TitleHints.Assign(S.TitleHints.ToQStringList());
     SetTitleImageList(S.FTitleImageList);
+    TitleImages.Assign(S.TitleImages.ToQStringList());
     SetTitleLines(S.FTitleLines);
     FTitleLineText.Assign(S.FTitleLineText);
     SetTitleMergedCellPopupMenu(S.FTitleMergedCellPopupMenu);
+    TitlePopupItems.Assign(S.TitlePopupItems.ToQStringList());
     if (TrDBGridCellConds* from = TrDBGridCellConds::Find(&S))
         TrDBGridCellConds::Of(this)->List.Assign(from->List);
     else if (TrDBGridCellConds* own = TrDBGridCellConds::Find(this))
@@ -696,6 +698,8 @@ TRect TrDBGrid::GridClientRect() const
 
 void TrDBGrid::LinkActive(bool Value)
 {
+    // An editor must not outlive the data it was opened on.
+    HideEditor();
     TDBGrid::LinkActive(Value);
     if (!Value)
         return;
