@@ -207,6 +207,34 @@ TEST_F(RDBGridTest, SortOrderMarksLieOverTheSortGlyph)
     EXPECT_LE(marks.second, glyph.second + 1);
 }
 
+TEST_F(RDBGridTest, ASavedRowPositionKeepsTheRecordOnItsScreenRow)
+{
+    grid->SetHeight(200);
+    data->First();
+    data->MoveBy(15);
+    data->MoveBy(-3);
+    const int row = grid->DataLink()->ActiveRecord(), recNo = data->RecNo();
+    ASSERT_GT(row, 0);
+    // A walk through the records that comes back to the same one.
+    grid->SaveRowPos(true);
+    const TBookmark b = data->GetBookmark();
+    data->Last();
+    data->GotoBookmark(b);
+    ASSERT_NE(grid->DataLink()->ActiveRecord(), row) << "the walk moved the rows";
+    grid->RestoreRowPos();
+    EXPECT_EQ(data->RecNo(), recNo);
+    EXPECT_EQ(grid->DataLink()->ActiveRecord(), row);
+    EXPECT_EQ(grid->Row(), row + 1) << "the same screen row, below the titles";
+    // A walk that ends on another record leaves the rows as they are.
+    grid->SaveRowPos(true);
+    data->First();
+    data->MoveBy(2);
+    const int other = grid->DataLink()->ActiveRecord();
+    grid->RestoreRowPos();
+    EXPECT_EQ(data->RecNo(), 3);
+    EXPECT_EQ(grid->DataLink()->ActiveRecord(), other);
+}
+
 TEST_F(RDBGridTest, RecordScanRestoresPositionEventsAndFilter)
 {
     data->SetFilter(QStringLiteral("STATUS = '0'"));
