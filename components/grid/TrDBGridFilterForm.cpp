@@ -221,8 +221,9 @@ void TrDBGridFilterForm::LoadList(TrDBGrid* DBGrid, TColumn* C)
     }
     std::vector<int> order(size_t(DisplayList.size()));
     std::iota(order.begin(), order.end(), 0);
+    // Texts sort alphabetically without regard to case, as every other list of the grid does.
     std::function<int(const QString&, const QString&)> cmp = [](const QString& A, const QString& B) {
-        return A.localeAwareCompare(B);
+        return A.toCaseFolded().localeAwareCompare(B.toCaseFolded());
     };
     if (loaded)
         cmp = [](const QString&, const QString&) { return 0; };  // the program's order

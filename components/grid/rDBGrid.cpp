@@ -273,9 +273,7 @@ void TrDBGrid::AssignOwnSettings(const TrDBGrid& S)
         {&FieldsAsRichText, &S.FieldsAsRichText}, {&FieldsAsStatusBar, &S.FieldsAsStatusBar}, {&FieldsAsTime, &S.FieldsAsTime},
         {&FieldsAutoPickList, &S.FieldsAutoPickList}, {&FieldsDrawDropDown, &S.FieldsDrawDropDown},
         {&FieldsFilterButton, &S.FieldsFilterButton}, {&FieldsFilterMapping, &S.FieldsFilterMapping},
-        {&FieldsFixedColumnWidth, &S.FieldsFixedColumnWidth}, {&FieldsGroups, &S.FieldsGroups},
-        {&TitleButtons, &S.TitleButtons}, {&TitleHints, &S.TitleHints}, {&TitleImages, &S.TitleImages},
-        {&TitlePopupItems, &S.TitlePopupItems}};
+        {&FieldsFixedColumnWidth, &S.FieldsFixedColumnWidth}, {&FieldsGroups, &S.FieldsGroups}};
     for (auto& [to, from] : lists)
         to->Assign(from->ToQStringList());
     FFixedColText.Assign(S.FFixedColText);
@@ -296,12 +294,16 @@ void TrDBGrid::AssignOwnSettings(const TrDBGrid& S)
     SetRowLines(S.FRowLines);
     SetRowVerticalAlign(S.FRowVerticalAlign);
     SetSorter(S.FSorter);
+    TitleButtons.Assign(S.TitleButtons.ToQStringList());
     SetTitleExPopupMenu(S.FTitleExPopupMenu);
     SetTitleFont(*const_cast<TrDBGrid&>(S).TitleFont());
+    TitleHints.Assign(S.TitleHints.ToQStringList());
     SetTitleImageList(S.FTitleImageList);
+    TitleImages.Assign(S.TitleImages.ToQStringList());
     SetTitleLines(S.FTitleLines);
     FTitleLineText.Assign(S.FTitleLineText);
     SetTitleMergedCellPopupMenu(S.FTitleMergedCellPopupMenu);
+    TitlePopupItems.Assign(S.TitlePopupItems.ToQStringList());
     if (TrDBGridCellConds* from = TrDBGridCellConds::Find(&S))
         TrDBGridCellConds::Of(this)->List.Assign(from->List);
     else if (TrDBGridCellConds* own = TrDBGridCellConds::Find(this))
@@ -398,12 +400,6 @@ void TrDBGrid::SetGridLookStyle(TGridLookStyles v)
         lineFont.Assign(FTitleLineText.Font());
         lineFont.SetColor(TitleFont()->Color());
         FTitleLineText.SetFont(lineFont);
-        // The columns follow the grid's colours and fonts unless customised.
-        for (int c = 0; c < Columns()->Count(); ++c) {
-            TColumn* col = Columns()->Items(c);
-            if (!(col->AssignedValues() & cvTitleFont))
-                col->Title()->Font()->SetColor(TitleFont()->Color());
-        }
     }
     Invalidate();
 }
@@ -702,6 +698,8 @@ TRect TrDBGrid::GridClientRect() const
 
 void TrDBGrid::LinkActive(bool Value)
 {
+    // An editor must not outlive the data it was opened on.
+    HideEditor();
     TDBGrid::LinkActive(Value);
     if (!Value)
         return;

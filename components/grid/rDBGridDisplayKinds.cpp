@@ -114,7 +114,7 @@ bool TrDBGrid::Fields_GetStatusBarSettings(const QString& FieldName, int& Steps,
     if (v.toString().isEmpty())
         return false;
     const QStringList p = v.toString().split(QLatin1Char(';'));
-    Steps = std::max(1, int(NumberText(p.value(0), 5)));
+    Steps = int(NumberText(p.value(0), 5));
     BarType = TrStatusBarType(std::clamp(int(NumberText(p.value(1), 0)), 0, 5));
     ColorAll = StringToColor(p.value(2));
     ColorDone = StringToColor(p.value(3));

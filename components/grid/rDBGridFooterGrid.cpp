@@ -97,7 +97,12 @@ void TrDBGrid::TopLeftChanged()
         bar->FilterComboRefreshBounds();
     if (FFooterRow.FooterVisible())
         DrawFooterRow();
+    if (FOptionsEx2.Filters.FilterPanel)
+        Invalidate();
     FTitleLineText.PosRight = 0;
+    // The window hears of the scroll first; a coupled footer grid follows after.
+    if (OnTopLeftChanged)
+        OnTopLeftChanged(this);
     if (FFooterGrid && !FooterGridUpdating) {
         FooterGridUpdating = true;
         FFooterGrid->SetLeftCol(FooterLeftCol(this, FFooterGrid));
@@ -105,8 +110,4 @@ void TrDBGrid::TopLeftChanged()
     }
     if (NotifyTopLeftChanged)
         NotifyTopLeftChanged(this);
-    if (FOptionsEx2.Filters.FilterPanel)
-        Invalidate();
-    if (OnTopLeftChanged)
-        OnTopLeftChanged(this);
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/HintWindow.h"
 #include "platform/ui/Forms.h"
 
+#include "components/base/rpictool.h"
 #include "components/base/rtool.h"
 #include "components/grid/rDBGridInplaceEditEx.h"
 #include "platform/database/DataSource.h"
@@ -102,8 +103,8 @@ void TrDBGrid::KeyDown(Word& Key, TShiftState Shift)
         if (Key == 0)
             return;
     }
-    // 9. Delete clears the cell.
-    if (Key == VK_DELETE && mods == 0 && !EditorMode()) {
+    // 9. Delete clears the cell (the lookup editor hands its Delete over here).
+    if (Key == VK_DELETE && mods == 0) {
         if (DoDelete()) {
             Key = 0;
             return;
@@ -699,13 +700,9 @@ void TrDBGrid::LoadAutoPickList()
 
 void TrDBGrid::LoadColorPickList()
 {
-    static const QStringList names = {
-        QStringLiteral("Black"), QStringLiteral("Maroon"), QStringLiteral("Green"), QStringLiteral("Olive"),
-        QStringLiteral("Navy"), QStringLiteral("Purple"), QStringLiteral("Teal"), QStringLiteral("Gray"),
-        QStringLiteral("Silver"), QStringLiteral("Red"), QStringLiteral("Lime"), QStringLiteral("Yellow"),
-        QStringLiteral("Blue"), QStringLiteral("Fuchsia"), QStringLiteral("Aqua"), QStringLiteral("White"),
-        QStringLiteral("MoneyGreen"), QStringLiteral("SkyBlue"), QStringLiteral("Cream"), QStringLiteral("MedGray"),
-        QStringLiteral("Custom...")};
+    TStringList colors;
+    GetColorList(&colors, true, true, true);
+    const QStringList names = colors.ToQStringList();
     for (int i = 0; i < Columns()->Count(); ++i)
         if (FieldsAsColor.IndexOf(Columns()->Items(i)->FieldName()) >= 0)
             Columns()->Items(i)->PickList = names;

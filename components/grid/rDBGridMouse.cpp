@@ -14,6 +14,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/HintWindow.h"
 #include "platform/ui/ImgList.h"
+#include "platform/ui/MouseCursor.h"
 
 #include <cstdlib>
 #include <utility>
@@ -205,10 +206,10 @@ void TrDBGrid::TitleExClick(TMouseButton, TShiftState)
         return;
     if (!FRecCountHint)
         FRecCountHint = new THintWindow(this);
+    // At the mouse, where the desktop puts a hint: just below and right of the pointer's tip.
     TRect r = FRecCountHint->CalcHintRect(400, text);
-    const TRect cell = CellRect(FixCol(), TitleRow());
-    const TPoint at = ClientToScreen(TPoint(cell.Left, cell.Bottom));
-    r = Rect(at.X, at.Y, at.X + r.Width(), at.Y + r.Height());
+    const TPoint at = MouseCursorPos();
+    r = Bounds(at.X + 2, at.Y + 16, r.Width(), r.Height());
     FRecCountHint->ActivateHint(r, text);
 }
 

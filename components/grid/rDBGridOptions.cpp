@@ -172,7 +172,11 @@ TOptionsFixedCell& TOptionsFixedCell::operator=(const TOptionsFixedCell& S)
     TitlePopupDistinctValues = S.TitlePopupDistinctValues;
     TitleImageSpace = S.TitleImageSpace;
     TitleTextMinWidth = S.TitleTextMinWidth;
-    FixedCols = S.FixedCols;
+    // The grid freezes the columns at once rather than at its next layout pass.
+    if (Link.Grid)
+        Link.Grid->SetFixedCols(S.FixedCols);
+    else
+        FixedCols = S.FixedCols;
     TitleTextSeparators = S.TitleTextSeparators;
     TitleForceWrapSeparators = S.TitleForceWrapSeparators;
     TitleTextCaseSeparator = S.TitleTextCaseSeparator;

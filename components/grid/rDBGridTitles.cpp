@@ -213,7 +213,8 @@ void TrDBGrid::DrawSortGlyph(const TRect& R, int Position, bool Descending)
         TempBmp->Assign(b);
         DrawBMPInCell(R, TempBmp.get());
     }
-    // The second and later sort fields show their place as small marks.
+    // The second and later sort fields show their place as small marks along
+    // the glyph's top, from the right.
     const int sw = rGlyphs.SortWidth(FScaleRatio);
     const TColor saved = c->Brush()->Color();
     const TBrushStyle savedStyle = c->Brush()->Style();
@@ -221,7 +222,7 @@ void TrDBGrid::DrawSortGlyph(const TRect& R, int Position, bool Descending)
     c->Brush()->SetColor(c->Font()->Color());
     const int top = (R.Height() - sw) / 2 + R.Top - 1;
     for (int i = 0; i < Position - 1; ++i) {
-        const int right = R.Right - 2 - 3 * i - sw - 1;
+        const int right = R.Right - 2 - 3 * i;
         c->FillRect(Rect(right - 2, top, right, top + 2));
     }
     c->Brush()->SetColor(saved);

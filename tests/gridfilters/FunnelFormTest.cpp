@@ -66,6 +66,19 @@ TEST_F(Funnel, UnfilteredListChecksAllAndOkRemovesTheColumnFilter)
     EXPECT_FALSE(f->Visible());
 }
 
+TEST_F(Funnel, TextValuesSortWithoutRegardToCase)
+{
+    data->First();
+    data->Edit();
+    data->FieldByName(QStringLiteral("CLUB"))->SetAsString(QStringLiteral("huima-Espoo"));
+    data->Post();
+    TrDBGridFilterForm* f = Open(2);
+    const QStringList items = f->CheckBoxList->Items();
+    ASSERT_GE(items.size(), 3);
+    EXPECT_EQ(items[1], QStringLiteral("huima-Espoo")) << items.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(items[2], QStringLiteral("Kiito-Tampere"));
+}
+
 TEST_F(Funnel, HiddenValuesComeUncheckedAndAddToActFilterKeepsTheOtherColumn)
 {
     TrDBGridColumnFilters* store = TrDBGridColumnFilters::Of(grid);

@@ -208,6 +208,12 @@ TEST_F(OptionObjects, AssignmentGoesThroughTheSetters)
     g2->OptionsEx2().FixedCell.TitleBtn = true;
     EXPECT_TRUE(g2->Options() & dgTitleClick);
     EXPECT_FALSE(grid->Options() & dgTitleClick);
+    // Frozen columns copied onto a showing grid freeze there at once.
+    g2->OptionsEx2() = grid->OptionsEx2();
+    g2->OptionsEx2().FixedCell.FixedCols = 2;
+    grid->OptionsEx2() = g2->OptionsEx2();
+    EXPECT_EQ(grid->FixedCols(), 3);
+    EXPECT_EQ(grid->OptionsEx2().FixedCell.FixedCols, 2);
 }
 
 TEST_F(OptionObjects, TextFilterWildcardFallsBackToTheSorterThenTheDataset)

@@ -372,8 +372,13 @@ TEST_F(RDBGridCellsTest, FooterGridFollowsColumnsAndScrolling)
     EXPECT_EQ(footer->Columns()->Items(5)->FieldName(), QStringLiteral("F_SECS"));
     EXPECT_EQ(footer->Columns()->Items(5)->Width(), 123);
     EXPECT_FALSE(footer->Options() & dgColumnResize);
+    const int footerBefore = footer->LeftCol();
+    int footerSeen = -1;
+    grid->OnTopLeftChanged = [&](TComponent*) { footerSeen = footer->LeftCol(); };
     grid->SetLeftCol(3);
     EXPECT_EQ(footer->LeftCol(), 3);
+    EXPECT_EQ(footerSeen, footerBefore) << "the window hears of the scroll before the footer grid follows";
+    grid->OnTopLeftChanged = nullptr;
     footer->SetLeftCol(2);
     EXPECT_EQ(grid->LeftCol(), 2) << "the master follows the footer grid's scrolling";
     delete footer;

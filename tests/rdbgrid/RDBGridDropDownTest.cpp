@@ -108,6 +108,14 @@ TEST_F(DropDownTest, ColourListsMakeRoomForTheirSquares)
     grid->LoadColorPickList();
     TrDBGridInplaceEditEx* ed = Open(StatusData);
     ASSERT_TRUE(ed->ListVisible());
+    // The list offers the colours by the names the operator reads, all 21 of them.
+    auto* shown = dynamic_cast<TCustomListBox*>(ed->ActiveList());
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->Count(), 21);
+    EXPECT_EQ(shown->Strings(16), QStringLiteral("Money Green"));
+    EXPECT_EQ(shown->Strings(17), QStringLiteral("Sky Blue"));
+    EXPECT_EQ(shown->Strings(19), QStringLiteral("Med Gray"));
+    EXPECT_EQ(shown->Strings(20), QStringLiteral("Custom..."));
     grid->Canvas()->Font()->Assign(*ed->Font());
     int widest = 0;
     for (const QString& s : grid->Columns()->Items(StatusData)->PickList)
@@ -278,7 +286,8 @@ TEST_F(DropDownTest, DeleteInALookupCellWithItsListClosedGoesToTheGrid)
     ed->SetSelStart(0);
     ed->SetSelLength(0);
     QTest::keyClick(ed->Widget(), Qt::Key_Delete);
-    EXPECT_EQ(ed->Text(), QStringLiteral("OK Espoo")) << "the editor does not cut the club's name";
+    EXPECT_TRUE(runs->FieldByName(QStringLiteral("CLUB_ID"))->IsNull()) << "the grid clears the club's key";
+    EXPECT_EQ(ed->Text(), QString()) << "and empties the editor rather than cutting a letter";
     runs->Cancel();
     src->SetDataSet(data.get());
 }

@@ -74,6 +74,15 @@ TEST_F(RDBGridTest, DataAndStatusBarTextsRoundTrip)
     ASSERT_TRUE(grid->Fields_GetStatusBarSettings(QStringLiteral("*7;9"), steps, bar, all, done));
     EXPECT_EQ(steps, 7);
     EXPECT_EQ(bar, sbtPie) << "types above the last read as the last";
+    // The step count reads as written (the drawing leaves a count below one empty); only a missing one is 5.
+    const struct {
+        const char* Text;
+        int Steps;
+    } counts[] = {{"*0;1", 0}, {"*-3;1", -3}, {"*;1", 5}, {"*x;1", 5}};
+    for (const auto& c : counts) {
+        ASSERT_TRUE(grid->Fields_GetStatusBarSettings(QString::fromLatin1(c.Text), steps, bar, all, done));
+        EXPECT_EQ(steps, c.Steps) << c.Text;
+    }
     // Either separator reads as the decimal one; with both, the first separates thousands.
     const struct {
         const char* Text;

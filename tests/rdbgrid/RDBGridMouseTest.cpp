@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QWidget>
 #include <algorithm>
 
@@ -167,11 +168,14 @@ TEST_F(RDBGridTest, HintsOfTitlesCutCellsAndTheRecordCount)
 TEST_F(RDBGridTest, AClickOnTheTopLeftCellShowsTheRecordCountAtOnce)
 {
     const TRect tl = grid->CellRect(0, 0);
+    const QPoint pointer = grid->Widget()->mapToGlobal(QPoint((tl.Left + tl.Right) / 2, (tl.Top + tl.Bottom) / 2));
+    QCursor::setPos(pointer);
     Click((tl.Left + tl.Right) / 2, (tl.Top + tl.Bottom) / 2);
     THintWindow* hint = grid->RecCountHintWindow();
     ASSERT_NE(hint, nullptr);
     EXPECT_TRUE(hint->Showing());
     EXPECT_EQ(hint->HintText(), QStringLiteral("Total count of records: 24"));
+    EXPECT_EQ(hint->Widget()->pos(), pointer + QPoint(2, 16)) << "the hint shows at the pointer";
     // Moving on to the data hides it.
     const TRect c = grid->CellRect(2, 3);
     Move(c.Left + 5, c.Top + 5);

@@ -180,6 +180,61 @@ TEST_F(RDBGridTest, TitleClicksSortAndModifiersAddOrRemoveFields)
     EXPECT_EQ(data->IndexName(), QStringLiteral("CLUB_"));
 }
 
+TEST_F(RDBGridTest, SortOrderMarksLieOverTheSortGlyph)
+{
+    TrDBGridSorter_FireDac sorter(form.get());
+    grid->SetSorter(&sorter);
+    const TRect cell = grid->CellRect(3, 0);  // CLUB's title
+    // The columns of the cell where two pictures differ.
+    auto changed = [&](const QImage& A, const QImage& B) {
+        std::pair<int, int> span{cell.Right, cell.Left - 1};
+        for (int y = cell.Top; y < cell.Bottom; ++y)
+            for (int x = cell.Left; x < cell.Right; ++x)
+                if (A.pixel(x, y) != B.pixel(x, y))
+                    span = {std::min(span.first, x), std::max(span.second, x)};
+        return span;
+    };
+    const QImage plain = Render();
+    ASSERT_TRUE(grid->ChangeSortEx(QStringLiteral("CLUB"), QStringLiteral("A")));
+    const QImage first = Render();
+    ASSERT_TRUE(grid->ChangeSortEx(QStringLiteral("NAME,CLUB,ID"), QStringLiteral("A,A,A")));
+    const QImage second = Render();
+    const auto glyph = changed(plain, first);
+    const auto marks = changed(first, second);
+    ASSERT_LE(glyph.first, glyph.second) << "the sort glyph is drawn";
+    ASSERT_LE(marks.first, marks.second) << "the second sort field shows a mark";
+    EXPECT_GE(marks.first, glyph.first) << "the mark is not drawn into the title text";
+    EXPECT_LE(marks.second, glyph.second + 1);
+}
+
+TEST_F(RDBGridTest, ASavedRowPositionKeepsTheRecordOnItsScreenRow)
+{
+    grid->SetHeight(200);
+    data->First();
+    data->MoveBy(15);
+    data->MoveBy(-3);
+    const int row = grid->DataLink()->ActiveRecord(), recNo = data->RecNo();
+    ASSERT_GT(row, 0);
+    // A walk through the records that comes back to the same one.
+    grid->SaveRowPos(true);
+    const TBookmark b = data->GetBookmark();
+    data->Last();
+    data->GotoBookmark(b);
+    ASSERT_NE(grid->DataLink()->ActiveRecord(), row) << "the walk moved the rows";
+    grid->RestoreRowPos();
+    EXPECT_EQ(data->RecNo(), recNo);
+    EXPECT_EQ(grid->DataLink()->ActiveRecord(), row);
+    EXPECT_EQ(grid->Row(), row + 1) << "the same screen row, below the titles";
+    // A walk that ends on another record leaves the rows as they are.
+    grid->SaveRowPos(true);
+    data->First();
+    data->MoveBy(2);
+    const int other = grid->DataLink()->ActiveRecord();
+    grid->RestoreRowPos();
+    EXPECT_EQ(data->RecNo(), 3);
+    EXPECT_EQ(grid->DataLink()->ActiveRecord(), other);
+}
+
 TEST_F(RDBGridTest, RecordScanRestoresPositionEventsAndFilter)
 {
     data->SetFilter(QStringLiteral("STATUS = '0'"));

@@ -2,7 +2,7 @@
 // real event database with a look style, cell colours, a check-box column,
 // two title lines, a sort by two fields with its order mark and a footer;
 // a second grid over a small table with every display kind; a cell being
-// edited; another look style with odd rows. Screenshots go into the folder
+// edited; the record count at the pointer; another look style with odd rows. Screenshots go into the folder
 // given as the first argument (default "gallery_rdbgrid"); run under Xvfb.
 
 #include "components/grid/rDBGrid.h"
@@ -17,7 +17,14 @@
 #include "tools/gallery_grid/RunsDatabase.h"
 
 #include <QDate>
+#include <QApplication>
+#include <QCursor>
 #include <QDir>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
 
 namespace {
 
@@ -230,6 +237,25 @@ public:
         kinds->Cancel();
     }
 
+    // A click on the top-left cell: the record count shows at the pointer.
+    void RecordCountHint()
+    {
+        const TRect tl = grid->CellRect(0, 0);
+        const QPoint at((tl.Left + tl.Right) / 2, (tl.Top + tl.Bottom) / 2);
+        QWidget* w = grid->Widget();
+        const QPoint global = w->mapToGlobal(at);
+        QCursor::setPos(global);
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, QPointF(at), QPointF(global), Qt::LeftButton,
+                          t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(w, &e);
+        }
+        Settle();
+        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0, global.x() - 20, global.y() - 20, 420, 120);
+        screen.save(out + QStringLiteral("/%1_record_count_hint.png").arg(++shotNo, 2, 10, QLatin1Char('0')));
+        grid->HideRecCountHint();
+    }
+
     // Another look style with odd rows, sorted by name only.
     void Olive()
     {
@@ -313,6 +339,7 @@ int main(int argc, char** argv)
     g.EditDate();
     g.FooterSummaries();
     g.EditorLists();
+    g.RecordCountHint();
     g.Olive();
     return 0;
 }
