@@ -64,6 +64,10 @@ TEST_F(MemoExTest, HtmlListsLineEndsAndClearing)
     Select(m, 0, int(m->Text().size()));
     m->FormatHTMLUnnumberedList();
     EXPECT_EQ(m->Text(), QStringLiteral("<UL>\r\n<LI>yksi</LI>\r\n<LI>kaksi</LI>\r\n</UL>\r\n"));
+    m->SetText(QStringLiteral("yksi\r\nkaksi\r\nkolme"));
+    Select(m, 0, 13);  // two whole lines with the second one's line break
+    m->FormatHTMLNumberedList();
+    EXPECT_EQ(m->Text(), QStringLiteral("<OL>\r\n<LI>yksi</LI>\r\n<LI>kaksi</LI>\r\n</OL>\r\nkolme")) << "no empty item";
     m->SetText(QStringLiteral("a\r\n\r\nb<BR>"));
     m->FormatHTMLNewLinesAuto();
     m->FormatHTMLNewLinesAuto();
