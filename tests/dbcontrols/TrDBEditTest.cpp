@@ -28,6 +28,10 @@ TEST_F(EditTest, ShowsTheReadOnlyColourUntilItsDatasetIsEdited)
     EXPECT_EQ(e->Color(), clWindow);
     runs.Cancel();
     EXPECT_EQ(e->Color(), TColor(0xF3F3F3));
+    e->SetDataSource(&src, QStringLiteral("PERSON_NAME"));
+    runs.Edit();
+    EXPECT_EQ(e->Color(), clWindow) << "bound again, it keeps its editing colour";
+    runs.Cancel();
 
     auto* ro = Make<TrDBEdit>(100, 100);
     ro->SetColor(clWindow);

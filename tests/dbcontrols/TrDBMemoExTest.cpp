@@ -177,6 +177,26 @@ TEST_F(MemoExTest, ButtonsMenuKeysAndTheEditWindow)
     runs.Cancel();
 }
 
+// A memo bound to nothing gets back what was written in its edit window.
+TEST_F(MemoExTest, AFreeMemoKeepsWhatItsEditWindowWrote)
+{
+    auto* m = Make<TrDBMemoEx>(20, 40, 400, 160);
+    m->SetText(QStringLiteral("alku"));
+    QString shown;
+    auto old = SetModalHook([&](TCustomForm* F) {
+        for (int i = 0; i < F->ComponentCount(); ++i)
+            if (auto* w = dynamic_cast<TrDBMemoEx*>(F->Components(i))) {
+                shown = w->Text();
+                w->SetText(QStringLiteral("alku ja loppu"));
+            }
+        return int(mrOk);
+    });
+    m->ShowEditWin();
+    SetModalHook(old);
+    EXPECT_EQ(shown, QStringLiteral("alku"));
+    EXPECT_EQ(m->Text(), QStringLiteral("alku ja loppu"));
+}
+
 // A field that refuses the typed text keeps the window shut: the user is told
 // why, and the text stays in the memo.
 TEST_F(MemoExTest, TheWindowStaysShutWhenTheFieldRefusesTheTextAndSaysWhy)
