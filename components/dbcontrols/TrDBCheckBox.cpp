@@ -5,7 +5,7 @@
 #include "resources/DBControlsTexts.h"
 
 TrDBCheckBox::TrDBCheckBox(TComponent* AOwner)
-    : TDBCheckBox(AOwner), FStateLink([this](TComponent* S) { UpdateState(S); }, [this](TComponent* S) { UpdateState(S); }, nullptr)
+    : TDBCheckBox(AOwner), FStateLink([this](TDataLink*) { UpdateState(nullptr); }, [this](TDataLink*) { UpdateState(nullptr); }, nullptr)
 {
     FReadOnlyColor = GetStyleSystemColor(clBtnFace);
     ParioCompConfig.DoParioCompGeneralEventSimple(this, pceComponentCreated);

@@ -51,6 +51,13 @@ void TrDBEdit::UpdateEditMargins()
     SetEditMargins(this, FLeftButton->Visible() ? w : 0, FRightButton->Visible() ? w : 0);
 }
 
+void TrDBEdit::Ctl3DChanged()
+{
+    TrDBFieldControl::Ctl3DChanged();
+    if (FLeftButton && FRightButton && !Loading())
+        UpdateButtons();
+}
+
 void TrDBEdit::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     TrDBFieldControl::SetBounds(ALeft, ATop, AWidth, AHeight);

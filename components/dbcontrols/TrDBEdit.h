@@ -31,6 +31,8 @@ public:
     QString ValidateEdit(const QString& Text) const;
 
 protected:
+    // A flat edit leaves its buttons more room inside its thinner frame.
+    void Ctl3DChanged() override;
     void UpdateData() override;
     // Unfocused, the text stands as its field is aligned; while typing at the left.
     void DataChange() override;

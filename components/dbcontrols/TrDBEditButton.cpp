@@ -120,14 +120,21 @@ void TrDBEditButton::UpdateBounds()
     const int w = Images ? Images->Width() : 0, h = Images ? Images->Height() : 0;
     const bool themes = GetThemeEnabled();
     int left = 0;
+    int top = themes ? 0 : 1;
     if (FPosition == bpLeft) {
         left = themes ? 0 : 1;
     } else {
-        // The platform's edit always draws its border.
+        // The platform's edit always draws its border, with no bevels.
         left = FEditControl->Width() - w - 4 - (themes ? 0 : 1);
     }
+    // A flat edit's frame is one line thin.
+    if (!FEditControl->Ctl3D()) {
+        top = 2;
+        left += 2;
+    }
     // Centred in the edit's height.
-    const int top = Images ? std::max(0, (FEditControl->ClientHeight() - h) / 2) : (themes ? 0 : 1);
+    if (Images)
+        top = std::max(0, (FEditControl->ClientHeight() - h) / 2);
     FGlyph->SetBounds(left, top, w, h);
 }
 

@@ -13,7 +13,7 @@ class TrDBFieldControl : public TDBLabeledControl<TBase> {
 public:
     explicit TrDBFieldControl(TComponent* AOwner)
         : TDBLabeledControl<TBase>(AOwner),
-          FStateLink([this](TComponent* S) { UpdateState(S); }, [this](TComponent* S) { UpdateState(S); }, nullptr)
+          FStateLink([this](TDataLink*) { UpdateState(nullptr); }, [this](TDataLink*) { UpdateState(nullptr); }, nullptr)
     {
         this->oldColor = this->Color();
         ParioCompConfig.DoParioCompGeneralEventSimple(this, pceComponentCreated);

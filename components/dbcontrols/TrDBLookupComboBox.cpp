@@ -23,7 +23,7 @@ bool IsListSearchField(const TField* F) { return F && (F->FieldKind() == fkData 
 
 TrDBLookupComboBox::TrDBLookupComboBox(TComponent* AOwner)
     : TDBLabeledControl(AOwner),
-      FStateLink([this](TComponent* S) { UpdateState(S); }, [this](TComponent* S) { UpdateState(S); }, nullptr)
+      FStateLink([this](TDataLink*) { UpdateState(nullptr); }, [this](TDataLink*) { UpdateState(nullptr); }, nullptr)
 {
     // 1. Hint window, reset timer, labels, the library's own drop-down list.
     OwnHintWin = new THintWindow(this);

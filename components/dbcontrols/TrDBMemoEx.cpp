@@ -262,7 +262,11 @@ void TrDBMemoEx::WrapList(const QString& Opener)
     QString block;
     if (sel.contains(QLatin1Char('\r'))) {
         block = Opener + Crlf;
-        for (const QString& line : sel.split(Crlf))
+        // A line break closing the selection starts no further line.
+        QStringList lines = sel.split(Crlf);
+        if (sel.endsWith(Crlf))
+            lines.removeLast();
+        for (const QString& line : lines)
             block += item1 + line + item2 + Crlf;
         block += closer + Crlf;
     } else {

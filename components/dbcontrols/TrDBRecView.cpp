@@ -634,8 +634,8 @@ void TrDBRecView::KeyDown(Word& Key, TShiftState Shift)
                 ResetLastEdited();
                 RefreshData();
             }
+            Key = 0;
         }
-        Key = 0;
     }
     if (Key != 0)
         TCustomDrawGrid::KeyDown(Key, Shift);

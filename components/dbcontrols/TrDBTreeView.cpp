@@ -55,7 +55,7 @@ bool IsNumericField(const TField* F) { return dynamic_cast<const TNumericField*>
 
 bool IsRecordNodeOf(const TNodeObject* O, const TField* KeyField)
 {
-    return O && O->IsInitialized && !O->IsTitle && O->KeyField && O->KeyField == KeyField;
+    return O && O->IsInitialized && !O->IsTitle && O->KeyField == KeyField;
 }
 
 // True when Key of this level already stands on the way up from Node: a
@@ -218,7 +218,7 @@ void TrDBTreeView::RefreshData(bool Delayed, bool KeepSelectedNode)
 
 TTreeNode* TrDBTreeView::FindNode(TField* KeyField, const QVariant& KeyValue) const
 {
-    if (FIsRefreshing || !KeyField)
+    if (FIsRefreshing)
         return nullptr;
     return WalkNodes(const_cast<TrDBTreeView*>(this)->Items(), [&](TTreeNode* N) {
         const TNodeObject* o = NodeObjectOf(N);
@@ -619,7 +619,8 @@ bool TrDBTreeView::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MouseP
 {
     const bool r = TTreeView::DoMouseWheel(Shift, WheelDelta, MousePos);
     // Filled backgrounds would smear when only the horizontal bar scrolls.
-    if (ContentWidth() > Width())
+    const bool vertBar = int(VisibleNodes().size()) > VisibleCount();
+    if (!vertBar && ContentWidth() > Width())
         Invalidate();
     return r;
 }
@@ -684,7 +685,7 @@ bool TrDBTreeView::DragOverAt(TComponent* Source, int X, int Y)
     TTreeNode* dragged = sourceTree ? (sourceTree->Dragging() ? sourceTree->DragNode() : sourceTree->Selected()) : nullptr;
     TTreeNode* target = GetNodeAt(X, Y);
     try {
-        if (dragged && target && dragged != target)
+        if (dragged && target)
             accept = AcceptDrag(Source, dragged, target);
     } catch (...) {
         // Accept stays as it was.

@@ -22,21 +22,21 @@ void TrDataLink::ActiveChanged()
 {
     TDataLink::ActiveChanged();
     if (FActiveChEvent)
-        FActiveChEvent(nullptr);
+        FActiveChEvent(this);
 }
 
 void TrDataLink::EditingChanged()
 {
     TDataLink::EditingChanged();
     if (FEditingChEvent)
-        FEditingChEvent(nullptr);
+        FEditingChEvent(this);
 }
 
 void TrDataLink::DataSetChanged()
 {
     TDataLink::DataSetChanged();
     if (FDataSetChEvent)
-        FDataSetChEvent(nullptr);
+        FDataSetChEvent(this);
 }
 
 void SetDBCompName(TComponent* C, const QString& DefaultPrefix, const QString& FieldName)

@@ -9,7 +9,8 @@
 #include <QString>
 #include <functional>
 
-using TDataLinkNotify = std::function<void(TComponent* Sender)>;
+// Sender is the link that saw the change.
+using TDataLinkNotify = std::function<void(TDataLink* Sender)>;
 
 class TrDataLink : public TDataLink {
 public:

@@ -33,15 +33,10 @@ TFcXPColorScheme GetXPColorScheme()
     // The desktop keeps no scheme name on Linux: the user's setting stands in
     // for it, in the same store the settings component's registry mode uses
     // ("ColorName" under "ThemeManager" of the current user's
-    // Software\Microsoft\Windows\CurrentVersion). The environment value
-    // SORVEX_COLOR_SCHEME, when set, wins (one run in another scheme).
-    QString name = QString::fromLocal8Bit(qgetenv("SORVEX_COLOR_SCHEME"));
-    if (name.isEmpty()) {
-        // read only: no folder is made for a setting nobody wrote
-        TMemIniFile store(RegistryKeyFile(hkeyCurrentUser, QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion")));
-        name = store.ReadString(QStringLiteral("ThemeManager"), QStringLiteral("ColorName"), QString());
-    }
-    name = name.toUpper();
+    // Software\Microsoft\Windows\CurrentVersion). Read only: no folder is
+    // made for a setting nobody wrote.
+    TMemIniFile store(RegistryKeyFile(hkeyCurrentUser, QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion")));
+    const QString name = store.ReadString(QStringLiteral("ThemeManager"), QStringLiteral("ColorName"), QString()).toUpper();
     if (name == QLatin1String("HOMESTEAD"))
         return xpcsGreen;
     if (name == QLatin1String("METALLIC"))

@@ -78,8 +78,8 @@ extern TFcXPColorScheme CurrentXPColorScheme;
 extern bool FullColorSupported;
 constexpr int IncrementalSearchResetDelay = 1500;
 
-// Reads the scheme once per process: the program setting "ColorName"
-// (environment SORVEX_COLOR_SCHEME stands in for the desktop's value).
+// Reads the scheme once per process: the user's stored "ColorName" stands
+// in for the desktop's value.
 TFcXPColorScheme GetXPColorScheme();
 bool IsFullColorSupported();
 // Runs the unit's start-up once; every framed control calls it.

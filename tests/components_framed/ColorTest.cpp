@@ -119,33 +119,27 @@ TEST(ColorTest, GradientColourSets)
     FullColorSupported = true;
 }
 
-TEST(ColorTest, SchemeFromTheProgramSetting)
-{
-    struct Case {
-        const char* value;
-        TFcXPColorScheme scheme;
-    } cases[] = {{"homestead", xpcsGreen}, {"METALLIC", xpcsSilver}, {"NormalColor", xpcsBlue}, {"", xpcsBlue}};
-    for (const Case& c : cases) {
-        qputenv("SORVEX_COLOR_SCHEME", c.value);
-        EXPECT_EQ(GetXPColorScheme(), c.scheme) << c.value;
-    }
-    qunsetenv("SORVEX_COLOR_SCHEME");
-}
-
 TEST(ColorTest, SchemeFromTheUsersSettingStore)
 {
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    qunsetenv("SORVEX_COLOR_SCHEME");
     EXPECT_EQ(GetXPColorScheme(), xpcsBlue) << "nothing stored: the blue scheme";
     TFcRegIniFile store(nullptr);
     store.SetPathType(ptRegistry);
     store.SetRegKey(hkeyCurrentUser);
     store.SetPath(QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion"));
+    struct Case {
+        const char* value;
+        TFcXPColorScheme scheme;
+    } cases[] = {{"HomeStead", xpcsGreen}, {"metallic", xpcsSilver}, {"NormalColor", xpcsBlue}, {"", xpcsBlue}};
+    for (const Case& c : cases) {
+        store.WriteString(QStringLiteral("ThemeManager"), QStringLiteral("ColorName"), QString::fromLatin1(c.value));
+        EXPECT_EQ(GetXPColorScheme(), c.scheme) << c.value;
+    }
+    // Only the stored setting counts, not the environment of one run.
     store.WriteString(QStringLiteral("ThemeManager"), QStringLiteral("ColorName"), QStringLiteral("HomeStead"));
-    EXPECT_EQ(GetXPColorScheme(), xpcsGreen);
     qputenv("SORVEX_COLOR_SCHEME", "METALLIC");
-    EXPECT_EQ(GetXPColorScheme(), xpcsSilver) << "the environment value wins for one run";
+    EXPECT_EQ(GetXPColorScheme(), xpcsGreen);
     qunsetenv("SORVEX_COLOR_SCHEME");
     qunsetenv("XDG_CONFIG_HOME");
 }

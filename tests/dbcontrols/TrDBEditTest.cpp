@@ -28,6 +28,10 @@ TEST_F(EditTest, ShowsTheReadOnlyColourUntilItsDatasetIsEdited)
     EXPECT_EQ(e->Color(), clWindow);
     runs.Cancel();
     EXPECT_EQ(e->Color(), TColor(0xF3F3F3));
+    e->SetDataSource(&src, QStringLiteral("PERSON_NAME"));
+    runs.Edit();
+    EXPECT_EQ(e->Color(), clWindow) << "bound again, it keeps its editing colour";
+    runs.Cancel();
 
     auto* ro = Make<TrDBEdit>(100, 100);
     ro->SetColor(clWindow);
@@ -41,6 +45,19 @@ TEST_F(EditTest, ShowsTheReadOnlyColourUntilItsDatasetIsEdited)
     free->SetColor(clWindow);
     free->UpdateState(nullptr);
     EXPECT_EQ(free->Color(), clWindow) << "no data source counts as editing";
+}
+
+TEST_F(EditTest, StateLinkNamesItselfAsTheSenderOfItsEvents)
+{
+    std::vector<TDataLink*> senders;
+    const auto note = [&](TDataLink* S) { senders.push_back(S); };
+    TrDataLink link(note, note, note);
+    link.SetDataSource(&src);
+    runs.Edit();
+    runs.Cancel();
+    ASSERT_FALSE(senders.empty());
+    for (TDataLink* s : senders)
+        EXPECT_EQ(s, &link);
 }
 
 TEST_F(EditTest, LabelTakesItsTextFromTheFieldAndFollowsTheControl)
@@ -126,6 +143,10 @@ TEST_F(EditTest, SideButtonsShowTheirImagesAndClickAndLongValuesBecomeTheHint)
     EXPECT_EQ(g->Width(), 20) << "a change in the image list reaches the buttons";
     images.SetSize(16, 16);
     EXPECT_EQ(g->Left() + g->Width(), e->Width() - 4) << "at the right end, inside the border";
+    e->SetCtl3D(false);
+    EXPECT_EQ(g->Left() + g->Width(), e->Width() - 2) << "inside a flat edit's thin frame";
+    e->SetCtl3D(true);
+    EXPECT_EQ(g->Left() + g->Width(), e->Width() - 4);
     EXPECT_EQ(g->CurrentImageIndex(), 0);
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
     QApplication::sendEvent(g->Widget(), &enter);

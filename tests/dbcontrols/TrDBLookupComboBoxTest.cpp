@@ -212,6 +212,7 @@ TEST_F(LookupTest, LookupFilterNarrowsTheListWhileTheUserTypes)
     EXPECT_EQ(classes.RecordCount(), 2) << "Ctrl+Right filters again";
     b->CloseUp(false);
     EXPECT_FALSE(classes.Filtered()) << "closing the list switches the filter off";
+    EXPECT_FALSE(classes.FilterOptions() & foCaseInsensitive) << "and gives the list its own filter options back";
     EXPECT_FALSE(b->IsSearching());
     runs.Cancel();
 }

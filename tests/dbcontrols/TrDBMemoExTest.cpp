@@ -64,6 +64,10 @@ TEST_F(MemoExTest, HtmlListsLineEndsAndClearing)
     Select(m, 0, int(m->Text().size()));
     m->FormatHTMLUnnumberedList();
     EXPECT_EQ(m->Text(), QStringLiteral("<UL>\r\n<LI>yksi</LI>\r\n<LI>kaksi</LI>\r\n</UL>\r\n"));
+    m->SetText(QStringLiteral("yksi\r\nkaksi\r\nkolme"));
+    Select(m, 0, 13);  // two whole lines with the second one's line break
+    m->FormatHTMLNumberedList();
+    EXPECT_EQ(m->Text(), QStringLiteral("<OL>\r\n<LI>yksi</LI>\r\n<LI>kaksi</LI>\r\n</OL>\r\nkolme")) << "no empty item";
     m->SetText(QStringLiteral("a\r\n\r\nb<BR>"));
     m->FormatHTMLNewLinesAuto();
     m->FormatHTMLNewLinesAuto();
@@ -171,6 +175,26 @@ TEST_F(MemoExTest, ButtonsMenuKeysAndTheEditWindow)
     EXPECT_EQ(shown, QStringLiteral("\\b abc\\b0 "));
     EXPECT_TRUE(closeOnCancel);
     runs.Cancel();
+}
+
+// A memo bound to nothing gets back what was written in its edit window.
+TEST_F(MemoExTest, AFreeMemoKeepsWhatItsEditWindowWrote)
+{
+    auto* m = Make<TrDBMemoEx>(20, 40, 400, 160);
+    m->SetText(QStringLiteral("alku"));
+    QString shown;
+    auto old = SetModalHook([&](TCustomForm* F) {
+        for (int i = 0; i < F->ComponentCount(); ++i)
+            if (auto* w = dynamic_cast<TrDBMemoEx*>(F->Components(i))) {
+                shown = w->Text();
+                w->SetText(QStringLiteral("alku ja loppu"));
+            }
+        return int(mrOk);
+    });
+    m->ShowEditWin();
+    SetModalHook(old);
+    EXPECT_EQ(shown, QStringLiteral("alku"));
+    EXPECT_EQ(m->Text(), QStringLiteral("alku ja loppu"));
 }
 
 // A field that refuses the typed text keeps the window shut: the user is told

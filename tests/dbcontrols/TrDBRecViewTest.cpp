@@ -129,6 +129,12 @@ TEST_F(RecViewTest, EditsReachTheFieldAndBooleanRowsToggle)
     k = 'V';
     v->KeyDown(k, ssCtrl);
     EXPECT_EQ(F("PERSON_NAME")->AsString(), QStringLiteral("Liitetty"));
+    // Ctrl+V on a field that cannot change pastes nothing and leaves the key on.
+    v->FocusCell(1, 2, true);
+    k = 'V';
+    v->KeyDown(k, ssCtrl);
+    EXPECT_EQ(k, Word('V'));
+    EXPECT_EQ(F("RUN_ID")->AsInteger(), 1);
     runs.Cancel();
 }
 

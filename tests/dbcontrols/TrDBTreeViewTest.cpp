@@ -211,6 +211,10 @@ TEST_F(TreeViewTest, TitlesFoldersAndTheTextsOfLevelsThatCannotList)
     EXPECT_EQ(n->Root(2)->Text(), dbctltxt::DatasetNotDefined);
     EXPECT_EQ(n->Root(3)->Text(), dbctltxt::DatasetIsClosed);
     EXPECT_EQ(TrDBTreeView::NodeObjectOf(n->Root(3))->KeyValue, QVariant(0));
+    // A node made without a key field is found by "no key field" and 0;
+    // the titles before it are never found.
+    EXPECT_EQ(tree->FindNode(nullptr, 0), n->Root(1));
+    EXPECT_EQ(tree->FindNode(nullptr, 1), nullptr);
 }
 
 TEST_F(TreeViewTest, LazyLoadingFillsALevelWhenItsNodeIsExpanded)
@@ -335,6 +339,16 @@ TEST_F(TreeViewTest, EditingMarksNodesAndDragRulesDecideWhereTheyMayGo)
     tree->DropAt(tree, target.Left + 1, target.Top + 1);
     EXPECT_EQ(run->Parent(), otherEvent);
     EXPECT_EQ(movedTo, otherEvent);
+    // Any level takes the node, also the node itself; dropped there it stays.
+    runDef->DragDropMode = DragDropOpt(dnoAllLevels) | DragDropOpt(dnoMoveItem);
+    tree->SetSelected(run);
+    tree->BeginDragNode(run);
+    const TRect self = run->DisplayRect(true);
+    EXPECT_TRUE(tree->DragOverAt(tree, self.Left + 1, self.Top + 1));
+    movedTo = nullptr;
+    tree->DropAt(tree, self.Left + 1, self.Top + 1);
+    EXPECT_EQ(run->Parent(), otherEvent);
+    EXPECT_EQ(movedTo, nullptr) << "nothing moved";
     // Near the edges the drag scrolls, faster the nearer it is.
     tree->BeginDragNode(run);
     tree->SetScrollStep(3);
