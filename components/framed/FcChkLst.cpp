@@ -164,8 +164,22 @@ void TFcCheckList::SetItemState(int Index, TCheckBoxState Value)
     TPacket& p = Packet(Index);
     if (p.State != Value) {
         p.State = Value;
-        Invalidate();
+        TRect zone = CheckBoxZone(Index);
+        zone.Top += (zone.Height() - FGlyphHeight) / 2;
+        zone.Bottom = zone.Top + FGlyphHeight;
+        InvalidateRect(zone);
     }
+}
+
+TRect TFcCheckList::ImageZone(int Index) const
+{
+    const TRect r = ItemRect(Index);
+    if (r.IsEmpty() || !FImages)
+        return TRect();
+    const int top = r.Top + (r.Height() - FImages->Height()) / 2, bottom = top + FImages->Height();
+    if (UseRightToLeftAlignment())
+        return Rect(r.Right - OwnerDrawItemIndent(), top, r.Right - FGlyphWidth - 4, bottom);
+    return Rect(r.Left + FGlyphWidth + 4, top, r.Left + OwnerDrawItemIndent(), bottom);
 }
 
 void TFcCheckList::SetItemEnabled(int Index, bool Value)
@@ -182,7 +196,7 @@ void TFcCheckList::SetItemImageIndex(int Index, int Value)
     TPacket& p = Packet(Index);
     if (p.ImageIndex != Value) {
         p.ImageIndex = Value;
-        Invalidate();
+        InvalidateRect(ImageZone(Index));
     }
 }
 
@@ -191,7 +205,7 @@ void TFcCheckList::SetItemDisabledIndex(int Index, int Value)
     TPacket& p = Packet(Index);
     if (p.DisabledIndex != Value) {
         p.DisabledIndex = Value;
-        Invalidate();
+        InvalidateRect(ImageZone(Index));
     }
 }
 

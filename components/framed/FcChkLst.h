@@ -114,6 +114,8 @@ public:
     int InitialTabStopOffset() const override { return FGlyphWidth; }
     // The check box zone of an item (where a press toggles).
     TRect CheckBoxZone(int Index) const;
+    // Where an item's image is drawn (empty without Images or when the item is out of view).
+    TRect ImageZone(int Index) const;
 
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <functional>
@@ -598,4 +599,45 @@ TEST(FcCheckListTest, LoadingReadsEveryLineEndAndAGivenEncoding)
     f.list->LoadFromFile(path, feUTF8);
     EXPECT_EQ(f.list->Strings(0), QStringLiteral("Älä")) << "the preamble of the given encoding is skipped";
     EXPECT_EQ(f.list->GetItemState(0), cbGrayed);
+}
+
+namespace {
+
+// The area each paint of a widget covers.
+class PaintAreas : public QObject {
+public:
+    explicit PaintAreas(QWidget* W) { W->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* E) override
+    {
+        if (E->type() == QEvent::Paint)
+            Areas.push_back(static_cast<QPaintEvent*>(E)->rect());
+        return false;
+    }
+    std::vector<QRect> Areas;
+};
+
+}  // namespace
+
+TEST(FcCheckListTest, AStateOrImageChangeRepaintsOnlyItsZone)
+{
+    ListForm<TFcCheckList> f;
+    TImageList images(f.form.get());
+    images.SetSize(16, 16);
+    f.list->SetImages(&images);
+    f.list->SetItems({QStringLiteral("Lähtö"), QStringLiteral("Maali"), QStringLiteral("Tulosta")});
+    f.form->Show();
+    QApplication::processEvents();
+    PaintAreas paints(f.list->Widget());
+    const TRect item = f.list->ItemRect(1);
+    const int glyphTop = item.Top + (item.Height() - f.list->GlyphHeight()) / 2;
+    f.list->SetItemState(1, cbChecked);
+    QApplication::processEvents();
+    ASSERT_EQ(paints.Areas.size(), 1u);
+    EXPECT_EQ(paints.Areas[0], QRect(item.Left, glyphTop, f.list->GlyphWidth() + 4, f.list->GlyphHeight()));
+    paints.Areas.clear();
+    f.list->SetItemImageIndex(1, 2);
+    QApplication::processEvents();
+    ASSERT_EQ(paints.Areas.size(), 1u);
+    EXPECT_EQ(paints.Areas[0].left(), item.Left + f.list->GlyphWidth() + 4) << "the image zone starts after the check box";
+    EXPECT_EQ(paints.Areas[0].height(), 16);
 }
