@@ -463,7 +463,7 @@ void TrGroupBox::PaintCaption(TRect C, bool WithButton, bool Horizontal)
             C.Right -= h;
         C.Left += S(4);
         C.Right -= S(4);
-        unsigned flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+        unsigned flags = DT_SINGLELINE | DT_VCENTER;
         flags |= FCaptionAlignment == taCenter ? DT_CENTER : FCaptionAlignment == taRightJustify ? DT_RIGHT : DT_LEFT;
         c->DrawText(text, C, DrawTextBiDiModeFlags(flags));
     }

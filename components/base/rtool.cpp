@@ -49,15 +49,46 @@ void SetHotTrackCoord(THotTrackCellInfo& Info, TGridCoord Coord) { SetHotTrackCo
 bool CheckHotTrackCoord(const THotTrackCellInfo& Info, int Col, int Row) { return Info.Rect.Left == Col && Info.Rect.Top == Row; }
 
 bool CheckHotTrackCoord(const THotTrackCellInfo& Info, TGridCoord Coord) { return CheckHotTrackCoord(Info, Coord.X, Coord.Y); }
-TColor GetStyleFontColor_LabelText(TColor Color) { return Color; }
-TColor GetStyleFontColor_ButtonText(TColor Color, bool) { return Color; }
-TColor GetStyleFontColor_ComboBox(TColor Color) { return Color; }
-TColor GetStyleFontColor_ListBox(TColor Color, bool) { return Color; }
-TColor GetStyleFontColor_GridText(TColor Color, bool, bool, bool) { return Color; }
-TColor GetStyleBkColor_GradientBase(TColor Color) { return Color; }
-TColor GetStyleBkColor_ComboBox(TColor Color) { return Color; }
-TColor GetStyleBkColor_ListBox(TColor Color) { return Color; }
-TColor GetStyleBkColor_Grid(TColor Color) { return Color; }
+TColor GetStyleFontColor(TColor Color, TStyleFont StyleFont)
+{
+    // no custom style ever becomes active: the style would answer for StyleFont
+    (void)StyleFont;
+    return Color;
+}
+
+TColor GetStyleBkColor(TColor Color, TStyleColor StyleColor)
+{
+    (void)StyleColor;
+    return Color;
+}
+
+TColor GetStyleFontColor_LabelText(TColor Color) { return GetStyleFontColor(Color, TStyleFont::sfTextLabelNormal); }
+
+TColor GetStyleFontColor_ButtonText(TColor Color, bool Disabled)
+{
+    return GetStyleFontColor(Color, Disabled ? TStyleFont::sfButtonTextDisabled : TStyleFont::sfButtonTextNormal);
+}
+
+TColor GetStyleFontColor_ComboBox(TColor Color) { return GetStyleFontColor(Color, TStyleFont::sfComboBoxItemNormal); }
+
+TColor GetStyleFontColor_ListBox(TColor Color, bool Selected)
+{
+    return GetStyleFontColor(Color, Selected ? TStyleFont::sfListItemTextSelected : TStyleFont::sfListItemTextNormal);
+}
+
+TColor GetStyleFontColor_GridText(TColor Color, bool Fixed, bool Hot, bool Pressed)
+{
+    if (!Fixed)
+        return GetStyleFontColor(Color, TStyleFont::sfGridItemNormal);
+    if (Pressed)
+        return GetStyleFontColor(Color, TStyleFont::sfGridItemFixedPressed);
+    return GetStyleFontColor(Color, Hot ? TStyleFont::sfGridItemFixedHot : TStyleFont::sfGridItemFixedNormal);
+}
+
+TColor GetStyleBkColor_GradientBase(TColor Color) { return GetStyleBkColor(Color, TStyleColor::scGenericGradientBase); }
+TColor GetStyleBkColor_ComboBox(TColor Color) { return GetStyleBkColor(Color, TStyleColor::scComboBox); }
+TColor GetStyleBkColor_ListBox(TColor Color) { return GetStyleBkColor(Color, TStyleColor::scListBox); }
+TColor GetStyleBkColor_Grid(TColor Color) { return GetStyleBkColor(Color, TStyleColor::scGrid); }
 TColor GetStyleColor_GridCellBorder(TColor Color) { return Color; }
 
 // ---- screen resolution --------------------------------------------------------------

@@ -30,6 +30,15 @@ TThemeServices* GetThemeServices();
 bool GetThemeEnabled();
 bool StyleIsActive();
 TColor GetStyleSystemColor(TColor Color);
+// The style's text colours and background colours the named lookups below ask for
+// (scoped: the framed controls have style enumerations of their own).
+enum class TStyleFont {
+    sfTextLabelNormal, sfButtonTextNormal, sfButtonTextDisabled, sfComboBoxItemNormal, sfListItemTextNormal,
+    sfListItemTextSelected, sfGridItemNormal, sfGridItemFixedNormal, sfGridItemFixedHot, sfGridItemFixedPressed
+};
+enum class TStyleColor { scGenericGradientBase, scComboBox, scListBox, scGrid };
+TColor GetStyleFontColor(TColor Color, TStyleFont StyleFont);
+TColor GetStyleBkColor(TColor Color, TStyleColor StyleColor);
 TColor GetStyleFontColor_LabelText(TColor Color);
 TColor GetStyleFontColor_ButtonText(TColor Color, bool Disabled);
 TColor GetStyleFontColor_ComboBox(TColor Color);

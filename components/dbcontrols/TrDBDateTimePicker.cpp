@@ -100,7 +100,9 @@ void TrDBDateTimePicker::Loaded()
 {
     // 16.
     TDBLabeledControl::Loaded();
-    oldFormat = Format();
+    // what the picker shows may be one of its stand-ins for no value; the format given is kept then
+    if (Format() != EmptyLiteral && Format() != FFormatEmpty)
+        oldFormat = Format();
     SetDataSource(DataSource());
     if (FCheckBox) {
         FCheckBox->SetPos(this, ScaleRatio());

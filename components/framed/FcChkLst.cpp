@@ -9,6 +9,7 @@
 #include "platform/ui/ImgList.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <algorithm>
 #include <functional>
 
@@ -163,8 +164,22 @@ void TFcCheckList::SetItemState(int Index, TCheckBoxState Value)
     TPacket& p = Packet(Index);
     if (p.State != Value) {
         p.State = Value;
-        Invalidate();
+        TRect zone = CheckBoxZone(Index);
+        zone.Top += (zone.Height() - FGlyphHeight) / 2;
+        zone.Bottom = zone.Top + FGlyphHeight;
+        InvalidateRect(zone);
     }
+}
+
+TRect TFcCheckList::ImageZone(int Index) const
+{
+    const TRect r = ItemRect(Index);
+    if (r.IsEmpty() || !FImages)
+        return TRect();
+    const int top = r.Top + (r.Height() - FImages->Height()) / 2, bottom = top + FImages->Height();
+    if (UseRightToLeftAlignment())
+        return Rect(r.Right - OwnerDrawItemIndent(), top, r.Right - FGlyphWidth - 4, bottom);
+    return Rect(r.Left + FGlyphWidth + 4, top, r.Left + OwnerDrawItemIndent(), bottom);
 }
 
 void TFcCheckList::SetItemEnabled(int Index, bool Value)
@@ -181,7 +196,7 @@ void TFcCheckList::SetItemImageIndex(int Index, int Value)
     TPacket& p = Packet(Index);
     if (p.ImageIndex != Value) {
         p.ImageIndex = Value;
-        Invalidate();
+        InvalidateRect(ImageZone(Index));
     }
 }
 
@@ -190,7 +205,7 @@ void TFcCheckList::SetItemDisabledIndex(int Index, int Value)
     TPacket& p = Packet(Index);
     if (p.DisabledIndex != Value) {
         p.DisabledIndex = Value;
-        Invalidate();
+        InvalidateRect(ImageZone(Index));
     }
 }
 
@@ -560,7 +575,9 @@ QString TFcCheckList::SaveToText() const
 void TFcCheckList::LoadFromText(const QString& Text)
 {
     Clear();
-    QStringList lines = Text.split(QStringLiteral("\n"));
+    // a line ends at CR LF, at a lone CR or at a lone LF, as in any text list
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = Text.split(lineEnd);
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     for (const QString& line : lines)
@@ -568,10 +585,8 @@ void TFcCheckList::LoadFromText(const QString& Text)
     Invalidate();
 }
 
-void TFcCheckList::AddMarkedLine(QString Line)
+void TFcCheckList::AddMarkedLine(const QString& Line)
 {
-    if (Line.endsWith(QLatin1Char('\r')))
-        Line.chop(1);
     TPacket p;
     QString text = Line;
     if (Line.startsWith(QLatin1Char('@'))) {
@@ -602,6 +617,11 @@ void TFcCheckList::LoadFromFile(const QString& FileName)
     LoadFromText(LoadTextFile(FileName));
 }
 
+void TFcCheckList::LoadFromFile(const QString& FileName, TFcIniFileEncoding Encoding)
+{
+    LoadFromText(LoadTextFile(FileName, Encoding));
+}
+
 void TFcCheckList::SaveToStream(QIODevice* Stream, TFcIniFileEncoding Encoding) const
 {
     SaveTextStream(Stream, SaveToText(), Encoding);
@@ -612,10 +632,42 @@ void TFcCheckList::LoadFromStream(QIODevice* Stream)
     LoadFromText(LoadTextStream(Stream));
 }
 
+void TFcCheckList::LoadFromStream(QIODevice* Stream, TFcIniFileEncoding Encoding)
+{
+    LoadFromText(LoadTextStream(Stream, Encoding));
+}
+
 void TFcCheckList::AddStrings(const QStringList& Lines)
 {
     // marked lines carry their record; any other line is a plain item
     for (const QString& line : Lines)
         AddMarkedLine(line);
     Invalidate();
+}
+
+void TFcCheckList::AddStrings(const TFcCheckList& Source)
+{
+    for (int i = 0; i < Source.Count(); ++i) {
+        const int index = AddItem(Source.Strings(i), Source.Objects(i));
+        FPackets[size_t(index)] = Source.Packet(i);
+    }
+    Invalidate();
+}
+
+int TFcCheckList::AddItem(const QString& Item, void* Object)
+{
+    const int null = Item.indexOf(QChar(0));
+    return TFcCustomTabbedListBox::AddItem(null >= 0 ? Item.left(null) : Item, Object);
+}
+
+void TFcCheckList::Exchange(int Index1, int Index2)
+{
+    CheckItemIndex(Index1, Count());
+    CheckItemIndex(Index2, Count());
+    if (Index1 == Index2)
+        return;
+    const int low = std::min(Index1, Index2), high = std::max(Index1, Index2);
+    // two moves carry the texts, objects and records across
+    MoveItem(high, low);
+    MoveItem(low + 1, high);
 }

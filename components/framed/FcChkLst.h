@@ -97,14 +97,25 @@ public:
     void LoadFromText(const QString& Text);
     // Written through a temporary file: a failed write keeps the old one.
     void SaveToFile(const QString& FileName, TFcIniFileEncoding Encoding = feDefault) const;
+    // Without an encoding the preamble decides (UTF-8 when there is none).
     void LoadFromFile(const QString& FileName);
+    void LoadFromFile(const QString& FileName, TFcIniFileEncoding Encoding);
     void SaveToStream(QIODevice* Stream, TFcIniFileEncoding Encoding = feDefault) const;
     void LoadFromStream(QIODevice* Stream);
+    void LoadFromStream(QIODevice* Stream, TFcIniFileEncoding Encoding);
     // Adds lines, reading marked ones ("@", "&") with their records.
     void AddStrings(const QStringList& Lines);
+    // Adds another check list's items, each with its object and a copy of its record.
+    void AddStrings(const TFcCheckList& Source);
+    // The text up to its first null character, with its object.
+    int AddItem(const QString& Item, void* Object = nullptr) override;
+    // Swaps two items, their objects and their records.
+    void Exchange(int Index1, int Index2);
     int InitialTabStopOffset() const override { return FGlyphWidth; }
     // The check box zone of an item (where a press toggles).
     TRect CheckBoxZone(int Index) const;
+    // Where an item's image is drawn (empty without Images or when the item is out of view).
+    TRect ImageZone(int Index) const;
 
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -126,7 +137,7 @@ protected:
     void ItemDeleted(int Index) override;
     void ItemMoved(int CurIndex, int NewIndex) override;
     void ItemsCleared() override;
-    void AddMarkedLine(QString Line);
+    void AddMarkedLine(const QString& Line);
     const TPacket& Packet(int Index) const;
     TPacket& Packet(int Index);
 

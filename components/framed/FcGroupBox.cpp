@@ -242,17 +242,12 @@ void TFcCustomGroupBox::PaintThemed(TCanvas* c, const TRect& f, const TRect& cap
     c->SetFont(FCaptionFont);
     c->Brush()->SetStyle(bsClear);
     c->Font()->SetColor(ThemedTextColor(Enabled()));
-    c->DrawText(Caption(), text, DrawTextBiDiModeFlags(DT_SINGLELINE | DT_VCENTER));
+    // the caption rectangle was measured for this text, so only the alignment is given
+    c->DrawText(Caption(), text, DrawTextAlignments[Alignment()]);
     c->Brush()->SetStyle(bsSolid);
     // the box's focus shows round its caption text once the keyboard is in use
-    if (FShowCheckBox && KeyboardCuesShown() && Focused()) {
-        TRect measure = text;
-        c->DrawText(Caption(), measure, DT_SINGLELINE | DT_VCENTER | DT_CALCRECT);
-        if (UseRightToLeftAlignment())
-            measure.Offset(text.Right - measure.Right, 0);
-        measure.Inflate(1, 0);
-        DrawFocusBorder(c, measure, clNone);
-    }
+    if (FShowCheckBox && KeyboardCuesShown() && Focused())
+        DrawFocusBorder(c, text, clNone);
 }
 
 void TFcCustomGroupBox::PaintFrame(TCanvas* c, const TRect& f, const TRect& cap)

@@ -52,6 +52,9 @@ void TFcGroupButton::ChangeState()
 
 bool TFcGroupButton::DialogChar(Word Key, TShiftState Shift)
 {
+    // only the button's own accelerator asks the group, as a data-aware group's answer starts editing
+    if (!IsAccel(Key, Caption()))
+        return false;
     return FGroup->CanModify() && TFcRadioButton::DialogChar(Key, Shift);
 }
 
@@ -66,10 +69,12 @@ bool TFcGroupButton::WantsKey(Word Key, TShiftState Shift) const
 
 void TFcGroupButton::KeyDown(Word& Key, TShiftState Shift)
 {
-    const bool modify = FGroup->CanModify();
+    // only the keys that change the choice ask whether the group may be modified: a data-aware
+    // group's answer puts its record into edit mode
     if (Key == VK_LEFT || Key == VK_UP || Key == VK_RIGHT || Key == VK_DOWN) {
-        if (modify)
+        if (FGroup->CanModify())
             FGroup->MoveFocus(this, Key == VK_RIGHT || Key == VK_DOWN);
+        FGroup->KeyDown(Key, Shift);
         Key = 0;
         return;
     }
@@ -79,7 +84,7 @@ void TFcGroupButton::KeyDown(Word& Key, TShiftState Shift)
         PostTab(true);
         return;
     }
-    if (!modify && (Key == VK_SPACE || Key == VK_BACK)) {
+    if ((Key == VK_SPACE || Key == VK_BACK) && !FGroup->CanModify()) {
         Key = 0;
         return;
     }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QIODevice>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 QByteArray EncodeText(const QString& Text, TFcIniFileEncoding Encoding)
@@ -29,12 +30,26 @@ void SaveTextFile(const QString& FileName, const QString& Text, TFcIniFileEncodi
         throw EFileStreamError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, f.errorString()));
 }
 
-QString LoadTextFile(const QString& FileName)
+static QString DecodeText(const QByteArray& Bytes, TFcIniFileEncoding Encoding)
+{
+    switch (Encoding) {
+    case feUTF8:
+        return QString::fromUtf8(Bytes.startsWith("\xEF\xBB\xBF") ? Bytes.mid(3) : Bytes);
+    case feUnicode: {
+        QStringDecoder utf16(QStringDecoder::Utf16LE);
+        return utf16.decode(Bytes.startsWith("\xFF\xFE") ? Bytes.mid(2) : Bytes);
+    }
+    case feDefault: break;
+    }
+    return DecodeTextBytes(Bytes);
+}
+
+QString LoadTextFile(const QString& FileName, TFcIniFileEncoding Encoding)
 {
     QFile f(FileName);
     if (!f.open(QIODevice::ReadOnly))
         throw EFileStreamError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, f.errorString()));
-    return DecodeTextBytes(f.readAll());
+    return DecodeText(f.readAll(), Encoding);
 }
 
 void SaveTextStream(QIODevice* Stream, const QString& Text, TFcIniFileEncoding Encoding)
@@ -44,7 +59,7 @@ void SaveTextStream(QIODevice* Stream, const QString& Text, TFcIniFileEncoding E
         throw EFileStreamError(QStringLiteral("Stream write error"));
 }
 
-QString LoadTextStream(QIODevice* Stream)
+QString LoadTextStream(QIODevice* Stream, TFcIniFileEncoding Encoding)
 {
-    return Stream ? DecodeTextBytes(Stream->readAll()) : QString();
+    return Stream ? DecodeText(Stream->readAll(), Encoding) : QString();
 }

@@ -15,7 +15,9 @@ QByteArray EncodeText(const QString& Text, TFcIniFileEncoding Encoding);
 // Raises EFileStreamError "Cannot create file ..." when the file cannot be written.
 void SaveTextFile(const QString& FileName, const QString& Text, TFcIniFileEncoding Encoding);
 // Raises EFileStreamError "Cannot open file ..." when the file cannot be read.
-QString LoadTextFile(const QString& FileName);
+// Without an encoding (feDefault) the preamble decides; with one the bytes are read in
+// it, its own preamble skipped.
+QString LoadTextFile(const QString& FileName, TFcIniFileEncoding Encoding = feDefault);
 // Raises EWriteError "Stream write error" when the device takes less than all.
 void SaveTextStream(QIODevice* Stream, const QString& Text, TFcIniFileEncoding Encoding);
-QString LoadTextStream(QIODevice* Stream);
+QString LoadTextStream(QIODevice* Stream, TFcIniFileEncoding Encoding = feDefault);

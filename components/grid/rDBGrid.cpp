@@ -172,9 +172,13 @@ TrDBGrid::TrDBGrid(TComponent* AOwner)
                            &TitleButtons, &DataImages, &FieldsGroups})
         l->SetCaseSensitive(false);
     // Whoever changes these lists (the host, a saver, Assign), the grid shows it.
-    for (TStringList* l : {&DataImages, &TitleButtons, &TitleImages, &FieldsFilterButton, &FieldsFilterMapping,
+    for (TStringList* l : {&DataImages, &TitleImages, &FieldsFilterButton, &FieldsFilterMapping,
                            &FieldsFixedColumnWidth})
         l->OnChange = [this] { Invalidate(); };
+    TitleButtons.OnChange = [this] {
+        ForgetTitleButtons();
+        Invalidate();
+    };
     // Whoever changes the definitions (a window, Assign, a saver) gets the
     // columns regrouped and the band repainted.
     FieldsGroups.OnChange = [this] { FieldsGroupsChanged(); };
@@ -439,6 +443,7 @@ void TrDBGrid::SetDataImageList(TCustomImageList* v)
 void TrDBGrid::SetTitleImageList(TCustomImageList* v)
 {
     LinkComponent(FTitleImageList, v);
+    ForgetTitleButtons();
     Invalidate();
 }
 
@@ -466,8 +471,10 @@ void TrDBGrid::Notification(TComponent* AComponent, TOperation Operation)
         FSorter = nullptr;
     if (AComponent == FFooterGrid)
         FFooterGrid = nullptr;
-    if (AComponent == FTitleImageList)
+    if (AComponent == FTitleImageList) {
         FTitleImageList = nullptr;
+        ForgetTitleButtons();
+    }
     if (AComponent == FDataImageList)
         FDataImageList = nullptr;
     if (AComponent == FTitleExPopupMenu)
@@ -701,6 +708,7 @@ void TrDBGrid::LinkActive(bool Value)
     // An editor must not outlive the data it was opened on.
     HideEditor();
     TDBGrid::LinkActive(Value);
+    ForgetTitleButtons();  // the fields are new (or gone): a kept field would be a stale pointer
     if (!Value)
         return;
     SetFixedCols(FOptionsEx2.FixedCell.FixedCols);

@@ -908,6 +908,8 @@ private:
     TrRichEdit* FRichText = nullptr;
     TField* FTitleButtonField = nullptr;
     std::vector<int> FTitleButtonIdx;
+    // Drops the kept title buttons of the last field asked for (the lists or fields changed).
+    void ForgetTitleButtons();
     int FMMoveTitleBtnIndex = -1;
     bool isDataScrolling = false;
     TBookmark FActiveBookmark, FPrevActiveBookmark;

@@ -226,11 +226,10 @@ TDateTime TrDBGrid::GetDateValueEx(TField* Field) const
 
 void TrDBGrid::SetDateValueEx(TField* Field, TDateTime Value)
 {
-    Value = std::floor(Value);
     if (IsDateTimeField(Field)) {
         // Only the date part changes; a time of day stays.
         const TDateTime old = Field->IsNull() ? 0 : Field->AsDateTime();
-        Field->SetAsDateTime(Value + (old - std::floor(old)));
+        Field->SetAsDateTime(std::floor(Value) + (old - std::floor(old)));
     } else if (IsNumericType(Field->DataType())) {
         Field->SetAsFloat(Value);
     } else {

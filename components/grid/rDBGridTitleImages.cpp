@@ -46,6 +46,12 @@ int TrDBGrid::GetTitleImageWidth(TField* Field, bool WithSpace)
     return FTitleImageList->Width() + (WithSpace ? UseScale(FOptionsEx2.FixedCell.TitleImageSpace) : 0);
 }
 
+void TrDBGrid::ForgetTitleButtons()
+{
+    FTitleButtonField = nullptr;
+    FTitleButtonIdx.clear();
+}
+
 int TrDBGrid::GetTitleButtonIndexes(TField* Field)
 {
     // The indexes of the last field asked for are kept.

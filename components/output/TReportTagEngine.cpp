@@ -347,8 +347,11 @@ QString TReportTagEngine::FieldValueByType(TField* F, const QString& Format)
         else
             v = EscapeData(FormatMaskText(Format + QStringLiteral(";0;"), F->AsString()));
         break;
+    // Firebird's scaled numbers arrive as FMTBcd fields and its FLOAT as single fields: they are
+    // the decimal and float kinds here. A 64-bit integer keeps its own text, as a float would
+    // round an id of 16 digits or more.
     case ftSmallint: case ftInteger: case ftWord: case ftFloat: case ftCurrency: case ftBCD: case ftAutoInc:
-    case ftLargeint: case ftFMTBcd: case ftSingle: case ftLongWord: case ftShortint: case ftByte: case ftExtended: {
+    case ftFMTBcd: case ftSingle: {
         const QString pattern = pick(Format, F->DisplayFormat(), DefaultNumericFormat);
         v = pattern.isEmpty() ? FloatToStr(F->AsFloat()) : FormatFloat(pattern, F->AsFloat());
         v = CheckScientificFormat(v);
@@ -676,7 +679,7 @@ QString TReportTagEngine::ProcStrFunction(const QString& Tag)
 {
     try {
         const TBracketParts p = SepBracket(Tag);
-        if (!p.Tail.trimmed().isEmpty())
+        if (!p.Tail.isEmpty())
             throw Exception(p.Tail);
         const QString name = p.Head.trimmed().toLower();
         QString list = p.Inside;

@@ -277,7 +277,8 @@ QString TrXLSExport::PictureText(TField* F, TPicture& Pic)
         if (F->IsNull() || F->AsBytes().isEmpty())
             return QString();
         const TrGraphicType t = ReadPictureFromField(F, &Pic);
-        if (t == gtError || t == gtOther || t == gtEMF || Pic.Empty())
+        // a metafile comes back drawn into a bitmap, so it is placed as any picture
+        if (t == gtError || t == gtOther || Pic.Empty())
             return exptxt::BadPictureFormat;
         return QString();
     }
@@ -292,18 +293,33 @@ bool TrXLSExport::WritePicture(int i)
     if (f && FieldKind(f) != 1)
         return false;
     const int col = FStartCol - 1 + i;
-    TPicture pic;
-    const QString text = PictureText(f, pic);
+    QString text;
+    // a failure of one picture is told in its cell; the run goes on
+    try {
+        text = PlacePicture(i, f, col);
+    } catch (const Exception& e) {
+        text = exptxt::ExcelAppError + QLatin1Char(' ') + e.Message();
+    } catch (const std::exception& e) {
+        text = exptxt::ExcelAppError + QLatin1Char(' ') + QString::fromLocal8Bit(e.what());
+    }
     if (!text.isEmpty()) {
         FSheet->SetText(FRow, col, text, -1);
         FTextLen[size_t(i)] = std::max(FTextLen[size_t(i)], int(text.size()));
-        return true;
     }
+    return true;
+}
+
+QString TrXLSExport::PlacePicture(int i, TField* f, int col)
+{
+    TPicture pic;
+    const QString text = PictureText(f, pic);
+    if (!text.isEmpty())
+        return text;
     if (OnPreparePictureEvent)
         OnPreparePictureEvent(this, FRow + 1, col + 1, f, &pic);
     QByteArray png;
     if (pic.Empty() || pic.Width() <= 0 || pic.Height() <= 0 || SavePictureToStream(&pic, png, gtPNG) != gtPNG || png.isEmpty())
-        return true;
+        return QString();
     // shrunk to the largest size allowed, set off from the cell's corner
     const double scale = std::min({1.0, double(PictureMaxWidth) / pic.Width(), double(PictureMaxHeight) / pic.Height()});
     const double margin = std::max(0, PictureCellMargin);
@@ -327,7 +343,7 @@ bool TrXLSExport::WritePicture(int i)
         FRowHeights.resize(at + 1, 0.0);
     FRowHeights[at] = std::max(FRowHeights[at], h / RowHeightPixelRatio);
     ++FPictures;
-    return true;
+    return QString();
 }
 
 void TrXLSExport::FitRows()

@@ -233,6 +233,8 @@ private:
     // A picture column's cell: the picture placed in it; false when the
     // column is no picture column.
     bool WritePicture(int i);
+    // Places column i's picture in the cell at col; the text for the cell when none can be placed.
+    QString PlacePicture(int i, TField* f, int col);
     std::vector<double> FRowHeights;  // points the pictures need, by written row
     int FPictures = 0;
     std::vector<int> FRowLines;  // text lines of each written row, from FStartRow

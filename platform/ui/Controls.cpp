@@ -552,6 +552,12 @@ void TControl::Invalidate()
         FWidget->update();
 }
 
+void TControl::InvalidateRect(const TRect& R)
+{
+    if (FWidget && !R.IsEmpty())
+        FWidget->update(R.Left, R.Top, R.Width(), R.Height());
+}
+
 void TControl::Update()
 {
     if (FWidget)

@@ -268,6 +268,8 @@ public:
 
     // ---- painting ----
     virtual void Invalidate();
+    // Repaints only R (client coordinates) when the window system paints next.
+    void InvalidateRect(const TRect& R);
     void Update();
     void Repaint();
     void Refresh() { Repaint(); }

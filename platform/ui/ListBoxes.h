@@ -50,7 +50,7 @@ public:
     void SetStrings(int Index, const QString& Value);
     virtual void* Objects(int Index) const;
     void SetObjects(int Index, void* Value);
-    int AddItem(const QString& Item, void* Object = nullptr);
+    virtual int AddItem(const QString& Item, void* Object = nullptr);
     void InsertItem(int Index, const QString& Item, void* Object = nullptr);
     void DeleteItem(int Index);
     // Moves an item with its object and its own state (a check mark).

@@ -112,13 +112,17 @@ QString ParagraphControls(const QTextBlock& Block)
     return r + QLatin1Char(' ');
 }
 
+// The size of a font in points; the controls' fonts are given in pixels of a 96 dpi screen.
+double PointsOf(const QFont& Font)
+{
+    return Font.pointSizeF() > 0 ? Font.pointSizeF() : Font.pixelSize() * 72.0 / 96.0;
+}
+
 QString CharControls(const QTextCharFormat& F, const QFont& Default, Tables& T)
 {
     QString r;
     r += QStringLiteral("\\f%1").arg(T.Font(F.fontFamilies().toStringList().value(0, Default.family())));
-    const double pt = F.fontPointSize() > 0          ? F.fontPointSize()
-                      : Default.pointSizeF() > 0 ? Default.pointSizeF()
-                                                 : Default.pixelSize() * 72.0 / 96.0;
+    const double pt = F.fontPointSize() > 0 ? F.fontPointSize() : PointsOf(Default);
     r += QStringLiteral("\\fs%1").arg(int(std::lround(pt * 2)));
     if (F.foreground().style() != Qt::NoBrush)
         r += QStringLiteral("\\cf%1").arg(T.Color(F.foreground().color()));
@@ -155,13 +159,20 @@ struct GroupState {
 
 class RtfReader {
 public:
-    RtfReader(const QString& Rtf, QTextDocument& Doc) : FIn(Rtf), FDoc(Doc), FCursor(&Doc) {}
+    RtfReader(const QString& Rtf, QTextDocument& Doc) : FIn(Rtf), FDoc(Doc), FCursor(&Doc)
+    {
+        // text that names no size is shown in the control's own font size, as a rich edit control does
+        const double pt = PointsOf(Doc.defaultFont());
+        FPlain.HalfPoints = pt > 0 ? int(std::lround(pt * 2)) : 24;
+    }
 
     void Run()
     {
         FDoc.clear();
         FCursor = QTextCursor(&FDoc);
-        FStack.push_back(GroupState());
+        GroupState start;
+        start.Char = FPlain;
+        FStack.push_back(start);
         while (FPos < FIn.size()) {
             const QChar ch = FIn[FPos++];
             if (ch == QLatin1Char('{'))
@@ -310,7 +321,7 @@ private:
         else if (W == QLatin1String("pard"))
             p = ParaState();
         else if (W == QLatin1String("plain"))
-            c = CharState();
+            c = FPlain;
         else if (W == QLatin1String("f"))
             c.Font = P;
         else if (W == QLatin1String("fs"))
@@ -511,6 +522,7 @@ private:
     QTextDocument& FDoc;
     QTextCursor FCursor;
     std::vector<GroupState> FStack;
+    CharState FPlain;  // the character format \plain returns to
     std::map<int, QString> FFonts;
     QString FFontName;
     int FFontIndex = 0;

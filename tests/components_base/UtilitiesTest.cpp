@@ -102,6 +102,10 @@ TEST(UtilitiesTest, StyleServicesAndTheHotTrackRecord)
     EXPECT_FALSE(GetThemeEnabled());
     SetThemeServicesEnabled(true);
     EXPECT_TRUE(GetThemeEnabled());
+    // with no custom style the style lookups give the colour they are handed
+    EXPECT_EQ(GetStyleFontColor(clMaroon, TStyleFont::sfListItemTextSelected), clMaroon);
+    EXPECT_EQ(GetStyleBkColor(clTeal, TStyleColor::scGrid), clTeal);
+    EXPECT_EQ(GetStyleFontColor_GridText(clNavy, true, true, true), clNavy);
 
     THotTrackCellInfo info;
     info.Rect = {1, 2, 4, 6};

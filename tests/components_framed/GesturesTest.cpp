@@ -297,3 +297,35 @@ TEST(GesturesTest, ToolButtonsClickedGroupedAndDropped)
     EXPECT_EQ(splitClicks, 2) << "the first click after the menu is not swallowed";
     TPopupMenu::PopupHook = oldHook;
 }
+
+// With visual styles the focus of a box with a caption check box goes round
+// the caption's text rectangle, which starts after the check box.
+TEST(GesturesTest, GroupBoxFocusGoesRoundTheCaptionText)
+{
+    const bool themes = ThemeServicesEnabled();
+    SetThemeServicesEnabled(true);
+    ShownForm f;
+    auto* box = new TFcCustomGroupBox(f.form.get());
+    box->SetParent(f.form.get());
+    box->SetBounds(10, 10, 200, 120);
+    box->SetCaption(QStringLiteral("Tulostus"));
+    box->SetVisualStyle(vsWinXP);
+    box->SetShowCheckBox(true);
+    f.Show();
+    box->SetFocus();
+    realinput::Key(box, Qt::Key_Left);  // the keyboard is in use: focus cues show
+    QApplication::processEvents();
+    ASSERT_TRUE(box->Focused());
+    TBitmap shot;
+    box->PaintTo(&shot);
+    const TRect cap = box->CaptionRect();
+    const int textLeft = cap.Left + box->CheckBoxSize() + 4;
+    const TColor face = ColorToRGB(f.form->Color());
+    for (int y = cap.Top; y < cap.Bottom; ++y)
+        EXPECT_EQ(shot.Pixel(textLeft - 1, y), face) << "nothing left of the text rectangle, row " << y;
+    int dots = 0;
+    for (int x = textLeft; x < textLeft + 8; ++x)
+        dots += shot.Pixel(x, cap.Top) != face;
+    EXPECT_GT(dots, 0) << "the focus border's top edge";
+    SetThemeServicesEnabled(themes);
+}

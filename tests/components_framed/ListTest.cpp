@@ -2,6 +2,7 @@
 // groups, tab stops and cells, and the check list's toggles, veto and text format.
 #include "components/framed/FcChkLst.h"
 #include "platform/os/Sound.h"
+#include "platform/rtl/Exception.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/HeaderControl.h"
 #include "platform/ui/ImgList.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <functional>
@@ -539,4 +541,103 @@ TEST(FcTabbedListBoxTest, StopsFromAHeadersSections)
         EXPECT_EQ(e.Message(),
                   QStringLiteral("Only THeader and THeaderControl components can be passed to TFcCustomTabbedListBox.UpdateFromHeader"));
     }
+}
+
+TEST(FcCheckListTest, ItemsTravelWithTheirRecords)
+{
+    ListForm<TFcCheckList> f;
+    int objectA = 0, objectB = 0;
+    f.list->AddEx(QStringLiteral("Tulosta"), true, true, 3, 4);
+    f.list->SetObjects(0, &objectA);
+    f.list->AddEx(QStringLiteral("Avaa"), false, false, 1, -1);
+    f.list->SetObjects(1, &objectB);
+    f.list->SetItemState(1, cbGrayed);
+    // from another check list: strings, objects and records, not just the texts
+    ListForm<TFcCheckList> g;
+    g.list->AddStrings(*f.list);
+    ASSERT_EQ(g.list->Count(), 2);
+    EXPECT_EQ(g.list->Objects(0), &objectA);
+    EXPECT_TRUE(g.list->GetItemChecked(0));
+    EXPECT_EQ(g.list->GetItemImageIndex(0), 3);
+    EXPECT_EQ(g.list->GetItemDisabledIndex(0), 4);
+    EXPECT_EQ(g.list->GetItemState(1), cbGrayed);
+    EXPECT_FALSE(g.list->GetItemEnabled(1));
+    // exchanging swaps the records with the strings
+    g.list->Exchange(0, 1);
+    EXPECT_EQ(g.list->Items(), (QStringList{QStringLiteral("Avaa"), QStringLiteral("Tulosta")}));
+    EXPECT_EQ(g.list->Objects(0), &objectB);
+    EXPECT_EQ(g.list->GetItemState(0), cbGrayed);
+    EXPECT_EQ(g.list->GetItemImageIndex(1), 3);
+    EXPECT_THROW(g.list->Exchange(0, 2), EStringListError);
+    // an item's text ends at its first null character
+    EXPECT_EQ(g.list->Strings(g.list->AddItem(QStringLiteral("Sulje") + QChar(0) + QStringLiteral("roska"))),
+              QStringLiteral("Sulje"));
+}
+
+TEST(FcCheckListTest, LoadingReadsEveryLineEndAndAGivenEncoding)
+{
+    ListForm<TFcCheckList> f;
+    f.list->LoadFromText(QStringLiteral("@1 1 --- --- Yksi\rkaksi\nkolme\r\n"));
+    EXPECT_EQ(f.list->Items(), (QStringList{QStringLiteral("Yksi"), QStringLiteral("kaksi"), QStringLiteral("kolme")}));
+    EXPECT_TRUE(f.list->GetItemChecked(0));
+    // UTF-16 without its preamble is read only when the encoding is given
+    QByteArray bytes;
+    for (QChar c : QStringLiteral("&1 1 Näytä\r\n"))
+        bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    f.list->LoadFromStream(&buffer, feUnicode);
+    ASSERT_EQ(f.list->Count(), 1);
+    EXPECT_EQ(f.list->Strings(0), QStringLiteral("Näytä"));
+    EXPECT_TRUE(f.list->GetItemChecked(0));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("utf8.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBF@0 2 001 --- \xC3\x84l\xC3\xA4\r\n");
+    file.close();
+    f.list->LoadFromFile(path, feUTF8);
+    EXPECT_EQ(f.list->Strings(0), QStringLiteral("Älä")) << "the preamble of the given encoding is skipped";
+    EXPECT_EQ(f.list->GetItemState(0), cbGrayed);
+}
+
+namespace {
+
+// The area each paint of a widget covers.
+class PaintAreas : public QObject {
+public:
+    explicit PaintAreas(QWidget* W) { W->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* E) override
+    {
+        if (E->type() == QEvent::Paint)
+            Areas.push_back(static_cast<QPaintEvent*>(E)->rect());
+        return false;
+    }
+    std::vector<QRect> Areas;
+};
+
+}  // namespace
+
+TEST(FcCheckListTest, AStateOrImageChangeRepaintsOnlyItsZone)
+{
+    ListForm<TFcCheckList> f;
+    TImageList images(f.form.get());
+    images.SetSize(16, 16);
+    f.list->SetImages(&images);
+    f.list->SetItems({QStringLiteral("Lähtö"), QStringLiteral("Maali"), QStringLiteral("Tulosta")});
+    f.form->Show();
+    QApplication::processEvents();
+    PaintAreas paints(f.list->Widget());
+    const TRect item = f.list->ItemRect(1);
+    const int glyphTop = item.Top + (item.Height() - f.list->GlyphHeight()) / 2;
+    f.list->SetItemState(1, cbChecked);
+    QApplication::processEvents();
+    ASSERT_EQ(paints.Areas.size(), 1u);
+    EXPECT_EQ(paints.Areas[0], QRect(item.Left, glyphTop, f.list->GlyphWidth() + 4, f.list->GlyphHeight()));
+    paints.Areas.clear();
+    f.list->SetItemImageIndex(1, 2);
+    QApplication::processEvents();
+    ASSERT_EQ(paints.Areas.size(), 1u);
+    EXPECT_EQ(paints.Areas[0].left(), item.Left + f.list->GlyphWidth() + 4) << "the image zone starts after the check box";
+    EXPECT_EQ(paints.Areas[0].height(), 16);
 }

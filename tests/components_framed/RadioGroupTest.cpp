@@ -12,7 +12,9 @@
 
 #include <QApplication>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -343,4 +345,23 @@ TEST(RadioButtonTest, DownKeyClicksAFocusableButton)
     EXPECT_EQ(clicks, 1);
     realinput::Key(a, Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(clicks, 1) << "only the plain key";
+}
+
+TEST(DBRadioGroupTest, OnlyChoosingKeysPutTheRecordIntoEditMode)
+{
+    StatusData d;
+    d.form->SetBounds(0, 0, 420, 100);
+    d.form->Show();
+    std::vector<Word> groupKeys;
+    d.group->OnKeyDown = [&](TComponent*, Word& K, TShiftState) { groupKeys.push_back(K); };
+    d.group->Buttons(4)->SetFocus();
+    QApplication::processEvents();
+    for (Qt::Key k : {Qt::Key_A, Qt::Key_F5, Qt::Key_F7})
+        realinput::Key(d.group->Buttons(4), k);
+    EXPECT_EQ(d.runs.State(), dsBrowse) << "a key that chooses nothing leaves the record alone";
+    realinput::Key(d.group->Buttons(4), Qt::Key_Left);
+    EXPECT_EQ(d.runs.State(), dsEdit);
+    EXPECT_TRUE(d.group->Buttons(3)->Focused()) << "Left moves to the previous button";
+    EXPECT_NE(std::find(groupKeys.begin(), groupKeys.end(), Word(VK_LEFT)), groupKeys.end())
+        << "the group hears the arrow key too";
 }

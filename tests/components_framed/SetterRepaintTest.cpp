@@ -10,6 +10,7 @@
 #include "components/framed/FcToolButton.h"
 #include "components/framed/FcToolbar.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/ImgList.h"
 #include "tests/support/PaintCounter.h"
 
 #include <QApplication>
@@ -148,6 +149,9 @@ TEST(SetterRepaintTest, CheckList)
     TShownControl<TFcCheckList> f;
     TFcCheckList* l = f.control;
     l->SetItems({QStringLiteral("Lähtö"), QStringLiteral("Maali")});
+    auto* images = new TImageList(f.form.get());  // item images show only with an image list
+    images->SetSize(16, 16);
+    l->SetImages(images);
     ExpectSetterRepaints(l, {
         {"ItemState", [l] { l->SetItemState(1, cbChecked); }, [l] { return l->GetItemState(1) == cbChecked; }},
         {"ItemEnabled", [l] { l->SetItemEnabled(0, false); }, [l] { return !l->GetItemEnabled(0); }},

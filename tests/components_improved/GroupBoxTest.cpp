@@ -293,6 +293,29 @@ TEST_F(BoxFixture, CaptionWithoutABarReadsAcrossOnEverySide)
     }
 }
 
+// The bar's caption reads "&" as an accelerator mark, so a doubled one shows once.
+TEST_F(BoxFixture, TheBarsCaptionShowsADoubledAmpersandOnce)
+{
+    Box->SetCaption(QStringLiteral("&&&&&&&&&&&&"));
+    Box->SetCaptionColor(clWhite);
+    Box->SetCaptionFontColor(clBlack);
+    Form->Show();
+    TBitmap bmp;
+    Box->PaintTo(&bmp);
+    int left = bmp.Width(), right = -1;
+    auto dark = [](TColor C) { return (C & 0xFF) < 128 && ((C >> 8) & 0xFF) < 128 && ((C >> 16) & 0xFF) < 128; };
+    for (int y = 2; y < 14; ++y)
+        for (int x = 2; x < bmp.Width() - 2; ++x)
+            if (dark(bmp.Pixel(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    TBitmap m(1, 1);
+    m.Canvas()->Font()->Assign(*Box->CaptionFont());
+    ASSERT_GE(right, 0);
+    EXPECT_LE(right - left + 1, m.Canvas()->TextWidth(QStringLiteral("&&&&&&"))) << "six marks, not twelve";
+}
+
 TEST_F(BoxFixture, DroppedFilesReachTheEventWithThePointAndTheChildUnderIt)
 {
     TEdit* edit = Child(20, 21);

@@ -26,7 +26,7 @@ TEST(MetafilePictureTest, MetafileBytesAndFilesAreReadAsTheDrawnPicture)
 {
     if (OfficeProgram().isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed: EMF pictures are drawn by it";
-    const QByteArray emf = metafile::TwoColourMetafile(40, 20);
+    const QByteArray emf = TwoColourMetafile(40, 20);
     TPicture fromBytes;
     ASSERT_EQ(ReadPictureFromBytes(emf, &fromBytes), gtEMF);
     ExpectTwoColours(fromBytes, 40, 20);
@@ -57,7 +57,7 @@ TEST(MetafilePictureTest, MetafileBytesAndFilesAreReadAsTheDrawnPicture)
 // Draw would read it as an empty page: the damage is found before drawing.
 TEST(MetafilePictureTest, ADamagedMetafileIsABadPicture)
 {
-    QByteArray broken = metafile::TwoColourMetafile(40, 20).left(88) + QByteArray(200, '\xEE');
+    QByteArray broken = TwoColourMetafile(40, 20).left(88) + QByteArray(200, '\xEE');
     TPicture pic;
     EXPECT_EQ(ReadPictureFromBytes(broken, &pic), gtError);
     EXPECT_TRUE(pic.Empty());

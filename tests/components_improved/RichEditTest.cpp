@@ -76,6 +76,27 @@ TEST_F(RichFixture, CharacterFormatsSurviveTheRoundTrip)
     }
 }
 
+// RTF that names no size shows in the editor's own font size, so a one-line
+// rich cell measures as one line of the grid's font; a size it names wins.
+TEST_F(RichFixture, TextWithoutASizeTakesTheEditorsFontSize)
+{
+    Edit->SetRtfText(QStringLiteral("{\\rtf1\\ansi Laina-emit palautettu}"));
+    Select(0, 1);
+    const int own = Edit->SelFontSize();
+    EXPECT_LT(own, 12) << "not the 12 points RTF would take alone";
+    TRect rich = Rect(0, 0, 300, 0);
+    Edit->CalculateTextHeight(rich);
+    Edit->SetText(QStringLiteral("Laina-emit palautettu"));
+    TRect plain = Rect(0, 0, 300, 0);
+    Edit->CalculateTextHeight(plain);
+    EXPECT_EQ(rich.Height(), plain.Height());
+    Edit->SetRtfText(QStringLiteral("{\\rtf1\\ansi\\fs32 iso {\\plain pieni}}"));
+    Select(0, 1);
+    EXPECT_EQ(Edit->SelFontSize(), 16);
+    Select(4, 1);
+    EXPECT_EQ(Edit->SelFontSize(), own) << "plain returns to the editor's size";
+}
+
 TEST_F(RichFixture, ParagraphsAlignmentIndentsAndNumberingSurvive)
 {
     Edit->SetText(QStringLiteral("vasen\nkeski\noikea\nsisennys\nluettelo 1\nluettelo 2\nkirjain\npallo"));

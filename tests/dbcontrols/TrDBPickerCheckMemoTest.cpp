@@ -55,6 +55,25 @@ TEST_F(PickerTest, ANullFieldShowsNothingUntilFocusedThenFormatEmpty)
     EXPECT_EQ(editable->Text(), FormatDateTime(FormatSettings().LongTimeFormat, EncodeTime(18, 30, 5, 0)));
 }
 
+// A window builds its pickers before they are linked and loaded: the format
+// given then is the one the values show in, two-digit hours included.
+TEST_F(PickerTest, TheGivenFormatOutlivesLoadingBeforeAValueArrives)
+{
+    TForm window(nullptr);
+    auto* p = new TrDBDateTimePicker(&window);
+    p->SetParent(&window);
+    p->SetKind(dtkTime);
+    p->SetFormat(QStringLiteral("HH:mm:ss"));
+    p->SetFormatEmpty(QStringLiteral("__:__:__"));
+    window.AfterConstruction();
+    p->SetDataSource(&src);
+    p->SetDataField(QStringLiteral("START_TIME"));
+    runs.Edit();
+    F("START_TIME")->SetAsDateTime(EncodeDateTime(2026, 5, 14, 9, 2, 47, 0));
+    runs.Post();
+    EXPECT_EQ(p->Text(), QStringLiteral("09:02:47"));
+}
+
 TEST_F(PickerTest, DeleteClearsAndADigitStartsFromTodayOnlyWhenEditable)
 {
     auto* p = MakePicker(QStringLiteral("START_TIME"), QStringLiteral("00:00:00"));

@@ -4,7 +4,10 @@
 #include "components/output/TRTFReport2.h"
 #include "components/output/TSLKExport.h"
 #include "components/output/TrXLSExport.h"
+#include "platform/database/ClientDataSet.h"
+#include "platform/print/OfficeConvert.h"
 #include "platform/ui/DBGrids.h"
+#include "tests/support/MetafileBytes.h"
 #include "tests/output/ExportFixture.h"
 #include "tests/output/UserWorkbook.h"
 
@@ -272,4 +275,24 @@ TEST(LibreOfficeOpens, UsersWorkbookWithANewSheetAndAppendedRows)
     EXPECT_TRUE(html.contains(QStringLiteral("Korhonen Eero")));
     EXPECT_TRUE(html.contains(QStringLiteral("Virtanen Aino")));
     EXPECT_EQ(html.count(QStringLiteral("Hämäläinen Säde, Österberg")), 2);  // the new sheet and the appended rows
+}
+
+// An EMF picture field reaches the workbook as the picture LibreOffice draws of it.
+TEST(LibreOfficeOpens, XlsxPlacesAMetafilePicture)
+{
+    if (OfficeProgram().isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: EMF pictures are drawn by it";
+    TClientDataSet d;
+    d.AddField(QStringLiteral("NAME"), ftWideString, 30);
+    d.AddField(QStringLiteral("PHOTO"), ftGraphic);
+    d.CreateDataSet();
+    d.AppendRecord({QStringLiteral("Mäkinen Liisa"), TwoColourMetafile(40, 20)});
+    d.First();
+    QTemporaryDir dir;
+    TrXLSExport x;
+    x.ActionAfter = aaNone;
+    x.SetOption(xleExportPictures, true);
+    x.ExportFile = dir.filePath(QStringLiteral("emf.xlsx"));
+    ASSERT_TRUE(x.ExportDBTable(&d)) << x.LastError().toStdString();
+    EXPECT_EQ(x.PicturesExported(), 1);
 }

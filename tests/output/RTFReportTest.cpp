@@ -244,6 +244,7 @@ TEST_F(RTFReport, TemplateErrorsNameWhatIsWrong)
         {"\\\\=Sum[A.NOTHING]\\\\", "Calculation error in database field \"A.NOTHING\"."},
         {"\\\\=(1+2\\\\", "Bracket error in function: \"=(1+2\"."},
         {"\\\\str_part(A.NAME, 1, 2, 3)\\\\", "Calculation error in function"},
+        {"\\\\str_upper(A.NAME) :<5\\\\", "Calculation error in function"},
     };
     for (const auto& [tmpl, text] : cases) {
         const QString e = Error(QString::fromUtf8(tmpl), {a.get()});
@@ -506,4 +507,16 @@ TEST_F(RTFReport, ABlobFlaggedAsPictureIsAPicture)
         EXPECT_EQ(out.contains(QStringLiteral("\\pngblip 89504E47")), flagged) << out.left(120).toStdString();
     }
     ParioCompConfig.rDBToolCfg.BlobField_ftBlobAsMemo = asMemo;
+}
+
+TEST_F(RTFReport, BigIdsPrintWholeAndDecimalsTakeTheNumberFormat)
+{
+    TClientDataSet d;
+    d.AddField(QStringLiteral("ID"), ftLargeint);
+    d.AddField(QStringLiteral("FEE"), ftFMTBcd, 2);
+    d.CreateDataSet();
+    d.AppendRecord({qint64(1234567890123456789LL), 12.5});
+    d.First();
+    Report.DefaultNumericFormat = QStringLiteral("0.00");
+    EXPECT_EQ(Run(QStringLiteral("\\\\A.ID\\\\ \\\\A.FEE\\\\"), {&d}), QStringLiteral("1234567890123456789 12,50"));
 }

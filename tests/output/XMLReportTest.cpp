@@ -223,7 +223,7 @@ TEST_F(XMLReport, OdtTakesMetafilesAndReadsOptionsUpToAnEmptyOne)
     const QString drawingPath = Dir.filePath(QStringLiteral("piirros.emf"));
     QFile drawing(drawingPath);
     ASSERT_TRUE(drawing.open(QIODevice::WriteOnly));
-    drawing.write(metafile::TwoColourMetafile(40, 20));
+    drawing.write(TwoColourMetafile(40, 20));
     drawing.close();
     Report.Variables.Add(QStringLiteral("LOGO=") + logoPath);
     Report.Variables.Add(QStringLiteral("DRAWING=") + drawingPath);

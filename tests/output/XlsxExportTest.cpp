@@ -1,7 +1,9 @@
 #include "components/output/TrXLSExport.h"
 #include "platform/office/XlsxPackage.h"
 #include "platform/office/rzip_interface.h"
+#include "platform/rtl/Exception.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Graphics.h"
 #include "tests/output/ExportFixture.h"
 #include "tests/output/UserWorkbook.h"
 #include "tests/output/XlsxReadBack.h"
@@ -556,6 +558,39 @@ TEST(XlsxExport, PictureCellsSayWhyTheyHoldNoPicture)
     EXPECT_EQ(r.Cell("B2"), QStringLiteral("Bad picture format."));
     EXPECT_EQ(r.Cell("C2"), QStringLiteral("Use OnPreparePictureEvent to define picture"));
     EXPECT_EQ(x.PicturesExported(), 0);
+}
+
+// A picture that fails while it is prepared is told in its own cell; the
+// next row's picture is still placed.
+TEST(XlsxExport, AFailingPictureIsToldInItsCellAndTheRunGoesOn)
+{
+    TClientDataSet d;
+    d.AddField(QStringLiteral("NAME"), ftWideString, 30);
+    d.AddField(QStringLiteral("LOGO"), ftWideString, 30);
+    d.CreateDataSet();
+    d.AppendRecord({QStringLiteral("Mäkinen Liisa"), QStringLiteral("broken.png")});
+    d.AppendRecord({QStringLiteral("Virtanen Pekka"), QStringLiteral("logo.png")});
+    d.First();
+    QTemporaryDir dir;
+    TrXLSExport x;
+    x.ActionAfter = aaNone;
+    x.SetOption(xleExportPictures, true);
+    x.OnGetFieldType = [](TComponent*, TField* F, int& Kind) {
+        if (F->FieldName() == QLatin1String("LOGO"))
+            Kind = 1;
+    };
+    x.OnPreparePictureEvent = [](TComponent*, int, int, TField* F, TPicture* Pic) {
+        if (F->AsString() == QLatin1String("broken.png"))
+            throw Exception(QStringLiteral("Cannot open file \"broken.png\"."));
+        TBitmap bmp(20, 10);
+        Pic->AssignBitmap(&bmp);
+    };
+    x.ExportFile = dir.filePath(QStringLiteral("logos.xlsx"));
+    ASSERT_TRUE(x.ExportDBTable(&d)) << x.LastError().toStdString();
+    const TXlsxReadBack r = ReadXlsx(x.ExportFile);
+    EXPECT_EQ(r.Cell("B2"), QStringLiteral("MSExcel application error. Cannot open file \"broken.png\"."));
+    EXPECT_EQ(r.Cell("A3"), QStringLiteral("Virtanen Pekka"));
+    EXPECT_EQ(x.PicturesExported(), 1);
 }
 
 TEST(XlsxExport, BooleansAndDaysAroundThe1900Start)

@@ -286,6 +286,19 @@ TEST_F(RDBGridCellsTest, TitleButtonsAreFoundClickedAndDrawnWithoutSorting)
 
     grid->Title_SetImageIndex(QStringLiteral("CLUB"), -1);
     EXPECT_EQ(grid->TitleImages.Count(), 0);
+
+    // Changed buttons show at once, not the ones kept from before.
+    grid->TitleButtons.SetValues(QStringLiteral("NAME"), QStringLiteral("3"));
+    EXPECT_EQ(grid->GetTitleButtonIndexes(name), 1);
+    EXPECT_EQ(grid->TitleButtonIndexes(), (std::vector<int>{3}));
+    grid->TitleButtons.Clear();
+    EXPECT_EQ(grid->GetTitleButtonsWidth(name, false), 0);
+    TImageList two(form.get());
+    two.SetSize(16, 16);
+    grid->TitleButtons.Add(QStringLiteral("NAME=0,4"));
+    EXPECT_EQ(grid->GetTitleButtonIndexes(name), 2);
+    grid->SetTitleImageList(&two);
+    EXPECT_EQ(grid->GetTitleButtonIndexes(name), 0) << "the new list has no images 0 and 4";
 }
 
 TEST_F(RDBGridCellsTest, TitleLineBandSitsAboveTheTitles)

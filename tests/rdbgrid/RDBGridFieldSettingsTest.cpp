@@ -191,6 +191,15 @@ TEST_F(RDBGridTest, BarReadersLeaveTheirOutputsWithoutSettingsAndConvertedDatesR
     times.FieldByName(QStringLiteral("AT"))->SetAsDateTime(at);
     times.Post();
     EXPECT_DOUBLE_EQ(grid->GetDateValueEx(times.FieldByName(QStringLiteral("AT"))), at);
+    // A number field listed as a date takes the value as it is given.
+    TClientDataSet days;
+    days.AddField(QStringLiteral("DAY"), ftFloat);
+    days.CreateDataSet();
+    days.Append();
+    grid->FieldsAsDate.Add(QStringLiteral("DAY"));
+    grid->SetDateValueEx(days.FieldByName(QStringLiteral("DAY")), at);
+    EXPECT_DOUBLE_EQ(days.FieldByName(QStringLiteral("DAY"))->AsFloat(), at);
+    days.Cancel();
 }
 
 // The image of a value: its own line wins over every condition whatever the
