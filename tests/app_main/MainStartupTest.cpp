@@ -284,8 +284,8 @@ TEST(MainStartup, TheUpgradeSetsTheCurrentFolder)
             f.WriteFile(path, content);
         QDir::setCurrent(QDir::tempPath());
         formMain->StartUp();
-        EXPECT_EQ(QFileInfo(QDir::currentPath()).canonicalFilePath(),
-                  QFileInfo(f.Data.Home.File(c.CurrentAfter)).canonicalFilePath());
+        EXPECT_EQ(QFileInfo(QDir::currentPath()).canonicalFilePath().toStdString(),
+                  QFileInfo(f.Data.Home.File(c.CurrentAfter)).canonicalFilePath().toStdString());
     }
 }
 
