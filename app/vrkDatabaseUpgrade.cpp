@@ -36,6 +36,8 @@ TDatabaseUpgrade::TResult TDatabaseUpgrade::Run(TDataModule1& Module, const QStr
     for (const QString& name : SortedEntries(root, {}, QDir::Dirs)) {
         const QString folder = root + QLatin1Char('/') + name;
         const QString done = folder + QLatin1Char('/') + txt::UpgradeDoneFolder;
+        // The folder's scripts run with it as the current folder.
+        QDir::setCurrent(folder);
         QDir().mkpath(done);
         const QString version = name.right(4);
         if (version.compare(ClientVersion) < 0)
@@ -66,6 +68,7 @@ bool TDatabaseUpgrade::RunScript(TDataModule1& Module, const QString& Path, cons
         MoveDone(Path, DoneFolder);
         return true;
     } catch (const std::exception& e) {
+        QString reason = QString::fromUtf8(e.what());
         if (IsDataScript(Path)) {
             // A data script may fail: keep what it did and go on.
             try {
@@ -73,9 +76,10 @@ bool TDatabaseUpgrade::RunScript(TDataModule1& Module, const QString& Path, cons
                     tr.Commit();
                 MoveDone(Path, DoneFolder);
                 return true;
-            } catch (const std::exception&) {
-                // Falls through to the failure below: a data script that
-                // cannot even be committed or moved would run again forever.
+            } catch (const std::exception& later) {
+                // Falls through to the failure below: going on would mark the
+                // database upgraded while the script's work was not stored.
+                reason = QString::fromUtf8(later.what());
             }
         }
         if (tr.Active()) {
@@ -86,7 +90,7 @@ bool TDatabaseUpgrade::RunScript(TDataModule1& Module, const QString& Path, cons
         }
         do_message(true,
                    txt::UpgradeScriptFailed + QStringLiteral("(") + QDir::toNativeSeparators(Path) + QStringLiteral(")") +
-                       Module.GetDbMessage(QString::fromUtf8(e.what())),
+                       Module.GetDbMessage(reason),
                    MSG_ERROR);
         return false;
     }
@@ -103,6 +107,9 @@ void TDatabaseUpgrade::MoveDone(const QString& Path, const QString& DoneFolder)
 
 void TDatabaseUpgrade::CleanUp(const QString& ProgramDir)
 {
+    // The program folder is the current folder from here on, also when no
+    // upgrade ran.
+    QDir::setCurrent(ProgramDir);
     QDir(ProgramDir + txt::UpgradeFolder).removeRecursively();
     QDir(ProgramDir + txt::OldVersionFolder).removeRecursively();
 }

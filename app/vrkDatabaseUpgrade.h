@@ -23,8 +23,9 @@ public:
 
     // ProgramDir ends in "/". ClientVersion: the client row's CLIENT_VERSION.
     static TResult Run(TDataModule1& Module, const QString& ProgramDir, const QString& ClientVersion);
-    // After an upgrade without failure: removes "db" with all its version
-    // folders and the old-version folder "vanha_versio".
+    // After an upgrade without failure: makes the program folder the current
+    // folder, removes "db" with all its version folders and the old-version
+    // folder "vanha_versio". Run makes each version folder current in turn.
     static void CleanUp(const QString& ProgramDir);
     // After any upgrade run: removes the saved layouts that no longer fit.
     static void RemoveLayoutFiles(const QString& ProgramDir);

@@ -44,11 +44,14 @@ TformMain::~TformMain()
 
 void TformMain::FormCreate(TComponent*)
 {
+    // SIGTERM closes the desk cleanly also when reading the configuration
+    // fails below (that failure gets the application's default box and the
+    // start goes on without the global handler).
+    WatchQuitSignals([this](int Signal) { CloseBySignal(Signal); });
     FitLabels(this);
     getIniValues();
     if (Application)
         Application->OnException = [this](TComponent* Sender, const Exception& E) { AppException(Sender, E); };
-    WatchQuitSignals([this](int Signal) { CloseBySignal(Signal); });
 }
 
 void TformMain::AppException(TComponent*, const Exception& E)

@@ -7,11 +7,15 @@
 #include "platform/ui/Forms.h"
 #include "resources/SafeguardTexts.h"
 
+#include <QDir>
+
 QString GetExePath()
 {
     const QString home = qEnvironmentVariable("SORVEX_HOME");
+    // Absolute, as every file name is formed from it: the start changes the
+    // current folder.
     if (!home.isEmpty())
-        return IncludeTrailingPathDelimiter(home);
+        return IncludeTrailingPathDelimiter(QDir(home).absolutePath());
     return ExecutableDir();
 }
 

@@ -495,8 +495,21 @@ int TCustomForm::ShowModal()
 
 void TCustomForm::DoCreate()
 {
-    if (OnCreate)
+    if (!OnCreate)
+        return;
+    // A failing OnCreate is reported by the application's handler (its box
+    // while none is installed) and the window is created all the same.
+    try {
         OnCreate(this);
+    } catch (const std::exception& e) {
+        if (!Application)
+            throw;
+        Application->HandleException(&e);
+    } catch (...) {
+        if (!Application)
+            throw;
+        Application->HandleException(nullptr);
+    }
 }
 
 void TCustomForm::DoShow()

@@ -8,7 +8,8 @@
 //
 // A form is built in code in its constructor (it is "loading" meanwhile);
 // AfterConstruction, which CreateForm calls and Show/ShowModal call when
-// nobody did, finishes loading (Loaded on every component) and runs OnCreate.
+// nobody did, finishes loading (Loaded on every component) and runs OnCreate;
+// an exception from OnCreate goes to HandleException and the window stays.
 // A form's Width and Height are those of its client area.
 
 #include "platform/rtl/Exception.h"

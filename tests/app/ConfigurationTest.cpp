@@ -54,6 +54,19 @@ TEST(Configuration, IniRoutinesOpenReadWriteCloseEveryCall)
     EXPECT_EQ(GetExePath(), home.Path());
 }
 
+// The start changes the current folder, so a program folder given relative
+// to where the program was started must not move with it.
+TEST(Configuration, ARelativeProgramFolderIsTakenFromWhereTheProgramStarted)
+{
+    TempProgramDir home;
+    const QString oldCurrent = QDir::currentPath();
+    QDir::setCurrent(home.Path());
+    qputenv("SORVEX_HOME", "desk");
+    const QString expected = QDir(home.Path()).canonicalPath() + QStringLiteral("/desk/");
+    EXPECT_EQ(GetExePath(), expected);
+    QDir::setCurrent(oldCurrent);
+}
+
 class MainFormConfig : public ::testing::Test {
 protected:
     TempProgramDir home;

@@ -13,7 +13,9 @@
 #include "results/vrkResultsClassForest.h"
 #include "tests/app_main/MainTestFixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,6 +78,17 @@ TEST(MainStartup, EveryBranchOfTheFirstShowing)
          {"db"},
          {},
          "26.1"},
+        {"a data script that cannot be moved into ok stops the upgrade",
+         "26.0",
+         "s3cret",
+         {{"db/26.1/010_c.sqldata", kBroken}, {"db/26.1/ok/010_c.sqldata/in_the_way", "x"}, {"db/26.1/020_b.sql", kCreateB}},
+         true,
+         {},
+         {"UPG_B"},
+         {"db/26.1/010_c.sqldata", "db/26.1/020_b.sql"},
+         {},
+         {txt::UpgradeScriptFailed + "(", txt::UpgradeFailed},
+         "26.0"},
         {"a lower version is skipped, an equal one runs",
          "26.1",
          "s3cret",
@@ -247,6 +260,33 @@ TEST(MainStartup, ClosingWithUnsentMessagesWarnsAndOnlyYesCloses)
     formMain->FormCloseQuery(formMain, canClose);
     EXPECT_TRUE(canClose);
     EXPECT_EQ(f.Boxes.size(), 2);
+}
+
+// Each version folder is the current folder while its scripts run; a start
+// that gets through the upgrade leaves the program folder current, one that
+// stops at a failing script leaves that script's folder current.
+TEST(MainStartup, TheUpgradeSetsTheCurrentFolder)
+{
+    const struct {
+        const char* Name;
+        std::vector<std::pair<QString, QByteArray>> Files;
+        QString CurrentAfter;  // relative to the program folder
+    } cases[] = {
+        {"no db folder", {}, QString()},
+        {"upgrade succeeds", {{"db/26.1/010_a.sql", kCreateA}}, QString()},
+        {"a failing script", {{"db/26.1/010_c.sql", kBroken}}, QStringLiteral("db/26.1")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MainTestFixture f;
+        f.InsertClient(QStringLiteral("26.0"));
+        for (const auto& [path, content] : c.Files)
+            f.WriteFile(path, content);
+        QDir::setCurrent(QDir::tempPath());
+        formMain->StartUp();
+        EXPECT_EQ(QFileInfo(QDir::currentPath()).canonicalFilePath().toStdString(),
+                  QFileInfo(f.Data.Home.File(c.CurrentAfter)).canonicalFilePath().toStdString());
+    }
 }
 
 TEST(MainStartup, TheShippedUpgradeFolderRunsOverACurrentDatabase)

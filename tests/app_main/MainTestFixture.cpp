@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-MainTestFixture::MainTestFixture()
+MainTestFixture::MainTestFixture() : FOldCurrentFolder(QDir::currentPath())
 {
     formMain->vcCurrentExeDirectory = Data.Home.Path();
     // The window's controls finish loading as a created window's do (its
@@ -39,6 +39,7 @@ MainTestFixture::MainTestFixture()
 
 MainTestFixture::~MainTestFixture()
 {
+    QDir::setCurrent(FOldCurrentFolder);
     SetMainWebLink(FOldLink);
     WebSync.reset();
     SetModalHook(nullptr);

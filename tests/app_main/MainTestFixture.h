@@ -43,4 +43,5 @@ public:
 
 private:
     TMainWebLink FOldLink;
+    QString FOldCurrentFolder;  // the start changes the process's current folder
 };

@@ -2,6 +2,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -89,4 +90,45 @@ TEST(FormsTest, LoadedRunsForOwnedComponentsBeforeCreate)
     EXPECT_FALSE(p->Loading());
     EXPECT_EQ(log.join(','), QStringLiteral("loaded,create"));
     delete f;
+}
+
+namespace {
+
+// A window whose OnCreate fails as a configuration read can.
+struct FailingCreateForm : TForm {
+    explicit FailingCreateForm(TComponent* AOwner) : TForm(AOwner)
+    {
+        OnCreate = [](TComponent*) { throw Exception(QStringLiteral("Asetustiedosto on rikki")); };
+    }
+};
+
+}  // namespace
+
+// An exception from OnCreate is the application's to report: its default box
+// while no handler is installed, the installed handler otherwise. Creating
+// the window does not fail, so the program goes on to its next window.
+TEST(FormsTest, AnExceptionInOnCreateIsReportedAndTheWindowIsCreated)
+{
+    int argc = 0;
+    TApplication app(argc, nullptr);
+    QList<TMessageBoxRequest> boxes;
+    auto oldHook = SetMessageBoxHook([&](const TMessageBoxRequest& r) {
+        boxes << r;
+        return IDOK;
+    });
+    FailingCreateForm* first = nullptr;
+    EXPECT_NO_THROW(app.CreateForm(first));
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].Text, QStringLiteral("Asetustiedosto on rikki"));
+    EXPECT_TRUE(boxes[0].Flags & MB_ICONERROR);
+
+    QStringList handled;
+    app.OnException = [&](TComponent*, const Exception& E) { handled << E.Message(); };
+    FailingCreateForm* second = nullptr;
+    EXPECT_NO_THROW(app.CreateForm(second));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(handled, QStringList{QStringLiteral("Asetustiedosto on rikki")});
+    EXPECT_EQ(boxes.size(), 1);
+    SetMessageBoxHook(oldHook);
 }
