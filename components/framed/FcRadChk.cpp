@@ -546,9 +546,8 @@ bool TFcRadioButton::DialogChar(Word Key, TShiftState)
 {
     if (!IsAccel(Key, Caption()) || !CanFocus())
         return false;
+    // the focus entry chooses it, as the keyboard's does
     SetFocus();
-    if (Focused() && !FReadOnly)
-        SetChecked(true);
     return true;
 }
 

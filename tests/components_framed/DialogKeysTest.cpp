@@ -105,6 +105,20 @@ TEST_F(KeysForm, OnlyOneDefaultAtATime)
     EXPECT_EQ(oks, 0);
 }
 
+// A push button hands its modal result to the form, also none: a button
+// without one takes back a result set before it.
+TEST_F(KeysForm, AClickedButtonSetsTheFormsModalResultAlsoToNone)
+{
+    other->SetModalResult(mrRetry);
+    Show();
+    QTest::mouseClick(other->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(others, 1);
+    EXPECT_EQ(form->ModalResult(), mrRetry);
+    QTest::mouseClick(cancel->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(form->ModalResult(), mrNone);
+}
+
 TEST_F(KeysForm, AltLetterClicksTheButtonOfThatCaption)
 {
     auto* check = Place<TFcCheckBox>(form.get(), form.get(), 10, 50, 150, 20);
@@ -128,6 +142,14 @@ TEST_F(KeysForm, AltLetterClicksTheButtonOfThatCaption)
     Key(box, Qt::Key_V, Qt::AltModifier);
     EXPECT_TRUE(radio->Focused());
     EXPECT_TRUE(radio->Checked());
+    // on the focused radio button its letter only keeps the focus there
+    auto* second = Place<TFcRadioButton>(form.get(), form.get(), 10, 125, 150, 20);
+    second->SetChecked(true);
+    ASSERT_FALSE(radio->Checked());
+    Key(radio, Qt::Key_V, Qt::AltModifier);
+    EXPECT_TRUE(radio->Focused());
+    EXPECT_FALSE(radio->Checked());
+    EXPECT_TRUE(second->Checked());
     // a letter no caption carries does nothing
     Key(radio, Qt::Key_Q, Qt::AltModifier);
     EXPECT_EQ(oks + others, 2);
