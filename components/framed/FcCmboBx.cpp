@@ -583,7 +583,7 @@ void TFcCustomComboBox::CompleteTypedKey(QChar& Key)
         return;
     // a printable character: the typed prefix (its case kept) without the
     // selected part, the key inserted at the caret
-    QString text = FSearchString.isEmpty() || SelStart() > FSearchString.size() ? Text() : FSearchString;
+    QString text = FSearchString;
     const int start = std::clamp(SelStart(), 0, int(text.size()));
     text.remove(start, SelLength());
     const QString before = FSearchString;
