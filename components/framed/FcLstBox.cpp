@@ -494,7 +494,12 @@ void TFcCustomListBox::KeyPress(QChar& Key)
         return;
     }
     const bool blankAllowed = !MultiSelect() || ExtendedSelect;
-    if (Key.unicode() >= 32 && (Key != QLatin1Char(' ') || blankAllowed)) {
+    if (Key == QLatin1Char(' ') && !blankAllowed) {
+        // the list's own key (it turned the focused item's choice over): not searched
+        TCustomListBox::KeyPress(Key);
+        return;
+    }
+    if (Key.unicode() >= 32) {
         FKeyCount = 1;
         UpdateIndex(FSearchString + Key, Key);
         FTimer->SetEnabled(false);
