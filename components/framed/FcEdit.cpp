@@ -386,6 +386,7 @@ void TFcCustomEdit::MouseLeave()
 
 void TFcCustomEdit::KeyDown(Word& Key, TShiftState Shift)
 {
+    FShiftOnKey = (Shift & ssShift) != 0;
     // Escape abandons what was typed into a masked edit
     if (Key == VK_ESCAPE && Shift == 0 && !EditMask.isEmpty() && Text() != FTextOnEnter) {
         SetText(FTextOnEnter);
@@ -405,7 +406,7 @@ void TFcCustomEdit::KeyPress(QChar& Key)
     if (TabOnEnter && Key == QLatin1Char('\r')) {
         Key = QChar();
         if (Parent())
-            Parent()->PostTab(true);
+            PostTab(!FShiftOnKey);  // Shift+Enter goes back, as Shift+Tab
         return;
     }
     TCustomEdit::KeyPress(Key);

@@ -143,6 +143,7 @@ protected:
     bool FShowDropButton = false;
     bool FFlatButtons = false;
     bool FDroppedDown = false;
+    bool FShiftOnKey = false;  // Shift was held at the last key down
     TFcButtonState FButtonState = bsUp;
     bool FInControl = false;
     bool FOverControl = false;

@@ -439,6 +439,7 @@ void TFcCustomListBox::SearchTimerExpired()
 
 void TFcCustomListBox::KeyDown(Word& Key, TShiftState Shift)
 {
+    FShiftOnKey = (Shift & ssShift) != 0;
     switch (Key) {
     case VK_ESCAPE:
     case VK_PRIOR:
@@ -482,7 +483,7 @@ void TFcCustomListBox::KeyPress(QChar& Key)
     }
     if (Key == QLatin1Char('\r')) {
         if (TabOnEnter && Parent())
-            Parent()->PostTab(true);
+            PostTab(!FShiftOnKey);  // Shift+Enter goes back, as Shift+Tab
         else
             FireKeyPress(Key);
         Key = QChar();

@@ -244,7 +244,7 @@ void TFcCustomGlyphButton::KeyDown(Word& Key, TShiftState Shift)
     if (TabOnEnter && Key == VK_RETURN) {
         Key = 0;
         if (Parent())
-            Parent()->PostTab(!(Shift & ssShift));
+            PostTab(!(Shift & ssShift));
         return;
     }
     TFcCustomButton::KeyDown(Key, Shift);
