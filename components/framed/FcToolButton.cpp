@@ -661,8 +661,7 @@ void TFcToolButton::DrawBtnBorder(TRect& R)
                 s = FMouseOverButton ? tsCheckedHot : tsChecked;
             else
                 s = tsHot;
-            if (s != tsNormal)
-                DrawThemedToolButton(c, e, s);
+            DrawThemedToolButton(c, e, s);
         } else if (!Enabled()) {
             DrawThemedPushButton(c, e, tsDisabled);
         } else {

@@ -115,6 +115,20 @@ TEST(PopupPanelTest, PositionKeepsInsideTheWorkArea)
               Point(100, 500)) << "above the control near the bottom";
 }
 
+// The popup is kept inside the monitor nearest to where it would go, also
+// when that place is on no monitor at all.
+TEST(PopupPanelTest, TheNearestMonitorTakesThePopup)
+{
+    const std::vector<TRect> monitors = {Rect(0, 0, 1000, 800), Rect(1000, 200, 2000, 1000)};
+    EXPECT_EQ(TFcPopupPanel::NearestMonitor(Point(1500, 500), monitors), 1) << "inside the second";
+    EXPECT_EQ(TFcPopupPanel::NearestMonitor(Point(1200, 100), monitors), 1) << "above the second";
+    EXPECT_EQ(TFcPopupPanel::NearestMonitor(Point(-50, 900), monitors), 0) << "left of and below the first";
+    EXPECT_EQ(TFcPopupPanel::NearestMonitor(Point(5, 5), {}), -1);
+    // the right-aligned popup's corner, not the control's, picks the monitor
+    EXPECT_EQ(TFcPopupPanel::PopupAnchor(Rect(1010, 300, 1090, 321), 150, taRightJustify, -1, -1), Point(940, 321));
+    EXPECT_EQ(TFcPopupPanel::PopupAnchor(Rect(100, 100, 180, 121), 150, taLeftJustify, 5, 30), Point(105, 130));
+}
+
 TEST(PopupPanelTest, NumericEditTakesTheCalculatorsResult)
 {
     auto form = std::make_unique<TForm>(nullptr);
