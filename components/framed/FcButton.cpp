@@ -366,7 +366,7 @@ void TFcButton::ChangeState()
 void TFcButton::Click()
 {
     TCustomForm* f = GetParentForm(this);
-    if (f && FModalResult != 0)
+    if (f)
         f->SetModalResult(FModalResult);
     TFcCustomButton::Click();
 }

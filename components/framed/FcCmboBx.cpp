@@ -337,6 +337,7 @@ void TFcCustomComboBox::SearchTimerExpired()
 void TFcCustomComboBox::KeyDown(Word& Key, TShiftState Shift)
 {
     FTabKeyDown = Key == VK_TAB;
+    FShiftOnKey = (Shift & ssShift) != 0;
     if (FReadOnly && ((Key == 'C' || Key == VK_INSERT) && Shift == ssCtrl)) {
         // the copy is done here: the edit would take its character for typing
         TComboBox::KeyDown(Key, Shift);
@@ -492,7 +493,7 @@ void TFcCustomComboBox::KeyPress(QChar& Key)
     if (TabOnEnter && Key == QLatin1Char('\r') && !DroppedDown()) {
         Key = QChar();
         if (Parent())
-            Parent()->PostTab(true);
+            PostTab(!FShiftOnKey);  // Shift+Enter goes back, as Shift+Tab
         return;
     }
     if (FReadOnly) {
@@ -583,7 +584,7 @@ void TFcCustomComboBox::CompleteTypedKey(QChar& Key)
         return;
     // a printable character: the typed prefix (its case kept) without the
     // selected part, the key inserted at the caret
-    QString text = FSearchString.isEmpty() || SelStart() > FSearchString.size() ? Text() : FSearchString;
+    QString text = FSearchString;
     const int start = std::clamp(SelStart(), 0, int(text.size()));
     text.remove(start, SelLength());
     const QString before = FSearchString;

@@ -138,6 +138,7 @@ protected:
     std::unique_ptr<TTimer> FTimer;
     bool FReadOnly = false;
     bool FTabKeyDown = false;  // the key being typed is Tab
+    bool FShiftOnKey = false;  // Shift was held at the last key down
     bool FIsFocused = false;
     bool FCompleting = false;
     bool FCompleteAfterPaste = false;

@@ -42,7 +42,7 @@ void TFcEditDropButton::Paint()
     TCanvas* c = Canvas();
     TRect r = ClientRect();
     const bool enabled = FEdit->Enabled();
-    const bool down = FEdit->DroppedDown();
+    const bool down = FEdit->ButtonState() == bsDown;
     // hot while the pointer is over the edit or the edit has the focus
     const bool hot = FHot || FEdit->InControl() || FEdit->OverControl();
     if (FEdit->FlatButtons() && !hot) {
@@ -208,14 +208,17 @@ void TFcCustomEdit::LayoutDropButton()
         FDropButton = new TFcEditDropButton(this);
         FDropButton->SetParent(this);
     }
+    // The system scroll bar's width, inside the edit's border: the themed
+    // border is painted one pixel wide, the sunken one two. The text, inside
+    // the two-pixel edge either way, ends where the button starts.
+    const int w = 17;
+    const int border = ThemeServicesEnabled() ? 1 : 2;
     if (FDropButton) {
-        // the system scroll bar's width, inside the edit's border
-        const int w = 17;
-        const int left = UseRightToLeftAlignment() ? 2 : Width() - w - 2;
-        FDropButton->SetBounds(left, 2, w, std::max(0, Height() - 4));
+        const int left = UseRightToLeftAlignment() ? border : Width() - w - border;
+        FDropButton->SetBounds(left, border, w, std::max(0, Height() - 2 * border));
         FDropButton->SetVisible(FShowDropButton);
     }
-    const int room = FShowDropButton ? 17 : 0;
+    const int room = FShowDropButton ? w - (ThemeServicesEnabled() ? 1 : 0) : 0;
     if (UseRightToLeftAlignment())
         SetEditMargins(this, room, 0);
     else
@@ -383,6 +386,7 @@ void TFcCustomEdit::MouseLeave()
 
 void TFcCustomEdit::KeyDown(Word& Key, TShiftState Shift)
 {
+    FShiftOnKey = (Shift & ssShift) != 0;
     // Escape abandons what was typed into a masked edit
     if (Key == VK_ESCAPE && Shift == 0 && !EditMask.isEmpty() && Text() != FTextOnEnter) {
         SetText(FTextOnEnter);
@@ -402,7 +406,7 @@ void TFcCustomEdit::KeyPress(QChar& Key)
     if (TabOnEnter && Key == QLatin1Char('\r')) {
         Key = QChar();
         if (Parent())
-            Parent()->PostTab(true);
+            PostTab(!FShiftOnKey);  // Shift+Enter goes back, as Shift+Tab
         return;
     }
     TCustomEdit::KeyPress(Key);
@@ -414,13 +418,25 @@ void TFcCustomEdit::DoDropDown()
         return;
     FDroppedDown = true;
     try {
+        SetButtonState(bsDown);
         DropDown();
         CloseUp();
+        SetButtonState(bsUp);
     } catch (...) {
         FDroppedDown = false;
         throw;
     }
     FDroppedDown = false;
+}
+
+void TFcCustomEdit::SetButtonState(TFcButtonState Value)
+{
+    if (!FShowDropButton || Value == FButtonState)
+        return;
+    FButtonState = Value;
+    // painted now: the drop-down that follows may hold the window's loop
+    if (FDropButton)
+        FDropButton->Repaint();
 }
 
 void TFcCustomEdit::DropDown()

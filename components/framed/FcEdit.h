@@ -4,6 +4,7 @@
 // settings a frame controller hands out, and an optional drop button that
 // the numeric edit uses for its calculator.
 
+#include "components/framed/FcButton.h"
 #include "components/framed/FcCommon.h"
 #include "components/framed/FcFrameController.h"
 #include "platform/rtl/Exception.h"
@@ -80,6 +81,9 @@ public:
     virtual void SetFlatButtons(bool Value);
     TColor FlatButtonColor = clBtnFace;
     bool DroppedDown() const { return FDroppedDown; }
+    // bsDown while the drop-down runs: the drop button shows pressed.
+    TFcButtonState ButtonState() const { return FButtonState; }
+    virtual void SetButtonState(TFcButtonState Value);
     // The focus is here, or the pointer is over the edit.
     bool InControl() const { return FInControl; }
     bool OverControl() const { return FOverControl; }
@@ -139,6 +143,8 @@ protected:
     bool FShowDropButton = false;
     bool FFlatButtons = false;
     bool FDroppedDown = false;
+    bool FShiftOnKey = false;  // Shift was held at the last key down
+    TFcButtonState FButtonState = bsUp;
     bool FInControl = false;
     bool FOverControl = false;
     TFcEditDropButton* FDropButton = nullptr;

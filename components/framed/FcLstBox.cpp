@@ -439,6 +439,7 @@ void TFcCustomListBox::SearchTimerExpired()
 
 void TFcCustomListBox::KeyDown(Word& Key, TShiftState Shift)
 {
+    FShiftOnKey = (Shift & ssShift) != 0;
     switch (Key) {
     case VK_ESCAPE:
     case VK_PRIOR:
@@ -482,7 +483,7 @@ void TFcCustomListBox::KeyPress(QChar& Key)
     }
     if (Key == QLatin1Char('\r')) {
         if (TabOnEnter && Parent())
-            Parent()->PostTab(true);
+            PostTab(!FShiftOnKey);  // Shift+Enter goes back, as Shift+Tab
         else
             FireKeyPress(Key);
         Key = QChar();
@@ -494,7 +495,12 @@ void TFcCustomListBox::KeyPress(QChar& Key)
         return;
     }
     const bool blankAllowed = !MultiSelect() || ExtendedSelect;
-    if (Key.unicode() >= 32 && (Key != QLatin1Char(' ') || blankAllowed)) {
+    if (Key == QLatin1Char(' ') && !blankAllowed) {
+        // the list's own key (it turned the focused item's choice over): not searched
+        TCustomListBox::KeyPress(Key);
+        return;
+    }
+    if (Key.unicode() >= 32) {
         FKeyCount = 1;
         UpdateIndex(FSearchString + Key, Key);
         FTimer->SetEnabled(false);

@@ -139,6 +139,7 @@ protected:
     int FHorzExtent = 0;
     bool FHorzScrollBar = false;
     QString FSearchString;
+    bool FShiftOnKey = false;  // Shift was held at the last key down
     std::unique_ptr<TTimer> FTimer;
     int FKeyCount = 0;
     int FOwnerDrawIndent = 0;

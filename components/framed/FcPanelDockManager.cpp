@@ -275,7 +275,8 @@ void TFcPanelDockManager::PaintDockFrame(TCanvas* C, TControl* Client, const TRe
         C->Font()->SetColor(clCaptionText);
         const int saved = C->SaveDC();
         C->IntersectClipRect(bar);
-        C->TextOut(bar.Right - 2 - C->TextMetrics().tmHeight, bar.Bottom - 3, text);
+        // the base line at bar right - 2 (the text cell starts at its top)
+        C->TextOut(bar.Right - 2 - C->TextMetrics().tmAscent, bar.Bottom - 3, text);
         C->RestoreDC(saved);
     }
     // 5. the close mark

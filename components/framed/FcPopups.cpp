@@ -2,6 +2,7 @@
 
 #include "components/framed/FcSystem.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Monitors.h"
 #include "platform/ui/PopupHost.h"
 
 TFcCustomPopup::TFcCustomPopup(TComponent* AOwner) : TFcCustomPanel(AOwner)
@@ -24,16 +25,37 @@ bool TFcPopupPanel::Active() const
     return PopupShowing(this);
 }
 
-TPoint TFcPopupPanel::PopupPosition(const TRect& C, int W, int H, TAlignment Alignment, int X, int Y, const TRect& Work)
+TPoint TFcPopupPanel::PopupAnchor(const TRect& C, int W, TAlignment Alignment, int X, int Y)
 {
     // 3. under the control, or at an offset from it
-    if (X == -1 && Y == -1) {
-        Y = C.Bottom;
-        X = Alignment == taLeftJustify ? C.Left : Alignment == taRightJustify ? C.Right - W : (C.Left + C.Right - W) / 2;
-    } else {
-        X += C.Left;
-        Y += C.Top;
+    if (X == -1 && Y == -1)
+        return {Alignment == taLeftJustify ? C.Left : Alignment == taRightJustify ? C.Right - W : (C.Left + C.Right - W) / 2,
+                C.Bottom};
+    return {X + C.Left, Y + C.Top};
+}
+
+int TFcPopupPanel::NearestMonitor(const TPoint& P, const std::vector<TRect>& Monitors)
+{
+    int best = -1;
+    long long bestDistance = 0;
+    for (int i = 0; i < int(Monitors.size()); ++i) {
+        const TRect& m = Monitors[size_t(i)];
+        const long long dx = P.X < m.Left ? m.Left - P.X : P.X >= m.Right ? P.X - m.Right + 1 : 0;
+        const long long dy = P.Y < m.Top ? m.Top - P.Y : P.Y >= m.Bottom ? P.Y - m.Bottom + 1 : 0;
+        const long long distance = dx * dx + dy * dy;
+        if (best < 0 || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
     }
+    return best;
+}
+
+TPoint TFcPopupPanel::PopupPosition(const TRect& C, int W, int H, TAlignment Alignment, int X, int Y, const TRect& Work)
+{
+    const TPoint anchor = PopupAnchor(C, W, Alignment, X, Y);
+    X = anchor.X;
+    Y = anchor.Y;
     // 4. inside the work area: above the control when it does not fit below
     if (X + W > Work.Right)
         X = Work.Right - W;
@@ -62,8 +84,11 @@ bool TFcPopupPanel::Popup(TControl* PopupControl, int X, int Y)
         // 3./4. placed under the control inside the work area
         const TPoint origin = PopupControl->ClientToScreen(Point(0, 0));
         const TRect c = Bounds(origin.X, origin.Y, PopupControl->Width(), PopupControl->Height());
-        int monitor = GetMonitorContainingPoint(Point(c.Left, c.Bottom));
-        const TRect work = GetMonitorWorkArea(monitor >= 0 ? monitor : 0);
+        std::vector<TRect> monitors;
+        for (int i = 0; i < MonitorCount(); ++i)
+            monitors.push_back(GetMonitorBoundsRect(i));
+        const int monitor = NearestMonitor(PopupAnchor(c, Width(), BiDiAlignment(Alignment()), X, Y), monitors);
+        const TRect work = monitor >= 0 ? GetMonitorWorkArea(monitor) : GetDesktopClientRect();
         const TPoint at = PopupPosition(c, Width(), Height(), BiDiAlignment(Alignment()), X, Y, work);
         SetVisible(true);
         accepted = RunPopup(this, at.X, at.Y);

@@ -5,6 +5,8 @@
 
 #include "components/framed/FcPanel.h"
 
+#include <vector>
+
 class TFcCustomPopup : public TFcCustomPanel {
 public:
     explicit TFcCustomPopup(TComponent* AOwner);
@@ -26,6 +28,10 @@ public:
     // kept inside the work area.
     static TPoint PopupPosition(const TRect& ControlRect, int W, int H, TAlignment Alignment, int X, int Y,
                                 const TRect& WorkArea);
+    // Where it goes before it is kept inside a work area.
+    static TPoint PopupAnchor(const TRect& ControlRect, int W, TAlignment Alignment, int X, int Y);
+    // The monitor nearest to P (-1 without monitors).
+    static int NearestMonitor(const TPoint& P, const std::vector<TRect>& Monitors);
     TNotifyEvent OnPopup;
     TNotifyEvent OnClose;
 };

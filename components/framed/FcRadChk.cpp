@@ -244,7 +244,7 @@ void TFcCustomGlyphButton::KeyDown(Word& Key, TShiftState Shift)
     if (TabOnEnter && Key == VK_RETURN) {
         Key = 0;
         if (Parent())
-            Parent()->PostTab(!(Shift & ssShift));
+            PostTab(!(Shift & ssShift));
         return;
     }
     TFcCustomButton::KeyDown(Key, Shift);
@@ -546,9 +546,8 @@ bool TFcRadioButton::DialogChar(Word Key, TShiftState)
 {
     if (!IsAccel(Key, Caption()) || !CanFocus())
         return false;
+    // the focus entry chooses it, as the keyboard's does
     SetFocus();
-    if (Focused() && !FReadOnly)
-        SetChecked(true);
     return true;
 }
 

@@ -423,7 +423,8 @@ bool TFcToolButton::Split() const
 void TFcToolButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     TGraphicControl::MouseDown(Button, Shift, X, Y);
-    if (FToolStyle == tsDropDown && FDropDownMenu && (Shift & ~ssDouble) == ssLeft && Button == mbLeft) {
+    // only a single press of the left button: the second press of a double click is an ordinary press
+    if (FToolStyle == tsDropDown && FDropDownMenu && Shift == ssLeft && Button == mbLeft) {
         const bool onArrow = UseRightToLeftAlignment() ? X <= 14 : X >= Width() - 14;
         if (onArrow || (!OnClick && !Action())) {
             if (FDropTime != 0 && FcTickCount() < FDropTime + 100) {
@@ -437,11 +438,7 @@ void TFcToolButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
                 FTreatAsNormal = false;
                 FDropTime = FcTickCount();
             }
-            // The menu has closed: where the mouse is now decides whether the
-            // next press belongs to the button (the user chose an item away
-            // from it) or closed the menu over it.
-            const TPoint now = ScreenToClient(MouseCursorPos());
-            MouseUp(Button, Shift, now.X, now.Y);
+            MouseUp(Button, Shift, X, Y);
             return;
         }
     }
@@ -500,7 +497,11 @@ void TFcToolButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y
             Click();
     }
     if (FToolStyle == tsDropDown) {
-        if (!inside)
+        // Where the mouse is now, not where it was released: after the menu
+        // has closed this decides whether the next press belongs to the button
+        // (an item was chosen away from it) or closed the menu over it.
+        const TPoint now = ScreenToClient(MouseCursorPos());
+        if (!ClientRect().Contains(now))
             FTreatAsNormal = true;
         FState = tbsUp;
         Repaint();
@@ -654,14 +655,13 @@ void TFcToolButton::DrawBtnBorder(TRect& R)
         if (FFlat) {
             if (!face)
                 s = tsNormal;
-            else if (FState == tbsDown || FState == tbsDropDown)
-                s = tsPressed;
+            else if (FState == tbsDown || (FState == tbsDropDown && !Split()))
+                s = tsPressed;  // a split body stays hot while its arrow part shows the open menu
             else if (FState == tbsExclusive)
                 s = FMouseOverButton ? tsCheckedHot : tsChecked;
             else
                 s = tsHot;
-            if (s != tsNormal)
-                DrawThemedToolButton(c, e, s);
+            DrawThemedToolButton(c, e, s);
         } else if (!Enabled()) {
             DrawThemedPushButton(c, e, tsDisabled);
         } else {

@@ -4,6 +4,11 @@
 #include "components/framed/FcPopups.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/PopupHost.h"
+#include "platform/ui/Themes.h"
+#include "tests/support/PaintCounter.h"
+#include "tests/support/RealInput.h"
+
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -110,6 +115,20 @@ TEST(PopupPanelTest, PositionKeepsInsideTheWorkArea)
               Point(100, 500)) << "above the control near the bottom";
 }
 
+// The popup is kept inside the monitor nearest to where it would go, also
+// when that place is on no monitor at all.
+TEST(PopupPanelTest, TheNearestMonitorTakesThePopup)
+{
+    const std::vector<TRect> monitors = {Rect(0, 0, 1000, 800), Rect(1000, 200, 2000, 1000)};
+    EXPECT_EQ(TFcPopupPanel::NearestMonitor(Point(1500, 500), monitors), 1) << "inside the second";
+    EXPECT_EQ(TFcPopupPanel::NearestMonitor(Point(1200, 100), monitors), 1) << "above the second";
+    EXPECT_EQ(TFcPopupPanel::NearestMonitor(Point(-50, 900), monitors), 0) << "left of and below the first";
+    EXPECT_EQ(TFcPopupPanel::NearestMonitor(Point(5, 5), {}), -1);
+    // the right-aligned popup's corner, not the control's, picks the monitor
+    EXPECT_EQ(TFcPopupPanel::PopupAnchor(Rect(1010, 300, 1090, 321), 150, taRightJustify, -1, -1), Point(940, 321));
+    EXPECT_EQ(TFcPopupPanel::PopupAnchor(Rect(100, 100, 180, 121), 150, taLeftJustify, 5, 30), Point(105, 130));
+}
+
 TEST(PopupPanelTest, NumericEditTakesTheCalculatorsResult)
 {
     auto form = std::make_unique<TForm>(nullptr);
@@ -120,7 +139,7 @@ TEST(PopupPanelTest, NumericEditTakesTheCalculatorsResult)
     edit->SetCalculatorVisible(true);
     ASSERT_NE(edit->DropButton(), nullptr);
     EXPECT_TRUE(edit->DropButton()->Visible());
-    EXPECT_EQ(edit->DropButton()->Left() + edit->DropButton()->Width(), edit->Width() - 2) << "at the right edge";
+    EXPECT_EQ(edit->DropButton()->Left() + edit->DropButton()->Width(), edit->Width() - 1) << "at the right edge";
     edit->SetReadOnly(true);
     EXPECT_FALSE(edit->DropButton()->Visible()) << "read-only hides it";
     edit->SetReadOnly(false);
@@ -138,4 +157,63 @@ TEST(PopupPanelTest, NumericEditTakesTheCalculatorsResult)
     button->MouseDown(mbLeft, ssLeft, 3, 3);
     PopupHostHook = old;
     EXPECT_DOUBLE_EQ(edit->GetValue(), 42);
+}
+
+// The drop button sits inside the edit's border, one pixel under the visual
+// style and two without; the text ends where the button starts.
+TEST(PopupPanelTest, TheDropButtonSitsInsideTheBorder)
+{
+    const struct {
+        bool themes;
+        int inset, room;
+    } cases[] = {{true, 1, 16}, {false, 2, 17}};
+    for (const auto& c : cases) {
+        SetThemeServicesEnabled(c.themes);
+        auto form = std::make_unique<TForm>(nullptr);
+        auto* edit = new TFcNumericEdit(form.get());
+        edit->SetParent(form.get());
+        edit->SetBounds(0, 0, 80, 21);
+        form->AfterConstruction();
+        edit->SetCalculatorVisible(true);
+        const TControl* b = edit->DropButton();
+        EXPECT_EQ(b->Left() + b->Width(), 80 - c.inset) << c.themes;
+        EXPECT_EQ(b->Width(), 17) << c.themes;
+        EXPECT_EQ(b->Top(), c.inset) << c.themes;
+        EXPECT_EQ(b->Height(), 21 - 2 * c.inset) << c.themes;
+        EXPECT_EQ(static_cast<QLineEdit*>(edit->Widget())->textMargins().right(), c.room) << c.themes;
+    }
+    SetThemeServicesEnabled(true);
+}
+
+// While the calculator is open the drop button is painted pressed at once,
+// and up again when it has closed.
+TEST(PopupPanelTest, TheDropButtonShowsPressedWhileTheCalculatorIsOpen)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 200, 100);
+    auto* edit = new TFcNumericEdit(form.get());
+    edit->SetParent(form.get());
+    edit->SetBounds(10, 10, 80, 21);
+    edit->SetCalculatorVisible(true);
+    form->AfterConstruction();
+    form->Show();
+    QApplication::processEvents();
+    TControl* button = edit->DropButton();
+    TPaintCounter counter(button->Widget());
+    const QImage up = button->Widget()->grab().toImage();
+    int paintsWhileOpen = 0;
+    QImage open;
+    auto old = PopupHostHook;
+    PopupHostHook = [&](TWinControl*) {
+        paintsWhileOpen = counter.Paints;
+        open = button->Widget()->grab().toImage();
+        return false;
+    };
+    counter.Paints = 0;
+    realinput::ClickMiddle(button);
+    PopupHostHook = old;
+    EXPECT_GE(paintsWhileOpen, 1) << "painted pressed before the calculator shows";
+    EXPECT_NE(open, up);
+    QApplication::processEvents();
+    EXPECT_EQ(button->Widget()->grab().toImage(), up) << "up again";
 }

@@ -492,6 +492,22 @@ TEST(FcComboBoxTest, TextSetWhileTheListIsOpenIsNotCompleted)
     f.form->Hide();
 }
 
+// An item chosen by the program starts no search: a key typed after its text
+// searches from that key alone.
+TEST(FcComboBoxTest, AKeyAfterAnItemSetFromCodeSearchesFromItself)
+{
+    ComboForm f;
+    f.combo->AllowEdit = false;
+    f.combo->SetItemIndex(10);
+    f.combo->SetSelStart(2);
+    f.combo->SetSelLength(0);
+    ASSERT_TRUE(f.combo->SearchString().isEmpty());
+    Type(f.Input(), QStringLiteral("2"));
+    EXPECT_EQ(f.combo->ItemIndex(), 2);
+    EXPECT_EQ(f.combo->Text(), QStringLiteral("2"));
+    EXPECT_EQ(f.beeps, 0);
+}
+
 TEST(FcComboBoxTest, DeleteAndAClickTypeOnFromTheWholeText)
 {
     // Delete at the start: the prefix is what is left, so "x" completes to "Xamina"

@@ -79,6 +79,30 @@ TEST(OverflowTest, CopiesTheButtonsThatDoNotFit)
     EXPECT_EQ(f.clicked, 5) << "choosing the copy clicks the fifth button";
 }
 
+// The copy of a grouped button that is down shows down too; its group
+// partner in the popup shows up.
+TEST(OverflowTest, TheCopyOfADownGroupedButtonShowsDown)
+{
+    OverflowForm f;
+    f.buttons[4]->SetGroupIndex(3);
+    f.buttons[5]->SetGroupIndex(3);
+    f.buttons[4]->SetDown(true);
+    ASSERT_TRUE(f.bar->ShowToolbarPopupButton());
+    auto old = PopupHostHook;
+    std::vector<bool> down;
+    PopupHostHook = [&](TWinControl* Content) {
+        auto* bar = dynamic_cast<TFcToolbar*>(Content->Controls(0));
+        for (int i = 0; bar && i < bar->ControlCount(); ++i)
+            if (auto* copy = dynamic_cast<TFcPopupToolButton*>(bar->Controls(i)))
+                down.push_back(copy->Down() && copy->State() == tbsExclusive);
+        return false;
+    };
+    f.bar->ToolbarPopupButton()->DisplayButtons();
+    PopupHostHook = old;
+    EXPECT_EQ(down, std::vector<bool>({true, false}));
+    EXPECT_TRUE(f.buttons[4]->Down()) << "the source stays down";
+}
+
 TEST(OverflowTest, ThePopupFollowsTheBarsReadingOrderAndHintsAndTheCopiesTheirButtons)
 {
     OverflowForm f;

@@ -2,14 +2,17 @@
 // presses: Alt+letter of a caption, Enter and Escape through the default and
 // cancel buttons (only one button looks default at a time), Enter as Tab.
 #include "components/framed/FcButton.h"
+#include "components/framed/FcCmboBx.h"
 #include "components/framed/FcEdit.h"
 #include "components/framed/FcGroupBox.h"
+#include "components/framed/FcLstBox.h"
 #include "components/framed/FcRadChk.h"
 #include "components/framed/FcRadGrp.h"
 #include "components/framed/FcToolButton.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -105,6 +108,60 @@ TEST_F(KeysForm, OnlyOneDefaultAtATime)
     EXPECT_EQ(oks, 0);
 }
 
+// A push button hands its modal result to the form, also none: a button
+// without one takes back a result set before it.
+TEST_F(KeysForm, AClickedButtonSetsTheFormsModalResultAlsoToNone)
+{
+    other->SetModalResult(mrRetry);
+    Show();
+    QTest::mouseClick(other->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(others, 1);
+    EXPECT_EQ(form->ModalResult(), mrRetry);
+    QTest::mouseClick(cancel->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(form->ModalResult(), mrNone);
+}
+
+// Enter as Tab goes on from the control itself to the next one, and with
+// Shift back, as Tab and Shift+Tab do, from an edit, a combo box, a list
+// box and a check box (on a window without a default button).
+TEST(EnterAsTabTest, ShiftEnterGoesBack)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 300, 300);
+    auto* first = Place<TEdit>(form.get(), form.get(), 10, 10, 150, 21);
+    auto* edit = Place<TFcEdit>(form.get(), form.get(), 10, 40, 150, 21);
+    edit->TabOnEnter = true;
+    auto* combo = Place<TFcComboBox>(form.get(), form.get(), 10, 70, 150, 21);
+    combo->TabOnEnter = true;
+    auto* list = Place<TFcListBox>(form.get(), form.get(), 10, 100, 150, 60);
+    list->SetItems({QStringLiteral("Aalto")});
+    list->TabOnEnter = true;
+    auto* check = Place<TFcCheckBox>(form.get(), form.get(), 10, 170, 150, 20);
+    check->TabOnEnter = true;
+    auto* last = Place<TEdit>(form.get(), form.get(), 10, 200, 150, 21);
+    form->AfterConstruction();
+    form->Show();
+    QApplication::setActiveWindow(form->Widget());
+    Application->ProcessMessages();
+    const struct {
+        const char* name;
+        TWinControl* from;
+        Qt::KeyboardModifiers shift;
+        TWinControl* to;
+    } cases[] = {{"edit", edit, Qt::NoModifier, combo}, {"edit back", edit, Qt::ShiftModifier, first},
+                 {"combo", combo, Qt::NoModifier, list}, {"combo back", combo, Qt::ShiftModifier, edit},
+                 {"list", list, Qt::NoModifier, check},  {"list back", list, Qt::ShiftModifier, combo},
+                 {"check box", check, Qt::NoModifier, last}, {"check box back", check, Qt::ShiftModifier, list}};
+    for (const auto& c : cases) {
+        c.from->SetFocus();
+        Application->ProcessMessages();
+        KeysForm::Key(c.from, Qt::Key_Return, c.shift);
+        Application->ProcessMessages();
+        EXPECT_TRUE(c.to->Focused()) << c.name;
+    }
+}
+
 TEST_F(KeysForm, AltLetterClicksTheButtonOfThatCaption)
 {
     auto* check = Place<TFcCheckBox>(form.get(), form.get(), 10, 50, 150, 20);
@@ -128,6 +185,14 @@ TEST_F(KeysForm, AltLetterClicksTheButtonOfThatCaption)
     Key(box, Qt::Key_V, Qt::AltModifier);
     EXPECT_TRUE(radio->Focused());
     EXPECT_TRUE(radio->Checked());
+    // on the focused radio button its letter only keeps the focus there
+    auto* second = Place<TFcRadioButton>(form.get(), form.get(), 10, 125, 150, 20);
+    second->SetChecked(true);
+    ASSERT_FALSE(radio->Checked());
+    Key(radio, Qt::Key_V, Qt::AltModifier);
+    EXPECT_TRUE(radio->Focused());
+    EXPECT_FALSE(radio->Checked());
+    EXPECT_TRUE(second->Checked());
     // a letter no caption carries does nothing
     Key(radio, Qt::Key_Q, Qt::AltModifier);
     EXPECT_EQ(oks + others, 2);

@@ -66,6 +66,30 @@ TEST(DockManagerTest, GrabbersAndClients)
     EXPECT_EQ(dm->ClientCount(), 0) << "a freed client leaves the site";
 }
 
+// A turned caption stands on its base line two pixels inside the grabber's
+// right edge: capitals without descenders reach right up to it.
+TEST(DockManagerTest, ATurnedCaptionStandsOnItsBaseLine)
+{
+    LeftSite f(1);
+    f.clients[0]->SetCaption(QStringLiteral("HELMI"));
+    f.site->SetAlign(alTop);
+    f.site->SetHeight(150);
+    TFcPanelDockManager* dm = f.site->DockManager();
+    dm->InsertControl(f.clients[0]);
+    ASSERT_TRUE(dm->VerticalGrabbers());
+    const TRect bar = dm->GrabberRect(dm->ZoneRect(0));
+    TBitmap shot;
+    f.site->PaintTo(&shot);
+    const TColor ground = ColorToRGB(clInactiveCaption);
+    int rightmost = -1;
+    for (int x = bar.Left; x < bar.Right; ++x)
+        for (int y = bar.Top + 14; y < bar.Bottom; ++y)
+            if (shot.Pixel(x, y) != ground)
+                rightmost = std::max(rightmost, x);
+    EXPECT_GE(rightmost, bar.Right - 4) << "the letters end at the base line";
+    EXPECT_LE(rightmost, bar.Right - 3);
+}
+
 namespace {
 
 struct DockSite : ::testing::Test {

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QPaintEvent>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <functional>
@@ -110,6 +111,34 @@ TEST(FcListBoxTest, AMultipleSelectionSearchMovesOnlyTheFocusedItem)
     EXPECT_FALSE(f.list->Selected(1)) << "the previously focused item";
     EXPECT_TRUE(f.list->Selected(3));
     EXPECT_EQ(f.list->SelCount(), 2);
+}
+
+// In a plain multiple-choice list the blank is not searched: it is the
+// list's own key: it turns the focused item's choice over, and without a
+// focused item it reaches the key-press event.
+TEST(FcListBoxTest, ABlankTogglesTheFocusedItemOfAPlainMultipleChoiceList)
+{
+    ListForm<TFcListBox> f;
+    QString keys;
+    f.list->OnKeyPress = [&](TComponent*, QChar& Key) { keys += Key; };
+    f.list->SetItems({QStringLiteral("Aalto"), QStringLiteral("Berg")});
+    f.list->SetMultiSelect(true);
+    f.list->ExtendedSelect = false;
+    f.list->SetItemIndex(1);
+    f.list->SetSelected(1, false);
+    f.form->Show();
+    f.list->SetFocus();
+    QApplication::processEvents();
+    QTest::keyClick(f.list->Widget(), Qt::Key_Space);
+    EXPECT_TRUE(f.list->Selected(1));
+    EXPECT_TRUE(f.list->SearchString().isEmpty());
+    QTest::keyClick(f.list->Widget(), Qt::Key_Space);
+    EXPECT_FALSE(f.list->Selected(1));
+    // without a focused item the list leaves the blank to the key-press event
+    f.list->SetItemIndex(-1);
+    QTest::keyClick(f.list->Widget(), Qt::Key_Space);
+    EXPECT_EQ(keys, QStringLiteral(" "));
+    EXPECT_TRUE(f.list->SearchString().isEmpty());
 }
 
 namespace {

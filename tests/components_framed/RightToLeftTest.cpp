@@ -150,7 +150,7 @@ TEST(RightToLeftTest, GlyphsAndButtonsChangeSides)
     check->GetGlyphPosition(x, y);
     EXPECT_EQ(x, 150 - check->GlyphWidth()) << "the box moves to the right, the caption to its left";
     EXPECT_EQ(check->ControlsAlignment(), taLeftJustify);
-    EXPECT_EQ(edit->DropButton()->Left(), 2) << "the drop button takes the left edge";
+    EXPECT_EQ(edit->DropButton()->Left(), 1) << "the drop button takes the left edge, inside the themed border";
     EXPECT_TRUE(static_cast<QLineEdit*>(edit->Widget())->alignment() & Qt::AlignRight) << "the text starts at the right";
     EXPECT_LT(combo->ButtonRect().Right, 150 / 2);
     // the caption is painted left of the glyph

@@ -1,13 +1,24 @@
 // Tool buttons: groups, the drop-down menu and its reopen guard, settings
-// taken from the tool bar, and the image and caption layout arithmetic.
+// taken from the tool bar, the image and caption layout arithmetic, and the drop-down part
+// worked with the real mouse.
 #include "components/framed/FcToolButton.h"
 #include "components/framed/FcToolbarButton.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ImgList.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/Themes.h"
+#include "tests/support/RealInput.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -232,4 +243,86 @@ TEST(ToolButtonTest, FollowsItsImageListAndHandsItsStateToAnAction)
     EXPECT_TRUE(action.Checked());
     EXPECT_EQ(action.ImageIndex(), 3);
     EXPECT_EQ(action.Caption(), QStringLiteral("Tulosta"));
+}
+
+namespace {
+
+// A split drop-down button with a one-item menu, shown on a form; the menu's
+// opening only counts (and leaves the mouse where the test wants it).
+struct SplitForm {
+    SplitForm()
+    {
+        form->SetBounds(0, 0, 400, 300);
+        split = new TFcToolButton(form.get());
+        split->SetParent(form.get());
+        split->SetBounds(150, 10, 60, 40);
+        auto* menu = new TPopupMenu(form.get());
+        menu->Items()->Add(new TMenuItem(menu));
+        split->SetDropDownMenu(menu);
+        split->SetToolStyle(tsDropDown);
+        split->OnClick = [this](TComponent*) { ++clicks; };
+        oldHook = TPopupMenu::PopupHook;
+        TPopupMenu::PopupHook = [this](TPopupMenu*) {
+            ++drops;
+            QCursor::setPos(split->Widget()->mapToGlobal(Arrow()));
+            if (OnDrop)
+                OnDrop();
+        };
+        form->AfterConstruction();
+        form->Show();
+        QApplication::setActiveWindow(form->Widget());
+        QApplication::processEvents();
+    }
+    ~SplitForm() { TPopupMenu::PopupHook = oldHook; }
+    QPoint Arrow() const { return QPoint(split->Width() - 5, split->Height() / 2); }
+    std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
+    TFcToolButton* split;
+    int clicks = 0, drops = 0;
+    std::function<void()> OnDrop;
+    std::function<void(TPopupMenu*)> oldHook;
+};
+
+}  // namespace
+
+// The second press of a double click on the arrow, coming after the menu that
+// the first press opened has closed, is an ordinary press: it opens no menu
+// again (and, being the press that belongs to the closed menu, clicks nothing).
+TEST(ToolButtonTest, TheSecondPressOfADoubleClickOnTheArrowOpensNoMenu)
+{
+    SplitForm f;
+    realinput::Click(f.split, f.Arrow());
+    ASSERT_EQ(f.drops, 1);
+    QTest::qWait(150);
+    QWidget* w = f.split->Widget();
+    const QPoint at = f.Arrow();
+    QMouseEvent twice(QEvent::MouseButtonDblClick, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &twice);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &up);
+    EXPECT_EQ(f.drops, 1);
+    EXPECT_EQ(f.clicks, 0);
+}
+
+// A flat split button under the visual style: while its menu is open the
+// arrow part shows pressed and the body keeps its hot look.
+TEST(ToolButtonTest, AFlatSplitButtonsBodyStaysHotWhileItsMenuIsOpen)
+{
+    SplitForm f;
+    ASSERT_TRUE(ThemeServicesEnabled());
+    ASSERT_TRUE(f.split->Flat());
+    QWidget* w = f.split->Widget();
+    QEnterEvent enter(f.Arrow(), w->mapTo(w->window(), f.Arrow()), w->mapToGlobal(f.Arrow()));
+    QApplication::sendEvent(w, &enter);
+    const QImage hot = w->grab().toImage();
+    QImage open;
+    f.OnDrop = [&] { open = w->grab().toImage(); };
+    realinput::Click(f.split, f.Arrow());
+    ASSERT_EQ(f.drops, 1);
+    const QRect body(0, 0, f.split->Width() - 14, f.split->Height());
+    const QRect arrow(f.split->Width() - 14, 0, 14, f.split->Height());
+    ASSERT_FALSE(open.isNull());
+    ASSERT_EQ(open.size(), hot.size());
+    EXPECT_EQ(open.copy(body), hot.copy(body)) << "the body as when hot";
+    EXPECT_NE(open.copy(arrow), hot.copy(arrow)) << "the arrow part pressed";
 }

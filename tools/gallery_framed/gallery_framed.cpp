@@ -545,6 +545,40 @@ void EditSheet(const QString& Out)
     Save(f, Out, QStringLiteral("edits_lists"));
 }
 
+// A flat split tool button with its menu open (the body hot, the arrow part
+// pressed), and a panel docked at the top with its caption turned.
+void SplitAndTurnedSheet(const QString& Out)
+{
+    TForm* f = NewForm(QStringLiteral("Jaettu painike"), 300, 200);
+    auto* menu = new TPopupMenu(f);
+    menu->Items()->Add(new TMenuItem(menu));
+    auto* split = Place<TFcToolButton>(f, f, 10, 10, 80, 40, QStringLiteral("Tulosta"));
+    split->SetShowCaption(true);
+    split->SetDropDownMenu(menu);
+    split->OnClick = [](TComponent*) {};
+    split->SetToolStyle(tsDropDown);
+    auto* site = Place<TFcPanel>(f, f, 10, 70, 280, 120);
+    site->SetBorderOuter(fsLowered);
+    f->AfterConstruction();
+    site->SetAlign(alBottom);
+    site->SetDockSite(true);
+    auto* client = new TFcPanel(f);
+    client->SetCaption(QStringLiteral("Kortinlukija"));
+    client->SetBorderOuter(fsNone);
+    client->SetColor(clWindow);
+    site->DockManager()->InsertControl(client);
+    Save(f, Out, QStringLiteral("split_turned"));
+    static_cast<TControl*>(split)->MouseEnter();
+    auto old = TPopupMenu::PopupHook;
+    TPopupMenu::PopupHook = [&Out, f](TPopupMenu*) {
+        TBitmap shot;
+        f->PaintTo(&shot);
+        shot.SaveToFile(Out + QStringLiteral("/split_menu_open.png"));
+    };
+    static_cast<TControl*>(split)->MouseDown(mbLeft, ssLeft, split->Width() - 5, 20);
+    TPopupMenu::PopupHook = old;
+}
+
 // The popups (the calculator of a numeric edit, the overflow copies of a
 // tool bar) as they open, written from inside their popup loop, and a panel
 // with two docked clients under their grabbers.
@@ -608,17 +642,23 @@ void PopupSheet(const QString& Out)
     }
     Save(f, Out, QStringLiteral("popups_docked"));
     auto old = PopupHostHook;
-    PopupHostHook = [&Out](TWinControl* Content) {
+    PopupHostHook = [&Out, edit](TWinControl* Content) {
         TBitmap shot;
         Content->PaintTo(&shot);
         const bool calculator = dynamic_cast<TFcCalculator*>(Content->Controls(0)) != nullptr;
         shot.SaveToFile(Out + (calculator ? QStringLiteral("/calculator_open.png") : QStringLiteral("/overflow_open.png")));
+        if (calculator) {  // the edit under it, its drop button pressed
+            TBitmap under;
+            edit->PaintTo(&under);
+            under.SaveToFile(Out + QStringLiteral("/calculator_edit_pressed.png"));
+        }
         return false;
     };
     edit->DoDropDown();
     if (bar->ToolbarPopupButton())
         bar->ToolbarPopupButton()->DisplayButtons();
     PopupHostHook = old;
+    SplitAndTurnedSheet(Out);
 }
 
 
