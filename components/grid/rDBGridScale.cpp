@@ -17,7 +17,7 @@ void TrDBGrid::ChangeScale(int M, int D)
         FScaleRatio = M * FScaleRatio / D;
         FOptionsEx2.Filters.TextBarHeight = MulDiv(FOptionsEx2.Filters.TextBarHeight, M, D);
         if (FFixedColText.FixedColWidth() >= 8)
-            FFixedColText.SetFixedColWidth(FFixedColText.FixedColWidth() * M / D);
+            FFixedColText.SetFixedColWidth(MulDiv(FFixedColText.FixedColWidth(), M, D));
         if (!FTitleLineText.ParentFont()) {
             TFont f(FTitleLineText.Font());
             DPI_ScaleFontHeight(&f, M, D);
@@ -31,7 +31,7 @@ void TrDBGrid::ChangeScale(int M, int D)
         if (!FFooterRow.ParentFont())
             DPI_ScaleFontHeight(&FFooterRow.Font, M, D);
         if (FFooterRow.FooterHeight() > 0)
-            FFooterRow.SetFooterHeight(FFooterRow.FooterHeight() * M / D);
+            FFooterRow.SetFooterHeight(MulDiv(FFooterRow.FooterHeight(), M, D));
     } catch (...) {
         EndUpdate();
         throw;

@@ -267,3 +267,29 @@ TEST_F(RecViewContentTest, CaptionsWrapInRowsTallerThanTheDefault)
     EXPECT_GT(inkSpan(v->CellRect(0, 1)), line + line / 2) << "wrapped in the memo's row";
     EXPECT_LE(inkSpan(v->CellRect(0, 0)), line) << "one line in a default row";
 }
+
+// A value in a row only one pixel taller than the default wraps as in any
+// taller row: its first line holds the words that fit, with no "..." cut.
+TEST_F(RecViewContentTest, ValuesWrapInARowOnePixelTallerThanTheDefault)
+{
+    auto* v = MakeView(&photoSrc, 170, 200);
+    photos.Edit();
+    photos.FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("Ab Kerrottunamonella"));
+    photos.Post();
+    // The picture row first, so the current cell is not the one looked at.
+    v->SetFields({QStringLiteral("PHOTO"), QStringLiteral("NAME")});
+    v->SetColWidths(0, 80);  // the value column takes the rest
+    v->SetRowHeights(1, v->DefaultRowHeight() + 1);
+    const int line = v->Canvas()->TextHeight(QStringLiteral("Wg"));
+    const TRect cell = v->CellRect(1, 1);
+    ASSERT_LT(cell.Right - cell.Left, v->Canvas()->TextWidth(photos.FieldByName(QStringLiteral("NAME"))->AsString()));
+    const TBitmap shot = Shot(v);
+    int right = -1;
+    for (int y = cell.Top + 1; y < cell.Top + line - 2; ++y)
+        for (int x = cell.Left + 1; x < cell.Right - 1; ++x)
+            if (const unsigned c = unsigned(shot.Pixel(x, y)); qGray(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)) < 100)
+                right = std::max(right, x);
+    ASSERT_GT(right, cell.Left) << "the value is drawn";
+    EXPECT_LT(right, cell.Left + 4 + v->Canvas()->TextWidth(QStringLiteral("Ab ")))
+        << "only the first word on the first line";
+}

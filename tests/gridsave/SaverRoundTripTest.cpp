@@ -482,3 +482,74 @@ TEST(PositionLimit, APlaceOutsideMovesInKeepingItsSize)
             << c.Saved.Left << "," << c.Saved.Top;
     }
 }
+
+namespace {
+
+// A window whose coordinator reads its place when shown and stores it when
+// hidden, on the given property file; the screen does not limit the place.
+struct TPlacedForm {
+    explicit TPlacedForm(const QString& FileName, TFormBorderStyle Border = bsSizeable)
+    {
+        form.SetName(QStringLiteral("formPlace"));
+        form.SetBorderStyle(Border);
+        file = new TPropSaveFile(&form);
+        file->SetFileName(FileName);
+        main = new TPropSaveMain(&form);
+        main->PropSaveEvents = pseFormShowHide;
+        main->FormLimitToScreen = false;
+        main->SetPropSaveFile(file);
+        main->OnReadProperties = [this](TPropSaveFile*, const QString&) { ++reads; };
+        form.AfterConstruction();
+    }
+    TRect Place() const { return form.BoundsRect(); }
+    TForm form{nullptr};
+    TPropSaveFile* file;
+    TPropSaveMain* main;
+    int reads = 0;
+};
+
+}  // namespace
+
+// A window saved maximised keeps the normal place stored before and shows it
+// maximised at its first activation; a dialog takes only its position back,
+// keeping its designed size; a window shown twice without being hidden reads
+// its place once.
+TEST_F(SaverRoundTrip, AWindowsPlaceMaximisedAsADialogAndShownTwice)
+{
+    {
+        TPlacedForm f(FileName());
+        f.form.SetBounds(100, 80, 500, 400);
+        f.main->SaveProperties();
+        f.form.SetWindowState(wsMaximized);
+        f.main->SaveProperties();
+        ASSERT_TRUE(f.file->SaveFile());
+    }
+    {
+        TPlacedForm f(FileName());
+        f.form.SetBounds(0, 0, 300, 200);
+        f.main->ReadProperties();
+        EXPECT_EQ(f.Place(), TRect(100, 80, 600, 480)) << "the normal place stored before";
+        EXPECT_EQ(f.form.WindowState(), wsNormal);
+        ASSERT_TRUE(f.form.OnActivate);
+        f.form.OnActivate(&f.form);
+        EXPECT_EQ(f.form.WindowState(), wsMaximized) << "maximised at the first activation";
+    }
+    {
+        TPlacedForm f(FileName(), bsDialog);
+        f.form.SetBounds(0, 0, 250, 150);
+        f.main->ReadProperties();
+        EXPECT_EQ(f.Place(), TRect(100, 80, 350, 230)) << "the position only";
+    }
+    {
+        TPlacedForm f(FileName());
+        f.form.Show();
+        EXPECT_EQ(f.reads, 1);
+        f.form.SetBounds(10, 10, 300, 200);
+        f.form.OnShow(&f.form);  // shown again while still showing
+        EXPECT_EQ(f.reads, 1);
+        EXPECT_EQ(f.Place(), TRect(10, 10, 310, 210)) << "the place is not read again";
+        f.form.Hide();
+        f.form.Show();
+        EXPECT_EQ(f.reads, 2) << "hidden and shown again, it reads again";
+    }
+}

@@ -463,6 +463,11 @@ TEST_F(RDBGridCellsTest, ScalingGrowsTheRatioAndTheFixedColumn)
     };
     grid->ChangeScale(2, 1);
     EXPECT_DOUBLE_EQ(grid->ScaleRatio(), 1.5);
+    // Widths are rounded to the nearest pixel, not cut down.
+    grid->OnGeneralEvent = nullptr;
+    grid->FixedColText()->SetFixedColWidth(13);
+    grid->ChangeScale(3, 2);
+    EXPECT_EQ(grid->FixedColText()->FixedColWidth(), 20);
 }
 
 TEST_F(RDBGridCellsTest, HintsOfMemosPicturesAndButtonsAndLongTextsCut)
