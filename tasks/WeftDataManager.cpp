@@ -595,22 +595,25 @@ TWeftHeuristicDataManager::TWeftHeuristicDataManager(TWeftSourceProvider& source
 {
 }
 
+int32_t TWeftHeuristicDataManager::NextPackageEstimate(int32_t estimate, int32_t count, int64_t elapsed_ms)
+{
+    const double rate = elapsed_ms <= 0 ? double(CMaxRate)
+                                        : std::min(std::nearbyint(double(count) / double(elapsed_ms)), double(CMaxRate));
+    // A quarter of the way toward what the source delivers in 10 ms;
+    // halves go to the even neighbour.
+    const double next = std::nearbyint(estimate / 4.0 * 3.0 + rate / 4.0 * 10.0);
+    return int32_t(std::clamp(next, 1.0, double(INT32_MAX)));
+}
+
 bool TWeftHeuristicDataManager::GetNextFromProvider(TWeftDataPackage& package, uint32_t generation)
 {
     const int32_t count = std::min(PacketSize(generation), hdmEstimatedPackageSize.load(std::memory_order_relaxed));
     const int64_t start = OsTimeGetTime64();
     const bool ok = Provider().GetPackage(count, package);
-    if (ok) {
-        const int64_t elapsed = OsTimeGetTime64() - start;
-        const double rate = elapsed <= 0 ? double(CMaxRate)
-                                         : std::min(std::nearbyint(double(count) / double(elapsed)), double(CMaxRate));
-        // A quarter of the way toward what the source delivers in 10 ms;
-        // halves go to the even neighbour.
-        const double estimate = std::nearbyint(hdmEstimatedPackageSize.load(std::memory_order_relaxed) / 4.0 * 3.0 +
-                                           rate / 4.0 * 10.0);
-        hdmEstimatedPackageSize.store(int32_t(std::clamp(estimate, 1.0, double(INT32_MAX))),
+    if (ok)
+        hdmEstimatedPackageSize.store(NextPackageEstimate(hdmEstimatedPackageSize.load(std::memory_order_relaxed),
+                                                          count, OsTimeGetTime64() - start),
                                       std::memory_order_relaxed);
-    }
     return ok;
 }
 

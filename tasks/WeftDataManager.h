@@ -274,6 +274,8 @@ class TWeftHeuristicDataManager final : public TWeftBaseDataManager {
 public:
     TWeftHeuristicDataManager(TWeftSourceProvider& sourceProvider, int numWorkers, TWeftDataManagerOptions options);
     int32_t EstimatedPackageSize() const { return hdmEstimatedPackageSize.load(); }
+    // The next package size after `count` values took `elapsed_ms` to come.
+    static int32_t NextPackageEstimate(int32_t estimate, int32_t count, int64_t elapsed_ms);
 
 protected:
     bool GetNextFromProvider(TWeftDataPackage& package, uint32_t generation) override;

@@ -300,6 +300,32 @@ TEST_F(WeftThreadPool, AChainedTaskThatCannotStartReachesTheWorkerHandler)
     second->Terminate();
 }
 
+// A worker whose own loop fails (here a chained task that cannot start)
+// leaves the pool without the end notice of a thread that stopped.
+TEST_F(WeftThreadPool, AWorkerLostToAFailureSendsNoEndNotice)
+{
+    const PWeftThreadPool pool = CreateThreadPool(QStringLiteral("losing"));
+    const PWeftEventMonitor monitor = TWeftEventMonitor::Create();
+    std::atomic<int> created{0};
+    std::atomic<int> destroyed{0};
+    std::atomic<int> failures{0};
+    monitor->OnPoolThreadCreated = [&](const PWeftThreadPool&, DWORD) { created.fetch_add(1); };
+    monitor->OnPoolThreadDestroying = [&](const PWeftThreadPool&, DWORD) { destroyed.fetch_add(1); };
+    pool->MonitorWith(monitor);
+    pool->SetAsy_OnUnhandledWorkerException([&](DWORD, std::exception_ptr) { failures.fetch_add(1); });
+    const PWeftTaskControl second = CreateTask(TWeftTaskDelegate([](const PWeftTask&) {}), QStringLiteral("second"));
+    second->Run();
+    const PWeftTaskControl first = CreateTask(TWeftTaskDelegate([](const PWeftTask&) {}), QStringLiteral("first"));
+    first->ChainTo(second)->Schedule(pool);
+    EXPECT_TRUE(first->WaitFor(5000));
+    EXPECT_TRUE(PumpUntil([&] { return failures.load() == 1 && created.load() == 1; }));
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(destroyed.load(), 0);
+    monitor->Detach(pool);
+    first->Terminate();
+    second->Terminate();
+}
+
 // While a pool is being destroyed, the tasks it stops or ends are not
 // reported to its monitor window as completed.
 TEST_F(WeftThreadPool, NoCompletionIsReportedWhileThePoolIsDestroyed)

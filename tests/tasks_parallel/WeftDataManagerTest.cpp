@@ -57,6 +57,27 @@ TEST_F(WeftDataManager, PackageSizeTablesFollowTheProvider)
     EXPECT_EQ(h->EstimatedPackageSize(), 6561);
 }
 
+// The package estimate moves a quarter of the way toward what the source
+// gives in 10 ms; a half, in the rate or in the estimate, goes to the even
+// neighbour.
+TEST_F(WeftDataManager, PackageEstimateRoundsHalvesToEven)
+{
+    struct Case {
+        int32_t estimate, count;
+        int64_t elapsed;
+        int32_t expected;
+    };
+    for (const Case& c : {Case{2, 5, 2, 6},        // rate 2.5 -> 2; 1.5 + 5 = 6.5 -> 6
+                          Case{2, 4, 2, 6},        // rate 2; 6.5 -> 6
+                          Case{2, 7, 2, 12},       // rate 3.5 -> 4; 11.5 -> 12
+                          Case{4, 4, 1, 13},       // rate 4; 3 + 10 = 13
+                          Case{6561, 0, 5, 4921},  // rate 0; 4920.75 -> 4921
+                          Case{1, 0, 1, 1}}) {     // never below 1
+        EXPECT_EQ(TWeftHeuristicDataManager::NextPackageEstimate(c.estimate, c.count, c.elapsed), c.expected)
+            << c.estimate << " " << c.count << "/" << c.elapsed;
+    }
+}
+
 TEST_F(WeftDataManager, RangesInBothDirectionsAndEmptyRanges)
 {
     struct Case {
