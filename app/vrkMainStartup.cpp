@@ -142,7 +142,10 @@ void TformMain::FormShow(TComponent*)
 void TformMain::StartUp()
 {
     SetBounds(centreleft(Width()), centretop(Height()), Width(), Height());
-    if (!DataModule1 || DataModule1->FileFoundDamaged() || !DataModule1->Connect()) {
+    // (a request to end the program that came while the file's verdict was
+    // awaited ends the start here)
+    if (!DataModule1 || DataModule1->FileFoundDamaged() || (Application && Application->Terminated()) ||
+        !DataModule1->Connect()) {
         FirstUseNOTOK();
         return;
     }

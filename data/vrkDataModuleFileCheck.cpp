@@ -19,7 +19,7 @@ namespace {
 // small file's check ends within it (the windows are made meanwhile), so a
 // damaged small file is not opened at all; a large one is opened at once
 // and checked while the desk works.
-constexpr int kVerdictBeforeOpeningMs = 150;
+constexpr int kVerdictBeforeOpeningMs = 120;
 
 }  // namespace
 

@@ -20,7 +20,7 @@ void RunOnce(TFbTransaction& Transaction, const std::function<void()>& Body, con
 {
     // (a procedure read through a select may write: only a method that
     // says it reads is let through while writes are held)
-    if (!Options.ReadOnly)
+    if (!Options.ReadOnly && !Options.OnlyReads)
         PassWriteGate(Transaction.Connection());
     // A read left open read-only (reads made together) has read what it
     // needed: a method that writes ends it and starts its own.

@@ -1,7 +1,7 @@
 // The real program's start as the operator sees it, from the exec to the
 // first window that answers: on a new database (as delivered) the first-use
 // dialog, on a linked computer over an event of 5,000 runs the main window
-// with its start-up done. Each is started five times; the median counts
+// with its start-up done (the computer's name in its status bar). Each is started five times; the median counts
 // (goal: 600 ms or less for both). After each start the program is ended by
 // SIGTERM, and the time it takes to end is given too (the database file's
 // check must not keep it). Offscreen unless SORVEX_BENCH_DISPLAY names an X
@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -36,12 +37,14 @@ struct TFigures {
     std::vector<double> Ended;
 };
 
-// Starts the program until Window answers; false when it did not.
-bool StartOnce(TProgramUnderTest& P, const QString& Window, TFigures& Figures)
+// Starts the program until Window shows (with Text, when given); false when
+// it did not.
+bool StartOnce(TProgramUnderTest& P, const QString& Window, const QString& Text, TFigures& Figures)
 {
     QElapsedTimer clock;
     clock.start();
-    if (!P.Start() || !P.Driver.Wait(Window, 30000)) {
+    const bool shown = P.Start() && (Text.isEmpty() ? bool(P.Driver.Wait(Window, 30000)) : bool(P.Driver.WaitFor(Window, Text, 30000)));
+    if (!shown) {
         std::fprintf(stderr, "%s did not show: %s %s\n", qPrintable(Window), qPrintable(P.LastError()),
                      qPrintable(P.Driver.LastError()));
         P.Kill();
@@ -81,7 +84,7 @@ int main(int argc, char** argv)
         TProgramUnderTest p;
         p.Options.LinkedClient = false;
         p.Options.Display = display;
-        if (!StartOnce(p, QStringLiteral("FormFirstUse"), first))
+        if (!StartOnce(p, QStringLiteral("FormFirstUse"), QString(), first))
             return 1;
     }
     Report("exec -> first-use dialog, delivered database", first);
@@ -101,8 +104,13 @@ int main(int argc, char** argv)
     desk.Options.LinkedClient = false;
     TFigures linked;
     for (int i = 0; i < kStarts; ++i)
-        if (!StartOnce(desk, QStringLiteral("formMain"), linked))
+        // The computer's name in the status bar is the main window's start's last step.
+        if (!StartOnce(desk, QStringLiteral("formMain.fcstspnClient"), QStringLiteral("Maalikone"), linked))
             return 1;
     Report("exec -> main window ready, linked desk, event of 5,000 runs", linked);
+    std::printf("(the event's database file: %lld MB)\n", QFileInfo(desk.Db.Path()).size() / (1024 * 1024));
+    // SORVEX_BENCH_VERBOSE: the day log of the last start, for where its time went.
+    if (qEnvironmentVariableIsSet("SORVEX_BENCH_VERBOSE"))
+        std::printf("%s\n", qPrintable(desk.DayLog()));
     return 0;
 }
