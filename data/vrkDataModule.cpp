@@ -137,7 +137,7 @@ bool TDataModule1::Connect()
         if (FFileCheck && !FVerdictTaken) {
             // Writes wait for the verdict from here on; one that came while
             // the file was being opened is taken at once.
-            FOpenedBeforeVerdict = true;
+            FileOpenedBeforeVerdict();
             FileChecked();
             if (FDamaged)
                 return false;

@@ -65,6 +65,9 @@ public:
     // True once after the file was found damaged: whoever takes it tells the
     // operator.
     bool TakeDamageTelling() { return FDamaged && !FDamageTold.exchange(true); }
+    // A read that is not even tried, the file being damaged: kept, and the
+    // damage named in Message.
+    void KeepFromDamagedFile(const QString& ChipString, QString& Message);
 
     // ---- card reads the database refused to store ----
     const QStringList& KeptReads() const { return FKeptReads.Reads(); }
@@ -212,12 +215,12 @@ private:
     // Keeps a read whose storing the database refused, or ends the keeping
     // of its card's reads once one is stored.
     void NoteStoring(const QString& ChipString, const QString& EngineMessage);
-    // A read that is not even tried, the file being damaged: kept, and the
-    // damage named in Message.
-    void KeepFromDamagedFile(const QString& ChipString, QString& Message);
     // The verdict, on the main thread: held writes go on, or the damage is
     // named, the connection closed and the held writes refused.
     void FileChecked();
+    // The file was opened before its verdict: writes are held, and a mark
+    // in the program folder stands until the verdict is in.
+    void FileOpenedBeforeVerdict();
     [[noreturn]] void RaiseDamaged() const;
     std::unique_ptr<TDbFileCheck> FFileCheck;
     bool FOpenedBeforeVerdict = false;

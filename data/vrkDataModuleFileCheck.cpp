@@ -1,25 +1,42 @@
 // The data module and the check of its database file: the check starts as
 // soon as the file is known, the desk opens the file at once (a small file's
 // verdict comes before that), and every write waits until the file has
-// passed. A damaged file is named and nothing is written into it.
+// passed. A damaged file is named, and the writes that waited are refused.
 
 #include "data/vrkDataModule.h"
 
+#include "core/vrkCommon.h"
 #include "core/vrkDoMessage.h"
 #include "core/vrkProgramState.h"
 #include "platform/database/EngineFailures.h"
 #include "resources/ProgramTexts.h"
 #include "resources/SafeguardTexts.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <ibase.h>
 
 namespace {
 
-// How long the start waits for the verdict before it opens the file: a
-// small file's check ends within it (the windows are made meanwhile), so a
-// damaged small file is not opened at all; a large one is opened at once
-// and checked while the desk works.
+// A file up to this size is opened only after its verdict: its check ends
+// about as the windows are made, and an engine that meets a damaged page
+// may end the program that opened it. A larger file waits at most
+// kVerdictBeforeOpeningMs and is checked while the desk works.
+constexpr qint64 kCheckedBeforeOpeningBytes = 16 * 1024 * 1024;
 constexpr int kVerdictBeforeOpeningMs = 120;
+
+// Stands in the program folder while a file opened before its verdict
+// awaits it. A start that finds it (the last one ended, perhaps in the
+// engine, before the verdict) opens the file only after its verdict.
+QString UncheckedMark()
+{
+    return GetExePath() + QStringLiteral("tietokanta_tarkistamatta.txt");
+}
+
+bool OpenOnlyAfterVerdict(const QString& DbName)
+{
+    return QFileInfo(DbName).size() <= kCheckedBeforeOpeningBytes || QFile::exists(UncheckedMark());
+}
 
 }  // namespace
 
@@ -37,7 +54,7 @@ bool TDataModule1::FileFoundDamaged()
     if (!ProgramState())
         return false;
     StartFileCheck();
-    FFileCheck->WaitBeforeOpening(kVerdictBeforeOpeningMs);
+    FFileCheck->WaitBeforeOpening(OpenOnlyAfterVerdict(ProgramState()->s_db_name) ? -1 : kVerdictBeforeOpeningMs);
     if (FFileCheck->State() != TDbFileCheck::fcDamaged)
         return false;
     FVerdictTaken = true;
@@ -56,13 +73,14 @@ bool TDataModule1::FileCheckPending() const
 
 void TDataModule1::HoldWriteUntilChecked()
 {
-    if (FileCheckPending()) {
-        do_message(false, txt::DbFileCheckHeld.arg(convrkEventFD->DatabaseName), MSG_INFORMATION);
-        if (!FFileCheck->Wait(-1))
-            throw EDatabaseError(QStringLiteral("The program is ending before the database file's check"));
-        FileChecked();
-    }
-    if (FDamaged)
+    if (!FileCheckPending())
+        return;
+    do_message(false, txt::DbFileCheckHeld.arg(convrkEventFD->DatabaseName), MSG_INFORMATION);
+    if (!FFileCheck->Wait(-1))
+        throw EDatabaseError(QStringLiteral("The program is ending before the database file's check"));
+    FileChecked();
+    // (a card read refused here is kept, as any the damaged file refuses)
+    if (FFileCheck->State() == TDbFileCheck::fcDamaged)
         RaiseDamaged();
 }
 
@@ -77,12 +95,21 @@ void TDataModule1::AfterFileCheck(std::function<void()> Action)
     FAfterFileCheck.push_back(std::move(Action));
 }
 
+void TDataModule1::FileOpenedBeforeVerdict()
+{
+    FOpenedBeforeVerdict = true;
+    QFile mark(UncheckedMark());
+    if (mark.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        mark.write(convrkEventFD->DatabaseName.toUtf8() + '\n');
+}
+
 void TDataModule1::FileChecked()
 {
     // (the start takes a verdict that came before the file was opened)
     if (FVerdictTaken || !FOpenedBeforeVerdict || !FFileCheck->Done())
         return;
     FVerdictTaken = true;
+    QFile::remove(UncheckedMark());
     const QString db = convrkEventFD->DatabaseName;
     if (!FFileCheck->Note().isEmpty())
         do_message(false, FFileCheck->Note(), MSG_INFORMATION);
@@ -95,15 +122,11 @@ void TDataModule1::FileChecked()
             action();
         return;
     }
-    // The desk goes on with what it holds and keeps its card reads; the file
-    // is let go, so nothing reads or writes its damaged pages any more.
+    // The desk goes on with what it shows and keeps its card reads, as for
+    // damage met during work; the writes the start left for after the check
+    // are not made.
     FDamaged = true;
     do_message(false, FFileCheck->Damage(), MSG_ERROR);
-    try {
-        convrkEventFD->Close();
-    } catch (const std::exception& e) {
-        do_message(false, ExceptionMessage(e), MSG_WARNING);
-    }
     if (TakeDamageTelling())
         do_message(true, txt::DbCauseDamaged.arg(db), MSG_ERROR);
 }

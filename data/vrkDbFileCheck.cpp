@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -18,9 +19,43 @@
 namespace {
 
 // A large event's file validates in a few seconds. A validation that has
-// not ended in a minute has met a damaged file it goes round in (it answers
-// no request to end, so it is killed).
+// not ended in a minute, or that has used no processor time for a few
+// seconds, has met a damaged file it goes round in or waits in for ever (it
+// answers no request to end, so it is killed).
 constexpr int kValidationMs = 60000;
+constexpr int kStalledMs = 3000;
+
+// The processor time a process has used, in clock ticks (-1 when gone).
+long long ProcessTicks(qint64 Pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(Pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray stat = f.readAll();
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return fields.value(11).toLongLong() + fields.value(12).toLongLong();
+}
+
+// Waits for the validation to end; false when it ran too long or stalled.
+bool WaitForValidation(QProcess& Process)
+{
+    QElapsedTimer total, still;
+    total.start();
+    still.start();
+    long long ticks = ProcessTicks(Process.processId());
+    while (!Process.waitForFinished(250)) {
+        if (Process.state() == QProcess::NotRunning)
+            return true;
+        const long long now = ProcessTicks(Process.processId());
+        if (now != ticks) {
+            ticks = now;
+            still.restart();
+        }
+        if (total.elapsed() > kValidationMs || still.elapsed() > kStalledMs)
+            return false;
+    }
+    return true;
+}
 
 bool OnMainThread()
 {
@@ -144,7 +179,7 @@ void TDbFileCheck::Run(const QString& Path, const QString& UserName)
         if (FAbandoned)
             ::kill(pid_t(FChildPid), SIGKILL);
     }
-    const bool ended = gfix.waitForFinished(kValidationMs);
+    const bool ended = WaitForValidation(gfix);
     if (!ended) {
         gfix.kill();
         gfix.waitForFinished(5000);
@@ -159,7 +194,8 @@ void TDbFileCheck::Run(const QString& Path, const QString& UserName)
         QFile::remove(copy);
     const QString output = QString::fromLocal8Bit(gfix.readAll()).trimmed();
     if (!ended)
-        return Deliver(fcDamaged, QStringLiteral("gfix -v -full: no answer in %1 s").arg(kValidationMs / 1000), QString());
+        return Deliver(fcDamaged, QStringLiteral("gfix -v -full: no end and no progress (the validation was stopped)"),
+                       QString());
     if (copy.isEmpty() && CouldNotOpen(output))
         return Deliver(fcNotLooked, QString(), QStringLiteral("gfix -v -full: ") + Joined(output));
     const int exitCode = gfix.exitStatus() == QProcess::NormalExit ? gfix.exitCode() : -1;
