@@ -36,8 +36,9 @@ public:
     void StartFileCheck();
     // Before the program first opens the file: waits a moment for the
     // check's verdict (a small file's comes in that moment); a damaged file
-    // is told and is not to be opened (true). A file whose verdict is still
-    // to come is opened, and its writes are held until the verdict.
+    // is told and is not to be opened (true; also when the system asked the
+    // program to end meanwhile). A file whose verdict is still to come is
+    // opened, and its writes are held until the verdict.
     bool FileFoundDamaged();
     // The file was opened before its check ended, and the verdict is not in.
     bool FileCheckPending() const;

@@ -9,6 +9,7 @@
 #include "core/vrkDoMessage.h"
 #include "core/vrkProgramState.h"
 #include "platform/database/EngineFailures.h"
+#include "platform/os/QuitSignals.h"
 #include "resources/ProgramTexts.h"
 #include "resources/SafeguardTexts.h"
 
@@ -55,6 +56,10 @@ bool TDataModule1::FileFoundDamaged()
         return false;
     StartFileCheck();
     FFileCheck->WaitBeforeOpening(OpenOnlyAfterVerdict(ProgramState()->s_db_name) ? -1 : kVerdictBeforeOpeningMs);
+    // The system asked the program to end while it waited: the file is not
+    // opened (the request is handled as soon as the start returns).
+    if (QuitSignalArrived())
+        return true;
     if (FFileCheck->State() != TDbFileCheck::fcDamaged)
         return false;
     FVerdictTaken = true;

@@ -1,5 +1,7 @@
 #include "data/vrkDbFileCheck.h"
 
+#include "platform/os/QuitSignals.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -271,17 +273,23 @@ bool TDbFileCheck::Wait(int Ms)
     poll.start(5);
     if (Ms >= 0)
         QTimer::singleShot(Ms, &loop, &QEventLoop::quit);
-    loop.exec();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
     return Done();
 }
 
 bool TDbFileCheck::WaitBeforeOpening(int Ms)
 {
-    bool onOriginal = false;
-    {
-        std::unique_lock<std::mutex> lock(FLock);
-        FDoneSignal.wait(lock, [this] { return FCopied || FState == fcNone; });
-        onOriginal = FOnOriginal;
-    }
-    return Wait(onOriginal ? -1 : Ms);
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_lock<std::mutex> lock(FLock);
+    const auto mayOpen = [&] {
+        if (!FCopied && FState != fcNone)
+            return false;
+        if (FState != fcRunning)
+            return true;
+        return !FOnOriginal && Ms >= 0 && clock.elapsed() >= Ms;
+    };
+    while (!mayOpen() && !QuitSignalArrived())
+        FDoneSignal.wait_for(lock, std::chrono::milliseconds(10));
+    return FState != fcRunning && FState != fcNone;
 }

@@ -45,12 +45,14 @@ public:
     bool Done() const;
     // Waits until the verdict, at most Ms milliseconds (-1: no limit), or
     // until the program is asked to end; true when the verdict is in. On the
-    // main thread the event loop is served meanwhile.
+    // main thread the event loop is served meanwhile (not the operator's
+    // input).
     bool Wait(int Ms);
     // Waits until the desk may open the file: the copy is taken, and when
     // no copy could be taken, the verdict on the file itself is in; besides
-    // that it waits for the verdict at most Ms milliseconds (a small file is
-    // checked before it is opened at all). True when the verdict is in.
+    // that it waits for the verdict at most Ms milliseconds (-1: until it is
+    // in). Nothing else runs meanwhile (the start is not done); the wait
+    // ends when SIGTERM or SIGINT arrives. True when the verdict is in.
     bool WaitBeforeOpening(int Ms);
     // What the validation found (its error lines or how it failed); empty
     // unless damaged.
