@@ -192,8 +192,13 @@ void TDbFileCheck::Run(const QString& Path, const QString& UserName)
         if (FAbandoned)
             return;
     }
-    if (!folder.isEmpty())
-        QFile::remove(copy);
+    // The copy goes as soon as it is checked: a program killed later leaves
+    // nothing in the temporary folder.
+    if (!folder.isEmpty()) {
+        QDir(folder).removeRecursively();
+        std::lock_guard<std::mutex> guard(FLock);
+        FCopyFolder.clear();
+    }
     const QString output = QString::fromLocal8Bit(gfix.readAll()).trimmed();
     if (!ended)
         return Deliver(fcDamaged, QStringLiteral("gfix -v -full: no end and no progress (the validation was stopped)"),
