@@ -123,6 +123,8 @@ void CreateForms()
     Application->CreateForm(FormFirstUse);
     Application->CreateForm(formSettings);
     Application->CreateForm(DataModule1);
+    // The database file's check runs while the other windows are made.
+    DataModule1->StartFileCheck();
     formMain->Windows.Settings = [] { formSettings->ShowModal(); };
     Application->CreateForm(formResultsClass);
     Application->CreateForm(formResultsClass2);

@@ -47,6 +47,16 @@ void AnswerBoxesAsCancelled()
     SetCommonDialogHook([](TCommonDialog*, QString&) { return false; });
 }
 
+// Writes the start makes wait for the database file's check, so the start
+// does not wait for it.
+void AfterFileCheck(std::function<void()> Action)
+{
+    if (DataModule1)
+        DataModule1->AfterFileCheck(std::move(Action));
+    else
+        Action();
+}
+
 }  // namespace
 
 
@@ -115,7 +125,10 @@ void TformMain::FormShow(TComponent*)
 void TformMain::StartUp()
 {
     SetBounds(centreleft(Width()), centretop(Height()), Width(), Height());
-    if (!DataModule1 || DataModule1->FileFoundDamaged() || !DataModule1->Connect()) {
+    // (a request to end the program that came while the file's verdict was
+    // awaited ends the start here)
+    if (!DataModule1 || DataModule1->FileFoundDamaged() || (Application && Application->Terminated()) ||
+        !DataModule1->Connect()) {
         FirstUseNOTOK();
         return;
     }
@@ -178,10 +191,14 @@ void TformMain::FirstUseOK()
     Client->selectDB();
     Client->Setclient_version(txt::ProgramVersion);
     Client->Setdo_sync(QStringLiteral("K"));
-    Client->updateDB();
     ShowStartTree();
     refreshMainTree();
-    MainWebLink().StartOnline();
+    // The client row and the web worker write: once the file has passed
+    // its check (the start does not wait for it).
+    AfterFileCheck([] {
+        Client->updateDB();
+        MainWebLink().StartOnline();
+    });
 }
 
 void TformMain::FirstUseNOTOK()
@@ -208,7 +225,7 @@ void TformMain::InitialState()
     ActivateMainGrid();
     Client->Setclient_version(txt::ProgramVersion);
     Client->Setdo_sync(QStringLiteral("K"));
-    Client->updateDB();
+    AfterFileCheck([] { Client->updateDB(); });
     MenuShow(QStringLiteral("MENU1_EI_VALITTU"), QStringLiteral("MENU1_EI_VALITTU"));
     bResultBoardVisible = false;
     SelectLastEvent();

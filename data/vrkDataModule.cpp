@@ -4,8 +4,8 @@
 #include "core/vrkCommon.h"
 #include "core/vrkProgramState.h"
 #include "data/vrkDbFailureCause.h"
-#include "data/vrkDbFileCheck.h"
 #include "data/vrkDbMethod.h"
+#include "platform/database/WriteGate.h"
 #include "platform/rtl/Exception.h"
 #include "resources/ProgramTexts.h"
 #include "resources/SafeguardTexts.h"
@@ -27,6 +27,7 @@ TDataModule1::TDataModule1(TComponent* AOwner) : TComponent(AOwner)
 TDataModule1::~TDataModule1()
 {
     // Closing rolls back every transaction still active.
+    SetWriteGate(convrkEventFD, nullptr);
     try {
         convrkEventFD->Close();
     } catch (...) {
@@ -87,6 +88,7 @@ void TDataModule1::CreateComponents()
     fbTrPaymentMethodFD = NewTransaction(QStringLiteral("fbTrPaymentMethodFD"));
     fbTrChipBalanceOptionsFD = NewTransaction(QStringLiteral("fbTrChipBalanceOptionsFD"));
     convrkEventFD->SetDefaultTransaction(fbTransactionDefaultFD);
+    SetWriteGate(convrkEventFD, [this] { HoldWriteUntilChecked(); });
 
     fbQueryDefaultFD = NewQuery(QStringLiteral("fbQueryDefaultFD"), fbTransactionDefaultFD);
     fbUpdateDefaultFD = NewQuery(QStringLiteral("fbUpdateDefaultFD"), fbTrUpdateCallFD);
@@ -132,6 +134,14 @@ bool TDataModule1::Connect()
             FKeptReads.SetFile(GetExePath() + QStringLiteral("luennat_tallentamatta.txt"));
             FKeptReadsLoaded = true;
         }
+        if (FFileCheck && !FVerdictTaken) {
+            // Writes wait for the verdict from here on; one that came while
+            // the file was being opened is taken at once.
+            FileOpenedBeforeVerdict();
+            FileChecked();
+            if (FDamaged)
+                return false;
+        }
         do_message(false, txt::DbConnected, MSG_INFORMATION);
         return true;
     } catch (const std::exception& e) {
@@ -139,28 +149,17 @@ bool TDataModule1::Connect()
         // goes to the day log for whoever mends the installation.
         const QString engineText = ExceptionMessage(e);
         do_message(false, engineText, MSG_ERROR);
+        // A file the engine cannot read at the start (a damaged page, a
+        // stored definition it cannot parse) is damaged: told here once, and
+        // the reads are kept from now on.
+        if (DbFailureIsDamage(engineText, convrkEventFD->DatabaseName)) {
+            FDamaged = true;
+            FDamageTold = true;
+        }
         do_message(true, txt::DbConnectFailed + QStringLiteral("\r\n\r\n") +
                              DbFailureText(engineText, convrkEventFD->DatabaseName), MSG_ERROR);
         return false;
     }
-}
-
-bool TDataModule1::FileFoundDamaged()
-{
-    if (!ProgramState())
-        return false;
-    const QString db = ProgramState()->s_db_name;
-    QString note;
-    const QString errors = DatabaseFileDamage(db, ProgramState()->s_db_user_name, note);
-    if (!note.isEmpty())
-        do_message(false, note, MSG_INFORMATION);
-    if (errors.isEmpty())
-        return false;
-    FDamaged = true;
-    FDamageTold = true;
-    do_message(false, errors, MSG_ERROR);
-    do_message(true, txt::DbConnectFailed + QStringLiteral("\r\n\r\n") + txt::DbCauseDamaged.arg(db), MSG_ERROR);
-    return true;
 }
 
 void TDataModule1::ProbeAccess()

@@ -4,6 +4,7 @@
 // one loader per entity mirror and one method per stored procedure called.
 // The module is created closed; the main window connects it when first shown.
 
+#include "data/vrkDbFileCheck.h"
 #include "data/vrkDbMethod.h"
 #include "data/vrkKeptReads.h"
 #include "data/vrkRunChangeLog.h"
@@ -18,7 +19,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <functional>
+#include <memory>
 #include <vector>
 
 class TDataModule1 : public TComponent {
@@ -28,9 +29,26 @@ public:
 
     // ---- connection ----
     bool Connect();
-    // The engine's validation of the configured file before the program
-    // first opens it: a damaged file is told and is not to be opened (true).
+    // ---- the database file's check (vrkDataModuleFileCheck.cpp) ----
+    // Starts the engine's validation of the configured file, once, in a
+    // child process; the start calls it as soon as the configuration is
+    // read, so the check runs while the windows are made.
+    void StartFileCheck();
+    // Before the program first opens the file: waits a moment for the
+    // check's verdict (a small file's comes in that moment); a damaged file
+    // is told and is not to be opened (true; also when the system asked the
+    // program to end meanwhile). A file whose verdict is still to come is
+    // opened, and its writes are held until the verdict.
     bool FileFoundDamaged();
+    // The file was opened before its check ended, and the verdict is not in.
+    bool FileCheckPending() const;
+    // Holds a write until the file's verdict (the event loop goes on); raises
+    // the damage when the file is damaged, and when the program ends
+    // meanwhile. The connection calls it before every write.
+    void HoldWriteUntilChecked();
+    // Runs Action once the file has passed its check (at once when it has;
+    // never when it is damaged).
+    void AfterFileCheck(std::function<void()> Action);
     bool Disconnect();
     void DisconnectOnline();
     // The engine's text as the operator reads it: the cause in Finnish when
@@ -48,6 +66,9 @@ public:
     // True once after the file was found damaged: whoever takes it tells the
     // operator.
     bool TakeDamageTelling() { return FDamaged && !FDamageTold.exchange(true); }
+    // A read that is not even tried, the file being damaged: kept, and the
+    // damage named in Message.
+    void KeepFromDamagedFile(const QString& ChipString, QString& Message);
 
     // ---- card reads the database refused to store ----
     const QStringList& KeptReads() const { return FKeptReads.Reads(); }
@@ -195,9 +216,17 @@ private:
     // Keeps a read whose storing the database refused, or ends the keeping
     // of its card's reads once one is stored.
     void NoteStoring(const QString& ChipString, const QString& EngineMessage);
-    // A read that is not even tried, the file being damaged: kept, and the
-    // damage named in Message.
-    void KeepFromDamagedFile(const QString& ChipString, QString& Message);
+    // The verdict, on the main thread: held writes go on, or the damage is
+    // named, the connection closed and the held writes refused.
+    void FileChecked();
+    // The file was opened before its verdict: writes are held, and a mark
+    // in the program folder stands until the verdict is in.
+    void FileOpenedBeforeVerdict();
+    [[noreturn]] void RaiseDamaged() const;
+    std::unique_ptr<TDbFileCheck> FFileCheck;
+    bool FOpenedBeforeVerdict = false;
+    bool FVerdictTaken = false;
+    std::vector<std::function<void()>> FAfterFileCheck;
     TKeptReads FKeptReads;
     bool FKeptReadsLoaded = false;
     std::atomic<bool> FDamaged{false};

@@ -166,6 +166,7 @@ void LoadRow(TDataModule1& M, const TRowSource& S, E* const& Mirror, int64_t id,
     CreateEntityGlobals();
     TDbMethodOptions o;
     o.ReadOnly = ReadOnly;
+    o.OnlyReads = true;
     RunDbMethod(QString::fromLatin1(S.Method), *M.fbTransactionDefaultFD,
                 [&] { ReadOrEmpty(*M.fbQueryDefaultFD, S, *Mirror, id); }, o);
 }

@@ -774,12 +774,14 @@ void TDataModule1::updateClientLastEvent(int64_t eventId, QString& errMsg)
 int64_t TDataModule1::getClientLastEvent()
 {
     int64_t id = 0;
+    TDbMethodOptions o;
+    o.OnlyReads = true;
     RunDbMethod(L("getClientLastEvent"), *fbTrUpdateCallFD, [&] {
         TFbQuery& q = SetStatement(*fbUpdateDefaultFD, {L("SELECT OUT_EVENT_ID FROM E_CLIENT.HAE_CLIENT_LAST_EVENT ")});
         q.Open();
         id = ReqId(q, L("OUT_EVENT_ID"));
         q.Close();
-    });
+    }, o);
     return id;
 }
 

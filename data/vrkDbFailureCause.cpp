@@ -73,6 +73,14 @@ bool Damaged(const TFbFailureCodes& F)
                    isc_badpage, isc_bad_checksum, isc_page_type_err, isc_crrp_data_err, isc_rec_size_err,
                    isc_malformed_string, isc_decrypt_error}))
         return true;
+    // Stored definitions the engine cannot read: a procedure's or function's
+    // compiled form, a table a stored definition names by its number, a
+    // character set of a column. The program's own statements name only
+    // what the event database defines, so these come from damaged pages of
+    // the system tables.
+    if (HasAny(F, {isc_invalid_blr, isc_bad_proc_BLR, isc_bad_fun_BLR, isc_wroblrver, isc_wroblrver2, isc_relnotdef,
+                   isc_text_subtype}))
+        return true;
     // A read the engine itself found short (a file cut off): an input/output
     // error that the operating system did not report.
     return F.Has(isc_io_error) && F.Has(isc_random) && F.OsError == 0;

@@ -1,22 +1,117 @@
 #include "data/vrkDbFileCheck.h"
 
+#include "platform/os/QuitSignals.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
+#include <QObject>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <chrono>
 #include <csignal>
 #include <sys/prctl.h>
 
 namespace {
 
-// A large event's file validates in a few seconds; one that takes longer
-// than this is left to the engine.
+// A large event's file validates in a few seconds. A validation that has
+// not ended in a minute, or that has used no processor time for a few
+// seconds, has met a damaged file it goes round in or waits in for ever (it
+// answers no request to end, so it is killed).
 constexpr int kValidationMs = 60000;
+constexpr int kStalledMs = 3000;
 
-// "Summary of validation errors", then "Number of <kind> errors : n" or
-// "... warnings : n" per kind found. Warnings are what a killed program
-// leaves and the engine tidies itself; errors are damage.
-QString ErrorLines(const QString& Output)
+// The processor time a process has used, in clock ticks (-1 when gone).
+long long ProcessTicks(qint64 Pid)
 {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(Pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray stat = f.readAll();
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return fields.value(11).toLongLong() + fields.value(12).toLongLong();
+}
+
+// Waits for the validation to end; false when it ran too long or stalled.
+bool WaitForValidation(QProcess& Process)
+{
+    QElapsedTimer total, still;
+    total.start();
+    still.start();
+    long long ticks = ProcessTicks(Process.processId());
+    while (!Process.waitForFinished(250)) {
+        if (Process.state() == QProcess::NotRunning)
+            return true;
+        const long long now = ProcessTicks(Process.processId());
+        if (now != ticks) {
+            ticks = now;
+            still.restart();
+        }
+        if (total.elapsed() > kValidationMs || still.elapsed() > kStalledMs)
+            return false;
+    }
+    return true;
+}
+
+bool OnMainThread()
+{
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// The lines of a report as one day-log text.
+QString Joined(const QString& Output)
+{
+    QStringList lines;
+    for (const QString& line : Output.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!line.simplified().isEmpty())
+            lines << line.simplified();
+    return lines.join(QStringLiteral("; "));
+}
+
+// A file the validation could not open for reasons of its own (no right to
+// read it): not damage; the connection names the cause.
+bool CouldNotOpen(const QString& Output)
+{
+    return Output.contains(QStringLiteral("Permission denied")) || Output.contains(QStringLiteral("Read-only file system"));
+}
+
+// Copies the file where the program may write (the temporary folder), the
+// copy writable for the validation. Empty when it could not.
+QString CopyOf(const QString& Path, QString& Folder)
+{
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/sorvex-tarkistus-XXXXXX"));
+    if (!dir.isValid())
+        return QString();
+    const QString copy = dir.filePath(QStringLiteral("tarkistus.fdb"));
+    if (!QFile::copy(Path, copy) || QFileInfo(copy).size() != QFileInfo(Path).size())
+        return QString();
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    dir.setAutoRemove(false);
+    Folder = dir.path();
+    return copy;
+}
+
+}  // namespace
+
+QString ValidationDamage(const QString& Output, int ExitCode)
+{
+    const QString report = Joined(Output);
+    if (ExitCode < 0)
+        return QStringLiteral("gfix -v -full: the validation ended abnormally") +
+               (report.isEmpty() ? QString() : QStringLiteral(": ") + report);
+    // A validation that stopped ("Error during scan of table …", an
+    // internal consistency check) found what it could not read: damage,
+    // though no summary follows.
+    if (ExitCode != 0)
+        return report.isEmpty() ? QStringLiteral("gfix -v -full: exit code %1").arg(ExitCode) : report;
+    // "Summary of validation errors", then "Number of <kind> errors : n" or
+    // "... warnings : n" per kind found.
     if (!Output.contains(QStringLiteral("Summary of validation errors")))
         return QString();
     QStringList errors;
@@ -28,36 +123,178 @@ QString ErrorLines(const QString& Output)
     return errors.join(QStringLiteral("; "));
 }
 
-}  // namespace
+TDbFileCheck::TDbFileCheck() : FReceiver(std::make_unique<QObject>()) {}
 
-QString DatabaseFileDamage(const QString& DbName, const QString& UserName, QString& Note)
+TDbFileCheck::~TDbFileCheck()
 {
-    Note.clear();
+    {
+        std::lock_guard<std::mutex> guard(FLock);
+        FAbandoned = true;
+        if (FChildPid > 0)
+            ::kill(pid_t(FChildPid), SIGKILL);
+    }
+    if (FThread.joinable())
+        FThread.join();
+    if (!FCopyFolder.isEmpty())
+        QDir(FCopyFolder).removeRecursively();
+}
+
+void TDbFileCheck::Begin(const QString& DbName, const QString& UserName)
+{
+    if (FState != fcNone)
+        return;
     // A server path is the server's to look after, and a missing file is
     // told by the connection itself.
-    if (DbName.isEmpty() || DbName.contains(QLatin1Char(':')) || !QFileInfo(DbName).isFile())
-        return QString();
+    if (DbName.isEmpty() || DbName.contains(QLatin1Char(':')) || !QFileInfo(DbName).isFile()) {
+        FState = fcNotLooked;
+        FCopied = true;
+        return;
+    }
+    FState = fcRunning;
+    const QString user = UserName.isEmpty() ? QStringLiteral("SYSDBA") : UserName;
+    FThread = std::thread([this, DbName, user] { Run(DbName, user); });
+}
+
+void TDbFileCheck::Run(const QString& Path, const QString& UserName)
+{
+    QString folder;
+    const QString copy = CopyOf(Path, folder);
+    {
+        std::lock_guard<std::mutex> guard(FLock);
+        FCopyFolder = folder;
+        FOnOriginal = copy.isEmpty();
+        FCopied = true;
+    }
+    FDoneSignal.notify_all();
     QProcess gfix;
     gfix.setProcessChannelMode(QProcess::MergedChannels);
     // A program killed while it looks must not leave the validation holding
     // the file: the next start could not open it.
     gfix.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     gfix.start(QStringLiteral("gfix"), {QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-n"),
-                                        QStringLiteral("-user"), UserName.isEmpty() ? QStringLiteral("SYSDBA") : UserName,
-                                        DbName});
-    if (!gfix.waitForStarted(10000)) {
-        Note = QStringLiteral("gfix: ") + gfix.errorString();
-        return QString();
+                                        QStringLiteral("-user"), UserName, copy.isEmpty() ? Path : copy});
+    if (!gfix.waitForStarted(10000))
+        return Deliver(fcNotLooked, QString(), QStringLiteral("gfix: ") + gfix.errorString());
+    {
+        std::lock_guard<std::mutex> guard(FLock);
+        FChildPid = gfix.processId();
+        if (FAbandoned)
+            ::kill(pid_t(FChildPid), SIGKILL);
     }
-    if (!gfix.waitForFinished(kValidationMs)) {
+    const bool ended = WaitForValidation(gfix);
+    if (!ended) {
         gfix.kill();
         gfix.waitForFinished(5000);
-        Note = QStringLiteral("gfix -v -full: no answer in %1 s").arg(kValidationMs / 1000);
-        return QString();
+    }
+    {
+        std::lock_guard<std::mutex> guard(FLock);
+        FChildPid = 0;
+        if (FAbandoned)
+            return;
+    }
+    // The copy goes as soon as it is checked: a program killed later leaves
+    // nothing in the temporary folder.
+    if (!folder.isEmpty()) {
+        QDir(folder).removeRecursively();
+        std::lock_guard<std::mutex> guard(FLock);
+        FCopyFolder.clear();
     }
     const QString output = QString::fromLocal8Bit(gfix.readAll()).trimmed();
-    const QString errors = ErrorLines(output);
-    if (errors.isEmpty() && !output.isEmpty())
-        Note = QStringLiteral("gfix -v -full: ") + output;
-    return errors;
+    if (!ended)
+        return Deliver(fcDamaged, QStringLiteral("gfix -v -full: no end and no progress (the validation was stopped)"),
+                       QString());
+    if (copy.isEmpty() && CouldNotOpen(output))
+        return Deliver(fcNotLooked, QString(), QStringLiteral("gfix -v -full: ") + Joined(output));
+    const int exitCode = gfix.exitStatus() == QProcess::NormalExit ? gfix.exitCode() : -1;
+    const QString damage = ValidationDamage(output, exitCode);
+    if (!damage.isEmpty())
+        return Deliver(fcDamaged, damage, QString());
+    Deliver(fcSound, QString(), output.isEmpty() ? QString() : QStringLiteral("gfix -v -full: ") + Joined(output));
+}
+
+void TDbFileCheck::Deliver(TState State, const QString& Damage, const QString& Note)
+{
+    {
+        std::lock_guard<std::mutex> guard(FLock);
+        FState = State;
+        FDamage = Damage;
+        FNote = Note;
+    }
+    FDoneSignal.notify_all();
+    QMetaObject::invokeMethod(FReceiver.get(), [this] { Delivered(); }, Qt::QueuedConnection);
+}
+
+void TDbFileCheck::Delivered()
+{
+    if (OnDone)
+        OnDone();
+}
+
+TDbFileCheck::TState TDbFileCheck::State() const
+{
+    std::lock_guard<std::mutex> guard(FLock);
+    return FState;
+}
+
+bool TDbFileCheck::Done() const
+{
+    const TState s = State();
+    return s != fcRunning && s != fcNone;
+}
+
+QString TDbFileCheck::Damage() const
+{
+    std::lock_guard<std::mutex> guard(FLock);
+    return FDamage;
+}
+
+QString TDbFileCheck::Note() const
+{
+    std::lock_guard<std::mutex> guard(FLock);
+    return FNote;
+}
+
+bool TDbFileCheck::Wait(int Ms)
+{
+    if (Done() || State() == fcNone)
+        return Done();
+    if (!OnMainThread()) {
+        std::unique_lock<std::mutex> lock(FLock);
+        const auto done = [this] { return FState != fcRunning; };
+        if (Ms < 0)
+            FDoneSignal.wait(lock, done);
+        else
+            FDoneSignal.wait_for(lock, std::chrono::milliseconds(Ms), done);
+        return FState != fcRunning;
+    }
+    // The event loop goes on meanwhile: the windows paint, and a request to
+    // end the program (which ends every loop) ends the wait too.
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
+        if (Done())
+            loop.quit();
+    });
+    poll.start(5);
+    if (Ms >= 0)
+        QTimer::singleShot(Ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return Done();
+}
+
+bool TDbFileCheck::WaitBeforeOpening(int Ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_lock<std::mutex> lock(FLock);
+    const auto mayOpen = [&] {
+        if (!FCopied && FState != fcNone)
+            return false;
+        if (FState != fcRunning)
+            return true;
+        return !FOnOriginal && Ms >= 0 && clock.elapsed() >= Ms;
+    };
+    while (!mayOpen() && !QuitSignalArrived())
+        FDoneSignal.wait_for(lock, std::chrono::milliseconds(10));
+    return FState != fcRunning && FState != fcNone;
 }

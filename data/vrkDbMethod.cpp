@@ -2,6 +2,7 @@
 
 #include "core/vrkDoMessage.h"
 #include "data/vrkDataModule.h"
+#include "platform/database/WriteGate.h"
 #include "resources/SafeguardTexts.h"
 
 #include <QHash>
@@ -17,6 +18,10 @@ namespace {
 
 void RunOnce(TFbTransaction& Transaction, const std::function<void()>& Body, const TDbMethodOptions& Options)
 {
+    // (a procedure read through a select may write: only a method that
+    // says it reads is let through while writes are held)
+    if (!Options.ReadOnly && !Options.OnlyReads)
+        PassWriteGate(Transaction.Connection());
     // A read left open read-only (reads made together) has read what it
     // needed: a method that writes ends it and starts its own.
     if (!Options.ReadOnly && Transaction.ActiveReadOnly())

@@ -52,6 +52,9 @@ struct TDbMethodOptions {
     // the header page at its start nor its state at its commit, each a forced
     // page write that would keep the desk waiting.
     bool ReadOnly = false;
+    // The method only reads, though its transaction's mode is left as it is:
+    // it does not wait while the desk's writes are held.
+    bool OnlyReads = false;
     // Put before the error's message in the log text ("Poikkeus: ").
     QString MessagePrefix;
     // Receives the error's own message when the method failed.

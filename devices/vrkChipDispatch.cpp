@@ -84,6 +84,13 @@ QString EmitCardNumber(const QString& EmitString)
 
 void ChipRead(const QString& EmitString)
 {
+    // A damaged database file takes no read, nor can it be trusted to tell
+    // the event's courses: the read is kept (the damage was told already).
+    if (DataModule1 && DataModule1->DatabaseDamaged()) {
+        QString damage;
+        DataModule1->KeepFromDamagedFile(EmitString, damage);
+        return;
+    }
     if (!event || event->classess() <= 0) {
         MessageBox(fdtxt::EventHasNoCourses, Application ? Application->Title : QString(), MB_OK | MB_ICONINFORMATION);
         return;

@@ -38,6 +38,11 @@ inline const QString DbCauseReadOnly = QStringLiteral(
 inline const QString DbCauseDamaged = QStringLiteral(
     "Tietokantatiedosto %1 on vioittunut. Tarkista se komennolla \"gfix -v -full\" ja korjaa komennolla "
     "\"gfix -mend\", tai palauta tiedosto varmuuskopiosta.");
+// The day log's lines of the file's check (the engine's validation of a copy
+// while the desk works); %1 the database file.
+inline const QString DbFileCheckHeld = QStringLiteral(
+    "Tietokantatiedoston %1 tarkistus on kesken; tallennus odottaa, kunnes tarkistus on valmis.");
+inline const QString DbFileCheckSound = QStringLiteral("Tietokantatiedosto %1 tarkistettu: virheitä ei löytynyt.");
 inline const QString DbCauseLogin = QStringLiteral(
     "Tietokanta %1 ei hyväksynyt käyttäjätunnusta tai salasanaa. Tarkista tiedoston vrkEventSystem.ini kohdan "
     "[CONNECT_PARAMS] avaimet USER_NAME ja PASSWORD.");

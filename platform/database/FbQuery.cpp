@@ -1,6 +1,7 @@
 #include "platform/database/FbQuery.h"
 
 #include "platform/database/DataSource.h"
+#include "platform/database/WriteGate.h"
 
 #include <utility>
 #include <QRegularExpression>
@@ -298,6 +299,7 @@ void TFbQuery::ExecSQL()
 {
     if (!FConnection || !FConnection->Connected())
         RaiseNotConnected();
+    PassWriteGate(FConnection);
     TFbTransaction* t = Transaction();
     RunInTransaction(t, [&] {
         PrepareCommand(t);
@@ -380,6 +382,7 @@ void TFbQuery::RunUpdate(TUpdateKind Kind, TDataRecord* New, const TDataRecord* 
     TFbTransaction* t = UpdateTransaction();
     if (!FConnection || !FConnection->Connected() || !t)
         RaiseNotConnected();
+    PassWriteGate(FConnection);
     RunInTransaction(t, [&] {
         if (!FUpdateCommand)
             FUpdateCommand = std::make_unique<TFbCommand>(FConnection, t);
@@ -526,6 +529,7 @@ void TFbStoredProc::Prepare()
 
 void TFbStoredProc::ExecProc()
 {
+    PassWriteGate(Connection());
     Prepare();
     TFbTransaction* t = Transaction();
     RunInTransaction(t, [&] {

@@ -1,4 +1,5 @@
 #include "platform/database/FbScript.h"
+#include "platform/database/WriteGate.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -186,6 +187,7 @@ void TFbScript::ExecuteScript(const QString& Script)
                 continue;
             if (refusedRe.match(st.Text).hasMatch())
                 throw EDatabaseError(QStringLiteral("Statement not allowed in a script run by the program"));
+            PassWriteGate(Connection);
             t->EnsureActive();
             cmd.SetTransaction(t);
             cmd.Prepare(st.Text, false);

@@ -28,6 +28,15 @@ void OnSignal(int Signal)
     errno = saved;
 }
 
+}  // namespace
+
+bool QuitSignalArrived()
+{
+    return gReceived.load() > 0;
+}
+
+namespace {
+
 bool OpenPipe()
 {
     if (gPipe[0] >= 0)

@@ -21,5 +21,8 @@ void WatchQuitSignals(TQuitSignalHandler Handler);
 // Installs the handlers again, keeping the handler (after a library took the
 // signals over).
 void ReclaimQuitSignals();
+// Whether SIGINT or SIGTERM has arrived (also before its handler ran): a wait
+// that serves no event loop ends on it.
+bool QuitSignalArrived();
 // The name of a signal for the log ("SIGTERM").
 const char* QuitSignalName(int Signal);

@@ -1,7 +1,8 @@
 // The real program on an event database damaged in one of the ways a disk or
 // a crash damages a file: cut to half its size, 200 random bytes over the
-// runs' records, a page of runs zeroed, the page inventory overwritten, the
-// header overwritten. Whenever the engine meets the damage (at the start or
+// runs' records, over the engine's own tables (which columns each table has,
+// the stored procedures), one random byte in every page, a page of runs
+// zeroed, the page inventory overwritten, the header overwritten. Whenever the engine meets the damage (at the start or
 // while cards are read), the desk names it in Finnish with the repair advice,
 // never closes itself as for a fault of its own, keeps the reads it holds and
 // stores nothing more into the damaged file.
@@ -34,6 +35,19 @@ QByteArray RandomBytes(int Count)
     return b;
 }
 
+// The engine's own tables the damage goes over: the columns of every table,
+// and the stored procedures.
+constexpr int kRelationFields = 5;
+constexpr int kProcedures = 26;
+
+// 200 random bytes near the end of the first data page of a table, where
+// its records lie.
+void BytesOverRecords(QFile& File, qint64 Page)
+{
+    File.seek((Page + 1) * kPageSize - 1200);
+    File.write(RandomBytes(200));
+}
+
 // The first data page of a table (its relation id at the data page's
 // offset 20), -1 when there is none.
 qint64 FirstDataPage(QFile& File, int RelationId)
@@ -55,11 +69,20 @@ struct TDamage {
 
 const TDamage Damages[] = {
     {"TruncatedToHalf", [](QFile& f, int) { f.resize(f.size() / 2); }},
-    {"RandomBytesOverRuns",
-     [](QFile& f, int runs) {
-         f.seek((FirstDataPage(f, runs) + 1) * kPageSize - 1200);
-         f.write(RandomBytes(200));
+    {"RandomBytesOverRuns", [](QFile& f, int runs) { BytesOverRecords(f, FirstDataPage(f, runs)); }},
+    // The engine's validation stops on these ("Error during scan of table"),
+    // with no summary of errors after it.
+    {"RandomBytesOverTheTablesColumns", [](QFile& f, int) { BytesOverRecords(f, FirstDataPage(f, kRelationFields)); }},
+    {"OneRandomByteInEveryPage",
+     [](QFile& f, int) {
+         QRandomGenerator random(7);
+         for (qint64 page = 0; page * kPageSize < f.size(); ++page) {
+             f.seek(page * kPageSize + random.bounded(int(kPageSize)));
+             f.write(QByteArray(1, char(random.bounded(256))));
+         }
      }},
+    // Stored procedures the engine cannot read, met as the desk calls them.
+    {"RandomBytesOverTheProcedures", [](QFile& f, int) { BytesOverRecords(f, FirstDataPage(f, kProcedures)); }},
     {"ZeroedPageOfRuns",
      [](QFile& f, int runs) {
          f.seek(FirstDataPage(f, runs) * kPageSize);
@@ -109,13 +132,14 @@ void DeskOnDamagedFile(const TDamage& Damage, const QString& Path, const QString
         s.Read(card);
         const QString kept = txt::ChipReadKept.arg(card);
         EXPECT_TRUE(WaitFor([&] { return !desk.Running() || desk.DayLog().contains(kept) || s.Finished(card); }, 30000))
-            << "card " << card << " neither stored nor kept";
+            << "card " << card << " neither stored nor kept\n" << desk.DayLog().toStdString();
         if (desk.DayLog().contains(kept)) {
             EXPECT_TRUE(QString::fromUtf8(desk.Home.Read(QStringLiteral("luennat_tallentamatta.txt")))
                             .contains(QStringLiteral("\"%1\"").arg(card)));
         }
     }
-    EXPECT_TRUE(WaitFor(named, 10000)) << "started: " << started << "\n" << desk.DialogLog().toStdString();
+    EXPECT_TRUE(WaitFor(named, 10000)) << "started: " << started << "\n" << desk.DialogLog().toStdString() << "\n"
+                                       << desk.DayLog().toStdString() << "\n" << desk.ErrorOutput().toStdString();
     const QString boxes = desk.DialogLog();
     EXPECT_FALSE(boxes.contains(QStringLiteral("Yllättävä virhetilanne"))) << boxes.toStdString();
     EXPECT_FALSE(boxes.contains(txt::CloseQuestion)) << boxes.toStdString();

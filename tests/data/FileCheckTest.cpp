@@ -1,0 +1,158 @@
+// The check of the event database file: the engine's full validation of a
+// copy, in a child process, while the file itself can be opened. A report
+// that stops, fails or crashes names the file damaged, not only a report
+// with a summary of errors; damage of the kinds a disk leaves is found.
+
+#include "data/vrkDbFileCheck.h"
+#include "platform/database/FbConnection.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr qint64 kPageSize = 8192;
+constexpr char kPageTypeData = 5;
+constexpr int kRelationFields = 5;  // the engine's table of every table's columns
+
+qint64 FirstDataPage(QFile& File, int RelationId)
+{
+    for (qint64 page = 0; page * kPageSize < File.size(); ++page) {
+        File.seek(page * kPageSize);
+        const QByteArray head = File.read(24);
+        if (head.size() == 24 && head[0] == kPageTypeData && (uchar(head[20]) | uchar(head[21]) << 8) == RelationId)
+            return page;
+    }
+    return -1;
+}
+
+QByteArray RandomBytes(QRandomGenerator& Random, int Count)
+{
+    QByteArray b(Count, '\0');
+    for (char& c : b)
+        c = char(Random.bounded(256));
+    return b;
+}
+
+struct TFileCase {
+    const char* What;
+    std::function<void(QFile&)> Damage;  // none: the file as built
+    TDbFileCheck::TState Verdict;
+};
+
+const TFileCase FileCases[] = {
+    {"sound file", nullptr, TDbFileCheck::fcSound},
+    {"200 random bytes over the records of the engine's table of columns",
+     [](QFile& f) {
+         QRandomGenerator random(51);
+         f.seek((FirstDataPage(f, kRelationFields) + 1) * kPageSize - 1200);
+         f.write(RandomBytes(random, 200));
+     },
+     TDbFileCheck::fcDamaged},
+    {"one random byte in every page",
+     [](QFile& f) {
+         QRandomGenerator random(7);
+         for (qint64 page = 0; page * kPageSize < f.size(); ++page) {
+             f.seek(page * kPageSize + random.bounded(int(kPageSize)));
+             f.write(RandomBytes(random, 1));
+         }
+     },
+     TDbFileCheck::fcDamaged},
+    {"page inventory overwritten",
+     [](QFile& f) {
+         QRandomGenerator random(51);
+         f.seek(kPageSize + 64);
+         f.write(RandomBytes(random, 200));
+     },
+     TDbFileCheck::fcDamaged},
+};
+
+}  // namespace
+
+TEST(DbFileCheck, TheValidationsReportReadsAsDamageWheneverItDidNotEndClean)
+{
+    const struct {
+        const char* What;
+        QString Output;
+        int ExitCode;
+        bool Damage;
+    } cases[] = {
+        {"clean", QString(), 0, false},
+        {"warnings only", QStringLiteral("Summary of validation errors\n\tNumber of record level warnings\t: 1\n"), 0, false},
+        {"errors counted",
+         QStringLiteral("Summary of validation errors\n\n\tNumber of record level errors\t: 1\n"
+                        "\tNumber of record level warnings\t: 1\n"),
+         0, true},
+        {"stopped in a system table",
+         QStringLiteral("Error during scan of table 2 (RDB$FIELDS)\n-internal Firebird consistency check (cannot find "
+                        "tip page (165), file: tra.cpp line: 2347)\n"),
+         1, true},
+        {"failed without a word", QString(), 1, true},
+        {"crashed", QStringLiteral("Summary of validation errors\n"), -1, true},
+    };
+    for (const auto& c : cases) {
+        const QString damage = ValidationDamage(c.Output, c.ExitCode);
+        EXPECT_EQ(!damage.isEmpty(), c.Damage) << c.What << ": " << damage.toStdString();
+    }
+    EXPECT_EQ(ValidationDamage(QStringLiteral("Summary of validation errors\n\tNumber of record level errors\t: 1\n"
+                                              "\tNumber of record level warnings\t: 1\n"),
+                               0),
+              QStringLiteral("Number of record level errors : 1"));
+}
+
+TEST(DbFileCheck, DamageOfTheKindsADiskLeavesIsFound)
+{
+    for (const TFileCase& c : FileCases) {
+        SCOPED_TRACE(c.What);
+        TestDatabase db;
+        if (c.Damage) {
+            QFile f(db.Path());
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            c.Damage(f);
+        }
+        TDbFileCheck check;
+        check.Begin(db.Path(), QStringLiteral("SYSDBA"));
+        ASSERT_TRUE(check.Wait(90000));
+        EXPECT_EQ(check.State(), c.Verdict) << check.Damage().toStdString() << check.Note().toStdString();
+        EXPECT_EQ(check.Damage().isEmpty(), c.Verdict != TDbFileCheck::fcDamaged);
+    }
+}
+
+// The desk opens the file while its copy is checked: the validation does not
+// hold the file, and its verdict arrives on the main thread.
+TEST(DbFileCheck, TheFileOpensWhileItsCopyIsChecked)
+{
+    TestDatabase db;
+    TDbFileCheck check;
+    int told = 0;
+    check.OnDone = [&] { ++told; };
+    check.Begin(db.Path(), QStringLiteral("SYSDBA"));
+    check.WaitBeforeOpening(0);
+    TFbConnection c;
+    c.DatabaseName = db.Path();
+    c.UserName = QStringLiteral("SYSDBA");
+    EXPECT_NO_THROW(c.Open());
+    c.Close();
+    ASSERT_TRUE(check.Wait(90000));
+    EXPECT_EQ(check.State(), TDbFileCheck::fcSound) << check.Damage().toStdString();
+    // (the verdict's call comes through the event loop)
+    check.Wait(0);
+    for (int i = 0; i < 100 && told == 0; ++i)
+        check.Wait(10);
+    EXPECT_EQ(told, 1);
+}
+
+// A server path and a missing file are not looked at: the connection names
+// what is wrong with them.
+TEST(DbFileCheck, NothingToLookAtIsNoDamage)
+{
+    for (const QString& name : {QStringLiteral("localhost/3051:/srv/SORVEX.FDB"), QStringLiteral("/ei/ole/SORVEX.FDB")}) {
+        TDbFileCheck check;
+        check.Begin(name, QString());
+        EXPECT_TRUE(check.WaitBeforeOpening(-1));
+        EXPECT_EQ(check.State(), TDbFileCheck::fcNotLooked);
+    }
+}
