@@ -217,7 +217,9 @@ void TformResultsClass2::rButton1Click(TComponent*)
         const int64_t highlighted = list->IsEmpty() ? 0 : list->FieldByName(QStringLiteral("PERSON_ID"))->AsLargeInt();
         if (RunPersonId() != 0 && RunPersonId() != highlighted)
             list->Locate(QStringLiteral("PERSON_ID"), QVariant::fromValue<qlonglong>(RunPersonId()));
-        else if (RunPersonId() == 0 && iLastSelectedPerson != 0) {
+        else if (RunPersonId() == 0) {
+            // With no person remembered this is the blank row, so the
+            // highlight leaves a row the operator only moved over.
             list->Locate(QStringLiteral("PERSON_ID"), QVariant::fromValue<qlonglong>(iLastSelectedPerson));
             SelectPerson(iLastSelectedPerson);
         }
@@ -302,6 +304,9 @@ void TformResultsClass2::chkRentedChipClick(TComponent*)
         lblLainakortti->SetCaption(fdtxt::RentedChip);
         lblLainakortti->SetVisible(rented);
     }
+    // The label tells the tick also before a person is chosen.
+    if (!FOlder)
+        lblLainakortti->SetCaption(rented ? fdtxt::RentedChip + QLatin1Char(',') + person->infotext() : person->infotext());
     if (person->person_id() == 0)
         return;
     if (rented) {
@@ -312,8 +317,6 @@ void TformResultsClass2::chkRentedChipClick(TComponent*)
     } else {
         chkOwnChip->SetEnabled(true);
     }
-    if (!FOlder)
-        lblLainakortti->SetCaption(rented ? fdtxt::RentedChip + QLatin1Char(',') + person->infotext() : person->infotext());
 }
 
 void TformResultsClass2::chkWebShowClick(TComponent*)

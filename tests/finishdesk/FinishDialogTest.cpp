@@ -546,6 +546,42 @@ TEST_F(FinishDialog, SearchingFiltersThePersonsAndDropsTheChosenOne)
     EXPECT_EQ(Runs(), 0);
 }
 
+// With no person chosen and none remembered, the clear button takes the list
+// back to the blank row from a row the operator only moved over.
+TEST_F(FinishDialog, TheClearButtonWithAnEmptySearchTakesTheListBackToTheBlankRow)
+{
+    // A card no person holds: the read opens without a person.
+    OpenRead(CleanEmit(QStringLiteral("55555")), [&] {
+        TFbQuery* list = DataModule1->fbQueryLookupPersonFD;
+        realinput::ClickMiddle(Dialog->edtSearchPersons);
+        realinput::Key(Dialog->edtSearchPersons, Qt::Key_Down);
+        realinput::Key(Dialog->edtSearchPersons, Qt::Key_Down);
+        ASSERT_NE(list->FieldByName(QStringLiteral("PERSON_ID"))->AsLargeInt(), 0);
+        ASSERT_EQ(Dialog->iLastSelectedPerson, 0);
+        realinput::ClickMiddle(Dialog->rButton1);
+        EXPECT_EQ(list->FieldByName(QStringLiteral("PERSON_ID"))->AsLargeInt(), 0);
+        EXPECT_EQ(DataModule1->fbQueryCurrResultFD->FieldByName(QStringLiteral("PERSON_ID"))->AsLargeInt(), 0);
+        EXPECT_TRUE(Dialog->imgQuestion->Visible());
+        Dialog->cancelClick(nullptr);
+    });
+    EXPECT_EQ(Runs(), 0);
+}
+
+// The rented-card label follows its tick also while no person is chosen.
+TEST_F(FinishDialog, TheRentedCardLabelFollowsItsTickWithoutAPerson)
+{
+    QStringList captions;
+    OpenRead(CleanEmit(QStringLiteral("55555")), [&] {
+        ASSERT_EQ(DataModule1->fbQueryCurrResultFD->FieldByName(QStringLiteral("PERSON_ID"))->AsLargeInt(), 0);
+        realinput::Click(Dialog->chkRentedChip, QPoint(6, Dialog->chkRentedChip->Height() / 2));
+        captions << Dialog->lblLainakortti->Caption();
+        realinput::Click(Dialog->chkRentedChip, QPoint(6, Dialog->chkRentedChip->Height() / 2));
+        captions << Dialog->lblLainakortti->Caption();
+        Dialog->cancelClick(nullptr);
+    });
+    EXPECT_EQ(captions, QStringList({QStringLiteral("Lainakortti,"), QString()}));
+}
+
 // The list follows every change of the search text, signs and the keypad
 // digits included, so it always matches what the operator reads.
 TEST_F(FinishDialog, TheListFollowsEveryChangeOfTheSearch)
