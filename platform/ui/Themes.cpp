@@ -215,9 +215,13 @@ void DrawThemedToolButton(TCanvas* C, const TRect& R, TThemedState S)
         Frame(C, R, RGB(153, 209, 255));
         break;
     case tsChecked:
-    case tsCheckedHot:
         Fill(C, R, RGB(204, 232, 255));
         Frame(C, R, RGB(153, 209, 255));
+        break;
+    case tsCheckedHot:
+        // a checked button under the mouse shows it is hot, as an unchecked one does
+        Fill(C, R, RGB(188, 224, 255));
+        Frame(C, R, RGB(102, 180, 245));
         break;
     default:
         break;

@@ -1,8 +1,10 @@
 // Drawing rules of the canvas, checked pixel by pixel on bitmaps.
 #include "platform/ui/Graphics.h"
+#include "platform/ui/Themes.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -177,4 +179,23 @@ TEST(BitmapTest, TransparentDrawLeavesOutTheBottomLeftColour)
     target.Canvas()->Draw(0, 0, &glyph);
     EXPECT_EQ(target.Pixel(1, 1), clBlue);
     EXPECT_EQ(target.Pixel(2, 2), clWhite);
+}
+
+// A checked tool button under the mouse looks hot: the element tells the
+// four states it is asked for apart, so an exclusive flat button shows the mouse.
+TEST(ThemedToolButtonTest, EveryStateHasItsOwnLook)
+{
+    const TThemedState states[] = {tsHot, tsPressed, tsChecked, tsCheckedHot};
+    std::vector<std::pair<TColor, TColor>> looks;  // (frame, face)
+    for (TThemedState s : states) {
+        TBitmap b(20, 20);
+        b.Canvas()->Brush()->SetColor(clWhite);
+        b.Canvas()->FillRect(Rect(0, 0, 20, 20));
+        DrawThemedToolButton(b.Canvas(), Rect(0, 0, 20, 20), s);
+        looks.emplace_back(b.Pixel(0, 10), b.Pixel(10, 10));
+    }
+    for (size_t i = 0; i < looks.size(); ++i)
+        for (size_t j = i + 1; j < looks.size(); ++j)
+            if (!(i == 1 && j == 2))  // pressed and checked are both "down"
+                EXPECT_NE(looks[i], looks[j]) << "states " << i << " and " << j;
 }
