@@ -3,6 +3,7 @@
 
 #include "platform/database/ClientDataSet.h"
 #include "platform/print/OfficeConvert.h"
+#include "platform/print/Printers.h"
 #include "platform/rtl/Exception.h"
 #include "tests/support/MetafileBytes.h"
 
@@ -451,3 +452,30 @@ TEST_F(XMLReport, RotatedTitlesGetTheirRowHeight)
 }
 
 } // namespace
+
+// The progress handler's answer after the document is written stops the
+// print that would follow.
+TEST_F(XMLReport, AbortAfterTheDocumentStopsThePrint)
+{
+    WritePackage(Template, {{"[Content_Types].xml", ContentTypes},
+                            {"word/document.xml", Document("<w:p><w:r><w:t>&lt;&lt;A.NAME&gt;&gt;</w:t></w:r></w:p>")}});
+    SetPrintersForTesting(QStringList{QStringLiteral("Toimisto")}, QStringLiteral("Toimisto"));
+    Report.ActionAfter = aaPrint;
+    Report.PrinterName = QStringLiteral("Toimisto");
+    QList<int> seen;
+    Report.OnReportProcess = [&](TComponent*, int RecNbr, bool& Abort) {
+        seen << RecNbr;
+        Abort = RecNbr == -1;
+    };
+    auto a = Names();
+    QString message = QStringLiteral("(no error)");
+    try {
+        Report.Execute({a.get()});
+    } catch (const Exception& e) {
+        message = e.Message();
+    }
+    SetPrintersForTesting(std::nullopt);
+    EXPECT_TRUE(message.contains(QStringLiteral("Action aborted."))) << message.toStdString();
+    EXPECT_EQ(seen.last(), -1);
+    EXPECT_TRUE(QFile::exists(Report.OutputFile));
+}
