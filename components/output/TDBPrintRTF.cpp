@@ -39,11 +39,16 @@ constexpr TPage Pages[6] = {{11906, 16838, 900, 926, 1438, 1079},  {16838, 11906
                             {12242, 15842, 902, 1082, 1417, 1077}, {15842, 12242, 902, 1179, 1417, 924},
                             {12242, 20163, 902, 1083, 1417, 1077}, {20163, 12242, 1080, 1179, 1417, 924}};
 
-// Folders that received documents; they are cleared when the program ends.
+// When the program ends, the documents folder is cleared, and so is every
+// other folder that received documents in this run (a folder setting changed
+// meanwhile). Made while the program loads, after the library configuration
+// it reads, so that the configuration still exists when this is cleared.
 struct TProducedFolders {
     QStringList Dirs;
+    TProducedFolders() { (void)ParioCompConfig.rDBPrintCfg; }
     ~TProducedFolders()
     {
+        TDBPrintRTF::DelFiles();
         for (const QString& d : Dirs)
             TDBPrintRTF::DelFiles(d);
     }
@@ -54,6 +59,8 @@ TProducedFolders& Produced()
     static TProducedFolders folders;
     return folders;
 }
+
+[[maybe_unused]] const TProducedFolders& ClearedAtEnd = Produced();
 
 int Clamp(int V, int Lo, int Hi)
 {
