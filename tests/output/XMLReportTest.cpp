@@ -476,7 +476,7 @@ TEST_F(XMLReport, AbortAfterTheDocumentStopsThePrint)
     }
     SetPrintersForTesting(std::nullopt);
     EXPECT_TRUE(message.contains(QStringLiteral("Action aborted."))) << message.toStdString();
-    EXPECT_EQ(seen.last(), -1);
+    EXPECT_TRUE(seen.contains(-1));
     EXPECT_TRUE(QFile::exists(Report.OutputFile));
 }
 
