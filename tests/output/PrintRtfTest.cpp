@@ -11,6 +11,7 @@
 
 #include "platform/ui/Forms.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -112,8 +113,9 @@ TEST(PrintRtf, TemplateIsKeptAndDocumentsAreNumberedAndDeleted)
               QStringList{QStringLiteral("printdata_template1c.rtf")});
 }
 
-// At program end the documents folder is cleared of every numbered document,
-// also when nothing was printed in this run; the template copies stay.
+// When the application ends, the documents folder is cleared of every
+// numbered document, also when nothing was printed in this run; the template
+// copies stay.
 TEST(PrintRtf, ProgramEndClearsTheDocumentsFolder)
 {
     QTemporaryDir dir;
@@ -125,7 +127,8 @@ TEST(PrintRtf, ProgramEndClearsTheDocumentsFolder)
     EXPECT_EXIT(
         {
             ParioCompConfig.rDBPrintCfg.PrintData_Dir = folder;
-            std::exit(0);
+            delete QCoreApplication::instance();
+            std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(QDir(folder).entryList({QStringLiteral("printdata*.rtf")}, QDir::Files),
