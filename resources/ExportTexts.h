@@ -16,7 +16,6 @@ inline const QString CannotWrite = QStringLiteral("Cannot write file \"%1\".");
 inline const QString ExcelAppError = QStringLiteral("MSExcel application error.");
 inline const QString NoWorkbook = QStringLiteral("No workbook is open.");
 inline const QString RangeNotFound = QStringLiteral("Range \"%1\" not found.");
-inline const QString SheetNotFound = QStringLiteral("Sheet \"%1\" not found.");
 
 // The export dialog.
 inline const QString ExportCaption = QStringLiteral("Export data");

@@ -16,7 +16,7 @@ public:
     explicit TDBPrintDirect(TComponent* AOwner = nullptr);
 
     QString Caption;
-    QString FontName = QStringLiteral("DejaVu Sans");
+    QString FontName = QStringLiteral("Tahoma");  // drawn with its installed stand-in
     int FontSize = 8;
     TPrinterOrientation Orientation = poPortrait;
     QString PrinterName;

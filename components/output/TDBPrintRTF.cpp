@@ -13,6 +13,7 @@
 #include "platform/ui/TreeViews.h"
 #include "resources/PrintTexts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,21 +40,28 @@ constexpr TPage Pages[6] = {{11906, 16838, 900, 926, 1438, 1079},  {16838, 11906
                             {12242, 15842, 902, 1082, 1417, 1077}, {15842, 12242, 902, 1179, 1417, 924},
                             {12242, 20163, 902, 1083, 1417, 1077}, {20163, 12242, 1080, 1179, 1417, 924}};
 
-// Folders that received documents; they are cleared when the program ends.
-struct TProducedFolders {
-    QStringList Dirs;
-    ~TProducedFolders()
-    {
-        for (const QString& d : Dirs)
-            TDBPrintRTF::DelFiles(d);
-    }
-};
-
-TProducedFolders& Produced()
+// Folders that received documents in this run.
+QStringList& Produced()
 {
-    static TProducedFolders folders;
+    static QStringList folders;
     return folders;
 }
+
+// When the application ends, the documents folder is cleared, and so is every
+// other folder that received documents in this run (a folder setting changed
+// meanwhile). It runs while the application object is taken down, when the
+// library's settings and Qt are still whole.
+void ClearDocumentsAtEnd()
+{
+    TDBPrintRTF::DelFiles();
+    for (const QString& d : Produced())
+        TDBPrintRTF::DelFiles(d);
+}
+
+[[maybe_unused]] const bool ClearedAtEnd = [] {
+    qAddPostRoutine(ClearDocumentsAtEnd);
+    return true;
+}();
 
 int Clamp(int V, int Lo, int Hi)
 {
@@ -480,8 +488,8 @@ bool TDBPrintRTF::Run()
     while (QFileInfo::exists(QDir(dir).filePath(QStringLiteral("printdata%1.rtf").arg(k))))
         ++k;
     FOutput = QDir(dir).filePath(QStringLiteral("printdata%1.rtf").arg(k));
-    if (!Produced().Dirs.contains(dir))
-        Produced().Dirs << dir;
+    if (!Produced().contains(dir))
+        Produced() << dir;
     rep.OutputFile = FOutput;
     // 4. the font size for the template's size chain
     rep.Variables.Clear();

@@ -2,6 +2,7 @@
 // embedded as PNG or JPEG data.
 #include "components/output/TRTFReport2.h"
 
+#include "components/base/rpictool.h"
 #include "components/output/rRepText.h"
 #include "platform/database/Fields.h"
 #include "platform/rtl/Exception.h"
@@ -15,6 +16,19 @@
 namespace {
 
 const QString BadPictureFormat = QStringLiteral("Bad picture format.");
+
+// Reads picture bytes as the library's picture routines do: BMP, JPEG, PNG,
+// then a metafile drawn through LibreOffice. A drawn metafile is a bitmap
+// now, with no metafile left to write, so it is kept as PNG.
+int ReadStoredPicture(const QByteArray& Data, TBitmap& Picture)
+{
+    TPicture read;
+    const TrGraphicType type = ReadPictureFromBytes(Data, &read);
+    if (type == gtNoPicture || type == gtError || !read.Graphic())
+        throw Exception(BadPictureFormat);
+    Picture.Assign(read.Graphic());
+    return type == gtEMF ? pkPNG : int(type);
+}
 
 // Splits "picture(NAME:opts)" or "picture(NAME):opts" into name and options.
 void SplitPictureTag(const QString& Tag, QString& Name, QString& Options)
@@ -69,15 +83,7 @@ QString TRTFReport2::CreateFormatPicture(int Slot, TField* Field, const QString&
         TBitmap picture;
         int kind = pkNone;
         if (Field) {
-            const QByteArray data = Field->AsBytes();
-            kind = PictureKindOf(data);
-            if (kind == pkEMF || kind == pkOther || kind == pkNone)
-                throw Exception(BadPictureFormat);
-            try {
-                picture.LoadFromData(data);
-            } catch (const Exception&) {
-                throw Exception(BadPictureFormat);
-            }
+            kind = ReadStoredPicture(Field->AsBytes(), picture);
         } else if (!FileName.isEmpty()) {
             QFile f(FileName);
             if (!f.exists())
@@ -86,10 +92,14 @@ QString TRTFReport2::CreateFormatPicture(int Slot, TField* Field, const QString&
                 throw Exception(BadPictureFormat);
             const QByteArray data = f.readAll();
             kind = PictureKindOf(data);
-            try {
-                picture.LoadFromData(data);
-            } catch (const Exception&) {
-                throw Exception(BadPictureFormat);
+            if (kind == pkEMF) {
+                kind = ReadStoredPicture(data, picture);
+            } else {
+                try {
+                    picture.LoadFromData(data);
+                } catch (const Exception&) {
+                    throw Exception(BadPictureFormat);
+                }
             }
         } else if (Bitmap) {
             picture.Assign(Bitmap);

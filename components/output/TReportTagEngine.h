@@ -131,6 +131,10 @@ protected:
     virtual QString FinishFieldValue(const QString& Value) const { return Value; }
     virtual QString FinishVarValue(const QString& Value) const { return Value; }
     // Whether a paragraph mark after block tags is removed.
+    // abs[...] of an expression; False: of one tag or number only
+    virtual bool AbsTakesExpression() const { return true; }
+    // calculated fields add each value as it prints (15 significant digits)
+    virtual bool CalcFieldsAddPrintedValues() const { return false; }
     virtual bool RemoveParAfterTags() const { return true; }
     virtual bool ExtractEOLAfterIfSet() const { return false; }
     // Whether the value IF_ExtractLine removes a paragraph mark at the start

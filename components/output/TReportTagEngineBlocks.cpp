@@ -463,6 +463,8 @@ void TReportTagEngine::ProcCalcField(int Slot)
         } catch (const Exception&) {
             RaiseRepErr(reCalcField, f.Expression);
         }
+        if (CalcFieldsAddPrintedValues() && std::isfinite(v))
+            v = QString::number(v, 'g', 15).toDouble();
         if (!f.Init) {
             f.Init = true;
             f.Max = f.Min = v;

@@ -284,7 +284,7 @@ bool TReportTagEngine::TextFunctionValue(const QString& Term, bool Tolerant, dou
     QString inside;
     if (Term.startsWith(QLatin1String("abs"), Qt::CaseInsensitive) && SquareInside(Term, 3, inside)) {
         try {
-            Value = std::fabs(CalcExpr(inside, Tolerant));
+            Value = std::fabs(AbsTakesExpression() ? CalcExpr(inside, Tolerant) : GetVal(inside.trimmed(), Tolerant));
             return true;
         } catch (const Exception&) {
         }

@@ -244,6 +244,8 @@ private:
     void OpenForRun();
     void WriteCellValue(int Row, int Col, const QVariant& Value, int Format);
     TXlsRange ResolveRange(const QString& RangeName);
+    // Takes a "sheet!" prefix off when it names the active sheet; False for another sheet.
+    bool StripActiveSheet(QString& RangeName) const;
     bool RangeToData(const TXlsRange& R, bool MoveStart);
     QString RangeText(const TXlsRange& R) const;
     TXlsxSheet* Target() const;

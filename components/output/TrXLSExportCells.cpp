@@ -60,39 +60,37 @@ void TrXLSExport::BorderCells(int Row, int Col, int RowCount, int ColCount, int 
     enum { Left, Top, Right, Bottom };
     const uint8_t style = SideStyle(LineStyle, LineWidth);
     const int r0 = Row - 1, c0 = Col - 1, r1 = Row + RowCount - 2, c1 = Col + ColCount - 2;
-    Guard([&] {
-        SetCurrentRange(Row, Col, RowCount, ColCount);
-        Target()->ForEachCell(r0, c0, r1, c1, [&](TXlsxSheet::TCell& C) {
-            TXlsxFormat f = C.Format >= 0 ? FWorkbook->Format(C.Format) : TXlsxFormat();
-            // which sides of this cell the chosen lines are
-            bool side[4] = {false, false, false, false};
-            switch (Border) {
-            case 0: side[Left] = side[Top] = side[Right] = side[Bottom] = true; break;
-            case 7: side[Left] = C.Col == c0; break;
-            case 8: side[Top] = C.Row == r0; break;
-            case 9: side[Bottom] = C.Row == r1; break;
-            case 10: side[Right] = C.Col == c1; break;
-            case 11: side[Left] = C.Col > c0; side[Right] = C.Col < c1; break;
-            case 12: side[Top] = C.Row > r0; side[Bottom] = C.Row < r1; break;
-            default: break;
+    SetCurrentRange(Row, Col, RowCount, ColCount);
+    Target()->ForEachCell(r0, c0, r1, c1, [&](TXlsxSheet::TCell& C) {
+        TXlsxFormat f = C.Format >= 0 ? FWorkbook->Format(C.Format) : TXlsxFormat();
+        // which sides of this cell the chosen lines are
+        bool side[4] = {false, false, false, false};
+        switch (Border) {
+        case 0: side[Left] = side[Top] = side[Right] = side[Bottom] = true; break;
+        case 7: side[Left] = C.Col == c0; break;
+        case 8: side[Top] = C.Row == r0; break;
+        case 9: side[Bottom] = C.Row == r1; break;
+        case 10: side[Right] = C.Col == c1; break;
+        case 11: side[Left] = C.Col > c0; side[Right] = C.Col < c1; break;
+        case 12: side[Top] = C.Row > r0; side[Bottom] = C.Row < r1; break;
+        default: break;
+        }
+        bool any = false;
+        for (int i = 0; i < 4; ++i)
+            if (side[i]) {
+                f.Sides[i] = style;
+                any = true;
             }
-            bool any = false;
+        if (any && f.Border) {
+            // the thin lines all round stay on the other sides
+            f.Border = false;
             for (int i = 0; i < 4; ++i)
-                if (side[i]) {
-                    f.Sides[i] = style;
-                    any = true;
-                }
-            if (any && f.Border) {
-                // the thin lines all round stay on the other sides
-                f.Border = false;
-                for (int i = 0; i < 4; ++i)
-                    if (!side[i] && f.Sides[i] == 0)
-                        f.Sides[i] = 1;
-            }
-            if (any)
-                f.BorderColor = XlsRgb(LineColor);
-            C.Format = f == TXlsxFormat() ? -1 : FWorkbook->AddFormat(f);
-        });
+                if (!side[i] && f.Sides[i] == 0)
+                    f.Sides[i] = 1;
+        }
+        if (any)
+            f.BorderColor = XlsRgb(LineColor);
+        C.Format = f == TXlsxFormat() ? -1 : FWorkbook->AddFormat(f);
     });
 }
 
@@ -105,14 +103,15 @@ void TrXLSExport::FreezePanes(int Row, int Col)
     });
 }
 
+// Errors of these two and of BorderCells reach the caller.
 void TrXLSExport::SetColumnWidth(int Col, double ColWidth)
 {
-    Guard([&] { Target()->SetColumnWidth(Col - 1, ColWidth); });
+    Target()->SetColumnWidth(Col - 1, ColWidth);
 }
 
 void TrXLSExport::SetRowHeight(int Row, double RowHeight)
 {
-    Guard([&] { Target()->SetRowHeight(Row - 1, RowHeight); });
+    Target()->SetRowHeight(Row - 1, RowHeight);
 }
 
 void TrXLSExport::ColumnAutoFit(int Col, int MaxWidth)

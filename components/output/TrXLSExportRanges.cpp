@@ -13,6 +13,19 @@
 
 #include <QFileInfo>
 
+namespace {
+
+// The sheet name before "!" of a range name, without its quotes.
+QString SheetOfRange(const QString& RangeName, int Bang)
+{
+    QString sheet = RangeName.left(Bang);
+    if (sheet.size() >= 2 && sheet.startsWith(QLatin1Char('\'')) && sheet.endsWith(QLatin1Char('\'')))
+        sheet = sheet.mid(1, sheet.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    return sheet;
+}
+
+}  // namespace
+
 // ---- the open workbook ----------------------------------------------------------------
 
 bool TrXLSExport::Guard(const std::function<void()>& Op) const
@@ -136,9 +149,7 @@ bool TrXLSExport::ActivateRangeSheet(QString& RangeName)
     const int bang = RangeName.lastIndexOf(QLatin1Char('!'));
     if (bang < 0)
         return true;
-    QString sheet = RangeName.left(bang);
-    if (sheet.size() >= 2 && sheet.startsWith(QLatin1Char('\'')) && sheet.endsWith(QLatin1Char('\'')))
-        sheet = sheet.mid(1, sheet.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    const QString sheet = SheetOfRange(RangeName, bang);
     RangeName.remove(0, bang + 1);
     return SelectSheet(false, sheet, 0);
 }
@@ -180,6 +191,18 @@ void TrXLSExport::SetExportedDataRange(int Row, int Col, int RowCount, int ColCo
     ExportedDataRange = {Row, Col, RowCount, ColCount};
 }
 
+bool TrXLSExport::StripActiveSheet(QString& RangeName) const
+{
+    const int bang = RangeName.lastIndexOf(QLatin1Char('!'));
+    if (bang < 0)
+        return true;
+    const QString sheet = SheetOfRange(RangeName, bang);
+    if (sheet.compare(FSheet->Name, Qt::CaseInsensitive) != 0)
+        return false;
+    RangeName.remove(0, bang + 1);
+    return true;
+}
+
 TrXLSExport::TXlsRange TrXLSExport::ResolveRange(const QString& RangeName)
 {
     Target();
@@ -189,6 +212,9 @@ TrXLSExport::TXlsRange TrXLSExport::ResolveRange(const QString& RangeName)
         name = ref;
         if (!ActivateRangeSheet(name))
             throw Exception(exptxt::RangeNotFound.arg(RangeName));
+    } else if (!StripActiveSheet(name)) {
+        // another sheet's cells: the caller activates that sheet first
+        throw Exception(exptxt::RangeNotFound.arg(RangeName));
     }
     const QStringList corners = name.split(QLatin1Char(':'));
     int r0 = 0, c0 = 0, r1 = 0, c1 = 0;
@@ -257,7 +283,7 @@ void TrXLSExport::WriteCellValue(int Row, int Col, const QVariant& Value, int Fo
     case QMetaType::QString: sheet->SetText(Row - 1, Col - 1, Value.toString(), Format); return;
     case QMetaType::QDate: sheet->SetNumber(Row - 1, Col - 1, QDateToDateTime(Value.toDate()), Format); return;
     case QMetaType::QDateTime: sheet->SetNumber(Row - 1, Col - 1, QDateTimeToDateTime(Value.toDateTime()), Format); return;
-    case QMetaType::Bool: sheet->SetNumber(Row - 1, Col - 1, Value.toBool() ? 1 : 0, Format); return;
+    case QMetaType::Bool: sheet->SetBoolean(Row - 1, Col - 1, Value.toBool(), Format); return;
     default: break;
     }
     bool ok = false;
@@ -300,10 +326,7 @@ void TrXLSExport::SetCellValue(int Row, int Col, const QVariant& Value, const QS
 void TrXLSExport::SetRangeValue(const QString& RangeName, const QVariant& Value, const QString& NumberFormat)
 {
     Guard([&] {
-        QString name = RangeName;
-        if (!ActivateRangeSheet(name))
-            throw Exception(exptxt::SheetNotFound.arg(RangeName.left(RangeName.lastIndexOf(QLatin1Char('!')))));
-        const TXlsRange r = ResolveRange(name);
+        const TXlsRange r = ResolveRange(RangeName);
         TXlsxFormat f;
         f.NumFormat = NumberFormat;
         const int format = NumberFormat.isEmpty() ? -1 : FWorkbook->AddFormat(f);

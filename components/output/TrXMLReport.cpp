@@ -176,9 +176,9 @@ void TrXMLReport::ProcTemplateFile()
     } else if (!ProcXMLFile(OutputFile)) {
         return;
     }
-    bool abort = false;
+    // the handler may stop the print that follows
     if (OnReportProcess)
-        OnReportProcess(this, -1, abort);
+        OnReportProcess(this, -1, Aborted);
     DoActionAfter();
 }
 

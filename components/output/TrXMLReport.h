@@ -99,6 +99,8 @@ protected:
     QString SeplistBreak() const override { return QStringLiteral("\r\n"); }
     bool NumToTextRemovesThousands() const override { return false; }
     bool RemoveParAfterTags() const override { return false; }
+    bool AbsTakesExpression() const override { return false; }
+    bool CalcFieldsAddPrintedValues() const override { return true; }
     bool IfExtractLineRule() const override { return false; }
     bool QuotesUnclosedBlock() const override { return false; }
     bool ListFailureIsTagError() const override { return true; }

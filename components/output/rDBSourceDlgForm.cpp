@@ -4,7 +4,6 @@
 #include "components/dbcontrols/rDBFieldsForm.h"
 #include "components/dbcontrols/rDBFilterForm.h"
 #include "components/grid/TPropSaveFile.h"
-#include "components/grid/TrDBGridColumnFilters.h"
 #include "components/grid/rDBGrid.h"
 #include "components/grid/TrDBGridsPropSave.h"
 #include "components/output/rDBTwinGrid.h"
@@ -68,10 +67,11 @@ void TrDBSourceDlgForm::AssignGridProps()
 void TrDBSourceDlgForm::RunFilterChoice()
 {
     if (SourceType == stGrid) {
-        // the twin shares the dataset: the caller's grid must show the new filter too
-        if (FilterRec(DBGrid, false))
-            if (auto* orig = dynamic_cast<TrDBGrid*>(OrigGr))
-                TrDBGridColumnFilters::Of(orig)->RefreshFilteredFieldNames();
+        // the twin shares the dataset: the caller's grid hears of every run
+        // of the filter dialog and shows the filter as it now is
+        FilterRec(DBGrid, false);
+        if (auto* orig = dynamic_cast<TrDBGrid*>(OrigGr))
+            orig->FilterChangedNotification();
     } else if (SourceType == stDataset)
         FilterRec(DataSet, false);
 }

@@ -8,6 +8,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace {
 
 const QString& KindText(TRepErrKind Kind)
@@ -228,12 +230,8 @@ void SeekAndReplace(QString& Text, const QString& Old, bool WholeWord, const QSt
 {
     if (Old.isEmpty())
         return;
-    int start = 0;
-    if (!SeekFrom.isEmpty()) {
-        start = Text.indexOf(SeekFrom, 0, Qt::CaseInsensitive);
-        if (start < 0)
-            return;
-    }
+    // a range start that is not found leaves the range starting at the top
+    const int start = SeekFrom.isEmpty() ? 0 : std::max(0, int(Text.indexOf(SeekFrom, 0, Qt::CaseInsensitive)));
     int limit = SeekTo.isEmpty() ? -1 : int(Text.indexOf(SeekTo, start, Qt::CaseInsensitive));
     if (limit < 0)
         limit = Text.size();

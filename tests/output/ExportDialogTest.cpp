@@ -230,9 +230,18 @@ TEST_F(ExportDialog, DataSelectionTellsTheCallersGridItsFilter)
         ASSERT_TRUE(f->btFilter->Enabled());
         ClickControl(f->btFilter);
     };
+    int told = 0;
+    grid->Grid->OnFilterChanged = [&](TComponent*) { ++told; };
     Open();
     EXPECT_TRUE(driven);
     EXPECT_EQ(data->RecordCount(), 1);
+    EXPECT_EQ(grid->Grid->FilteredFieldNames(), QStringLiteral("ID;"));
+    EXPECT_EQ(told, 1);
+
+    // the grid is told also when the filter dialog is cancelled
+    other = [](TCustomForm*) { return int(mrCancel); };
+    Open();
+    EXPECT_EQ(told, 2);
     EXPECT_EQ(grid->Grid->FilteredFieldNames(), QStringLiteral("ID;"));
 }
 

@@ -199,6 +199,7 @@ TEST_F(PrintDialog, DirectDialogEstimatesPagesAndKeepsMargins)
     driveDirect = [](TrDBPrintDirectForm* f) {
         EXPECT_EQ(ActivePrintDirectForm(), f);
         EXPECT_EQ(f->eCaption->Text(), QStringLiteral("Results"));
+        EXPECT_EQ(f->lblFont->Caption(), QStringLiteral("Tahoma"));
         EXPECT_EQ(f->lRec1->Caption(), QStringLiteral("250"));
         ASSERT_GE(f->LinesPerPage(), 2);
         EXPECT_EQ(f->lPages1->Caption(), QString::number(250 / (f->LinesPerPage() - 1) + 1));

@@ -2,6 +2,7 @@
 // kept once written, numbered documents and their cleanup; LibreOffice
 // reads the document as the same text.
 
+#include "components/base/ParioCompGlobalCfg.h"
 #include "components/output/RtfPlainText.h"
 #include "components/output/TDBPrintRTF.h"
 #include "components/stringgrid/rStringGridEd.h"
@@ -10,10 +11,14 @@
 
 #include "platform/ui/Forms.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -105,6 +110,28 @@ TEST(PrintRtf, TemplateIsKeptAndDocumentsAreNumberedAndDeleted)
     extra.close();
     TDBPrintRTF::DelFiles(r.dir.path());
     EXPECT_EQ(QDir(r.dir.path()).entryList({QStringLiteral("printdata*.rtf")}, QDir::Files),
+              QStringList{QStringLiteral("printdata_template1c.rtf")});
+}
+
+// When the application ends, the documents folder is cleared of every
+// numbered document, also when nothing was printed in this run; the template
+// copies stay.
+TEST(PrintRtf, ProgramEndClearsTheDocumentsFolder)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"printdata3.rtf", "printdata250.rtf", "printdata_template1c.rtf"}) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString folder = dir.path();
+    EXPECT_EXIT(
+        {
+            ParioCompConfig.rDBPrintCfg.PrintData_Dir = folder;
+            delete QCoreApplication::instance();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("printdata*.rtf")}, QDir::Files),
               QStringList{QStringLiteral("printdata_template1c.rtf")});
 }
 

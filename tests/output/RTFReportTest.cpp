@@ -4,7 +4,9 @@
 #include "components/base/ParioCompGlobalCfg.h"
 
 #include "platform/database/ClientDataSet.h"
+#include "platform/print/OfficeConvert.h"
 #include "platform/rtl/Exception.h"
+#include "tests/support/MetafileBytes.h"
 #include "resources/ReportTexts.h"
 
 #include <QFile>
@@ -324,6 +326,17 @@ TEST_F(RTFReport, SavingHooksAndPostProcessing)
     EXPECT_EQ(Run(QStringLiteral("{\\rtf1 Total Totals 5 m2}"), {a.get()}, true),
               QStringLiteral("{\\rtf1 \\b Total\\b0  Totals 5 m\\super 2\\nosupersub }"));
 
+    // The range starts at the given text, or at the top when that text is not there.
+    const struct {
+        const char* From;
+        const char* Result;
+    } ranges[] = {{"", "y-y-y"}, {"-", "x-y-y"}, {"nowhere", "y-y-y"}};
+    for (const auto& r : ranges) {
+        QString text = QStringLiteral("x-x-X");
+        Report.ReplaceText(text, QStringLiteral("x"), QStringLiteral("y"), false, QLatin1String(r.From));
+        EXPECT_EQ(text, QLatin1String(r.Result)) << r.From;
+    }
+
     // Emptied by the hook: nothing is written.
     Report.OnModifyBeforeSave = [](TComponent*, QString& text) { text.clear(); };
     QFile::remove(Dir.filePath(QStringLiteral("out.txt")));
@@ -519,4 +532,24 @@ TEST_F(RTFReport, BigIdsPrintWholeAndDecimalsTakeTheNumberFormat)
     d.First();
     Report.DefaultNumericFormat = QStringLiteral("0.00");
     EXPECT_EQ(Run(QStringLiteral("\\\\A.ID\\\\ \\\\A.FEE\\\\"), {&d}), QStringLiteral("1234567890123456789 12,50"));
+}
+
+// A metafile in a picture field is drawn and linked as a PNG file beside the
+// report, as a metafile file is.
+TEST_F(RTFReport, MetafileFieldsAreDrawnIntoThePicture)
+{
+    if (OfficeProgram().isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: EMF pictures are drawn by it";
+    TClientDataSet d;
+    d.AddField(QStringLiteral("DRAWING"), ftGraphic);
+    d.CreateDataSet();
+    d.AppendRecord({TwoColourMetafile(40, 20)});
+    d.First();
+    const QString out = Run(QStringLiteral("{\\rtf1 \\\\A.DRAWING\\\\}"), {&d}, true);
+    EXPECT_FALSE(out.contains(QStringLiteral("Bad picture format."))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("INCLUDEPICTURE \"A1_DRAWING.png\""))) << out.toStdString();
+    TBitmap drawn;
+    drawn.LoadFromFile(Dir.filePath(QStringLiteral("A1_DRAWING.png")));
+    EXPECT_EQ(drawn.Width(), 40);
+    EXPECT_EQ(drawn.Height(), 20);
 }

@@ -3,6 +3,7 @@
 
 #include "platform/database/ClientDataSet.h"
 #include "platform/print/OfficeConvert.h"
+#include "platform/print/Printers.h"
 #include "platform/rtl/Exception.h"
 #include "tests/support/MetafileBytes.h"
 
@@ -451,3 +452,60 @@ TEST_F(XMLReport, RotatedTitlesGetTheirRowHeight)
 }
 
 } // namespace
+
+// The progress handler's answer after the document is written stops the
+// print that would follow.
+TEST_F(XMLReport, AbortAfterTheDocumentStopsThePrint)
+{
+    WritePackage(Template, {{"[Content_Types].xml", ContentTypes},
+                            {"word/document.xml", Document("<w:p><w:r><w:t>&lt;&lt;A.NAME&gt;&gt;</w:t></w:r></w:p>")}});
+    SetPrintersForTesting(QStringList{QStringLiteral("Toimisto")}, QStringLiteral("Toimisto"));
+    Report.ActionAfter = aaPrint;
+    Report.PrinterName = QStringLiteral("Toimisto");
+    QList<int> seen;
+    Report.OnReportProcess = [&](TComponent*, int RecNbr, bool& Abort) {
+        seen << RecNbr;
+        Abort = RecNbr == -1;
+    };
+    auto a = Names();
+    QString message = QStringLiteral("(no error)");
+    try {
+        Report.Execute({a.get()});
+    } catch (const Exception& e) {
+        message = e.Message();
+    }
+    SetPrintersForTesting(std::nullopt);
+    EXPECT_TRUE(message.contains(QStringLiteral("Action aborted."))) << message.toStdString();
+    EXPECT_TRUE(seen.contains(-1));
+    EXPECT_TRUE(QFile::exists(Report.OutputFile));
+}
+
+// Office documents: a calculated field adds each value as it prints, and
+// abs[...] takes one tag or number, not an expression.
+TEST_F(XMLReport, OfficeCalcFieldsAndAbsFollowTheirOwnRules)
+{
+    TClientDataSet thirds;
+    thirds.AddField(QStringLiteral("V"), ftFloat);
+    thirds.CreateDataSet();
+    for (int i = 0; i < 3; ++i)
+        thirds.AppendRecord({1.0 / 3.0});
+    thirds.First();
+    auto run = [&](const QByteArray& Text) {
+        WritePackage(Template, {{"[Content_Types].xml", ContentTypes},
+                                {"word/document.xml", Document("<w:p><w:r><w:t>" + Text + "</w:t></w:r></w:p>")}});
+        try {
+            Report.Execute({&thirds});
+        } catch (const TReportException& e) {
+            return e.Message();
+        }
+        const QString doc = QString::fromUtf8(ReadPackage(Report.OutputFile).at("word/document.xml"));
+        const int at = doc.indexOf(QLatin1Char('['));
+        return doc.mid(at, doc.indexOf(QLatin1Char(']'), at) - at + 1);
+    };
+    // three times 0.333333333333333 as printed, not the exact third
+    const QString sum = run("&lt;&lt;scan(A);calc(V)&gt;&gt;&lt;&lt;endscan(A)&gt;&gt;[&lt;&lt;=Sum[A.V]&gt;&gt;]");
+    EXPECT_TRUE(sum.contains(QStringLiteral("999999999999999"))) << sum.toStdString();
+    EXPECT_EQ(run("[&lt;&lt;=abs[-5]&gt;&gt;]"), QStringLiteral("[5]"));
+    const QString error = run("[&lt;&lt;=abs[2-5]&gt;&gt;]");
+    EXPECT_TRUE(error.contains(QStringLiteral("Calculation error in function \"abs[2-5]\"."))) << error.toStdString();
+}

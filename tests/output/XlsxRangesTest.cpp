@@ -213,3 +213,37 @@ TEST(XlsxRanges, ShortDatePictureFollowsTheLocale)
     }
     FormatSettings() = saved;
 }
+
+// A Boolean value is a Boolean cell; sizing and bordering leave their errors
+// to the caller instead of showing them.
+TEST(XlsxRanges, BooleanCellsAndErrorsForTheCaller)
+{
+    int boxes = 0;
+    auto old = SetModalHook([&](TCustomForm*) {
+        ++boxes;
+        return int(mrOk);
+    });
+    TrXLSExport x;
+    EXPECT_THROW(x.SetColumnWidth(1, 10), Exception);
+    EXPECT_THROW(x.SetRowHeight(1, 10), Exception);
+    EXPECT_THROW(x.BorderCells(1, 1, 2, 2, 0, clBlack, 2, 1), Exception);
+    EXPECT_EQ(boxes, 0);
+    ASSERT_TRUE(x.OpenFile(true, QString()));
+    x.SetCellValue(1, 1, true);
+    x.SetCellValue(1, 2, false);
+    // a cell address with a sheet: the active sheet's own, or the caller activates the other first
+    ASSERT_TRUE(x.SelectSheet(true, QStringLiteral("Maksut")));
+    x.SetRangeValue(QStringLiteral("Maksut!C3"), 7);
+    EXPECT_EQ(boxes, 0);
+    x.SetRangeValue(QStringLiteral("Sheet1!C3"), 8);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(x.Worksheet()->Name, QStringLiteral("Maksut"));
+    EXPECT_EQ(x.GetCellValue(3, 3).toDouble(), 7.0);
+    ASSERT_TRUE(x.SelectSheet(false, QString(), 1));
+    SetModalHook(old);
+    for (const int col : {1, 2}) {
+        const QVariant v = x.GetCellValue(1, col);
+        EXPECT_EQ(v.typeId(), QMetaType::Bool) << col;
+        EXPECT_EQ(v.toBool(), col == 1);
+    }
+}
