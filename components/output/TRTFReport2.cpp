@@ -263,9 +263,9 @@ void TRTFReport2::ProcAll()
     const QByteArray bytes = OutputBytes(RepStr);
     RepStr.clear();
     Save(bytes);
-    bool abort = false;
+    // the handler may stop the print that follows
     if (OnReportProcess)
-        OnReportProcess(this, -1, abort);
+        OnReportProcess(this, -1, Aborted);
     DoActionAfter();
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/database/ClientDataSet.h"
 #include "platform/print/OfficeConvert.h"
+#include "platform/print/Printers.h"
 #include "platform/rtl/Exception.h"
 #include "tests/support/MetafileBytes.h"
 #include "resources/ReportTexts.h"
@@ -449,6 +450,35 @@ TEST_F(RTFReport, CaseFunctionsKeepLineBreaksAndNoCopiesPrintNothing)
     } catch (const Exception& e) {
         EXPECT_TRUE(e.Message().endsWith(QStringLiteral("Printer \"No such printer\" not found."))) << e.Message().toStdString();
     }
+}
+
+// The handler's answer to the event after the document is written stops the
+// print that would follow; the document itself is kept.
+TEST_F(RTFReport, AbortAfterTheDocumentStopsThePrint)
+{
+    auto a = Runners(1);
+    SetPrintersForTesting(QStringList{QStringLiteral("Toimisto")}, QStringLiteral("Toimisto"));
+    Report.TemplateFormat = tfText;
+    Report.OutputFile = Dir.filePath(QStringLiteral("aborted.txt"));
+    Report.OnGetTemplateStr = [](TComponent*, QString& T) { T = QStringLiteral("\\\\A.NOTE\\\\"); };
+    Report.ActionAfter = aaPrint;
+    Report.PrintCopies = 1;
+    Report.PrinterName = QStringLiteral("Toimisto");
+    QList<int> seen;
+    Report.OnReportProcess = [&](TComponent*, int RecNbr, bool& Abort) {
+        seen << RecNbr;
+        Abort = RecNbr == -1;
+    };
+    QString message = QStringLiteral("(no error)");
+    try {
+        Report.Execute({a.get()});
+    } catch (const Exception& e) {
+        message = e.Message();
+    }
+    SetPrintersForTesting(std::nullopt);
+    EXPECT_TRUE(message.contains(QStringLiteral("Action aborted."))) << message.toStdString();
+    EXPECT_TRUE(seen.contains(-1));
+    EXPECT_TRUE(QFile::exists(Report.OutputFile));
 }
 
 namespace {
