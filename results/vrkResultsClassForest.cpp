@@ -589,11 +589,7 @@ void TformResultsClassForest::BuildPersonGroup()
                                 "poistetaan suoritukselta."));
     edtSearchPersons->OnChange = [this](TComponent*) {
         if (!FSyncing) {
-            // The filtered list keeps the order the operator sorted it in.
-            const bool wasFiltered = DataModule1->fbQueryLookupPersonFD->Filtered();
             FRun.SearchPersons(edtSearchPersons->Text());
-            if (wasFiltered || !edtSearchPersons->Text().isEmpty())
-                rdbgrdPersons->ReSort();
             Sync();
         }
     };
