@@ -196,6 +196,29 @@ TEST_F(WebEntryCheckIn, TheEntriesStaySortedAsChosenThroughLoadingAndSearching)
     EXPECT_EQ(Entry(), 802) << "searched";
 }
 
+// The person list keeps the order the operator sorted it in through a
+// search and its emptying.
+TEST_F(WebEntryCheckIn, ThePersonsStaySortedAsChosenThroughSearching)
+{
+    ASSERT_TRUE(w->rdbgrdPersons->ChangeSort(QStringLiteral("PERSON_NAME"), true));
+    TFbQuery& persons = *f.Module->fbQueryLookupPersonFD;
+    const auto first = [&] {
+        persons.First();
+        return persons.FieldByName(QStringLiteral("PERSON_NAME"))->AsString();
+    };
+    ASSERT_EQ(first(), QStringLiteral("Virtanen Matti"));
+    w->edtSearchPersons->SetFocus();
+    Type(w->edtSearchPersons, QStringLiteral("nen"));
+    Settle();
+    ASSERT_TRUE(persons.Filtered());
+    EXPECT_EQ(first(), QStringLiteral("Virtanen Matti")) << "searched";
+    Key(w->edtSearchPersons, Qt::Key_Backspace);
+    Key(w->edtSearchPersons, Qt::Key_Backspace);
+    Key(w->edtSearchPersons, Qt::Key_Backspace);
+    Settle();
+    EXPECT_EQ(first(), QStringLiteral("Virtanen Matti")) << "search emptied";
+}
+
 TEST_F(WebEntryCheckIn, PersonFromAnEntryIsAddedAndTheEntryAttached)
 {
     f.Exec(QStringLiteral("INSERT INTO VRK_RASTILIPPU_ENTRIES (RASTILIPPU_ENTRIES_ID, EVENT_ID, SPORT_ID, EMIT_NR, LAST_NAME, "
