@@ -145,9 +145,22 @@ bool TDataModule1::Connect()
         }
         // The clearing writes pages: a file still awaiting its verdict is
         // cleared once it has passed (the desk is open by then, so the
-        // connection stays as it is).
+        // connection stays as it is), after the write the verdict let go on.
         if (FileCheckPending())
-            AfterFileCheck([this] { TidyAfterCrash(false); });
+            AfterFileCheck([] {
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [] {
+                        // (a failure is logged by the method; the clearing
+                        // is only a tidy, and the desk goes on)
+                        try {
+                            if (DataModule1 && DataModule1->convrkEventFD->Connected())
+                                DataModule1->TidyAfterCrash(false);
+                        } catch (const std::exception&) {
+                        }
+                    },
+                    Qt::QueuedConnection);
+            });
         else
             TidyAfterCrash(true);
         do_message(false, txt::DbConnected, MSG_INFORMATION);
