@@ -31,6 +31,9 @@ TMainWebSync::TMainWebSync(TComponent* AOwner) : TComponent(AOwner)
     link.DownloadEventData = [this](int64_t EventId) { Download([this, EventId] { Calls->hae_tapahtuma_tiedot(EventId); }); };
     link.CalendarLoaded = [this] { return Calls->bWebTapahtumatHaettu; };
     SetMainWebLink(link);
+    // The worker writes into the event file too: stopped once the file is
+    // found damaged.
+    DataModule1->OnDamaged = [this] { StopOnline(); };
 }
 
 
@@ -68,8 +71,13 @@ void TMainWebSync::StartOnline()
 {
     // Both the start and the start of an event's processing ask for the
     // worker; one cycle chain is enough.
-    if (FOnline)
+    if (FOnline || !DataModule1 || DataModule1->DatabaseDamaged())
         return;
+    // (a file still being checked gets its worker once it has passed)
+    if (DataModule1->FileCheckPending()) {
+        DataModule1->AfterFileCheck([this] { StartOnline(); });
+        return;
+    }
     FillSession();
     if (Session.FirstSyncDone() == QLatin1String("N") && formMain && formMain->gbNotification)
         formMain->NotificationShow();

@@ -57,6 +57,9 @@ public:
     void RefreshTreeAfterDownload() override;
     void RepaintMainWindow() override;
 
+    // Whether the web worker runs.
+    bool Online() const { return FOnline; }
+
 private:
     void Download(const std::function<void()>& Run);
     TFbTransaction& RESTTransaction();

@@ -5,6 +5,8 @@
 #include "app/vrkMainWebLink.h"
 #include "app/vrkMainWebSync.h"
 #include "sync/vrkWorkerREST.h"
+#include "data/vrkDataModule.h"
+#include "platform/database/WriteGate.h"
 
 PWebWorker NewWebWorker(TWebSession& Session, IWebSyncHost& Host)
 {
@@ -18,6 +20,12 @@ void TWebWorkerDeleter::operator()(TformWorkerREST* Worker) const
 
 void StartWebWorker(TformWorkerREST& Worker)
 {
+    // The worker's own connection writes into the event file: refused, as
+    // the desk's, once the file is found damaged.
+    SetWriteGate(Worker.Connection(), [] {
+        if (DataModule1)
+            DataModule1->RefuseWriteIfDamaged();
+    });
     Worker.DoNotConnect = 0;
     Worker.FormCreate();
     Worker.StartOnline();
@@ -30,6 +38,8 @@ void StopWebWorker(TformWorkerREST& Worker)
 
 TMainWebSync::~TMainWebSync()
 {
+    if (DataModule1)
+        DataModule1->OnDamaged = nullptr;
     StopOnline();
     SetMainWebLink(TMainWebLink());
     if (MainWebSync == this)

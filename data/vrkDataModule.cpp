@@ -129,7 +129,6 @@ bool TDataModule1::Connect()
         if (!convrkEventFD->Connected())
             return false;
         ProbeAccess();
-        TidyAfterCrash();
         if (!FKeptReadsLoaded) {
             FKeptReads.SetFile(GetExePath() + QStringLiteral("luennat_tallentamatta.txt"));
             FKeptReadsLoaded = true;
@@ -138,10 +137,32 @@ bool TDataModule1::Connect()
             // Writes wait for the verdict from here on; one that came while
             // the file was being opened is taken at once.
             FileOpenedBeforeVerdict();
+            FConnecting = true;
             FileChecked();
+            FConnecting = false;
             if (FDamaged)
                 return false;
         }
+        // The clearing writes pages: a file still awaiting its verdict is
+        // cleared once it has passed (the desk is open by then, so the
+        // connection stays as it is), after the write the verdict let go on.
+        if (FileCheckPending())
+            AfterFileCheck([] {
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [] {
+                        // (a failure is logged by the method; the clearing
+                        // is only a tidy, and the desk goes on)
+                        try {
+                            if (DataModule1 && DataModule1->convrkEventFD->Connected())
+                                DataModule1->TidyAfterCrash(false);
+                        } catch (const std::exception&) {
+                        }
+                    },
+                    Qt::QueuedConnection);
+            });
+        else
+            TidyAfterCrash(true);
         do_message(false, txt::DbConnected, MSG_INFORMATION);
         return true;
     } catch (const std::exception& e) {
@@ -185,7 +206,7 @@ void TDataModule1::ProbeAccess()
     }
 }
 
-void TDataModule1::TidyAfterCrash()
+void TDataModule1::TidyAfterCrash(bool Reopen)
 {
     // Rows deleted or changed (the web queue's sent rows above all), and the
     // rows of a transaction a kill cut off, leave old row versions that the
@@ -207,6 +228,8 @@ void TDataModule1::TidyAfterCrash()
             q.Close();
         }
     });
+    if (!Reopen)
+        return;
     convrkEventFD->Close();
     convrkEventFD->Open();
 }
@@ -256,6 +279,8 @@ void TDataModule1::NoteFailure(const QString& EngineText)
         [db] {
             if (DataModule1 && DataModule1->TakeDamageTelling())
                 do_message(true, txt::DbCauseDamaged.arg(db), MSG_ERROR);
+            if (DataModule1 && DataModule1->OnDamaged)
+                DataModule1->OnDamaged();
         },
         Qt::QueuedConnection);
 }
@@ -278,8 +303,12 @@ void TDataModule1::NoteStoring(const QString& ChipString, const QString& EngineM
                                || EngineMessage.contains(QStringLiteral("(virhekoodi "))
                                || EngineMessage.contains(QStringLiteral("(error code "))
                                || EngineMessage.startsWith(QStringLiteral("(insertResultsClass)"));
-    if (!storingFailed)
+    if (!storingFailed) {
+        // (kept while it waited for the file's verdict: turned down, it
+        // would be turned down again)
+        FKeptReads.Remove(ChipString);
         return;
+    }
     FLastStoreOk = false;
     FLastRefusalMs = QDateTime::currentMSecsSinceEpoch();
     FKeptReads.Keep(ChipString);
@@ -296,7 +325,8 @@ void TDataModule1::KeepFromDamagedFile(const QString& ChipString, QString& Messa
 QString TDataModule1::KeptReadDue() const
 {
     constexpr int64_t kRetryAfterMs = 5000;
-    if (FDamaged || FKeptReads.IsEmpty() || QDateTime::currentMSecsSinceEpoch() - FLastRefusalMs < kRetryAfterMs)
+    // (while the file's verdict is awaited the kept reads wait as well)
+    if (FDamaged || FileCheckPending() || FKeptReads.IsEmpty() || QDateTime::currentMSecsSinceEpoch() - FLastRefusalMs < kRetryAfterMs)
         return QString();
     if (!FLastStoreOk && DatabaseDiskNearlyFull(convrkEventFD->DatabaseName))
         return QString();

@@ -46,6 +46,12 @@ public:
     // the damage when the file is damaged, and when the program ends
     // meanwhile. The connection calls it before every write.
     void HoldWriteUntilChecked();
+    // Raises the damage (in the engine's form) when the file was found
+    // damaged: every connection into the file calls it before a write.
+    void RefuseWriteIfDamaged() const;
+    // Called on the main thread once the file is found damaged (the web
+    // worker is stopped there).
+    std::function<void()> OnDamaged;
     // Runs Action once the file has passed its check (at once when it has;
     // never when it is damaged).
     void AfterFileCheck(std::function<void()> Action);
@@ -217,8 +223,13 @@ private:
     // of its card's reads once one is stored.
     void NoteStoring(const QString& ChipString, const QString& EngineMessage);
     // The verdict, on the main thread: held writes go on, or the damage is
-    // named, the connection closed and the held writes refused.
+    // named and every write from here on refused (the connection stays open
+    // for what the desk shows).
     void FileChecked();
+    // Keeps a card read in the file of kept reads while it waits for the
+    // verdict.
+    void KeepWhileChecking(const QString& ChipString);
+    bool FConnecting = false;
     // The file was opened before its verdict: writes are held, and a mark
     // in the program folder stands until the verdict is in.
     void FileOpenedBeforeVerdict();
@@ -237,8 +248,9 @@ private:
     // connection and raises the engine's error.
     void ProbeAccess();
     // Reads through the tables a card read and the web worker write, so the
-    // old row versions a crash left are cleared away at once and written.
-    void TidyAfterCrash();
+    // old row versions a crash left are cleared away at once and written
+    // (Reopen: written at once by closing and opening the connection).
+    void TidyAfterCrash(bool Reopen);
     TFbStoredProc* NewProcedure(const QString& Name, const QString& Procedure, TFbTransaction* Transaction);
     void RunPersonUpdate(const QString& Method, std::initializer_list<QString> Lines,
                          const std::function<void(TFbQuery&)>& Bind, QString& errMsg);

@@ -1,7 +1,7 @@
 // The data module and the check of its database file: the check starts as
 // soon as the file is known, the desk opens the file at once (a small file's
 // verdict comes before that), and every write waits until the file has
-// passed. A damaged file is named, and the writes that waited are refused.
+// passed. A damaged file is named, and every write into it is refused.
 
 #include "data/vrkDataModule.h"
 
@@ -78,6 +78,9 @@ bool TDataModule1::FileCheckPending() const
 
 void TDataModule1::HoldWriteUntilChecked()
 {
+    // Every write into a damaged file may spread the damage over pages still
+    // sound: none is made, whichever window or task asks.
+    RefuseWriteIfDamaged();
     if (!FileCheckPending())
         return;
     do_message(false, txt::DbFileCheckHeld.arg(convrkEventFD->DatabaseName), MSG_INFORMATION);
@@ -87,6 +90,21 @@ void TDataModule1::HoldWriteUntilChecked()
     // (a card read refused here is kept, as any the damaged file refuses)
     if (FFileCheck->State() == TDbFileCheck::fcDamaged)
         RaiseDamaged();
+}
+
+void TDataModule1::RefuseWriteIfDamaged() const
+{
+    if (FDamaged)
+        RaiseDamaged();
+}
+
+void TDataModule1::KeepWhileChecking(const QString& ChipString)
+{
+    // A read that waits for the verdict is kept on disk meanwhile, so a
+    // program killed during the wait does not lose it; storing it ends the
+    // keeping.
+    if (FileCheckPending())
+        FKeptReads.Keep(ChipString);
 }
 
 void TDataModule1::AfterFileCheck(std::function<void()> Action)
@@ -132,8 +150,13 @@ void TDataModule1::FileChecked()
     // are not made.
     FDamaged = true;
     do_message(false, FFileCheck->Damage(), MSG_ERROR);
+    // (during the start the box reads as when the file is found damaged
+    // before it is opened)
     if (TakeDamageTelling())
-        do_message(true, txt::DbCauseDamaged.arg(db), MSG_ERROR);
+        do_message(true, (FConnecting ? txt::DbConnectFailed + QStringLiteral("\r\n\r\n") : QString()) + txt::DbCauseDamaged.arg(db),
+                   MSG_ERROR);
+    if (OnDamaged)
+        OnDamaged();
 }
 
 void TDataModule1::RaiseDamaged() const

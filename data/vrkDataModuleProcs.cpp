@@ -139,6 +139,7 @@ void TDataModule1::insertResultsClass(const QString& chipString, const QString& 
         KeepFromDamagedFile(chipString, message);
         return;
     }
+    KeepWhileChecking(chipString);
     RunReporting(L("insertResultsClass"), *fbTrUpdateCallFD, message, [&] {
         InsertRun(chipString, toForest, startTime, controlCard, resultsClassId, wasInForest, message, flag);
         if (!message.isEmpty())
@@ -158,6 +159,7 @@ void TDataModule1::storeCardRead(const QString& chipString, TStoredRead& read,
         KeepFromDamagedFile(chipString, read.message);
         return;
     }
+    KeepWhileChecking(chipString);
     RunReporting(L("insertResultsClass"), *fbTrUpdateCallFD, read.message, [&] {
         read.checkMessage.clear();
         read.runLoaded = false;
