@@ -127,7 +127,10 @@ void TWeftEventMonitor::DrainNewMessages(int64_t taskID, WPARAM wParam, LPARAM l
             OnTaskMessage(task, m);
         m = TWeftMessage();
         if (OsTimeGetTime64() - start > CDrainBudget_ms) {
-            PostMessage(emMessageWindow, CWeftTaskMsg_NewMessage, wParam, lParam);
+            // The thread's queue is unbounded, so a post fails only when the
+            // window is gone: that is an error, not a full queue to ignore.
+            if (!PostMessage(emMessageWindow, CWeftTaskMsg_NewMessage, wParam, lParam))
+                throw EOSError(QStringLiteral("PostMessage failed, error %1").arg(GetLastError()));
             return;
         }
     }

@@ -81,7 +81,7 @@ bool TrEditNum::CheckValue()
 {
     // 1.
     double v = 0;
-    if (!Text().trimmed().isEmpty() && !ReadValue(Text(), v))
+    if (!Text().isEmpty() && !ReadValue(Text(), v))
         return false;  // 5. the text stays as it was
     // 2.
     if (!(MinValue == 0 && MaxValue == 0)) {

@@ -556,8 +556,14 @@ bool TrImageZoom::SaveAsFile(const QString& FileName)
 {
     const TCursor previous = WCursor();
     TrGraphicType type = ImgGraphicType == gtNoPicture ? (SaveInJPG ? gtJPG : gtBMP) : ImgGraphicType;
-    const TrGraphicType result = !FileName.isEmpty() ? SavePictureToFile(FPicture.get(), FileName, gtNoPicture)
-                                                     : SaveDlg_PictureToFile(FPicture.get(), QString(), type);
+    TrGraphicType result = gtNoPicture;
+    try {
+        result = !FileName.isEmpty() ? SavePictureToFile(FPicture.get(), FileName, gtNoPicture)
+                                     : SaveDlg_PictureToFile(FPicture.get(), QString(), type);
+    } catch (...) {
+        ChCursor(previous);  // the caller gets the error with the cursor back
+        throw;
+    }
     ChCursor(previous);
     if (result <= gtError)
         return false;

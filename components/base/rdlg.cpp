@@ -147,7 +147,10 @@ void SetDlgButtonResults(TrDlgForm* f, TButtonsType ButtonSet, int n)
     static const int results[6][3] = {{mrOk}, {mrOk, mrCancel}, {mrYes, mrNo}, {mrYes, mrNo, mrCancel}, {mrYes, mrNo}, {mrYes, mrNo, mrCancel}};
     for (int i = 0; i < n; ++i)
         f->Buttons[size_t(i)]->SetModalResult(results[ButtonSet][i]);
-    f->Buttons[0]->SetDefault(true);
+    // only an "Ok" is pressed by Enter from anywhere in the box: a question
+    // is answered by the button that holds the focus
+    if (ButtonSet == btnOk || ButtonSet == btnOkCancel)
+        f->Buttons[0]->SetDefault(true);
     if (ButtonSet == btnOk)
         f->Buttons[0]->SetCancel(true);
     else if (ButtonSet == btnOkCancel || ButtonSet == btnYesNoCancel || ButtonSet == btnCustom3)
@@ -221,7 +224,7 @@ bool ShowInputCB(const QString& Caption, const QString& Prompt, QString& Value, 
     l->SetBounds(10, 10, clientWidth - 20, 13);
     l->OnAnchorClick = ParioCompConfig.rDBToolCfg.rDlg_AnchorClick;
     l->SetCaption(Prompt);
-    if (l->Left() + l->Width() > clientWidth - 20)
+    if (l->Width() > clientWidth - 20)
         clientWidth = l->Left() + l->Width() + 10;
     int y = l->Height() + 20;
     TWinControl* input = nullptr;

@@ -679,11 +679,12 @@ TrGraphicType SavePictureToFile(const TPicture* Picture, const QString& FileName
     const TrGraphicType t = SavePictureToStream(Picture, data, GraphicType);
     if (t == gtNoPicture)
         return t;
+    // The picture is encoded before the file is opened, so a picture that
+    // cannot be encoded leaves an existing file whole; a file that cannot be
+    // written is the caller's error.
     QFile f(FileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size()) {
-        ShowErr(QString(), EInvalidGraphic(FormatS(imptxt::CannotOpenFile, FileName)), false);
-        return gtNoPicture;
-    }
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size())
+        throw EFileStreamError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, f.errorString()));
     return t;
 }
 

@@ -23,6 +23,14 @@ void TFcEditDropButton::MouseDown(TMouseButton Button, TShiftState Shift, int X,
     FEdit->DoDropDown();
 }
 
+// A right press over the button is the button's own: it would otherwise reach
+// the edit behind it and open the edit's menu over the button.
+void TFcEditDropButton::DoContextPopup(TPoint MousePos, bool& Handled)
+{
+    TGraphicControl::DoContextPopup(MousePos, Handled);
+    Handled = true;
+}
+
 void TFcEditDropButton::MouseEnter()
 {
     FHot = true;

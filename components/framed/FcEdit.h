@@ -22,6 +22,7 @@ public:
     void MouseEnter() override;
     void MouseLeave() override;
     bool ClicksOnMouseUp() const override { return false; }
+    void DoContextPopup(TPoint MousePos, bool& Handled) override;
 
 protected:
     void Paint() override;

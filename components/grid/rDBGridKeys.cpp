@@ -68,11 +68,11 @@ void TrDBGrid::KeyDown(Word& Key, TShiftState Shift)
         return;
     }
     // 4. Tab leaves the grid unless a record is being edited.
-    if (Key == VK_TAB && !FOptionsEx2.Appearance.StandardTabKey && !(mods & ~ssShift)) {
+    if (Key == VK_TAB && !FOptionsEx2.Appearance.StandardTabKey) {
         TDataSet* ds = DataSet();
         if (!ds || (ds->State() != dsEdit && ds->State() != dsInsert)) {
             if (TCustomForm* form = GetParentForm(this))
-                form->SelectNext(this, !(mods & ssShift), true);
+                form->SelectNext(this, mods != ssShift, true);
             Key = 0;
             return;
         }
@@ -393,7 +393,7 @@ void TrDBGrid::StopSearching()
         Application->HintPause = oldHintPause;
         Application->CancelHint();
     }
-    SetCursor(crDefault);
+    NCursor();
     if (InplaceEditor() && EditorMode()) {
         InplaceEditor()->SetSelStart(0);
         InplaceEditor()->SetSelLength(1000);

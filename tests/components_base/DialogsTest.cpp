@@ -49,6 +49,27 @@ TEST(DialogsTest, CaptionBoldLineAndCustomButtons)
               mrNo);
 }
 
+// Only the Ok sets have a default button; a question has none.
+TEST(DialogsTest, OnlyTheOkSetsHaveADefaultButton)
+{
+    const struct {
+        TButtonsType set;
+        bool okDefault;
+    } cases[] = {{btnOk, true}, {btnOkCancel, true}, {btnYesNo, false}, {btnYesNoCancel, false}, {btnCustom2, false}, {btnCustom3, false}};
+    for (const auto& c : cases) {
+        std::vector<bool> defaults;
+        HookScope h([&](TCustomForm* f) {
+            for (TButton* b : dynamic_cast<TrDlgForm*>(f)->Buttons)
+                defaults.push_back(b->Default());
+            return int(mrCancel);
+        });
+        ShowDlg(dtInformation, c.set, {QStringLiteral("Teksti"), QStringLiteral("@1Yksi"), QStringLiteral("@2Kaksi"), QStringLiteral("@3Kolme")}, true);
+        ASSERT_FALSE(defaults.empty()) << int(c.set);
+        EXPECT_EQ(defaults[0], c.okDefault) << int(c.set);
+        EXPECT_EQ(std::count(defaults.begin(), defaults.end(), true), c.okDefault ? 1 : 0) << int(c.set);
+    }
+}
+
 TEST(DialogsTest, InputIntAsksAgainAfterABadNumber)
 {
     int round = 0;

@@ -217,3 +217,33 @@ TEST(PopupPanelTest, TheDropButtonShowsPressedWhileTheCalculatorIsOpen)
     QApplication::processEvents();
     EXPECT_EQ(button->Widget()->grab().toImage(), up) << "up again";
 }
+
+// A right press on the drop button stays with the button: the edit's own menu
+// opens only for a right press over its text.
+TEST(PopupPanelTest, ARightPressOnTheDropButtonOpensNoEditMenu)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 200, 100);
+    auto* edit = new TFcNumericEdit(form.get());
+    edit->SetParent(form.get());
+    edit->SetBounds(10, 10, 80, 21);
+    edit->SetCalculatorVisible(true);
+    form->AfterConstruction();
+    int menus = 0;
+    edit->OnContextPopup = [&](TComponent*, TPoint, bool& Handled) {
+        ++menus;
+        Handled = true;
+    };
+    form->Show();
+    QApplication::processEvents();
+    auto rightClick = [](TControl* C, QPoint At) {
+        QWidget* w = C->Widget();
+        QTest::mouseClick(w->window()->windowHandle(), Qt::RightButton, Qt::NoModifier, w->mapTo(w->window(), At));
+        QApplication::processEvents();
+    };
+    TControl* button = edit->DropButton();
+    rightClick(button, QPoint(button->Width() / 2, button->Height() / 2));
+    EXPECT_EQ(menus, 0) << "over the button";
+    rightClick(edit, QPoint(5, edit->Height() / 2));
+    EXPECT_EQ(menus, 1) << "over the text";
+}

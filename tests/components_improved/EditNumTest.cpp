@@ -132,7 +132,7 @@ TEST_F(EditNumFixture, NotANumberKeepsTheTextAndAsIntegerIsZero)
     EXPECT_EQ(Edit->GetValue(), 0);
     Edit->SetText(QStringLiteral("7,6"));
     EXPECT_EQ(Edit->AsInteger(), 8);
-    for (const char* pasted : {"1.5", "1 234", "1.234,5"}) {
+    for (const char* pasted : {"1.5", "1 234", "1.234,5", "   "}) {
         Edit->SetText(QString::fromUtf8(pasted));
         EXPECT_FALSE(Edit->CheckValue()) << pasted;
         EXPECT_EQ(Edit->Text(), QString::fromUtf8(pasted));

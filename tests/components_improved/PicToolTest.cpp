@@ -7,6 +7,8 @@
 #include "platform/ui/Forms.h"
 #include "tests/support/TempProgramDir.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 TEST(PicToolTest, ColourTexts)
@@ -321,4 +323,23 @@ TEST(PicToolTest, BitmapBecomesAnIconWithTheButtonFaceLeftOut)
     TBitmap back;
     back.LoadFromData(ico);
     EXPECT_EQ(back.Width(), 16);
+}
+
+// A picture that cannot be encoded leaves the file there whole; a file that
+// cannot be created is the caller's error, not a message of its own.
+TEST(PicToolTest, SavingToAFileKeepsTheOldFileAndRaisesWhenItCannotBeCreated)
+{
+    TempProgramDir dir;
+    TPicture pic;
+    pic.Bitmap()->SetSize(8, 6);
+    dir.Write(QStringLiteral("vanha.bmp"), QByteArray("vanha sisalto"));
+    const QString old = dir.File(QStringLiteral("vanha.bmp"));
+    ErrorDialogs errors;
+    EXPECT_EQ(SavePictureToFile(&pic, old, gtError), gtNoPicture);
+    QFile kept(old);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("vanha sisalto"));
+    const int shown = int(errors.Texts.size());
+    EXPECT_THROW(SavePictureToFile(&pic, dir.File(QStringLiteral("puuttuu/kuva.bmp")), gtBMP), EInOutError);
+    EXPECT_EQ(errors.Texts.size(), shown) << "no message of its own";
 }

@@ -9,6 +9,7 @@
 #include "platform/database/Fields.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/HintWindow.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace {
 
@@ -52,6 +53,51 @@ TEST_F(RDBGridTest, TypingSearchesAReadOnlyGrid)
     EXPECT_EQ(CurrentId(data.get()), 8) << "Österberg";
     grid->StopSearching();
     EXPECT_EQ(grid->SearchText(), QString());
+}
+
+// Outside editing Tab leaves the grid whatever else is held: back only with
+// Shift alone, on to the next control otherwise.
+TEST_F(RDBGridTest, TabLeavesTheGridBackOnlyWithShiftAlone)
+{
+    auto* next = new TEdit(form.get());
+    next->SetParent(form.get());
+    next->SetBounds(0, 350, 100, 21);
+    auto* last = new TEdit(form.get());
+    last->SetParent(form.get());
+    last->SetBounds(120, 350, 100, 21);
+    form->Show();
+    Application->ProcessMessages();
+    const struct {
+        Qt::KeyboardModifiers mods;
+        TWinControl* to;
+    } cases[] = {{Qt::NoModifier, next},
+                 {Qt::ShiftModifier, last},
+                 {Qt::ControlModifier, next},
+                 {Qt::ControlModifier | Qt::ShiftModifier, next}};
+    for (const auto& c : cases) {
+        grid->SetFocus();
+        Application->ProcessMessages();
+        ASSERT_TRUE(grid->Focused());
+        Key(c.mods & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab, QStringLiteral("\t"), c.mods);
+        Application->ProcessMessages();
+        EXPECT_TRUE(c.to->Focused()) << int(c.mods);
+    }
+}
+
+// Ending a search brings back the normal screen cursor and leaves the
+// grid's own cursor as it was set.
+TEST_F(RDBGridTest, EndingASearchRestoresTheScreenCursorNotTheGrids)
+{
+    grid->SetOptions(grid->Options() & ~dgEditing);
+    grid->SetCursor(crHandPoint);
+    grid->SetSelectedIndex(1);  // NAME
+    Key(Qt::Key_M, QStringLiteral("m"));
+    ASSERT_TRUE(grid->IsSearching());
+    Screen->SetCursor(crHourGlass);
+    Key(Qt::Key_Escape, QString(QChar(27)));
+    EXPECT_FALSE(grid->IsSearching());
+    EXPECT_EQ(Screen->Cursor(), crDefault);
+    EXPECT_EQ(grid->Cursor(), crHandPoint);
 }
 
 // A search run again over a filtered grid without its text says so, with
