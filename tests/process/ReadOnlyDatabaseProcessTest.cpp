@@ -17,7 +17,10 @@ TEST(ReadOnlyDatabaseProcess, TheStartNamesAReadOnlyDatabaseFileAsReadOnly)
         GTEST_SKIP() << "no right to mount a file system here";
     TProgramUnderTest p;
     p.Options.DatabaseName = disk.Path();
-    ASSERT_TRUE(p.Start()) << p.LastError().toStdString();
+    // The start may end before the test driver is up: the box is answered and
+    // the program ends at once.
+    if (!p.Start())
+        ASSERT_FALSE(p.Running()) << p.LastError().toStdString();
     ASSERT_TRUE(p.WaitEnded(20000)) << p.DayLog().toStdString();
     const QString boxes = p.DialogLog();
     EXPECT_TRUE(boxes.contains(txt::DbConnectFailed + QStringLiteral("\r\n\r\n") + txt::DbCauseReadOnly.arg(disk.Path())))

@@ -163,7 +163,9 @@ bool TProgramUnderTest::Start()
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 30000) {
-        if (!Running()) {
+        // waitForFinished(0) takes note of a program that has already ended:
+        // nothing else here runs the event loop that would.
+        if (!Running() || FProcess->waitForFinished(0)) {
             FLastError = QStringLiteral("sorvex ended at start: ") + ErrorOutput();
             return false;
         }
