@@ -2,6 +2,7 @@
 // page header and a photo in the body) is written whole: both pictures are
 // in the package, and the document opens in LibreOffice with both.
 
+#include "tests/output/PackageEntries.h"
 #include "components/output/TrXMLReport.h"
 
 #include "platform/database/ClientDataSet.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-using Entries = std::map<std::string, QByteArray>;
 
 void WritePackage(const QString& Path, const std::vector<std::pair<const char*, QByteArray>>& Items)
 {
@@ -36,26 +36,6 @@ void WritePackage(const QString& Path, const std::vector<std::pair<const char*, 
             zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_STORE, 0);
     }
     ASSERT_EQ(zip_close(z), 0);
-}
-
-Entries ReadPackage(const QString& Path)
-{
-    Entries out;
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(Path).constData(), ZIP_RDONLY, &err);
-    if (!z)
-        return out;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(z, zip_uint64_t(i), 0, &st);
-        QByteArray data(qsizetype(st.size), '\0');
-        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
-        zip_fread(f, data.data(), st.size);
-        zip_fclose(f);
-        out[st.name] = data;
-    }
-    zip_discard(z);
-    return out;
 }
 
 const QByteArray W = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
