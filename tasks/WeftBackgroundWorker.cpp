@@ -3,6 +3,7 @@
 #include "platform/os/BlockRecycler.h"
 #include "tasks/OsWin32.h"
 #include "tasks/WeftBlockingCollection.h"
+#include "tasks/WeftPipeline.h"
 
 #include <algorithm>
 #include <mutex>
@@ -187,8 +188,13 @@ struct TWorkerCore {
     TWeftTaskInitializerDelegate TaskInitializer;
     TWeftTaskFinalizerDelegate TaskFinalizer;
     TWeftTaskDelegate OnStop;
-    std::atomic<int> ActiveTasks{0};
     std::weak_ptr<IWeftBackgroundWorker> Worker;
+    // The worker is the one stage of a pipeline, and its tasks are that
+    // stage's: each gets the stage's five parameters (see SetStageParameters).
+    PWeftResourceCount StageStopped;
+    PWeftResourceCount TotalStopped;
+    PWeftCancellationToken Cancelled = CreateWeftCancellationToken();
+    THandle ShutDownComplete = CreateEvent(true, false);
 
     void StageLoop(const PWeftTask& task);
     void RunItems(const PWeftTaskEx& task, TWeftValue& state);
@@ -238,10 +244,32 @@ void TWorkerCore::StageLoop(const PWeftTask& task)
     if (error)
         Output->TryAdd(TWeftValue(error));
     tStageOf = nullptr;
-    // A raising stop handler becomes the task's exception.
-    if (ActiveTasks.fetch_sub(1) == 1 && OnStop)
-        OnStop(taskEx);
+    StageStopped->Allocate();
+    if (TotalStopped->Allocate() == 0) {
+        // A raising stop handler becomes the task's exception.
+        if (OnStop)
+            OnStop(taskEx);
+        SetEvent(ShutDownComplete);
+    }
 }
+
+namespace {
+
+// The worker's one pipeline stage, as its tasks read it from "Stage".
+class TWorkerStage final : public IWeftPipelineStage {
+public:
+    TWorkerStage(PWeftBlockingCollection input, PWeftBlockingCollection output)
+        : FInput(std::move(input)), FOutput(std::move(output))
+    {
+    }
+    PWeftBlockingCollection GetInput() override { return FInput; }
+    PWeftBlockingCollection GetOutput() override { return FOutput; }
+
+private:
+    PWeftBlockingCollection FInput, FOutput;
+};
+
+}  // namespace
 
 void TWorkerCore::RunItems(const PWeftTaskEx& task, TWeftValue& state)
 {
@@ -350,12 +378,19 @@ public:
         FObserver.reset(CreateContainerWindowsMessageObserver(FWindow, CWorkItemDoneMessage, 0, 0));
         FCore->Output->ContainerSubject().Attach(FObserver.get(), coiNotifyOnAllInserts);
 
-        FCore->ActiveTasks = FNumTasks;
+        FCore->StageStopped = CreateResourceCount(FNumTasks);
+        FCore->TotalStopped = CreateResourceCount(FNumTasks);
         const std::shared_ptr<TWorkerCore> core = FCore;
-        for (int i = 0; i < FNumTasks; ++i) {
-            const PWeftTaskControl task = CreateTask(
-                TWeftTaskDelegate([core](const PWeftTask& t) { core->StageLoop(t); }),
-                QStringLiteral("Background worker"));
+        for (int i = 1; i <= FNumTasks; ++i) {
+            QString name = QStringLiteral("Pipeline stage #1");
+            if (FNumTasks > 1)
+                name = QStringLiteral("%1 worker %2").arg(name).arg(i);
+            const PWeftTaskControl task =
+                CreateTask(TWeftTaskDelegate([core](const PWeftTask& t) { core->StageLoop(t); }), name);
+            task->CancelWith(FCore->Cancelled);
+            WeftSetStageParameters(task, std::make_shared<TWorkerStage>(FCore->Input, FCore->Output),
+                                   FCore->StageStopped, FCore->TotalStopped, FCore->Cancelled,
+                                   FCore->ShutDownComplete);
             Parallel::ApplyConfig(FTaskConfig, task);
             task->Unobserved();
             FTasks.push_back(task);

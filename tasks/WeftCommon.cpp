@@ -179,8 +179,20 @@ TWeftIntegerSet::TWeftIntegerSet(const TWeftIntegerSet& value) : IInterface()
 
 void TWeftIntegerSet::CheckIndex(int32_t n) const
 {
-    if (n < 0 || n >= int32_t(FBits.size()))
-        throw EListError(QStringLiteral("Bits index out of range"));
+    if (n >= int32_t(FBits.size()))
+        RaiseIndexError();
+    CheckNotNegative(n);
+}
+
+void TWeftIntegerSet::CheckNotNegative(int32_t n)
+{
+    if (n < 0)
+        RaiseIndexError();
+}
+
+void TWeftIntegerSet::RaiseIndexError()
+{
+    throw EListError(QStringLiteral("Bits index out of range"));
 }
 
 void TWeftIntegerSet::Changed()
@@ -213,8 +225,7 @@ void TWeftIntegerSet::SetAsIntArray(const std::vector<int32_t>& value)
     const uint64_t before = GetAsMask();
     int32_t top = 0;
     for (int32_t n : value) {
-        if (n < 0)
-            throw EListError(QStringLiteral("Bits index out of range"));
+        CheckNotNegative(n);
         top = std::max(top, n + 1);
     }
     FBits.assign(size_t(std::max(top, 1)), false);
@@ -278,8 +289,7 @@ int32_t TWeftIntegerSet::GetItem(int idx) const
 
 bool TWeftIntegerSet::Add(int32_t n)
 {
-    if (n < 0)
-        throw EListError(QStringLiteral("Bits index out of range"));
+    CheckNotNegative(n);
     if (size_t(n) >= FBits.size())
         FBits.resize(size_t(n) + 1, false);
     const bool was = FBits[size_t(n)];
@@ -302,7 +312,8 @@ void TWeftIntegerSet::Assign(const TWeftIntegerSet& other)
 
 bool TWeftIntegerSet::Contains(int32_t n) const
 {
-    return n >= 0 && size_t(n) < FBits.size() && FBits[size_t(n)];
+    CheckNotNegative(n);
+    return size_t(n) < FBits.size() && FBits[size_t(n)];
 }
 
 int TWeftIntegerSet::Count() const

@@ -234,6 +234,9 @@ public:
 private:
     void Changed();
     void CheckIndex(int32_t n) const;
+    // Every operation on a negative number raises the bit array's index error.
+    static void CheckNotNegative(int32_t n);
+    [[noreturn]] static void RaiseIndexError();
     const std::vector<int32_t>& Members() const;
 
     std::vector<bool> FBits;

@@ -274,14 +274,21 @@ private:
         for (const PWeftNUMANode& n : FNodes)
             highest = std::max(highest, n->NodeNumber());
         FProximity.assign(size_t(highest) + 1, std::vector<int32_t>(size_t(highest) + 1, 10));
-        // The system's distance rows; a row that is short or names nodes
-        // beyond the highest one is used as far as it goes.
+        // The system's distance rows hold one entry per online node in node
+        // order, with nothing for a missing number: entry k is the k-th node
+        // of the sorted list, not node k. A short row is used as far as it goes.
+        std::vector<int32_t> numbers;
+        for (const TWeftTopology::TNode& node : FTopology->Nodes)
+            numbers.push_back(node.Number);
+        std::sort(numbers.begin(), numbers.end());
         for (const TWeftTopology::TNode& node : FTopology->Nodes) {
             if (node.Number < 0 || node.Number > highest)
                 continue;
-            for (size_t to = 0; to < node.Distances.size() && to <= size_t(highest); ++to)
-                if (node.Distances[to] > 0)
-                    FProximity[size_t(node.Number)][to] = node.Distances[to];
+            for (size_t k = 0; k < node.Distances.size() && k < numbers.size(); ++k) {
+                const int32_t to = numbers[k];
+                if (node.Distances[k] > 0 && to >= 0 && to <= highest)
+                    FProximity[size_t(node.Number)][size_t(to)] = node.Distances[k];
+            }
         }
     }
 

@@ -34,7 +34,8 @@ struct TWeftTopology {
     struct TNode {
         int32_t Number = 0;
         uint64_t Mask = 0;
-        // Distances to node 0, 1, 2 ... (10 = local); may be empty.
+        // Distances to each node of the system in node order, the lowest
+        // number first, as sysfs gives them (10 = local); may be empty.
         std::vector<int32_t> Distances;
     };
     // Empty when the system has no NUMA information.

@@ -150,7 +150,7 @@ private:
                     FOnStop(task);
             })
                     : TWeftTaskDelegate(),
-            FNoWait && FOnStop);
+            /*observed*/ FNoWait);
         if (FNoWait)
             return;
         FWorkers.WaitFor(INFINITE);

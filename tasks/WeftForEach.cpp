@@ -415,7 +415,7 @@ private:
                 body(task);
             },
             noWait ? TWeftTaskDelegate([this](const PWeftTask& task) { Finish(task); }) : TWeftTaskDelegate(),
-            noWait && FOnStop);
+            /*observed*/ noWait);
         if (noWait)
             return;
         FWorkers.WaitFor(INFINITE);

@@ -56,27 +56,35 @@ public:
         FPushed.store(FPushed.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     }
 
-    // The oldest item, if any.
-    bool Take(T& out)
+    // The oldest item, left in place, or null. A consumer's call.
+    const T* Front()
     {
         for (TSegment* s = FHead;;) {
-            if (s->Read < s->Written.load(std::memory_order_acquire)) {
-                out = std::move(s->Slots[s->Read]);
-                s->Slots[s->Read] = T();
-                ++s->Read;
-                FTaken.store(FTaken.load(std::memory_order_relaxed) + 1, std::memory_order_release);
-                return true;
-            }
+            if (s->Read < s->Written.load(std::memory_order_acquire))
+                return &s->Slots[s->Read];
             if (s->Read < CSegment)
-                return false;
+                return nullptr;
             TSegment* next = s->Next.load(std::memory_order_acquire);
             if (!next)
-                return false;
+                return nullptr;
             // The producer has left this segment for good.
             FHead = next;
             PushSpare(s);
             s = next;
         }
+    }
+
+    // The oldest item, if any.
+    bool Take(T& out)
+    {
+        if (!Front())
+            return false;
+        TSegment* s = FHead;
+        out = std::move(s->Slots[s->Read]);
+        s->Slots[s->Read] = T();
+        ++s->Read;
+        FTaken.store(FTaken.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+        return true;
     }
 
     int64_t Size() const

@@ -73,7 +73,11 @@ private:
 class TWeftParallelJoin final : public IWeftParallelJoin, public std::enable_shared_from_this<TWeftParallelJoin> {
 public:
     TWeftParallelJoin() { FNumTasks = WeftProcessorCount(); }
-    ~TWeftParallelJoin() override { FWorkers.WaitFor(INFINITE); }
+    ~TWeftParallelJoin() override
+    {
+        FWorkers.TerminateWorkers();
+        FWorkers.WaitFor(INFINITE);
+    }
 
     PWeftParallelJoin Cancel() override
     {
@@ -151,7 +155,7 @@ public:
                     FOnStop(task);
             })
                     : TWeftTaskDelegate(),
-            FNoWait && FOnStop);
+            /*observed*/ FNoWait);
         if (FNoWait) {
             // No worker will end, so nothing else would call it.
             if (numWorkers == 0 && FOnStop)

@@ -31,10 +31,8 @@ public:
             task->OnTerminated(otcOnTerminated.Simple);
         if (otcWithCounterCounter)
             task->WithCounter(otcWithCounterCounter);
-        if (otcWithLockWeftLock)
-            task->WithLock(otcWithLockWeftLock);
-        if (otcWithLockSyncLock)
-            task->WithLock(otcWithLockSyncLock);
+        if (otcWithLock)
+            task->WithLock(otcWithLock);
         task->SetPriority(otcPriority);
     }
     PWeftTaskConfig CancelWith(const PWeftCancellationToken& token) override
@@ -111,16 +109,16 @@ public:
     }
     PWeftTaskConfig WithLock(const std::shared_ptr<IWeftCriticalSection>& lock) override
     {
-        otcWithLockWeftLock = lock;
+        otcWithLock = lock;
         return shared_from_this();
     }
     PWeftTaskConfig WithLock(TSynchroObject* lock, bool autoDestroyLock) override
     {
         // One holder for all tasks, so a handed-over lock is freed once.
         if (autoDestroyLock)
-            otcWithLockSyncLock.reset(lock);
+            otcWithLock.reset(lock);
         else
-            otcWithLockSyncLock = std::shared_ptr<TSynchroObject>(lock, [](TSynchroObject*) {});
+            otcWithLock = std::shared_ptr<TSynchroObject>(lock, [](TSynchroObject*) {});
         return shared_from_this();
     }
     void DetachTerminated(TWeftTaskConfigTerminated& terminated) override
@@ -148,8 +146,8 @@ private:
     TWeftThreadPriority otcPriority = tpNormal;
     PWeftThreadPool otcThreadPool;
     PWeftCounter otcWithCounterCounter;
-    std::shared_ptr<IWeftCriticalSection> otcWithLockWeftLock;
-    std::shared_ptr<TSynchroObject> otcWithLockSyncLock;
+    // The lock last given, in either form.
+    std::shared_ptr<TSynchroObject> otcWithLock;
 };
 
 }  // namespace

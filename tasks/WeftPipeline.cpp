@@ -263,17 +263,10 @@ public:
     }
 
 private:
-    // What a stage task may read by name: its stage, the stage's and the
-    // pipeline's counts of running tasks, the cancellation token and the
-    // shutdown event (its address: the event stays with the pipeline).
     void SetStageParameters(const PWeftTaskControl& task, const PStage& stage, const PWeftResourceCount& stageStopped)
     {
-        task->SetParameter(QStringLiteral("Stage"), TWeftValue(IInterfacePtr(stage)));
-        task->SetParameter(QStringLiteral("Stopped"), TWeftValue(IInterfacePtr(stageStopped)));
-        task->SetParameter(QStringLiteral("TotalStopped"), TWeftValue(IInterfacePtr(opState->TotalStopped)));
-        task->SetParameter(QStringLiteral("Cancelled"), TWeftValue(IInterfacePtr(opCancelWith)));
-        task->SetParameter(QStringLiteral("ShutDownComplete"),
-                           TWeftValue(int64_t(reinterpret_cast<intptr_t>(opState->ShutDownComplete.get()))));
+        WeftSetStageParameters(task, stage, stageStopped, opState->TotalStopped, opCancelWith,
+                               opState->ShutDownComplete);
     }
 
     static void StageBody(const PStage& stage, IWeftResourceCount& stageStopped, TPipelineState& state,
@@ -370,4 +363,16 @@ PWeftPipeline CreatePipeline(const std::vector<TPipelineStageDelegateEx>& stages
                              const PWeftBlockingCollection& input)
 {
     return PipelineOf(stages, input);
+}
+
+void WeftSetStageParameters(const PWeftTaskControl& task, const PWeftPipelineStage& stage,
+                            const PWeftResourceCount& stageStopped, const PWeftResourceCount& totalStopped,
+                            const PWeftCancellationToken& cancelled, const THandle& shutDownComplete)
+{
+    task->SetParameter(QStringLiteral("Stage"), TWeftValue(IInterfacePtr(stage)));
+    task->SetParameter(QStringLiteral("Stopped"), TWeftValue(IInterfacePtr(stageStopped)));
+    task->SetParameter(QStringLiteral("TotalStopped"), TWeftValue(IInterfacePtr(totalStopped)));
+    task->SetParameter(QStringLiteral("Cancelled"), TWeftValue(IInterfacePtr(cancelled)));
+    task->SetParameter(QStringLiteral("ShutDownComplete"),
+                       TWeftValue(int64_t(reinterpret_cast<intptr_t>(shutDownComplete.get()))));
 }

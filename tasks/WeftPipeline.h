@@ -34,6 +34,14 @@ using PWeftPipelineStage = std::shared_ptr<IWeftPipelineStage>;
 class IWeftPipeline;
 using PWeftPipeline = std::shared_ptr<IWeftPipeline>;
 
+// What a pipeline gives each stage task by name: its stage ("Stage"), the
+// stage's and the pipeline's counts of running tasks ("Stopped",
+// "TotalStopped"), the cancellation token ("Cancelled") and the shutdown
+// event's address ("ShutDownComplete": the event stays with its owner).
+void WeftSetStageParameters(const PWeftTaskControl& task, const PWeftPipelineStage& stage,
+                            const PWeftResourceCount& stageStopped, const PWeftResourceCount& totalStopped,
+                            const PWeftCancellationToken& cancelled, const THandle& shutDownComplete);
+
 class IWeftPipeline : public IInterface {
 public:
     virtual PWeftBlockingCollection GetInput() = 0;

@@ -71,12 +71,21 @@ private:
     uint32_t FRecursion = 0;
 };
 
-class IWeftCriticalSection : public IInterface {
+// A lock given to a task with WithLock: any object with Acquire and
+// Release; the framework's critical section is one.
+class TSynchroObject {
+public:
+    virtual ~TSynchroObject() = default;
+    virtual void Acquire() = 0;
+    virtual void Release() = 0;
+};
+
+class IWeftCriticalSection : public IInterface, public TSynchroObject {
 public:
     virtual int GetLockCount() const = 0;
     int LockCount() const { return GetLockCount(); }
-    virtual void Acquire() = 0;
-    virtual void Release() = 0;
+    void Acquire() override = 0;
+    void Release() override = 0;
     // The padded lock itself, for code that takes a generic lock object.
     virtual TFixedCriticalSection* GetSyncObj() = 0;
 };

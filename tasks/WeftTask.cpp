@@ -115,16 +115,10 @@ PWeftCounter TWeftTask::GetCounter()
     return si ? si->ostiCounter : nullptr;
 }
 
-std::shared_ptr<IWeftCriticalSection> TWeftTask::GetLock()
+std::shared_ptr<TSynchroObject> TWeftTask::GetLock()
 {
     const PWeftSharedTaskInfo si = SharedInfo();
     return si ? si->ostiLock : nullptr;
-}
-
-std::shared_ptr<TSynchroObject> TWeftTask::GetSyncLock()
-{
-    const PWeftSharedTaskInfo si = SharedInfo();
-    return si ? si->ostiSyncLock : nullptr;
 }
 
 TWeftObject* TWeftTask::GetImplementor()

@@ -37,15 +37,6 @@ using TWeftTaskDelegate = std::function<void(const PWeftTask& task)>;
 using TWeftTimerProc = std::function<void()>;
 using TWeftTimerProcWithID = std::function<void(int32_t timerID)>;
 
-// A lock given to a task with WithLock(lock, autoDestroyLock): any object
-// with Acquire and Release.
-class TSynchroObject {
-public:
-    virtual ~TSynchroObject() = default;
-    virtual void Acquire() = 0;
-    virtual void Release() = 0;
-};
-
 // Exit codes of tasks that a thread pool ends itself.
 constexpr int32_t CWeftExitQueueTooLong = int32_t(0x80000000u);
 constexpr int32_t CWeftExitQueuedTooLong = int32_t(0x80000001u);
@@ -79,10 +70,10 @@ public:
     PWeftTaskControl ostiChainTo;
     int ostiQueueLength = 10000;
     PWeftCounter ostiCounter;
-    std::shared_ptr<IWeftCriticalSection> ostiLock;
-    // Given by WithLock(TSynchroObject): owned (freed with the last holder)
-    // only when the task was told to destroy it.
-    std::shared_ptr<TSynchroObject> ostiSyncLock;
+    // The lock last given by WithLock, in any form: an object is owned
+    // (freed with the last holder) only when the task was told to destroy
+    // it; a critical section is shared.
+    std::shared_ptr<TSynchroObject> ostiLock;
     // Announces task messages to the monitor window; used under the lock.
     std::unique_ptr<TWeftContainerWindowsMessageObserver> ostiMonitor;
     std::mutex ostiMonitorLock;
@@ -126,9 +117,8 @@ public:
     virtual PWeftCancellationToken GetCancellationToken() = 0;
     PWeftCancellationToken CancellationToken() { return GetCancellationToken(); }
     virtual PWeftCounter GetCounter() = 0;
-    virtual std::shared_ptr<IWeftCriticalSection> GetLock() = 0;
-    // The lock given by WithLock(TSynchroObject), or null.
-    virtual std::shared_ptr<TSynchroObject> GetSyncLock() = 0;
+    // The lock given by WithLock, or null.
+    virtual std::shared_ptr<TSynchroObject> GetLock() = 0;
     virtual TWeftObject* GetImplementor() = 0;
     // The parameter container; null once the task has ended.
     virtual std::shared_ptr<TWeftValueContainer> GetParam() = 0;
@@ -190,8 +180,7 @@ public:
     // IWeftTaskEx
     PWeftCancellationToken GetCancellationToken() override;
     PWeftCounter GetCounter() override;
-    std::shared_ptr<IWeftCriticalSection> GetLock() override;
-    std::shared_ptr<TSynchroObject> GetSyncLock() override;
+    std::shared_ptr<TSynchroObject> GetLock() override;
     TWeftObject* GetImplementor() override;
     std::shared_ptr<TWeftValueContainer> GetParam() override;
     IInterfacePtr GetThreadData() override;
@@ -253,7 +242,8 @@ public:
     int32_t ExitCode() { return GetExitCode(); }
     virtual QString GetExitMessage() = 0;
     QString ExitMessage() { return GetExitMessage(); }
-    virtual std::shared_ptr<IWeftCriticalSection> GetLock() = 0;
+    // The lock last given by WithLock, in either form, or null.
+    virtual std::shared_ptr<TSynchroObject> GetLock() = 0;
     virtual QString GetName() = 0;
     QString Name() { return GetName(); }
     virtual int64_t GetUniqueID() = 0;

@@ -67,7 +67,7 @@ public:
     }
     int32_t GetExitCode() override { return otcExecutor->GetExitCode(); }
     QString GetExitMessage() override { return otcExecutor->GetExitMessage(); }
-    std::shared_ptr<IWeftCriticalSection> GetLock() override { return otcSharedInfo->ostiLock; }
+    std::shared_ptr<TSynchroObject> GetLock() override { return otcSharedInfo->ostiLock; }
     QString GetName() override { return otcSharedInfo->ostiTaskName; }
     int64_t GetUniqueID() override { return otcSharedInfo->ostiUniqueID; }
     std::shared_ptr<TWeftValueContainer> GetParam() override
@@ -310,14 +310,14 @@ public:
     PWeftTaskControl WithLock(TSynchroObject* lock, bool autoDestroyLock) override
     {
         if (autoDestroyLock)
-            otcSharedInfo->ostiSyncLock.reset(lock);
+            otcSharedInfo->ostiLock.reset(lock);
         else
-            otcSharedInfo->ostiSyncLock = std::shared_ptr<TSynchroObject>(lock, [](TSynchroObject*) {});
+            otcSharedInfo->ostiLock = std::shared_ptr<TSynchroObject>(lock, [](TSynchroObject*) {});
         return Self();
     }
     PWeftTaskControl WithLock(const std::shared_ptr<TSynchroObject>& lock) override
     {
-        otcSharedInfo->ostiSyncLock = lock;
+        otcSharedInfo->ostiLock = lock;
         return Self();
     }
     PWeftTaskControl WithLock(const std::shared_ptr<IWeftCriticalSection>& lock) override
@@ -618,7 +618,7 @@ private:
             std::unique_lock lock(otcStartLock);
             if (otcThread) {
                 otcThread.reset();  // abandoned, never killed
-            } else if (const PWeftThreadPool pool = otcOwningPool.lock()) {
+            } else if (const PWeftThreadPool pool = std::move(otcOwningPool)) {
                 otcOwningPool.reset();
                 lock.unlock();
                 pool->Cancel(otcSharedInfo->ostiUniqueID);
@@ -647,9 +647,9 @@ private:
     std::vector<std::pair<uint16_t, PWeftMessageExec>> otcOnMessageList;
     PWeftMessageExec otcOnTerminatedExec;
     TWeftOnTerminatedFunctionSimple otcOnTerminatedSimple;
-    // Not owned: the owner of a pool decides when it ends, also while
-    // tasks run in it.
-    std::weak_ptr<IWeftThreadPool> otcOwningPool;
+    // Counted: a pool that its creator lets go of lives on until the last
+    // task scheduled on it is done with it.
+    PWeftThreadPool otcOwningPool;
     std::vector<PWeftCancellationToken> otcTerminateTokens;
     std::mutex otcStartLock;  // guards the start: thread, task side, pool
     std::shared_ptr<TWeftThread> otcThread;

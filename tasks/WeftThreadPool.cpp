@@ -35,6 +35,10 @@
 //   wait where they are, in order), and a worker stops being counted as
 //   awake, or a running item as running, only under the lock, so nothing
 //   is left unnoticed. Pools with queue limits bring their items in at once.
+// - Items start in the order they were scheduled, whichever thread
+//   scheduled them: each carries the pool's running number, and whoever
+//   brings items in takes the lowest number waiting in any hand-over queue
+//   or the pool's queue.
 // - A worker whose item ended takes the next handed-over item without the
 //   lock when nothing else waits to run (the two swap places in the count).
 // - A worker that finds the line empty watches it for a few microseconds
@@ -93,6 +97,8 @@ struct TOTPWorkItem {
     // A plain callable posted without a task (no task control, id 0).
     TWeftDelegate owiProc;
     int64_t owiUniqueID = 0;
+    // The pool's running number: the order the item was scheduled in.
+    uint64_t owiSequence = 0;
     // Made (under the pool's lock and the worker's item lock) when a cancel
     // takes the running item back: the cancel waits for it, and the pool no
     // longer counts the item.
@@ -116,6 +122,7 @@ struct TPosted {
     TWeftDelegate Proc;
     int64_t UniqueID = 0;
     int64_t Scheduled_ms = 0;
+    uint64_t Sequence = 0;
 };
 
 // A scheduling thread's queue into one pool. The pool keeps it; the thread
@@ -203,8 +210,6 @@ public:
     // The pool's push count when this worker began to watch (set under the
     // pool's lock, read by the worker).
     uint32_t WatchFrom = 0;
-    // Where the worker looks first when it takes the next item alone.
-    int NextPostQueue = 0;
     // The pool's hand-over count then.
     uint64_t WatchHandOversFrom = 0;
     std::thread Thread;
@@ -300,6 +305,8 @@ public:
     std::atomic<int> PostQueueCount{0};
     // Workers awake without an item (changed under the lock only).
     alignas(64) std::atomic<int> Searching{0};
+    // Numbers the items in the order they are scheduled.
+    alignas(64) std::atomic<uint64_t> Scheduled{0};
 
     alignas(64) TWeftSpinMutex Lock;
     QString Name;
@@ -315,8 +322,6 @@ public:
     // in their hand-over queues instead, unless the pool has queue limits).
     std::deque<PWorkItem> Queue;
     std::vector<PPostQueue> PostQueues;
-    // Where bringing in handed-over items starts: every queue gets its turn.
-    int NextPostQueue = 0;
     // Items counted as running: in the ready line or being executed.
     int Running = 0;
     int Watching = 0;
@@ -479,9 +484,13 @@ public:
         }
     }
 
+    // The queue stays in the order the items were scheduled in.
     void EnqueueWaiting(const PWorkItem& item, TEndList& toEnd)
     {
-        Queue.push_back(item);
+        auto at = Queue.end();
+        while (at != Queue.begin() && (*std::prev(at))->owiSequence > item->owiSequence)
+            --at;
+        Queue.insert(at, item);
         CountQueued = int(Queue.size());
         if (MaxQueued.load() > 0 && int(Queue.size()) >= MaxQueued.load())
             PruneQueue(toEnd);
@@ -495,44 +504,53 @@ public:
         item->owiProc = std::move(posted.Proc);
         item->owiUniqueID = posted.UniqueID;
         item->owiScheduled_ms = posted.Scheduled_ms;
+        item->owiSequence = posted.Sequence;
         return item;
     }
 
-    // The oldest item of the next hand-over queue that has one, or null;
-    // start: where to begin looking (moved on past the queue taken from).
-    // Under that queue's take lock, once an item is seen there: may() says
-    // whether to take it (false: nothing is taken), and taken() is told when
-    // it is. What its thread did before handing the item over is seen by
-    // may(); what a taker did under the same lock before is seen too.
+    // The oldest handed-over item of all hand-over queues, when it was
+    // scheduled before `before`; else null. Under that queue's take lock,
+    // once the item is seen there: may() says whether to take it (false:
+    // nothing is taken), and taken() is told when it is. What its thread
+    // did before handing the item over is seen by may(); what a taker did
+    // under the same lock before is seen too.
     template <class May, class Taken>
-    PWorkItem TakeHandedOver(int& start, May may, Taken taken)
+    PWorkItem TakeHandedOver(uint64_t before, May may, Taken taken)
     {
-        const int count = PostQueueCount.load(std::memory_order_acquire);
-        for (int i = 0; i < count; ++i) {
-            const int at = (start + i) % count;
-            TPostQueue* q = PostQueueList[size_t(at)].load(std::memory_order_acquire);
-            if (q->Items.Size() == 0)
-                continue;
-            TPosted posted;
-            {
-                std::lock_guard lock(q->TakeLock);
+        for (;;) {
+            uint64_t oldest = before;
+            TPostQueue* from = nullptr;
+            const int count = PostQueueCount.load(std::memory_order_acquire);
+            for (int i = 0; i < count; ++i) {
+                TPostQueue* q = PostQueueList[size_t(i)].load(std::memory_order_acquire);
                 if (q->Items.Size() == 0)
                     continue;
+                std::lock_guard lock(q->TakeLock);
+                if (const TPosted* front = q->Items.Front(); front && front->Sequence < oldest) {
+                    oldest = front->Sequence;
+                    from = q;
+                }
+            }
+            if (!from)
+                return nullptr;
+            TPosted posted;
+            {
+                std::lock_guard lock(from->TakeLock);
+                const TPosted* front = from->Items.Front();
+                if (!front || front->Sequence != oldest)
+                    continue;  // another taker was first: look again
                 if (!may())
                     return nullptr;
-                if (!q->Items.Take(posted))
-                    continue;
+                from->Items.Take(posted);
                 taken();
             }
-            start = (at + 1) % count;
             return MakeItem(std::move(posted));
         }
-        return nullptr;
     }
     // Under the lock.
-    PWorkItem TakeHandedOver()
+    PWorkItem TakeHandedOver(uint64_t before = UINT64_MAX)
     {
-        return TakeHandedOver(NextPostQueue, [] { return true; }, [] {});
+        return TakeHandedOver(before, [] { return true; }, [] {});
     }
 
     // The sum of what count reads from each hand-over queue.
@@ -557,20 +575,19 @@ public:
     }
 
     // Under the lock: waiting items join the ready line as far as the limit
-    // allows, the queue's first; handed-over items beyond it wait where they
-    // are, except in a pool with queue limits, whose queue takes them.
+    // allows, the earliest scheduled first, from the queue or a hand-over
+    // queue; handed-over items beyond it wait where they are, except in a
+    // pool with queue limits, whose queue takes them.
     void BringIn()
     {
         if (Destroying)
             return;
         while (CanRunMore()) {
-            PWorkItem item;
-            if (!Queue.empty()) {
+            PWorkItem item = TakeHandedOver(Queue.empty() ? UINT64_MAX : Queue.front()->owiSequence);
+            if (!item && !Queue.empty()) {
                 item = std::move(Queue.front());
                 Queue.pop_front();
                 CountQueued = int(Queue.size());
-            } else {
-                item = TakeHandedOver();
             }
             if (!item)
                 break;
@@ -581,7 +598,7 @@ public:
             // worker that would take that thread's next item alone then
             // sees that an earlier one waits (TakeNextAlone).
             const auto counted = [this] { CountQueued.store(int(Queue.size()) + 1); };
-            while (const PWorkItem item = TakeHandedOver(NextPostQueue, [] { return true; }, counted))
+            while (const PWorkItem item = TakeHandedOver(UINT64_MAX, [] { return true; }, counted))
                 EnqueueWaiting(item, PendingEnds);
         }
         Dispatch();
@@ -783,7 +800,7 @@ public:
         // Asked again where the item is taken: an earlier item of the same
         // thread may have gone to the pool's queue meanwhile (a queue limit
         // set, or the thread scheduling under the lock), and must start first.
-        PWorkItem taken = TakeHandedOver(w->NextPostQueue, [this] { return NothingQueued(); }, [] {});
+        PWorkItem taken = TakeHandedOver(UINT64_MAX, [this] { return NothingQueued(); }, [] {});
         if (!taken)
             return false;
         taken->owiStarted_ms = PoolTick_ms();
@@ -889,6 +906,7 @@ public:
     void Enqueue(TPosted&& posted)
     {
         posted.Scheduled_ms = PoolTick_ms();
+        posted.Sequence = Scheduled.fetch_add(1, std::memory_order_relaxed);
         if (MaxQueued.load() <= 0 && MaxQueuedTime_sec.load() <= 0)
             if (TPostQueue* q = OwnPostQueue()) {
                 q->Items.Push(std::move(posted));
@@ -1060,13 +1078,18 @@ public:
             EndTask(item, CWeftExitCancelled, QStringLiteral("Cancelled"));
         for (const PWorkItem& item : ready)
             EndUnstarted(item, signalCancellationToken);
+        // A pool let go of on one of its own workers (its last task's
+        // control went with that task) does not wait for that worker: it is
+        // told to stop and ends when its current step is done.
+        const DWORD me = GetThreadId();
         const int64_t deadline = PoolTick_ms() + int64_t(std::max(0, WaitOnTerminate_sec.load())) * 1000;
         for (const PWorker& w : stopping) {
             const int64_t left = deadline - PoolTick_ms();
-            WeftOwnerWait(w->Finished, left > 0 ? DWORD(left) : 0);
+            if (w->ThreadID.load() != me)
+                WeftOwnerWait(w->Finished, left > 0 ? DWORD(left) : 0);
         }
         for (const PWorker& w : stopping) {
-            if (w->HasEnded())
+            if (w->HasEnded() || w->ThreadID.load() == me)
                 w->Release();
             else
                 Abandon(w, w->CurrentItem());
@@ -1261,7 +1284,12 @@ public:
         // Identity only: the pool is being destroyed.
         SendPoolNotifications(pntDestroy, std::shared_ptr<IWeftThreadPool>(std::shared_ptr<void>(), this));
         SetEvent(FStop);
-        FMaintenance.join();
+        // The maintenance thread itself may let go of the pool: the last
+        // task it ended held it. It then ends by itself.
+        if (FMaintenance.get_id() == std::this_thread::get_id())
+            FMaintenance.detach();
+        else
+            FMaintenance.join();
         FCore->CancelAll(false, /*destroying*/ true);
     }
 

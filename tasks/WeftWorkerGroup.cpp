@@ -42,6 +42,7 @@ void TWeftWorkerGroup::Start(int numWorkers, const QString& namePrefix, int name
     WeftAssert(!FCounter, "TWeftWorkerGroup.Start: workers started already");
     FNumWorkers = numWorkers;
     FOwnerThread = GetThreadId();
+    FObserved = observed;
     FCounter = CreateResourceCount(numWorkers + 1);
     FShared->Counter = FCounter;
     if (numWorkers <= 0) {
@@ -79,8 +80,7 @@ void TWeftWorkerGroup::Start(int numWorkers, const QString& namePrefix, int name
         Parallel::ApplyConfig(config, task);
         if (observed)
             task->Unobserved();
-        else
-            FControls.push_back(task);
+        FControls.push_back(task);
         if (setup)
             setup(task, i);
         Parallel::Start(task, config);
@@ -93,9 +93,16 @@ bool TWeftWorkerGroup::WaitFor(DWORD timeout_ms)
         return true;
     if (WeftOwnerWait(FCounter->Handle(), timeout_ms) != WAIT_OBJECT_0)
         return false;
-    if (GetThreadId() == FOwnerThread)
+    // A monitor delivers what watched workers send.
+    if (GetThreadId() == FOwnerThread && !FObserved)
         DeliverLeftMessages();
     return true;
+}
+
+void TWeftWorkerGroup::TerminateWorkers()
+{
+    for (const PWeftTaskControl& task : FControls)
+        task->Terminate(INFINITE);
 }
 
 void TWeftWorkerGroup::DeliverLeftMessages()

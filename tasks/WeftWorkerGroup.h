@@ -42,14 +42,11 @@ public:
     // (may be empty). With no worker the group is finished at once.
     //
     // An observed group has its tasks watched by the calling thread's
-    // monitor, which keeps each task's control until it ended and carries
-    // the tasks' Invoke calls to this thread; it is needed when the owner
-    // does not wait and must hear from the workers, or lets the group go
-    // while it runs. Watching costs far more than starting a task, so
-    // otherwise the group keeps the controls itself and must not be
-    // destroyed before its workers ended (WaitFor). A wait on the starting
-    // thread that sees them end then runs what the workers handed to it
-    // through Invoke.
+    // monitor (they are marked Unobserved), which carries the tasks'
+    // messages and Invoke calls to this thread while it handles messages:
+    // the group of an owner that does not wait. An owner that waits does
+    // without: its wait on the starting thread, once it sees the workers
+    // end, runs what they handed to it.
     void Start(int numWorkers, const QString& namePrefix, int nameOffset, const PWeftTaskConfig& config,
                const std::shared_ptr<IWeftCriticalSection>& lock, const TSetup& setup, const TBody& body,
                const TWeftTaskDelegate& onLast, bool observed = false);
@@ -63,6 +60,8 @@ public:
     std::exception_ptr DetachException();
     void RecordException(std::exception_ptr e);
     int NumWorkers() const { return FNumWorkers; }
+    // Tells every worker to terminate and waits for each (Terminate(-1)).
+    void TerminateWorkers();
 
 private:
     void DeliverLeftMessages();
@@ -77,4 +76,5 @@ private:
     PWeftResourceCount FCounter;
     int FNumWorkers = 0;
     DWORD FOwnerThread = 0;
+    bool FObserved = false;
 };

@@ -2,6 +2,7 @@
 #include "tests/support/ExceptionMessage.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -151,6 +152,25 @@ TEST(IntegerSet, MaskArrayAndChanges)
     copy.Clear();
     EXPECT_TRUE(copy.IsEmpty());
     EXPECT_EQ(copy.BitCapacity(), 1);
+}
+
+TEST(IntegerSet, EveryOperationOnANegativeNumberRaisesTheIndexError)
+{
+    TWeftIntegerSet s;
+    s.SetAsMask(0x5);
+    const std::function<void()> ops[] = {
+        [&] { s.Contains(-1); },
+        [&] { s.Add(-1); },
+        [&] { s.Remove(-1); },
+        [&] { s.SetAsIntArray({1, -2}); },
+        [&] { s.SetAsArray({-1}); },
+    };
+    for (const auto& op : ops) {
+        EXPECT_EQ(Msg(op), QStringLiteral("Bits index out of range"));
+        EXPECT_EQ(s.GetAsMask(), 0x5u) << "the set is unchanged";
+    }
+    EXPECT_THROW(s.Contains(-1), EListError);
+    EXPECT_FALSE(s.Contains(64)) << "a number beyond the capacity is no member";
 }
 
 TEST(InterfaceDictionary, AddReplaceRemove)

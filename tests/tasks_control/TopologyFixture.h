@@ -1,7 +1,8 @@
 #pragma once
 // A made-up sysfs tree for the processor environment: six online
 // processors in three two-thread cores, optionally two NUMA nodes
-// (0: processors 0-3, 1: processors 4-5, distances 10/21).
+// (0: processors 0-3, 1: processors 4-5, distances 10/21), or nodes 0 and 2
+// as some servers number them (the same processors, distances 10/20).
 
 #include "tasks/WeftEnvironment.h"
 
@@ -9,7 +10,8 @@
 
 class TopologyFixture {
 public:
-    explicit TopologyFixture(bool withNodes = true);
+    enum TNodes { NoNodes, ContiguousNodes, NodesWithAGap };
+    explicit TopologyFixture(TNodes nodes = ContiguousNodes);
     QString Root() const { return FDir.path(); }
     PWeftEnvironment Environment() const { return CreateEnvironment(ReadWeftTopology(Root())); }
 

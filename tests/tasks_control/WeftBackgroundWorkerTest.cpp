@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <mutex>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -361,4 +362,44 @@ TEST_F(WeftBackgroundWorker, ItemsBehindARaisingCompletionHandlerAreStillDeliver
     EXPECT_EQ(done, (std::vector<int64_t>{1, 2, 3}));
     EXPECT_TRUE(worker->Terminate(5000));
     SetMessageExceptionHandler(nullptr);
+}
+
+// The worker is a one-stage pipeline: a work item runs in a stage task,
+// which carries the stage's name and its five parameters.
+TEST_F(WeftBackgroundWorker, WorkItemsRunInPipelineStageTasks)
+{
+    for (const int numTasks : {1, 2}) {
+        std::mutex lock;
+        QStringList taskNames;
+        std::vector<QStringList> paramNames;
+        std::atomic<int> done{0};
+        PWeftBackgroundWorker worker = Parallel::BackgroundWorker()
+                                           ->NumTasks(numTasks)
+                                           ->OnRequestDone([&](const PWeftBackgroundWorker&, const PWeftWorkItem&) {
+                                               done.fetch_add(1);
+                                           })
+                                           ->Execute([&](const PWeftWorkItem& item) {
+                                               const auto task = std::dynamic_pointer_cast<IWeftTaskEx>(item->Task());
+                                               QStringList names;
+                                               for (int i = 0; i < task->Param()->Count(); ++i)
+                                                   names << task->Param()->Name(i);
+                                               std::lock_guard g(lock);
+                                               taskNames << task->Name();
+                                               paramNames.push_back(names);
+                                           });
+        worker->Schedule(worker->CreateWorkItem(1));
+        EXPECT_TRUE(PumpUntil([&] { return done.load() == 1; }));
+        EXPECT_TRUE(worker->Terminate(5000));
+        worker.reset();
+        ASSERT_EQ(taskNames.size(), 1);
+        if (numTasks == 1)
+            EXPECT_EQ(taskNames.front(), QStringLiteral("Pipeline stage #1"));
+        else
+            EXPECT_TRUE(taskNames.front() == QStringLiteral("Pipeline stage #1 worker 1") ||
+                        taskNames.front() == QStringLiteral("Pipeline stage #1 worker 2"))
+                << taskNames.front().toStdString();
+        const QStringList expected{QStringLiteral("Stage"), QStringLiteral("Stopped"), QStringLiteral("TotalStopped"),
+                                   QStringLiteral("Cancelled"), QStringLiteral("ShutDownComplete")};
+        EXPECT_EQ(paramNames.front(), expected);
+    }
 }

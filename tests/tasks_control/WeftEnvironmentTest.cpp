@@ -48,9 +48,24 @@ TEST(WeftEnvironment, NodesGroupsAndDistancesFromFixture)
         EXPECT_EQ(n->NodeNumber(), seen++);
 }
 
+TEST(WeftEnvironment, DistancesFollowNodeNumbersThatHaveGaps)
+{
+    TopologyFixture fx(TopologyFixture::NodesWithAGap);
+    const PWeftNUMANodes nodes = fx.Environment()->NUMANodes();
+    ASSERT_EQ(nodes->Count(), 2);
+    EXPECT_EQ(nodes->Item(1)->NodeNumber(), 2);
+    EXPECT_EQ(nodes->Distance(0, 0), 10);
+    EXPECT_EQ(nodes->Distance(0, 2), 20);
+    EXPECT_EQ(nodes->Distance(2, 0), 20);
+    EXPECT_EQ(nodes->Distance(2, 2), 10);
+    // Node 1 does not exist; its cells keep the default.
+    EXPECT_EQ(nodes->Distance(0, 1), 10);
+    EXPECT_EQ(nodes->Distance(2, 1), 10);
+}
+
 TEST(WeftEnvironment, SingleNodeWhenNUMAIsAbsent)
 {
-    TopologyFixture fx(/*withNodes*/ false);
+    TopologyFixture fx(TopologyFixture::NoNodes);
     const PWeftEnvironment env = fx.Environment();
     ASSERT_EQ(env->NUMANodes()->Count(), 1);
     EXPECT_EQ(env->NUMANodes()->Item(0)->NodeNumber(), 0);

@@ -454,7 +454,7 @@ TEST_F(WeftTaskControlForms, LentLockIsFreedWithTheTaskOnlyWhenHandedOver)
         auto* lock = new TCountingLock(destroyed);
         {
             const PWeftTaskControl task = CreateTask(TWeftTaskDelegate([](const PWeftTask& t) {
-                                                         const auto l = std::dynamic_pointer_cast<IWeftTaskEx>(t)->GetSyncLock();
+                                                         const auto l = std::dynamic_pointer_cast<IWeftTaskEx>(t)->GetLock();
                                                          l->Acquire();
                                                          l->Release();
                                                      }),
@@ -472,6 +472,30 @@ TEST_F(WeftTaskControlForms, LentLockIsFreedWithTheTaskOnlyWhenHandedOver)
             delete lock;
         }
     }
+}
+
+// The owner's Lock is the last lock given, in either form.
+TEST_F(WeftTaskControlForms, LockIsTheLastLockGivenInEitherForm)
+{
+    std::atomic<int> destroyed{0};
+    auto object = std::make_shared<TCountingLock>(destroyed);
+    const std::shared_ptr<IWeftCriticalSection> section = CreateWeftCriticalSection();
+    const PWeftTaskControl task = CreateTask(TWeftTaskDelegate([](const PWeftTask&) {}), QStringLiteral("lock"));
+    EXPECT_EQ(task->GetLock(), nullptr);
+    task->WithLock(object);
+    ASSERT_NE(task->GetLock(), nullptr);
+    task->GetLock()->Acquire();
+    task->GetLock()->Release();
+    EXPECT_EQ(object->Acquired.load(), 1);
+    task->WithLock(section);
+    task->GetLock()->Acquire();
+    EXPECT_EQ(section->LockCount(), 1);
+    task->GetLock()->Release();
+    task->WithLock(object);
+    task->GetLock()->Acquire();
+    task->GetLock()->Release();
+    EXPECT_EQ(object->Acquired.load(), 2);
+    EXPECT_EQ(section->LockCount(), 0);
 }
 
 // --- The pool's per-thread data ---------------------------------------------------------------
@@ -606,7 +630,7 @@ TEST_F(WeftTaskControlForms, ConfigurationAppliesDispatcherMethodsAndOneSharedLo
         std::vector<PWeftTaskControl> tasks;
         for (int i = 0; i < 2; ++i) {
             const PWeftTaskControl task = CreateTask(TWeftTaskDelegate([](const PWeftTask& t) {
-                                                         const auto l = std::dynamic_pointer_cast<IWeftTaskEx>(t)->GetSyncLock();
+                                                         const auto l = std::dynamic_pointer_cast<IWeftTaskEx>(t)->GetLock();
                                                          l->Acquire();
                                                          t->Comm()->Send(7, TWeftValue(int32_t(7)));
                                                          t->Comm()->Send(8, TWeftValue(int32_t(8)));

@@ -328,7 +328,10 @@ TEST_F(WeftThreadPool, AWorkerLostToAFailureSendsNoEndNotice)
 
 // While a pool is being destroyed, the tasks it stops or ends are not
 // reported to its monitor window as completed.
-TEST_F(WeftThreadPool, NoCompletionIsReportedWhileThePoolIsDestroyed)
+// A task holds its pool: a pool its creator lets go of runs what was
+// scheduled on it to the end, reporting each completion, and goes with
+// the last of its tasks.
+TEST_F(WeftThreadPool, APoolItsCreatorDropsRunsItsScheduledTasksToTheEnd)
 {
     std::vector<int> operations;
     const HWND window = AllocateMessageWindow([&](TMessage& m) {
@@ -338,10 +341,12 @@ TEST_F(WeftThreadPool, NoCompletionIsReportedWhileThePoolIsDestroyed)
         operations.push_back(int(info->otpmiThreadPoolOperation));
     });
     Blocker b;
-    const PWeftTaskControl running = b.Make(QStringLiteral("running"));
-    const PWeftTaskControl queued = b.Make(QStringLiteral("queued"));
+    PWeftTaskControl running = b.Make(QStringLiteral("running"));
+    PWeftTaskControl queued = b.Make(QStringLiteral("queued"));
+    std::weak_ptr<IWeftThreadPool> weak;
     {
-        PWeftThreadPool pool = CreateThreadPool(QStringLiteral("destroyed"));
+        PWeftThreadPool pool = CreateThreadPool(QStringLiteral("dropped"));
+        weak = pool;
         pool->SetMaxExecuting(1);
         pool->SetMaxQueued(5);  // the second waits in the pool's queue
         pool->SetMonitor(window);
@@ -350,13 +355,44 @@ TEST_F(WeftThreadPool, NoCompletionIsReportedWhileThePoolIsDestroyed)
         EXPECT_TRUE(PumpUntil([&] { return b.Started.load() == 1; }));
         pool.reset();
     }
+    EXPECT_FALSE(weak.expired());
+    SetEvent(b.Release);
     EXPECT_TRUE(running->WaitFor(5000));
     EXPECT_TRUE(queued->WaitFor(5000));
-    PumpUntil([] { return false; }, 200);
-    EXPECT_EQ(std::count(operations.begin(), operations.end(), int(tpoWorkItemCompleted)), 0);
+    EXPECT_EQ(b.Started.load(), 2);
+    EXPECT_EQ(queued->ExitCode(), 0);
+    EXPECT_TRUE(PumpUntil(
+        [&] { return std::count(operations.begin(), operations.end(), int(tpoWorkItemCompleted)) == 2; }, 5000));
+    running.reset();
+    queued.reset();
+    EXPECT_TRUE(PumpUntil([&] { return weak.expired(); }, 5000));
     DeallocateMessageWindow(window);
-    running->Terminate();
-    queued->Terminate();
+}
+
+// The last task of a pool nobody else holds lets it go on the pool's own
+// worker: the pool ends at once, without waiting for that worker.
+TEST_F(WeftThreadPool, APoolLetGoOnItsOwnWorkerEndsAtOnce)
+{
+    std::weak_ptr<IWeftThreadPool> weak;
+    std::atomic<bool> release{false};
+    std::atomic<bool> ran{false};
+    {
+        const PWeftThreadPool pool = CreateThreadPool(QStringLiteral("last"));
+        weak = pool;
+        CreateTask(TWeftTaskDelegate([&](const PWeftTask&) {
+                       while (!release.load())
+                           std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                       ran = true;
+                   }),
+                   QStringLiteral("last"))
+            ->Schedule(pool);
+    }
+    EXPECT_FALSE(weak.expired());
+    const auto t0 = Clock::now();
+    release = true;
+    EXPECT_TRUE(PumpUntil([&] { return weak.expired(); }, 10000));
+    EXPECT_LT(Clock::now() - t0, std::chrono::seconds(3));  // the wait on ending workers is 30 s
+    EXPECT_TRUE(ran.load());
 }
 
 TEST_F(WeftThreadPool, CancelReturnsAtOnceForStoppedOrCooperativeTasksAndAbandonsStubbornOnes)
@@ -389,28 +425,30 @@ TEST_F(WeftThreadPool, CancelReturnsAtOnceForStoppedOrCooperativeTasksAndAbandon
     st->Terminate();
 }
 
+// Posted callables do not hold the pool: destroying it with one that does
+// not end gives that worker up after the wait.
 TEST_F(WeftThreadPool, DestructionWithBusyWorkersIsBounded)
 {
-    Blocker coop;
-    Blocker stubborn;
-    const PWeftTaskControl c = coop.Make(QStringLiteral("coop"));
-    const PWeftTaskControl st = stubborn.Make(QStringLiteral("stubborn"), /*honourCancel*/ false);
+    const THandle release = CreateEvent(true, false);
+    std::atomic<bool> started{false};
+    std::atomic<bool> ended{false};
     {
         PWeftThreadPool pool = CreateThreadPool(QStringLiteral("busy"));
         pool->SetWaitOnTerminate_sec(1);
-        c->Schedule(pool);
-        st->Schedule(pool);
-        EXPECT_TRUE(PumpUntil([&] { return coop.Started.load() == 1 && stubborn.Started.load() == 1; }));
+        pool->Post([&] {
+            started = true;
+            WaitForSingleObject(release, 10000);
+            ended = true;
+        });
+        EXPECT_TRUE(PumpUntil([&] { return started.load(); }));
         const auto t0 = Clock::now();
-        pool.reset();  // stops the cooperative task, abandons the other
+        pool.reset();  // abandons the worker
+        EXPECT_GE(Clock::now() - t0, std::chrono::milliseconds(900));
         EXPECT_LT(Clock::now() - t0, std::chrono::seconds(3));
     }
-    EXPECT_TRUE(c->WaitFor(0));
-    EXPECT_FALSE(st->WaitFor(0));
-    SetEvent(stubborn.Release);  // the abandoned thread ends by itself
-    EXPECT_TRUE(st->WaitFor(5000));
-    c->Terminate();
-    st->Terminate();
+    EXPECT_FALSE(ended.load());
+    SetEvent(release);  // the abandoned thread ends by itself
+    EXPECT_TRUE(PumpUntil([&] { return ended.load(); }));
 }
 
 TEST_F(WeftThreadPool, MonitorHearsOfThreadsAndCompletions)
@@ -664,4 +702,22 @@ TEST_F(WeftThreadPool, ItemsSentToThePoolsQueueStartBeforeTheThreadsLaterOnes)
 
     EXPECT_EQ(held.SeenOnce(3), (std::vector<int>{1, 2, 3}));
     WeftPoolTakeAloneProbe = nullptr;
+}
+
+// One at a time: waiting items start in the order they were scheduled,
+// whichever thread scheduled them.
+TEST_F(WeftThreadPool, WaitingItemsOfSeveralThreadsStartFirstInFirstOut)
+{
+    HeldPool held(QStringLiteral("fifo"));
+    ASSERT_TRUE(held.Held());
+    for (int i = 1; i <= 5; ++i)
+        held.Record(i);
+    std::thread([&] { held.Record(6); }).join();
+    held.Record(7);
+    std::thread([&] {
+        held.Record(8);
+        held.Record(9);
+    }).join();
+    held.Release();
+    EXPECT_EQ(held.SeenOnce(9), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }

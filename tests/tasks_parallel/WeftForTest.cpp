@@ -135,6 +135,26 @@ TEST_F(WeftFor, BodyInvokeRunsOnTheOwnerThread)
     EXPECT_FALSE(wrongThread.load());
 }
 
+// A loop that does not wait, without a stop handler: what its body invokes
+// runs on the owner thread while that thread handles its messages.
+TEST_F(WeftFor, BodyInvokeOfANoWaitLoopRunsWhileTheOwnerHandlesMessages)
+{
+    const DWORD owner = GetThreadId();
+    std::atomic<int> ran{0};
+    std::atomic<bool> wrongThread{false};
+    auto loop = ParallelFor(1, 8)->NumTasks(4)->NoWait();
+    loop->Execute([&](const PWeftTask& task, int32_t, int32_t) {
+        std::dynamic_pointer_cast<IWeftTaskEx>(task)->Invoke([&] {
+            if (GetThreadId() != owner)
+                wrongThread = true;
+            ran.fetch_add(1);
+        });
+    });
+    EXPECT_TRUE(PumpUntil([&] { return ran.load() == 8; }, 5000));
+    EXPECT_FALSE(wrongThread.load());
+    EXPECT_TRUE(loop->WaitFor(5000));
+}
+
 TEST_F(WeftFor, InitializerAndFinalizerSeeThePartitionBounds)
 {
     std::mutex lock;

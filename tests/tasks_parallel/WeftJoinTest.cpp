@@ -7,6 +7,8 @@
 #include "tasks/WeftParallelTask.h"
 
 #include <QSet>
+#include <chrono>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -173,3 +175,60 @@ TEST_F(WeftJoin, ParallelTaskRunsItsProcedureOncePerTask)
 }
 
 }  // namespace
+
+// A join that does not wait, without a stop handler: what its procedures
+// invoke runs on the owner thread while that thread handles its messages,
+// with no WaitFor; the same for a parallel task that does not wait.
+TEST_F(WeftJoin, InvokeOfANoWaitJoinRunsWhileTheOwnerHandlesMessages)
+{
+    const DWORD owner = GetThreadId();
+    for (const bool parallelTask : {false, true}) {
+        std::atomic<int> ran{0};
+        std::atomic<bool> wrongThread{false};
+        const TWeftTaskDelegate invokeOwner = [&](const PWeftTask& task) {
+            std::dynamic_pointer_cast<IWeftTaskEx>(task)->Invoke([&] {
+                if (GetThreadId() != owner)
+                    wrongThread = true;
+                ran.fetch_add(1);
+            });
+        };
+        PWeftParallelJoin join;
+        PWeftParallelTask ptask;
+        if (parallelTask) {
+            ptask = ParallelTask()->NumTasks(2)->NoWait()->Execute(invokeOwner);
+        } else {
+            join = ParallelJoin()->NumTasks(2)->NoWait();
+            for (int i = 0; i < 2; ++i)
+                join->Task(TWeftJoinDelegate([&](const PWeftJoinState& s) { invokeOwner(s->Task()); }));
+            join->Execute();
+        }
+        EXPECT_TRUE(PumpUntil([&] { return ran.load() == 2; }, 5000)) << parallelTask;
+        EXPECT_FALSE(wrongThread.load());
+        if (join)
+            EXPECT_TRUE(join->WaitFor(5000));
+        else
+            EXPECT_TRUE(ptask->WaitFor(5000));
+    }
+}
+
+// Releasing a join tells its workers to terminate: a procedure that runs
+// until then ends, and the release returns.
+TEST_F(WeftJoin, ReleasingAJoinTerminatesItsWorkers)
+{
+    std::atomic<bool> fallback{false};
+    std::atomic<int> started{0};
+    auto join = ParallelJoin()->NumTasks(2)->NoWait();
+    for (int i = 0; i < 2; ++i)
+        join->Task(TWeftJoinDelegate([&](const PWeftJoinState& s) {
+            started.fetch_add(1);
+            while (!s->Task()->Terminated() && !fallback.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }));
+    join->Execute();
+    ASSERT_TRUE(PumpUntil([&] { return started.load() == 2; }, 5000));
+    auto released = std::async(std::launch::async, [&] { join.reset(); });
+    const bool endedByTerminate = released.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    fallback = true;
+    released.wait();
+    EXPECT_TRUE(endedByTerminate);
+}
