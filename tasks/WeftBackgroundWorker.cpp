@@ -190,7 +190,7 @@ struct TWorkerCore {
     TWeftTaskDelegate OnStop;
     std::weak_ptr<IWeftBackgroundWorker> Worker;
     // The worker is the one stage of a pipeline, and its tasks are that
-    // stage's: each gets the stage's five parameters (see SetStageParameters).
+    // stage's: each gets the stage's five parameters (WeftSetStageParameters).
     PWeftResourceCount StageStopped;
     PWeftResourceCount TotalStopped;
     PWeftCancellationToken Cancelled = CreateWeftCancellationToken();

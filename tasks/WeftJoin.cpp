@@ -75,7 +75,10 @@ public:
     TWeftParallelJoin() { FNumTasks = WeftProcessorCount(); }
     ~TWeftParallelJoin() override
     {
-        FWorkers.TerminateWorkers();
+        // A procedure that runs until its task is told to stop ends.
+        for (const std::shared_ptr<TWeftJoinState>& state : FJoinStates)
+            if (const PWeftTaskControl task = state->GetTaskControl())
+                task->Terminate(INFINITE);
         FWorkers.WaitFor(INFINITE);
     }
 

@@ -42,7 +42,6 @@ void TWeftWorkerGroup::Start(int numWorkers, const QString& namePrefix, int name
     WeftAssert(!FCounter, "TWeftWorkerGroup.Start: workers started already");
     FNumWorkers = numWorkers;
     FOwnerThread = GetThreadId();
-    FObserved = observed;
     FCounter = CreateResourceCount(numWorkers + 1);
     FShared->Counter = FCounter;
     if (numWorkers <= 0) {
@@ -80,7 +79,8 @@ void TWeftWorkerGroup::Start(int numWorkers, const QString& namePrefix, int name
         Parallel::ApplyConfig(config, task);
         if (observed)
             task->Unobserved();
-        FControls.push_back(task);
+        else
+            FControls.push_back(task);
         if (setup)
             setup(task, i);
         Parallel::Start(task, config);
@@ -93,16 +93,9 @@ bool TWeftWorkerGroup::WaitFor(DWORD timeout_ms)
         return true;
     if (WeftOwnerWait(FCounter->Handle(), timeout_ms) != WAIT_OBJECT_0)
         return false;
-    // A monitor delivers what watched workers send.
-    if (GetThreadId() == FOwnerThread && !FObserved)
+    if (GetThreadId() == FOwnerThread)
         DeliverLeftMessages();
     return true;
-}
-
-void TWeftWorkerGroup::TerminateWorkers()
-{
-    for (const PWeftTaskControl& task : FControls)
-        task->Terminate(INFINITE);
 }
 
 void TWeftWorkerGroup::DeliverLeftMessages()

@@ -45,8 +45,8 @@ public:
     // monitor (they are marked Unobserved), which carries the tasks'
     // messages and Invoke calls to this thread while it handles messages:
     // the group of an owner that does not wait. An owner that waits does
-    // without: its wait on the starting thread, once it sees the workers
-    // end, runs what they handed to it.
+    // without (the group keeps the controls): its wait on the starting
+    // thread, once it sees the workers end, runs what they handed to it.
     void Start(int numWorkers, const QString& namePrefix, int nameOffset, const PWeftTaskConfig& config,
                const std::shared_ptr<IWeftCriticalSection>& lock, const TSetup& setup, const TBody& body,
                const TWeftTaskDelegate& onLast, bool observed = false);
@@ -60,8 +60,6 @@ public:
     std::exception_ptr DetachException();
     void RecordException(std::exception_ptr e);
     int NumWorkers() const { return FNumWorkers; }
-    // Tells every worker to terminate and waits for each (Terminate(-1)).
-    void TerminateWorkers();
 
 private:
     void DeliverLeftMessages();
@@ -76,5 +74,4 @@ private:
     PWeftResourceCount FCounter;
     int FNumWorkers = 0;
     DWORD FOwnerThread = 0;
-    bool FObserved = false;
 };
