@@ -26,11 +26,11 @@
 //   line that every worker takes from; items beyond the limit wait in the
 //   queue and move up as running items complete.
 // - A scheduling thread hands its item over through a queue of its own
-//   (one per thread and pool: no lock, no shared counter per item). When
-//   some worker is awake to look (watching, just woken, or about to look
-//   again), or as many items run as may (the end of one brings the next
-//   in), the scheduling thread is done; otherwise it takes the lock and
-//   brings the item in itself. Every section under the lock brings handed
+//   (one per thread and pool: no lock; only the running number that
+//   orders the items is shared). When some worker is awake to look
+//   (watching, just woken, or about to look again), or as many items run
+//   as may (the end of one brings the next in), the scheduling thread is
+//   done; otherwise it takes the lock and brings the item in itself. Every section under the lock brings handed
 //   over items in at its start and end as far as the limit allows (the rest
 //   wait where they are, in order), and a worker stops being counted as
 //   awake, or a running item as running, only under the lock, so nothing
