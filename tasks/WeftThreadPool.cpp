@@ -30,8 +30,9 @@
 //   orders the items is shared). When some worker is awake to look
 //   (watching, just woken, or about to look again), or as many items run
 //   as may (the end of one brings the next in), the scheduling thread is
-//   done; otherwise it takes the lock and brings the item in itself. Every section under the lock brings handed
-//   over items in at its start and end as far as the limit allows (the rest
+//   done; otherwise it takes the lock and brings the item in itself.
+//   Every section under the lock brings handed over items in at its start
+//   and end as far as the limit allows (the rest
 //   wait where they are, in order), and a worker stops being counted as
 //   awake, or a running item as running, only under the lock, so nothing
 //   is left unnoticed. Pools with queue limits bring their items in at once.
