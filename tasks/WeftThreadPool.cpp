@@ -521,15 +521,38 @@ public:
         for (;;) {
             uint64_t oldest = before;
             TPostQueue* from = nullptr;
+            const auto look = [&](TPostQueue* q) {
+                std::lock_guard lock(q->TakeLock);
+                if (const TPosted* front = q->Items.Front(); front && front->Sequence < oldest) {
+                    oldest = front->Sequence;
+                    from = q;
+                }
+            };
+            // The first queue that holds items is looked into only when a
+            // second one does, or a bound is given: alone, its front is
+            // the oldest.
+            TPostQueue* first = nullptr;
+            bool compared = false;
             const int count = PostQueueCount.load(std::memory_order_acquire);
             for (int i = 0; i < count; ++i) {
                 TPostQueue* q = PostQueueList[size_t(i)].load(std::memory_order_acquire);
                 if (q->Items.Size() == 0)
                     continue;
-                std::lock_guard lock(q->TakeLock);
-                if (const TPosted* front = q->Items.Front(); front && front->Sequence < oldest) {
-                    oldest = front->Sequence;
-                    from = q;
+                if (!first && !compared) {
+                    first = q;
+                    continue;
+                }
+                if (first)
+                    look(std::exchange(first, nullptr));
+                look(q);
+                compared = true;
+            }
+            if (first) {
+                if (before == UINT64_MAX) {
+                    from = first;
+                } else {
+                    look(first);
+                    compared = true;
                 }
             }
             if (!from)
@@ -538,7 +561,7 @@ public:
             {
                 std::lock_guard lock(from->TakeLock);
                 const TPosted* front = from->Items.Front();
-                if (!front || front->Sequence != oldest)
+                if (!front || (compared && front->Sequence != oldest))
                     continue;  // another taker was first: look again
                 if (!may())
                     return nullptr;
