@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -240,9 +241,11 @@ void TWorkerCore::StageLoop(const PWeftTask& task)
     } catch (...) {
         error = std::current_exception();
     }
-    // Travels through the output and is raised on the owner thread.
+    // Travels through the output and is raised on the owner thread; this
+    // thread lets go of it as soon as it is handed over, so that the owner
+    // normally holds the last reference.
     if (error)
-        Output->TryAdd(TWeftValue(error));
+        Output->TryAdd(TWeftValue(std::exchange(error, nullptr)));
     tStageOf = nullptr;
     StageStopped->Allocate();
     if (TotalStopped->Allocate() == 0) {
