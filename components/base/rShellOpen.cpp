@@ -1,5 +1,7 @@
 #include "components/base/rShellOpen.h"
 
+#include "platform/print/OfficeConvert.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -103,4 +105,14 @@ int ShellOpen(const QString& FileName, const QString& Params, const QString& Fol
     if (IsProgramFile(info))
         return StartProgram(info, Params, Folder, ShowCmd);
     return AskOpener(FileName, Folder);
+}
+
+int ShellOpenAsNew(const QString& Document)
+{
+    if (!QFileInfo::exists(Document))
+        return FileNotFound;
+    const QString soffice = OfficeProgram();
+    if (soffice.isEmpty())
+        return NoAssociation;
+    return QProcess::startDetached(soffice, {QStringLiteral("-n"), Document}) ? OpenedOk : NoAssociation;
 }
