@@ -3,6 +3,7 @@
 #include "platform/print/OfficeConvert.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -112,7 +113,9 @@ int ShellOpenAsNew(const QString& Document)
     if (!QFileInfo::exists(Document))
         return FileNotFound;
     const QString soffice = OfficeProgram();
-    if (soffice.isEmpty())
+    // a suite installed without windows (only for conversions) cannot show it
+    if (soffice.isEmpty()
+        || QFileInfo(QFileInfo(soffice).canonicalFilePath()).dir().entryList({QStringLiteral("libvclplug_*")}, QDir::Files).isEmpty())
         return NoAssociation;
     return QProcess::startDetached(soffice, {QStringLiteral("-n"), Document}) ? OpenedOk : NoAssociation;
 }

@@ -25,5 +25,6 @@ int ShellOpen(const QString& FileName, const QString& Params, const QString& Fol
 // Opens Document in the office suite as a new, untitled document made from it
 // (LibreOffice's -n): saving it asks for a name, and the document no longer
 // needs the file once loaded. Above 32 when the suite was started, 31 when no
-// office suite is installed.
+// office suite with windows (a window-system plug-in beside its program) is
+// installed.
 int ShellOpenAsNew(const QString& Document);

@@ -780,6 +780,9 @@ TEST(XlsxExport, NoFileModeShowsANewUnsavedWorkbook)
                  + log + "'\n")
                     .toUtf8());
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // an office suite with windows has a window-system plug-in beside its program
+        QFile plugin(bin.filePath(QStringLiteral("libvclplug_gen.so")));
+        ASSERT_TRUE(plugin.open(QIODevice::WriteOnly));
     }
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(bin.path()) + ":" + path);
