@@ -10,7 +10,9 @@
 #include "tests/output/XlsxReadBack.h"
 #include "tests/support/RealInput.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -230,20 +232,27 @@ TEST_F(ExportDialog, AppendingPicksAnExistingFileWithoutAReplaceQuestion)
             QTest::keyClick(box, Qt::Key_Escape);
         } else if (auto* d = qobject_cast<QFileDialog*>(w)) {
             auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (!edit || typed++ > 0) {
-                QTest::keyClick(d, Qt::Key_Escape);  // asked again: give up
+            // asked again after a question, or stuck: give up
+            if (!edit || !questions.isEmpty() || typed > 5) {
+                QTest::keyClick(d, Qt::Key_Escape);
                 return;
             }
-            edit->clear();
-            QTest::keyClicks(edit, fn);
+            if (typed++ == 0) {
+                edit->clear();
+                QTest::keyClicks(edit, QStringLiteral("old.txt"));
+            }
+            // the name completer's list takes Escape, the name Enter
+            if (QCompleter* c = edit->completer(); c && c->popup() && c->popup()->isVisible())
+                QTest::keyClick(c->popup(), Qt::Key_Escape);
             QTest::keyClick(edit, Qt::Key_Return);
         }
     });
     poll.start();
-    drive = [](TrDBExportForm* f) {
+    drive = [this](TrDBExportForm* f) {
         f->SetKind(ekText);
         f->cbAction_nostore->SetItemIndex(aaNone);
         f->chAdd1->SetChecked(true);
+        f->SaveDlg->InitialDir = dir.path();  // the folder the user has browsed to
         f->btOkClick();
     };
     Open();

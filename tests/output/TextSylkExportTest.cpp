@@ -109,8 +109,8 @@ TEST(TextExport, AppendKeepsTheCodePageOfAFileWithoutMark)
         QByteArray Old, Name;
     };
     const Case cases[] = {
-        {QByteArray("S\xE4de vanha\r\n"), QByteArray("H\xE4m\xE4l\xE4inen S\xE4de, \xD6sterberg")},
-        {QByteArray("S\xC3\xA4de vanha\r\n"), QString::fromUtf8("Hämäläinen Säde, Österberg").toUtf8()},
+        {QByteArray("S\xE4" "de vanha\r\n"), QByteArray("H\xE4m\xE4l\xE4inen S\xE4" "de, \xD6sterberg")},
+        {QByteArray("S\xC3\xA4" "de vanha\r\n"), QString::fromUtf8("Hämäläinen Säde, Österberg").toUtf8()},
     };
     for (const Case& c : cases) {
         auto d = MakeAwkwardTable();

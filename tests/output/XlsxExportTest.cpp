@@ -465,7 +465,7 @@ TEST(XlsxExport, MaxColWidthZeroMeansNoLimit)
     ASSERT_TRUE(x.ExportDBTable(d.get()));
     const TXlsxReadBack r = ReadXlsx(x.ExportFile);
     EXPECT_NEAR(r.Widths.value(2), 28.0, 1.0);
-    EXPECT_NEAR(r.Widths.value(5), 302.0, 1.0);
+    EXPECT_NEAR(r.Widths.value(5), 255.0, 1.0) << "the widest column a workbook holds";
 }
 
 TEST(XlsxExport, AddingToAUsersWorkbookKeepsItsOtherSheetsWhole)
