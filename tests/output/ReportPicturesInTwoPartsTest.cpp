@@ -270,7 +270,7 @@ TEST_F(ReportPicturesInTwoParts, MemoFontsAndCustomFormatsKeepThePackageWhole)
     TClientDataSet notes;
     notes.AddField(QStringLiteral("NOTE"), ftMemo);
     notes.CreateDataSet();
-    notes.AppendRecord({QStringLiteral("{\\rtf1{\\fonttbl{\\f1 Sävy & Co;}}\\f1 tyyli \\b lihava\\b0\\par}")});
+    notes.AppendRecord({QStringLiteral("{\\rtf1{\\fonttbl{\\f1\\fnil\\fcharset0 Sävy & Co;}}\\f1 tyyli \\b lihava\\b0\\par}")});
     notes.First();
     TrXMLReport report;
     report.ActionAfter = aaNone;
