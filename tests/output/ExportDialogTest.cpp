@@ -225,9 +225,13 @@ TEST_F(ExportDialog, AppendingPicksAnExistingFileWithoutAReplaceQuestion)
     int typed = 0;
     QTimer poll;
     poll.setInterval(50);
+    int ticks = 0;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* w = QApplication::activeModalWidget();
-        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        if (++ticks > 200 && w) {  // ten seconds: whatever is asking is refused
+            questions << w->windowTitle();
+            QTest::keyClick(w, Qt::Key_Escape);
+        } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
             questions << box->text();
             QTest::keyClick(box, Qt::Key_Escape);
         } else if (auto* d = qobject_cast<QFileDialog*>(w)) {
