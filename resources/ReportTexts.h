@@ -16,6 +16,9 @@ inline const QString ErrTag = QStringLiteral("Incorrect tag \"%s\".");
 inline const QString ErrPrinter = QStringLiteral("Printer \"%s\" not found.");
 inline const QString ErrTableOneRow = QStringLiteral("Tag \"%s\" can be used only inside table with one row.");
 
+inline const QString ScanWithoutEnd =
+    QStringLiteral("A scan without dataset, while and maxrows was stopped after %s rows.");
+
 inline const QString TooManyDatasets = QStringLiteral("Too many datasets.");
 inline const QString FileNotFound = QStringLiteral("File \"%s\" not found.");
 inline const QString UnknownDataset = QStringLiteral("unknown dataset");

@@ -1,6 +1,9 @@
 #include "components/base/rShellOpen.h"
 
+#include "platform/print/OfficeConvert.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -103,4 +106,16 @@ int ShellOpen(const QString& FileName, const QString& Params, const QString& Fol
     if (IsProgramFile(info))
         return StartProgram(info, Params, Folder, ShowCmd);
     return AskOpener(FileName, Folder);
+}
+
+int ShellOpenAsNew(const QString& Document)
+{
+    if (!QFileInfo::exists(Document))
+        return FileNotFound;
+    const QString soffice = OfficeProgram();
+    // a suite installed without windows (only for conversions) cannot show it
+    if (soffice.isEmpty()
+        || QFileInfo(QFileInfo(soffice).canonicalFilePath()).dir().entryList({QStringLiteral("libvclplug_*")}, QDir::Files).isEmpty())
+        return NoAssociation;
+    return QProcess::startDetached(soffice, {QStringLiteral("-n"), Document}) ? OpenedOk : NoAssociation;
 }

@@ -21,3 +21,10 @@ constexpr int SW_SHOWMAXIMIZED = 3;
 // commands leave the window to the program and its desktop, which take no
 // start-up window state from the one starting them.
 int ShellOpen(const QString& FileName, const QString& Params, const QString& Folder, int ShowCmd = SW_SHOWNORMAL);
+
+// Opens Document in the office suite as a new, untitled document made from it
+// (LibreOffice's -n): saving it asks for a name, and the document no longer
+// needs the file once loaded. Above 32 when the suite was started, 31 when no
+// office suite with windows (a window-system plug-in beside its program) is
+// installed.
+int ShellOpenAsNew(const QString& Document);

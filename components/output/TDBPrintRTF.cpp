@@ -232,7 +232,19 @@ void TDBPrintRTF::KeepMeasure()
         FMeasured.push_back({FN[i].Name, FN[i].Col, wMax[i]});
     FMeasuredRecView[0] = wRecView[0];
     FMeasuredRecView[1] = wRecView[1];
+    FMeasuredMax = wMax;
+    FMeasuredSumAdd = wSumAdd;
+    FMeasuredKind = wKind;
     FHasMeasure = true;
+}
+
+void TDBPrintRTF::RestoreMeasure()
+{
+    wMax = FMeasuredMax;
+    wSumAdd = FMeasuredSumAdd;
+    wKind = FMeasuredKind;
+    wRecView[0] = FMeasuredRecView[0];
+    wRecView[1] = FMeasuredRecView[1];
 }
 
 void TDBPrintRTF::UseMeasure()
@@ -470,12 +482,25 @@ bool TDBPrintRTF::Run()
         KeepMeasure();
         return true;
     }
+    if (!FHasMeasure) {
+        AnalyzeData();
+        return RunReport();
+    }
     // the widths the dialog measured are the ones it showed the fit for; a run
     // walks the records once, so "Cancel" stops the lines, not a second measuring
-    if (FHasMeasure)
-        UseMeasure();
-    else
-        AnalyzeData();
+    UseMeasure();
+    try {
+        const bool ok = RunReport();
+        RestoreMeasure();
+        return ok;
+    } catch (...) {
+        RestoreMeasure();
+        throw;
+    }
+}
+
+bool TDBPrintRTF::RunReport()
+{
     if (Autoformat)
         SetAutoformat();
     // 1.-3. folder, template and the next free output file

@@ -66,6 +66,10 @@ private:
     // Keeps the widths of a measuring for the runs that follow it.
     void KeepMeasure();
     void UseMeasure();
+    // Puts the measured columns back after a run, so the fit and the cut box
+    // answer for every measured column again, not for the last run's.
+    void RestoreMeasure();
+    bool RunReport();
     int WidthSum(bool NumericOnly, bool CountOnly) const;
     void CalcColWidth();
     bool Counts(size_t i) const;
@@ -96,6 +100,8 @@ private:
     };
     std::vector<TMeasuredColumn> FMeasured;
     int FMeasuredRecView[2] = {0, 0};
+    std::vector<int> FMeasuredMax, FMeasuredSumAdd;
+    std::vector<TColKind> FMeasuredKind;
     bool FHasMeasure = false;
     std::vector<double> Sums;
     QString FOutput;

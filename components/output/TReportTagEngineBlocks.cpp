@@ -7,6 +7,7 @@
 #include "components/output/rRepText.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/StrUtils.h"
+#include "resources/ReportTexts.h"
 
 #include <cmath>
 
@@ -24,11 +25,12 @@ QString TReportTagEngine::ProcBlock(QString Text)
 {
     QString out;
     const QString scanTag = TagOpen() + QStringLiteral("scan");
-    const QString iifTag = TagOpen() + QStringLiteral("iif");
+    const QString iifOpen = TagOpen() + QStringLiteral("iif");
     while (!Text.isEmpty()) {
         CheckAbort();
         const int scan = Text.indexOf(scanTag, 0, Qt::CaseInsensitive);
-        const int iif = Text.indexOf(iifTag, 0, Qt::CaseInsensitive);
+        // found as ProcIf finds it, so the block taken here is always resolved
+        const int iif = FindIfStartTag(Text, 0, iifOpen, nullptr);
         if (iif < 0 || (scan >= 0 && scan < iif)) {
             out += ProcPlainSection(scan < 0 ? Text : Text.left(scan));
             if (scan < 0)
@@ -151,8 +153,8 @@ QString TReportTagEngine::ProcScan(QString& Text)
         if (i >= 0) {
             if (!FindNext(i))
                 break;
-        } else if (++steps >= MaxRowsWithoutDataset) {
-            RaiseRepErr(reTag, QStringLiteral("scan() without while or maxrows stopped after %1 rows").arg(steps));
+        } else if (info.WhileCond.isEmpty() && info.MaxRows <= 0 && ++steps >= MaxRowsWithoutDataset) {
+            throw TReportException(reptxt::BadFormat + QLatin1Char('\n') + FillText(reptxt::ScanWithoutEnd, IntToStr(steps)));
         }
     }
     // Empty records up to the minimum count.
@@ -249,7 +251,7 @@ bool TReportTagEngine::DivideStr(const QString& Tag, const QString& Text, QStrin
 namespace {
 
 struct TIfTags {
-    QString Start, Else, End;
+    QString Open, Else, End;  // Open: the start tag up to its name
 };
 
 // The end tag of the block starting at Start, skipping nested blocks of the
@@ -259,13 +261,14 @@ int FindEndPos(const QString& Text, int From, const TIfTags& T)
     int depth = 0;
     int at = From;
     for (;;) {
-        const int s = Text.indexOf(T.Start, at, Qt::CaseInsensitive);
+        int len = 0;
+        const int s = FindIfStartTag(Text, at, T.Open, &len);
         const int e = Text.indexOf(T.End, at, Qt::CaseInsensitive);
         if (e < 0)
             return -1;
         if (s >= 0 && s < e) {
             ++depth;
-            at = s + T.Start.size();
+            at = s + len;
             continue;
         }
         if (depth == 0)
@@ -281,7 +284,8 @@ int FindElsePos(const QString& Body, const TIfTags& T)
     int depth = 0;
     int at = 0;
     for (;;) {
-        const int s = Body.indexOf(T.Start, at, Qt::CaseInsensitive);
+        int len = 0;
+        const int s = FindIfStartTag(Body, at, T.Open, &len);
         const int e = Body.indexOf(T.End, at, Qt::CaseInsensitive);
         const int x = Body.indexOf(T.Else, at, Qt::CaseInsensitive);
         int next = -1;
@@ -292,7 +296,7 @@ int FindElsePos(const QString& Body, const TIfTags& T)
             return -1;
         if (next == s) {
             ++depth;
-            at = s + T.Start.size();
+            at = s + len;
         } else if (next == e) {
             --depth;
             at = e + T.End.size();
@@ -309,13 +313,13 @@ int FindElsePos(const QString& Body, const TIfTags& T)
 void TReportTagEngine::ProcIf(bool IIf, bool All, QString& Text)
 {
     const QString kind = IIf ? QStringLiteral("iif") : QStringLiteral("if");
-    const TIfTags tags{TagOpen() + kind + QLatin1Char('('), Tagged(QStringLiteral("else") + kind),
-                       Tagged(QStringLiteral("end") + kind)};
+    const TIfTags tags{TagOpen() + kind, Tagged(QStringLiteral("else") + kind), Tagged(QStringLiteral("end") + kind)};
     for (;;) {
-        const int pos = Text.indexOf(tags.Start, 0, Qt::CaseInsensitive);
+        int len = 0;
+        const int pos = FindIfStartTag(Text, 0, tags.Open, &len);
         if (pos < 0)
             return;
-        const int endPos = FindEndPos(Text, pos + tags.Start.size(), tags);
+        const int endPos = FindEndPos(Text, pos + len, tags);
         if (endPos < 0)
             RaiseRepErr(reNotFound, (QuotesUnclosedBlock() ? Text.mid(pos, 100) + QLatin1Char('-') : QString()) + QStringLiteral("end") + kind);
         const QString block = Text.mid(pos, endPos - pos);

@@ -117,7 +117,15 @@ void TTXTExport::LoadExisting()
         FEnc = TEnc::Utf16BE;
         text = QStringDecoder(QStringDecoder::Utf16BE)(b.mid(2));
     } else {
-        text = QString::fromUtf8(b);
+        // No mark: a file that is not valid UTF-8 was written in a single-byte
+        // code page (the Windows program's own files); it is read and written
+        // back in that code page, so its letters survive byte for byte.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8(b);
+        if (utf8.hasError()) {
+            FEnc = TEnc::Windows1252;
+            text = QStringDecoder("windows-1252")(b);
+        }
     }
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (text.endsWith(QLatin1Char('\n')))
@@ -134,6 +142,7 @@ QByteArray TTXTExport::Encode() const
     case TEnc::Utf8Bom: return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     case TEnc::Utf16LE: return QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(QStringEncoder::Utf16LE)(text));
     case TEnc::Utf16BE: return QByteArray("\xFE\xFF") + QByteArray(QStringEncoder(QStringEncoder::Utf16BE)(text));
+    case TEnc::Windows1252: return EncodeWindows1252(text);
     default: return text.toUtf8();
     }
 }

@@ -41,5 +41,5 @@ private:
     void LoadExisting();
     QByteArray Encode() const;
 
-    enum class TEnc { Utf8, Utf8Bom, Utf16LE, Utf16BE } FEnc = TEnc::Utf8;
+    enum class TEnc { Utf8, Utf8Bom, Utf16LE, Utf16BE, Windows1252 } FEnc = TEnc::Utf8;
 };

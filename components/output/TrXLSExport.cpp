@@ -2,14 +2,20 @@
 
 #include "components/base/ParioCompGlobalCfg.h"
 
+#include "components/base/rShellOpen.h"
 #include "components/base/rpictool.h"
 #include "components/grid/rdbtool.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
+#include "components/dbcontrols/TrDBRecView.h"
 #include "platform/ui/DBGrids.h"
+#include "platform/ui/Grids.h"
+#include "platform/ui/TreeViews.h"
 #include "resources/ExportTexts.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QFileInfo>
 #include <QUuid>
 #include <cmath>
@@ -102,23 +108,36 @@ void TrXLSExport::Loaded()
     ParioCompConfig.DoParioCompGeneralEventSimple(this, pceComponentLoaded);
 }
 
-bool TrXLSExport::ExportDBTable(TCustomDBGrid* Grid, const QString& ExportToSheetName)
+bool TrXLSExport::ExportDBTable(TCustomDBGrid* Grid, bool AutoCloseApp, const QString& ExportToSheetName)
 {
-    FSheetName = ExportToSheetName;
-    SyncSharedFlags();
-    return ExecuteInt(stGrid, Grid);
+    return ExportSource(stGrid, Grid, AutoCloseApp, ExportToSheetName);
 }
 
-bool TrXLSExport::ExportDBTable(TDataSet* Dataset, const QString& ExportToSheetName)
+bool TrXLSExport::ExportDBTable(TDataSet* Dataset, bool AutoCloseApp, const QString& ExportToSheetName)
 {
-    FSheetName = ExportToSheetName;
-    SyncSharedFlags();
-    return ExecuteInt(stDataset, Dataset);
+    return ExportSource(stDataset, Dataset, AutoCloseApp, ExportToSheetName);
 }
 
-bool TrXLSExport::ExportSource(TSourceType AType, TComponent* ASource, const QString& ExportToSheetName)
+bool TrXLSExport::ExportDBTable(TrDBRecView* RecView, bool AutoCloseApp, const QString& ExportToSheetName)
+{
+    return ExportSource(stRecView, static_cast<TComponent*>(RecView), AutoCloseApp, ExportToSheetName);
+}
+
+bool TrXLSExport::ExportDBTable(TTreeView* TreeView, bool AutoCloseApp, const QString& ExportToSheetName)
+{
+    return ExportSource(stTreeView, static_cast<TComponent*>(TreeView), AutoCloseApp, ExportToSheetName);
+}
+
+bool TrXLSExport::ExportDBTable(TStringGrid* StringGrid, bool AutoCloseApp, const QString& ExportToSheetName)
+{
+    return ExportSource(stStringGrid, static_cast<TComponent*>(StringGrid), AutoCloseApp, ExportToSheetName);
+}
+
+bool TrXLSExport::ExportSource(TSourceType AType, TComponent* ASource, bool AutoCloseApp, const QString& ExportToSheetName)
 {
     FSheetName = ExportToSheetName;
+    FAutoCloseApp = AutoCloseApp;
+    FInAppStep = false;
     SyncSharedFlags();
     return ExecuteInt(AType, ASource);
 }
@@ -327,21 +346,22 @@ QString TrXLSExport::PlacePicture(int i, TField* f, int col)
     TXlsxSheet::TImage image{FRow, col, png, margin, margin, scale, scale};
     image.Shadow = PictureUseShadow;
     FSheet->AddImage(image);
-    // the first picture of the run sets its column's width, later ones only widen it
+    // the run's first picture sets its column's width; a later one only
+    // widens a column narrower than it is
+    const double width = w / ColWidthPixelRatio;
+    if (FPictures == 0 || FSheet->ColumnWidth(col) * ColWidthPixelRatio < w)
+        FSheet->SetColumnWidth(col, width);
+    // a column holding pictures is not fitted to its texts afterwards
     if (FPicColumnSet.size() < FN.size())
         FPicColumnSet.resize(FN.size(), false);
-    const double width = w / ColWidthPixelRatio;
-    if (!FPicColumnSet[size_t(i)] || FPicWidths[size_t(i)] * ColWidthPixelRatio < w) {
-        FPicWidths.resize(FN.size(), 0.0);
-        FPicWidths[size_t(i)] = width;
-        FSheet->SetColumnWidth(col, width);
-        FPicColumnSet[size_t(i)] = true;
-    }
-    // a row lower than the picture grows to hold it
+    FPicColumnSet[size_t(i)] = true;
+    // a row lower than the picture grows to hold it; a higher one stays
     const size_t at = size_t(FRow - (FStartRow - 1));
     if (FRowHeights.size() <= at)
         FRowHeights.resize(at + 1, 0.0);
-    FRowHeights[at] = std::max(FRowHeights[at], h / RowHeightPixelRatio);
+    const double rowHeight = FRowHeights[at] > 0 ? FRowHeights[at] : TXlsxSheet::DefaultRowHeight;
+    if (rowHeight * RowHeightPixelRatio < h)
+        FRowHeights[at] = h / RowHeightPixelRatio;
     ++FPictures;
     return QString();
 }
@@ -445,14 +465,39 @@ void TrXLSExport::FitColumns()
         // a picture column keeps the width its pictures gave it
         if (size_t(i) < FPicColumnSet.size() && FPicColumnSet[size_t(i)])
             continue;
-        FSheet->SetColumnWidth(FStartCol - 1 + i, std::min(MaxColWidth, std::max(FTextLen[size_t(i)], 4) + 2));
+        const int fitted = std::max(FTextLen[size_t(i)], 4) + 2;
+        // a MaxColWidth of 0 or below sets no upper limit
+        FSheet->SetColumnWidth(FStartCol - 1 + i, MaxColWidth > 0 ? std::min(MaxColWidth, fitted) : fitted);
     }
 }
 
 bool TrXLSExport::Run()
 {
+    // a failed or stopped run closes its workbook without saving
+    bool ok = false;
+    try {
+        ok = RunSheet();
+    } catch (...) {
+        Disconnect();
+        throw;
+    }
+    if (!ok)
+        Disconnect();
+    return ok;
+}
+
+QString TrXLSExport::ErrorText() const
+{
+    return FInAppStep ? exptxt::ExcelAppError : TExportEngine::ErrorText();
+}
+
+bool TrXLSExport::RunSheet()
+{
     FWritten.clear();
+    // opening and saving the workbook fail as the spreadsheet application's own steps
+    FInAppStep = true;
     OpenForRun();
+    FInAppStep = false;
     FRow = FStartRow - 1;
     FExported = 0;
     FTextLen.assign(FN.size(), 0);
@@ -460,7 +505,6 @@ bool TrXLSExport::Run()
     FRowLines.clear();
     FRowHeights.clear();
     FPicColumnSet.clear();
-    FPicWidths.clear();
     FPictures = 0;
     if (OnBeforeExport)
         OnBeforeExport(this);
@@ -504,13 +548,39 @@ bool TrXLSExport::Run()
     SetCurrentRange(FStartRow, FStartCol, blockRows, blockCols);
     if (OnAfterExport)
         OnAfterExport(this);
-    FWritten = ExportFile.isEmpty()
-                   ? QDir::temp().filePath(QStringLiteral("export-%1.xlsx").arg(QUuid::createUuid().toString(QUuid::Id128).left(12)))
-                   : ExportFile;
+    FInAppStep = true;
+    FWritten = ExportFile.isEmpty() ? UnsavedWorkbookFile() : ExportFile;
     FBook->Save(FWritten);
-    FOpenedFile = FWritten;
-    RunAfterAction(FWritten);
+    FInAppStep = false;
+    // a new, unsaved workbook has no file of its own to save into
+    FOpenedFile = ExportFile.isEmpty() ? QString() : FWritten;
+    if (ExportFile.isEmpty() && ActionAfter == aaShow)
+        ShowUnsaved();
+    else
+        RunAfterAction(FWritten);
+    if (ActionAfter != aaShow && FAutoCloseApp)
+        Disconnect();
     return true;
+}
+
+QString TrXLSExport::UnsavedWorkbookFile()
+{
+    // the office suite has read its new documents long before the program
+    // ends, and the folder goes with the program
+    static QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("sorvex-unsaved-XXXXXX")));
+    return QDir(dir.path()).filePath(QStringLiteral("export-%1.xlsx").arg(QUuid::createUuid().toString(QUuid::Id128).left(12)));
+}
+
+void TrXLSExport::ShowUnsaved()
+{
+    if (ShellOpenAsNew(FWritten) > 32)
+        return;
+    // Without LibreOffice the desktop's opener shows the file itself; it is
+    // kept, as the user may save into it.
+    const QString kept = QDir::temp().filePath(QFileInfo(FWritten).fileName());
+    if (QFile::copy(FWritten, kept))
+        FWritten = kept;
+    RunAfterAction(FWritten);
 }
 
 void TrXLSExport::OpenForRun()

@@ -17,11 +17,19 @@ enum TXLSExportOption : uint32_t {
     xleExportTitles, xleRealFieldNamesAsTitle, xleBoldTitles, xleAddSumRow, xleStringFieldAsText, xleSetCellFormat,
     xleSetCellBorders, xleWrapMemoField, xleSetColumnWidth, xleSetRowHeight, xleFreezeTitles, xleSetAutoFilter,
     xleSetPageSetup, xleOnlyVisibleFields, xleOnlySelectedRows, xleExportPictures, xleAddAsNewSheet, xleAddToExistingRows,
-    xleTrimData, xleNumericFieldAsFloat, xleUseColumnsColor, xleUseCellsColor, xleUseCellValueColor, xleSetBkColor, xleSetFontColor,
-    xleHideText
+    xleTrimData, xleNumericFieldAsFloat
 };
 using TXLSExportOptions = uint32_t;
 constexpr TXLSExportOptions xleOpt(TXLSExportOption O) { return TXLSExportOptions(1u << unsigned(O)); }
+
+// The colour switches (OptionColors).
+enum TXLSExportColor : uint32_t {
+    xleUseColumnsColor, xleUseCellsColor, xleUseCellValueColor, xleSetBkColor, xleSetFontColor, xleHideText
+};
+using TXLSExportColors = uint32_t;
+constexpr TXLSExportColors xleColor(TXLSExportColor C) { return TXLSExportColors(1u << unsigned(C)); }
+
+class TStringGrid;
 
 enum TXLSVerticalAlignment { vaNone, vaTop, vaCenter, vaBottom };
 // Scoped: the SYLK export has cell formats of the same names.
@@ -77,6 +85,7 @@ public:
     void IconSetCells(int Col, int FirstRow, int LastRow, const TIconSetSetting& Setting);
 
     TXLSExportOptions Options;
+    TXLSExportColors OptionColors = 0;
     QString SetFontName;
     int SetFontSize = 0;
     QString DefaultDateFormat;
@@ -99,24 +108,32 @@ public:
     double RowHeightPixelRatio = 1.65;
     // Fills or changes the picture of a picture cell (sheet row and column from 1).
     std::function<void(TComponent* Sender, int Row, int Col, TField* Field, TPicture* Picture)> OnPreparePictureEvent;
-    TXLSGetFieldTypeEvent OnGetFieldType;
+    TXLSGetFieldTypeEvent GetFieldType;
     TXLSPrepareEvent<TDatabarSetting> OnPrepareDatabarEvent;
     TXLSPrepareEvent<TColorScaleSetting> OnPrepareColorScaleEvent;
     TXLSPrepareEvent<TIconSetSetting> OnPrepareIconSetEvent;
 
     bool Has(TXLSExportOption O) const { return (Options & xleOpt(O)) != 0; }
     void SetOption(TXLSExportOption O, bool On) { Options = On ? (Options | xleOpt(O)) : (Options & ~xleOpt(O)); }
+    bool Has(TXLSExportColor C) const { return (OptionColors & xleColor(C)) != 0; }
+    void SetOption(TXLSExportColor C, bool On) { OptionColors = On ? (OptionColors | xleColor(C)) : (OptionColors & ~xleColor(C)); }
     int StartRow() const { return FStartRow; }
     int StartCol() const { return FStartCol; }
     void SetStartRow(int v) { if (v > 0) FStartRow = v; }
     void SetStartCol(int v) { if (v > 0) FStartCol = v; }
 
-    // Exports into ExportFile (a new workbook; an empty name writes a
-    // temporary one for the after-action), into a sheet of that name.
-    bool ExportDBTable(TCustomDBGrid* Grid, const QString& ExportToSheetName = QString());
-    bool ExportDBTable(TDataSet* Dataset, const QString& ExportToSheetName = QString());
+    // Exports into ExportFile (an empty name: a new, unsaved workbook shown
+    // or printed by the after-action), into a sheet of that name. With
+    // AutoCloseApp a run whose after-action is not "show" closes its
+    // workbook without saving it again; otherwise the workbook stays open
+    // for the operations below until Disconnect.
+    bool ExportDBTable(TCustomDBGrid* Grid, bool AutoCloseApp = false, const QString& ExportToSheetName = QString());
+    bool ExportDBTable(TDataSet* Dataset, bool AutoCloseApp = false, const QString& ExportToSheetName = QString());
+    bool ExportDBTable(TrDBRecView* RecView, bool AutoCloseApp = false, const QString& ExportToSheetName = QString());
+    bool ExportDBTable(TTreeView* TreeView, bool AutoCloseApp = false, const QString& ExportToSheetName = QString());
+    bool ExportDBTable(TStringGrid* StringGrid, bool AutoCloseApp = false, const QString& ExportToSheetName = QString());
     // Any of the five source kinds.
-    bool ExportSource(TSourceType AType, TComponent* ASource, const QString& ExportToSheetName = QString());
+    bool ExportSource(TSourceType AType, TComponent* ASource, bool AutoCloseApp = false, const QString& ExportToSheetName = QString());
     // Pictures placed by the last run.
     int PicturesExported() const { return FPictures; }
     // The file written by the last run (the temporary one in no-file mode).
@@ -204,6 +221,7 @@ public:
 
 protected:
     bool Run() override;
+    QString ErrorText() const override;
     bool WantsPictureFields() const override { return Has(xleExportPictures); }
 
 private:
@@ -218,8 +236,7 @@ private:
     void AddConditionalFormats();
     // A picture column's cell text when no picture can be placed (empty: placed or none).
     QString PictureText(TField* F, TPicture& Pic);
-    std::vector<bool> FPicColumnSet;  // columns a picture of this run has sized
-    std::vector<double> FPicWidths;   // and the width it gave them
+    std::vector<bool> FPicColumnSet;  // columns holding a picture of this run
     QString NumFormatOf(const TField* F) const;
     void WriteTitles();
     void NextRow();
@@ -252,8 +269,16 @@ private:
     // Runs a workbook operation: an error is shown as the application's error; false then.
     bool Guard(const std::function<void()>& Op) const;
 
+    bool RunSheet();
+    // No-file mode: the workbook's file in a folder that goes with the program.
+    static QString UnsavedWorkbookFile();
+    // Shows the written workbook as a new, unsaved one in the office suite.
+    void ShowUnsaved();
+
     QString FSheetName;
     QString FWritten;
+    bool FAutoCloseApp = false;
+    bool FInAppStep = false;  // opening or saving: failures are the application's
     std::unique_ptr<TXlsxWorkbook> FWorkbook;
     QString FOpenedFile;
     int FRememberedSheet = -1;

@@ -36,8 +36,8 @@ int TrXLSExport::FieldKind(TField* F)
     }
     if (kind == 0 && F && IsGraphicField(F))
         kind = 1;
-    if (OnGetFieldType)
-        OnGetFieldType(this, F, kind);
+    if (GetFieldType)
+        GetFieldType(this, F, kind);
     return kind;
 }
 

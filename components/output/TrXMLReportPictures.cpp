@@ -21,7 +21,7 @@ const QString BadPictureFormat = QStringLiteral("Bad picture format.");
 
 const char* const DocxDrawing =
     "</w:t></w:r><w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\">"
-    "<wp:extent cx=\"%1\" cy=\"%2\"/><wp:docPr id=\"%6\" name=\"Pic%6\"/>"
+    "<wp:extent cx=\"%1\" cy=\"%2\"/><wp:docPr id=\"1\" name=\"Pic1\"/>"
     "<wp:cNvGraphicFramePr><a:graphicFrameLocks xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
     "noChangeAspect=\"1\"/></wp:cNvGraphicFramePr>"
     "<a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
@@ -129,7 +129,7 @@ QString TrXMLReport::CreateFormatPicture(TField* Field, const QString& OptionTex
         }
         const QString id = AddImageFile(picture, kind);
         if (FXMLFormat == tfDOCX)
-            return QString::fromLatin1(DocxDrawing).arg(cx).arg(cy).arg(id).arg(cx).arg(cy).arg(PicCount);
+            return QString::fromLatin1(DocxDrawing).arg(cx).arg(cy).arg(id).arg(cx).arg(cy);
         return QString::fromLatin1(OdtFrame).arg(FormatSizeCm(cx), FormatSizeCm(cy), id);
     } catch (const Exception& e) {
         return e.Message();
@@ -142,7 +142,6 @@ QString TrXMLReport::AddImageFile(const TBitmap& Picture, int Kind)
     const QByteArray data = EncodePicture(Picture, Kind);
     const QString number = QStringLiteral("%1").arg(PicCount, 6, 10, QLatin1Char('0'));
     const QString name = QStringLiteral("media/image") + number + PictureKindExt(Kind);
-    const QString mediaType = Kind == pkJPEG ? QStringLiteral("image/jpeg") : QStringLiteral("image/png");
     if (FXMLFormat == tfDOCX) {
         const QString id = QStringLiteral("xRepId") + number;
         RelItemStr += QStringLiteral("<Relationship Id=\"%1\" Type=\"%2\" Target=\"%3\"/>")
@@ -152,8 +151,8 @@ QString TrXMLReport::AddImageFile(const TBitmap& Picture, int Kind)
     }
     if (FXMLFormat != tfODT)
         RaiseErr(-2, QString());
-    RelItemStr += QStringLiteral("<manifest:file-entry manifest:full-path=\"%1\" manifest:media-type=\"%2\"/>")
-                      .arg(name, mediaType);
+    // one media type for every picture: office suites read the picture's own kind from its bytes
+    RelItemStr += QStringLiteral("<manifest:file-entry manifest:full-path=\"%1\" manifest:media-type=\"image/jpeg\"/>").arg(name);
     rzip.AddFromBuffer(name, data.constData(), data.size());
     return name;
 }

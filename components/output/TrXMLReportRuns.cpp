@@ -190,22 +190,22 @@ void TrXMLReport::CheckInlineFormat(QString& Part) const
             for (int i = 0; i < RtfCustomFormats.Count() && custom < 0; ++i)
                 if (RtfCustomFormats.Names(i).trimmed().compare(code, Qt::CaseInsensitive) == 0)
                     custom = i;
-            bool on = false;
-            for (int f = rtfBold; f <= rtfStrikeDouble && !on; ++f)
-                if (code.compare(QLatin1String(RtfFormats[f].On), Qt::CaseInsensitive) == 0) {
-                    properties += QString::fromLatin1(RtfFormats[f].Xml);
-                    on = true;
-                }
+            int on = -1;
+            for (int f = rtfBold; f <= rtfStrikeDouble && on < 0; ++f)
+                if (code.compare(QLatin1String(RtfFormats[f].On), Qt::CaseInsensitive) == 0)
+                    on = f;
             bool sizeOk = false;
             const int size = code.startsWith(QLatin1String("\\fs")) ? code.mid(3).toInt(&sizeOk) : 0;
+            // a custom line replaces the built-in code of the same name
             if (custom >= 0)
                 properties += RtfCustomFormats.ValueFromIndex(custom);
-            else if (on)
-                ;
+            else if (on >= 0)
+                properties += QString::fromLatin1(RtfFormats[on].Xml);
             else if (sizeOk && size > 0)
                 fontSize = QString::fromLatin1(RtfFormats[rtfFontSize].Xml).arg(size);
             else if (code.startsWith(QLatin1String("\\font*")))
-                fontName = QString::fromLatin1(RtfFormats[rtfFontName].Xml).arg(code.mid(6).trimmed());
+                // the codes were read decoded; the name goes back into the part escaped
+                fontName = QString::fromLatin1(RtfFormats[rtfFontName].Xml).arg(StrToXML(code.mid(6).trimmed(), tfDOCX));
         }
         if (!ReplaceOneFormat(Part, marker, QString(), properties, fontName, fontSize))
             Part.remove(b, marker.size());

@@ -117,7 +117,6 @@ TrDBExportForm::TrDBExportForm(TComponent* AOwner) : TrDBSourceDlgForm(AOwner)
     XMLRep->ShowProgressBar = true;
     OpenDlg = new TOpenDialog(this);
     SaveDlg = new TSaveDialog(this);
-    SaveDlg->Options |= ofOverwritePrompt;
     StoreControls({"cbAction_nostore", "cbSeparator_nostore", "eCharSet", "chAdd1", "chAdd2", "chAddSheet2", "chCol1", "chCol2",
                    "chFName1", "chFRealName1", "chFName2", "chFRealName2", "chFreezePanes2", "chSum2", "rbAllCol", "rbSelCol", "rg0",
                    "rg1", "rg2", "rg3", "chSelRecOnly", "chBorders2"});
@@ -439,7 +438,9 @@ void TrDBExportForm::RunExcel(const QString& File)
     e->SetStartRow(1);
     e->SetStartCol(1);
     e->ActionAfter = TActionAfter(cbAction_nostore->ItemIndex());
-    e->ExportSource(SourceType, RunSource(), QString());
+    e->ExportSource(SourceType, RunSource(), true, QString());
+    // the shown workbook is the user's from here on
+    e->Disconnect();
 }
 
 void TrDBExportForm::RunSlk(const QString& File)

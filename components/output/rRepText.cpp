@@ -74,6 +74,24 @@ TBracketParts SepBracket(const QString& Text)
     return {Text.left(open), Text.mid(open + 1, close - open - 1), Text.mid(close + 1)};
 }
 
+int FindIfStartTag(const QString& Text, int From, const QString& Open, int* Len)
+{
+    for (int at = From;;) {
+        const int p = Text.indexOf(Open, at, Qt::CaseInsensitive);
+        if (p < 0)
+            return -1;
+        int j = p + int(Open.size());
+        while (j < Text.size() && Text[j] == QLatin1Char(' '))
+            ++j;
+        if (j < Text.size() && Text[j] == QLatin1Char('(')) {
+            if (Len)
+                *Len = j + 1 - p;
+            return p;
+        }
+        at = p + 1;
+    }
+}
+
 int GetFirstSep(QChar Sep, const QString& Text)
 {
     int round = 0, square = 0;

@@ -23,6 +23,13 @@ struct TBracketParts {
 // brackets or an open quote raise the bracket error.
 TBracketParts SepBracket(const QString& Text);
 
+// Zero-based position, at or after From, of the first start tag of a
+// conditional block: Open (the tag opening and the kind's name, any case),
+// blanks, then the bracket; -1 when none. Len gets the length up to and
+// including the bracket. Tags are found by their name, so a blank before the
+// bracket is allowed and a longer name ("iiftext") is no start tag.
+int FindIfStartTag(const QString& Text, int From, const QString& Open, int* Len);
+
 // One-based position of the first Sep character outside quotes and round and
 // square brackets; 0 when there is none.
 int GetFirstSep(QChar Sep, const QString& Text);

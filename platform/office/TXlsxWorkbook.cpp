@@ -3,6 +3,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FileUtils.h"
 
+#include <algorithm>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -403,7 +404,8 @@ void WriteSheet(lxw_worksheet* Ws, const TXlsxSheet& S, const std::vector<lxw_fo
     for (const TXlsxConditional& c : S.Conditionals())
         WriteConditional(Ws, c);
     for (const auto& [col, width] : S.Widths())
-        worksheet_set_column(Ws, lxw_col_t(col), lxw_col_t(col), width, nullptr);
+        // 255 characters is the widest column a workbook holds
+        worksheet_set_column(Ws, lxw_col_t(col), lxw_col_t(col), std::min(width, 255.0), nullptr);
     // a row's height and format go in one call: each call sets both
     std::map<int, std::pair<double, lxw_format*>> rows;
     for (const auto& [row, height] : S.Heights())

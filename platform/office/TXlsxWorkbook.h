@@ -87,6 +87,17 @@ public:
     // Formula in A1 notation ("SUM(B2:B9)"); Result is what readers show
     // before they recalculate.
     void SetFormula(int Row, int Col, const QString& Formula, double Result, int Format = -1);
+    // A new sheet's column width (characters) and row height (points).
+    static constexpr double DefaultColumnWidth = 8.43;
+    static constexpr double DefaultRowHeight = 15.0;
+    // The width last given to a column, the default when none was.
+    double ColumnWidth(int Col) const
+    {
+        for (auto it = FWidths.rbegin(); it != FWidths.rend(); ++it)
+            if (it->first == Col)
+                return it->second;
+        return DefaultColumnWidth;
+    }
     void SetColumnWidth(int Col, double Width)
     {
         FWidths.push_back({Col, Width});

@@ -10,9 +10,17 @@
 #include "tests/output/XlsxReadBack.h"
 #include "tests/support/RealInput.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
 #include <QDir>
-#include <cmath>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -198,6 +206,65 @@ TEST_F(ExportDialog, OkRunsTheChosenEngineAndStaysOpen)
     EXPECT_FALSE(lines[0].contains(QStringLiteral("SECRET")));
     EXPECT_TRUE(ReadAll(File("runs.slk")).startsWith("ID;P"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(messages, 0);
+}
+
+// Appending picks the existing file in the real save dialog: the file name is
+// typed and Enter pressed, and the export appends with no "replace?" question
+// between (answering it No would leave no way to append).
+TEST_F(ExportDialog, AppendingPicksAnExistingFileWithoutAReplaceQuestion)
+{
+    const QString fn = File("old.txt");
+    {
+        QFile f(fn);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old line\r\n");
+    }
+    SetCommonDialogHook(nullptr);
+    QStringList questions;
+    int typed = 0;
+    QTimer poll;
+    poll.setInterval(50);
+    int ticks = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (++ticks > 200 && w) {  // ten seconds: whatever is asking is refused
+            questions << w->windowTitle();
+            QTest::keyClick(w, Qt::Key_Escape);
+        } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            questions << box->text();
+            QTest::keyClick(box, Qt::Key_Escape);
+        } else if (auto* d = qobject_cast<QFileDialog*>(w)) {
+            auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            // asked again after a question, or stuck: give up
+            if (!edit || !questions.isEmpty() || typed > 5) {
+                QTest::keyClick(d, Qt::Key_Escape);
+                return;
+            }
+            if (typed++ == 0) {
+                edit->clear();
+                QTest::keyClicks(edit, QStringLiteral("old.txt"));
+            }
+            // the name completer's list takes Escape, the name Enter
+            if (QCompleter* c = edit->completer(); c && c->popup() && c->popup()->isVisible())
+                QTest::keyClick(c->popup(), Qt::Key_Escape);
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+    });
+    poll.start();
+    drive = [this](TrDBExportForm* f) {
+        f->SetKind(ekText);
+        f->cbAction_nostore->SetItemIndex(aaNone);
+        f->chAdd1->SetChecked(true);
+        f->SaveDlg->InitialDir = dir.path();  // the folder the user has browsed to
+        f->btOkClick();
+    };
+    Open();
+    poll.stop();
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(QLatin1Char('|')).toStdString();
+    const QByteArray out = ReadAll(fn);
+    EXPECT_TRUE(out.startsWith("old line\r\n")) << out.toStdString();
+    EXPECT_TRUE(out.contains("Runner")) << out.toStdString();
     EXPECT_EQ(messages, 0);
 }
 

@@ -148,7 +148,7 @@ TEST(LibreOfficeOpens, AppendedWorkbookHoldsOldAndNewDataAndItsOwnFilesReadBack)
     TrXLSExport x;
     x.ActionAfter = aaNone;
     x.ExportFile = dir.filePath(QStringLiteral("runs.xlsx"));
-    ASSERT_TRUE(x.ExportDBTable(d.get(), QStringLiteral("Runs")));
+    ASSERT_TRUE(x.ExportDBTable(d.get(), false, QStringLiteral("Runs")));
     x.SetOption(xleAddToExistingRows, true);
     x.SetOption(xleExportTitles, false);
     x.SetOption(xleAddSumRow, false);
@@ -252,7 +252,7 @@ TEST(LibreOfficeOpens, UsersWorkbookWithANewSheetAndAppendedRows)
     x.SetOption(xleAddAsNewSheet, false);
     x.SetOption(xleAddToExistingRows, true);
     x.SetOption(xleExportTitles, false);
-    ASSERT_TRUE(x.ExportDBTable(d.get(), QStringLiteral("Runs"))) << x.LastError().toStdString();
+    ASSERT_TRUE(x.ExportDBTable(d.get(), false, QStringLiteral("Runs"))) << x.LastError().toStdString();
     // and a picture below the user's picture
     TClientDataSet photos;
     photos.AddField(QStringLiteral("NAME"), ftWideString, 30);
@@ -261,7 +261,7 @@ TEST(LibreOfficeOpens, UsersWorkbookWithANewSheetAndAppendedRows)
     photos.AppendRecord({QStringLiteral("Korhonen Eero"), PngOf(30, 20, 0xC02020)});
     photos.First();
     x.SetOption(xleExportPictures, true);
-    ASSERT_TRUE(x.ExportDBTable(&photos, QStringLiteral("Club"))) << x.LastError().toStdString();
+    ASSERT_TRUE(x.ExportDBTable(&photos, false, QStringLiteral("Club"))) << x.LastError().toStdString();
 
     // every sheet as LibreOffice shows it: the user's look and data, and ours
     const QString html = ConvertTo(file, profile.path(), why, QString(), QStringLiteral("html"), QStringLiteral(".html"));

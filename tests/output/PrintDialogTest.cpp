@@ -140,6 +140,39 @@ TEST_F(PrintDialog, RtfDialogFitsAgainAfterTheColumnChoice)
     EXPECT_EQ(grid->Grid->Columns()->Count(), 15) << "the caller's grid keeps its columns";
 }
 
+// After a run, "Visible items" and "All items" fit the font and set the cut
+// box for the columns each takes, as they did before the run: the run's own
+// column list (the visible ones only, or all) does not stand in for them.
+TEST_F(PrintDialog, RtfRangeSwitchAfterARunFitsTheChosenColumns)
+{
+    for (int i = 3; i < grid->Grid->Columns()->Count(); ++i)
+        grid->Grid->Columns()->Items(i)->SetVisible(false);
+    struct Fit {
+        int Font, Orient;
+        bool Cut;
+        bool operator==(const Fit&) const = default;
+    };
+    std::vector<std::pair<const char*, Fit>> seen;
+    driveRtf = [&](TrDBPrintForm* f) {
+        auto pick = [&](TRadioButton* Range, const char* What) {
+            realinput::ClickMiddle(Range);
+            ASSERT_TRUE(Range->Checked());
+            seen.push_back({What, {f->cbFont_nostore->ItemIndex(), f->cbPaperOrient_nostore->ItemIndex(), f->chCut->Checked()}});
+        };
+        pick(f->rbAllCol, "all, before a run");
+        pick(f->rbSelCol, "visible, before a run");
+        f->RunExport(aaNone);
+        pick(f->rbAllCol, "all, after a run of the visible items");
+        f->RunExport(aaNone);
+        pick(f->rbSelCol, "visible, after a run of all items");
+    };
+    DBPrint(grid->Grid, true, true);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_NE(seen[0].second, seen[1].second) << "three columns take a larger font than fifteen";
+    EXPECT_EQ(seen[2].second, seen[0].second) << seen[2].first;
+    EXPECT_EQ(seen[3].second, seen[1].second) << seen[3].first;
+}
+
 // "Cancel" pressed while a report is built stops its data lines: the report
 // holds the lines gathered so far, with the widths the dialog measured when
 // it opened (a run does not walk the records a second time).

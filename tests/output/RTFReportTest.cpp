@@ -257,7 +257,43 @@ TEST_F(RTFReport, TemplateErrorsNameWhatIsWrong)
     std::vector<TDataSet*> many(27, a.get());
     EXPECT_EQ(Error(QStringLiteral("x"), many), reptxt::TooManyDatasets);
     // A scan without dataset that nothing stops ends with an error instead of growing without bound.
-    EXPECT_TRUE(Error(QStringLiteral("\\\\scan()\\\\x\\\\endscan()\\\\"), {a.get()}).contains(QStringLiteral("stopped after")));
+    EXPECT_EQ(Error(QStringLiteral("\\\\scan()\\\\x\\\\endscan()\\\\"), {a.get()}),
+              reptxt::BadFormat + QStringLiteral("\nA scan without dataset, while and maxrows was stopped after 100000 rows."));
+}
+
+// A scan without dataset that its own maxrows or while ends runs to that end,
+// however many rows it takes.
+TEST_F(RTFReport, ScanWithoutDatasetRunsToItsOwnLimit)
+{
+    auto a = Runners();
+    EXPECT_EQ(Run(QStringLiteral("\\\\scan();maxrows(100003)\\\\x\\\\endscan()\\\\"), {a.get()}).size(), 100003);
+    TClientDataSet b;
+    b.AddField(QStringLiteral("N"), ftInteger);
+    b.CreateDataSet();
+    for (int n = 1; n <= 100002; ++n)
+        b.AppendRecord({n});
+    b.First();
+    const QString out =
+        Run(QStringLiteral("\\\\scan();while(A.N<100002)\\\\.\\\\next(A)\\\\\\\\endscan()\\\\[\\\\A.N\\\\]"), {&b});
+    EXPECT_EQ(out, QString(100001, QLatin1Char('.')) + QStringLiteral("[100002]")) << out.right(200).toStdString();
+}
+
+// Conditional blocks are found by the tag's name: a blank may stand before the
+// bracket, and a longer name beginning with "if" or "iif" is a variable.
+TEST_F(RTFReport, ConditionTagsAreFoundByName)
+{
+    auto a = Runners();
+    Report.Variables.Add(QStringLiteral("IIFTEXT=one"));
+    Report.Variables.Add(QStringLiteral("IFTEXT=two"));
+    const TagCase cases[] = {
+        {"\\\\IF (A.NAME=\"Ann\")\\\\yes\\\\ELSEIF\\\\no\\\\ENDIF\\\\", "yes"},
+        {"\\\\IIF  (A.NAME=\"Bob\")\\\\yes\\\\ELSEIIF\\\\no\\\\ENDIIF\\\\", "no"},
+        {"\\\\iif (A.AGE>1)\\\\\\\\iif (A.AGE>99)\\\\a\\\\elseiif\\\\b\\\\endiif\\\\\\\\elseiif\\\\c\\\\endiif\\\\", "b"},
+        {"[\\\\IIFTEXT\\\\|\\\\IFTEXT\\\\]", "[one|two]"},
+        {"\\\\scan(A);sep(,)\\\\\\\\IIFTEXT\\\\\\\\iif (A.AGE>20)\\\\+\\\\endiif\\\\\\\\endscan(A)\\\\", "one,one+,one+"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Run(QString::fromUtf8(c.Template), {a.get()}), QString::fromUtf8(c.Expected)) << c.Template;
 }
 
 TEST_F(RTFReport, RtfTemplatesAreNormalisedAndEscaped)

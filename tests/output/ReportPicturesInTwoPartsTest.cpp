@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -206,6 +207,9 @@ TEST_F(ReportPicturesInTwoParts, BothPicturesAreWrittenAndOpen)
     EXPECT_EQ(w.count(("word/" + photoRel.captured(2)).toStdString()), 1u);
     EXPECT_TRUE(w.at("word/_rels/document.xml.rels").contains("Target=\"header1.xml\"")) << "the template's own relationship stays";
     EXPECT_TRUE(w.at("word/document.xml").contains("Tulokset Väinö"));
+    // each drawing names itself as the one drawing template does
+    EXPECT_TRUE(w.at("word/header1.xml").contains("<wp:docPr id=\"1\" name=\"Pic1\"/>"));
+    EXPECT_TRUE(w.at("word/document.xml").contains("<wp:docPr id=\"1\" name=\"Pic1\"/>"));
     const QString types = QString::fromUtf8(w.at("[Content_Types].xml"));
     EXPECT_EQ(types.count(QStringLiteral("Extension=\"png\"")), 1) << types.toStdString();
     EXPECT_EQ(types.count(QStringLiteral("Extension=\"jpg\"")), 1);
@@ -223,6 +227,8 @@ TEST_F(ReportPicturesInTwoParts, BothPicturesAreWrittenAndOpen)
         EXPECT_EQ(o.count(m->captured(1).toStdString()), 1u);
     }
     EXPECT_TRUE(manifest.contains(QStringLiteral("manifest:full-path=\"styles.xml\""))) << "the template's own entries stay";
+    // every picture, the PNG logo too, is listed with one media type
+    EXPECT_EQ(manifest.count(QStringLiteral("manifest:media-type=\"image/jpeg\"")), 2) << manifest.toStdString();
     // The photo is stored at full quality: its quantisation table is all ones.
     const QByteArray jpeg = o.at(photoHref.captured(1).toStdString());
     const qsizetype dqt = jpeg.indexOf("\xFF\xDB");
@@ -239,6 +245,56 @@ TEST_F(ReportPicturesInTwoParts, BothPicturesAreWrittenAndOpen)
     ASSERT_FALSE(openedOdt.isEmpty()) << why.toStdString();
     EXPECT_EQ(PicturesInStylesAndBody(openedOdt), std::make_pair(1, 1)) << "header logo, body photo";
     EXPECT_TRUE(openedOdt.contains(QStringLiteral("Tulokset Väinö")));
+}
+
+// A memo's RTF font and bold run in a word-processing document: the font
+// name keeps its letters above 127 and its "&" escaped, so the package stays
+// whole, and a custom line named like a built-in code replaces it.
+TEST_F(ReportPicturesInTwoParts, MemoFontsAndCustomFormatsKeepThePackageWhole)
+{
+    const QString docxTemplate = Dir.filePath(QStringLiteral("memo.docx"));
+    WritePackage(
+        docxTemplate,
+        {{"[Content_Types].xml",
+          Decl + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                 "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                 "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                 "<Override PartName=\"/word/document.xml\" "
+                 "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>"},
+         {"_rels/.rels",
+          Decl + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                 "<Relationship Id=\"rId1\" "
+                 "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+                 "Target=\"word/document.xml\"/></Relationships>"},
+         {"word/document.xml", Decl + "<w:document " + W + "><w:body>" + WordParagraph("&lt;&lt;A.NOTE&gt;&gt;") + "</w:body></w:document>"}});
+    TClientDataSet notes;
+    notes.AddField(QStringLiteral("NOTE"), ftMemo);
+    notes.CreateDataSet();
+    notes.AppendRecord({QStringLiteral("{\\rtf1{\\fonttbl{\\f1\\fnil\\fcharset0 Sävy & Co;}}\\f1 tyyli \\b lihava\\b0\\par}")});
+    notes.First();
+    TrXMLReport report;
+    report.ActionAfter = aaNone;
+    report.ReportFile = docxTemplate;
+    report.OutputFile = Dir.filePath(QStringLiteral("muistio.docx"));
+    report.RtfSupportedFormats = (1u << rtfFontName) | (1u << rtfBold);
+    report.RtfCustomFormats.Add(QStringLiteral("\\b=<w:color w:val=\"FF0000\"/>"));
+    ASSERT_NO_THROW(report.Execute({&notes}));
+
+    const QByteArray doc = ReadPackage(report.OutputFile).at("word/document.xml");
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(doc);
+    EXPECT_FALSE(utf8.hasError()) << "the part is UTF-8";
+    EXPECT_TRUE(text.contains(QStringLiteral("w:ascii=\"Sävy &amp; Co\""))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<w:color w:val=\"FF0000\"/>"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("<w:b/>"))) << "the custom line stands for bold";
+
+    QString why;
+    const QString opened = OpenedByLibreOffice(report.OutputFile, Profile.path(), why);
+    if (opened.isEmpty() && why.startsWith(QStringLiteral("soffice is not")))
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_FALSE(opened.isEmpty()) << why.toStdString();
+    EXPECT_TRUE(opened.contains(QStringLiteral("lihava"))) << opened.left(3000).toStdString();
+    EXPECT_TRUE(opened.contains(QStringLiteral("Sävy &amp; Co")));
 }
 
 }  // namespace

@@ -101,6 +101,37 @@ TEST(TextExport, StructureOnlyAndAppendKeepingTheMark)
     EXPECT_EQ(ReadAll(fn), QByteArray("\xEF\xBB\xBFold line\r\nID;Runner;FEE;STARTED;NOTE\r\n"));
 }
 
+// A file without a byte-order mark keeps its own code page: UTF-8 when its
+// bytes read as UTF-8, else the single-byte code page the Windows program wrote.
+TEST(TextExport, AppendKeepsTheCodePageOfAFileWithoutMark)
+{
+    struct Case {
+        QByteArray Old, Name;
+    };
+    const Case cases[] = {
+        {QByteArray("S\xE4" "de vanha\r\n"), QByteArray("H\xE4m\xE4l\xE4inen S\xE4" "de, \xD6sterberg")},
+        {QByteArray("S\xC3\xA4" "de vanha\r\n"), QString::fromUtf8("Hämäläinen Säde, Österberg").toUtf8()},
+    };
+    for (const Case& c : cases) {
+        auto d = MakeAwkwardTable();
+        QTemporaryDir dir;
+        const QString fn = dir.filePath(QStringLiteral("old.txt"));
+        {
+            QFile f(fn);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.Old);
+        }
+        TTXTExport t;
+        SetDelimited(t);
+        t.AppendToFile = true;
+        t.ExportFile = fn;
+        ASSERT_TRUE(t.Execute(d.get()));
+        const QByteArray out = ReadAll(fn);
+        EXPECT_TRUE(out.startsWith(c.Old + "ID;Runner;")) << out.toStdString();
+        EXPECT_TRUE(out.contains(c.Name)) << out.toStdString();
+    }
+}
+
 TEST(SylkExport, EncodesTextNumbersBreaksAndLongValues)
 {
     TSLKExport s;

@@ -1,3 +1,4 @@
+#include "components/base/rdlg.h"
 #include "components/output/TrXLSExport.h"
 #include "platform/office/XlsxPackage.h"
 #include "platform/office/rzip_interface.h"
@@ -9,6 +10,10 @@
 #include "tests/output/XlsxReadBack.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
@@ -147,7 +152,7 @@ TEST(XlsxExport, AppendsBelowTheRowsOrAsANewSheetKeepingTheOldData)
     TrXLSExport x;
     x.ActionAfter = aaNone;
     x.ExportFile = dir.filePath(QStringLiteral("runs.xlsx"));
-    ASSERT_TRUE(x.ExportDBTable(d.get(), QStringLiteral("Runs")));
+    ASSERT_TRUE(x.ExportDBTable(d.get(), false, QStringLiteral("Runs")));
     // below the five rows there: titles, three records and the sums again
     x.SetOption(xleAddToExistingRows, true);
     x.SetOption(xleExportTitles, false);
@@ -179,7 +184,7 @@ TEST(XlsxExport, AppendsBelowTheRowsOrAsANewSheetKeepingTheOldData)
 
     // a plain export into the workbook replaces the shown sheet only
     x.SetOption(xleAddAsNewSheet, false);
-    ASSERT_TRUE(x.ExportDBTable(d.get(), QStringLiteral("Runs")));
+    ASSERT_TRUE(x.ExportDBTable(d.get(), false, QStringLiteral("Runs")));
     book.Load(x.ExportFile);
     ASSERT_EQ(book.SheetCount(), 2);
     int row, col, rows, cols;
@@ -265,7 +270,7 @@ TEST(XlsxExport, GridColoursAndConditionalFormats)
     x.SetOption(xleSetBkColor, true);
     x.SetOption(xleSetFontColor, true);
     int scales = 0;
-    x.OnGetFieldType = [](TComponent*, TField* F, int& Kind) {
+    x.GetFieldType = [](TComponent*, TField* F, int& Kind) {
         if (F->FieldName() == QLatin1String("SECS"))
             Kind = 4;
     };
@@ -419,6 +424,50 @@ TEST(XlsxExport, PicturesAreShrunkIntoTheirCellsAndRowsGrowForThem)
 }
 
 
+// Only the run's first picture sets its column's width outright: a small
+// picture in a later column leaves that column's default width, and a row
+// already higher than its picture keeps its height.
+TEST(XlsxExport, SmallPicturesNeitherNarrowTheirColumnNorLowerTheirRow)
+{
+    TClientDataSet d;
+    d.AddField(QStringLiteral("PHOTO"), ftGraphic);
+    d.AddField(QStringLiteral("FLAG"), ftGraphic);
+    d.CreateDataSet();
+    d.AppendRecord({PngOf(300, 150, 0xff0000), QVariant()});
+    d.AppendRecord({QVariant(), PngOf(20, 8, 0x00ff00)});
+    d.First();
+    QTemporaryDir dir;
+    TrXLSExport x;
+    x.ActionAfter = aaNone;
+    x.SetOption(xleExportPictures, true);
+    x.PictureMaxWidth = 100;
+    x.ExportFile = dir.filePath(QStringLiteral("flags.xlsx"));
+    ASSERT_TRUE(x.ExportDBTable(&d)) << x.LastError().toStdString();
+    EXPECT_EQ(x.PicturesExported(), 2);
+    const TXlsxReadBack r = ReadXlsx(x.ExportFile);
+    EXPECT_NEAR(r.Widths.value(1), 110 / 9.15, 0.8);
+    // 30 pixels of picture and margins fit the default width of 8.43
+    EXPECT_GE(r.Widths.value(2, 8.43), 8.0) << r.SheetXml.toStdString();
+    // 18 pixels are 10.9 points: the row keeps its default 15
+    EXPECT_FALSE(r.SheetXml.contains(QRegularExpression(QStringLiteral("<row r=\"3\"[^>]* ht="))))
+        << r.SheetXml.toStdString();
+}
+
+// A MaxColWidth of 0 sets no upper limit on fitted columns.
+TEST(XlsxExport, MaxColWidthZeroMeansNoLimit)
+{
+    auto d = MakeAwkwardTable();
+    QTemporaryDir dir;
+    TrXLSExport x;
+    x.ActionAfter = aaNone;
+    x.MaxColWidth = 0;
+    x.ExportFile = dir.filePath(QStringLiteral("wide.xlsx"));
+    ASSERT_TRUE(x.ExportDBTable(d.get()));
+    const TXlsxReadBack r = ReadXlsx(x.ExportFile);
+    EXPECT_NEAR(r.Widths.value(2), 28.0, 1.0);
+    EXPECT_NEAR(r.Widths.value(5), 255.0, 1.0) << "the widest column a workbook holds";
+}
+
 TEST(XlsxExport, AddingToAUsersWorkbookKeepsItsOtherSheetsWhole)
 {
     QTemporaryDir dir;
@@ -467,7 +516,7 @@ TEST(XlsxExport, AddingToAUsersWorkbookKeepsItsOtherSheetsWhole)
     x.SetOption(xleAddToExistingRows, true);
     x.SetOption(xleExportTitles, false);
     x.SetOption(xleAddSumRow, false);
-    ASSERT_TRUE(x.ExportDBTable(d.get(), QStringLiteral("Runs"))) << x.LastError().toStdString();
+    ASSERT_TRUE(x.ExportDBTable(d.get(), false, QStringLiteral("Runs"))) << x.LastError().toStdString();
     EXPECT_EQ(PartOf(file, clubPart), unselected);
     const QString runs = QString::fromUtf8(PartOf(file, QStringLiteral("xl/worksheets/sheet2.xml")));
     const int first = int(oldRuns.indexOf(QStringLiteral("<row r=\"1\"")));
@@ -482,7 +531,7 @@ TEST(XlsxExport, AddingToAUsersWorkbookKeepsItsOtherSheetsWhole)
     photos.First();
     x.SetOption(xleExportPictures, true);
     x.PictureUseShadow = true;
-    ASSERT_TRUE(x.ExportDBTable(&photos, QStringLiteral("Club"))) << x.LastError().toStdString();
+    ASSERT_TRUE(x.ExportDBTable(&photos, false, QStringLiteral("Club"))) << x.LastError().toStdString();
     const QString clubDrawing = QString::fromUtf8(PartOf(file, QStringLiteral("xl/drawings/drawing1.xml")));
     EXPECT_EQ(clubDrawing.count(QStringLiteral("<xdr:pic>")), 2) << clubDrawing.toStdString();
     EXPECT_EQ(clubDrawing.count(QStringLiteral("<a:outerShdw")), 1);  // the new picture's shadow only
@@ -548,7 +597,7 @@ TEST(XlsxExport, PictureCellsSayWhyTheyHoldNoPicture)
     TrXLSExport x;
     x.ActionAfter = aaNone;
     x.SetOption(xleExportPictures, true);
-    x.OnGetFieldType = [](TComponent*, TField* F, int& Kind) {
+    x.GetFieldType = [](TComponent*, TField* F, int& Kind) {
         if (F->FieldName() == QLatin1String("LOGO"))
             Kind = 1;  // a picture the program has to supply
     };
@@ -575,7 +624,7 @@ TEST(XlsxExport, AFailingPictureIsToldInItsCellAndTheRunGoesOn)
     TrXLSExport x;
     x.ActionAfter = aaNone;
     x.SetOption(xleExportPictures, true);
-    x.OnGetFieldType = [](TComponent*, TField* F, int& Kind) {
+    x.GetFieldType = [](TComponent*, TField* F, int& Kind) {
         if (F->FieldName() == QLatin1String("LOGO"))
             Kind = 1;
     };
@@ -677,4 +726,81 @@ TEST(XlsxExport, StructureOnlyTitlesAreNeitherBoldNorFrozenUnlessAsked)
         EXPECT_EQ(r.Cells["A1"].Bold, asked);
         EXPECT_EQ(r.FrozenRows, asked ? 1 : 0);
     }
+}
+
+// Opening or saving the workbook fails as a step of the spreadsheet
+// application: "MSExcel application error." with the reason; the run fails
+// and its workbook is closed.
+TEST(XlsxExport, WorkbookOpenAndSaveFailuresAreTheApplicationsErrors)
+{
+    auto d = MakeAwkwardTable();
+    QTemporaryDir dir;
+    const QString notABook = dir.filePath(QStringLiteral("old.xlsx"));
+    {
+        QFile f(notABook);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("previous");
+    }
+    QStringList shown;
+    auto old = SetModalHook([&](TCustomForm* F) {
+        if (auto* dlg = dynamic_cast<TrDlgForm*>(F))
+            for (TrHTMLLabel* l : dlg->Lines)
+                shown << l->Caption();
+        return 1;
+    });
+    const std::pair<QString, bool> cases[] = {
+        {notABook, true},                                             // added to, but no workbook
+        {dir.filePath(QStringLiteral("missing/runs.xlsx")), false},  // a folder that is not there
+    };
+    for (const auto& [file, addSheet] : cases) {
+        shown.clear();
+        TrXLSExport x;
+        x.ActionAfter = aaNone;
+        x.ExportFile = file;
+        x.SetOption(xleAddAsNewSheet, addSheet);
+        EXPECT_FALSE(x.ExportDBTable(d.get(), false));
+        EXPECT_EQ(shown.value(0), QStringLiteral("MSExcel application error.")) << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(x.AppOpened());
+    }
+    SetModalHook(old);
+    EXPECT_EQ(ReadAll(notABook), QByteArray("previous"));
+}
+
+// No-file mode shows a new, unsaved workbook: the office suite is asked for
+// an untitled document made from the written file (LibreOffice's -n), and that
+// file lies in the program's own temporary folder, not loose in /tmp.
+TEST(XlsxExport, NoFileModeShowsANewUnsavedWorkbook)
+{
+    QTemporaryDir bin;
+    const QString log = bin.filePath(QStringLiteral("args"));
+    {
+        QFile f(bin.filePath(QStringLiteral("soffice")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + log + ".part'\ncp \"$2\" '" + log + ".xlsx'\nmv '" + log + ".part' '"
+                 + log + "'\n")
+                    .toUtf8());
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // an office suite with windows has a window-system plug-in beside its program
+        QFile plugin(bin.filePath(QStringLiteral("libvclplug_gen.so")));
+        ASSERT_TRUE(plugin.open(QIODevice::WriteOnly));
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ":" + path);
+    auto d = MakeAwkwardTable();
+    TrXLSExport x;
+    x.ActionAfter = aaShow;
+    const bool ok = x.ExportDBTable(d.get(), true);
+    qputenv("PATH", path);
+    ASSERT_TRUE(ok) << x.LastError().toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(log) && clock.elapsed() < 10000)
+        QThread::msleep(20);
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the office suite was not started";
+    const QStringList args = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(args, (QStringList{QStringLiteral("-n"), x.WrittenFile()}));
+    EXPECT_NE(QFileInfo(x.WrittenFile()).absolutePath(), QDir::temp().absolutePath());
+    EXPECT_EQ(ReadXlsx(log + QStringLiteral(".xlsx")).Cell("B1"), QStringLiteral("Runner"));
+    EXPECT_TRUE(x.AppOpened()) << "a shown workbook stays open";
 }

@@ -129,6 +129,10 @@ int main(int argc, char** argv)
                 // four columns left after the column choice: the dialog fits again
                 p->btFields->Click();
                 Shot(p, out, QStringLiteral("dialog_print_rtf_after_column_choice"));
+                // after a run of the visible columns, "All items" fits every column again
+                p->RunExport(aaNone);
+                p->rbAllCol->Click();
+                Shot(p, out, QStringLiteral("dialog_print_rtf_all_items_after_a_run"));
             }
         } else if (auto* c = dynamic_cast<TrDBFieldsForm*>(F)) {
             for (int i = 4; i < c->lbLabels->Items().count(); ++i)
