@@ -54,6 +54,19 @@ QString BoxesBesidesTheOfflineDownloads(const QString& DialogLog)
     return Kept.join(QStringLiteral("----\n"));
 }
 
+// Waits until the program's message boxes hold Text; false after Ms.
+bool BoxShown(const TProgramUnderTest& P, const QString& Text, int Ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!P.DialogLog().contains(Text)) {
+        if (clock.elapsed() > Ms)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
 }  // namespace
 
 class FinishDeskProcess : public ::testing::Test {
@@ -456,4 +469,77 @@ TEST_F(FinishDeskProcess, AnOfflineRestartKeepsTheChosenEventAndStartsAtTheFirst
         EXPECT_TRUE(p.DialogLog().contains(QStringLiteral("Tapahtuman ratatietojen haku epäonnistui."))) << S(p.DialogLog());
         ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
     }
+}
+
+// The receipt printer unplugged after a receipt (its pseudo-terminal closed)
+// and plugged back under the same name: the program goes on, tells once which
+// printer went, keeps it chosen, and the next receipt comes out of the
+// printer that is back.
+TEST_F(FinishDeskProcess, AnUnpluggedReceiptPrinterIsToldAndPrintsAgainWhenBack)
+{
+    const QString port = p.Home.File(QStringLiteral("tulostin"));
+    auto printer = std::make_unique<PtyPair>();
+    ASSERT_TRUE(QFile::link(printer->NearPath(), port));
+    p.Options.PrinterPort = port;
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(StartFinishDesk());
+    Reader.Place(FixtureCard(12345), 4);
+    ASSERT_TRUE(d.Wait(QStringLiteral("formResultsClass2.btnOK"), 15000)) << S(d.LastError()) << S(p.DialogLog());
+    Reader.Wait();
+    ASSERT_TRUE(d.Click(QStringLiteral("formResultsClass2.btnOK"))) << S(d.LastError());
+    ASSERT_TRUE(d.Gone(QStringLiteral("formResultsClass2"))) << S(d.LastError());
+    const QByteArray receipt = ExpectedReceipt();
+    ASSERT_EQ(printer->ReadFar(receipt.size(), 5000).size(), receipt.size());
+
+    printer->CloseFar();
+    const QString lost = fdtxt::PrinterLost.arg(port);
+    ASSERT_TRUE(BoxShown(p, lost, 5000)) << S(p.DialogLog());
+    QThread::msleep(1000);
+    ASSERT_TRUE(p.Running()) << S(p.DialogLog()) << S(p.DayLog());
+    EXPECT_EQ(p.DialogLog().count(lost), 1) << S(p.DialogLog());
+    EXPECT_FALSE(p.DialogLog().contains(QStringLiteral("Yllättävä"))) << S(p.DialogLog());
+    EXPECT_TRUE(p.DayLog().contains(port + QStringLiteral(": Device read error"))) << S(p.DayLog());
+
+    ASSERT_TRUE(QFile::remove(port));
+    printer = std::make_unique<PtyPair>();
+    ASSERT_TRUE(QFile::link(printer->NearPath(), port));
+    ASSERT_TRUE(d.Select(QStringLiteral("formMain.rdbgrdResultsClass"), QStringLiteral("Virtanen Matti"))) << S(d.LastError());
+    ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnGridPrint"))) << S(d.LastError());
+    EXPECT_EQ(printer->ReadFar(receipt.size(), 5000).toHex(' ').toStdString(), receipt.toHex(' ').toStdString());
+    EXPECT_FALSE(p.DialogLog().contains(fdtxt::ReceiptFailed)) << S(p.DialogLog());
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+}
+
+// The configured receipt printer is not there when the event starts: the
+// operator is told, the printer stays configured, and once its port is there
+// it is offered and chosen in "Laitteet" by itself and prints.
+TEST_F(FinishDeskProcess, AReceiptPrinterAwayAtTheStartIsToldAndPrintsOnceItIsThere)
+{
+    const QString port = p.Home.File(QStringLiteral("tulostin"));
+    p.Options.PrinterPort = port;
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(StartFinishDesk());
+    const QString away = fdtxt::PrinterAway.arg(port);
+    ASSERT_TRUE(BoxShown(p, away, 5000)) << S(p.DialogLog());
+    Reader.Place(FixtureCard(12345), 4);
+    ASSERT_TRUE(d.Wait(QStringLiteral("formResultsClass2.btnOK"), 15000)) << S(d.LastError()) << S(p.DialogLog());
+    Reader.Wait();
+    ASSERT_TRUE(d.Click(QStringLiteral("formResultsClass2.btnOK"))) << S(d.LastError());
+    ASSERT_TRUE(d.Gone(QStringLiteral("formResultsClass2"))) << S(d.LastError());
+
+    PtyPair printer;
+    ASSERT_TRUE(QFile::link(printer.NearPath(), port));
+    ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnLaitteet"))) << S(d.LastError());
+    ASSERT_TRUE(d.WaitFor(QStringLiteral("FormEmitReader.cbbTulostinCom"), port, 5000)) << S(d.LastError()) << S(p.DayLog());
+    if (const QByteArray shots = qgetenv("SORVEX_DRIVER_SHOTS"); !shots.isEmpty())
+        d.Grab(QStringLiteral("FormEmitReader"), QString::fromLocal8Bit(shots) + QStringLiteral("/process_devices_printer_back.png"));
+    ASSERT_TRUE(d.Click(QStringLiteral("FormEmitReader.btnOK"))) << S(d.LastError());
+    ASSERT_TRUE(d.Select(QStringLiteral("formMain.rdbgrdResultsClass"), QStringLiteral("Virtanen Matti"))) << S(d.LastError());
+    ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnGridPrint"))) << S(d.LastError());
+    const QByteArray receipt = ExpectedReceipt();
+    EXPECT_EQ(printer.ReadFar(receipt.size(), 5000).toHex(' ').toStdString(), receipt.toHex(' ').toStdString());
+    EXPECT_EQ(p.DialogLog().count(away), 1) << S(p.DialogLog());
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+    // the configured printer was never given up
+    EXPECT_TRUE(p.Home.Read(QStringLiteral("vrkEvent.ini")).contains(("COM=" + port).toUtf8()));
 }
