@@ -390,7 +390,7 @@ void TFormEmitReader::CheckReaderReturned()
         FReaderWatch->SetEnabled(false);
         return;
     }
-    if (!CommPortExists(FLostPort))
+    if (!CommPortReturned(FLostPort))
         return;
     FReaderWatch->SetEnabled(false);
     refreshDevices();

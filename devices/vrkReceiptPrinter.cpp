@@ -164,7 +164,7 @@ bool TReceiptPrinter::WatchingForPort() const
 
 void TReceiptPrinter::CheckPortReturned()
 {
-    if (!CommPortExists(FWatchedPort))
+    if (!CommPortReturned(FWatchedPort))
         return;
     FPortWatch->SetEnabled(false);
     if (FReturned)

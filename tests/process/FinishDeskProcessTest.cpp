@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -542,4 +543,39 @@ TEST_F(FinishDeskProcess, AReceiptPrinterAwayAtTheStartIsToldAndPrintsOnceItIsTh
     ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
     // the configured printer was never given up
     EXPECT_TRUE(p.Home.Read(QStringLiteral("vrkEvent.ini")).contains(("COM=" + port).toUtf8()));
+}
+
+// The reader named by its pseudo-terminal (as the simulator prints it) pulled
+// out: told once, and the state stays "!". The number given afterwards to
+// another program's terminal is not the reader coming back, and that
+// terminal's end is no second loss.
+TEST_F(FinishDeskProcess, APulledReaderIsNotFoundAgainInAnotherProgramsTerminal)
+{
+    auto reader = std::make_unique<SimulatedReader>();
+    const QString port = reader->PortPath();
+    p.Options.ReaderPort = port;
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(StartFinishDesk(port));
+    reader->Pty().CloseFar();
+    ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.imgMenu3"), QStringLiteral("!"), 5000)) << S(d.LastError());
+    reader.reset();
+    QThread::msleep(500);
+    // a command run in a terminal of its own, which gets the lowest free number
+    QProcess other;
+    other.start(QStringLiteral("script"), {QStringLiteral("-qfec"), QStringLiteral("tty; sleep 6"), QStringLiteral("/dev/null")});
+    ASSERT_TRUE(other.waitForReadyRead(5000));
+    const QString terminal = QString::fromLocal8Bit(other.readLine()).trimmed();
+    if (terminal != port) {
+        other.kill();
+        other.waitForFinished();
+        GTEST_SKIP() << "the terminal got " << S(terminal) << ", not " << S(port);
+    }
+    QThread::msleep(3000);
+    EXPECT_TRUE(d.Get(QStringLiteral("formMain.imgMenu3")).Text.contains(QLatin1Char('!'))) << S(p.DayLog());
+    ASSERT_TRUE(other.waitForFinished(10000));
+    QThread::msleep(2000);
+    const QString lost = fdtxt::ReaderLost.left(fdtxt::ReaderLost.indexOf(QLatin1Char('(')));
+    EXPECT_EQ(p.DialogLog().count(lost), 1) << S(p.DialogLog());
+    EXPECT_TRUE(d.Get(QStringLiteral("formMain.imgMenu3")).Text.contains(QLatin1Char('!')));
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
 }
