@@ -25,7 +25,7 @@ void WriteAll(const QString& n, const QByteArray& b)
 // are written back with LF, the line end of a Linux text file.
 TEST(IniFiles, ProfileSemantics)
 {
-    for (const QByteArray lineEnd : {QByteArray("\r\n"), QByteArray("\n")}) {
+    for (const QByteArray& lineEnd : {QByteArray("\r\n"), QByteArray("\n")}) {
         SCOPED_TRACE(lineEnd.toHex().toStdString());
         QTemporaryDir dir;
         const QString name = dir.path() + "/a.ini";
