@@ -102,8 +102,8 @@ bool CommPortExists(const QString& Path)
     const bool tty = tcgetattr(fd, &t) == 0;
     // A terminal that has hung up (a pseudo-terminal whose far end closed)
     // is gone, whatever its name still says, until it answers again.
-    pollfd p{fd, POLLIN, 0};
-    const bool hungUp = ::poll(&p, 1, 0) < 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+    pollfd watch{fd, POLLIN, 0};
+    const bool hungUp = ::poll(&watch, 1, 0) < 0 || (watch.revents & (POLLHUP | POLLERR | POLLNVAL));
     ::close(fd);
     return tty && !hungUp;
 }
