@@ -108,6 +108,16 @@ protected:
         ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.imgMenu3"), QStringLiteral("\u2714"))) << S(d.LastError()) << S(p.DialogLog());
     }
 
+    // Reads a fixture card on the fixture's reader and accepts its dialog.
+    void ReadAndAccept(int Card)
+    {
+        Reader.Place(FixtureCard(Card), 4);
+        ASSERT_TRUE(d.Wait(QStringLiteral("formResultsClass2.btnOK"), 15000)) << S(d.LastError()) << S(p.DialogLog());
+        Reader.Wait();
+        ASSERT_TRUE(d.Click(QStringLiteral("formResultsClass2.btnOK"))) << S(d.LastError());
+        ASSERT_TRUE(d.Gone(QStringLiteral("formResultsClass2"))) << S(d.LastError());
+    }
+
     SimulatedReader Reader;
     PtyPair Printer;
     TProgramUnderTest p;
@@ -484,11 +494,7 @@ TEST_F(FinishDeskProcess, AnUnpluggedReceiptPrinterIsToldAndPrintsAgainWhenBack)
     p.Options.PrinterPort = port;
     ASSERT_NO_FATAL_FAILURE(Launch());
     ASSERT_NO_FATAL_FAILURE(StartFinishDesk());
-    Reader.Place(FixtureCard(12345), 4);
-    ASSERT_TRUE(d.Wait(QStringLiteral("formResultsClass2.btnOK"), 15000)) << S(d.LastError()) << S(p.DialogLog());
-    Reader.Wait();
-    ASSERT_TRUE(d.Click(QStringLiteral("formResultsClass2.btnOK"))) << S(d.LastError());
-    ASSERT_TRUE(d.Gone(QStringLiteral("formResultsClass2"))) << S(d.LastError());
+    ASSERT_NO_FATAL_FAILURE(ReadAndAccept(12345));
     const QByteArray receipt = ExpectedReceipt();
     ASSERT_EQ(printer->ReadFar(receipt.size(), 5000).size(), receipt.size());
 
@@ -522,11 +528,7 @@ TEST_F(FinishDeskProcess, AReceiptPrinterAwayAtTheStartIsToldAndPrintsOnceItIsTh
     ASSERT_NO_FATAL_FAILURE(StartFinishDesk());
     const QString away = fdtxt::PrinterAway.arg(port);
     ASSERT_TRUE(BoxShown(p, away, 5000)) << S(p.DialogLog());
-    Reader.Place(FixtureCard(12345), 4);
-    ASSERT_TRUE(d.Wait(QStringLiteral("formResultsClass2.btnOK"), 15000)) << S(d.LastError()) << S(p.DialogLog());
-    Reader.Wait();
-    ASSERT_TRUE(d.Click(QStringLiteral("formResultsClass2.btnOK"))) << S(d.LastError());
-    ASSERT_TRUE(d.Gone(QStringLiteral("formResultsClass2"))) << S(d.LastError());
+    ASSERT_NO_FATAL_FAILURE(ReadAndAccept(12345));
 
     PtyPair printer;
     ASSERT_TRUE(QFile::link(printer.NearPath(), port));
