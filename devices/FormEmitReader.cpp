@@ -364,9 +364,7 @@ void TFormEmitReader::ReaderLost(int ErrorCode)
     FReaderWatch->SetEnabled(true);
     // The operator reads the cause in Finnish; the serial layer's own text and
     // code stay in the day log for whoever looks into the installation.
-    const QString why = DorvLoadStr(ErrorCode);
-    do_message(false, FLostPort + QStringLiteral(": ") + (why.isEmpty() ? QString() : why + QLatin1Char(' '))
-                          + QLatin1Char('(') + QString::number(ErrorCode) + QLatin1Char(')'), MSG_WARNING);
+    do_message(false, PortErrorText(FLostPort, ErrorCode), MSG_WARNING);
     do_message(true, fdtxt::ReaderLost.arg(FLostPort, fdtxt::ReaderLostCause), MSG_ERROR);
 }
 
@@ -392,7 +390,7 @@ void TFormEmitReader::CheckReaderReturned()
         FReaderWatch->SetEnabled(false);
         return;
     }
-    if (!CommPortExists(FLostPort))
+    if (!CommPortReturned(FLostPort))
         return;
     FReaderWatch->SetEnabled(false);
     refreshDevices();

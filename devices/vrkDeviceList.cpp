@@ -4,6 +4,7 @@
 #include "core/vrkProgramState.h"
 #include "devices/vrkEmitReader.h"
 #include "devices/vrkFinishDeskHost.h"
+#include "devices/vrkReceiptPrinter.h"
 #include "platform/comm/CommPorts.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
@@ -15,6 +16,45 @@ namespace {
 void Select(TComboBox* List, const QString& Text)
 {
     List->SetItemIndex(Text.isEmpty() ? -1 : List->IndexOf(Text));
+}
+
+void ChoosePrinterReturned();
+
+// The configured printer's port missing from the list (a printer unplugged or
+// switched off at the start): the operator is told once, the printer stays
+// configured, and it is chosen again as soon as its port is there.
+void WatchForConfiguredPrinter()
+{
+    const QString configured = ProgramState() ? ProgramState()->n_chip_printer_com : QString();
+    if (!receiptPrinter)
+        return;
+    if (configured.isEmpty() || formEmitReader->cbbTulostinCom->ItemIndex() >= 0) {
+        receiptPrinter->StopWatching();
+        return;
+    }
+    if (!receiptPrinter->WatchingForPort())
+        do_message(true, fdtxt::PrinterAway.arg(configured), MSG_WARNING);
+    receiptPrinter->WatchForPort(configured, [] { ChoosePrinterReturned(); });
+}
+
+// The lists read again and the printer chosen; the reader is left as it is.
+void ChoosePrinterReturned()
+{
+    if (!formEmitReader || !ProgramState())
+        return;
+    const QString reader = formEmitReader->cbbLukulaiteCom->Text();
+    hae_com_portit();
+    Select(formEmitReader->cbbLukulaiteCom, reader);
+    Select(formEmitReader->cbbTulostinCom, ProgramState()->n_chip_printer_com);
+    if (formEmitReader->cbbTulostinCom->ItemIndex() < 0) {
+        WatchForConfiguredPrinter();
+        return;
+    }
+    do_message(false, fdtxt::PrinterBack + ProgramState()->n_chip_printer_com, MSG_INFORMATION);
+    if (finishDeskHost) {
+        finishDeskHost->SetPrintBadgeEnabled(true);
+        finishDeskHost->MenuRefresh();
+    }
 }
 
 }  // namespace
@@ -59,6 +99,7 @@ void refreshDevices()
     formEmitReader->StopDevice();
     Select(formEmitReader->cbbLukulaiteCom, ProgramState() ? ProgramState()->n_chip_reader_com : QString());
     formEmitReader->StartDevice();
+    WatchForConfiguredPrinter();
     if (finishDeskHost)
         finishDeskHost->MenuRefresh();
 }

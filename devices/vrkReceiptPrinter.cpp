@@ -5,8 +5,11 @@
 #include "data/vrkDataModule.h"
 #include "data/vrkDbMethod.h"
 #include "devices/serial/SerComPort.h"
+#include "devices/serial/SerErrors.h"
 #include "devices/vrkEmitReader.h"
+#include "platform/comm/CommPorts.h"
 #include "platform/rtl/Exception.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "resources/FinishDeskTexts.h"
 
@@ -102,6 +105,11 @@ TReceiptPrinter::TReceiptPrinter(TComponent* AOwner) : TComponent(AOwner)
     // Receipts asked for one after another wait here while the line sends
     // the one before (most of a second each at 9600 baud).
     SerComPort1->SetOutSize(32768);
+    SerComPort1->OnThreadError = [this](TSerCustomComPort*, int Code) { PrinterLost(Code); };
+    FPortWatch = new TTimer(this);
+    FPortWatch->SetEnabled(false);
+    FPortWatch->SetInterval(1000);
+    FPortWatch->OnTimer = [this](TComponent*) { CheckPortReturned(); };
 }
 
 TReceiptPrinter::~TReceiptPrinter()
@@ -120,6 +128,47 @@ void TReceiptPrinter::SetPort(const QString& Path)
     if (SerComPort1->Open())
         SerComPort1->SetOpen(false);
     SerComPort1->SetComPath(Path);
+}
+
+void TReceiptPrinter::PrinterLost(int ErrorCode)
+{
+    // The port lets go of the device, so that it can come back; the printer
+    // stays chosen, and the next receipt opens its port again.
+    const QString port = SerComPort1->ComPath();
+    try {
+        SerComPort1->SetOpen(false);
+    } catch (const Exception& e) {
+        do_message(false, e.Message(), MSG_WARNING);
+    }
+    // The serial layer's own text and code stay in the day log.
+    do_message(false, PortErrorText(port, ErrorCode), MSG_WARNING);
+    do_message(true, fdtxt::PrinterLost.arg(port), MSG_ERROR);
+}
+
+void TReceiptPrinter::WatchForPort(const QString& Path, std::function<void()> Returned)
+{
+    FWatchedPort = Path;
+    FReturned = std::move(Returned);
+    FPortWatch->SetEnabled(true);
+}
+
+void TReceiptPrinter::StopWatching()
+{
+    FPortWatch->SetEnabled(false);
+}
+
+bool TReceiptPrinter::WatchingForPort() const
+{
+    return FPortWatch->Enabled();
+}
+
+void TReceiptPrinter::CheckPortReturned()
+{
+    if (!CommPortReturned(FWatchedPort))
+        return;
+    FPortWatch->SetEnabled(false);
+    if (FReturned)
+        FReturned();
 }
 
 QString TReceiptPrinter::Port() const

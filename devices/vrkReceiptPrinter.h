@@ -11,8 +11,10 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class TSerComPort;
+class TTimer;
 
 class TReceiptPrinter : public TComponent {
 public:
@@ -35,7 +37,22 @@ public:
     // Appends Ch to the end of Text up to Length characters.
     static QString LeftPad(const QString& Text, QChar Ch, int Length);
 
+    // Looks for the port Path once a second until it is there again, then
+    // calls Returned; a port the system does not announce (a symbolic name,
+    // a pseudo-terminal) comes back only by being there again.
+    void WatchForPort(const QString& Path, std::function<void()> Returned);
+    void StopWatching();
+    bool WatchingForPort() const;
+
     TSerComPort* SerComPort1 = nullptr;
+
+private:
+    // The printer's port failed between receipts (unplugged, switched off).
+    void PrinterLost(int ErrorCode);
+    void CheckPortReturned();
+    TTimer* FPortWatch = nullptr;
+    QString FWatchedPort;
+    std::function<void()> FReturned;
 };
 
 extern TReceiptPrinter* receiptPrinter;

@@ -44,6 +44,16 @@ inline const QString ChipStringLabel = QStringLiteral("Chip string");
 inline const QString ChipStringNoCard = QStringLiteral("Syötetystä tekstistä ei löydy kilpailukortin numeroa.");
 
 // ---- receipts ----
+// the printer's port failed (printer unplugged or switched off): its port
+inline const QString PrinterLost = QStringLiteral(
+    "Yhteys kuittitulostimeen katkesi (%1: tulostin irrotettiin tai sammutettiin). Tarkista tulostimen kaapeli ja "
+    "virta.\r\n\r\nKuitit tulostuvat taas, kun tulostin on kytketty takaisin.");
+// the configured printer's port is not there when the devices are read: its port
+inline const QString PrinterAway = QStringLiteral(
+    "Kuittitulostimen porttia %1 ei löydy. Tarkista tulostimen kaapeli ja virta.\r\n\r\nKuittitulostin otetaan "
+    "käyttöön automaattisesti, kun se kytketään.");
+// logged when the configured printer's port is there again
+inline const QString PrinterBack = QStringLiteral("Kuittitulostin kytketty: ");
 inline const QString ReceiptFailed = QStringLiteral(
     "Virhetilanne suoritustulosteen tulostuksessa. Tarkista, että tulostin on kytketty ja päällä. Yritä tulostusta "
     "uudelleen.\r\n\r\nKatso virhe tarkemmin sovelluksen ilmoituksista.");

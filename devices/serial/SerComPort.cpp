@@ -6,6 +6,8 @@
 #include "platform/comm/Comm.h"
 #include "platform/comm/CommPorts.h"
 #include "platform/os/OsTypes.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
 
 #include <QCoreApplication>
 #include <chrono>
@@ -359,7 +361,14 @@ void TSerCustomComPort::ThreadError(int ErrorCode)
         OnThreadError(this, ErrorCode);
         return;
     }
-    CheckException(this, ErrorCode);
+    // Without a handler the exception of the code is shown in the framework's
+    // exception box and the program goes on: it is no failure of the program
+    // but of a device, and the port's next opening may find the device back.
+    try {
+        CheckException(this, ErrorCode);
+    } catch (const Exception& E) {
+        MessageBox(E.Message(), Application ? Application->Title : QString(), MB_OK | MB_ICONERROR);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -163,7 +163,8 @@ public:
     TWaitCharEvent OnWaitChar;
     // A port thread ended with an error (the device was unplugged: "Device
     // read error"), on the owner's thread, once per opening. Set, the owner
-    // handles it; unset, the error is raised as an exception of the code.
+    // handles it; unset, the exception of the code is shown in the
+    // framework's exception box and the program goes on.
     // The port stays open until the owner closes it.
     TThreadErrorEvent OnThreadError;
 

@@ -84,6 +84,13 @@ QString DorvLoadStr(int Code)
     return CommErrorText(static_cast<uint32_t>(std::abs(Code)));
 }
 
+QString PortErrorText(const QString& Path, int Code)
+{
+    const QString why = DorvLoadStr(Code);
+    return Path + QStringLiteral(": ") + (why.isEmpty() ? QString() : why + QLatin1Char(' ')) + QLatin1Char('(')
+           + QString::number(Code) + QLatin1Char(')');
+}
+
 int MessageTableSize()
 {
     return SerMessageCount;

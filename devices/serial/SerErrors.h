@@ -133,5 +133,7 @@ int CheckException(const TComponent* Component, int Code);
 QString MessageNumberToString(int Code);
 // The table text, or the operating system's text for the number.
 QString DorvLoadStr(int Code);
+// A failed port for the day log: "path: text (code)".
+QString PortErrorText(const QString& Path, int Code);
 // The number of entries of the message table (for its tests).
 int MessageTableSize();

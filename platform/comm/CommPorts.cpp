@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,6 +18,24 @@ QStringList gRegistered;
 bool HasDriver(const QString& TtyName)
 {
     return QFileInfo::exists(QStringLiteral("/sys/class/tty/%1/device/driver").arg(TtyName));
+}
+
+bool UsedElsewhere(const QString& Path)
+{
+    const QString device = QFileInfo(Path).canonicalFilePath();
+    if (device.isEmpty())
+        return false;
+    const QString own = QString::number(::getpid());
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (pid == own || !pid.front().isDigit())
+            continue;
+        const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+        for (const QFileInfo& fd : fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            if (fd.symLinkTarget() == device)
+                return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -81,8 +100,17 @@ bool CommPortExists(const QString& Path)
         return errno == EBUSY || errno == EACCES || errno == EPERM;
     termios t{};
     const bool tty = tcgetattr(fd, &t) == 0;
+    // A terminal that has hung up (a pseudo-terminal whose far end closed)
+    // is gone, whatever its name still says, until it answers again.
+    pollfd watch{fd, POLLIN, 0};
+    const bool hungUp = ::poll(&watch, 1, 0) < 0 || (watch.revents & (POLLHUP | POLLERR | POLLNVAL));
     ::close(fd);
-    return tty;
+    return tty && !hungUp;
+}
+
+bool CommPortReturned(const QString& Path)
+{
+    return CommPortExists(Path) && !UsedElsewhere(Path);
 }
 
 void RegisterCommPort(const QString& Path)

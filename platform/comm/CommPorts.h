@@ -14,8 +14,13 @@ QStringList CommPortList();
 QString CommPortPath(int Number);
 // The number of a path in the list, 0 when it is not listed.
 int CommPortNumber(const QString& Path);
-// Whether the path names a serial device that exists (held by someone or not).
+// Whether the path names a serial device that exists (held by someone or not)
+// and has not hung up.
 bool CommPortExists(const QString& Path);
+// Whether a device that went away is there again: it exists, has not hung up
+// and no other program has it open (a pseudo-terminal number given to another
+// terminal after the one configured went away is not the device coming back).
+bool CommPortReturned(const QString& Path);
 
 // Paths the system cannot discover by itself (pseudo-terminals).
 void RegisterCommPort(const QString& Path);

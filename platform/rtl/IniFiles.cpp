@@ -51,14 +51,16 @@ void TIniContent::Parse(const QString& Text)
     }
 }
 
+// Lines end with LF, as a text file the operator edits on Linux does; a file
+// brought from Windows (CR LF) is read all the same and written back with LF.
 QString TIniContent::Serialize() const
 {
     QString out;
     for (const Section& s : FSections) {
         if (!s.Header.isEmpty())
-            out += s.Header + QStringLiteral("\r\n");
+            out += s.Header + QLatin1Char('\n');
         for (const Line& l : s.Lines)
-            out += l.Raw + QStringLiteral("\r\n");
+            out += l.Raw + QLatin1Char('\n');
     }
     return out;
 }

@@ -89,9 +89,9 @@ TEST_F(MainFormConfig, FirstStartWritesOnlyTheKeysItWritesBack)
     EXPECT_EQ(f->vc_chip_read_successively, "E");
     EXPECT_EQ(f->s_db_name, "");
     EXPECT_EQ(home.Read("vrkEvent.ini"),
-              "[CHIP_READER]\r\nREAD_FOREST=K\r\nREAD_DELAY=5\r\n"
-              "RESULT_BOARD_RENTED_CHIP_SOUND=0\r\nRESULT_BOARD_MP_CHIP_SOUND=0\r\n\r\n"
-              "[UI]\r\nRESULT_BOARD_STYLE=0\r\n");
+              "[CHIP_READER]\nREAD_FOREST=K\nREAD_DELAY=5\n"
+              "RESULT_BOARD_RENTED_CHIP_SOUND=0\nRESULT_BOARD_MP_CHIP_SOUND=0\n\n"
+              "[UI]\nRESULT_BOARD_STYLE=0\n");
     EXPECT_TRUE(QDir(home.Path() + "log").exists());
     EXPECT_TRUE(QDir(home.Path() + "receive").exists());
     EXPECT_TRUE(QDir(home.Path() + "send").exists());
@@ -222,10 +222,12 @@ TEST_F(MainFormConfig, KeysWrittenBackAtStartHoldTheValueInUse)
     EXPECT_EQ(f->iResultBoardStyle, 0);
     EXPECT_EQ(f->vcUILanguageCode, "EN");
     const QByteArray after = home.Read("vrkEvent.ini");
-    for (const QByteArray& line : {QByteArray("READ_FOREST=E\r\n"), QByteArray("READ_DELAY=5\r\n"),
-                                  QByteArray("RESULT_BOARD_RENTED_CHIP_SOUND=0\r\n"),
-                                  QByteArray("RESULT_BOARD_MP_CHIP_SOUND=3\r\n"), QByteArray("RESULT_BOARD_STYLE=0\r\n"),
-                                  QByteArray("TYPE=kaksi\r\n"), QByteArray("LANGUAGE=suomi\r\n")})
+    // (a file brought with CR LF line ends is written back with LF)
+    for (const QByteArray& line : {QByteArray("READ_FOREST=E\n"), QByteArray("READ_DELAY=5\n"),
+                                  QByteArray("RESULT_BOARD_RENTED_CHIP_SOUND=0\n"),
+                                  QByteArray("RESULT_BOARD_MP_CHIP_SOUND=3\n"), QByteArray("RESULT_BOARD_STYLE=0\n"),
+                                  QByteArray("TYPE=kaksi\n"), QByteArray("LANGUAGE=suomi\n")})
         EXPECT_TRUE(after.contains(line)) << line.toStdString() << " missing from\n" << after.toStdString();
     EXPECT_FALSE(after.contains("viisi")) << after.toStdString();
+    EXPECT_FALSE(after.contains('\r')) << after.toStdString();
 }

@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -54,6 +55,19 @@ QString BoxesBesidesTheOfflineDownloads(const QString& DialogLog)
     return Kept.join(QStringLiteral("----\n"));
 }
 
+// Waits until the program's message boxes hold Text; false after Ms.
+bool BoxShown(const TProgramUnderTest& P, const QString& Text, int Ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!P.DialogLog().contains(Text)) {
+        if (clock.elapsed() > Ms)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
 }  // namespace
 
 class FinishDeskProcess : public ::testing::Test {
@@ -92,6 +106,16 @@ protected:
         // the guidance marks the reader ready once its port is open
         ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.lblMenu3"), Port.isEmpty() ? Reader.PortPath() : Port, Ms)) << S(d.LastError());
         ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.imgMenu3"), QStringLiteral("\u2714"))) << S(d.LastError()) << S(p.DialogLog());
+    }
+
+    // Reads a fixture card on the fixture's reader and accepts its dialog.
+    void ReadAndAccept(int Card)
+    {
+        Reader.Place(FixtureCard(Card), 4);
+        ASSERT_TRUE(d.Wait(QStringLiteral("formResultsClass2.btnOK"), 15000)) << S(d.LastError()) << S(p.DialogLog());
+        Reader.Wait();
+        ASSERT_TRUE(d.Click(QStringLiteral("formResultsClass2.btnOK"))) << S(d.LastError());
+        ASSERT_TRUE(d.Gone(QStringLiteral("formResultsClass2"))) << S(d.LastError());
     }
 
     SimulatedReader Reader;
@@ -456,4 +480,104 @@ TEST_F(FinishDeskProcess, AnOfflineRestartKeepsTheChosenEventAndStartsAtTheFirst
         EXPECT_TRUE(p.DialogLog().contains(QStringLiteral("Tapahtuman ratatietojen haku epäonnistui."))) << S(p.DialogLog());
         ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
     }
+}
+
+// The receipt printer unplugged after a receipt (its pseudo-terminal closed)
+// and plugged back under the same name: the program goes on, tells once which
+// printer went, keeps it chosen, and the next receipt comes out of the
+// printer that is back.
+TEST_F(FinishDeskProcess, AnUnpluggedReceiptPrinterIsToldAndPrintsAgainWhenBack)
+{
+    const QString port = p.Home.File(QStringLiteral("tulostin"));
+    auto printer = std::make_unique<PtyPair>();
+    ASSERT_TRUE(QFile::link(printer->NearPath(), port));
+    p.Options.PrinterPort = port;
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(StartFinishDesk());
+    ASSERT_NO_FATAL_FAILURE(ReadAndAccept(12345));
+    const QByteArray receipt = ExpectedReceipt();
+    ASSERT_EQ(printer->ReadFar(receipt.size(), 5000).size(), receipt.size());
+
+    printer->CloseFar();
+    const QString lost = fdtxt::PrinterLost.arg(port);
+    ASSERT_TRUE(BoxShown(p, lost, 5000)) << S(p.DialogLog());
+    QThread::msleep(1000);
+    ASSERT_TRUE(p.Running()) << S(p.DialogLog()) << S(p.DayLog());
+    EXPECT_EQ(p.DialogLog().count(lost), 1) << S(p.DialogLog());
+    EXPECT_FALSE(p.DialogLog().contains(QStringLiteral("Yllättävä"))) << S(p.DialogLog());
+    EXPECT_TRUE(p.DayLog().contains(port + QStringLiteral(": Device read error"))) << S(p.DayLog());
+
+    ASSERT_TRUE(QFile::remove(port));
+    printer = std::make_unique<PtyPair>();
+    ASSERT_TRUE(QFile::link(printer->NearPath(), port));
+    ASSERT_TRUE(d.Select(QStringLiteral("formMain.rdbgrdResultsClass"), QStringLiteral("Virtanen Matti"))) << S(d.LastError());
+    ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnGridPrint"))) << S(d.LastError());
+    EXPECT_EQ(printer->ReadFar(receipt.size(), 5000).toHex(' ').toStdString(), receipt.toHex(' ').toStdString());
+    EXPECT_FALSE(p.DialogLog().contains(fdtxt::ReceiptFailed)) << S(p.DialogLog());
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+}
+
+// The configured receipt printer is not there when the event starts: the
+// operator is told, the printer stays configured, and once its port is there
+// it is offered and chosen in "Laitteet" by itself and prints.
+TEST_F(FinishDeskProcess, AReceiptPrinterAwayAtTheStartIsToldAndPrintsOnceItIsThere)
+{
+    const QString port = p.Home.File(QStringLiteral("tulostin"));
+    p.Options.PrinterPort = port;
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(StartFinishDesk());
+    const QString away = fdtxt::PrinterAway.arg(port);
+    ASSERT_TRUE(BoxShown(p, away, 5000)) << S(p.DialogLog());
+    ASSERT_NO_FATAL_FAILURE(ReadAndAccept(12345));
+
+    PtyPair printer;
+    ASSERT_TRUE(QFile::link(printer.NearPath(), port));
+    ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnLaitteet"))) << S(d.LastError());
+    ASSERT_TRUE(d.WaitFor(QStringLiteral("FormEmitReader.cbbTulostinCom"), port, 5000)) << S(d.LastError()) << S(p.DayLog());
+    if (const QByteArray shots = qgetenv("SORVEX_DRIVER_SHOTS"); !shots.isEmpty())
+        d.Grab(QStringLiteral("FormEmitReader"), QString::fromLocal8Bit(shots) + QStringLiteral("/process_devices_printer_back.png"));
+    ASSERT_TRUE(d.Click(QStringLiteral("FormEmitReader.btnOK"))) << S(d.LastError());
+    ASSERT_TRUE(d.Select(QStringLiteral("formMain.rdbgrdResultsClass"), QStringLiteral("Virtanen Matti"))) << S(d.LastError());
+    ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnGridPrint"))) << S(d.LastError());
+    const QByteArray receipt = ExpectedReceipt();
+    EXPECT_EQ(printer.ReadFar(receipt.size(), 5000).toHex(' ').toStdString(), receipt.toHex(' ').toStdString());
+    EXPECT_EQ(p.DialogLog().count(away), 1) << S(p.DialogLog());
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+    // the configured printer was never given up
+    EXPECT_TRUE(p.Home.Read(QStringLiteral("vrkEvent.ini")).contains(("COM=" + port).toUtf8()));
+}
+
+// The reader named by its pseudo-terminal (as the simulator prints it) pulled
+// out: told once, and the state stays "!". The number given afterwards to
+// another program's terminal is not the reader coming back, and that
+// terminal's end is no second loss.
+TEST_F(FinishDeskProcess, APulledReaderIsNotFoundAgainInAnotherProgramsTerminal)
+{
+    auto reader = std::make_unique<SimulatedReader>();
+    const QString port = reader->PortPath();
+    p.Options.ReaderPort = port;
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(StartFinishDesk(port));
+    reader->Pty().CloseFar();
+    ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.imgMenu3"), QStringLiteral("!"), 5000)) << S(d.LastError());
+    reader.reset();
+    QThread::msleep(500);
+    // a command run in a terminal of its own, which gets the lowest free number
+    QProcess other;
+    other.start(QStringLiteral("script"), {QStringLiteral("-qfec"), QStringLiteral("tty; sleep 6"), QStringLiteral("/dev/null")});
+    ASSERT_TRUE(other.waitForReadyRead(5000));
+    const QString terminal = QString::fromLocal8Bit(other.readLine()).trimmed();
+    if (terminal != port) {
+        other.kill();
+        other.waitForFinished();
+        GTEST_SKIP() << "the terminal got " << S(terminal) << ", not " << S(port);
+    }
+    QThread::msleep(3000);
+    EXPECT_TRUE(d.Get(QStringLiteral("formMain.imgMenu3")).Text.contains(QLatin1Char('!'))) << S(p.DayLog());
+    ASSERT_TRUE(other.waitForFinished(10000));
+    QThread::msleep(2000);
+    const QString lost = fdtxt::ReaderLost.left(fdtxt::ReaderLost.indexOf(QLatin1Char('(')));
+    EXPECT_EQ(p.DialogLog().count(lost), 1) << S(p.DialogLog());
+    EXPECT_TRUE(d.Get(QStringLiteral("formMain.imgMenu3")).Text.contains(QLatin1Char('!')));
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
 }

@@ -21,23 +21,29 @@ void WriteAll(const QString& n, const QByteArray& b)
 }
 }  // namespace
 
+// A file from Windows (CR LF) and one edited on Linux (LF) read alike; both
+// are written back with LF, the line end of a Linux text file.
 TEST(IniFiles, ProfileSemantics)
 {
-    QTemporaryDir dir;
-    const QString name = dir.path() + "/a.ini";
-    WriteAll(name, "; comment\r\n[Chip_Reader]\r\n  Read_Delay = 7 \r\nCOM=\"/dev/ttyUSB0\"\r\nbad line\r\nNUM=x1\r\n");
-    TIniFile ini(name);
-    EXPECT_EQ(ini.ReadInteger("CHIP_READER", "READ_DELAY", 5), 7);  // case-insensitive, trimmed
-    EXPECT_EQ(ini.ReadString("chip_reader", "com", ""), "/dev/ttyUSB0");  // quotes stripped
-    EXPECT_EQ(ini.ReadInteger("CHIP_READER", "NUM", 3), 3);   // not a whole number
-    EXPECT_EQ(ini.ReadString("UI", "TEST", "E"), "E");        // missing section
-    EXPECT_EQ(TIniFile(dir.path() + "/none.ini").ReadInteger("A", "B", 42), 42);  // missing file
+    for (const QByteArray& lineEnd : {QByteArray("\r\n"), QByteArray("\n")}) {
+        SCOPED_TRACE(lineEnd.toHex().toStdString());
+        QTemporaryDir dir;
+        const QString name = dir.path() + "/a.ini";
+        WriteAll(name, QByteArray("; comment\r\n[Chip_Reader]\r\n  Read_Delay = 7 \r\nCOM=\"/dev/ttyUSB0\"\r\nbad line\r\nNUM=x1\r\n")
+                           .replace("\r\n", lineEnd));
+        TIniFile ini(name);
+        EXPECT_EQ(ini.ReadInteger("CHIP_READER", "READ_DELAY", 5), 7);  // case-insensitive, trimmed
+        EXPECT_EQ(ini.ReadString("chip_reader", "com", ""), "/dev/ttyUSB0");  // quotes stripped
+        EXPECT_EQ(ini.ReadInteger("CHIP_READER", "NUM", 3), 3);   // not a whole number
+        EXPECT_EQ(ini.ReadString("UI", "TEST", "E"), "E");        // missing section
+        EXPECT_EQ(TIniFile(dir.path() + "/none.ini").ReadInteger("A", "B", 42), 42);  // missing file
 
-    ini.WriteString("CHIP_READER", "read_delay", "3");
-    ini.WriteString("UI", "TEST", "K");
-    EXPECT_EQ(QString::fromUtf8(ReadAll(name)),
-              QString("; comment\r\n[Chip_Reader]\r\nRead_Delay=3\r\nCOM=\"/dev/ttyUSB0\"\r\nbad line\r\nNUM=x1\r\n\r\n"
-              "[UI]\r\nTEST=K\r\n"));
+        ini.WriteString("CHIP_READER", "read_delay", "3");
+        ini.WriteString("UI", "TEST", "K");
+        EXPECT_EQ(QString::fromUtf8(ReadAll(name)),
+                  QString("; comment\n[Chip_Reader]\nRead_Delay=3\nCOM=\"/dev/ttyUSB0\"\nbad line\nNUM=x1\n\n"
+                          "[UI]\nTEST=K\n"));
+    }
 }
 
 TEST(IniFiles, WriteCreatesFileAndReportsUnwritableTargets)
@@ -45,7 +51,7 @@ TEST(IniFiles, WriteCreatesFileAndReportsUnwritableTargets)
     QTemporaryDir dir;
     TIniFile ini(dir.path() + "/new.ini");
     ini.WriteInteger("S", "K", 1);
-    EXPECT_EQ(ReadAll(dir.path() + "/new.ini"), "[S]\r\nK=1\r\n");
+    EXPECT_EQ(ReadAll(dir.path() + "/new.ini"), "[S]\nK=1\n");
     // A folder standing where the file should be cannot be written, even as root.
     QDir(dir.path()).mkdir("blocked.ini");
     TIniFile blocked(dir.path() + "/blocked.ini");

@@ -8,6 +8,7 @@
 #include "devices/serial/SerErrors.h"
 #include "platform/os/MessageWindow.h"
 #include "platform/os/OsTypes.h"
+#include "platform/ui/Dialogs.h"
 #include "tests/serial/PortEventLoop.h"
 #include "tests/support/PtyPair.h"
 
@@ -107,24 +108,29 @@ TEST_F(ComPort, ReopeningDropsPendingBytes)
     EXPECT_EQ(received, "NEW");
 }
 
-TEST_F(ComPort, ClosingTheFarEndMidFrameIsSurvivedAndReported)
+// An owner without a thread-error handler (the receipt printer's port at
+// the time of the unplugging): the error is shown in the framework's box, once,
+// nothing is raised to the application, and the program goes on.
+TEST_F(ComPort, ClosingTheFarEndMidFrameIsSurvivedAndShownInABox)
 {
-    std::vector<QString> reported;
-    SetMessageExceptionHandler([&](std::exception_ptr e) {
-        try {
-            std::rethrow_exception(e);
-        } catch (const Exception& x) {
-            reported.push_back(x.Message());
-        } catch (...) {
-            reported.push_back(QStringLiteral("?"));
-        }
+    std::vector<QString> raised;
+    SetMessageExceptionHandler([&](std::exception_ptr) { raised.push_back(QStringLiteral("raised")); });
+    std::vector<TMessageBoxRequest> boxes;
+    const TMessageBoxHook before = SetMessageBoxHook([&](const TMessageBoxRequest& R) {
+        boxes.push_back(R);
+        return IDOK;
     });
     port->SetOpen(true);
     pty.WriteFar(QByteArray(90, 'h'));
     ASSERT_TRUE(PumpUntil([&] { return received.size() == 90; }, 3000));
     pty.CloseFar();
-    ASSERT_TRUE(PumpUntil([&] { return !reported.empty(); }, 5000));
-    EXPECT_EQ(reported.front(), "Device read error");
+    ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); }, 5000));
+    PumpFor(500);
+    SetMessageBoxHook(before);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, "Device read error");
+    EXPECT_TRUE(boxes[0].Flags & MB_ICONERROR);
+    EXPECT_TRUE(raised.empty());
     // The component still reads as open until it is closed; closing works.
     EXPECT_TRUE(port->Open());
     port->SetOpen(false);
@@ -132,6 +138,12 @@ TEST_F(ComPort, ClosingTheFarEndMidFrameIsSurvivedAndReported)
     // The device is gone: opening it again fails and leaves the port closed.
     EXPECT_THROW(port->SetOpen(true), EBadId);
     EXPECT_FALSE(port->Open());
+    // A device there again under the port's path is opened by the next use.
+    PtyPair again;
+    port->SetComPath(again.NearPath());
+    port->PutString(QByteArray("next"));
+    EXPECT_EQ(again.ReadFar(4, 3000), "next");
+    port->SetOpen(false);
     SetMessageExceptionHandler(nullptr);
 }
 
