@@ -195,6 +195,19 @@ void FieldGroupShots(const QString& Out, int& ShotNo, const std::function<void()
     fields->Close();
     delete fields;
 
+    // A grid in a look style's colour, which the colour box does not list:
+    // the box shows it as its custom item and the preview keeps it.
+    lines->SetColor(TColor(0xFFEFE8));
+    fields = new TrDBFieldsForm(f);
+    fields->GDS = lines;
+    fields->Show();
+    fields->SelectEntry(2);
+    Settle();
+    fields->PaintTo(&dlg);
+    dlg.SaveToFile(Out + QStringLiteral("/%1_fields_dialog_custom_colour.png").arg(++ShotNo, 2, 10, QLatin1Char('0')));
+    fields->Close();
+    delete fields;
+
     QTemporaryDir dir;
     TPropSaveFile file(nullptr);
     file.SetFileName(dir.filePath(QStringLiteral("sorvex.ini")));
