@@ -232,6 +232,10 @@ void TrDBGridInplaceEditEx::KeyDown(Word& Key, TShiftState Shift)
             FGrid->KeyDown(Key, Shift);
             return;
         }
+        // Otherwise the arrow moves the caret in the text, also out of a
+        // whole selection (the base editor would hand that to the grid).
+        TCustomEdit::KeyDown(Key, Shift);
+        return;
     }
     TDBGridInplaceEdit::KeyDown(Key, Shift);
 }

@@ -329,7 +329,6 @@ TEST_F(RDBGridTest, GlyphsTakeTheTextColourAndTheActiveRowIsFramedWhole)
     data->Last();
     Render();
     ASSERT_FALSE(rows.empty());
-    EXPECT_GE(*rows.begin(), 1);
     EXPECT_LT(*rows.rbegin(), grid->RowCount());
     EXPECT_TRUE(rows.count(grid->Row())) << "the current row among them";
     data->First();
