@@ -55,6 +55,9 @@ QStringList TDisplayedItems::Columns(const QString& Text) const
 
 void TDisplayedItems::CalcColumnsWidth(TCanvas* Canvas)
 {
+    // 1. An empty separator or the text "#9" becomes the tab character.
+    if (FColumnSeparator.isEmpty() || FColumnSeparator == QLatin1String("#9"))
+        FColumnSeparator = QStringLiteral("\t");
     FColumnWidths.clear();
     for (int i = 0; i < FCombo->Count(); ++i) {
         const QStringList cols = Columns(GetItemDisplayedText(i));

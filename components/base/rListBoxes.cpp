@@ -88,7 +88,8 @@ void TrCheckListBox::DblClick()
 void TrCheckListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     const int index = ItemAtPos({X, Y}, true);
-    const bool plainLeft = Button == mbLeft && (Shift & ~ssDouble) == ssLeft;
+    // exactly the left button: the second press of a double click is no item click
+    const bool plainLeft = Button == mbLeft && Shift == ssLeft;
     if (CheckboxUpdateMode != chmItemClick || !plainLeft || !CanModifyCheckItem(index)) {
         TCheckListBox::MouseDown(Button, Shift, X, Y);
         return;

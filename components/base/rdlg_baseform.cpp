@@ -12,9 +12,9 @@ TDlgPropSaveLayer& DlgPropSaveLayer()
 
 TrDlgBaseForm::TrDlgBaseForm(TComponent* AOwner) : TForm(AOwner)
 {
-    // Sizeable rather than a fixed dialog frame: the memo, picture and
-    // property dialogs built on this form grow with their contents.
-    SetBorderStyle(bsSizeable);
+    // A fixed dialog frame; the dialogs that grow with their contents (memo,
+    // picture, picture editor) make themselves sizeable.
+    SetBorderStyle(bsDialog);
     SetBorderIcons(biSystemMenu | biMaximize);
     SetPosition(poOwnerFormCenter);
     SetClientWidth(413);

@@ -151,6 +151,12 @@ void TDBBoundLabel::RefreshPosition(bool RecalcBounds)
         SetBounds(p.X, p.Y, Width(), Height());
 }
 
+void TDBBoundLabel::Resize()
+{
+    TCustomLabel::Resize();
+    RefreshPosition(false);
+}
+
 void TDBBoundLabel::ChangeVisible(bool AVisible)
 {
     if (AVisible == Visible())

@@ -50,6 +50,8 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void DoDrawText(TRect& Rect, unsigned Flags) override;
     void VisibleChanged() override;
+    // A new size of its own (a font or caption change) keeps it at its place by the control.
+    void Resize() override;
 
 private:
     TControl* FOwnerControl;

@@ -641,8 +641,47 @@ void TrDBRecView::KeyDown(Word& Key, TShiftState Shift)
         TCustomDrawGrid::KeyDown(Key, Shift);
 }
 
+void TrDBRecView::EditorKeyDown(Word& Key, TShiftState Shift)
+{
+    // Enter and Escape in the editor are the view's own keys: Enter writes
+    // the pending edit (or breaks a memo line), Escape drops it.
+    if (Key == VK_ESCAPE) {
+        if (TInplaceEdit* e = InplaceEditor())
+            e->Modified = false;
+        KeyDown(Key, Shift);
+        Key = 0;
+        return;
+    }
+    if (Key == VK_RETURN && Shift == 0) {
+        QChar k = QLatin1Char('\r');
+        KeyPress(k);
+        Key = 0;
+        return;
+    }
+    TCustomDrawGrid::EditorKeyDown(Key, Shift);
+}
+
 void TrDBRecView::KeyPress(QChar& Key)
 {
+    // A key that opens a pick-list cell's editor is typed into it, so it is
+    // completed from the list (or swallowed where only listed values go).
+    if (!EditorMode() && (Options() & goEditing) && Key.isPrint() && CanEditAcceptKey(Key) &&
+        GetEditStyle(Col(), Row()) == esPickList) {
+        ShowEditor();
+        TInplaceEdit* e = InplaceEditor();
+        if (!EditorMode() || !e)
+            return;
+        e->SelectAll();
+        QChar k = Key;
+        e->KeyPress(k);
+        if (!k.isNull()) {
+            e->SetText(QString(k));
+            e->SetSelStart(1);
+            e->Modified = true;
+        }
+        Key = QChar();
+        return;
+    }
     // 9. Only the listed values in a pick-list cell.
     if ((FOptionsEx & GridOptEx(goOnlyPickListValues)) && EditorMode() && GetEditStyle(Col(), Row()) == esPickList &&
         Key != QLatin1Char('\r') && Key != QChar(27)) {

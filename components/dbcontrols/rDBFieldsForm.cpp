@@ -106,6 +106,12 @@ void TrDBFieldsForm::BuildColorAlignAndTest()
 {
     lColor = PlaceControl<TLabel>(gb, this, 8, 108, 80, 16, dbctltxt::ColumnColor);
     cbColor = PlaceControl<TrColorBox>(gb, this, 90, 104, 165, 23);
+    // A column colour the box does not list (a look style's grid colour)
+    // becomes its custom item, so it is shown and kept rather than read as black.
+    cbColor->SetColorStyle(cbStandardColors | cbExtendedColors | cbSystemColors | cbIncludeDefault | cbCustomColor |
+                           cbPrettyNames);
+    cbColor->DefaultColorColor = clWindow;
+    cbColor->NoneColorColor = clWindow;
     cbColor->SetHint(dbctltxt::ColumnColorHint);
     cbColor->OnChange = [this](TComponent*) { SetTest(); };
     // Plain labels: the hints show the "<<...>>" masks literally.

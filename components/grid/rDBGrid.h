@@ -779,6 +779,7 @@ protected:
     bool GroupBandElement(int ACol, int X, int Y, bool Act);
     bool CheckColumnDrag(int& Origin, int& Destination, const TPoint& MousePt) override;
     void ColumnMoved(int FromIndex, int ToIndex) override;
+    void SkipHiddenBehindGroup(int Index);
     void IntExpandCollapseGroup(int GroupID, bool Expand);
     void IntExpandCollapseAll(bool Expand);
 
@@ -872,6 +873,8 @@ private:
     // that acts on the matching release.
     bool FBarPressed = false;
     bool FGroupBandPressed = false;
+    // The press was a double click's second: its release clicks no title button or footer cell.
+    bool isDblClick = false;
     bool ShowHintRecCount = false;
     THintWindow* FRecCountHint = nullptr;
     // Where the mouse last moved (the hints of the filter and group buttons read it).

@@ -50,6 +50,7 @@ void ShowAndEscape(TrDlgBaseForm* F, std::function<void()> Shown)
 
 TrDBGridMemoForm::TrDBGridMemoForm(TComponent* AOwner) : TrDlgBaseForm(AOwner)
 {
+    SetBorderStyle(bsSizeable);
     SetName(QStringLiteral("rDBGridMemoForm"));
     SetKeyPreview(true);
     SetBounds(0, 0, 520, 360);
@@ -141,6 +142,7 @@ void TrDBGridMemoForm::btOkClick()
 
 TrDBGridGraphicForm::TrDBGridGraphicForm(TComponent* AOwner) : TrDlgBaseForm(AOwner)
 {
+    SetBorderStyle(bsSizeable);
     SetName(QStringLiteral("rDBGridGraphicForm"));
     SetKeyPreview(true);
     SetBounds(0, 0, 480, 400);

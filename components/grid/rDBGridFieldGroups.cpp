@@ -283,8 +283,27 @@ void TrDBGrid::FixedGroupedCol(bool SwitchGroupOn, bool RestoreDefaults)
 
 void TrDBGrid::ColumnMoved(int FromIndex, int ToIndex)
 {
+    const int to = RawToDataColumn(ToIndex);
     TDBGrid::ColumnMoved(FromIndex, ToIndex);
+    if (FromIndex < ToIndex)
+        SkipHiddenBehindGroup(to);
     MoveGroupedCol(FromIndex, ToIndex);
+}
+
+void TrDBGrid::SkipHiddenBehindGroup(int Index)
+{
+    // A column dropped to the right onto a grouped column goes behind the
+    // hidden columns that follow it, so a collapsed group is not split by
+    // its hidden members (raw columns here are the visible ones only).
+    if (!FOptionsEx2.Groups.Active || Index <= 0 || Index >= Columns()->Count())
+        return;
+    if (!GetFldGroupInfo(Columns()->Items(Index - 1)->Field(), false).IsGrouped)
+        return;
+    int dest = Index;
+    while (dest + 1 < Columns()->Count() && !Columns()->Items(dest + 1)->Visible())
+        ++dest;
+    if (dest != Index)
+        Columns()->Items(Index)->SetIndex(dest);
 }
 
 void TrDBGrid::MoveGroupedCol(int FromIndex, int ToIndex)
@@ -322,8 +341,8 @@ bool TrDBGrid::CheckColumnDrag(int& Origin, int& Destination, const TPoint& Mous
     // 1.
     const TGroupInfo o = GetColGroupInfo(Origin, false);
     const int b = Destination + (Origin < Destination ? 1 : 0);
-    // 2.
-    // (Hidden members never stand at a raw index, so none lie between.)
+    // 2. (Hidden columns stand at no raw index: a drop to the right skips
+    // them when the column is placed, SkipHiddenBehindGroup.)
     const TGroupInfo p = GetColGroupInfo(b - 1, false);
     // 3.
     const TGroupInfo n = GetColGroupInfo(b, false);

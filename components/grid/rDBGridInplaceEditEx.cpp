@@ -186,11 +186,12 @@ void TrDBGridInplaceEditEx::KeyDown(Word& Key, TShiftState Shift)
         Key = 0;
         return;
     }
-    // The open lookup list: Enter and Escape end a search; Left and Right step it.
+    // The open lookup list: Enter and Escape end a search; Left and Right
+    // step it and go nowhere else, also when nothing is being searched.
     if (UseDataList() && ListVisible()) {
         if (Key == VK_RETURN || Key == VK_ESCAPE)
             FGrid->StopSearching();
-        else if ((Key == VK_LEFT || Key == VK_RIGHT) && FGrid->IsSearching()) {
+        else if (Key == VK_LEFT || Key == VK_RIGHT) {
             const bool back = Key == VK_LEFT;
             if ((mods & ssCtrl) && FGrid->IsLookupFilterColumn(FGrid->ColumnAt(FGrid->Col())))
                 FGrid->SearchLookupFilter(back);
@@ -222,16 +223,40 @@ void TrDBGridInplaceEditEx::KeyDown(Word& Key, TShiftState Shift)
         }
     }
     // 6. The caret leaving the text moves to the neighbouring column.
-    if (!ListVisible() && mods == 0) {
+    if (!ListVisible() && mods == 0 && (Key == VK_LEFT || Key == VK_RIGHT)) {
         const int len = Text().size();
-        const bool atStart = Key == VK_LEFT && SelStart() == 0 && (SelLength() == 0 || SelLength() == len);
-        const bool atEnd = Key == VK_RIGHT && SelStart() + SelLength() == len && (SelLength() == 0 || SelLength() == len);
+        const bool whole = SelLength() == 0 || SelLength() == len;
+        const bool atStart = Key == VK_LEFT && whole && SelStart() == 0 && CaretPosition() == 0;
+        const bool atEnd = Key == VK_RIGHT && whole && SelStart() + SelLength() == len && CaretPosition() == len;
         if (atStart || atEnd) {
             FGrid->KeyDown(Key, Shift);
             return;
         }
+        // Otherwise the arrow moves the caret in the text, also out of a
+        // whole selection (the base editor would hand that to the grid).
+        TCustomEdit::KeyDown(Key, Shift);
+        return;
     }
     TDBGridInplaceEdit::KeyDown(Key, Shift);
+}
+
+int TrDBGridInplaceEditEx::CaretPosition()
+{
+    // The edit tells only the selection's start: the selection is collapsed
+    // at the caret to read it, then made again running the same way.
+    const int start = SelStart(), length = SelLength();
+    if (length == 0)
+        return start;
+    SetSelLength(0);
+    const int caret = SelStart();
+    if (caret == start) {
+        SetSelStart(start + length);
+        SetSelLength(-length);
+    } else {
+        SetSelStart(start);
+        SetSelLength(length);
+    }
+    return caret;
 }
 
 void TrDBGridInplaceEditEx::KeyPress(QChar& Key)

@@ -58,6 +58,8 @@ private:
     void PrepareDataList(TField* F);
     int WidestPickListItem();
     int DataListWidth();
+    // Where the caret stands, also inside a selection (whose start SelStart gives).
+    int CaretPosition();
     TrDBGrid* FGrid;
     // Owned by the editor as a component; created at the first date button.
     TrPopupMonthCalendar* FCalendar = nullptr;

@@ -61,6 +61,7 @@ void TrDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
     isPushing = false;
     FBarPressed = false;
     FGroupBandPressed = false;
+    isDblClick = Shift & ssDouble;
     FMouseDownCoord = MouseCoordEx(X, Y);
     const TGridCoord c = FMouseDownCoord;
     // 2. The filter bar, funnels, filter panel and group band take their own
@@ -133,6 +134,7 @@ void TrDBGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     const TGridCoord u = MouseCoordEx(X, Y);
     const bool sameCell = u.X == FMouseDownCoord.X && u.Y == FMouseDownCoord.Y;
+    const bool dblClick = std::exchange(isDblClick, false);
     const bool colSizing = GridState() == gsColSizing;
     isDataScrolling = false;
     // 3. A decoration that took the press acts when the left button comes
@@ -148,12 +150,12 @@ void TrDBGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     if (Button == mbLeft && sameCell && u.Y == TitleRow() && u.X > FixCol() &&
         PointInTitleButtonsRect(u.X, CellRect(u.X, u.Y), button, TPoint(X, Y))) {
         TColumn* column = ColumnAt(u.X);
-        if (button >= 0 && OnTitleButtonClick && column)
+        if (button >= 0 && !dblClick && OnTitleButtonClick && column)
             OnTitleButtonClick(this, DataSet(), column, column->Field(), button);
         return;
     }
     // 3. The footer row.
-    if (Button == mbLeft && sameCell && u.Y == -2 && OnFooterCellClick) {
+    if (Button == mbLeft && sameCell && !dblClick && u.Y == -2 && OnFooterCellClick) {
         const int dataCol = u.X >= IndicatorOffset() ? RawToDataColumn(u.X) : -1;
         OnFooterCellClick(this, u.X, dataCol >= 0 && dataCol < Columns()->Count() ? Columns()->Items(dataCol) : nullptr);
     }
@@ -493,16 +495,11 @@ bool TrDBGrid::FilterAndGroupHint(int ACol, int ARow, TColumn* Column, QString& 
     auto inside = [&p](const TRect& R) { return p.X >= R.Left && p.X < R.Right && p.Y >= R.Top && p.Y < R.Bottom; };
     TrDBGridFilterBar* bar = TrDBGridFilterBar::Find(this);
     const TOptionsFilters& fo = FOptionsEx2.Filters;
-    // 2. The funnel of a title and the panel's fixed button clear the filter.
+    // 2. The filter bar's corner in the top-left cell and the panel's fixed
+    // button switch the filter: they offer to clear it (a column's funnel
+    // opens its value list and keeps the title's hint).
     const TRect cell = CellRect(ACol, ARow);
-    bool clearButton = false;
-    if (bar && Column && ARow == TitleRow() && bar->IsFunnelButtonColumn(Column->Index()) &&
-        bar->TitleReservedWidth(Column) > 0)
-        clearButton = inside(bar->FunnelRect(cell));
-    if (bar && fo.FilterPanel && IndicatorOffset() && inside(bar->FilterPanelRect()) &&
-        p.X < bar->FilterPanelRect().Left + ColWidths(0))
-        clearButton = true;
-    if (clearButton) {
+    if (FMMoveTitleExFilterBtn || FMMoveFilterPanelFixBtn) {
         HintStr = IsFiltered() ? libtxt::ClearCurrentFilter : QString();
         return true;
     }

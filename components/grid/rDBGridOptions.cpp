@@ -210,8 +210,8 @@ TOptionsFilters& TOptionsFilters::operator=(const TOptionsFilters& S)
     SetFilterDelay = S.SetFilterDelay;
     FilterPanel = S.FilterPanel;
     FilterPanelColor = S.FilterPanelColor;
-    FilterPanelComboMaxWidth = S.FilterPanelComboMaxWidth;
-    FilterPanelPaddingHeight = S.FilterPanelPaddingHeight;
+    // The panel's padding and combo width are public settings, not
+    // published ones: each grid keeps its own.
     SetFilterPanelButtonList(S.FFilterPanelButtonList);
     return *this;
 }

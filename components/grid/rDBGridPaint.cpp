@@ -200,9 +200,10 @@ void TrDBGrid::PaintCellBackground(const TRect& rect, int rawCol, TGridDrawState
     if (highlight) {
         DrawCellHighlight(rect, State, Col(), Row());
     } else if (OnDrawCellBackground) {
-        // The painted cell's coordinates (handlers colour by the cell they get).
-        const int over = IsActive() ? DataSet()->ActiveRecordOverride() : -1;
-        OnDrawCellBackground(this, rawCol, over >= 0 ? over + TitleRow() + 1 : Row(), rect, State);
+        // The painted cell's coordinates (handlers colour by the cell they
+        // get): its grid row, wherever the data is scrolled to.
+        const TGridCoord cell = MouseCoord((rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2);
+        OnDrawCellBackground(this, rawCol, cell.Y, rect, State);
     } else if (gradientTo == clNone) {
         c->Brush()->SetStyle(bsSolid);
         c->FillRect(rect);

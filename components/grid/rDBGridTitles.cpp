@@ -239,14 +239,16 @@ void TrDBGrid::TitleClick(TColumn* Column)
     const QString f = Column->FieldName().toUpper();
     const bool inSort = PosInSortField(f) > 0;
     QString fields = f;
-    // Ctrl takes a sorted field out of the sort and keeps the others.
-    const bool remove = inSort && (FMouseShift & ssCtrl);
+    // Ctrl takes a sorted field out of the sort and keeps the others (only
+    // where directions are kept per field: with a sorter or OnChangeSortEx).
+    const bool perField = FSorter || OnChangeSortEx;
+    const bool remove = perField && inSort && (FMouseShift & ssCtrl);
     if ((FMouseShift & ssShift) || remove) {
         fields = FSortFieldName;
         if (!inSort)
             AddToSepList(fields, f, QStringLiteral(","));
     }
-    if (FSorter || OnChangeSortEx) {
+    if (perField) {
         QString dirs = inSort ? ChangeSortDirection(f) : FSortDirections;
         // A plain click on one of several sort fields sorts by it alone, turned round.
         if (inSort && !(FMouseShift & ssShift) && !remove)

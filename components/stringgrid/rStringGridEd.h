@@ -295,6 +295,7 @@ private:
     void SortProgress(int& Count, int RowTotal);
     void ExtendRangeTo(int ACol, int ARow);
     void HideEditorAccepting();
+    void ForgetEditStart();
     void DoPaste();
     void DoCopy();
     void ApplyColumnWidths();

@@ -537,11 +537,22 @@ void TrStringGridEd::DoPaste()
     DoFinishEditing(Col(), Row(), true);
 }
 
+void TrStringGridEd::ForgetEditStart()
+{
+    FEditStartKey = QChar();
+    FEditStartF2 = false;
+}
+
 void TrStringGridEd::KeyDown(Word& Key, TShiftState Shift)
 {
     const TrStringGridEdEditStyle style = GetEditStyleEx(Col(), Row());
     TrStringGridEdColumn* col = ColumnOf(Col());
     const bool ctrl = Shift == ssCtrl;
+    // What opened the editor is known only for the key that opens it: a key
+    // (Enter among them) forgets what started an earlier edit, so a rich
+    // cell opened later never takes an old key as typed text.
+    if (!EditorMode())
+        ForgetEditStart();
     if (Key == VK_F2 && !(Shift & ssShift)) {
         FEditStartF2 = true;
         FEditStartKey = QChar();
@@ -642,6 +653,9 @@ void TrStringGridEd::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     FButtonDown = Button == mbLeft;
     if (c.X >= 0 && !(c.X == Col() && c.Y == Row()))
         HideEditorAccepting();
+    // an editor opened by the mouse was started by no key
+    if (!EditorMode())
+        ForgetEditStart();
     const int pos = GetCoordPosition(c.X, c.Y);
     // Double click near a title's edge fits the column.
     if (Button == mbLeft && (Shift & ssDouble) && pos == cpFixedRow) {

@@ -152,6 +152,8 @@ TEST(DialogsTest, BaseFormRaisesTheGeneralEvents)
         EXPECT_EQ(f->ShowModal(), mrOk);
         EXPECT_EQ(f->ShowModal(), mrOk);
         EXPECT_EQ(f->Font()->Height(), -11);
+        EXPECT_EQ(f->BorderStyle(), bsDialog) << "a fixed dialog frame";
+        EXPECT_EQ(f->BorderIcons(), TBorderIcons(biSystemMenu | biMaximize));
         delete f;
     }
     ParioCompConfig.Global_OnParioCompGeneralEvent = nullptr;

@@ -5,6 +5,7 @@
 #include "components/base/rListBoxes.h"
 #include "components/base/zlib_interface.h"
 #include "platform/ui/Forms.h"
+#include "tests/support/RealInput.h"
 #include "tests/support/TempProgramDir.h"
 
 #include "platform/ui/ComboListDraw.h"
@@ -83,6 +84,18 @@ TEST_F(CheckFixture, ItemClickTogglesOnce)
     List->MouseDown(mbLeft, ssLeft, d.X, d.Y);
     EXPECT_FALSE(List->Checked(2));
     EXPECT_EQ(List->CheckedCount(), 2);
+}
+
+// A double click on an item's text is one item click: it toggles once.
+TEST_F(CheckFixture, ADoubleClickOnAnItemTogglesItOnce)
+{
+    List->CheckboxUpdateMode = chmItemClick;
+    Form->Show();
+    const TPoint p = TextPoint(0);
+    realinput::Click(List, QPoint(p.X, p.Y), true);
+    EXPECT_TRUE(List->Checked(0));
+    EXPECT_EQ(Log.count(QStringLiteral("check")), 1);
+    Form->Hide();
 }
 
 TEST_F(CheckFixture, DoubleClickTogglesInOrder)
@@ -181,6 +194,12 @@ TEST(ComboBoxExTest, ItemsColumnsAndWidth)
     combo->DisplayedItems()->SetAddItemAsFirstColumn(true);
     combo->DisplayedItems()->SetListItems({QStringLiteral("Miehet 21\t12,3 km"), QStringLiteral("Naiset 21\t9,8 km")});
     EXPECT_EQ(combo->DisplayedItems()->GetItemDisplayedText(1), QStringLiteral("D21#9Naiset 21\t9,8 km"));
+    // Working the columns out makes "#9" (or no separator) the tab, so the
+    // item's own text gets a column of its own.
+    combo->DisplayedItems()->GetMaxItemWidth(8);
+    EXPECT_EQ(combo->DisplayedItems()->ColumnSeparator(), QStringLiteral("\t"));
+    EXPECT_EQ(combo->DisplayedItems()->GetItemDisplayedText(1), QStringLiteral("D21\tNaiset 21\t9,8 km"));
+    EXPECT_EQ(combo->DisplayedItems()->ColumnWidths().size(), 3u);
     combo->DisplayedItems()->SetColumnSeparator(QStringLiteral("\t"));
     EXPECT_EQ(combo->DisplayedItems()->GetItemDisplayedText(1), QStringLiteral("D21\tNaiset 21\t9,8 km"));
     EXPECT_EQ(combo->DisplayedItems()->GetItemDisplayedText(5), QString());

@@ -125,6 +125,31 @@ TEST_F(FieldsDialogTest, MovingByTheButtonsShowsTheEntrysPropertiesAgain)
         EXPECT_NE(Col(i)->Title()->Caption(), QStringLiteral("Seura"));
 }
 
+// A grid colour the colour box does not list (a look style's) stays the
+// column's colour: shown in the box and the preview, and kept by "Use".
+TEST_F(FieldsDialogTest, AnUnlistedColumnColourIsShownAndKept)
+{
+    const TColor blueOffice = TColor(0xFFEFE8);
+    grid->SetColor(blueOffice);
+    Run(grid, 0, [&](TrDBFieldsForm* f) {
+        EXPECT_GE(f->cbColor->Items().indexOf(QStringLiteral("Default")), 0);
+        EXPECT_GE(f->cbColor->Items().indexOf(QStringLiteral("Custom...")), 0);
+        EXPECT_GE(f->cbColor->Items().indexOf(QStringLiteral("Red")), 0) << "pretty names";
+        const TRect item = f->lbLabels->ItemRect(1);
+        realinput::Click(f->lbLabels, QPoint(item.Left + f->lbLabels->CheckWidth() + 20, (item.Top + item.Bottom) / 2));
+        ASSERT_EQ(f->lbLabels->ItemIndex(), 1);
+        EXPECT_EQ(f->cbColor->Selected(), blueOffice);
+        EXPECT_EQ(f->pTest->Color(), blueOffice) << "the preview is not black";
+        // only the caption is changed, then "Use"
+        f->eCaption->SetFocus();
+        f->eCaption->SelectAll();
+        realinput::Type(f->eCaption, QStringLiteral("Seura"));
+        realinput::ClickMiddle(f->btApply);
+        EXPECT_EQ(Col(1)->Title()->Caption(), QStringLiteral("Seura"));
+        EXPECT_EQ(Col(1)->Color(), blueOffice);
+    });
+}
+
 // Glyphs on the move buttons; shown, activated and closed reach the hook.
 TEST_F(FieldsDialogTest, MoveButtonGlyphsAndShownActivatedClosedEvents)
 {

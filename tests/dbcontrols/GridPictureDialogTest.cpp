@@ -88,6 +88,7 @@ TEST_F(GridPictureDialog, CutPutsThePictureOnTheClipboardAndEmptiesTheField)
 {
     Clipboard()->Clear();
     WithDialog(1, [](TrDBGridGraphicForm& f) {
+        EXPECT_EQ(f.BorderStyle(), bsSizeable) << "the picture dialog grows with the window";
         ASSERT_TRUE(f.tbClear->Enabled());
         Press(f.tbClear);
         EXPECT_TRUE(f.DBImg->Picture()->Empty());

@@ -83,6 +83,16 @@ TEST_F(EditTest, LabelTakesItsTextFromTheFieldAndFollowsTheControl)
     const TPoint p = BoundLabelPos(lpLeftCenter, Bounds(100, 40, 120, 25), 60, 13, TMargins{}, false, 0);
     EXPECT_EQ(p.X, 37);
     EXPECT_EQ(p.Y, 46);
+    // A bigger font of the form (the label follows it) keeps the label at
+    // the control's left edge and centred on it.
+    const int narrow = l->Width();
+    TFont big;
+    big.Assign(*form->Font());
+    big.SetSize(big.Size() * 2);
+    form->SetFont(big);
+    ASSERT_GT(l->Width(), narrow);
+    EXPECT_EQ(l->Left(), 200 - l->Width() - 3);
+    EXPECT_EQ(l->Top(), 80 + (25 - l->Height()) / 2);
 
     // A required field gets a mark: the auto-sized label grows by it.
     const int plain = l->Width();

@@ -129,6 +129,77 @@ TEST_F(RecViewContentTest, TypedKeysCompleteFromThePickList)
     runs.Cancel();
 }
 
+// Enter and Escape typed into the cell editor are the view's keys: Enter
+// writes what was typed at once, Escape drops it for good.
+TEST_F(RecViewContentTest, EnterAndEscapeInTheEditorWriteOrDropTheTypedValue)
+{
+    auto* v = MakeView(&src);
+    v->SetFields({QStringLiteral("PERSON_NAME"), QStringLiteral("TIME_SEC")});
+    v->SetPickLists({QStringLiteral("[PERSON_NAME]"), QStringLiteral("Bertta Berg"), QStringLiteral("Abc")});
+    form->Show();
+    v->SetFocus();
+    v->FocusCell(1, 0, true);
+    // the first key opens the editor and is completed from the list; the
+    // next ones go to the editor
+    QTest::keyClicks(v->Widget(), QStringLiteral("a"));
+    TInplaceEdit* e = v->InplaceEditor();
+    ASSERT_TRUE(e && v->EditorMode());
+    EXPECT_EQ(e->Text(), QStringLiteral("Abc"));
+    QTest::keyClicks(e->Widget(), QStringLiteral("b"));
+    EXPECT_EQ(e->Text(), QStringLiteral("Abc"));
+    EXPECT_EQ(e->SelText(), QStringLiteral("c"));
+    QTest::keyClick(e->Widget(), Qt::Key_Escape);
+    EXPECT_FALSE(v->EditorMode());
+    EXPECT_EQ(v->FocusedText(), QStringLiteral("Anna Aalto")) << "nothing pending";
+    v->FocusCell(1, 1, true);
+    v->FocusCell(1, 0, true);
+    EXPECT_EQ(F("PERSON_NAME")->AsString(), QStringLiteral("Anna Aalto")) << "the cancelled value is never stored";
+    QTest::keyClicks(v->Widget(), QStringLiteral("b"));
+    ASSERT_TRUE(v->EditorMode());
+    QTest::keyClicks(v->InplaceEditor()->Widget(), QStringLiteral("e"));
+    EXPECT_EQ(v->InplaceEditor()->Text(), QStringLiteral("Bertta Berg"));
+    QTest::keyClick(v->InplaceEditor()->Widget(), Qt::Key_Return);
+    EXPECT_FALSE(v->EditorMode());
+    EXPECT_EQ(F("PERSON_NAME")->AsString(), QStringLiteral("Bertta Berg")) << "Enter writes at once";
+    // a plain row: Enter writes the typed number
+    v->FocusCell(1, 1, true);
+    QTest::keyClicks(v->Widget(), QStringLiteral("4"));
+    ASSERT_TRUE(v->EditorMode());
+    QTest::keyClicks(v->InplaceEditor()->Widget(), QStringLiteral("2"));
+    QTest::keyClick(v->InplaceEditor()->Widget(), Qt::Key_Return);
+    EXPECT_EQ(F("TIME_SEC")->AsInteger(), 42);
+    runs.Cancel();
+    form->Hide();
+}
+
+// Only listed values: a key on a closed pick-list cell is swallowed too;
+// Enter in a memo row breaks the line when the view is set so.
+TEST_F(RecViewContentTest, OnlyListedValuesAndEnterInAMemoRow)
+{
+    auto* v = MakeView(&src);
+    v->SetFields({QStringLiteral("PERSON_NAME"), QStringLiteral("NOTES")});
+    v->SetPickLists({QStringLiteral("[PERSON_NAME]"), QStringLiteral("Bertta Berg")});
+    v->SetOptionsEx(GridOptEx(goOnlyPickListValues) | GridOptEx(goEnterNewLineMemo));
+    form->Show();
+    v->SetFocus();
+    v->FocusCell(1, 0, true);
+    QTest::keyClicks(v->Widget(), QStringLiteral("q"));
+    EXPECT_EQ(v->FocusedText(), QStringLiteral("Anna Aalto"));
+    if (v->InplaceEditor())
+        EXPECT_EQ(v->InplaceEditor()->Text(), QStringLiteral("Anna Aalto")) << "the key is swallowed";
+    v->HideEditor();
+    v->FocusCell(1, 1, true);
+    v->ShowEditor();
+    TInplaceEdit* e = v->InplaceEditor();
+    ASSERT_TRUE(e && v->EditorMode());
+    e->SetSelStart(int(e->Text().size()));
+    QTest::keyClick(e->Widget(), Qt::Key_Return);
+    EXPECT_TRUE(v->EditorMode()) << "the editor stays open";
+    EXPECT_EQ(v->FocusedText(), QStringLiteral("Hyvä\r\n")) << "a line break is the pending edit";
+    runs.Cancel();
+    form->Hide();
+}
+
 TEST_F(RecViewContentTest, LookupRowsWriteTheKeysOfTheValueChosen)
 {
     TClientDataSet runs2;

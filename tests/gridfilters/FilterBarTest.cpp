@@ -314,13 +314,22 @@ TEST_F(FilterBar, HintsOfTheFunnelAndThePanelButtons)
     o.SetFilterPanelButtonList(QStringLiteral("0,1"));
     grid->TitleHints.Add(QStringLiteral("#FilterPanel#_Button2=Tallenna suodatin"));
     grid->LayoutChanged();
+    grid->TitleHints.Add(QStringLiteral("NAME=Juoksijan nimi"));
     const int nameRaw = grid->DataToRawColumn(1);
+    // The bar's corner in the top-left cell switches the filter: its hint
+    // offers to clear one. A column's funnel opens its value list and keeps
+    // the title's own hint.
+    const TRect corner = bar->FilterComboRect(grid->CellRect(0, 0), false);
     const TRect funnel = bar->FunnelRect(grid->CellRect(nameRaw, 0));
+    Move((corner.Left + corner.Right) / 2, (corner.Top + corner.Bottom) / 2);
+    EXPECT_EQ(Hint(0, 0), QString()) << "nothing to clear";
     Move((funnel.Left + funnel.Right) / 2, (funnel.Top + funnel.Bottom) / 2);
-    EXPECT_EQ(Hint(nameRaw, 0), QString()) << "nothing to clear";
+    EXPECT_EQ(Hint(nameRaw, 0), QStringLiteral("Juoksijan nimi"));
     store->ProcFilterBarFilter(data->FieldByName(QStringLiteral("STATUS")), QStringLiteral("3"));
     Move((funnel.Left + funnel.Right) / 2, (funnel.Top + funnel.Bottom) / 2);
-    EXPECT_EQ(Hint(nameRaw, 0), QStringLiteral("Clear current filter"));
+    EXPECT_EQ(Hint(nameRaw, 0), QStringLiteral("Juoksijan nimi"));
+    Move((corner.Left + corner.Right) / 2, (corner.Top + corner.Bottom) / 2);
+    EXPECT_EQ(Hint(0, 0), QStringLiteral("Clear current filter"));
     const TRect b = bar->FilterPanelButtonRect(1);
     Move((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
     EXPECT_EQ(Hint(0, -3), QStringLiteral("Tallenna suodatin"));

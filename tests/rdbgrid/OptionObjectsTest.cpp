@@ -198,7 +198,11 @@ TEST_F(OptionObjects, AssignmentGoesThroughTheSetters)
     o.FixedCell.TitleBtn = false;
     o.FixedCell.TitleExBtn = false;
     o.Editors.NotProcMemoDblClick = true;
+    o.Filters.FilterPanelPaddingHeight = 9;
+    o.Filters.FilterPanelComboMaxWidth = 123;
     g2->OptionsEx2() = o;
+    EXPECT_EQ(int(g2->OptionsEx2().Filters.FilterPanelPaddingHeight), 2) << "the panel's public settings stay the grid's own";
+    EXPECT_EQ(g2->OptionsEx2().Filters.FilterPanelComboMaxWidth, 0);
     EXPECT_EQ(TrDBGridFilterBar::Of(g2)->FilterCombo()->Style(), csDropDownList);
     EXPECT_EQ(g2->OptionsEx2().Filters.FilterPanelButtonIndexes(), (std::vector<int>{1, 2}));
     EXPECT_FALSE(g2->Options() & dgTitleClick);

@@ -283,6 +283,11 @@ TEST_F(RDBGridCellsTest, TitleButtonsAreFoundClickedAndDrawnWithoutSorting)
     clicked.clear();
     Click(r.Left + 16 + 1, y);
     EXPECT_FALSE(clicked.isValid());
+    // A double click on a button is one click of it.
+    int clicks = 0;
+    grid->OnTitleButtonClick = [&](TComponent*, TDataSet*, TColumn*, TField*, const QVariant&) { ++clicks; };
+    DoubleClick(r.Left + 16 + 3 + 8, y);
+    EXPECT_EQ(clicks, 1);
 
     grid->Title_SetImageIndex(QStringLiteral("CLUB"), -1);
     EXPECT_EQ(grid->TitleImages.Count(), 0);

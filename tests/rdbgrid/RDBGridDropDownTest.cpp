@@ -292,6 +292,33 @@ TEST_F(DropDownTest, DeleteInALookupCellWithItsListClosedGoesToTheGrid)
     src->SetDataSet(data.get());
 }
 
+// With the lookup list open and nothing searched, Left and Right stay in
+// the cell: the list stays open and the column stays current.
+TEST_F(DropDownTest, ArrowsInAnOpenLookupListStayInTheCell)
+{
+    TClientDataSet clubs;
+    auto runs = EditOneClubRun(clubs);
+    TrDBGridInplaceEditEx* ed = grid->GetInplaceEditor();
+    ASSERT_NE(ed, nullptr);
+    QTest::keyClick(ed->Widget(), Qt::Key_F4);
+    ASSERT_TRUE(ed->ListVisible());
+    ASSERT_FALSE(grid->IsSearching());
+    for (const bool selected : {true, false}) {
+        if (selected)
+            ed->SelectAll();
+        else
+            ed->SetSelStart(int(ed->Text().size()));
+        for (Qt::Key k : {Qt::Key_Left, Qt::Key_Right}) {
+            QTest::keyClick(ed->Widget(), k);
+            EXPECT_EQ(grid->SelectedIndex(), 2);
+            EXPECT_TRUE(ed->ListVisible());
+        }
+    }
+    ed->CloseUp(false);
+    runs->Cancel();
+    src->SetDataSet(data.get());
+}
+
 TEST_F(DropDownTest, ALookupCellOpensOnDoubleClickAndItsListEndsTheLookupFilter)
 {
     TClientDataSet clubs;

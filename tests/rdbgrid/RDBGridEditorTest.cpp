@@ -10,6 +10,8 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Clipbrd.h"
 
+#include <QTest>
+#include <QWidget>
 #include <cmath>
 
 namespace {
@@ -223,4 +225,38 @@ TEST_F(EditorTest, PastedTextIsCleanedByTheFieldsKind)
     }
     kinds.Cancel();
     src->SetDataSet(times.get());
+}
+
+// Left and Right leave the cell only from the caret's side: a date wholly
+// selected with the caret at its end (as a shortcut or the calendar leaves
+// it) takes Left into its text, and Right moves on.
+TEST_F(EditorTest, ArrowsLeaveTheCellOnlyFromTheCaretsSide)
+{
+    grid->SetOptions(grid->Options() & ~dgAlwaysShowEditor);
+    times->Edit();
+    times->FieldByName(QStringLiteral("D"))->SetAsDateTime(D(2026, 1, 15));
+    TrDBGridInplaceEditEx* ed = EditorAt(1);
+    ASSERT_TRUE(ed);
+    const int len = int(ed->Text().size());
+    ASSERT_GT(len, 0);
+    ed->SelectAll();
+    QTest::keyClick(ed->Widget(), Qt::Key_Left);
+    EXPECT_EQ(grid->SelectedIndex(), 1) << "the caret stood at the end";
+    // the whole text selected backwards: the caret is at the start
+    ed = EditorAt(1);
+    ed->SetSelStart(len);
+    ed->SetSelLength(-len);
+    ASSERT_EQ(ed->SelLength(), len);
+    QTest::keyClick(ed->Widget(), Qt::Key_Right);
+    EXPECT_EQ(grid->SelectedIndex(), 1) << "the caret stood at the start";
+    ed = EditorAt(1);
+    ed->SetSelStart(len);
+    ed->SetSelLength(-len);
+    QTest::keyClick(ed->Widget(), Qt::Key_Left);
+    EXPECT_EQ(grid->SelectedIndex(), 0);
+    ed = EditorAt(1);
+    ed->SelectAll();
+    QTest::keyClick(ed->Widget(), Qt::Key_Right);
+    EXPECT_EQ(grid->SelectedIndex(), 2);
+    times->Cancel();
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/Forms.h"
 
 #include <QImage>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -272,6 +273,30 @@ TEST_F(FieldGroupsTest, DragRuleKeepsGroupsWhole)
     EXPECT_EQ(Order().mid(0, 3), (QStringList{QStringLiteral("INSERTED"), QStringLiteral("ORIGIN_CLIENT_NAME"),
                                               QStringLiteral("CLASS_NAME")}));
     EXPECT_EQ(Order().last(), QStringLiteral("NAME"));
+}
+
+// A column dragged with the mouse onto a collapsed group's master lands
+// behind the whole group, not between the master and its hidden members.
+TEST_F(FieldGroupsTest, AColumnDroppedOnACollapsedGroupGoesBehindIt)
+{
+    grid->ColumnMoved(Raw("NAME"), Raw("CLASS_NAME"));
+    ASSERT_EQ(Order().first(), QStringLiteral("NAME"));
+    grid->CollapseGroup(2);
+    form->Show();
+    const auto middle = [&](const char* Name) {
+        const TRect r = grid->CellRect(Raw(Name), 0);
+        return QPoint((r.Left + r.Right) / 2, r.Bottom - 4);
+    };
+    QWidget* w = grid->Widget();
+    const QPoint from = middle("NAME"), onto = middle("CLASS_NAME");
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(w, onto);
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, onto);
+    EXPECT_EQ(Order().mid(0, 5), (QStringList{QStringLiteral("CLASS_NAME"), QStringLiteral("COURSE_NAME"),
+                                              QStringLiteral("COURSE_LENGTH"), QStringLiteral("CLIMB"), QStringLiteral("NAME")}));
+    grid->ExpandGroup(2);
+    EXPECT_TRUE(grid->IsFieldGroupMasterExpanded(F("CLASS_NAME"))) << "the master's button collapses its group again";
+    form->Hide();
 }
 
 TEST_F(FieldGroupsTest, RewritingListingAndRestoringDefinitions)

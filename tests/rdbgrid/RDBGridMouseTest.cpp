@@ -103,6 +103,11 @@ TEST_F(RDBGridTest, LinkTextClickCheckBoxClickAndFixedCells)
     EXPECT_EQ(footerCol, NameCol);
     ASSERT_NE(footerColumn, nullptr);
     EXPECT_EQ(footerColumn->FieldName(), QStringLiteral("NAME"));
+    // A double click on a footer cell is one click of it.
+    int footerClicks = 0;
+    grid->OnFooterCellClick = [&](TComponent*, int, TColumn*) { ++footerClicks; };
+    DoubleClick((fc.Left + fc.Right) / 2, (fc.Top + fc.Bottom) / 2);
+    EXPECT_EQ(footerClicks, 1);
     // A fixed-column cell is a button while the base grid's fixed-column
     // click is on, however that was switched.
     int fixCol = 0;

@@ -324,6 +324,14 @@ TEST_F(RDBGridTest, GlyphsTakeTheTextColourAndTheActiveRowIsFramedWhole)
     grid->OnDrawCellBackground = [&](TComponent*, int, int ARow, const TRect&, TGridDrawState) { rows.insert(ARow); };
     Render();
     EXPECT_TRUE(rows.count(1) && rows.count(2) && rows.count(5)) << rows.size();
+    // Scrolled down to the last record, the rows are still the grid's own.
+    rows.clear();
+    data->Last();
+    Render();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_LT(*rows.rbegin(), grid->RowCount());
+    EXPECT_TRUE(rows.count(grid->Row())) << "the current row among them";
+    data->First();
 }
 
 namespace {

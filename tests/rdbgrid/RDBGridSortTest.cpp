@@ -180,6 +180,27 @@ TEST_F(RDBGridTest, TitleClicksSortAndModifiersAddOrRemoveFields)
     EXPECT_EQ(data->IndexName(), QStringLiteral("CLUB_"));
 }
 
+// Sorted only through OnChangeSort: one direction for all fields, and a
+// click without Shift (Ctrl too) sorts by the clicked column alone.
+TEST_F(RDBGridTest, TitleClicksWithOnlyAChangeSortHandler)
+{
+    QStringList asked;
+    grid->OnChangeSort = [&](TComponent*, TDataSet*, const QString& Fields, bool Desc, bool& Ok) {
+        asked << Fields + (Desc ? QStringLiteral(" D") : QStringLiteral(" A"));
+        Ok = true;
+    };
+    auto title = [&](int col) {
+        const TRect r = grid->CellRect(col, 0);
+        return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+    };
+    const TPoint name = title(2), club = title(3);
+    Click(name.X, name.Y);
+    Click(club.X, club.Y, Qt::ShiftModifier);
+    Click(name.X, name.Y, Qt::ControlModifier);
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("NAME A"), QStringLiteral("NAME,CLUB A"), QStringLiteral("NAME D")}));
+    EXPECT_EQ(grid->SortFieldName(), QStringLiteral("NAME"));
+}
+
 TEST_F(RDBGridTest, SortOrderMarksLieOverTheSortGlyph)
 {
     TrDBGridSorter_FireDac sorter(form.get());

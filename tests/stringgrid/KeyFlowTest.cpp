@@ -433,6 +433,47 @@ TEST_F(StringGridTest, RichTextCellsEditAsTextAndKeepRtf)
     form->Hide();
 }
 
+// A rich cell opened by Enter or a double click was started by no key: it
+// shows its own text whole, even after a key started an earlier edit.
+TEST_F(StringGridTest, ARichCellOpenedWithoutAKeyKeepsItsText)
+{
+    const QString rtf = QStringLiteral("{\\rtf1\\ansi Vahva {\\b teksti}}");
+    Col(1)->SetButtonStyle(sgbRichText);
+    const auto middle = [&](int C, int R) {
+        const TRect r = grid->CellRect(C, R);
+        return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    };
+    for (const bool byDoubleClick : {false, true}) {
+        SCOPED_TRACE(byDoubleClick ? "double click" : "Enter");
+        grid->SetCells(1, 1, rtf);
+        ShowFocused(2, 1);
+        SendKey(grid->Widget(), Qt::Key_X, QStringLiteral("x"));
+        ASSERT_TRUE(grid->EditorMode());
+        QTest::mouseClick(grid->Widget(), Qt::LeftButton, {}, middle(3, 3));
+        ASSERT_FALSE(grid->EditorMode());
+        ASSERT_EQ(grid->Cells(2, 1), QStringLiteral("x"));
+        grid->SetFocus();
+        if (byDoubleClick) {
+            const QPoint at = middle(1, 1);
+            QTest::mouseClick(grid->Widget(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(grid->Widget(), Qt::LeftButton, {}, at);
+        } else {
+            grid->FocusCell(1, 1, true);
+            SendKey(grid->Widget(), Qt::Key_Return, QStringLiteral("\r"));
+        }
+        ASSERT_TRUE(grid->EditorMode());
+        if (!Editor()->RichEditorVisible())
+            Editor()->ShowRichEditor(grid->CellRect(1, 1));
+        ASSERT_TRUE(Editor()->RichEditorVisible());
+        EXPECT_TRUE(Editor()->RichEditor()->Text().startsWith(QStringLiteral("Vahva teksti")));
+        // a click on another cell accepts the rich editor's text
+        QTest::mouseClick(grid->Widget(), Qt::LeftButton, {}, middle(3, 2));
+        EXPECT_FALSE(Editor()->RichEditorVisible());
+        EXPECT_EQ(grid->RichTextToPlainText(grid->Cells(1, 1)), QStringLiteral("Vahva teksti"));
+    }
+    form->Hide();
+}
+
 TEST_F(StringGridTest, EditorFollowsTheCellOnlyWhenAlwaysShown)
 {
     Col(2)->SetButtonStyle(sgbCheckbox);

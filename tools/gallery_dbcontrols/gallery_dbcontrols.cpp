@@ -183,17 +183,25 @@ void FieldGroupShots(const QString& Out, int& ShotNo, const std::function<void()
     groups->Close();
     delete groups;
 
-    // The column choice dialog of the grouped grid: masters bold, the row header in italics.
-    auto* fields = new TrDBFieldsForm(f);
-    fields->GDS = lines;
-    fields->UseFixedCol = true;
-    fields->Show();
-    fields->SelectEntry(5);
-    Settle();
-    fields->PaintTo(&dlg);
-    dlg.SaveToFile(Out + QStringLiteral("/%1_fields_dialog_groups.png").arg(++ShotNo, 2, 10, QLatin1Char('0')));
-    fields->Close();
-    delete fields;
+    // The column choice dialog of the grouped grid with an entry selected.
+    const auto fieldsShot = [&](bool UseFixedCol, int Entry, const char* Name) {
+        auto* fields = new TrDBFieldsForm(f);
+        fields->GDS = lines;
+        fields->UseFixedCol = UseFixedCol;
+        fields->Show();
+        fields->SelectEntry(Entry);
+        Settle();
+        fields->PaintTo(&dlg);
+        dlg.SaveToFile(Out + QStringLiteral("/%1_%2.png").arg(++ShotNo, 2, 10, QLatin1Char('0')).arg(QLatin1String(Name)));
+        fields->Close();
+        delete fields;
+    };
+    // Masters bold, the row header in italics.
+    fieldsShot(true, 5, "fields_dialog_groups");
+    // A grid in a look style's colour, which the colour box does not list:
+    // the box shows it as its custom item and the preview keeps it.
+    lines->SetColor(TColor(0xFFEFE8));
+    fieldsShot(false, 2, "fields_dialog_custom_colour");
 
     QTemporaryDir dir;
     TPropSaveFile file(nullptr);
