@@ -270,13 +270,8 @@ void TformResultsClass2::FormCloseQuery(TComponent*, bool& CanClose)
     CanClose = btnCancel->Visible() || ending;
     if (!CanClose || FOwnClose)
         return;
-    // The close box (or Alt+F4) is "Peruuta"; a run not saved yet is thrown
-    // away only when the operator says so.
-    if (bNewResult && !ending
-        && MessageBox(fdtxt::DiscardRunAsk, Title(), MB_YESCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
-        CanClose = false;
-        return;
-    }
+    // The close box (or Alt+F4) is "Peruuta", as Escape is: the read is
+    // abandoned without a question.
     DiscardEdits();
 }
 
