@@ -26,6 +26,7 @@
 #include "results/CaptionBox.h"
 #include "results/DialogPictures.h"
 #include "results/DropDownOnTyping.h"
+#include "results/LookupBoxLook.h"
 #include "results/FieldLook.h"
 #include "results/vrkResultsClass2.h"
 
@@ -59,9 +60,11 @@ TLabel* AddLabel(TComponent* Owner, TWinControl* Parent, const QString& Text, in
     return l;
 }
 
-// A drop-down list of a lookup query's rows, 15 rows at a time.
+// A drop-down list of a lookup query's rows with its caption left of it;
+// IndexMax is the last list field the closed list shows.
 TrDBLookupComboBox* LookupList(TComponent* Owner, TWinControl* Parent, TDataSource* Source, const char* Key,
-                               const char* List, int Left, int Width, int Top = 22)
+                               const char* List, int Left, int Width, int Top, const QString& Caption, bool CaptionShown,
+                               int IndexMax)
 {
     auto* c = new TrDBLookupComboBox(Owner);
     c->SetParent(Parent);
@@ -69,8 +72,8 @@ TrDBLookupComboBox* LookupList(TComponent* Owner, TWinControl* Parent, TDataSour
     c->SetListSource(Source);
     c->KeyField = QString::fromLatin1(Key);
     c->ListField = QString::fromLatin1(List);
-    c->DropDownRows = 15;
-    return WithoutBoundLabel(c);
+    ProgramLookupBox(c, Caption, lpLeftCenter, CaptionShown, IndexMax);
+    return c;
 }
 
 // A time picker on one time field of the chosen class-course row, in the
@@ -277,7 +280,9 @@ void TformResultsClass2::BuildOlderPersonList()
     rdbgrdPersons->Hide();
     chkNoChip->Hide();
     edtPerson = LookupList(this, grpPerson, DataModule1 ? DataModule1->dsLookupPersonFD : nullptr, "PERSON_ID",
-                           "PERSON_NAME;CLUB_NAME", 10, 280);
+                           "PERSON_NAME;CLUB_NAME", 10, 280, 22, QStringLiteral("Henkilö"), false, 2);
+    // The typed search stays until Enter, Escape or leaving the list.
+    edtPerson->SearchingResetInterval = 0;
     edtPerson->OnClick = [this](TComponent*) {
         const int64_t id = edtPerson->KeyValue().toLongLong();
         EditRun();
@@ -350,7 +355,8 @@ void TformResultsClass2::BuildCourseGroup(TWinControl* page)
     grpCourse = MakeCaptionBox(this, page, QStringLiteral("grpCourse"),
                                FOlder ? QStringLiteral("Sarja ja Rata (F6)") : QStringLiteral("Rata (F6)"), 505, 40, 490, 100);
     edtClassCourse = LookupList(this, grpCourse, DataModule1 ? DataModule1->dsClassCourseFD : nullptr, "CLASS_COURSE_ID",
-                                "CLASS_NAME;TIME_STR;STATUS_TXT;ACTIVE_CLASS_TXT", 10, 440);
+                                "CLASS_NAME;TIME_STR;STATUS_TXT;ACTIVE_CLASS_TXT", 10, 440, 22,
+                                QStringLiteral("Sarja/rata"), false, 3);
     edtClassCourse->SetShowHint(false);
     edtClassCourse->OnClick = [this](TComponent* S) { edtClassCourseClick(S); };
     edtClassCourse->OnDropDown = [](TComponent*) { bClassDroppedDown = true; };
@@ -366,9 +372,8 @@ void TformResultsClass2::BuildCourseGroup(TWinControl* page)
     edtAdditionalNotes->SetDataSource(DataModule1 ? DataModule1->dsCurrResultFD : nullptr);
     edtAdditionalNotes->SetDataField(QStringLiteral("ADDITIONAL_CLASS_NOTES"));
     WithoutBoundLabel(edtAdditionalNotes);
-    AddLabel(this, grpCourse, QStringLiteral("Lisäsarja"), 262, 58);
     edtAdditionalClass = LookupList(this, grpCourse, DataModule1 ? DataModule1->dsAdditionalClassFD : nullptr,
-                                    "ADDITIONAL_CLASS_ID", "CLASS_NAME", 325, 155, 54);
+                                    "ADDITIONAL_CLASS_ID", "CLASS_NAME", 325, 155, 54, QStringLiteral("Lisäsarja"), true, 0);
     edtAdditionalClass->OnClick = [this](TComponent*) {
         EditRun();
         RunFieldObj(QStringLiteral("ADDITIONAL_CLASS_ID"))->SetAsVariant(edtAdditionalClass->KeyValue());

@@ -494,6 +494,33 @@ TEST_F(FinishDialog, EnterInAZeroedTimePickerDoesNotSaveStatusOKWithoutATime)
     }
 }
 
+// Enter in a zeroed start picker takes the time as leaving the picker does:
+// the refusal once, and "Kesk" selected. One click on "Peruuta" then leaves
+// the dialog, without the refusal a second time in the way of the click.
+TEST_F(FinishDialog, AfterTheRefusalOfAZeroedTimeOneClickOnCancelLeaves)
+{
+    const size_t boxesBefore = Boxes.size();
+    int statusAfterEnter = -1;
+    bool openAfterClick = true;
+    OpenRead(CleanEmit(QStringLiteral("12345")), [&] {
+        TrDBDateTimePicker* picker = Dialog->dtpStart;
+        realinput::ClickMiddle(picker);
+        realinput::Key(picker, Qt::Key_End);
+        realinput::Key(picker, Qt::Key_Home, Qt::ShiftModifier);
+        realinput::Type(picker, QStringLiteral("0:00:00"));
+        realinput::Key(picker, Qt::Key_Return);
+        statusAfterEnter = Dialog->fcdbrdgrpSTATUS->ItemIndex();
+        realinput::ClickMiddle(Dialog->btnCancel);
+        openAfterClick = Dialog->Visible();
+    });
+    int refusals = 0;
+    for (size_t i = boxesBefore; i < Boxes.size(); ++i)
+        refusals += Boxes[i].Text == fdtxt::StatusOkNoTime;
+    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(statusAfterEnter, 2);
+    EXPECT_FALSE(openAfterClick);
+}
+
 TEST_F(FinishDialog, ChoosingAnotherCourseShowsItsStatusAndEmptiesTheAdditionalClass)
 {
     int64_t id = 0;

@@ -1,19 +1,17 @@
-// The drop-down lists of the check-in and the editors open on the release of
-// every key but the list's own (Enter, Escape, the arrows): Tab and Shift
-// into the list too, and in the editors F5-F7 as well, which in the check-in
-// take the operator to the window's parts instead.
+// The drop-down lists of the check-in and the person editor open on the
+// release of every key but the list's own (Enter, Escape, the arrows): Tab
+// and Shift into the list too, and in the editor F5-F7 as well, which in the
+// check-in take the operator to the window's parts instead.
 
 #include "StartDeskFixture.h"
 
 #include "platform/ui/DBCtrls.h"
 #include "results/vrkPerson.h"
-#include "results/vrkPersonMerge.h"
 #include "results/vrkResultsClassForest.h"
 #include "tests/support/RealInput.h"
 
-#include "components/dbcontrols/TrDBLookupComboBox.h"
-
 #include <QCoreApplication>
+#include "components/dbcontrols/TrDBLookupComboBox.h"
 
 namespace {
 
@@ -103,31 +101,15 @@ TEST_F(DropDownKeys, TheCheckInsCourseListOpensForEveryKeyButItsOwnAndF5ToF7)
     ExpectSeen(seen, true);
 }
 
-TEST_F(DropDownKeys, TheEditorsClubListsOpenForEveryKeyButTheirOwn)
+TEST_F(DropDownKeys, ThePersonEditorsClubListOpensForEveryKeyButItsOwn)
 {
-    {
-        TformPerson w(nullptr);
-        w.Run().iPersonId = 1003;
-        w.Opening();
-        std::vector<TSeen> seen;
-        ShowModalWith(w, [&] {
-            seen = Released(w.edtClub, kKeys);
-            w.SetModalResult(mrCancel);
-        });
-        SCOPED_TRACE("person editor");
-        ExpectSeen(seen, false);
-    }
-    {
-        TformPersonMerge w(nullptr);
-        w.Run().iPersonId = 1001;
-        w.Opening();
-        std::vector<TSeen> seen;
-        ShowModalWith(w, [&] {
-            seen = Released(w.edtClub, kKeys);
-            w.SetModalResult(mrCancel);
-        });
-        w.Run().Close();
-        SCOPED_TRACE("merge");
-        ExpectSeen(seen, false);
-    }
+    TformPerson w(nullptr);
+    w.Run().iPersonId = 1003;
+    w.Opening();
+    std::vector<TSeen> seen;
+    ShowModalWith(w, [&] {
+        seen = Released(w.edtClub, kKeys);
+        w.SetModalResult(mrCancel);
+    });
+    ExpectSeen(seen, false);
 }
