@@ -5,7 +5,6 @@
 
 #include "CheckInWindowFixture.h"
 
-#include "components/base/rEditNum.h"
 #include "components/framed/FcEdit.h"
 #include "components/framed/FcLabel.h"
 #include "components/framed/FcRadGrp.h"

@@ -17,6 +17,12 @@ namespace {
 
 using namespace realinput;
 
+// Whether the list stood open after a key.
+struct TSeen {
+    const char* Key;
+    bool Open;
+};
+
 class DropDownKeys : public StartDesk {
 protected:
     void SetUp() override
@@ -36,10 +42,6 @@ protected:
         QTest::keyRelease(InWindowOf->Widget()->window()->windowHandle(), K);
     }
     // What the list does for each key released in it, closed again after each.
-    struct TSeen {
-        const char* Key;
-        bool Open;
-    };
     static std::vector<TSeen> Released(TDBLookupComboBox* List, const std::vector<std::pair<const char*, Qt::Key>>& Keys)
     {
         std::vector<TSeen> seen;
@@ -70,7 +72,7 @@ std::vector<bool> Expected(bool Desk)
     return {true, true, !Desk, !Desk, !Desk, true, false};
 }
 
-void ExpectSeen(const std::vector<DropDownKeys::TSeen>& Seen, bool Desk)
+void ExpectSeen(const std::vector<TSeen>& Seen, bool Desk)
 {
     const std::vector<bool> expected = Expected(Desk);
     ASSERT_EQ(Seen.size(), expected.size());

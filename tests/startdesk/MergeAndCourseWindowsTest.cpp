@@ -9,6 +9,7 @@
 
 #include "StartDeskFixture.h"
 
+#include "components/base/rButton.h"
 #include "components/dbcontrols/TrDBEdit.h"
 #include "components/framed/FcEdit.h"
 #include "components/grid/rDBGrid.h"
