@@ -15,6 +15,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "resources/FinishDeskTexts.h"
+#include "components/dbcontrols/TDBBoundLabel.h"
 #include "components/dbcontrols/TrDBCheckBox.h"
 #include "components/dbcontrols/TrDBDateTimePicker.h"
 #include "components/dbcontrols/TrDBEdit.h"
@@ -774,6 +775,49 @@ TEST_F(FinishDialog, TabWalksTheVisibleControlsInTheirOrder)
                                "btnCancel", "btnToForest", "edtSearchPersons", "rButton1", "rdbgrdPersons"};
     EXPECT_EQ(walk, round) << walk.join(QStringLiteral(" > ")).toStdString();
     EXPECT_EQ(back, QStringList({"rButton1", "edtSearchPersons", "btnToForest"})) << back.join(QStringLiteral(" < ")).toStdString();
+}
+
+// The times show in the default time format ("9:05:00"), each with its
+// caption at its left, centred on it; Tab from the card field of a run by
+// hand passes over "Lainakortti".
+TEST_F(FinishDialog, TimesShowInTheDefaultFormatAndTabPassesTheRentedCardBox)
+{
+    QString shown;
+    QStringList misplaced;
+    OpenRead(CleanEmit(QStringLiteral("12345")), [&] {
+        Pick(Dialog->dtpStart, EncodeDate(2024, 6, 1) + EncodeTime(9, 5, 0, 0));
+        shown = Dialog->dtpStart->Text();
+        for (TrDBDateTimePicker* p : {Dialog->dtpRegistered, Dialog->dtpStartPunch, Dialog->dtpRead, Dialog->dtpChanged,
+                                      Dialog->dtpStart, Dialog->dtpFinish, Dialog->dtpPenalty}) {
+            const auto* l = p->DBEditLabel();
+            const int middle = l->Top() + l->Height() / 2, pickerMiddle = p->Top() + p->Height() / 2;
+            if (!l->Visible() || l->Caption().isEmpty() || l->Left() + l->Width() > p->Left()
+                || std::abs(middle - pickerMiddle) > 2)
+                misplaced << p->DBEditLabel()->Caption();
+        }
+    });
+    EXPECT_EQ(shown, QStringLiteral("9:05:00"));
+    EXPECT_TRUE(misplaced.isEmpty()) << misplaced.join(QLatin1Char(',')).toStdString();
+
+    QStringList walk;
+    Dialog->vcChipString.clear();
+    Dialog->iResultsClassId = 0;
+    Open([&] {
+        realinput::ClickMiddle(Dialog->chkNoChip);
+        realinput::ClickMiddle(Dialog->edtChip1);
+        walk << FocusedControl(Dialog);
+        for (int i = 0; i < 3; ++i) {
+            realinput::Key(Dialog, Qt::Key_Tab);
+            walk << FocusedControl(Dialog);
+        }
+        realinput::ClickMiddle(Dialog->edtSearchPersons);
+        for (int i = 0; i < 3; ++i) {
+            realinput::Key(Dialog, Qt::Key_Backtab, Qt::ShiftModifier);
+            walk << FocusedControl(Dialog);
+        }
+    });
+    EXPECT_EQ(walk.first(), "edtChip1");
+    EXPECT_FALSE(walk.contains("chkRentedChip")) << walk.join(QStringLiteral(" > ")).toStdString();
 }
 
 // A card that missed control 32: the operator clicks the missing control's
