@@ -81,9 +81,6 @@ inline const QString FinishCaptionForest = QStringLiteral("Käsittele suoritus (
 inline const QString ChipProcessingError = QStringLiteral("Virhe kilpailukortin käsittelyssä:");
 inline const QString RecheckError = QStringLiteral("Virhe leimausten uudelleentarkastuksessa:");
 inline const QString SameChipAsk = QStringLiteral("Luettu sama kilpailukortti uudelleen. Haluatko käsitellä sen?");
-// The window's close box on a run not yet saved (its read would be lost).
-inline const QString DiscardRunAsk =
-    QStringLiteral("Suoritusta ei ole tallennettu. Haluatko sulkea ikkunan ja hylätä suorituksen?");
 inline const QString ClassChangedAsk = QStringLiteral(
     "Radan rastien koodeja on muutettu ja leimantarkastus ehdottaa radan muutosta suoritukselle. Vaihdetaanko radaksi:");
 inline const QString RecheckProposes = QStringLiteral(

@@ -140,9 +140,27 @@ void TformResultsClass2::SaveClassCourseRow()
     rows->Post();
 }
 
+// The picker's own leaving shows the refusal and selects "Kesk": a click
+// away from the picker afterwards (on "Peruuta") finds nothing more to refuse.
+bool TformResultsClass2::TakeTimeAsLeft()
+{
+    TWinControl* at = ActiveControl();
+    if (FOlder || (at != dtpStart && at != dtpFinish))
+        return true;
+    const QString status = fcdbrdgrpSTATUS->Value();
+    if (at->OnExit)
+        at->OnExit(at);
+    // the focus stays: the time counts as entered again
+    if (at->OnEnter)
+        at->OnEnter(at);
+    return fcdbrdgrpSTATUS->Value() == status;
+}
+
 void TformResultsClass2::btnOKClick(TComponent*)
 {
     if (ListDroppedDown())
+        return;
+    if (!TakeTimeAsLeft())
         return;
     const bool loadedInForest =
         resultsClass->result_status() == QLatin1String("I") || resultsClass->result_status() == QLatin1String("M");
@@ -270,13 +288,8 @@ void TformResultsClass2::FormCloseQuery(TComponent*, bool& CanClose)
     CanClose = btnCancel->Visible() || ending;
     if (!CanClose || FOwnClose)
         return;
-    // The close box (or Alt+F4) is "Peruuta"; a run not saved yet is thrown
-    // away only when the operator says so.
-    if (bNewResult && !ending
-        && MessageBox(fdtxt::DiscardRunAsk, Title(), MB_YESCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
-        CanClose = false;
-        return;
-    }
+    // The close box (or Alt+F4) is "Peruuta", as Escape is: the read is
+    // abandoned without a question.
     DiscardEdits();
 }
 

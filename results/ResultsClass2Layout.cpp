@@ -26,6 +26,7 @@
 #include "results/CaptionBox.h"
 #include "results/DialogPictures.h"
 #include "results/DropDownOnTyping.h"
+#include "results/LookupBoxLook.h"
 #include "results/FieldLook.h"
 #include "results/vrkResultsClass2.h"
 
@@ -59,9 +60,11 @@ TLabel* AddLabel(TComponent* Owner, TWinControl* Parent, const QString& Text, in
     return l;
 }
 
-// A drop-down list of a lookup query's rows, 15 rows at a time.
+// A drop-down list of a lookup query's rows with its caption left of it;
+// IndexMax is the last list field the closed list shows.
 TrDBLookupComboBox* LookupList(TComponent* Owner, TWinControl* Parent, TDataSource* Source, const char* Key,
-                               const char* List, int Left, int Width, int Top = 22)
+                               const char* List, int Left, int Width, int Top, const QString& Caption, bool CaptionShown,
+                               int IndexMax)
 {
     auto* c = new TrDBLookupComboBox(Owner);
     c->SetParent(Parent);
@@ -69,23 +72,23 @@ TrDBLookupComboBox* LookupList(TComponent* Owner, TWinControl* Parent, TDataSour
     c->SetListSource(Source);
     c->KeyField = QString::fromLatin1(Key);
     c->ListField = QString::fromLatin1(List);
-    c->DropDownRows = 15;
-    return WithoutBoundLabel(c);
+    ProgramLookupBox(c, Caption, lpLeftCenter, CaptionShown, IndexMax);
+    return c;
 }
 
-// A time picker on one time field of the chosen class-course row.
+// A time picker on one time field of the chosen class-course row, in the
+// default time format, its caption left of it.
 TrDBDateTimePicker* TimePicker(TComponent* Owner, TWinControl* Parent, const QString& Text, const char* Field, int Left,
                                int Top, bool ReadOnly)
 {
-    AddLabel(Owner, Parent, Text, Left, Top);
     auto* p = new TrDBDateTimePicker(Owner);
     p->SetParent(Parent);
     p->SetKind(dtkTime);
-    p->SetFormat(QStringLiteral("HH:mm:ss"));
+    p->SetFormat(QStringLiteral("''"));
     // An empty editable time reads as zero; an empty display-only one as
     // blanks, and the operator never lands on it.
     p->SetFormatEmpty(ReadOnly ? QStringLiteral("__:__:__") : QStringLiteral("00:00:00"));
-    p->SetBounds(Left, Top + 16, 100, 23);
+    p->SetBounds(Left, Top, 80, 23);
     p->SetReadOnly(ReadOnly);
     if (ReadOnly) {
         p->SetEnabledAll(false);
@@ -93,7 +96,10 @@ TrDBDateTimePicker* TimePicker(TComponent* Owner, TWinControl* Parent, const QSt
     }
     p->SetDataSource(DataModule1 ? DataModule1->dsClassCourseFD : nullptr);
     p->SetDataField(QString::fromLatin1(Field));
-    return TypedField(p);
+    p->SetReadOnlyColor(FieldReadOnlyColor);
+    p->DBEditLabel()->SetOwnCaption(Text);
+    p->DBEditLabel()->SetPosition(lpLeftCenter);
+    return p;
 }
 
 }  // namespace
@@ -163,6 +169,7 @@ void TformResultsClass2::BuildCardRow(TWinControl* page)
     chkRentedChip->SetParent(page);
     chkRentedChip->SetCaption(fdtxt::RentedChip);
     chkRentedChip->SetBounds(290, 10, 100, 20);
+    chkRentedChip->SetTabStop(false);
     chkRentedChip->ValueChecked = QStringLiteral("K");
     chkRentedChip->ValueUnchecked = QStringLiteral("E");
     chkRentedChip->SetDataSource(DataModule1 ? DataModule1->dsCurrResultFD : nullptr);
@@ -273,7 +280,9 @@ void TformResultsClass2::BuildOlderPersonList()
     rdbgrdPersons->Hide();
     chkNoChip->Hide();
     edtPerson = LookupList(this, grpPerson, DataModule1 ? DataModule1->dsLookupPersonFD : nullptr, "PERSON_ID",
-                           "PERSON_NAME;CLUB_NAME", 10, 280);
+                           "PERSON_NAME;CLUB_NAME", 10, 280, 22, QStringLiteral("Henkilö"), false, 2);
+    // The typed search stays until Enter, Escape or leaving the list.
+    edtPerson->SearchingResetInterval = 0;
     edtPerson->OnClick = [this](TComponent*) {
         const int64_t id = edtPerson->KeyValue().toLongLong();
         EditRun();
@@ -282,7 +291,7 @@ void TformResultsClass2::BuildOlderPersonList()
     };
     edtPerson->OnDropDown = [](TComponent*) { bPersonDroppedDown = true; };
     edtPerson->OnCloseUp = [](TComponent*) { bPersonDroppedDown = false; };
-    edtPerson->OnKeyUp = [this](TComponent*, Word& Key, TShiftState) { DropDownOnTyping(edtPerson, Key); };
+    edtPerson->OnKeyUp = [this](TComponent*, Word& Key, TShiftState) { DeskDropDownOnTyping(edtPerson, Key); };
 }
 
 // The person's own-card, receipt, web and phone fields below the grid.
@@ -346,12 +355,13 @@ void TformResultsClass2::BuildCourseGroup(TWinControl* page)
     grpCourse = MakeCaptionBox(this, page, QStringLiteral("grpCourse"),
                                FOlder ? QStringLiteral("Sarja ja Rata (F6)") : QStringLiteral("Rata (F6)"), 505, 40, 490, 100);
     edtClassCourse = LookupList(this, grpCourse, DataModule1 ? DataModule1->dsClassCourseFD : nullptr, "CLASS_COURSE_ID",
-                                "CLASS_NAME;TIME_STR;STATUS_TXT;ACTIVE_CLASS_TXT", 10, 440);
+                                "CLASS_NAME;TIME_STR;STATUS_TXT;ACTIVE_CLASS_TXT", 10, 440, 22,
+                                QStringLiteral("Sarja/rata"), false, 3);
     edtClassCourse->SetShowHint(false);
     edtClassCourse->OnClick = [this](TComponent* S) { edtClassCourseClick(S); };
     edtClassCourse->OnDropDown = [](TComponent*) { bClassDroppedDown = true; };
     edtClassCourse->OnCloseUp = [](TComponent*) { bClassDroppedDown = false; };
-    edtClassCourse->OnKeyUp = [this](TComponent*, Word& Key, TShiftState) { DropDownOnTyping(edtClassCourse, Key); };
+    edtClassCourse->OnKeyUp = [this](TComponent*, Word& Key, TShiftState) { DeskDropDownOnTyping(edtClassCourse, Key); };
     imgOKC = StatusPicture(this, grpCourse, 458, 22, RGB(0, 160, 0), QStringLiteral("✓"));
     imgQuestionC = StatusPicture(this, grpCourse, 458, 22, RGB(40, 100, 200), QStringLiteral("?"));
     imgExlamationC = StatusPicture(this, grpCourse, 458, 22, RGB(230, 140, 0), QStringLiteral("!"));
@@ -362,16 +372,15 @@ void TformResultsClass2::BuildCourseGroup(TWinControl* page)
     edtAdditionalNotes->SetDataSource(DataModule1 ? DataModule1->dsCurrResultFD : nullptr);
     edtAdditionalNotes->SetDataField(QStringLiteral("ADDITIONAL_CLASS_NOTES"));
     WithoutBoundLabel(edtAdditionalNotes);
-    AddLabel(this, grpCourse, QStringLiteral("Lisäsarja"), 262, 58);
     edtAdditionalClass = LookupList(this, grpCourse, DataModule1 ? DataModule1->dsAdditionalClassFD : nullptr,
-                                    "ADDITIONAL_CLASS_ID", "CLASS_NAME", 325, 155, 54);
+                                    "ADDITIONAL_CLASS_ID", "CLASS_NAME", 325, 155, 54, QStringLiteral("Lisäsarja"), true, 0);
     edtAdditionalClass->OnClick = [this](TComponent*) {
         EditRun();
         RunFieldObj(QStringLiteral("ADDITIONAL_CLASS_ID"))->SetAsVariant(edtAdditionalClass->KeyValue());
     };
     edtAdditionalClass->OnDropDown = [](TComponent*) { bAddClassDroppedDown = true; };
     edtAdditionalClass->OnCloseUp = [](TComponent*) { bAddClassDroppedDown = false; };
-    edtAdditionalClass->OnKeyUp = [this](TComponent*, Word& Key, TShiftState) { DropDownOnTyping(edtAdditionalClass, Key); };
+    edtAdditionalClass->OnKeyUp = [this](TComponent*, Word& Key, TShiftState) { DeskDropDownOnTyping(edtAdditionalClass, Key); };
 }
 
 void TformResultsClass2::BuildStatusGroup(TWinControl* page)
@@ -410,19 +419,21 @@ void TformResultsClass2::BuildTimesGroup(TWinControl* page)
     // times
     auto* grpTimes =
         MakeCaptionBox(this, page, QStringLiteral("grpTimes"), QStringLiteral("Aikatiedot"), 505, 222, 490, 120);
-    dtpRegistered = TimePicker(this, grpTimes, QStringLiteral("Rekisteröity"), "REGISTERED_TIME", 10, 18, true);
-    dtpStartPunch = TimePicker(this, grpTimes, QStringLiteral("Nollaleimaus"), "START_PUNCH_TIME", 128, 18, true);
-    dtpRead = TimePicker(this, grpTimes, QStringLiteral("Luku"), "INSERTED", 246, 18, true);
-    dtpChanged = TimePicker(this, grpTimes, QStringLiteral("Muutettu"), "UPDATED", 364, 18, true);
-    dtpStart = TimePicker(this, grpTimes, QStringLiteral("Lähtö"), "START_TIME", 10, 66, false);
-    dtpFinish = TimePicker(this, grpTimes, QStringLiteral("Maali"), "FINISH_TIME", 128, 66, false);
-    dtpPenalty = TimePicker(this, grpTimes, QStringLiteral("Sakko"), "CREDIT_PENALTY_TIME", 246, 66, false);
-    AddLabel(this, grpTimes, QStringLiteral("Aika"), 364, 66);
+    // Three columns, each caption left of its time: what the desk read
+    // first, then the times the operator may change, then the result.
+    dtpRegistered = TimePicker(this, grpTimes, QStringLiteral("Rekisteröity"), "REGISTERED_TIME", 84, 20, true);
+    dtpStartPunch = TimePicker(this, grpTimes, QStringLiteral("Nollaleimaus"), "START_PUNCH_TIME", 244, 20, true);
+    dtpRead = TimePicker(this, grpTimes, QStringLiteral("Luku"), "INSERTED", 400, 20, true);
+    dtpStart = TimePicker(this, grpTimes, QStringLiteral("Lähtö"), "START_TIME", 84, 52, false);
+    dtpFinish = TimePicker(this, grpTimes, QStringLiteral("Maali"), "FINISH_TIME", 244, 52, false);
+    dtpChanged = TimePicker(this, grpTimes, QStringLiteral("Muutettu"), "UPDATED", 400, 52, true);
+    dtpPenalty = TimePicker(this, grpTimes, QStringLiteral("Sakko"), "CREDIT_PENALTY_TIME", 84, 84, false);
+    AddLabel(this, grpTimes, QStringLiteral("Aika"), 214, 88);
     edtTime = new TFcEdit(this);
     edtTime->SetParent(grpTimes);
     edtTime->SetReadOnly(true);
     edtTime->SetTabStop(false);
-    edtTime->SetBounds(364, 82, 100, 23);
+    edtTime->SetBounds(244, 84, 80, 23);
     edtTime->Font()->SetStyle(fsBold);
     // Computed, never typed: the face colour of the window, bold.
     edtTime->SetColor(clBtnFace);

@@ -6,6 +6,7 @@
 #include "components/framed/FcDBRGrp.h"
 #include "results/CaptionBox.h"
 #include "results/DropDownOnTyping.h"
+#include "results/LookupBoxLook.h"
 #include "results/vrkResultsHost.h"
 
 #include "data/vrkDataModule.h"
@@ -126,13 +127,13 @@ void TformPerson::BuildFields()
 void TformPerson::BuildClubGroup(int Y)
 {
     auto* group = MakeCaptionBox(this, this, L("grpClub"), L("Seura"), 10, Y, 420, 56);
-    edtClub = Make<TDBLookupComboBox>(this, group, 10, 22, 210, 24, L("edtClub"));
+    edtClub = Make<TrDBLookupComboBox>(this, group, 10, 22, 210, 24, L("edtClub"));
+    ProgramLookupBox(edtClub, L("Seura"), lpLeftTop, false, 1);
     edtClub->SetDataSource(DataModule1->dsPersonFD);
     edtClub->SetDataField(L("CLUB_ID"));
     edtClub->SetListSource(DataModule1->dsLookupClubFD);
     edtClub->KeyField = L("CLUB_ID");
     edtClub->ListField = L("CLUB_NAME");
-    edtClub->DropDownRows = 10;
     edtClub->OnCloseUp = [this](TComponent*) { actClubEdit->SetEnabled(FRun.ClubId() != 0); };
     // Typing in the box opens its list, so the operator sees where the
     // letters lead; a club chosen with the arrows on the closed box is a

@@ -13,7 +13,7 @@ class TButton;
 class TDBEdit;
 class TrDBCheckBox;
 class TrDBGrid;
-class TDBLookupComboBox;
+class TrDBLookupComboBox;
 class TFcDBRadioGroup;
 
 class TformPerson : public TForm {
@@ -28,7 +28,7 @@ public:
     TrDBGrid* rdbgrdPerson;
     TDBEdit *edtPERSON_NAME, *edtCONTROL_CARD, *edtLICENSE, *edtCOUNTRY, *edtSPORT_ID, *edtPHONE_NUMBER, *edtINSERTED,
         *edtUPDATED, *edtWEB_SHOW_ASKED, *edtPERSON_ID;
-    TDBLookupComboBox* edtClub;
+    TrDBLookupComboBox* edtClub;
     TFcDBRadioGroup* rgSex;  // "Mies" (M), "Nainen" (F)
     TrDBCheckBox *chkWebShow, *chkPrintReceipt;
     TAction *actPersonEdit, *actPersonNew, *actPersonDelete, *actClubEdit, *actClubNew;

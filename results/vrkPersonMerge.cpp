@@ -7,6 +7,7 @@
 #include "components/base/rGroupBox.h"
 #include "components/dbcontrols/TrDBLookupComboBox.h"
 #include "results/DropDownOnTyping.h"
+#include "results/LookupBoxLook.h"
 #include "components/framed/FcEdit.h"
 #include "data/vrkDataModule.h"
 #include "platform/ui/ExtCtrls.h"
@@ -104,8 +105,7 @@ void TformPersonMerge::BuildKeptPerson()
     edtClub->SetListSource(DataModule1->dsLookupClubFD);
     edtClub->KeyField = L("CLUB_ID");
     edtClub->ListField = L("CLUB_NAME");
-    edtClub->DBEditLabel()->SetVisible(false);
-    edtClub->DBEditLabel()->StoreVisible();
+    ProgramLookupBox(edtClub, L("Seura"), lpLeftTop, false, 1);
     edtClub->ReadOnly = true;
     // read-only, but its list opens on a typed key to show the clubs
     edtClub->OnKeyUp = [this](TComponent*, Word& Key, TShiftState) { DropDownOnTyping(edtClub, Key); };

@@ -109,8 +109,8 @@ void TPersonMergeRun::ClearSearch()
     } else if (iSelectedPersonId != 0) {
         candidates.Locate(L("PERSON_ID"), QVariant::fromValue<qlonglong>(iSelectedPersonId));
     } else {
-        if (iLastSelectedPerson != 0)
-            candidates.Locate(L("PERSON_ID"), QVariant::fromValue<qlonglong>(iLastSelectedPerson));
+        // Nobody remembered (0) is the blank row: then nobody is chosen.
+        candidates.Locate(L("PERSON_ID"), QVariant::fromValue<qlonglong>(iLastSelectedPerson));
         if (ListPersonId() != 0)
             SelectPerson(0);
     }

@@ -2,6 +2,7 @@
 // actions to its run logic.
 
 #include "results/vrkResultsClassForest.h"
+#include "components/base/rEditNum.h"
 #include "components/base/rTabControlEx.h"
 #include "platform/ui/ComCtrls.h"
 #include "results/StartDeskLayout.h"
@@ -99,7 +100,6 @@ public:
     // list would otherwise keep the key and the focus.
     void KeyDown(Word& Key, TShiftState Shift) override
     {
-        FPressed = Key;
         if (Key == VK_TAB && !(Shift & ~ssShift)) {
             CloseUp(false);
             if (TCustomForm* form = ParentForm())
@@ -109,15 +109,12 @@ public:
         }
         TDBLookupComboBox::KeyDown(Key, Shift);
     }
-    // A key typed in the list opens it. The release of a key pressed
-    // elsewhere (before the focus came here, in a box or window closed
-    // meanwhile, Alt of Alt+Tab) and a modifier key alone open nothing.
+    // The release of a key in the list opens it (Tab into the list too).
     void KeyUp(Word& Key, TShiftState Shift) override
     {
-        const bool typed = Key == std::exchange(FPressed, 0) && Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_MENU;
+        const Word released = Key;
         TDBLookupComboBox::KeyUp(Key, Shift);
-        if (typed)
-            DropDownOnTyping(this, Key);
+        DeskDropDownOnTyping(this, released);
     }
 
 protected:
@@ -127,9 +124,6 @@ protected:
         if (OnChoose)
             OnChoose(this);
     }
-
-private:
-    Word FPressed = 0;
 };
 
 TLabel* MakeLabel(TComponent* owner, TWinControl* parent, int x, int y, int w, const QString& caption)
@@ -292,6 +286,7 @@ void TformResultsClassForest::BuildLayout()
     };
     chkRentedChip = Make<TCheckBox>(this, this, 180, 32, 100, 20, L("chkRentedChip"));
     chkRentedChip->SetCaption(L("Lainakortti"));
+    chkRentedChip->SetTabStop(false);
     chkRentedChip->OnClick = [this](TComponent*) {
         if (!FSyncing) {
             FRun.ClickRentedChip(chkRentedChip->Checked());
@@ -368,6 +363,8 @@ void TformResultsClassForest::btnOKClick()
         return;
     }
     CommitFocusedEdit();
+    if (FeeUnreadable())
+        return;
     if (FRun.Ok()) {
         SaveLayout();
         SetModalResult(mrOk);
@@ -389,6 +386,13 @@ void TformResultsClassForest::CommitFocusedEdit()
         c->OnExit(c);
     if (c->OnEnter)
         c->OnEnter(c);
+}
+
+// The fee field holds a text that is no number ("12,5,0"): it keeps the text
+// and the focus for correcting, and the run is not stored with another fee.
+bool TformResultsClassForest::FeeUnreadable()
+{
+    return ActiveControl() == edtPaymentPrice && !edtPaymentPrice->CheckValue();
 }
 
 void TformResultsClassForest::BuildCourseGroup()
@@ -718,11 +722,14 @@ void TformResultsClassForest::BuildRightSide()
         Sync();
     };
     lblPaymentPrice = MakeFieldCaption(grpPayment, grpPayment, st::PriceFee, 10, 184, 146);
-    edtPaymentPrice = Make<TEdit>(grpPayment, grpPayment, 164, 180, 100, 24, L("edtPaymentPrice"));
+    edtPaymentPrice = Make<TrEditNum>(grpPayment, grpPayment, 164, 180, 100, 24, L("edtPaymentPrice"));
+    edtPaymentPrice->Style = enFloat;
+    edtPaymentPrice->SetFormat(L("0.00"));
+    // A fee that is no number is not taken: the field keeps it and the focus.
     edtPaymentPrice->OnExit = [this](TComponent*) {
-        bool ok = false;
-        const double v = QString(edtPaymentPrice->Text()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        FRun.SetPrice(ok ? Currency::FromDouble(v) : Currency());
+        if (!edtPaymentPrice->CheckValue())
+            return;
+        FRun.SetPrice(Currency::FromDouble(edtPaymentPrice->Value()));
         Sync();
     };
     btnPayBalance = Make<TButton>(grpPayment, grpPayment, 290, 178, 150, 28, L("btnPayBalance"));
@@ -731,6 +738,8 @@ void TformResultsClassForest::BuildRightSide()
         if (!formSaldoMaksu)
             return;
         CommitFocusedEdit();
+        if (FeeUnreadable())
+            return;
         formSaldoMaksu->ShowFor(FRun);
         Sync();
     };

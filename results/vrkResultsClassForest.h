@@ -28,6 +28,7 @@ class TRadioButton;
 class TImage;
 class TAction;
 class TrDBEdit;
+class TrEditNum;
 class TrDBCheckBox;
 class TFcRadioGroup;
 class TrPageControlEx;
@@ -48,7 +49,8 @@ public:
     TImage *imgMenu1Question, *imgMenu1OK, *imgMenu1Exlamation, *imgMenu2, *imgMenu2Question, *imgMenu2OK;
     TLabel *lblMenu1, *lblMenu2, *lblLainakortti, *lblChipBalanceInfo, *lblENTRY_FEE;
     TFcLabel *lblPaymentPrice, *lblPhoneNumber;
-    TEdit *edtChip1, *edtPaymentPrice, *edtPaymentInfo, *edtADDITIONAL_CLASS_NOTES;
+    TEdit *edtChip1, *edtPaymentInfo, *edtADDITIONAL_CLASS_NOTES;
+    TrEditNum* edtPaymentPrice;
     TFcEdit *edtSearchPersons, *edtSearchWebEntries, *edtWebShowAsked, *edtPhoneNumber;
     TButton* rButton1;
     TAction *actWebEntriesRefresh, *actWebEntriesSelect, *actWebEntriesAddPerson;
@@ -112,6 +114,7 @@ private:
     void EnterKey();
     void EscapeKey();
     void CommitFocusedEdit();
+    bool FeeUnreadable();
     void PaintChosenRow(TDBGrid* Grid, bool Chosen, const TRect& Rect, int DataCol, TColumn* Column, TGridDrawState State);
     TResultsClassForestRun FRun;
     QString FDesignedLayout;  // the web-entry grid as built, in property-file form

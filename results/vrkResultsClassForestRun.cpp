@@ -254,6 +254,8 @@ void TResultsClassForestRun::ShowData()
 {
     M().OpenCurrentResult(iResultsClassId);
     Card = RunField("CONTROL_CARD").AsString();
+    // The person's own-card box follows this run's card, not the one shown before.
+    RentedChip = RunField("RENTED_CHIP").AsString() == L("K");
 
     TFbQuery& persons = *M().fbQueryLookupPersonFD;
     persons.Close();
@@ -280,7 +282,6 @@ void TResultsClassForestRun::ShowData()
         NoChip = true;
         Card.clear();
     }
-    RentedChip = RunField("RENTED_CHIP").AsString() == L("K");
     if (RentedChip)
         RentedLabel = person->infotext().isEmpty() ? st::RentedChip : st::RentedChip + L(",") + person->infotext();
 }

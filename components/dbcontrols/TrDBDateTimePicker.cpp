@@ -479,8 +479,10 @@ void TrDBDateTimePicker::DoExit()
         }
     }
     FFocused = false;
-    if (::DoExitControl(this, Field()))
-        TDateTimePicker::DoExit();
+    // The exit hook is told, and the picker's own exit (OnExit) runs whatever
+    // the hook answers.
+    ::DoExitControl(this, Field());
+    TDateTimePicker::DoExit();
     SetIntFormat();
     // The next arrow key after coming back steps the first part again.
     if (AutoSelectDayPart) {

@@ -290,10 +290,12 @@ void TrDBLookupComboBox::DropDown()
 void TrDBLookupComboBox::CloseUp(bool Accept)
 {
     if (ListVisible()) {
+        const bool chosen = FList->RecordIndex() >= 0;
         const QVariant key = FList->KeyValue();
         FList->SetVisible(false);
-        if (Accept && key.isValid())
-            SelectKey(key);
+        // The list's empty entry ("none") is a choice too: it clears the field.
+        if (Accept && chosen)
+            SelectKey(key.isNull() ? QVariant() : key);
         if (OnCloseUp)
             OnCloseUp(this);
         Invalidate();

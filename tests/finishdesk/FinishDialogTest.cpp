@@ -15,6 +15,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "resources/FinishDeskTexts.h"
+#include "components/dbcontrols/TDBBoundLabel.h"
 #include "components/dbcontrols/TrDBCheckBox.h"
 #include "components/dbcontrols/TrDBDateTimePicker.h"
 #include "components/dbcontrols/TrDBEdit.h"
@@ -494,6 +495,33 @@ TEST_F(FinishDialog, EnterInAZeroedTimePickerDoesNotSaveStatusOKWithoutATime)
     }
 }
 
+// Enter in a zeroed start picker takes the time as leaving the picker does:
+// the refusal once, and "Kesk" selected. One click on "Peruuta" then leaves
+// the dialog, without the refusal a second time in the way of the click.
+TEST_F(FinishDialog, AfterTheRefusalOfAZeroedTimeOneClickOnCancelLeaves)
+{
+    const size_t boxesBefore = Boxes.size();
+    int statusAfterEnter = -1;
+    bool openAfterClick = true;
+    OpenRead(CleanEmit(QStringLiteral("12345")), [&] {
+        TrDBDateTimePicker* picker = Dialog->dtpStart;
+        realinput::ClickMiddle(picker);
+        realinput::Key(picker, Qt::Key_End);
+        realinput::Key(picker, Qt::Key_Home, Qt::ShiftModifier);
+        realinput::Type(picker, QStringLiteral("0:00:00"));
+        realinput::Key(picker, Qt::Key_Return);
+        statusAfterEnter = Dialog->fcdbrdgrpSTATUS->ItemIndex();
+        realinput::ClickMiddle(Dialog->btnCancel);
+        openAfterClick = Dialog->Visible();
+    });
+    int refusals = 0;
+    for (size_t i = boxesBefore; i < Boxes.size(); ++i)
+        refusals += Boxes[i].Text == fdtxt::StatusOkNoTime;
+    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(statusAfterEnter, 2);
+    EXPECT_FALSE(openAfterClick);
+}
+
 TEST_F(FinishDialog, ChoosingAnotherCourseShowsItsStatusAndEmptiesTheAdditionalClass)
 {
     int64_t id = 0;
@@ -747,6 +775,49 @@ TEST_F(FinishDialog, TabWalksTheVisibleControlsInTheirOrder)
                                "btnCancel", "btnToForest", "edtSearchPersons", "rButton1", "rdbgrdPersons"};
     EXPECT_EQ(walk, round) << walk.join(QStringLiteral(" > ")).toStdString();
     EXPECT_EQ(back, QStringList({"rButton1", "edtSearchPersons", "btnToForest"})) << back.join(QStringLiteral(" < ")).toStdString();
+}
+
+// The times show in the default time format ("9:05:00"), each with its
+// caption at its left, centred on it; Tab from the card field of a run by
+// hand passes over "Lainakortti".
+TEST_F(FinishDialog, TimesShowInTheDefaultFormatAndTabPassesTheRentedCardBox)
+{
+    QString shown;
+    QStringList misplaced;
+    OpenRead(CleanEmit(QStringLiteral("12345")), [&] {
+        Pick(Dialog->dtpStart, EncodeDate(2024, 6, 1) + EncodeTime(9, 5, 0, 0));
+        shown = Dialog->dtpStart->Text();
+        for (TrDBDateTimePicker* p : {Dialog->dtpRegistered, Dialog->dtpStartPunch, Dialog->dtpRead, Dialog->dtpChanged,
+                                      Dialog->dtpStart, Dialog->dtpFinish, Dialog->dtpPenalty}) {
+            const auto* l = p->DBEditLabel();
+            const int middle = l->Top() + l->Height() / 2, pickerMiddle = p->Top() + p->Height() / 2;
+            if (!l->Visible() || l->Caption().isEmpty() || l->Left() + l->Width() > p->Left()
+                || std::abs(middle - pickerMiddle) > 2)
+                misplaced << p->DBEditLabel()->Caption();
+        }
+    });
+    EXPECT_EQ(shown, QStringLiteral("9:05:00"));
+    EXPECT_TRUE(misplaced.isEmpty()) << misplaced.join(QLatin1Char(',')).toStdString();
+
+    QStringList walk;
+    Dialog->vcChipString.clear();
+    Dialog->iResultsClassId = 0;
+    Open([&] {
+        realinput::ClickMiddle(Dialog->chkNoChip);
+        realinput::ClickMiddle(Dialog->edtChip1);
+        walk << FocusedControl(Dialog);
+        for (int i = 0; i < 3; ++i) {
+            realinput::Key(Dialog, Qt::Key_Tab);
+            walk << FocusedControl(Dialog);
+        }
+        realinput::ClickMiddle(Dialog->edtSearchPersons);
+        for (int i = 0; i < 3; ++i) {
+            realinput::Key(Dialog, Qt::Key_Backtab, Qt::ShiftModifier);
+            walk << FocusedControl(Dialog);
+        }
+    });
+    EXPECT_EQ(walk.first(), "edtChip1");
+    EXPECT_FALSE(walk.contains("chkRentedChip")) << walk.join(QStringLiteral(" > ")).toStdString();
 }
 
 // A card that missed control 32: the operator clicks the missing control's

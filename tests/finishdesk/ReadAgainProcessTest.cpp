@@ -101,15 +101,15 @@ TEST_F(ReadAgainProcess, CheckedInAtTheStartTheCardFinishesAndAClosedReadIsNotOp
         << S(d.Get(QStringLiteral("formMain.lblTulos")).Text) << S(p.DayLog());
     Reader.Wait();
 
-    // another card, its dialog closed with the close box: asked, thrown away
+    // another card, its dialog closed with the close box: thrown away unasked
     ASSERT_NO_FATAL_FAILURE(Read(FixtureCard(44444), kFinish));
     if (!Shots().isEmpty())
         d.Grab(kFinish, Shots() + QStringLiteral("/finish_dialog_before_close_box.png"));
-    ASSERT_TRUE(d.Answer(QStringLiteral("IDYES"))) << S(d.LastError());
+    const QString boxesBefore = p.DialogLog();
     QString error;
     ASSERT_TRUE(PressCloseBox(x.Name(), fdtxt::FinishCaption, error)) << S(error);
     ASSERT_TRUE(d.Gone(kFinish, 15000)) << S(d.LastError()) << S(p.DialogLog());
-    EXPECT_TRUE(p.DialogLog().contains(fdtxt::DiscardRunAsk)) << S(p.DialogLog());
+    EXPECT_EQ(p.DialogLog(), boxesBefore);
     // ... and the same card again is the card read last: told, not opened
     Reader.Place(FixtureCard(44444), 4);
     ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.grpLastResult"),

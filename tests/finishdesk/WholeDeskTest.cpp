@@ -135,19 +135,17 @@ TEST_F(WholeDesk, SelfServiceAccepts100RegisteredCardsInARowWithoutAClick)
     Board->Hide();
 }
 
-// A read thrown away at its dialog (the close box, answered, or "Peruuta")
-// deletes its run; the read accepted keeps it. Each is the card read last.
+// A read thrown away at its dialog (the close box or "Peruuta", neither
+// asking) deletes its run; the read accepted keeps it. Each is the card read
+// last.
 TEST_F(WholeDesk, AReadThrownAwayAtItsDialogIsDeletedAndTheAcceptedOneKept)
 {
     int opened = 0;
-    bool keptOpenByCancel = false;
+    bool closedByTheBox = false;
     const std::vector<std::function<void()>> close = {
         [&] {
-            Answer(IDCANCEL);
             PressCloseBox(Dialog);
-            keptOpenByCancel = Dialog->Visible();
-            Answer(IDYES);
-            PressCloseBox(Dialog);
+            closedByTheBox = !Dialog->Visible();
         },
         [&] { realinput::ClickMiddle(Dialog->btnCancel); },
         [&] { realinput::ClickMiddle(Dialog->btnOK); },
@@ -162,8 +160,8 @@ TEST_F(WholeDesk, AReadThrownAwayAtItsDialogIsDeletedAndTheAcceptedOneKept)
     const uint32_t cards[] = {12345, 54321, 12345};
     for (int i = 1; i <= 3; ++i)
         ReadAndWait(Card(cards[i - 1]), [&] { return opened == i && !Dialog->Visible(); });
-    EXPECT_TRUE(keptOpenByCancel);
-    EXPECT_EQ(BoxTexts().count(fdtxt::DiscardRunAsk), 2) << BoxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(closedByTheBox);
+    EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(Finished(QStringLiteral("012345")));
     // accepted: the same card again is the card just read
     Reader_.Place(Card(12345), 4);

@@ -216,18 +216,11 @@ void ReadLetGo(GestureDesk& D, const TSeen& S)
     EXPECT_EQ(D.NewRuns(), 0) << "the run of the read stayed";
 }
 
-// The finish dialog asks before it lets a read go by its close box.
-void ReadLetGoAfterAsking(GestureDesk& D, const TSeen& S)
+// The finish dialog lets a read go by its close box as by "Peruuta": no question.
+void ReadLetGoUnasked(GestureDesk& D, const TSeen& S)
 {
-    EXPECT_EQ(S.Boxes.size(), 1) << S.Boxes.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(S.Boxes.isEmpty()) << S.Boxes.join(QStringLiteral(" / ")).toStdString();
     ReadLetGo(D, S);
-}
-
-// "No" to the question: the dialog stays with the read in hand.
-void ReadKept(GestureDesk&, const TSeen& S)
-{
-    EXPECT_TRUE(S.OpenAfter);
-    EXPECT_EQ(S.Boxes.size(), 1);
 }
 
 void PaymentUnchanged(GestureDesk& D, const TSeen& S)
@@ -648,8 +641,7 @@ using G = TGesture;
 std::vector<TGestureRow> Rows()
 {
     return {
-        {&Finish, G::CloseBox, ReadLetGoAfterAsking},
-        {&Finish, G::CloseBox, ReadKept, {IDCANCEL}, false, nullptr, "_Kept"},
+        {&Finish, G::CloseBox, ReadLetGoUnasked},
         {&Finish, G::Escape, ReadLetGo},
         {&Finish, G::EnterInEdit},
         {&Finish, G::ListKeys},

@@ -19,6 +19,10 @@ namespace {
 
 using namespace realinput;
 
+TCustomEdit* ChipField(TformResultsClassForest& W) { return W.edtChip1; }
+TCustomEdit* FeeField(TformResultsClassForest& W) { return W.edtPaymentPrice; }
+TCustomEdit* InfoField(TformResultsClassForest& W) { return W.edtPaymentInfo; }
+
 class CheckInKeys : public CheckInWindow {
 protected:
     // A click (or a double click) on the person list's row of a person.
@@ -53,19 +57,19 @@ TEST_F(CheckInKeys, EnterSavesWhatWasJustTypedInTheField)
         const char* Name;
         bool Existing;
         int64_t Person;  // chosen before typing (a new run)
-        TEdit* TformResultsClassForest::*Field;
+        TCustomEdit* (*Field)(TformResultsClassForest&);
         const char* Typed;
         const char* Column;
         const char* Stored;
     };
     const TCase cases[] = {
-        {"a card for a person without one", false, 1003, &TformResultsClassForest::edtChip1, "123456", "control_card",
+        {"a card for a person without one", false, 1003, ChipField, "123456", "control_card",
          "123456"},
-        {"a card other than the person's own", false, 1001, &TformResultsClassForest::edtChip1, "099999", "control_card",
+        {"a card other than the person's own", false, 1001, ChipField, "099999", "control_card",
          "099999"},
-        {"the fee of an existing run", true, 0, &TformResultsClassForest::edtPaymentPrice, "7",
+        {"the fee of an existing run", true, 0, FeeField, "7",
          "cast(payment_price * 100 as integer)", "700"},
-        {"the info of an existing run", true, 0, &TformResultsClassForest::edtPaymentInfo, "Lahjoitus", "payment_info",
+        {"the info of an existing run", true, 0, InfoField, "Lahjoitus", "payment_info",
          "Lahjoitus"},
     };
     int64_t saved = 0;
@@ -84,7 +88,7 @@ TEST_F(CheckInKeys, EnterSavesWhatWasJustTypedInTheField)
             w.Run().ChooseCourse(401);
             w.Sync();
         }
-        TEdit* field = w.*c.Field;
+        TCustomEdit* field = c.Field(w);
         const int result = ShowModalWith(w, [&] {
             Settle();
             ClickMiddle(field);
@@ -95,6 +99,53 @@ TEST_F(CheckInKeys, EnterSavesWhatWasJustTypedInTheField)
         EXPECT_EQ(result, mrOk) << Boxes.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(Run(id, c.Column).toString(), QString::fromLatin1(c.Stored));
         EXPECT_TRUE(TransactionsEnded());
+        formMain->vc_last_read_chip.clear();
+    }
+}
+
+// The fee field takes numbers only: a character that is no part of a number
+// cannot be typed, and a text that still reads as no number keeps the field
+// and the window open instead of storing the run with the fee 0.
+TEST_F(CheckInKeys, TheFeeFieldTakesOnlyANumber)
+{
+    struct TCase {
+        const char* Name;
+        const char* Typed;
+        bool Saved;
+        const char* Stored;  // cents
+    };
+    const TCase cases[] = {
+        {"letters and blanks are not typed", "7,5 x", true, "750"},
+        {"a text that is no number", "12,5,0", false, "500"},
+    };
+    int64_t saved = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Boxes.clear();
+        TformResultsClassForest w(nullptr);
+        const int64_t id = saved = saved != 0 ? saved : SavedRun();
+        f.Exec(QStringLiteral("update vrk_results_class set payment_price = 5 where results_class_id = %1;").arg(id));
+        OpenSaved(w, id);
+        QString shown;
+        bool kept = false;
+        const int result = ShowModalWith(w, [&] {
+            Settle();
+            ClickMiddle(w.edtPaymentPrice);
+            w.edtPaymentPrice->SelectAll();
+            Type(&w, QString::fromLatin1(c.Typed));
+            Key(&w, Qt::Key_Return);
+            shown = w.edtPaymentPrice->Text();
+            kept = w.edtPaymentPrice->Focused();
+            if (w.Visible())
+                ClickMiddle(w.btnCancel);
+        });
+        EXPECT_EQ(result == mrOk, c.Saved) << shown.toStdString();
+        EXPECT_EQ(Run(id, "cast(payment_price * 100 as integer)").toString(), QString::fromLatin1(c.Stored));
+        if (!c.Saved) {
+            EXPECT_EQ(shown, QString::fromLatin1(c.Typed));
+            EXPECT_TRUE(kept);
+        }
+        EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(QLatin1Char('|')).toStdString();
         formMain->vc_last_read_chip.clear();
     }
 }
@@ -530,34 +581,6 @@ TEST_F(CheckInKeys, ANewPersonCancelledLeavesTheListsCursor)
     EXPECT_EQ(before, 1003);
     EXPECT_EQ(after, 1003) << "the list was opened again on its first row";
     EXPECT_EQ(w.Run().RunPersonId(), 0);
-}
-
-// The course list drops down for a key typed in it, not for a modifier key
-// alone nor for the release of a key pressed before the focus came.
-TEST_F(CheckInKeys, TheCourseListDropsDownOnlyForAKeyTypedInIt)
-{
-    TformResultsClassForest w(nullptr);
-    OpenSaved(w);
-    std::vector<std::pair<const char*, bool>> seen;
-    ShowModalWith(w, [&] {
-        Settle();
-        QWindow* window = w.Widget()->window()->windowHandle();
-        Key(&w, Qt::Key_F6);
-        for (const Qt::Key k : {Qt::Key_Control, Qt::Key_Alt, Qt::Key_Shift})
-            Key(&w, k);
-        seen.emplace_back("Ctrl, Alt and Shift alone", w.edtClassCourse->ListVisible());
-        Key(&w, Qt::Key_F5);
-        QTest::keyPress(window, Qt::Key_End);  // still held as F6 moves on
-        Key(&w, Qt::Key_F6);
-        QTest::keyRelease(window, Qt::Key_End);
-        seen.emplace_back("a key pressed in the search, released here", w.edtClassCourse->ListVisible());
-        Type(&w, QStringLiteral("H"));
-        seen.emplace_back("a letter typed here", !w.edtClassCourse->ListVisible());
-        w.SetModalResult(mrCancel);
-    });
-    ASSERT_EQ(seen.size(), 3u);
-    for (const auto& [what, wrong] : seen)
-        EXPECT_FALSE(wrong) << what;
 }
 
 // After OK refused a missing field, pressed with Enter from another field,

@@ -4,6 +4,7 @@
 
 #include "StartDeskFixture.h"
 
+#include "components/base/rEditNum.h"
 #include "results/vrkResultsClassForest.h"
 #include "tests/support/RealInput.h"
 

@@ -256,4 +256,65 @@ TEST_F(CheckInWindow, TheRunnersOptionsFollowTheMouse)
     EXPECT_GE(w.lblPaymentPrice->Left() + w.lblPaymentPrice->Width(), w.edtPaymentPrice->Left() - 12);
 }
 
+// The person list stands in Finnish order: "Å", "Ä" and "Ö" after "Z", not
+// among the "A"s and "O"s. Down walks the list as the operator reads it.
+TEST_F(CheckInWindow, ThePersonListIsInFinnishOrder)
+{
+    f.Exec(QStringLiteral(
+        "insert into vrk_person (person_id, event_series_id, person_name) values (1101, 1, 'Östman Olli');\n"
+        "insert into vrk_person (person_id, event_series_id, person_name) values (1102, 1, 'Ojala Outi');\n"
+        "insert into vrk_person (person_id, event_series_id, person_name) values (1103, 1, 'Zetterberg Zoe');\n"
+        "insert into vrk_person (person_id, event_series_id, person_name) values (1104, 1, 'Åberg Åke');\n"
+        "insert into vrk_person (person_id, event_series_id, person_name) values (1105, 1, 'Ääri Ähti');\n"
+        "insert into vrk_person (person_id, event_series_id, person_name) values (1106, 1, 'Aalto Aino');"));
+    TformResultsClassForest w(nullptr);
+    w.Run().OnRunClosed = [](int64_t) {};
+    ASSERT_TRUE(w.Opening());
+    const QStringList added = {QStringLiteral("Aalto"), QStringLiteral("Ojala"), QStringLiteral("Zetterberg"),
+                               QStringLiteral("Åberg"), QStringLiteral("Ääri"), QStringLiteral("Östman")};
+    QStringList seen;
+    ShowModalWith(w, [&] {
+        Settle();
+        ClickMiddle(w.edtSearchPersons);
+        TDataSet& persons = *DataModule1->fbQueryLookupPersonFD;
+        persons.First();
+        for (int i = 0; i < persons.RecordCount(); ++i) {
+            const QString surname = persons.FieldByName(QStringLiteral("PERSON_NAME"))->AsString().section(QLatin1Char(' '), 0, 0);
+            if (added.contains(surname))
+                seen << surname;
+            Key(&w, Qt::Key_Down);
+        }
+        w.SetModalResult(mrCancel);
+    });
+    EXPECT_EQ(seen.join(QLatin1Char(',')), QStringLiteral("Aalto,Ojala,Zetterberg,Åberg,Ääri,Östman"));
+}
+
+// "Oma kilpailukortti" follows the run being opened: after a run with a
+// rented card, the next runner's own card shows ticked and can be changed.
+TEST_F(CheckInWindow, TheOwnCardBoxFollowsTheRunOpenedNotTheOneBefore)
+{
+    const int64_t rented = SavedRun();
+    f.Exec(QStringLiteral("update vrk_results_class set rented_chip = 'K' where results_class_id = %1;").arg(rented));
+    TformResultsClassForest w(nullptr);
+    w.Run().OnRunClosed = [](int64_t) {};
+    w.Run().iResultsClassId = rented;
+    ASSERT_TRUE(w.Opening());
+    ShowModalWith(w, [&] {
+        Settle();
+        ClickMiddle(w.btnCancel);
+    });
+    w.Run().iResultsClassId = 0;
+    w.Run().vcChipString = Card(QStringLiteral("54321"));  // Korhonen Anna's own card
+    ASSERT_TRUE(w.Opening());
+    bool ticked = false, enabled = false;
+    ShowModalWith(w, [&] {
+        Settle();
+        ticked = w.chkOwnChip->Checked();
+        enabled = w.chkOwnChip->Enabled();
+        ClickMiddle(w.btnCancel);
+    });
+    EXPECT_TRUE(ticked);
+    EXPECT_TRUE(enabled);
+}
+
 }  // namespace

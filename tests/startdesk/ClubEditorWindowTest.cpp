@@ -13,6 +13,7 @@
 #include "results/vrkPerson.h"
 #include "tests/support/RealInput.h"
 #include "tests/support/TestDatabase.h"
+#include "components/dbcontrols/TrDBLookupComboBox.h"
 
 namespace {
 

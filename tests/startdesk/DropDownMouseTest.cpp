@@ -14,6 +14,7 @@
 
 #include "components/dbcontrols/TrDBEdit.h"
 #include "components/framed/FcDBRGrp.h"
+#include "components/dbcontrols/TrDBLookupComboBox.h"
 
 namespace {
 

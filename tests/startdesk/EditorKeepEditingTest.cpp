@@ -21,6 +21,7 @@
 #include "components/base/rTabControlEx.h"
 
 #include <memory>
+#include "components/dbcontrols/TrDBLookupComboBox.h"
 
 namespace {
 

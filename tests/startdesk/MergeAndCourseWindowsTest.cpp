@@ -9,6 +9,7 @@
 
 #include "StartDeskFixture.h"
 
+#include "components/base/rButton.h"
 #include "components/dbcontrols/TrDBEdit.h"
 #include "components/framed/FcEdit.h"
 #include "components/grid/rDBGrid.h"
@@ -263,6 +264,36 @@ TEST_F(MasterDataWindows, ClicksAndEnterChooseOnlyWhereTheOperatorPoints)
     EXPECT_TRUE(nameFocused);
     EXPECT_EQ(afterEnterInName, 0);
     EXPECT_EQ(afterEnterInSearch, 1004);
+}
+
+// "Tyhjennä" with an empty search and nobody chosen takes the list to its
+// blank row: the person whose choice was just removed is not chosen again.
+TEST_F(MasterDataWindows, TheClearButtonWithNobodyChosenGoesToTheBlankRow)
+{
+    f.Exec(QStringLiteral("insert into vrk_person (person_id, event_series_id, person_name) values (1004, 1, 'Virtanen M.');"));
+    TformPersonMerge w(nullptr);
+    w.Run().iPersonId = 1001;
+    w.Opening();
+    TrDBGrid* grid = w.rdbgrdPersons;
+    int64_t removed = -1, afterClear = -1, listAfterClear = -1;
+    bool question = false;
+    ShowModalWith(w, [&] {
+        w.edtSearchPersons->SetFocus();
+        Type(w.edtSearchPersons, QStringLiteral("virt"));
+        Click(grid, RowMiddle(grid, 1), true);
+        Click(grid, RowMiddle(grid, grid->Row()), true);
+        removed = w.Run().iSelectedPersonId;
+        ClickMiddle(w.rButton1);
+        afterClear = w.Run().iSelectedPersonId;
+        listAfterClear = w.Run().ListPersonId();
+        question = w.imgQuestion->Visible() && !w.imgOK->Visible();
+        w.SetModalResult(mrCancel);
+    });
+    w.Run().Close();
+    EXPECT_EQ(removed, 0);
+    EXPECT_EQ(afterClear, 0);
+    EXPECT_EQ(listAfterClear, 0);
+    EXPECT_TRUE(question);
 }
 
 TEST_F(MasterDataWindows, ADownloadedCourseIsEditedAndSavedAndABadCodeIsRefusedByTheDatabase)
