@@ -270,6 +270,9 @@ TEST(PopupPanelTest, KeysTypedIntoThePopupGoToTheCalculator)
                 return;
             for (Qt::Key k : Keys)
                 QTest::keyClick(popup, k);
+            // a popup the keys did not close is closed, so the test goes on
+            if (QWidget* still = QApplication::activePopupWidget())
+                still->hide();
         });
     };
     typeIntoPopup({Qt::Key_1, Qt::Key_2, Qt::Key_Plus, Qt::Key_3, Qt::Key_Return});

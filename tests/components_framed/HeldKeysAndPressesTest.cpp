@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
@@ -56,6 +57,14 @@ void HoldSpace(int Repeats)
 
 QPoint InWindow(TControl* C, QPoint At) { return C->Widget()->mapTo(C->Widget()->window(), At); }
 QWindow* WindowOf(TControl* C) { return C->Widget()->window()->windowHandle(); }
+
+// A press on a control that takes the focus by clicks: the window system
+// hands it the focus first (as a mouse focus), then the press.
+void PressAt(TControl* C, QPoint At)
+{
+    C->Widget()->setFocus(Qt::MouseFocusReason);
+    QTest::mousePress(WindowOf(C), Qt::LeftButton, Qt::NoModifier, InWindow(C, At));
+}
 
 }  // namespace
 
@@ -139,7 +148,7 @@ TEST(HeldKeysTest, ARadioItemIsChosenByTheReleaseOnIt)
     const QPoint on = InWindow(dnf, QPoint(6, dnf->Height() / 2));
     const QPoint off = InWindow(r.group, QPoint(r.group->Width() - 5, r.group->Height() - 3));
 
-    QTest::mousePress(WindowOf(dnf), Qt::LeftButton, Qt::NoModifier, on);
+    PressAt(dnf, QPoint(6, dnf->Height() / 2));
     QTest::mouseMove(WindowOf(dnf), off);
     QTest::mouseRelease(WindowOf(dnf), Qt::LeftButton, Qt::NoModifier, off);
     EXPECT_EQ(r.group->ItemIndex(), 0) << "dragged off: nothing chosen";
@@ -147,7 +156,8 @@ TEST(HeldKeysTest, ARadioItemIsChosenByTheReleaseOnIt)
     EXPECT_EQ(r.runs.State(), dsBrowse);
     EXPECT_EQ(r.clicks + r.changes, 0);
 
-    realinput::Click(dnf, QPoint(6, dnf->Height() / 2));
+    PressAt(dnf, QPoint(6, dnf->Height() / 2));
+    QTest::mouseRelease(WindowOf(dnf), Qt::LeftButton, Qt::NoModifier, on);
     EXPECT_EQ(r.group->ItemIndex(), 1);
     EXPECT_EQ(r.clicks, 1);
     EXPECT_EQ(r.changes, 1);
@@ -173,7 +183,7 @@ TEST(HeldKeysTest, TheKeyboardsFocusChoosesARadioButtonTheMousesDoesNot)
     b->OnClick = [&](TComponent*) { ++clicks; };
     f.Show();
 
-    QTest::mousePress(WindowOf(b), Qt::LeftButton, Qt::NoModifier, InWindow(b, QPoint(5, 10)));
+    PressAt(b, QPoint(5, 10));
     EXPECT_TRUE(b->Focused());
     EXPECT_FALSE(b->Checked()) << "not yet at the press";
     QTest::mouseRelease(WindowOf(b), Qt::LeftButton, Qt::NoModifier, InWindow(b, QPoint(5, 10)));
