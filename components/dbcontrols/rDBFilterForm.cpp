@@ -26,6 +26,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <algorithm>
 
 namespace {
 
@@ -443,7 +444,7 @@ void TrDBFilterForm::AddTextToValueList(const QString& Text)
             return;
     QStringList items = eValue->Items();
     items << Text;
-    items.sort(Qt::CaseInsensitive);
+    std::stable_sort(items.begin(), items.end(), [](const QString& A, const QString& B) { return CollateTexts(A, B, true) < 0; });
     const QString keep = eValue->Text();
     eValue->SetItems(items);
     eValue->SetText(keep);

@@ -334,7 +334,7 @@ void TrDBSortForm2::LoadSavedSortNames()
                 used.emplace_back(name, n);
         }
         std::sort(used.begin(), used.end(),
-                  [](const auto& A, const auto& B) { return A.first.compare(B.first, Qt::CaseInsensitive) < 0; });
+                  [](const auto& A, const auto& B) { return CollateTexts(A.first, B.first, true) < 0; });
         for (const auto& [name, slot] : used)
             lbSavedSort->AddItem(name, reinterpret_cast<void*>(intptr_t(slot)));
     }

@@ -521,6 +521,19 @@ void TFcButton::PaintClassic(TRect& R)
     c->FillRect(R);
 }
 
+// The brush of CreateBrushPattern: Color, with the pixels whose x and y
+// have equal parity silver (grey on a silver button), laid from the
+// control's origin as a brush is.
+void TFcButton::FillWithBrushPattern(const TRect& R)
+{
+    TCanvas* c = Canvas();
+    const TColor ground = ColorToRGB(Color());
+    const TColor dots = ground == clSilver ? clGray : clSilver;
+    for (int y = R.Top; y < R.Bottom; ++y)
+        for (int x = R.Left; x < R.Right; ++x)
+            c->SetPixel(x, y, (x % 2) == (y % 2) ? dots : ground);
+}
+
 void TFcButton::Paint()
 {
     TCanvas* c = Canvas();
@@ -551,15 +564,13 @@ void TFcButton::Paint()
     } else {
         PaintClassic(r);
     }
-    // 6. the pattern of a button held down in its group
+    // 6. the pattern of a button held down in its group: R (inside the
+    // hot-track rings, the whole button under visual styles) filled with it
     if (FGroupIndex != 0 && FState == bsExclusive && FShowDownPattern) {
-        const TColor dots = ColorToRGB(Color()) == clSilver ? clGray : clSilver;
         TRect in = r;
-        if (FHotTrack || UseThemes())
+        if (FHotTrack && !UseThemes())
             in.Inflate(-2, -2);
-        for (int y = in.Top; y < in.Bottom; ++y)
-            for (int x = in.Left + ((y - in.Top) % 2); x < in.Right; x += 2)
-                c->SetPixel(x, y, dots);
+        FillWithBrushPattern(in);
     }
     // 7.
     c->SetFont(*Font());

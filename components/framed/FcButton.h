@@ -144,6 +144,7 @@ protected:
     virtual void DrawButtonContent();
     bool Pressed() const;
     void UpdateExclusive();
+    void FillWithBrushPattern(const TRect& R);
     void PaintHotTrack(TRect R);
     void PaintClassic(TRect& R);
 

@@ -4,6 +4,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/StrUtils.h"
 
+#include <algorithm>
 #include <cmath>
 
 TFcCalculator::TFcCalculator(TComponent* AOwner) : TFcCustomPanel(AOwner)
@@ -27,6 +28,13 @@ void TFcCalculator::MeasureFont()
     // with AutoSize the calculator is a square of the keys' size
     if (AutoSize())
         SetBounds(Left(), Top(), MinimumSide(), MinimumSide());
+}
+
+void TFcCalculator::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    // the keys' square is also the least the calculator is made
+    const int side = MinimumSide();
+    TFcCustomPanel::SetBounds(ALeft, ATop, std::max(AWidth, side), std::max(AHeight, side));
 }
 
 int TFcCalculator::MinimumSide() const

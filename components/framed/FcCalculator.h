@@ -29,6 +29,7 @@ public:
     virtual void SetThemeAware(bool Value);
     // With AutoSize the calculator sizes itself to its keys, not to children.
     bool CanAutoSize(int&, int&) override { return false; }
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     TNotifyEvent OnChange;
     TNotifyEvent OnSetBtnClick;
 

@@ -668,18 +668,21 @@ void TFcCustomComboBox::DropDown()
     FListClosing = false;
     FSelectionEnded = false;
     TComboBox::DropDown();
-    if (DropDownWidth() > 0)
-        return;
-    // as wide as the widest item, never narrower than the box
-    TBitmap m(1, 1);
-    m.Canvas()->SetFont(*Font());
-    int w = 0;
-    for (const QString& item : Items())
-        w = std::max(w, m.Canvas()->TextWidth(item));
-    if (Count() > DropDownCount())
-        w += 17;
-    w = std::max(w + 8, Width());
-    TComboBox::SetDropDownWidth(w == Width() ? 0 : w);
+    int w = FDropDownWidth;
+    if (w <= 0) {
+        // as wide as the widest item, never narrower than the box
+        TBitmap m(1, 1);
+        m.Canvas()->SetFont(*Font());
+        w = 0;
+        for (const QString& item : Items())
+            w = std::max(w, m.Canvas()->TextWidth(item));
+        if (Count() > DropDownCount())
+            w += 17;
+        w = std::max(w + 8, Width());
+    }
+    // given to the list only: the property keeps what was set
+    FActualDropDownWidth = w;
+    TComboBox::SetDropDownWidth(w);
 }
 
 // ---- TFcComboBox ----------------------------------------------------------------------------------
@@ -687,8 +690,19 @@ void TFcCustomComboBox::DropDown()
 void TFcComboBox::SetValues(const QStringList& Value)
 {
     FValues = Value;
+    ValuesChanged();
+}
+
+// Every change of the values shows the value again as the lists now have it.
+void TFcComboBox::ValuesChanged()
+{
     FForceSetValue = true;
-    SetValue(GetValue());
+    try {
+        SetValue(GetValue());
+    } catch (...) {
+        FForceSetValue = false;
+        throw;
+    }
     FForceSetValue = false;
 }
 
@@ -696,6 +710,7 @@ void TFcComboBox::ClearItemsValues()
 {
     FValues.clear();
     SetItems({});
+    ValuesChanged();
 }
 
 void TFcComboBox::AddItemValue(const QString& Item, const QString& Value)
@@ -704,6 +719,7 @@ void TFcComboBox::AddItemValue(const QString& Item, const QString& Value)
     while (FValues.size() < at)
         FValues.append(QString());
     FValues.insert(at, Value);
+    ValuesChanged();
 }
 
 void TFcComboBox::InsertItemValue(int Index, const QString& Item, const QString& Value)
@@ -714,6 +730,7 @@ void TFcComboBox::InsertItemValue(int Index, const QString& Item, const QString&
     while (FValues.size() < Index)
         FValues.append(QString());
     FValues.insert(Index, Value);
+    ValuesChanged();
 }
 
 void TFcComboBox::DeleteItemValue(int Index)
@@ -725,6 +742,7 @@ void TFcComboBox::DeleteItemValue(int Index)
     }
     if (Index >= 0 && Index < FValues.size())
         FValues.removeAt(Index);
+    ValuesChanged();
 }
 
 QString TFcComboBox::GetItemValue(int Index) const

@@ -53,6 +53,10 @@ public:
     bool ReadLegacyProperty(const QString& Name, const QString& Value) { return TFcFrameLook::ReadLegacyProperty(Name, Value); }
     QString SearchString() const { return FSearchString; }
     void ClearSearchString() { FSearchString.clear(); }
+    // The list's width: 0 or less, as wide as the widest item (at least the
+    // box), worked out again at every drop-down.
+    int DropDownWidth() const { return FDropDownWidth; }
+    void SetDropDownWidth(int Value) { FDropDownWidth = Value; }
     TNotifyEvent OnMatch;
     TNotifyEvent OnNotInList;
     TNotifyEvent OnSelEndCancel;
@@ -144,6 +148,8 @@ protected:
     bool FCompleteAfterPaste = false;
     bool FListOpen = false;
     bool FListClosing = false;
+    int FDropDownWidth = 0;
+    int FActualDropDownWidth = 0;
     bool FSelectionEnded = true;
 };
 
@@ -168,6 +174,7 @@ public:
     void Click() override;
 
 protected:
+    void ValuesChanged();
     QString FValue;
     QStringList FValues;
     bool FInSetValue = false;

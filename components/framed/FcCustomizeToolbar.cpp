@@ -293,7 +293,7 @@ void TFcFrmCustomizeToolbar::DrawRowPicture(TCanvas* C, const TControl* Control,
 {
     if (auto* b = dynamic_cast<const TFcToolButton*>(Control)) {
         if (TCustomImageList* images = b->ImageList(); images && b->ImageIndex() >= 0)
-            images->Draw(C, X, Y, b->ImageIndex(), b->Enabled());
+            images->Draw(C, X, Y, b->ImageIndex());
         return;
     }
     const TSpeedButton* glyphOf = dynamic_cast<const TSpeedButton*>(Control);

@@ -6,14 +6,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
 // One run of bands: each channel in 16.16 fixed point, the increment per
-// line truncated, the line colour the integer parts.
+// line truncated, the line colour the integer parts. A band keeps the colour
+// it started with until the colour has changed and the band holds more than
+// Hold lines (Hold 0: every change of colour starts a band).
 class TColorRun {
 public:
-    TColorRun(TColor From, TColor To, int Lines)
+    TColorRun(TColor From, TColor To, int Lines, int Hold)
     {
         const TColor a = ColorToRGB(From), b = ColorToRGB(To);
         const int from[3] = {GetRValue(a), GetGValue(a), GetBValue(a)};
@@ -22,9 +25,24 @@ public:
             FStart[i] = int64_t(from[i]) << 16;
             FInc[i] = Lines > 0 ? ((int64_t(to[i]) << 16) - FStart[i]) / Lines : 0;
         }
+        FBands.resize(size_t(std::max(Lines, 0) + 1));
+        uint32_t band = LineColor(0);
+        int length = 0;
+        for (int i = 0; i < int(FBands.size()); ++i) {
+            const uint32_t c = LineColor(i);
+            if (c != band && length > Hold) {
+                band = c;
+                length = 0;
+            }
+            ++length;
+            FBands[size_t(i)] = band;
+        }
     }
-    // The colour of line Index of the run as 0xFFRRGGBB.
-    uint32_t Pixel(int Index) const
+    // The colour line Index of the run is painted in, as 0xFFRRGGBB.
+    uint32_t Pixel(int Index) const { return FBands[size_t(std::clamp(Index, 0, int(FBands.size()) - 1))]; }
+
+private:
+    uint32_t LineColor(int Index) const
     {
         uint32_t c = 0xFF000000u;
         for (int i = 0; i < 3; ++i) {
@@ -34,10 +52,18 @@ public:
         return c;
     }
 
-private:
     int64_t FStart[3];
     int64_t FInc[3];
+    std::vector<uint32_t> FBands;
 };
+
+// The lines a band holds at least before its colour may change: the
+// smoothing value n, or Scale div n + 1 above 8, less one.
+int HoldLines(TSmoothFactor Smooth, int Scale)
+{
+    const int n = Smooth > 8 ? Scale / Smooth + 1 : Smooth;
+    return std::max(n - 1, 0);
+}
 
 void FillRow(TBitmap& B, int Y, uint32_t Color)
 {
@@ -56,20 +82,20 @@ void FillAll(TBitmap& B, TColor Color)
 
 // Rows from the middle up to the top blend from the stop to the start
 // colour; rows from the bottom up to the middle from the start to the stop.
-void HorizontalCenter(TBitmap& B, TColor Start, TColor Stop)
+void HorizontalCenter(TBitmap& B, TColor Start, TColor Stop, int Hold)
 {
     const int h = B.Height(), mid = h / 2;
-    const TColorRun up(Stop, Start, mid + 1), down(Start, Stop, h - mid - 1);
+    const TColorRun up(Stop, Start, mid + 1, Hold), down(Start, Stop, h - mid - 1, Hold);
     for (int y = mid; y >= 0; --y)
         FillRow(B, y, up.Pixel(mid - y));
     for (int y = h - 1; y > mid; --y)
         FillRow(B, y, down.Pixel(h - 1 - y));
 }
 
-void VerticalCenter(TBitmap& B, TColor Start, TColor Stop)
+void VerticalCenter(TBitmap& B, TColor Start, TColor Stop, int Hold)
 {
     const int w = B.Width(), mid = w / 2;
-    const TColorRun left(Stop, Start, mid + 1), right(Start, Stop, w - mid - 1);
+    const TColorRun left(Stop, Start, mid + 1, Hold), right(Start, Stop, w - mid - 1, Hold);
     for (int y = 0; y < B.Height(); ++y) {
         uint32_t* line = B.ScanLine(y);
         for (int x = mid; x >= 0; --x)
@@ -81,12 +107,12 @@ void VerticalCenter(TBitmap& B, TColor Start, TColor Stop)
 
 // The top-left quadrant as concentric L-shaped bands from the centre (stop
 // colour) outward (start colour), mirrored into the other three quadrants.
-void Box(TBitmap& B, TColor Start, TColor Stop, int XOffset, int YOffset)
+void Box(TBitmap& B, TColor Start, TColor Stop, int XOffset, int YOffset, int Hold)
 {
     const int w = B.Width(), h = B.Height();
     const int qx = (w - 1) / 2, qy = (h - 1) / 2, qw = qx + 1, qh = qy + 1;
     const int steps = std::max(qx - XOffset, qy - YOffset) + 1;
-    const TColorRun run(Stop, Start, steps);
+    const TColorRun run(Stop, Start, steps, Hold);
     for (int y = 0; y < qh; ++y) {
         uint32_t* line = B.ScanLine(y);
         for (int x = 0; x < qw; ++x) {
@@ -109,11 +135,11 @@ void Box(TBitmap& B, TColor Start, TColor Stop, int XOffset, int YOffset)
 
 // Sweep lines at 45 degrees from the lower-left corner; their end points
 // move two pixels per colour step.
-void DiagonalUp(TBitmap& B, TColor Start, TColor Stop, bool Mirrored)
+void DiagonalUp(TBitmap& B, TColor Start, TColor Stop, bool Mirrored, int Hold)
 {
     const int w = B.Width(), h = B.Height();
     const int steps = int(std::sqrt(double(w) * w + double(h) * h)) + 1;
-    const TColorRun run(Start, Stop, steps);
+    const TColorRun run(Start, Stop, steps, Hold);
     for (int y = 0; y < h; ++y) {
         uint32_t* line = B.ScanLine(y);
         for (int x = 0; x < w; ++x) {
@@ -128,7 +154,6 @@ void DiagonalUp(TBitmap& B, TColor Start, TColor Stop, bool Mirrored)
 void PaintGradient(TCanvas* Canvas, const TRect& Bounds, TFcGradientDirection Direction, TColor StartColor,
                    TColor StopColor, TSmoothFactor Smooth)
 {
-    (void)Smooth;  // every caller smooths by 1: each colour change is a band
     if (Direction == gdHorizontalEnd || Direction == gdVerticalEnd) {
         Canvas->GradientFill(Bounds, StartColor, StopColor, Direction == gdHorizontalEnd ? gdVertical : gdHorizontal);
         return;
@@ -140,10 +165,10 @@ void PaintGradient(TCanvas* Canvas, const TRect& Bounds, TFcGradientDirection Di
     const bool same = ColorToRGB(StartColor) == ColorToRGB(StopColor);
     switch (Direction) {
     case gdHorizontalCenter:
-        HorizontalCenter(b, StartColor, StopColor);
+        HorizontalCenter(b, StartColor, StopColor, HoldLines(Smooth, 255));
         break;
     case gdVerticalCenter:
-        VerticalCenter(b, StartColor, StopColor);
+        VerticalCenter(b, StartColor, StopColor, HoldLines(Smooth, 255));
         break;
     case gdHorizontalBox:
     case gdVerticalBox:
@@ -154,20 +179,20 @@ void PaintGradient(TCanvas* Canvas, const TRect& Bounds, TFcGradientDirection Di
         } else {
             const int xo = (Direction == gdHorizontalBox || Direction == gdBigSquareBox) ? w / 4 : 0;
             const int yo = (Direction == gdVerticalBox || Direction == gdBigSquareBox) ? h / 4 : 0;
-            Box(b, StartColor, StopColor, xo, yo);
+            Box(b, StartColor, StopColor, xo, yo, HoldLines(Smooth, 256));
         }
         break;
     case gdDiagonalUp:
         if (same)
             FillAll(b, StartColor);
         else
-            DiagonalUp(b, StartColor, StopColor, false);
+            DiagonalUp(b, StartColor, StopColor, false, HoldLines(Smooth, 255));
         break;
     default:  // gdDiagonalDown: the same sweep with the width negated
         if (same)
             FillAll(b, StartColor);
         else
-            DiagonalUp(b, StopColor, StartColor, true);
+            DiagonalUp(b, StopColor, StartColor, true, HoldLines(Smooth, 255));
         break;
     }
     Canvas->Draw(std::min(Bounds.Left, Bounds.Right), std::min(Bounds.Top, Bounds.Bottom), &b);

@@ -324,8 +324,10 @@ void TFcLabel::AdjustBounds()
     r.Offset(-r.Left, -r.Top);
     TBitmap b(1, 1);
     b.Canvas()->SetFont(*Font());
-    // measured as painted: line breaks count, and so does the condense flag
-    const unsigned flags = DT_CALCRECT | DT_EXPANDTABS | (WordWrap() ? DT_WORDBREAK : 0) | CondenseFlags();
+    // measured as painted: line breaks count, and so do the condense flag
+    // and an "&" shown as itself
+    const unsigned flags = DT_CALCRECT | DT_EXPANDTABS | (WordWrap() ? DT_WORDBREAK : 0) | CondenseFlags() |
+                           (ShowAccelChar() ? 0 : DT_NOPREFIX);
     b.Canvas()->DrawText(Caption().isEmpty() ? QStringLiteral(" ") : Caption(), r, flags);
     AdjustForBorders(r);
     const int left = Alignment() == taRightJustify ? Left() + Width() - r.Width() : Left();

@@ -190,6 +190,12 @@ void TFcCustomListBox::ItemDeleted(int Index)
     AdjustHorzExtent();
 }
 
+void TFcCustomListBox::ItemReplaced(int Index)
+{
+    TCustomListBox::ItemReplaced(Index);
+    AdjustHorzExtent();
+}
+
 void TFcCustomListBox::ItemsCleared()
 {
     TCustomListBox::ItemsCleared();

@@ -125,6 +125,7 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void ItemInserted(int Index) override;
     void ItemDeleted(int Index) override;
+    void ItemReplaced(int Index) override;
     void ItemsCleared() override;
     void GroupBandColors(TColor& Text, TColor& Band) const;
     // The group font's height follows the scaling only once it was set apart from the list's font.

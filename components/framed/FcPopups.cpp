@@ -4,6 +4,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Monitors.h"
 #include "platform/ui/PopupHost.h"
+#include "platform/ui/Themes.h"
 
 TFcCustomPopup::TFcCustomPopup(TComponent* AOwner) : TFcCustomPanel(AOwner)
 {
@@ -11,6 +12,20 @@ TFcCustomPopup::TFcCustomPopup(TComponent* AOwner) : TFcCustomPanel(AOwner)
     SetBorderWidth(2);
     FBorderOuter = fsPopup;
     FFlatColorAdjustment = 0;
+}
+
+void TFcCustomPopup::Paint()
+{
+    if (!ThemeServicesEnabled()) {
+        TFcCustomPanel::Paint();
+        return;
+    }
+    TCanvas* c = Canvas();
+    const TRect r = ClientRect();
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(clBtnFace);
+    c->FillRect(r);
+    DrawThemedEditBorder(c, r, false, false);
 }
 
 TFcPopupPanel::TFcPopupPanel(TComponent* AOwner) : TFcCustomPopup(AOwner)

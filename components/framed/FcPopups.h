@@ -13,6 +13,9 @@ public:
     TControl* PopupControl() const { return FPopupControl; }
 
 protected:
+    // Under visual styles a popup shows as an edit in its disabled text
+    // state; otherwise as the panel.
+    void Paint() override;
     TControl* FPopupControl = nullptr;
 };
 

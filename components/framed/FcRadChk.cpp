@@ -1,6 +1,7 @@
 #include "components/framed/FcRadChk.h"
 
 #include "platform/ui/ActnList.h"
+#include "platform/ui/FocusByMouse.h"
 
 #include "components/framed/FcFrames.h"
 #include "components/framed/FcGrafx.h"
@@ -375,9 +376,10 @@ void TFcCustomGlyphButton::ActionChange(TBasicAction* Sender, bool CheckDefaults
 {
     TFcCustomButton::ActionChange(Sender, CheckDefaults);
     auto* a = dynamic_cast<TCustomAction*>(Sender);
-    if (!a || GetChecked() == a->Checked())
+    if (!a || GetChecked() == a->Checked() || !a->LinksChecked(GetChecked()))
         return;
-    // the action's own state: the box follows without firing its click
+    // the action's own state, while the box shows it: the box follows
+    // without firing its click
     FClicksDisabled = true;
     SetChecked(a->Checked());
     FClicksDisabled = false;
@@ -554,8 +556,9 @@ bool TFcRadioButton::DialogChar(Word Key, TShiftState)
 void TFcRadioButton::DoEnter()
 {
     TFcCustomGlyphButton::DoEnter();
-    // the keyboard reaching a button chooses it
-    if (!FUsingMouse && !FReadOnly)
+    // the keyboard reaching a button chooses it; a press chooses only when it
+    // is released on the button, and its focus arrives before the press does
+    if (!FUsingMouse && !EnteringByMouse() && !FReadOnly)
         SetChecked(true);
 }
 

@@ -163,7 +163,6 @@ void TFcStatusBar::Paint()
             c->SetFont(*Font());
             c->Font()->SetColor(ThemedTextColor(Enabled()));
             c->Brush()->SetStyle(bsClear);
-            r.Left += 2;
             c->DrawText(FSimpleCaption, r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
             c->Brush()->SetStyle(bsSolid);
         }

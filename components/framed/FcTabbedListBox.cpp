@@ -40,7 +40,6 @@ void TFcTabStopList::Insert(int Index, int Value)
 TFcCustomTabbedListBox::TFcCustomTabbedListBox(TComponent* AOwner) : TFcCustomListBox(AOwner), FTabStops(this)
 {
     ShowItemHints = false;
-    FTabStops.SetDuplicates(dupAccept);
     FDialogUnits = GetAvgCharWidth(*Font());
 }
 
@@ -129,6 +128,12 @@ void TFcCustomTabbedListBox::ItemInserted(int Index)
 void TFcCustomTabbedListBox::ItemDeleted(int Index)
 {
     TFcCustomListBox::ItemDeleted(Index);
+    AdjustTabStops();
+}
+
+void TFcCustomTabbedListBox::ItemReplaced(int Index)
+{
+    TFcCustomListBox::ItemReplaced(Index);
     AdjustTabStops();
 }
 

@@ -52,6 +52,7 @@ protected:
     void FontChanged() override;
     void ItemInserted(int Index) override;
     void ItemDeleted(int Index) override;
+    void ItemReplaced(int Index) override;
     // The tab positions in pixels.
     std::vector<int> TabPixels() const;
 

@@ -330,9 +330,10 @@ void TFcToolButton::ActionChange(TBasicAction* Sender, bool CheckDefaults)
 {
     TGraphicControl::ActionChange(Sender, CheckDefaults);
     if (auto* a = dynamic_cast<TCustomAction*>(Sender)) {
-        if (!CheckDefaults || !FDown)
+        // linked only while the button's own value equals the action's
+        if ((!CheckDefaults || !FDown) && a->LinksChecked(FDown))
             SetDown(a->Checked());
-        if (!CheckDefaults || FImageIndex == -1)
+        if ((!CheckDefaults || FImageIndex == -1) && a->LinksImageIndex(FImageIndex))
             SetImageIndex(a->ImageIndex());
     }
 }

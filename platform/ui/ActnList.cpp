@@ -46,12 +46,20 @@ void TBasicAction::UnregisterClient(TComponent* Client)
 
 void TBasicAction::Change()
 {
-    for (TComponent* c : std::vector<TComponent*>(FClients)) {
-        if (auto* ctl = dynamic_cast<TControl*>(c))
-            ctl->ActionChange(this, false);
-        else if (auto* mi = dynamic_cast<TMenuItem*>(c))
-            mi->ActionChange(this);
+    const bool outer = FPassingChange;
+    FPassingChange = true;
+    try {
+        for (TComponent* c : std::vector<TComponent*>(FClients)) {
+            if (auto* ctl = dynamic_cast<TControl*>(c))
+                ctl->ActionChange(this, false);
+            else if (auto* mi = dynamic_cast<TMenuItem*>(c))
+                mi->ActionChange(this);
+        }
+    } catch (...) {
+        FPassingChange = outer;
+        throw;
     }
+    FPassingChange = outer;
 }
 
 TCustomAction::TCustomAction(TComponent* AOwner) : TBasicAction(AOwner) {}
@@ -82,6 +90,7 @@ void TCustomAction::SetChecked(bool V)
 {
     if (FChecked == V)
         return;
+    FLinkedChecked = FChecked;
     FChecked = V;
     // one checked action per group
     if (V && GroupIndex > 0 && FActionList)
@@ -90,7 +99,26 @@ void TCustomAction::SetChecked(bool V)
             if (a != this && a->GroupIndex == GroupIndex)
                 a->SetChecked(false);
         }
-    Change();
+    try {
+        Change();
+    } catch (...) {
+        FLinkedChecked = FChecked;
+        throw;
+    }
+    FLinkedChecked = FChecked;
+}
+
+void TCustomAction::SetImageIndex(int V)
+{
+    FLinkedImageIndex = FImageIndex;
+    FImageIndex = V;
+    try {
+        Change();
+    } catch (...) {
+        FLinkedImageIndex = FImageIndex;
+        throw;
+    }
+    FLinkedImageIndex = FImageIndex;
 }
 
 void TCustomAction::SetActionList(TActionList* List)

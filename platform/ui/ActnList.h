@@ -22,7 +22,12 @@ public:
 
 protected:
     void Change();
+    // True while Change passes the action's new state to its clients.
+    bool PassingChange() const { return FPassingChange; }
     std::vector<TComponent*> FClients;
+
+private:
+    bool FPassingChange = false;
 };
 
 class TActionList;
@@ -40,7 +45,7 @@ public:
     TShortCut ShortCut() const { return FShortCut; }
     void SetShortCut(TShortCut V) { FShortCut = V; Change(); }
     int ImageIndex() const { return FImageIndex; }
-    void SetImageIndex(int V) { FImageIndex = V; Change(); }
+    void SetImageIndex(int V);
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool V);
     bool Visible() const { return FVisible; }
@@ -57,12 +62,25 @@ public:
     // list at once), else the action's own.
     bool Update() override;
     void SetActionListInternal(TActionList* List) { FActionList = List; }
+    // Whether a client's checked state (image index) follows the action: a
+    // client is linked only while its own value equals the action's, so a
+    // button pressed down by the user or given its own image keeps it when
+    // the action changes otherwise. Outside a change (the action being
+    // assigned) every client takes the action's values.
+    bool LinksChecked(bool ClientChecked) const { return !PassingChange() || ClientChecked == FLinkedChecked; }
+    bool LinksImageIndex(int ClientImageIndex) const
+    {
+        return !PassingChange() || ClientImageIndex == FLinkedImageIndex;
+    }
 
 private:
     QString FCaption, FHint, FCategory;
     TShortCut FShortCut = scNone;
     int FImageIndex = -1;
     bool FEnabled = true, FVisible = true, FChecked = false, FAutoCheck = false;
+    // the values before the change being passed to the clients, else the current ones
+    bool FLinkedChecked = false;
+    int FLinkedImageIndex = -1;
     TActionList* FActionList = nullptr;
 };
 

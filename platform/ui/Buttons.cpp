@@ -104,7 +104,7 @@ void TSpeedButton::Click()
 void TSpeedButton::ActionChange(TBasicAction* Sender, bool CheckDefaults)
 {
     TGraphicControl::ActionChange(Sender, CheckDefaults);
-    if (auto* a = dynamic_cast<TCustomAction*>(Sender); a && (!CheckDefaults || !FDown))
+    if (auto* a = dynamic_cast<TCustomAction*>(Sender); a && (!CheckDefaults || !FDown) && a->LinksChecked(FDown))
         SetDown(a->Checked());
 }
 

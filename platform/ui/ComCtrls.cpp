@@ -282,8 +282,11 @@ void TToolButton::ActionChange(TBasicAction* Sender, bool CheckDefaults)
 {
     TGraphicControl::ActionChange(Sender, CheckDefaults);
     if (auto* a = dynamic_cast<TCustomAction*>(Sender)) {
-        FImageIndex = a->ImageIndex();
-        FDown = a->Checked();
+        // linked only while the button's own value equals the action's
+        if (a->LinksImageIndex(FImageIndex))
+            FImageIndex = a->ImageIndex();
+        if (a->LinksChecked(FDown))
+            FDown = a->Checked();
     }
 }
 

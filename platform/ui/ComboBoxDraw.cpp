@@ -6,7 +6,10 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPointer>
@@ -57,13 +60,24 @@ private:
 // The closed box of an owner-drawn style shows its chosen item drawn by the control.
 class TComboWidget : public QComboBox {
 public:
-    explicit TComboWidget(TComboBox* Combo) : FCombo(Combo) {}
+    explicit TComboWidget(TComboBox* Combo) : FCombo(Combo)
+    {
+        // connected before the box's own handlers: the close-up of a pick
+        // comes after the picked item became the box's text and item
+        QObject::connect(this, &QComboBox::activated, this, [this](int) { CloseUpAfterPick(); });
+    }
 
     // the arrow, Alt+Down and SetDroppedDown all come here
     void showPopup() override
     {
         FCombo->DropDown();
+        FPicking = false;
         QComboBox::showPopup();
+        if (view()) {
+            // after the list's own filter, so that this one sees a pick first
+            view()->installEventFilter(this);
+            view()->viewport()->installEventFilter(this);
+        }
         QWidget* list = view() ? view()->window() : nullptr;
         if (!list || list == window())
             return;
@@ -75,12 +89,39 @@ public:
             list->move(placed.Left, placed.Top);
     }
 
+    // The list hides before it hands over the picked item; the close-up of a
+    // pick waits for it, so that OnCloseUp sees the picked text as the box's
+    // text (a close-up without a pick comes at once).
     void hidePopup() override
     {
         const bool open = view() && view()->isVisible();
         QComboBox::hidePopup();
-        if (open)
+        if (!open)
+            return;
+        if (!FPicking) {
             FCombo->CloseUp();
+            return;
+        }
+        FPicking = false;
+        FCloseUpPending = true;
+        // should the list hand over nothing after all, the close-up still comes
+        QTimer::singleShot(0, this, [this] { CloseUpAfterPick(); });
+    }
+
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        QAbstractItemView* list = view();
+        if (list && Watched == list->viewport() && Event->type() == QEvent::MouseButtonRelease) {
+            const QPoint at = static_cast<QMouseEvent*>(Event)->position().toPoint();
+            FPicking = list->rect().contains(at) && list->currentIndex().isValid();
+        } else if (list && Watched == list &&
+                   (Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride)) {
+            // the list takes Enter already when it is offered as a shortcut
+            const int key = static_cast<QKeyEvent*>(Event)->key();
+            FPicking = (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select) &&
+                       list->currentIndex().isValid();
+        }
+        return QComboBox::eventFilter(Watched, Event);
     }
 
 protected:
@@ -106,7 +147,17 @@ protected:
     }
 
 private:
+    void CloseUpAfterPick()
+    {
+        if (!FCloseUpPending)
+            return;
+        FCloseUpPending = false;
+        FCombo->CloseUp();
+    }
+
     TComboBox* FCombo;
+    bool FPicking = false;
+    bool FCloseUpPending = false;
 };
 
 // The drop-down shows DropDownCount rows below the box and scrolls the rest,

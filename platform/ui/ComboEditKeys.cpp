@@ -3,15 +3,80 @@
 #include "platform/ui/ControlWidget.h"
 #include "platform/ui/StdCtrls.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+
+namespace {
+
+// The key that does what a command of the field's menu does, by the
+// command's place among the menu's commands (undo, redo, cut, copy, paste,
+// delete, select all).
+struct TMenuKey {
+    int Place;
+    const char* Name;
+    int Key;
+    Qt::KeyboardModifiers Modifiers;
+};
+
+const TMenuKey MenuKeys[] = {
+    {2, "edit-cut", Qt::Key_X, Qt::ControlModifier},
+    {4, "edit-paste", Qt::Key_V, Qt::ControlModifier},
+    {5, "edit-delete", Qt::Key_Delete, Qt::NoModifier},
+};
+constexpr int MenuCommands = 7;
+
+void SendKey(QLineEdit* Edit, int Key, Qt::KeyboardModifiers Modifiers)
+{
+    QKeyEvent press(QEvent::KeyPress, Key, Modifiers);
+    QApplication::sendEvent(Edit, &press);
+    QKeyEvent release(QEvent::KeyRelease, Key, Modifiers);
+    QApplication::sendEvent(Edit, &release);
+}
+
+// The field's own menu, whose cut, paste and delete reach the combo box as
+// their keys do: a box that refuses the keys refuses the commands too.
+void ShowFieldMenu(QLineEdit* Edit, const QPoint& At)
+{
+    QMenu* menu = Edit->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QList<QAction*> commands;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator())
+            commands << a;
+    if (commands.size() == MenuCommands) {
+        for (const TMenuKey& k : MenuKeys) {
+            QAction* a = commands.at(k.Place);
+            a->setObjectName(QLatin1String(k.Name));
+            QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+            QPointer<QLineEdit> edit(Edit);
+            QObject::connect(a, &QAction::triggered, Edit, [edit, k] {
+                if (edit)
+                    SendKey(edit, k.Key, k.Modifiers);
+            });
+        }
+    }
+    menu->popup(Edit->mapToGlobal(At));
+}
+
+}  // namespace
 
 void RouteEditKeysToCombo(TComboBox* Combo)
 {
     auto* box = static_cast<QComboBox*>(Combo->Widget());
     QLineEdit* edit = box ? box->lineEdit() : nullptr;
-    if (edit && !TControlBridge::ControlOf(edit))
-        TControlBridge::Attach(edit, Combo, true);
+    if (!edit || TControlBridge::ControlOf(edit))
+        return;
+    TControlBridge::Attach(edit, Combo, true);
+    // text dropped on the field would pass the box's typing rules; an edit
+    // field takes no drops
+    edit->setAcceptDrops(false);
+    edit->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(edit, &QWidget::customContextMenuRequested, edit, [edit](const QPoint& At) { ShowFieldMenu(edit, At); });
 }
 
 QString PendingKeyText()

@@ -1,6 +1,9 @@
 #include "platform/ui/ComboFrameLayer.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
@@ -55,9 +58,27 @@ protected:
         }
         return false;
     }
-    void mousePressEvent(QMouseEvent* E) override { E->accept(); }
-    void mouseDoubleClickEvent(QMouseEvent* E) override { E->accept(); }
-    void mouseReleaseEvent(QMouseEvent* E) override { E->accept(); }
+    // The box's own clicks are caught; those over its edit field go on to
+    // the field, which places the caret and selects text (the box being
+    // read-only, the text stays).
+    void mousePressEvent(QMouseEvent* E) override
+    {
+        FToField = Field() && Field()->geometry().contains(E->position().toPoint());
+        if (FToField && parentWidget()->focusPolicy() & Qt::ClickFocus)
+            parentWidget()->setFocus(Qt::MouseFocusReason);
+        PassOn(E);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* E) override
+    {
+        FToField = Field() && Field()->geometry().contains(E->position().toPoint());
+        PassOn(E);
+    }
+    void mouseMoveEvent(QMouseEvent* E) override { PassOn(E); }
+    void mouseReleaseEvent(QMouseEvent* E) override
+    {
+        PassOn(E);
+        FToField = false;
+    }
 
     void paintEvent(QPaintEvent*) override
     {
@@ -71,8 +92,26 @@ protected:
     }
 
 private:
+    QLineEdit* Field() const
+    {
+        auto* box = qobject_cast<QComboBox*>(parentWidget());
+        return box ? box->lineEdit() : nullptr;
+    }
+    void PassOn(QMouseEvent* E)
+    {
+        E->accept();
+        QLineEdit* field = Field();
+        if (!FToField || !field)
+            return;
+        // the layer covers the box exactly: its points are the box's
+        const QPointF at = field->mapFrom(parentWidget(), E->position().toPoint());
+        QMouseEvent passed(E->type(), at, E->scenePosition(), E->globalPosition(), E->button(), E->buttons(), E->modifiers());
+        QApplication::sendEvent(field, &passed);
+    }
+
     TComboLayerPainter FPainter;
     bool FOver = false;
+    bool FToField = false;
 };
 
 }  // namespace

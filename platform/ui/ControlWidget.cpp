@@ -1,5 +1,6 @@
 #include "platform/ui/ControlWidget.h"
 #include "platform/ui/DialogKeys.h"
+#include "platform/ui/FocusByMouse.h"
 #include "platform/ui/HintAction.h"
 #include "platform/ui/HoverHint.h"
 
@@ -30,8 +31,15 @@ TMouseButton ButtonOf(Qt::MouseButton B)
 bool GResending = false;
 // The rest of the text of the key event whose first character KeyPress has.
 QString GPendingKeyText;
+// Set while a control is entered for a focus that a mouse press brought.
+bool GEnteringByMouse = false;
 
 }  // namespace
+
+bool EnteringByMouse()
+{
+    return GEnteringByMouse;
+}
 
 TShiftState ShiftFromQt(Qt::KeyboardModifiers Mods, Qt::MouseButtons Buttons)
 {
@@ -224,12 +232,17 @@ bool ContextMenuToControl(TControl* control, QContextMenuEvent* e)
     return handled;
 }
 
-// A released key, to the window first when it previews keys.
+// A released key, to the window first when it previews keys. A key held
+// down repeats its press only: the window system's release that comes with
+// every repeat is not the key's release (else holding Space would click a
+// button once per repeat).
 bool KeyReleaseToControl(TControl* control, QKeyEvent* e, bool native)
 {
     auto* ctl = dynamic_cast<TWinControl*>(control);
     if (!ctl)
         return false;
+    if (e->isAutoRepeat())
+        return !native;
     Word key = QtKeyToVK(e->key(), e->modifiers() & Qt::KeypadModifier);
     const TShiftState shift = ShiftFromQt(e->modifiers(), Qt::NoButton);
     TCustomForm* form = ctl->ParentForm();
@@ -276,7 +289,15 @@ void FocusToControl(TControl* control, QWidget* widget, QFocusEvent* e)
         if (kept && kept != widget)
             if (auto* left = dynamic_cast<TWinControl*>(TControlBridge::ControlOf(kept)))
                 left->DoExit();
-        ctl->DoEnter();
+        const bool outer = GEnteringByMouse;
+        GEnteringByMouse = e->reason() == Qt::MouseFocusReason;
+        try {
+            ctl->DoEnter();
+        } catch (...) {
+            GEnteringByMouse = outer;
+            throw;
+        }
+        GEnteringByMouse = outer;
     } else if (WindowSystemFocus(e->reason())) {
         KeptFocus().insert(window, widget);
     } else {

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ControlWidget.h"
 #include "platform/ui/Themes.h"
+#include "platform/database/Collation.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -84,6 +85,7 @@ void TCustomListBox::SetStrings(int Index, const QString& Value)
     if (Index < 0 || Index >= Count())
         return;
     FItems[Index] = Value;
+    ItemReplaced(Index);
     Invalidate();
 }
 
@@ -142,7 +144,7 @@ int TCustomListBox::AddItem(const QString& Item, void* Object)
     int index = Count();
     if (FSorted) {
         index = 0;
-        while (index < Count() && FItems[index].compare(Item, Qt::CaseInsensitive) <= 0)
+        while (index < Count() && CollateTexts(FItems[index], Item, true) <= 0)
             ++index;
     }
     InsertItem(index, Item, Object);
@@ -228,7 +230,7 @@ void TCustomListBox::SetSorted(bool Value)
     // after the equal ones before it, where adding it would put it.
     for (int i = 1; i < Count(); ++i) {
         int at = 0;
-        while (at < i && FItems[at].compare(FItems[i], Qt::CaseInsensitive) <= 0)
+        while (at < i && CollateTexts(FItems[at], FItems[i], true) <= 0)
             ++at;
         if (at == i)
             continue;

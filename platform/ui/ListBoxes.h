@@ -142,6 +142,8 @@ protected:
     virtual void ItemDeleted(int Index) { (void)Index; }
     virtual void ItemMoved(int CurIndex, int NewIndex) { (void)CurIndex; (void)NewIndex; }
     virtual void ItemsCleared() {}
+    // An item's text was replaced (in place of a delete and an insert that keep its data).
+    virtual void ItemReplaced(int Index) { (void)Index; }
     int ItemHeightOf(int Index) const;
     // Changes the current item as the user does (scrolls it into view, raises OnChange and OnClick).
     void UserSelect(int Index, TShiftState Shift);

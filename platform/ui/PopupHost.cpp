@@ -2,6 +2,7 @@
 
 #include "platform/ui/Controls.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -24,23 +25,46 @@ std::map<const TWinControl*, TPopupRun*>& Runs()
     return runs;
 }
 
-// Ends the loop when the popup hides, however that happens; Escape cancels.
+// The child that the keys typed into the popup go to: the first windowed,
+// enabled and visible one.
+TWinControl* KeyTarget(TWinControl* Content)
+{
+    for (int i = 0; i < Content->ControlCount(); ++i)
+        if (auto* w = dynamic_cast<TWinControl*>(Content->Controls(i)); w && w->Enabled() && w->Visible() && w->Widget())
+            return w;
+    return nullptr;
+}
+
+// Ends the loop when the popup hides, however that happens; Escape cancels
+// and other keys go to the popup's key target.
 class TPopupWatcher : public QObject {
 public:
-    explicit TPopupWatcher(TPopupRun* Run) : FRun(Run) {}
+    TPopupWatcher(TPopupRun* Run, TWinControl* Content) : FRun(Run), FContent(Content) {}
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override
     {
-        if (Event->type() == QEvent::Hide)
+        const QEvent::Type type = Event->type();
+        if (type == QEvent::Hide) {
             FRun->Loop.quit();
-        else if (Event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape)
+            return false;
+        }
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+            return false;
+        if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape) {
             static_cast<QWidget*>(Watched)->hide();
-        return false;
+            return true;
+        }
+        TWinControl* target = KeyTarget(FContent);
+        if (!target || target->Widget() == Watched)
+            return false;
+        QApplication::sendEvent(target->Widget(), Event);
+        return true;
     }
 
 private:
     TPopupRun* FRun;
+    TWinControl* FContent;
 };
 
 }  // namespace
@@ -56,7 +80,7 @@ bool RunPopup(TWinControl* Content, int X, int Y)
     const QPoint oldPos = w->pos();
     const bool wasVisible = w->isVisible();
     TPopupRun run;
-    TPopupWatcher watcher(&run);
+    TPopupWatcher watcher(&run, Content);
     Runs()[Content] = &run;
     w->setParent(nullptr, Qt::Popup | Qt::FramelessWindowHint);
     w->move(X, Y);

@@ -4,6 +4,7 @@
 #include "platform/ui/EditAlignment.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ImgList.h"
+#include "platform/database/Collation.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -630,6 +631,8 @@ QWidget* TComboBox::CreateWidget()
         if (FUpdating)
             return;
         FText = cb->currentText();
+        // an item chosen by the user (mouse or keys) is a click of the box
+        Click();
         Select();
         Change();
     });
@@ -658,7 +661,7 @@ void TComboBox::Rebuild()
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = int(i);
         std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-            return FItems[a].compare(FItems[b], Qt::CaseInsensitive) < 0;
+            return CollateTexts(FItems[a], FItems[b], true) < 0;
         });
         QStringList items;
         std::vector<void*> objects;
@@ -734,9 +737,13 @@ void TComboBox::SetAutoComplete(bool Value)
 
 void TComboBox::Clear()
 {
+    // the items only: an editable box keeps the text typed into it (a
+    // history emptied under a search value leaves the value); a pick list
+    // holds no text of its own
     FItems.clear();
     FObjects.clear();
-    FText.clear();
+    if (FStyle == csDropDownList)
+        FText.clear();
     Rebuild();
 }
 

@@ -9,6 +9,7 @@
 #include "tests/support/RealInput.h"
 
 #include <QLineEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -246,4 +247,70 @@ TEST(PopupPanelTest, ARightPressOnTheDropButtonOpensNoEditMenu)
     EXPECT_EQ(menus, 0) << "over the button";
     rightClick(edit, QPoint(5, edit->Height() / 2));
     EXPECT_EQ(menus, 1) << "over the text";
+}
+
+// Keys typed while the numeric edit's calculator is up go to the calculator:
+// 1 2 + 3 and Enter set 15 into the edit; Escape cancels.
+TEST(PopupPanelTest, KeysTypedIntoThePopupGoToTheCalculator)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 200, 100);
+    auto* edit = new TFcNumericEdit(form.get());
+    edit->SetParent(form.get());
+    edit->SetBounds(10, 10, 80, 21);
+    edit->SetCalculatorVisible(true);
+    form->AfterConstruction();
+    form->Show();
+    QApplication::setActiveWindow(form->Widget());
+    QApplication::processEvents();
+    auto typeIntoPopup = [](const QList<Qt::Key>& Keys) {
+        QTimer::singleShot(50, [Keys] {
+            QWidget* popup = QApplication::activePopupWidget();
+            if (!popup)
+                return;
+            for (Qt::Key k : Keys)
+                QTest::keyClick(popup, k);
+            // a popup the keys did not close is closed, so the test goes on
+            if (QWidget* still = QApplication::activePopupWidget())
+                still->hide();
+        });
+    };
+    typeIntoPopup({Qt::Key_1, Qt::Key_2, Qt::Key_Plus, Qt::Key_3, Qt::Key_Return});
+    realinput::ClickMiddle(edit->DropButton());
+    QApplication::processEvents();
+    EXPECT_EQ(edit->GetValue(), 15);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    typeIntoPopup({Qt::Key_4, Qt::Key_Escape});
+    realinput::ClickMiddle(edit->DropButton());
+    QApplication::processEvents();
+    EXPECT_EQ(edit->GetValue(), 15) << "cancelled";
+}
+
+// Under visual styles a popup panel shows as a disabled edit; the calculator
+// is never smaller than the square its keys need.
+TEST(PopupPanelTest, ThemedPopupLookAndTheCalculatorsLeastSize)
+{
+    const bool themes = ThemeServicesEnabled();
+    TForm form(nullptr);
+    auto* panel = new TFcPopupPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(0, 0, 60, 40);
+    TBitmap shot;
+    SetThemeServicesEnabled(true);
+    panel->PaintTo(&shot);
+    EXPECT_EQ(shot.Pixel(0, 0), RGB(204, 204, 204)) << "the disabled edit's border";
+    EXPECT_EQ(shot.Pixel(30, 20), ColorToRGB(clBtnFace));
+    SetThemeServicesEnabled(themes);
+
+    auto* calc = new TFcCalculator(&form);
+    calc->SetParent(&form);
+    const int side = calc->Width();
+    ASSERT_EQ(calc->Height(), side);
+    calc->SetAutoSize(false);
+    calc->SetBounds(0, 0, 60, 60);
+    EXPECT_EQ(calc->Width(), side);
+    EXPECT_EQ(calc->Height(), side);
+    calc->SetBounds(0, 0, side + 20, side + 10);
+    EXPECT_EQ(calc->Width(), side + 20) << "larger is allowed";
 }

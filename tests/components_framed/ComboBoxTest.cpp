@@ -16,6 +16,10 @@
 #include <QStyleOptionViewItem>
 #include <QEnterEvent>
 #include <QTest>
+#include <QMenu>
+#include <QTimer>
+#include <QContextMenuEvent>
+#include <QAction>
 #include "platform/ui/Clipbrd.h"
 #include "tests/support/RealInput.h"
 #include <gtest/gtest.h>
@@ -665,4 +669,103 @@ TEST(FcComboBoxTest, OwnerDrawnSelectedItemsGetAFocusRectangle)
     f.combo->ShowFocus = false;
     const QImage hidden = paintSelected();
     EXPECT_NE(shown, hidden) << "the focus rectangle is the difference";
+}
+
+// Every change of the values shows the value anew: a value set before its
+// item existed is chosen when set again after the item came.
+TEST(FcComboBoxTest, AChangeOfTheValuesShowsTheValueAnew)
+{
+    ComboForm f;
+    f.combo->SetItems({});
+    f.combo->SetValue(QStringLiteral("x"));
+    EXPECT_EQ(f.combo->ItemIndex(), -1);
+    f.combo->AddItemValue(QStringLiteral("X-rata"), QStringLiteral("x"));
+    f.combo->SetValue(QStringLiteral("x"));
+    EXPECT_EQ(f.combo->ItemIndex(), 0);
+    EXPECT_EQ(f.combo->Text(), QStringLiteral("X-rata"));
+}
+
+// With DropDownWidth 0 the list is as wide as its widest item at every
+// drop-down, and the property stays 0.
+TEST(FcComboBoxTest, TheAutomaticListWidthFollowsTheItems)
+{
+    ComboForm f;
+    f.combo->SetBounds(10, 10, 60, 24);
+    f.form->Show();
+    QApplication::processEvents();
+    auto* list = static_cast<QComboBox*>(f.combo->Widget())->view();
+    f.combo->SetDroppedDown(true);
+    const int narrow = list->minimumWidth();
+    f.combo->SetDroppedDown(false);
+    EXPECT_EQ(f.combo->DropDownWidth(), 0);
+    f.combo->AddItem(QStringLiteral("Kuusankosken urheilijat ja seuran nuoret"));
+    f.combo->SetDroppedDown(true);
+    EXPECT_GT(list->minimumWidth(), narrow + 100) << "widened for the new item";
+    f.combo->SetDroppedDown(false);
+    EXPECT_EQ(f.combo->DropDownWidth(), 0);
+    f.form->Hide();
+}
+
+// A pick list that may not be typed into takes no paste, cut or delete from
+// its edit field's menu either, and no dropped text.
+TEST(FcComboBoxTest, TheFieldsMenuPastesOnlyWhereTypingMay)
+{
+    for (bool allow : {false, true}) {
+        ComboForm f;
+        f.combo->AllowEdit = allow;
+        f.combo->SetItems({QStringLiteral("Espoo"), QStringLiteral("Helsinki")});
+        f.combo->SetItemIndex(0);
+        f.form->Show();
+        QApplication::setActiveWindow(f.form->Widget());
+        f.combo->SetFocus();
+        QApplication::processEvents();
+        auto* field = static_cast<QLineEdit*>(f.Input());
+        EXPECT_FALSE(field->acceptDrops());
+        field->selectAll();
+        Clipboard()->SetAsText(QStringLiteral("hel"));
+        bool pasted = false;
+        QTimer::singleShot(100, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+                paste->trigger();
+                pasted = true;
+            }
+            menu->close();
+        });
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(field, &e);
+        QTest::qWait(300);
+        ASSERT_TRUE(pasted);
+        EXPECT_EQ(f.combo->Text(), allow ? QStringLiteral("Helsinki") : QStringLiteral("Espoo")) << allow;
+        f.form->Hide();
+    }
+}
+
+// A read-only editable box: a click in its field places the caret (and a
+// drag selects) while the text stays; its button opens nothing.
+TEST(FcComboBoxTest, AReadOnlyBoxsFieldTakesTheMouse)
+{
+    ComboForm f;
+    f.combo->SetItems({QStringLiteral("Helsinki"), QStringLiteral("Hamina")});
+    f.combo->SetItemIndex(0);
+    f.combo->SetReadOnly(true);
+    f.form->Show();
+    QApplication::setActiveWindow(f.form->Widget());
+    QApplication::processEvents();
+    auto* box = static_cast<QComboBox*>(f.combo->Widget());
+    QLineEdit* field = box->lineEdit();
+    ASSERT_NE(field, nullptr);
+    const QPoint start = field->geometry().topLeft() + QPoint(2, field->height() / 2);
+    const QPoint end = field->geometry().topLeft() + QPoint(field->width() - 2, field->height() / 2);
+    QWidget* window = box->window();
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, box->mapTo(window, start));
+    QTest::mouseMove(window->windowHandle(), box->mapTo(window, end));
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, box->mapTo(window, end));
+    EXPECT_TRUE(f.combo->Focused());
+    EXPECT_EQ(f.combo->SelText(), QStringLiteral("Helsinki")) << "dragged over: selected";
+    EXPECT_EQ(f.combo->Text(), QStringLiteral("Helsinki"));
+    EXPECT_FALSE(f.combo->DroppedDown());
+    f.form->Hide();
 }

@@ -6,6 +6,9 @@
 
 #include "platform/ui/ImgList.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -286,4 +289,57 @@ TEST(CustomizeTest, TheButtonsLightUpUnderTheMouseOnAPaleFace)
         EXPECT_EQ(b->Color(), TColor(0xF0F4F4)) << b->Caption().toStdString();
     }
     EXPECT_EQ(dialog.BtnClose->ModalResult(), mrOk);
+}
+
+// A disabled tool button's row shows the button's image itself, not greyed.
+TEST(CustomizeTest, ADisabledButtonsRowShowsItsImage)
+{
+    OverflowForm f;
+    auto* images = new TImageList(f.form.get());
+    images->SetSize(16, 16);
+    TBitmap green(16, 16);
+    green.Canvas()->Brush()->SetColor(clGreen);
+    green.Canvas()->FillRect(Rect(0, 0, 16, 16));
+    images->Add(&green);
+    f.bar->SetImages(images);
+    f.buttons[0]->SetImageIndex(0);
+    f.buttons[0]->SetEnabled(false);
+    TFcFrmCustomizeToolbar dialog(nullptr);
+    dialog.Toolbar = f.bar;
+    dialog.CompOwner = f.form.get();
+    dialog.UpdateControls(*f.bar->CustomizeCaptions(), true);
+    dialog.Show();
+    Application->ProcessMessages();
+    TBitmap shot;
+    dialog.LstControls->PaintTo(&shot);
+    const int indent = dialog.LstControls->GlyphWidth() + 8;
+    const TRect row0 = dialog.LstControls->ItemRect(0);
+    EXPECT_EQ(shot.Pixel(row0.Left + indent + 2 + 8, row0.Top + 2 + 8), clGreen);
+    dialog.Hide();
+}
+
+// Choosing "Show text labels" from the text option list with the mouse sets
+// the bar's text options.
+TEST(CustomizeTest, TheTextOptionChosenWithTheMouseIsTheBars)
+{
+    OverflowForm f;
+    TFcFrmCustomizeToolbar dialog(nullptr);
+    dialog.Toolbar = f.bar;
+    dialog.CompOwner = f.form.get();
+    dialog.UpdateControls(*f.bar->CustomizeCaptions(), true);
+    dialog.Show();
+    QApplication::setActiveWindow(dialog.Widget());
+    Application->ProcessMessages();
+    ASSERT_TRUE(dialog.CbxTextOptions->Visible());
+    const TFcToolbarTextOptions before = f.bar->TextOptions();
+    const int row = before == ttoShowTextLabels ? 0 : 1;
+    dialog.CbxTextOptions->SetDroppedDown(true);
+    QAbstractItemView* list = static_cast<QComboBox*>(dialog.CbxTextOptions->Widget())->view();
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+    QTest::mouseMove(list->viewport(), at);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    Application->ProcessMessages();
+    EXPECT_EQ(f.bar->TextOptions(), row == 1 ? ttoShowTextLabels : ttoNoTextLabels);
+    dialog.Hide();
 }

@@ -149,3 +149,21 @@ TEST(LabelTest, AFlatLabelAtNoAngleIsCentredVertically)
     ASSERT_GE(top, 0);
     EXPECT_LE(std::abs((top + bottom) / 2 - 30), 4) << top << ".." << bottom;
 }
+
+// A label that shows "&" as itself is sized for it: as wide as the same
+// caption with "&&" shown with accelerators (which paints one "&").
+TEST(LabelTest, AnAmpersandShownAsItselfIsMeasured)
+{
+    LabelForm f;
+    f.label->SetCaption(QStringLiteral("R&D"));
+    f.label->SetShowAccelChar(false);
+    f.label->AdjustBounds();
+    const int plain = f.label->Width();
+    f.label->SetShowAccelChar(true);
+    f.label->SetCaption(QStringLiteral("R&&D"));
+    f.label->AdjustBounds();
+    EXPECT_EQ(plain, f.label->Width());
+    f.label->SetCaption(QStringLiteral("RD"));
+    f.label->AdjustBounds();
+    EXPECT_GT(plain, f.label->Width());
+}

@@ -670,3 +670,28 @@ TEST(FcCheckListTest, AStateOrImageChangeRepaintsOnlyItsZone)
     EXPECT_EQ(paints.Areas[0].left(), item.Left + f.list->GlyphWidth() + 4) << "the image zone starts after the check box";
     EXPECT_EQ(paints.Areas[0].height(), 16);
 }
+
+// A replaced item is measured again: the horizontal extent follows an item
+// made longer, and in automatic mode the tab stops follow a widened cell.
+TEST(FcTabbedListBoxTest, ReplacedItemsAreMeasuredAgain)
+{
+    ListForm<TFcTabbedListBox> f;
+    f.list->SetHorzScrollBar(true);
+    f.list->SetItems({QStringLiteral("7\tAho"), QStringLiteral("12\tVirtanen")});
+    f.list->SetTabStopsMode(tsmAutomatic);
+    const int stop = f.list->TabStops()->Items(0);
+    const int extent = f.list->HorzExtent();
+    f.list->SetCellText(0, 0, QStringLiteral("Kuusankosken Kuula"));
+    EXPECT_GT(f.list->TabStops()->Items(0), stop) << "the first column widened";
+    f.list->SetStrings(1, QStringLiteral("12\tVirtanen-Korhonen-Mäkinen-Nieminen"));
+    EXPECT_GT(f.list->HorzExtent(), extent);
+}
+
+// The tab stop list drops a stop it already holds, as any integer list does.
+TEST(FcTabbedListBoxTest, ARepeatedStopIsDropped)
+{
+    ListForm<TFcTabbedListBox> f;
+    f.list->TabStops()->Add(10);
+    f.list->TabStops()->Add(10);
+    EXPECT_EQ(f.list->TabStops()->Count(), 1);
+}

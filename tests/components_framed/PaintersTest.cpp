@@ -5,8 +5,11 @@
 #include "components/framed/FcSystem.h"
 #include "components/framed/FcButton.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Themes.h"
 
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -63,6 +66,34 @@ TEST(GradientTest, EndColoursOfTheLineStyles)
     PaintGradient(Blank(b, 31, 10)->Canvas(), Rect(0, 0, 31, 10), gdVerticalCenter, clRed, clBlue);
     EXPECT_EQ(b.Pixel(15, 5), clBlue);
     EXPECT_EQ(b.Pixel(30, 5), clRed);
+}
+
+// The smoothing value makes coarser bands: with 1 every colour change is a
+// band of its own; with 4 a band holds at least 4 lines (3 more after its
+// first) before its colour changes; with 51 (above 8) 255 div 51 + 1 = 6.
+TEST(GradientTest, SmoothingWidensTheBands)
+{
+    for (const auto& [smooth, least] : {std::pair{1, 1}, std::pair{4, 4}, std::pair{51, 6}}) {
+        TBitmap b;
+        PaintGradient(Blank(b, 4, 121)->Canvas(), Rect(0, 0, 4, 121), gdHorizontalCenter, RGB(250, 0, 0), RGB(0, 0, 250),
+                      smooth);
+        // the lower half, from the bottom (start colour) up to the middle
+        std::vector<int> bands;
+        TColor last = clNone;
+        for (int y = 120; y > 60; --y) {
+            const TColor c = b.Pixel(1, y);
+            if (c != last)
+                bands.push_back(0);
+            ++bands.back();
+            last = c;
+        }
+        EXPECT_EQ(b.Pixel(1, 120), RGB(250, 0, 0)) << "the first band has the start colour";
+        for (size_t i = 0; i + 1 < bands.size(); ++i)
+            EXPECT_GE(bands[i], least) << "smooth " << smooth << ", band " << i;
+        if (smooth == 1) {
+            EXPECT_EQ(bands.size(), 60u) << "every line its own colour";
+        }
+    }
 }
 
 TEST(GradientTest, BoxesAreSymmetricWithTheStopColourInTheCentre)
@@ -253,4 +284,34 @@ TEST(PaintersTest, ParentImageShowsWhatTheParentPaintsUnderTheControl)
     DrawParentImage(child, under.Canvas(), false);
     EXPECT_EQ(under.Pixel(5, 5), clRed);
     EXPECT_EQ(under.Pixel(35, 5), clBlue);
+}
+
+// A grouped push button held down shows its colour with silver dots where x
+// and y have equal parity, inside the hot-track rings, inside the classic
+// border, and over the whole button under visual styles.
+TEST(PaintersTest, AButtonHeldDownInItsGroupShowsTheDotPattern)
+{
+    const bool themes = ThemeServicesEnabled();
+    for (int look = 0; look < 3; ++look) {
+        SetThemeServicesEnabled(look == 2);
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 200, 100);
+        auto* b = new TFcButton(&form);
+        b->SetParent(&form);
+        b->SetBounds(10, 10, 75, 25);
+        b->SetColor(RGB(250, 240, 200));
+        b->SetHotTrack(look == 1);
+        b->SetGroupIndex(1);
+        b->SetDown(true);
+        form.AfterConstruction();
+        ASSERT_EQ(b->State(), bsExclusive);
+        TBitmap shot;
+        b->PaintTo(&shot);
+        const int from = look == 2 ? 0 : 4;
+        for (int y = from; y < 8; ++y)
+            for (int x = from; x < 8; ++x)
+                EXPECT_EQ(shot.Pixel(x, y), (x % 2) == (y % 2) ? clSilver : RGB(250, 240, 200))
+                    << "look " << look << " at " << x << "," << y;
+    }
+    SetThemeServicesEnabled(themes);
 }

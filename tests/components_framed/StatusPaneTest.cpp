@@ -3,6 +3,8 @@
 #include "components/framed/FcStatus.h"
 #include "components/framed/FcStatusBar.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Themes.h"
 
 #include <QApplication>
 #include <QImage>
@@ -338,4 +340,38 @@ TEST(StatusPaneTest, TheTextSitsWhereItsAlignmentPutsIt)
         if (c.Alignment == taCenter)
             EXPECT_LE(std::abs((first + last) / 2 - 150), 12) << "the middle of the text at the middle of the pane";
     }
+}
+
+// Under visual styles the simple caption is drawn in the client rectangle
+// itself: its first ink column is where the same text drawn at the client's
+// left edge starts.
+TEST(StatusBarTest, TheThemedSimpleCaptionStartsAtTheClientEdge)
+{
+    const bool themes = ThemeServicesEnabled();
+    SetThemeServicesEnabled(true);
+    BarForm f;
+    f.bar->SetVisualStyle(vsWinXP);
+    f.bar->SetSimpleStatus(true);
+    f.bar->SetSimpleCaption(QStringLiteral("Valmis"));
+    TBitmap shot;
+    f.bar->PaintTo(&shot);
+    TBitmap alone(f.bar->Width(), f.bar->Height());
+    alone.Canvas()->Brush()->SetColor(clWhite);
+    alone.Canvas()->FillRect(Rect(0, 0, alone.Width(), alone.Height()));
+    alone.Canvas()->SetFont(*f.bar->Font());
+    alone.Canvas()->Font()->SetColor(clBlack);
+    alone.Canvas()->Brush()->SetStyle(bsClear);
+    TRect r = f.bar->ClientRect();
+    alone.Canvas()->DrawText(QStringLiteral("Valmis"), r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    // the ground of each row is what the bar shows half-way along it
+    auto firstInk = [](TBitmap& B) {
+        const int y0 = B.Height() / 2 - 4, y1 = B.Height() / 2 + 4;
+        for (int x = 2; x < B.Width() / 2; ++x)
+            for (int y = y0; y <= y1; ++y)
+                if (B.Pixel(x, y) != B.Pixel(B.Width() / 2, y))
+                    return x;
+        return -1;
+    };
+    EXPECT_EQ(firstInk(shot), firstInk(alone));
+    SetThemeServicesEnabled(themes);
 }

@@ -374,8 +374,8 @@ void AddPushButtons(TForm* f, std::vector<TFcButton*>& pressed)
                 b->SetEnabled(false);
             if (col == 3)
                 static_cast<TControl*>(b)->MouseEnter();
-            if (col == 4) {
-                b->SetGroupIndex(1);
+            if (col == 4) {  // each look held down in a group of its own
+                b->SetGroupIndex(row + 1);
                 b->SetDown(true);
             }
             if (col == 5)
