@@ -40,7 +40,9 @@ TEST(DataModuleConnect, LogsOneInformationLine)
     EXPECT_FALSE(f.Module->convrkEventFD->Connected());
 }
 
-TEST(DataModuleConnect, RefusedConnectionShowsTheSentenceAndWhatToDo)
+// The sentence alone, and nothing else logged; a file found damaged is the
+// one cause named, as when the file's check finds it so.
+TEST(DataModuleConnect, RefusedConnectionShowsTheSentenceOnly)
 {
     DataModuleFixture f;
     TBoxes boxes;
@@ -54,21 +56,20 @@ TEST(DataModuleConnect, RefusedConnectionShowsTheSentenceAndWhatToDo)
     }
     const struct {
         QString Name;
-        const QString* Cause;
-    } cases[] = {{missing, &txt::DbCauseMissing}, {damaged, &txt::DbCauseDamaged}};
+        QString Box;
+    } cases[] = {{missing, txt::DbConnectFailed},
+                 {damaged, txt::DbConnectFailed + QStringLiteral("\r\n\r\n") + txt::DbCauseDamaged.arg(damaged)}};
     for (const auto& c : cases) {
         boxes.clear();
         formMain->s_db_name = c.Name;
         EXPECT_FALSE(f.Connect());
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].Text, txt::DbConnectFailed + QStringLiteral("\r\n\r\n") + c.Cause->arg(c.Name))
-            << boxes[0].Text.toStdString();
+        EXPECT_EQ(boxes[0].Text, c.Box) << boxes[0].Text.toStdString();
     }
     boxes.Stop();
-    // The engine's own text is in the day log beside the sentence.
-    const QString log = f.LogLines().join(QLatin1Char('\n'));
-    EXPECT_EQ(log.count(QStringLiteral(";Error;X;") + txt::DbConnectFailed), 2) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("No such file or directory"))) << log.toStdString();
+    // The engine's own text is not logged.
+    EXPECT_EQ(f.Messages(QStringLiteral("Error")), QStringList({cases[0].Box, cases[1].Box}));
+    EXPECT_EQ(f.LogLines().join(QLatin1Char('\n')).count(QStringLiteral(";Error;X;")), 2);
 
     // The module stays usable for a later Connect.
     formMain->s_db_name = f.Db.Path();
@@ -84,13 +85,14 @@ TEST(DataModuleConnect, AUserTheDatabaseDoesNotKnowIsRefusedNotTakenForANewCompu
     boxes.Stop();
     EXPECT_FALSE(f.Module->convrkEventFD->Connected());
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].Text.contains(QStringLiteral("[CONNECT_PARAMS]"))) << boxes[0].Text.toStdString();
+    EXPECT_EQ(boxes[0].Text, txt::DbConnectFailed);
 }
 
-TEST(DataModuleConnect, EngineFailuresFoundDuringWorkReadAsTheirCause)
+// The engine's words reach whoever shows them as they are; a text that
+// means a damaged file marks the file damaged all the same.
+TEST(DataModuleConnect, EngineFailuresFoundDuringWorkPassUnchanged)
 {
     DataModuleFixture f;
-    const QString db = f.Module->convrkEventFD->DatabaseName;
     // A statement on the module's connection while it is closed.
     QString closed;
     try {
@@ -99,19 +101,17 @@ TEST(DataModuleConnect, EngineFailuresFoundDuringWorkReadAsTheirCause)
     } catch (const std::exception& e) {
         closed = QStringLiteral("(countMessages): ") + QString::fromUtf8(e.what());
     }
-    const struct {
-        QString Engine;
-        QString Expected;
-    } cases[] = {
-        {closed, txt::DbCauseConnectionLost.arg(db)},
-        {QStringLiteral("Kilpailukortin tallennus epäonnistui (virhekoodi 335544650)."), txt::DbCauseDamaged.arg(db)},
-        {QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint"), QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint")},
-        // An input/output error code on a disk with room is not called a full disk.
-        {QStringLiteral("Kilpailukortin tallennus epäonnistui (virhekoodi 335544344)."),
-         QStringLiteral("Kilpailukortin tallennus epäonnistui (virhekoodi 335544344).")},
+    const QString texts[] = {
+        closed,
+        QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint"),
+        QStringLiteral("Kilpailukortin tallennus epäonnistui (virhekoodi 335544344)."),
+        QStringLiteral("Kilpailukortin tallennus epäonnistui (virhekoodi 335544650)."),
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(f.Module->GetDbMessage(c.Engine), c.Expected) << c.Engine.toStdString();
+    for (const QString& t : texts) {
+        EXPECT_FALSE(f.Module->DatabaseDamaged());
+        EXPECT_EQ(f.Module->GetDbMessage(t), t);
+    }
+    EXPECT_TRUE(f.Module->DatabaseDamaged());
 }
 
 TEST(DataModuleConnect, DisconnectRollsBackOpenTransactions)
