@@ -30,7 +30,7 @@ protected:
         FinishDesk::SetUp();
         formMain->n_chip_reader_com = Reader_.PortPath();
         formMain->vc_chip_read_successively = QStringLiteral("E");
-        formMain->vc_main_function = QStringLiteral("MAALI");
+        formMain->vc_main_function = StartFunction;
         refreshDevices();
         ASSERT_TRUE(Reader->EmitDeviceStarted());
         // Another event of the series, without courses of its own yet.
@@ -70,6 +70,8 @@ protected:
         return txt::ChipReadsKeptElsewhere + QStringLiteral("\r\n\r\n") + Lines.join(QStringLiteral("\r\n"));
     }
 
+    // The desk's function when processing starts.
+    QString StartFunction = QStringLiteral("MAALI");
     SimulatedReader Reader_;
 };
 
@@ -149,6 +151,7 @@ protected:
                     + CleanEmit(QStringLiteral("12345")) + QLatin1Char('\n'))
                        .toUtf8());
         file.close();
+        StartFunction = QStringLiteral("LAHTO");
         KeptReads::SetUp();
     }
 };
@@ -160,8 +163,7 @@ TEST_F(KeptReadsOfEarlierProgram, AreKeptAndToldAndNotProcessedElsewhere)
         ++opened;
         return int(mrCancel);
     };
-    Boxes.clear();
-    Process(100, QStringLiteral("LAHTO"));
+    // (processing of event 100 began at the start desk)
     EXPECT_TRUE(PumpUntil([&] { return !Boxes.empty(); }, 2000));
     PumpFor(6000);
     EXPECT_EQ(BoxTexts(),
