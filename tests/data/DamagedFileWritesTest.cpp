@@ -4,6 +4,7 @@
 
 #include "tests/support/DataModuleFixture.h"
 
+#include "data/vrkDbFailureCause.h"
 #include "platform/database/FbQuery.h"
 #include "platform/ui/Dialogs.h"
 #include "resources/SafeguardTexts.h"

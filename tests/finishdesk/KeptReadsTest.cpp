@@ -7,6 +7,7 @@
 #include "data/vrkDataModule.h"
 #include "devices/vrkDeviceList.h"
 #include "devices/vrkEmitReader.h"
+#include "platform/ui/StdCtrls.h"
 #include "resources/SafeguardTexts.h"
 #include "results/vrkResultsClass2.h"
 #include "tests/finishdesk/FinishDeskFixture.h"

@@ -3,7 +3,6 @@
 // the operator to the installation file's user name and password.
 
 #include "resources/ProgramTexts.h"
-#include "resources/SafeguardTexts.h"
 #include "tests/support/ProgramUnderTest.h"
 #include "tests/support/ReadOnlyDisk.h"
 
