@@ -2,6 +2,7 @@
 
 #include "tests/support/DataModuleFixture.h"
 
+#include "data/vrkEntities.h"
 #include "platform/ui/Dialogs.h"
 #include "resources/ProgramTexts.h"
 #include "resources/SafeguardTexts.h"
@@ -112,6 +113,38 @@ TEST(DataModuleConnect, EngineFailuresFoundDuringWorkPassUnchanged)
         EXPECT_EQ(f.Module->GetDbMessage(t), t);
     }
     EXPECT_TRUE(f.Module->DatabaseDamaged());
+}
+
+// A failure the methods meet with a known cause (here the connection gone)
+// reads in their own words: the card-read methods answer "(method): " and
+// the engine's text, the client row's store shows and logs "(TClient.updateDB)
+// Poikkeus: " and the text.
+TEST(DataModuleConnect, MethodsReportTheEnginesOwnWords)
+{
+    DataModuleFixture f;
+    ASSERT_TRUE(f.Connect());
+    f.Module->convrkEventFD->Close();
+    TBoxes boxes;
+
+    int64_t id = 0;
+    QString wasInForest, message, flag;
+    f.Module->insertResultsClass(QStringLiteral("\"X\",\"0\",\"0\",\"012345\""), QStringLiteral("E"), QString(),
+                                 QString(), id, wasInForest, message, flag);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("(insertResultsClass): "))) << message.toStdString();
+    const QString engineText = message.mid(QStringLiteral("(insertResultsClass): ").size());
+    EXPECT_FALSE(engineText.isEmpty());
+    int64_t classCourse = 0;
+    QString className;
+    f.Module->validatePunches(1, classCourse, className, message);
+    EXPECT_EQ(message, QStringLiteral("(validatePunches): ") + engineText);
+
+    TClient client;
+    client.updateDB();
+    boxes.Stop();
+    const QString clientText = QStringLiteral("(TClient.updateDB) Poikkeus: ") + engineText;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, clientText);
+    EXPECT_EQ(f.Messages(QStringLiteral("Error")).count(clientText), 1);
 }
 
 TEST(DataModuleConnect, DisconnectRollsBackOpenTransactions)
