@@ -7,6 +7,7 @@
 #include "resources/ProgramTexts.h"
 #include "resources/SafeguardTexts.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -108,11 +109,17 @@ TEST(DataModuleConnect, EngineFailuresFoundDuringWorkPassUnchanged)
         QStringLiteral("Kilpailukortin tallennus epäonnistui (virhekoodi 335544344)."),
         QStringLiteral("Kilpailukortin tallennus epäonnistui (virhekoodi 335544650)."),
     };
+    TBoxes boxes;
     for (const QString& t : texts) {
         EXPECT_FALSE(f.Module->DatabaseDamaged());
         EXPECT_EQ(f.Module->GetDbMessage(t), t);
     }
     EXPECT_TRUE(f.Module->DatabaseDamaged());
+    // The damage is told once, in its own box.
+    QCoreApplication::processEvents();
+    boxes.Stop();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, txt::DbCauseDamaged.arg(f.Module->convrkEventFD->DatabaseName));
 }
 
 // A failure the methods meet with a known cause (here the connection gone)
