@@ -4,6 +4,7 @@
 #include "core/vrkDoMessage.h"
 #include "app/vrkFitLabels.h"
 #include "data/vrkDataModule.h"
+#include "data/vrkDbFailureCause.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StrUtils.h"
@@ -69,11 +70,15 @@ bool TformMain::DatabaseFailureMet(const QString& EngineText)
     // desk stays open with what it holds (the reads it keeps, the run in the
     // dialog), to go on once the cause is mended. Only a start that could
     // not finish ends, as a start without its database does.
+    // Recognised by the engine's codes in the text, which the methods pass
+    // on unchanged. The unexpected error's box would say the program ends,
+    // so the cause is named instead.
     if (!DataModule1)
         return false;
-    const QString cause = DataModule1->GetDbMessage(EngineText);
-    if (cause == EngineText)
+    const QString cause = DbFailureCause(EngineText, DataModule1->convrkEventFD->DatabaseName);
+    if (cause.isEmpty())
         return false;
+    DataModule1->NoteFailure(EngineText);
     do_message(false, EngineText, MSG_ERROR);
     // (a damage already told is not told again at every step that meets it)
     if (!DataModule1->DatabaseDamaged() || DataModule1->TakeDamageTelling())

@@ -166,19 +166,18 @@ bool TDataModule1::Connect()
         do_message(false, txt::DbConnected, MSG_INFORMATION);
         return true;
     } catch (const std::exception& e) {
-        // The user sees the sentence and what to do; the engine's own text
-        // goes to the day log for whoever mends the installation.
-        const QString engineText = ExceptionMessage(e);
-        do_message(false, engineText, MSG_ERROR);
         // A file the engine cannot read at the start (a damaged page, a
-        // stored definition it cannot parse) is damaged: told here once, and
-        // the reads are kept from now on.
-        if (DbFailureIsDamage(engineText, convrkEventFD->DatabaseName)) {
+        // stored definition it cannot parse) is damaged: told here once, as
+        // when the file's check finds it so, and the reads are kept from now
+        // on. Any other failure reads as the sentence alone.
+        if (DbFailureIsDamage(ExceptionMessage(e), convrkEventFD->DatabaseName)) {
             FDamaged = true;
             FDamageTold = true;
+            do_message(true, txt::DbConnectFailed + QStringLiteral("\r\n\r\n") +
+                                 txt::DbCauseDamaged.arg(convrkEventFD->DatabaseName), MSG_ERROR);
+            return false;
         }
-        do_message(true, txt::DbConnectFailed + QStringLiteral("\r\n\r\n") +
-                             DbFailureText(engineText, convrkEventFD->DatabaseName), MSG_ERROR);
+        do_message(true, txt::DbConnectFailed, MSG_ERROR);
         return false;
     }
 }
@@ -257,13 +256,10 @@ QString TDataModule1::GetWebMessage(const QString& Msg)
 
 QString TDataModule1::GetDbMessage(const QString& Msg)
 {
-    if (const QString web = GetWebMessage(Msg); web != Msg)
-        return web;
-    // A full disk, a damaged or read-only file found during work reads as at
-    // the start, not as the engine's text inside whatever dialog met it.
+    // (a text that means a damaged file still marks the file damaged,
+    // whoever met it)
     NoteFailure(Msg);
-    const QString cause = DbFailureCause(Msg, convrkEventFD ? convrkEventFD->DatabaseName : QString());
-    return cause.isEmpty() ? Msg : cause;
+    return GetWebMessage(Msg);
 }
 
 void TDataModule1::NoteFailure(const QString& EngineText)
@@ -283,62 +279,6 @@ void TDataModule1::NoteFailure(const QString& EngineText)
                 DataModule1->OnDamaged();
         },
         Qt::QueuedConnection);
-}
-
-// ---- card reads the database refused to store ----
-
-void TDataModule1::NoteStoring(const QString& ChipString, const QString& EngineMessage)
-{
-    if (ChipString.trimmed().isEmpty())
-        return;
-    if (EngineMessage.isEmpty()) {
-        FLastStoreOk = true;
-        FKeptReads.Stored(ChipString);
-        return;
-    }
-    // Only a database that could not store is a reason to keep the read; a
-    // read the procedure turned down for its content (no courses, a text that
-    // is no card) would be turned down again.
-    const bool storingFailed = !DbFailureCause(EngineMessage, convrkEventFD->DatabaseName).isEmpty()
-                               || EngineMessage.contains(QStringLiteral("(virhekoodi "))
-                               || EngineMessage.contains(QStringLiteral("(error code "))
-                               || EngineMessage.startsWith(QStringLiteral("(insertResultsClass)"));
-    if (!storingFailed) {
-        // (kept while it waited for the file's verdict: turned down, it
-        // would be turned down again)
-        FKeptReads.Remove(ChipString);
-        return;
-    }
-    FLastStoreOk = false;
-    FLastRefusalMs = QDateTime::currentMSecsSinceEpoch();
-    FKeptReads.Keep(ChipString);
-    do_message(false, txt::ChipReadKept.arg(KeptReadCard(ChipString)), MSG_WARNING);
-}
-
-void TDataModule1::KeepFromDamagedFile(const QString& ChipString, QString& Message)
-{
-    FKeptReads.Keep(ChipString);
-    do_message(false, txt::ChipReadKept.arg(KeptReadCard(ChipString)), MSG_WARNING);
-    Message = txt::DbCauseDamaged.arg(convrkEventFD->DatabaseName);
-}
-
-QString TDataModule1::KeptReadDue() const
-{
-    constexpr int64_t kRetryAfterMs = 5000;
-    // (while the file's verdict is awaited the kept reads wait as well)
-    if (FDamaged || FileCheckPending() || FKeptReads.IsEmpty() || QDateTime::currentMSecsSinceEpoch() - FLastRefusalMs < kRetryAfterMs)
-        return QString();
-    if (!FLastStoreOk && DatabaseDiskNearlyFull(convrkEventFD->DatabaseName))
-        return QString();
-    return FKeptReads.Reads().first();
-}
-
-QString TDataModule1::TakeKeptRead()
-{
-    const QString read = KeptReadDue();
-    if (!read.isEmpty())
-        FKeptReads.Remove(read);
-    return read;
 }
 
 // ---- helpers ----

@@ -57,8 +57,8 @@ public:
     void AfterFileCheck(std::function<void()> Action);
     bool Disconnect();
     void DisconnectOnline();
-    // The engine's text as the operator reads it: the cause in Finnish when
-    // known. A text that means a damaged file marks the file damaged.
+    // The web service's two account refusals in Finnish; any other text
+    // unchanged. A text that means a damaged file marks the file damaged.
     QString GetDbMessage(const QString& Msg);
     // The web service's own login refusals only: a failure of the web call
     // itself (no connection, a refused certificate) is no database's cause.
@@ -77,14 +77,28 @@ public:
     void KeepFromDamagedFile(const QString& ChipString, QString& Message);
 
     // ---- card reads the database refused to store ----
-    const QStringList& KeptReads() const { return FKeptReads.Reads(); }
-    // The oldest kept read when the database looks able to store it again
-    // (a read was stored since, or the disk has room again, and the last
-    // refusal is a few seconds old); empty otherwise.
+    // Their emit strings, oldest first.
+    QStringList KeptReads() const;
+    const QList<TKeptRead>& KeptReadList() const { return FKeptReads.Reads(); }
+    // The oldest kept read of the event processed now by the desk's function
+    // now, when the database looks able to store it again (a read was stored
+    // since, or the disk has room again, and the last refusal is a few
+    // seconds old) and it was not offered already in this processing; empty
+    // otherwise. A read of another event or function is never due.
     QString KeptReadDue() const;
-    // Takes the due read out of the keeping to be processed again (a new
-    // refusal keeps it again); empty when none is due.
+    // Offers the due read to be processed again; it stays kept until it is
+    // stored (a new refusal offers it again after a while; a dialog cancelled
+    // keeps it for the next processing). Empty when none is due.
     QString TakeKeptRead();
+    // A new processing began: every kept read of it may be offered again.
+    void KeptReadsNewProcessing() { FKeptOffered.clear(); }
+    // The dialog of the last stored read has ended: a later deletion of its
+    // run is the operator's own, and no longer gives its reads back.
+    void KeptReadsSettled() { FLastStore = TLastStore(); }
+    // The kept reads that are not processed now (another event, the other
+    // desk function, or an event not known), as the operator reads them; the
+    // empty text when there are none.
+    QString KeptReadsElsewhere();
 
     // ---- entity loaders (fill the mirror globals) ----
     void getClientData();
@@ -219,9 +233,28 @@ private:
     // (logged) when it failed, and the read is then accepted on its own.
     bool AcceptStoredRead(int64_t resultsClassId);
     int FReadsTogether = 0;
-    // Keeps a read whose storing the database refused, or ends the keeping
-    // of its card's reads once one is stored.
-    void NoteStoring(const QString& ChipString, const QString& EngineMessage);
+    // Keeps a read whose storing the database refused (StoreFailed: the
+    // method itself failed), or ends the keeping of its card's reads of the
+    // same event and function once one is stored as run ResultsClassId.
+    void NoteStoring(const QString& ChipString, const QString& Message, bool StoreFailed, int64_t ResultsClassId);
+    // The read as it is kept: the processed event and the desk's function.
+    static TKeptRead KeptReadOf(const QString& ChipString);
+    // Before a store: what is kept already (a store that is then cancelled
+    // gives back only those).
+    void BeginStoring(const QString& ChipString);
+    struct TLastStore {
+        int64_t ResultsClassId = 0;
+        QList<TKeptRead> Reads;
+    };
+    // The kept reads the last store ended, until its dialog ends: deleting
+    // that run (the dialog cancelled, the program closed) keeps them again.
+    TLastStore FLastStore;
+    QList<TKeptRead> FKeptBeforeStore;
+    QStringList FKeptOffered;
+    QString EventNameOf(int64_t EventId);
+    // The run of the last stored read is deleted (its dialog cancelled): the
+    // kept reads that store ended are kept again.
+    void GiveBackCancelledReads(int64_t ResultsClassId);
     // The verdict, on the main thread: held writes go on, or the damage is
     // named and every write from here on refused (the connection stays open
     // for what the desk shows).

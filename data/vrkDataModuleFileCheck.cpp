@@ -104,7 +104,7 @@ void TDataModule1::KeepWhileChecking(const QString& ChipString)
     // program killed during the wait does not lose it; storing it ends the
     // keeping.
     if (FileCheckPending())
-        FKeptReads.Keep(ChipString);
+        FKeptReads.Keep(KeptReadOf(ChipString));
 }
 
 void TDataModule1::AfterFileCheck(std::function<void()> Action)

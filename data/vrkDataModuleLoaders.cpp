@@ -296,14 +296,9 @@ void TClient::updateDB()
         p.ExecProc();
         t.Commit();
     } catch (const std::exception& e) {
-        // The engine's words stay in the day log; the box names a known
-        // cause (a full disk, a damaged file) in Finnish.
         const QString engineText = ExceptionMessage(e);
-        const QString logText = QStringLiteral("(TClient.updateDB) ") + txt::DbException + QLatin1Char(' ') + engineText;
-        const QString cause = dm.GetDbMessage(engineText);
-        if (cause != engineText)
-            do_message(false, logText, MSG_ERROR);
-        do_message(true, cause != engineText ? cause : logText, MSG_ERROR);
+        dm.NoteFailure(engineText);
+        do_message(true, QStringLiteral("(TClient.updateDB) ") + txt::DbException + QLatin1Char(' ') + engineText, MSG_ERROR);
         if (t.Active()) {
             try {
                 t.Rollback();

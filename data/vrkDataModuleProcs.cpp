@@ -139,16 +139,14 @@ void TDataModule1::insertResultsClass(const QString& chipString, const QString& 
         KeepFromDamagedFile(chipString, message);
         return;
     }
-    KeepWhileChecking(chipString);
-    RunReporting(L("insertResultsClass"), *fbTrUpdateCallFD, message, [&] {
+    BeginStoring(chipString);
+    const QString failure = RunReporting(L("insertResultsClass"), *fbTrUpdateCallFD, message, [&] {
         InsertRun(chipString, toForest, startTime, controlCard, resultsClassId, wasInForest, message, flag);
         if (!message.isEmpty())
             UndoRefusedStore(*fbTrUpdateCallFD);
     });
-    NoteStoring(chipString, message);
-    // A full disk or a damaged file reaches the desk as its cause and what
-    // to do, not as the engine's error code.
-    message = GetDbMessage(message);
+    NoteStoring(chipString, message, !failure.isEmpty(), resultsClassId);
+    NoteFailure(message);
 }
 
 void TDataModule1::storeCardRead(const QString& chipString, TStoredRead& read,
@@ -159,8 +157,8 @@ void TDataModule1::storeCardRead(const QString& chipString, TStoredRead& read,
         KeepFromDamagedFile(chipString, read.message);
         return;
     }
-    KeepWhileChecking(chipString);
-    RunReporting(L("insertResultsClass"), *fbTrUpdateCallFD, read.message, [&] {
+    BeginStoring(chipString);
+    const QString failure = RunReporting(L("insertResultsClass"), *fbTrUpdateCallFD, read.message, [&] {
         read.checkMessage.clear();
         read.runLoaded = false;
         InsertRun(chipString, L("E"), QString(), QString(), read.resultsClassId, read.wasInForest, read.message,
@@ -200,9 +198,9 @@ void TDataModule1::storeCardRead(const QString& chipString, TStoredRead& read,
         read = TStoredRead();
         read.message = message;
     }
-    NoteStoring(chipString, read.message);
-    read.message = GetDbMessage(read.message);
-    read.checkMessage = GetDbMessage(read.checkMessage);
+    NoteStoring(chipString, read.message, !failure.isEmpty(), read.resultsClassId);
+    NoteFailure(read.message);
+    NoteFailure(read.checkMessage);
 }
 
 QString TDataModule1::CheckStoredRead(int64_t resultsClassId)
@@ -241,6 +239,7 @@ bool TDataModule1::AcceptStoredRead(int64_t resultsClassId)
 
 void TDataModule1::deleteResultsClass(int64_t resultsClassId)
 {
+    GiveBackCancelledReads(resultsClassId);
     RunDbMethod(L("deleteResultsClass"), *fbTrUpdateCallFD, [&] {
         CreateProcedureComponents();
         TFbStoredProc& p = *fbProcDeleteResultsClassFD;
@@ -268,7 +267,7 @@ void TDataModule1::validatePunches(int64_t resultsClassId, int64_t& classCourseI
     className.clear();
     RunReporting(L("validatePunches"), *fbTrUpdateCallFD, message,
                  [&] { ValidateRun(resultsClassId, classCourseId, className, message); });
-    message = GetDbMessage(message);
+    NoteFailure(message);
 }
 
 QString TDataModule1::getClassName(int64_t classId)

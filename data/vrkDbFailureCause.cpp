@@ -145,9 +145,3 @@ bool DbFailureIsDamage(const QString& EngineText, const QString& DbName)
 {
     return CauseText(CodesOf(EngineText), DbName) == &txt::DbCauseDamaged;
 }
-
-QString DbFailureText(const QString& EngineText, const QString& DbName)
-{
-    const QString cause = DbFailureCause(EngineText, DbName);
-    return cause.isEmpty() ? EngineText : cause;
-}

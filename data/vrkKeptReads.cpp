@@ -3,6 +3,30 @@
 #include <QFile>
 #include <QSaveFile>
 
+namespace {
+
+const QChar kSeparator = QLatin1Char('\t');
+
+TKeptRead ReadOfLine(const QString& Line)
+{
+    const QStringList parts = Line.split(kSeparator);
+    bool isId = false;
+    const int64_t eventId = parts.size() == 3 ? parts[0].toLongLong(&isId) : 0;
+    if (!isId)
+        return TKeptRead{0, QString(), Line};
+    return TKeptRead{eventId, parts[1], parts[2]};
+}
+
+QString LineOfRead(const TKeptRead& R)
+{
+    // (a read whose event is not known is written back as it was found)
+    if (R.EventId == 0)
+        return R.EmitString;
+    return QString::number(R.EventId) + kSeparator + R.Function + kSeparator + R.EmitString;
+}
+
+}  // namespace
+
 void TKeptReads::SetFile(const QString& FileName)
 {
     FFile = FileName;
@@ -10,32 +34,42 @@ void TKeptReads::SetFile(const QString& FileName)
     if (FFile.isEmpty() || !f.open(QIODevice::ReadOnly))
         return;
     for (const QString& line : QString::fromUtf8(f.readAll()).split(QStringLiteral("\n"), Qt::SkipEmptyParts)) {
-        const QString read = line.trimmed();
-        if (!read.isEmpty() && !FReads.contains(read))
+        const QString text = line.trimmed();
+        if (text.isEmpty())
+            continue;
+        const TKeptRead read = ReadOfLine(text);
+        if (!FReads.contains(read))
             FReads << read;
     }
 }
 
-void TKeptReads::Keep(const QString& EmitString)
+void TKeptReads::Keep(const TKeptRead& Read)
 {
-    if (EmitString.trimmed().isEmpty() || FReads.contains(EmitString))
+    if (Read.EmitString.trimmed().isEmpty() || FReads.contains(Read))
         return;
-    FReads << EmitString;
+    FReads << Read;
     Save();
 }
 
-void TKeptReads::Stored(const QString& EmitString)
+QList<TKeptRead> TKeptReads::Stored(const TKeptRead& Read)
 {
-    const QString card = KeptReadCard(EmitString);
-    const qsizetype before = FReads.size();
-    FReads.removeIf([&](const QString& r) { return r == EmitString || (!card.isEmpty() && KeptReadCard(r) == card); });
-    if (FReads.size() != before)
+    const QString card = KeptReadCard(Read.EmitString);
+    QList<TKeptRead> done;
+    FReads.removeIf([&](const TKeptRead& r) {
+        const bool same = r.EventId == Read.EventId && r.Function == Read.Function
+                          && (r.EmitString == Read.EmitString || (!card.isEmpty() && KeptReadCard(r.EmitString) == card));
+        if (same)
+            done << r;
+        return same;
+    });
+    if (!done.isEmpty())
         Save();
+    return done;
 }
 
-void TKeptReads::Remove(const QString& EmitString)
+void TKeptReads::Remove(const TKeptRead& Read)
 {
-    if (FReads.removeAll(EmitString) > 0)
+    if (FReads.removeAll(Read) > 0)
         Save();
 }
 
@@ -47,11 +81,14 @@ void TKeptReads::Save() const
         QFile::remove(FFile);
         return;
     }
+    QStringList lines;
+    for (const TKeptRead& r : FReads)
+        lines << LineOfRead(r);
     // A disk too full for the file keeps them in memory: the next change
     // tries again.
     QSaveFile f(FFile);
     if (f.open(QIODevice::WriteOnly))
-        f.write(FReads.join(QLatin1Char('\n')).toUtf8() + '\n') && f.commit();
+        f.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n') && f.commit();
 }
 
 QString KeptReadCard(const QString& EmitString)

@@ -4,27 +4,49 @@
 // once the database stores again, and nothing the runner's card gave is lost
 // when the runner has gone home with the card. They are kept in memory and,
 // where the disk allows, in a file of the program folder, so that a restart
-// keeps them too. A read of the same card that is stored ends its keeping.
+// keeps them too. A read of the same card that is stored in the same event by
+// the same desk function ends its keeping.
+//
+// A read belongs to the event it was read in and to the desk's function then
+// ("MAALI" or "LAHTO"): stored anywhere else it would put one event's punches
+// into another, or finish a check-in. Each line of the file is the event id,
+// the function and the emit string, separated by tabs. A line of an earlier
+// program holds the emit string only: its event is not known (0), and such a
+// read is kept, never processed by itself.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+
+struct TKeptRead {
+    int64_t EventId = 0;  // 0: not known (a line of an earlier program)
+    QString Function;     // the desk's vc_main_function when it was read
+    QString EmitString;
+    bool operator==(const TKeptRead& O) const
+    {
+        return EventId == O.EventId && Function == O.Function && EmitString == O.EmitString;
+    }
+};
 
 class TKeptReads {
 public:
     // The file that holds them ("" keeps them in memory only); reads what an
     // earlier run left there.
     void SetFile(const QString& FileName);
-    void Keep(const QString& EmitString);
-    // A read of the card of EmitString was stored: its kept reads are done.
-    void Stored(const QString& EmitString);
-    void Remove(const QString& EmitString);
-    const QStringList& Reads() const { return FReads; }
+    void Keep(const TKeptRead& Read);
+    // A read of the card of Read was stored in its event by its function:
+    // those kept reads are done. Returns the reads taken out.
+    QList<TKeptRead> Stored(const TKeptRead& Read);
+    void Remove(const TKeptRead& Read);
+    bool Contains(const TKeptRead& Read) const { return FReads.contains(Read); }
+    const QList<TKeptRead>& Reads() const { return FReads; }
     bool IsEmpty() const { return FReads.isEmpty(); }
 
 private:
     void Save() const;
     QString FFile;
-    QStringList FReads;
+    QList<TKeptRead> FReads;
 };
 
 // The card number of an emit string (its fourth field without quotes).

@@ -15,6 +15,7 @@
 #include "devices/vrkDeviceList.h"
 #include "devices/vrkEmitReader.h"
 #include "devices/vrkFinishDeskHost.h"
+#include "devices/vrkFinishDialogLink.h"
 #include "devices/vrkReceiptPrinter.h"
 #include "devices/vrkResultBoard.h"
 #include "resources/ProgramTexts.h"
@@ -239,6 +240,7 @@ bool TFormEmitReader::OpenPort()
 
 void TFormEmitReader::StartDevice()
 {
+    KeptReadsAtStart();
     if (!FEmitDeviceStarted) {
         const int device = ProgramState() ? ProgramState()->n_chip_reader_device : 0;
         const bool typeOk = device == 0 || device == 1;
@@ -300,6 +302,8 @@ void TFormEmitReader::StopDevice()
     // event is processed then. A device refresh within the processing keeps it.
     if (ProcessedEvent() != FHeldEvent)
         ForgetHeldCards();
+    if (ProcessedEvent() != FKeptReadsEvent)
+        FKeptReadsEvent = 0;
     if (!FEmitDeviceStarted)
         return;
     FEmitDeviceStarted = false;
@@ -324,13 +328,16 @@ void TFormEmitReader::EnableDevice()
         }
     }
     FEmitDeviceEnabled = true;
+    // The dialog of the read before has ended: what it stored is stored.
+    if (DataModule1 && !(FinishDialog() && FinishDialog()->Showing()))
+        DataModule1->KeptReadsSettled();
     if (FEmitDeviceStarted) {
         if (SerComPort1->Open() || OpenPort()) {
             Guidance(kMenuOk);
             // Not from inside the dispatch that is ending now.
             if (!FHeldEmits.isEmpty())
                 QTimer::singleShot(0, FPostGuard.get(), [this] { DispatchHeldCard(); });
-            else if (DataModule1 && !DataModule1->KeptReads().isEmpty())
+            else if (DataModule1 && !DataModule1->KeptReadList().isEmpty())
                 QTimer::singleShot(0, FPostGuard.get(), [this] { DispatchKeptRead(); });
         } else
             Guidance(cbbLukulaiteCom->ItemIndex() >= 0 ? kMenuExclamation : kMenuQuestion);
@@ -461,6 +468,20 @@ void TFormEmitReader::DispatchHeldCard()
     // the end of the read before it.
     ReadBegins();
     ProcessEmit(FHeldEmits.takeFirst());
+}
+
+void TFormEmitReader::KeptReadsAtStart()
+{
+    // Once per processing: its kept reads are offered again, and the operator
+    // hears of those that wait for another event or function (they are not
+    // stored here).
+    if (!DataModule1 || ProcessedEvent() == 0 || ProcessedEvent() == FKeptReadsEvent)
+        return;
+    FKeptReadsEvent = ProcessedEvent();
+    DataModule1->KeptReadsNewProcessing();
+    const QString elsewhere = DataModule1->KeptReadsElsewhere();
+    if (!elsewhere.isEmpty())
+        QTimer::singleShot(0, FPostGuard.get(), [elsewhere] { do_message(true, elsewhere, MSG_WARNING); });
 }
 
 void TFormEmitReader::DispatchKeptRead()

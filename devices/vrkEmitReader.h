@@ -249,6 +249,10 @@ private:
     QStringList FHeldEmits;
     // The event processed when the held cards were put down.
     int64_t FHeldEvent = 0;
+    // The processing whose kept reads were looked at (0: none since the
+    // last stop).
+    int64_t FKeptReadsEvent = 0;
+    void KeptReadsAtStart();
     // The card last dropped as read again (told in the day log once).
     QString FDroppedKey;
     std::unique_ptr<QObject> FPostGuard;

@@ -82,6 +82,24 @@ inline const QString ChipReadKept = QStringLiteral(
     "ottaa taas tietoja vastaan.");
 
 // %1 the card number.
+inline const QString ChipReadKeptStill = QStringLiteral(
+    "Tallessa olleen kortin %1 luentaa ei tallennettu; luenta on edelleen tallessa ja käsitellään uudelleen, kun "
+    "tapahtuman käsittely aloitetaan seuraavan kerran.");
+// The box at the start of processing when kept reads belong elsewhere; the
+// lines below it name each event and function with its cards.
+inline const QString ChipReadsKeptElsewhere = QStringLiteral(
+    "Tiedostossa luennat_tallentamatta.txt on tallentamatta jääneitä kortinluentoja, jotka kuuluvat toiseen "
+    "tapahtumaan tai toiseen toimintoon. Ne pysyvät tallessa, eikä niitä tallenneta tähän tapahtumaan; ne "
+    "käsitellään, kun niiden tapahtumaa käsitellään taas samalla toiminnolla.");
+// %1 the event's name, %2 its id, %3 the function ("Maali", "Lähtö"), %4 the cards.
+inline const QString ChipReadsKeptForEvent = QStringLiteral("- tapahtuma %1 (%2), %3: kortit %4");
+// %1 the cards.
+inline const QString ChipReadsKeptUnknownEvent = QStringLiteral(
+    "- tapahtuma ei tiedossa (ohjelman aiemman version tallentamia): kortit %1. Näitä ei käsitellä automaattisesti.");
+inline const QString KeptFunctionFinish = QStringLiteral("Maali");
+inline const QString KeptFunctionStart = QStringLiteral("Lähtö");
+
+// %1 the card number.
 inline const QString ChipReadKeptRetried = QStringLiteral("Käsitellään uudelleen tallentamatta jäänyt luenta (kortti %1).");
 
 }  // namespace txt

@@ -46,7 +46,7 @@ TEST(CloseBySignal, TheStartsDialogsAndBoxesCloseWithTheProgram)
          txt::FirstUseCancelled},
         {"failed connection box",
          [](TProgramUnderTest& p) { p.Options.DatabaseName = p.Home.File(QStringLiteral("puuttuu/SORVEX.FDB")); },
-         QStringLiteral(";Error;;"), QString()},
+         QStringLiteral(";Error;X;") + txt::DbConnectFailed, QString()},
         {"client secret box",
          [](TProgramUnderTest& p) {
              p.Options.LinkedClient = false;
@@ -158,7 +158,7 @@ TEST(CloseBySignal, TheMessageOfAnOpenBoxReachesTheDayLog)
              ASSERT_TRUE(p.Start()) << S(p.LastError());
              QElapsedTimer clock;
              clock.start();
-             while (!p.DayLog().contains(QStringLiteral(";Error;;")) && clock.elapsed() < 30000)
+             while (!p.DayLog().contains(QStringLiteral(";Error;X;") + txt::DbConnectFailed) && clock.elapsed() < 30000)
                  QThread::msleep(50);
              QThread::msleep(1000);
              ASSERT_TRUE(p.Running()) << S(p.DayLog());

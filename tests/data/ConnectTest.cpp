@@ -2,10 +2,12 @@
 
 #include "tests/support/DataModuleFixture.h"
 
+#include "data/vrkEntities.h"
 #include "platform/ui/Dialogs.h"
 #include "resources/ProgramTexts.h"
 #include "resources/SafeguardTexts.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -40,7 +42,9 @@ TEST(DataModuleConnect, LogsOneInformationLine)
     EXPECT_FALSE(f.Module->convrkEventFD->Connected());
 }
 
-TEST(DataModuleConnect, RefusedConnectionShowsTheSentenceAndWhatToDo)
+// The sentence alone, and nothing else logged; a file found damaged is the
+// one cause named, as when the file's check finds it so.
+TEST(DataModuleConnect, RefusedConnectionShowsTheSentenceOnly)
 {
     DataModuleFixture f;
     TBoxes boxes;
@@ -54,21 +58,20 @@ TEST(DataModuleConnect, RefusedConnectionShowsTheSentenceAndWhatToDo)
     }
     const struct {
         QString Name;
-        const QString* Cause;
-    } cases[] = {{missing, &txt::DbCauseMissing}, {damaged, &txt::DbCauseDamaged}};
+        QString Box;
+    } cases[] = {{missing, txt::DbConnectFailed},
+                 {damaged, txt::DbConnectFailed + QStringLiteral("\r\n\r\n") + txt::DbCauseDamaged.arg(damaged)}};
     for (const auto& c : cases) {
         boxes.clear();
         formMain->s_db_name = c.Name;
         EXPECT_FALSE(f.Connect());
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].Text, txt::DbConnectFailed + QStringLiteral("\r\n\r\n") + c.Cause->arg(c.Name))
-            << boxes[0].Text.toStdString();
+        EXPECT_EQ(boxes[0].Text, c.Box) << boxes[0].Text.toStdString();
     }
     boxes.Stop();
-    // The engine's own text is in the day log beside the sentence.
-    const QString log = f.LogLines().join(QLatin1Char('\n'));
-    EXPECT_EQ(log.count(QStringLiteral(";Error;X;") + txt::DbConnectFailed), 2) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("No such file or directory"))) << log.toStdString();
+    // The engine's own text is not logged.
+    EXPECT_EQ(f.Messages(QStringLiteral("Error")), QStringList({cases[0].Box, cases[1].Box}));
+    EXPECT_EQ(f.LogLines().join(QLatin1Char('\n')).count(QStringLiteral(";Error;X;")), 2);
 
     // The module stays usable for a later Connect.
     formMain->s_db_name = f.Db.Path();
@@ -84,13 +87,14 @@ TEST(DataModuleConnect, AUserTheDatabaseDoesNotKnowIsRefusedNotTakenForANewCompu
     boxes.Stop();
     EXPECT_FALSE(f.Module->convrkEventFD->Connected());
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].Text.contains(QStringLiteral("[CONNECT_PARAMS]"))) << boxes[0].Text.toStdString();
+    EXPECT_EQ(boxes[0].Text, txt::DbConnectFailed);
 }
 
-TEST(DataModuleConnect, EngineFailuresFoundDuringWorkReadAsTheirCause)
+// The engine's words reach whoever shows them as they are; a text that
+// means a damaged file marks the file damaged all the same.
+TEST(DataModuleConnect, EngineFailuresFoundDuringWorkPassUnchanged)
 {
     DataModuleFixture f;
-    const QString db = f.Module->convrkEventFD->DatabaseName;
     // A statement on the module's connection while it is closed.
     QString closed;
     try {
@@ -99,19 +103,55 @@ TEST(DataModuleConnect, EngineFailuresFoundDuringWorkReadAsTheirCause)
     } catch (const std::exception& e) {
         closed = QStringLiteral("(countMessages): ") + QString::fromUtf8(e.what());
     }
-    const struct {
-        QString Engine;
-        QString Expected;
-    } cases[] = {
-        {closed, txt::DbCauseConnectionLost.arg(db)},
-        {QStringLiteral("Kilpailukortin tallennus epäonnistui (virhekoodi 335544650)."), txt::DbCauseDamaged.arg(db)},
-        {QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint"), QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint")},
-        // An input/output error code on a disk with room is not called a full disk.
-        {QStringLiteral("Kilpailukortin tallennus epäonnistui (virhekoodi 335544344)."),
-         QStringLiteral("Kilpailukortin tallennus epäonnistui (virhekoodi 335544344).")},
+    const QString texts[] = {
+        closed,
+        QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint"),
+        QStringLiteral("Kilpailukortin tallennus epäonnistui (virhekoodi 335544344)."),
+        QStringLiteral("Kilpailukortin tallennus epäonnistui (virhekoodi 335544650)."),
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(f.Module->GetDbMessage(c.Engine), c.Expected) << c.Engine.toStdString();
+    TBoxes boxes;
+    for (const QString& t : texts) {
+        EXPECT_FALSE(f.Module->DatabaseDamaged());
+        EXPECT_EQ(f.Module->GetDbMessage(t), t);
+    }
+    EXPECT_TRUE(f.Module->DatabaseDamaged());
+    // The damage is told once, in its own box.
+    QCoreApplication::processEvents();
+    boxes.Stop();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, txt::DbCauseDamaged.arg(f.Module->convrkEventFD->DatabaseName));
+}
+
+// A failure the methods meet with a known cause (here the connection gone)
+// reads in their own words: the card-read methods answer "(method): " and
+// the engine's text, the client row's store shows and logs "(TClient.updateDB)
+// Poikkeus: " and the text.
+TEST(DataModuleConnect, MethodsReportTheEnginesOwnWords)
+{
+    DataModuleFixture f;
+    ASSERT_TRUE(f.Connect());
+    f.Module->convrkEventFD->Close();
+    TBoxes boxes;
+
+    int64_t id = 0;
+    QString wasInForest, message, flag;
+    f.Module->insertResultsClass(QStringLiteral("\"X\",\"0\",\"0\",\"012345\""), QStringLiteral("E"), QString(),
+                                 QString(), id, wasInForest, message, flag);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("(insertResultsClass): "))) << message.toStdString();
+    const QString engineText = message.mid(QStringLiteral("(insertResultsClass): ").size());
+    EXPECT_FALSE(engineText.isEmpty());
+    int64_t classCourse = 0;
+    QString className;
+    f.Module->validatePunches(1, classCourse, className, message);
+    EXPECT_EQ(message, QStringLiteral("(validatePunches): ") + engineText);
+
+    TClient client;
+    client.updateDB();
+    boxes.Stop();
+    const QString clientText = QStringLiteral("(TClient.updateDB) Poikkeus: ") + engineText;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, clientText);
+    EXPECT_EQ(f.Messages(QStringLiteral("Error")).count(clientText), 1);
 }
 
 TEST(DataModuleConnect, DisconnectRollsBackOpenTransactions)

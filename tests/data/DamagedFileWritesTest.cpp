@@ -4,6 +4,7 @@
 
 #include "tests/support/DataModuleFixture.h"
 
+#include "data/vrkDbFailureCause.h"
 #include "platform/database/FbQuery.h"
 #include "platform/ui/Dialogs.h"
 #include "resources/SafeguardTexts.h"
@@ -51,14 +52,14 @@ TEST(DataModuleDamagedFile, EveryWriteIsRefusedOnceTheFileIsFoundDamaged)
     // A method that writes (the client row's last event).
     QString err;
     f.Module->updateClientLastEvent(lastEvent + 1000, err);
-    EXPECT_EQ(f.Module->GetDbMessage(err), txt::DbCauseDamaged.arg(db)) << err.toStdString();
+    EXPECT_TRUE(DbFailureIsDamage(err, db)) << err.toStdString();
     // A statement an editor would run on the connection.
     bool refused = false;
     try {
         f.Module->fbUpdateDefaultFD->SQL().SetText(QStringLiteral("delete from VRK_CLIENT"));
         f.Module->fbUpdateDefaultFD->ExecSQL();
     } catch (const std::exception& e) {
-        refused = f.Module->GetDbMessage(QString::fromUtf8(e.what())) == txt::DbCauseDamaged.arg(db);
+        refused = DbFailureIsDamage(QString::fromUtf8(e.what()), db);
     }
     EXPECT_TRUE(refused);
     if (f.Module->fbTrUpdateCallFD->Active())

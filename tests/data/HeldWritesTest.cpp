@@ -8,6 +8,7 @@
 #include "tests/support/DataModuleFixture.h"
 
 #include "core/vrkCommon.h"
+#include "data/vrkDbFailureCause.h"
 #include "platform/ui/Dialogs.h"
 #include "resources/SafeguardTexts.h"
 
@@ -96,12 +97,12 @@ TEST(DataModuleHeldWrites, ACardReadWaitingForTheVerdictIsKeptOnDiskMeanwhile)
             continue;
         }
         EXPECT_TRUE(KeptOnDisk().contains(chip));
-        EXPECT_EQ(read.message, txt::DbCauseDamaged.arg(db));
+        EXPECT_TRUE(DbFailureIsDamage(read.message, db)) << read.message.toStdString();
         EXPECT_EQ(boxes, QStringList({txt::DbCauseDamaged.arg(db)}));
         // Every later write is refused as well.
         QString err;
         f.Module->updateClientLastEvent(100, err);
-        EXPECT_EQ(f.Module->GetDbMessage(err), txt::DbCauseDamaged.arg(db));
+        EXPECT_TRUE(DbFailureIsDamage(err, db)) << err.toStdString();
         SetMessageBoxHook(nullptr);
     }
 }

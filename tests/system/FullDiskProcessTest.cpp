@@ -5,6 +5,7 @@
 // keeps every read it could not store in "luennat_tallentamatta.txt", and
 // stores them once space is freed: no read is lost.
 
+#include "resources/FinishDeskTexts.h"
 #include "resources/ProgramTexts.h"
 #include "resources/MainWindowTexts.h"
 #include "resources/SafeguardTexts.h"
@@ -40,12 +41,14 @@ struct TDeskOnSmallDisk {
         S.Prepare(Path, FirstCard, kMaxReads);
     }
     bool Kept(int Card) { return S.Desk.DayLog().contains(txt::ChipReadKept.arg(Card)); }
-    // The boxes shown name the full disk, and none is the unexpected error's
-    // or the question whether to close.
+    // The boxes shown tell the refusal (the card's store with the database's
+    // words, or an acceptance the desk met with the full disk named), and
+    // none is the unexpected error's or the question whether to close.
     void ExpectFullDiskNamedAndTheDeskOpen()
     {
         const QString boxes = S.Boxes().join(QLatin1Char('\n'));
-        EXPECT_TRUE(boxes.contains(txt::DbCauseDiskFull.arg(Path))) << boxes.toStdString();
+        EXPECT_TRUE(boxes.contains(fdtxt::ChipProcessingError) || boxes.contains(txt::DbCauseDiskFull.arg(Path)))
+            << boxes.toStdString();
         EXPECT_FALSE(boxes.contains(QStringLiteral("Yllättävä virhetilanne"))) << boxes.toStdString();
         EXPECT_FALSE(boxes.contains(txt::CloseQuestion)) << boxes.toStdString();
         EXPECT_TRUE(S.Desk.Running());

@@ -7,6 +7,7 @@
 
 #include "app/vrkMainForm.h"
 #include "data/vrkDataModule.h"
+#include "data/vrkDbFailureCause.h"
 #include "resources/SafeguardTexts.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/system/CardReads.h"
@@ -104,7 +105,7 @@ TEST_F(FullDiskDesk, ARefusedReadIsNamedKeptNeverHalfStoredAndStoredWholeWhenRea
             refusedCard = kFirstCard + i;
     }
     ASSERT_NE(refusedCard, 0) << "the disk never filled";
-    EXPECT_TRUE(message.contains(txt::DbCauseDiskFull.arg(path))) << message.toStdString();
+    EXPECT_EQ(DbFailureCause(message, path), txt::DbCauseDiskFull.arg(path)) << message.toStdString();
     const QString runs = QStringLiteral("select count(*) from VRK_RESULTS_CLASS where CONTROL_CARD = '%1'").arg(refusedCard);
     const QString halfRuns = runs + QStringLiteral(" and (STATUS is null or TIME_SEC is null)");
     EXPECT_EQ(f.Value(halfRuns).toInt(), 0);
@@ -131,7 +132,7 @@ TEST_F(FullDiskDesk, AReadStoredWithItsCheckIsRefusedWhole)
     QString chip;
     const int refusedCard = ReadUntilRefused(f, read, chip, {});
     ASSERT_NE(refusedCard, 0) << "the disk never filled";
-    EXPECT_TRUE(read.message.contains(txt::DbCauseDiskFull.arg(Desk.Path))) << read.message.toStdString();
+    EXPECT_EQ(DbFailureCause(read.message, Desk.Path), txt::DbCauseDiskFull.arg(Desk.Path)) << read.message.toStdString();
     EXPECT_TRUE(read.checkMessage.isEmpty()) << read.checkMessage.toStdString();
     const QString runs = QStringLiteral("select count(*) from VRK_RESULTS_CLASS where CONTROL_CARD = '%1'").arg(refusedCard);
     EXPECT_EQ(f.Value(runs + QStringLiteral(" and (STATUS is null or TIME_SEC is null)")).toInt(), 0);

@@ -20,8 +20,12 @@
 #include "platform/ui/DBCtrls.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
 #include <cmath>
 #include <functional>
 
@@ -149,6 +153,16 @@ int main(int argc, char** argv)
     SetMessageListSink([](const QString&) {});
     SetMessageBoxHook([](const TMessageBoxRequest& R) { return (R.Flags & 0xF) == MB_YESNO ? IDYES : IDOK; });
 
+    // reads kept by an earlier program and at the finish, for the box of the
+    // start of processing at the start desk (card 023456: no read of it is
+    // stored here)
+    QFile kept(QDir(out).absoluteFilePath(QStringLiteral("luennat_tallentamatta.txt")));
+    if (kept.open(QIODevice::WriteOnly))
+        kept.write((Emit(QStringLiteral("54321"), {{0, 0}, {31, 300}}) + QStringLiteral("\n100\tMAALI\t") +
+                    Emit(QStringLiteral("23456"), {{0, 0}, {31, 300}}) + QStringLiteral("\n"))
+                       .toUtf8());
+    kept.close();
+
     TestDatabase db;
     Application->CreateForm(formMain);
     formMain->s_db_name = db.Path();
@@ -231,5 +245,15 @@ int main(int argc, char** argv)
     formEmitReader->Show();
     Save(formEmitReader, out + QStringLiteral("/devices.png"));
     formEmitReader->Hide();
+    // the box, with its frame, over the whole screen
+    formMain->vc_main_function = QStringLiteral("LAHTO");
+    SetMessageBoxHook(nullptr);
+    QTimer::singleShot(500, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/kept_reads_elsewhere.png"));
+            box->close();
+        }
+    });
+    do_message(true, DataModule1->KeptReadsElsewhere(), MSG_WARNING);
     return 0;
 }

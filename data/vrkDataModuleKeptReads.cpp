@@ -1,0 +1,165 @@
+// Card reads the database refused to store: kept with the event and the desk
+// function they were read in, offered again only there, and taken out of the
+// keeping only once stored there.
+
+#include "data/vrkDataModule.h"
+
+#include "core/vrkDoMessage.h"
+#include "core/vrkProgramState.h"
+#include "data/vrkDbFailureCause.h"
+#include "platform/rtl/Exception.h"
+#include "resources/SafeguardTexts.h"
+
+#include <QDateTime>
+#include <QMap>
+
+using vrk::L;
+
+TKeptRead TDataModule1::KeptReadOf(const QString& ChipString)
+{
+    const TProgramState* s = ProgramState();
+    return TKeptRead{s ? s->nCurrentProcessedEvent : 0, s ? s->vc_main_function : QString(), ChipString};
+}
+
+QStringList TDataModule1::KeptReads() const
+{
+    QStringList reads;
+    for (const TKeptRead& r : FKeptReads.Reads())
+        reads << r.EmitString;
+    return reads;
+}
+
+void TDataModule1::BeginStoring(const QString& ChipString)
+{
+    FKeptBeforeStore = FKeptReads.Reads();
+    KeepWhileChecking(ChipString);
+}
+
+void TDataModule1::NoteStoring(const QString& ChipString, const QString& Message, bool StoreFailed,
+                               int64_t ResultsClassId)
+{
+    if (ChipString.trimmed().isEmpty())
+        return;
+    const TKeptRead read = KeptReadOf(ChipString);
+    if (Message.isEmpty()) {
+        FLastStoreOk = true;
+        // Only what was kept before this store is given back when the store
+        // is cancelled: a read kept just for the file's verdict is the
+        // operator's to cancel.
+        FLastStore = TLastStore{ResultsClassId, {}};
+        for (const TKeptRead& r : FKeptReads.Stored(read))
+            if (FKeptBeforeStore.contains(r))
+                FLastStore.Reads << r;
+        return;
+    }
+    // Only a database that could not store is a reason to keep the read; a
+    // read the procedure turned down for its content (no courses, a text that
+    // is no card) would be turned down again. The procedure names a failure
+    // it caught by the engine's code.
+    const bool storingFailed = StoreFailed || !DbFailureCause(Message, convrkEventFD->DatabaseName).isEmpty()
+                               || Message.contains(QStringLiteral("(virhekoodi "))
+                               || Message.contains(QStringLiteral("(error code "));
+    if (!storingFailed) {
+        // (kept while it waited for the file's verdict: turned down, it
+        // would be turned down again)
+        if (!FKeptBeforeStore.contains(read))
+            FKeptReads.Remove(read);
+        return;
+    }
+    FLastStoreOk = false;
+    FLastRefusalMs = QDateTime::currentMSecsSinceEpoch();
+    FKeptReads.Keep(read);
+    // (refused again: offered again once the database stores)
+    FKeptOffered.removeAll(ChipString);
+    do_message(false, txt::ChipReadKept.arg(KeptReadCard(ChipString)), MSG_WARNING);
+}
+
+void TDataModule1::KeepFromDamagedFile(const QString& ChipString, QString& Message)
+{
+    FKeptReads.Keep(KeptReadOf(ChipString));
+    do_message(false, txt::ChipReadKept.arg(KeptReadCard(ChipString)), MSG_WARNING);
+    Message = txt::DbCauseDamaged.arg(convrkEventFD->DatabaseName);
+}
+
+void TDataModule1::GiveBackCancelledReads(int64_t ResultsClassId)
+{
+    if (ResultsClassId == 0 || ResultsClassId != FLastStore.ResultsClassId)
+        return;
+    // Kept again before the run goes: a program ended in between loses
+    // neither. They wait for the next processing of their event.
+    for (const TKeptRead& r : FLastStore.Reads) {
+        FKeptReads.Keep(r);
+        do_message(false, txt::ChipReadKeptStill.arg(KeptReadCard(r.EmitString)), MSG_INFORMATION);
+    }
+    FLastStore = TLastStore();
+}
+
+QString TDataModule1::KeptReadDue() const
+{
+    constexpr int64_t kRetryAfterMs = 5000;
+    // (while the file's verdict is awaited the kept reads wait as well)
+    if (FDamaged || FileCheckPending() || FKeptReads.IsEmpty() || QDateTime::currentMSecsSinceEpoch() - FLastRefusalMs < kRetryAfterMs)
+        return QString();
+    if (!FLastStoreOk && DatabaseDiskNearlyFull(convrkEventFD->DatabaseName))
+        return QString();
+    const TKeptRead here = KeptReadOf(QString());
+    if (here.EventId == 0)
+        return QString();
+    for (const TKeptRead& r : FKeptReads.Reads())
+        if (r.EventId == here.EventId && r.Function == here.Function && !FKeptOffered.contains(r.EmitString))
+            return r.EmitString;
+    return QString();
+}
+
+QString TDataModule1::TakeKeptRead()
+{
+    const QString read = KeptReadDue();
+    if (!read.isEmpty())
+        FKeptOffered << read;
+    return read;
+}
+
+QString TDataModule1::KeptReadsElsewhere()
+{
+    const TKeptRead here = KeptReadOf(QString());
+    // The cards of each event and function, in the order first kept.
+    QList<QPair<int64_t, QString>> order;
+    QMap<QPair<int64_t, QString>, QStringList> cards;
+    for (const TKeptRead& r : FKeptReads.Reads()) {
+        if (r.EventId != 0 && r.EventId == here.EventId && r.Function == here.Function)
+            continue;
+        const QPair<int64_t, QString> key(r.EventId, r.EventId == 0 ? QString() : r.Function);
+        if (!cards.contains(key))
+            order << key;
+        cards[key] << KeptReadCard(r.EmitString);
+    }
+    if (order.isEmpty())
+        return QString();
+    QStringList lines;
+    for (const auto& key : order) {
+        const QString list = cards[key].join(QStringLiteral(", "));
+        if (key.first == 0) {
+            lines << txt::ChipReadsKeptUnknownEvent.arg(list);
+            continue;
+        }
+        const QString function = key.second == QLatin1String("LAHTO") ? txt::KeptFunctionStart : txt::KeptFunctionFinish;
+        lines << txt::ChipReadsKeptForEvent.arg(EventNameOf(key.first), QString::number(key.first), function, list);
+    }
+    return txt::ChipReadsKeptElsewhere + QStringLiteral("\r\n\r\n") + lines.join(QStringLiteral("\r\n"));
+}
+
+QString TDataModule1::EventNameOf(int64_t EventId)
+{
+    QString name;
+    TDbMethodOptions o;
+    o.OnlyReads = true;
+    RunDbMethod(L("EventNameOf"), *fbTransactionDefaultFD, [&] {
+        TFbQuery& q = SetStatement(*fbQueryDefaultFD, {L("SELECT EVENT_NAME FROM VRK_EVENT WHERE EVENT_ID = :EVENT_ID")});
+        q.ParamByName(L("EVENT_ID")).SetAsLargeInt(EventId);
+        q.Open();
+        if (!q.Eof())
+            name = NullStr(q, L("EVENT_NAME"));
+        q.Close();
+    }, o);
+    return name;
+}

@@ -1,0 +1,178 @@
+// Card reads the database refused to store, read again later: a kept read
+// belongs to the event and the desk function it was read in. Another event
+// processed meanwhile neither gets it nor loses it, and the operator is told
+// in a box; its own event stores it, and a dialog cancelled leaves it kept.
+
+#include "app/vrkMainForm.h"
+#include "data/vrkDataModule.h"
+#include "devices/vrkDeviceList.h"
+#include "devices/vrkEmitReader.h"
+#include "platform/ui/StdCtrls.h"
+#include "resources/SafeguardTexts.h"
+#include "results/vrkResultsClass2.h"
+#include "tests/finishdesk/FinishDeskFixture.h"
+#include "tests/serial/PortEventLoop.h"
+#include "tests/support/FixtureRunners.h"
+#include "tests/support/RealInput.h"
+#include "tests/support/SimulatedReader.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+const QString kKeptFile = QStringLiteral("luennat_tallentamatta.txt");
+
+// The finish desk reading from the simulator, processing event 100.
+class KeptReads : public FinishDesk {
+protected:
+    void SetUp() override
+    {
+        FinishDesk::SetUp();
+        formMain->n_chip_reader_com = Reader_.PortPath();
+        formMain->vc_chip_read_successively = QStringLiteral("E");
+        formMain->vc_main_function = StartFunction;
+        refreshDevices();
+        ASSERT_TRUE(Reader->EmitDeviceStarted());
+        // Another event of the series, without courses of its own yet.
+        Db.Exec(QStringLiteral("INSERT INTO VRK_EVENT (EVENT_ID, EVENT_SERIES_SEASON_ID, EVENT_NAME, ARENA_NAME, MAP_NAME, "
+                               "EVENT_DATE, EVENT_START_TIME, FINISH_CODE) VALUES (200, 10, 'Iltarastit 2', 'Paloheinä', "
+                               "'Paloheinä', '2024-06-08 00:00:00', '17:00', 100)"));
+    }
+    // "Lopeta", then "Aloita" of Event by the desk's Function.
+    void Process(int64_t Event, const QString& Function = QStringLiteral("MAALI"))
+    {
+        formMain->nCurrentProcessedEvent = 0;
+        Reader->StopDevice();
+        formMain->vc_main_function = Function;
+        formMain->nCurrentProcessedEvent = Event;
+        DataModule1->getEventData(Event);
+        refreshDevices();
+        ASSERT_TRUE(Reader->EmitDeviceStarted());
+    }
+    // The database refuses to store runs (as a full disk would) while set.
+    void Refuse(bool On)
+    {
+        if (On)
+            Db.Exec(QStringLiteral("CREATE EXCEPTION T_NO_ROOM 'no room';\n"
+                                   "SET TERM ^ ;\n"
+                                   "CREATE TRIGGER T_REFUSE_RUNS FOR VRK_RESULTS_CLASS BEFORE INSERT AS BEGIN "
+                                   "EXCEPTION T_NO_ROOM; END^\n"
+                                   "SET TERM ; ^\n"));
+        else
+            Db.Exec(QStringLiteral("DROP TRIGGER T_REFUSE_RUNS"));
+    }
+    int Runs(int64_t Event)
+    {
+        return Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS where EVENT_ID = %1").arg(Event)).toInt();
+    }
+    QString ElsewhereBox(const QStringList& Lines) const
+    {
+        return txt::ChipReadsKeptElsewhere + QStringLiteral("\r\n\r\n") + Lines.join(QStringLiteral("\r\n"));
+    }
+
+    // The desk's function when processing starts.
+    QString StartFunction = QStringLiteral("MAALI");
+    SimulatedReader Reader_;
+};
+
+}  // namespace
+
+TEST_F(KeptReads, AKeptReadWaitsForItsOwnEventAndIsStoredOnlyThere)
+{
+    int opened = 0;
+    std::function<void()> atDialog;
+    OnModal = [&](TCustomForm*) {
+        ++opened;
+        if (atDialog)
+            atDialog();
+        return int(mrCancel);
+    };
+    // Read at the finish of event 100 while the database refuses: kept (the
+    // dialog tells the refusal and does not open).
+    Refuse(true);
+    Reader_.Place(FixtureCard(12345), 4);
+    ASSERT_TRUE(PumpUntil([&] { return !DataModule1->KeptReads().isEmpty() && Reader->EmitDeviceEnabled(); }, 10000));
+    Reader_.Wait();
+    ASSERT_EQ(DataModule1->KeptReads().size(), 1);
+    const QString read = DataModule1->KeptReads().first();
+    Refuse(false);
+
+    // Event 200 is processed: the read stays kept, nothing opens, and the
+    // operator reads in a box which event it waits for.
+    Boxes.clear();
+    Process(200);
+    const QString waiting = ElsewhereBox({txt::ChipReadsKeptForEvent.arg(QStringLiteral("Iltarastit 1"), QStringLiteral("100"),
+                                                                           txt::KeptFunctionFinish, QStringLiteral("012345"))});
+    EXPECT_TRUE(PumpUntil([&] { return !Boxes.empty(); }, 2000));
+    PumpFor(11000);  // two rounds of the kept reads' watch
+    EXPECT_EQ(BoxTexts(), QStringList{waiting});
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(Runs(200), 0);
+    EXPECT_EQ(DataModule1->KeptReads(), QStringList{read});
+    QFile file(Db.Home.File(kKeptFile));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), QStringLiteral("100\tMAALI\t") + read + QLatin1Char('\n'));
+    file.close();
+
+    // Event 100 again: the read opens there; "Peruuta" leaves it kept.
+    atDialog = [&] { realinput::ClickMiddle(Dialog->btnCancel); };
+    Process(100);
+    ASSERT_TRUE(PumpUntil([&] { return opened == 1 && !Dialog->Visible() && Reader->EmitDeviceEnabled(); }, 15000));
+    EXPECT_EQ(Runs(100), 0);
+    EXPECT_EQ(DataModule1->KeptReads(), QStringList{read});
+    // (cancelled: not opened again in the same processing)
+    PumpFor(6000);
+    EXPECT_EQ(opened, 1);
+
+    // The next processing of event 100 opens it again, and "OK" stores it
+    // there: the keeping ends.
+    atDialog = [&] { realinput::ClickMiddle(Dialog->btnOK); };
+    Process(100);
+    ASSERT_TRUE(PumpUntil([&] { return opened == 2 && !Dialog->Visible() && Reader->EmitDeviceEnabled(); }, 15000));
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS where EVENT_ID = 100 and CONTROL_CARD = '012345' "
+                                   "and RESULT_STATUS = 'V'"))
+                  .toInt(),
+              1);
+    EXPECT_EQ(Runs(200), 0);
+    EXPECT_TRUE(DataModule1->KeptReads().isEmpty());
+    EXPECT_FALSE(QFile::exists(Db.Home.File(kKeptFile)));
+}
+
+// Reads kept by an earlier program (the emit string alone, its event not
+// known) and reads kept at the finish while the desk now checks runners in at
+// the start are kept and told, never processed here.
+class KeptReadsOfEarlierProgram : public KeptReads {
+protected:
+    void SetUp() override
+    {
+        QFile file(Db.Home.File(kKeptFile));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write((CleanEmit(QStringLiteral("54321")) + QLatin1Char('\n') + QStringLiteral("100\tMAALI\t")
+                    + CleanEmit(QStringLiteral("12345")) + QLatin1Char('\n'))
+                       .toUtf8());
+        file.close();
+        StartFunction = QStringLiteral("LAHTO");
+        KeptReads::SetUp();
+    }
+};
+
+TEST_F(KeptReadsOfEarlierProgram, AreKeptAndToldAndNotProcessedElsewhere)
+{
+    int opened = 0;
+    OnModal = [&](TCustomForm*) {
+        ++opened;
+        return int(mrCancel);
+    };
+    // (processing of event 100 began at the start desk)
+    EXPECT_TRUE(PumpUntil([&] { return !Boxes.empty(); }, 2000));
+    PumpFor(6000);
+    EXPECT_EQ(BoxTexts(),
+              QStringList{ElsewhereBox({txt::ChipReadsKeptUnknownEvent.arg(QStringLiteral("054321")),
+                                        txt::ChipReadsKeptForEvent.arg(QStringLiteral("Iltarastit 1"), QStringLiteral("100"),
+                                                                       txt::KeptFunctionFinish, QStringLiteral("012345"))})});
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(Host.CheckIns.isEmpty());
+    EXPECT_EQ(Runs(100), 0);
+    EXPECT_EQ(DataModule1->KeptReads().size(), 2);
+}
