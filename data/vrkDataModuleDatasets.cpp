@@ -447,7 +447,7 @@ bool TDataModule1::RefreshChangedRuns()
     }
 }
 
-void TDataModule1::ResultsGridCalcFields(TDataSet* d)
+void TDataModule1::ResultsGridReadRecord(TDataSet* d)
 {
     enum { kResultStatusCode, kStatusCode, kClassCourseId, kResultStatus, kStatus, kCourseFirst };
     if (FResultsGridFields.empty()) {
@@ -514,9 +514,11 @@ void TDataModule1::CreateResultsGrid()
     // RESULT_STATUS and STATUS are the VRK_MESSAGES texts of the two codes
     // in MESSAGE_LANGUAGE, and CLASS_ID, CLASS_NAME, MASS_START_TIME,
     // COURSE_NAME, COURSE_LENGTH and CLIMB those of the run's class-course
-    // (left joined: empty without one); all are filled as calculated fields
-    // from what is read before each open, since five index lookups per run
-    // cost the database more than the rest of the row.
+    // (left joined: empty without one). The statement leaves these columns
+    // empty and each row is filled as it arrives from what is read before
+    // each open, since five index lookups per run cost the database more
+    // than the rest of the row; they are columns like any other, so the
+    // grid sorts, filters and searches by them.
     fbQueryResultsCFD->SQL().SetText(Lines({
         "select A.RESULTS_CLASS_ID, A.EVENT_ID, A.LEG_NUMBER, A.START_NUMBER, A.START_NUMBER_XTRA, A.VARIATION,",
         "       A.PERSON_ID, A.CLUB_ID, A.ENTRY_FEE, A.TIME_SEC, A.CREDIT_PENALTY_SEC, A.CREDIT_PENALTY_NOTES,",
@@ -535,18 +537,14 @@ void TDataModule1::CreateResultsGrid()
         // most runs have no penalty at all (null), and their time must show
         "            else E_RESULTS_CLASS.HAE_AIKA(A.TIME_SEC + coalesce(A.CREDIT_PENALTY_SEC, 0)) end TIME_STR,",
         "       case when A.RESULT_STATUS in ('I', 'M') then null",
-        "            else E_RESULTS_CLASS.HAE_AIKA(A.CREDIT_PENALTY_SEC) end PENALTY_TIME_STR",
+        "            else E_RESULTS_CLASS.HAE_AIKA(A.CREDIT_PENALTY_SEC) end PENALTY_TIME_STR,",
+        "       cast(null as bigint) CLASS_ID, cast(null as varchar(100)) CLASS_NAME,",
+        "       cast(null as varchar(10)) MASS_START_TIME, cast(null as varchar(100)) COURSE_NAME,",
+        "       cast(null as integer) COURSE_LENGTH, cast(null as integer) CLIMB,",
+        "       cast(null as varchar(1000)) RESULT_STATUS, cast(null as varchar(1000)) STATUS",
         "from VRK_RESULTS_CLASS A",
         "where A.EVENT_ID = :event_id"}));
     fbQueryResultsCFD->Params().Add(QStringLiteral("MESSAGE_LANGUAGE")).SetAsString(QStringLiteral("FI"));
-    fbQueryResultsCFD->AddField(QStringLiteral("CLASS_ID"), ftLargeint, 0, fkCalculated);
-    fbQueryResultsCFD->AddField(QStringLiteral("CLASS_NAME"), ftWideString, 100, fkCalculated);
-    fbQueryResultsCFD->AddField(QStringLiteral("MASS_START_TIME"), ftWideString, 10, fkCalculated);
-    fbQueryResultsCFD->AddField(QStringLiteral("COURSE_NAME"), ftWideString, 100, fkCalculated);
-    fbQueryResultsCFD->AddField(QStringLiteral("COURSE_LENGTH"), ftInteger, 0, fkCalculated);
-    fbQueryResultsCFD->AddField(QStringLiteral("CLIMB"), ftInteger, 0, fkCalculated);
-    fbQueryResultsCFD->AddField(QStringLiteral("RESULT_STATUS"), ftWideString, 1000, fkCalculated);
-    fbQueryResultsCFD->AddField(QStringLiteral("STATUS"), ftWideString, 1000, fkCalculated);
     // The change log is read before the runs: a run changed in between is
     // read again by the next refresh rather than missed. Without a log the
     // grid is read whole at each refresh.
@@ -557,7 +555,7 @@ void TDataModule1::CreateResultsGrid()
         } catch (const std::exception&) {
         }
     };
-    fbQueryResultsCFD->OnCalcFields = [this](TDataSet* d) { ResultsGridCalcFields(d); };
+    fbQueryResultsCFD->OnReadRecord = [this](TDataSet* d) { ResultsGridReadRecord(d); };
     fbQueryResultsCFD->SetKeyFieldNames(QStringLiteral("RESULTS_CLASS_ID"));
     fbQueryResultsCFD->UpdateOptions().EnableInsert = false;
     fbQueryResultsCFD->UpdateOptions().EnableUpdate = false;
