@@ -130,7 +130,7 @@ void TDataSet::Open()
         throw;
     }
     FOverride = -1;
-    ReadAll();
+    CalculateAll();
     RebuildView(false);
     FCur = FView.empty() ? -1 : 0;
     FBof = true;
@@ -177,7 +177,7 @@ void TDataSet::Refresh()
         SetState(dsInactive);
         throw;
     }
-    ReadAll();
+    CalculateAll();
     RebuildView(false);
     int pos = ResolveBookmark(bm);
     if (pos < 0 && !FView.empty())
@@ -253,7 +253,7 @@ void TDataSet::FieldsChanged()
 }
 
 void TDataSet::RefreshRows(std::vector<std::vector<QVariant>>&& Rows, const QList<QVariantList>& Gone,
-                           bool ReadAllAgain)
+                           bool CalculateAllRows)
 {
     if (!Active())
         NotActive();
@@ -266,7 +266,7 @@ void TDataSet::RefreshRows(std::vector<std::vector<QVariant>>&& Rows, const QLis
     // A few rows of a big dataset: while the view is still in its order, only
     // the given rows are placed again, so the cost follows the rows refreshed
     // and not the size of the dataset.
-    const bool inPlace = !ReadAllAgain && FViewInOrder && !Filtering()
+    const bool inPlace = !CalculateAllRows && FViewInOrder && !Filtering()
                          && FViewOrderSignature == ViewOrder().Signature;
     QHash<QString, TDataRecord*>& byKey = KeyIndex(keys);
     std::vector<TDataRecord*> changed;
@@ -301,13 +301,11 @@ void TDataSet::RefreshRows(std::vector<std::vector<QVariant>>&& Rows, const QLis
         std::erase_if(FRecords, [&](const std::unique_ptr<TDataRecord>& r) { return drop.contains(r.get()); });
     }
     FKeyIndexValid = true;
-    if (ReadAllAgain) {
-        ReadAll();
-    } else if (OnReadRecord || HasCalcFields()) {
-        const bool calculate = HasCalcFields();
+    if (CalculateAllRows)
+        CalculateAll();
+    else if (HasCalcFields())
         for (TDataRecord* r : changed)
-            ReadRecord(*r, calculate);
-    }
+            CalculateRecord(*r);
     if (inPlace)
         PlaceRows(changed);
     else
@@ -362,35 +360,12 @@ void TDataSet::CalculateRecord(TDataRecord& R)
     FCalcRecord = saved;
 }
 
-void TDataSet::ReadRecord(TDataRecord& R, bool Calculate)
+void TDataSet::CalculateAll()
 {
-    if (OnReadRecord) {
-        R.Values.resize(size_t(FFields.Count()));
-        TDataRecord* saved = FCalcRecord;
-        FCalcRecord = &R;
-        FReadingRecord = true;
-        try {
-            auto handler = OnReadRecord;
-            handler(this);
-        } catch (...) {
-            FCalcRecord = saved;
-            FReadingRecord = false;
-            throw;
-        }
-        FCalcRecord = saved;
-        FReadingRecord = false;
-    }
-    if (Calculate)
-        CalculateRecord(R);
-}
-
-void TDataSet::ReadAll()
-{
-    const bool calculate = HasCalcFields();
-    if (!OnReadRecord && !calculate)
+    if (!HasCalcFields())
         return;
     for (auto& r : FRecords)
-        ReadRecord(*r, calculate);
+        CalculateRecord(*r);
 }
 
 TDataRecord& TDataSet::NewRecord()
@@ -466,7 +441,7 @@ QVariant TDataSet::GetFieldOldRaw(const TField& F) const
 void TDataSet::SetFieldRaw(TField& F, const QVariant& v)
 {
     if (FCalcRecord) {
-        if (F.FieldKind() == fkData && !FReadingRecord)
+        if (F.FieldKind() == fkData)
             throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(F.FieldName()));
         FCalcRecord->Values[size_t(F.FFieldNo)] = v;
         return;

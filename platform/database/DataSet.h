@@ -69,9 +69,9 @@ public:
     // field order) replaces the row with the same key values (KeyFields) or
     // is added, the rows with the keys of Gone are dropped; the rows are then
     // filtered and ordered again and the current row stays current while it
-    // exists. With ReadAllAgain every row goes through OnReadRecord and the
-    // calculated fields again, otherwise only the given rows.
-    void RefreshRows(std::vector<std::vector<QVariant>>&& Rows, const QList<QVariantList>& Gone, bool ReadAllAgain);
+    // exists. With CalculateAll every row's calculated fields are filled
+    // again, otherwise only the given rows'.
+    void RefreshRows(std::vector<std::vector<QVariant>>&& Rows, const QList<QVariantList>& Gone, bool CalculateAll);
     TDataSetState State() const { return FState; }
     bool IsEmpty() const;
     // False for read-only datasets: no insert, edit or delete.
@@ -176,12 +176,6 @@ public:
     // once when the rows arrive and again after it is posted); lookup fields
     // are resolved before it runs. Only non-data fields may be set here.
     TDataSetNotifyEvent OnCalcFields;
-    // Raised for each row as it arrives (open, refresh, the rows handed to
-    // RefreshRows), before its calculated fields: the handler may set the
-    // row's data fields, such as columns the statement leaves empty for the
-    // reader to fill from what it already holds. Unlike calculated fields,
-    // such columns sort, filter and search as any other data field.
-    TDataSetNotifyEvent OnReadRecord;
     TFilterRecordEvent OnFilterRecord;
 
     // ---- for fields and links ----
@@ -246,8 +240,7 @@ private:
     void StartEdit(TDataSetState NewState, int InsertAt);
     bool HasCalcFields() const;
     void CalculateRecord(TDataRecord& R);
-    void ReadRecord(TDataRecord& R, bool Calculate);
-    void ReadAll();
+    void CalculateAll();
     const std::vector<QVariant>* ActiveValues() const;
     static bool SameTextName(const QString& a, const QString& b);
 
@@ -258,7 +251,6 @@ private:
     int FCur = -1;
     int FOverride = -1;
     TDataRecord* FCalcRecord = nullptr;
-    bool FReadingRecord = false;  // OnReadRecord runs: data fields may be set
     bool FEof = true;
     bool FBof = true;
     bool FReadOnly = false;

@@ -29,6 +29,7 @@
 #include "tests/support/RealInput.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -485,6 +486,33 @@ TEST(MainWindowMouse, AfterValmisTheWebBoxClosesOnAnEmptyQueueAlsoOffline)
     ASSERT_TRUE(w.TimerWebTulospalvelu->Enabled());
     w.TimerWebTulospalvelu->OnTimer(w.TimerWebTulospalvelu);
     EXPECT_TRUE(w.gbWebTulospalvelu->Minimized());
+}
+
+// The worker reports its counts every two seconds or so: once a backlog alert
+// has opened the web box, the box closes five seconds after the counts
+// settle, although the reports go on (each asks again for the same hiding).
+TEST(MainWindowMouse, TheWebBoxClosesFiveSecondsAfterTheCountsSettleWhileReportsGoOn)
+{
+    WorkingMainWindow m;
+    TformMain& w = *formMain;
+    w.refreshMessageCounts(12, 0);
+    ASSERT_FALSE(w.gbWebTulospalvelu->Minimized());
+    ASSERT_TRUE(w.bWebAlert);
+    QElapsedTimer settled;
+    settled.start();
+    qint64 closedAt = -1, lastReport = -1;
+    while (settled.elapsed() < 9000 && closedAt < 0) {
+        if (lastReport < 0 || settled.elapsed() - lastReport >= 1000) {
+            lastReport = settled.elapsed();
+            w.refreshMessageCounts(0, 0);
+        }
+        QTest::qWait(20);
+        if (w.gbWebTulospalvelu->Minimized())
+            closedAt = settled.elapsed();
+    }
+    ASSERT_GE(closedAt, 0) << "the box never closed";
+    EXPECT_GE(closedAt, 4500);
+    EXPECT_FALSE(w.bWebAlert);
 }
 
 // "Virkistä" on the tree's bar downloads the calendar first as long as no
