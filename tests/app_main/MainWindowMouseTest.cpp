@@ -20,6 +20,8 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/ImgList.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Splitter.h"
 #include "platform/ui/StdCtrls.h"
@@ -29,6 +31,8 @@
 #include "tests/support/RealInput.h"
 
 #include <QApplication>
+#include <QMap>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
@@ -486,6 +490,61 @@ TEST(MainWindowMouse, AfterValmisTheWebBoxClosesOnAnEmptyQueueAlsoOffline)
     ASSERT_TRUE(w.TimerWebTulospalvelu->Enabled());
     w.TimerWebTulospalvelu->OnTimer(w.TimerWebTulospalvelu);
     EXPECT_TRUE(w.gbWebTulospalvelu->Minimized());
+}
+
+// Each level of both trees shows its picture of the window's tree pictures:
+// series 0 (1 while open), season 2, event 3, the person, club and card
+// titles 4, 11 and 13 with their records 5, 12 and 14, and classes 15; the
+// pictures are drawn beside the node texts.
+TEST(MainWindowMouse, TreeNodesShowTheirLevelsPictures)
+{
+    WorkingMainWindow m;
+    auto pictures = [](TrDBTreeView* T) {
+        QStringList r;
+        for (TTreeNode* n = T->Items()->Count() ? T->Items()->Item(0) : nullptr; n; n = n->GetNext())
+            r << QStringLiteral("%1:%2/%3/%4").arg(n->Level()).arg(n->ImageIndex).arg(n->SelectedIndex).arg(n->ExpandedImageIndex);
+        r.removeDuplicates();
+        return r;
+    };
+    TrDBTreeView* start = formMain->tvMainTree;
+    ASSERT_NE(start->Images, nullptr);
+    EXPECT_EQ(start->Images->Count(), 16);
+    EXPECT_EQ(pictures(start), QStringList({QStringLiteral("0:0/0/1"), QStringLiteral("1:2/2/2"), QStringLiteral("2:3/3/3")}));
+
+    formMain->ShowEventTree();
+    formMain->refreshMainTreeEvent();
+    TrDBTreeView* t = formMain->tvMainTreeEvent;
+    t->FullExpand();
+    WorkingMainWindow::Settle();
+    EXPECT_EQ(t->Images, start->Images);
+    QMap<QString, QString> byText;
+    for (TTreeNode* n = t->Items()->Count() ? t->Items()->Item(0) : nullptr; n; n = n->GetNext())
+        byText[n->Text()] = QStringLiteral("%1/%2/%3").arg(n->ImageIndex).arg(n->SelectedIndex).arg(n->ExpandedImageIndex);
+    EXPECT_EQ(byText.value(mwtxt::Henkilot), QStringLiteral("4/4/4"));
+    EXPECT_EQ(byText.value(mwtxt::Seurat), QStringLiteral("11/11/11"));
+    EXPECT_EQ(byText.value(mwtxt::Kilpailukortit), QStringLiteral("13/13/13"));
+    EXPECT_EQ(byText.value(QStringLiteral("Korhonen Anna")), QStringLiteral("5/5/5"));
+    EXPECT_EQ(byText.value(QStringLiteral("H21")), QStringLiteral("15/15/15"));
+    EXPECT_EQ(pictures(t).filter(QRegularExpression(QStringLiteral("^0:"))), QStringList{QStringLiteral("0:0/0/1")});
+    QStringList clubsAndCards;
+    for (TTreeNode* title = t->Items()->Item(0)->GetFirstChild(); title; title = title->GetNextSibling())
+        if (title->Text() == mwtxt::Seurat || title->Text() == mwtxt::Kilpailukortit)
+            for (TTreeNode* n = title->GetFirstChild(); n; n = n->GetNextSibling())
+                clubsAndCards << title->Text() + QLatin1Char(':') + QString::number(n->ImageIndex);
+    ASSERT_FALSE(clubsAndCards.isEmpty());
+    for (const QString& c : clubsAndCards)
+        EXPECT_TRUE(c == mwtxt::Seurat + QStringLiteral(":12") || c == mwtxt::Kilpailukortit + QStringLiteral(":14")) << c.toStdString();
+    // Drawn: the picture's place left of a node's text is not the tree's
+    // plain background.
+    TBitmap shot;
+    t->PaintTo(&shot);
+    TTreeNode* first = t->Items()->Item(0);
+    const TRect text = first->DisplayRect(true);
+    int inked = 0;
+    for (int x = text.Left - 18; x < text.Left - 2; ++x)
+        for (int y = text.Top; y < text.Bottom; ++y)
+            inked += x >= 0 && shot.Pixel(x, y) != shot.Pixel(text.Left - 1, text.Top);
+    EXPECT_GT(inked, 20);
 }
 
 // The worker reports its counts every two seconds or so: once a backlog alert
