@@ -22,6 +22,8 @@
 #include "results/vrkPersonMerge.h"
 #include "tests/support/RealInput.h"
 
+#include <QSet>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,22 +85,29 @@ TEST(MasterDataRefresh, ANewCourseLeavesTheGuidanceAndTheOpenTreeAsTheyWere)
     EXPECT_EQ(TreeShown(), before);
 }
 
-// Where each shown guidance control lies in the window: its name and the
-// part of it inside the guidance bar ("-" for a control cut off or hidden
-// under another step).
+// The shown guidance controls in their order on the guidance bar, each
+// marked "-" when it is not whole in sight: beyond its step's bar, beyond
+// the window, or under the bar's overflow button.
 QStringList GuidanceShown()
 {
     QStringList r;
     const int barRight = formMain->grpMenu->Width();
+    QSet<TFcToolbar*> seen;
     for (TFcToolbar* step : {formMain->tlbMenu1, formMain->tlbMenu2, formMain->tlbMenu3}) {
-        if (!step->Visible())
+        if (!step->Visible() || seen.contains(step))
             continue;
+        seen.insert(step);
+        const int free = step->Width() - (step->ShowToolbarPopupButton() ? 15 : 0);
+        QList<TControl*> shown;
         for (int i = 0; i < step->ControlCount(); ++i) {
             TControl* c = step->Controls(i);
-            if (!c->Visible() || c->Name().isEmpty() || c->Name().startsWith(QLatin1String("spc")))
-                continue;
-            const int left = step->Left() + c->Left(), right = left + c->Width();
-            const bool whole = c->Left() >= 0 && c->Left() + c->Width() <= step->Width() && right <= barRight;
+            if (c->Visible() && !c->Name().isEmpty() && !c->Name().startsWith(QLatin1String("spc")))
+                shown << c;
+        }
+        std::sort(shown.begin(), shown.end(), [](TControl* a, TControl* b) { return a->Left() < b->Left(); });
+        for (TControl* c : shown) {
+            const int right = step->Left() + c->Left() + c->Width();
+            const bool whole = c->Left() >= 0 && c->Left() + c->Width() <= free && right <= barRight;
             r << c->Name() + (whole ? QString() : QStringLiteral("-"));
         }
     }
