@@ -195,9 +195,14 @@ void TformMain::BuildGuidance()
     lblMenu3->SetBounds(0, 0, 190, 44);
     BuildGuidanceButtons();
     // The buttons follow their own step's text.
-    bar->SetToolbarControlNames({"imgMenu1", "lblMenu1", "spcMenu1", "btnAloita", "btnLopeta", "btnValmis",
-                                 "imgMenu2", "lblMenu2", "spcMenu2", "btnRadatMuokkaa", "btnRadatUusi",
-                                 "imgMenu3", "lblMenu3", "spcMenu3", "btnLaitteetVirkista", "btnLaitteet", "btnTulos"});
+    TFcToolbarControlList* order = bar->ToolbarControls();
+    int at = 0;
+    for (const char* name : {"imgMenu1", "lblMenu1", "spcMenu1", "btnAloita", "btnLopeta", "btnValmis", "imgMenu2",
+                             "lblMenu2", "spcMenu2", "btnRadatMuokkaa", "btnRadatUusi", "imgMenu3", "lblMenu3", "spcMenu3",
+                             "btnLaitteetVirkista", "btnLaitteet", "btnTulos"})
+        if (auto* c = dynamic_cast<TControl*>(FindComponent(QString::fromLatin1(name))))
+            order->Move(order->AddControl(c), at++);
+    bar->PositionControls();
 }
 
 // The desk tabs at the foot of the navigation column, the finish desk's counts on their panel.

@@ -92,7 +92,8 @@ class ResultsGridColumns : public ::testing::TestWithParam<const char*> {};
 
 }  // namespace
 
-// A click on the title sorts by the column, a second turns the order round.
+// A click on the title sorts by the column (descending, as the sort it
+// replaces), a second turns the order round.
 TEST_P(ResultsGridColumns, SortByAClickOnTheTitle)
 {
     WorkingMainWindow m;
@@ -107,10 +108,10 @@ TEST_P(ResultsGridColumns, SortByAClickOnTheTitle)
     ClickAt(g, Middle(g->CellRect(raw, 0)));
     WorkingMainWindow::Settle();
     EXPECT_EQ(g->SortFieldName(), QString::fromLatin1(field));
-    EXPECT_EQ(Column(field), Sorted(values, false));
+    EXPECT_EQ(Column(field), Sorted(values, true));
     ClickAt(g, Middle(g->CellRect(raw, 0)));
     WorkingMainWindow::Settle();
-    EXPECT_EQ(Column(field), Sorted(values, true));
+    EXPECT_EQ(Column(field), Sorted(values, false));
 }
 
 // With a cell of the column chosen, the grid bar's sort buttons sort by it.
