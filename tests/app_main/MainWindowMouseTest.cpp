@@ -303,7 +303,7 @@ TEST(MainWindowMouse, FramedBarsAndTheSplitter)
             ++bars;
             EXPECT_EQ(bar->VisualStyle(), vsGradient) << bar->Name().toStdString();
         }
-    EXPECT_EQ(bars, 5);
+    EXPECT_EQ(bars, 3);  // the guidance's one bar, the tree's and the grid's
     int spacers = 0;
     for (int i = 0; i < formMain->fctlbrMainGrid->ControlCount(); ++i)
         spacers += dynamic_cast<TFcSpacer*>(formMain->fctlbrMainGrid->Controls(i)) != nullptr;
