@@ -45,14 +45,6 @@
 
 namespace {
 
-TControl* ButtonOf(TWinControl* Bar, const TBasicAction* Action)
-{
-    for (int i = 0; i < Bar->ControlCount(); ++i)
-        if (Bar->Controls(i)->Action() == Action)
-            return Bar->Controls(i);
-    return nullptr;
-}
-
 // The captions of a menu's shown items as the operator sees them ("-" lines).
 QStringList Captions(TMenuItem* Items)
 {

@@ -80,14 +80,6 @@ TPoint Middle(const TRect& R) { return TPoint{(R.Left + R.Right) / 2, (R.Top + R
 
 void ClickAt(TrDBGrid* G, const TPoint& P) { realinput::Click(G, QPoint(P.X, P.Y)); }
 
-TControl* ButtonOf(TWinControl* Bar, const TBasicAction* Action)
-{
-    for (int i = 0; i < Bar->ControlCount(); ++i)
-        if (Bar->Controls(i)->Action() == Action)
-            return Bar->Controls(i);
-    return nullptr;
-}
-
 class ResultsGridColumns : public ::testing::TestWithParam<const char*> {};
 
 }  // namespace
