@@ -168,37 +168,41 @@ void TformMain::BuildGuidance()
     grpMenu->SetHeight(58);
     grpMenu->SetCaption(QString());
     grpMenu->SetBevelOuter(bvNone);
-    // Each step's bar lists its icon, its text and then its buttons; the bar
-    // fits its width to what shows.
-    auto step = [this](TFcToolbar*& Bar, const char* Name, int Left) {
-        Bar = progbars::MakeToolbar(this, grpMenu, Name, ilMain, 50);
-        Bar->SetAlign(alLeft);
-        Bar->SetLeft(Left);
-        return Bar;
-    };
-    step(tlbMenu1, "tlbMenu1", 0);
-    imgMenu1 = MakeStateIcon(this, tlbMenu1, "imgMenu1", siQuestion, 0, 0);
-    lblMenu1 = MakeLabel(this, tlbMenu1, "lblMenu1", QString(), 0, 0);
+    // One bar holds the three steps left to right, each its icon, its text
+    // and its buttons; what a state hides leaves no gap, and the bar spans
+    // the window, so a step that grows never cuts off the one beside it.
+    TFcToolbar* bar = progbars::MakeToolbar(this, grpMenu, "tlbMenu", ilMain, 50);
+    bar->SetAlign(alClient);
+    tlbMenu1 = tlbMenu2 = tlbMenu3 = bar;
+    imgMenu1 = MakeStateIcon(this, bar, "imgMenu1", siQuestion, 0, 0);
+    lblMenu1 = MakeLabel(this, bar, "lblMenu1", QString(), 0, 0);
     lblMenu1->SetAutoSize(false);
     lblMenu1->SetLayout(tlCenter);
     lblMenu1->SetWordWrap(true);
     lblMenu1->SetBounds(0, 0, 166, 44);
-    step(tlbMenu2, "tlbMenu2", 1);
-    imgMenu2 = MakeStateIcon(this, tlbMenu2, "imgMenu2", siAttention, 0, 0);
-    lblMenu2 = MakeLabel(this, tlbMenu2, "lblMenu2", QString(), 0, 0);
+    imgMenu2 = MakeStateIcon(this, bar, "imgMenu2", siAttention, 0, 0);
+    lblMenu2 = MakeLabel(this, bar, "lblMenu2", QString(), 0, 0);
     lblMenu2->SetAutoSize(false);
     lblMenu2->SetLayout(tlCenter);
     lblMenu2->SetWordWrap(true);
     lblMenu2->SetBounds(0, 0, 166, 44);
-    step(tlbMenu3, "tlbMenu3", 2);
-    imgMenu3 = MakeStateIcon(this, tlbMenu3, "imgMenu3", siQuestion, 0, 0);
+    imgMenu3 = MakeStateIcon(this, bar, "imgMenu3", siQuestion, 0, 0);
     imgMenu3->SetHint(Menu3IconHint);
     imgMenu3->SetShowHint(true);
-    lblMenu3 = MakeLabel(this, tlbMenu3, "lblMenu3", QString(), 0, 0);
+    lblMenu3 = MakeLabel(this, bar, "lblMenu3", QString(), 0, 0);
     lblMenu3->SetAutoSize(false);
     lblMenu3->SetLayout(tlCenter);
     lblMenu3->SetBounds(0, 0, 190, 44);
     BuildGuidanceButtons();
+    // The buttons follow their own step's text.
+    TFcToolbarControlList* order = bar->ToolbarControls();
+    int at = 0;
+    for (const char* name : {"imgMenu1", "lblMenu1", "spcMenu1", "btnAloita", "btnLopeta", "btnValmis", "imgMenu2",
+                             "lblMenu2", "spcMenu2", "btnRadatMuokkaa", "btnRadatUusi", "imgMenu3", "lblMenu3", "spcMenu3",
+                             "btnLaitteetVirkista", "btnLaitteet", "btnTulos"})
+        if (auto* c = dynamic_cast<TControl*>(FindComponent(QString::fromLatin1(name))))
+            order->Move(order->AddControl(c), at++);
+    bar->PositionControls();
 }
 
 // The desk tabs at the foot of the navigation column, the finish desk's counts on their panel.

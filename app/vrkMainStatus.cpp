@@ -13,7 +13,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "resources/MainWindowLayoutTexts.h"
 
-#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -65,21 +65,15 @@ void TformMain::grpNavTreeMinimizeChange()
     }
 }
 
-// Each step's bar lays out what of it shows and fits its width to it; a
-// step with nothing to show hides its bar. The bars then line up from the
-// left in step order (placed by their left edges before the realignment).
+// A step's gap before its buttons shows with the step; the bar then lays
+// out what shows, left to right in step order.
 void TformMain::FlowGuidance()
 {
-    int x = 0;
-    for (auto [bar, icon, text] : {std::tuple{tlbMenu1, imgMenu1, lblMenu1}, std::tuple{tlbMenu2, imgMenu2, lblMenu2},
-                                   std::tuple{tlbMenu3, imgMenu3, lblMenu3}}) {
-        bar->Realign();
-        bar->SetVisible(icon->Visible() || text->Visible());
-        if (!bar->Visible())
-            continue;
-        bar->SetLeft(x);
-        x += bar->Width();
-    }
+    for (auto [gap, icon] : {std::pair{"spcMenu1", imgMenu1}, std::pair{"spcMenu2", imgMenu2},
+                             std::pair{"spcMenu3", imgMenu3}})
+        if (auto* c = dynamic_cast<TControl*>(FindComponent(QString::fromLatin1(gap))))
+            c->SetVisible(icon->Visible());
+    tlbMenu1->PositionControls();
     grpMenu->Realign();
 }
 

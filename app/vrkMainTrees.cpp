@@ -5,9 +5,11 @@
 #include "app/vrkMainWebLink.h"
 #include "components/base/rGroupBox.h"
 #include "components/dbcontrols/TrDBTreeView.h"
+#include "core/vrkTreeGlyphs.h"
 #include "data/vrkDataModule.h"
 #include "data/vrkEntities.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/ImgList.h"
 #include "platform/ui/StdCtrls.h"
 #include "resources/MainWindowLayoutTexts.h"
 
@@ -105,15 +107,27 @@ TrDBTreeView* MakeTree(TformMain* Owner, TWinControl* Parent, const char* Name)
     return t;
 }
 
-TDataItemDef* AddLevel(TDataItemDefs* Defs, TDataSource* Source, const char* Key, const char* Mask, bool Bold = false)
+TDataItemDef* AddLevel(TDataItemDefs* Defs, TDataSource* Source, const char* Key, const char* Mask, TTreeGlyph Image,
+                       bool Bold = false)
 {
     TDataItemDef* d = Defs->Add();
     d->SetDataSource(Source);
     d->KeyFieldName = QString::fromLatin1(Key);
     d->SetRecordTextMask(QString::fromLatin1(Mask));
+    d->SetRecordImageIndex(Image);
     d->SetExpandNode(false);
     if (Bold)
         d->SetRecordStyle(fsBold);
+    return d;
+}
+
+// A series node shows its folded picture, and its open one while open.
+TDataItemDef* AddSeriesLevel(TDataItemDefs* Defs, TDataSource* Source)
+{
+    TDataItemDef* d = AddLevel(Defs, Source, "event_series_id", "<<event_series_name>>", tgSeries, true);
+    d->RecordSelectedImageIndex = tgSeries;
+    d->RecordExpandedImageIndex = tgSeriesOpen;
+    d->RecordStateImageIndex = tgSeriesOpen;
     return d;
 }
 
@@ -123,6 +137,10 @@ void TformMain::BuildTrees()
 {
     tvMainTree = MakeTree(this, grpNavTree, "tvMainTree");
     tvMainTreeEvent = MakeTree(this, grpNavTree, "tvMainTreeEvent");
+    TImageList* pictures = MakeTreeGlyphs(this);
+    pictures->SetName(QStringLiteral("ilTree"));
+    tvMainTree->Images = pictures;
+    tvMainTreeEvent->Images = pictures;
     tvMainTreeEvent->SetVisible(false);
     tvMainTree->OnChange = [this](TComponent*, TTreeNode* N) {
         if (!tvMainTree->IsRefreshing())
@@ -149,29 +167,32 @@ void TformMain::BindDataModule()
     BindGrid();
     TDataModule1& M = *DataModule1;
     tvMainTree->BeginUpdate();
-    TDataItemDef* series = AddLevel(tvMainTree->DataItemDefs(), M.IBCDSEventSeriesStartFD, "event_series_id", "<<event_series_name>>", true);
-    TDataItemDef* season =
-        AddLevel(series->SubDataItemDefs(), M.IBCDSEventSeriesSeasonStartFD, "event_series_season_id", "<<event_series_season_name>>");
-    AddLevel(season->SubDataItemDefs(), M.IBCDSEventStartFD, "event_id", "<<event_date>>  <<event_name>>");
+    TDataItemDef* series = AddSeriesLevel(tvMainTree->DataItemDefs(), M.IBCDSEventSeriesStartFD);
+    TDataItemDef* season = AddLevel(series->SubDataItemDefs(), M.IBCDSEventSeriesSeasonStartFD, "event_series_season_id",
+                                    "<<event_series_season_name>>", tgSeason);
+    AddLevel(season->SubDataItemDefs(), M.IBCDSEventStartFD, "event_id", "<<event_date>>  <<event_name>>", tgEvent);
     tvMainTree->EndUpdate();
 
     tvMainTreeEvent->BeginUpdate();
-    TDataItemDef* eseries = AddLevel(tvMainTreeEvent->DataItemDefs(), M.IBCDSEventSeriesFD, "event_series_id", "<<event_series_name>>", true);
-    TDataItemDef* eseason =
-        AddLevel(eseries->SubDataItemDefs(), M.IBCDSEventSeriesSeasonFD, "event_series_season_id", "<<event_series_season_name>>");
-    TDataItemDef* eevent = AddLevel(eseason->SubDataItemDefs(), M.IBCDSEventFD, "event_id", "<<event_date>>  <<event_name>>");
-    AddLevel(eevent->SubDataItemDefs(), M.IBCDSClassFD, "class_id", "<<class_name>>");
+    TDataItemDef* eseries = AddSeriesLevel(tvMainTreeEvent->DataItemDefs(), M.IBCDSEventSeriesFD);
+    TDataItemDef* eseason = AddLevel(eseries->SubDataItemDefs(), M.IBCDSEventSeriesSeasonFD, "event_series_season_id",
+                                     "<<event_series_season_name>>", tgSeason);
+    TDataItemDef* eevent =
+        AddLevel(eseason->SubDataItemDefs(), M.IBCDSEventFD, "event_id", "<<event_date>>  <<event_name>>", tgEvent);
+    AddLevel(eevent->SubDataItemDefs(), M.IBCDSClassFD, "class_id", "<<class_name>>", tgClass);
     // A title node without data of its own, the series' records under it.
-    auto titled = [&](TDataSource* Source, const char* Key, const char* Mask, const QString& Title) {
+    auto titled = [&](TDataSource* Source, const char* Key, const char* Mask, const QString& Title, TTreeGlyph TitleImage,
+                      TTreeGlyph Image) {
         TDataItemDef* folder = eseries->SubDataItemDefs()->Add();
         folder->SetTitleText(Title);
+        folder->SetTitleImageIndex(TitleImage);
         folder->SetShowTitle(true);
         folder->SetExpandNode(false);
-        AddLevel(folder->SubDataItemDefs(), Source, Key, Mask);
+        AddLevel(folder->SubDataItemDefs(), Source, Key, Mask, Image);
     };
-    titled(M.IBCDSPersonsFD, "person_id", "<<person_name>>", mwtxt::Henkilot);
-    titled(M.IBCDSClubsFD, "club_id", "<<club_name>>", mwtxt::Seurat);
-    titled(M.IBCDSSpecialCcFD, "chip_id", "<<control_card>>", mwtxt::Kilpailukortit);
+    titled(M.IBCDSPersonsFD, "person_id", "<<person_name>>", mwtxt::Henkilot, tgPersons, tgPerson);
+    titled(M.IBCDSClubsFD, "club_id", "<<club_name>>", mwtxt::Seurat, tgClubs, tgClub);
+    titled(M.IBCDSSpecialCcFD, "chip_id", "<<control_card>>", mwtxt::Kilpailukortit, tgCards, tgCard);
     tvMainTreeEvent->EndUpdate();
 }
 

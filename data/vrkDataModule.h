@@ -461,13 +461,12 @@ public:
 private:
     // The results grid's status texts (VRK_MESSAGES by code) and the class
     // and course of each run's class-course are read once per open of the
-    // grid and filled in as calculated fields, instead of being looked up
-    // once per run by the database.
+    // grid and filled into each row as it arrives, instead of being looked
+    // up once per run by the database.
     void LoadResultsGridLookups();
-    void ResultsGridCalcFields(TDataSet* DataSet);
     QHash<QString, QString> FResultsGridTexts;
     QHash<int64_t, std::vector<QVariant>> FResultsGridCourses;
-    // The grid's fields the calculation reads and writes, found once per open.
+    // The grid's fields the filling reads and writes, found once per open.
     std::vector<TField*> FResultsGridFields;
     // The runs changed since the grid read them (every desk's, and their
     // upload marks).

@@ -5,7 +5,32 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+
 namespace {
+
+// The results grid's query: the columns its statement leaves empty are
+// filled into each row as the rows arrive (at every open and requery).
+class TResultsGridQuery : public TFbQuery {
+public:
+    using TFbQuery::TFbQuery;
+    std::function<void(std::vector<std::unique_ptr<TDataRecord>>& Rows)> FillRows;
+    // The rows held are filled again (what they are filled from changed).
+    void FillAllRows()
+    {
+        if (FillRows)
+            FillRows(FRecords);
+    }
+
+protected:
+    void InternalOpen() override
+    {
+        TFbQuery::InternalOpen();
+        FillAllRows();
+    }
+};
 
 QString Lines(std::initializer_list<const char*> l)
 {
@@ -352,6 +377,39 @@ const TReadOnlyDataset kLookupClubDataset = {
            ") X",
            "order by X.CLUB_NAME collate UNICODE_CI "})};
 
+// Fills the columns of a results grid row that its statement leaves empty:
+// the status texts of the run's two codes and its class-course's class and
+// course. Fields caches the grid's fields the filling reads and writes.
+void FillResultsRow(TDataSet& Grid, std::vector<TField*>& Fields, const QHash<QString, QString>& Texts,
+                    const QHash<int64_t, std::vector<QVariant>>& Courses, std::vector<QVariant>& Row)
+{
+    enum { kResultStatusCode, kStatusCode, kClassCourseId, kResultStatus, kStatus, kCourseFirst };
+    if (Fields.empty()) {
+        for (const char* n : {"RESULT_STATUS_CODE", "STATUS_CODE", "CLASS_COURSE_ID", "RESULT_STATUS", "STATUS",
+                              "CLASS_ID", "CLASS_NAME", "MASS_START_TIME", "COURSE_NAME", "COURSE_LENGTH", "CLIMB"})
+            Fields.push_back(Grid.FieldByName(QString::fromLatin1(n)));
+    }
+    Row.resize(std::max(Row.size(), size_t(Grid.FieldCount())));
+    TField** f = Fields.data();
+    auto at = [&Row, f](int Which) -> QVariant& { return Row[size_t(f[Which]->FieldNo())]; };
+    auto text = [&Texts](const QString& Prefix, const QVariant& Code) {
+        if (Code.isNull())
+            return QVariant();
+        auto it = Texts.constFind(Prefix + Code.toString());
+        return it == Texts.constEnd() ? QVariant() : QVariant(*it);
+    };
+    const QVariant code = at(kResultStatusCode);
+    at(kResultStatus) = text(QStringLiteral("results_class.result_status:"), code);
+    const QString c = code.toString();
+    at(kStatus) = c == QLatin1String("I") || c == QLatin1String("M")
+                      ? QVariant()
+                      : text(QStringLiteral("results_class.status:"), at(kStatusCode));
+    const QVariant cc = at(kClassCourseId);
+    auto it = cc.isNull() ? Courses.constEnd() : Courses.constFind(cc.toLongLong());
+    for (int i = 0; i < 6; ++i)
+        at(kCourseFirst + i) = it == Courses.constEnd() ? QVariant() : (*it)[size_t(i)];
+}
+
 }  // namespace
 
 void TDataModule1::LoadResultsGridLookups()
@@ -417,7 +475,10 @@ bool TDataModule1::RefreshChangedRuns()
         const auto texts = FResultsGridTexts;
         const auto courses = FResultsGridCourses;
         LoadResultsGridLookups();
+        // The rows already held are filled again with the new ones.
         const bool lookupsChanged = texts != FResultsGridTexts || courses != FResultsGridCourses;
+        if (auto* filled = dynamic_cast<TResultsGridQuery*>(&grid); filled && lookupsChanged)
+            filled->FillAllRows();
         std::vector<std::vector<QVariant>> rows;
         if (!changed.isEmpty()) {
             TFbQuery& q = SetStatement(grid, {grid.SQL().Text(), QStringLiteral("and A.RESULTS_CLASS_ID = :RUN_ID")});
@@ -434,10 +495,12 @@ bool TDataModule1::RefreshChangedRuns()
                 row.reserve(size_t(q.FieldCount()));
                 for (int i = 0; i < q.FieldCount(); ++i)
                     row.push_back(q.Fields()[i]->RawValue());
+                FillResultsRow(grid, FResultsGridFields, FResultsGridTexts, FResultsGridCourses, row);
                 rows.push_back(std::move(row));
             }
             q.Close();
         }
+        // Refilled rows may have moved in the sort or the filter.
         if (!rows.empty() || !gone.isEmpty() || lookupsChanged)
             grid.RefreshRows(std::move(rows), gone, lookupsChanged);
         return true;
@@ -445,35 +508,6 @@ bool TDataModule1::RefreshChangedRuns()
         // The whole requery tells what went wrong.
         return false;
     }
-}
-
-void TDataModule1::ResultsGridCalcFields(TDataSet* d)
-{
-    enum { kResultStatusCode, kStatusCode, kClassCourseId, kResultStatus, kStatus, kCourseFirst };
-    if (FResultsGridFields.empty()) {
-        for (const char* n : {"RESULT_STATUS_CODE", "STATUS_CODE", "CLASS_COURSE_ID", "RESULT_STATUS", "STATUS",
-                              "CLASS_ID", "CLASS_NAME", "MASS_START_TIME", "COURSE_NAME", "COURSE_LENGTH", "CLIMB"})
-            FResultsGridFields.push_back(d->FieldByName(QString::fromLatin1(n)));
-    }
-    TField** f = FResultsGridFields.data();
-    const QVariant code = f[kResultStatusCode]->RawValue();
-    const QVariant status = f[kStatusCode]->RawValue();
-    auto text = [this](const QString& prefix, const QVariant& c) {
-        if (!c.isValid())
-            return QVariant();
-        auto it = FResultsGridTexts.constFind(prefix + c.toString());
-        return it == FResultsGridTexts.constEnd() ? QVariant() : QVariant(*it);
-    };
-    f[kResultStatus]->SetRawValue(text(QStringLiteral("results_class.result_status:"), code));
-    const QString c = code.toString();
-    f[kStatus]->SetRawValue(c == QLatin1String("I") || c == QLatin1String("M")
-                               ? QVariant()
-                               : text(QStringLiteral("results_class.status:"), status));
-
-    const QVariant cc = f[kClassCourseId]->RawValue();
-    auto it = cc.isValid() ? FResultsGridCourses.constFind(cc.toLongLong()) : FResultsGridCourses.constEnd();
-    for (size_t i = 0; i < 6; ++i)
-        f[kCourseFirst + i]->SetRawValue(it == FResultsGridCourses.constEnd() ? QVariant() : (*it)[i]);
 }
 
 void TDataModule1::CreateDatasets()
@@ -510,7 +544,15 @@ void TDataModule1::CreateDatasets()
 
 void TDataModule1::CreateResultsGrid()
 {
-    fbQueryResultsCFD = NewQuery(QStringLiteral("fbQueryResultsCFD"), fbTrMainGridFD);
+    auto* grid = new TResultsGridQuery(this);
+    grid->SetName(QStringLiteral("fbQueryResultsCFD"));
+    grid->SetConnection(convrkEventFD);
+    grid->SetTransaction(fbTrMainGridFD);
+    grid->FillRows = [this, grid](std::vector<std::unique_ptr<TDataRecord>>& Rows) {
+        for (auto& r : Rows)
+            FillResultsRow(*grid, FResultsGridFields, FResultsGridTexts, FResultsGridCourses, r->Values);
+    };
+    fbQueryResultsCFD = grid;
     // One row per run. A run with several upload-queue rows stays one row:
     // the queue is asked with EXISTS rather than joined and made distinct,
     // which gives the same rows without sorting every run of the event.
@@ -519,9 +561,11 @@ void TDataModule1::CreateResultsGrid()
     // RESULT_STATUS and STATUS are the VRK_MESSAGES texts of the two codes
     // in MESSAGE_LANGUAGE, and CLASS_ID, CLASS_NAME, MASS_START_TIME,
     // COURSE_NAME, COURSE_LENGTH and CLIMB those of the run's class-course
-    // (left joined: empty without one); all are filled as calculated fields
-    // from what is read before each open, since five index lookups per run
-    // cost the database more than the rest of the row.
+    // (left joined: empty without one). The statement leaves these columns
+    // empty and each row is filled as it arrives from what is read before
+    // each open, since five index lookups per run cost the database more
+    // than the rest of the row; they are columns like any other, so the
+    // grid sorts, filters and searches by them.
     fbQueryResultsCFD->SQL().SetText(Lines({
         "select A.RESULTS_CLASS_ID, A.EVENT_ID, A.LEG_NUMBER, A.START_NUMBER, A.START_NUMBER_XTRA, A.VARIATION,",
         "       A.PERSON_ID, A.CLUB_ID, A.ENTRY_FEE, A.TIME_SEC, A.CREDIT_PENALTY_SEC, A.CREDIT_PENALTY_NOTES,",
@@ -540,18 +584,14 @@ void TDataModule1::CreateResultsGrid()
         // most runs have no penalty at all (null), and their time must show
         "            else E_RESULTS_CLASS.HAE_AIKA(A.TIME_SEC + coalesce(A.CREDIT_PENALTY_SEC, 0)) end TIME_STR,",
         "       case when A.RESULT_STATUS in ('I', 'M') then null",
-        "            else E_RESULTS_CLASS.HAE_AIKA(A.CREDIT_PENALTY_SEC) end PENALTY_TIME_STR",
+        "            else E_RESULTS_CLASS.HAE_AIKA(A.CREDIT_PENALTY_SEC) end PENALTY_TIME_STR,",
+        "       cast(null as bigint) CLASS_ID, cast(null as varchar(100)) CLASS_NAME,",
+        "       cast(null as varchar(10)) MASS_START_TIME, cast(null as varchar(100)) COURSE_NAME,",
+        "       cast(null as integer) COURSE_LENGTH, cast(null as integer) CLIMB,",
+        "       cast(null as varchar(1000)) RESULT_STATUS, cast(null as varchar(1000)) STATUS",
         "from VRK_RESULTS_CLASS A",
         "where A.EVENT_ID = :event_id"}));
     fbQueryResultsCFD->Params().Add(QStringLiteral("MESSAGE_LANGUAGE")).SetAsString(QStringLiteral("FI"));
-    fbQueryResultsCFD->AddField(QStringLiteral("CLASS_ID"), ftLargeint, 0, fkCalculated);
-    fbQueryResultsCFD->AddField(QStringLiteral("CLASS_NAME"), ftWideString, 100, fkCalculated);
-    fbQueryResultsCFD->AddField(QStringLiteral("MASS_START_TIME"), ftWideString, 10, fkCalculated);
-    fbQueryResultsCFD->AddField(QStringLiteral("COURSE_NAME"), ftWideString, 100, fkCalculated);
-    fbQueryResultsCFD->AddField(QStringLiteral("COURSE_LENGTH"), ftInteger, 0, fkCalculated);
-    fbQueryResultsCFD->AddField(QStringLiteral("CLIMB"), ftInteger, 0, fkCalculated);
-    fbQueryResultsCFD->AddField(QStringLiteral("RESULT_STATUS"), ftWideString, 1000, fkCalculated);
-    fbQueryResultsCFD->AddField(QStringLiteral("STATUS"), ftWideString, 1000, fkCalculated);
     // The change log is read before the runs: a run changed in between is
     // read again by the next refresh rather than missed. Without a log the
     // grid is read whole at each refresh.
@@ -562,7 +602,6 @@ void TDataModule1::CreateResultsGrid()
         } catch (const std::exception&) {
         }
     };
-    fbQueryResultsCFD->OnCalcFields = [this](TDataSet* d) { ResultsGridCalcFields(d); };
     fbQueryResultsCFD->SetKeyFieldNames(QStringLiteral("RESULTS_CLASS_ID"));
     fbQueryResultsCFD->UpdateOptions().EnableInsert = false;
     fbQueryResultsCFD->UpdateOptions().EnableUpdate = false;

@@ -312,7 +312,7 @@ void TformResultBoard::ShowButtons(bool Visible)
 void TformResultBoard::BoardClick(TComponent*)
 {
     ShowButtons(true);
-    TimerShowButtons->SetEnabled(false);
+    // A click while the buttons show leaves their time as it runs.
     TimerShowButtons->SetEnabled(true);
 }
 

@@ -264,14 +264,22 @@ void TTimer::Loaded()
     UpdateTimer();
 }
 
+// Enabling a running timer, or giving it the interval it already has, keeps
+// its countdown: callers that arm a timer again and again (a wait that is to
+// end some time after the first request) rely on it. A new interval, or
+// switching off and on, starts the countdown afresh.
 void TTimer::SetEnabled(bool Value)
 {
+    if (Value == FEnabled)
+        return;
     FEnabled = Value;
     UpdateTimer();
 }
 
 void TTimer::SetInterval(int Value)
 {
+    if (Value == FInterval)
+        return;
     FInterval = Value;
     UpdateTimer();
 }

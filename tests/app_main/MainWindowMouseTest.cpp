@@ -20,6 +20,8 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/ImgList.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Splitter.h"
 #include "platform/ui/StdCtrls.h"
@@ -29,6 +31,9 @@
 #include "tests/support/RealInput.h"
 
 #include <QApplication>
+#include <QMap>
+#include <QRegularExpression>
+#include <QElapsedTimer>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -39,14 +44,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-TControl* ButtonOf(TWinControl* Bar, const TBasicAction* Action)
-{
-    for (int i = 0; i < Bar->ControlCount(); ++i)
-        if (Bar->Controls(i)->Action() == Action)
-            return Bar->Controls(i);
-    return nullptr;
-}
 
 // The captions of a menu's shown items as the operator sees them ("-" lines).
 QStringList Captions(TMenuItem* Items)
@@ -298,7 +295,7 @@ TEST(MainWindowMouse, FramedBarsAndTheSplitter)
             ++bars;
             EXPECT_EQ(bar->VisualStyle(), vsGradient) << bar->Name().toStdString();
         }
-    EXPECT_EQ(bars, 5);
+    EXPECT_EQ(bars, 3);  // the guidance's one bar, the tree's and the grid's
     int spacers = 0;
     for (int i = 0; i < formMain->fctlbrMainGrid->ControlCount(); ++i)
         spacers += dynamic_cast<TFcSpacer*>(formMain->fctlbrMainGrid->Controls(i)) != nullptr;
@@ -485,6 +482,88 @@ TEST(MainWindowMouse, AfterValmisTheWebBoxClosesOnAnEmptyQueueAlsoOffline)
     ASSERT_TRUE(w.TimerWebTulospalvelu->Enabled());
     w.TimerWebTulospalvelu->OnTimer(w.TimerWebTulospalvelu);
     EXPECT_TRUE(w.gbWebTulospalvelu->Minimized());
+}
+
+// Each level of both trees shows its picture of the window's tree pictures:
+// series 0 (1 while open), season 2, event 3, the person, club and card
+// titles 4, 11 and 13 with their records 5, 12 and 14, and classes 15; the
+// pictures are drawn beside the node texts.
+TEST(MainWindowMouse, TreeNodesShowTheirLevelsPictures)
+{
+    WorkingMainWindow m;
+    auto pictures = [](TrDBTreeView* T) {
+        QStringList r;
+        for (TTreeNode* n = T->Items()->Count() ? T->Items()->Item(0) : nullptr; n; n = n->GetNext())
+            r << QStringLiteral("%1:%2/%3/%4").arg(n->Level()).arg(n->ImageIndex).arg(n->SelectedIndex).arg(n->ExpandedImageIndex);
+        r.removeDuplicates();
+        return r;
+    };
+    TrDBTreeView* start = formMain->tvMainTree;
+    ASSERT_NE(start->Images, nullptr);
+    EXPECT_EQ(start->Images->Count(), 16);
+    EXPECT_EQ(pictures(start), QStringList({QStringLiteral("0:0/0/1"), QStringLiteral("1:2/2/2"), QStringLiteral("2:3/3/3")}));
+
+    formMain->ShowEventTree();
+    formMain->refreshMainTreeEvent();
+    TrDBTreeView* t = formMain->tvMainTreeEvent;
+    t->FullExpand();
+    WorkingMainWindow::Settle();
+    EXPECT_EQ(t->Images, start->Images);
+    QMap<QString, QString> byText;
+    for (TTreeNode* n = t->Items()->Count() ? t->Items()->Item(0) : nullptr; n; n = n->GetNext())
+        byText[n->Text()] = QStringLiteral("%1/%2/%3").arg(n->ImageIndex).arg(n->SelectedIndex).arg(n->ExpandedImageIndex);
+    EXPECT_EQ(byText.value(mwtxt::Henkilot), QStringLiteral("4/4/4"));
+    EXPECT_EQ(byText.value(mwtxt::Seurat), QStringLiteral("11/11/11"));
+    EXPECT_EQ(byText.value(mwtxt::Kilpailukortit), QStringLiteral("13/13/13"));
+    EXPECT_EQ(byText.value(QStringLiteral("Korhonen Anna")), QStringLiteral("5/5/5"));
+    EXPECT_EQ(byText.value(QStringLiteral("H21")), QStringLiteral("15/15/15"));
+    EXPECT_EQ(pictures(t).filter(QRegularExpression(QStringLiteral("^0:"))), QStringList{QStringLiteral("0:0/0/1")});
+    QStringList clubsAndCards;
+    for (TTreeNode* title = t->Items()->Item(0)->GetFirstChild(); title; title = title->GetNextSibling())
+        if (title->Text() == mwtxt::Seurat || title->Text() == mwtxt::Kilpailukortit)
+            for (TTreeNode* n = title->GetFirstChild(); n; n = n->GetNextSibling())
+                clubsAndCards << title->Text() + QLatin1Char(':') + QString::number(n->ImageIndex);
+    ASSERT_FALSE(clubsAndCards.isEmpty());
+    for (const QString& c : clubsAndCards)
+        EXPECT_TRUE(c == mwtxt::Seurat + QStringLiteral(":12") || c == mwtxt::Kilpailukortit + QStringLiteral(":14")) << c.toStdString();
+    // Drawn: the picture's place left of a node's text is not the tree's
+    // plain background.
+    TBitmap shot;
+    t->PaintTo(&shot);
+    TTreeNode* first = t->Items()->Item(0);
+    const TRect text = first->DisplayRect(true);
+    int inked = 0;
+    for (int x = text.Left - 18; x < text.Left - 2; ++x)
+        for (int y = text.Top; y < text.Bottom; ++y)
+            inked += x >= 0 && shot.Pixel(x, y) != shot.Pixel(text.Left - 1, text.Top);
+    EXPECT_GT(inked, 20);
+}
+
+// The worker reports its counts every two seconds or so: once a backlog alert
+// has opened the web box, the box closes five seconds after the counts
+// settle, although the reports go on (each asks again for the same hiding).
+TEST(MainWindowMouse, TheWebBoxClosesFiveSecondsAfterTheCountsSettleWhileReportsGoOn)
+{
+    WorkingMainWindow m;
+    TformMain& w = *formMain;
+    w.refreshMessageCounts(12, 0);
+    ASSERT_FALSE(w.gbWebTulospalvelu->Minimized());
+    ASSERT_TRUE(w.bWebAlert);
+    QElapsedTimer settled;
+    settled.start();
+    qint64 closedAt = -1, lastReport = -1;
+    while (settled.elapsed() < 9000 && closedAt < 0) {
+        if (lastReport < 0 || settled.elapsed() - lastReport >= 1000) {
+            lastReport = settled.elapsed();
+            w.refreshMessageCounts(0, 0);
+        }
+        QTest::qWait(20);
+        if (w.gbWebTulospalvelu->Minimized())
+            closedAt = settled.elapsed();
+    }
+    ASSERT_GE(closedAt, 0) << "the box never closed";
+    EXPECT_GE(closedAt, 4500);
+    EXPECT_FALSE(w.bWebAlert);
 }
 
 // "Virkistä" on the tree's bar downloads the calendar first as long as no

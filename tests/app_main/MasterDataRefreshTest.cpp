@@ -10,6 +10,9 @@
 #include "components/dbcontrols/TrDBTreeView.h"
 #include "components/framed/FcEdit.h"
 #include "components/framed/FcNumericEdit.h"
+#include "components/framed/FcToolbar.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ExtCtrls.h"
 #include "components/grid/rDBGrid.h"
 #include "data/vrkDataModule.h"
 #include "platform/ui/ActnList.h"
@@ -19,6 +22,8 @@
 #include "results/vrkPersonMerge.h"
 #include "tests/support/RealInput.h"
 
+#include <QSet>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,6 +83,77 @@ TEST(MasterDataRefresh, ANewCourseLeavesTheGuidanceAndTheOpenTreeAsTheyWere)
     // the new course under the event, every open node still open
     before.insert(before.indexOf(QStringLiteral("D21")), QStringLiteral("D16"));
     EXPECT_EQ(TreeShown(), before);
+}
+
+// The shown guidance controls in their order on the guidance bar, each
+// marked "-" when it is not whole in sight: beyond its step's bar, beyond
+// the window, or under the bar's overflow button.
+QStringList GuidanceShown()
+{
+    QStringList r;
+    const int barRight = formMain->grpMenu->Width();
+    QSet<TFcToolbar*> seen;
+    for (TFcToolbar* step : {formMain->tlbMenu1, formMain->tlbMenu2, formMain->tlbMenu3}) {
+        if (!step->Visible() || seen.contains(step))
+            continue;
+        seen.insert(step);
+        const int free = step->Width() - (step->ShowToolbarPopupButton() ? 15 : 0);
+        QList<TControl*> shown;
+        for (int i = 0; i < step->ControlCount(); ++i) {
+            TControl* c = step->Controls(i);
+            if (c->Visible() && !c->Name().isEmpty() && !c->Name().startsWith(QLatin1String("spc")))
+                shown << c;
+        }
+        std::sort(shown.begin(), shown.end(), [](TControl* a, TControl* b) { return a->Left() < b->Left(); });
+        for (TControl* c : shown) {
+            const int right = step->Left() + c->Left() + c->Width();
+            const bool whole = c->Left() >= 0 && c->Left() + c->Width() <= free && right <= barRight;
+            r << c->Name() + (whole ? QString() : QStringLiteral("-"));
+        }
+    }
+    return r;
+}
+
+// A new course the database refuses: while the box telling so is open, the
+// guidance shows the same steps and buttons, each whole, as before.
+TEST(MasterDataRefresh, TheGuidanceStaysWholeWhileARefusedCoursesBoxIsOpen)
+{
+    WorkingMainWindow m;
+    RealModals modals;
+    formMain->SetBounds(0, 0, 1280, 800);
+    DataModule1->getProcessedEventData(100);
+    formMain->MenuShow(QStringLiteral("MENU3_QUESTION"), QStringLiteral("MENU3_QUESTION"));
+    WorkingMainWindow::Settle();
+    const QStringList before = GuidanceShown();
+    ASSERT_TRUE(before.contains(QStringLiteral("btnValmis"))) << before.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(before.contains(QStringLiteral("btnTulos"))) << before.join(QLatin1Char('|')).toStdString();
+
+    QStringList during;
+    m.f.BoxAnswer = IDOK;
+    auto oldBoxes = SetMessageBoxHook([&](const TMessageBoxRequest& r) {
+        m.f.Boxes << r.Text;
+        WorkingMainWindow::Settle();
+        during = GuidanceShown();
+        return IDOK;
+    });
+    TformNewClass w(nullptr);
+    w.Run().OnRefreshTree = [] { formMain->refreshMainTree(); };
+    w.Run().OnRefreshTreeEvent = [] { formMain->refreshMainTreeEvent(); };
+    w.Opening();
+    ShowModalWith(w, [&] {
+        ClickMiddle(w.edtClassName);
+        Type(w.edtClassName, QStringLiteral("D21"));  // the event has it already
+        ClickMiddle(w.edtLength);
+        Type(w.edtLength, QStringLiteral("3"));
+        ClickMiddle(w.edtControlsString);
+        Type(w.edtControlsString, QStringLiteral("31,34,33"));
+        ClickMiddle(w.btnOK);
+    });
+    SetMessageBoxHook(oldBoxes);
+    ASSERT_FALSE(m.f.Boxes.isEmpty()) << "the course was refused";
+    EXPECT_EQ(during, before);
+    WorkingMainWindow::Settle();
+    EXPECT_EQ(GuidanceShown(), before);
 }
 
 TEST(MasterDataRefresh, AMergeOfTwoPersonsLeavesOneInTheTreeAndInThePersonEditor)

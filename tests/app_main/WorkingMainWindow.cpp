@@ -27,6 +27,14 @@ std::unique_ptr<TrDBAction> MakeActions()
 
 }  // namespace
 
+TControl* ButtonOf(TWinControl* Bar, const TBasicAction* Action)
+{
+    for (int i = 0; i < Bar->ControlCount(); ++i)
+        if (Bar->Controls(i)->Action() == Action)
+            return Bar->Controls(i);
+    return nullptr;
+}
+
 WorkingMainWindow::WorkingMainWindow(const QByteArray& Layout) : Actions(MakeActions())
 {
     f.Data.Connect();

@@ -11,8 +11,12 @@
 
 #include <memory>
 
+class TBasicAction;
 class TWinControl;
 class TControl;
+
+// The button of a bar that runs Action (none when the bar has none).
+TControl* ButtonOf(TWinControl* Bar, const TBasicAction* Action);
 
 class WorkingMainWindow {
 public:

@@ -20,6 +20,7 @@
 #include "devices/vrkResultBoard.h"
 #include "results/vrkResultsClass.h"
 #include "results/vrkResultsClass2.h"
+#include "results/vrkNewClassRun.h"
 #include "platform/database/FbScript.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
@@ -148,6 +149,23 @@ int main(int argc, char** argv)
     formMain->actMaaliLopetaExecute();
     formMain->actMaaliAloitaExecute();
     Shot(formMain, out + QStringLiteral("/04b_main_processing_with_course.png"));
+    // The same course once more: the database refuses it, and the guidance
+    // is shot while the box telling so is open.
+    {
+        TNewClassRun again;
+        again.OnRefreshTree = [] { formMain->refreshMainTree(); };
+        again.Open();
+        again.ClassName = QStringLiteral("A-rata");
+        again.Length = QStringLiteral("2,5");
+        again.ControlsString = QStringLiteral("31,32,33");
+        again.FinishCode = QStringLiteral("100");
+        auto answer = SetMessageBoxHook([&](const TMessageBoxRequest&) {
+            Shot(formMain, out + QStringLiteral("/04o_main_refused_course_box_open.png"));
+            return IDOK;
+        });
+        again.Ok();
+        SetMessageBoxHook(answer);
+    }
     // The last run handled, of a club with a long name: every text keeps its place.
     finishDeskHost->ShowLastResult(QStringLiteral("A-rata"), QStringLiteral("Virtanen Matti"),
                                    QStringLiteral("Ääneseudun Öljy- ja Åsfalttialan Suunnistajat ry Pohjoissavo"),
