@@ -517,6 +517,43 @@ TEST_F(FinishDeskProcess, AnUnpluggedReceiptPrinterIsToldAndPrintsAgainWhenBack)
     ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
 }
 
+// The printer's port pulled out, and its name given to a terminal another
+// program uses: no receipt goes there (the print fails as on a missing port);
+// once that program has let go and the printer is there, receipts print.
+TEST_F(FinishDeskProcess, AReceiptIsNotSentToAnotherProgramsTerminalUnderThePulledPrintersName)
+{
+    const QString port = p.Home.File(QStringLiteral("tulostin"));
+    auto printer = std::make_unique<PtyPair>();
+    ASSERT_TRUE(QFile::link(printer->NearPath(), port));
+    p.Options.PrinterPort = port;
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(StartFinishDesk());
+    ASSERT_NO_FATAL_FAILURE(ReadAndAccept(12345));
+    const QByteArray receipt = ExpectedReceipt();
+    ASSERT_EQ(printer->ReadFar(receipt.size(), 5000).size(), receipt.size());
+    printer->CloseFar();
+    ASSERT_TRUE(BoxShown(p, fdtxt::PrinterLost.arg(port), 5000)) << S(p.DialogLog());
+
+    ASSERT_TRUE(QFile::remove(port));
+    printer = std::make_unique<PtyPair>();
+    ASSERT_TRUE(QFile::link(printer->NearPath(), port));
+    QProcess other;
+    other.setStandardInputFile(printer->NearPath());
+    other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(other.waitForStarted(5000));
+    ASSERT_TRUE(d.Select(QStringLiteral("formMain.rdbgrdResultsClass"), QStringLiteral("Virtanen Matti"))) << S(d.LastError());
+    ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnGridPrint"))) << S(d.LastError());
+    ASSERT_TRUE(BoxShown(p, fdtxt::ReceiptFailed, 5000)) << S(p.DialogLog()) << S(p.DayLog());
+    EXPECT_TRUE(printer->ReadFar(1, 1000).isEmpty());
+
+    other.kill();
+    ASSERT_TRUE(other.waitForFinished(5000));
+    ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnGridPrint"))) << S(d.LastError());
+    EXPECT_EQ(printer->ReadFar(receipt.size(), 5000).toHex(' ').toStdString(), receipt.toHex(' ').toStdString());
+    EXPECT_EQ(p.DialogLog().count(fdtxt::ReceiptFailed), 1) << S(p.DialogLog());
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+}
+
 // The configured receipt printer is not there when the event starts: the
 // operator is told, the printer stays configured, and once its port is there
 // it is offered and chosen in "Laitteet" by itself and prints.
