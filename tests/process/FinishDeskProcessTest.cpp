@@ -16,8 +16,10 @@
 #include <QProcess>
 #include <QThread>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -582,6 +584,35 @@ TEST_F(FinishDeskProcess, AReceiptPrinterAwayAtTheStartIsToldAndPrintsOnceItIsTh
     ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
     // the configured printer was never given up
     EXPECT_TRUE(p.Home.Read(QStringLiteral("vrkEvent.ini")).contains(("COM=" + port).toUtf8()));
+}
+
+// The same with the printer played as socat plays it (README): the program
+// making the pseudo-terminal holds its near end as well, which is the
+// printer being there, not another program's terminal.
+TEST_F(FinishDeskProcess, AReceiptPrinterAwayAtTheStartIsChosenWhenSocatPlaysIt)
+{
+    const QString port = p.Home.File(QStringLiteral("tulostin"));
+    p.Options.PrinterPort = port;
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(StartFinishDesk());
+    ASSERT_TRUE(BoxShown(p, fdtxt::PrinterAway.arg(port), 5000)) << S(p.DialogLog());
+    ASSERT_NO_FATAL_FAILURE(ReadAndAccept(12345));
+
+    PtyPair printer;
+    const int nearHeld = ::open(QFile::encodeName(printer.NearPath()).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(nearHeld, 0);
+    ASSERT_TRUE(QFile::link(printer.NearPath(), port));
+    QElapsedTimer clock;
+    clock.start();
+    while (!p.DayLog().contains(fdtxt::PrinterBack + port) && clock.elapsed() < 5000)
+        QThread::msleep(100);
+    EXPECT_TRUE(p.DayLog().contains(fdtxt::PrinterBack + port)) << S(p.DayLog());
+    ASSERT_TRUE(d.Select(QStringLiteral("formMain.rdbgrdResultsClass"), QStringLiteral("Virtanen Matti"))) << S(d.LastError());
+    ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnGridPrint"))) << S(d.LastError());
+    const QByteArray receipt = ExpectedReceipt();
+    EXPECT_EQ(printer.ReadFar(receipt.size(), 5000).toHex(' ').toStdString(), receipt.toHex(' ').toStdString());
+    ::close(nearHeld);
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
 }
 
 // The reader named by its pseudo-terminal (as the simulator prints it) pulled
