@@ -141,8 +141,10 @@ void TReceiptPrinter::PrinterLost(int ErrorCode)
     } catch (const Exception& e) {
         do_message(false, e.Message(), MSG_WARNING);
     }
-    // The serial layer's own text and code stay in the day log.
+    // The failed port thread's own box ("Device read error"), then which
+    // device it was and what to do; its text and code stay in the day log.
     do_message(false, PortErrorText(port, ErrorCode), MSG_WARNING);
+    TSerCustomComPort::ShowThreadError(ErrorCode);
     do_message(true, fdtxt::PrinterLost.arg(port), MSG_ERROR);
 }
 

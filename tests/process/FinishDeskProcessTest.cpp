@@ -396,7 +396,8 @@ TEST_F(FinishDeskProcess, APulledReaderIsReportedOnceAndReadsAgainWhenPluggedBac
     const QString lost = fdtxt::ReaderLost.left(fdtxt::ReaderLost.indexOf(QLatin1Char('(')));
     EXPECT_EQ(boxes.count(lost), 2) << S(boxes);
     EXPECT_TRUE(boxes.contains(fdtxt::ReaderLostCause)) << S(boxes);
-    EXPECT_FALSE(boxes.contains(QStringLiteral("Device read error"))) << S(boxes);
+    // each loss also in the failed port thread's own box, once
+    EXPECT_EQ(boxes.count(QStringLiteral("Device read error")), 2) << S(boxes);
     EXPECT_TRUE(p.DayLog().contains(QStringLiteral("Device read error"))) << S(p.DayLog());
     EXPECT_FALSE(boxes.contains(QStringLiteral("Yllättävä"))) << S(boxes);
     EXPECT_FALSE(boxes.contains(txt::CloseQuestion)) << S(boxes);
@@ -508,6 +509,7 @@ TEST_F(FinishDeskProcess, AnUnpluggedReceiptPrinterIsToldAndPrintsAgainWhenBack)
     EXPECT_EQ(p.DialogLog().count(lost), 1) << S(p.DialogLog());
     EXPECT_FALSE(p.DialogLog().contains(QStringLiteral("Yllättävä"))) << S(p.DialogLog());
     EXPECT_TRUE(p.DayLog().contains(port + QStringLiteral(": Device read error"))) << S(p.DayLog());
+    EXPECT_EQ(p.DialogLog().count(QStringLiteral("Device read error")), 1) << S(p.DialogLog());
 
     ASSERT_TRUE(QFile::remove(port));
     printer = std::make_unique<PtyPair>();
