@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <csignal>
@@ -614,6 +615,66 @@ TEST_F(FinishDeskProcess, AReceiptPrinterAwayAtTheStartIsChosenWhenSocatPlaysIt)
     const QByteArray receipt = ExpectedReceipt();
     EXPECT_EQ(printer.ReadFar(receipt.size(), 5000).toHex(' ').toStdString(), receipt.toHex(' ').toStdString());
     ::close(nearHeld);
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+}
+
+// The README's printer tried as it says, with socat itself: away at the start
+// and taken into use once socat runs; Ctrl+C pulls it out, told once; the
+// next receipt prints once socat runs again.
+TEST_F(FinishDeskProcess, TheReadmesSocatPrinterComesAndGoes)
+{
+    if (QProcess::execute(QStringLiteral("socat"), {QStringLiteral("-V")}) != 0)
+        GTEST_SKIP() << "no socat";
+    const QString port = p.Home.File(QStringLiteral("tulostin"));
+    const auto socat = [&port](QProcess& P) {
+        P.start(QStringLiteral("socat"), {QStringLiteral("-u"), QStringLiteral("PTY,raw,echo=0,link=") + port, QStringLiteral("STDOUT")});
+        QElapsedTimer clock;
+        clock.start();
+        while (!QFileInfo::exists(port) && clock.elapsed() < 5000)
+            QThread::msleep(50);
+    };
+    const auto readOut = [](QProcess& P, int Count) {
+        QByteArray got;
+        QElapsedTimer clock;
+        clock.start();
+        while (got.size() < Count && clock.elapsed() < 5000) {
+            P.waitForReadyRead(100);
+            got += P.readAllStandardOutput();
+        }
+        return got;
+    };
+    const auto print = [&] {
+        ASSERT_TRUE(d.Select(QStringLiteral("formMain.rdbgrdResultsClass"), QStringLiteral("Virtanen Matti"))) << S(d.LastError());
+        ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnGridPrint"))) << S(d.LastError());
+    };
+    p.Options.PrinterPort = port;
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(StartFinishDesk());
+    ASSERT_TRUE(BoxShown(p, fdtxt::PrinterAway.arg(port), 5000)) << S(p.DialogLog());
+    ASSERT_NO_FATAL_FAILURE(ReadAndAccept(12345));
+    const QByteArray receipt = ExpectedReceipt();
+
+    QProcess first;
+    socat(first);
+    QElapsedTimer clock;
+    clock.start();
+    while (!p.DayLog().contains(fdtxt::PrinterBack + port) && clock.elapsed() < 5000)
+        QThread::msleep(100);
+    ASSERT_NO_FATAL_FAILURE(print());
+    EXPECT_EQ(readOut(first, receipt.size()).toHex(' ').toStdString(), receipt.toHex(' ').toStdString());
+
+    ::kill(static_cast<pid_t>(first.processId()), SIGINT);
+    ASSERT_TRUE(first.waitForFinished(5000));
+    ASSERT_TRUE(BoxShown(p, fdtxt::PrinterLost.arg(port), 5000)) << S(p.DialogLog());
+
+    QProcess second;
+    socat(second);
+    ASSERT_NO_FATAL_FAILURE(print());
+    EXPECT_EQ(readOut(second, receipt.size()).toHex(' ').toStdString(), receipt.toHex(' ').toStdString());
+    EXPECT_EQ(p.DialogLog().count(fdtxt::PrinterLost.arg(port)), 1) << S(p.DialogLog());
+    EXPECT_FALSE(p.DialogLog().contains(fdtxt::ReceiptFailed)) << S(p.DialogLog());
+    second.kill();
+    second.waitForFinished(5000);
     ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
 }
 
