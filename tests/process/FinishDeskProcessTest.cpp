@@ -121,6 +121,34 @@ protected:
         ASSERT_TRUE(d.Gone(QStringLiteral("formResultsClass2"))) << S(d.LastError());
     }
 
+    // A printer on a link of its own at Port: the desk started, a card read
+    // and its receipt printed there.
+    void PrintOnALinkedPrinter(std::unique_ptr<PtyPair>& Linked, const QString& Port)
+    {
+        Linked = std::make_unique<PtyPair>();
+        ASSERT_TRUE(QFile::link(Linked->NearPath(), Port));
+        p.Options.PrinterPort = Port;
+        ASSERT_NO_FATAL_FAILURE(Launch());
+        ASSERT_NO_FATAL_FAILURE(StartFinishDesk());
+        ASSERT_NO_FATAL_FAILURE(ReadAndAccept(12345));
+        ASSERT_EQ(Linked->ReadFar(ExpectedReceipt().size(), 5000).size(), ExpectedReceipt().size());
+    }
+
+    // The printer plugged back under the same link, on a new pseudo-terminal.
+    static void PlugBack(std::unique_ptr<PtyPair>& Linked, const QString& Port)
+    {
+        ASSERT_TRUE(QFile::remove(Port));
+        Linked = std::make_unique<PtyPair>();
+        ASSERT_TRUE(QFile::link(Linked->NearPath(), Port));
+    }
+
+    // "Tulosta" for the fixture's run of Virtanen Matti.
+    void PrintFromTheGrid()
+    {
+        ASSERT_TRUE(d.Select(QStringLiteral("formMain.rdbgrdResultsClass"), QStringLiteral("Virtanen Matti"))) << S(d.LastError());
+        ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnGridPrint"))) << S(d.LastError());
+    }
+
     SimulatedReader Reader;
     PtyPair Printer;
     TProgramUnderTest p;
@@ -493,14 +521,9 @@ TEST_F(FinishDeskProcess, AnOfflineRestartKeepsTheChosenEventAndStartsAtTheFirst
 TEST_F(FinishDeskProcess, AnUnpluggedReceiptPrinterIsToldAndPrintsAgainWhenBack)
 {
     const QString port = p.Home.File(QStringLiteral("tulostin"));
-    auto printer = std::make_unique<PtyPair>();
-    ASSERT_TRUE(QFile::link(printer->NearPath(), port));
-    p.Options.PrinterPort = port;
-    ASSERT_NO_FATAL_FAILURE(Launch());
-    ASSERT_NO_FATAL_FAILURE(StartFinishDesk());
-    ASSERT_NO_FATAL_FAILURE(ReadAndAccept(12345));
+    std::unique_ptr<PtyPair> printer;
+    ASSERT_NO_FATAL_FAILURE(PrintOnALinkedPrinter(printer, port));
     const QByteArray receipt = ExpectedReceipt();
-    ASSERT_EQ(printer->ReadFar(receipt.size(), 5000).size(), receipt.size());
 
     printer->CloseFar();
     const QString lost = fdtxt::PrinterLost.arg(port);
@@ -512,11 +535,8 @@ TEST_F(FinishDeskProcess, AnUnpluggedReceiptPrinterIsToldAndPrintsAgainWhenBack)
     EXPECT_TRUE(p.DayLog().contains(port + QStringLiteral(": Device read error"))) << S(p.DayLog());
     EXPECT_EQ(p.DialogLog().count(QStringLiteral("Device read error")), 1) << S(p.DialogLog());
 
-    ASSERT_TRUE(QFile::remove(port));
-    printer = std::make_unique<PtyPair>();
-    ASSERT_TRUE(QFile::link(printer->NearPath(), port));
-    ASSERT_TRUE(d.Select(QStringLiteral("formMain.rdbgrdResultsClass"), QStringLiteral("Virtanen Matti"))) << S(d.LastError());
-    ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnGridPrint"))) << S(d.LastError());
+    ASSERT_NO_FATAL_FAILURE(PlugBack(printer, port));
+    ASSERT_NO_FATAL_FAILURE(PrintFromTheGrid());
     EXPECT_EQ(printer->ReadFar(receipt.size(), 5000).toHex(' ').toStdString(), receipt.toHex(' ').toStdString());
     EXPECT_FALSE(p.DialogLog().contains(fdtxt::ReceiptFailed)) << S(p.DialogLog());
     ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
@@ -528,32 +548,24 @@ TEST_F(FinishDeskProcess, AnUnpluggedReceiptPrinterIsToldAndPrintsAgainWhenBack)
 TEST_F(FinishDeskProcess, AReceiptIsNotSentToAnotherProgramsTerminalUnderThePulledPrintersName)
 {
     const QString port = p.Home.File(QStringLiteral("tulostin"));
-    auto printer = std::make_unique<PtyPair>();
-    ASSERT_TRUE(QFile::link(printer->NearPath(), port));
-    p.Options.PrinterPort = port;
-    ASSERT_NO_FATAL_FAILURE(Launch());
-    ASSERT_NO_FATAL_FAILURE(StartFinishDesk());
-    ASSERT_NO_FATAL_FAILURE(ReadAndAccept(12345));
+    std::unique_ptr<PtyPair> printer;
+    ASSERT_NO_FATAL_FAILURE(PrintOnALinkedPrinter(printer, port));
     const QByteArray receipt = ExpectedReceipt();
-    ASSERT_EQ(printer->ReadFar(receipt.size(), 5000).size(), receipt.size());
     printer->CloseFar();
     ASSERT_TRUE(BoxShown(p, fdtxt::PrinterLost.arg(port), 5000)) << S(p.DialogLog());
 
-    ASSERT_TRUE(QFile::remove(port));
-    printer = std::make_unique<PtyPair>();
-    ASSERT_TRUE(QFile::link(printer->NearPath(), port));
+    ASSERT_NO_FATAL_FAILURE(PlugBack(printer, port));
     QProcess other;
     other.setStandardInputFile(printer->NearPath());
     other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
     ASSERT_TRUE(other.waitForStarted(5000));
-    ASSERT_TRUE(d.Select(QStringLiteral("formMain.rdbgrdResultsClass"), QStringLiteral("Virtanen Matti"))) << S(d.LastError());
-    ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnGridPrint"))) << S(d.LastError());
+    ASSERT_NO_FATAL_FAILURE(PrintFromTheGrid());
     ASSERT_TRUE(BoxShown(p, fdtxt::ReceiptFailed, 5000)) << S(p.DialogLog()) << S(p.DayLog());
     EXPECT_TRUE(printer->ReadFar(1, 1000).isEmpty());
 
     other.kill();
     ASSERT_TRUE(other.waitForFinished(5000));
-    ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnGridPrint"))) << S(d.LastError());
+    ASSERT_NO_FATAL_FAILURE(PrintFromTheGrid());
     EXPECT_EQ(printer->ReadFar(receipt.size(), 5000).toHex(' ').toStdString(), receipt.toHex(' ').toStdString());
     EXPECT_EQ(p.DialogLog().count(fdtxt::ReceiptFailed), 1) << S(p.DialogLog());
     ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
@@ -579,8 +591,7 @@ TEST_F(FinishDeskProcess, AReceiptPrinterAwayAtTheStartIsToldAndPrintsOnceItIsTh
     if (const QByteArray shots = qgetenv("SORVEX_DRIVER_SHOTS"); !shots.isEmpty())
         d.Grab(QStringLiteral("FormEmitReader"), QString::fromLocal8Bit(shots) + QStringLiteral("/process_devices_printer_back.png"));
     ASSERT_TRUE(d.Click(QStringLiteral("FormEmitReader.btnOK"))) << S(d.LastError());
-    ASSERT_TRUE(d.Select(QStringLiteral("formMain.rdbgrdResultsClass"), QStringLiteral("Virtanen Matti"))) << S(d.LastError());
-    ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnGridPrint"))) << S(d.LastError());
+    ASSERT_NO_FATAL_FAILURE(PrintFromTheGrid());
     const QByteArray receipt = ExpectedReceipt();
     EXPECT_EQ(printer.ReadFar(receipt.size(), 5000).toHex(' ').toStdString(), receipt.toHex(' ').toStdString());
     EXPECT_EQ(p.DialogLog().count(away), 1) << S(p.DialogLog());
@@ -610,8 +621,7 @@ TEST_F(FinishDeskProcess, AReceiptPrinterAwayAtTheStartIsChosenWhenSocatPlaysIt)
     while (!p.DayLog().contains(fdtxt::PrinterBack + port) && clock.elapsed() < 5000)
         QThread::msleep(100);
     EXPECT_TRUE(p.DayLog().contains(fdtxt::PrinterBack + port)) << S(p.DayLog());
-    ASSERT_TRUE(d.Select(QStringLiteral("formMain.rdbgrdResultsClass"), QStringLiteral("Virtanen Matti"))) << S(d.LastError());
-    ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnGridPrint"))) << S(d.LastError());
+    ASSERT_NO_FATAL_FAILURE(PrintFromTheGrid());
     const QByteArray receipt = ExpectedReceipt();
     EXPECT_EQ(printer.ReadFar(receipt.size(), 5000).toHex(' ').toStdString(), receipt.toHex(' ').toStdString());
     ::close(nearHeld);
@@ -643,10 +653,6 @@ TEST_F(FinishDeskProcess, TheReadmesSocatPrinterComesAndGoes)
         }
         return got;
     };
-    const auto print = [&] {
-        ASSERT_TRUE(d.Select(QStringLiteral("formMain.rdbgrdResultsClass"), QStringLiteral("Virtanen Matti"))) << S(d.LastError());
-        ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnGridPrint"))) << S(d.LastError());
-    };
     p.Options.PrinterPort = port;
     ASSERT_NO_FATAL_FAILURE(Launch());
     ASSERT_NO_FATAL_FAILURE(StartFinishDesk());
@@ -660,7 +666,7 @@ TEST_F(FinishDeskProcess, TheReadmesSocatPrinterComesAndGoes)
     clock.start();
     while (!p.DayLog().contains(fdtxt::PrinterBack + port) && clock.elapsed() < 5000)
         QThread::msleep(100);
-    ASSERT_NO_FATAL_FAILURE(print());
+    ASSERT_NO_FATAL_FAILURE(PrintFromTheGrid());
     EXPECT_EQ(readOut(first, receipt.size()).toHex(' ').toStdString(), receipt.toHex(' ').toStdString());
 
     ::kill(static_cast<pid_t>(first.processId()), SIGINT);
@@ -669,7 +675,7 @@ TEST_F(FinishDeskProcess, TheReadmesSocatPrinterComesAndGoes)
 
     QProcess second;
     socat(second);
-    ASSERT_NO_FATAL_FAILURE(print());
+    ASSERT_NO_FATAL_FAILURE(PrintFromTheGrid());
     EXPECT_EQ(readOut(second, receipt.size()).toHex(' ').toStdString(), receipt.toHex(' ').toStdString());
     EXPECT_EQ(p.DialogLog().count(fdtxt::PrinterLost.arg(port)), 1) << S(p.DialogLog());
     EXPECT_FALSE(p.DialogLog().contains(fdtxt::ReceiptFailed)) << S(p.DialogLog());
