@@ -369,9 +369,11 @@ void TFormEmitReader::ReaderLost(int ErrorCode)
     }
     Guidance(kMenuExclamation);
     FReaderWatch->SetEnabled(true);
-    // The operator reads the cause in Finnish; the serial layer's own text and
-    // code stay in the day log for whoever looks into the installation.
+    // The failed port thread's own box ("Device read error"), then the cause
+    // in Finnish; the serial layer's text and code stay in the day log for
+    // whoever looks into the installation.
     do_message(false, PortErrorText(FLostPort, ErrorCode), MSG_WARNING);
+    TSerCustomComPort::ShowThreadError(ErrorCode);
     do_message(true, fdtxt::ReaderLost.arg(FLostPort, fdtxt::ReaderLostCause), MSG_ERROR);
 }
 
