@@ -200,6 +200,14 @@ struct TWorkerCore {
     void StageLoop(const PWeftTask& task);
     void RunItems(const PWeftTaskEx& task, TWeftValue& state);
     void RunItem(const PWeftTaskEx& task, TWeftValue& state, const PWorkItemImpl& item);
+    // What releasing the worker's pipeline does: its tasks' token is
+    // signalled and both collections are completed.
+    void Cancel()
+    {
+        Cancelled->Signal();
+        Input->CompleteAdding();
+        Output->CompleteAdding();
+    }
     // Signals the tokens of running items that the mark covers, so that an
     // item waiting in a synchronous call hears of it at once.
     void SignalRunning()
@@ -247,13 +255,13 @@ void TWorkerCore::StageLoop(const PWeftTask& task)
     if (error)
         Output->TryAdd(TWeftValue(std::exchange(error, nullptr)));
     tStageOf = nullptr;
-    StageStopped->Allocate();
-    if (TotalStopped->Allocate() == 0) {
-        // A raising stop handler becomes the task's exception.
-        if (OnStop)
-            OnStop(taskEx);
-        SetEvent(ShutDownComplete);
-    }
+    // As in any pipeline stage: the last task completes the output, and
+    // the last task of all calls the stop handler (a raising one becomes
+    // the task's exception) and sets the shutdown event.
+    if (StageStopped->Allocate() == 0)
+        Output->CompleteAdding();
+    if (TotalStopped->Allocate() == 0)
+        WeftPipelineStopped(OnStop, taskEx, ShutDownComplete);
 }
 
 namespace {
@@ -323,6 +331,8 @@ class TWeftBackgroundWorker final : public IWeftBackgroundWorker,
 public:
     TWeftBackgroundWorker() : FDefaultConfig(std::make_shared<TWeftWorkItemConfig>())
     {
+        // The stage neither handles exceptions nor hands them on as values.
+        FCore->Input->ReraiseExceptions(true);
         FCore->Output->ReraiseExceptions(true);
         // Items mostly come one at a time from the owner, each a round trip
         // after the last: a waiting task does not spin hard, but watches
@@ -338,9 +348,11 @@ public:
             // Released from inside its own work: nothing can wait here.
             FCore->Input->CompleteAdding();
             ReleaseWindow();
+            FCore->Cancel();
             return;
         }
         Terminate(-1);
+        FCore->Cancel();
     }
 
     PWeftWorkItem CreateWorkItem(const TWeftValue& data) override

@@ -285,11 +285,8 @@ private:
         }
         if (stageStopped.Allocate() == 0)
             stage->opsOutput->CompleteAdding();
-        if (state.TotalStopped->Allocate() == 0) {
-            if (state.OnStop)
-                state.OnStop(task);
-            SetEvent(state.ShutDownComplete);
-        }
+        if (state.TotalStopped->Allocate() == 0)
+            WeftPipelineStopped(state.OnStop, task, state.ShutDownComplete);
     }
 
     PStage AddStage(const PWeftTaskConfig& taskConfig)
@@ -363,6 +360,20 @@ PWeftPipeline CreatePipeline(const std::vector<TPipelineStageDelegateEx>& stages
                              const PWeftBlockingCollection& input)
 {
     return PipelineOf(stages, input);
+}
+
+void WeftPipelineStopped(const TWeftTaskDelegate& onStop, const PWeftTask& task, const THandle& shutDownComplete)
+{
+    // The pipeline has stopped whether or not its stop handler raises: a
+    // wait for it must end. The handler's exception goes on as the task's.
+    try {
+        if (onStop)
+            onStop(task);
+    } catch (...) {
+        SetEvent(shutDownComplete);
+        throw;
+    }
+    SetEvent(shutDownComplete);
 }
 
 void WeftSetStageParameters(const PWeftTaskControl& task, const PWeftPipelineStage& stage,

@@ -42,6 +42,10 @@ void WeftSetStageParameters(const PWeftTaskControl& task, const PWeftPipelineSta
                             const PWeftResourceCount& stageStopped, const PWeftResourceCount& totalStopped,
                             const PWeftCancellationToken& cancelled, const THandle& shutDownComplete);
 
+// What the last task of a pipeline does: calls the stop handler (when one
+// is given) with its task, then sets the shutdown event.
+void WeftPipelineStopped(const TWeftTaskDelegate& onStop, const PWeftTask& task, const THandle& shutDownComplete);
+
 class IWeftPipeline : public IInterface {
 public:
     virtual PWeftBlockingCollection GetInput() = 0;

@@ -7,6 +7,7 @@
 #include "TaskTestSupport.h"
 
 #include "tasks/WeftBackgroundWorker.h"
+#include "tasks/WeftPipeline.h"
 
 #include <QRandomGenerator>
 #include <atomic>
@@ -402,4 +403,72 @@ TEST_F(WeftBackgroundWorker, WorkItemsRunInPipelineStageTasks)
                                    QStringLiteral("Cancelled"), QStringLiteral("ShutDownComplete")};
         EXPECT_EQ(paramNames.front(), expected);
     }
+}
+
+namespace {
+
+PWeftPipelineStage StageOf(const PWeftTask& task)
+{
+    const auto ex = std::dynamic_pointer_cast<IWeftTaskEx>(task);
+    return std::dynamic_pointer_cast<IWeftPipelineStage>(
+        ex->Param()->ByName(QStringLiteral("Stage")).CastToInterfaceDef(nullptr));
+}
+
+}  // namespace
+
+// As a pipeline's stage: the stop handler finds the stage's output
+// completed, and releasing the worker signals its tasks' token and
+// completes the stage's collections.
+TEST_F(WeftBackgroundWorker, StopAndReleaseActOnTheStageAsAPipelineDoes)
+{
+    std::atomic<bool> outputCompletedAtStop{false};
+    std::atomic<bool> stopped{false};
+    PWeftCancellationToken token;
+    PWeftPipelineStage stage;
+    PWeftBackgroundWorker worker = Parallel::BackgroundWorker()
+                                       ->OnStop(TWeftTaskDelegate([&](const PWeftTask& t) {
+                                           outputCompletedAtStop = StageOf(t)->GetOutput()->IsCompleted();
+                                           stopped = true;
+                                       }))
+                                       ->OnRequestDone([](const PWeftBackgroundWorker&, const PWeftWorkItem&) {})
+                                       ->Execute([&](const PWeftWorkItem& item) {
+                                           token = item->Task()->CancellationToken();
+                                           stage = StageOf(item->Task());
+                                       });
+    worker->Schedule(worker->CreateWorkItem(1));
+    EXPECT_TRUE(worker->Terminate(5000));
+    EXPECT_TRUE(stopped.load());
+    EXPECT_TRUE(outputCompletedAtStop.load());
+    ASSERT_TRUE(token && stage);
+    EXPECT_FALSE(token->IsSignalled());
+    worker.reset();
+    EXPECT_TRUE(token->IsSignalled());
+    EXPECT_TRUE(stage->GetInput()->IsCompleted());
+    EXPECT_TRUE(stage->GetOutput()->IsCompleted());
+}
+
+// The stage does not handle exceptions: one that arrives in its input is
+// raised in its task and reaches the owner thread as itself.
+TEST_F(WeftBackgroundWorker, AnExceptionInTheInputIsRaisedAsItself)
+{
+    std::vector<QString> raised;
+    SetMessageExceptionHandler([&](std::exception_ptr e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const Exception& ex) {
+            raised.push_back(ex.Message());
+        } catch (...) {
+            raised.push_back(QStringLiteral("?"));
+        }
+    });
+    PWeftBackgroundWorker worker =
+        Parallel::BackgroundWorker()->Execute([](const PWeftWorkItem& item) {
+            StageOf(item->Task())->GetInput()->Add(
+                TWeftValue(std::make_exception_ptr(Exception(QStringLiteral("from the input")))));
+        });
+    worker->Schedule(worker->CreateWorkItem(1));
+    EXPECT_TRUE(PumpUntil([&] { return !raised.empty(); }));
+    EXPECT_TRUE(worker->Terminate(5000));
+    EXPECT_EQ(raised, std::vector<QString>{QStringLiteral("from the input")});
+    SetMessageExceptionHandler(nullptr);
 }

@@ -215,3 +215,20 @@ TEST_F(WeftPipeline, FactoryFormsWithStagesInputAndQueueHelpers)
     ASSERT_TRUE(ex->GetOutput()->TryTake(v));
     EXPECT_EQ(v.AsInteger(), 7);
 }
+
+// A stop handler that raises still lets a wait for the pipeline end.
+TEST_F(WeftPipeline, ARaisingStopHandlerStillEndsTheWait)
+{
+    std::atomic<bool> stopped{false};
+    const PWeftPipeline p = Parallel::Pipeline()
+                                ->Stage(TPipelineSimpleStageDelegate([](const TWeftValue& in, TWeftValue& out) { out = in; }))
+                                ->OnStop([&] {
+                                    stopped = true;
+                                    throw Exception(QStringLiteral("stop handler"));
+                                })
+                                ->Run();
+    p->GetInput()->Add(TWeftValue(1));
+    p->GetInput()->CompleteAdding();
+    EXPECT_TRUE(p->WaitFor(5000));
+    EXPECT_TRUE(stopped.load());
+}
