@@ -472,3 +472,38 @@ TEST_F(WeftBackgroundWorker, AnExceptionInTheInputIsRaisedAsItself)
     EXPECT_EQ(raised, std::vector<QString>{QStringLiteral("from the input")});
     SetMessageExceptionHandler(nullptr);
 }
+
+// The worker's tasks share one stage, which carries the worker's settings
+// and says that its output is not throttled.
+TEST_F(WeftBackgroundWorker, TheTasksShareOneStageWithTheWorkersSettings)
+{
+    const PWeftTaskConfig config = Parallel::TaskConfig();
+    std::mutex lock;
+    std::vector<PWeftPipelineStage> stages;
+    std::atomic<int> arrived{0};
+    PWeftBackgroundWorker worker = Parallel::BackgroundWorker()
+                                       ->NumTasks(2)
+                                       ->TaskConfig(config)
+                                       ->Execute([&](const PWeftWorkItem& item) {
+                                           const PWeftPipelineStage stage = StageOf(item->Task());
+                                           {
+                                               std::lock_guard g(lock);
+                                               stages.push_back(stage);
+                                           }
+                                           // Each task takes one item.
+                                           arrived.fetch_add(1);
+                                           while (arrived.load() < 2)
+                                               std::this_thread::yield();
+                                       });
+    worker->Schedule(worker->CreateWorkItem(1));
+    worker->Schedule(worker->CreateWorkItem(2));
+    EXPECT_TRUE(worker->Terminate(5000));
+    ASSERT_EQ(stages.size(), 2u);
+    EXPECT_EQ(stages[0], stages[1]);
+    const auto ex = std::dynamic_pointer_cast<IWeftPipelineStageEx>(stages[0]);
+    ASSERT_TRUE(ex);
+    EXPECT_EQ(ex->GetNumTasks(), 2);
+    EXPECT_EQ(ex->GetTaskConfig(), config);
+    EXPECT_FALSE(ex->GetHandleExceptions());
+    EXPECT_EQ(ex->GetThrottle(), 0);
+}
