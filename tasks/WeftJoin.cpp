@@ -77,8 +77,10 @@ public:
     {
         // A procedure that runs until its task is told to stop ends.
         for (const std::shared_ptr<TWeftJoinState>& state : FJoinStates)
-            if (const PWeftTaskControl task = state->GetTaskControl())
+            if (const PWeftTaskControl task = state->GetTaskControl()) {
                 task->Terminate(INFINITE);
+                state->SetTaskControl(nullptr);
+            }
         FWorkers.WaitFor(INFINITE);
     }
 

@@ -232,3 +232,16 @@ TEST_F(WeftJoin, ReleasingAJoinTerminatesItsWorkers)
     released.wait();
     EXPECT_TRUE(endedByTerminate);
 }
+
+// Releasing a join clears the task control its states held.
+TEST_F(WeftJoin, ReleasingAJoinClearsItsStatesTaskControls)
+{
+    PWeftJoinState kept;
+    auto join = ParallelJoin()->Task(TWeftJoinDelegate([&](const PWeftJoinState& s) { kept = s; }));
+    join->Execute();
+    const auto ex = std::dynamic_pointer_cast<IWeftJoinStateEx>(kept);
+    ASSERT_TRUE(ex);
+    EXPECT_NE(ex->GetTaskControl(), nullptr);
+    join.reset();
+    EXPECT_EQ(ex->GetTaskControl(), nullptr);
+}
