@@ -159,8 +159,7 @@ public:
                 if (FOnStop)
                     FOnStop(task);
             })
-                    : TWeftTaskDelegate(),
-            /*observed*/ FNoWait);
+                    : TWeftTaskDelegate());
         if (FNoWait) {
             // No worker will end, so nothing else would call it.
             if (numWorkers == 0 && FOnStop)
