@@ -207,7 +207,6 @@ private:
                 FGlobalExceptionFlag->Signal();
             }
         }
-        state->SetTask(nullptr);
     }
 
     PWeftCancellationToken FGlobalCancellationFlag = CreateWeftCancellationToken();

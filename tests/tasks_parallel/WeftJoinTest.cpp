@@ -233,7 +233,8 @@ TEST_F(WeftJoin, ReleasingAJoinTerminatesItsWorkers)
     EXPECT_TRUE(endedByTerminate);
 }
 
-// Releasing a join clears the task control its states held.
+// A state keeps the task of the worker that used it last; releasing the
+// join clears the task control the state held.
 TEST_F(WeftJoin, ReleasingAJoinClearsItsStatesTaskControls)
 {
     PWeftJoinState kept;
@@ -242,6 +243,7 @@ TEST_F(WeftJoin, ReleasingAJoinClearsItsStatesTaskControls)
     const auto ex = std::dynamic_pointer_cast<IWeftJoinStateEx>(kept);
     ASSERT_TRUE(ex);
     EXPECT_NE(ex->GetTaskControl(), nullptr);
+    EXPECT_NE(kept->Task(), nullptr);
     join.reset();
     EXPECT_EQ(ex->GetTaskControl(), nullptr);
 }
