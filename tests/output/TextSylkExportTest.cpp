@@ -111,6 +111,9 @@ TEST(TextExport, AppendKeepsTheCodePageOfAFileWithoutMark)
     const Case cases[] = {
         {QByteArray("S\xE4" "de vanha\r\n"), QByteArray("H\xE4m\xE4l\xE4inen S\xE4" "de, \xD6sterberg")},
         {QByteArray("S\xC3\xA4" "de vanha\r\n"), QString::fromUtf8("Hämäläinen Säde, Österberg").toUtf8()},
+        // a Central European file: its bytes 81, 8D, 8F, 90 and 9D are unused in
+        // Windows-1252 and still come back as they were
+        {QByteArray("\x8Doupal \x9D" "ava \x81\x8F\x90 \xE8\r\n"), QByteArray("H\xE4m\xE4l\xE4inen S\xE4" "de, \xD6sterberg")},
     };
     for (const Case& c : cases) {
         auto d = MakeAwkwardTable();
