@@ -376,8 +376,11 @@ void TrXLSExport::FitRows()
     if (!Has(xleSetRowHeight) || Has(xleExportPictures))
         return;
     for (size_t i = 0; i < FRowLines.size(); ++i)
-        if (FRowLines[i] > 1)
-            FSheet->SetRowHeight(FStartRow - 1 + int(i), std::min<double>(MaxRowHeight, 15.0 * FRowLines[i]));
+        if (FRowLines[i] > 1) {
+            // a MaxRowHeight of 0 or below sets no upper limit
+            const double fitted = 15.0 * FRowLines[i];
+            FSheet->SetRowHeight(FStartRow - 1 + int(i), MaxRowHeight > 0 ? std::min<double>(MaxRowHeight, fitted) : fitted);
+        }
 }
 
 void TrXLSExport::WriteGridCell(int i)

@@ -468,6 +468,25 @@ TEST(XlsxExport, MaxColWidthZeroMeansNoLimit)
     EXPECT_NEAR(r.Widths.value(5), 255.0, 1.0) << "the widest column a workbook holds";
 }
 
+// A MaxRowHeight of 0 sets no upper limit on rows fitted to wrapped memo lines:
+// the two-line row is 30 points high, not hidden.
+TEST(XlsxExport, MaxRowHeightZeroMeansNoLimit)
+{
+    auto d = MakeAwkwardTable();
+    QTemporaryDir dir;
+    TrXLSExport x;
+    x.ActionAfter = aaNone;
+    x.SetOption(xleWrapMemoField, true);
+    x.MaxRowHeight = 0;
+    x.ExportFile = dir.filePath(QStringLiteral("tall.xlsx"));
+    ASSERT_TRUE(x.ExportDBTable(d.get()));
+    const TXlsxReadBack r = ReadXlsx(x.ExportFile);
+    const QRegularExpressionMatch row = QRegularExpression(QStringLiteral("<row r=\"2\" [^>]*>")).match(r.SheetXml);
+    ASSERT_TRUE(row.hasMatch()) << r.SheetXml.toStdString();
+    EXPECT_TRUE(row.captured(0).contains(QStringLiteral(" ht=\"30\""))) << row.captured(0).toStdString();
+    EXPECT_FALSE(row.captured(0).contains(QStringLiteral("hidden"))) << row.captured(0).toStdString();
+}
+
 TEST(XlsxExport, AddingToAUsersWorkbookKeepsItsOtherSheetsWhole)
 {
     QTemporaryDir dir;
