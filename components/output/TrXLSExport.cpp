@@ -465,8 +465,10 @@ void TrXLSExport::WriteSumRow()
 void TrXLSExport::FitColumns()
 {
     for (int i = 0; i < int(FTextLen.size()); ++i) {
-        // a picture column keeps the width its pictures gave it
-        if (size_t(i) < FPicColumnSet.size() && FPicColumnSet[size_t(i)])
+        // a picture column keeps the width its pictures gave it, or its own
+        // when none was placed; its messages do not widen it
+        TField* f = FN[size_t(i)].Field;
+        if ((size_t(i) < FPicColumnSet.size() && FPicColumnSet[size_t(i)]) || (f && FieldKind(f) == 1))
             continue;
         const int fitted = std::max(FTextLen[size_t(i)], 4) + 2;
         // a MaxColWidth of 0 or below sets no upper limit

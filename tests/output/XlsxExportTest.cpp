@@ -628,6 +628,28 @@ TEST(XlsxExport, PictureCellsSayWhyTheyHoldNoPicture)
     EXPECT_EQ(x.PicturesExported(), 0);
 }
 
+// A picture column is not fitted to the texts that stand in it when no
+// picture could be placed: it keeps its width; the name column is fitted.
+TEST(XlsxExport, PictureColumnsWithoutPicturesKeepTheirWidth)
+{
+    TClientDataSet d;
+    d.AddField(QStringLiteral("NAME"), ftWideString, 30);
+    d.AddField(QStringLiteral("PHOTO"), ftGraphic);
+    d.CreateDataSet();
+    d.AppendRecord({QStringLiteral("Mäkinen Liisa Johanna"), QByteArray("no picture at all")});
+    d.First();
+    QTemporaryDir dir;
+    TrXLSExport x;
+    x.ActionAfter = aaNone;
+    x.SetOption(xleExportPictures, true);
+    x.ExportFile = dir.filePath(QStringLiteral("nophoto.xlsx"));
+    ASSERT_TRUE(x.ExportDBTable(&d)) << x.LastError().toStdString();
+    const TXlsxReadBack r = ReadXlsx(x.ExportFile);
+    EXPECT_EQ(r.Cell("B2"), QStringLiteral("Bad picture format."));
+    EXPECT_TRUE(r.Widths.contains(1));
+    EXPECT_FALSE(r.Widths.contains(2)) << r.Widths.value(2);
+}
+
 // A picture that fails while it is prepared is told in its own cell; the
 // next row's picture is still placed.
 TEST(XlsxExport, AFailingPictureIsToldInItsCellAndTheRunGoesOn)
