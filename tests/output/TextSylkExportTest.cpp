@@ -101,6 +101,27 @@ TEST(TextExport, StructureOnlyAndAppendKeepingTheMark)
     EXPECT_EQ(ReadAll(fn), QByteArray("\xEF\xBB\xBFold line\r\nID;Runner;FEE;STARTED;NOTE\r\n"));
 }
 
+// The old lines of an appended file end at CR LF, LF or a lone CR; every line
+// is written back with CR LF.
+TEST(TextExport, AppendEndsOldLinesAtEveryKindOfLineEnd)
+{
+    auto d = MakeAwkwardTable();
+    QTemporaryDir dir;
+    const QString fn = dir.filePath(QStringLiteral("old.txt"));
+    {
+        QFile f(fn);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("one\rtwo\nthree\r\n");
+    }
+    TTXTExport t;
+    SetDelimited(t);
+    t.ExportStructureOnly = true;
+    t.AppendToFile = true;
+    t.ExportFile = fn;
+    ASSERT_TRUE(t.Execute(d.get()));
+    EXPECT_EQ(ReadAll(fn), QByteArray("one\r\ntwo\r\nthree\r\nID;Runner;FEE;STARTED\r\n"));
+}
+
 // A file without a byte-order mark keeps its own code page: UTF-8 when its
 // bytes read as UTF-8, else the single-byte code page the Windows program wrote.
 TEST(TextExport, AppendKeepsTheCodePageOfAFileWithoutMark)
