@@ -1,5 +1,7 @@
 #include "platform/ui/CommonDialogs.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -58,6 +60,32 @@ QString InputBox(const QString& Caption, const QString& Prompt, const QString& D
     return InputQuery(Caption, Prompt, v) ? v : Default;
 }
 
+namespace {
+
+// The file dialog with the filter entry FilterIndex (counted from 1) chosen;
+// on acceptance FilterIndex names the entry the user left chosen.
+QStringList RunFileDialog(TOpenDialog& D, bool Save, const QString& Dir, QFileDialog::Options Opts)
+{
+    QFileDialog dlg(nullptr, D.Title, Dir);
+    dlg.setOptions(Opts);
+    dlg.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(Save                                  ? QFileDialog::AnyFile
+                    : (D.Options & ofAllowMultiSelect) ? QFileDialog::ExistingFiles
+                                                       : QFileDialog::ExistingFile);
+    const QStringList filters = QtFilter(D.Filter).split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+    if (!filters.isEmpty()) {
+        dlg.setNameFilters(filters);
+        dlg.selectNameFilter(filters[std::clamp(D.FilterIndex, 1, int(filters.size())) - 1]);
+    }
+    if (dlg.exec() != QDialog::Accepted)
+        return {};
+    if (const qsizetype at = filters.indexOf(dlg.selectedNameFilter()); at >= 0)
+        D.FilterIndex = int(at) + 1;
+    return dlg.selectedFiles();
+}
+
+}  // namespace
+
 bool TOpenDialog::Execute()
 {
     QString dummy;
@@ -65,32 +93,22 @@ bool TOpenDialog::Execute()
         return Hook()(this, dummy);
     if (!HasWidgets())
         return false;
-    const QString filter = QtFilter(Filter);
     QString dir = InitialDir.isEmpty() ? FileName : InitialDir + QLatin1Char('/') + FileName;
     QFileDialog::Options opts;
     if (!(Options & ofOverwritePrompt))
         opts |= QFileDialog::DontConfirmOverwrite;
+    const QStringList chosen = RunFileDialog(*this, FSave, dir, opts);
+    if (chosen.isEmpty() || chosen.front().isEmpty())
+        return false;
     if (FSave) {
-        QString f = QFileDialog::getSaveFileName(nullptr, Title, dir, filter, nullptr, opts);
-        if (f.isEmpty())
-            return false;
+        QString f = chosen.front();
         if (!DefaultExt.isEmpty() && QFileInfo(f).suffix().isEmpty())
             f += QLatin1Char('.') + DefaultExt;
         FileName = f;
         return true;
     }
-    if (Options & ofAllowMultiSelect) {
-        Files = QFileDialog::getOpenFileNames(nullptr, Title, dir, filter, nullptr, opts);
-        if (Files.isEmpty())
-            return false;
-        FileName = Files.front();
-        return true;
-    }
-    const QString f = QFileDialog::getOpenFileName(nullptr, Title, dir, filter, nullptr, opts);
-    if (f.isEmpty())
-        return false;
-    FileName = f;
-    Files = QStringList{f};
+    Files = chosen;
+    FileName = Files.front();
     return true;
 }
 

@@ -7,7 +7,12 @@
 #include "platform/ui/Forms.h"
 #include "tests/support/TempProgramDir.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -342,4 +347,26 @@ TEST(PicToolTest, SavingToAFileKeepsTheOldFileAndRaisesWhenItCannotBeCreated)
     const int shown = int(errors.Texts.size());
     EXPECT_THROW(SavePictureToFile(&pic, dir.File(QStringLiteral("puuttuu/kuva.bmp")), gtBMP), EInOutError);
     EXPECT_EQ(errors.Texts.size(), shown) << "no message of its own";
+}
+
+// The save dialog opens on the filter entry of the picture's own kind.
+TEST(PicToolTest, SaveDialogOpensOnThePicturesOwnKind)
+{
+    auto old = SetCommonDialogHook(nullptr);
+    TPicture picture;
+    for (const auto& [kind, entry] : {std::pair{gtBMP, 0}, std::pair{gtJPG, 1}, std::pair{gtPNG, 2}}) {
+        int shown = -1;
+        QTimer poll;
+        poll.setInterval(30);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                shown = int(d->nameFilters().indexOf(d->selectedNameFilter()));
+                QTest::keyClick(d, Qt::Key_Escape);
+            }
+        });
+        poll.start();
+        EXPECT_EQ(SaveDlg_PictureToFile(&picture, QDir::tempPath(), kind), gtNoPicture);
+        EXPECT_EQ(shown, entry) << int(kind);
+    }
+    SetCommonDialogHook(old);
 }
