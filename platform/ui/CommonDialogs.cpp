@@ -79,8 +79,13 @@ QStringList RunFileDialog(TOpenDialog& D, bool Save, const QString& Dir, QFileDi
     }
     if (dlg.exec() != QDialog::Accepted)
         return {};
-    if (const qsizetype at = filters.indexOf(dlg.selectedNameFilter()); at >= 0)
-        D.FilterIndex = int(at) + 1;
+    // the dialog names the chosen entry as listed, its patterns left out
+    const QString chosen = dlg.selectedNameFilter();
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        if (filters[i] == chosen || filters[i].startsWith(chosen + QLatin1String(" ("))) {
+            D.FilterIndex = int(i) + 1;
+            break;
+        }
     return dlg.selectedFiles();
 }
 
@@ -94,7 +99,9 @@ bool TOpenDialog::Execute()
     if (!HasWidgets())
         return false;
     QString dir = InitialDir.isEmpty() ? FileName : InitialDir + QLatin1Char('/') + FileName;
-    QFileDialog::Options opts;
+    // The list shows each entry's description as written, without Qt's
+    // pattern list added after it.
+    QFileDialog::Options opts = QFileDialog::HideNameFilterDetails;
     if (!(Options & ofOverwritePrompt))
         opts |= QFileDialog::DontConfirmOverwrite;
     const QStringList chosen = RunFileDialog(*this, FSave, dir, opts);
