@@ -187,8 +187,9 @@ TEST(PicToolTest, AFileMustHoldTheKindItsExtensionNames)
         errors.Texts.clear();
         EXPECT_EQ(LoadPictureFromFile(&target, dir.File(name), true), c.Expected) << c.Name;
         EXPECT_EQ(target.Empty(), c.Expected == gtError) << c.Name;
-        if (c.Expected == gtError)
+        if (c.Expected == gtError) {
             EXPECT_TRUE(errors.Texts.join(QLatin1Char(' ')).contains(QStringLiteral("Bad picture format."))) << c.Name;
+        }
     }
 }
 
