@@ -28,6 +28,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "results/CaptionBox.h"
 #include "results/DialogPictures.h"
+#include "results/LookupBoxLook.h"
 #include "results/DropDownOnTyping.h"
 #include "results/vrkPerson.h"
 #include "results/vrkSaldoMaksu.h"
@@ -78,26 +79,13 @@ TFcCheckBox* MakeCardBox(TComponent* Owner, TWinControl* Parent, int X, int Y, i
 
 constexpr TColor kChosenRow = RGB(144, 238, 144);
 
-// A course list that tells when the operator picks a row: the open list
-// closed with Enter or a click, an arrow on the closed list. Closing the
-// list any other way (Escape, leaving it) picks nothing.
-class TChoiceList : public TDBLookupComboBox {
+// The window's lookup box: Tab (Shift+Tab) moves on from it as from the
+// window's edits, where the list would otherwise keep the key and the focus,
+// and the release of a key in it opens the list (Tab into the list too).
+class TChoiceList : public TrDBLookupComboBox {
 public:
-    using TDBLookupComboBox::TDBLookupComboBox;
-    TNotifyEvent OnChoose;
-    // The list was opened (by a key, the mouse or the window).
-    TNotifyEvent OnDroppedDown;
+    using TrDBLookupComboBox::TrDBLookupComboBox;
 
-    void DropDown() override
-    {
-        const bool wasOpen = ListVisible();
-        TDBLookupComboBox::DropDown();
-        if (!wasOpen && ListVisible() && OnDroppedDown)
-            OnDroppedDown(this);
-    }
-
-    // Tab (Shift+Tab) moves on from the list as from the window's edits; the
-    // list would otherwise keep the key and the focus.
     void KeyDown(Word& Key, TShiftState Shift) override
     {
         if (Key == VK_TAB && !(Shift & ~ssShift)) {
@@ -107,22 +95,19 @@ public:
             Key = 0;
             return;
         }
-        TDBLookupComboBox::KeyDown(Key, Shift);
+        TrDBLookupComboBox::KeyDown(Key, Shift);
     }
-    // The release of a key in the list opens it (Tab into the list too).
     void KeyUp(Word& Key, TShiftState Shift) override
     {
         const Word released = Key;
-        TDBLookupComboBox::KeyUp(Key, Shift);
+        TrDBLookupComboBox::KeyUp(Key, Shift);
         DeskDropDownOnTyping(this, released);
     }
-
-protected:
-    void SelectKey(const QVariant& Key) override
+    // What the box shows for its key now, painted yet or not.
+    QString ShownText()
     {
-        TDBLookupComboBox::SelectKey(Key);
-        if (OnChoose)
-            OnChoose(this);
+        RefillValues();
+        return GetSelectedText();
     }
 };
 
@@ -403,27 +388,27 @@ void TformResultsClassForest::BuildCourseGroup()
     edtClassCourse->SetListSource(DataModule1->dsClassCourseFFD);
     edtClassCourse->KeyField = L("CLASS_COURSE_ID");
     edtClassCourse->ListField = L("CLASS_NAME;ACTIVE_CLASS_TXT");
+    ProgramLookupBox(course, L("Sarja/rata"), lpLeftCenter, false, 3);
+    // Bound to the run: a choice is written to the run's course, and opening
+    // the list starts the run's editing, so what OK writes includes "Tila".
+    course->SetDataSource(DataModule1->dsCurrResultFD, L("CLASS_COURSE_ID"));
     // Every selection chooses the course, the same one again too.
-    course->OnChoose = [this](TComponent*) {
+    course->OnClick = [this](TComponent*) {
         if (!FSyncing) {
             FRun.ChooseCourse(edtClassCourse->KeyValue().toLongLong());
             Sync();
         }
     };
-    // Opening the list starts the run's editing, as the course field bound to
-    // the run does: what OK writes then includes "Tila".
-    course->OnDroppedDown = [this](TComponent*) {
-        if (!FSyncing)
-            FRun.EditRun();
-    };
-    MakeLabel(grpCourse, grpCourse, 10, 60, 70, L("Lisäsarja"));
+    FRun.CourseShownText = [course] { return course->ShownText(); };
     auto* extra = Make<TChoiceList>(this, grpCourse, 80, 56, 200, 24, L("edtAdditionalClass"));
     edtAdditionalClass = extra;
     edtAdditionalClass->SetListSource(DataModule1->dsAdditionalClassFD);
     edtAdditionalClass->KeyField = L("ADDITIONAL_CLASS_ID");
     edtAdditionalClass->ListField = L("CLASS_NAME");
+    ProgramLookupBox(extra, L("Lisäsarja"), lpLeftCenter, true, 0);
+    extra->SetDataSource(DataModule1->dsCurrResultFD, L("ADDITIONAL_CLASS_ID"));
     edtAdditionalClass->SetHint(L("Valitse tarvittaessa lisäsarja, jossa suoritus on mukana radan sarjan lisäksi."));
-    extra->OnChoose = [this](TComponent*) {
+    extra->OnClick = [this](TComponent*) {
         if (!FSyncing) {
             FRun.ChooseAdditionalClass(edtAdditionalClass->KeyValue().toLongLong());
             Sync();

@@ -7,6 +7,7 @@
 
 #include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"
+#include "components/dbcontrols/TrDBLookupComboBox.h"
 #include "results/vrkResultsClassForestRun.h"
 
 #include <memory>
@@ -70,7 +71,7 @@ public:
     // The run's grid: hidden and without data; the shared grid actions act
     // on it while the window is open, so on nothing.
     TrDBGrid* rdbgrdCurrResult;
-    TDBLookupComboBox *edtClassCourse, *edtAdditionalClass;
+    TrDBLookupComboBox *edtClassCourse, *edtAdditionalClass;
     TFcRadioGroup* FcRadioGroup1;  // "Tila"
     TButton *btnOK, *btnCancel, *btnPayBalance;
     // Opens the person editor (formPerson) for the person, 0 for a new one.

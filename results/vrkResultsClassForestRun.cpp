@@ -110,6 +110,13 @@ int64_t TResultsClassForestRun::CourseId() const
     return RunOpen() ? RunField("CLASS_COURSE_ID").AsLargeInt() : 0;
 }
 
+QString TResultsClassForestRun::CourseText() const
+{
+    if (CourseShownText)
+        return CourseShownText();
+    return M().fbQuerySelectClassCourseFFD->FieldByName(L("CLASS_NAME"))->AsString();
+}
+
 void TResultsClassForestRun::MenuShow(const QString& State, const QString& Caption)
 {
     if (State == L("MENU1_QUESTION")) {
@@ -240,7 +247,7 @@ bool TResultsClassForestRun::Open()
     ShowData();
     Focus = TFocus::PersonSearch;
     if (!bNewResult && CourseId() != 0)
-        MenuShow(L("MENU2_OK"), M().fbQuerySelectClassCourseFFD->FieldByName(L("CLASS_NAME"))->AsString());
+        MenuShow(L("MENU2_OK"), CourseText());
     ProgramState()->vc_last_read_chip = resultsClass->control_card();
 
     if (bShowWebEntries && bNewResult)
@@ -609,7 +616,7 @@ void TResultsClassForestRun::ChooseCourse(int64_t ClassCourseId)
         extra.ParamByName(L("CLASS_COURSE_ID")).SetAsLargeInt(ClassCourseId);
         extra.Open();
         RunField("ADDITIONAL_CLASS_ID").Clear();
-        MenuShow(L("MENU2_OK"), courses.FieldByName(L("CLASS_NAME"))->AsString());
+        MenuShow(L("MENU2_OK"), CourseText());
     } else {
         RunField("ADDITIONAL_CLASS_ID").Clear();
         RunField("ADDITIONAL_CLASS_NOTES").Clear();

@@ -36,6 +36,9 @@ public:
     std::function<void(int64_t ResultsClassId)> OnRunClosed;
     // The web-entry grid sorts its list again by its own sort columns.
     std::function<void()> ReSortWebEntries;
+    // The text the course box shows for the run's course, for the status
+    // strip's step 2.
+    std::function<QString()> CourseShownText;
 
     // ---- dialog state ----
     bool bNewResult = false;
@@ -180,6 +183,7 @@ private:
     bool InsertRun();
     void ShowData();
     void MenuShow(const QString& State, const QString& Caption = QString());
+    QString CourseText() const;
     void Menu1ForPerson();
     // The person list unfiltered and its search emptied.
     void ShowAllPersons();

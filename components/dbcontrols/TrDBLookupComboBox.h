@@ -77,6 +77,8 @@ protected:
     void EnabledChanged() override;
     // The operator's choice: written, shown, then OnClick.
     void SelectKey(const QVariant& Key) override;
+    // What the closed box shows for its key, as its painting fills it.
+    void RefillValues();
 
 private:
     QString FAutoHint;
@@ -86,7 +88,6 @@ private:
     void ProcHint(const QString& Text, const QString& NewKey, bool Found);
     QString GetFilterString(TField* Field) const;
     QString Gap() const;
-    void RefillValues();
     QStringList ListFieldNames() const;
     TDataSet* ListDataSet() const { return FListSource ? FListSource->DataSet() : nullptr; }
     void FilterOff();

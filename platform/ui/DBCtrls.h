@@ -219,6 +219,8 @@ public:
     void KeyDown(Word& Key, TShiftState Shift) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     bool WantsKey(Word Key, TShiftState Shift) const override;
+    // OnClick tells a value chosen, never a click that opens or closes the list.
+    bool ClicksOnMouseUp() const override { return false; }
 
 protected:
     void Paint() override;

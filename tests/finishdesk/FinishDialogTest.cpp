@@ -538,6 +538,23 @@ TEST_F(FinishDialog, ChoosingAnotherCourseShowsItsStatusAndEmptiesTheAdditionalC
     EXPECT_EQ(RunValue(QStringLiteral("CLASS_COURSE_ID"), id), "404");
 }
 
+// A click that only opens the course list, and Escape, choose nothing: the
+// run's additional class stays.
+TEST_F(FinishDialog, AClickThatOnlyOpensTheCourseListKeepsTheAdditionalClass)
+{
+    QVariant shown, afterClick;
+    OpenRead(CleanEmit(QStringLiteral("12345")), [&] {
+        TDataSet* run = DataModule1->fbQueryCurrResultFD;
+        run->Edit();
+        run->FieldByName(QStringLiteral("ADDITIONAL_CLASS_ID"))->SetAsLargeInt(9001);
+        realinput::ClickMiddle(Dialog->edtClassCourse);
+        realinput::Key(Dialog->edtClassCourse, Qt::Key_Escape);
+        afterClick = run->FieldByName(QStringLiteral("ADDITIONAL_CLASS_ID"))->AsVariant();
+        Dialog->cancelClick(nullptr);
+    });
+    EXPECT_EQ(afterClick.toLongLong(), 9001);
+}
+
 TEST_F(FinishDialog, AnExistingRunOpensWithItsCoursePictureAndCancelKeepsIt)
 {
     int64_t id = 0;

@@ -88,7 +88,7 @@ TEST_F(ReadAgainProcess, CheckedInAtTheStartTheCardFinishesAndAClosedReadIsNotOp
     ASSERT_NO_FATAL_FAILURE(Desk("Left"));
     ASSERT_NO_FATAL_FAILURE(Read(StartCard(12345), kCheckIn));
     ASSERT_TRUE(d.Key(kCheckIn, QStringLiteral("F6"))) << S(d.LastError());
-    for (int i = 0; i < 8 && d.Get(kCheckIn + QStringLiteral(".lblMenu2")).Text != QLatin1String("Rata: H21"); ++i)
+    for (int i = 0; i < 8 && d.Get(kCheckIn + QStringLiteral(".lblMenu2")).Text != QLatin1String("Rata: H21    "); ++i)
         d.Key(kCheckIn + QStringLiteral(".edtClassCourse"), QStringLiteral("Down"));
     ASSERT_TRUE(d.Click(kCheckIn + QStringLiteral(".btnOK"))) << S(d.LastError());
     ASSERT_TRUE(d.Gone(kCheckIn, 15000)) << S(d.LastError()) << S(p.DialogLog());

@@ -261,7 +261,8 @@ TEST_F(StartDesk, WindowShowsTheRunAndSavesWithOk)
     EXPECT_EQ(w.ModalResult(), mrNone);
     w.Run().ChooseCourse(404);
     w.Sync();
-    EXPECT_EQ(w.lblMenu2->Caption(), QStringLiteral("Rata: M"));
+    // the course box's text: class and (empty) activity, four blanks between
+    EXPECT_EQ(w.lblMenu2->Caption(), QStringLiteral("Rata: M    "));
     w.btnOK->Click();
     EXPECT_EQ(w.ModalResult(), mrOk);
     EXPECT_EQ(closed.size(), 1u);

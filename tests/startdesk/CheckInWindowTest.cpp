@@ -318,3 +318,47 @@ TEST_F(CheckInWindow, TheOwnCardBoxFollowsTheRunOpenedNotTheOneBefore)
 }
 
 }  // namespace
+
+namespace {
+
+// The status strip's step 2 names the course as the course box shows it:
+// every list field, "Ei aktiivinen" of an inactive class too, four blanks
+// between them; the boxes are bound to the run's fields.
+TEST_F(CheckInWindow, TheCourseStepShowsTheCourseBoxsText)
+{
+    const int64_t id = SavedRun();
+    QString loaded, chosen, boxText;
+    int64_t course = 0;
+    {
+        TformResultsClassForest w(nullptr);
+        w.Run().OnRunClosed = [](int64_t) {};
+        w.Run().iResultsClassId = id;
+        ASSERT_TRUE(w.Opening());
+        EXPECT_EQ(w.edtClassCourse->DataField(), QStringLiteral("CLASS_COURSE_ID"));
+        EXPECT_EQ(w.edtAdditionalClass->DataField(), QStringLiteral("ADDITIONAL_CLASS_ID"));
+        ShowModalWith(w, [&] {
+            Settle();
+            loaded = w.lblMenu2->Caption();
+            Key(&w, Qt::Key_F6);
+            Settle();
+            if (w.edtClassCourse->ListVisible())
+                Key(&w, Qt::Key_Escape);
+            // the arrows on the closed box choose row by row
+            for (int i = 0; i < 6 && w.Run().CourseId() != 403; ++i)
+                Key(&w, Qt::Key_Down);
+            for (int i = 0; i < 6 && w.Run().CourseId() != 403; ++i)
+                Key(&w, Qt::Key_Up);
+            course = w.Run().CourseId();
+            chosen = w.lblMenu2->Caption();
+            boxText = w.edtClassCourse->GetSelectedText();
+            w.SetModalResult(mrCancel);
+        });
+        w.Run().Cancel();
+    }
+    EXPECT_EQ(loaded, QStringLiteral("Rata: H21    "));
+    EXPECT_EQ(course, 403);
+    EXPECT_EQ(chosen, QStringLiteral("Rata: H35    Ei aktiivinen"));
+    EXPECT_EQ(boxText, QStringLiteral("H35    Ei aktiivinen"));
+}
+
+}  // namespace

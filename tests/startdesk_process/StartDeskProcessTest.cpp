@@ -155,7 +155,8 @@ protected:
         for (int i = 0; i < 8; ++i)
             d().Key(In("edtClassCourse"), QStringLiteral("Up"));
         for (int i = 0; i < 8; ++i) {
-            if (d().Get(In("lblMenu2")).Text == QStringLiteral("Rata: ") + Name)
+            // the course box's text: the class and its (empty) activity text
+            if (d().Get(In("lblMenu2")).Text == QStringLiteral("Rata: ") + Name + QStringLiteral("    "))
                 return true;
             d().Key(In("edtClassCourse"), QStringLiteral("Down"));
         }
