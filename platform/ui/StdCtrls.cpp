@@ -627,7 +627,8 @@ QWidget* TComboBox::CreateWidget()
         cb->setEditText(FText);
     if (cb->isEditable() && !FAutoComplete)
         cb->setCompleter(nullptr);
-    QObject::connect(cb, &QComboBox::currentIndexChanged, [this, cb](int) {
+    QObject::connect(cb, &QComboBox::currentIndexChanged, [this, cb](int Index) {
+        FSeenIndex = Index;
         if (FUpdating)
             return;
         FText = cb->currentText();
@@ -637,10 +638,13 @@ QWidget* TComboBox::CreateWidget()
         Change();
     });
     QObject::connect(cb, &QComboBox::activated, [this](int) { ItemChosen(); });
-    QObject::connect(cb, &QComboBox::editTextChanged, [this](const QString& t) {
+    QObject::connect(cb, &QComboBox::editTextChanged, [this, cb](const QString& t) {
         if (FUpdating)
             return;
         FText = t;
+        // the field showing an item just chosen: the choice's own change follows
+        if (cb->currentIndex() != FSeenIndex && t == cb->itemText(cb->currentIndex()))
+            return;
         Change();
     });
     return cb;

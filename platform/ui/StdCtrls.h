@@ -350,6 +350,8 @@ protected:
     int FDropDownCount = 8;
     bool FSorted = false;
     bool FUpdating = false;
+    // the widget's item index as last announced by it
+    int FSeenIndex = -1;
 };
 
 class TCustomGroupBox : public TCustomControl {

@@ -769,3 +769,29 @@ TEST(FcComboBoxTest, AReadOnlyBoxsFieldTakesTheMouse)
     EXPECT_FALSE(f.combo->DroppedDown());
     f.form->Hide();
 }
+
+// A pick made by a key is one click of the box, whichever style and key.
+TEST(FcComboBoxTest, AKeyPickClicksOnce)
+{
+    struct Case {
+        TComboBoxStyle style;
+        Qt::Key key;
+    } cases[] = {{csDropDownList, Qt::Key_3}, {csDropDownList, Qt::Key_Down}, {csDropDown, Qt::Key_3},
+                 {csDropDown, Qt::Key_Down}};
+    for (const Case& c : cases) {
+        ComboForm f(c.style);
+        f.combo->SetItemIndex(1);
+        int clicks = 0, changes = 0;
+        f.combo->OnClick = [&](TComponent*) { ++clicks; };
+        f.combo->OnChange = [&](TComponent*) { ++changes; };
+        f.form->Show();
+        QApplication::setActiveWindow(f.form->Widget());
+        f.combo->SetFocus();
+        QApplication::processEvents();
+        realinput::Key(f.combo, c.key);
+        QApplication::processEvents();
+        EXPECT_EQ(clicks, 1) << int(c.style) << " " << c.key << " index " << f.combo->ItemIndex();
+        EXPECT_EQ(changes, 1) << int(c.style) << " " << c.key;
+        f.form->Hide();
+    }
+}

@@ -4,6 +4,8 @@
 #include "components/framed/FcButton.h"
 #include "components/framed/FcChkLst.h"
 #include "components/framed/FcDBRGrp.h"
+#include "components/framed/FcEdit.h"
+#include "components/framed/FcLstBox.h"
 #include "components/framed/FcRadChk.h"
 #include "platform/database/ClientDataSet.h"
 #include "platform/database/Fields.h"
@@ -36,24 +38,26 @@ struct ShownForm {
     std::unique_ptr<TForm> form;
 };
 
-void SendKey(QEvent::Type Type, bool Repeat)
+void SendKey(QEvent::Type Type, bool Repeat, Qt::Key Key, const QString& Text)
 {
     QWidget* w = QApplication::focusWidget();
     ASSERT_NE(w, nullptr);
-    QKeyEvent e(Type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), Repeat);
+    QKeyEvent e(Type, Key, Qt::NoModifier, Text, Repeat);
     QApplication::sendEvent(w, &e);
 }
 
-// Space held down for Repeats repeats, then let go.
-void HoldSpace(int Repeats)
+// A key held down for Repeats repeats, then let go.
+void HoldKey(int Repeats, Qt::Key Key, const QString& Text)
 {
-    SendKey(QEvent::KeyPress, false);
+    SendKey(QEvent::KeyPress, false, Key, Text);
     for (int i = 0; i < Repeats; ++i) {
-        SendKey(QEvent::KeyRelease, true);
-        SendKey(QEvent::KeyPress, true);
+        SendKey(QEvent::KeyRelease, true, Key, Text);
+        SendKey(QEvent::KeyPress, true, Key, Text);
     }
-    SendKey(QEvent::KeyRelease, false);
+    SendKey(QEvent::KeyRelease, false, Key, Text);
 }
+
+void HoldSpace(int Repeats) { HoldKey(Repeats, Qt::Key_Space, QStringLiteral(" ")); }
 
 QPoint InWindow(TControl* C, QPoint At) { return C->Widget()->mapTo(C->Widget()->window(), At); }
 QWindow* WindowOf(TControl* C) { return C->Widget()->window()->windowHandle(); }
@@ -193,4 +197,39 @@ TEST(HeldKeysTest, TheKeyboardsFocusChoosesARadioButtonTheMousesDoesNot)
     a->SetFocus();
     QApplication::processEvents();
     EXPECT_TRUE(a->Checked()) << "the keyboard's focus chooses";
+}
+
+// A held key that acts on its press goes on acting at every repeat: Down
+// walks a list row by row and Backspace eats the text back; a handler of the
+// key's release hears it once, when the key is let go.
+TEST(HeldKeysTest, HeldKeysRepeatTheirPresses)
+{
+    ShownForm f;
+    auto* list = new TFcListBox(f.form.get());
+    list->SetParent(f.form.get());
+    list->SetBounds(10, 10, 150, 200);
+    for (int i = 0; i < 10; ++i)
+        list->AddItem(QStringLiteral("Rasti %1").arg(31 + i), nullptr);
+    auto* edit = new TFcEdit(f.form.get());
+    edit->SetParent(f.form.get());
+    edit->SetBounds(200, 10, 150, 24);
+    edit->SetText(QStringLiteral("Virtanen"));
+    int listReleases = 0, editReleases = 0;
+    list->OnKeyUp = [&](TComponent*, Word& Key, TShiftState) { listReleases += Key == VK_DOWN; };
+    edit->OnKeyUp = [&](TComponent*, Word& Key, TShiftState) { editReleases += Key == VK_BACK; };
+    list->SetItemIndex(0);
+    f.Show();
+
+    list->SetFocus();
+    QApplication::processEvents();
+    HoldKey(4, Qt::Key_Down, QString());
+    EXPECT_EQ(list->ItemIndex(), 5) << "the press and four repeats";
+    EXPECT_EQ(listReleases, 1);
+
+    edit->SetFocus();
+    QApplication::processEvents();
+    edit->SetSelStart(int(edit->Text().size()));
+    HoldKey(3, Qt::Key_Backspace, QStringLiteral("\b"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("Virt"));
+    EXPECT_EQ(editReleases, 1);
 }

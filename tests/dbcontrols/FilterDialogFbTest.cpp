@@ -3,6 +3,7 @@
 
 #include "components/base/ParioCompGlobalCfg.h"
 #include "components/base/rEditNum.h"
+#include "components/base/rHTMLLabel.h"
 #include "components/base/rdlg.h"
 #include "components/dbcontrols/rDBFilterForm.h"
 #include "components/stringgrid/rStringGridEd.h"
@@ -261,3 +262,29 @@ TEST(FilterPeriodTest, RangesFromAGivenDay)
 }
 
 }  // namespace
+
+// The values typed for conditions are offered again in Finnish order; the
+// history link empties that list and leaves the value being typed.
+TEST_F(FilterDialogTest, ValueHistoryInFinnishOrderAndItsLinkKeepsTheTypedValue)
+{
+    Run([&](TrDBFilterForm* f) -> int {
+        EXPECT_TRUE(f->SelectField(QStringLiteral("CLUB_NAME")));
+        f->SelectSign(0);  // contain
+        for (const QString& value : {QStringLiteral("Öljy"), QStringLiteral("Åland"), QStringLiteral("Ähtäri"), QStringLiteral("Zeta")}) {
+            EXPECT_TRUE(TabTo(f, f->eValue));
+            f->eValue->SelectAll();
+            realinput::Type(f, value);
+            EXPECT_TRUE(TabTo(f, f->btAdd));
+            realinput::Key(f, Qt::Key_Space);
+        }
+        EXPECT_EQ(f->eValue->Items(), (QStringList{QStringLiteral("Zeta"), QStringLiteral("Åland"), QStringLiteral("Ähtäri"),
+                                                   QStringLiteral("Öljy")}));
+        EXPECT_TRUE(TabTo(f, f->eValue));
+        f->eValue->SelectAll();
+        realinput::Type(f, QStringLiteral("Vaa"));
+        realinput::ClickMiddle(f->lblClearHist);
+        EXPECT_TRUE(f->eValue->Items().isEmpty());
+        EXPECT_EQ(f->eValue->Text(), QStringLiteral("Vaa"));
+        return int(mrCancel);
+    });
+}

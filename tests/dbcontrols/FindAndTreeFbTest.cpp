@@ -4,6 +4,7 @@
 
 #include "components/base/ParioCompGlobalCfg.h"
 #include "components/base/rImageListEx.h"
+#include "components/base/rHTMLLabel.h"
 #include "components/base/rMemoEx.h"
 #include "components/dbcontrols/TrDBTreeView.h"
 #include "components/dbcontrols/rDBFindForm.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "tests/dbcontrols/GeneralEventRecorder.h"
 #include "tests/dbcontrols/FbClubsFixture.h"
+#include "tests/support/RealInput.h"
 
 #include <QTest>
 #include <QWidget>
@@ -259,3 +261,28 @@ TEST_F(FbTreeTest, ChainOfDetailQueriesRebuildsAfterReopeningAndKeepsTheSelected
 }
 
 }  // namespace
+
+// The history link empties the list of earlier search texts only: the text
+// being typed stays in the box.
+TEST_F(FindTest, TheHistoryLinkKeepsTheTypedText)
+{
+    Run([&](TrDBFindForm* f) {
+        f->eText->SetFocus();
+        realinput::Type(f, QStringLiteral("forest"));
+        realinput::ClickMiddle(f->btFind);
+        ASSERT_EQ(f->eText->Items(), QStringList{QStringLiteral("forest")});
+        f->eText->SetFocus();
+        f->eText->SelectAll();
+        realinput::Type(f, QStringLiteral("Old"));
+        ASSERT_EQ(f->eText->Text(), QStringLiteral("Old"));
+        f->btClearHist->Repaint();  // a paint places the link
+        ASSERT_EQ(f->btClearHist->Anchors().size(), 1u);
+        const TRect link = f->btClearHist->Anchors()[0]->Rect;
+        const QPoint at(link.Left + 3, (link.Top + link.Bottom) / 2);
+        QTest::mouseMove(f->btClearHist->Widget()->window()->windowHandle(),
+                         f->btClearHist->Widget()->mapTo(f->btClearHist->Widget()->window(), at));
+        realinput::Click(f->btClearHist, at);
+        EXPECT_TRUE(f->eText->Items().isEmpty());
+        EXPECT_EQ(f->eText->Text(), QStringLiteral("Old"));
+    });
+}

@@ -309,3 +309,19 @@ TEST_F(SortDialogTest, DoubleClickOnASavedSortAppliesItAndStays)
 }
 
 }  // namespace
+
+// The dialog lists the saved sorts in Finnish order.
+TEST_F(SortDialogTest, SavedSortNamesAreInFinnishOrder)
+{
+    QTemporaryDir dir;
+    auto file = SavedSortsFile(dir);
+    for (const QString& name : {QStringLiteral("Öljy"), QStringLiteral("Åland"), QStringLiteral("ähtäri"), QStringLiteral("Zeta")})
+        SaveSort(name, "CLUB_NAME", false);
+    Run([&](TrDBSortForm2* f) {
+        QStringList shown;
+        for (int i = 0; i < f->lbSavedSort->Count(); ++i)
+            shown << f->lbSavedSort->Strings(i);
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("Zeta"), QStringLiteral("Åland"), QStringLiteral("ähtäri"), QStringLiteral("Öljy")}));
+        return int(mrCancel);
+    });
+}

@@ -43,8 +43,12 @@ inline void Key(TControl* InWindowOf, Qt::Key K, Qt::KeyboardModifiers M = Qt::N
 inline void Type(TControl* InWindowOf, const QString& Text)
 {
     QWindow* window = InWindowOf->Widget()->window()->windowHandle();
-    for (const QChar c : Text)
-        QTest::keyClick(window, c.toLatin1());
+    for (const QChar c : Text) {
+        if (c.unicode() < 128)
+            QTest::keyClick(window, c.toLatin1());
+        else  // å, ä, ö: the key of the letter with the letter as its text
+            QTest::sendKeyEvent(QTest::Click, window, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+    }
 }
 
 // The hint that pops up when the mouse rests on a control: the tool tip event
