@@ -3,15 +3,16 @@
 #include "core/vrkDoMessage.h"
 #include "components/grid/TPropSaveFile.h"
 #include "platform/ui/Dialogs.h"
+#include "resources/GridActionTexts.h"
 #include "resources/ProgramTexts.h"
 
 namespace {
 
 void TellLayoutNotSaved(TPropSaveFile*, const QString& FileName)
 {
-    const QString text = txt::LayoutNotSaved.arg(FileName);
-    do_message(false, text, MSG_WARNING);
-    MessageBox(text, txt::LayoutNotSavedCaption, MB_OK | MB_ICONWARNING);
+    do_message(false, txt::LayoutNotSaved.arg(FileName), MSG_WARNING);
+    QString box = gridacttxt::SaveError;
+    MessageBox(box.replace(QStringLiteral("%s"), FileName), QString(), MB_OK | MB_ICONERROR);
 }
 
 }  // namespace

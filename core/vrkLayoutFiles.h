@@ -1,9 +1,10 @@
 #pragma once
 // The program's window layout files ("sorvex.ini", "ResultsClassForest.ini"):
-// a save that fails (a read-only program folder) is told in Finnish, in the
-// day log and in a box, instead of the component library's English box.
+// a save that fails (a read-only program folder) shows the property file's own
+// box and is also written to the day log, where the desk's staff look for what
+// went wrong during the day.
 
 class TPropSaveFile;
 
-// Sets the file's save-failure report to the program's own.
+// Sets the file's save-failure report: the day log line, then the file's box.
 void TellLayoutSaveFailures(TPropSaveFile* File);

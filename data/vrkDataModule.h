@@ -95,6 +95,10 @@ public:
     // The dialog of the last stored read has ended: a later deletion of its
     // run is the operator's own, and no longer gives its reads back.
     void KeptReadsSettled() { FLastStore = TLastStore(); }
+    // An earlier run of the event holds the read ChipString already: a kept
+    // read of that very text is stored, and deleting its repeat gives it no
+    // longer back.
+    void KeptReadStoredAlready(const QString& ChipString);
     // The kept reads that are not processed now (another event, the other
     // desk function, or an event not known), as the operator reads them; the
     // empty text when there are none.

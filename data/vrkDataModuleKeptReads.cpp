@@ -94,6 +94,11 @@ void TDataModule1::GiveBackCancelledReads(int64_t ResultsClassId)
     FLastStore = TLastStore();
 }
 
+void TDataModule1::KeptReadStoredAlready(const QString& ChipString)
+{
+    FLastStore.Reads.removeIf([&](const TKeptRead& r) { return r.EmitString == ChipString; });
+}
+
 QString TDataModule1::KeptReadDue() const
 {
     constexpr int64_t kRetryAfterMs = 5000;

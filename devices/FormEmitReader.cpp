@@ -369,9 +369,11 @@ void TFormEmitReader::ReaderLost(int ErrorCode)
     }
     Guidance(kMenuExclamation);
     FReaderWatch->SetEnabled(true);
-    // The operator reads the cause in Finnish; the serial layer's own text and
-    // code stay in the day log for whoever looks into the installation.
+    // The failed port thread's own box ("Device read error"), then the cause
+    // in Finnish; the serial layer's text and code stay in the day log for
+    // whoever looks into the installation.
     do_message(false, PortErrorText(FLostPort, ErrorCode), MSG_WARNING);
+    TSerCustomComPort::ShowThreadError(ErrorCode);
     do_message(true, fdtxt::ReaderLost.arg(FLostPort, fdtxt::ReaderLostCause), MSG_ERROR);
 }
 
@@ -478,7 +480,26 @@ void TFormEmitReader::KeptReadsAtStart()
     if (!DataModule1 || ProcessedEvent() == 0 || ProcessedEvent() == FKeptReadsEvent)
         return;
     FKeptReadsEvent = ProcessedEvent();
+    FKeptReadsFunction = ProgramState() ? ProgramState()->vc_main_function : QString();
     DataModule1->KeptReadsNewProcessing();
+    TellKeptReadsElsewhere();
+}
+
+void TFormEmitReader::KeptReadsAtSwitch()
+{
+    // Turned from "Maali" to "Lähtö" or back, the desk leaves the reads kept
+    // for the function it left waiting: the operator, told at the refusal that
+    // they are processed once the database stores again, hears that they wait
+    // for that function now.
+    const QString function = ProgramState() ? ProgramState()->vc_main_function : QString();
+    if (!DataModule1 || ProcessedEvent() == 0 || ProcessedEvent() != FKeptReadsEvent || function == FKeptReadsFunction)
+        return;
+    FKeptReadsFunction = function;
+    TellKeptReadsElsewhere();
+}
+
+void TFormEmitReader::TellKeptReadsElsewhere()
+{
     const QString elsewhere = DataModule1->KeptReadsElsewhere();
     if (!elsewhere.isEmpty())
         QTimer::singleShot(0, FPostGuard.get(), [elsewhere] { do_message(true, elsewhere, MSG_WARNING); });
@@ -513,6 +534,7 @@ void TFormEmitReader::Dispatch(const QString& EmitString, const QString& Key)
 
 void TFormEmitReader::MainFunctionChanged()
 {
+    KeptReadsAtSwitch();
     const QString function = ProgramState() ? ProgramState()->vc_main_function : QString();
     if (function == FLastReadFunction)
         return;

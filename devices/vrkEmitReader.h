@@ -252,7 +252,12 @@ private:
     // The processing whose kept reads were looked at (0: none since the
     // last stop).
     int64_t FKeptReadsEvent = 0;
+    // The desk's function the operator last heard of the kept reads for.
+    QString FKeptReadsFunction;
     void KeptReadsAtStart();
+    // The desk turned to its other function within the processing.
+    void KeptReadsAtSwitch();
+    void TellKeptReadsElsewhere();
     // The card last dropped as read again (told in the day log once).
     QString FDroppedKey;
     std::unique_ptr<QObject> FPostGuard;

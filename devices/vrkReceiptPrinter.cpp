@@ -135,14 +135,26 @@ void TReceiptPrinter::PrinterLost(int ErrorCode)
     // The port lets go of the device, so that it can come back; the printer
     // stays chosen, and the next receipt opens its port again.
     const QString port = SerComPort1->ComPath();
+    FLostPort = port;
     try {
         SerComPort1->SetOpen(false);
     } catch (const Exception& e) {
         do_message(false, e.Message(), MSG_WARNING);
     }
-    // The serial layer's own text and code stay in the day log.
+    // The failed port thread's own box ("Device read error"), then which
+    // device it was and what to do; its text and code stay in the day log.
     do_message(false, PortErrorText(port, ErrorCode), MSG_WARNING);
+    TSerCustomComPort::ShowThreadError(ErrorCode);
     do_message(true, fdtxt::PrinterLost.arg(port), MSG_ERROR);
+}
+
+void TReceiptPrinter::CheckLostPortReturned(const QString& Path) const
+{
+    // The name of a port that went away can be given to another device (the
+    // number of a closed pseudo-terminal to another program's terminal): a
+    // receipt goes there only once it is the printer back.
+    if (!FLostPort.isEmpty() && Path == FLostPort && !CommPortReturned(Path))
+        RaiseSerError(ecBadId);
 }
 
 void TReceiptPrinter::WatchForPort(const QString& Path, std::function<void()> Returned)
@@ -227,12 +239,16 @@ void TReceiptPrinter::printBadge(int64_t ResultsClassId)
     if (!formEmitReader || formEmitReader->cbbTulostinCom->ItemIndex() < 0)
         return;
     try {
-        SetPort(ProgramState() ? ProgramState()->n_chip_printer_com : formEmitReader->cbbTulostinCom->Text());
+        const QString port = ProgramState() ? ProgramState()->n_chip_printer_com : formEmitReader->cbbTulostinCom->Text();
+        SetPort(port);
         const int printerType = ProgramState() ? ProgramState()->n_chip_printer_type : 0;
         const QByteArray bytes = ReceiptBytes(ResultsClassId, printerType);
-        if (!bytes.isEmpty())
+        if (!bytes.isEmpty()) {
+            if (!SerComPort1->Open())
+                CheckLostPortReturned(port);
             SerComPort1->PutString(bytes);
-        else if (SerComPort1->Open())
+            FLostPort.clear();
+        } else if (SerComPort1->Open())
             SerComPort1->SetOpen(false);  // a printer that gets nothing is left closed
     } catch (const std::exception& e) {
         if (SerComPort1->Open())

@@ -50,7 +50,11 @@ private:
     // The printer's port failed between receipts (unplugged, switched off).
     void PrinterLost(int ErrorCode);
     void CheckPortReturned();
+    // Refuses the port lost before while it is not the printer back.
+    void CheckLostPortReturned(const QString& Path) const;
     TTimer* FPortWatch = nullptr;
+    // The port that failed, until a receipt has gone to it again.
+    QString FLostPort;
     QString FWatchedPort;
     std::function<void()> FReturned;
 };

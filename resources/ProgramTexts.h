@@ -12,8 +12,7 @@ inline const QString UnexpectedError = QStringLiteral(
     "toimenpide, se on saattanut peruuntua.\r\n\r\nTarkempi virheilmoitus: \r\n\r\n");
 inline const QString MainCaption = QStringLiteral("sorvex");
 inline const QString IniWriteFailed = QStringLiteral("Asetustiedoston kirjoitus epäonnistui: ");
-// A window layout file that could not be written; %1 the file.
-inline const QString LayoutNotSavedCaption = QStringLiteral("Asetusten tallennus");
+// The day log line of a window layout file that could not be written; %1 the file.
 inline const QString LayoutNotSaved = QStringLiteral(
     "Ikkunoiden asetuksia ei voitu tallentaa tiedostoon %1. Tarkista, että ohjelman kansioon ja tiedostoon voi "
     "kirjoittaa. Ohjelma toimii muuten normaalisti; ikkunat avautuvat seuraavalla kerralla oletusasetuksin.");

@@ -208,6 +208,12 @@ void TformResultsClass2::OpenCardRead()
         // A card read again after other cards is the same card read again too.
         const int64_t earlier = lastCard ? 0 : EarlierReadOfCard();
         const bool same = lastCard || earlier != 0;
+        // An earlier run of the event holds this very read (another desk
+        // stored the card meanwhile, or the program ended between storing a
+        // kept read and ending its keeping): a kept read is stored, and
+        // dropping this repeat must not keep it to be offered again and again.
+        if (same && (earlier != 0 || EarlierReadOfCard() != 0))
+            DataModule1->KeptReadStoredAlready(vcChipString);
         if (board) {
             if (formResultBoard) {
                 if (same)

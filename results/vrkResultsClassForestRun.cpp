@@ -175,6 +175,10 @@ bool TResultsClassForestRun::InsertRun()
     iResultsClassId = id;
     if (wasInForest == L("K")) {
         do_message(true, st::AlreadyInForest, MSG_ERROR);
+        // Checked in already (by another desk, or before the program ended
+        // between a store and the end of its keeping): a kept check-in read of
+        // the card is done, not kept to be refused at every processing.
+        M().KeptReadStoredAlready(vcChipString);
         M().deleteResultsClass(id);
         return false;
     }

@@ -132,33 +132,26 @@ void TformWorkerREST::ProcessOnline(const PWeftWorkItem& workItem)
         ~TClear() { Item.reset(); }
     } Clear{FItem};
     if (convrkEventWorkerFD->Connected()) {
-        FCallFailedInPass = false;
         const bool passFailed = Synchronize() != 0;
-        if (passFailed)
+        if (passFailed) {
             Report(QStringLiteral("Web -synkronointi epäonnistui."));
-        if (passFailed || FCallFailedInPass)
-            ++FFailedPasses;
-        else
-            FFailedPasses = 0;
-        if (passFailed)
             LetGoOfLostConnection();
+        }
         if (Cancelled())
             return;
     } else if (FDbLost) {
         ReattachLostConnection();
     } else if (ConnectSync() == 1) {
+        // Tried again by the next cycle, after the cycle's pause.
         Report(QStringLiteral("Yhteyden muodostus tietokantaan epäonnistui (sync)."));
-        // Tried again by the next cycle, less often while it keeps failing.
-        ++FFailedPasses;
     } else {
-        FFailedPasses = 0;
         Report(QStringLiteral("Yhteys tietokantaan muodostettu (sync)."));
     }
+    // Every cycle pauses the same: the counts reach the main window once per
+    // cycle, and its stall alert counts cycles, also while the service is away
+    // (the day log takes each failure once per outage).
     const TWeftValue Data = workItem->Data();
-    // A service that keeps failing is not asked again every cycle: each
-    // failure in a row doubles the pause, so a long outage costs neither the
-    // service nor the day log a call every second.
-    Pause(Data.IsEmpty() ? 0 : std::max(Data.AsInteger(), PauseAfterFailures(FFailedPasses)));
+    Pause(Data.IsEmpty() ? 0 : Data.AsInteger());
 }
 
 void TformWorkerREST::LetGoOfLostConnection()
@@ -179,16 +172,6 @@ void TformWorkerREST::ReattachLostConnection()
     }
     FDbLost = false;
     Report(QStringLiteral("Yhteys tietokantaan muodostettu uudelleen (sync)."));
-}
-
-int TformWorkerREST::PauseAfterFailures(int Failed) const
-{
-    if (Failed <= 0)
-        return 0;
-    int64_t Ms = CyclePauseMs;
-    for (int i = 0; i < Failed && Ms < MaxFailurePauseMs; ++i)
-        Ms *= 2;
-    return static_cast<int>(std::min<int64_t>(Ms, MaxFailurePauseMs));
 }
 
 void TformWorkerREST::OnlineRequestDone(const PWeftBackgroundWorker&, const PWeftWorkItem& workItem)

@@ -17,22 +17,16 @@ TformWorkerREST::THttpReply TformWorkerREST::Call(bool SecondBase, bool Post, co
     RESTClient1->ConnectTimeout = ConnectTimeoutMs;
     RESTClient1->ReadTimeout = ReadTimeoutMs;
     const QByteArray Bytes = Body ? Body->toUtf8() : QByteArray();
-    // A call that gets no reply or a server error counts against the pass,
-    // also where the protocol goes on as if nothing came (a fetch that
-    // failed is only fetched again later): the cycle then backs off.
     TRESTClient::TReply R;
     try {
         R = RESTClient1->Execute(Post ? TRESTRequestMethod::rmPOST : TRESTRequestMethod::rmGET, Resource, Headers,
                                  Body ? &Bytes : nullptr);
     } catch (...) {
-        FCallFailedInPass = true;
         // No answer at all: the day log marks the outage now, not at the
         // next login, which a valid access token may put off for a long time.
         WebReachable(false);
         throw;
     }
-    if (R.StatusCode >= 500)
-        FCallFailedInPass = true;
     if (R.StatusCode == 200)
         WebReachable(true);
     return {R.StatusCode, QString::fromUtf8(R.RawBytes)};

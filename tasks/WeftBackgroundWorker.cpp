@@ -197,9 +197,22 @@ struct TWorkerCore {
     PWeftCancellationToken Cancelled = CreateWeftCancellationToken();
     THandle ShutDownComplete = CreateEvent(true, false);
 
-    void StageLoop(const PWeftTask& task);
-    void RunItems(const PWeftTaskEx& task, TWeftValue& state);
-    void RunItem(const PWeftTaskEx& task, TWeftValue& state, const PWorkItemImpl& item);
+    void StageLoop(const PWeftTask& task, IWeftPipelineStageEx& stage);
+    // The stage's work: runs the items of input, hands finished ones to
+    // output; the finalizer's or the loop's exception leaves it.
+    void Execute(const PWeftTask& task, const PWeftBlockingCollection& input, const PWeftBlockingCollection& output);
+    void RunItems(const PWeftTaskEx& task, TWeftValue& state, const PWeftBlockingCollection& input,
+                  const PWeftBlockingCollection& output);
+    void RunItem(const PWeftTaskEx& task, TWeftValue& state, const PWorkItemImpl& item,
+                 const PWeftBlockingCollection& output);
+    // What releasing the worker's pipeline does: its tasks' token is
+    // signalled and both collections are completed.
+    void Cancel()
+    {
+        Cancelled->Signal();
+        Input->CompleteAdding();
+        Output->CompleteAdding();
+    }
     // Signals the tokens of running items that the mark covers, so that an
     // item waiting in a synchronous call hears of it at once.
     void SignalRunning()
@@ -214,30 +227,39 @@ struct TWorkerCore {
 // The worker whose stage loop runs on this thread (see the destructor).
 thread_local const TWorkerCore* tStageOf = nullptr;
 
-void TWorkerCore::StageLoop(const PWeftTask& task)
+void TWorkerCore::Execute(const PWeftTask& task, const PWeftBlockingCollection& input,
+                          const PWeftBlockingCollection& output)
 {
     const PWeftTaskEx taskEx = std::dynamic_pointer_cast<IWeftTaskEx>(task);
+    // Plain calls, no destructors: a finalizer that raises while another
+    // exception is on its way must not end the process.
+    std::exception_ptr error;
+    TWeftValue state;
+    if (TaskInitializer)
+        TaskInitializer(state);
+    try {
+        RunItems(taskEx, state, input, output);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    // Runs however the loop ended; its own exception takes the place of
+    // the loop's, as a raising cleanup does.
+    try {
+        if (TaskFinalizer)
+            TaskFinalizer(state);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error)
+        std::rethrow_exception(std::exchange(error, nullptr));
+}
+
+void TWorkerCore::StageLoop(const PWeftTask& task, IWeftPipelineStageEx& stage)
+{
     tStageOf = this;
-    // Plain calls, no destructors: a finalizer or stop handler that raises
-    // while another exception is on its way must not end the process.
     std::exception_ptr error;
     try {
-        TWeftValue state;
-        if (TaskInitializer)
-            TaskInitializer(state);
-        try {
-            RunItems(taskEx, state);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        // Runs however the loop ended; its own exception takes the place
-        // of the loop's, as a raising cleanup does.
-        try {
-            if (TaskFinalizer)
-                TaskFinalizer(state);
-        } catch (...) {
-            error = std::current_exception();
-        }
+        stage.Execute(task);
     } catch (...) {
         error = std::current_exception();
     }
@@ -247,46 +269,79 @@ void TWorkerCore::StageLoop(const PWeftTask& task)
     if (error)
         Output->TryAdd(TWeftValue(std::exchange(error, nullptr)));
     tStageOf = nullptr;
-    StageStopped->Allocate();
-    if (TotalStopped->Allocate() == 0) {
-        // A raising stop handler becomes the task's exception.
-        if (OnStop)
-            OnStop(taskEx);
-        SetEvent(ShutDownComplete);
-    }
+    // As in any pipeline stage: the last task completes the output, and
+    // the last task of all calls the stop handler (a raising one becomes
+    // the task's exception) and sets the shutdown event.
+    if (StageStopped->Allocate() == 0)
+        stage.GetOutput()->CompleteAdding();
+    if (TotalStopped->Allocate() == 0)
+        WeftPipelineStopped(OnStop, std::dynamic_pointer_cast<IWeftTaskEx>(task), ShutDownComplete);
 }
 
 namespace {
 
-// The worker's one pipeline stage, as its tasks read it from "Stage".
-class TWorkerStage final : public IWeftPipelineStage {
+// The worker's one pipeline stage, as its tasks read it from "Stage": its
+// settings are the worker's, and its output is not throttled.
+class TWorkerStage final : public IWeftPipelineStageEx {
 public:
-    TWorkerStage(PWeftBlockingCollection input, PWeftBlockingCollection output)
-        : FInput(std::move(input)), FOutput(std::move(output))
+    TWorkerStage(std::shared_ptr<TWorkerCore> core, int numTasks, PWeftTaskConfig taskConfig)
+        : FCore(std::move(core)), FInput(FCore->Input), FOutput(FCore->Output), FNumTasks(numTasks),
+          FTaskConfig(std::move(taskConfig))
     {
     }
     PWeftBlockingCollection GetInput() override { return FInput; }
     PWeftBlockingCollection GetOutput() override { return FOutput; }
+    bool GetHandleExceptions() override { return FHandleExceptions; }
+    int GetNumTasks() override { return FNumTasks; }
+    PWeftTaskConfig GetTaskConfig() override { return FTaskConfig; }
+    int GetThrottle() override { return FThrottle; }
+    int GetThrottleLow() override { return FThrottleLow; }
+    int GetThrottleLowSat() override { return FThrottleLowSat; }
+    void SetHandleExceptions(bool value) override { FHandleExceptions = value; }
+    void SetNumTasks(int value) override
+    {
+        WeftAssert(value != 0, "TWeftPipelineStage.SetNumTasks: NumTasks must not be 0");
+        FNumTasks = value > 0 ? value : value + Environment()->Process()->Affinity()->Count();
+    }
+    void SetThrottle(int value) override { FThrottle = value; }
+    void SetThrottleLow(int value) override { FThrottleLow = value; }
+    void SetThrottleLowSat(int value) override { FThrottleLowSat = value; }
+    void Execute(const PWeftTask& task) override { FCore->Execute(task, FInput, FOutput); }
+    void SetQueues(const PWeftBlockingCollection& inQueue, const PWeftBlockingCollection& outQueue) override
+    {
+        FInput = inQueue;
+        FOutput = outQueue;
+    }
 
 private:
+    const std::shared_ptr<TWorkerCore> FCore;
     PWeftBlockingCollection FInput, FOutput;
+    bool FHandleExceptions = false;
+    int FNumTasks;
+    PWeftTaskConfig FTaskConfig;
+    // As NoThrottling leaves them.
+    int FThrottle = 0;
+    int FThrottleLow = -1;
+    int FThrottleLowSat = -1;
 };
 
 }  // namespace
 
-void TWorkerCore::RunItems(const PWeftTaskEx& task, TWeftValue& state)
+void TWorkerCore::RunItems(const PWeftTaskEx& task, TWeftValue& state, const PWeftBlockingCollection& input,
+                           const PWeftBlockingCollection& output)
 {
-    const auto en = Input->GetEnumerator();
+    const auto en = input->GetEnumerator();
     while (en->MoveNext()) {
         const TWeftValue value = en->Current();
         if (!value.IsInterface() && !value.IsEmpty())
             throw Exception(QStringLiteral("TWeftValue cannot be converted to interface"));
         if (const PWorkItemImpl item = std::dynamic_pointer_cast<TWeftWorkItem>(value.CastToInterfaceDef(nullptr)))
-            RunItem(task, state, item);
+            RunItem(task, state, item, output);
     }
 }
 
-void TWorkerCore::RunItem(const PWeftTaskEx& task, TWeftValue& state, const PWorkItemImpl& item)
+void TWorkerCore::RunItem(const PWeftTaskEx& task, TWeftValue& state, const PWorkItemImpl& item,
+                          const PWeftBlockingCollection& output)
 {
     item->SetTask(task, state);
     const std::shared_ptr<IWeftWorkItemConfig> config = item->Config();
@@ -315,7 +370,7 @@ void TWorkerCore::RunItem(const PWeftTaskEx& task, TWeftValue& state, const PWor
         if (const TWeftWorkItemDoneDelegate asy = config->GetOnRequestDone_Asy())
             asy(Worker.lock(), item);
     if (!item->GetSkipCompletionHandler() && config->GetOnRequestDone())
-        Output->TryAdd(TWeftValue(IInterfacePtr(item)));
+        output->TryAdd(TWeftValue(IInterfacePtr(item)));
 }
 
 class TWeftBackgroundWorker final : public IWeftBackgroundWorker,
@@ -323,6 +378,8 @@ class TWeftBackgroundWorker final : public IWeftBackgroundWorker,
 public:
     TWeftBackgroundWorker() : FDefaultConfig(std::make_shared<TWeftWorkItemConfig>())
     {
+        // The stage neither handles exceptions nor hands them on as values.
+        FCore->Input->ReraiseExceptions(true);
         FCore->Output->ReraiseExceptions(true);
         // Items mostly come one at a time from the owner, each a round trip
         // after the last: a waiting task does not spin hard, but watches
@@ -338,9 +395,11 @@ public:
             // Released from inside its own work: nothing can wait here.
             FCore->Input->CompleteAdding();
             ReleaseWindow();
+            FCore->Cancel();
             return;
         }
         Terminate(-1);
+        FCore->Cancel();
     }
 
     PWeftWorkItem CreateWorkItem(const TWeftValue& data) override
@@ -384,15 +443,15 @@ public:
         FCore->StageStopped = CreateResourceCount(FNumTasks);
         FCore->TotalStopped = CreateResourceCount(FNumTasks);
         const std::shared_ptr<TWorkerCore> core = FCore;
+        const auto stage = std::make_shared<TWorkerStage>(FCore, FNumTasks, FTaskConfig);
         for (int i = 1; i <= FNumTasks; ++i) {
             QString name = QStringLiteral("Pipeline stage #1");
             if (FNumTasks > 1)
                 name = QStringLiteral("%1 worker %2").arg(name).arg(i);
-            const PWeftTaskControl task =
-                CreateTask(TWeftTaskDelegate([core](const PWeftTask& t) { core->StageLoop(t); }), name);
+            const PWeftTaskControl task = CreateTask(
+                TWeftTaskDelegate([core, stage](const PWeftTask& t) { core->StageLoop(t, *stage); }), name);
             task->CancelWith(FCore->Cancelled);
-            WeftSetStageParameters(task, std::make_shared<TWorkerStage>(FCore->Input, FCore->Output),
-                                   FCore->StageStopped, FCore->TotalStopped, FCore->Cancelled,
+            WeftSetStageParameters(task, stage, FCore->StageStopped, FCore->TotalStopped, FCore->Cancelled,
                                    FCore->ShutDownComplete);
             Parallel::ApplyConfig(FTaskConfig, task);
             task->Unobserved();

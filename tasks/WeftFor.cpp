@@ -149,8 +149,7 @@ private:
                 if (FOnStop)
                     FOnStop(task);
             })
-                    : TWeftTaskDelegate(),
-            /*observed*/ FNoWait);
+                    : TWeftTaskDelegate());
         if (FNoWait)
             return;
         FWorkers.WaitFor(INFINITE);

@@ -414,8 +414,7 @@ private:
                     FOnTaskCreate(task);
                 body(task);
             },
-            noWait ? TWeftTaskDelegate([this](const PWeftTask& task) { Finish(task); }) : TWeftTaskDelegate(),
-            /*observed*/ noWait);
+            noWait ? TWeftTaskDelegate([this](const PWeftTask& task) { Finish(task); }) : TWeftTaskDelegate());
         if (noWait)
             return;
         FWorkers.WaitFor(INFINITE);

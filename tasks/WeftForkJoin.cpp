@@ -105,7 +105,7 @@ PWeftBlockingCollection TWeftForkJoinPool::Input()
                         taken.Clear();
                     }
                 },
-                nullptr, /*observed*/ true);
+                nullptr);
         }
     }
     return FPoolInput;

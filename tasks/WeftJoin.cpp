@@ -77,8 +77,10 @@ public:
     {
         // A procedure that runs until its task is told to stop ends.
         for (const std::shared_ptr<TWeftJoinState>& state : FJoinStates)
-            if (const PWeftTaskControl task = state->GetTaskControl())
+            if (const PWeftTaskControl task = state->GetTaskControl()) {
                 task->Terminate(INFINITE);
+                state->SetTaskControl(nullptr);
+            }
         FWorkers.WaitFor(INFINITE);
     }
 
@@ -157,8 +159,7 @@ public:
                 if (FOnStop)
                     FOnStop(task);
             })
-                    : TWeftTaskDelegate(),
-            /*observed*/ FNoWait);
+                    : TWeftTaskDelegate());
         if (FNoWait) {
             // No worker will end, so nothing else would call it.
             if (numWorkers == 0 && FOnStop)
@@ -206,7 +207,6 @@ private:
                 FGlobalExceptionFlag->Signal();
             }
         }
-        state->SetTask(nullptr);
     }
 
     PWeftCancellationToken FGlobalCancellationFlag = CreateWeftCancellationToken();

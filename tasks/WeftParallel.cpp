@@ -31,8 +31,12 @@ public:
             task->OnTerminated(otcOnTerminated.Simple);
         if (otcWithCounterCounter)
             task->WithCounter(otcWithCounterCounter);
-        if (otcWithLock)
-            task->WithLock(otcWithLock);
+        // The critical section first, the object second: given both, a
+        // task keeps the object.
+        if (otcWithLockWeftLock)
+            task->WithLock(otcWithLockWeftLock);
+        if (otcWithLockSyncLock)
+            task->WithLock(otcWithLockSyncLock);
         task->SetPriority(otcPriority);
     }
     PWeftTaskConfig CancelWith(const PWeftCancellationToken& token) override
@@ -109,16 +113,16 @@ public:
     }
     PWeftTaskConfig WithLock(const std::shared_ptr<IWeftCriticalSection>& lock) override
     {
-        otcWithLock = lock;
+        otcWithLockWeftLock = lock;
         return shared_from_this();
     }
     PWeftTaskConfig WithLock(TSynchroObject* lock, bool autoDestroyLock) override
     {
         // One holder for all tasks, so a handed-over lock is freed once.
         if (autoDestroyLock)
-            otcWithLock.reset(lock);
+            otcWithLockSyncLock.reset(lock);
         else
-            otcWithLock = std::shared_ptr<TSynchroObject>(lock, [](TSynchroObject*) {});
+            otcWithLockSyncLock = std::shared_ptr<TSynchroObject>(lock, [](TSynchroObject*) {});
         return shared_from_this();
     }
     void DetachTerminated(TWeftTaskConfigTerminated& terminated) override
@@ -146,8 +150,8 @@ private:
     TWeftThreadPriority otcPriority = tpNormal;
     PWeftThreadPool otcThreadPool;
     PWeftCounter otcWithCounterCounter;
-    // The lock last given, in either form.
-    std::shared_ptr<TSynchroObject> otcWithLock;
+    std::shared_ptr<IWeftCriticalSection> otcWithLockWeftLock;
+    std::shared_ptr<TSynchroObject> otcWithLockSyncLock;
 };
 
 }  // namespace

@@ -19,7 +19,7 @@ int ProcessorCount()
     return Environment()->Process()->Affinity()->Count();
 }
 
-class TWeftPipelineStage final : public IWeftPipelineStage {
+class TWeftPipelineStage final : public IWeftPipelineStageEx {
 public:
     TPipelineSimpleStageDelegate opsSimpleStage;
     TPipelineStageDelegate opsStage;
@@ -36,13 +36,29 @@ public:
     PWeftBlockingCollection GetInput() override { return opsInput; }
     PWeftBlockingCollection GetOutput() override { return opsOutput; }
 
-    void SetNumTasks(int n)
+    bool GetHandleExceptions() override { return opsHandleExceptions; }
+    int GetNumTasks() override { return opsNumTasks; }
+    PWeftTaskConfig GetTaskConfig() override { return opsTaskConfig; }
+    int GetThrottle() override { return opsThrottle; }
+    int GetThrottleLow() override { return opsThrottleLow; }
+    int GetThrottleLowSat() override { return opsThrottleLowSat; }
+    void SetHandleExceptions(bool value) override { opsHandleExceptions = value; }
+    void SetThrottle(int value) override { opsThrottle = value; }
+    void SetThrottleLow(int value) override { opsThrottleLow = value; }
+    void SetThrottleLowSat(int value) override { opsThrottleLowSat = value; }
+    void SetQueues(const PWeftBlockingCollection& inQueue, const PWeftBlockingCollection& outQueue) override
+    {
+        opsInput = inQueue;
+        opsOutput = outQueue;
+    }
+
+    void SetNumTasks(int n) override
     {
         WeftAssert(n != 0, "TWeftPipelineStage.SetNumTasks: NumTasks must not be 0");
         opsNumTasks = n > 0 ? n : n + ProcessorCount();
     }
 
-    void Execute(const PWeftTask& task)
+    void Execute(const PWeftTask& task) override
     {
         if (opsSimpleStage) {
             ExecuteSimpleStage(task);
@@ -285,11 +301,8 @@ private:
         }
         if (stageStopped.Allocate() == 0)
             stage->opsOutput->CompleteAdding();
-        if (state.TotalStopped->Allocate() == 0) {
-            if (state.OnStop)
-                state.OnStop(task);
-            SetEvent(state.ShutDownComplete);
-        }
+        if (state.TotalStopped->Allocate() == 0)
+            WeftPipelineStopped(state.OnStop, task, state.ShutDownComplete);
     }
 
     PStage AddStage(const PWeftTaskConfig& taskConfig)
@@ -363,6 +376,20 @@ PWeftPipeline CreatePipeline(const std::vector<TPipelineStageDelegateEx>& stages
                              const PWeftBlockingCollection& input)
 {
     return PipelineOf(stages, input);
+}
+
+void WeftPipelineStopped(const TWeftTaskDelegate& onStop, const PWeftTask& task, const THandle& shutDownComplete)
+{
+    // The pipeline has stopped whether or not its stop handler raises: a
+    // wait for it must end. The handler's exception goes on as the task's.
+    try {
+        if (onStop)
+            onStop(task);
+    } catch (...) {
+        SetEvent(shutDownComplete);
+        throw;
+    }
+    SetEvent(shutDownComplete);
 }
 
 void WeftSetStageParameters(const PWeftTaskControl& task, const PWeftPipelineStage& stage,

@@ -31,6 +31,28 @@ public:
 };
 using PWeftPipelineStage = std::shared_ptr<IWeftPipelineStage>;
 
+// A stage's settings and work, as its tasks may reach them through the
+// "Stage" parameter. The settings are read when the pipeline runs.
+class IWeftPipelineStageEx : public IWeftPipelineStage {
+public:
+    virtual bool GetHandleExceptions() = 0;
+    virtual int GetNumTasks() = 0;
+    virtual PWeftTaskConfig GetTaskConfig() = 0;
+    virtual int GetThrottle() = 0;
+    virtual int GetThrottleLow() = 0;
+    virtual int GetThrottleLowSat() = 0;
+    virtual void SetHandleExceptions(bool value) = 0;
+    // 0 fails an assertion; n <= 0 stores the processor count plus n.
+    virtual void SetNumTasks(int value) = 0;
+    virtual void SetThrottle(int value) = 0;
+    virtual void SetThrottleLow(int value) = 0;
+    virtual void SetThrottleLowSat(int value) = 0;
+    // The stage's work on the calling thread, with that task.
+    virtual void Execute(const PWeftTask& task) = 0;
+    virtual void SetQueues(const PWeftBlockingCollection& inQueue, const PWeftBlockingCollection& outQueue) = 0;
+};
+using PWeftPipelineStageEx = std::shared_ptr<IWeftPipelineStageEx>;
+
 class IWeftPipeline;
 using PWeftPipeline = std::shared_ptr<IWeftPipeline>;
 
@@ -41,6 +63,10 @@ using PWeftPipeline = std::shared_ptr<IWeftPipeline>;
 void WeftSetStageParameters(const PWeftTaskControl& task, const PWeftPipelineStage& stage,
                             const PWeftResourceCount& stageStopped, const PWeftResourceCount& totalStopped,
                             const PWeftCancellationToken& cancelled, const THandle& shutDownComplete);
+
+// What the last task of a pipeline does: calls the stop handler (when one
+// is given) with its task, then sets the shutdown event.
+void WeftPipelineStopped(const TWeftTaskDelegate& onStop, const PWeftTask& task, const THandle& shutDownComplete);
 
 class IWeftPipeline : public IInterface {
 public:

@@ -36,12 +36,10 @@ TWeftTaskDelegate WeftStopInvoke(const std::function<void()>& proc)
 
 void TWeftWorkerGroup::Start(int numWorkers, const QString& namePrefix, int nameOffset,
                              const PWeftTaskConfig& config, const std::shared_ptr<IWeftCriticalSection>& lock,
-                             const TSetup& setup, const TBody& body, const TWeftTaskDelegate& onLast,
-                             bool observed)
+                             const TSetup& setup, const TBody& body, const TWeftTaskDelegate& onLast)
 {
     WeftAssert(!FCounter, "TWeftWorkerGroup.Start: workers started already");
     FNumWorkers = numWorkers;
-    FOwnerThread = GetThreadId();
     FCounter = CreateResourceCount(numWorkers + 1);
     FShared->Counter = FCounter;
     if (numWorkers <= 0) {
@@ -77,10 +75,7 @@ void TWeftWorkerGroup::Start(int numWorkers, const QString& namePrefix, int name
         if (lock)
             task->WithLock(lock);
         Parallel::ApplyConfig(config, task);
-        if (observed)
-            task->Unobserved();
-        else
-            FControls.push_back(task);
+        task->Unobserved();
         if (setup)
             setup(task, i);
         Parallel::Start(task, config);
@@ -91,26 +86,7 @@ bool TWeftWorkerGroup::WaitFor(DWORD timeout_ms)
 {
     if (!FCounter)
         return true;
-    if (WeftOwnerWait(FCounter->Handle(), timeout_ms) != WAIT_OBJECT_0)
-        return false;
-    if (GetThreadId() == FOwnerThread)
-        DeliverLeftMessages();
-    return true;
-}
-
-void TWeftWorkerGroup::DeliverLeftMessages()
-{
-    // Only tasks that talked have a channel.
-    for (const PWeftTaskControl& task : FControls) {
-        auto* shared = dynamic_cast<IWeftTaskControlSharedInfo*>(task.get());
-        auto* internals = dynamic_cast<IWeftTaskControlInternals*>(task.get());
-        const PWeftTwoWayChannel channel = shared ? shared->GetSharedInfo()->Channel(false) : nullptr;
-        if (!channel || !internals)
-            continue;
-        TWeftMessage msg;
-        while (channel->Endpoint1()->Receive(msg))
-            internals->ForwardTaskMessage(msg);
-    }
+    return WeftOwnerWait(FCounter->Handle(), timeout_ms) == WAIT_OBJECT_0;
 }
 
 std::exception_ptr TWeftWorkerGroup::FatalException()

@@ -41,15 +41,12 @@ public:
     // on the configuration's pool. onLast runs in the last worker that ends
     // (may be empty). With no worker the group is finished at once.
     //
-    // An observed group has its tasks watched by the calling thread's
-    // monitor (they are marked Unobserved), which carries the tasks'
-    // messages and Invoke calls to this thread while it handles messages:
-    // the group of an owner that does not wait. An owner that waits does
-    // without (the group keeps the controls): its wait on the starting
-    // thread, once it sees the workers end, runs what they handed to it.
+    // The tasks are marked Unobserved: the calling thread's monitor carries
+    // their messages and Invoke calls to that thread while it handles
+    // messages, whether or not the owner waits for them.
     void Start(int numWorkers, const QString& namePrefix, int nameOffset, const PWeftTaskConfig& config,
                const std::shared_ptr<IWeftCriticalSection>& lock, const TSetup& setup, const TBody& body,
-               const TWeftTaskDelegate& onLast, bool observed = false);
+               const TWeftTaskDelegate& onLast);
     bool Started() const { return FCounter != nullptr; }
     // True when every worker ended within the time; serves the calling
     // thread's synchronous calls meanwhile.
@@ -62,16 +59,12 @@ public:
     int NumWorkers() const { return FNumWorkers; }
 
 private:
-    void DeliverLeftMessages();
-
     struct TShared {
         PWeftResourceCount Counter;
         std::mutex Lock;
         std::exception_ptr Exception;
     };
     std::shared_ptr<TShared> FShared = std::make_shared<TShared>();
-    std::vector<PWeftTaskControl> FControls;
     PWeftResourceCount FCounter;
     int FNumWorkers = 0;
-    DWORD FOwnerThread = 0;
 };

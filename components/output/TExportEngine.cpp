@@ -252,7 +252,10 @@ QByteArray EncodeWindows1252(const QString& S)
     out.reserve(S.size());
     for (QChar ch : S) {
         const char16_t u = ch.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+        // the five unused places come back as the control characters they
+        // were read as, so a file read in this code page is written back whole
+        const bool unused = u >= 0x80 && u <= 0x9F && !High[u - 0x80];
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF) || unused) {
             out.append(char(u));
             continue;
         }

@@ -127,7 +127,9 @@ void TTXTExport::LoadExisting()
             text = QStringDecoder("windows-1252")(b);
         }
     }
+    // a line ends at CR LF, LF or a lone CR, and is written back with CR LF
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     if (!text.isEmpty())

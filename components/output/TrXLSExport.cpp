@@ -376,8 +376,11 @@ void TrXLSExport::FitRows()
     if (!Has(xleSetRowHeight) || Has(xleExportPictures))
         return;
     for (size_t i = 0; i < FRowLines.size(); ++i)
-        if (FRowLines[i] > 1)
-            FSheet->SetRowHeight(FStartRow - 1 + int(i), std::min<double>(MaxRowHeight, 15.0 * FRowLines[i]));
+        if (FRowLines[i] > 1) {
+            // a MaxRowHeight of 0 or below sets no upper limit
+            const double fitted = 15.0 * FRowLines[i];
+            FSheet->SetRowHeight(FStartRow - 1 + int(i), MaxRowHeight > 0 ? std::min<double>(MaxRowHeight, fitted) : fitted);
+        }
 }
 
 void TrXLSExport::WriteGridCell(int i)
@@ -462,8 +465,10 @@ void TrXLSExport::WriteSumRow()
 void TrXLSExport::FitColumns()
 {
     for (int i = 0; i < int(FTextLen.size()); ++i) {
-        // a picture column keeps the width its pictures gave it
-        if (size_t(i) < FPicColumnSet.size() && FPicColumnSet[size_t(i)])
+        // a picture column keeps the width its pictures gave it, or its own
+        // when none was placed; its messages do not widen it
+        TField* f = FN[size_t(i)].Field;
+        if ((size_t(i) < FPicColumnSet.size() && FPicColumnSet[size_t(i)]) || (f && FieldKind(f) == 1))
             continue;
         const int fitted = std::max(FTextLen[size_t(i)], 4) + 2;
         // a MaxColWidth of 0 or below sets no upper limit

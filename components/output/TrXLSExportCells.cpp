@@ -104,14 +104,22 @@ void TrXLSExport::FreezePanes(int Row, int Col)
 }
 
 // Errors of these two and of BorderCells reach the caller.
+// A workbook holds columns up to 255 characters wide and rows up to 409
+// points high; a size beyond that is refused, not cut.
 void TrXLSExport::SetColumnWidth(int Col, double ColWidth)
 {
-    Target()->SetColumnWidth(Col - 1, ColWidth);
+    TXlsxSheet* s = Target();
+    if (ColWidth < 0 || ColWidth > 255)
+        throw Exception(QStringLiteral("Cannot set the column width %1: a column is 0 to 255 characters wide.").arg(ColWidth));
+    s->SetColumnWidth(Col - 1, ColWidth);
 }
 
 void TrXLSExport::SetRowHeight(int Row, double RowHeight)
 {
-    Target()->SetRowHeight(Row - 1, RowHeight);
+    TXlsxSheet* s = Target();
+    if (RowHeight < 0 || RowHeight > 409)
+        throw Exception(QStringLiteral("Cannot set the row height %1: a row is 0 to 409 points high.").arg(RowHeight));
+    s->SetRowHeight(Row - 1, RowHeight);
 }
 
 void TrXLSExport::ColumnAutoFit(int Col, int MaxWidth)

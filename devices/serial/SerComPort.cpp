@@ -364,8 +364,13 @@ void TSerCustomComPort::ThreadError(int ErrorCode)
     // Without a handler the exception of the code is shown in the framework's
     // exception box and the program goes on: it is no failure of the program
     // but of a device, and the port's next opening may find the device back.
+    ShowThreadError(ErrorCode);
+}
+
+void TSerCustomComPort::ShowThreadError(int ErrorCode)
+{
     try {
-        CheckException(this, ErrorCode);
+        CheckException(nullptr, ErrorCode);
     } catch (const Exception& E) {
         MessageBox(E.Message(), Application ? Application->Title : QString(), MB_OK | MB_ICONERROR);
     }

@@ -88,6 +88,9 @@ public:
     // Open with its threads running: a device that failed under them (a
     // pulled cable) leaves the port open but unable to send or receive.
     bool Working() const;
+    // The exception of a port thread's error code in the framework's
+    // exception box (as a failed port thread is told without a handler).
+    static void ShowThreadError(int ErrorCode);
     bool DTR() const { return FDTR; }
     void SetDTR(bool Value);
     bool RTS() const { return FRTS; }
@@ -163,8 +166,9 @@ public:
     TWaitCharEvent OnWaitChar;
     // A port thread ended with an error (the device was unplugged: "Device
     // read error"), on the owner's thread, once per opening. Set, the owner
-    // handles it; unset, the exception of the code is shown in the
-    // framework's exception box and the program goes on.
+    // handles it (ShowThreadError shows it as unset would); unset, the
+    // exception of the code is shown in the framework's exception box and
+    // the program goes on.
     // The port stays open until the owner closes it.
     TThreadErrorEvent OnThreadError;
 

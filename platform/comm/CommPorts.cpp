@@ -20,20 +20,54 @@ bool HasDriver(const QString& TtyName)
     return QFileInfo::exists(QStringLiteral("/sys/class/tty/%1/device/driver").arg(TtyName));
 }
 
+// The number N of /dev/pts/N, -1 for any other device.
+int PseudoTerminalIndex(const QString& Device)
+{
+    static const QString prefix = QStringLiteral("/dev/pts/");
+    if (!Device.startsWith(prefix))
+        return -1;
+    bool ok = false;
+    const int n = Device.mid(prefix.size()).toInt(&ok);
+    return ok ? n : -1;
+}
+
+// Whether the process's descriptor Fd is the master of the pseudo-terminal
+// Index (the kernel names it in the descriptor's information).
+bool IsMasterOf(const QString& Pid, const QString& Fd, int Index)
+{
+    QFile info(QStringLiteral("/proc/%1/fdinfo/%2").arg(Pid, Fd));
+    if (!info.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : info.readAll().split('\n'))
+        if (line.startsWith("tty-index:"))
+            return line.mid(10).trimmed().toInt() == Index;
+    return false;
+}
+
 bool UsedElsewhere(const QString& Path)
 {
     const QString device = QFileInfo(Path).canonicalFilePath();
     if (device.isEmpty())
         return false;
+    const int pty = PseudoTerminalIndex(device);
     const QString own = QString::number(::getpid());
     const QDir proc(QStringLiteral("/proc"));
     for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (pid == own || !pid.front().isDigit())
             continue;
         const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-        for (const QFileInfo& fd : fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-            if (fd.symLinkTarget() == device)
-                return true;
+        bool holds = false;
+        bool farEnd = false;
+        for (const QFileInfo& fd : fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            const QString target = fd.symLinkTarget();
+            holds = holds || target == device;
+            // The program that made the pseudo-terminal (socat, the reader
+            // simulator) plays the device: its holding the near end too is
+            // the device being there, not another program's terminal.
+            farEnd = farEnd || (pty >= 0 && target.endsWith(QLatin1String("/ptmx")) && IsMasterOf(pid, fd.fileName(), pty));
+        }
+        if (holds && !farEnd)
+            return true;
     }
     return false;
 }

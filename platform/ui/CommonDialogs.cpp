@@ -1,5 +1,7 @@
 #include "platform/ui/CommonDialogs.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -58,6 +60,37 @@ QString InputBox(const QString& Caption, const QString& Prompt, const QString& D
     return InputQuery(Caption, Prompt, v) ? v : Default;
 }
 
+namespace {
+
+// The file dialog with the filter entry FilterIndex (counted from 1) chosen;
+// on acceptance FilterIndex names the entry the user left chosen.
+QStringList RunFileDialog(TOpenDialog& D, bool Save, const QString& Dir, QFileDialog::Options Opts)
+{
+    QFileDialog dlg(nullptr, D.Title, Dir);
+    dlg.setOptions(Opts);
+    dlg.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(Save                                  ? QFileDialog::AnyFile
+                    : (D.Options & ofAllowMultiSelect) ? QFileDialog::ExistingFiles
+                                                       : QFileDialog::ExistingFile);
+    const QStringList filters = QtFilter(D.Filter).split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+    if (!filters.isEmpty()) {
+        dlg.setNameFilters(filters);
+        dlg.selectNameFilter(filters[std::clamp(D.FilterIndex, 1, int(filters.size())) - 1]);
+    }
+    if (dlg.exec() != QDialog::Accepted)
+        return {};
+    // the dialog names the chosen entry as listed, its patterns left out
+    const QString chosen = dlg.selectedNameFilter();
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        if (filters[i] == chosen || filters[i].startsWith(chosen + QLatin1String(" ("))) {
+            D.FilterIndex = int(i) + 1;
+            break;
+        }
+    return dlg.selectedFiles();
+}
+
+}  // namespace
+
 bool TOpenDialog::Execute()
 {
     QString dummy;
@@ -65,32 +98,24 @@ bool TOpenDialog::Execute()
         return Hook()(this, dummy);
     if (!HasWidgets())
         return false;
-    const QString filter = QtFilter(Filter);
     QString dir = InitialDir.isEmpty() ? FileName : InitialDir + QLatin1Char('/') + FileName;
-    QFileDialog::Options opts;
+    // The list shows each entry's description as written, without Qt's
+    // pattern list added after it.
+    QFileDialog::Options opts = QFileDialog::HideNameFilterDetails;
     if (!(Options & ofOverwritePrompt))
         opts |= QFileDialog::DontConfirmOverwrite;
+    const QStringList chosen = RunFileDialog(*this, FSave, dir, opts);
+    if (chosen.isEmpty() || chosen.front().isEmpty())
+        return false;
     if (FSave) {
-        QString f = QFileDialog::getSaveFileName(nullptr, Title, dir, filter, nullptr, opts);
-        if (f.isEmpty())
-            return false;
+        QString f = chosen.front();
         if (!DefaultExt.isEmpty() && QFileInfo(f).suffix().isEmpty())
             f += QLatin1Char('.') + DefaultExt;
         FileName = f;
         return true;
     }
-    if (Options & ofAllowMultiSelect) {
-        Files = QFileDialog::getOpenFileNames(nullptr, Title, dir, filter, nullptr, opts);
-        if (Files.isEmpty())
-            return false;
-        FileName = Files.front();
-        return true;
-    }
-    const QString f = QFileDialog::getOpenFileName(nullptr, Title, dir, filter, nullptr, opts);
-    if (f.isEmpty())
-        return false;
-    FileName = f;
-    Files = QStringList{f};
+    Files = chosen;
+    FileName = Files.front();
     return true;
 }
 

@@ -490,16 +490,7 @@ void TRichEdit::SetParaNumbering(TNumberingStyle Value)
     }
     if (Value != nsNone) {
         const QTextBlockFormat keep = c.blockFormat();
-        QTextListFormat lf;
-        lf.setStyle(Value == nsArabic        ? QTextListFormat::ListDecimal
-                    : Value == nsLowerLetter ? QTextListFormat::ListLowerAlpha
-                                             : QTextListFormat::ListDisc);
-        lf.setIndent(0);
-        if (Value == nsArabic)
-            lf.setNumberSuffix(QStringLiteral("."));
-        else if (Value == nsLowerLetter)
-            lf.setNumberSuffix(QStringLiteral(")"));
-        c.createList(lf);
+        c.createList(ParagraphListFormat(int(Value), c.charFormat().font().resolve(FDoc->Doc.defaultFont())));
         MergeBlock(FWidget, FDoc->Cursor, [&keep](QTextBlockFormat& f) {
             f.setLeftMargin(keep.leftMargin());
             f.setTextIndent(keep.textIndent());

@@ -2,11 +2,13 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -497,14 +499,7 @@ private:
             if (previous && previous->format().style() == style)
                 previous->add(block);
             else {
-                QTextListFormat lf;
-                lf.setStyle(style);
-                lf.setIndent(0);
-                if (p.Numbering == 2)
-                    lf.setNumberSuffix(QStringLiteral("."));
-                else if (p.Numbering == 3)
-                    lf.setNumberSuffix(QStringLiteral(")"));
-                FCursor.createList(lf);
+                FCursor.createList(ParagraphListFormat(p.Numbering, FCursor.charFormat().font().resolve(FCursor.document()->defaultFont())));
             }
         }
         FCursor.mergeBlockFormat(bf);
@@ -534,6 +529,24 @@ private:
 };
 
 }  // namespace
+
+QTextListFormat ParagraphListFormat(int Numbering, const QFont& Font)
+{
+    QTextListFormat lf;
+    lf.setStyle(Numbering == 2   ? QTextListFormat::ListDecimal
+                : Numbering == 3 ? QTextListFormat::ListLowerAlpha
+                                 : QTextListFormat::ListDisc);
+    lf.setIndent(1);
+    // The layout leaves one blank between a number and its text; blanks after
+    // the number's mark make up the rest of the gap.
+    const qreal blank = std::max(QFontMetricsF(Font).horizontalAdvance(QLatin1Char(' ')), 1.0);
+    const QString pad(qsizetype(std::ceil((RtfNumberGapPixels - blank) / blank)), QLatin1Char(' '));
+    if (Numbering == 2)
+        lf.setNumberSuffix(QStringLiteral(".") + pad);
+    else if (Numbering == 3)
+        lf.setNumberSuffix(QStringLiteral(")") + pad);
+    return lf;
+}
 
 QString WriteRtf(const QTextDocument& Doc)
 {

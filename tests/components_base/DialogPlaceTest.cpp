@@ -71,10 +71,21 @@ TEST(DialogPlaceTest, EveryLibraryDialogHasASaverOnTheApplicationsFile)
         dlg.ShowModal();
         SetModalHook(old);
     };
-    show([](TCustomForm* f) { f->SetBounds(5, 6, 480, 260); });
+    int designed = 0;
+    show([&](TCustomForm* f) {
+        designed = f->Width();
+        f->SetBounds(5, 6, designed + 67, 260);
+    });
+    TPoint place;
     int width = 0;
-    show([&](TCustomForm* f) { width = f->Width(); });
-    EXPECT_EQ(width, 480);
+    show([&](TCustomForm* f) {
+        place = TPoint(f->Left(), f->Top());
+        width = f->Width();
+    });
+    // a dialog frame: the stored place comes back, the designed size stays
+    EXPECT_EQ(place.X, 5);
+    EXPECT_EQ(place.Y, 6);
+    EXPECT_EQ(width, designed);
     auto* main = dynamic_cast<TPropSaveMain*>(TrDlgBaseForm(nullptr).DlgPropSave);
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->PropSaveEvents, pseFormShowHide);

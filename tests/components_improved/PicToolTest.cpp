@@ -7,7 +7,13 @@
 #include "platform/ui/Forms.h"
 #include "tests/support/TempProgramDir.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -181,8 +187,9 @@ TEST(PicToolTest, AFileMustHoldTheKindItsExtensionNames)
         errors.Texts.clear();
         EXPECT_EQ(LoadPictureFromFile(&target, dir.File(name), true), c.Expected) << c.Name;
         EXPECT_EQ(target.Empty(), c.Expected == gtError) << c.Name;
-        if (c.Expected == gtError)
+        if (c.Expected == gtError) {
             EXPECT_TRUE(errors.Texts.join(QLatin1Char(' ')).contains(QStringLiteral("Bad picture format."))) << c.Name;
+        }
     }
 }
 
@@ -342,4 +349,33 @@ TEST(PicToolTest, SavingToAFileKeepsTheOldFileAndRaisesWhenItCannotBeCreated)
     const int shown = int(errors.Texts.size());
     EXPECT_THROW(SavePictureToFile(&pic, dir.File(QStringLiteral("puuttuu/kuva.bmp")), gtBMP), EInOutError);
     EXPECT_EQ(errors.Texts.size(), shown) << "no message of its own";
+}
+
+// The save dialog opens on the filter entry of the picture's own kind.
+TEST(PicToolTest, SaveDialogOpensOnThePicturesOwnKind)
+{
+    auto old = SetCommonDialogHook(nullptr);
+    TPicture picture;
+    const QStringList texts{QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("Jpeg files (*.jpg;*.jpeg)"),
+                            QStringLiteral("PNG files (*.png)")};
+    for (const auto& [kind, entry] : {std::pair{gtBMP, 0}, std::pair{gtJPG, 1}, std::pair{gtPNG, 2}}) {
+        int shown = -1;
+        QString listed;
+        QTimer poll;
+        poll.setInterval(30);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                if (auto* types = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+                    shown = types->currentIndex();
+                    listed = types->currentText();
+                }
+                QTest::keyClick(d, Qt::Key_Escape);
+            }
+        });
+        poll.start();
+        EXPECT_EQ(SaveDlg_PictureToFile(&picture, QDir::tempPath(), kind), gtNoPicture);
+        EXPECT_EQ(shown, entry) << int(kind);
+        EXPECT_EQ(listed, texts[entry]) << "the entry reads as written";
+    }
+    SetCommonDialogHook(old);
 }

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QTextEdit>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -250,6 +252,34 @@ TEST_F(RichFixture, OffsetsPlaceTheTextInTheTarget)
     EXPECT_EQ(inkIn(target, Rect(170, 44, 200, 60)), 0) << "the line fits: no ellipsis";
     Edit->DrawToCanvas(Rect(0, 0, 200, 60), 0, 50, target.Canvas(), true);
     EXPECT_EQ(target.Pixel(181, 53), clBlack) << "the line runs past the bottom: ellipsis";
+}
+
+// A numbered or lettered paragraph shows its number whole inside the
+// paragraph, with at least 360 twips (24 pixels) before the text.
+TEST_F(RichFixture, NumbersStandInsideTheParagraphWithTheirGapBeforeTheText)
+{
+    for (int numbering : {2, 3}) {
+        Edit->SetText(QStringLiteral("WWWW"));
+        Edit->Font()->SetColor(clBlack);
+        Edit->SetNumberingEx(numbering);
+        TBitmap target(300, 40);
+        target.Canvas()->Brush()->SetColor(clWhite);
+        target.Canvas()->FillRect(Rect(0, 0, 300, 40));
+        Edit->DrawToCanvas(Rect(0, 0, 300, 40), 0, 0, target.Canvas(), false);
+        std::vector<int> inked;  // the columns with ink
+        for (int x = 0; x < 300; ++x)
+            for (int y = 0; y < 40; ++y)
+                if (const TColor p = target.Pixel(x, y); (p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF) < 384) {
+                    inked.push_back(x);
+                    break;
+                }
+        ASSERT_FALSE(inked.empty()) << numbering;
+        EXPECT_GT(inked.front(), 0) << numbering << ": the number is not cut at the edge";
+        int widest = 0;
+        for (size_t i = 1; i < inked.size(); ++i)
+            widest = std::max(widest, inked[i] - inked[i - 1] - 1);
+        EXPECT_GE(widest, 24) << numbering << ": the gap between number and text";
+    }
 }
 
 TEST_F(RichFixture, InsertAndAddSelectTheirText)

@@ -7,7 +7,9 @@
 #include "data/vrkDataModule.h"
 #include "devices/vrkDeviceList.h"
 #include "devices/vrkEmitReader.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
+#include "resources/FinishDeskTexts.h"
 #include "resources/SafeguardTexts.h"
 #include "results/vrkResultsClass2.h"
 #include "tests/finishdesk/FinishDeskFixture.h"
@@ -139,6 +141,46 @@ TEST_F(KeptReads, AKeptReadWaitsForItsOwnEventAndIsStoredOnlyThere)
     EXPECT_FALSE(QFile::exists(Db.Home.File(kKeptFile)));
 }
 
+// The desk turned to "Lähtö" within the processing leaves the reads kept at
+// the finish waiting: the operator is told so in a box, they are not checked
+// in, and turned back to "Maali" the desk stores them.
+TEST_F(KeptReads, TurningTheDeskToTheOtherFunctionTellsOfTheReadsLeftWaiting)
+{
+    int opened = 0;
+    OnModal = [&](TCustomForm*) {
+        ++opened;
+        realinput::ClickMiddle(Dialog->btnOK);
+        return int(mrCancel);
+    };
+    Refuse(true);
+    Reader_.Place(FixtureCard(12345), 4);
+    ASSERT_TRUE(PumpUntil([&] { return !DataModule1->KeptReads().isEmpty() && Reader->EmitDeviceEnabled(); }, 10000));
+    Reader_.Wait();
+
+    Boxes.clear();
+    formMain->vc_main_function = QStringLiteral("LAHTO");
+    Reader->MainFunctionChanged();
+    EXPECT_TRUE(PumpUntil([&] { return !Boxes.empty(); }, 2000));
+    Refuse(false);
+    PumpFor(11000);  // two rounds of the kept reads' watch
+    EXPECT_EQ(BoxTexts(), QStringList{ElsewhereBox({txt::ChipReadsKeptForEvent.arg(
+                              QStringLiteral("Iltarastit 1"), QStringLiteral("100"), txt::KeptFunctionFinish,
+                              QStringLiteral("012345"))})});
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(Host.CheckIns.isEmpty());
+    EXPECT_EQ(DataModule1->KeptReads().size(), 1);
+
+    // Back at "Maali": nothing waits elsewhere, and the read is stored.
+    Boxes.clear();
+    formMain->vc_main_function = QStringLiteral("MAALI");
+    Reader->MainFunctionChanged();
+    ASSERT_TRUE(PumpUntil([&] { return opened == 1 && !Dialog->Visible() && Reader->EmitDeviceEnabled(); }, 15000));
+    for (const QString& box : BoxTexts())
+        EXPECT_FALSE(box.startsWith(txt::ChipReadsKeptElsewhere)) << box.toStdString();
+    EXPECT_EQ(Runs(100), 1);
+    EXPECT_TRUE(DataModule1->KeptReads().isEmpty());
+}
+
 // Reads kept by an earlier program (the emit string alone, its event not
 // known) and reads kept at the finish while the desk now checks runners in at
 // the start are kept and told, never processed here.
@@ -175,4 +217,46 @@ TEST_F(KeptReadsOfEarlierProgram, AreKeptAndToldAndNotProcessedElsewhere)
     EXPECT_TRUE(Host.CheckIns.isEmpty());
     EXPECT_EQ(Runs(100), 0);
     EXPECT_EQ(DataModule1->KeptReads().size(), 2);
+}
+
+namespace {
+
+// A read kept at the finish of event 100 whose very content another desk has
+// stored there meanwhile; the desk checks runners in at the start first.
+class KeptReadStoredElsewhere : public KeptReads {
+protected:
+    void SetUp() override
+    {
+        QFile file(Db.Home.File(kKeptFile));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write((QStringLiteral("100\tMAALI\t") + CleanEmit(QStringLiteral("12345")) + QLatin1Char('\n')).toUtf8());
+        file.close();
+        StartFunction = QStringLiteral("LAHTO");
+        KeptReads::SetUp();
+    }
+};
+
+}  // namespace
+
+TEST_F(KeptReadStoredElsewhere, DroppedAsTheSameCardItEndsItsKeeping)
+{
+    EXPECT_TRUE(PumpUntil([&] { return !Boxes.empty(); }, 2000));
+    // (stored by another desk on the same server)
+    ASSERT_GT(StoreRead(CleanEmit(QStringLiteral("12345"))), 0);
+    // At the finish the kept read is processed, found to be the card stored
+    // already, and the operator declines it.
+    Boxes.clear();
+    Answer(IDNO);
+    Process(100);
+    ASSERT_TRUE(PumpUntil([&] { return BoxTexts().contains(fdtxt::SameChipAsk) && Reader->EmitDeviceEnabled(); }, 15000))
+        << BoxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Runs(100), 1);
+    EXPECT_TRUE(DataModule1->KeptReads().isEmpty());
+    EXPECT_FALSE(QFile::exists(Db.Home.File(kKeptFile)));
+
+    // Not asked again at the next processing.
+    Boxes.clear();
+    Process(100);
+    PumpFor(6000);
+    EXPECT_FALSE(BoxTexts().contains(fdtxt::SameChipAsk));
 }

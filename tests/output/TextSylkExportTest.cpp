@@ -101,6 +101,27 @@ TEST(TextExport, StructureOnlyAndAppendKeepingTheMark)
     EXPECT_EQ(ReadAll(fn), QByteArray("\xEF\xBB\xBFold line\r\nID;Runner;FEE;STARTED;NOTE\r\n"));
 }
 
+// The old lines of an appended file end at CR LF, LF or a lone CR; every line
+// is written back with CR LF.
+TEST(TextExport, AppendEndsOldLinesAtEveryKindOfLineEnd)
+{
+    auto d = MakeAwkwardTable();
+    QTemporaryDir dir;
+    const QString fn = dir.filePath(QStringLiteral("old.txt"));
+    {
+        QFile f(fn);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("one\rtwo\nthree\r\n");
+    }
+    TTXTExport t;
+    SetDelimited(t);
+    t.ExportStructureOnly = true;
+    t.AppendToFile = true;
+    t.ExportFile = fn;
+    ASSERT_TRUE(t.Execute(d.get()));
+    EXPECT_EQ(ReadAll(fn), QByteArray("one\r\ntwo\r\nthree\r\nID;Runner;FEE;STARTED\r\n"));
+}
+
 // A file without a byte-order mark keeps its own code page: UTF-8 when its
 // bytes read as UTF-8, else the single-byte code page the Windows program wrote.
 TEST(TextExport, AppendKeepsTheCodePageOfAFileWithoutMark)
@@ -111,6 +132,9 @@ TEST(TextExport, AppendKeepsTheCodePageOfAFileWithoutMark)
     const Case cases[] = {
         {QByteArray("S\xE4" "de vanha\r\n"), QByteArray("H\xE4m\xE4l\xE4inen S\xE4" "de, \xD6sterberg")},
         {QByteArray("S\xC3\xA4" "de vanha\r\n"), QString::fromUtf8("Hämäläinen Säde, Österberg").toUtf8()},
+        // a Central European file: its bytes 81, 8D, 8F, 90 and 9D are unused in
+        // Windows-1252 and still come back as they were
+        {QByteArray("\x8Doupal \x9D" "ava \x81\x8F\x90 \xE8\r\n"), QByteArray("H\xE4m\xE4l\xE4inen S\xE4" "de, \xD6sterberg")},
     };
     for (const Case& c : cases) {
         auto d = MakeAwkwardTable();

@@ -468,6 +468,25 @@ TEST(XlsxExport, MaxColWidthZeroMeansNoLimit)
     EXPECT_NEAR(r.Widths.value(5), 255.0, 1.0) << "the widest column a workbook holds";
 }
 
+// A MaxRowHeight of 0 sets no upper limit on rows fitted to wrapped memo lines:
+// the two-line row is 30 points high, not hidden.
+TEST(XlsxExport, MaxRowHeightZeroMeansNoLimit)
+{
+    auto d = MakeAwkwardTable();
+    QTemporaryDir dir;
+    TrXLSExport x;
+    x.ActionAfter = aaNone;
+    x.SetOption(xleWrapMemoField, true);
+    x.MaxRowHeight = 0;
+    x.ExportFile = dir.filePath(QStringLiteral("tall.xlsx"));
+    ASSERT_TRUE(x.ExportDBTable(d.get()));
+    const TXlsxReadBack r = ReadXlsx(x.ExportFile);
+    const QRegularExpressionMatch row = QRegularExpression(QStringLiteral("<row r=\"2\" [^>]*>")).match(r.SheetXml);
+    ASSERT_TRUE(row.hasMatch()) << r.SheetXml.toStdString();
+    EXPECT_TRUE(row.captured(0).contains(QStringLiteral(" ht=\"30\""))) << row.captured(0).toStdString();
+    EXPECT_FALSE(row.captured(0).contains(QStringLiteral("hidden"))) << row.captured(0).toStdString();
+}
+
 TEST(XlsxExport, AddingToAUsersWorkbookKeepsItsOtherSheetsWhole)
 {
     QTemporaryDir dir;
@@ -607,6 +626,28 @@ TEST(XlsxExport, PictureCellsSayWhyTheyHoldNoPicture)
     EXPECT_EQ(r.Cell("B2"), QStringLiteral("Bad picture format."));
     EXPECT_EQ(r.Cell("C2"), QStringLiteral("Use OnPreparePictureEvent to define picture"));
     EXPECT_EQ(x.PicturesExported(), 0);
+}
+
+// A picture column is not fitted to the texts that stand in it when no
+// picture could be placed: it keeps its width; the name column is fitted.
+TEST(XlsxExport, PictureColumnsWithoutPicturesKeepTheirWidth)
+{
+    TClientDataSet d;
+    d.AddField(QStringLiteral("NAME"), ftWideString, 30);
+    d.AddField(QStringLiteral("PHOTO"), ftGraphic);
+    d.CreateDataSet();
+    d.AppendRecord({QStringLiteral("Mäkinen Liisa Johanna"), QByteArray("no picture at all")});
+    d.First();
+    QTemporaryDir dir;
+    TrXLSExport x;
+    x.ActionAfter = aaNone;
+    x.SetOption(xleExportPictures, true);
+    x.ExportFile = dir.filePath(QStringLiteral("nophoto.xlsx"));
+    ASSERT_TRUE(x.ExportDBTable(&d)) << x.LastError().toStdString();
+    const TXlsxReadBack r = ReadXlsx(x.ExportFile);
+    EXPECT_EQ(r.Cell("B2"), QStringLiteral("Bad picture format."));
+    EXPECT_TRUE(r.Widths.contains(1));
+    EXPECT_FALSE(r.Widths.contains(2)) << r.Widths.value(2);
 }
 
 // A picture that fails while it is prepared is told in its own cell; the

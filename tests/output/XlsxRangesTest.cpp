@@ -214,6 +214,21 @@ TEST(XlsxRanges, ShortDatePictureFollowsTheLocale)
     FormatSettings() = saved;
 }
 
+// Sizes beyond what a workbook holds are refused with an error for the caller,
+// not cut silently; the largest allowed sizes are taken.
+TEST(XlsxRanges, SizesBeyondTheWorkbooksLimitsReachTheCaller)
+{
+    TrXLSExport x;
+    ASSERT_TRUE(x.OpenFile(true, QString()));
+    EXPECT_THROW(x.SetColumnWidth(1, 300), Exception);
+    EXPECT_THROW(x.SetRowHeight(1, 500), Exception);
+    EXPECT_THROW(x.SetColumnWidth(1, -1), Exception);
+    x.SetColumnWidth(2, 255);
+    x.SetRowHeight(2, 409);
+    EXPECT_EQ(x.Worksheet()->ColumnWidth(1), 255.0);
+    EXPECT_EQ(x.Worksheet()->ColumnWidth(0), TXlsxSheet::DefaultColumnWidth);
+}
+
 // A Boolean value is a Boolean cell; sizing and bordering leave their errors
 // to the caller instead of showing them.
 TEST(XlsxRanges, BooleanCellsAndErrorsForTheCaller)

@@ -13,11 +13,14 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -116,6 +119,34 @@ protected:
         Reader.Wait();
         ASSERT_TRUE(d.Click(QStringLiteral("formResultsClass2.btnOK"))) << S(d.LastError());
         ASSERT_TRUE(d.Gone(QStringLiteral("formResultsClass2"))) << S(d.LastError());
+    }
+
+    // A printer on a link of its own at Port: the desk started, a card read
+    // and its receipt printed there.
+    void PrintOnALinkedPrinter(std::unique_ptr<PtyPair>& Linked, const QString& Port)
+    {
+        Linked = std::make_unique<PtyPair>();
+        ASSERT_TRUE(QFile::link(Linked->NearPath(), Port));
+        p.Options.PrinterPort = Port;
+        ASSERT_NO_FATAL_FAILURE(Launch());
+        ASSERT_NO_FATAL_FAILURE(StartFinishDesk());
+        ASSERT_NO_FATAL_FAILURE(ReadAndAccept(12345));
+        ASSERT_EQ(Linked->ReadFar(ExpectedReceipt().size(), 5000).size(), ExpectedReceipt().size());
+    }
+
+    // The printer plugged back under the same link, on a new pseudo-terminal.
+    static void PlugBack(std::unique_ptr<PtyPair>& Linked, const QString& Port)
+    {
+        ASSERT_TRUE(QFile::remove(Port));
+        Linked = std::make_unique<PtyPair>();
+        ASSERT_TRUE(QFile::link(Linked->NearPath(), Port));
+    }
+
+    // "Tulosta" for the fixture's run of Virtanen Matti.
+    void PrintFromTheGrid()
+    {
+        ASSERT_TRUE(d.Select(QStringLiteral("formMain.rdbgrdResultsClass"), QStringLiteral("Virtanen Matti"))) << S(d.LastError());
+        ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnGridPrint"))) << S(d.LastError());
     }
 
     SimulatedReader Reader;
@@ -394,7 +425,8 @@ TEST_F(FinishDeskProcess, APulledReaderIsReportedOnceAndReadsAgainWhenPluggedBac
     const QString lost = fdtxt::ReaderLost.left(fdtxt::ReaderLost.indexOf(QLatin1Char('(')));
     EXPECT_EQ(boxes.count(lost), 2) << S(boxes);
     EXPECT_TRUE(boxes.contains(fdtxt::ReaderLostCause)) << S(boxes);
-    EXPECT_FALSE(boxes.contains(QStringLiteral("Device read error"))) << S(boxes);
+    // each loss also in the failed port thread's own box, once
+    EXPECT_EQ(boxes.count(QStringLiteral("Device read error")), 2) << S(boxes);
     EXPECT_TRUE(p.DayLog().contains(QStringLiteral("Device read error"))) << S(p.DayLog());
     EXPECT_FALSE(boxes.contains(QStringLiteral("Yllättävä"))) << S(boxes);
     EXPECT_FALSE(boxes.contains(txt::CloseQuestion)) << S(boxes);
@@ -489,14 +521,9 @@ TEST_F(FinishDeskProcess, AnOfflineRestartKeepsTheChosenEventAndStartsAtTheFirst
 TEST_F(FinishDeskProcess, AnUnpluggedReceiptPrinterIsToldAndPrintsAgainWhenBack)
 {
     const QString port = p.Home.File(QStringLiteral("tulostin"));
-    auto printer = std::make_unique<PtyPair>();
-    ASSERT_TRUE(QFile::link(printer->NearPath(), port));
-    p.Options.PrinterPort = port;
-    ASSERT_NO_FATAL_FAILURE(Launch());
-    ASSERT_NO_FATAL_FAILURE(StartFinishDesk());
-    ASSERT_NO_FATAL_FAILURE(ReadAndAccept(12345));
+    std::unique_ptr<PtyPair> printer;
+    ASSERT_NO_FATAL_FAILURE(PrintOnALinkedPrinter(printer, port));
     const QByteArray receipt = ExpectedReceipt();
-    ASSERT_EQ(printer->ReadFar(receipt.size(), 5000).size(), receipt.size());
 
     printer->CloseFar();
     const QString lost = fdtxt::PrinterLost.arg(port);
@@ -506,14 +533,41 @@ TEST_F(FinishDeskProcess, AnUnpluggedReceiptPrinterIsToldAndPrintsAgainWhenBack)
     EXPECT_EQ(p.DialogLog().count(lost), 1) << S(p.DialogLog());
     EXPECT_FALSE(p.DialogLog().contains(QStringLiteral("Yllättävä"))) << S(p.DialogLog());
     EXPECT_TRUE(p.DayLog().contains(port + QStringLiteral(": Device read error"))) << S(p.DayLog());
+    EXPECT_EQ(p.DialogLog().count(QStringLiteral("Device read error")), 1) << S(p.DialogLog());
 
-    ASSERT_TRUE(QFile::remove(port));
-    printer = std::make_unique<PtyPair>();
-    ASSERT_TRUE(QFile::link(printer->NearPath(), port));
-    ASSERT_TRUE(d.Select(QStringLiteral("formMain.rdbgrdResultsClass"), QStringLiteral("Virtanen Matti"))) << S(d.LastError());
-    ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnGridPrint"))) << S(d.LastError());
+    ASSERT_NO_FATAL_FAILURE(PlugBack(printer, port));
+    ASSERT_NO_FATAL_FAILURE(PrintFromTheGrid());
     EXPECT_EQ(printer->ReadFar(receipt.size(), 5000).toHex(' ').toStdString(), receipt.toHex(' ').toStdString());
     EXPECT_FALSE(p.DialogLog().contains(fdtxt::ReceiptFailed)) << S(p.DialogLog());
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+}
+
+// The printer's port pulled out, and its name given to a terminal another
+// program uses: no receipt goes there (the print fails as on a missing port);
+// once that program has let go and the printer is there, receipts print.
+TEST_F(FinishDeskProcess, AReceiptIsNotSentToAnotherProgramsTerminalUnderThePulledPrintersName)
+{
+    const QString port = p.Home.File(QStringLiteral("tulostin"));
+    std::unique_ptr<PtyPair> printer;
+    ASSERT_NO_FATAL_FAILURE(PrintOnALinkedPrinter(printer, port));
+    const QByteArray receipt = ExpectedReceipt();
+    printer->CloseFar();
+    ASSERT_TRUE(BoxShown(p, fdtxt::PrinterLost.arg(port), 5000)) << S(p.DialogLog());
+
+    ASSERT_NO_FATAL_FAILURE(PlugBack(printer, port));
+    QProcess other;
+    other.setStandardInputFile(printer->NearPath());
+    other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(other.waitForStarted(5000));
+    ASSERT_NO_FATAL_FAILURE(PrintFromTheGrid());
+    ASSERT_TRUE(BoxShown(p, fdtxt::ReceiptFailed, 5000)) << S(p.DialogLog()) << S(p.DayLog());
+    EXPECT_TRUE(printer->ReadFar(1, 1000).isEmpty());
+
+    other.kill();
+    ASSERT_TRUE(other.waitForFinished(5000));
+    ASSERT_NO_FATAL_FAILURE(PrintFromTheGrid());
+    EXPECT_EQ(printer->ReadFar(receipt.size(), 5000).toHex(' ').toStdString(), receipt.toHex(' ').toStdString());
+    EXPECT_EQ(p.DialogLog().count(fdtxt::ReceiptFailed), 1) << S(p.DialogLog());
     ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
 }
 
@@ -537,14 +591,97 @@ TEST_F(FinishDeskProcess, AReceiptPrinterAwayAtTheStartIsToldAndPrintsOnceItIsTh
     if (const QByteArray shots = qgetenv("SORVEX_DRIVER_SHOTS"); !shots.isEmpty())
         d.Grab(QStringLiteral("FormEmitReader"), QString::fromLocal8Bit(shots) + QStringLiteral("/process_devices_printer_back.png"));
     ASSERT_TRUE(d.Click(QStringLiteral("FormEmitReader.btnOK"))) << S(d.LastError());
-    ASSERT_TRUE(d.Select(QStringLiteral("formMain.rdbgrdResultsClass"), QStringLiteral("Virtanen Matti"))) << S(d.LastError());
-    ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnGridPrint"))) << S(d.LastError());
+    ASSERT_NO_FATAL_FAILURE(PrintFromTheGrid());
     const QByteArray receipt = ExpectedReceipt();
     EXPECT_EQ(printer.ReadFar(receipt.size(), 5000).toHex(' ').toStdString(), receipt.toHex(' ').toStdString());
     EXPECT_EQ(p.DialogLog().count(away), 1) << S(p.DialogLog());
     ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
     // the configured printer was never given up
     EXPECT_TRUE(p.Home.Read(QStringLiteral("vrkEvent.ini")).contains(("COM=" + port).toUtf8()));
+}
+
+// The same with the printer played as socat plays it (README): the program
+// making the pseudo-terminal holds its near end as well, which is the
+// printer being there, not another program's terminal.
+TEST_F(FinishDeskProcess, AReceiptPrinterAwayAtTheStartIsChosenWhenSocatPlaysIt)
+{
+    const QString port = p.Home.File(QStringLiteral("tulostin"));
+    p.Options.PrinterPort = port;
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(StartFinishDesk());
+    ASSERT_TRUE(BoxShown(p, fdtxt::PrinterAway.arg(port), 5000)) << S(p.DialogLog());
+    ASSERT_NO_FATAL_FAILURE(ReadAndAccept(12345));
+
+    PtyPair printer;
+    const int nearHeld = ::open(QFile::encodeName(printer.NearPath()).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(nearHeld, 0);
+    ASSERT_TRUE(QFile::link(printer.NearPath(), port));
+    QElapsedTimer clock;
+    clock.start();
+    while (!p.DayLog().contains(fdtxt::PrinterBack + port) && clock.elapsed() < 5000)
+        QThread::msleep(100);
+    EXPECT_TRUE(p.DayLog().contains(fdtxt::PrinterBack + port)) << S(p.DayLog());
+    ASSERT_NO_FATAL_FAILURE(PrintFromTheGrid());
+    const QByteArray receipt = ExpectedReceipt();
+    EXPECT_EQ(printer.ReadFar(receipt.size(), 5000).toHex(' ').toStdString(), receipt.toHex(' ').toStdString());
+    ::close(nearHeld);
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+}
+
+// The README's printer tried as it says, with socat itself: away at the start
+// and taken into use once socat runs; Ctrl+C pulls it out, told once; the
+// next receipt prints once socat runs again.
+TEST_F(FinishDeskProcess, TheReadmesSocatPrinterComesAndGoes)
+{
+    if (QProcess::execute(QStringLiteral("socat"), {QStringLiteral("-V")}) != 0)
+        GTEST_SKIP() << "no socat";
+    const QString port = p.Home.File(QStringLiteral("tulostin"));
+    const auto socat = [&port](QProcess& P) {
+        P.start(QStringLiteral("socat"), {QStringLiteral("-u"), QStringLiteral("PTY,raw,echo=0,link=") + port, QStringLiteral("STDOUT")});
+        QElapsedTimer clock;
+        clock.start();
+        while (!QFileInfo::exists(port) && clock.elapsed() < 5000)
+            QThread::msleep(50);
+    };
+    const auto readOut = [](QProcess& P, int Count) {
+        QByteArray got;
+        QElapsedTimer clock;
+        clock.start();
+        while (got.size() < Count && clock.elapsed() < 5000) {
+            P.waitForReadyRead(100);
+            got += P.readAllStandardOutput();
+        }
+        return got;
+    };
+    p.Options.PrinterPort = port;
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(StartFinishDesk());
+    ASSERT_TRUE(BoxShown(p, fdtxt::PrinterAway.arg(port), 5000)) << S(p.DialogLog());
+    ASSERT_NO_FATAL_FAILURE(ReadAndAccept(12345));
+    const QByteArray receipt = ExpectedReceipt();
+
+    QProcess first;
+    socat(first);
+    QElapsedTimer clock;
+    clock.start();
+    while (!p.DayLog().contains(fdtxt::PrinterBack + port) && clock.elapsed() < 5000)
+        QThread::msleep(100);
+    ASSERT_NO_FATAL_FAILURE(PrintFromTheGrid());
+    EXPECT_EQ(readOut(first, receipt.size()).toHex(' ').toStdString(), receipt.toHex(' ').toStdString());
+
+    ::kill(static_cast<pid_t>(first.processId()), SIGINT);
+    ASSERT_TRUE(first.waitForFinished(5000));
+    ASSERT_TRUE(BoxShown(p, fdtxt::PrinterLost.arg(port), 5000)) << S(p.DialogLog());
+
+    QProcess second;
+    socat(second);
+    ASSERT_NO_FATAL_FAILURE(PrintFromTheGrid());
+    EXPECT_EQ(readOut(second, receipt.size()).toHex(' ').toStdString(), receipt.toHex(' ').toStdString());
+    EXPECT_EQ(p.DialogLog().count(fdtxt::PrinterLost.arg(port)), 1) << S(p.DialogLog());
+    EXPECT_FALSE(p.DialogLog().contains(fdtxt::ReceiptFailed)) << S(p.DialogLog());
+    second.kill();
+    second.waitForFinished(5000);
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
 }
 
 // The reader named by its pseudo-terminal (as the simulator prints it) pulled

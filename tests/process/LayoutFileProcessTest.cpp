@@ -1,6 +1,6 @@
 // The window layout files of a program folder the program may not write:
-// closing the program tells it in Finnish, in the day log and in a box with
-// a caption of its own, not in the component library's English box.
+// closing the program shows the property file's own box for each file and
+// writes the failure to the day log as well.
 
 #include "resources/ProgramTexts.h"
 #include "tests/support/ProgramUnderTest.h"
@@ -17,7 +17,7 @@ std::string S(const QString& Text)
 
 }  // namespace
 
-TEST(LayoutFileProcess, ALayoutFileThatCannotBeWrittenIsToldInFinnishAtTheClose)
+TEST(LayoutFileProcess, ALayoutFileThatCannotBeWrittenIsToldInItsBoxAndTheDayLogAtTheClose)
 {
     TProgramUnderTest p;
     // A folder in each file's place: no writing gets through, as in a
@@ -30,9 +30,9 @@ TEST(LayoutFileProcess, ALayoutFileThatCannotBeWrittenIsToldInFinnishAtTheClose)
 
     const QString boxes = p.DialogLog();
     for (const char* name : {"ResultsClassForest.ini", "sorvex.ini"}) {
-        const QString text = txt::LayoutNotSaved.arg(p.Home.File(QString::fromLatin1(name)));
-        EXPECT_TRUE(boxes.contains(QStringLiteral("[%1|48]\n%2\n").arg(txt::LayoutNotSavedCaption, text))) << S(boxes);
-        EXPECT_TRUE(p.DayLog().contains(QStringLiteral(";Warning;;") + text)) << S(p.DayLog());
+        const QString file = p.Home.File(QString::fromLatin1(name));
+        EXPECT_TRUE(boxes.contains(QStringLiteral("[|16]\nError during saving file \"%1\".\n").arg(file))) << S(boxes);
+        EXPECT_TRUE(p.DayLog().contains(QStringLiteral(";Warning;;") + txt::LayoutNotSaved.arg(file))) << S(p.DayLog());
     }
-    EXPECT_FALSE(boxes.contains(QStringLiteral("Error during saving file"))) << S(boxes);
+    EXPECT_FALSE(boxes.contains(QStringLiteral("Ikkunoiden asetuksia"))) << S(boxes);
 }

@@ -122,8 +122,9 @@ TEST(MainLayoutProcess, WindowPlaceSortAndFilterBarComeBackAfterARestart)
     ASSERT_NO_FATAL_FAILURE(run());
     const QString again = QString::fromUtf8(p.Home.Read(QStringLiteral("sorvex.ini")));
     for (const auto& c : changes)
-        if (c.Section != QLatin1String("formMain_XY"))
+        if (c.Section != QLatin1String("formMain_XY")) {
             EXPECT_EQ(S(KeyValue(again, c.Section, c.Key)), S(c.Value)) << S(c.Section) << " " << S(c.Key) << "\n" << S(again);
+        }
     // The size as it was left (the frame's few pixels aside: a window is
     // placed by its inner area and reports where its frame is), in the
     // middle of the program's screen (offscreen, as this test's).

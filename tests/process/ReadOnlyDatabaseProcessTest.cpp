@@ -17,8 +17,9 @@ TEST(ReadOnlyDatabaseProcess, TheStartOnAReadOnlyDatabaseFileEndsWithTheConnectS
     p.Options.DatabaseName = disk.Path();
     // The start may end before the test driver is up: the box is answered and
     // the program ends at once.
-    if (!p.Start())
+    if (!p.Start()) {
         ASSERT_FALSE(p.Running()) << p.LastError().toStdString();
+    }
     ASSERT_TRUE(p.WaitEnded(20000)) << p.DayLog().toStdString();
     const QString boxes = p.DialogLog();
     EXPECT_TRUE(boxes.contains(txt::DbConnectFailed)) << boxes.toStdString();

@@ -113,6 +113,37 @@ TEST_F(StartDesk, RefusedOpeningsLeaveNoRun)
     EXPECT_EQ(Runs(), before + 1);
 }
 
+// A check-in read the database refused is kept; read again once the card has
+// been checked in (by another desk on the same server), it is refused as in
+// the forest already and its keeping ends, rather than coming back at every
+// processing.
+TEST_F(StartDesk, AKeptCheckInReadOfACardCheckedInMeanwhileEndsItsKeeping)
+{
+    formMain->vc_main_function = QStringLiteral("LAHTO");
+    f.Exec(QStringLiteral("CREATE EXCEPTION T_NO_ROOM 'no room';\n"
+                          "SET TERM ^ ;\n"
+                          "CREATE TRIGGER T_REFUSE_RUNS FOR VRK_RESULTS_CLASS BEFORE INSERT AS BEGIN "
+                          "EXCEPTION T_NO_ROOM; END^\n"
+                          "SET TERM ; ^\n"));
+    TResultsClassForestRun refused;
+    refused.vcChipString = Card(QStringLiteral("66666"));
+    EXPECT_FALSE(refused.Open());
+    refused.Close();
+    ASSERT_EQ(DataModule1->KeptReads(), QStringList{Card(QStringLiteral("66666"))});
+    f.Exec(QStringLiteral("DROP TRIGGER T_REFUSE_RUNS"));
+    f.Exec(QStringLiteral("insert into vrk_results_class (results_class_id, event_id, control_card, result_status, "
+                          "first_result_status, status) values (5000, 100, '066666', 'M', 'M', '0');"),
+           true);
+    const int before = Runs();
+    TResultsClassForestRun again;
+    again.vcChipString = Card(QStringLiteral("66666"));
+    EXPECT_FALSE(again.Open());
+    EXPECT_EQ(Boxes.last(), st::AlreadyInForest);
+    again.Close();
+    EXPECT_EQ(Runs(), before);
+    EXPECT_TRUE(DataModule1->KeptReads().isEmpty());
+}
+
 TEST_F(StartDesk, RentedCardTypedAndCardOwnerFound)
 {
     ASSERT_TRUE(run.Open());

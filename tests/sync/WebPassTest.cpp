@@ -325,8 +325,8 @@ TEST(WebPass, WorkerCyclesAndClosesWithinOneTimeOut)
 }
 
 // A database the worker cannot open (a file not there yet, held by another
-// program, a server away) is tried again by the next cycles, less and less
-// often; once it opens, the next cycle synchronises.
+// program, a server away) is tried again by the next cycles; once it opens,
+// the next cycle synchronises.
 TEST(WebPass, WorkerOpensItsDatabaseAtTheFirstCycleAfterItBecameAvailable)
 {
     QString Error;
@@ -336,7 +336,6 @@ TEST(WebPass, WorkerOpensItsDatabaseAtTheFirstCycleAfterItBecameAvailable)
     const TWebSession::TDbParams Real = A.Session.Db();
     A.Session.SetDb({A.Db.Folder() + QStringLiteral("/puuttuu.fdb"), Real.User, Real.Password});
     A.Worker->CyclePauseMs = 20;
-    A.Worker->MaxFailurePauseMs = 160;
     A.Worker->FormCreate();
     A.Worker->StartOnline();
     const QString Failed = QStringLiteral("Yhteyden muodostus tietokantaan epäonnistui (sync).");
@@ -344,7 +343,6 @@ TEST(WebPass, WorkerOpensItsDatabaseAtTheFirstCycleAfterItBecameAvailable)
         << A.Host.Log.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(A.Worker->DoNotConnect.load(), 0);
     EXPECT_FALSE(A.Host.Connected);
-    EXPECT_GT(A.Worker->PauseAfterFailures(A.Worker->FailedPasses()), A.Worker->CyclePauseMs);
 
     A.Session.SetDb(Real);
     // (rows queued after the login go at once)
@@ -425,7 +423,10 @@ TEST(WebPass, MainWindowLoginAndRegistrationFailures)
     EXPECT_FALSE(Log.contains(A.Session.AccessToken()));
 }
 
-TEST(WebPass, AFailingServiceIsAskedLessAndLessOftenAndAtOnceAgainAfterASuccess)
+// While the service is away every cycle still asks it and still reports the
+// counts: the main window's stall alert counts those reports, so a cycle
+// that waited longer would raise the alert late.
+TEST(WebPass, AFailingServiceIsAskedAndTheCountsReportedAtEveryCycle)
 {
     QString Error;
     ASSERT_TRUE(weft::initialize(&Error)) << Error.toStdString();
@@ -433,28 +434,23 @@ TEST(WebPass, AFailingServiceIsAskedLessAndLessOftenAndAtOnceAgainAfterASuccess)
     WebDesk A(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
     A.Worker->CyclePauseMs = 20;
     A.Worker->LoginPauseMs = 20;
-    A.Worker->MaxFailurePauseMs = 640;
     ASSERT_TRUE(StartCyclingAndLogIn(A));
     AddPersons(A, 1, 1);
     ASSERT_TRUE(RunMessageLoopUntil([&] { return A.QueueLength() == 0; }, 20000));
 
-    // Every call fails for two seconds: without a back-off the 20 ms cycle
-    // would ask about a hundred times.
+    // Every call fails: the 20 ms cycle goes on asking and reporting.
     const auto CallsNow = [&] { return static_cast<int>(A.Host.Log.count(QStringLiteral("json_rest_in Execute exception"))); };
     W.Service.DropNextConnections(1000000);
     const int Before = CallsNow();
-    RunMessageLoopUntil([] { return false; }, 2000);
-    const int During = CallsNow() - Before;
-    EXPECT_LE(During, 15) << "failed fetches while failing";
-    EXPECT_GE(During, 3);
+    const int RefreshesBefore = A.Host.CountRefreshes;
+    EXPECT_TRUE(RunMessageLoopUntil([&] { return A.Host.CountRefreshes - RefreshesBefore >= 40; }, 20000))
+        << "count reports while failing: " << A.Host.CountRefreshes - RefreshesBefore;
+    EXPECT_GE(CallsNow() - Before, 20) << "failed fetches while failing";
 
-    // Back again: the queue empties within the longest pause and the
-    // pause is short again.
+    // Back again: the next cycle sends.
     W.Service.DropNextConnections(0);
     AddPersons(A, 2, 1);
     ASSERT_TRUE(RunMessageLoopUntil([&] { return A.QueueLength() == 0; }, 5000));
-    EXPECT_TRUE(RunMessageLoopUntil([&] { return A.Worker->FailedPasses() == 0; }, 3000));
-    EXPECT_EQ(A.Worker->PauseAfterFailures(A.Worker->FailedPasses()), 0);
     A.Worker->StopOnline();
 }
 

@@ -7,6 +7,7 @@
 #include "TaskTestSupport.h"
 
 #include "tasks/WeftBackgroundWorker.h"
+#include "tasks/WeftPipeline.h"
 
 #include <QRandomGenerator>
 #include <atomic>
@@ -402,4 +403,107 @@ TEST_F(WeftBackgroundWorker, WorkItemsRunInPipelineStageTasks)
                                    QStringLiteral("Cancelled"), QStringLiteral("ShutDownComplete")};
         EXPECT_EQ(paramNames.front(), expected);
     }
+}
+
+namespace {
+
+PWeftPipelineStage StageOf(const PWeftTask& task)
+{
+    const auto ex = std::dynamic_pointer_cast<IWeftTaskEx>(task);
+    return std::dynamic_pointer_cast<IWeftPipelineStage>(
+        ex->Param()->ByName(QStringLiteral("Stage")).CastToInterfaceDef(nullptr));
+}
+
+}  // namespace
+
+// As a pipeline's stage: the stop handler finds the stage's output
+// completed, and releasing the worker signals its tasks' token and
+// completes the stage's collections.
+TEST_F(WeftBackgroundWorker, StopAndReleaseActOnTheStageAsAPipelineDoes)
+{
+    std::atomic<bool> outputCompletedAtStop{false};
+    std::atomic<bool> stopped{false};
+    PWeftCancellationToken token;
+    PWeftPipelineStage stage;
+    PWeftBackgroundWorker worker = Parallel::BackgroundWorker()
+                                       ->OnStop(TWeftTaskDelegate([&](const PWeftTask& t) {
+                                           outputCompletedAtStop = StageOf(t)->GetOutput()->IsCompleted();
+                                           stopped = true;
+                                       }))
+                                       ->OnRequestDone([](const PWeftBackgroundWorker&, const PWeftWorkItem&) {})
+                                       ->Execute([&](const PWeftWorkItem& item) {
+                                           token = item->Task()->CancellationToken();
+                                           stage = StageOf(item->Task());
+                                       });
+    worker->Schedule(worker->CreateWorkItem(1));
+    EXPECT_TRUE(worker->Terminate(5000));
+    EXPECT_TRUE(stopped.load());
+    EXPECT_TRUE(outputCompletedAtStop.load());
+    ASSERT_TRUE(token && stage);
+    EXPECT_FALSE(token->IsSignalled());
+    worker.reset();
+    EXPECT_TRUE(token->IsSignalled());
+    EXPECT_TRUE(stage->GetInput()->IsCompleted());
+    EXPECT_TRUE(stage->GetOutput()->IsCompleted());
+}
+
+// The stage does not handle exceptions: one that arrives in its input is
+// raised in its task and reaches the owner thread as itself.
+TEST_F(WeftBackgroundWorker, AnExceptionInTheInputIsRaisedAsItself)
+{
+    std::vector<QString> raised;
+    SetMessageExceptionHandler([&](std::exception_ptr e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const Exception& ex) {
+            raised.push_back(ex.Message());
+        } catch (...) {
+            raised.push_back(QStringLiteral("?"));
+        }
+    });
+    PWeftBackgroundWorker worker =
+        Parallel::BackgroundWorker()->Execute([](const PWeftWorkItem& item) {
+            StageOf(item->Task())->GetInput()->Add(
+                TWeftValue(std::make_exception_ptr(Exception(QStringLiteral("from the input")))));
+        });
+    worker->Schedule(worker->CreateWorkItem(1));
+    EXPECT_TRUE(PumpUntil([&] { return !raised.empty(); }));
+    EXPECT_TRUE(worker->Terminate(5000));
+    EXPECT_EQ(raised, std::vector<QString>{QStringLiteral("from the input")});
+    SetMessageExceptionHandler(nullptr);
+}
+
+// The worker's tasks share one stage, which carries the worker's settings
+// and says that its output is not throttled.
+TEST_F(WeftBackgroundWorker, TheTasksShareOneStageWithTheWorkersSettings)
+{
+    const PWeftTaskConfig config = Parallel::TaskConfig();
+    std::mutex lock;
+    std::vector<PWeftPipelineStage> stages;
+    std::atomic<int> arrived{0};
+    PWeftBackgroundWorker worker = Parallel::BackgroundWorker()
+                                       ->NumTasks(2)
+                                       ->TaskConfig(config)
+                                       ->Execute([&](const PWeftWorkItem& item) {
+                                           const PWeftPipelineStage stage = StageOf(item->Task());
+                                           {
+                                               std::lock_guard g(lock);
+                                               stages.push_back(stage);
+                                           }
+                                           // Each task takes one item.
+                                           arrived.fetch_add(1);
+                                           while (arrived.load() < 2)
+                                               std::this_thread::yield();
+                                       });
+    worker->Schedule(worker->CreateWorkItem(1));
+    worker->Schedule(worker->CreateWorkItem(2));
+    EXPECT_TRUE(worker->Terminate(5000));
+    ASSERT_EQ(stages.size(), 2u);
+    EXPECT_EQ(stages[0], stages[1]);
+    const auto ex = std::dynamic_pointer_cast<IWeftPipelineStageEx>(stages[0]);
+    ASSERT_TRUE(ex);
+    EXPECT_EQ(ex->GetNumTasks(), 2);
+    EXPECT_EQ(ex->GetTaskConfig(), config);
+    EXPECT_FALSE(ex->GetHandleExceptions());
+    EXPECT_EQ(ex->GetThrottle(), 0);
 }

@@ -215,3 +215,52 @@ TEST_F(WeftPipeline, FactoryFormsWithStagesInputAndQueueHelpers)
     ASSERT_TRUE(ex->GetOutput()->TryTake(v));
     EXPECT_EQ(v.AsInteger(), 7);
 }
+
+// A stop handler that raises still lets a wait for the pipeline end.
+TEST_F(WeftPipeline, ARaisingStopHandlerStillEndsTheWait)
+{
+    std::atomic<bool> stopped{false};
+    const PWeftPipeline p = Parallel::Pipeline()
+                                ->Stage(TPipelineSimpleStageDelegate([](const TWeftValue& in, TWeftValue& out) { out = in; }))
+                                ->OnStop([&] {
+                                    stopped = true;
+                                    throw Exception(QStringLiteral("stop handler"));
+                                })
+                                ->Run();
+    p->GetInput()->Add(TWeftValue(1));
+    p->GetInput()->CompleteAdding();
+    EXPECT_TRUE(p->WaitFor(5000));
+    EXPECT_TRUE(stopped.load());
+}
+
+// A stage task reaches its stage's settings through "Stage".
+TEST_F(WeftPipeline, TheStageParameterCarriesTheStageSettings)
+{
+    const PWeftTaskConfig config = Parallel::TaskConfig();
+    std::vector<int> seen;
+    PWeftTaskConfig seenConfig;
+    bool handles = false;
+    const PWeftPipeline p = Parallel::Pipeline()
+                                ->Stage(TPipelineStageDelegateEx([&](const PWeftBlockingCollection&,
+                                                                     const PWeftBlockingCollection&, const PWeftTask& task) {
+                                            const auto stage = std::dynamic_pointer_cast<IWeftPipelineStageEx>(
+                                                std::dynamic_pointer_cast<IWeftTaskEx>(task)
+                                                    ->Param()
+                                                    ->ByName(QStringLiteral("Stage"))
+                                                    .CastToInterface());
+                                            ASSERT_TRUE(stage);
+                                            seen = {stage->GetNumTasks(), stage->GetThrottle(), stage->GetThrottleLow(),
+                                                    stage->GetThrottleLowSat()};
+                                            seenConfig = stage->GetTaskConfig();
+                                            handles = stage->GetHandleExceptions();
+                                        }),
+                                        config)
+                                ->HandleExceptions()
+                                ->Throttle(1000)
+                                ->Run();
+    p->GetInput()->CompleteAdding();
+    EXPECT_TRUE(p->WaitFor(5000));
+    EXPECT_EQ(seen, (std::vector<int>{1, 1000, 750, 250}));
+    EXPECT_EQ(seenConfig, config);
+    EXPECT_TRUE(handles);
+}

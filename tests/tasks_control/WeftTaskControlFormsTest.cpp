@@ -702,3 +702,26 @@ TEST_F(WeftTaskControlForms, TerminateOfAPooledTaskThatIgnoresItCancelsItInThePo
     go = true;  // the abandoned thread ends by itself
     EXPECT_TRUE(task->WaitFor(10000));
 }
+
+// A configuration keeps a lock of each form; a task it is applied to gets
+// the critical section first and the object after it, whatever order the
+// configuration was given them in.
+TEST_F(WeftTaskControlForms, ConfigurationGivesTheSectionFirstAndTheObjectLast)
+{
+    std::atomic<int> destroyed{0};
+    auto* object = new TCountingLock(destroyed);
+    const std::shared_ptr<IWeftCriticalSection> section = CreateWeftCriticalSection();
+    for (const bool objectFirst : {true, false}) {
+        PWeftTaskConfig config = Parallel::TaskConfig();
+        if (objectFirst)
+            config->WithLock(object, false)->WithLock(section);
+        else
+            config->WithLock(section)->WithLock(object, false);
+        const PWeftTaskControl task = CreateTask(TWeftTaskDelegate([](const PWeftTask&) {}), QStringLiteral("lock"));
+        Parallel::ApplyConfig(config, task);
+        ASSERT_NE(task->GetLock(), nullptr);
+        EXPECT_EQ(task->GetLock().get(), static_cast<TSynchroObject*>(object)) << objectFirst;
+    }
+    delete object;
+    EXPECT_EQ(destroyed.load(), 1);
+}

@@ -118,7 +118,8 @@ TEST_F(WeftFor, BackwardRangesStartWorkersThatVisitNoIndex)
 }
 
 // What a body hands to the owner through its task's Invoke runs on the
-// owner's thread, by the time Execute returns.
+// owner's thread when it handles its messages: Execute waits without
+// handling them.
 TEST_F(WeftFor, BodyInvokeRunsOnTheOwnerThread)
 {
     const DWORD owner = GetThreadId();
@@ -131,7 +132,8 @@ TEST_F(WeftFor, BodyInvokeRunsOnTheOwnerThread)
             ran.fetch_add(1);
         });
     });
-    EXPECT_EQ(ran.load(), 8);
+    EXPECT_EQ(ran.load(), 0);
+    EXPECT_TRUE(PumpUntil([&] { return ran.load() == 8; }, 5000));
     EXPECT_FALSE(wrongThread.load());
 }
 

@@ -232,3 +232,18 @@ TEST_F(WeftJoin, ReleasingAJoinTerminatesItsWorkers)
     released.wait();
     EXPECT_TRUE(endedByTerminate);
 }
+
+// A state keeps the task of the worker that used it last; releasing the
+// join clears the task control the state held.
+TEST_F(WeftJoin, ReleasingAJoinClearsItsStatesTaskControls)
+{
+    PWeftJoinState kept;
+    auto join = ParallelJoin()->Task(TWeftJoinDelegate([&](const PWeftJoinState& s) { kept = s; }));
+    join->Execute();
+    const auto ex = std::dynamic_pointer_cast<IWeftJoinStateEx>(kept);
+    ASSERT_TRUE(ex);
+    EXPECT_NE(ex->GetTaskControl(), nullptr);
+    EXPECT_NE(kept->Task(), nullptr);
+    join.reset();
+    EXPECT_EQ(ex->GetTaskControl(), nullptr);
+}
