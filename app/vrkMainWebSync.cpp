@@ -148,7 +148,8 @@ void TMainWebSync::MarkFirstSyncDone()
 
 void TMainWebSync::RefreshMainTreeEvent()
 {
-    // The tree is rebuilt a while after the last stored rows, not per row.
+    // The tree is rebuilt once, 3 s after the first of a download's stored
+    // rows, not per row: arming the running timer again leaves its countdown.
     if (formMain)
         formMain->TimerRefreshMainTreeEvent->SetEnabled(true);
 }

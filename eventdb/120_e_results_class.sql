@@ -525,17 +525,29 @@ BEGIN
          them: a runner's listed run is the runner's first in (time, run)
          order, so a runner stands before this one exactly when any of the
          runner's runs does. */
+      /* With one placed run per runner (the usual class) the runs are the
+         runners, and plain sums count them; only a class with a runner of
+         several runs pays for the distinct counts, which sort their keys. */
       SELECT COUNT(*), COUNT(DISTINCT IIF(R.PERSON_ID > 0, R.PERSON_ID, -R.RESULTS_CLASS_ID)),
-             COUNT(DISTINCT IIF(COALESCE(R.TIME_SEC, 0) + COALESCE(R.CREDIT_PENALTY_SEC, 0) < :MY_BEST,
-                                IIF(R.PERSON_ID > 0, R.PERSON_ID, -R.RESULTS_CLASS_ID), NULL)),
-             COUNT(DISTINCT IIF(COALESCE(R.TIME_SEC, 0) + COALESCE(R.CREDIT_PENALTY_SEC, 0) < :MY_BEST
-                                OR (COALESCE(R.TIME_SEC, 0) + COALESCE(R.CREDIT_PENALTY_SEC, 0) = :MY_BEST
-                                    AND R.RESULTS_CLASS_ID < :MY_RUN),
-                                IIF(R.PERSON_ID > 0, R.PERSON_ID, -R.RESULTS_CLASS_ID), NULL))
+             SUM(IIF(COALESCE(R.TIME_SEC, 0) + COALESCE(R.CREDIT_PENALTY_SEC, 0) < :MY_BEST, 1, 0)),
+             SUM(IIF(COALESCE(R.TIME_SEC, 0) + COALESCE(R.CREDIT_PENALTY_SEC, 0) < :MY_BEST
+                     OR (COALESCE(R.TIME_SEC, 0) + COALESCE(R.CREDIT_PENALTY_SEC, 0) = :MY_BEST
+                         AND R.RESULTS_CLASS_ID < :MY_RUN), 1, 0))
         FROM VRK_RESULTS_CLASS R JOIN VRK_CLASS_COURSE CC ON CC.CLASS_COURSE_ID = R.CLASS_COURSE_ID
        WHERE R.EVENT_ID + 0 = :EV AND CC.CLASS_ID = :CLASS_ID AND R.RESULT_STATUS = 'V'
          AND COALESCE(R.STATUS, '0') = '0' AND R.TIME_SEC > 0
         INTO :PLACED_RUNS, :N, :RANK_NO, :MY_ROW;
+      IF (PLACED_RUNS <> N) THEN
+        SELECT COUNT(DISTINCT IIF(COALESCE(R.TIME_SEC, 0) + COALESCE(R.CREDIT_PENALTY_SEC, 0) < :MY_BEST,
+                                  IIF(R.PERSON_ID > 0, R.PERSON_ID, -R.RESULTS_CLASS_ID), NULL)),
+               COUNT(DISTINCT IIF(COALESCE(R.TIME_SEC, 0) + COALESCE(R.CREDIT_PENALTY_SEC, 0) < :MY_BEST
+                                  OR (COALESCE(R.TIME_SEC, 0) + COALESCE(R.CREDIT_PENALTY_SEC, 0) = :MY_BEST
+                                      AND R.RESULTS_CLASS_ID < :MY_RUN),
+                                  IIF(R.PERSON_ID > 0, R.PERSON_ID, -R.RESULTS_CLASS_ID), NULL))
+          FROM VRK_RESULTS_CLASS R JOIN VRK_CLASS_COURSE CC ON CC.CLASS_COURSE_ID = R.CLASS_COURSE_ID
+         WHERE R.EVENT_ID + 0 = :EV AND CC.CLASS_ID = :CLASS_ID AND R.RESULT_STATUS = 'V'
+           AND COALESCE(R.STATUS, '0') = '0' AND R.TIME_SEC > 0
+          INTO :RANK_NO, :MY_ROW;
       MY_ROW = MY_ROW + 1;
       IF (MY_PLACED = 1) THEN OUT_SIJA = (RANK_NO + 1) || '.';
     END

@@ -32,8 +32,11 @@ void TDayDesk::Read(int Number)
 {
     Reader.Place(CourseACard(uint32_t(Number)), 4);
     Reader.Wait();
-    // The board takes the next card once its wait after this one passed.
-    QThread::msleep(600);
+    // The board takes the next card once its wait after this one passed
+    // (SORVEX_CYCLE_PAUSE_MS: longer, for a program run under an instruction
+    // counter).
+    const int pause = qEnvironmentVariableIntValue("SORVEX_CYCLE_PAUSE_MS");
+    QThread::msleep(pause > 0 ? unsigned(pause) : 600u);
 }
 
 bool TDayDesk::End(int& Stored)

@@ -5,7 +5,7 @@
 // (user and system, all its threads, read from /proc) is taken every 100
 // reads; a read at the end of the day must cost no more than 1.2 times a read
 // at its start (last 100 against the first 100). SORVEX_CYCLE_READS sets the
-// reads (default 1,000). Beside each hundred stands the speed probe of the
+// reads (default 1,000), SORVEX_CYCLE_STEP the reads of a span (default 100). Beside each hundred stands the speed probe of the
 // machine over it; the ratio is also given with the drift of the probe taken
 // out (the machine's speed wanders by a third within minutes).
 //
@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kStep = 100;
+constexpr int kDefaultStep = 100;
 
 }  // namespace
 
@@ -27,6 +27,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int reads = qEnvironmentVariableIsSet("SORVEX_CYCLE_READS") ? qEnvironmentVariableIntValue("SORVEX_CYCLE_READS") : 1000;
+    const int kStep = qEnvironmentVariableIsSet("SORVEX_CYCLE_STEP") ? qEnvironmentVariableIntValue("SORVEX_CYCLE_STEP") : kDefaultStep;
     TDayDesk day;
     // The finish desk shows the results grid of the event beside the board.
     if (!day.Start(true))

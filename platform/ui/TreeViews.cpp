@@ -64,10 +64,17 @@ TTreeNode* TTreeNode::GetNext() const
 int TTreeNode::Index() const
 {
     const auto& s = FOwner->SiblingsOf(FParent);
-    for (size_t i = 0; i < s.size(); ++i)
+    if (FIndexHint < s.size() && s[FIndexHint] == this)
+        return int(FIndexHint);
+    // The list changed (an insert, a sort, a move): every sibling learns its
+    // place at once.
+    int found = -1;
+    for (size_t i = 0; i < s.size(); ++i) {
+        s[i]->FIndexHint = i;
         if (s[i] == this)
-            return int(i);
-    return -1;
+            found = int(i);
+    }
+    return found;
 }
 
 int TTreeNode::Level() const

@@ -73,6 +73,9 @@ private:
     TTreeNodes* FOwner;
     TTreeNode* FParent = nullptr;
     std::vector<TTreeNode*> FChildren;  // owned
+    // Where the node last stood among its siblings; checked before it is
+    // trusted, so a walk over a big tree does not search each sibling list.
+    mutable size_t FIndexHint = 0;
     QString FText;
     bool FExpanded = false;
     bool FHasChildren = false;

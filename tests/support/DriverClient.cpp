@@ -1,6 +1,7 @@
 #include "tests/support/DriverClient.h"
 
 #include <QElapsedTimer>
+#include <QtGlobal>
 #include <QThread>
 #include <QUrl>
 
@@ -36,9 +37,12 @@ TDriverReply TDriverClient::Send(const QStringList& Words, int ExtraMs)
     TDriverReply reply;
     FSocket.write(line + '\n');
     FSocket.waitForBytesWritten(5000);
+    // SORVEX_DRIVER_SLACK_MS lengthens every wait, for a program run under
+    // an instruction counter that slows it fifty times.
+    const int slack = qEnvironmentVariableIntValue("SORVEX_DRIVER_SLACK_MS");
     QElapsedTimer clock;
     clock.start();
-    while (!FBuffer.contains('\n') && clock.elapsed() < ExtraMs + 15000 && FSocket.state() == QLocalSocket::ConnectedState) {
+    while (!FBuffer.contains('\n') && clock.elapsed() < ExtraMs + 15000 + slack && FSocket.state() == QLocalSocket::ConnectedState) {
         FSocket.waitForReadyRead(100);
         FBuffer += FSocket.readAll();
     }
