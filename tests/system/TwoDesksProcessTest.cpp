@@ -112,10 +112,10 @@ TEST(TwoDesksOnOneServer, BothReadCardsAtOnceWithoutLosingOneOrShowingALockError
             EXPECT_TRUE(rows.contains(QStringLiteral("Juoksija %1").arg(kFirstCardA + i))) << i;
             EXPECT_TRUE(rows.contains(QStringLiteral("Juoksija %1").arg(kFirstCardB + i))) << i;
         }
-        // Only the read the missing server refused was told, as the lost
-        // connection in Finnish.
+        // Only the read the missing server refused was told, in the card
+        // store's own words.
         for (const QString& box : UnexpectedBoxes(drv))
-            EXPECT_TRUE(box.contains(QStringLiteral("katkesi"))) << box.toStdString();
+            EXPECT_TRUE(box.contains(QStringLiteral("(insertResultsClass): "))) << box.toStdString();
     }
     // Both desks' web workers serve the one upload queue: every accepted run
     // reaches the service, and no queue row is sent by both desks.
