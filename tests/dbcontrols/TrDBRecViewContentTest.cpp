@@ -185,8 +185,9 @@ TEST_F(RecViewContentTest, OnlyListedValuesAndEnterInAMemoRow)
     v->FocusCell(1, 0, true);
     QTest::keyClicks(v->Widget(), QStringLiteral("q"));
     EXPECT_EQ(v->FocusedText(), QStringLiteral("Anna Aalto"));
-    if (v->InplaceEditor())
+    if (v->InplaceEditor()) {
         EXPECT_EQ(v->InplaceEditor()->Text(), QStringLiteral("Anna Aalto")) << "the key is swallowed";
+    }
     v->HideEditor();
     v->FocusCell(1, 1, true);
     v->ShowEditor();
