@@ -113,8 +113,9 @@ TEST_F(MainFormConfig, TheLanguageComesFromTheFileAndIsNeverWritten)
         EXPECT_EQ(f->vcUILanguageCode, c.Code) << c.File.toStdString();
         const QByteArray after = home.Read("vrkEvent.ini");
         EXPECT_EQ(after.count("LANGUAGE="), c.File.count("LANGUAGE=")) << after.toStdString();
-        if (c.File.contains("LANGUAGE="))
+        if (c.File.contains("LANGUAGE=")) {
             EXPECT_TRUE(after.contains(c.File.mid(c.File.indexOf("LANGUAGE="), 10))) << after.toStdString();
+        }
     }
 }
 

@@ -337,8 +337,9 @@ TEST(StatusPaneTest, TheTextSitsWhereItsAlignmentPutsIt)
         ASSERT_GE(last, 0) << c.Alignment << ": no text drawn";
         EXPECT_GE(first, c.ExpectLeftFrom) << c.Alignment;
         EXPECT_LE(last, c.ExpectRightTo) << c.Alignment;
-        if (c.Alignment == taCenter)
+        if (c.Alignment == taCenter) {
             EXPECT_LE(std::abs((first + last) / 2 - 150), 12) << "the middle of the text at the middle of the pane";
+        }
     }
 }
 
