@@ -654,8 +654,9 @@ void TFcToolbar::Paint()
             c->RestoreDC(saved);
         }
     }
-    if (FToolbarPopupButton && FShowToolbarPopupButton)
-        FToolbarPopupButton->Invalidate();
+    // The overflow button is a child window: the window system paints it in
+    // the same pass, right after the bar. Asking for its paint from here
+    // would make the bar paint again, and so on for ever.
 }
 
 void TFcToolbar::SaveLayout()

@@ -5,7 +5,11 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/ImgList.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -87,6 +91,49 @@ TEST(ToolbarTest, OverflowButtonWithoutWrapping)
     f.form->SetWidth(700);
     f.bar->PositionControls();
     EXPECT_FALSE(f.bar->ShowToolbarPopupButton()) << "gone once the bar is wide enough";
+}
+
+namespace {
+
+// Counts the paints a window gets.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+}  // namespace
+
+// A shown bar with its overflow button must come to rest: asking for the
+// button's paint from inside the bar's own paint made the two repaint each
+// other for ever, a whole processor kept busy while the desk stood idle.
+TEST(ToolbarTest, AShownBarWithItsOverflowButtonComesToRest)
+{
+    BarForm f;
+    f.bar->SetWrapControls(false);
+    f.bar->PositionControls();
+    ASSERT_TRUE(f.bar->ShowToolbarPopupButton());
+    f.form->Show();
+    PaintCounter counter;
+    f.bar->Widget()->installEventFilter(&counter);
+    f.bar->Repaint();
+    // a settled window gets no paint while nothing changes: let a few rounds
+    // of the event loop pass and count what still arrives
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 50)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    const int settled = counter.paints;
+    for (int round = 0; round < 5; ++round)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(counter.paints, settled) << "the bar keeps repainting itself";
+    f.bar->Widget()->removeEventFilter(&counter);
 }
 
 TEST(ToolbarTest, OverflowOfARightToLeftBarOffersTheButtonsCutOffAtTheLeft)
