@@ -196,6 +196,7 @@ TEST(ThemedToolButtonTest, EveryStateHasItsOwnLook)
     }
     for (size_t i = 0; i < looks.size(); ++i)
         for (size_t j = i + 1; j < looks.size(); ++j)
-            if (!(i == 1 && j == 2))  // pressed and checked are both "down"
+            if (!(i == 1 && j == 2)) {  // pressed and checked are both "down"
                 EXPECT_NE(looks[i], looks[j]) << "states " << i << " and " << j;
+            }
 }
