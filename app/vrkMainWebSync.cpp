@@ -112,6 +112,12 @@ void TMainWebSync::SetWebStatus(bool Connected)
         formMain->SetWebStatus(Connected);
 }
 
+void TMainWebSync::SetWebStatusPane(bool Connected)
+{
+    if (formMain)
+        formMain->SetWebStatus(Connected);
+}
+
 void TMainWebSync::SetWebReachable(bool Connected)
 {
     const TWebState now = Connected ? TWebState::Connected : TWebState::Lost;

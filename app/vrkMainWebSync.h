@@ -38,6 +38,7 @@ public:
     // ---- IWebSyncHost ----
     void DoMessage(const QString& Text, int Kind, bool Dialog) override;
     void SetWebStatus(bool Connected) override;
+    void SetWebStatusPane(bool Connected) override;
     void SetWebReachable(bool Connected) override;
     void RefreshMessageCounts(int Unsent, int Waiting) override;
     int UnsentMessagesWorker() override;

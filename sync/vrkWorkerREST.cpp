@@ -207,7 +207,7 @@ int TformWorkerREST::ConnectSync()
         FWebLost = false;  // what the main window is told here
         OnMain([this] {
             FHost.DoMessage(QStringLiteral("Yhteys tietokantaan muodostettu (sync)."), 0, false);
-            FHost.SetWebStatus(true);
+            FHost.SetWebStatusPane(true);
         });
         return 0;
     }
@@ -222,7 +222,7 @@ int TformWorkerREST::ConnectSync()
     OnMain([this, Failure] {
         if (!Failure.isEmpty())
             FHost.DoMessage(FHost.GetDbMessage(Failure), 2, false);
-        FHost.SetWebStatus(false);
+        FHost.SetWebStatusPane(false);
     });
     return 1;
 }

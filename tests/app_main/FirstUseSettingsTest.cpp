@@ -256,6 +256,28 @@ TEST(WebLink, ALostConnectionShowsInThePaneAndIsLoggedOnceEach)
     EXPECT_EQ(f.Data.Messages(QStringLiteral("REST-message")).count(failure), 2);
 }
 
+// The worker's own database failing to open, and opening again, shows in
+// the pane but is no outage of the service: the day log does not say the
+// service went away or came back.
+TEST(WebLink, TheWorkersDatabaseShowsInThePaneButIsNoServiceOutage)
+{
+    MainTestFixture f;
+    f.InsertClient(QStringLiteral("26.1"));
+    formMain->StartUp();
+    TformMain& m = *formMain;
+    TMainWebSync sync(nullptr);
+    IWebSyncHost& host = sync;
+    host.SetWebStatus(true);
+    host.SetWebStatusPane(false);
+    EXPECT_EQ(m.StatusPaneText(1), txt::WebNoConnection);
+    EXPECT_EQ(m.fcstspnMainForm->Font()->Color(), clRed);
+    host.SetWebStatusPane(true);
+    EXPECT_TRUE(m.StatusPaneText(1).isEmpty());
+    const QStringList web = f.Data.Messages(QStringLiteral("REST-message"));
+    EXPECT_EQ(web.count(txt::WebConnectionLost), 0) << web.join('\n').toStdString();
+    EXPECT_EQ(web.count(txt::WebConnectionBack), 0) << web.join('\n').toStdString();
+}
+
 // A worker call other than the login that gets no reply: the day log marks
 // the outage and takes its texts once, and the pane and the web box stay as
 // the last login left them.
