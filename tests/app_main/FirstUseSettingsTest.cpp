@@ -38,6 +38,20 @@ struct Service {
     webservice::TWebServiceServer Server;
 };
 
+// A started main window with its web link: what the worker's host calls reach.
+struct LinkedMain {
+    static TformMain& Started(MainTestFixture& f)
+    {
+        f.InsertClient(QStringLiteral("26.1"));
+        formMain->StartUp();
+        return *formMain;
+    }
+    MainTestFixture f;
+    TformMain& m = Started(f);  // started before the link is made
+    TMainWebSync sync{nullptr};  // its link replaces the test's while it lives
+    IWebSyncHost& host = sync;
+};
+
 }  // namespace
 
 TEST(FirstUse, RegistersThisComputerWithTheTemporaryCodeAfterRefusals)
@@ -223,12 +237,10 @@ TEST(WebLink, ADownloadThatCannotBeSentIsReportedNotThrown)
 // every cycle is logged once, and the loss and the return once each.
 TEST(WebLink, ALostConnectionShowsInThePaneAndIsLoggedOnceEach)
 {
-    MainTestFixture f;
-    f.InsertClient(QStringLiteral("26.1"));
-    formMain->StartUp();
-    TformMain& m = *formMain;
-    TMainWebSync sync(nullptr);
-    IWebSyncHost& host = sync;
+    LinkedMain l;
+    MainTestFixture& f = l.f;
+    TformMain& m = l.m;
+    IWebSyncHost& host = l.host;
     host.SetWebStatus(true);
     const QString failure = txt::WebNoConnection + QStringLiteral(": Couldn't connect to server");
     for (int cycle = 0; cycle < 5; ++cycle) {
@@ -261,12 +273,10 @@ TEST(WebLink, ALostConnectionShowsInThePaneAndIsLoggedOnceEach)
 // service went away or came back.
 TEST(WebLink, TheWorkersDatabaseShowsInThePaneButIsNoServiceOutage)
 {
-    MainTestFixture f;
-    f.InsertClient(QStringLiteral("26.1"));
-    formMain->StartUp();
-    TformMain& m = *formMain;
-    TMainWebSync sync(nullptr);
-    IWebSyncHost& host = sync;
+    LinkedMain l;
+    MainTestFixture& f = l.f;
+    TformMain& m = l.m;
+    IWebSyncHost& host = l.host;
     host.SetWebStatus(true);
     host.SetWebStatusPane(false);
     EXPECT_EQ(m.StatusPaneText(1), txt::WebNoConnection);
@@ -283,12 +293,10 @@ TEST(WebLink, TheWorkersDatabaseShowsInThePaneButIsNoServiceOutage)
 // the last login left them.
 TEST(WebLink, AnOutageSeenByACallOtherThanTheLoginIsLoggedAndLeavesThePane)
 {
-    MainTestFixture f;
-    f.InsertClient(QStringLiteral("26.1"));
-    formMain->StartUp();
-    TformMain& m = *formMain;
-    TMainWebSync sync(nullptr);
-    IWebSyncHost& host = sync;
+    LinkedMain l;
+    MainTestFixture& f = l.f;
+    TformMain& m = l.m;
+    IWebSyncHost& host = l.host;
     host.SetWebStatus(true);
     const QString failure = QStringLiteral("json_rest_in Execute exception");
     host.SetWebReachable(false);
@@ -307,12 +315,9 @@ TEST(WebLink, AnOutageSeenByACallOtherThanTheLoginIsLoggedAndLeavesThePane)
 // tree's refresh, also while no event is being processed.
 TEST(WebLink, DownloadedRowsArmTheEventTreeRefreshWithoutAProcessedEvent)
 {
-    MainTestFixture f;
-    f.InsertClient(QStringLiteral("26.1"));
-    formMain->StartUp();
+    LinkedMain l;
     ASSERT_EQ(formMain->nCurrentProcessedEvent, 0);
-    TMainWebSync sync(nullptr);
-    static_cast<IWebSyncHost&>(sync).RefreshMainTreeEvent();
+    l.host.RefreshMainTreeEvent();
     EXPECT_TRUE(formMain->TimerRefreshMainTreeEvent->Enabled());
 }
 
