@@ -80,6 +80,20 @@ TPoint Middle(const TRect& R) { return TPoint{(R.Left + R.Right) / 2, (R.Top + R
 
 void ClickAt(TrDBGrid* G, const TPoint& P) { realinput::Click(G, QPoint(P.X, P.Y)); }
 
+// The main window over a few finished runs, its results grid and the raw
+// column of the field under test.
+struct GridWithRuns {
+    explicit GridWithRuns(const char* Field) : field(Field)
+    {
+        formMain->SetBounds(0, 0, 1900, 900);
+        AddRuns(m);
+    }
+    int Raw() const { return RawColumn(g, field); }
+    WorkingMainWindow m;
+    TrDBGrid* g = formMain->rdbgrdResultsClass;
+    const char* field;
+};
+
 class ResultsGridColumns : public ::testing::TestWithParam<const char*> {};
 
 }  // namespace
@@ -88,12 +102,10 @@ class ResultsGridColumns : public ::testing::TestWithParam<const char*> {};
 // replaces), a second turns the order round.
 TEST_P(ResultsGridColumns, SortByAClickOnTheTitle)
 {
-    WorkingMainWindow m;
-    formMain->SetBounds(0, 0, 1900, 900);
-    AddRuns(m);
-    TrDBGrid* g = formMain->rdbgrdResultsClass;
-    const char* field = GetParam();
-    const int raw = RawColumn(g, field);
+    GridWithRuns grid(GetParam());
+    TrDBGrid* g = grid.g;
+    const char* field = grid.field;
+    const int raw = grid.Raw();
     ASSERT_GE(raw, 0);
     const QStringList values = Column(field);
     ASSERT_GE(values.size(), 3);
@@ -109,12 +121,11 @@ TEST_P(ResultsGridColumns, SortByAClickOnTheTitle)
 // With a cell of the column chosen, the grid bar's sort buttons sort by it.
 TEST_P(ResultsGridColumns, SortByTheBarsButtons)
 {
-    WorkingMainWindow m;
-    formMain->SetBounds(0, 0, 1900, 900);
-    AddRuns(m);
-    TrDBGrid* g = formMain->rdbgrdResultsClass;
-    const char* field = GetParam();
-    const int raw = RawColumn(g, field);
+    GridWithRuns grid(GetParam());
+    WorkingMainWindow& m = grid.m;
+    TrDBGrid* g = grid.g;
+    const char* field = grid.field;
+    const int raw = grid.Raw();
     ASSERT_GE(raw, 0);
     const QStringList values = Column(field);
     ClickAt(g, Middle(g->CellRect(raw, 2)));
@@ -134,12 +145,11 @@ TEST_P(ResultsGridColumns, SortByTheBarsButtons)
 // by it.
 TEST_P(ResultsGridColumns, SortFromTheGridsMenu)
 {
-    WorkingMainWindow m;
-    formMain->SetBounds(0, 0, 1900, 900);
-    AddRuns(m);
-    TrDBGrid* g = formMain->rdbgrdResultsClass;
-    const char* field = GetParam();
-    const int raw = RawColumn(g, field);
+    GridWithRuns grid(GetParam());
+    WorkingMainWindow& m = grid.m;
+    TrDBGrid* g = grid.g;
+    const char* field = grid.field;
+    const int raw = grid.Raw();
     ASSERT_GE(raw, 0);
     const QStringList values = Column(field);
     const TPoint cell = Middle(g->CellRect(raw, 2));
@@ -175,15 +185,13 @@ TEST_P(ResultsGridColumns, SortFromTheGridsMenu)
 // The column's filter bar takes a typed value: only its runs stay.
 TEST_P(ResultsGridColumns, FilterWithTheBar)
 {
-    WorkingMainWindow m;
-    formMain->SetBounds(0, 0, 1900, 900);
-    AddRuns(m);
-    TrDBGrid* g = formMain->rdbgrdResultsClass;
+    GridWithRuns grid(GetParam());
+    TrDBGrid* g = grid.g;
     g->OptionsEx2().Filters.TextBar = true;
     g->LayoutChanged();
     WorkingMainWindow::Settle();
-    const char* field = GetParam();
-    const int raw = RawColumn(g, field);
+    const char* field = grid.field;
+    const int raw = grid.Raw();
     ASSERT_GE(raw, 0);
     // The start of the second value in order, typed as the operator reads it.
     const QString wanted = Sorted(Column(field), false).at(1).left(3);
