@@ -1,11 +1,14 @@
 #include "platform/ui/RichEdit.h"
 
+#include "platform/ui/ParagraphMarks.h"
 #include "platform/ui/RtfDocument.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -30,6 +33,15 @@ public:
     explicit TRichTextEdit(TRichEdit* Owner) : FOwner(Owner) {}
 
 protected:
+    void paintEvent(QPaintEvent* E) override
+    {
+        QTextEdit::paintEvent(E);
+        QPainter p(viewport());
+        const QPointF scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        p.translate(-scrolled);
+        DrawParagraphMarks(&p, *document(), QRectF(E->rect()).translated(scrolled), palette().color(QPalette::Text));
+    }
+
     void mouseReleaseEvent(QMouseEvent* E) override
     {
         QTextEdit::mouseReleaseEvent(E);
@@ -58,6 +70,7 @@ TRichEdit::TRichEdit(TComponent* AOwner) : TWinControl(AOwner), FDoc(new TRichDo
     FTabStop = true;
     QFont f = FFont.ToQFont();
     FDoc->Doc.setDefaultFont(f);
+    FDoc->Doc.setIndentWidth(RtfNumberIndentPixels);
     QObject::connect(&FDoc->Doc, &QTextDocument::contentsChanged, [this] {
         if (FSettingText)
             return;
@@ -462,16 +475,7 @@ void TRichEdit::SetParaRightIndent(int Value)
 TNumberingStyle TRichEdit::ParaNumbering() const
 {
     const QTextList* l = CURSOR().currentList();
-    if (!l)
-        return nsNone;
-    switch (l->format().style()) {
-    case QTextListFormat::ListDecimal:
-        return nsArabic;
-    case QTextListFormat::ListLowerAlpha:
-        return nsLowerLetter;
-    default:
-        return nsBullet;
-    }
+    return l ? TNumberingStyle(ListNumbering(l->format())) : nsNone;
 }
 
 void TRichEdit::SetParaNumbering(TNumberingStyle Value)
@@ -482,7 +486,7 @@ void TRichEdit::SetParaNumbering(TNumberingStyle Value)
         walk.setPosition(c.selectionStart());
         for (;;) {
             if (QTextList* cl = walk.currentList())
-                cl->remove(walk.block());
+                LeaveList(cl, walk.block());
             if (!walk.movePosition(QTextCursor::NextBlock) || walk.position() > c.selectionEnd())
                 break;
         }
@@ -490,7 +494,7 @@ void TRichEdit::SetParaNumbering(TNumberingStyle Value)
     }
     if (Value != nsNone) {
         const QTextBlockFormat keep = c.blockFormat();
-        c.createList(ParagraphListFormat(int(Value), c.charFormat().font().resolve(FDoc->Doc.defaultFont())));
+        c.createList(ParagraphListFormat(int(Value)));
         MergeBlock(FWidget, FDoc->Cursor, [&keep](QTextBlockFormat& f) {
             f.setLeftMargin(keep.leftMargin());
             f.setTextIndent(keep.textIndent());
@@ -563,5 +567,6 @@ void TRichEdit::RenderTo(TCanvas* Canvas, const TRect& Rect, int OffsetX, int Of
     ctx.clip = QRectF(OffsetX, OffsetY, Rect.Width(), Rect.Height());
     p->setClipRect(ctx.clip);
     copy->documentLayout()->draw(p, ctx);
+    DrawParagraphMarks(p, *copy, ctx.clip, ctx.palette.color(QPalette::Text));
     p->restore();
 }
