@@ -5,6 +5,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -12,11 +13,13 @@
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextList>
 #include <QUrl>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 class TRichEdit::TRichDocument {
@@ -27,12 +30,43 @@ public:
 
 namespace {
 
+// What the editor copies: besides the usual formats, the copied piece itself,
+// so a paste into an editor of this program keeps every paragraph format
+// (the exchanged HTML knows only the window system's own list marks).
+class TRichMimeData : public QMimeData {
+public:
+    QTextDocumentFragment Fragment;
+};
+
 // Opens links on a left-button release when the editor detects them.
 class TRichTextEdit : public QTextEdit {
 public:
     explicit TRichTextEdit(TRichEdit* Owner) : FOwner(Owner) {}
 
 protected:
+    QMimeData* createMimeDataFromSelection() const override
+    {
+        std::unique_ptr<QMimeData> usual(QTextEdit::createMimeDataFromSelection());
+        auto* m = new TRichMimeData;
+        for (const QString& f : usual->formats())
+            m->setData(f, usual->data(f));
+        m->Fragment = textCursor().selection();
+        return m;
+    }
+
+    void insertFromMimeData(const QMimeData* Source) override
+    {
+        if (const auto* own = dynamic_cast<const TRichMimeData*>(Source)) {
+            QTextCursor c = textCursor();
+            c.insertFragment(own->Fragment);
+            setTextCursor(c);
+            ensureCursorVisible();
+            return;
+        }
+        QTextEdit::insertFromMimeData(Source);
+        AdoptLists(*document());
+    }
+
     void paintEvent(QPaintEvent* E) override
     {
         QTextEdit::paintEvent(E);

@@ -530,6 +530,13 @@ QTextListFormat ParagraphListFormat(int Numbering)
     return lf;
 }
 
+void AdoptLists(QTextDocument& Doc)
+{
+    for (QTextBlock b = Doc.begin(); b.isValid(); b = b.next())
+        if (QTextList* list = b.textList(); list && list->format().style() != QTextListFormat::ListStyleUndefined)
+            list->setFormat(ParagraphListFormat(ListNumbering(list->format())));
+}
+
 void LeaveList(QTextList* List, const QTextBlock& Block)
 {
     // the window system moves a block that leaves a list in by the list's
@@ -548,8 +555,11 @@ int ListNumbering(const QTextListFormat& Format)
         return Format.intProperty(NumberingProperty);
     switch (Format.style()) {
     case QTextListFormat::ListDecimal:
+    case QTextListFormat::ListLowerRoman:
+    case QTextListFormat::ListUpperRoman:
         return 2;
     case QTextListFormat::ListLowerAlpha:
+    case QTextListFormat::ListUpperAlpha:
         return 3;
     default:
         return 1;

@@ -27,6 +27,9 @@ constexpr int RtfNumberIndentPixels = 40;
 // system's own list marks are not used, as their gap to the text is fixed at
 // one blank: DrawParagraphMarks (ParagraphMarks.h) draws ours.
 QTextListFormat ParagraphListFormat(int Numbering);
+// Gives the lists of a text brought in from elsewhere our marks, keeping
+// each list's kind of numbering.
+void AdoptLists(QTextDocument& Doc);
 // Takes Block out of List, its indents staying its own.
 void LeaveList(QTextList* List, const QTextBlock& Block);
 // The numbering (0 none, 1 bullet, 2 "1.", 3 "a)") of a list, also of one

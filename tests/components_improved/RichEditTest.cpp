@@ -6,6 +6,8 @@
 #include "tests/support/RealInput.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QImage>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -327,6 +329,42 @@ TEST_F(RichFixture, MarksStandInsideTheParagraphWithTheirGapBeforeTheText)
         ASSERT_EQ(Edit->NumberingEx(), 0);
         EXPECT_EQ(firstLine().at(0), plainStart) << c.Numbering << ": switched off, the text is back at its place";
     }
+}
+
+// Numbered paragraphs copied and pasted with the keys keep their kind, in
+// the same editor and from another program's HTML (whose list then takes
+// this editor's marks).
+TEST_F(RichFixture, PastedParagraphsKeepTheirNumbering)
+{
+    Form->SetBounds(0, 0, 320, 220);
+    Form->Show();
+    Edit->SetFocus();
+    QApplication::processEvents();
+    const struct {
+        Qt::Key Key;
+        int Numbering;
+    } kinds[] = {{Qt::Key_N, 2}, {Qt::Key_L, 3}, {Qt::Key_B, 1}};
+    for (const auto& k : kinds) {
+        Edit->SetText(QStringLiteral("eka\ntoka\n"));
+        Edit->SelectAll();
+        realinput::Key(Edit, k.Key, Qt::ControlModifier | Qt::ShiftModifier);
+        realinput::Key(Edit, Qt::Key_A, Qt::ControlModifier);
+        realinput::Key(Edit, Qt::Key_C, Qt::ControlModifier);
+        realinput::Key(Edit, Qt::Key_End, Qt::ControlModifier);
+        realinput::Key(Edit, Qt::Key_V, Qt::ControlModifier);
+        Edit->SetSelStart(Edit->TextLength() - 1);
+        EXPECT_EQ(Edit->NumberingEx(), k.Numbering) << k.Numbering << ": a pasted copy keeps its numbering";
+    }
+    auto* html = new QMimeData;
+    html->setHtml(QStringLiteral("<ol><li>yksi</li><li>kaksi</li></ol>"));
+    QApplication::clipboard()->setMimeData(html);
+    Edit->SetText(QString());
+    realinput::Key(Edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Edit->Text(), QStringLiteral("yksi\nkaksi"));
+    EXPECT_EQ(Edit->NumberingEx(), 2) << "an HTML list of numbers stays numbered";
+    auto* view = static_cast<QTextEdit*>(Edit->Widget())->viewport();
+    EXPECT_GE(WidestGap(InkedColumns(view->grab().toImage().copy(0, 0, view->width(), 20))), 24)
+        << "and takes this editor's gap before the text";
 }
 
 TEST_F(RichFixture, InsertAndAddSelectTheirText)
