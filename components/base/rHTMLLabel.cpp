@@ -1,5 +1,6 @@
 #include "components/base/rHTMLLabel.h"
 
+#include "components/base/rShellOpen.h"
 #include "components/base/rtool.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/ui/Forms.h"
@@ -174,7 +175,7 @@ void TrHTMLLabel::Click()
     if (actAnchorItem >= 0 && actAnchorItem < int(AnchorInfoList.size())) {
         const TAnchorInfo* a = AnchorInfoList[size_t(actAnchorItem)];
         if (a->LinkType == QLatin1String("HREF"))
-            RunFile(a->LinkName, QString(), QString(), SW_SHOWNORMAL, true);
+            ShellOpen(a->LinkName, QString(), QString(), SW_SHOWNORMAL);  // as a link in a browser: no report
         else if (OnAnchorClick)
             OnAnchorClick(this, a->LinkName);
     }
@@ -246,5 +247,5 @@ void TrURLLabel::Click()
 {
     TCustomLabel::Click();
     if (!FURLCommand.isEmpty())
-        RunFile(FURLCommand, QString(), QString(), SW_SHOWNORMAL, true);
+        ShellOpen(FURLCommand, QString(), QString(), SW_SHOWNORMAL);
 }

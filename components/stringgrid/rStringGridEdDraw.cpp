@@ -419,11 +419,8 @@ bool TrStringGridEd::DrawDataBarCell(int ACol, int ARow, TCanvas* C, const TRect
     double mn = d.MinValue, mx = d.MaxValue;
     int kind = int(d.Text);
     TColor from = d.ColorFrom, to = d.ColorTo;
-    const QString offered = QStringLiteral("%1,%2,%3,%4,%5")
-                                .arg(mn, 0, 'g')
-                                .arg(mx, 0, 'g')
-                                .arg(kind)
-                                .arg(ColorToString(from, false), ColorToString(to, false));
+    const QString offered =
+        Format(QStringLiteral("%g,%g,%d,%s,%s"), {mn, mx, kind, ColorToString(from, false), ColorToString(to, false)});
     QVariant v = offered;
     DoGeneralEventParam(geGetDataBarParam, ACol, v, nullptr, ARow);
     const QString reply = v.toString();

@@ -449,8 +449,9 @@ bool TrStringGridEd::ReadCellValue(int ACol, int ARow, const QString& Text, TrSt
         return TryStrToFloat(CleanNumericString(RemoveThousandSeparator(Text)), Value);
     case sgdInteger:
     case sgdStatusBar: {
-        int64_t i = 0;
-        if (!TryStrToInt64(CleanNumericString(RemoveThousandSeparator(Text)), i))
+        // the cell's whole numbers are those its typed reading gives (GetIntCells)
+        int i = 0;
+        if (!TryStrToInt(CleanNumericString(RemoveThousandSeparator(Text)), i))
             return false;
         Value = double(i);
         return true;

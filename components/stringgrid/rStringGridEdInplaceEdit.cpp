@@ -422,13 +422,12 @@ void TrStringGridEdInplaceEdit::CloseUpEx(bool Accept, bool Close)
             SetText(value);
             Modified = true;
             g->SetEditText(g->Col(), g->Row(), value);
-            if (Close) {
-                if (!(g->Options() & goAlwaysShowEditor))
-                    g->HideEditor();
-                g->DoFinishEditing(g->Col(), g->Row(), false);
-            } else {
+            if (Close && !(g->Options() & goAlwaysShowEditor))
+                g->HideEditor();
+            // a check list's toggle is an edit of its own, finished at once
+            g->DoFinishEditing(g->Col(), g->Row(), false);
+            if (!Close)
                 FPickList->Invalidate();
-            }
         }
         return;
     }

@@ -202,11 +202,16 @@ void TrStringGridEd::MoveColumnEx(int FromIndex, int ToIndex)
     if (FromIndex == ToIndex || FromIndex < 0 || ToIndex < 0 || FromIndex >= ColCount() || ToIndex >= ColCount())
         return;
     const int step = FromIndex < ToIndex ? 1 : -1;
+    // a cell's object goes with its text
     for (int c = FromIndex; c != ToIndex; c += step)
         for (int r = 0; r < RowCount(); ++r) {
             const QString a = Cells(c, r), b = Cells(c + step, r);
+            void* oa = Objects(c, r);
+            void* ob = Objects(c + step, r);
             SetCells(c, r, b);
             SetCells(c + step, r, a);
+            SetObjects(c, r, ob);
+            SetObjects(c + step, r, oa);
         }
     CheckColumns();
     FColumns->Move(FromIndex, ToIndex);

@@ -1,19 +1,25 @@
 #include "platform/ui/RichEdit.h"
 
+#include "platform/ui/ParagraphMarks.h"
 #include "platform/ui/RtfDocument.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTextList>
 #include <QUrl>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 class TRichEdit::TRichDocument {
@@ -24,12 +30,52 @@ public:
 
 namespace {
 
+// What the editor copies: besides the usual formats, the copied piece itself,
+// so a paste into an editor of this program keeps every paragraph format
+// (the exchanged HTML knows only the window system's own list marks).
+class TRichMimeData : public QMimeData {
+public:
+    QTextDocumentFragment Fragment;
+};
+
 // Opens links on a left-button release when the editor detects them.
 class TRichTextEdit : public QTextEdit {
 public:
     explicit TRichTextEdit(TRichEdit* Owner) : FOwner(Owner) {}
 
 protected:
+    QMimeData* createMimeDataFromSelection() const override
+    {
+        std::unique_ptr<QMimeData> usual(QTextEdit::createMimeDataFromSelection());
+        auto* m = new TRichMimeData;
+        for (const QString& f : usual->formats())
+            m->setData(f, usual->data(f));
+        m->Fragment = textCursor().selection();
+        return m;
+    }
+
+    void insertFromMimeData(const QMimeData* Source) override
+    {
+        if (const auto* own = dynamic_cast<const TRichMimeData*>(Source)) {
+            QTextCursor c = textCursor();
+            c.insertFragment(own->Fragment);
+            setTextCursor(c);
+            ensureCursorVisible();
+            return;
+        }
+        QTextEdit::insertFromMimeData(Source);
+        AdoptLists(*document());
+    }
+
+    void paintEvent(QPaintEvent* E) override
+    {
+        QTextEdit::paintEvent(E);
+        QPainter p(viewport());
+        const QPointF scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        p.translate(-scrolled);
+        DrawParagraphMarks(&p, *document(), QRectF(E->rect()).translated(scrolled), palette().color(QPalette::Text));
+    }
+
     void mouseReleaseEvent(QMouseEvent* E) override
     {
         QTextEdit::mouseReleaseEvent(E);
@@ -58,6 +104,7 @@ TRichEdit::TRichEdit(TComponent* AOwner) : TWinControl(AOwner), FDoc(new TRichDo
     FTabStop = true;
     QFont f = FFont.ToQFont();
     FDoc->Doc.setDefaultFont(f);
+    FDoc->Doc.setIndentWidth(RtfNumberIndentPixels);
     QObject::connect(&FDoc->Doc, &QTextDocument::contentsChanged, [this] {
         if (FSettingText)
             return;
@@ -462,16 +509,7 @@ void TRichEdit::SetParaRightIndent(int Value)
 TNumberingStyle TRichEdit::ParaNumbering() const
 {
     const QTextList* l = CURSOR().currentList();
-    if (!l)
-        return nsNone;
-    switch (l->format().style()) {
-    case QTextListFormat::ListDecimal:
-        return nsArabic;
-    case QTextListFormat::ListLowerAlpha:
-        return nsLowerLetter;
-    default:
-        return nsBullet;
-    }
+    return l ? TNumberingStyle(ListNumbering(l->format())) : nsNone;
 }
 
 void TRichEdit::SetParaNumbering(TNumberingStyle Value)
@@ -482,7 +520,7 @@ void TRichEdit::SetParaNumbering(TNumberingStyle Value)
         walk.setPosition(c.selectionStart());
         for (;;) {
             if (QTextList* cl = walk.currentList())
-                cl->remove(walk.block());
+                LeaveList(cl, walk.block());
             if (!walk.movePosition(QTextCursor::NextBlock) || walk.position() > c.selectionEnd())
                 break;
         }
@@ -490,7 +528,7 @@ void TRichEdit::SetParaNumbering(TNumberingStyle Value)
     }
     if (Value != nsNone) {
         const QTextBlockFormat keep = c.blockFormat();
-        c.createList(ParagraphListFormat(int(Value), c.charFormat().font().resolve(FDoc->Doc.defaultFont())));
+        c.createList(ParagraphListFormat(int(Value)));
         MergeBlock(FWidget, FDoc->Cursor, [&keep](QTextBlockFormat& f) {
             f.setLeftMargin(keep.leftMargin());
             f.setTextIndent(keep.textIndent());
@@ -563,5 +601,6 @@ void TRichEdit::RenderTo(TCanvas* Canvas, const TRect& Rect, int OffsetX, int Of
     ctx.clip = QRectF(OffsetX, OffsetY, Rect.Width(), Rect.Height());
     p->setClipRect(ctx.clip);
     copy->documentLayout()->draw(p, ctx);
+    DrawParagraphMarks(p, *copy, ctx.clip, ctx.palette.color(QPalette::Text));
     p->restore();
 }

@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QFont>
-#include <QFontMetricsF>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -63,16 +62,7 @@ QString EscapeText(const QString& Text)
 int NumberingOf(const QTextBlock& Block)
 {
     const QTextList* list = Block.textList();
-    if (!list)
-        return 0;
-    switch (list->format().style()) {
-    case QTextListFormat::ListDecimal:
-        return 2;
-    case QTextListFormat::ListLowerAlpha:
-        return 3;
-    default:
-        return 1;
-    }
+    return list ? ListNumbering(list->format()) : 0;
 }
 
 // The paragraph's controls; the numbering groups come first so that the
@@ -485,22 +475,18 @@ private:
         QTextList* current = FCursor.currentList();
         if (p.Numbering == 0) {
             if (current)
-                current->remove(block);
+                LeaveList(current, block);
             FCursor.mergeBlockFormat(bf);
             return;
         }
-        const QTextListFormat::Style style = p.Numbering == 2   ? QTextListFormat::ListDecimal
-                                             : p.Numbering == 3 ? QTextListFormat::ListLowerAlpha
-                                                                : QTextListFormat::ListDisc;
-        if (!(current && current->format().style() == style)) {
+        if (!(current && ListNumbering(current->format()) == p.Numbering)) {
             if (current)
-                current->remove(block);
+                LeaveList(current, block);
             QTextList* previous = block.previous().isValid() ? block.previous().textList() : nullptr;
-            if (previous && previous->format().style() == style)
+            if (previous && ListNumbering(previous->format()) == p.Numbering)
                 previous->add(block);
-            else {
-                FCursor.createList(ParagraphListFormat(p.Numbering, FCursor.charFormat().font().resolve(FCursor.document()->defaultFont())));
-            }
+            else
+                FCursor.createList(ParagraphListFormat(p.Numbering));
         }
         FCursor.mergeBlockFormat(bf);
     }
@@ -530,22 +516,54 @@ private:
 
 }  // namespace
 
-QTextListFormat ParagraphListFormat(int Numbering, const QFont& Font)
+namespace {
+constexpr int NumberingProperty = QTextFormat::UserProperty + 1;
+}
+
+QTextListFormat ParagraphListFormat(int Numbering)
 {
     QTextListFormat lf;
-    lf.setStyle(Numbering == 2   ? QTextListFormat::ListDecimal
-                : Numbering == 3 ? QTextListFormat::ListLowerAlpha
-                                 : QTextListFormat::ListDisc);
+    // no mark of the window system's own: ours is drawn with the gap it needs
+    lf.setStyle(QTextListFormat::ListStyleUndefined);
+    lf.setProperty(NumberingProperty, std::clamp(Numbering, 1, 3));
     lf.setIndent(1);
-    // The layout leaves one blank between a number and its text; blanks after
-    // the number's mark make up the rest of the gap.
-    const qreal blank = std::max(QFontMetricsF(Font).horizontalAdvance(QLatin1Char(' ')), 1.0);
-    const QString pad(qsizetype(std::ceil((RtfNumberGapPixels - blank) / blank)), QLatin1Char(' '));
-    if (Numbering == 2)
-        lf.setNumberSuffix(QStringLiteral(".") + pad);
-    else if (Numbering == 3)
-        lf.setNumberSuffix(QStringLiteral(")") + pad);
     return lf;
+}
+
+void AdoptLists(QTextDocument& Doc)
+{
+    for (QTextBlock b = Doc.begin(); b.isValid(); b = b.next())
+        if (QTextList* list = b.textList(); list && list->format().style() != QTextListFormat::ListStyleUndefined)
+            list->setFormat(ParagraphListFormat(ListNumbering(list->format())));
+}
+
+void LeaveList(QTextList* List, const QTextBlock& Block)
+{
+    // the window system moves a block that leaves a list in by the list's
+    // indent, to keep its text in place; ours goes back to its own indents
+    const int indent = Block.blockFormat().indent();
+    List->remove(Block);
+    QTextCursor c(Block);
+    QTextBlockFormat f = c.blockFormat();
+    f.setIndent(indent);
+    c.setBlockFormat(f);
+}
+
+int ListNumbering(const QTextListFormat& Format)
+{
+    if (Format.hasProperty(NumberingProperty))
+        return Format.intProperty(NumberingProperty);
+    switch (Format.style()) {
+    case QTextListFormat::ListDecimal:
+    case QTextListFormat::ListLowerRoman:
+    case QTextListFormat::ListUpperRoman:
+        return 2;
+    case QTextListFormat::ListLowerAlpha:
+    case QTextListFormat::ListUpperAlpha:
+        return 3;
+    default:
+        return 1;
+    }
 }
 
 QString WriteRtf(const QTextDocument& Doc)

@@ -8,8 +8,9 @@
 #include <QString>
 #include <QTextListFormat>
 
-class QFont;
+class QTextBlock;
 class QTextDocument;
+class QTextList;
 
 // Pixels (96 dpi) per twip, the unit of RTF indents.
 constexpr int RtfTwipsPerPixel = 15;
@@ -17,10 +18,23 @@ constexpr int RtfTwipsPerPixel = 15;
 // Least room between a paragraph's number and its text: 360 twips.
 constexpr int RtfNumberGapPixels = 360 / RtfTwipsPerPixel;
 
+// How far a numbered paragraph's text stands in from its indent: the
+// number's own room and the gap after it.
+constexpr int RtfNumberIndentPixels = 40;
+
 // The list of a numbered paragraph (1 bullets, 2 "1.", 3 "a)"): one indent
-// step in, so the number stands inside the paragraph, and numbers kept at
-// least RtfNumberGapPixels before the text in the paragraph's Font.
-QTextListFormat ParagraphListFormat(int Numbering, const QFont& Font);
+// step (RtfNumberIndentPixels, the document's indent width) in. The window
+// system's own list marks are not used, as their gap to the text is fixed at
+// one blank: DrawParagraphMarks (ParagraphMarks.h) draws ours.
+QTextListFormat ParagraphListFormat(int Numbering);
+// Gives the lists of a text brought in from elsewhere our marks, keeping
+// each list's kind of numbering.
+void AdoptLists(QTextDocument& Doc);
+// Takes Block out of List, its indents staying its own.
+void LeaveList(QTextList* List, const QTextBlock& Block);
+// The numbering (0 none, 1 bullet, 2 "1.", 3 "a)") of a list, also of one
+// pasted from elsewhere.
+int ListNumbering(const QTextListFormat& Format);
 
 QString WriteRtf(const QTextDocument& Doc);
 // Replaces the document's content; false when Rtf is not RTF (then nothing changes).

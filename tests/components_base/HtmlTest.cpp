@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTest>
+#include <QWindow>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -111,6 +113,45 @@ TEST(HtmlTest, LabelClickOnAnchorFiresTheHandler)
     EXPECT_EQ(l->ActiveAnchor(), -1);
     EXPECT_EQ(l->Widget()->cursor().shape(), Qt::ArrowCursor);
     delete f;
+}
+
+// A link that cannot be opened is left at that, as a link in a browser is:
+// no box comes up, for a label's link as for a link label.
+TEST(HtmlTest, ALinkThatCannotBeOpenedAsksNothing)
+{
+    TForm f(nullptr);
+    f.SetBounds(0, 0, 300, 100);
+    auto* l = new TrHTMLLabel(&f);
+    l->SetParent(&f);
+    l->SetBounds(10, 10, 250, 20);
+    l->SetCaption(QStringLiteral("Katso <A HREF=/nonexistent/ohje.txt>ohje</A>"));
+    auto* u = new TrURLLabel(&f);
+    u->SetParent(&f);
+    u->SetBounds(10, 40, 100, 20);
+    u->SetCaption(QStringLiteral("Ohje"));
+    u->SetURLCommand(QStringLiteral("/nonexistent/ohje.txt"));
+    f.AfterConstruction();
+    f.Show();
+    QCoreApplication::processEvents();
+    l->Repaint();
+    ASSERT_EQ(l->Anchors().size(), 1u);
+    int boxes = 0;
+    auto old = SetModalHook([&](TCustomForm*) {
+        ++boxes;
+        return int(mrOk);
+    });
+    auto click = [](TControl* C, QPoint At) {
+        QWindow* window = C->Widget()->window()->windowHandle();
+        const QPoint p = C->Widget()->mapTo(C->Widget()->window(), At);
+        QTest::mouseMove(window, p);
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, p);
+    };
+    const TRect a = l->Anchors()[0]->Rect;
+    click(l, QPoint(a.Left + 2, a.Top + 2));
+    EXPECT_EQ(l->ActiveAnchor(), 0) << "the click was on the link";
+    click(u, QPoint(5, 5));
+    EXPECT_EQ(boxes, 0);
+    SetModalHook(old);
 }
 
 namespace {

@@ -6,6 +6,9 @@
 #include "tests/support/RealInput.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QImage>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -254,32 +257,114 @@ TEST_F(RichFixture, OffsetsPlaceTheTextInTheTarget)
     EXPECT_EQ(target.Pixel(181, 53), clBlack) << "the line runs past the bottom: ellipsis";
 }
 
-// A numbered or lettered paragraph shows its number whole inside the
-// paragraph, with at least 360 twips (24 pixels) before the text.
-TEST_F(RichFixture, NumbersStandInsideTheParagraphWithTheirGapBeforeTheText)
+namespace {
+
+// The columns of an image that hold ink (smoothed edges too), left to right.
+std::vector<int> InkedColumns(const QImage& Image)
 {
-    for (int numbering : {2, 3}) {
+    std::vector<int> inked;
+    for (int x = 0; x < Image.width(); ++x)
+        for (int y = 0; y < Image.height(); ++y)
+            if (const QColor p = Image.pixelColor(x, y); p.red() + p.green() + p.blue() < 384) {
+                inked.push_back(x);
+                break;
+            }
+    return inked;
+}
+
+// The widest run of blank columns between inked ones.
+int WidestGap(const std::vector<int>& Inked)
+{
+    int widest = 0;
+    for (size_t i = 1; i < Inked.size(); ++i)
+        widest = std::max(widest, Inked[i] - Inked[i - 1] - 1);
+    return widest;
+}
+
+}  // namespace
+
+// A bulleted, numbered or lettered paragraph, switched on by its key, shows
+// its mark whole inside the paragraph with at least 360 twips (24 pixels)
+// before the text: in the editor and when drawn into another canvas. Its
+// key again switches it off and the text returns to where it stood.
+TEST_F(RichFixture, MarksStandInsideTheParagraphWithTheirGapBeforeTheText)
+{
+    const struct {
+        Qt::Key Key;
+        int Numbering;
+    } cases[] = {{Qt::Key_B, 1}, {Qt::Key_N, 2}, {Qt::Key_L, 3}};
+    Form->SetBounds(0, 0, 320, 220);
+    Form->Show();
+    for (const auto& c : cases) {
         Edit->SetText(QStringLiteral("WWWW"));
         Edit->Font()->SetColor(clBlack);
-        Edit->SetNumberingEx(numbering);
+        Edit->SetFocus();
+        QApplication::processEvents();
+        auto* view = static_cast<QTextEdit*>(Edit->Widget())->viewport();
+        auto firstLine = [view] { return InkedColumns(view->grab().toImage().copy(0, 0, view->width(), 30)); };
+        const int plainStart = firstLine().at(0);
+        realinput::Key(Edit, c.Key, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_EQ(Edit->NumberingEx(), c.Numbering);
+
+        const std::vector<int> onScreen = firstLine();
+        ASSERT_FALSE(onScreen.empty()) << c.Numbering;
+        EXPECT_GT(onScreen.front(), 0) << c.Numbering << ": the mark is not cut at the edge";
+        EXPECT_GE(WidestGap(onScreen), 24) << c.Numbering << ": the gap between mark and text in the editor";
+
         TBitmap target(300, 40);
         target.Canvas()->Brush()->SetColor(clWhite);
         target.Canvas()->FillRect(Rect(0, 0, 300, 40));
         Edit->DrawToCanvas(Rect(0, 0, 300, 40), 0, 0, target.Canvas(), false);
-        std::vector<int> inked;  // the columns with ink
+        QImage drawn(300, 40, QImage::Format_RGB32);
         for (int x = 0; x < 300; ++x)
-            for (int y = 0; y < 40; ++y)
-                if (const TColor p = target.Pixel(x, y); (p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF) < 384) {
-                    inked.push_back(x);
-                    break;
-                }
-        ASSERT_FALSE(inked.empty()) << numbering;
-        EXPECT_GT(inked.front(), 0) << numbering << ": the number is not cut at the edge";
-        int widest = 0;
-        for (size_t i = 1; i < inked.size(); ++i)
-            widest = std::max(widest, inked[i] - inked[i - 1] - 1);
-        EXPECT_GE(widest, 24) << numbering << ": the gap between number and text";
+            for (int y = 0; y < 40; ++y) {
+                const TColor p = target.Pixel(x, y);
+                drawn.setPixelColor(x, y, QColor(p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF));
+            }
+        const std::vector<int> inCanvas = InkedColumns(drawn);
+        ASSERT_FALSE(inCanvas.empty()) << c.Numbering;
+        EXPECT_GT(inCanvas.front(), 0) << c.Numbering << ": the mark is not cut at the edge";
+        EXPECT_GE(WidestGap(inCanvas), 24) << c.Numbering << ": the gap between mark and text in the canvas";
+        realinput::Key(Edit, c.Key, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_EQ(Edit->NumberingEx(), 0);
+        EXPECT_EQ(firstLine().at(0), plainStart) << c.Numbering << ": switched off, the text is back at its place";
     }
+}
+
+// Numbered paragraphs copied and pasted with the keys keep their kind, in
+// the same editor and from another program's HTML (whose list then takes
+// this editor's marks).
+TEST_F(RichFixture, PastedParagraphsKeepTheirNumbering)
+{
+    Form->SetBounds(0, 0, 320, 220);
+    Form->Show();
+    Edit->SetFocus();
+    QApplication::processEvents();
+    const struct {
+        Qt::Key Key;
+        int Numbering;
+    } kinds[] = {{Qt::Key_N, 2}, {Qt::Key_L, 3}, {Qt::Key_B, 1}};
+    for (const auto& k : kinds) {
+        Edit->SetText(QStringLiteral("eka\ntoka\n"));
+        Edit->SelectAll();
+        realinput::Key(Edit, k.Key, Qt::ControlModifier | Qt::ShiftModifier);
+        realinput::Key(Edit, Qt::Key_A, Qt::ControlModifier);
+        realinput::Key(Edit, Qt::Key_C, Qt::ControlModifier);
+        realinput::Key(Edit, Qt::Key_End, Qt::ControlModifier);
+        realinput::Key(Edit, Qt::Key_V, Qt::ControlModifier);
+        Edit->SetSelStart(Edit->TextLength() - 1);
+        EXPECT_EQ(Edit->NumberingEx(), k.Numbering) << k.Numbering << ": a pasted copy keeps its numbering";
+    }
+    auto* html = new QMimeData;
+    html->setHtml(QStringLiteral("<ol><li>yksi</li><li>kaksi</li></ol>"));
+    QApplication::clipboard()->setMimeData(html);
+    Edit->SetText(QString());
+    realinput::Key(Edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Edit->Text(), QStringLiteral("yksi\nkaksi"));
+    EXPECT_EQ(Edit->NumberingEx(), 2) << "an HTML list of numbers stays numbered";
+    auto* view = static_cast<QTextEdit*>(Edit->Widget())->viewport();
+    EXPECT_GE(WidestGap(InkedColumns(view->grab().toImage().copy(0, 0, view->width(), 20))), 24)
+        << "and takes this editor's gap before the text";
 }
 
 TEST_F(RichFixture, InsertAndAddSelectTheirText)

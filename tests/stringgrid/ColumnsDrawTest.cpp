@@ -4,6 +4,8 @@
 
 #include "StringGridFixture.h"
 
+#include <map>
+
 
 TEST_F(StringGridTest, ColumnsFollowTheColumnCountAndKeepHiddenWidths)
 {
@@ -169,6 +171,26 @@ TEST_F(StringGridTest, DataBarPercentTextStaysWithinTheBar)
     EXPECT_EQ(differing(grid->CellRect(1, 1), grid->CellRect(1, 2)), 0) << "150 of 100 draws as 100";
     EXPECT_EQ(differing(grid->CellRect(2, 1), grid->CellRect(3, 1)), 0) << "an empty range draws as 0";
     EXPECT_GT(differing(grid->CellRect(2, 1), grid->CellRect(2, 2)), 0) << "\"0%\" is drawn, unlike an empty cell";
+}
+
+// A handler asked for a bar's settings gets them written as the program's
+// number format writes them: the decimal comma, all the digits.
+TEST_F(StringGridTest, BarSettingsOfferedToTheHandlerInTheNumberFormat)
+{
+    Col(1)->DataType = sgdDataBar;
+    Col(1)->DataBar.MinValue = 0.5;
+    Col(1)->DataBar.MaxValue = 1234567;
+    Col(2)->DataType = sgdStatusBar;
+    Fill({{QStringLiteral("3"), QStringLiteral("2")}});
+    std::map<TGeneralEventType, QString> offered;
+    grid->OnGeneralEvent = [&](TrStringGridEd*, TGeneralEventType T, bool&, TGeneralEventRec& Rec) {
+        offered[T] = Rec.ParamValue.toString();
+    };
+    form->Show();
+    TBitmap b;
+    grid->PaintTo(&b);
+    EXPECT_EQ(offered[geGetDataBarParam], QStringLiteral("0,5,1234567,0,Custom...,Custom..."));
+    EXPECT_EQ(offered[geGetStatusBarParam], QStringLiteral("5,1,Custom...,Custom..."));
 }
 
 TEST_F(StringGridTest, AutoFitCapsAtTwoThirdsOfTheGrid)

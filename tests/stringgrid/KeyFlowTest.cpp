@@ -179,22 +179,33 @@ TEST_F(StringGridTest, ListOnlyCellsSearchAsTheUserTypes)
     form->Hide();
 }
 
+// A click on an item of an open check list toggles it in the cell, finishes
+// the cell (each toggle is an edit of its own) and leaves the list open.
 TEST_F(StringGridTest, CheckListClickTogglesAndStaysOpen)
 {
     Col(1)->SetButtonStyle(sgbDropDownCheckList);
     Col(1)->PickList = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
     grid->SetCells(1, 1, QStringLiteral("a,c"));
+    QStringList finished;
+    grid->OnFinishCellEditing = [&](TrStringGridEd* G, int C, int R) { finished << G->Cells(C, R); };
     ShowFocused(1, 1);
     SendKey(grid->Widget(), Qt::Key_F4);
     TPopupListbox* list = Editor()->PickListEd();
     ASSERT_TRUE(Editor()->PickListVisible());
-    const TRect item = list->ItemRect(1);
-    list->MouseUp(mbLeft, 0, item.Left + 20, item.Top + 2);
+    auto clickItem = [list](int Index) {
+        const TRect item = list->ItemRect(Index);
+        QWidget* w = list->Widget();
+        QWidget* target = w->childAt(item.Left + 20, item.Top + 2);
+        const QPoint at = target ? target->mapFrom(w, QPoint(item.Left + 20, item.Top + 2)) : QPoint(item.Left + 20, item.Top + 2);
+        QTest::mouseClick(target ? target : w, Qt::LeftButton, {}, at);
+    };
+    clickItem(1);
     EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("a,c,b"));
     EXPECT_TRUE(Editor()->PickListVisible());
-    const TRect first = list->ItemRect(0);
-    list->MouseUp(mbLeft, 0, first.Left + 20, first.Top + 2);
+    clickItem(0);
     EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("c,b"));
+    EXPECT_TRUE(Editor()->PickListVisible());
+    EXPECT_EQ(finished, (QStringList{QStringLiteral("a,c,b"), QStringLiteral("c,b")}));
     form->Hide();
 }
 

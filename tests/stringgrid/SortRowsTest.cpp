@@ -166,8 +166,14 @@ TEST_F(StringGridTest, InsertDeleteAndMoveKeepTheChangeLog)
     grid->SetStringCells(1, 1, QStringLiteral("a*"));
     grid->FocusCell(3, 2, true);
     grid->SetStringCells(3, 2, QStringLiteral("c*"));
+    int marks[2] = {1, 2};
+    grid->SetObjects(1, 1, &marks[0]);
+    grid->SetObjects(3, 2, &marks[1]);
     grid->MoveColumnEx(1, 3);
     EXPECT_EQ(grid->Cells(3, 1), QStringLiteral("a*"));
+    EXPECT_EQ(grid->Objects(3, 1), &marks[0]) << "a cell's object moves with its text";
+    EXPECT_EQ(grid->Objects(1, 1), nullptr);
+    EXPECT_EQ(grid->Objects(2, 2), &marks[1]);
     EXPECT_TRUE(grid->IsCellChanged(3, 1));
     EXPECT_FALSE(grid->IsCellChanged(1, 1));
     EXPECT_EQ(grid->Cells(2, 2), QStringLiteral("c*"));

@@ -31,6 +31,9 @@ const ValidityCase Cases[] = {
     {sgdDataBar, "", 0, 0, "2,5", sdsOk},
     {sgdInteger, "", 0, 0, "12", sdsOk},
     {sgdInteger, "", 0, 0, "1,5", sdsInvalid},
+    {sgdInteger, "", 0, 0, "2 147 483 647", sdsOk},
+    {sgdInteger, "", 0, 0, "3000000000", sdsInvalid},  // no whole number of the cell's kind
+    {sgdStatusBar, "", 0, 0, "-3000000000", sdsInvalid},
     {sgdStatusBar, "", 1, 5, "7", sdsOutOfLimit},
     {sgdDate, "d.m.yyyy", 0, 0, "1.2.2026", sdsOk},
     {sgdDate, "d.m.yyyy", 0, 0, "32.1.2026", sdsInvalid},

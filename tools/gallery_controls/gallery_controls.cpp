@@ -211,6 +211,8 @@ void Editors()
             "\\pard\\qc\\fs28\\b Tulosluettelo\\b0\\par\\pard\\fs18 Rata \\i A\\i0 : \\cf1 hylätty\\cf0 , "
             "\\cf2\\ul hyväksytty\\ulnone\\cf0 , \\strike poistettu\\strike0\\par"
             "{\\*\\pn\\pnlvlbody\\pndec}\\li300 Äänekoski\\par{\\*\\pn\\pnlvlbody\\pndec}\\li300 Öljymäki\\par"
+            "\\pard{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'B7}}\\li150 Emit\\par{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'B7}}\\li150 Kortti\\par"
+            "\\pard{\\*\\pn\\pnlvlbody\\pnlcltr}\\li150 Rasti\\par"
             "\\pard\\qr\\fs16 \\u8364? 12,50\\par}"));
         auto* drawn = Place<TPaintBox>(f, f, 320, 236, 310, 60);
         drawn->OnPaint = [drawn, rich](TComponent*) {
