@@ -730,7 +730,7 @@ private:
     // Painting helpers.
     void ApplyFrozenColumnLook(TRect& Rect, TColor& Background, TGridDrawState State);
     TColor ApplyRowColors(TColumn* Column, TField* Field, TColor Background, TColor BaseFontColor, bool Highlight);
-    void PaintCellBackground(const TRect& Rect, int RawCol, TGridDrawState State, bool Highlight, TColor GradientTo);
+    void PaintCellBackground(const TRect& Rect, TGridDrawState State, bool Highlight, TColor GradientTo);
     void DrawCellContentAndFocus(const TRect& Rect, int DataCol, TColumn* Column, TField* Field, TGridDrawState State,
                                  TDataImageDef& DataImageDef, bool Highlight);
     void DrawColumnCellContent(const TRect& Rect, TColumn* Column, TField* Field, TGridDrawState State,
