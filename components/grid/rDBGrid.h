@@ -503,6 +503,8 @@ public:
     void StopSearching();
     bool IsSearching() const { return !FSearchText.isEmpty(); }
     const QString& SearchText() const { return FSearchText; }
+    // A window may seed the search; Up and Down then step through its matches.
+    void SetSearchText(const QString& V) { FSearchText = V; }
     // The text the search hint shows (empty while no hint is shown).
     const QString& SearchHint() const { return FSearchHint; }
     // Shows Text in the grid's own hint window at TopLeft (grid coordinates);
