@@ -442,9 +442,6 @@ void TrDBAction::RefreshAction()
         a->SetEnabled(enabled);
     }
     aceEdit->SetShortCut(aceEdit->Enabled() ? acEditSC : scNone);
-    // The value list opens from a funnel button: a grid without them offers none.
-    if (FGrid && !FGrid->OptionsEx2().Filters.FunnelBtn)
-        acfFilterDlg->SetEnabled(false);
     FMenuRecord->SetVisible(mask != -1 && !(mask & 1));
     FMenuRecordSep->SetVisible(FMenuRecord->Visible());
     FMenuSort->SetVisible(mask != -1 && !(mask & 2));

@@ -503,6 +503,8 @@ public:
     void StopSearching();
     bool IsSearching() const { return !FSearchText.isEmpty(); }
     const QString& SearchText() const { return FSearchText; }
+    // A window may seed the search; Up and Down then step through its matches.
+    void SetSearchText(const QString& V) { FSearchText = V; }
     // The text the search hint shows (empty while no hint is shown).
     const QString& SearchHint() const { return FSearchHint; }
     // Shows Text in the grid's own hint window at TopLeft (grid coordinates);
@@ -730,7 +732,7 @@ private:
     // Painting helpers.
     void ApplyFrozenColumnLook(TRect& Rect, TColor& Background, TGridDrawState State);
     TColor ApplyRowColors(TColumn* Column, TField* Field, TColor Background, TColor BaseFontColor, bool Highlight);
-    void PaintCellBackground(const TRect& Rect, int RawCol, TGridDrawState State, bool Highlight, TColor GradientTo);
+    void PaintCellBackground(const TRect& Rect, TGridDrawState State, bool Highlight, TColor GradientTo);
     void DrawCellContentAndFocus(const TRect& Rect, int DataCol, TColumn* Column, TField* Field, TGridDrawState State,
                                  TDataImageDef& DataImageDef, bool Highlight);
     void DrawColumnCellContent(const TRect& Rect, TColumn* Column, TField* Field, TGridDrawState State,

@@ -97,7 +97,7 @@ void TrDBGrid::DrawFooterCellBackground(int ACol, TColor CellColor, TColor LineC
         return;
     c->Brush()->SetStyle(bsSolid);
     if (ACol < IndicatorOffset()) {
-        TDBGrid::DrawCellBackground(Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1), FixedColor(), gdFixed, 0, 1);
+        DrawCellBackground(Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1), FixedColor(), gdFixed, 0, 1);
     } else {
         c->Brush()->SetColor(CellColor);
         c->FillRect(r);

@@ -315,7 +315,9 @@ bool TrDBGrid::TryFind(const QString& Text)
             savedBefore(ds);
         // 2-3. Forward or backward from the first record or the next one.
         const bool back = FSearchingPrevNext == stFindPrev;
-        const bool isBool = f->DataType() == ftBoolean || IsBoolEx(f);
+        // Yes and no letters find the values of a Boolean field; a field shown
+        // as a check box through FieldsAsBoolean is searched by its own text.
+        const bool isBool = f->DataType() == ftBoolean;
         if (FSearchingPrevNext == stFindFirst)
             ds->First();
         else if (back)

@@ -125,7 +125,7 @@ void TrDBGrid::DrawColumnCell(const TRect& ARect, int DataCol, TColumn* Column, 
     const TColor gradientTo = IsActive() ? ApplyRowColors(Column, field, background, baseFontColor, highlight) : clNone;
     // The window's own event (it may set the brush and draw).
     TDBGrid::DrawColumnCell(rect, DataCol, Column, State);
-    PaintCellBackground(rect, rawCol, State, highlight, gradientTo);
+    PaintCellBackground(rect, State, highlight, gradientTo);
     c->Brush()->SetStyle(bsClear);
     if (IsActive())
         DrawCellContentAndFocus(rect, DataCol, Column, field, State, imageDef, highlight);
@@ -194,16 +194,15 @@ TColor TrDBGrid::ApplyRowColors(TColumn* Column, TField* field, TColor backgroun
     return gradientTo;
 }
 
-void TrDBGrid::PaintCellBackground(const TRect& rect, int rawCol, TGridDrawState State, bool highlight, TColor gradientTo)
+void TrDBGrid::PaintCellBackground(const TRect& rect, TGridDrawState State, bool highlight, TColor gradientTo)
 {
     TCanvas* c = Canvas();
     if (highlight) {
         DrawCellHighlight(rect, State, Col(), Row());
     } else if (OnDrawCellBackground) {
-        // The painted cell's coordinates (handlers colour by the cell they
-        // get): its grid row, wherever the data is scrolled to.
-        const TGridCoord cell = MouseCoord((rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2);
-        OnDrawCellBackground(this, rawCol, cell.Y, rect, State);
+        // A data cell's handler gets the grid's current cell; the painted
+        // cell is the rectangle it fills.
+        OnDrawCellBackground(this, Col(), Row(), rect, State);
     } else if (gradientTo == clNone) {
         c->Brush()->SetStyle(bsSolid);
         c->FillRect(rect);

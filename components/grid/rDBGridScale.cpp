@@ -7,8 +7,9 @@
 
 void TrDBGrid::ChangeScale(int M, int D)
 {
-    // 1. A window may keep the grid as it is.
-    if (M == D || D == 0 || !DoGeneralEvent(geChangeScaleBefore))
+    // 1. A window may keep the grid as it is; it hears of every scaling,
+    // also of one by 1:1.
+    if (D == 0 || !DoGeneralEvent(geChangeScaleBefore))
         return;
     // 2.
     BeginUpdate();

@@ -82,15 +82,18 @@ TEST_F(ActionDialogs, MissingDialogsSaySoAndTheGridsOwnFiltersWork)
 }
 
 // "Filter by value selection" opens the current column's funnel drop-down:
-// on a grid without funnel buttons it is disabled and running it opens
-// nothing; with them its key Ctrl+Alt+R opens the list of the current column.
+// it is offered as every filter action is, and on a grid without funnel
+// buttons its key Ctrl+Alt+R opens nothing; with them it opens the list of
+// the current column.
 TEST_F(ActionDialogs, FilterByValueSelectionOpensTheFunnelOnlyWhereThereIsOne)
 {
     grid->SetSelectedIndex(2);
     grid->OptionsEx2().Filters.FunnelBtn = false;
     actions->RefreshAction();
-    EXPECT_FALSE(actions->acfFilterDlg->Enabled());
-    actions->acfFilterDlg->Execute();
+    EXPECT_TRUE(actions->acfFilterDlg->Enabled());
+    Word none = 'R';
+    actions->CheckShortcut(none, ssCtrl | ssAlt);
+    EXPECT_EQ(none, 0);
     TrDBGridFilterForm* f = TrDBGridFilterBar::Of(grid)->FunnelForm();
     EXPECT_TRUE(f == nullptr || !f->Visible());
 

@@ -462,6 +462,12 @@ TEST_F(RDBGridCellsTest, ScalingGrowsTheRatioAndTheFixedColumn)
     EXPECT_EQ(grid->FixedColText()->FixedColWidth(), 30);
     EXPECT_EQ(grid->UseScale(10), 15);
     EXPECT_TRUE(before && after);
+    // A scaling by 1:1 is told to the window as well and changes nothing.
+    before = after = false;
+    grid->ScaleBy(4, 4);
+    EXPECT_TRUE(before && after);
+    EXPECT_DOUBLE_EQ(grid->ScaleRatio(), 1.5);
+    EXPECT_EQ(grid->FixedColText()->FixedColWidth(), 30);
     // A window may keep the grid as it is.
     grid->OnGeneralEvent = [](TComponent*, TGeneralEventType T, TGeneralEventRec&, bool& Cont) {
         Cont = T != geChangeScaleBefore;

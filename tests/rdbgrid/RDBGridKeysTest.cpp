@@ -55,6 +55,22 @@ TEST_F(RDBGridTest, TypingSearchesAReadOnlyGrid)
     EXPECT_EQ(grid->SearchText(), QString());
 }
 
+// A search text the window gives is searched on as a typed one: Down and
+// Up step to the next and previous record containing it.
+TEST_F(RDBGridTest, ASearchTextGivenByTheWindowIsSteppedWithUpAndDown)
+{
+    grid->SetOptions(grid->Options() & ~dgEditing);
+    grid->SetSelectedIndex(1);  // NAME
+    grid->SetSearchText(QStringLiteral("mä"));
+    EXPECT_TRUE(grid->IsSearching());
+    Key(Qt::Key_Down);
+    EXPECT_EQ(CurrentId(data.get()), 3) << "Mäkinen Liisa";
+    Key(Qt::Key_Down);
+    EXPECT_EQ(CurrentId(data.get()), 5) << "Hämäläinen contains mä";
+    Key(Qt::Key_Up);
+    EXPECT_EQ(CurrentId(data.get()), 3);
+}
+
 // Outside editing Tab leaves the grid whatever else is held: back only with
 // Shift alone, on to the next control otherwise.
 TEST_F(RDBGridTest, TabLeavesTheGridBackOnlyWithShiftAlone)
@@ -116,19 +132,41 @@ TEST_F(RDBGridTest, ASearchRunAgainShowsItsMissWithABlank)
     EXPECT_TRUE(grid->SearchHint().contains(QStringLiteral("(mä  not found)"))) << grid->SearchHint().toStdString();
 }
 
+// A Boolean field is searched with yes and no letters; a text field shown
+// as a check box is searched by the text it holds.
 TEST_F(RDBGridTest, BooleanColumnsAreSearchedWithYesAndNo)
 {
     grid->SetOptions(grid->Options() & ~dgEditing);
+    // RENTED holds "K" or "E" and shows a check box: "y" is no text of it.
     grid->FieldsAsBoolean.Add(QStringLiteral("RENTED=K;E"));
     grid->SetSelectedIndex(4);  // RENTED
     data->Locate(QStringLiteral("ID"), 4);
     Key(Qt::Key_Y, QStringLiteral("y"));
+    EXPECT_EQ(grid->SearchText(), QString());
+    EXPECT_EQ(CurrentId(data.get()), 4);
+    Key(Qt::Key_K, QStringLiteral("k"));
     EXPECT_EQ(CurrentId(data.get()), 3) << "the first rented run";
+    Key(Qt::Key_Escape, QString(QChar(27)));
+
+    TClientDataSet paid;
+    paid.AddField(QStringLiteral("ID"), ftInteger);
+    paid.AddField(QStringLiteral("PAID"), ftBoolean);
+    paid.CreateDataSet();
+    for (int i = 1; i <= 7; ++i)
+        paid.AppendRecord({i, i % 3 == 0});
+    src->SetDataSet(&paid);
+    grid->Columns()->RebuildColumns();
+    grid->SetSelectedIndex(1);  // PAID
+    paid.Locate(QStringLiteral("ID"), 4);
+    Key(Qt::Key_Y, QStringLiteral("y"));
+    EXPECT_EQ(CurrentId(&paid), 3) << "the first paid run";
     Key(Qt::Key_Down);
-    EXPECT_EQ(CurrentId(data.get()), 6);
+    EXPECT_EQ(CurrentId(&paid), 6);
     Key(Qt::Key_Escape, QString(QChar(27)));
     Key(Qt::Key_N, QStringLiteral("n"));
-    EXPECT_EQ(CurrentId(data.get()), 1);
+    EXPECT_EQ(CurrentId(&paid), 1);
+    src->SetDataSet(data.get());
+    grid->Columns()->RebuildColumns();
 }
 
 TEST_F(RDBGridTest, CtrlRightFiltersToTheSearchedTextAndCtrlLeftResets)

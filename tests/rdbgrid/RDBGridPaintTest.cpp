@@ -9,7 +9,8 @@
 #include "platform/database/DataSource.h"
 #include "platform/ui/ImgList.h"
 
-#include <set>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -319,18 +320,46 @@ TEST_F(RDBGridTest, GlyphsTakeTheTextColourAndTheActiveRowIsFramedWhole)
     const TRect other = grid->CellRect(ClubCol, 2);
     EXPECT_EQ(plain.copy(other.Left, other.Top, other.Width(), other.Height()),
               framed.copy(other.Left, other.Top, other.Width(), other.Height()));
-    // A window filling the background gets the painted cell's row.
-    std::set<int> rows;
-    grid->OnDrawCellBackground = [&](TComponent*, int, int ARow, const TRect&, TGridDrawState) { rows.insert(ARow); };
+    // A window filling a data cell's background gets the grid's current
+    // cell for every data cell painted, also scrolled down; the rectangle
+    // tells which cell it fills.
+    struct Call {
+        int Col, Row;
+        TRect Rect;
+    };
+    std::vector<Call> calls;
+    grid->OnDrawCellBackground = [&](TComponent*, int ACol, int ARow, const TRect& R, TGridDrawState) {
+        calls.push_back({ACol, ARow, R});
+    };
+    for (const bool scrolled : {false, true}) {
+        if (scrolled) {
+            data->Last();
+            Key(Qt::Key_Up);
+        }
+        calls.clear();
+        Render();
+        const int dataTop = grid->CellRect(ClubCol, 1).Top;
+        int dataCells = 0;
+        for (const Call& c : calls) {
+            if (c.Rect.Top < dataTop || c.Rect.Left < grid->CellRect(1, 1).Left)
+                continue;
+            ++dataCells;
+            EXPECT_EQ(c.Col, grid->Col()) << scrolled;
+            EXPECT_EQ(c.Row, grid->Row()) << scrolled;
+        }
+        EXPECT_GT(dataCells, 5) << scrolled;
+    }
+    // The footer's cell under the indicator is painted as a fixed cell: the
+    // handler hears of it as column 0, row 1.
+    grid->FooterRow()->SetFooterVisible(true);
+    calls.clear();
     Render();
-    EXPECT_TRUE(rows.count(1) && rows.count(2) && rows.count(5)) << rows.size();
-    // Scrolled down to the last record, the rows are still the grid's own.
-    rows.clear();
-    data->Last();
-    Render();
-    ASSERT_FALSE(rows.empty());
-    EXPECT_LT(*rows.rbegin(), grid->RowCount());
-    EXPECT_TRUE(rows.count(grid->Row())) << "the current row among them";
+    const TRect footer = grid->FooterRow()->FooterRect();
+    const bool indicatorCell = std::any_of(calls.begin(), calls.end(), [&](const Call& c) {
+        return c.Rect.Top >= footer.Top && c.Col == 0 && c.Row == 1;
+    });
+    EXPECT_TRUE(indicatorCell);
+    grid->FooterRow()->SetFooterVisible(false);
     data->First();
 }
 
