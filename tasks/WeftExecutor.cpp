@@ -4,8 +4,6 @@
 #include "tasks/OsWin32.h"
 #include "tasks/WeftEnvironment.h"
 
-#include <QDir>
-#include <QFile>
 #include <algorithm>
 #include <limits>
 #include <cerrno>
@@ -779,52 +777,19 @@ void TWeftTaskExecutor::ProcessMessages()
 
 // --- Placement ---------------------------------------------------------------------------------
 
-namespace {
-
-// The processors of a NUMA node from sysfs; a machine without NUMA
-// information is one node holding every processor.
-bool NodeCpus(int node, cpu_set_t& set)
-{
-    CPU_ZERO(&set);
-    QFile f(QStringLiteral("/sys/devices/system/node/node%1/cpulist").arg(node));
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (node != 0 || QDir(QStringLiteral("/sys/devices/system/node")).exists())
-            return false;
-        for (int c = 0; c < int(std::thread::hardware_concurrency()); ++c)
-            CPU_SET(c, &set);
-        return true;
-    }
-    for (const QByteArray& part : f.readAll().trimmed().split(',')) {
-        const QList<QByteArray> range = part.split('-');
-        bool ok1 = false, ok2 = true;
-        const int lo = range.value(0).toInt(&ok1);
-        const int hi = range.size() > 1 ? range[1].toInt(&ok2) : lo;
-        if (ok1 && ok2)
-            for (int c = lo; c <= hi && c < CPU_SETSIZE; ++c)
-                CPU_SET(c, &set);
-    }
-    return true;
-}
-
-// The groups the environment reports, so that the executor accepts exactly
-// the groups every other part of the framework knows.
-int ProcessorGroupCount()
-{
-    return Environment()->ProcessorGroups()->Count();
-}
-
-}  // namespace
+// Nodes and groups are those the environment reports, the ones every other
+// part of the framework knows; a thread is placed through the environment
+// too, so it stays within the process's processors.
 
 void TWeftTaskExecutor::VerifyNUMANode(int numaNode)
 {
-    cpu_set_t set;
-    if (numaNode < 0 || !NodeCpus(numaNode, set))
+    if (!Environment()->NUMANodes()->FindNode(numaNode))
         throw Exception(QStringLiteral("NUMA node %1 not found").arg(numaNode));
 }
 
 void TWeftTaskExecutor::VerifyProcessorGroup(int processorGroup)
 {
-    const int groups = ProcessorGroupCount();
+    const int groups = Environment()->ProcessorGroups()->Count();
     if (processorGroup < 0 || processorGroup >= groups)
         throw Exception(
             QStringLiteral("Processor group number (%1) is out of range [0..%2]").arg(processorGroup).arg(groups - 1));
@@ -833,19 +798,13 @@ void TWeftTaskExecutor::VerifyProcessorGroup(int processorGroup)
 void TWeftTaskExecutor::SetNUMANode(int numaNode)
 {
     VerifyNUMANode(numaNode);
-    cpu_set_t set;
-    NodeCpus(numaNode, set);
-    sched_setaffinity(0, sizeof(set), &set);
-    OsNoteThreadAffinityChanged();
+    const PWeftNUMANode node = Environment()->NUMANodes()->FindNode(numaNode);
+    Environment()->Thread()->SetGroupAffinity(TWeftGroupAffinity(node->GroupNumber(), *node->Affinity()));
 }
 
 void TWeftTaskExecutor::SetProcessorGroup(int processorGroup)
 {
     VerifyProcessorGroup(processorGroup);
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (int c = processorGroup * 64; c < processorGroup * 64 + 64 && c < CPU_SETSIZE; ++c)
-        CPU_SET(c, &set);
-    sched_setaffinity(0, sizeof(set), &set);
-    OsNoteThreadAffinityChanged();
+    const PWeftProcessorGroup group = Environment()->ProcessorGroups()->FindGroup(processorGroup);
+    Environment()->Thread()->SetGroupAffinity(TWeftGroupAffinity(group->GroupNumber(), *group->Affinity()));
 }
