@@ -8,7 +8,9 @@
 #include <limits>
 #include <cerrno>
 #include <sched.h>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -63,19 +65,51 @@ int WeftPriorityNiceValue(TWeftThreadPriority priority)
 
 namespace {
 
+// Set on threads that run task after task; their nice value when marked.
+thread_local bool tReusedThread = false;
+thread_local int tBaseNice = 0;
+
+// Whether this thread may go back to the given nice value once it has
+// raised its own: an unprivileged thread may lower its priority but not
+// raise it again beyond what its nice limit allows.
+bool MayReturnToNice(int nice)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NICE, &limit) == 0 &&
+        (limit.rlim_cur == RLIM_INFINITY || rlim_t(20 - nice) <= limit.rlim_cur))
+        return true;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    return (data[CAP_SYS_NICE / 32].effective & (1u << (CAP_SYS_NICE % 32))) != 0;
+}
+
 // The nice value this thread was given last (pooled threads run many tasks,
 // mostly of one priority: setting it again would be a system call per task).
 // Best effort: lowering works for anyone, raising only with privileges; a
-// refused change is tried again by the next task.
+// refused change is tried again by the next task. A reused thread does not
+// lower its priority when it could not raise it back afterwards: every
+// later task on it would run at the lowered priority.
 void ApplyThreadPriority(int nice)
 {
     static thread_local int tNice = std::numeric_limits<int>::min();
     if (tNice == nice)
         return;
+    if (tReusedThread && nice > tBaseNice && !MayReturnToNice(tBaseNice))
+        return;
     tNice = setpriority(PRIO_PROCESS, id_t(GetCurrentThreadId()), nice) == 0 ? nice : std::numeric_limits<int>::min();
 }
 
 }  // namespace
+
+void WeftMarkReusedThread()
+{
+    tReusedThread = true;
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, id_t(GetCurrentThreadId()));
+    tBaseNice = errno == 0 ? nice : 0;
+}
 
 // --- Executor: construction ----------------------------------------------------------------
 
