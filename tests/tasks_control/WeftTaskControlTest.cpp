@@ -438,11 +438,13 @@ TEST_F(WeftTaskControl, PlacementKeepsTheTaskWithinTheProcesssProcessors)
         std::function<void(const PWeftTaskControl&)> place;
         uint64_t mask;
     };
+    const PWeftNUMANode node = env->NUMANodes()->Item(0);
+    const int32_t nodeNumber = node->NodeNumber();
     const TPlacement placements[] = {
         {"group 0", [](const PWeftTaskControl& t) { t->ProcessorGroup(0); },
          env->ProcessorGroups()->FindGroup(0)->Affinity()->GetAsMask()},
-        {"node 0", [](const PWeftTaskControl& t) { t->NUMANode(0); },
-         env->NUMANodes()->FindNode(0)->Affinity()->GetAsMask()},
+        {"first node", [nodeNumber](const PWeftTaskControl& t) { t->NUMANode(nodeNumber); },
+         node->Affinity()->GetAsMask()},
     };
     for (const TPlacement& p : placements) {
         std::atomic<uint64_t> seen{0};
@@ -452,7 +454,9 @@ TEST_F(WeftTaskControl, PlacementKeepsTheTaskWithinTheProcesssProcessors)
         p.place(task);
         task->Run();
         EXPECT_TRUE(task->WaitFor(10000)) << p.name;
-        EXPECT_EQ(seen.load(), p.mask & lowest) << p.name;
+        // A placement with none of the process's processors leaves the
+        // thread where it was.
+        EXPECT_EQ(seen.load(), (p.mask & lowest) ? (p.mask & lowest) : lowest) << p.name;
     }
     env->Process()->Affinity()->SetMask(original);
     EXPECT_EQ(env->Process()->Affinity()->Mask(), original);
