@@ -4,13 +4,13 @@
 #include "tasks/OsWin32.h"
 #include "tasks/WeftEnvironment.h"
 
-#include <QDir>
-#include <QFile>
 #include <algorithm>
 #include <limits>
 #include <cerrno>
 #include <sched.h>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -65,19 +65,51 @@ int WeftPriorityNiceValue(TWeftThreadPriority priority)
 
 namespace {
 
+// Set on threads that run task after task; their nice value when marked.
+thread_local bool tReusedThread = false;
+thread_local int tBaseNice = 0;
+
+// Whether this thread may go back to the given nice value once it has
+// raised its own: an unprivileged thread may lower its priority but not
+// raise it again beyond what its nice limit allows.
+bool MayReturnToNice(int nice)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NICE, &limit) == 0 &&
+        (limit.rlim_cur == RLIM_INFINITY || rlim_t(20 - nice) <= limit.rlim_cur))
+        return true;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    return (data[CAP_SYS_NICE / 32].effective & (1u << (CAP_SYS_NICE % 32))) != 0;
+}
+
 // The nice value this thread was given last (pooled threads run many tasks,
 // mostly of one priority: setting it again would be a system call per task).
 // Best effort: lowering works for anyone, raising only with privileges; a
-// refused change is tried again by the next task.
+// refused change is tried again by the next task. A reused thread does not
+// lower its priority when it could not raise it back afterwards: every
+// later task on it would run at the lowered priority.
 void ApplyThreadPriority(int nice)
 {
     static thread_local int tNice = std::numeric_limits<int>::min();
     if (tNice == nice)
         return;
+    if (tReusedThread && nice > tBaseNice && !MayReturnToNice(tBaseNice))
+        return;
     tNice = setpriority(PRIO_PROCESS, id_t(GetCurrentThreadId()), nice) == 0 ? nice : std::numeric_limits<int>::min();
 }
 
 }  // namespace
+
+void WeftMarkReusedThread()
+{
+    tReusedThread = true;
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, id_t(GetCurrentThreadId()));
+    tBaseNice = errno == 0 ? nice : 0;
+}
 
 // --- Executor: construction ----------------------------------------------------------------
 
@@ -779,52 +811,19 @@ void TWeftTaskExecutor::ProcessMessages()
 
 // --- Placement ---------------------------------------------------------------------------------
 
-namespace {
-
-// The processors of a NUMA node from sysfs; a machine without NUMA
-// information is one node holding every processor.
-bool NodeCpus(int node, cpu_set_t& set)
-{
-    CPU_ZERO(&set);
-    QFile f(QStringLiteral("/sys/devices/system/node/node%1/cpulist").arg(node));
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (node != 0 || QDir(QStringLiteral("/sys/devices/system/node")).exists())
-            return false;
-        for (int c = 0; c < int(std::thread::hardware_concurrency()); ++c)
-            CPU_SET(c, &set);
-        return true;
-    }
-    for (const QByteArray& part : f.readAll().trimmed().split(',')) {
-        const QList<QByteArray> range = part.split('-');
-        bool ok1 = false, ok2 = true;
-        const int lo = range.value(0).toInt(&ok1);
-        const int hi = range.size() > 1 ? range[1].toInt(&ok2) : lo;
-        if (ok1 && ok2)
-            for (int c = lo; c <= hi && c < CPU_SETSIZE; ++c)
-                CPU_SET(c, &set);
-    }
-    return true;
-}
-
-// The groups the environment reports, so that the executor accepts exactly
-// the groups every other part of the framework knows.
-int ProcessorGroupCount()
-{
-    return Environment()->ProcessorGroups()->Count();
-}
-
-}  // namespace
+// Nodes and groups are those the environment reports, the ones every other
+// part of the framework knows; a thread is placed through the environment
+// too, so it stays within the process's processors.
 
 void TWeftTaskExecutor::VerifyNUMANode(int numaNode)
 {
-    cpu_set_t set;
-    if (numaNode < 0 || !NodeCpus(numaNode, set))
+    if (!Environment()->NUMANodes()->FindNode(numaNode))
         throw Exception(QStringLiteral("NUMA node %1 not found").arg(numaNode));
 }
 
 void TWeftTaskExecutor::VerifyProcessorGroup(int processorGroup)
 {
-    const int groups = ProcessorGroupCount();
+    const int groups = Environment()->ProcessorGroups()->Count();
     if (processorGroup < 0 || processorGroup >= groups)
         throw Exception(
             QStringLiteral("Processor group number (%1) is out of range [0..%2]").arg(processorGroup).arg(groups - 1));
@@ -833,19 +832,13 @@ void TWeftTaskExecutor::VerifyProcessorGroup(int processorGroup)
 void TWeftTaskExecutor::SetNUMANode(int numaNode)
 {
     VerifyNUMANode(numaNode);
-    cpu_set_t set;
-    NodeCpus(numaNode, set);
-    sched_setaffinity(0, sizeof(set), &set);
-    OsNoteThreadAffinityChanged();
+    const PWeftNUMANode node = Environment()->NUMANodes()->FindNode(numaNode);
+    Environment()->Thread()->SetGroupAffinity(TWeftGroupAffinity(node->GroupNumber(), *node->Affinity()));
 }
 
 void TWeftTaskExecutor::SetProcessorGroup(int processorGroup)
 {
     VerifyProcessorGroup(processorGroup);
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (int c = processorGroup * 64; c < processorGroup * 64 + 64 && c < CPU_SETSIZE; ++c)
-        CPU_SET(c, &set);
-    sched_setaffinity(0, sizeof(set), &set);
-    OsNoteThreadAffinityChanged();
+    const PWeftProcessorGroup group = Environment()->ProcessorGroups()->FindGroup(processorGroup);
+    Environment()->Thread()->SetGroupAffinity(TWeftGroupAffinity(group->GroupNumber(), *group->Affinity()));
 }

@@ -265,3 +265,6 @@ private:
 // The nice value a priority maps to (best effort: raising needs privileges
 // and is skipped when refused).
 int WeftPriorityNiceValue(TWeftThreadPriority priority);
+// Marks the calling thread as one that runs task after task (a pool
+// worker): it lowers its priority for a task only when it may raise it back.
+void WeftMarkReusedThread();

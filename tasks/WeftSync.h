@@ -57,27 +57,29 @@ extern uint32_t CASAlignment;
 
 // --- Critical sections -------------------------------------------------------
 
-// A recursive lock that fills 128 bytes of its own, so no two locks share a
-// cache line.
-class alignas(128) TFixedCriticalSection {
-public:
-    void Enter();
-    void Leave();
-    bool TryEnter();
-
-private:
-    std::mutex FMutex;
-    std::atomic<DWORD> FOwner{0};
-    uint32_t FRecursion = 0;
-};
-
 // A lock given to a task with WithLock: any object with Acquire and
-// Release; the framework's critical section is one.
+// Release; the framework's padded critical section is one.
 class TSynchroObject {
 public:
     virtual ~TSynchroObject() = default;
     virtual void Acquire() = 0;
     virtual void Release() = 0;
+};
+
+// A recursive lock that fills 128 bytes of its own, so no two locks share a
+// cache line.
+class alignas(128) TFixedCriticalSection final : public TSynchroObject {
+public:
+    void Enter();
+    void Leave();
+    bool TryEnter();
+    void Acquire() override { Enter(); }
+    void Release() override { Leave(); }
+
+private:
+    std::mutex FMutex;
+    std::atomic<DWORD> FOwner{0};
+    uint32_t FRecursion = 0;
 };
 
 class IWeftCriticalSection : public IInterface, public TSynchroObject {

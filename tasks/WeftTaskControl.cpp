@@ -320,9 +320,13 @@ public:
         otcSharedInfo->ostiLock = lock;
         return Self();
     }
+    // The section's padded lock is what the task and Lock use: taking it
+    // there leaves the section's own lock count alone. The section stays
+    // alive as long as the task holds its lock.
     PWeftTaskControl WithLock(const std::shared_ptr<IWeftCriticalSection>& lock) override
     {
-        otcSharedInfo->ostiLock = lock;
+        otcSharedInfo->ostiLock =
+            lock ? std::shared_ptr<TSynchroObject>(lock, lock->GetSyncObj()) : std::shared_ptr<TSynchroObject>();
         return Self();
     }
 

@@ -3,6 +3,7 @@
 #include "platform/os/BlockRecycler.h"
 #include "platform/rtl/DateUtils.h"
 #include "tasks/WeftEventMonitor.h"
+#include "tasks/WeftExecutor.h"
 #include "tasks/OsWin32.h"
 #include "tasks/WeftHandOver.h"
 #include "tasks/WeftHooks.h"
@@ -1211,6 +1212,7 @@ void TOTPWorkerThread::Body(std::weak_ptr<TPoolCore> weakCore, const QString& po
                             const TOTPThreadDataFactory& factory)
 {
     ThreadID = GetThreadId();
+    WeftMarkReusedThread();
     const QString roleName = QStringLiteral("Weft pool %1 worker").arg(poolName);
     SendThreadNotifications(tntCreate, roleName);
     if (auto core = weakCore.lock())

@@ -487,9 +487,12 @@ TEST_F(WeftTaskControlForms, LockIsTheLastLockGivenInEitherForm)
     task->GetLock()->Acquire();
     task->GetLock()->Release();
     EXPECT_EQ(object->Acquired.load(), 1);
+    // A section is given as its padded lock: taking that one leaves the
+    // section's own count alone.
     task->WithLock(section);
+    EXPECT_EQ(static_cast<const void*>(task->GetLock().get()), static_cast<const void*>(section->GetSyncObj()));
     task->GetLock()->Acquire();
-    EXPECT_EQ(section->LockCount(), 1);
+    EXPECT_EQ(section->LockCount(), 0);
     task->GetLock()->Release();
     task->WithLock(object);
     task->GetLock()->Acquire();

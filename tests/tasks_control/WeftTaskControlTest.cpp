@@ -1,5 +1,6 @@
 #include "TaskTestSupport.h"
 
+#include "tasks/WeftEnvironment.h"
 #include "tasks/WeftEventMonitor.h"
 #include "tasks/WeftHooks.h"
 #include "tasks/WeftTask.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <mutex>
 #include <functional>
@@ -418,4 +420,44 @@ TEST_F(WeftTaskControl, ChainAfterAFailureOnlyWhenIgnoringErrors)
         first->Terminate();
         second->Terminate();
     }
+}
+
+// A task placed on a processor group or a NUMA node runs on the processors
+// the environment gives that group or node, and never outside the process's
+// own processors: here the process is narrowed to one processor first.
+TEST_F(WeftTaskControl, PlacementKeepsTheTaskWithinTheProcesssProcessors)
+{
+    const PWeftEnvironment env = Environment();
+    const uint64_t original = env->Process()->Affinity()->Mask();
+    if (std::popcount(original) < 2)
+        GTEST_SKIP() << "needs two processors";
+    const uint64_t lowest = original & (~original + 1);
+    env->Process()->Affinity()->SetMask(lowest);
+    struct TPlacement {
+        const char* name;
+        std::function<void(const PWeftTaskControl&)> place;
+        uint64_t mask;
+    };
+    const PWeftNUMANode node = env->NUMANodes()->Item(0);
+    const int32_t nodeNumber = node->NodeNumber();
+    const TPlacement placements[] = {
+        {"group 0", [](const PWeftTaskControl& t) { t->ProcessorGroup(0); },
+         env->ProcessorGroups()->FindGroup(0)->Affinity()->GetAsMask()},
+        {"first node", [nodeNumber](const PWeftTaskControl& t) { t->NUMANode(nodeNumber); },
+         node->Affinity()->GetAsMask()},
+    };
+    for (const TPlacement& p : placements) {
+        std::atomic<uint64_t> seen{0};
+        const PWeftTaskControl task = CreateTask(
+            TWeftTaskDelegate([&seen](const PWeftTask&) { seen = Environment()->Thread()->Affinity()->Mask(); }),
+            QStringLiteral("placed"));
+        p.place(task);
+        task->Run();
+        EXPECT_TRUE(task->WaitFor(10000)) << p.name;
+        // A placement with none of the process's processors leaves the
+        // thread where it was.
+        EXPECT_EQ(seen.load(), (p.mask & lowest) ? (p.mask & lowest) : lowest) << p.name;
+    }
+    env->Process()->Affinity()->SetMask(original);
+    EXPECT_EQ(env->Process()->Affinity()->Mask(), original);
 }

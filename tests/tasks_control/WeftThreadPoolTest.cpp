@@ -8,8 +8,12 @@
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <mutex>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -720,4 +724,44 @@ TEST_F(WeftThreadPool, WaitingItemsOfSeveralThreadsStartFirstInFirstOut)
     }).join();
     held.Release();
     EXPECT_EQ(held.SeenOnce(9), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+// A pool worker that ran a task at a lowered priority runs the next task at
+// the priority that one asks for. A thread without the right to raise its
+// priority again (an ordinary user) does not lower it for one task, since it
+// could not come back: here the scheduling thread gives up that right, and
+// the workers it makes inherit that.
+TEST_F(WeftThreadPool, ALoweredPriorityDoesNotStayWithTheWorker)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NICE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= 20)
+        GTEST_SKIP() << "the nice limit lets every thread raise its priority again";
+    int base = 0;
+    std::vector<int> seen;
+    std::thread unprivileged([&] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+        ASSERT_EQ(syscall(SYS_capget, &header, data), 0);
+        data[CAP_SYS_NICE / 32].effective &= ~(1u << (CAP_SYS_NICE % 32));
+        ASSERT_EQ(syscall(SYS_capset, &header, data), 0);
+        base = getpriority(PRIO_PROCESS, id_t(GetCurrentThreadId()));
+        const PWeftThreadPool pool = CreateThreadPool(QStringLiteral("priorities"));
+        pool->SetMaxExecuting(1);
+        for (const TWeftThreadPriority priority : {tpIdle, tpNormal}) {
+            std::atomic<int> nice{-100};
+            const PWeftTaskControl task = CreateTask(
+                TWeftTaskDelegate([&nice](const PWeftTask&) {
+                    nice = getpriority(PRIO_PROCESS, id_t(GetCurrentThreadId()));
+                }),
+                QStringLiteral("priority"));
+            task->SetPriority(priority);
+            task->Schedule(pool);
+            EXPECT_TRUE(task->WaitFor(10000));
+            seen.push_back(nice.load());
+        }
+    });
+    unprivileged.join();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], base);
+    EXPECT_EQ(seen[0], base);
 }
