@@ -5,8 +5,14 @@
 #include "components/framed/FcSystem.h"
 #include "components/framed/FcButton.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/ui/Themes.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -284,6 +290,47 @@ TEST(PaintersTest, ParentImageShowsWhatTheParentPaintsUnderTheControl)
     DrawParentImage(child, under.Canvas(), false);
     EXPECT_EQ(under.Pixel(5, 5), clRed);
     EXPECT_EQ(under.Pixel(35, 5), clBlue);
+}
+
+namespace {
+
+// The region of its own paints that a window was asked for.
+struct PaintRegions : QObject {
+    explicit PaintRegions(QWidget* W) { W->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* E) override
+    {
+        if (E->type() == QEvent::Paint)
+            Painted += static_cast<QPaintEvent*>(E)->region();
+        return false;
+    }
+    QRegion Painted;
+};
+
+}  // namespace
+
+// Asked to, the parent image tells a parent that is no container to paint
+// again: its own surface, not the control on it, whose paint is the one asking.
+TEST(PaintersTest, ParentImageTellsTheParentToPaintAroundTheControl)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    edit->SetBounds(10, 10, 200, 30);
+    auto* child = new TFcButton(&form);
+    child->SetParent(edit);
+    child->SetBounds(170, 2, 20, 20);
+    form.AfterConstruction();
+    form.Show();
+    QApplication::processEvents();
+    TBitmap under(20, 20);
+    for (bool invalidate : {false, true}) {
+        PaintRegions edits(edit->Widget());
+        DrawParentImage(child, under.Canvas(), invalidate);
+        QApplication::processEvents();
+        EXPECT_EQ(edits.Painted.contains(QPoint(5, 5)), invalidate) << "the edit's own surface";
+        EXPECT_FALSE(edits.Painted.intersects(QRect(170, 2, 20, 20))) << "the control on it";
+    }
 }
 
 // A grouped push button held down shows its colour with silver dots where x
