@@ -241,7 +241,7 @@ const RestCase Cases[] = {
          auto* c = Put<TFcCheckList>(f, nullptr, Rect(10, 110, 150, 200));
          c->SetItems({QStringLiteral("Yksi"), QStringLiteral("Kaksi")});
      }},
-    {"SeeThroughControlOnAScrollBox", [](TForm* f) {
+    {"SeeThroughControlsOnAScrollBoxAndAnEdit", [](TForm* f) {
          auto* box = Put<TScrollBox>(f, nullptr, Rect(0, 0, 300, 200));
          Put<SeeThroughControl>(f, box, Rect(10, 10, 110, 60));
          Put<SeeThroughControl>(f, box, Rect(60, 30, 160, 90));
