@@ -333,6 +333,48 @@ TEST(PaintersTest, ParentImageTellsTheParentToPaintAroundTheControl)
     }
 }
 
+namespace {
+
+// Calling code's control that paints a face and a focus border of no colour.
+class FocusBorderControl : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    TColor Face = clBtnFace;
+
+protected:
+    void Paint() override
+    {
+        Canvas()->Brush()->SetColor(Face);
+        Canvas()->FillRect(ClientRect());
+        DrawFocusBorder(Canvas(), Rect(4, 4, Width() - 4, Height() - 4), clNone);
+    }
+};
+
+}  // namespace
+
+// A focus border of no colour turns every dot into the opposite of what lies
+// under it, on a window's own paint as on a bitmap: on a light face the dots
+// are dark, on a dark face light, so the focus shows on either.
+TEST(PaintersTest, AFocusBorderOfNoColourInvertsWhatLiesUnderIt)
+{
+    for (TColor face : {clBtnFace, clNavy}) {
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 200, 100);
+        auto* c = new FocusBorderControl(&form);
+        c->SetParent(&form);
+        c->SetBounds(10, 10, 60, 30);
+        c->Face = face;
+        form.AfterConstruction();
+        form.Show();
+        QApplication::processEvents();
+        const QImage shown = c->Widget()->grab().toImage();
+        const TColor inverted = ColorToRGB(face) ^ 0xFFFFFF;
+        // the first dot of the top edge, one after the corner, and the face beside it
+        EXPECT_EQ(FromQColor(shown.pixelColor(5, 4)), inverted) << face;
+        EXPECT_EQ(FromQColor(shown.pixelColor(6, 4)), ColorToRGB(face)) << face;
+    }
+}
+
 // A grouped push button held down shows its colour with silver dots where x
 // and y have equal parity, inside the hot-track rings, inside the classic
 // border, and over the whole button under visual styles.
