@@ -9,6 +9,8 @@
 #include "platform/ui/Themes.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QEvent>
 #include <QPaintEvent>
 #include <QRegion>
@@ -255,6 +257,31 @@ TEST(SystemFunctionsTest, VersionAndText)
     EXPECT_EQ(FirstNonWhitespaceChar(QStringLiteral("  ")), QChar());
     EXPECT_EQ(CenterRect(Rect(0, 0, 11, 11), 4, 4), Rect(3, 3, 7, 7));
     EXPECT_EQ(GetMonitorContainingPoint(Point(-100000, -100000)), -1);
+}
+
+// A special folder asked for by the desktop's folder id is the same folder
+// as the named one, ends in "/" and is not created; an id without a folder
+// here gives an empty path.
+TEST(SystemFunctionsTest, SpecialFoldersByTheirIds)
+{
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
+    EXPECT_FALSE(QDir(GetSpecialFolderPath(26)).exists()) << "asked for, not created";
+    const struct {
+        int id;
+        TFcSpecialFolder named;
+    } cases[] = {{26, sfUserAppDataRoaming}, {28, sfUserAppDataLocal}};
+    for (const auto& c : cases) {
+        const QString byId = GetSpecialFolderPath(c.id);
+        ASSERT_FALSE(byId.isEmpty()) << c.id;
+        EXPECT_TRUE(byId.endsWith(QLatin1Char('/'))) << c.id;
+        EXPECT_EQ(GetSpecialFolderPath(c.named, QStringLiteral("sorvex")), byId + QStringLiteral("sorvex/")) << c.id;
+    }
+    EXPECT_TRUE(GetSpecialFolderPath(5).endsWith(QLatin1Char('/'))) << "the documents";
+    EXPECT_EQ(GetSpecialFolderPath(99999), QString()) << "no such folder";
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_DATA_HOME");
 }
 
 namespace {
