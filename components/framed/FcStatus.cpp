@@ -569,7 +569,8 @@ TRect TFcClockStatus::GetCaptionRect()
 
 void TFcClockStatus::Paint()
 {
-    if (Text() != FDateTimeStr)
-        TGraphicControl::SetText(FDateTimeStr);
+    // the time goes into the caption as it is painted; setting it the usual
+    // way would ask for another paint (and a new size) from inside this one
+    FText = FDateTimeStr;
     TFcPollingStatus::Paint();
 }
