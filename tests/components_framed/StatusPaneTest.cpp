@@ -400,3 +400,22 @@ TEST(PollingTest, AClockGivenAnotherCaptionPaintsItsTimeOnce)
     QApplication::processEvents();
     EXPECT_EQ(counter.Paints, 1) << "and nothing more follows";
 }
+
+// A tick whose handler frees another polling pane goes on with the panes
+// still there and touches none that is gone.
+TEST(PollingTest, ATickGoesOnWhenItsHandlerFreesPanes)
+{
+    BarForm f;
+    auto* first = new TFcPollingStatus(f.form.get());
+    auto* second = new TFcPollingStatus(f.form.get());
+    auto* third = new TFcPollingStatus(f.form.get());
+    int thirdTicks = 0;
+    third->OnTimerExpired = [&](TComponent*) { ++thirdTicks; };
+    first->OnTimerExpired = [&](TComponent*) {
+        delete second;
+        second = nullptr;
+    };
+    PollingControls->TimerFired();
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(thirdTicks, 1) << "the pane after the freed one still has its tick";
+}
