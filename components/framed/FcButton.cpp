@@ -5,26 +5,8 @@
 #include "components/framed/FcLegacyProps.h"
 #include "components/framed/FcSystem.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/KeyboardCues.h"
 #include "platform/ui/StdCtrls.h"
-
-namespace {
-
-// Whether the keyboard moved the focus since the program started: focus
-// rectangles and accelerator underlines show only after that.
-bool GKeyboardCues = false;
-
-}  // namespace
-
-bool KeyboardCuesShown()
-{
-    return GKeyboardCues;
-}
-
-void NoteKeyboardNavigation(Word Key, TShiftState Shift)
-{
-    if (Key == VK_TAB || Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN || (Shift & ssAlt))
-        GKeyboardCues = true;
-}
 
 bool TFcCustomButton::ReadLegacyProperty(const QString& Name, const QString& Value)
 {
@@ -75,12 +57,12 @@ bool TFcCustomButton::UseThemes() const
 
 bool TFcCustomButton::ShowAccel() const
 {
-    return GKeyboardCues;
+    return KeyboardCuesShown(this);
 }
 
 bool TFcCustomButton::ShowFocus() const
 {
-    return GKeyboardCues;
+    return KeyboardCuesShown(this);
 }
 
 void TFcCustomButton::HotTrackColors(TColor& Start, TColor& Stop) const
@@ -146,12 +128,6 @@ void TFcCustomButton::MouseLeave()
     if (FHotTrack || UseThemes())
         Invalidate();
     TCustomControl::MouseLeave();
-}
-
-void TFcCustomButton::KeyDown(Word& Key, TShiftState Shift)
-{
-    NoteKeyboardNavigation(Key, Shift);
-    TCustomControl::KeyDown(Key, Shift);
 }
 
 void TFcCustomButton::EnabledChanged()

@@ -9,11 +9,6 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DialogKeys.h"
 
-// Focus rectangles and accelerator underlines show once the keyboard has
-// moved the focus (Tab, arrows or Alt), not before.
-bool KeyboardCuesShown();
-void NoteKeyboardNavigation(Word Key, TShiftState Shift);
-
 class TFcCustomButton : public TCustomControl, public TDialogKeyTarget {
 public:
     explicit TFcCustomButton(TComponent* AOwner);
@@ -68,7 +63,6 @@ protected:
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseEnter() override;
     void MouseLeave() override;
-    void KeyDown(Word& Key, TShiftState Shift) override;
     void EnabledChanged() override;
     void TextChanged() override;
     void DoEnter() override;

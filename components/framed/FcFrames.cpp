@@ -119,12 +119,23 @@ TRect DrawBoxCorners(TCanvas* C, TRect R, TColor Color, int N)
 
 TRect DrawFocusBorder(TCanvas* C, TRect R, TColor Color)
 {
-    // every second pixel, one after each corner; clNone inverts what is there
+    // every second pixel, one after each corner; clNone inverts what is
+    // there, through the pen (a window's own paint cannot be read back)
+    TPen pen;
+    pen.Assign(*C->Pen());
+    const TPoint penPos = C->PenPos();
+    if (Color == clNone) {
+        C->Pen()->SetStyle(psSolid);
+        C->Pen()->SetWidth(1);
+        C->Pen()->SetMode(pmNot);
+    }
     auto dot = [&](int x, int y) {
-        if (Color == clNone)
-            C->SetPixel(x, y, ColorToRGB(C->Pixel(x, y)) ^ 0xFFFFFF);
-        else
+        if (Color == clNone) {
+            C->MoveTo(x, y);
+            C->LineTo(x + 1, y);
+        } else {
             Dot(C, x, y, Color);
+        }
     };
     for (int x = R.Left + 1; x < R.Right; x += 2) {
         dot(x, R.Top);
@@ -134,6 +145,8 @@ TRect DrawFocusBorder(TCanvas* C, TRect R, TColor Color)
         dot(R.Left, y);
         dot(R.Right - 1, y);
     }
+    C->Pen()->Assign(pen);
+    C->SetPenPos(penPos);
     R.Inflate(-1, -1);
     return R;
 }

@@ -204,9 +204,10 @@ void DrawParentImage(TControl* Control, TCanvas* Canvas, bool InvalidateParent)
     if (!parent)
         return;
     PaintParentImage(Control, Canvas);
-    // a container paints itself again anyway; any other parent is told to
+    // a container paints itself again anyway; any other parent is told to,
+    // around the windows on it: this control's paint asks for it
     if (InvalidateParent && !dynamic_cast<TCustomControl*>(parent) && !dynamic_cast<TCustomForm*>(parent))
-        parent->Invalidate();
+        InvalidateParentSurface(Control);
 }
 
 void DrawFullTransparentBitmap(TCanvas* Canvas, const TBitmap* Bitmap, const TRect& DestRect, const TRect& SourceRect,

@@ -4,6 +4,7 @@
 #include "components/framed/FcFrames.h"
 #include "components/framed/FcGrafx.h"
 #include "components/framed/FcSystem.h"
+#include "platform/ui/KeyboardCues.h"
 #include "platform/ui/FrameControls.h"
 #include "platform/ui/ThemedElements.h"
 
@@ -246,7 +247,7 @@ void TFcCustomGroupBox::PaintThemed(TCanvas* c, const TRect& f, const TRect& cap
     c->DrawText(Caption(), text, DrawTextAlignments[Alignment()]);
     c->Brush()->SetStyle(bsSolid);
     // the box's focus shows round its caption text once the keyboard is in use
-    if (FShowCheckBox && KeyboardCuesShown() && Focused())
+    if (FShowCheckBox && KeyboardCuesShown(this) && Focused())
         DrawFocusBorder(c, text, clNone);
 }
 
@@ -400,7 +401,6 @@ void TFcCustomGroupBox::MouseLeave()
 
 void TFcCustomGroupBox::KeyDown(Word& Key, TShiftState Shift)
 {
-    NoteKeyboardNavigation(Key, Shift);
     if (FShowCheckBox && Key == VK_SPACE) {
         FShowDownVersion = true;
         FKeyToggle = true;

@@ -4,6 +4,7 @@
 
 #include "components/framed/FcGrafx.h"
 #include "components/framed/FcSystem.h"
+#include "platform/ui/KeyboardCues.h"
 #include "platform/os/Sound.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
@@ -715,6 +716,12 @@ void TFcCustomListBox::Paint()
     const bool hot = FFrameHotTrack && (FFocused || FOverControl);
     DrawFrame(Canvas(), Width(), Height(), hot ? FFrameHotStyle : FFrameStyle, Color(), hot ? FFrameHotColor : FFrameColor,
               FFrameSides, false);
+}
+
+// the focused item's rectangle shows once the window shows its keyboard cues
+bool TFcCustomListBox::FocusRectShown() const
+{
+    return KeyboardCuesShown(this);
 }
 
 void TFcCustomListBox::Click()

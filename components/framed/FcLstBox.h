@@ -96,6 +96,7 @@ protected:
     void FrameLookChanged(TFcFrameControllerProperty Property) override;
     bool FrameLookLoading() const override { return Loading(); }
     void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
+    bool FocusRectShown() const override;
     virtual void DrawListItem(int Index, TRect Rect, TOwnerDrawState State);
     virtual void DefaultDrawItem(int Index, TRect Rect, TOwnerDrawState State);
     virtual void DrawGroup(int Index, TRect Rect, TOwnerDrawState State);

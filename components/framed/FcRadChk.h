@@ -74,6 +74,8 @@ public:
     void ChangeScale(int M, int D) override;
 
 protected:
+    // the pushed glyph shows while the mouse holds the button down, and goes when let go
+    void UpdateDisplay() override { Invalidate(); }
     void Paint() override;
     void TextChanged() override;
     void FontChanged() override;

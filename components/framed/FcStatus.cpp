@@ -428,7 +428,10 @@ TFcPollingList::TFcPollingList() : FTimer(std::make_unique<TTimer>(nullptr))
     FTimer->SetEnabled(true);
 }
 
-TFcPollingList::~TFcPollingList() = default;
+TFcPollingList::~TFcPollingList()
+{
+    *FAlive = false;
+}
 
 void TFcPollingList::Add(TFcPollingStatus* Pane)
 {
@@ -462,10 +465,16 @@ void TFcPollingList::SetInterval(int Value)
 
 void TFcPollingList::TimerFired()
 {
+    // a pane's handler may free panes, the last one and this list with it:
+    // each pane is asked for only while it is still registered
+    const std::shared_ptr<bool> alive = FAlive;
     const std::vector<TFcPollingStatus*> panes = FControls;
-    for (TFcPollingStatus* p : panes)
-        if (p->Visible())
+    for (TFcPollingStatus* p : panes) {
+        if (!*alive)
+            return;
+        if (std::find(FControls.begin(), FControls.end(), p) != FControls.end() && p->Visible())
             p->TimerExpired();
+    }
 }
 
 // ---- TFcPollingStatus -----------------------------------------------------------------
@@ -569,7 +578,8 @@ TRect TFcClockStatus::GetCaptionRect()
 
 void TFcClockStatus::Paint()
 {
-    if (Text() != FDateTimeStr)
-        TGraphicControl::SetText(FDateTimeStr);
+    // the time goes into the caption as it is painted; setting it the usual
+    // way would ask for another paint (and a new size) from inside this one
+    FText = FDateTimeStr;
     TFcPollingStatus::Paint();
 }

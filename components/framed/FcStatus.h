@@ -139,6 +139,8 @@ public:
 private:
     std::unique_ptr<TTimer> FTimer;
     std::vector<TFcPollingStatus*> FControls;
+    // false once the list is freed, also while one of its ticks runs
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 extern TFcPollingList* PollingControls;

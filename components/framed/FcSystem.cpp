@@ -158,23 +158,32 @@ TRect CenterRect(const TRect& R, int Width, int Height)
     return Bounds(l, t, Width, Height);
 }
 
-QString GetSpecialFolderPath(TFcSpecialFolder Folder, const QString& SubPath)
+QString GetSpecialFolderPath(int FolderId)
 {
     QString base;
-    switch (Folder) {
-    case sfNone: return QString();
-    case sfUserAppDataRoaming: base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation); break;
-    case sfUserAppDataLocal: base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); break;
-    case sfUserDocuments: base = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); break;
-    case sfProgramData: {
+    switch (FolderId) {
+    case 26: base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation); break;
+    case 28: base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); break;
+    case 5: base = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); break;
+    case 35: {
         const QStringList dirs = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
         base = dirs.size() > 1 ? dirs.last() : QString();
         break;
     }
+    default: return QString();
     }
     if (base.isEmpty())
         return QString();
-    QString path = QDir::cleanPath(base + QLatin1Char('/') + SubPath);
+    return base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
+}
+
+QString GetSpecialFolderPath(TFcSpecialFolder Folder, const QString& SubPath)
+{
+    static const int ids[] = {0, 26, 28, 5, 35};
+    const QString base = Folder == sfNone ? QString() : GetSpecialFolderPath(ids[Folder]);
+    if (base.isEmpty())
+        return QString();
+    QString path = QDir::cleanPath(base + SubPath);
     if (!QDir().mkpath(path))
         return QString();
     if (!path.endsWith(QLatin1Char('/')))

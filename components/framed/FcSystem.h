@@ -35,6 +35,11 @@ int CountChar(QChar C, const QString& Text);
 QString RemoveAccelerators(const QString& Text);
 TRect CenterRect(const TRect& R, int Width, int Height);
 
+// A user's special folder by the desktop's folder id (5 documents, 26 roaming
+// and 28 local application data, 35 the common application data) with a
+// trailing "/", not created; empty for an id without a folder here.
+QString GetSpecialFolderPath(int FolderId);
+
 enum TFcSpecialFolder { sfNone, sfUserAppDataRoaming, sfUserAppDataLocal, sfUserDocuments, sfProgramData };
 // The folder with a trailing "/", the sub-path appended and created; empty for sfNone.
 QString GetSpecialFolderPath(TFcSpecialFolder Folder, const QString& SubPath);

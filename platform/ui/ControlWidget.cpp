@@ -3,6 +3,7 @@
 #include "platform/ui/FocusByMouse.h"
 #include "platform/ui/HintAction.h"
 #include "platform/ui/HoverHint.h"
+#include "platform/ui/KeyboardCues.h"
 
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
@@ -137,6 +138,8 @@ bool TControlBridge::KeyPress(TControl* Control, QWidget* Widget, QKeyEvent* E, 
     auto* ctl = dynamic_cast<TWinControl*>(Control);
     if (!ctl)
         return false;
+    // moving about with the keys shows the window's focus rectangles and underlines
+    NoteKeyForKeyboardCues(Widget->window(), E);
     TCustomForm* form = ctl->ParentForm();
     Word key = QtKeyToVK(E->key(), E->modifiers() & Qt::KeypadModifier);
     const TShiftState shift = ShiftFromQt(E->modifiers(), Qt::NoButton);

@@ -664,7 +664,7 @@ void TCustomListBox::Paint()
                 c->Font()->SetColor(clGrayText);
         }
         DrawItem(i, r, state);
-        if (state & odFocused) {
+        if ((state & odFocused) && FocusRectShown()) {
             c->Brush()->SetColor(FColor);
             c->Font()->SetColor(clWindowText);
             c->DrawFocusRect(FocusRectOf(r));

@@ -132,6 +132,9 @@ protected:
     bool ClicksOnMouseUp() const override { return false; }
     // Draws one item: OnDrawItem for owner-drawn lists when assigned, else the text.
     virtual void DrawItem(int Index, TRect Rect, TOwnerDrawState State);
+    // Whether the focused item gets its focus rectangle now (a list that
+    // follows the window's keyboard cues shows it only once they show).
+    virtual bool FocusRectShown() const { return true; }
     virtual void MeasureItem(int Index, int& Height);
     // The item's state for drawing (derived lists add their own bits).
     virtual TOwnerDrawState ItemState(int Index) const;

@@ -5,6 +5,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
+#include <QWidget>
 
 void PaintParentImage(TControl* Control, TCanvas* Canvas)
 {
@@ -21,4 +23,17 @@ void PaintParentImage(TControl* Control, TCanvas* Canvas)
         TControlBridge::PaintControl(parent, &painter, QRect(0, 0, parent->Width(), parent->Height()));
     }
     Canvas->Draw(0, 0, &under);
+}
+
+void InvalidateParentSurface(TControl* Control)
+{
+    TWinControl* parent = Control->Parent();
+    if (!parent)
+        return;
+    QWidget* surface = parent->Widget();
+    QRegion dirty(surface->rect());
+    for (QWidget* child : surface->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            dirty -= child->geometry();
+    surface->update(dirty);
 }

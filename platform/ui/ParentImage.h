@@ -8,3 +8,8 @@ class TCanvas;
 
 // Draws onto Canvas at (0, 0), the control's size; nothing without a parent.
 void PaintParentImage(TControl* Control, TCanvas* Canvas);
+
+// Asks the parent to paint its own surface again, leaving out the windows on
+// it: a control that calls this from its own paint is then not painted again
+// by the parent's paint, which would ask once more, and so on for ever.
+void InvalidateParentSurface(TControl* Control);

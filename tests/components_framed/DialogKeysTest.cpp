@@ -10,12 +10,18 @@
 #include "components/framed/FcRadGrp.h"
 #include "components/framed/FcToolButton.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/KeyboardCues.h"
 #include "platform/ui/StdCtrls.h"
+#include "tests/support/RealInput.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -261,4 +267,74 @@ TEST_F(KeysForm, ToolButtonAccelerator)
     tool->SetEnabled(false);
     Key(edit, Qt::Key_T, Qt::AltModifier);
     EXPECT_EQ(clicks, 1);
+}
+
+namespace {
+
+// A window of its own with an edit and, after it, the control under test.
+struct CueWindow {
+    explicit CueWindow(const std::function<TWinControl*(TForm*)>& Make)
+    {
+        form->SetBounds(0, 0, 300, 160);
+        edit = Place<TFcEdit>(form.get(), form.get(), 10, 10, 150, 21);
+        control = Make(form.get());
+        control->SetTabStop(true);
+        form->AfterConstruction();
+        form->Show();
+        Application->ProcessMessages();
+    }
+    QImage Picture()
+    {
+        Application->ProcessMessages();
+        TBitmap b;
+        control->PaintTo(&b);
+        return b.Image();
+    }
+    std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
+    TFcEdit* edit = nullptr;
+    TWinControl* control = nullptr;
+};
+
+// A glyph or push button in the classic look: the pointer over it changes nothing.
+template <class B>
+TWinControl* ClassicButton(TForm* F)
+{
+    auto* b = Place<B>(F, F, 10, 50, 120, 25);
+    b->SetCaption(QStringLiteral("&Tallenna"));
+    b->SetThemeAware(false);
+    return b;
+}
+
+}  // namespace
+
+// A window opens with its focus rectangles and accelerator underlines hidden
+// and shows them once Tab moves the focus in it: a control that Tab reaches
+// shows where the focus is; one focused without the keyboard, in another
+// window, does not.
+TEST(KeyboardCuesTest, TabShowsTheFocusInItsOwnWindowOnly)
+{
+    const std::vector<std::pair<const char*, std::function<TWinControl*(TForm*)>>> kinds = {
+        {"push button", ClassicButton<TFcButton>},
+        {"check box", ClassicButton<TFcCheckBox>},
+        {"list box", [](TForm* F) -> TWinControl* {
+             auto* l = Place<TFcListBox>(F, F, 10, 50, 120, 80);
+             l->SetItems({QStringLiteral("Yksi"), QStringLiteral("Kaksi")});
+             l->SetItemIndex(0);
+             return l;
+         }},
+    };
+    for (const auto& [name, make] : kinds) {
+        CueWindow tabbed(make);
+        realinput::Click(tabbed.edit, QPoint(5, 5));
+        realinput::Key(tabbed.edit, Qt::Key_Tab);
+        ASSERT_TRUE(tabbed.control->Focused()) << name;
+        const QImage byTab = tabbed.Picture();
+        CueWindow plain(make);
+        plain.control->SetFocus();
+        ASSERT_TRUE(plain.control->Focused()) << name;
+        EXPECT_NE(byTab, plain.Picture()) << name << ": Tab brings the focus rectangle";
+        // the other window keeps its cues hidden, also after the keyboard was used in the first
+        EXPECT_FALSE(KeyboardCuesShown(plain.control)) << name;
+        EXPECT_TRUE(KeyboardCuesShown(tabbed.control)) << name;
+    }
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Themes.h"
+#include "tests/support/PaintCounter.h"
 #include "tests/support/RealInput.h"
 
 #include <QApplication>
@@ -328,4 +329,31 @@ TEST(GesturesTest, GroupBoxFocusGoesRoundTheCaptionText)
         dots += shot.Pixel(x, cap.Top) != face;
     EXPECT_GT(dots, 0) << "the focus border's top edge";
     SetThemeServicesEnabled(themes);
+}
+
+// A check box or radio button held down with the mouse shows its pushed
+// glyph on the screen at once, a read-only one too, and looks normal again
+// when let go: the press and the release each bring a paint.
+TEST(GesturesTest, AHeldGlyphButtonShowsThePressOnTheScreen)
+{
+    const struct {
+        const char* name;
+        bool radio;
+        bool readOnly;
+    } cases[] = {{"check box", false, false}, {"read-only check box", false, true}, {"radio button", true, false}};
+    for (const auto& c : cases) {
+        ShownForm f;
+        TFcCustomGlyphButton* b = c.radio ? static_cast<TFcCustomGlyphButton*>(new TFcRadioButton(f.form.get()))
+                                          : new TFcCheckBox(f.form.get());
+        b->SetParent(f.form.get());
+        b->SetBounds(10, 10, 120, 20);
+        b->SetCaption(QStringLiteral("Kuitti"));
+        b->SetReadOnly(c.readOnly);
+        f.Show();
+        b->SetFocus();
+        TPaintCounter counter(b->Widget());
+        EXPECT_GT(counter.PaintsAfter([b] { Press(b, QPoint(6, 10)); }), 0) << c.name << ": pressed";
+        EXPECT_TRUE(b->ShowDownVersion()) << c.name;
+        EXPECT_GT(counter.PaintsAfter([b] { Release(b, QPoint(6, 10)); }), 0) << c.name << ": let go";
+    }
 }

@@ -5,8 +5,16 @@
 #include "components/framed/FcSystem.h"
 #include "components/framed/FcButton.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/ui/Themes.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QEvent>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -251,6 +259,31 @@ TEST(SystemFunctionsTest, VersionAndText)
     EXPECT_EQ(GetMonitorContainingPoint(Point(-100000, -100000)), -1);
 }
 
+// A special folder asked for by the desktop's folder id is the same folder
+// as the named one, ends in "/" and is not created; an id without a folder
+// here gives an empty path.
+TEST(SystemFunctionsTest, SpecialFoldersByTheirIds)
+{
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
+    EXPECT_FALSE(QDir(GetSpecialFolderPath(26)).exists()) << "asked for, not created";
+    const struct {
+        int id;
+        TFcSpecialFolder named;
+    } cases[] = {{26, sfUserAppDataRoaming}, {28, sfUserAppDataLocal}};
+    for (const auto& c : cases) {
+        const QString byId = GetSpecialFolderPath(c.id);
+        ASSERT_FALSE(byId.isEmpty()) << c.id;
+        EXPECT_TRUE(byId.endsWith(QLatin1Char('/'))) << c.id;
+        EXPECT_EQ(GetSpecialFolderPath(c.named, QStringLiteral("sorvex")), byId + QStringLiteral("sorvex/")) << c.id;
+    }
+    EXPECT_TRUE(GetSpecialFolderPath(5).endsWith(QLatin1Char('/'))) << "the documents";
+    EXPECT_EQ(GetSpecialFolderPath(99999), QString()) << "no such folder";
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_DATA_HOME");
+}
+
 namespace {
 
 // A parent whose own painting is two colours side by side.
@@ -284,6 +317,89 @@ TEST(PaintersTest, ParentImageShowsWhatTheParentPaintsUnderTheControl)
     DrawParentImage(child, under.Canvas(), false);
     EXPECT_EQ(under.Pixel(5, 5), clRed);
     EXPECT_EQ(under.Pixel(35, 5), clBlue);
+}
+
+namespace {
+
+// The region of its own paints that a window was asked for.
+struct PaintRegions : QObject {
+    explicit PaintRegions(QWidget* W) { W->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* E) override
+    {
+        if (E->type() == QEvent::Paint)
+            Painted += static_cast<QPaintEvent*>(E)->region();
+        return false;
+    }
+    QRegion Painted;
+};
+
+}  // namespace
+
+// Asked to, the parent image tells a parent that is no container to paint
+// again: its own surface, not the control on it, whose paint is the one asking.
+TEST(PaintersTest, ParentImageTellsTheParentToPaintAroundTheControl)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    edit->SetBounds(10, 10, 200, 30);
+    auto* child = new TFcButton(&form);
+    child->SetParent(edit);
+    child->SetBounds(170, 2, 20, 20);
+    form.AfterConstruction();
+    form.Show();
+    QApplication::processEvents();
+    TBitmap under(20, 20);
+    for (bool invalidate : {false, true}) {
+        PaintRegions edits(edit->Widget());
+        DrawParentImage(child, under.Canvas(), invalidate);
+        QApplication::processEvents();
+        EXPECT_EQ(edits.Painted.contains(QPoint(5, 5)), invalidate) << "the edit's own surface";
+        EXPECT_FALSE(edits.Painted.intersects(QRect(170, 2, 20, 20))) << "the control on it";
+    }
+}
+
+namespace {
+
+// Calling code's control that paints a face and a focus border of no colour.
+class FocusBorderControl : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    TColor Face = clBtnFace;
+
+protected:
+    void Paint() override
+    {
+        Canvas()->Brush()->SetColor(Face);
+        Canvas()->FillRect(ClientRect());
+        DrawFocusBorder(Canvas(), Rect(4, 4, Width() - 4, Height() - 4), clNone);
+    }
+};
+
+}  // namespace
+
+// A focus border of no colour turns every dot into the opposite of what lies
+// under it, on a window's own paint as on a bitmap: on a light face the dots
+// are dark, on a dark face light, so the focus shows on either.
+TEST(PaintersTest, AFocusBorderOfNoColourInvertsWhatLiesUnderIt)
+{
+    for (TColor face : {clBtnFace, clNavy}) {
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 200, 100);
+        auto* c = new FocusBorderControl(&form);
+        c->SetParent(&form);
+        c->SetBounds(10, 10, 60, 30);
+        c->Face = face;
+        form.AfterConstruction();
+        form.Show();
+        QApplication::processEvents();
+        const QImage shown = c->Widget()->grab().toImage();
+        const TColor inverted = ColorToRGB(face) ^ 0xFFFFFF;
+        // the first dot of the top edge, one after the corner, and the face beside it
+        EXPECT_EQ(FromQColor(shown.pixelColor(5, 4)), inverted) << face;
+        EXPECT_EQ(FromQColor(shown.pixelColor(6, 4)), ColorToRGB(face)) << face;
+    }
 }
 
 // A grouped push button held down shows its colour with silver dots where x

@@ -5,6 +5,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Themes.h"
+#include "tests/support/PaintCounter.h"
 
 #include <QApplication>
 #include <QImage>
@@ -375,4 +376,46 @@ TEST(StatusBarTest, TheThemedSimpleCaptionStartsAtTheClientEdge)
     };
     EXPECT_EQ(firstInk(shot), firstInk(alone));
     SetThemeServicesEnabled(themes);
+}
+
+// A clock given another caption shows its time again at its next paint, and
+// that paint is all: it takes the time in without asking for another paint
+// or changing its size from inside its own.
+TEST(PollingTest, AClockGivenAnotherCaptionPaintsItsTimeOnce)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 100);
+    auto* clock = new TFcClockStatus(&form);
+    clock->SetParent(&form);
+    clock->SetBounds(10, 10, 150, 20);
+    clock->SetFormat(QStringLiteral("yyyy"));
+    clock->SetAutoSize(true);
+    form.AfterConstruction();
+    form.Show();
+    QApplication::processEvents();
+    const QString time = clock->Caption();
+    TPaintCounter counter(clock->Widget());
+    EXPECT_EQ(counter.PaintsAfter([clock] { clock->SetCaption(QStringLiteral("Toinen teksti joka on pitkä")); }), 1);
+    EXPECT_EQ(clock->Caption(), time) << "the paint shows the time";
+    QApplication::processEvents();
+    EXPECT_EQ(counter.Paints, 1) << "and nothing more follows";
+}
+
+// A tick whose handler frees another polling pane goes on with the panes
+// still there and touches none that is gone.
+TEST(PollingTest, ATickGoesOnWhenItsHandlerFreesPanes)
+{
+    BarForm f;
+    auto* first = new TFcPollingStatus(f.form.get());
+    auto* second = new TFcPollingStatus(f.form.get());
+    auto* third = new TFcPollingStatus(f.form.get());
+    int thirdTicks = 0;
+    third->OnTimerExpired = [&](TComponent*) { ++thirdTicks; };
+    first->OnTimerExpired = [&](TComponent*) {
+        delete second;
+        second = nullptr;
+    };
+    PollingControls->TimerFired();
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(thirdTicks, 1) << "the pane after the freed one still has its tick";
 }
