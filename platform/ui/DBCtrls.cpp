@@ -565,8 +565,10 @@ QString TDBLookupComboBox::Text() const
 void TDBLookupComboBox::SetKeyValue(const QVariant& v)
 {
     FKeyValue = v;
-    // The list dataset follows the key.
-    if (TDataSet* d = FListSource ? FListSource->DataSet() : nullptr; d && d->Active() && v.isValid())
+    // The list dataset follows the key, unless a row of it is being edited:
+    // moving it would save that row behind its owner's back (or fail on a
+    // row that cannot be saved yet).
+    if (TDataSet* d = FListSource ? FListSource->DataSet() : nullptr; d && d->Active() && v.isValid() && d->State() == dsBrowse)
         d->Locate(KeyField, v);
     if (FList)
         FList->SetKeyValue(v);
