@@ -140,6 +140,7 @@ TEST_F(EditorWindows, ClubWindowAddsRefusesDuplicatesAndKeepsNamesOnRefusal)
     Boxes.clear();
     ASSERT_TRUE(Press(w, w.actClubDelete));
     EXPECT_EQ(Boxes, QStringList{st::ClubDeleteMissing});
+    EXPECT_EQ(BoxCaptions.value(BoxCaptions.size() - 1), Application->Title) << "a plain message";
     ASSERT_TRUE(Press(w, w.actClubEdit));
     EXPECT_FALSE(Press(w, w.actClubNew));
 

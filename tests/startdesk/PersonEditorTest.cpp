@@ -94,6 +94,7 @@ TEST_F(StartDesk, PersonEditorRenameAndRefusals)
     Boxes.clear();
     EXPECT_FALSE(e.Ok());
     EXPECT_EQ(Boxes, QStringList{txt::startdesk::RentedAsOwnCard});
+    EXPECT_EQ(BoxCaptions.value(BoxCaptions.size() - 1), Application->Title) << "a plain message";
     e.Persons().FieldByName(QStringLiteral("CONTROL_CARD"))->SetAsString(QString());
     e.SetName(QString());
     Boxes.clear();

@@ -42,6 +42,7 @@ TEST_F(StartDesk, PersonMergeMovesRunsAndRemovesThePerson)
     Boxes.clear();
     EXPECT_FALSE(m.Ok());
     EXPECT_EQ(Boxes, QStringList{txt::startdesk::MergeChooseFirst});
+    EXPECT_EQ(BoxCaptions.value(BoxCaptions.size() - 1), Application->Title) << "a plain message";
     m.SelectPerson(0);
     EXPECT_EQ(m.iSelectedPersonId, 1004);
     EXPECT_TRUE(m.ShowsOK());
