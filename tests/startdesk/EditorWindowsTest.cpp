@@ -4,6 +4,7 @@
 // leaves untouched, and where each window opens over the main window.
 
 #include "StartDeskFixture.h"
+#include "core/vrkResultsClass2Util.h"
 
 #include "components/dbcontrols/TrDBCheckBox.h"
 #include "components/dbcontrols/TrDBEdit.h"
@@ -140,7 +141,7 @@ TEST_F(EditorWindows, ClubWindowAddsRefusesDuplicatesAndKeepsNamesOnRefusal)
     Boxes.clear();
     ASSERT_TRUE(Press(w, w.actClubDelete));
     EXPECT_EQ(Boxes, QStringList{st::ClubDeleteMissing});
-    EXPECT_EQ(BoxCaptions.value(BoxCaptions.size() - 1), Application->Title) << "a plain message";
+    EXPECT_EQ(BoxCaptions.value(BoxCaptions.size() - 1), Title()) << "a plain message: the program's title";
     ASSERT_TRUE(Press(w, w.actClubEdit));
     EXPECT_FALSE(Press(w, w.actClubNew));
 
