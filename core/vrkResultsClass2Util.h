@@ -12,6 +12,12 @@ inline QString Title()
     return Application ? Application->Title : QStringLiteral("sorvex");
 }
 
+// A plain message: the program's title, OK, no icon.
+inline void PlainMessage(const QString& Text)
+{
+    MessageBox(Text, Title(), MB_OK);
+}
+
 inline void ErrorBox(const QString& Text)
 {
     MessageBox(Text, Title(), MB_OK | MB_ICONERROR);

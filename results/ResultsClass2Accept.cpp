@@ -145,7 +145,7 @@ void TformResultsClass2::SaveClassCourseRow()
 bool TformResultsClass2::TakeTimeAsLeft()
 {
     TWinControl* at = ActiveControl();
-    if (FOlder || (at != dtpStart && at != dtpFinish))
+    if (FOlder || (at != edtStartTime && at != edtFINISH_TIME))
         return true;
     const QString status = fcdbrdgrpSTATUS->Value();
     if (at->OnExit)
@@ -184,7 +184,7 @@ void TformResultsClass2::btnOKClick(TComponent*)
     TFbQuery* rows = DataModule1->fbQuerySelectClassCourseFD;
     const bool timesMissing = rows->IsEmpty() || RowField(QStringLiteral("START_TIME"))->IsNull()
                               || RowField(QStringLiteral("FINISH_TIME"))->IsNull()
-                              || ZeroTime(PickerTime(dtpStart), true) || ZeroTime(PickerTime(dtpFinish), true);
+                              || ZeroTime(PickerTime(edtStartTime), true) || ZeroTime(PickerTime(edtFINISH_TIME), true);
     if (timesMissing && fcdbrdgrpSTATUS->Value() == QLatin1String("0")) {
         ErrorBox(fdtxt::StatusOkNoTime);
         return;

@@ -84,7 +84,7 @@ void TformResultsClass2::LoadTimes()
     FLoading = true;
     // the bound pickers and the status group show the row themselves;
     // without an open row set they are emptied
-    for (TrDBDateTimePicker* p : {dtpRegistered, dtpStartPunch, dtpRead, dtpChanged, dtpStart, dtpFinish, dtpPenalty})
+    for (TrDBDateTimePicker* p : {edtREGISTERED_TIME, edtSTART_PUNC_TIME, edtINSERTED, edtUPDATED, edtStartTime, edtFINISH_TIME, edtPENALTY_TIME})
         if (!p->Field())
             p->SetNull();
     FLoading = wasLoading;
@@ -109,7 +109,7 @@ void TformResultsClass2::haeSarja(int64_t ClassCourseId)
     LoadTimes();
     const bool any = !rows->IsEmpty();
     const int64_t seconds = any ? std::llround(RowField(QStringLiteral("TIME_SEC"))->AsFloat()) : 0;
-    const int penalty = PickerNull(dtpPenalty) ? 0 : SecondsOfDay(dtpPenalty->DateTime());
+    const int penalty = PickerNull(edtPENALTY_TIME) ? 0 : SecondsOfDay(edtPENALTY_TIME->DateTime());
     edtTime->SetText(DayTimeText(seconds + penalty));
     haeLeimaukset(any ? RowField(QStringLiteral("RESULTS_CLASS_ALL_ID"))->AsLargeInt() : 0);
 }
@@ -216,51 +216,51 @@ void TformResultsClass2::laskeAjat(const QString& EditedField)
             ->SetAsString(notes.isEmpty() ? fdtxt::TimesChangedNote : notes + QLatin1Char(' ') + fdtxt::TimesChangedNote);
         RowField(QStringLiteral("TIMES_CHANGED"))->SetAsString(QStringLiteral("K"));
     }
-    const bool startZero = ZeroTime(PickerTime(dtpStart), true);
-    const bool finishZero = ZeroTime(PickerTime(dtpFinish), true);
+    const bool startZero = ZeroTime(PickerTime(edtStartTime), true);
+    const bool finishZero = ZeroTime(PickerTime(edtFINISH_TIME), true);
     if (startZero || finishZero) {
         // 2. no time can be computed
         if (RowField(QStringLiteral("TIME_SEC"))->AsFloat() != 0) {
             EditClassCourse();
             RowField(QStringLiteral("TIME_SEC"))->SetAsFloat(0);
         }
-        dtpPenalty->SetReadOnly(true);
+        edtPENALTY_TIME->SetReadOnly(true);
     } else {
         // 3. the pickers show times only; their dates follow the run
         FLoading = true;
         auto align = [&](TrDBDateTimePicker* Edited, TrDBDateTimePicker* Other) {
             TDateTime value = Edited->DateTime();
-            for (TrDBDateTimePicker* from : {Other, dtpRead, dtpStartPunch})
+            for (TrDBDateTimePicker* from : {Other, edtINSERTED, edtSTART_PUNC_TIME})
                 if (!PickerNull(from) && !ZeroTime(PickerTime(from), true))
                     value = WithDate(from->DateTime(), value);
             Edited->SetDateTime(value);
         };
         if (EditedField == QLatin1String("START_TIME"))
-            align(dtpStart, dtpFinish);
+            align(edtStartTime, edtFINISH_TIME);
         else if (EditedField == QLatin1String("FINISH_TIME"))
-            align(dtpFinish, dtpStart);
+            align(edtFINISH_TIME, edtStartTime);
         // 4. a run over midnight
-        if (SecondsOfDay(dtpStart->DateTime()) > SecondsOfDay(dtpFinish->DateTime()))
-            dtpStart->SetDateTime(WithDate(std::floor(dtpFinish->DateTime()) - 1, dtpStart->DateTime()));
+        if (SecondsOfDay(edtStartTime->DateTime()) > SecondsOfDay(edtFINISH_TIME->DateTime()))
+            edtStartTime->SetDateTime(WithDate(std::floor(edtFINISH_TIME->DateTime()) - 1, edtStartTime->DateTime()));
         FLoading = false;
-        StoreTime(dtpStart, QStringLiteral("START_TIME"));
-        StoreTime(dtpFinish, QStringLiteral("FINISH_TIME"));
+        StoreTime(edtStartTime, QStringLiteral("START_TIME"));
+        StoreTime(edtFINISH_TIME, QStringLiteral("FINISH_TIME"));
         // 5. the time in whole seconds
-        const int64_t seconds = std::llround((dtpFinish->DateTime() - dtpStart->DateTime()) * kSecondsPerDay);
+        const int64_t seconds = std::llround((edtFINISH_TIME->DateTime() - edtStartTime->DateTime()) * kSecondsPerDay);
         RowField(QStringLiteral("TIME_SEC"))->SetAsFloat(double(seconds));
-        dtpPenalty->SetReadOnly(false);
+        edtPENALTY_TIME->SetReadOnly(false);
     }
     // 6. and 7. "Aika", with the penalty when both times are there
     const int64_t seconds = std::llround(RowField(QStringLiteral("TIME_SEC"))->AsFloat());
     edtTime->SetText(DayTimeText(seconds));
     if (!startZero && !finishZero) {
-        const int penalty = PickerNull(dtpPenalty) ? 0 : SecondsOfDay(dtpPenalty->DateTime());
+        const int penalty = PickerNull(edtPENALTY_TIME) ? 0 : SecondsOfDay(edtPENALTY_TIME->DateTime());
         edtTime->SetText(DayTimeText(seconds + penalty));
-        if (!PickerNull(dtpPenalty)) {
+        if (!PickerNull(edtPENALTY_TIME)) {
             FLoading = true;
-            dtpPenalty->SetDateTime(WithDate(dtpFinish->DateTime(), dtpPenalty->DateTime()));
+            edtPENALTY_TIME->SetDateTime(WithDate(edtFINISH_TIME->DateTime(), edtPENALTY_TIME->DateTime()));
             FLoading = false;
-            StoreTime(dtpPenalty, QStringLiteral("CREDIT_PENALTY_TIME"));
+            StoreTime(edtPENALTY_TIME, QStringLiteral("CREDIT_PENALTY_TIME"));
         }
     }
 }

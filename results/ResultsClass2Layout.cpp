@@ -60,8 +60,9 @@ TLabel* AddLabel(TComponent* Owner, TWinControl* Parent, const QString& Text, in
     return l;
 }
 
-// A drop-down list of a lookup query's rows with its caption left of it;
-// IndexMax is the last list field the closed list shows.
+// A drop-down list of a lookup query's rows on the run's field of the same
+// name, with its caption left of it; IndexMax is the last list field the
+// closed list shows.
 TrDBLookupComboBox* LookupList(TComponent* Owner, TWinControl* Parent, TDataSource* Source, const char* Key,
                                const char* List, int Left, int Width, int Top, const QString& Caption, bool CaptionShown,
                                int IndexMax)
@@ -73,6 +74,7 @@ TrDBLookupComboBox* LookupList(TComponent* Owner, TWinControl* Parent, TDataSour
     c->KeyField = QString::fromLatin1(Key);
     c->ListField = QString::fromLatin1(List);
     ProgramLookupBox(c, Caption, lpLeftCenter, CaptionShown, IndexMax);
+    c->SetDataSource(DataModule1 ? DataModule1->dsCurrResultFD : nullptr, QString::fromLatin1(Key));
     return c;
 }
 
@@ -421,13 +423,13 @@ void TformResultsClass2::BuildTimesGroup(TWinControl* page)
         MakeCaptionBox(this, page, QStringLiteral("grpTimes"), QStringLiteral("Aikatiedot"), 505, 222, 490, 120);
     // Three columns, each caption left of its time: what the desk read
     // first, then the times the operator may change, then the result.
-    dtpRegistered = TimePicker(this, grpTimes, QStringLiteral("Rekisteröity"), "REGISTERED_TIME", 84, 20, true);
-    dtpStartPunch = TimePicker(this, grpTimes, QStringLiteral("Nollaleimaus"), "START_PUNCH_TIME", 244, 20, true);
-    dtpRead = TimePicker(this, grpTimes, QStringLiteral("Luku"), "INSERTED", 400, 20, true);
-    dtpStart = TimePicker(this, grpTimes, QStringLiteral("Lähtö"), "START_TIME", 84, 52, false);
-    dtpFinish = TimePicker(this, grpTimes, QStringLiteral("Maali"), "FINISH_TIME", 244, 52, false);
-    dtpChanged = TimePicker(this, grpTimes, QStringLiteral("Muutettu"), "UPDATED", 400, 52, true);
-    dtpPenalty = TimePicker(this, grpTimes, QStringLiteral("Sakko"), "CREDIT_PENALTY_TIME", 84, 84, false);
+    edtREGISTERED_TIME = TimePicker(this, grpTimes, QStringLiteral("Rekisteröity"), "REGISTERED_TIME", 84, 20, true);
+    edtSTART_PUNC_TIME = TimePicker(this, grpTimes, QStringLiteral("Nollaleimaus"), "START_PUNCH_TIME", 244, 20, true);
+    edtINSERTED = TimePicker(this, grpTimes, QStringLiteral("Luku"), "INSERTED", 400, 20, true);
+    edtStartTime = TimePicker(this, grpTimes, QStringLiteral("Lähtö"), "START_TIME", 84, 52, false);
+    edtFINISH_TIME = TimePicker(this, grpTimes, QStringLiteral("Maali"), "FINISH_TIME", 244, 52, false);
+    edtUPDATED = TimePicker(this, grpTimes, QStringLiteral("Muutettu"), "UPDATED", 400, 52, true);
+    edtPENALTY_TIME = TimePicker(this, grpTimes, QStringLiteral("Sakko"), "CREDIT_PENALTY_TIME", 84, 84, false);
     AddLabel(this, grpTimes, QStringLiteral("Aika"), 214, 88);
     edtTime = new TFcEdit(this);
     edtTime->SetParent(grpTimes);
@@ -438,18 +440,18 @@ void TformResultsClass2::BuildTimesGroup(TWinControl* page)
     // Computed, never typed: the face colour of the window, bold.
     edtTime->SetColor(clBtnFace);
     edtTime->SetReadOnlyColor(clBtnFace);
-    for (auto [picker, field] : {std::pair{dtpStart, "START_TIME"}, std::pair{dtpFinish, "FINISH_TIME"},
-                                 std::pair{dtpPenalty, "PENALTY_TIME"}}) {
+    for (auto [picker, field] : {std::pair{edtStartTime, "START_TIME"}, std::pair{edtFINISH_TIME, "FINISH_TIME"},
+                                 std::pair{edtPENALTY_TIME, "PENALTY_TIME"}}) {
         TrDBDateTimePicker* p = picker;
         const QString f = QString::fromLatin1(field);
         p->OnDateTimeChange = [this, p, f](TComponent*) {
             if (FLoading)
                 return;
             StoreTime(p, f == QLatin1String("PENALTY_TIME") ? QStringLiteral("CREDIT_PENALTY_TIME") : f);
-            if (!FOlder || p == dtpPenalty)
+            if (!FOlder || p == edtPENALTY_TIME)
                 laskeAjat(f);
         };
-        if (p == dtpPenalty)
+        if (p == edtPENALTY_TIME)
             continue;
         p->OnEnter = [this, p](TComponent*) { FTimeOnEnter = PickerTime(p); };
         p->OnExit = [this, p, f](TComponent*) {
@@ -550,8 +552,10 @@ void TformResultsClass2::NameControls()
         {fcdbrdgrpSTATUS, "fcdbrdgrpSTATUS"}, {edtTime, "edtTime"}, {btnValidate, "btnValidate"},
         {rdbgrdPunches, "rdbgrdPunches"}, {btnOK, "btnOK"}, {btnCancel, "btnCancel"}, {btnToForest, "btnToForest"},
         {rButton1, "rButton1"}, {edtWebShowAsked, "edtWebShowAsked"}, {edtAdditionalNotes, "edtAdditionalNotes"},
-        {edtAdditionalClass, "edtAdditionalClass"}, {dtpStart, "dtpStart"}, {dtpFinish, "dtpFinish"},
-        {dtpPenalty, "dtpPenalty"}, {mmoRESULT_NOTES, "mmoRESULT_NOTES"}};
+        {edtAdditionalClass, "edtAdditionalClass"}, {edtStartTime, "edtStartTime"}, {edtFINISH_TIME, "edtFINISH_TIME"},
+        {edtPENALTY_TIME, "edtPENALTY_TIME"}, {edtREGISTERED_TIME, "edtREGISTERED_TIME"},
+        {edtSTART_PUNC_TIME, "edtSTART_PUNC_TIME"}, {edtINSERTED, "edtINSERTED"}, {edtUPDATED, "edtUPDATED"},
+        {mmoRESULT_NOTES, "mmoRESULT_NOTES"}};
     for (const auto& [component, name] : named)
         if (component)
             component->SetName(QString::fromLatin1(name));

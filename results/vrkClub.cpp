@@ -93,7 +93,9 @@ void TformClub::BuildFields(TTabSheet* Page)
     edtUPDATED = field("Muutettu", "UPDATED", 140);
     edtINSERTED->SetReadOnly(true);
     edtUPDATED->SetReadOnly(true);
-    AddFieldCheck(this, Page, DataModule1->dsClubFD, left, y, 250, "Pistelaskennassa", "SCORE_CALCULATION");
+    // (the box keeps the name it had when it was the web-show flag)
+    AddFieldCheck(this, Page, DataModule1->dsClubFD, left, y, 250, "Pistelaskennassa", "SCORE_CALCULATION")
+        ->SetName(L("chkWEB_SHOW"));
 }
 
 void TformClub::KeyDown(Word& Key) { EditorKey(Key, actClubEdit, actClubNew, btnCancel); }

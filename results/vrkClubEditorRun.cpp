@@ -8,6 +8,7 @@
 #include "data/vrkDataModule.h"
 #include "data/vrkEntities.h"
 #include "platform/database/FbConnection.h"
+#include "core/vrkResultsClass2Util.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exception.h"
 #include "platform/ui/Dialogs.h"
@@ -71,7 +72,7 @@ void TClubEditorRun::EditClub()
         Clubs().Edit();
 }
 
-void TClubEditorRun::DeleteClub() { MessageBox(st::ClubDeleteMissing, st::EditorCaption, MB_OK); }
+void TClubEditorRun::DeleteClub() { PlainMessage(st::ClubDeleteMissing); }
 
 void TClubEditorRun::SetName(const QString& Name)
 {

@@ -134,7 +134,7 @@ void TformCourse::BuildCourses()
     f.Edit("Lisätiedot", "NOTES", 200);
     f.Edit("Lisätty", "INSERTED", 140)->SetReadOnly(true);
     f.Edit("Muutettu", "UPDATED", 140)->SetReadOnly(true);
-    f.Check("Aktiivinen rata", "ACTIVE_CLASS");
+    f.Check("Aktiivinen rata", "ACTIVE_CLASS")->SetName(L("rdbchckbxActiveClass"));
 }
 
 void TformCourse::BuildControls()

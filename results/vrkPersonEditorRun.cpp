@@ -8,6 +8,7 @@
 #include "data/vrkDataModule.h"
 #include "data/vrkEntities.h"
 #include "platform/database/FbConnection.h"
+#include "core/vrkResultsClass2Util.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exception.h"
 #include "platform/ui/Dialogs.h"
@@ -82,7 +83,7 @@ void TPersonEditorRun::EditPerson()
         Persons().Edit();
 }
 
-void TPersonEditorRun::DeletePerson() { MessageBox(st::PersonDeleteMissing, st::EditorCaption, MB_OK); }
+void TPersonEditorRun::DeletePerson() { PlainMessage(st::PersonDeleteMissing); }
 
 void TPersonEditorRun::SetName(const QString& Name)
 {
@@ -107,7 +108,7 @@ bool TPersonEditorRun::Ok()
         const qlonglong number = card.toLongLong(&numeric);
         QString message;
         if (numeric && M().onkoLainakortti(ProgramState()->nCurrentProcessedEventS, number, message) == L("K")) {
-            MessageBox(st::RentedAsOwnCard, st::EditorCaption, MB_OK);
+            PlainMessage(st::RentedAsOwnCard);
             bRentedCardRefused = true;
             return false;
         }

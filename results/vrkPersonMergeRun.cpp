@@ -7,6 +7,7 @@
 #include "data/vrkDataModule.h"
 #include "data/vrkEntities.h"
 #include "platform/database/FbConnection.h"
+#include "core/vrkResultsClass2Util.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/StrUtils.h"
@@ -175,7 +176,7 @@ bool TPersonMergeRun::IsChosenRow() const { return iSelectedPersonId != 0 && Lis
 bool TPersonMergeRun::Ok()
 {
     if (iSelectedPersonId == 0) {
-        MessageBox(st::MergeChooseFirst, st::MergeCaption, MB_OK);
+        PlainMessage(st::MergeChooseFirst);
         return false;
     }
     if (MessageBox(st::MergeAsk, st::MergeCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) {

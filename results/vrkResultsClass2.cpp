@@ -376,8 +376,8 @@ void TformResultsClass2::ShowCardControls()
     FNoChipReadOnly = false;
     chkNoChip->SetChecked(false);
     fcdbrdgrpSTATUS->SetEnabled(true);
-    dtpStart->SetReadOnly(false);
-    dtpFinish->SetReadOnly(false);
+    edtStartTime->SetReadOnly(false);
+    edtFINISH_TIME->SetReadOnly(false);
     const QString card = RunField(QStringLiteral("CONTROL_CARD"));
     if (FOlder) {
         // no card box here: a run without a card has no card controls and
@@ -387,8 +387,8 @@ void TformResultsClass2::ShowCardControls()
         edtChip1->SetVisible(!cardless);
         chkRentedChip->SetVisible(!cardless);
         fcdbrdgrpSTATUS->SetEnabled(!cardless);
-        dtpStart->SetReadOnly(cardless);
-        dtpFinish->SetReadOnly(cardless);
+        edtStartTime->SetReadOnly(cardless);
+        edtFINISH_TIME->SetReadOnly(cardless);
         const bool rentedRun = RunField(QStringLiteral("RENTED_CHIP")) == QLatin1String("K");
         chkRentedChip->Font()->SetColor(rentedRun ? clRed : clWindowText);
         lblLainakortti->SetCaption(fdtxt::RentedChip);
@@ -449,7 +449,7 @@ void TformResultsClass2::ShowData()
     TFbQuery* rows = DataModule1->fbQuerySelectClassCourseFD;
     const bool noTimes = rows->IsEmpty() || rows->FieldByName(QStringLiteral("START_TIME"))->IsNull()
                          || rows->FieldByName(QStringLiteral("FINISH_TIME"))->IsNull();
-    dtpPenalty->SetReadOnly(noTimes);
+    edtPENALTY_TIME->SetReadOnly(noTimes);
     if (fcdbrdgrpSTATUS->Value() != QLatin1String("0")) {
         TFbQuery* punches = DataModule1->fbQueryPunchesFD;
         if (punches->Active())

@@ -790,9 +790,11 @@ void TformResultsClassForest::BuildWebEntries()
         Sync();
     };
     TDataSource* entries = DataModule1->dsWebEntriesFD;
-    chkRENTAL_EMIT = AddFieldCheck(grpWebEntries, grpWebEntries, entries, 10, 182, 110, "Vuokrakortti", "RENTAL_EMIT");
-    chkPAYMENT_STATE = AddFieldCheck(grpWebEntries, grpWebEntries, entries, 130, 182, 100, "Maksettu", "PAYMENT_STATE");
-    for (TrDBCheckBox* b : {chkRENTAL_EMIT, chkPAYMENT_STATE})
+    chkRENTAL_CHIP = AddFieldCheck(grpWebEntries, grpWebEntries, entries, 10, 182, 110, "Vuokrakortti", "RENTAL_EMIT");
+    rDBCheckBox1 = AddFieldCheck(grpWebEntries, grpWebEntries, entries, 130, 182, 100, "Maksettu", "PAYMENT_STATE");
+    chkRENTAL_CHIP->SetName(L("chkRENTAL_CHIP"));
+    rDBCheckBox1->SetName(L("rDBCheckBox1"));
+    for (TrDBCheckBox* b : {chkRENTAL_CHIP, rDBCheckBox1})
         b->ReadOnly = true;
     int y = 208;
     lblENTRY_FEE = MakeLabel(grpWebEntries, grpWebEntries, 10, y + 4, 40, L("Maksu"));

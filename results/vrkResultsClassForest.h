@@ -59,7 +59,7 @@ public:
     TAction *actPersonEdit, *actPersonAdd;
     TControl *btnPersonEdit, *btnPersonAdd;
     TrDBEdit *edtENTRY_FEE, *edtSPORT_ID;
-    TrDBCheckBox *chkRENTAL_EMIT, *chkPAYMENT_STATE;
+    TrDBCheckBox *chkRENTAL_CHIP, *rDBCheckBox1;
     TImage *imgWebEntriesOK, *imgWebEntriesQuestion, *imgWebEntriesExlamation, *imgChipBalanceWarning;
     TCheckBox* chkRentedChip;
     TFcCheckBox *chkNoChip, *chkOwnChip, *chkPrintReceipt, *chkWebShow;

@@ -19,6 +19,23 @@ constexpr int MaxSearchLength = 32;
 
 bool IsListSearchField(const TField* F) { return F && (F->FieldKind() == fkData || F->FieldKind() == fkInternalCalc) && IsSimpleField(F); }
 
+// The list row holding the key, or -1.
+int KeyRow(TDataSet* D, const QString& KeyField, const QVariant& Key)
+{
+    TField* k = D->FindField(KeyField);
+    if (!k)
+        return -1;
+    const int saved = D->ActiveRecordOverride();
+    int found = -1;
+    for (int i = 0; i < D->RecordCount() && found < 0; ++i) {
+        D->SetActiveRecordOverride(i);
+        if (!k->IsNull() && k->AsVariant() == Key)
+            found = i;
+    }
+    D->SetActiveRecordOverride(saved);
+    return found;
+}
+
 }  // namespace
 
 TrDBLookupComboBox::TrDBLookupComboBox(TComponent* AOwner)
@@ -159,11 +176,16 @@ void TrDBLookupComboBox::RefillValues()
     FldValArr.clear();
     TDataSet* d = ListDataSet();
     const QStringList names = ListFieldNames();
-    if (d && d->Active() && FKeyValue.isValid() && d->Locate(KeyField, FKeyValue)) {
+    // The values are read in place, without moving the list: painting must
+    // not save a row of it that is being edited.
+    if (const int row = d && d->Active() && FKeyValue.isValid() ? KeyRow(d, KeyField, FKeyValue) : -1; row >= 0) {
+        const int saved = d->ActiveRecordOverride();
+        d->SetActiveRecordOverride(row);
         const int last = std::min(ListFieldIndexMax, int(names.size()) - 1);
         for (int i = std::max(0, ListFieldIndex); i <= last; ++i)
             if (TField* f = d->FindField(names[i]))
                 FldValArr << f->DisplayText();
+        d->SetActiveRecordOverride(saved);
         return;
     }
     TField* f = Field();

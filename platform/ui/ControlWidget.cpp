@@ -144,6 +144,13 @@ bool TControlBridge::KeyPress(TControl* Control, QWidget* Widget, QKeyEvent* E, 
     Word key = QtKeyToVK(E->key(), E->modifiers() & Qt::KeypadModifier);
     const TShiftState shift = ShiftFromQt(E->modifiers(), Qt::NoButton);
     if (key != 0) {
+        // Alt+F4 is the window system's close, as the close box: no control of
+        // the window sees it (a window manager takes it before the program;
+        // without one the program closes the window itself)
+        if (form && key == VK_F4 && shift == TShiftState(ssAlt)) {
+            form->Widget()->window()->close();
+            return true;
+        }
         // shortcuts of the pop-up menus of the control and its parents, then of
         // the window's menus and actions, then the dialog keys
         if (IsPopupMenuKey(ctl, key, shift))

@@ -565,9 +565,16 @@ QString TDBLookupComboBox::Text() const
 void TDBLookupComboBox::SetKeyValue(const QVariant& v)
 {
     FKeyValue = v;
-    // The list dataset follows the key.
-    if (TDataSet* d = FListSource ? FListSource->DataSet() : nullptr; d && d->Active() && v.isValid())
-        d->Locate(KeyField, v);
+    // The list dataset follows the key, but moves only when it must: moving
+    // it saves what its own controls hold unsaved (a row being edited, a
+    // value chosen in a control on an empty list), behind its owner's back,
+    // or fails on a row that cannot be saved yet.
+    TDataSet* d = FListSource ? FListSource->DataSet() : nullptr;
+    if (d && d->Active() && v.isValid() && d->State() == dsBrowse && !d->IsEmpty()) {
+        const TField* k = d->FindField(KeyField);
+        if (!k || !SameKey(v, k->AsVariant()))
+            d->Locate(KeyField, v);
+    }
     if (FList)
         FList->SetKeyValue(v);
     Invalidate();

@@ -8,6 +8,7 @@
 #include "tests/support/RealInput.h"
 
 #include <QApplication>
+#include <functional>
 #include <QTest>
 #include <QEnterEvent>
 #include <QWidget>
@@ -61,6 +62,44 @@ TEST_F(LookupTest, KeyValueShowsAnEntryWithoutWritingTheField)
     PaintBox(b);
     EXPECT_EQ(b->GetSelectedText(), QStringLiteral("-"));
     runs.Cancel();
+}
+
+// The list may be a dataset of its own that the window edits (the finish
+// dialog's course candidates): the box showing another key, or painting,
+// neither moves it nor saves the row being edited, and an empty list put
+// into insert keeps its new row unsaved.
+TEST_F(LookupTest, AListBeingEditedStaysOnItsRowUnsaved)
+{
+    auto* b = MakeBox();
+    struct Case {
+        const char* Name;
+        std::function<void()> Start;
+        TDataSetState State;
+    } cases[] = {
+        {"a row edited", [&] {
+             classes.Locate(QStringLiteral("CLASS_COURSE_ID"), 13);
+             classes.Edit();
+             classes.FieldByName(QStringLiteral("STATUS_TXT"))->SetAsString(QStringLiteral("Muutettu"));
+         }, dsEdit},
+        {"a new row of an empty list", [&] {
+             classes.EmptyDataSet();
+             classes.Edit();
+             classes.FieldByName(QStringLiteral("STATUS_TXT"))->SetAsString(QStringLiteral("Kesk"));
+         }, dsInsert},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Start();
+        const int at = classes.RecNo();
+        runs.Edit();  // the run's own edit tells every control bound to it
+        F("CLASS_COURSE_ID")->SetAsInteger(11);
+        b->SetKeyValue(12);
+        PaintBox(b);
+        EXPECT_EQ(classes.State(), c.State);
+        EXPECT_EQ(classes.RecNo(), at);
+        runs.Cancel();
+        classes.Cancel();
+    }
 }
 
 // The box shows list fields ListFieldIndex to ListFieldIndexMax; at or below

@@ -15,6 +15,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "resources/FinishDeskTexts.h"
+#include "components/dbcontrols/TBoundLabel.h"
 #include "components/dbcontrols/TDBBoundLabel.h"
 #include "components/dbcontrols/TrDBCheckBox.h"
 #include "components/dbcontrols/TrDBDateTimePicker.h"
@@ -89,6 +90,12 @@ protected:
             .toString();
     }
     int Runs() { return Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS")).toInt(); }
+    // A field of the run the dialog shows, as its data controls read it.
+    static QVariant RunFieldValue(const char* Field)
+    {
+        TField* f = DataModule1->fbQueryCurrResultFD->FieldByName(QString::fromLatin1(Field));
+        return f->IsNull() ? QVariant() : f->AsVariant();
+    }
 };
 
 TEST_F(FinishDialog, ACleanReadOfAKnownRunnerIsAcceptedWithOK)
@@ -425,9 +432,9 @@ TEST_F(FinishDialog, StatusOKIsRefusedWithoutATimeAndTimesFollowTheEdits)
         id = Dialog->iResultsClassId;
         // an empty editable time reads as zero, an empty display-only one as
         // blanks and is passed over by Tab
-        for (TrDBDateTimePicker* p : {Dialog->dtpStart, Dialog->dtpFinish, Dialog->dtpPenalty})
+        for (TrDBDateTimePicker* p : {Dialog->edtStartTime, Dialog->edtFINISH_TIME, Dialog->edtPENALTY_TIME})
             EXPECT_EQ(p->FormatEmpty(), "00:00:00");
-        for (TrDBDateTimePicker* p : {Dialog->dtpRegistered, Dialog->dtpStartPunch, Dialog->dtpRead, Dialog->dtpChanged}) {
+        for (TrDBDateTimePicker* p : {Dialog->edtREGISTERED_TIME, Dialog->edtSTART_PUNC_TIME, Dialog->edtINSERTED, Dialog->edtUPDATED}) {
             EXPECT_EQ(p->FormatEmpty(), "__:__:__");
             EXPECT_FALSE(p->TabStop());
             // in the fields' light grey, not in the window's face colour
@@ -437,22 +444,22 @@ TEST_F(FinishDialog, StatusOKIsRefusedWithoutATimeAndTimesFollowTheEdits)
         EXPECT_EQ(Dialog->edtChip1->ReadOnlyColor(), TColor(0xF3F3F3));
         // a run over midnight: start 23:50, finish 00:20 of the read day
         const TDateTime day = EncodeDate(2024, 6, 1);
-        Pick(Dialog->dtpFinish, day + EncodeTime(0, 20, 0, 0));
-        Pick(Dialog->dtpStart, day + EncodeTime(23, 50, 0, 0));
+        Pick(Dialog->edtFINISH_TIME, day + EncodeTime(0, 20, 0, 0));
+        Pick(Dialog->edtStartTime, day + EncodeTime(23, 50, 0, 0));
         EXPECT_EQ(DataModule1->fbQuerySelectClassCourseFD->FieldByName(QStringLiteral("TIME_SEC"))->AsInteger(), 1800);
         EXPECT_EQ(Dialog->edtTime->Text(), "00:30:00");
         EXPECT_TRUE(Dialog->mmoRESULT_NOTES->Text().contains(fdtxt::TimesChangedNote));
         // a two-minute penalty shows in "Aika" only
-        Pick(Dialog->dtpPenalty, day + EncodeTime(0, 2, 0, 0));
+        Pick(Dialog->edtPENALTY_TIME, day + EncodeTime(0, 2, 0, 0));
         EXPECT_EQ(Dialog->edtTime->Text(), "00:32:00");
         EXPECT_EQ(DataModule1->fbQuerySelectClassCourseFD->FieldByName(QStringLiteral("TIME_SEC"))->AsInteger(), 1800);
         // the note is written once
-        Pick(Dialog->dtpStart, day + EncodeTime(23, 40, 0, 0));
+        Pick(Dialog->edtStartTime, day + EncodeTime(23, 40, 0, 0));
         EXPECT_EQ(Dialog->mmoRESULT_NOTES->Text().count(fdtxt::TimesChangedNote), 1);
         // a zero start clears the time; "OK" is refused, "Kesk" is allowed
-        Pick(Dialog->dtpStart, day);
+        Pick(Dialog->edtStartTime, day);
         EXPECT_EQ(DataModule1->fbQuerySelectClassCourseFD->FieldByName(QStringLiteral("TIME_SEC"))->AsInteger(), 0);
-        EXPECT_TRUE(Dialog->dtpPenalty->ReadOnly());
+        EXPECT_TRUE(Dialog->edtPENALTY_TIME->ReadOnly());
         ClickStatus(Dialog->fcdbrdgrpSTATUS, 2);
         ClickStatus(Dialog->fcdbrdgrpSTATUS, 0);
         EXPECT_EQ(Dialog->fcdbrdgrpSTATUS->ItemIndex(), 2);
@@ -476,7 +483,7 @@ TEST_F(FinishDialog, EnterInAZeroedTimePickerDoesNotSaveStatusOKWithoutATime)
         OpenRead(CleanEmit(QStringLiteral("12345")), [&] {
             id = Dialog->iResultsClassId;
             ASSERT_EQ(Dialog->fcdbrdgrpSTATUS->Value(), "0");
-            TrDBDateTimePicker* picker = start ? Dialog->dtpStart : Dialog->dtpFinish;
+            TrDBDateTimePicker* picker = start ? Dialog->edtStartTime : Dialog->edtFINISH_TIME;
             realinput::ClickMiddle(picker);
             ASSERT_TRUE(picker->Focused());
             realinput::Key(picker, Qt::Key_End);
@@ -504,7 +511,7 @@ TEST_F(FinishDialog, AfterTheRefusalOfAZeroedTimeOneClickOnCancelLeaves)
     int statusAfterEnter = -1;
     bool openAfterClick = true;
     OpenRead(CleanEmit(QStringLiteral("12345")), [&] {
-        TrDBDateTimePicker* picker = Dialog->dtpStart;
+        TrDBDateTimePicker* picker = Dialog->edtStartTime;
         realinput::ClickMiddle(picker);
         realinput::Key(picker, Qt::Key_End);
         realinput::Key(picker, Qt::Key_Home, Qt::ShiftModifier);
@@ -536,6 +543,48 @@ TEST_F(FinishDialog, ChoosingAnotherCourseShowsItsStatusAndEmptiesTheAdditionalC
         Dialog->btnOKClick(nullptr);
     });
     EXPECT_EQ(RunValue(QStringLiteral("CLASS_COURSE_ID"), id), "404");
+}
+
+// The course and additional-class lists stand on the run's own fields: they
+// show what the run holds, in the fields' grey while the run is only read,
+// and follow the run when the program changes it.
+TEST_F(FinishDialog, TheCourseListsStandOnTheRunsFields)
+{
+    struct Case {
+        TrDBLookupComboBox* TformResultsClass2::*Box;
+        const char* Field;
+        const char* List;
+        int IndexMax;
+    };
+    const Case cases[] = {
+        {&TformResultsClass2::edtClassCourse, "CLASS_COURSE_ID", "CLASS_NAME;TIME_STR;STATUS_TXT;ACTIVE_CLASS_TXT", 3},
+        {&TformResultsClass2::edtAdditionalClass, "ADDITIONAL_CLASS_ID", "CLASS_NAME", 0},
+    };
+    QVariant followed;
+    TColor whileEdited = clNone;
+    OpenRead(CleanEmit(QStringLiteral("12345")), [&] {
+        for (const Case& c : cases) {
+            TrDBLookupComboBox* box = Dialog->*c.Box;
+            SCOPED_TRACE(c.Field);
+            EXPECT_EQ(box->DataSource(), DataModule1->dsCurrResultFD);
+            EXPECT_EQ(box->DataField(), QString::fromLatin1(c.Field));
+            EXPECT_EQ(box->ListField, QString::fromLatin1(c.List));
+            EXPECT_EQ(box->ListFieldIndexMax, c.IndexMax);
+            EXPECT_EQ(box->DropDownRows, 15);
+            EXPECT_EQ(box->ReadOnlyColor(), TColor(0xF3F3F3));
+            EXPECT_EQ(box->BoundLabel()->Position(), lpTopRight);
+            EXPECT_EQ(box->Color(), TColor(0xF3F3F3));
+            EXPECT_EQ(box->KeyValue(), RunFieldValue(c.Field));
+        }
+        TDataSet* run = DataModule1->fbQueryCurrResultFD;
+        run->Edit();
+        run->FieldByName(QStringLiteral("CLASS_COURSE_ID"))->SetAsLargeInt(404);
+        followed = Dialog->edtClassCourse->KeyValue();
+        whileEdited = Dialog->edtClassCourse->Color();
+        Dialog->cancelClick(nullptr);
+    });
+    EXPECT_EQ(followed.toLongLong(), 404);
+    EXPECT_EQ(whileEdited, clWindow);
 }
 
 // A click that only opens the course list, and Escape, choose nothing: the
@@ -788,7 +837,7 @@ TEST_F(FinishDialog, TabWalksTheVisibleControlsInTheirOrder)
     });
     const QStringList round = {"rdbgrdPersons", "chkOwnChip", "chkPrintReceipt", "chkWebShow", "edtPhoneNumber",
                                "edtClassCourse", "edtAdditionalNotes", "edtAdditionalClass", "fcdbrdgrpSTATUS",
-                               "dtpStart", "dtpFinish", "dtpPenalty", "rdbgrdPunches", "mmoRESULT_NOTES", "btnOK",
+                               "edtStartTime", "edtFINISH_TIME", "edtPENALTY_TIME", "rdbgrdPunches", "mmoRESULT_NOTES", "btnOK",
                                "btnCancel", "btnToForest", "edtSearchPersons", "rButton1", "rdbgrdPersons"};
     EXPECT_EQ(walk, round) << walk.join(QStringLiteral(" > ")).toStdString();
     EXPECT_EQ(back, QStringList({"rButton1", "edtSearchPersons", "btnToForest"})) << back.join(QStringLiteral(" < ")).toStdString();
@@ -802,10 +851,10 @@ TEST_F(FinishDialog, TimesShowInTheDefaultFormatAndTabPassesTheRentedCardBox)
     QString shown;
     QStringList misplaced;
     OpenRead(CleanEmit(QStringLiteral("12345")), [&] {
-        Pick(Dialog->dtpStart, EncodeDate(2024, 6, 1) + EncodeTime(9, 5, 0, 0));
-        shown = Dialog->dtpStart->Text();
-        for (TrDBDateTimePicker* p : {Dialog->dtpRegistered, Dialog->dtpStartPunch, Dialog->dtpRead, Dialog->dtpChanged,
-                                      Dialog->dtpStart, Dialog->dtpFinish, Dialog->dtpPenalty}) {
+        Pick(Dialog->edtStartTime, EncodeDate(2024, 6, 1) + EncodeTime(9, 5, 0, 0));
+        shown = Dialog->edtStartTime->Text();
+        for (TrDBDateTimePicker* p : {Dialog->edtREGISTERED_TIME, Dialog->edtSTART_PUNC_TIME, Dialog->edtINSERTED, Dialog->edtUPDATED,
+                                      Dialog->edtStartTime, Dialog->edtFINISH_TIME, Dialog->edtPENALTY_TIME}) {
             const auto* l = p->DBEditLabel();
             const int middle = l->Top() + l->Height() / 2, pickerMiddle = p->Top() + p->Height() / 2;
             if (!l->Visible() || l->Caption().isEmpty() || l->Left() + l->Width() > p->Left()

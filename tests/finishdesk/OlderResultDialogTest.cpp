@@ -123,21 +123,21 @@ TEST_F(OlderResultDialog, EnterAcceptsNothingAndAnEditedTimeCountsWhenItIsLeftOr
         press(Qt::Key_Return);
         openAfterCardEnter = StillOpen();
         // passing through the start changes nothing
-        ClickMiddle(Older->dtpStart);
+        ClickMiddle(Older->edtStartTime);
         passedThrough = press(Qt::Key_Tab);
         // a finish typed and taken with Enter is the row's at once, its
         // time is counted when the finish is left
-        TypeTime(Older->dtpFinish, QStringLiteral("18:50:00"));
+        TypeTime(Older->edtFINISH_TIME, QStringLiteral("18:50:00"));
         afterEnter = press(Qt::Key_Return);
         openAfterTimeEnter = StillOpen();
-        finishText = Older->dtpFinish->Text();
+        finishText = Older->edtFINISH_TIME->Text();
         afterLeaving = press(Qt::Key_Tab);
         // a start at zero leaves no time; the typed finish then counts on
         // "OK" without the finish ever being left by the keyboard
-        TypeTime(Older->dtpStart, QStringLiteral("00:00:00"));
+        TypeTime(Older->edtStartTime, QStringLiteral("00:00:00"));
         afterZero = press(Qt::Key_Tab);
-        TypeTime(Older->dtpStart, loaded.Start);
-        TypeTime(Older->dtpFinish, QStringLiteral("18:55:00"));
+        TypeTime(Older->edtStartTime, loaded.Start);
+        TypeTime(Older->edtFINISH_TIME, QStringLiteral("18:55:00"));
         ClickMiddle(Older->btnOK);
         Settle();
     });
@@ -281,7 +281,7 @@ TEST_F(OlderResultDialog, AFinishTypedAndLeftWithTabIsCountedInBothDialogs)
         OnModal = [&](TCustomForm*) {
             Settle();
             loaded = RowTimes();
-            TypeTime(dialog->dtpFinish, QStringLiteral("18:50:00"));
+            TypeTime(dialog->edtFINISH_TIME, QStringLiteral("18:50:00"));
             Key(dialog, Qt::Key_Tab);
             Settle();
             left = RowTimes();
@@ -305,13 +305,13 @@ TEST_F(OlderResultDialog, AZeroStartAlwaysClearsTheTimeAndACancelledReadIsOnlyDe
     int afterZero = -1, afterPassingThrough = -1;
     int64_t id = 0;
     OpenRead(QStringLiteral("12345"), [&] {
-        TypeTime(Older->dtpStart, QStringLiteral("00:00:00"));
+        TypeTime(Older->edtStartTime, QStringLiteral("00:00:00"));
         Key(Older, Qt::Key_Tab);
         Settle();
         afterZero = RowTimes().Seconds;
         // a time put into the row meanwhile (the row is in editing)
         DataModule1->fbQuerySelectClassCourseFD->FieldByName(QStringLiteral("TIME_SEC"))->SetAsFloat(123);
-        ClickMiddle(Older->dtpStart);
+        ClickMiddle(Older->edtStartTime);
         Key(Older, Qt::Key_Tab);
         Settle();
         afterPassingThrough = RowTimes().Seconds;

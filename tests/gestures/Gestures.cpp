@@ -252,6 +252,7 @@ const char* GestureName(TGesture G)
     case TGesture::KeepByBoxKey: return "KeepEachEditByTheBoxKey";
     case TGesture::KeepByBoxClick: return "KeepEachEditByTheBoxButton";
     case TGesture::KeepThroughButton: return "KeepEachEditThrough";
+    case TGesture::AltF4: return "AltF4";
     }
     return "";
 }
@@ -289,9 +290,11 @@ QList<TWinControl*> Lists(TCustomForm* Form)
 void Perform(TCustomForm* Form, TGesture G, int Index, TSeen& Seen)
 {
     Settle();
-    if (G == TGesture::CloseBox || G == TGesture::Escape) {
+    if (G == TGesture::CloseBox || G == TGesture::Escape || G == TGesture::AltF4) {
         if (G == TGesture::CloseBox)
             SendClose(Form);
+        else if (G == TGesture::AltF4)
+            Key(Form, Qt::Key_F4, Qt::AltModifier);  // to the control that has the focus
         else
             Key(Form, Qt::Key_Escape);
         Settle();

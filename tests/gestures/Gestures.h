@@ -20,7 +20,7 @@ class TControl;
 // leaving the edit, then Escape with the discard question answered "Peruuta"
 // on the shown box (by its Escape key, or by a click on its button), or a
 // button of the window (one that opens a sub-window or a box); then OK.
-enum class TGesture { CloseBox, Escape, EnterInEdit, ListKeys, ListClick, KeepByBoxKey, KeepByBoxClick, KeepThroughButton };
+enum class TGesture { CloseBox, Escape, EnterInEdit, ListKeys, ListClick, KeepByBoxKey, KeepByBoxClick, KeepThroughButton, AltF4 };
 
 const char* GestureName(TGesture G);
 

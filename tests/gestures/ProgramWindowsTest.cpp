@@ -642,6 +642,7 @@ std::vector<TGestureRow> Rows()
 {
     return {
         {&Finish, G::CloseBox, ReadLetGoUnasked},
+        {&Finish, G::AltF4, ReadLetGoUnasked},
         {&Finish, G::Escape, ReadLetGo},
         {&Finish, G::EnterInEdit},
         {&Finish, G::ListKeys},
@@ -654,6 +655,7 @@ std::vector<TGestureRow> Rows()
         {&Older, G::ListClick},
 
         {&CheckIn, G::CloseBox, ReadLetGo},
+        {&CheckIn, G::AltF4, ReadLetGo},
         {&CheckIn, G::Escape, ReadLetGo},
         {&CheckIn, G::EnterInEdit, CheckInKeepsTyping},
         {&CheckIn, G::ListKeys},
@@ -684,6 +686,7 @@ std::vector<TGestureRow> Rows()
         {&Club, G::ListClick},
 
         {&Person, G::CloseBox, NameAsItWas(kPerson, "Virtanen Matti"), {}, true},
+        {&Person, G::AltF4, NameAsItWas(kPerson, "Virtanen Matti"), {}, true},
         {&Person, G::Escape, NameAsItWas(kPerson, "Virtanen Matti"), {}, true},
         {&Person, G::Escape, EditKept, {IDCANCEL}, true, nullptr, "_KeepEditing"},
         {&Person, G::EnterInEdit},
@@ -691,6 +694,7 @@ std::vector<TGestureRow> Rows()
         {&Person, G::ListClick},
 
         {&Merge, G::CloseBox, NotMerged},
+        {&Merge, G::AltF4, NotMerged},
         {&Merge, G::Escape, NotMerged},
         {&Merge, G::EnterInEdit},
         {&Merge, G::ListKeys},

@@ -4,6 +4,7 @@
 // leaves untouched, and where each window opens over the main window.
 
 #include "StartDeskFixture.h"
+#include "core/vrkResultsClass2Util.h"
 
 #include "components/dbcontrols/TrDBCheckBox.h"
 #include "components/dbcontrols/TrDBEdit.h"
@@ -17,7 +18,9 @@
 #include "resources/StartDeskTexts.h"
 #include "results/vrkClub.h"
 #include "results/vrkCourse.h"
+#include "results/vrkPerson.h"
 #include "results/vrkPersonMerge.h"
+#include "results/vrkResultsClassForest.h"
 
 namespace st = txt::startdesk;
 
@@ -63,6 +66,51 @@ protected:
     }
 };
 
+namespace {
+
+// A component of the window by its name, at any depth of ownership.
+TComponent* Named(TComponent* Owner, const QString& Name)
+{
+    for (int i = 0; i < Owner->ComponentCount(); ++i) {
+        TComponent* c = Owner->Components(i);
+        if (c->Name() == Name)
+            return c;
+        if (TComponent* inner = Named(c, Name))
+            return inner;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// Each data check box of the editors and the check-in carries its own name
+// and stands on its own field, storing "K" and "E".
+TEST_F(EditorWindows, TheDataCheckBoxesCarryTheirNamesAndFields)
+{
+    TformClub club(nullptr);
+    TformCourse course(nullptr);
+    TformPerson person(nullptr);
+    TformResultsClassForest checkIn(nullptr);
+    const struct {
+        TComponent* Window;
+        const char* Name;
+        const char* Field;
+    } cases[] = {
+        {&club, "chkWEB_SHOW", "SCORE_CALCULATION"},          {&course, "rdbchckbxActiveClass", "ACTIVE_CLASS"},
+        {&course, "chkMANDATORY_CONTROL", "MANDATORY_CONTROL"}, {&course, "chkONLINE_CONTROL", "ONLINE_CONTROL"},
+        {&person, "chkWEB_SHOW", "WEB_SHOW"},                   {&person, "chkPRINT_RECEIPT", "PRINT_RECEIPT"},
+        {&checkIn, "chkRENTAL_CHIP", "RENTAL_EMIT"},            {&checkIn, "rDBCheckBox1", "PAYMENT_STATE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto* box = dynamic_cast<TrDBCheckBox*>(Named(c.Window, QString::fromLatin1(c.Name)));
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->DataField(), QString::fromLatin1(c.Field));
+        EXPECT_EQ(box->ValueChecked, "K");
+        EXPECT_EQ(box->ValueUnchecked, "E");
+    }
+}
+
 TEST_F(EditorWindows, ClubWindowAddsRefusesDuplicatesAndKeepsNamesOnRefusal)
 {
     TformClub w(nullptr);
@@ -93,6 +141,7 @@ TEST_F(EditorWindows, ClubWindowAddsRefusesDuplicatesAndKeepsNamesOnRefusal)
     Boxes.clear();
     ASSERT_TRUE(Press(w, w.actClubDelete));
     EXPECT_EQ(Boxes, QStringList{st::ClubDeleteMissing});
+    EXPECT_EQ(BoxCaptions.value(BoxCaptions.size() - 1), Title()) << "a plain message: the program's title";
     ASSERT_TRUE(Press(w, w.actClubEdit));
     EXPECT_FALSE(Press(w, w.actClubNew));
 
@@ -178,7 +227,7 @@ TEST_F(EditorWindows, CourseWindowSavesThroughTheClassUpdateAndRechecksRuns)
     w.edtCLASS_NAME->SetText(QStringLiteral("H21"));
     w.edtCONTROLS_STRING->SetText(QStringLiteral("31,41,33"));
     w.edtFEE->SetText(QString());
-    auto* active = dynamic_cast<TrDBCheckBox*>(w.FindComponent(QStringLiteral("chkACTIVE_CLASS")));
+    auto* active = dynamic_cast<TrDBCheckBox*>(w.FindComponent(QStringLiteral("rdbchckbxActiveClass")));
     ASSERT_TRUE(active);
     ASSERT_TRUE(active->Checked());
     active->Click();

@@ -401,3 +401,58 @@ TEST_F(MasterDataWindows, ACourseRollbackTheDatabaseRefusesStillClosesTheEditorA
 }
 
 }  // namespace
+
+namespace {
+
+// The name of the window's control that holds the keyboard focus.
+QString FocusedName(TComponent* Window)
+{
+    QWidget* focus = QApplication::focusWidget();
+    TWinControl* best = nullptr;
+    for (int i = 0; i < Window->ComponentCount(); ++i) {
+        auto* w = dynamic_cast<TWinControl*>(Window->Components(i));
+        if (!w || !focus || !(w->Widget() == focus || w->Widget()->isAncestorOf(focus)))
+            continue;
+        if (!best || best->Widget()->isAncestorOf(w->Widget()))
+            best = w;
+    }
+    return best ? best->Name() : QStringLiteral("?");
+}
+
+}  // namespace
+
+// Tab walks the merge dialog and the person editor in the order the operator
+// reads them, top to bottom, and comes round again.
+TEST_F(MasterDataWindows, TabWalksTheMergeAndPersonWindowsInTheirOrder)
+{
+    TformPersonMerge merge(nullptr);
+    merge.Run().iPersonId = 1001;
+    merge.Opening();
+    TformPerson person(nullptr);
+    person.Run().iPersonId = 1001;
+    person.Opening();
+    struct Case {
+        TForm* Window;
+        QStringList Walk;
+    } cases[] = {
+        {&merge, {"edtSearchPersons", "rButton1", "rdbgrdPersons", "btnCancel", "btnOK", "edtPERSON_NAME", "edtSPORT_ID",
+                  "edtClub", "edtSearchPersons"}},
+        {&person, {"edtPERSON_NAME", "edtClub", "edtCONTROL_CARD", "rgSex", "edtLICENSE", "edtCOUNTRY", "edtSPORT_ID",
+                   "edtPHONE_NUMBER", "chkWEB_SHOW", "chkPRINT_RECEIPT", "edtINSERTED", "edtUPDATED", "btnCancel", "btnOK",
+                   "rdbgrdPerson", "edtPERSON_NAME"}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.Window->Name().toStdString());
+        QStringList walk;
+        ShowModalWith(*c.Window, [&] {
+            QApplication::processEvents();
+            walk << FocusedName(c.Window);
+            for (int i = 1; i < c.Walk.size(); ++i) {
+                Key(c.Window, Qt::Key_Tab);
+                walk << FocusedName(c.Window);
+            }
+            c.Window->SetModalResult(mrCancel);
+        });
+        EXPECT_EQ(walk, c.Walk) << walk.join(QStringLiteral(" > ")).toStdString();
+    }
+}

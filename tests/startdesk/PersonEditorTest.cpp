@@ -3,6 +3,7 @@
 // cancelling.
 
 #include "StartDeskFixture.h"
+#include "core/vrkResultsClass2Util.h"
 
 #include "resources/ProgramTexts.h"
 #include "resources/StartDeskTexts.h"
@@ -94,6 +95,7 @@ TEST_F(StartDesk, PersonEditorRenameAndRefusals)
     Boxes.clear();
     EXPECT_FALSE(e.Ok());
     EXPECT_EQ(Boxes, QStringList{txt::startdesk::RentedAsOwnCard});
+    EXPECT_EQ(BoxCaptions.value(BoxCaptions.size() - 1), Title()) << "a plain message: the program's title";
     e.Persons().FieldByName(QStringLiteral("CONTROL_CARD"))->SetAsString(QString());
     e.SetName(QString());
     Boxes.clear();

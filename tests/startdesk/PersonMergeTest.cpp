@@ -3,6 +3,7 @@
 // the merged person; No and no choice write nothing.
 
 #include "StartDeskFixture.h"
+#include "core/vrkResultsClass2Util.h"
 
 #include "resources/StartDeskTexts.h"
 #include "results/vrkPersonMergeRun.h"
@@ -42,6 +43,7 @@ TEST_F(StartDesk, PersonMergeMovesRunsAndRemovesThePerson)
     Boxes.clear();
     EXPECT_FALSE(m.Ok());
     EXPECT_EQ(Boxes, QStringList{txt::startdesk::MergeChooseFirst});
+    EXPECT_EQ(BoxCaptions.value(BoxCaptions.size() - 1), Title()) << "a plain message: the program's title";
     m.SelectPerson(0);
     EXPECT_EQ(m.iSelectedPersonId, 1004);
     EXPECT_TRUE(m.ShowsOK());

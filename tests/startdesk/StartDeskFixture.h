@@ -31,6 +31,7 @@ protected:
         FOld = SetMessageBoxHook([this](const TMessageBoxRequest& r) {
             Boxes << r.Text;
             BoxFlags << r.Flags;
+            BoxCaptions << r.Caption;
             return Answer;
         });
         TResultsClassForestRun::Tila = -1;
@@ -62,6 +63,7 @@ protected:
     DataModuleFixture f;
     TResultsClassForestRun run;
     QStringList Boxes;
+    QStringList BoxCaptions;  // the title of each box
     QList<unsigned> BoxFlags;  // the button set and icon of each box
     QList<int64_t> Closed;
     int Answer = IDYES;

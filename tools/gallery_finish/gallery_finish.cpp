@@ -94,8 +94,8 @@ void ShotZeroStartRefused(const QString& EmitString, const QString& Path)
     d->vcChipString = EmitString;
     d->iResultsClassId = 0;
     SetModalHook([&](TCustomForm* F) {
-        d->dtpStart->DataLink()->Edit();
-        d->dtpStart->SetDateTime(std::floor(d->dtpStart->DateTime()));
+        d->edtStartTime->DataLink()->Edit();
+        d->edtStartTime->SetDateTime(std::floor(d->edtStartTime->DateTime()));
         d->btnOKClick(nullptr);
         Save(F, Path);
         d->cancelClick(nullptr);
