@@ -145,7 +145,6 @@ protected:
             for (TWinControl* l : gesture::Lists(F))
                 if (auto* c = dynamic_cast<TComboBox*>(l); c && c->DroppedDown())
                     seen.ListShown = true;
-            seen.Detail = QString::number(F->Visible());
             if (F->Visible())
                 gesture::CloseLists(F);
         };
@@ -160,7 +159,8 @@ protected:
     // the first print writes beside them).
     int Written() const
     {
-        const QStringList documents = QDir(printData.path()).entryList(QDir::Files).filter(QRegularExpression(QStringLiteral("^printdata\\d+\\.rtf$")));
+        static const QRegularExpression document(QStringLiteral("^printdata\\d+\\.rtf$"));
+        const QStringList documents = QDir(printData.path()).entryList(QDir::Files).filter(document);
         return int(QDir(exportDir.path()).entryList(QDir::Files).size() + documents.size());
     }
 
