@@ -561,6 +561,8 @@ bool TrXLSExport::RunSheet()
     FOpenedFile = ExportFile.isEmpty() ? QString() : FWritten;
     if (ExportFile.isEmpty() && ActionAfter == aaShow)
         ShowUnsaved();
+    else if (ActionAfter == aaPrint)
+        PrintSheet();
     else
         RunAfterAction(FWritten);
     if (ActionAfter != aaShow && FAutoCloseApp)

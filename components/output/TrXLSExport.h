@@ -274,6 +274,8 @@ private:
     static QString UnsavedWorkbookFile();
     // Shows the written workbook as a new, unsaved one in the office suite.
     void ShowUnsaved();
+    // Prints the exported sheet alone, not the workbook's other sheets.
+    void PrintSheet();
 
     QString FSheetName;
     QString FWritten;

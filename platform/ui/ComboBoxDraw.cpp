@@ -118,8 +118,10 @@ public:
                    (Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride)) {
             // the list takes Enter already when it is offered as a shortcut
             const int key = static_cast<QKeyEvent*>(Event)->key();
-            FPicking = (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select) &&
-                       list->currentIndex().isValid();
+            const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select;
+            FPicking = enter && list->currentIndex().isValid();
+            if (list->isVisible() && (enter || key == Qt::Key_Escape))
+                NoteListKey(enter ? VK_RETURN : VK_ESCAPE);
         }
         return QComboBox::eventFilter(Watched, Event);
     }
@@ -147,6 +149,15 @@ protected:
     }
 
 private:
+    // The list closes on Enter or Escape before the same key press reaches
+    // the box, which must not take it for the window's default or cancel
+    // button; the note lasts until the key press has been delivered.
+    void NoteListKey(Word Key)
+    {
+        setProperty(ComboListTookKey, int(Key));
+        QTimer::singleShot(0, this, [this] { setProperty(ComboListTookKey, QVariant()); });
+    }
+
     void CloseUpAfterPick()
     {
         if (!FCloseUpPending)

@@ -6,6 +6,10 @@
 
 class TComboBox;
 
+// The box widget's property naming the key (VK_RETURN, VK_ESCAPE) with which
+// its list just picked or closed; the key then reaches the box as well.
+inline constexpr char ComboListTookKey[] = "sorvexComboListTookKey";
+
 void SetComboListOwnerDrawn(TComboBox* Combo, bool Value);
 // True for the owner-drawn styles and for a list set to be owner-drawn.
 bool ComboListOwnerDrawn(const TComboBox* Combo);

@@ -1,4 +1,5 @@
 #include "platform/ui/ControlWidget.h"
+#include "platform/ui/ComboListDraw.h"
 #include "platform/ui/DialogKeys.h"
 #include "platform/ui/FocusByMouse.h"
 #include "platform/ui/HintAction.h"
@@ -133,6 +134,14 @@ QString TControlBridge::PendingKeyText()
     return GPendingKeyText;
 }
 
+// Enter or Escape with which a combo box's dropped list just picked or
+// closed: the list's own key, not the window's default or cancel button.
+static bool ListTookKey(const TWinControl* Control, Word Key)
+{
+    const QWidget* w = Control->Widget();
+    return w && w->property(ComboListTookKey).toInt() == int(Key);
+}
+
 bool TControlBridge::KeyPress(TControl* Control, QWidget* Widget, QKeyEvent* E, bool Native)
 {
     auto* ctl = dynamic_cast<TWinControl*>(Control);
@@ -156,6 +165,8 @@ bool TControlBridge::KeyPress(TControl* Control, QWidget* Widget, QKeyEvent* E, 
         if (IsPopupMenuKey(ctl, key, shift))
             return true;
         if (form && form->IsShortCut(key, shift))
+            return true;
+        if ((key == VK_RETURN || key == VK_ESCAPE) && ListTookKey(ctl, key))
             return true;
         if (form && (key == VK_RETURN || key == VK_ESCAPE) && !ctl->WantsKey(key, shift) && form->DialogKey(key, shift))
             return true;

@@ -115,3 +115,16 @@ QByteArray PngOf(int Width, int Height, unsigned Rgb)
     img.save(&buf, "PNG");
     return png;
 }
+
+QuietOpener::QuietOpener()
+{
+    QFile f(bin.filePath(QStringLiteral("xdg-open")));
+    f.open(QIODevice::WriteOnly);
+    f.write("#!/bin/sh\nexit 0\n");
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
+}
+
+QuietOpener::~QuietOpener() { qputenv("PATH", path); }

@@ -39,3 +39,17 @@ QByteArray PngOf(int Width, int Height, unsigned Rgb);
 QByteArray ReadAll(const QString& FileName);
 // A left click in the middle of the control, as real mouse events on its widget.
 void ClickControl(TControl* C);
+
+// A stand-in for the desktop's opener while it lives, so "Show" opens
+// nothing on this machine.
+class QuietOpener {
+public:
+    QuietOpener();
+    ~QuietOpener();
+    QuietOpener(const QuietOpener&) = delete;
+    QuietOpener& operator=(const QuietOpener&) = delete;
+
+private:
+    QTemporaryDir bin;
+    QByteArray path;
+};

@@ -459,25 +459,6 @@ TrStringGridEd* MakeHiddenColumnGrid(TForm& Form)
     return sg;
 }
 
-// A stand-in for the desktop's opener, so "Show" opens nothing on this machine.
-class QuietOpener {
-public:
-    QuietOpener()
-    {
-        QFile f(bin.filePath(QStringLiteral("xdg-open")));
-        f.open(QIODevice::WriteOnly);
-        f.write("#!/bin/sh\nexit 0\n");
-        f.close();
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-        path = qgetenv("PATH");
-        qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
-    }
-    ~QuietOpener() { qputenv("PATH", path); }
-
-private:
-    QTemporaryDir bin;
-    QByteArray path;
-};
 
 }  // namespace
 

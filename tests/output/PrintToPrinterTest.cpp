@@ -9,6 +9,7 @@
 #include "components/output/rDBExport.h"
 #include "components/output/rDBPrint.h"
 #include "components/output/rDBPrintDirect.h"
+#include "platform/office/TXlsxWorkbook.h"
 #include "platform/print/PrintDocument.h"
 #include "platform/print/Printers.h"
 #include "platform/ui/CommonDialogs.h"
@@ -114,6 +115,43 @@ TEST_F(PrintToPrinter, ExportAndRtfPrintSendPdfPagesWithTheData)
     const QString rtf = TPrivateCups::PdfText(jobs[2]).simplified();
     EXPECT_TRUE(rtf.contains(QStringLiteral("Iltarastit"))) << rtf.toStdString();
     EXPECT_TRUE(rtf.contains(QStringLiteral("a;b\"c"))) << rtf.toStdString();
+}
+
+// A sheet added to a workbook of the user's and printed: the printer gets
+// the new sheet's pages, not the workbook's other sheets; the workbook keeps
+// every sheet shown.
+TEST_F(PrintToPrinter, AnAddedSheetPrintsAlone)
+{
+    TPrivateCups cups;
+    if (!cups.Running())
+        GTEST_SKIP() << "no private print scheduler: " << cups.Why().toStdString();
+    ASSERT_TRUE(cups.AddPrinter(QStringLiteral("Maali"), true)) << cups.Why().toStdString();
+    // this process asks its own list (its print library keeps the scheduler it first met); lp asks the scheduler
+    SetPrintersForTesting(QStringList{QStringLiteral("Maali")}, QStringLiteral("Maali"));
+    {
+        TXlsxWorkbook book;
+        book.AddSheet(QStringLiteral("Vanhat"))->SetText(0, 0, QStringLiteral("Edellinen kilpailu"));
+        book.Save(File("kausi.xlsx"));
+    }
+    files = {File("kausi.xlsx")};
+    driveExport = [](TrDBExportForm* f) {
+        f->SetKind(ekExcel);
+        f->cbAction_nostore->SetItemIndex(aaPrint);
+        if (!f->chAddSheet2->Checked())
+            ClickControl(f->chAddSheet2);
+        ClickControl(f->btOk);
+    };
+    DBExport(grid->Grid, true, true, false, false);
+    EXPECT_EQ(messages, 0);
+    const QStringList jobs = cups.Jobs(1, 120000);
+    ASSERT_EQ(jobs.size(), 1);
+    const QString printed = TPrivateCups::PdfText(jobs[0]).simplified();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Hämäläinen Säde, Österberg"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("Edellinen kilpailu"))) << printed.toStdString();
+    TXlsxWorkbook saved;
+    saved.Load(File("kausi.xlsx"));
+    EXPECT_EQ(saved.SheetCount(), 2);
+    EXPECT_EQ(saved.Sheet(0)->Value(0, 0).toString(), QStringLiteral("Edellinen kilpailu"));
 }
 
 TEST_F(PrintToPrinter, WithoutPrintersTheDialogsOfferAPdfFile)
