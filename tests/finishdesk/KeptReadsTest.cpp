@@ -146,6 +146,32 @@ TEST_F(KeptReads, AKeptReadWaitsForItsOwnEventAndIsStoredOnlyThere)
     EXPECT_FALSE(QFile::exists(Db.Home.File(kKeptFile)));
 }
 
+// A card read again with the same punches (the runner put it on the reader
+// once more) is the kept read stored: its keeping ends. A later run of the
+// same card with other punches (a rented card lent again the same evening, a
+// runner's second course) is another result: storing it leaves the refused
+// read of the first run kept.
+TEST_F(KeptReads, OnlyTheSameRunOfTheCardEndsItsKeeping)
+{
+    const QString firstRun = CleanEmit(QStringLiteral("12345"));
+    const QString secondRun =
+        Emit(QStringLiteral("12345"), {{0, 0}, {31, 420}, {32, 910}, {33, 1300}, {100, 1700}, {250, 1800}});
+    Refuse(true);
+    int64_t id = 0;
+    QString forest, message, flag;
+    DataModule1->insertResultsClass(firstRun, QStringLiteral("E"), QString(), QString(), id, forest, message, flag);
+    ASSERT_FALSE(message.isEmpty());
+    ASSERT_EQ(DataModule1->KeptReads(), QStringList{firstRun});
+    Refuse(false);
+
+    ASSERT_GT(StoreRead(secondRun), 0);
+    EXPECT_EQ(DataModule1->KeptReads(), QStringList{firstRun}) << "the first run's read was dropped";
+
+    const QString readAgain = QString(firstRun).replace(QStringLiteral("18.45.12.345"), QStringLiteral("18.47.03.120"));
+    ASSERT_GT(StoreRead(readAgain), 0);
+    EXPECT_TRUE(DataModule1->KeptReads().isEmpty());
+}
+
 // The desk turned to "Lähtö" within the processing leaves the reads kept at
 // the finish waiting: the operator is told so in a box, they are not checked
 // in, and turned back to "Maali" the desk stores them.
