@@ -17,6 +17,23 @@ TKeptRead ReadOfLine(const QString& Line)
     return TKeptRead{eventId, parts[1], parts[2]};
 }
 
+// The same card with the same content: read again, only its read time
+// (fields 5 and 6) differs. The same card with other punches is another run
+// (a rented card lent again, a second course), another result.
+bool SameCardRead(const QString& A, const QString& B)
+{
+    if (A == B)
+        return true;
+    const QStringList a = A.split(QLatin1Char(','));
+    const QStringList b = B.split(QLatin1Char(','));
+    if (a.size() != b.size() || a.size() < 6 || KeptReadCard(A).isEmpty())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (i != 4 && i != 5 && a[i] != b[i])
+            return false;
+    return true;
+}
+
 QString LineOfRead(const TKeptRead& R)
 {
     // (a read whose event is not known is written back as it was found)
@@ -53,11 +70,10 @@ void TKeptReads::Keep(const TKeptRead& Read)
 
 QList<TKeptRead> TKeptReads::Stored(const TKeptRead& Read)
 {
-    const QString card = KeptReadCard(Read.EmitString);
     QList<TKeptRead> done;
     FReads.removeIf([&](const TKeptRead& r) {
         const bool same = r.EventId == Read.EventId && r.Function == Read.Function
-                          && (r.EmitString == Read.EmitString || (!card.isEmpty() && KeptReadCard(r.EmitString) == card));
+                          && SameCardRead(r.EmitString, Read.EmitString);
         if (same)
             done << r;
         return same;

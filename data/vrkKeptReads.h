@@ -4,8 +4,9 @@
 // once the database stores again, and nothing the runner's card gave is lost
 // when the runner has gone home with the card. They are kept in memory and,
 // where the disk allows, in a file of the program folder, so that a restart
-// keeps them too. A read of the same card that is stored in the same event by
-// the same desk function ends its keeping.
+// keeps them too. The same card read again with the same punches and stored
+// in the same event by the same desk function ends its keeping; a run of the
+// same card with other punches is another result and does not.
 //
 // A read belongs to the event it was read in and to the desk's function then
 // ("MAALI" or "LAHTO"): stored anywhere else it would put one event's punches
@@ -35,8 +36,9 @@ public:
     // earlier run left there.
     void SetFile(const QString& FileName);
     void Keep(const TKeptRead& Read);
-    // A read of the card of Read was stored in its event by its function:
-    // those kept reads are done. Returns the reads taken out.
+    // Read was stored in its event by its function: the kept reads of the
+    // same card with the same content (read again) are done. Returns the
+    // reads taken out.
     QList<TKeptRead> Stored(const TKeptRead& Read);
     void Remove(const TKeptRead& Read);
     bool Contains(const TKeptRead& Read) const { return FReads.contains(Read); }

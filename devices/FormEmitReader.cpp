@@ -211,7 +211,12 @@ void TFormEmitReader::ShowGuidance(bool Visible, TStateIcon Icon, const QString&
     ShowStateIcon(imgDeviceState, Icon);
     imgDeviceState->SetVisible(Visible);
     tlbDevices->SetVisible(Visible);
+    // As wide as the icon and the button: a narrower bar would cut the
+    // button and offer its overflow button for controls that all show.
+    if (Visible)
+        tlbDevices->SetWidth(progbars::RowWidth(tlbDevices));
     tlbDevices->Realign();
+    lblDevices->SetLeft(std::max(lblDevices->Left(), tlbDevices->Left() + tlbDevices->Width() + 4));
     lblDevices->SetCaption(DeviceText);
     lblDevices->SetVisible(Visible);
 }

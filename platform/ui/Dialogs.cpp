@@ -69,12 +69,32 @@ int MessageBox(const QString& Text, const QString& Caption, unsigned Flags)
     return ShowMessageBoxWindow(request);
 }
 
+namespace {
+
+// A box in the middle of the screen. It takes its final size only as it is
+// shown (a long text is wrapped then, narrower and taller than reckoned
+// before), so it is placed there, before the window appears.
+class TCentredMessageBox : public QMessageBox {
+protected:
+    void showEvent(QShowEvent* Event) override
+    {
+        QMessageBox::showEvent(Event);
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect g = screen->geometry();
+            const QSize s = frameGeometry().size();
+            move(g.x() + (g.width() - s.width()) / 2, g.y() + (g.height() - s.height()) / 2);
+        }
+    }
+};
+
+}  // namespace
+
 int ShowMessageBoxWindow(const TMessageBoxRequest& Request)
 {
     const QString& Text = Request.Text;
     const QString& Caption = Request.Caption;
     const unsigned Flags = Request.Flags;
-    QMessageBox box;
+    TCentredMessageBox box;
     box.setWindowTitle(Caption);
     box.setText(Text);
     switch (Flags & 0xF0) {
@@ -136,11 +156,6 @@ int ShowMessageBoxWindow(const TMessageBoxRequest& Request)
                       grid->columnCount());
     }
     box.adjustSize();
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect g = screen->geometry();
-        const QSize s = box.sizeHint();
-        box.move(g.x() + (g.width() - s.width()) / 2, g.y() + (g.height() - s.height()) / 2);
-    }
     box.exec();
     for (auto& [button, result] : map)
         if (box.clickedButton() == button)

@@ -11,6 +11,7 @@
 #include "app/vrkFirstUse.h"
 #include "app/vrkMainForm.h"
 #include "app/vrkSettings.h"
+#include "components/framed/FcToolbar.h"
 #include "components/grid/TrDBAction.h"
 #include "components/grid/rDBGridPropsForm.h"
 #include "data/vrkEntities.h"
@@ -210,4 +211,26 @@ TEST(WindowHandlers, DialogRowsSpacedInTheDialogsFontAndFramedBoxes)
     EXPECT_EQ(Lines(findings), "");
     // device form 1, club 2, person 3, finish 1, check-in 3
     EXPECT_EQ(spacers, 10);
+}
+
+// The device form's guidance line as the main window's device step shows it:
+// the state icon and "Virkistä" stand whole in their bar, which offers no
+// overflow button for controls that all show, and the device text beside it.
+TEST(WindowHandlers, TheDeviceFormsGuidanceLineFitsItsBar)
+{
+    WorkingMainWindow m;
+    TFormEmitReader w(nullptr);
+    w.EndLoading();
+    w.SetRefreshAction(formMain->actLaitteetVirkista);
+    w.ShowGuidance(true, siOK, QStringLiteral("250 -lukija: /dev/ttyUSB0\r\nEPR-3: /dev/ttyUSB1"));
+    w.Show();
+    WorkingMainWindow::Settle();
+    TFcToolbar* bar = w.tlbDevices;
+    EXPECT_FALSE(bar->ShowToolbarPopupButton());
+    for (int i = 0; i < bar->ControlCount(); ++i) {
+        TControl* c = bar->Controls(i);
+        if (c->Visible())
+            EXPECT_LE(c->Left() + c->Width(), bar->Width() - bar->Margin()) << c->Name().toStdString();
+    }
+    EXPECT_GE(w.lblDevices->Left(), bar->Left() + bar->Width());
 }

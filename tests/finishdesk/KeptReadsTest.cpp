@@ -18,8 +18,13 @@
 #include "tests/support/RealInput.h"
 #include "tests/support/SimulatedReader.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -141,6 +146,32 @@ TEST_F(KeptReads, AKeptReadWaitsForItsOwnEventAndIsStoredOnlyThere)
     EXPECT_FALSE(QFile::exists(Db.Home.File(kKeptFile)));
 }
 
+// A card read again with the same punches (the runner put it on the reader
+// once more) is the kept read stored: its keeping ends. A later run of the
+// same card with other punches (a rented card lent again the same evening, a
+// runner's second course) is another result: storing it leaves the refused
+// read of the first run kept.
+TEST_F(KeptReads, OnlyTheSameRunOfTheCardEndsItsKeeping)
+{
+    const QString firstRun = CleanEmit(QStringLiteral("12345"));
+    const QString secondRun =
+        Emit(QStringLiteral("12345"), {{0, 0}, {31, 420}, {32, 910}, {33, 1300}, {100, 1700}, {250, 1800}});
+    Refuse(true);
+    int64_t id = 0;
+    QString forest, message, flag;
+    DataModule1->insertResultsClass(firstRun, QStringLiteral("E"), QString(), QString(), id, forest, message, flag);
+    ASSERT_FALSE(message.isEmpty());
+    ASSERT_EQ(DataModule1->KeptReads(), QStringList{firstRun});
+    Refuse(false);
+
+    ASSERT_GT(StoreRead(secondRun), 0);
+    EXPECT_EQ(DataModule1->KeptReads(), QStringList{firstRun}) << "the first run's read was dropped";
+
+    const QString readAgain = QString(firstRun).replace(QStringLiteral("18.45.12.345"), QStringLiteral("18.47.03.120"));
+    ASSERT_GT(StoreRead(readAgain), 0);
+    EXPECT_TRUE(DataModule1->KeptReads().isEmpty());
+}
+
 // The desk turned to "Lähtö" within the processing leaves the reads kept at
 // the finish waiting: the operator is told so in a box, they are not checked
 // in, and turned back to "Maali" the desk stores them.
@@ -260,3 +291,96 @@ TEST_F(KeptReadStoredElsewhere, DroppedAsTheSameCardItEndsItsKeeping)
     PumpFor(6000);
     EXPECT_FALSE(BoxTexts().contains(fdtxt::SameChipAsk));
 }
+
+namespace {
+
+// The operator's ways out of the box that names the reads kept for another
+// event or function: its close box (as Alt+F4 closes it too), Escape, Enter,
+// a click on "OK".
+enum class TBoxWay { CloseBox, Escape, Enter, ClickOK };
+
+class KeptReadsBoxWays : public KeptReadsOfEarlierProgram, public ::testing::WithParamInterface<TBoxWay> {};
+
+QMessageBox* ShownBox()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+            return b;
+    return nullptr;
+}
+
+void LeaveBox(TBoxWay Way)
+{
+    QMessageBox* box = ShownBox();
+    ASSERT_TRUE(box) << "the box was not shown";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box->windowHandle(), 3000));
+    switch (Way) {
+    case TBoxWay::CloseBox:
+        box->windowHandle()->close();
+        break;
+    case TBoxWay::Escape:
+        QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
+        break;
+    case TBoxWay::Enter:
+        QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+        break;
+    case TBoxWay::ClickOK:
+        QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
+        break;
+    }
+}
+
+}  // namespace
+
+// Whichever way the box is left, the reads stay kept as they were, nothing is
+// stored in this event, and the desk reads on.
+TEST_P(KeptReadsBoxWays, LeaveTheReadsKeptAndTheDeskReading)
+{
+    const QString kept = Db.Home.File(kKeptFile);
+    QFile before(kept);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray keptBefore = before.readAll();
+    before.close();
+    int opened = 0;
+    OnModal = [&](TCustomForm*) {
+        ++opened;
+        return int(mrCancel);
+    };
+    int shown = 0;
+    int answer = 0;
+    SetMessageBoxHook([&](const TMessageBoxRequest& R) {
+        Boxes.push_back(R);
+        ++shown;
+        QTimer::singleShot(0, [Way = GetParam()] { LeaveBox(Way); });
+        answer = ShowMessageBoxWindow(R);
+        return answer;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return shown == 1 && !ShownBox(); }, 5000)) << "the box stayed";
+    EXPECT_TRUE(BoxTexts().value(0).startsWith(txt::ChipReadsKeptElsewhere)) << BoxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(Host.CheckIns.isEmpty());
+    EXPECT_EQ(Runs(100), 0);
+    EXPECT_EQ(DataModule1->KeptReads().size(), 2);
+    QFile after(kept);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), keptBefore);
+    EXPECT_TRUE(Reader->EmitDeviceStarted());
+    EXPECT_TRUE(Reader->EmitDeviceEnabled());
+    EXPECT_EQ(Host.Menu.value(Host.Menu.size() - 1), QStringLiteral("MENU3_OK"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+namespace {
+
+std::string BoxWayName(const ::testing::TestParamInfo<TBoxWay>& I)
+{
+    static const char* const names[] = {"CloseBox", "Escape", "Enter", "ClickOK"};
+    return names[int(I.param)];
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Ways, KeptReadsBoxWays,
+                         ::testing::Values(TBoxWay::CloseBox, TBoxWay::Escape, TBoxWay::Enter, TBoxWay::ClickOK), BoxWayName);

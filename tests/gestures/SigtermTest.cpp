@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
@@ -111,6 +112,17 @@ void MasterDataAsBefore(Desk& D)
     EXPECT_EQ(D.Value("select count(*) from vrk_class where class_name = 'Uusi rata'"), QStringLiteral("0"));
 }
 
+// A read an earlier program kept aside ("luennat_tallentamatta.txt"): its
+// event is not known, so every processing and every turn of the desk's
+// function names it in a box.
+const QByteArray kKeptRead = [] {
+    QString line = QStringLiteral("\"X\",\"0\",\"0\",\"054321\",\"01.06.2024 18.00.00.000\",\"01.06.2024 18.00.00.000\","
+                                  "54321,0033,0021");
+    for (int i = 0; i < 50; ++i)
+        line += QStringLiteral(",000,00000");
+    return (line + QLatin1Char('\n')).toUtf8();
+}();
+
 std::vector<TSigtermRow> Rows()
 {
     return {
@@ -188,6 +200,32 @@ std::vector<TSigtermRow> Rows()
          nullptr, RunInTheGrid},
         {"DeviceForm", true, [](Desk& D) { OpenBy(D, "actMaaliEmitLukija", "FormEmitReader.btnOK"); }, MasterDataAsBefore},
         {"ResultBoard", true, [](Desk& D) { OpenBy(D, "actResultBoard", "formResultBoard"); }, MasterDataAsBefore},
+        // A choice made in "Laitteet" is in the file before the end.
+        {"DeviceFormAfterAChoice", true,
+         [](Desk& D) {
+             OpenBy(D, "actMaaliEmitLukija", "FormEmitReader.btnOK");
+             ASSERT_TRUE(D.d.Set(QStringLiteral("FormEmitReader.cbbTulostin"), QStringLiteral("Woosim Porti-S"))) << S(D.d.LastError());
+             ASSERT_TRUE(D.d.WaitFor(QStringLiteral("formMain.lblMenu3"), QStringLiteral("Woosim Porti-S"))) << S(D.d.LastError());
+         },
+         [](Desk& D) {
+             EXPECT_TRUE(QString::fromUtf8(D.p.Home.Read(QStringLiteral("vrkEvent.ini"))).contains(QStringLiteral("TYPE=2")))
+                 << D.p.Home.Read(QStringLiteral("vrkEvent.ini")).toStdString();
+         }},
+        // The box naming the reads kept for another event, open on the
+        // screen: they stay kept as they were.
+        {"KeptReadsBox", true,
+         [](Desk& D) {
+             ASSERT_TRUE(D.d.Answer(QStringLiteral("SHOW"))) << S(D.d.LastError());
+             ASSERT_TRUE(D.d.Key(QStringLiteral("formMain.tabKasittely"), QStringLiteral("Left"))) << S(D.d.LastError());
+             for (int i = 0; i < 100 && D.d.Boxes().Text.count(QStringLiteral("luennat_tallentamatta.txt")) < 2; ++i)
+                 QThread::msleep(50);
+             ASSERT_EQ(D.d.Boxes().Text.count(QStringLiteral("luennat_tallentamatta.txt")), 2) << S(D.d.Boxes().Text);
+         },
+         [](Desk& D) {
+             EXPECT_EQ(D.p.Home.Read(QStringLiteral("luennat_tallentamatta.txt")), kKeptRead);
+             EXPECT_EQ(D.Value("select count(*) from vrk_results_class where control_card = '054321'"), QStringLiteral("0"));
+         },
+         nullptr, [](Desk& D) { D.p.Home.Write(QStringLiteral("luennat_tallentamatta.txt"), kKeptRead); }},
         {"SortDialog", true,
          [](Desk& D) {
              ASSERT_TRUE(D.d.Key(QStringLiteral("formMain.rdbgrdResultsClass"), QStringLiteral("Ctrl+Alt+T"))) << S(D.d.LastError());

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QScreen>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -80,6 +81,32 @@ TEST(MessageBoxTest, ABoxIsWideEnoughForItsTitle)
     QFont bold = QApplication::font();
     bold.setBold(true);
     EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(title) + 100);
+}
+
+// A box stands in the middle of the screen whatever its text: a long text is
+// wrapped when the box is shown, which makes it narrower and taller than it
+// reckoned before showing, and the box is centred as it is shown.
+TEST(MessageBoxTest, ABoxIsCentredOnTheScreenAsItIsShown)
+{
+    const QString oneLine = QStringLiteral("Valitse.");
+    const QString longText =
+        QStringLiteral("Tiedostossa luennat_tallentamatta.txt on tallentamatta jääneitä kortinluentoja, jotka kuuluvat "
+                       "toiseen tapahtumaan tai toiseen toimintoon. Ne pysyvät tallessa, eikä niitä tallenneta tähän "
+                       "tapahtumaan; ne käsitellään, kun niiden tapahtumaa käsitellään taas samalla toiminnolla.\r\n\r\n"
+                       "- tapahtuma Iltarastit 1 (100), Lähtö: kortit 054321");
+    for (const QString& text : {oneLine, longText}) {
+        QRect shown;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_TRUE(box);
+            shown = box->frameGeometry();
+            box->close();
+        });
+        MessageBox(text, QStringLiteral("sorvex"), MB_OK | MB_ICONERROR);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        EXPECT_NEAR(shown.center().x(), screen.center().x(), 2) << text.left(20).toStdString();
+        EXPECT_NEAR(shown.center().y(), screen.center().y(), 2) << text.left(20).toStdString();
+    }
 }
 
 }  // namespace
