@@ -63,6 +63,11 @@ public:
     virtual bool TryTake(TWeftValue& value, DWORD timeout_ms) = 0;
 };
 
+// An enumerator of values that can wait for its next one: the blocking
+// collection's is one, and calling code may give its own to a data source.
+using IWeftValueEnumerator = IWeftBlockingCollectionEnumerator;
+using PWeftValueEnumerator = std::shared_ptr<IWeftValueEnumerator>;
+
 class TWeftBlockingCollection final : public IWeftBlockingCollection,
                                       public std::enable_shared_from_this<TWeftBlockingCollection> {
 public:

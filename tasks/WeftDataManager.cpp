@@ -222,9 +222,9 @@ int32_t TWeftIntegerRangeProvider::GetPackageSizeLimit()
     throw Exception(QStringLiteral("No limit for TWeftIntegerRangeProvider packages"));
 }
 
-// --- Value enumerator provider (blocking collection) -----------------------------------------
+// --- Value enumerator provider -----------------------------------------
 
-TWeftValueEnumeratorProvider::TWeftValueEnumeratorProvider(PWeftBlockingCollection source)
+TWeftValueEnumeratorProvider::TWeftValueEnumeratorProvider(PWeftValueEnumerator source)
     : vepEnumerator(std::move(source))
 {
 }
@@ -244,8 +244,9 @@ bool TWeftValueEnumeratorProvider::GetPackage(int32_t dataCount, TWeftDataPackag
     WeftAssert(dataCount >= 0, "TWeftValueEnumeratorProvider.GetPackage: negative data count");
     auto* pkg = dynamic_cast<TWeftValueEnumeratorDataPackage*>(&package);
     WeftAssert(pkg != nullptr, "TWeftValueEnumeratorProvider.GetPackage: wrong package class");
-    // The collection is safe to take from concurrently; only positions need
-    // the takes of one package to be contiguous.
+    // The enumerator is taken from by several workers at once (a blocking
+    // collection's is safe so); only positions need the takes of one package
+    // to be contiguous.
     std::unique_lock lock(vepEnumLock, std::defer_lock);
     if (spbStorePositions)
         lock.lock();
@@ -625,6 +626,11 @@ std::unique_ptr<TWeftSourceProvider> CreateSourceProvider(int32_t low, int32_t h
 }
 
 std::unique_ptr<TWeftSourceProvider> CreateSourceProvider(const PWeftBlockingCollection& source)
+{
+    return CreateSourceProvider(source->GetEnumerator());
+}
+
+std::unique_ptr<TWeftSourceProvider> CreateSourceProvider(const PWeftValueEnumerator& source)
 {
     return std::make_unique<TWeftValueEnumeratorProvider>(source);
 }

@@ -146,12 +146,12 @@ private:
     int32_t irpStep;
 };
 
-// Takes from a blocking collection: a package's first take waits until an
-// item arrives or the collection is completed, the rest take only what is
-// there already.
+// Takes from a value enumerator (a blocking collection's, or the caller's
+// own): a package's first take waits until an item arrives or the source is
+// finished, the rest take only what is there already.
 class TWeftValueEnumeratorProvider final : public TWeftSourceProviderBase {
 public:
-    explicit TWeftValueEnumeratorProvider(PWeftBlockingCollection source);
+    explicit TWeftValueEnumeratorProvider(PWeftValueEnumerator source);
     // Raises "IWeftValueEnumerable cannot be counted".
     int64_t Count() override;
     std::unique_ptr<TWeftDataPackage> CreateDataPackage() override;
@@ -160,7 +160,7 @@ public:
     int32_t GetPackageSizeLimit() override { return TWeftValueEnumeratorDataPackage::CSizeLimit; }
 
 private:
-    PWeftBlockingCollection vepEnumerator;
+    PWeftValueEnumerator vepEnumerator;
     TWeftCS vepEnumLock;
     int64_t vepPosition = 0;
 };
@@ -287,6 +287,7 @@ private:
 // The caller owns the provider.
 std::unique_ptr<TWeftSourceProvider> CreateSourceProvider(int32_t low, int32_t high, int32_t step = 1);
 std::unique_ptr<TWeftSourceProvider> CreateSourceProvider(const PWeftBlockingCollection& source);
+std::unique_ptr<TWeftSourceProvider> CreateSourceProvider(const PWeftValueEnumerator& source);
 std::unique_ptr<TWeftSourceProvider> CreateSourceProvider(TWeftValueEnumerator* enumerator);
 // A countable provider gets the countable manager, others the heuristic
 // one. The manager does not own the provider; numWorkers must be at least 1.

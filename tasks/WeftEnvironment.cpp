@@ -7,7 +7,9 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <bit>
+#include <sched.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -121,9 +123,16 @@ public:
 
     TWeftProcessPriorityClass GetPriorityClass() const override
     {
-        // The nice value stands for the priority class.
+        // The process's main thread (its id is the process id) stands for the
+        // process: a task that lowers its own thread's nice leaves the
+        // process's class alone. Real-time scheduling is the real-time class,
+        // otherwise the nice value tells the class.
+        const pid_t process = ::getpid();
+        const int policy = ::sched_getscheduler(process);
+        if (policy == SCHED_FIFO || policy == SCHED_RR)
+            return pcRealtime;
         errno = 0;
-        const int nice = ::getpriority(PRIO_PROCESS, 0);
+        const int nice = ::getpriority(PRIO_PROCESS, id_t(process));
         if (errno != 0)
             return pcNormal;
         if (nice >= 15)

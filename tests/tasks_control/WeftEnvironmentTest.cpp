@@ -7,7 +7,10 @@
 #include <atomic>
 #include <bit>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 TEST(WeftEnvironment, CpuListParsing)
 {
@@ -127,6 +130,29 @@ TEST(WeftEnvironment, RealSystemAndThreadAffinity)
             EXPECT_EQ(t->Affinity()->Count(), 2);
         }
     }).join();
+}
+
+// The class is the process's: a worker thread that lowers its own priority
+// for a task does not make the process idle, and a process scheduled in
+// real time is of the real-time class.
+TEST(WeftEnvironment, PriorityClassIsTheProcesssOwn)
+{
+    const PWeftEnvironment env = Environment();
+    ASSERT_EQ(::getpid(), pid_t(::gettid())) << "the test runs on the process's main thread";
+    std::thread([&] {
+        ASSERT_EQ(::setpriority(PRIO_PROCESS, id_t(::gettid()), 19), 0);
+        EXPECT_EQ(env->Process()->PriorityClass(), pcNormal);
+    }).join();
+
+    sched_param realTime{};
+    realTime.sched_priority = 1;
+    if (::sched_setscheduler(0, SCHED_RR, &realTime) != 0)
+        GTEST_SKIP() << "real-time scheduling is not permitted here";
+    const TWeftProcessPriorityClass seen = env->Process()->PriorityClass();
+    sched_param normal{};
+    ASSERT_EQ(::sched_setscheduler(0, SCHED_OTHER, &normal), 0);
+    EXPECT_EQ(seen, pcRealtime);
+    EXPECT_EQ(env->Process()->PriorityClass(), pcNormal);
 }
 
 TEST(WeftEnvironment, GroupAffinityRecord)

@@ -7,6 +7,7 @@
 
 #include <QRandomGenerator>
 #include <algorithm>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -200,6 +201,51 @@ TEST_F(WeftDataManager, EnumeratorSourcesStealToo)
         t.join();
     EXPECT_EQ(n.load(), 20000);
     EXPECT_EQ(sum.load(), int64_t(20000) * 19999 / 2);
+}
+
+// A value enumerator of the caller's own, safe to take from on several
+// threads: hands out 0 .. count - 1, then reports the end.
+class TCountingEnumerator final : public IWeftValueEnumerator {
+public:
+    explicit TCountingEnumerator(int count) : FCount(count) {}
+    const TWeftValue& GetCurrent() const override { return FCurrent; }
+    bool MoveNext() override { return TryTake(FCurrent, INFINITE); }
+    bool TryTake(TWeftValue& value, DWORD) override
+    {
+        std::lock_guard lock(FLock);
+        if (FNext >= FCount)
+            return false;
+        value = TWeftValue(int32_t(FNext++));
+        return true;
+    }
+
+private:
+    std::mutex FLock;
+    int FNext = 0;
+    const int FCount;
+    TWeftValue FCurrent;
+};
+
+TEST_F(WeftDataManager, ACallersValueEnumeratorFeedsEveryWorker)
+{
+    auto provider = CreateSourceProvider(PWeftValueEnumerator(std::make_shared<TCountingEnumerator>(5000)));
+    auto manager = CreateDataManager(*provider, 3, 0);
+    std::vector<std::vector<int64_t>> seen(3);
+    std::vector<std::thread> threads;
+    for (int w = 0; w < 3; ++w)
+        threads.emplace_back([&, w] {
+            auto q = manager->CreateLocalQueue();
+            seen[size_t(w)] = DrainAll(*q);
+        });
+    for (auto& t : threads)
+        t.join();
+    std::vector<int64_t> all;
+    for (const auto& s : seen)
+        all.insert(all.end(), s.begin(), s.end());
+    std::sort(all.begin(), all.end());
+    ASSERT_EQ(all.size(), 5000u);
+    for (int64_t i = 0; i < 5000; ++i)
+        ASSERT_EQ(all[size_t(i)], i);
 }
 
 TEST_F(WeftDataManager, ABlockingCollectionSourceWaitsForTheFirstItemOnly)
