@@ -37,6 +37,24 @@ void Shot(const QString& Name)
         QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QLatin1Char('/') + Name + QStringLiteral(".png"));
 }
 
+// Drops the box's list down with a click on its arrow and clicks the entry
+// Text in it, as the operator does; Shot names a picture of the open list.
+void ClickListEntry(TComboBox* Box, const QString& Text, const QString& ShotName = QString())
+{
+    realinput::Click(Box, QPoint(Box->Width() - 8, Box->Height() / 2));
+    QApplication::processEvents();
+    QAbstractItemView* list = static_cast<QComboBox*>(Box->Widget())->view();
+    const QModelIndex entry = list->model()->index(int(Box->Items().indexOf(Text)), 0);
+    list->scrollTo(entry);
+    // the list takes no click within a double-click time of its opening
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    if (!ShotName.isEmpty())
+        Shot(ShotName);
+    const QPoint at = list->visualRect(entry).center();
+    QTest::mouseMove(list->viewport(), at);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
 class FieldsDialogTest : public ClubsGridFixture {
 protected:
     // Drives the dialog; the questions it asks take Answers in turn.
@@ -255,17 +273,7 @@ TEST_F(FieldsDialogTest, ColourChosenByKeysOrClickOrCustomIsUsed)
          [](TrDBFieldsForm* f) { return f->cbColor->Colors(f->cbColor->Items().indexOf(QStringLiteral("Window")) + 1); }},
         {"click",
          [](TrDBFieldsForm* f) {
-             realinput::Click(f->cbColor, QPoint(f->cbColor->Width() - 8, f->cbColor->Height() / 2));
-             QApplication::processEvents();
-             QAbstractItemView* list = static_cast<QComboBox*>(f->cbColor->Widget())->view();
-             const QModelIndex red = list->model()->index(int(f->cbColor->Items().indexOf(QStringLiteral("Red"))), 0);
-             list->scrollTo(red);
-             // the list takes no click within a double-click time of its opening
-             QTest::qWait(QApplication::doubleClickInterval() + 100);
-             Shot(QStringLiteral("columns_colour_list"));
-             const QPoint at = list->visualRect(red).center();
-             QTest::mouseMove(list->viewport(), at);
-             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+             ClickListEntry(f->cbColor, QStringLiteral("Red"), QStringLiteral("columns_colour_list"));
          },
          [](TrDBFieldsForm*) { return clRed; }},
         {"Custom... by keys",
@@ -301,6 +309,44 @@ TEST_F(FieldsDialogTest, ColourChosenByKeysOrClickOrCustomIsUsed)
         EXPECT_EQ(Col(1)->Color(), expected);
     }
     SetCommonDialogHook(oldDialog);
+}
+
+// A display format chosen in the format list by keys alone or by a single
+// click is the field's format after "Use".
+TEST_F(FieldsDialogTest, FormatChosenByKeysOrClickIsUsed)
+{
+    const struct {
+        const char* Way;
+        std::function<void(TrDBFieldsForm*)> Choose;
+        const char* Format;
+    } cases[] = {
+        {"keys",
+         [](TrDBFieldsForm* f) {
+             f->cbFormat->SetFocus();
+             realinput::Key(f, Qt::Key_Down, Qt::AltModifier);
+             realinput::Key(f, Qt::Key_Home);
+             realinput::Key(f, Qt::Key_Return);
+         },
+         "0"},
+        {"click", [](TrDBFieldsForm* f) { ClickListEntry(f->cbFormat, QStringLiteral("#,##0")); }, "#,##0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Way);
+        Fld("CLUB_ID")->SetDisplayFormat(QString());
+        Run(grid, 0, [&](TrDBFieldsForm* f) {
+            QApplication::processEvents();
+            ASSERT_EQ(Col(0)->FieldName(), QStringLiteral("CLUB_ID"));
+            const TRect item = f->lbLabels->ItemRect(0);
+            realinput::Click(f->lbLabels, QPoint(item.Left + f->lbLabels->CheckWidth() + 20, (item.Top + item.Bottom) / 2));
+            c.Choose(f);
+            QApplication::processEvents();
+            EXPECT_FALSE(f->cbFormat->DroppedDown()) << "the list closed with the choice";
+            EXPECT_EQ(f->cbFormat->Text(), QLatin1String(c.Format));
+            EXPECT_TRUE(f->Pending());
+            realinput::ClickMiddle(f->btApply);
+        });
+        EXPECT_EQ(Fld("CLUB_ID")->DisplayFormat(), QLatin1String(c.Format));
+    }
 }
 
 // Glyphs on the move buttons; shown, activated and closed reach the hook.
