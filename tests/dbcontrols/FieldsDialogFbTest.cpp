@@ -33,8 +33,11 @@ namespace {
 void Shot(const QString& Name)
 {
     const QString dir = qEnvironmentVariable("SORVEX_DRIVER_SHOTS");
-    if (!dir.isEmpty() && QGuiApplication::primaryScreen())
-        QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QLatin1Char('/') + Name + QStringLiteral(".png"));
+    if (dir.isEmpty() || !QGuiApplication::primaryScreen())
+        return;
+    // the window system maps and paints the window first
+    QTest::qWait(300);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QLatin1Char('/') + Name + QStringLiteral(".png"));
 }
 
 // Drops the box's list down with a click on its arrow and clicks the entry
