@@ -445,6 +445,28 @@ TEST_F(FilterBar, FunnelsOfUnfilteredColumnsShowUnderTheMouseOnly)
     EXPECT_GT(bar->TitleReservedWidth(grid->Columns()->Items(2)), 0);
 }
 
+// A click clears the column's bar text from one bar height (less 3) before
+// the bar's right end up to that end; just left of it the box opens.
+TEST_F(FilterBar, TheClearSquareTakesClicksUpToTheBarsRightEnd)
+{
+    const TRect box = bar->FilterComboRect(grid->CellRect(grid->DataToRawColumn(2), 0), true);
+    const int left = box.Right + box.Top - box.Bottom + 3;
+    const struct {
+        int X;
+        bool Clears;
+    } cases[] = {{box.Right - 1, true}, {left, true}, {left - 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.X - box.Right);
+        bar->FilterComboHide(false, false);
+        store->ProcFilterBarFilter(data->FieldByName(QStringLiteral("CLUB")), QStringLiteral("Espoo"));
+        ASSERT_EQ(data->RecordCount(), 6);
+        grid->Invalidate();
+        Click(c.X, (box.Top + box.Bottom) / 2);
+        EXPECT_EQ(data->RecordCount(), c.Clears ? 24 : 6);
+        EXPECT_EQ(bar->FilterCombo()->Visible(), !c.Clears) << "elsewhere on the bar the box opens";
+    }
+}
+
 // A column's filter text ends in a grey "x" that clears it, set off by a
 // grey line; the box is framed in the window frame colour.
 TEST_F(FilterBar, TheClearSquareIsAGreyCrossBesideTheText)
