@@ -122,6 +122,8 @@ public:
     // ---- readers (export and print engines, settings saver) ----
     TDataSource* GetDataSource() const { return DataSource(); }
     int GetFieldCount() const { return int(FFldList.size()); }
+    // The rows shown: one also for an empty list.
+    int GetRowCount() const { return RowCount(); }
     TField* GetField(int Idx) const;
     QString GetCaption(int Idx) const;
     QString GetValue(int Idx) const;

@@ -49,6 +49,17 @@ TEST_F(RecViewTest, RowsFollowTheFieldsOrTheGivenListWithCaptions)
     EXPECT_EQ(v->RowCount(), 1) << "an empty source still gives one row";
 }
 
+// The engines read the number of rows shown: one row also without fields.
+TEST_F(RecViewTest, TheEnginesReadTheRowCount)
+{
+    auto* v = MakeView();
+    v->SetFields({QStringLiteral("NOTES"), QStringLiteral("PERSON_NAME")});
+    EXPECT_EQ(v->GetRowCount(), 2);
+    v->SetDataSource(nullptr);
+    EXPECT_EQ(v->GetFieldCount(), 0);
+    EXPECT_EQ(v->GetRowCount(), 1);
+}
+
 TEST_F(RecViewTest, AlignmentAndFontRulesForTheEngines)
 {
     auto* v = MakeView();
