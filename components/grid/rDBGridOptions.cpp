@@ -280,6 +280,15 @@ int TOptionsFilters::Scaled(int N) const
     return Link.Grid ? Link.Grid->UseScale(N) : N;
 }
 
+TField* TOptionsFilters::GetEditField() const
+{
+    const TrDBGridFilterBar* bar = Link.Grid ? TrDBGridFilterBar::Find(Link.Grid) : nullptr;
+    const int col = bar ? bar->EditColumnIndex() : -1;
+    if (col < 0 || col >= Link.Grid->Columns()->Count())
+        return nullptr;
+    return Link.Grid->Columns()->Items(col)->Field();
+}
+
 QChar TOptionsFilters::GetTextFilterLikeChar() const
 {
     QChar c = TextFilterLikeChar;

@@ -72,6 +72,26 @@ TEST_F(FilterBar, ATopBarSitsBelowTheTitleLine)
     EXPECT_EQ(bar->EditColumnIndex(), 1);
 }
 
+// Calling code asks the filter options which field's bar box is open and
+// how high the bar and the panel are.
+TEST_F(FilterBar, TheOptionsTellTheOpenBoxsFieldAndTheHeights)
+{
+    TOptionsFilters& o = grid->OptionsEx2().Filters;
+    EXPECT_EQ(o.GetEditField(), nullptr) << "no box open";
+    const TPoint p = BarPoint(2);
+    Click(p.X, p.Y);
+    ASSERT_TRUE(bar->FilterCombo()->Visible());
+    EXPECT_EQ(o.GetEditField(), grid->Columns()->Items(2)->Field());
+    bar->FilterComboHide(false, false);
+    EXPECT_EQ(o.GetEditField(), nullptr);
+    EXPECT_GT(o.TextBarBootomHeight(), 0) << "the bar below the titles";
+    EXPECT_EQ(o.TextBarTopHeight(), 0);
+    EXPECT_EQ(o.GetFilterPanelHeight(), 0) << "no panel";
+    o.FilterPanel = true;
+    grid->LayoutChanged();
+    EXPECT_EQ(o.GetFilterPanelHeight(), 2 * o.FilterPanelPaddingHeight + o.FilterPanelComboHeight);
+}
+
 TEST_F(FilterBar, TitleGrowsByTheBarAndAPressOnItOpensTheBox)
 {
     const int withBar = grid->RowHeights(0);
