@@ -4,6 +4,7 @@
 
 #include "components/grid/rDBGridTypes.h"
 
+#include "components/grid/TrDBGridColumnFilters.h"
 #include "components/grid/TrDBGridFilterBar.h"
 #include "components/grid/rDBGrid.h"
 #include "components/grid/rDBGridSorter.h"
@@ -287,6 +288,11 @@ TField* TOptionsFilters::GetEditField() const
     if (col < 0 || col >= Link.Grid->Columns()->Count())
         return nullptr;
     return Link.Grid->Columns()->Items(col)->Field();
+}
+
+TStringList& TOptionsFilters::EditValues() const
+{
+    return TrDBGridColumnFilters::Of(Link.Grid)->EditValues;
 }
 
 QChar TOptionsFilters::GetTextFilterLikeChar() const

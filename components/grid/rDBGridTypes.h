@@ -17,6 +17,7 @@
 
 class TColumn;
 class TField;
+class TStringList;
 
 enum TColumnWidth { cwNone, cwDefaultWidth, cwSameWidth, cwAutoWidth, cwDataWidth, cwLabelWidth, cwDataLabelWidth, cwHideEmptyCol };
 enum TLookupCondition { lcNever, lcBrowse, lcNotEdit, lcBrowseFilter, lcNotEditFilter };
@@ -234,6 +235,9 @@ struct TOptionsFilters {
     int GetFilterPanelHeight() const { return FilterPanelHeight(); }
     // The field of the column whose filter bar box is open; none without one.
     TField* GetEditField() const;
+    // The filter bar texts by field name ("FIELD=text"), kept in the grid's
+    // column-filter store.
+    TStringList& EditValues() const;
     // The wildcard and LIKE operator of text filters: the option, else the
     // grid's sorter's, else what the dataset utilities give for the dataset.
     QChar GetTextFilterLikeChar() const;

@@ -72,8 +72,8 @@ TEST_F(FilterBar, ATopBarSitsBelowTheTitleLine)
     EXPECT_EQ(bar->EditColumnIndex(), 1);
 }
 
-// Calling code asks the filter options which field's bar box is open and
-// how high the bar and the panel are.
+// Calling code asks the filter options which field's bar box is open, the
+// bar texts, and how high the bar and the panel are.
 TEST_F(FilterBar, TheOptionsTellTheOpenBoxsFieldAndTheHeights)
 {
     TOptionsFilters& o = grid->OptionsEx2().Filters;
@@ -84,6 +84,8 @@ TEST_F(FilterBar, TheOptionsTellTheOpenBoxsFieldAndTheHeights)
     EXPECT_EQ(o.GetEditField(), grid->Columns()->Items(2)->Field());
     bar->FilterComboHide(false, false);
     EXPECT_EQ(o.GetEditField(), nullptr);
+    store->ProcFilterBarFilter(data->FieldByName(QStringLiteral("CLUB")), QStringLiteral("Espoo"));
+    EXPECT_EQ(o.EditValues().Values(QStringLiteral("CLUB")), QStringLiteral("Espoo")) << "the bar texts by field";
     EXPECT_GT(o.TextBarBootomHeight(), 0) << "the bar below the titles";
     EXPECT_EQ(o.TextBarTopHeight(), 0);
     EXPECT_EQ(o.GetFilterPanelHeight(), 0) << "no panel";
