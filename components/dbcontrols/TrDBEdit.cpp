@@ -6,7 +6,8 @@
 
 TrDBEdit::TrDBEdit(TComponent* AOwner)
     : TrDBFieldControl(AOwner), FLeftButton(std::make_unique<TrDBEditButton>(this, bpLeft)),
-      FRightButton(std::make_unique<TrDBEditButton>(this, bpRight))
+      FRightButton(std::make_unique<TrDBEditButton>(this, bpRight)), OnLeftButtonClick(FLeftButton->OnClick),
+      OnRightButtonClick(FRightButton->OnClick)
 {
     for (TrDBEditButton* b : {FLeftButton.get(), FRightButton.get()})
         b->OnVisibleChange = [this] { UpdateEditMargins(); };

@@ -46,4 +46,9 @@ private:
     TCustomImageList* FImages = nullptr;
     std::unique_ptr<TrDBEditButton> FLeftButton, FRightButton;
     QString FAutoHint;
+
+public:
+    // The buttons' own click events, as the edit publishes them.
+    TNotifyEvent& OnLeftButtonClick;
+    TNotifyEvent& OnRightButtonClick;
 };

@@ -6,6 +6,7 @@
 #include "components/base/rDialogsEx.h"
 #include "components/base/rdlg.h"
 #include "components/grid/rDBGridTexts.h"
+#include "platform/rtl/StringList.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Menus.h"
@@ -13,7 +14,6 @@
 #include "resources/LibraryTexts.h"
 
 #include <QFile>
-#include <QStringDecoder>
 #include <exception>
 
 TrDBMemo::TrDBMemo(TComponent* AOwner) : TrDBFieldControl(AOwner)
@@ -87,11 +87,9 @@ bool TrDBMemo::LoadFromFile(const QString& FileName)
         ShowErr(f.errorString(), std::runtime_error(FileName.toStdString()), false);
         return false;
     }
-    const QByteArray bytes = f.readAll();
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
+    // As a string list reads a file: its byte-order mark, else UTF-8, else
+    // the Windows code page a file from the Windows program is written in.
+    const QString text = DecodeTextBytes(f.readAll());
     if (!DataLink()->Edit())
         return false;
     SetText(text);

@@ -72,9 +72,11 @@ public:
     // "NAME" or "NAME=Caption" per line: the rows and their order.
     void SetFields(const QStringList& V);
     // "NAME=TrueText;FalseText" (empty: "1;0").
+    const QStringList& BooleanFields() const { return FBooleanFields; }
     void SetBooleanFields(const QStringList& V);
     // "NAME=token;token" font rules over SpecFont ("SF" resets to the font).
     void SetSpecFields(const QStringList& V);
+    const QStringList& EllipsisFields() const { return FEllipsisFields; }
     void SetEllipsisFields(const QStringList& V) { FEllipsisFields = V; }
     // INI text: a section per field name, its lines the field's pick values.
     void SetPickLists(const QStringList& V) { FPickLists = V; }
@@ -122,6 +124,8 @@ public:
     // ---- readers (export and print engines, settings saver) ----
     TDataSource* GetDataSource() const { return DataSource(); }
     int GetFieldCount() const { return int(FFldList.size()); }
+    // The rows shown: one also for an empty list.
+    int GetRowCount() const { return RowCount(); }
     TField* GetField(int Idx) const;
     QString GetCaption(int Idx) const;
     QString GetValue(int Idx) const;

@@ -442,8 +442,14 @@ void TrDBFilterForm::AddTextToValueList(const QString& Text)
     for (const QString& s : eValue->Items())
         if (s.compare(Text, Qt::CaseInsensitive) == 0)
             return;
+    const QString keep = eValue->Text();
+    eValue->SetItems(eValue->Items() << Text);
+    eValue->SetText(keep);
+}
+
+void TrDBFilterForm::SortValueList()
+{
     QStringList items = eValue->Items();
-    items << Text;
     std::stable_sort(items.begin(), items.end(), [](const QString& A, const QString& B) { return CollateTexts(A, B, true) < 0; });
     const QString keep = eValue->Text();
     eValue->SetItems(items);
@@ -508,8 +514,10 @@ void TrDBFilterForm::AddCondition(bool AndOk)
         return;
     // 1.
     const QString typed = eValue->Text().trimmed();
-    if (eValue->Visible() && !typed.isEmpty())
+    if (eValue->Visible() && !typed.isEmpty() && !eValue->Items().contains(typed, Qt::CaseInsensitive)) {
         AddTextToValueList(typed);
+        SortValueList();
+    }
     // 3.
     if (AndOk)
         eRes->Clear();

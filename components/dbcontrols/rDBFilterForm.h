@@ -81,6 +81,7 @@ public:
     // Sets the two date pickers to a period of the menu.
     void SetPeriod(TFilterPeriodKind Kind, int N);
     void AddTextToFieldList(const QString& Caption, const QString& Name);
+    // Appends Text to the value history when it is not there yet.
     void AddTextToValueList(const QString& Text);
     TField* SelFld() const { return FSelFld; }
     int SelFldType() const { return FSelFldType; }
@@ -90,6 +91,8 @@ protected:
     void DoClose(TCloseAction& Action) override;
 
 private:
+    // The value history in the order the operator reads it.
+    void SortValueList();
     void SetNames();
     void SetAnchorsOnResize(TGroupBox* Group, TLabel* ResLabel);
     void BuildFieldAndSignLists(TGroupBox* gb);

@@ -97,6 +97,7 @@ TrDBFilterSaverForm::TrDBFilterSaverForm(TComponent* AOwner) : TrDBDlgBaseForm(A
     sgFilter->SetColWidths(ColName, 115);
     sgFilter->SetColWidths(ColCondition, 236);
     sgFilter->SetLeftCol(0);
+    GridsPropSave = NewCellsSaver(this, QStringLiteral("GridsPropSave"));
     sgFilter->OnDblClick = [this](TComponent*) { UseSelected(false); };
     btUse = PlaceControl<TButton>(this, this, 8, 232, 90, 27, dbctltxt::UseFilter);
     btUse->Font()->SetStyle(fsBold);
@@ -131,7 +132,7 @@ bool TrDBFilterSaverForm::ReadStore()
     TPropSaveFile* file = GetGlobal_PropSaveFile();
     if (!file || !G)
         return false;
-    ReadStrGridCells(file, StoreKey(), sgFilter);
+    ReadStrGridCells(GridsPropSave, file, StoreKey(), sgFilter);
     // The stored titles are the ones of the language that wrote them.
     sgFilter->SetCells(ColName, 0, dbctltxt::FilterNameTitle);
     sgFilter->SetCells(ColCondition, 0, dbctltxt::FilterConditionTitle);
@@ -145,7 +146,7 @@ bool TrDBFilterSaverForm::SaveStore()
     if (!file || !G)
         return false;
     DelStrGridCells(file, StoreKey(), sgFilter->ColCount());
-    SaveStrGridCells(file, StoreKey(), sgFilter);
+    SaveStrGridCells(GridsPropSave, file, StoreKey(), sgFilter);
     return true;
 }
 
@@ -216,8 +217,9 @@ void TrDBFilterSaverForm::DeleteSelected()
 void TrDBFilterSaverForm::DoShow()
 {
     FormShow(this);
-    sgFilter->SetDrawingStyle(ParioCompConfig.rDBToolCfg.rDlg_GridDrawingStyle);
+    // Read first: the configured drawing style stands over the stored one.
     ReadStore();
+    sgFilter->SetDrawingStyle(ParioCompConfig.rDBToolCfg.rDlg_GridDrawingStyle);
     MarkActiveFilter();
     mRes = mrCancel;
     TrDBDlgBaseForm::DoShow();

@@ -18,6 +18,8 @@ class TrStringGridEd;
 // labels where they stand as names (not inside quoted values).
 QString PresetFilterName(TDataSet* Dataset);
 
+class TGridsPropSave;
+
 class TrDBFilterSaverForm : public TrDBDlgBaseForm {
 public:
     explicit TrDBFilterSaverForm(TComponent* AOwner);
@@ -25,6 +27,7 @@ public:
 
     static constexpr int ColMark = 0, ColName = 1, ColCondition = 2;
     TrStringGridEd* sgFilter;
+    TGridsPropSave* GridsPropSave;
     TButton* btUse;
     TButton* btDel;
     TrButton* btClose;

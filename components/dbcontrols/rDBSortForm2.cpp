@@ -53,6 +53,7 @@ void TrDBSortForm2::BuildCriteriaGrid()
 {
     PlaceControl<TLabel>(this, this, 8, 6, 200, 16, dbctltxt::SortingCriteria);
     grSort = PlaceControl<TrStringGridEd>(this, this, 8, 24, 262, 168);
+    GridsPropSave1 = NewCellsSaver(this, QStringLiteral("GridsPropSave1"));
     SetUpDialogListGrid(grSort, 3);
     grSort->SetCells(ColField, 0, dbctltxt::SortField);
     grSort->SetCells(ColDesc, 0, dbctltxt::SortDescending);
@@ -365,7 +366,7 @@ bool TrDBSortForm2::SaveSorting(const QString& Name)
     grSort->UpdateText();
     const QString section = SortSection(slot);
     DelStrGridCells(store, section, grSort->ColCount());
-    SaveStrGridCells(store, section, grSort);
+    SaveStrGridCells(GridsPropSave1, store, section, grSort);
     store->WriteString(section, QStringLiteral("SortName"), Name);
     LoadSavedSortNames();
     for (int i = 0; i < lbSavedSort->Count(); ++i)
@@ -380,7 +381,7 @@ void TrDBSortForm2::LoadSavedSort(int Slot)
     TPropSaveFile* store = GetGlobal_PropSaveFile();
     if (!store)
         return;
-    ReadStrGridCells(store, SortSection(Slot), grSort);
+    ReadStrGridCells(GridsPropSave1, store, SortSection(Slot), grSort);
     grSort->SetRowCount(std::max(2, grSort->RowCount()));
 }
 

@@ -13,6 +13,8 @@ class TListBox;
 class TrDBGrid;
 class TrStringGridEd;
 
+class TGridsPropSave;
+
 class TrDBSortForm2 : public TrDBDlgBaseForm {
 public:
     // The dialog shown by ShowSortDialog while it is open: a saved sort applied
@@ -22,6 +24,7 @@ public:
     explicit TrDBSortForm2(TComponent* AOwner);
 
     TrStringGridEd* grSort;
+    TGridsPropSave* GridsPropSave1;
     TrButton* btUp;
     TrButton* btDown;
     TrButton* btDel;

@@ -130,7 +130,7 @@ bool TCellParamsCondList::Evaluate(const TCellParamsCond& C) const
         if (isDate)
             v.Number = TryStrToDate(C.Value, d) ? d : 0;
         else
-            v.Number = QString(C.Value).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+            v.Number = StrToFloatDef(C.Value, 0);
         v.Bool = C.Value == QLatin1String("1") || (!C.Value.isEmpty() && YesWord.startsWith(C.Value, Qt::CaseInsensitive));
     } else {
         const QString e = C.Value.mid(1, 255);

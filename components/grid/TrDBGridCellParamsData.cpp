@@ -6,6 +6,7 @@
 #include "components/grid/TrDBGridCellConds.h"
 #include "components/grid/rDBGrid.h"
 #include "components/grid/rdbtool.h"
+#include "platform/database/Collation.h"
 #include "platform/database/DataSet.h"
 #include "platform/database/Fields.h"
 #include "platform/ui/ImgList.h"
@@ -148,8 +149,9 @@ TFieldValues FieldValues(TComponent* Grid, const QString& FieldName)
         std::sort(v.Values.begin(), v.Values.end(), [](const QString& A, const QString& B) { return SortDate(A, B) < 0; });
     else if (dynamic_cast<TNumericField*>(fld))
         std::sort(v.Values.begin(), v.Values.end(), [](const QString& A, const QString& B) { return SortNum(A, B) < 0; });
-    else
-        v.Values.sort(Qt::CaseInsensitive);
+    else  // alphabetically as the operator reads it: Å, Ä and Ö after Z
+        std::stable_sort(v.Values.begin(), v.Values.end(),
+                         [](const QString& A, const QString& B) { return CollateTexts(A, B, true) < 0; });
     return v;
 }
 

@@ -308,7 +308,7 @@ TrDBGridCellParamsValuesForm::TrDBGridCellParamsValuesForm(TComponent* AOwner) :
     cbField = PlaceControl<TComboBox>(gb, this, 24, 172, 140, 23);
     PlaceControl<TLabel>(gb, this, 172, 156, 150, 16, cellcondtxt::UseSummary);
     cbSummary = PlaceControl<TComboBox>(gb, this, 172, 172, 150, 23);
-    cbSummary->SetItems(QStringList{QString()} + cellcondtxt::SummaryFunctions);
+    cbSummary->SetItems(cellcondtxt::SummaryFunctions);
     cbValue->OnChange = [this](TComponent*) { rbFix->SetChecked(true); };
     dtDate->OnChange = [this](TComponent*) { rbDate->SetChecked(true); };
     chActualDate->OnClick = [this](TComponent*) { rbDate->SetChecked(true); };

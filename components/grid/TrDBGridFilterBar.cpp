@@ -402,7 +402,10 @@ bool TrDBGridFilterBar::Element(int X, int Y, bool Act)
     if (!Act)
         return true;
     const QString text = Store()->EditValues.Values(column->FieldName());
-    if (!text.isEmpty() && Inside(ClearButtonRect(bar), X, Y)) {
+    // The clear square takes the click from one bar height (less 3) before
+    // the bar's right end to that end, the whole height of the bar.
+    const TRect clearHit = Rect(bar.Right + bar.Top - bar.Bottom + 3, bar.Top, bar.Right, bar.Bottom);
+    if (!text.isEmpty() && Inside(clearHit, X, Y)) {
         FilterComboHide(false, false);
         Store()->ProcFilterBarFilter(column->Field(), QString());
         FGrid->Invalidate();

@@ -334,6 +334,8 @@ public:
     TSummaryResults GetSummaryResults(TField* F, bool Recalculate);
     TSummaryResults SummaryResults(TField* Fld, bool Recalculate) { return GetSummaryResults(Fld, Recalculate); }
     TSummaryResults SummaryResults(TColumn* Column, bool Recalculate);
+    // Zeroes every value of R, its field included, and empties its distinct values.
+    static void InitSummaryResults(TSummaryResults& R) { R = TSummaryResults(); }
     QString ReplaceSummaryTags(QString& S, TField* F, const TSummaryResults& R, bool ForFooter);
     // The store the footer, the title popup and the cell conditions share.
     TrDBGridSummaries* SummaryStore();

@@ -4,6 +4,7 @@
 
 #include "components/grid/rDBGridTypes.h"
 
+#include "components/grid/TrDBGridColumnFilters.h"
 #include "components/grid/TrDBGridFilterBar.h"
 #include "components/grid/rDBGrid.h"
 #include "components/grid/rDBGridSorter.h"
@@ -278,6 +279,20 @@ void TOptionsFilters::SetFilterPanelButtonList(const QString& V)
 int TOptionsFilters::Scaled(int N) const
 {
     return Link.Grid ? Link.Grid->UseScale(N) : N;
+}
+
+TField* TOptionsFilters::GetEditField() const
+{
+    const TrDBGridFilterBar* bar = Link.Grid ? TrDBGridFilterBar::Find(Link.Grid) : nullptr;
+    const int col = bar ? bar->EditColumnIndex() : -1;
+    if (col < 0 || col >= Link.Grid->Columns()->Count())
+        return nullptr;
+    return Link.Grid->Columns()->Items(col)->Field();
+}
+
+TStringList& TOptionsFilters::EditValues() const
+{
+    return TrDBGridColumnFilters::Of(Link.Grid)->EditValues;
 }
 
 QChar TOptionsFilters::GetTextFilterLikeChar() const

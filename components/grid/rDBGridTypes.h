@@ -17,6 +17,7 @@
 
 class TColumn;
 class TField;
+class TStringList;
 
 enum TColumnWidth { cwNone, cwDefaultWidth, cwSameWidth, cwAutoWidth, cwDataWidth, cwLabelWidth, cwDataLabelWidth, cwHideEmptyCol };
 enum TLookupCondition { lcNever, lcBrowse, lcNotEdit, lcBrowseFilter, lcNotEditFilter };
@@ -229,6 +230,14 @@ struct TOptionsFilters {
     int TextBarTopHeight() const { return TextBar && TextBarTopLayout ? Scaled(2 * TextMarginY) + TextBarHeight : 0; }
     int TextBarBottomHeight() const { return TextBar && !TextBarTopLayout ? Scaled(2 * TextMarginY) + TextBarHeight : 0; }
     int FilterPanelHeight() const { return FilterPanel ? 2 * FilterPanelPaddingHeight + FilterPanelComboHeight : 0; }
+    // The same under the names calling code knows them by.
+    int TextBarBootomHeight() const { return TextBarBottomHeight(); }
+    int GetFilterPanelHeight() const { return FilterPanelHeight(); }
+    // The field of the column whose filter bar box is open; none without one.
+    TField* GetEditField() const;
+    // The filter bar texts by field name ("FIELD=text"), kept in the grid's
+    // column-filter store.
+    TStringList& EditValues() const;
     // The wildcard and LIKE operator of text filters: the option, else the
     // grid's sorter's, else what the dataset utilities give for the dataset.
     QChar GetTextFilterLikeChar() const;

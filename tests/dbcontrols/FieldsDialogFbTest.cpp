@@ -9,12 +9,17 @@
 #include "components/grid/TPropSaveMain.h"
 #include "components/grid/TrDBGridsPropSave.h"
 #include "components/grid/rDBGrid.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/dbcontrols/GeneralEventRecorder.h"
 #include "tests/dbcontrols/ClubsGridFixture.h"
 #include "tests/support/RealInput.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
@@ -23,6 +28,35 @@
 #include <vector>
 
 namespace {
+
+// SORVEX_DRIVER_SHOTS keeps a picture of the screen as the operator sees it.
+void Shot(const QString& Name)
+{
+    const QString dir = qEnvironmentVariable("SORVEX_DRIVER_SHOTS");
+    if (dir.isEmpty() || !QGuiApplication::primaryScreen())
+        return;
+    // the window system maps and paints the window first
+    QTest::qWait(300);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QLatin1Char('/') + Name + QStringLiteral(".png"));
+}
+
+// Drops the box's list down with a click on its arrow and clicks the entry
+// Text in it, as the operator does; Shot names a picture of the open list.
+void ClickListEntry(TComboBox* Box, const QString& Text, const QString& ShotName = QString())
+{
+    realinput::Click(Box, QPoint(Box->Width() - 8, Box->Height() / 2));
+    QApplication::processEvents();
+    QAbstractItemView* list = static_cast<QComboBox*>(Box->Widget())->view();
+    const QModelIndex entry = list->model()->index(int(Box->Items().indexOf(Text)), 0);
+    list->scrollTo(entry);
+    // the list takes no click within a double-click time of its opening
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    if (!ShotName.isEmpty())
+        Shot(ShotName);
+    const QPoint at = list->visualRect(entry).center();
+    QTest::mouseMove(list->viewport(), at);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
 
 class FieldsDialogTest : public ClubsGridFixture {
 protected:
@@ -140,6 +174,7 @@ TEST_F(FieldsDialogTest, AnUnlistedColumnColourIsShownAndKept)
         ASSERT_EQ(f->lbLabels->ItemIndex(), 1);
         EXPECT_EQ(f->cbColor->Selected(), blueOffice);
         EXPECT_EQ(f->pTest->Color(), blueOffice) << "the preview is not black";
+        Shot(QStringLiteral("columns_unlisted_colour"));
         // only the caption is changed, then "Use"
         f->eCaption->SetFocus();
         f->eCaption->SelectAll();
@@ -148,6 +183,173 @@ TEST_F(FieldsDialogTest, AnUnlistedColumnColourIsShownAndKept)
         EXPECT_EQ(Col(1)->Title()->Caption(), QStringLiteral("Seura"));
         EXPECT_EQ(Col(1)->Color(), blueOffice);
     });
+}
+
+// The ways out of the dialog with a caption typed and not yet used, each as
+// the operator gives it; the question "Use changes?" is answered on the box
+// itself. The close box (what Alt+F4 sends as well) closes without using it;
+// Escape and "Close" ask; Enter while typing leaves the dialog open.
+TEST_F(FieldsDialogTest, WaysOutWithATypedCaption)
+{
+    enum TAnswer { None, ClickYes, ClickNo, EscapeKey };
+    const struct {
+        const char* Way;
+        std::function<void(TrDBFieldsForm*)> Leave;
+        TAnswer Answer;
+        bool OpenAfter;
+        bool Used;
+    } cases[] = {
+        {"close box", [](TrDBFieldsForm* f) { f->Widget()->window()->windowHandle()->close(); }, None, false, false},
+        {"Escape, Yes", [](TrDBFieldsForm* f) { realinput::Key(f, Qt::Key_Escape); }, ClickYes, false, true},
+        {"Escape, No", [](TrDBFieldsForm* f) { realinput::Key(f, Qt::Key_Escape); }, ClickNo, false, false},
+        {"Close, Yes", [](TrDBFieldsForm* f) { realinput::ClickMiddle(f->btClose); }, ClickYes, false, true},
+        {"Close, Escape on the box", [](TrDBFieldsForm* f) { realinput::ClickMiddle(f->btClose); }, EscapeKey, true, false},
+        {"Enter in the caption", [](TrDBFieldsForm* f) { realinput::Key(f, Qt::Key_Return); }, None, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Way);
+        const QString before = Col(1)->Title()->Caption();
+        int asked = 0;
+        bool openAfter = false;
+        QString shown;
+        previous = SetModalHook([&](TCustomForm* F) {
+            if (auto* box = dynamic_cast<TrDlgForm*>(F)) {
+                ++asked;
+                const QString want = c.Answer == ClickYes ? QStringLiteral("Yes") : QStringLiteral("No");
+                if (c.Answer == EscapeKey)
+                    realinput::Key(box, Qt::Key_Escape);
+                for (TButton* b : box->Buttons)
+                    if (c.Answer != EscapeKey && box->Visible() && StripHotkey(b->Caption()) == want)
+                        realinput::ClickMiddle(b);
+                return box->ModalResult();
+            }
+            auto* f = dynamic_cast<TrDBFieldsForm*>(F);
+            if (!f)
+                return int(mrCancel);
+            QApplication::processEvents();
+            const TRect item = f->lbLabels->ItemRect(1);
+            realinput::Click(f->lbLabels, QPoint(item.Left + f->lbLabels->CheckWidth() + 20, (item.Top + item.Bottom) / 2));
+            realinput::ClickMiddle(f->eCaption);
+            f->eCaption->SelectAll();
+            realinput::Type(f, QStringLiteral("Seura"));
+            c.Leave(f);
+            QApplication::processEvents();
+            openAfter = f->Visible();
+            shown = f->eCaption->Text();
+            return int(mrCancel);
+        });
+        ChooseFields(grid, 0);
+        SetModalHook(previous);
+        EXPECT_EQ(openAfter, c.OpenAfter);
+        if (c.OpenAfter) {
+            EXPECT_EQ(shown, QStringLiteral("Seura")) << "the typed caption stays in the box";
+        }
+        EXPECT_EQ(asked, c.Answer == None ? 0 : 1);
+        EXPECT_EQ(Col(1)->Title()->Caption(), c.Used ? QStringLiteral("Seura") : before);
+        Col(1)->Title()->SetCaption(before);
+    }
+}
+
+// A colour chosen in the colour box by keys alone, by a single click in its
+// list, or through its "Custom..." item, is the column's colour after "Use".
+TEST_F(FieldsDialogTest, ColourChosenByKeysOrClickOrCustomIsUsed)
+{
+    const TColor custom = TColor(0x3A5F0B);
+    auto oldDialog = SetCommonDialogHook([&](TCommonDialog* D, QString&) {
+        auto* c = dynamic_cast<TColorDialog*>(D);
+        if (c)
+            c->Color = custom;
+        return c != nullptr;
+    });
+    const struct {
+        const char* Way;
+        std::function<void(TrDBFieldsForm*)> Choose;
+        std::function<TColor(TrDBFieldsForm*)> Expected;
+    } cases[] = {
+        {"keys",
+         [](TrDBFieldsForm* f) {
+             f->cbColor->SetFocus();
+             realinput::Key(f, Qt::Key_Down, Qt::AltModifier);
+             realinput::Key(f, Qt::Key_Down);
+             realinput::Key(f, Qt::Key_Return);
+         },
+         [](TrDBFieldsForm* f) { return f->cbColor->Colors(f->cbColor->Items().indexOf(QStringLiteral("Window")) + 1); }},
+        {"click",
+         [](TrDBFieldsForm* f) {
+             ClickListEntry(f->cbColor, QStringLiteral("Red"), QStringLiteral("columns_colour_list"));
+         },
+         [](TrDBFieldsForm*) { return clRed; }},
+        {"Custom... by keys",
+         [](TrDBFieldsForm* f) {
+             f->cbColor->SetFocus();
+             realinput::Key(f, Qt::Key_Down, Qt::AltModifier);
+             realinput::Key(f, Qt::Key_Home);
+             realinput::Key(f, Qt::Key_Return);
+         },
+         [&](TrDBFieldsForm*) { return custom; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Way);
+        grid->SetColor(clWindow);
+        Col(1)->SetColor(clWindow);
+        TColor expected = clNone;
+        bool dropped = true;
+        Run(grid, 0, [&](TrDBFieldsForm* f) {
+            QApplication::processEvents();
+            const TRect item = f->lbLabels->ItemRect(1);
+            realinput::Click(f->lbLabels, QPoint(item.Left + f->lbLabels->CheckWidth() + 20, (item.Top + item.Bottom) / 2));
+            ASSERT_EQ(f->cbColor->Selected(), clWindow);
+            expected = c.Expected(f);
+            c.Choose(f);
+            QApplication::processEvents();
+            dropped = f->cbColor->DroppedDown();
+            EXPECT_EQ(f->cbColor->Selected(), expected);
+            EXPECT_EQ(f->pTest->Color(), expected) << "the preview shows the choice";
+            EXPECT_TRUE(f->Pending());
+            realinput::ClickMiddle(f->btApply);
+        });
+        EXPECT_FALSE(dropped) << "the list closed with the choice";
+        EXPECT_EQ(Col(1)->Color(), expected);
+    }
+    SetCommonDialogHook(oldDialog);
+}
+
+// A display format chosen in the format list by keys alone or by a single
+// click is the field's format after "Use".
+TEST_F(FieldsDialogTest, FormatChosenByKeysOrClickIsUsed)
+{
+    const struct {
+        const char* Way;
+        std::function<void(TrDBFieldsForm*)> Choose;
+        const char* Format;
+    } cases[] = {
+        {"keys",
+         [](TrDBFieldsForm* f) {
+             f->cbFormat->SetFocus();
+             realinput::Key(f, Qt::Key_Down, Qt::AltModifier);
+             realinput::Key(f, Qt::Key_Home);
+             realinput::Key(f, Qt::Key_Return);
+         },
+         "0"},
+        {"click", [](TrDBFieldsForm* f) { ClickListEntry(f->cbFormat, QStringLiteral("#,##0")); }, "#,##0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Way);
+        Fld("CLUB_ID")->SetDisplayFormat(QString());
+        Run(grid, 0, [&](TrDBFieldsForm* f) {
+            QApplication::processEvents();
+            ASSERT_EQ(Col(0)->FieldName(), QStringLiteral("CLUB_ID"));
+            const TRect item = f->lbLabels->ItemRect(0);
+            realinput::Click(f->lbLabels, QPoint(item.Left + f->lbLabels->CheckWidth() + 20, (item.Top + item.Bottom) / 2));
+            c.Choose(f);
+            QApplication::processEvents();
+            EXPECT_FALSE(f->cbFormat->DroppedDown()) << "the list closed with the choice";
+            EXPECT_EQ(f->cbFormat->Text(), QLatin1String(c.Format));
+            EXPECT_TRUE(f->Pending());
+            realinput::ClickMiddle(f->btApply);
+        });
+        EXPECT_EQ(Fld("CLUB_ID")->DisplayFormat(), QLatin1String(c.Format));
+    }
 }
 
 // Glyphs on the move buttons; shown, activated and closed reach the hook.

@@ -183,6 +183,30 @@ TEST_F(FilterDialogTest, ValueHookSeesTheSelectedFieldAndTheFieldListTakesDrags)
         EXPECT_EQ(name, QStringLiteral("CLUB_ABBR"));
 }
 
+// A handler of the shown dialog fills the value history: each value is
+// appended as given; a value used in a condition puts the history in order.
+TEST_F(FilterDialogTest, HandlerValuesAreAppendedAndAUsedValueSortsTheHistory)
+{
+    auto oldHook = ParioCompConfig.Global_OnParioCompGeneralEvent;
+    ParioCompConfig.Global_OnParioCompGeneralEvent = [&](TComponent* S, int Id, const TGeneralEventParam&, TComponent*, QVariant&) {
+        if (auto* f = dynamic_cast<TrDBFilterForm*>(S); f && Id == pceDialogShown)
+            for (const QString& v : {QStringLiteral("Öljy"), QStringLiteral("Åland"), QStringLiteral("öljy")})
+                f->AddTextToValueList(v);
+    };
+    Run([&](TrDBFilterForm* f) -> int {
+        EXPECT_EQ(f->eValue->Items(), (QStringList{QStringLiteral("Öljy"), QStringLiteral("Åland")}));
+        EXPECT_TRUE(f->SelectField(QStringLiteral("CLUB_NAME")));
+        f->SelectSign(0);  // contain
+        EXPECT_TRUE(TabTo(f, f->eValue));
+        realinput::Type(f, QStringLiteral("Bor"));
+        EXPECT_TRUE(TabTo(f, f->btAdd));
+        realinput::Key(f, Qt::Key_Space);
+        EXPECT_EQ(f->eValue->Items(), (QStringList{QStringLiteral("Bor"), QStringLiteral("Åland"), QStringLiteral("Öljy")}));
+        return int(mrCancel);
+    });
+    ParioCompConfig.Global_OnParioCompGeneralEvent = oldHook;
+}
+
 TEST_F(FilterDialogTest, BetweenWithDotDecimalsAndBadExpressionKeepsDialogOpen)
 {
     const bool applied = Run([&](TrDBFilterForm* f) -> int {

@@ -136,6 +136,10 @@ TEST_F(SortDialogTest, SavedSortsListedAppliedDeletedAndRefusedWhenFull)
     EXPECT_EQ(file->ReadString(QStringLiteral("SortDlg2.fmClubs.grClubs.0"), QStringLiteral("SortName"), QString()),
               QStringLiteral("nimi laskeva"));
     EXPECT_EQ(file->ReadString(QStringLiteral("SortDlg2.fmClubs.grClubs.0.Column2"), QStringLiteral("Item1"), QString()), QStringLiteral("1"));
+    // the slot keeps the list's look as the string-grid saver writes it, without sizes
+    for (const char* k : {"ColorStartGradient", "ColorEndGradient", "DrawingStyle", "ColCount", "RowCount"})
+        EXPECT_TRUE(file->ValueExists(QStringLiteral("SortDlg2.fmClubs.grClubs.0"), QLatin1String(k))) << k;
+    EXPECT_FALSE(file->ValueExists(QStringLiteral("SortDlg2.fmClubs.grClubs.0.Column1"), QStringLiteral("Width")));
     // The program ends and starts again: the saved sorts come back from the file.
     file.reset();
     file = OpenGlobalFile(path);

@@ -104,6 +104,19 @@ TEST_F(StoredFiltersTest, StoredUnderNamesAppliedByNameAndKeptOverARestart)
     EXPECT_FALSE(LoadFilterNames(grid, names));
 }
 
+// The store keeps the list as the string-grid saver keeps a grid without
+// sizes: its look comes with the counts and the cells.
+TEST_F(StoredFiltersTest, TheStoreKeepsTheListsLookWithItsCellsAndNoSizes)
+{
+    Store(QStringLiteral("CLUB_ID > 3"), QStringLiteral("isot"));
+    const QString key = QStringLiteral("rDBFilterSaverForm.fmClubs.grClubs");
+    for (const char* k : {"ColorStartGradient", "ColorEndGradient", "DrawingStyle", "ColCount", "RowCount"})
+        EXPECT_TRUE(file->ValueExists(key, QLatin1String(k))) << k;
+    EXPECT_FALSE(file->ValueExists(key, QStringLiteral("RowHeight0")));
+    EXPECT_FALSE(file->ValueExists(key + QStringLiteral(".Column1"), QStringLiteral("Width")));
+    EXPECT_EQ(file->ReadString(key + QStringLiteral(".Column1"), QStringLiteral("Item1"), QString()), QStringLiteral("isot"));
+}
+
 // Unlike the other dataset dialogs this one tells the hook only of showing
 // and closing, not of activation.
 TEST_F(StoredFiltersTest, NoActivatedEventFromTheStoredFilterDialog)

@@ -130,6 +130,27 @@ TEST_F(EditTest, TypedNumbersLoseTheirBlanksAndInvisibleFieldsChangeNothingByDef
     EXPECT_TRUE(e->Visible());
 }
 
+// The edit's button click events are the buttons' own: a click on either
+// glyph raises the edit's event with the edit as sender.
+TEST_F(EditTest, TheEditsButtonEventsAreTheButtonsClicks)
+{
+    auto* e = Make<TrDBEdit>(100, 40, 160, 25);
+    TImageList images(form.get());
+    images.SetSize(16, 16);
+    TBitmap bmp(16, 16);
+    images.Add(&bmp, nullptr);
+    e->SetImages(&images);
+    QStringList clicks;
+    e->OnLeftButtonClick = [&](TComponent* S) { clicks << (S == e ? QStringLiteral("left") : QStringLiteral("?")); };
+    e->OnRightButtonClick = [&](TComponent* S) { clicks << (S == e ? QStringLiteral("right") : QStringLiteral("?")); };
+    for (TrDBEditButton* b : {e->RightButton(), e->LeftButton()}) {
+        b->ImageIndex = 0;
+        b->SetVisible(true);
+        QTest::mouseClick(b->Glyph()->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    }
+    EXPECT_EQ(clicks, (QStringList{QStringLiteral("right"), QStringLiteral("left")}));
+}
+
 // The buttons at the ends of the edit: images by state, a click, the
 // text's room; and the whole value as the hint when the edit cuts it off.
 TEST_F(EditTest, SideButtonsShowTheirImagesAndClickAndLongValuesBecomeTheHint)

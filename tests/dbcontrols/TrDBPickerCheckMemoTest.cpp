@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <map>
@@ -278,6 +279,37 @@ TEST_F(MemoTest, FileErrorsAreShownAndKeepTheText)
     m->UpdateRecord();
     runs.Post();
     EXPECT_EQ(F("NOTES")->AsString(), QStringLiteral("Hyvä"));
+}
+
+// A text file from elsewhere comes in with its own letters: one without a
+// byte-order mark that is not UTF-8 is read in the Windows code page, a
+// marked one by its mark.
+TEST_F(MemoTest, LoadedFilesKeepTheirLettersWhateverTheirCodePage)
+{
+    auto* m = Make<TrDBMemo>(10, 10, 300, 100);
+    m->SetDataSource(&src, QStringLiteral("NOTES"));
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+        QString Text;
+    } cases[] = {
+        {"Windows-1252", QByteArray("Hinta 5 \x80, \x93hyv\xe4\x94"), QStringLiteral("Hinta 5 \u20ac, \u201chyv\u00e4\u201d")},
+        {"UTF-8", QByteArray("Hinta 5 \xe2\x82\xac, hyv\xc3\xa4"), QStringLiteral("Hinta 5 \u20ac, hyv\u00e4")},
+        {"UTF-16 with its mark", QByteArray("\xff\xfeH\0y\0v\0\xe4\0", 10), QStringLiteral("Hyv\u00e4")},
+    };
+    QTemporaryDir dir;
+    runs.Next();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString file = dir.filePath(QStringLiteral("notes.txt"));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.Bytes);
+        out.close();
+        ASSERT_TRUE(m->LoadFromFile(file));
+        EXPECT_EQ(m->Text(), c.Text);
+    }
+    runs.Cancel();
 }
 
 // The notes memo's menu, opened with a right click: "Change font" shows the

@@ -49,6 +49,23 @@ TEST_F(RecViewTest, RowsFollowTheFieldsOrTheGivenListWithCaptions)
     EXPECT_EQ(v->RowCount(), 1) << "an empty source still gives one row";
 }
 
+// The engines read the number of rows shown (one row also without fields);
+// the row lists read back.
+TEST_F(RecViewTest, TheEnginesReadTheRowCountAndTheRowLists)
+{
+    auto* v = MakeView();
+    v->SetFields({QStringLiteral("NOTES"), QStringLiteral("PERSON_NAME")});
+    EXPECT_EQ(v->GetRowCount(), 2);
+    // the row lists read back as given
+    v->SetBooleanFields({QStringLiteral("RENTED=K;E")});
+    v->SetEllipsisFields({QStringLiteral("NOTES")});
+    EXPECT_EQ(v->BooleanFields(), QStringList{QStringLiteral("RENTED=K;E")});
+    EXPECT_EQ(v->EllipsisFields(), QStringList{QStringLiteral("NOTES")});
+    v->SetDataSource(nullptr);
+    EXPECT_EQ(v->GetFieldCount(), 0);
+    EXPECT_EQ(v->GetRowCount(), 1);
+}
+
 TEST_F(RecViewTest, AlignmentAndFontRulesForTheEngines)
 {
     auto* v = MakeView();

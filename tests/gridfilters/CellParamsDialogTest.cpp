@@ -15,6 +15,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/rtl/DateUtils.h"
 #include "tests/rdbgrid/RDBGridFixture.h"
+#include "tests/support/RealInput.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -101,6 +102,45 @@ TEST_F(CellParamsDialog, ValueDialogTextsAsATable)
     v.rbField->SetChecked(true);
     v.cbField->SetText(QString());
     EXPECT_FALSE(v.CanClose());
+}
+
+// The value dialog as the ellipsis of a value cell opens it: the field's
+// distinct values in Finnish order (Å before Ä), and a summary function
+// chosen in its list by keys alone with a field typed beside it.
+TEST_F(CellParamsDialog, ValueDialogListsFinnishOrderAndTakesAFunctionByKeys)
+{
+    for (const char* club : {"Ähtäri", "Åland"}) {
+        data->Edit();
+        data->FieldByName(QStringLiteral("CLUB"))->SetAsString(QString::fromUtf8(club));
+        data->Post();
+        data->Next();
+    }
+    TrDBGridCellParamsForm dlg(form.get(), grid);
+    TStringGrid* t = dlg.Table();
+    const int row = t->RowCount() - 1;
+    t->SetCells(colField, row, grid->Columns()->Items(2)->Title()->Caption());
+    QStringList values;
+    const TModalHook old = SetModalHook([&](TCustomForm* F) {
+        auto* v = dynamic_cast<TrDBGridCellParamsValuesForm*>(F);
+        if (!v)
+            return int(mrCancel);
+        values = v->cbValue->Items();
+        realinput::ClickMiddle(v->cbField);
+        realinput::Type(v, QStringLiteral("SECS"));
+        v->cbSummary->SetFocus();
+        realinput::Key(v, Qt::Key_Down, Qt::AltModifier);
+        realinput::Key(v, Qt::Key_Home);
+        realinput::Key(v, Qt::Key_Return);
+        realinput::ClickMiddle(v->btOk);
+        return v->ModalResult();
+    });
+    EXPECT_TRUE(dlg.EditValue(row));
+    SetModalHook(old);
+    const int aland = int(values.indexOf(QString::fromUtf8("Åland"))), ahtari = int(values.indexOf(QString::fromUtf8("Ähtäri")));
+    ASSERT_GE(aland, 0);
+    EXPECT_EQ(ahtari, aland + 1) << values.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(values.indexOf(QStringLiteral("Kiito-Tampere")), 0) << values.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(t->Cells(colValue, row), QStringLiteral("=SUM(SECS)"));
 }
 
 TEST_F(CellParamsDialog, SummaryRulesCompareWithTheFilteredRows)

@@ -72,6 +72,28 @@ TEST_F(FilterBar, ATopBarSitsBelowTheTitleLine)
     EXPECT_EQ(bar->EditColumnIndex(), 1);
 }
 
+// Calling code asks the filter options which field's bar box is open, the
+// bar texts, and how high the bar and the panel are.
+TEST_F(FilterBar, TheOptionsTellTheOpenBoxsFieldAndTheHeights)
+{
+    TOptionsFilters& o = grid->OptionsEx2().Filters;
+    EXPECT_EQ(o.GetEditField(), nullptr) << "no box open";
+    const TPoint p = BarPoint(2);
+    Click(p.X, p.Y);
+    ASSERT_TRUE(bar->FilterCombo()->Visible());
+    EXPECT_EQ(o.GetEditField(), grid->Columns()->Items(2)->Field());
+    bar->FilterComboHide(false, false);
+    EXPECT_EQ(o.GetEditField(), nullptr);
+    store->ProcFilterBarFilter(data->FieldByName(QStringLiteral("CLUB")), QStringLiteral("Espoo"));
+    EXPECT_EQ(o.EditValues().Values(QStringLiteral("CLUB")), QStringLiteral("Espoo")) << "the bar texts by field";
+    EXPECT_GT(o.TextBarBootomHeight(), 0) << "the bar below the titles";
+    EXPECT_EQ(o.TextBarTopHeight(), 0);
+    EXPECT_EQ(o.GetFilterPanelHeight(), 0) << "no panel";
+    o.FilterPanel = true;
+    grid->LayoutChanged();
+    EXPECT_EQ(o.GetFilterPanelHeight(), 2 * o.FilterPanelPaddingHeight + o.FilterPanelComboHeight);
+}
+
 TEST_F(FilterBar, TitleGrowsByTheBarAndAPressOnItOpensTheBox)
 {
     const int withBar = grid->RowHeights(0);
@@ -443,6 +465,28 @@ TEST_F(FilterBar, FunnelsOfUnfilteredColumnsShowUnderTheMouseOnly)
     // The room is kept either way: the title text never runs under the funnel.
     o.FunnelBtnActiveOnly = true;
     EXPECT_GT(bar->TitleReservedWidth(grid->Columns()->Items(2)), 0);
+}
+
+// A click clears the column's bar text from one bar height (less 3) before
+// the bar's right end up to that end; just left of it the box opens.
+TEST_F(FilterBar, TheClearSquareTakesClicksUpToTheBarsRightEnd)
+{
+    const TRect box = bar->FilterComboRect(grid->CellRect(grid->DataToRawColumn(2), 0), true);
+    const int left = box.Right + box.Top - box.Bottom + 3;
+    const struct {
+        int X;
+        bool Clears;
+    } cases[] = {{box.Right - 1, true}, {left, true}, {left - 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.X - box.Right);
+        bar->FilterComboHide(false, false);
+        store->ProcFilterBarFilter(data->FieldByName(QStringLiteral("CLUB")), QStringLiteral("Espoo"));
+        ASSERT_EQ(data->RecordCount(), 6);
+        grid->Invalidate();
+        Click(c.X, (box.Top + box.Bottom) / 2);
+        EXPECT_EQ(data->RecordCount(), c.Clears ? 24 : 6);
+        EXPECT_EQ(bar->FilterCombo()->Visible(), !c.Clears) << "elsewhere on the bar the box opens";
+    }
 }
 
 // A column's filter text ends in a grey "x" that clears it, set off by a

@@ -150,6 +150,14 @@ TEST_F(FooterSummaries, TheWindowsSummaryEventsAreTheGrids)
     TComponent* sender = nullptr;
     grid->OnRecalculateSummaryResult = [&](TComponent* Sender, TField* F, TSummaryResults& R) {
         sender = Sender;
+        // a handler may start its record afresh, the field included
+        R.CountValues = 7;
+        R.DistinctValues.push_back({QStringLiteral("x"), 1});
+        TrDBGrid::InitSummaryResults(R);
+        EXPECT_EQ(R.Field, nullptr);
+        EXPECT_EQ(R.CountValues, 0);
+        EXPECT_TRUE(R.DistinctValues.empty());
+        R.Field = F;
         if (F && F->FieldName() == QLatin1String("SECS"))
             R.Sum = 42;
     };
