@@ -162,7 +162,7 @@ void TMainWebSync::RefreshMainTreeEvent()
 
 void TMainWebSync::RefreshResultsGrid()
 {
-    if (formMain && formMain->chkAutoRefresh->Checked())
+    if (formMain && formMain->chkAutomaattivirkistys->Checked())
         formMain->refreshMainGrid();
 }
 
@@ -208,7 +208,12 @@ void TMainWebSync::SynkronointiActionHide(int AfterMs)
 
 void TMainWebSync::SetBusy(bool Busy)
 {
-    Screen->SetCursor(Busy ? crHourGlass : crDefault);
+    if (Busy) {
+        FCursorBefore = Screen->Cursor();
+        Screen->SetCursor(crHourGlass);
+    } else {
+        Screen->SetCursor(FCursorBefore);
+    }
 }
 
 void TMainWebSync::RefreshTreeAfterDownload()

@@ -71,6 +71,8 @@ private:
     enum class TWebState { Unknown, Connected, Lost };
     TWebState FWebState = TWebState::Unknown;
     QSet<QString> FOutageTexts;
+    // The screen cursor a download found, given back when it ends.
+    int16_t FCursorBefore = 0;
 };
 
 extern TMainWebSync* MainWebSync;
