@@ -3,6 +3,7 @@
 #include "core/vrkDoMessage.h"
 #include "app/vrkMainForm.h"
 #include "components/framed/FcLabel.h"
+#include "components/framed/FcStatus.h"
 #include "components/dbcontrols/TrDBTreeView.h"
 #include "app/vrkMainWebLink.h"
 #include "data/vrkDataModule.h"
@@ -116,6 +117,12 @@ void TMainWebSync::SetWebStatusPane(bool Connected)
 {
     if (formMain)
         formMain->SetWebStatus(Connected);
+}
+
+void TMainWebSync::SetWebStatusCaption(const QString& Text)
+{
+    if (formMain && formMain->fcstspnMainForm)
+        formMain->fcstspnMainForm->SetCaption(Text);
 }
 
 void TMainWebSync::SetWebReachable(bool Connected)

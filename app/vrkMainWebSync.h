@@ -40,6 +40,7 @@ public:
     void SetWebStatus(bool Connected) override;
     void SetWebStatusPane(bool Connected) override;
     void SetWebReachable(bool Connected) override;
+    void SetWebStatusCaption(const QString& Text) override;
     void RefreshMessageCounts(int Unsent, int Waiting) override;
     int UnsentMessagesWorker() override;
     void MarkFirstSyncDone() override;

@@ -19,6 +19,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "resources/MainWindowTexts.h"
 #include "resources/ProgramTexts.h"
+#include "sync/vrkWorkerREST.h"
 #include "tests/app_main/MainTestFixture.h"
 #include "tests/support/RealInput.h"
 #include "tools/webservice/WebServiceServer.h"
@@ -406,4 +407,16 @@ TEST(WebLink, ADownloadGivesBackTheCursorItFound)
         EXPECT_TRUE(l.f.Boxes.last().startsWith(QStringLiteral("Tapahtumien haku epäonnistui."))) << l.f.Boxes.last().toStdString();
     }
     Screen->SetCursor(crDefault);
+}
+
+// Rebuilding the web worker tells itself in the status pane while it lasts
+// and leaves the pane empty afterwards.
+TEST(WebLink, RebuildingTheWorkerLeavesThePaneEmpty)
+{
+    LinkedMain l;
+    l.host.SetWebStatus(false);
+    ASSERT_EQ(l.m.StatusPaneText(1), txt::WebNoConnection);
+    l.sync.Worker->ResetStopOnline();
+    EXPECT_TRUE(l.m.StatusPaneText(1).isEmpty());
+    l.sync.Worker->StopOnline();
 }
