@@ -82,3 +82,5 @@ extern TMainWebSync* MainWebSync;
 PWebWorker NewWebWorker(TWebSession& Session, IWebSyncHost& Host);
 void StartWebWorker(TformWorkerREST& Worker);
 void StopWebWorker(TformWorkerREST& Worker);
+// Tears the worker down and builds it anew, its first cycle without a pause.
+void ResetStopWebWorker(TformWorkerREST& Worker);

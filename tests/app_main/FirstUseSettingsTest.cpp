@@ -19,7 +19,6 @@
 #include "platform/ui/StdCtrls.h"
 #include "resources/MainWindowTexts.h"
 #include "resources/ProgramTexts.h"
-#include "sync/vrkWorkerREST.h"
 #include "tests/app_main/MainTestFixture.h"
 #include "tests/support/RealInput.h"
 #include "tools/webservice/WebServiceServer.h"
@@ -416,7 +415,7 @@ TEST(WebLink, RebuildingTheWorkerLeavesThePaneEmpty)
     LinkedMain l;
     l.host.SetWebStatus(false);
     ASSERT_EQ(l.m.StatusPaneText(1), txt::WebNoConnection);
-    l.sync.Worker->ResetStopOnline();
+    ResetStopWebWorker(*l.sync.Worker);
     EXPECT_TRUE(l.m.StatusPaneText(1).isEmpty());
-    l.sync.Worker->StopOnline();
+    StopWebWorker(*l.sync.Worker);
 }
