@@ -215,10 +215,15 @@ void TMainWebSync::SynkronointiActionHide(int AfterMs)
 
 void TMainWebSync::SetBusy(bool Busy)
 {
+    // A download started from the window while another waits (its login
+    // wait answers the window) keeps the cursor the first one found.
     if (Busy) {
-        FCursorBefore = Screen->Cursor();
+        if (!FBusy)
+            FCursorBefore = Screen->Cursor();
+        FBusy = true;
         Screen->SetCursor(crHourGlass);
-    } else {
+    } else if (FBusy) {
+        FBusy = false;
         Screen->SetCursor(FCursorBefore);
     }
 }

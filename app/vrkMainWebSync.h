@@ -74,6 +74,7 @@ private:
     QSet<QString> FOutageTexts;
     // The screen cursor a download found, given back when it ends.
     int16_t FCursorBefore = 0;
+    bool FBusy = false;
 };
 
 extern TMainWebSync* MainWebSync;
