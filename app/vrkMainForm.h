@@ -163,7 +163,7 @@ public:
     // Results side.
     TrGroupBox* grpMainAreaDetails = nullptr;
     TFcToolbar* fctlbrMainGrid = nullptr;
-    TCheckBox* chkAutoRefresh = nullptr;
+    TCheckBox* chkAutomaattivirkistys = nullptr;
     TrGroupBox* grpLastResult = nullptr;
     TLabel *lblSarja = nullptr, *lblNimi = nullptr, *lblSeura = nullptr, *lblAika = nullptr, *lblTulos = nullptr;
     TrDBGrid* rdbgrdResultsClass = nullptr;

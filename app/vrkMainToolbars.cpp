@@ -91,9 +91,9 @@ void TformMain::BuildGridToolbar()
     own("btnGridMerge", actMainGridMergePerson, Yhdista, mgMerge);
     button("btnGridToResult", actMainGridToResult, 72, mgToResult);
     progbars::AddSpacer(this, fctlbrMainGrid, "spcGrid4", 12);
-    chkAutoRefresh = Make<TCheckBox>(this, fctlbrMainGrid, "chkAutoRefresh");
-    chkAutoRefresh->SetCaption(Automaattivirkistys);
-    chkAutoRefresh->SetHint(AutomaattivirkistysHint);
-    chkAutoRefresh->SetBounds(0, 0, 170, 40);
-    chkAutoRefresh->SetChecked(true);
+    chkAutomaattivirkistys = Make<TCheckBox>(this, fctlbrMainGrid, "chkAutomaattivirkistys");
+    chkAutomaattivirkistys->SetCaption(Automaattivirkistys);
+    chkAutomaattivirkistys->SetHint(AutomaattivirkistysHint);
+    chkAutomaattivirkistys->SetBounds(0, 0, 170, 40);
+    chkAutomaattivirkistys->SetChecked(true);
 }

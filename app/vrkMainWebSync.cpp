@@ -3,6 +3,7 @@
 #include "core/vrkDoMessage.h"
 #include "app/vrkMainForm.h"
 #include "components/framed/FcLabel.h"
+#include "components/framed/FcStatus.h"
 #include "components/dbcontrols/TrDBTreeView.h"
 #include "app/vrkMainWebLink.h"
 #include "data/vrkDataModule.h"
@@ -118,6 +119,12 @@ void TMainWebSync::SetWebStatusPane(bool Connected)
         formMain->SetWebStatus(Connected);
 }
 
+void TMainWebSync::SetWebStatusCaption(const QString& Text)
+{
+    if (formMain && formMain->fcstspnMainForm)
+        formMain->fcstspnMainForm->SetCaption(Text);
+}
+
 void TMainWebSync::SetWebReachable(bool Connected)
 {
     const TWebState now = Connected ? TWebState::Connected : TWebState::Lost;
@@ -162,7 +169,7 @@ void TMainWebSync::RefreshMainTreeEvent()
 
 void TMainWebSync::RefreshResultsGrid()
 {
-    if (formMain && formMain->chkAutoRefresh->Checked())
+    if (formMain && formMain->chkAutomaattivirkistys->Checked())
         formMain->refreshMainGrid();
 }
 
@@ -208,7 +215,17 @@ void TMainWebSync::SynkronointiActionHide(int AfterMs)
 
 void TMainWebSync::SetBusy(bool Busy)
 {
-    Screen->SetCursor(Busy ? crHourGlass : crDefault);
+    // A download started from the window while another waits (its login
+    // wait answers the window) keeps the cursor the first one found.
+    if (Busy) {
+        if (!FBusy)
+            FCursorBefore = Screen->Cursor();
+        FBusy = true;
+        Screen->SetCursor(crHourGlass);
+    } else if (FBusy) {
+        FBusy = false;
+        Screen->SetCursor(FCursorBefore);
+    }
 }
 
 void TMainWebSync::RefreshTreeAfterDownload()

@@ -40,6 +40,7 @@ public:
     void SetWebStatus(bool Connected) override;
     void SetWebStatusPane(bool Connected) override;
     void SetWebReachable(bool Connected) override;
+    void SetWebStatusCaption(const QString& Text) override;
     void RefreshMessageCounts(int Unsent, int Waiting) override;
     int UnsentMessagesWorker() override;
     void MarkFirstSyncDone() override;
@@ -71,6 +72,9 @@ private:
     enum class TWebState { Unknown, Connected, Lost };
     TWebState FWebState = TWebState::Unknown;
     QSet<QString> FOutageTexts;
+    // The screen cursor a download found, given back when it ends.
+    int16_t FCursorBefore = 0;
+    bool FBusy = false;
 };
 
 extern TMainWebSync* MainWebSync;
@@ -79,3 +83,5 @@ extern TMainWebSync* MainWebSync;
 PWebWorker NewWebWorker(TWebSession& Session, IWebSyncHost& Host);
 void StartWebWorker(TformWorkerREST& Worker);
 void StopWebWorker(TformWorkerREST& Worker);
+// Tears the worker down and builds it anew, its first cycle without a pause.
+void ResetStopWebWorker(TformWorkerREST& Worker);

@@ -36,6 +36,11 @@ void StopWebWorker(TformWorkerREST& Worker)
     Worker.StopOnline();
 }
 
+void ResetStopWebWorker(TformWorkerREST& Worker)
+{
+    Worker.ResetStopOnline();
+}
+
 TMainWebSync::~TMainWebSync()
 {
     if (DataModule1)

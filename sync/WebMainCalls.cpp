@@ -14,6 +14,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "sync/ReplicateInputs.h"
 #include "sync/jsonnode.h"
+#include "sync/vrkWorkerREST.h"
 
 using namespace replinput;
 
@@ -164,14 +165,6 @@ const TReplProcedure& ClassCourseProc()
              {Req("IN_CLASS_COURSE_ID", "class_course_id", Id), Own("IN_CLASS_ID"), Req("IN_COURSE_ID", "course_id", Id),
               Req("IN_INSERTED", "inserted", Ts), Req("IN_UPDATED", "updated", Ts), Own("IN_REPL_TYPE")});
     return P;
-}
-
-// The reply cleaning the downloads have always done before parsing.
-QString Clean(QString Text)
-{
-    Text.remove(QStringLiteral("\\\\r\\\\n"));
-    Text.remove(QStringLiteral("\\n"));
-    return Text;
 }
 
 // The service's own words in a refusal: its "message", else the reply as it came.
@@ -423,7 +416,7 @@ void TWebMainCalls::hae_tapahtumat()
     }
     bool Failed = false;
     try {
-        std::unique_ptr<TJsonNode> Root = TJsonNode::Parse(Clean(Reply));
+        std::unique_ptr<TJsonNode> Root = TJsonNode::Parse(confirmation::StripLineBreaks(Reply));
         if (!Root)
             throw EJSONParseError(QStringLiteral("Tyhjä vastaus"));
         const TJsonNode& SeriesList = Root->Member(u"event_series");
@@ -518,7 +511,7 @@ void TWebMainCalls::hae_tapahtuma_tiedot(int64_t EventId)
     bool Failed = false;
     bool AnyClass = false;
     try {
-        std::unique_ptr<TJsonNode> Root = TJsonNode::Parse(Clean(Reply));
+        std::unique_ptr<TJsonNode> Root = TJsonNode::Parse(confirmation::StripLineBreaks(Reply));
         if (!Root)
             throw EJSONParseError(QStringLiteral("Tyhjä vastaus"));
         const TJsonNode& Classes = Root->Member(u"classes");

@@ -204,7 +204,6 @@ int TformWorkerREST::ConnectSync()
         Failure = QString::fromUtf8(E.what());
     }
     if (convrkEventWorkerFD->Connected()) {
-        FWebLost = false;  // what the main window is told here
         OnMain([this] {
             FHost.DoMessage(QStringLiteral("Yhteys tietokantaan muodostettu (sync)."), 0, false);
             FHost.SetWebStatusPane(true);
@@ -218,7 +217,6 @@ int TformWorkerREST::ConnectSync()
     // connection and without telling why switches the worker off.
     if (Failure.isEmpty())
         DoNotConnect = 1;
-    FWebLost = true;
     OnMain([this, Failure] {
         if (!Failure.isEmpty())
             FHost.DoMessage(FHost.GetDbMessage(Failure), 2, false);

@@ -4,6 +4,7 @@
 #include "core/vrkCommon.h"
 #include "core/vrkDoMessage.h"
 #include "app/vrkMainForm.h"
+#include "app/vrkMainWebLink.h"
 #include "components/framed/FcEdit.h"
 #include "components/framed/FcLabel.h"
 #include "components/base/rGroupBox.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/ActnList.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "resources/MainWindowTexts.h"
@@ -388,4 +390,32 @@ TEST(Settings, AnEmptiedSecretIsRefusedAndGetsTheFocus)
     });
     SetModalHook(fixtureHook);
     EXPECT_TRUE(stepsRan);
+}
+
+// A download shows the hourglass while it runs and gives back the cursor it
+// found, whatever the outcome (here no service at all).
+TEST(WebLink, ADownloadGivesBackTheCursorItFound)
+{
+    LinkedMain l;
+    formMain->vc_rest_base_url = QStringLiteral("https://127.0.0.1:1");
+    for (const TCursor before : {crHandPoint, crDefault}) {
+        Screen->SetCursor(before);
+        MainWebLink().DownloadCalendar(QString());
+        EXPECT_EQ(Screen->Cursor(), before);
+        ASSERT_FALSE(l.f.Boxes.isEmpty());
+        EXPECT_TRUE(l.f.Boxes.last().startsWith(QStringLiteral("Tapahtumien haku epäonnistui."))) << l.f.Boxes.last().toStdString();
+    }
+    Screen->SetCursor(crDefault);
+}
+
+// Rebuilding the web worker tells itself in the status pane while it lasts
+// and leaves the pane empty afterwards.
+TEST(WebLink, RebuildingTheWorkerLeavesThePaneEmpty)
+{
+    LinkedMain l;
+    l.host.SetWebStatus(false);
+    ASSERT_EQ(l.m.StatusPaneText(1), txt::WebNoConnection);
+    ResetStopWebWorker(*l.sync.Worker);
+    EXPECT_TRUE(l.m.StatusPaneText(1).isEmpty());
+    StopWebWorker(*l.sync.Worker);
 }

@@ -15,6 +15,7 @@
 #include "components/framed/FcToolbar.h"
 #include "components/grid/rDBGrid.h"
 #include "components/output/rDBExport.h"
+#include "data/vrkDataModule.h"
 #include "data/vrkEntities.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/ComCtrls.h"
@@ -591,4 +592,36 @@ TEST(MainWindowMouse, TreeRefreshDownloadsTheCalendarUntilADownloadSucceeded)
         EXPECT_EQ(m.f.Calendars.size(), downloads);
     }
     SetMainWebLink(old);
+}
+
+// Runs that the web worker stores reach the results grid at once only while
+// the grid bar's "Automaattivirkistys" box is ticked; the operator unticks
+// and ticks it with the mouse.
+TEST(MainWindowMouse, DownloadedRunsReachTheGridWhileAutomaticRefreshIsTicked)
+{
+    WorkingMainWindow m;
+    auto* box = dynamic_cast<TCheckBox*>(formMain->FindComponent(QStringLiteral("chkAutomaattivirkistys")));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Caption(), QStringLiteral("Automaattivirkistys"));
+    EXPECT_TRUE(box->Checked());
+    TDataSet* runs = m.f.Data.Module->fbQueryResultsCFD;
+    formMain->refreshMainGrid();
+    const int before = runs->RecordCount();
+    IWebSyncHost& worker = *m.f.WebSync;
+    const struct {
+        bool Ticked;
+        int Id;
+        int Shown;
+    } cases[] = {{false, 902, before}, {true, 903, before + 2}};
+    for (const auto& c : cases) {
+        WorkingMainWindow::MouseClick(box);
+        WorkingMainWindow::Settle();
+        ASSERT_EQ(box->Checked(), c.Ticked);
+        m.f.Data.Exec(QStringLiteral("insert into VRK_RESULTS_CLASS (RESULTS_CLASS_ID, EVENT_ID, CONTROL_CARD, RESULT_STATUS,"
+                                     " PERSON_ID, PERSON_NAME) values (%1, 100, '0%1', 'M', 1001, 'Virtanen Matti');")
+                          .arg(c.Id),
+                      true);
+        worker.RefreshResultsGrid();
+        EXPECT_EQ(runs->RecordCount(), c.Shown) << "ticked " << c.Ticked;
+    }
 }

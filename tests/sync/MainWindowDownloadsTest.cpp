@@ -140,3 +140,32 @@ TEST(MainWindowDownloads, AClassWhoseRowFailsGoesNoFurther)
         << A.Host.Dialogs.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(A.Host.Actions.contains(QStringLiteral("<tree>"))) << A.Host.Actions.join(QLatin1Char(' ')).toStdString();
 }
+
+// The calendar's texts keep a backslash before "n" (a path typed on the web)
+// and lose only the line breaks, as the worker's downloads do.
+TEST(MainWindowDownloads, CalendarTextsKeepTheirBackslashes)
+{
+    const struct {
+        const char* Member;
+        QString Sent;
+        QString Stored;
+    } Cases[] = {
+        {"notes", QStringLiteral("Kartat: C:\\new\\kartta.ocd"), QStringLiteral("Kartat: C:\\new\\kartta.ocd")},
+        {"event_name2", QStringLiteral("Rivi 1\nRivi 2"), QStringLiteral("Rivi 1Rivi 2")},
+        {"arena_link", QStringLiteral("\\\\palvelin\\nimi"), QStringLiteral("\\\\palvelin\\nimi")},
+    };
+    QJsonObject Event{{"event_id", "2501"}, {"event_name", "Polkurastit"}, {"arena_name", "Koulu"}, {"event_date", T},
+                      {"event_start_time", "17:00"}, {"inserted", T}, {"updated", T}};
+    for (const auto& C : Cases)
+        Event.insert(QLatin1String(C.Member), C.Sent);
+    WebAccount W;
+    WebDesk A(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
+    MainCalls M(A);
+    W.Service.FailNextCalls(1, 200, Calendar({Series("25", {Season("251", {Event})})}), QStringLiteral("client/getevents"));
+    M.Main.hae_tapahtumat();
+    ASSERT_TRUE(M.Main.bWebTapahtumatHaettu) << A.Host.Dialogs.join(QLatin1Char('\n')).toStdString();
+    for (const auto& C : Cases)
+        EXPECT_EQ(A.Value(QStringLiteral("select %1 from vrk_event where event_id = 2501").arg(QLatin1String(C.Member))).toString(),
+                  C.Stored)
+            << C.Member;
+}
