@@ -259,6 +259,8 @@ void TrDBAction::CreateMenus()
     AddMenuItem(pmFilterSel->Items(), acfFilterSelAnd);
     AddMenuItem(pmFilterSel->Items(), acfFilterSelOr);
     pmFilterList = NewPopupMenu("pmFilterList");
+    // stored filters are listed under the names the operator gave them
+    pmFilterList->Items()->AutoHotkeys = false;
     AddMenuItem(pmFilterList->Items(), acfFilterSave);
     AddMenuItem(pmFilterList->Items(), acfFilterLoad);
     AddMenuItem(pmFilterList->Items(), nullptr);
@@ -267,6 +269,7 @@ void TrDBAction::CreateMenus()
     for (TAction* a : {accWidthAuto, accWidthSame, accWidthData, static_cast<TAction*>(nullptr), accWidthDefault})
         AddMenuItem(pmColumnWidth->Items(), a);
     pmSortList = NewPopupMenu("pmSortList");
+    pmSortList->Items()->AutoHotkeys = false;
     pmSortList->OnPopup = [this](TComponent*) { FillSortListMenu(); };
     pmCopyData = NewPopupMenu("pmCopyData");
     for (TAction* a : {acoCopyCol, acoCopyRow, acoCopyAll, static_cast<TAction*>(nullptr), acoCopyIncTitle, acoCopyIncHidden})

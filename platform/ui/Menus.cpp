@@ -154,22 +154,77 @@ bool TMenuItem::HoldsShortCut(TShortCut S) const
     return false;
 }
 
-void TMenuItem::FillQMenu(QMenu* Menu)
+namespace {
+
+// The hot key an "&" mark of the caption gives ("&&" is an ampersand), or
+// a null character.
+QChar MarkedHotkey(const QString& Caption)
 {
+    for (qsizetype i = 0; i + 1 < Caption.size(); ++i) {
+        if (Caption.at(i) != QLatin1Char('&'))
+            continue;
+        if (Caption.at(i + 1) != QLatin1Char('&'))
+            return Caption.at(i + 1).toUpper();
+        ++i;
+    }
+    return QChar();
+}
+
+}  // namespace
+
+QStringList AutoHotkeyCaptions(const QStringList& Captions)
+{
+    QString used;
+    for (const QString& c : Captions)
+        if (const QChar k = MarkedHotkey(c); !k.isNull())
+            used += k;
+    QStringList result;
+    for (const QString& c : Captions) {
+        QString shown = c;
+        if (c != QLatin1String("-") && MarkedHotkey(c).isNull()) {
+            for (qsizetype i = 0; i < c.size(); ++i) {
+                if (c.at(i) == QLatin1Char('&')) {
+                    ++i;  // "&&" stays an ampersand
+                    continue;
+                }
+                const QChar k = c.at(i).toUpper();
+                if (c.at(i).isLetterOrNumber() && !used.contains(k)) {
+                    used += k;
+                    shown.insert(i, QLatin1Char('&'));
+                    break;
+                }
+            }
+        }
+        result << shown;
+    }
+    return result;
+}
+
+void TMenuItem::FillQMenu(QMenu* Menu, bool ParentHotkeys)
+{
+    const bool automatic = ParentHotkeys && AutoHotkeys;
+    QStringList captions;
+    for (TMenuItem* item : FItems)
+        if (item->Visible())
+            captions << item->Caption();
+    if (automatic)
+        captions = AutoHotkeyCaptions(captions);
+    int shown = 0;
     for (TMenuItem* item : FItems) {
         if (!item->Visible())
             continue;
+        const QString caption = captions.at(shown++);
         if (item->IsLine()) {
             Menu->addSeparator();
             continue;
         }
         if (item->Count() > 0) {
-            QMenu* sub = Menu->addMenu(item->Caption());
+            QMenu* sub = Menu->addMenu(caption);
             sub->setEnabled(item->Enabled());
-            item->FillQMenu(sub);
+            item->FillQMenu(sub, automatic);
             continue;
         }
-        QAction* a = Menu->addAction(item->Caption());
+        QAction* a = Menu->addAction(caption);
         a->setEnabled(item->Enabled());
         a->setCheckable(item->Checked() || item->AutoCheck());
         a->setChecked(item->Checked());
@@ -213,13 +268,20 @@ void TMainMenu::Rebuild()
     if (!FBar)
         return;
     FBar->clear();
+    QStringList captions;
+    for (int i = 0; i < FItems->Count(); ++i)
+        if (FItems->Items(i)->Visible())
+            captions << FItems->Items(i)->Caption();
+    if (FItems->AutoHotkeys)
+        captions = AutoHotkeyCaptions(captions);
+    int shown = 0;
     for (int i = 0; i < FItems->Count(); ++i) {
         TMenuItem* top = FItems->Items(i);
         if (!top->Visible())
             continue;
-        QMenu* m = FBar->addMenu(top->Caption());
+        QMenu* m = FBar->addMenu(captions.at(shown++));
         m->setEnabled(top->Enabled());
-        top->FillQMenu(m);
+        top->FillQMenu(m, FItems->AutoHotkeys);
     }
     const int h = FBar->sizeHint().height();
     FBar->setGeometry(0, 0, FForm->Width(), h);

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Controls.h"
 
+#include <QStringList>
 #include <QPointer>
 #include <vector>
 
@@ -39,7 +40,10 @@ public:
     void SetAutoCheck(bool V) { FAutoCheck = V; }
     bool RadioItem = false;
     int GroupIndex = 0;
-    // Accelerators handled by the owner instead of "&" marks.
+    // Automatic hot keys for the sub-items: an item without an "&" mark is
+    // given the first letter or digit of its caption that no sibling holds
+    // yet. Off, only the marks written in the captions count; a sub-menu
+    // under a menu without them has none either.
     bool AutoHotkeys = true;
     bool IsLine() const { return FCaption == QLatin1String("-"); }
     TBasicAction* Action() const { return FAction; }
@@ -62,7 +66,7 @@ public:
     TNotifyEvent OnClick;
 
     // Builds the Qt menu of this item's sub-items (platform layer only).
-    void FillQMenu(QMenu* Menu);
+    void FillQMenu(QMenu* Menu, bool ParentHotkeys = true);
     // Chooses the enabled, visible item with this shortcut (under enabled,
     // visible sub-menus) as a click in the menu would; false when none.
     bool IsShortCut(TShortCut S);
@@ -81,6 +85,11 @@ private:
     std::vector<TMenuItem*> FItems;
     TMenuItem* FParentItem = nullptr;
 };
+
+// The captions of one menu level as they are shown with automatic hot keys:
+// a caption without an "&" mark gets one before its first letter or digit
+// that no caption of the level holds as its hot key yet.
+QStringList AutoHotkeyCaptions(const QStringList& Captions);
 
 class TMenu : public TComponent {
 public:

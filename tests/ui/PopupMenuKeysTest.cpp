@@ -9,6 +9,8 @@
 #include "tests/support/RealInput.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QTest>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
@@ -152,4 +154,40 @@ TEST(PopupMenuKeysTest, AnItemOfAnActionRunsItWhenTheActionAllows)
     allowed = true;
     realinput::Key(w.Edit, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(runs, 1);
+}
+
+// Automatic hot keys: each item without an "&" mark takes the first letter or
+// digit its siblings do not hold yet, and a letter key pressed in the open
+// menu chooses that item; a menu with them off shows its captions as written.
+TEST(PopupMenuHotkeys, ALetterKeyInTheOpenMenuChoosesTheItemItWasGiven)
+{
+    EXPECT_EQ(AutoHotkeyCaptions({QStringLiteral("Avaa"), QStringLiteral("Aja"), QStringLiteral("-"),
+                                  QStringLiteral("&Sulje"), QStringLiteral("Sijainti && koko"), QStringLiteral("123")}),
+              QStringList({QStringLiteral("&Avaa"), QStringLiteral("A&ja"), QStringLiteral("-"), QStringLiteral("&Sulje"),
+                           QStringLiteral("S&ijainti && koko"), QStringLiteral("&123")}));
+    for (const bool automatic : {true, false}) {
+        TForm form(nullptr);
+        auto* menu = new TPopupMenu(&form);
+        menu->Items()->AutoHotkeys = automatic;
+        QStringList chosen;
+        for (const char* caption : {"Avaa", "Aja", "Tallenna"}) {
+            auto* item = new TMenuItem(&form);
+            item->SetCaption(QString::fromLatin1(caption));
+            item->OnClick = [&chosen, caption](TComponent*) { chosen << QString::fromLatin1(caption); };
+            menu->Items()->Add(item);
+        }
+        QMenu shown;
+        menu->Items()->FillQMenu(&shown);
+        QStringList texts;
+        for (QAction* a : shown.actions())
+            texts << a->text();
+        EXPECT_EQ(texts, automatic ? QStringList({QStringLiteral("&Avaa"), QStringLiteral("A&ja"), QStringLiteral("&Tallenna")})
+                                   : QStringList({QStringLiteral("Avaa"), QStringLiteral("Aja"), QStringLiteral("Tallenna")}));
+        shown.popup(QPoint(20, 20));
+        QApplication::processEvents();
+        QTest::keyClick(shown.windowHandle(), Qt::Key_J);
+        QApplication::processEvents();
+        EXPECT_EQ(chosen, automatic ? QStringList({QStringLiteral("Aja")}) : QStringList()) << automatic;
+        shown.close();
+    }
 }
