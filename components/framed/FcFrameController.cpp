@@ -2,6 +2,7 @@
 
 #include "components/framed/FcLegacyProps.h"
 #include "components/framed/FcRegIniFile.h"
+#include "platform/ui/Controls.h"
 
 #include <algorithm>
 
@@ -52,6 +53,12 @@ void TFcFrameController::SetParentColor(bool Value)
     UpdateFrames(fcpParentColor);
     if (!Value)
         UpdateFrames(fcpColor);
+}
+
+void TFcFrameController::Loaded()
+{
+    TComponent::Loaded();
+    UpdateControls();
 }
 
 void TFcFrameController::SetRegIniFile(TFcRegIniFile* Value)
@@ -109,8 +116,16 @@ void TFcFrameController::UpdateControlFrame(TComponent* Control, TFcFrameControl
         return;
     }
     auto* p = dynamic_cast<IFcFramedProperties*>(Control);
-    if (!p)
+    if (!p) {
+        // any other control takes the settings it has, the colours
+        if (auto* c = dynamic_cast<TControl*>(Control)) {
+            if (Property == fcpAll || Property == fcpParentColor)
+                c->SetParentColor(FParentColor);
+            if ((Property == fcpAll && !FParentColor) || Property == fcpColor)
+                c->SetColor(FColor);
+        }
         return;
+    }
     const TFcFrameControllerNotifications allowed = p->FrameControllerNotifications();
     auto push = [&](TFcFrameControllerProperty prop) {
         if (HasNotification(allowed, prop))

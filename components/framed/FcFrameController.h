@@ -115,6 +115,8 @@ public:
     void ReadLegacyFrameFlat(bool Value);
 
 protected:
+    // After the window is read every registered control gets every setting.
+    void Loaded() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     // A frame setting changed: every registered control takes it.
     void FrameLookChanged(TFcFrameControllerProperty Property) override { UpdateFrames(Property); }

@@ -462,7 +462,7 @@ const char* const RadioMap[13] = {"BBBQHLFLHQBBB", "BBHFabcbaFHBB", "BHLb.....bL
                                   "BHLb.....bLHB", "BBHFabcbaFHBB", "BBBQHLFLHQBBB"};
 
 struct TRadioColors {
-    TColor Frame, Light, Back, Half, Quarter;
+    TColor Frame, Light, Back, Half, Quarter, Interior;
 };
 
 // The outline pixel by pixel from RadioMap; a hot frame (HotRing) draws
@@ -483,7 +483,7 @@ void DrawRadioOutline(TCanvas* bc, const TRadioColors& k, bool HotRing)
                 if (HotRing)
                     bc->SetPixel(x, y, k.Frame);
                 else if (FullColorSupported)
-                    bc->SetPixel(x, y, BlendColors(k.Frame, bc->Pixel(x, y), 128));
+                    bc->SetPixel(x, y, BlendColors(k.Frame, k.Interior, 128));
                 else
                     bc->SetPixel(x, y, k.Frame);
                 break;
@@ -492,7 +492,7 @@ void DrawRadioOutline(TCanvas* bc, const TRadioColors& k, bool HotRing)
                 if (HotRing)
                     bc->SetPixel(x, y, k.Light);
                 else if (FullColorSupported)
-                    bc->SetPixel(x, y, BlendColors(k.Frame, bc->Pixel(x, y), m == 'b' ? 80 : 40));
+                    bc->SetPixel(x, y, BlendColors(k.Frame, k.Interior, m == 'b' ? 80 : 40));
                 else if (m == 'b')
                     bc->SetPixel(x, y, RGB(192, 192, 192));
                 break;
@@ -527,7 +527,10 @@ void DrawRadioButton(TCanvas* C, const TRect& R, bool Checked, TFcButtonDisplayS
                      TFcButtonHotTrackStyle HotTrackStyle, const TFcGlyphColors& Co, bool Transparent, bool ReadOnly,
                      bool ReadOnlyColorOnFocus)
 {
-    const int w = std::max(13, R.Width()), h = std::max(13, R.Height());
+    // the glyph is 13 x 13; a smaller rectangle shows only its part of it
+    const int w = R.Width(), h = R.Height();
+    if (w <= 0 || h <= 0)
+        return;
     TBitmap b(w, h);
     TCanvas* bc = b.Canvas();
     // the interior colour fills everything
@@ -536,6 +539,7 @@ void DrawRadioButton(TCanvas* C, const TRect& R, bool Checked, TFcButtonDisplayS
     bc->FillRect(Rect(0, 0, w, h));
     const bool hot = DisplayState == bdsHot;
     TRadioColors k;
+    k.Interior = interior;
     k.Frame = ColorToRGB(hot && HotTrackStyle == htsFrame ? Co.HotTrackColor : Co.FrameColor);
     k.Light = FullColorSupported ? LighterColor(k.Frame, 10) : k.Frame;
     // hot interior gradient

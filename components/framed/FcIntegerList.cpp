@@ -1,5 +1,7 @@
 #include "components/framed/FcIntegerList.h"
 
+#include "components/framed/FcLegacyProps.h"
+
 #include <utility>
 
 void TFcIntegerList::CheckRange(int Value) const
@@ -197,4 +199,38 @@ void TFcIntegerList::ReadIntegers(const std::vector<int>& Values)
     Clear();
     for (int v : Values)
         Add(v);
+}
+
+QStringList TFcIntegerList::StoredProperties(const TFcIntegerList* Ancestor) const
+{
+    QStringList lines;
+    if (FMin != 0)
+        lines << QStringLiteral("Min = %1").arg(FMin);
+    if (FMax != 0)
+        lines << QStringLiteral("Max = %1").arg(FMax);
+    if (Ancestor ? !Equals(*Ancestor) : Count() > 0) {
+        QStringList values;
+        for (int v : FList)
+            values << QString::number(v);
+        lines << QStringLiteral("Integers = (%1)").arg(values.join(QLatin1Char(' ')));
+    }
+    return lines;
+}
+
+bool TFcIntegerList::ReadProperty(const QString& Name, const QString& Value)
+{
+    auto is = [&Name](const char* N) { return Name.compare(QLatin1String(N), Qt::CaseInsensitive) == 0; };
+    if (is("Min")) {
+        FMin = Value.trimmed().toInt();
+    } else if (is("Max")) {
+        FMax = Value.trimmed().toInt();
+    } else if (is("Integers")) {
+        std::vector<int> values;
+        for (const QString& v : LegacyList(Value))
+            values.push_back(v.toInt());
+        ReadIntegers(values);
+    } else {
+        return false;
+    }
+    return true;
 }

@@ -40,6 +40,13 @@ public:
     void Assign(const TFcIntegerList& Source);
     // What a window stores: "Min", "Max" (when not 0) and "Integers".
     void ReadIntegers(const std::vector<int>& Values);
+    // The lines a window text keeps of the list, "Name = value": "Min" and
+    // "Max" when not 0, "Integers = (v1 v2 ...)" when the values differ from
+    // the ancestor's list, or, without an ancestor, when there are any.
+    QStringList StoredProperties(const TFcIntegerList* Ancestor = nullptr) const;
+    // Takes one such line; true when the name is one of the three. The values
+    // are added one by one, so sorting, duplicates and range apply.
+    bool ReadProperty(const QString& Name, const QString& Value);
 
 private:
     void CheckRange(int Value) const;

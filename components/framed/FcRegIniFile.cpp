@@ -27,9 +27,13 @@ TFcRegIniFile::TFcRegIniFile(TComponent* AOwner) : TComponent(AOwner) {}
 
 TFcRegIniFile::~TFcRegIniFile()
 {
-    if (!FAutoUpdateIniFile && FIni && FPathType == ptIniFile) {
+    if (!FAutoUpdateIniFile && FIni && FIniIsFile) {
         try {
-            UpdateIniFile();
+            // a store the properties no longer name is written as it was opened
+            if (FRefreshStorage)
+                FIni->UpdateFile();
+            else
+                WriteOut();
         } catch (const Exception&) {
             // a destructor cannot report it; the values written stay unsaved
         }
@@ -112,8 +116,8 @@ void TFcRegIniFile::CheckAccess()
 {
     if (!FRefreshStorage)
         return;
-    // 1. free the open store
-    if (FIni && !FAutoUpdateIniFile && FPathType == ptIniFile)
+    // 1. free the open store, an INI file with what it still holds in memory
+    if (FIni && !FAutoUpdateIniFile && FIniIsFile)
         FIni->UpdateFile();
     FIni.reset();
     QString file;
@@ -142,6 +146,7 @@ void TFcRegIniFile::CheckAccess()
         QDir().mkpath(ExtractFileDir(file));
     }
     FIni = std::make_unique<TMemIniFile>(file);
+    FIniIsFile = FPathType == ptIniFile;
     FRefreshStorage = false;
 }
 
@@ -296,9 +301,15 @@ void TFcRegIniFile::ReadSections(TStringList& Strings)
 void TFcRegIniFile::ReadSectionValues(const QString& Section, TStringList& Strings)
 {
     CheckAccess();
-    FIni->ReadSectionValues(Section, Strings);
-    if (FPathType == ptRegistry)
+    if (FPathType == ptRegistry) {
+        // a key that is not there leaves the list as it was
+        if (!FIni->SectionExists(Section))
+            return;
+        FIni->ReadSectionValues(Section, Strings);
         Strings.Sort();  // a key lists its values by name
+        return;
+    }
+    FIni->ReadSectionValues(Section, Strings);
 }
 
 void TFcRegIniFile::EraseSection(const QString& Section)

@@ -89,5 +89,7 @@ private:
     TFcRegAccess FRegAccess = 1u << keyAllAccess;
     int FSpecialFolder = 0;
     std::unique_ptr<TMemIniFile> FIni;
+    // whether the open store is an INI file (the path type may since have changed)
+    bool FIniIsFile = false;
     bool FRefreshStorage = true;
 };

@@ -222,6 +222,30 @@ TEST(GlyphTest, CheckMarkAndRadioDot)
     EXPECT_EQ(b.Pixel(4, 0), BlendColors(clBlue, clBtnFace, 128)) << "half blend H";
 }
 
+TEST(GlyphTest, RadioGlyphKeepsToItsRectangleAndShadesOverTheInterior)
+{
+    TBitmap b;
+    TCanvas* c = Blank(b, 20, 20)->Canvas();
+    TFcGlyphColors colors;
+    colors.FrameColor = clBlue;
+    // a rectangle smaller than the glyph shows only its part
+    DrawRadioButton(c, Rect(0, 0, 10, 10), false, bdsNormal, false, htsInterior, colors, false, false, false);
+    EXPECT_EQ(b.Pixel(12, 6), clWhite) << "the frame's right edge lies outside the rectangle";
+    EXPECT_EQ(b.Pixel(0, 6), clBlue);
+    // hot, gradient inside the ring: the inner shading blends over the interior colour
+    Blank(b, 20, 20);
+    colors.HotTrackColor = clYellow;
+    colors.HotTrackStopColor = clRed;
+    DrawRadioButton(c, Rect(0, 0, 13, 13), false, bdsHot, false, htsInterior, colors, false, false, false);
+    const TColor fill = ColorToRGB(colors.FillColor);
+    struct Shade {
+        int x, y, weight;
+    } shades[] = {{4, 1, 128}, {1, 4, 128}, {5, 1, 80}, {2, 3, 80}, {6, 1, 40}, {11, 6, 40}};
+    for (const Shade& s : shades)
+        EXPECT_EQ(b.Pixel(s.x, s.y), BlendColors(clBlue, fill, uint8_t(s.weight))) << s.x << "," << s.y;
+    EXPECT_NE(b.Pixel(3, 3), fill) << "the gradient ring shows between the shading and the centre";
+}
+
 TEST(GlyphTest, DropDownArrowIsTheWindows10Chevron)
 {
     TBitmap a, b;

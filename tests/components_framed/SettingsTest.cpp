@@ -5,6 +5,7 @@
 #include "components/framed/FcLstBox.h"
 #include "components/framed/FcPanel.h"
 #include "components/framed/FcRegIniFile.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 
 #include <QCoreApplication>
@@ -244,4 +245,104 @@ TEST(IntegerListTest, AnIndexOutsideTheListIsTheListError)
         }
     }
     EXPECT_EQ(list.Items(0), 4) << "unchanged";
+}
+
+TEST(FrameControllerTest, AfterTheWindowIsReadEveryControlGetsEverySetting)
+{
+    TComponent window(nullptr);
+    window.BeginLoading();
+    auto* fc = new TFcFrameController(&window);
+    auto* client = new Client(&window);
+    fc->AddControl(client);
+    client->Pushed.clear();
+    window.EndLoading();
+    EXPECT_EQ(client->Pushed.size(), 16) << "the controller's Loaded pushes all settings once more";
+    fc->RemoveControl(client);
+}
+
+TEST(RegIniFileTest, WrittenValuesSurviveATurnToTheRegistry)
+{
+    QTemporaryDir dir, home;
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    const QString file = dir.filePath(QStringLiteral("kesken.ini"));
+    {
+        TFcRegIniFile ini(nullptr);
+        ini.SetAutoUpdateIniFile(false);
+        ini.SetPath(file);
+        ini.WriteInteger(QStringLiteral("S"), QStringLiteral("K"), 7);
+        ini.SetPathType(ptRegistry);
+        ini.SetPath(QStringLiteral("\\Software\\Sorvex\\Test"));
+        // a key that is not there leaves the list as it was
+        TStringList list;
+        list.Add(QStringLiteral("kept=1"));
+        ini.ReadSectionValues(QStringLiteral("Missing"), list);
+        EXPECT_TRUE(list.Count() == 1 && list.Strings(0) == QStringLiteral("kept=1"));
+        ini.WriteString(QStringLiteral("Present"), QStringLiteral("b"), QStringLiteral("2"));
+        ini.WriteString(QStringLiteral("Present"), QStringLiteral("a"), QStringLiteral("1"));
+        ini.ReadSectionValues(QStringLiteral("Present"), list);
+        EXPECT_TRUE(list.Count() == 2 && list.Strings(0) == QStringLiteral("a=1")) << "sorted by name";
+    }
+    TMemIniFile back(file);
+    EXPECT_EQ(back.ReadInteger(QStringLiteral("S"), QStringLiteral("K"), 0), 7) << "written before the turn";
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(IntegerListTest, TheWindowTextKeepsMinMaxAndValues)
+{
+    struct Case {
+        int min, max;
+        std::vector<int> values;
+        bool withAncestor;
+        QStringList lines;
+    } cases[] = {
+        {0, 0, {}, false, {}},
+        {0, 0, {3, 1}, false, {QStringLiteral("Integers = (3 1)")}},
+        {-5, 0, {}, false, {QStringLiteral("Min = -5")}},
+        {10, 20, {12, 15}, false, {QStringLiteral("Min = 10"), QStringLiteral("Max = 20"), QStringLiteral("Integers = (12 15)")}},
+        {0, 0, {4, 8}, true, {}},
+        {0, 0, {4}, true, {QStringLiteral("Integers = (4)")}},
+    };
+    TFcIntegerList ancestor;
+    ancestor.Add(4);
+    ancestor.Add(8);
+    for (const Case& c : cases) {
+        TFcIntegerList list;
+        list.SetMin(c.min);
+        list.SetMax(c.max);
+        for (int v : c.values)
+            list.Add(v);
+        const QStringList lines = list.StoredProperties(c.withAncestor ? &ancestor : nullptr);
+        EXPECT_EQ(lines, c.lines) << lines.join(QLatin1Char('|')).toStdString();
+        TFcIntegerList read;
+        for (const QString& line : lines)
+            EXPECT_TRUE(read.ReadProperty(line.section(QStringLiteral(" = "), 0, 0), line.section(QStringLiteral(" = "), 1)));
+        if (!c.withAncestor) {
+            EXPECT_EQ(read.Min(), c.min);
+            EXPECT_EQ(read.Max(), c.max);
+            EXPECT_TRUE(read.Equals(list));
+        }
+    }
+    TFcIntegerList sorted;
+    sorted.SetSorted(true);
+    EXPECT_TRUE(sorted.ReadProperty(QStringLiteral("Integers"), QStringLiteral("(9 2 9)")));
+    EXPECT_EQ(sorted.Count(), 2) << "each value is added: sorted, duplicates ignored";
+    EXPECT_EQ(sorted.Items(0), 2);
+    EXPECT_FALSE(sorted.ReadProperty(QStringLiteral("Sorted"), QStringLiteral("True")));
+}
+
+TEST(FrameControllerTest, AControlOfAnotherKindTakesTheColours)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    auto* plain = new TPanel(form.get());
+    plain->SetParent(form.get());
+    TFcFrameController fc(nullptr);
+    fc.SetColor(clYellow);
+    fc.AddControl(plain);
+    EXPECT_EQ(plain->Color(), clYellow);
+    EXPECT_FALSE(plain->ParentColor());
+    fc.SetColor(clAqua);
+    EXPECT_EQ(plain->Color(), clAqua) << "a change is pushed too";
+    fc.SetParentColor(true);
+    EXPECT_TRUE(plain->ParentColor());
+    fc.RemoveControl(plain);
 }
