@@ -242,7 +242,10 @@ void TrXLSExport::WriteRow()
         TField* f = FN[size_t(i)].Field;
         if (!f && FN[size_t(i)].Col >= 0)
             WriteGridCell(i);
-        if (f && Has(xleExportPictures) && WritePicture(i))
+        // a picture column gets its picture whether or not picture fields
+        // were asked for: a column the grid or the host marks as a picture is
+        // one, whatever its field's kind
+        if (f && WritePicture(i))
             continue;
         if (!f || f->IsNull())
             continue;
@@ -464,6 +467,13 @@ void TrXLSExport::WriteSumRow()
 
 void TrXLSExport::FitColumns()
 {
+    // rows that were on the sheet before, above the added ones, are fitted
+    // too: a column must not become too narrow for what it held
+    int r0 = 0, c0 = 0, rows = 0, cols = 0;
+    if (FSheet->UsedRange(r0, c0, rows, cols))
+        for (int i = 0; i < int(FTextLen.size()); ++i)
+            for (int r = r0; r < std::min(r0 + rows, FStartRow - 1); ++r)
+                FTextLen[size_t(i)] = std::max(FTextLen[size_t(i)], int(FSheet->Value(r, FStartCol - 1 + i).toString().size()));
     for (int i = 0; i < int(FTextLen.size()); ++i) {
         // a picture column keeps the width its pictures gave it, or its own
         // when none was placed; its messages do not widen it
@@ -595,7 +605,11 @@ void TrXLSExport::OpenForRun()
     const bool appending = Has(xleAddAsNewSheet) || Has(xleAddToExistingRows);
     auto book = std::make_unique<TXlsxWorkbook>();
     bool loaded = false;
-    if (!ExportFile.isEmpty() && QFileInfo::exists(ExportFile)) {
+    if (KeepsOpenWorkbook(ExportFile)) {
+        // a new sheet goes into the workbook still open, beside its sheets
+        book = std::move(FWorkbook);
+        loaded = true;
+    } else if (!ExportFile.isEmpty() && QFileInfo::exists(ExportFile)) {
         try {
             book->Load(ExportFile);
             loaded = true;

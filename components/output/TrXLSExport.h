@@ -145,6 +145,8 @@ public:
     bool AppOpened() const { return FWorkbook != nullptr; }
     // Opens ExportFile's workbook (NewFile, or a missing file: a new one).
     bool OpenFile(bool NewFile, const QString& OpenFileName, bool CanReadOnly = true);
+    // True when an open without a file name adds to the workbook still open.
+    bool KeepsOpenWorkbook(const QString& FileName) const;
     // Saves the open workbook (to SaveFileName, or where it was opened) and
     // with CloseApp closes it. FileFormat is kept for callers; the file is
     // always a .xlsx workbook.

@@ -46,8 +46,19 @@ TXlsxSheet* TrXLSExport::Target() const
     return FSheet;
 }
 
+// Without a file name, adding a sheet takes the workbook still open.
+bool TrXLSExport::KeepsOpenWorkbook(const QString& FileName) const
+{
+    return FileName.isEmpty() && Has(xleAddAsNewSheet) && FWorkbook && FWorkbook->SheetCount() > 0;
+}
+
 bool TrXLSExport::OpenFile(bool NewFile, const QString& OpenFileName, bool)
 {
+    if (KeepsOpenWorkbook(OpenFileName)) {
+        FRememberedSheet = FWorkbook->ActiveSheet;
+        FSheet = FWorkbook->Sheet(FWorkbook->ActiveSheet);
+        return true;
+    }
     return Guard([&] {
         auto book = std::make_unique<TXlsxWorkbook>();
         const bool existing = !NewFile && !OpenFileName.isEmpty() && QFileInfo::exists(OpenFileName);
