@@ -469,11 +469,13 @@ void TrXLSExport::FitColumns()
 {
     // rows that were on the sheet before, above the added ones, are fitted
     // too: a column must not become too narrow for what it held
-    int r0 = 0, c0 = 0, rows = 0, cols = 0;
-    if (FSheet->UsedRange(r0, c0, rows, cols))
-        for (int i = 0; i < int(FTextLen.size()); ++i)
-            for (int r = r0; r < std::min(r0 + rows, FStartRow - 1); ++r)
-                FTextLen[size_t(i)] = std::max(FTextLen[size_t(i)], int(FSheet->Value(r, FStartCol - 1 + i).toString().size()));
+    for (const TXlsxSheet::TCell& c : FSheet->Cells()) {
+        const size_t i = size_t(c.Col - (FStartCol - 1));
+        if (c.Row < FStartRow - 1 && c.Col >= FStartCol - 1 && i < FTextLen.size()) {
+            const int len = c.Kind == TXlsxSheet::TKind::Text ? int(c.Text.size()) : int(QString::number(c.Number).size());
+            FTextLen[i] = std::max(FTextLen[i], len);
+        }
+    }
     for (int i = 0; i < int(FTextLen.size()); ++i) {
         // a picture column keeps the width its pictures gave it, or its own
         // when none was placed; its messages do not widen it

@@ -261,7 +261,7 @@ private:
     // the workbook part of a run: open or create it, choose the sheet,
     // clear it or find the row below its data
     void OpenForRun();
-    void WriteCellValue(int Row, int Col, const QVariant& Value, int Format);
+    void WriteCellValue(int Row, int Col, const QVariant& Value, const QString& NumberFormat);
     TXlsRange ResolveRange(const QString& RangeName);
     // Takes a "sheet!" prefix off when it names the active sheet; False for another sheet.
     bool StripActiveSheet(QString& RangeName) const;
