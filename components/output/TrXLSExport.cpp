@@ -346,8 +346,11 @@ QString TrXLSExport::PlacePicture(int i, TField* f, int col)
     const double scale = std::min({1.0, double(PictureMaxWidth) / pic.Width(), double(PictureMaxHeight) / pic.Height()});
     const double margin = std::max(0, PictureCellMargin);
     const double w = pic.Width() * scale + 2 * margin, h = pic.Height() * scale + 2 * margin;
-    TXlsxSheet::TImage image{FRow, col, png, margin, margin, scale, scale};
-    image.Shadow = PictureUseShadow;
+    // pictures asked for as such are set off from the corner and shadowed;
+    // a picture of a marked column alone sits in the corner
+    const bool asked = Has(xleExportPictures);
+    TXlsxSheet::TImage image{FRow, col, png, asked ? margin : 0, asked ? margin : 0, scale, scale};
+    image.Shadow = asked && PictureUseShadow;
     FSheet->AddImage(image);
     // the run's first picture sets its column's width; a later one only
     // widens a column narrower than it is

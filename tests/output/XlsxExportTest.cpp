@@ -703,12 +703,19 @@ TEST(XlsxExport, AMarkedPictureColumnNeedsNoPictureFieldsOption)
                 TBitmap bmp(20, 10);
                 Pic->AssignBitmap(&bmp);
             };
+        // margins and shadows belong to pictures asked for as such
+        x.PictureUseShadow = true;
         x.ExportFile = dir.filePath(QStringLiteral("logos.xlsx"));
         ASSERT_TRUE(x.ExportDBTable(&d)) << x.LastError().toStdString();
         const TXlsxReadBack r = ReadXlsx(x.ExportFile);
         EXPECT_EQ(r.Cell("A2"), QStringLiteral("Mäkinen Liisa"));
         EXPECT_EQ(r.Cell("B2"), prepared ? QString() : QStringLiteral("Use OnPreparePictureEvent to define picture"));
         EXPECT_EQ(x.PicturesExported(), prepared ? 1 : 0);
+        if (prepared) {
+            const QString drawing = QString::fromUtf8(PartOf(x.ExportFile, QStringLiteral("xl/drawings/drawing1.xml")));
+            EXPECT_EQ(drawing.count(QStringLiteral("<xdr:pic>")), 1) << drawing.toStdString();
+            EXPECT_FALSE(drawing.contains(QStringLiteral("<a:outerShdw")));
+        }
     }
 }
 
