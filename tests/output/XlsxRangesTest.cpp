@@ -294,7 +294,9 @@ TEST(XlsxRanges, AValueKeepsItsCellsLook)
     ASSERT_TRUE(x.SaveCloseFile(true, true, fn));
     r = ReadXlsx(fn);
     EXPECT_EQ(r.Cell("A1"), QStringLiteral("Tulokset"));
-    EXPECT_TRUE(r.Cells["A1"].Bold);
-    EXPECT_TRUE(r.Cells["B1"].Bold);
+    for (const char* cell : {"A1", "B1"}) {
+        EXPECT_TRUE(r.Cells[QLatin1String(cell)].Bold) << cell;
+        EXPECT_TRUE(r.Cells[QLatin1String(cell)].Border) << cell;
+    }
     EXPECT_EQ(r.Cells["B1"].NumFormat, QStringLiteral("0.000"));
 }
