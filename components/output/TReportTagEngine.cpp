@@ -316,8 +316,10 @@ QString TReportTagEngine::GetDBValue(int Slot, const QString& FieldName, const Q
         } else {
             f = ds->FieldByName(FieldName);
         }
+        // a label is text of the document as any value: escaped, its line
+        // breaks and code page as those of the values around it
         if (SameText(Format, QStringLiteral("label")))
-            return f->DisplayLabel();
+            return FinishFieldValue(EscapeData(f->DisplayLabel()));
         if (f->IsNull())
             return QString();
         return FieldValueByType(f, Format);
@@ -327,8 +329,8 @@ QString TReportTagEngine::GetDBValue(int Slot, const QString& FieldName, const Q
         if (RaiseUnknownField)
             RaiseRepErr(reCalcField, FieldName);
         if (!FieldNotFoundValue.isEmpty())
-            return FieldNotFoundValue;
-        return FieldFailureText(Slot, FieldName, e.Message());
+            return FinishFieldValue(FieldNotFoundValue);
+        return FinishFieldValue(FieldFailureText(Slot, FieldName, e.Message()));
     }
 }
 

@@ -242,7 +242,10 @@ void TrXLSExport::WriteRow()
         TField* f = FN[size_t(i)].Field;
         if (!f && FN[size_t(i)].Col >= 0)
             WriteGridCell(i);
-        if (f && Has(xleExportPictures) && WritePicture(i))
+        // a picture column gets its picture whether or not picture fields
+        // were asked for: a column the grid or the host marks as a picture is
+        // one, whatever its field's kind
+        if (f && WritePicture(i))
             continue;
         if (!f || f->IsNull())
             continue;
@@ -343,8 +346,11 @@ QString TrXLSExport::PlacePicture(int i, TField* f, int col)
     const double scale = std::min({1.0, double(PictureMaxWidth) / pic.Width(), double(PictureMaxHeight) / pic.Height()});
     const double margin = std::max(0, PictureCellMargin);
     const double w = pic.Width() * scale + 2 * margin, h = pic.Height() * scale + 2 * margin;
-    TXlsxSheet::TImage image{FRow, col, png, margin, margin, scale, scale};
-    image.Shadow = PictureUseShadow;
+    // pictures asked for as such are set off from the corner and shadowed;
+    // a picture of a marked column alone sits in the corner
+    const bool asked = Has(xleExportPictures);
+    TXlsxSheet::TImage image{FRow, col, png, asked ? margin : 0, asked ? margin : 0, scale, scale};
+    image.Shadow = asked && PictureUseShadow;
     FSheet->AddImage(image);
     // the run's first picture sets its column's width; a later one only
     // widens a column narrower than it is
@@ -464,6 +470,15 @@ void TrXLSExport::WriteSumRow()
 
 void TrXLSExport::FitColumns()
 {
+    // rows that were on the sheet before, above the added ones, are fitted
+    // too: a column must not become too narrow for what it held
+    for (const TXlsxSheet::TCell& c : FSheet->Cells()) {
+        const size_t i = size_t(c.Col - (FStartCol - 1));
+        if (c.Row < FStartRow - 1 && c.Col >= FStartCol - 1 && i < FTextLen.size()) {
+            const int len = c.Kind == TXlsxSheet::TKind::Text ? int(c.Text.size()) : int(QString::number(c.Number).size());
+            FTextLen[i] = std::max(FTextLen[i], len);
+        }
+    }
     for (int i = 0; i < int(FTextLen.size()); ++i) {
         // a picture column keeps the width its pictures gave it, or its own
         // when none was placed; its messages do not widen it
@@ -595,7 +610,11 @@ void TrXLSExport::OpenForRun()
     const bool appending = Has(xleAddAsNewSheet) || Has(xleAddToExistingRows);
     auto book = std::make_unique<TXlsxWorkbook>();
     bool loaded = false;
-    if (!ExportFile.isEmpty() && QFileInfo::exists(ExportFile)) {
+    if (KeepsOpenWorkbook(ExportFile)) {
+        // a new sheet goes into the workbook still open, beside its sheets
+        book = std::move(FWorkbook);
+        loaded = true;
+    } else if (!ExportFile.isEmpty() && QFileInfo::exists(ExportFile)) {
         try {
             book->Load(ExportFile);
             loaded = true;

@@ -145,6 +145,8 @@ public:
     bool AppOpened() const { return FWorkbook != nullptr; }
     // Opens ExportFile's workbook (NewFile, or a missing file: a new one).
     bool OpenFile(bool NewFile, const QString& OpenFileName, bool CanReadOnly = true);
+    // True when an open without a file name adds to the workbook still open.
+    bool KeepsOpenWorkbook(const QString& FileName) const;
     // Saves the open workbook (to SaveFileName, or where it was opened) and
     // with CloseApp closes it. FileFormat is kept for callers; the file is
     // always a .xlsx workbook.
@@ -259,7 +261,7 @@ private:
     // the workbook part of a run: open or create it, choose the sheet,
     // clear it or find the row below its data
     void OpenForRun();
-    void WriteCellValue(int Row, int Col, const QVariant& Value, int Format);
+    void WriteCellValue(int Row, int Col, const QVariant& Value, const QString& NumberFormat);
     TXlsRange ResolveRange(const QString& RangeName);
     // Takes a "sheet!" prefix off when it names the active sheet; False for another sheet.
     bool StripActiveSheet(QString& RangeName) const;

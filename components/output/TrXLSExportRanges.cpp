@@ -46,8 +46,19 @@ TXlsxSheet* TrXLSExport::Target() const
     return FSheet;
 }
 
+// Without a file name, adding a sheet takes the workbook still open.
+bool TrXLSExport::KeepsOpenWorkbook(const QString& FileName) const
+{
+    return FileName.isEmpty() && Has(xleAddAsNewSheet) && FWorkbook && FWorkbook->SheetCount() > 0;
+}
+
 bool TrXLSExport::OpenFile(bool NewFile, const QString& OpenFileName, bool)
 {
+    if (KeepsOpenWorkbook(OpenFileName)) {
+        FRememberedSheet = FWorkbook->ActiveSheet;
+        FSheet = FWorkbook->Sheet(FWorkbook->ActiveSheet);
+        return true;
+    }
     return Guard([&] {
         auto book = std::make_unique<TXlsxWorkbook>();
         const bool existing = !NewFile && !OpenFileName.isEmpty() && QFileInfo::exists(OpenFileName);
@@ -272,9 +283,18 @@ bool TrXLSExport::CopyCurrentRegionToData()
     return RangeToData({FStartRow, FStartCol, rows, cols}, false);
 }
 
-void TrXLSExport::WriteCellValue(int Row, int Col, const QVariant& Value, int Format)
+void TrXLSExport::WriteCellValue(int Row, int Col, const QVariant& Value, const QString& NumberFormat)
 {
     TXlsxSheet* sheet = Target();
+    // the cell keeps its look (font, borders, colours); only a number
+    // format given with the value replaces the cell's own
+    const TXlsxSheet::TCell* old = sheet->CellAt(Row - 1, Col - 1);
+    int Format = old ? old->Format : -1;
+    if (!NumberFormat.isEmpty()) {
+        TXlsxFormat f = Format >= 0 ? FWorkbook->Format(Format) : TXlsxFormat();
+        f.NumFormat = NumberFormat;
+        Format = FWorkbook->AddFormat(f);
+    }
     if (!Value.isValid() || Value.isNull()) {
         sheet->SetText(Row - 1, Col - 1, QString(), Format);
         return;
@@ -301,7 +321,7 @@ bool TrXLSExport::PasteDataToCells(bool SetAutoFilter)
         Range = {FStartRow, FStartCol, FDataRows, FDataCols};
         for (int r = 1; r <= FDataRows; ++r)
             for (int c = 1; c <= FDataCols; ++c)
-                WriteCellValue(FStartRow + r - 1, FStartCol + c - 1, Data(r, c), -1);
+                WriteCellValue(FStartRow + r - 1, FStartCol + c - 1, Data(r, c), QString());
         if (SetAutoFilter && Range.Valid())
             FSheet->SetAutoFilter(Range.Row - 1, Range.Col - 1, Range.Row + Range.RowCount - 2, Range.Col + Range.ColCount - 2);
     });
@@ -316,23 +336,16 @@ QVariant TrXLSExport::GetCellValue(int Row, int Col)
 
 void TrXLSExport::SetCellValue(int Row, int Col, const QVariant& Value, const QString& NumberFormat)
 {
-    Guard([&] {
-        TXlsxFormat f;
-        f.NumFormat = NumberFormat;
-        WriteCellValue(Row, Col, Value, NumberFormat.isEmpty() ? -1 : FWorkbook->AddFormat(f));
-    });
+    Guard([&] { WriteCellValue(Row, Col, Value, NumberFormat); });
 }
 
 void TrXLSExport::SetRangeValue(const QString& RangeName, const QVariant& Value, const QString& NumberFormat)
 {
     Guard([&] {
         const TXlsRange r = ResolveRange(RangeName);
-        TXlsxFormat f;
-        f.NumFormat = NumberFormat;
-        const int format = NumberFormat.isEmpty() ? -1 : FWorkbook->AddFormat(f);
         for (int row = r.Row; row < r.Row + r.RowCount; ++row)
             for (int col = r.Col; col < r.Col + r.ColCount; ++col)
-                WriteCellValue(row, col, Value, format);
+                WriteCellValue(row, col, Value, NumberFormat);
     });
 }
 
@@ -414,7 +427,7 @@ bool TrXLSExport::PasteClipboardToCells(bool SetAutoFilter)
             for (int c = 0; c < cells.size(); ++c) {
                 bool ok = false;
                 const double v = cells[c].toDouble(&ok);
-                WriteCellValue(FStartRow + r, FStartCol + c, ok ? QVariant(v) : QVariant(cells[c]), -1);
+                WriteCellValue(FStartRow + r, FStartCol + c, ok ? QVariant(v) : QVariant(cells[c]), QString());
             }
         }
         Range = {FStartRow, FStartCol, int(lines.size()), width};

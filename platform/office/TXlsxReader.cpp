@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QHash>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -58,13 +59,41 @@ QStringList SharedStrings(const QByteArray& Xml)
 }
 
 // The formats of the cell styles (cellXfs), in order.
+// An ARGB colour of the styles part ("FF1F4E78") as 0xRRGGBB; theme and
+// indexed colours stay the reader's default.
+uint32_t StyleColor(const QXmlStreamAttributes& A)
+{
+    bool ok = false;
+    const uint32_t v = A.value(QLatin1String("rgb")).right(6).toUInt(&ok, 16);
+    return ok ? v : 0xFFFFFFFF;
+}
+
+uint8_t SideStyleOf(QStringView Style)
+{
+    static const QHash<QString, uint8_t> styles = {
+        {QStringLiteral("thin"), 1}, {QStringLiteral("medium"), 2}, {QStringLiteral("dashed"), 3},
+        {QStringLiteral("dotted"), 4}, {QStringLiteral("thick"), 5}, {QStringLiteral("double"), 6},
+        {QStringLiteral("hair"), 7}};
+    return Style.isEmpty() || Style == QLatin1String("none") ? 0 : styles.value(Style.toString(), 3);
+}
+
+// The cell formats of a styles part, index by index: number format, font
+// (what differs from the file's first font), fill, borders and alignment,
+// so that a cell written again keeps its look.
 std::vector<TXlsxFormat> CellStyles(const QByteArray& Xml)
 {
+    struct TBorder {
+        uint8_t Sides[4] = {0, 0, 0, 0};
+        uint32_t Color = 0xFFFFFFFF;
+    };
     QHash<int, QString> custom;
-    std::vector<std::pair<bool, bool>> fonts;  // bold, italic
+    std::vector<TXlsxFormat> fonts;  // font parts only
+    std::vector<uint32_t> fills;
+    std::vector<TBorder> borders;
     std::vector<TXlsxFormat> out;
     QXmlStreamReader r(Xml);
     QString section;
+    int side = -1;
     while (!r.atEnd()) {
         r.readNext();
         if (r.isEndElement() && r.name() == section)
@@ -73,25 +102,75 @@ std::vector<TXlsxFormat> CellStyles(const QByteArray& Xml)
             continue;
         const auto n = r.name();
         const auto a = r.attributes();
+        const auto on = [&] { return a.value(QLatin1String("val")) != QLatin1String("0") && a.value(QLatin1String("val")) != QLatin1String("false"); };
         if (n == QLatin1String("numFmt"))
             custom[a.value(QLatin1String("numFmtId")).toInt()] = a.value(QLatin1String("formatCode")).toString();
-        else if (n == QLatin1String("fonts") || n == QLatin1String("cellXfs") || n == QLatin1String("cellStyleXfs"))
+        else if (n == QLatin1String("fonts") || n == QLatin1String("fills") || n == QLatin1String("borders") || n == QLatin1String("cellXfs")
+                 || n == QLatin1String("cellStyleXfs"))
             section = n.toString();
-        else if (n == QLatin1String("font") && section == QLatin1String("fonts"))
-            fonts.push_back({false, false});
-        else if (section == QLatin1String("fonts") && !fonts.empty() && (n == QLatin1String("b") || n == QLatin1String("i"))) {
-            const bool on = a.value(QLatin1String("val")) != QLatin1String("0") && a.value(QLatin1String("val")) != QLatin1String("false");
-            (n == QLatin1String("b") ? fonts.back().first : fonts.back().second) = on;
+        else if (section == QLatin1String("fonts")) {
+            if (n == QLatin1String("font"))
+                fonts.emplace_back();
+            else if (fonts.empty())
+                continue;
+            else if (n == QLatin1String("b"))
+                fonts.back().Bold = on();
+            else if (n == QLatin1String("i"))
+                fonts.back().Italic = on();
+            else if (n == QLatin1String("u"))
+                fonts.back().Underline = a.value(QLatin1String("val")) != QLatin1String("none");
+            else if (n == QLatin1String("sz"))
+                fonts.back().FontSize = a.value(QLatin1String("val")).toDouble();
+            else if (n == QLatin1String("name"))
+                fonts.back().FontName = a.value(QLatin1String("val")).toString();
+            else if (n == QLatin1String("color"))
+                fonts.back().FontColor = StyleColor(a);
+        } else if (section == QLatin1String("fills")) {
+            if (n == QLatin1String("fill"))
+                fills.push_back(0xFFFFFFFF);
+            else if (n == QLatin1String("fgColor") && !fills.empty())
+                fills.back() = StyleColor(a);
+        } else if (section == QLatin1String("borders")) {
+            static const QStringList sides = {QStringLiteral("left"), QStringLiteral("top"), QStringLiteral("right"), QStringLiteral("bottom")};
+            if (n == QLatin1String("border")) {
+                borders.emplace_back();
+                side = -1;
+            } else if (!borders.empty() && (side = int(sides.indexOf(n.toString()))) >= 0) {
+                borders.back().Sides[side] = SideStyleOf(a.value(QLatin1String("style")));
+            } else if (!borders.empty() && n == QLatin1String("color") && borders.back().Color == 0xFFFFFFFF) {
+                borders.back().Color = StyleColor(a);
+            }
         } else if (n == QLatin1String("xf") && section == QLatin1String("cellXfs")) {
             TXlsxFormat f;
             const int id = a.value(QLatin1String("numFmtId")).toInt();
             f.NumFormat = custom.contains(id) ? custom[id] : BuiltInNumFormat(id);
             const size_t font = size_t(a.value(QLatin1String("fontId")).toInt());
             if (font < fonts.size()) {
-                f.Bold = fonts[font].first;
-                f.Italic = fonts[font].second;
+                const TXlsxFormat& ft = fonts[font];
+                f.Bold = ft.Bold;
+                f.Italic = ft.Italic;
+                f.Underline = ft.Underline;
+                f.FontColor = ft.FontColor;
+                // the file's first font is its default: only a different one is the cell's own
+                if (font > 0 && (ft.FontName != fonts[0].FontName || ft.FontSize != fonts[0].FontSize)) {
+                    f.FontName = ft.FontName;
+                    f.FontSize = ft.FontSize;
+                }
+            }
+            const size_t fill = size_t(a.value(QLatin1String("fillId")).toInt());
+            if (fill < fills.size())
+                f.BgColor = fills[fill];
+            const size_t border = size_t(a.value(QLatin1String("borderId")).toInt());
+            if (border < borders.size()) {
+                std::copy(std::begin(borders[border].Sides), std::end(borders[border].Sides), std::begin(f.Sides));
+                if (std::any_of(std::begin(f.Sides), std::end(f.Sides), [](uint8_t v) { return v != 0; }))
+                    f.BorderColor = borders[border].Color;
             }
             out.push_back(f);
+        } else if (n == QLatin1String("alignment") && section == QLatin1String("cellXfs") && !out.empty()) {
+            out.back().Wrap = a.value(QLatin1String("wrapText")) == QLatin1String("1") || a.value(QLatin1String("wrapText")) == QLatin1String("true");
+            const auto v = a.value(QLatin1String("vertical"));
+            out.back().VAlign = v == QLatin1String("top") ? 1 : v == QLatin1String("center") ? 2 : v == QLatin1String("bottom") ? 3 : 0;
         }
     }
     return out;

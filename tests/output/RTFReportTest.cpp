@@ -527,6 +527,31 @@ QByteArray ReadBytes(const QString& File)
 
 }  // namespace
 
+// A label, a stand-in for a missing field and the failure text of one are
+// values as well: in the code page of the values around them.
+TEST_F(RTFReport, LabelsAndMissingFieldsTakeTheValuesCodePage)
+{
+    auto a = Runners(1);
+    a->FieldByName(QStringLiteral("NAME"))->SetDisplayLabel(QStringLiteral("Nimi äö"));
+    Report.TxtCodePage = 1250;
+    struct Case {
+        QString Template, NotFound;
+        QByteArray Bytes;
+    };
+    const Case cases[] = {
+        {QStringLiteral("\\\\A.NAME:label\\\\"), QString(), QByteArray("Nimi \xE4\xF6")},
+        {QStringLiteral("\\\\A.NOSUCH\\\\"), QStringLiteral("ei löydy"), QByteArray("ei l\xF6ydy")},
+    };
+    for (const Case& c : cases) {
+        Report.FieldNotFoundValue = c.NotFound;
+        Run(c.Template, {a.get()});
+        EXPECT_EQ(ReadBytes(Report.OutputFile), c.Bytes) << c.Template.toStdString();
+    }
+    Report.FieldNotFoundValue.clear();
+    Run(QStringLiteral("\\\\A.PÄÄ\\\\"), {a.get()});
+    EXPECT_TRUE(ReadBytes(Report.OutputFile).startsWith(QByteArray("?P\xC4\xC4?"))) << ReadBytes(Report.OutputFile).toStdString();
+}
+
 // With a code page for values, the values reach the file as bytes of that
 // code page; the template's own text stays in the system's (UTF-8). An RTF
 // report takes the bytes as hexadecimal escapes, read in the font's charset.

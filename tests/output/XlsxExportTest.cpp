@@ -145,6 +145,56 @@ TEST(XlsxExport, SharedRulesSelectedRowsAndStructureOnly)
     EXPECT_FALSE(r.Cells.contains(QStringLiteral("A2")));
 }
 
+// Rows added below a sheet's rows fit the columns to all of them: a column
+// does not become too narrow for the texts that were there.
+TEST(XlsxExport, AddedRowsKeepTheColumnsWideEnoughForTheOldOnes)
+{
+    auto names = [](const QString& Name) {
+        auto d = std::make_unique<TClientDataSet>();
+        d->AddField(QStringLiteral("NAME"), ftWideString, 60);
+        d->CreateDataSet();
+        d->AppendRecord({Name});
+        d->First();
+        return d;
+    };
+    auto longer = names(QStringLiteral("Hämäläinen-Österberg Säde Annikki Johanna"));
+    auto shorter = names(QStringLiteral("Li"));
+    QTemporaryDir dir;
+    TrXLSExport x;
+    x.ActionAfter = aaNone;
+    x.SetOption(xleAddSumRow, false);
+    x.ExportFile = dir.filePath(QStringLiteral("names.xlsx"));
+    ASSERT_TRUE(x.ExportDBTable(longer.get())) << x.LastError().toStdString();
+    const double before = ReadXlsx(x.ExportFile).Widths.value(1);
+    ASSERT_GT(before, 40.0);
+    x.SetOption(xleAddToExistingRows, true);
+    x.SetOption(xleExportTitles, false);
+    ASSERT_TRUE(x.ExportDBTable(shorter.get())) << x.LastError().toStdString();
+    const TXlsxReadBack r = ReadXlsx(x.ExportFile);
+    EXPECT_EQ(r.Cell("A3"), QStringLiteral("Li"));
+    EXPECT_GE(r.Widths.value(1), before);
+}
+
+// Without a file, "as a new sheet" adds to the workbook the exporter still
+// holds, by a run as by an open; without a workbook it starts one.
+TEST(XlsxExport, ANewSheetWithoutAFileGoesIntoTheOpenWorkbook)
+{
+    auto d = MakeAwkwardTable();
+    TrXLSExport x;
+    x.ActionAfter = aaNone;
+    ASSERT_TRUE(x.ExportDBTable(d.get(), false, QStringLiteral("Runs"))) << x.LastError().toStdString();
+    ASSERT_EQ(x.GetSheetsCount(), 1);
+    x.SetOption(xleAddAsNewSheet, true);
+    ASSERT_TRUE(x.ExportDBTable(d.get())) << x.LastError().toStdString();
+    EXPECT_EQ(x.GetSheetsCount(), 2);
+    ASSERT_TRUE(x.OpenFile(true, QString()));
+    EXPECT_EQ(x.GetSheetsCount(), 2);
+    EXPECT_EQ(x.GetCellValue(2, 2).toString(), QStringLiteral("a;b\"c"));
+    x.SetOption(xleAddAsNewSheet, false);
+    ASSERT_TRUE(x.OpenFile(true, QString()));
+    EXPECT_EQ(x.GetSheetsCount(), 1);
+}
+
 TEST(XlsxExport, AppendsBelowTheRowsOrAsANewSheetKeepingTheOldData)
 {
     auto d = MakeAwkwardTable();
@@ -626,6 +676,47 @@ TEST(XlsxExport, PictureCellsSayWhyTheyHoldNoPicture)
     EXPECT_EQ(r.Cell("B2"), QStringLiteral("Bad picture format."));
     EXPECT_EQ(r.Cell("C2"), QStringLiteral("Use OnPreparePictureEvent to define picture"));
     EXPECT_EQ(x.PicturesExported(), 0);
+}
+
+// A column the host marks as a picture is one also when picture fields were
+// not asked for: it gets its picture, or the reason why it has none, never
+// the field's own text.
+TEST(XlsxExport, AMarkedPictureColumnNeedsNoPictureFieldsOption)
+{
+    TClientDataSet d;
+    d.AddField(QStringLiteral("NAME"), ftWideString, 30);
+    d.AddField(QStringLiteral("LOGO"), ftWideString, 30);
+    d.CreateDataSet();
+    d.AppendRecord({QStringLiteral("Mäkinen Liisa"), QStringLiteral("logo.png")});
+    d.First();
+    for (const bool prepared : {false, true}) {
+        QTemporaryDir dir;
+        TrXLSExport x;
+        x.ActionAfter = aaNone;
+        ASSERT_FALSE(x.Has(xleExportPictures));
+        x.GetFieldType = [](TComponent*, TField* F, int& Kind) {
+            if (F->FieldName() == QLatin1String("LOGO"))
+                Kind = 1;
+        };
+        if (prepared)
+            x.OnPreparePictureEvent = [](TComponent*, int, int, TField*, TPicture* Pic) {
+                TBitmap bmp(20, 10);
+                Pic->AssignBitmap(&bmp);
+            };
+        // margins and shadows belong to pictures asked for as such
+        x.PictureUseShadow = true;
+        x.ExportFile = dir.filePath(QStringLiteral("logos.xlsx"));
+        ASSERT_TRUE(x.ExportDBTable(&d)) << x.LastError().toStdString();
+        const TXlsxReadBack r = ReadXlsx(x.ExportFile);
+        EXPECT_EQ(r.Cell("A2"), QStringLiteral("Mäkinen Liisa"));
+        EXPECT_EQ(r.Cell("B2"), prepared ? QString() : QStringLiteral("Use OnPreparePictureEvent to define picture"));
+        EXPECT_EQ(x.PicturesExported(), prepared ? 1 : 0);
+        if (prepared) {
+            const QString drawing = QString::fromUtf8(PartOf(x.ExportFile, QStringLiteral("xl/drawings/drawing1.xml")));
+            EXPECT_EQ(drawing.count(QStringLiteral("<xdr:pic>")), 1) << drawing.toStdString();
+            EXPECT_FALSE(drawing.contains(QStringLiteral("<a:outerShdw")));
+        }
+    }
 }
 
 // A picture column is not fitted to the texts that stand in it when no

@@ -262,3 +262,41 @@ TEST(XlsxRanges, BooleanCellsAndErrorsForTheCaller)
         EXPECT_EQ(v.toBool(), col == 1);
     }
 }
+
+// A value put into a cell keeps the cell's look (bold, borders, number
+// format): only the value changes, as when a template's cells are filled.
+TEST(XlsxRanges, AValueKeepsItsCellsLook)
+{
+    QTemporaryDir dir;
+    const QString fn = dir.filePath(QStringLiteral("template.xlsx"));
+    {
+        TrXLSExport x;
+        ASSERT_TRUE(x.OpenFile(true, QString()));
+        x.FormatCells(1, 1, 1, 2, QStringLiteral("0.00"), QString(), 0, cfOpt(TXLSCellFormat::cfBold));
+        x.BorderCells(1, 1, 1, 2, 0, xlsDefaultColor, 2, 1);
+        x.SetCellValue(1, 1, QStringLiteral("Otsikko"));
+        x.SetCellValue(1, 2, 7.5);
+        ASSERT_TRUE(x.SaveCloseFile(true, true, fn));
+    }
+    TXlsxReadBack r = ReadXlsx(fn);
+    for (const char* cell : {"A1", "B1"}) {
+        EXPECT_TRUE(r.Cells[QLatin1String(cell)].Bold) << cell;
+        EXPECT_TRUE(r.Cells[QLatin1String(cell)].Border) << cell;
+    }
+    EXPECT_EQ(r.Cells["B1"].NumFormat, QStringLiteral("0.00"));
+
+    // a cell of an opened workbook; a number format given with the value
+    // replaces the cell's own and leaves the rest
+    TrXLSExport x;
+    ASSERT_TRUE(x.OpenFile(false, fn));
+    x.SetCellValue(1, 1, QStringLiteral("Tulokset"));
+    x.SetCellValue(1, 2, 8.25, QStringLiteral("0.000"));
+    ASSERT_TRUE(x.SaveCloseFile(true, true, fn));
+    r = ReadXlsx(fn);
+    EXPECT_EQ(r.Cell("A1"), QStringLiteral("Tulokset"));
+    for (const char* cell : {"A1", "B1"}) {
+        EXPECT_TRUE(r.Cells[QLatin1String(cell)].Bold) << cell;
+        EXPECT_TRUE(r.Cells[QLatin1String(cell)].Border) << cell;
+    }
+    EXPECT_EQ(r.Cells["B1"].NumFormat, QStringLiteral("0.000"));
+}
