@@ -172,6 +172,10 @@ QString TRTFReport2::InsertPic(const TRepPictureOptions& Options, TBitmap& Pictu
     else if (Options.Quality < 100)
         ScaleBitmap(Picture, Options.Quality, Options.Enlarge);
     // 2-3. Bitmaps are embedded as PNG: RTF readers show PNG blips everywhere.
+    // A picture read in another format (GIF, ...) has no blip kind of its
+    // own and is refused unless a stored kind was asked for.
+    if (Kind == pkOther || Kind == pkEMF)
+        throw Exception(BadPictureFormat);
     const int stored = Kind == pkJPEG ? pkJPEG : pkPNG;
     const QByteArray data = EncodePicture(Picture, stored);
     const QString keyword = stored == pkJPEG ? QStringLiteral("jpegblip") : QStringLiteral("pngblip");
