@@ -83,7 +83,12 @@ QString TRTFReport2::CreateFormatPicture(int Slot, TField* Field, const QString&
         TBitmap picture;
         int kind = pkNone;
         if (Field) {
-            kind = ReadStoredPicture(Field->AsBytes(), picture);
+            // A record without a picture (a runner without a photo) shows
+            // nothing: an empty picture would be a broken link or blip.
+            const QByteArray data = Field->AsBytes();
+            if (data.isEmpty())
+                return QString();
+            kind = ReadStoredPicture(data, picture);
         } else if (!FileName.isEmpty()) {
             QFile f(FileName);
             if (!f.exists())

@@ -10,6 +10,7 @@
 #include "tests/support/MetafileBytes.h"
 #include "resources/ReportTexts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -607,6 +608,33 @@ TEST_F(RTFReport, ABlobFlaggedAsPictureIsAPicture)
         EXPECT_EQ(out.contains(QStringLiteral("\\pngblip 89504E47")), flagged) << out.left(120).toStdString();
     }
     ParioCompConfig.rDBToolCfg.BlobField_ftBlobAsMemo = asMemo;
+}
+
+// A picture field of a record without a picture (null or no bytes) leaves its
+// place empty, linked or embedded, and writes no file; other bytes are no picture.
+TEST_F(RTFReport, ARecordWithoutAPictureShowsNothing)
+{
+    TClientDataSet d;
+    d.AddField(QStringLiteral("PHOTO"), ftGraphic);
+    d.CreateDataSet();
+    d.AppendRecord({QVariant()});
+    d.AppendRecord({QByteArray("")});
+    d.AppendRecord({QByteArray("not a picture")});
+    const struct { const char* Options; const char* Expected[3]; } cases[] = {
+        {"", {"{\\rtf1 []}", "{\\rtf1 []}", "{\\rtf1 [Bad picture format.]}"}},
+        {"insertinrtf", {"{\\rtf1 []}", "{\\rtf1 []}", "{\\rtf1 [Bad picture format.]}"}},
+    };
+    for (const auto& c : cases) {
+        d.First();
+        for (const char* expected : c.Expected) {
+            const QString tag = *c.Options ? QStringLiteral("\\\\A.PHOTO:%1\\\\").arg(QLatin1String(c.Options))
+                                           : QStringLiteral("\\\\A.PHOTO\\\\");
+            EXPECT_EQ(Run(QStringLiteral("{\\rtf1 [") + tag + QStringLiteral("]}"), {&d}, true), QLatin1String(expected))
+                << c.Options;
+            d.Next();
+        }
+    }
+    EXPECT_TRUE(QDir(Dir.path()).entryList({QStringLiteral("A*_PHOTO*")}, QDir::Files).isEmpty());
 }
 
 TEST_F(RTFReport, BigIdsPrintWholeAndDecimalsTakeTheNumberFormat)
