@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
 
 const TBCdata BCdata[bcTypeUndefined + 1] = {
     {"Code_2_5_interleaved", true}, {"Code_2_5_industrial", true}, {"Code_2_5_matrix", true},
@@ -28,6 +31,20 @@ bool IsDigits(const QString& s)
     return true;
 }
 
+// The class name of what is assigned from, as the component base class names
+// it in its refusal ("nil" for nothing).
+QString SourceClassName(const TComponent* Source)
+{
+    if (!Source)
+        return QStringLiteral("nil");
+    const char* mangled = typeid(*Source).name();
+    int status = 0;
+    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    QString name = QString::fromLatin1(status == 0 && plain ? plain : mangled);
+    std::free(plain);
+    return name.section(QStringLiteral("::"), -1);
+}
+
 } // namespace
 
 TBarcodeGen::TBarcodeGen(TComponent* AOwner)
@@ -49,7 +66,7 @@ void TBarcodeGen::Assign(const TComponent* Source)
 {
     const auto* g = dynamic_cast<const TBarcodeGen*>(Source);
     if (!g)
-        throw Exception(QStringLiteral("Cannot assign to a %1").arg(ClassName));
+        throw Exception(QStringLiteral("Cannot assign a %1 to a %2").arg(SourceClassName(Source), ClassName));
     FHeight = g->FHeight;
     FBarCode = g->FBarCode;
     FTop = g->FTop;

@@ -83,7 +83,12 @@ QString TRTFReport2::CreateFormatPicture(int Slot, TField* Field, const QString&
         TBitmap picture;
         int kind = pkNone;
         if (Field) {
-            kind = ReadStoredPicture(Field->AsBytes(), picture);
+            // A record without a picture (a runner without a photo) shows
+            // nothing: an empty picture would be a broken link or blip.
+            const QByteArray data = Field->AsBytes();
+            if (data.isEmpty())
+                return QString();
+            kind = ReadStoredPicture(data, picture);
         } else if (!FileName.isEmpty()) {
             QFile f(FileName);
             if (!f.exists())
@@ -172,6 +177,10 @@ QString TRTFReport2::InsertPic(const TRepPictureOptions& Options, TBitmap& Pictu
     else if (Options.Quality < 100)
         ScaleBitmap(Picture, Options.Quality, Options.Enlarge);
     // 2-3. Bitmaps are embedded as PNG: RTF readers show PNG blips everywhere.
+    // A picture read in another format (GIF, ...) has no blip kind of its
+    // own and is refused unless a stored kind was asked for.
+    if (Kind == pkOther || Kind == pkEMF)
+        throw Exception(BadPictureFormat);
     const int stored = Kind == pkJPEG ? pkJPEG : pkPNG;
     const QByteArray data = EncodePicture(Picture, stored);
     const QString keyword = stored == pkJPEG ? QStringLiteral("jpegblip") : QStringLiteral("pngblip");

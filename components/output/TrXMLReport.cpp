@@ -157,7 +157,8 @@ void TrXMLReport::ProcTemplateFile()
             OutputFile, true);
         bool ok = false;
         try {
-            ok = FXMLFormat == tfXAutoDetect || ExtractProcXMLFiles(work);
+            // a template of another kind is opened as a package too; it has no part to fill
+            ok = ExtractProcXMLFiles(work);
         } catch (...) {
             QFile::remove(work);
             throw;

@@ -69,6 +69,12 @@ public:
                     const QString& SeekFrom = QString(), const QString& SeekTo = QString()) const;
     void ReplaceText(QString& Part, const QString& OldText, const QString& NewText, bool WholeWordOnly,
                      const QString& SeekFrom = QString(), const QString& SeekTo = QString()) const;
+    // The same on the part being processed, for the run's events (the text
+    // OnModifyBeforeSave or OnReportProcess sees).
+    void FormatText(const QString& TextToFormat, unsigned FormatTypes, bool WholeWordOnly,
+                    const QString& SeekFrom = QString(), const QString& SeekTo = QString());
+    void ReplaceText(const QString& OldText, const QString& NewText, bool WholeWordOnly,
+                     const QString& SeekFrom = QString(), const QString& SeekTo = QString());
     // Named tables (DOCX, named by their caption): read their first cells
     // from a document, or give them new content when a report is written.
     std::vector<TTableContentRec> NamedTables_Content;

@@ -263,3 +263,15 @@ void TrXMLReport::ReplaceText(QString& Part, const QString& OldText, const QStri
     SeekAndReplace(Part, OldText, WholeWordOnly, SeekFrom, SeekTo,
                    [&](const QString&, int Pos) { return TSeekReplacement{Pos, length, n}; });
 }
+
+void TrXMLReport::FormatText(const QString& TextToFormat, unsigned FormatTypes, bool WholeWordOnly,
+                             const QString& SeekFrom, const QString& SeekTo)
+{
+    FormatText(RepStr, TextToFormat, FormatTypes, WholeWordOnly, SeekFrom, SeekTo);
+}
+
+void TrXMLReport::ReplaceText(const QString& OldText, const QString& NewText, bool WholeWordOnly,
+                              const QString& SeekFrom, const QString& SeekTo)
+{
+    ReplaceText(RepStr, OldText, NewText, WholeWordOnly, SeekFrom, SeekTo);
+}

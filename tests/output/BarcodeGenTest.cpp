@@ -185,6 +185,30 @@ TEST(BarcodeGen, NamesOfTheSymbologies)
     EXPECT_THROW(g.MakeData(), Exception);
 }
 
+// Only another generator can be assigned; anything else is refused naming both classes.
+TEST(BarcodeGen, AssignTakesOnlyAGenerator)
+{
+    TBarcodeGen from, to;
+    from.SetBarCode(QStringLiteral("123"));
+    from.SetModul(3);
+    to.Assign(&from);
+    EXPECT_EQ(to.BarCode(), QStringLiteral("123"));
+    EXPECT_EQ(to.Modul(), 3);
+    TComponent other(nullptr);
+    const struct { const TComponent* Source; const char* Message; } cases[] = {
+        {&other, "Cannot assign a TComponent to a TBarcodeGen"},
+        {nullptr, "Cannot assign a nil to a TBarcodeGen"},
+    };
+    for (const auto& c : cases) {
+        try {
+            to.Assign(c.Source);
+            ADD_FAILURE() << c.Message;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QLatin1String(c.Message));
+        }
+    }
+}
+
 TEST(BarcodeGen, DrawsIntoTheRectangleWithTheWidestModuleThatFits)
 {
     TBitmap bmp(500, 120);

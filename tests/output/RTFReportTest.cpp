@@ -10,6 +10,7 @@
 #include "tests/support/MetafileBytes.h"
 #include "resources/ReportTexts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -450,6 +451,27 @@ TEST_F(RTFReport, PicturesAreLinkedOrEmbedded)
     EXPECT_TRUE(embedded.contains(QStringLiteral("\\picw400\\pich200\\picwgoal3000\\pichgoal1500\\pngblip 89504E47")))
         << embedded.left(200).toStdString();
 
+    // A picture of another format embeds only when a stored kind is asked for.
+    const QString gif = Dir.filePath(QStringLiteral("logo.gif"));
+    {
+        // one red pixel
+        static const char bytes[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00"
+                                    ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;";
+        QFile g(gif);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write(bytes, sizeof bytes - 1);
+    }
+    Report.Variables.Add(QStringLiteral("ANIM=") + gif);
+    const struct { const char* Options; const char* Expected; } gifCases[] = {
+        {"insertinrtf", "{\\rtf1 Bad picture format.}"},
+        {"saveaspng;insertinrtf", "\\pngblip 89504E47"},
+        {"saveasjpg;insertinrtf", "\\jpegblip FFD8"},
+    };
+    for (const auto& c : gifCases) {
+        const QString out = Run(QStringLiteral("{\\rtf1 \\\\picture(ANIM):%1\\\\}").arg(QLatin1String(c.Options)), {a.get()}, true);
+        EXPECT_TRUE(out.contains(QLatin1String(c.Expected))) << c.Options << ": " << out.left(120).toStdString();
+    }
+
     const QString missing = Run(QStringLiteral("{\\rtf1 \\\\picture(GONE)\\\\}"), {a.get()}, true);
     EXPECT_EQ(missing, QStringLiteral("{\\rtf1 File \"%1\" not found.}").arg(Dir.filePath(QStringLiteral("gone.png"))));
 
@@ -611,6 +633,33 @@ TEST_F(RTFReport, ABlobFlaggedAsPictureIsAPicture)
         EXPECT_EQ(out.contains(QStringLiteral("\\pngblip 89504E47")), flagged) << out.left(120).toStdString();
     }
     ParioCompConfig.rDBToolCfg.BlobField_ftBlobAsMemo = asMemo;
+}
+
+// A picture field of a record without a picture (null or no bytes) leaves its
+// place empty, linked or embedded, and writes no file; other bytes are no picture.
+TEST_F(RTFReport, ARecordWithoutAPictureShowsNothing)
+{
+    TClientDataSet d;
+    d.AddField(QStringLiteral("PHOTO"), ftGraphic);
+    d.CreateDataSet();
+    d.AppendRecord({QVariant()});
+    d.AppendRecord({QByteArray("")});
+    d.AppendRecord({QByteArray("not a picture")});
+    const struct { const char* Options; const char* Expected[3]; } cases[] = {
+        {"", {"{\\rtf1 []}", "{\\rtf1 []}", "{\\rtf1 [Bad picture format.]}"}},
+        {"insertinrtf", {"{\\rtf1 []}", "{\\rtf1 []}", "{\\rtf1 [Bad picture format.]}"}},
+    };
+    for (const auto& c : cases) {
+        d.First();
+        for (const char* expected : c.Expected) {
+            const QString tag = *c.Options ? QStringLiteral("\\\\A.PHOTO:%1\\\\").arg(QLatin1String(c.Options))
+                                           : QStringLiteral("\\\\A.PHOTO\\\\");
+            EXPECT_EQ(Run(QStringLiteral("{\\rtf1 [") + tag + QStringLiteral("]}"), {&d}, true), QLatin1String(expected))
+                << c.Options;
+            d.Next();
+        }
+    }
+    EXPECT_TRUE(QDir(Dir.path()).entryList({QStringLiteral("A*_PHOTO*")}, QDir::Files).isEmpty());
 }
 
 TEST_F(RTFReport, BigIdsPrintWholeAndDecimalsTakeTheNumberFormat)

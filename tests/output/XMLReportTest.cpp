@@ -489,3 +489,94 @@ TEST_F(XMLReport, OfficeCalcFieldsAndAbsFollowTheirOwnRules)
     const QString error = run("[&lt;&lt;=abs[2-5]&gt;&gt;]");
     EXPECT_TRUE(error.contains(QStringLiteral("Calculation error in function \"abs[2-5]\"."))) << error.toStdString();
 }
+
+namespace {
+
+// A handler of the run formats and replaces text of the part being stored
+// without handing the part over; the document opens with the bold word and
+// the superscript.
+TEST_F(XMLReport, RunEventsFormatAndReplaceThePartInHand)
+{
+    const QByteArray body = "<w:p><w:r><w:rPr><w:rFonts w:ascii=\"Arial\"/></w:rPr><w:t>Total 5 m2</w:t></w:r></w:p>";
+    WritePackage(Template,
+                 {{"[Content_Types].xml",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                   "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                   "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                   "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                   "<Override PartName=\"/word/document.xml\" "
+                   "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>"},
+                  {"_rels/.rels",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                   "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                   "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+                   "Target=\"word/document.xml\"/></Relationships>"},
+                  {"word/document.xml",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                   "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
+                   + body + "</w:body></w:document>"}});
+    auto a = Names();
+    Report.OnModifyBeforeSave = [&](TComponent*, const QString&, QString&) {
+        Report.FormatText(QStringLiteral("total"), xfrmBold, true);
+        Report.ReplaceText(QStringLiteral("m2"), QStringLiteral("m\\^2\\="), false);
+    };
+    Report.Execute({a.get()});
+    const QString doc = QString::fromUtf8(ReadPackage(Report.OutputFile).at("word/document.xml"));
+    EXPECT_TRUE(doc.contains(QStringLiteral("<w:rPr><w:rFonts w:ascii=\"Arial\"/><w:b/></w:rPr><w:t xml:space=\"preserve\">Total")))
+        << doc.toStdString();
+    EXPECT_TRUE(doc.contains(QStringLiteral("<w:vertAlign w:val=\"superscript\"/></w:rPr><w:t xml:space=\"preserve\">2")))
+        << doc.toStdString();
+
+    const QString soffice = OfficeProgram();
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    const QString html = Dir.filePath(QStringLiteral("out.html"));
+    OfficeConvert(soffice, Report.OutputFile, QStringLiteral("html"), html, 120000);
+    QFile f(html);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(page.contains(QStringLiteral("<b>Total</b>"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("<sup>2</sup>"))) << page.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A template whose extension names no kind is still a package: a package is
+// copied with its parts unfilled, anything else is refused.
+TEST_F(XMLReport, ATemplateOfAnotherKindMustBeAPackage)
+{
+    auto a = Names();
+    const QByteArray doc = Document("<w:p><w:r><w:t>&lt;&lt;A.NAME&gt;&gt;</w:t></w:r></w:p>");
+    const struct {
+        const char* Name;
+        bool Package;
+    } cases[] = {{"report.dotx", true}, {"report.txt", false}};
+    for (const auto& c : cases) {
+        Report.ReportFile = Dir.filePath(QLatin1String(c.Name));
+        Report.OutputFile = Dir.filePath(QStringLiteral("out-") + QLatin1String(c.Name));
+        if (c.Package) {
+            WritePackage(Report.ReportFile, {{"[Content_Types].xml", ContentTypes}, {"word/document.xml", doc}});
+        } else {
+            QFile f(Report.ReportFile);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("&lt;&lt;A.NAME&gt;&gt;");
+        }
+        QString error;
+        try {
+            Report.Execute({a.get()});
+        } catch (const TReportException& e) {
+            error = e.Message();
+        }
+        if (c.Package) {
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+            EXPECT_EQ(ReadPackage(Report.OutputFile).at("word/document.xml"), doc);
+        } else {
+            EXPECT_TRUE(error.startsWith(QStringLiteral("Error during creating of report.\n"))) << c.Name << ": " << error.toStdString();
+            EXPECT_FALSE(QFile::exists(Report.OutputFile));
+        }
+    }
+}
+
+} // namespace
