@@ -14,6 +14,8 @@
 #include "resources/StartDeskTexts.h"
 #include "core/vrkResultsClass2Util.h"
 
+#include <cmath>
+
 namespace st = txt::startdesk;
 
 int TResultsClassForestRun::Tila = -1;
@@ -35,6 +37,13 @@ QString CurrencyText2(Currency Value)
     const int64_t part = (cents < 0 ? -cents : cents) % 100;
     return (cents < 0 ? QStringLiteral("-") : QString()) + QString::number(whole) + FormatSettings().DecimalSeparator +
            QStringLiteral("%1").arg(part, 2, 10, QLatin1Char('0'));
+}
+
+bool FitsCurrency(double Value)
+{
+    // the largest raw value, less the rounding to four decimals
+    constexpr double kLimit = 922337203685477.0;
+    return std::isfinite(Value) && std::fabs(Value) < kLimit;
 }
 
 // ---------------------------------------------------------------- helpers
