@@ -754,7 +754,8 @@ void TResultsClassForestRun::RefreshWebEntries()
         return;
     const bool wasFiltered = entries.Filtered();
     entries.SetFiltered(false);
-    const QString t = WebSearch.trimmed();
+    // The text as typed: a blank in it is a blank to find.
+    const QString& t = WebSearch;
     if (!t.isEmpty()) {
         QString q = L("%") + t + L("%");
         q.replace(L("'"), L("''"));

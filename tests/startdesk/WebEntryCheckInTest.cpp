@@ -71,6 +71,23 @@ protected:
     std::unique_ptr<TformResultsClassForest> w;
 };
 
+// The search looks for its text as typed, blanks included, in either name.
+TEST_F(WebEntryCheckIn, TheSearchLooksForItsTextAsTyped)
+{
+    struct TCase {
+        const char* Typed;
+        int Listed;
+    };
+    for (const TCase& c : {TCase{"nen", 2}, TCase{"nen ", 0}, TCase{" ", 0}, TCase{"MATTI", 1}}) {
+        SCOPED_TRACE(c.Typed);
+        w->edtSearchWebEntries->SetFocus();
+        Key(w->edtSearchWebEntries, Qt::Key_A, Qt::ControlModifier);
+        Key(w->edtSearchWebEntries, Qt::Key_Backspace);
+        Type(w->edtSearchWebEntries, QString::fromLatin1(c.Typed));
+        EXPECT_EQ(f.Module->fbQueryWebEntriesFD->RecordCount(), c.Listed);
+    }
+}
+
 TEST_F(WebEntryCheckIn, TheEntryAttachedWhenOkIsPressedIsTheOneUsed)
 {
     AttachBySearch(QStringLiteral("korh"));
