@@ -779,8 +779,6 @@ bool TResultsClassForestRun::WebEntryPerson(QString& Chip, QString& SportId, QSt
         return false;
     Chip = entries.FieldByName(L("RENTAL_EMIT"))->AsString() == L("E") ? entries.FieldByName(L("EMIT_NR"))->AsString()
                                                                           : L("0");
-    if (Chip.isEmpty())
-        Chip = L("0");
     SportId = entries.FieldByName(L("SPORT_ID"))->AsString();
     Name = entries.FieldByName(L("LAST_NAME"))->AsString() + L(" ") + entries.FieldByName(L("FIRST_NAME"))->AsString();
     return true;

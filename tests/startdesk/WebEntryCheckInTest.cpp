@@ -269,6 +269,31 @@ TEST_F(WebEntryCheckIn, PersonFromAnEntryIsAddedAndTheEntryAttached)
     EXPECT_TRUE(w->imgWebEntriesOK->Visible());
 }
 
+// An entry of the runner's own card with no card number gives the new person
+// the empty card it holds.
+TEST_F(WebEntryCheckIn, AnEntryWithoutItsCardNumberGivesThePersonItsEmptyCard)
+{
+    f.Exec(QStringLiteral("INSERT INTO VRK_RASTILIPPU_ENTRIES (RASTILIPPU_ENTRIES_ID, EVENT_ID, SPORT_ID, EMIT_NR, LAST_NAME, "
+                          "FIRST_NAME, STATUS, ENTRY_FEE, RENTAL_EMIT) VALUES (804, 100, 'S8', '', 'Uusitalo', 'Ulla', "
+                          "'I', 10, 'E');"));
+    w->Run().LoadWebEntries();
+    w->edtSearchWebEntries->SetText(QStringLiteral("uusit"));
+    ASSERT_EQ(Entry(), 804);
+    TformPerson person(nullptr);
+    formPerson = &person;
+    const TModalHook old = SetModalHook([&](TCustomForm* F) {
+        if (F != &person)
+            return int(mrCancel);
+        ClickMiddle(person.btnOK);
+        return person.ModalResult();
+    });
+    w->actWebEntriesAddPerson->Execute();
+    SetModalHook(old);
+    formPerson = nullptr;
+    EXPECT_EQ(V(QStringLiteral("select coalesce(control_card, 'none') from vrk_person where person_name = 'Uusitalo Ulla'")),
+              QVariant(QString()));
+}
+
 // The right column is two pages with their tabs: the web entries under
 // "Ilmoittautumiset", the fee under "Osallistumismaksu" below them. A click
 // on either tab keeps its page in front, and F7 and F8 reach the page's
