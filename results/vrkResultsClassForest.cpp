@@ -373,11 +373,13 @@ void TformResultsClassForest::CommitFocusedEdit()
         c->OnEnter(c);
 }
 
-// The fee field holds a text that is no number ("12,5,0"): it keeps the text
-// and the focus for correcting, and the run is not stored with another fee.
+// The fee field holds a text that is no number ("12,5,0"), or a number too
+// large for money: it keeps the text and the focus for correcting, and the
+// run is not stored with another fee.
 bool TformResultsClassForest::FeeUnreadable()
 {
-    return ActiveControl() == edtPaymentPrice && !edtPaymentPrice->CheckValue();
+    return ActiveControl() == edtPaymentPrice &&
+           (!FitsCurrency(edtPaymentPrice->Value()) || !edtPaymentPrice->CheckValue());
 }
 
 void TformResultsClassForest::BuildCourseGroup()
@@ -710,8 +712,13 @@ void TformResultsClassForest::BuildRightSide()
     edtPaymentPrice = Make<TrEditNum>(grpPayment, grpPayment, 164, 180, 100, 24, L("edtPaymentPrice"));
     edtPaymentPrice->Style = enFloat;
     edtPaymentPrice->SetFormat(L("0.00"));
-    // A fee that is no number is not taken: the field keeps it and the focus.
+    // A fee that is no number, or none that money holds, is not taken: the
+    // field keeps it and the focus.
     edtPaymentPrice->OnExit = [this](TComponent*) {
+        if (!FitsCurrency(edtPaymentPrice->Value())) {
+            edtPaymentPrice->SetFocus();
+            return;
+        }
         if (!edtPaymentPrice->CheckValue())
             return;
         FRun.SetPrice(Currency::FromDouble(edtPaymentPrice->Value()));

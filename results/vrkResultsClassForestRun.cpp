@@ -14,6 +14,8 @@
 #include "resources/StartDeskTexts.h"
 #include "core/vrkResultsClass2Util.h"
 
+#include <cmath>
+
 namespace st = txt::startdesk;
 
 int TResultsClassForestRun::Tila = -1;
@@ -35,6 +37,13 @@ QString CurrencyText2(Currency Value)
     const int64_t part = (cents < 0 ? -cents : cents) % 100;
     return (cents < 0 ? QStringLiteral("-") : QString()) + QString::number(whole) + FormatSettings().DecimalSeparator +
            QStringLiteral("%1").arg(part, 2, 10, QLatin1Char('0'));
+}
+
+bool FitsCurrency(double Value)
+{
+    // the largest raw value, less the rounding to four decimals
+    constexpr double kLimit = 922337203685477.0;
+    return std::isfinite(Value) && std::fabs(Value) < kLimit;
 }
 
 // ---------------------------------------------------------------- helpers
@@ -745,7 +754,8 @@ void TResultsClassForestRun::RefreshWebEntries()
         return;
     const bool wasFiltered = entries.Filtered();
     entries.SetFiltered(false);
-    const QString t = WebSearch.trimmed();
+    // The text as typed: a blank in it is a blank to find.
+    const QString& t = WebSearch;
     if (!t.isEmpty()) {
         QString q = L("%") + t + L("%");
         q.replace(L("'"), L("''"));
@@ -769,8 +779,6 @@ bool TResultsClassForestRun::WebEntryPerson(QString& Chip, QString& SportId, QSt
         return false;
     Chip = entries.FieldByName(L("RENTAL_EMIT"))->AsString() == L("E") ? entries.FieldByName(L("EMIT_NR"))->AsString()
                                                                           : L("0");
-    if (Chip.isEmpty())
-        Chip = L("0");
     SportId = entries.FieldByName(L("SPORT_ID"))->AsString();
     Name = entries.FieldByName(L("LAST_NAME"))->AsString() + L(" ") + entries.FieldByName(L("FIRST_NAME"))->AsString();
     return true;

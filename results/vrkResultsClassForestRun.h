@@ -18,6 +18,8 @@ class TField;
 
 // Money with two decimals in the system's number format ("2,00").
 QString CurrencyText2(Currency Value);
+// Whether an amount typed as a number fits in Currency (about 922 billion either way).
+bool FitsCurrency(double Value);
 
 class TResultsClassForestRun {
 public:

@@ -117,7 +117,7 @@ TformSaldoMaksu::TformSaldoMaksu(TComponent* AOwner) : TForm(AOwner)
     };
 }
 
-// A price that is no number is not paid: the field keeps the text for the
+// A price that is no number (or more than money holds) is not paid: the field keeps the text for the
 // operator to correct, and OK waits for it.
 bool TformSaldoMaksu::TakePrice()
 {
@@ -125,6 +125,8 @@ bool TformSaldoMaksu::TakePrice()
     const QString text = edtPaymentPrice->Text();
     if (!text.trimmed().isEmpty() && !TrEditNum::ReadNumber(text, value))
         return false;
+    if (!FitsCurrency(value))
+        return false;  // more than money holds: not read as another amount
     FPayment->SetPrice(Currency::FromDouble(value));
     return true;
 }

@@ -1,5 +1,6 @@
 #include "devices/serial/SerComPort.h"
 
+#include "devices/serial/SerCodePage.h"
 #include "devices/serial/SerComSelectForm.h"
 #include "devices/serial/SerErrors.h"
 #include "devices/serial/SerWin32Dispatcher.h"
@@ -44,6 +45,8 @@ TSerCustomComPort::TSerCustomComPort(TComponent* AOwner, bool AOverrideLine)
         FBaud = 0;
         FDataBits = 0;
         FStopBits = 0;
+        FInSize = 0;
+        FOutSize = 0;
     }
 }
 
@@ -274,10 +277,12 @@ void TSerCustomComPort::Loaded()
             FOpen = false;
             SetOpen(true);
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         FOpen = false;
         // The layout's loading goes on; the application's handler reports it.
-        throw;
+        if (!Application)
+            throw;
+        Application->HandleException(&e);
     }
 }
 
@@ -1162,7 +1167,7 @@ void TSerCustomComPort::PutString(const QByteArray& S)
 
 void TSerCustomComPort::PutString(const QString& S)
 {
-    PutString(S.toUtf8());
+    PutString(ToPortCodePage(S));
 }
 
 void TSerCustomComPort::PutBlock(const void* Block, uint16_t Len)
@@ -1341,7 +1346,7 @@ void TSerCustomComPort::PrepareWait()
 
 bool TSerCustomComPort::CheckForString(uint16_t& Index, uint8_t C, const QString& S, bool IgnoreCase)
 {
-    const QByteArray s = S.toLatin1();
+    const QByteArray s = ToPortCodePage(S);
     if (s.isEmpty())
         return true;
     auto same = [IgnoreCase](uint8_t A, uint8_t B) {
@@ -1411,6 +1416,10 @@ void TSerCustomComPort::Assign(TSerCustomComPort* Source)
 {
     if (!Source)
         return;
+    // The port takes the other's settings closed: an open one would go on
+    // with the old port and line while it reads closed.
+    if (FPortState == psOpen)
+        SetOpen(false);
     UserList = Source->UserList;
     if (Source->FPortState == psOpen && Source->FDispatcher) {
         Source->FDispatcher->SaveTriggers(SaveTriggerBuffer);

@@ -5,6 +5,7 @@
 
 #include "devices/serial/SerComPort.h"
 #include "devices/serial/SerComSelectForm.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "devices/serial/SerErrors.h"
 #include "platform/comm/Comm.h"
@@ -112,6 +113,44 @@ TEST(ComPortLife, MissingAndHeldPortsRaiseTheirErrors)
     other.Close();
     p.SetOpen(true);
     EXPECT_TRUE(p.Open());
+}
+
+// A port loaded open whose device is missing ends its loading closed; the
+// failure goes to the application's handler, not to the loading's caller.
+TEST(ComPortLife, AFailedOpenAtTheEndOfLoadingGoesToTheApplicationsHandler)
+{
+    int argc = 0;
+    TApplication app(argc, nullptr);
+    QStringList told;
+    app.OnException = [&](TComponent*, const Exception& E) { told << E.Message(); };
+    TSerComPort p(nullptr);
+    p.SetComPath(QStringLiteral("/dev/no-such-serial-port"));
+    p.BeginLoading();
+    p.SetOpen(true);
+    EXPECT_NO_THROW(p.EndLoading());
+    EXPECT_EQ(told, QStringList{QStringLiteral("ie_BadId - Specified comport doesn't exist")});
+    EXPECT_FALSE(p.Open());
+    EXPECT_EQ(p.PortState(), psClosed);
+}
+
+// Taking another port's settings closes an open port; its next use opens
+// the port and line it took.
+TEST(ComPortLife, AssignClosesAnOpenPortAndTakesTheOthersPort)
+{
+    PtyPair first;
+    PtyPair second;
+    TSerComPort p(nullptr);
+    TSerComPort source(nullptr);
+    p.SetComPath(first.NearPath());
+    p.SetOpen(true);
+    source.SetComPath(second.NearPath());
+    source.SetBaud(9600);
+    p.Assign(&source);
+    EXPECT_FALSE(p.Open());
+    EXPECT_EQ(p.PortState(), psClosed);
+    EXPECT_EQ(p.Baud(), 9600);
+    p.PutString(QByteArray("moved"));
+    EXPECT_EQ(second.ReadFar(5, 3000), QByteArray("moved"));
 }
 
 // Each cause of a failed open has its own text: no permission (with the
@@ -227,6 +266,14 @@ TEST(ComPortLife, ClosedPortReadsItsDefaults)
     EXPECT_EQ(p.TraceName(), "DORV.TRC");
     p.SetTracing(tlDump);
     EXPECT_EQ(p.Tracing(), tlOff);
+    // A port that sets its own line starts with none of the line's defaults.
+    struct TOwnLinePort : TSerCustomComPort {
+        TOwnLinePort() : TSerCustomComPort(nullptr, true) {}
+    } own;
+    EXPECT_EQ(own.Baud(), 0);
+    EXPECT_EQ(own.DataBits(), 0);
+    EXPECT_EQ(own.InSize(), 0);
+    EXPECT_EQ(own.OutSize(), 0);
 }
 
 TEST(ComPortLife, FlowThresholdsAreDerivedFromTheInputSize)
@@ -357,4 +404,7 @@ TEST(ComPortLife, StringWaitFindsTheText)
     EXPECT_FALSE(p.WaitForString(QStringLiteral("never"), 3, true, false));
     pty.WriteFar("b");
     EXPECT_EQ(p.WaitForMultiString(QStringLiteral("a|b|c"), 40, true, false, '|'), 2);
+    // The text is matched in the code page the port sends it in.
+    pty.WriteFar("Tervehdys p\xE4\xE4tteelt\xE4 \x80");
+    EXPECT_TRUE(p.WaitForString(QString::fromUtf8("päätteeltä €"), 40, true, false));
 }

@@ -75,11 +75,12 @@ TEST_F(ComPort, BytesWrittenByThePortArriveOnTheFarEnd)
     port->SetOpen(true);
     port->PutString(QByteArray("receipt\r\n"));
     port->PutChar(0x1B);
-    port->PutString(QString::fromUtf8("äö"));
+    // A text goes one byte a character, in the desks' 8-bit code page.
+    port->PutString(QString::fromUtf8("äÖ€ā"));
     const QByteArray block = AllBytes();
     port->PutBlock(block.constData(), static_cast<uint16_t>(block.size()));
     port->PutString(QByteArray());
-    const QByteArray expected = QByteArray("receipt\r\n") + '\x1B' + QString::fromUtf8("äö").toUtf8() + block;
+    const QByteArray expected = QByteArray("receipt\r\n") + '\x1B' + QByteArray("\xE4\xD6\x80?") + block;
     EXPECT_EQ(pty.ReadFar(expected.size(), 3000), expected);
 }
 

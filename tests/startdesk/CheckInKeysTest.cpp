@@ -117,6 +117,7 @@ TEST_F(CheckInKeys, TheFeeFieldTakesOnlyANumber)
     const TCase cases[] = {
         {"letters and blanks are not typed", "7,5 x", true, "750"},
         {"a text that is no number", "12,5,0", false, "500"},
+        {"a number larger than money holds", "99999999999999999", false, "500"},
     };
     int64_t saved = 0;
     for (const TCase& c : cases) {

@@ -156,6 +156,12 @@ TEST_F(OneBalanceOption, EnterOrBackspaceChoosesAndThePriceMustBeANumber)
     EXPECT_TRUE(w.edtPaymentPrice->Focused());
     EXPECT_EQ(run.nChipBalancePaid, Eur(1000)) << "the chosen option's price";
     w.edtPaymentPrice->SelectAll();
+    realinput::Type(&w, QStringLiteral("99999999999999999"));
+    realinput::ClickMiddle(w.btnOK);
+    EXPECT_EQ(w.ModalResult(), mrNone) << "a price larger than money holds was taken";
+    EXPECT_TRUE(w.edtPaymentPrice->Focused());
+    EXPECT_EQ(run.nChipBalancePaid, Eur(1000));
+    w.edtPaymentPrice->SelectAll();
     realinput::Type(&w, QStringLiteral("12,5"));
     realinput::ClickMiddle(w.btnOK);
     EXPECT_EQ(w.ModalResult(), mrOk);

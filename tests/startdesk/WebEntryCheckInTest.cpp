@@ -71,6 +71,23 @@ protected:
     std::unique_ptr<TformResultsClassForest> w;
 };
 
+// The search looks for its text as typed, blanks included, in either name.
+TEST_F(WebEntryCheckIn, TheSearchLooksForItsTextAsTyped)
+{
+    struct TCase {
+        const char* Typed;
+        int Listed;
+    };
+    for (const TCase& c : {TCase{"nen", 2}, TCase{"nen ", 0}, TCase{" ", 0}, TCase{"MATTI", 1}}) {
+        SCOPED_TRACE(c.Typed);
+        w->edtSearchWebEntries->SetFocus();
+        Key(w->edtSearchWebEntries, Qt::Key_A, Qt::ControlModifier);
+        Key(w->edtSearchWebEntries, Qt::Key_Backspace);
+        Type(w->edtSearchWebEntries, QString::fromLatin1(c.Typed));
+        EXPECT_EQ(f.Module->fbQueryWebEntriesFD->RecordCount(), c.Listed);
+    }
+}
+
 TEST_F(WebEntryCheckIn, TheEntryAttachedWhenOkIsPressedIsTheOneUsed)
 {
     AttachBySearch(QStringLiteral("korh"));
@@ -250,6 +267,31 @@ TEST_F(WebEntryCheckIn, PersonFromAnEntryIsAddedAndTheEntryAttached)
     EXPECT_EQ(w->Run().RunPersonId(), added);
     EXPECT_EQ(w->Run().AttachedEntryId(), 803);
     EXPECT_TRUE(w->imgWebEntriesOK->Visible());
+}
+
+// An entry of the runner's own card with no card number gives the new person
+// the empty card it holds.
+TEST_F(WebEntryCheckIn, AnEntryWithoutItsCardNumberGivesThePersonItsEmptyCard)
+{
+    f.Exec(QStringLiteral("INSERT INTO VRK_RASTILIPPU_ENTRIES (RASTILIPPU_ENTRIES_ID, EVENT_ID, SPORT_ID, EMIT_NR, LAST_NAME, "
+                          "FIRST_NAME, STATUS, ENTRY_FEE, RENTAL_EMIT) VALUES (804, 100, 'S8', '', 'Uusitalo', 'Ulla', "
+                          "'I', 10, 'E');"));
+    w->Run().LoadWebEntries();
+    w->edtSearchWebEntries->SetText(QStringLiteral("uusit"));
+    ASSERT_EQ(Entry(), 804);
+    TformPerson person(nullptr);
+    formPerson = &person;
+    const TModalHook old = SetModalHook([&](TCustomForm* F) {
+        if (F != &person)
+            return int(mrCancel);
+        ClickMiddle(person.btnOK);
+        return person.ModalResult();
+    });
+    w->actWebEntriesAddPerson->Execute();
+    SetModalHook(old);
+    formPerson = nullptr;
+    EXPECT_EQ(V(QStringLiteral("select coalesce(control_card, 'none') from vrk_person where person_name = 'Uusitalo Ulla'")),
+              QVariant(QString()));
 }
 
 // The right column is two pages with their tabs: the web entries under
