@@ -345,9 +345,9 @@ void TTabPropsEx::DrawTabContent(int TabIndex, const TRect& TabRect, bool Select
     if (FWordWrap && c->TextWidth(text) > textRect.Width() && text.contains(QLatin1Char(' '))) {
         TRect w = textRect;
         w.Top += 2;
-        c->DrawText(text, w, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+        c->DrawText(text, w, DT_CENTER | DT_WORDBREAK);
     } else
-        c->DrawText(text, textRect, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+        c->DrawText(text, textRect, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
     c->Brush()->SetStyle(bsSolid);
 }
 

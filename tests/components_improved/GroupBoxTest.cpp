@@ -95,6 +95,7 @@ TEST_F(BoxFixture, RestoreWithoutRecordedSizeMeasuresTheChildren)
     Box->OriginSize = 0;  // as the property saver may leave it
     Box->SetMinimized(false);
     EXPECT_EQ(Box->Height(), 14 + 24);  // at least h + 24
+    EXPECT_EQ(Box->OriginSize, 0);      // a measured size is not recorded as one the box had
     Box->SetMinimized(true);
     Box->OriginSize = 0;
     Box->Controls(0)->SetTop(60);

@@ -170,3 +170,29 @@ TEST(PageControlExTest, ActivePageEx)
     EXPECT_EQ(pc->ActivePage(), pages[1]);
     EXPECT_EQ(pc->VisiblePageCount(), 1);
 }
+
+// An owner-drawn tab shows its text as the window system shows tab texts: "&"
+// marks the next letter and "&&" is one ampersand, so ReplaceAccelChar makes
+// a text's ampersands show as they were typed.
+TEST_F(TabFixture, OwnerDrawnTabsShowDoubledAmpersandsOnce)
+{
+    Tabs->TabPropsEx()->SetDrawThemed(false);
+    Tabs->SetTabs({QStringLiteral("WWWW"), QStringLiteral("&&&&&&&&&&&&&&&&")});
+    Tabs->ReplaceAccelChar();  // 32 ampersands that show as 16
+    Form->Show();
+    TBitmap bmp;
+    Tabs->PaintTo(&bmp);
+    const TRect r = Tabs->TabRect(1);
+    int left = r.Right, right = r.Left - 1;
+    for (int x = r.Left + 3; x < r.Right - 3; ++x)
+        for (int y = r.Top + 3; y < r.Bottom - 2; ++y)
+            if (const TColor p = bmp.Pixel(x, y); GetRValue(p) + GetGValue(p) + GetBValue(p) < 300) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    TCanvas measure;
+    measure.Font()->Assign(*Tabs->Font());
+    const int shown = measure.TextWidth(QString(16, QLatin1Char('&')));
+    ASSERT_GT(right, left);
+    EXPECT_LE(right - left + 1, shown + 2);
+}
