@@ -152,6 +152,7 @@ TEST_F(StringGridTest, InsertDeleteAndMoveKeepTheChangeLog)
     EXPECT_EQ(grid->ChangedRows, QStringList{QString()}) << "the deleted row's entry is emptied";
     grid->MoveRowEx(1, 3);
     EXPECT_EQ(Column(grid, 1), (QStringList{QStringLiteral("r2"), QStringLiteral("r4"), QStringLiteral("r1")}));
+    EXPECT_EQ(grid->ChangedRows, QStringList{QString()}) << "an emptied entry names no row after a move";
 
     grid->InsertColumnEx(2, 3, true);
     EXPECT_EQ(grid->ColCount(), 7);
