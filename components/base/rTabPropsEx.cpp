@@ -381,8 +381,10 @@ void TTabPropsEx::CheckMouseMove(TShiftState, int X, int Y)
     int tab = FHost->HostTabAt(X, Y);
     if (tab == FHost->HostSelectedTab())
         tab = -1;
+    // the button's place is hot whether or not the tab shows its button, as
+    // an OnDrawTabCloseBtn handler may draw one there
     const int hitTab = FHost->HostTabAt(X, Y);
-    const int btn = hitTab >= 0 && CloseBtnShown(hitTab) && CloseBtnRect(hitTab).Contains({X, Y}) ? hitTab : -1;
+    const int btn = hitTab >= 0 && CloseBtnRect(hitTab).Contains({X, Y}) ? hitTab : -1;
     if (tab != FHotTabIndex || btn != FHotBtnIndex) {
         FHotTabIndex = tab;
         FHotBtnIndex = btn;

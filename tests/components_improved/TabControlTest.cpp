@@ -3,6 +3,7 @@
 #include "components/base/rTabControlEx.h"
 #include "platform/ui/Forms.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -195,4 +196,21 @@ TEST_F(TabFixture, OwnerDrawnTabsShowDoubledAmpersandsOnce)
     const int shown = measure.TextWidth(QString(16, QLatin1Char('&')));
     ASSERT_GT(right, left);
     EXPECT_LE(right - left + 1, shown + 2);
+}
+
+// The close button's place under the mouse is the hot button, also on a tab
+// that shows no button of its own (a drawing handler may draw one there).
+TEST_F(TabFixture, HotButtonFollowsTheMouseOverTheButtonsPlace)
+{
+    Form->Show();
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "button shown" : "no button");
+        Tabs->TabPropsEx()->SetShowCloseBtn(shown);
+        const TRect b = Tabs->TabPropsEx()->CloseBtnRect(1), t = Tabs->TabRect(1);
+        QTest::mouseMove(Tabs->Widget(), QPoint(t.Left + 3, t.Top + 3));
+        EXPECT_EQ(Tabs->TabPropsEx()->HotTabIndex(), 1);
+        EXPECT_EQ(Tabs->TabPropsEx()->HotBtnIndex(), -1);
+        QTest::mouseMove(Tabs->Widget(), QPoint((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2));
+        EXPECT_EQ(Tabs->TabPropsEx()->HotBtnIndex(), 1);
+    }
 }
