@@ -173,6 +173,24 @@ void TrTabControlEx::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     FTabPropsEx->CheckMouseClick(Button, Shift, X, Y);
 }
 
+void TrTabControlEx::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    TCustomTabControl::MouseUp(Button, Shift, X, Y);
+    if (Button == mbRight)
+        FTabPropsEx->TakeTabMenuShown();  // the press is over, with or without its request
+}
+
+void TrTabControlEx::DoContextPopup(TPoint MousePos, bool& Handled)
+{
+    // A right press on a tab showed the tab's menu; the request that follows
+    // it shows no second one.
+    if (FTabPropsEx->TakeTabMenuShown()) {
+        Handled = true;
+        return;
+    }
+    TCustomTabControl::DoContextPopup(MousePos, Handled);
+}
+
 void TrTabControlEx::MouseEnter()
 {
     TCustomTabControl::MouseEnter();
@@ -344,6 +362,24 @@ void TrPageControlEx::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
 {
     TPageControl::MouseDown(Button, Shift, X, Y);
     FTabPropsEx->CheckMouseClick(Button, Shift, X, Y);
+}
+
+void TrPageControlEx::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    TPageControl::MouseUp(Button, Shift, X, Y);
+    if (Button == mbRight)
+        FTabPropsEx->TakeTabMenuShown();  // the press is over, with or without its request
+}
+
+void TrPageControlEx::DoContextPopup(TPoint MousePos, bool& Handled)
+{
+    // A right press on a tab showed the tab's menu; the request that follows
+    // it shows no second one.
+    if (FTabPropsEx->TakeTabMenuShown()) {
+        Handled = true;
+        return;
+    }
+    TPageControl::DoContextPopup(MousePos, Handled);
 }
 
 void TrPageControlEx::MouseEnter()

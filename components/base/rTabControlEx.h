@@ -96,6 +96,9 @@ public:
     void DrawTabEx(int TabIndex, const TRect& Rect, TOwnerDrawState State);
     void CheckMouseMove(TShiftState Shift, int X, int Y);
     void CheckMouseClick(TMouseButton Button, TShiftState Shift, int X, int Y);
+    // True once after a right press showed a tab's menu: the window system's
+    // context-menu request for that press is answered already.
+    bool TakeTabMenuShown();
 
     virtual void DrawBkThemed(int TabIndex, const TRect& PaneRect, const TRect& TabRect, bool Selected, bool Hot);
     virtual void DrawBkStandard(int TabIndex, const TRect& PaneRect, const TRect& TabRect, TColor BkColor, bool Selected,
@@ -120,6 +123,7 @@ private:
     double FScaleRatio = 1.0;
     int FHotTabIndex = -1;
     int FHotBtnIndex = -1;
+    bool FTabMenuShown = false;
     bool FDrawThemed = true;
     bool FWordWrap = false;
     TColor FTabColor = clNone, FSelectedTabColor = clNone, FHotTabColor = clNone;
@@ -152,6 +156,8 @@ public:
 
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void DoContextPopup(TPoint MousePos, bool& Handled) override;
     void MouseEnter() override;
     void MouseLeave() override;
 
@@ -213,6 +219,8 @@ public:
 
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void DoContextPopup(TPoint MousePos, bool& Handled) override;
     void MouseEnter() override;
     void MouseLeave() override;
 

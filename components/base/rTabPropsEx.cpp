@@ -392,6 +392,13 @@ void TTabPropsEx::CheckMouseMove(TShiftState, int X, int Y)
     }
 }
 
+bool TTabPropsEx::TakeTabMenuShown()
+{
+    const bool shown = FTabMenuShown;
+    FTabMenuShown = false;
+    return shown;
+}
+
 void TTabPropsEx::CheckMouseClick(TMouseButton Button, TShiftState, int X, int Y)
 {
     const int tab = FHost->HostTabAt(X, Y);
@@ -411,6 +418,7 @@ void TTabPropsEx::CheckMouseClick(TMouseButton Button, TShiftState, int X, int Y
         if (menu) {
             FHost->HostSetActiveTab(tab);
             const TPoint p = control->ClientToScreen({X, Y});
+            FTabMenuShown = true;
             menu->Popup(p.X, p.Y);
         }
     }

@@ -2,7 +2,10 @@
 // and ActiveTabCaption, refusals, close buttons, hot tracking and drawing.
 #include "components/base/rTabControlEx.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -213,4 +216,46 @@ TEST_F(TabFixture, HotButtonFollowsTheMouseOverTheButtonsPlace)
         QTest::mouseMove(Tabs->Widget(), QPoint((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2));
         EXPECT_EQ(Tabs->TabPropsEx()->HotBtnIndex(), 1);
     }
+}
+
+// A right click on a tab makes it active and opens the tab's menu once; the
+// window system's own context-menu request that follows the press opens no
+// second menu. Below the tabs the control's own menu opens, as on any control.
+TEST_F(TabFixture, RightClickOnATabOpensItsMenuOnce)
+{
+    auto* own = new TPopupMenu(Form.get());
+    auto* other = new TPopupMenu(Form.get());
+    Tabs->SetPopupMenu(own);
+    Tabs->TabPropsEx()->OnTabGetPopupMenu = [&](TComponent*, int TabIndex, TPopupMenu*& Menu) {
+        if (TabIndex == 1)
+            Menu = other;
+    };
+    QStringList opened;
+    const auto keep = TPopupMenu::PopupHook;
+    TPopupMenu::PopupHook = [&](TPopupMenu* M) { opened << (M == own ? QStringLiteral("own") : QStringLiteral("other")); };
+    Form->Show();
+    // as the X window system delivers a right click: the press, the context
+    // menu request it raises, the release
+    auto rightClick = [&](const QPoint& At) {
+        QWidget* w = Tabs->Widget();
+        QTest::mousePress(w, Qt::RightButton, {}, At);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, At, w->mapToGlobal(At));
+        QApplication::sendEvent(w, &menu);
+        QTest::mouseRelease(w, Qt::RightButton, {}, At);
+    };
+    const TRect t = Tabs->TabRect(1);
+    struct Case {
+        const char* Where;
+        QPoint At;
+        QStringList Opened;
+    } cases[] = {{"on tab 1", QPoint(t.Left + 4, t.Top + 4), {QStringLiteral("other")}},
+                 {"below the tabs", QPoint(t.Left + 4, t.Bottom + 20), {QStringLiteral("own")}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Where);
+        opened.clear();
+        rightClick(c.At);
+        EXPECT_EQ(opened, c.Opened);
+    }
+    TPopupMenu::PopupHook = keep;
+    EXPECT_EQ(Tabs->TabIndex(), 1);
 }
