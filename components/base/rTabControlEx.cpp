@@ -243,6 +243,15 @@ int TrPageControlEx::VisiblePageCount() const
     return n;
 }
 
+bool TrPageControlEx::HostIsLastTab(int Index) const
+{
+    // a page whose tab is hidden (closed) has no tab after the shown ones
+    for (int i = Index + 1; i < PageCount(); ++i)
+        if (Pages(i)->TabVisible())
+            return false;
+    return true;
+}
+
 int TrPageControlEx::HostTabAt(int X, int Y) const
 {
     for (int i = 0; i < PageCount(); ++i)

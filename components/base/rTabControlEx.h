@@ -28,7 +28,8 @@ public:
     virtual ~TTabHostEx() = default;
     virtual TCustomControl* HostControl() = 0;
     virtual TCanvas* HostCanvas() = 0;
-    virtual int HostTabCount() const = 0;
+    // Whether no shown tab follows the tab Index.
+    virtual bool HostIsLastTab(int Index) const = 0;
     virtual TRect HostTabRect(int Index) const = 0;
     virtual QString HostTabText(int Index) const = 0;
     virtual int HostTabImageIndex(int Index) const = 0;
@@ -164,7 +165,7 @@ public:
     // ---- TTabHostEx ----
     TCustomControl* HostControl() override { return this; }
     TCanvas* HostCanvas() override { return Canvas(); }
-    int HostTabCount() const override { return TabCount(); }
+    bool HostIsLastTab(int Index) const override { return Index >= TabCount() - 1; }
     TRect HostTabRect(int Index) const override { return TabRect(Index); }
     QString HostTabText(int Index) const override { return Tabs().value(Index); }
     int HostTabImageIndex(int Index) const override { return Index; }
@@ -227,7 +228,7 @@ public:
     // ---- TTabHostEx ----
     TCustomControl* HostControl() override { return this; }
     TCanvas* HostCanvas() override { return Canvas(); }
-    int HostTabCount() const override { return PageCount(); }
+    bool HostIsLastTab(int Index) const override;
     TRect HostTabRect(int Index) const override { return TabRect(Index); }
     QString HostTabText(int Index) const override { return Pages(Index)->Caption(); }
     int HostTabImageIndex(int Index) const override { return Pages(Index)->ImageIndex; }

@@ -78,7 +78,7 @@ bool TTabPropsEx::CheckRightBorder(int TabIndex, TRect& Rect, int Extra) const
     if (TabRowVertical(FHost->HostTabPosition()))
         return Rect.Width() > 0;
     const int clientWidth = FHost->HostControl()->ClientWidth();
-    const int limit = TabIndex < FHost->HostTabCount() - 1 ? clientWidth - S(38) : clientWidth;
+    const int limit = FHost->HostIsLastTab(TabIndex) ? clientWidth : clientWidth - S(38);
     if (Rect.Right + Extra >= limit)
         Rect.Right = clientWidth - S(38) - Extra;
     return Rect.Width() > 0;

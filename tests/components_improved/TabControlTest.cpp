@@ -259,3 +259,31 @@ TEST_F(TabFixture, RightClickOnATabOpensItsMenuOnce)
     TPopupMenu::PopupHook = keep;
     EXPECT_EQ(Tabs->TabIndex(), 1);
 }
+
+// A page whose tab was closed (hidden) after the others leaves the tab before
+// it the last one: that tab keeps its whole width near the right end, where
+// only tabs with others after them make room for the right-end controls.
+TEST(PageControlExTest, TheLastShownTabIsTheLastTab)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 400, 200);
+    auto* pc = new TrPageControlEx(form.get());
+    pc->SetParent(form.get());
+    TTabSheet* pages[3];
+    for (int i = 0; i < 3; ++i) {
+        pages[i] = new TTabSheet(form.get());
+        pages[i]->SetPageControl(pc);
+        pages[i]->SetCaption(QStringLiteral("Sivu %1").arg(i + 1));
+    }
+    pc->OwnerDraw = true;
+    pc->TabPropsEx()->SetDrawThemed(false);
+    pc->TabPropsEx()->SetTabColor(clMoneyGreen);
+    pages[2]->SetTabVisible(false);
+    pc->SetActivePage(pages[0]);
+    const TRect last = pc->TabRect(1);
+    pc->SetBounds(0, 0, last.Right + 20, 150);  // the tab ends inside the right end's 38 pixels
+    form->Show();
+    TBitmap bmp;
+    pc->PaintTo(&bmp);
+    EXPECT_EQ(bmp.Pixel(last.Right - 6, (last.Top + last.Bottom) / 2), clMoneyGreen);
+}
