@@ -217,6 +217,10 @@ public:
     TTabSheet* ActiveTabObject() const { return ActivePage(); }
     void AddSpaceForCloseBtn(bool Center);
     int VisiblePageCount() const;
+    // Tabs are counted among the shown ones, as the window system numbers
+    // them: the page of a tab, and the tab of a page (-1 when it has none).
+    int PageOfTab(int Tab) const;
+    int TabOfPage(int Page) const;
 
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -228,12 +232,12 @@ public:
     // ---- TTabHostEx ----
     TCustomControl* HostControl() override { return this; }
     TCanvas* HostCanvas() override { return Canvas(); }
-    bool HostIsLastTab(int Index) const override;
-    TRect HostTabRect(int Index) const override { return TabRect(Index); }
-    QString HostTabText(int Index) const override { return Pages(Index)->Caption(); }
-    int HostTabImageIndex(int Index) const override { return Pages(Index)->ImageIndex; }
+    bool HostIsLastTab(int Index) const override { return Index >= VisiblePageCount() - 1; }
+    TRect HostTabRect(int Index) const override { return TabRect(PageOfTab(Index)); }
+    QString HostTabText(int Index) const override;
+    int HostTabImageIndex(int Index) const override;
     TCustomImageList* HostImages() const override { return Images; }
-    int HostSelectedTab() const override { return ActivePageIndex(); }
+    int HostSelectedTab() const override { return TabOfPage(ActivePageIndex()); }
     TTabPosition HostTabPosition() const override { return TabPosition(); }
     bool HostHotTrack() const override { return HotTrack; }
     bool HostOwnerDraw() const override { return OwnerDraw; }

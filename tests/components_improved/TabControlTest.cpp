@@ -9,6 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -170,7 +171,8 @@ TEST(PageControlExTest, ActivePageEx)
     pc->HostCloseTab(0);
     EXPECT_FALSE(pages[0]->TabVisible());
     EXPECT_EQ(pc->ActivePage(), pages[2]);
-    pc->HostCloseTab(2);
+    pc->HostCloseTab(1);  // tabs are counted among the shown ones: tab 1 is now the third page's
+    EXPECT_FALSE(pages[2]->TabVisible());
     EXPECT_EQ(pc->ActivePage(), pages[1]);
     EXPECT_EQ(pc->VisiblePageCount(), 1);
 }
@@ -286,4 +288,38 @@ TEST(PageControlExTest, TheLastShownTabIsTheLastTab)
     TBitmap bmp;
     pc->PaintTo(&bmp);
     EXPECT_EQ(bmp.Pixel(last.Right - 6, (last.Top + last.Bottom) / 2), clMoneyGreen);
+}
+
+// The tab events of a page control count the shown tabs, as the window system
+// numbers them: with the first page's tab closed, the second page is tab 0.
+TEST(PageControlExTest, TabEventsCountTheShownTabs)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 400, 200);
+    auto* pc = new TrPageControlEx(form.get());
+    pc->SetParent(form.get());
+    pc->SetBounds(0, 0, 380, 150);
+    TTabSheet* pages[3];
+    for (int i = 0; i < 3; ++i) {
+        pages[i] = new TTabSheet(form.get());
+        pages[i]->SetPageControl(pc);
+        pages[i]->SetCaption(QStringLiteral("Sivu %1").arg(i + 1));
+    }
+    pc->OwnerDraw = true;
+    pc->TabPropsEx()->SetShowCloseBtn(true);
+    pages[0]->SetTabVisible(false);
+    pc->SetActivePage(pages[2]);
+    std::set<int> drawn;
+    pc->TabPropsEx()->OnTabGetProps = [&](TComponent*, int TabIndex, TFont*, TColor&, bool&) { drawn.insert(TabIndex); };
+    int closing = -1;
+    pc->TabPropsEx()->OnTabClose = [&](TComponent*, int TabIndex, bool&) { closing = TabIndex; };
+    form->Show();
+    TBitmap bmp;
+    pc->PaintTo(&bmp);
+    EXPECT_EQ(drawn, (std::set<int>{0, 1}));
+    const TRect b = pc->TabPropsEx()->CloseBtnRect(0);
+    QTest::mouseClick(pc->Widget(), Qt::LeftButton, {}, QPoint((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2));
+    EXPECT_EQ(closing, 0);
+    EXPECT_FALSE(pages[1]->TabVisible()) << "the second page's tab was the one pressed";
+    EXPECT_TRUE(pages[2]->TabVisible());
 }
