@@ -33,6 +33,20 @@ struct TabFixture : ::testing::Test {
     }
 };
 
+// A page control with three pages "Sivu 1" to "Sivu 3" on a 400 x 200 window.
+TrPageControlEx* ThreePages(TForm& Form, TTabSheet* (&Pages)[3])
+{
+    Form.SetBounds(0, 0, 400, 200);
+    auto* pc = new TrPageControlEx(&Form);
+    pc->SetParent(&Form);
+    for (int i = 0; i < 3; ++i) {
+        Pages[i] = new TTabSheet(&Form);
+        Pages[i]->SetPageControl(pc);
+        Pages[i]->SetCaption(QStringLiteral("Sivu %1").arg(i + 1));
+    }
+    return pc;
+}
+
 }  // namespace
 
 TEST_F(TabFixture, SetActiveTabExChangesOnceAndTellsWithinTheCall)
@@ -268,15 +282,8 @@ TEST_F(TabFixture, RightClickOnATabOpensItsMenuOnce)
 TEST(PageControlExTest, TheLastShownTabIsTheLastTab)
 {
     auto form = std::make_unique<TForm>(nullptr);
-    form->SetBounds(0, 0, 400, 200);
-    auto* pc = new TrPageControlEx(form.get());
-    pc->SetParent(form.get());
     TTabSheet* pages[3];
-    for (int i = 0; i < 3; ++i) {
-        pages[i] = new TTabSheet(form.get());
-        pages[i]->SetPageControl(pc);
-        pages[i]->SetCaption(QStringLiteral("Sivu %1").arg(i + 1));
-    }
+    TrPageControlEx* pc = ThreePages(*form, pages);
     pc->OwnerDraw = true;
     pc->TabPropsEx()->SetDrawThemed(false);
     pc->TabPropsEx()->SetTabColor(clMoneyGreen);
@@ -295,16 +302,9 @@ TEST(PageControlExTest, TheLastShownTabIsTheLastTab)
 TEST(PageControlExTest, TabEventsCountTheShownTabs)
 {
     auto form = std::make_unique<TForm>(nullptr);
-    form->SetBounds(0, 0, 400, 200);
-    auto* pc = new TrPageControlEx(form.get());
-    pc->SetParent(form.get());
-    pc->SetBounds(0, 0, 380, 150);
     TTabSheet* pages[3];
-    for (int i = 0; i < 3; ++i) {
-        pages[i] = new TTabSheet(form.get());
-        pages[i]->SetPageControl(pc);
-        pages[i]->SetCaption(QStringLiteral("Sivu %1").arg(i + 1));
-    }
+    TrPageControlEx* pc = ThreePages(*form, pages);
+    pc->SetBounds(0, 0, 380, 150);
     pc->OwnerDraw = true;
     pc->TabPropsEx()->SetShowCloseBtn(true);
     pages[0]->SetTabVisible(false);
