@@ -637,7 +637,6 @@ void TrGroupBox::Restore()
             extent = std::max(extent, horizontal ? c->Left() + c->Width() : c->Top() + c->Height());
         }
         size = extent + 8;
-        OriginSize = int(std::nearbyint(size / FScaleRatio));
     }
     FMinimized = false;
     MoveToSize(size, horizontal);

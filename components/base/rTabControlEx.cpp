@@ -173,6 +173,24 @@ void TrTabControlEx::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     FTabPropsEx->CheckMouseClick(Button, Shift, X, Y);
 }
 
+void TrTabControlEx::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    TCustomTabControl::MouseUp(Button, Shift, X, Y);
+    if (Button == mbRight)
+        FTabPropsEx->TakeTabMenuShown();  // the press is over, with or without its request
+}
+
+void TrTabControlEx::DoContextPopup(TPoint MousePos, bool& Handled)
+{
+    // A right press on a tab showed the tab's menu; the request that follows
+    // it shows no second one.
+    if (FTabPropsEx->TakeTabMenuShown()) {
+        Handled = true;
+        return;
+    }
+    TCustomTabControl::DoContextPopup(MousePos, Handled);
+}
+
 void TrTabControlEx::MouseEnter()
 {
     TCustomTabControl::MouseEnter();
@@ -225,11 +243,41 @@ int TrPageControlEx::VisiblePageCount() const
     return n;
 }
 
+int TrPageControlEx::PageOfTab(int Tab) const
+{
+    for (int i = 0, n = 0; i < PageCount(); ++i)
+        if (Pages(i)->TabVisible() && n++ == Tab)
+            return i;
+    return -1;
+}
+
+int TrPageControlEx::TabOfPage(int Page) const
+{
+    if (Page < 0 || Page >= PageCount() || !Pages(Page)->TabVisible())
+        return -1;
+    int n = 0;
+    for (int i = 0; i < Page; ++i)
+        n += Pages(i)->TabVisible() ? 1 : 0;
+    return n;
+}
+
+QString TrPageControlEx::HostTabText(int Index) const
+{
+    const int page = PageOfTab(Index);
+    return page >= 0 ? Pages(page)->Caption() : QString();
+}
+
+int TrPageControlEx::HostTabImageIndex(int Index) const
+{
+    const int page = PageOfTab(Index);
+    return page >= 0 ? Pages(page)->ImageIndex : -1;
+}
+
 int TrPageControlEx::HostTabAt(int X, int Y) const
 {
     for (int i = 0; i < PageCount(); ++i)
         if (TabRect(i).Contains({X, Y}))
-            return i;
+            return TabOfPage(i);
     return -1;
 }
 
@@ -264,10 +312,10 @@ void TrPageControlEx::Paint()
     for (int i = 0; i < PageCount(); ++i) {
         const TRect r = TabRect(i);
         if (!r.IsEmpty() && Pages(i) != active)
-            FTabPropsEx->DrawTabEx(i, r, 0);
+            FTabPropsEx->DrawTabEx(TabOfPage(i), r, 0);
     }
     if (active && !TabRect(active->PageIndex()).IsEmpty())
-        FTabPropsEx->DrawTabEx(active->PageIndex(), TabRect(active->PageIndex()), odSelected);
+        FTabPropsEx->DrawTabEx(TabOfPage(active->PageIndex()), TabRect(active->PageIndex()), odSelected);
 }
 
 void TrPageControlEx::ChangeScale(int M, int D)
@@ -301,7 +349,8 @@ bool TrPageControlEx::SetActivePageEx(TTabSheet* Sheet)
 
 bool TrPageControlEx::SetActiveTabEx(int Index)
 {
-    return SetActivePageEx(Index >= 0 && Index < PageCount() ? Pages(Index) : nullptr);
+    const int page = PageOfTab(Index);
+    return SetActivePageEx(page >= 0 ? Pages(page) : nullptr);
 }
 
 QString TrPageControlEx::ActiveTabCaption() const
@@ -315,10 +364,13 @@ void TrPageControlEx::AddSpaceForCloseBtn(bool Center)
         Pages(i)->SetCaption(WithCloseSpace(Pages(i)->Caption(), Center));
 }
 
-void TrPageControlEx::HostCloseTab(int Index)
+void TrPageControlEx::HostCloseTab(int Tab)
 {
     // The page whose close button was pressed is the one closed, also when
     // another page is the active one.
+    const int Index = PageOfTab(Tab);
+    if (Index < 0)
+        return;
     TTabSheet* closing = Pages(Index);
     const bool wasActive = closing == ActivePage();
     closing->SetTabVisible(false);
@@ -344,6 +396,24 @@ void TrPageControlEx::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
 {
     TPageControl::MouseDown(Button, Shift, X, Y);
     FTabPropsEx->CheckMouseClick(Button, Shift, X, Y);
+}
+
+void TrPageControlEx::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    TPageControl::MouseUp(Button, Shift, X, Y);
+    if (Button == mbRight)
+        FTabPropsEx->TakeTabMenuShown();  // the press is over, with or without its request
+}
+
+void TrPageControlEx::DoContextPopup(TPoint MousePos, bool& Handled)
+{
+    // A right press on a tab showed the tab's menu; the request that follows
+    // it shows no second one.
+    if (FTabPropsEx->TakeTabMenuShown()) {
+        Handled = true;
+        return;
+    }
+    TPageControl::DoContextPopup(MousePos, Handled);
 }
 
 void TrPageControlEx::MouseEnter()

@@ -28,7 +28,8 @@ public:
     virtual ~TTabHostEx() = default;
     virtual TCustomControl* HostControl() = 0;
     virtual TCanvas* HostCanvas() = 0;
-    virtual int HostTabCount() const = 0;
+    // Whether no shown tab follows the tab Index.
+    virtual bool HostIsLastTab(int Index) const = 0;
     virtual TRect HostTabRect(int Index) const = 0;
     virtual QString HostTabText(int Index) const = 0;
     virtual int HostTabImageIndex(int Index) const = 0;
@@ -96,6 +97,9 @@ public:
     void DrawTabEx(int TabIndex, const TRect& Rect, TOwnerDrawState State);
     void CheckMouseMove(TShiftState Shift, int X, int Y);
     void CheckMouseClick(TMouseButton Button, TShiftState Shift, int X, int Y);
+    // True once after a right press showed a tab's menu: the window system's
+    // context-menu request for that press is answered already.
+    bool TakeTabMenuShown();
 
     virtual void DrawBkThemed(int TabIndex, const TRect& PaneRect, const TRect& TabRect, bool Selected, bool Hot);
     virtual void DrawBkStandard(int TabIndex, const TRect& PaneRect, const TRect& TabRect, TColor BkColor, bool Selected,
@@ -120,6 +124,7 @@ private:
     double FScaleRatio = 1.0;
     int FHotTabIndex = -1;
     int FHotBtnIndex = -1;
+    bool FTabMenuShown = false;
     bool FDrawThemed = true;
     bool FWordWrap = false;
     TColor FTabColor = clNone, FSelectedTabColor = clNone, FHotTabColor = clNone;
@@ -152,13 +157,15 @@ public:
 
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void DoContextPopup(TPoint MousePos, bool& Handled) override;
     void MouseEnter() override;
     void MouseLeave() override;
 
     // ---- TTabHostEx ----
     TCustomControl* HostControl() override { return this; }
     TCanvas* HostCanvas() override { return Canvas(); }
-    int HostTabCount() const override { return TabCount(); }
+    bool HostIsLastTab(int Index) const override { return Index >= TabCount() - 1; }
     TRect HostTabRect(int Index) const override { return TabRect(Index); }
     QString HostTabText(int Index) const override { return Tabs().value(Index); }
     int HostTabImageIndex(int Index) const override { return Index; }
@@ -210,21 +217,27 @@ public:
     TTabSheet* ActiveTabObject() const { return ActivePage(); }
     void AddSpaceForCloseBtn(bool Center);
     int VisiblePageCount() const;
+    // Tabs are counted among the shown ones, as the window system numbers
+    // them: the page of a tab, and the tab of a page (-1 when it has none).
+    int PageOfTab(int Tab) const;
+    int TabOfPage(int Page) const;
 
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void DoContextPopup(TPoint MousePos, bool& Handled) override;
     void MouseEnter() override;
     void MouseLeave() override;
 
     // ---- TTabHostEx ----
     TCustomControl* HostControl() override { return this; }
     TCanvas* HostCanvas() override { return Canvas(); }
-    int HostTabCount() const override { return PageCount(); }
-    TRect HostTabRect(int Index) const override { return TabRect(Index); }
-    QString HostTabText(int Index) const override { return Pages(Index)->Caption(); }
-    int HostTabImageIndex(int Index) const override { return Pages(Index)->ImageIndex; }
+    bool HostIsLastTab(int Index) const override { return Index >= VisiblePageCount() - 1; }
+    TRect HostTabRect(int Index) const override { return TabRect(PageOfTab(Index)); }
+    QString HostTabText(int Index) const override;
+    int HostTabImageIndex(int Index) const override;
     TCustomImageList* HostImages() const override { return Images; }
-    int HostSelectedTab() const override { return ActivePageIndex(); }
+    int HostSelectedTab() const override { return TabOfPage(ActivePageIndex()); }
     TTabPosition HostTabPosition() const override { return TabPosition(); }
     bool HostHotTrack() const override { return HotTrack; }
     bool HostOwnerDraw() const override { return OwnerDraw; }

@@ -78,7 +78,7 @@ bool TTabPropsEx::CheckRightBorder(int TabIndex, TRect& Rect, int Extra) const
     if (TabRowVertical(FHost->HostTabPosition()))
         return Rect.Width() > 0;
     const int clientWidth = FHost->HostControl()->ClientWidth();
-    const int limit = TabIndex < FHost->HostTabCount() - 1 ? clientWidth - S(38) : clientWidth;
+    const int limit = FHost->HostIsLastTab(TabIndex) ? clientWidth : clientWidth - S(38);
     if (Rect.Right + Extra >= limit)
         Rect.Right = clientWidth - S(38) - Extra;
     return Rect.Width() > 0;
@@ -345,9 +345,9 @@ void TTabPropsEx::DrawTabContent(int TabIndex, const TRect& TabRect, bool Select
     if (FWordWrap && c->TextWidth(text) > textRect.Width() && text.contains(QLatin1Char(' '))) {
         TRect w = textRect;
         w.Top += 2;
-        c->DrawText(text, w, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+        c->DrawText(text, w, DT_CENTER | DT_WORDBREAK);
     } else
-        c->DrawText(text, textRect, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+        c->DrawText(text, textRect, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
     c->Brush()->SetStyle(bsSolid);
 }
 
@@ -381,13 +381,22 @@ void TTabPropsEx::CheckMouseMove(TShiftState, int X, int Y)
     int tab = FHost->HostTabAt(X, Y);
     if (tab == FHost->HostSelectedTab())
         tab = -1;
+    // the button's place is hot whether or not the tab shows its button, as
+    // an OnDrawTabCloseBtn handler may draw one there
     const int hitTab = FHost->HostTabAt(X, Y);
-    const int btn = hitTab >= 0 && CloseBtnShown(hitTab) && CloseBtnRect(hitTab).Contains({X, Y}) ? hitTab : -1;
+    const int btn = hitTab >= 0 && CloseBtnRect(hitTab).Contains({X, Y}) ? hitTab : -1;
     if (tab != FHotTabIndex || btn != FHotBtnIndex) {
         FHotTabIndex = tab;
         FHotBtnIndex = btn;
         control->Invalidate();
     }
+}
+
+bool TTabPropsEx::TakeTabMenuShown()
+{
+    const bool shown = FTabMenuShown;
+    FTabMenuShown = false;
+    return shown;
 }
 
 void TTabPropsEx::CheckMouseClick(TMouseButton Button, TShiftState, int X, int Y)
@@ -409,6 +418,7 @@ void TTabPropsEx::CheckMouseClick(TMouseButton Button, TShiftState, int X, int Y
         if (menu) {
             FHost->HostSetActiveTab(tab);
             const TPoint p = control->ClientToScreen({X, Y});
+            FTabMenuShown = true;
             menu->Popup(p.X, p.Y);
         }
     }

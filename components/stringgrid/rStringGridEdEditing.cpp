@@ -658,15 +658,16 @@ void TrStringGridEd::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     if (!EditorMode())
         ForgetEditStart();
     const int pos = GetCoordPosition(c.X, c.Y);
-    // Double click near a title's edge fits the column.
+    // Double click near a title's edge fits the column; elsewhere on the
+    // title it is a title click like any other.
     if (Button == mbLeft && (Shift & ssDouble) && pos == cpFixedRow) {
         const TRect r = CellRect(c.X, c.Y);
-        if (X >= r.Right - 3)
-            SetColumnAutoFit(c.X);
-        else if (X <= r.Left + 3)
-            SetColumnAutoFit(c.X - 1);
-        FClickBlocked = true;
-        return;
+        const int fitted = X >= r.Right - 3 ? c.X : X <= r.Left + 3 ? c.X - 1 : -1;
+        if (fitted >= 0) {
+            SetColumnAutoFit(fitted);
+            FClickBlocked = true;
+            return;
+        }
     }
     if (Button == mbRight && pos == cpDataCell)
         MoveColRow(c.X, c.Y, true, true);

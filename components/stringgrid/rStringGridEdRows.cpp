@@ -173,6 +173,15 @@ int MovedIndex(int I, int From, int To)
     return I;
 }
 
+// The same for an index kept as text; an emptied entry (its row or column
+// deleted) names nothing and stays as it is.
+QString MovedIndexText(const QString& S, int From, int To)
+{
+    bool ok = false;
+    const int i = S.toInt(&ok);
+    return ok ? QString::number(MovedIndex(i, From, To)) : S;
+}
+
 }  // namespace
 
 void TrStringGridEd::MoveRowEx(int FromIndex, int ToIndex)
@@ -185,11 +194,11 @@ void TrStringGridEd::MoveRowEx(int FromIndex, int ToIndex)
     for (int r = FromIndex; r != ToIndex; r += step)
         ExchangeRows(r, r + step);
     for (QString& s : ChangedRows)
-        s = QString::number(MovedIndex(s.toInt(), FromIndex, ToIndex));
+        s = MovedIndexText(s, FromIndex, ToIndex);
     for (QString& s : ChangedCells) {
         const int semi = s.indexOf(QLatin1Char(';'));
         if (semi >= 0)
-            s = s.left(semi + 1) + QString::number(MovedIndex(s.mid(semi + 1).toInt(), FromIndex, ToIndex));
+            s = s.left(semi + 1) + MovedIndexText(s.mid(semi + 1), FromIndex, ToIndex);
     }
     ChangeLogEdited();
     Invalidate();
@@ -220,7 +229,7 @@ void TrStringGridEd::MoveColumnEx(int FromIndex, int ToIndex)
     for (QString& s : ChangedCells) {
         const int semi = s.indexOf(QLatin1Char(';'));
         if (semi >= 0)
-            s = QString::number(MovedIndex(s.left(semi).toInt(), FromIndex, ToIndex)) + s.mid(semi);
+            s = MovedIndexText(s.left(semi), FromIndex, ToIndex) + s.mid(semi);
     }
     ChangeLogEdited();
     Invalidate();

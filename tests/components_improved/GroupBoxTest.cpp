@@ -10,7 +10,10 @@
 #include "tests/support/RealInput.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QEnterEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -95,6 +98,7 @@ TEST_F(BoxFixture, RestoreWithoutRecordedSizeMeasuresTheChildren)
     Box->OriginSize = 0;  // as the property saver may leave it
     Box->SetMinimized(false);
     EXPECT_EQ(Box->Height(), 14 + 24);  // at least h + 24
+    EXPECT_EQ(Box->OriginSize, 0);      // a measured size is not recorded as one the box had
     Box->SetMinimized(true);
     Box->OriginSize = 0;
     Box->Controls(0)->SetTop(60);
@@ -395,4 +399,44 @@ TEST(GroupBoxTabTest, ParentIsTabGoesByTheClassOfTheParent)
         inner->SetParent(outer);
         EXPECT_EQ(TrGroupBox::ParentIsTab(inner), c.onTab) << c.parent->Name().toStdString();
     }
+}
+
+// Files dragged from the file manager and dropped on the shown box, as the
+// window system delivers them: accepted only while dropping is on and the
+// box is enabled.
+TEST_F(BoxFixture, FilesDroppedFromTheDesktopReachTheBox)
+{
+    TEdit* edit = Child(20, 21);
+    Form->Show();
+    int drops = 0;
+    Box->OnDropFiles = [&](TComponent*, int, int) { ++drops; };
+    auto drop = [&](const QPoint& At) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt")), QUrl::fromLocalFile(QStringLiteral("/tmp/b.txt"))});
+        QWidget* w = Box->Widget();
+        QDragEnterEvent enter(At, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(At), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &dropped);
+        return dropped.isAccepted();
+    };
+    struct Case {
+        const char* What;
+        bool DropOn, Enabled, Taken;
+    } cases[] = {{"dropping off", false, true, false}, {"dropping on", true, true, true}, {"disabled box", true, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Box->SetEnableDropFile(c.DropOn);
+        Box->SetEnabled(c.Enabled);
+        const int before = drops;
+        EXPECT_EQ(drop(QPoint(30, 25)), c.Taken);
+        EXPECT_EQ(drops - before, c.Taken ? 1 : 0);
+    }
+    Box->SetEnabled(true);
+    EXPECT_EQ(Box->DropFilesCount(), 2);
+    EXPECT_EQ(Box->DropFileNames(0), QStringLiteral("/tmp/a.txt"));
+    EXPECT_EQ(Box->DropPoint().X, 30);
+    EXPECT_EQ(Box->DropControl(), edit);
 }

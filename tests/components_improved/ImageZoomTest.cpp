@@ -331,3 +331,25 @@ TEST_F(ZoomFixture, ResizeOutsideItsRangeKeepsThePicture)
     EXPECT_EQ(View->Picture()->Width(), 40);
     EXPECT_EQ(View->Picture()->Height(), 20);
 }
+
+// The wheel turned towards the operator zooms in by 5 percent, away zooms out,
+// as the window system delivers a wheel notch.
+TEST_F(ZoomFixture, WheelNotchesZoomByFivePercent)
+{
+    Picture(100, 100);
+    Form->Show();
+    auto notch = [&](int Delta) {
+        const QPoint at(200, 200);
+        QWheelEvent e(at, View->Widget()->mapToGlobal(at), QPoint(), QPoint(0, Delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(View->Widget(), &e);
+    };
+    struct Case {
+        int Delta;
+        int Zoom;
+    } cases[] = {{-120, 105}, {120, 99}};
+    for (const Case& c : cases) {
+        notch(c.Delta);
+        EXPECT_EQ(View->Zoom(), c.Zoom) << c.Delta;
+    }
+}

@@ -2,9 +2,14 @@
 // and ActiveTabCaption, refusals, close buttons, hot tracking and drawing.
 #include "components/base/rTabControlEx.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -27,6 +32,20 @@ struct TabFixture : ::testing::Test {
         Tabs->OnChanging = [this](TComponent*, bool& allow) { allow = Allow; };
     }
 };
+
+// A page control with three pages "Sivu 1" to "Sivu 3" on a 400 x 200 window.
+TrPageControlEx* ThreePages(TForm& Form, TTabSheet* (&Pages)[3])
+{
+    Form.SetBounds(0, 0, 400, 200);
+    auto* pc = new TrPageControlEx(&Form);
+    pc->SetParent(&Form);
+    for (int i = 0; i < 3; ++i) {
+        Pages[i] = new TTabSheet(&Form);
+        Pages[i]->SetPageControl(pc);
+        Pages[i]->SetCaption(QStringLiteral("Sivu %1").arg(i + 1));
+    }
+    return pc;
+}
 
 }  // namespace
 
@@ -166,7 +185,141 @@ TEST(PageControlExTest, ActivePageEx)
     pc->HostCloseTab(0);
     EXPECT_FALSE(pages[0]->TabVisible());
     EXPECT_EQ(pc->ActivePage(), pages[2]);
-    pc->HostCloseTab(2);
+    pc->HostCloseTab(1);  // tabs are counted among the shown ones: tab 1 is now the third page's
+    EXPECT_FALSE(pages[2]->TabVisible());
     EXPECT_EQ(pc->ActivePage(), pages[1]);
     EXPECT_EQ(pc->VisiblePageCount(), 1);
+}
+
+// An owner-drawn tab shows its text as the window system shows tab texts: "&"
+// marks the next letter and "&&" is one ampersand, so ReplaceAccelChar makes
+// a text's ampersands show as they were typed.
+TEST_F(TabFixture, OwnerDrawnTabsShowDoubledAmpersandsOnce)
+{
+    Tabs->TabPropsEx()->SetDrawThemed(false);
+    Tabs->SetTabs({QStringLiteral("WWWW"), QStringLiteral("&&&&&&&&&&&&&&&&")});
+    Tabs->ReplaceAccelChar();  // 32 ampersands that show as 16
+    Form->Show();
+    TBitmap bmp;
+    Tabs->PaintTo(&bmp);
+    const TRect r = Tabs->TabRect(1);
+    int left = r.Right, right = r.Left - 1;
+    for (int x = r.Left + 3; x < r.Right - 3; ++x)
+        for (int y = r.Top + 3; y < r.Bottom - 2; ++y)
+            if (const TColor p = bmp.Pixel(x, y); GetRValue(p) + GetGValue(p) + GetBValue(p) < 300) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    TCanvas measure;
+    measure.Font()->Assign(*Tabs->Font());
+    const int shown = measure.TextWidth(QString(16, QLatin1Char('&')));
+    ASSERT_GT(right, left);
+    EXPECT_LE(right - left + 1, shown + 2);
+}
+
+// The close button's place under the mouse is the hot button, also on a tab
+// that shows no button of its own (a drawing handler may draw one there).
+TEST_F(TabFixture, HotButtonFollowsTheMouseOverTheButtonsPlace)
+{
+    Form->Show();
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "button shown" : "no button");
+        Tabs->TabPropsEx()->SetShowCloseBtn(shown);
+        const TRect b = Tabs->TabPropsEx()->CloseBtnRect(1), t = Tabs->TabRect(1);
+        QTest::mouseMove(Tabs->Widget(), QPoint(t.Left + 3, t.Top + 3));
+        EXPECT_EQ(Tabs->TabPropsEx()->HotTabIndex(), 1);
+        EXPECT_EQ(Tabs->TabPropsEx()->HotBtnIndex(), -1);
+        QTest::mouseMove(Tabs->Widget(), QPoint((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2));
+        EXPECT_EQ(Tabs->TabPropsEx()->HotBtnIndex(), 1);
+    }
+}
+
+// A right click on a tab makes it active and opens the tab's menu once; the
+// window system's own context-menu request that follows the press opens no
+// second menu. Below the tabs the control's own menu opens, as on any control.
+TEST_F(TabFixture, RightClickOnATabOpensItsMenuOnce)
+{
+    auto* own = new TPopupMenu(Form.get());
+    auto* other = new TPopupMenu(Form.get());
+    Tabs->SetPopupMenu(own);
+    Tabs->TabPropsEx()->OnTabGetPopupMenu = [&](TComponent*, int TabIndex, TPopupMenu*& Menu) {
+        if (TabIndex == 1)
+            Menu = other;
+    };
+    QStringList opened;
+    const auto keep = TPopupMenu::PopupHook;
+    TPopupMenu::PopupHook = [&](TPopupMenu* M) { opened << (M == own ? QStringLiteral("own") : QStringLiteral("other")); };
+    Form->Show();
+    // as the X window system delivers a right click: the press, the context
+    // menu request it raises, the release
+    auto rightClick = [&](const QPoint& At) {
+        QWidget* w = Tabs->Widget();
+        QTest::mousePress(w, Qt::RightButton, {}, At);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, At, w->mapToGlobal(At));
+        QApplication::sendEvent(w, &menu);
+        QTest::mouseRelease(w, Qt::RightButton, {}, At);
+    };
+    const TRect t = Tabs->TabRect(1);
+    struct Case {
+        const char* Where;
+        QPoint At;
+        QStringList Opened;
+    } cases[] = {{"on tab 1", QPoint(t.Left + 4, t.Top + 4), {QStringLiteral("other")}},
+                 {"below the tabs", QPoint(t.Left + 4, t.Bottom + 20), {QStringLiteral("own")}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Where);
+        opened.clear();
+        rightClick(c.At);
+        EXPECT_EQ(opened, c.Opened);
+    }
+    TPopupMenu::PopupHook = keep;
+    EXPECT_EQ(Tabs->TabIndex(), 1);
+}
+
+// A page whose tab was closed (hidden) after the others leaves the tab before
+// it the last one: that tab keeps its whole width near the right end, where
+// only tabs with others after them make room for the right-end controls.
+TEST(PageControlExTest, TheLastShownTabIsTheLastTab)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    TTabSheet* pages[3];
+    TrPageControlEx* pc = ThreePages(*form, pages);
+    pc->OwnerDraw = true;
+    pc->TabPropsEx()->SetDrawThemed(false);
+    pc->TabPropsEx()->SetTabColor(clMoneyGreen);
+    pages[2]->SetTabVisible(false);
+    pc->SetActivePage(pages[0]);
+    const TRect last = pc->TabRect(1);
+    pc->SetBounds(0, 0, last.Right + 20, 150);  // the tab ends inside the right end's 38 pixels
+    form->Show();
+    TBitmap bmp;
+    pc->PaintTo(&bmp);
+    EXPECT_EQ(bmp.Pixel(last.Right - 6, (last.Top + last.Bottom) / 2), clMoneyGreen);
+}
+
+// The tab events of a page control count the shown tabs, as the window system
+// numbers them: with the first page's tab closed, the second page is tab 0.
+TEST(PageControlExTest, TabEventsCountTheShownTabs)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    TTabSheet* pages[3];
+    TrPageControlEx* pc = ThreePages(*form, pages);
+    pc->SetBounds(0, 0, 380, 150);
+    pc->OwnerDraw = true;
+    pc->TabPropsEx()->SetShowCloseBtn(true);
+    pages[0]->SetTabVisible(false);
+    pc->SetActivePage(pages[2]);
+    std::set<int> drawn;
+    pc->TabPropsEx()->OnTabGetProps = [&](TComponent*, int TabIndex, TFont*, TColor&, bool&) { drawn.insert(TabIndex); };
+    int closing = -1;
+    pc->TabPropsEx()->OnTabClose = [&](TComponent*, int TabIndex, bool&) { closing = TabIndex; };
+    form->Show();
+    TBitmap bmp;
+    pc->PaintTo(&bmp);
+    EXPECT_EQ(drawn, (std::set<int>{0, 1}));
+    const TRect b = pc->TabPropsEx()->CloseBtnRect(0);
+    QTest::mouseClick(pc->Widget(), Qt::LeftButton, {}, QPoint((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2));
+    EXPECT_EQ(closing, 0);
+    EXPECT_FALSE(pages[1]->TabVisible()) << "the second page's tab was the one pressed";
+    EXPECT_TRUE(pages[2]->TabVisible());
 }

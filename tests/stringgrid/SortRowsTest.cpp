@@ -4,6 +4,8 @@
 
 #include "StringGridFixture.h"
 
+#include <QTest>
+
 namespace {
 
 QStringList Column(TrStringGridEd* G, int C)
@@ -150,6 +152,7 @@ TEST_F(StringGridTest, InsertDeleteAndMoveKeepTheChangeLog)
     EXPECT_EQ(grid->ChangedRows, QStringList{QString()}) << "the deleted row's entry is emptied";
     grid->MoveRowEx(1, 3);
     EXPECT_EQ(Column(grid, 1), (QStringList{QStringLiteral("r2"), QStringLiteral("r4"), QStringLiteral("r1")}));
+    EXPECT_EQ(grid->ChangedRows, QStringList{QString()}) << "an emptied entry names no row after a move";
 
     grid->InsertColumnEx(2, 3, true);
     EXPECT_EQ(grid->ColCount(), 7);
@@ -179,4 +182,42 @@ TEST_F(StringGridTest, InsertDeleteAndMoveKeepTheChangeLog)
     EXPECT_EQ(grid->Cells(2, 2), QStringLiteral("c*"));
     EXPECT_TRUE(grid->IsCellChanged(2, 2));
     EXPECT_FALSE(grid->IsCellChanged(3, 2));
+}
+
+// A double click on a title fits the column only near the title's edges; in
+// the middle it is two title clicks, and with range selection the column
+// stays selected.
+TEST_F(StringGridTest, TitleDoubleClickFitsOnlyAtTheEdges)
+{
+    grid->SetOptionsEx(OptEx(dgSelectRange));
+    Fill({{QStringLiteral("a"), QStringLiteral("a rather long text in the second column")}, {QStringLiteral("b")}});
+    form->Show();
+    struct Case {
+        const char* Where;
+        int Dx;  // from the title's left edge; negative: from its right edge
+        bool Fits;
+    } cases[] = {{"middle", 40, false}, {"right edge", -2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Where);
+        Col(2)->SetWidth(90);
+        grid->FocusCell(1, 1, true);
+        grid->SetSelectedRange({1, 1, 1, 1});
+        const TRect title = grid->CellRect(2, 0);
+        const QPoint at(c.Dx >= 0 ? title.Left + c.Dx : title.Right + c.Dx, (title.Top + title.Bottom) / 2);
+        QTest::mouseClick(grid->Widget(), Qt::LeftButton, {}, at);
+        // the second press comes as a double click, then its release
+        QTest::mouseDClick(grid->Widget(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(grid->Widget(), Qt::LeftButton, {}, at);
+        const TGridRect r = grid->SelectedRange();
+        if (c.Fits) {
+            EXPECT_NE(grid->ColWidths(2), 90);
+            EXPECT_EQ(r.Left, r.Right) << "the fitting click selects nothing";
+        } else {
+            EXPECT_EQ(grid->ColWidths(2), 90);
+            EXPECT_EQ(r.Left, 2);
+            EXPECT_EQ(r.Right, 2);
+            EXPECT_EQ(r.Top, grid->FixedRows());
+            EXPECT_EQ(r.Bottom, grid->RowCount() - 1);
+        }
+    }
 }

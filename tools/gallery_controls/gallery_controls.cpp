@@ -124,7 +124,8 @@ void TabControls()
         Place<TLabel>(f, main, 10, 50, 200, 16, QStringLiteral("Maalin toiminnot"));
         // themed, with close buttons and the right-end button
         auto* themed = Place<TrTabControlEx>(f, f, 280, 10, 270, 120);
-        themed->SetTabs({QStringLiteral("Rastit"), QStringLiteral("Radat"), QStringLiteral("Sarjat")});
+        themed->SetTabs({QStringLiteral("Rastit"), QStringLiteral("Ajat & pisteet"), QStringLiteral("Sarjat")});
+        themed->ReplaceAccelChar();  // the ampersand shows as typed
         themed->OwnerDraw = true;
         themed->TabPropsEx()->SetShowCloseBtn(true);
         themed->AddSpaceForCloseBtn(false);
