@@ -280,7 +280,7 @@ void TrDBLookupComboBox::DropDown()
 {
     // 3.
     TrPopupDataList* l = PopupList();
-    l->FixedItemHeight = DropDownItemHeight;
+    l->ItemHeight = DropDownItemHeight;
     l->ItemIncreaseHeight = DropDownItemIncreaseHeight;
     l->ItemIncreaseWidth = DropDownItemIncreaseWidth;
     l->GetListItemProps = OnGetListItemProps;

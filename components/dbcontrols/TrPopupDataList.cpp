@@ -21,7 +21,7 @@ void InstallGridDataList()
         auto* r = dynamic_cast<TrPopupDataList*>(List);
         if (!r)
             return;
-        r->FixedItemHeight = S.ItemHeight;
+        r->ItemHeight = S.ItemHeight;
         r->ItemIncreaseHeight = S.IncreaseHeight;
         r->ItemIncreaseWidth = S.IncreaseWidth;
         r->GetListItemProps = S.ItemProps;
@@ -59,11 +59,11 @@ std::vector<TField*> TrPopupDataList::ListFields() const
     return r;
 }
 
-int TrPopupDataList::ItemHeight() const
+int TrPopupDataList::GetTextHeight() const
 {
-    if (FixedItemHeight > 0)
-        return FixedItemHeight;
-    return TPopupDataList::ItemHeight() - 2 + ItemIncreaseHeight;
+    if (ItemHeight > 0)
+        return ItemHeight;
+    return TPopupDataList::GetTextHeight() - RowHeightIncrease + ItemIncreaseHeight;
 }
 
 void TrPopupDataList::ProcessSearchKey(QChar& Key)
@@ -116,7 +116,7 @@ void TrPopupDataList::Paint()
 {
     TCanvas* c = Canvas();
     TDataSet* d = FListLink.DataSet();
-    const int h = ItemHeight();
+    const int h = GetTextHeight();
     TListCellLook look;
     look.Height = h;
     // A lookup combo box indents its texts more than the grid's editor.

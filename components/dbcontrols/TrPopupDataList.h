@@ -16,8 +16,9 @@ class TBitmap;
 class TrPopupDataList : public TPopupDataList {
 public:
     explicit TrPopupDataList(TComponent* AOwner);
-    // Fixed row height (0: the text height plus ItemIncreaseHeight).
-    int FixedItemHeight = 0;
+    // Fixed row height in pixels (0: automatic, the text height plus
+    // ItemIncreaseHeight).
+    int ItemHeight = 0;
     int ItemIncreaseHeight = 2;
     int ItemIncreaseWidth = 0;
     TGetLookupListItemProps GetListItemProps;
@@ -25,7 +26,8 @@ public:
     // The width that shows every column in full; fills ColWidths.
     int GetMaxItemWidth();
     const std::vector<int>& ColWidths() const { return FColWidth; }
-    int ItemHeight() const override;
+    // The row height: ItemHeight when above 0, else the automatic one.
+    int GetTextHeight() const override;
     void ProcessSearchKey(QChar& Key) override;
     // The list's parent control handed to GetListItemProps (else the list).
     TComponent* PropsSender = nullptr;

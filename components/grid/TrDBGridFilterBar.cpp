@@ -193,19 +193,14 @@ int TrDBGridFilterBar::TitleReservedWidth(TColumn* Column) const
 
 TRect TrDBGridFilterBar::FilterPanelRect() const
 {
-    const int h = FGrid->OptionsEx2().Filters.FilterPanelHeight();
-    if (h <= 0)
-        return TRect();
-    const TRect g = FGrid->GridClientRect();
-    const int top = g.Bottom + FGrid->FooterRow()->GetFooterRowHeight();
-    return Rect(FGrid->ClientRect().Left, top, g.Right, top + h);
+    return FGrid->OptionsEx2().Filters.FilterPanelRect();
 }
 
 TRect TrDBGridFilterBar::FilterPanelComboRect() const
 {
     TRect p = FilterPanelRect();
-    if (p.Width() <= 0)
-        return p;
+    if (p.Width() <= 0 || p.Height() <= 0)
+        return TRect();
     const TOptionsFilters& o = FGrid->OptionsEx2().Filters;
     const int h = FPanelCombo ? FPanelCombo->Height() : 21;
     const int n = int(o.FilterPanelButtonIndexes().size());
@@ -496,7 +491,7 @@ void TrDBGridFilterBar::FilterComboShow(const TRect& R, int DataCol)
         if (TField* m = Store()->MappedField(f))
             FilterListLoadValues(m, items);
     } else {
-        items = TextValueList[f->FieldName().toUpper()];
+        items = UsedTexts(f);
     }
     items.sort(Qt::CaseInsensitive);
     FCombo->SetItems(items);
@@ -549,6 +544,13 @@ void TrDBGridFilterBar::ReactivateFilter()
     }
 }
 
+QStringList TrDBGridFilterBar::UsedTexts(TField* F) const
+{
+    TStringList keys;
+    FGrid->OptionsEx2().Filters.TextValueList.ReadSection(F->FieldName(), keys);
+    return keys.ToQStringList();
+}
+
 void TrDBGridFilterBar::FilterComboRefreshColor()
 {
     TField* f = EditField();
@@ -574,12 +576,12 @@ void TrDBGridFilterBar::FilterComboUpdateTimer()
     store->EditStatuses.SetValues(shown->FieldName(), ok ? QString() : QStringLiteral("E"));
     const TOptionsFilters& o = FGrid->OptionsEx2().Filters;
     if (ok && o.TextListAddFilter && !o.TextListAutoLoad && text.trimmed().size() > 2) {
-        QStringList& used = TextValueList[shown->FieldName().toUpper()];
-        if (!used.contains(text.trimmed(), Qt::CaseInsensitive)) {
-            used << text.trimmed();
+        TMemIniFile& used = FGrid->OptionsEx2().Filters.TextValueList;
+        if (!used.ValueExists(shown->FieldName(), text.trimmed())) {
+            used.WriteString(shown->FieldName(), text.trimmed(), QStringLiteral("1"));
             const int caret = FCombo->SelStart();
             FSettingText = true;
-            QStringList items = used;
+            QStringList items = UsedTexts(shown);
             items.sort(Qt::CaseInsensitive);
             FCombo->SetItems(items);
             FCombo->SetText(text);

@@ -13,7 +13,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <map>
 
 class TrDBGrid;
 class TColumn;
@@ -46,8 +45,6 @@ public:
     int EditColumnIndex() const { return FEditColumnIndex; }
     bool EditChanged() const { return FEditChanged; }
 
-    // Field name (upper case) = the bar texts used before in that column.
-    std::map<QString, QStringList> TextValueList;
     // The filter events (OnLoadFilterList, OnSetColumnFilter, OnLoadFunnelFilter,
     // OnFilterPanelButtonClick) are the grid's own.
 
@@ -63,7 +60,6 @@ public:
     TRect ClearButtonRect(const TRect& BarRect) const;
     // The room the funnel takes at the right of a title's text.
     int TitleReservedWidth(TColumn* Column) const;
-    TRect FilterPanelRect() const;
     TRect FilterPanelComboRect() const;
     TRect FilterPanelButtonRect(int Index) const;
 
@@ -114,6 +110,9 @@ private:
     void ToggleFilter();
     TrDBGridColumnFilters* Store() const;
     TField* EditField() const;
+    // The bar texts used before in the field's column (the options' list).
+    QStringList UsedTexts(TField* F) const;
+    TRect FilterPanelRect() const;
     void FilterListLoadValues(TField* F, QStringList& List);
     void FilterComboRefreshColor();
     // A key that is a shortcut of the grid's menu runs it (true) instead of being typed.

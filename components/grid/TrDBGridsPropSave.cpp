@@ -608,11 +608,14 @@ void TrDBGridsPropSave::SaveFilterState(TPropSaveFile* F, const QString& S, TrDB
     TrDBGridColumnFilters* cf = TrDBGridColumnFilters::Of(G);
     TrDBGridFilterBar* bar = TrDBGridFilterBar::Of(G);
     if (G->OptionsEx2().Filters.TextListAddFilter) {
-        TStringList lines;
-        for (const auto& [field, texts] : bar->TextValueList) {
-            lines.Add(QLatin1Char('[') + field + QLatin1Char(']'));
-            for (const QString& t : texts)
-                lines.Add(t + QStringLiteral("=1"));
+        TMemIniFile& used = G->OptionsEx2().Filters.TextValueList;
+        TStringList lines, sections, values;
+        used.ReadSections(sections);
+        for (int i = 0; i < sections.Count(); ++i) {
+            lines.Add(QLatin1Char('[') + sections[i] + QLatin1Char(']'));
+            used.ReadSectionValues(sections[i], values);
+            for (int j = 0; j < values.Count(); ++j)
+                lines.Add(values[j]);
         }
         F->WriteStrings(S + QStringLiteral("TextValues"), lines);
     }
@@ -642,14 +645,17 @@ void TrDBGridsPropSave::ReadFilterState(TPropSaveFile* F, const QString& S, TrDB
     if (G->OptionsEx2().Filters.TextListAddFilter) {
         TStringList lines;
         F->ReadStrings(S + QStringLiteral("TextValues"), lines);
-        bar->TextValueList.clear();
+        TMemIniFile& used = G->OptionsEx2().Filters.TextValueList;
+        used.Clear();
         QString field;
         for (int i = 0; i < lines.Count(); ++i) {
             const QString l = lines[i];
+            // A text may hold "=" itself (">=10"): the value follows the last one.
+            const qsizetype eq = l.lastIndexOf(QLatin1Char('='));
             if (l.startsWith(QLatin1Char('[')) && l.endsWith(QLatin1Char(']')))
                 field = l.mid(1, l.size() - 2);
-            else if (!field.isEmpty() && l.endsWith(QStringLiteral("=1")))
-                bar->TextValueList[field] << l.left(l.size() - 2);
+            else if (!field.isEmpty() && eq > 0)
+                used.WriteString(field, l.left(eq), l.mid(eq + 1));
         }
     }
     const int count = F->ReadInteger(S, QStringLiteral("CondCount"), 0);

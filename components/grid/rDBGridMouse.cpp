@@ -25,8 +25,7 @@ TGridCoord TrDBGrid::MouseCoordEx(int X, int Y) const
     if (c.Y >= 0)
         return c;
     // The filter panel is row -3; its part under the indicator column is column 0.
-    const TrDBGridFilterBar* bar = TrDBGridFilterBar::Find(this);
-    const TRect panel = bar && FOptionsEx2.Filters.FilterPanel ? bar->FilterPanelRect() : TRect();
+    const TRect panel = FOptionsEx2.Filters.FilterPanel ? FOptionsEx2.Filters.FilterPanelRect() : TRect();
     if (X >= panel.Left && X < panel.Right && Y >= panel.Top && Y < panel.Bottom) {
         c.Y = -3;
         if (IndicatorOffset() && X < panel.Left + ColWidths(0))
@@ -375,8 +374,8 @@ bool TrDBGrid::UpdateHoverParts(const TGridCoord& C, int X, int Y)
     } else if (bar && fo.TextBar && C.X == FixCol() && C.X >= 0 && C.Y == TitleRow()) {
         exFilter = inside(bar->FilterComboRect(CellRect(C.X, C.Y), false));
     }
-    if (bar && fo.FilterPanel && inside(bar->FilterPanelRect())) {
-        panelFix = IndicatorOffset() && p.X < bar->FilterPanelRect().Left + ColWidths(0);
+    if (bar && fo.FilterPanel && inside(fo.FilterPanelRect())) {
+        panelFix = IndicatorOffset() && p.X < fo.FilterPanelRect().Left + ColWidths(0);
         for (int i = 0; i < int(fo.FilterPanelButtonIndexes().size()) && panelButton < 0; ++i)
             if (inside(bar->FilterPanelButtonRect(i)))
                 panelButton = i;

@@ -295,6 +295,16 @@ TStringList& TOptionsFilters::EditValues() const
     return TrDBGridColumnFilters::Of(Link.Grid)->EditValues;
 }
 
+TRect TOptionsFilters::FilterPanelRect() const
+{
+    if (!Link.Grid)
+        return TRect();
+    TRect r = Link.Grid->GridClientRect();
+    r.Top = r.Bottom + Link.Grid->FooterRow()->GetFooterRowHeight();
+    r.Bottom = r.Top + GetFilterPanelHeight();
+    return r;
+}
+
 QChar TOptionsFilters::GetTextFilterLikeChar() const
 {
     QChar c = TextFilterLikeChar;

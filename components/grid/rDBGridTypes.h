@@ -5,6 +5,7 @@
 // definition are the string grid's, shared by both grids.
 
 #include "components/stringgrid/rStringGridEdTypes.h"  // TGeneralEventType, TGeneralEventRec, TDataImageDef
+#include "platform/rtl/IniFiles.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/StdCtrls.h"  // TComboBoxStyle
 #include "platform/ui/Types.h"
@@ -238,6 +239,12 @@ struct TOptionsFilters {
     // The filter bar texts by field name ("FIELD=text"), kept in the grid's
     // column-filter store.
     TStringList& EditValues() const;
+    // The bar texts used before: a section per field name whose keys are the
+    // texts (each with the value "1"); held in memory, never written to a file.
+    TMemIniFile TextValueList{QString()};
+    // The strip of the filter panel: below the rows and the footer, as high
+    // as the panel (no height while there is no panel).
+    TRect FilterPanelRect() const;
     // The wildcard and LIKE operator of text filters: the option, else the
     // grid's sorter's, else what the dataset utilities give for the dataset.
     QChar GetTextFilterLikeChar() const;

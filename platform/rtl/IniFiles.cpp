@@ -178,6 +178,8 @@ bool ReadIniText(const QString& FileName, QString& Text, QString* Error, bool* S
     Text.clear();
     if (Error)
         Error->clear();
+    if (FileName.isEmpty())
+        return false;  // an INI held in memory only
     if (!f.open(QIODevice::ReadOnly)) {
         if (Error && QFileInfo::exists(FileName))
             *Error = QStringLiteral("Unable to read %1 (%2)").arg(FileName, f.errorString());

@@ -319,7 +319,7 @@ void TDBLookupListBase::SetListSource(TDataSource* v)
     Invalidate();
 }
 
-int TDBLookupListBase::ItemHeight() const
+int TDBLookupListBase::GetTextHeight() const
 {
     if (RowHeightFixed > 0)
         return RowHeightFixed;
@@ -331,7 +331,7 @@ int TDBLookupListBase::ItemHeight() const
 void TDBLookupListBase::SetRowCount(int v)
 {
     FRowCount = std::max(1, v);
-    SetHeight(FRowCount * ItemHeight() + 2);
+    SetHeight(FRowCount * GetTextHeight() + 2);
 }
 
 int TDBLookupListBase::RecordCount() const
@@ -405,7 +405,7 @@ void TDBLookupListBase::Select(int Position)
 void TDBLookupListBase::Paint()
 {
     TCanvas* c = Canvas();
-    const int h = ItemHeight();
+    const int h = GetTextHeight();
     c->Brush()->SetColor(Color());
     c->FillRect(Rect(0, 0, Width(), Height()));
     c->Font()->Assign(*Font());
@@ -487,7 +487,7 @@ void TDBLookupListBase::MouseDown(TMouseButton Button, TShiftState Shift, int X,
 {
     TCustomControl::MouseDown(Button, Shift, X, Y);
     if (Button == mbLeft && Y >= 1) {
-        const int pos = FTop + (Y - 1) / ItemHeight();
+        const int pos = FTop + (Y - 1) / GetTextHeight();
         if (pos < RecordCount())
             SelectRow(pos);
     }

@@ -153,7 +153,8 @@ public:
 protected:
     void Paint() override;
     virtual void Select(int Position);
-    virtual int ItemHeight() const;
+    // The row height (RowHeightFixed, else the text height plus RowHeightIncrease).
+    virtual int GetTextHeight() const;
     class TListLink : public TDataLink {
     public:
         explicit TListLink(TDBLookupListBase* L) : FList(L) {}

@@ -176,7 +176,7 @@ TEST_F(LookupTest, ARowReleasedOutsideTheListIsNotTaken)
 {
     auto* b = MakeBox();
     TrPopupDataList* l = b->PopupList();
-    const QPoint row0(20, l->ItemHeight() / 2 + 1);
+    const QPoint row0(20, l->GetTextHeight() / 2 + 1);
     struct Case {
         QPoint Release;
         int Value;
@@ -193,6 +193,32 @@ TEST_F(LookupTest, ARowReleasedOutsideTheListIsNotTaken)
         EXPECT_EQ(events.contains(QStringLiteral("click")), c.Value == 11) << c.Value;
     }
     runs.Cancel();
+}
+
+// The box hands its item height to the list's fixed row height (0: the
+// text height plus the increase); rows are that high, so a click in the
+// middle of the third row takes the third class.
+TEST_F(LookupTest, TheListsFixedItemHeightIsItsRowHeight)
+{
+    auto* b = MakeBox();
+    TrPopupDataList* l = b->PopupList();
+    for (int fixed : {0, 30}) {
+        b->DropDownItemHeight = fixed;
+        b->DropDownItemIncreaseHeight = 5;
+        b->DropDown();
+        ASSERT_TRUE(b->ListVisible());
+        EXPECT_EQ(l->ItemHeight, fixed);
+        TCanvas c;
+        c.Font()->Assign(*l->Font());
+        const int h = fixed > 0 ? fixed : c.TextHeight(QStringLiteral("Wg")) + 5;
+        EXPECT_EQ(l->GetTextHeight(), h) << fixed;
+        const QPoint row2(20, 2 * h + h / 2 + 1);
+        QTest::mousePress(l->Widget(), Qt::LeftButton, Qt::NoModifier, row2);
+        QTest::mouseRelease(l->Widget(), Qt::LeftButton, Qt::NoModifier, row2);
+        EXPECT_FALSE(b->ListVisible());
+        EXPECT_EQ(F("CLASS_COURSE_ID")->AsInteger(), 13) << fixed;
+        runs.Cancel();
+    }
 }
 
 TEST_F(LookupTest, TypingSearchesByPrefixThenAnywhereAndKeepsTheTextOnAMiss)
@@ -340,7 +366,7 @@ TEST_F(LookupTest, PopupListKeepsAHandlersDrawingWhenItChangesTheWidth)
         ASSERT_TRUE(b->ListVisible());
         TBitmap bmp;
         l->PaintTo(&bmp);
-        EXPECT_EQ(bmp.Pixel(4, l->ItemHeight() / 2), clRed) << "the handler's drawing is kept";
+        EXPECT_EQ(bmp.Pixel(4, l->GetTextHeight() / 2), clRed) << "the handler's drawing is kept";
         b->CloseUp(false);
     }
     runs.Cancel();
@@ -362,7 +388,7 @@ TEST_F(LookupTest, PopupListMirrorsTextAlignmentRightToLeft)
         l->PaintTo(&bmp);
         int lo = bmp.Width(), hi = -1;
         const TColor back = bmp.Pixel(1, 1);
-        for (int y = 1; y < l->ItemHeight() - 1; ++y)
+        for (int y = 1; y < l->GetTextHeight() - 1; ++y)
             for (int x = 1; x < bmp.Width() - 1; ++x)
                 if (bmp.Pixel(x, y) != back) {
                     lo = std::min(lo, x);

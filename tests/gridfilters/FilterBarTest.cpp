@@ -94,6 +94,62 @@ TEST_F(FilterBar, TheOptionsTellTheOpenBoxsFieldAndTheHeights)
     EXPECT_EQ(o.GetFilterPanelHeight(), 2 * o.FilterPanelPaddingHeight + o.FilterPanelComboHeight);
 }
 
+// The texts used before are the filter options' in-memory INI list: a
+// section per field, a key per text with the value "1". What calling code
+// writes there is offered in the bar's list, and what the bar applies is
+// written there.
+TEST_F(FilterBar, UsedTextsAreTheOptionsListWithASectionPerField)
+{
+    TMemIniFile& used = grid->OptionsEx2().Filters.TextValueList;
+    used.WriteString(QStringLiteral("CLUB"), QStringLiteral("Espoo"), QStringLiteral("1"));
+    const TPoint p = BarPoint(2);
+    Click(p.X, p.Y);
+    ASSERT_TRUE(bar->FilterCombo()->Visible());
+    EXPECT_EQ(bar->FilterCombo()->Items(), QStringList{QStringLiteral("Espoo")});
+    Type(QStringLiteral("Vantaa"));
+    ComboKey(Qt::Key_Return);
+    EXPECT_EQ(used.ReadString(QStringLiteral("club"), QStringLiteral("Vantaa"), QString()), QStringLiteral("1"))
+        << "sections and keys are found whatever their case";
+    EXPECT_EQ(bar->FilterCombo()->Items(), (QStringList{QStringLiteral("Espoo"), QStringLiteral("Vantaa")}));
+    TStringList sections;
+    used.ReadSections(sections);
+    EXPECT_EQ(sections.ToQStringList(), QStringList{QStringLiteral("CLUB")});
+    // A text used again, in another case, is not listed twice.
+    bar->FilterComboHide(false, false);
+    Click(p.X, p.Y);
+    for (int i = 0; i < 6; ++i)
+        ComboKey(Qt::Key_Backspace);
+    Type(QStringLiteral("ESPOO"));
+    ComboKey(Qt::Key_Return);
+    TStringList keys;
+    used.ReadSection(QStringLiteral("CLUB"), keys);
+    EXPECT_EQ(keys.ToQStringList(), (QStringList{QStringLiteral("Espoo"), QStringLiteral("Vantaa")}));
+}
+
+// The filter panel's strip is the options' to tell: under the rows and the
+// footer, as wide as the rows' area, as high as the panel; a press in it is
+// the panel's.
+TEST_F(FilterBar, TheOptionsPlaceThePanelUnderTheFooter)
+{
+    TOptionsFilters& o = grid->OptionsEx2().Filters;
+    grid->FooterRow()->SetFooterVisible(true);
+    o.FilterPanel = true;
+    grid->LayoutChanged();
+    const TRect rows = grid->GridClientRect();
+    const TRect p = o.FilterPanelRect();
+    EXPECT_EQ(p.Left, rows.Left);
+    EXPECT_EQ(p.Right, rows.Right);
+    EXPECT_EQ(p.Top, rows.Bottom + grid->FooterRow()->GetFooterRowHeight());
+    EXPECT_EQ(p.Height(), o.GetFilterPanelHeight());
+    ASSERT_GT(grid->FooterRow()->GetFooterRowHeight(), 0);
+    const TRect c = bar->FilterPanelComboRect();
+    Click((c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2);
+    EXPECT_TRUE(bar->FilterPanelCombo()->Visible());
+    o.FilterPanel = false;
+    grid->LayoutChanged();
+    EXPECT_EQ(o.FilterPanelRect().Height(), 0) << "no panel, no strip";
+}
+
 TEST_F(FilterBar, TitleGrowsByTheBarAndAPressOnItOpensTheBox)
 {
     const int withBar = grid->RowHeights(0);
@@ -115,7 +171,9 @@ TEST_F(FilterBar, TitleGrowsByTheBarAndAPressOnItOpensTheBox)
     EXPECT_EQ(store->EditValues.Values(QStringLiteral("NAME")), QStringLiteral("Laine"));
     EXPECT_EQ(grid->FilteredFieldNames(), QStringLiteral("NAME;"));
     // The text went into the column's list of used texts.
-    EXPECT_EQ(bar->TextValueList[QStringLiteral("NAME")], QStringList{QStringLiteral("Laine")});
+    TStringList used;
+    grid->OptionsEx2().Filters.TextValueList.ReadSection(QStringLiteral("NAME"), used);
+    EXPECT_EQ(used.ToQStringList(), QStringList{QStringLiteral("Laine")});
     // Escape drops a pending change and closes the box.
     Type(QStringLiteral("Aino"));
     ComboKey(Qt::Key_Escape);
@@ -233,7 +291,7 @@ TEST_F(FilterBar, PanelGlyphSwitchesTheFilterOffAndBackOn)
     grid->LayoutChanged();
     store->ProcFilterBarFilter(data->FieldByName(QStringLiteral("STATUS")), QStringLiteral("3"));
     ASSERT_EQ(data->RecordCount(), 4);
-    const TRect p = bar->FilterPanelRect();
+    const TRect p = grid->OptionsEx2().Filters.FilterPanelRect();
     Click(p.Left + 3, (p.Top + p.Bottom) / 2);
     EXPECT_EQ(data->RecordCount(), 24);
     EXPECT_TRUE(store->EditValues.Values(QStringLiteral("STATUS")).isEmpty());
@@ -355,7 +413,7 @@ TEST_F(FilterBar, HintsOfTheFunnelAndThePanelButtons)
     const TRect b = bar->FilterPanelButtonRect(1);
     Move((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
     EXPECT_EQ(Hint(0, -3), QStringLiteral("Tallenna suodatin"));
-    const TRect p = bar->FilterPanelRect();
+    const TRect p = grid->OptionsEx2().Filters.FilterPanelRect();
     Move(p.Left + 3, (p.Top + p.Bottom) / 2);
     EXPECT_EQ(Hint(0, -3), QStringLiteral("Clear current filter"));
     // A window's hint handler sees the values of the record under the mouse.
@@ -512,7 +570,7 @@ TEST_F(FilterBar, ThePanelIsRowMinusThreeFramedInTheFootersCellLineColour)
 {
     grid->OptionsEx2().Filters.FilterPanel = true;
     grid->LayoutChanged();
-    const TRect p = bar->FilterPanelRect();
+    const TRect p = grid->OptionsEx2().Filters.FilterPanelRect();
     ASSERT_GT(p.Height(), 0);
     const int mid = (p.Top + p.Bottom) / 2;
     // the mouse's coordinates: the panel is row -3, its part under the indicator column 0
@@ -580,7 +638,7 @@ TEST_F(FilterBar, PanelBoxFillsThePanelWithoutButtons)
     TOptionsFilters& o = grid->OptionsEx2().Filters;
     o.FilterPanel = true;
     grid->LayoutChanged();
-    const TRect p = bar->FilterPanelRect();
+    const TRect p = grid->OptionsEx2().Filters.FilterPanelRect();
     TRect c = bar->FilterPanelComboRect();
     const int h = bar->FilterPanelCombo() ? bar->FilterPanelCombo()->Height() : 21;
     EXPECT_EQ(c.Right, p.Right);

@@ -65,7 +65,8 @@ TEST_F(GridSaverKeys, EveryGroupRoundTrips)
     grid->FieldsAsLink.Add(QStringLiteral("NAME"));
     grid->TitleHints.Add(QStringLiteral("SECS=Aika sekunteina"));
     TrDBGridFilterBar* bar = TrDBGridFilterBar::Of(grid);
-    bar->TextValueList[QStringLiteral("NAME")] = {QStringLiteral("Laine"), QStringLiteral("Aino")};
+    for (const char* t : {"Laine", "Aino", ">=A"})
+        grid->OptionsEx2().Filters.TextValueList.WriteString(QStringLiteral("NAME"), QLatin1String(t), QStringLiteral("1"));
     ASSERT_TRUE(bar->FilterPanelApply(QStringLiteral("STATUS = '3'")));
     saver->ReadSaveProps(psaSave, &file, grid, QStringLiteral("f.g"));
     EXPECT_EQ(file.ReadInteger(QStringLiteral("f.g"), QStringLiteral("CellParamsCondCount"), 0), 1);
@@ -100,7 +101,9 @@ TEST_F(GridSaverKeys, EveryGroupRoundTrips)
     EXPECT_EQ(g->FieldsAsLink.Text().trimmed(), QStringLiteral("NAME"));
     EXPECT_EQ(g->TitleHints.Values(QStringLiteral("SECS")), QStringLiteral("Aika sekunteina"));
     TrDBGridFilterBar* b = TrDBGridFilterBar::Of(g);
-    EXPECT_EQ(b->TextValueList[QStringLiteral("NAME")], (QStringList{QStringLiteral("Laine"), QStringLiteral("Aino")}));
+    TStringList used;
+    p.Filters.TextValueList.ReadSectionValues(QStringLiteral("NAME"), used);
+    EXPECT_EQ(used.ToQStringList(), (QStringList{QStringLiteral("Laine=1"), QStringLiteral("Aino=1"), QStringLiteral(">=A=1")}));
     EXPECT_EQ(b->FilterPanelCombo()->Items(), QStringList{QStringLiteral("STATUS = '3'")});
     EXPECT_EQ(g->FilteredFieldNames(), QStringLiteral("STATUS;"));
 
