@@ -229,8 +229,9 @@ TEST(WindowHandlers, TheDeviceFormsGuidanceLineFitsItsBar)
     EXPECT_FALSE(bar->ShowToolbarPopupButton());
     for (int i = 0; i < bar->ControlCount(); ++i) {
         TControl* c = bar->Controls(i);
-        if (c->Visible())
+        if (c->Visible()) {
             EXPECT_LE(c->Left() + c->Width(), bar->Width() - bar->Margin()) << c->Name().toStdString();
+        }
     }
     EXPECT_GE(w.lblDevices->Left(), bar->Left() + bar->Width());
 }
