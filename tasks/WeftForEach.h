@@ -11,8 +11,10 @@
 //   ParallelForEach(1, 1000)->PreserveOrder()->Into(output)
 //       ->Execute([](const TWeftValue& v, TWeftValue& r) { r = v; });
 //
-// Sources: an integer range, a blocking collection, a value enumerator, an
-// enumerator procedure, or any C++ range (ParallelForEachOf).
+// Sources: an integer range, a source provider, a blocking collection, a
+// value enumerable or enumerator, the platform's plain enumerable or
+// enumerator, a framework value enumerator, an enumerator procedure, any
+// object with a GetEnumerator method, or any C++ range (ParallelForEachOf).
 //
 // A body that raises ends its worker; the other workers go on, and once all
 // have ended the waiting Execute raises the first such exception on the
@@ -267,10 +269,90 @@ private:
 // The loop over a provider; owned tells whether the loop frees it.
 PWeftParallelLoop CreateParallelLoop(TWeftSourceProvider* sourceProvider, bool owned);
 PWeftParallelLoop ParallelForEach(int32_t low, int32_t high, int32_t step = 1);
+// The collection's enumerable face.
 PWeftParallelLoop ParallelForEach(const PWeftBlockingCollection& source);
+// The loop over the enumerable's enumerator.
+PWeftParallelLoop ParallelForEach(const PWeftValueEnumerable& source);
+PWeftParallelLoop ParallelForEach(const PEnumerable& source);
+// The loop keeps the enumerator (through the provider it owns) until it is
+// freed. The plain enumerator's items reach the body as object values.
+PWeftParallelLoop ParallelForEach(const PWeftValueEnumerator& source);
+PWeftParallelLoop ParallelForEach(const PEnumerator& source);
 // The enumerator is not owned and must outlive the loop.
 PWeftParallelLoop ParallelForEach(TWeftValueEnumerator* enumerator);
 PWeftParallelLoop ParallelForEach(const TEnumeratorDelegate& enumerator);
+
+namespace weft_detail {
+
+// The enumerator an object's GetEnumerator returned, kept by the loop and
+// destroyed with it: held by value, by smart pointer, or a bare pointer the
+// loop deletes.
+template <class E>
+class TObjectEnumeratorHolder {
+public:
+    explicit TObjectEnumeratorHolder(E enumerator) : FEnumerator(std::move(enumerator)) {}
+    ~TObjectEnumeratorHolder()
+    {
+        if constexpr (std::is_pointer_v<E>)
+            delete FEnumerator;
+    }
+    TObjectEnumeratorHolder(const TObjectEnumeratorHolder&) = delete;
+    TObjectEnumeratorHolder& operator=(const TObjectEnumeratorHolder&) = delete;
+
+    // MoveNext, then the current item as a value.
+    bool Next(TWeftValue& next)
+    {
+        auto& e = Enumerator();
+        if (!e.MoveNext())
+            return false;
+        if constexpr (requires { e.GetCurrent(); })
+            Assign(next, e.GetCurrent());
+        else
+            Assign(next, e.Current());
+        return true;
+    }
+
+private:
+    auto& Enumerator()
+    {
+        if constexpr (requires { *FEnumerator; FEnumerator.operator->(); } || std::is_pointer_v<E>)
+            return *FEnumerator;
+        else
+            return FEnumerator;
+    }
+    template <class C>
+    static void Assign(TWeftValue& next, const C& current)
+    {
+        if constexpr (std::is_same_v<C, TWeftValue>)
+            next = current;
+        else
+            next = TWeftValue::CastFrom(current);
+    }
+
+    E FEnumerator;
+};
+
+}  // namespace weft_detail
+
+// Any object with a GetEnumerator method whose enumerator has MoveNext and
+// GetCurrent (or Current): items go to the body as TWeftValue::CastFrom of
+// each current item (a TWeftValue as it is). The object must outlive the
+// loop; the enumerator is the loop's and is destroyed with it.
+template <class Obj>
+    requires WeftEnumerableObject<Obj>
+PWeftParallelLoop ParallelForEach(Obj& object)
+{
+    using Holder = weft_detail::TObjectEnumeratorHolder<decltype(object.GetEnumerator())>;
+    auto holder = std::make_shared<Holder>(object.GetEnumerator());
+    return ParallelForEach(TEnumeratorDelegate([holder](TWeftValue& next) { return holder->Next(next); }));
+}
+
+template <class Obj>
+    requires WeftEnumerableObject<Obj>
+PWeftParallelLoop Parallel::ForEach(Obj& object)
+{
+    return ParallelForEach(object);
+}
 
 // Any C++ range: items go to the body as TWeftValue::CastFrom of each
 // element. An rvalue range is kept by the loop; an lvalue range must

@@ -348,3 +348,169 @@ TEST_F(WeftForEach, TypedIntegerPathCoversEveryItemOnce)
 }
 
 }  // namespace
+
+namespace {
+
+// Calling code's own value enumerator: 1 to count, taken by several workers
+// at once (a value enumerator is used without a lock).
+class TCountingValueEnumerator final : public IWeftValueEnumerator {
+public:
+    explicit TCountingValueEnumerator(int count) : FCount(count) {}
+    const TWeftValue& GetCurrent() const override { return FCurrent; }
+    bool MoveNext() override { return TryTake(FCurrent, INFINITE); }
+    bool TryTake(TWeftValue& value, DWORD) override
+    {
+        std::lock_guard lock(FLock);
+        if (FNext > FCount)
+            return false;
+        value = TWeftValue(int32_t(FNext++));
+        return true;
+    }
+
+private:
+    std::mutex FLock;
+    int FCount;
+    int FNext = 1;
+    TWeftValue FCurrent;
+};
+
+class TCountingValueSource final : public IWeftValueEnumerable {
+public:
+    explicit TCountingValueSource(int count) : FCount(count) {}
+    PWeftValueEnumerator GetEnumerator() override { return std::make_shared<TCountingValueEnumerator>(FCount); }
+
+private:
+    int FCount;
+};
+
+class TNumber final : public TWeftObject {
+public:
+    explicit TNumber(int n) : N(n) {}
+    int N;
+};
+
+// The platform's plain enumerator over objects that stay the source's.
+class TNumberEnumerator final : public IEnumerator {
+public:
+    explicit TNumberEnumerator(const std::vector<std::unique_ptr<TNumber>>& items) : FItems(items) {}
+    TWeftObject* GetCurrent() override { return FItems[FIndex].get(); }
+    bool MoveNext() override { return ++FIndex < FItems.size(); }
+    void Reset() override { FIndex = size_t(-1); }
+
+private:
+    const std::vector<std::unique_ptr<TNumber>>& FItems;
+    size_t FIndex = size_t(-1);
+};
+
+class TNumberSource final : public IEnumerable {
+public:
+    explicit TNumberSource(int count)
+    {
+        for (int i = 1; i <= count; ++i)
+            Items.push_back(std::make_unique<TNumber>(i));
+    }
+    PEnumerator GetEnumerator() override { return std::make_shared<TNumberEnumerator>(Items); }
+    std::vector<std::unique_ptr<TNumber>> Items;
+};
+
+// Plain objects with a GetEnumerator method: one hands out its enumerator by
+// value with Current, the other a new object with GetCurrent that whoever
+// took it destroys.
+struct TRangeObject {
+    struct Enumerator {
+        int Next, Last;
+        bool MoveNext() { return ++Next <= Last; }
+        int Current() const { return Next; }
+    };
+    int Count;
+    Enumerator GetEnumerator() const { return {0, Count}; }
+};
+
+struct TCountedEnumeratorObject {
+    struct Enumerator {
+        TCountedEnumeratorObject& Owner;
+        int Next = 0;
+        ~Enumerator() { ++Owner.Destroyed; }
+        bool MoveNext() { return ++Next <= Owner.Count; }
+        TWeftValue GetCurrent() const { return TWeftValue(int64_t(Next)); }
+    };
+    int Count;
+    int Destroyed = 0;
+    Enumerator* GetEnumerator() { return new Enumerator{*this}; }
+};
+
+int64_t ItemNumber(const TWeftValue& v)
+{
+    return v.IsObject() ? static_cast<TNumber*>(v.AsObject())->N : v.AsInt64();
+}
+
+// Every kind of source the loop is made from hands each of its items to a
+// worker once, through the free functions and the factory alike; the loop
+// keeps what it was given alive while it runs.
+TEST_F(WeftForEach, EverySourceFormFeedsTheLoop)
+{
+    static constexpr int N = 2000;
+    constexpr int64_t Sum = int64_t(N) * (N + 1) / 2;
+    TNumberSource numbers(N);
+    const TRangeObject range{N};
+    TCountedEnumeratorObject counted{N};
+    auto filledCollection = [] {
+        auto c = CreateBlockingCollection();
+        for (int i = 1; i <= N; ++i)
+            c->Add(TWeftValue(int32_t(i)));
+        c->CompleteAdding();
+        return c;
+    };
+    struct Case {
+        const char* Form;
+        std::function<PWeftParallelLoop()> Make;
+    };
+    const std::vector<Case> cases{
+        {"value enumerator", [] { return ParallelForEach(std::make_shared<TCountingValueEnumerator>(N)); }},
+        {"factory value enumerator",
+         [] { return Parallel::ForEach(PWeftValueEnumerator(std::make_shared<TCountingValueEnumerator>(N))); }},
+        {"value enumerable", [] { return ParallelForEach(std::make_shared<TCountingValueSource>(N)); }},
+        {"factory value enumerable",
+         [] { return Parallel::ForEach(PWeftValueEnumerable(std::make_shared<TCountingValueSource>(N))); }},
+        {"collection", [&] { return ParallelForEach(filledCollection()); }},
+        {"collection as enumerable", [&] { return ParallelForEach(PWeftValueEnumerable(filledCollection())); }},
+        {"factory collection", [&] { return Parallel::ForEach(filledCollection()); }},
+        {"plain enumerator", [&] { return ParallelForEach(numbers.GetEnumerator()); }},
+        {"factory plain enumerator", [&] { return Parallel::ForEach(numbers.GetEnumerator()); }},
+        {"plain enumerable", [&] { return ParallelForEach(PEnumerable(&numbers, [](IEnumerable*) {})); }},
+        {"factory plain enumerable", [&] { return Parallel::ForEach(PEnumerable(&numbers, [](IEnumerable*) {})); }},
+        {"object by value", [&] { return ParallelForEach(range); }},
+        {"factory object", [&] { return Parallel::ForEach(counted); }},
+    };
+    for (const Case& c : cases) {
+        for (int workers : {1, 4}) {
+            std::vector<std::atomic<int>> seen(N + 1);
+            const TWeftValue sum = c.Make()->NumTasks(workers)->AggregateSum()->Execute(
+                [&](const TWeftValue& v, TWeftValue& r) {
+                    ++seen[size_t(ItemNumber(v))];
+                    r = TWeftValue(ItemNumber(v));
+                });
+            EXPECT_EQ(sum.AsInt64(), Sum) << c.Form << ", " << workers << " workers";
+            for (int i = 1; i <= N; ++i)
+                ASSERT_EQ(seen[size_t(i)].load(), 1) << c.Form << ", item " << i;
+        }
+    }
+    EXPECT_EQ(counted.Destroyed, 2) << "each loop destroys the enumerator it took";
+
+    // The loop keeps a value enumerator given to it and lets go of it with
+    // itself; results keep the source order when asked to.
+    auto enumerator = std::make_shared<TCountingValueEnumerator>(N);
+    std::weak_ptr<IWeftValueEnumerator> watch = enumerator;
+    auto loop = ParallelForEach(PWeftValueEnumerator(std::move(enumerator)));
+    auto output = CreateBlockingCollection();
+    loop->NumTasks(4)->PreserveOrder()->Into(output)->Execute([](const TWeftValue& v, TWeftValue& r) { r = v; });
+    EXPECT_FALSE(watch.expired());
+    loop.reset();
+    EXPECT_TRUE(watch.expired());
+    const std::vector<int64_t> got = Drain(output);
+    ASSERT_EQ(got.size(), size_t(N));
+    for (int i = 0; i < N; ++i)
+        ASSERT_EQ(got[size_t(i)], i + 1);
+}
+
+}  // namespace
