@@ -514,3 +514,89 @@ TEST_F(WeftForEach, EverySourceFormFeedsTheLoop)
 }
 
 }  // namespace
+
+namespace {
+
+// Bodies that take their item as a T get each item converted to T in every
+// form of the loop; an item that does not convert ends the loop with the
+// conversion's exception.
+TEST_F(WeftForEach, TypedBodiesGetTheirItemsConverted)
+{
+    static constexpr int64_t Sum = 5050;
+    std::atomic<int64_t> sum{0};
+    auto add = [&](int v) { sum += v; };
+    struct Case {
+        const char* Form;
+        std::function<void()> Run;
+    };
+    auto intoSum = [](auto body) {
+        auto output = CreateBlockingCollection();
+        ParallelForEach(1, 100)->NumTasks(3)->Into(output)->Execute(body);
+        int64_t s = 0;
+        for (int64_t v : Drain(output))
+            s += v;
+        return s;
+    };
+    const std::vector<Case> cases{
+        {"plain", [&] { ParallelForEach(1, 100)->NumTasks(3)->Execute([&](int v) { add(v); }); }},
+        {"plain with task",
+         [&] { ParallelForEach(1, 100)->NumTasks(3)->Execute([&](const PWeftTask&, int32_t v) { add(v); }); }},
+        {"into", [&] { sum = intoSum([](int v, TWeftValue& r) { r = TWeftValue(int64_t(v)); }); }},
+        {"into with task",
+         [&] { sum = intoSum([](const PWeftTask&, int16_t v, TWeftValue& r) { r = TWeftValue(int64_t(v)); }); }},
+        {"state",
+         [&] {
+             ParallelForEach(1, 100)
+                 ->NumTasks(3)
+                 ->Initialize([](TWeftValue& state) { state = TWeftValue(int64_t(0)); })
+                 ->Finalize([&](const TWeftValue& state) { sum += state.AsInt64(); })
+                 ->Execute([](int v, TWeftValue& state) { state = TWeftValue(state.AsInt64() + v); });
+         }},
+        {"aggregate",
+         [&] {
+             sum = ParallelForEach(1, 100)
+                       ->NumTasks(3)
+                       ->AggregateSum()
+                       ->Execute([](const PWeftTask&, int64_t v, TWeftValue& r) { r = TWeftValue(v); })
+                       .AsInt64();
+         }},
+    };
+    for (const Case& c : cases) {
+        sum = 0;
+        c.Run();
+        EXPECT_EQ(sum.load(), Sum) << c.Form;
+    }
+
+    auto words = CreateBlockingCollection();
+    words->Add(TWeftValue(QStringLiteral("not a number")));
+    words->CompleteAdding();
+    EXPECT_THROW(ParallelForEach(words)->Execute([](int) {}), Exception);
+}
+
+// Typed enumerators of calling code: one the loop owns and destroys, one it
+// shares; an empty shared one has no items.
+TEST_F(WeftForEach, TypedEnumeratorsFeedTheLoop)
+{
+    struct Enumerator {
+        int Next = 0, Last;
+        int* Destroyed;
+        ~Enumerator() { ++*Destroyed; }
+        bool MoveNext() { return ++Next <= Last; }
+        int Current() const { return Next; }
+    };
+    int destroyed = 0;
+    auto sumOf = [](const PWeftParallelLoop& loop) {
+        return loop->NumTasks(4)->AggregateSum()->Execute([](int v, TWeftValue& r) { r = TWeftValue(v); }).AsInt64();
+    };
+    auto owned = std::make_unique<Enumerator>(Enumerator{0, 100, &destroyed});
+    auto shared = std::make_shared<Enumerator>(Enumerator{0, 10, &destroyed});
+    destroyed = 0;
+    EXPECT_EQ(sumOf(ParallelForEach(std::move(owned))), 5050);
+    EXPECT_EQ(destroyed, 1) << "the loop destroyed the enumerator it owned";
+    destroyed = 0;
+    EXPECT_EQ(sumOf(ParallelForEach(shared)), 55);
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(sumOf(ParallelForEach(std::shared_ptr<Enumerator>())), 0);
+}
+
+}  // namespace
