@@ -351,33 +351,10 @@ TEST_F(WeftForEach, TypedIntegerPathCoversEveryItemOnce)
 
 namespace {
 
-// Calling code's own value enumerator: 1 to count, taken by several workers
-// at once (a value enumerator is used without a lock).
-class TCountingValueEnumerator final : public IWeftValueEnumerator {
-public:
-    explicit TCountingValueEnumerator(int count) : FCount(count) {}
-    const TWeftValue& GetCurrent() const override { return FCurrent; }
-    bool MoveNext() override { return TryTake(FCurrent, INFINITE); }
-    bool TryTake(TWeftValue& value, DWORD) override
-    {
-        std::lock_guard lock(FLock);
-        if (FNext > FCount)
-            return false;
-        value = TWeftValue(int32_t(FNext++));
-        return true;
-    }
-
-private:
-    std::mutex FLock;
-    int FCount;
-    int FNext = 1;
-    TWeftValue FCurrent;
-};
-
 class TCountingValueSource final : public IWeftValueEnumerable {
 public:
     explicit TCountingValueSource(int count) : FCount(count) {}
-    PWeftValueEnumerator GetEnumerator() override { return std::make_shared<TCountingValueEnumerator>(FCount); }
+    PWeftValueEnumerator GetEnumerator() override { return std::make_shared<TCountingValueEnumerator>(1, FCount); }
 
 private:
     int FCount;
@@ -466,9 +443,9 @@ TEST_F(WeftForEach, EverySourceFormFeedsTheLoop)
         std::function<PWeftParallelLoop()> Make;
     };
     const std::vector<Case> cases{
-        {"value enumerator", [] { return ParallelForEach(std::make_shared<TCountingValueEnumerator>(N)); }},
+        {"value enumerator", [] { return ParallelForEach(std::make_shared<TCountingValueEnumerator>(1, N)); }},
         {"factory value enumerator",
-         [] { return Parallel::ForEach(PWeftValueEnumerator(std::make_shared<TCountingValueEnumerator>(N))); }},
+         [] { return Parallel::ForEach(PWeftValueEnumerator(std::make_shared<TCountingValueEnumerator>(1, N))); }},
         {"value enumerable", [] { return ParallelForEach(std::make_shared<TCountingValueSource>(N)); }},
         {"factory value enumerable",
          [] { return Parallel::ForEach(PWeftValueEnumerable(std::make_shared<TCountingValueSource>(N))); }},
@@ -499,7 +476,7 @@ TEST_F(WeftForEach, EverySourceFormFeedsTheLoop)
 
     // The loop keeps a value enumerator given to it and lets go of it with
     // itself; results keep the source order when asked to.
-    auto enumerator = std::make_shared<TCountingValueEnumerator>(N);
+    auto enumerator = std::make_shared<TCountingValueEnumerator>(1, N);
     std::weak_ptr<IWeftValueEnumerator> watch = enumerator;
     auto loop = ParallelForEach(PWeftValueEnumerator(std::move(enumerator)));
     auto output = CreateBlockingCollection();
