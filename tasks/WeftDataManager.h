@@ -1,12 +1,12 @@
 #pragma once
 // What feeds the workers of the parallel ForEach loop. A source provider
 // cuts one source (an integer range, a blocking collection, a value
-// enumerator, the platform's plain enumerator) into packages of items. A data manager gives every worker a
-// local queue holding one package at a time, decides how big the worker's
-// next package is, lets a worker whose source ran dry steal half of another
-// worker's package, and, when results must keep the source order, collects
-// each worker's results per package in output buffers and passes them on
-// strictly in source order.
+// enumerator, the platform's plain enumerator) into packages of items. A
+// data manager gives every worker a local queue holding one package at a
+// time, decides how big the worker's next package is, lets a worker whose
+// source ran dry steal half of another worker's package, and, when results
+// must keep the source order, collects each worker's results per package in
+// output buffers and passes them on strictly in source order.
 //
 // Every operation may be called from any worker thread at once.
 //
