@@ -382,7 +382,9 @@ PWeftParallelLoop ParallelForEach(const PWeftBlockingCollection& source);
 PWeftParallelLoop ParallelForEach(const PWeftValueEnumerable& source);
 PWeftParallelLoop ParallelForEach(const PEnumerable& source);
 // The loop keeps the enumerator (through the provider it owns) until it is
-// freed. The plain enumerator's items reach the body as object values.
+// freed. Workers take from a value enumerator at once, without a lock,
+// unless the order is kept; the plain enumerator is always used under one,
+// and its items reach the body as object values.
 PWeftParallelLoop ParallelForEach(const PWeftValueEnumerator& source);
 PWeftParallelLoop ParallelForEach(const PEnumerator& source);
 // The enumerator is not owned and must outlive the loop.
