@@ -27,6 +27,24 @@ public:
     virtual ~IInterface();
 };
 
+// The platform's plain enumerator: each item is an object, which stays its
+// owner's. Like every platform enumerator it is not thread-safe.
+class IEnumerator : public IInterface {
+public:
+    virtual TWeftObject* GetCurrent() = 0;
+    TWeftObject* Current() { return GetCurrent(); }
+    virtual bool MoveNext() = 0;
+    virtual void Reset() = 0;
+};
+using PEnumerator = std::shared_ptr<IEnumerator>;
+
+// What hands out a new plain enumerator over its items.
+class IEnumerable : public IInterface {
+public:
+    virtual PEnumerator GetEnumerator() = 0;
+};
+using PEnumerable = std::shared_ptr<IEnumerable>;
+
 // A violated precondition of the framework.
 SORVEX_EXCEPTION_KIND(EAssertionFailed, Exception)
 

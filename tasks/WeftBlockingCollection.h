@@ -15,9 +15,29 @@
 
 SORVEX_EXCEPTION_KIND(ECollectionCompleted, Exception)
 
-class IWeftBlockingCollectionEnumerator;
+class IWeftBlockingCollectionEnumerator : public IInterface {
+public:
+    virtual const TWeftValue& GetCurrent() const = 0;
+    const TWeftValue& Current() const { return GetCurrent(); }
+    // Take into Current; false when the collection is finished.
+    virtual bool MoveNext() = 0;
+    virtual bool TryTake(TWeftValue& value, DWORD timeout_ms) = 0;
+};
 
-class IWeftBlockingCollection : public IInterface {
+// An enumerator of values that can wait for its next one: the blocking
+// collection's is one, and calling code may give its own to a data source.
+using IWeftValueEnumerator = IWeftBlockingCollectionEnumerator;
+using PWeftValueEnumerator = std::shared_ptr<IWeftValueEnumerator>;
+
+// What hands out a new value enumerator over its items: the enumerable face
+// of a blocking collection, or calling code's own source.
+class IWeftValueEnumerable : public IInterface {
+public:
+    virtual PWeftValueEnumerator GetEnumerator() = 0;
+};
+using PWeftValueEnumerable = std::shared_ptr<IWeftValueEnumerable>;
+
+class IWeftBlockingCollection : public IWeftValueEnumerable {
 public:
     virtual int GetApproxCount() const = 0;
     int Count() const { return GetApproxCount(); }
@@ -26,7 +46,7 @@ public:
     // Raises ECollectionCompleted "Adding to completed collection".
     virtual void Add(const TWeftValue& value) = 0;
     virtual void CompleteAdding() = 0;
-    virtual std::shared_ptr<IWeftBlockingCollectionEnumerator> GetEnumerator() = 0;
+    PWeftValueEnumerator GetEnumerator() override = 0;
     virtual bool IsCompleted() const = 0;
     virtual bool IsEmpty() = 0;
     virtual bool IsFinalized() = 0;
@@ -53,20 +73,6 @@ public:
     virtual THandle CompletedSignal() const = 0;
 };
 using PWeftBlockingCollection = std::shared_ptr<IWeftBlockingCollection>;
-
-class IWeftBlockingCollectionEnumerator : public IInterface {
-public:
-    virtual const TWeftValue& GetCurrent() const = 0;
-    const TWeftValue& Current() const { return GetCurrent(); }
-    // Take into Current; false when the collection is finished.
-    virtual bool MoveNext() = 0;
-    virtual bool TryTake(TWeftValue& value, DWORD timeout_ms) = 0;
-};
-
-// An enumerator of values that can wait for its next one: the blocking
-// collection's is one, and calling code may give its own to a data source.
-using IWeftValueEnumerator = IWeftBlockingCollectionEnumerator;
-using PWeftValueEnumerator = std::shared_ptr<IWeftValueEnumerator>;
 
 class TWeftBlockingCollection final : public IWeftBlockingCollection,
                                       public std::enable_shared_from_this<TWeftBlockingCollection> {

@@ -266,8 +266,26 @@ bool TWeftValueEnumeratorProvider::GetPackage(int32_t dataCount, TWeftDataPackag
 
 // --- Enumerator provider --------------------------------------------------------------------
 
+TWeftEnumeratorProvider::TWeftEnumeratorProvider(PEnumerator enumerator) : epEnumeratorIntf(std::move(enumerator))
+{
+}
+
 TWeftEnumeratorProvider::TWeftEnumeratorProvider(TWeftValueEnumerator* enumerator) : epEnumeratorObj(enumerator)
 {
+}
+
+bool TWeftEnumeratorProvider::MoveNext(TWeftValue& value)
+{
+    if (epEnumeratorObj) {
+        if (!epEnumeratorObj->MoveNext())
+            return false;
+        value = epEnumeratorObj->GetCurrent();
+        return true;
+    }
+    if (!epEnumeratorIntf->MoveNext())
+        return false;
+    value.SetAsObject(epEnumeratorIntf->GetCurrent());
+    return true;
 }
 
 int64_t TWeftEnumeratorProvider::Count()
@@ -288,8 +306,9 @@ bool TWeftEnumeratorProvider::GetPackage(int32_t dataCount, TWeftDataPackage& pa
     std::lock_guard lock(epEnumLock);
     const int n = pkg->Prepare(dataCount, epPosition);
     int taken = 0;
-    while (taken < n && epEnumeratorObj->MoveNext()) {
-        pkg->Add(epEnumeratorObj->GetCurrent());
+    TWeftValue value;
+    while (taken < n && MoveNext(value)) {
+        pkg->Add(value);
         ++taken;
     }
     if (spbStorePositions && taken > 0)
@@ -636,6 +655,11 @@ std::unique_ptr<TWeftSourceProvider> CreateSourceProvider(const PWeftValueEnumer
 }
 
 std::unique_ptr<TWeftSourceProvider> CreateSourceProvider(TWeftValueEnumerator* enumerator)
+{
+    return std::make_unique<TWeftEnumeratorProvider>(enumerator);
+}
+
+std::unique_ptr<TWeftSourceProvider> CreateSourceProvider(const PEnumerator& enumerator)
 {
     return std::make_unique<TWeftEnumeratorProvider>(enumerator);
 }

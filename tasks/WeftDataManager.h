@@ -1,12 +1,12 @@
 #pragma once
 // What feeds the workers of the parallel ForEach loop. A source provider
 // cuts one source (an integer range, a blocking collection, a value
-// enumerator) into packages of items. A data manager gives every worker a
-// local queue holding one package at a time, decides how big the worker's
-// next package is, lets a worker whose source ran dry steal half of another
-// worker's package, and, when results must keep the source order, collects
-// each worker's results per package in output buffers and passes them on
-// strictly in source order.
+// enumerator, the platform's plain enumerator) into packages of items. A
+// data manager gives every worker a local queue holding one package at a
+// time, decides how big the worker's next package is, lets a worker whose
+// source ran dry steal half of another worker's package, and, when results
+// must keep the source order, collects each worker's results per package in
+// output buffers and passes them on strictly in source order.
 //
 // Every operation may be called from any worker thread at once.
 //
@@ -165,10 +165,12 @@ private:
     int64_t vepPosition = 0;
 };
 
-// Over a value enumerator that is not thread-safe (always used under the
-// lock). The enumerator is not owned.
+// Over an enumerator that is not thread-safe (always used under the lock):
+// the platform's plain enumerator, whose items become object values, or a
+// framework value enumerator, which is not owned.
 class TWeftEnumeratorProvider final : public TWeftSourceProviderBase {
 public:
+    explicit TWeftEnumeratorProvider(PEnumerator enumerator);
     explicit TWeftEnumeratorProvider(TWeftValueEnumerator* enumerator);
     // Raises "IEnumerable cannot be counted".
     int64_t Count() override;
@@ -178,7 +180,9 @@ public:
     int32_t GetPackageSizeLimit() override { return TWeftValueEnumeratorDataPackage::CSizeLimit; }
 
 private:
-    TWeftValueEnumerator* epEnumeratorObj;
+    bool MoveNext(TWeftValue& value);
+    PEnumerator epEnumeratorIntf;
+    TWeftValueEnumerator* epEnumeratorObj = nullptr;
     TWeftCS epEnumLock;
     int64_t epPosition = 0;
 };
@@ -289,6 +293,7 @@ std::unique_ptr<TWeftSourceProvider> CreateSourceProvider(int32_t low, int32_t h
 std::unique_ptr<TWeftSourceProvider> CreateSourceProvider(const PWeftBlockingCollection& source);
 std::unique_ptr<TWeftSourceProvider> CreateSourceProvider(const PWeftValueEnumerator& source);
 std::unique_ptr<TWeftSourceProvider> CreateSourceProvider(TWeftValueEnumerator* enumerator);
+std::unique_ptr<TWeftSourceProvider> CreateSourceProvider(const PEnumerator& enumerator);
 // A countable provider gets the countable manager, others the heuristic
 // one. The manager does not own the provider; numWorkers must be at least 1.
 std::unique_ptr<TWeftDataManager> CreateDataManager(TWeftSourceProvider& sourceProvider, int numWorkers,

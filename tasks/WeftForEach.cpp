@@ -542,6 +542,26 @@ PWeftParallelLoop ParallelForEach(int32_t low, int32_t high, int32_t step)
 
 PWeftParallelLoop ParallelForEach(const PWeftBlockingCollection& source)
 {
+    return ParallelForEach(PWeftValueEnumerable(source));
+}
+
+PWeftParallelLoop ParallelForEach(const PWeftValueEnumerable& source)
+{
+    return ParallelForEach(source->GetEnumerator());
+}
+
+PWeftParallelLoop ParallelForEach(const PEnumerable& source)
+{
+    return ParallelForEach(source->GetEnumerator());
+}
+
+PWeftParallelLoop ParallelForEach(const PWeftValueEnumerator& source)
+{
+    return CreateParallelLoop(CreateSourceProvider(source).release(), true);
+}
+
+PWeftParallelLoop ParallelForEach(const PEnumerator& source)
+{
     return CreateParallelLoop(CreateSourceProvider(source).release(), true);
 }
 

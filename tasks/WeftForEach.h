@@ -11,8 +11,10 @@
 //   ParallelForEach(1, 1000)->PreserveOrder()->Into(output)
 //       ->Execute([](const TWeftValue& v, TWeftValue& r) { r = v; });
 //
-// Sources: an integer range, a blocking collection, a value enumerator, an
-// enumerator procedure, or any C++ range (ParallelForEachOf).
+// Sources: an integer range, a source provider, a blocking collection, a
+// value enumerable or enumerator, the platform's plain enumerable or
+// enumerator, a framework value enumerator, an enumerator procedure, any
+// object with a GetEnumerator method, or any C++ range (ParallelForEachOf).
 //
 // A body that raises ends its worker; the other workers go on, and once all
 // have ended the waiting Execute raises the first such exception on the
@@ -23,9 +25,11 @@
 #include "tasks/WeftDataManager.h"
 #include "tasks/WeftWorkerGroup.h"
 
+#include <concepts>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -96,6 +100,73 @@ inline void ForValueBlock(int64_t first, int64_t last, int32_t step, const IWeft
     }
 }
 
+// Typed loop bodies: a body whose item parameter is a T (not a TWeftValue)
+// gets each item converted with CastTo<T>, which raises when it cannot; its
+// task, result and state parameters stay as they are.
+template <class F>
+struct TBodyArgs : TBodyArgs<decltype(&F::operator())> {};
+template <class C, class R, class... A>
+struct TBodyArgs<R (C::*)(A...) const> {
+    using Args = std::tuple<A...>;
+};
+template <class C, class R, class... A>
+struct TBodyArgs<R (C::*)(A...)> {
+    using Args = std::tuple<A...>;
+};
+template <class R, class... A>
+struct TBodyArgs<R (*)(A...)> {
+    using Args = std::tuple<A...>;
+};
+
+template <class A>
+constexpr bool CPassedAsIs =
+    std::is_same_v<std::remove_cvref_t<A>, TWeftValue> || std::is_same_v<std::remove_cvref_t<A>, PWeftTask>;
+
+template <class A>
+using TUntypedArg = std::conditional_t<CPassedAsIs<A>, A, const TWeftValue&>;
+
+template <class A>
+decltype(auto) ToTypedArg(TUntypedArg<A> arg)
+{
+    if constexpr (CPassedAsIs<A>)
+        return static_cast<TUntypedArg<A>>(arg);
+    else
+        return arg.template CastTo<std::remove_cvref_t<A>>();
+}
+
+template <class Tuple>
+struct THasTypedArg;
+template <class... A>
+struct THasTypedArg<std::tuple<A...>> : std::bool_constant<(!CPassedAsIs<A> || ...)> {};
+
+template <class F>
+concept TypedBody = requires { typename TBodyArgs<std::decay_t<F>>::Args; } &&
+                    THasTypedArg<typename TBodyArgs<std::decay_t<F>>::Args>::value;
+
+template <class F, class... A>
+auto UntypedBody(F body, std::tuple<A...>*)
+{
+    return [body = std::move(body)](TUntypedArg<A>... args) mutable { body(ToTypedArg<A>(args)...); };
+}
+
+// The body with TWeftValue items, as the untyped loop calls it.
+template <class F>
+auto Untyped(F body)
+{
+    return UntypedBody(std::move(body), static_cast<typename TBodyArgs<F>::Args*>(nullptr));
+}
+
+// The first form Delegate1 when the untyped body fits it, else Delegate2
+// (the same with the task in front).
+template <class Delegate1, class Delegate2, class U>
+auto AsDelegate(U untyped)
+{
+    if constexpr (std::is_constructible_v<Delegate1, U>)
+        return Delegate1(std::move(untyped));
+    else
+        return Delegate2(std::move(untyped));
+}
+
 }  // namespace weft_detail
 
 class IWeftParallelLoop;
@@ -147,6 +218,15 @@ public:
             return sum;
         });
     }
+    // A typed body: (T value, TWeftValue& result), optionally with the task
+    // in front.
+    template <class F>
+        requires weft_detail::TypedBody<F>
+    TWeftValue Execute(F body)
+    {
+        return Execute(weft_detail::AsDelegate<TWeftIteratorIntoDelegate, TWeftIteratorIntoTaskDelegate>(
+            weft_detail::Untyped(std::move(body))));
+    }
     // AggregateSum only: the items as integers, blocks of them at a time
     // (see IWeftParallelLoop::ExecuteBlocks); the block sums are added.
     virtual TWeftValue ExecuteBlocks(const TWeftIntegerBlockSumDelegate& blockBody) = 0;
@@ -177,6 +257,15 @@ public:
     // Both the initializer and the finalizer must have been given.
     virtual void Execute(const TWeftIteratorStateDelegate& loopBody) = 0;
     virtual void Execute(const TWeftIteratorStateTaskDelegate& loopBody) = 0;
+    // A typed body: (T value, TWeftValue& taskState), optionally with the
+    // task in front.
+    template <class F>
+        requires weft_detail::TypedBody<F>
+    void Execute(F body)
+    {
+        Execute(weft_detail::AsDelegate<TWeftIteratorStateDelegate, TWeftIteratorStateTaskDelegate>(
+            weft_detail::Untyped(std::move(body))));
+    }
 };
 
 class IWeftParallelIntoLoop : public virtual IWeftParallelLoopRun {
@@ -184,6 +273,15 @@ public:
     // The collection is completed once all workers ended.
     virtual void Execute(const TWeftIteratorIntoDelegate& loopBody) = 0;
     virtual void Execute(const TWeftIteratorIntoTaskDelegate& loopBody) = 0;
+    // A typed body: (T value, TWeftValue& result), optionally with the task
+    // in front.
+    template <class F>
+        requires weft_detail::TypedBody<F>
+    void Execute(F body)
+    {
+        Execute(weft_detail::AsDelegate<TWeftIteratorIntoDelegate, TWeftIteratorIntoTaskDelegate>(
+            weft_detail::Untyped(std::move(body))));
+    }
 };
 
 class IWeftParallelLoop : public virtual IWeftParallelLoopRun {
@@ -230,6 +328,17 @@ public:
             weft_detail::ForValueBlock(first, last, step, token, value, body);
         });
     }
+    // A typed body: (T value), optionally with the task in front.
+    template <class F>
+        requires weft_detail::TypedBody<F>
+    void Execute(F body)
+    {
+        auto untyped = weft_detail::Untyped(std::move(body));
+        if constexpr (std::is_invocable_v<decltype(untyped)&, const TWeftValue&>)
+            Execute(std::move(untyped));
+        else
+            Execute(TWeftIteratorTaskDelegate(std::move(untyped)));
+    }
     // The items as 64-bit integers, handed out a block at a time (an
     // integer range gives the batch a worker claims at once, at most 64
     // items; other sources one item, converted with CastToInt64). The
@@ -267,10 +376,129 @@ private:
 // The loop over a provider; owned tells whether the loop frees it.
 PWeftParallelLoop CreateParallelLoop(TWeftSourceProvider* sourceProvider, bool owned);
 PWeftParallelLoop ParallelForEach(int32_t low, int32_t high, int32_t step = 1);
+// The collection's enumerable face.
 PWeftParallelLoop ParallelForEach(const PWeftBlockingCollection& source);
+// The loop over the enumerable's enumerator.
+PWeftParallelLoop ParallelForEach(const PWeftValueEnumerable& source);
+PWeftParallelLoop ParallelForEach(const PEnumerable& source);
+// The loop keeps the enumerator (through the provider it owns) until it is
+// freed. Workers take from a value enumerator at once, without a lock,
+// unless the order is kept; the plain enumerator is always used under one,
+// and its items reach the body as object values.
+PWeftParallelLoop ParallelForEach(const PWeftValueEnumerator& source);
+PWeftParallelLoop ParallelForEach(const PEnumerator& source);
 // The enumerator is not owned and must outlive the loop.
 PWeftParallelLoop ParallelForEach(TWeftValueEnumerator* enumerator);
 PWeftParallelLoop ParallelForEach(const TEnumeratorDelegate& enumerator);
+
+namespace weft_detail {
+
+// The enumerator an object's GetEnumerator returned, kept by the loop and
+// destroyed with it: held by value, by smart pointer, or a bare pointer the
+// loop deletes.
+template <class E>
+class TObjectEnumeratorHolder {
+public:
+    explicit TObjectEnumeratorHolder(E enumerator) : FEnumerator(std::move(enumerator)) {}
+    ~TObjectEnumeratorHolder()
+    {
+        if constexpr (std::is_pointer_v<E>)
+            delete FEnumerator;
+    }
+    TObjectEnumeratorHolder(const TObjectEnumeratorHolder&) = delete;
+    TObjectEnumeratorHolder& operator=(const TObjectEnumeratorHolder&) = delete;
+
+    // MoveNext, then the current item as a value; an empty enumerator
+    // interface has no items.
+    bool Next(TWeftValue& next)
+    {
+        if constexpr (std::is_constructible_v<bool, const E&>)
+            if (!FEnumerator)
+                return false;
+        auto& e = Enumerator();
+        if (!e.MoveNext())
+            return false;
+        if constexpr (requires { e.GetCurrent(); })
+            Assign(next, e.GetCurrent());
+        else
+            Assign(next, e.Current());
+        return true;
+    }
+
+private:
+    auto& Enumerator()
+    {
+        if constexpr (requires { *FEnumerator; FEnumerator.operator->(); } || std::is_pointer_v<E>)
+            return *FEnumerator;
+        else
+            return FEnumerator;
+    }
+    template <class C>
+    static void Assign(TWeftValue& next, const C& current)
+    {
+        if constexpr (std::is_same_v<C, TWeftValue>)
+            next = current;
+        else
+            next = TWeftValue::CastFrom(current);
+    }
+
+    E FEnumerator;
+};
+
+// The loop driven by the enumerator, which it keeps (and destroys) as the
+// holder says.
+template <class E>
+PWeftParallelLoop ForEachHeld(E enumerator)
+{
+    auto holder = std::make_shared<TObjectEnumeratorHolder<E>>(std::move(enumerator));
+    return ParallelForEach(TEnumeratorDelegate([holder](TWeftValue& next) { return holder->Next(next); }));
+}
+
+}  // namespace weft_detail
+
+// Any object with a GetEnumerator method whose enumerator has MoveNext and
+// GetCurrent (or Current): items go to the body as TWeftValue::CastFrom of
+// each current item (a TWeftValue as it is). The object must outlive the
+// loop; the enumerator is the loop's and is destroyed with it.
+template <class Obj>
+    requires WeftEnumerableObject<Obj>
+PWeftParallelLoop ParallelForEach(Obj& object)
+{
+    return weft_detail::ForEachHeld(object.GetEnumerator());
+}
+
+template <class Obj>
+    requires WeftEnumerableObject<Obj>
+PWeftParallelLoop Parallel::ForEach(Obj& object)
+{
+    return ParallelForEach(object);
+}
+
+// A typed enumerator of calling code's own (MoveNext, and GetCurrent or
+// Current), not one of the framework's enumerator interfaces, which have
+// their own forms.
+template <class E>
+concept WeftTypedEnumerator =
+    !std::is_base_of_v<IWeftValueEnumerator, E> && !std::is_base_of_v<IEnumerator, E> && requires(E& e) {
+        { e.MoveNext() } -> std::convertible_to<bool>;
+    } && (requires(E& e) { e.GetCurrent(); } || requires(E& e) { e.Current(); });
+
+// The loop over an enumerator that it owns and destroys with itself.
+template <class E>
+    requires WeftTypedEnumerator<E>
+PWeftParallelLoop ParallelForEach(std::unique_ptr<E> enumerator)
+{
+    return weft_detail::ForEachHeld(std::move(enumerator));
+}
+
+// The loop over a counted enumerator interface, kept until the loop is
+// freed; an empty interface gives no items.
+template <class E>
+    requires WeftTypedEnumerator<E>
+PWeftParallelLoop ParallelForEach(std::shared_ptr<E> enumerator)
+{
+    return weft_detail::ForEachHeld(std::move(enumerator));
+}
 
 // Any C++ range: items go to the body as TWeftValue::CastFrom of each
 // element. An rvalue range is kept by the loop; an lvalue range must

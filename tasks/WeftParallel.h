@@ -15,6 +15,8 @@
 class IWeftBackgroundWorker;
 using PWeftBackgroundWorker = std::shared_ptr<IWeftBackgroundWorker>;
 class IWeftBlockingCollection;
+class IWeftBlockingCollectionEnumerator;
+class IWeftValueEnumerable;
 class IWeftForkJoinVoid;
 template <class T>
 class IWeftForkJoin;
@@ -88,6 +90,10 @@ public:
     virtual bool RunDirectly() = 0;
 };
 
+// An object that ForEach can run over: it has a GetEnumerator method.
+template <class Obj>
+concept WeftEnumerableObject = requires(Obj& object) { object.GetEnumerator(); };
+
 // The shared pool of the parallel API (idle threads end after 60 s, no
 // limit on running tasks, no queue time limit); made once on first use.
 PWeftThreadPool GlobalParallelPool();
@@ -109,7 +115,18 @@ public:
     // Raises "TWeftParallelSimpleLoop.Create: step must not be 0".
     static std::shared_ptr<IWeftParallelSimpleLoop> For(int32_t first, int32_t last, int32_t step = 1);
     static std::shared_ptr<IWeftParallelLoop> ForEach(int32_t first, int32_t last, int32_t step = 1);
+    // The collection's enumerable face.
     static std::shared_ptr<IWeftParallelLoop> ForEach(const PCollection& source);
+    // The loop over the enumerable's enumerator.
+    static std::shared_ptr<IWeftParallelLoop> ForEach(const std::shared_ptr<IWeftValueEnumerable>& source);
+    static std::shared_ptr<IWeftParallelLoop> ForEach(const PEnumerable& source);
+    // The loop keeps the enumerator until it is freed.
+    static std::shared_ptr<IWeftParallelLoop> ForEach(const std::shared_ptr<IWeftBlockingCollectionEnumerator>& source);
+    static std::shared_ptr<IWeftParallelLoop> ForEach(const PEnumerator& source);
+    // Any object with a GetEnumerator method (see ParallelForEach).
+    template <class Obj>
+        requires WeftEnumerableObject<Obj>
+    static std::shared_ptr<IWeftParallelLoop> ForEach(Obj& object);
     // The enumerator is not owned and must outlive the loop.
     static std::shared_ptr<IWeftParallelLoop> ForEach(TWeftValueEnumerator* enumerator);
     // The caller keeps the provider.

@@ -31,6 +31,26 @@ PWeftParallelLoop Parallel::ForEach(const PCollection& source)
     return ParallelForEach(source);
 }
 
+PWeftParallelLoop Parallel::ForEach(const PWeftValueEnumerable& source)
+{
+    return ParallelForEach(source);
+}
+
+PWeftParallelLoop Parallel::ForEach(const PEnumerable& source)
+{
+    return ParallelForEach(source);
+}
+
+PWeftParallelLoop Parallel::ForEach(const PWeftValueEnumerator& source)
+{
+    return ParallelForEach(source);
+}
+
+PWeftParallelLoop Parallel::ForEach(const PEnumerator& source)
+{
+    return ParallelForEach(source);
+}
+
 PWeftParallelLoop Parallel::ForEach(TWeftValueEnumerator* enumerator)
 {
     return ParallelForEach(enumerator);

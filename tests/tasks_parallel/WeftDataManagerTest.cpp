@@ -203,32 +203,9 @@ TEST_F(WeftDataManager, EnumeratorSourcesStealToo)
     EXPECT_EQ(sum.load(), int64_t(20000) * 19999 / 2);
 }
 
-// A value enumerator of the caller's own, safe to take from on several
-// threads: hands out 0 .. count - 1, then reports the end.
-class TCountingEnumerator final : public IWeftValueEnumerator {
-public:
-    explicit TCountingEnumerator(int count) : FCount(count) {}
-    const TWeftValue& GetCurrent() const override { return FCurrent; }
-    bool MoveNext() override { return TryTake(FCurrent, INFINITE); }
-    bool TryTake(TWeftValue& value, DWORD) override
-    {
-        std::lock_guard lock(FLock);
-        if (FNext >= FCount)
-            return false;
-        value = TWeftValue(int32_t(FNext++));
-        return true;
-    }
-
-private:
-    std::mutex FLock;
-    int FNext = 0;
-    const int FCount;
-    TWeftValue FCurrent;
-};
-
 TEST_F(WeftDataManager, ACallersValueEnumeratorFeedsEveryWorker)
 {
-    auto provider = CreateSourceProvider(PWeftValueEnumerator(std::make_shared<TCountingEnumerator>(5000)));
+    auto provider = CreateSourceProvider(PWeftValueEnumerator(std::make_shared<TCountingValueEnumerator>(0, 4999)));
     auto manager = CreateDataManager(*provider, 3, 0);
     std::vector<std::vector<int64_t>> seen(3);
     std::vector<std::thread> threads;

@@ -348,3 +348,232 @@ TEST_F(WeftForEach, TypedIntegerPathCoversEveryItemOnce)
 }
 
 }  // namespace
+
+namespace {
+
+class TCountingValueSource final : public IWeftValueEnumerable {
+public:
+    explicit TCountingValueSource(int count) : FCount(count) {}
+    PWeftValueEnumerator GetEnumerator() override { return std::make_shared<TCountingValueEnumerator>(1, FCount); }
+
+private:
+    int FCount;
+};
+
+class TNumber final : public TWeftObject {
+public:
+    explicit TNumber(int n) : N(n) {}
+    int N;
+};
+
+// The platform's plain enumerator over objects that stay the source's.
+class TNumberEnumerator final : public IEnumerator {
+public:
+    explicit TNumberEnumerator(const std::vector<std::unique_ptr<TNumber>>& items) : FItems(items) {}
+    TWeftObject* GetCurrent() override { return FItems[FIndex].get(); }
+    bool MoveNext() override { return ++FIndex < FItems.size(); }
+    void Reset() override { FIndex = size_t(-1); }
+
+private:
+    const std::vector<std::unique_ptr<TNumber>>& FItems;
+    size_t FIndex = size_t(-1);
+};
+
+class TNumberSource final : public IEnumerable {
+public:
+    explicit TNumberSource(int count)
+    {
+        for (int i = 1; i <= count; ++i)
+            Items.push_back(std::make_unique<TNumber>(i));
+    }
+    PEnumerator GetEnumerator() override { return std::make_shared<TNumberEnumerator>(Items); }
+    std::vector<std::unique_ptr<TNumber>> Items;
+};
+
+// Plain objects with a GetEnumerator method: one hands out its enumerator by
+// value with Current, the other a new object with GetCurrent that whoever
+// took it destroys.
+struct TRangeObject {
+    struct Enumerator {
+        int Next, Last;
+        bool MoveNext() { return ++Next <= Last; }
+        int Current() const { return Next; }
+    };
+    int Count;
+    Enumerator GetEnumerator() const { return {0, Count}; }
+};
+
+struct TCountedEnumeratorObject {
+    struct Enumerator {
+        TCountedEnumeratorObject& Owner;
+        int Next = 0;
+        ~Enumerator() { ++Owner.Destroyed; }
+        bool MoveNext() { return ++Next <= Owner.Count; }
+        TWeftValue GetCurrent() const { return TWeftValue(int64_t(Next)); }
+    };
+    int Count;
+    int Destroyed = 0;
+    Enumerator* GetEnumerator() { return new Enumerator{*this}; }
+};
+
+int64_t ItemNumber(const TWeftValue& v)
+{
+    return v.IsObject() ? static_cast<TNumber*>(v.AsObject())->N : v.AsInt64();
+}
+
+// Every kind of source the loop is made from hands each of its items to a
+// worker once, through the free functions and the factory alike; the loop
+// keeps what it was given alive while it runs.
+TEST_F(WeftForEach, EverySourceFormFeedsTheLoop)
+{
+    static constexpr int N = 2000;
+    constexpr int64_t Sum = int64_t(N) * (N + 1) / 2;
+    TNumberSource numbers(N);
+    const TRangeObject range{N};
+    TCountedEnumeratorObject counted{N};
+    auto filledCollection = [] {
+        auto c = CreateBlockingCollection();
+        for (int i = 1; i <= N; ++i)
+            c->Add(TWeftValue(int32_t(i)));
+        c->CompleteAdding();
+        return c;
+    };
+    struct Case {
+        const char* Form;
+        std::function<PWeftParallelLoop()> Make;
+    };
+    const std::vector<Case> cases{
+        {"value enumerator", [] { return ParallelForEach(std::make_shared<TCountingValueEnumerator>(1, N)); }},
+        {"factory value enumerator",
+         [] { return Parallel::ForEach(PWeftValueEnumerator(std::make_shared<TCountingValueEnumerator>(1, N))); }},
+        {"value enumerable", [] { return ParallelForEach(std::make_shared<TCountingValueSource>(N)); }},
+        {"factory value enumerable",
+         [] { return Parallel::ForEach(PWeftValueEnumerable(std::make_shared<TCountingValueSource>(N))); }},
+        {"collection", [&] { return ParallelForEach(filledCollection()); }},
+        {"collection as enumerable", [&] { return ParallelForEach(PWeftValueEnumerable(filledCollection())); }},
+        {"factory collection", [&] { return Parallel::ForEach(filledCollection()); }},
+        {"plain enumerator", [&] { return ParallelForEach(numbers.GetEnumerator()); }},
+        {"factory plain enumerator", [&] { return Parallel::ForEach(numbers.GetEnumerator()); }},
+        {"plain enumerable", [&] { return ParallelForEach(PEnumerable(&numbers, [](IEnumerable*) {})); }},
+        {"factory plain enumerable", [&] { return Parallel::ForEach(PEnumerable(&numbers, [](IEnumerable*) {})); }},
+        {"object by value", [&] { return ParallelForEach(range); }},
+        {"factory object", [&] { return Parallel::ForEach(counted); }},
+    };
+    for (const Case& c : cases) {
+        for (int workers : {1, 4}) {
+            std::vector<std::atomic<int>> seen(N + 1);
+            const TWeftValue sum = c.Make()->NumTasks(workers)->AggregateSum()->Execute(
+                [&](const TWeftValue& v, TWeftValue& r) {
+                    ++seen[size_t(ItemNumber(v))];
+                    r = TWeftValue(ItemNumber(v));
+                });
+            EXPECT_EQ(sum.AsInt64(), Sum) << c.Form << ", " << workers << " workers";
+            for (int i = 1; i <= N; ++i)
+                ASSERT_EQ(seen[size_t(i)].load(), 1) << c.Form << ", item " << i;
+        }
+    }
+    EXPECT_EQ(counted.Destroyed, 2) << "each loop destroys the enumerator it took";
+
+    // The loop keeps a value enumerator given to it and lets go of it with
+    // itself; results keep the source order when asked to.
+    auto enumerator = std::make_shared<TCountingValueEnumerator>(1, N);
+    std::weak_ptr<IWeftValueEnumerator> watch = enumerator;
+    auto loop = ParallelForEach(PWeftValueEnumerator(std::move(enumerator)));
+    auto output = CreateBlockingCollection();
+    loop->NumTasks(4)->PreserveOrder()->Into(output)->Execute([](const TWeftValue& v, TWeftValue& r) { r = v; });
+    EXPECT_FALSE(watch.expired());
+    loop.reset();
+    EXPECT_TRUE(watch.expired());
+    const std::vector<int64_t> got = Drain(output);
+    ASSERT_EQ(got.size(), size_t(N));
+    for (int i = 0; i < N; ++i)
+        ASSERT_EQ(got[size_t(i)], i + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Bodies that take their item as a T get each item converted to T in every
+// form of the loop; an item that does not convert ends the loop with the
+// conversion's exception.
+TEST_F(WeftForEach, TypedBodiesGetTheirItemsConverted)
+{
+    static constexpr int64_t Sum = 5050;
+    std::atomic<int64_t> sum{0};
+    auto add = [&](int v) { sum += v; };
+    struct Case {
+        const char* Form;
+        std::function<void()> Run;
+    };
+    auto intoSum = [](auto body) {
+        auto output = CreateBlockingCollection();
+        ParallelForEach(1, 100)->NumTasks(3)->Into(output)->Execute(body);
+        int64_t s = 0;
+        for (int64_t v : Drain(output))
+            s += v;
+        return s;
+    };
+    const std::vector<Case> cases{
+        {"plain", [&] { ParallelForEach(1, 100)->NumTasks(3)->Execute([&](int v) { add(v); }); }},
+        {"plain with task",
+         [&] { ParallelForEach(1, 100)->NumTasks(3)->Execute([&](const PWeftTask&, int32_t v) { add(v); }); }},
+        {"into", [&] { sum = intoSum([](int v, TWeftValue& r) { r = TWeftValue(int64_t(v)); }); }},
+        {"into with task",
+         [&] { sum = intoSum([](const PWeftTask&, int16_t v, TWeftValue& r) { r = TWeftValue(int64_t(v)); }); }},
+        {"state",
+         [&] {
+             ParallelForEach(1, 100)
+                 ->NumTasks(3)
+                 ->Initialize([](TWeftValue& state) { state = TWeftValue(int64_t(0)); })
+                 ->Finalize([&](const TWeftValue& state) { sum += state.AsInt64(); })
+                 ->Execute([](int v, TWeftValue& state) { state = TWeftValue(state.AsInt64() + v); });
+         }},
+        {"aggregate",
+         [&] {
+             sum = ParallelForEach(1, 100)
+                       ->NumTasks(3)
+                       ->AggregateSum()
+                       ->Execute([](const PWeftTask&, int64_t v, TWeftValue& r) { r = TWeftValue(v); })
+                       .AsInt64();
+         }},
+    };
+    for (const Case& c : cases) {
+        sum = 0;
+        c.Run();
+        EXPECT_EQ(sum.load(), Sum) << c.Form;
+    }
+
+    auto words = CreateBlockingCollection();
+    words->Add(TWeftValue(QStringLiteral("not a number")));
+    words->CompleteAdding();
+    EXPECT_THROW(ParallelForEach(words)->Execute([](int) {}), Exception);
+}
+
+// Typed enumerators of calling code: one the loop owns and destroys, one it
+// shares; an empty shared one has no items.
+TEST_F(WeftForEach, TypedEnumeratorsFeedTheLoop)
+{
+    struct Enumerator {
+        int Next = 0, Last;
+        int* Destroyed;
+        ~Enumerator() { ++*Destroyed; }
+        bool MoveNext() { return ++Next <= Last; }
+        int Current() const { return Next; }
+    };
+    int destroyed = 0;
+    auto sumOf = [](const PWeftParallelLoop& loop) {
+        return loop->NumTasks(4)->AggregateSum()->Execute([](int v, TWeftValue& r) { r = TWeftValue(v); }).AsInt64();
+    };
+    auto owned = std::make_unique<Enumerator>(Enumerator{0, 100, &destroyed});
+    auto shared = std::make_shared<Enumerator>(Enumerator{0, 10, &destroyed});
+    destroyed = 0;
+    EXPECT_EQ(sumOf(ParallelForEach(std::move(owned))), 5050);
+    EXPECT_EQ(destroyed, 1) << "the loop destroyed the enumerator it owned";
+    destroyed = 0;
+    EXPECT_EQ(sumOf(ParallelForEach(shared)), 55);
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(sumOf(ParallelForEach(std::shared_ptr<Enumerator>())), 0);
+}
+
+}  // namespace
