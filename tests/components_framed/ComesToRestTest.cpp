@@ -27,6 +27,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Themes.h"
+#include "tests/support/PaintCounter.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -36,23 +37,6 @@
 #include <memory>
 
 namespace {
-
-// Counts the paints of every window on a form.
-struct FormPaints : QObject {
-    explicit FormPaints(QWidget* Form)
-    {
-        Form->installEventFilter(this);
-        for (QWidget* w : Form->findChildren<QWidget*>())
-            w->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* E) override
-    {
-        if (E->type() == QEvent::Paint)
-            ++Paints;
-        return false;
-    }
-    int Paints = 0;
-};
 
 struct RestCase {
     const char* Name;
@@ -270,7 +254,7 @@ TEST_P(ComesToRestTest, AShownControlComesToRest)
         GetParam().Build(form.get());
         form->AfterConstruction();
         form->Show();
-        FormPaints counter(form->Widget());
+        TPaintCounter counter(form->Widget());
         // the first paints and whatever they leave queued
         for (int round = 0; round < 10; ++round)
             QApplication::processEvents();

@@ -4,6 +4,7 @@
 #include "components/framed/FcToolbar.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ImgList.h"
+#include "tests/support/PaintCounter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -93,21 +94,6 @@ TEST(ToolbarTest, OverflowButtonWithoutWrapping)
     EXPECT_FALSE(f.bar->ShowToolbarPopupButton()) << "gone once the bar is wide enough";
 }
 
-namespace {
-
-// Counts the paints a window gets.
-struct PaintCounter : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-}  // namespace
-
 // A shown bar with its overflow button must come to rest: asking for the
 // button's paint from inside the bar's own paint made the two repaint each
 // other for ever, a whole processor kept busy while the desk stood idle.
@@ -118,8 +104,7 @@ TEST(ToolbarTest, AShownBarWithItsOverflowButtonComesToRest)
     f.bar->PositionControls();
     ASSERT_TRUE(f.bar->ShowToolbarPopupButton());
     f.form->Show();
-    PaintCounter counter;
-    f.bar->Widget()->installEventFilter(&counter);
+    TPaintCounter counter(f.bar->Widget());
     f.bar->Repaint();
     // a settled window gets no paint while nothing changes: let a few rounds
     // of the event loop pass and count what still arrives
@@ -129,11 +114,10 @@ TEST(ToolbarTest, AShownBarWithItsOverflowButtonComesToRest)
         while (t.elapsed() < 50)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-    const int settled = counter.paints;
+    const int settled = counter.Paints;
     for (int round = 0; round < 5; ++round)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_EQ(counter.paints, settled) << "the bar keeps repainting itself";
-    f.bar->Widget()->removeEventFilter(&counter);
+    EXPECT_EQ(counter.Paints, settled) << "the bar keeps repainting itself";
 }
 
 TEST(ToolbarTest, OverflowOfARightToLeftBarOffersTheButtonsCutOffAtTheLeft)
