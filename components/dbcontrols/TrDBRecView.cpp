@@ -607,16 +607,17 @@ bool TrDBRecView::DoCopy()
 
 void TrDBRecView::KeyDown(Word& Key, TShiftState Shift)
 {
-    // 11.
+    // 11. Space and Delete act with any modifier held; only the clipboard
+    // commands ask for exactly Ctrl (or Shift).
     const bool boolRow = IsBooleanRow(Row());
     if (Key == VK_ESCAPE) {
         HideEditor();
         ResetLastEdited();
         Key = 0;
-    } else if (Key == VK_SPACE && boolRow && Shift == 0) {
+    } else if (Key == VK_SPACE && boolRow) {
         ChangeBool(false);
         Key = 0;
-    } else if (Key == VK_DELETE && !boolRow && Shift == 0 && !EditorMode()) {
+    } else if (Key == VK_DELETE && !boolRow && !EditorMode()) {
         DoDelete();
         Key = 0;
     } else if ((Key == 'C' && Shift == ssCtrl) || (Key == VK_INSERT && Shift == ssCtrl)) {

@@ -187,6 +187,36 @@ TEST_F(RecViewTest, YesNoRowsToggleByKeyAndMouseOnlyInAnEditingView)
     }
 }
 
+// Space toggles a yes/no row and Delete clears a row whatever modifier is
+// held with them; only the clipboard commands ask for an exact Ctrl or Shift.
+TEST_F(RecViewTest, SpaceAndDeleteWorkWithAModifierHeld)
+{
+    struct Case {
+        const char* Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Mods;
+        int Row;
+    };
+    const Case cases[] = {{"Shift+Space", Qt::Key_Space, Qt::ShiftModifier, 1},
+                          {"Ctrl+Space", Qt::Key_Space, Qt::ControlModifier, 1},
+                          {"Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier, 0},
+                          {"Ctrl+Delete", Qt::Key_Delete, Qt::ControlModifier, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto* v = MakeView();
+        v->SetFields({QStringLiteral("PERSON_NAME"), QStringLiteral("RENTED_CHIP")});
+        v->SetBooleanFields({QStringLiteral("RENTED_CHIP=K;E")});
+        v->FocusCell(1, c.Row, true);
+        QTest::keyClick(v->Widget(), c.Key, c.Mods);
+        if (c.Row == 1)
+            EXPECT_EQ(F("RENTED_CHIP")->AsString(), QStringLiteral("E"));
+        else
+            EXPECT_TRUE(F("PERSON_NAME")->IsNull());
+        runs.Cancel();
+        delete v;
+    }
+}
+
 TEST_F(RecViewTest, PickListsAndTheCalendarOfDateRows)
 {
     auto* v = MakeView();
