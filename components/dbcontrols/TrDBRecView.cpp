@@ -548,6 +548,15 @@ bool TrDBRecView::SelectCell(int ACol, int ARow)
     return TCustomDrawGrid::SelectCell(ACol, ARow);
 }
 
+// The editor does not follow onto a row it may not edit (a read-only field,
+// a check-box row, a picture).
+void TrDBRecView::CellMoved(int OldCol, int OldRow)
+{
+    TCustomDrawGrid::CellMoved(OldCol, OldRow);
+    if (EditorMode() && !CanEditShow())
+        HideEditor();
+}
+
 void TrDBRecView::DoExit()
 {
     try {

@@ -161,6 +161,7 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
     bool SelectCell(int ACol, int ARow) override;
+    void CellMoved(int OldCol, int OldRow) override;
     void ColWidthsChanged() override;
     void ChangeScale(int M, int D) override;
     void DoExit() override;

@@ -217,6 +217,38 @@ TEST_F(RecViewTest, SpaceAndDeleteWorkWithAModifierHeld)
     }
 }
 
+// The cell editor does not follow the user onto a row it may not edit: a
+// read-only field or a yes/no row; typing there changes nothing.
+TEST_F(RecViewTest, TheEditorClosesOnARowItCannotEdit)
+{
+    struct Case {
+        const char* Name;
+        const char* Field;
+        bool ReadOnly;
+    };
+    const Case cases[] = {{"read-only", "RUN_ID", true}, {"yes/no", "RENTED_CHIP", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto* v = MakeView();
+        v->SetFields({QStringLiteral("PERSON_NAME"), QString::fromLatin1(c.Field)});
+        v->SetBooleanFields({QStringLiteral("RENTED_CHIP=K;E")});
+        F(c.Field)->SetReadOnly(c.ReadOnly);
+        const QString before = F(c.Field)->AsString();
+        v->FocusCell(1, 0, true);
+        QTest::keyClick(v->Widget(), Qt::Key_F2);
+        ASSERT_TRUE(v->EditorMode());
+        QTest::keyClick(v->InplaceEditor()->Widget(), Qt::Key_Down);
+        EXPECT_EQ(v->Row(), 1);
+        EXPECT_FALSE(v->EditorMode());
+        QTest::keyClicks(v->Widget(), QStringLiteral("9"));
+        QTest::keyClick(v->Widget(), Qt::Key_Return);
+        EXPECT_EQ(F(c.Field)->AsString(), before);
+        F(c.Field)->SetReadOnly(false);
+        runs.Cancel();
+        delete v;
+    }
+}
+
 TEST_F(RecViewTest, PickListsAndTheCalendarOfDateRows)
 {
     auto* v = MakeView();
