@@ -87,6 +87,10 @@ TformSaldoMaksu::TformSaldoMaksu(TComponent* AOwner) : TForm(AOwner)
     edtPaymentInfo = Make<TEdit>(this, tsSaldoMaksu, 96, 200, 348, 24, L("edtPaymentInfo"));
     edtPaymentInfo->SetMaxLength(200);
     edtPaymentInfo->OnExit = [this](TComponent*) { FPayment->SetInfo(edtPaymentInfo->Text()); };
+    edtPaymentAddToBalance = Make<TrEditNum>(this, tsSaldoMaksu, 208, 168, 100, 24, L("edtPaymentAddToBalance"));
+    edtPaymentAddToBalance->Style = enFloat;
+    edtPaymentAddToBalance->SetFormat(L("0.00"));
+    edtPaymentAddToBalance->SetVisible(false);
     btnPeruutaMaksu = Make<TButton>(this, this, 236, 288, 120, 30, L("btnPeruutaMaksu"));
     btnPeruutaMaksu->SetCaption(L("Peruuta maksu"));
     btnPeruutaMaksu->SetHint(L("Peruuta maksu (mahdollisesti syötetty maksu peruutetaan)"));
@@ -153,6 +157,7 @@ void TformSaldoMaksu::Sync()
 {
     edtPaymentPrice->SetText(CurrencyText2(FPayment->PriceField));
     edtPaymentInfo->SetText(FPayment->InfoField);
+    edtPaymentAddToBalance->SetText(CurrencyText2(FPayment->AddToBalanceField));
     btnPeruutaMaksu->SetEnabled(FPayment->CancelPaymentEnabled);
     rdbgrdPaymentMethods->Invalidate();
 }

@@ -27,6 +27,7 @@ public:
 
     TDBGrid* rdbgrdPaymentMethods;
     TrEditNum* edtPaymentPrice;
+    TrEditNum* edtPaymentAddToBalance;  // hidden: the chosen option's amount added
     TEdit* edtPaymentInfo;
     TButton *btnOK, *btnPeruutaMaksu;
     TrPageControlEx* pcPages;

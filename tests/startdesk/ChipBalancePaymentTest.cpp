@@ -200,3 +200,28 @@ TEST_F(StartDesk, TheOptionsCursorStartsOnTheFirstRow)
 }
 
 }  // namespace
+
+// The window's hidden amount field holds what the chosen option adds to the
+// balance: after a choice typed in the grid, and when opened again on it.
+TEST_F(OneBalanceOption, TheHiddenAmountFieldHoldsTheChosenOptionsAmountAdded)
+{
+    f.Exec(QStringLiteral("insert into vrk_chip_balance_options (chip_balance_options_id, event_series_id, "
+                          "payment_option_name, payment_option_price, payment_option_add_to_balance) "
+                          "values (2, 1, 'Bonus', 20, 25);"));
+    ASSERT_NO_FATAL_FAILURE(OpenWithOneOption());
+    TformSaldoMaksu w(nullptr);
+    w.Prepare(run);
+    w.Show();
+    EXPECT_FALSE(w.edtPaymentAddToBalance->Visible());
+    EXPECT_EQ(w.edtPaymentAddToBalance->Text(), QStringLiteral("0,00"));
+    ASSERT_TRUE(f.Module->fbQueryChipBalanceOptionsFD->Locate(QStringLiteral("CHIP_BALANCE_OPTIONS_ID"), 2));
+    w.rdbgrdPaymentMethods->SetFocus();
+    realinput::Type(w.rdbgrdPaymentMethods, QStringLiteral("b"));
+    EXPECT_EQ(w.edtPaymentAddToBalance->Text(), QStringLiteral("25,00"));
+    realinput::ClickMiddle(w.btnOK);
+    EXPECT_EQ(w.ModalResult(), mrOk);
+    w.Hide();
+    w.Prepare(run);
+    EXPECT_EQ(w.edtPaymentAddToBalance->Text(), QStringLiteral("25,00")) << "opened again";
+    run.Cancel();
+}

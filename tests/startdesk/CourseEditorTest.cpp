@@ -32,10 +32,13 @@ TEST_F(StartDesk, CourseChangeRechecksItsRuns)
 
     e.Open();
     e.EditCourse();
-    e.Courses().FieldByName(QStringLiteral("CLASS_NAME"))->SetAsString(QString());
-    Boxes.clear();
-    EXPECT_FALSE(e.Ok());
-    EXPECT_EQ(Boxes, QStringList{txt::startdesk::RequiredField + QStringLiteral(" \"Radan nimi\"")});
+    // a name of blanks is no name either
+    for (const QString& name : {QString(), QStringLiteral("   ")}) {
+        e.Courses().FieldByName(QStringLiteral("CLASS_NAME"))->SetAsString(name);
+        Boxes.clear();
+        EXPECT_FALSE(e.Ok());
+        EXPECT_EQ(Boxes, QStringList{txt::startdesk::RequiredField + QStringLiteral(" \"Radan nimi\"")});
+    }
     e.Courses().FieldByName(QStringLiteral("CLASS_NAME"))->SetAsString(QStringLiteral("H21"));
     e.Courses().FieldByName(QStringLiteral("CONTROLS_STRING"))->SetAsString(QStringLiteral("31,34,33"));
     Boxes.clear();
