@@ -103,6 +103,6 @@ void TrDBCheckBox::Paint()
     c->Brush()->SetStyle(bsClear);
     c->Font()->Assign(*Font());
     c->Font()->SetColor(GetStyleSystemColor(clGrayText));
-    c->DrawText(Caption(), r, DT_SINGLELINE | DT_VCENTER | (Alignment == taLeftJustify ? DT_RIGHT : DT_LEFT));
+    c->DrawText(Caption(), r, DT_SINGLELINE | DT_VCENTER);
     c->Brush()->SetStyle(bsSolid);
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/ImgList.h"
 #include "platform/database/Collation.h"
 
+#include <algorithm>
 #include <QComboBox>
 #include <QCompleter>
 #include <QAbstractItemView>
@@ -549,11 +550,14 @@ void TCheckBox::Paint()
 {
     TCanvas* c = Canvas();
     const TThemedState s = !FEnabled ? tsDisabled : FPressed ? tsPressed : FHot ? tsHot : tsNormal;
-    DrawThemedCheckBox(c, Rect(0, 0, ThemedCheckSize, FHeight), FState, s);
+    // taLeftJustify puts the caption left of the box, the box at the right edge.
+    const bool boxRight = Alignment == taLeftJustify;
+    const int boxLeft = boxRight ? std::max(0, FWidth - ThemedCheckSize) : 0;
+    DrawThemedCheckBox(c, Rect(boxLeft, 0, boxLeft + ThemedCheckSize, FHeight), FState, s);
     c->Brush()->SetStyle(bsClear);
     c->Font()->Assign(FFont);
     c->Font()->SetColor(ThemedTextColor(FEnabled));
-    TRect r = Rect(ThemedCheckSize + 4, 0, FWidth, FHeight);
+    TRect r = boxRight ? Rect(0, 0, std::max(0, boxLeft - 4), FHeight) : Rect(ThemedCheckSize + 4, 0, FWidth, FHeight);
     c->DrawText(FText, r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     if (Focused() && !FText.isEmpty()) {
         TRect calc = r;

@@ -666,6 +666,9 @@ void TCustomTreeView::Edit(TTreeNode* Node, QString& S)
 {
     if (OnEdited)
         OnEdited(this, Node, S);
+    // The text is the node's before a descendant reports the edit.
+    if (Node)
+        Node->SetText(S);
 }
 
 void TCustomTreeView::Delete(TTreeNode* Node)
@@ -697,7 +700,8 @@ bool TCustomTreeView::IsEditing() const { return FEditNode != nullptr; }
 
 void TCustomTreeView::StartEdit(TTreeNode* Node)
 {
-    if (!Node || !CanEdit(Node))
+    // A read-only tree opens no editor, whatever a descendant's CanEdit says.
+    if (!Node || ReadOnly || !CanEdit(Node))
         return;
     Node->MakeVisible();
     if (!FEditor) {
@@ -733,7 +737,6 @@ void TCustomTreeView::EndEditNode(bool Cancel)
     if (!Cancel) {
         QString s = FEditor->Text();
         Edit(n, s);
-        n->SetText(s);
     }
     FEditor->SetVisible(false);
     if (CanFocus())

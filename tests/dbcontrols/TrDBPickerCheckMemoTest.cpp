@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QImage>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <map>
@@ -174,6 +176,33 @@ TEST_F(CheckBoxTest, StoredTextsAndCaptionFromTheField)
     EXPECT_GT(c->Width(), 40) << "widened to the caption";
     c->SetDataField(QStringLiteral("NOPE"));
     EXPECT_EQ(c->Caption(), QStringLiteral("FieldLabel"));
+}
+
+// A read-only box greys its caption; on either side of the caption the box
+// still shows whether the record's flag is set.
+TEST_F(CheckBoxTest, AGreyedReadOnlyBoxStillShowsItsStateOnEitherSide)
+{
+    form->Show();
+    for (TAlignment side : {taRightJustify, taLeftJustify}) {
+        SCOPED_TRACE(side == taLeftJustify ? "caption left of the box" : "caption right of the box");
+        auto* c = Make<TrDBCheckBox>(10, 10, 160, 20);
+        c->Alignment = side;
+        c->SetCaption(QStringLiteral("Lainakortti"));
+        c->ValueChecked = QStringLiteral("K");
+        c->ValueUnchecked = QStringLiteral("E");
+        c->ShowDisabledIfReadOnly = true;
+        c->ReadOnly = true;
+        c->SetDataSource(&src);
+        c->SetDataField(QStringLiteral("RENTED_CHIP"));
+        runs.First();
+        ASSERT_TRUE(c->Checked());
+        const QImage ticked = c->Widget()->grab().toImage();
+        runs.Next();
+        ASSERT_FALSE(c->Checked());
+        const QImage clear = c->Widget()->grab().toImage();
+        EXPECT_NE(ticked, clear) << "the tick must be seen";
+        delete c;
+    }
 }
 
 // A click reaches the field when the focus leaves the box, or at once (after

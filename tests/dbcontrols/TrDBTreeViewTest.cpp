@@ -410,6 +410,42 @@ TEST_F(TreeViewTest, SeveralSelectedNodesDraggedTogetherStaySelected)
     EXPECT_EQ(tree->Selected(), first);
 }
 
+// A run renamed by F2, typing and Enter: the handler told of the edit reads
+// the new text from the node; a read-only tree opens no editor at all.
+TEST_F(TreeViewTest, TheEditedTextIsOnTheNodeWhenTheEditIsReportedAndAReadOnlyTreeEditsNothing)
+{
+    struct Case {
+        bool ReadOnly;
+        QString Expected;
+    };
+    const Case cases[] = {{false, QStringLiteral("Nimetty")}, {true, QString()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ReadOnly ? "read-only" : "editable");
+        tree->DataItemDefs()->Clear();
+        DefineLevels(true);
+        runDef->CanEditText = true;
+        tree->ReadOnly = c.ReadOnly;
+        TTreeNode* run = tree->FindNode(data.runs.FieldByName(QStringLiteral("RUN_ID")), 2);
+        ASSERT_NE(run, nullptr);
+        const QString before = run->Text();
+        QString reported;
+        tree->OnItemEdited = [&](TComponent*, TTreeNode* N) { reported = N->Text(); };
+        tree->SetSelected(run);
+        QTest::keyClick(tree->Widget(), Qt::Key_F2);
+        ASSERT_EQ(tree->IsEditing(), !c.ReadOnly);
+        if (!c.ReadOnly) {
+            QWidget* editor = tree->EditControl()->Widget();
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, QStringLiteral("Nimetty"));
+            QTest::keyClick(editor, Qt::Key_Return);
+        }
+        EXPECT_FALSE(tree->IsEditing());
+        EXPECT_EQ(reported, c.Expected);
+        EXPECT_EQ(run->Text(), c.ReadOnly ? before : QStringLiteral("Nimetty"));
+        EXPECT_EQ(TrDBTreeView::NodeObjectOf(run)->ItemChanged, !c.ReadOnly);
+    }
+}
+
 TEST_F(TreeViewTest, RemovedDataSourceIsForgottenByEveryLevel)
 {
     auto* src = new TDataSource(nullptr);
