@@ -132,7 +132,9 @@ void TrEditNum::KeyPress(QChar& Key)
     }
     if (Key.unicode() < 32)
         return;
-    const bool number = Key.isDigit() || Key == QLatin1Char('+') || Key == QLatin1Char('-');
+    // the digits 0 to 9 only: another script's digits are no number to the reader
+    const bool digit = Key >= QLatin1Char('0') && Key <= QLatin1Char('9');
+    const bool number = digit || Key == QLatin1Char('+') || Key == QLatin1Char('-');
     const bool floatChar = Key == QLatin1Char('E') || Key == QLatin1Char('e') || Key == FormatSettings().DecimalSeparator;
     if (!number && !(Style == enFloat && floatChar))
         Key = QChar();

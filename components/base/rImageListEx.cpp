@@ -98,7 +98,7 @@ QString TrImageListEx::ExternalFilePath(bool ForWriting) const
     const QString path = SetEndOfPath(folder) + name;
     const QString dir = QFileInfo(path).absolutePath();
     if (!QDir(dir).exists() && !QDir().mkpath(dir) && ForWriting)
-        throw EImageListWriteError(imptxt::ImageListWriteError);
+        throw EWriteError(imptxt::ImageListWriteError);
     return path;
 }
 
@@ -109,17 +109,28 @@ void TrImageListEx::WriteExternalFile()
     try {
         data = SaveToData();
     } catch (const std::exception&) {
-        throw EImageListWriteError(imptxt::ImageListWriteError);
+        throw EWriteError(imptxt::ImageListWriteError);
     }
     // written beside the old file and renamed, so a failed write loses no images
     const QString temp = path + QStringLiteral(".tmp");
     QFile f(temp);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(ZCompress(data)) < 0 || !f.flush())
-        throw EImageListWriteError(imptxt::ImageListWriteError);
+    // a file that cannot be made or written is a file error, not a damaged image list
+    const auto fileError = [&path](const QString& Why) {
+        return EFileStreamError(QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), Why));
+    };
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw fileError(f.errorString());
+    if (f.write(ZCompress(data)) < 0 || !f.flush()) {
+        const QString why = f.errorString();
+        f.remove();
+        throw fileError(why);
+    }
     f.close();
-    QFile::remove(path);
-    if (!QFile::rename(temp, path))
-        throw EImageListWriteError(imptxt::ImageListWriteError);
+    QFile old(path);
+    if (old.exists() && !old.remove())
+        throw fileError(old.errorString());
+    if (!f.rename(path))
+        throw fileError(f.errorString());
 }
 
 void TrImageListEx::ReadExternalFile()
@@ -138,7 +149,7 @@ void TrImageListEx::ReadExternalFile()
     try {
         probe.LoadFromData(data);
     } catch (const std::exception&) {
-        throw EImageListReadError(imptxt::ImageListReadError);
+        throw EReadError(imptxt::ImageListReadError);
     }
     LoadFromData(data);
 }

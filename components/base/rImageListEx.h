@@ -10,8 +10,6 @@
 #include <initializer_list>
 #include <memory>
 
-SORVEX_EXCEPTION_KIND(EImageListWriteError, EInOutError)
-SORVEX_EXCEPTION_KIND(EImageListReadError, EInOutError)
 
 class TrImageListEx : public TImageList {
 public:

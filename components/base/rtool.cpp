@@ -836,6 +836,16 @@ int SortNum(const QString& A, const QString& B)
     return x < y ? -1 : x > y ? 1 : 0;
 }
 
+bool SortNumLess(const QString& A, const QString& B)
+{
+    return SortNum(A, B) < 0 && SortNum(B, A) > 0;
+}
+
+bool SortDateLess(const QString& A, const QString& B)
+{
+    return SortDate(A, B) < 0 && SortDate(B, A) > 0;
+}
+
 int SortDate(const QString& A, const QString& B)
 {
     if (A.isEmpty())

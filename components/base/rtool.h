@@ -225,3 +225,7 @@ QString DateTimeToFormattedStr(TDateTime Value, const QString& Format, bool Time
 // ---- sorting string lists by number or date (-1, 0, 1)
 int SortNum(const QString& A, const QString& B);
 int SortDate(const QString& A, const QString& B);
+// Orders for std::sort built on the two above: two empty items are equal there,
+// as a sort needs (both routines put an empty first item first, whatever the other).
+bool SortNumLess(const QString& A, const QString& B);
+bool SortDateLess(const QString& A, const QString& B);

@@ -146,9 +146,9 @@ TFieldValues FieldValues(TComponent* Grid, const QString& FieldName)
         }
     });
     if (v.IsDate)
-        std::sort(v.Values.begin(), v.Values.end(), [](const QString& A, const QString& B) { return SortDate(A, B) < 0; });
+        std::sort(v.Values.begin(), v.Values.end(), SortDateLess);
     else if (dynamic_cast<TNumericField*>(fld))
-        std::sort(v.Values.begin(), v.Values.end(), [](const QString& A, const QString& B) { return SortNum(A, B) < 0; });
+        std::sort(v.Values.begin(), v.Values.end(), SortNumLess);
     else  // alphabetically as the operator reads it: Å, Ä and Ö after Z
         std::stable_sort(v.Values.begin(), v.Values.end(),
                          [](const QString& A, const QString& B) { return CollateTexts(A, B, true) < 0; });

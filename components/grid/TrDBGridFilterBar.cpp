@@ -28,9 +28,9 @@ bool Inside(const TRect& R, int X, int Y)
 void SortByField(TField* F, QStringList& L)
 {
     if (IsDateTimeField(F))
-        std::sort(L.begin(), L.end(), [](const QString& A, const QString& B) { return SortDate(A, B) < 0; });
+        std::sort(L.begin(), L.end(), SortDateLess);
     else if (dynamic_cast<TNumericField*>(F))
-        std::sort(L.begin(), L.end(), [](const QString& A, const QString& B) { return SortNum(A, B) < 0; });
+        std::sort(L.begin(), L.end(), SortNumLess);
     else
         L.sort(Qt::CaseInsensitive);
 }

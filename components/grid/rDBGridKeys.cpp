@@ -692,9 +692,9 @@ void TrDBGrid::LoadAutoPickList()
     for (TColumn* c : cols) {
         TField* f = c->Field();
         if (f && IsDateTimeField(f))
-            std::sort(c->PickList.begin(), c->PickList.end(), [](const QString& a, const QString& b) { return SortDate(a, b) < 0; });
+            std::sort(c->PickList.begin(), c->PickList.end(), SortDateLess);
         else if (f && IsNumericField(f))
-            std::sort(c->PickList.begin(), c->PickList.end(), [](const QString& a, const QString& b) { return SortNum(a, b) < 0; });
+            std::sort(c->PickList.begin(), c->PickList.end(), SortNumLess);
         else
             c->PickList.sort(Qt::CaseInsensitive);
     }

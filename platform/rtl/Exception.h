@@ -30,6 +30,11 @@ private:
 SORVEX_EXCEPTION_KIND(EConvertError, Exception)
 SORVEX_EXCEPTION_KIND(EInOutError, Exception)
 SORVEX_EXCEPTION_KIND(EFileStreamError, EInOutError)
+// a stream's contents could not be written or read back as what they hold
+SORVEX_EXCEPTION_KIND(EStreamError, Exception)
+SORVEX_EXCEPTION_KIND(EFilerError, EStreamError)
+SORVEX_EXCEPTION_KIND(EReadError, EFilerError)
+SORVEX_EXCEPTION_KIND(EWriteError, EFilerError)
 SORVEX_EXCEPTION_KIND(EArgumentException, Exception)
 SORVEX_EXCEPTION_KIND(EArgumentOutOfRangeException, EArgumentException)
 SORVEX_EXCEPTION_KIND(EListError, Exception)

@@ -4,6 +4,7 @@
 #include "platform/ui/Forms.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QDir>
 #include <gtest/gtest.h>
 
@@ -153,4 +154,21 @@ TEST(UtilitiesTest, ProgramFolderDefaultsNameTheProgramsFolder)
     ASSERT_NE(SetEndOfPath(QDir::currentPath()), dir) << "run from another folder than the program's";
     EXPECT_EQ(ParioCompConfig.rDBSortCfg.DefaultPath, dir);
     EXPECT_EQ(ParioCompConfig.Global_HelpDirectory, dir + QStringLiteral("help/"));
+}
+
+// Many empty values among numbers (a filter's or pick list's values): the
+// order puts them first, then what is no number, then the numbers by size.
+TEST(UtilitiesTest, SortingWithManyEmptyValues)
+{
+    QStringList values;
+    for (int i = 0; i < 40; ++i)
+        values << QString() << QStringLiteral(" ") << QString::number(40 - i) << QStringLiteral("x");
+    std::sort(values.begin(), values.end(), SortNumLess);
+    EXPECT_TRUE(values[79].trimmed().isEmpty());
+    EXPECT_EQ(values[80], QStringLiteral("x"));
+    EXPECT_EQ(values[120], QStringLiteral("1"));
+    EXPECT_EQ(values.back(), QStringLiteral("40"));
+    EXPECT_FALSE(SortNumLess(QString(), QStringLiteral(" ")));
+    EXPECT_FALSE(SortDateLess(QString(), QString()));
+    EXPECT_TRUE(SortDateLess(QString(), QStringLiteral("9:30")));
 }

@@ -267,3 +267,16 @@ TEST_F(EditNumFixture, TypedAtTheKeyboard)
     EXPECT_TRUE(next->Focused());
     EXPECT_EQ(Edit->Text(), QStringLiteral("4,00"));
 }
+
+// Only the digits 0 to 9 are number characters: the digits of another script,
+// typed with that script's keyboard, are dropped like letters.
+TEST_F(EditNumFixture, DigitsOfAnotherScriptAreDropped)
+{
+    Form->AfterConstruction();
+    Form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form->Widget()->windowHandle()));
+    Edit->SetFocus();
+    Edit->SelectAll();
+    realinput::Type(Edit, QStringLiteral("1\u0662\u0663\u09674"));
+    EXPECT_EQ(Edit->Text(), QStringLiteral("14"));
+}

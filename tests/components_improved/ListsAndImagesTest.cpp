@@ -4,6 +4,9 @@
 #include "components/base/rImageListEx.h"
 #include "components/base/rListBoxes.h"
 #include "components/base/zlib_interface.h"
+
+#include <QDir>
+#include <QFile>
 #include "platform/ui/Forms.h"
 #include "tests/support/RealInput.h"
 #include "tests/support/TempProgramDir.h"
@@ -168,12 +171,41 @@ TEST(ImageListExTest, ExternalFileRoundTripAndDamage)
     home.Write(QStringLiteral("frmMain_ilKuvat.rsc"), QByteArray("ei zlib-virta"));
     EXPECT_THROW(other->ReadExternalFile(), Exception);
     home.Write(QStringLiteral("frmMain_ilKuvat.rsc"), ZCompress(QByteArray("ei kuvalista")));
-    EXPECT_THROW(other->ReadExternalFile(), EImageListReadError);
+    EXPECT_THROW(other->ReadExternalFile(), EReadError);
     EXPECT_EQ(other->Count(), 2);
     other->ExternalFileName = QStringLiteral("puuttuu.rsc");
     other->Clear();
     other->ReadExternalFile();
     EXPECT_EQ(other->Count(), 0);
+}
+
+// A file that cannot be made is reported as the file error it is, with the
+// file's name, and the images already in the file stay there.
+TEST(ImageListExTest, AFileThatCannotBeMadeIsAFileError)
+{
+    TempProgramDir home;
+    TComponent owner(nullptr);
+    owner.SetName(QStringLiteral("frmMain"));
+    auto* list = new TrImageListEx(&owner);
+    list->SetName(QStringLiteral("ilKuvat"));
+    AddSquare(list);
+    list->WriteExternalFile();
+    const QString file = home.File(QStringLiteral("frmMain_ilKuvat.rsc"));
+    const QByteArray kept = [&] { QFile f(file); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    // the name the new file is first written under is taken by a folder
+    ASSERT_TRUE(QDir().mkpath(file + QStringLiteral(".tmp")));
+    AddSquare(list);
+    try {
+        list->WriteExternalFile();
+        ADD_FAILURE() << "no error";
+    } catch (const EFileStreamError& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot create file \"") + file + QLatin1Char('"'))) << e.Message().toStdString();
+    } catch (const Exception& e) {
+        ADD_FAILURE() << e.Message().toStdString();
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), kept);
 }
 
 TEST(ComboBoxExTest, ItemsColumnsAndWidth)
