@@ -367,7 +367,9 @@ void TformResultsClass2::PersonEditorCall(bool Add)
         EditRun();
         RunFieldObj(QStringLiteral("PERSON_ID"))->SetAsLargeInt(added);
         RunFieldObj(QStringLiteral("RESULT_NOTES"))->SetAsString(QStringLiteral("X"));
-        ShowPersonKeepingChanges(added);
+        // Another runner now: what was typed for the one shown before is not
+        // this person's and must not be stored for them.
+        haeHenkilo(added);
         iLastSelectedPerson = added;
     } else {
         list->Locate(QStringLiteral("PERSON_ID"), QVariant::fromValue<qlonglong>(highlighted));
