@@ -41,7 +41,7 @@ QString Quoted(const QString& Text)
 }
 
 // A card number as the database's card questions take it; a text that is
-// not a number is no card at all (S21).
+// not a number is no card at all.
 bool CardNumber(const QString& Text, int64_t& Number)
 {
     bool ok = false;
