@@ -154,17 +154,12 @@ bool TrComboBoxEx::UseOwnDraw() const
 
 void TrComboBoxEx::ListDefined()
 {
-    // The list draws its own items from here on; an editable box keeps its edit
-    // field and shows the columns' text in the list.
+    // The list draws its own items from here on, in whatever style the box
+    // has: an editable box keeps its edit field, a pick list stays one.
     if (FRecreated || !UseOwnDraw())
         return;
     FRecreated = true;
-    if (Style() == csDropDownList) {
-        SetStyle(csOwnerDrawFixed);
-    } else {
-        // the edit field stays; only the list draws its columns
-        SetComboListOwnerDrawn(this, true);
-    }
+    SetComboListOwnerDrawn(this, true);
 }
 
 QString TrComboBoxEx::SelectedText() const

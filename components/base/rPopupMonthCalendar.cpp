@@ -10,6 +10,8 @@ TrPopupMonthCalendar* TrPopupMonthCalendar::CreateEx(TWinControl* Owner, TNotify
     c->FEditor = Owner;
     c->FOnSelectDate = std::move(OnSelectDate);
     c->SetPopupWindow(true);
+    // a window of its own, in its editor's reading order
+    c->SetBiDiMode(Owner->BiDiMode());
     c->SetVisible(false);
     c->SetAutoSize(true);
     return c;

@@ -149,7 +149,7 @@ void TrStringGridEd::SetAutoRowHeight(bool V)
     FAutoRowHeight = V;
     if (V) {
         SetOptions(Options() & ~goRowSizing);
-        SetDefaultRowHeightEd();
+        SetDefaultRowHeight();
     }
     Invalidate();
 }
@@ -268,7 +268,7 @@ int TrStringGridEd::GetCoordPosition(const TPoint& P) const
 
 // ---- row heights ----------------------------------------------------------------------------
 
-void TrStringGridEd::SetDefaultRowHeightEd()
+void TrStringGridEd::SetDefaultRowHeight()
 {
     if (!FAutoRowHeight)
         return;
@@ -449,7 +449,7 @@ void TrStringGridEd::FontChanged()
     TStringGrid::FontChanged();
     for (int i = 0; FColumns && i < FColumns->Count(); ++i)
         FColumns->Items(i)->GridFontChanged();
-    SetDefaultRowHeightEd();
+    SetDefaultRowHeight();
 }
 
 void TrStringGridEd::TopLeftChanged()

@@ -129,7 +129,9 @@ public:
     virtual int GetColumnDataWidth(int ColIdx, int MaxRowsToTest);
     virtual int CalcCellHeight(int ACol, int ARow);
     virtual int CalcMaxRowHeight(int ARow, bool UseMax);
-    virtual void SetDefaultRowHeightEd();
+    // With AutoRowHeight the default row height follows the grid's font.
+    virtual void SetDefaultRowHeight();
+    using TStringGrid::SetDefaultRowHeight;
 
     // ---- editing ----
     bool CanEditModifyEx(bool SkipStyleCheck);
@@ -220,7 +222,8 @@ public:
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
-    void CellClickEd(int ACol, int ARow);
+    // A left press on a data cell (raises OnCellClick).
+    virtual void CellClick(int ACol, int ARow);
     // The text the editor shows and writes (public for the in-place editor).
     QString GetEditText(int ACol, int ARow) override;
     void SetEditText(int ACol, int ARow, const QString& Value) override;
@@ -263,6 +266,8 @@ protected:
 
 private:
     bool CellReadyToDraw(int ACol, int ARow, const TRect& ARect);
+    // Fixed cells get a raised edge: the three-dimensional classic look.
+    bool ClassicFixedEdges() const;
     void DrawCellContent(int ACol, int ARow, const TRect& ARect, const TRect& R, TrStringGridEdEditStyle Style,
                          TrStringGridEdDataType DataType, TDataImageDef& Def, bool Highlight, TColor Background);
     // Cell style: fonts and colours of the canvas for one cell.

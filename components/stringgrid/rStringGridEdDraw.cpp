@@ -126,7 +126,9 @@ void TrStringGridEd::SetTextFrmRect(int ACol, int ARow, TCanvas* C, TRect& R, un
 
 void TrStringGridEd::DrawCellBackground(const TRect& ARect, TColor AColor, TGridDrawState AState, int ACol, int ARow)
 {
-    TStringGrid::DrawCellBackground(ARect, AColor, AState, ACol, ARow);
+    // The classic look's edge of a fixed cell comes when the cell is drawn (DrawCell).
+    const bool edgeLater = (AState & gdFixed) && ClassicFixedEdges();
+    TStringGrid::DrawCellBackground(ARect, AColor, edgeLater ? AState & ~gdFixed : AState, ACol, ARow);
     if (OnDrawCellBackground)
         OnDrawCellBackground(this, ACol, ARow, ARect, AState);
 }
@@ -148,14 +150,14 @@ void TrStringGridEd::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawS
         highlight = false;
     TCanvas* c = Canvas();
     SetCellStyle(ACol, ARow, c, def, highlight, !Enabled());
-    TColor bk = c->Brush()->Color();
+    const TColor styleFont = c->Font()->Color(), styleBrush = c->Brush()->Color();
+    TColor bk = styleBrush;
     if (highlight)
         bk = clHighlight;
     else if (inRange)
         bk = InRangeCellsBkColor != clNone ? InRangeCellsBkColor : SelectedCellBkColor;
     else if (selected && SelectedCellBkColor != clNone)
         bk = SelectedCellBkColor;
-    const TColor fontColor = highlight && style != sgbButton ? TColor(clHighlightText) : c->Font()->Color();
     // An ini file's group row looks like a fixed row.
     const bool groupRow = dataCell && IsIniGroupRow(ARow);
     const TGridDrawState st = groupRow ? (AState | gdFixed) : AState;
@@ -163,15 +165,17 @@ void TrStringGridEd::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawS
         DrawCellHighlight(ARect, st, ACol, ARow);
     else
         DrawCellBackground(ARect, bk, st & ~gdSelected, ACol, ARow);
-    c->Font()->SetColor(fontColor);
-    c->Brush()->SetColor(bk);
+    // The highlight painting chose colours of its own; the cell is drawn on
+    // in the colours its style gave it.
+    c->Font()->SetColor(styleFont);
+    c->Brush()->SetColor(styleBrush);
     TRect r = ARect;
     if (Focused() && ARow == Row() && ACol >= FixedCols() && (ACol == Col() || (Options() & goRowSelect)) && style != sgbButton &&
         dataCell) {
         c->Brush()->SetColor(clWindow);
         c->FrameRect(r);
         c->DrawFocusRect(r);
-        c->Brush()->SetColor(bk);
+        c->Brush()->SetColor(styleBrush);
     }
     if (style != sgbButton)
         InflateRect(r, -1, -1);
@@ -180,6 +184,17 @@ void TrStringGridEd::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawS
     c->Font()->SetColor(Font()->Color());
     if (OnDrawCell)
         OnDrawCell(this, ACol, ARow, ARect, AState);
+    if ((st & gdFixed) && !(st & gdPressed) && ClassicFixedEdges() && (Options() & goFixedVertLine) &&
+        (Options() & goFixedHorzLine)) {
+        TRect e = ARect;
+        DrawEdge(c, e, BDR_RAISEDINNER, BF_BOTTOM | BF_RIGHT);
+        DrawEdge(c, e, BDR_RAISEDINNER, BF_TOP | BF_LEFT);
+    }
+}
+
+bool TrStringGridEd::ClassicFixedEdges() const
+{
+    return Ctl3D() && DrawingStyle() == grids::gdsClassic;
 }
 
 // False when the cell is not drawn now: the grid is locked, the cell has no
@@ -402,15 +417,20 @@ void TrStringGridEd::DrawDataImage(int ACol, TCanvas* C, TRect& R, const TDataIm
     img.Canvas()->FillRect(Rect(0, 0, il->Width(), il->Height()));
     il->Draw(img.Canvas(), 0, 0, Def.ImageIndex);
     // Shrunk to the cell in both directions keeping its shape, never enlarged.
-    const double scale = std::min({1.0, double(std::max(1, R.Width())) / img.Width(), double(std::max(1, R.Height())) / img.Height()});
-    const int w = std::max(1, int(img.Width() * scale)), h = std::max(1, int(img.Height() * scale));
+    SmoothResizeBitmap(&img, std::max(1, R.Width()), std::max(1, R.Height()), false);
+    // The cell shows through what the image leaves empty, unless the list's
+    // Tag asks for its pictures on the brush colour.
+    img.SetTransparentMode(tmFixed);
+    img.SetTransparentColor(C->Brush()->Color());
+    img.SetTransparent(il->Tag == 0);
+    const int w = img.Width(), h = img.Height();
     int x = R.Left + (R.Width() - w) / 2;
     if (align == QLatin1String("L"))
         x = R.Left;
     else if (align == QLatin1String("R"))
         x = R.Right - w;
     const int y = R.Top + (R.Height() - h) / 2;
-    C->StretchDraw(Bounds(x, y, w, h), &img);
+    C->Draw(x, y, &img);
 }
 
 bool TrStringGridEd::DrawDataBarCell(int ACol, int ARow, TCanvas* C, const TRect& R, const QString& Text, QString& DrawnText)

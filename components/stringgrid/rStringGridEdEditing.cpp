@@ -698,7 +698,7 @@ void TrStringGridEd::CellClick(int ACol, int ARow, TMouseButton Button, TShiftSt
     TStringGrid::CellClick(ACol, ARow, Button, Shift);
     if (Button != mbLeft)
         return;
-    CellClickEd(ACol, ARow);
+    CellClick(ACol, ARow);
     if (!CanEditModifyEx(true))
         return;
     const TrStringGridEdEditStyle style = GetEditStyleEx(ACol, ARow);
@@ -721,7 +721,7 @@ void TrStringGridEd::CellClick(int ACol, int ARow, TMouseButton Button, TShiftSt
     }
 }
 
-void TrStringGridEd::CellClickEd(int ACol, int ARow)
+void TrStringGridEd::CellClick(int ACol, int ARow)
 {
     if (OnCellClick)
         OnCellClick(this, ACol, ARow);

@@ -129,7 +129,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* Event) override
     {
-        if (!FCombo->IsOwnerDrawn()) {
+        // a pick list whose list draws its items draws its closed box too
+        if (!FCombo->IsOwnerDrawn() && (FCombo->Style() != csDropDownList || !ComboListOwnerDrawn(FCombo))) {
             QComboBox::paintEvent(Event);
             return;
         }

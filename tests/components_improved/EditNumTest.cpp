@@ -169,6 +169,24 @@ TEST(PopupMonthCalendarTest, OpensBelowOrAboveTheEditorAndReportsThePick)
     EXPECT_EQ(cal->Date(), day + 1);
 }
 
+// The calendar of a right-to-left editor reads right to left as its editor does.
+TEST(PopupMonthCalendarTest, ReadsInItsEditorsOrder)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 300, 300);
+    for (const TBiDiMode mode : {bdRightToLeft, bdLeftToRight}) {
+        auto* edit = new TEdit(form.get());
+        edit->SetParent(form.get());
+        edit->SetBounds(20, 20, 100, 21);
+        edit->SetBiDiMode(mode);
+        form->Show();
+        auto* cal = TrPopupMonthCalendar::CreateEx(edit, nullptr);
+        cal->ShowCalendar(EncodeDate(2026, 5, 14));
+        EXPECT_EQ(cal->Widget()->layoutDirection(), mode == bdRightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        cal->HideCalendar();
+    }
+}
+
 TEST_F(EditNumFixture, SetValueRaisesOnChangeAndSelectsTheText)
 {
     Edit->Style = enFloat;

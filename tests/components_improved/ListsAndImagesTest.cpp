@@ -270,6 +270,44 @@ TEST(ComboBoxExTest, AnEditableBoxShowsColumnsInItsList)
     EXPECT_FALSE(drawn.empty());
 }
 
+// A pick list that shows columns stays a pick list of the style it was given:
+// no edit field, its rows drawn in columns, its closed box drawn by the box.
+TEST(ComboBoxExTest, APickListShowingColumnsKeepsItsStyle)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(100, 100, 300, 200);
+    auto* combo = new TrComboBoxEx(form.get());
+    combo->SetParent(form.get());
+    combo->SetStyle(csDropDownList);
+    combo->SetBounds(10, 10, 120, 21);
+    combo->SetItems({QStringLiteral("H21"), QStringLiteral("D21")});
+    combo->DisplayedItems()->SetColumnSeparator(QStringLiteral("\t"));
+    combo->DisplayedItems()->SetListItems({QStringLiteral("H21\tMiehet"), QStringLiteral("D21\tNaiset")});
+    EXPECT_EQ(combo->Style(), csDropDownList);
+    EXPECT_TRUE(ComboListOwnerDrawn(combo));
+    auto* box = static_cast<QComboBox*>(combo->Widget());
+    EXPECT_FALSE(box->isEditable());
+    std::vector<int> rows;
+    combo->OnGetListItemProps = [&](TComponent*, TCanvas*, int Index, TOwnerDrawState, TRect&, QString&, TBitmap*, bool&, bool&) {
+        rows.push_back(Index);
+    };
+    int boxDrawn = 0;
+    combo->OnDrawItem = [&](TWinControl*, int Index, const TRect&, TOwnerDrawState State) {
+        if (State & odComboBoxEdit)
+            boxDrawn += Index == 1;
+    };
+    form->Show();
+    combo->SetItemIndex(1);
+    box->grab();
+    EXPECT_GT(boxDrawn, 0) << "the closed box shows its item through DrawItem";
+    realinput::ClickMiddle(combo);
+    Application->ProcessMessages();
+    EXPECT_TRUE(combo->DroppedDown());
+    EXPECT_FALSE(rows.empty()) << "the list's rows are drawn in columns";
+    combo->SetDroppedDown(false);
+    EXPECT_EQ(combo->SelectedText(), QStringLiteral("D21"));
+}
+
 // A wide list that would pass the desktop's right edge ends where the box
 // ends; one that fits stays at the box's left edge.
 TEST(ComboBoxExTest, AListAtTheDesktopsRightEdgeEndsAtTheBoxsRightEdge)

@@ -279,3 +279,90 @@ TEST_F(StringGridTest, DataImagesStatusBarsAndSwatchesFitTheirCells)
     EXPECT_EQ(firstLime(1), firstLime(2)) << "the focused cell's swatch does not move";
     Col(1)->SetDataImageList(nullptr);
 }
+
+namespace {
+// Pixels exactly of a colour.
+int CountExact(TBitmap& B, const TRect& R, TColor C)
+{
+    int n = 0;
+    for (int y = R.Top; y < R.Bottom; ++y)
+        for (int x = R.Left; x < R.Right; ++x)
+            n += B.Pixel(x, y) == ColorToRGB(C);
+    return n;
+}
+}  // namespace
+
+// The current cell is painted with the highlight, and its text keeps the colour its column's style gave it.
+TEST_F(StringGridTest, AHighlightedCellIsWrittenInItsStylesFontColour)
+{
+    Col(1)->Font()->SetColor(clMaroon);
+    Fill({{QStringLiteral("WWWWWWWW")}, {QStringLiteral("WWWWWWWW")}});
+    grid->SetOptionsEx(OptEx(dgAlwaysShowSelection));
+    ShowFocused(1, 1);
+    TBitmap b;
+    grid->PaintTo(&b);
+    TRect cell = grid->CellRect(1, 1);
+    InflateRect(cell, -3, -3);
+    EXPECT_GT(CountExact(b, cell, clHighlight), cell.Width() * cell.Height() / 2) << "the highlight is painted";
+    EXPECT_GT(CountColor(b, cell, clMaroon), 10) << "the text in the column's font colour";
+    EXPECT_EQ(CountColor(b, cell, clHighlightText), 0) << "not in the highlight's text colour";
+    TRect other = grid->CellRect(1, 2);
+    InflateRect(other, -3, -3);
+    EXPECT_GT(CountColor(b, other, clMaroon), 10);
+}
+
+// A data image of a highlighted cell: the highlight shows through what the
+// picture leaves empty; with the image list's Tag set the picture is on the
+// brush colour of the cell's style.
+TEST_F(StringGridTest, AHighlightedDataImageShowsTheHighlightAroundItsPicture)
+{
+    TImageList images(nullptr);
+    images.SetSize(20, 20);
+    TBitmap pic(20, 20);
+    pic.Canvas()->Brush()->SetColor(clFuchsia);
+    pic.Canvas()->FillRect(Rect(0, 0, 20, 20));
+    pic.Canvas()->Brush()->SetColor(clRed);
+    pic.Canvas()->FillRect(Rect(5, 5, 15, 15));
+    images.AddMasked(&pic, clFuchsia);
+    Col(1)->SetDataImageList(&images);
+    Col(1)->SetColor(clLime);
+    grid->OnGetCellParamsEx = [](TrStringGridEd*, int ACol, TDataImageDef& D, bool&, TColor&, TFont*, int ARow) {
+        if (ACol == 1 && ARow == 1) {
+            D.UseDataImage = true;
+            D.ImageIndex = 0;
+            D.ImageAlignment = QStringLiteral("C");
+        }
+    };
+    Fill({{QStringLiteral("x")}});
+    grid->SetRowHeights(1, 30);
+    grid->SetOptionsEx(OptEx(dgAlwaysShowSelection));
+    ShowFocused(1, 1);
+    for (const int tag : {0, 1}) {
+        images.Tag = tag;
+        TBitmap b;
+        grid->PaintTo(&b);
+        TRect cell = grid->CellRect(1, 1);
+        InflateRect(cell, -3, -3);
+        EXPECT_EQ(CountExact(b, cell, clRed), 100) << "Tag " << tag;
+        EXPECT_EQ(CountExact(b, cell, clLime), tag ? 300 : 0) << "Tag " << tag;
+    }
+    Col(1)->SetDataImageList(nullptr);
+}
+
+// In the classic three-dimensional look a title cell is raised by an inner
+// edge, drawn when both fixed grid lines are on.
+TEST_F(StringGridTest, TitleCellsAreRaisedOnlyWithBothFixedLines)
+{
+    form->Show();
+    TBitmap b;
+    grid->PaintTo(&b);
+    const TRect t = grid->CellRect(2, 0);
+    EXPECT_EQ(b.Pixel(t.Left + 4, t.Top), ColorToRGB(clBtnHighlight));
+    EXPECT_EQ(b.Pixel(t.Left + 4, t.Bottom - 1), ColorToRGB(clBtnShadow));
+    grid->SetOptions(grid->Options() & ~goFixedVertLine);
+    TBitmap flat;
+    grid->PaintTo(&flat);
+    const TRect f = grid->CellRect(2, 0);
+    EXPECT_EQ(flat.Pixel(f.Left + 4, f.Top), ColorToRGB(grid->FixedColor()));
+    EXPECT_EQ(flat.Pixel(f.Left + 4, f.Bottom - 1), ColorToRGB(grid->FixedColor()));
+}

@@ -2,6 +2,10 @@
 // filling the grid, the title row's height and rows that grow with their text.
 
 #include "StringGridFixture.h"
+#include "tests/support/RealInput.h"
+
+#include <utility>
+#include <vector>
 
 TEST_F(StringGridTest, HintsOnlyForTextThatDoesNotFit)
 {
@@ -78,4 +82,52 @@ TEST_F(StringGridTest, TitleRowHeightAndRowsGrowingWithTheirText)
     grid->PaintTo(&b);
     EXPECT_EQ(grid->RowHeights(2), 25);
     form->Hide();
+}
+
+namespace {
+// A grid of calling code that takes part through the grid's own steps.
+class StepCountingGrid : public TrStringGridEd {
+public:
+    using TrStringGridEd::TrStringGridEd;
+    using TrStringGridEd::CellClick;
+    using TrStringGridEd::SetDefaultRowHeight;
+    int Heights = 0;
+    std::vector<std::pair<int, int>> Clicks;
+    void SetDefaultRowHeight() override
+    {
+        ++Heights;
+        TrStringGridEd::SetDefaultRowHeight();
+    }
+    void CellClick(int ACol, int ARow) override
+    {
+        Clicks.emplace_back(ACol, ARow);
+        TrStringGridEd::CellClick(ACol, ARow);
+    }
+};
+}  // namespace
+
+// A font change sets the default row height through SetDefaultRowHeight, and
+// a press on a cell comes through CellClick, in a grid derived from this one.
+TEST(StringGridStepsTest, DerivedGridsTakePartInRowHeightsAndCellClicks)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 500, 300);
+    auto* g = new StepCountingGrid(form.get());
+    g->SetParent(form.get());
+    g->SetBounds(0, 0, 480, 280);
+    form->EndLoading();
+    g->SetAutoRowHeight(true);
+    const int before = g->DefaultRowHeight();
+    g->Heights = 0;
+    g->Font()->SetSize(g->Font()->Size() * 2);
+    EXPECT_GT(g->Heights, 0);
+    EXPECT_GT(g->DefaultRowHeight(), before);
+    int clicked = 0;
+    g->OnCellClick = [&](TrStringGridEd*, int, int) { ++clicked; };
+    form->Show();
+    const TRect cell = g->CellRect(2, 2);
+    realinput::Click(g, QPoint(cell.Left + 5, cell.Top + 5));
+    ASSERT_FALSE(g->Clicks.empty());
+    EXPECT_EQ(g->Clicks.back(), std::make_pair(2, 2));
+    EXPECT_EQ(clicked, 1) << "the base step raises the event";
 }
