@@ -2,8 +2,8 @@
 // Two settings of a combo box's drop-down list: its items drawn through the
 // box's DrawItem also in the styles that are not owner-drawn (a box that keeps
 // its edit field or stays a pick list but shows columns in its list; a pick
-// list's closed box is then drawn by DrawItem too), and an update bracket in which item changes
-// reach the list once, at the end.
+// list's closed box is then drawn by DrawItem too), and an update bracket in
+// which item changes reach the list once, at the end.
 
 class TComboBox;
 
