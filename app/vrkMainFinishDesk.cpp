@@ -69,7 +69,8 @@ public:
         formMain->grpLastResult->SetMinimized(true);
         formMain->grpLastResult->SetMinimized(false);
         formMain->grpLastResult->SetColor(RGB(192, 220, 192));
-        formMain->TimerViimeisinKasitelty->SetEnabled(false);
+        // A highlight still running keeps its time: the box turns plain 5 s
+        // after the first of results handled one after another.
         formMain->TimerViimeisinKasitelty->SetEnabled(true);
     }
     void refreshMainGrid(int64_t ResultsClassId) override

@@ -13,8 +13,6 @@
 #include "platform/ui/StdCtrls.h"
 #include "resources/MainWindowLayoutTexts.h"
 
-#include <QSet>
-
 namespace {
 
 // The dataset component name of a record node's level and its key; empty
@@ -46,45 +44,12 @@ TTreeNode* FindLevelNode(TrDBTreeView* Tree, const QString& DataSetName, int64_t
     return nullptr;
 }
 
-// A node told apart across rebuilds: a record node by its level and key, a
-// title node by its parent and its text.
-QString NodeIdentity(TTreeNode* Node)
-{
-    const TNodeLevel l = LevelOf(Node);
-    if (!l.DataSetName.isEmpty())
-        return l.DataSetName + QLatin1Char(':') + QString::number(l.Key);
-    return (Node->Parent() ? NodeIdentity(Node->Parent()) : QString()) + QLatin1Char('/') + Node->Text();
-}
-
-QSet<QString> ExpandedNodes(TrDBTreeView* Tree)
-{
-    QSet<QString> expanded;
-    TTreeNodes* items = Tree->Items();
-    for (int i = 0; i < items->Count(); ++i)
-        if (items->Item(i)->Expanded())
-            expanded.insert(NodeIdentity(items->Item(i)));
-    return expanded;
-}
-
-// A rebuild opens again what the operator had opened: the tree is rebuilt
-// after every save of an editor and every download, and must not fold
-// under the operator's hands.
-void ExpandAgain(TrDBTreeView* Tree, const QSet<QString>& Expanded)
-{
-    TTreeNodes* items = Tree->Items();
-    for (int i = 0; i < items->Count(); ++i)
-        if (Expanded.contains(NodeIdentity(items->Item(i))))
-            items->Item(i)->SetExpanded(true);
-}
-
-// Rebuilds a tree at once, opens the nodes that were open and selects the
-// node selected before again.
+// Rebuilds a tree at once and selects the node selected before again; the
+// rebuilt nodes are folded but for the way to that node.
 void RebuildKeepingSelection(TrDBTreeView* Tree)
 {
     const TNodeLevel was = LevelOf(Tree->Selected());
-    const QSet<QString> expanded = ExpandedNodes(Tree);
     Tree->RefreshData(false, true);
-    ExpandAgain(Tree, expanded);
     if (was.DataSetName.isEmpty())
         return;
     const TNodeLevel now = LevelOf(Tree->Selected());

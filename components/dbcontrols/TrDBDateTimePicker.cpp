@@ -370,13 +370,14 @@ void TrDBDateTimePicker::CheckClick()
             Change();
             FChanging = false;
             FDataLink.SetModified();
-            if (!FReadOnly && IsEditing(DataSource())) {
+            if (!FReadOnly && IsEditing(DataSource()))
                 FDataLink.UpdateRecord();
-                if (FCheckBox->Checked() && CanFocus())
-                    SetFocus();
-            } else {
+            else
                 FDataLink.Reset();
-            }
+            // Checked (also when the field could not change and shows its
+            // value again), the picker takes the focus for the value.
+            if (FCheckBox->Checked() && CanFocus())
+                SetFocus();
         } catch (...) {
             FChanging = false;
             FDataLink.Reset();

@@ -304,9 +304,10 @@ void TrDBLookupComboBox::DropDown()
         if (DropDownWidth > 0 && left + DropDownWidth > right)
             DropDownWidth = right - left;
     }
-    TDBLookupComboBox::DropDown();
-    if (OnDropDown)
+    // The box's handler is told before the list shows, as the base tells it.
+    if (OnDropDown && FListSource)
         OnDropDown(this);
+    TDBLookupComboBox::DropDown();
 }
 
 void TrDBLookupComboBox::CloseUp(bool Accept)
@@ -595,7 +596,7 @@ void TrDBLookupComboBox::DoExit()
 {
     // 8.
     StopSearching();
-    if (!::DoExitControl(this, Field()))
-        return;
+    // The hook may take the focus back; the box was left all the same.
+    ::DoExitControl(this, Field());
     TDBLookupComboBox::DoExit();
 }

@@ -173,7 +173,7 @@ void TrDBTreeView::RefreshData(bool Delayed, bool KeepSelectedNode)
         FLoadTimer->SetEnabled(true);
         return;
     }
-    FLoadTimer->SetEnabled(false);
+    // A delayed rebuild still waiting runs when its time comes.
     TField* selField = nullptr;
     QVariant selValue;
     TField* topField = nullptr;

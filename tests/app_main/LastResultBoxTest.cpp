@@ -1,7 +1,8 @@
 // The "Viimeisin käsitelty" box with long texts at the window's first size
 // and a narrower one: every text stays in its own place inside the box, a
 // longer one ends in an ellipsis. A handled result lights the box up in
-// money green, and the box's timer brings the plain colour back.
+// money green, and the box's timer brings the plain colour back 5 s after
+// the first of results handled one after another.
 
 #include "tests/app_main/WorkingMainWindow.h"
 
@@ -13,8 +14,14 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/StdCtrls.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFontMetrics>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -95,4 +102,35 @@ TEST(LastResultBox, AResultLightsTheBoxUpUntilItsTimerRunsOut)
     host.ResetLastResultBox();
     EXPECT_EQ(formMain->grpLastResult->Color(), clBtnFace);
     EXPECT_FALSE(timer->Enabled());
+}
+
+// A second result handled while the first one's highlight runs shows in
+// money green too, and the box turns plain when the first one's 5000 ms are
+// over: starting the running timer keeps its countdown.
+TEST(LastResultBox, TheHighlightEndsFiveSecondsAfterTheFirstOfTwoResults)
+{
+    WorkingMainWindow m;
+    WorkingMainWindow::Settle();
+    TFinishDeskHost& host = MainFinishDeskHost();
+    auto wait = [](int Ms, const std::function<bool()>& Until = nullptr) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < Ms && !(Until && Until())) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(5);
+        }
+        return t.elapsed();
+    };
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    host.ShowLastResult(QStringLiteral("H21"), QStringLiteral("Virtanen Matti"), QStringLiteral("HS"),
+                        QStringLiteral("41:00"), QStringLiteral("OK"));
+    wait(3000);
+    host.ShowLastResult(QStringLiteral("D16"), QStringLiteral("Korhonen Anna"), QString(), QStringLiteral("38:00"),
+                        QStringLiteral("OK"));
+    EXPECT_EQ(formMain->grpLastResult->Color(), RGB(192, 220, 192));
+    wait(6000, [] { return formMain->grpLastResult->Color() == clBtnFace; });
+    EXPECT_EQ(formMain->grpLastResult->Color(), clBtnFace);
+    EXPECT_LT(sinceFirst.elapsed(), 6800) << "the plain colour came 5 s after the second result";
+    EXPECT_EQ(formMain->lblNimi->Caption(), QStringLiteral("Korhonen Anna"));
 }

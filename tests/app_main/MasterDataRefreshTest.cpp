@@ -1,8 +1,8 @@
 // The main window after the master-data dialogs of a processed event, each
 // driven with the operator's keys and mouse: a new course leaves the guidance
-// at the processed event's step and the navigation tree open as it was; a
-// merge of two persons leaves one of them in the tree and in the person
-// editor.
+// at the processed event's step and shows in the rebuilt tree; a rebuild folds
+// the tree but for the way to the node chosen; a merge of two persons leaves
+// one of them in the tree and in the person editor.
 
 #include "tests/app_main/WorkingMainWindow.h"
 
@@ -19,9 +19,11 @@
 #include "platform/ui/StdCtrls.h"
 #include "results/vrkNewClass.h"
 #include "results/vrkPerson.h"
+#include "resources/MainWindowLayoutTexts.h"
 #include "results/vrkPersonMerge.h"
 #include "tests/support/RealInput.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -31,13 +33,19 @@ namespace {
 using namespace realinput;
 
 // The event tree's node texts, "+" after an open node.
-QStringList TreeShown()
+QStringList TreeShown(bool MarkOpen = true)
 {
     QStringList r;
     TTreeNodes* items = formMain->tvMainTreeEvent->Items();
     for (int i = 0; i < items->Count(); ++i)
-        r << items->Item(i)->Text() + (items->Item(i)->Expanded() ? QStringLiteral("+") : QString());
+        r << items->Item(i)->Text() + (MarkOpen && items->Item(i)->Expanded() ? QStringLiteral("+") : QString());
     return r;
+}
+
+// The open nodes of the event tree.
+QStringList OpenNodes()
+{
+    return TreeShown().filter(QRegularExpression(QStringLiteral("\\+$")));
 }
 
 // The dialogs here are shown for real; the fixture's answering of modal
@@ -55,14 +63,14 @@ void OpenEventTree()
     formMain->tvMainTreeEvent->FullExpand();
 }
 
-TEST(MasterDataRefresh, ANewCourseLeavesTheGuidanceAndTheOpenTreeAsTheyWere)
+TEST(MasterDataRefresh, ANewCourseLeavesTheGuidanceAsItWasAndShowsInTheTree)
 {
     WorkingMainWindow m;
     RealModals modals;
     DataModule1->getProcessedEventData(100);
     formMain->MenuShow(QStringLiteral("MENU3_QUESTION"), QStringLiteral("MENU3_QUESTION"));
     OpenEventTree();
-    QStringList before = TreeShown();
+    QStringList before = TreeShown(false);
 
     TformNewClass w(nullptr);
     w.Run().OnRefreshTree = [] { formMain->refreshMainTree(); };
@@ -80,9 +88,44 @@ TEST(MasterDataRefresh, ANewCourseLeavesTheGuidanceAndTheOpenTreeAsTheyWere)
     ASSERT_EQ(result, mrOk) << m.f.Boxes.join(QLatin1Char('|')).toStdString();
 
     EXPECT_EQ(formMain->vcMenuStatus, QStringLiteral("MENU3_QUESTION"));
-    // the new course under the event, every open node still open
+    // the new course under the event
     before.insert(before.indexOf(QStringLiteral("D21")), QStringLiteral("D16"));
-    EXPECT_EQ(TreeShown(), before);
+    EXPECT_EQ(TreeShown(false), before);
+}
+
+// The operator opens the whole event tree with "Laajenna", clicks a club and
+// then "Virkistä": the rebuilt tree keeps the club chosen and opens only the
+// way to it (its series and "Seurat"); every other node comes back folded.
+TEST(MasterDataRefresh, ARebuildFoldsTheTreeButForTheWayToTheChosenNode)
+{
+    WorkingMainWindow m;
+    formMain->ShowEventTree();
+    formMain->refreshMainTreeEvent();
+    WorkingMainWindow::Settle();
+    TrDBTreeView* t = formMain->tvMainTreeEvent;
+    WorkingMainWindow::MouseClick(ButtonOf(formMain->fctlbrMainTree, formMain->actMainTreeExpand));
+    WorkingMainWindow::Settle();
+    ASSERT_TRUE(OpenNodes().contains(mwtxt::Henkilot + QStringLiteral("+")));
+    TTreeNode* club = nullptr;
+    for (TTreeNode* n = t->Items()->Item(0); n; n = n->GetNext())
+        if (n->Text() == mwtxt::Seurat)
+            club = n->GetFirstChild();
+    ASSERT_TRUE(club);
+    const QString clubName = club->Text();
+    const TRect r = club->DisplayRect(true);
+    Click(t, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    WorkingMainWindow::Settle();
+    ASSERT_EQ(formMain->vcCurrentNodeType, QStringLiteral("CLUB"));
+
+    WorkingMainWindow::MouseClick(ButtonOf(formMain->fctlbrMainTree, formMain->actMainTreeRefresh));
+    WorkingMainWindow::Settle();
+
+    ASSERT_TRUE(t->Selected());
+    EXPECT_EQ(t->Selected()->Text(), clubName);
+    EXPECT_EQ(formMain->vcCurrentNodeType, QStringLiteral("CLUB"));
+    const QString series = t->Items()->Item(0)->Text();
+    EXPECT_EQ(OpenNodes(), QStringList({series + QStringLiteral("+"), mwtxt::Seurat + QStringLiteral("+")}))
+        << TreeShown().join(QLatin1Char('|')).toStdString();
 }
 
 // The shown guidance controls in their order on the guidance bar, each

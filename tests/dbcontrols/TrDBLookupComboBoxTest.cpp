@@ -4,6 +4,7 @@
 
 #include "components/dbcontrols/TrDBLookupComboBox.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/StdCtrls.h"
 #include "tests/dbcontrols/RunFixture.h"
 #include "tests/support/RealInput.h"
 
@@ -485,3 +486,59 @@ TEST_F(LookupTest, RightToLeftPutsTheButtonFirst)
 }
 
 }  // namespace
+
+namespace {
+
+// The application's exit hook refusing to leave an empty required field.
+struct RefusingExitHook {
+    int Asked = 0;
+    RefusingExitHook()
+    {
+        ParioCompConfig.rDBComponentsCfg.ExitControlEvent = [this](TComponent*, void*, bool& CanExit) {
+            ++Asked;
+            CanExit = false;
+        };
+    }
+    ~RefusingExitHook() { ParioCompConfig.rDBComponentsCfg.ExitControlEvent = nullptr; }
+};
+
+}  // namespace
+
+// The box's OnDropDown is told while the list is still closed, before it
+// shows.
+TEST_F(LookupTest, OnDropDownIsToldBeforeTheListShows)
+{
+    auto* b = MakeBox();
+    bool openWhenTold = true;
+    b->OnDropDown = [&](TComponent*) { openWhenTold = b->ListVisible(); };
+    b->DropDown();
+    ASSERT_TRUE(b->ListVisible());
+    EXPECT_FALSE(openWhenTold);
+    b->CloseUp(false);
+}
+
+// Clicking away from a box whose required field is empty: the hook refuses
+// and takes the focus back, and the box's exit handling (OnExit) has run.
+TEST_F(LookupTest, LeavingRunsTheExitHandlingAlsoWhenTheHookTakesTheFocusBack)
+{
+    auto* b = MakeBox();
+    auto* other = Make<TEdit>(100, 120, 120, 23);
+    F("CLASS_COURSE_ID")->SetRequired(true);
+    runs.Edit();
+    F("CLASS_COURSE_ID")->Clear();
+    int exits = 0;
+    b->OnExit = [&](TComponent*) { ++exits; };
+    RefusingExitHook hook;
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+    b->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(b->Focused());
+    realinput::ClickMiddle(other);
+    QApplication::processEvents();
+    EXPECT_GE(hook.Asked, 1);
+    EXPECT_GE(exits, 1);
+    EXPECT_TRUE(b->Focused()) << "the hook took the focus back";
+    F("CLASS_COURSE_ID")->SetRequired(false);
+    runs.Cancel();
+}

@@ -10,6 +10,7 @@
 
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
 
 #include <QApplication>
 #include <QTest>
@@ -379,3 +380,29 @@ TEST_F(MemoTest, ChangeFontFromTheMenuTakesTheChosenFont)
 }
 
 }  // namespace
+
+// A click on the null check box of a picker whose field cannot change now
+// (no automatic edit): the field keeps its value, the box shows it checked
+// again, and the picker takes the focus as after any click that leaves the
+// box checked.
+TEST_F(PickerTest, AClickLeavingTheNullBoxCheckedTakesTheFocusToThePicker)
+{
+    runs.Edit();
+    F("START_TIME")->SetAsDateTime(EncodeTime(10, 15, 0, 0));
+    runs.Post();
+    auto* other = Make<TEdit>(100, 120, 120, 23);
+    auto* p = MakePicker(QStringLiteral("START_TIME"), QStringLiteral("00:00:00"));
+    p->SetDataAllowNull(true);
+    src.SetAutoEdit(false);
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+    ASSERT_TRUE(p->IsChecked());
+    other->SetFocus();
+    QApplication::processEvents();
+    QTest::mouseClick(p->CheckBox()->Widget(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(p->IsChecked()) << "the field still has its value";
+    EXPECT_EQ(F("START_TIME")->AsDateTime(), EncodeTime(10, 15, 0, 0));
+    EXPECT_TRUE(p->Focused());
+    src.SetAutoEdit(true);
+}

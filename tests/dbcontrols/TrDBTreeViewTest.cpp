@@ -154,9 +154,16 @@ TEST_F(TreeViewTest, RebuildRequestsAreIgnoredInsideAnUpdateAndDelayedWithALoadD
     tree->RefreshData(true, false);
     EXPECT_EQ(tree->Items()->RootCount(), 3);
     EXPECT_TRUE(tree->RefreshPending());
-    tree->RefreshData(false, false);
+    // A rebuild at once keeping the selection leaves the waiting one, which
+    // rebuilds again when its time comes and selects the first node.
+    tree->SetSelected(tree->Items()->Root(1));
+    tree->RefreshData(false, true);
     EXPECT_EQ(tree->Items()->RootCount(), 4);
-    EXPECT_FALSE(tree->RefreshPending()) << "a rebuild that ran takes the waiting one with it";
+    EXPECT_EQ(tree->Selected(), tree->Items()->Root(1));
+    EXPECT_TRUE(tree->RefreshPending());
+    QTest::qWait(200);
+    EXPECT_FALSE(tree->RefreshPending());
+    EXPECT_EQ(tree->Selected(), tree->Items()->Root(0)) << "the delayed rebuild keeps no selection";
 }
 
 TEST_F(TreeViewTest, TitlesFoldersAndTheTextsOfLevelsThatCannotList)
