@@ -80,46 +80,37 @@ TEST(TextExport, AwkwardValuesComeBackWhole)
     EXPECT_EQ(rows[2][4], QString(300, QLatin1Char('m')));
 }
 
-TEST(TextExport, StructureOnlyAndAppendKeepingTheMark)
+// The structure appended to a file keeps its old lines and its byte-order
+// mark. The old lines end at CR LF, LF or a lone CR; every line is written
+// back with CR LF.
+TEST(TextExport, StructureOnlyAppendedAfterTheOldLines)
 {
-    auto d = MakeAwkwardTable();
-    QTemporaryDir dir;
-    const QString fn = dir.filePath(QStringLiteral("old.txt"));
-    {
-        QFile f(fn);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("\xEF\xBB\xBFold line\r\n");
+    struct Case {
+        QByteArray Old;
+        bool FieldNames, Memos;
+        QByteArray Out;
+    };
+    const Case cases[] = {
+        {QByteArray("\xEF\xBB\xBFold line\r\n"), false, true,
+         QByteArray("\xEF\xBB\xBFold line\r\nID;Runner;FEE;STARTED;NOTE\r\n")},
+        {QByteArray("one\rtwo\nthree\r\n"), true, false,
+         QByteArray("one\r\ntwo\r\nthree\r\nID;Runner;FEE;STARTED\r\n")},
+    };
+    for (const Case& c : cases) {
+        auto d = MakeAwkwardTable();
+        QTemporaryDir dir;
+        const QString fn = dir.filePath(QStringLiteral("old.txt"));
+        ASSERT_TRUE(WriteAll(fn, c.Old));
+        TTXTExport t;
+        SetDelimited(t);
+        t.ExportFieldName = c.FieldNames;
+        t.ExportStructureOnly = true;
+        t.ExportMemoFields = c.Memos;
+        t.AppendToFile = true;
+        t.ExportFile = fn;
+        ASSERT_TRUE(t.Execute(d.get()));
+        EXPECT_EQ(ReadAll(fn), c.Out) << c.Old.toStdString();
     }
-    TTXTExport t;
-    SetDelimited(t);
-    t.ExportFieldName = false;
-    t.ExportStructureOnly = true;
-    t.ExportMemoFields = true;
-    t.AppendToFile = true;
-    t.ExportFile = fn;
-    ASSERT_TRUE(t.Execute(d.get()));
-    EXPECT_EQ(ReadAll(fn), QByteArray("\xEF\xBB\xBFold line\r\nID;Runner;FEE;STARTED;NOTE\r\n"));
-}
-
-// The old lines of an appended file end at CR LF, LF or a lone CR; every line
-// is written back with CR LF.
-TEST(TextExport, AppendEndsOldLinesAtEveryKindOfLineEnd)
-{
-    auto d = MakeAwkwardTable();
-    QTemporaryDir dir;
-    const QString fn = dir.filePath(QStringLiteral("old.txt"));
-    {
-        QFile f(fn);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("one\rtwo\nthree\r\n");
-    }
-    TTXTExport t;
-    SetDelimited(t);
-    t.ExportStructureOnly = true;
-    t.AppendToFile = true;
-    t.ExportFile = fn;
-    ASSERT_TRUE(t.Execute(d.get()));
-    EXPECT_EQ(ReadAll(fn), QByteArray("one\r\ntwo\r\nthree\r\nID;Runner;FEE;STARTED\r\n"));
 }
 
 // A file without a byte-order mark keeps its own code page: UTF-8 when its
@@ -140,11 +131,7 @@ TEST(TextExport, AppendKeepsTheCodePageOfAFileWithoutMark)
         auto d = MakeAwkwardTable();
         QTemporaryDir dir;
         const QString fn = dir.filePath(QStringLiteral("old.txt"));
-        {
-            QFile f(fn);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(c.Old);
-        }
+        ASSERT_TRUE(WriteAll(fn, c.Old));
         TTXTExport t;
         SetDelimited(t);
         t.AppendToFile = true;
