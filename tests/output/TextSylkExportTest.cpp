@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QPoint>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,6 +22,24 @@ void SetDelimited(TTXTExport& T)
     T.FieldSeparator = QStringLiteral(";");
     T.TextApostrophe = QStringLiteral("\"");
     T.FillChar = QChar();
+}
+
+// The file that held Old once the awkward table's delimited export, with
+// what Setup adds to its settings, was appended to it.
+QByteArray AppendedTo(const QByteArray& Old, const std::function<void(TTXTExport&)>& Setup = {})
+{
+    auto d = MakeAwkwardTable();
+    QTemporaryDir dir;
+    const QString fn = dir.filePath(QStringLiteral("old.txt"));
+    EXPECT_TRUE(WriteAll(fn, Old));
+    TTXTExport t;
+    SetDelimited(t);
+    if (Setup)
+        Setup(t);
+    t.AppendToFile = true;
+    t.ExportFile = fn;
+    EXPECT_TRUE(t.Execute(d.get()));
+    return ReadAll(fn);
 }
 
 }  // namespace
@@ -97,19 +116,12 @@ TEST(TextExport, StructureOnlyAppendedAfterTheOldLines)
          QByteArray("one\r\ntwo\r\nthree\r\nID;Runner;FEE;STARTED\r\n")},
     };
     for (const Case& c : cases) {
-        auto d = MakeAwkwardTable();
-        QTemporaryDir dir;
-        const QString fn = dir.filePath(QStringLiteral("old.txt"));
-        ASSERT_TRUE(WriteAll(fn, c.Old));
-        TTXTExport t;
-        SetDelimited(t);
-        t.ExportFieldName = c.FieldNames;
-        t.ExportStructureOnly = true;
-        t.ExportMemoFields = c.Memos;
-        t.AppendToFile = true;
-        t.ExportFile = fn;
-        ASSERT_TRUE(t.Execute(d.get()));
-        EXPECT_EQ(ReadAll(fn), c.Out) << c.Old.toStdString();
+        const QByteArray out = AppendedTo(c.Old, [&c](TTXTExport& t) {
+            t.ExportFieldName = c.FieldNames;
+            t.ExportStructureOnly = true;
+            t.ExportMemoFields = c.Memos;
+        });
+        EXPECT_EQ(out, c.Out) << c.Old.toStdString();
     }
 }
 
@@ -128,16 +140,7 @@ TEST(TextExport, AppendKeepsTheCodePageOfAFileWithoutMark)
         {QByteArray("\x8Doupal \x9D" "ava \x81\x8F\x90 \xE8\r\n"), QByteArray("H\xE4m\xE4l\xE4inen S\xE4" "de, \xD6sterberg")},
     };
     for (const Case& c : cases) {
-        auto d = MakeAwkwardTable();
-        QTemporaryDir dir;
-        const QString fn = dir.filePath(QStringLiteral("old.txt"));
-        ASSERT_TRUE(WriteAll(fn, c.Old));
-        TTXTExport t;
-        SetDelimited(t);
-        t.AppendToFile = true;
-        t.ExportFile = fn;
-        ASSERT_TRUE(t.Execute(d.get()));
-        const QByteArray out = ReadAll(fn);
+        const QByteArray out = AppendedTo(c.Old);
         EXPECT_TRUE(out.startsWith(c.Old + "ID;Runner;")) << out.toStdString();
         EXPECT_TRUE(out.contains(c.Name)) << out.toStdString();
     }
