@@ -4,9 +4,8 @@
 // threads, and the exceptions that reach the calling thread's handler.
 
 #include "platform/os/MessageWindow.h"
-#include "tasks/WeftInit.h"
-
 #include "platform/rtl/Exception.h"
+#include "tasks/WeftInit.h"
 
 #include <QDir>
 #include <functional>
