@@ -282,47 +282,23 @@ namespace {
 
 // The worker's one pipeline stage, as its tasks read it from "Stage": its
 // settings are the worker's, and its output is not throttled.
-class TWorkerStage final : public IWeftPipelineStageEx {
+class TWorkerStage final : public TWeftStageSettings {
 public:
     TWorkerStage(std::shared_ptr<TWorkerCore> core, int numTasks, PWeftTaskConfig taskConfig)
-        : FCore(std::move(core)), FInput(FCore->Input), FOutput(FCore->Output), FNumTasks(numTasks),
-          FTaskConfig(std::move(taskConfig))
+        : FCore(std::move(core))
     {
+        opsInput = FCore->Input;
+        opsOutput = FCore->Output;
+        opsNumTasks = numTasks;
+        opsTaskConfig = std::move(taskConfig);
+        // As NoThrottling leaves them.
+        opsThrottleLow = -1;
+        opsThrottleLowSat = -1;
     }
-    PWeftBlockingCollection GetInput() override { return FInput; }
-    PWeftBlockingCollection GetOutput() override { return FOutput; }
-    bool GetHandleExceptions() override { return FHandleExceptions; }
-    int GetNumTasks() override { return FNumTasks; }
-    PWeftTaskConfig GetTaskConfig() override { return FTaskConfig; }
-    int GetThrottle() override { return FThrottle; }
-    int GetThrottleLow() override { return FThrottleLow; }
-    int GetThrottleLowSat() override { return FThrottleLowSat; }
-    void SetHandleExceptions(bool value) override { FHandleExceptions = value; }
-    void SetNumTasks(int value) override
-    {
-        WeftAssert(value != 0, "TWeftPipelineStage.SetNumTasks: NumTasks must not be 0");
-        FNumTasks = value > 0 ? value : value + Environment()->Process()->Affinity()->Count();
-    }
-    void SetThrottle(int value) override { FThrottle = value; }
-    void SetThrottleLow(int value) override { FThrottleLow = value; }
-    void SetThrottleLowSat(int value) override { FThrottleLowSat = value; }
-    void Execute(const PWeftTask& task) override { FCore->Execute(task, FInput, FOutput); }
-    void SetQueues(const PWeftBlockingCollection& inQueue, const PWeftBlockingCollection& outQueue) override
-    {
-        FInput = inQueue;
-        FOutput = outQueue;
-    }
+    void Execute(const PWeftTask& task) override { FCore->Execute(task, opsInput, opsOutput); }
 
 private:
     const std::shared_ptr<TWorkerCore> FCore;
-    PWeftBlockingCollection FInput, FOutput;
-    bool FHandleExceptions = false;
-    int FNumTasks;
-    PWeftTaskConfig FTaskConfig;
-    // As NoThrottling leaves them.
-    int FThrottle = 0;
-    int FThrottleLow = -1;
-    int FThrottleLowSat = -1;
 };
 
 }  // namespace

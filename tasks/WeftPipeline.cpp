@@ -19,44 +19,11 @@ int ProcessorCount()
     return Environment()->Process()->Affinity()->Count();
 }
 
-class TWeftPipelineStage final : public IWeftPipelineStageEx {
+class TWeftPipelineStage final : public TWeftStageSettings {
 public:
     TPipelineSimpleStageDelegate opsSimpleStage;
     TPipelineStageDelegate opsStage;
     TPipelineStageDelegateEx opsStageEx;
-    PWeftTaskConfig opsTaskConfig;
-    bool opsHandleExceptions = false;
-    int opsNumTasks = 1;
-    int opsThrottle = 0;
-    int opsThrottleLow = 0;
-    int opsThrottleLowSat = 0;
-    PWeftBlockingCollection opsInput;
-    PWeftBlockingCollection opsOutput;
-
-    PWeftBlockingCollection GetInput() override { return opsInput; }
-    PWeftBlockingCollection GetOutput() override { return opsOutput; }
-
-    bool GetHandleExceptions() override { return opsHandleExceptions; }
-    int GetNumTasks() override { return opsNumTasks; }
-    PWeftTaskConfig GetTaskConfig() override { return opsTaskConfig; }
-    int GetThrottle() override { return opsThrottle; }
-    int GetThrottleLow() override { return opsThrottleLow; }
-    int GetThrottleLowSat() override { return opsThrottleLowSat; }
-    void SetHandleExceptions(bool value) override { opsHandleExceptions = value; }
-    void SetThrottle(int value) override { opsThrottle = value; }
-    void SetThrottleLow(int value) override { opsThrottleLow = value; }
-    void SetThrottleLowSat(int value) override { opsThrottleLowSat = value; }
-    void SetQueues(const PWeftBlockingCollection& inQueue, const PWeftBlockingCollection& outQueue) override
-    {
-        opsInput = inQueue;
-        opsOutput = outQueue;
-    }
-
-    void SetNumTasks(int n) override
-    {
-        WeftAssert(n != 0, "TWeftPipelineStage.SetNumTasks: NumTasks must not be 0");
-        opsNumTasks = n > 0 ? n : n + ProcessorCount();
-    }
 
     void Execute(const PWeftTask& task) override
     {
@@ -376,6 +343,12 @@ PWeftPipeline CreatePipeline(const std::vector<TPipelineStageDelegateEx>& stages
                              const PWeftBlockingCollection& input)
 {
     return PipelineOf(stages, input);
+}
+
+void TWeftStageSettings::SetNumTasks(int value)
+{
+    WeftAssert(value != 0, "TWeftPipelineStage.SetNumTasks: NumTasks must not be 0");
+    opsNumTasks = value > 0 ? value : value + ProcessorCount();
 }
 
 void WeftPipelineStopped(const TWeftTaskDelegate& onStop, const PWeftTask& task, const THandle& shutDownComplete)

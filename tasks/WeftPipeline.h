@@ -53,6 +53,39 @@ public:
 };
 using PWeftPipelineStageEx = std::shared_ptr<IWeftPipelineStageEx>;
 
+// The queues and settings every stage keeps, as its interface reads and
+// writes them; a stage adds its work (Execute).
+class TWeftStageSettings : public IWeftPipelineStageEx {
+public:
+    PWeftBlockingCollection opsInput;
+    PWeftBlockingCollection opsOutput;
+    PWeftTaskConfig opsTaskConfig;
+    bool opsHandleExceptions = false;
+    int opsNumTasks = 1;
+    int opsThrottle = 0;
+    int opsThrottleLow = 0;
+    int opsThrottleLowSat = 0;
+
+    PWeftBlockingCollection GetInput() override { return opsInput; }
+    PWeftBlockingCollection GetOutput() override { return opsOutput; }
+    bool GetHandleExceptions() override { return opsHandleExceptions; }
+    int GetNumTasks() override { return opsNumTasks; }
+    PWeftTaskConfig GetTaskConfig() override { return opsTaskConfig; }
+    int GetThrottle() override { return opsThrottle; }
+    int GetThrottleLow() override { return opsThrottleLow; }
+    int GetThrottleLowSat() override { return opsThrottleLowSat; }
+    void SetHandleExceptions(bool value) override { opsHandleExceptions = value; }
+    void SetNumTasks(int value) override;
+    void SetThrottle(int value) override { opsThrottle = value; }
+    void SetThrottleLow(int value) override { opsThrottleLow = value; }
+    void SetThrottleLowSat(int value) override { opsThrottleLowSat = value; }
+    void SetQueues(const PWeftBlockingCollection& inQueue, const PWeftBlockingCollection& outQueue) override
+    {
+        opsInput = inQueue;
+        opsOutput = outQueue;
+    }
+};
+
 class IWeftPipeline;
 using PWeftPipeline = std::shared_ptr<IWeftPipeline>;
 

@@ -5,6 +5,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/PopupHost.h"
 #include "platform/ui/Themes.h"
+#include "tests/components_framed/ShownForm.h"
 #include "tests/support/PaintCounter.h"
 #include "tests/support/RealInput.h"
 
@@ -51,6 +52,18 @@ struct CalcForm {
     }
     std::unique_ptr<TForm> form;
     TFcCalculator* calc;
+};
+
+// A numeric edit with its calculator's drop button, on a form of its own.
+struct CalcEditForm : ShownForm {
+    CalcEditForm() : ShownForm(200, 100)
+    {
+        edit = new TFcNumericEdit(form.get());
+        edit->SetParent(form.get());
+        edit->SetBounds(10, 10, 80, 21);
+        edit->SetCalculatorVisible(true);
+    }
+    TFcNumericEdit* edit;
 };
 
 }  // namespace
@@ -190,16 +203,9 @@ TEST(PopupPanelTest, TheDropButtonSitsInsideTheBorder)
 // and up again when it has closed.
 TEST(PopupPanelTest, TheDropButtonShowsPressedWhileTheCalculatorIsOpen)
 {
-    auto form = std::make_unique<TForm>(nullptr);
-    form->SetBounds(0, 0, 200, 100);
-    auto* edit = new TFcNumericEdit(form.get());
-    edit->SetParent(form.get());
-    edit->SetBounds(10, 10, 80, 21);
-    edit->SetCalculatorVisible(true);
-    form->AfterConstruction();
-    form->Show();
-    QApplication::processEvents();
-    TControl* button = edit->DropButton();
+    CalcEditForm f;
+    f.Show();
+    TControl* button = f.edit->DropButton();
     TPaintCounter counter(button->Widget());
     const QImage up = button->Widget()->grab().toImage();
     int paintsWhileOpen = 0;
@@ -223,20 +229,14 @@ TEST(PopupPanelTest, TheDropButtonShowsPressedWhileTheCalculatorIsOpen)
 // opens only for a right press over its text.
 TEST(PopupPanelTest, ARightPressOnTheDropButtonOpensNoEditMenu)
 {
-    auto form = std::make_unique<TForm>(nullptr);
-    form->SetBounds(0, 0, 200, 100);
-    auto* edit = new TFcNumericEdit(form.get());
-    edit->SetParent(form.get());
-    edit->SetBounds(10, 10, 80, 21);
-    edit->SetCalculatorVisible(true);
-    form->AfterConstruction();
+    CalcEditForm f;
+    TFcNumericEdit* edit = f.edit;
     int menus = 0;
     edit->OnContextPopup = [&](TComponent*, TPoint, bool& Handled) {
         ++menus;
         Handled = true;
     };
-    form->Show();
-    QApplication::processEvents();
+    f.Show();
     auto rightClick = [](TControl* C, QPoint At) {
         QWidget* w = C->Widget();
         QTest::mouseClick(w->window()->windowHandle(), Qt::RightButton, Qt::NoModifier, w->mapTo(w->window(), At));
@@ -253,16 +253,9 @@ TEST(PopupPanelTest, ARightPressOnTheDropButtonOpensNoEditMenu)
 // 1 2 + 3 and Enter set 15 into the edit; Escape cancels.
 TEST(PopupPanelTest, KeysTypedIntoThePopupGoToTheCalculator)
 {
-    auto form = std::make_unique<TForm>(nullptr);
-    form->SetBounds(0, 0, 200, 100);
-    auto* edit = new TFcNumericEdit(form.get());
-    edit->SetParent(form.get());
-    edit->SetBounds(10, 10, 80, 21);
-    edit->SetCalculatorVisible(true);
-    form->AfterConstruction();
-    form->Show();
-    QApplication::setActiveWindow(form->Widget());
-    QApplication::processEvents();
+    CalcEditForm f;
+    TFcNumericEdit* edit = f.edit;
+    f.Show();
     auto typeIntoPopup = [](const QList<Qt::Key>& Keys) {
         QTimer::singleShot(50, [Keys] {
             QWidget* popup = QApplication::activePopupWidget();

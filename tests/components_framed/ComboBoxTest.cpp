@@ -52,6 +52,17 @@ struct ComboForm {
         SetSoundSink([this](const QString&) { ++beeps; });
     }
     ~ComboForm() { SetSoundSink(nullptr); }
+    // "Helsinki" chosen in a read-only box of two towns, in the shown and
+    // active window.
+    void ShowReadOnlyTowns()
+    {
+        combo->SetItems({QStringLiteral("Helsinki"), QStringLiteral("Hamina")});
+        combo->SetItemIndex(0);
+        combo->SetReadOnly(true);
+        form->Show();
+        QApplication::setActiveWindow(form->Widget());
+        QApplication::processEvents();
+    }
     QWidget* Input() const
     {
         auto* box = static_cast<QComboBox*>(combo->Widget());
@@ -309,11 +320,7 @@ TEST(FcComboBoxTest, AnEditableReadOnlyBoxMovesTheCaretButKeepsItsText)
     };
     for (const Case& c : cases) {
         ComboForm f;
-        f.combo->SetItems({QStringLiteral("Helsinki"), QStringLiteral("Hamina")});
-        f.combo->SetItemIndex(0);
-        f.combo->SetReadOnly(true);
-        f.form->Show();
-        QApplication::setActiveWindow(f.form->Widget());
+        f.ShowReadOnlyTowns();
         f.combo->SetFocus();
         QApplication::processEvents();
         Clipboard()->SetAsText(QStringLiteral("Kotka"));
@@ -748,12 +755,7 @@ TEST(FcComboBoxTest, TheFieldsMenuPastesOnlyWhereTypingMay)
 TEST(FcComboBoxTest, AReadOnlyBoxsFieldTakesTheMouse)
 {
     ComboForm f;
-    f.combo->SetItems({QStringLiteral("Helsinki"), QStringLiteral("Hamina")});
-    f.combo->SetItemIndex(0);
-    f.combo->SetReadOnly(true);
-    f.form->Show();
-    QApplication::setActiveWindow(f.form->Widget());
-    QApplication::processEvents();
+    f.ShowReadOnlyTowns();
     auto* box = static_cast<QComboBox*>(f.combo->Widget());
     QLineEdit* field = box->lineEdit();
     ASSERT_NE(field, nullptr);

@@ -50,6 +50,40 @@ struct OverflowForm {
     int clicked = 0;
 };
 
+// Gives the bar an image list of one plain green picture, and the first
+// button that picture.
+void GiveTheFirstButtonAGreenPicture(OverflowForm& F)
+{
+    auto* images = new TImageList(F.form.get());
+    images->SetSize(16, 16);
+    TBitmap green(16, 16);
+    green.Canvas()->Brush()->SetColor(clGreen);
+    green.Canvas()->FillRect(Rect(0, 0, 16, 16));
+    images->Add(&green);
+    F.bar->SetImages(images);
+    F.buttons[0]->SetImageIndex(0);
+}
+
+// Fills the dialog from the bar, with its text options, and shows it.
+void ShowFor(TFcFrmCustomizeToolbar& Dialog, TFcToolbar* Bar, TComponent* Owner)
+{
+    Dialog.Toolbar = Bar;
+    Dialog.CompOwner = Owner;
+    Dialog.UpdateControls(*Bar->CustomizeCaptions(), true);
+    Dialog.Show();
+    Application->ProcessMessages();
+}
+
+// The colour at (X, Y) of the picture cell of the list's row, as painted.
+TColor PictureCellPixel(TFcFrmCustomizeToolbar& Dialog, int Row, int X, int Y)
+{
+    TBitmap shot;
+    Dialog.LstControls->PaintTo(&shot);
+    const int indent = Dialog.LstControls->GlyphWidth() + 8;
+    const TRect r = Dialog.LstControls->ItemRect(Row);
+    return shot.Pixel(r.Left + indent + 2 + X, r.Top + 2 + Y);
+}
+
 }  // namespace
 
 TEST(OverflowTest, CopiesTheButtonsThatDoNotFit)
@@ -223,11 +257,7 @@ TEST(CustomizeTest, DraggingARowScrollsAtTheEdgeAndDropsIt)
     }
     form.AfterConstruction();
     TFcFrmCustomizeToolbar dialog(nullptr);
-    dialog.Toolbar = bar;
-    dialog.CompOwner = &form;
-    dialog.UpdateControls(*bar->CustomizeCaptions(), true);
-    dialog.Show();
-    Application->ProcessMessages();
+    ShowFor(dialog, bar, &form);
     QWidget* list = dialog.LstControls->Widget();
     const TRect first = dialog.LstControls->ItemRect(0);
     const QPoint press(first.Left + 60, first.Top + 5);
@@ -255,29 +285,13 @@ TEST(CustomizeTest, DraggingARowScrollsAtTheEdgeAndDropsIt)
 TEST(CustomizeTest, RowsShowTheControlsPictures)
 {
     OverflowForm f;
-    auto* images = new TImageList(f.form.get());
-    images->SetSize(16, 16);
-    TBitmap green(16, 16);
-    green.Canvas()->Brush()->SetColor(clGreen);
-    green.Canvas()->FillRect(Rect(0, 0, 16, 16));
-    images->Add(&green);
-    f.bar->SetImages(images);
-    f.buttons[0]->SetImageIndex(0);
+    GiveTheFirstButtonAGreenPicture(f);
     f.spacer->SetGrooved(true);
     TFcFrmCustomizeToolbar dialog(nullptr);
-    dialog.Toolbar = f.bar;
-    dialog.CompOwner = f.form.get();
-    dialog.UpdateControls(*f.bar->CustomizeCaptions(), true);
-    dialog.Show();
-    Application->ProcessMessages();
-    TBitmap shot;
-    dialog.LstControls->PaintTo(&shot);
-    const int indent = dialog.LstControls->GlyphWidth() + 8;
-    const TRect row0 = dialog.LstControls->ItemRect(0);
-    EXPECT_EQ(shot.Pixel(row0.Left + indent + 2 + 8, row0.Top + 2 + 8), clGreen) << "the button's image";
-    const TRect spacerRow = dialog.LstControls->ItemRect(6);
+    ShowFor(dialog, f.bar, f.form.get());
+    EXPECT_EQ(PictureCellPixel(dialog, 0, 8, 8), clGreen) << "the button's image";
     // the grooved spacer's picture: its sunken line in the middle of the cell
-    EXPECT_EQ(shot.Pixel(spacerRow.Left + indent + 2 + 7, spacerRow.Top + 2 + 8), ColorToRGB(clBtnShadow));
+    EXPECT_EQ(PictureCellPixel(dialog, 6, 7, 8), ColorToRGB(clBtnShadow));
     dialog.Hide();
 }
 
@@ -295,26 +309,11 @@ TEST(CustomizeTest, TheButtonsLightUpUnderTheMouseOnAPaleFace)
 TEST(CustomizeTest, ADisabledButtonsRowShowsItsImage)
 {
     OverflowForm f;
-    auto* images = new TImageList(f.form.get());
-    images->SetSize(16, 16);
-    TBitmap green(16, 16);
-    green.Canvas()->Brush()->SetColor(clGreen);
-    green.Canvas()->FillRect(Rect(0, 0, 16, 16));
-    images->Add(&green);
-    f.bar->SetImages(images);
-    f.buttons[0]->SetImageIndex(0);
+    GiveTheFirstButtonAGreenPicture(f);
     f.buttons[0]->SetEnabled(false);
     TFcFrmCustomizeToolbar dialog(nullptr);
-    dialog.Toolbar = f.bar;
-    dialog.CompOwner = f.form.get();
-    dialog.UpdateControls(*f.bar->CustomizeCaptions(), true);
-    dialog.Show();
-    Application->ProcessMessages();
-    TBitmap shot;
-    dialog.LstControls->PaintTo(&shot);
-    const int indent = dialog.LstControls->GlyphWidth() + 8;
-    const TRect row0 = dialog.LstControls->ItemRect(0);
-    EXPECT_EQ(shot.Pixel(row0.Left + indent + 2 + 8, row0.Top + 2 + 8), clGreen);
+    ShowFor(dialog, f.bar, f.form.get());
+    EXPECT_EQ(PictureCellPixel(dialog, 0, 8, 8), clGreen);
     dialog.Hide();
 }
 
@@ -324,10 +323,7 @@ TEST(CustomizeTest, TheTextOptionChosenWithTheMouseIsTheBars)
 {
     OverflowForm f;
     TFcFrmCustomizeToolbar dialog(nullptr);
-    dialog.Toolbar = f.bar;
-    dialog.CompOwner = f.form.get();
-    dialog.UpdateControls(*f.bar->CustomizeCaptions(), true);
-    dialog.Show();
+    ShowFor(dialog, f.bar, f.form.get());
     QApplication::setActiveWindow(dialog.Widget());
     Application->ProcessMessages();
     ASSERT_TRUE(dialog.CbxTextOptions->Visible());

@@ -13,6 +13,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Themes.h"
 #include "tests/support/PaintCounter.h"
+#include "tests/components_framed/ShownForm.h"
 #include "tests/support/RealInput.h"
 
 #include <QApplication>
@@ -23,22 +24,6 @@
 #include <memory>
 
 namespace {
-
-struct ShownForm {
-    ShownForm()
-    {
-        form = std::make_unique<TForm>(nullptr);
-        form->SetBounds(0, 0, 400, 300);
-    }
-    void Show()
-    {
-        form->AfterConstruction();
-        form->Show();
-        QApplication::setActiveWindow(form->Widget());
-        QApplication::processEvents();
-    }
-    std::unique_ptr<TForm> form;
-};
 
 QPoint Middle(const TRect& R) { return QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); }
 

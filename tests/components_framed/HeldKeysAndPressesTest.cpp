@@ -10,6 +10,7 @@
 #include "platform/database/ClientDataSet.h"
 #include "platform/database/Fields.h"
 #include "platform/ui/Forms.h"
+#include "tests/components_framed/ShownForm.h"
 #include "tests/support/RealInput.h"
 
 #include <QApplication>
@@ -21,22 +22,6 @@
 #include <memory>
 
 namespace {
-
-struct ShownForm {
-    ShownForm()
-    {
-        form = std::make_unique<TForm>(nullptr);
-        form->SetBounds(0, 0, 460, 300);
-    }
-    void Show()
-    {
-        form->AfterConstruction();
-        form->Show();
-        QApplication::setActiveWindow(form->Widget());
-        QApplication::processEvents();
-    }
-    std::unique_ptr<TForm> form;
-};
 
 void SendKey(QEvent::Type Type, bool Repeat, Qt::Key Key, const QString& Text)
 {
@@ -76,7 +61,7 @@ void PressAt(TControl* C, QPoint At)
 // it once, when the key is let go, however long the key repeats.
 TEST(HeldKeysTest, HoldingSpaceClicksOnce)
 {
-    ShownForm f;
+    ShownForm f(460, 300);
     auto* button = new TFcButton(f.form.get());
     button->SetParent(f.form.get());
     button->SetBounds(10, 10, 90, 25);
@@ -133,7 +118,7 @@ struct StatusRecord {
     ~StatusRecord() { f.form.reset(); }
     TClientDataSet runs;
     TDataSource src;
-    ShownForm f;
+    ShownForm f{460, 300};
     TFcDBRadioGroup* group;
     int clicks = 0, changes = 0;
 };
@@ -174,7 +159,7 @@ TEST(HeldKeysTest, ARadioItemIsChosenByTheReleaseOnIt)
 // not (only its release on the button).
 TEST(HeldKeysTest, TheKeyboardsFocusChoosesARadioButtonTheMousesDoesNot)
 {
-    ShownForm f;
+    ShownForm f(460, 300);
     auto* a = new TFcRadioButton(f.form.get());
     a->SetParent(f.form.get());
     a->SetBounds(10, 10, 100, 20);
@@ -204,7 +189,7 @@ TEST(HeldKeysTest, TheKeyboardsFocusChoosesARadioButtonTheMousesDoesNot)
 // key's release hears it once, when the key is let go.
 TEST(HeldKeysTest, HeldKeysRepeatTheirPresses)
 {
-    ShownForm f;
+    ShownForm f(460, 300);
     auto* list = new TFcListBox(f.form.get());
     list->SetParent(f.form.get());
     list->SetBounds(10, 10, 150, 200);

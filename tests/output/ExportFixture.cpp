@@ -85,6 +85,12 @@ QByteArray ReadAll(const QString& FileName)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+bool WriteAll(const QString& FileName, const QByteArray& Bytes)
+{
+    QFile f(FileName);
+    return f.open(QIODevice::WriteOnly) && f.write(Bytes) == Bytes.size();
+}
+
 void ClickControl(TControl* C)
 {
     QWidget* w = C->Widget();

@@ -37,6 +37,8 @@ struct TExportRecView {
 QByteArray PngOf(int Width, int Height, unsigned Rgb);
 
 QByteArray ReadAll(const QString& FileName);
+// Writes the bytes as the whole file; false when it cannot be written.
+bool WriteAll(const QString& FileName, const QByteArray& Bytes);
 // A left click in the middle of the control, as real mouse events on its widget.
 void ClickControl(TControl* C);
 

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QPoint>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,6 +22,24 @@ void SetDelimited(TTXTExport& T)
     T.FieldSeparator = QStringLiteral(";");
     T.TextApostrophe = QStringLiteral("\"");
     T.FillChar = QChar();
+}
+
+// The file that held Old once the awkward table's delimited export, with
+// what Setup adds to its settings, was appended to it.
+QByteArray AppendedTo(const QByteArray& Old, const std::function<void(TTXTExport&)>& Setup = {})
+{
+    auto d = MakeAwkwardTable();
+    QTemporaryDir dir;
+    const QString fn = dir.filePath(QStringLiteral("old.txt"));
+    EXPECT_TRUE(WriteAll(fn, Old));
+    TTXTExport t;
+    SetDelimited(t);
+    if (Setup)
+        Setup(t);
+    t.AppendToFile = true;
+    t.ExportFile = fn;
+    EXPECT_TRUE(t.Execute(d.get()));
+    return ReadAll(fn);
 }
 
 }  // namespace
@@ -80,46 +99,30 @@ TEST(TextExport, AwkwardValuesComeBackWhole)
     EXPECT_EQ(rows[2][4], QString(300, QLatin1Char('m')));
 }
 
-TEST(TextExport, StructureOnlyAndAppendKeepingTheMark)
+// The structure appended to a file keeps its old lines and its byte-order
+// mark. The old lines end at CR LF, LF or a lone CR; every line is written
+// back with CR LF.
+TEST(TextExport, StructureOnlyAppendedAfterTheOldLines)
 {
-    auto d = MakeAwkwardTable();
-    QTemporaryDir dir;
-    const QString fn = dir.filePath(QStringLiteral("old.txt"));
-    {
-        QFile f(fn);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("\xEF\xBB\xBFold line\r\n");
+    struct Case {
+        QByteArray Old;
+        bool FieldNames, Memos;
+        QByteArray Out;
+    };
+    const Case cases[] = {
+        {QByteArray("\xEF\xBB\xBFold line\r\n"), false, true,
+         QByteArray("\xEF\xBB\xBFold line\r\nID;Runner;FEE;STARTED;NOTE\r\n")},
+        {QByteArray("one\rtwo\nthree\r\n"), true, false,
+         QByteArray("one\r\ntwo\r\nthree\r\nID;Runner;FEE;STARTED\r\n")},
+    };
+    for (const Case& c : cases) {
+        const QByteArray out = AppendedTo(c.Old, [&c](TTXTExport& t) {
+            t.ExportFieldName = c.FieldNames;
+            t.ExportStructureOnly = true;
+            t.ExportMemoFields = c.Memos;
+        });
+        EXPECT_EQ(out, c.Out) << c.Old.toStdString();
     }
-    TTXTExport t;
-    SetDelimited(t);
-    t.ExportFieldName = false;
-    t.ExportStructureOnly = true;
-    t.ExportMemoFields = true;
-    t.AppendToFile = true;
-    t.ExportFile = fn;
-    ASSERT_TRUE(t.Execute(d.get()));
-    EXPECT_EQ(ReadAll(fn), QByteArray("\xEF\xBB\xBFold line\r\nID;Runner;FEE;STARTED;NOTE\r\n"));
-}
-
-// The old lines of an appended file end at CR LF, LF or a lone CR; every line
-// is written back with CR LF.
-TEST(TextExport, AppendEndsOldLinesAtEveryKindOfLineEnd)
-{
-    auto d = MakeAwkwardTable();
-    QTemporaryDir dir;
-    const QString fn = dir.filePath(QStringLiteral("old.txt"));
-    {
-        QFile f(fn);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("one\rtwo\nthree\r\n");
-    }
-    TTXTExport t;
-    SetDelimited(t);
-    t.ExportStructureOnly = true;
-    t.AppendToFile = true;
-    t.ExportFile = fn;
-    ASSERT_TRUE(t.Execute(d.get()));
-    EXPECT_EQ(ReadAll(fn), QByteArray("one\r\ntwo\r\nthree\r\nID;Runner;FEE;STARTED\r\n"));
 }
 
 // A file without a byte-order mark keeps its own code page: UTF-8 when its
@@ -137,20 +140,7 @@ TEST(TextExport, AppendKeepsTheCodePageOfAFileWithoutMark)
         {QByteArray("\x8Doupal \x9D" "ava \x81\x8F\x90 \xE8\r\n"), QByteArray("H\xE4m\xE4l\xE4inen S\xE4" "de, \xD6sterberg")},
     };
     for (const Case& c : cases) {
-        auto d = MakeAwkwardTable();
-        QTemporaryDir dir;
-        const QString fn = dir.filePath(QStringLiteral("old.txt"));
-        {
-            QFile f(fn);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(c.Old);
-        }
-        TTXTExport t;
-        SetDelimited(t);
-        t.AppendToFile = true;
-        t.ExportFile = fn;
-        ASSERT_TRUE(t.Execute(d.get()));
-        const QByteArray out = ReadAll(fn);
+        const QByteArray out = AppendedTo(c.Old);
         EXPECT_TRUE(out.startsWith(c.Old + "ID;Runner;")) << out.toStdString();
         EXPECT_TRUE(out.contains(c.Name)) << out.toStdString();
     }

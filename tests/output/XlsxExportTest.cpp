@@ -868,11 +868,7 @@ TEST(XlsxExport, WorkbookOpenAndSaveFailuresAreTheApplicationsErrors)
     auto d = MakeAwkwardTable();
     QTemporaryDir dir;
     const QString notABook = dir.filePath(QStringLiteral("old.xlsx"));
-    {
-        QFile f(notABook);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("previous");
-    }
+    ASSERT_TRUE(WriteAll(notABook, "previous"));
     QStringList shown;
     auto old = SetModalHook([&](TCustomForm* F) {
         if (auto* dlg = dynamic_cast<TrDlgForm*>(F))

@@ -3,15 +3,11 @@
 // and Shift into the list too, and in the editor F5-F7 as well, which in the
 // check-in take the operator to the window's parts instead.
 
-#include "StartDeskFixture.h"
+#include "CheckInWindowFixture.h"
 
+#include "components/dbcontrols/TrDBLookupComboBox.h"
 #include "platform/ui/DBCtrls.h"
 #include "results/vrkPerson.h"
-#include "results/vrkResultsClassForest.h"
-#include "tests/support/RealInput.h"
-
-#include <QCoreApplication>
-#include "components/dbcontrols/TrDBLookupComboBox.h"
 
 namespace {
 
@@ -23,18 +19,8 @@ struct TSeen {
     bool Open;
 };
 
-class DropDownKeys : public StartDesk {
+class DropDownKeys : public CheckInWindow {
 protected:
-    void SetUp() override
-    {
-        StartDesk::SetUp();
-        formMain->SetBounds(100, 50, 1201, 801);
-    }
-    static void Settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-    }
     // The release of a key whose press came before the focus did (Tab from
     // the field before the list).
     static void Release(TControl* InWindowOf, Qt::Key K)
@@ -84,12 +70,8 @@ void ExpectSeen(const std::vector<TSeen>& Seen, bool Desk)
 
 TEST_F(DropDownKeys, TheCheckInsCourseListOpensForEveryKeyButItsOwnAndF5ToF7)
 {
-    run.vcChipString = Card(QStringLiteral("12345"));
-    ASSERT_TRUE(run.Open());
-    run.ChooseCourse(401);
-    const int64_t id = run.iResultsClassId;
-    ASSERT_TRUE(run.Ok());
-    formMain->vc_last_read_chip.clear();
+    const int64_t id = SavedRun();
+    ASSERT_FALSE(HasFailure());
     TformResultsClassForest w(nullptr);
     w.Run().OnRunClosed = [](int64_t) {};
     w.Run().iResultsClassId = id;

@@ -45,6 +45,22 @@ protected:
         const TRect r = Grid->CellRect(0, Row);
         return QPoint(r.Left + r.Width() / 2, r.Top + r.Height() / 2);
     }
+    // A second "Virtanen M." (1004) in the series, and the merge window
+    // opened for person 1001.
+    void OpenMergeWithAnotherVirtanen(TformPersonMerge& W)
+    {
+        f.Exec(QStringLiteral(
+            "insert into vrk_person (person_id, event_series_id, person_name) values (1004, 1, 'Virtanen M.');"));
+        W.Run().iPersonId = 1001;
+        W.Opening();
+    }
+    // The operator searches "virt" and double clicks the first row found.
+    static void DoubleClickTheFirstVirtanen(TformPersonMerge& W)
+    {
+        W.edtSearchPersons->SetFocus();
+        Type(W.edtSearchPersons, QStringLiteral("virt"));
+        Click(W.rdbgrdPersons, RowMiddle(W.rdbgrdPersons, 1), true);
+    }
     // The operator edits the current course's name and clicks another row:
     // the edit is posted there, not stored.
     static void EditCourseNameAndMoveAway(TformCourse& w)
@@ -233,17 +249,13 @@ TEST_F(MasterDataWindows, AMergeChosenWithADoubleClickMovesEveryRunAndCardAndRem
 // the list.
 TEST_F(MasterDataWindows, ClicksAndEnterChooseOnlyWhereTheOperatorPoints)
 {
-    f.Exec(QStringLiteral("insert into vrk_person (person_id, event_series_id, person_name) values (1004, 1, 'Virtanen M.');"));
     TformPersonMerge w(nullptr);
-    w.Run().iPersonId = 1001;
-    w.Opening();
+    OpenMergeWithAnotherVirtanen(w);
     TrDBGrid* grid = w.rdbgrdPersons;
     int64_t afterDouble = -1, afterSecondDouble = -1, afterEnterInName = -1, afterEnterInSearch = -1;
     bool searchFocused = false, nameFocused = false;
     ShowModalWith(w, [&] {
-        w.edtSearchPersons->SetFocus();
-        Type(w.edtSearchPersons, QStringLiteral("virt"));
-        Click(grid, RowMiddle(grid, 1), true);
+        DoubleClickTheFirstVirtanen(w);
         afterDouble = w.Run().iSelectedPersonId;
         searchFocused = w.edtSearchPersons->Focused();
         Click(grid, RowMiddle(grid, grid->Row()), true);
@@ -270,17 +282,13 @@ TEST_F(MasterDataWindows, ClicksAndEnterChooseOnlyWhereTheOperatorPoints)
 // blank row: the person whose choice was just removed is not chosen again.
 TEST_F(MasterDataWindows, TheClearButtonWithNobodyChosenGoesToTheBlankRow)
 {
-    f.Exec(QStringLiteral("insert into vrk_person (person_id, event_series_id, person_name) values (1004, 1, 'Virtanen M.');"));
     TformPersonMerge w(nullptr);
-    w.Run().iPersonId = 1001;
-    w.Opening();
+    OpenMergeWithAnotherVirtanen(w);
     TrDBGrid* grid = w.rdbgrdPersons;
     int64_t removed = -1, afterClear = -1, listAfterClear = -1;
     bool question = false;
     ShowModalWith(w, [&] {
-        w.edtSearchPersons->SetFocus();
-        Type(w.edtSearchPersons, QStringLiteral("virt"));
-        Click(grid, RowMiddle(grid, 1), true);
+        DoubleClickTheFirstVirtanen(w);
         Click(grid, RowMiddle(grid, grid->Row()), true);
         removed = w.Run().iSelectedPersonId;
         ClickMiddle(w.rButton1);

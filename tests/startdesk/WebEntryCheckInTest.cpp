@@ -18,6 +18,8 @@
 #include "results/vrkResultsClassForest.h"
 #include "tests/support/RealInput.h"
 
+#include <functional>
+
 namespace {
 
 using namespace realinput;
@@ -63,6 +65,36 @@ protected:
     {
         return V(QStringLiteral("select coalesce(results_class_id, 0) || status from vrk_rastilippu_entries "
                                 "where rastilippu_entries_id = %1").arg(Entry));
+    }
+    // An entry of "Uusitalo Ulla" (sport Sport, card Card), loaded and found
+    // by a search.
+    void EnterUusitalo(int64_t Id, const QString& Sport, const QString& Card)
+    {
+        f.Exec(QStringLiteral("INSERT INTO VRK_RASTILIPPU_ENTRIES (RASTILIPPU_ENTRIES_ID, EVENT_ID, SPORT_ID, EMIT_NR, "
+                              "LAST_NAME, FIRST_NAME, STATUS, ENTRY_FEE, RENTAL_EMIT) VALUES (%1, 100, '%2', '%3', "
+                              "'Uusitalo', 'Ulla', 'I', 10, 'E');")
+                   .arg(Id)
+                   .arg(Sport, Card));
+        w->Run().LoadWebEntries();
+        w->edtSearchWebEntries->SetText(QStringLiteral("uusit"));
+    }
+    // "Henkilö" on the entry: the person editor opens, Shown sees it as it
+    // opened, and the operator clicks its OK.
+    void AddThePersonOfTheEntry(const std::function<void(TformPerson&)>& Shown = {})
+    {
+        TformPerson person(nullptr);
+        formPerson = &person;
+        const TModalHook old = SetModalHook([&](TCustomForm* F) {
+            if (F != &person)
+                return int(mrCancel);
+            if (Shown)
+                Shown(person);
+            ClickMiddle(person.btnOK);
+            return person.ModalResult();
+        });
+        w->actWebEntriesAddPerson->Execute();
+        SetModalHook(old);
+        formPerson = nullptr;
     }
     QString SportId(int64_t Person)
     {
@@ -238,27 +270,14 @@ TEST_F(WebEntryCheckIn, ThePersonsStaySortedAsChosenThroughSearching)
 
 TEST_F(WebEntryCheckIn, PersonFromAnEntryIsAddedAndTheEntryAttached)
 {
-    f.Exec(QStringLiteral("INSERT INTO VRK_RASTILIPPU_ENTRIES (RASTILIPPU_ENTRIES_ID, EVENT_ID, SPORT_ID, EMIT_NR, LAST_NAME, "
-                          "FIRST_NAME, STATUS, ENTRY_FEE, RENTAL_EMIT) VALUES (803, 100, 'S7', '066666', 'Uusitalo', 'Ulla', "
-                          "'I', 10, 'E');"));
-    w->Run().LoadWebEntries();
-    w->edtSearchWebEntries->SetText(QStringLiteral("uusit"));
+    EnterUusitalo(803, QStringLiteral("S7"), QStringLiteral("066666"));
     ASSERT_EQ(Entry(), 803);
     // "Henkilö": the person editor opens prefilled from the entry; its OK adds
-    TformPerson person(nullptr);
-    formPerson = &person;
     QString shownName, shownCard;
-    const TModalHook old = SetModalHook([&](TCustomForm* F) {
-        if (F != &person)
-            return int(mrCancel);
+    AddThePersonOfTheEntry([&](TformPerson& person) {
         shownName = person.edtPERSON_NAME->Text();
         shownCard = person.edtCONTROL_CARD->Text();
-        ClickMiddle(person.btnOK);
-        return person.ModalResult();
     });
-    w->actWebEntriesAddPerson->Execute();
-    SetModalHook(old);
-    formPerson = nullptr;
     EXPECT_EQ(shownName, QStringLiteral("Uusitalo Ulla"));
     EXPECT_EQ(shownCard, QStringLiteral("066666"));
     const int64_t added = V(QStringLiteral("select person_id from vrk_person where person_name = 'Uusitalo Ulla'")).toLongLong();
@@ -273,23 +292,9 @@ TEST_F(WebEntryCheckIn, PersonFromAnEntryIsAddedAndTheEntryAttached)
 // the empty card it holds.
 TEST_F(WebEntryCheckIn, AnEntryWithoutItsCardNumberGivesThePersonItsEmptyCard)
 {
-    f.Exec(QStringLiteral("INSERT INTO VRK_RASTILIPPU_ENTRIES (RASTILIPPU_ENTRIES_ID, EVENT_ID, SPORT_ID, EMIT_NR, LAST_NAME, "
-                          "FIRST_NAME, STATUS, ENTRY_FEE, RENTAL_EMIT) VALUES (804, 100, 'S8', '', 'Uusitalo', 'Ulla', "
-                          "'I', 10, 'E');"));
-    w->Run().LoadWebEntries();
-    w->edtSearchWebEntries->SetText(QStringLiteral("uusit"));
+    EnterUusitalo(804, QStringLiteral("S8"), QString());
     ASSERT_EQ(Entry(), 804);
-    TformPerson person(nullptr);
-    formPerson = &person;
-    const TModalHook old = SetModalHook([&](TCustomForm* F) {
-        if (F != &person)
-            return int(mrCancel);
-        ClickMiddle(person.btnOK);
-        return person.ModalResult();
-    });
-    w->actWebEntriesAddPerson->Execute();
-    SetModalHook(old);
-    formPerson = nullptr;
+    AddThePersonOfTheEntry();
     EXPECT_EQ(V(QStringLiteral("select coalesce(control_card, 'none') from vrk_person where person_name = 'Uusitalo Ulla'")),
               QVariant(QString()));
 }

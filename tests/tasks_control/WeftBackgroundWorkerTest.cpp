@@ -305,16 +305,7 @@ TEST_F(WeftBackgroundWorker, SoakWithRandomCancellationLeavesNothingBehind)
 // thread.
 TEST_F(WeftBackgroundWorker, RaisingFinalizerAndStopHandlerDuringAnotherExceptionAreCarried)
 {
-    std::vector<QString> raised;
-    SetMessageExceptionHandler([&](std::exception_ptr e) {
-        try {
-            std::rethrow_exception(e);
-        } catch (const Exception& ex) {
-            raised.push_back(ex.Message());
-        } catch (...) {
-            raised.push_back(QStringLiteral("?"));
-        }
-    });
+    RaisedOnOwner raised;
     std::atomic<bool> stopped{false};
     PWeftBackgroundWorker worker =
         Parallel::BackgroundWorker()
@@ -329,11 +320,10 @@ TEST_F(WeftBackgroundWorker, RaisingFinalizerAndStopHandlerDuringAnotherExceptio
             ->Execute([](const PWeftWorkItem&) {});
     worker->Schedule(worker->CreateWorkItem(TWeftValue()));
     worker->Schedule(worker->CreateWorkItem(TWeftValue()));
-    EXPECT_TRUE(PumpUntil([&] { return !raised.empty(); }));
+    EXPECT_TRUE(PumpUntil([&] { return !raised.Messages.empty(); }));
     EXPECT_TRUE(worker->Terminate(5000));
     EXPECT_TRUE(stopped.load());
-    EXPECT_EQ(raised, std::vector<QString>{QStringLiteral("finalizer")});
-    SetMessageExceptionHandler(nullptr);
+    EXPECT_EQ(raised.Messages, std::vector<QString>{QStringLiteral("finalizer")});
 }
 
 // Several finished items wait for one wake-up; when the completion handler
@@ -451,26 +441,16 @@ TEST_F(WeftBackgroundWorker, StopAndReleaseActOnTheStageAsAPipelineDoes)
 // raised in its task and reaches the owner thread as itself.
 TEST_F(WeftBackgroundWorker, AnExceptionInTheInputIsRaisedAsItself)
 {
-    std::vector<QString> raised;
-    SetMessageExceptionHandler([&](std::exception_ptr e) {
-        try {
-            std::rethrow_exception(e);
-        } catch (const Exception& ex) {
-            raised.push_back(ex.Message());
-        } catch (...) {
-            raised.push_back(QStringLiteral("?"));
-        }
-    });
+    RaisedOnOwner raised;
     PWeftBackgroundWorker worker =
         Parallel::BackgroundWorker()->Execute([](const PWeftWorkItem& item) {
             StageOf(item->Task())->GetInput()->Add(
                 TWeftValue(std::make_exception_ptr(Exception(QStringLiteral("from the input")))));
         });
     worker->Schedule(worker->CreateWorkItem(1));
-    EXPECT_TRUE(PumpUntil([&] { return !raised.empty(); }));
+    EXPECT_TRUE(PumpUntil([&] { return !raised.Messages.empty(); }));
     EXPECT_TRUE(worker->Terminate(5000));
-    EXPECT_EQ(raised, std::vector<QString>{QStringLiteral("from the input")});
-    SetMessageExceptionHandler(nullptr);
+    EXPECT_EQ(raised.Messages, std::vector<QString>{QStringLiteral("from the input")});
 }
 
 // The worker's tasks share one stage, which carries the worker's settings

@@ -77,18 +77,10 @@ TEST_F(WeftParallel, ConfigAppliesHandlersInOrderAndAsyncTakesTerminationHandler
 
 TEST_F(WeftParallel, AsyncRaisesTheTasksExceptionOnTheOwnerThread)
 {
-    std::vector<QString> errors;
-    SetMessageExceptionHandler([&](std::exception_ptr e) {
-        try {
-            std::rethrow_exception(e);
-        } catch (const Exception& ex) {
-            errors.push_back(ex.Message());
-        }
-    });
+    RaisedOnOwner errors;
     Parallel::Async(std::function<void()>([] { throw Exception(QStringLiteral("async failed")); }));
-    EXPECT_TRUE(PumpUntil([&] { return !errors.empty(); }));
-    SetMessageExceptionHandler(nullptr);
-    EXPECT_EQ(errors, (std::vector<QString>{QStringLiteral("async failed")}));
+    EXPECT_TRUE(PumpUntil([&] { return !errors.Messages.empty(); }));
+    EXPECT_EQ(errors.Messages, (std::vector<QString>{QStringLiteral("async failed")}));
 }
 
 TEST_F(WeftParallel, BackgroundWorkerTaskStateStopHandlersAndSeveralTasks)

@@ -61,13 +61,14 @@ TEST(Timer, EnablingARunningTimerKeepsItsCountdown)
 }
 
 // A different interval, or off and on again, restarts the countdown: asked
-// every 50 ms, a wait of a second never runs out.
+// every 50 ms, a wait of a second never runs out, though the loop runs well
+// past the first second.
 TEST(Timer, ANewIntervalOrOffAndOnStartsAfresh)
 {
     for (const bool offAndOn : {false, true}) {
         CountingTimer c(1000);
         int i = 0;
-        RunFor(700, 50, [&] {
+        RunFor(1500, 50, [&] {
             if (offAndOn) {
                 c.Timer.SetEnabled(false);
                 c.Timer.SetEnabled(true);
