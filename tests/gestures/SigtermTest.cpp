@@ -6,6 +6,7 @@
 #include "tests/support/ProgramUnderTest.h"
 #include "tests/support/SimulatedReader.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -110,6 +111,39 @@ void MasterDataAsBefore(Desk& D)
     EXPECT_EQ(D.Value("select person_name from vrk_person where person_id = 1001"), QStringLiteral("Virtanen Matti"));
     EXPECT_EQ(D.Value("select club_name from vrk_club where club_id = 501"), QStringLiteral("Helsingin Suunnistajat"));
     EXPECT_EQ(D.Value("select count(*) from vrk_class where class_name = 'Uusi rata'"), QStringLiteral("0"));
+}
+
+// The grid's output dialogs over the results grid (Virtanen Matti's run).
+// The export dialog is set to save a workbook into the program's folder and
+// the save dialog's answer is queued, so the file would be written on "OK".
+const char* kExportFile = "tulokset.xlsx";
+
+void OpenExport(Desk& D)
+{
+    ASSERT_TRUE(D.d.Click(QStringLiteral("rDBAction.acoExport"))) << S(D.d.LastError());
+    ASSERT_TRUE(D.d.Wait(QStringLiteral("rDBExportForm.btOk"))) << S(D.d.LastError()) << S(D.p.DialogLog());
+    ASSERT_TRUE(D.d.Click(QStringLiteral("rDBExportForm.rg1"))) << S(D.d.LastError());
+    ASSERT_TRUE(D.d.Set(QStringLiteral("rDBExportForm.cbAction_nostore"), QStringLiteral("Save only"))) << S(D.d.LastError());
+    ASSERT_TRUE(D.d.Input(D.p.Home.File(QLatin1String(kExportFile)))) << S(D.d.LastError());
+}
+
+void OpenPrint(Desk& D, const char* Action, const QString& Form)
+{
+    ASSERT_TRUE(D.d.Click(QStringLiteral("rDBAction.") + QLatin1String(Action))) << S(D.d.LastError());
+    ASSERT_TRUE(D.d.Wait(Form + QStringLiteral(".btCancel"))) << S(D.d.LastError()) << S(D.p.DialogLog()) << "\nwindows: "
+                                                             << S(D.d.Windows().Text);
+    ASSERT_TRUE(D.d.Set(Form + QStringLiteral(".eCaption"), QStringLiteral("Tulokset"))) << S(D.d.LastError());
+}
+
+// No document and no workbook in the program's folder, whole or in part,
+// and the run in the database as it was.
+void NothingWritten(Desk& D)
+{
+    const QDir home(D.p.Home.Path());
+    EXPECT_EQ(home.entryList({QStringLiteral("printdata*"), QString::fromLatin1(kExportFile) + QLatin1Char('*')}, QDir::Files),
+              QStringList());
+    EXPECT_EQ(D.Value("select person_name from vrk_results_class where results_class_id = 5001"),
+              QStringLiteral("Virtanen Matti"));
 }
 
 // A read an earlier program kept aside ("luennat_tallentamatta.txt"): its
@@ -233,6 +267,12 @@ std::vector<TSigtermRow> Rows()
                                                                         << S(D.d.Windows().Text);
          },
          [](Desk& D) { EXPECT_EQ(D.Value(kCardRuns), QStringLiteral("0")); }},
+        {"ExportDialog", true, OpenExport, NothingWritten, nullptr, RunInTheGrid},
+        {"PrintToRtfDialog", true, [](Desk& D) { OpenPrint(D, "acoPrint", QStringLiteral("rDBPrintForm")); }, NothingWritten,
+         nullptr, RunInTheGrid},
+        {"DirectPrintDialog", true,
+         [](Desk& D) { OpenPrint(D, "acoPrintDirect", QStringLiteral("rDBPrintDirectForm")); }, NothingWritten, nullptr,
+         RunInTheGrid},
     };
 }
 
@@ -256,6 +296,7 @@ TEST_P(Sigterm, EndsTheProgramWithoutSavingTheWindow)
     ASSERT_TRUE(desk.p.Signal(SIGTERM));
     ASSERT_TRUE(desk.p.WaitEnded(5000)) << "still running 5 s after SIGTERM\n" << S(desk.p.DayLog());
     EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(desk.p.EndedNormally()) << "ended with " << desk.p.ExitCode() << ": " << S(desk.p.ErrorOutput());
     row.Check(desk);
 }
 
