@@ -1,6 +1,7 @@
 // SIGTERM (a logout, `systemctl stop`, `timeout`) while a window of the real
-// program is open: the program ends within five seconds as a close without
-// questions does, and what the window had not saved is not in the database.
+// program is open: the program ends within five seconds, with exit code 0, as
+// a close without questions does; the database opens again after it, and what
+// the window had not saved is not in the database nor in a file.
 
 #include "tests/support/FixtureRunners.h"
 #include "tests/support/ProgramUnderTest.h"
