@@ -3,6 +3,7 @@
 // a close without questions does; the database opens again after it, and what
 // the window had not saved is not in the database nor in a file.
 
+#include "tests/output/XlsxReadBack.h"
 #include "tests/support/FixtureRunners.h"
 #include "tests/support/ProgramUnderTest.h"
 #include "tests/support/SimulatedReader.h"
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 #include <csignal>
 #include <functional>
@@ -118,6 +121,7 @@ void MasterDataAsBefore(Desk& D)
 // The export dialog is set to save a workbook into the program's folder and
 // the save dialog's answer is queued, so the file would be written on "OK".
 const char* kExportFile = "tulokset.xlsx";
+const int kManyRuns = 3000;
 
 void OpenExport(Desk& D)
 {
@@ -136,6 +140,31 @@ void OpenPrint(Desk& D, const char* Action, const QString& Form)
     ASSERT_TRUE(D.d.Set(Form + QStringLiteral(".eCaption"), QStringLiteral("Tulokset"))) << S(D.d.LastError());
 }
 
+// Many runs in the grid, so that an export takes long enough for the
+// signal to come while it writes.
+void ManyRunsInTheGrid(Desk& D)
+{
+    D.p.Exec(QStringLiteral("set term ^ ;\nexecute block as declare i integer = 0; begin while (i < %1) do begin"
+                            " insert into vrk_results_class (results_class_id, event_id, leg_number, control_card, person_id,"
+                            " entry_fee, inserted, updated, class_course_id, origin_client_id, origin_client_name, rented_chip,"
+                            " result_status, first_result_status, person_name, registered_time) values (10000 + :i, 100, 1,"
+                            " 900000 + :i, 1001, 12, current_timestamp, current_timestamp, 401, 7, 'Testikone', 'E', 'M', 'M',"
+                            " 'Juoksija ' || :i, current_timestamp); i = i + 1; end end ^\nset term ; ^")
+                 .arg(kManyRuns));
+}
+
+// The export started ("OK") and the signal sent while its progress shows.
+void ExportWhileWriting(Desk& D)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenExport(D));
+    ASSERT_TRUE(D.d.Click(QStringLiteral("rDBExportForm.btOk"))) << S(D.d.LastError());
+    QElapsedTimer t;
+    t.start();
+    while (!D.d.Windows().Text.contains(QStringLiteral("\tInformation")) && t.elapsed() < 10000)
+        QThread::msleep(5);
+    ASSERT_LT(t.elapsed(), 10000) << "no progress shown\n" << S(D.d.Windows().Text);
+}
+
 // No document and no workbook in the program's folder, whole or in part,
 // and the run in the database as it was.
 void NothingWritten(Desk& D)
@@ -145,6 +174,21 @@ void NothingWritten(Desk& D)
               QStringList());
     EXPECT_EQ(D.Value("select person_name from vrk_results_class where results_class_id = 5001"),
               QStringLiteral("Virtanen Matti"));
+}
+
+void WholeWorkbookOrNone(Desk& D)
+{
+    const QString file = D.p.Home.File(QLatin1String(kExportFile));
+    if (!QFile::exists(file))
+        return;
+    const TXlsxReadBack book = ReadXlsx(file);
+    ASSERT_TRUE(book.Ok) << "a broken workbook was left";
+    QSet<QString> rows;
+    for (auto it = book.Cells.begin(); it != book.Cells.end(); ++it)
+        rows.insert(it.key().mid(it.key().indexOf(QRegularExpression(QStringLiteral("[0-9]")))));
+    EXPECT_EQ(rows.size(), kManyRuns + 1) << "the title row and one row per run";
+    EXPECT_EQ(QDir(D.p.Home.Path()).entryList({QString::fromLatin1(kExportFile) + QLatin1Char('*')}, QDir::Files).size(), 1)
+        << "a temporary file was left beside it";
 }
 
 // A read an earlier program kept aside ("luennat_tallentamatta.txt"): its
@@ -274,6 +318,8 @@ std::vector<TSigtermRow> Rows()
         {"DirectPrintDialog", true,
          [](Desk& D) { OpenPrint(D, "acoPrintDirect", QStringLiteral("rDBPrintDirectForm")); }, NothingWritten, nullptr,
          RunInTheGrid},
+        // The export goes on to its end: the workbook is whole, or not there.
+        {"ExportWhileWriting", true, ExportWhileWriting, WholeWorkbookOrNone, nullptr, ManyRunsInTheGrid},
     };
 }
 
