@@ -176,6 +176,8 @@ void NothingWritten(Desk& D)
               QStringLiteral("Virtanen Matti"));
 }
 
+// The workbook the export was writing: there whole, with every run, and
+// nothing beside it; or not there at all.
 void WholeWorkbookOrNone(Desk& D)
 {
     const QString file = D.p.Home.File(QLatin1String(kExportFile));
