@@ -40,7 +40,7 @@ TForm* BuildWindow()
     for (int i = 0; i < 8; ++i) {  // 17
         auto* p = Put<TFcPanel>(f, f, 10 + (i % 4) * 220, 60 + (i / 4) * 70, 210, 60, QStringLiteral("Rivi %1").arg(i));
         p->SetVisualStyle(i % 2 ? vsGradient : vsClassic);
-        p->SetGradientDirection(TFcGradientDirection(i % 10));
+        p->SetGradientDirection(FcCommon::TGradientDirection(i % 10));
         p->SetBorderOuter(fsFlatBold);
     }
     for (int i = 0; i < 4; ++i) {  // 21 (+ 5 buttons each = 41)

@@ -73,7 +73,7 @@ protected:
     TFcHotTrackColorType FHotTrackColorType = htctActual;
     TColor FHighlightColor = clHighlight;
     bool FLightTextStyle = false;
-    TTextStyle FTextStyle = TTextStyle::tsNormal;
+    TTextStyle FTextStyle = FcCommon::tsNormal;
     TColor FTextHighlightColor = clBtnHighlight;
     TColor FTextShadowColor = clBtnShadow;
     int FTextShadowDepth = 2;

@@ -37,20 +37,24 @@ constexpr bool HasSide(TSides Sides, TSide S) { return (Sides & SideBit(S)) != 0
 
 enum TFcVisualStyle { vsClassic, vsWinXP, vsGradient };
 enum TFcGradientColorStyle { gcsSystem, gcsMSOffice, gcsCustom };
-// The platform's own TGradientDirection (two directions) keeps its name, so
-// the ten-direction gradient of the framed controls carries the library prefix.
-enum TFcGradientDirection { gdDiagonalUp, gdDiagonalDown, gdHorizontalEnd, gdHorizontalCenter, gdHorizontalBox,
-                            gdVerticalEnd, gdVerticalCenter, gdVerticalBox, gdSquareBox, gdBigSquareBox };
+// The unit's own gradient directions and text styles. The canvas's
+// two-direction TGradientDirection and the element painter's tsNormal state
+// share the global names, so code naming these writes the unit's name first
+// (FcCommon::TGradientDirection, FcCommon::tsNormal); the members no other
+// enumeration uses are also reachable without it.
+namespace FcCommon {
+enum TGradientDirection { gdDiagonalUp, gdDiagonalDown, gdHorizontalEnd, gdHorizontalCenter, gdHorizontalBox,
+                          gdVerticalEnd, gdVerticalCenter, gdVerticalBox, gdSquareBox, gdBigSquareBox };
+enum TTextStyle { tsNormal, tsRaised, tsRecessed, tsShadow };
+}  // namespace FcCommon
+using FcCommon::gdDiagonalUp, FcCommon::gdDiagonalDown, FcCommon::gdHorizontalEnd, FcCommon::gdHorizontalCenter,
+    FcCommon::gdHorizontalBox, FcCommon::gdVerticalEnd, FcCommon::gdVerticalCenter, FcCommon::gdVerticalBox,
+    FcCommon::gdSquareBox, FcCommon::gdBigSquareBox;
+using FcCommon::TTextStyle, FcCommon::tsRaised, FcCommon::tsRecessed, FcCommon::tsShadow;
 enum TFcXPColorScheme { xpcsBlue, xpcsGreen, xpcsSilver };
 enum TFcXPThemeColor { xptcEditBorder, xptcNormalGroupFont, xptcSpecialGroupFont, xptcGroupBarFill,
                        xptcListGroupFill, xptcListGroupFont, xptcGroupBoxFont, xptcSpinButtonBorder };
 enum TFramingPreference { fpCustomFraming, fpXPThemes };
-// tsNormal is taken by the element painter's states, so the text styles are
-// scoped; the other three are also reachable without the scope.
-enum class TTextStyle { tsNormal, tsRaised, tsRecessed, tsShadow };
-constexpr TTextStyle tsRaised = TTextStyle::tsRaised;
-constexpr TTextStyle tsRecessed = TTextStyle::tsRecessed;
-constexpr TTextStyle tsShadow = TTextStyle::tsShadow;
 enum TBlinkState { bsOn, bsOff };
 enum TAlignmentVertical { avTop, avCenter, avBottom };
 enum TOrientation { orHorizontal, orVertical };

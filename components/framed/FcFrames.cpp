@@ -394,7 +394,7 @@ void DrawFrame(TCanvas* C, int Width, int Height, TFrameStyleEx Style, TColor Co
         DrawColorBorderSides(C, r, Color, Style, Sides);
 }
 
-void DrawHighlightBox(TCanvas* C, const TRect& R, TFcGradientDirection Direction, TColor StartColor, TColor StopColor)
+void DrawHighlightBox(TCanvas* C, const TRect& R, FcCommon::TGradientDirection Direction, TColor StartColor, TColor StopColor)
 {
     if (!FullColorSupported)
         return;

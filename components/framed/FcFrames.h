@@ -67,7 +67,7 @@ void DrawRadioButton(TCanvas* Canvas, const TRect& R, bool Checked, TFcButtonDis
                      TFcButtonHotTrackStyle HotTrackStyle, const TFcGlyphColors& C, bool Transparent, bool ReadOnly,
                      bool ReadOnlyColorOnFocus);
 void DrawDropDownArrow(TCanvas* Canvas, const TRect& R, TFcUIStyle UIStyle, bool Unused, bool Enabled);
-void DrawHighlightBox(TCanvas* Canvas, const TRect& R, TFcGradientDirection Direction, TColor StartColor,
+void DrawHighlightBox(TCanvas* Canvas, const TRect& R, FcCommon::TGradientDirection Direction, TColor StartColor,
                       TColor StopColor);
 
 // Invalidates every direct child that is transparent, so it redraws over a new background.

@@ -151,7 +151,7 @@ void DiagonalUp(TBitmap& B, TColor Start, TColor Stop, bool Mirrored, int Hold)
 
 }  // namespace
 
-void PaintGradient(TCanvas* Canvas, const TRect& Bounds, TFcGradientDirection Direction, TColor StartColor,
+void PaintGradient(TCanvas* Canvas, const TRect& Bounds, FcCommon::TGradientDirection Direction, TColor StartColor,
                    TColor StopColor, TSmoothFactor Smooth)
 {
     if (Direction == gdHorizontalEnd || Direction == gdVerticalEnd) {

@@ -5,7 +5,7 @@
 #include "platform/ui/Controls.h"
 
 // Paints Bounds with a two-colour gradient in one of ten directions.
-void PaintGradient(TCanvas* Canvas, const TRect& Bounds, TFcGradientDirection Direction, TColor StartColor,
+void PaintGradient(TCanvas* Canvas, const TRect& Bounds, FcCommon::TGradientDirection Direction, TColor StartColor,
                    TColor StopColor, TSmoothFactor Smooth = 1);
 // Paints what the control's parent shows under the control (its colour: the
 // windows compose transparent controls over their parents themselves).

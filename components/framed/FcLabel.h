@@ -121,7 +121,7 @@ protected:
     bool FFlyByOver = false;
     TColor FFlyByColor = clHighlight;
     bool FLightTextStyle = false;
-    TTextStyle FTextStyle = TTextStyle::tsNormal;
+    TTextStyle FTextStyle = FcCommon::tsNormal;
     TRotation FRotation = roNone;
     TColor FHighlightColor = clBtnHighlight;
     TColor FShadowColor = clBtnShadow;

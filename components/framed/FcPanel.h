@@ -49,8 +49,8 @@ public:
     virtual void SetGradientColorStart(TColor Value);
     TColor GradientColorStop() const { return FGradientColorStop; }
     virtual void SetGradientColorStop(TColor Value);
-    TFcGradientDirection GradientDirection() const { return FGradientDirection; }
-    virtual void SetGradientDirection(TFcGradientDirection Value);
+    FcCommon::TGradientDirection GradientDirection() const { return FGradientDirection; }
+    virtual void SetGradientDirection(FcCommon::TGradientDirection Value);
     TColor GridColor() const { return FGridColor; }
     virtual void SetGridColor(TColor Value);
     TFcGridStyle GridStyle() const { return FGridStyle; }
@@ -132,7 +132,7 @@ protected:
     TFcGradientColorStyle FGradientColorStyle = gcsSystem;
     TColor FGradientColorStart = clWhite;
     TColor FGradientColorStop = clBtnFace;
-    TFcGradientDirection FGradientDirection = gdHorizontalEnd;
+    FcCommon::TGradientDirection FGradientDirection = gdHorizontalEnd;
     TColor FGridColor = clBtnShadow;
     TFcGridStyle FGridStyle = gsDots;
     int FGridXSize = 8;

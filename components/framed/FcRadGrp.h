@@ -154,7 +154,7 @@ protected:
     TColor FTransparentColor = clOlive;
     TColor FWinMaskColor = clLime;
     bool FLightTextStyle = false;
-    TTextStyle FTextStyle = TTextStyle::tsNormal;
+    TTextStyle FTextStyle = FcCommon::tsNormal;
     TColor FTextHighlightColor = clBtnHighlight;
     TColor FTextShadowColor = clBtnShadow;
     int FTextShadowDepth = 2;

@@ -56,7 +56,7 @@ void SaveTextStream(QIODevice* Stream, const QString& Text, TFcIniFileEncoding E
 {
     const QByteArray bytes = EncodeText(Text, Encoding);
     if (!Stream || Stream->write(bytes) != bytes.size())
-        throw EFileStreamError(QStringLiteral("Stream write error"));
+        throw EWriteError(QStringLiteral("Stream write error"));
 }
 
 QString LoadTextStream(QIODevice* Stream, TFcIniFileEncoding Encoding)

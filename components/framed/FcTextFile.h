@@ -18,6 +18,7 @@ void SaveTextFile(const QString& FileName, const QString& Text, TFcIniFileEncodi
 // Without an encoding (feDefault) the preamble decides; with one the bytes are read in
 // it, its own preamble skipped.
 QString LoadTextFile(const QString& FileName, TFcIniFileEncoding Encoding = feDefault);
-// Raises EWriteError "Stream write error" when the device takes less than all.
+// Raises EWriteError "Stream write error" when the device takes less than all
+// (a full disk, a device not open for writing).
 void SaveTextStream(QIODevice* Stream, const QString& Text, TFcIniFileEncoding Encoding);
 QString LoadTextStream(QIODevice* Stream, TFcIniFileEncoding Encoding = feDefault);

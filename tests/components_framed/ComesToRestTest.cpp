@@ -202,7 +202,7 @@ const RestCase Cases[] = {
          l->SetCaption(QStringLiteral("Teksti"));
          auto* r = Put<TFcLabel>(f, nullptr, Rect(10, 40, 150, 60));
          r->SetCaption(QStringLiteral("Kohotettu"));
-         r->SetTextStyle(TTextStyle::tsRaised);
+         r->SetTextStyle(tsRaised);
          r->SetBorderOuter(fsRaised);
      }},
     {"Edits", [](TForm* f) {

@@ -48,7 +48,7 @@ TEST(LabelTest, AutoSizeWithShadowAndBorders)
     f.label->AdjustBounds();
     EXPECT_EQ(f.label->Width(), w + 2);
     EXPECT_EQ(f.label->Height(), h + 2);
-    f.label->SetTextStyle(TTextStyle::tsNormal);
+    f.label->SetTextStyle(FcCommon::tsNormal);
     f.label->SetBorderOuter(fsFlat);
     f.label->SetBorderWidth(3);
     f.label->AdjustBounds();

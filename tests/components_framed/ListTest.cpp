@@ -395,6 +395,26 @@ TEST(FcCheckListTest, FilesAndStreamsInTheirEncoding)
     EXPECT_EQ(g.list->Strings(3), QStringLiteral("tavallinen"));
 }
 
+TEST(FcCheckListTest, AStreamThatTakesLessThanAllRaisesAWriteError)
+{
+    ListForm<TFcCheckList> f;
+    f.list->AddEx(QStringLiteral("Tulosta"), true, true, -1, -1);
+    QFile full(QStringLiteral("/dev/full"));
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    QBuffer readOnly;
+    readOnly.open(QIODevice::ReadOnly);
+    for (QIODevice* stream : {static_cast<QIODevice*>(&full), static_cast<QIODevice*>(&readOnly)}) {
+        try {
+            f.list->SaveToStream(stream, feUTF8);
+            ADD_FAILURE() << "a short write passed silently";
+        } catch (const EWriteError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Stream write error"));
+        } catch (const Exception& e) {
+            ADD_FAILURE() << "wrong kind: " << e.what();
+        }
+    }
+}
+
 TEST(FcCheckListTest, CustomGlyphsFromAStripAndFromAnImageList)
 {
     ListForm<TFcCheckList> f;

@@ -16,6 +16,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -40,10 +41,26 @@ bool Solid(TBitmap& B, TColor Color)
 
 }  // namespace
 
+TEST(GradientTest, TheUnitKeepsItsTenDirectionsAndFourTextStylesInOrder)
+{
+    static_assert(!std::is_same_v<FcCommon::TGradientDirection, ::TGradientDirection>);
+    const FcCommon::TGradientDirection directions[] = {
+        FcCommon::gdDiagonalUp,     FcCommon::gdDiagonalDown, FcCommon::gdHorizontalEnd, FcCommon::gdHorizontalCenter,
+        FcCommon::gdHorizontalBox,  FcCommon::gdVerticalEnd,  FcCommon::gdVerticalCenter, FcCommon::gdVerticalBox,
+        FcCommon::gdSquareBox,      FcCommon::gdBigSquareBox};
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(int(directions[i]), i);
+    const FcCommon::TTextStyle styles[] = {FcCommon::tsNormal, FcCommon::tsRaised, FcCommon::tsRecessed,
+                                           FcCommon::tsShadow};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(int(styles[i]), i);
+    EXPECT_EQ(int(tsNormal), 0) << "the element painter keeps its own normal state";
+}
+
 TEST(GradientTest, EqualColoursAndSmallBoxesAreOneFill)
 {
     struct Case {
-        TFcGradientDirection direction;
+        FcCommon::TGradientDirection direction;
         int w, h;
         TColor start, stop;
     } cases[] = {{gdDiagonalUp, 40, 30, clRed, clRed},   {gdDiagonalDown, 40, 30, clNavy, clNavy},

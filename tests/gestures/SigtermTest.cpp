@@ -1,13 +1,18 @@
 // SIGTERM (a logout, `systemctl stop`, `timeout`) while a window of the real
-// program is open: the program ends within five seconds as a close without
-// questions does, and what the window had not saved is not in the database.
+// program is open: the program ends within five seconds, with exit code 0, as
+// a close without questions does; the database opens again after it, and what
+// the window had not saved is not in the database nor in a file.
 
+#include "tests/output/XlsxReadBack.h"
 #include "tests/support/FixtureRunners.h"
 #include "tests/support/ProgramUnderTest.h"
 #include "tests/support/SimulatedReader.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 #include <csignal>
 #include <functional>
@@ -110,6 +115,82 @@ void MasterDataAsBefore(Desk& D)
     EXPECT_EQ(D.Value("select person_name from vrk_person where person_id = 1001"), QStringLiteral("Virtanen Matti"));
     EXPECT_EQ(D.Value("select club_name from vrk_club where club_id = 501"), QStringLiteral("Helsingin Suunnistajat"));
     EXPECT_EQ(D.Value("select count(*) from vrk_class where class_name = 'Uusi rata'"), QStringLiteral("0"));
+}
+
+// The grid's output dialogs over the results grid (Virtanen Matti's run).
+// The export dialog is set to save a workbook into the program's folder and
+// the save dialog's answer is queued, so the file would be written on "OK".
+const char* kExportFile = "tulokset.xlsx";
+const int kManyRuns = 3000;
+
+void OpenExport(Desk& D)
+{
+    ASSERT_TRUE(D.d.Click(QStringLiteral("rDBAction.acoExport"))) << S(D.d.LastError());
+    ASSERT_TRUE(D.d.Wait(QStringLiteral("rDBExportForm.btOk"))) << S(D.d.LastError()) << S(D.p.DialogLog());
+    ASSERT_TRUE(D.d.Click(QStringLiteral("rDBExportForm.rg1"))) << S(D.d.LastError());
+    ASSERT_TRUE(D.d.Set(QStringLiteral("rDBExportForm.cbAction_nostore"), QStringLiteral("Save only"))) << S(D.d.LastError());
+    ASSERT_TRUE(D.d.Input(D.p.Home.File(QLatin1String(kExportFile)))) << S(D.d.LastError());
+}
+
+void OpenPrint(Desk& D, const char* Action, const QString& Form)
+{
+    ASSERT_TRUE(D.d.Click(QStringLiteral("rDBAction.") + QLatin1String(Action))) << S(D.d.LastError());
+    ASSERT_TRUE(D.d.Wait(Form + QStringLiteral(".btCancel"))) << S(D.d.LastError()) << S(D.p.DialogLog()) << "\nwindows: "
+                                                             << S(D.d.Windows().Text);
+    ASSERT_TRUE(D.d.Set(Form + QStringLiteral(".eCaption"), QStringLiteral("Tulokset"))) << S(D.d.LastError());
+}
+
+// Many runs in the grid, so that an export takes long enough for the
+// signal to come while it writes.
+void ManyRunsInTheGrid(Desk& D)
+{
+    D.p.Exec(QStringLiteral("set term ^ ;\nexecute block as declare i integer = 0; begin while (i < %1) do begin"
+                            " insert into vrk_results_class (results_class_id, event_id, leg_number, control_card, person_id,"
+                            " entry_fee, inserted, updated, class_course_id, origin_client_id, origin_client_name, rented_chip,"
+                            " result_status, first_result_status, person_name, registered_time) values (10000 + :i, 100, 1,"
+                            " 900000 + :i, 1001, 12, current_timestamp, current_timestamp, 401, 7, 'Testikone', 'E', 'M', 'M',"
+                            " 'Juoksija ' || :i, current_timestamp); i = i + 1; end end ^\nset term ; ^")
+                 .arg(kManyRuns));
+}
+
+// The export started ("OK") and the signal sent while its progress shows.
+void ExportWhileWriting(Desk& D)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenExport(D));
+    ASSERT_TRUE(D.d.Click(QStringLiteral("rDBExportForm.btOk"))) << S(D.d.LastError());
+    QElapsedTimer t;
+    t.start();
+    while (!D.d.Windows().Text.contains(QStringLiteral("\tInformation")) && t.elapsed() < 10000)
+        QThread::msleep(5);
+    ASSERT_LT(t.elapsed(), 10000) << "no progress shown\n" << S(D.d.Windows().Text);
+}
+
+// No document and no workbook in the program's folder, whole or in part,
+// and the run in the database as it was.
+void NothingWritten(Desk& D)
+{
+    const QDir home(D.p.Home.Path());
+    EXPECT_EQ(home.entryList({QStringLiteral("printdata*"), QString::fromLatin1(kExportFile) + QLatin1Char('*')}, QDir::Files),
+              QStringList());
+    EXPECT_EQ(D.Value("select person_name from vrk_results_class where results_class_id = 5001"),
+              QStringLiteral("Virtanen Matti"));
+}
+
+// The workbook the export was writing: there whole, with every run, and
+// nothing beside it; or not there at all.
+void WholeWorkbookOrNone(Desk& D)
+{
+    const QString file = D.p.Home.File(QLatin1String(kExportFile));
+    if (!QFile::exists(file))
+        return;
+    const TXlsxReadBack book = ReadXlsx(file);
+    ASSERT_TRUE(book.Ok) << "a broken workbook was left";
+    QSet<QString> rows;
+    for (auto it = book.Cells.begin(); it != book.Cells.end(); ++it)
+        rows.insert(it.key().mid(it.key().indexOf(QRegularExpression(QStringLiteral("[0-9]")))));
+    EXPECT_EQ(rows.size(), kManyRuns + 1) << "the title row and one row per run";
+    EXPECT_EQ(QDir(D.p.Home.Path()).entryList({QString::fromLatin1(kExportFile) + QLatin1Char('*')}, QDir::Files).size(), 1)
+        << "a temporary file was left beside it";
 }
 
 // A read an earlier program kept aside ("luennat_tallentamatta.txt"): its
@@ -233,6 +314,14 @@ std::vector<TSigtermRow> Rows()
                                                                         << S(D.d.Windows().Text);
          },
          [](Desk& D) { EXPECT_EQ(D.Value(kCardRuns), QStringLiteral("0")); }},
+        {"ExportDialog", true, OpenExport, NothingWritten, nullptr, RunInTheGrid},
+        {"PrintToRtfDialog", true, [](Desk& D) { OpenPrint(D, "acoPrint", QStringLiteral("rDBPrintForm")); }, NothingWritten,
+         nullptr, RunInTheGrid},
+        {"DirectPrintDialog", true,
+         [](Desk& D) { OpenPrint(D, "acoPrintDirect", QStringLiteral("rDBPrintDirectForm")); }, NothingWritten, nullptr,
+         RunInTheGrid},
+        // The export goes on to its end: the workbook is whole, or not there.
+        {"ExportWhileWriting", true, ExportWhileWriting, WholeWorkbookOrNone, nullptr, ManyRunsInTheGrid},
     };
 }
 
@@ -256,6 +345,7 @@ TEST_P(Sigterm, EndsTheProgramWithoutSavingTheWindow)
     ASSERT_TRUE(desk.p.Signal(SIGTERM));
     ASSERT_TRUE(desk.p.WaitEnded(5000)) << "still running 5 s after SIGTERM\n" << S(desk.p.DayLog());
     EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(desk.p.EndedNormally()) << "ended with " << desk.p.ExitCode() << ": " << S(desk.p.ErrorOutput());
     row.Check(desk);
 }
 

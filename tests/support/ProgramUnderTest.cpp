@@ -200,7 +200,7 @@ bool TProgramUnderTest::QuitAndWait(int TimeoutMs)
         return false;
     }
     Driver.Disconnect();
-    if (FProcess->exitStatus() != QProcess::NormalExit || FProcess->exitCode() != 0) {
+    if (!EndedNormally()) {
         FLastError = QStringLiteral("sorvex ended with %1: ").arg(FProcess->exitCode()) + ErrorOutput();
         return false;
     }
@@ -220,6 +220,16 @@ bool TProgramUnderTest::Signal(int Signal)
     if (!Running())
         return false;
     return ::kill(static_cast<pid_t>(FProcess->processId()), Signal) == 0;
+}
+
+bool TProgramUnderTest::EndedNormally() const
+{
+    return FProcess && !Running() && FProcess->exitStatus() == QProcess::NormalExit && FProcess->exitCode() == 0;
+}
+
+int TProgramUnderTest::ExitCode() const
+{
+    return FProcess && !Running() ? FProcess->exitCode() : -1;
 }
 
 bool TProgramUnderTest::WaitEnded(int TimeoutMs)

@@ -75,6 +75,10 @@ public:
     bool Signal(int Signal);
     // Waits until the process has ended by itself; false after TimeoutMs.
     bool WaitEnded(int TimeoutMs);
+    // After the end: whether the program ended by itself with exit code 0
+    // (not by a crash, a signal's default action or a kill), and its code.
+    bool EndedNormally() const;
+    int ExitCode() const;
     // What the program wrote to stderr so far.
     QString ErrorOutput();
     // The message boxes logged to SORVEX_DIALOG_LOG.

@@ -129,7 +129,7 @@ void PanelSheet(const QString& Out)
         if (i == 10)
             p->SetColor(clWhite);
     }
-    const TFcGradientDirection dirs[] = {gdHorizontalEnd, gdVerticalEnd, gdHorizontalCenter, gdVerticalCenter,
+    const FcCommon::TGradientDirection dirs[] = {gdHorizontalEnd, gdVerticalEnd, gdHorizontalCenter, gdVerticalCenter,
                                          gdDiagonalUp, gdDiagonalDown, gdHorizontalBox, gdVerticalBox, gdSquareBox,
                                          gdBigSquareBox};
     for (int i = 0; i < 10; ++i) {
@@ -403,7 +403,7 @@ void LabelSheet(const QString& Out)
 {
     TForm* f = NewForm(QStringLiteral("Nimikkeet"), 640, 360);
     f->SetColor(RGB(230, 236, 240));
-    const TTextStyle styles[] = {TTextStyle::tsNormal, tsRaised, tsRecessed, tsShadow};
+    const TTextStyle styles[] = {FcCommon::tsNormal, tsRaised, tsRecessed, tsShadow};
     const char* names[] = {"Normaali", "Kohokuvio", "Upotettu", "Varjo"};
     for (int i = 0; i < 4; ++i) {
         auto* l = Place<TFcLabel>(f, f, 10 + i * 150, 10, 0, 0, QString::fromLatin1(names[i]));
