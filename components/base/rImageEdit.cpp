@@ -2,6 +2,7 @@
 
 #include "components/base/rdlg.h"
 #include "components/base/rtool.h"
+#include "platform/ui/Dialogs.h"
 #include "resources/ImprovedTexts.h"
 
 #include <cmath>
@@ -10,7 +11,7 @@ TRect TrImageEditForm::LastPos;
 
 void ChangeBrightContr(const TBitmap* Source, TBitmap* Target, int ShiftR, int Contrast, int ShiftB, int ShiftG)
 {
-    const TCursor previous = WCursor();
+    WCursor();
     Target->Assign(Source);
     try {
         const double factor = std::exp(Contrast / 50.0);
@@ -26,10 +27,10 @@ void ChangeBrightContr(const TBitmap* Source, TBitmap* Target, int ShiftR, int C
             }
         }
     } catch (const std::exception& e) {
-        DlgE(imptxt::BadPictureFormat + QLatin1Char(' ') + ExceptionMessage(e));
+        MessageBox(imptxt::BadPictureFormat + QLatin1Char(' ') + ExceptionMessage(e), Application->Title, MB_OK);
         Target->Assign(Source);
     }
-    ChCursor(previous);
+    NCursor();
 }
 
 TrButton* TrImageEditForm::AddButton(TWinControl* Parent, const QString& Caption, int X, int Y, int W,
@@ -52,8 +53,11 @@ TrImageEditForm::TrImageEditForm(TComponent* AOwner) : TrDlgBaseForm(AOwner)
     SetBorderStyle(bsSizeable);
     SetClientWidth(616);
     SetClientHeight(425);
-    Constraints.MinWidth = 632;
-    Constraints.MinHeight = 320;
+    // The smallest inner area, that of a 632 x 320 window with the frame of
+    // the desktop the editor was laid out for: a window's size here is its
+    // inner area, so it can be made as narrow as it opens.
+    Constraints.MinWidth = 616;
+    Constraints.MinHeight = 281;
     pBottom->SetHeight(103);
     Img = new TrImageZoom(this);
     Img->SetParent(this);
@@ -180,7 +184,7 @@ TTrackBar* TrImageEditForm::AddTrack(TWinControl* Parent, const QString& Caption
     t->SetParent(Parent);
     t->SetBounds(Caption.size() > 3 ? 74 : 24, Top, Caption.size() > 3 ? 164 : 214, 30);
     t->SetRange(Min, Max);
-    t->PageSize = Page;
+    t->SetPageSize(Page);
     t->SetFrequency(Tick);
     t->OnChange = [this](TComponent* Sender) { TrackBarChange(Sender); };
     return t;

@@ -14,7 +14,10 @@ QWidget* TTrackBar::CreateWidget()
     auto* s = new QSlider(Qt::Horizontal);
     s->setRange(FMin, FMax);
     s->setValue(FPosition);
-    s->setPageStep(PageSize);
+    s->setPageStep(FPageSize);
+    // Up and Page Up lower the position, Down and Page Down raise it (Qt's
+    // slider turns them the other way round by default); the wheel follows.
+    s->setInvertedControls(true);
     s->setTickPosition(QSlider::TicksBelow);
     s->setTickInterval(FFrequency);
     s->setFocusPolicy(Qt::StrongFocus);
@@ -60,4 +63,11 @@ void TTrackBar::SetFrequency(int Value)
     FFrequency = std::max(1, Value);
     if (auto* s = static_cast<QSlider*>(FWidget))
         s->setTickInterval(FFrequency);
+}
+
+void TTrackBar::SetPageSize(int Value)
+{
+    FPageSize = Value;
+    if (auto* s = static_cast<QSlider*>(FWidget))
+        s->setPageStep(FPageSize);
 }

@@ -1,0 +1,254 @@
+// The picture editor window as the user meets it: the ways out of it, the
+// keys of its track bars, the mouse on its buttons and link, and its size.
+#include "components/base/rImageEdit.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
+#include "tests/support/RealInput.h"
+
+#include <QApplication>
+#include <QKeySequence>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+using realinput::Click;
+using realinput::Key;
+
+TrImageEditForm* OpenEditor()
+{
+    for (int i = 0; i < Screen->FormCount(); ++i)
+        if (auto* e = dynamic_cast<TrImageEditForm*>(Screen->Forms(i)); e && e->Visible())
+            return e;
+    return nullptr;
+}
+
+void FillPicture(TPicture* Pic, TColor Color)
+{
+    Pic->Bitmap()->SetSize(40, 30);
+    Pic->Bitmap()->Canvas()->Brush()->SetColor(Color);
+    Pic->Bitmap()->Canvas()->FillRect(Rect(0, 0, 40, 30));
+}
+
+// Runs the editor modally as ShowImageEdit opens it, with Steps run in its
+// modal loop on the window shown; a window still open after them is noted and
+// closed, so the test never waits.
+struct EditorRun {
+    bool Result = false;
+    bool StayedOpen = false;
+    void Run(TPicture* Pic, bool Editable, const std::function<void(TrImageEditForm*)>& Steps)
+    {
+        StayedOpen = false;
+        QTimer::singleShot(0, [&] {
+            TrImageEditForm* e = OpenEditor();
+            ASSERT_NE(e, nullptr);
+            (void)QTest::qWaitForWindowExposed(e->Widget()->windowHandle());
+            Steps(e);
+            QApplication::processEvents();
+            if (e->Visible()) {
+                StayedOpen = true;
+                e->SetModalResult(mrAbort);
+            }
+        });
+        Result = ShowImageEdit(nullptr, Pic, nullptr, Editable, true);
+    }
+};
+
+// Brightness raised by 20 with the track bar's own key, as a change to keep or drop.
+void Brighten(TrImageEditForm* E)
+{
+    E->trBrAll->SetFocus();
+    Key(E, Qt::Key_PageDown);
+}
+
+void CloseBox(TrImageEditForm* E)
+{
+    E->Widget()->window()->windowHandle()->close();
+}
+
+}  // namespace
+
+// Every way out of the window, in both of its forms: OK keeps the change and
+// answers true; Cancel, Close, Escape, the close box and Alt+F4 drop it and
+// answer false; Enter on a track bar leaves the window open.
+TEST(ImageEditWindowTest, WaysOutKeepOrDropTheChange)
+{
+    struct Case {
+        const char* Way;
+        bool Editable;
+        std::function<void(TrImageEditForm*)> Do;
+        bool Result, Kept, StaysOpen;
+    } cases[] = {
+        {"Ok", true, [](TrImageEditForm* e) { realinput::ClickMiddle(e->btOk); }, true, true, false},
+        {"Enter on Ok", true, [](TrImageEditForm* e) { e->btOk->SetFocus(); Key(e, Qt::Key_Return); }, true, true, false},
+        {"Cancel", true, [](TrImageEditForm* e) { realinput::ClickMiddle(e->btCancel); }, false, false, false},
+        {"Escape", true, [](TrImageEditForm* e) { Key(e, Qt::Key_Escape); }, false, false, false},
+        {"close box", true, CloseBox, false, false, false},
+        {"Alt+F4", true, [](TrImageEditForm* e) { Key(e, Qt::Key_F4, Qt::AltModifier); }, false, false, false},
+        {"Enter on a track bar", true, [](TrImageEditForm* e) { Key(e, Qt::Key_Return); }, false, false, true},
+        {"Close", false, [](TrImageEditForm* e) { realinput::ClickMiddle(e->btClose); }, false, false, false},
+        {"Escape", false, [](TrImageEditForm* e) { Key(e, Qt::Key_Escape); }, false, false, false},
+        {"close box", false, CloseBox, false, false, false},
+        {"Alt+F4", false, [](TrImageEditForm* e) { Key(e, Qt::Key_F4, Qt::AltModifier); }, false, false, false},
+        {"Enter on a track bar", false, [](TrImageEditForm* e) { Key(e, Qt::Key_Return); }, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Way) + (c.Editable ? ", editing" : ", viewing"));
+        TPicture pic;
+        FillPicture(&pic, RGB(50, 50, 50));
+        EditorRun run;
+        run.Run(&pic, c.Editable, [&](TrImageEditForm* e) {
+            EXPECT_EQ(e->btOk->Visible(), c.Editable);
+            EXPECT_EQ(e->btCancel->Visible(), c.Editable);
+            EXPECT_EQ(e->btClose->Visible(), !c.Editable);
+            Brighten(e);
+            ASSERT_EQ(e->Img->Picture()->Bitmap()->Pixel(5, 5), RGB(70, 70, 70));
+            c.Do(e);
+        });
+        EXPECT_EQ(run.StayedOpen, c.StaysOpen);
+        EXPECT_EQ(run.Result, c.Result);
+        EXPECT_EQ(pic.Bitmap()->Pixel(5, 5), c.Kept ? RGB(70, 70, 70) : RGB(50, 50, 50));
+    }
+}
+
+// A window opened without waiting frees itself when closed and leaves the
+// caller's picture as it was.
+TEST(ImageEditWindowTest, AWindowNotWaitedForFreesItselfOnClosing)
+{
+    TPicture pic;
+    FillPicture(&pic, RGB(50, 50, 50));
+    const int before = Screen->FormCount();
+    EXPECT_FALSE(ShowImageEdit(nullptr, &pic, nullptr, true, false));
+    TrImageEditForm* e = OpenEditor();
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(e->Widget()->windowHandle()));
+    EXPECT_TRUE(e->btClose->Visible());
+    Brighten(e);
+    Key(e, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Screen->FormCount() == before; }, 3000));
+    EXPECT_EQ(pic.Bitmap()->Pixel(5, 5), RGB(50, 50, 50));
+}
+
+// The track bars' keys move them as the desktop's track bars do: a line with
+// the arrows, a page of the bar's own size with Page Up and Page Down, to the
+// ends with Home and End; each move shows the picture recomputed.
+TEST(ImageEditWindowTest, TrackBarKeysMoveByLineAndPage)
+{
+    struct Case {
+        const char* Bar;
+        TTrackBar* TrImageEditForm::*Member;
+        Qt::Key K;
+        int Position;
+    } cases[] = {
+        {"brightness", &TrImageEditForm::trBrAll, Qt::Key_PageDown, 20},
+        {"brightness", &TrImageEditForm::trBrAll, Qt::Key_PageUp, -20},
+        {"brightness", &TrImageEditForm::trBrAll, Qt::Key_Right, 1},
+        {"brightness", &TrImageEditForm::trBrAll, Qt::Key_Down, 1},
+        {"brightness", &TrImageEditForm::trBrAll, Qt::Key_Left, -1},
+        {"brightness", &TrImageEditForm::trBrAll, Qt::Key_Up, -1},
+        {"brightness", &TrImageEditForm::trBrAll, Qt::Key_End, 220},
+        {"brightness", &TrImageEditForm::trBrAll, Qt::Key_Home, -220},
+        {"contrast", &TrImageEditForm::trContr, Qt::Key_PageDown, 10},
+        {"contrast", &TrImageEditForm::trContr, Qt::Key_PageUp, -10},
+        {"contrast", &TrImageEditForm::trContr, Qt::Key_End, 100},
+        {"R", &TrImageEditForm::trBrR, Qt::Key_PageDown, 20},
+        {"G", &TrImageEditForm::trBrG, Qt::Key_PageUp, -20},
+        {"B", &TrImageEditForm::trBrB, Qt::Key_End, 255},
+        {"B", &TrImageEditForm::trBrB, Qt::Key_Home, -255},
+    };
+    TPicture pic;
+    FillPicture(&pic, RGB(100, 100, 100));
+    EditorRun run;
+    run.Run(&pic, true, [&](TrImageEditForm* e) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Bar) + " " + QKeySequence(c.K).toString().toStdString());
+            e->ReloadBmp();
+            TTrackBar* bar = e->*c.Member;
+            const bool channel = bar == e->trBrR || bar == e->trBrG || bar == e->trBrB;
+            realinput::ClickMiddle(channel ? e->bt2 : e->bt1);
+            bar->SetFocus();
+            Key(e, c.K);
+            EXPECT_EQ(bar->Position(), c.Position);
+            // the picture follows: the red of the recomputed picture
+            const int r = GetRValue(e->Img->Picture()->Bitmap()->Pixel(5, 5));
+            if (bar == e->trBrAll || bar == e->trBrR)
+                EXPECT_EQ(r, std::clamp(100 + c.Position, 0, 255));
+            else if (bar == e->trContr)
+                EXPECT_EQ(r, std::clamp(int(std::nearbyint(std::exp(c.Position / 50.0) * (100 - 127) + 127)), 0, 255));
+            else
+                EXPECT_EQ(r, 100);
+        }
+        e->SetModalResult(mrCancel);
+    });
+}
+
+// The buttons and the link with the mouse: zoom in and out by a quarter,
+// fit to the window, and "Restore original" back to the untouched picture
+// at zoom 100.
+TEST(ImageEditWindowTest, ButtonsAndLinkWithTheMouse)
+{
+    TPicture pic;
+    pic.Bitmap()->SetSize(1200, 900);
+    EditorRun run;
+    run.Run(&pic, true, [&](TrImageEditForm* e) {
+        const int fitted = e->Img->Zoom();
+        EXPECT_LT(fitted, 100);
+        realinput::ClickMiddle(e->btZoomIn);
+        EXPECT_EQ(e->Img->Zoom(), int(std::ceil(125.0 * fitted / 100)));
+        realinput::ClickMiddle(e->btZoomOut);
+        realinput::ClickMiddle(e->btZoomFit);
+        EXPECT_EQ(e->Img->Zoom(), fitted);
+        e->trBrAll->SetFocus();
+        Key(e, Qt::Key_End);
+        ASSERT_EQ(GetRValue(e->Img->Picture()->Bitmap()->Pixel(5, 5)), 255);
+        Click(e->btReload, QPoint(5, 5));
+        EXPECT_EQ(e->trBrAll->Position(), 0);
+        EXPECT_EQ(e->trBrB->Position(), 0);
+        EXPECT_EQ(e->Img->Zoom(), 100);
+        EXPECT_EQ(e->Img->Picture()->Bitmap()->Pixel(5, 5), RGB(255, 255, 255));
+        e->SetModalResult(mrCancel);
+    });
+}
+
+// The editor opens with the inner area it was laid out with; a second editor
+// takes the bounds the first had when it closed, also when nobody resized the
+// first; the user cannot drag it smaller than its smallest size.
+TEST(ImageEditWindowTest, SizeAndTheNextWindowsBounds)
+{
+    TrImageEditForm::LastPos = TRect();
+    TPicture pic;
+    FillPicture(&pic, clWhite);
+    TRect first;
+    EditorRun run;
+    run.Run(&pic, false, [&](TrImageEditForm* e) {
+        EXPECT_EQ(e->ClientWidth(), 616);
+        EXPECT_EQ(e->ClientHeight(), 425);
+        const QSize least = e->Widget()->window()->minimumSize();
+        EXPECT_EQ(least, QSize(616, 281)) << "what the window manager lets the user drag it to";
+        first = e->BoundsRect();
+        CloseBox(e);
+    });
+    EXPECT_EQ(TrImageEditForm::LastPos.Width(), first.Width());
+    EXPECT_EQ(TrImageEditForm::LastPos.Height(), first.Height());
+    run.Run(&pic, false, [&](TrImageEditForm* e) {
+        EXPECT_EQ(e->Width(), first.Width());
+        EXPECT_EQ(e->Height(), first.Height());
+        CloseBox(e);
+    });
+}
+
+// The hourglass shown while the picture is recomputed gives way to the
+// default cursor, whatever cursor was there before.
+TEST(ImageEditWindowTest, BrightnessSetsTheDefaultCursorAfterwards)
+{
+    TBitmap src(4, 4), out;
+    Screen->SetCursor(crHourGlass);
+    ChangeBrightContr(&src, &out, 10, 0, 10, 10);
+    EXPECT_EQ(Screen->Cursor(), crDefault);
+}
