@@ -252,3 +252,72 @@ TEST(ImageEditWindowTest, BrightnessSetsTheDefaultCursorAfterwards)
     ChangeBrightContr(&src, &out, 10, 0, 10, 10);
     EXPECT_EQ(Screen->Cursor(), crDefault);
 }
+
+// Calling code finds the window's parts by their names, with their captions,
+// ranges, page sizes, ticks and short cuts.
+TEST(ImageEditWindowTest, PartsByTheirNames)
+{
+    TrImageEditForm e(nullptr);
+    struct Named {
+        const char* Name;
+        TComponent* Field;
+    } fields[] = {
+        {"Img", e.Img},         {"pmImg", e.pmImg},     {"pmZoomIn", e.pmZoomIn}, {"pmZoomOut", e.pmZoomOut},
+        {"pmZoomFit", e.pmZoomFit}, {"N1", e.N1},       {"pmReload", e.pmReload}, {"Panel5", e.Panel5},
+        {"Label6", e.Label6},   {"bt1", e.bt1},         {"bt2", e.bt2},           {"btReload", e.btReload},
+        {"btZoomIn", e.btZoomIn}, {"btZoomOut", e.btZoomOut}, {"btZoomFit", e.btZoomFit}, {"pcEdit", e.pcEdit},
+        {"ts1", e.ts1},         {"ts2", e.ts2},         {"trBrAll", e.trBrAll},   {"trContr", e.trContr},
+        {"trBrR", e.trBrR},     {"trBrG", e.trBrG},     {"trBrB", e.trBrB},       {"btClose", e.btClose},
+    };
+    for (const Named& n : fields) {
+        ASSERT_NE(n.Field, nullptr) << n.Name;
+        EXPECT_EQ(e.FindComponent(QLatin1String(n.Name)), n.Field) << n.Name;
+    }
+    EXPECT_EQ(e.Panel5->Width(), 265);
+    EXPECT_EQ(e.Label6->Parent(), e.Panel5);
+    EXPECT_EQ(e.btReload->Parent(), e.Panel5);
+    struct Caption {
+        const char* Name;
+        const char* Text;
+    } labels[] = {{"Label6", "Zoom:"}, {"Label9", "Brightness:"}, {"Label1", "Contrast:"}, {"Label3", "R:"},
+                  {"Label4", "G:"},    {"Label5", "B:"},          {"btReload", "Restore original"}};
+    for (const Caption& c : labels) {
+        auto* l = dynamic_cast<TLabel*>(e.FindComponent(QLatin1String(c.Name)));
+        ASSERT_NE(l, nullptr) << c.Name;
+        EXPECT_EQ(l->Caption(), QLatin1String(c.Text)) << c.Name;
+    }
+    struct Bar {
+        TTrackBar* T;
+        int Min, Max, Page, Tick;
+    } bars[] = {{e.trBrAll, -220, 220, 20, 10}, {e.trContr, -100, 100, 10, 5}, {e.trBrR, -255, 255, 20, 15},
+                {e.trBrG, -255, 255, 20, 15},   {e.trBrB, -255, 255, 20, 15}};
+    for (const Bar& b : bars) {
+        EXPECT_EQ(b.T->Min(), b.Min) << b.T->Name().toStdString();
+        EXPECT_EQ(b.T->Max(), b.Max) << b.T->Name().toStdString();
+        EXPECT_EQ(b.T->PageSize(), b.Page) << b.T->Name().toStdString();
+        EXPECT_EQ(b.T->Frequency(), b.Tick) << b.T->Name().toStdString();
+    }
+    struct Item {
+        TMenuItem* M;
+        const char* Caption;
+        const char* Keys;
+    } items[] = {{e.pmZoomIn, "Zoom in", "Ctrl+I"},   {e.pmZoomOut, "Zoom out", "Ctrl+O"},
+                 {e.pmZoomFit, "Fit to window", "Ctrl+F"}, {e.N1, "-", ""},
+                 {e.pmReload, "Restore original", "Ctrl+Q"}};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(e.pmImg->Items()->Items(i), items[i].M);
+        EXPECT_EQ(items[i].M->Caption(), QLatin1String(items[i].Caption));
+        EXPECT_EQ(items[i].M->ShortCut(), *items[i].Keys ? TextToShortCut(QLatin1String(items[i].Keys)) : scNone);
+    }
+    EXPECT_EQ(e.Caption(), QStringLiteral("Picture editing"));
+    EXPECT_EQ(e.PopupMenu(), e.pmImg);
+    EXPECT_EQ(e.pBottom->Height(), 103);
+    EXPECT_EQ(e.pcEdit->Width(), 240);
+    EXPECT_EQ(e.btClose->Caption(), QStringLiteral("Close"));
+    EXPECT_EQ(e.btClose->ModalResult(), mrAbort);
+    EXPECT_TRUE(e.btClose->Cancel());
+    EXPECT_EQ(e.Img->ShowEditor, ieNone);
+    EXPECT_TRUE(e.Img->ScrollBar());
+    EXPECT_EQ(e.Img->BackgroundColor(), clBtnFace);
+    EXPECT_FALSE(e.Img->SaveInJPG);
+}
