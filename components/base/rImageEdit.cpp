@@ -249,7 +249,10 @@ bool ShowImageEdit(TBitmap* Bitmap, TPicture* Picture, TComponent* PropSaveFile,
         form->OrigBmp.Assign(Bitmap);
     else if (Picture)
         GetBitmapFromPicture(&form->OrigBmp, Picture);
+    // The editor works on colours alone: a see-through picture's pixels
+    // become opaque in their own colours (what shows through is lost).
     form->OrigBmp.SetPixelFormat(pf24bit);
+    form->OrigBmp.SetAlphaFormat(afIgnored);
     form->ReloadBmp();
     form->Img->Fit();
     const bool edit = Modal && Editable;

@@ -6,6 +6,8 @@
 #include "tests/support/RealInput.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QKeySequence>
 #include <QTimer>
 #include <QWidget>
@@ -320,4 +322,29 @@ TEST(ImageEditWindowTest, PartsByTheirNames)
     EXPECT_TRUE(e.Img->ScrollBar());
     EXPECT_EQ(e.Img->BackgroundColor(), clBtnFace);
     EXPECT_FALSE(e.Img->SaveInJPG);
+}
+
+// A see-through picture is edited in its own colours: brightness adds to the
+// colour of a half-transparent pixel, not to what it lets through, and OK
+// gives an opaque picture as the editor works on colours alone.
+TEST(ImageEditWindowTest, ASeeThroughPictureIsEditedInItsOwnColours)
+{
+    QImage img(4, 4, QImage::Format_ARGB32);
+    img.fill(qRgba(200, 100, 50, 128));
+    img.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(img.save(&buf, "PNG"));
+    TPicture pic;
+    pic.LoadFromData(png);
+    EditorRun run;
+    run.Run(&pic, true, [](TrImageEditForm* e) {
+        Brighten(e);
+        realinput::ClickMiddle(e->btOk);
+    });
+    ASSERT_TRUE(run.Result);
+    const QImage& out = pic.Bitmap()->Image();
+    EXPECT_EQ(out.pixel(2, 2), qRgba(220, 120, 70, 255));
+    EXPECT_EQ(out.pixel(0, 0), qRgba(20, 20, 20, 255));
 }

@@ -7,6 +7,7 @@
 #include "platform/rtl/StringList.h"
 #include "tests/support/TempProgramDir.h"
 
+#include <QDataStream>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -266,5 +267,81 @@ TEST(PicToolTablesTest, BrightnessAndContrastPerChannel)
             ASSERT_EQ(GetGValue(p), expect(GetGValue(s), c.G)) << v;
             ASSERT_EQ(GetBValue(p), expect(GetBValue(s), c.B)) << v;
         }
+    }
+}
+
+// A JPEG read and written again keeps its bytes, also when written as a
+// metafile or an other kind, which let the picture write its own format.
+TEST(PicToolTablesTest, AJpegWritesItselfAsItWasRead)
+{
+    TBitmap noise = RandomBitmap(32, 24, 7);
+    QByteArray jpeg;
+    TPicture drawn;
+    drawn.AssignBitmap(&noise);
+    ASSERT_EQ(SavePictureToStream_Int(&drawn, jpeg, gtJPG, 60), gtJPG);
+    TPicture read;
+    ASSERT_EQ(ReadPictureFromBytes(jpeg, &read), gtJPG);
+    for (TrGraphicType t : {gtJPG, gtEMF, gtOther}) {
+        QByteArray again;
+        EXPECT_EQ(SavePictureToStream(&read, again, t), t);
+        EXPECT_EQ(again, jpeg) << int(t);
+    }
+}
+
+namespace {
+
+// A TIFF file of one row, uncompressed RGB.
+QByteArray TiffOf(const QList<TColor>& Row)
+{
+    QByteArray out;
+    QDataStream d(&out, QIODevice::WriteOnly);
+    d.setByteOrder(QDataStream::LittleEndian);
+    const quint32 entries = 10, bitsAt = 8 + 2 + entries * 12 + 4, pixelsAt = bitsAt + 6;
+    d.writeRawData("II", 2);
+    d << quint16(42) << quint32(8) << quint16(entries);
+    auto entry = [&d](quint16 Tag, quint16 Type, quint32 Count, quint32 Value) { d << Tag << Type << Count << Value; };
+    entry(256, 4, 1, quint32(Row.size()));  // width
+    entry(257, 4, 1, 1);                    // height
+    entry(258, 3, 3, bitsAt);               // 8 bits a sample
+    entry(259, 3, 1, 1);                    // no compression
+    entry(262, 3, 1, 2);                    // RGB
+    entry(273, 4, 1, pixelsAt);             // where the row is
+    entry(277, 3, 1, 3);                    // three samples a pixel
+    entry(278, 4, 1, 1);                    // one row a strip
+    entry(279, 4, 1, quint32(Row.size() * 3));
+    entry(284, 3, 1, 1);                    // samples side by side
+    d << quint32(0) << quint16(8) << quint16(8) << quint16(8);
+    for (TColor c : Row)
+        d << quint8(GetRValue(c)) << quint8(GetGValue(c)) << quint8(GetBValue(c));
+    return out;
+}
+
+}  // namespace
+
+// A file of a kind outside BMP, JPEG and PNG is read as its extension names
+// it and reports "other": a TIFF, an icon.
+TEST(PicToolTablesTest, OtherKindsOfFilesAreReadByTheirExtension)
+{
+    TempProgramDir dir;
+    TBitmap b(3, 1);
+    b.SetPixel(0, 0, clRed);
+    b.SetPixel(1, 0, clLime);
+    b.SetPixel(2, 0, clBlue);
+    struct Case {
+        const char* Name;
+        QByteArray Data;
+    } cases[] = {
+        {"kuva.tif", TiffOf({clRed, clLime, clBlue})},
+        {"kuva.TIFF", TiffOf({clRed, clLime, clBlue})},
+        {"kuva.ico", b.SaveToData("ICO")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        dir.Write(QLatin1String(c.Name), c.Data);
+        TPicture pic;
+        EXPECT_EQ(LoadPictureFromFile(&pic, dir.File(QLatin1String(c.Name)), false), gtOther);
+        ASSERT_EQ(pic.Width(), 3);
+        EXPECT_EQ(pic.Bitmap()->Pixel(0, 0), clRed);
+        EXPECT_EQ(pic.Bitmap()->Pixel(2, 0), clBlue);
     }
 }
