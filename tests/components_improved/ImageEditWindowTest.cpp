@@ -23,9 +23,10 @@ namespace {
 using realinput::Click;
 using realinput::Key;
 
+// The editor window opened last (an earlier one may still be open).
 TrImageEditForm* OpenEditor()
 {
-    for (int i = 0; i < Screen->FormCount(); ++i)
+    for (int i = Screen->FormCount() - 1; i >= 0; --i)
         if (auto* e = dynamic_cast<TrImageEditForm*>(Screen->Forms(i)); e && e->Visible())
             return e;
     return nullptr;
@@ -338,7 +339,7 @@ TEST(ImageEditWindowTest, ASeeThroughPictureIsEditedInItsOwnColours)
     ASSERT_TRUE(img.save(&buf, "PNG"));
     TPicture pic;
     pic.LoadFromData(png);
-    const QRgb own = pic.Bitmap()->Image().pixel(2, 2);  // as stored, near 200, 100, 50
+    const QRgb own = qUnpremultiply(pic.Bitmap()->Image().pixel(2, 2));  // as stored, near 200, 100, 50
     EditorRun run;
     run.Run(&pic, true, [](TrImageEditForm* e) {
         Brighten(e);

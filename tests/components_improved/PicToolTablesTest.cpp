@@ -41,25 +41,28 @@ int Channel(TColor C, int Byte)
 }  // namespace
 
 // Similar when the distance of the two colours, in percent of the largest
-// distance (black to white), is less than 100 minus the similarity.
+// distance (black to white, the square root of 195075), is less than 100
+// minus the similarity.
 TEST(PicToolTablesTest, ColourSimilarity)
 {
     struct Case {
         TColor A, B;
         int Similarity;
+        bool Same;
     } cases[] = {
-        {clBlack, clWhite, 0},      {clBlack, clWhite, -1},    {clBlack, RGB(254, 255, 255), 0},
-        {clRed, clRed, 100},        {clRed, clRed, 99},        {RGB(10, 20, 30), RGB(14, 23, 30), 99},
-        {RGB(10, 20, 30), RGB(13, 20, 30), 99}, {RGB(0, 0, 0), RGB(44, 0, 0), 90}, {RGB(0, 0, 0), RGB(45, 0, 0), 90},
-        {clBtnFace, ColorToRGB(clBtnFace), 100 - 1}, {clNavy, clBlue, 50},  {clNavy, clBlue, 71},
+        {clBlack, clWhite, 0, false},                     // the two extremes: 100 % apart
+        {clBlack, clWhite, -1, true},                     {clBlack, RGB(254, 255, 255), 0, true},
+        {clRed, clRed, 100, false},                       {clRed, clRed, 99, true},
+        {RGB(10, 20, 30), RGB(14, 23, 30), 99, false},    // 5 of 441.67: 1.13 %
+        {RGB(10, 20, 30), RGB(13, 20, 30), 99, true},     // 3: 0.68 %
+        {RGB(0, 0, 0), RGB(44, 0, 0), 90, true},          // 9.96 %
+        {RGB(0, 0, 0), RGB(45, 0, 0), 90, false},         // 10.19 %
+        {clBtnFace, ColorToRGB(clBtnFace), 99, true},     // a system colour is resolved first
+        {clNavy, clBlue, 71, true},                       // 127: 28.75 %
+        {clNavy, clBlue, 72, false},
     };
-    for (const Case& c : cases) {
-        const TColor a = ColorToRGB(c.A), b = ColorToRGB(c.B);
-        const double d = std::sqrt(std::pow(GetRValue(a) - GetRValue(b), 2) + std::pow(GetGValue(a) - GetGValue(b), 2)
-                                   + std::pow(GetBValue(a) - GetBValue(b), 2));
-        const bool expected = d * 100 / std::sqrt(195075.0) < 100 - c.Similarity;
-        EXPECT_EQ(IsSameColor(c.A, c.B, c.Similarity), expected) << std::hex << c.A << " " << c.B << std::dec << " " << c.Similarity;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(IsSameColor(c.A, c.B, c.Similarity), c.Same) << std::hex << c.A << " " << c.B << std::dec << " " << c.Similarity;
 }
 
 // The list holds the basic colours, then the extra ones, then "Custom...",
