@@ -234,6 +234,7 @@ TEST(ImageEditWindowTest, SizeAndTheNextWindowsBounds)
         EXPECT_EQ(e->ClientHeight(), 425);
         const QSize least = e->Widget()->window()->minimumSize();
         EXPECT_EQ(least, QSize(616, 281)) << "what the window manager lets the user drag it to";
+        EXPECT_EQ(e->Widget()->window()->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) << "a sizeable border";
         first = e->BoundsRect();
         CloseBox(e);
     });

@@ -348,3 +348,44 @@ TEST(PicToolTablesTest, OtherKindsOfFilesAreReadByTheirExtension)
         EXPECT_EQ(pic.Bitmap()->Pixel(2, 0), clBlue);
     }
 }
+
+// The data bar inside the cell less 1 pixel a side, as long as the value's
+// share of the range (rounded, halves to even); a bar of one colour is filled
+// plainly, else it runs from the bar colour to the end colour in a frame of
+// the bar colour.
+TEST(PicToolTablesTest, DataBarLengthAndLook)
+{
+    const TColor paper = clWhite, bar = clNavy;
+    struct Case {
+        double Value, Min, Max;
+        TColor End;
+        double Fraction;
+        int LastBarPixel;  // -1: no bar
+    } cases[] = {
+        {25, 0, 100, clNavy, 0.25, 25},   {12.5, 0, 100, clNavy, 0.125, 12},  // 12.5 pixels: 12
+        {13.5, 0, 100, clNavy, 0.135, 14}, // 13.5 pixels: 14
+        {150, 0, 100, clNavy, 1, 100},    {-5, 0, 100, clNavy, 0, -1},        {5, 5, 5, clNavy, 0, -1},
+        {5, 10, 0, clNavy, 0, -1},        // the maximum raised to the minimum
+        {50, 0, 100, clNone, 0.5, 50},    // no end colour: white
+    };
+    for (const Case& c : cases) {
+        TBitmap b(102, 10);
+        b.Canvas()->Brush()->SetColor(paper);
+        b.Canvas()->FillRect(Rect(0, 0, 102, 10));
+        EXPECT_DOUBLE_EQ(DrawDataBar(b.Canvas(), Rect(0, 0, 102, 10), bar, c.Value, c.Min, c.Max, c.End), c.Fraction) << c.Value;
+        EXPECT_EQ(b.Pixel(0, 5), paper);
+        if (c.LastBarPixel < 0) {
+            EXPECT_EQ(b.Pixel(1, 5), paper) << c.Value;
+            continue;
+        }
+        EXPECT_EQ(b.Pixel(1, 5), bar) << c.Value;
+        EXPECT_EQ(b.Pixel(c.LastBarPixel, 1), bar) << c.Value;  // fill or frame
+        EXPECT_EQ(b.Pixel(c.LastBarPixel + 1, 5), paper) << c.Value;
+        EXPECT_EQ(b.Pixel(c.LastBarPixel, 9), paper) << c.Value;
+        if (c.End == clNone) {  // towards white inside the frame
+            const TColor inner = b.Pixel(c.LastBarPixel - 1, 5);
+            EXPECT_GT(GetRValue(inner), 200) << c.Value;
+            EXPECT_EQ(b.Pixel(c.LastBarPixel, 5), bar) << "the frame's right side";
+        }
+    }
+}
