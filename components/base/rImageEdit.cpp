@@ -27,7 +27,8 @@ void ChangeBrightContr(const TBitmap* Source, TBitmap* Target, int ShiftR, int C
             }
         }
     } catch (const std::exception& e) {
-        MessageBox(imptxt::BadPictureFormat + QLatin1Char(' ') + ExceptionMessage(e), Application->Title, MB_OK);
+        MessageBox(imptxt::BadPictureFormat + QLatin1Char(' ') + ExceptionMessage(e),
+                   Application ? Application->Title : QString(), MB_OK);
         Target->Assign(Source);
     }
     NCursor();
