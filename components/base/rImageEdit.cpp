@@ -13,6 +13,8 @@ void ChangeBrightContr(const TBitmap* Source, TBitmap* Target, int ShiftR, int C
 {
     WCursor();
     Target->Assign(Source);
+    // rows of colours alone: what a see-through pixel lets through is dropped
+    Target->SetAlphaFormat(afIgnored);
     try {
         const double factor = std::exp(Contrast / 50.0);
         auto channel = [factor](int v, int shift) {

@@ -8,6 +8,7 @@
 #include "tests/support/TempProgramDir.h"
 
 #include <QDataStream>
+#include <QImage>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -256,20 +257,27 @@ TEST(PicToolTablesTest, BrightnessAndContrastPerChannel)
     struct Case {
         int R, Contrast, B, G;
     } cases[] = {{0, 0, 0, 0}, {100, 0, 100, 100}, {0, -100, 0, 0}, {0, 100, 0, 0}, {-40, 25, 60, -255}, {255, -37, -220, 3}};
-    TBitmap src(256, 1);
+    TBitmap src(256, 2);
     for (int v = 0; v < 256; ++v)
         src.SetPixel(v, 0, RGB(v, 255 - v, (v * 7) % 256));
+    // a see-through row: its colours count, not what they let through
+    src.SetAlphaFormat(afDefined);
+    for (int v = 0; v < 256; ++v)
+        src.Image().setPixel(v, 1, qPremultiply(qRgba(v, 255 - v, 128, v)));
     for (const Case& c : cases) {
         TBitmap out;
         ChangeBrightContr(&src, &out, c.R, c.Contrast, c.B, c.G);
         const double f = std::exp(c.Contrast / 50.0);
         auto expect = [f](int v, int shift) { return std::clamp(int(std::nearbyint(f * (v + shift - 127) + 127)), 0, 255); };
-        for (int v = 0; v < 256; ++v) {
-            const TColor p = out.Pixel(v, 0), s = src.Pixel(v, 0);
-            ASSERT_EQ(GetRValue(p), expect(GetRValue(s), c.R)) << v;
-            ASSERT_EQ(GetGValue(p), expect(GetGValue(s), c.G)) << v;
-            ASSERT_EQ(GetBValue(p), expect(GetBValue(s), c.B)) << v;
-        }
+        const QImage opaque = src.Image().convertToFormat(QImage::Format_RGB32);  // the colours, alone
+        for (int v = 0; v < 256; ++v)
+            for (int row = 0; row < 2; ++row) {
+                const QRgb p = out.Image().pixel(v, row), s = opaque.pixel(v, row);
+                ASSERT_EQ(qAlpha(p), 255) << v << " row " << row;
+                ASSERT_EQ(qRed(p), expect(qRed(s), c.R)) << v << " row " << row;
+                ASSERT_EQ(qGreen(p), expect(qGreen(s), c.G)) << v << " row " << row;
+                ASSERT_EQ(qBlue(p), expect(qBlue(s), c.B)) << v << " row " << row;
+            }
     }
 }
 
