@@ -191,7 +191,8 @@ TEST(ImageEditWindowTest, TrackBarKeysMoveByLineAndPage)
     });
 }
 
-// The buttons and the link with the mouse: zoom in and out by a quarter,
+// The buttons and the link with the mouse (and a focused button with Enter
+// and Space): zoom in and out by a quarter,
 // fit to the window, and "Restore original" back to the untouched picture
 // at zoom 100.
 TEST(ImageEditWindowTest, ButtonsAndLinkWithTheMouse)
@@ -207,6 +208,14 @@ TEST(ImageEditWindowTest, ButtonsAndLinkWithTheMouse)
         realinput::ClickMiddle(e->btZoomOut);
         realinput::ClickMiddle(e->btZoomFit);
         EXPECT_EQ(e->Img->Zoom(), fitted);
+        // Enter and Space press the focused button, and the window stays open
+        e->btZoomIn->SetFocus();
+        Key(e, Qt::Key_Return);
+        EXPECT_EQ(e->Img->Zoom(), int(std::ceil(125.0 * fitted / 100)));
+        Key(e, Qt::Key_Space);
+        EXPECT_GT(e->Img->Zoom(), int(std::ceil(125.0 * fitted / 100)));
+        EXPECT_TRUE(e->Visible());
+        realinput::ClickMiddle(e->btZoomFit);
         e->trBrAll->SetFocus();
         Key(e, Qt::Key_End);
         ASSERT_EQ(GetRValue(e->Img->Picture()->Bitmap()->Pixel(5, 5)), 255);
