@@ -191,10 +191,9 @@ TEST(ImageEditWindowTest, TrackBarKeysMoveByLineAndPage)
     });
 }
 
-// The buttons and the link with the mouse (and a focused button with Enter
-// and Space): zoom in and out by a quarter,
-// fit to the window, and "Restore original" back to the untouched picture
-// at zoom 100.
+// The buttons and the link with the mouse (a focused button also with Enter
+// and Space): zoom in and out by a quarter, fit to the window, and "Restore
+// original" back to the untouched picture at zoom 100.
 TEST(ImageEditWindowTest, ButtonsAndLinkWithTheMouse)
 {
     TPicture pic;
