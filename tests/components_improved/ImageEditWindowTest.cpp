@@ -1,7 +1,6 @@
 // The picture editor window as the user meets it: the ways out of it, the
 // keys of its track bars, the mouse on its buttons and link, and its size.
 #include "components/base/rImageEdit.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "tests/support/RealInput.h"
 
@@ -50,7 +49,12 @@ struct EditorRun {
         StayedOpen = false;
         QTimer::singleShot(0, [&] {
             TrImageEditForm* e = OpenEditor();
-            ASSERT_NE(e, nullptr);
+            if (!e) {
+                ADD_FAILURE() << "no editor window";
+                if (QWidget* w = QApplication::activeModalWidget())
+                    w->close();
+                return;
+            }
             (void)QTest::qWaitForWindowExposed(e->Widget()->windowHandle());
             Steps(e);
             QApplication::processEvents();
