@@ -2,6 +2,7 @@
 
 #include "components/base/rdlg.h"
 #include "components/base/rtool.h"
+#include "platform/ui/Dialogs.h"
 #include "resources/ImprovedTexts.h"
 
 #include <cmath>
@@ -10,8 +11,10 @@ TRect TrImageEditForm::LastPos;
 
 void ChangeBrightContr(const TBitmap* Source, TBitmap* Target, int ShiftR, int Contrast, int ShiftB, int ShiftG)
 {
-    const TCursor previous = WCursor();
+    WCursor();
     Target->Assign(Source);
+    // rows of colours alone: what a see-through pixel lets through is dropped
+    Target->SetAlphaFormat(afIgnored);
     try {
         const double factor = std::exp(Contrast / 50.0);
         auto channel = [factor](int v, int shift) {
@@ -26,16 +29,18 @@ void ChangeBrightContr(const TBitmap* Source, TBitmap* Target, int ShiftR, int C
             }
         }
     } catch (const std::exception& e) {
-        DlgE(imptxt::BadPictureFormat + QLatin1Char(' ') + ExceptionMessage(e));
+        MessageBox(imptxt::BadPictureFormat + QLatin1Char(' ') + ExceptionMessage(e),
+                   Application ? Application->Title : QString(), MB_OK);
         Target->Assign(Source);
     }
-    ChCursor(previous);
+    NCursor();
 }
 
-TrButton* TrImageEditForm::AddButton(TWinControl* Parent, const QString& Caption, int X, int Y, int W,
-                                     TCustomImageList* Images, int Image)
+TrButton* TrImageEditForm::AddButton(TWinControl* Parent, const QString& Name, const QString& Caption, int X, int Y,
+                                     int W, TCustomImageList* Images, int Image)
 {
     auto* b = new TrButton(this);
+    b->SetName(Name);
     b->SetParent(Parent);
     b->SetBounds(X, Y, W, 23);
     b->SetCaption(Caption);
@@ -52,10 +57,14 @@ TrImageEditForm::TrImageEditForm(TComponent* AOwner) : TrDlgBaseForm(AOwner)
     SetBorderStyle(bsSizeable);
     SetClientWidth(616);
     SetClientHeight(425);
-    Constraints.MinWidth = 632;
-    Constraints.MinHeight = 320;
+    // The smallest inner area, that of a 632 x 320 window with the frame of
+    // the desktop the editor was laid out for: a window's size here is its
+    // inner area, so it can be made as narrow as it opens.
+    Constraints.MinWidth = 616;
+    Constraints.MinHeight = 281;
     pBottom->SetHeight(103);
     Img = new TrImageZoom(this);
+    Img->SetName(QStringLiteral("Img"));
     Img->SetParent(this);
     Img->SetAlign(alClient);
     Img->SetScrollBar(true);
@@ -67,7 +76,7 @@ TrImageEditForm::TrImageEditForm(TComponent* AOwner) : TrDlgBaseForm(AOwner)
     pBottomRight->SetWidth(111);
     btOk->SetBounds(8, 8, 97, 25);
     btCancel->SetBounds(8, 38, 97, 25);
-    btClose = AddButton(pBottomRight, imptxt::Close, 8, 70, 97, ImgDlgEna, 2);
+    btClose = AddButton(pBottomRight, QStringLiteral("btClose"), imptxt::Close, 8, 70, 97, ImgDlgEna, 2);
     btClose->SetCancel(true);
     btClose->SetModalResult(mrAbort);
     BuildMenuAndHandlers();
@@ -82,29 +91,34 @@ TrImageEditForm::TrImageEditForm(TComponent* AOwner) : TrDlgBaseForm(AOwner)
 // Zoom buttons, page buttons and the restore link.
 void TrImageEditForm::BuildLeftPart()
 {
-    auto* left = new TPanel(this);
+    Panel5 = new TPanel(this);
+    Panel5->SetName(QStringLiteral("Panel5"));
+    TPanel* left = Panel5;
     left->SetParent(pBottom);
     left->SetBevelOuter(bvNone);
     left->SetAlign(alLeft);
     left->SetWidth(265);
     Label6 = new TLabel(this);
+    Label6->SetName(QStringLiteral("Label6"));
     Label6->SetParent(left);
     Label6->SetBounds(8, 6, 60, 15);
     Label6->SetCaption(imptxt::ZoomLabel);
-    btZoomIn = AddButton(left, imptxt::MenuZoomIn, 8, 22, 100, ImgZoomEna, 1);
-    btZoomOut = AddButton(left, imptxt::MenuZoomOut, 8, 47, 100, ImgZoomEna, 2);
-    btZoomFit = AddButton(left, imptxt::FitToWindow, 8, 72, 100, ImgZoomEna, 0);
-    auto pageButton = [this, left](const QString& Caption, int Y) {
+    btZoomIn = AddButton(left, QStringLiteral("btZoomIn"), imptxt::MenuZoomIn, 8, 22, 100, ImgZoomEna, 1);
+    btZoomOut = AddButton(left, QStringLiteral("btZoomOut"), imptxt::MenuZoomOut, 8, 47, 100, ImgZoomEna, 2);
+    btZoomFit = AddButton(left, QStringLiteral("btZoomFit"), imptxt::FitToWindow, 8, 72, 100, ImgZoomEna, 0);
+    auto pageButton = [this, left](const QString& Name, const QString& Caption, int Y) {
         auto* b = new TSpeedButton(this);
+        b->SetName(Name);
         b->SetParent(left);
         b->SetBounds(116, Y, 145, 23);
         b->SetCaption(Caption);
         b->SetGroupIndex(1);
         return b;
     };
-    bt1 = pageButton(imptxt::BrightnessContrast, 22);
-    bt2 = pageButton(imptxt::ColorBalance, 47);
+    bt1 = pageButton(QStringLiteral("bt1"), imptxt::BrightnessContrast, 22);
+    bt2 = pageButton(QStringLiteral("bt2"), imptxt::ColorBalance, 47);
     btReload = new TLabel(this);
+    btReload->SetName(QStringLiteral("btReload"));
     btReload->SetParent(left);
     btReload->SetBounds(120, 78, 140, 15);
     btReload->SetCaption(imptxt::RestoreOriginal);
@@ -117,31 +131,37 @@ void TrImageEditForm::BuildLeftPart()
 void TrImageEditForm::BuildTrackPages()
 {
     pcEdit = new TPageControl(this);
+    pcEdit->SetName(QStringLiteral("pcEdit"));
     pcEdit->SetParent(pBottom);
     pcEdit->SetAlign(alLeft);
     pcEdit->SetWidth(240);
-    auto page = [this](const QString& Caption) {
+    auto page = [this](const QString& Name, const QString& Caption) {
         auto* t = new TTabSheet(this);
+        t->SetName(Name);
         t->SetPageControl(pcEdit);
         t->SetCaption(Caption);
         t->SetTabVisible(false);
         return t;
     };
-    ts1 = page(imptxt::BrightnessContrast);
-    ts2 = page(imptxt::ColorBalance);
-    trBrAll = AddTrack(ts1, imptxt::Brightness, 4, -220, 220, 20, 10);
-    trContr = AddTrack(ts1, imptxt::Contrast, 50, -100, 100, 10, 5);
-    trBrR = AddTrack(ts2, QStringLiteral("R:"), 2, -255, 255, 20, 15);
-    trBrG = AddTrack(ts2, QStringLiteral("G:"), 34, -255, 255, 20, 15);
-    trBrB = AddTrack(ts2, QStringLiteral("B:"), 66, -255, 255, 20, 15);
+    ts1 = page(QStringLiteral("ts1"), imptxt::BrightnessContrast);
+    ts2 = page(QStringLiteral("ts2"), imptxt::ColorBalance);
+    trBrAll = AddTrack(ts1, "trBrAll", "Label9", imptxt::Brightness, 4, -220, 220, 20, 10);
+    trContr = AddTrack(ts1, "trContr", "Label1", imptxt::Contrast, 50, -100, 100, 10, 5);
+    trBrR = AddTrack(ts2, "trBrR", "Label3", QStringLiteral("R:"), 2, -255, 255, 20, 15);
+    trBrG = AddTrack(ts2, "trBrG", "Label4", QStringLiteral("G:"), 34, -255, 255, 20, 15);
+    trBrB = AddTrack(ts2, "trBrB", "Label5", QStringLiteral("B:"), 66, -255, 255, 20, 15);
     ShowPage(1);
 }
 
 void TrImageEditForm::BuildMenuAndHandlers()
 {
     pmImg = new TPopupMenu(this);
-    auto item = [this](const QString& Caption, const char* Keys, TNotifyEvent Click) {
-        pmImg->Items()->Add(CreateMenuItem(this, Caption, Keys ? TextToShortCut(QLatin1String(Keys)) : scNone, 0, Click));
+    pmImg->SetName(QStringLiteral("pmImg"));
+    auto item = [this](const char* Name, const QString& Caption, const char* Keys, TNotifyEvent Click) {
+        TMenuItem* m = CreateMenuItem(this, Caption, Keys ? TextToShortCut(QLatin1String(Keys)) : scNone, 0, Click);
+        m->SetName(QLatin1String(Name));
+        pmImg->Items()->Add(m);
+        return m;
     };
     TNotifyEvent zoomIn = [this](TComponent*) { Img->ZoomIn(25, true); };
     TNotifyEvent zoomOut = [this](TComponent*) { Img->ZoomOut(25, true); };
@@ -150,11 +170,11 @@ void TrImageEditForm::BuildMenuAndHandlers()
         ReloadBmp();
         Img->SetZoom(100);
     };
-    item(imptxt::MenuZoomIn, "Ctrl+I", zoomIn);
-    item(imptxt::MenuZoomOut, "Ctrl+O", zoomOut);
-    item(imptxt::FitToWindow, "Ctrl+F", fit);
-    item(QStringLiteral("-"), nullptr, nullptr);
-    item(imptxt::RestoreOriginal, "Ctrl+Q", reload);
+    pmZoomIn = item("pmZoomIn", imptxt::MenuZoomIn, "Ctrl+I", zoomIn);
+    pmZoomOut = item("pmZoomOut", imptxt::MenuZoomOut, "Ctrl+O", zoomOut);
+    pmZoomFit = item("pmZoomFit", imptxt::FitToWindow, "Ctrl+F", fit);
+    N1 = item("N1", QStringLiteral("-"), nullptr, nullptr);
+    pmReload = item("pmReload", imptxt::RestoreOriginal, "Ctrl+Q", reload);
     SetPopupMenu(pmImg);
     btZoomIn->OnClick = zoomIn;
     btZoomOut->OnClick = zoomOut;
@@ -170,17 +190,20 @@ TrImageEditForm::~TrImageEditForm()
     LastPos = BoundsRect();
 }
 
-TTrackBar* TrImageEditForm::AddTrack(TWinControl* Parent, const QString& Caption, int Top, int Min, int Max, int Page, int Tick)
+TTrackBar* TrImageEditForm::AddTrack(TWinControl* Parent, const char* Name, const char* LabelName, const QString& Caption,
+                                     int Top, int Min, int Max, int Page, int Tick)
 {
     auto* label = new TLabel(this);
+    label->SetName(QLatin1String(LabelName));
     label->SetParent(Parent);
     label->SetBounds(4, Top + 6, 70, 15);
     label->SetCaption(Caption);
     auto* t = new TTrackBar(this);
+    t->SetName(QLatin1String(Name));
     t->SetParent(Parent);
     t->SetBounds(Caption.size() > 3 ? 74 : 24, Top, Caption.size() > 3 ? 164 : 214, 30);
     t->SetRange(Min, Max);
-    t->PageSize = Page;
+    t->SetPageSize(Page);
     t->SetFrequency(Tick);
     t->OnChange = [this](TComponent* Sender) { TrackBarChange(Sender); };
     return t;
@@ -229,7 +252,10 @@ bool ShowImageEdit(TBitmap* Bitmap, TPicture* Picture, TComponent* PropSaveFile,
         form->OrigBmp.Assign(Bitmap);
     else if (Picture)
         GetBitmapFromPicture(&form->OrigBmp, Picture);
+    // The editor works on colours alone: a see-through picture's pixels
+    // become opaque in their own colours (what shows through is lost).
     form->OrigBmp.SetPixelFormat(pf24bit);
+    form->OrigBmp.SetAlphaFormat(afIgnored);
     form->ReloadBmp();
     form->Img->Fit();
     const bool edit = Modal && Editable;

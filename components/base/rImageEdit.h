@@ -17,6 +17,12 @@ public:
     ~TrImageEditForm() override;
     TrImageZoom* Img;
     TPopupMenu* pmImg;
+    TMenuItem* pmZoomIn;
+    TMenuItem* pmZoomOut;
+    TMenuItem* pmZoomFit;
+    TMenuItem* N1;
+    TMenuItem* pmReload;
+    // The left part of the bottom panel: zoom buttons, page buttons, the link.
     TPanel* Panel5;
     TLabel* Label6;
     // One group: the button of the page shown stays down.
@@ -47,8 +53,11 @@ public:
     static TRect LastPos;
 
 private:
-    TrButton* AddButton(TWinControl* Parent, const QString& Caption, int X, int Y, int W, TCustomImageList* Images, int Image);
-    TTrackBar* AddTrack(TWinControl* Parent, const QString& Caption, int Top, int Min, int Max, int Page, int Tick);
+    TrButton* AddButton(TWinControl* Parent, const QString& Name, const QString& Caption, int X, int Y, int W,
+                        TCustomImageList* Images, int Image);
+    // A track bar named Name with its label LabelName before it.
+    TTrackBar* AddTrack(TWinControl* Parent, const char* Name, const char* LabelName, const QString& Caption, int Top, int Min,
+                        int Max, int Page, int Tick);
     void BuildLeftPart();
     void BuildTrackPages();
     void BuildMenuAndHandlers();

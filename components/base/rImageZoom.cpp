@@ -560,9 +560,12 @@ bool TrImageZoom::SaveAsFile(const QString& FileName)
     try {
         result = !FileName.isEmpty() ? SavePictureToFile(FPicture.get(), FileName, gtNoPicture)
                                      : SaveDlg_PictureToFile(FPicture.get(), QString(), type);
-    } catch (...) {
-        ChCursor(previous);  // the caller gets the error with the cursor back
-        throw;
+    } catch (const std::exception& e) {
+        // A file that cannot be written is told and the program goes on: left
+        // to the handler of unexpected errors it would end the program.
+        ChCursor(previous);
+        ShowErr(QString(), e, false);
+        return false;
     }
     ChCursor(previous);
     if (result <= gtError)

@@ -583,6 +583,9 @@ QByteArray EncodePicture(const TPicture* Picture, TrGraphicType GraphicType, int
     if (!bmp || bmp->Empty())
         return QByteArray();
     if (GraphicType == gtEMF || GraphicType == gtOther) {
+        // A JPEG writes itself as it was read, not compressed once more.
+        if (TypeOfFormat(Picture->Format()) == gtJPG)
+            return EncodePicture(Picture, gtJPG, JpegQuality);
         // A format that has no writer here leaves the bytes empty: a bitmap then.
         const QByteArray own = Picture->Format().toLatin1();
         const QByteArray data = own.isEmpty() ? QByteArray() : EncodeBitmapData(bmp, own.constData(), -1);

@@ -21,6 +21,8 @@
 #include <QToolTip>
 #include <QWindow>
 
+#include <algorithm>
+
 TApplication* Application = nullptr;
 static TScreen GlobalScreen;
 TScreen* Screen = &GlobalScreen;
@@ -62,6 +64,7 @@ protected:
     {
         QWidget::showEvent(e);
         if (!e->spontaneous()) {
+            LimitSizeForUser();
             FForm->FVisible = true;
             FForm->DoShow();
         }
@@ -136,6 +139,22 @@ protected:
     }
 
 private:
+    // The window manager is told the form's size limits, so that the user
+    // cannot drag a sizeable window smaller (or larger) than its Constraints.
+    // Several windows give the smallest size of their frame on the desktop
+    // they were laid out for, which is more than the inner area they open
+    // with: such a window may still be made as small as it opened.
+    void LimitSizeForUser()
+    {
+        const TFormBorderStyle b = FForm->FBorderStyleForm;
+        if (b != bsSizeable && b != bsSizeToolWin)
+            return;
+        const TSizeConstraints& c = FForm->Constraints;
+        setMinimumSize(std::min(c.MinWidth, width()), std::min(c.MinHeight, height()));
+        setMaximumSize(c.MaxWidth > 0 ? std::max(c.MaxWidth, width()) : QWIDGETSIZE_MAX,
+                       c.MaxHeight > 0 ? std::max(c.MaxHeight, height()) : QWIDGETSIZE_MAX);
+    }
+
     TCustomForm* FForm;
 };
 

@@ -1,6 +1,34 @@
 #include "platform/ui/TrackBar.h"
 
+#include <QKeyEvent>
 #include <QSlider>
+
+namespace {
+
+// Up and Page Up lower the position, Down and Page Down raise it, as on the
+// desktop's track bars; Qt's slider turns these keys the other way round.
+class TTrackSlider : public QSlider {
+public:
+    TTrackSlider() : QSlider(Qt::Horizontal) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const SliderAction a = e->key() == Qt::Key_Up         ? SliderSingleStepSub
+                               : e->key() == Qt::Key_Down     ? SliderSingleStepAdd
+                               : e->key() == Qt::Key_PageUp   ? SliderPageStepSub
+                               : e->key() == Qt::Key_PageDown ? SliderPageStepAdd
+                                                              : SliderNoAction;
+        if (a == SliderNoAction) {
+            QSlider::keyPressEvent(e);
+            return;
+        }
+        triggerAction(a);
+        e->accept();
+    }
+};
+
+}  // namespace
 
 TTrackBar::TTrackBar(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -11,10 +39,10 @@ TTrackBar::TTrackBar(TComponent* AOwner) : TWinControl(AOwner)
 
 QWidget* TTrackBar::CreateWidget()
 {
-    auto* s = new QSlider(Qt::Horizontal);
+    auto* s = new TTrackSlider;
     s->setRange(FMin, FMax);
     s->setValue(FPosition);
-    s->setPageStep(PageSize);
+    s->setPageStep(FPageSize);
     s->setTickPosition(QSlider::TicksBelow);
     s->setTickInterval(FFrequency);
     s->setFocusPolicy(Qt::StrongFocus);
@@ -60,4 +88,11 @@ void TTrackBar::SetFrequency(int Value)
     FFrequency = std::max(1, Value);
     if (auto* s = static_cast<QSlider*>(FWidget))
         s->setTickInterval(FFrequency);
+}
+
+void TTrackBar::SetPageSize(int Value)
+{
+    FPageSize = Value;
+    if (auto* s = static_cast<QSlider*>(FWidget))
+        s->setPageStep(FPageSize);
 }

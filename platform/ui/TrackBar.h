@@ -1,5 +1,7 @@
 #pragma once
-// A horizontal track bar with tick marks.
+// A horizontal track bar with tick marks. Its keys go as the desktop's track
+// bars go: Left, Up and Page Up toward the minimum, Right, Down and Page Down
+// toward the maximum, Home and End to the ends.
 
 #include "platform/ui/Controls.h"
 
@@ -11,7 +13,9 @@ public:
     void SetRange(int AMin, int AMax);
     int Position() const { return FPosition; }
     void SetPosition(int Value);
-    int PageSize = 2;
+    // Page Up and Page Down, and a click beside the thumb, move by this much.
+    int PageSize() const { return FPageSize; }
+    void SetPageSize(int Value);
     int Frequency() const { return FFrequency; }
     void SetFrequency(int Value);
     // The position changed, by the user or in code.
@@ -21,6 +25,6 @@ protected:
     QWidget* CreateWidget() override;
 
 private:
-    int FMin = 0, FMax = 10, FPosition = 0, FFrequency = 1;
+    int FMin = 0, FMax = 10, FPosition = 0, FFrequency = 1, FPageSize = 2;
     bool FSetting = false;
 };

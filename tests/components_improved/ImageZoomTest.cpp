@@ -2,12 +2,16 @@
 #include "components/base/rImageEdit.h"
 #include "components/base/ParioCompGlobalCfg.h"
 #include "components/base/rImageZoom.h"
+#include "components/base/rdlg.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/support/PaintCounter.h"
 #include "tests/support/RealInput.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -352,4 +356,35 @@ TEST_F(ZoomFixture, WheelNotchesZoomByFivePercent)
         notch(c.Delta);
         EXPECT_EQ(View->Zoom(), c.Zoom) << c.Delta;
     }
+}
+
+// "Save to file..." into a folder that does not exist: the error is shown
+// in the library's error dialog and goes no further (the program's handler
+// of unexpected errors would end the program).
+TEST_F(ZoomFixture, ASaveThatCannotBeWrittenIsToldAndTheProgramGoesOn)
+{
+    Picture(20, 10);
+    QStringList shown;
+    auto oldModal = SetModalHook([&](TCustomForm* f) {
+        if (auto* d = dynamic_cast<TrDlgForm*>(f))
+            for (auto* l : d->Lines)
+                shown << l->Caption();
+        return int(mrOk);
+    });
+    const QString target = QDir::tempPath() + QStringLiteral("/ei-ole-kansiota-%1/kuva.png").arg(QCoreApplication::applicationPid());
+    auto oldDialog = SetCommonDialogHook([&](TCommonDialog* d, QString&) {
+        static_cast<TOpenDialog*>(d)->FileName = target;
+        return true;
+    });
+    TMenuItem* save = View->GetPopupItem(5);
+    ASSERT_NE(save, nullptr);
+    EXPECT_NO_THROW(save->Click());
+    bool saved = true;
+    EXPECT_NO_THROW(saved = View->SaveAsFile(target));
+    EXPECT_FALSE(saved);
+    SetCommonDialogHook(oldDialog);
+    SetModalHook(oldModal);
+    EXPECT_EQ(shown.size(), 2) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown.join(QLatin1Char(' ')).contains(target));
+    EXPECT_FALSE(QFile::exists(target));
 }

@@ -333,18 +333,28 @@ void PictureEditorShot()
 {
     TPicture pic;
     MapPicture(&pic, 480, 320);
-    auto old = SetModalHook([](TCustomForm* form) {
+    QString name;
+    auto old = SetModalHook([&name](TCustomForm* form) {
         auto* e = dynamic_cast<TrImageEditForm*>(form);
         e->Show();
-        e->trBrAll->SetPosition(40);
-        e->trContr->SetPosition(20);
+        if (e->btOk->Visible()) {
+            e->trBrAll->SetPosition(40);
+            e->trContr->SetPosition(20);
+        } else {  // viewing: the colour balance page
+            e->bt2->Click();
+            e->trBrR->SetPosition(-60);
+            e->trBrB->SetPosition(90);
+        }
         Application->ProcessMessages();
         TBitmap bmp;
         e->PaintTo(&bmp);
-        bmp.SaveToFile(OutDir + QStringLiteral("/picture_editor.png"));
+        bmp.SaveToFile(OutDir + QLatin1Char('/') + name + QStringLiteral(".png"));
         return int(mrCancel);
     });
+    name = QStringLiteral("picture_editor");
     ShowImageEdit(nullptr, &pic, nullptr, true, true);
+    name = QStringLiteral("picture_editor_viewing");
+    ShowImageEdit(nullptr, &pic, nullptr, false, true);
     SetModalHook(old);
 }
 
