@@ -478,7 +478,9 @@ void TResultsClassForestRun::PersonEdited(int64_t NewPersonId, bool Added, bool 
         // A search in hand would hide the new person: the list shows all again.
         ShowAllPersons();
         persons.Locate(L("PERSON_ID"), QVariant::fromValue<qlonglong>(NewPersonId));
-        ShowPersonKeepingChanges(NewPersonId);
+        // Another runner now: what was typed for the one shown before is not
+        // this person's and must not be stored for them.
+        ShowPerson(NewPersonId);
         EditRun();
         RunField("PERSON_ID").SetAsLargeInt(NewPersonId);
         iLastSelectedPerson = NewPersonId;

@@ -180,6 +180,42 @@ TEST_F(FinishDialog, AnUnknownCardGetsANewRunnerThroughTheAddKey)
               QStringLiteral("055555"));
 }
 
+// A phone number typed for the shown runner belongs to that runner: a person
+// added with "Lisää" afterwards shows and keeps the phone of its own.
+TEST_F(FinishDialog, APhoneTypedForTheShownRunnerStaysOffANewlyAddedPerson)
+{
+    TformPerson person(nullptr);
+    person.AfterConstruction();
+    formPerson = &person;
+    QString shownPhone = QStringLiteral("unread");
+    OnModal = [&](TCustomForm* F) {
+        if (F == &person) {
+            realinput::Type(person.edtPERSON_NAME, QStringLiteral("Uusikoski Uuno"));
+            realinput::ClickMiddle(person.btnOK);
+            return person.ModalResult();
+        }
+        EXPECT_TRUE(Dialog->edtPhoneNumber->Enabled());
+        Dialog->edtPhoneNumber->SetFocus();
+        realinput::Type(Dialog->edtPhoneNumber, QStringLiteral("0401234567"));
+        Dialog->edtSearchPersons->SetFocus();
+        realinput::Key(Dialog->edtSearchPersons, Qt::Key_F10);
+        shownPhone = Dialog->edtPhoneNumber->Text();
+        Dialog->btnOKClick(nullptr);
+        return int(mrOk);
+    };
+    Dialog->vcChipString = CleanEmit(QStringLiteral("12345"));
+    Dialog->iResultsClassId = 0;
+    Dialog->ShowModal();
+    formPerson = nullptr;
+    const int64_t added =
+        Value(QStringLiteral("select person_id from VRK_PERSON where PERSON_NAME = 'Uusikoski Uuno'")).toLongLong();
+    ASSERT_GT(added, 0) << BoxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(shownPhone, QString());
+    EXPECT_EQ(Value(QStringLiteral("select coalesce(PHONE_NUMBER, '') from VRK_PERSON where PERSON_ID = %1").arg(added))
+                  .toString(),
+              QString());
+}
+
 // A read that is deleted (the dialog cancelled) leaves the last run shown
 // in "Viimeisin käsitelty" as it was.
 TEST_F(FinishDialog, ACancelledReadDoesNotFillTheLastResultBox)
