@@ -272,12 +272,6 @@ void TformResultsClass2::chkNoChipClick(TComponent*)
 {
     if (FLoading)
         return;
-    if (FNoChipReadOnly) {
-        FLoading = true;
-        chkNoChip->SetChecked(true);
-        FLoading = false;
-        return;
-    }
     if (chkNoChip->Checked()) {
         chkRentedChip->SetEnabled(false);
         edtChip1->SetEnabled(false);

@@ -373,7 +373,7 @@ void TformResultsClass2::ShowCardControls()
         c->SetVisible(true);
         c->SetEnabled(true);
     }
-    FNoChipReadOnly = false;
+    chkNoChip->SetReadOnly(false);
     chkNoChip->SetChecked(false);
     fcdbrdgrpSTATUS->SetEnabled(true);
     edtStartTime->SetReadOnly(false);
@@ -397,7 +397,7 @@ void TformResultsClass2::ShowCardControls()
         chkNoChip->SetChecked(true);
         edtChip1->SetEnabled(false);
         chkRentedChip->SetEnabled(false);
-        FNoChipReadOnly = card == QLatin1String("99999999");
+        chkNoChip->SetReadOnly(card == QLatin1String("99999999"));
     } else {
         edtChip1->SetEnabled(false);
         chkRentedChip->SetEnabled(false);

@@ -461,6 +461,30 @@ TEST_F(FinishDialog, ARegistrationAcceptedWithoutACardGetsTheNoCardNumber)
     EXPECT_EQ(formMain->vc_last_result_action, "MAALI_TULOS");
 }
 
+// A run stored without a card ("99999999") keeps "Ei korttia" ticked and
+// read-only; a run of the no-card number "000000" lets the box be cleared.
+TEST_F(FinishDialog, TheNoCardBoxOfARunStoredWithoutACardIsReadOnly)
+{
+    struct TCase {
+        int64_t Id;
+        const char* Card;
+        bool ReadOnly;
+    };
+    for (const TCase c : {TCase{5005, "99999999", true}, TCase{5006, "000000", false}}) {
+        SCOPED_TRACE(c.Card);
+        Db.Exec(QString::fromLatin1(kRegister).arg(c.Id).arg(c.Card).arg(1002).arg("E").arg(401));
+        bool readOnly = !c.ReadOnly, ticked = c.ReadOnly;
+        OpenRun(c.Id, [&] {
+            readOnly = Dialog->chkNoChip->ReadOnly();
+            realinput::ClickMiddle(Dialog->chkNoChip);
+            ticked = Dialog->chkNoChip->Checked();
+            Dialog->cancelClick(nullptr);
+        });
+        EXPECT_EQ(readOnly, c.ReadOnly);
+        EXPECT_EQ(ticked, c.ReadOnly);
+    }
+}
+
 TEST_F(FinishDialog, StatusOKIsRefusedWithoutATimeAndTimesFollowTheEdits)
 {
     int64_t id = 0;

@@ -13,6 +13,9 @@
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+#include "components/dbcontrols/TrDBCheckBox.h"
+#include "components/dbcontrols/TrDBEdit.h"
+#include "results/FieldLook.h"
 #include "results/vrkPerson.h"
 
 namespace {
@@ -677,6 +680,62 @@ TEST_F(CheckInKeys, TheRentedCardBoxChangesTheOwnCardOnlyWhenItWasTicked)
     });
     EXPECT_FALSE(ownTicked);
     EXPECT_EQ(changed, (QList<bool>{false, false}));
+}
+
+}  // namespace
+
+namespace {
+
+// A card read is fixed: its field, "Lainakortti" and "Ei korttia" stay as
+// they are but are not greyed out; a click on either box changes nothing.
+// A run without a card takes the typed card in the run's own colours;
+// "Ei korttia" then greys the field and "Lainakortti" out.
+TEST_F(CheckInKeys, AReadCardIsReadOnlyAndNoCardGreysTheCardOut)
+{
+    struct TSeen {
+        bool rentedEnabled = false, noChipEnabled = false, rented = true, noChip = true;
+        TColor cardColour = clNone;
+    } read;
+    {
+        TformResultsClassForest w(nullptr);
+        w.Run().OnRunClosed = [](int64_t) {};
+        w.Run().vcChipString = Card(QStringLiteral("12345"));
+        ASSERT_TRUE(w.Opening());
+        ShowModalWith(w, [&] {
+            Settle();
+            ClickMiddle(w.chkRentedChip);
+            ClickMiddle(w.chkNoChip);
+            Settle();
+            read = {w.chkRentedChip->Enabled(), w.chkNoChip->Enabled(), w.chkRentedChip->Checked(),
+                    w.chkNoChip->Checked(), w.edtChip1->Color()};
+            ClickMiddle(w.btnCancel);
+        });
+    }
+    EXPECT_TRUE(read.rentedEnabled);
+    EXPECT_TRUE(read.noChipEnabled);
+    EXPECT_FALSE(read.rented);
+    EXPECT_FALSE(read.noChip);
+    EXPECT_EQ(read.cardColour, FieldReadOnlyColor);
+
+    TformResultsClassForest w(nullptr);
+    w.Run().OnRunClosed = [](int64_t) {};
+    ASSERT_TRUE(w.Opening());  // a new run without a card
+    TColor typing = clNone;
+    bool cardEnabled = true, rentedEnabled = true;
+    ShowModalWith(w, [&] {
+        Settle();
+        ClickMiddle(w.edtChip1);
+        Type(&w, QStringLiteral("4"));
+        typing = w.edtChip1->Color();
+        ClickMiddle(w.chkNoChip);
+        Settle();
+        cardEnabled = w.edtChip1->Enabled();
+        rentedEnabled = w.chkRentedChip->Enabled();
+        ClickMiddle(w.btnCancel);
+    });
+    EXPECT_NE(typing, FieldReadOnlyColor);
+    EXPECT_FALSE(cardEnabled);
+    EXPECT_FALSE(rentedEnabled);
 }
 
 }  // namespace
