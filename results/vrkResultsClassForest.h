@@ -7,6 +7,8 @@
 
 #include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"
+#include "components/dbcontrols/TrDBCheckBox.h"
+#include "components/dbcontrols/TrDBEdit.h"
 #include "components/dbcontrols/TrDBLookupComboBox.h"
 #include "results/vrkResultsClassForestRun.h"
 
