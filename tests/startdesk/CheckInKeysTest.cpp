@@ -552,6 +552,55 @@ TEST_F(CheckInKeys, ANewPersonAddedDuringASearchIsShown)
     EXPECT_EQ(chosen, uuno);
 }
 
+// The phone and receipt changed for the runner shown belong to that runner:
+// a person added with "Uusi" afterwards shows the details of its own, and OK
+// stores them for nobody else.
+TEST_F(CheckInKeys, DetailsChangedForTheShownRunnerStayOffANewlyAddedPerson)
+{
+    const QString phoneOf1001 = V(QStringLiteral("select coalesce(phone_number, '') from vrk_person where person_id = 1001")).toString();
+    TformResultsClassForest w(nullptr);
+    const int64_t id = OpenSaved(w);
+    TformPerson editor(nullptr);
+    formPerson = &editor;
+    QString shownPhone = QStringLiteral("unread"), receiptSaved;
+    bool receiptShown = false;
+    ShowModalWith(w, [&] {
+        Settle();
+        ClickMiddle(w.edtPhoneNumber);
+        Type(&w, QStringLiteral("0401234567"));
+        ClickMiddle(w.chkPrintReceipt);
+        const TModalHook old = SetModalHook([&](TCustomForm* F) {
+            if (F != &editor)
+                return int(mrCancel);
+            ClickMiddle(editor.edtPERSON_NAME);
+            Type(&editor, QStringLiteral("Uusi Uuno"));
+            ClickMiddle(editor.btnOK);
+            return int(editor.ModalResult());
+        });
+        ClickMiddle(w.btnPersonAdd);
+        SetModalHook(old);
+        Settle();
+        shownPhone = w.edtPhoneNumber->Text();
+        receiptShown = w.chkPrintReceipt->Checked();
+        receiptSaved =
+            V(QStringLiteral("select print_receipt from vrk_person where person_name = 'Uusi Uuno'")).toString();
+        ClickMiddle(w.btnOK);
+    });
+    formPerson = nullptr;
+    const int64_t uuno = V(QStringLiteral("select person_id from vrk_person where person_name = 'Uusi Uuno'")).toLongLong();
+    ASSERT_GT(uuno, 0) << Boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(V(QStringLiteral("select person_id from vrk_results_class where results_class_id = %1").arg(id)).toLongLong(),
+              uuno);
+    EXPECT_EQ(shownPhone, QString());
+    EXPECT_EQ(receiptShown, receiptSaved == QLatin1String("K"));
+    EXPECT_EQ(V(QStringLiteral("select coalesce(phone_number, '') from vrk_person where person_id = %1").arg(uuno)).toString(),
+              QString());
+    EXPECT_EQ(V(QStringLiteral("select print_receipt from vrk_person where person_id = %1").arg(uuno)).toString(),
+              receiptSaved);
+    EXPECT_EQ(V(QStringLiteral("select coalesce(phone_number, '') from vrk_person where person_id = 1001")).toString(),
+              phoneOf1001);
+}
+
 // "Uusi" closed without a new person leaves the person list as it was: the
 // cursor stays on the row the operator had moved to.
 TEST_F(CheckInKeys, ANewPersonCancelledLeavesTheListsCursor)
