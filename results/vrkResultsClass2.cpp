@@ -446,6 +446,11 @@ void TformResultsClass2::ShowData()
     edtAdditionalClass->SetKeyValue(RunFieldObj(QStringLiteral("ADDITIONAL_CLASS_ID"))->AsVariant());
 
     ShowCardControls();
+    // The dialog's own tick of "Ei korttia" shows the person as the box's
+    // click does (no own card without a card) but writes nothing: a run
+    // stored without a card keeps its card number.
+    if (!FOlder && chkNoChip->Checked())
+        haeHenkilo(personId);
     TFbQuery* rows = DataModule1->fbQuerySelectClassCourseFD;
     const bool noTimes = rows->IsEmpty() || rows->FieldByName(QStringLiteral("START_TIME"))->IsNull()
                          || rows->FieldByName(QStringLiteral("FINISH_TIME"))->IsNull();

@@ -463,6 +463,7 @@ TEST_F(FinishDialog, ARegistrationAcceptedWithoutACardGetsTheNoCardNumber)
 
 // A run stored without a card ("99999999") keeps "Ei korttia" ticked and
 // read-only; a run of the no-card number "000000" lets the box be cleared.
+// Either opens with no own card to tick and its card number as stored.
 TEST_F(FinishDialog, TheNoCardBoxOfARunStoredWithoutACardIsReadOnly)
 {
     struct TCase {
@@ -473,15 +474,20 @@ TEST_F(FinishDialog, TheNoCardBoxOfARunStoredWithoutACardIsReadOnly)
     for (const TCase c : {TCase{5005, "99999999", true}, TCase{5006, "000000", false}}) {
         SCOPED_TRACE(c.Card);
         Db.Exec(QString::fromLatin1(kRegister).arg(c.Id).arg(c.Card).arg(1002).arg("E").arg(401));
-        bool readOnly = !c.ReadOnly, ticked = c.ReadOnly;
+        bool readOnly = !c.ReadOnly, ticked = c.ReadOnly, ownEnabled = true;
+        QString card;
         OpenRun(c.Id, [&] {
             readOnly = Dialog->chkNoChip->ReadOnly();
+            ownEnabled = Dialog->chkOwnChip->Enabled();
+            card = Dialog->edtChip1->Text();
             realinput::ClickMiddle(Dialog->chkNoChip);
             ticked = Dialog->chkNoChip->Checked();
             Dialog->cancelClick(nullptr);
         });
         EXPECT_EQ(readOnly, c.ReadOnly);
         EXPECT_EQ(ticked, c.ReadOnly);
+        EXPECT_FALSE(ownEnabled);
+        EXPECT_EQ(card, QLatin1String(c.Card));
     }
 }
 
