@@ -299,8 +299,11 @@ void TResultsClassForestRun::ShowData()
 
     CardVisible = Card != kNoCardElsewhere;
     if (Card == kNoCard) {
+        // "Ei korttia" ticked: the runner is shown again as after the box's
+        // click, without a card, so with no own card to tick.
         NoChip = true;
         Card.clear();
+        ShowPerson(RunPersonId());
     }
     if (RentedChip)
         RentedLabel = person->infotext().isEmpty() ? st::RentedChip : st::RentedChip + L(",") + person->infotext();

@@ -552,6 +552,32 @@ TEST_F(CheckInKeys, ANewPersonAddedDuringASearchIsShown)
     EXPECT_EQ(chosen, uuno);
 }
 
+// A run checked in without a card opens with "Ei korttia" ticked, the card
+// field empty and no own card to tick for its runner.
+TEST_F(CheckInKeys, ARunWithoutACardOpensWithNoOwnCardToTick)
+{
+    ASSERT_TRUE(run.Open());
+    const int64_t id = run.iResultsClassId;
+    run.SetNoChip(true);
+    run.SelectPerson(1001);  // Virtanen Matti, own card 012345
+    run.ChooseCourse(401);
+    ASSERT_TRUE(run.Ok());
+    TformResultsClassForest w(nullptr);
+    OpenSaved(w, id);
+    bool noChip = false, ownEnabled = true;
+    QString card = QStringLiteral("unread");
+    ShowModalWith(w, [&] {
+        Settle();
+        noChip = w.chkNoChip->Checked();
+        ownEnabled = w.chkOwnChip->Enabled();
+        card = w.edtChip1->Text();
+        ClickMiddle(w.btnCancel);
+    });
+    EXPECT_TRUE(noChip);
+    EXPECT_FALSE(ownEnabled);
+    EXPECT_EQ(card, QString());
+}
+
 // The phone and receipt changed for the runner shown belong to that runner:
 // a person added with "Uusi" afterwards shows the details of its own, and OK
 // stores them for nobody else.
