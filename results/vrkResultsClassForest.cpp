@@ -67,9 +67,6 @@ void OpenCheckInDialog(const QString& ChipString, int64_t ResultsClassId)
 
 namespace {
 
-// The window's own check boxes: framed, left out of the Tab order (the
-// operator's keys are the function keys), their text on the line of the
-// edits beside them (the framed box draws it higher than the platform's).
 // The run's card, bound to its field. The check-in keeps the card it shows
 // (a run checked in without a card shows none) without that counting as
 // typed into the field.
@@ -103,6 +100,9 @@ public:
     }
 };
 
+// The window's own check boxes: framed, left out of the Tab order (the
+// operator's keys are the function keys), their text on the line of the
+// edits beside them (the framed box draws it higher than the platform's).
 TFcCheckBox* MakeCardBox(TComponent* Owner, TWinControl* Parent, int X, int Y, int W, const QString& Name)
 {
     auto* b = Make<TFcCheckBox>(Owner, Parent, X, Y + 3, W, 20, Name);
