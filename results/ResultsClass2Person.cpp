@@ -41,7 +41,7 @@ QString Quoted(const QString& Text)
 }
 
 // A card number as the database's card questions take it; a text that is
-// not a number is no card at all (S21).
+// not a number is no card at all.
 bool CardNumber(const QString& Text, int64_t& Number)
 {
     bool ok = false;
@@ -272,12 +272,6 @@ void TformResultsClass2::chkNoChipClick(TComponent*)
 {
     if (FLoading)
         return;
-    if (FNoChipReadOnly) {
-        FLoading = true;
-        chkNoChip->SetChecked(true);
-        FLoading = false;
-        return;
-    }
     if (chkNoChip->Checked()) {
         chkRentedChip->SetEnabled(false);
         edtChip1->SetEnabled(false);
@@ -367,7 +361,9 @@ void TformResultsClass2::PersonEditorCall(bool Add)
         EditRun();
         RunFieldObj(QStringLiteral("PERSON_ID"))->SetAsLargeInt(added);
         RunFieldObj(QStringLiteral("RESULT_NOTES"))->SetAsString(QStringLiteral("X"));
-        ShowPersonKeepingChanges(added);
+        // Another runner now: what was typed for the one shown before is not
+        // this person's and must not be stored for them.
+        haeHenkilo(added);
         iLastSelectedPerson = added;
     } else {
         list->Locate(QStringLiteral("PERSON_ID"), QVariant::fromValue<qlonglong>(highlighted));

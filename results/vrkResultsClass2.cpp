@@ -373,7 +373,7 @@ void TformResultsClass2::ShowCardControls()
         c->SetVisible(true);
         c->SetEnabled(true);
     }
-    FNoChipReadOnly = false;
+    chkNoChip->SetReadOnly(false);
     chkNoChip->SetChecked(false);
     fcdbrdgrpSTATUS->SetEnabled(true);
     edtStartTime->SetReadOnly(false);
@@ -397,7 +397,7 @@ void TformResultsClass2::ShowCardControls()
         chkNoChip->SetChecked(true);
         edtChip1->SetEnabled(false);
         chkRentedChip->SetEnabled(false);
-        FNoChipReadOnly = card == QLatin1String("99999999");
+        chkNoChip->SetReadOnly(card == QLatin1String("99999999"));
     } else {
         edtChip1->SetEnabled(false);
         chkRentedChip->SetEnabled(false);
@@ -446,6 +446,11 @@ void TformResultsClass2::ShowData()
     edtAdditionalClass->SetKeyValue(RunFieldObj(QStringLiteral("ADDITIONAL_CLASS_ID"))->AsVariant());
 
     ShowCardControls();
+    // The dialog's own tick of "Ei korttia" shows the person as the box's
+    // click does (no own card without a card) but writes nothing: a run
+    // stored without a card keeps its card number.
+    if (!FOlder && chkNoChip->Checked())
+        haeHenkilo(personId);
     TFbQuery* rows = DataModule1->fbQuerySelectClassCourseFD;
     const bool noTimes = rows->IsEmpty() || rows->FieldByName(QStringLiteral("START_TIME"))->IsNull()
                          || rows->FieldByName(QStringLiteral("FINISH_TIME"))->IsNull();

@@ -247,7 +247,6 @@ private:
     // A shown dialog not run modally (beside the result board) left reading
     // off; its closing turns it on again when no board is left to do so.
     bool FShownBesideBoard = false;
-    bool FNoChipReadOnly = false;
     // The start or finish picker's time when the operator entered it.
     QString FTimeOnEnter;
     int64_t FProposedClassCourse = 0;

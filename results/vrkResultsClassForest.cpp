@@ -67,6 +67,39 @@ void OpenCheckInDialog(const QString& ChipString, int64_t ResultsClassId)
 
 namespace {
 
+// The run's card, bound to its field. The check-in keeps the card it shows
+// (a run checked in without a card shows none) without that counting as
+// typed into the field.
+class TCardEdit : public TrDBEdit {
+public:
+    using TrDBEdit::TrDBEdit;
+    void Show(const QString& Card)
+    {
+        if (Text() == Card)
+            return;
+        FShowing = true;
+        SetText(Card);
+        Modified = false;
+        FShowing = false;
+    }
+};
+
+// The run's rented-card flag, bound to its field. Only the operator's click
+// is a click of the box: the field's own changes (the run loaded, a typed
+// card) move the box without one.
+class TRentedChipBox : public TrDBCheckBox {
+public:
+    using TrDBCheckBox::TrDBCheckBox;
+    std::function<void()> OnOperatorClick;
+    void Click() override
+    {
+        const bool before = Checked();
+        TrDBCheckBox::Click();
+        if (Checked() != before && OnOperatorClick)
+            OnOperatorClick();
+    }
+};
+
 // The window's own check boxes: framed, left out of the Tab order (the
 // operator's keys are the function keys), their text on the line of the
 // edits beside them (the framed box draws it higher than the platform's).
@@ -159,7 +192,7 @@ void TformResultsClassForest::ApplyFocus()
         switch (to) {
         case TFocus::PersonSearch: edtSearchPersons->SetFocus(); break;
         case TFocus::Card:
-            if (edtChip1->Visible())
+            if (edtChip1->CanFocus())
                 edtChip1->SetFocus();
             break;
         case TFocus::Course: edtClassCourse->SetFocus(); break;
@@ -260,7 +293,14 @@ void TformResultsClassForest::BuildLayout()
     BuildStatusStrip();
 
     MakeLabel(this, this, 12, 34, 50, L("Kortti"));
-    edtChip1 = Make<TEdit>(this, this, 60, 30, 110, 24, L("edtChip1"));
+    auto* card = Make<TCardEdit>(this, this, 60, 30, 110, 24, QString());
+    card->SetDataSource(DataModule1->dsCurrResultFD);
+    card->SetDataField(L("CONTROL_CARD"));
+    card->DBEditLabel()->SetVisible(false);
+    card->DBEditLabel()->StoreVisible();
+    card->SetReadOnlyColor(FieldReadOnlyColor);
+    card->SetName(L("edtChip1"));
+    edtChip1 = card;
     edtChip1->SetHint(L("Luettu, manuaalisesti syötetty tai valitun ilmoittautumisen kilpailukortti. Luettua korttia ei voi "
                         "muuttaa. \rJos manuaalisesti syötetty tai valittu ilmoittautumisesta, henkilön omaa korttia ei "
                         "käytetä. Tyhjennä kenttä, jos haluat käyttää henkilön omaa korttia."));
@@ -269,15 +309,22 @@ void TformResultsClassForest::BuildLayout()
         FRun.LeaveCard(edtChip1->Text());
         Sync();
     };
-    chkRentedChip = Make<TCheckBox>(this, this, 180, 32, 100, 20, L("chkRentedChip"));
-    chkRentedChip->SetCaption(L("Lainakortti"));
-    chkRentedChip->SetTabStop(false);
-    chkRentedChip->OnClick = [this](TComponent*) {
+    auto* rented = Make<TRentedChipBox>(this, this, 180, 32, 100, 20, QString());
+    rented->ValueChecked = L("K");
+    rented->ValueUnchecked = L("E");
+    rented->SetDataSource(DataModule1->dsCurrResultFD);
+    rented->SetDataField(L("RENTED_CHIP"));
+    rented->SetReadOnlyColor(FieldReadOnlyColor);
+    rented->SetName(L("chkRentedChip"));
+    rented->SetCaption(L("Lainakortti"));
+    rented->SetTabStop(false);
+    rented->OnOperatorClick = [this] {
         if (!FSyncing) {
             FRun.ClickRentedChip(chkRentedChip->Checked());
             Sync();
         }
     };
+    chkRentedChip = rented;
     chkNoChip = MakeCardBox(this, this, 284, 32, 100, L("chkNoChip"));
     chkNoChip->SetCaption(L("Ei korttia"));
     chkNoChip->SetHint(L("Kirjataanko maastoon ilman kilpailukorttia?"));
@@ -914,13 +961,18 @@ void TformResultsClassForest::Sync()
 
     for (TControl* c : std::initializer_list<TControl*>{edtChip1, chkRentedChip, chkNoChip})
         c->SetVisible(FRun.CardVisible);
-    edtChip1->SetText(FRun.Card);
-    edtChip1->SetReadOnly(FRun.bChipRead || FRun.NoChip);
+    // A fixed card (read, or the run's own) leaves the three read-only;
+    // "Ei korttia" and "Lainakortti" rule each other and the field out.
+    static_cast<TCardEdit*>(edtChip1)->Show(FRun.Card);
+    edtChip1->SetReadOnly(FRun.bChipRead);
+    edtChip1->SetEnabled(!FRun.NoChip);
     chkRentedChip->SetChecked(FRun.RentedChip);
     chkRentedChip->Font()->SetColor(FRun.RentedChip ? clRed : clWindowText);
-    chkRentedChip->SetEnabled(!FRun.bChipRead && !FRun.NoChip);
+    chkRentedChip->ReadOnly = FRun.bChipRead;
+    chkRentedChip->SetEnabled(!FRun.NoChip);
     chkNoChip->SetChecked(FRun.NoChip);
-    chkNoChip->SetEnabled(!FRun.bChipRead && !FRun.RentedChip);
+    chkNoChip->SetReadOnly(FRun.bChipRead);
+    chkNoChip->SetEnabled(!FRun.RentedChip);
     lblLainakortti->SetCaption(FRun.RentedLabel);
 
     if (edtSearchPersons->Text() != FRun.PersonSearch)

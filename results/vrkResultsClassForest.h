@@ -7,6 +7,8 @@
 
 #include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"
+#include "components/dbcontrols/TrDBCheckBox.h"
+#include "components/dbcontrols/TrDBEdit.h"
 #include "components/dbcontrols/TrDBLookupComboBox.h"
 #include "results/vrkResultsClassForestRun.h"
 
@@ -50,7 +52,8 @@ public:
     TImage *imgMenu1Question, *imgMenu1OK, *imgMenu1Exlamation, *imgMenu2, *imgMenu2Question, *imgMenu2OK;
     TLabel *lblMenu1, *lblMenu2, *lblLainakortti, *lblChipBalanceInfo, *lblENTRY_FEE;
     TFcLabel *lblPaymentPrice, *lblPhoneNumber;
-    TEdit *edtChip1, *edtPaymentInfo, *edtADDITIONAL_CLASS_NOTES;
+    TrDBEdit* edtChip1;  // the run's CONTROL_CARD
+    TEdit *edtPaymentInfo, *edtADDITIONAL_CLASS_NOTES;
     TrEditNum* edtPaymentPrice;
     TFcEdit *edtSearchPersons, *edtSearchWebEntries, *edtWebShowAsked, *edtPhoneNumber;
     TButton* rButton1;
@@ -61,7 +64,7 @@ public:
     TrDBEdit *edtENTRY_FEE, *edtSPORT_ID;
     TrDBCheckBox *chkRENTAL_CHIP, *rDBCheckBox1;
     TImage *imgWebEntriesOK, *imgWebEntriesQuestion, *imgWebEntriesExlamation, *imgChipBalanceWarning;
-    TCheckBox* chkRentedChip;
+    TrDBCheckBox* chkRentedChip;  // the run's RENTED_CHIP
     TFcCheckBox *chkNoChip, *chkOwnChip, *chkPrintReceipt, *chkWebShow;
     TFcRadioGroup *grpPerson, *grpCourse, *grpWebEntries, *grpPayment;
     // The right column's two pages, each with its tab: web entries over the fee.

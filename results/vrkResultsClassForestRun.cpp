@@ -299,8 +299,11 @@ void TResultsClassForestRun::ShowData()
 
     CardVisible = Card != kNoCardElsewhere;
     if (Card == kNoCard) {
+        // "Ei korttia" ticked: the runner is shown again as after the box's
+        // click, without a card, so with no own card to tick.
         NoChip = true;
         Card.clear();
+        ShowPerson(RunPersonId());
     }
     if (RentedChip)
         RentedLabel = person->infotext().isEmpty() ? st::RentedChip : st::RentedChip + L(",") + person->infotext();
@@ -478,7 +481,9 @@ void TResultsClassForestRun::PersonEdited(int64_t NewPersonId, bool Added, bool 
         // A search in hand would hide the new person: the list shows all again.
         ShowAllPersons();
         persons.Locate(L("PERSON_ID"), QVariant::fromValue<qlonglong>(NewPersonId));
-        ShowPersonKeepingChanges(NewPersonId);
+        // Another runner now: what was typed for the one shown before is not
+        // this person's and must not be stored for them.
+        ShowPerson(NewPersonId);
         EditRun();
         RunField("PERSON_ID").SetAsLargeInt(NewPersonId);
         iLastSelectedPerson = NewPersonId;

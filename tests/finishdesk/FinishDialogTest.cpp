@@ -180,6 +180,42 @@ TEST_F(FinishDialog, AnUnknownCardGetsANewRunnerThroughTheAddKey)
               QStringLiteral("055555"));
 }
 
+// A phone number typed for the shown runner belongs to that runner: a person
+// added with "Lisää" afterwards shows and keeps the phone of its own.
+TEST_F(FinishDialog, APhoneTypedForTheShownRunnerStaysOffANewlyAddedPerson)
+{
+    TformPerson person(nullptr);
+    person.AfterConstruction();
+    formPerson = &person;
+    QString shownPhone = QStringLiteral("unread");
+    OnModal = [&](TCustomForm* F) {
+        if (F == &person) {
+            realinput::Type(person.edtPERSON_NAME, QStringLiteral("Uusikoski Uuno"));
+            realinput::ClickMiddle(person.btnOK);
+            return person.ModalResult();
+        }
+        EXPECT_TRUE(Dialog->edtPhoneNumber->Enabled());
+        Dialog->edtPhoneNumber->SetFocus();
+        realinput::Type(Dialog->edtPhoneNumber, QStringLiteral("0401234567"));
+        Dialog->edtSearchPersons->SetFocus();
+        realinput::Key(Dialog->edtSearchPersons, Qt::Key_F10);
+        shownPhone = Dialog->edtPhoneNumber->Text();
+        Dialog->btnOKClick(nullptr);
+        return int(mrOk);
+    };
+    Dialog->vcChipString = CleanEmit(QStringLiteral("12345"));
+    Dialog->iResultsClassId = 0;
+    Dialog->ShowModal();
+    formPerson = nullptr;
+    const int64_t added =
+        Value(QStringLiteral("select person_id from VRK_PERSON where PERSON_NAME = 'Uusikoski Uuno'")).toLongLong();
+    ASSERT_GT(added, 0) << BoxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(shownPhone, QString());
+    EXPECT_EQ(Value(QStringLiteral("select coalesce(PHONE_NUMBER, '') from VRK_PERSON where PERSON_ID = %1").arg(added))
+                  .toString(),
+              QString());
+}
+
 // A read that is deleted (the dialog cancelled) leaves the last run shown
 // in "Viimeisin käsitelty" as it was.
 TEST_F(FinishDialog, ACancelledReadDoesNotFillTheLastResultBox)
@@ -423,6 +459,36 @@ TEST_F(FinishDialog, ARegistrationAcceptedWithoutACardGetsTheNoCardNumber)
     EXPECT_EQ(RunValue(QStringLiteral("CONTROL_CARD"), 5004), "99999999");
     EXPECT_EQ(RunValue(QStringLiteral("RESULT_STATUS"), 5004), "V");
     EXPECT_EQ(formMain->vc_last_result_action, "MAALI_TULOS");
+}
+
+// A run stored without a card ("99999999") keeps "Ei korttia" ticked and
+// read-only; a run of the no-card number "000000" lets the box be cleared.
+// Either opens with no own card to tick and its card number as stored.
+TEST_F(FinishDialog, TheNoCardBoxOfARunStoredWithoutACardIsReadOnly)
+{
+    struct TCase {
+        int64_t Id;
+        const char* Card;
+        bool ReadOnly;
+    };
+    for (const TCase c : {TCase{5005, "99999999", true}, TCase{5006, "000000", false}}) {
+        SCOPED_TRACE(c.Card);
+        Db.Exec(QString::fromLatin1(kRegister).arg(c.Id).arg(c.Card).arg(1002).arg("E").arg(401));
+        bool readOnly = !c.ReadOnly, ticked = c.ReadOnly, ownEnabled = true;
+        QString card;
+        OpenRun(c.Id, [&] {
+            readOnly = Dialog->chkNoChip->ReadOnly();
+            ownEnabled = Dialog->chkOwnChip->Enabled();
+            card = Dialog->edtChip1->Text();
+            realinput::ClickMiddle(Dialog->chkNoChip);
+            ticked = Dialog->chkNoChip->Checked();
+            Dialog->cancelClick(nullptr);
+        });
+        EXPECT_EQ(readOnly, c.ReadOnly);
+        EXPECT_EQ(ticked, c.ReadOnly);
+        EXPECT_FALSE(ownEnabled);
+        EXPECT_EQ(card, QLatin1String(c.Card));
+    }
 }
 
 TEST_F(FinishDialog, StatusOKIsRefusedWithoutATimeAndTimesFollowTheEdits)

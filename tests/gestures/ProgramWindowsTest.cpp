@@ -458,6 +458,17 @@ QString StoredCheckIn(GestureDesk& D, const QString& Field)
 
 const TKeptWindow KeptCheckIn{&CheckIn, ChooseRunnerAndCourse, CheckInFields, CheckInField, CheckInValue, StoredCheckIn};
 
+// A person added with "Lisää" is another runner: the run's fields stay as
+// typed, while the runner's details (the phone) are the new person's own.
+QList<TWinControl*> WithoutPhone(QList<TWinControl*> Fields)
+{
+    Fields.removeIf([](TWinControl* C) { return C->Name() == QLatin1String("edtPhoneNumber"); });
+    return Fields;
+}
+
+const TKeptWindow KeptCheckInRun{&CheckIn, ChooseRunnerAndCourse, [](TCustomForm* F) { return WithoutPhone(CheckInFields(F)); },
+                                 CheckInField, CheckInValue, StoredCheckIn};
+
 // The finish dialog's fields for the runner and the run that the operator
 // can type in, each by what it stands for.
 QList<TWinControl*> FinishFields(TCustomForm* F)
@@ -492,6 +503,8 @@ void ChooseRunner(TCustomForm* F)
 }
 
 const TKeptWindow KeptFinish{&Finish, ChooseRunner, FinishFields, FinishField, FinishValue, StoredCheckIn};
+const TKeptWindow KeptFinishRun{&Finish, ChooseRunner, [](TCustomForm* F) { return WithoutPhone(FinishFields(F)); },
+                                FinishField, FinishValue, StoredCheckIn};
 
 // The new class dialog: the length and the codes filled in first, the name
 // left for the end, so that OK is refused for the missing name and then
@@ -737,9 +750,9 @@ std::vector<TGestureRow> Rows()
         {&Payment, G::KeepThroughButton, nullptr, {}, false, nullptr, "RefusedOK", &KeptPayment, Button("OK")},
         {&Finish, G::KeepThroughButton, nullptr, {}, false, nullptr, "PersonEdit", &KeptFinish,
          Button("Muokkaa", "grpPerson"), LeftWithEscape<TformPerson>},
-        {&Finish, G::KeepThroughButton, nullptr, {}, false, nullptr, "PersonNew", &KeptFinish, Button("Uusi", "grpPerson"),
+        {&Finish, G::KeepThroughButton, nullptr, {}, false, nullptr, "PersonNew", &KeptFinishRun, Button("Uusi", "grpPerson"),
          NewPersonSaved},
-        {&CheckIn, G::KeepThroughButton, nullptr, {}, false, nullptr, "PersonAdd", &KeptCheckIn,
+        {&CheckIn, G::KeepThroughButton, nullptr, {}, false, nullptr, "PersonAdd", &KeptCheckInRun,
          [](TCustomForm* F) { return dynamic_cast<TformResultsClassForest*>(F)->btnPersonAdd; }, NewPersonSaved},
         {&CheckIn, G::KeepThroughButton, nullptr, {}, false, nullptr, "PersonEdit", &KeptCheckIn,
          [](TCustomForm* F) { return dynamic_cast<TformResultsClassForest*>(F)->btnPersonEdit; }, LeftWithEscape<TformPerson>},

@@ -13,6 +13,9 @@
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+#include "components/dbcontrols/TrDBCheckBox.h"
+#include "components/dbcontrols/TrDBEdit.h"
+#include "results/FieldLook.h"
 #include "results/vrkPerson.h"
 
 namespace {
@@ -549,6 +552,81 @@ TEST_F(CheckInKeys, ANewPersonAddedDuringASearchIsShown)
     EXPECT_EQ(chosen, uuno);
 }
 
+// A run checked in without a card opens with "Ei korttia" ticked, the card
+// field empty and no own card to tick for its runner.
+TEST_F(CheckInKeys, ARunWithoutACardOpensWithNoOwnCardToTick)
+{
+    ASSERT_TRUE(run.Open());
+    const int64_t id = run.iResultsClassId;
+    run.SetNoChip(true);
+    run.SelectPerson(1001);  // Virtanen Matti, own card 012345
+    run.ChooseCourse(401);
+    ASSERT_TRUE(run.Ok());
+    TformResultsClassForest w(nullptr);
+    OpenSaved(w, id);
+    bool noChip = false, ownEnabled = true;
+    QString card = QStringLiteral("unread");
+    ShowModalWith(w, [&] {
+        Settle();
+        noChip = w.chkNoChip->Checked();
+        ownEnabled = w.chkOwnChip->Enabled();
+        card = w.edtChip1->Text();
+        ClickMiddle(w.btnCancel);
+    });
+    EXPECT_TRUE(noChip);
+    EXPECT_FALSE(ownEnabled);
+    EXPECT_EQ(card, QString());
+}
+
+// The phone and receipt changed for the runner shown belong to that runner:
+// a person added with "Uusi" afterwards shows the details of its own, and OK
+// stores them for nobody else.
+TEST_F(CheckInKeys, DetailsChangedForTheShownRunnerStayOffANewlyAddedPerson)
+{
+    const QString phoneOf1001 = V(QStringLiteral("select coalesce(phone_number, '') from vrk_person where person_id = 1001")).toString();
+    TformResultsClassForest w(nullptr);
+    const int64_t id = OpenSaved(w);
+    TformPerson editor(nullptr);
+    formPerson = &editor;
+    QString shownPhone = QStringLiteral("unread"), receiptSaved;
+    bool receiptShown = false;
+    ShowModalWith(w, [&] {
+        Settle();
+        ClickMiddle(w.edtPhoneNumber);
+        Type(&w, QStringLiteral("0401234567"));
+        ClickMiddle(w.chkPrintReceipt);
+        const TModalHook old = SetModalHook([&](TCustomForm* F) {
+            if (F != &editor)
+                return int(mrCancel);
+            ClickMiddle(editor.edtPERSON_NAME);
+            Type(&editor, QStringLiteral("Uusi Uuno"));
+            ClickMiddle(editor.btnOK);
+            return int(editor.ModalResult());
+        });
+        ClickMiddle(w.btnPersonAdd);
+        SetModalHook(old);
+        Settle();
+        shownPhone = w.edtPhoneNumber->Text();
+        receiptShown = w.chkPrintReceipt->Checked();
+        receiptSaved =
+            V(QStringLiteral("select print_receipt from vrk_person where person_name = 'Uusi Uuno'")).toString();
+        ClickMiddle(w.btnOK);
+    });
+    formPerson = nullptr;
+    const int64_t uuno = V(QStringLiteral("select person_id from vrk_person where person_name = 'Uusi Uuno'")).toLongLong();
+    ASSERT_GT(uuno, 0) << Boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(V(QStringLiteral("select person_id from vrk_results_class where results_class_id = %1").arg(id)).toLongLong(),
+              uuno);
+    EXPECT_EQ(shownPhone, QString());
+    EXPECT_EQ(receiptShown, receiptSaved == QLatin1String("K"));
+    EXPECT_EQ(V(QStringLiteral("select coalesce(phone_number, '') from vrk_person where person_id = %1").arg(uuno)).toString(),
+              QString());
+    EXPECT_EQ(V(QStringLiteral("select print_receipt from vrk_person where person_id = %1").arg(uuno)).toString(),
+              receiptSaved);
+    EXPECT_EQ(V(QStringLiteral("select coalesce(phone_number, '') from vrk_person where person_id = 1001")).toString(),
+              phoneOf1001);
+}
+
 // "Uusi" closed without a new person leaves the person list as it was: the
 // cursor stays on the row the operator had moved to.
 TEST_F(CheckInKeys, ANewPersonCancelledLeavesTheListsCursor)
@@ -677,6 +755,62 @@ TEST_F(CheckInKeys, TheRentedCardBoxChangesTheOwnCardOnlyWhenItWasTicked)
     });
     EXPECT_FALSE(ownTicked);
     EXPECT_EQ(changed, (QList<bool>{false, false}));
+}
+
+}  // namespace
+
+namespace {
+
+// A card read is fixed: its field, "Lainakortti" and "Ei korttia" stay as
+// they are but are not greyed out; a click on either box changes nothing.
+// A run without a card takes the typed card in the run's own colours;
+// "Ei korttia" then greys the field and "Lainakortti" out.
+TEST_F(CheckInKeys, AReadCardIsReadOnlyAndNoCardGreysTheCardOut)
+{
+    struct TSeen {
+        bool rentedEnabled = false, noChipEnabled = false, rented = true, noChip = true;
+        TColor cardColour = clNone;
+    } read;
+    {
+        TformResultsClassForest w(nullptr);
+        w.Run().OnRunClosed = [](int64_t) {};
+        w.Run().vcChipString = Card(QStringLiteral("12345"));
+        ASSERT_TRUE(w.Opening());
+        ShowModalWith(w, [&] {
+            Settle();
+            ClickMiddle(w.chkRentedChip);
+            ClickMiddle(w.chkNoChip);
+            Settle();
+            read = {w.chkRentedChip->Enabled(), w.chkNoChip->Enabled(), w.chkRentedChip->Checked(),
+                    w.chkNoChip->Checked(), w.edtChip1->Color()};
+            ClickMiddle(w.btnCancel);
+        });
+    }
+    EXPECT_TRUE(read.rentedEnabled);
+    EXPECT_TRUE(read.noChipEnabled);
+    EXPECT_FALSE(read.rented);
+    EXPECT_FALSE(read.noChip);
+    EXPECT_EQ(read.cardColour, FieldReadOnlyColor);
+
+    TformResultsClassForest w(nullptr);
+    w.Run().OnRunClosed = [](int64_t) {};
+    ASSERT_TRUE(w.Opening());  // a new run without a card
+    TColor typing = clNone;
+    bool cardEnabled = true, rentedEnabled = true;
+    ShowModalWith(w, [&] {
+        Settle();
+        ClickMiddle(w.edtChip1);
+        Type(&w, QStringLiteral("4"));
+        typing = w.edtChip1->Color();
+        ClickMiddle(w.chkNoChip);
+        Settle();
+        cardEnabled = w.edtChip1->Enabled();
+        rentedEnabled = w.chkRentedChip->Enabled();
+        ClickMiddle(w.btnCancel);
+    });
+    EXPECT_NE(typing, FieldReadOnlyColor);
+    EXPECT_FALSE(cardEnabled);
+    EXPECT_FALSE(rentedEnabled);
 }
 
 }  // namespace

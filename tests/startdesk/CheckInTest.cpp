@@ -275,6 +275,30 @@ TEST_F(StartDesk, WindowShowsTheRunAndSavesWithOk)
 
 namespace {
 
+// A phone typed for the runner shown belongs to that runner, not to a person
+// added afterwards, who becomes the run's with the details of its own.
+TEST_F(StartDesk, APhoneTypedForTheShownRunnerStaysOffANewlyAddedPerson)
+{
+    ASSERT_TRUE(run.Open());
+    run.SelectPerson(1003);
+    run.ChangePhone(QStringLiteral("0401234567"));
+    TPersonEditorRun editor;
+    editor.vcChip = QStringLiteral("0");
+    editor.vcPersonName = QStringLiteral("Uusi Uuno");
+    editor.Open();
+    ASSERT_TRUE(editor.Ok());
+    editor.Close();
+    run.PersonEdited(editor.iNewPersonId, true, editor.bDataChanged);
+    EXPECT_EQ(run.Phone, QString());
+    run.SetNoChip(true);
+    run.ChooseCourse(401);
+    ASSERT_TRUE(run.Ok());
+    EXPECT_EQ(V(QStringLiteral("select coalesce(phone_number, '') from vrk_person where person_id = %1")
+                    .arg(editor.iNewPersonId))
+                  .toString(),
+              QString());
+}
+
 TEST_F(StartDesk, NewPersonFromTheCheckInGetsTheTypedCard)
 {
     ASSERT_TRUE(run.Open());
