@@ -4,6 +4,10 @@
 // the keys that move in the list, choose or close it leave it as it is, and
 // so do F5-F7, which take the finish dialog and the check-in to their parts.
 
+#include "platform/database/DataSet.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DBCtrls.h"
+
 inline bool ListOwnKey(Word Key)
 {
     return Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN;

@@ -112,24 +112,12 @@ TFcCheckBox* MakeCardBox(TComponent* Owner, TWinControl* Parent, int X, int Y, i
 
 constexpr TColor kChosenRow = RGB(144, 238, 144);
 
-// The window's lookup box: Tab (Shift+Tab) moves on from it as from the
-// window's edits, where the list would otherwise keep the key and the focus,
-// and the release of a key in it opens the list (Tab into the list too).
+// The window's lookup box: the release of a key in it opens the list (Tab
+// into the list too).
 class TChoiceList : public TrDBLookupComboBox {
 public:
     using TrDBLookupComboBox::TrDBLookupComboBox;
 
-    void KeyDown(Word& Key, TShiftState Shift) override
-    {
-        if (Key == VK_TAB && !(Shift & ~ssShift)) {
-            CloseUp(false);
-            if (TCustomForm* form = ParentForm())
-                form->SelectNext(this, !(Shift & ssShift), true);
-            Key = 0;
-            return;
-        }
-        TrDBLookupComboBox::KeyDown(Key, Shift);
-    }
     void KeyUp(Word& Key, TShiftState Shift) override
     {
         const Word released = Key;

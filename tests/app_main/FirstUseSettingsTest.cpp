@@ -54,6 +54,17 @@ struct LinkedMain {
     IWebSyncHost& host = sync;
 };
 
+// The same window after its link came online, and what the day log's web
+// lines hold.
+struct OnlineMain : LinkedMain {
+    OnlineMain() { host.SetWebStatus(true); }
+    void ExpectLogged(const QString& Text, int Times)
+    {
+        const QStringList web = f.Data.Messages(QStringLiteral("REST-message"));
+        EXPECT_EQ(web.count(Text), Times) << Text.toStdString() << " in:\n" << web.join('\n').toStdString();
+    }
+};
+
 }  // namespace
 
 TEST(FirstUse, RegistersThisComputerWithTheTemporaryCodeAfterRefusals)
@@ -239,11 +250,9 @@ TEST(WebLink, ADownloadThatCannotBeSentIsReportedNotThrown)
 // every cycle is logged once, and the loss and the return once each.
 TEST(WebLink, ALostConnectionShowsInThePaneAndIsLoggedOnceEach)
 {
-    LinkedMain l;
-    MainTestFixture& f = l.f;
+    OnlineMain l;
     TformMain& m = l.m;
     IWebSyncHost& host = l.host;
-    host.SetWebStatus(true);
     const QString failure = txt::WebNoConnection + QStringLiteral(": Couldn't connect to server");
     for (int cycle = 0; cycle < 5; ++cycle) {
         host.SetWebStatus(false);
@@ -260,14 +269,13 @@ TEST(WebLink, ALostConnectionShowsInThePaneAndIsLoggedOnceEach)
     host.SetWebStatus(true);
     host.SetWebStatus(true);
     EXPECT_TRUE(m.StatusPaneText(1).isEmpty());
-    const QStringList web = f.Data.Messages(QStringLiteral("REST-message"));
-    EXPECT_EQ(web.count(txt::WebConnectionLost), 1) << web.join('\n').toStdString();
-    EXPECT_EQ(web.count(txt::WebConnectionBack), 1) << web.join('\n').toStdString();
-    EXPECT_EQ(web.count(failure), 1) << web.join('\n').toStdString();
+    l.ExpectLogged(txt::WebConnectionLost, 1);
+    l.ExpectLogged(txt::WebConnectionBack, 1);
+    l.ExpectLogged(failure, 1);
     // a second outage is logged again
     host.SetWebStatus(false);
     host.DoMessage(failure, 3, false);
-    EXPECT_EQ(f.Data.Messages(QStringLiteral("REST-message")).count(failure), 2);
+    l.ExpectLogged(failure, 2);
 }
 
 // The worker's own database failing to open, and opening again, shows in
@@ -275,19 +283,14 @@ TEST(WebLink, ALostConnectionShowsInThePaneAndIsLoggedOnceEach)
 // service went away or came back.
 TEST(WebLink, TheWorkersDatabaseShowsInThePaneButIsNoServiceOutage)
 {
-    LinkedMain l;
-    MainTestFixture& f = l.f;
-    TformMain& m = l.m;
-    IWebSyncHost& host = l.host;
-    host.SetWebStatus(true);
-    host.SetWebStatusPane(false);
-    EXPECT_EQ(m.StatusPaneText(1), txt::WebNoConnection);
-    EXPECT_EQ(m.fcstspnMainForm->Font()->Color(), clRed);
-    host.SetWebStatusPane(true);
-    EXPECT_TRUE(m.StatusPaneText(1).isEmpty());
-    const QStringList web = f.Data.Messages(QStringLiteral("REST-message"));
-    EXPECT_EQ(web.count(txt::WebConnectionLost), 0) << web.join('\n').toStdString();
-    EXPECT_EQ(web.count(txt::WebConnectionBack), 0) << web.join('\n').toStdString();
+    OnlineMain l;
+    l.host.SetWebStatusPane(false);
+    EXPECT_EQ(l.m.StatusPaneText(1), txt::WebNoConnection);
+    EXPECT_EQ(l.m.fcstspnMainForm->Font()->Color(), clRed);
+    l.host.SetWebStatusPane(true);
+    EXPECT_TRUE(l.m.StatusPaneText(1).isEmpty());
+    l.ExpectLogged(txt::WebConnectionLost, 0);
+    l.ExpectLogged(txt::WebConnectionBack, 0);
 }
 
 // A worker call other than the login that gets no reply: the day log marks
@@ -295,22 +298,17 @@ TEST(WebLink, TheWorkersDatabaseShowsInThePaneButIsNoServiceOutage)
 // the last login left them.
 TEST(WebLink, AnOutageSeenByACallOtherThanTheLoginIsLoggedAndLeavesThePane)
 {
-    LinkedMain l;
-    MainTestFixture& f = l.f;
-    TformMain& m = l.m;
-    IWebSyncHost& host = l.host;
-    host.SetWebStatus(true);
+    OnlineMain l;
     const QString failure = QStringLiteral("json_rest_in Execute exception");
-    host.SetWebReachable(false);
+    l.host.SetWebReachable(false);
     for (int cycle = 0; cycle < 3; ++cycle)
-        host.DoMessage(failure, 3, false);
-    EXPECT_TRUE(m.StatusPaneText(1).isEmpty());
-    EXPECT_FALSE(m.imgWebExclamation->Visible());
-    host.SetWebReachable(true);
-    const QStringList web = f.Data.Messages(QStringLiteral("REST-message"));
-    EXPECT_EQ(web.count(txt::WebConnectionLost), 1) << web.join('\n').toStdString();
-    EXPECT_EQ(web.count(failure), 1) << web.join('\n').toStdString();
-    EXPECT_EQ(web.count(txt::WebConnectionBack), 1) << web.join('\n').toStdString();
+        l.host.DoMessage(failure, 3, false);
+    EXPECT_TRUE(l.m.StatusPaneText(1).isEmpty());
+    EXPECT_FALSE(l.m.imgWebExclamation->Visible());
+    l.host.SetWebReachable(true);
+    l.ExpectLogged(txt::WebConnectionLost, 1);
+    l.ExpectLogged(failure, 1);
+    l.ExpectLogged(txt::WebConnectionBack, 1);
 }
 
 // Rows of classes, clubs and persons stored by the worker arm the event

@@ -89,9 +89,22 @@ struct GridWithRuns {
         AddRuns(m);
     }
     int Raw() const { return RawColumn(g, field); }
+    // Notes the column's values as shown, then chooses a cell of the column
+    // with a click.
+    void ChooseACell()
+    {
+        const int raw = Raw();
+        ASSERT_GE(raw, 0);
+        values = Column(field);
+        cell = Middle(g->CellRect(raw, 2));
+        ClickAt(g, cell);
+        WorkingMainWindow::Settle();
+    }
     WorkingMainWindow m;
     TrDBGrid* g = formMain->rdbgrdResultsClass;
     const char* field;
+    QStringList values;  // before the cell was chosen
+    TPoint cell{};       // the cell chosen
 };
 
 class ResultsGridColumns : public ::testing::TestWithParam<const char*> {};
@@ -122,22 +135,16 @@ TEST_P(ResultsGridColumns, SortByAClickOnTheTitle)
 TEST_P(ResultsGridColumns, SortByTheBarsButtons)
 {
     GridWithRuns grid(GetParam());
-    WorkingMainWindow& m = grid.m;
-    TrDBGrid* g = grid.g;
+    ASSERT_NO_FATAL_FAILURE(grid.ChooseACell());
     const char* field = grid.field;
-    const int raw = grid.Raw();
-    ASSERT_GE(raw, 0);
-    const QStringList values = Column(field);
-    ClickAt(g, Middle(g->CellRect(raw, 2)));
-    WorkingMainWindow::Settle();
-    ASSERT_EQ(g->SelectedField()->FieldName(), QString::fromLatin1(field));
+    ASSERT_EQ(grid.g->SelectedField()->FieldName(), QString::fromLatin1(field));
     for (const bool descending : {true, false}) {
-        TControl* b = ButtonOf(formMain->rDBToolBar, descending ? m.Actions->acsSort2 : m.Actions->acsSort1);
+        TControl* b = ButtonOf(formMain->rDBToolBar, descending ? grid.m.Actions->acsSort2 : grid.m.Actions->acsSort1);
         ASSERT_TRUE(b && b->Showing() && b->Enabled());
         WorkingMainWindow::MouseClick(b);
         WorkingMainWindow::Settle();
-        EXPECT_EQ(g->SortFieldName(), QString::fromLatin1(field));
-        EXPECT_EQ(Column(field), Sorted(values, descending)) << descending;
+        EXPECT_EQ(grid.g->SortFieldName(), QString::fromLatin1(field));
+        EXPECT_EQ(Column(field), Sorted(grid.values, descending)) << descending;
     }
 }
 
@@ -146,15 +153,11 @@ TEST_P(ResultsGridColumns, SortByTheBarsButtons)
 TEST_P(ResultsGridColumns, SortFromTheGridsMenu)
 {
     GridWithRuns grid(GetParam());
+    ASSERT_NO_FATAL_FAILURE(grid.ChooseACell());
     WorkingMainWindow& m = grid.m;
     TrDBGrid* g = grid.g;
     const char* field = grid.field;
-    const int raw = grid.Raw();
-    ASSERT_GE(raw, 0);
-    const QStringList values = Column(field);
-    const TPoint cell = Middle(g->CellRect(raw, 2));
-    ClickAt(g, cell);
-    WorkingMainWindow::Settle();
+    const TPoint cell = grid.cell;
     TMenuItem* sort = nullptr;
     auto old = TPopupMenu::PopupHook;
     TPopupMenu::PopupHook = [&](TPopupMenu* Menu) {
@@ -179,7 +182,7 @@ TEST_P(ResultsGridColumns, SortFromTheGridsMenu)
     sort->Click();
     WorkingMainWindow::Settle();
     EXPECT_EQ(g->SortFieldName(), QString::fromLatin1(field));
-    EXPECT_EQ(Column(field), Sorted(values, true));
+    EXPECT_EQ(Column(field), Sorted(grid.values, true));
 }
 
 // The column's filter bar takes a typed value: only its runs stay.

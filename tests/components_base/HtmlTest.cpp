@@ -2,6 +2,7 @@
 #include "components/base/rHTMLDrawText.h"
 #include "components/base/rHTMLLabel.h"
 #include "platform/ui/Forms.h"
+#include "tests/support/PutControl.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -121,13 +122,9 @@ TEST(HtmlTest, ALinkThatCannotBeOpenedAsksNothing)
 {
     TForm f(nullptr);
     f.SetBounds(0, 0, 300, 100);
-    auto* l = new TrHTMLLabel(&f);
-    l->SetParent(&f);
-    l->SetBounds(10, 10, 250, 20);
+    auto* l = Put<TrHTMLLabel>(&f, &f, 10, 10, 250, 20);
     l->SetCaption(QStringLiteral("Katso <A HREF=/nonexistent/ohje.txt>ohje</A>"));
-    auto* u = new TrURLLabel(&f);
-    u->SetParent(&f);
-    u->SetBounds(10, 40, 100, 20);
+    auto* u = Put<TrURLLabel>(&f, &f, 10, 40, 100, 20);
     u->SetCaption(QStringLiteral("Ohje"));
     u->SetURLCommand(QStringLiteral("/nonexistent/ohje.txt"));
     f.AfterConstruction();

@@ -28,6 +28,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Themes.h"
 #include "tests/support/PaintCounter.h"
+#include "tests/support/PutControl.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -44,15 +45,6 @@ struct RestCase {
     std::function<void(TForm*)> Build;
 };
 
-template <class C>
-C* Put(TForm* Form, TWinControl* Parent = nullptr, TRect R = Rect(10, 10, 210, 110))
-{
-    auto* c = new C(Form);
-    c->SetParent(Parent ? Parent : Form);
-    c->SetBounds(R.Left, R.Top, R.Width(), R.Height());
-    return c;
-}
-
 // The looks a panel-based control is drawn in.
 template <class P>
 void EveryLook(TForm* Form, const std::function<P*(TForm*, TRect)>& Make)
@@ -68,7 +60,7 @@ void EveryLook(TForm* Form, const std::function<P*(TForm*, TRect)>& Make)
 
 void ToolbarWithButtons(TForm* Form, TRect R, TFcVisualStyle Look, bool Overflow)
 {
-    auto* bar = Put<TFcToolbar>(Form, nullptr, R);
+    auto* bar = Put<TFcToolbar>(Form, Form, R);
     // placed where it is put, not along the form's top
     bar->SetAlign(alNone);
     bar->SetBounds(R.Left, R.Top, R.Width(), R.Height());
@@ -97,23 +89,23 @@ protected:
 };
 
 const RestCase Cases[] = {
-    {"Panels", [](TForm* f) { EveryLook<TFcPanel>(f, [](TForm* f, TRect r) { auto* p = Put<TFcPanel>(f, nullptr, r); p->SetCaption(QStringLiteral("Paneeli")); return p; }); }},
+    {"Panels", [](TForm* f) { EveryLook<TFcPanel>(f, [](TForm* f, TRect r) { auto* p = Put<TFcPanel>(f, f, r); p->SetCaption(QStringLiteral("Paneeli")); return p; }); }},
     {"GroupBoxes", [](TForm* f) {
          EveryLook<TFcCustomGroupBox>(f, [](TForm* f, TRect r) {
-             auto* g = Put<TFcCustomGroupBox>(f, nullptr, r);
+             auto* g = Put<TFcCustomGroupBox>(f, f, r);
              g->SetCaption(QStringLiteral("Ryhmä"));
              g->SetShowCheckBox(true);
              return g;
          });
      }},
     {"BannerGroupBox", [](TForm* f) {
-         auto* g = Put<TFcCustomGroupBox>(f);
+         auto* g = Put<TFcCustomGroupBox>(f, f, Rect(10, 10, 210, 110));
          g->SetCaption(QStringLiteral("Ryhmä"));
          g->SetGroupBoxStyle(gsBanner);
      }},
     {"RadioGroups", [](TForm* f) {
          EveryLook<TFcRadioGroup>(f, [](TForm* f, TRect r) {
-             auto* g = Put<TFcRadioGroup>(f, nullptr, r);
+             auto* g = Put<TFcRadioGroup>(f, f, r);
              g->SetItems({QStringLiteral("Yksi"), QStringLiteral("Kaksi")});
              g->SetItemIndex(1);
              return g;
@@ -121,7 +113,7 @@ const RestCase Cases[] = {
      }},
     {"StatusBarWithPanes", [](TForm* f) {
          EveryLook<TFcStatusBar>(f, [](TForm* f, TRect r) {
-             auto* bar = Put<TFcStatusBar>(f, nullptr, r);
+             auto* bar = Put<TFcStatusBar>(f, f, r);
              auto* pane = Put<TFcStatusPane>(f, bar, Rect(2, 2, 100, 20));
              pane->SetCaption(QStringLiteral("Valmis"));
              auto* clock = Put<TFcClockStatus>(f, bar, Rect(100, 2, 200, 20));
@@ -131,7 +123,7 @@ const RestCase Cases[] = {
          });
      }},
     {"SimpleStatusBar", [](TForm* f) {
-         auto* bar = Put<TFcStatusBar>(f);
+         auto* bar = Put<TFcStatusBar>(f, f, Rect(10, 10, 210, 110));
          bar->SetSimpleCaption(QStringLiteral("Valmis"));
          bar->SetSimpleStatus(true);
      }},
@@ -146,16 +138,16 @@ const RestCase Cases[] = {
          ToolbarWithButtons(f, Rect(0, 80, 120, 110), vsGradient, true);
      }},
     {"Buttons", [](TForm* f) {
-         auto* b = Put<TFcButton>(f, nullptr, Rect(10, 10, 110, 40));
+         auto* b = Put<TFcButton>(f, f, Rect(10, 10, 110, 40));
          b->SetCaption(QStringLiteral("OK"));
-         auto* t = Put<TFcButton>(f, nullptr, Rect(10, 50, 110, 80));
+         auto* t = Put<TFcButton>(f, f, Rect(10, 50, 110, 80));
          t->SetCaption(QStringLiteral("Peru"));
          t->SetThemeAware(false);
-         auto* tb = Put<TFcToolbarButton>(f, nullptr, Rect(120, 10, 200, 40));
+         auto* tb = Put<TFcToolbarButton>(f, f, Rect(120, 10, 200, 40));
          tb->SetCaption(QStringLiteral("Työkalu"));
      }},
     {"SeeThroughControlsOnAGradient", [](TForm* f) {
-         auto* ground = Put<TFcPanel>(f, nullptr, Rect(0, 0, 390, 290));
+         auto* ground = Put<TFcPanel>(f, f, Rect(0, 0, 390, 290));
          ground->SetVisualStyle(vsGradient);
          auto* inner = Put<TFcPanel>(f, ground, Rect(10, 10, 180, 80));
          inner->SetTransparent(true);
@@ -180,61 +172,61 @@ const RestCase Cases[] = {
          const TFcVisualStyle looks[] = {vsClassic, vsWinXP, vsGradient};
          int left = 0;
          for (TFcVisualStyle look : looks) {
-             auto* b = Put<TFcToolButton>(f, nullptr, Rect(left, 10, left + 80, 40));
+             auto* b = Put<TFcToolButton>(f, f, Rect(left, 10, left + 80, 40));
              b->SetCaption(QStringLiteral("Nappi"));
              b->SetVisualStyle(look);
              left += 90;
          }
      }},
     {"CheckBoxesAndRadioButtons", [](TForm* f) {
-         auto* c = Put<TFcCheckBox>(f, nullptr, Rect(10, 10, 150, 30));
+         auto* c = Put<TFcCheckBox>(f, f, Rect(10, 10, 150, 30));
          c->SetCaption(QStringLiteral("Valinta"));
          c->SetChecked(true);
-         auto* u = Put<TFcCheckBox>(f, nullptr, Rect(10, 40, 150, 60));
+         auto* u = Put<TFcCheckBox>(f, f, Rect(10, 40, 150, 60));
          u->SetCaption(QStringLiteral("Tavallinen"));
          u->SetThemeAware(false);
-         auto* r = Put<TFcRadioButton>(f, nullptr, Rect(10, 70, 150, 90));
+         auto* r = Put<TFcRadioButton>(f, f, Rect(10, 70, 150, 90));
          r->SetCaption(QStringLiteral("Vaihtoehto"));
          r->SetChecked(true);
      }},
     {"Labels", [](TForm* f) {
-         auto* l = Put<TFcLabel>(f, nullptr, Rect(10, 10, 150, 30));
+         auto* l = Put<TFcLabel>(f, f, Rect(10, 10, 150, 30));
          l->SetCaption(QStringLiteral("Teksti"));
-         auto* r = Put<TFcLabel>(f, nullptr, Rect(10, 40, 150, 60));
+         auto* r = Put<TFcLabel>(f, f, Rect(10, 40, 150, 60));
          r->SetCaption(QStringLiteral("Kohotettu"));
          r->SetTextStyle(tsRaised);
          r->SetBorderOuter(fsRaised);
      }},
     {"Edits", [](TForm* f) {
-         auto* e = Put<TFcEdit>(f, nullptr, Rect(10, 10, 150, 32));
+         auto* e = Put<TFcEdit>(f, f, Rect(10, 10, 150, 32));
          e->SetText(QStringLiteral("Teksti"));
-         auto* n = Put<TFcNumericEdit>(f, nullptr, Rect(10, 40, 150, 62));
+         auto* n = Put<TFcNumericEdit>(f, f, Rect(10, 40, 150, 62));
          n->SetDisplayFormat(QStringLiteral("0.00"));
          e->SetFocus();
      }},
     {"ComboBox", [](TForm* f) {
-         auto* c = Put<TFcComboBox>(f, nullptr, Rect(10, 10, 150, 32));
+         auto* c = Put<TFcComboBox>(f, f, Rect(10, 10, 150, 32));
          c->SetItems({QStringLiteral("Yksi"), QStringLiteral("Kaksi")});
          c->SetItemIndex(0);
      }},
     {"Lists", [](TForm* f) {
-         auto* l = Put<TFcListBox>(f, nullptr, Rect(10, 10, 150, 100));
+         auto* l = Put<TFcListBox>(f, f, Rect(10, 10, 150, 100));
          l->SetItems({QStringLiteral("Yksi"), QStringLiteral("Kaksi")});
-         auto* t = Put<TFcTabbedListBox>(f, nullptr, Rect(160, 10, 300, 100));
+         auto* t = Put<TFcTabbedListBox>(f, f, Rect(160, 10, 300, 100));
          t->SetItems({QStringLiteral("Yksi\tKaksi"), QStringLiteral("Kolme\tNeljä")});
-         auto* c = Put<TFcCheckList>(f, nullptr, Rect(10, 110, 150, 200));
+         auto* c = Put<TFcCheckList>(f, f, Rect(10, 110, 150, 200));
          c->SetItems({QStringLiteral("Yksi"), QStringLiteral("Kaksi")});
      }},
     {"SeeThroughControlsOnAScrollBoxAndAnEdit", [](TForm* f) {
-         auto* box = Put<TScrollBox>(f, nullptr, Rect(0, 0, 300, 200));
+         auto* box = Put<TScrollBox>(f, f, Rect(0, 0, 300, 200));
          Put<SeeThroughControl>(f, box, Rect(10, 10, 110, 60));
          Put<SeeThroughControl>(f, box, Rect(60, 30, 160, 90));
-         auto* edit = Put<TEdit>(f, nullptr, Rect(10, 220, 210, 250));
+         auto* edit = Put<TEdit>(f, f, Rect(10, 220, 210, 250));
          Put<SeeThroughControl>(f, edit, Rect(180, 2, 198, 26));
      }},
     {"CalculatorAndPopupPanel", [](TForm* f) {
-         Put<TFcCalculator>(f, nullptr, Rect(10, 10, 210, 210));
-         Put<TFcPopupPanel>(f, nullptr, Rect(220, 10, 380, 100));
+         Put<TFcCalculator>(f, f, Rect(10, 10, 210, 210));
+         Put<TFcPopupPanel>(f, f, Rect(220, 10, 380, 100));
      }},
 };
 

@@ -13,6 +13,7 @@
 #include "platform/ui/KeyboardCues.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/support/RealInput.h"
+#include "tests/support/PutControl.h"
 
 #include <QApplication>
 #include <QImage>
@@ -25,15 +26,6 @@
 
 namespace {
 
-template <class T>
-T* Place(TWinControl* Parent, TForm* Form, int X, int Y, int W, int H)
-{
-    auto* c = new T(Form);
-    c->SetParent(Parent);
-    c->SetBounds(X, Y, W, H);
-    return c;
-}
-
 struct KeysForm : ::testing::Test {
     std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
     TFcEdit* edit = nullptr;
@@ -45,16 +37,16 @@ struct KeysForm : ::testing::Test {
     void SetUp() override
     {
         form->SetBounds(0, 0, 420, 300);
-        edit = Place<TFcEdit>(form.get(), form.get(), 10, 10, 150, 21);
-        ok = Place<TFcButton>(form.get(), form.get(), 10, 250, 75, 25);
+        edit = Put<TFcEdit>(form.get(), form.get(), 10, 10, 150, 21);
+        ok = Put<TFcButton>(form.get(), form.get(), 10, 250, 75, 25);
         ok->SetCaption(QStringLiteral("&Ok"));
         ok->SetDefault(true);
         ok->OnClick = [this](TComponent*) { ++oks; };
-        cancel = Place<TFcButton>(form.get(), form.get(), 90, 250, 75, 25);
+        cancel = Put<TFcButton>(form.get(), form.get(), 90, 250, 75, 25);
         cancel->SetCaption(QStringLiteral("Peruuta"));
         cancel->SetCancel(true);
         cancel->OnClick = [this](TComponent*) { ++cancels; };
-        other = Place<TFcButton>(form.get(), form.get(), 170, 250, 75, 25);
+        other = Put<TFcButton>(form.get(), form.get(), 170, 250, 75, 25);
         other->SetCaption(QStringLiteral("&Siirrä"));
         other->OnClick = [this](TComponent*) { ++others; };
     }
@@ -135,17 +127,17 @@ TEST(EnterAsTabTest, ShiftEnterGoesBack)
 {
     auto form = std::make_unique<TForm>(nullptr);
     form->SetBounds(0, 0, 300, 300);
-    auto* first = Place<TEdit>(form.get(), form.get(), 10, 10, 150, 21);
-    auto* edit = Place<TFcEdit>(form.get(), form.get(), 10, 40, 150, 21);
+    auto* first = Put<TEdit>(form.get(), form.get(), 10, 10, 150, 21);
+    auto* edit = Put<TFcEdit>(form.get(), form.get(), 10, 40, 150, 21);
     edit->TabOnEnter = true;
-    auto* combo = Place<TFcComboBox>(form.get(), form.get(), 10, 70, 150, 21);
+    auto* combo = Put<TFcComboBox>(form.get(), form.get(), 10, 70, 150, 21);
     combo->TabOnEnter = true;
-    auto* list = Place<TFcListBox>(form.get(), form.get(), 10, 100, 150, 60);
+    auto* list = Put<TFcListBox>(form.get(), form.get(), 10, 100, 150, 60);
     list->SetItems({QStringLiteral("Aalto")});
     list->TabOnEnter = true;
-    auto* check = Place<TFcCheckBox>(form.get(), form.get(), 10, 170, 150, 20);
+    auto* check = Put<TFcCheckBox>(form.get(), form.get(), 10, 170, 150, 20);
     check->TabOnEnter = true;
-    auto* last = Place<TEdit>(form.get(), form.get(), 10, 200, 150, 21);
+    auto* last = Put<TEdit>(form.get(), form.get(), 10, 200, 150, 21);
     form->AfterConstruction();
     form->Show();
     QApplication::setActiveWindow(form->Widget());
@@ -170,12 +162,12 @@ TEST(EnterAsTabTest, ShiftEnterGoesBack)
 
 TEST_F(KeysForm, AltLetterClicksTheButtonOfThatCaption)
 {
-    auto* check = Place<TFcCheckBox>(form.get(), form.get(), 10, 50, 150, 20);
+    auto* check = Put<TFcCheckBox>(form.get(), form.get(), 10, 50, 150, 20);
     check->SetCaption(QStringLiteral("&Näytä kaikki"));
-    auto* box = Place<TFcCheckBox>(form.get(), form.get(), 10, 75, 150, 20);
+    auto* box = Put<TFcCheckBox>(form.get(), form.get(), 10, 75, 150, 20);
     box->SetCaption(QStringLiteral("&Lukittu"));
     box->SetReadOnly(true);
-    auto* radio = Place<TFcRadioButton>(form.get(), form.get(), 10, 100, 150, 20);
+    auto* radio = Put<TFcRadioButton>(form.get(), form.get(), 10, 100, 150, 20);
     radio->SetCaption(QStringLiteral("&Valitse"));
     Show();
     Focus(edit);
@@ -192,7 +184,7 @@ TEST_F(KeysForm, AltLetterClicksTheButtonOfThatCaption)
     EXPECT_TRUE(radio->Focused());
     EXPECT_TRUE(radio->Checked());
     // on the focused radio button its letter only keeps the focus there
-    auto* second = Place<TFcRadioButton>(form.get(), form.get(), 10, 125, 150, 20);
+    auto* second = Put<TFcRadioButton>(form.get(), form.get(), 10, 125, 150, 20);
     second->SetChecked(true);
     ASSERT_FALSE(radio->Checked());
     Key(radio, Qt::Key_V, Qt::AltModifier);
@@ -210,7 +202,7 @@ TEST_F(KeysForm, AltLetterClicksTheButtonOfThatCaption)
 
 TEST_F(KeysForm, CheckBoxAcceleratorToggles)
 {
-    auto* check = Place<TFcCheckBox>(form.get(), form.get(), 10, 50, 150, 20);
+    auto* check = Put<TFcCheckBox>(form.get(), form.get(), 10, 50, 150, 20);
     check->SetCaption(QStringLiteral("&Näytä kaikki"));
     Show();
     Focus(edit);
@@ -224,10 +216,10 @@ TEST_F(KeysForm, CheckBoxAcceleratorToggles)
 
 TEST_F(KeysForm, GroupCaptionsFocusTheirFirstChild)
 {
-    auto* group = Place<TFcCustomGroupBox>(form.get(), form.get(), 200, 10, 200, 80);
+    auto* group = Put<TFcCustomGroupBox>(form.get(), form.get(), 200, 10, 200, 80);
     group->SetCaption(QStringLiteral("&Haku"));
-    auto* inner = Place<TFcEdit>(group, form.get(), 10, 25, 100, 21);
-    auto* radios = Place<TFcRadioGroup>(form.get(), form.get(), 200, 100, 200, 100);
+    auto* inner = Put<TFcEdit>(form.get(), group, 10, 25, 100, 21);
+    auto* radios = Put<TFcRadioGroup>(form.get(), form.get(), 200, 100, 200, 100);
     radios->SetCaption(QStringLiteral("&Tila"));
     radios->SetItems({QStringLiteral("Lähtenyt"), QStringLiteral("Maalissa")});
     Show();
@@ -240,10 +232,10 @@ TEST_F(KeysForm, GroupCaptionsFocusTheirFirstChild)
 
 TEST_F(KeysForm, RadioGroupTabOnEnterMovesOn)
 {
-    auto* radios = Place<TFcRadioGroup>(form.get(), form.get(), 200, 100, 200, 100);
+    auto* radios = Put<TFcRadioGroup>(form.get(), form.get(), 200, 100, 200, 100);
     radios->SetItems({QStringLiteral("A"), QStringLiteral("B")});
     radios->TabOnEnter = true;
-    auto* after = Place<TFcEdit>(form.get(), form.get(), 200, 210, 100, 21);
+    auto* after = Put<TFcEdit>(form.get(), form.get(), 200, 210, 100, 21);
     Show();
     Focus(radios->Buttons(1));
     Key(radios->Buttons(1), Qt::Key_Return);
@@ -254,7 +246,7 @@ TEST_F(KeysForm, RadioGroupTabOnEnterMovesOn)
 
 TEST_F(KeysForm, ToolButtonAccelerator)
 {
-    auto* bar = Place<TFcToolbar>(form.get(), form.get(), 0, 40, 400, 30);
+    auto* bar = Put<TFcToolbar>(form.get(), form.get(), 0, 40, 400, 30);
     auto* tool = new TFcToolButton(form.get());
     tool->SetParent(bar);
     tool->SetCaption(QStringLiteral("&Tulosta"));
@@ -276,7 +268,7 @@ struct CueWindow {
     explicit CueWindow(const std::function<TWinControl*(TForm*)>& Make)
     {
         form->SetBounds(0, 0, 300, 160);
-        edit = Place<TFcEdit>(form.get(), form.get(), 10, 10, 150, 21);
+        edit = Put<TFcEdit>(form.get(), form.get(), 10, 10, 150, 21);
         control = Make(form.get());
         control->SetTabStop(true);
         form->AfterConstruction();
@@ -299,7 +291,7 @@ struct CueWindow {
 template <class B>
 TWinControl* ClassicButton(TForm* F)
 {
-    auto* b = Place<B>(F, F, 10, 50, 120, 25);
+    auto* b = Put<B>(F, F, 10, 50, 120, 25);
     b->SetCaption(QStringLiteral("&Tallenna"));
     b->SetThemeAware(false);
     return b;
@@ -317,7 +309,7 @@ TEST(KeyboardCuesTest, TabShowsTheFocusInItsOwnWindowOnly)
         {"push button", ClassicButton<TFcButton>},
         {"check box", ClassicButton<TFcCheckBox>},
         {"list box", [](TForm* F) -> TWinControl* {
-             auto* l = Place<TFcListBox>(F, F, 10, 50, 120, 80);
+             auto* l = Put<TFcListBox>(F, F, 10, 50, 120, 80);
              l->SetItems({QStringLiteral("Yksi"), QStringLiteral("Kaksi")});
              l->SetItemIndex(0);
              return l;

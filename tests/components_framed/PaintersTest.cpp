@@ -7,6 +7,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Themes.h"
+#include "tests/support/PutControl.h"
 
 #include <QApplication>
 #include <QDir>
@@ -348,12 +349,8 @@ TEST(PaintersTest, ParentImageShowsWhatTheParentPaintsUnderTheControl)
 {
     TForm form(nullptr);
     form.SetBounds(0, 0, 300, 200);
-    auto* parent = new TwoColourParent(&form);
-    parent->SetParent(&form);
-    parent->SetBounds(0, 0, 200, 100);
-    auto* child = new TFcButton(&form);
-    child->SetParent(parent);
-    child->SetBounds(80, 10, 40, 20);  // across the colour border at x = 100
+    auto* parent = Put<TwoColourParent>(&form, &form, 0, 0, 200, 100);
+    auto* child = Put<TFcButton>(&form, parent, 80, 10, 40, 20);  // across the colour border at x = 100
     TBitmap under(40, 20);
     DrawParentImage(child, under.Canvas(), false);
     EXPECT_EQ(under.Pixel(5, 5), clRed);
@@ -382,12 +379,8 @@ TEST(PaintersTest, ParentImageTellsTheParentToPaintAroundTheControl)
 {
     TForm form(nullptr);
     form.SetBounds(0, 0, 300, 200);
-    auto* edit = new TEdit(&form);
-    edit->SetParent(&form);
-    edit->SetBounds(10, 10, 200, 30);
-    auto* child = new TFcButton(&form);
-    child->SetParent(edit);
-    child->SetBounds(170, 2, 20, 20);
+    auto* edit = Put<TEdit>(&form, &form, 10, 10, 200, 30);
+    auto* child = Put<TFcButton>(&form, edit, 170, 2, 20, 20);
     form.AfterConstruction();
     form.Show();
     QApplication::processEvents();

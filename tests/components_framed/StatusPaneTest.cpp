@@ -6,6 +6,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Themes.h"
 #include "tests/support/PaintCounter.h"
+#include "tests/support/PutControl.h"
 
 #include <QApplication>
 #include <QImage>
@@ -385,9 +386,7 @@ TEST(PollingTest, AClockGivenAnotherCaptionPaintsItsTimeOnce)
 {
     TForm form(nullptr);
     form.SetBounds(0, 0, 300, 100);
-    auto* clock = new TFcClockStatus(&form);
-    clock->SetParent(&form);
-    clock->SetBounds(10, 10, 150, 20);
+    auto* clock = Put<TFcClockStatus>(&form, &form, 10, 10, 150, 20);
     clock->SetFormat(QStringLiteral("yyyy"));
     clock->SetAutoSize(true);
     form.AfterConstruction();

@@ -149,14 +149,28 @@ TEST(ImageListExTest, ResizesFromTheLoadedImages)
     EXPECT_EQ(list.Count(), 1);
 }
 
-TEST(ImageListExTest, ExternalFileRoundTripAndDamage)
-{
+namespace {
+
+// The main window's image list "ilKuvat" with one square, its file kept in a
+// program folder of its own.
+struct NamedImageList : ::testing::Test {
     TempProgramDir home;
-    TComponent owner(nullptr);
-    owner.SetName(QStringLiteral("frmMain"));
-    auto* list = new TrImageListEx(&owner);
-    list->SetName(QStringLiteral("ilKuvat"));
-    AddSquare(list);
+    TComponent owner{nullptr};
+    TrImageListEx* list = nullptr;
+
+    void SetUp() override
+    {
+        owner.SetName(QStringLiteral("frmMain"));
+        list = new TrImageListEx(&owner);
+        list->SetName(QStringLiteral("ilKuvat"));
+        AddSquare(list);
+    }
+};
+
+}  // namespace
+
+TEST_F(NamedImageList, ExternalFileRoundTripAndDamage)
+{
     AddSquare(list);
     list->WriteExternalFile();
     EXPECT_TRUE(QFile::exists(home.File(QStringLiteral("frmMain_ilKuvat.rsc"))));
@@ -181,14 +195,8 @@ TEST(ImageListExTest, ExternalFileRoundTripAndDamage)
 
 // A file that cannot be made is reported as the file error it is, with the
 // file's name, and the images already in the file stay there.
-TEST(ImageListExTest, AFileThatCannotBeMadeIsAFileError)
+TEST_F(NamedImageList, AFileThatCannotBeMadeIsAFileError)
 {
-    TempProgramDir home;
-    TComponent owner(nullptr);
-    owner.SetName(QStringLiteral("frmMain"));
-    auto* list = new TrImageListEx(&owner);
-    list->SetName(QStringLiteral("ilKuvat"));
-    AddSquare(list);
     list->WriteExternalFile();
     const QString file = home.File(QStringLiteral("frmMain_ilKuvat.rsc"));
     const QByteArray kept = [&] { QFile f(file); f.open(QIODevice::ReadOnly); return f.readAll(); }();

@@ -22,18 +22,42 @@
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 
-TEST(XlsxExport, TypedCellsFormatsWidthsTitlesAndSums)
-{
-    auto d = MakeAwkwardTable();
+namespace {
+
+// One export run: an exporter that opens nothing afterwards, a folder of its
+// own for the file, and the workbook read back.
+struct XlsxRun {
+    XlsxRun() { x.ActionAfter = aaNone; }
+    // Exports the source into the named file of the folder and reads it back.
+    template <class Source>
+    void ExportAndRead(Source* S, const char* File)
+    {
+        x.ExportFile = dir.filePath(QString::fromUtf8(File));
+        ExportAgainAndRead(S);
+    }
+    // Exports the source into the same file again and reads it back.
+    template <class Source>
+    void ExportAgainAndRead(Source* S)
+    {
+        ASSERT_TRUE(x.ExportDBTable(S)) << x.LastError().toStdString();
+        r = ReadXlsx(x.ExportFile);
+        ASSERT_TRUE(r.Ok);
+    }
     QTemporaryDir dir;
     TrXLSExport x;
-    x.ActionAfter = aaNone;
+    TXlsxReadBack r;
+};
+
+class XlsxExport : public ::testing::Test, protected XlsxRun {};
+
+}  // namespace
+
+TEST_F(XlsxExport, TypedCellsFormatsWidthsTitlesAndSums)
+{
+    auto d = MakeAwkwardTable();
     x.SetOption(xleSetCellBorders, true);
     x.SetOption(xleFreezeTitles, true);
-    x.ExportFile = dir.filePath(QStringLiteral("runs.xlsx"));
-    ASSERT_TRUE(x.ExportDBTable(d.get()));
-    const TXlsxReadBack r = ReadXlsx(x.ExportFile);
-    ASSERT_TRUE(r.Ok);
+    ASSERT_NO_FATAL_FAILURE(ExportAndRead(d.get(), "runs.xlsx"));
     EXPECT_EQ(r.Cell("A1"), QStringLiteral("ID"));
     EXPECT_EQ(r.Cell("B1"), QStringLiteral("Runner"));
     EXPECT_TRUE(r.Cells["A1"].Bold);
@@ -95,18 +119,12 @@ std::unique_ptr<TClientDataSet> MakeKindsTable()
 
 // "Sum:" goes into the first text column: Booleans are summed, pictures get
 // nothing; only float fields take the default number format.
-TEST(XlsxExport, SumCaptionAndDefaultNumberFormatFollowTheColumnKinds)
+TEST_F(XlsxExport, SumCaptionAndDefaultNumberFormatFollowTheColumnKinds)
 {
     auto d = MakeKindsTable();
-    QTemporaryDir dir;
-    TrXLSExport x;
-    x.ActionAfter = aaNone;
     x.SetOption(xleExportPictures, true);
     x.DefaultNumFormat = QStringLiteral("0.000");
-    x.ExportFile = dir.filePath(QStringLiteral("kinds.xlsx"));
-    ASSERT_TRUE(x.ExportDBTable(d.get())) << x.LastError().toStdString();
-    const TXlsxReadBack r = ReadXlsx(x.ExportFile);
-    ASSERT_TRUE(r.Ok);
+    ASSERT_NO_FATAL_FAILURE(ExportAndRead(d.get(), "kinds.xlsx"));
     EXPECT_EQ(r.Cell("B1"), QStringLiteral("PHOTO"));
     EXPECT_EQ(r.Cells["A4"].Formula, QStringLiteral("SUM(A2:A3)")) << "a Boolean column is summed";
     EXPECT_EQ(r.Cell("B4"), QString()) << "a picture column has no sum";
@@ -119,19 +137,14 @@ TEST(XlsxExport, SumCaptionAndDefaultNumberFormatFollowTheColumnKinds)
     EXPECT_EQ(r.Cells["E2"].NumFormat, QStringLiteral("0.000")) << "a currency is a float field, with no picture of its own";
 }
 
-TEST(XlsxExport, SharedRulesSelectedRowsAndStructureOnly)
+TEST_F(XlsxExport, SharedRulesSelectedRowsAndStructureOnly)
 {
     auto d = MakeAwkwardTable();
     TExportGrid g(d.get());
     g.Select({2});
-    QTemporaryDir dir;
-    TrXLSExport x;
-    x.ActionAfter = aaNone;
     x.SetOption(xleOnlySelectedRows, true);
     x.SetOption(xleRealFieldNamesAsTitle, true);
-    x.ExportFile = dir.filePath(QStringLiteral("sel.xlsx"));
-    ASSERT_TRUE(x.ExportDBTable(g.Grid));
-    TXlsxReadBack r = ReadXlsx(x.ExportFile);
+    ASSERT_NO_FATAL_FAILURE(ExportAndRead(g.Grid, "sel.xlsx"));
     EXPECT_EQ(r.Cell("B1"), QStringLiteral("NAME"));
     EXPECT_EQ(r.Cell("A2"), QStringLiteral("2"));
     EXPECT_EQ(r.Cells["A3"].Formula, QStringLiteral("SUM(A2:A2)"));
@@ -139,15 +152,14 @@ TEST(XlsxExport, SharedRulesSelectedRowsAndStructureOnly)
 
     x.ExportStructureOnly = true;
     x.SetOption(xleExportTitles, false);
-    ASSERT_TRUE(x.ExportDBTable(g.Grid));
-    r = ReadXlsx(x.ExportFile);
+    ASSERT_NO_FATAL_FAILURE(ExportAgainAndRead(g.Grid));
     EXPECT_EQ(r.Cell("A1"), QStringLiteral("ID"));
     EXPECT_FALSE(r.Cells.contains(QStringLiteral("A2")));
 }
 
 // Rows added below a sheet's rows fit the columns to all of them: a column
 // does not become too narrow for the texts that were there.
-TEST(XlsxExport, AddedRowsKeepTheColumnsWideEnoughForTheOldOnes)
+TEST_F(XlsxExport, AddedRowsKeepTheColumnsWideEnoughForTheOldOnes)
 {
     auto names = [](const QString& Name) {
         auto d = std::make_unique<TClientDataSet>();
@@ -159,29 +171,22 @@ TEST(XlsxExport, AddedRowsKeepTheColumnsWideEnoughForTheOldOnes)
     };
     auto longer = names(QStringLiteral("Hämäläinen-Österberg Säde Annikki Johanna"));
     auto shorter = names(QStringLiteral("Li"));
-    QTemporaryDir dir;
-    TrXLSExport x;
-    x.ActionAfter = aaNone;
     x.SetOption(xleAddSumRow, false);
-    x.ExportFile = dir.filePath(QStringLiteral("names.xlsx"));
-    ASSERT_TRUE(x.ExportDBTable(longer.get())) << x.LastError().toStdString();
-    const double before = ReadXlsx(x.ExportFile).Widths.value(1);
+    ASSERT_NO_FATAL_FAILURE(ExportAndRead(longer.get(), "names.xlsx"));
+    const double before = r.Widths.value(1);
     ASSERT_GT(before, 40.0);
     x.SetOption(xleAddToExistingRows, true);
     x.SetOption(xleExportTitles, false);
-    ASSERT_TRUE(x.ExportDBTable(shorter.get())) << x.LastError().toStdString();
-    const TXlsxReadBack r = ReadXlsx(x.ExportFile);
+    ASSERT_NO_FATAL_FAILURE(ExportAgainAndRead(shorter.get()));
     EXPECT_EQ(r.Cell("A3"), QStringLiteral("Li"));
     EXPECT_GE(r.Widths.value(1), before);
 }
 
 // Without a file, "as a new sheet" adds to the workbook the exporter still
 // holds, by a run as by an open; without a workbook it starts one.
-TEST(XlsxExport, ANewSheetWithoutAFileGoesIntoTheOpenWorkbook)
+TEST_F(XlsxExport, ANewSheetWithoutAFileGoesIntoTheOpenWorkbook)
 {
     auto d = MakeAwkwardTable();
-    TrXLSExport x;
-    x.ActionAfter = aaNone;
     ASSERT_TRUE(x.ExportDBTable(d.get(), false, QStringLiteral("Runs"))) << x.LastError().toStdString();
     ASSERT_EQ(x.GetSheetsCount(), 1);
     x.SetOption(xleAddAsNewSheet, true);
@@ -195,20 +200,16 @@ TEST(XlsxExport, ANewSheetWithoutAFileGoesIntoTheOpenWorkbook)
     EXPECT_EQ(x.GetSheetsCount(), 1);
 }
 
-TEST(XlsxExport, AppendsBelowTheRowsOrAsANewSheetKeepingTheOldData)
+TEST_F(XlsxExport, AppendsBelowTheRowsOrAsANewSheetKeepingTheOldData)
 {
     auto d = MakeAwkwardTable();
-    QTemporaryDir dir;
-    TrXLSExport x;
-    x.ActionAfter = aaNone;
     x.ExportFile = dir.filePath(QStringLiteral("runs.xlsx"));
     ASSERT_TRUE(x.ExportDBTable(d.get(), false, QStringLiteral("Runs")));
     // below the five rows there: titles, three records and the sums again
     x.SetOption(xleAddToExistingRows, true);
     x.SetOption(xleExportTitles, false);
-    ASSERT_TRUE(x.ExportDBTable(d.get())) << x.LastError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(ExportAgainAndRead(d.get()));
     EXPECT_EQ(x.StartRow(), 6);
-    TXlsxReadBack r = ReadXlsx(x.ExportFile);
     EXPECT_EQ(r.Cell("B1"), QStringLiteral("Runner"));
     EXPECT_EQ(r.Cell("B2"), QStringLiteral("a;b\"c"));
     EXPECT_EQ(r.Cells["A5"].Formula, QStringLiteral("SUM(A2:A4)"));
@@ -242,23 +243,16 @@ TEST(XlsxExport, AppendsBelowTheRowsOrAsANewSheetKeepingTheOldData)
     EXPECT_EQ(rows, 5);
 }
 
-TEST(XlsxExport, AFileThatIsNoWorkbookIsNotAddedToAndAbortKeepsTheOldFile)
+TEST_F(XlsxExport, AFileThatIsNoWorkbookIsNotAddedToAndAbortKeepsTheOldFile)
 {
     auto d = MakeResultsTable(300);
-    QTemporaryDir dir;
     const QString fn = dir.filePath(QStringLiteral("old.xlsx"));
-    {
-        QFile f(fn);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("previous");
-    }
+    ASSERT_TRUE(WriteAll(fn, "previous"));
     int boxes = 0;
     auto old = SetModalHook([&](TCustomForm*) {
         ++boxes;
         return 1;
     });
-    TrXLSExport x;
-    x.ActionAfter = aaNone;
     x.ExportFile = fn;
     x.SetOption(xleAddAsNewSheet, true);
     EXPECT_FALSE(x.ExportDBTable(d.get()));
@@ -277,21 +271,16 @@ TEST(XlsxExport, AFileThatIsNoWorkbookIsNotAddedToAndAbortKeepsTheOldFile)
     SetModalHook(old);
 }
 
-TEST(XlsxExport, TextOverTheCellLimitIsCutWithAMarkAndFilesAreShared)
+TEST_F(XlsxExport, TextOverTheCellLimitIsCutWithAMarkAndFilesAreShared)
 {
     auto d = MakeAwkwardTable();
     d->Edit();
     d->FieldByName(QStringLiteral("NOTE"))->SetAsString(QString(40000, QLatin1Char('n')));
     d->Post();
-    QTemporaryDir dir;
-    TrXLSExport x;
-    x.ActionAfter = aaNone;
-    x.ExportFile = dir.filePath(QStringLiteral("long.xlsx"));
     const mode_t mask = ::umask(022);
-    const bool ok = x.ExportDBTable(d.get());
+    ExportAndRead(d.get(), "long.xlsx");
     ::umask(mask);
-    ASSERT_TRUE(ok) << x.LastError().toStdString();
-    const TXlsxReadBack r = ReadXlsx(x.ExportFile);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(r.Cell("E2").size(), 32767);
     EXPECT_TRUE(r.Cell("E2").endsWith(QStringLiteral("n\u2026")));
     EXPECT_EQ(r.Cell("B3"), QStringLiteral("Hämäläinen Säde, Österberg"));  // the rest is all there
@@ -299,7 +288,7 @@ TEST(XlsxExport, TextOverTheCellLimitIsCutWithAMarkAndFilesAreShared)
     EXPECT_TRUE(QFileInfo(x.ExportFile).permissions() & QFile::ReadOther);
 }
 
-TEST(XlsxExport, GridColoursAndConditionalFormats)
+TEST_F(XlsxExport, GridColoursAndConditionalFormats)
 {
     auto d = MakeResultsTable(20);
     TExportGrid g(d.get());
@@ -313,9 +302,6 @@ TEST(XlsxExport, GridColoursAndConditionalFormats)
     bold.Assign(*club->Font());
     bold.SetStyle(fsBold);
     club->SetFont(bold);
-    QTemporaryDir dir;
-    TrXLSExport x;
-    x.ActionAfter = aaNone;
     x.SetOption(xleUseColumnsColor, true);
     x.SetOption(xleSetBkColor, true);
     x.SetOption(xleSetFontColor, true);
@@ -329,25 +315,22 @@ TEST(XlsxExport, GridColoursAndConditionalFormats)
         S.MinColor = TColor(0x0000FF);
         S.MaxColor = TColor(0x00FF00);
     };
-    x.ExportFile = dir.filePath(QStringLiteral("colours.xlsx"));
-    ASSERT_TRUE(x.ExportDBTable(g.Grid));
-    const TXlsxReadBack book = ReadXlsx(x.ExportFile);
-    ASSERT_TRUE(book.Ok);
+    ASSERT_NO_FATAL_FAILURE(ExportAndRead(g.Grid, "colours.xlsx"));
     EXPECT_EQ(scales, 1);
     // the club column: yellow cells in bold, the other columns plain
-    EXPECT_TRUE(book.StylesXml.contains(QStringLiteral("FFFFFF00"))) << book.StylesXml.toStdString();
-    EXPECT_TRUE(book.Cells.value(QStringLiteral("D2")).Bold);
-    EXPECT_FALSE(book.Cells.value(QStringLiteral("C2")).Bold);
+    EXPECT_TRUE(r.StylesXml.contains(QStringLiteral("FFFFFF00"))) << r.StylesXml.toStdString();
+    EXPECT_TRUE(r.Cells.value(QStringLiteral("D2")).Bold);
+    EXPECT_FALSE(r.Cells.value(QStringLiteral("C2")).Bold);
     // a data bar over KM (J2:J21) with fixed ends, a 5-step signal icon set over PLACE, a colour scale over SECS
-    EXPECT_TRUE(book.SheetXml.contains(QStringLiteral("sqref=\"J2:J21\""))) << book.SheetXml.toStdString();
-    EXPECT_TRUE(book.SheetXml.contains(QStringLiteral("<dataBar")));
-    EXPECT_TRUE(book.SheetXml.contains(QStringLiteral("iconSet=\"5Rating\"")));
-    EXPECT_TRUE(book.SheetXml.contains(QStringLiteral("<colorScale>")));
+    EXPECT_TRUE(r.SheetXml.contains(QStringLiteral("sqref=\"J2:J21\""))) << r.SheetXml.toStdString();
+    EXPECT_TRUE(r.SheetXml.contains(QStringLiteral("<dataBar")));
+    EXPECT_TRUE(r.SheetXml.contains(QStringLiteral("iconSet=\"5Rating\"")));
+    EXPECT_TRUE(r.SheetXml.contains(QStringLiteral("<colorScale>")));
 }
 
 // With "hide text" a colour cell shows its colour instead of its text; a
 // value that gives no colour keeps its text, as nothing else would show it.
-TEST(XlsxExport, HiddenTextOnlyWhereTheColourShowsTheValue)
+TEST_F(XlsxExport, HiddenTextOnlyWhereTheColourShowsTheValue)
 {
     TClientDataSet d;
     d.AddField(QStringLiteral("NAME"), ftWideString, 20);
@@ -358,29 +341,20 @@ TEST(XlsxExport, HiddenTextOnlyWhereTheColourShowsTheValue)
     d.AppendRecord({QStringLiteral("no colour"), QStringLiteral("bright")});
     TExportGrid g(&d);
     g.Grid->FieldsAsColor.Add(QStringLiteral("COLOUR"));
-    QTemporaryDir dir;
-    TrXLSExport x;
-    x.ActionAfter = aaNone;
     x.SetOption(xleUseCellValueColor, true);
     x.SetOption(xleSetBkColor, true);
     x.SetOption(xleHideText, true);
-    x.ExportFile = dir.filePath(QStringLiteral("hidden.xlsx"));
-    ASSERT_TRUE(x.ExportDBTable(g.Grid));
-    const TXlsxReadBack book = ReadXlsx(x.ExportFile);
-    ASSERT_TRUE(book.Ok);
-    EXPECT_EQ(book.Cell("B2"), QString()) << "the red fill shows the value";
-    EXPECT_TRUE(book.StylesXml.contains(QStringLiteral("FFFF0000"))) << book.StylesXml.toStdString();
-    EXPECT_EQ(book.Cell("B3"), QStringLiteral("clNone"));
-    EXPECT_EQ(book.Cell("B4"), QStringLiteral("bright"));
+    ASSERT_NO_FATAL_FAILURE(ExportAndRead(g.Grid, "hidden.xlsx"));
+    EXPECT_EQ(r.Cell("B2"), QString()) << "the red fill shows the value";
+    EXPECT_TRUE(r.StylesXml.contains(QStringLiteral("FFFF0000"))) << r.StylesXml.toStdString();
+    EXPECT_EQ(r.Cell("B3"), QStringLiteral("clNone"));
+    EXPECT_EQ(r.Cell("B4"), QStringLiteral("bright"));
 }
 
-TEST(XlsxExport, FilterPageSetupAlignmentRowHeightsAndDisplayFormats)
+TEST_F(XlsxExport, FilterPageSetupAlignmentRowHeightsAndDisplayFormats)
 {
     auto d = MakeAwkwardTable();
     d->FieldByName(QStringLiteral("STARTED"))->SetDisplayFormat(QStringLiteral("dd/mm/yyyy"));
-    QTemporaryDir dir;
-    TrXLSExport x;
-    x.ActionAfter = aaNone;
     x.SetOption(xleSetAutoFilter, true);
     x.SetOption(xleSetPageSetup, true);
     x.SetOption(xleWrapMemoField, true);
@@ -388,9 +362,7 @@ TEST(XlsxExport, FilterPageSetupAlignmentRowHeightsAndDisplayFormats)
     x.PageZoom = 90;
     x.VerticalAlignment = vaTop;
     x.MaxRowHeight = 25;
-    x.ExportFile = dir.filePath(QStringLiteral("setup.xlsx"));
-    ASSERT_TRUE(x.ExportDBTable(d.get()));
-    const TXlsxReadBack r = ReadXlsx(x.ExportFile);
+    ASSERT_NO_FATAL_FAILURE(ExportAndRead(d.get(), "setup.xlsx"));
     EXPECT_EQ(r.Cells["D2"].NumFormat, QStringLiteral("dd.mm.yyyy"));
     EXPECT_TRUE(r.SheetXml.contains(QStringLiteral("<autoFilter ref=\"A1:E5\"/>"))) << r.SheetXml.toStdString();
     EXPECT_TRUE(r.SheetXml.contains(QStringLiteral("zoomScale=\"80\"")));
@@ -423,7 +395,7 @@ QByteArray PartOf(const QString& File, const QString& Name)
 
 }  // namespace
 
-TEST(XlsxExport, PicturesAreShrunkIntoTheirCellsAndRowsGrowForThem)
+TEST_F(XlsxExport, PicturesAreShrunkIntoTheirCellsAndRowsGrowForThem)
 {
     TClientDataSet d;
     d.AddField(QStringLiteral("NAME"), ftWideString, 30);
@@ -438,9 +410,6 @@ TEST(XlsxExport, PicturesAreShrunkIntoTheirCellsAndRowsGrowForThem)
     d.AppendRecord({QStringLiteral("Mäkinen Liisa"), png});
     d.AppendRecord({QStringLiteral("Ei kuvaa"), QVariant()});
     d.First();
-    QTemporaryDir dir;
-    TrXLSExport x;
-    x.ActionAfter = aaNone;
     x.SetOption(xleExportPictures, true);
     x.PictureMaxWidth = 100;
     x.PictureUseShadow = true;
@@ -450,11 +419,9 @@ TEST(XlsxExport, PicturesAreShrunkIntoTheirCellsAndRowsGrowForThem)
         EXPECT_TRUE(Row == 2 || Row == 3);
         ++prepared;
     };
-    x.ExportFile = dir.filePath(QStringLiteral("photos.xlsx"));
-    ASSERT_TRUE(x.ExportDBTable(&d)) << x.LastError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(ExportAndRead(&d, "photos.xlsx"));
     EXPECT_EQ(prepared, 2);
     EXPECT_EQ(x.PicturesExported(), 1);
-    const TXlsxReadBack r = ReadXlsx(x.ExportFile);
     EXPECT_EQ(r.Cell("A2"), QStringLiteral("Mäkinen Liisa"));
     EXPECT_FALSE(r.Cells.contains(QStringLiteral("B2")));  // the picture, not its bytes
     EXPECT_TRUE(r.SheetXml.contains(QStringLiteral("<drawing r:id=")));
@@ -477,7 +444,7 @@ TEST(XlsxExport, PicturesAreShrunkIntoTheirCellsAndRowsGrowForThem)
 // Only the run's first picture sets its column's width outright: a small
 // picture in a later column leaves that column's default width, and a row
 // already higher than its picture keeps its height.
-TEST(XlsxExport, SmallPicturesNeitherNarrowTheirColumnNorLowerTheirRow)
+TEST_F(XlsxExport, SmallPicturesNeitherNarrowTheirColumnNorLowerTheirRow)
 {
     TClientDataSet d;
     d.AddField(QStringLiteral("PHOTO"), ftGraphic);
@@ -486,15 +453,10 @@ TEST(XlsxExport, SmallPicturesNeitherNarrowTheirColumnNorLowerTheirRow)
     d.AppendRecord({PngOf(300, 150, 0xff0000), QVariant()});
     d.AppendRecord({QVariant(), PngOf(20, 8, 0x00ff00)});
     d.First();
-    QTemporaryDir dir;
-    TrXLSExport x;
-    x.ActionAfter = aaNone;
     x.SetOption(xleExportPictures, true);
     x.PictureMaxWidth = 100;
-    x.ExportFile = dir.filePath(QStringLiteral("flags.xlsx"));
-    ASSERT_TRUE(x.ExportDBTable(&d)) << x.LastError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(ExportAndRead(&d, "flags.xlsx"));
     EXPECT_EQ(x.PicturesExported(), 2);
-    const TXlsxReadBack r = ReadXlsx(x.ExportFile);
     EXPECT_NEAR(r.Widths.value(1), 110 / 9.15, 0.8);
     // 30 pixels of picture and margins fit the default width of 8.43
     EXPECT_GE(r.Widths.value(2, 8.43), 8.0) << r.SheetXml.toStdString();
@@ -504,42 +466,31 @@ TEST(XlsxExport, SmallPicturesNeitherNarrowTheirColumnNorLowerTheirRow)
 }
 
 // A MaxColWidth of 0 sets no upper limit on fitted columns.
-TEST(XlsxExport, MaxColWidthZeroMeansNoLimit)
+TEST_F(XlsxExport, MaxColWidthZeroMeansNoLimit)
 {
     auto d = MakeAwkwardTable();
-    QTemporaryDir dir;
-    TrXLSExport x;
-    x.ActionAfter = aaNone;
     x.MaxColWidth = 0;
-    x.ExportFile = dir.filePath(QStringLiteral("wide.xlsx"));
-    ASSERT_TRUE(x.ExportDBTable(d.get()));
-    const TXlsxReadBack r = ReadXlsx(x.ExportFile);
+    ASSERT_NO_FATAL_FAILURE(ExportAndRead(d.get(), "wide.xlsx"));
     EXPECT_NEAR(r.Widths.value(2), 28.0, 1.0);
     EXPECT_NEAR(r.Widths.value(5), 255.0, 1.0) << "the widest column a workbook holds";
 }
 
 // A MaxRowHeight of 0 sets no upper limit on rows fitted to wrapped memo lines:
 // the two-line row is 30 points high, not hidden.
-TEST(XlsxExport, MaxRowHeightZeroMeansNoLimit)
+TEST_F(XlsxExport, MaxRowHeightZeroMeansNoLimit)
 {
     auto d = MakeAwkwardTable();
-    QTemporaryDir dir;
-    TrXLSExport x;
-    x.ActionAfter = aaNone;
     x.SetOption(xleWrapMemoField, true);
     x.MaxRowHeight = 0;
-    x.ExportFile = dir.filePath(QStringLiteral("tall.xlsx"));
-    ASSERT_TRUE(x.ExportDBTable(d.get()));
-    const TXlsxReadBack r = ReadXlsx(x.ExportFile);
+    ASSERT_NO_FATAL_FAILURE(ExportAndRead(d.get(), "tall.xlsx"));
     const QRegularExpressionMatch row = QRegularExpression(QStringLiteral("<row r=\"2\" [^>]*>")).match(r.SheetXml);
     ASSERT_TRUE(row.hasMatch()) << r.SheetXml.toStdString();
     EXPECT_TRUE(row.captured(0).contains(QStringLiteral(" ht=\"30\""))) << row.captured(0).toStdString();
     EXPECT_FALSE(row.captured(0).contains(QStringLiteral("hidden"))) << row.captured(0).toStdString();
 }
 
-TEST(XlsxExport, AddingToAUsersWorkbookKeepsItsOtherSheetsWhole)
+TEST_F(XlsxExport, AddingToAUsersWorkbookKeepsItsOtherSheetsWhole)
 {
-    QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("club.xlsx"));
     MakeUserWorkbook(file);
     const QString clubPart = QStringLiteral("xl/worksheets/sheet1.xml");
@@ -551,8 +502,6 @@ TEST(XlsxExport, AddingToAUsersWorkbookKeepsItsOtherSheetsWhole)
     ASSERT_FALSE(drawing.isEmpty());
 
     auto d = MakeAwkwardTable();
-    TrXLSExport x;
-    x.ActionAfter = aaNone;
     x.ExportFile = file;
     x.SetOption(xleAddAsNewSheet, true);
     ASSERT_TRUE(x.ExportDBTable(d.get())) << x.LastError().toStdString();
@@ -624,9 +573,8 @@ TEST(XlsxExport, AddingToAUsersWorkbookKeepsItsOtherSheetsWhole)
     EXPECT_EQ(book.Sheet(1)->Value(4, 1).toString(), QStringLiteral("Hämäläinen Säde, Österberg"));
 }
 
-TEST(XlsxExport, ReadsBooleansAndFilledDownFormulas)
+TEST_F(XlsxExport, ReadsBooleansAndFilledDownFormulas)
 {
-    QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("club.xlsx"));
     MakeUserWorkbook(file);
     {
@@ -653,7 +601,7 @@ TEST(XlsxExport, ReadsBooleansAndFilledDownFormulas)
     EXPECT_EQ(s->CellAt(2, 2)->Kind, TXlsxSheet::TKind::Boolean);
 }
 
-TEST(XlsxExport, PictureCellsSayWhyTheyHoldNoPicture)
+TEST_F(XlsxExport, PictureCellsSayWhyTheyHoldNoPicture)
 {
     TClientDataSet d;
     d.AddField(QStringLiteral("NAME"), ftWideString, 30);
@@ -662,17 +610,12 @@ TEST(XlsxExport, PictureCellsSayWhyTheyHoldNoPicture)
     d.CreateDataSet();
     d.AppendRecord({QStringLiteral("Mäkinen Liisa"), QByteArray("no picture at all"), QStringLiteral("logo.png")});
     d.First();
-    QTemporaryDir dir;
-    TrXLSExport x;
-    x.ActionAfter = aaNone;
     x.SetOption(xleExportPictures, true);
     x.GetFieldType = [](TComponent*, TField* F, int& Kind) {
         if (F->FieldName() == QLatin1String("LOGO"))
             Kind = 1;  // a picture the program has to supply
     };
-    x.ExportFile = dir.filePath(QStringLiteral("photos.xlsx"));
-    ASSERT_TRUE(x.ExportDBTable(&d)) << x.LastError().toStdString();
-    const TXlsxReadBack r = ReadXlsx(x.ExportFile);
+    ASSERT_NO_FATAL_FAILURE(ExportAndRead(&d, "photos.xlsx"));
     EXPECT_EQ(r.Cell("B2"), QStringLiteral("Bad picture format."));
     EXPECT_EQ(r.Cell("C2"), QStringLiteral("Use OnPreparePictureEvent to define picture"));
     EXPECT_EQ(x.PicturesExported(), 0);
@@ -681,7 +624,7 @@ TEST(XlsxExport, PictureCellsSayWhyTheyHoldNoPicture)
 // A column the host marks as a picture is one also when picture fields were
 // not asked for: it gets its picture, or the reason why it has none, never
 // the field's own text.
-TEST(XlsxExport, AMarkedPictureColumnNeedsNoPictureFieldsOption)
+TEST_F(XlsxExport, AMarkedPictureColumnNeedsNoPictureFieldsOption)
 {
     TClientDataSet d;
     d.AddField(QStringLiteral("NAME"), ftWideString, 30);
@@ -690,29 +633,25 @@ TEST(XlsxExport, AMarkedPictureColumnNeedsNoPictureFieldsOption)
     d.AppendRecord({QStringLiteral("Mäkinen Liisa"), QStringLiteral("logo.png")});
     d.First();
     for (const bool prepared : {false, true}) {
-        QTemporaryDir dir;
-        TrXLSExport x;
-        x.ActionAfter = aaNone;
-        ASSERT_FALSE(x.Has(xleExportPictures));
-        x.GetFieldType = [](TComponent*, TField* F, int& Kind) {
+        XlsxRun run;
+        ASSERT_FALSE(run.x.Has(xleExportPictures));
+        run.x.GetFieldType = [](TComponent*, TField* F, int& Kind) {
             if (F->FieldName() == QLatin1String("LOGO"))
                 Kind = 1;
         };
         if (prepared)
-            x.OnPreparePictureEvent = [](TComponent*, int, int, TField*, TPicture* Pic) {
+            run.x.OnPreparePictureEvent = [](TComponent*, int, int, TField*, TPicture* Pic) {
                 TBitmap bmp(20, 10);
                 Pic->AssignBitmap(&bmp);
             };
         // margins and shadows belong to pictures asked for as such
-        x.PictureUseShadow = true;
-        x.ExportFile = dir.filePath(QStringLiteral("logos.xlsx"));
-        ASSERT_TRUE(x.ExportDBTable(&d)) << x.LastError().toStdString();
-        const TXlsxReadBack r = ReadXlsx(x.ExportFile);
-        EXPECT_EQ(r.Cell("A2"), QStringLiteral("Mäkinen Liisa"));
-        EXPECT_EQ(r.Cell("B2"), prepared ? QString() : QStringLiteral("Use OnPreparePictureEvent to define picture"));
-        EXPECT_EQ(x.PicturesExported(), prepared ? 1 : 0);
+        run.x.PictureUseShadow = true;
+        ASSERT_NO_FATAL_FAILURE(run.ExportAndRead(&d, "logos.xlsx"));
+        EXPECT_EQ(run.r.Cell("A2"), QStringLiteral("Mäkinen Liisa"));
+        EXPECT_EQ(run.r.Cell("B2"), prepared ? QString() : QStringLiteral("Use OnPreparePictureEvent to define picture"));
+        EXPECT_EQ(run.x.PicturesExported(), prepared ? 1 : 0);
         if (prepared) {
-            const QString drawing = QString::fromUtf8(PartOf(x.ExportFile, QStringLiteral("xl/drawings/drawing1.xml")));
+            const QString drawing = QString::fromUtf8(PartOf(run.x.ExportFile, QStringLiteral("xl/drawings/drawing1.xml")));
             EXPECT_EQ(drawing.count(QStringLiteral("<xdr:pic>")), 1) << drawing.toStdString();
             EXPECT_FALSE(drawing.contains(QStringLiteral("<a:outerShdw")));
         }
@@ -721,7 +660,7 @@ TEST(XlsxExport, AMarkedPictureColumnNeedsNoPictureFieldsOption)
 
 // A picture column is not fitted to the texts that stand in it when no
 // picture could be placed: it keeps its width; the name column is fitted.
-TEST(XlsxExport, PictureColumnsWithoutPicturesKeepTheirWidth)
+TEST_F(XlsxExport, PictureColumnsWithoutPicturesKeepTheirWidth)
 {
     TClientDataSet d;
     d.AddField(QStringLiteral("NAME"), ftWideString, 30);
@@ -729,13 +668,8 @@ TEST(XlsxExport, PictureColumnsWithoutPicturesKeepTheirWidth)
     d.CreateDataSet();
     d.AppendRecord({QStringLiteral("Mäkinen Liisa Johanna"), QByteArray("no picture at all")});
     d.First();
-    QTemporaryDir dir;
-    TrXLSExport x;
-    x.ActionAfter = aaNone;
     x.SetOption(xleExportPictures, true);
-    x.ExportFile = dir.filePath(QStringLiteral("nophoto.xlsx"));
-    ASSERT_TRUE(x.ExportDBTable(&d)) << x.LastError().toStdString();
-    const TXlsxReadBack r = ReadXlsx(x.ExportFile);
+    ASSERT_NO_FATAL_FAILURE(ExportAndRead(&d, "nophoto.xlsx"));
     EXPECT_EQ(r.Cell("B2"), QStringLiteral("Bad picture format."));
     EXPECT_TRUE(r.Widths.contains(1));
     EXPECT_FALSE(r.Widths.contains(2)) << r.Widths.value(2);
@@ -743,7 +677,7 @@ TEST(XlsxExport, PictureColumnsWithoutPicturesKeepTheirWidth)
 
 // A picture that fails while it is prepared is told in its own cell; the
 // next row's picture is still placed.
-TEST(XlsxExport, AFailingPictureIsToldInItsCellAndTheRunGoesOn)
+TEST_F(XlsxExport, AFailingPictureIsToldInItsCellAndTheRunGoesOn)
 {
     TClientDataSet d;
     d.AddField(QStringLiteral("NAME"), ftWideString, 30);
@@ -752,9 +686,6 @@ TEST(XlsxExport, AFailingPictureIsToldInItsCellAndTheRunGoesOn)
     d.AppendRecord({QStringLiteral("Mäkinen Liisa"), QStringLiteral("broken.png")});
     d.AppendRecord({QStringLiteral("Virtanen Pekka"), QStringLiteral("logo.png")});
     d.First();
-    QTemporaryDir dir;
-    TrXLSExport x;
-    x.ActionAfter = aaNone;
     x.SetOption(xleExportPictures, true);
     x.GetFieldType = [](TComponent*, TField* F, int& Kind) {
         if (F->FieldName() == QLatin1String("LOGO"))
@@ -766,15 +697,13 @@ TEST(XlsxExport, AFailingPictureIsToldInItsCellAndTheRunGoesOn)
         TBitmap bmp(20, 10);
         Pic->AssignBitmap(&bmp);
     };
-    x.ExportFile = dir.filePath(QStringLiteral("logos.xlsx"));
-    ASSERT_TRUE(x.ExportDBTable(&d)) << x.LastError().toStdString();
-    const TXlsxReadBack r = ReadXlsx(x.ExportFile);
+    ASSERT_NO_FATAL_FAILURE(ExportAndRead(&d, "logos.xlsx"));
     EXPECT_EQ(r.Cell("B2"), QStringLiteral("MSExcel application error. Cannot open file \"broken.png\"."));
     EXPECT_EQ(r.Cell("A3"), QStringLiteral("Virtanen Pekka"));
     EXPECT_EQ(x.PicturesExported(), 1);
 }
 
-TEST(XlsxExport, BooleansAndDaysAroundThe1900Start)
+TEST_F(XlsxExport, BooleansAndDaysAroundThe1900Start)
 {
     TClientDataSet d;
     d.AddField(QStringLiteral("PAID"), ftBoolean);
@@ -784,12 +713,7 @@ TEST(XlsxExport, BooleansAndDaysAroundThe1900Start)
     d.AppendRecord({false, QDate(1899, 12, 31)});
     d.AppendRecord({true, QDate(2024, 3, 15)});
     d.First();
-    QTemporaryDir dir;
-    TrXLSExport x;
-    x.ActionAfter = aaNone;
-    x.ExportFile = dir.filePath(QStringLiteral("kinds.xlsx"));
-    ASSERT_TRUE(x.ExportDBTable(&d)) << x.LastError().toStdString();
-    const TXlsxReadBack r = ReadXlsx(x.ExportFile);
+    ASSERT_NO_FATAL_FAILURE(ExportAndRead(&d, "kinds.xlsx"));
     EXPECT_TRUE(r.SheetXml.contains(QStringLiteral("<c r=\"A2\" t=\"b\"><v>1</v></c>"))) << r.SheetXml.toStdString();
     EXPECT_TRUE(r.SheetXml.contains(QStringLiteral("<c r=\"A3\" t=\"b\"><v>0</v></c>")));
     // 1 February 1900 is day 32 of the sheet; the last day of 1899 does not exist there
@@ -802,7 +726,7 @@ TEST(XlsxExport, BooleansAndDaysAroundThe1900Start)
 // the date picture (the given default with the locale's date separator, else
 // the short date), a time the time picture. Without titles the autofilter
 // sits on the first data row.
-TEST(XlsxExport, DateColumnsTakeTheDatePictureAndTheFilterNeedsNoTitles)
+TEST_F(XlsxExport, DateColumnsTakeTheDatePictureAndTheFilterNeedsNoTitles)
 {
     struct TCase {
         const char* Name;
@@ -821,52 +745,45 @@ TEST(XlsxExport, DateColumnsTakeTheDatePictureAndTheFilterNeedsNoTitles)
     d.CreateDataSet();
     d.AppendRecord({QDate(2026, 12, 11), QDateTime(QDate(2026, 12, 11), QTime(18, 30)), QTime(18, 30)});
     d.First();
-    QTemporaryDir dir;
     for (const TCase& c : cases) {
-        TrXLSExport x;
-        x.ActionAfter = aaNone;
-        x.SetOption(xleExportTitles, false);
-        x.SetOption(xleSetAutoFilter, true);
-        x.DefaultDateFormat = c.DefaultDate;
-        x.DefaultTimeFormat = c.DefaultTime;
-        x.ExportFile = dir.filePath(QStringLiteral("days.xlsx"));
-        ASSERT_TRUE(x.ExportDBTable(&d)) << c.Name;
-        const TXlsxReadBack r = ReadXlsx(x.ExportFile);
-        EXPECT_EQ(r.Cells["A1"].NumFormat, c.Date) << c.Name;
-        EXPECT_EQ(r.Cells["B1"].NumFormat, c.DateTime) << c.Name;
-        EXPECT_EQ(r.Cells["C1"].NumFormat, c.Time) << c.Name;
-        EXPECT_TRUE(r.SheetXml.contains(QStringLiteral("<autoFilter ref=\"A1:C2\"/>"))) << r.SheetXml.toStdString();
+        SCOPED_TRACE(c.Name);
+        XlsxRun run;
+        run.x.SetOption(xleExportTitles, false);
+        run.x.SetOption(xleSetAutoFilter, true);
+        run.x.DefaultDateFormat = c.DefaultDate;
+        run.x.DefaultTimeFormat = c.DefaultTime;
+        ASSERT_NO_FATAL_FAILURE(run.ExportAndRead(&d, "days.xlsx"));
+        EXPECT_EQ(run.r.Cells["A1"].NumFormat, c.Date);
+        EXPECT_EQ(run.r.Cells["B1"].NumFormat, c.DateTime);
+        EXPECT_EQ(run.r.Cells["C1"].NumFormat, c.Time);
+        EXPECT_TRUE(run.r.SheetXml.contains(QStringLiteral("<autoFilter ref=\"A1:C2\"/>"))) << run.r.SheetXml.toStdString();
     }
 }
 
 // A structure-only run without "titles" still writes the titles, but plain
 // and without frozen panes: bold and frozen titles go with the titles option.
-TEST(XlsxExport, StructureOnlyTitlesAreNeitherBoldNorFrozenUnlessAsked)
+TEST_F(XlsxExport, StructureOnlyTitlesAreNeitherBoldNorFrozenUnlessAsked)
 {
     auto d = MakeAwkwardTable();
-    QTemporaryDir dir;
     for (const bool asked : {true, false}) {
-        TrXLSExport x;
-        x.ActionAfter = aaNone;
-        x.ExportStructureOnly = true;
-        x.SetOption(xleExportTitles, asked);
-        x.SetOption(xleFreezeTitles, true);
-        x.ExportFile = dir.filePath(asked ? QStringLiteral("asked.xlsx") : QStringLiteral("plain.xlsx"));
-        ASSERT_TRUE(x.ExportDBTable(d.get()));
-        const TXlsxReadBack r = ReadXlsx(x.ExportFile);
-        EXPECT_EQ(r.Cell("A1"), QStringLiteral("ID"));
-        EXPECT_EQ(r.Cells["A1"].Bold, asked);
-        EXPECT_EQ(r.FrozenRows, asked ? 1 : 0);
+        SCOPED_TRACE(asked ? "titles asked" : "no titles");
+        XlsxRun run;
+        run.x.ExportStructureOnly = true;
+        run.x.SetOption(xleExportTitles, asked);
+        run.x.SetOption(xleFreezeTitles, true);
+        ASSERT_NO_FATAL_FAILURE(run.ExportAndRead(d.get(), asked ? "asked.xlsx" : "plain.xlsx"));
+        EXPECT_EQ(run.r.Cell("A1"), QStringLiteral("ID"));
+        EXPECT_EQ(run.r.Cells["A1"].Bold, asked);
+        EXPECT_EQ(run.r.FrozenRows, asked ? 1 : 0);
     }
 }
 
 // Opening or saving the workbook fails as a step of the spreadsheet
 // application: "MSExcel application error." with the reason; the run fails
 // and its workbook is closed.
-TEST(XlsxExport, WorkbookOpenAndSaveFailuresAreTheApplicationsErrors)
+TEST_F(XlsxExport, WorkbookOpenAndSaveFailuresAreTheApplicationsErrors)
 {
     auto d = MakeAwkwardTable();
-    QTemporaryDir dir;
     const QString notABook = dir.filePath(QStringLiteral("old.xlsx"));
     ASSERT_TRUE(WriteAll(notABook, "previous"));
     QStringList shown;
@@ -882,13 +799,12 @@ TEST(XlsxExport, WorkbookOpenAndSaveFailuresAreTheApplicationsErrors)
     };
     for (const auto& [file, addSheet] : cases) {
         shown.clear();
-        TrXLSExport x;
-        x.ActionAfter = aaNone;
-        x.ExportFile = file;
-        x.SetOption(xleAddAsNewSheet, addSheet);
-        EXPECT_FALSE(x.ExportDBTable(d.get(), false));
+        XlsxRun run;
+        run.x.ExportFile = file;
+        run.x.SetOption(xleAddAsNewSheet, addSheet);
+        EXPECT_FALSE(run.x.ExportDBTable(d.get(), false));
         EXPECT_EQ(shown.value(0), QStringLiteral("MSExcel application error.")) << shown.join(QLatin1Char('|')).toStdString();
-        EXPECT_FALSE(x.AppOpened());
+        EXPECT_FALSE(run.x.AppOpened());
     }
     SetModalHook(old);
     EXPECT_EQ(ReadAll(notABook), QByteArray("previous"));
@@ -897,7 +813,7 @@ TEST(XlsxExport, WorkbookOpenAndSaveFailuresAreTheApplicationsErrors)
 // No-file mode shows a new, unsaved workbook: the office suite is asked for
 // an untitled document made from the written file (LibreOffice's -n), and that
 // file lies in the program's own temporary folder, not loose in /tmp.
-TEST(XlsxExport, NoFileModeShowsANewUnsavedWorkbook)
+TEST_F(XlsxExport, NoFileModeShowsANewUnsavedWorkbook)
 {
     QTemporaryDir bin;
     const QString log = bin.filePath(QStringLiteral("args"));
@@ -915,7 +831,6 @@ TEST(XlsxExport, NoFileModeShowsANewUnsavedWorkbook)
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(bin.path()) + ":" + path);
     auto d = MakeAwkwardTable();
-    TrXLSExport x;
     x.ActionAfter = aaShow;
     const bool ok = x.ExportDBTable(d.get(), true);
     qputenv("PATH", path);

@@ -420,27 +420,41 @@ TEST_F(CheckInKeys, TheChosenPersonStaysShownWhenTheCardChanges)
 }
 
 // Tab moves on from the course selector; the next arrow key is not the
-// course's.
+// course's. From the dropped list Tab takes the course it shows.
 TEST_F(CheckInKeys, TabLeavesTheCourseSelector)
 {
-    TformResultsClassForest w(nullptr);
-    OpenSaved(w);
-    bool onCourse = false, leftCourse = false;
-    int64_t courseAfterDown = 0;
-    ShowModalWith(w, [&] {
-        Settle();
-        Key(&w, Qt::Key_F6);
-        onCourse = w.edtClassCourse->Focused();
-        Key(&w, Qt::Key_Tab);
-        Settle();
-        leftCourse = !w.edtClassCourse->Focused() && !w.edtClassCourse->ListVisible();
-        Key(&w, Qt::Key_Down);
-        courseAfterDown = w.Run().CourseId();
-        w.SetModalResult(mrCancel);
-    });
-    EXPECT_TRUE(onCourse);
-    EXPECT_TRUE(leftCourse);
-    EXPECT_EQ(courseAfterDown, 401);
+    int64_t id = 0;
+    for (const bool dropped : {false, true}) {
+        SCOPED_TRACE(dropped ? "dropped" : "closed");
+        TformResultsClassForest w(nullptr);
+        id = OpenSaved(w, id);
+        bool onCourse = false, leftCourse = false;
+        int64_t shown = 401, courseAfterTab = 0, courseAfterDown = 0;
+        ShowModalWith(w, [&] {
+            Settle();
+            Key(&w, Qt::Key_F6);
+            onCourse = w.edtClassCourse->Focused();
+            if (dropped) {
+                Key(&w, Qt::Key_Down, Qt::AltModifier);
+                Key(&w, Qt::Key_Down);
+                if (w.edtClassCourse->ListVisible())
+                    shown = w.edtClassCourse->DataList()->KeyValue().toLongLong();
+            }
+            Key(&w, Qt::Key_Tab);
+            Settle();
+            leftCourse = !w.edtClassCourse->Focused() && !w.edtClassCourse->ListVisible();
+            courseAfterTab = w.Run().CourseId();
+            Key(&w, Qt::Key_Down);
+            courseAfterDown = w.Run().CourseId();
+            w.SetModalResult(mrCancel);
+        });
+        EXPECT_TRUE(onCourse);
+        EXPECT_TRUE(leftCourse);
+        if (dropped)
+            EXPECT_NE(shown, 401) << "the list showed another course";
+        EXPECT_EQ(courseAfterTab, shown);
+        EXPECT_EQ(courseAfterDown, shown);
+    }
 }
 
 // Enter in the person search with the blank row highlighted chooses that
