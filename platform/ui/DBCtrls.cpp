@@ -1,6 +1,5 @@
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DropDownWindow.h"
-#include "platform/ui/Forms.h"
 
 #include "platform/ui/ControlWidget.h"
 
@@ -662,11 +661,10 @@ void TDBLookupComboBox::CloseUp(bool Accept)
 
 bool TDBLookupComboBox::ListVisible() const { return FList && FList->Visible() && FList->Widget()->isVisible(); }
 
-bool TDBLookupComboBox::WantsKey(Word Key, TShiftState Shift) const
+bool TDBLookupComboBox::WantsKey(Word Key, TShiftState) const
 {
-    // Enter and Escape close an open list before the dialog sees them; Tab
-    // takes the open list's row before it moves on.
-    return ListVisible() && (Key == VK_RETURN || Key == VK_ESCAPE || (Key == VK_TAB && !(Shift & (ssCtrl | ssAlt))));
+    // Enter and Escape close an open list before the dialog sees them.
+    return ListVisible() && (Key == VK_RETURN || Key == VK_ESCAPE);
 }
 
 void TDBLookupComboBox::KeyDown(Word& Key, TShiftState Shift)
@@ -686,11 +684,6 @@ void TDBLookupComboBox::KeyDown(Word& Key, TShiftState Shift)
             Key = 0;
         } else if (Key == VK_ESCAPE) {
             CloseUp(false);
-            Key = 0;
-        } else if (Key == VK_TAB && !(Shift & (ssCtrl | ssAlt))) {
-            CloseUp(true);
-            if (TCustomForm* form = ParentForm())
-                form->SelectNext(this, !(Shift & ssShift), true);
             Key = 0;
         } else if (Key == VK_UP || Key == VK_DOWN || Key == VK_PRIOR || Key == VK_NEXT || Key == VK_HOME || Key == VK_END) {
             int target = FList->RecordIndex();

@@ -420,7 +420,7 @@ TEST_F(CheckInKeys, TheChosenPersonStaysShownWhenTheCardChanges)
 }
 
 // Tab moves on from the course selector; the next arrow key is not the
-// course's. From the dropped list Tab takes the course it shows.
+// course's. From the dropped list Tab leaves the course as it was.
 TEST_F(CheckInKeys, TabLeavesTheCourseSelector)
 {
     int64_t id = 0;
@@ -452,8 +452,8 @@ TEST_F(CheckInKeys, TabLeavesTheCourseSelector)
         EXPECT_TRUE(leftCourse);
         if (dropped)
             EXPECT_NE(shown, 401) << "the list showed another course";
-        EXPECT_EQ(courseAfterTab, shown);
-        EXPECT_EQ(courseAfterDown, shown);
+        EXPECT_EQ(courseAfterTab, 401);
+        EXPECT_EQ(courseAfterDown, 401);
     }
 }
 

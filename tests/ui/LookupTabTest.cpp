@@ -1,6 +1,7 @@
 // Tab and Shift+Tab in a lookup combo box, as real keys on its window: from
 // the closed box they move on and change nothing; from the dropped list they
-// close it, take the row it shows and move on.
+// close it and move on, and the row the list showed is not taken (leaving the
+// box drops its list, as Escape does).
 #include "platform/database/ClientDataSet.h"
 #include "platform/database/DataSource.h"
 #include "platform/ui/DBCtrls.h"
@@ -67,13 +68,13 @@ struct TabCase {
 
 }  // namespace
 
-TEST(LookupTab, TabMovesOnAndFromTheDroppedListTakesItsRow)
+TEST(LookupTab, TabMovesOnAndTheDroppedListsRowIsNotTaken)
 {
     const TabCase cases[] = {
         {"closed, Tab", false, false, "K"},
         {"closed, Shift+Tab", false, true, "K"},
-        {"dropped, Tab", true, false, "R"},
-        {"dropped, Shift+Tab", true, true, "R"},
+        {"dropped, Tab", true, false, "K"},
+        {"dropped, Shift+Tab", true, true, "K"},
     };
     for (const TabCase& c : cases) {
         SCOPED_TRACE(c.Name);
