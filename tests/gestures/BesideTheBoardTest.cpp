@@ -17,6 +17,27 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// A card read whose finish dialog shows without waiting (it waits for the
+// operator), then the board shown beside it; the read's run (0: the dialog
+// did not stay).
+int64_t ReadLeftBesideTheBoard(GestureDesk& Desk)
+{
+    formMain->vc_last_read_chip.clear();
+    formResultsClass2->vcChipString = Desk.NextCard();
+    formResultsClass2->iResultsClassId = 0;
+    formResultsClass2->Show();
+    gesture::Settle();
+    if (!formResultsClass2->Visible())
+        return 0;
+    formMain->bResultBoardVisible = true;
+    formResultBoard->Show();
+    return formResultsClass2->iResultsClassId;
+}
+
+}  // namespace
+
 TEST(BesideTheBoard, MuokkaaBringsTheFinishDialogShowingBesideTheBoard)
 {
     GestureDesk desk;
@@ -27,16 +48,8 @@ TEST(BesideTheBoard, MuokkaaBringsTheFinishDialogShowingBesideTheBoard)
         formResultsClass2->iResultsClassId = ResultsClassId;
         formResultsClass2->ShowModal();
     };
-    formMain->vc_last_read_chip.clear();
-    formResultsClass2->vcChipString = desk.NextCard();
-    formResultsClass2->iResultsClassId = 0;
-    formResultsClass2->Show();
-    gesture::Settle();
-    ASSERT_TRUE(formResultsClass2->Visible());
-    const int64_t read = formResultsClass2->iResultsClassId;
+    const int64_t read = ReadLeftBesideTheBoard(desk);
     ASSERT_NE(read, 0);
-    formMain->bResultBoardVisible = true;
-    formResultBoard->Show();
     // the grid's run 900 (a finish run) chosen, then "Muokkaa" on the grid's bar
     ASSERT_TRUE(DataModule1->fbQueryResultsCFD->Locate(QStringLiteral("RESULTS_CLASS_ID"), 900));
     ASSERT_EQ(formMain->nMainGridCurrentResultClassId, 900);
@@ -65,15 +78,8 @@ TEST(BesideTheBoard, TheTestEntryWaitsForTheFinishDialogShowingBesideTheBoard)
 {
     GestureDesk desk;
     formMain->Windows.ChipString = [](const QString& EmitString) { ChipStringOK(EmitString); };
-    formMain->vc_last_read_chip.clear();
-    formResultsClass2->vcChipString = desk.NextCard();
-    formResultsClass2->iResultsClassId = 0;
-    formResultsClass2->Show();
-    gesture::Settle();
-    ASSERT_TRUE(formResultsClass2->Visible());
-    const int64_t read = formResultsClass2->iResultsClassId;
-    formMain->bResultBoardVisible = true;
-    formResultBoard->Show();
+    const int64_t read = ReadLeftBesideTheBoard(desk);
+    ASSERT_NE(read, 0);
     formMain->actMainGridNewTest->SetVisible(true);
     formMain->actMainGridNewTest->SetEnabled(true);
     formMain->actMainGridNewTest->Execute();
