@@ -156,8 +156,10 @@ void TFormFirstUse::OKClick()
         }
         InsertClient(reply);
         Screen->SetCursor(crDefault);
-        FDone = true;
         formMain->FirstUseOK();
+        // Only a start that went through leaves nothing to cancel: after a
+        // failure the dialog stays and "Peruuta" still ends the program.
+        FDone = true;
         SetModalResult(mrOk);
         Close();
     } catch (const std::exception& e) {

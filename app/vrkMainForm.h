@@ -249,6 +249,9 @@ public:
     // card reader; ClassesNeeded: the reader comes back only for an event
     // with classes.
     void WrapDialog(const std::function<void()>& Open, bool ClassesNeeded);
+    // A finish dialog still showing beside the result board brought to the
+    // front (true): what would open a dialog waits for it.
+    bool FinishDialogFirst();
 
     // Binds the trees and the grid to the data module's datasets (once; the
     // module is created after the window).

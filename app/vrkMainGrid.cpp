@@ -6,6 +6,7 @@
 #include "app/vrkMainForm.h"
 #include "data/vrkDataModule.h"
 #include "data/vrkEntities.h"
+#include "devices/vrkFinishDialogLink.h"
 #include "platform/database/Fields.h"
 #include "platform/ui/ActnList.h"
 #include "components/grid/rDBGrid.h"
@@ -243,8 +244,23 @@ void TformMain::ShowTestAction(bool Visible)
     fctlbrMainGrid->PositionControls();
 }
 
+bool TformMain::FinishDialogFirst()
+{
+    // A finish dialog still showing beside the result board holds its read
+    // and the run it edits: it is brought to the front to be finished first.
+    // A dialog opened over it would take its fields (its closing would then
+    // delete or print the grid's run) or turn reading on beside it.
+    TFinishDialogLink* finish = FinishDialog();
+    if (!finish || !finish->Showing())
+        return false;
+    finish->ShowBeside();
+    return true;
+}
+
 void TformMain::WrapDialog(const std::function<void()>& Open, bool ClassesNeeded)
 {
+    if (FinishDialogFirst())
+        return;
     if (nCurrentProcessedEvent != 0 && Windows.DisableDevice)
         Windows.DisableDevice();
     Open();

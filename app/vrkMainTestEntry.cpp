@@ -50,6 +50,9 @@ void TformMain::GridNewTest()
 
 void TformMain::btnChipStringOKClick()
 {
+    // (the typed text stays for when that dialog is finished)
+    if (FinishDialogFirst())
+        return;
     const QString text = edtChipString->Text();
     if (!text.isEmpty() && Windows.ChipString)
         Windows.ChipString(text);

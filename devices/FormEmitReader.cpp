@@ -39,6 +39,13 @@ TFormEmitReader* formEmitReader = nullptr;
 
 namespace {
 
+// A finish dialog still showing (beside the result board) has its read in
+// hand: the next card waits for it, as for a dialog shown modally.
+bool FinishDialogHasARead()
+{
+    return FinishDialog() && FinishDialog()->Showing();
+}
+
 const QString kMenuOk = QStringLiteral("MENU3_OK");
 const QString kMenuExclamation = QStringLiteral("MENU3_EXLAMATION");
 const QString kMenuQuestion = QStringLiteral("MENU3_QUESTION");
@@ -412,7 +419,7 @@ void TFormEmitReader::CheckReaderReturned()
 
 void TFormEmitReader::SerComPort1TriggerAvail(TSerCustomComPort* CP, uint16_t Count)
 {
-    if (!FEmitDeviceEnabled) {
+    if (!FEmitDeviceEnabled || FinishDialogHasARead()) {
         // Taken, not left on the line: a card put down while a dialog is open is held, never lost.
         TakeWhileDisabled(CP, Count);
         return;
@@ -468,7 +475,7 @@ void TFormEmitReader::DispatchHeldCard()
 {
     if (ProcessedEvent() != FHeldEvent)
         ForgetHeldCards();
-    if (FHeldEmits.isEmpty() || !FEmitDeviceStarted || !FEmitDeviceEnabled)
+    if (FHeldEmits.isEmpty() || !FEmitDeviceStarted || !FEmitDeviceEnabled || FinishDialogHasARead())
         return;
     // The next one follows when this one's dialog turns reading on again.
     // The runner at the board sees the card being read, as any other, and not
@@ -512,7 +519,7 @@ void TFormEmitReader::TellKeptReadsElsewhere()
 
 void TFormEmitReader::DispatchKeptRead()
 {
-    if (!DataModule1 || !FEmitDeviceStarted || !FEmitDeviceEnabled || !FHeldEmits.isEmpty())
+    if (!DataModule1 || !FEmitDeviceStarted || !FEmitDeviceEnabled || !FHeldEmits.isEmpty() || FinishDialogHasARead())
         return;
     const QString kept = DataModule1->TakeKeptRead();
     if (kept.isEmpty())

@@ -553,6 +553,13 @@ void TformResultBoard::btnProcessClick(TComponent*)
 {
     const bool processing = ProgramState() && ProgramState()->nCurrentProcessedEvent != 0;
     TFinishDialogLink* dialog = FinishDialog();
+    // A finish dialog still showing beside the board holds its own read: it
+    // is brought to the front to be finished, not opened again over another
+    // run (its closing would then delete or print that run instead).
+    if (dialog->Showing()) {
+        dialog->ShowBeside();
+        return;
+    }
     dialog->SetOpening(QString(), ProgramState() ? ProgramState()->nMainGridCurrentResultClassId : 0);
     if (processing && formEmitReader)
         formEmitReader->DisableDevice();

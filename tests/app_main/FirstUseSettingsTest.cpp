@@ -11,6 +11,8 @@
 #include "components/framed/FcStatus.h"
 #include "data/vrkEntities.h"
 #include "platform/http/RESTClient.h"
+#include "platform/os/Sound.h"
+#include "platform/rtl/Exception.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
@@ -182,6 +184,37 @@ TEST(FirstUse, AClientIdThatIsNoThirtyTwoBitNumberLinksNothing)
         EXPECT_EQ(rows, 0);
         EXPECT_TRUE(formMain->bNotShown);
     }
+}
+
+// The link stored, and the start after it failing (here the web worker that
+// will not start): the failure is told, the dialog stays, and its "Peruuta"
+// (Escape) still ends the program as it says.
+TEST(FirstUse, PeruutaEndsTheProgramAfterTheStartFailedBehindTheLink)
+{
+    Service svc;
+    MainTestFixture f;
+    formMain->vc_rest_base_url = svc.Server.FirstBaseURL();
+    TMainWebLink link;
+    link.StartOnline = [] { throw Exception(QStringLiteral("Taustatyö ei käynnisty")); };
+    SetMainWebLink(link);
+    bool openAfterFailure = false;
+    f.OnModal = [&](TCustomForm* F) {
+        auto* d = dynamic_cast<TFormFirstUse*>(F);
+        if (!d)
+            return int(mrCancel);
+        realinput::Type(d->fcdtTempClientID, QStringLiteral("DEMO-1234"));
+        realinput::Key(d->fcdtTempClientID, Qt::Key_Return);
+        openAfterFailure = d->Visible() && d->ModalResult() == mrNone;
+        if (d->Visible())
+            realinput::Key(d->fcdtTempClientID, Qt::Key_Escape);
+        return d->ModalResult();
+    };
+    formMain->StartUp();
+    EXPECT_TRUE(openAfterFailure);
+    ASSERT_EQ(f.Boxes.size(), 2) << f.Boxes.join("|").toStdString();
+    EXPECT_TRUE(f.Boxes[0].startsWith(txt::FirstUseRefused + " ")) << f.Boxes[0].toStdString();
+    EXPECT_EQ(f.Boxes[1], txt::FirstUseCancelled);
+    EXPECT_TRUE(formMain->bNotShown);
 }
 
 TEST(Settings, OptionsAreWrittenAtOnceAndTheSecretOnlyByOK)
@@ -388,6 +421,50 @@ TEST(Settings, AnEmptiedSecretIsRefusedAndGetsTheFocus)
     });
     SetModalHook(fixtureHook);
     EXPECT_TRUE(stepsRan);
+}
+
+// The operator's own clicks and keys: a check box ticked with the mouse and
+// another with Space, a sound chosen with the keys, and "Testi" beside it,
+// each in the file and in use before the dialog is closed.
+TEST(Settings, ChoicesByMouseAndKeysAreWrittenAtOnceAndTestSounds)
+{
+    MainTestFixture f;
+    f.InsertClient(QStringLiteral("26.1"));
+    formMain->StartUp();
+    const QString ini = f.Data.Home.File(txt::DeviceIniName);
+    formMain->vc_chip_read_successively = QStringLiteral("E");
+    formMain->vc_ui_test_new_run = QStringLiteral("E");
+    formMain->iResultBoardSound2 = 0;
+    QStringList sounds;
+    SetSoundSink([&](const QString& Id) { sounds << Id; });
+    TformSettings& s = *f.Settings;
+    const TModalHook fixtureHook = SetModalHook(nullptr);
+    auto page = [&](int Index) {
+        const TRect tab = s.pcSettings->TabRect(Index);
+        realinput::Click(s.pcSettings, QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+    };
+    realinput::ShowModalWith(s, [&] {
+        page(1);
+        realinput::Click(s.chkReadSameChip, QPoint(8, s.chkReadSameChip->Height() / 2));
+        EXPECT_EQ(formMain->vc_chip_read_successively, QStringLiteral("K"));
+        EXPECT_EQ(ReadString_Ini(ini, "CHIP_READER", "READ_SUCCESSIVELY", ""), QStringLiteral("K"));
+        page(2);
+        // Tab order: the test box first on its page
+        s.chkTestNewRun->SetFocus();
+        realinput::Key(&s, Qt::Key_Space);
+        EXPECT_EQ(ReadString_Ini(ini, "UI", "TEST", ""), QStringLiteral("K"));
+        EXPECT_TRUE(formMain->actMainGridNewTest->Visible());
+        s.fccbMPChip->SetFocus();
+        for (int i = 0; i < 4; ++i)
+            realinput::Key(&s, Qt::Key_Down);
+        EXPECT_EQ(s.fccbMPChip->ItemIndex(), 4);
+        EXPECT_EQ(formMain->iResultBoardSound2, 4);
+        EXPECT_EQ(ReadInteger_Ini(ini, "CHIP_READER", "RESULT_BOARD_MP_CHIP_SOUND", 0), 4);
+        realinput::ClickMiddle(s.btnTestMP);
+        EXPECT_EQ(sounds, QStringList{SoundEventId(MB_ICONHAND)});
+    });
+    SetModalHook(fixtureHook);
+    SetSoundSink(nullptr);
 }
 
 // A download shows the hourglass while it runs and gives back the cursor it

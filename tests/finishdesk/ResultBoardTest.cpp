@@ -11,11 +11,14 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "resources/FinishDeskTexts.h"
+#include "results/vrkResultsClass2.h"
 #include "tests/finishdesk/FinishDeskFixture.h"
 #include "tests/serial/PortEventLoop.h"
 #include "tests/support/RealInput.h"
 
+#include <QGuiApplication>
 #include <QPixmap>
+#include <QScreen>
 
 TEST(ResultBoardWaits, FollowTheReadDelay)
 {
@@ -210,5 +213,45 @@ TEST_F(FinishDesk, AClickAnywhereOnTheBoardShowsItsButtons)
     // the buttons over the read panel, for a look under a real display
     if (const QString dir = qEnvironmentVariable("SORVEX_DRIVER_SHOTS"); !dir.isEmpty())
         Board->Widget()->grab().save(dir + QStringLiteral("/board_reading_buttons.png"), "PNG");
+    Board->Hide();
+}
+
+// "Käsittele" while a finish dialog still shows beside the board (its
+// automatic acceptance failed, or it was waiting for the operator when the
+// board was shown): the dialog comes to the front with its own read, and
+// the run of the grid's current row is neither opened over it nor deleted
+// when the dialog is let go.
+TEST_F(FinishDesk, ProcessOnTheBoardBringsTheFinishDialogShowingBesideIt)
+{
+    const int64_t gridRow = StoreRead(CleanEmit(QStringLiteral("12345")));
+    formMain->nMainGridCurrentResultClassId = gridRow;
+    formMain->vc_last_read_chip.clear();
+    Dialog->vcChipString = CleanEmit(QStringLiteral("44444"));
+    Dialog->iResultsClassId = 0;
+    Dialog->Show();
+    PumpFor(100);
+    ASSERT_TRUE(Dialog->Visible());
+    const int64_t read = Dialog->iResultsClassId;
+    ASSERT_NE(read, 0);
+    ASSERT_NE(read, gridRow);
+    formMain->bResultBoardVisible = true;
+    Board->Show();
+    realinput::Click(Board, QPoint(8, 260));
+    ASSERT_TRUE(Board->btnProcess->Visible());
+    realinput::ClickMiddle(Board->btnProcess);
+    PumpFor(100);
+    EXPECT_TRUE(Dialog->Visible());
+    EXPECT_EQ(Dialog->iResultsClassId, read);
+    // the screen as the operator sees it then (under a real display)
+    if (const QString dir = qEnvironmentVariable("SORVEX_DRIVER_SHOTS"); !dir.isEmpty())
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            screen->grabWindow(0).save(dir + QStringLiteral("/board_process_beside_dialog.png"), "PNG");
+    realinput::ClickMiddle(Dialog->btnCancel);
+    PumpFor(100);
+    EXPECT_FALSE(Dialog->Visible());
+    const QString runs = QStringLiteral("select count(*) from VRK_RESULTS_CLASS where RESULTS_CLASS_ID = %1");
+    EXPECT_EQ(Value(runs.arg(gridRow)).toInt(), 1) << "the grid's run was deleted";
+    EXPECT_EQ(Value(runs.arg(read)).toInt(), 0) << "the read let go stayed";
+    formMain->bResultBoardVisible = false;
     Board->Hide();
 }

@@ -313,3 +313,37 @@ TEST_F(WholeDesk, ClosingTheBoardBesideTheFinishDialogLeavesTheReaderReading)
     EXPECT_TRUE(PumpUntil([&] { return opened == 1; }, 10000));
     Reader_.Wait();
 }
+
+// A card put on the reader while a finish dialog still shows beside the board
+// (reading turned on meanwhile, as "Virkistä laitteet" does) waits for that
+// dialog as for one shown modally: the dialog keeps its own read, and the
+// card is read once the dialog is done.
+TEST_F(WholeDesk, ACardReadWhileTheFinishDialogShowsBesideTheBoardWaitsForIt)
+{
+    Db.Exec(RegisteredRunnersScript(1, 20000, 300000, 30000));
+    formMain->vc_last_read_chip.clear();
+    Dialog->vcChipString = CleanEmit(QStringLiteral("44444"));
+    Dialog->iResultsClassId = 0;
+    Dialog->Show();
+    PumpFor(100);
+    ASSERT_TRUE(Dialog->Visible());
+    const int64_t read = Dialog->iResultsClassId;
+    ASSERT_NE(read, 0);
+    formMain->bResultBoardVisible = true;
+    Board->Show();
+    ASSERT_TRUE(Reader->EmitDeviceEnabled());
+    Reader_.Place(Card(300001), 4);
+    ASSERT_TRUE(PumpUntil([&] { return !Reader_.Busy(); }, 10000));
+    Reader_.Wait();
+    PumpFor(500);
+    EXPECT_TRUE(Dialog->Visible());
+    EXPECT_EQ(Dialog->iResultsClassId, read);
+    EXPECT_FALSE(Finished(QStringLiteral("300001")));
+    realinput::ClickMiddle(Dialog->btnCancel);
+    EXPECT_FALSE(Dialog->Visible());
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS where RESULTS_CLASS_ID = %1").arg(read)).toInt(), 0);
+    // the board's next-card wait turns reading on, and the card is read
+    EXPECT_TRUE(PumpUntil([this] { return Finished(QStringLiteral("300001")); }, 15000));
+    formMain->bResultBoardVisible = false;
+    Board->Hide();
+}

@@ -714,12 +714,14 @@ std::vector<TGestureRow> Rows()
         {&Merge, G::ListClick},
 
         {&SettingsWindow, G::CloseBox, SecretAsItWas, {}, true},
+        {&SettingsWindow, G::AltF4, SecretAsItWas, {}, true},
         {&SettingsWindow, G::Escape, SecretAsItWas, {}, true},
         {&SettingsWindow, G::EnterInEdit},
         {&SettingsLook, G::ListKeys, nullptr, {}, true},
         {&SettingsLook, G::ListClick, nullptr, {}, true},
 
         {&FirstUse, G::CloseBox, ProgramEndsUnlinked},
+        {&FirstUse, G::AltF4, ProgramEndsUnlinked},
         {&FirstUse, G::Escape, ProgramEndsUnlinked},
         {&FirstUse, G::EnterInEdit},
 
@@ -729,6 +731,7 @@ std::vector<TGestureRow> Rows()
         {&Devices, G::ListClick},
 
         {&Board, G::CloseBox, BoardGoneReadingOn},
+        {&Board, G::AltF4, BoardGoneReadingOn},
         {&Board, G::Escape, BoardStays},
 
         {&Person, G::KeepByBoxKey, nullptr, {}, false, nullptr, "", &KeptPerson},
