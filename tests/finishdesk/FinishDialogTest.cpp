@@ -753,28 +753,27 @@ TEST_F(FinishDialog, TheRentedCardBoxOfARentedRunIsRed)
         const char* Card;
         const char* Rented;
         bool FreeTheBox;  // the operator clears "Ei korttia"
-        QColor Ink;
+        const char* Ink;
     };
-    const QColor red(255, 0, 0), black(0, 0, 0), grey(109, 109, 109);
     const TCase cases[] = {
-        {5201, "000000", "K", true, red},
-        {5202, "000000", "E", true, black},
-        {5203, "054321", "K", false, grey},
+        {5201, "000000", "K", true, "red"},
+        {5202, "000000", "E", true, "black"},
+        {5203, "054321", "K", false, "grey"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
         Db.Exec(QString::fromLatin1(kRegister).arg(c.Id).arg(c.Card).arg(1002).arg(c.Rented).arg(401));
-        QColor ink;
+        QString ink;
         bool enabled = false;
         OpenRun(c.Id, [&] {
             if (c.FreeTheBox)
                 realinput::Click(Dialog->chkNoChip, QPoint(6, Dialog->chkNoChip->Height() / 2));
             enabled = Dialog->chkRentedChip->Enabled();
-            ink = CaptionInk(Dialog->chkRentedChip);
+            ink = CaptionInkName(Dialog->chkRentedChip);
             Dialog->cancelClick(nullptr);
         });
         EXPECT_EQ(enabled, c.FreeTheBox);
-        EXPECT_EQ(ink.name().toStdString(), c.Ink.name().toStdString());
+        EXPECT_EQ(ink.toStdString(), c.Ink);
     }
 }
 

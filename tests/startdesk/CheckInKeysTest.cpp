@@ -772,15 +772,15 @@ TEST_F(CheckInKeys, TheRentedCardBoxIsRedWhileTicked)
     QStringList inks;
     ShowModalWith(w, [&] {
         Settle();
-        inks << CaptionInk(w.chkRentedChip).name();
+        inks << CaptionInkName(w.chkRentedChip);
         for (int i = 0; i < 2; ++i) {
             ClickMiddle(w.chkRentedChip);
             Settle();
-            inks << CaptionInk(w.chkRentedChip).name();
+            inks << CaptionInkName(w.chkRentedChip);
         }
         ClickMiddle(w.btnCancel);
     });
-    EXPECT_EQ(inks, (QStringList{QStringLiteral("#000000"), QStringLiteral("#ff0000"), QStringLiteral("#000000")}));
+    EXPECT_EQ(inks.join(QLatin1Char(' ')).toStdString(), "black red black");
 }
 
 // A card read is fixed: its field, "Lainakortti" and "Ei korttia" stay as

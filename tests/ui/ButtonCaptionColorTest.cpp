@@ -33,15 +33,14 @@ TEST_F(ButtonCaptionColor, CheckBoxesAndRadioButtonsDrawTheirCaptionInTheirFontC
         const char* Name;
         TColor Color;
         bool Enabled;
-        QColor Ink;  // the darkest pixel of the caption
+        const char* Ink;
     };
-    const QColor red(255, 0, 0), black(0, 0, 0), grey(109, 109, 109);
     const TCase cases[] = {
-        {"red font", clRed, true, red},
-        {"default font", clWindowText, true, black},
-        {"blue font", clNavy, true, QColor(0, 0, 128)},
-        {"red font, disabled", clRed, false, grey},
-        {"default font, disabled", clWindowText, false, grey},
+        {"red font", clRed, true, "red"},
+        {"default font", clWindowText, true, "black"},
+        {"navy font", clNavy, true, "navy"},
+        {"red font, disabled", clRed, false, "grey"},
+        {"default font, disabled", clWindowText, false, "grey"},
     };
     for (const auto& [kind, make] : kinds)
         for (const TCase& c : cases) {
@@ -52,7 +51,7 @@ TEST_F(ButtonCaptionColor, CheckBoxesAndRadioButtonsDrawTheirCaptionInTheirFontC
             b->Font()->SetColor(c.Color);
             b->SetEnabled(c.Enabled);
             Form->Show();
-            EXPECT_EQ(CaptionInk(b).name().toStdString(), c.Ink.name().toStdString()) << kind << ", " << c.Name;
+            EXPECT_EQ(CaptionInkName(b).toStdString(), c.Ink) << kind << ", " << c.Name;
             delete b;
         }
 }

@@ -17,6 +17,7 @@
 #include "results/vrkResultsClass.h"
 #include "results/vrkResultsClass2.h"
 #include "components/dbcontrols/TrDBCheckBox.h"
+#include "components/framed/FcRadChk.h"
 #include "components/dbcontrols/TrDBDateTimePicker.h"
 #include "platform/ui/DBCtrls.h"
 #include "tests/support/TestDatabase.h"
@@ -95,12 +96,12 @@ void ShotRentedWithoutCard(const QString& Path)
     Exec(QStringLiteral(
         "INSERT INTO VRK_RESULTS_CLASS (RESULTS_CLASS_ID, EVENT_ID, LEG_NUMBER, CONTROL_CARD, PERSON_ID, ENTRY_FEE, "
         "INSERTED, UPDATED, CLASS_COURSE_ID, ORIGIN_CLIENT_ID, ORIGIN_CLIENT_NAME, RENTED_CHIP, RESULT_STATUS, "
-        "FIRST_RESULT_STATUS, PERSON_NAME, REGISTERED_TIME) VALUES (7100, 100, 1, '000000', 1003, 12, "
+        "FIRST_RESULT_STATUS, PERSON_NAME, REGISTERED_TIME) VALUES (7900, 100, 1, '000000', 1003, 12, "
         "'2024-06-01 18:00:00', '2024-06-01 18:00:00', 401, 7, 'Testikone', 'K', 'M', 'M', '', "
         "'2024-06-01 18:00:00');"));
     TformResultsClass2* d = formResultsClass2;
     d->vcChipString.clear();
-    d->iResultsClassId = 7100;
+    d->iResultsClassId = 7900;
     SetModalHook([&](TCustomForm* F) {
         d->chkNoChip->SetChecked(false);
         Save(F, Path);
