@@ -30,8 +30,8 @@
 #include "results/vrkResultsClass.h"
 #include "results/vrkResultsClass2.h"
 #include "tests/finishdesk/FinishDeskFixture.h"
-#include "tests/support/CaptionInk.h"
 #include "tests/serial/PortEventLoop.h"
+#include "tests/support/CaptionInk.h"
 #include "tests/support/RealInput.h"
 
 
