@@ -508,6 +508,17 @@ void TButton::Paint()
     }
 }
 
+namespace {
+
+// A check box or radio button shows its caption in its own font colour (a
+// form marks a box red this way); a disabled one is greyed like any control.
+TColor CaptionColor(bool Enabled, const TFont& Font)
+{
+    return Enabled ? Font.Color() : ThemedTextColor(false);
+}
+
+}  // namespace
+
 TCheckBox::TCheckBox(TComponent* AOwner) : TButtonControl(AOwner)
 {
     FWidth = 97;
@@ -556,7 +567,7 @@ void TCheckBox::Paint()
     DrawThemedCheckBox(c, Rect(boxLeft, 0, boxLeft + ThemedCheckSize, FHeight), FState, s);
     c->Brush()->SetStyle(bsClear);
     c->Font()->Assign(FFont);
-    c->Font()->SetColor(ThemedTextColor(FEnabled));
+    c->Font()->SetColor(CaptionColor(FEnabled, FFont));
     TRect r = boxRight ? Rect(0, 0, std::max(0, boxLeft - 4), FHeight) : Rect(ThemedCheckSize + 4, 0, FWidth, FHeight);
     c->DrawText(FText, r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     if (Focused() && !FText.isEmpty()) {
@@ -599,7 +610,7 @@ void TRadioButton::Paint()
     DrawThemedRadioButton(c, Rect(0, 0, ThemedCheckSize, FHeight), FChecked, s);
     c->Brush()->SetStyle(bsClear);
     c->Font()->Assign(FFont);
-    c->Font()->SetColor(ThemedTextColor(FEnabled));
+    c->Font()->SetColor(CaptionColor(FEnabled, FFont));
     TRect r = Rect(ThemedCheckSize + 4, 0, FWidth, FHeight);
     c->DrawText(FText, r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }

@@ -31,6 +31,7 @@
 #include "results/vrkResultsClass2.h"
 #include "tests/finishdesk/FinishDeskFixture.h"
 #include "tests/serial/PortEventLoop.h"
+#include "tests/support/CaptionInk.h"
 #include "tests/support/RealInput.h"
 
 
@@ -740,6 +741,40 @@ TEST_F(FinishDialog, TheRentedCardLabelFollowsItsTickWithoutAPerson)
         Dialog->cancelClick(nullptr);
     });
     EXPECT_EQ(captions, QStringList({QStringLiteral("Lainakortti,"), QString()}));
+}
+
+// The rented-card box of a rented run is red, of any other run in the usual
+// text colour; a box the card's number holds disabled is greyed. A run
+// without a card lets the operator clear "Ei korttia", which frees the box.
+TEST_F(FinishDialog, TheRentedCardBoxOfARentedRunIsRed)
+{
+    struct TCase {
+        int64_t Id;
+        const char* Card;
+        const char* Rented;
+        bool FreeTheBox;  // the operator clears "Ei korttia"
+        const char* Ink;
+    };
+    const TCase cases[] = {
+        {5201, "000000", "K", true, "red"},
+        {5202, "000000", "E", true, "black"},
+        {5203, "054321", "K", false, "grey"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Id);
+        Db.Exec(QString::fromLatin1(kRegister).arg(c.Id).arg(c.Card).arg(1002).arg(c.Rented).arg(401));
+        QString ink;
+        bool enabled = false;
+        OpenRun(c.Id, [&] {
+            if (c.FreeTheBox)
+                realinput::Click(Dialog->chkNoChip, QPoint(6, Dialog->chkNoChip->Height() / 2));
+            enabled = Dialog->chkRentedChip->Enabled();
+            ink = CaptionInkName(Dialog->chkRentedChip);
+            Dialog->cancelClick(nullptr);
+        });
+        EXPECT_EQ(enabled, c.FreeTheBox);
+        EXPECT_EQ(ink.toStdString(), c.Ink);
+    }
 }
 
 // The list follows every change of the search text, signs and the keypad

@@ -17,6 +17,7 @@
 #include "components/dbcontrols/TrDBEdit.h"
 #include "results/FieldLook.h"
 #include "results/vrkPerson.h"
+#include "tests/support/CaptionInk.h"
 
 namespace {
 
@@ -774,6 +775,27 @@ TEST_F(CheckInKeys, TheRentedCardBoxChangesTheOwnCardOnlyWhenItWasTicked)
 }  // namespace
 
 namespace {
+
+// The rented-card box turns red when it is ticked and back to the usual text
+// colour when it is cleared.
+TEST_F(CheckInKeys, TheRentedCardBoxIsRedWhileTicked)
+{
+    TformResultsClassForest w(nullptr);
+    w.Run().OnRunClosed = [](int64_t) {};
+    ASSERT_TRUE(w.Opening());  // a new run without a card
+    QStringList inks;
+    ShowModalWith(w, [&] {
+        Settle();
+        inks << CaptionInkName(w.chkRentedChip);
+        for (int i = 0; i < 2; ++i) {
+            ClickMiddle(w.chkRentedChip);
+            Settle();
+            inks << CaptionInkName(w.chkRentedChip);
+        }
+        ClickMiddle(w.btnCancel);
+    });
+    EXPECT_EQ(inks.join(QLatin1Char(' ')).toStdString(), "black red black");
+}
 
 // A card read is fixed: its field, "Lainakortti" and "Ei korttia" stay as
 // they are but are not greyed out; a click on either box changes nothing.

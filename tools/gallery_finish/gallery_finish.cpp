@@ -1,6 +1,7 @@
 // Screenshots of the finish desk's windows (run under Xvfb): the finish
-// dialog for a clean read, a mispunch and an unknown card, and the result
-// board for a clean run with standings, a disqualified run and a rented card.
+// dialog for a clean read, a mispunch, an unknown card and a rented card (read,
+// and registered without a card), and the result board for a clean run with
+// standings, a disqualified run and a rented card.
 // The first argument names the output folder (default "gallery_finish").
 
 #include "core/vrkDoMessage.h"
@@ -16,6 +17,7 @@
 #include "results/vrkResultsClass.h"
 #include "results/vrkResultsClass2.h"
 #include "components/dbcontrols/TrDBCheckBox.h"
+#include "components/framed/FcRadChk.h"
 #include "components/dbcontrols/TrDBDateTimePicker.h"
 #include "platform/ui/DBCtrls.h"
 #include "tests/support/TestDatabase.h"
@@ -84,6 +86,30 @@ int64_t ShotFinishDialog(const QString& EmitString, const QString& Path, TformRe
     d->ShowModal();
     SetModalHook(nullptr);
     return d->iResultsClassId;
+}
+
+// A rented-card registration without a card opened from the grid: the
+// operator clears "Ei korttia", which frees the red "Lainakortti"; the
+// picture is taken and the dialog cancelled.
+void ShotRentedWithoutCard(const QString& Path)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO VRK_RESULTS_CLASS (RESULTS_CLASS_ID, EVENT_ID, LEG_NUMBER, CONTROL_CARD, PERSON_ID, ENTRY_FEE, "
+        "INSERTED, UPDATED, CLASS_COURSE_ID, ORIGIN_CLIENT_ID, ORIGIN_CLIENT_NAME, RENTED_CHIP, RESULT_STATUS, "
+        "FIRST_RESULT_STATUS, PERSON_NAME, REGISTERED_TIME) VALUES (7900, 100, 1, '000000', 1003, 12, "
+        "'2024-06-01 18:00:00', '2024-06-01 18:00:00', 401, 7, 'Testikone', 'K', 'M', 'M', '', "
+        "'2024-06-01 18:00:00');"));
+    TformResultsClass2* d = formResultsClass2;
+    d->vcChipString.clear();
+    d->iResultsClassId = 7900;
+    SetModalHook([&](TCustomForm* F) {
+        d->chkNoChip->SetChecked(false);
+        Save(F, Path);
+        d->cancelClick(nullptr);
+        return int(mrCancel);
+    });
+    d->ShowModal();
+    SetModalHook(nullptr);
 }
 
 // The operator zeroes the start and presses OK: refused (status OK without a
@@ -212,6 +238,7 @@ int main(int argc, char** argv)
                          d->chkRentedChip->SetChecked(true);
                          d->chkRentedChipClick(nullptr);
                      });
+    ShotRentedWithoutCard(out + QStringLiteral("/finish_rented_without_card.png"));
     ShotZeroStartRefused(Emit(QStringLiteral("12345"), {{0, 0}, {31, 300}, {32, 700}, {33, 1100}, {100, 1500}, {250, 1600}}),
                          out + QStringLiteral("/finish_zero_start_refused.png"));
 
