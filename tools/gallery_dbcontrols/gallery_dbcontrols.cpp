@@ -640,6 +640,16 @@ void EditingShots(TMainWindow& w, TGallerySources& src, const QString& Out, int&
     src.runs->Cancel();
 }
 
+// A dialog made as small as it goes, as the user may drag it.
+void SmallestShot(TCustomForm* Dialog, const QString& Out, int ShotNo, const char* Name, const std::function<void()>& Settle)
+{
+    Dialog->SetBounds(Dialog->Left(), Dialog->Top(), 0, 0);
+    Settle();
+    TBitmap dlg;
+    Dialog->PaintTo(&dlg);
+    dlg.SaveToFile(Out + QStringLiteral("/%1_%2.png").arg(ShotNo, 2, 10, QLatin1Char('0')).arg(QLatin1String(Name)));
+}
+
 // 4. The find dialog over the runs, after a search.
 void FindDialogShot(TForm* f, TDataSource* runsSrc, const QString& Out, int& ShotNo, const std::function<void()>& Settle)
 {
@@ -660,6 +670,7 @@ void FindDialogShot(TForm* f, TDataSource* runsSrc, const QString& Out, int& Sho
         TBitmap dlg;
         find->PaintTo(&dlg);
         dlg.SaveToFile(Out + QStringLiteral("/%1_find_dialog.png").arg(++ShotNo, 2, 10, QLatin1Char('0')));
+        SmallestShot(find, Out, ShotNo, "find_dialog_smallest", Settle);
     }
     find->Close();
     delete find;
@@ -684,6 +695,7 @@ TrDBGrid* SortDialogShot(TForm* f, TDataSource* runsSrc, const QString& Out, int
         TBitmap dlg;
         sort->PaintTo(&dlg);
         dlg.SaveToFile(Out + QStringLiteral("/%1_sort_dialog.png").arg(++ShotNo, 2, 10, QLatin1Char('0')));
+        SmallestShot(sort, Out, ShotNo, "sort_dialog_smallest", Settle);
     }
     sort->Close();
     delete sort;
