@@ -57,11 +57,8 @@ TrImageEditForm::TrImageEditForm(TComponent* AOwner) : TrDlgBaseForm(AOwner)
     SetBorderStyle(bsSizeable);
     SetClientWidth(616);
     SetClientHeight(425);
-    // The smallest inner area, that of a 632 x 320 window with the frame of
-    // the desktop the editor was laid out for: a window's size here is its
-    // inner area, so it can be made as narrow as it opens.
-    Constraints.MinWidth = 616;
-    Constraints.MinHeight = 281;
+    Constraints.MinWidth = 632;
+    Constraints.MinHeight = 320;
     pBottom->SetHeight(103);
     Img = new TrImageZoom(this);
     Img->SetName(QStringLiteral("Img"));

@@ -25,10 +25,11 @@ TrDBSortForm2::TrDBSortForm2(TComponent* AOwner) : TrDBDlgBaseForm(AOwner)
 {
     SetName(QStringLiteral("rDBSortForm2"));
     SetCaption(dbctltxt::SortCaption);
-    SetClientWidth(514);
-    SetClientHeight(235);
+    // Its own smallest size first: the base dialog's is taller than this one.
     Constraints.MinWidth = 520;
     Constraints.MinHeight = 264;
+    SetClientWidth(514);
+    SetClientHeight(235);
     BuildCriteriaGrid();
     BuildRowButtons();
     BuildSavedSorts();

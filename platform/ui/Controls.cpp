@@ -133,14 +133,15 @@ void TControl::ApplyGeometry()
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
-    if (Constraints.MinWidth > 0)
-        AWidth = std::max(AWidth, Constraints.MinWidth);
-    if (Constraints.MaxWidth > 0)
-        AWidth = std::min(AWidth, Constraints.MaxWidth);
-    if (Constraints.MinHeight > 0)
-        AHeight = std::max(AHeight, Constraints.MinHeight);
-    if (Constraints.MaxHeight > 0)
-        AHeight = std::min(AHeight, Constraints.MaxHeight);
+    const TSizeConstraints limits = SizeLimits();
+    if (limits.MinWidth > 0)
+        AWidth = std::max(AWidth, limits.MinWidth);
+    if (limits.MaxWidth > 0)
+        AWidth = std::min(AWidth, limits.MaxWidth);
+    if (limits.MinHeight > 0)
+        AHeight = std::max(AHeight, limits.MinHeight);
+    if (limits.MaxHeight > 0)
+        AHeight = std::min(AHeight, limits.MaxHeight);
     const bool moved = ALeft != FLeft || ATop != FTop;
     const bool sized = AWidth != FWidth || AHeight != FHeight;
     if (!moved && !sized)

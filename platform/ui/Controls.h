@@ -202,6 +202,9 @@ public:
     void SetAlignWithMargins(bool V);
     TMargins Margins;
     TSizeConstraints Constraints;
+    // The limits Width and Height are kept within: the Constraints, which a
+    // window gives for its frame (see TCustomForm).
+    virtual TSizeConstraints SizeLimits() const { return Constraints; }
     void BringToFront();
     void SendToBack();
 

@@ -140,16 +140,14 @@ protected:
 
 private:
     // The window manager is told the form's size limits, so that the user
-    // cannot drag a sizeable window smaller (or larger) than its Constraints.
-    // Several windows give the smallest size of their frame on the desktop
-    // they were laid out for, which is more than the inner area they open
-    // with: such a window may still be made as small as it opened.
+    // cannot drag a sizeable window smaller (or larger) than its Constraints
+    // allow. A window may still be made as small as it opened.
     void LimitSizeForUser()
     {
         const TFormBorderStyle b = FForm->FBorderStyleForm;
         if (b != bsSizeable && b != bsSizeToolWin)
             return;
-        const TSizeConstraints& c = FForm->Constraints;
+        const TSizeConstraints c = FForm->SizeLimits();
         setMinimumSize(std::min(c.MinWidth, width()), std::min(c.MinHeight, height()));
         setMaximumSize(c.MaxWidth > 0 ? std::max(c.MaxWidth, width()) : QWIDGETSIZE_MAX,
                        c.MaxHeight > 0 ? std::max(c.MaxHeight, height()) : QWIDGETSIZE_MAX);
@@ -230,6 +228,25 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle Value)
 {
     FBorderStyleForm = Value;
     ApplyWindowFlags();
+}
+
+TSizeConstraints TCustomForm::SizeLimits() const
+{
+    // The frame of a window on that desktop: a border of 8 pixels on either
+    // side, and a title bar of 31 pixels (top border included) over a bottom
+    // border of 8. On Linux the frame is the window manager's and not part
+    // of the window's size.
+    constexpr int FrameWidth = 16;
+    constexpr int FrameHeight = 39;
+    TSizeConstraints c = Constraints;
+    if (Parent() || FBorderStyleForm == bsNone)
+        return c;
+    const auto inner = [](int Whole, int Frame) { return Whole > 0 ? std::max(1, Whole - Frame) : 0; };
+    c.MinWidth = inner(c.MinWidth, FrameWidth);
+    c.MaxWidth = inner(c.MaxWidth, FrameWidth);
+    c.MinHeight = inner(c.MinHeight, FrameHeight);
+    c.MaxHeight = inner(c.MaxHeight, FrameHeight);
+    return c;
 }
 
 void TCustomForm::SetBorderIcons(TBorderIcons Value)

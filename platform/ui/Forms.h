@@ -64,6 +64,10 @@ public:
     void SetPosition(TPosition Value) { FPosition = Value; }
     TFormBorderStyle BorderStyle() const { return FBorderStyleForm; }
     void SetBorderStyle(TFormBorderStyle Value);
+    // A framed window's Constraints are sizes of the whole window, frame
+    // included, as on the desktop the windows were laid out for; Width and
+    // Height are its inner area, limited to those sizes less that frame.
+    TSizeConstraints SizeLimits() const override;
     TBorderIcons BorderIcons() const { return FBorderIcons; }
     void SetBorderIcons(TBorderIcons Value);
     TWindowState WindowState() const { return FWindowState; }

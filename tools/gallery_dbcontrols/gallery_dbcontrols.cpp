@@ -148,6 +148,16 @@ TrDBGrid* ResultsGrid(TForm* F, TDataSource* Src, int Top, bool Merged)
     return g;
 }
 
+// A dialog made as small as it goes, as the user may drag it.
+void SmallestShot(TCustomForm* Dialog, const QString& Out, int ShotNo, const char* Name, const std::function<void()>& Settle)
+{
+    Dialog->SetBounds(Dialog->Left(), Dialog->Top(), 0, 0);
+    Settle();
+    TBitmap dlg;
+    Dialog->PaintTo(&dlg);
+    dlg.SaveToFile(Out + QStringLiteral("/%1_%2.png").arg(ShotNo, 2, 10, QLatin1Char('0')).arg(QLatin1String(Name)));
+}
+
 // The results grid with its groups (one collapsed), the merged header, the
 // field-group dialog and the stored-filter dialog.
 void FieldGroupShots(const QString& Out, int& ShotNo, const std::function<void()>& Settle)
@@ -218,6 +228,7 @@ void FieldGroupShots(const QString& Out, int& ShotNo, const std::function<void()
     Settle();
     saver->PaintTo(&dlg);
     dlg.SaveToFile(Out + QStringLiteral("/%1_stored_filters_dialog.png").arg(++ShotNo, 2, 10, QLatin1Char('0')));
+    SmallestShot(saver, Out, ShotNo, "stored_filters_dialog_smallest", Settle);
     saver->Close();
     delete saver;
     f->Close();
@@ -660,6 +671,7 @@ void FindDialogShot(TForm* f, TDataSource* runsSrc, const QString& Out, int& Sho
         TBitmap dlg;
         find->PaintTo(&dlg);
         dlg.SaveToFile(Out + QStringLiteral("/%1_find_dialog.png").arg(++ShotNo, 2, 10, QLatin1Char('0')));
+        SmallestShot(find, Out, ShotNo, "find_dialog_smallest", Settle);
     }
     find->Close();
     delete find;
@@ -684,6 +696,7 @@ TrDBGrid* SortDialogShot(TForm* f, TDataSource* runsSrc, const QString& Out, int
         TBitmap dlg;
         sort->PaintTo(&dlg);
         dlg.SaveToFile(Out + QStringLiteral("/%1_sort_dialog.png").arg(++ShotNo, 2, 10, QLatin1Char('0')));
+        SmallestShot(sort, Out, ShotNo, "sort_dialog_smallest", Settle);
     }
     sort->Close();
     delete sort;
@@ -742,6 +755,7 @@ void FilterDialogShot(TForm* f, TrDBGrid* sortGrid, const QString& Out, int& Sho
     TBitmap dlg;
     filter->PaintTo(&dlg);
     dlg.SaveToFile(Out + QStringLiteral("/%1_filter_dialog.png").arg(++ShotNo, 2, 10, QLatin1Char('0')));
+    SmallestShot(filter, Out, ShotNo, "filter_dialog_smallest", Settle);
     filter->Close();
     delete filter;
 }
