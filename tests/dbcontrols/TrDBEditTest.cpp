@@ -2,9 +2,13 @@
 // texts and placement, visibility, and the cleaning of typed numbers.
 
 #include "components/dbcontrols/TrDBEdit.h"
+#include "components/dbcontrols/TrDBMemo.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/ImgList.h"
+#include "platform/ui/StdCtrls.h"
+#include "tests/dbcontrols/RefusingExitHook.h"
 #include "tests/dbcontrols/RunFixture.h"
+#include "tests/support/RealInput.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -228,6 +232,60 @@ TEST_F(EditTest, SideButtonsShowTheirImagesAndClickAndLongValuesBecomeTheHint)
     auto* line = qobject_cast<QLineEdit*>(e->Widget());
     ASSERT_NE(line, nullptr);
     EXPECT_TRUE(line->alignment() & Qt::AlignRight);
+}
+
+}  // namespace
+
+namespace {
+
+// A name typed into an emptied required field, then a click away: the
+// application's hook (asked while the field is still empty) refuses and
+// takes the focus back, but the control was left: the typed name is in the
+// field and OnExit has run. The next click away leaves for good.
+class LeaveTest : public RunFixture {
+protected:
+    void TypedNameSurvivesTheRefusingHook(TWinControl* C)
+    {
+        auto* other = Make<TEdit>(100, 300, 120, 23);
+        F("PERSON_NAME")->SetRequired(true);
+        runs.Edit();
+        F("PERSON_NAME")->Clear();
+        int exits = 0;
+        C->OnExit = [&](TComponent*) { ++exits; };
+        RefusingExitHook hook;
+        form->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+        C->SetFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(C->Focused());
+        realinput::Type(C, QStringLiteral("Cecilia"));
+        realinput::ClickMiddle(other);
+        QApplication::processEvents();
+        EXPECT_EQ(hook.Asked, 1);
+        EXPECT_EQ(exits, 1) << "the control's own exit handling ran";
+        EXPECT_EQ(F("PERSON_NAME")->AsString(), QStringLiteral("Cecilia"));
+        EXPECT_TRUE(C->Focused()) << "the hook took the focus back";
+        realinput::ClickMiddle(other);
+        QApplication::processEvents();
+        EXPECT_EQ(hook.Asked, 1) << "a filled field is left without asking";
+        EXPECT_TRUE(other->Focused());
+        F("PERSON_NAME")->SetRequired(false);
+        runs.Cancel();
+    }
+};
+
+TEST_F(LeaveTest, EditWritesTheTypedTextAndRunsOnExitAlsoWhenTheHookTakesTheFocusBack)
+{
+    auto* e = Make<TrDBEdit>(100, 40, 160, 25);
+    e->SetDataSource(&src, QStringLiteral("PERSON_NAME"));
+    TypedNameSurvivesTheRefusingHook(e);
+}
+
+TEST_F(LeaveTest, MemoWritesTheTypedTextAndRunsOnExitAlsoWhenTheHookTakesTheFocusBack)
+{
+    auto* m = Make<TrDBMemo>(100, 40, 200, 120);
+    m->SetDataSource(&src, QStringLiteral("PERSON_NAME"));
+    TypedNameSurvivesTheRefusingHook(m);
 }
 
 }  // namespace
