@@ -62,8 +62,9 @@ void TrDBEditButton::TGlyph::MouseDown(TMouseButton Button, TShiftState Shift, i
         SetState(bsPushed);
         return;
     }
-    // The menu opens under the edit, at the glyph's left edge.
-    const TPoint p = ClientToScreen(TPoint{0, FButton->FEditControl->Height() - Top()});
+    // The menu opens at the glyph's left edge, the edit's height below the
+    // glyph's top.
+    const TPoint p = ClientToScreen(TPoint{0, FButton->FEditControl->Height()});
     FButton->DropDownMenu->Popup(p.X, p.Y);
 }
 

@@ -5,6 +5,7 @@
 #include "components/dbcontrols/TrDBMemo.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/ImgList.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/dbcontrols/RefusingExitHook.h"
 #include "tests/dbcontrols/RunFixture.h"
@@ -286,6 +287,45 @@ TEST_F(LeaveTest, MemoWritesTheTypedTextAndRunsOnExitAlsoWhenTheHookTakesTheFocu
     auto* m = Make<TrDBMemo>(100, 40, 200, 120);
     m->SetDataSource(&src, QStringLiteral("PERSON_NAME"));
     TypedNameSurvivesTheRefusingHook(m);
+}
+
+}  // namespace
+
+namespace {
+
+struct RecordingMenu : TPopupMenu {
+    explicit RecordingMenu(TComponent* AOwner) : TPopupMenu(AOwner) {}
+    void Popup(int X, int Y) override { At.push_back({X, Y}); }
+    std::vector<TPoint> At;
+};
+
+// A side button with a drop-down menu opens it on a left press, at the
+// glyph's left edge and the edit's height below the glyph's top; no click
+// runs then.
+TEST_F(EditTest, SideButtonMenuOpensTheEditsHeightBelowTheGlyphsTop)
+{
+    auto* e = Make<TrDBEdit>(100, 40, 160, 25);
+    TImageList images(form.get());
+    images.SetSize(16, 16);
+    TBitmap bmp(16, 16);
+    images.Add(&bmp, nullptr);
+    e->SetImages(&images);
+    TrDBEditButton* b = e->RightButton();
+    b->ImageIndex = 0;
+    b->SetVisible(true);
+    auto* menu = new RecordingMenu(form.get());
+    b->DropDownMenu = menu;
+    int clicks = 0;
+    b->OnClick = [&](TComponent*) { ++clicks; };
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+    TrDBEditButton::TGlyph* g = b->Glyph();
+    ASSERT_GT(g->Top(), 0) << "centred in the edit";
+    QTest::mouseClick(g->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    ASSERT_EQ(menu->At.size(), 1u);
+    const TPoint top = g->ClientToScreen({0, 0});
+    EXPECT_EQ(menu->At[0], TPoint(top.X, top.Y + e->Height()));
+    EXPECT_EQ(clicks, 0);
 }
 
 }  // namespace
