@@ -13,7 +13,9 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QTest>
 #include <QWidget>
 
@@ -326,6 +328,45 @@ TEST_F(EditTest, SideButtonMenuOpensTheEditsHeightBelowTheGlyphsTop)
     const TPoint top = g->ClientToScreen({0, 0});
     EXPECT_EQ(menu->At[0], TPoint(top.X, top.Y + e->Height()));
     EXPECT_EQ(clicks, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl+F in a memo asks for the text; confirmed empty, the search finds
+// nothing and says "Not found" (the information box). Both boxes are shown
+// and answered by Enter.
+TEST_F(EditTest, MemoSearchConfirmedEmptyIsNotFound)
+{
+    auto* m = Make<TrDBMemo>(10, 10, 300, 100);
+    m->SetDataSource(&src, QStringLiteral("NOTES"));
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+    m->SetFocus();
+    QApplication::processEvents();
+    QStringList shown;
+    QTimer poll;
+    poll.setInterval(30);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible())
+            return;
+        QString texts = w->windowTitle();
+        for (const QLabel* l : w->findChildren<QLabel*>())
+            texts += QLatin1Char('|') + l->text();
+        if (!shown.isEmpty() && shown.back() == texts)
+            return;
+        shown << texts;
+        QTest::keyClick(w->windowHandle(), Qt::Key_Return);
+    });
+    poll.start();
+    realinput::Key(m, Qt::Key_F, Qt::ControlModifier);
+    QApplication::processEvents();
+    poll.stop();
+    ASSERT_EQ(shown.size(), 2) << shown.join(QLatin1String(" / ")).toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Input"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("Information"))) << "the \"Not found\" box: " << shown[1].toStdString();
 }
 
 }  // namespace
