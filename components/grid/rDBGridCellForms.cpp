@@ -44,6 +44,20 @@ void ShowAndEscape(TrDlgBaseForm* F, std::function<void()> Shown)
     };
 }
 
+// The dialog's one saver: the base form's own, read and stored by the grid
+// around the dialog with the grid's file, so it writes nowhere else.
+TPropSaveMain* CellDialogSaver(TrDlgBaseForm* F, TComponent*& BaseSaver)
+{
+    auto* saver = dynamic_cast<TPropSaveMain*>(BaseSaver);
+    if (!saver) {
+        saver = new TPropSaveMain(F);
+        saver->SetName(QStringLiteral("DlgPropSave"));
+        BaseSaver = saver;
+    }
+    saver->PropSaveEvents = pseNone;
+    return saver;
+}
+
 }  // namespace
 
 // ---- memo dialog ----------------------------------------------------------------------------
@@ -84,9 +98,7 @@ TrDBGridMemoForm::TrDBGridMemoForm(TComponent* AOwner) : TrDlgBaseForm(AOwner)
             Memo->Font()->Assign(dlg.Font);
     };
     SetMenu(MainMenu);
-    DlgPropSave = new TPropSaveMain(this);
-    DlgPropSave->SetName(QStringLiteral("DlgPropSave"));
-    DlgPropSave->PropSaveEvents = pseNone;
+    DlgPropSave = CellDialogSaver(this, TrDlgBaseForm::DlgPropSave);
     DlgPropSave->StdCtrl()->Components.Assign(QStringList{QStringLiteral("mnEnter"), QStringLiteral("mnTab"), QStringLiteral("mnWrap")});
     DlgPropSave->OnReadProperties = [this](TPropSaveFile* F, const QString& Key) {
         TFont font = *Memo->Font();
@@ -169,9 +181,7 @@ TrDBGridGraphicForm::TrDBGridGraphicForm(TComponent* AOwner) : TrDlgBaseForm(AOw
     FDataAwarePicture = layer.Make && layer.Bind;
     DBImg = FDataAwarePicture ? layer.Make(this) : new TrImageZoom(this);
     DBImg->SetName(QStringLiteral("DBImg"));
-    DlgPropSave = new TPropSaveMain(this);
-    DlgPropSave->SetName(QStringLiteral("DlgPropSave"));
-    DlgPropSave->PropSaveEvents = pseNone;
+    DlgPropSave = CellDialogSaver(this, TrDlgBaseForm::DlgPropSave);
     ParioCompsPropSave1 = new TParioCompsPropSave(this);
     ParioCompsPropSave1->SetName(QStringLiteral("ParioCompsPropSave1"));
     ParioCompsPropSave1->SetPropSaveMain(DlgPropSave);
