@@ -316,7 +316,7 @@ TEST_F(EditTest, SideButtonMenuOpensTheEditsHeightBelowTheGlyphsTop)
     b->ImageIndex = 0;
     b->SetVisible(true);
     auto* menu = new RecordingMenu(form.get());
-    b->DropDownMenu = menu;
+    b->SetDropDownMenu(menu);
     int clicks = 0;
     b->OnClick = [&](TComponent*) { ++clicks; };
     form->Show();
@@ -328,6 +328,11 @@ TEST_F(EditTest, SideButtonMenuOpensTheEditsHeightBelowTheGlyphsTop)
     const TPoint top = g->ClientToScreen({0, 0});
     EXPECT_EQ(menu->At[0], TPoint(top.X, top.Y + e->Height()));
     EXPECT_EQ(clicks, 0);
+    // A menu freed while the edit lives is forgotten: the press clicks again.
+    delete menu;
+    EXPECT_EQ(b->DropDownMenu(), nullptr);
+    QTest::mouseClick(g->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace
