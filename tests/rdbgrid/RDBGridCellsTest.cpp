@@ -636,6 +636,46 @@ TEST_F(RDBGridCellsTest, TheMemoDialogKeepsItsMenuStatesAndFont)
     grid->SetPropSaveFile(nullptr);
 }
 
+// The memo dialog worked with keys and the mouse: Enter in the memo starts a
+// new line and keeps the dialog open; only "Ok" hands the typed text back;
+// Escape, "Cancel" and the close box leave without it.
+TEST_F(RDBGridCellsTest, MemoDialogWaysOut)
+{
+    struct Way {
+        const char* name;
+        std::function<void(TrDBGridMemoForm&)> leave;
+        int result;
+    };
+    const Way ways[] = {
+        {"Ok", [](TrDBGridMemoForm& F) { QTest::mouseClick(F.btOk->Widget(), Qt::LeftButton); }, mrOk},
+        {"Escape", [](TrDBGridMemoForm& F) { QTest::keyClick(F.Widget()->windowHandle(), Qt::Key_Escape); }, mrCancel},
+        {"Cancel", [](TrDBGridMemoForm& F) { QTest::mouseClick(F.btCancel->Widget(), Qt::LeftButton); }, mrCancel},
+        {"close box", [](TrDBGridMemoForm& F) { F.Widget()->close(); }, mrCancel},
+    };
+    for (const Way& w : ways) {
+        TrDBGridMemoForm f(nullptr);
+        f.IsEdit = true;
+        f.Text = QStringLiteral("Alku");
+        bool openAfterEnter = false;
+        QTimer::singleShot(0, [&] {
+            QWindow* win = f.Widget()->windowHandle();
+            f.Memo->SetFocus();
+            QTest::keyClick(win, Qt::Key_Return);
+            QTest::keyClick(win, Qt::Key_X);
+            QApplication::processEvents();
+            openAfterEnter = f.Visible();
+            w.leave(f);
+            QApplication::processEvents();
+            if (f.Visible())
+                f.SetModalResult(mrAbort);
+        });
+        const int result = f.ShowModal();
+        EXPECT_TRUE(openAfterEnter) << w.name;
+        EXPECT_EQ(result, w.result) << w.name;
+        EXPECT_EQ(f.Text, result == mrOk ? QStringLiteral("Alku\r\nx") : QStringLiteral("Alku")) << w.name;
+    }
+}
+
 // A grid with a property file of its own keeps its memo and picture
 // dialogs' places there only: the application's file gets nothing of them.
 // Each dialog is shown and left with Escape.
