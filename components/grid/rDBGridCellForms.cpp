@@ -158,25 +158,26 @@ TrDBGridGraphicForm::TrDBGridGraphicForm(TComponent* AOwner) : TrDlgBaseForm(AOw
     SetName(QStringLiteral("rDBGridGraphicForm"));
     SetKeyPreview(true);
     SetBounds(0, 0, 480, 400);
-    pTools = new TPanel(this);
-    pTools->SetParent(this);
-    pTools->SetAlign(alTop);
-    pTools->SetHeight(32);
-    pTools->SetBevelOuter(bvNone);
-    int x = 4;
-    auto tool = [&](const QString& Caption, int W) {
-        auto* b = new TButton(this);
-        b->SetParent(pTools);
-        b->SetBounds(x, 4, W, 25);
+    // A tool bar of captioned buttons above the picture.
+    ToolBar1 = new TToolBar(this);
+    ToolBar1->SetName(QStringLiteral("ToolBar1"));
+    ToolBar1->SetParent(this);
+    ToolBar1->SetAlign(alTop);
+    ToolBar1->SetHeight(26);
+    ToolBar1->List = true;
+    ToolBar1->SetShowCaptions(true);
+    auto tool = [&](const char* Name, const QString& Caption) {
+        auto* b = new TToolButton(this);
+        b->SetName(QLatin1String(Name));
         b->SetCaption(Caption);
-        x += W + 4;
+        b->SetParent(ToolBar1);
         return b;
     };
-    tbLoad = tool(gdlgtxt::LoadFromFile, 100);
-    tbSave = tool(gdlgtxt::SaveToFile, 90);
-    tbCopy = tool(gdlgtxt::Copy, 60);
-    tbPaste = tool(gdlgtxt::Insert, 60);
-    tbClear = tool(gdlgtxt::Cut, 60);
+    tbLoad = tool("tbLoad", gdlgtxt::LoadFromFile);
+    tbSave = tool("tbSave", gdlgtxt::SaveToFile);
+    tbCopy = tool("tbCopy", gdlgtxt::Copy);
+    tbPaste = tool("tbPaste", gdlgtxt::Insert);
+    tbClear = tool("tbClear", gdlgtxt::Cut);
     const TGridPictureLayer& layer = GridPictureLayer();
     FDataAwarePicture = layer.Make && layer.Bind;
     DBImg = FDataAwarePicture ? layer.Make(this) : new TrImageZoom(this);
