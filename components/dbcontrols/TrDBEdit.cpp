@@ -76,8 +76,8 @@ void TrDBEdit::Notification(TComponent* AComponent, TOperation Operation)
         UpdateButtons();
     }
     for (TrDBEditButton* b : {FLeftButton.get(), FRightButton.get()})
-        if (b && AComponent == b->DropDownMenu)
-            b->DropDownMenu = nullptr;
+        if (b && AComponent == b->DropDownMenu())
+            b->SetDropDownMenu(nullptr);
 }
 
 void TrDBEdit::ApplyFieldAlignment(bool Typing)

@@ -58,13 +58,14 @@ void TrDBEditButton::TGlyph::MouseDown(TMouseButton Button, TShiftState Shift, i
     TCustomControl::MouseDown(Button, Shift, X, Y);
     if (Button != mbLeft)
         return;
-    if (!FButton->DropDownMenu) {
+    if (!FButton->DropDownMenu()) {
         SetState(bsPushed);
         return;
     }
-    // The menu opens under the edit, at the glyph's left edge.
-    const TPoint p = ClientToScreen(TPoint{0, FButton->FEditControl->Height() - Top()});
-    FButton->DropDownMenu->Popup(p.X, p.Y);
+    // The menu opens at the glyph's left edge, the edit's height below the
+    // glyph's top.
+    const TPoint p = ClientToScreen(TPoint{0, FButton->FEditControl->Height()});
+    FButton->DropDownMenu()->Popup(p.X, p.Y);
 }
 
 void TrDBEditButton::TGlyph::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
@@ -83,7 +84,7 @@ void TrDBEditButton::TGlyph::DoContextPopup(TPoint MousePos, bool& Handled)
 
 void TrDBEditButton::TGlyph::Click()
 {
-    if (!FButton->DropDownMenu)
+    if (!FButton->DropDownMenu())
         FButton->DoClick();
 }
 
@@ -138,10 +139,17 @@ void TrDBEditButton::UpdateBounds()
     FGlyph->SetBounds(left, top, w, h);
 }
 
+void TrDBEditButton::SetDropDownMenu(TPopupMenu* Value)
+{
+    FDropDownMenu = Value;
+    if (Value)
+        Value->FreeNotification(FEditControl);
+}
+
 void TrDBEditButton::Assign(const TrDBEditButton& Source)
 {
     ButtonClickAction = Source.ButtonClickAction;
-    DropDownMenu = Source.DropDownMenu;
+    SetDropDownMenu(Source.DropDownMenu());
     ImageIndex = Source.ImageIndex;
     HotImageIndex = Source.HotImageIndex;
     PressedImageIndex = Source.PressedImageIndex;

@@ -50,7 +50,10 @@ public:
     TGlyph* Glyph() const { return FGlyph; }
     TButtonPosition Position() const { return FPosition; }
     TButtonClickAction ButtonClickAction = caClick;
-    TPopupMenu* DropDownMenu = nullptr;
+    // The menu a left press opens instead of a click. The edit is told when
+    // the menu is freed and forgets it.
+    TPopupMenu* DropDownMenu() const { return FDropDownMenu; }
+    void SetDropDownMenu(TPopupMenu* Value);
     int ImageIndex = -1;
     int HotImageIndex = -1;
     int PressedImageIndex = -1;
@@ -81,4 +84,5 @@ private:
     TCustomEdit* FEditControl;
     TGlyph* FGlyph;
     TButtonPosition FPosition;
+    TPopupMenu* FDropDownMenu = nullptr;
 };

@@ -62,9 +62,35 @@ protected:
     QString BoundFieldName() const override { return this->DataField(); }
     void DoExit() override
     {
-        if (!DoExitControl(this, this->Field()))
-            return;
+        // The hook may take the focus back; the control was left all the
+        // same, so its own exit handling (the typed text written, OnExit)
+        // runs whatever the hook answers, and the control is entered again
+        // only after it: entering first would show the field's stored value
+        // over the text still to be written.
+        FLeaving = true;
+        FEnteredWhileLeaving = false;
+        try {
+            DoExitControl(this, this->Field());
+        } catch (...) {
+            FLeaving = false;
+            throw;
+        }
+        FLeaving = false;
         TBase::DoExit();
+        if (FEnteredWhileLeaving && this->Focused())
+            DoEnter();
+    }
+    void DoEnter() override
+    {
+        if (FLeaving) {
+            FEnteredWhileLeaving = true;
+            return;
+        }
+        TBase::DoEnter();
     }
     TrDataLink FStateLink;
+
+private:
+    bool FLeaving = false;
+    bool FEnteredWhileLeaving = false;
 };

@@ -49,15 +49,14 @@ bool TrDBMemo::SearchText(const QString& Search, bool FromStart, bool IgnoreCase
     QString s = Search;
     if (s.isEmpty() && !InputStr(dbctltxt::InputCaption, libtxt::MenuFind, s))
         return false;
-    if (s.isEmpty())
-        return false;
     // 2. Case is folded for every alphabet (ä, ö, å as well as a to z).
     FSearchIgnoreCase = IgnoreCase;
     FSearchText = s;
     const QString text = Text();
     // 3.
     const int from = FromStart ? 0 : SelStart() + SelLength();
-    const int at = text.indexOf(s, std::max(0, std::min(from, int(text.size()))), IgnoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    // An empty search text (the input box confirmed empty) matches nothing.
+    const int at = s.isEmpty() ? -1 : text.indexOf(s, std::max(0, std::min(from, int(text.size()))), IgnoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
     // 4.
     if (at >= 0) {
         SetSelStart(at);

@@ -181,6 +181,12 @@ void TrDBMemoEx::PaintOverlay(TCanvas* Canvas)
     FHL.Paint(this, Canvas);
 }
 
+void TrDBMemoEx::Change()
+{
+    TrDBMemo::Change();
+    Invalidate();
+}
+
 void TrDBMemoEx::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     TrDBMemo::MouseDown(Button, Shift, X, Y);

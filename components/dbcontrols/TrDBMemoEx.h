@@ -82,6 +82,9 @@ public:
     void UpdateState(TComponent* Sender) override;
 
 protected:
+    // Every text change repaints the whole memo: a marker typed on one line
+    // changes the highlights of the lines below it.
+    void Change() override;
     void Loaded() override;
     void VisibleChanged() override;
     void EnabledChanged() override;

@@ -44,6 +44,20 @@ void ShowAndEscape(TrDlgBaseForm* F, std::function<void()> Shown)
     };
 }
 
+// The dialog's one saver: the base form's own, read and stored by the grid
+// around the dialog with the grid's file, so it writes nowhere else.
+TPropSaveMain* CellDialogSaver(TrDlgBaseForm* F, TComponent*& BaseSaver)
+{
+    auto* saver = dynamic_cast<TPropSaveMain*>(BaseSaver);
+    if (!saver) {
+        saver = new TPropSaveMain(F);
+        saver->SetName(QStringLiteral("DlgPropSave"));
+        BaseSaver = saver;
+    }
+    saver->PropSaveEvents = pseNone;
+    return saver;
+}
+
 }  // namespace
 
 // ---- memo dialog ----------------------------------------------------------------------------
@@ -84,9 +98,7 @@ TrDBGridMemoForm::TrDBGridMemoForm(TComponent* AOwner) : TrDlgBaseForm(AOwner)
             Memo->Font()->Assign(dlg.Font);
     };
     SetMenu(MainMenu);
-    DlgPropSave = new TPropSaveMain(this);
-    DlgPropSave->SetName(QStringLiteral("DlgPropSave"));
-    DlgPropSave->PropSaveEvents = pseNone;
+    DlgPropSave = CellDialogSaver(this, TrDlgBaseForm::DlgPropSave);
     DlgPropSave->StdCtrl()->Components.Assign(QStringList{QStringLiteral("mnEnter"), QStringLiteral("mnTab"), QStringLiteral("mnWrap")});
     DlgPropSave->OnReadProperties = [this](TPropSaveFile* F, const QString& Key) {
         TFont font = *Memo->Font();
@@ -146,32 +158,31 @@ TrDBGridGraphicForm::TrDBGridGraphicForm(TComponent* AOwner) : TrDlgBaseForm(AOw
     SetName(QStringLiteral("rDBGridGraphicForm"));
     SetKeyPreview(true);
     SetBounds(0, 0, 480, 400);
-    pTools = new TPanel(this);
-    pTools->SetParent(this);
-    pTools->SetAlign(alTop);
-    pTools->SetHeight(32);
-    pTools->SetBevelOuter(bvNone);
-    int x = 4;
-    auto tool = [&](const QString& Caption, int W) {
-        auto* b = new TButton(this);
-        b->SetParent(pTools);
-        b->SetBounds(x, 4, W, 25);
+    // A tool bar of captioned buttons above the picture.
+    ToolBar1 = new TToolBar(this);
+    ToolBar1->SetName(QStringLiteral("ToolBar1"));
+    ToolBar1->SetParent(this);
+    ToolBar1->SetAlign(alTop);
+    ToolBar1->SetHeight(26);
+    ToolBar1->List = true;
+    ToolBar1->SetShowCaptions(true);
+    auto tool = [&](const char* Name, const QString& Caption) {
+        auto* b = new TToolButton(this);
+        b->SetName(QLatin1String(Name));
         b->SetCaption(Caption);
-        x += W + 4;
+        b->SetParent(ToolBar1);
         return b;
     };
-    tbLoad = tool(gdlgtxt::LoadFromFile, 100);
-    tbSave = tool(gdlgtxt::SaveToFile, 90);
-    tbCopy = tool(gdlgtxt::Copy, 60);
-    tbPaste = tool(gdlgtxt::Insert, 60);
-    tbClear = tool(gdlgtxt::Cut, 60);
+    tbLoad = tool("tbLoad", gdlgtxt::LoadFromFile);
+    tbSave = tool("tbSave", gdlgtxt::SaveToFile);
+    tbCopy = tool("tbCopy", gdlgtxt::Copy);
+    tbPaste = tool("tbPaste", gdlgtxt::Insert);
+    tbClear = tool("tbClear", gdlgtxt::Cut);
     const TGridPictureLayer& layer = GridPictureLayer();
     FDataAwarePicture = layer.Make && layer.Bind;
     DBImg = FDataAwarePicture ? layer.Make(this) : new TrImageZoom(this);
     DBImg->SetName(QStringLiteral("DBImg"));
-    DlgPropSave = new TPropSaveMain(this);
-    DlgPropSave->SetName(QStringLiteral("DlgPropSave"));
-    DlgPropSave->PropSaveEvents = pseNone;
+    DlgPropSave = CellDialogSaver(this, TrDlgBaseForm::DlgPropSave);
     ParioCompsPropSave1 = new TParioCompsPropSave(this);
     ParioCompsPropSave1->SetName(QStringLiteral("ParioCompsPropSave1"));
     ParioCompsPropSave1->SetPropSaveMain(DlgPropSave);

@@ -5,6 +5,7 @@
 
 #include "components/base/rdlg_baseform.h"
 #include "components/base/rpictool.h"
+#include "platform/ui/ComCtrls.h"
 
 #include <functional>
 
@@ -70,12 +71,12 @@ public:
     // The grid's data source, for a data-aware picture control.
     TDataSource* Source = nullptr;
     TrImageZoom* DBImg;
-    TPanel* pTools;
-    TButton* tbLoad;
-    TButton* tbSave;
-    TButton* tbCopy;
-    TButton* tbPaste;
-    TButton* tbClear;
+    TToolBar* ToolBar1;
+    TToolButton* tbLoad;
+    TToolButton* tbSave;
+    TToolButton* tbCopy;
+    TToolButton* tbPaste;
+    TToolButton* tbClear;
     void SetAll();
     void LoadPicture();
     // The tool buttons' work; an empty file name asks for the file.

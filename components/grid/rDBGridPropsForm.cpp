@@ -16,6 +16,9 @@
 #include "platform/ui/StdCtrls.h"
 #include "resources/GridDialogTexts.h"
 
+#include <cmath>
+#include <optional>
+
 TrDBGridPropsHooks& DBGridPropsHooks()
 {
     static TrDBGridPropsHooks hooks;
@@ -39,6 +42,17 @@ TrEditNum* PutNumber(TWinControl* Parent, TComponent* Owner, int X, int Y, int M
     e->MaxValue = Max;
     e->StepValue = 1;
     return e;
+}
+
+// The count typed into a number box, within its range, or none while the
+// box is empty. The text is left to the typing: putting it right on every
+// key would turn a cleared "1" back into "1" before the next digit arrives.
+// Leaving the box puts its text right.
+std::optional<int> TypedCount(TrEditNum* E)
+{
+    if (E->Text().trimmed().isEmpty())
+        return std::nullopt;
+    return std::clamp(int(std::lround(E->GetValue())), int(E->MinValue), int(E->MaxValue));
 }
 
 }  // namespace
@@ -306,12 +320,12 @@ void TrDBGridPropsForm::WireFonts()
         Gr->LayoutChanged();
     });
     eRowLines->OnChange = Guarded([this] {
-        if (eRowLines->CheckValue())
-            Gr->SetRowLines(std::clamp(int(eRowLines->Value()), 1, 10));
+        if (const std::optional<int> n = TypedCount(eRowLines))
+            Gr->SetRowLines(*n);
     });
     eTitleLines->OnChange = Guarded([this] {
-        if (eTitleLines->CheckValue())
-            Gr->SetTitleLines(std::clamp(int(eTitleLines->Value()), 1, 5));
+        if (const std::optional<int> n = TypedCount(eTitleLines))
+            Gr->SetTitleLines(*n);
     });
     cbStyle->OnChange = Guarded([this] {
         if (cbStyle->ItemIndex() < 0)
@@ -349,8 +363,8 @@ void TrDBGridPropsForm::WireColumns()
             DBGridPropsHooks().ChooseFields(Gr);
     });
     eFixedCols->OnChange = Guarded([this] {
-        if (eFixedCols->CheckValue())
-            Gr->SetFixedCols(std::clamp(int(eFixedCols->Value()), 0, 10));
+        if (const std::optional<int> n = TypedCount(eFixedCols))
+            Gr->SetFixedCols(*n);
     });
     cbColorFixedCol->OnChange = Guarded([this] {
         Gr->OptionsEx2().FixedCell.FixedColColor = cbColorFixedCol->Selected();

@@ -374,7 +374,9 @@ void TToolButton::Paint()
         c->Brush()->SetStyle(bsClear);
         c->Font()->Assign(FFont);
         c->Font()->SetColor(ThemedTextColor(FEnabled));
-        TRect r = bar->List && images ? Rect(images->Width() + 6, 0, FWidth - arrow, FHeight) : Rect(0, textTop, FWidth - arrow, FHeight);
+        // Beside the image, or with the same margin on both sides without one
+        // (the bar gives a listed button its text's width and 12 pixels).
+        TRect r = bar->List ? Rect(images ? images->Width() + 6 : 6, 0, FWidth - arrow, FHeight) : Rect(0, textTop, FWidth - arrow, FHeight);
         c->DrawText(FText, r, (bar->List ? DT_LEFT | DT_VCENTER : DT_CENTER) | DT_SINGLELINE);
     }
     if (arrow)

@@ -76,7 +76,7 @@ protected:
         pics.Locate(QStringLiteral("ID"), Id);
         return KindOf(pics.FieldByName(QStringLiteral("PHOTO"))->AsBytes());
     }
-    static void Press(TButton* B) { realinput::ClickMiddle(B); }
+    static void Press(TControl* B) { realinput::ClickMiddle(B); }
     TClientDataSet pics;
     TDataSource src;
     QTemporaryDir Dir;

@@ -2,13 +2,20 @@
 // texts and placement, visibility, and the cleaning of typed numbers.
 
 #include "components/dbcontrols/TrDBEdit.h"
+#include "components/dbcontrols/TrDBMemo.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/ImgList.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
+#include "tests/dbcontrols/RefusingExitHook.h"
 #include "tests/dbcontrols/RunFixture.h"
+#include "tests/support/RealInput.h"
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QTest>
 #include <QWidget>
 
@@ -228,6 +235,143 @@ TEST_F(EditTest, SideButtonsShowTheirImagesAndClickAndLongValuesBecomeTheHint)
     auto* line = qobject_cast<QLineEdit*>(e->Widget());
     ASSERT_NE(line, nullptr);
     EXPECT_TRUE(line->alignment() & Qt::AlignRight);
+}
+
+}  // namespace
+
+namespace {
+
+// A name typed into an emptied required field, then a click away: the
+// application's hook (asked while the field is still empty) refuses and
+// takes the focus back, but the control was left: the typed name is in the
+// field and OnExit has run. The next click away leaves for good.
+class LeaveTest : public RunFixture {
+protected:
+    void TypedNameSurvivesTheRefusingHook(TWinControl* C)
+    {
+        auto* other = Make<TEdit>(100, 300, 120, 23);
+        F("PERSON_NAME")->SetRequired(true);
+        runs.Edit();
+        F("PERSON_NAME")->Clear();
+        int exits = 0;
+        C->OnExit = [&](TComponent*) { ++exits; };
+        RefusingExitHook hook;
+        form->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+        C->SetFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(C->Focused());
+        realinput::Type(C, QStringLiteral("Cecilia"));
+        realinput::ClickMiddle(other);
+        QApplication::processEvents();
+        EXPECT_EQ(hook.Asked, 1);
+        EXPECT_EQ(exits, 1) << "the control's own exit handling ran";
+        EXPECT_EQ(F("PERSON_NAME")->AsString(), QStringLiteral("Cecilia"));
+        EXPECT_TRUE(C->Focused()) << "the hook took the focus back";
+        realinput::ClickMiddle(other);
+        QApplication::processEvents();
+        EXPECT_EQ(hook.Asked, 1) << "a filled field is left without asking";
+        EXPECT_TRUE(other->Focused());
+        F("PERSON_NAME")->SetRequired(false);
+        runs.Cancel();
+    }
+};
+
+TEST_F(LeaveTest, EditWritesTheTypedTextAndRunsOnExitAlsoWhenTheHookTakesTheFocusBack)
+{
+    auto* e = Make<TrDBEdit>(100, 40, 160, 25);
+    e->SetDataSource(&src, QStringLiteral("PERSON_NAME"));
+    TypedNameSurvivesTheRefusingHook(e);
+}
+
+TEST_F(LeaveTest, MemoWritesTheTypedTextAndRunsOnExitAlsoWhenTheHookTakesTheFocusBack)
+{
+    auto* m = Make<TrDBMemo>(100, 40, 200, 120);
+    m->SetDataSource(&src, QStringLiteral("PERSON_NAME"));
+    TypedNameSurvivesTheRefusingHook(m);
+}
+
+}  // namespace
+
+namespace {
+
+struct RecordingMenu : TPopupMenu {
+    explicit RecordingMenu(TComponent* AOwner) : TPopupMenu(AOwner) {}
+    void Popup(int X, int Y) override { At.push_back({X, Y}); }
+    std::vector<TPoint> At;
+};
+
+// A side button with a drop-down menu opens it on a left press, at the
+// glyph's left edge and the edit's height below the glyph's top; no click
+// runs then.
+TEST_F(EditTest, SideButtonMenuOpensTheEditsHeightBelowTheGlyphsTop)
+{
+    auto* e = Make<TrDBEdit>(100, 40, 160, 25);
+    TImageList images(form.get());
+    images.SetSize(16, 16);
+    TBitmap bmp(16, 16);
+    images.Add(&bmp, nullptr);
+    e->SetImages(&images);
+    TrDBEditButton* b = e->RightButton();
+    b->ImageIndex = 0;
+    b->SetVisible(true);
+    auto* menu = new RecordingMenu(form.get());
+    b->SetDropDownMenu(menu);
+    int clicks = 0;
+    b->OnClick = [&](TComponent*) { ++clicks; };
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+    TrDBEditButton::TGlyph* g = b->Glyph();
+    ASSERT_GT(g->Top(), 0) << "centred in the edit";
+    QTest::mouseClick(g->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    ASSERT_EQ(menu->At.size(), 1u);
+    const TPoint top = g->ClientToScreen({0, 0});
+    EXPECT_EQ(menu->At[0], TPoint(top.X, top.Y + e->Height()));
+    EXPECT_EQ(clicks, 0);
+    // A menu freed while the edit lives is forgotten: the press clicks again.
+    delete menu;
+    EXPECT_EQ(b->DropDownMenu(), nullptr);
+    QTest::mouseClick(g->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl+F in a memo asks for the text; confirmed empty, the search finds
+// nothing and says "Not found" (the information box). Both boxes are shown
+// and answered by Enter.
+TEST_F(EditTest, MemoSearchConfirmedEmptyIsNotFound)
+{
+    auto* m = Make<TrDBMemo>(10, 10, 300, 100);
+    m->SetDataSource(&src, QStringLiteral("NOTES"));
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+    m->SetFocus();
+    QApplication::processEvents();
+    QStringList shown;
+    QTimer poll;
+    poll.setInterval(30);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible())
+            return;
+        QString texts = w->windowTitle();
+        for (const QLabel* l : w->findChildren<QLabel*>())
+            texts += QLatin1Char('|') + l->text();
+        if (!shown.isEmpty() && shown.back() == texts)
+            return;
+        shown << texts;
+        QTest::keyClick(w->windowHandle(), Qt::Key_Return);
+    });
+    poll.start();
+    realinput::Key(m, Qt::Key_F, Qt::ControlModifier);
+    QApplication::processEvents();
+    poll.stop();
+    ASSERT_EQ(shown.size(), 2) << shown.join(QLatin1String(" / ")).toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Input"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("Information"))) << "the \"Not found\" box: " << shown[1].toStdString();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "components/dbcontrols/TrDBLookupComboBox.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/StdCtrls.h"
+#include "tests/dbcontrols/RefusingExitHook.h"
 #include "tests/dbcontrols/RunFixture.h"
 #include "tests/support/RealInput.h"
 
@@ -484,23 +485,6 @@ TEST_F(LookupTest, RightToLeftPutsTheButtonFirst)
         EXPECT_GT(ink(bw + 3, w - bw), 0) << "the values after the button, mode " << int(mode);
     }
 }
-
-}  // namespace
-
-namespace {
-
-// The application's exit hook refusing to leave an empty required field.
-struct RefusingExitHook {
-    int Asked = 0;
-    RefusingExitHook()
-    {
-        ParioCompConfig.rDBComponentsCfg.ExitControlEvent = [this](TComponent*, void*, bool& CanExit) {
-            ++Asked;
-            CanExit = false;
-        };
-    }
-    ~RefusingExitHook() { ParioCompConfig.rDBComponentsCfg.ExitControlEvent = nullptr; }
-};
 
 }  // namespace
 

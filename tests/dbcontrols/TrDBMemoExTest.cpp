@@ -8,6 +8,9 @@
 #include "resources/DBControlsTexts.h"
 #include "tests/dbcontrols/RunFixture.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QPaintEvent>
 #include <QTest>
 #include <QWidget>
 #include <stdexcept>
@@ -231,6 +234,45 @@ TEST_F(MemoExTest, TheWindowStaysShutWhenTheFieldRefusesTheTextAndSaysWhy)
     EXPECT_EQ(m->Text(), QStringLiteral("Hyvä juoksu")) << "nothing typed is lost";
     EXPECT_EQ(F("NOTES")->AsString(), QStringLiteral("Hyvä"));
     runs.Cancel();
+}
+
+}  // namespace
+
+namespace {
+
+// The region the memo's text area paints, from the moment it is made.
+class PaintedRegion : public QObject {
+public:
+    explicit PaintedRegion(QWidget* W) { W->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* E) override
+    {
+        if (E->type() == QEvent::Paint)
+            Region += static_cast<QPaintEvent*>(E)->region();
+        return false;
+    }
+    QRegion Region;
+};
+
+// A key typed into the first line repaints the whole memo: a range marker
+// typed there changes the highlights of every line below it.
+TEST_F(MemoExTest, TypingRepaintsTheWholeMemo)
+{
+    auto* m = MakeMemo(QStringLiteral("alku\r\nrivi 2\r\nrivi 3\r\nrivi 4\r\nrivi 5 >>\r\nrivi 6"));
+    m->SetHighlightFromStr(QStringLiteral("<<"));
+    m->SetHighlightToStr(QStringLiteral(">>"));
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+    m->SetFocus();
+    m->SetSelStart(0);
+    QApplication::processEvents();
+    QWidget* area = static_cast<QAbstractScrollArea*>(m->Widget())->viewport();
+    PaintedRegion painted(area);
+    QTest::keyClick(form->Widget()->windowHandle(), Qt::Key_Less);
+    QTest::keyClick(form->Widget()->windowHandle(), Qt::Key_Less);
+    QApplication::processEvents();
+    ASSERT_TRUE(m->Text().startsWith(QStringLiteral("<<alku")));
+    EXPECT_TRUE(painted.Region.contains(QPoint(area->width() / 2, area->height() - 3)))
+        << "the last lines, whose highlight the marker changed, are painted again";
 }
 
 }  // namespace

@@ -22,7 +22,9 @@
 #include <algorithm>
 #include <QBuffer>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -631,6 +633,85 @@ TEST_F(RDBGridCellsTest, TheMemoDialogKeepsItsMenuStatesAndFont)
     EXPECT_FALSE(wrapSeen) << "the stored menu state comes back";
     EXPECT_EQ(fontSeen, 19);
     SetModalHook(old);
+    grid->SetPropSaveFile(nullptr);
+}
+
+// The memo dialog worked with keys and the mouse: Enter in the memo starts a
+// new line and keeps the dialog open; only "Ok" hands the typed text back;
+// Escape, "Cancel" and the close box leave without it.
+TEST_F(RDBGridCellsTest, MemoDialogWaysOut)
+{
+    struct Way {
+        const char* name;
+        std::function<void(TrDBGridMemoForm&)> leave;
+        int result;
+    };
+    const Way ways[] = {
+        {"Ok", [](TrDBGridMemoForm& F) { QTest::mouseClick(F.btOk->Widget(), Qt::LeftButton); }, mrOk},
+        {"Escape", [](TrDBGridMemoForm& F) { QTest::keyClick(F.Widget()->windowHandle(), Qt::Key_Escape); }, mrCancel},
+        {"Cancel", [](TrDBGridMemoForm& F) { QTest::mouseClick(F.btCancel->Widget(), Qt::LeftButton); }, mrCancel},
+        {"close box", [](TrDBGridMemoForm& F) { F.Widget()->close(); }, mrCancel},
+    };
+    for (const Way& w : ways) {
+        TrDBGridMemoForm f(nullptr);
+        f.IsEdit = true;
+        f.Text = QStringLiteral("Alku");
+        bool openAfterEnter = false;
+        QTimer::singleShot(0, [&] {
+            QWindow* win = f.Widget()->windowHandle();
+            f.Memo->SetFocus();
+            QTest::keyClick(win, Qt::Key_Return);
+            QTest::keyClick(win, Qt::Key_X);
+            QApplication::processEvents();
+            openAfterEnter = f.Visible();
+            w.leave(f);
+            QApplication::processEvents();
+            if (f.Visible())
+                f.SetModalResult(mrAbort);
+        });
+        const int result = f.ShowModal();
+        EXPECT_TRUE(openAfterEnter) << w.name;
+        EXPECT_EQ(result, w.result) << w.name;
+        EXPECT_EQ(f.Text, result == mrOk ? QStringLiteral("Alku\r\nx") : QStringLiteral("Alku")) << w.name;
+    }
+}
+
+// A grid with a property file of its own keeps its memo and picture
+// dialogs' places there only: the application's file gets nothing of them.
+// Each dialog is shown and left with Escape.
+TEST_F(RDBGridCellsTest, CellDialogsKeepTheirPlaceOnlyInTheGridsOwnFile)
+{
+    UseCellsTable();
+    QTemporaryDir dir;
+    TPropSaveFile global(nullptr);
+    global.SetFileName(dir.filePath(QStringLiteral("sorvex.ini")));
+    global.LoadFile();
+    global.SetUseAsGlobalFile(true);
+    TPropSaveFile own(nullptr);
+    own.SetContent(QString());
+    grid->SetPropSaveFile(&own);
+    QStringList shown;
+    QTimer poll;
+    poll.setInterval(30);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible())
+            return;
+        shown << w->objectName();
+        QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
+    });
+    poll.start();
+    for (int col : {2, 3}) {
+        const TRect cell = grid->CellRect(col, 2);
+        DoubleClick((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+        grid->HideEditor();
+    }
+    poll.stop();
+    EXPECT_EQ(shown.size(), 2);
+    const QString mine = own.GetContent();
+    EXPECT_TRUE(mine.contains(QStringLiteral("_MemoForm")) && mine.contains(QStringLiteral("_GraphicForm"))) << mine.toStdString();
+    const QString app = global.GetContent();
+    EXPECT_FALSE(app.contains(QStringLiteral("_MemoForm")) || app.contains(QStringLiteral("_GraphicForm"))) << app.toStdString();
     grid->SetPropSaveFile(nullptr);
 }
 

@@ -13,8 +13,11 @@
 #include "platform/ui/ColorBox.h"
 #include "platform/ui/StdCtrls.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -211,4 +214,46 @@ TEST_F(RDBGridTest, PropertiesDialogSwitchesTheFilterPanelAndNamesTheFreezeCount
         EXPECT_LT(grid->GridClientRect().Height(), before) << "the panel takes room from the rows";
     });
     WithDialog(grid, [&](TrDBGridPropsForm* d) { EXPECT_TRUE(d->chFilterPanel->Checked()); });
+}
+
+// The dialog as the user works it: a style chosen in its list with the
+// keyboard, a title row height typed (Enter there does not close it), then
+// each way out (Escape, "Close", the close box) keeps what was changed.
+TEST_F(RDBGridTest, PropertiesDialogKeysAndEveryWayOutKeepTheChanges)
+{
+    grid->SetGridLookStyle(grs_Default);
+    grid->SetTitleLines(1);
+    const auto way = [this](const std::function<void(TrDBGridPropsForm&)>& Leave) {
+        TrDBGridPropsForm f(nullptr);
+        f.Gr = grid;
+        f.AdjustVisibility(true, true, true, true);
+        bool stillShownAfterEnter = false;
+        QTimer::singleShot(0, [&] {
+            QWindow* w = f.Widget()->windowHandle();
+            f.cbStyle->SetFocus();
+            QTest::keyClick(w, Qt::Key_Down);
+            f.eTitleLines->SetFocus();
+            QTest::keyClick(w, Qt::Key_End);
+            QTest::keyClick(w, Qt::Key_Backspace);
+            QTest::keyClick(w, Qt::Key_3);
+            QTest::keyClick(w, Qt::Key_Return);
+            QApplication::processEvents();
+            stillShownAfterEnter = f.Visible();
+            Leave(f);
+            QApplication::processEvents();
+            if (f.Visible())
+                f.SetModalResult(mrAbort);
+        });
+        const int result = f.ShowModal();
+        EXPECT_TRUE(stillShownAfterEnter);
+        EXPECT_NE(result, int(mrAbort)) << "the way out closed the dialog";
+        EXPECT_EQ(grid->GridLookStyle(), TGridLookStyles(1)) << "the list's next style, chosen by key";
+        EXPECT_EQ(grid->DrawingStyle(), grids::gdsGradient);
+        EXPECT_EQ(grid->TitleLines(), 3);
+        grid->SetGridLookStyle(grs_Default);
+        grid->SetTitleLines(1);
+    };
+    way([](TrDBGridPropsForm& F) { QTest::keyClick(F.Widget()->windowHandle(), Qt::Key_Escape); });
+    way([](TrDBGridPropsForm& F) { QTest::mouseClick(F.btClose->Widget(), Qt::LeftButton); });
+    way([](TrDBGridPropsForm& F) { F.Widget()->close(); });
 }
