@@ -101,6 +101,33 @@ TEST_F(CheckFixture, ADoubleClickOnAnItemTogglesItOnce)
     Form->Hide();
 }
 
+// Clicks of the mouse toggle the item clicked, once; a click with Ctrl, on a
+// disabled item or below the last item toggles nothing.
+TEST_F(CheckFixture, ItemClicksByMouseToggleOnlyTheClickedItem)
+{
+    List->CheckboxUpdateMode = chmItemClick;
+    Form->Show();
+    const TPoint p = TextPoint(0);
+    realinput::Click(List, QPoint(p.X, p.Y));
+    EXPECT_TRUE(List->Checked(0));
+    QWidget* w = List->Widget();
+    QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, Qt::ControlModifier, w->mapTo(w->window(), QPoint(p.X, p.Y)));
+    EXPECT_TRUE(List->Checked(0));
+    const TPoint d = TextPoint(2);
+    realinput::Click(List, QPoint(d.X, d.Y));
+    EXPECT_FALSE(List->Checked(2));
+    List->SetItemIndex(1);
+    const TRect last = List->ItemRect(2);
+    realinput::Click(List, QPoint(last.Left + 60, last.Bottom + 12));
+    EXPECT_FALSE(List->Checked(1));
+    const TRect box = List->ItemRect(1);
+    realinput::Click(List, QPoint(box.Left + List->CheckWidth() / 2, box.Top + box.Height() / 2));
+    EXPECT_TRUE(List->Checked(1));
+    EXPECT_EQ(Log.count(QStringLiteral("check")), 2);
+    EXPECT_EQ(List->CheckedCount(), 2);
+    Form->Hide();
+}
+
 TEST_F(CheckFixture, DoubleClickTogglesInOrder)
 {
     List->CheckboxUpdateMode = chmItemDblClick;
@@ -177,6 +204,32 @@ TEST(ImageListExTest, ExternalFileRoundTripAndDamage)
     other->Clear();
     other->ReadExternalFile();
     EXPECT_EQ(other->Count(), 0);
+}
+
+// A file that cannot be opened is reported as the file error it is, with the
+// file's name and the reason.
+TEST(ImageListExTest, AFileThatCannotBeOpenedIsAFileError)
+{
+    TempProgramDir home;
+    TComponent owner(nullptr);
+    owner.SetName(QStringLiteral("frmMain"));
+    auto* list = new TrImageListEx(&owner);
+    list->SetName(QStringLiteral("ilKuvat"));
+    list->ColorDepth = cdDefault;
+    AddSquare(list);
+    const QString file = home.File(QStringLiteral("frmMain_ilKuvat.rsc"));
+    ASSERT_TRUE(QDir().mkpath(file));
+    try {
+        list->ReadExternalFile();
+        ADD_FAILURE() << "no error";
+    } catch (const EFileStreamError& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot open file \"") + file + QStringLiteral("\". ")))
+            << e.Message().toStdString();
+        EXPECT_GT(e.Message().size(), QStringLiteral("Cannot open file \"%1\". ").arg(file).size());
+    } catch (const Exception& e) {
+        ADD_FAILURE() << e.Message().toStdString();
+    }
+    EXPECT_EQ(list->Count(), 1);
 }
 
 // A file that cannot be made is reported as the file error it is, with the
