@@ -32,6 +32,19 @@ TEST(ListBoxesTest, ItemHeightFollowsTheScale)
     list->ScaleBy(11, 10);
     EXPECT_EQ(list->ItemHeight(), 17);  // truncated
     EXPECT_EQ(list->SelectedItemText(), QString());
+    // a ratio set by the caller is the one the next scaling multiplies
+    auto* check = new TrCheckListBox(form.get());
+    auto* colors = new TrColorBox(form.get());
+    check->SetParent(form.get());
+    colors->SetParent(form.get());
+    check->SetScaleRatio(2.0);
+    colors->SetScaleRatio(2.0);
+    check->ScaleBy(11, 10);
+    colors->ScaleBy(11, 10);
+    EXPECT_DOUBLE_EQ(check->ScaleRatio(), 2.2);
+    EXPECT_EQ(check->ItemHeight(), 35);  // trunc(2.2 x 16)
+    EXPECT_DOUBLE_EQ(colors->ScaleRatio(), 2.2);
+    EXPECT_EQ(colors->ItemHeight(), 35);
 }
 
 namespace {
