@@ -141,6 +141,25 @@ TEST_F(CheckFixture, ItemClicksByMouseToggleOnlyTheClickedItem)
     Form->Hide();
 }
 
+// A double click of the mouse on an item's text toggles it once, with the
+// double click, check and click events in this order.
+TEST_F(CheckFixture, AMouseDoubleClickTogglesInOrder)
+{
+    List->CheckboxUpdateMode = chmItemDblClick;
+    Form->Show();
+    const TPoint p = TextPoint(1);
+    realinput::Click(List, QPoint(p.X, p.Y), true);
+    EXPECT_TRUE(List->Checked(1));
+    EXPECT_EQ(Log.count(QStringLiteral("check")), 1);
+    const qsizetype dbl = Log.indexOf(QStringLiteral("dbl"));
+    ASSERT_GE(dbl, 0);
+    EXPECT_EQ(Log.mid(dbl), (QStringList{QStringLiteral("dbl"), QStringLiteral("check"), QStringLiteral("click")}));
+    const TPoint d = TextPoint(2);
+    realinput::Click(List, QPoint(d.X, d.Y), true);  // a disabled item
+    EXPECT_FALSE(List->Checked(2));
+    Form->Hide();
+}
+
 TEST_F(CheckFixture, DoubleClickTogglesInOrder)
 {
     List->CheckboxUpdateMode = chmItemDblClick;
