@@ -139,8 +139,9 @@ void TrImageListEx::ReadExternalFile()
     QFile f(path);
     if (!f.exists())
         return;
+    // the file stream's own error, with the file's name and the reason
     if (!f.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Cannot open file \"%1\".").arg(path));
+        throw EFileStreamError(QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), f.errorString()));
     const QByteArray data = ZDecompress(f.readAll());
     if (data.isEmpty())
         return;

@@ -8,9 +8,12 @@
 #include "platform/ui/ColorBox.h"
 #include "platform/ui/ListBoxes.h"
 
+// The scale ratio of the lists is theirs to set as well as to read: the next
+// scaling multiplies it and takes the item height from it.
 class TrListBox : public TListBox {
 public:
     explicit TrListBox(TComponent* AOwner);
+    void SetScaleRatio(double Value) { FScaleRatio = Value; }
     QString SelectedItemText() const;
 
 protected:
@@ -20,6 +23,7 @@ protected:
 class TrColorBox : public TColorBox {
 public:
     explicit TrColorBox(TComponent* AOwner);
+    void SetScaleRatio(double Value) { FScaleRatio = Value; }
 
 protected:
     void ChangeScale(int M, int D) override;
@@ -28,6 +32,7 @@ protected:
 class TrCheckListBox : public TCheckListBox {
 public:
     explicit TrCheckListBox(TComponent* AOwner);
+    void SetScaleRatio(double Value) { FScaleRatio = Value; }
     TCheckboxUpdateMode CheckboxUpdateMode = chmCheckboxClick;
     QString SelectedItemText() const;
     int CheckedCount() const;

@@ -536,11 +536,25 @@ QString RemoveThousandSeparator(const QString& S)
     return r;
 }
 
+QString UpperCaseLetters(const QString& S)
+{
+    QString r = S;
+    for (QChar& c : r)
+        c = c.toUpper();
+    return r;
+}
+
+bool SameTextIgnoringCase(const QString& A, const QString& B)
+{
+    return A.size() == B.size() && UpperCaseLetters(A) == UpperCaseLetters(B);
+}
+
 QString CleanString(const QString& S, const QString& Chars)
 {
+    const QString chars = UpperCaseLetters(Chars);
     QString r;
     for (QChar c : S)
-        if (!Chars.contains(c, Qt::CaseInsensitive))
+        if (!chars.contains(c.toUpper()))
             r += c;
     return r;
 }
@@ -654,18 +668,17 @@ int AnsiPosEx(const QString& SubStr, const QString& S, int Offset, bool CaseSens
         Offset = 1;
     if (SubStr.isEmpty())
         return 0;
-    const int i = int(S.indexOf(SubStr, Offset - 1, CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive));
+    const int i = CaseSensitive ? int(S.indexOf(SubStr, Offset - 1)) : int(UpperCaseLetters(S).indexOf(UpperCaseLetters(SubStr), Offset - 1));
     return i < 0 ? 0 : i + 1;
 }
 
-QString FindStrPart(const QString& S, const QString& Sep, int N, bool CaseSensitive)
+QString FindStrPart(const QString& S, const QString& Sep, uint8_t N, bool CaseSensitive)
 {
     if (Trim(S).isEmpty())
         return QString();
-    if (N < 1)
-        N = 1;
+    const int wanted = std::max(int(N), 1);
     int start = 1;
-    for (int part = 1; part < N; ++part) {
+    for (int part = 1; part < wanted; ++part) {
         const int p = AnsiPosEx(Sep, S, start, CaseSensitive);
         if (p == 0)
             return QString();
@@ -858,4 +871,14 @@ int SortDate(const QString& A, const QString& B)
     if (!TryLocaleStrToDateTime(B, y))
         y = 0;
     return x < y ? -1 : x > y ? 1 : 0;
+}
+
+int SortNum(TStringList* List, int Index1, int Index2)
+{
+    return SortNum((*List)[Index1], (*List)[Index2]);
+}
+
+int SortDate(TStringList* List, int Index1, int Index2)
+{
+    return SortDate((*List)[Index1], (*List)[Index2]);
 }

@@ -8,6 +8,7 @@
 #include "components/base/rShellOpen.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/StringList.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"
@@ -200,8 +201,13 @@ QString FillStrL(const QString& S, QChar Ch, int Width);
 QString FillStrR(const QString& S, QChar Ch, int Width);
 
 // ---- search, split and replace
+// Letter case is ignored by comparing the upper case of each character (the
+// length kept, as the desktop's upper-case mapping does it).
+QString UpperCaseLetters(const QString& S);
+bool SameTextIgnoringCase(const QString& A, const QString& B);
 int AnsiPosEx(const QString& SubStr, const QString& S, int Offset, bool CaseSensitive);
-QString FindStrPart(const QString& S, const QString& Sep, int N, bool CaseSensitive);
+// N is a byte: 256 counts as 0, 257 as 1 and so on.
+QString FindStrPart(const QString& S, const QString& Sep, uint8_t N, bool CaseSensitive);
 QString RemoveStrPart(QString& S, const QString& Sep, bool CaseSensitive);
 QString FindStrFromTo(const QString& StartStr, const QString& EndStr, const QString& S, bool CaseSensitive, bool WithoutStart);
 QString ClearStr(const QString& SubStr, const QString& S, bool CaseSensitive);
@@ -225,6 +231,10 @@ QString DateTimeToFormattedStr(TDateTime Value, const QString& Format, bool Time
 // ---- sorting string lists by number or date (-1, 0, 1)
 int SortNum(const QString& A, const QString& B);
 int SortDate(const QString& A, const QString& B);
+// The same as compare routines of a string list's custom sort
+// (List->CustomSort(SortNum)): lines Index1 and Index2 of List.
+int SortNum(TStringList* List, int Index1, int Index2);
+int SortDate(TStringList* List, int Index1, int Index2);
 // Orders for std::sort built on the two above: two empty items are equal there,
 // as a sort needs (both routines put an empty first item first, whatever the other).
 bool SortNumLess(const QString& A, const QString& B);

@@ -72,7 +72,7 @@ public:
         int seen = 0;
         for (int i = 0; i < int(FFormat.size()); ++i) {
             const QString& f = FFormat[size_t(i)].Text;
-            if (f.contains(Letter, Qt::CaseInsensitive) && f.size() <= Limit && ++seen == Occurrence)
+            if (UpperCaseLetters(f).contains(Letter.toUpper()) && f.size() <= Limit && ++seen == Occurrence)
                 return i;
         }
         return -1;
@@ -96,7 +96,7 @@ public:
         if (Text.isEmpty())
             return false;
         for (const QString& p : FParts)
-            if (p.trimmed().compare(Text, Qt::CaseInsensitive) == 0)
+            if (SameTextIgnoringCase(p.trimmed(), Text))
                 return true;
         return false;
     }
@@ -121,8 +121,8 @@ bool ScanFormattedDateTime(const QString& S, const QString& Format, TDateTime& V
     if (month == 0) {
         const QString name = scan.Part(scan.PieceOf(QLatin1Char('m'), 4));
         for (int i = 0; i < 12; ++i)
-            if (name.compare(Settings.ShortMonthNames.value(i), Qt::CaseInsensitive) == 0 ||
-                name.compare(Settings.LongMonthNames.value(i), Qt::CaseInsensitive) == 0) {
+            if (SameTextIgnoringCase(name, Settings.ShortMonthNames.value(i)) ||
+                SameTextIgnoringCase(name, Settings.LongMonthNames.value(i))) {
                 month = i + 1;
                 break;
             }
@@ -137,7 +137,7 @@ bool ScanFormattedDateTime(const QString& S, const QString& Format, TDateTime& V
     DecodeDate(Date(), curYear, curMonth, curDay);
     if (day != -1) {
         // a format with a day but no year part means the current year
-        if (year <= 0)
+        if (year == -1 || year == 0)
             year = curYear;
         else if (year < 100)
             year += curYear / 100 * 100;

@@ -228,10 +228,14 @@ void TrDBGridFilterForm::LoadList(TrDBGrid* DBGrid, TColumn* C)
     if (loaded)
         cmp = [](const QString&, const QString&) { return 0; };  // the program's order
     else if (IsDateTimeField(DisplayField))
-        cmp = SortDate;
+        cmp = static_cast<int (*)(const QString&, const QString&)>(SortDate);
     else if (dynamic_cast<TNumericField*>(DisplayField))
-        cmp = SortNum;
-    std::stable_sort(order.begin(), order.end(), [&](int A, int B) { return cmp(DisplayList[A], DisplayList[B]) < 0; });
+        cmp = static_cast<int (*)(const QString&, const QString&)>(SortNum);
+    // before only when the other way round is after: two empty values answer
+    // "first" both ways, which a sort may not be given
+    std::stable_sort(order.begin(), order.end(), [&](int A, int B) {
+        return cmp(DisplayList[A], DisplayList[B]) < 0 && cmp(DisplayList[B], DisplayList[A]) > 0;
+    });
     QStringList display;
     std::vector<int> values;
     for (int i : order) {

@@ -377,6 +377,37 @@ void TStringList::Sort()
     Changed();
 }
 
+void TStringList::CustomSort(TStringListSortCompare Compare)
+{
+    // a sorted list keeps the order its own comparison gives it
+    if (FSorted || Count() < 2)
+        return;
+    // a merge of index runs: it asks about lines of the unchanged list and
+    // never leaves its ranges, whatever the answers
+    std::vector<int> order(FItems.size()), merged(FItems.size());
+    for (int i = 0; i < Count(); ++i)
+        order[size_t(i)] = i;
+    for (size_t width = 1; width < order.size(); width *= 2) {
+        for (size_t lo = 0; lo < order.size(); lo += 2 * width) {
+            const size_t mid = std::min(lo + width, order.size()), hi = std::min(lo + 2 * width, order.size());
+            size_t a = lo, b = mid, out = lo;
+            while (a < mid && b < hi)
+                merged[out++] = Compare(this, order[b], order[a]) < 0 ? order[b++] : order[a++];
+            while (a < mid)
+                merged[out++] = order[a++];
+            while (b < hi)
+                merged[out++] = order[b++];
+        }
+        order.swap(merged);
+    }
+    std::vector<Item> items;
+    items.reserve(FItems.size());
+    for (int i : order)
+        items.push_back(FItems[size_t(i)]);
+    FItems.swap(items);
+    Changed();
+}
+
 void TStringList::SetSorted(bool V)
 {
     if (V && !FSorted)

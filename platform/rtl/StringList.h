@@ -9,6 +9,11 @@
 
 enum TDuplicates { dupIgnore, dupAccept, dupError };
 
+class TStringList;
+// A custom sort's compare routine: the list and two line indexes; below 0
+// when line Index1 goes first, 0 when equal, above 0 when it goes after.
+using TStringListSortCompare = int (*)(TStringList* List, int Index1, int Index2);
+
 class TStringList {
 public:
     TStringList() = default;
@@ -55,6 +60,10 @@ public:
     void SetDelimitedText(const QString& S);
 
     void Sort();
+    // Orders the lines (with their objects) by Compare. Any answers are safe,
+    // also ones that contradict each other; lines Compare finds equal keep
+    // their order. A Sorted list stays as it is.
+    void CustomSort(TStringListSortCompare Compare);
     bool Sorted() const { return FSorted; }
     void SetSorted(bool V);
     bool CaseSensitive() const { return FCaseSensitive; }

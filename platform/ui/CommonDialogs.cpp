@@ -69,9 +69,11 @@ QStringList RunFileDialog(TOpenDialog& D, bool Save, const QString& Dir, QFileDi
     QFileDialog dlg(nullptr, D.Title, Dir);
     dlg.setOptions(Opts);
     dlg.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // an open dialog takes a name of no file only without ofFileMustExist
     dlg.setFileMode(Save                                  ? QFileDialog::AnyFile
                     : (D.Options & ofAllowMultiSelect) ? QFileDialog::ExistingFiles
-                                                       : QFileDialog::ExistingFile);
+                    : (D.Options & ofFileMustExist)    ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
     const QStringList filters = QtFilter(D.Filter).split(QStringLiteral(";;"), Qt::SkipEmptyParts);
     if (!filters.isEmpty()) {
         dlg.setNameFilters(filters);

@@ -9,7 +9,9 @@
 #include <memory>
 #include <vector>
 
-enum TColorDepth { cdDeviceDependent, cd4Bit, cd8Bit, cd16Bit, cd24Bit, cd32Bit };
+// Every image is kept in 32-bit colour with alpha whatever the depth (the
+// display is true colour); the depth is kept for those who read it.
+enum TColorDepth { cdDefault, cdDeviceDependent, cd4Bit, cd8Bit, cd16Bit, cd24Bit, cd32Bit };
 
 class TCustomImageList : public TComponent {
 public:

@@ -46,6 +46,8 @@ TEST(ScanFormattedDateTime, CaseTable)
         {"\"1.2.2023\"", "\"d.m.yyyy\"", -1, 0, 0, 0, 0, 0, 0},  // quotes of the format go, those of the text stay
         {"1.2.0", "d.m.y", now, 2, 1, -1, 0, 0, 0},
         {"7.8.", "d.m.", now, 8, 7, -1, 0, 0, 0},  // no year part: the current year
+        {"1.2.-5", "d.m.y", century - 5, 2, 1, -1, 0, 0, 0},  // any year below 100 takes the century
+        {"5 MAALIS 2024", "d mmm yyyy", -1, 0, 0, 0, 0, 0, 0},  // not an English month name
         {"1:30 PM", "h:nn ampm", 0, 0, 0, 13, 30, 0, 0},
         {"12:30 pm", "h:nn ampm", 0, 0, 0, 12, 30, 0, 0},  // noon stays noon
         {"10:11:12.345", "hh:nn:ss.zzz", 0, 0, 0, 10, 11, 12, 345},

@@ -32,6 +32,19 @@ TEST(ListBoxesTest, ItemHeightFollowsTheScale)
     list->ScaleBy(11, 10);
     EXPECT_EQ(list->ItemHeight(), 17);  // truncated
     EXPECT_EQ(list->SelectedItemText(), QString());
+    // a ratio set by the caller is the one the next scaling multiplies
+    auto* check = new TrCheckListBox(form.get());
+    auto* colors = new TrColorBox(form.get());
+    check->SetParent(form.get());
+    colors->SetParent(form.get());
+    check->SetScaleRatio(2.0);
+    colors->SetScaleRatio(2.0);
+    check->ScaleBy(11, 10);
+    colors->ScaleBy(11, 10);
+    EXPECT_DOUBLE_EQ(check->ScaleRatio(), 2.2);
+    EXPECT_EQ(check->ItemHeight(), 35);  // trunc(2.2 x 16)
+    EXPECT_DOUBLE_EQ(colors->ScaleRatio(), 2.2);
+    EXPECT_EQ(colors->ItemHeight(), 35);
 }
 
 namespace {
@@ -98,6 +111,52 @@ TEST_F(CheckFixture, ADoubleClickOnAnItemTogglesItOnce)
     realinput::Click(List, QPoint(p.X, p.Y), true);
     EXPECT_TRUE(List->Checked(0));
     EXPECT_EQ(Log.count(QStringLiteral("check")), 1);
+    Form->Hide();
+}
+
+// Clicks of the mouse toggle the item clicked, once; a click with Ctrl, on a
+// disabled item or below the last item toggles nothing.
+TEST_F(CheckFixture, ItemClicksByMouseToggleOnlyTheClickedItem)
+{
+    List->CheckboxUpdateMode = chmItemClick;
+    Form->Show();
+    const TPoint p = TextPoint(0);
+    realinput::Click(List, QPoint(p.X, p.Y));
+    EXPECT_TRUE(List->Checked(0));
+    QWidget* w = List->Widget();
+    QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, Qt::ControlModifier, w->mapTo(w->window(), QPoint(p.X, p.Y)));
+    EXPECT_TRUE(List->Checked(0));
+    const TPoint d = TextPoint(2);
+    realinput::Click(List, QPoint(d.X, d.Y));
+    EXPECT_FALSE(List->Checked(2));
+    List->SetItemIndex(1);
+    const TRect last = List->ItemRect(2);
+    realinput::Click(List, QPoint(last.Left + 60, last.Bottom + 12));
+    EXPECT_FALSE(List->Checked(1));
+    const TRect box = List->ItemRect(1);
+    realinput::Click(List, QPoint(box.Left + List->CheckWidth() / 2, box.Top + box.Height() / 2));
+    EXPECT_TRUE(List->Checked(1));
+    EXPECT_EQ(Log.count(QStringLiteral("check")), 2);
+    EXPECT_EQ(List->CheckedCount(), 2);
+    Form->Hide();
+}
+
+// A double click of the mouse on an item's text toggles it once, with the
+// double click, check and click events in this order.
+TEST_F(CheckFixture, AMouseDoubleClickTogglesInOrder)
+{
+    List->CheckboxUpdateMode = chmItemDblClick;
+    Form->Show();
+    const TPoint p = TextPoint(1);
+    realinput::Click(List, QPoint(p.X, p.Y), true);
+    EXPECT_TRUE(List->Checked(1));
+    EXPECT_EQ(Log.count(QStringLiteral("check")), 1);
+    const qsizetype dbl = Log.indexOf(QStringLiteral("dbl"));
+    ASSERT_GE(dbl, 0);
+    EXPECT_EQ(Log.mid(dbl), (QStringList{QStringLiteral("dbl"), QStringLiteral("check"), QStringLiteral("click")}));
+    const TPoint d = TextPoint(2);
+    realinput::Click(List, QPoint(d.X, d.Y), true);  // a disabled item
+    EXPECT_FALSE(List->Checked(2));
     Form->Hide();
 }
 
@@ -191,6 +250,32 @@ TEST_F(NamedImageList, ExternalFileRoundTripAndDamage)
     other->Clear();
     other->ReadExternalFile();
     EXPECT_EQ(other->Count(), 0);
+}
+
+// A file that cannot be opened is reported as the file error it is, with the
+// file's name and the reason.
+TEST(ImageListExTest, AFileThatCannotBeOpenedIsAFileError)
+{
+    TempProgramDir home;
+    TComponent owner(nullptr);
+    owner.SetName(QStringLiteral("frmMain"));
+    auto* list = new TrImageListEx(&owner);
+    list->SetName(QStringLiteral("ilKuvat"));
+    list->ColorDepth = cdDefault;
+    AddSquare(list);
+    const QString file = home.File(QStringLiteral("frmMain_ilKuvat.rsc"));
+    ASSERT_TRUE(QDir().mkpath(file));
+    try {
+        list->ReadExternalFile();
+        ADD_FAILURE() << "no error";
+    } catch (const EFileStreamError& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot open file \"") + file + QStringLiteral("\". ")))
+            << e.Message().toStdString();
+        EXPECT_GT(e.Message().size(), QStringLiteral("Cannot open file \"%1\". ").arg(file).size());
+    } catch (const Exception& e) {
+        ADD_FAILURE() << e.Message().toStdString();
+    }
+    EXPECT_EQ(list->Count(), 1);
 }
 
 // A file that cannot be made is reported as the file error it is, with the
