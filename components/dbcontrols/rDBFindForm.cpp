@@ -163,6 +163,9 @@ void TrDBFindForm::BuildControls()
     }
     lblResult = PlaceControl<TLabel>(this, this, 8, 291, 504, 16);
     lblResult->Font()->SetStyle(fsBold);
+    // Its width follows the window, not a result once shown: a narrower
+    // window would otherwise cut the next result short.
+    lblResult->SetAutoSize(false);
     mInfo = PlaceControl<TrMemoEx>(this, this, 8, 311, 504, 50);
     mInfo->SetHighlightedBrushColor(clYellow);
     mInfo->SetReadOnly(true);
