@@ -208,6 +208,13 @@ TEST_P(ControlsInTheWindow, NoTwoOverlapFromTheOpeningToTheLeastSize)
 {
     const TSizes& row = GetParam();
     auto f = Make(row.Name);
+    // The optional boxes take their places too, as the configuration may show them.
+    if (auto* filter = dynamic_cast<TrDBFilterForm*>(f.get()))
+        filter->cbDelQuotes->SetVisible(true);
+    if (auto* find = dynamic_cast<TrDBFindForm*>(f.get())) {
+        find->cbDelQuotes->SetVisible(true);
+        find->chIgnoreDiacritics->SetVisible(true);
+    }
     f->Show();
     const QSize opened = Inner(*f);
     for (const QSize size : {opened, QSize(opened.width() - 10, opened.height() - 20), QSize(1, 1)}) {
