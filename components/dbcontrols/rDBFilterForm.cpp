@@ -62,7 +62,7 @@ TrDBFilterForm::TrDBFilterForm(TComponent* AOwner) : TrDBDlgBaseForm(AOwner)
     SetClientHeight(404);
     Constraints.MinWidth = 674;
     Constraints.MinHeight = 404;
-    auto* gb = PlaceControl<TGroupBox>(this, this, 8, 4, 658, 250, dbctltxt::AddOneCondition);
+    auto* gb = PlaceControl<TGroupBox>(this, this, 8, 4, 658, 246, dbctltxt::AddOneCondition);
     BuildFieldAndSignLists(gb);
     BuildValueEditors(gb);
     BuildPeriodBar(gb);
@@ -137,27 +137,27 @@ void TrDBFilterForm::BuildOperatorAndAdd(TGroupBox* gb)
     rbAnd = PlaceControl<TRadioButton>(rgAndOr, this, 10, 18, 80, 20, dbctltxt::AndText);
     rbAnd->SetChecked(true);
     rbOr = PlaceControl<TRadioButton>(rgAndOr, this, 100, 18, 80, 20, dbctltxt::OrText);
-    btAdd = PlaceControl<TButton>(gb, this, 8, 214, 200, 27, dbctltxt::AddCondition);
+    btAdd = PlaceControl<TButton>(gb, this, 8, 212, 200, 27, dbctltxt::AddCondition);
     btAdd->SetHint(dbctltxt::AddConditionHint);
     btAdd->OnClick = [this](TComponent*) { AddCondition(false); };
-    btAddOk = PlaceControl<TButton>(gb, this, 216, 214, 200, 27, dbctltxt::AddConditionOk);
+    btAddOk = PlaceControl<TButton>(gb, this, 216, 212, 200, 27, dbctltxt::AddConditionOk);
     btAddOk->SetHint(dbctltxt::AddConditionOkHint);
     btAddOk->OnClick = [this](TComponent*) { AddCondition(true); };
 }
 
 TLabel* TrDBFilterForm::BuildConditionsArea()
 {
-    auto* lRes = PlaceControl<TLabel>(this, this, 8, 260, 200, 16, dbctltxt::FilterConditions);
+    auto* lRes = PlaceControl<TLabel>(this, this, 8, 254, 200, 16, dbctltxt::FilterConditions);
     lRes->Font()->SetStyle(fsBold);
-    eRes = PlaceControl<TMemo>(this, this, 8, 278, 520, 82);
+    eRes = PlaceControl<TMemo>(this, this, 8, 272, 520, 92);
     eRes->WantReturns = false;
     eRes->SetScrollBars(ssVertical);
     eRes->SetHint(dbctltxt::FilterConditionsHint);
     eRes->OnChange = [this](TComponent*) { ExpressionChanged(); };
-    btClear = PlaceControl<TButton>(this, this, 536, 278, 130, 25, dbctltxt::ClearAll);
+    btClear = PlaceControl<TButton>(this, this, 536, 272, 130, 25, dbctltxt::ClearAll);
     btClear->SetHint(dbctltxt::ClearAllHint);
     btClear->OnClick = [this](TComponent*) { eRes->Clear(); };
-    btLoad = PlaceControl<TButton>(this, this, 536, 306, 62, 25, QStringLiteral("\u2191"));
+    btLoad = PlaceControl<TButton>(this, this, 536, 300, 62, 25, QStringLiteral("\u2191"));
     btLoad->SetHint(dbctltxt::LoadConditionsHint);
     btLoad->OnClick = [this](TComponent*) {
         TOpenDialog dlg(this);
@@ -166,7 +166,7 @@ TLabel* TrDBFilterForm::BuildConditionsArea()
         if (dlg.Execute())
             LoadConditions(dlg.FileName);
     };
-    btSave = PlaceControl<TButton>(this, this, 604, 306, 62, 25, QStringLiteral("\u2193"));
+    btSave = PlaceControl<TButton>(this, this, 604, 300, 62, 25, QStringLiteral("\u2193"));
     btSave->SetHint(dbctltxt::SaveConditionsHint);
     btSave->OnClick = [this](TComponent*) {
         TSaveDialog dlg(this);
@@ -181,9 +181,9 @@ TLabel* TrDBFilterForm::BuildConditionsArea()
 
 void TrDBFilterForm::BuildBottomRow()
 {
-    chCase = PlaceControl<TCheckBox>(this, this, 536, 332, 130, 18, dbctltxt::CaseSensitive);
+    chCase = PlaceControl<TCheckBox>(this, this, 400, 253, 130, 18, dbctltxt::CaseSensitive);
     chCase->OnClick = [this](TComponent*) { ExpressionChanged(); };
-    cbDelQuotes = PlaceControl<TCheckBox>(this, this, 536, 350, 130, 18, dbctltxt::DeleteQuotes);
+    cbDelQuotes = PlaceControl<TCheckBox>(this, this, 536, 253, 130, 18, dbctltxt::DeleteQuotes);
     cbDelQuotes->SetVisible(false);
     btTest = PlaceControl<TButton>(this, this, 8, 370, 80, 27, dbctltxt::Test);
     btTest->SetHint(dbctltxt::TestHint);
@@ -207,7 +207,9 @@ void TrDBFilterForm::SetAnchorsOnResize(TGroupBox* Group, TLabel* ResLabel)
 {
     // A wider window widens the field list and the expression; a higher one
     // gives the expression the room. Everything right of them follows the
-    // right edge, the bottom row the bottom edge.
+    // right edge, the bottom row the bottom edge. The option boxes stand on
+    // the line of the expression's label so the buttons beside the
+    // expression keep clear of the bottom row in the smallest window.
     Group->SetAnchors(akLeft | akTop | akRight);
     sgPol->SetAnchors(akLeft | akTop | akRight);
     for (int i = 0; i < Group->ControlCount(); ++i) {

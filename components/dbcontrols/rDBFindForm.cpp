@@ -116,44 +116,44 @@ void TrDBFindForm::SaveGridProps(TPropSaveFile* F)
 
 void TrDBFindForm::BuildControls()
 {
-    PlaceControl<TLabel>(this, this, 8, 8, 200, 16, dbctltxt::FindValue);
-    eText = PlaceControl<TComboBox>(this, this, 8, 26, 300, 23);
+    PlaceControl<TLabel>(this, this, 8, 8, 188, 16, dbctltxt::FindValue);
+    eText = PlaceControl<TComboBox>(this, this, 8, 24, 300, 23);
     eText->SetName(QStringLiteral("eText"));
     btClearHist = PlaceControl<TrHTMLLabel>(this, this, 200, 8, 108, 16);
     btClearHist->SetCaption(dbctltxt::DeleteHistory);
     btClearHist->OnAnchorClick = [this](TComponent*, const QString&) { eText->Clear(); };
-    cbDelQuotes = PlaceControl<TCheckBox>(this, this, 8, 56, 300, 20, dbctltxt::DeleteQuotes);
+    cbDelQuotes = PlaceControl<TCheckBox>(this, this, 8, 52, 300, 18, dbctltxt::DeleteQuotes);
     cbDelQuotes->SetName(QStringLiteral("cbDelQuotes"));
-    rgOpt = PlaceControl<TGroupBox>(this, this, 8, 80, 300, 92, dbctltxt::Compare);
+    rgOpt = PlaceControl<TGroupBox>(this, this, 8, 72, 300, 80, dbctltxt::Compare);
     rgOpt->SetName(QStringLiteral("rgOpt"));
     rgOpt->SetHint(dbctltxt::CompareHint);
     const QString opts[3] = {dbctltxt::WholeField, dbctltxt::BeginningOfField, dbctltxt::AnyPartOfField};
     for (int i = 0; i < 3; ++i)
-        rbOpt[i] = PlaceControl<TRadioButton>(rgOpt, this, 10, 20 + i * 22, 270, 20, opts[i]);
-    cbCase = PlaceControl<TCheckBox>(this, this, 8, 178, 300, 20, dbctltxt::CaseSensitive);
-    chIgnoreDiacritics = PlaceControl<TCheckBox>(this, this, 8, 200, 300, 20, dbctltxt::IgnoreDiacritics);
-    chCloseFound = PlaceControl<TCheckBox>(this, this, 8, 222, 300, 20, dbctltxt::CloseWhenFound);
-    chShowMsg = PlaceControl<TCheckBox>(this, this, 8, 244, 300, 20, dbctltxt::ShowWarningNotFound);
+        rbOpt[i] = PlaceControl<TRadioButton>(rgOpt, this, 10, 18 + i * 20, 270, 18, opts[i]);
+    cbCase = PlaceControl<TCheckBox>(this, this, 8, 156, 300, 18, dbctltxt::CaseSensitive);
+    chIgnoreDiacritics = PlaceControl<TCheckBox>(this, this, 8, 174, 300, 18, dbctltxt::IgnoreDiacritics);
+    chCloseFound = PlaceControl<TCheckBox>(this, this, 8, 192, 300, 18, dbctltxt::CloseWhenFound);
+    chShowMsg = PlaceControl<TCheckBox>(this, this, 8, 210, 300, 18, dbctltxt::ShowWarningNotFound);
     cbCase->SetName(QStringLiteral("cbCase"));
     chIgnoreDiacritics->SetName(QStringLiteral("chIgnoreDiacritics"));
     chCloseFound->SetName(QStringLiteral("chCloseFound"));
     chShowMsg->SetName(QStringLiteral("chShowMsg"));
     PlaceControl<TLabel>(this, this, 320, 8, 100, 16, dbctltxt::InFields);
-    lbLabels = PlaceControl<TListBox>(this, this, 320, 26, 192, 200);
+    lbLabels = PlaceControl<TListBox>(this, this, 320, 24, 192, 221);
     lbLabels->SetMultiSelect(true);
     lbLabels->SetHint(dbctltxt::FieldsHint);
-    btSort = PlaceControl<TLabel>(this, this, 372, 232, 40, 16, dbctltxt::Sort);
+    btSort = PlaceControl<TLabel>(this, this, 372, 251, 40, 16, dbctltxt::Sort);
     btSort->SetAlignment(taRightJustify);
     btSort->OnClick = [this](TComponent*) { btSortClick(); };
-    btUp = PlaceControl<TrButton>(this, this, 420, 230, 40, 22);
+    btUp = PlaceControl<TrButton>(this, this, 420, 249, 40, 22);
     SetButtonGlyph(btUp, dgMoveUp);
     btUp->SetHint(dbctltxt::MoveUpHint);
     btUp->OnClick = [this](TComponent*) { btUpClick(true); };
-    btDown = PlaceControl<TrButton>(this, this, 464, 230, 40, 22);
+    btDown = PlaceControl<TrButton>(this, this, 464, 249, 40, 22);
     SetButtonGlyph(btDown, dgMoveDown);
     btDown->SetHint(dbctltxt::MoveDownHint);
     btDown->OnClick = [this](TComponent*) { btUpClick(false); };
-    btSelAll = PlaceControl<TLabel>(this, this, 432, 256, 80, 16, dbctltxt::SelectAll);
+    btSelAll = PlaceControl<TLabel>(this, this, 432, 273, 80, 16, dbctltxt::SelectAll);
     btSelAll->SetAlignment(taRightJustify);
     btSelAll->OnClick = [this](TComponent*) { btSelAllClick(); };
     for (TLabel* link : {btSort, btSelAll}) {
@@ -161,9 +161,12 @@ void TrDBFindForm::BuildControls()
         link->Font()->SetStyle(fsUnderline);
         link->SetCursor(crHandPoint);
     }
-    lblResult = PlaceControl<TLabel>(this, this, 8, 272, 500, 16);
+    lblResult = PlaceControl<TLabel>(this, this, 8, 291, 504, 16);
     lblResult->Font()->SetStyle(fsBold);
-    mInfo = PlaceControl<TrMemoEx>(this, this, 8, 292, 504, 62);
+    // Its width follows the window, not a result once shown: a narrower
+    // window would otherwise cut the next result short.
+    lblResult->SetAutoSize(false);
+    mInfo = PlaceControl<TrMemoEx>(this, this, 8, 311, 504, 50);
     mInfo->SetHighlightedBrushColor(clYellow);
     mInfo->SetReadOnly(true);
     mInfo->SetColor(clBtnFace);

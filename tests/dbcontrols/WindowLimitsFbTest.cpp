@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -172,6 +173,67 @@ TEST_P(WindowLimits, OpensAtItsSizeShrinksToItsLeastAndComesBackAsLeft)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, WindowLimits, ::testing::ValuesIn(Rows),
+                         [](const ::testing::TestParamInfo<TSizes>& I) { return std::string(I.param.Name); });
+
+// Every visible control of the window and of its groups, as drawn.
+void CollectShown(const TWinControl& Parent, std::vector<const TControl*>& Out)
+{
+    for (int i = 0; i < Parent.ControlCount(); ++i) {
+        const TControl* c = Parent.Controls(i);
+        if (!c->Visible())
+            continue;
+        Out.push_back(c);
+        if (auto* w = dynamic_cast<const TWinControl*>(c))
+            CollectShown(*w, Out);
+    }
+}
+
+bool Overlap(const TRect& A, const TRect& B)
+{
+    return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
+}
+
+TSizes RowOf(const std::string& Name)
+{
+    for (const TSizes& r : Rows)
+        if (Name == r.Name)
+            return r;
+    return {};
+}
+
+// The dialogs whose controls were once drawn for their opening size only.
+class ControlsInTheWindow : public WindowLimits {};
+
+TEST_P(ControlsInTheWindow, NoTwoOverlapFromTheOpeningToTheLeastSize)
+{
+    const TSizes& row = GetParam();
+    auto f = Make(row.Name);
+    // The optional boxes take their places too, as the configuration may show them.
+    if (auto* filter = dynamic_cast<TrDBFilterForm*>(f.get()))
+        filter->cbDelQuotes->SetVisible(true);
+    if (auto* find = dynamic_cast<TrDBFindForm*>(f.get())) {
+        find->cbDelQuotes->SetVisible(true);
+        find->chIgnoreDiacritics->SetVisible(true);
+    }
+    f->Show();
+    const QSize opened = Inner(*f);
+    for (const QSize size : {opened, QSize(opened.width() - 10, opened.height() - 20), QSize(1, 1)}) {
+        f->Widget()->window()->resize(size);
+        std::vector<const TControl*> shown;
+        CollectShown(*f, shown);
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                if (shown[i]->Parent() == shown[j]->Parent()) {
+                    EXPECT_FALSE(Overlap(shown[i]->BoundsRect(), shown[j]->BoundsRect()))
+                        << shown[i]->Name().toStdString() << " '" << shown[i]->Caption().toStdString() << "' and "
+                        << shown[j]->Name().toStdString() << " '" << shown[j]->Caption().toStdString() << "' at "
+                        << Inner(*f).width() << " x " << Inner(*f).height();
+                }
+    }
+    f->Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(GridDialogs, ControlsInTheWindow, ::testing::Values(RowOf("Find"), RowOf("Filter")),
                          [](const ::testing::TestParamInfo<TSizes>& I) { return std::string(I.param.Name); });
 
 }  // namespace
