@@ -332,7 +332,7 @@ public:
     };
     struct TWebEntriesLink {
         class TCustomEdit* edtENTRY_FEE = nullptr;
-        class TLabel* lblENTRY_FEE = nullptr;  // the fee's caption
+        class TCustomLabel* lblENTRY_FEE = nullptr;  // the fee's caption
         class TImage* imgWebEntriesOK = nullptr;
         class TImage* imgWebEntriesQuestion = nullptr;
         class TImage* imgWebEntriesExlamation = nullptr;

@@ -23,6 +23,7 @@
 #include "components/framed/FcToolbar.h"
 #include "components/grid/rDBGrid.h"
 #include "resources/FinishDeskTexts.h"
+#include "results/BoundCaption.h"
 #include "results/CaptionBox.h"
 #include "results/DialogPictures.h"
 #include "results/DropDownOnTyping.h"
@@ -32,22 +33,12 @@
 
 namespace {
 
-// The dialog places its own captions: the library's field-named label is
-// hidden (and stays hidden when the control is shown again).
+// A field the operator types into, its caption left of it.
 template <class T>
-T* WithoutBoundLabel(T* Control)
-{
-    Control->DBEditLabel()->SetVisible(false);
-    Control->DBEditLabel()->StoreVisible();
-    return Control;
-}
-
-// A field the operator types into, with the dialog's own caption.
-template <class T>
-T* TypedField(T* Control)
+T* TypedField(T* Control, const QString& Caption)
 {
     Control->SetReadOnlyColor(FieldReadOnlyColor);
-    return WithoutBoundLabel(Control);
+    return BoundCaption(Control, Caption);
 }
 
 TLabel* AddLabel(TComponent* Owner, TWinControl* Parent, const QString& Text, int Left, int Top)
@@ -153,13 +144,12 @@ void TformResultsClass2::BuildLayout()
 // The card row above the groups: the card number and its two check boxes.
 void TformResultsClass2::BuildCardRow(TWinControl* page)
 {
-    lblChip = AddLabel(this, page, QStringLiteral("Kortti"), 10, 12);
     edtChip1 = new TrDBEdit(this);
     edtChip1->SetParent(page);
     edtChip1->SetBounds(60, 8, 110, 23);
     edtChip1->SetDataSource(DataModule1 ? DataModule1->dsCurrResultFD : nullptr);
     edtChip1->SetDataField(QStringLiteral("CONTROL_CARD"));
-    TypedField(edtChip1);
+    TypedField(edtChip1, QStringLiteral("Kortti"));
     edtChip1->OnEnter = [this](TComponent*) { vcPrevControlCard = edtChip1->Text(); };
     edtChip1->OnExit = [this](TComponent* S) { edtChip1Exit(S); };
     chkNoChip = new TFcCheckBox(this);
@@ -347,7 +337,10 @@ TWinControl* TformResultsClass2::BuildNotesGroup(TWinControl* page)
     mmoRESULT_NOTES->SetBounds(10, 20, 470, 130);
     mmoRESULT_NOTES->SetDataSource(DataModule1 ? DataModule1->dsClassCourseFD : nullptr);
     mmoRESULT_NOTES->SetDataField(QStringLiteral("RESULT_NOTES"));
-    TypedField(mmoRESULT_NOTES);
+    // the group's frame captions the notes
+    mmoRESULT_NOTES->SetReadOnlyColor(FieldReadOnlyColor);
+    mmoRESULT_NOTES->DBEditLabel()->SetVisible(false);
+    mmoRESULT_NOTES->DBEditLabel()->StoreVisible();
     return grpNotes;
 }
 
@@ -367,13 +360,12 @@ void TformResultsClass2::BuildCourseGroup(TWinControl* page)
     imgOKC = StatusPicture(this, grpCourse, 458, 22, RGB(0, 160, 0), QStringLiteral("✓"));
     imgQuestionC = StatusPicture(this, grpCourse, 458, 22, RGB(40, 100, 200), QStringLiteral("?"));
     imgExlamationC = StatusPicture(this, grpCourse, 458, 22, RGB(230, 140, 0), QStringLiteral("!"));
-    AddLabel(this, grpCourse, QStringLiteral("Lisätiedot"), 10, 58);
     edtAdditionalNotes = new TrDBEdit(this);
     edtAdditionalNotes->SetParent(grpCourse);
     edtAdditionalNotes->SetBounds(80, 54, 170, 23);
     edtAdditionalNotes->SetDataSource(DataModule1 ? DataModule1->dsCurrResultFD : nullptr);
     edtAdditionalNotes->SetDataField(QStringLiteral("ADDITIONAL_CLASS_NOTES"));
-    WithoutBoundLabel(edtAdditionalNotes);
+    BoundCaption(edtAdditionalNotes, QStringLiteral("Lisätiedot"));
     edtAdditionalClass = LookupList(this, grpCourse, DataModule1 ? DataModule1->dsAdditionalClassFD : nullptr,
                                     "ADDITIONAL_CLASS_ID", "CLASS_NAME", 325, 155, 54, QStringLiteral("Lisäsarja"), true, 0);
     edtAdditionalClass->OnClick = [this](TComponent*) {

@@ -10,6 +10,7 @@
 #include "components/base/rButton.h"
 #include "components/dbcontrols/TrDBCheckBox.h"
 #include "components/dbcontrols/TrDBEdit.h"
+#include "results/BoundCaption.h"
 #include "components/grid/TrDBAction.h"
 #include "components/grid/rDBGrid.h"
 #include "components/grid/rDBGridSorter.h"
@@ -159,19 +160,16 @@ inline void EditorToolbarEnabled(bool Enabled, std::initializer_list<TAction*> A
     Grid->SetEnabled(Enabled);
 }
 
-// A caption and the library's edit of one field below the previous one (Y
-// moves on). The edit's own field-named label gives way to the caption.
+// The library's edit of one field below the previous one (Y moves on), its
+// caption left of it in its own label.
 inline TrDBEdit* AddFieldEdit(TComponent* Owner, TWinControl* Parent, TDataSource* Source, int Left, int CaptionWidth,
                               int& Y, const char* Caption, const char* FieldName, int Width)
 {
-    auto* l = Make<TLabel>(Owner, Parent, Left, Y + 4, CaptionWidth, 16, QString());
-    l->SetCaption(L(Caption));
     auto* e = Make<TrDBEdit>(Owner, Parent, Left + CaptionWidth + 10, Y, Width, 24,
                              QStringLiteral("edt") + QString::fromLatin1(FieldName));
     e->SetDataSource(Source);
     e->SetDataField(QString::fromLatin1(FieldName));
-    e->DBEditLabel()->SetVisible(false);
-    e->DBEditLabel()->StoreVisible();
+    BoundCaption(e, L(Caption));
     e->SetReadOnlyColor(FieldReadOnlyColor);
     Y += 30;
     return e;

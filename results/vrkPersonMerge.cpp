@@ -87,12 +87,10 @@ void TformPersonMerge::BuildKeptPerson()
     grpPerson = Make<TrGroupBox>(this, this, 10, 98, 580, 126, L("grpPerson"));
     grpPerson->SetCaption(L("Henkilö"));
     auto dbField = [&](const char* caption, const char* field, int y, int width) {
-        MakeLabel(this, grpPerson, 10, y + 4, 100, 16, caption);
         auto* e = Make<TrDBEdit>(this, grpPerson, 120, y, width, 24, QStringLiteral("edt") + QString::fromLatin1(field));
         e->SetDataSource(DataModule1->dsPersonFD);
         e->SetDataField(QString::fromLatin1(field));
-        e->DBEditLabel()->SetVisible(false);
-        e->DBEditLabel()->StoreVisible();
+        BoundCaption(e, L(caption));
         e->SetReadOnly(true);
         return e;
     };

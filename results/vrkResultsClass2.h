@@ -116,7 +116,6 @@ public:
     QString vcCourseFlag = QStringLiteral("?");
 
     // ---- controls ----
-    TLabel* lblChip = nullptr;
     TrDBEdit* edtChip1 = nullptr;
     TFcCheckBox* chkNoChip = nullptr;
     TrDBCheckBox* chkRentedChip = nullptr;

@@ -280,12 +280,10 @@ void TformResultsClassForest::BuildLayout()
     SetBounds(0, 0, 1021, 656);
     BuildStatusStrip();
 
-    MakeLabel(this, this, 12, 34, 50, L("Kortti"));
     auto* card = Make<TCardEdit>(this, this, 60, 30, 110, 24, QString());
     card->SetDataSource(DataModule1->dsCurrResultFD);
     card->SetDataField(L("CONTROL_CARD"));
-    card->DBEditLabel()->SetVisible(false);
-    card->DBEditLabel()->StoreVisible();
+    BoundCaption(card, L("Kortti"));
     card->SetReadOnlyColor(FieldReadOnlyColor);
     card->SetName(L("edtChip1"));
     edtChip1 = card;
@@ -839,17 +837,17 @@ void TformResultsClassForest::BuildWebEntries()
     for (TrDBCheckBox* b : {chkRENTAL_CHIP, rDBCheckBox1})
         b->ReadOnly = true;
     int y = 208;
-    lblENTRY_FEE = MakeLabel(grpWebEntries, grpWebEntries, 10, y + 4, 40, L("Maksu"));
     edtENTRY_FEE = Make<TrDBEdit>(grpWebEntries, grpWebEntries, 54, y, 70, 24, L("edtENTRY_FEE"));
-    MakeLabel(grpWebEntries, grpWebEntries, 134, y + 4, 60, L("Sport ID"));
     edtSPORT_ID = Make<TrDBEdit>(grpWebEntries, grpWebEntries, 196, y, 120, 24, L("edtSPORT_ID"));
-    for (auto [edit, field] : {std::pair{edtENTRY_FEE, "ENTRY_FEE"}, std::pair{edtSPORT_ID, "SPORT_ID"}}) {
+    for (auto [edit, field, caption] :
+         {std::tuple{edtENTRY_FEE, "ENTRY_FEE", "Maksu"}, std::tuple{edtSPORT_ID, "SPORT_ID", "Sport ID"}}) {
         edit->SetDataSource(entries);
         edit->SetDataField(L(field));
         edit->SetReadOnly(true);
-        edit->DBEditLabel()->SetVisible(false);
-        edit->DBEditLabel()->StoreVisible();
+        BoundCaption(edit, L(caption));
     }
+    // the fee's caption turns red when the fee needs the operator's eye
+    lblENTRY_FEE = edtENTRY_FEE->DBEditLabel();
     imgWebEntriesOK = StatusPicture(grpWebEntries, grpWebEntries, 418, 180, RGB(0, 160, 0), QStringLiteral("✓"));
     imgWebEntriesQuestion = StatusPicture(grpWebEntries, grpWebEntries, 418, 180, RGB(40, 100, 200), L("?"));
     imgWebEntriesExlamation = StatusPicture(grpWebEntries, grpWebEntries, 418, 180, RGB(230, 140, 0), L("!"));

@@ -15,6 +15,7 @@
 #include <memory>
 
 class TLabel;
+class TCustomLabel;
 class TEdit;
 class TCheckBox;
 class TGroupBox;
@@ -50,7 +51,8 @@ public:
 
     // The status strip: step 1 the person, step 2 the course.
     TImage *imgMenu1Question, *imgMenu1OK, *imgMenu1Exlamation, *imgMenu2, *imgMenu2Question, *imgMenu2OK;
-    TLabel *lblMenu1, *lblMenu2, *lblLainakortti, *lblChipBalanceInfo, *lblENTRY_FEE;
+    TLabel *lblMenu1, *lblMenu2, *lblLainakortti, *lblChipBalanceInfo;
+    TCustomLabel* lblENTRY_FEE;  // the fee edit's own caption
     TFcLabel *lblPaymentPrice, *lblPhoneNumber;
     TrDBEdit* edtChip1;  // the run's CONTROL_CARD
     TEdit *edtPaymentInfo, *edtADDITIONAL_CLASS_NOTES;

@@ -12,6 +12,7 @@
 #include "app/vrkSettings.h"
 #include "components/base/rEditNum.h"
 #include "components/base/rTabControlEx.h"
+#include "components/dbcontrols/TDBBoundLabel.h"
 #include "components/dbcontrols/TrDBEdit.h"
 #include "components/framed/FcDBRGrp.h"
 #include "components/framed/FcEdit.h"
@@ -648,6 +649,68 @@ bool ClubLookedAt(TCustomForm* F)
 const char* kCourse = "select class_name from vrk_class where class_id = 301";
 const char* kClub = "select club_name from vrk_club where club_id = 501";
 const char* kPerson = "select person_name from vrk_person where person_id = 1001";
+
+// ---- the data edits' captions ----
+
+// Every data edit the window shows carries its caption in its own label, and
+// no plain label in the same frame repeats that caption.
+QStringList CaptionFaults(TCustomForm* F)
+{
+    QStringList faults;
+    QList<TrDBEdit*> shown;
+    std::function<void(TWinControl*)> walk = [&](TWinControl* P) {
+        for (int i = 0; i < P->ControlCount(); ++i) {
+            TControl* c = P->Controls(i);
+            if (auto* e = dynamic_cast<TrDBEdit*>(c); e && e->Visible())
+                shown << e;
+            if (auto* w = dynamic_cast<TWinControl*>(c); w && w->Visible())
+                walk(w);
+        }
+    };
+    walk(F);
+    for (TrDBEdit* e : shown) {
+        const TDBBoundLabel* own = e->DBEditLabel();
+        const QString caption = own->Caption();
+        if (!own->Visible() || caption.isEmpty() || own->OwnCaption() != caption)
+            faults << e->Name() + QStringLiteral(": no caption of its own");
+        TWinControl* frame = e->Parent();
+        for (int i = 0; i < frame->ControlCount(); ++i)
+            if (auto* l = dynamic_cast<TLabel*>(frame->Controls(i)); l && l->Visible() && l->Caption() == caption)
+                faults << e->Name() + QStringLiteral(": plain label \"") + caption + QStringLiteral("\" beside it");
+    }
+    if (shown.isEmpty())
+        faults << QStringLiteral("no data edit shown");
+    return faults;
+}
+
+class EditCaptions : public ::testing::TestWithParam<const TWindowUnderTest*> {};
+
+TEST_P(EditCaptions, EachEditShowsItsCaptionInItsOwnLabel)
+{
+    const TWindowUnderTest& w = *GetParam();
+    GestureDesk desk(w.Kind);
+    TSeen seen;
+    QStringList faults;
+    desk.Pick = w.Is;
+    desk.Through = [&](TCustomForm* F) {
+        if (w.Through)
+            w.Through(desk, F);
+    };
+    desk.Steps = [&](TCustomForm* F) {
+        seen.Reached = true;
+        gesture::Settle();
+        faults = CaptionFaults(F);
+        gesture::Perform(F, TGesture::CloseBox, 0, seen);
+    };
+    w.Open(desk);
+    desk.RunOnShown();
+    ASSERT_TRUE(seen.Reached);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgramWindows, EditCaptions,
+                         ::testing::Values(&Finish, &Older, &CheckIn, &Person, &Merge, &Club, &Course, &Control),
+                         [](const ::testing::TestParamInfo<const TWindowUnderTest*>& I) { return std::string(I.param->Name); });
 
 using G = TGesture;
 
