@@ -14,6 +14,7 @@
 #include "tests/app_main/ControlReach.h"
 #include "tests/support/RealInput.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <gtest/gtest.h>
 #include <QWindow>
@@ -128,9 +129,16 @@ bool TextStands(TWinControl* Edit, const QString& Typed)
 {
     const QString now = TextOf(Edit);
     double typed = 0;
-    if (auto* n = dynamic_cast<TrEditNum*>(Edit); n && !n->Format().isEmpty() && TrEditNum::ReadNumber(Typed, typed))
-        return now == FormatFloat(n->Format(), typed);
-    return now == Typed;
+    auto* n = dynamic_cast<TrEditNum*>(Edit);
+    if (!n || !TrEditNum::ReadNumber(Typed, typed))
+        return now == Typed;
+    // Enter checks a number box: a number beyond its limits comes back as
+    // the limit, and a format writes the number its own way.
+    const double checked = n->MinValue == 0 && n->MaxValue == 0 ? typed : std::max(std::min(typed, n->MaxValue), n->MinValue);
+    if (!n->Format().isEmpty())
+        return now == FormatFloat(n->Format(), checked);
+    double shown = 0;
+    return checked == typed ? now == Typed : TrEditNum::ReadNumber(now, shown) && shown == checked;
 }
 
 QString NameOf(TWinControl* C)
