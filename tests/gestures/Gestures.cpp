@@ -133,12 +133,13 @@ bool TextStands(TWinControl* Edit, const QString& Typed)
     if (!n || !TrEditNum::ReadNumber(Typed, typed))
         return now == Typed;
     // Enter checks a number box: a number beyond its limits comes back as
-    // the limit, and a format writes the number its own way.
+    // the limit, and the number is written its own way ("07" as "7", or in
+    // the box's format).
     const double checked = n->MinValue == 0 && n->MaxValue == 0 ? typed : std::max(std::min(typed, n->MaxValue), n->MinValue);
     if (!n->Format().isEmpty())
         return now == FormatFloat(n->Format(), checked);
     double shown = 0;
-    return checked == typed ? now == Typed : TrEditNum::ReadNumber(now, shown) && shown == checked;
+    return TrEditNum::ReadNumber(now, shown) && shown == checked;
 }
 
 QString NameOf(TWinControl* C)
