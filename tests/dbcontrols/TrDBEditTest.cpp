@@ -23,6 +23,14 @@ namespace {
 
 using EditTest = RunFixture;
 
+// An image list of one blank 16 x 16 picture: enough for the edit's buttons.
+void WithOneImage(TImageList& Images)
+{
+    Images.SetSize(16, 16);
+    TBitmap bmp(16, 16);
+    Images.Add(&bmp, nullptr);
+}
+
 TEST_F(EditTest, ShowsTheReadOnlyColourUntilItsDatasetIsEdited)
 {
     auto* e = Make<TrDBEdit>();
@@ -143,9 +151,7 @@ TEST_F(EditTest, TheEditsButtonEventsAreTheButtonsClicks)
 {
     auto* e = Make<TrDBEdit>(100, 40, 160, 25);
     TImageList images(form.get());
-    images.SetSize(16, 16);
-    TBitmap bmp(16, 16);
-    images.Add(&bmp, nullptr);
+    WithOneImage(images);
     e->SetImages(&images);
     QStringList clicks;
     e->OnLeftButtonClick = [&](TComponent* S) { clicks << (S == e ? QStringLiteral("left") : QStringLiteral("?")); };
@@ -308,9 +314,7 @@ TEST_F(EditTest, SideButtonMenuOpensTheEditsHeightBelowTheGlyphsTop)
 {
     auto* e = Make<TrDBEdit>(100, 40, 160, 25);
     TImageList images(form.get());
-    images.SetSize(16, 16);
-    TBitmap bmp(16, 16);
-    images.Add(&bmp, nullptr);
+    WithOneImage(images);
     e->SetImages(&images);
     TrDBEditButton* b = e->RightButton();
     b->ImageIndex = 0;
