@@ -27,6 +27,20 @@ TCustomEdit* ChipField(TformResultsClassForest& W) { return W.edtChip1; }
 TCustomEdit* FeeField(TformResultsClassForest& W) { return W.edtPaymentPrice; }
 TCustomEdit* InfoField(TformResultsClassForest& W) { return W.edtPaymentInfo; }
 
+// The person editor, when it opens, gets the name "Uusi Uuno" typed and OK
+// clicked; any other window is cancelled.
+TModalHook AddsUusiUuno(TformPerson& Editor)
+{
+    return [&Editor](TCustomForm* F) {
+        if (F != &Editor)
+            return int(mrCancel);
+        ClickMiddle(Editor.edtPERSON_NAME);
+        Type(&Editor, QStringLiteral("Uusi Uuno"));
+        ClickMiddle(Editor.btnOK);
+        return int(Editor.ModalResult());
+    };
+}
+
 class CheckInKeys : public CheckInWindow {
 protected:
     // A click (or a double click) on the person list's row of a person.
@@ -541,14 +555,7 @@ TEST_F(CheckInKeys, ANewPersonAddedDuringASearchIsShown)
         Settle();
         Key(&w, Qt::Key_F5);
         Type(&w, QStringLiteral("Virt"));
-        const TModalHook old = SetModalHook([&](TCustomForm* F) {
-            if (F != &editor)
-                return int(mrCancel);
-            ClickMiddle(editor.edtPERSON_NAME);
-            Type(&editor, QStringLiteral("Uusi Uuno"));
-            ClickMiddle(editor.btnOK);
-            return int(editor.ModalResult());
-        });
+        const TModalHook old = SetModalHook(AddsUusiUuno(editor));
         Key(&w, Qt::Key_F10);
         SetModalHook(old);
         Settle();
@@ -610,14 +617,7 @@ TEST_F(CheckInKeys, DetailsChangedForTheShownRunnerStayOffANewlyAddedPerson)
         ClickMiddle(w.edtPhoneNumber);
         Type(&w, QStringLiteral("0401234567"));
         ClickMiddle(w.chkPrintReceipt);
-        const TModalHook old = SetModalHook([&](TCustomForm* F) {
-            if (F != &editor)
-                return int(mrCancel);
-            ClickMiddle(editor.edtPERSON_NAME);
-            Type(&editor, QStringLiteral("Uusi Uuno"));
-            ClickMiddle(editor.btnOK);
-            return int(editor.ModalResult());
-        });
+        const TModalHook old = SetModalHook(AddsUusiUuno(editor));
         ClickMiddle(w.btnPersonAdd);
         SetModalHook(old);
         Settle();
