@@ -163,9 +163,18 @@ void TDbFileCheck::Run(const QString& Path, const QString& UserName)
         std::lock_guard<std::mutex> guard(FLock);
         FCopyFolder = folder;
         FOnOriginal = copy.isEmpty();
-        FCopied = true;
     }
-    FDoneSignal.notify_all();
+    // The desk may open the file only once the validation's process is
+    // started: a child forked while the engine opens the file holds the
+    // engine's descriptor, and with it the file's lock, until it runs the
+    // validation, and the desk's open is refused as "already opened".
+    const auto mayOpen = [this] {
+        {
+            std::lock_guard<std::mutex> guard(FLock);
+            FCopied = true;
+        }
+        FDoneSignal.notify_all();
+    };
     QProcess gfix;
     gfix.setProcessChannelMode(QProcess::MergedChannels);
     // A program killed while it looks must not leave the validation holding
@@ -173,7 +182,9 @@ void TDbFileCheck::Run(const QString& Path, const QString& UserName)
     gfix.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     gfix.start(QStringLiteral("gfix"), {QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-n"),
                                         QStringLiteral("-user"), UserName, copy.isEmpty() ? Path : copy});
-    if (!gfix.waitForStarted(10000))
+    const bool started = gfix.waitForStarted(10000);
+    mayOpen();
+    if (!started)
         return Deliver(fcNotLooked, QString(), QStringLiteral("gfix: ") + gfix.errorString());
     {
         std::lock_guard<std::mutex> guard(FLock);

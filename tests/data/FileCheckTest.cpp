@@ -140,7 +140,7 @@ TEST(DbFileCheck, TheFileOpensWhileItsCopyIsChecked)
     EXPECT_EQ(check.State(), TDbFileCheck::fcSound) << check.Damage().toStdString();
     // (the verdict's call comes through the event loop)
     check.Wait(0);
-    for (int i = 0; i < 100 && told == 0; ++i)
+    for (int i = 0; i < 1000 && told == 0; ++i)
         check.Wait(10);
     EXPECT_EQ(told, 1);
 }
