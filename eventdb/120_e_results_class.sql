@@ -21,59 +21,110 @@
 
 SET TERM ^ ;
 
-/* The placed runs of a class: accepted, status 0, with a time. A runner is
-   listed once, with the best of the runs (a card read twice, or a second run
-   on the same course); a run without a person stands for itself. The runs are
-   reached from the class's class-courses by their status only (not through
-   all the event's runs): the cost follows the accepted runs of the class, not
-   the size of the event. In runner order, not by time: the board orders them
-   by time only up to the last row it shows (VRK_CLASS_STANDINGS_FIRST). The rows are kept narrow (no names) for the sorts; the
-   board reads the names of the rows it shows. */
-CREATE OR ALTER PROCEDURE VRK_CLASS_STANDINGS (IN_EVENT_ID BIGINT, IN_CLASS_ID BIGINT)
-RETURNS (OUT_RUN BIGINT, OUT_TOTAL NUMERIC(18,2), OUT_PERSON BIGINT)
+/* The rows the result board shows of a class's standings (117_class_placings.sql
+   keeps the placed runs in standings order, a runner listed once): the top
+   13, or, for a runner placed lower (IN_MY_ROW, with IN_MY_BEST and IN_MY_RUN
+   its listed run), the top 3 and ten rows around the runner. Each row with
+   its place (equal totals share one). Only the rows shown and their
+   neighbours are read, however long the class. */
+CREATE OR ALTER PROCEDURE VRK_CLASS_SHOWN_ROWS (IN_EVENT_ID BIGINT, IN_CLASS_ID BIGINT, IN_MY_ROW INTEGER,
+  IN_MY_BEST NUMERIC(18,2), IN_MY_RUN BIGINT)
+RETURNS (OUT_RANK INTEGER, OUT_TOTAL NUMERIC(18,2), OUT_RUN BIGINT)
 AS
-  DECLARE RUNNER BIGINT;
-  DECLARE PREV_RUNNER BIGINT;
+  DECLARE RN INTEGER;
+  DECLARE PREV_TOTAL NUMERIC(18,2);
+  DECLARE AFTER_ME INTEGER;
+  DECLARE W_FROM INTEGER;
+  DECLARE W_TO INTEGER;
+  DECLARE BACK INTEGER;
+  DECLARE FIRST_TOTAL NUMERIC(18,2);
+  DECLARE FIRST_RUN BIGINT;
+  DECLARE RANK_NO INTEGER;
+  DECLARE GOT INTEGER;
 BEGIN
-  /* by runner, best run first: the first run of each runner is the one listed */
-  FOR SELECT IIF(R.PERSON_ID > 0, R.PERSON_ID, -R.RESULTS_CLASS_ID), R.RESULTS_CLASS_ID,
-             COALESCE(R.TIME_SEC, 0) + COALESCE(R.CREDIT_PENALTY_SEC, 0), R.PERSON_ID
-        FROM VRK_RESULTS_CLASS R JOIN VRK_CLASS_COURSE CC ON CC.CLASS_COURSE_ID = R.CLASS_COURSE_ID
-       WHERE R.EVENT_ID + 0 = :IN_EVENT_ID AND CC.CLASS_ID = :IN_CLASS_ID AND R.RESULT_STATUS = 'V'
-         AND COALESCE(R.STATUS, '0') = '0' AND R.TIME_SEC > 0
-       ORDER BY 1, 3, 2
-        INTO :RUNNER, :OUT_RUN, :OUT_TOTAL, :OUT_PERSON DO
+  /* the top rows */
+  RN = 0; PREV_TOTAL = NULL;
+  FOR SELECT FIRST (IIF(:IN_MY_ROW <= 13, 13, 3)) P.TOTAL_SEC, P.RESULTS_CLASS_ID FROM VRK_CLASS_PLACINGS P
+       WHERE P.CLASS_ID = :IN_CLASS_ID AND P.LISTED = 1 AND P.EVENT_ID = :IN_EVENT_ID
+       ORDER BY P.CLASS_ID, P.LISTED, P.TOTAL_SEC, P.RESULTS_CLASS_ID
+        INTO :OUT_TOTAL, :OUT_RUN DO
   BEGIN
-    IF (PREV_RUNNER IS NULL OR RUNNER <> PREV_RUNNER) THEN
-      SUSPEND;
-    PREV_RUNNER = RUNNER;
+    RN = RN + 1;
+    IF (PREV_TOTAL IS NULL OR OUT_TOTAL <> PREV_TOTAL) THEN OUT_RANK = RN;
+    PREV_TOTAL = OUT_TOTAL;
+    SUSPEND;
   END
-END^
+  IF (IN_MY_ROW <= 13) THEN EXIT;
 
-/* The first IN_ROWS rows of the standings in time order (time, then run).
-   When no runner of the class has two placed runs (IN_ONE_RUN_EACH = 1, as
-   the board's count pass finds out), the placed runs are the standings, and
-   one sort of them is all it takes; else by the runners' best runs. */
-CREATE OR ALTER PROCEDURE VRK_CLASS_STANDINGS_FIRST (IN_EVENT_ID BIGINT, IN_CLASS_ID BIGINT, IN_ROWS INTEGER,
-  IN_ONE_RUN_EACH SMALLINT)
-RETURNS (OUT_RUN BIGINT, OUT_TOTAL NUMERIC(18,2))
-AS
-BEGIN
-  IF (IN_ONE_RUN_EACH = 1) THEN
-    FOR SELECT R.RESULTS_CLASS_ID, COALESCE(R.TIME_SEC, 0) + COALESCE(R.CREDIT_PENALTY_SEC, 0)
-          FROM VRK_RESULTS_CLASS R JOIN VRK_CLASS_COURSE CC ON CC.CLASS_COURSE_ID = R.CLASS_COURSE_ID
-         WHERE R.EVENT_ID + 0 = :IN_EVENT_ID AND CC.CLASS_ID = :IN_CLASS_ID AND R.RESULT_STATUS = 'V'
-           AND COALESCE(R.STATUS, '0') = '0' AND R.TIME_SEC > 0
-         ORDER BY 2, 1
-          ROWS 1 TO :IN_ROWS
-          INTO :OUT_RUN, :OUT_TOTAL DO
-      SUSPEND;
+  /* the window: five rows before the runner and four after, moved up when
+     fewer follow, never into the top three */
+  AFTER_ME = 0;
+  FOR SELECT FIRST 4 P.RESULTS_CLASS_ID FROM VRK_CLASS_PLACINGS P
+       WHERE P.CLASS_ID = :IN_CLASS_ID AND P.LISTED = 1 AND P.TOTAL_SEC = :IN_MY_BEST
+         AND P.RESULTS_CLASS_ID > :IN_MY_RUN AND P.EVENT_ID = :IN_EVENT_ID
+       ORDER BY P.CLASS_ID, P.LISTED, P.TOTAL_SEC, P.RESULTS_CLASS_ID INTO :OUT_RUN DO
+    AFTER_ME = AFTER_ME + 1;
+  IF (AFTER_ME < 4) THEN
+    FOR SELECT FIRST (4 - :AFTER_ME) P.RESULTS_CLASS_ID FROM VRK_CLASS_PLACINGS P
+         WHERE P.CLASS_ID = :IN_CLASS_ID AND P.LISTED = 1 AND P.TOTAL_SEC > :IN_MY_BEST AND P.EVENT_ID = :IN_EVENT_ID
+         ORDER BY P.CLASS_ID, P.LISTED, P.TOTAL_SEC, P.RESULTS_CLASS_ID INTO :OUT_RUN DO
+      AFTER_ME = AFTER_ME + 1;
+  W_FROM = IN_MY_ROW - 5 - (4 - AFTER_ME);
+  W_TO = IN_MY_ROW + AFTER_ME;
+  IF (W_FROM < 4) THEN W_FROM = 4;
+
+  /* back from the runner to the window's first row, and the row before it:
+     the first row's place is its own row number unless the row before has
+     the same total */
+  BACK = IN_MY_ROW - W_FROM;
+  GOT = 0; PREV_TOTAL = NULL;
+  FOR SELECT FIRST (:BACK + 1) P.TOTAL_SEC, P.RESULTS_CLASS_ID FROM VRK_CLASS_PLACINGS P
+       WHERE P.CLASS_ID = :IN_CLASS_ID AND P.LISTED = 1 AND P.TOTAL_SEC = :IN_MY_BEST
+         AND P.RESULTS_CLASS_ID < :IN_MY_RUN AND P.EVENT_ID = :IN_EVENT_ID
+       ORDER BY P.CLASS_ID DESC, P.LISTED DESC, P.TOTAL_SEC DESC, P.RESULTS_CLASS_ID DESC INTO :OUT_TOTAL, :OUT_RUN DO
+  BEGIN
+    GOT = GOT + 1;
+    IF (GOT = BACK) THEN BEGIN FIRST_TOTAL = OUT_TOTAL; FIRST_RUN = OUT_RUN; END
+    IF (GOT = BACK + 1) THEN PREV_TOTAL = OUT_TOTAL;
+  END
+  IF (GOT <= BACK) THEN
+    FOR SELECT FIRST (:BACK + 1 - :GOT) P.TOTAL_SEC, P.RESULTS_CLASS_ID FROM VRK_CLASS_PLACINGS P
+         WHERE P.CLASS_ID = :IN_CLASS_ID AND P.LISTED = 1 AND P.TOTAL_SEC < :IN_MY_BEST AND P.EVENT_ID = :IN_EVENT_ID
+         ORDER BY P.CLASS_ID DESC, P.LISTED DESC, P.TOTAL_SEC DESC, P.RESULTS_CLASS_ID DESC INTO :OUT_TOTAL, :OUT_RUN DO
+    BEGIN
+      GOT = GOT + 1;
+      IF (GOT = BACK) THEN BEGIN FIRST_TOTAL = OUT_TOTAL; FIRST_RUN = OUT_RUN; END
+      IF (GOT = BACK + 1) THEN PREV_TOTAL = OUT_TOTAL;
+    END
+  IF (PREV_TOTAL < FIRST_TOTAL) THEN
+    RANK_NO = W_FROM;
   ELSE
-    FOR SELECT S.OUT_RUN, S.OUT_TOTAL FROM VRK_CLASS_STANDINGS(:IN_EVENT_ID, :IN_CLASS_ID) S
-         ORDER BY S.OUT_TOTAL, S.OUT_RUN
-          ROWS 1 TO :IN_ROWS
-          INTO :OUT_RUN, :OUT_TOTAL DO
+    SELECT COUNT(*) + 1 FROM VRK_CLASS_PLACINGS P
+     WHERE P.CLASS_ID = :IN_CLASS_ID AND P.LISTED = 1 AND P.TOTAL_SEC < :FIRST_TOTAL AND P.EVENT_ID = :IN_EVENT_ID
+      INTO :RANK_NO;
+
+  /* forward from the window's first row */
+  RN = W_FROM - 1; PREV_TOTAL = NULL; GOT = 0;
+  FOR SELECT FIRST (:W_TO - :W_FROM + 1) P.TOTAL_SEC, P.RESULTS_CLASS_ID FROM VRK_CLASS_PLACINGS P
+       WHERE P.CLASS_ID = :IN_CLASS_ID AND P.LISTED = 1 AND P.TOTAL_SEC = :FIRST_TOTAL
+         AND P.RESULTS_CLASS_ID >= :FIRST_RUN AND P.EVENT_ID = :IN_EVENT_ID
+       ORDER BY P.CLASS_ID, P.LISTED, P.TOTAL_SEC, P.RESULTS_CLASS_ID INTO :OUT_TOTAL, :OUT_RUN DO
+  BEGIN
+    RN = RN + 1; GOT = GOT + 1;
+    OUT_RANK = IIF(PREV_TOTAL IS NULL, RANK_NO, OUT_RANK);
+    PREV_TOTAL = OUT_TOTAL;
+    SUSPEND;
+  END
+  IF (GOT < W_TO - W_FROM + 1) THEN
+    FOR SELECT FIRST (:W_TO - :W_FROM + 1 - :GOT) P.TOTAL_SEC, P.RESULTS_CLASS_ID FROM VRK_CLASS_PLACINGS P
+         WHERE P.CLASS_ID = :IN_CLASS_ID AND P.LISTED = 1 AND P.TOTAL_SEC > :FIRST_TOTAL AND P.EVENT_ID = :IN_EVENT_ID
+         ORDER BY P.CLASS_ID, P.LISTED, P.TOTAL_SEC, P.RESULTS_CLASS_ID INTO :OUT_TOTAL, :OUT_RUN DO
+    BEGIN
+      RN = RN + 1;
+      IF (OUT_TOTAL <> PREV_TOTAL) THEN OUT_RANK = RN;
+      PREV_TOTAL = OUT_TOTAL;
       SUSPEND;
+    END
 END^
 
 CREATE OR ALTER PACKAGE E_RESULTS_CLASS
@@ -448,12 +499,8 @@ BEGIN
     DECLARE RS VARCHAR(2);
     DECLARE ST VARCHAR(3);
     DECLARE TSEC NUMERIC(18,2);
-    DECLARE N INTEGER;
-    DECLARE PLACED_RUNS INTEGER;
     DECLARE MY_ROW INTEGER;
-    DECLARE RN INTEGER;
     DECLARE RANK_NO INTEGER;
-    DECLARE PREV_TOTAL NUMERIC(18,2);
     DECLARE WIN_TOTAL NUMERIC(18,2);
     DECLARE TOTAL NUMERIC(18,2);
     DECLARE MY_PERSON BIGINT;
@@ -461,8 +508,6 @@ BEGIN
     DECLARE MY_RUN BIGINT;
     DECLARE MY_BEST NUMERIC(18,2);
     DECLARE PNAME VARCHAR(200);
-    DECLARE W_FROM INTEGER;
-    DECLARE W_TO INTEGER;
     DECLARE SLOT INTEGER;
     DECLARE R_SIJA VARCHAR(10);
     DECLARE R_NIMI VARCHAR(200);
@@ -511,65 +556,28 @@ BEGIN
 
     /* The runner's row: the runner's listed run (a runner's best run stands
        for the other runs too), and how many listed runs come before it. */
-    MY_ROW = 0; MY_RUN = NULL; PLACED_RUNS = -1; N = 0;
-    SELECT FIRST 1 R.RESULTS_CLASS_ID, COALESCE(R.TIME_SEC, 0) + COALESCE(R.CREDIT_PENALTY_SEC, 0)
-      FROM VRK_RESULTS_CLASS R JOIN VRK_CLASS_COURSE CC ON CC.CLASS_COURSE_ID = R.CLASS_COURSE_ID
-     WHERE (R.RESULTS_CLASS_ID = :IN_RESULTS_CLASS_ID OR (:MY_PERSON > 0 AND R.PERSON_ID = :MY_PERSON))
-       AND R.EVENT_ID + 0 = :EV AND CC.CLASS_ID = :CLASS_ID AND R.RESULT_STATUS = 'V'
-       AND COALESCE(R.STATUS, '0') = '0' AND R.TIME_SEC > 0
-     ORDER BY 2, 1
+    MY_ROW = 0; MY_RUN = NULL;
+    SELECT FIRST 1 P.RESULTS_CLASS_ID, P.TOTAL_SEC FROM VRK_CLASS_PLACINGS P
+     WHERE P.CLASS_ID = :CLASS_ID AND P.RUNNER_ID = IIF(:MY_PERSON > 0, :MY_PERSON, -:IN_RESULTS_CLASS_ID)
+       AND P.EVENT_ID = :EV AND P.LISTED = 1
       INTO :MY_RUN, :MY_BEST;
     IF (MY_RUN IS NOT NULL) THEN
     BEGIN
-      /* Counted straight from the class's placed runs, without ordering
-         them: a runner's listed run is the runner's first in (time, run)
-         order, so a runner stands before this one exactly when any of the
-         runner's runs does. */
-      /* With one placed run per runner (the usual class) the runs are the
-         runners, and plain sums count them; only a class with a runner of
-         several runs pays for the distinct counts, which sort their keys. */
-      SELECT COUNT(*), COUNT(DISTINCT IIF(R.PERSON_ID > 0, R.PERSON_ID, -R.RESULTS_CLASS_ID)),
-             SUM(IIF(COALESCE(R.TIME_SEC, 0) + COALESCE(R.CREDIT_PENALTY_SEC, 0) < :MY_BEST, 1, 0)),
-             SUM(IIF(COALESCE(R.TIME_SEC, 0) + COALESCE(R.CREDIT_PENALTY_SEC, 0) < :MY_BEST
-                     OR (COALESCE(R.TIME_SEC, 0) + COALESCE(R.CREDIT_PENALTY_SEC, 0) = :MY_BEST
-                         AND R.RESULTS_CLASS_ID < :MY_RUN), 1, 0))
-        FROM VRK_RESULTS_CLASS R JOIN VRK_CLASS_COURSE CC ON CC.CLASS_COURSE_ID = R.CLASS_COURSE_ID
-       WHERE R.EVENT_ID + 0 = :EV AND CC.CLASS_ID = :CLASS_ID AND R.RESULT_STATUS = 'V'
-         AND COALESCE(R.STATUS, '0') = '0' AND R.TIME_SEC > 0
-        INTO :PLACED_RUNS, :N, :RANK_NO, :MY_ROW;
-      IF (PLACED_RUNS <> N) THEN
-        SELECT COUNT(DISTINCT IIF(COALESCE(R.TIME_SEC, 0) + COALESCE(R.CREDIT_PENALTY_SEC, 0) < :MY_BEST,
-                                  IIF(R.PERSON_ID > 0, R.PERSON_ID, -R.RESULTS_CLASS_ID), NULL)),
-               COUNT(DISTINCT IIF(COALESCE(R.TIME_SEC, 0) + COALESCE(R.CREDIT_PENALTY_SEC, 0) < :MY_BEST
-                                  OR (COALESCE(R.TIME_SEC, 0) + COALESCE(R.CREDIT_PENALTY_SEC, 0) = :MY_BEST
-                                      AND R.RESULTS_CLASS_ID < :MY_RUN),
-                                  IIF(R.PERSON_ID > 0, R.PERSON_ID, -R.RESULTS_CLASS_ID), NULL))
-          FROM VRK_RESULTS_CLASS R JOIN VRK_CLASS_COURSE CC ON CC.CLASS_COURSE_ID = R.CLASS_COURSE_ID
-         WHERE R.EVENT_ID + 0 = :EV AND CC.CLASS_ID = :CLASS_ID AND R.RESULT_STATUS = 'V'
-           AND COALESCE(R.STATUS, '0') = '0' AND R.TIME_SEC > 0
-          INTO :RANK_NO, :MY_ROW;
-      MY_ROW = MY_ROW + 1;
+      SELECT COUNT(*) FROM VRK_CLASS_PLACINGS P
+       WHERE P.CLASS_ID = :CLASS_ID AND P.LISTED = 1 AND P.TOTAL_SEC < :MY_BEST AND P.EVENT_ID = :EV
+        INTO :RANK_NO;
+      SELECT COUNT(*) + 1 + :RANK_NO FROM VRK_CLASS_PLACINGS P
+       WHERE P.CLASS_ID = :CLASS_ID AND P.LISTED = 1 AND P.TOTAL_SEC = :MY_BEST AND P.RESULTS_CLASS_ID < :MY_RUN
+         AND P.EVENT_ID = :EV
+        INTO :MY_ROW;
       IF (MY_PLACED = 1) THEN OUT_SIJA = (RANK_NO + 1) || '.';
     END
-    IF (MY_ROW <= 13) THEN BEGIN W_FROM = 1; W_TO = 13; END
-    ELSE
-    BEGIN
-      W_FROM = MY_ROW - 5; W_TO = MY_ROW + 4;
-      IF (W_TO > N) THEN BEGIN W_FROM = W_FROM - (W_TO - N); W_TO = N; END
-      IF (W_FROM < 4) THEN W_FROM = 4;
-    END
 
-    /* the shown rows: the standings in time order up to the last row shown
-       (the sort still reads the class's placed runs) */
-    RN = 0; RANK_NO = 0; PREV_TOTAL = NULL; SLOT = 0; WIN_TOTAL = NULL;
-    FOR SELECT S.OUT_TOTAL, S.OUT_RUN FROM VRK_CLASS_STANDINGS_FIRST(:EV, :CLASS_ID, :W_TO, IIF(:PLACED_RUNS = :N, 1, 0)) S
-          INTO :TOTAL, :RUN DO
+    SLOT = 0; WIN_TOTAL = NULL;
+    FOR SELECT S.OUT_RANK, S.OUT_TOTAL, S.OUT_RUN FROM VRK_CLASS_SHOWN_ROWS(:EV, :CLASS_ID, :MY_ROW, :MY_BEST, :MY_RUN) S
+          INTO :RANK_NO, :TOTAL, :RUN DO
     BEGIN
-      RN = RN + 1;
-      IF (PREV_TOTAL IS NULL OR TOTAL <> PREV_TOTAL) THEN RANK_NO = RN;
-      PREV_TOTAL = TOTAL;
       IF (WIN_TOTAL IS NULL) THEN WIN_TOTAL = TOTAL;
-      IF ((MY_ROW > 13 AND RN <= 3) OR RN >= W_FROM) THEN
       BEGIN
         SLOT = SLOT + 1;
         R_SIJA = RANK_NO || '.';

@@ -3,7 +3,7 @@
 // results grid open, over an event of 2,000 checked-in runners, cards from
 // the reader simulator on a pseudo-terminal. The program's processor time
 // (user and system, all its threads, read from /proc) is taken every 100
-// reads; a read at the end of the day must cost no more than 1.2 times a read
+// reads; a read at the end of the day must cost no more than 1.1 times a read
 // at its start (last 100 against the first 100). SORVEX_CYCLE_READS sets the
 // reads (default 1,000), SORVEX_CYCLE_STEP the reads of a span (default 100). Beside each hundred stands the speed probe of the
 // machine over it; the ratio is also given with the drift of the probe taken
@@ -59,7 +59,7 @@ int main(int argc, char** argv)
     }
     const double ratio = perRead.back() / perRead.front();
     const double drift = probe.back() / probe.front();
-    std::printf("%d of %d reads stored; first %d reads %.1f ms, last %d reads %.1f ms per read: ratio %.2f (goal <= 1.2); "
+    std::printf("%d of %d reads stored; first %d reads %.1f ms, last %d reads %.1f ms per read: ratio %.2f (goal <= 1.1); "
                 "speed probe last/first %.2f, ratio without the drift %.2f\n",
                 stored, reads, kStep, perRead.front(), kStep, perRead.back(), ratio, drift, ratio / drift);
     return 0;

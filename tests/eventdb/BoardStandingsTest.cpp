@@ -92,13 +92,18 @@ std::pair<std::vector<TShownRow>, QString> Expected(const std::vector<TRun>& Run
 
 void ExpectEveryRunShownByTheRule(EventDb& db, const std::vector<TRun>& runs);
 
-TEST(BoardStandingsTest, EveryRunOfALongClassShowsTheRowsAroundItsRunner)
+QString NameOf(EventDb& db, qlonglong Id)
 {
-    EventDb db;
+    return db.Value(QStringLiteral("select person_name from vrk_results_class where results_class_id = :id"), {{"ID", Id}})
+        .toString();
+}
+
+// 40 runs of H21 (class-course 401): totals with ties, a few over an hour,
+// runners 2001..2005 read twice, every seventh run without a person,
+// every eleventh disqualified.
+std::vector<TRun> LongClass(EventDb& db)
+{
     std::vector<TRun> runs;
-    // 40 runs of H21 (class-course 401): totals with ties, a few over an hour,
-    // runners 2001..2005 read twice, every seventh run without a person,
-    // every eleventh disqualified.
     for (int i = 0; i < 40; ++i) {
         TRun r;
         r.Id = 700000 + i;
@@ -126,17 +131,100 @@ TEST(BoardStandingsTest, EveryRunOfALongClassShowsTheRowsAroundItsRunner)
 
     // the names as the database keeps them (a run's person gives its name)
     for (TRun& r : runs)
-        r.Name = db.Value(QStringLiteral("select person_name from vrk_results_class where results_class_id = :id"),
-                          {{"ID", r.Id}})
-                     .toString();
+        r.Name = NameOf(db, r.Id);
+    return runs;
+}
 
+TRun* Find(std::vector<TRun>& Runs, qlonglong Id)
+{
+    for (TRun& r : Runs)
+        if (r.Id == Id)
+            return &r;
+    return nullptr;
+}
+
+TEST(BoardStandingsTest, EveryRunOfALongClassShowsTheRowsAroundItsRunner)
+{
+    EventDb db;
+    std::vector<TRun> runs = LongClass(db);
     ExpectEveryRunShownByTheRule(db, runs);
 
-    // and again with every runner read once: the board then orders the
-    // runs themselves
+    // and again with every runner read once
     db.Exec(QStringLiteral("delete from vrk_results_class where results_class_id >= 700035 and results_class_id < 700040"));
     runs.erase(std::remove_if(runs.begin(), runs.end(), [](const TRun& r) { return r.Id >= 700035 && r.Id < 700040; }),
                runs.end());
+    ExpectEveryRunShownByTheRule(db, runs);
+}
+
+// The board keeps the class's placed runs in standings order as the runs
+// change; after each kind of change every run still shows what the rule
+// gives from the runs as they now are.
+TEST(BoardStandingsTest, TheStandingsFollowRunsChangedAfterTheyWerePlaced)
+{
+    EventDb db;
+    std::vector<TRun> runs = LongClass(db);
+    const auto exec = [&](const char* Sql, const TArgs& Args = {}) { db.Exec(QString::fromLatin1(Sql), Args); };
+
+    // a long tie across the window's first row, and a faster time
+    exec("update vrk_results_class set time_sec = 3000, credit_penalty_sec = 0 "
+         "where results_class_id between 700010 and 700017");
+    for (qlonglong id = 700010; id <= 700017; ++id)
+        Find(runs, id)->Total = 3000;
+    exec("update vrk_results_class set time_sec = 1000, credit_penalty_sec = 0 where results_class_id = 700025");
+    Find(runs, 700025)->Total = 1000;
+    SCOPED_TRACE("times changed");
+    ExpectEveryRunShownByTheRule(db, runs);
+
+    // placed and no longer placed: a mispunch, a mended status, a run taken
+    // back to the check and accepted again, a run without a time
+    exec("update vrk_results_class set status = '3' where results_class_id = 700001");
+    Find(runs, 700001)->Placed = false;
+    exec("update vrk_results_class set status = '0' where results_class_id = 700006");
+    Find(runs, 700006)->Placed = true;
+    exec("update vrk_results_class set result_status = 'L' where results_class_id = 700002");
+    exec("update vrk_results_class set result_status = 'V' where results_class_id = 700002");
+    exec("update vrk_results_class set time_sec = 0 where results_class_id = 700004");
+    Find(runs, 700004)->Placed = false;
+    SCOPED_TRACE("statuses changed");
+    ExpectEveryRunShownByTheRule(db, runs);
+
+    // another runner's run: the person changes, and the better of the two
+    // runs lists the runner
+    exec("update vrk_results_class set person_id = 3008, person_name = 'Juoksija 3008' where results_class_id = 700009");
+    Find(runs, 700009)->Person = 3008;
+    Find(runs, 700009)->Name = NameOf(db, 700009);
+    exec("delete from vrk_results_class where results_class_id = 700012");
+    runs.erase(std::remove_if(runs.begin(), runs.end(), [](const TRun& r) { return r.Id == 700012; }), runs.end());
+    SCOPED_TRACE("person changed, run deleted");
+    ExpectEveryRunShownByTheRule(db, runs);
+
+    // class-courses: a run moved to another class leaves; a run that came
+    // before its class-course joins when the class-course comes; a whole
+    // class-course moved into the class brings its runs
+    exec("update vrk_results_class set class_course_id = 402 where results_class_id = 700013");
+    runs.erase(std::remove_if(runs.begin(), runs.end(), [](const TRun& r) { return r.Id == 700013; }), runs.end());
+    exec("insert into vrk_results_class (results_class_id, event_id, class_course_id, result_status, status, time_sec, "
+         "person_id, person_name, control_card) values (700100, 100, 405, 'V', '0', 1777, 4100, 'Juoksija 4100', '604100')");
+    exec("insert into vrk_results_class (results_class_id, event_id, class_course_id, result_status, status, time_sec, "
+         "person_id, person_name, control_card) values (700101, 100, 403, 'V', '0', 3000, 4101, 'Juoksija 4101', '604101')");
+    exec("insert into vrk_class_course (class_course_id, class_id, course_id) values (405, 301, 202)");
+    exec("update vrk_class_course set class_id = 301 where class_course_id = 403");
+    for (qlonglong id : {700100, 700101}) {
+        TRun r;
+        r.Id = id;
+        r.Person = id == 700100 ? 4100 : 4101;
+        r.Total = id == 700100 ? 1777 : 3000;
+        r.Name = NameOf(db, id);
+        runs.push_back(r);
+    }
+    SCOPED_TRACE("class-courses changed");
+    ExpectEveryRunShownByTheRule(db, runs);
+
+    // and the class-course gone again
+    exec("delete from vrk_class_course where class_course_id = 405");
+    runs.erase(std::remove_if(runs.begin(), runs.end(), [](const TRun& r) { return r.Id == 700100; }), runs.end());
+    exec("delete from vrk_results_class where results_class_id = 700100");
+    SCOPED_TRACE("class-course deleted");
     ExpectEveryRunShownByTheRule(db, runs);
 }
 

@@ -2,8 +2,10 @@
 // accepting each run) while the disk of its database fills up (a small tmpfs of the test's own holding the
 // database; the program folder, and with it the file of kept reads, is on
 // another disk). The desk stays open, says in Finnish that the disk is full,
-// keeps every read it could not store in "luennat_tallentamatta.txt", and
-// stores them once space is freed: no read is lost.
+// keeps every read it could not store in "luennat_tallentamatta.txt" (or,
+// when the disk refused a run's acceptance, shows that run in its dialog and
+// holds the cards put down meanwhile), and stores them once space is freed:
+// no read is lost.
 
 #include "resources/FinishDeskTexts.h"
 #include "resources/ProgramTexts.h"
@@ -21,7 +23,8 @@
 namespace {
 
 constexpr int kFirstCard = 620000;
-constexpr int kMaxReads = 60;
+// Enough reads to fill what the database file holds free inside as well.
+constexpr int kMaxReads = 200;
 // Read after the first refusal, while the disk is still full.
 constexpr int kReadsWhileFull = 2;
 
@@ -41,6 +44,15 @@ struct TDeskOnSmallDisk {
         S.Prepare(Path, FirstCard, kMaxReads);
     }
     bool Kept(int Card) { return S.Desk.DayLog().contains(txt::ChipReadKept.arg(Card)); }
+    bool Held(int Card) { return S.Desk.DayLog().contains(fdtxt::ReaderCardHeld + QString::number(Card)); }
+    bool DialogOpen() { return S.Desk.Driver.Windows().Text.contains(QStringLiteral("formResultsClass2\t")); }
+    // OK in the finish dialog (Space on the button), and the dialog done.
+    void PressOk()
+    {
+        ASSERT_TRUE(S.Desk.Driver.Key(QStringLiteral("formResultsClass2.btnOK"), QStringLiteral("Space")))
+            << S.Desk.Driver.LastError().toStdString();
+        EXPECT_TRUE(WaitFor([&] { return !DialogOpen(); }, 20000)) << S.Desk.DialogLog().toStdString();
+    }
     // The boxes shown tell the refusal (the card's store with the database's
     // words, or an acceptance the desk met with the full disk named), and
     // none is the unexpected error's or the question whether to close.
@@ -92,14 +104,15 @@ TEST(FullDiskProcess, TheDeskStaysOpenNamesTheFullDiskKeepsEveryReadAndStoresThe
     ASSERT_TRUE(s.Start()) << s.Error().toStdString();
     TProgramUnderTest& desk = s.Desk;
     const auto kept = [&](int Card) { return d.Kept(Card); };
+    const auto held = [&](int Card) { return d.Held(Card); };
 
     disk.FillLeaving(64 * 1024);
     int firstRefused = 0, card = kFirstCard;
     for (; card < kFirstCard + kMaxReads && desk.Running(); ++card) {
         s.Read(card);
-        ASSERT_TRUE(WaitFor([&] { return !desk.Running() || kept(card) || s.Finished(card); }, 30000))
-            << "card " << card << " neither stored nor kept";
-        if (firstRefused == 0 && kept(card))
+        ASSERT_TRUE(WaitFor([&] { return !desk.Running() || kept(card) || held(card) || s.Finished(card); }, 30000))
+            << "card " << card << " neither stored, kept nor held\n" << desk.DayLog().right(3000).toStdString();
+        if (firstRefused == 0 && (kept(card) || held(card)))
             firstRefused = card;
         if (firstRefused != 0 && card - firstRefused >= kReadsWhileFull)
             break;
@@ -107,18 +120,25 @@ TEST(FullDiskProcess, TheDeskStaysOpenNamesTheFullDiskKeepsEveryReadAndStoresThe
     ASSERT_TRUE(desk.Running()) << desk.DialogLog().toStdString() << desk.ErrorOutput().toStdString();
     ASSERT_NE(firstRefused, 0) << "the disk never filled";
     const int lastCard = card;
-    int keptReads = 0;
-    for (int c = firstRefused; c <= lastCard; ++c)
+    int keptReads = 0, heldReads = 0;
+    for (int c = firstRefused; c <= lastCard; ++c) {
         keptReads += kept(c) ? 1 : 0;
+        heldReads += held(c) ? 1 : 0;
+    }
     const QString keptFile = QString::fromUtf8(desk.Home.Read(QStringLiteral("luennat_tallentamatta.txt")));
     for (int c = firstRefused; c <= lastCard; ++c) {
         if (kept(c)) {
             EXPECT_TRUE(keptFile.contains(QStringLiteral("\"%1\"").arg(c))) << "card " << c << " not in the file";
         }
     }
+    // Cards are held only while a run the disk would not accept waits in
+    // its dialog.
+    EXPECT_EQ(heldReads != 0, d.DialogOpen());
     d.ExpectFullDiskNamedAndTheDeskOpen();
 
     disk.FreeSpace();
+    if (d.DialogOpen())
+        d.PressOk();
     int stored = 0;
     for (int c = firstRefused; c <= lastCard; ++c) {
         EXPECT_TRUE(WaitFor([&] { return !desk.Running() || s.Finished(c); }, 60000)) << "card " << c;
@@ -127,8 +147,8 @@ TEST(FullDiskProcess, TheDeskStaysOpenNamesTheFullDiskKeepsEveryReadAndStoresThe
     EXPECT_TRUE(WaitFor([&] { return !QFile::exists(desk.Home.File(QStringLiteral("luennat_tallentamatta.txt"))); }, 10000));
     ASSERT_TRUE(desk.Running()) << desk.DialogLog().toStdString();
     ASSERT_TRUE(desk.QuitAndWait()) << desk.LastError().toStdString();
-    std::printf("[ figure ] %d reads, %d kept on the full disk, %d of them stored after space was freed\n",
-                lastCard - kFirstCard + 1, keptReads, stored);
+    std::printf("[ figure ] %d reads, %d kept and %d held on the full disk, %d stored after space was freed\n",
+                lastCard - kFirstCard + 1, keptReads, heldReads, stored);
     EXPECT_EQ(stored, lastCard - firstRefused + 1);
     d.ExpectEveryCardOnceAccepted(kFirstCard, lastCard);
 }
@@ -149,10 +169,9 @@ TEST(FullDiskProcess, AtAnOperatorsDeskTheRefusedReadOrAcceptanceIsNamedAndDoneO
     ASSERT_TRUE(s.Start(false)) << s.Error().toStdString();
     TProgramUnderTest& desk = s.Desk;
     TDriverClient& drv = desk.Driver;
-    const QString dialog = QStringLiteral("formResultsClass2");
-    const QString ok = dialog + QStringLiteral(".btnOK");
+    const QString ok = QStringLiteral("formResultsClass2.btnOK");
     const QString full = txt::DbCauseDiskFull.arg(d.Path);
-    const auto dialogOpen = [&] { return drv.Windows().Text.contains(dialog + QLatin1Char('\t')); };
+    const auto dialogOpen = [&] { return d.DialogOpen(); };
 
     d.Disk.FillLeaving(64 * 1024);
     int card = kFirst;
@@ -179,8 +198,7 @@ TEST(FullDiskProcess, AtAnOperatorsDeskTheRefusedReadOrAcceptanceIsNamedAndDoneO
     // The refused run waits in its dialog, or the kept read comes back into
     // one by itself: OK, now that there is room.
     ASSERT_TRUE(WaitFor(dialogOpen, 60000)) << desk.DayLog().toStdString();
-    ASSERT_TRUE(drv.Key(ok, QStringLiteral("Space"))) << drv.LastError().toStdString();
-    EXPECT_TRUE(WaitFor([&] { return !dialogOpen(); }, 20000)) << desk.DialogLog().toStdString();
+    d.PressOk();
     ASSERT_TRUE(desk.Running());
     ASSERT_TRUE(desk.QuitAndWait()) << desk.LastError().toStdString();
     d.ExpectEveryCardOnceAccepted(kFirst, card);
