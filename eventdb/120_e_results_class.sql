@@ -80,7 +80,7 @@ BEGIN
     OUT_RANK = W_FROM;
   ELSE
     SELECT COUNT(DISTINCT P.RUNNER_ID) + 1
-      FROM VRK_CLASS_COURSE C JOIN VRK_CLASS_PLACINGS P ON P.CLASS_COURSE_ID = C.CLASS_COURSE_ID
+      FROM VRK_CLASS_COURSE C JOIN VRK_CLASS_PLACINGS P ON P.CLASS_COURSE_ID = C.CLASS_COURSE_ID + 0
      WHERE C.CLASS_ID = :IN_CLASS_ID AND P.TOTAL_SEC < :FIRST_TOTAL AND P.EVENT_ID = :IN_EVENT_ID
       INTO :OUT_RANK;
 
@@ -537,10 +537,11 @@ BEGIN
     IF (MY_RUN IS NOT NULL) THEN
     BEGIN
       /* a runner stands before this one exactly when any of the runner's
-         runs does (the runner's listed run is the first of them) */
+         runs does (the runner's listed run is the first of them); the
+         class's class-courses lead to their rows (+ 0), not the other way */
       SELECT COUNT(DISTINCT IIF(P.TOTAL_SEC < :MY_BEST, P.RUNNER_ID, NULL)),
              COUNT(DISTINCT IIF(P.TOTAL_SEC < :MY_BEST OR P.RESULTS_CLASS_ID < :MY_RUN, P.RUNNER_ID, NULL)) + 1
-        FROM VRK_CLASS_COURSE C JOIN VRK_CLASS_PLACINGS P ON P.CLASS_COURSE_ID = C.CLASS_COURSE_ID
+        FROM VRK_CLASS_COURSE C JOIN VRK_CLASS_PLACINGS P ON P.CLASS_COURSE_ID = C.CLASS_COURSE_ID + 0
        WHERE C.CLASS_ID = :CLASS_ID AND P.TOTAL_SEC <= :MY_BEST AND P.EVENT_ID = :EV
         INTO :RANK_NO, :MY_ROW;
       IF (MY_PLACED = 1) THEN OUT_SIJA = (RANK_NO + 1) || '.';
