@@ -317,6 +317,12 @@ TEST(BoardStandingsTest, StoresOfTwoDesksAtTheSameMomentListEachRunnerOnceAndWai
     ExpectEveryRunShownByTheRule(db, runs);
 }
 
+QString ScriptText(const QString& Path)
+{
+    QFile f(QStringLiteral(SORVEX_SOURCE_DIR "/") + Path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
 // An event file from before the placings gets them when the program's
 // upgrade runs the script over it, and the script run again changes nothing.
 TEST(BoardStandingsTest, TheUpgradeWritesThePlacingsOfAnOlderEventFile)
@@ -324,19 +330,12 @@ TEST(BoardStandingsTest, TheUpgradeWritesThePlacingsOfAnOlderEventFile)
     EventDb db;
     std::vector<TRun> runs = LongClass(db);
     db.Exec(QStringLiteral("delete from vrk_class_placings"));
-    QFile f(QStringLiteral(SORVEX_SOURCE_DIR "/eventdb/117_class_placings.sql"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString script = QString::fromUtf8(f.readAll());
+    const QString script = ScriptText(QStringLiteral("eventdb/117_class_placings.sql"));
+    ASSERT_FALSE(script.isEmpty());
     db.Script(script);
     ExpectEveryRunShownByTheRule(db, runs);
     db.Script(script);
     ExpectEveryRunShownByTheRule(db, runs);
-}
-
-QString ScriptText(const QString& Path)
-{
-    QFile f(QStringLiteral(SORVEX_SOURCE_DIR "/") + Path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 // A file whose placings an earlier version kept by class, with the listed
