@@ -7,8 +7,11 @@
 
 #include "tests/eventdb/EventDbFixture.h"
 
+#include "platform/database/FbQuery.h"
+
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QStringList>
 #include <algorithm>
 
@@ -225,6 +228,143 @@ TEST(BoardStandingsTest, TheStandingsFollowRunsChangedAfterTheyWerePlaced)
     runs.erase(std::remove_if(runs.begin(), runs.end(), [](const TRun& r) { return r.Id == 700100; }), runs.end());
     exec("delete from vrk_results_class where results_class_id = 700100");
     SCOPED_TRACE("class-course deleted");
+    ExpectEveryRunShownByTheRule(db, runs);
+}
+
+// A desk of its own (its own connection and transaction, waiting for a
+// locked row as the program's do): what it stores stays its own until it
+// commits, as a desk's store does.
+class TDesk {
+public:
+    explicit TDesk(EventDb& Db)
+    {
+        FCon.DatabaseName = Db.Connection().DatabaseName;
+        FCon.Open();
+        FTr.SetConnection(&FCon);
+    }
+    void Exec(const char* Sql, const TArgs& Args = {})
+    {
+        TFbQuery q;
+        q.SetConnection(&FCon);
+        q.SetTransaction(&FTr);
+        q.SQL().Add(QString::fromLatin1(Sql));
+        for (const auto& [name, value] : Args)
+            q.ParamByName(name).SetValue(value);
+        q.ExecSQL();
+    }
+    void Commit() { FTr.Commit(); }
+
+private:
+    TFbConnection FCon;
+    TFbTransaction FTr;
+};
+
+const char* const kStoreRun =
+    "insert into vrk_results_class (results_class_id, event_id, class_course_id, result_status, status, time_sec, "
+    "person_id, person_name, control_card) values (:id, 100, :cc, 'V', '0', :t, :person, :name, :card)";
+
+TArgs RunArgs(qlonglong Id, qlonglong ClassCourse, int Total, qlonglong Person)
+{
+    return {{"ID", Id}, {"CC", ClassCourse}, {"T", Total}, {"PERSON", Person},
+            {"NAME", QStringLiteral("Juoksija %1").arg(Person)}, {"CARD", QString::number(Id - 100000)}};
+}
+
+// Two desks store at the same moment, neither seeing the other's store until
+// both have committed: a runner with runs from both is listed once, at the
+// best run, and no desk's store waits for the other's.
+TEST(BoardStandingsTest, StoresOfTwoDesksAtTheSameMomentListEachRunnerOnceAndWaitForNoOne)
+{
+    EventDb db;
+    std::vector<TRun> runs = LongClass(db);
+    const auto add = [&](qlonglong Id, qlonglong Person, int Total) {
+        TRun r;
+        r.Id = Id;
+        r.Person = Person;
+        r.Total = Total;
+        runs.push_back(r);
+    };
+    // runners placed before the desks begin
+    db.Exec(QString::fromLatin1(kStoreRun), RunArgs(700203, 401, 1900, 5002));
+    add(700203, 5002, 1900);
+    db.Exec(QString::fromLatin1(kStoreRun), RunArgs(700205, 401, 2500, 5003));
+    add(700205, 5003, 2500);
+
+    TDesk one(db), two(db);
+    // a new runner read at both desks
+    EXPECT_NO_THROW(one.Exec(kStoreRun, RunArgs(700201, 401, 2000, 5001)));
+    EXPECT_NO_THROW(two.Exec(kStoreRun, RunArgs(700202, 401, 2100, 5001)));
+    add(700201, 5001, 2000);
+    add(700202, 5001, 2100);
+    // the runner's placed run mispunched at one desk, a slower run stored at the other
+    EXPECT_NO_THROW(one.Exec("update vrk_results_class set status = '3' where results_class_id = 700203"));
+    EXPECT_NO_THROW(two.Exec(kStoreRun, RunArgs(700204, 401, 2200, 5002)));
+    Find(runs, 700203)->Placed = false;
+    add(700204, 5002, 2200);
+    // a placed runner beaten at both desks
+    EXPECT_NO_THROW(one.Exec(kStoreRun, RunArgs(700206, 401, 1800, 5003)));
+    EXPECT_NO_THROW(two.Exec(kStoreRun, RunArgs(700207, 401, 2000, 5003)));
+    add(700206, 5003, 1800);
+    add(700207, 5003, 2000);
+    // a class-course moved into the class (the web sync) while a run on it is stored
+    EXPECT_NO_THROW(one.Exec("update vrk_class_course set class_id = 301 where class_course_id = 403"));
+    EXPECT_NO_THROW(two.Exec(kStoreRun, RunArgs(700208, 403, 1700, 5004)));
+    add(700208, 5004, 1700);
+    one.Commit();
+    two.Commit();
+
+    for (TRun& r : runs)
+        r.Name = NameOf(db, r.Id);
+    ExpectEveryRunShownByTheRule(db, runs);
+}
+
+QString ScriptText(const QString& Path)
+{
+    QFile f(QStringLiteral(SORVEX_SOURCE_DIR "/") + Path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// An event file from before the placings gets them when the program's
+// upgrade runs the script over it, and the script run again changes nothing.
+TEST(BoardStandingsTest, TheUpgradeWritesThePlacingsOfAnOlderEventFile)
+{
+    EventDb db;
+    std::vector<TRun> runs = LongClass(db);
+    db.Exec(QStringLiteral("delete from vrk_class_placings"));
+    const QString script = ScriptText(QStringLiteral("eventdb/117_class_placings.sql"));
+    ASSERT_FALSE(script.isEmpty());
+    db.Script(script);
+    ExpectEveryRunShownByTheRule(db, runs);
+    db.Script(script);
+    ExpectEveryRunShownByTheRule(db, runs);
+}
+
+// A file whose placings an earlier version kept by class, with the listed
+// run marked: the upgrade makes them the runs' own rows, the board shows the
+// standings, and the rows follow the runs and class-courses as they change.
+TEST(BoardStandingsTest, TheUpgradeTakesPlacingsKeptByClassWithTheListedRunMarked)
+{
+    EventDb db;
+    std::vector<TRun> runs = LongClass(db);
+    for (const char* drop : {"DROP PACKAGE BODY E_RESULTS_CLASS", "DROP PROCEDURE VRK_CLASS_SHOWN_ROWS",
+                             "DROP PROCEDURE VRK_CLASS_LISTED", "DROP FUNCTION VRK_RUN_LISTED",
+                             "DROP TRIGGER VRK_RESULTS_CLASS_PLACINGS", "DROP TABLE VRK_CLASS_PLACINGS"})
+        db.Exec(QString::fromLatin1(drop));
+    const QString marked = ScriptText(QStringLiteral("tests/eventdb/class_placings_marked.sql"));
+    ASSERT_FALSE(marked.isEmpty());
+    db.Script(marked);
+    ASSERT_EQ(db.Value(QStringLiteral("select count(*) from vrk_class_placings where listed = 1")).toInt(), 33);
+
+    for (const char* script : {"eventdb/117_class_placings.sql", "eventdb/120_e_results_class.sql"}) {
+        const QString text = ScriptText(QString::fromLatin1(script));
+        ASSERT_FALSE(text.isEmpty());
+        ASSERT_NO_THROW(db.Script(text)) << script;
+    }
+    ExpectEveryRunShownByTheRule(db, runs);
+
+    db.Exec(QStringLiteral("update vrk_class_course set class_id = 301 where class_course_id = 403"));
+    db.Exec(QStringLiteral("update vrk_results_class set time_sec = 1000, credit_penalty_sec = 0 "
+                           "where results_class_id = 700025"));
+    Find(runs, 700025)->Total = 1000;
     ExpectEveryRunShownByTheRule(db, runs);
 }
 

@@ -77,6 +77,25 @@ struct TDeskOnSmallDisk {
                   LastCard - FirstCard + 1);
         // No card twice: the reads went into the runners' check-ins.
         EXPECT_EQ(ValueOf(S.Login, runs.arg(QStringLiteral("*")).arg(FirstCard)).toInt(), kMaxReads);
+        ExpectThePlacingsToSayWhatTheRunsSay();
+    }
+    // The result board's placings after the refused writes: each placed run
+    // (none at the operator's desk, whose runs are mispunched) has its row
+    // with its class-course, runner and total, and no row more.
+    void ExpectThePlacingsToSayWhatTheRunsSay()
+    {
+        const QString placed = QStringLiteral(
+            " R.EVENT_ID = 100 and R.RESULT_STATUS = 'V' and coalesce(R.STATUS, '0') = '0' and R.TIME_SEC > 0");
+        const int runs = ValueOf(S.Login, QStringLiteral("select count(*) from VRK_RESULTS_CLASS R where") + placed).toInt();
+        EXPECT_EQ(ValueOf(S.Login, QStringLiteral("select count(*) from VRK_CLASS_PLACINGS P "
+                                                  "join VRK_RESULTS_CLASS R on R.RESULTS_CLASS_ID = P.RESULTS_CLASS_ID "
+                                                  "where P.CLASS_COURSE_ID = R.CLASS_COURSE_ID "
+                                                  "and P.RUNNER_ID = iif(R.PERSON_ID > 0, R.PERSON_ID, -R.RESULTS_CLASS_ID) "
+                                                  "and P.TOTAL_SEC = coalesce(R.TIME_SEC, 0) + coalesce(R.CREDIT_PENALTY_SEC, 0) "
+                                                  "and") + placed)
+                      .toInt(),
+                  runs);
+        EXPECT_EQ(ValueOf(S.Login, QStringLiteral("select count(*) from VRK_CLASS_PLACINGS where EVENT_ID = 100")).toInt(), runs);
     }
     TSmallDisk Disk;
     QString Path;
