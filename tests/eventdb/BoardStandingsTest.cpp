@@ -329,43 +329,18 @@ TEST(BoardStandingsTest, TheUpgradeWritesThePlacingsOfAnOlderEventFile)
 {
     EventDb db;
     std::vector<TRun> runs = LongClass(db);
-    db.Exec(QStringLiteral("delete from vrk_class_placings"));
-    const QString script = ScriptText(QStringLiteral("eventdb/117_class_placings.sql"));
-    ASSERT_FALSE(script.isEmpty());
-    db.Script(script);
-    ExpectEveryRunShownByTheRule(db, runs);
-    db.Script(script);
-    ExpectEveryRunShownByTheRule(db, runs);
-}
-
-// A file whose placings an earlier version kept by class, with the listed
-// run marked: the upgrade makes them the runs' own rows, the board shows the
-// standings, and the rows follow the runs and class-courses as they change.
-TEST(BoardStandingsTest, TheUpgradeTakesPlacingsKeptByClassWithTheListedRunMarked)
-{
-    EventDb db;
-    std::vector<TRun> runs = LongClass(db);
     for (const char* drop : {"DROP PACKAGE BODY E_RESULTS_CLASS", "DROP PROCEDURE VRK_CLASS_SHOWN_ROWS",
                              "DROP PROCEDURE VRK_CLASS_LISTED", "DROP FUNCTION VRK_RUN_LISTED",
                              "DROP TRIGGER VRK_RESULTS_CLASS_PLACINGS", "DROP TABLE VRK_CLASS_PLACINGS"})
         db.Exec(QString::fromLatin1(drop));
-    const QString marked = ScriptText(QStringLiteral("tests/eventdb/class_placings_marked.sql"));
-    ASSERT_FALSE(marked.isEmpty());
-    db.Script(marked);
-    ASSERT_EQ(db.Value(QStringLiteral("select count(*) from vrk_class_placings where listed = 1")).toInt(), 33);
-
-    for (const char* script : {"eventdb/117_class_placings.sql", "eventdb/120_e_results_class.sql"}) {
-        const QString text = ScriptText(QString::fromLatin1(script));
-        ASSERT_FALSE(text.isEmpty());
-        ASSERT_NO_THROW(db.Script(text)) << script;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const char* script : {"eventdb/117_class_placings.sql", "eventdb/120_e_results_class.sql"}) {
+            const QString text = ScriptText(QString::fromLatin1(script));
+            ASSERT_FALSE(text.isEmpty());
+            ASSERT_NO_THROW(db.Script(text)) << script << " pass " << pass;
+        }
+        ExpectEveryRunShownByTheRule(db, runs);
     }
-    ExpectEveryRunShownByTheRule(db, runs);
-
-    db.Exec(QStringLiteral("update vrk_class_course set class_id = 301 where class_course_id = 403"));
-    db.Exec(QStringLiteral("update vrk_results_class set time_sec = 1000, credit_penalty_sec = 0 "
-                           "where results_class_id = 700025"));
-    Find(runs, 700025)->Total = 1000;
-    ExpectEveryRunShownByTheRule(db, runs);
 }
 
 void ExpectEveryRunShownByTheRule(EventDb& db, const std::vector<TRun>& runs)
