@@ -23,29 +23,39 @@ SET TERM ^ ;
 
 /* The rows the result board shows of a class's standings (VRK_CLASS_LISTED,
    117_class_placings.sql, gives them in order, a runner once): the top 13,
-   or, for a runner placed lower (IN_MY_ROW, with IN_MY_BEST and IN_MY_RUN
-   its listed run), the top 3 and ten rows around the runner. Each row with
-   its place (equal totals share one). Only the rows shown and their
-   neighbours are read, however long the class. */
-CREATE OR ALTER PROCEDURE VRK_CLASS_SHOWN_ROWS (IN_EVENT_ID BIGINT, IN_CLASS_ID BIGINT, IN_MY_ROW INTEGER,
+   or, for a runner placed lower (IN_MY_BEST and IN_MY_RUN its listed run;
+   IN_MY_RUN null for a runner not placed), the top 3 and ten rows around the
+   runner. Each row with its place (equal totals share one): one more than
+   the runners with a better total. Only the rows shown and their neighbours
+   are read, and the runners counted for a place are those with a better
+   total, never the runners tied with it, however long the class. */
+CREATE OR ALTER PROCEDURE VRK_CLASS_SHOWN_ROWS (IN_EVENT_ID BIGINT, IN_CLASS_ID BIGINT,
   IN_MY_BEST NUMERIC(18,2), IN_MY_RUN BIGINT)
 RETURNS (OUT_RANK INTEGER, OUT_TOTAL NUMERIC(18,2), OUT_RUN BIGINT)
 AS
   DECLARE RN INTEGER;
   DECLARE PREV_TOTAL NUMERIC(18,2);
   DECLARE AFTER_ME INTEGER;
-  DECLARE W_FROM INTEGER;
-  DECLARE W_TO INTEGER;
   DECLARE BACK INTEGER;
   DECLARE FIRST_TOTAL NUMERIC(18,2);
   DECLARE FIRST_RUN BIGINT;
+  DECLARE FIRST_PLACE INTEGER;
+  DECLARE TIES_BEFORE INTEGER;
   DECLARE TOTAL NUMERIC(18,2);
   DECLARE RUN BIGINT;
   DECLARE GOT INTEGER;
+  DECLARE IN_TOP SMALLINT;
 BEGIN
+  /* the runner among the first 13 rows (fewer than 13 before it) */
+  IN_TOP = 1;
+  IF (IN_MY_RUN IS NOT NULL) THEN
+    SELECT IIF(COUNT(*) < 13, 1, 0)
+      FROM (SELECT FIRST 13 S.OUT_RUN FROM VRK_CLASS_LISTED(:IN_EVENT_ID, :IN_CLASS_ID, :IN_MY_BEST, :IN_MY_RUN, 1) S) A
+      INTO :IN_TOP;
+
   /* the top rows */
   RN = 0; PREV_TOTAL = NULL;
-  FOR SELECT FIRST (IIF(:IN_MY_ROW <= 13, 13, 3)) S.OUT_TOTAL, S.OUT_RUN
+  FOR SELECT FIRST (IIF(:IN_TOP = 1, 13, 3)) S.OUT_TOTAL, S.OUT_RUN
         FROM VRK_CLASS_LISTED(:IN_EVENT_ID, :IN_CLASS_ID, -1, 0, 0) S INTO :OUT_TOTAL, :OUT_RUN DO
   BEGIN
     RN = RN + 1;
@@ -53,46 +63,53 @@ BEGIN
     PREV_TOTAL = OUT_TOTAL;
     SUSPEND;
   END
-  IF (IN_MY_ROW <= 13) THEN EXIT;
+  IF (IN_TOP = 1) THEN EXIT;
 
   /* the window: five rows before the runner and four after, moved up when
-     fewer follow, never into the top three */
+     fewer follow (with 13 rows before the runner it stays below the top
+     three) */
   SELECT COUNT(*) FROM (SELECT FIRST 4 S.OUT_RUN FROM VRK_CLASS_LISTED(:IN_EVENT_ID, :IN_CLASS_ID, :IN_MY_BEST,
                                                                        :IN_MY_RUN, 0) S) A
     INTO :AFTER_ME;
-  W_FROM = IN_MY_ROW - 5 - (4 - AFTER_ME);
-  W_TO = IN_MY_ROW + AFTER_ME;
-  IF (W_FROM < 4) THEN W_FROM = 4;
-
-  /* back from the runner to the window's first row, and the row before it:
-     the first row's place is its own row number unless the row before has
-     the same total */
-  BACK = IN_MY_ROW - W_FROM;
-  FIRST_TOTAL = IN_MY_BEST; FIRST_RUN = IN_MY_RUN; PREV_TOTAL = NULL; GOT = 0;
-  FOR SELECT FIRST (:BACK + 1) S.OUT_TOTAL, S.OUT_RUN
+  BACK = 9 - AFTER_ME;
+  FIRST_TOTAL = IN_MY_BEST; FIRST_RUN = IN_MY_RUN; GOT = 0;
+  FOR SELECT FIRST (:BACK) S.OUT_TOTAL, S.OUT_RUN
         FROM VRK_CLASS_LISTED(:IN_EVENT_ID, :IN_CLASS_ID, :IN_MY_BEST, :IN_MY_RUN, 1) S INTO :TOTAL, :RUN DO
   BEGIN
     GOT = GOT + 1;
     IF (GOT = BACK) THEN BEGIN FIRST_TOTAL = TOTAL; FIRST_RUN = RUN; END
-    IF (GOT = BACK + 1) THEN PREV_TOTAL = TOTAL;
   END
-  IF (PREV_TOTAL < FIRST_TOTAL) THEN
-    OUT_RANK = W_FROM;
-  ELSE
-    SELECT COUNT(DISTINCT P.RUNNER_ID) + 1
-      FROM VRK_CLASS_COURSE C JOIN VRK_CLASS_PLACINGS P ON P.CLASS_COURSE_ID = C.CLASS_COURSE_ID + 0
-     WHERE C.CLASS_ID = :IN_CLASS_ID AND P.TOTAL_SEC < :FIRST_TOTAL AND P.EVENT_ID = :IN_EVENT_ID
-      INTO :OUT_RANK;
 
-  /* forward from the window's first row */
-  RN = W_FROM; OUT_TOTAL = FIRST_TOTAL; OUT_RUN = FIRST_RUN;
+  SELECT COUNT(DISTINCT P.RUNNER_ID) + 1
+    FROM VRK_CLASS_COURSE C JOIN VRK_CLASS_PLACINGS P ON P.CLASS_COURSE_ID = C.CLASS_COURSE_ID + 0
+   WHERE C.CLASS_ID = :IN_CLASS_ID AND P.TOTAL_SEC < :FIRST_TOTAL AND P.EVENT_ID = :IN_EVENT_ID
+    INTO :FIRST_PLACE;
+  OUT_RANK = FIRST_PLACE; OUT_TOTAL = FIRST_TOTAL; OUT_RUN = FIRST_RUN;
   SUSPEND;
-  PREV_TOTAL = FIRST_TOTAL;
-  FOR SELECT FIRST (:W_TO - :W_FROM) S.OUT_TOTAL, S.OUT_RUN
+
+  /* forward from the window's first row: a new total's place is its row
+     number, which takes the rows of the first row's total before the window;
+     they are counted only when a new total follows */
+  RN = NULL; GOT = 0; PREV_TOTAL = FIRST_TOTAL;
+  FOR SELECT FIRST 9 S.OUT_TOTAL, S.OUT_RUN
         FROM VRK_CLASS_LISTED(:IN_EVENT_ID, :IN_CLASS_ID, :FIRST_TOTAL, :FIRST_RUN, 0) S INTO :OUT_TOTAL, :OUT_RUN DO
   BEGIN
-    RN = RN + 1;
-    IF (OUT_TOTAL <> PREV_TOTAL) THEN OUT_RANK = RN;
+    GOT = GOT + 1;
+    IF (RN IS NOT NULL) THEN RN = RN + 1;
+    IF (OUT_TOTAL <> PREV_TOTAL) THEN
+    BEGIN
+      IF (RN IS NULL) THEN
+      BEGIN
+        SELECT COUNT(*)
+          FROM VRK_CLASS_COURSE C JOIN VRK_CLASS_PLACINGS P ON P.CLASS_COURSE_ID = C.CLASS_COURSE_ID + 0
+         WHERE C.CLASS_ID = :IN_CLASS_ID AND P.TOTAL_SEC = :FIRST_TOTAL AND P.RESULTS_CLASS_ID < :FIRST_RUN
+           AND P.EVENT_ID = :IN_EVENT_ID
+           AND VRK_RUN_LISTED(:IN_EVENT_ID, :IN_CLASS_ID, P.RUNNER_ID, P.TOTAL_SEC, P.RESULTS_CLASS_ID) = 1
+          INTO :TIES_BEFORE;
+        RN = FIRST_PLACE + TIES_BEFORE + GOT;
+      END
+      OUT_RANK = RN;
+    END
     PREV_TOTAL = OUT_TOTAL;
     SUSPEND;
   END
@@ -470,7 +487,6 @@ BEGIN
     DECLARE RS VARCHAR(2);
     DECLARE ST VARCHAR(3);
     DECLARE TSEC NUMERIC(18,2);
-    DECLARE MY_ROW INTEGER;
     DECLARE RANK_NO INTEGER;
     DECLARE WIN_TOTAL NUMERIC(18,2);
     DECLARE TOTAL NUMERIC(18,2);
@@ -525,9 +541,9 @@ BEGIN
     MY_PLACED = IIF(RS = 'V' AND ST = '0' AND TSEC > 0 AND CLASS_ID IS NOT NULL, 1, 0);
     IF (CLASS_ID IS NULL) THEN BEGIN SUSPEND; EXIT; END
 
-    /* The runner's row: the runner's listed run (a runner's best run stands
-       for the other runs too), and how many listed runs come before it. */
-    MY_ROW = 0; MY_RUN = NULL;
+    /* The runner's listed run (a runner's best run stands for the other runs
+       too), and the runner's place. */
+    MY_RUN = NULL;
     SELECT FIRST 1 P.RESULTS_CLASS_ID, P.TOTAL_SEC
       FROM VRK_CLASS_PLACINGS P JOIN VRK_CLASS_COURSE C ON C.CLASS_COURSE_ID = P.CLASS_COURSE_ID + 0
      WHERE P.RUNNER_ID = IIF(:MY_PERSON > 0, :MY_PERSON, -:IN_RESULTS_CLASS_ID) AND P.EVENT_ID = :EV
@@ -536,19 +552,19 @@ BEGIN
       INTO :MY_RUN, :MY_BEST;
     IF (MY_RUN IS NOT NULL) THEN
     BEGIN
-      /* a runner stands before this one exactly when any of the runner's
-         runs does (the runner's listed run is the first of them); the
-         class's class-courses lead to their rows (+ 0), not the other way */
-      SELECT COUNT(DISTINCT IIF(P.TOTAL_SEC < :MY_BEST, P.RUNNER_ID, NULL)),
-             COUNT(DISTINCT IIF(P.TOTAL_SEC < :MY_BEST OR P.RESULTS_CLASS_ID < :MY_RUN, P.RUNNER_ID, NULL)) + 1
+      /* the runners with a better total: a runner stands before this one
+         exactly when any of the runner's runs is faster (the runner's listed
+         run is the first of them); the class's class-courses lead to their
+         rows (+ 0), not the other way */
+      SELECT COUNT(DISTINCT P.RUNNER_ID)
         FROM VRK_CLASS_COURSE C JOIN VRK_CLASS_PLACINGS P ON P.CLASS_COURSE_ID = C.CLASS_COURSE_ID + 0
-       WHERE C.CLASS_ID = :CLASS_ID AND P.TOTAL_SEC <= :MY_BEST AND P.EVENT_ID = :EV
-        INTO :RANK_NO, :MY_ROW;
+       WHERE C.CLASS_ID = :CLASS_ID AND P.TOTAL_SEC < :MY_BEST AND P.EVENT_ID = :EV
+        INTO :RANK_NO;
       IF (MY_PLACED = 1) THEN OUT_SIJA = (RANK_NO + 1) || '.';
     END
 
     SLOT = 0; WIN_TOTAL = NULL;
-    FOR SELECT S.OUT_RANK, S.OUT_TOTAL, S.OUT_RUN FROM VRK_CLASS_SHOWN_ROWS(:EV, :CLASS_ID, :MY_ROW, :MY_BEST, :MY_RUN) S
+    FOR SELECT S.OUT_RANK, S.OUT_TOTAL, S.OUT_RUN FROM VRK_CLASS_SHOWN_ROWS(:EV, :CLASS_ID, :MY_BEST, :MY_RUN) S
           INTO :RANK_NO, :TOTAL, :RUN DO
     BEGIN
       IF (WIN_TOTAL IS NULL) THEN WIN_TOTAL = TOTAL;
