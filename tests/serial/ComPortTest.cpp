@@ -12,6 +12,7 @@
 #include "tests/serial/PortEventLoop.h"
 #include "tests/support/PtyPair.h"
 
+#include <QFileInfo>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <chrono>
@@ -136,9 +137,13 @@ TEST_F(ComPort, ClosingTheFarEndMidFrameIsSurvivedAndShownInABox)
     EXPECT_TRUE(port->Open());
     port->SetOpen(false);
     EXPECT_FALSE(port->Open());
-    // The device is gone: opening it again fails and leaves the port closed.
-    EXPECT_THROW(port->SetOpen(true), EBadId);
-    EXPECT_FALSE(port->Open());
+    // The device is gone: opening it again fails and leaves the port closed
+    // (unless another program's pseudo-terminal has taken the freed name
+    // meanwhile, as tests running side by side do).
+    if (!QFileInfo::exists(pty.NearPath())) {
+        EXPECT_THROW(port->SetOpen(true), EBadId);
+        EXPECT_FALSE(port->Open());
+    }
     // A device there again under the port's path is opened by the next use.
     PtyPair again;
     port->SetComPath(again.NearPath());
