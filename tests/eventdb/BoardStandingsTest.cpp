@@ -317,6 +317,62 @@ TEST(BoardStandingsTest, StoresOfTwoDesksAtTheSameMomentListEachRunnerOnceAndWai
     ExpectEveryRunShownByTheRule(db, runs);
 }
 
+// Long ties: a tie that starts inside the top three and runs past the
+// window's first row with new totals following inside the window, a runner
+// whose slower run has that tied total, and then the whole class tied; on
+// one class-course and on two.
+TEST(BoardStandingsTest, ATieReachingFromTheTopThreeIntoTheWindowSharesItsPlace)
+{
+    EventDb db;
+    std::vector<TRun> runs;
+    const auto store = [&](qlonglong Id, qlonglong ClassCourse, int Total, qlonglong Person) {
+        db.Exec(QString::fromLatin1(kStoreRun), RunArgs(Id, ClassCourse, Total, Person));
+        TRun r;
+        r.Id = Id;
+        r.Person = Person;
+        r.Total = Total;
+        runs.push_back(r);
+    };
+    const auto named = [&] {
+        for (TRun& r : runs)
+            r.Name = NameOf(db, r.Id);
+    };
+    store(710001, 401, 1900, 6001);
+    store(710002, 401, 1900, 0);
+    store(709001, 401, 2000, 6001);  // the first runner's slower run, before the tie's runs
+    for (int i = 0; i < 16; ++i)
+        store(710010 + i, 401, 2000, i % 5 == 2 ? 0 : 6010 + i);
+    store(710090, 401, 2000, 6011);  // a runner read twice with the same total
+    for (int i = 0; i < 14; ++i)
+        store(710100 + i, 401, 2100 + i / 2 * 30, 6100 + i);
+    named();
+    SCOPED_TRACE("tie from the top three into the window");
+    ExpectEveryRunShownByTheRule(db, runs);
+
+    // runs on a second class-course of the class, in the tie and after it
+    for (int i = 0; i < 6; ++i) {
+        db.Exec(QString::fromLatin1(kStoreRun), RunArgs(710200 + i, 403, i < 3 ? 2000 : 2115 + i, 6200 + i));
+    }
+    db.Exec(QStringLiteral("update vrk_class_course set class_id = 301 where class_course_id = 403"));
+    for (int i = 0; i < 6; ++i) {
+        TRun r;
+        r.Id = 710200 + i;
+        r.Person = 6200 + i;
+        r.Total = i < 3 ? 2000 : 2115 + i;
+        runs.push_back(r);
+    }
+    named();
+    SCOPED_TRACE("two class-courses");
+    ExpectEveryRunShownByTheRule(db, runs);
+
+    // the whole class tied
+    db.Exec(QStringLiteral("update vrk_results_class set time_sec = 2000 where event_id = 100"));
+    for (TRun& r : runs)
+        r.Total = 2000;
+    SCOPED_TRACE("the whole class tied");
+    ExpectEveryRunShownByTheRule(db, runs);
+}
+
 QString ScriptText(const QString& Path)
 {
     QFile f(QStringLiteral(SORVEX_SOURCE_DIR "/") + Path);
