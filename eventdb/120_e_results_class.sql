@@ -28,7 +28,8 @@ SET TERM ^ ;
    runner. Each row with its place (equal totals share one): one more than
    the runners with a better total. Only the rows shown and their neighbours
    are read, and the runners counted for a place are those with a better
-   total, never the runners tied with it, however long the class. */
+   total; the rows tied before the window are counted only when a new total
+   follows in it. */
 CREATE OR ALTER PROCEDURE VRK_CLASS_SHOWN_ROWS (IN_EVENT_ID BIGINT, IN_CLASS_ID BIGINT,
   IN_MY_BEST NUMERIC(18,2), IN_MY_RUN BIGINT)
 RETURNS (OUT_RANK INTEGER, OUT_TOTAL NUMERIC(18,2), OUT_RUN BIGINT)
