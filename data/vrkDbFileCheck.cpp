@@ -164,17 +164,6 @@ void TDbFileCheck::Run(const QString& Path, const QString& UserName)
         FCopyFolder = folder;
         FOnOriginal = copy.isEmpty();
     }
-    // The desk may open the file only once the validation's process is
-    // started: a child forked while the engine opens the file holds the
-    // engine's descriptor, and with it the file's lock, until it runs the
-    // validation, and the desk's open is refused as "already opened".
-    const auto mayOpen = [this] {
-        {
-            std::lock_guard<std::mutex> guard(FLock);
-            FCopied = true;
-        }
-        FDoneSignal.notify_all();
-    };
     QProcess gfix;
     gfix.setProcessChannelMode(QProcess::MergedChannels);
     // A program killed while it looks must not leave the validation holding
@@ -183,7 +172,15 @@ void TDbFileCheck::Run(const QString& Path, const QString& UserName)
     gfix.start(QStringLiteral("gfix"), {QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-n"),
                                         QStringLiteral("-user"), UserName, copy.isEmpty() ? Path : copy});
     const bool started = gfix.waitForStarted(10000);
-    mayOpen();
+    // The desk may open the file only once the validation's process is
+    // started: a child forked while the engine opens the file holds the
+    // engine's descriptor, and with it the file's lock, until it runs the
+    // validation, and the desk's open is refused as "already opened".
+    {
+        std::lock_guard<std::mutex> guard(FLock);
+        FCopied = true;
+    }
+    FDoneSignal.notify_all();
     if (!started)
         return Deliver(fcNotLooked, QString(), QStringLiteral("gfix: ") + gfix.errorString());
     {

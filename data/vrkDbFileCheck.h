@@ -48,7 +48,8 @@ public:
     // main thread the event loop is served meanwhile (not the operator's
     // input).
     bool Wait(int Ms);
-    // Waits until the desk may open the file: the copy is taken, and when
+    // Waits until the desk may open the file: the copy is taken and its
+    // validation started, and when
     // no copy could be taken, the verdict on the file itself is in; besides
     // that it waits for the verdict at most Ms milliseconds (-1: until it is
     // in). Nothing else runs meanwhile (the start is not done); the wait
