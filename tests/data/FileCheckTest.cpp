@@ -7,6 +7,9 @@
 #include "platform/database/FbConnection.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QRandomGenerator>
 #include <functional>
@@ -139,9 +142,10 @@ TEST(DbFileCheck, TheFileOpensWhileItsCopyIsChecked)
     ASSERT_TRUE(check.Wait(90000));
     EXPECT_EQ(check.State(), TDbFileCheck::fcSound) << check.Damage().toStdString();
     // (the verdict's call comes through the event loop)
-    check.Wait(0);
-    for (int i = 0; i < 1000 && told == 0; ++i)
-        check.Wait(10);
+    QElapsedTimer clock;
+    clock.start();
+    while (told == 0 && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(told, 1);
 }
 
