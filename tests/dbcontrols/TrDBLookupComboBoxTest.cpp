@@ -289,12 +289,9 @@ TEST_F(LookupTest, LookupFilterNarrowsTheListWhileTheUserTypes)
 TEST_F(LookupTest, TheTypedFilterTakesOnlyANumberOfTheFormatSettings)
 {
     classes.AppendRecord({14, QStringLiteral("Rata 1 2"), QStringLiteral("Aktiivinen")});
-    auto* b = Make<TrDBLookupComboBox>(100, 40, 200, 23);
-    b->SetListSource(&classSrc);
-    b->KeyField = QStringLiteral("CLASS_COURSE_ID");
+    auto* b = MakeBox();
     b->ListField = QStringLiteral("CLASS_NAME;CLASS_COURSE_ID");
     b->ListFieldIndexMax = 1;
-    b->SetDataSource(&src, QStringLiteral("CLASS_COURSE_ID"));
     b->AllowLookupFilter = true;
     b->SearchingResetInterval = 0;
     form->Show();
