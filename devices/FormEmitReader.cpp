@@ -11,6 +11,7 @@
 #include "data/vrkEntities.h"
 #include "devices/serial/SerComPort.h"
 #include "devices/serial/SerErrors.h"
+#include "devices/vrkCheckInDialogLink.h"
 #include "devices/vrkChipDispatch.h"
 #include "devices/vrkDeviceList.h"
 #include "devices/vrkEmitReader.h"
@@ -39,11 +40,15 @@ TFormEmitReader* formEmitReader = nullptr;
 
 namespace {
 
-// A finish dialog still showing (beside the result board) has its read in
-// hand: the next card waits for it, as for a dialog shown modally.
-bool FinishDialogHasARead()
+// A dialog of a card read that is showing has its read in hand: the finish
+// dialog beside the result board, or either dialog shown modally after a
+// device refresh turned reading on again meanwhile. The next card waits for
+// it, as for a dialog shown modally with reading off: dispatched at once, it
+// would be opened in the dialog already open, over the read the operator is
+// handling there.
+bool ReadDialogOpen()
 {
-    return FinishDialog() && FinishDialog()->Showing();
+    return (FinishDialog() && FinishDialog()->Showing()) || (CheckInDialog() && CheckInDialog()->Showing());
 }
 
 const QString kMenuOk = QStringLiteral("MENU3_OK");
@@ -429,7 +434,7 @@ void TFormEmitReader::CheckReaderReturned()
 
 void TFormEmitReader::SerComPort1TriggerAvail(TSerCustomComPort* CP, uint16_t Count)
 {
-    if (!FEmitDeviceEnabled || FinishDialogHasARead()) {
+    if (!FEmitDeviceEnabled || ReadDialogOpen()) {
         // Taken, not left on the line: a card put down while a dialog is open is held, never lost.
         TakeWhileDisabled(CP, Count);
         return;
@@ -497,7 +502,7 @@ void TFormEmitReader::DispatchHeldCard()
     if (ProcessedEvent() != FHeldEvent)
         ForgetHeldCards();
     const int due = HeldCardDue();
-    if (due < 0 || !(FEmitDeviceStarted || WatchingForReader()) || !FEmitDeviceEnabled || FinishDialogHasARead())
+    if (due < 0 || !(FEmitDeviceStarted || WatchingForReader()) || !FEmitDeviceEnabled || ReadDialogOpen())
         return;
     // The next one follows when this one's dialog turns reading on again.
     // The runner at the board sees the card being read, as any other, and not
@@ -569,7 +574,7 @@ void TFormEmitReader::TellKeptReadsElsewhere()
 
 void TFormEmitReader::DispatchKeptRead()
 {
-    if (!DataModule1 || !FEmitDeviceStarted || !FEmitDeviceEnabled || HeldCardDue() >= 0 || FinishDialogHasARead())
+    if (!DataModule1 || !FEmitDeviceStarted || !FEmitDeviceEnabled || HeldCardDue() >= 0 || ReadDialogOpen())
         return;
     const QString kept = DataModule1->TakeKeptRead();
     if (kept.isEmpty())

@@ -150,6 +150,7 @@ TformResultsClassForest::TformResultsClassForest(TComponent* AOwner) : TForm(AOw
     // The opening chose where the operator starts; the window is on screen now.
     OnShow = [this](TComponent*) { ApplyFocus(); };
     OnClose = [this](TComponent* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
+    TCurrentInstance<TCheckInDialogLink>::SetSource([]() -> TCheckInDialogLink* { return formResultsClassForest; });
 }
 
 // Every way out of the window ends here. OK and "Peruuta" have done their

@@ -5,6 +5,7 @@
 // iResultsClassId (through Run()) before ShowModal and fills
 // Run().OnRunClosed with its own refresh of the results grid.
 
+#include "devices/vrkCheckInDialogLink.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"
 #include "components/dbcontrols/TrDBCheckBox.h"
@@ -39,9 +40,12 @@ class TrPageControlEx;
 class TTabSheet;
 class QObject;
 
-class TformResultsClassForest : public TForm {
+class TformResultsClassForest : public TForm, public TCheckInDialogLink {
 public:
     explicit TformResultsClassForest(TComponent* AOwner);
+
+    // The card reader's way in: a card put down while this shows waits for it.
+    bool Showing() const override { return Visible(); }
 
     TResultsClassForestRun& Run() { return FRun; }
     // Opens the run as the window's showing does; false when refused.

@@ -14,7 +14,9 @@
 #include "devices/vrkResultBoard.h"
 #include "platform/ui/StdCtrls.h"
 #include "resources/FinishDeskTexts.h"
+#include "platform/os/DeviceMonitor.h"
 #include "results/vrkResultsClass2.h"
+#include "results/vrkResultsClassForest.h"
 #include "tests/finishdesk/FinishDeskFixture.h"
 #include "tests/serial/PortEventLoop.h"
 #include "tests/support/FixtureRunners.h"
@@ -23,6 +25,7 @@
 #include "tests/support/SimulatedReader.h"
 
 #include <QFile>
+#include <memory>
 
 namespace {
 
@@ -433,4 +436,113 @@ TEST_F(WholeDesk, ACardReadWhileTheFinishDialogShowsBesideTheBoardWaitsForIt)
     EXPECT_TRUE(PumpUntil([this] { return Finished(QStringLiteral("300001")); }, 15000));
     formMain->bResultBoardVisible = false;
     Board->Hide();
+}
+
+// At the start desk the check-in is open for one runner when the devices are
+// refreshed inside it: a serial adapter plugged in (the system's notice), or
+// the reader coming back after its port was lost (the reader's own watch).
+// The refresh starts the reader, and reading is on while the check-in still
+// shows. The next runner's card waits for that check-in, as it would with
+// reading off: the operator's run and typing stay, and the card is read in a
+// check-in of its own once this one is done.
+TEST_F(WholeDesk, ACardPutDownWhileTheCheckInShowsWaitsForItThroughADeviceRefresh)
+{
+    DataModule1->getEventSeriesData(1);
+    DataModule1->getEventSeriesSeasonData(10);
+    TResultsClassForestRun::Tila = -1;
+    TComponent owner(nullptr);
+    formResultsClassForest = new TformResultsClassForest(&owner);
+    formResultsClassForest->AfterConstruction();
+    Host.OnCheckIn = [](const QString& ChipString) { OpenCheckInDialog(ChipString, 0); };
+    // the reader under a name of its own, as a USB adapter's stable name
+    const QString port = Db.Home.File(QStringLiteral("lukija"));
+    ASSERT_TRUE(QFile::link(Reader_.PortPath(), port));
+    formMain->n_chip_reader_com = port;
+    refreshDevices();
+    ASSERT_TRUE(Reader->EmitDeviceStarted());
+    formMain->vc_main_function = QStringLiteral("LAHTO");
+    Host.TabCaption = QStringLiteral("Lähtö");
+    Reader->MainFunctionChanged();
+    TDeviceMonitor monitor;
+    WatchDevices(monitor);
+    std::unique_ptr<SimulatedReader> back;
+
+    struct TWay {
+        const char* Name;
+        uint32_t First, Next;
+        // Refreshes the devices within the open check-in; the reader the
+        // next card is put on.
+        std::function<SimulatedReader*()> Refresh;
+    };
+    const std::vector<TWay> ways = {
+        {"a serial adapter plugged in", 12345, 77701,
+         [&] {
+             monitor.Notify(TDeviceChange::Arrival, QStringLiteral("/dev/ttyUSB7"));
+             return &Reader_;
+         }},
+        {"the reader back after its port was lost", 23456, 77702,
+         [&]() -> SimulatedReader* {
+             Reader_.Pty().CloseFar();
+             EXPECT_TRUE(PumpUntil([this] { return Reader->WatchingForReader(); }, 5000));
+             back = std::make_unique<SimulatedReader>();
+             EXPECT_TRUE(QFile::remove(port));
+             EXPECT_TRUE(QFile::link(back->PortPath(), port));
+             EXPECT_TRUE(PumpUntil([this] { return Reader->EmitDeviceStarted(); }, 5000));
+             return back.get();
+         }},
+    };
+    for (const TWay& way : ways) {
+        SCOPED_TRACE(way.Name);
+        const auto number = [](uint32_t N) { return QStringLiteral("%1").arg(N, 6, 10, QLatin1Char('0')); };
+        const QString first = number(way.First), next = number(way.Next);
+        const int runsBefore = Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS")).toInt();
+        QStringList opened;  // the card of each showing of the check-in
+        bool over = false;   // a check-in opened over the one showing
+        int depth = 0;
+        OnModal = [&](TCustomForm* F) {
+            auto* w = dynamic_cast<TformResultsClassForest*>(F);
+            if (!w)
+                return int(mrCancel);
+            opened << EmitCardNumber(w->Run().vcChipString);
+            if (depth > 0) {
+                over = true;
+                return int(mrCancel);
+            }
+            if (opened.size() > 1)  // the card that waited: cancelled
+                return int(mrCancel);
+            ++depth;
+            const int64_t run = w->Run().iResultsClassId;
+            EXPECT_NE(run, 0);
+            realinput::ClickMiddle(w->edtPaymentInfo);
+            realinput::Type(w, QStringLiteral("kateinen"));
+            const QString typed = w->edtPaymentInfo->Text();
+            EXPECT_TRUE(typed.contains(QStringLiteral("kateinen"))) << typed.toStdString();
+            SimulatedReader* reader = way.Refresh();
+            EXPECT_TRUE(Reader->EmitDeviceStarted() && Reader->EmitDeviceEnabled());
+            reader->Place(Card(way.Next), 4);
+            const QString held = fdtxt::ReaderCardHeld + next;
+            EXPECT_TRUE(PumpUntil([&] { return over || Db.LogLines().join(QLatin1Char('\n')).contains(held); }, 10000));
+            reader->Wait();
+            PumpFor(300);
+            EXPECT_FALSE(over) << "the next card was opened in the check-in showing";
+            EXPECT_TRUE(w->Visible());
+            EXPECT_EQ(EmitCardNumber(w->Run().vcChipString), first);
+            EXPECT_EQ(w->Run().iResultsClassId, run);
+            EXPECT_EQ(w->edtPaymentInfo->Text(), typed);
+            if (w->Visible())
+                realinput::ClickMiddle(w->btnCancel);
+            --depth;
+            return int(mrCancel);
+        };
+        ReadAndWait(Card(way.First), [&] { return !opened.isEmpty(); });
+        EXPECT_TRUE(PumpUntil([&] { return opened.size() >= 2 && Reader->EmitDeviceEnabled(); }, 15000));
+        PumpFor(300);
+        EXPECT_EQ(opened, QStringList({first, next}));
+        // both cancelled: neither run stays in the forest
+        EXPECT_EQ(RunsOf(first), 0);
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS")).toInt(), runsBefore);
+    }
+    OnModal = nullptr;
+    Host.OnCheckIn = nullptr;
+    formResultsClassForest = nullptr;
 }
