@@ -127,6 +127,33 @@ TEST_F(TrDBImageTest, PasteIsScaledToMaxImageSizeAndKeepsKnownKind)
     EXPECT_EQ(Stored(3), gtBMP);
 }
 
+// A picture resized at the user's request is stored within MaxImageSize too.
+TEST_F(TrDBImageTest, AResizedPictureStaysWithinMaxImageSize)
+{
+    struct Case {
+        int Side, Percent, W, H;
+    };
+    // 900 pixels are written at 800 * 100 / 900 = 88 %: 792.
+    const Case cases[] = {{1000, 90, 792, 396}, {500, 200, 800, 400}, {400, 150, 600, 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Side);
+        pics.Locate(QStringLiteral("ID"), 1, {});
+        img->MaxImageSize = 0;
+        TBitmap bmp;
+        bmp.SetSize(c.Side, c.Side / 2);
+        Clipboard()->AssignBitmap(&bmp);
+        ASSERT_TRUE(img->PasteImageFromClipboard());
+        pics.Post();
+        img->MaxImageSize = 800;
+        ASSERT_TRUE(img->ResizePic(c.Percent));
+        pics.Post();
+        TPicture stored;
+        Stored(1, &stored);
+        EXPECT_EQ(stored.Width(), c.W);
+        EXPECT_EQ(stored.Height(), c.H);
+    }
+}
+
 TEST_F(TrDBImageTest, ConvertAllSkipsSameEmptyAndCorruptedAndPostsEach)
 {
     HookScope yes([](TCustomForm*) { return int(mrYes); });
