@@ -11,7 +11,12 @@
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
+#include "tests/support/RealInput.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -127,9 +132,30 @@ TEST_F(TrDBImageTest, PasteIsScaledToMaxImageSizeAndKeepsKnownKind)
     EXPECT_EQ(Stored(3), gtBMP);
 }
 
-// A picture resized at the user's request is stored within MaxImageSize too.
+// A picture resized at the user's request ("Change resolution" in the
+// control's menu, the size typed into the box) is stored within
+// MaxImageSize too.
 TEST_F(TrDBImageTest, AResizedPictureStaysWithinMaxImageSize)
 {
+    form->Show();
+    auto resizeByMenu = [&](int Percent) {
+        HookScope typed([&](TCustomForm* F) {
+            realinput::Key(F, Qt::Key_A, Qt::ControlModifier);
+            realinput::Type(F, QString::number(Percent));
+            realinput::Key(F, Qt::Key_Return);
+            return F->ModalResult();
+        });
+        const auto oldPopup = TPopupMenu::PopupHook;
+        TPopupMenu::PopupHook = [](TPopupMenu* P) {
+            for (int i = 0; i < P->Items()->Count(); ++i)
+                if (P->Items()->Items(i)->Caption() == QLatin1String("Change resolution"))
+                    P->Items()->Items(i)->Click();
+        };
+        QWidget* w = img->Widget();
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(20, 20), w->mapToGlobal(QPoint(20, 20)));
+        QApplication::sendEvent(w, &e);
+        TPopupMenu::PopupHook = oldPopup;
+    };
     struct Case {
         int Side, Percent, W, H;
     };
@@ -145,7 +171,8 @@ TEST_F(TrDBImageTest, AResizedPictureStaysWithinMaxImageSize)
         ASSERT_TRUE(img->PasteImageFromClipboard());
         pics.Post();
         img->MaxImageSize = 800;
-        ASSERT_TRUE(img->ResizePic(c.Percent));
+        resizeByMenu(c.Percent);
+        ASSERT_EQ(pics.State(), dsEdit) << "the resized picture was written";
         pics.Post();
         TPicture stored;
         Stored(1, &stored);
