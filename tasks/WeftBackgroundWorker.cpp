@@ -102,7 +102,7 @@ public:
         return FResult;
     }
     bool GetSkipCompletionHandler() override { return FSkipCompletionHandler.load(); }
-    PWeftTaskEx GetTask() override
+    PWeftTask GetTask() override
     {
         std::lock_guard lock(FLock);
         return FTask;
@@ -156,7 +156,7 @@ public:
         std::lock_guard lock(FLock);
         FConfig = config;
     }
-    void SetTask(const PWeftTaskEx& task, const TWeftValue& taskState)
+    void SetTask(const PWeftTask& task, const TWeftValue& taskState)
     {
         std::lock_guard lock(FLock);
         FTask = task;
@@ -172,7 +172,7 @@ private:
     std::weak_ptr<TWeftOwnerCalls> FOwner;
     TWeftValue FResult;
     std::atomic<bool> FSkipCompletionHandler{false};
-    PWeftTaskEx FTask;
+    PWeftTask FTask;
     TWeftValue FTaskState;
     const int64_t FUniqueID;
 };
@@ -201,9 +201,9 @@ struct TWorkerCore {
     // The stage's work: runs the items of input, hands finished ones to
     // output; the finalizer's or the loop's exception leaves it.
     void Execute(const PWeftTask& task, const PWeftBlockingCollection& input, const PWeftBlockingCollection& output);
-    void RunItems(const PWeftTaskEx& task, TWeftValue& state, const PWeftBlockingCollection& input,
+    void RunItems(const PWeftTask& task, TWeftValue& state, const PWeftBlockingCollection& input,
                   const PWeftBlockingCollection& output);
-    void RunItem(const PWeftTaskEx& task, TWeftValue& state, const PWorkItemImpl& item,
+    void RunItem(const PWeftTask& task, TWeftValue& state, const PWorkItemImpl& item,
                  const PWeftBlockingCollection& output);
     // What releasing the worker's pipeline does: its tasks' token is
     // signalled and both collections are completed.
@@ -230,7 +230,7 @@ thread_local const TWorkerCore* tStageOf = nullptr;
 void TWorkerCore::Execute(const PWeftTask& task, const PWeftBlockingCollection& input,
                           const PWeftBlockingCollection& output)
 {
-    const PWeftTaskEx taskEx = std::dynamic_pointer_cast<IWeftTaskEx>(task);
+    const PWeftTask taskEx = task;
     // Plain calls, no destructors: a finalizer that raises while another
     // exception is on its way must not end the process.
     std::exception_ptr error;
@@ -275,7 +275,7 @@ void TWorkerCore::StageLoop(const PWeftTask& task, IWeftPipelineStageEx& stage)
     if (StageStopped->Allocate() == 0)
         stage.GetOutput()->CompleteAdding();
     if (TotalStopped->Allocate() == 0)
-        WeftPipelineStopped(OnStop, std::dynamic_pointer_cast<IWeftTaskEx>(task), ShutDownComplete);
+        WeftPipelineStopped(OnStop, task, ShutDownComplete);
 }
 
 namespace {
@@ -303,7 +303,7 @@ private:
 
 }  // namespace
 
-void TWorkerCore::RunItems(const PWeftTaskEx& task, TWeftValue& state, const PWeftBlockingCollection& input,
+void TWorkerCore::RunItems(const PWeftTask& task, TWeftValue& state, const PWeftBlockingCollection& input,
                            const PWeftBlockingCollection& output)
 {
     const auto en = input->GetEnumerator();
@@ -316,7 +316,7 @@ void TWorkerCore::RunItems(const PWeftTaskEx& task, TWeftValue& state, const PWe
     }
 }
 
-void TWorkerCore::RunItem(const PWeftTaskEx& task, TWeftValue& state, const PWorkItemImpl& item,
+void TWorkerCore::RunItem(const PWeftTask& task, TWeftValue& state, const PWorkItemImpl& item,
                           const PWeftBlockingCollection& output)
 {
     item->SetTask(task, state);
@@ -475,7 +475,7 @@ public:
     PWeftBackgroundWorker OnStopInvoke(const std::function<void()>& stopCode) override
     {
         return OnStop(TWeftTaskDelegate([stopCode](const PWeftTask& task) {
-            if (const auto ex = std::dynamic_pointer_cast<IWeftTaskEx>(task))
+            if (const auto ex = task)
                 ex->Invoke(stopCode);
         }));
     }

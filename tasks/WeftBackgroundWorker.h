@@ -45,7 +45,7 @@ public:
     // exceptional.
     virtual TWeftValue GetResult() = 0;
     virtual bool GetSkipCompletionHandler() = 0;
-    virtual PWeftTaskEx GetTask() = 0;
+    virtual PWeftTask GetTask() = 0;
     virtual TWeftValue GetTaskState() = 0;
     virtual int64_t GetUniqueID() = 0;
     virtual void SetResult(const TWeftValue& value) = 0;
@@ -63,7 +63,7 @@ public:
     PWeftCancellationToken CancellationToken() { return GetCancellationToken(); }
     TWeftValue Data() { return GetData(); }
     TWeftValue Result() { return GetResult(); }
-    PWeftTaskEx Task() { return GetTask(); }
+    PWeftTask Task() { return GetTask(); }
     int64_t UniqueID() { return GetUniqueID(); }
 };
 

@@ -37,7 +37,13 @@ using TWeftTaskControlOptions = uint32_t;
 
 class TWeftTaskExecutor;
 
-// The task as its work sees it (the subset the executor relies on).
+// A timer procedure; the second form gets the timer's id.
+using TWeftTimerProc = std::function<void()>;
+using TWeftTimerProcWithID = std::function<void(int32_t timerID)>;
+using TWeftWaitObjectMethod = TMethod;  // MakeMethod<&C::M>(obj), no arguments
+using TWeftWaitObjectProc = std::function<void()>;
+
+// The task as its work sees it: what it reads of itself and what it may ask.
 class IWeftTask : public IInterface {
 public:
     // Endpoint 2 of the task's channel (reads owner-to-task messages).
@@ -51,10 +57,50 @@ public:
     virtual int64_t GetUniqueID() = 0;
     int64_t UniqueID() { return GetUniqueID(); }
     virtual bool Terminated() = 0;
+    virtual PWeftCancellationToken GetCancellationToken() = 0;
+    PWeftCancellationToken CancellationToken() { return GetCancellationToken(); }
+    virtual PWeftCounter GetCounter() = 0;
+    // The lock given by WithLock, or null.
+    virtual std::shared_ptr<TSynchroObject> GetLock() = 0;
+    virtual TWeftObject* GetImplementor() = 0;
+    // The parameter container; null once the task has ended.
+    virtual std::shared_ptr<TWeftValueContainer> GetParam() = 0;
+    std::shared_ptr<TWeftValueContainer> Param() { return GetParam(); }
+    virtual IInterfacePtr GetThreadData() = 0;
+    virtual void ClearTimer(int32_t timerID) = 0;
+    virtual void Enforced(bool forceExecution) = 0;
+    // Runs the procedure on the owner's thread (through its monitor).
+    virtual void Invoke(const TWeftTaskInvokeFunction& remoteFunc) = 0;
+    // Runs the procedure later on the task's own thread (worker tasks).
+    virtual void InvokeOnSelf(const TWeftTaskInvokeFunction& remoteFunc) = 0;
+    virtual void RegisterComm(const PWeftCommunicationEndpoint& comm) = 0;
+    virtual void UnregisterComm(const PWeftCommunicationEndpoint& comm) = 0;
+    virtual void RegisterWaitObject(const THandle& waitObject, const TWeftWaitObjectMethod& responseHandler) = 0;
+    virtual void RegisterWaitObject(const THandle& waitObject, const TWeftWaitObjectProc& responseHandler) = 0;
+    virtual void UnregisterWaitObject(const THandle& waitObject) = 0;
+    virtual void SetException(std::exception_ptr exception) = 0;
+    virtual void SetExitStatus(int32_t exitCode, const QString& exitMessage) = 0;
+    virtual void SetProcessorGroup(int32_t n) = 0;
+    virtual void SetNUMANode(int32_t n) = 0;
+    virtual void SetTimer(int32_t timerID, DWORD interval_ms, const TWeftMessageID& timerMessage) = 0;
+    // Timer 0 calling the worker's Timer.
+    void SetTimer(DWORD interval_ms) { SetTimer(0, interval_ms, TWeftMessageID(-1)); }
+    // Timer 0 with the given message id.
+    void SetTimer(DWORD interval_ms, const TWeftMessageID& timerMessage) { SetTimer(0, interval_ms, timerMessage); }
+    void SetTimer(int32_t timerID, DWORD interval_ms, const TWeftTimerProc& timerProc)
+    {
+        SetTimer(timerID, interval_ms, TWeftMessageID::Create([timerProc](int32_t) { timerProc(); }));
+    }
+    void SetTimer(int32_t timerID, DWORD interval_ms, const TWeftTimerProcWithID& timerProc)
+    {
+        SetTimer(timerID, interval_ms, TWeftMessageID::Create(timerProc));
+    }
+    // Removes timer 0.
+    void StopTimer() { SetTimer(DWORD(0)); }
+    // Asks the task to end (the owner's Stop).
+    virtual void Terminate() = 0;
+    virtual bool Stopped() = 0;
 };
-
-using TWeftWaitObjectMethod = TMethod;  // MakeMethod<&C::M>(obj), no arguments
-using TWeftWaitObjectProc = std::function<void()>;
 
 class IWeftWorker : public IInterface {
 public:

@@ -184,7 +184,7 @@ public:
 private:
     void Worker(const PWeftTask& task, int)
     {
-        const int64_t index = std::dynamic_pointer_cast<IWeftTaskEx>(task)->Param()->ByName(QStringLiteral("NumWorker")).AsInt64();
+        const int64_t index = task->Param()->ByName(QStringLiteral("NumWorker")).AsInt64();
         const std::shared_ptr<TWeftJoinState> state = FJoinStates.at(size_t(index));
         TWeftValue number;
         while (FInput->Take(number)) {

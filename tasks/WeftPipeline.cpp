@@ -41,7 +41,7 @@ public:
 private:
     void ExecuteSimpleStage(const PWeftTask& task)
     {
-        const auto ex = std::dynamic_pointer_cast<IWeftTaskEx>(task);
+        const auto ex = task;
         const PWeftCancellationToken token = ex ? ex->CancellationToken() : nullptr;
         TWeftValue output;
         const auto en = opsInput->GetEnumerator();
@@ -125,7 +125,7 @@ public:
     PWeftPipeline OnStopInvoke(const std::function<void()>& stopCode) override
     {
         return OnStop(TWeftTaskDelegate([stopCode](const PWeftTask& task) {
-            if (const auto ex = std::dynamic_pointer_cast<IWeftTaskEx>(task))
+            if (const auto ex = task)
                 ex->Invoke(stopCode);
         }));
     }

@@ -2,7 +2,7 @@
 // A task seen from both sides. IWeftTaskControl is the owner's handle
 // (made by CreateTask, configured by chained calls, started by Run on a
 // thread of its own or by Schedule on a thread pool, ended by Terminate);
-// TWeftTask is the task's own view (IWeftTaskEx) and carries out the task's
+// TWeftTask is the task's own view (IWeftTask) and carries out the task's
 // life on whatever thread runs it: it runs the executor, captures an
 // exception, announces the end to the owner and starts a chained task. The
 // two share TWeftSharedTaskInfo.
@@ -33,9 +33,6 @@ class IWeftTaskGroup;
 using PWeftTaskGroup = std::shared_ptr<IWeftTaskGroup>;
 
 using TWeftTaskDelegate = std::function<void(const PWeftTask& task)>;
-// A timer procedure; the second form gets the timer's id.
-using TWeftTimerProc = std::function<void()>;
-using TWeftTimerProcWithID = std::function<void(int32_t timerID)>;
 
 // Exit codes of tasks that a thread pool ends itself.
 constexpr int32_t CWeftExitQueueTooLong = int32_t(0x80000000u);
@@ -111,54 +108,6 @@ struct TWeftTaskParts {
 };
 using PWeftTaskParts = std::shared_ptr<TWeftTaskParts>;
 
-// The task's view of itself beyond what the executor needs.
-class IWeftTaskEx : public IWeftTask {
-public:
-    virtual PWeftCancellationToken GetCancellationToken() = 0;
-    PWeftCancellationToken CancellationToken() { return GetCancellationToken(); }
-    virtual PWeftCounter GetCounter() = 0;
-    // The lock given by WithLock, or null.
-    virtual std::shared_ptr<TSynchroObject> GetLock() = 0;
-    virtual TWeftObject* GetImplementor() = 0;
-    // The parameter container; null once the task has ended.
-    virtual std::shared_ptr<TWeftValueContainer> GetParam() = 0;
-    std::shared_ptr<TWeftValueContainer> Param() { return GetParam(); }
-    virtual IInterfacePtr GetThreadData() = 0;
-    virtual void ClearTimer(int32_t timerID) = 0;
-    virtual void Enforced(bool forceExecution) = 0;
-    // Runs the procedure on the owner's thread (through its monitor).
-    virtual void Invoke(const TWeftTaskInvokeFunction& remoteFunc) = 0;
-    // Runs the procedure later on the task's own thread (worker tasks).
-    virtual void InvokeOnSelf(const TWeftTaskInvokeFunction& remoteFunc) = 0;
-    virtual void RegisterComm(const PWeftCommunicationEndpoint& comm) = 0;
-    virtual void UnregisterComm(const PWeftCommunicationEndpoint& comm) = 0;
-    virtual void RegisterWaitObject(const THandle& waitObject, const TWeftWaitObjectMethod& responseHandler) = 0;
-    virtual void RegisterWaitObject(const THandle& waitObject, const TWeftWaitObjectProc& responseHandler) = 0;
-    virtual void UnregisterWaitObject(const THandle& waitObject) = 0;
-    virtual void SetException(std::exception_ptr exception) = 0;
-    virtual void SetExitStatus(int32_t exitCode, const QString& exitMessage) = 0;
-    virtual void SetProcessorGroup(int32_t n) = 0;
-    virtual void SetNUMANode(int32_t n) = 0;
-    virtual void SetTimer(int32_t timerID, DWORD interval_ms, const TWeftMessageID& timerMessage) = 0;
-    // Timer 0 calling the worker's Timer.
-    void SetTimer(DWORD interval_ms) { SetTimer(0, interval_ms, TWeftMessageID(-1)); }
-    // Timer 0 with the given message id.
-    void SetTimer(DWORD interval_ms, const TWeftMessageID& timerMessage) { SetTimer(0, interval_ms, timerMessage); }
-    void SetTimer(int32_t timerID, DWORD interval_ms, const TWeftTimerProc& timerProc)
-    {
-        SetTimer(timerID, interval_ms, TWeftMessageID::Create([timerProc](int32_t) { timerProc(); }));
-    }
-    void SetTimer(int32_t timerID, DWORD interval_ms, const TWeftTimerProcWithID& timerProc)
-    {
-        SetTimer(timerID, interval_ms, TWeftMessageID::Create(timerProc));
-    }
-    // Removes timer 0.
-    void StopTimer() { SetTimer(DWORD(0)); }
-    // Asks the task to end (the owner's Stop).
-    virtual void Terminate() = 0;
-    virtual bool Stopped() = 0;
-};
-using PWeftTaskEx = std::shared_ptr<IWeftTaskEx>;
 
 // What a thread (own or pooled) does with a task.
 class IWeftTaskRunner : public IInterface {
@@ -167,7 +116,7 @@ public:
     virtual void SetThreadData(const IInterfacePtr& value) = 0;
 };
 
-class TWeftTask final : public IWeftTaskEx, public IWeftTaskRunner, public std::enable_shared_from_this<TWeftTask> {
+class TWeftTask final : public IWeftTask, public IWeftTaskRunner, public std::enable_shared_from_this<TWeftTask> {
 public:
     explicit TWeftTask(PWeftTaskParts parts);
 
@@ -177,7 +126,7 @@ public:
     QString GetName() override;
     int64_t GetUniqueID() override { return otUniqueID; }
     bool Terminated() override;
-    // IWeftTaskEx
+    // IWeftTask
     PWeftCancellationToken GetCancellationToken() override;
     PWeftCounter GetCounter() override;
     std::shared_ptr<TSynchroObject> GetLock() override;
@@ -198,7 +147,7 @@ public:
     void SetProcessorGroup(int32_t n) override;
     void SetNUMANode(int32_t n) override;
     void SetTimer(int32_t timerID, DWORD interval_ms, const TWeftMessageID& timerMessage) override;
-    using IWeftTaskEx::SetTimer;
+    using IWeftTask::SetTimer;
     void Terminate() override;
     bool Stopped() override;
     // IWeftTaskRunner
@@ -379,6 +328,11 @@ public:
     virtual PWeftTaskImpl GetTaskSide() = 0;
 };
 
+// What a task control's internal debug flags may hold; a set of them is one
+// bit per flag.
+enum TWeftTaskControlInternalDebugFlag : uint32_t { dfLogDispatch = 1u << 0 };
+using TWeftTaskControlInternalDebugFlags = uint32_t;
+
 // Used by the event monitor.
 class IWeftTaskControlInternals {
 public:
@@ -388,8 +342,8 @@ public:
     virtual bool FilterMessage(TWeftMessage& msg) = 0;
     virtual void ForwardTaskMessage(TWeftMessage& msg) = 0;
     // Kept for whoever debugs the task; the framework reads none of them.
-    virtual int32_t GetDebugFlags() = 0;
-    virtual void SetDebugFlags(int32_t value) = 0;
+    virtual TWeftTaskControlInternalDebugFlags GetDebugFlags() = 0;
+    virtual void SetDebugFlags(TWeftTaskControlInternalDebugFlags value) = 0;
     virtual void ForwardTaskTerminated() = 0;
 };
 

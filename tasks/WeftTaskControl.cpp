@@ -88,8 +88,8 @@ public:
         return otcTask;
     }
     THandle GetTerminatedEvent() override { return otcSharedInfo->ostiTerminatedEvent.Handle(); }
-    int32_t GetDebugFlags() override { return otcDebugFlags; }
-    void SetDebugFlags(int32_t value) override { otcDebugFlags = value; }
+    TWeftTaskControlInternalDebugFlags GetDebugFlags() override { return otcDebugFlags; }
+    void SetDebugFlags(TWeftTaskControlInternalDebugFlags value) override { otcDebugFlags = value; }
 
     // --- Configuration ------------------------------------------------------------
 
@@ -641,7 +641,7 @@ private:
     TWeftTaskExecutor* const otcExecutor;
     TWeftSharedTaskInfo* const otcSharedInfo;
     TWeftValueContainer* const otcParameters;
-    int32_t otcDebugFlags = 0;
+    TWeftTaskControlInternalDebugFlags otcDebugFlags = 0;
     bool otcDelayedTerminate = false;
     PWeftEventMonitor otcEventMonitor;
     bool otcEventMonitorInternal = false;

@@ -22,7 +22,7 @@ private:
     }
     void ApplyTimer(int64_t interval)
     {
-        auto task = std::dynamic_pointer_cast<IWeftTaskEx>(Task());
+        auto task = Task();
         if (!task)
             return;
         if (interval <= 0)

@@ -27,7 +27,7 @@ TWeftTaskDelegate WeftStopProc(const std::function<void()>& proc)
 TWeftTaskDelegate WeftStopInvoke(const std::function<void()>& proc)
 {
     return [proc](const PWeftTask& task) {
-        if (auto ex = std::dynamic_pointer_cast<IWeftTaskEx>(task))
+        if (auto ex = task)
             ex->Invoke(proc);
         else
             proc();

@@ -630,13 +630,15 @@ void TrGroupBox::Restore()
     int size = S(OriginSize);
     if (OriginSize < h + 4) {
         // No size was recorded: measure the children. The result is already in
-        // screen pixels and is not scaled again.
+        // screen pixels and is not scaled again; it is the size the box now
+        // has, kept unscaled as a recorded one is.
         int extent = h + 16;
         for (int i = 0; i < ControlCount(); ++i) {
             const TControl* c = Controls(i);
             extent = std::max(extent, horizontal ? c->Left() + c->Width() : c->Top() + c->Height());
         }
         size = extent + 8;
+        OriginSize = int(std::nearbyint(size / FScaleRatio));
     }
     FMinimized = false;
     MoveToSize(size, horizontal);

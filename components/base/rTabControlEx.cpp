@@ -28,16 +28,24 @@ template <class C>
 void MakeRightEnd(C* Control, TrButton*& Button, TrHTMLLabel*& Label)
 {
     Button = new TrButton(Control);
-    Button->SetName(Control->Name() + QStringLiteral("RightButton"));
     Button->SetParent(Control);
     Button->SetCaption(QString());
     Button->SetBounds(0, 0, 20, 18);
     Button->SetVisible(false);
     Label = new TrHTMLLabel(Control);
-    Label->SetName(Control->Name() + QStringLiteral("RightLabel"));
     Label->SetParent(Control);
     Label->SetCaption(QString());
     Label->SetVisible(false);
+}
+
+// The drawing helper, right-end button and label carry the control's name;
+// a window names its controls after making them, so they are named again
+// once the window is built.
+void NameAfterControl(TComponent* Control, TTabPropsEx* Props, TrButton* Button, TrHTMLLabel* Label)
+{
+    Props->SetName(Control->Name() + QStringLiteral("TabPropsEx"));
+    Button->SetName(Control->Name() + QStringLiteral("RightButton"));
+    Label->SetName(Control->Name() + QStringLiteral("RightLabel"));
 }
 
 QString WithCloseSpace(const QString& Text, bool Center)
@@ -54,12 +62,14 @@ TrTabControlEx::TrTabControlEx(TComponent* AOwner) : TCustomTabControl(AOwner)
 {
     FTabPropsEx = new TTabPropsEx(this, this);
     MakeRightEnd(this, FTabRightButton, FTabRightLabel);
+    NameAfterControl(this, FTabPropsEx, FTabRightButton, FTabRightLabel);
     ParioCompConfig.DoParioCompGeneralEventSimple(this, pceComponentCreated);
 }
 
 void TrTabControlEx::Loaded()
 {
     TCustomTabControl::Loaded();
+    NameAfterControl(this, FTabPropsEx, FTabRightButton, FTabRightLabel);
     ParioCompConfig.DoParioCompGeneralEventSimple(this, pceComponentLoaded);
 }
 
@@ -209,12 +219,14 @@ TrPageControlEx::TrPageControlEx(TComponent* AOwner) : TPageControl(AOwner)
 {
     FTabPropsEx = new TTabPropsEx(this, this);
     MakeRightEnd(this, FTabRightButton, FTabRightLabel);
+    NameAfterControl(this, FTabPropsEx, FTabRightButton, FTabRightLabel);
     ParioCompConfig.DoParioCompGeneralEventSimple(this, pceComponentCreated);
 }
 
 void TrPageControlEx::Loaded()
 {
     TPageControl::Loaded();
+    NameAfterControl(this, FTabPropsEx, FTabRightButton, FTabRightLabel);
     ParioCompConfig.DoParioCompGeneralEventSimple(this, pceComponentLoaded);
 }
 

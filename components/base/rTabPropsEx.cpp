@@ -11,7 +11,6 @@
 
 TTabPropsEx::TTabPropsEx(TComponent* AOwner, TTabHostEx* Host) : TComponent(AOwner), FHost(Host)
 {
-    SetName(AOwner->Name() + QStringLiteral("TabPropsEx"));
     ResetFont(*FHost->HostControl()->Font());
     auto changed = [this] { FontChanged(); };
     FTabFont.OnChange = changed;

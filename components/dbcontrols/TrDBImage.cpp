@@ -214,11 +214,9 @@ bool TrDBImage::ResizePic(int Percent)
     const TrGraphicType kind = ImgGraphicType;
     if (!CanEdit() || !TrImageZoom::ResizePic(Percent))
         return false;
-    const int saved = MaxImageSize;
-    MaxImageSize = 0;  // the scaled picture is written as it is
-    const bool ok = IntSaveToField(kind);
-    MaxImageSize = saved;
-    return ok;
+    // The size asked for is stored within MaxImageSize as any other picture;
+    // the write scales it down again (once) when it grew beyond the limit.
+    return IntSaveToField(kind);
 }
 
 bool TrDBImage::ShowEditorWindow()

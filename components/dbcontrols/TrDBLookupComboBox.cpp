@@ -1,6 +1,5 @@
 #include "components/dbcontrols/TrDBLookupComboBox.h"
 
-#include "components/base/rEditNum.h"
 #include "components/base/rtool.h"
 #include "components/grid/rdbtool.h"
 #include "platform/rtl/StrUtils.h"
@@ -95,9 +94,8 @@ void TrDBLookupComboBox::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 
 void TrDBLookupComboBox::MouseEnter()
 {
-    // 6. The whole text when it does not fit beside the button: the values
-    // this box paints over several fields, else the base's own text.
-    ShowLongValueHint(this, ListFieldIndex < ListFieldIndexMax ? GetSelectedText() : Text(), ClientWidth() - 24, FAutoHint);
+    // 6. The base's own text when it does not fit beside the button.
+    ShowLongValueHint(this, Text(), ClientWidth() - 24, FAutoHint);
     TDBLabeledControl::MouseEnter();
 }
 
@@ -480,9 +478,9 @@ QString TrDBLookupComboBox::GetFilterString(TField* Field) const
     if (!IsListSearchField(Field))
         return QString();
     if (dynamic_cast<const TNumericField*>(Field)) {
-        // Typed with the locale's comma or a point alike.
         double v = 0;
-        return TrEditNum::ReadNumber(FSearch, v) ? GetFilterCond(Field, GetNumericFieldFilterValue(v), false, QStringLiteral("=")) : QString();
+        return TryStrToFloat(FSearch, v, FormatSettings()) ? GetFilterCond(Field, GetNumericFieldFilterValue(v), false, QStringLiteral("="))
+                                                            : QString();
     }
     if (IsApostrField(Field) && !IsDateTimeField(Field)) {
         const TDataSet* d = Field->DataSet();

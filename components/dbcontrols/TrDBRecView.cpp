@@ -97,6 +97,13 @@ TrDBRecView::TrDBRecView(TComponent* AOwner) : TCustomDrawGrid(AOwner)
     SetDefaultColWidth(90);
     FSpecFont.Assign(*Font());
     FSpecFont.OnChange = [this] { RefreshData(); };
+    // The calendar of date rows is there from the start, hidden, so that
+    // calling code can set it up before any date row is opened.
+    FDateTimePicker = new TDateTimePicker(this);
+    FDateTimePicker->SetParent(this);
+    FDateTimePicker->SetVisible(false);
+    FDateTimePicker->OnCloseUp = [this](TComponent*) { DateTimePickerClose(); };
+    FDateTimePicker->OnDateTimeChange = [this](TComponent*) { DateTimePickerChange(); };
     ParioCompConfig.DoParioCompGeneralEventSimple(this, pceComponentCreated);
 }
 
@@ -484,13 +491,6 @@ void TrDBRecView::EditButtonClick()
 
 void TrDBRecView::ShowDateTimePicker(TField* Field, const TRect& R)
 {
-    if (!FDateTimePicker) {
-        FDateTimePicker = new TDateTimePicker(this);
-        FDateTimePicker->SetParent(this);
-        FDateTimePicker->SetVisible(false);
-        FDateTimePicker->OnCloseUp = [this](TComponent*) { DateTimePickerClose(); };
-        FDateTimePicker->OnDateTimeChange = [this](TComponent*) { DateTimePickerChange(); };
-    }
     // The field is taken only after the picker shows its starting date.
     FPickerField = nullptr;
     // A value that cannot be read as a date starts the calendar at today.
@@ -662,7 +662,8 @@ void TrDBRecView::EditorKeyDown(Word& Key, TShiftState Shift)
         Key = 0;
         return;
     }
-    if (Key == VK_RETURN && Shift == 0) {
+    // Shift+Enter is an Enter as well: it writes what was typed.
+    if (Key == VK_RETURN && (Shift == 0 || Shift == ssShift)) {
         QChar k = QLatin1Char('\r');
         KeyPress(k);
         Key = 0;

@@ -83,7 +83,7 @@ public:
     const QStringList& Fields() const { return FFields; }
     const QStringList& SpecFields() const { return FSpecFields; }
     const QStringList& PickLists() const { return FPickLists; }
-    // The calendar of date rows (made on first use, hidden).
+    // The calendar of date rows (hidden until a date row opens it).
     TDateTimePicker* DateTimePicker() const { return FDateTimePicker; }
     virtual void ShowDateTimePicker(TField* Field, const TRect& R);
     // The pick values of a row (the view's lists, a lookup field's values).
@@ -186,7 +186,7 @@ private:
     void DoDelete();
     bool DoCopy();
     void DrwTxt(TCanvas* C, const TRect& R, const QString& Text, TAlignment Align, bool Tall);
-    void DrwBmp(TCanvas* C, const TRect& R, int ARow, TField* F);
+    void DrwBmp(TCanvas* C, const TRect& Cell, const TRect& R, int ARow, TField* F);
     void DrawValue(TCanvas* C, const TRect& Cell, const TRect& R, int ARow, TField* F);
     void DrawBoolean(TCanvas* C, const TRect& Cell, bool Checked);
     int MeasureText(TCanvas* C, const TRect& R, const QString& Text) const;

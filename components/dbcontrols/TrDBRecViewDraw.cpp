@@ -81,7 +81,7 @@ int TrDBRecView::MeasureText(TCanvas* C, const TRect& R, const QString& Text) co
     return calc.Height() + 4;
 }
 
-void TrDBRecView::DrwBmp(TCanvas* C, const TRect& R, int ARow, TField* F)
+void TrDBRecView::DrwBmp(TCanvas* C, const TRect& Cell, const TRect& R, int ARow, TField* F)
 {
     TBitmap bmp;
     const TrGraphicType kind = ReadBitmapFromField(F, &bmp);
@@ -91,9 +91,10 @@ void TrDBRecView::DrwBmp(TCanvas* C, const TRect& R, int ARow, TField* F)
     }
     if (kind == gtNoPicture || bmp.Width() <= 0 || bmp.Height() <= 0)
         return;
-    if ((FOptionsEx & GridOptEx(goAutoHeight)) && FitRowHeight(ARow, bmp.Height() + 4))
+    // The picture fills the whole cell, without the margins of texts.
+    if ((FOptionsEx & GridOptEx(goAutoHeight)) && FitRowHeight(ARow, bmp.Height()))
         return;  // painted again at the new height
-    C->StretchDraw(PictureRect(R, bmp.Width(), bmp.Height()), &bmp);
+    C->StretchDraw(PictureRect(Cell, bmp.Width(), bmp.Height()), &bmp);
 }
 
 TRect TrDBRecView::PictureRect(const TRect& Cell, int W, int H)
@@ -154,7 +155,9 @@ void TrDBRecView::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawStat
             c->Font()->SetColor(clHighlight);
         }
     }
-    bool highlight = (AState & gdSelected) && (AState & gdFocused);
+    // The focused cell is the current one, always part of the selection,
+    // though the base grid does not mark it selected while it has the focus.
+    bool highlight = (AState & gdFocused) != 0;
     TColor background = ACol == 0 ? FixedColor() : Color();
     GetCellParams(ACol, ARow, c->Font(), background, highlight);
     c->Brush()->SetColor(background);
@@ -194,7 +197,7 @@ void TrDBRecView::DrawValue(TCanvas* C, const TRect& Cell, const TRect& R, int A
         return;
     }
     if (IsGraphicField(F)) {
-        DrwBmp(C, R, ARow, F);
+        DrwBmp(C, Cell, R, ARow, F);
         return;
     }
     const bool memo = IsMemoField(F);
@@ -240,7 +243,7 @@ bool TrDBRecView::IsOverLink(int X, int Y) const
     if (cell.X != 1 || !FDataLink.Active() || LinkKind(cell.Y).isEmpty())
         return false;
     const TRect r = LinkTextRect(cell.Y);
-    return X >= r.Left && X <= r.Right && Y >= r.Top - 4 && Y <= r.Bottom;
+    return X >= r.Left && X <= r.Right && Y >= r.Top && Y <= r.Bottom;
 }
 
 void TrDBRecView::MouseMove(TShiftState Shift, int X, int Y)

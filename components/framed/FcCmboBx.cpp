@@ -26,7 +26,7 @@ QWidget* TFcCustomComboBox::CreateWidget()
 {
     QWidget* w = TComboBox::CreateWidget();
     FWidget = w;
-    RouteEditKeysToCombo(this);
+    RouteFieldKeys();
     UpdateFrameLayer();
     return w;
 }
@@ -34,8 +34,15 @@ QWidget* TFcCustomComboBox::CreateWidget()
 void TFcCustomComboBox::SetStyle(TComboBoxStyle Value)
 {
     TComboBox::SetStyle(Value);
-    RouteEditKeysToCombo(this);
+    RouteFieldKeys();
     UpdateFrameLayer();
+}
+
+void TFcCustomComboBox::RouteFieldKeys()
+{
+    // a paste by the mouse's middle button is a paste as Ctrl+V is: refused
+    // without AllowEdit and while read-only
+    RouteEditKeysToCombo(this, [this] { return AllowEdit && !FReadOnly; });
 }
 
 void TFcCustomComboBox::SetDisabledColor(TColor Value)

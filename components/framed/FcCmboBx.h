@@ -119,6 +119,8 @@ protected:
     void ListSearchKey(QChar& Key);
     void ChangeAndClick();
     void UpdateFrameLayer();
+    // The edit field's keys go through the box (after a style change too).
+    void RouteFieldKeys();
     void PaintFlatButton(TCanvas* Canvas, const TRect& R, bool Hot);
     void AfterKeyPress(QChar Key, int IndexBefore);
     void CompleteTypedKey(QChar& Key);

@@ -16,6 +16,13 @@
 
 namespace {
 
+// Whether Written is a file on disk other than Orig, however either is named.
+bool IsOtherWrittenFile(const QString& Written, const QString& Orig)
+{
+    const QFileInfo w(Written);
+    return w.exists() && w.canonicalFilePath() != QFileInfo(Orig).canonicalFilePath();
+}
+
 enum TValueKind { vkInteger, vkFloat, vkDateTime, vkBoolean, vkText };
 
 // The reading and writing a value's kind chooses.
@@ -165,8 +172,11 @@ void TPropSaveFile::DoCompressFile(const QString& OrigFileName, const QString& D
         SetCompressFile(false);
         LoadFile(OrigFileName);
         SetCompressFile(true);
-        // The original goes only once its settings are safely in the new file.
-        if (SaveFile(DestFileName) && DeleteOrigFile)
+        // The original goes only once its settings are safely in another
+        // file: nothing is written while DisableAll holds, and a destination
+        // that is the original itself (named so, or left empty with no file
+        // name of our own) now holds the compressed settings.
+        if (SaveFile(DestFileName) && DeleteOrigFile && !DisableAll && IsOtherWrittenFile(GetFileName(), OrigFileName))
             QFile::remove(OrigFileName);
     } catch (...) {
         SetCompressFile(compress);

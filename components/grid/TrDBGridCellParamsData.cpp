@@ -138,13 +138,18 @@ TFieldValues FieldValues(TComponent* Grid, const QString& FieldName)
         return v;
     }
     QHash<QString, int> seen;
-    g->ScanAllRecords(5, 0, true, false, [&](TDataSet*, int) {
-        const QString t = fld->AsString();
-        if (!seen.contains(t.toLower())) {
-            seen.insert(t.toLower(), 1);
-            v.Values << t;
-        }
-    });
+    // A plain walk of the records: the grid's own scans (and the scan events
+    // its host listens to) are for its own uses.
+    ScanAllRecords(
+        ds,
+        [&](TDataSet*, int, bool&) {
+            const QString t = fld->AsString();
+            if (!seen.contains(t.toLower())) {
+                seen.insert(t.toLower(), 1);
+                v.Values << t;
+            }
+        },
+        true, true, true);
     if (v.IsDate)
         std::sort(v.Values.begin(), v.Values.end(), SortDateLess);
     else if (dynamic_cast<TNumericField*>(fld))

@@ -79,7 +79,7 @@ TrDBGridFilterBar::TrDBGridFilterBar(TrDBGrid* Grid) : TComponent(Grid), FGrid(G
     Grid->OptionsEx2().Filters.TextBarHeight = FCombo->Height();
     Grid->OptionsEx2().Filters.FilterPanelComboHeight = FPanelCombo->Height();
     FPanelCombo->OnKeyDown = [this](TComponent*, Word& Key, TShiftState Shift) { PanelKeyDown(Key, Shift); };
-    FPanelCombo->OnCloseUp = [this](TComponent*) { FilterPanelApply(FPanelCombo->Text()); };
+    FPanelCombo->OnChange = [this](TComponent*) { FilterPanelComboChange(); };
     FPanelCombo->OnExit = [this](TComponent*) {
         FPanelCombo->SetVisible(false);
         FGrid->Invalidate();
@@ -526,8 +526,11 @@ void TrDBGridFilterBar::FilterComboRefreshBounds()
         return;
     const TRect cell = FGrid->CellRect(FGrid->DataToRawColumn(FEditColumnIndex), 0);
     const TRect r = FilterComboRect(cell, true);
+    // A column scrolled out of sight, or too narrow for the box, leaves no
+    // room for it: the box closes as leaving it does, so that a text typed
+    // in the last moments is applied and kept rather than lost.
     if (r.Width() <= 0)
-        FilterComboHide(false, false);
+        ComboExit();
     else
         FCombo->SetBounds(r.Left, r.Top, r.Width(), r.Height());
 }
@@ -751,6 +754,15 @@ bool TrDBGridFilterBar::FilterPanelApply(const QString& Text)
     if (ok)
         Store()->RefreshFilteredFieldNames();
     return ok;
+}
+
+void TrDBGridFilterBar::FilterPanelComboChange()
+{
+    // Only a change that the list's close-up just came before is a pick from
+    // the history: typing waits for Enter, and a list left without a pick
+    // changes nothing.
+    if (FPanelCombo->JustClosed)
+        FilterPanelApply(FPanelCombo->Text());
 }
 
 void TrDBGridFilterBar::PanelKeyDown(Word& Key, TShiftState Shift)

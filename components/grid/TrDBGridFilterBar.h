@@ -120,6 +120,8 @@ private:
     void ComboKeyDown(Word& Key, TShiftState Shift);
     void ComboExit();
     void PanelKeyDown(Word& Key, TShiftState Shift);
+    // The panel box's text changed: a pick from its list is applied.
+    void FilterPanelComboChange();
     TrDBGrid* FGrid;
     TrComboBoxExFilter* FCombo = nullptr;
     TrComboBoxExFilter* FPanelCombo = nullptr;

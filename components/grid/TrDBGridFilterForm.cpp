@@ -178,6 +178,9 @@ void TrDBGridFilterForm::LoadList(TrDBGrid* DBGrid, TColumn* C)
     ValueList.clear();
     ValueChecked.clear();
     CheckBoxList->SetItems({});
+    // The drop-down lays out as its grid does.
+    if (DBGrid)
+        SetBiDiMode(DBGrid->BiDiMode());
     if (!DBGrid || !C || !C->Field() || !(IsSimpleField(C->Field()) || IsMemoField(C->Field())))
         return;
     // 2.
@@ -264,17 +267,24 @@ void TrDBGridFilterForm::CheckBoxListDrawItem(int Index, const TRect& R, TOwnerD
         c->Font()->SetStyle(fsBold);
     unsigned align = DT_LEFT;
     TRect t = Rect(R.Left + 2, R.Top, R.Right - 2, R.Bottom);
+    // Right to left the text starts from the right, and so does the column
+    // the aligned values line up in.
+    const bool mirrored = UseRightToLeftAlignment();
     // Values line up in a column as wide as the widest value.
     if (cfg.FilterListUseColumnAlignment && Index > 0 && text != gridfiltxt::Empty && GridCol) {
         if (GridCol->Alignment() == taRightJustify)
             align = DT_RIGHT;
         else if (GridCol->Alignment() == taCenter)
             align = DT_CENTER;
-        if (align != DT_LEFT && t.Width() > maxw + 2)
-            t.Right = t.Left + maxw + 2;
+        if (align != DT_LEFT && t.Width() > maxw + 2) {
+            if (mirrored)
+                t.Left = t.Right - maxw - 2;
+            else
+                t.Right = t.Left + maxw + 2;
+        }
     }
     c->Brush()->SetStyle(bsClear);
-    c->DrawText(text, t, align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    c->DrawText(text, t, DrawTextBiDiModeFlags(align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX));
     c->Brush()->SetStyle(bsSolid);
 }
 
@@ -350,6 +360,7 @@ void TrDBGridFilterForm::tbEnterClick()
         return;
     btCancelClick();
     TrDBGridFilterCondForm dlg(Gr);
+    dlg.SetBiDiMode(BiDiMode());
     dlg.InitCond(Gr, DisplayField);
     TFilterCondInputs& saved = CondInputs[DisplayField->FieldName()];
     QStringList items = DisplayList.mid(1);

@@ -223,6 +223,28 @@ void TrDBGrid::ColWidthsChanged()
 
 // ---- keeping the row on screen ---------------------------------------------------------
 
+namespace {
+
+// Moves the cursor with the grid and the dataset's controls held still; they
+// follow again however the moves end, a scroll handler's exception included.
+template <class TMoves>
+void MoveQuietly(TrDBGrid* G, TDataSet* D, TMoves Moves)
+{
+    G->BeginUpdate();
+    D->DisableControls();
+    try {
+        Moves();
+    } catch (...) {
+        D->EnableControls();
+        G->EndUpdate();
+        throw;
+    }
+    D->EnableControls();
+    G->EndUpdate();
+}
+
+}  // namespace
+
 void TrDBGrid::SaveRowPos(bool SetExUpdateLock)
 {
     if (IsActive()) {
@@ -244,14 +266,12 @@ void TrDBGrid::RestoreRowPos()
             return;
         const int m = d > 0 ? VisibleRowCount() - 1 - oldRowPos : -oldRowPos;
         TDataSet* ds = DataSet();
-        BeginUpdate();
-        ds->DisableControls();
-        ds->MoveBy(m);
-        DataLink()->FollowCursor();
-        ds->MoveBy(-m);
-        DataLink()->FollowCursor();
-        ds->EnableControls();
-        EndUpdate();
+        MoveQuietly(this, ds, [&] {
+            ds->MoveBy(m);
+            DataLink()->FollowCursor();
+            ds->MoveBy(-m);
+            DataLink()->FollowCursor();
+        });
     } catch (...) {
     }
 }
@@ -266,22 +286,14 @@ int TrDBGrid::ScrollData(int ScrollBy)
     const int a = ScrollBy < 0 ? active : active - DataLink()->BufferCount() + 1;
     TDataSet* ds = DataSet();
     int r = 0;
-    BeginUpdate();
-    ds->DisableControls();
-    try {
+    MoveQuietly(this, ds, [&] {
         r = ds->MoveBy(ScrollBy - a);
         DataLink()->FollowCursor();
         if (r != 0) {
             ds->MoveBy(-r);
             DataLink()->FollowCursor();
         }
-    } catch (...) {
-        ds->EnableControls();
-        EndUpdate();
-        throw;
-    }
-    ds->EnableControls();
-    EndUpdate();
+    });
     return r;
 }
 

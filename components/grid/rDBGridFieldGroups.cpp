@@ -77,10 +77,7 @@ void TrDBGrid::SetGroupsShowMergedCell(bool Value)
 
 int TrDBGrid::GroupHeight() const
 {
-    const TOptionsGroups& g = FOptionsEx2.Groups;
-    if (!g.Active)
-        return 0;
-    return UseScale(g.ShowMergedCell ? g.MergeCellHeightPixels : g.GroupHeightPixels);
+    return FOptionsEx2.Groups.GroupHeight();
 }
 
 int TrDBGrid::GetGroupID(const QString& GroupDef)

@@ -230,6 +230,14 @@ TOptionsGroups& TOptionsGroups::operator=(const TOptionsGroups& S)
     return *this;
 }
 
+int TOptionsGroups::GroupHeight() const
+{
+    if (!Active)
+        return 0;
+    const int h = ShowMergedCell ? MergeCellHeightPixels : GroupHeightPixels;
+    return Link.Grid ? Link.Grid->UseScale(h) : h;
+}
+
 TOptionsHighlightText& TOptionsHighlightText::operator=(const TOptionsHighlightText& S)
 {
     HighlightText = S.HighlightText;

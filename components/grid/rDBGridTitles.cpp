@@ -137,7 +137,9 @@ void TrDBGrid::DrawTitleCell(int ACol, const TRect& ARect, TColumn* Column, TGri
     DrawTitleImages(Column, tr, showImage, title);
     // 9. The sort glyph and its order marks, then the filter and group decorations.
     if (showSort) {
-        const bool desc = CanSort() ? GetSortDirection(Column->FieldName()) : FSortDesc;
+        // Directions per field come only from a sorter or the Ex handler; a
+        // grid sorted through OnChangeSort alone has the one direction.
+        const bool desc = FSorter || OnChangeSortEx ? GetSortDirection(Column->FieldName()) : FSortDesc;
         DrawSortGlyph(sortRect, pos, desc);
     }
     // The band finds its own place under the title line and the filter bar.

@@ -276,8 +276,7 @@ struct TOptionsCellCondition {
     }
 };
 
-// Field groups of the grid. Switching Active on regroups the columns; the
-// band height is GroupHeight().
+// Field groups of the grid. Switching Active on regroups the columns.
 struct TOptionsGroups {
     TOptionsLink Link;
     TBoolOption Active{&Link, false, oeGroupsActive};
@@ -291,6 +290,9 @@ struct TOptionsGroups {
     TOptionsGroups() = default;
     TOptionsGroups(const TOptionsGroups&) = delete;
     TOptionsGroups& operator=(const TOptionsGroups& S);
+    // The group band's height: 0 while not Active, else the merged header's
+    // or the group lines' height, scaled with the grid.
+    int GroupHeight() const;
 };
 
 struct TOptionsHighlightText {

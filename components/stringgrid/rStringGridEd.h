@@ -300,7 +300,14 @@ private:
     void SortProgress(int& Count, int RowTotal);
     void ExtendRangeTo(int ACol, int ARow);
     void HideEditorAccepting();
-    void ForgetEditStart();
+    // Forgets what started the editor when the key handling it lives in ends.
+    struct TEditStartScope {
+        explicit TEditStartScope(TrStringGridEd& Grid) : FGrid(Grid) {}
+        ~TEditStartScope();
+        TEditStartScope(const TEditStartScope&) = delete;
+        TEditStartScope& operator=(const TEditStartScope&) = delete;
+        TrStringGridEd& FGrid;
+    };
     void DoPaste();
     void DoCopy();
     void ApplyColumnWidths();

@@ -538,10 +538,16 @@ void TrStringGridEd::DoPaste()
     DoFinishEditing(Col(), Row(), true);
 }
 
-void TrStringGridEd::ForgetEditStart()
+// What started the editor is known only while the key that opens it is
+// handled: a rich cell's editor reads it as the in-place editor takes the
+// focus, within that handling. An editor opened afterwards (by the mouse, by
+// calling code, or by a click into an editor that code showed) was started
+// by no key, even when the editor's own Enter or Escape ended an edit that a
+// typed key started.
+TrStringGridEd::TEditStartScope::~TEditStartScope()
 {
-    FEditStartKey = QChar();
-    FEditStartF2 = false;
+    FGrid.FEditStartKey = QChar();
+    FGrid.FEditStartF2 = false;
 }
 
 void TrStringGridEd::KeyDown(Word& Key, TShiftState Shift)
@@ -549,14 +555,9 @@ void TrStringGridEd::KeyDown(Word& Key, TShiftState Shift)
     const TrStringGridEdEditStyle style = GetEditStyleEx(Col(), Row());
     TrStringGridEdColumn* col = ColumnOf(Col());
     const bool ctrl = Shift == ssCtrl;
-    // What opened the editor is known only for the key that opens it: a key
-    // (Enter among them) forgets what started an earlier edit, so a rich
-    // cell opened later never takes an old key as typed text.
-    if (!EditorMode())
-        ForgetEditStart();
+    const TEditStartScope start(*this);
     if (Key == VK_F2 && !(Shift & ssShift)) {
         FEditStartF2 = true;
-        FEditStartKey = QChar();
     } else if ((ctrl && (Key == 'C' || Key == VK_INSERT)) || (ctrl && Key == 'X')) {
         DoCopy();
         if (Key == 'X')
@@ -614,6 +615,7 @@ void TrStringGridEd::KeyDown(Word& Key, TShiftState Shift)
 void TrStringGridEd::KeyPress(QChar& Key)
 {
     const TrStringGridEdEditStyle style = GetEditStyleEx(Col(), Row());
+    const TEditStartScope start(*this);
     if (Key == QLatin1Char(' ') && (style == sgbCheckbox || style == sgbButton)) {
         Key = QChar();
         return;
@@ -654,9 +656,6 @@ void TrStringGridEd::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     FButtonDown = Button == mbLeft;
     if (c.X >= 0 && !(c.X == Col() && c.Y == Row()))
         HideEditorAccepting();
-    // an editor opened by the mouse was started by no key
-    if (!EditorMode())
-        ForgetEditStart();
     const int pos = GetCoordPosition(c.X, c.Y);
     // Double click near a title's edge fits the column; elsewhere on the
     // title it is a title click like any other.

@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QTimer>
 #include <QApplication>
 #include <QPaintEvent>
@@ -60,24 +59,22 @@ private:
 // The closed box of an owner-drawn style shows its chosen item drawn by the control.
 class TComboWidget : public QComboBox {
 public:
-    explicit TComboWidget(TComboBox* Combo) : FCombo(Combo)
-    {
-        // connected before the box's own handlers: the close-up of a pick
-        // comes after the picked item became the box's text and item
-        QObject::connect(this, &QComboBox::activated, this, [this](int) { CloseUpAfterPick(); });
-    }
+    explicit TComboWidget(TComboBox* Combo) : FCombo(Combo) {}
 
     // the arrow, Alt+Down and SetDroppedDown all come here
     void showPopup() override
     {
         FCombo->DropDown();
-        FPicking = false;
+        // The list window takes the focus from the box for the window
+        // system's popup reason, which leaves the box entered; only a list
+        // that held the focus before is given it that way, so the first
+        // opening would otherwise take the box's focus as an exit.
+        if (QAbstractItemView* list = view(); list && !list->window()->isVisible())
+            list->setFocus(Qt::PopupFocusReason);
         QComboBox::showPopup();
-        if (view()) {
-            // after the list's own filter, so that this one sees a pick first
+        // after the list's own filter, so that this one sees its keys first
+        if (view())
             view()->installEventFilter(this);
-            view()->viewport()->installEventFilter(this);
-        }
         QWidget* list = view() ? view()->window() : nullptr;
         if (!list || list == window())
             return;
@@ -89,38 +86,27 @@ public:
             list->move(placed.Left, placed.Top);
     }
 
-    // The list hides before it hands over the picked item; the close-up of a
-    // pick waits for it, so that OnCloseUp sees the picked text as the box's
-    // text (a close-up without a pick comes at once).
+    // The list hides before it hands over a picked item: the close-up comes
+    // first and the pick's click and change follow it. A box that acts on a
+    // pick at once (the library's combo box with its update delay) knows a
+    // pick's change by the close-up just before it.
     void hidePopup() override
     {
         const bool open = view() && view()->isVisible();
         QComboBox::hidePopup();
-        if (!open)
-            return;
-        if (!FPicking) {
+        if (open)
             FCombo->CloseUp();
-            return;
-        }
-        FPicking = false;
-        FCloseUpPending = true;
-        // should the list hand over nothing after all, the close-up still comes
-        QTimer::singleShot(0, this, [this] { CloseUpAfterPick(); });
     }
 
     bool eventFilter(QObject* Watched, QEvent* Event) override
     {
         QAbstractItemView* list = view();
-        if (list && Watched == list->viewport() && Event->type() == QEvent::MouseButtonRelease) {
-            const QPoint at = static_cast<QMouseEvent*>(Event)->position().toPoint();
-            FPicking = list->rect().contains(at) && list->currentIndex().isValid();
-        } else if (list && Watched == list &&
-                   (Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride)) {
+        if (list && Watched == list && list->isVisible() &&
+            (Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride)) {
             // the list takes Enter already when it is offered as a shortcut
             const int key = static_cast<QKeyEvent*>(Event)->key();
             const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select;
-            FPicking = enter && list->currentIndex().isValid();
-            if (list->isVisible() && (enter || key == Qt::Key_Escape))
+            if (enter || key == Qt::Key_Escape)
                 NoteListKey(enter ? VK_RETURN : VK_ESCAPE);
         }
         return QComboBox::eventFilter(Watched, Event);
@@ -159,17 +145,7 @@ private:
         QTimer::singleShot(0, this, [this] { setProperty(ComboListTookKey, QVariant()); });
     }
 
-    void CloseUpAfterPick()
-    {
-        if (!FCloseUpPending)
-            return;
-        FCloseUpPending = false;
-        FCombo->CloseUp();
-    }
-
     TComboBox* FCombo;
-    bool FPicking = false;
-    bool FCloseUpPending = false;
 };
 
 // The drop-down shows DropDownCount rows below the box and scrolls the rest,

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 
 namespace {
@@ -63,14 +64,45 @@ void ShowFieldMenu(QLineEdit* Edit, const QPoint& At)
     menu->popup(Edit->mapToGlobal(At));
 }
 
+// The middle button pastes the desktop's selection into an edit field, a
+// paste that comes by no key. A box that takes no paste keeps its field
+// from it: the button neither pastes nor moves the caret there. The combo
+// box itself still sees the button (the bridge's filter runs first).
+class TMiddlePasteGuard : public QObject {
+public:
+    TMiddlePasteGuard(QLineEdit* Edit, std::function<bool()> TakesPaste) : QObject(Edit), FTakesPaste(std::move(TakesPaste))
+    {
+        Edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* E) override
+    {
+        switch (E->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+            return static_cast<QMouseEvent*>(E)->button() == Qt::MiddleButton && !FTakesPaste();
+        default:
+            return false;
+        }
+    }
+
+private:
+    std::function<bool()> FTakesPaste;
+};
+
 }  // namespace
 
-void RouteEditKeysToCombo(TComboBox* Combo)
+void RouteEditKeysToCombo(TComboBox* Combo, std::function<bool()> TakesPaste)
 {
     auto* box = static_cast<QComboBox*>(Combo->Widget());
     QLineEdit* edit = box ? box->lineEdit() : nullptr;
     if (!edit || TControlBridge::ControlOf(edit))
         return;
+    // installed before the bridge, whose filter therefore runs first
+    if (TakesPaste)
+        new TMiddlePasteGuard(edit, std::move(TakesPaste));
     TControlBridge::Attach(edit, Combo, true);
     // text dropped on the field would pass the box's typing rules; an edit
     // field takes no drops

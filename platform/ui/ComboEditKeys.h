@@ -4,11 +4,16 @@
 // boxes that complete or filter what is typed.
 
 #include <QString>
+#include <functional>
 
 class TComboBox;
 
 // Call again after the style changed (a new edit field is made then).
-void RouteEditKeysToCombo(TComboBox* Combo);
+// TakesPaste, when given, tells whether the box takes a paste now; while it
+// does not, the middle button's paste of the desktop's selection is kept
+// out of the field (the keys and the field's menu go through the box's own
+// key rules).
+void RouteEditKeysToCombo(TComboBox* Combo, std::function<bool()> TakesPaste = {});
 // During KeyPress: the rest of the typed text after the character handed
 // over (the low half of a surrogate pair), empty otherwise.
 QString PendingKeyText();

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
 #include <map>
@@ -35,8 +36,8 @@ TWinControl* KeyTarget(TWinControl* Content)
     return nullptr;
 }
 
-// Ends the loop when the popup hides, however that happens; Escape cancels
-// and other keys go to the popup's key target.
+// Ends the loop when the popup hides, however that happens; Escape and a
+// press outside the popup cancel, and other keys go to the popup's key target.
 class TPopupWatcher : public QObject {
 public:
     TPopupWatcher(TPopupRun* Run, TWinControl* Content) : FRun(Run), FContent(Content) {}
@@ -48,6 +49,16 @@ protected:
         if (type == QEvent::Hide) {
             FRun->Loop.quit();
             return false;
+        }
+        // While the popup is up the window system hands it every press, also
+        // one on another window. The popup's own control takes presses inside
+        // it; one outside, of any button, goes no further than closing it.
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+            auto* popup = static_cast<QWidget*>(Watched);
+            if (popup->rect().contains(static_cast<QMouseEvent*>(Event)->position().toPoint()))
+                return false;
+            popup->hide();
+            return true;
         }
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
             return false;

@@ -1,6 +1,7 @@
 #include "platform/ui/RichEdit.h"
 
 #include "platform/ui/ParagraphMarks.h"
+#include "platform/ui/RichClipboard.h"
 #include "platform/ui/RtfDocument.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -30,9 +31,10 @@ public:
 
 namespace {
 
-// What the editor copies: besides the usual formats, the copied piece itself,
-// so a paste into an editor of this program keeps every paragraph format
-// (the exchanged HTML knows only the window system's own list marks).
+// What the editor copies: besides the formats other programs read
+// (RichClipboard.h), the copied piece itself, so a paste into an editor of
+// this program keeps every paragraph format (the exchanged HTML knows only
+// the window system's own list marks).
 class TRichMimeData : public QMimeData {
 public:
     QTextDocumentFragment Fragment;
@@ -46,10 +48,8 @@ public:
 protected:
     QMimeData* createMimeDataFromSelection() const override
     {
-        std::unique_ptr<QMimeData> usual(QTextEdit::createMimeDataFromSelection());
         auto* m = new TRichMimeData;
-        for (const QString& f : usual->formats())
-            m->setData(f, usual->data(f));
+        SetRichClipboardFormats(*m, textCursor());
         m->Fragment = textCursor().selection();
         return m;
     }

@@ -537,6 +537,30 @@ void AdoptLists(QTextDocument& Doc)
             list->setFormat(ParagraphListFormat(ListNumbering(list->format())));
 }
 
+void ExportLists(QTextDocument& Doc)
+{
+    for (QTextBlock b = Doc.begin(); b.isValid(); b = b.next()) {
+        QTextList* list = b.textList();
+        if (!list || list->format().style() != QTextListFormat::ListStyleUndefined)
+            continue;
+        QTextListFormat lf = list->format();
+        switch (ListNumbering(lf)) {
+        case 2:
+            lf.setStyle(QTextListFormat::ListDecimal);
+            lf.setNumberSuffix(QStringLiteral("."));
+            break;
+        case 3:
+            lf.setStyle(QTextListFormat::ListLowerAlpha);
+            lf.setNumberSuffix(QStringLiteral(")"));
+            break;
+        default:
+            lf.setStyle(QTextListFormat::ListDisc);
+            break;
+        }
+        list->setFormat(lf);
+    }
+}
+
 void LeaveList(QTextList* List, const QTextBlock& Block)
 {
     // the window system moves a block that leaves a list in by the list's

@@ -30,6 +30,10 @@ QTextListFormat ParagraphListFormat(int Numbering);
 // Gives the lists of a text brought in from elsewhere our marks, keeping
 // each list's kind of numbering.
 void AdoptLists(QTextDocument& Doc);
+// Gives the lists of a text going to other programs the window system's own
+// marks of each list's kind ("•", "1.", "a)"), which the exchanged formats
+// know; our lists carry none.
+void ExportLists(QTextDocument& Doc);
 // Takes Block out of List, its indents staying its own.
 void LeaveList(QTextList* List, const QTextBlock& Block);
 // The numbering (0 none, 1 bullet, 2 "1.", 3 "a)") of a list, also of one

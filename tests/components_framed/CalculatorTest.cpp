@@ -2,6 +2,7 @@
 // and the numeric edit's calculator.
 #include "components/framed/FcCalculator.h"
 #include "components/framed/FcPopups.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/PopupHost.h"
 #include "platform/ui/Themes.h"
@@ -278,6 +279,102 @@ TEST(PopupPanelTest, KeysTypedIntoThePopupGoToTheCalculator)
     realinput::ClickMiddle(edit->DropButton());
     QApplication::processEvents();
     EXPECT_EQ(edit->GetValue(), 15) << "cancelled";
+}
+
+// A press anywhere outside the open calculator, with any button, cancels it
+// and goes no further: the panel under it hears nothing, the drop button does
+// not open the calculator again, and the edit keeps its value although the
+// calculator's result had changed.
+TEST(PopupPanelTest, APressOutsideTheCalculatorCancelsIt)
+{
+    CalcEditForm f;
+    f.form->SetBounds(0, 0, 400, 300);
+    TFcNumericEdit* edit = f.edit;
+    auto* other = new TPanel(f.form.get());
+    other->SetParent(f.form.get());
+    other->SetBounds(250, 10, 100, 100);
+    int heard = 0;
+    other->OnClick = [&](TComponent*) { ++heard; };
+    other->OnMouseDown = [&](TComponent*, TMouseButton, TShiftState, int, int) { ++heard; };
+    edit->SetValue(6);
+    f.Show();
+    const struct {
+        const char* what;
+        TControl* target;
+        Qt::MouseButton button;
+    } cases[] = {
+        {"left on a panel", other, Qt::LeftButton},
+        {"right on a panel", other, Qt::RightButton},
+        {"middle on a panel", other, Qt::MiddleButton},
+        {"left on the drop button", edit->DropButton(), Qt::LeftButton},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool upBefore = false, upAfter = true;
+        QTimer::singleShot(50, [&] {
+            QWidget* popup = QApplication::activePopupWidget();
+            upBefore = popup != nullptr;
+            if (!popup)
+                return;
+            for (Qt::Key k : {Qt::Key_Asterisk, Qt::Key_7, Qt::Key_Equal})
+                QTest::keyClick(popup, k);
+            QWidget* w = c.target->Widget();
+            QTest::mouseClick(w->window()->windowHandle(), c.button, Qt::NoModifier,
+                              w->mapTo(w->window(), QPoint(c.target->Width() / 2, c.target->Height() / 2)));
+            QApplication::processEvents();
+            upAfter = QApplication::activePopupWidget() != nullptr;
+            // a popup the press left open (or opened anew) is closed, so the test goes on
+            while (QWidget* still = QApplication::activePopupWidget())
+                still->hide();
+        });
+        realinput::ClickMiddle(edit->DropButton());
+        QApplication::processEvents();
+        EXPECT_TRUE(upBefore);
+        EXPECT_FALSE(upAfter) << "the press closes the calculator";
+        EXPECT_EQ(edit->GetValue(), 6) << "cancelled, not accepted";
+        EXPECT_EQ(heard, 0) << "the press went no further";
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+}
+
+// A calculator asked for a size smaller than its keys need is as large as
+// they need, and the popup round it shows all of it: its set key, in the
+// far corner, takes a real click.
+TEST(PopupPanelTest, ASmallCalculatorPopupShowsEveryKey)
+{
+    CalcEditForm f;
+    f.form->SetBounds(0, 0, 400, 300);
+    TFcNumericEdit* edit = f.edit;
+    edit->PopupWidth = 100;
+    edit->PopupHeight = 100;
+    edit->SetValue(6);
+    f.Show();
+    bool inside = false;
+    QTimer::singleShot(50, [&] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup)
+            return;
+        // the edit owns the popup panel, the panel the calculator
+        TFcCalculator* calc = nullptr;
+        for (int i = 0; i < edit->ComponentCount(); ++i)
+            if (auto* panel = dynamic_cast<TFcPopupPanel*>(edit->Components(i)); panel && panel->ControlCount())
+                calc = dynamic_cast<TFcCalculator*>(panel->Controls(0));
+        if (calc) {
+            const TRect key = calc->AreaRect(ccSet);
+            const QPoint at = calc->Widget()->mapTo(popup, QPoint((key.Left + key.Right) / 2, (key.Top + key.Bottom) / 2));
+            inside = popup->rect().contains(at);
+            for (Qt::Key k : {Qt::Key_Asterisk, Qt::Key_7})
+                QTest::keyClick(popup, k);
+            QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+            QApplication::processEvents();
+        }
+        while (QWidget* still = QApplication::activePopupWidget())
+            still->hide();
+    });
+    realinput::ClickMiddle(edit->DropButton());
+    QApplication::processEvents();
+    EXPECT_TRUE(inside) << "the set key lies inside the popup";
+    EXPECT_EQ(edit->GetValue(), 42) << "and its click sets 6 * 7";
 }
 
 // Under visual styles a popup panel shows as a disabled edit; the calculator

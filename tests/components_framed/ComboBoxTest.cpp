@@ -7,6 +7,8 @@
 #include "platform/ui/Forms.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCursor>
@@ -746,6 +748,57 @@ TEST(FcComboBoxTest, TheFieldsMenuPastesOnlyWhereTypingMay)
         QTest::qWait(300);
         ASSERT_TRUE(pasted);
         EXPECT_EQ(f.combo->Text(), allow ? QStringLiteral("Helsinki") : QStringLiteral("Espoo")) << allow;
+        f.form->Hide();
+    }
+}
+
+// The middle button pastes the desktop's selection (where the desktop has
+// one) only into a box that takes a paste as it takes Ctrl+V: a box without
+// AllowEdit and a read-only box keep their text, item and caret, and raise
+// no change; a box that allows editing takes the button as its field does.
+TEST(FcComboBoxTest, AMiddleClickPastesOnlyWhereTypingMay)
+{
+    struct Case {
+        bool AllowEdit;
+        bool ReadOnly;
+        bool Takes;
+    };
+    for (const Case c : {Case{false, false, false}, Case{true, true, false}, Case{false, true, false}, Case{true, false, true}}) {
+        ComboForm f;
+        f.combo->AllowEdit = c.AllowEdit;
+        f.combo->SetItems({QStringLiteral("Espoo"), QStringLiteral("Helsinki")});
+        f.combo->SetItemIndex(0);
+        f.combo->SetReadOnly(c.ReadOnly);
+        int changes = 0;
+        f.combo->OnChange = [&](TComponent*) { ++changes; };
+        f.form->Show();
+        QApplication::setActiveWindow(f.form->Widget());
+        f.combo->SetFocus();
+        QApplication::processEvents();
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        const bool selection = clipboard->supportsSelection();
+        if (selection)
+            clipboard->setText(QStringLiteral("abc"), QClipboard::Selection);
+        auto* field = static_cast<QLineEdit*>(f.Input());
+        f.combo->SetSelStart(5);
+        ASSERT_EQ(field->cursorPosition(), 5);
+
+        QWidget* window = field->window();
+        const QPoint at = field->mapTo(window, QPoint(2, field->height() / 2));
+        QTest::mouseClick(window->windowHandle(), Qt::MiddleButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+
+        const QString why = QStringLiteral("AllowEdit %1, ReadOnly %2").arg(c.AllowEdit).arg(c.ReadOnly);
+        if (c.Takes) {
+            EXPECT_EQ(field->cursorPosition(), selection ? 3 : 0) << qPrintable(why);
+            if (selection)
+                EXPECT_EQ(f.combo->Text(), QStringLiteral("abcEspoo")) << qPrintable(why);
+        } else {
+            EXPECT_EQ(f.combo->Text(), QStringLiteral("Espoo")) << qPrintable(why);
+            EXPECT_EQ(f.combo->ItemIndex(), 0) << qPrintable(why);
+            EXPECT_EQ(field->cursorPosition(), 5) << qPrintable(why);
+            EXPECT_EQ(changes, 0) << qPrintable(why);
+        }
         f.form->Hide();
     }
 }

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -204,6 +205,30 @@ TEST(OverflowTest, TheCopiesHintsPopUpAsTheirButtonsAndTheBarSay)
     PopupHostHook = old;
     EXPECT_EQ(shown, QStringList({QStringLiteral("Nappi 5=Viides"), QStringLiteral("Nappi 6=")}))
         << "a copy with hints of its own shows them; one following the bar follows the popup's bar";
+}
+
+// A press outside the open overflow popup closes it and reaches nothing: the
+// bar's own button under it is not clicked, and no copy is chosen.
+TEST(OverflowTest, APressOutsideThePopupClosesItAndClicksNothing)
+{
+    OverflowForm f;
+    f.form->Show();
+    QApplication::setActiveWindow(f.form->Widget());
+    ASSERT_TRUE(f.bar->ShowToolbarPopupButton());
+    bool upBefore = false, upAfter = true;
+    QTimer::singleShot(50, [&] {
+        upBefore = QApplication::activePopupWidget() != nullptr;
+        realinput::ClickMiddle(f.buttons[0]);
+        QApplication::processEvents();
+        upAfter = QApplication::activePopupWidget() != nullptr;
+        while (QWidget* still = QApplication::activePopupWidget())
+            still->hide();
+    });
+    realinput::ClickMiddle(f.bar->ToolbarPopupButton());
+    QApplication::processEvents();
+    EXPECT_TRUE(upBefore);
+    EXPECT_FALSE(upAfter) << "the press closes the popup";
+    EXPECT_EQ(f.clicked, 0) << "nothing was clicked";
 }
 
 TEST(CustomizeTest, RowsMovesAndVisibility)

@@ -98,7 +98,7 @@ TEST_F(BoxFixture, RestoreWithoutRecordedSizeMeasuresTheChildren)
     Box->OriginSize = 0;  // as the property saver may leave it
     Box->SetMinimized(false);
     EXPECT_EQ(Box->Height(), 14 + 24);  // at least h + 24
-    EXPECT_EQ(Box->OriginSize, 0);      // a measured size is not recorded as one the box had
+    EXPECT_EQ(Box->OriginSize, 14 + 24);  // the measured size is the box's size now
     Box->SetMinimized(true);
     Box->OriginSize = 0;
     Box->Controls(0)->SetTop(60);

@@ -449,3 +449,59 @@ TEST(ComboBoxExTest, LoadingItemsFromTheTypedTextUpdatesTheListOnce)
     EXPECT_EQ(combo->Count(), 50);
     EXPECT_EQ(combo->Items().at(3), QStringLiteral("Ra3"));
 }
+
+// A pick from the list runs the update at once, whatever the delay, by the
+// mouse and by the keys; typing waits for the delay (a delay of 0 never
+// fires by itself) and a list left with Escape runs nothing.
+TEST(ComboBoxExTest, APickFromTheListRunsTheUpdateAtOnce)
+{
+    for (int delay : {0, 300}) {
+        auto form = std::make_unique<TForm>(nullptr);
+        form->SetBounds(0, 0, 300, 240);
+        auto* combo = new TrComboBoxEx(form.get());
+        combo->SetParent(form.get());
+        combo->SetBounds(10, 10, 160, 21);
+        combo->SetItems({QStringLiteral("H21"), QStringLiteral("D21"), QStringLiteral("H35")});
+        combo->UpdateTimerDelay = delay;
+        QStringList updates;
+        combo->OnUpdateTimer = [&](TComponent*) { updates << combo->Text(); };
+        form->AfterConstruction();
+        form->Show();
+        QApplication::setActiveWindow(form->Widget());
+        combo->SetFocus();
+        QApplication::processEvents();
+        QAbstractItemView* list = static_cast<QComboBox*>(combo->Widget())->view();
+        auto open = [&] {
+            realinput::Key(combo, Qt::Key_Down, Qt::AltModifier);
+            EXPECT_TRUE(combo->DroppedDown());
+            // the list takes no release that might still belong to its opening
+            QTest::qWait(QApplication::doubleClickInterval() + 100);
+        };
+
+        realinput::Type(combo, QStringLiteral("Ra"));
+        EXPECT_TRUE(updates.isEmpty()) << "typing waits, delay " << delay;
+        if (delay > 0)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return updates.size() == 1; }, 2000));
+        updates.clear();
+
+        open();
+        realinput::Key(combo, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(combo->DroppedDown());
+        EXPECT_TRUE(updates.isEmpty()) << "no pick, delay " << delay;
+
+        open();
+        const QPoint h35 = list->visualRect(list->model()->index(2, 0)).center();
+        QTest::mouseMove(list->viewport(), h35);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, h35);
+        QApplication::processEvents();
+        EXPECT_EQ(updates, QStringList{QStringLiteral("H35")}) << "mouse pick, delay " << delay;
+
+        open();
+        realinput::Key(combo, Qt::Key_Up);
+        realinput::Key(combo, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(updates, (QStringList{QStringLiteral("H35"), QStringLiteral("D21")})) << "key pick, delay " << delay;
+        EXPECT_FALSE(combo->JustClosed) << "the pick's change took the close-up's mark";
+    }
+}

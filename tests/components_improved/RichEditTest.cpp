@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -365,6 +366,56 @@ TEST_F(RichFixture, PastedParagraphsKeepTheirNumbering)
     auto* view = static_cast<QTextEdit*>(Edit->Widget())->viewport();
     EXPECT_GE(WidestGap(InkedColumns(view->grab().toImage().copy(0, 0, view->width(), 20))), 24)
         << "and takes this editor's gap before the text";
+}
+
+// Numbered, lettered and bulleted paragraphs copied with the keys reach
+// other programs as their own kind of list: in the HTML's list element and in
+// a second running copy of this program that pastes that HTML, with the text
+// itself as plain text.
+TEST_F(RichFixture, CopiedParagraphsReachOtherProgramsAsTheirKindOfList)
+{
+    Form->SetBounds(0, 0, 320, 420);
+    auto* elsewhere = new TrRichEdit(Form.get());
+    elsewhere->SetParent(Form.get());
+    elsewhere->SetBounds(0, 210, 300, 200);
+    Form->Show();
+    QApplication::processEvents();
+    const struct {
+        Qt::Key Key;
+        int Numbering;
+        const char* ListTag;
+    } kinds[] = {
+        {Qt::Key_N, 2, "<ol style="},
+        {Qt::Key_L, 3, "<ol type=\"a\""},
+        {Qt::Key_B, 1, "<ul"},
+    };
+    static const QRegularExpression listTag(QStringLiteral("<(ol|ul)[^>]*>"));
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.Numbering);
+        Edit->SetFocus();
+        Edit->SetText(QStringLiteral("eka\ntoka"));
+        Edit->SelectAll();
+        realinput::Key(Edit, k.Key, Qt::ControlModifier | Qt::ShiftModifier);
+        realinput::Key(Edit, Qt::Key_A, Qt::ControlModifier);
+        realinput::Key(Edit, Qt::Key_C, Qt::ControlModifier);
+        const QMimeData* copied = QApplication::clipboard()->mimeData();
+        ASSERT_NE(copied, nullptr);
+        const QString html = copied->html(), text = copied->text();
+        EXPECT_EQ(text, QStringLiteral("eka\ntoka"));
+        EXPECT_TRUE(listTag.match(html).captured(0).startsWith(QLatin1String(k.ListTag))) << html.toStdString();
+
+        // a second copy of the program is offered the same formats
+        auto* offered = new QMimeData;
+        offered->setHtml(html);
+        offered->setText(text);
+        QApplication::clipboard()->setMimeData(offered);
+        elsewhere->SetText(QString());
+        elsewhere->SetFocus();
+        realinput::Key(elsewhere, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(elsewhere->Text().startsWith(QStringLiteral("eka\ntoka"))) << elsewhere->Text().toStdString();
+        elsewhere->SetSelStart(0);
+        EXPECT_EQ(elsewhere->NumberingEx(), k.Numbering) << "pasted from the HTML";
+    }
 }
 
 TEST_F(RichFixture, InsertAndAddSelectTheirText)

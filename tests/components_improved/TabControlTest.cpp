@@ -191,6 +191,27 @@ TEST(PageControlExTest, ActivePageEx)
     EXPECT_EQ(pc->VisiblePageCount(), 1);
 }
 
+// The drawing helper, right-end button and label carry the control's name,
+// which a window gives the control after making it.
+TEST(PageControlExTest, SubComponentsAreNamedAfterTheControl)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    auto* tabs = new TrTabControlEx(form.get());
+    tabs->SetParent(form.get());
+    tabs->SetName(QStringLiteral("tabKasittely"));
+    auto* pc = new TrPageControlEx(form.get());
+    pc->SetParent(form.get());
+    pc->SetName(QStringLiteral("pcPages"));
+    form->AfterConstruction();
+    EXPECT_EQ(tabs->TabPropsEx()->Name(), QStringLiteral("tabKasittelyTabPropsEx"));
+    EXPECT_EQ(tabs->TabRightButton()->Name(), QStringLiteral("tabKasittelyRightButton"));
+    EXPECT_EQ(tabs->TabRightLabel()->Name(), QStringLiteral("tabKasittelyRightLabel"));
+    EXPECT_EQ(pc->TabPropsEx()->Name(), QStringLiteral("pcPagesTabPropsEx"));
+    EXPECT_EQ(pc->TabRightButton()->Name(), QStringLiteral("pcPagesRightButton"));
+    EXPECT_EQ(pc->TabRightLabel()->Name(), QStringLiteral("pcPagesRightLabel"));
+    EXPECT_EQ(tabs->FindComponent(QStringLiteral("tabKasittelyRightButton")), tabs->TabRightButton());
+}
+
 // An owner-drawn tab shows its text as the window system shows tab texts: "&"
 // marks the next letter and "&&" is one ampersand, so ReplaceAccelChar makes
 // a text's ampersands show as they were typed.

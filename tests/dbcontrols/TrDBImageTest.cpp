@@ -11,7 +11,12 @@
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
+#include "tests/support/RealInput.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -125,6 +130,55 @@ TEST_F(TrDBImageTest, PasteIsScaledToMaxImageSizeAndKeepsKnownKind)
     ASSERT_TRUE(img->PasteImageFromClipboard());
     pics.Post();
     EXPECT_EQ(Stored(3), gtBMP);
+}
+
+// A picture resized at the user's request ("Change resolution" in the
+// control's menu, the size typed into the box) is stored within
+// MaxImageSize too.
+TEST_F(TrDBImageTest, AResizedPictureStaysWithinMaxImageSize)
+{
+    form->Show();
+    auto resizeByMenu = [&](int Percent) {
+        HookScope typed([&](TCustomForm* F) {
+            realinput::Key(F, Qt::Key_A, Qt::ControlModifier);
+            realinput::Type(F, QString::number(Percent));
+            realinput::Key(F, Qt::Key_Return);
+            return F->ModalResult();
+        });
+        const auto oldPopup = TPopupMenu::PopupHook;
+        TPopupMenu::PopupHook = [](TPopupMenu* P) {
+            for (int i = 0; i < P->Items()->Count(); ++i)
+                if (P->Items()->Items(i)->Caption() == QLatin1String("Change resolution"))
+                    P->Items()->Items(i)->Click();
+        };
+        QWidget* w = img->Widget();
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(20, 20), w->mapToGlobal(QPoint(20, 20)));
+        QApplication::sendEvent(w, &e);
+        TPopupMenu::PopupHook = oldPopup;
+    };
+    struct Case {
+        int Side, Percent, W, H;
+    };
+    // 900 pixels are written at 800 * 100 / 900 = 88 %: 792.
+    const Case cases[] = {{1000, 90, 792, 396}, {500, 200, 800, 400}, {400, 150, 600, 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Side);
+        pics.Locate(QStringLiteral("ID"), 1, {});
+        img->MaxImageSize = 0;
+        TBitmap bmp;
+        bmp.SetSize(c.Side, c.Side / 2);
+        Clipboard()->AssignBitmap(&bmp);
+        ASSERT_TRUE(img->PasteImageFromClipboard());
+        pics.Post();
+        img->MaxImageSize = 800;
+        resizeByMenu(c.Percent);
+        ASSERT_EQ(pics.State(), dsEdit) << "the resized picture was written";
+        pics.Post();
+        TPicture stored;
+        Stored(1, &stored);
+        EXPECT_EQ(stored.Width(), c.W);
+        EXPECT_EQ(stored.Height(), c.H);
+    }
 }
 
 TEST_F(TrDBImageTest, ConvertAllSkipsSameEmptyAndCorruptedAndPostsEach)

@@ -284,8 +284,33 @@ TEST_F(LookupTest, LookupFilterNarrowsTheListWhileTheUserTypes)
     runs.Cancel();
 }
 
-// Hovering a box that cuts its text off shows the whole text as the hint;
-// the second caption label is the mini-HTML one.
+// The typed filter gives a number field its condition only for a number in
+// the present format settings: "1 2" is none (the blank is no group mark).
+TEST_F(LookupTest, TheTypedFilterTakesOnlyANumberOfTheFormatSettings)
+{
+    classes.AppendRecord({14, QStringLiteral("Rata 1 2"), QStringLiteral("Aktiivinen")});
+    auto* b = MakeBox();
+    b->ListField = QStringLiteral("CLASS_NAME;CLASS_COURSE_ID");
+    b->ListFieldIndexMax = 1;
+    b->AllowLookupFilter = true;
+    b->SearchingResetInterval = 0;
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form->Widget()->windowHandle()));
+    b->SetFocus();
+    b->DropDown();
+    ASSERT_TRUE(b->ListVisible());
+    QTest::keyClicks(b->Widget(), QStringLiteral("1 2"));
+    EXPECT_EQ(b->SearchText(), QStringLiteral("1 2"));
+    ASSERT_TRUE(classes.Filtered());
+    EXPECT_EQ(classes.RecordCount(), 1) << "only the name holding the text, not the class with the key 12";
+    b->CloseUp(false);
+    runs.Cancel();
+    form->Hide();
+}
+
+// Hovering a box that cuts its text off shows the whole text as the hint:
+// the base's own text, also in a box that paints several fields; the second
+// caption label is the mini-HTML one.
 TEST_F(LookupTest, ACutOffTextBecomesTheHint)
 {
     auto* b = MakeBox();
@@ -294,10 +319,18 @@ TEST_F(LookupTest, ACutOffTextBecomesTheHint)
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
     QApplication::sendEvent(b->Widget(), &enter);
     EXPECT_TRUE(b->Hint().isEmpty()) << "D21 and its status fit";
-    b->SetWidth(50);
+    TCanvas c;
+    c.Font()->Assign(*b->Font());
+    const int own = c.TextWidth(b->Text());
+    ASSERT_FALSE(b->Text().isEmpty());
+    ASSERT_GT(c.TextWidth(b->GetSelectedText()), own + 4) << "the painted fields are wider than the base's text";
+    const int frame = b->Width() - b->ClientWidth();
+    b->SetWidth(frame + 24 + own + 2);
     QApplication::sendEvent(b->Widget(), &enter);
-    EXPECT_EQ(b->Hint(), b->GetSelectedText());
-    EXPECT_TRUE(b->Hint().startsWith(QStringLiteral("D21")));
+    EXPECT_TRUE(b->Hint().isEmpty()) << "the base's text fits";
+    b->SetWidth(frame + 24 + own - 2);
+    QApplication::sendEvent(b->Widget(), &enter);
+    EXPECT_EQ(b->Hint(), b->Text());
 
     // A box of one field (the base paints it) hints its cut-off value too.
     auto* one = Make<TrDBLookupComboBox>(100, 80, 200, 23);

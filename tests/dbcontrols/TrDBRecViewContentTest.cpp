@@ -6,6 +6,7 @@
 #include "components/dbcontrols/TrDBRecView.h"
 #include "components/grid/rDBGrid.h"
 #include "platform/ui/DBGrids.h"
+#include "platform/ui/DateTimePicker.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Grids.h"
 #include "tests/dbcontrols/RunFixture.h"
@@ -94,7 +95,35 @@ TEST_F(RecViewContentTest, AutoHeightRowsGrowToTheirTextAndPicture)
     Shot(v);
     EXPECT_GT(v->RowHeights(1), storyBefore) << "forty words wrap over several lines";
     EXPECT_EQ(v->RowHeights(0), nameBefore) << "one line stays one line";
-    EXPECT_EQ(v->RowHeights(2), 24) << "the picture's 20 pixels and the margins";
+    EXPECT_EQ(v->RowHeights(2), 20) << "the picture's 20 pixels";
+    // The picture fills its row from top to bottom at its own size.
+    const TRect cell = v->CellRect(1, 2);
+    const TBitmap shot = Shot(v);
+    const int mid = (cell.Left + cell.Right) / 2;
+    EXPECT_EQ(shot.Pixel(mid, cell.Top), clRed);
+    EXPECT_EQ(shot.Pixel(mid, cell.Bottom - 1), clRed);
+    EXPECT_EQ(shot.Pixel(mid - 19, cell.Top + 10), clRed) << "40 pixels wide";
+    EXPECT_NE(shot.Pixel(mid - 22, cell.Top + 10), clRed);
+}
+
+// The current value cell of a focused view is highlighted; the calendar of
+// date rows is there, hidden, before any date row was opened.
+TEST_F(RecViewContentTest, TheFocusedCellIsHighlightedAndTheCalendarIsThereFromTheStart)
+{
+    auto* v = MakeView(&src);
+    ASSERT_NE(v->DateTimePicker(), nullptr);
+    EXPECT_FALSE(v->DateTimePicker()->Visible());
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form->Widget()->windowHandle()));
+    v->SetFocus();
+    v->FocusCell(1, 1, true);
+    ASSERT_TRUE(v->Focused());
+    const TRect cell = v->CellRect(1, 1);
+    const TRect other = v->CellRect(1, 2);
+    const TBitmap shot = Shot(v);
+    EXPECT_EQ(shot.Pixel(cell.Right - 4, (cell.Top + cell.Bottom) / 2), ColorToRGB(clHighlight));
+    EXPECT_NE(shot.Pixel(other.Right - 4, (other.Top + other.Bottom) / 2), ColorToRGB(clHighlight));
+    form->Hide();
 }
 
 TEST_F(RecViewContentTest, TypedKeysCompleteFromThePickList)
@@ -168,6 +197,12 @@ TEST_F(RecViewContentTest, EnterAndEscapeInTheEditorWriteOrDropTheTypedValue)
     QTest::keyClicks(v->InplaceEditor()->Widget(), QStringLiteral("2"));
     QTest::keyClick(v->InplaceEditor()->Widget(), Qt::Key_Return);
     EXPECT_EQ(F("TIME_SEC")->AsInteger(), 42);
+    // Shift+Enter is an Enter too
+    QTest::keyClicks(v->Widget(), QStringLiteral("7"));
+    ASSERT_TRUE(v->EditorMode());
+    QTest::keyClick(v->InplaceEditor()->Widget(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(F("TIME_SEC")->AsInteger(), 7) << "written at once";
+    EXPECT_EQ(v->FocusedText(), QStringLiteral("7"));
     runs.Cancel();
     form->Hide();
 }
@@ -273,13 +308,18 @@ TEST_F(RecViewContentTest, LinkedGridsPickListsEllipsisAndLinkAndBooleanLists)
     ASSERT_NE(v->InplaceEditor(), nullptr);
     EXPECT_EQ(v->InplaceEditor()->EditStyle(), esEllipsis);
 
-    // Over the link's text the hand, elsewhere the control's cursor.
+    // Over the link's text the hand, elsewhere the control's cursor: the
+    // text's area is the cell less 3 pixels, moved down by 2.
     const TRect cell = v->CellRect(1, nameRow);
     QWidget* w = v->Widget();
     MoveMouse(w, QPoint(cell.Left + 8, (cell.Top + cell.Bottom) / 2));
     EXPECT_EQ(v->Cursor(), crHandPoint);
     MoveMouse(w, QPoint(cell.Right - 4, (cell.Top + cell.Bottom) / 2));
     EXPECT_EQ(v->Cursor(), crDefault);
+    MoveMouse(w, QPoint(cell.Left + 8, cell.Top + 4));
+    EXPECT_EQ(v->Cursor(), crDefault) << "above the area";
+    MoveMouse(w, QPoint(cell.Left + 8, cell.Top + 5));
+    EXPECT_EQ(v->Cursor(), crHandPoint);
     runs.Cancel();
 }
 

@@ -119,6 +119,11 @@ TEST_F(CellParamsDialog, ValueDialogListsFinnishOrderAndTakesAFunctionByKeys)
     TStringGrid* t = dlg.Table();
     const int row = t->RowCount() - 1;
     t->SetCells(colField, row, grid->Columns()->Items(2)->Title()->Caption());
+    // Listing the values is no scan of the grid's own: its host would read
+    // it as a clipboard copy.
+    int scans = 0;
+    grid->BeforeScanDataset = [&](TComponent*, TDataSet*, int Reason) { scans += Reason == 5; };
+    grid->AfterScanDataset = [&](TComponent*, TDataSet*, int Reason) { scans += Reason == 5; };
     QStringList values;
     const TModalHook old = SetModalHook([&](TCustomForm* F) {
         auto* v = dynamic_cast<TrDBGridCellParamsValuesForm*>(F);
@@ -141,6 +146,7 @@ TEST_F(CellParamsDialog, ValueDialogListsFinnishOrderAndTakesAFunctionByKeys)
     EXPECT_EQ(ahtari, aland + 1) << values.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(values.indexOf(QStringLiteral("Kiito-Tampere")), 0) << values.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(t->Cells(colValue, row), QStringLiteral("=SUM(SECS)"));
+    EXPECT_EQ(scans, 0);
 }
 
 TEST_F(CellParamsDialog, SummaryRulesCompareWithTheFilteredRows)

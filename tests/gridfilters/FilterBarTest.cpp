@@ -316,6 +316,35 @@ TEST_F(FilterBar, TheBoxFollowsItsColumnWhenTheGridScrollsSideways)
     EXPECT_FALSE(bar->FilterCombo()->Visible());
 }
 
+// Text typed into a column's box, its delay not yet over, when the window is
+// made narrower and the column goes out of sight: the box closes as leaving
+// it does, the text applied and kept as the column's bar text.
+TEST_F(FilterBar, ATextTypedAsItsColumnGoesOutOfSightIsAppliedAndKept)
+{
+    grid->SetAlign(alClient);
+    for (int i = 0; i < grid->Columns()->Count(); ++i)
+        grid->Columns()->Items(i)->SetWidth(200);
+    form->Show();
+    QApplication::processEvents();
+    const TPoint p = BarPoint(2);
+    Click(p.X, p.Y);
+    ASSERT_TRUE(bar->FilterCombo()->Visible());
+    ASSERT_EQ(bar->EditColumnIndex(), 2);
+    Type(QStringLiteral("Espoo"));
+    ASSERT_TRUE(bar->EditChanged());
+    ASSERT_EQ(data->RecordCount(), 24) << "the delay is not over";
+
+    // the window system narrows the window to less than the club column's left edge
+    const TRect club = grid->CellRect(grid->DataToRawColumn(2), 0);
+    form->Widget()->resize(club.Left - 20, form->Widget()->height());
+    QApplication::processEvents();
+    ASSERT_LT(grid->ClientWidth(), club.Left) << "the column is out of sight";
+    EXPECT_FALSE(bar->FilterCombo()->Visible());
+    EXPECT_EQ(store->EditValues.Values(QStringLiteral("CLUB")), QStringLiteral("Espoo"));
+    EXPECT_EQ(data->RecordCount(), 6);
+    EXPECT_EQ(grid->FilteredFieldNames(), QStringLiteral("CLUB;"));
+}
+
 TEST_F(FilterBar, PanelButtonsShowTheirImagesAndReportTheirIndex)
 {
     TImageList images(form.get());

@@ -323,6 +323,33 @@ TEST_F(Funnel, ToolBarButtonsShowTheirPictures)
     d.Hide();
 }
 
+// A grid laid out right to left gets a value list whose texts start from
+// the right, and the condition dialog opened from it lays out the same way.
+TEST_F(Funnel, RightToLeftTheValuesStartFromTheRightAndTheDialogFollows)
+{
+    grid->SetBiDiMode(bdRightToLeft);
+    TrDBGridFilterForm* f = Open(2);
+    ASSERT_NE(f, nullptr);
+    TBitmap shot;
+    f->CheckBoxList->PaintTo(&shot);
+    const TRect item = f->CheckBoxList->ItemRect(1);
+    ASSERT_GT(item.Width(), 100);
+    // Ink of the value's text within 12 pixels of the item's right edge.
+    bool ink = false;
+    for (int y = item.Top; y < item.Bottom; ++y)
+        for (int x = item.Right - 12; x < item.Right; ++x)
+            ink = ink || shot.Pixel(x, y) != ColorToRGB(clWindow);
+    EXPECT_TRUE(ink) << "the text ends 2 pixels in from the right";
+    TBiDiMode shown = bdLeftToRight;
+    const TModalHook old = SetModalHook([&](TCustomForm* F) {
+        shown = F->BiDiMode();
+        return int(mrCancel);
+    });
+    realinput::ClickMiddle(f->tbEnter);
+    SetModalHook(old);
+    EXPECT_EQ(shown, bdRightToLeft);
+}
+
 // The period menu's months are the program's Finnish month names whatever
 // language the desktop speaks.
 TEST_F(Funnel, PeriodMenuNamesTheMonthsInFinnish)

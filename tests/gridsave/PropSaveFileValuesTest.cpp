@@ -149,6 +149,45 @@ TEST(PropSaveFileValues, LinesStreamsAndCompression)
     EXPECT_EQ(boxes, 1) << "the failed save is reported";
 }
 
+// A conversion that writes no other file keeps its original: with DisableAll
+// nothing is written, and a destination that is the original itself (by its
+// name, by another form of it, or left empty on a file with no name of its
+// own) holds the compressed settings in the original's place.
+TEST(PropSaveFileValues, ACompressionThatWritesNoOtherFileKeepsTheOriginal)
+{
+    QTemporaryDir dir;
+    const QString orig = dir.path() + QStringLiteral("/vanha.ini");
+    const QString other = dir.path() + QStringLiteral("/uusi.ini.compress");
+    struct Case {
+        const char* Name;
+        bool DisableAll;
+        QString Dest;
+    };
+    const Case cases[] = {
+        {"nothing written", true, other},
+        {"the original by name", false, orig},
+        {"the original by another form of its name", false, dir.path() + QStringLiteral("/./vanha.ini")},
+        {"no destination and no file name", false, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(other);
+        {
+            QFile out(orig);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write("[A]\r\nB=1\r\n");
+        }
+        TPropSaveFile f(nullptr);
+        f.DisableAll = c.DisableAll;
+        f.DoCompressFile(orig, c.Dest, true);
+        QFile in(orig);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << "the original is kept";
+        const QByteArray bytes = in.readAll();
+        EXPECT_TRUE(bytes.contains("B=1") || ZDecompress(bytes).contains("B=1")) << "its settings are there";
+        EXPECT_FALSE(QFile::exists(other));
+    }
+}
+
 // A compressed property file that does not decompress restores nothing,
 // says so with the file's name, and the program goes on; an empty but sound
 // compressed file is no error.

@@ -121,8 +121,16 @@ TEST_F(OptionObjects, SettersSwitchTheGrid)
     // Groups switched on by their option regroup and show the band.
     grid->SetFieldsGroupsText(QStringLiteral("1=NAME,CLUB"));
     o.Groups.Active = true;
-    EXPECT_GT(grid->GroupHeight(), 0);
+    EXPECT_EQ(o.Groups.GroupHeight(), 12) << "the group lines' height";
+    o.Groups.ShowMergedCell = true;
+    EXPECT_EQ(o.Groups.GroupHeight(), 20) << "the merged header's";
+    grid->ChangeScale(3, 2);
+    EXPECT_EQ(o.Groups.GroupHeight(), 30) << "scaled with the grid";
+    EXPECT_EQ(grid->GroupHeight(), o.Groups.GroupHeight());
+    grid->ChangeScale(2, 3);
+    o.Groups.ShowMergedCell = false;
     o.Groups.Active = false;
+    EXPECT_EQ(o.Groups.GroupHeight(), 0);
     EXPECT_EQ(grid->GroupHeight(), 0);
 
     // A font given to the frozen columns ends their use of the grid font.

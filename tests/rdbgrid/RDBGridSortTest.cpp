@@ -201,6 +201,35 @@ TEST_F(RDBGridTest, TitleClicksWithOnlyAChangeSortHandler)
     EXPECT_EQ(grid->SortFieldName(), QStringLiteral("NAME"));
 }
 
+// A grid sorted through OnChangeSort alone has one direction for the whole
+// sort: every sorted title shows it, the second field's too.
+TEST_F(RDBGridTest, AChangeSortHandlersOneDirectionShowsOnEverySortedTitle)
+{
+    grid->OnChangeSort = [&](TComponent*, TDataSet*, const QString&, bool, bool& Ok) { Ok = true; };
+    auto centre = [&](int col) {
+        const TRect r = grid->CellRect(col, 0);
+        return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+    };
+    const TPoint name = centre(2), club = centre(3);
+    Click(name.X, name.Y);
+    Click(name.X, name.Y);
+    Click(club.X, club.Y, Qt::ShiftModifier);
+    ASSERT_EQ(grid->SortFieldName(), QStringLiteral("NAME,CLUB"));
+    ASSERT_TRUE(grid->SortDesc()) << "the handler was told: descending";
+    const TRect cell = grid->CellRect(3, 0);
+    const QImage shown = Render().copy(cell.Left, cell.Top, cell.Width(), cell.Height());
+    // The same titles drawn with a direction per field.
+    grid->OnChangeSort = nullptr;
+    TrDBGridSorter_FireDac sorter(form.get());
+    grid->SetSorter(&sorter);
+    ASSERT_TRUE(grid->ChangeSortEx(QStringLiteral("NAME,CLUB"), QStringLiteral("D,D")));
+    const QImage desc = Render().copy(cell.Left, cell.Top, cell.Width(), cell.Height());
+    ASSERT_TRUE(grid->ChangeSortEx(QStringLiteral("NAME,CLUB"), QStringLiteral("D,A")));
+    const QImage asc = Render().copy(cell.Left, cell.Top, cell.Width(), cell.Height());
+    ASSERT_NE(desc, asc);
+    EXPECT_EQ(shown, desc) << "CLUB shows the descending glyph";
+}
+
 TEST_F(RDBGridTest, SortOrderMarksLieOverTheSortGlyph)
 {
     TrDBGridSorter_FireDac sorter(form.get());
@@ -254,6 +283,25 @@ TEST_F(RDBGridTest, ASavedRowPositionKeepsTheRecordOnItsScreenRow)
     grid->RestoreRowPos();
     EXPECT_EQ(data->RecNo(), 3);
     EXPECT_EQ(grid->DataLink()->ActiveRecord(), other);
+}
+
+// A scroll handler that raises while the row is put back leaves the grid
+// and the dataset's controls following the data again.
+TEST_F(RDBGridTest, ARowPositionRestoredThroughARaisingScrollHandlerFreezesNothing)
+{
+    grid->SetHeight(200);
+    data->First();
+    data->MoveBy(15);
+    data->MoveBy(-3);
+    grid->SaveRowPos(true);
+    const TBookmark b = data->GetBookmark();
+    data->Last();
+    data->GotoBookmark(b);
+    data->AfterScroll = [](TDataSet*) { throw std::runtime_error("scroll"); };
+    grid->RestoreRowPos();
+    data->AfterScroll = nullptr;
+    EXPECT_FALSE(data->ControlsDisabled()) << "the bound controls follow the dataset";
+    EXPECT_FALSE(grid->Updating()) << "the grid paints again";
 }
 
 TEST_F(RDBGridTest, RecordScanRestoresPositionEventsAndFilter)

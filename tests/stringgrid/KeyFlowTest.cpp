@@ -485,6 +485,50 @@ TEST_F(StringGridTest, ARichCellOpenedWithoutAKeyKeepsItsText)
     form->Hide();
 }
 
+// A key that started an edit which the editor's own Enter or Escape ended
+// starts nothing else: a rich cell whose editor calling code opens on the
+// focused grid, or shows while the focus is elsewhere and the user clicks
+// into it, shows the cell's text whole, and Ctrl+Enter stores that text.
+TEST_F(StringGridTest, ARichCellOpenedByCodeTakesNoEarlierKey)
+{
+    const QString rtf = QStringLiteral("{\\rtf1\\ansi Vahva {\\b teksti}}");
+    Col(1)->SetButtonStyle(sgbRichText);
+    auto* elsewhere = new TEdit(form.get());
+    elsewhere->SetParent(form.get());
+    elsewhere->SetBounds(782, 0, 16, 20);
+    for (const bool byClick : {false, true}) {
+        SCOPED_TRACE(byClick ? "a click into the editor code showed" : "opened by code on the focused grid");
+        grid->SetCells(1, 1, rtf);
+        ShowFocused(2, 1);
+        QApplication::setActiveWindow(form->Widget());
+        SendKey(grid->Widget(), Qt::Key_X, QStringLiteral("x"));
+        ASSERT_TRUE(grid->EditorMode());
+        if (byClick)
+            SendKey(EditorWidget(), Qt::Key_Escape);
+        else
+            SendKey(EditorWidget(), Qt::Key_Return, QStringLiteral("\r"));
+        grid->FocusCell(1, 1, true);
+        if (byClick) {
+            ASSERT_FALSE(grid->EditorMode());
+            elsewhere->SetFocus();
+            grid->SetEditorMode(true);
+            ASSERT_FALSE(Editor()->RichEditorVisible()) << "shown, not yet entered";
+            QWidget* w = EditorWidget();
+            QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                              w->mapTo(w->window(), w->rect().center()));
+        } else {
+            grid->SetEditorMode(true);
+        }
+        ASSERT_TRUE(Editor()->RichEditorVisible());
+        EXPECT_TRUE(Editor()->RichEditor()->Text().startsWith(QStringLiteral("Vahva teksti")))
+            << Editor()->RichEditor()->Text().toStdString();
+        SendKey(Editor()->RichEditor()->Widget(), Qt::Key_Return, QStringLiteral("\r"), Qt::ControlModifier);
+        EXPECT_FALSE(Editor()->RichEditorVisible());
+        EXPECT_EQ(grid->RichTextToPlainText(grid->Cells(1, 1)), QStringLiteral("Vahva teksti"));
+    }
+    form->Hide();
+}
+
 TEST_F(StringGridTest, EditorFollowsTheCellOnlyWhenAlwaysShown)
 {
     Col(2)->SetButtonStyle(sgbCheckbox);

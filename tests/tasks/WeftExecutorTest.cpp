@@ -26,6 +26,30 @@ public:
     int64_t GetUniqueID() override { return 1; }
     bool Terminated() override { return WaitForSingleObject(TerminateEvt, 0) == WAIT_OBJECT_0; }
     PWeftCommunicationEndpoint Owner() { return Channel->Endpoint1(); }
+    // The rest of the task's view; the executor asks none of it.
+    PWeftCancellationToken GetCancellationToken() override { return nullptr; }
+    PWeftCounter GetCounter() override { return nullptr; }
+    std::shared_ptr<TSynchroObject> GetLock() override { return nullptr; }
+    TWeftObject* GetImplementor() override { return nullptr; }
+    std::shared_ptr<TWeftValueContainer> GetParam() override { return nullptr; }
+    IInterfacePtr GetThreadData() override { return nullptr; }
+    void ClearTimer(int32_t) override {}
+    void Enforced(bool) override {}
+    void Invoke(const TWeftTaskInvokeFunction&) override {}
+    void InvokeOnSelf(const TWeftTaskInvokeFunction&) override {}
+    void RegisterComm(const PWeftCommunicationEndpoint&) override {}
+    void UnregisterComm(const PWeftCommunicationEndpoint&) override {}
+    void RegisterWaitObject(const THandle&, const TWeftWaitObjectMethod&) override {}
+    void RegisterWaitObject(const THandle&, const TWeftWaitObjectProc&) override {}
+    void UnregisterWaitObject(const THandle&) override {}
+    void SetException(std::exception_ptr) override {}
+    void SetExitStatus(int32_t, const QString&) override {}
+    void SetProcessorGroup(int32_t) override {}
+    void SetNUMANode(int32_t) override {}
+    using IWeftTask::SetTimer;
+    void SetTimer(int32_t, DWORD, const TWeftMessageID&) override {}
+    void Terminate() override { SetEvent(TerminateEvt); }
+    bool Stopped() override { return false; }
 };
 
 // Runs an executor on its own thread the way a task thread does.

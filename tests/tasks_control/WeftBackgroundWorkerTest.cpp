@@ -370,7 +370,7 @@ TEST_F(WeftBackgroundWorker, WorkItemsRunInPipelineStageTasks)
                                                done.fetch_add(1);
                                            })
                                            ->Execute([&](const PWeftWorkItem& item) {
-                                               const auto task = std::dynamic_pointer_cast<IWeftTaskEx>(item->Task());
+                                               const auto task = item->Task();
                                                QStringList names;
                                                for (int i = 0; i < task->Param()->Count(); ++i)
                                                    names << task->Param()->Name(i);
@@ -399,7 +399,7 @@ namespace {
 
 PWeftPipelineStage StageOf(const PWeftTask& task)
 {
-    const auto ex = std::dynamic_pointer_cast<IWeftTaskEx>(task);
+    const auto ex = task;
     return std::dynamic_pointer_cast<IWeftPipelineStage>(
         ex->Param()->ByName(QStringLiteral("Stage")).CastToInterfaceDef(nullptr));
 }

@@ -141,7 +141,7 @@ TEST_F(WeftPipeline, StageTasksGetTheirFiveNamedParameters)
          arrived.fetch_add(1);
          while (arrived.load() < 2)
              std::this_thread::yield();
-         const auto params = std::dynamic_pointer_cast<IWeftTaskEx>(task)->Param();
+         const auto params = task->Param();
          std::lock_guard g(lock);
          QStringList n;
          for (int i = 0; i < params->Count(); ++i)
@@ -244,7 +244,7 @@ TEST_F(WeftPipeline, TheStageParameterCarriesTheStageSettings)
                                 ->Stage(TPipelineStageDelegateEx([&](const PWeftBlockingCollection&,
                                                                      const PWeftBlockingCollection&, const PWeftTask& task) {
                                             const auto stage = std::dynamic_pointer_cast<IWeftPipelineStageEx>(
-                                                std::dynamic_pointer_cast<IWeftTaskEx>(task)
+                                                task
                                                     ->Param()
                                                     ->ByName(QStringLiteral("Stage"))
                                                     .CastToInterface());

@@ -250,7 +250,7 @@ TEST_F(WeftTaskControlForms, RunWithEachInvokeForm)
         {"procedure with task",
          [&](const PWeftTaskControl& t) {
              t->Run(TWeftTaskControlInvokeFunctionEx([](const PWeftTask& task) {
-                 auto* w = dynamic_cast<TFormsWorker*>(std::dynamic_pointer_cast<IWeftTaskEx>(task)->GetImplementor());
+                 auto* w = dynamic_cast<TFormsWorker*>(task->GetImplementor());
                  w->Ping();
              }));
          },
@@ -315,7 +315,7 @@ TEST_F(WeftTaskControlForms, SetParametersReplacesTheList)
     std::atomic<int> second{0};
     std::atomic<int> byName{0};
     const PWeftTaskControl task = CreateTask(TWeftTaskDelegate([&](const PWeftTask& t) {
-                                                 const auto params = std::dynamic_pointer_cast<IWeftTaskEx>(t)->Param();
+                                                 const auto params = t->Param();
                                                  count = params->Count();
                                                  second = (*params)[1].AsInteger();
                                                  byName = params->ByName(QStringLiteral("b")).AsInteger();
@@ -333,9 +333,9 @@ TEST_F(WeftTaskControlForms, SetParametersReplacesTheList)
     EXPECT_EQ(byName.load(), 20);
     EXPECT_THROW(task->SetParameters({}), Exception);  // frozen by the start
     auto* internals = dynamic_cast<IWeftTaskControlInternals*>(task.get());
-    EXPECT_EQ(internals->GetDebugFlags(), 0);
-    internals->SetDebugFlags(5);
-    EXPECT_EQ(internals->GetDebugFlags(), 5);
+    EXPECT_EQ(internals->GetDebugFlags(), TWeftTaskControlInternalDebugFlags(0));
+    internals->SetDebugFlags(dfLogDispatch);
+    EXPECT_EQ(internals->GetDebugFlags(), TWeftTaskControlInternalDebugFlags(dfLogDispatch));
     task->Terminate();
 }
 
@@ -387,7 +387,7 @@ public:
     }
     void Signalled() { Signals.fetch_add(1); }
     void Timer() override { WorkerTimers.fetch_add(1); }
-    std::shared_ptr<IWeftTaskEx> TaskEx() { return std::dynamic_pointer_cast<IWeftTaskEx>(Task()); }
+    PWeftTask TaskEx() { return Task(); }
 };
 
 }  // namespace
@@ -454,7 +454,7 @@ TEST_F(WeftTaskControlForms, LentLockIsFreedWithTheTaskOnlyWhenHandedOver)
         auto* lock = new TCountingLock(destroyed);
         {
             const PWeftTaskControl task = CreateTask(TWeftTaskDelegate([](const PWeftTask& t) {
-                                                         const auto l = std::dynamic_pointer_cast<IWeftTaskEx>(t)->GetLock();
+                                                         const auto l = t->GetLock();
                                                          l->Acquire();
                                                          l->Release();
                                                      }),
@@ -525,7 +525,7 @@ TEST_F(WeftTaskControlForms, PoolThreadDataIsMadeOncePerWorkerThread)
     for (int i = 0; i < 3; ++i) {
         const PWeftTaskControl task = CreateTask(TWeftTaskDelegate([&seen, i](const PWeftTask& t) {
                                                      const auto data = std::dynamic_pointer_cast<TThreadData>(
-                                                         std::dynamic_pointer_cast<IWeftTaskEx>(t)->GetThreadData());
+                                                         t->GetThreadData());
                                                      seen[size_t(i)] = data ? data->N : 0;
                                                  }),
                                                  QStringLiteral("data"));
@@ -543,7 +543,7 @@ TEST_F(WeftTaskControlForms, PoolThreadDataIsMadeOncePerWorkerThread)
     failing->SetThreadDataFactory([]() -> IInterfacePtr { throw Exception(QStringLiteral("no data")); });
     std::atomic<int> dataSeen{-1};
     const PWeftTaskControl task = CreateTask(TWeftTaskDelegate([&dataSeen](const PWeftTask& t) {
-                                                 dataSeen = std::dynamic_pointer_cast<IWeftTaskEx>(t)->GetThreadData() ? 1 : 0;
+                                                 dataSeen = t->GetThreadData() ? 1 : 0;
                                              }),
                                              QStringLiteral("no data"));
     task->Schedule(failing);
@@ -578,7 +578,7 @@ public:
         SetMessageHandler(1, [this](TWeftMessage&) {
             LoopThread = GetThreadId();
             Step(QStringLiteral("begin"));
-            const auto task = std::dynamic_pointer_cast<IWeftTaskEx>(Task());
+            const auto task = Task();
             task->InvokeOnSelf([this] {
                 SelfThread = GetThreadId();
                 Step(QStringLiteral("self"));
@@ -633,7 +633,7 @@ TEST_F(WeftTaskControlForms, ConfigurationAppliesDispatcherMethodsAndOneSharedLo
         std::vector<PWeftTaskControl> tasks;
         for (int i = 0; i < 2; ++i) {
             const PWeftTaskControl task = CreateTask(TWeftTaskDelegate([](const PWeftTask& t) {
-                                                         const auto l = std::dynamic_pointer_cast<IWeftTaskEx>(t)->GetLock();
+                                                         const auto l = t->GetLock();
                                                          l->Acquire();
                                                          t->Comm()->Send(7, TWeftValue(int32_t(7)));
                                                          t->Comm()->Send(8, TWeftValue(int32_t(8)));

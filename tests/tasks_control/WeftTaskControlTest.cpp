@@ -272,11 +272,11 @@ TEST_F(WeftTaskControl, LateWaitsSeeTheEndAndTheStopRequest)
     for (bool pooled : {false, true})
         for (bool stopFirst : {false, true}) {
             const std::string name = std::string(pooled ? "pooled" : "own thread") + (stopFirst ? ", stopped" : "");
-            PWeftTaskEx kept;  // read once ran is set
+            PWeftTask kept;  // read once ran is set
             DWORD seenInWork = WAIT_FAILED;
             std::atomic<bool> ran{false};
             const PWeftTaskControl task = CreateTask(TWeftTaskDelegate([&](const PWeftTask& t) {
-                                                         kept = std::dynamic_pointer_cast<IWeftTaskEx>(t);
+                                                         kept = t;
                                                          seenInWork = WaitForSingleObject(t->TerminateEvent(), 0);
                                                          ran = true;
                                                      }),
@@ -406,7 +406,7 @@ TEST_F(WeftTaskControl, ChainAfterAFailureOnlyWhenIgnoringErrors)
             CreateTask(TWeftTaskDelegate([&](const PWeftTask&) { secondRan = true; }), QStringLiteral("2"));
         const PWeftTaskControl first =
             CreateTask(TWeftTaskDelegate([](const PWeftTask& t) {
-                           std::dynamic_pointer_cast<IWeftTaskEx>(t)->SetExitStatus(5, QStringLiteral("failed"));
+                           t->SetExitStatus(5, QStringLiteral("failed"));
                        }),
                        QStringLiteral("1"));
         first->ChainTo(second, ignoreErrors)->Run();

@@ -36,7 +36,7 @@ struct Blocker {
                               while (now > m && !MaxRunning.compare_exchange_weak(m, now)) {
                               }
                               Started.fetch_add(1);
-                              auto ex = std::dynamic_pointer_cast<IWeftTaskEx>(t);
+                              auto ex = t;
                               std::vector<THandle> hs{Release};
                               if (honourCancel) {
                                   hs.push_back(ex->CancellationToken()->Handle());

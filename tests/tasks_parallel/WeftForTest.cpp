@@ -126,7 +126,7 @@ TEST_F(WeftFor, BodyInvokeRunsOnTheOwnerThread)
     std::atomic<int> ran{0};
     std::atomic<bool> wrongThread{false};
     ParallelFor(1, 8)->NumTasks(4)->Execute([&](const PWeftTask& task, int32_t, int32_t) {
-        std::dynamic_pointer_cast<IWeftTaskEx>(task)->Invoke([&] {
+        task->Invoke([&] {
             if (GetThreadId() != owner)
                 wrongThread = true;
             ran.fetch_add(1);
@@ -146,7 +146,7 @@ TEST_F(WeftFor, BodyInvokeOfANoWaitLoopRunsWhileTheOwnerHandlesMessages)
     std::atomic<bool> wrongThread{false};
     auto loop = ParallelFor(1, 8)->NumTasks(4)->NoWait();
     loop->Execute([&](const PWeftTask& task, int32_t, int32_t) {
-        std::dynamic_pointer_cast<IWeftTaskEx>(task)->Invoke([&] {
+        task->Invoke([&] {
             if (GetThreadId() != owner)
                 wrongThread = true;
             ran.fetch_add(1);

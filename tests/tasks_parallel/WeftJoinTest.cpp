@@ -186,7 +186,7 @@ TEST_F(WeftJoin, InvokeOfANoWaitJoinRunsWhileTheOwnerHandlesMessages)
         std::atomic<int> ran{0};
         std::atomic<bool> wrongThread{false};
         const TWeftTaskDelegate invokeOwner = [&](const PWeftTask& task) {
-            std::dynamic_pointer_cast<IWeftTaskEx>(task)->Invoke([&] {
+            task->Invoke([&] {
                 if (GetThreadId() != owner)
                     wrongThread = true;
                 ran.fetch_add(1);

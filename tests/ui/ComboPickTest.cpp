@@ -1,6 +1,7 @@
 // An item picked from a combo box's list by the user, with the mouse or the
-// keys: the box's click event fires, and the close-up of the list already
-// sees the picked item as the box's text; a list left with Escape keeps it.
+// keys: the list's close-up comes first and the box's click event follows
+// with the picked item as the box's text (a box tells a pick from typing by
+// that order); a list left with Escape keeps the text.
 #include "platform/ui/Forms.h"
 #include "platform/ui/ListBoxes.h"
 #include "platform/ui/StdCtrls.h"
@@ -24,7 +25,7 @@ struct PickForm {
         box->SetItems({QStringLiteral("H21"), QStringLiteral("D21"), QStringLiteral("H35")});
         box->SetItemIndex(0);
         box->OnClick = [this](TComponent*) { events << QStringLiteral("click ") + box->Text(); };
-        box->OnCloseUp = [this](TComponent*) { events << QStringLiteral("closeup ") + box->Text(); };
+        box->OnCloseUp = [this](TComponent*) { events << QStringLiteral("closeup"); };
         form->AfterConstruction();
         form->Show();
         QApplication::setActiveWindow(form->Widget());
@@ -46,7 +47,7 @@ struct PickForm {
 
 }  // namespace
 
-TEST(ComboPickTest, AMousePickClicksAndClosesUpOnThePickedText)
+TEST(ComboPickTest, AMousePickClosesUpAndThenClicksOnThePickedText)
 {
     for (TComboBoxStyle style : {csDropDown, csDropDownList}) {
         PickForm f;
@@ -58,7 +59,7 @@ TEST(ComboPickTest, AMousePickClicksAndClosesUpOnThePickedText)
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, d21);
         QApplication::processEvents();
         EXPECT_FALSE(f.box->DroppedDown());
-        EXPECT_EQ(f.events.join('|'), QStringLiteral("click D21|closeup D21")) << "style " << int(style);
+        EXPECT_EQ(f.events.join('|'), QStringLiteral("closeup|click D21")) << "style " << int(style);
     }
 }
 
@@ -76,14 +77,37 @@ TEST(ComboPickTest, KeysPickClickAndEscapeKeepsTheText)
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_EQ(f.events.join('|'), QStringLiteral("click H35|closeup H35"));
+    EXPECT_EQ(f.events.join('|'), QStringLiteral("closeup|click H35"));
     f.events.clear();
 
     list = f.OpenList();
     QTest::keyClick(list, Qt::Key_Up);
     QTest::keyClick(list, Qt::Key_Escape);
     QApplication::processEvents();
-    EXPECT_EQ(f.events.join('|'), QStringLiteral("closeup H35"));
+    EXPECT_EQ(f.events.join('|'), QStringLiteral("closeup"));
+    EXPECT_EQ(f.box->Text(), QStringLiteral("H35"));
+}
+
+// The list takes the keys while it is open, but the box is not left for it,
+// not at the list's first opening either: its exit event does not fire and
+// it has the focus again when the list closes.
+TEST(ComboPickTest, OpeningTheListDoesNotLeaveTheBox)
+{
+    PickForm f;
+    int exits = 0;
+    int enters = 0;
+    f.box->OnExit = [&](TComponent*) { ++exits; };
+    f.box->OnEnter = [&](TComponent*) { ++enters; };
+    for (int i = 0; i < 2; ++i) {
+        QAbstractItemView* list = f.OpenList();
+        ASSERT_TRUE(f.box->DroppedDown());
+        QTest::keyClick(list, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(f.box->DroppedDown());
+        EXPECT_EQ(exits, 0) << "opening " << i + 1;
+        EXPECT_EQ(enters, 0) << "opening " << i + 1;
+        EXPECT_TRUE(f.box->Focused());
+    }
 }
 
 // Emptying a box's items leaves the text typed into it; a pick list, having

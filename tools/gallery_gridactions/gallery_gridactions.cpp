@@ -4,8 +4,8 @@
 // coloured by cell conditions with a footer of column summaries, before and
 // after a filter-bar text; the column filters as a user meets them (the
 // filter bar being typed in, applied texts with a refused one in red, the
-// funnel value list, the condition dialog, the filter panel) and the
-// cell-condition dialogs.
+// funnel value list, a used text picked from a bar's list, the condition
+// dialog, the filter panel) and the cell-condition dialogs.
 // Screenshots go into the folder given as the first argument (default
 // "gallery_gridactions"); run under Xvfb.
 
@@ -27,7 +27,12 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/HintWindow.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QMouseEvent>
 #include <functional>
 
 namespace {
@@ -102,6 +107,33 @@ void FilterBarShots(TForm* f, TrDBGrid* grid, TDataSet* data, const TShot& Shot)
     funnel->Hide();
 }
 
+// A used text picked from the name column's list with the mouse: the box
+// shows it and the grid is filtered at once, beside the other columns' texts.
+void FilterBarPickShot(TForm* f, TrDBGrid* grid, const TShot& Shot)
+{
+    TrDBGridFilterBar* bar = TrDBGridFilterBar::Of(grid);
+    TMemIniFile& used = grid->OptionsEx2().Filters.TextValueList;
+    used.WriteString(QStringLiteral("NIMI"), QStringLiteral("Korhonen Eero"), QStringLiteral("1"));
+    used.WriteString(QStringLiteral("NIMI"), QStringLiteral("Laine Juha"), QStringLiteral("1"));
+    bar->ShowTextFilter(grid->Columns()->Items(1));
+    TComboBox* box = bar->FilterCombo();
+    box->SetDroppedDown(true);
+    QAbstractItemView* list = static_cast<QComboBox*>(box->Widget())->view();
+    // the list takes no release that might still belong to its opening
+    QElapsedTimer opened;
+    opened.start();
+    while (opened.elapsed() < QApplication::doubleClickInterval() + 100)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    const QPoint at = list->visualRect(list->model()->index(1, 0)).center();
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(t, QPointF(at), QPointF(list->viewport()->mapToGlobal(at)), Qt::LeftButton,
+                      t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &e);
+    }
+    Shot("bar_picked", f);
+    bar->FilterComboHide(false, false);
+}
+
 void ConditionDialogShots(TForm* f, TrDBGrid* grid, TDataSet* data, const TShot& Shot)
 {
     TrDBGridFilterCondForm cond(f);
@@ -165,6 +197,7 @@ void FilterShots(TrDBAction* Actions, const TShot& Shot)
     TForm* f = nullptr;
     TrDBGrid* grid = FilterWindow(Actions, &src, f);
     FilterBarShots(f, grid, data.get(), Shot);
+    FilterBarPickShot(f, grid, Shot);
     ConditionDialogShots(f, grid, data.get(), Shot);
     CellConditionShots(f, grid, Shot);
 }

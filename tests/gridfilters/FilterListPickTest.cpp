@@ -1,0 +1,141 @@
+// Picks from the lists of the filter bar's and the filter panel's boxes, by
+// real clicks and keys: a value picked in a column's bar is applied at once,
+// whatever the typing delay; a filter picked from the panel's history is the
+// one applied, not the text the box held before; a panel list left without a
+// pick (Escape, a click elsewhere) puts nothing in force.
+
+#include "components/grid/TrDBGridColumnFilters.h"
+#include "components/grid/TrDBGridFilterBar.h"
+#include "components/grid/rDBGrid.h"
+#include "platform/ui/StdCtrls.h"
+#include "tests/rdbgrid/RDBGridFixture.h"
+#include "tests/support/RealInput.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTest>
+
+namespace {
+
+class FilterListPick : public RDBGridTest {
+protected:
+    void SetUp() override
+    {
+        RDBGridTest::SetUp();
+        TOptionsFilters& o = grid->OptionsEx2().Filters;
+        o.TextBar = true;
+        o.FilterPanel = true;
+        grid->LayoutChanged();
+        bar = TrDBGridFilterBar::Of(grid);
+        form->Show();
+        QApplication::setActiveWindow(form->Widget());
+        QApplication::processEvents();
+    }
+    // The list of Box opened by a click on its arrow, as the operator opens it.
+    QAbstractItemView* OpenList(TComboBox* Box)
+    {
+        auto* box = static_cast<QComboBox*>(Box->Widget());
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = box->isEditable();
+        const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, arrow.center());
+        EXPECT_TRUE(Box->DroppedDown());
+        // the list takes no release that might still belong to its opening
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        return box->view();
+    }
+    static void ClickRow(QAbstractItemView* List, int Row)
+    {
+        const QPoint at = List->visualRect(List->model()->index(Row, 0)).center();
+        QTest::mouseMove(List->viewport(), at);
+        QTest::mouseClick(List->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+    }
+    TrDBGridFilterBar* bar = nullptr;
+};
+
+}  // namespace
+
+TEST_F(FilterListPick, ABarValuePickedFromTheListIsAppliedAtOnce)
+{
+    for (unsigned delay : {1000u, 0u}) {
+        TOptionsFilters& o = grid->OptionsEx2().Filters;
+        o.SetFilterDelay = delay;
+        o.TextValueList.WriteString(QStringLiteral("NAME"), QStringLiteral("Virtanen Aino"), QStringLiteral("1"));
+        o.TextValueList.WriteString(QStringLiteral("NAME"), QStringLiteral("Laine Juha"), QStringLiteral("1"));
+        const TRect r = bar->FilterComboRect(grid->CellRect(grid->DataToRawColumn(1), 0), true);
+        Click(r.Left + 6, (r.Top + r.Bottom) / 2);
+        TComboBox* box = bar->FilterCombo();
+        ASSERT_TRUE(box->Visible());
+        ASSERT_EQ(box->Items(), (QStringList{QStringLiteral("Laine Juha"), QStringLiteral("Virtanen Aino")}));
+
+        ClickRow(OpenList(box), 0);
+        EXPECT_EQ(box->Text(), QStringLiteral("Laine Juha"));
+        EXPECT_EQ(data->RecordCount(), 3) << "delay " << delay;
+        EXPECT_EQ(grid->FilteredFieldNames(), QStringLiteral("NAME;"));
+        EXPECT_FALSE(bar->EditChanged());
+
+        // picked by the keys: Down to the next row, Enter
+        OpenList(box);
+        QTest::keyClick(box->Widget()->window()->windowHandle(), Qt::Key_Down);
+        QTest::keyClick(box->Widget()->window()->windowHandle(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(box->Text(), QStringLiteral("Virtanen Aino"));
+        EXPECT_EQ(data->RecordCount(), 3) << "delay " << delay;
+        EXPECT_EQ(data->FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("Virtanen Aino"));
+        bar->FilterComboHide(true, true);
+    }
+}
+
+TEST_F(FilterListPick, APickedHistoryFilterIsApplied)
+{
+    const TRect p = bar->FilterPanelComboRect();
+    Click(p.Left + 10, (p.Top + p.Bottom) / 2);
+    TComboBox* box = bar->FilterPanelCombo();
+    ASSERT_TRUE(box->Visible());
+    ASSERT_TRUE(bar->FilterPanelApply(QStringLiteral("STATUS = '3'")));
+    ASSERT_TRUE(bar->FilterPanelApply(QStringLiteral("SECS > 2900")));
+    ASSERT_EQ(box->Items(), (QStringList{QStringLiteral("SECS > 2900"), QStringLiteral("STATUS = '3'")}));
+    box->SetText(QStringLiteral("SECS > 2900"));
+
+    ClickRow(OpenList(box), 1);
+
+    EXPECT_EQ(box->Text(), QStringLiteral("STATUS = '3'"));
+    EXPECT_EQ(data->RecordCount(), 4) << "the disqualified runs only";
+    EXPECT_EQ(grid->FilteredFieldNames(), QStringLiteral("STATUS;"));
+}
+
+// A text typed into the panel's box waits for Enter: opening the history
+// and leaving it with Escape or with a click elsewhere applies nothing.
+TEST_F(FilterListPick, APanelListLeftWithoutAPickAppliesNothing)
+{
+    const TRect p = bar->FilterPanelComboRect();
+    Click(p.Left + 10, (p.Top + p.Bottom) / 2);
+    TComboBox* box = bar->FilterPanelCombo();
+    ASSERT_TRUE(box->Visible());
+    ASSERT_TRUE(bar->FilterPanelApply(QStringLiteral("SECS > 2900")));
+    const int before = data->RecordCount();
+    box->SetText(QString());
+    realinput::Type(box, QStringLiteral("STATUS = '3'"));
+    ASSERT_EQ(box->Text(), QStringLiteral("STATUS = '3'"));
+
+    OpenList(box);
+    QTest::keyClick(box->Widget()->window()->windowHandle(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(box->DroppedDown());
+    EXPECT_EQ(data->Filter(), QStringLiteral("SECS > 2900")) << "Escape";
+    EXPECT_EQ(data->RecordCount(), before);
+    EXPECT_EQ(box->Text(), QStringLiteral("STATUS = '3'"));
+
+    OpenList(box);
+    // a click on the form beside the grid, away from the list
+    QTest::mouseClick(form->Widget()->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(form->ClientWidth() - 10, 10));
+    QApplication::processEvents();
+    EXPECT_FALSE(box->DroppedDown());
+    EXPECT_EQ(data->Filter(), QStringLiteral("SECS > 2900")) << "a click elsewhere";
+    EXPECT_EQ(data->RecordCount(), before);
+}
