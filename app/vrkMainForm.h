@@ -348,6 +348,8 @@ private:
     void BuildGridColumns();
     void BindGrid();
     bool FBound = false;
+    // The start tree is being rebuilt behind the processed event's tree.
+    bool FStartTreeBehind = false;
     void InitialLayoutState();
     void SelectLastEvent();
     void ResetWebBoxes();

@@ -13,6 +13,8 @@
 #include "platform/ui/StdCtrls.h"
 #include "resources/MainWindowLayoutTexts.h"
 
+#include <QScopedValueRollback>
+
 namespace {
 
 // The dataset component name of a record node's level and its key; empty
@@ -190,6 +192,11 @@ void TformMain::ShowEventTree()
 
 void TformMain::refreshMainTree()
 {
+    // While an event is processed the start tree is rebuilt behind the
+    // event's tree (a new course, a download), and the node it chooses again
+    // must not move the guidance off the step the processed event has
+    // reached, nor close the result board in front of the runners.
+    const bool behind = nCurrentProcessedEvent != 0;
     const QString state = vcMenuStatus, help = vcMenuHelpText;
     TDataModule1& M = *DataModule1;
     M.fbQueryEventStartFD->Close();
@@ -198,18 +205,19 @@ void TformMain::refreshMainTree()
     M.fbQueryEventSeriesStartFD->Open();
     M.fbQueryEventSeriesSeasonStartFD->Open();
     M.fbQueryEventStartFD->Open();
-    RebuildKeepingSelection(tvMainTree);
-    if (tvMainTree->Selected())
-        tvMainTree->Selected()->SetExpanded(true);
+    {
+        const QScopedValueRollback<bool> rebuilding(FStartTreeBehind, behind);
+        RebuildKeepingSelection(tvMainTree);
+        if (tvMainTree->Selected())
+            tvMainTree->Selected()->SetExpanded(true);
+    }
     M.fbQueryEventStartFD->Close();
     M.fbQueryEventSeriesSeasonStartFD->Close();
     M.fbQueryEventSeriesStartFD->Close();
     if (M.fbTransactionTreeFD->Active())
         M.fbTransactionTreeFD->Commit();
-    // While an event is processed the start tree is rebuilt behind the
-    // event's tree (a new course, a download), and its reselected node must
-    // not move the guidance off the step the processed event has reached.
-    if (nCurrentProcessedEvent != 0)
+    // The guidance shows the processed event's courses as loaded again.
+    if (behind)
         MenuShow(state, help);
     else
         MenuShow(QStringLiteral("MENU1_EI_VALITTU"), QStringLiteral("MENU1_EI_VALITTU"));
@@ -261,6 +269,10 @@ void TformMain::tvMainTreeChange(TTreeNode* Node)
     nMainGridCurrentResultClassId = 0;
     const int64_t key = level.Key;
     const QString& name = level.DataSetName;
+    // A node chosen again behind the event's tree is no choice of the
+    // operator's: it loads what it names, and the node type and the guidance
+    // stay as the processed event's tree and desk have them.
+    const bool chosen = !FStartTreeBehind;
     if (name == QLatin1String("fbQueryEventSeriesStartFD")) {
         if (key != eventSeries->event_series_id()) {
             eventSeriesSeason->selectDB(0);
@@ -271,7 +283,8 @@ void TformMain::tvMainTreeChange(TTreeNode* Node)
         }
         eventSeries->selectDB(key);
         EmptyTreeBoxCaption();
-        vcCurrentNodeType = QStringLiteral("EVENT_SERIES");
+        if (chosen)
+            vcCurrentNodeType = QStringLiteral("EVENT_SERIES");
         if (nCurrentProcessedEvent == 0) {
             MenuShow(QStringLiteral("MENU1_EI_VALITTU"), QStringLiteral("MENU1_EI_VALITTU"));
             piilota_tulokset_grid();
@@ -286,7 +299,8 @@ void TformMain::tvMainTreeChange(TTreeNode* Node)
         eventSeriesSeason->selectDB(key);
         eventSeries->selectDB(eventSeriesSeason->event_series_id());
         EmptyTreeBoxCaption();
-        vcCurrentNodeType = QStringLiteral("EVENT_SERIES_SEASON");
+        if (chosen)
+            vcCurrentNodeType = QStringLiteral("EVENT_SERIES_SEASON");
         if (nCurrentProcessedEvent == 0) {
             MenuShow(QStringLiteral("MENU1_EI_VALITTU"), QStringLiteral("MENU1_EI_VALITTU"));
             piilota_tulokset_grid();
@@ -301,6 +315,8 @@ void TformMain::tvMainTreeChange(TTreeNode* Node)
         eventSeriesSeason->selectDB(event->event_series_season_id());
         eventSeries->selectDB(eventSeriesSeason->event_series_id());
         EmptyTreeBoxCaption();
+        if (!chosen)
+            return;
         vcCurrentNodeType = QStringLiteral("EVENT");
         MenuShow(QStringLiteral("MENU1_VALITTU"), QStringLiteral("MENU1_VALITTU"));
         if (nCurrentProcessedEvent == 0)

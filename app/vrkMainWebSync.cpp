@@ -11,7 +11,6 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
-#include "resources/MainWindowTexts.h"
 
 TMainWebSync* MainWebSync = nullptr;
 
@@ -96,24 +95,10 @@ void TMainWebSync::StopOnline()
 
 void TMainWebSync::DoMessage(const QString& Text, int Kind, bool Dialog)
 {
-    // While the service is away the worker fails the same way at every
-    // cycle; the log takes each such text once per outage.
-    if (FWebState == TWebState::Lost && !Dialog) {
-        if (FOutageTexts.contains(Text))
-            return;
-        FOutageTexts.insert(Text);
-    }
     do_message(Dialog, Text, Kind);
 }
 
 void TMainWebSync::SetWebStatus(bool Connected)
-{
-    SetWebReachable(Connected);
-    if (formMain)
-        formMain->SetWebStatus(Connected);
-}
-
-void TMainWebSync::SetWebStatusPane(bool Connected)
 {
     if (formMain)
         formMain->SetWebStatus(Connected);
@@ -123,19 +108,6 @@ void TMainWebSync::SetWebStatusCaption(const QString& Text)
 {
     if (formMain && formMain->fcstspnMainForm)
         formMain->fcstspnMainForm->SetCaption(Text);
-}
-
-void TMainWebSync::SetWebReachable(bool Connected)
-{
-    const TWebState now = Connected ? TWebState::Connected : TWebState::Lost;
-    if (now != FWebState) {
-        if (now == TWebState::Lost)
-            do_message(false, txt::WebConnectionLost, MSG_REST);
-        else if (FWebState == TWebState::Lost)
-            do_message(false, txt::WebConnectionBack, MSG_REST);
-        FWebState = now;
-        FOutageTexts.clear();
-    }
 }
 
 void TMainWebSync::RefreshMessageCounts(int Unsent, int Waiting)

@@ -11,7 +11,6 @@
 #include "sync/WebSession.h"
 #include "sync/WebSyncHost.h"
 
-#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -38,8 +37,6 @@ public:
     // ---- IWebSyncHost ----
     void DoMessage(const QString& Text, int Kind, bool Dialog) override;
     void SetWebStatus(bool Connected) override;
-    void SetWebStatusPane(bool Connected) override;
-    void SetWebReachable(bool Connected) override;
     void SetWebStatusCaption(const QString& Text) override;
     void RefreshMessageCounts(int Unsent, int Waiting) override;
     int UnsentMessagesWorker() override;
@@ -68,10 +65,6 @@ private:
     void StartOnline();
     void StopOnline();
     bool FOnline = false;
-    // Whether the service answered the last call; each change is logged once.
-    enum class TWebState { Unknown, Connected, Lost };
-    TWebState FWebState = TWebState::Unknown;
-    QSet<QString> FOutageTexts;
     // The screen cursor a download found, given back when it ends.
     int16_t FCursorBefore = 0;
     bool FBusy = false;

@@ -530,11 +530,6 @@ void TDataModule1::CreateDatasets()
     CreateRunCourses();
     for (const TReadOnlyDataset& e : kResultDialogDatasets)
         readOnly(e);
-    // The result dialogs list their persons in Finnish order (Å, Ä and Ö
-    // after Z), as the program's sorted lists do: the database's accent-blind
-    // order would put "Östman" among the "O"s.
-    fbQueryLookupPersonFD->AddIndex(QStringLiteral("PERSON_NAME_FI"), QStringLiteral("PERSON_NAME"), QString(), true);
-    fbQueryLookupPersonFD->SetIndexName(QStringLiteral("PERSON_NAME_FI"));
     CreateClubEditor();
     CreatePersonEditor();
     readOnly(kLookupClubDataset);

@@ -267,6 +267,8 @@ void TFormEmitReader::StartDevice()
             FEmitDeviceStarted = true;
             FEmitDeviceEnabled = true;
             if (OpenPort()) {
+                // (a reader that went away and is back is no longer looked for)
+                FReaderWatch->SetEnabled(false);
                 do_message(false,
                            fdtxt::ReaderStarted + QStringLiteral(" (") + SerComPort1->ComPath() + QStringLiteral(": ") +
                                cbbLukulaite->Text() + QStringLiteral(")"),
@@ -307,8 +309,13 @@ void TFormEmitReader::ClearPrinterPort()
 
 void TFormEmitReader::StopDevice()
 {
-    // Stopped on purpose (event stopped, devices refreshed): no longer waited for.
-    FReaderWatch->SetEnabled(false);
+    // Stopped with the processing: no longer waited for. A device refresh
+    // within the processing stops the reader as well; a reader that went away
+    // stays looked for until it has started again, so that a start that
+    // fails meanwhile (its port not there yet, or refusing to open) does not
+    // end the waiting for it.
+    if (ProcessedEvent() == 0)
+        FReaderWatch->SetEnabled(false);
     // A card put down while reading was off belongs to the processing it was
     // put down in: read after the next start it would be stored in whatever
     // event is processed then. A device refresh within the processing keeps it.
@@ -343,19 +350,14 @@ void TFormEmitReader::EnableDevice()
     // The dialog of the read before has ended: what it stored is stored.
     if (DataModule1 && !(FinishDialog() && FinishDialog()->Showing()))
         DataModule1->KeptReadsSettled();
-    if (FEmitDeviceStarted) {
-        if (SerComPort1->Open() || OpenPort()) {
-            Guidance(kMenuOk);
-            // Not from inside the dispatch that is ending now.
-            if (!FHeldEmits.isEmpty())
-                QTimer::singleShot(0, FPostGuard.get(), [this] { DispatchHeldCard(); });
-            else if (DataModule1 && !DataModule1->KeptReadList().isEmpty())
-                QTimer::singleShot(0, FPostGuard.get(), [this] { DispatchKeptRead(); });
-        } else
-            Guidance(cbbLukulaiteCom->ItemIndex() >= 0 ? kMenuExclamation : kMenuQuestion);
-        return;
-    }
-    Guidance(cbbLukulaiteCom->ItemIndex() >= 0 ? kMenuExclamation : kMenuQuestion);
+    const bool reading = FEmitDeviceStarted && (SerComPort1->Open() || OpenPort());
+    Guidance(reading ? kMenuOk : cbbLukulaiteCom->ItemIndex() >= 0 ? kMenuExclamation : kMenuQuestion);
+    // Not from inside the dispatch that is ending now. A held card is a whole
+    // read: it is read also while a reader that went away is waited for.
+    if ((reading || WatchingForReader()) && HeldCardDue() >= 0)
+        QTimer::singleShot(0, FPostGuard.get(), [this] { DispatchHeldCard(); });
+    else if (reading && DataModule1 && !DataModule1->KeptReadList().isEmpty())
+        QTimer::singleShot(0, FPostGuard.get(), [this] { DispatchKeptRead(); });
 }
 
 void TFormEmitReader::DisableDevice()
@@ -373,7 +375,10 @@ void TFormEmitReader::ReaderLost(int ErrorCode)
     FLostPort = SerComPort1->ComPath();
     FEmitDeviceStarted = false;
     FEmitDeviceEnabled = false;
-    ForgetHeldCards();
+    // The frame under way is cut off. The cards held stay: each is a whole
+    // read, its runner most likely gone with the card, and it is read when
+    // reading comes on, as after any dialog.
+    current250Read->NewFrame();
     try {
         SerComPort1->SetOpen(false);
     } catch (const Exception& e) {
@@ -394,9 +399,14 @@ int64_t TFormEmitReader::ProcessedEvent()
     return ProgramState() ? ProgramState()->nCurrentProcessedEvent : 0;
 }
 
+QString TFormEmitReader::MainFunction()
+{
+    return ProgramState() ? ProgramState()->vc_main_function : QString();
+}
+
 void TFormEmitReader::ForgetHeldCards()
 {
-    FHeldEmits.clear();
+    FHeldCards.clear();
     current250Read->NewFrame();
 }
 
@@ -458,30 +468,70 @@ void TFormEmitReader::TakeWhileDisabled(TSerCustomComPort* CP, int Count)
 void TFormEmitReader::HoldCard(const QString& EmitString)
 {
     // Every runner who put a card down while a dialog was open is read in
-    // turn; a card still lying on the reader is held once.
+    // turn; a card still lying on the reader is held once at each function.
     const QString key = CardKey(EmitString);
-    const bool alreadyHeld =
-        std::any_of(FHeldEmits.cbegin(), FHeldEmits.cend(), [&key](const QString& E) { return CardKey(E) == key; });
+    const QString function = MainFunction();
+    const bool alreadyHeld = std::any_of(FHeldCards.cbegin(), FHeldCards.cend(), [&](const THeldCard& C) {
+        return CardKey(C.EmitString) == key && C.Function == function;
+    });
     if (key != FDispatchedKey && !alreadyHeld) {
-        if (FHeldEmits.isEmpty())
+        if (FHeldCards.isEmpty())
             FHeldEvent = ProcessedEvent();
-        FHeldEmits << EmitString;
+        FHeldCards << THeldCard{EmitString, function};
         do_message(false, fdtxt::ReaderCardHeld + key, MSG_INFORMATION);
     }
     current250Read->NewFrame();
+}
+
+int TFormEmitReader::HeldCardDue() const
+{
+    const QString function = MainFunction();
+    for (int i = 0; i < FHeldCards.size(); ++i)
+        if (FHeldCards.at(i).Function == function)
+            return i;
+    return -1;
 }
 
 void TFormEmitReader::DispatchHeldCard()
 {
     if (ProcessedEvent() != FHeldEvent)
         ForgetHeldCards();
-    if (FHeldEmits.isEmpty() || !FEmitDeviceStarted || !FEmitDeviceEnabled || FinishDialogHasARead())
+    const int due = HeldCardDue();
+    if (due < 0 || !(FEmitDeviceStarted || WatchingForReader()) || !FEmitDeviceEnabled || FinishDialogHasARead())
         return;
     // The next one follows when this one's dialog turns reading on again.
     // The runner at the board sees the card being read, as any other, and not
     // the end of the read before it.
     ReadBegins();
-    ProcessEmit(FHeldEmits.takeFirst());
+    ProcessEmit(FHeldCards.takeAt(due).EmitString);
+}
+
+void TFormEmitReader::HeldCardsAtSwitch()
+{
+    // A card waits for the desk function it was read at: a finish read
+    // handled at the start desk would be taken for a check-in (and with
+    // READ_FOREST "E" its run refused and deleted), a check-in read at the
+    // finish for a finish. The operator hears which cards wait, and they are
+    // read once the desk is back at their function.
+    const QString function = MainFunction();
+    if (function == FDeskFunction)
+        return;
+    FDeskFunction = function;
+    QStringList waiting;
+    QString heldAt;
+    for (const THeldCard& c : FHeldCards)
+        if (c.Function != function) {
+            waiting << CardKey(c.EmitString);
+            heldAt = c.Function;
+        }
+    if (!waiting.isEmpty()) {
+        const QString text = fdtxt::ReaderCardsHeldElsewhere.arg(
+            heldAt == QLatin1String("LAHTO") ? txt::KeptFunctionStart : txt::KeptFunctionFinish,
+            waiting.join(QStringLiteral(", ")));
+        QTimer::singleShot(0, FPostGuard.get(), [text] { do_message(true, text, MSG_WARNING); });
+    }
+    if (HeldCardDue() >= 0)
+        QTimer::singleShot(0, FPostGuard.get(), [this] { DispatchHeldCard(); });
 }
 
 void TFormEmitReader::KeptReadsAtStart()
@@ -492,7 +542,7 @@ void TFormEmitReader::KeptReadsAtStart()
     if (!DataModule1 || ProcessedEvent() == 0 || ProcessedEvent() == FKeptReadsEvent)
         return;
     FKeptReadsEvent = ProcessedEvent();
-    FKeptReadsFunction = ProgramState() ? ProgramState()->vc_main_function : QString();
+    FKeptReadsFunction = MainFunction();
     DataModule1->KeptReadsNewProcessing();
     TellKeptReadsElsewhere();
 }
@@ -503,7 +553,7 @@ void TFormEmitReader::KeptReadsAtSwitch()
     // for the function it left waiting: the operator, told at the refusal that
     // they are processed once the database stores again, hears that they wait
     // for that function now.
-    const QString function = ProgramState() ? ProgramState()->vc_main_function : QString();
+    const QString function = MainFunction();
     if (!DataModule1 || ProcessedEvent() == 0 || ProcessedEvent() != FKeptReadsEvent || function == FKeptReadsFunction)
         return;
     FKeptReadsFunction = function;
@@ -519,7 +569,7 @@ void TFormEmitReader::TellKeptReadsElsewhere()
 
 void TFormEmitReader::DispatchKeptRead()
 {
-    if (!DataModule1 || !FEmitDeviceStarted || !FEmitDeviceEnabled || !FHeldEmits.isEmpty() || FinishDialogHasARead())
+    if (!DataModule1 || !FEmitDeviceStarted || !FEmitDeviceEnabled || HeldCardDue() >= 0 || FinishDialogHasARead())
         return;
     const QString kept = DataModule1->TakeKeptRead();
     if (kept.isEmpty())
@@ -541,13 +591,14 @@ void TFormEmitReader::Dispatch(const QString& EmitString, const QString& Key)
     // Read, whatever its dialog made of it: a card left lying on the reader
     // after its dialog was cancelled is not opened again and again.
     FLastReadEmit = Key;
-    FLastReadFunction = ProgramState() ? ProgramState()->vc_main_function : QString();
+    FLastReadFunction = MainFunction();
 }
 
 void TFormEmitReader::MainFunctionChanged()
 {
     KeptReadsAtSwitch();
-    const QString function = ProgramState() ? ProgramState()->vc_main_function : QString();
+    HeldCardsAtSwitch();
+    const QString function = MainFunction();
     if (function == FLastReadFunction)
         return;
     FLastReadFunction = function;

@@ -214,6 +214,11 @@ private:
     void HoldCard(const QString& EmitString);
     void SameCardDropped(const QString& Key);
     void DispatchHeldCard();
+    // The first held card of the desk's function now (-1: none).
+    int HeldCardDue() const;
+    // The desk turned to its other function: the cards held for the one it
+    // left are told, those held for this one are read.
+    void HeldCardsAtSwitch();
     // A read the database refused earlier is processed again, as a card
     // read, once the database can store it: when reading comes on again
     // and every few seconds while the desk waits for cards.
@@ -243,10 +248,18 @@ private:
     // Held cards and the frame under assembly are dropped.
     void ForgetHeldCards();
     static int64_t ProcessedEvent();
-    // The key of the card last handed to the dispatch, and a card read while
-    // reading was off.
+    // The desk's function, vc_main_function ("MAALI", "LAHTO").
+    static QString MainFunction();
+    // The key of the card last handed to the dispatch, and the cards read
+    // while reading was off, each with the desk's function it was read at.
     QString FDispatchedKey;
-    QStringList FHeldEmits;
+    struct THeldCard {
+        QString EmitString;
+        QString Function;
+    };
+    QList<THeldCard> FHeldCards;
+    // The desk's function the held cards were last looked at for.
+    QString FDeskFunction;
     // The event processed when the held cards were put down.
     int64_t FHeldEvent = 0;
     // The processing whose kept reads were looked at (0: none since the

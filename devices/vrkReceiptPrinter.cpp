@@ -66,6 +66,9 @@ QByteArray SplitLines(int64_t ResultsClassId)
     o.Commit = false;
     o.ReadOnly = true;
     RunDbMethod(QStringLiteral("printBadge.printSplitTimes"), *DataModule1->fbTrUpdateCallFD, [&] {
+        // Run again from its start after a lost connection: the rows read
+        // before the loss would otherwise be printed twice.
+        out.clear();
         TFbQuery& q = SetStatement(*DataModule1->fbUpdateDefaultFD,
             {QStringLiteral("SELECT OUT_CONTROL, OUT_CONTROL_CODE, OUT_SPLIT_TIME, OUT_TOTAL_TIME FROM "
                             "E_CHIP_PRINT.GET_SPLITS_EPR3(:IN_RESULTS_CLASS_ID, :IN_LANGUAGE_CODE) ")});

@@ -15,6 +15,7 @@ inline const QString TotalRecords = QStringLiteral("Total count of records: %1")
 inline const QString CannotWrite = QStringLiteral("Cannot write file \"%1\".");
 inline const QString ExcelAppError = QStringLiteral("MSExcel application error.");
 inline const QString NoWorkbook = QStringLiteral("No workbook is open.");
+inline const QString LastSheet = QStringLiteral("A workbook must contain at least one visible worksheet.");
 inline const QString RangeNotFound = QStringLiteral("Range \"%1\" not found.");
 
 // The export dialog.

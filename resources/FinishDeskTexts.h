@@ -31,6 +31,11 @@ inline const QString ReaderStateHint =
     QStringLiteral("Lukulaitteen tila. Havainnollistaa, tarvitseeko lukulaite käyttäjän huomiota.");
 // logged when a card read while reading was off waits for its turn
 inline const QString ReaderCardHeld = QStringLiteral("Kilpailukortti luettu odottamaan käsittelyä: ");
+// the desk turned to its other function while cards read at the one it left
+// wait: that function's tab ("Maali", "Lähtö"), then the cards
+inline const QString ReaderCardsHeldElsewhere = QStringLiteral(
+    "Välilehdellä %1 luetut kilpailukortit odottavat käsittelyä: %2.\r\n\r\nNe käsitellään, kun palaat "
+    "välilehdelle %1.");
 inline const QString PrinterPortTaken = QStringLiteral(
     "Valittu COM -portti on jo valittu lukulaitteelle, valitse toinen portti kuittitulostimelle.");
 inline const QString FinishTabCaption = QStringLiteral("Maali");

@@ -31,9 +31,6 @@ inline const QString CloseBySignal = QStringLiteral("Käyttöjärjestelmä pyysi
 inline const QString PaneClient = QStringLiteral("Tietokone");
 inline const QString PaneVersion = QStringLiteral("Ohjelmaversio");
 inline const QString WebNoConnection = QStringLiteral("Ei yhteyttä Web -tulospalveluun.");
-// logged once when the connection to the web service is lost, and once when it is back
-inline const QString WebConnectionLost = QStringLiteral("Yhteys Web -tulospalveluun katkesi.");
-inline const QString WebConnectionBack = QStringLiteral("Yhteys Web -tulospalveluun palautui.");
 
 // ---- first-use dialog ----
 inline const QString FirstUseCaption = QStringLiteral("Tulospalveluohjelman ensimmäinen käyttökerta");

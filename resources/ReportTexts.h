@@ -24,6 +24,7 @@ inline const QString FileNotFound = QStringLiteral("File \"%s\" not found.");
 inline const QString UnknownDataset = QStringLiteral("unknown dataset");
 inline const QString ClosedDataset = QStringLiteral("closed dataset");
 inline const QString ActionAborted = QStringLiteral("Action aborted.");
+inline const QString NotSupportedTag = QStringLiteral("Tag \"%s\" is not supproted in this template format.");
 inline const QString CreatingReport = QStringLiteral("Creating of report...");
 inline const QString RecordProgress = QStringLiteral("record %d");
 inline const QString CannotOpenTemplate = QStringLiteral("Cannot open file \"%s\".");

@@ -52,23 +52,6 @@ inline const QString DbCauseConnectionLost = QStringLiteral(
     "Yhteys tietokantaan %1 katkesi tai palvelin ei vastaa. Tarkista, että tietokantapalvelin on käynnissä ja "
     "verkko toimii.");
 
-// Causes of web calls that got no reply; the transport's own text follows.
-inline const QString WebCauseUnreachable =
-    QStringLiteral("Web -tulospalvelun palvelimeen ei saatu yhteyttä. Tarkista tietokoneen Internet-yhteys.");
-inline const QString WebCauseTimeout = QStringLiteral("Web -tulospalvelu ei vastannut määräajassa.");
-inline const QString WebCauseCertificate = QStringLiteral(
-    "Web -tulospalvelun suojattua yhteyttä ei voitu avata, koska palvelimen varmennetta ei voitu todentaa. Tarkista "
-    "tietokoneen kello ja tiedoston vrkEventSystem.ini kohdan [WEB_SERVICE] palvelun osoite.");
-inline const QString WebCauseBroken = QStringLiteral("Yhteys Web -tulospalveluun katkesi kesken viestin.");
-inline const QString WebCauseTooLarge =
-    QStringLiteral("Web -tulospalvelun vastaus oli suurempi kuin ohjelma ottaa vastaan, eikä sitä luettu.");
-inline const QString WebCauseAddress = QStringLiteral(
-    "Web -tulospalvelun osoite puuttuu tai ei ole https-osoite. Tarkista tiedoston vrkEventSystem.ini kohdan "
-    "[WEB_SERVICE] avaimet REST_BASE_URL ja REST_BASE_URL_V2.");
-inline const QString WebCauseOther = QStringLiteral("Viestin vaihto Web -tulospalvelun kanssa epäonnistui.");
-// Between the cause and the transport's own text.
-inline const QString WebCauseDetail = QStringLiteral(" Tarkempi virhe: ");
-
 // %1 the method that found the connection gone.
 inline const QString DbReconnected =
     QStringLiteral("Yhteys tietokantaan oli katkennut (%1); yhteys muodostettiin uudelleen ja työ jatkuu.");

@@ -153,14 +153,13 @@ TformResultsClassForest::TformResultsClassForest(TComponent* AOwner) : TForm(AOw
 }
 
 // Every way out of the window ends here. OK and "Peruuta" have done their
-// part already; the close box, Alt+F4 and the program's end leave the
-// check-in as "Peruuta" does, so no run is left behind in the forest.
+// part already; the close box, Alt+F4 and the program's end close the
+// check-in's run as "Peruuta" does, so no run is left behind in the forest.
+// Only OK and "Peruuta" store the window's layout.
 void TformResultsClassForest::FormClose(TComponent*, TCloseAction&)
 {
-    if (FRun.ClosePending()) {
+    if (FRun.ClosePending())
         FRun.Cancel();
-        SaveLayout();
-    }
     if (rDBAction && ResultsHost())
         ResultsHost()->ActivateMainGrid();
 }

@@ -6,7 +6,6 @@
 
 #include "sync/WebMainCalls.h"
 #include "sync/AnsweringWait.h"
-#include "sync/WebFailureText.h"
 
 #include "platform/database/FbConnection.h"
 #include "platform/database/FbQuery.h"
@@ -235,16 +234,10 @@ void TWebMainCalls::ConnectOnline()
         if (!WaitAnswering(LoginWaitMs))
             FClosing = true;
     } catch (const std::exception& E) {
-        NoConnection(E);
+        FHost.DoMessage(websync::NoConnection + QStringLiteral(": ") + FHost.GetWebMessage(QString::fromUtf8(E.what())), 3,
+                        false);
+        FHost.SetWebStatus(false);
     }
-}
-
-void TWebMainCalls::NoConnection(const std::exception& E)
-{
-    FHost.DoMessage(websync::NoConnection + QStringLiteral(": ") +
-                        WebFailureText(E, [this](const QString& Text) { return FHost.GetWebMessage(Text); }),
-                    3, false);
-    FHost.SetWebStatus(false);
 }
 
 int TWebMainCalls::hae_tmp_client_rest(const QString& TempId, QString& Reply)
@@ -265,10 +258,9 @@ int TWebMainCalls::DownloadRequest(const QString& Resource, const QVector<QPair<
     TReply R;
     try {
         R = Send(false, Resource, Headers);
-    } catch (const std::exception& E) {
-        // No way to the service at all: a failed download like any other,
-        // told in the download's own box, the cause kept in the log.
-        NoConnection(E);
+    } catch (const std::exception&) {
+        // No way to the service at all: the download ends as on any other
+        // unexpected error, with its own failure box.
         return 9;
     }
     if (R.Status == 200 || R.Status == 400) {

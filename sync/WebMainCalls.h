@@ -74,8 +74,6 @@ private:
     };
     TReply Send(bool Post, const QString& Resource, const QVector<QPair<QString, QString>>& Headers);
     int DownloadRequest(const QString& Resource, const QVector<QPair<QString, QString>>& Headers, QString& Reply);
-    // A web call that could not be made: its cause to the log, the pane red.
-    void NoConnection(const std::exception& E);
     // Runs one replicate statement; false (after the dialog Prefix + text) when it failed.
     bool Replicate(const TReplProcedure& P, const TJsonNode& Row, const QString& Prefix,
                    const std::function<void(TFbQuery&)>& Extra);

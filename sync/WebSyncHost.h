@@ -27,13 +27,6 @@ public:
     // The web status pane: normal and empty, or red and bold with
     // "Ei yhteyttä Web -tulospalveluun.".
     virtual void SetWebStatus(bool Connected) = 0;
-    // The same pane for the worker's own database connection: whether that
-    // opens says nothing of the service, so the day log's outage lines stay
-    // as they are.
-    virtual void SetWebStatusPane(bool Connected) { SetWebStatus(Connected); }
-    // A call other than the login got no reply, or a reply again: the day
-    // log's outage lines follow it; the pane is left to the logins.
-    virtual void SetWebReachable(bool) {}
     // The caption of the pane while the worker is being rebuilt (empty after).
     virtual void SetWebStatusCaption(const QString&) {}
     // The counters "lähettämättä" and "saapumatta".

@@ -3,7 +3,6 @@
 // worker's own database connection.
 
 #include "sync/vrkWorkerREST.h"
-#include "sync/WebFailureText.h"
 
 #include "platform/database/FbConnection.h"
 #include "platform/database/FbQuery.h"
@@ -23,7 +22,7 @@ QString ExceptionText(const std::exception_ptr& E)
     try {
         std::rethrow_exception(E);
     } catch (const std::exception& X) {
-        return WebFailureText(X, nullptr);
+        return QString::fromUtf8(X.what());
     } catch (...) {
         return QStringLiteral("tuntematon virhe");
     }
@@ -148,8 +147,7 @@ void TformWorkerREST::ProcessOnline(const PWeftWorkItem& workItem)
         Report(QStringLiteral("Yhteys tietokantaan muodostettu (sync)."));
     }
     // Every cycle pauses the same: the counts reach the main window once per
-    // cycle, and its stall alert counts cycles, also while the service is away
-    // (the day log takes each failure once per outage).
+    // cycle, and its stall alert counts cycles, also while the service is away.
     const TWeftValue Data = workItem->Data();
     Pause(Data.IsEmpty() ? 0 : Data.AsInteger());
 }
@@ -206,7 +204,7 @@ int TformWorkerREST::ConnectSync()
     if (convrkEventWorkerFD->Connected()) {
         OnMain([this] {
             FHost.DoMessage(QStringLiteral("Yhteys tietokantaan muodostettu (sync)."), 0, false);
-            FHost.SetWebStatusPane(true);
+            FHost.SetWebStatus(true);
         });
         return 0;
     }
@@ -220,7 +218,7 @@ int TformWorkerREST::ConnectSync()
     OnMain([this, Failure] {
         if (!Failure.isEmpty())
             FHost.DoMessage(FHost.GetDbMessage(Failure), 2, false);
-        FHost.SetWebStatusPane(false);
+        FHost.SetWebStatus(false);
     });
     return 1;
 }
@@ -268,7 +266,10 @@ void TformWorkerREST::Pause(int Ms)
 
 QString TformWorkerREST::FailureText(const std::exception& E)
 {
-    return WebFailureText(E, [this](const QString& Text) { return DbMessage(Text); });
+    // A web call's failure says nothing of the database: its text is not
+    // looked at for a damaged file.
+    const QString Text = QString::fromUtf8(E.what());
+    return dynamic_cast<const ERESTException*>(&E) ? WebMessage(Text) : DbMessage(Text);
 }
 
 QString TformWorkerREST::DbMessage(const QString& Text)

@@ -132,8 +132,8 @@ private:
     // A failed web call's text as the host tells it (login refusals only).
     QString WebMessage(const QString& Text);
     QString HostMapped(const QString& Text, QString (IWebSyncHost::*Map)(const QString&));
-    // A failure of a pass for the day log: a web call's cause in Finnish and
-    // the transport's text, or the data module's mapping of a database failure.
+    // A failure of a pass for the day log: its text mapped as the data
+    // module maps failures.
     QString FailureText(const std::exception& E);
 
     struct THttpReply {
@@ -142,12 +142,6 @@ private:
     };
     THttpReply Call(bool SecondBase, bool Post, const QString& Resource, const QVector<QPair<QString, QString>>& Headers,
                     const QString* Body);
-    // The service could not be reached (or refused the login) and the main
-    // window was told; the next 200 reply tells it the service is back.
-    bool FWebLost = false;
-    // Tells the main window's day log when the service's reachability
-    // changed; the status pane is the logins' alone.
-    void WebReachable(bool Reachable);
     // Tells the main window the login's outcome, changed or not.
     void ShowWebStatus(bool Reachable);
     // The database connection was lost (a server restarted under the desk):
@@ -189,7 +183,6 @@ private:
                      const std::function<void(const TJsonNode&)>& Apply, QString& inout_body, const QString& MessageId);
     void ApplyClassRow(const TJsonNode& Row);
     void ApplyRunRow(const TJsonNode& Row);
-    int ConfirmWithRetry(const QString& Body);
 };
 
 // The program's one worker, made by the main window at start-up after the

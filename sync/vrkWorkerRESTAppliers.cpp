@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int ConfirmAttempts = 3;
-
 void Start(TFbTransaction* T)
 {
     if (!T->Active())
@@ -137,7 +135,8 @@ QString StripLineBreaks(const QString& Text)
 // whether or not its reply gets here, so the rows must already be safe by
 // then. A message delivered again is confirmed again with the body stored for
 // it, without applying its rows a second time; so is one whose confirmation
-// the service refused.
+// the service refused, or whose confirmation got no reply (that failure
+// reaches the pass at once, and the service delivers the message again).
 int TformWorkerREST::process_json(QString& inout_result)
 {
     inout_result = confirmation::StripLineBreaks(inout_result);
@@ -174,7 +173,8 @@ int TformWorkerREST::process_json(QString& inout_result)
         }
     }
     if (Result != 9) {
-        if (ConfirmWithRetry(inout_result) == 0) {
+        QString Reply;
+        if (send_confirmation_rest(inout_result, Reply) == 0) {
             MarkConfirmed(Applied, MessageId);
             Result = More ? 1 : 0;
         } else {
@@ -217,23 +217,6 @@ void TformWorkerREST::MarkConfirmed(TAppliedMessages& Applied, const QString& Me
         fbTrWorkerUpdateDefaultFD->Commit();
     } catch (const std::exception& E) {
         Report(DbMessage(QString::fromUtf8(E.what())));
-    }
-}
-
-// A confirmation whose reply was lost is sent again at once (the service takes
-// a repeated confirmation as accepted), so the service learns of it within
-// this pass; when every reply is lost the error reaches the pass, and the
-// service's next delivery of the message is confirmed from the record.
-int TformWorkerREST::ConfirmWithRetry(const QString& Body)
-{
-    for (int Attempt = 1;; ++Attempt) {
-        try {
-            QString Reply;
-            return send_confirmation_rest(Body, Reply);
-        } catch (const std::exception&) {
-            if (Attempt >= ConfirmAttempts || Cancelled())
-                throw;
-        }
     }
 }
 

@@ -7,7 +7,6 @@
 #include "sync/vrkWorkerREST.h"
 
 #include "platform/http/RESTClient.h"
-#include "sync/WebFailureText.h"
 #include "sync/jsonnode.h"
 
 TformWorkerREST::THttpReply TformWorkerREST::Call(bool SecondBase, bool Post, const QString& Resource,
@@ -17,32 +16,13 @@ TformWorkerREST::THttpReply TformWorkerREST::Call(bool SecondBase, bool Post, co
     RESTClient1->ConnectTimeout = ConnectTimeoutMs;
     RESTClient1->ReadTimeout = ReadTimeoutMs;
     const QByteArray Bytes = Body ? Body->toUtf8() : QByteArray();
-    TRESTClient::TReply R;
-    try {
-        R = RESTClient1->Execute(Post ? TRESTRequestMethod::rmPOST : TRESTRequestMethod::rmGET, Resource, Headers,
-                                 Body ? &Bytes : nullptr);
-    } catch (...) {
-        // No answer at all: the day log marks the outage now, not at the
-        // next login, which a valid access token may put off for a long time.
-        WebReachable(false);
-        throw;
-    }
-    if (R.StatusCode == 200)
-        WebReachable(true);
+    const TRESTClient::TReply R = RESTClient1->Execute(Post ? TRESTRequestMethod::rmPOST : TRESTRequestMethod::rmGET, Resource,
+                                                       Headers, Body ? &Bytes : nullptr);
     return {R.StatusCode, QString::fromUtf8(R.RawBytes)};
-}
-
-void TformWorkerREST::WebReachable(bool Reachable)
-{
-    if (Reachable != FWebLost)
-        return;
-    FWebLost = !Reachable;
-    OnMain([this, Reachable] { FHost.SetWebReachable(Reachable); });
 }
 
 void TformWorkerREST::ShowWebStatus(bool Reachable)
 {
-    FWebLost = !Reachable;
     OnMain([this, Reachable] { FHost.SetWebStatus(Reachable); });
 }
 
@@ -87,8 +67,7 @@ void TformWorkerREST::ConnectOnline()
             }
         }
     } catch (const std::exception& E) {
-        Report(websync::NoConnection + QStringLiteral(": ") +
-               WebFailureText(E, [this](const QString& Text) { return WebMessage(Text); }));
+        Report(websync::NoConnection + QStringLiteral(": ") + WebMessage(QString::fromUtf8(E.what())));
     }
     try {
         ShowWebStatus(false);
@@ -112,10 +91,7 @@ int TformWorkerREST::RestExchange(bool Post, const QString& Resource, const QStr
     } else {
         try {
             R = Call(true, false, Resource, Headers, &Body);
-        } catch (const std::exception& E) {
-            // The cause in Finnish first; the line the log has always had
-            // for a fetch that got no reply follows it.
-            Report(FailureText(E));
+        } catch (const std::exception&) {
             Report(QStringLiteral("json_rest_in Execute exception"));
             return 1;
         }

@@ -220,6 +220,11 @@ void TrComboBoxEx::CloseUp()
 {
     TComboBox::CloseUp();
     JustClosed = true;
+    // A pick's change follows its close-up before the window system hands
+    // over anything else; a change that comes later without a key (a paste
+    // by the middle button or the field's menu, a dropped text) after a list
+    // left without a pick is no pick.
+    PostCall([this] { JustClosed = false; });
 }
 
 void TrComboBoxEx::KeyDown(Word& Key, TShiftState Shift)

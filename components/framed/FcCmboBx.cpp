@@ -71,6 +71,7 @@ void TFcCustomComboBox::SetReadOnly(bool Value)
     if (FReadOnly == Value)
         return;
     FReadOnly = Value;
+    SetEditReadOnly(Value);
     UpdateColors();
     UpdateFrameLayer();
     Invalidate();

@@ -358,10 +358,9 @@ void TFcNumericEdit::DisplayCalculator()
     calc->SetBoldButtons(CalculatorBoldButtons);
     TFcPopupPanel* host = panel.get();
     calc->OnSetBtnClick = [host](TComponent* Sender) { host->Close(Sender); };
-    const int w = PopupWidth != 0 && PopupHeight != 0 ? PopupWidth : calc->Width();
-    const int h = PopupWidth != 0 && PopupHeight != 0 ? PopupHeight : calc->Height();
-    panel->SetBounds(0, 0, w + 6, h + 6);
-    calc->SetBounds(3, 3, w, h);
+    // the panel sizes itself round the calculator, which is never smaller than its keys need
+    const TRect inner = panel->InnerRect();
+    calc->SetBounds(inner.Left, inner.Top, calc->Width(), calc->Height());
     // no automatic selection while the calculator is open: the focus comes back
     // with the caret after the value instead of the whole text selected
     const bool autoSelect = AutoSelect();

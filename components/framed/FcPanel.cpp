@@ -4,6 +4,7 @@
 #include "components/framed/FcGrafx.h"
 #include "components/framed/FcLegacyProps.h"
 #include "components/framed/FcPanelDockManager.h"
+#include "platform/ui/MouseCursor.h"
 
 #include <algorithm>
 
@@ -169,6 +170,11 @@ void TFcCustomPanel::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     else if (Align() == alRight && AWidth != Width() && Width() > 0)
         ALeft = Left() + Width() - AWidth;
     TCustomPanel::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
+TPoint TFcCustomPanel::CursorPosition() const
+{
+    return ScreenToClient(MouseCursorPos());
 }
 
 TRect TFcCustomPanel::FixClientRect(TRect R, bool IncludeBorderWidth) const

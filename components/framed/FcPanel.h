@@ -86,6 +86,8 @@ public:
     TFcAboutInfo About;
 
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    // The mouse position in the panel's client coordinates.
+    virtual TPoint CursorPosition() const;
     virtual TRect FixClientRect(TRect Rect, bool IncludeBorderWidth) const;
     virtual TRect GetControlRect() const { return Rect(0, 0, Width(), Height()); }
     virtual TPoint InvalidateMarginSize() const { return {1, 1}; }

@@ -6,6 +6,8 @@
 #include "platform/ui/PopupHost.h"
 #include "platform/ui/Themes.h"
 
+#include <algorithm>
+
 TFcCustomPopup::TFcCustomPopup(TComponent* AOwner) : TFcCustomPanel(AOwner)
 {
     SetVisible(false);
@@ -28,11 +30,28 @@ void TFcCustomPopup::Paint()
     DrawThemedEditBorder(c, r, false, false);
 }
 
+bool TFcCustomPopup::CanAutoSize(int& NewWidth, int& NewHeight)
+{
+    int right = -1, bottom = -1;
+    for (int i = 0; i < ControlCount(); ++i)
+        if (const TControl* c = Controls(i); c->Visible()) {
+            right = std::max(right, c->Left() + c->Width());
+            bottom = std::max(bottom, c->Top() + c->Height());
+        }
+    if (right < 0)
+        return false;
+    const TRect inner = InnerRect();
+    NewWidth = right + Width() - inner.Right;
+    NewHeight = bottom + Height() - inner.Bottom;
+    return true;
+}
+
 TFcPopupPanel::TFcPopupPanel(TComponent* AOwner) : TFcCustomPopup(AOwner)
 {
     SetAlignment(taRightJustify);
     SetBounds(0, 0, 100, 100);
     SetColor(clBtnFace);
+    SetAutoSize(true);
 }
 
 bool TFcPopupPanel::Active() const

@@ -11,11 +11,16 @@ class TFcCustomPopup : public TFcCustomPanel {
 public:
     explicit TFcCustomPopup(TComponent* AOwner);
     TControl* PopupControl() const { return FPopupControl; }
+    // Where the children stand: inside the border and the frames.
+    TRect InnerRect() const { return FixClientRect(ClientRect(), true); }
 
 protected:
     // Under visual styles a popup shows as an edit in its disabled text
     // state; otherwise as the panel.
     void Paint() override;
+    // An auto-sized popup fits its visible children with its border and
+    // frames round them.
+    bool CanAutoSize(int& NewWidth, int& NewHeight) override;
     TControl* FPopupControl = nullptr;
 };
 

@@ -1,9 +1,9 @@
 #include "components/framed/FcSystem.h"
 
+#include "components/base/rtool.h"
 #include "platform/ui/Monitors.h"
 
 #include <QDir>
-#include <QStandardPaths>
 #include <cmath>
 
 bool RunningAtLeastOn(TFcWindowsVersion V, bool NT, int Major, int Minor)
@@ -160,21 +160,13 @@ TRect CenterRect(const TRect& R, int Width, int Height)
 
 QString GetSpecialFolderPath(int FolderId)
 {
-    QString base;
-    switch (FolderId) {
-    case 26: base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation); break;
-    case 28: base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); break;
-    case 5: base = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); break;
-    case 35: {
-        const QStringList dirs = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
-        base = dirs.size() > 1 ? dirs.last() : QString();
-        break;
-    }
-    default: return QString();
-    }
-    if (base.isEmpty())
+    // the library's one map of the desktop's folders; a folder this system
+    // does not have answers empty, as a failed call does
+    try {
+        return GetSystemDir(FolderId);
+    } catch (const Exception&) {
         return QString();
-    return base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
+    }
 }
 
 QString GetSpecialFolderPath(TFcSpecialFolder Folder, const QString& SubPath)

@@ -35,9 +35,10 @@ int CountChar(QChar C, const QString& Text);
 QString RemoveAccelerators(const QString& Text);
 TRect CenterRect(const TRect& R, int Width, int Height);
 
-// A user's special folder by the desktop's folder id (5 documents, 26 roaming
-// and 28 local application data, 35 the common application data) with a
-// trailing "/", not created; empty for an id without a folder here.
+// A special folder by the desktop's folder id (every id GetSystemDir knows:
+// 0 the desktop, 5 documents, 26 roaming and 28 local application data, 35
+// the common application data, 39 pictures …) with a trailing "/", not
+// created; empty for an id without a folder here.
 QString GetSpecialFolderPath(int FolderId);
 
 enum TFcSpecialFolder { sfNone, sfUserAppDataRoaming, sfUserAppDataLocal, sfUserDocuments, sfProgramData };

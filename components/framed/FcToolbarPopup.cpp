@@ -243,8 +243,9 @@ void TFcToolbarPopupButton::DisplayButtons()
     panel->Font()->SetColor(Font()->Color());
     bar->SetParent(panel.get());
     bar->PositionControls();
-    panel->SetBounds(0, 0, bar->Width() + 4, bar->Height() + 4);
-    bar->SetBounds(2, 2, bar->Width(), bar->Height());
+    // the panel sizes itself round the bar
+    const TRect inner = panel->InnerRect();
+    bar->SetBounds(inner.Left, inner.Top, bar->Width(), bar->Height());
     TFcPopupPanel* host = panel.get();
     bar->OnClick = [host](TComponent* Sender) { host->Close(Sender); };
     FSelectedButton = nullptr;

@@ -7,6 +7,7 @@
 #include "components/grid/TrDBGridFilterForm.h"
 #include "components/grid/rDBGrid.h"
 #include "components/grid/rdbtool.h"
+#include "platform/database/Collation.h"
 #include "platform/database/DataSet.h"
 #include "platform/database/Fields.h"
 #include "platform/ui/Forms.h"
@@ -25,6 +26,13 @@ bool Inside(const TRect& R, int X, int Y)
     return R.Width() > 0 && X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom;
 }
 
+// Texts stand as in the program's other sorted lists: in the Finnish
+// collation, case ignored.
+void SortTexts(QStringList& L)
+{
+    std::stable_sort(L.begin(), L.end(), [](const QString& A, const QString& B) { return CollateTexts(A, B, true) < 0; });
+}
+
 void SortByField(TField* F, QStringList& L)
 {
     if (IsDateTimeField(F))
@@ -32,7 +40,7 @@ void SortByField(TField* F, QStringList& L)
     else if (dynamic_cast<TNumericField*>(F))
         std::sort(L.begin(), L.end(), SortNumLess);
     else
-        L.sort(Qt::CaseInsensitive);
+        SortTexts(L);
 }
 
 void DrawGlyph(TrDBGrid* G, const TRect& R, int Index)
@@ -493,7 +501,7 @@ void TrDBGridFilterBar::FilterComboShow(const TRect& R, int DataCol)
     } else {
         items = UsedTexts(f);
     }
-    items.sort(Qt::CaseInsensitive);
+    SortTexts(items);
     FCombo->SetItems(items);
     FCombo->SetText(Store()->EditValues.Values(f->FieldName()));
     FSettingText = false;
@@ -585,7 +593,7 @@ void TrDBGridFilterBar::FilterComboUpdateTimer()
             const int caret = FCombo->SelStart();
             FSettingText = true;
             QStringList items = UsedTexts(shown);
-            items.sort(Qt::CaseInsensitive);
+            SortTexts(items);
             FCombo->SetItems(items);
             FCombo->SetText(text);
             FCombo->SetSelStart(caret);
@@ -603,8 +611,13 @@ void TrDBGridFilterBar::CancelMode(TrComboBoxExFilter* Combo, TControl* Sender)
     if (Combo == FPanelCombo) {
         FPanelCombo->SetVisible(false);
         FGrid->Invalidate();
+    } else if (FEditChanged) {
+        // A text still waiting for its delay is dropped: the press went
+        // elsewhere before the text was put in force.
+        FilterComboHide(false, false);
     } else {
-        // A pending text is applied first, as leaving the box would.
+        // A text the delay has already put in force stays the column's bar
+        // text, so the bar never shows another text than the grid filters by.
         ComboExit();
     }
 }

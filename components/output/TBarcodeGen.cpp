@@ -103,13 +103,14 @@ QString TBarcodeGen::MakeData()
 {
     FBCText = FBarCode;
     MakeModules();
-    if (FBarCodeType > bcCodeEAN128C || FBarCodeType < 0)
-        throw Exception(QStringLiteral("%1: wrong BarcodeType").arg(ClassName));
-    if (BCdata[FBarCodeType].Num) {
+    // the text first, the type after it: the undefined type counts as numeric
+    if (FBarCodeType >= 0 && FBarCodeType <= bcTypeUndefined && BCdata[FBarCodeType].Num) {
         FBCText = FBCText.trimmed();
         if (!IsDigits(FBCText))
             throw Exception(QStringLiteral("Barcode must be numeric"));
     }
+    if (FBarCodeType > bcCodeEAN128C || FBarCodeType < 0)
+        throw Exception(QStringLiteral("%1: wrong BarcodeType").arg(ClassName));
     switch (FBarCodeType) {
     case bcCode_2_5_interleaved: return Code_2_5_interleaved();
     case bcCode_2_5_industrial: return Code_2_5_industrial();

@@ -185,9 +185,9 @@ QString PadLeft(const QString& Text, int Length)
     return Text.size() >= Length ? Text : QString(Length - Text.size(), QLatin1Char('0')) + Text;
 }
 
-// Pads to the code's length and gives it its check digit. A text that already
-// carries its check digit is accepted when that digit is right: reports often
-// hold the printed code, and recomputing it always would refuse every one.
+// Pads to the code's length and, with the check sum, gives it its check
+// digit, which is always computed: a text that already has its full length is
+// refused with the length message.
 QString SetLenCheckSum(const QString& Text, bool UseCheckSum, const char* Name, int LenWithout, int LenWith)
 {
     if (!UseCheckSum) {
@@ -197,11 +197,6 @@ QString SetLenCheckSum(const QString& Text, bool UseCheckSum, const char* Name, 
         return t;
     }
     QString t = PadLeft(Text, LenWithout);
-    if (t.size() == LenWith) {
-        if (CheckSumModulo10(t.left(LenWithout)) == Digit(t[LenWithout]))
-            return t;
-        LengthError(Name, LenWithout, t);
-    }
     if (t.size() != LenWithout)
         LengthError(Name, LenWithout, t);
     t += QChar('0' + CheckSumModulo10(t));

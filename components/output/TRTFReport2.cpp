@@ -26,19 +26,24 @@ constexpr char16_t RawByteBase = 0xF700;
 
 bool IsRawByte(QChar C) { return C.unicode() >= RawByteBase + 0x80 && C.unicode() <= RawByteBase + 0xFF; }
 
-QStringEncoder CodePageEncoder(int CodePage)
+// The converter's name for a Windows code page; empty when there is none.
+QByteArray CodePageName(int CodePage)
 {
     if (CodePage == 65001)
-        return QStringEncoder(QStringConverter::Utf8);
+        return QByteArrayLiteral("UTF-8");
     const QString names[] = {QStringLiteral("windows-%1"), QStringLiteral("cp%1"), QStringLiteral("ibm-%1")};
-    for (const QString& n : names) {
-        QStringEncoder e(n.arg(CodePage).toLatin1().constData());
-        if (e.isValid())
-            return e;
-    }
+    for (const QString& n : names)
+        if (QStringEncoder(n.arg(CodePage).toLatin1().constData()).isValid())
+            return n.arg(CodePage).toLatin1();
     if (CodePage >= 28591 && CodePage <= 28605)
-        return QStringEncoder(QStringLiteral("ISO-8859-%1").arg(CodePage - 28590).toLatin1().constData());
-    return QStringEncoder();
+        return QStringLiteral("ISO-8859-%1").arg(CodePage - 28590).toLatin1();
+    return QByteArray();
+}
+
+QStringEncoder CodePageEncoder(int CodePage)
+{
+    const QByteArray name = CodePageName(CodePage);
+    return name.isEmpty() ? QStringEncoder() : QStringEncoder(name.constData());
 }
 
 constexpr int MaxTagLength = 250;
@@ -318,7 +323,7 @@ QString TRTFReport2::ForEachTextPart(const QString& Text, const std::function<QS
             }
         }
         if (end < 0)
-            RaiseRepErr(reTag, Text.mid(start, 20));
+            RaiseTagErr(reTag, Text.mid(start, 20), true);
         out += Step(Text.mid(from, start - from)) + Text.mid(start, end + 1 - start);
         from = end + 1;
     }
@@ -522,6 +527,26 @@ QString TRTFReport2::CodePageValue(const QString& Value) const
     return r;
 }
 
+QString TRTFReport2::CodePageText(const QString& Value) const
+{
+    const QByteArray name = CodePageName(TxtCodePage);
+    if (TxtCodePage == 0 || name.isEmpty())
+        return Value;
+    QStringDecoder dec(name.constData());
+    QString r;
+    QByteArray bytes;
+    for (const QChar c : Value) {
+        if (IsRawByte(c)) {
+            bytes += char(c.unicode() - RawByteBase);
+            continue;
+        }
+        r += dec.decode(bytes);
+        bytes.clear();
+        r += c;
+    }
+    return r + dec.decode(bytes);
+}
+
 QByteArray TRTFReport2::OutputBytes(const QString& Text)
 {
     // the template's text in the system code page, converted values as their bytes
@@ -607,6 +632,18 @@ void TRTFReport2::ReplaceText(QString& Text, const QString& OldText, const QStri
                                        QStringLiteral("\\nosupersub "));
     SeekInfo.NewText = n;
     Text = ForEachTextPart(Text, [this](const QString& part) { return ProcFormatText(part); });
+}
+
+void TRTFReport2::FormatText(const QString& TextToFormat, TRTFTextFormats FormatTypes, bool WholeWordOnly,
+                             const QString& SeekFrom, const QString& SeekTo)
+{
+    FormatText(RepStr, TextToFormat, FormatTypes, WholeWordOnly, SeekFrom, SeekTo);
+}
+
+void TRTFReport2::ReplaceText(const QString& OldText, const QString& NewText, bool WholeWordOnly,
+                              const QString& SeekFrom, const QString& SeekTo)
+{
+    ReplaceText(RepStr, OldText, NewText, WholeWordOnly, SeekFrom, SeekTo);
 }
 
 QString TRTFReport2::ProcFormatText(const QString& Part) const

@@ -48,6 +48,11 @@ public:
                     const QString& SeekFrom = QString(), const QString& SeekTo = QString());
     void ReplaceText(QString& Text, const QString& OldText, const QString& NewText, bool WholeWordOnly,
                      const QString& SeekFrom = QString(), const QString& SeekTo = QString());
+    // The same on the produced text itself, the text OnModifyBeforeSave sees.
+    void FormatText(const QString& TextToFormat, TRTFTextFormats FormatTypes, bool WholeWordOnly,
+                    const QString& SeekFrom = QString(), const QString& SeekTo = QString());
+    void ReplaceText(const QString& OldText, const QString& NewText, bool WholeWordOnly,
+                     const QString& SeekFrom = QString(), const QString& SeekTo = QString());
 
     // Escapes a value for the template: non-ASCII as "\uN?" in RTF.
     QString StrToRtf(const QString& S) const;
@@ -81,6 +86,8 @@ private:
     void ProcInsertFiles();
     // A value converted to TxtCodePage: its bytes, carried to the file as they are.
     QString CodePageValue(const QString& Value) const;
+    // A converted value as text again: its bytes read in TxtCodePage.
+    QString CodePageText(const QString& Value) const;
     static QByteArray OutputBytes(const QString& Text);
     void Save(const QByteArray& Bytes);
     void DoActionAfter();

@@ -146,7 +146,9 @@ QString TRTFReport2::GetPicName(int Slot, TField* Field, const TRepPictureOption
             if (IsConstantTag(part))
                 name += part.mid(1, part.size() - 2);
             else
-                name += GetDBValue(Slot, part, QString());
+                // the value in the document's code page names the file as the
+                // link shows it: the file name is that text
+                name += CodePageText(GetDBValue(Slot, part, QString()));
         }
     }
     if (!name.isEmpty())

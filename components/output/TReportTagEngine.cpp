@@ -13,6 +13,7 @@
 #include "platform/print/PrintDocument.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/ui/Forms.h"
 #include "resources/ReportTexts.h"
@@ -215,7 +216,7 @@ QString TReportTagEngine::ProcTagWithFormat(const QString& TagText, bool& Resolv
 {
     QString tag = TagText;
     // 1-2: the format after the first colon of its source part.
-    const TBracketParts parts = SepBracket(tag);
+    const TBracketParts parts = TagBracket(tag);
     QString source;
     if (!parts.Tail.isEmpty())
         source = parts.Tail;
@@ -327,7 +328,7 @@ QString TReportTagEngine::GetDBValue(int Slot, const QString& FieldName, const Q
         throw;
     } catch (const Exception& e) {
         if (RaiseUnknownField)
-            RaiseRepErr(reCalcField, FieldName);
+            RaiseTagErr(reCalcField, FieldName);
         if (!FieldNotFoundValue.isEmpty())
             return FinishFieldValue(FieldNotFoundValue);
         return FinishFieldValue(FieldFailureText(Slot, FieldName, e.Message()));
@@ -405,7 +406,7 @@ QString TReportTagEngine::ListPart(QString& List, QChar Sep) const
     } catch (const Exception& e) {
         // an unclosed quote or a missing separator
         if (ListFailureIsTagError())
-            RaiseRepErr(reTag, e.Message());
+            RaiseTagErr(reTag, e.Message());
         throw;
     }
 }
@@ -426,9 +427,9 @@ QString TReportTagEngine::GetVarUserValue(const QString& Name, bool& Found)
         Found = true;
         value = Variables.ValueFromIndex(line);
     } else if (OnUserCalcParams) {
-        const TBracketParts p = SepBracket(Name);
+        const TBracketParts p = TagBracket(Name);
         if (!p.Tail.isEmpty())
-            RaiseRepErr(reTag, Name);
+            RaiseTagErr(reTag, Name);
         QVariantList params;
         for (const QString& part : CutAt(p.Inside, QLatin1Char(';'))) {
             if (part.isEmpty())
@@ -680,7 +681,7 @@ QString StrPart(const QString& Value, const QString& S, bool SConstant, const QS
 QString TReportTagEngine::ProcStrFunction(const QString& Tag)
 {
     try {
-        const TBracketParts p = SepBracket(Tag);
+        const TBracketParts p = TagBracket(Tag);
         if (!p.Tail.isEmpty())
             throw Exception(p.Tail);
         const QString name = p.Head.trimmed().toLower();
@@ -743,8 +744,25 @@ QString TReportTagEngine::ProcStrFunction(const QString& Tag)
         QString m = e.Message();
         if (dynamic_cast<const TReportException*>(&e) && m.startsWith(reptxt::BadFormat + QLatin1Char('\n')))
             m = m.mid(reptxt::BadFormat.size() + 1);
-        RaiseRepErr(reCalcFunction, Tag + QStringLiteral("; ") + FillText(reptxt::ErrTag, m));
+        RaiseTagErr(reCalcFunction, Tag + QStringLiteral("; ") + FillText(reptxt::ErrTag, m));
     }
+}
+
+// ---- template errors ----------------------------------------------------------------
+
+QString TReportTagEngine::TagErrorText(const QString& Text, bool) const
+{
+    return QString(Text).remove(QLatin1Char('\\'));
+}
+
+void TReportTagEngine::RaiseTagErr(TRepErrKind Kind, const QString& Text, bool Raw) const
+{
+    RaiseRepErrText(Kind, TagErrorText(Text, Raw));
+}
+
+TBracketParts TReportTagEngine::TagBracket(const QString& Text) const
+{
+    return SepBracket(Text, [this](const QString& T) { return TagErrorText(T, false); });
 }
 
 // ---- after a run --------------------------------------------------------------------
@@ -763,15 +781,27 @@ void TReportTagEngine::RunActionAfter(int Action, const QString& File)
         QStringList names;
         GetPrinterNames(names);
         if (!names.contains(PrinterName))
-            RaiseRepErr(rePrinter, PrinterName);
+            RaiseTagErr(rePrinter, PrinterName);
     }
-    CheckAbort();
-    PrintFileOn(File, PrinterName.isEmpty() ? GetDefaultPrinterName() : PrinterName, PrintCopies);
+    const QString printer = PrinterName.isEmpty() ? GetDefaultPrinterName() : PrinterName;
+    // each copy is a print of its own: the host hears of it first and may stop the rest
+    for (int copy = 0; copy < PrintCopies; ++copy) {
+        bool abort = Aborted;
+        if (OnReportProcess)
+            OnReportProcess(this, -1, abort);
+        Aborted = Aborted || abort;
+        if (Application)
+            Application->ProcessMessages();
+        if (Aborted)
+            throw Exception(reptxt::ActionAborted);
+        PrintFileOn(File, printer, 1);
+        Sleep(1000);
+    }
 }
 
 bool TReportTagEngine::ResolveBarcodeTag(const QString& Tag, QString& Text, QString& Options)
 {
-    const TBracketParts p = SepBracket(Tag);
+    const TBracketParts p = TagBracket(Tag);
     const int colon = p.Tail.indexOf(QLatin1Char(':'));
     Options = colon >= 0 ? p.Tail.mid(colon + 1) : QString();
     const QString inside = p.Inside.trimmed();

@@ -4,6 +4,7 @@
 // with formats and widths, the built-in tags, expressions and conditions,
 // scan and conditional blocks, and dataset navigation. An engine supplies its
 // delimiters, its paragraph mark and the replacement inside plain sections.
+#include "components/output/rRepText.h"
 #include "platform/database/DataSet.h"
 #include "platform/rtl/Component.h"
 #include "platform/rtl/StringList.h"
@@ -118,6 +119,13 @@ protected:
     virtual QString EscapeData(const QString& Value) const { return Value; }
     // Decodes the document's escapes inside tag texts and constants.
     virtual QString DecodeText(const QString& Text) const { return Text; }
+    // A template's text as a template error shows it: a tag as the engine
+    // reads it, or (Raw) text of the document as it stands. RTF removes the
+    // backslashes of both.
+    virtual QString TagErrorText(const QString& Text, bool Raw) const;
+    // Template errors (RaiseRepErr, SepBracket) with the text as this engine shows it.
+    [[noreturn]] void RaiseTagErr(TRepErrKind Kind, const QString& Text, bool Raw = false) const;
+    TBracketParts TagBracket(const QString& Text) const;
     // The text of a memo field with the tag's memo format.
     virtual QString MemoValue(const QString& Text, const QString& Format) { (void)Format; return Text; }
     // A memo's or variable's value with the tags in it resolved (Always: a

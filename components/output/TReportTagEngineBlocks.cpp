@@ -48,11 +48,11 @@ QString TReportTagEngine::ProcBlock(QString Text)
 
 int TReportTagEngine::GetDSIndex(const QString& Text) const
 {
-    const QString letter = SepBracket(Text).Inside.trimmed().toUpper();
+    const QString letter = TagBracket(Text).Inside.trimmed().toUpper();
     if (letter.isEmpty())
         return -1;
     if (letter.size() != 1 || letter[0] < QLatin1Char('A') || letter[0] > QLatin1Char('Z'))
-        RaiseRepErr(reDataset, letter);
+        RaiseTagErr(reDataset, letter);
     return letter[0].unicode() - 'A';
 }
 
@@ -60,7 +60,7 @@ TScanInfo TReportTagEngine::DecodeScanLine(QString& Text)
 {
     const int close = Text.indexOf(TagClose(), TagOpen().size());
     if (close < 0)
-        RaiseRepErr(reTag, Text.left(100));
+        RaiseTagErr(reTag, Text.left(100), true);
     const QString tag = DecodeText(Text.mid(TagOpen().size(), close - TagOpen().size()));
     Text = Text.mid(close + TagClose().size());
     if (RemoveParAfterTags())
@@ -77,10 +77,10 @@ TScanInfo TReportTagEngine::DecodeScanLine(QString& Text)
     if (info.DSindex >= 0)
         info.DS = QChar('A' + info.DSindex);
     for (int i = 1; i < pieces.size(); ++i) {
-        const TBracketParts p = SepBracket(pieces[i]);
+        const TBracketParts p = TagBracket(pieces[i]);
         const QString name = p.Head.trimmed();
         if (!p.Tail.trimmed().isEmpty() || name.isEmpty())
-            RaiseRepErr(reTag, tag);
+            RaiseTagErr(reTag, tag);
         const QString inside = p.Inside.trimmed();
         if (SameText(name, QStringLiteral("while")))
             info.WhileCond = inside;
@@ -108,7 +108,7 @@ TScanInfo TReportTagEngine::DecodeScanLine(QString& Text)
         else if (SameText(name, QStringLiteral("maxrows")))
             info.MaxRows = StrToIntDef(inside, 0);
         else if (!ScanOption(info, name, inside))
-            RaiseRepErr(reTag, tag);
+            RaiseTagErr(reTag, tag);
     }
     return info;
 }
@@ -121,7 +121,7 @@ QString TReportTagEngine::ProcScan(QString& Text)
     const QString endName = QStringLiteral("endscan(") + info.DS + QLatin1Char(')');
     QString body, after;
     if (!DivideStr(Tagged(endName), Text, body, after))
-        RaiseRepErr(reNotFound, endName);
+        RaiseTagErr(reNotFound, endName);
     Text = after;
     if (i >= 0 && !info.NoFirst)
         FindFirst(i);
@@ -321,12 +321,13 @@ void TReportTagEngine::ProcIf(bool IIf, bool All, QString& Text)
             return;
         const int endPos = FindEndPos(Text, pos + len, tags);
         if (endPos < 0)
-            RaiseRepErr(reNotFound, (QuotesUnclosedBlock() ? Text.mid(pos, 100) + QLatin1Char('-') : QString()) + QStringLiteral("end") + kind);
+            RaiseTagErr(reNotFound, (QuotesUnclosedBlock() ? Text.mid(pos, 100) + QLatin1Char('-') : QString()) + QStringLiteral("end") + kind,
+                        true);
         const QString block = Text.mid(pos, endPos - pos);
         const int close = block.indexOf(TagClose(), TagOpen().size());
         if (close < 0)
-            RaiseRepErr(reTag, block.left(100));
-        const QString condition = SepBracket(DecodeText(block.mid(TagOpen().size(), close - TagOpen().size()))).Inside;
+            RaiseTagErr(reTag, block.left(100), true);
+        const QString condition = TagBracket(DecodeText(block.mid(TagOpen().size(), close - TagOpen().size()))).Inside;
         const QString body = block.mid(close + TagClose().size());
         const int elsePos = FindElsePos(body, tags);
         const QString thenText = elsePos < 0 ? body : body.left(elsePos);
@@ -465,7 +466,7 @@ void TReportTagEngine::ProcCalcField(int Slot)
         try {
             v = CalcExpr(f.Expression, true);
         } catch (const Exception&) {
-            RaiseRepErr(reCalcField, f.Expression);
+            RaiseTagErr(reCalcField, f.Expression);
         }
         if (CalcFieldsAddPrintedValues() && std::isfinite(v))
             v = QString::number(v, 'g', 15).toDouble();
@@ -498,7 +499,7 @@ double TReportTagEngine::GetCalcFieldValue(int Index, const QString& Name)
         if (f.Name == name)
             match = &f;
     if (!match)
-        RaiseRepErr(reCalcField, Name);
+        RaiseTagErr(reCalcField, Name);
     const TCalcField& f = *match;
     switch (Index) {
     case 0: return f.Sum;

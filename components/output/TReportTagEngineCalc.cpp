@@ -189,7 +189,7 @@ double TReportTagEngine::CalcExpr(const QString& Expr, bool Tolerant)
         throw;
     } catch (const Exception& e) {
         if (e.Message() == text)
-            RaiseRepErr(reBracket, text);
+            RaiseTagErr(reBracket, text);
         throw;
     }
 }
@@ -226,7 +226,7 @@ double TReportTagEngine::GetVal(const QString& Term, bool Tolerant)
     const QString v = GetVarUserValue(Term, found);
     if (found && IsNumericTag(v, number))
         return number;
-    RaiseRepErr(reCalcFunction, Term);
+    RaiseTagErr(reCalcFunction, Term);
 }
 
 // "A.Field", "A.#" (record number) and "A.##" (record count) of an open dataset.
@@ -342,7 +342,7 @@ bool TReportTagEngine::DecideCondition(QString Cond)
 {
     // 1. Brackets group sub-conditions, decided inside out.
     for (;;) {
-        const TBracketParts p = SepBracket(Cond);
+        const TBracketParts p = TagBracket(Cond);
         if (p.Inside.isEmpty())
             break;
         const bool inner = DecideCondition(p.Inside);
@@ -411,7 +411,7 @@ bool TReportTagEngine::DecideCondition(QString Cond)
             }
         }
     }
-    RaiseRepErr(reCalcFunction, c);
+    RaiseTagErr(reCalcFunction, c);
 }
 
 QString TReportTagEngine::GetCondValue(const QString& Operand, bool& Numeric)
@@ -451,5 +451,5 @@ QString TReportTagEngine::GetCondValue(const QString& Operand, bool& Numeric)
     const QString v = GetVarUserValue(Operand, found);
     if (found)
         return v;
-    RaiseRepErr(reCalcFunction, Operand);
+    RaiseTagErr(reCalcFunction, Operand);
 }

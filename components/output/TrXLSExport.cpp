@@ -572,8 +572,10 @@ bool TrXLSExport::RunSheet()
     FWritten = ExportFile.isEmpty() ? UnsavedWorkbookFile() : ExportFile;
     FBook->Save(FWritten);
     FInAppStep = false;
-    // a new, unsaved workbook has no file of its own to save into
-    FOpenedFile = ExportFile.isEmpty() ? QString() : FWritten;
+    // a new, unsaved workbook has no file of its own to save into; one still
+    // open keeps the file it was opened from
+    if (!ExportFile.isEmpty())
+        FOpenedFile = FWritten;
     if (ExportFile.isEmpty() && ActionAfter == aaShow)
         ShowUnsaved();
     else if (ActionAfter == aaPrint)
@@ -610,9 +612,12 @@ void TrXLSExport::OpenForRun()
     const bool appending = Has(xleAddAsNewSheet) || Has(xleAddToExistingRows);
     auto book = std::make_unique<TXlsxWorkbook>();
     bool loaded = false;
+    // the file of a workbook still open stays its file: saving it in place goes there
+    QString opened;
     if (KeepsOpenWorkbook(ExportFile)) {
         // a new sheet goes into the workbook still open, beside its sheets
         book = std::move(FWorkbook);
+        opened = FOpenedFile;
         loaded = true;
     } else if (!ExportFile.isEmpty() && QFileInfo::exists(ExportFile)) {
         try {
@@ -640,7 +645,7 @@ void TrXLSExport::OpenForRun()
     FWorkbook = std::move(book);
     FBook = FWorkbook.get();
     FSheet = FBook->Sheet(target);
-    FOpenedFile = loaded ? ExportFile : QString();
+    FOpenedFile = !ExportFile.isEmpty() && loaded ? ExportFile : opened;
     if (Has(xleAddToExistingRows)) {
         // below the rows that are there; an empty sheet starts at the top
         int r, c, rows, cols;

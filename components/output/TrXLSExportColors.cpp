@@ -141,9 +141,8 @@ TXlsxConditional IconSetOf(TXlsxConditional c, const TIconSetSetting& s)
     c.IconSetType = s.IconSetType;
     c.IconsOnly = s.ShowIconOnly;
     if (s.UseThresholds) {
-        // criteria 2 to the set's last icon: 4 ratings have four icons, the others five, the default three
-        const int icons = s.IconSetType == 12 ? 4 : (s.IconSetType == 16 || s.IconSetType == 17 ? 5 : 3);
-        c.Thresholds.assign(s.ThresholdValues, s.ThresholdValues + (icons - 1));
+        // criteria 2 to the set's last icon
+        c.Thresholds.assign(s.ThresholdValues, s.ThresholdValues + (TXlsxConditional::IconCount(s.IconSetType) - 1));
     }
     return c;
 }

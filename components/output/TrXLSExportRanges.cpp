@@ -136,19 +136,21 @@ bool TrXLSExport::DeleteSheet(bool AllUnselected, const QString& SheetName)
         return false;
     bool deleted = false;
     const QString target = FSheet->Name;
-    for (int i = FWorkbook->SheetCount() - 1; i >= 0; --i) {
-        const QString name = FWorkbook->Sheet(i)->Name;
-        const bool named = !SheetName.isEmpty() && name.compare(SheetName, Qt::CaseInsensitive) == 0;
-        if (named || (AllUnselected && name != target)) {
-            // the workbook keeps at least one sheet, as a spreadsheet must
-            if (FWorkbook->SheetCount() == 1)
-                break;
-            if (FWorkbook->Sheet(i) == FSheet)
-                FSheet = nullptr;
-            FWorkbook->DeleteSheet(i);
-            deleted = true;
+    Guard([&] {
+        for (int i = FWorkbook->SheetCount() - 1; i >= 0; --i) {
+            const QString name = FWorkbook->Sheet(i)->Name;
+            const bool named = !SheetName.isEmpty() && name.compare(SheetName, Qt::CaseInsensitive) == 0;
+            if (named || (AllUnselected && name != target)) {
+                // the workbook keeps at least one sheet, as a spreadsheet must
+                if (FWorkbook->SheetCount() == 1)
+                    throw Exception(exptxt::LastSheet);
+                if (FWorkbook->Sheet(i) == FSheet)
+                    FSheet = nullptr;
+                FWorkbook->DeleteSheet(i);
+                deleted = true;
+            }
         }
-    }
+    });
     if (!FSheet)
         FSheet = FWorkbook->Sheet(0);
     FWorkbook->ActiveSheet = std::max(0, FWorkbook->IndexOfSheet(FSheet->Name));

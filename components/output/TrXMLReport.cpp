@@ -20,7 +20,6 @@ namespace {
 
 const QString CreatingError = QStringLiteral("Error during creating of report.");
 const QString UnknownTemplateType = QStringLiteral("Unknown template type.");
-const QString NotSupported = QStringLiteral("Tag \"%s\" is not supported in this template format.");
 
 // The parts the engine fills, per kind; every other entry stays as it is.
 QStringList FileMasks(TXMLTemplateFormat Format)
@@ -67,8 +66,9 @@ void TrXMLReport::Loaded()
 
 void TrXMLReport::RaiseErr(int Code, const QString& Text) const
 {
+    // the callers hand over tags as the engine reads them, already decoded
     if (Code >= 0 && Code <= 7)
-        RaiseRepErr(TRepErrKind(Code), XMLToStr(Text));
+        RaiseTagErr(TRepErrKind(Code), Text);
     if (Code == -2)
         throw TReportException(CreatingError + QLatin1Char('\n') + UnknownTemplateType);
     if (Code == -3)
@@ -371,7 +371,7 @@ QString TrXMLReport::ProcPlainSection(const QString& Section)
         TryScientificFormat = false;
         if (tag.startsWith(QLatin1String("inserttable("), Qt::CaseInsensitive)) {
             if (FXMLFormat != tfDOCX)
-                RaiseErr(-3, FillText(NotSupported, QStringLiteral("inserttable(X)")));
+                RaiseErr(-3, FillText(reptxt::NotSupportedTag, QStringLiteral("inserttable(X)")));
             const TXMLMarkup& m = XMLMarkup(FXMLFormat);
             const int t = text.lastIndexOf(m.TableTagBegin, o);
             const int e = text.indexOf(m.TableTagEnd, c);

@@ -50,7 +50,7 @@ QString FormatSizeCm(long long Thousandths)
 
 QString TrXMLReport::PictureTagValue(const QString& Tag)
 {
-    const TBracketParts p = SepBracket(Tag);
+    const TBracketParts p = TagBracket(Tag);
     const QStringList inside = p.Inside.split(QLatin1Char(':'));
     const QString source = inside.value(0).trimmed();
     const QString options = !p.Tail.isEmpty() ? p.Tail.mid(p.Tail.indexOf(QLatin1Char(':')) + 1)

@@ -125,7 +125,7 @@ void TrXMLReport::TTableInserter::ReadTag(const QString& Table)
     const QString open = R.TagOpen();
     const int at = Table.indexOf(open), close = Table.indexOf(R.TagClose(), at + 1);
     tag = XMLToStr(Table.mid(at + open.size(), close - at - open.size())).trimmed();
-    const QString letter = SepBracket(tag.section(QLatin1Char(';'), 0, 0)).Inside.trimmed().toUpper();
+    const QString letter = R.TagBracket(tag.section(QLatin1Char(';'), 0, 0)).Inside.trimmed().toUpper();
     if (letter.size() != 1 || letter[0] < QLatin1Char('A') || letter[0] > QLatin1Char('Z'))
         R.RaiseErr(2, tag);
     slot = letter[0].unicode() - 'A';
@@ -143,7 +143,7 @@ void TrXMLReport::TTableInserter::ReadOptions()
 
 void TrXMLReport::TTableInserter::ReadOption(const QString& piece)
 {
-    const TBracketParts p = SepBracket(piece);
+    const TBracketParts p = R.TagBracket(piece);
     const QString key = p.Head.trimmed().toLower();
     const QString v = p.Inside.trimmed();
     if (!p.Tail.trimmed().isEmpty() || key.isEmpty())
@@ -200,7 +200,8 @@ QString TrXMLReport::TTableInserter::RunProps(const TTableCellFormatRec& f)
 {
     QString run;
     if (f.Font.Name() != QLatin1String("default"))
-        run += QStringLiteral("<w:rFonts w:ascii=\"%1\" w:hAnsi=\"%1\" w:cs=\"%1\"/>").arg(f.Font.Name());
+        // a font name is text of the part (tables are DOCX only): escaped and in its encoding
+        run += QStringLiteral("<w:rFonts w:ascii=\"%1\" w:hAnsi=\"%1\" w:cs=\"%1\"/>").arg(StrToXML(f.Font.Name(), tfDOCX));
     if (f.Font.Size() != 0)
         run += QStringLiteral("<w:sz w:val=\"%1\"/><w:szCs w:val=\"%1\"/>").arg(2 * f.Font.Size());
     if (f.Font.Color() != clNone)
@@ -460,7 +461,7 @@ int TrXMLReport::NamedTables_LoadContent(const QString& FileName, const QString&
 {
     SetReportFormat(FileName);
     if (FXMLFormat != tfDOCX)
-        RaiseErr(-3, FillText(QStringLiteral("Tag \"%s\" is not supported in this template format."), QStringLiteral("TableContent")));
+        RaiseErr(-3, FillText(reptxt::NotSupportedTag, QStringLiteral("TableContent")));
     NamedTables_Content.clear();
     FLoadTableNamePrefix = TableNamePrefix.isEmpty() ? QStringLiteral("*") : TableNamePrefix;
     bool ok = false;

@@ -44,11 +44,21 @@ void RaiseRepErr(TRepErrKind Kind, const QString& Text)
 {
     QString t = Text;
     t.remove(QLatin1Char('\\'));
-    throw TReportException(reptxt::BadFormat + QLatin1Char('\n') + FillText(KindText(Kind), t));
+    RaiseRepErrText(Kind, t);
 }
 
-TBracketParts SepBracket(const QString& Text)
+void RaiseRepErrText(TRepErrKind Kind, const QString& Text)
 {
+    throw TReportException(reptxt::BadFormat + QLatin1Char('\n') + FillText(KindText(Kind), Text));
+}
+
+TBracketParts SepBracket(const QString& Text, const std::function<QString(const QString&)>& ErrorText)
+{
+    const auto fail = [&] {
+        if (ErrorText)
+            RaiseRepErrText(reBracket, ErrorText(Text));
+        RaiseRepErr(reBracket, Text);
+    };
     int depth = 0;
     bool quoted = false;
     int open = -1, close = -1;
@@ -62,13 +72,13 @@ TBracketParts SepBracket(const QString& Text)
             ++depth;
         } else if (!quoted && c == QLatin1Char(')')) {
             if (--depth < 0)
-                RaiseRepErr(reBracket, Text);
+                fail();
             if (depth == 0 && close < 0 && open >= 0)
                 close = i;
         }
     }
     if (depth != 0 || quoted)
-        RaiseRepErr(reBracket, Text);
+        fail();
     if (open < 0)
         return {Text, QString(), QString()};
     return {Text.left(open), Text.mid(open + 1, close - open - 1), Text.mid(close + 1)};

@@ -13,6 +13,8 @@ enum TRepErrKind {
 // Raises TReportException "Bad format of template file." + line break + the
 // kind's text filled with Text (backslashes removed).
 [[noreturn]] void RaiseRepErr(TRepErrKind Kind, const QString& Text);
+// The same with Text as it is.
+[[noreturn]] void RaiseRepErrText(TRepErrKind Kind, const QString& Text);
 
 struct TBracketParts {
     QString Head;
@@ -21,7 +23,8 @@ struct TBracketParts {
 };
 // Splits at the first round bracket pair outside double quotes; unbalanced
 // brackets or an open quote raise the bracket error.
-TBracketParts SepBracket(const QString& Text);
+// ErrorText gives the error's text for Text; none: backslashes removed.
+TBracketParts SepBracket(const QString& Text, const std::function<QString(const QString&)>& ErrorText = nullptr);
 
 // Zero-based position, at or after From, of the first start tag of a
 // conditional block: Open (the tag opening and the kind's name, any case),

@@ -7,6 +7,7 @@
 #include <QMutexLocker>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -70,6 +71,24 @@ bool UsedElsewhere(const QString& Path)
             return true;
     }
     return false;
+}
+
+// Whether this program could open the device as the port layer does (read
+// and write, and its lock). A terminal that refuses (another user's, which
+// this program may neither open nor look into, or one held locked) is no
+// device of this program's come back: opening it as the reader or printer
+// would only fail.
+bool OpensHere(const QString& Path)
+{
+    const QByteArray p = QFile::encodeName(Path);
+    const int fd = ::open(p.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (free)
+        flock(fd, LOCK_UN);
+    ::close(fd);
+    return free;
 }
 
 }  // namespace
@@ -144,7 +163,7 @@ bool CommPortExists(const QString& Path)
 
 bool CommPortReturned(const QString& Path)
 {
-    return CommPortExists(Path) && !UsedElsewhere(Path);
+    return CommPortExists(Path) && OpensHere(Path) && !UsedElsewhere(Path);
 }
 
 void RegisterCommPort(const QString& Path)

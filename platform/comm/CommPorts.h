@@ -17,9 +17,10 @@ int CommPortNumber(const QString& Path);
 // Whether the path names a serial device that exists (held by someone or not)
 // and has not hung up.
 bool CommPortExists(const QString& Path);
-// Whether a device that went away is there again: it exists, has not hung up
-// and no other program has it open (a pseudo-terminal number given to another
-// terminal after the one configured went away is not the device coming back).
+// Whether a device that went away is there again: it exists, has not hung up,
+// this program can open it and no other program has it open (a
+// pseudo-terminal number given to another terminal after the one configured
+// went away is not the device coming back).
 bool CommPortReturned(const QString& Path);
 
 // Paths the system cannot discover by itself (pseudo-terminals).

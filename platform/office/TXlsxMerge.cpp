@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <climits>
 #include <functional>
 
@@ -85,17 +86,24 @@ void InsertBefore(QString& Xml, const QString& Text, const QStringList& Followin
     Xml.insert(at, Text);
 }
 
-// Worksheet children after conditional formats, in schema order.
-const QStringList AfterConditional = {
-    QStringLiteral("dataValidations"), QStringLiteral("hyperlinks"),  QStringLiteral("printOptions"), QStringLiteral("pageMargins"),
-    QStringLiteral("pageSetup"),       QStringLiteral("headerFooter"), QStringLiteral("rowBreaks"),   QStringLiteral("colBreaks"),
-    QStringLiteral("customProperties"), QStringLiteral("cellWatches"), QStringLiteral("ignoredErrors"), QStringLiteral("smartTags"),
-    QStringLiteral("drawing"),         QStringLiteral("legacyDrawing"), QStringLiteral("legacyDrawingHF"), QStringLiteral("picture"),
-    QStringLiteral("oleObjects"),      QStringLiteral("controls"),     QStringLiteral("webPublishItems"), QStringLiteral("tableParts"),
-    QStringLiteral("extLst")};
-const QStringList AfterDrawing = {QStringLiteral("legacyDrawing"), QStringLiteral("legacyDrawingHF"), QStringLiteral("picture"),
-                                  QStringLiteral("oleObjects"),    QStringLiteral("controls"),        QStringLiteral("webPublishItems"),
-                                  QStringLiteral("tableParts"),    QStringLiteral("extLst")};
+// The children of a worksheet part in the order the schema gives them.
+const QStringList SheetOrder = {
+    QStringLiteral("sheetPr"),         QStringLiteral("dimension"),       QStringLiteral("sheetViews"),     QStringLiteral("sheetFormatPr"),
+    QStringLiteral("cols"),            QStringLiteral("sheetData"),       QStringLiteral("sheetCalcPr"),    QStringLiteral("sheetProtection"),
+    QStringLiteral("protectedRanges"), QStringLiteral("scenarios"),       QStringLiteral("autoFilter"),     QStringLiteral("sortState"),
+    QStringLiteral("dataConsolidate"), QStringLiteral("customSheetViews"), QStringLiteral("mergeCells"),    QStringLiteral("phoneticPr"),
+    QStringLiteral("conditionalFormatting"), QStringLiteral("dataValidations"), QStringLiteral("hyperlinks"), QStringLiteral("printOptions"),
+    QStringLiteral("pageMargins"),     QStringLiteral("pageSetup"),       QStringLiteral("headerFooter"),   QStringLiteral("rowBreaks"),
+    QStringLiteral("colBreaks"),       QStringLiteral("customProperties"), QStringLiteral("cellWatches"),   QStringLiteral("ignoredErrors"),
+    QStringLiteral("smartTags"),       QStringLiteral("drawing"),         QStringLiteral("legacyDrawing"),  QStringLiteral("legacyDrawingHF"),
+    QStringLiteral("picture"),         QStringLiteral("oleObjects"),      QStringLiteral("controls"),       QStringLiteral("webPublishItems"),
+    QStringLiteral("tableParts"),      QStringLiteral("extLst")};
+
+// The worksheet children that follow Tag.
+QStringList After(const QString& Tag)
+{
+    return SheetOrder.mid(SheetOrder.indexOf(Tag) + 1);
+}
 
 // The elements <Tag ...>...</Tag> or <Tag .../> directly inside the first <Section>.
 QStringList Children(const QString& Xml, const QString& Section, const QString& Tag, int* Start = nullptr, int* End = nullptr)
@@ -357,35 +365,170 @@ QStringList Rows(const QString& Sheet)
     return Children(Sheet, QStringLiteral("sheetData"), QStringLiteral("row"));
 }
 
-// Rows of the fresh sheet from row index From on merged into the old sheet.
-void MergeRows(TMerge& M, const QString& Part, const QString& FreshPart, const QString& Fresh, int From, bool Cols)
+// The first element <Tag ...>...</Tag> or <Tag .../> of Xml; false when none.
+bool FindElement(const QString& Xml, const QString& Tag, int& Start, int& Length)
 {
-    QString old = M.Text(Part);
-    if (old.contains(QStringLiteral("<sheetData/>")))
-        old.replace(QStringLiteral("<sheetData/>"), QStringLiteral("<sheetData></sheetData>"));
-    // old rows from there on hold no cell values (they lie below the used range)
-    for (const QString& row : Rows(old))
-        if (RowNumber(row) > From)
-            old.remove(old.indexOf(row), row.size());
-    QString added;
-    for (const QString& row : Rows(Fresh))
-        if (RowNumber(row) > From)
-            added += row;
-    const int end = int(old.indexOf(QStringLiteral("</sheetData>")));
+    const QRegularExpressionMatch m = QRegularExpression(QLatin1Char('<') + Tag + QStringLiteral("[\\s>/]")).match(Xml);
+    if (!m.hasMatch())
+        return false;
+    Start = int(m.capturedStart());
+    const int gt = int(Xml.indexOf(QLatin1Char('>'), Start));
+    if (gt < 0)
+        return false;
+    const int end = Xml[gt - 1] == QLatin1Char('/') ? gt + 1 : int(Xml.indexOf(QStringLiteral("</") + Tag + QLatin1Char('>'), gt));
     if (end < 0)
-        throw Exception(QStringLiteral("Bad sheet \"%1\".").arg(Part));
-    old.insert(end, added);
-    old.remove(QRegularExpression(QStringLiteral("<dimension [^>]*/>")));
-    // column widths the run set
-    if (Cols) {
-        const QRegularExpression colsRe(QStringLiteral("<cols>.*?</cols>"), QRegularExpression::DotMatchesEverythingOption);
-        const QString freshCols = colsRe.match(Fresh).captured(0);
-        if (!freshCols.isEmpty()) {
-            if (colsRe.match(old).hasMatch())
-                old.replace(colsRe, freshCols);
-            else
-                old.insert(old.indexOf(QStringLiteral("<sheetData")), freshCols);
+        return false;
+    Length = (Xml[gt - 1] == QLatin1Char('/') ? end : end + int(Tag.size()) + 3) - Start;
+    return true;
+}
+
+// The fresh sheet's element Tag in place of the old sheet's own (or where
+// the schema puts it); the old one stays when the fresh sheet has none.
+void TakeElement(QString& Old, const QString& Fresh, const QString& Tag)
+{
+    int fs = 0, fl = 0, os = 0, ol = 0;
+    if (!FindElement(Fresh, Tag, fs, fl))
+        return;
+    if (FindElement(Old, Tag, os, ol))
+        Old.replace(os, ol, Fresh.mid(fs, fl));
+    else
+        InsertBefore(Old, Fresh.mid(fs, fl), After(Tag), QStringLiteral("worksheet"));
+}
+
+// Whether a list of references ("B2:D2 F5") reaches into the area.
+bool Touches(const QString& Refs, const TXlsxSheet::TArea& A)
+{
+    for (const QString& ref : Refs.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QStringList ends = ref.split(QLatin1Char(':'));
+        int r0 = 0, c0 = 0, r1 = 0, c1 = 0;
+        if (!TXlsxWorkbook::ParseCellName(ends.first(), r0, c0) || !TXlsxWorkbook::ParseCellName(ends.last(), r1, c1))
+            continue;
+        if (r0 <= A.LastRow && r1 >= A.FirstRow && c0 <= A.LastCol && c1 >= A.FirstCol)
+            return true;
+    }
+    return false;
+}
+
+// Takes out every element the pattern matches whose references (its first
+// group) reach into the area.
+void DropTouching(QString& Xml, const QRegularExpression& Element, const TXlsxSheet::TArea& A)
+{
+    QString out;
+    int at = 0;
+    for (auto it = Element.globalMatch(Xml); it.hasNext();) {
+        const auto m = it.next();
+        if (!Touches(m.captured(1), A))
+            continue;
+        out += Xml.mid(at, m.capturedStart() - at);
+        at = int(m.capturedEnd());
+    }
+    Xml = out + Xml.mid(at);
+}
+
+// What clearing a range takes with its cells in the sheet part: the merged
+// cells, the conditional formats (also the newer readers' own list of them)
+// and the links over it. Containers left empty go too.
+void DropCleared(QString& Xml, const TXlsxSheet::TArea& A)
+{
+    if (A.FirstRow < 0)
+        return;
+    const auto dot = QRegularExpression::DotMatchesEverythingOption;
+    DropTouching(Xml, QRegularExpression(QStringLiteral("<mergeCell ref=\"([^\"]+)\"\\s*/>")), A);
+    DropTouching(Xml, QRegularExpression(QStringLiteral("<hyperlink [^>]*?\\bref=\"([^\"]+)\"[^>]*?/>")), A);
+    DropTouching(Xml, QRegularExpression(QStringLiteral("<conditionalFormatting [^>]*?\\bsqref=\"([^\"]+)\"[^>]*>.*?</conditionalFormatting>"), dot),
+                 A);
+    DropTouching(Xml,
+                 QRegularExpression(QStringLiteral("<x14:conditionalFormatting[\\s>](?:(?!</x14:conditionalFormatting>).)*?<xm:sqref>([^<]+)</xm:sqref>"
+                                                   "\\s*</x14:conditionalFormatting>"),
+                                    dot),
+                 A);
+    const int merges = int(Xml.count(QStringLiteral("<mergeCell ")));
+    static const QRegularExpression mergeCount(QStringLiteral("<mergeCells count=\"\\d+\""));
+    Xml.replace(mergeCount, QStringLiteral("<mergeCells count=\"%1\"").arg(merges));
+    for (const char* empty : {"<mergeCells [^>]*>\\s*</mergeCells>", "<hyperlinks>\\s*</hyperlinks>",
+                              "<x14:conditionalFormattings[^>]*>\\s*</x14:conditionalFormattings>", "<ext [^>]*>\\s*</ext>",
+                              "<extLst>\\s*</extLst>"})
+        Xml.remove(QRegularExpression(QString::fromLatin1(empty)));
+}
+
+// The notes of the cells in the area: out of the sheet's comments part and
+// out of the drawing that shows them.
+void DropClearedNotes(TMerge& M, const QString& Part, const TXlsxSheet::TArea& A)
+{
+    if (A.FirstRow < 0)
+        return;
+    const auto dot = QRegularExpression::DotMatchesEverythingOption;
+    for (const TXlsxRel& rel : ReadRels(M.Text(RelsOf(Part)).toUtf8(), Folder(Part))) {
+        QString xml = M.Text(rel.Target);
+        const QString before = xml;
+        if (rel.Type.endsWith(QLatin1String("/comments"))) {
+            DropTouching(xml, QRegularExpression(QStringLiteral("<comment ref=\"([^\"]+)\".*?</comment>"), dot), A);
+        } else if (rel.Type.endsWith(QLatin1String("/vmlDrawing"))) {
+            // a note's shape names its cell by row and column, from 0
+            static const QRegularExpression shape(QStringLiteral("<v:shape .*?</v:shape>"), dot);
+            static const QRegularExpression row(QStringLiteral("<x:Row>(\\d+)</x:Row>")), col(QStringLiteral("<x:Column>(\\d+)</x:Column>"));
+            QString out;
+            int at = 0;
+            for (auto it = shape.globalMatch(xml); it.hasNext();) {
+                const auto m = it.next();
+                const QRegularExpressionMatch r = row.match(m.captured(0)), c = col.match(m.captured(0));
+                if (!r.hasMatch() || !c.hasMatch())
+                    continue;
+                const int rr = r.captured(1).toInt(), cc = c.captured(1).toInt();
+                if (rr < A.FirstRow || rr > A.LastRow || cc < A.FirstCol || cc > A.LastCol)
+                    continue;
+                out += xml.mid(at, m.capturedStart() - at);
+                at = int(m.capturedEnd());
+            }
+            xml = out + xml.mid(at);
         }
+        if (xml != before)
+            M.Set(rel.Target, xml);
+    }
+}
+
+// The fresh sheet merged into the old sheet part: its rows from row index
+// From on take the place of the old ones there, and the changed settings
+// come along; everything else of the old sheet (its pictures and charts,
+// merged cells, notes, links, print settings) stays, but for what a cleared
+// range takes with its cells.
+void MergeSheet(TMerge& M, const TXlsxSheet& S, const QString& FreshPart, const QString& Fresh, int From, bool Active)
+{
+    const QString& Part = S.SourcePart;
+    QString old = M.Text(Part);
+    if (From == 0) {
+        // every row written again
+        if (!old.contains(QStringLiteral("<sheetData")))
+            throw Exception(QStringLiteral("Bad sheet \"%1\".").arg(Part));
+        TakeElement(old, Fresh, QStringLiteral("sheetData"));
+    } else {
+        if (old.contains(QStringLiteral("<sheetData/>")))
+            old.replace(QStringLiteral("<sheetData/>"), QStringLiteral("<sheetData></sheetData>"));
+        // old rows from there on hold no cell values (they lie below the used range)
+        for (const QString& row : Rows(old))
+            if (RowNumber(row) > From)
+                old.remove(old.indexOf(row), row.size());
+        QString added;
+        for (const QString& row : Rows(Fresh))
+            if (RowNumber(row) > From)
+                added += row;
+        const int end = int(old.indexOf(QStringLiteral("</sheetData>")));
+        if (end < 0)
+            throw Exception(QStringLiteral("Bad sheet \"%1\".").arg(Part));
+        old.insert(end, added);
+    }
+    old.remove(QRegularExpression(QStringLiteral("<dimension [^>]*/>")));
+    DropCleared(old, S.ClearedArea());
+    DropClearedNotes(M, Part, S.ClearedArea());
+    // column widths, panes and zoom, filter and page fitting the run set
+    if (S.SettingsChanged())
+        for (const QString& tag : {QStringLiteral("sheetPr"), QStringLiteral("sheetViews"), QStringLiteral("cols"), QStringLiteral("autoFilter"),
+                                   QStringLiteral("pageSetup")})
+            TakeElement(old, Fresh, tag);
+    else {
+        old.remove(QStringLiteral(" tabSelected=\"1\""));
+        if (Active)
+            old.replace(QStringLiteral("<sheetView "), QStringLiteral("<sheetView tabSelected=\"1\" "));
     }
     // conditional formats of the new rows
     static const QRegularExpression cf(QStringLiteral("<conditionalFormatting .*?</conditionalFormatting>"),
@@ -394,7 +537,9 @@ void MergeRows(TMerge& M, const QString& Part, const QString& FreshPart, const Q
     for (auto it = cf.globalMatch(Fresh); it.hasNext();)
         formats += it.next().captured(0);
     if (!formats.isEmpty())
-        InsertBefore(old, formats, AfterConditional, QStringLiteral("worksheet"));
+        InsertBefore(old, formats, After(QStringLiteral("conditionalFormatting")), QStringLiteral("worksheet"));
+    // and those of the newer readers' own list (data bars, the newer icon sets)
+    AddNewerConditionals(old, NewerConditionals(Fresh));
     // pictures of the new rows: into the sheet's drawing, or a drawing of their own
     for (const TXlsxRel& rel : ReadRels(M.F.Part(RelsOf(FreshPart)), Folder(FreshPart))) {
         if (rel.Type != QLatin1String(DrawingRel))
@@ -405,7 +550,7 @@ void MergeRows(TMerge& M, const QString& Part, const QString& FreshPart, const Q
                 drawing = own.Target;
         if (drawing.isEmpty() || !old.contains(QStringLiteral("<drawing "))) {
             const QString id = M.AddRel(Part, QString::fromLatin1(DrawingRel), M.CopyDrawing(rel.Target));
-            InsertBefore(old, QStringLiteral("<drawing xmlns:r=\"%1\" r:id=\"%2\"/>").arg(QLatin1String(RelNs), id), AfterDrawing,
+            InsertBefore(old, QStringLiteral("<drawing xmlns:r=\"%1\" r:id=\"%2\"/>").arg(QLatin1String(RelNs), id), After(QStringLiteral("drawing")),
                          QStringLiteral("worksheet"));
             continue;
         }
@@ -414,9 +559,12 @@ void MergeRows(TMerge& M, const QString& Part, const QString& FreshPart, const Q
         anchors = anchors.mid(s, anchors.lastIndexOf(QStringLiteral("</xdr:wsDr>")) - s);
         for (const TXlsxRel& img : ReadRels(M.F.Part(RelsOf(rel.Target)), Folder(rel.Target)))
             anchors.replace(QStringLiteral("\"%1\"").arg(img.Id), QStringLiteral("\"%1\"").arg(M.CopyImage(drawing, img)));
-        // drawing object ids stay unique in the old drawing
+        // drawing object ids stay unique in the old drawing, also when a later run adds more
         static const QRegularExpression idRe(QStringLiteral("<xdr:cNvPr id=\"(\\d+)\""));
+        QString xml = M.Text(drawing);
         int next = 1000;
+        for (auto it = idRe.globalMatch(xml); it.hasNext();)
+            next = std::max(next, it.next().captured(1).toInt() + 1);
         QString renumbered;
         int at = 0;
         for (auto it = idRe.globalMatch(anchors); it.hasNext();) {
@@ -425,7 +573,6 @@ void MergeRows(TMerge& M, const QString& Part, const QString& FreshPart, const Q
             at = int(m.capturedEnd(1));
         }
         renumbered += anchors.mid(at);
-        QString xml = M.Text(drawing);
         const int close = int(xml.lastIndexOf(QStringLiteral("</xdr:wsDr>")));
         if (close < 0)
             throw Exception(QStringLiteral("Bad drawing \"%1\".").arg(drawing));
@@ -609,14 +756,12 @@ std::vector<QString> TXlsxWorkbook::SaveMerged(const QString& Temp) const
             parts[size_t(fresh[k])] = AddSheetPart(M, workbook, s.Name, freshPart, xml, nextSheetId++);
             break;
         case Append:
-            MergeRows(M, s.SourcePart, freshPart, xml, s.SourceRowEnd, s.SettingsChanged());
+            MergeSheet(M, s, freshPart, xml, s.SourceRowEnd, fresh[k] == ActiveSheet);
             break;
-        case Replace: {
-            // the sheet's old relationships go with its old content
-            P.Remove(RelsOf(s.SourcePart));
-            M.Set(s.SourcePart, M.MoveSheetRels(freshPart, s.SourcePart, xml));
+        case Replace:
+            // every row written again; the sheet keeps what is no cell
+            MergeSheet(M, s, freshPart, xml, 0, fresh[k] == ActiveSheet);
             break;
-        }
         case Keep:
             break;
         }

@@ -1,12 +1,15 @@
 // What libxlsxwriter does not write is put into the parts it wrote: the
-// thresholds of icon sets (it writes only the sets' own percentages) and
-// picture shadows (it writes no picture effects).
+// thresholds of icon sets (it writes only the sets' own percentages), the
+// icon sets the format's first version lacks, and picture shadows (it writes
+// no picture effects).
 
 #include "platform/office/TXlsxWorkbook.h"
 #include "platform/office/XlsxPackage.h"
 
 #include "platform/rtl/Exception.h"
 
+#include <QRegularExpression>
+#include <QUuid>
 #include <algorithm>
 
 namespace {
@@ -48,6 +51,43 @@ void PutThresholds(QString& Sheet, const TXlsxConditional& C)
     Sheet.replace(firstEnd, setEnd - firstEnd, points);
 }
 
+bool IsNewerIconSet(const TXlsxConditional& C)
+{
+    return C.Kind == TXlsxConditional::TKind::IconSet && C.IconSetType >= 18 && C.IconSetType <= 20;
+}
+
+// Three stars, three triangles and five boxes exist only in the newer
+// readers' own list of conditional formats: the set libxlsxwriter wrote in
+// their place (one of as many icons) moves there under its own name, with
+// the thresholds or the set's own percentages.
+void PutNewerIconSet(QString& Sheet, const TXlsxConditional& C)
+{
+    const int block = int(Sheet.indexOf(QStringLiteral("<conditionalFormatting sqref=\"%1\">").arg(Ref(C))));
+    if (block < 0)
+        return;
+    const QString endTag = QStringLiteral("</conditionalFormatting>");
+    const int end = int(Sheet.indexOf(endTag, block)) + int(endTag.size());
+    static const QRegularExpression priorityRe(QStringLiteral("priority=\"(\\d+)\""));
+    const QString priority = priorityRe.match(Sheet.mid(block, end - block)).captured(1);
+    Sheet.remove(block, end - block);
+    static const char* const names[] = {"3Stars", "3Triangles", "5Boxes"};
+    const int icons = TXlsxConditional::IconCount(C.IconSetType);
+    QString points;
+    for (int i = 0; i < icons; ++i) {
+        if (i > 0 && size_t(i - 1) < C.Thresholds.size())
+            points += QStringLiteral("<x14:cfvo type=\"num\"><xm:f>%1</xm:f></x14:cfvo>").arg(QString::number(C.Thresholds[size_t(i - 1)], 'g', 15));
+        else
+            points += QStringLiteral("<x14:cfvo type=\"percent\"><xm:f>%1</xm:f></x14:cfvo>").arg(100 * i / icons);
+    }
+    AddNewerConditionals(
+        Sheet, QStringLiteral("<x14:conditionalFormatting xmlns:xm=\"http://schemas.microsoft.com/office/excel/2006/main\">"
+                              "<x14:cfRule type=\"iconSet\" priority=\"%1\" id=\"%2\"><x14:iconSet iconSet=\"%3\"%4>%5</x14:iconSet>"
+                              "</x14:cfRule><xm:sqref>%6</xm:sqref></x14:conditionalFormatting>")
+                   .arg(priority.isEmpty() ? QStringLiteral("1") : priority, QUuid::createUuid().toString().toUpper(),
+                        QLatin1String(names[C.IconSetType - 18]), C.IconsOnly ? QStringLiteral(" showValue=\"0\"") : QString(), points,
+                        Ref(C)));
+}
+
 // A shadow for the pictures of the drawing whose flags are set, in the
 // order the pictures were placed.
 void PutShadows(QString& Drawing, const std::vector<TXlsxSheet::TImage>& Images)
@@ -75,7 +115,7 @@ void TXlsxWorkbook::PostEdit(const QString& FileName, const std::vector<int>& Sh
     const auto wanted = [this](int i) {
         const TXlsxSheet& s = *FSheets[size_t(i)];
         for (const TXlsxConditional& c : s.Conditionals())
-            if (c.Kind == TXlsxConditional::TKind::IconSet && !c.Thresholds.empty())
+            if (c.Kind == TXlsxConditional::TKind::IconSet && (!c.Thresholds.empty() || IsNewerIconSet(c)))
                 return true;
         for (const TXlsxSheet::TImage& image : s.Images())
             if (image.Shadow)
@@ -93,7 +133,9 @@ void TXlsxWorkbook::PostEdit(const QString& FileName, const std::vector<int>& Sh
         const QString part = list[k].Part;
         QString sheet = QString::fromUtf8(p.Part(part));
         for (const TXlsxConditional& c : s.Conditionals())
-            if (c.Kind == TXlsxConditional::TKind::IconSet && !c.Thresholds.empty())
+            if (IsNewerIconSet(c))
+                PutNewerIconSet(sheet, c);
+            else if (c.Kind == TXlsxConditional::TKind::IconSet && !c.Thresholds.empty())
                 PutThresholds(sheet, c);
         p.Put(part, sheet.toUtf8());
         const QString folder = part.left(part.lastIndexOf(QLatin1Char('/')) + 1);

@@ -63,6 +63,7 @@ void TXlsxSheet::MarkRead()
 {
     FFirstChangedRow = INT_MAX;
     FSettingsChanged = false;
+    FCleared = TArea();
     FReadZoom[0] = WindowZoom;
     FReadZoom[1] = PrintZoom;
     FReadPage[0] = FitWide;
@@ -103,6 +104,14 @@ void TXlsxSheet::ForEachCell(int FirstRow, int FirstCol, int LastRow, int LastCo
 
 void TXlsxSheet::Clear()
 {
+    int r, c, rows, cols;
+    if (UsedRange(r, c, rows, cols)) {
+        if (FCleared.FirstRow < 0)
+            FCleared = {r, c, r + rows - 1, c + cols - 1};
+        else
+            FCleared = {std::min(FCleared.FirstRow, r), std::min(FCleared.FirstCol, c), std::max(FCleared.LastRow, r + rows - 1),
+                        std::max(FCleared.LastCol, c + cols - 1)};
+    }
     FCells.clear();
     FConditionals.clear();
     Touch(0);
@@ -352,12 +361,13 @@ lxw_format* MakeFormat(lxw_workbook* Wb, const TXlsxFormat& F)
 
 uint8_t IconStyle(int IconSetType)
 {
-    switch (IconSetType) {
-    case 12: return LXW_CONDITIONAL_ICONS_4_RATINGS;
-    case 16: return LXW_CONDITIONAL_ICONS_5_RATINGS;
-    case 17: return LXW_CONDITIONAL_ICONS_5_QUARTERS;
-    default: return LXW_CONDITIONAL_ICONS_3_TRAFFIC_LIGHTS_UNRIMMED;
-    }
+    // libxlsxwriter lists the icon sets in the workbook's own order, from 0
+    if (IconSetType >= 1 && IconSetType <= 17)
+        return uint8_t(LXW_CONDITIONAL_ICONS_3_ARROWS_COLORED + IconSetType - 1);
+    // the newer sets are put in afterwards in place of a set of as many icons
+    if (IconSetType == 20)
+        return LXW_CONDITIONAL_ICONS_5_QUARTERS;
+    return LXW_CONDITIONAL_ICONS_3_TRAFFIC_LIGHTS_UNRIMMED;
 }
 
 void WriteConditional(lxw_worksheet* Ws, const TXlsxConditional& C)

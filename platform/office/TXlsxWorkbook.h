@@ -50,9 +50,19 @@ struct TXlsxConditional {
     uint32_t MinColor = Default, MidColor = Default, MaxColor = Default;
     uint32_t BarColor = Default, BarBorderColor = Default;
     bool ShowValue = true;
-    // Icon set: 12 four rating bars, 16 five rating bars, 17 five quarters,
-    // 0 the reader's default (three traffic lights).
+    // Icon set by the workbook's own numbering: 1 three arrows, 2 three grey
+    // arrows, 3 three flags, 4 and 5 three traffic lights, 6 three signs, 7
+    // and 8 three symbols, 9 four arrows, 10 four grey arrows, 11 red to
+    // black, 12 four rating bars, 13 four traffic lights, 14 five arrows, 15
+    // five grey arrows, 16 five rating bars, 17 five quarters, 18 three stars,
+    // 19 three triangles, 20 five boxes; 0 the reader's default (three
+    // traffic lights).
     int IconSetType = 0;
+    // How many icons the set has.
+    static int IconCount(int IconSetType)
+    {
+        return IconSetType >= 9 && IconSetType <= 13 ? 4 : (IconSetType >= 14 && IconSetType <= 17) || IconSetType == 20 ? 5 : 3;
+    }
     bool IconsOnly = false;
     // Icon set: the lowest value of the second, third ... icon (numbers,
     // "greater or equal"); empty keeps the set's own percentages.
@@ -104,7 +114,9 @@ public:
         FSettingsChanged = true;
     }
     // Forgets every cell and conditional format (widths stay), as clearing
-    // a sheet's used range does.
+    // a sheet's used range does. The cleared rectangle is remembered: saving
+    // into the sheet's file drops the merged cells, conditional formats and
+    // links over it, and keeps the pictures and charts, which are no cells.
     void Clear();
     // The cell written last at (Row, Col), nullptr when it is empty.
     const TCell* CellAt(int Row, int Col) const;
@@ -201,6 +213,8 @@ public:
     bool SettingsChanged() const;
     // Forgets the changes made while reading.
     void MarkRead();
+    // The rectangle Clear emptied since the sheet was read; FirstRow -1 when none.
+    const TArea& ClearedArea() const { return FCleared; }
 
 private:
     friend class TXlsxWorkbook;
@@ -221,6 +235,7 @@ private:
     int FFrozenRows = 0;
     int FFrozenCols = 0;
     TArea FAutoFilter;
+    TArea FCleared;
     std::vector<TXlsxConditional> FConditionals;
 };
 

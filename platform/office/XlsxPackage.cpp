@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <zip.h>
 
@@ -113,5 +114,34 @@ std::vector<TXlsxSheetEntry> ReadSheetList(const TZipPackage& Package)
                 part = rel.Target;
         out.push_back({r.attributes().value(QLatin1String("name")).toString(), part, id});
     }
+    return out;
+}
+
+void AddNewerConditionals(QString& Sheet, const QString& Items)
+{
+    if (Items.isEmpty())
+        return;
+    const QString list = QStringLiteral("</x14:conditionalFormattings>");
+    if (Sheet.contains(list)) {
+        Sheet.insert(Sheet.indexOf(list), Items);
+        return;
+    }
+    const QString ext = QStringLiteral("<ext uri=\"{78C0D931-6437-407d-A8EE-F0AAD7539E65}\" "
+                                       "xmlns:x14=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/main\">"
+                                       "<x14:conditionalFormattings>")
+                        + Items + QStringLiteral("</x14:conditionalFormattings></ext>");
+    if (Sheet.contains(QStringLiteral("</extLst>")))
+        Sheet.insert(Sheet.indexOf(QStringLiteral("</extLst>")), ext);
+    else
+        Sheet.insert(Sheet.lastIndexOf(QStringLiteral("</worksheet>")), QStringLiteral("<extLst>") + ext + QStringLiteral("</extLst>"));
+}
+
+QString NewerConditionals(const QString& Sheet)
+{
+    static const QRegularExpression item(QStringLiteral("<x14:conditionalFormatting[\\s>].*?</x14:conditionalFormatting>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    QString out;
+    for (auto it = item.globalMatch(Sheet); it.hasNext();)
+        out += it.next().captured(0);
     return out;
 }

@@ -53,3 +53,10 @@ struct TXlsxRel {
     QString Target;
 };
 std::vector<TXlsxRel> ReadRels(const QByteArray& Xml, const QString& BaseFolder);
+
+// Adds conditional formats of the newer readers' own list (whole
+// <x14:conditionalFormatting> elements) to a sheet part, into its list when
+// it has one, else into a list of their own at the end.
+void AddNewerConditionals(QString& Sheet, const QString& Items);
+// Those elements of a sheet part, one after the other.
+QString NewerConditionals(const QString& Sheet);

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QPaintEvent>
 #include <QPointer>
 #include <QProxyStyle>
@@ -113,6 +114,24 @@ public:
     }
 
 protected:
+    // The box has the focus for its edit field and hands the input method's
+    // text to the field, which takes it even while read-only: a read-only
+    // field is offered no input method and takes none of its text.
+    void inputMethodEvent(QInputMethodEvent* Event) override
+    {
+        if (FCombo->EditReadOnly()) {
+            Event->ignore();
+            return;
+        }
+        QComboBox::inputMethodEvent(Event);
+    }
+    QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override
+    {
+        if (Query == Qt::ImEnabled && FCombo->EditReadOnly())
+            return false;
+        return QComboBox::inputMethodQuery(Query);
+    }
+
     void paintEvent(QPaintEvent* Event) override
     {
         // a pick list whose list draws its items draws its closed box too

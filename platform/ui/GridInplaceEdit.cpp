@@ -296,7 +296,8 @@ void TInplaceEdit::ShowPopup(TWinControl* List, int AWidth, int AHeight)
     const QRect desk = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 15, 1 << 15);
     int x = topLeft.x();
     int y = topLeft.y() + Height();
-    if (y + AHeight > desk.bottom() + 1 && topLeft.y() - AHeight >= desk.top())
+    // A list that would pass the bottom opens above the editor.
+    if (y + AHeight > desk.bottom() + 1)
         y = topLeft.y() - AHeight;
     // Cut at the desktop's right edge; an editor starting near or past that
     // edge moves the list left instead, so it is never narrower than the

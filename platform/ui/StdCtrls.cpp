@@ -642,6 +642,8 @@ QWidget* TComboBox::CreateWidget()
         cb->setEditText(FText);
     if (cb->isEditable() && !FAutoComplete)
         cb->setCompleter(nullptr);
+    if (cb->lineEdit())
+        cb->lineEdit()->setReadOnly(FEditReadOnly);
     QObject::connect(cb, &QComboBox::currentIndexChanged, [this, cb](int Index) {
         FSeenIndex = Index;
         if (FUpdating)
@@ -754,6 +756,19 @@ void TComboBox::SetAutoComplete(bool Value)
     cb->setCompleter(completer);
 }
 
+void TComboBox::SetEditReadOnly(bool Value)
+{
+    FEditReadOnly = Value;
+    ApplyEditReadOnly();
+}
+
+void TComboBox::ApplyEditReadOnly()
+{
+    auto* cb = static_cast<QComboBox*>(FWidget);
+    if (QLineEdit* edit = cb ? cb->lineEdit() : nullptr)
+        edit->setReadOnly(FEditReadOnly);
+}
+
 void TComboBox::Clear()
 {
     // the items only: an editable box keeps the text typed into it (a
@@ -808,6 +823,8 @@ void TComboBox::SetStyle(TComboBoxStyle Value)
         cb->setEditable(Value == csDropDown || Value == csSimple);
         if (cb->isEditable())
             SetAutoComplete(FAutoComplete);
+        // a new edit field
+        ApplyEditReadOnly();
     }
     ApplyOwnerDraw();
 }

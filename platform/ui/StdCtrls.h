@@ -300,6 +300,11 @@ public:
     // Typing in the edit field completes the text from the items (on by default).
     bool AutoComplete() const { return FAutoComplete; }
     void SetAutoComplete(bool Value);
+    // The edit field (csDropDown, csSimple) takes no typing, paste or input
+    // method text; its caret and selection stay for a copy. Kept over a
+    // change of style.
+    bool EditReadOnly() const { return FEditReadOnly; }
+    void SetEditReadOnly(bool Value);
     bool IsOwnerDrawn() const { return FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable; }
     // The height of a list item in the owner-drawn styles.
     int ItemHeight() const { return FItemHeight; }
@@ -340,12 +345,14 @@ protected:
     void Rebuild();
     // Puts the owner-drawn item painting on the widget, or takes it off.
     void ApplyOwnerDraw();
+    void ApplyEditReadOnly();
     QStringList FItems;
     std::vector<void*> FObjects;
     TCanvas FCanvas;
     int FItemHeight = 16;
     int FDropDownWidth = 0;
     bool FAutoComplete = true;
+    bool FEditReadOnly = false;
     TComboBoxStyle FStyle = csDropDown;
     int FDropDownCount = 8;
     bool FSorted = false;

@@ -280,8 +280,9 @@ TEST(WebLink, ADownloadThatCannotBeSentIsReportedNotThrown)
 // The service goes away: the status pane says so from the same call on,
 // while the web box follows its counts alone (a short queue that goes down
 // keeps it green, its OK icon shown, and hides it); the worker's failure of
-// every cycle is logged once, and the loss and the return once each.
-TEST(WebLink, ALostConnectionShowsInThePaneAndIsLoggedOnceEach)
+// every cycle is logged, each time, with no line of its own for the loss or
+// the return.
+TEST(WebLink, ALostConnectionShowsInThePaneAndEveryFailureIsLogged)
 {
     OnlineMain l;
     TformMain& m = l.m;
@@ -300,48 +301,11 @@ TEST(WebLink, ALostConnectionShowsInThePaneAndIsLoggedOnceEach)
         EXPECT_TRUE(m.lblWebMessage->Caption().isEmpty());
     }
     host.SetWebStatus(true);
-    host.SetWebStatus(true);
     EXPECT_TRUE(m.StatusPaneText(1).isEmpty());
-    l.ExpectLogged(txt::WebConnectionLost, 1);
-    l.ExpectLogged(txt::WebConnectionBack, 1);
-    l.ExpectLogged(failure, 1);
-    // a second outage is logged again
-    host.SetWebStatus(false);
-    host.DoMessage(failure, 3, false);
-    l.ExpectLogged(failure, 2);
-}
-
-// The worker's own database failing to open, and opening again, shows in
-// the pane but is no outage of the service: the day log does not say the
-// service went away or came back.
-TEST(WebLink, TheWorkersDatabaseShowsInThePaneButIsNoServiceOutage)
-{
-    OnlineMain l;
-    l.host.SetWebStatusPane(false);
-    EXPECT_EQ(l.m.StatusPaneText(1), txt::WebNoConnection);
-    EXPECT_EQ(l.m.fcstspnMainForm->Font()->Color(), clRed);
-    l.host.SetWebStatusPane(true);
-    EXPECT_TRUE(l.m.StatusPaneText(1).isEmpty());
-    l.ExpectLogged(txt::WebConnectionLost, 0);
-    l.ExpectLogged(txt::WebConnectionBack, 0);
-}
-
-// A worker call other than the login that gets no reply: the day log marks
-// the outage and takes its texts once, and the pane and the web box stay as
-// the last login left them.
-TEST(WebLink, AnOutageSeenByACallOtherThanTheLoginIsLoggedAndLeavesThePane)
-{
-    OnlineMain l;
-    const QString failure = QStringLiteral("json_rest_in Execute exception");
-    l.host.SetWebReachable(false);
-    for (int cycle = 0; cycle < 3; ++cycle)
-        l.host.DoMessage(failure, 3, false);
-    EXPECT_TRUE(l.m.StatusPaneText(1).isEmpty());
-    EXPECT_FALSE(l.m.imgWebExclamation->Visible());
-    l.host.SetWebReachable(true);
-    l.ExpectLogged(txt::WebConnectionLost, 1);
-    l.ExpectLogged(failure, 1);
-    l.ExpectLogged(txt::WebConnectionBack, 1);
+    EXPECT_EQ(m.fcstspnMainForm->Font()->Color(), clWindowText);
+    l.ExpectLogged(failure, 5);
+    l.ExpectLogged(QStringLiteral("Yhteys Web -tulospalveluun katkesi."), 0);
+    l.ExpectLogged(QStringLiteral("Yhteys Web -tulospalveluun palautui."), 0);
 }
 
 // Rows of classes, clubs and persons stored by the worker arm the event

@@ -1,6 +1,7 @@
 // The main window after the master-data dialogs of a processed event, each
 // driven with the operator's keys and mouse: a new course leaves the guidance
-// at the processed event's step and shows in the rebuilt tree; a rebuild folds
+// at the processed event's step and shows in the rebuilt tree; the result
+// board stays shown through a rebuild of the start tree; a rebuild folds
 // the tree but for the way to the node chosen; a merge of two persons leaves
 // one of them in the tree and in the person editor.
 
@@ -10,11 +11,13 @@
 #include "components/dbcontrols/TrDBTreeView.h"
 #include "components/framed/FcEdit.h"
 #include "components/framed/FcNumericEdit.h"
+#include "components/framed/FcToolButton.h"
 #include "components/framed/FcToolbar.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "components/grid/rDBGrid.h"
 #include "data/vrkDataModule.h"
+#include "devices/vrkResultBoard.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/StdCtrls.h"
 #include "results/vrkNewClass.h"
@@ -63,6 +66,41 @@ void OpenEventTree()
     formMain->tvMainTreeEvent->FullExpand();
 }
 
+// The new class dialog as the main window has it, shown for the course
+// "D16": the operator types its name, length and controls and clicks "OK".
+int AddCourseD16(TformNewClass& W)
+{
+    W.Run().OnRefreshTree = [] { formMain->refreshMainTree(); };
+    W.Run().OnRefreshTreeEvent = [] { formMain->refreshMainTreeEvent(); };
+    W.Opening();
+    return ShowModalWith(W, [&W] {
+        ClickMiddle(W.edtClassName);
+        Type(W.edtClassName, QStringLiteral("D16"));
+        ClickMiddle(W.edtLength);
+        Type(W.edtLength, QStringLiteral("3"));
+        ClickMiddle(W.edtControlsString);
+        Type(W.edtControlsString, QStringLiteral("31,34,33"));
+        ClickMiddle(W.btnOK);
+    });
+}
+
+// The first club under "Seurat" in the event tree.
+TTreeNode* FirstClubNode()
+{
+    for (TTreeNode* n = formMain->tvMainTreeEvent->Items()->Item(0); n; n = n->GetNext())
+        if (n->Text() == mwtxt::Seurat)
+            return n->GetFirstChild();
+    return nullptr;
+}
+
+// A click on a node of the event tree.
+void ClickNode(TTreeNode* Node)
+{
+    const TRect r = Node->DisplayRect(true);
+    Click(formMain->tvMainTreeEvent, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    WorkingMainWindow::Settle();
+}
+
 TEST(MasterDataRefresh, ANewCourseLeavesTheGuidanceAsItWasAndShowsInTheTree)
 {
     WorkingMainWindow m;
@@ -73,24 +111,72 @@ TEST(MasterDataRefresh, ANewCourseLeavesTheGuidanceAsItWasAndShowsInTheTree)
     QStringList before = TreeShown(false);
 
     TformNewClass w(nullptr);
-    w.Run().OnRefreshTree = [] { formMain->refreshMainTree(); };
-    w.Run().OnRefreshTreeEvent = [] { formMain->refreshMainTreeEvent(); };
-    w.Opening();
-    const int result = ShowModalWith(w, [&] {
-        ClickMiddle(w.edtClassName);
-        Type(w.edtClassName, QStringLiteral("D16"));
-        ClickMiddle(w.edtLength);
-        Type(w.edtLength, QStringLiteral("3"));
-        ClickMiddle(w.edtControlsString);
-        Type(w.edtControlsString, QStringLiteral("31,34,33"));
-        ClickMiddle(w.btnOK);
-    });
+    const int result = AddCourseD16(w);
     ASSERT_EQ(result, mrOk) << m.f.Boxes.join(QLatin1Char('|')).toStdString();
 
     EXPECT_EQ(formMain->vcMenuStatus, QStringLiteral("MENU3_QUESTION"));
     // the new course under the event
     before.insert(before.indexOf(QStringLiteral("D21")), QStringLiteral("D16"));
     EXPECT_EQ(TreeShown(false), before);
+}
+
+// The result board faces the runners while the desk works. A course added
+// through the guidance's "Uusi" and the first synchronisation's "Valmis" each
+// rebuild the start tree behind the event's tree; the board stays shown, and
+// the guidance and the node chosen in the event tree stay as they were.
+TEST(MasterDataRefresh, TheResultBoardStaysShownThroughAStartTreeRebuild)
+{
+    WorkingMainWindow m;
+    RealModals modals;
+    DataModule1->getProcessedEventData(100);
+    formMain->MenuShow(QStringLiteral("MENU3_QUESTION"), QStringLiteral("MENU3_QUESTION"));
+    OpenEventTree();
+    WorkingMainWindow::Settle();
+    TformResultBoard board(nullptr);
+    formMain->Windows.ResultBoard = [&board](bool Show) {
+        if (Show)
+            board.Show();
+        else
+            board.Close();
+    };
+    TformNewClass course(nullptr);
+    formMain->Windows.NewClassDialog = [&course] { AddCourseD16(course); };
+    // a club chosen in the event tree, then "Tulos"
+    TTreeNode* club = FirstClubNode();
+    ASSERT_TRUE(club);
+    ClickNode(club);
+    ASSERT_EQ(formMain->vcCurrentNodeType, QStringLiteral("CLUB"));
+    WorkingMainWindow::MouseClick(formMain->btnTulos);
+    WorkingMainWindow::Settle();
+    ASSERT_TRUE(board.Visible());
+
+    const struct {
+        const char* Name;
+        std::function<void()> Gesture;
+    } rebuilds[] = {
+        {"Uusi", [] { WorkingMainWindow::MouseClick(formMain->btnRadatUusi); }},
+        {"Valmis",
+         [] {
+             formMain->NotificationReady();
+             WorkingMainWindow::Settle();
+             WorkingMainWindow::MouseClick(formMain->buttonNotification);
+         }},
+    };
+    for (const auto& rebuild : rebuilds) {
+        SCOPED_TRACE(rebuild.Name);
+        rebuild.Gesture();
+        WorkingMainWindow::Settle();
+        EXPECT_TRUE(board.Visible());
+        EXPECT_TRUE(formMain->bResultBoardVisible);
+        EXPECT_EQ(formMain->vcMenuStatus, QStringLiteral("MENU3_QUESTION"));
+        EXPECT_TRUE(formMain->btnTulos->Visible());
+        EXPECT_EQ(formMain->vcCurrentNodeType, QStringLiteral("CLUB"));
+    }
+    EXPECT_EQ(m.f.Data.Value(QStringLiteral("select count(*) from vrk_class where class_name = 'D16'")).toInt(), 1)
+        << m.f.Boxes.join(QLatin1Char('|')).toStdString();
+    formMain->Windows.ResultBoard = nullptr;
+    formMain->Windows.NewClassDialog = nullptr;
+    board.Hide();
 }
 
 // The operator opens the whole event tree with "Laajenna", clicks a club and
@@ -106,15 +192,10 @@ TEST(MasterDataRefresh, ARebuildFoldsTheTreeButForTheWayToTheChosenNode)
     WorkingMainWindow::MouseClick(ButtonOf(formMain->fctlbrMainTree, formMain->actMainTreeExpand));
     WorkingMainWindow::Settle();
     ASSERT_TRUE(OpenNodes().contains(mwtxt::Henkilot + QStringLiteral("+")));
-    TTreeNode* club = nullptr;
-    for (TTreeNode* n = t->Items()->Item(0); n; n = n->GetNext())
-        if (n->Text() == mwtxt::Seurat)
-            club = n->GetFirstChild();
+    TTreeNode* club = FirstClubNode();
     ASSERT_TRUE(club);
     const QString clubName = club->Text();
-    const TRect r = club->DisplayRect(true);
-    Click(t, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
-    WorkingMainWindow::Settle();
+    ClickNode(club);
     ASSERT_EQ(formMain->vcCurrentNodeType, QStringLiteral("CLUB"));
 
     WorkingMainWindow::MouseClick(ButtonOf(formMain->fctlbrMainTree, formMain->actMainTreeRefresh));

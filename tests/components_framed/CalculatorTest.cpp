@@ -337,6 +337,46 @@ TEST(PopupPanelTest, APressOutsideTheCalculatorCancelsIt)
     }
 }
 
+// A calculator asked for a size smaller than its keys need is as large as
+// they need, and the popup round it shows all of it: its set key, in the
+// far corner, takes a real click.
+TEST(PopupPanelTest, ASmallCalculatorPopupShowsEveryKey)
+{
+    CalcEditForm f;
+    f.form->SetBounds(0, 0, 400, 300);
+    TFcNumericEdit* edit = f.edit;
+    edit->PopupWidth = 100;
+    edit->PopupHeight = 100;
+    edit->SetValue(6);
+    f.Show();
+    bool inside = false;
+    QTimer::singleShot(50, [&] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup)
+            return;
+        // the edit owns the popup panel, the panel the calculator
+        TFcCalculator* calc = nullptr;
+        for (int i = 0; i < edit->ComponentCount(); ++i)
+            if (auto* panel = dynamic_cast<TFcPopupPanel*>(edit->Components(i)); panel && panel->ControlCount())
+                calc = dynamic_cast<TFcCalculator*>(panel->Controls(0));
+        if (calc) {
+            const TRect key = calc->AreaRect(ccSet);
+            const QPoint at = calc->Widget()->mapTo(popup, QPoint((key.Left + key.Right) / 2, (key.Top + key.Bottom) / 2));
+            inside = popup->rect().contains(at);
+            for (Qt::Key k : {Qt::Key_Asterisk, Qt::Key_7})
+                QTest::keyClick(popup, k);
+            QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+            QApplication::processEvents();
+        }
+        while (QWidget* still = QApplication::activePopupWidget())
+            still->hide();
+    });
+    realinput::ClickMiddle(edit->DropButton());
+    QApplication::processEvents();
+    EXPECT_TRUE(inside) << "the set key lies inside the popup";
+    EXPECT_EQ(edit->GetValue(), 42) << "and its click sets 6 * 7";
+}
+
 // Under visual styles a popup panel shows as a disabled edit; the calculator
 // is never smaller than the square its keys need.
 TEST(PopupPanelTest, ThemedPopupLookAndTheCalculatorsLeastSize)

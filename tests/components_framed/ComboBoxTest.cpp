@@ -65,6 +65,20 @@ struct ComboForm {
         QApplication::setActiveWindow(form->Widget());
         QApplication::processEvents();
     }
+    // Items with the first chosen, in the shown and active window with the
+    // box focused; its changes are counted from here on.
+    void ShowFocused(const QStringList& Items, bool AllowEdit, bool ReadOnly)
+    {
+        combo->AllowEdit = AllowEdit;
+        combo->SetItems(Items);
+        combo->SetItemIndex(0);
+        combo->SetReadOnly(ReadOnly);
+        combo->OnChange = [this](TComponent*) { ++changes; };
+        form->Show();
+        QApplication::setActiveWindow(form->Widget());
+        combo->SetFocus();
+        QApplication::processEvents();
+    }
     QWidget* Input() const
     {
         auto* box = static_cast<QComboBox*>(combo->Widget());
@@ -73,6 +87,7 @@ struct ComboForm {
     std::unique_ptr<TForm> form;
     TFcComboBox* combo;
     int beeps = 0;
+    int changes = 0;
 };
 
 }  // namespace
@@ -765,16 +780,7 @@ TEST(FcComboBoxTest, AMiddleClickPastesOnlyWhereTypingMay)
     };
     for (const Case c : {Case{false, false, false}, Case{true, true, false}, Case{false, true, false}, Case{true, false, true}}) {
         ComboForm f;
-        f.combo->AllowEdit = c.AllowEdit;
-        f.combo->SetItems({QStringLiteral("Espoo"), QStringLiteral("Helsinki")});
-        f.combo->SetItemIndex(0);
-        f.combo->SetReadOnly(c.ReadOnly);
-        int changes = 0;
-        f.combo->OnChange = [&](TComponent*) { ++changes; };
-        f.form->Show();
-        QApplication::setActiveWindow(f.form->Widget());
-        f.combo->SetFocus();
-        QApplication::processEvents();
+        f.ShowFocused({QStringLiteral("Espoo"), QStringLiteral("Helsinki")}, c.AllowEdit, c.ReadOnly);
         QClipboard* clipboard = QGuiApplication::clipboard();
         const bool selection = clipboard->supportsSelection();
         if (selection)
@@ -797,7 +803,7 @@ TEST(FcComboBoxTest, AMiddleClickPastesOnlyWhereTypingMay)
             EXPECT_EQ(f.combo->Text(), QStringLiteral("Espoo")) << qPrintable(why);
             EXPECT_EQ(f.combo->ItemIndex(), 0) << qPrintable(why);
             EXPECT_EQ(field->cursorPosition(), 5) << qPrintable(why);
-            EXPECT_EQ(changes, 0) << qPrintable(why);
+            EXPECT_EQ(f.changes, 0) << qPrintable(why);
         }
         f.form->Hide();
     }
@@ -848,5 +854,40 @@ TEST(FcComboBoxTest, AKeyPickClicksOnce)
         EXPECT_EQ(clicks, 1) << int(c.style) << " " << c.key << " index " << f.combo->ItemIndex();
         EXPECT_EQ(changes, 1) << int(c.style) << " " << c.key;
         f.form->Hide();
+    }
+}
+
+// A read-only box's field is closed to an input method as to typing: the
+// desktop's input method is not offered there, and text it commits (as
+// the operator types with it) changes neither the text nor the item and
+// raises no change, whatever the box allows otherwise. A box that may be
+// edited takes both.
+TEST(FcComboBoxTest, AReadOnlyBoxsFieldTakesNoTypedNorInputMethodText)
+{
+    for (const bool readOnly : {true, false}) {
+        for (const bool allowEdit : {true, false}) {
+            if (!readOnly && !allowEdit)
+                continue;
+            ComboForm f;
+            f.ShowFocused({QStringLiteral("Helsinki"), QStringLiteral("Hamina")}, allowEdit, readOnly);
+            const QString why = QStringLiteral("ReadOnly %1, AllowEdit %2").arg(readOnly).arg(allowEdit);
+            realinput::Key(f.combo, Qt::Key_End);
+            realinput::Type(f.combo, QStringLiteral("Ko"));
+            QInputMethodQueryEvent query(Qt::ImEnabled);
+            QApplication::sendEvent(QApplication::focusObject(), &query);
+            EXPECT_EQ(query.value(Qt::ImEnabled).toBool(), !readOnly) << qPrintable(why);
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("tka"));
+            QApplication::sendEvent(QApplication::focusObject(), &commit);
+            QApplication::processEvents();
+            if (readOnly) {
+                EXPECT_EQ(f.combo->Text(), QStringLiteral("Helsinki")) << qPrintable(why);
+                EXPECT_EQ(f.combo->ItemIndex(), 0) << qPrintable(why);
+                EXPECT_EQ(f.changes, 0) << qPrintable(why);
+            } else {
+                EXPECT_EQ(f.combo->Text(), QStringLiteral("HelsinkiKotka")) << qPrintable(why);
+            }
+            f.form->Hide();
+        }
     }
 }

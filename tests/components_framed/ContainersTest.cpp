@@ -6,6 +6,8 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Themes.h"
 
+#include <QCursor>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -130,6 +132,19 @@ TEST(PanelTest, BottomAlignedPanelKeepsItsBottom)
     const int bottom = f.panel->Top() + f.panel->Height();
     f.panel->SetHeight(f.panel->Height() + 30);
     EXPECT_EQ(f.panel->Top() + f.panel->Height(), bottom);
+}
+
+// The panel tells where the mouse is in its own client coordinates, also
+// when the mouse is outside it.
+TEST(PanelTest, CursorPositionIsInTheClientCoordinates)
+{
+    PanelForm f;
+    f.form->Show();
+    QWidget* w = f.panel->Widget();
+    for (const QPoint at : {QPoint(7, 9), QPoint(-5, 80)}) {
+        QCursor::setPos(w->mapToGlobal(at));
+        EXPECT_EQ(f.panel->CursorPosition(), Point(at.x(), at.y()));
+    }
 }
 
 TEST(PanelTest, ResultBoardRowTakesItsBorderColour)

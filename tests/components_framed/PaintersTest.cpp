@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QEvent>
 #include <QPaintEvent>
@@ -321,6 +322,16 @@ TEST(SystemFunctionsTest, SpecialFoldersByTheirIds)
         EXPECT_EQ(GetSpecialFolderPath(c.named, QStringLiteral("sorvex")), byId + QStringLiteral("sorvex/")) << c.id;
     }
     EXPECT_TRUE(GetSpecialFolderPath(5).endsWith(QLatin1Char('/'))) << "the documents";
+    // the desktop's other folders answer too
+    const struct {
+        int id;
+        QStandardPaths::StandardLocation location;
+    } others[] = {{0, QStandardPaths::DesktopLocation},
+                  {13, QStandardPaths::MusicLocation},
+                  {39, QStandardPaths::PicturesLocation},
+                  {40, QStandardPaths::HomeLocation}};
+    for (const auto& o : others)
+        EXPECT_EQ(GetSpecialFolderPath(o.id), QStandardPaths::writableLocation(o.location) + QLatin1Char('/')) << o.id;
     EXPECT_EQ(GetSpecialFolderPath(99999), QString()) << "no such folder";
     qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("XDG_DATA_HOME");

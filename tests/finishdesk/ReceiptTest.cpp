@@ -8,13 +8,19 @@
 #include "devices/vrkReceiptPrinter.h"
 #include "platform/ui/StdCtrls.h"
 #include "resources/FinishDeskTexts.h"
+#include "resources/SafeguardTexts.h"
 #include "tests/finishdesk/FinishDeskFixture.h"
 #include "tests/serial/PortEventLoop.h"
 #include "tests/support/PtyPair.h"
+#include "tests/support/TestDatabase.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -141,4 +147,69 @@ TEST_F(FinishDesk, APrinterPulledAndPluggedBackGetsTheNextReceipt)
     ASSERT_TRUE(QFile::link(pty->NearPath(), port));
     Printer->printBadge(id);
     EXPECT_EQ(pty->ReadFar(want.size(), 5000).toHex(' ').toStdString(), want.toHex(' ').toStdString());
+}
+
+// The desk's connection lost while the receipt's split rows are committed
+// (the engine shut the attachment down, as an administrator or a server
+// restart does): the data module attaches again and reads the split rows
+// once more, and the receipt holds each of them once.
+TEST_F(FinishDesk, AReceiptReadAgainAfterALostConnectionPrintsItsSplitRowsOnce)
+{
+    const int64_t id = StoreRead(CleanEmit(QStringLiteral("12345")));
+    PtyPair pty;
+    UsePrinter(Reader, pty.NearPath());
+    const QByteArray want = TReceiptPrinter::ReceiptBytes(id, 1);
+    // A commit of the attachment named in CUT_AT_COMMIT takes its time (at
+    // most 10 s), long enough to be cut off from another attachment; it says
+    // when it has begun.
+    Db.Exec(QStringLiteral("create table CUT_AT_COMMIT (ATT bigint); create sequence CUT_AT_COMMIT_BEGUN;"));
+    Db.Exec(QStringLiteral("SET TERM ^ ;\n"
+                           "create trigger CUT_AT_COMMIT_WAIT on transaction commit as\n"
+                           "declare t0 timestamp;\n"
+                           "declare begun bigint;\n"
+                           "begin\n"
+                           "  if (exists(select 1 from CUT_AT_COMMIT where ATT = current_connection)) then\n"
+                           "  begin\n"
+                           "    begun = gen_id(CUT_AT_COMMIT_BEGUN, 1);\n"
+                           "    t0 = cast('NOW' as timestamp);\n"
+                           "    while (datediff(millisecond from t0 to cast('NOW' as timestamp)) < 10000) do\n"
+                           "      t0 = t0;\n"
+                           "  end\n"
+                           "end^\n"
+                           "SET TERM ; ^\n"));
+    const QString desk = Value(QStringLiteral("select current_connection from rdb$database")).toString();
+    const QString path = Db.Db.Path();
+    RowOnOwnConnection(path, QStringLiteral("execute block returns (n integer) as begin "
+                                            "insert into CUT_AT_COMMIT values (%1); n = row_count; suspend; end")
+                                 .arg(desk));
+    std::atomic<bool> cut{false};
+    std::thread cutter([&] {
+        try {
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.elapsed() < 15000) {
+                if (RowOnOwnConnection(path, QStringLiteral("select gen_id(CUT_AT_COMMIT_BEGUN, 0) from rdb$database"))
+                        .value(0)
+                        .toInt()
+                    > 0) {
+                    RowOnOwnConnection(path, QStringLiteral("execute block returns (n integer) as begin "
+                                                            "delete from mon$attachments where mon$attachment_id = %1; "
+                                                            "n = row_count; suspend; end")
+                                                 .arg(desk));
+                    cut = true;
+                    return;
+                }
+                QThread::msleep(20);
+            }
+        } catch (const std::exception&) {
+        }
+    });
+    Printer->printBadge(id);
+    cutter.join();
+    ASSERT_TRUE(cut);
+    ASSERT_TRUE(Db.LogLines().join(QLatin1Char('\n')).contains(txt::DbReconnected.arg(QStringLiteral("printBadge.printSplitTimes"))))
+        << Db.LogLines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(pty.ReadFar(want.size(), 5000).toHex(' ').toStdString(), want.toHex(' ').toStdString());
+    EXPECT_TRUE(pty.ReadFar(1, 500).isEmpty());
+    EXPECT_TRUE(Boxes.empty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
 }

@@ -22,6 +22,8 @@
 #include "tests/support/RealInput.h"
 #include "tests/support/SimulatedReader.h"
 
+#include <QFile>
+
 namespace {
 
 TEmitCard Card(uint32_t Number, bool Clean = true)
@@ -75,6 +77,29 @@ protected:
                > 0;
     }
     int Accepted() { return Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS where RESULT_STATUS in ('V', 'L')")).toInt(); }
+    int RunsOf(const QString& Card)
+    {
+        return Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS where CONTROL_CARD = '%1'").arg(Card)).toInt();
+    }
+    // At the board, with Delay seconds of next-card wait: registered runner
+    // 300001 is read and shown, and runner 300002 puts the card down during
+    // the wait that follows, so that it is held.
+    void HoldACardDuringTheBoardsWait(int Delay)
+    {
+        Db.Exec(RegisteredRunnersScript(3, 20000, 300000, 30000));
+        formMain->iChipReadDelay = Delay;
+        formMain->bResultBoardVisible = true;
+        Board->Show();
+        Reader_.Place(Card(300001), 4);
+        ASSERT_TRUE(PumpUntil([this] { return Finished(QStringLiteral("300001")) && !Dialog->Visible(); }, 15000));
+        Reader_.Wait();
+        ASSERT_FALSE(Reader->EmitDeviceEnabled());
+        Reader_.Place(Card(300002), 4);
+        const QString held = fdtxt::ReaderCardHeld + QStringLiteral("300002");
+        ASSERT_TRUE(PumpUntil([&] { return Db.LogLines().join(QLatin1Char('\n')).contains(held); }, 10000));
+        Reader_.Wait();
+        ASSERT_FALSE(Reader->EmitDeviceEnabled()) << "the wait ended before the card was held";
+    }
 
     SimulatedReader Reader_;
     PtyPair PrinterPty;
@@ -225,6 +250,68 @@ TEST_F(WholeDesk, AHeldCardAtTheBoardIsShownWithoutTheRefusalOfTheCardBefore)
     EXPECT_EQ(Board->fcNimi->Caption(), "Juoksija 1");
     // the invitation comes back only when the next-card wait ends
     EXPECT_FALSE(Board->fcpNextChipPanel->Visible()) << Board->fcpNextChipPanel->Caption().toStdString();
+    formMain->bResultBoardVisible = false;
+    Board->Hide();
+}
+
+// The reader's cable pulled while a card is held during the board's
+// next-card wait: the held card is a whole read, its runner perhaps gone, and
+// it is read all the same, once. The reader plugged back under its name is
+// taken into use again by itself and reads on.
+TEST_F(WholeDesk, ACardHeldWhenTheReaderIsPulledIsStillReadOnce)
+{
+    // the reader under a name of its own, as a USB adapter's stable name
+    const QString port = Db.Home.File(QStringLiteral("lukija"));
+    ASSERT_TRUE(QFile::link(Reader_.PortPath(), port));
+    formMain->n_chip_reader_com = port;
+    refreshDevices();
+    ASSERT_TRUE(Reader->EmitDeviceStarted());
+    ASSERT_NO_FATAL_FAILURE(HoldACardDuringTheBoardsWait(8));
+    Reader_.Pty().CloseFar();
+    ASSERT_TRUE(PumpUntil([this] { return Reader->WatchingForReader(); }, 5000));
+    ASSERT_TRUE(BoxTexts().join(QLatin1Char('|')).contains(fdtxt::ReaderLostCause)) << BoxTexts().join(QLatin1Char('|')).toStdString();
+    SimulatedReader back;
+    ASSERT_TRUE(QFile::remove(port));
+    ASSERT_TRUE(QFile::link(back.PortPath(), port));
+    EXPECT_TRUE(PumpUntil([this] { return Reader->EmitDeviceStarted(); }, 5000));
+    EXPECT_TRUE(PumpUntil([this] { return Finished(QStringLiteral("300002")); }, 20000))
+        << BoxTexts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(PumpUntil([this] { return Reader->EmitDeviceEnabled() && !Dialog->Visible(); }, 20000));
+    back.Place(Card(300003), 4);
+    EXPECT_TRUE(PumpUntil([this] { return Finished(QStringLiteral("300003")); }, 15000));
+    back.Wait();
+    EXPECT_EQ(RunsOf(QStringLiteral("300002")), 1);
+    formMain->bResultBoardVisible = false;
+    Board->Hide();
+}
+
+// A card put down at "Maali" during the board's next-card wait is a finish
+// read. The operator turns the desk to "Lähtö" before the wait ends: the card
+// is not taken for a check-in there (with READ_FOREST "E" the registered
+// runner's run would be refused as already in the forest, and deleted). The
+// operator is told that it waits, and it is read as the finish it is once
+// the desk is back at "Maali".
+TEST_F(WholeDesk, ACardHeldAtTheFinishWaitsForTheFinishThroughATurnToTheStart)
+{
+    formMain->vc_chip_read_forest = QStringLiteral("E");
+    ASSERT_NO_FATAL_FAILURE(HoldACardDuringTheBoardsWait(6));
+    const auto turnTo = [this](const QString& Function, const QString& Tab) {
+        formMain->vc_main_function = Function;
+        Host.TabCaption = Tab;
+        Reader->MainFunctionChanged();
+    };
+    turnTo(QStringLiteral("LAHTO"), QStringLiteral("Lähtö"));
+    // the board's wait ends and reading comes on at the start desk
+    ASSERT_TRUE(PumpUntil([this] { return Reader->EmitDeviceEnabled(); }, 15000));
+    PumpFor(1500);
+    EXPECT_TRUE(Host.CheckIns.isEmpty()) << Host.CheckIns.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(Finished(QStringLiteral("300002")));
+    EXPECT_TRUE(BoxTexts().contains(fdtxt::ReaderCardsHeldElsewhere.arg(QStringLiteral("Maali"), QStringLiteral("300002"))))
+        << BoxTexts().join(QLatin1Char('|')).toStdString();
+    turnTo(QStringLiteral("MAALI"), QStringLiteral("Maali"));
+    EXPECT_TRUE(PumpUntil([this] { return Finished(QStringLiteral("300002")); }, 15000));
+    EXPECT_TRUE(Host.CheckIns.isEmpty());
+    EXPECT_EQ(RunsOf(QStringLiteral("300002")), 1);
     formMain->bResultBoardVisible = false;
     Board->Hide();
 }

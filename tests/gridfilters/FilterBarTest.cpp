@@ -14,7 +14,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 #include <QWidget>
+
+#include <functional>
 
 namespace {
 
@@ -457,25 +460,88 @@ TEST_F(FilterBar, HintsOfTheFunnelAndThePanelButtons)
     EXPECT_FALSE(club.isEmpty());
 }
 
-TEST_F(FilterBar, APressOnTheGridClosesTheBoxKeepingItsText)
+// A press on the grid closes the bar's box. A text still waiting for its
+// delay is dropped: the grid stays unfiltered by it and the bar keeps the
+// text it had. A text the delay has already put in force stays the bar's.
+TEST_F(FilterBar, APressOnTheGridDropsATextStillWaitingForItsDelay)
 {
-    bar->ShowTextFilter(grid->Columns()->Items(1));
-    Type(QStringLiteral("Laine"));
+    grid->OptionsEx2().Filters.SetFilterDelay = 100;
+    const TPoint cell = Blank(3, 2);
+    const TPoint nameBar = BarPoint(1);
+    Click(nameBar.X, nameBar.Y);
     ASSERT_TRUE(bar->FilterCombo()->Visible());
-    // A press on a data cell: the box closes and its text is applied, as leaving it would.
-    const TPoint p = Blank(3, 4);
-    Click(p.X, p.Y);
+    Type(QStringLiteral("Laine"));
+    ASSERT_TRUE(bar->EditChanged());
+    Click(cell.X, cell.Y);
     EXPECT_FALSE(bar->FilterCombo()->Visible());
     EXPECT_EQ(bar->EditColumnIndex(), -1);
+    EXPECT_EQ(data->RecordCount(), 24) << "the waiting text was applied";
+    EXPECT_TRUE(store->EditValues.Values(QStringLiteral("NAME")).isEmpty());
+    QTest::qWait(300);
+    EXPECT_EQ(data->RecordCount(), 24) << "the delay still applied the dropped text";
+    EXPECT_TRUE(grid->FilteredFieldNames().isEmpty());
+
+    // The delay puts the text in force before the press.
+    Click(nameBar.X, nameBar.Y);
+    ASSERT_TRUE(bar->FilterCombo()->Visible());
+    Type(QStringLiteral("Laine"));
+    QTest::qWait(300);
+    ASSERT_EQ(data->RecordCount(), 3);
+    Click(cell.X, cell.Y);
+    EXPECT_FALSE(bar->FilterCombo()->Visible());
     EXPECT_EQ(data->RecordCount(), 3);
-    EXPECT_EQ(store->EditValues.Values(QStringLiteral("NAME")), QStringLiteral("Laine"));
+    EXPECT_EQ(store->EditValues.Values(QStringLiteral("NAME")), QStringLiteral("Laine")) << "the bar shows the text in force";
+
     // The panel's box closes too.
     grid->OptionsEx2().Filters.FilterPanel = true;
     grid->LayoutChanged();
     bar->FilterPanelComboShow();
     ASSERT_TRUE(bar->FilterPanelCombo()->Visible());
-    Click(p.X, p.Y);
+    Click(cell.X, cell.Y);
     EXPECT_FALSE(bar->FilterPanelCombo()->Visible());
+}
+
+// The bar's list stands in Finnish order, as the program's other sorted
+// lists do: an accented letter beside its plain one, Å, Ä and Ö after Z,
+// whichever source fills it.
+TEST_F(FilterBar, TheBarsListStandsInFinnishOrder)
+{
+    QStringList given, finnish;
+    for (const char* t : {"Östersund", "Ähtäri", "Zürich", "Åland", "espoo", "Éric"})
+        given << QString::fromUtf8(t);
+    for (const char* t : {"Éric", "espoo", "Zürich", "Åland", "Ähtäri", "Östersund"})
+        finnish << QString::fromUtf8(t);
+    TOptionsFilters& o = grid->OptionsEx2().Filters;
+    const struct {
+        const char* source;
+        std::function<void()> fill;
+    } cases[] = {
+        {"texts used before", [&] {
+             for (const QString& t : given)
+                 o.TextValueList.WriteString(QStringLiteral("CLUB"), t, QStringLiteral("1"));
+         }},
+        {"the column's values", [&] {
+             o.TextListAutoLoad = true;
+             int i = 0;
+             for (data->First(); !data->Eof(); data->Next()) {
+                 data->Edit();
+                 data->FieldByName(QStringLiteral("CLUB"))->SetAsString(given[i++ % given.size()]);
+                 data->Post();
+             }
+         }},
+        {"the window's handler", [&] {
+             grid->OnLoadFilterList = [&](TComponent*, TDataSet*, const QString&, QStringList& L) { L = given; };
+         }},
+    };
+    const TPoint p = BarPoint(2);
+    for (const auto& c : cases) {
+        c.fill();
+        Click(p.X, p.Y);
+        ASSERT_TRUE(bar->FilterCombo()->Visible()) << c.source;
+        EXPECT_EQ(bar->FilterCombo()->Items(), finnish) << c.source;
+        ComboKey(Qt::Key_Escape);
+        ASSERT_FALSE(bar->FilterCombo()->Visible()) << c.source;
+    }
 }
 
 TEST_F(FilterBar, GridFilterOperationsGoThroughItsVirtualOperations)

@@ -2,7 +2,8 @@
 // real clicks and keys: a value picked in a column's bar is applied at once,
 // whatever the typing delay; a filter picked from the panel's history is the
 // one applied, not the text the box held before; a panel list left without a
-// pick (Escape, a click elsewhere) puts nothing in force.
+// pick (Escape, a click elsewhere) puts nothing in force, nor does a text
+// pasted after it.
 
 #include "components/grid/TrDBGridColumnFilters.h"
 #include "components/grid/TrDBGridFilterBar.h"
@@ -13,6 +14,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
 #include <QComboBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -47,6 +51,17 @@ protected:
         // the list takes no release that might still belong to its opening
         QTest::qWait(QApplication::doubleClickInterval() + 100);
         return box->view();
+    }
+    // The panel's box opened by a click, over the grid filtered by
+    // "SECS > 2900", its text emptied.
+    TComboBox* OpenPanelBox()
+    {
+        const TRect p = bar->FilterPanelComboRect();
+        Click(p.Left + 10, (p.Top + p.Bottom) / 2);
+        TComboBox* box = bar->FilterPanelCombo();
+        EXPECT_TRUE(bar->FilterPanelApply(QStringLiteral("SECS > 2900")));
+        box->SetText(QString());
+        return box;
     }
     static void ClickRow(QAbstractItemView* List, int Row)
     {
@@ -113,13 +128,9 @@ TEST_F(FilterListPick, APickedHistoryFilterIsApplied)
 // and leaving it with Escape or with a click elsewhere applies nothing.
 TEST_F(FilterListPick, APanelListLeftWithoutAPickAppliesNothing)
 {
-    const TRect p = bar->FilterPanelComboRect();
-    Click(p.Left + 10, (p.Top + p.Bottom) / 2);
-    TComboBox* box = bar->FilterPanelCombo();
+    TComboBox* box = OpenPanelBox();
     ASSERT_TRUE(box->Visible());
-    ASSERT_TRUE(bar->FilterPanelApply(QStringLiteral("SECS > 2900")));
     const int before = data->RecordCount();
-    box->SetText(QString());
     realinput::Type(box, QStringLiteral("STATUS = '3'"));
     ASSERT_EQ(box->Text(), QStringLiteral("STATUS = '3'"));
 
@@ -138,4 +149,42 @@ TEST_F(FilterListPick, APanelListLeftWithoutAPickAppliesNothing)
     EXPECT_FALSE(box->DroppedDown());
     EXPECT_EQ(data->Filter(), QStringLiteral("SECS > 2900")) << "a click elsewhere";
     EXPECT_EQ(data->RecordCount(), before);
+}
+
+// A text pasted into the panel's box (by the field's menu) after its list was
+// left without a pick is no pick: it waits for Enter, as typed text does.
+TEST_F(FilterListPick, ATextPastedAfterAListLeftWithoutAPickWaitsForEnter)
+{
+    TComboBox* box = OpenPanelBox();
+    ASSERT_TRUE(box->Visible());
+    const int before = data->RecordCount();
+
+    OpenList(box);
+    QTest::keyClick(box->Widget()->window()->windowHandle(), Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_FALSE(box->DroppedDown());
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("STATUS = '3'"));
+    QLineEdit* field = static_cast<QComboBox*>(box->Widget())->lineEdit();
+    ASSERT_NE(field, nullptr);
+    QWidget* window = field->window();
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, Qt::NoModifier, field->mapTo(window, QPoint(4, field->height() / 2)));
+    QApplication::processEvents();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "the field's menu";
+    QAction* paste = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("Paste")))
+            paste = a;
+    ASSERT_NE(paste, nullptr);
+    ASSERT_TRUE(paste->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(paste).center());
+    QApplication::processEvents();
+    ASSERT_EQ(box->Text(), QStringLiteral("STATUS = '3'"));
+    EXPECT_EQ(data->Filter(), QStringLiteral("SECS > 2900")) << "the paste was taken for a pick";
+    EXPECT_EQ(data->RecordCount(), before);
+
+    realinput::Key(box, Qt::Key_Return);
+    EXPECT_EQ(data->Filter(), QStringLiteral("STATUS = '3'")) << "Enter puts it in force";
+    EXPECT_EQ(data->RecordCount(), 4);
 }

@@ -80,11 +80,14 @@ TEST(BarcodeGen, EanLengthsAndGivenCheckDigits)
     Encode(bcCodeEAN8, QStringLiteral("123"), true, &readable);
     EXPECT_EQ(readable, QStringLiteral("00001236"));
     EXPECT_EQ(Encode(bcCodeEAN8, QStringLiteral("123")).size(), 67);
-    // A printed code that already carries its right check digit is encoded as it is.
-    Encode(bcCodeEAN13, QStringLiteral("1234567890128"), true, &readable);
-    EXPECT_EQ(readable, QStringLiteral("1234567890128"));
-    EXPECT_EQ(ErrorOf(bcCodeEAN13, QStringLiteral("1234567890127")),
-              QStringLiteral("Invalid length for barcode \"EAN13\" (must be 12 digits, current \"1234567890127\")."));
+    // The check digit is always computed: a full-length text is refused, its own check digit right or not.
+    for (const QString& full : {QStringLiteral("1234567890128"), QStringLiteral("1234567890127")})
+        EXPECT_EQ(ErrorOf(bcCodeEAN13, full),
+                  QStringLiteral("Invalid length for barcode \"EAN13\" (must be 12 digits, current \"%1\").").arg(full));
+    EXPECT_EQ(ErrorOf(bcCodeEAN8, QStringLiteral("12345670")),
+              QStringLiteral("Invalid length for barcode \"EAN8\" (must be 7 digits, current \"12345670\")."));
+    EXPECT_EQ(ErrorOf(bcCodeUPC_A, QStringLiteral("036000291452")),
+              QStringLiteral("Invalid length for barcode \"UPC_A\" (must be 11 digits, current \"036000291452\")."));
     EXPECT_EQ(ErrorOf(bcCodeEAN8, QStringLiteral("123456789")),
               QStringLiteral("Invalid length for barcode \"EAN8\" (must be 7 digits, current \"123456789\")."));
     Encode(bcCodeUPC_A, QStringLiteral("03600029145"), true, &readable);
@@ -179,10 +182,20 @@ TEST(BarcodeGen, NamesOfTheSymbologies)
     EXPECT_EQ(GetBarCodeType(QStringLiteral("code128b")), bcCode128B);
     EXPECT_EQ(GetBarCodeType(QStringLiteral("CodeEAN13")), bcCodeEAN13);
     EXPECT_EQ(GetBarCodeType(QStringLiteral("QR")), bcTypeUndefined);
+    // the text is checked first: the undefined type is a numeric one
     TBarcodeGen g;
     g.SetBarCodeType(bcTypeUndefined);
-    g.SetBarCode(QStringLiteral("1"));
-    EXPECT_THROW(g.MakeData(), Exception);
+    const std::pair<QString, QString> cases[] = {{QStringLiteral("1"), QStringLiteral("TBarcodeGen: wrong BarcodeType")},
+                                                 {QStringLiteral("1A"), QStringLiteral("Barcode must be numeric")}};
+    for (const auto& [text, message] : cases) {
+        g.SetBarCode(text);
+        try {
+            g.MakeData();
+            ADD_FAILURE() << text.toStdString();
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), message) << text.toStdString();
+        }
+    }
 }
 
 // Only another generator can be assigned; anything else is refused naming both classes.

@@ -122,6 +122,17 @@ QByteArray PngOf(int Width, int Height, unsigned Rgb)
     return png;
 }
 
+std::unique_ptr<TClientDataSet> MakePhotoTable()
+{
+    auto d = std::make_unique<TClientDataSet>();
+    d->AddField(QStringLiteral("NAME"), ftWideString, 30);
+    d->AddField(QStringLiteral("PHOTO"), ftGraphic);
+    d->CreateDataSet();
+    d->AppendRecord({QStringLiteral("Korhonen Eero"), PngOf(30, 20, 0xC02020)});
+    d->First();
+    return d;
+}
+
 QuietOpener::QuietOpener()
 {
     QFile f(bin.filePath(QStringLiteral("xdg-open")));

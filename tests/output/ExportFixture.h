@@ -35,6 +35,8 @@ struct TExportRecView {
 
 // A PNG picture of one colour.
 QByteArray PngOf(int Width, int Height, unsigned Rgb);
+// One runner, "Korhonen Eero", with a 30 x 20 red PNG photo (NAME, PHOTO).
+std::unique_ptr<TClientDataSet> MakePhotoTable();
 
 QByteArray ReadAll(const QString& FileName);
 // Writes the bytes as the whole file; false when it cannot be written.

@@ -5,6 +5,7 @@
 #include "components/output/TSLKExport.h"
 #include "components/output/TrXLSExport.h"
 #include "platform/database/ClientDataSet.h"
+#include "platform/office/XlsxPackage.h"
 #include "platform/print/OfficeConvert.h"
 #include "platform/ui/DBGrids.h"
 #include "tests/support/MetafileBytes.h"
@@ -254,14 +255,9 @@ TEST(LibreOfficeOpens, UsersWorkbookWithANewSheetAndAppendedRows)
     x.SetOption(xleExportTitles, false);
     ASSERT_TRUE(x.ExportDBTable(d.get(), false, QStringLiteral("Runs"))) << x.LastError().toStdString();
     // and a picture below the user's picture
-    TClientDataSet photos;
-    photos.AddField(QStringLiteral("NAME"), ftWideString, 30);
-    photos.AddField(QStringLiteral("PHOTO"), ftGraphic);
-    photos.CreateDataSet();
-    photos.AppendRecord({QStringLiteral("Korhonen Eero"), PngOf(30, 20, 0xC02020)});
-    photos.First();
+    auto photos = MakePhotoTable();
     x.SetOption(xleExportPictures, true);
-    ASSERT_TRUE(x.ExportDBTable(&photos, false, QStringLiteral("Club"))) << x.LastError().toStdString();
+    ASSERT_TRUE(x.ExportDBTable(photos.get(), false, QStringLiteral("Club"))) << x.LastError().toStdString();
 
     // every sheet as LibreOffice shows it: the user's look and data, and ours
     const QString html = ConvertTo(file, profile.path(), why, QString(), QStringLiteral("html"), QStringLiteral(".html"));
@@ -275,6 +271,42 @@ TEST(LibreOfficeOpens, UsersWorkbookWithANewSheetAndAppendedRows)
     EXPECT_TRUE(html.contains(QStringLiteral("Korhonen Eero")));
     EXPECT_TRUE(html.contains(QStringLiteral("Virtanen Aino")));
     EXPECT_EQ(html.count(QStringLiteral("Hämäläinen Säde, Österberg")), 2);  // the new sheet and the appended rows
+}
+
+// A results template prepared in LibreOffice (a chart, a logo, notes) and
+// exported into: LibreOffice opens it with the new rows, the chart and the
+// logo, and the note beside the table.
+TEST(LibreOfficeOpens, ExportIntoAPreparedTemplateKeepsItsChartAndLogo)
+{
+    QTemporaryDir dir, profile;
+    const QString made = dir.filePath(QStringLiteral("made"));
+    QDir().mkpath(made);
+    MakeResultsTemplate(made + QStringLiteral("/results.xlsx"));
+    QString why;
+    ConvertTo(made + QStringLiteral("/results.xlsx"), profile.path(), why, QString(), QStringLiteral("ods"), QStringLiteral(".ods"));
+    QFile::remove(made + QStringLiteral("/results.xlsx"));
+    ConvertTo(made + QStringLiteral("/results.ods"), profile.path(), why, QString(), QStringLiteral("xlsx:Calc MS Excel 2007 XML"),
+              QStringLiteral(".xlsx"));
+    if (!QFileInfo::exists(made + QStringLiteral("/results.xlsx")) && why.startsWith(QStringLiteral("soffice")))
+        GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
+    const QString file = dir.filePath(QStringLiteral("results.xlsx"));
+    ASSERT_TRUE(QFile::copy(made + QStringLiteral("/results.xlsx"), file)) << why.toStdString();
+    auto d = MakeAwkwardTable();
+    TrXLSExport x;
+    x.ActionAfter = aaNone;
+    x.ExportFile = file;
+    ASSERT_TRUE(x.ExportDBTable(d.get())) << x.LastError().toStdString();
+
+    ConvertTo(file, profile.path(), why, QString(), QStringLiteral("ods"), QStringLiteral(".ods"));
+    const QString ods = dir.filePath(QStringLiteral("results.ods"));
+    ASSERT_TRUE(QFileInfo::exists(ods)) << why.toStdString();
+    const QString content = QString::fromUtf8(TZipPackage(ods).Part(QStringLiteral("content.xml")));
+    EXPECT_TRUE(content.contains(QStringLiteral("Hämäläinen Säde, Österberg")));
+    EXPECT_FALSE(content.contains(QStringLiteral("Laine Sami")));
+    EXPECT_EQ(content.count(QStringLiteral("<draw:object ")), 1) << "the chart";
+    EXPECT_EQ(content.count(QStringLiteral("xlink:href=\"Pictures/")), 1) << "the logo";
+    EXPECT_EQ(content.count(QStringLiteral("<office:annotation")), 1) << "the note beside the table";
+    EXPECT_TRUE(content.contains(QStringLiteral("Tulokset päivitetään")));
 }
 
 // An EMF picture field reaches the workbook as the picture LibreOffice draws of it.

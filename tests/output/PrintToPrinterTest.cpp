@@ -12,6 +12,7 @@
 #include "platform/office/TXlsxWorkbook.h"
 #include "platform/print/PrintDocument.h"
 #include "platform/print/Printers.h"
+#include "platform/rtl/Exception.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/output/ExportFixture.h"
@@ -152,6 +153,48 @@ TEST_F(PrintToPrinter, AnAddedSheetPrintsAlone)
     saved.Load(File("kausi.xlsx"));
     EXPECT_EQ(saved.SheetCount(), 2);
     EXPECT_EQ(saved.Sheet(0)->Value(0, 0).toString(), QStringLiteral("Edellinen kilpailu"));
+}
+
+// A report printed in several copies sends each copy as a job of its own,
+// after telling the host (-1) and testing whether it asked to stop.
+TEST_F(PrintToPrinter, AReportPrintsEachCopyAfterItsOwnAbortCheck)
+{
+    TPrivateCups cups;
+    if (!cups.Running())
+        GTEST_SKIP() << "no private print scheduler: " << cups.Why().toStdString();
+    ASSERT_TRUE(cups.AddPrinter(QStringLiteral("Maali"), true)) << cups.Why().toStdString();
+    SetPrintersForTesting(QStringList{QStringLiteral("Maali")}, QStringLiteral("Maali"));
+    TRTFReport2 report;
+    report.TemplateFormat = tfText;
+    report.OutputFile = File("raportti.txt");
+    report.OnGetTemplateStr = [](TComponent*, QString& T) { T = QStringLiteral("Juoksijoita \\\\A.##\\\\"); };
+    report.ActionAfter = aaPrint;
+    report.PrintCopies = 3;
+    int notices = 0;     // -1 notices: one after saving, then one before each copy
+    int stopAt = 0;      // the notice whose handler asks to stop, 0 none
+    report.OnReportProcess = [&](TComponent*, int RecNbr, bool& Abort) {
+        if (RecNbr == -1 && ++notices == stopAt)
+            Abort = true;
+    };
+    report.Execute({data.get()});
+    EXPECT_EQ(notices, 4);
+    EXPECT_EQ(cups.Jobs(3, 120000).size(), 3);
+
+    // stopped before the third copy: two more jobs, and the run says it was stopped
+    notices = 0;
+    stopAt = 4;
+    try {
+        report.Execute({data.get()});
+        ADD_FAILURE() << "the run went on";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Action aborted."));
+    }
+    EXPECT_EQ(notices, 4);
+    const QStringList jobs = cups.Jobs(5, 120000);
+    ASSERT_EQ(jobs.size(), 5);
+    for (const QString& job : jobs)
+        EXPECT_TRUE(TPrivateCups::PdfText(job).contains(QStringLiteral("Juoksijoita 3"))) << job.toStdString();
+    EXPECT_EQ(messages, 0);
 }
 
 TEST_F(PrintToPrinter, WithoutPrintersTheDialogsOfferAPdfFile)

@@ -357,12 +357,21 @@ TEST_F(RTFReport, BracesAndBackslashesInTheDataPrintAsThemselves)
 TEST_F(RTFReport, SavingHooksAndPostProcessing)
 {
     auto a = Runners();
-    Report.OnModifyBeforeSave = [this](TComponent*, QString& text) {
-        Report.FormatText(text, QStringLiteral("Total"), frmBold, true);
-        Report.ReplaceText(text, QStringLiteral("m2"), QStringLiteral("m\\^2\\="), false);
-    };
-    EXPECT_EQ(Run(QStringLiteral("{\\rtf1 Total Totals 5 m2}"), {a.get()}, true),
-              QStringLiteral("{\\rtf1 \\b Total\\b0  Totals 5 m\\super 2\\nosupersub }"));
+    // on the text the hook is handed, or on the produced text the engine holds
+    const std::function<void(TComponent*, QString&)> hooks[] = {
+        [this](TComponent*, QString& text) {
+            Report.FormatText(text, QStringLiteral("Total"), frmBold, true);
+            Report.ReplaceText(text, QStringLiteral("m2"), QStringLiteral("m\\^2\\="), false);
+        },
+        [this](TComponent*, QString&) {
+            Report.FormatText(QStringLiteral("Total"), frmBold, true);
+            Report.ReplaceText(QStringLiteral("m2"), QStringLiteral("m\\^2\\="), false);
+        }};
+    for (const auto& hook : hooks) {
+        Report.OnModifyBeforeSave = hook;
+        EXPECT_EQ(Run(QStringLiteral("{\\rtf1 Total Totals 5 m2}"), {a.get()}, true),
+                  QStringLiteral("{\\rtf1 \\b Total\\b0  Totals 5 m\\super 2\\nosupersub }"));
+    }
 
     // The range starts at the given text, or at the top when that text is not there.
     const struct {
@@ -477,6 +486,9 @@ TEST_F(RTFReport, PicturesAreLinkedOrEmbedded)
 
     EXPECT_EQ(Run(QStringLiteral("\\\\barcode(\"1234567890\"):type=CodeEANAuto\\\\"), {a.get()}),
               QStringLiteral("Invalid text length (CodeEANAuto): 1234567890"));
+    // 13 digits choose EAN-13, whose check digit is always computed: the length message is the value
+    EXPECT_EQ(Run(QStringLiteral("\\\\barcode(\"1234567890128\"):type=CodeEANAuto\\\\"), {a.get()}),
+              QStringLiteral("Invalid length for barcode \"EAN13\" (must be 12 digits, current \"1234567890128\")."));
     EXPECT_EQ(Run(QStringLiteral("\\\\barcode(\"1\"):type=QR\\\\"), {a.get()}), QStringLiteral("?QR?"));
     const QString code = Run(QStringLiteral("{\\rtf1 \\\\barcode(\"123456789012\"):type=CodeEANAuto;showcode;insertinrtf\\\\}"),
                              {a.get()}, true);
@@ -672,6 +684,32 @@ TEST_F(RTFReport, BigIdsPrintWholeAndDecimalsTakeTheNumberFormat)
     d.First();
     Report.DefaultNumericFormat = QStringLiteral("0.00");
     EXPECT_EQ(Run(QStringLiteral("\\\\A.ID\\\\ \\\\A.FEE\\\\"), {&d}), QStringLiteral("1234567890123456789 12,50"));
+}
+
+// A linked picture named by a field is written under the name its link in
+// the document shows, with or without a code page for values.
+TEST_F(RTFReport, APictureNamedByAFieldIsWrittenUnderItsLinksName)
+{
+    TBitmap bmp(20, 10);
+    bmp.Canvas()->Brush()->SetColor(clRed);
+    bmp.Canvas()->FillRect(TRect(0, 0, 20, 10));
+    bmp.SaveToFile(Dir.filePath(QStringLiteral("src.png")));
+    TClientDataSet d;
+    d.AddField(QStringLiteral("NAME"), ftString, 40);
+    d.AddField(QStringLiteral("PHOTO"), ftGraphic);
+    d.CreateDataSet();
+    d.AppendRecord({QStringLiteral("Väinö"), ReadBytes(Dir.filePath(QStringLiteral("src.png")))});
+    d.First();
+    for (const int codePage : {0, 1250}) {
+        QFile::remove(Dir.filePath(QStringLiteral("Väinö.png")));
+        Report.TxtCodePage = codePage;
+        Run(QStringLiteral("{\\rtf1\\ansi {\\f0\\fcharset238 Arial;}\\\\A.PHOTO:namefield=NAME\\\\}"), {&d}, true);
+        EXPECT_TRUE(ReadBytes(Report.OutputFile).contains("INCLUDEPICTURE \"V\\u228?in\\u246?.png\""))
+            << ReadBytes(Report.OutputFile).toStdString();
+        TBitmap linked;
+        linked.LoadFromFile(Dir.filePath(QStringLiteral("Väinö.png")));
+        EXPECT_EQ(linked.Width(), 20) << "code page " << codePage;
+    }
 }
 
 // A metafile in a picture field is drawn and linked as a PNG file beside the

@@ -41,3 +41,25 @@ void MakeUserWorkbook(const QString& FileName)
     worksheet_write_number(runs, 2, 1, 5.25, nullptr);
     workbook_close(wb);
 }
+
+void MakeResultsTemplate(const QString& FileName)
+{
+    lxw_workbook* wb = workbook_new(QFile::encodeName(FileName).constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Results");
+    lxw_format* centre = workbook_add_format(wb);
+    format_set_align(centre, LXW_ALIGN_CENTER);
+    worksheet_merge_range(ws, 0, 0, 0, 2, "Club results", centre);
+    const char* names[] = {"Mäkinen Liisa", "Virtanen Aino", "Korhonen Eero", "Laine Sami"};
+    for (int r = 0; r < 4; ++r) {
+        worksheet_write_string(ws, lxw_row_t(r + 1), 0, names[r], nullptr);
+        worksheet_write_number(ws, lxw_row_t(r + 1), 1, 30 + r * 2.5, nullptr);
+    }
+    lxw_chart* chart = workbook_add_chart(wb, LXW_CHART_COLUMN);
+    chart_add_series(chart, "=Results!$A$2:$A$5", "=Results!$B$2:$B$5");
+    worksheet_insert_chart(ws, 1, 4, chart);
+    const QByteArray png = PngOf(40, 30, 0x1478C8);
+    worksheet_insert_image_buffer(ws, 15, 4, reinterpret_cast<const unsigned char*>(png.constData()), size_t(png.size()));
+    worksheet_write_comment(ws, 2, 0, "Seuran jäsen");
+    worksheet_write_comment(ws, 9, 6, "Tulokset päivitetään");
+    workbook_close(wb);
+}

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QStringDecoder>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -319,6 +321,30 @@ TEST_F(XMLReport, InsertedTablesHoldTitlesAndRecords)
 
 namespace {
 
+// A font the host gives a table cell is text of the part like the cell's
+// own: a name with "&" or a letter above 127 leaves the document readable.
+TEST_F(XMLReport, ACellFontFromTheHostKeepsThePartReadable)
+{
+    const QByteArray body = "<w:tbl><w:tblGrid><w:gridCol w:w=\"9000\"/></w:tblGrid><w:tr w:rsidR=\"1\"><w:tc><w:p><w:r><w:t>"
+                            "&lt;&lt;inserttable(a);maxrows(1)&gt;&gt;</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
+    WritePackage(Template, {{"[Content_Types].xml", ContentTypes}, {"word/document.xml", Document(body)}});
+    Report.OnGetCellParams = [](TComponent*, const QString&, TField*, int, int, QString&, TTableCellFormatRec& F) {
+        F.Font.SetName(QStringLiteral("Sävy & Co"));
+    };
+    auto a = Names();
+    Report.Execute({a.get()});
+    const QByteArray bytes = ReadPackage(Report.OutputFile).at("word/document.xml");
+    QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString doc = strict.decode(bytes);
+    EXPECT_FALSE(strict.hasError()) << bytes.toStdString();
+    EXPECT_TRUE(doc.contains(QStringLiteral("<w:rFonts w:ascii=\"Sävy &amp; Co\" w:hAnsi=\"Sävy &amp; Co\"")))
+        << doc.toStdString();
+    QXmlStreamReader xml(bytes);
+    while (!xml.atEnd())
+        xml.readNext();
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+}
+
 TEST_F(XMLReport, TableRowScansRepeatChosenRows)
 {
     const QByteArray body =
@@ -403,6 +429,32 @@ TEST_F(XMLReport, OfficeTemplateErrorsAndHooks)
     };
     EXPECT_EQ(error("&lt;&lt;if(A.TIME&gt;15)&gt;&gt;late"), QStringLiteral("Bad format of template file.\n\"endif\" not found."));
     EXPECT_EQ(error("&lt;&lt;defvar(\"X\"Y, 1)&gt;&gt;"), QStringLiteral("Bad format of template file.\nIncorrect tag \"Y, 1\"."));
+    // a tag in an error reads as the document shows it: backslashes stay, escapes are decoded
+    EXPECT_EQ(error("&lt;&lt;scan(A);order(C:\\data&amp;x)&gt;&gt;x&lt;&lt;endscan(A)&gt;&gt;"),
+              QStringLiteral("Bad format of template file.\nIncorrect tag \"scan(A);order(C:\\data&x)\"."));
+    // a table tag in an ODT template, in the engine's own words
+    {
+        const QString odt = Dir.filePath(QStringLiteral("table.odt"));
+        WritePackage(odt, {{"mimetype", "application/vnd.oasis.opendocument.text"},
+                           {"content.xml", "<office:text><text:p>&lt;&lt;inserttable(A)&gt;&gt;</text:p></office:text>"},
+                           {"META-INF/manifest.xml", "<manifest:manifest></manifest:manifest>"}});
+        const QString docx = Report.ReportFile, out = Report.OutputFile;
+        Report.ReportFile = odt;
+        Report.OutputFile = Dir.filePath(QStringLiteral("table-out.odt"));
+        EXPECT_THROW(
+            {
+                try {
+                    Report.Execute({a.get()});
+                } catch (const TReportException& e) {
+                    EXPECT_EQ(e.Message(), QStringLiteral("Bad format of template file.\n"
+                                                          "Tag \"inserttable(X)\" is not supproted in this template format."));
+                    throw;
+                }
+            },
+            TReportException);
+        Report.ReportFile = docx;
+        Report.OutputFile = out;
+    }
 
     int infos = 0, asked = 0;
     Report.OnReadInfo = [&](TComponent*) { ++infos; };

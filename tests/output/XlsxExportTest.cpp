@@ -200,6 +200,31 @@ TEST_F(XlsxExport, ANewSheetWithoutAFileGoesIntoTheOpenWorkbook)
     EXPECT_EQ(x.GetSheetsCount(), 1);
 }
 
+// A workbook the caller opened takes a new sheet from a run without a file
+// and is then saved in place, into the file it came from.
+TEST_F(XlsxExport, AnOpenedWorkbookWithANewSheetIsSavedInPlace)
+{
+    const QString file = dir.filePath(QStringLiteral("club.xlsx"));
+    MakeUserWorkbook(file);
+    int boxes = 0;
+    auto old = SetModalHook([&](TCustomForm*) {
+        ++boxes;
+        return 1;
+    });
+    ASSERT_TRUE(x.OpenFile(false, file));
+    auto d = MakeAwkwardTable();
+    x.SetOption(xleAddAsNewSheet, true);
+    ASSERT_TRUE(x.ExportDBTable(d.get())) << x.LastError().toStdString();
+    EXPECT_TRUE(x.SaveCloseFile(true, true, QString()));
+    SetModalHook(old);
+    EXPECT_EQ(boxes, 0);
+    TXlsxWorkbook book;
+    book.Load(file);
+    ASSERT_EQ(book.SheetCount(), 3);
+    EXPECT_EQ(book.Sheet(0)->Name, QStringLiteral("Club"));
+    EXPECT_EQ(book.Sheet(2)->Value(1, 1).toString(), QStringLiteral("a;b\"c"));
+}
+
 TEST_F(XlsxExport, AppendsBelowTheRowsOrAsANewSheetKeepingTheOldData)
 {
     auto d = MakeAwkwardTable();
@@ -393,7 +418,150 @@ QByteArray PartOf(const QString& File, const QString& Name)
     return p.Part(Name);
 }
 
+// What the first sheet of a file shows besides its cells, followed through
+// the relationships as a reader follows them.
+struct TSheetShapes {
+    QString Sheet;      // the sheet part
+    QString Drawing;    // its drawing part, empty when the sheet names none
+    int Pictures = 0;   // pictures of the drawing
+    int Charts = 0;     // charts of the drawing whose chart part is there
+};
+
+TSheetShapes ShapesOf(const QString& File)
+{
+    TSheetShapes out;
+    TZipPackage p(File);
+    const QString part = ReadSheetList(p).at(0).Part;
+    out.Sheet = QString::fromUtf8(p.Part(part));
+    const QString folder = part.left(part.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString rels = folder + QStringLiteral("_rels/") + part.mid(folder.size()) + QStringLiteral(".rels");
+    static const QRegularExpression drawingId(QStringLiteral("<drawing [^>]*r:id=\"([^\"]+)\""));
+    const QString id = drawingId.match(out.Sheet).captured(1);
+    for (const TXlsxRel& rel : ReadRels(p.Part(rels), folder))
+        if (rel.Id == id && !id.isEmpty())
+            out.Drawing = QString::fromUtf8(p.Part(rel.Target));
+    out.Pictures = int(out.Drawing.count(QStringLiteral("<xdr:pic>")));
+    const QString drawingPart = [&] {
+        for (const TXlsxRel& rel : ReadRels(p.Part(rels), folder))
+            if (rel.Id == id)
+                return rel.Target;
+        return QString();
+    }();
+    const QString dFolder = drawingPart.left(drawingPart.lastIndexOf(QLatin1Char('/')) + 1);
+    for (const TXlsxRel& rel : ReadRels(p.Part(dFolder + QStringLiteral("_rels/") + drawingPart.mid(dFolder.size()) + QStringLiteral(".rels")),
+                                        dFolder))
+        if (rel.Type.endsWith(QLatin1String("/chart")) && !p.Part(rel.Target).isEmpty()
+            && out.Drawing.contains(QStringLiteral("r:id=\"%1\"").arg(rel.Id)))
+            ++out.Charts;
+    return out;
+}
+
+// The cells that have notes, by the package's comments parts.
+QStringList NotesOf(const QString& File)
+{
+    TZipPackage p(File);
+    QStringList refs;
+    static const QRegularExpression ref(QStringLiteral("<comment ref=\"([^\"]+)\""));
+    for (const QString& name : p.Names())
+        if (name.startsWith(QLatin1String("xl/comments")))
+            for (auto it = ref.globalMatch(QString::fromUtf8(p.Part(name))); it.hasNext();)
+                refs << it.next().captured(1);
+    return refs;
+}
+
+// Every XML part of the package reads without an error.
+void ExpectWellFormed(const QString& File)
+{
+    TZipPackage p(File);
+    for (const QString& name : p.Names()) {
+        if (!name.endsWith(QLatin1String(".xml")) && !name.endsWith(QLatin1String(".rels")))
+            continue;
+        QXmlStreamReader xml(p.Part(name));
+        while (!xml.atEnd())
+            xml.readNext();
+        EXPECT_FALSE(xml.hasError()) << name.toStdString() << ": " << xml.errorString().toStdString();
+    }
+}
+
 }  // namespace
+
+// A plain export into a prepared workbook clears the sheet's cells, as
+// clearing the used range does, and leaves its chart and logo where they
+// were: the chart now shows the new rows. The merged title and a note lay in
+// the cleared range and are gone with their cells.
+TEST_F(XlsxExport, ExportIntoAPreparedSheetKeepsItsChartAndPicture)
+{
+    const QString file = dir.filePath(QStringLiteral("results.xlsx"));
+    MakeResultsTemplate(file);
+    const TSheetShapes before = ShapesOf(file);
+    ASSERT_EQ(before.Pictures, 1);
+    ASSERT_EQ(before.Charts, 1);
+    ASSERT_TRUE(before.Sheet.contains(QStringLiteral("<mergeCell ref=\"A1:C1\"")));
+    ASSERT_EQ(NotesOf(file), (QStringList{QStringLiteral("A3"), QStringLiteral("G10")}));
+
+    auto d = MakeAwkwardTable();
+    x.ExportFile = file;
+    ASSERT_TRUE(x.ExportDBTable(d.get())) << x.LastError().toStdString();
+    const TSheetShapes after = ShapesOf(file);
+    EXPECT_EQ(after.Pictures, 1) << after.Drawing.toStdString();
+    EXPECT_EQ(after.Charts, 1) << after.Drawing.toStdString();
+    EXPECT_FALSE(after.Sheet.contains(QStringLiteral("<mergeCell "))) << after.Sheet.toStdString();
+    // the note of a cleared cell goes with it; the one beside the table stays
+    EXPECT_EQ(NotesOf(file), QStringList{QStringLiteral("G10")});
+    ExpectWellFormed(file);
+    TXlsxWorkbook book;
+    book.Load(file);
+    ASSERT_EQ(book.SheetCount(), 1);
+    EXPECT_EQ(book.Sheet(0)->Value(0, 0).toString(), QStringLiteral("ID"));
+    EXPECT_EQ(book.Sheet(0)->Value(1, 1).toString(), QStringLiteral("a;b\"c"));
+    EXPECT_FALSE(book.Sheet(0)->Value(0, 2).toString().contains(QStringLiteral("Club results")));
+
+    // a second run adds its pictures beside the ones there, each with an id of its own
+    auto photos = MakePhotoTable();
+    x.SetOption(xleExportPictures, true);
+    for (int run = 0; run < 2; ++run)
+        ASSERT_TRUE(x.ExportDBTable(photos.get())) << x.LastError().toStdString();
+    const TSheetShapes twice = ShapesOf(file);
+    EXPECT_EQ(twice.Pictures, 3);
+    EXPECT_EQ(twice.Charts, 1);
+    QStringList ids;
+    static const QRegularExpression idRe(QStringLiteral("<xdr:cNvPr id=\"(\\d+)\""));
+    for (auto it = idRe.globalMatch(twice.Drawing); it.hasNext();)
+        ids << it.next().captured(1);
+    EXPECT_EQ(ids.size(), 4);  // three pictures and the chart
+    EXPECT_EQ(ids.removeDuplicates(), 0) << twice.Drawing.toStdString();
+    ExpectWellFormed(file);
+}
+
+// Filling a template's cells and saving it keeps everything that is no cell
+// of those: the merged title, the chart and the logo.
+TEST_F(XlsxExport, FillingTemplateCellsKeepsMergedCellsChartsAndPictures)
+{
+    const QString file = dir.filePath(QStringLiteral("results.xlsx"));
+    for (const bool named : {false, true}) {
+        MakeResultsTemplate(file);
+        TrXLSExport t;
+        ASSERT_TRUE(t.OpenFile(false, file));
+        if (named) {
+            t.DefineRangeName(QStringLiteral("Aika"), 3, 2, 1, 1);
+            t.SetRangeValue(QStringLiteral("Aika"), 29.5);
+        } else {
+            t.SetCellValue(3, 2, 29.5);
+        }
+        ASSERT_TRUE(t.SaveCloseFile(true, true, file));
+        const TSheetShapes after = ShapesOf(file);
+        EXPECT_TRUE(after.Sheet.contains(QStringLiteral("<mergeCell ref=\"A1:C1\""))) << after.Sheet.toStdString();
+        EXPECT_EQ(after.Pictures, 1) << after.Drawing.toStdString();
+        EXPECT_EQ(after.Charts, 1) << after.Drawing.toStdString();
+        EXPECT_EQ(NotesOf(file), (QStringList{QStringLiteral("A3"), QStringLiteral("G10")}));
+        ExpectWellFormed(file);
+        TXlsxWorkbook book;
+        book.Load(file);
+        EXPECT_EQ(book.Sheet(0)->Value(2, 1).toDouble(), 29.5);
+        EXPECT_EQ(book.Sheet(0)->Value(0, 0).toString(), QStringLiteral("Club results"));
+        EXPECT_EQ(book.Sheet(0)->Value(4, 0).toString(), QStringLiteral("Laine Sami"));
+    }
+}
 
 TEST_F(XlsxExport, PicturesAreShrunkIntoTheirCellsAndRowsGrowForThem)
 {
@@ -541,32 +709,17 @@ TEST_F(XlsxExport, AddingToAUsersWorkbookKeepsItsOtherSheetsWhole)
     const QString oldFirstRow = oldRuns.mid(first, oldRuns.indexOf(QStringLiteral("</row>"), first) + 6 - first);
     EXPECT_TRUE(runs.contains(oldFirstRow)) << runs.toStdString();
     // a picture below the user's own on the sheet that has one: both in its drawing
-    TClientDataSet photos;
-    photos.AddField(QStringLiteral("NAME"), ftWideString, 30);
-    photos.AddField(QStringLiteral("PHOTO"), ftGraphic);
-    photos.CreateDataSet();
-    photos.AppendRecord({QStringLiteral("Korhonen Eero"), PngOf(30, 20, 0xC02020)});
-    photos.First();
+    auto photos = MakePhotoTable();
     x.SetOption(xleExportPictures, true);
     x.PictureUseShadow = true;
-    ASSERT_TRUE(x.ExportDBTable(&photos, false, QStringLiteral("Club"))) << x.LastError().toStdString();
+    ASSERT_TRUE(x.ExportDBTable(photos.get(), false, QStringLiteral("Club"))) << x.LastError().toStdString();
     const QString clubDrawing = QString::fromUtf8(PartOf(file, QStringLiteral("xl/drawings/drawing1.xml")));
     EXPECT_EQ(clubDrawing.count(QStringLiteral("<xdr:pic>")), 2) << clubDrawing.toStdString();
     EXPECT_EQ(clubDrawing.count(QStringLiteral("<a:outerShdw")), 1);  // the new picture's shadow only
     EXPECT_EQ(PartOf(file, QStringLiteral("xl/media/image1.png")), image);
 
     // every part of the package is well-formed XML
-    {
-        TZipPackage p(file);
-        for (const QString& name : p.Names()) {
-            if (!name.endsWith(QLatin1String(".xml")) && !name.endsWith(QLatin1String(".rels")))
-                continue;
-            QXmlStreamReader xml(p.Part(name));
-            while (!xml.atEnd())
-                xml.readNext();
-            EXPECT_FALSE(xml.hasError()) << name.toStdString() << ": " << xml.errorString().toStdString();
-        }
-    }
+    ExpectWellFormed(file);
     book.Load(file);
     EXPECT_EQ(book.Sheet(1)->Value(1, 0).toString(), QStringLiteral("Mäkinen Liisa"));
     EXPECT_EQ(book.Sheet(1)->Value(3, 0).toDouble(), 1.0);

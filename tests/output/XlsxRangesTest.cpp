@@ -1,7 +1,9 @@
 // The spreadsheet export's data block and ranges over an open workbook:
 // reading a sheet back, filling cells and named ranges, and the workbook
 // surviving a save and a new open.
+#include "components/base/rdlg.h"
 #include "components/output/TrXLSExport.h"
+#include "platform/office/TXlsxWorkbook.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/Clipbrd.h"
@@ -9,6 +11,7 @@
 #include "tests/output/XlsxReadBack.h"
 
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 namespace {
@@ -114,10 +117,22 @@ TEST(XlsxRanges, NamedRangesAndSheetsSurviveSavingAndOpening)
 
     // errors are the application's errors, and nothing is left half done
     int boxes = 0;
-    auto old = SetModalHook([&](TCustomForm*) {
+    QStringList shown;
+    auto old = SetModalHook([&](TCustomForm* F) {
         ++boxes;
+        if (auto* dlg = dynamic_cast<TrDlgForm*>(F))
+            for (TrHTMLLabel* l : dlg->Lines)
+                shown << l->Caption();
         return 1;
     });
+    // the workbook's last sheet stays, and the application says why
+    EXPECT_FALSE(x.DeleteSheet(false, QStringLiteral("Maksut")));
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(shown.value(0), QStringLiteral("MSExcel application error."));
+    EXPECT_TRUE(shown.join(QLatin1Char('|')).contains(QStringLiteral("A workbook must contain at least one visible worksheet.")))
+        << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(x.GetSheetsCount(), 1);
+    boxes = 0;
     x.SetRangeValue(QStringLiteral("EiOle"), 1);
     EXPECT_EQ(boxes, 1);
     x.Disconnect();
@@ -191,6 +206,70 @@ TEST(XlsxRanges, BorderEdgesColoursFitToPagesAndIconThresholds)
 
 // The short date picture takes the locale's leading zeros, year digits and
 // separator, always in the order day, month, year.
+// Every icon set of the workbook's numbering is its own set, and takes as
+// many thresholds as it has icons less one.
+TEST(XlsxRanges, EachIconSetTypeGivesItsOwnSetAndThresholds)
+{
+    const QString names[] = {QString(),
+                             QStringLiteral("3Arrows"),        QStringLiteral("3ArrowsGray"),    QStringLiteral("3Flags"),
+                             QStringLiteral("3TrafficLights1"), QStringLiteral("3TrafficLights2"), QStringLiteral("3Signs"),
+                             QStringLiteral("3Symbols"),       QStringLiteral("3Symbols2"),      QStringLiteral("4Arrows"),
+                             QStringLiteral("4ArrowsGray"),    QStringLiteral("4RedToBlack"),    QStringLiteral("4Rating"),
+                             QStringLiteral("4TrafficLights"), QStringLiteral("5Arrows"),        QStringLiteral("5ArrowsGray"),
+                             QStringLiteral("5Rating"),        QStringLiteral("5Quarters"),      QStringLiteral("3Stars"),
+                             QStringLiteral("3Triangles"),     QStringLiteral("5Boxes")};
+    QTemporaryDir dir;
+    TrXLSExport x;
+    ASSERT_TRUE(x.OpenFile(true, QString()));
+    for (int type = 1; type <= 20; ++type) {
+        for (int r = 1; r <= 5; ++r)
+            x.SetCellValue(r, type, r * 10.0);
+        TIconSetSetting s;
+        s.IconSetType = type;
+        s.UseThresholds = true;
+        s.ThresholdValues[0] = 15;
+        s.ThresholdValues[1] = 25;
+        s.ThresholdValues[2] = 35;
+        s.ThresholdValues[3] = 45;
+        x.IconSetCells(type, 1, 5, s);
+    }
+    const QString fn = dir.filePath(QStringLiteral("icons.xlsx"));
+    ASSERT_TRUE(x.SaveCloseFile(true, true, fn));
+    const TXlsxReadBack r = ReadXlsx(fn);
+    for (int type = 1; type <= 20; ++type) {
+        const QString ref = TXlsxWorkbook::CellName(0, type - 1) + QLatin1Char(':') + TXlsxWorkbook::CellName(4, type - 1);
+        const int icons = names[type].left(1).toInt();
+        if (type >= 18) {
+            // sets of the newer readers' own list: there alone, with their points
+            EXPECT_FALSE(r.SheetXml.contains(QStringLiteral("<conditionalFormatting sqref=\"%1\">").arg(ref))) << "type " << type;
+            const int end = int(r.SheetXml.indexOf(QStringLiteral("<xm:sqref>%1</xm:sqref>").arg(ref)));
+            ASSERT_GE(end, 0) << ref.toStdString();
+            const int from = int(r.SheetXml.lastIndexOf(QStringLiteral("<x14:conditionalFormatting "), end));
+            const QString block = r.SheetXml.mid(from, end - from);
+            EXPECT_TRUE(block.contains(QStringLiteral("<x14:iconSet iconSet=\"%1\">").arg(names[type]))) << block.toStdString();
+            EXPECT_EQ(int(block.count(QStringLiteral("<x14:cfvo "))), icons) << "type " << type;
+            EXPECT_EQ(int(block.count(QStringLiteral("type=\"num\""))), icons - 1) << "type " << type;
+            EXPECT_EQ(block.contains(QStringLiteral("<xm:f>45</xm:f>")), icons == 5) << "type " << type;
+            continue;
+        }
+        const int from = int(r.SheetXml.indexOf(QStringLiteral("<conditionalFormatting sqref=\"%1\">").arg(ref)));
+        ASSERT_GE(from, 0) << ref.toStdString();
+        const QString block = r.SheetXml.mid(from, r.SheetXml.indexOf(QStringLiteral("</conditionalFormatting>"), from) - from);
+        // the set the reader assumes without a name is the workbook's fourth
+        const QString name = block.contains(QStringLiteral("iconSet=\""))
+                                 ? block.section(QStringLiteral("iconSet=\""), 1).section(QLatin1Char('"'), 0, 0)
+                                 : QStringLiteral("3TrafficLights1");
+        EXPECT_EQ(name, names[type]) << "type " << type;
+        EXPECT_EQ(int(block.count(QStringLiteral("<cfvo "))), icons) << "type " << type;
+        EXPECT_EQ(int(block.count(QStringLiteral("gte=\"1\""))), icons - 1) << "type " << type;
+        EXPECT_EQ(block.contains(QStringLiteral("val=\"45\"")), icons == 5) << "type " << type;
+    }
+    QXmlStreamReader xml(r.SheetXml);
+    while (!xml.atEnd())
+        xml.readNext();
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+}
+
 TEST(XlsxRanges, ShortDatePictureFollowsTheLocale)
 {
     struct TCase {

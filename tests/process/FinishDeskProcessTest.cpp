@@ -18,6 +18,7 @@
 #include <QThread>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <unistd.h>
@@ -111,14 +112,35 @@ protected:
         ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.imgMenu3"), QStringLiteral("\u2714"))) << S(d.LastError()) << S(p.DialogLog());
     }
 
-    // Reads a fixture card on the fixture's reader and accepts its dialog.
-    void ReadAndAccept(int Card)
+    // Reads a fixture card on the fixture's reader (or On) and accepts its dialog.
+    void ReadAndAccept(int Card, SimulatedReader* On = nullptr)
     {
-        Reader.Place(FixtureCard(Card), 4);
-        ASSERT_TRUE(d.Wait(QStringLiteral("formResultsClass2.btnOK"), 15000)) << S(d.LastError()) << S(p.DialogLog());
-        Reader.Wait();
+        SimulatedReader& reader = On ? *On : Reader;
+        reader.Place(FixtureCard(Card), 4);
+        ASSERT_TRUE(d.Wait(QStringLiteral("formResultsClass2.btnOK"), 15000)) << S(d.LastError()) << S(p.DialogLog()) << S(p.DayLog());
+        reader.Wait();
         ASSERT_TRUE(d.Click(QStringLiteral("formResultsClass2.btnOK"))) << S(d.LastError());
         ASSERT_TRUE(d.Gone(QStringLiteral("formResultsClass2"))) << S(d.LastError());
+    }
+
+    // A reader under a link of its own at Port, as the stable name of a USB
+    // adapter: the desk started on it.
+    void StartOnALinkedReader(std::unique_ptr<SimulatedReader>& Linked, const QString& Port)
+    {
+        Linked = std::make_unique<SimulatedReader>();
+        ASSERT_TRUE(QFile::link(Linked->PortPath(), Port));
+        p.Options.ReaderPort = Port;
+        ASSERT_NO_FATAL_FAILURE(Launch());
+        ASSERT_NO_FATAL_FAILURE(StartFinishDesk(Port));
+    }
+
+    // The linked reader's cable pulled: the reader state turns to "!" and
+    // the reader is gone; its link stays.
+    void PullReader(std::unique_ptr<SimulatedReader>& Linked)
+    {
+        Linked->Pty().CloseFar();
+        ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.imgMenu3"), QStringLiteral("!"), 5000)) << S(d.LastError()) << S(p.DialogLog());
+        Linked.reset();
     }
 
     // A printer on a link of its own at Port: the desk started, a card read
@@ -375,28 +397,17 @@ TEST_F(FinishDeskProcess, SelfServiceTellsARunnerWhoReadsTheCardAgain)
 TEST_F(FinishDeskProcess, APulledReaderIsReportedOnceAndReadsAgainWhenPluggedBack)
 {
     const QString port = p.Home.File(QStringLiteral("lukija"));
-    auto reader = std::make_unique<SimulatedReader>();
-    ASSERT_TRUE(QFile::link(reader->PortPath(), port));
-    p.Options.ReaderPort = port;
-    ASSERT_NO_FATAL_FAILURE(Launch());
-    ASSERT_NO_FATAL_FAILURE(StartFinishDesk(port));
+    std::unique_ptr<SimulatedReader> reader;
+    ASSERT_NO_FATAL_FAILURE(StartOnALinkedReader(reader, port));
     const auto pull = [&] {
-        reader->Pty().CloseFar();
-        ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.imgMenu3"), QStringLiteral("!"), 5000)) << S(d.LastError()) << S(p.DialogLog());
+        ASSERT_NO_FATAL_FAILURE(PullReader(reader));
         ASSERT_TRUE(QFile::remove(port));
-        reader.reset();
     };
     const auto plugBack = [&] {
         reader = std::make_unique<SimulatedReader>();
         ASSERT_TRUE(QFile::link(reader->PortPath(), port));
     };
-    const auto readCard = [&](int Card) {
-        reader->Place(FixtureCard(Card), 4);
-        ASSERT_TRUE(d.Wait(QStringLiteral("formResultsClass2.btnOK"), 15000)) << S(d.LastError()) << S(p.DialogLog()) << S(p.DayLog());
-        reader->Wait();
-        ASSERT_TRUE(d.Click(QStringLiteral("formResultsClass2.btnOK"))) << S(d.LastError());
-        ASSERT_TRUE(d.Gone(QStringLiteral("formResultsClass2"))) << S(d.LastError());
-    };
+    const auto readCard = [&](int Card) { ASSERT_NO_FATAL_FAILURE(ReadAndAccept(Card, reader.get())); };
 
     ASSERT_NO_FATAL_FAILURE(pull());
     // the device form shows the same state, with its own "Virkistä"
@@ -433,6 +444,42 @@ TEST_F(FinishDeskProcess, APulledReaderIsReportedOnceAndReadsAgainWhenPluggedBac
     EXPECT_FALSE(boxes.contains(QStringLiteral("ie_Open"))) << S(boxes);
     ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
     EXPECT_EQ(p.Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS")).toInt(), 2);
+}
+
+// The reader pulled, and its name meanwhile leading to a terminal that is
+// there but refuses to be opened (another user's, which the desk may neither
+// open nor look into; played here by one held locked by the program that made
+// it): that is not the reader back, and the desk goes on looking for it. The
+// simulator started again under the name is taken into use by itself, and
+// its card is read without "Virkistä laitteet".
+TEST_F(FinishDeskProcess, APulledReaderIsTakenBackAfterItsNameLedToATerminalThatRefused)
+{
+    const QString port = p.Home.File(QStringLiteral("lukija"));
+    std::unique_ptr<SimulatedReader> reader;
+    ASSERT_NO_FATAL_FAILURE(StartOnALinkedReader(reader, port));
+    ASSERT_NO_FATAL_FAILURE(PullReader(reader));
+    PtyPair refusing;
+    const int locked = ::open(QFile::encodeName(refusing.NearPath()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(locked, 0);
+    ASSERT_EQ(::flock(locked, LOCK_EX | LOCK_NB), 0);
+    ASSERT_TRUE(QFile::remove(port));
+    ASSERT_TRUE(QFile::link(refusing.NearPath(), port));
+    QThread::msleep(3000);
+    EXPECT_TRUE(d.Get(QStringLiteral("formMain.imgMenu3")).Text.contains(QLatin1Char('!'))) << S(p.DayLog());
+    reader = std::make_unique<SimulatedReader>();
+    ASSERT_TRUE(QFile::remove(port));
+    ASSERT_TRUE(QFile::link(reader->PortPath(), port));
+    ::close(locked);
+    ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.imgMenu3"), QStringLiteral("\u2714"), 5000))
+        << S(d.LastError()) << S(p.DialogLog()) << S(p.DayLog());
+    ASSERT_NO_FATAL_FAILURE(ReadAndAccept(12345, reader.get()));
+    const QString lost = fdtxt::ReaderLost.left(fdtxt::ReaderLost.indexOf(QLatin1Char('(')));
+    EXPECT_EQ(p.DialogLog().count(lost), 1) << S(p.DialogLog());
+    // the refusing terminal was never tried as the reader
+    EXPECT_FALSE(p.DialogLog().contains(fdtxt::ReaderPortOpenFailed.arg(port, QString()).section(QLatin1Char('\r'), 0, 0)))
+        << S(p.DialogLog());
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+    EXPECT_EQ(p.Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS")).toInt(), 1);
 }
 
 // SIGTERM (a logout, `timeout`) and SIGINT (Ctrl+C in the terminal) close the

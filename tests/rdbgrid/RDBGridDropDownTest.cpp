@@ -213,6 +213,44 @@ TEST_F(DropDownTest, AListOpenedPastTheScreensRightEdgeKeepsItsWidth)
     }
 }
 
+// A list that would pass the screen's bottom opens above its editor, also
+// when it is taller than the room above (it then reaches past the top).
+TEST_F(DropDownTest, AListPassingTheScreensBottomOpensAboveItsEditor)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect desk = screen->availableGeometry();
+    QStringList items;
+    for (int i = 1; i <= 40; ++i)
+        items << QStringLiteral("Seura %1").arg(i);
+    grid->Columns()->Items(ClubData)->PickList = items;
+    const struct {
+        int rows;
+        int editorTop;  // on the screen
+        bool fitsAbove;
+    } cases[] = {{3, desk.bottom() - 40, true}, {40, desk.center().y(), false}};
+    for (const auto& c : cases) {
+        grid->Columns()->Items(ClubData)->DropDownRows = c.rows;
+        grid->SetSelectedIndex(ClubData);
+        grid->ShowEditor();
+        TrDBGridInplaceEditEx* ed = grid->GetInplaceEditor();
+        ASSERT_NE(ed, nullptr);
+        const int shift = c.editorTop - ed->Widget()->mapToGlobal(QPoint(0, 0)).y();
+        form->SetBounds(form->Left(), form->Top() + shift, 700, 420);
+        QApplication::processEvents();
+        ASSERT_EQ(ed->Widget()->mapToGlobal(QPoint(0, 0)).y(), c.editorTop) << c.rows;
+        QTest::keyClick(ed->Widget(), Qt::Key_F4);
+        ASSERT_TRUE(ed->ListVisible()) << c.rows;
+        const QRect list = ed->ActiveList()->Widget()->geometry();
+        const int top = ed->Widget()->mapToGlobal(QPoint(0, 0)).y();
+        const int bottom = top + ed->Height();
+        ASSERT_GT(bottom + list.height(), desk.bottom() + 1) << c.rows << ": the list would pass the bottom";
+        ASSERT_EQ(top - list.height() >= desk.top(), c.fitsAbove) << c.rows;
+        EXPECT_EQ(list.bottom() + 1, top) << c.rows << ": the list ends at the editor's top";
+        ed->CloseUp(false);
+    }
+}
+
 TEST_F(DropDownTest, TheWheelOverTheGridMovesAnOpenListALinePerNotch)
 {
     grid->Columns()->Items(ClubData)->PickList = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),

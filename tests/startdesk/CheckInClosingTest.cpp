@@ -2,12 +2,17 @@
 // run the opening inserted; "Peruuta", Escape and the close box (or Alt+F4)
 // delete it, end the check-in's transactions and leave nothing open; an
 // edited run closed without OK keeps its old values and is still shown in
-// the main window.
+// the main window. Only OK and "Peruuta" (its button or Escape) store the
+// window's layout in "ResultsClassForest.ini"; the close box leaves the file
+// as it was.
 
 #include "CheckInWindowFixture.h"
 
+#include "components/grid/TPropSaveFile.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/StdCtrls.h"
+
+#include <QFile>
 
 namespace {
 
@@ -16,7 +21,8 @@ using namespace realinput;
 struct TWayOut {
     const char* Name;
     std::function<void(TformResultsClassForest&)> Gesture;
-    bool Kept;  // the run stays (OK)
+    bool Kept;         // the run stays (OK)
+    bool SavesLayout;  // "ResultsClassForest.ini" is written
 };
 
 class CheckInClosing : public CheckInWindow {
@@ -24,7 +30,7 @@ protected:
     std::vector<TWayOut> WaysOut()
     {
         return {
-            {"Peruuta clicked", [](TformResultsClassForest& w) { ClickMiddle(w.btnCancel); }, false},
+            {"Peruuta clicked", [](TformResultsClassForest& w) { ClickMiddle(w.btnCancel); }, false, true},
             // the opening dropped the course list down: the first Escape closes it
             {"Escape twice",
              [](TformResultsClassForest& w) {
@@ -32,14 +38,14 @@ protected:
                  EXPECT_TRUE(w.Visible());
                  Key(&w, Qt::Key_Escape);
              },
-             false},
-            {"close box", [](TformResultsClassForest& w) { CloseBox(w); }, false},
+             false, true},
+            {"close box", [](TformResultsClassForest& w) { CloseBox(w); }, false, false},
             {"close box with the course list open",
              [](TformResultsClassForest& w) {
                  ClickMiddle(w.edtClassCourse);
                  CloseBox(w);
              },
-             false},
+             false, false},
             // last: the card then stays in the forest
             {"OK clicked",
              [](TformResultsClassForest& w) {
@@ -48,7 +54,7 @@ protected:
                  Key(&w, Qt::Key_Return);  // the list takes its row
                  ClickMiddle(w.btnOK);
              },
-             true},
+             true, true},
         };
     }
 };
@@ -61,6 +67,8 @@ TEST_F(CheckInClosing, OnlyOkKeepsTheRunTheOpeningInserted)
         Closed.clear();
         formMain->vc_last_read_chip.clear();
         TformResultsClassForest w(nullptr);
+        const QString layout = w.propResultsClassForest->ResolveFileName(QString());
+        QFile::remove(layout);
         w.Run().OnRunClosed = [this](int64_t Id) { Closed << Id; };
         w.Run().vcChipString = Card(QStringLiteral("12345"));
         ASSERT_TRUE(w.Opening());
@@ -77,6 +85,7 @@ TEST_F(CheckInClosing, OnlyOkKeepsTheRunTheOpeningInserted)
         EXPECT_EQ(Runs(), before + (way.Kept ? 1 : 0));
         EXPECT_TRUE(TransactionsEnded());
         EXPECT_FALSE(w.edtClassCourse->ListVisible());
+        EXPECT_EQ(QFile::exists(layout), way.SavesLayout);
         // The main window shows a kept run; a deleted one it never saw.
         EXPECT_EQ(Closed, way.Kept ? QList<int64_t>{id} : QList<int64_t>{});
         if (way.Kept) {

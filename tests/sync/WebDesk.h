@@ -24,7 +24,6 @@ public:
     QStringList Dialogs;  // texts also shown in a box
     bool Connected = true;
     QList<bool> PaneShown;       // every setting of the status pane, in order
-    QList<bool> ReachableShown;  // every change of reachability told apart from it
     int Unsent = -1, Waiting = -1, CountRefreshes = 0;
     QList<int> UnsentShown;  // the unsent count of every refresh, in order
     int FirstSyncMarks = 0, TreeRefreshes = 0, GridRefreshes = 0;
@@ -47,7 +46,6 @@ public:
         Connected = C;
         PaneShown << C;
     }
-    void SetWebReachable(bool R) override { ReachableShown << R; }
     void SetWebStatusCaption(const QString& Text) override { StatusCaptions << Text; }
     void RefreshMessageCounts(int U, int W) override
     {

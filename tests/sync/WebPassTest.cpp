@@ -9,11 +9,10 @@
 #include "platform/os/MessageWindow.h"
 #include "tasks/WeftInit.h"
 
-#include "resources/SafeguardTexts.h"
-
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
@@ -155,9 +154,8 @@ TEST(WebPass, TheWorkersLoginSetsTheStatusPaneWhateverShowsThere)
 }
 
 // Only the logins set the status pane: an upload or fetch that gets no reply
-// leaves it, and so does the next reply; the day log's outage lines follow
-// them all the same. The failed pass empties the token, and the next login
-// shows the service's state.
+// leaves it, and so does the next reply. The failed pass empties the token,
+// and the next login shows the service's state.
 TEST(WebPass, OnlyTheLoginsSetTheStatusPane)
 {
     WebAccount W;
@@ -171,23 +169,23 @@ TEST(WebPass, OnlyTheLoginsSetTheStatusPane)
     EXPECT_NE(A.RunPass(), 0);
     W.Service.DropNextConnections(0);
     EXPECT_TRUE(A.Host.PaneShown.isEmpty()) << A.Host.PaneShown.size();
-    EXPECT_EQ(A.Host.ReachableShown, QList<bool>{false});
 
     A.Session.SetAccessToken(QStringLiteral("x"));  // the main window's login came through meanwhile
     W.Service.FailNextCalls(1, 200, QByteArray(R"({"message_type": "none", "message_id": "", "hasMore": "false"})"),
                             QStringLiteral("web/message"));
     EXPECT_EQ(A.Worker->json_rest_in(QString(), Reply), 0);
     EXPECT_TRUE(A.Host.PaneShown.isEmpty()) << A.Host.PaneShown.size();
-    EXPECT_EQ(A.Host.ReachableShown, (QList<bool>{false, true}));
 
     A.Session.ClearAccessToken();
     A.Worker->json_rest_in(QString(), Reply);  // logs in
     EXPECT_EQ(A.Host.PaneShown, QList<bool>{true});
 }
 
-// A web call that got no reply is logged with its cause in Finnish first and
-// the transport's own text after it, never as a database's cause.
-TEST(WebPass, CallsWithoutAReplyAreLoggedWithTheirCauseInFinnishFirst)
+// A web call that got no reply is logged with the transport's own text, as
+// it is, never as a database's cause: the login after the no-connection
+// text, the fetch as the fetch's own line alone, a failed pass's upload as
+// the text alone.
+TEST(WebPass, CallsWithoutAReplyAreLoggedWithTheTransportsText)
 {
     WebAccount W;
     WebDesk A(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
@@ -197,8 +195,8 @@ TEST(WebPass, CallsWithoutAReplyAreLoggedWithTheirCauseInFinnishFirst)
     QString Reply;
     EXPECT_EQ(A.Worker->json_rest_in(QString(), Reply), 1);
     ASSERT_FALSE(A.Host.Log.isEmpty());
-    EXPECT_TRUE(A.Host.Log.last().startsWith(websync::NoConnection + QStringLiteral(": ") + txt::WebCauseUnreachable +
-                                             txt::WebCauseDetail + QStringLiteral("Error sending data to https://127.0.0.1:9/client/login")))
+    EXPECT_TRUE(A.Host.Log.last().startsWith(websync::NoConnection +
+                                             QStringLiteral(": Error sending data to https://127.0.0.1:9/client/login: ")))
         << A.Host.Log.last().toStdString();
     // An upload whose connection the service drops.
     A.Session.SetBaseUrls(first, second);
@@ -209,9 +207,16 @@ TEST(WebPass, CallsWithoutAReplyAreLoggedWithTheirCauseInFinnishFirst)
     A.RunPass();
     W.Service.DropNextConnections(0);
     const QString logged = A.Host.Log.join(QLatin1Char('\n'));
-    EXPECT_TRUE(logged.contains(txt::WebCauseBroken + txt::WebCauseDetail + QStringLiteral("Error sending data to https://")))
-        << logged.toStdString();
+    ASSERT_FALSE(A.Host.Log.isEmpty());
+    EXPECT_TRUE(A.Host.Log[0].startsWith(QStringLiteral("Error sending data to https://"))) << logged.toStdString();
+    EXPECT_TRUE(A.Host.Log[0].contains(QStringLiteral("client/message: "))) << logged.toStdString();
     EXPECT_FALSE(logged.contains(QStringLiteral("USER_NAME"))) << logged.toStdString();
+    // the fetch that gets no reply: its own line alone
+    A.Session.SetAccessToken(QStringLiteral("x"));
+    A.Host.Log.clear();
+    W.Service.DropNextConnections(1);
+    EXPECT_EQ(A.Worker->json_rest_in(QString(), Reply), 1);
+    EXPECT_EQ(A.Host.Log, QStringList{QStringLiteral("json_rest_in Execute exception")});
 }
 
 TEST(WebPass, FirstDownloadOfANewComputerRunsUntilTheServiceIsEmpty)
@@ -380,6 +385,45 @@ TEST(WebPass, AQueueThatCannotBeReadFailsThePass)
     EXPECT_TRUE(A.Host.Log.join(QLatin1Char('\n')).contains(QStringLiteral("divide by zero"), Qt::CaseInsensitive))
         << A.Host.Log.join(QLatin1Char('\n')).toStdString();
     W.Service.BeforeEachCall(nullptr);
+}
+
+// A row that cannot be taken into a message (here its claim fails) ends the
+// upload half only: the failure is logged, the message is not sent, the
+// download half still applies what waits on the service, and the row goes
+// with a later pass.
+TEST(WebPass, ARowThatCannotBeTakenEndsOnlyTheUploadHalf)
+{
+    WebAccount W;
+    WebDesk A(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
+    ASSERT_EQ(A.RunPass(), 0);  // logs in
+    const QString Token = A.Session.AccessToken();
+    const int QueuedBefore = A.QueueLength();
+    AddPersons(A, 1, 1);
+    // (lifted by emptying a table rather than by dropping the trigger, which
+    // the worker's connection may not see at once)
+    A.Exec(QStringLiteral("create table t_refuse_claims (n integer)"));
+    A.Exec(QStringLiteral("insert into t_refuse_claims values (1)"));
+    A.Exec(QStringLiteral("create exception e_not_taken 'Rivi ei kelpaa.'"));
+    A.Exec(QStringLiteral("create trigger t_not_taken for vrk_data_replication before update as begin "
+                          "if (new.claimed_at is not null and old.claimed_at is null and exists (select 1 from t_refuse_claims)) "
+                          "then exception e_not_taken; end"));
+    W.Service.State().QueueMessage(W.Account, 0, QStringLiteral("vrk_club"),
+                                   QJsonArray{QJsonObject{{"club_id", "100000050"}, {"event_series_id", "7"}, {"club_name", "OK Testi"},
+                                                          {"inserted", "2026-06-01T18:00:00"}, {"updated", "2026-06-01T18:00:00"}}});
+    A.Host.Log.clear();
+    EXPECT_EQ(A.RunPass(), 0);
+    EXPECT_TRUE(A.Host.Log.join(QLatin1Char('\n')).contains(QStringLiteral("Rivi ei kelpaa."))) << A.Host.Log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(A.Session.AccessToken(), Token);
+    EXPECT_TRUE(W.Service.State().UploadedRecords().isEmpty());
+    EXPECT_EQ(W.Service.State().PendingCount(A.Client.ClientId), 0);
+    EXPECT_EQ(A.Count(QStringLiteral("select count(*) from vrk_club where club_id = 100000050")), 1);
+    EXPECT_EQ(A.QueueLength(), QueuedBefore + 1);
+
+    A.Exec(QStringLiteral("delete from t_refuse_claims"));
+    A.ReleaseHoldBack();
+    EXPECT_EQ(A.RunPass(), 0);
+    EXPECT_EQ(A.QueueLength(), QueuedBefore);
+    EXPECT_EQ(W.Service.State().UploadedRecords().size(), 1);
 }
 
 TEST(WebPass, MainWindowLoginAndRegistrationFailures)

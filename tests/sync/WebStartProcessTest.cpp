@@ -6,8 +6,7 @@
 // for upload.
 
 #include "sync/WebSyncHost.h"
-#include "tests/support/ProgramUnderTest.h"
-#include "tools/webservice/WebServiceServer.h"
+#include "tests/sync/WebProgram.h"
 
 #include <QDate>
 #include <QDir>
@@ -23,80 +22,12 @@
 
 namespace {
 
-std::string S(const QString& Text)
-{
-    return Text.toStdString();
-}
+using namespace webprogram;
 
 const QString CalendarFailed = QStringLiteral("Tapahtumien haku epäonnistui.");
 const QString ServiceRefusal = QStringLiteral("Virheellinen asiakastunnus tai salasana.");
 
-// The message boxes the program showed, one text each.
-QStringList Boxes(const TProgramUnderTest& P)
-{
-    QStringList Out;
-    for (const QString& Entry : P.DialogLog().split(QStringLiteral("----\n"), Qt::SkipEmptyParts))
-        Out << Entry.section(QLatin1Char('\n'), 1).chopped(1);
-    return Out;
-}
-
-bool BoxStartsWith(const TProgramUnderTest& P, const QString& Text)
-{
-    for (const QString& Box : Boxes(P))
-        if (Box.startsWith(Text))
-            return true;
-    return false;
-}
-
-int BoxesStartingWith(const TProgramUnderTest& P, const QString& Text)
-{
-    int N = 0;
-    for (const QString& Box : Boxes(P))
-        N += Box.startsWith(Text) ? 1 : 0;
-    return N;
-}
-
-class WebStartProcess : public ::testing::Test {
-protected:
-    void UseService()
-    {
-        p.Options.RestBaseUrl = Service.FirstBaseURL();
-        p.Options.RestBaseUrlV2 = Service.SecondBaseURL();
-        p.Options.CaFile = Service.CertificateFile();
-    }
-    void Launch()
-    {
-        ASSERT_TRUE(p.Start()) << S(p.LastError());
-        ASSERT_TRUE(p.Driver.Wait(QStringLiteral("formMain.tvMainTree"), 20000)) << S(p.Driver.LastError());
-    }
-    // Until a box starting with Text was shown (the calendar download runs
-    // a second after the start; after a refused login it waits ten seconds).
-    bool WaitForBox(const QString& Text, int Ms = 30000)
-    {
-        QElapsedTimer Clock;
-        Clock.start();
-        while (!BoxStartsWith(p, Text) && Clock.elapsed() < Ms)
-            QThread::msleep(50);
-        return BoxStartsWith(p, Text);
-    }
-    // The program's own computer (client 5, secret "s3cret") in an account of
-    // the service, seeing Series.
-    void LinkToAccount(const QJsonObject& Tables)
-    {
-        QJsonObject All = Tables;
-        QJsonArray Links;
-        for (const QJsonValue& Series : Tables.value(QStringLiteral("vrk_event_series")).toArray())
-            Links.append(QJsonObject{{"client_id", "5"}, {"event_series_id", Series.toObject().value("event_series_id")}});
-        All[QStringLiteral("vrk_client_event_series")] = Links;
-        Service.State().LoadAccount(QJsonObject{
-            {"account", "Testitili"},
-            {"clients", QJsonArray{QJsonObject{{"client_id", "5"}, {"client_secret", "s3cret"}, {"client_name", "Maalikone"}}}},
-            {"tables", All}});
-    }
-
-    webservice::TWebServiceServer Service;
-    TProgramUnderTest p;
-};
+class WebStartProcess : public WebProgram {};
 
 // The database as an older version left it: a client procedure that stores
 // and queues the row at every start, and the upgrade folder of this version

@@ -87,6 +87,14 @@ void LoadFixtureEvent(DataModuleFixture& f)
         "payment_option_price, payment_option_add_to_balance) values (1, 1, 'Kymppi', 10, 0);\n"
         "insert into vrk_chip_balance_options (chip_balance_options_id, event_series_id, payment_option_name, "
         "payment_option_price, payment_option_add_to_balance) values (2, 1, 'Bonus 20 / 25', 20, 25);\n"));
+    // Names with "Å", "Ä" and "Ö", which the person lists file among the
+    // "A"s and "O"s.
+    f.Exec(QStringLiteral(
+        "insert into vrk_person (person_id, event_series_id, person_name) values (1101, 1, 'Östman Olli');\n"
+        "insert into vrk_person (person_id, event_series_id, person_name) values (1102, 1, 'Ojala Outi');\n"
+        "insert into vrk_person (person_id, event_series_id, person_name) values (1104, 1, 'Åberg Åke');\n"
+        "insert into vrk_person (person_id, event_series_id, person_name) values (1105, 1, 'Ääri Ähti');\n"
+        "insert into vrk_person (person_id, event_series_id, person_name) values (1106, 1, 'Aalto Aino');\n"));
     formMain->nCurrentProcessedEvent = 100;
     formMain->nCurrentProcessedEventS = 1;
     formMain->nCurrentProcessedEventSSeason = 10;
