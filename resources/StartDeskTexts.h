@@ -36,6 +36,8 @@ inline const QString PriceFee = QStringLiteral("Osallistumismaksu");
 inline const QString PriceFeeHint = QStringLiteral("Maksettava osallistumismaksu");
 inline const QString PriceBalance = QStringLiteral("Vähennetään saldosta");
 inline const QString PriceBalanceHint = QStringLiteral("Kilpailukortin saldosta vähennetään");
+inline const QString FeeBeyondMoney =
+    QStringLiteral("Summa on liian suuri, sitä ei voi tallentaa. Korjaa summa.");
 inline const QString BalanceAfter = QStringLiteral("SALDO tapahtuman jälkeen: ");
 inline const QString PayBalance = QStringLiteral("Maksa saldoa");
 inline const QString Paid = QStringLiteral("Maksettu ");

@@ -140,27 +140,9 @@ void TformResultsClass2::SaveClassCourseRow()
     rows->Post();
 }
 
-// The picker's own leaving shows the refusal and selects "Kesk": a click
-// away from the picker afterwards (on "Peruuta") finds nothing more to refuse.
-bool TformResultsClass2::TakeTimeAsLeft()
-{
-    TWinControl* at = ActiveControl();
-    if (FOlder || (at != edtStartTime && at != edtFINISH_TIME))
-        return true;
-    const QString status = fcdbrdgrpSTATUS->Value();
-    if (at->OnExit)
-        at->OnExit(at);
-    // the focus stays: the time counts as entered again
-    if (at->OnEnter)
-        at->OnEnter(at);
-    return fcdbrdgrpSTATUS->Value() == status;
-}
-
 void TformResultsClass2::btnOKClick(TComponent*)
 {
     if (ListDroppedDown())
-        return;
-    if (!TakeTimeAsLeft())
         return;
     const bool loadedInForest =
         resultsClass->result_status() == QLatin1String("I") || resultsClass->result_status() == QLatin1String("M");

@@ -70,9 +70,6 @@ public:
     // Whether the status item may become Index (the "Tila" group's changing).
     bool StatusChanging(int NewIndex);
     void tarkastaAjat();
-    // Enter in the start or finish picker takes the time as leaving the
-    // picker does; false when that check refused the status OK.
-    bool TakeTimeAsLeft();
     void laskeAjat(const QString& EditedField);
     // Leaving the start or finish picker of the older dialog.
     void OlderTimeExit(TrDBDateTimePicker* Picker, const QString& Field);

@@ -2,6 +2,7 @@
 // actions to its run logic.
 
 #include "results/vrkResultsClassForest.h"
+#include "core/vrkDoMessage.h"
 #include "components/base/rEditNum.h"
 #include "components/base/rTabControlEx.h"
 #include "platform/ui/ComCtrls.h"
@@ -411,8 +412,31 @@ void TformResultsClassForest::CommitFocusedEdit()
 // run is not stored with another fee.
 bool TformResultsClassForest::FeeUnreadable()
 {
-    return ActiveControl() == edtPaymentPrice &&
-           (!FitsCurrency(edtPaymentPrice->Value()) || !edtPaymentPrice->CheckValue());
+    return FeeBeyondMoney() || (ActiveControl() == edtPaymentPrice && !edtPaymentPrice->CheckValue());
+}
+
+bool TformResultsClassForest::FeeBeyondMoney() const
+{
+    return !FitsCurrency(edtPaymentPrice->Value());
+}
+
+// The field keeps the number and the focus at once; the word follows once the
+// focus has settled: a box inside the leaving would fight the move, and a
+// click on a button leaves the field more than once (the press, then the
+// button's own focus) with one box to show for it.
+void TformResultsClassForest::RefuseFee()
+{
+    edtPaymentPrice->SetFocus();
+    if (FFeeRefusalPending)
+        return;
+    FFeeRefusalPending = true;
+    edtPaymentPrice->PostCall([this] {
+        FFeeRefusalPending = false;
+        if (!Visible() || !FeeBeyondMoney())
+            return;
+        do_message(true, st::FeeBeyondMoney, MSG_ERROR);
+        edtPaymentPrice->SetFocus();
+    });
 }
 
 void TformResultsClassForest::BuildCourseGroup()
@@ -746,10 +770,11 @@ void TformResultsClassForest::BuildRightSide()
     edtPaymentPrice->Style = enFloat;
     edtPaymentPrice->SetFormat(L("0.00"));
     // A fee that is no number, or none that money holds, is not taken: the
-    // field keeps it and the focus.
+    // field keeps it and the focus. A number beyond money says so: it reads
+    // as a number, and nothing else would tell why it is not taken.
     edtPaymentPrice->OnExit = [this](TComponent*) {
-        if (!FitsCurrency(edtPaymentPrice->Value())) {
-            edtPaymentPrice->SetFocus();
+        if (FeeBeyondMoney()) {
+            RefuseFee();
             return;
         }
         if (!edtPaymentPrice->CheckValue())

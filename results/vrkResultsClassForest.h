@@ -125,10 +125,13 @@ private:
     void EscapeKey();
     void CommitFocusedEdit();
     bool FeeUnreadable();
+    bool FeeBeyondMoney() const;
+    void RefuseFee();
     void PaintChosenRow(TDBGrid* Grid, bool Chosen, const TRect& Rect, int DataCol, TColumn* Column, TGridDrawState State);
     TResultsClassForestRun FRun;
     QString FDesignedLayout;  // the web-entry grid as built, in property-file form
     bool FSyncing = false;
+    bool FFeeRefusalPending = false;  // the word on a fee beyond money is on its way
     // The person list's last press was a double click's second; its first
     // click chose the row's person.
     std::unique_ptr<QObject> FFocusGuard;

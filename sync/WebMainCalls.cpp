@@ -166,17 +166,6 @@ const TReplProcedure& ClassCourseProc()
     return P;
 }
 
-// The service's own words in a refusal: its "message", else the reply as it came.
-QString ServiceText(const QString& Reply)
-{
-    try {
-        if (const std::unique_ptr<TJsonNode> Root = TJsonNode::Parse(Reply); Root && Root->IsDict())
-            return Root->Member(u"message").AsString();
-    } catch (const std::exception&) {
-    }
-    return Reply;
-}
-
 void ForEachItem(const TJsonNode& List, const std::function<void(const TJsonNode&)>& Fn)
 {
     if (!List.IsList())
@@ -220,14 +209,10 @@ void TWebMainCalls::ConnectOnline()
             FSession.SetAccessToken(Reply->Member(u"access_token").AsString());
             return;
         }
-        if (R.Status == 401) {
-            // The reply as it came stays in the log, after what it means.
-            FLoginRefused = ServiceText(R.Text);
-            FHost.DoMessage(websync::CredentialsRefused + QStringLiteral(" HTTP 401: ") + R.Text, 3, false);
-        } else {
-            const QString Text = R.Status == 404 ? QStringLiteral("HTTP 404: Palvelua ei löydy.") : R.Text;
-            FHost.DoMessage(websync::NoConnection + QStringLiteral(": ") + Text, 3, false);
-        }
+        // Any other status, 401 among them: the reply as it came, which
+        // carries the service's reason.
+        const QString Text = R.Status == 404 ? QStringLiteral("HTTP 404: Palvelua ei löydy.") : R.Text;
+        FHost.DoMessage(websync::NoConnection + QStringLiteral(": ") + Text, 3, false);
         FHost.SetWebStatus(false);
         // The service is not asked again at once; the window answers
         // meanwhile, and closing the program ends the wait.
@@ -267,10 +252,7 @@ int TWebMainCalls::DownloadRequest(const QString& Resource, const QVector<QPair<
         Reply = R.Text;
         return R.Status == 200 ? 0 : 9;
     }
-    // After a refused login the download's own box says what is wrong; a
-    // missing connection would be the wrong thing to say first.
-    if (FLoginRefused.isEmpty())
-        FHost.DoMessage(websync::NoConnection, 1, true);
+    FHost.DoMessage(websync::NoConnection, 1, true);
     FHost.SetWebStatus(false);
     return 9;
 }
@@ -315,20 +297,12 @@ void TWebMainCalls::Fail(const QString& ActionText, const QString& DialogText)
 {
     FView.SetActionMessage(ActionText);
     FView.SynkronointiActionERROR();
-    FHost.DoMessage(FailureText(DialogText), 2, true);
+    FHost.DoMessage(DialogText, 2, true);
     FView.SynkronointiActionHide(5000);
-}
-
-QString TWebMainCalls::FailureText(const QString& Otherwise) const
-{
-    if (FLoginRefused.isEmpty())
-        return Otherwise;
-    return websync::CredentialsRefused + websync::CredentialsRefusedReply + FLoginRefused + websync::CredentialsRefusedAdvice;
 }
 
 bool TWebMainCalls::LogInIfNeeded()
 {
-    FLoginRefused.clear();
     if (FSession.AccessToken().isEmpty())
         ConnectOnline();
     return !FClosing;

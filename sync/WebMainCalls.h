@@ -78,16 +78,11 @@ private:
     bool Replicate(const TReplProcedure& P, const TJsonNode& Row, const QString& Prefix,
                    const std::function<void(TFbQuery&)>& Extra);
     void Fail(const QString& ActionText, const QString& DialogText);
-    // The failure box's text: the download's own, or after a refused login
-    // the refusal with the service's words and what to do.
-    QString FailureText(const QString& Otherwise) const;
     // A download logs in first when it holds no token; false when the
     // program closed during the login's wait (the download then stops).
     bool LogInIfNeeded();
     // The program's close ended the login's wait.
     bool FClosing = false;
-    // The service's text of a login refused with 401 in this download.
-    QString FLoginRefused;
     void RollbackIfActive();
 
     // The download's start: the status box and the login; false when the

@@ -51,12 +51,4 @@ public:
 namespace websync {
 // The texts the user sees in the status pane and the log.
 inline const QString NoConnection = QStringLiteral("Ei yhteyttä Web -tulospalveluun.");
-// A login the service answered with 401: it does not know this computer's
-// id or secret any more. Waiting for the Internet does not help here, the
-// computer has to be linked again.
-inline const QString CredentialsRefused = QStringLiteral("Web -tulospalvelu ei hyväksynyt tämän tietokoneen tunnuksia.");
-inline const QString CredentialsRefusedReply = QStringLiteral(" Palvelun vastaus: ");
-inline const QString CredentialsRefusedAdvice = QStringLiteral(
-    "\r\n\r\nTietokone on linkitettävä Web -tulospalveluun uudelleen. Tulospalveluohjelmaa voi käyttää, mutta tapahtumat ja "
-    "ratatiedot eivät päivity eivätkä tulokset siirry Web -tulospalveluun ennen sitä.\r\n\r\nLue lisää ohjelman asennusohjeesta.");
 }  // namespace websync

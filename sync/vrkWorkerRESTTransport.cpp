@@ -50,21 +50,14 @@ void TformWorkerREST::ConnectOnline()
             Report(websync::NoConnection + QStringLiteral(": ") + QStringLiteral("HTTP 404: Palvelua ei löydy."));
         } else {
             std::unique_ptr<TJsonNode> Reply = TJsonNode::Parse(R.Text);
-            if (!Reply && R.Status == 401) {
-                // A refusal not in the service's own words (a page of a proxy
-                // on the way): named as a refusal all the same, and tried
-                // again, since it may not be the service's.
-                Report(websync::CredentialsRefused + QStringLiteral(" HTTP 401: ") + R.Text);
-            } else if (!Reply) {
+            if (!Reply)
                 throw EJSONParseError(QStringLiteral("Tyhjä vastaus (HTTP %1)").arg(R.Status));
-            } else if (const QString Message = Reply->Member(u"message").AsString(); R.Status == 401) {
-                // Wrong for good: said as such, and not tried again until the
-                // program starts anew (linked again, or with a new secret).
-                Report(websync::CredentialsRefused + QStringLiteral(" HTTP 401: ") + Message);
+            Report(websync::NoConnection + QStringLiteral(": ") + Reply->Member(u"message").AsString());
+            // Refused for good: not tried again until the program starts anew
+            // (linked again, or with a new secret). A refusal without the
+            // service's reason has raised above and is tried again.
+            if (R.Status == 401)
                 DoNotConnect = 1;
-            } else {
-                Report(websync::NoConnection + QStringLiteral(": ") + Message);
-            }
         }
     } catch (const std::exception& E) {
         Report(websync::NoConnection + QStringLiteral(": ") + WebMessage(QString::fromUtf8(E.what())));

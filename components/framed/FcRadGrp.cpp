@@ -243,10 +243,15 @@ void TFcCustomRadioGroup::MoveFocus(TFcGroupButton* From, bool Forward)
     size_t i = size_t(it - visible.begin());
     i = Forward ? (i + 1) % visible.size() : (i + visible.size() - 1) % visible.size();
     TFcGroupButton* target = visible[i];
+    // The keyboard reaching a button chooses it: in an active window the
+    // button's own entering does that as the focus arrives, and checking it
+    // here again would ask OnChanging a second time after a refusal. Only a
+    // window without the focus (the focus waits there) is chosen here.
+    TCustomForm* f = GetParentForm(this);
+    const bool entered = target->CanFocus() && f && f->Active();
     if (target->CanFocus())
         target->SetFocus();
-    // the keyboard reaching a button chooses it
-    if (!target->ReadOnly())
+    if (!entered && !target->ReadOnly())
         target->SetChecked(true);
 }
 

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QFileInfo>
 #include <cmath>
 
@@ -53,6 +54,20 @@ int RoundHalfEven(double V)
     return int(std::nearbyint(V));
 }
 
+// The byte-order marks the text reading recognises, with the encoding each names.
+std::optional<QStringConverter::Encoding> MarkedEncoding(const QByteArray& Head)
+{
+    static const struct { QByteArray Mark; QStringConverter::Encoding Encoding; } Marks[] = {
+        {QByteArray("\xEF\xBB\xBF"), QStringConverter::Utf8},
+        {QByteArray("\xFF\xFE"), QStringConverter::Utf16LE},
+        {QByteArray("\xFE\xFF"), QStringConverter::Utf16BE},
+    };
+    for (const auto& m : Marks)
+        if (Head.startsWith(m.Mark))
+            return m.Encoding;
+    return std::nullopt;
+}
+
 }  // namespace
 
 // ---- TMemIniFileEx ----------------------------------------------------------
@@ -63,7 +78,7 @@ TMemIniFileEx::TMemIniFileEx(const QString& FileName) : FFileName(FileName)
         return;
     QFile f(FFileName);
     if (f.open(QIODevice::ReadOnly))
-        HadBom = f.read(3) == QByteArray("\xEF\xBB\xBF", 3);
+        ReadMark = MarkedEncoding(f.read(3));
     QString text;
     ReadIniText(FFileName, text);
     SetContentAsString(text);
@@ -152,11 +167,19 @@ QString TMemIniFileEx::GetContentAsString() const
 
 void TMemIniFileEx::UpdateFile()
 {
-    if (UseCompress || Encoding != QStringConverter::Utf8) {
-        QStringEncoder encode(Encoding);
+    // A plain file read with a byte-order mark goes back in the form it came
+    // in (unless the owner chose another encoding), so other tools reading it
+    // in its own encoding still can.
+    const QStringConverter::Encoding encoding =
+        !UseCompress && ReadMark && Encoding == QStringConverter::Utf8 ? *ReadMark : Encoding;
+    const bool withMark = !UseCompress && ReadMark == encoding;
+    if (UseCompress || withMark || encoding != QStringConverter::Utf8) {
+        QStringEncoder encode(encoding, withMark ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
         const QByteArray bytes = encode(GetContentAsString());
-        QFile f(FFileName);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(UseCompress ? ZCompress(bytes) : bytes) < 0)
+        // The old file stays whole until the new one is written completely.
+        QSaveFile f(FFileName);
+        f.setDirectWriteFallback(true);
+        if (!f.open(QIODevice::WriteOnly) || f.write(UseCompress ? ZCompress(bytes) : bytes) < 0 || !f.commit())
             throw Exception(f.errorString());
         return;
     }

@@ -4,10 +4,10 @@
 // at Loaded and written at destruction (or an explicit SaveFile).
 //
 // Format: "[section]" lines, "key=value" entries, an empty line after each
-// section, CR LF line ends, UTF-8 without byte-order mark (a BOM read is kept
-// for writing back). Section and key names compare without case and keep the
-// order in which they were first created. TAB in string values is stored as
-// "_#9_".
+// section, CR LF line ends, UTF-8 without byte-order mark; a file read with a
+// byte-order mark is written back in the encoding it names, with the mark.
+// Section and key names compare without case and keep the order in which they
+// were first created. TAB in string values is stored as "_#9_".
 
 #include "platform/rtl/Component.h"
 
@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QIODevice;
@@ -48,8 +49,10 @@ public:
     void Clear() { FSections.clear(); }
     QStringList SectionLines(const QString& Section) const;
     QStringList SectionNames() const;
-    bool HadBom = false;
-    // The text encoding of the file on disk (UTF-8 unless the owner chose another).
+    // The encoding named by the byte-order mark the file was read with, if any.
+    std::optional<QStringConverter::Encoding> ReadMark;
+    // The text encoding the owner chose (UTF-8 when none); a plain file read
+    // with a mark is written in the mark's encoding when the owner chose none.
     QStringConverter::Encoding Encoding = QStringConverter::Utf8;
 
 private:

@@ -1,7 +1,8 @@
 // Saving a workbook that was read from a file: the file's package is copied
 // and only what the model changed is put into it. Sheets the model did not
 // touch keep every byte (fills, borders, pictures, charts, merged cells,
-// conditional formats); a new sheet is added with its drawing and pictures;
+// conditional formats) but the stored results of formulas that look into
+// other sheets, which a change there may have made wrong; a new sheet is added with its drawing and pictures;
 // rows written below a sheet's old rows are merged into that sheet; any
 // other changed sheet is replaced. The changed sheets are first written
 // alone by libxlsxwriter; their cell styles are appended to the file's
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -487,6 +489,126 @@ void DropClearedNotes(TMerge& M, const QString& Part, const TXlsxSheet::TArea& A
     }
 }
 
+// The value of attribute Name in a start tag; empty when it has none.
+QString Attr(const QString& Tag, const QString& Name)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\s%1=\"([^\"]*)\"").arg(Name)).match(Tag);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// Sets (a null Value: removes) attribute Name of a start tag.
+void SetAttr(QString& Tag, const QString& Name, const QString& Value)
+{
+    Tag.remove(QRegularExpression(QStringLiteral("\\s%1=\"[^\"]*\"").arg(Name)));
+    if (Value.isNull())
+        return;
+    const int at = int(Tag.indexOf(QRegularExpression(QStringLiteral("\\s*/?>$"))));
+    Tag.insert(at, QStringLiteral(" %1=\"%2\"").arg(Name, Value));
+}
+
+// The start tag of a row or cell element.
+QString StartTag(const QString& Element)
+{
+    return Element.left(Element.indexOf(QLatin1Char('>')) + 1);
+}
+
+// The cells of a <row> element by column (from 0); a cell without its
+// place gets it, as it may no longer follow its neighbour.
+std::map<int, QString> RowCells(const QString& Row, int RowIndex)
+{
+    std::map<int, QString> out;
+    if (Row.isEmpty() || StartTag(Row).endsWith(QLatin1String("/>")))
+        return out;
+    int next = 0;
+    for (QString cell : Children(Row, QStringLiteral("row"), QStringLiteral("c"))) {
+        int row = 0, col = next;
+        const QString ref = Attr(StartTag(cell), QStringLiteral("r"));
+        if (ref.isEmpty() || !TXlsxWorkbook::ParseCellName(ref, row, col)) {
+            col = next;
+            cell.insert(2, QStringLiteral(" r=\"%1\"").arg(TXlsxWorkbook::CellName(RowIndex, col)));
+        }
+        out[col] = cell;
+        next = col + 1;
+    }
+    return out;
+}
+
+// A changed row: the old row's cells the run did not change as they were,
+// the changed ones as the model wrote them (in Fresh); the old row's own
+// attributes (hidden, outline level) stay, a changed height or format
+// comes from Fresh.
+QString MergeRow(const QString& Old, const QString& Fresh, const TXlsxSheet& S, int RowIndex)
+{
+    std::map<int, QString> cells = RowCells(Old, RowIndex);
+    for (auto it = cells.begin(); it != cells.end();)
+        it = S.CellChanged(RowIndex, it->first) ? cells.erase(it) : std::next(it);
+    for (const auto& [col, cell] : RowCells(Fresh, RowIndex))
+        if (S.CellChanged(RowIndex, col))
+            cells[col] = cell;
+    QString tag = StartTag(Old.isEmpty() ? Fresh : Old);
+    if (tag.isEmpty()) {
+        if (cells.empty())
+            return QString();
+        tag = QStringLiteral("<row r=\"%1\">").arg(RowIndex + 1);
+    }
+    if (tag.endsWith(QLatin1String("/>")))
+        tag = tag.left(tag.size() - 2).trimmed() + QLatin1Char('>');
+    if (!Old.isEmpty() && S.RowTagChanged(RowIndex)) {
+        const QString freshTag = StartTag(Fresh);
+        for (const QString& name : {QStringLiteral("ht"), QStringLiteral("customHeight"), QStringLiteral("s"), QStringLiteral("customFormat")}) {
+            const QString v = Attr(freshTag, name);
+            SetAttr(tag, name, v.isEmpty() ? QString() : v);
+        }
+    }
+    // the cells it spans may differ now; the hint is optional
+    SetAttr(tag, QStringLiteral("spans"), QString());
+    if (Attr(tag, QStringLiteral("r")).isEmpty())
+        SetAttr(tag, QStringLiteral("r"), QString::number(RowIndex + 1));
+    QString out = tag;
+    for (const auto& [col, cell] : cells)
+        out += cell;
+    return out + QStringLiteral("</row>");
+}
+
+// The fresh sheet's rows merged into the old sheet part's rows: rows and
+// cells the run did not change keep every byte (alignment, fills, rich
+// text, error values, hidden and outlined rows the model has no room for).
+void MergeRows(QString& Old, const QString& Fresh, const TXlsxSheet& S)
+{
+    if (Old.contains(QStringLiteral("<sheetData/>")))
+        Old.replace(QStringLiteral("<sheetData/>"), QStringLiteral("<sheetData></sheetData>"));
+    int start = -1, end = -1;
+    const QStringList oldRows = Children(Old, QStringLiteral("sheetData"), QStringLiteral("row"), &start, &end);
+    if (start < 0)
+        throw Exception(QStringLiteral("Bad sheet \"%1\".").arg(S.SourcePart));
+    std::map<int, QString> rows;  // by row index from 0
+    int next = 0;
+    for (QString row : oldRows) {
+        int index = RowNumber(StartTag(row)) - 1;
+        if (index < 0) {
+            index = next;
+            row.insert(4, QStringLiteral(" r=\"%1\"").arg(index + 1));
+        }
+        rows[index] = row;
+        next = index + 1;
+    }
+    std::map<int, QString> fresh;
+    for (const QString& row : Rows(Fresh))
+        fresh[RowNumber(StartTag(row)) - 1] = row;
+    for (const int index : S.ChangedRows()) {
+        const auto old = rows.find(index);
+        const QString merged = MergeRow(old == rows.end() ? QString() : old->second, fresh.count(index) ? fresh[index] : QString(), S, index);
+        if (merged.isEmpty())
+            rows.erase(index);
+        else
+            rows[index] = merged;
+    }
+    QString data;
+    for (const auto& [index, row] : rows)
+        data += row;
+    Old.replace(start, end - start, data);
+}
+
 // The fresh sheet merged into the old sheet part: its rows from row index
 // From on take the place of the old ones there, and the changed settings
 // come along; everything else of the old sheet (its pictures and charts,
@@ -496,11 +618,16 @@ void MergeSheet(TMerge& M, const TXlsxSheet& S, const QString& FreshPart, const 
 {
     const QString& Part = S.SourcePart;
     QString old = M.Text(Part);
+    // the sheet's cells changed: no result its formulas had before holds for sure
+    DropFormulaResults(old);
     if (From == 0) {
-        // every row written again
         if (!old.contains(QStringLiteral("<sheetData")))
             throw Exception(QStringLiteral("Bad sheet \"%1\".").arg(Part));
-        TakeElement(old, Fresh, QStringLiteral("sheetData"));
+        if (S.AllCellsChanged())
+            // the sheet was cleared: every row written again
+            TakeElement(old, Fresh, QStringLiteral("sheetData"));
+        else
+            MergeRows(old, Fresh, S);
     } else {
         if (old.contains(QStringLiteral("<sheetData/>")))
             old.replace(QStringLiteral("<sheetData/>"), QStringLiteral("<sheetData></sheetData>"));
@@ -700,6 +827,16 @@ void DropCalcChain(TMerge& M)
 
 }  // namespace
 
+QRegularExpression TXlsxWorkbook::OtherSheetsFormula() const
+{
+    QStringList names;
+    for (const TDefinedName& d : DefinedNames)
+        names << QRegularExpression::escape(d.Name.mid(d.Name.lastIndexOf(QLatin1Char('!')) + 1));
+    return QRegularExpression(QStringLiteral("!|\\bINDIRECT\\(")
+                                  + (names.isEmpty() ? QString() : QStringLiteral("|\\b(?:%1)\\b").arg(names.join(QLatin1Char('|')))),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
 std::vector<QString> TXlsxWorkbook::SaveMerged(const QString& Temp) const
 {
     std::vector<QString> parts;
@@ -770,6 +907,22 @@ std::vector<QString> TXlsxWorkbook::SaveMerged(const QString& Temp) const
     // 4. The active sheet, names, and the calculation chain.
     SetActiveTab(M, workbook, *this, oldSheets, act);
     InsertDefinedNames(workbook, NewDefinedNames(workbook, *this, F, fresh, act));
+    if (!fresh.empty()) {
+        // a formula of a kept sheet that looks into other sheets may count the
+        // changed cells: its stored result goes, and readers are asked to
+        // compute every formula
+        const QRegularExpression outside = OtherSheetsFormula();
+        for (size_t i = 0; i < FSheets.size(); ++i) {
+            if (act[i] != Keep)
+                continue;
+            QString xml = M.Text(parts[i]);
+            const int size = int(xml.size());
+            DropFormulaResults(xml, [&](const QString&, const QString& Formula) { return outside.match(Formula).hasMatch(); });
+            if (xml.size() != size)
+                M.Set(parts[i], xml);
+        }
+        AskRecalculation(workbook);
+    }
     M.Set(QStringLiteral("xl/workbook.xml"), workbook);
     if (!fresh.empty() && P.Has(QStringLiteral("xl/calcChain.xml")))
         DropCalcChain(M);

@@ -1,7 +1,7 @@
 // What libxlsxwriter does not write is put into the parts it wrote: the
 // thresholds of icon sets (it writes only the sets' own percentages), the
-// icon sets the format's first version lacks, and picture shadows (it writes
-// no picture effects).
+// icon sets the format's first version lacks, picture shadows (it writes
+// no picture effects), and formulas without a result (it always writes one).
 
 #include "platform/office/TXlsxWorkbook.h"
 #include "platform/office/XlsxPackage.h"
@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QUuid>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -108,6 +109,13 @@ void PutShadows(QString& Drawing, const std::vector<TXlsxSheet::TImage>& Images)
     }
 }
 
+// A formula whose result is not known: the reader has to compute it.
+bool UnknownResults(const TXlsxSheet& S)
+{
+    return std::any_of(S.Cells().begin(), S.Cells().end(),
+                       [](const TXlsxSheet::TCell& c) { return c.Kind == TXlsxSheet::TKind::Formula && std::isnan(c.Number); });
+}
+
 }  // namespace
 
 void TXlsxWorkbook::PostEdit(const QString& FileName, const std::vector<int>& Sheets) const
@@ -120,7 +128,7 @@ void TXlsxWorkbook::PostEdit(const QString& FileName, const std::vector<int>& Sh
         for (const TXlsxSheet::TImage& image : s.Images())
             if (image.Shadow)
                 return true;
-        return false;
+        return UnknownResults(s);
     };
     if (std::none_of(Sheets.begin(), Sheets.end(), wanted))
         return;
@@ -137,6 +145,12 @@ void TXlsxWorkbook::PostEdit(const QString& FileName, const std::vector<int>& Sh
                 PutNewerIconSet(sheet, c);
             else if (c.Kind == TXlsxConditional::TKind::IconSet && !c.Thresholds.empty())
                 PutThresholds(sheet, c);
+        if (UnknownResults(s))
+            DropFormulaResults(sheet, [&s](const QString& Ref, const QString&) {
+                int row = 0, col = 0;
+                const TXlsxSheet::TCell* c = TXlsxWorkbook::ParseCellName(Ref, row, col) ? s.CellAt(row, col) : nullptr;
+                return !c || (c->Kind == TXlsxSheet::TKind::Formula && std::isnan(c->Number));
+            });
         p.Put(part, sheet.toUtf8());
         const QString folder = part.left(part.lastIndexOf(QLatin1Char('/')) + 1);
         const QString rels = folder + QStringLiteral("_rels/") + part.mid(folder.size()) + QStringLiteral(".rels");

@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -287,8 +288,11 @@ void ReadSheet(const QByteArray& Xml, TXlsxSheet& Sheet, const QStringList& Stri
         if (!r.isEndElement() || r.name() != QLatin1String("c") || row < 0)
             continue;
         if (!formula.isEmpty()) {
-            // the last result stays for readers that do not recalculate
-            Sheet.SetFormula(row, col, formula, value.toDouble(), style);
+            // the last result stays for readers that do not recalculate; a
+            // formula stored without one has none we could show
+            bool number = false;
+            const double result = value.toDouble(&number);
+            Sheet.SetFormula(row, col, formula, hasValue && number ? result : std::nan(""), style);
         } else if (!hasValue) {
             if (style >= 0)
                 Sheet.SetText(row, col, QString(), style);

@@ -32,25 +32,35 @@ QString TXlsxSheet::FitText(const QString& Text)
 void TXlsxSheet::SetText(int Row, int Col, const QString& Text, int Format)
 {
     FCells.push_back({Row, Col, TKind::Text, Format, 0, FitText(Text)});
-    Touch(Row);
+    Changed(Row, Col);
 }
 
 void TXlsxSheet::SetNumber(int Row, int Col, double Value, int Format)
 {
     FCells.push_back({Row, Col, TKind::Number, Format, Value, QString()});
-    Touch(Row);
+    Changed(Row, Col);
 }
 
 void TXlsxSheet::SetBoolean(int Row, int Col, bool Value, int Format)
 {
     FCells.push_back({Row, Col, TKind::Boolean, Format, Value ? 1.0 : 0.0, QString()});
-    Touch(Row);
+    Changed(Row, Col);
 }
 
 void TXlsxSheet::SetFormula(int Row, int Col, const QString& Formula, double Result, int Format)
 {
+    Changed(Row, Col);
     FCells.push_back({Row, Col, TKind::Formula, Format, Result, Formula});
-    Touch(Row);
+}
+
+void TXlsxSheet::Touch(int Row)
+{
+    // the first change since reading: the results read with the formulas may no longer hold
+    if (FFirstChangedRow == INT_MAX)
+        for (TCell& c : FCells)
+            if (c.Kind == TKind::Formula)
+                c.Number = std::nan("");
+    FFirstChangedRow = std::min(FFirstChangedRow, Row);
 }
 
 bool TXlsxSheet::SettingsChanged() const
@@ -64,6 +74,9 @@ void TXlsxSheet::MarkRead()
     FFirstChangedRow = INT_MAX;
     FSettingsChanged = false;
     FCleared = TArea();
+    FAllCellsChanged = false;
+    FChangedCells.clear();
+    FChangedRowTags.clear();
     FReadZoom[0] = WindowZoom;
     FReadZoom[1] = PrintZoom;
     FReadPage[0] = FitWide;
@@ -73,9 +86,17 @@ void TXlsxSheet::MarkRead()
     SourceRowEnd = UsedRange(r, c, rows, cols) ? r + rows : 0;
 }
 
+std::set<int> TXlsxSheet::ChangedRows() const
+{
+    std::set<int> rows = FChangedRowTags;
+    for (const auto& cell : FChangedCells)
+        rows.insert(cell.first);
+    return rows;
+}
+
 void TXlsxSheet::SetCellFormat(int Row, int Col, int Format)
 {
-    Touch(Row);
+    Changed(Row, Col);
     for (auto it = FCells.rbegin(); it != FCells.rend(); ++it)
         if (it->Row == Row && it->Col == Col) {
             it->Format = Format;
@@ -92,6 +113,7 @@ void TXlsxSheet::ForEachCell(int FirstRow, int FirstCol, int LastRow, int LastCo
         last[qint64(FCells[i].Row) << 20 | FCells[i].Col] = i;
     for (int r = FirstRow; r <= LastRow; ++r)
         for (int c = FirstCol; c <= LastCol; ++c) {
+            FChangedCells.insert({r, c});
             const auto it = last.constFind(qint64(r) << 20 | c);
             if (it == last.constEnd()) {
                 FCells.push_back({r, c, TKind::Text, -1, 0, QString()});
@@ -114,6 +136,7 @@ void TXlsxSheet::Clear()
     }
     FCells.clear();
     FConditionals.clear();
+    FAllCellsChanged = true;
     Touch(0);
 }
 
@@ -134,6 +157,8 @@ QVariant TXlsxSheet::Value(int Row, int Col) const
         return QVariant(c->Text);
     if (c->Kind == TKind::Boolean)
         return QVariant(c->Number != 0);
+    if (c->Kind == TKind::Formula && std::isnan(c->Number))
+        return QVariant();
     if (FFormats && c->Format >= 0 && size_t(c->Format) < FFormats->size() && IsDateFormat((*FFormats)[size_t(c->Format)].NumFormat)) {
         // serial days from 30 December 1899, the fraction the time of day
         const double days = std::floor(c->Number);
@@ -173,7 +198,8 @@ bool TXlsxSheet::IsDateFormat(const QString& Format)
 
 bool TXlsxSheet::Filled(int Row, int Col) const
 {
-    return Value(Row, Col).isValid();
+    const TCell* c = CellAt(Row, Col);
+    return c && (c->Kind == TKind::Formula || Value(Row, Col).isValid());
 }
 
 bool TXlsxSheet::UsedRange(int& Row, int& Col, int& RowCount, int& ColCount) const
@@ -467,7 +493,9 @@ void WriteSheet(lxw_worksheet* Ws, const TXlsxSheet& S, const std::vector<lxw_fo
             e = worksheet_write_boolean(Ws, lxw_row_t(c.Row), lxw_col_t(c.Col), c.Number != 0 ? 1 : 0, f);
             break;
         case TXlsxSheet::TKind::Formula:
-            e = worksheet_write_formula_num(Ws, lxw_row_t(c.Row), lxw_col_t(c.Col), c.Text.toUtf8().constData(), f, c.Number);
+            // an unknown result is taken out again after writing
+            e = worksheet_write_formula_num(Ws, lxw_row_t(c.Row), lxw_col_t(c.Col), c.Text.toUtf8().constData(), f,
+                                            std::isnan(c.Number) ? 0 : c.Number);
             break;
         }
         if (e != LXW_NO_ERROR)
@@ -537,6 +565,16 @@ void TXlsxWorkbook::Save(const QString& FileName)
         throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, tmp.errorString()));
     const QString tmpName = tmp.fileName();
     tmp.close();
+    // a formula that looks into a changed sheet may no longer have the result it was read with
+    if (std::any_of(FSheets.begin(), FSheets.end(), [](const auto& s) {
+            return s->SourcePart.isEmpty() || s->FirstChangedRow() != INT_MAX || s->SettingsChanged();
+        })) {
+        const QRegularExpression outside = OtherSheetsFormula();
+        for (auto& s : FSheets)
+            for (TXlsxSheet::TCell& c : s->FCells)
+                if (c.Kind == TXlsxSheet::TKind::Formula && outside.match(c.Text).hasMatch())
+                    c.Number = std::nan("");
+    }
     std::vector<QString> parts;
     if (CanMerge()) {
         parts = SaveMerged(tmpName);

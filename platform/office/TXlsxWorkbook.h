@@ -6,6 +6,7 @@
 // "d.m.yyyy"), never localised ones.
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QString>
 #include <QVariant>
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 struct TXlsxFormat {
@@ -77,7 +79,7 @@ public:
         int Col;
         TKind Kind;
         int Format;  // -1: none
-        double Number;  // a Boolean: 1 or 0
+        double Number;  // a Boolean: 1 or 0; a formula's result, NaN when not known
         QString Text;  // text, or the formula without "="
     };
 
@@ -95,7 +97,9 @@ public:
     void SetNumber(int Row, int Col, double Value, int Format = -1);
     void SetBoolean(int Row, int Col, bool Value, int Format = -1);
     // Formula in A1 notation ("SUM(B2:B9)"); Result is what readers show
-    // before they recalculate.
+    // before they recalculate, NaN when it is not known. The results read
+    // from a file are forgotten once a cell of the sheet changes: they no
+    // longer hold.
     void SetFormula(int Row, int Col, const QString& Formula, double Result, int Format = -1);
     // A new sheet's column width (characters) and row height (points).
     static constexpr double DefaultColumnWidth = 8.43;
@@ -121,7 +125,8 @@ public:
     // The cell written last at (Row, Col), nullptr when it is empty.
     const TCell* CellAt(int Row, int Col) const;
     // The value of a cell: text, number (a formula's last result), Boolean,
-    // date-time for a number whose format shows a date or a time, or null.
+    // date-time for a number whose format shows a date or a time, or null
+    // (also for a formula whose result is not known).
     QVariant Value(int Row, int Col) const;
     // The smallest rectangle holding every written cell; false when none.
     bool UsedRange(int& Row, int& Col, int& RowCount, int& ColCount) const;
@@ -160,6 +165,7 @@ public:
     void SetRowHeight(int Row, double Height)
     {
         FHeights.push_back({Row, Height});
+        FChangedRowTags.insert(Row);
         Touch(Row);
     }
     const std::vector<std::pair<int, double>>& Heights() const { return FHeights; }
@@ -168,6 +174,7 @@ public:
     void SetRowFormat(int Row, int Format)
     {
         FRowFormats.push_back({Row, Format});
+        FChangedRowTags.insert(Row);
         Touch(Row);
     }
     const std::vector<std::pair<int, int>>& RowFormats() const { return FRowFormats; }
@@ -215,11 +222,24 @@ public:
     void MarkRead();
     // The rectangle Clear emptied since the sheet was read; FirstRow -1 when none.
     const TArea& ClearedArea() const { return FCleared; }
+    // Since the sheet was read: Clear ran, so every cell counts as changed.
+    bool AllCellsChanged() const { return FAllCellsChanged; }
+    // Since the sheet was read: the cell was written or formatted.
+    bool CellChanged(int Row, int Col) const { return FAllCellsChanged || FChangedCells.count({Row, Col}) > 0; }
+    // Since the sheet was read: the row's height or format was set.
+    bool RowTagChanged(int Row) const { return FChangedRowTags.count(Row) > 0; }
+    // The rows with a changed cell, height or format since the sheet was read.
+    std::set<int> ChangedRows() const;
 
 private:
     friend class TXlsxWorkbook;
     bool Filled(int Row, int Col) const;
-    void Touch(int Row) { FFirstChangedRow = std::min(FFirstChangedRow, Row); }
+    void Touch(int Row);
+    void Changed(int Row, int Col)
+    {
+        FChangedCells.insert({Row, Col});
+        Touch(Row);
+    }
 
     const std::vector<TXlsxFormat>* FFormats = nullptr;
     int FFirstChangedRow = 0;
@@ -236,6 +256,9 @@ private:
     int FFrozenCols = 0;
     TArea FAutoFilter;
     TArea FCleared;
+    bool FAllCellsChanged = false;
+    std::set<std::pair<int, int>> FChangedCells;
+    std::set<int> FChangedRowTags;
     std::vector<TXlsxConditional> FConditionals;
 };
 
@@ -294,6 +317,9 @@ private:
     // Writes the sheets of the list alone through libxlsxwriter.
     void WriteBook(const QString& FileName, const std::vector<int>& Sheets, bool WithNames) const;
     bool CanMerge() const;
+    // Matches a formula that may look into other sheets: a reference with a
+    // sheet name, a defined name, INDIRECT.
+    QRegularExpression OtherSheetsFormula() const;
     // Returns the parts the sheets have in the written package, in order.
     std::vector<QString> SaveMerged(const QString& Temp) const;
     // Puts what libxlsxwriter cannot write (icon thresholds, picture

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <zip.h>
@@ -144,4 +145,66 @@ QString NewerConditionals(const QString& Sheet)
     for (auto it = item.globalMatch(Sheet); it.hasNext();)
         out += it.next().captured(0);
     return out;
+}
+
+void DropFormulaResults(QString& Sheet, const std::function<bool(const QString&, const QString&)>& Stale)
+{
+    // a cell whose formula is followed by its stored result; the type goes
+    // with the result, as a cell without one is computed by the reader
+    static const QRegularExpression cell(
+        QStringLiteral("<c\\b([^>]*?)(?: t=\"[a-zA-Z]+\")?([^>]*)>(<f\\b[^>]*?(?:/>|>(.*?)</f>))<v>[^<]*</v>(</c>)"),
+        QRegularExpression::DotMatchesEverythingOption);
+    if (!Sheet.contains(QStringLiteral("<f")))
+        return;
+    static const QRegularExpression group(QStringLiteral("\\ssi=\"(\\d+)\"")), ref(QStringLiteral("\\sr=\"([A-Z]+[0-9]+)\""));
+    QHash<QString, bool> groups;  // a shared formula's cells go with its first cell
+    QString out;
+    qsizetype at = 0;
+    for (auto it = cell.globalMatch(Sheet); it.hasNext();) {
+        const auto m = it.next();
+        const QString si = m.captured(3).contains(QStringLiteral("\"shared\"")) ? group.match(m.captured(3)).captured(1) : QString();
+        bool stale = true;
+        if (Stale && (si.isEmpty() || !m.captured(4).isEmpty()))
+            stale = Stale(ref.match(m.captured(1) + m.captured(2)).captured(1), m.captured(4));
+        else if (Stale)
+            stale = groups.value(si, true);
+        if (!si.isEmpty() && !m.captured(4).isEmpty())
+            groups[si] = stale;
+        if (!stale)
+            continue;
+        out += Sheet.mid(at, m.capturedStart() - at) + QStringLiteral("<c") + m.captured(1) + m.captured(2) + QLatin1Char('>') + m.captured(3)
+               + m.captured(5);
+        at = m.capturedEnd();
+    }
+    if (at > 0)
+        Sheet = out + Sheet.mid(at);
+}
+
+void AskRecalculation(QString& Workbook)
+{
+    static const QRegularExpression calc(QStringLiteral("<calcPr\\b[^>]*?/?>"));
+    const QRegularExpressionMatch m = calc.match(Workbook);
+    if (m.hasMatch()) {
+        QString tag = m.captured(0);
+        if (tag.contains(QStringLiteral("fullCalcOnLoad=")))
+            tag.replace(QRegularExpression(QStringLiteral("fullCalcOnLoad=\"[^\"]*\"")), QStringLiteral("fullCalcOnLoad=\"1\""));
+        else
+            tag.insert(int(QStringLiteral("<calcPr").size()), QStringLiteral(" fullCalcOnLoad=\"1\""));
+        Workbook.replace(m.capturedStart(), m.capturedLength(), tag);
+        return;
+    }
+    // calcPr follows the defined names and sheets, before the workbook's other settings
+    static const QStringList following = {QStringLiteral("oleSize"), QStringLiteral("customWorkbookViews"), QStringLiteral("pivotCaches"),
+                                          QStringLiteral("smartTagPr"), QStringLiteral("smartTagTypes"), QStringLiteral("webPublishing"),
+                                          QStringLiteral("fileRecoveryPr"), QStringLiteral("webPublishObjects"), QStringLiteral("extLst")};
+    int at = -1;
+    for (const QString& tag : following) {
+        const QRegularExpressionMatch f = QRegularExpression(QLatin1Char('<') + tag + QStringLiteral("[\\s>/]")).match(Workbook);
+        if (f.hasMatch() && (at < 0 || f.capturedStart() < at))
+            at = int(f.capturedStart());
+    }
+    if (at < 0)
+        at = int(Workbook.lastIndexOf(QStringLiteral("</workbook>")));
+    if (at >= 0)
+        Workbook.insert(at, QStringLiteral("<calcPr fullCalcOnLoad=\"1\"/>"));
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <list>
 #include <vector>
 
@@ -60,3 +61,12 @@ std::vector<TXlsxRel> ReadRels(const QByteArray& Xml, const QString& BaseFolder)
 void AddNewerConditionals(QString& Sheet, const QString& Items);
 // Those elements of a sheet part, one after the other.
 QString NewerConditionals(const QString& Sheet);
+
+// Takes the stored results out of the formula cells of a sheet part (with
+// Stale, of those whose cell name ("B6") and formula text it accepts; a
+// shared formula's later cells go with its first), so that readers compute them instead of
+// showing what the cells held before their data changed.
+void DropFormulaResults(QString& Sheet, const std::function<bool(const QString&, const QString&)>& Stale = {});
+// Sets the workbook part's request that readers recalculate every formula
+// when they open it.
+void AskRecalculation(QString& Workbook);

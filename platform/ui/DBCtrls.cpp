@@ -553,13 +553,13 @@ QString TDBLookupComboBox::Text() const
     TDataSet* d = FListSource ? FListSource->DataSet() : nullptr;
     if (!d || !d->Active() || !FKeyValue.isValid())
         return QString();
-    QStringList parts;
     const QStringList names = SplitFieldNames(ListField);
     if (names.isEmpty())
         return QString();
-    for (const QString& n : names)
-        parts << d->Lookup(KeyField, {FKeyValue}, n).toString();
-    return parts.join(QStringLiteral("  "));
+    // The box shows one list field, the one ListFieldIndex names (the first
+    // when it names none); a box showing several paints the others itself.
+    const int shown = ListFieldIndex >= 0 && ListFieldIndex < names.size() ? ListFieldIndex : 0;
+    return d->Lookup(KeyField, {FKeyValue}, names[shown]).toString();
 }
 
 void TDBLookupComboBox::SetKeyValue(const QVariant& v)

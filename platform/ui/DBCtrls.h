@@ -184,7 +184,7 @@ protected:
 };
 
 // A combo box whose value is a key of another dataset (the list source) and
-// whose text is that row's list field.
+// whose text is that row's list field at ListFieldIndex.
 class TDBLookupComboBox : public TCustomControl {
 public:
     explicit TDBLookupComboBox(TComponent* AOwner);
@@ -197,8 +197,8 @@ public:
     TDataSource* ListSource() const { return FListSource; }
     void SetListSource(TDataSource* v);
     QString ListField;
-    // The list field (0 = the first of ListField) that descendants showing
-    // one of several fields start from.
+    // The list field (0 = the first of ListField) that the box shows, and
+    // that descendants showing several fields start from.
     int ListFieldIndex = 0;
     QString KeyField;
     QVariant KeyValue() const { return FKeyValue; }

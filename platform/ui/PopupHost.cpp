@@ -94,6 +94,11 @@ bool RunPopup(TWinControl* Content, int X, int Y)
     TPopupWatcher watcher(&run, Content);
     Runs()[Content] = &run;
     w->setParent(nullptr, Qt::Popup | Qt::FramelessWindowHint);
+    // A press outside that closes the popup ends there: on a desktop with a
+    // mouse grab the window system would otherwise hand the same press again
+    // to whatever lies under it (the drop button would open the popup anew).
+    const bool hadNoReplay = w->testAttribute(Qt::WA_NoMouseReplay);
+    w->setAttribute(Qt::WA_NoMouseReplay);
     w->move(X, Y);
     w->installEventFilter(&watcher);
     w->show();
@@ -102,6 +107,7 @@ bool RunPopup(TWinControl* Content, int X, int Y)
     Runs().erase(Content);
     w->hide();
     w->setParent(parent, Qt::Widget);
+    w->setAttribute(Qt::WA_NoMouseReplay, hadNoReplay);
     w->move(oldPos);
     w->setVisible(wasVisible);
     return run.Accepted;

@@ -931,6 +931,11 @@ bool TCustomTreeView::CustomDrawItem(TTreeNode* Node, TCustomDrawState State, TC
     return def;
 }
 
+bool TCustomTreeView::SelectionShown(TCustomDrawState State) const
+{
+    return (State & cdsSelected) && (Focused() || !HideSelection);
+}
+
 void TCustomTreeView::DrawItem(TTreeNode* Node, const TRect& R, TCustomDrawState State)
 {
     TCanvas* c = Canvas();
@@ -982,10 +987,10 @@ void TCustomTreeView::DrawItem(TTreeNode* Node, const TRect& R, TCustomDrawState
         x += Images->Width() + 2;
     }
     const TRect tr = Rect(x, R.Top + 1, x + c->TextWidth(Node->Text()) + 4, R.Bottom - 1);
-    if ((State & cdsSelected) && (Focused() || !HideSelection)) {
+    if (SelectionShown(State)) {
+        // The text colour was set before the custom drawing, which may change it.
         c->Brush()->SetColor(Focused() ? clHighlight : clBtnFace);
         c->FillRect(tr);
-        c->Font()->SetColor(Focused() ? clHighlightText : clWindowText);
     } else if (Node == FDropTarget && FDragNode) {
         c->Brush()->SetColor(clHighlight);
         c->FrameRect(tr);
@@ -1020,6 +1025,10 @@ void TCustomTreeView::Paint()
         c->Font()->Assign(*Font());
         if (HotTrack && node == FHot)
             c->Font()->SetStyle(c->Font()->Style() | fsUnderline);
+        // A selected item's text takes the selection's colour unless the
+        // custom drawing gives it one of its own (an edited node's colour).
+        if (SelectionShown(st))
+            c->Font()->SetColor(Focused() ? clHighlightText : clWindowText);
         c->Brush()->SetColor(Color());
         c->Brush()->SetStyle(bsSolid);
         // The program may set font and brush (or draw everything) first.

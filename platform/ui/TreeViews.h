@@ -241,6 +241,8 @@ protected:
 
 private:
     void UpdateScrollBar();
+    // Whether a selected item is drawn in the selection's colours.
+    bool SelectionShown(TCustomDrawState State) const;
     TTreeNodes FItems;
     TTreeNode* FSelected = nullptr;
     std::vector<TTreeNode*> FSelection;

@@ -365,3 +365,33 @@ TEST(DBRadioGroupTest, OnlyChoosingKeysPutTheRecordIntoEditMode)
     EXPECT_NE(std::find(groupKeys.begin(), groupKeys.end(), Word(VK_LEFT)), groupKeys.end())
         << "the group hears the arrow key too";
 }
+
+// An arrow key onto a button asks the changing handler once, whether it
+// allows the move or refuses it: the focus arriving in the shown window is
+// what chooses the button.
+TEST(RadioGroupTest, AnArrowKeyAsksTheChangingHandlerOnce)
+{
+    GroupForm f;
+    f.group->SetItems(Statuses);
+    f.group->SetItemIndex(1);
+    f.form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.form->Widget()->windowHandle(), 3000));
+    f.group->Buttons(1)->SetFocus();
+    QApplication::processEvents();
+    QList<int> asked;
+    f.group->OnChanging = [&](TComponent*, int NewIndex, bool& Allow) {
+        asked << NewIndex;
+        Allow = NewIndex != 0;
+    };
+    realinput::Key(f.group->Buttons(1), Qt::Key_Left);
+    EXPECT_EQ(asked, QList<int>({0})) << "refused once";
+    EXPECT_EQ(f.group->ItemIndex(), 1);
+    EXPECT_TRUE(f.group->Buttons(1)->Checked());
+    EXPECT_FALSE(f.group->Buttons(0)->Checked());
+    EXPECT_TRUE(f.group->Buttons(1)->Focused()) << "the focus goes back to the kept button";
+    asked.clear();
+    realinput::Key(f.group->Buttons(1), Qt::Key_Right);
+    EXPECT_EQ(asked, QList<int>({2})) << "allowed once";
+    EXPECT_EQ(f.group->ItemIndex(), 2);
+    EXPECT_TRUE(f.group->Buttons(2)->Focused());
+}

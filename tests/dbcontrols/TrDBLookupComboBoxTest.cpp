@@ -12,8 +12,8 @@
 #include <QApplication>
 #include <functional>
 #include <QTest>
-#include <QEnterEvent>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -308,43 +308,57 @@ TEST_F(LookupTest, TheTypedFilterTakesOnlyANumberOfTheFormatSettings)
     form->Hide();
 }
 
-// Hovering a box that cuts its text off shows the whole text as the hint:
-// the base's own text, also in a box that paints several fields; the second
-// caption label is the mini-HTML one.
+// Resting the mouse on a box that cuts its text off shows the whole text as
+// the hint: the base's own text, the one list field at ListFieldIndex, also
+// in a box that paints several fields; the second caption label is the
+// mini-HTML one.
 TEST_F(LookupTest, ACutOffTextBecomesTheHint)
 {
     auto* b = MakeBox();
     EXPECT_EQ(b->BoundLabel()->Name(), QStringLiteral("SubLabel"));
-    PaintBox(b);
-    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-    QApplication::sendEvent(b->Widget(), &enter);
-    EXPECT_TRUE(b->Hint().isEmpty()) << "D21 and its status fit";
-    TCanvas c;
-    c.Font()->Assign(*b->Font());
-    const int own = c.TextWidth(b->Text());
-    ASSERT_FALSE(b->Text().isEmpty());
-    ASSERT_GT(c.TextWidth(b->GetSelectedText()), own + 4) << "the painted fields are wider than the base's text";
-    const int frame = b->Width() - b->ClientWidth();
-    b->SetWidth(frame + 24 + own + 2);
-    QApplication::sendEvent(b->Widget(), &enter);
-    EXPECT_TRUE(b->Hint().isEmpty()) << "the base's text fits";
-    b->SetWidth(frame + 24 + own - 2);
-    QApplication::sendEvent(b->Widget(), &enter);
-    EXPECT_EQ(b->Hint(), b->Text());
-
-    // A box of one field (the base paints it) hints its cut-off value too.
     auto* one = Make<TrDBLookupComboBox>(100, 80, 200, 23);
     one->SetListSource(&classSrc);
     one->KeyField = QStringLiteral("CLASS_COURSE_ID");
     one->ListField = QStringLiteral("CLASS_NAME");
     one->SetDataSource(&src, QStringLiteral("CLASS_COURSE_ID"));
     one->SetKeyValue(13);
-    PaintBox(one);
-    QApplication::sendEvent(one->Widget(), &enter);
-    EXPECT_TRUE(one->Hint().isEmpty()) << "H35 pitkä fits";
-    one->SetWidth(40);
-    QApplication::sendEvent(one->Widget(), &enter);
-    EXPECT_EQ(one->Hint(), QStringLiteral("H35 pitkä"));
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+    // The mouse comes in from the window's empty corner and rests on the box.
+    auto hover = [this](TControl* C) {
+        QWindow* w = form->Widget()->windowHandle();
+        QTest::mouseMove(w, QPoint(5, 5));
+        QTest::mouseMove(w, C->Widget()->mapTo(form->Widget(), QPoint(3, 3)));
+        QApplication::processEvents();
+        return realinput::RestOn(C);
+    };
+    TCanvas c;
+    c.Font()->Assign(*b->Font());
+    PaintBox(b);
+    ASSERT_GT(c.TextWidth(b->GetSelectedText()), c.TextWidth(QStringLiteral("D21")) + 4)
+        << "the painted fields are wider than the base's text";
+    const int frame = b->Width() - b->ClientWidth();
+    struct Case {
+        const char* Name;
+        TrDBLookupComboBox* Box;
+        int Index, IndexMax;
+        QString Shown;  // the base's text
+    };
+    const Case cases[] = {
+        {"the first field of a box painting two", b, 0, 3, QStringLiteral("D21")},
+        {"the base painting the second field", b, 1, 1, QStringLiteral("Aktiivinen")},
+        {"a box of one field", one, 0, 0, QStringLiteral("H35 pitkä")},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        k.Box->ListFieldIndex = k.Index;
+        k.Box->ListFieldIndexMax = k.IndexMax;
+        const int own = c.TextWidth(k.Shown);
+        k.Box->SetWidth(frame + 24 + own + 2);
+        EXPECT_EQ(hover(k.Box), QString()) << "the base's text fits";
+        k.Box->SetWidth(frame + 24 + own - 2);
+        EXPECT_EQ(hover(k.Box), k.Shown);
+    }
 }
 
 TEST_F(LookupTest, PopupListMeasuresItsColumnsAndDrawsCellsThroughTheEvent)

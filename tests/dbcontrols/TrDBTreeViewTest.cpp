@@ -1,14 +1,21 @@
 // The navigation tree over three in-memory levels: building, keeping the
 // selection across a rebuild, finding nodes, titles and the texts of levels
-// that cannot list records, lazy loading and self-referencing hierarchies.
+// that cannot list records, lazy loading, self-referencing hierarchies, and
+// the colours of edited nodes.
 
 #include "components/dbcontrols/TrDBTreeView.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/StdCtrls.h"
 #include "resources/DBControlsTexts.h"
 #include "tests/dbcontrols/TreeData.h"
+#include "tests/support/RealInput.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QTest>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -450,6 +457,81 @@ TEST_F(TreeViewTest, TheEditedTextIsOnTheNodeWhenTheEditIsReportedAndAReadOnlyTr
         EXPECT_EQ(reported, c.Expected);
         EXPECT_EQ(run->Text(), c.ReadOnly ? before : QStringLiteral("Nimetty"));
         EXPECT_EQ(TrDBTreeView::NodeObjectOf(run)->ItemChanged, !c.ReadOnly);
+    }
+}
+
+// A run renamed by the operator keeps its level's changed colour while it is
+// the selected node, in a focused tree and in one that shows its selection
+// without the focus; a selected node without a colour of its own is drawn in
+// the selection's text colour, as in any tree.
+TEST_F(TreeViewTest, AnEditedNodeShowsItsChangedColourAlsoWhenSelected)
+{
+    const QColor changed = ToQColor(clRed);
+    auto countIn = [](const QImage& Image, const TRect& R, const QColor& C) {
+        int n = 0;
+        for (int y = R.Top; y < R.Bottom; ++y)
+            for (int x = R.Left; x < R.Right; ++x)
+                n += Image.pixel(x, y) == C.rgb();
+        return n;
+    };
+    DefineLevels(true);
+    runDef->CanEditText = true;
+    runDef->RecordChangedFontColor = clRed;
+    tree->RefreshData(false, false);
+    auto* other = new TEdit(form.get());
+    other->SetParent(form.get());
+    other->SetBounds(310, 10, 100, 23);
+    form->SetBounds(0, 0, 420, 420);
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form->Widget()->windowHandle()));
+    TTreeNode* run = tree->FindNode(data.runs.FieldByName(QStringLiteral("RUN_ID")), 2);
+    TTreeNode* plain = tree->FindNode(data.runs.FieldByName(QStringLiteral("RUN_ID")), 3);
+    ASSERT_NE(run, nullptr);
+    ASSERT_NE(plain, nullptr);
+    auto textOf = [](TTreeNode* N) { return N->DisplayRect(true); };
+    auto clickOn = [&](TTreeNode* N) {
+        const TRect r = textOf(N);
+        realinput::Click(tree, QPoint(r.Left + 4, (r.Top + r.Bottom) / 2));
+        QApplication::processEvents();
+    };
+    clickOn(run);
+    ASSERT_TRUE(tree->Focused());
+    ASSERT_EQ(tree->Selected(), run);
+    realinput::Key(tree, Qt::Key_F2);
+    ASSERT_TRUE(tree->IsEditing());
+    realinput::Key(tree, Qt::Key_A, Qt::ControlModifier);
+    realinput::Type(tree, QStringLiteral("Nimetty"));
+    realinput::Key(tree, Qt::Key_Return);
+    ASSERT_FALSE(tree->IsEditing());
+    ASSERT_TRUE(TrDBTreeView::NodeObjectOf(run)->ItemChanged);
+    QApplication::processEvents();
+
+    struct Case {
+        const char* Name;
+        std::function<void()> Set;
+        TTreeNode* Node;
+        QColor Text;
+    };
+    const Case cases[] = {
+        {"selected in the focused tree", [] {}, run, changed},
+        {"selected, the focus elsewhere and the selection shown",
+         [&] {
+             tree->HideSelection = false;
+             realinput::ClickMiddle(other);
+             QApplication::processEvents();
+         },
+         run, changed},
+        {"a plain node selected in the focused tree", [&] { clickOn(plain); }, plain, ToQColor(clHighlightText)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Set();
+        ASSERT_TRUE(c.Node->Selected());
+        const QImage shot = tree->Widget()->grab().toImage();
+        EXPECT_GT(countIn(shot, textOf(c.Node), c.Text), 0) << "the text's own colour";
+        if (c.Text != changed) {
+            EXPECT_EQ(countIn(shot, textOf(c.Node), changed), 0);
+        }
     }
 }
 

@@ -33,6 +33,7 @@
 #include "tests/serial/PortEventLoop.h"
 #include "tests/support/CaptionInk.h"
 #include "tests/support/RealInput.h"
+#include "tests/support/ShownBox.h"
 
 
 namespace {
@@ -57,6 +58,17 @@ void Pick(TrDBDateTimePicker* Picker, TDateTime Value)
 {
     Picker->DataLink()->Edit();
     Picker->SetDateTime(Value);
+}
+
+// The operator clicks into a start or finish picker and types midnight over
+// its time; true when the picker has the focus.
+bool ZeroByTyping(TrDBDateTimePicker* Picker)
+{
+    realinput::ClickMiddle(Picker);
+    realinput::Key(Picker, Qt::Key_End);
+    realinput::Key(Picker, Qt::Key_Home, Qt::ShiftModifier);
+    realinput::Type(Picker, QStringLiteral("0:00:00"));
+    return Picker->Focused();
 }
 
 }  // namespace
@@ -551,11 +563,7 @@ TEST_F(FinishDialog, EnterInAZeroedTimePickerDoesNotSaveStatusOKWithoutATime)
             id = Dialog->iResultsClassId;
             ASSERT_EQ(Dialog->fcdbrdgrpSTATUS->Value(), "0");
             TrDBDateTimePicker* picker = start ? Dialog->edtStartTime : Dialog->edtFINISH_TIME;
-            realinput::ClickMiddle(picker);
-            ASSERT_TRUE(picker->Focused());
-            realinput::Key(picker, Qt::Key_End);
-            realinput::Key(picker, Qt::Key_Home, Qt::ShiftModifier);
-            realinput::Type(picker, QStringLiteral("0:00:00"));
+            ASSERT_TRUE(ZeroByTyping(picker));
             realinput::Key(picker, Qt::Key_Return);
             openAfterEnter = Dialog->Visible();
             Dialog->cancelClick(nullptr);
@@ -569,31 +577,77 @@ TEST_F(FinishDialog, EnterInAZeroedTimePickerDoesNotSaveStatusOKWithoutATime)
     }
 }
 
-// Enter in a zeroed start picker takes the time as leaving the picker does:
-// the refusal once, and "Kesk" selected. One click on "Peruuta" then leaves
-// the dialog, without the refusal a second time in the way of the click.
-TEST_F(FinishDialog, AfterTheRefusalOfAZeroedTimeOneClickOnCancelLeaves)
+// Enter in a zeroed start or finish picker is the dialog's "OK": its refusal,
+// shown on the screen and answered by Enter, leaves "Tila" at "OK" and stores
+// nothing, and a second Enter is refused the same way; the run is never
+// stored as "Kesk" by Enter.
+TEST_F(FinishDialog, TheRefusalOfEnterInAZeroedPickerLeavesTheStatusAsItWas)
 {
-    const size_t boxesBefore = Boxes.size();
-    int statusAfterEnter = -1;
-    bool openAfterClick = true;
-    OpenRead(CleanEmit(QStringLiteral("12345")), [&] {
-        TrDBDateTimePicker* picker = Dialog->edtStartTime;
-        realinput::ClickMiddle(picker);
-        realinput::Key(picker, Qt::Key_End);
-        realinput::Key(picker, Qt::Key_Home, Qt::ShiftModifier);
-        realinput::Type(picker, QStringLiteral("0:00:00"));
-        realinput::Key(picker, Qt::Key_Return);
-        statusAfterEnter = Dialog->fcdbrdgrpSTATUS->ItemIndex();
-        realinput::ClickMiddle(Dialog->btnCancel);
-        openAfterClick = Dialog->Visible();
+    SetMessageBoxHook([this](const TMessageBoxRequest& R) {
+        Boxes.push_back(R);
+        return shownbox::AnswerByKey(R);
     });
-    int refusals = 0;
-    for (size_t i = boxesBefore; i < Boxes.size(); ++i)
-        refusals += Boxes[i].Text == fdtxt::StatusOkNoTime;
-    EXPECT_EQ(refusals, 1);
-    EXPECT_EQ(statusAfterEnter, 2);
-    EXPECT_FALSE(openAfterClick);
+    for (bool start : {true, false}) {
+        SCOPED_TRACE(start ? "start" : "finish");
+        const size_t boxesBefore = Boxes.size();
+        formMain->vc_last_read_chip.clear();  // not the same card read again
+        int64_t id = 0;
+        QList<int> statusAfterEnter;
+        QStringList rowStatusAfterEnter;
+        bool openAfterEnters = false;
+        OpenRead(CleanEmit(QStringLiteral("12345")), [&] {
+            id = Dialog->iResultsClassId;
+            TrDBDateTimePicker* picker = start ? Dialog->edtStartTime : Dialog->edtFINISH_TIME;
+            ASSERT_TRUE(ZeroByTyping(picker));
+            for (int i = 0; i < 2; ++i) {
+                realinput::Key(picker, Qt::Key_Return);
+                statusAfterEnter << Dialog->fcdbrdgrpSTATUS->ItemIndex();
+                rowStatusAfterEnter << DataModule1->fbQuerySelectClassCourseFD->FieldByName(QStringLiteral("STATUS"))->AsString();
+            }
+            openAfterEnters = Dialog->Visible();
+        });
+        int refusals = 0;
+        for (size_t i = boxesBefore; i < Boxes.size(); ++i)
+            refusals += Boxes[i].Text == fdtxt::StatusOkNoTime;
+        EXPECT_EQ(refusals, 2);
+        EXPECT_EQ(statusAfterEnter, QList<int>({0, 0}));
+        EXPECT_EQ(rowStatusAfterEnter, QStringList({QStringLiteral("0"), QStringLiteral("0")}));
+        EXPECT_TRUE(openAfterEnters);
+        EXPECT_NE(RunValue(QStringLiteral("RESULT_STATUS"), id), "V");
+    }
+}
+
+// An arrow key onto "OK" in "Tila" while the run has no time is refused with
+// one box, shown on the screen and answered by Enter; the status stays where
+// the arrow left from.
+TEST_F(FinishDialog, AnArrowOntoAStatusOKWithoutATimeIsRefusedOnce)
+{
+    SetMessageBoxHook([this](const TMessageBoxRequest& R) {
+        Boxes.push_back(R);
+        return shownbox::AnswerByKey(R);
+    });
+    int refusalsOnLeaving = 0, refusalsOnArrow = 0;
+    int statusAfterArrow = -1;
+    bool keptFocused = false;
+    OpenRead(CleanEmit(QStringLiteral("12345")), [&] {
+        // the start zeroed and left: refused, and "Kesk" chosen
+        TrDBDateTimePicker* picker = Dialog->edtStartTime;
+        ASSERT_TRUE(ZeroByTyping(picker));
+        realinput::Key(picker, Qt::Key_Tab);
+        refusalsOnLeaving = int(BoxTexts().count(fdtxt::StatusOkNoTime));
+        ASSERT_EQ(Dialog->fcdbrdgrpSTATUS->ItemIndex(), 2);
+        TFcGroupButton* notStarted = Dialog->fcdbrdgrpSTATUS->Buttons(1);
+        realinput::ClickMiddle(notStarted);
+        ASSERT_EQ(Dialog->fcdbrdgrpSTATUS->ItemIndex(), 1);
+        realinput::Key(notStarted, Qt::Key_Left);
+        refusalsOnArrow = int(BoxTexts().count(fdtxt::StatusOkNoTime)) - refusalsOnLeaving;
+        statusAfterArrow = Dialog->fcdbrdgrpSTATUS->ItemIndex();
+        keptFocused = static_cast<TWinControl*>(notStarted)->Focused();
+    });
+    EXPECT_EQ(refusalsOnLeaving, 1);
+    EXPECT_EQ(refusalsOnArrow, 1);
+    EXPECT_EQ(statusAfterArrow, 1);
+    EXPECT_TRUE(keptFocused);
 }
 
 TEST_F(FinishDialog, ChoosingAnotherCourseShowsItsStatusAndEmptiesTheAdditionalClass)

@@ -16,6 +16,7 @@
 #include "tests/eventdb/EventDbFixture.h"
 #include "tests/gestures/Gestures.h"
 #include "tests/support/PtyPair.h"
+#include "tests/support/ShownBox.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -52,16 +53,6 @@ void TakeAwayLater(TCustomForm* Form)
     });
 }
 
-QMessageBox* ShownBox()
-{
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-        return box;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
-            return b;
-    return nullptr;
-}
-
 // A key pressed on the box; the window under it is active again when the
 // key is released, so the release goes there.
 void KeyOnBox(QMessageBox* Box, Qt::Key K, QWidget* Under)
@@ -77,7 +68,7 @@ void KeyOnBox(QMessageBox* Box, Qt::Key K, QWidget* Under)
 // focus again.
 void AnswerShownBox(unsigned Flags, bool ByClick, QPointer<QWidget> Under)
 {
-    QMessageBox* box = ShownBox();
+    QMessageBox* box = shownbox::OnScreen();
     if (!box || !QTest::qWaitForWindowActive(box->windowHandle(), 3000)) {
         ADD_FAILURE() << "the box was not shown";
         return;

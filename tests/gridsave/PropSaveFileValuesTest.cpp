@@ -247,3 +247,49 @@ TEST(PropSaveFileValues, TheOwnerMayChooseTheEncoding)
     f.LoadFile(name);
     EXPECT_EQ(f.ReadString(QStringLiteral("S"), QStringLiteral("Nimi"), QString()), QStringLiteral("Äänekoski"));
 }
+
+// A file that came with a byte-order mark is saved in the encoding the mark
+// names, mark first, so a value changed in it leaves the file's form as it
+// was; its compressed copy is still the plain text.
+TEST(PropSaveFileValues, AMarkedFileIsWrittenBackInItsOwnForm)
+{
+    struct Case { const char* Name; QStringConverter::Encoding Encoding; QByteArray Mark; };
+    const Case cases[] = {{"utf8.ini", QStringConverter::Utf8, QByteArray("\xEF\xBB\xBF")},
+                          {"utf16le.ini", QStringConverter::Utf16LE, QByteArray("\xFF\xFE")},
+                          {"utf16be.ini", QStringConverter::Utf16BE, QByteArray("\xFE\xFF")}};
+    const auto marked = [](const Case& c, const QString& Text) {
+        QStringEncoder encode(c.Encoding);
+        return c.Mark + QByteArray(encode(Text));
+    };
+    const QString before = QStringLiteral("[S]\r\nA=1\r\nNimi=Äänekoski\r\n\r\n");
+    const QString after = QStringLiteral("[S]\r\nA=2\r\nNimi=Äänekoski\r\n\r\n");
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        const QString name = dir.path() + QLatin1Char('/') + QLatin1String(c.Name);
+        {
+            QFile out(name);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(marked(c, before));
+        }
+        {
+            TPropSaveFile f(nullptr);
+            f.LoadFile(name);
+            EXPECT_EQ(f.ReadString(QStringLiteral("S"), QStringLiteral("Nimi"), QString()), QStringLiteral("Äänekoski")) << c.Name;
+            f.WriteInteger(QStringLiteral("S"), QStringLiteral("A"), 2);
+            ASSERT_TRUE(f.SaveFile()) << c.Name;
+            f.DisableAll = true;
+        }
+        QFile in(name);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_EQ(in.readAll(), marked(c, after)) << c.Name;
+        in.close();
+
+        const QString packed = name + QStringLiteral(".compress");
+        TPropSaveFile f(nullptr);
+        f.DoCompressFile(name, packed, false);
+        f.DisableAll = true;
+        QFile z(packed);
+        ASSERT_TRUE(z.open(QIODevice::ReadOnly));
+        EXPECT_EQ(ZDecompress(z.readAll()), after.toUtf8()) << c.Name;
+    }
+}

@@ -309,6 +309,27 @@ TEST(LibreOfficeOpens, ExportIntoAPreparedTemplateKeepsItsChartAndLogo)
     EXPECT_TRUE(content.contains(QStringLiteral("Tulokset päivitetään")));
 }
 
+// A total over cells filled in an opened workbook shows the new sum in
+// LibreOffice, not the one the file held before.
+TEST(LibreOfficeOpens, TotalOverFilledCellsShowsTheNewSum)
+{
+    QTemporaryDir dir, profile;
+    const QString file = dir.filePath(QStringLiteral("totals.xlsx"));
+    MakeTotalsWorkbook(file);
+    TrXLSExport t;
+    t.ActionAfter = aaNone;
+    ASSERT_TRUE(t.OpenFile(false, file));
+    t.SetCellValue(3, 2, 29.5);
+    ASSERT_TRUE(t.SaveCloseFile(true, true, file));
+    QString why;
+    const QString csv = ConvertToCsv(file, profile.path(), why);
+    if (csv.isEmpty() && why.startsWith(QStringLiteral("soffice")))
+        GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("Virtanen Aino\",29.5")) || csv.contains(QStringLiteral("Virtanen Aino,29.5"))) << csv.toStdString();
+    // 30 + 29.5 + 35 + 37.5
+    EXPECT_TRUE(csv.contains(QStringLiteral("Total,132")) || csv.contains(QStringLiteral("\"Total\",132"))) << csv.toStdString();
+}
+
 // An EMF picture field reaches the workbook as the picture LibreOffice draws of it.
 TEST(LibreOfficeOpens, XlsxPlacesAMetafilePicture)
 {

@@ -1,5 +1,6 @@
 #include "tests/output/UserWorkbook.h"
 
+#include "platform/office/XlsxPackage.h"
 #include "tests/output/ExportFixture.h"
 
 #include <QFile>
@@ -62,4 +63,68 @@ void MakeResultsTemplate(const QString& FileName)
     worksheet_write_comment(ws, 2, 0, "Seuran jäsen");
     worksheet_write_comment(ws, 9, 6, "Tulokset päivitetään");
     workbook_close(wb);
+}
+
+void MakeTotalsWorkbook(const QString& FileName)
+{
+    lxw_workbook* wb = workbook_new(QFile::encodeName(FileName).constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Results");
+    lxw_worksheet* summary = workbook_add_worksheet(wb, "Summary");
+    worksheet_write_string(ws, 0, 0, "Name", nullptr);
+    worksheet_write_string(ws, 0, 1, "Time", nullptr);
+    const char* names[] = {"Mäkinen Liisa", "Virtanen Aino", "Korhonen Eero", "Laine Sami"};
+    for (int r = 0; r < 4; ++r) {
+        worksheet_write_string(ws, lxw_row_t(r + 1), 0, names[r], nullptr);
+        worksheet_write_number(ws, lxw_row_t(r + 1), 1, 30 + r * 2.5, nullptr);
+    }
+    worksheet_write_string(ws, 5, 0, "Total", nullptr);
+    worksheet_write_formula_num(ws, 5, 1, "=SUM(B2:B5)", nullptr, 135);
+    worksheet_write_formula_num(summary, 0, 0, "=SUM(Results!B2:B5)", nullptr, 135);
+    workbook_close(wb);
+}
+
+void MakeStartListSheet(const QString& FileName)
+{
+    lxw_workbook* wb = workbook_new(QFile::encodeName(FileName).constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Start");
+    lxw_format* centre = workbook_add_format(wb);
+    format_set_align(centre, LXW_ALIGN_CENTER);
+    worksheet_write_string(ws, 0, 0, "Start list", centre);
+    lxw_format* right = workbook_add_format(wb);
+    format_set_align(right, LXW_ALIGN_RIGHT);
+    format_set_indent(right, 2);
+    worksheet_write_string(ws, 1, 0, "10:00", right);
+    lxw_format* turned = workbook_add_format(wb);
+    format_set_rotation(turned, 45);
+    worksheet_write_string(ws, 2, 0, "H21", turned);
+    lxw_format* struck = workbook_add_format(wb);
+    format_set_font_strikeout(struck);
+    worksheet_write_string(ws, 3, 0, "Withdrawn", struck);
+    lxw_format* pattern = workbook_add_format(wb);
+    format_set_pattern(pattern, LXW_PATTERN_DARK_GRID);
+    format_set_fg_color(pattern, 0x1478C8);
+    format_set_bg_color(pattern, 0xFFFF00);
+    worksheet_write_string(ws, 4, 0, "Vacant", pattern);
+    lxw_format* bold = workbook_add_format(wb);
+    format_set_bold(bold);
+    lxw_rich_string_tuple first = {bold, const_cast<char*>("Club")};
+    lxw_rich_string_tuple second = {nullptr, const_cast<char*>(" entries")};
+    lxw_rich_string_tuple* rich[] = {&first, &second, nullptr};
+    worksheet_write_rich_string(ws, 5, 0, rich, nullptr);
+    lxw_row_col_options hidden{};
+    hidden.hidden = 1;
+    worksheet_set_row_opt(ws, 6, LXW_DEF_ROW_HEIGHT, nullptr, &hidden);
+    worksheet_write_string(ws, 6, 0, "Reserve", nullptr);
+    lxw_row_col_options outlined{};
+    outlined.level = 1;
+    worksheet_set_row_opt(ws, 7, LXW_DEF_ROW_HEIGHT, nullptr, &outlined);
+    worksheet_write_string(ws, 7, 0, "Detail", nullptr);
+    // libxlsxwriter writes no error values: the number is made one below
+    worksheet_write_number(ws, 1, 1, 7, nullptr);
+    workbook_close(wb);
+    TZipPackage p(FileName, true);
+    QString sheet = QString::fromUtf8(p.Part(QStringLiteral("xl/worksheets/sheet1.xml")));
+    sheet.replace(QStringLiteral("<c r=\"B2\"><v>7</v></c>"), QStringLiteral("<c r=\"B2\" t=\"e\"><v>#N/A</v></c>"));
+    p.Put(QStringLiteral("xl/worksheets/sheet1.xml"), sheet.toUtf8());
+    p.Commit();
 }

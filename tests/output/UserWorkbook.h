@@ -14,3 +14,15 @@ void MakeUserWorkbook(const QString& FileName);
 // merged over A1:C1, names and times in A2:B5, a column chart of the times
 // at E2, a club logo (a picture) at E16, and notes on A3 and G10.
 void MakeResultsTemplate(const QString& FileName);
+
+// A timing sheet with a total: on the sheet "Results" names in A2:A5,
+// times 30, 32.5, 35 and 37.5 in B2:B5, "Total" in A6 and =SUM(B2:B5) in
+// B6 with its result 135 stored; on the sheet "Summary" =SUM(Results!B2:B5)
+// in A1, also stored as 135.
+void MakeTotalsWorkbook(const QString& FileName);
+
+// A start list sheet "Start" whose cells show what our model does not
+// read: A1 centred, A2 right-aligned and indented, A3 turned 45 degrees,
+// A4 struck through, A5 a pattern fill, A6 rich text (a bold word), A7 in a
+// hidden row, A8 in a row of outline level 1, and the error #N/A in B2.
+void MakeStartListSheet(const QString& FileName);

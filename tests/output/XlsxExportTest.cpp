@@ -1,5 +1,6 @@
 #include "components/base/rdlg.h"
 #include "components/output/TrXLSExport.h"
+#include "platform/office/TXlsxWorkbook.h"
 #include "platform/office/XlsxPackage.h"
 #include "platform/office/rzip_interface.h"
 #include "platform/rtl/Exception.h"
@@ -16,6 +17,7 @@
 #include <QThread>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QRegularExpression>
 #include <QFileInfo>
 #include <QXmlStreamReader>
@@ -561,6 +563,106 @@ TEST_F(XlsxExport, FillingTemplateCellsKeepsMergedCellsChartsAndPictures)
         EXPECT_EQ(book.Sheet(0)->Value(0, 0).toString(), QStringLiteral("Club results"));
         EXPECT_EQ(book.Sheet(0)->Value(4, 0).toString(), QStringLiteral("Laine Sami"));
     }
+}
+
+namespace {
+
+// The part of the workbook's sheet of that position.
+QString SheetPartOf(const QString& File, int Index)
+{
+    TZipPackage p(File);
+    return QString::fromUtf8(p.Part(ReadSheetList(p).at(size_t(Index)).Part));
+}
+
+// The elements of a sheet part by their reference: cells ("B2") or rows ("7").
+QMap<QString, QString> ElementsOf(const QString& Sheet, const QString& Tag)
+{
+    QMap<QString, QString> out;
+    const QRegularExpression element(QStringLiteral("<%1 r=\"([A-Z0-9]+)\"[^>]*?(?:/>|>.*?</%1>)").arg(Tag),
+                                     QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = element.globalMatch(Sheet); it.hasNext();) {
+        const auto m = it.next();
+        out[m.captured(1)] = m.captured(0);
+    }
+    return out;
+}
+
+}  // namespace
+
+// Cells filled in an opened workbook, or rows exported into it: no formula
+// keeps the result it had before, neither in the file (readers compute it on
+// opening) nor in the program's own reading of the file.
+TEST_F(XlsxExport, FormulasOverChangedCellsKeepNoOldResult)
+{
+    const QString file = dir.filePath(QStringLiteral("totals.xlsx"));
+    for (const bool exported : {false, true}) {
+        SCOPED_TRACE(exported ? "export" : "fill");
+        MakeTotalsWorkbook(file);
+        TrXLSExport t;
+        t.ActionAfter = aaNone;
+        if (exported) {
+            auto d = MakeAwkwardTable();
+            t.ExportFile = file;
+            ASSERT_TRUE(t.ExportDBTable(d.get())) << t.LastError().toStdString();
+        } else {
+            ASSERT_TRUE(t.OpenFile(false, file));
+            t.SetCellValue(3, 2, 29.5);
+            EXPECT_FALSE(t.GetCellValue(6, 2).isValid()) << t.GetCellValue(6, 2).toString().toStdString();
+            ASSERT_TRUE(t.SaveCloseFile(true, true, file));
+        }
+        TZipPackage p(file);
+        EXPECT_TRUE(QString::fromUtf8(p.Part(QStringLiteral("xl/workbook.xml"))).contains(QStringLiteral("fullCalcOnLoad=\"1\"")));
+        const QString summary = SheetPartOf(file, 1);
+        EXPECT_TRUE(summary.contains(QStringLiteral("<f>SUM(Results!B2:B5)</f>"))) << summary.toStdString();
+        EXPECT_FALSE(summary.contains(QStringLiteral("<v>"))) << summary.toStdString();
+        TXlsxWorkbook book;
+        book.Load(file);
+        EXPECT_FALSE(book.Sheet(1)->Value(0, 0).isValid());
+        if (!exported) {
+            const QString total = ElementsOf(SheetPartOf(file, 0), QStringLiteral("c")).value(QStringLiteral("B6"));
+            EXPECT_TRUE(total.contains(QStringLiteral("<f>SUM(B2:B5)</f>"))) << total.toStdString();
+            EXPECT_FALSE(total.contains(QStringLiteral("<v>"))) << total.toStdString();
+            EXPECT_FALSE(book.Sheet(0)->Value(5, 1).isValid());
+            EXPECT_EQ(book.Sheet(0)->Value(2, 1).toDouble(), 29.5);
+        }
+        ExpectWellFormed(file);
+    }
+}
+
+// Filling a few cells of an opened workbook leaves every other cell and row
+// of the sheet as the file had it, also what the program itself does not
+// read: alignment, indent, rotation, strike-through, pattern fills, rich
+// text, error values, hidden and outlined rows.
+TEST_F(XlsxExport, FillingCellsKeepsTheOtherCellsAndRowsAsTheyWere)
+{
+    const QString file = dir.filePath(QStringLiteral("start.xlsx"));
+    MakeStartListSheet(file);
+    const QString before = SheetPartOf(file, 0);
+    TrXLSExport t;
+    ASSERT_TRUE(t.OpenFile(false, file));
+    t.SetCellValue(2, 3, 42);                         // C2: beside the indented time and the error
+    t.SetCellValue(7, 2, QStringLiteral("Spare"));    // B7: in the hidden row
+    t.SetCellValue(10, 1, QStringLiteral("Added"));   // A10: a row of its own
+    ASSERT_TRUE(t.SaveCloseFile(true, true, file));
+    const QString after = SheetPartOf(file, 0);
+    const QMap<QString, QString> oldCells = ElementsOf(before, QStringLiteral("c")), newCells = ElementsOf(after, QStringLiteral("c"));
+    ASSERT_EQ(oldCells.size(), 9) << before.toStdString();
+    for (auto it = oldCells.cbegin(); it != oldCells.cend(); ++it)
+        EXPECT_EQ(newCells.value(it.key()).toStdString(), it.value().toStdString()) << it.key().toStdString();
+    const QMap<QString, QString> oldRows = ElementsOf(before, QStringLiteral("row")), newRows = ElementsOf(after, QStringLiteral("row"));
+    for (const char* row : {"1", "3", "4", "5", "6", "8"})
+        EXPECT_EQ(newRows.value(QString::fromLatin1(row)).toStdString(), oldRows.value(QString::fromLatin1(row)).toStdString()) << row;
+    const auto tag = [](const QString& Row) { return Row.left(Row.indexOf(QLatin1Char('>'))); };
+    EXPECT_TRUE(tag(newRows.value(QStringLiteral("7"))).contains(QStringLiteral("hidden=\"1\""))) << after.toStdString();
+    EXPECT_TRUE(tag(newRows.value(QStringLiteral("8"))).contains(QStringLiteral("outlineLevel=\"1\""))) << after.toStdString();
+    EXPECT_TRUE(newCells.value(QStringLiteral("C2")).contains(QStringLiteral("<v>42</v>"))) << after.toStdString();
+    EXPECT_TRUE(newCells.value(QStringLiteral("B7")).contains(QStringLiteral("Spare"))) << after.toStdString();
+    EXPECT_TRUE(newCells.value(QStringLiteral("A10")).contains(QStringLiteral("Added"))) << after.toStdString();
+    ExpectWellFormed(file);
+    TXlsxWorkbook book;
+    book.Load(file);
+    EXPECT_EQ(book.Sheet(0)->Value(1, 2).toDouble(), 42);
+    EXPECT_EQ(book.Sheet(0)->Value(0, 0).toString(), QStringLiteral("Start list"));
 }
 
 TEST_F(XlsxExport, PicturesAreShrunkIntoTheirCellsAndRowsGrowForThem)

@@ -18,10 +18,13 @@
 #include "results/FieldLook.h"
 #include "results/vrkPerson.h"
 #include "tests/support/CaptionInk.h"
+#include "tests/support/ShownBox.h"
+#include "resources/StartDeskTexts.h"
 
 namespace {
 
 using namespace realinput;
+namespace st = txt::startdesk;
 
 TCustomEdit* ChipField(TformResultsClassForest& W) { return W.edtChip1; }
 TCustomEdit* FeeField(TformResultsClassForest& W) { return W.edtPaymentPrice; }
@@ -123,7 +126,8 @@ TEST_F(CheckInKeys, EnterSavesWhatWasJustTypedInTheField)
 
 // The fee field takes numbers only: a character that is no part of a number
 // cannot be typed, and a text that still reads as no number keeps the field
-// and the window open instead of storing the run with the fee 0.
+// and the window open instead of storing the run with the fee 0 (a number
+// beyond money: AFeeBeyondMoneyIsRefusedWithAWord).
 TEST_F(CheckInKeys, TheFeeFieldTakesOnlyANumber)
 {
     struct TCase {
@@ -135,7 +139,6 @@ TEST_F(CheckInKeys, TheFeeFieldTakesOnlyANumber)
     const TCase cases[] = {
         {"letters and blanks are not typed", "7,5 x", true, "750"},
         {"a text that is no number", "12,5,0", false, "500"},
-        {"a number larger than money holds", "99999999999999999", false, "500"},
     };
     int64_t saved = 0;
     for (const TCase& c : cases) {
@@ -167,6 +170,63 @@ TEST_F(CheckInKeys, TheFeeFieldTakesOnlyANumber)
         EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(QLatin1Char('|')).toStdString();
         formMain->vc_last_read_chip.clear();
     }
+}
+
+// A fee beyond what money holds (a key held down types a long run of nines)
+// is refused with a word, shown on the screen and answered by Enter, once,
+// whichever way the operator goes on from the field: the field keeps the
+// number and the focus, the window stays open, and the run keeps its fee.
+TEST_F(CheckInKeys, AFeeBeyondMoneyIsRefusedWithAWord)
+{
+    QStringList shown;
+    SetMessageBoxHook([&](const TMessageBoxRequest& R) {
+        shown << R.Text;
+        return shownbox::AnswerByKey(R);
+    });
+    struct TWay {
+        const char* Name;
+        std::function<void(TformResultsClassForest&)> Go;
+    };
+    const TWay ways[] = {
+        {"Enter", [](TformResultsClassForest& w) { Key(&w, Qt::Key_Return); }},
+        {"Tab", [](TformResultsClassForest& w) { Key(&w, Qt::Key_Tab); }},
+        {"a click on OK", [](TformResultsClassForest& w) { ClickMiddle(w.btnOK); }},
+    };
+    const int64_t id = SavedRun();
+    f.Exec(QStringLiteral("update vrk_results_class set payment_price = 5 where results_class_id = %1;").arg(id));
+    for (const TWay& way : ways)
+        for (int nines : {17, 41}) {
+            SCOPED_TRACE(std::string(way.Name) + ", nines: " + std::to_string(nines));
+            const QString typed(nines, QLatin1Char('9'));
+            shown.clear();
+            TformResultsClassForest w(nullptr);
+            OpenSaved(w, id);
+            QStringList shownByWay;
+            bool open = false, kept = false;
+            QString after;
+            const int result = ShowModalWith(w, [&] {
+                Settle();
+                ClickMiddle(w.edtPaymentPrice);
+                w.edtPaymentPrice->SelectAll();
+                Type(&w, typed);
+                way.Go(w);
+                Settle();
+                shownByWay = shown;
+                open = w.Visible() && w.ModalResult() == mrNone;
+                kept = w.edtPaymentPrice->Focused();
+                after = w.edtPaymentPrice->Text();
+                Key(&w, Qt::Key_Escape);
+            });
+            EXPECT_NE(result, mrOk);
+            EXPECT_EQ(shownByWay, QStringList({st::FeeBeyondMoney}));
+            EXPECT_TRUE(open);
+            EXPECT_TRUE(kept);
+            double shownValue = 0;
+            EXPECT_TRUE(TrEditNum::ReadNumber(after, shownValue)) << after.toStdString();
+            EXPECT_EQ(shownValue, typed.toDouble()) << after.toStdString();
+            EXPECT_EQ(Run(id, "cast(payment_price * 100 as integer)").toString(), QStringLiteral("500"));
+            formMain->vc_last_read_chip.clear();
+        }
 }
 
 // Escape in the open course list, or leaving the list, picks nothing: the

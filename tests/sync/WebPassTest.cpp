@@ -112,9 +112,12 @@ TEST(WebPass, LoginFailures)
         QList<bool> Panes;  // the status pane's settings, in order
     } Cases[] = {
         {404, "", "Ei yhteyttä Web -tulospalveluun.: HTTP 404: Palvelua ei löydy.", 0, {false}},
-        {401, R"({"message": "Virheellinen asiakastunnus."})", "Web -tulospalvelu ei hyväksynyt tämän tietokoneen tunnuksia. HTTP 401: Virheellinen asiakastunnus.", 1, {false}},
-        // A refusal not in the service's words (a proxy's page) is still a refusal.
-        {401, "ei json", "Web -tulospalvelu ei hyväksynyt tämän tietokoneen tunnuksia. HTTP 401: ei json", 0, {false}},
+        // Refused for good: the service's reason, and the worker stops trying.
+        {401, R"({"message": "Virheellinen asiakastunnus."})", "Ei yhteyttä Web -tulospalveluun.: Virheellinen asiakastunnus.", 1, {false}},
+        // A refusal without the service's reason (a proxy's page) fails the
+        // login's own reading, and the worker goes on trying.
+        {401, "ei json", "Ei yhteyttä Web -tulospalveluun.: Tyhjä vastaus (HTTP 401)", 0, {false}},
+        {401, R"({"error": "x"})", "Ei yhteyttä Web -tulospalveluun.: Unknown field: message", 0, {false}},
         // Accepted first, so the pane is normal before the missing token turns it red.
         {200, R"({"token": "x"})", "Ei yhteyttä Web -tulospalveluun.: Unknown field: access_token", 0, {true, false}},
         {503, R"({"message": "Huolto."})", "Ei yhteyttä Web -tulospalveluun.: Huolto.", 0, {false}},
@@ -445,7 +448,7 @@ TEST(WebPass, MainWindowLoginAndRegistrationFailures)
 
     W.Service.FailNextCalls(1, 401, QByteArray(R"({"message": "Kielletty."})"));
     Main.ConnectOnline();
-    EXPECT_EQ(A.Host.Log.last(), websync::CredentialsRefused + QStringLiteral(" HTTP 401: {\"message\": \"Kielletty.\"}"));
+    EXPECT_EQ(A.Host.Log.last(), QStringLiteral("Ei yhteyttä Web -tulospalveluun.: {\"message\": \"Kielletty.\"}"));
 
     Main.ConnectOnline();
     EXPECT_TRUE(A.Host.Connected);

@@ -27,7 +27,17 @@ using namespace webprogram;
 const QString CalendarFailed = QStringLiteral("Tapahtumien haku epäonnistui.");
 const QString ServiceRefusal = QStringLiteral("Virheellinen asiakastunnus tai salasana.");
 
-class WebStartProcess : public WebProgram {};
+class WebStartProcess : public WebProgram {
+protected:
+    // A refused request's warning comes right before the download's failure box.
+    void ExpectNoConnectionBefore(const QString& Failure)
+    {
+        const QStringList boxes = Boxes(p);
+        const int warning = boxes.indexOf(websync::NoConnection);
+        ASSERT_GE(warning, 0) << S(p.DialogLog());
+        EXPECT_TRUE(boxes.value(warning + 1).startsWith(Failure)) << S(p.DialogLog());
+    }
+};
 
 // The database as an older version left it: a client procedure that stores
 // and queues the row at every start, and the upgrade folder of this version
@@ -57,25 +67,25 @@ void MakeOlderDatabaseWithItsUpgradeFolder(TProgramUnderTest& P)
 }  // namespace
 
 // After the stand-in service was started anew (or the account removed the
-// computer) the login is refused for good: the operator is told so, in the
-// service's own words, and not to check the Internet connection.
-TEST_F(WebStartProcess, AComputerTheServiceForgotIsToldItsCredentialsWereRefused)
+// computer) the login is refused: the day log keeps the service's reason
+// after the lost connection's text, and the calendar download fails as on
+// any refused request, with the warning before its own failure box.
+TEST_F(WebStartProcess, AComputerTheServiceForgotLogsTheRefusalAndTheCalendarFails)
 {
     UseService();
     ASSERT_NO_FATAL_FAILURE(Launch());
-    ASSERT_TRUE(WaitForBox(websync::CredentialsRefused)) << S(p.DialogLog()) << S(p.DayLog());
+    ASSERT_TRUE(WaitForBox(CalendarFailed)) << S(p.DialogLog()) << S(p.DayLog());
     QThread::msleep(500);
-    const QStringList boxes = Boxes(p);
-    const QStringList refused = boxes.filter(websync::CredentialsRefused);
-    ASSERT_EQ(refused.size(), 1) << S(p.DialogLog());
-    EXPECT_TRUE(refused[0].contains(ServiceRefusal)) << S(refused[0]);
-    EXPECT_TRUE(refused[0].contains(QStringLiteral("linkitettävä Web -tulospalveluun uudelleen"))) << S(refused[0]);
-    EXPECT_EQ(BoxesStartingWith(p, CalendarFailed), 0) << S(p.DialogLog());
-    EXPECT_FALSE(boxes.contains(websync::NoConnection)) << S(p.DialogLog());
-    // the day log: what it means first, then the service's reply as it came
-    EXPECT_TRUE(p.DayLog().contains(websync::CredentialsRefused + QStringLiteral(" HTTP 401: {")))
+    EXPECT_EQ(BoxesStartingWith(p, CalendarFailed), 1) << S(p.DialogLog());
+    ASSERT_NO_FATAL_FAILURE(ExpectNoConnectionBefore(CalendarFailed));
+    // the main window's login: the service's reply as it came
+    EXPECT_TRUE(DayLogTexts(p).contains(websync::NoConnection + QStringLiteral(": {\"message\":\"") + ServiceRefusal +
+                                        QStringLiteral("\"}")))
         << S(p.DayLog());
-    EXPECT_TRUE(p.DayLog().contains(ServiceRefusal)) << S(p.DayLog());
+    // the worker's login: the service's reason alone
+    EXPECT_TRUE(WaitUntil([&] { return DayLogTexts(p).contains(websync::NoConnection + QStringLiteral(": ") + ServiceRefusal); },
+                          30000))
+        << S(p.DayLog());
     ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError()) << S(p.DayLog()) << S(p.ErrorOutput()) << S(p.DialogLog());
 }
 
@@ -87,10 +97,7 @@ TEST_F(WebStartProcess, AServiceAnsweringWithAnErrorIsShownAsNoConnectionBeforeT
     Service.FailNextCalls(100000, 503, QByteArray("<html>Service Unavailable</html>"));
     ASSERT_NO_FATAL_FAILURE(Launch());
     ASSERT_TRUE(WaitForBox(CalendarFailed)) << S(p.DialogLog()) << S(p.DayLog());
-    const QStringList boxes = Boxes(p);
-    const int warning = boxes.indexOf(websync::NoConnection);
-    ASSERT_GE(warning, 0) << S(p.DialogLog());
-    EXPECT_TRUE(boxes.value(warning + 1).startsWith(CalendarFailed)) << S(p.DialogLog());
+    ASSERT_NO_FATAL_FAILURE(ExpectNoConnectionBefore(CalendarFailed));
     // the warning is the day log's only line for it, without a status line of its own
     EXPECT_FALSE(p.DayLog().contains(websync::NoConnection + QStringLiteral(" (HTTP 503)"))) << S(p.DayLog());
     ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());

@@ -14,6 +14,7 @@
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "results/vrkResultsClassForest.h"
+#include "components/base/rEditNum.h"
 #include "components/framed/FcNumericEdit.h"
 #include "results/vrkNewClass.h"
 #include "components/base/rTabControlEx.h"
@@ -75,6 +76,22 @@ struct TStartDeskGallery {
         w->PaintTo(&b);
         b.SaveToFile(out + QStringLiteral("/%1_%2.png").arg(++shotNo, 2, 10, QLatin1Char('0')).arg(QLatin1String(name)));
     }
+
+    // The next message box is shown on the screen, saved with the window under
+    // it, frames and all (the whole screen, so the title bar the window
+    // manager draws is seen), and closed. The caller puts the answering hook
+    // back after the step.
+    void ShotOfNextBox(const char* name)
+    {
+        SetMessageBoxHook(nullptr);
+        QTimer::singleShot(500, [this, name] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                QGuiApplication::primaryScreen()->grabWindow(0).save(
+                    out + QStringLiteral("/%1_%2.png").arg(++shotNo, 2, 10, QLatin1Char('0')).arg(QLatin1String(name)));
+                box->close();
+            }
+        });
+    }
 };
 
 void LoadFixtureEvent(DataModuleFixture& f)
@@ -124,6 +141,29 @@ void KnownCardShots(TStartDeskGallery& g)
     w.Sync();
     g.Shot(&w, "checkin_after_balance_payment");
     run.Ok();
+    w.Hide();
+}
+
+// 1b. a fee beyond what money holds, taken with Enter: the refusal over the
+// check-in, window frames and all
+void FeeBeyondMoneyShot(TStartDeskGallery& g)
+{
+    TformResultsClassForest& w = *formResultsClassForest;
+    TResultsClassForestRun& run = w.Run();
+    run.vcChipString = EmitOf(QStringLiteral("033333"));
+    run.iResultsClassId = 0;
+    w.Opening();
+    w.Show();
+    for (int i = 0; i < 5; ++i)
+        Application->ProcessMessages();
+    w.edtPaymentPrice->SetFocus();
+    w.edtPaymentPrice->SetText(QString(41, QLatin1Char('9')));
+    g.ShotOfNextBox("checkin_fee_beyond_money");
+    w.btnOKClick();
+    for (int i = 0; i < 5; ++i)  // the word comes once the focus has settled
+        Application->ProcessMessages();
+    SetMessageBoxHook(AnswerYes);
+    run.Cancel();
     w.Hide();
 }
 
@@ -248,16 +288,8 @@ void PersonMergeShots(TStartDeskGallery& g)
     formPersonMerge->Opening();
     formPersonMerge->edtSearchPersons->SetText(QStringLiteral("virt"));
     g.Shot(formPersonMerge, "person_merge_search");
-    // 7b. OK without a choice: the box over the dialog, window frames and all
-    // (the whole screen, so the title bar the window manager draws is seen)
-    SetMessageBoxHook(nullptr);
-    QTimer::singleShot(500, [&] {
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            QGuiApplication::primaryScreen()->grabWindow(0).save(
-                g.out + QStringLiteral("/%1_person_merge_choose_first.png").arg(++g.shotNo, 2, 10, QLatin1Char('0')));
-            box->close();
-        }
-    });
+    // 7b. OK without a choice: the box over the dialog
+    g.ShotOfNextBox("person_merge_choose_first");
     formPersonMerge->btnOK->Click();
     SetMessageBoxHook(AnswerYes);
     formPersonMerge->rdbgrdPersons->OnDblClick(formPersonMerge->rdbgrdPersons);
@@ -304,6 +336,7 @@ const struct {
     void (*shots)(TStartDeskGallery&);
 } Windows[] = {
     {"check-in, known card", KnownCardShots},
+    {"check-in, fee beyond money", FeeBeyondMoneyShot},
     {"check-in, rented card", RentedCardShots},
     {"check-in, web entries", WebEntryShots},
     {"check-in, narrow", NarrowCheckInShot},
