@@ -250,6 +250,7 @@ bool TFormEmitReader::OpenPort()
         // stays stopped and the operator is told why.
         FEmitDeviceStarted = false;
         FEmitDeviceEnabled = false;
+        FOpenRefused = true;
         do_message(true, fdtxt::ReaderPortOpenFailed.arg(SerComPort1->ComPath(), e.Message()), MSG_ERROR);
         return false;
     }
@@ -428,8 +429,15 @@ void TFormEmitReader::CheckReaderReturned()
     }
     if (!CommPortReturned(FLostPort))
         return;
+    // Not looked for again while the refresh's boxes are open. A start that
+    // fails at the open (another program took the port in the moment after
+    // it was found free) leaves the reader looked for: the port counts as
+    // back again only once it is free.
     FReaderWatch->SetEnabled(false);
+    FOpenRefused = false;
     refreshDevices();
+    if (FOpenRefused && !FEmitDeviceStarted && ProcessedEvent() != 0)
+        FReaderWatch->SetEnabled(true);
 }
 
 void TFormEmitReader::SerComPort1TriggerAvail(TSerCustomComPort* CP, uint16_t Count)

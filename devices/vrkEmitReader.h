@@ -276,6 +276,8 @@ private:
     std::unique_ptr<QObject> FPostGuard;
     TTimer* FReaderWatch = nullptr;
     QString FLostPort;
+    // The last start failed at opening the port.
+    bool FOpenRefused = false;
 };
 
 extern TFormEmitReader* formEmitReader;
