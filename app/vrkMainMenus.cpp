@@ -62,8 +62,8 @@ void TformMain::BuildMenus()
     AddItem(this, g, "miGridDelete")->SetAction(actMainGridDelete);
     rdbgrdResultsClass->SetPopupMenu(pmMainGrid);
     if (rDBAction) {
-        AddLine(this, g);
-        rDBAction->AddDBToolMenu(g);
+        // The grid's menu holds the window's own entries only; the module's
+        // sorting, filters, columns and output are on its bar.
         // The module's bar stands beside the program's own grid bar (below
         // it when the window is too narrow for both) and shows with it.
         rDBToolBar = rDBAction->CreateToolBar(fctlbrMainGrid);

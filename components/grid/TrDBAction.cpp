@@ -737,9 +737,11 @@ TToolBar* TrDBAction::CreateEditBar(TWinControl* Parent)
     bar->EdgeBorders = true;
     bar->Images = ImgEna;
     bar->DisabledImages = ImgDis;
-    // Duplicate ends the first row: delete, save, save and new, cancel and close follow below.
-    for (TAction* a : {aceEdit, static_cast<TAction*>(nullptr), aceAdd, aceDuplic, aceDelete, aceSave, aceSaveAdd, aceCancel,
-                       static_cast<TAction*>(nullptr), acoClose}) {
+    // The separator after duplicate ends the first row: delete, save, save
+    // and new, cancel and close follow below.
+    TAction* const row[] = {aceEdit, nullptr, aceAdd, aceDuplic, nullptr, aceDelete, aceSave, aceSaveAdd, aceCancel, nullptr, acoClose};
+    TAction* before = nullptr;
+    for (TAction* a : row) {
         auto* b = new TToolButton(bar);
         if (a) {
             b->SetAction(a);
@@ -748,8 +750,9 @@ TToolBar* TrDBAction::CreateEditBar(TWinControl* Parent)
             b->SetWidth(8);
         }
         b->SetParent(bar);
-        if (a == aceDuplic)
+        if (!a && before == aceDuplic)
             bar->SetWrap(b, true);
+        before = a;
     }
     FBars.push_back(bar);
     FreeNotification(bar);

@@ -132,19 +132,16 @@ TEST(MainWindowMouse, PrintButtonPrintsTheChosenRunsReceipt)
     EXPECT_EQ(printed, QList<int64_t>{900});
 }
 
-TEST(MainWindowMouse, GridMenuHoldsTheProgramsEntriesAndTheModules)
+TEST(MainWindowMouse, GridMenuHoldsTheProgramsOwnEntries)
 {
     WorkingMainWindow m;
     QStringList seen;
     RightClick(formMain->rdbgrdResultsClass, QPoint(60, 60), [&](TPopupMenu* P) { seen = Captions(P->Items()); });
     using namespace mwtxt;
-    ASSERT_GE(seen.size(), 9);
-    EXPECT_EQ(seen.mid(0, 8).join(QLatin1Char('|')).toStdString(),
+    EXPECT_EQ(seen.join(QLatin1Char('|')).toStdString(),
               QStringList({Virkista, QStringLiteral("-"), Muokkaa, Kirjaa, MuokkaaHenkilo, YhdistaHenkilot, KirjaaUusi, Poista})
                   .join(QLatin1Char('|'))
                   .toStdString());
-    EXPECT_TRUE(seen.contains(QStringLiteral("Find record...")));
-    EXPECT_TRUE(seen.contains(QStringLiteral("Export and update data")));
     // "Muokkaa henkilön tietoja" opens the person editor for the row's runner.
     QList<int64_t> persons;
     formMain->Windows.PersonEditor = [&](int64_t Id) {

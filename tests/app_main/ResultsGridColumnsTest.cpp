@@ -148,43 +148,6 @@ TEST_P(ResultsGridColumns, SortByTheBarsButtons)
     }
 }
 
-// The grid's menu, opened with a right click on a cell of the column, sorts
-// by it.
-TEST_P(ResultsGridColumns, SortFromTheGridsMenu)
-{
-    GridWithRuns grid(GetParam());
-    ASSERT_NO_FATAL_FAILURE(grid.ChooseACell());
-    WorkingMainWindow& m = grid.m;
-    TrDBGrid* g = grid.g;
-    const char* field = grid.field;
-    const TPoint cell = grid.cell;
-    TMenuItem* sort = nullptr;
-    auto old = TPopupMenu::PopupHook;
-    TPopupMenu::PopupHook = [&](TPopupMenu* Menu) {
-        std::function<void(TMenuItem*)> find = [&](TMenuItem* Items) {
-            for (int i = 0; i < Items->Count() && !sort; ++i) {
-                if (Items->Items(i)->Action() == m.Actions->acsSort2)
-                    sort = Items->Items(i);
-                else
-                    find(Items->Items(i));
-            }
-        };
-        find(Menu->Items());
-    };
-    // The right click as the window system delivers it; the menu that would
-    // pop up is searched instead of shown.
-    QWidget* w = g->Widget();
-    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(cell.X, cell.Y), w->mapToGlobal(QPoint(cell.X, cell.Y)));
-    QApplication::sendEvent(w, &e);
-    TPopupMenu::PopupHook = old;
-    ASSERT_NE(sort, nullptr);
-    ASSERT_TRUE(sort->Enabled());
-    sort->Click();
-    WorkingMainWindow::Settle();
-    EXPECT_EQ(g->SortFieldName(), QString::fromLatin1(field));
-    EXPECT_EQ(Column(field), Sorted(grid.values, true));
-}
-
 // The column's filter bar takes a typed value: only its runs stay.
 TEST_P(ResultsGridColumns, FilterWithTheBar)
 {

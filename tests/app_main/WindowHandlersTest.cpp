@@ -41,6 +41,10 @@ const QStringList ReachedElsewhere = {
     // nor its bar: the table properties dialog's "Set conditions..." opens it
     // (HighlightOfRecordsThroughTheTableProperties).
     QStringLiteral("formMain.acoColor "),
+    // "Cancel data sorting" is offered by neither the module's bar nor the
+    // main window's grid menu, which holds the window's own entries only;
+    // the sort dialog on the bar sets the sort again.
+    QStringLiteral("formMain.acsSortNone "),
 };
 
 std::string Lines(const QStringList& L)

@@ -295,10 +295,16 @@ TEST_F(GridActions, BarsAndTheirBindingsMoveToAnotherModule)
     TToolBar* edit = actions->CreateEditBar(form.get());
     // The edit bar: two rows of 36-pixel buttons, the second starting with delete.
     TToolButton* del = nullptr;
+    TToolButton* beforeDel = nullptr;
     for (int i = 0; i < edit->ButtonCount(); ++i)
-        if (edit->Buttons(i)->Action() == actions->aceDelete)
+        if (edit->Buttons(i)->Action() == actions->aceDelete) {
             del = edit->Buttons(i);
+            beforeDel = i > 0 ? edit->Buttons(i - 1) : nullptr;
+        }
     ASSERT_NE(del, nullptr);
+    // duplicate, a separator, then the line break
+    ASSERT_NE(beforeDel, nullptr);
+    EXPECT_EQ(beforeDel->Style(), tbsSeparator);
     EXPECT_GT(del->Top(), edit->Buttons(0)->Top()) << "delete starts the second row";
     EXPECT_GE(edit->Height(), 2 * 36);
     // The tool bar sizes itself to its one row and draws white to silver.

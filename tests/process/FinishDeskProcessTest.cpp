@@ -759,8 +759,21 @@ TEST_F(FinishDeskProcess, APulledReaderIsNotFoundAgainInAnotherProgramsTerminal)
     QThread::msleep(3000);
     EXPECT_TRUE(d.Get(QStringLiteral("formMain.imgMenu3")).Text.contains(QLatin1Char('!'))) << S(p.DayLog());
     ASSERT_TRUE(other.waitForFinished(10000));
-    QThread::msleep(2000);
+    // Tests running beside this one make pseudo-terminals too; one that gets
+    // the freed number while both its ends are held is a device at the
+    // reader's path, which the program rightly takes as the reader back.
+    bool reused = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 2000) {
+        reused = reused || QFileInfo::exists(port);
+        QThread::msleep(20);
+    }
     const QString lost = fdtxt::ReaderLost.left(fdtxt::ReaderLost.indexOf(QLatin1Char('(')));
+    if (reused) {
+        ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+        GTEST_SKIP() << "another program's terminal took " << S(port) << " after the first had ended";
+    }
     EXPECT_EQ(p.DialogLog().count(lost), 1) << S(p.DialogLog());
     EXPECT_TRUE(d.Get(QStringLiteral("formMain.imgMenu3")).Text.contains(QLatin1Char('!')));
     ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
