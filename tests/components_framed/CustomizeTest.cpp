@@ -3,12 +3,16 @@
 #include "components/framed/FcToolbarPopup.h"
 #include "platform/ui/PopupHost.h"
 #include "tests/support/RealInput.h"
+#include "tests/support/XDisplay.h"
 
 #include "platform/ui/ImgList.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -229,6 +233,78 @@ TEST(OverflowTest, APressOutsideThePopupClosesItAndClicksNothing)
     EXPECT_TRUE(upBefore);
     EXPECT_FALSE(upAfter) << "the press closes the popup";
     EXPECT_EQ(f.clicked, 0) << "nothing was clicked";
+}
+
+// Under a real window system the popup holds the mouse: a press outside it
+// reaches the popup, which closes, and the window system would hand that
+// same press on to what lies under the pointer. The test runs itself again
+// on a private X display and clicks with the pointer there.
+TEST(OverflowTest, UnderAWindowSystemThePressThatClosesThePopupGoesNoFurther)
+{
+    if (!qEnvironmentVariableIsSet("SORVEX_XCB_CHILD")) {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            GTEST_SKIP() << "xdotool is not installed";
+        TXDisplay x;
+        if (!x.Start())
+            GTEST_SKIP() << x.LastError().toStdString();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), x.Name());
+        env.insert(QStringLiteral("SORVEX_KEEP_QPA"), QStringLiteral("1"));
+        env.insert(QStringLiteral("SORVEX_XCB_CHILD"), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=OverflowTest.UnderAWindowSystemThePressThatClosesThePopupGoesNoFurther")});
+        ASSERT_TRUE(child.waitForFinished(60000)) << "the test on the X display did not end";
+        const QByteArray out = child.readAll();
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+        return;
+    }
+    OverflowForm f;
+    f.form->SetBounds(100, 100, 300, 200);
+    f.form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.form->Widget()->windowHandle()));
+    f.form->Widget()->activateWindow();
+    QTest::qWait(300);
+    ASSERT_TRUE(f.bar->ShowToolbarPopupButton());
+    QWidget* under = f.buttons[0]->Widget();
+    const QPoint target = under->mapToGlobal(QPoint(under->width() / 2, under->height() / 2));
+    // A press handed on leaves the button pressed (its release came before
+    // it), so the presses that reach it are counted, not its clicks.
+    struct PressCount : QObject {
+        int Presses = 0;
+        bool eventFilter(QObject*, QEvent* E) override
+        {
+            Presses += E->type() == QEvent::MouseButtonPress;
+            return false;
+        }
+    } presses;
+    under->installEventFilter(&presses);
+    QWidget* drop = f.bar->ToolbarPopupButton()->Widget();
+    const QPoint opener = drop->mapToGlobal(QPoint(drop->width() / 2, drop->height() / 2));
+    // Both presses with the pointer: one opens the popup, one outside closes it.
+    bool upBefore = false;
+    QTimer::singleShot(700, [&] { upBefore = QApplication::activePopupWidget() != nullptr; });
+    QProcess::startDetached(QStringLiteral("xdotool"),
+                            {QStringLiteral("mousemove"), QString::number(opener.x()), QString::number(opener.y()),
+                             QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("1"),
+                             QStringLiteral("mousemove"), QString::number(target.x()), QString::number(target.y()),
+                             QStringLiteral("click"), QStringLiteral("1")});
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 2500)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    const bool closed = QApplication::activePopupWidget() == nullptr;
+    while (QWidget* still = QApplication::activePopupWidget())
+        still->hide();
+    EXPECT_TRUE(upBefore);
+    EXPECT_TRUE(closed) << "the press closes the popup";
+    EXPECT_EQ(presses.Presses, 0) << "the press reached the button under the pointer";
+    EXPECT_EQ(f.clicked, 0) << "nothing under the pointer was clicked";
+    under->removeEventFilter(&presses);
 }
 
 TEST(CustomizeTest, RowsMovesAndVisibility)
