@@ -20,6 +20,8 @@
 #include "components/framed/FcRadChk.h"
 #include "components/dbcontrols/TrDBDateTimePicker.h"
 #include "platform/ui/DBCtrls.h"
+#include "resources/FinishDeskTexts.h"
+#include "resources/SafeguardTexts.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -282,5 +284,13 @@ int main(int argc, char** argv)
         }
     });
     do_message(true, DataModule1->KeptReadsElsewhere(), MSG_WARNING);
+    // cards held at the finish while the desk turned to the start
+    QTimer::singleShot(500, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/held_cards_elsewhere.png"));
+            box->close();
+        }
+    });
+    do_message(true, fdtxt::ReaderCardsHeldElsewhere.arg(txt::KeptFunctionFinish, QStringLiteral("12345, 54321")), MSG_WARNING);
     return 0;
 }
