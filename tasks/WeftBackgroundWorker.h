@@ -63,7 +63,9 @@ public:
     PWeftCancellationToken CancellationToken() { return GetCancellationToken(); }
     TWeftValue Data() { return GetData(); }
     TWeftValue Result() { return GetResult(); }
+    bool SkipCompletionHandler() { return GetSkipCompletionHandler(); }
     PWeftTask Task() { return GetTask(); }
+    TWeftValue TaskState() { return GetTaskState(); }
     int64_t UniqueID() { return GetUniqueID(); }
 };
 

@@ -233,10 +233,27 @@ void TrDBDateTimePicker::SetSubComp()
         return;
     FCheckBox->SetVisible(CheckBoxShown());
     if (!(ComponentState() & csDesigning)) {
+        // EnabledAll off keeps the box disabled, yet it still shows whether
+        // the field holds a value; only a picker without data is unticked.
         FCheckBox->SetEnabled(DataSource() != nullptr && FEnabledAll);
-        if (!FCheckBox->Enabled())
-            FCheckBox->SetChecked(false);
+        if (!DataSource())
+            ShowChecked(false);
     }
+}
+
+void TrDBDateTimePicker::ShowChecked(bool Value)
+{
+    // The box follows the data here, no operator ticked it: its click shows
+    // the state but neither edits nor writes the record.
+    const bool wasChanging = FChanging;
+    FChanging = true;
+    try {
+        FCheckBox->SetChecked(Value);
+    } catch (...) {
+        FChanging = wasChanging;
+        throw;
+    }
+    FChanging = wasChanging;
 }
 
 void TrDBDateTimePicker::ShowValue(TDateTime V)
@@ -260,7 +277,7 @@ void TrDBDateTimePicker::SetIntFormat()
         f = designed;
     } else {
         if (FCheckBox)
-            FCheckBox->SetChecked(false);
+            ShowChecked(false);
         f = EmptyLiteral;
     }
     if (f != Format()) {

@@ -70,6 +70,7 @@ private:
     bool CanEdit();
     bool AcceptChange();
     void SetSubComp();
+    void ShowChecked(bool Value);
     void SetIntFormat();
     void CheckClick();
     void ActiveChange();

@@ -100,10 +100,25 @@ int TDBPrintDirect::RowLines() const
     return lines;
 }
 
-void TDBPrintDirect::SepLine(int Width)
+void TDBPrintDirect::SetPen(int Width, TPenStyle Style)
 {
     C->Pen()->SetColor(clBlack);
     C->Pen()->SetWidth(Width);
+    C->Pen()->SetStyle(Style);
+}
+
+void TDBPrintDirect::Frame(int Left, int Top, int Right, int Bottom)
+{
+    // one pixel, extended right and down, so neighbouring frames share their lines
+    SetPen(1);
+    C->Brush()->SetStyle(bsClear);
+    C->Rectangle(Left, Top, Right + 1, Bottom + 1);
+    C->Brush()->SetStyle(bsSolid);
+}
+
+void TDBPrintDirect::SepLine(int Width, TPenStyle Style)
+{
+    SetPen(Width, Style);
     C->MoveTo(Hmargin, CurY + Width + 1);
     C->LineTo(PageWidth - Hmargin, CurY + Width + 1);
     CurY += 2 * Width + 1;
@@ -114,7 +129,7 @@ void TDBPrintDirect::PrintHeader()
     if (!Caption.isEmpty()) {
         TRect r{Hmargin, Round(Vmargin - 1.5 * LineH), PageWidth - Hmargin, Round(Vmargin - 0.5 * LineH)};
         C->DrawText(Caption, r, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
-        C->Pen()->SetWidth(2);
+        SetPen(2);
         C->MoveTo(Hmargin, r.Bottom);
         C->LineTo(PageWidth - Hmargin, r.Bottom);
     }
@@ -130,7 +145,7 @@ void TDBPrintDirect::PrintFooter()
     const int top = Round(PageHeight - Vmargin + 0.5 * LineH);
     TRect r{Hmargin, top, PageWidth - Hmargin, top + Round(1.1 * LineH)};
     C->DrawText(QString::number(FPrinter->PageNumber()), r, DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX);
-    C->Pen()->SetWidth(2);
+    SetPen(2);
     C->MoveTo(Hmargin, top);
     C->LineTo(PageWidth - Hmargin, top);
 }
@@ -154,11 +169,8 @@ void TDBPrintDirect::PrintCell(TRect R, const QString& Text, unsigned Align)
     }
     const TRect t{R.Left + ColVSpace / 2, CurY + LineHSpace / 2, R.Right - ColVSpace / 2, CurY + LineHSpace / 2 + LineH};
     FPrinter->DrawCellText(t, Text, Align);
-    if (PrintGrid) {
-        C->Brush()->SetStyle(bsClear);
-        C->Rectangle(R.Left, R.Top, R.Right + 1, R.Bottom + 1);
-        C->Brush()->SetStyle(bsSolid);
-    }
+    if (PrintGrid)
+        Frame(R.Left, R.Top, R.Right, R.Bottom);
 }
 
 void TDBPrintDirect::PrintTextCell(int Left, int Right, const QStringList& Lines, unsigned Align, int Indent, int Height)
@@ -174,11 +186,8 @@ void TDBPrintDirect::PrintTextCell(int Left, int Right, const QStringList& Lines
         FPrinter->DrawCellText(t, line.isEmpty() ? QStringLiteral(" ") : line, Align);
         y += LineH + LineHSpace;
     }
-    if (PrintGrid) {
-        C->Brush()->SetStyle(bsClear);
-        C->Rectangle(r.Left, r.Top, r.Right + 1, r.Bottom + 1);
-        C->Brush()->SetStyle(bsSolid);
-    }
+    if (PrintGrid)
+        Frame(r.Left, r.Top, r.Right, r.Bottom);
 }
 
 void TDBPrintDirect::Fit(int Height)
@@ -295,11 +304,8 @@ void TDBPrintDirect::PrintRow(bool IsTitle, bool IsSum)
         C->Brush()->SetColor(clWhite);
     }
     CurY += h;
-    if (!PrintGrid && (IsTitle || IsSum || wrapped)) {
-        C->Pen()->SetStyle(IsTitle || IsSum ? psSolid : psDot);
-        SepLine(IsTitle || IsSum ? 2 : 1);
-        C->Pen()->SetStyle(psSolid);
-    }
+    if (!PrintGrid && (IsTitle || IsSum || wrapped))
+        SepLine(IsTitle || IsSum ? 2 : 1, IsTitle || IsSum ? psSolid : psDot);
 }
 
 bool TDBPrintDirect::AsCheckBox(TField* F, bool& Checked) const
@@ -463,11 +469,8 @@ bool TDBPrintDirect::PrintPicture(const TExportColumn& Col, int Left, int& Heigh
         ph = room;
     }
     C->StretchDraw(TRect{Left, CurY, Left + int(w), CurY + int(ph)}, &bmp);
-    if (PrintGrid) {
-        C->Brush()->SetStyle(bsClear);
-        C->Rectangle(Left, CurY, PageWidth - Hmargin + 1, CurY + int(ph) + 1);
-        C->Brush()->SetStyle(bsSolid);
-    }
+    if (PrintGrid)
+        Frame(Left, CurY, PageWidth - Hmargin, CurY + int(ph));
     Height = std::max(h, int(ph));
     return true;
 }
@@ -590,8 +593,14 @@ bool TDBPrintDirect::Run()
         printer.EndDoc();
         FPreview = printer.TakePreviewPages();
     } catch (...) {
-        // the printer document is dropped after an error, not sent half done
-        printer.Abort();
+        // after an error the printer document is dropped, not sent half done;
+        // a preview keeps the pages drawn so far for its window
+        if (PreviewMaxWidth > 0) {
+            printer.EndDoc();
+            FPreview = printer.TakePreviewPages();
+        } else {
+            printer.Abort();
+        }
         throw;
     }
     return true;

@@ -41,7 +41,8 @@ public:
     int PageCount() const { return FPages; }
     // Whether the last preview stopped at the page limit.
     bool PreviewLimited() const { return FLimited; }
-    // The page pictures of the last preview.
+    // The page pictures of the last preview (those drawn before an error
+    // when one ended it).
     std::vector<std::unique_ptr<TBitmap>> TakePreviewPages() { return std::move(FPreview); }
     // Lines of text a page holds with the current font, margins and
     // orientation (one of them goes to the title row).
@@ -88,7 +89,11 @@ private:
     // The lines of a text in a column Width pixels wide: its own line breaks
     // kept, words wrapped, an over-long word broken.
     QStringList WrapLines(const QString& Text, int Width) const;
-    void SepLine(int Width);
+    // Every line takes its own pen: a black one, Width pixels wide.
+    void SetPen(int Width, TPenStyle Style = psSolid);
+    // A cell's one-pixel frame around Left..Right, Top..Bottom.
+    void Frame(int Left, int Top, int Right, int Bottom);
+    void SepLine(int Width, TPenStyle Style = psSolid);
     void ColumnWidths();
     int RowLines() const;
 

@@ -376,7 +376,8 @@ QString TDBPrintRTF::RecLine(int Kind)
     const bool styled = (SourceType == stGrid || SourceType == stStringGrid) && Kind == 2;
     for (size_t i = 0; i < FN.size(); ++i) {
         TField* f = FN[i].Field;
-        if (wCol[i] <= 0 || (!f && FN[i].Col < 0))
+        // a printed column keeps its place also when shrunk to no width: it prints "~"
+        if (!Counts(i))
             continue;
         QString text;
         double v = 0;
@@ -394,8 +395,8 @@ QString TDBPrintRTF::RecLine(int Kind)
         }
         const int w = wCol[i];
         if (text.size() > w)
-            text = text.left(w - 1) + QLatin1Char('~');
-        const int pad = w - int(text.size());
+            text = text.left(std::max(0, w - 1)) + QLatin1Char('~');
+        const int pad = std::max(0, w - int(text.size()));
         // a string grid's title and sum lines align as its row 0 does
         const TFieldAlignment align = f ? f->Alignment() : StringGridAlignment(FN[i], Kind == 1 ? RecIdx : 0);
         if (align == TFieldAlignment::RightJustify)

@@ -58,6 +58,9 @@ protected:
     // "All items" prints the children of collapsed tree items too.
     bool WalksAllTreeItems() const override { return !ExportOnlyVisibleFields; }
     QString ErrorText() const override;
+    // The table's header names each column by its own title: a collapsed
+    // field group's title would stand over the master field's values alone.
+    bool TitlesAsShown() const override { return false; }
 
 private:
     void AnalyzeData();

@@ -101,9 +101,10 @@ void TExportEngine::BuildColumns()
     const TGetFldDefs names = GetFldDefs(false, ExportOnlyVisibleFields, true, WantsMemoFields(), WantsPictureFields(), false, false);
     const TGetFldDefs titles =
         GetFldDefs(!RealFieldNamesAsTitle, ExportOnlyVisibleFields, true, WantsMemoFields(), WantsPictureFields(), false, false);
-    // A data grid captions its columns as it shows them (a grouped column by its group's title).
+    // A data grid captions its columns as it shows them (a grouped column by its group's
+    // title), unless the engine takes the columns' own titles.
     auto fieldList = [this](TStringList* L, TGetFldDefs D) {
-        if (auto* g = dynamic_cast<TrDBGrid*>(SourceObject))
+        if (auto* g = dynamic_cast<TrDBGrid*>(SourceObject); g && TitlesAsShown())
             GetFldListrDBGrid(g, L, D);
         else
             GetFldList(SourceObject, L, D);

@@ -86,6 +86,9 @@ protected:
     virtual bool WantsMemoFields() const { return true; }
     // Whether picture fields are part of the column list.
     virtual bool WantsPictureFields() const { return false; }
+    // Whether a data grid's columns take the titles it shows (a collapsed
+    // field group's title on its master) or their own title captions.
+    virtual bool TitlesAsShown() const { return true; }
     // Whether a tree walk goes into collapsed items too (exports take the
     // tree as it is shown; printers may be asked for all items).
     virtual bool WalksAllTreeItems() const { return false; }

@@ -29,12 +29,6 @@ bool HasPrefix(const QString& Text, const char* Prefix)
     return Text.startsWith(QLatin1String(Prefix), Qt::CaseInsensitive);
 }
 
-// The inside of a tag's first bracket pair.
-QString InsideOf(const QString& Tag)
-{
-    return SepBracket(Tag).Inside;
-}
-
 // Cuts Text at every Sep, without quote or bracket awareness.
 QStringList CutAt(const QString& Text, QChar Sep)
 {
@@ -206,7 +200,7 @@ QString TReportTagEngine::ProcTagStr(const QString& Tag, bool& Resolved)
         return QString();
     }
     if (HasPrefix(Tag, "defvar"))
-        return ProcDefVar(InsideOf(Tag));
+        return ProcDefVar(TagBracket(Tag).Inside);
     if (SameText(Tag, QStringLiteral("listallfields")))
         return ListAllFields();
     return ProcTagWithFormat(Tag, Resolved);
@@ -240,11 +234,11 @@ QString TReportTagEngine::ProcTagWithFormat(const QString& TagText, bool& Resolv
 
     QString value;
     if (HasPrefix(tag, "seplist"))
-        value = ProcSepList(InsideOf(tag));
+        value = ProcSepList(TagBracket(tag).Inside);
     else if (HasPrefix(tag, "firstvalue"))
-        value = ProcFirstValue(InsideOf(tag));
+        value = ProcFirstValue(TagBracket(tag).Inside);
     else if (HasPrefix(tag, "case("))
-        value = ProcCase(InsideOf(tag));
+        value = ProcCase(TagBracket(tag).Inside);
     else if (HasPrefix(tag, "numtotext"))
         value = ProcNumToText(tag, format);
     else if (HasPrefix(tag, "str_"))
@@ -555,7 +549,7 @@ QString TReportTagEngine::ProcCase(const QString& Inside)
 
 QString TReportTagEngine::ProcNumToText(const QString& Tag, const QString& Format)
 {
-    const QString inside = InsideOf(Tag);
+    const QString inside = TagBracket(Tag).Inside;
     QString text;
     if (IsConstantTag(inside)) {
         text = Unquote(inside);

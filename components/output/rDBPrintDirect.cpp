@@ -355,7 +355,8 @@ void TrDBPrintDirectForm::RunPrint(bool Preview)
         DlgW(prntxt::ActionAborted);
         return;
     }
-    if (!done || !Preview)
+    // a run that an error ended (the error told) still shows what it drew
+    if (!Preview || (!done && PrintEng->LastError().isEmpty()))
         return;
     if (PrintEng->PreviewLimited())
         DlgW(prntxt::PreviewLimited);

@@ -20,7 +20,9 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <functional>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -35,6 +37,22 @@ protected:
         p->SetReadOnlyColor(0xF3F3F3);
         p->SetDataSource(&src);
         p->SetDataField(FieldName);
+        return p;
+    }
+    // A shown form: a picker with the null box on a start time of 10:15, and
+    // the focus in an edit beside it.
+    TrDBDateTimePicker* ShowNullBoxPickerFocusElsewhere()
+    {
+        runs.Edit();
+        F("START_TIME")->SetAsDateTime(EncodeTime(10, 15, 0, 0));
+        runs.Post();
+        auto* other = Make<TEdit>(100, 120, 120, 23);
+        auto* p = MakePicker(QStringLiteral("START_TIME"), QStringLiteral("00:00:00"));
+        p->SetDataAllowNull(true);
+        form->Show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+        other->SetFocus();
+        QApplication::processEvents();
         return p;
     }
 };
@@ -156,6 +174,65 @@ TEST_F(PickerTest, NullCheckBoxSwitchesTheFieldBetweenNullAndAValue)
     p->CheckBox()->Click();
     EXPECT_TRUE(F("START_TIME")->IsNull());
     runs.Cancel();
+}
+
+// A picker with the null box but EnabledAll off only shows its field: binding
+// it again, in any way, leaves the record as it is, box ticked but disabled.
+TEST_F(PickerTest, BindingADisabledPickerWithTheNullBoxAgainLeavesTheRecord)
+{
+    const TDateTime held = EncodeDateTime(2026, 5, 14, 10, 15, 30, 0);
+    const std::vector<std::pair<const char*, std::function<void(TrDBDateTimePicker*)>>> rebinds = {
+        {"the same data source again", [&](TrDBDateTimePicker* p) { p->SetDataSource(&src); }},
+        {"the data field again", [&](TrDBDateTimePicker* p) { p->SetDataField(QStringLiteral("START_TIME")); }},
+        {"the dataset comes back to the data source", [&](TrDBDateTimePicker*) {
+             src.SetDataSet(nullptr);
+             src.SetDataSet(&runs);
+         }},
+        {"the data source switched off and on", [&](TrDBDateTimePicker*) {
+             src.SetEnabled(false);
+             src.SetEnabled(true);
+         }},
+        {"the null box asked for again", [&](TrDBDateTimePicker* p) { p->SetDataAllowNull(true); }},
+    };
+    for (const auto& [name, rebind] : rebinds) {
+        SCOPED_TRACE(name);
+        runs.First();
+        runs.Edit();
+        F("START_TIME")->SetAsDateTime(held);
+        runs.Post();
+        auto* p = MakePicker(QStringLiteral("START_TIME"), QStringLiteral("__:__:__"));
+        p->SetDataAllowNull(true);
+        p->SetEnabledAll(false);
+        ASSERT_FALSE(p->ReadOnly());
+        ASSERT_TRUE(p->IsChecked());
+        rebind(p);
+        EXPECT_EQ(runs.State(), dsBrowse);
+        EXPECT_DOUBLE_EQ(F("START_TIME")->IsNull() ? 0 : F("START_TIME")->AsDateTime(), held);
+        EXPECT_TRUE(p->IsChecked()) << "the box still says the field holds a value";
+        EXPECT_FALSE(p->CheckBox()->Enabled());
+        EXPECT_FALSE(p->Enabled());
+        if (runs.State() != dsBrowse)
+            runs.Cancel();
+        delete p;
+    }
+}
+
+// Entering a picker without a field unticks its box (and the picker then
+// disables itself); no operator ticked anything, so the record is not edited
+// and OnChange is not raised.
+TEST_F(PickerTest, ThePickerUntickingItsBoxForAMissingFieldEditsNothing)
+{
+    auto* p = ShowNullBoxPickerFocusElsewhere();
+    int changes = 0;
+    p->OnChange = [&](TComponent*) { ++changes; };
+    ASSERT_TRUE(p->IsChecked());
+    p->SetDataField(QStringLiteral("NOPE"));
+    QTest::mouseClick(p->Widget(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(p->IsChecked()) << "entering found no field";
+    EXPECT_EQ(runs.State(), dsBrowse);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(F("START_TIME")->AsDateTime(), EncodeTime(10, 15, 0, 0));
 }
 
 using CheckBoxTest = RunFixture;
@@ -387,18 +464,9 @@ TEST_F(MemoTest, ChangeFontFromTheMenuTakesTheChosenFont)
 // box checked.
 TEST_F(PickerTest, AClickLeavingTheNullBoxCheckedTakesTheFocusToThePicker)
 {
-    runs.Edit();
-    F("START_TIME")->SetAsDateTime(EncodeTime(10, 15, 0, 0));
-    runs.Post();
-    auto* other = Make<TEdit>(100, 120, 120, 23);
-    auto* p = MakePicker(QStringLiteral("START_TIME"), QStringLiteral("00:00:00"));
-    p->SetDataAllowNull(true);
     src.SetAutoEdit(false);
-    form->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+    auto* p = ShowNullBoxPickerFocusElsewhere();
     ASSERT_TRUE(p->IsChecked());
-    other->SetFocus();
-    QApplication::processEvents();
     QTest::mouseClick(p->CheckBox()->Widget(), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_TRUE(p->IsChecked()) << "the field still has its value";

@@ -26,6 +26,7 @@
 
 #include <QDir>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -332,6 +333,28 @@ TEST_F(PrintDialog, PreviewStopsAtItsPageLimitWithAWarning)
     DBPrintDirect(grid->Grid, true, true);
     EXPECT_EQ(messages, 1);
     EXPECT_EQ(pages, 3);
+}
+
+// A preview that an error ends tells the error and then shows the pages
+// drawn before it.
+TEST_F(PrintDialog, PreviewEndedByAnErrorShowsThePagesDrawn)
+{
+    TField* id = data->FieldByName(QStringLiteral("ID"));
+    data->FieldByName(QStringLiteral("NOTE"))->OnGetText = [id](TField*, QString&, bool) {
+        if (id->AsInteger() == 200)
+            throw std::runtime_error("The note cannot be read.");
+    };
+    int pages = -1, messagesBefore = -1;
+    drivePreview = [&](TrDBPrintDirectPreviewForm* p) {
+        messagesBefore = messages;
+        pages = p->lPage->Caption().mid(2).toInt();
+        return int(mrCancel);
+    };
+    driveDirect = [](TrDBPrintDirectForm* f) { realinput::ClickMiddle(f->btPreview); };
+    DBPrintDirect(grid->Grid, true, true);
+    EXPECT_EQ(messages, 1) << "the error";
+    EXPECT_EQ(messagesBefore, 1) << "the error is told before the preview opens";
+    EXPECT_GE(pages, 2) << "199 records take more than a page";
 }
 
 TEST_F(PrintDialog, AbortedPrintWarnsAndLeavesNoFile)

@@ -56,25 +56,53 @@ TEST(PrintDirect, AbortLeavesNoPdf)
 
 namespace {
 
+// The lengths of the runs of set marks.
+std::vector<int> RunLengths(const std::vector<bool>& Marks)
+{
+    std::vector<int> runs;
+    bool inRun = false;
+    for (const bool m : Marks) {
+        if (m && !inRun)
+            runs.push_back(0);
+        if (m)
+            ++runs.back();
+        inRun = m;
+    }
+    return runs;
+}
+
 // The bands of rows that a solid line fills across the middle of a page.
 std::vector<int> SolidLineBands(TBitmap& Page)
 {
-    std::vector<int> bands;
     const int from = Page.Width() / 5, to = Page.Width() * 4 / 5;
-    bool inBand = false;
+    std::vector<bool> solid;
     for (int y = 0; y < Page.Height(); ++y) {
         const uint32_t* row = Page.ScanLine(y);
         int dark = 0;
         for (int x = from; x < to; ++x)
             dark += qGray(row[x]) < 160;
-        const bool solid = dark >= (to - from) * 9 / 10;
-        if (solid && !inBand)
-            bands.push_back(0);
-        if (solid)
-            ++bands.back();
-        inBand = solid;
+        solid.push_back(dark >= (to - from) * 9 / 10);
     }
-    return bands;
+    return RunLengths(solid);
+}
+
+// The widths of the vertical lines of a page: runs of pixel columns each
+// dark without a break over at least MinLength rows (text is broken between
+// its lines).
+std::vector<int> VerticalLineWidths(TBitmap& Page, int MinLength)
+{
+    std::vector<int> run(size_t(Page.Width()), 0), longest(size_t(Page.Width()), 0);
+    for (int y = 0; y < Page.Height(); ++y) {
+        const uint32_t* row = Page.ScanLine(y);
+        for (size_t x = 0; x < run.size(); ++x) {
+            run[x] = qGray(row[x]) < 160 ? run[x] + 1 : 0;
+            longest[x] = std::max(longest[x], run[x]);
+        }
+    }
+    std::vector<bool> line;
+    for (const int n : longest)
+        line.push_back(n >= MinLength);
+    return RunLengths(line);
 }
 
 }  // namespace
@@ -230,4 +258,30 @@ TEST(PrintDirect, ANullBooleanPrintsAnEmptyCheckBox)
     const int line = FirstLongLine(page);
     ASSERT_GE(line, 0);
     EXPECT_GE(InkLeft(page, line + 3, page.Height() - 1), 0) << "the check box under the title";
+}
+
+// With "Print grid" every cell frame is one pixel wide and neighbouring
+// frames share their lines, on the first page and the next: the 2-pixel
+// rules under the report name and over the page number leave the frames as
+// they were.
+TEST(PrintDirect, CellFramesStayOnePixelUnderTheRules)
+{
+    auto d = MakeResultsTable(120);
+    TDBPrintDirect p;
+    p.Caption = QStringLiteral("Results");
+    p.PrintPageNumber = true;
+    p.PrintGrid = true;
+    p.PrintSum = true;
+    p.FitColumns = true;
+    p.PreviewMaxWidth = 800;
+    ASSERT_TRUE(p.Execute(d.get()));
+    auto pages = p.TakePreviewPages();
+    ASSERT_GE(pages.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        // the frames' sides run down the whole table, a third of the page and more
+        const std::vector<int> widths = VerticalLineWidths(*pages[i], pages[i]->Height() / 3);
+        ASSERT_EQ(widths.size(), 16u) << "the sides of 15 columns, page " << i + 1;
+        for (const int w : widths)
+            EXPECT_EQ(w, 1) << "page " << i + 1;
+    }
 }

@@ -217,3 +217,62 @@ TEST(PrintRtf, StringGridDateColumnsAreNotShrunk)
     EXPECT_TRUE(text.contains(QStringLiteral("15.3.2024  nnn"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("n~"))) << "the note gives way";
 }
+
+// A short text column shrunk to no width keeps its place in the table: its
+// title, values and sum cell print as "~" or nothing, each with the blanks
+// after it, so every line of the table is as wide as the header.
+TEST(PrintRtf, AColumnShrunkToNoWidthKeepsItsPlace)
+{
+    PrintRun r;
+    TClientDataSet d;
+    d.AddField(QStringLiteral("NAME"), ftWideString, 400);
+    d.AddField(QStringLiteral("SEX"), ftWideString, 1);
+    d.AddField(QStringLiteral("BIB"), ftInteger);
+    d.CreateDataSet();
+    d.AppendRecord({QString(250, QLatin1Char('a')), QStringLiteral("M"), 7});
+    d.AppendRecord({QStringLiteral("Aino"), QStringLiteral("F"), 8});
+    d.First();
+    TExportGrid g(&d);
+    r.p.Autoformat = false;
+    r.p.FontIndex = 6;  // 68 characters on A4 portrait
+    r.p.Sum = true;
+    // the text columns get 57 / 253 of their width: NAME 56 characters, SEX none
+    ASSERT_TRUE(r.p.Execute(g.Grid)) << r.p.LastError().toStdString();
+    const QString text = r.Text();
+    const QString afterName = QStringLiteral("  ~  ");
+    // the header stands in the page header
+    const QString raw = QString::fromLatin1(ReadAll(r.p.OutputFile()));
+    EXPECT_TRUE(raw.contains(QStringLiteral("NAME") + QString(52, QLatin1Char(' ')) + afterName)) << raw.toStdString();
+    EXPECT_TRUE(text.contains(QString(55, QLatin1Char('a')) + QStringLiteral("~") + afterName)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Aino") + QString(52, QLatin1Char(' ')) + afterName)) << text.toStdString();
+    // the sum line: 56 + 2 blanks for NAME, 2 for SEX, then BIB's 5 characters right-aligned
+    QString sum;
+    for (const QString& l : text.split(QLatin1Char('\n')))
+        if (l.trimmed() == QStringLiteral("15"))
+            sum = l;
+    EXPECT_EQ(sum.indexOf(QStringLiteral("15")), 63) << text.toStdString();
+}
+
+// A grid with a collapsed field group: the table's header names the master
+// column by the column's own title, and the column is as wide as that title
+// and its values need, not as the group's title.
+TEST(PrintRtf, AGroupedGridsHeaderTakesTheColumnsOwnTitle)
+{
+    PrintRun r;
+    auto d = MakeAwkwardTable();
+    TExportGrid g(d.get());
+    const QString group = QStringLiteral("Juoksijan nimi, seura ja maksettu osanottomaksu");
+    g.Grid->FieldsGroups.SetText(QStringLiteral("[1::") + group + QStringLiteral("::clNone::clNone::<<NAME>>::0]\r\nNAME=M\r\nFEE=0\r\n"));
+    g.Grid->OptionsEx2().Groups.Active = true;
+    g.Grid->CollapseGroup(1);
+    ASSERT_EQ(g.Grid->GetTitleText(g.Grid->Columns()->Items(1)), group) << "the grid shows the group's title";
+    ASSERT_TRUE(r.p.Execute(g.Grid)) << r.p.LastError().toStdString();
+    // the header stands in the page header
+    const QString raw = QString::fromLatin1(ReadAll(r.p.OutputFile()));
+    EXPECT_FALSE(raw.contains(QStringLiteral("Juoksijan"))) << raw.toStdString();
+    // "Hämäläinen Säde, Österberg" (26 characters) is the widest of the column
+    const int at = int(raw.indexOf(QStringLiteral("ID  Runner")));
+    ASSERT_GE(at, 0) << raw.toStdString();
+    EXPECT_EQ(raw.mid(at + 10, 22), QString(22, QLatin1Char(' '))) << raw.toStdString();
+    EXPECT_NE(raw.at(at + 32), QLatin1Char(' ')) << raw.toStdString();
+}

@@ -432,6 +432,9 @@ TEST_F(XMLReport, OfficeTemplateErrorsAndHooks)
     // a tag in an error reads as the document shows it: backslashes stay, escapes are decoded
     EXPECT_EQ(error("&lt;&lt;scan(A);order(C:\\data&amp;x)&gt;&gt;x&lt;&lt;endscan(A)&gt;&gt;"),
               QStringLiteral("Bad format of template file.\nIncorrect tag \"scan(A);order(C:\\data&x)\"."));
+    EXPECT_EQ(error("&lt;&lt;defvar(P=C:\\x&amp;(y)&gt;&gt;"),
+              QStringLiteral("Bad format of template file.\nBracket error in function: \"defvar(P=C:\\x&(y)\"."));
+    EXPECT_EQ(error("&lt;&lt;seplist\\:()&gt;&gt;"), QStringLiteral("Bad format of template file.\nBracket error in function: \"seplist\\:(\"."));
     // a table tag in an ODT template, in the engine's own words
     {
         const QString odt = Dir.filePath(QStringLiteral("table.odt"));

@@ -106,9 +106,15 @@ public:
     std::atomic<bool> ObjectWasNull{false};
     std::vector<int> Received;  // on the task's thread only, read after it ends
     bool InitResult = true;
+    bool InitRaises = false;
     bool CleanupRaises = false;
 
-    bool Initialize() override { return InitResult; }
+    bool Initialize() override
+    {
+        if (InitRaises)
+            throw Exception(QStringLiteral("initialize failed"));
+        return InitResult;
+    }
     void Cleanup() override
     {
         Cleanups.fetch_add(1);
@@ -167,6 +173,21 @@ TEST(Executor, WorkerWhoseInitializeFailsNeverLoops)
     EXPECT_EQ(worker->Cleanups.load(), 1);
     EXPECT_TRUE(worker->Received.empty());
     EXPECT_EQ(task->Channel->Endpoint2()->Reader()->InQueueCount(), 1);
+}
+
+// An Initialize that raises ends the task with that exception, and the
+// owner waiting for the start hears that it failed instead of waiting on.
+TEST(Executor, AnInitializeThatRaisesEndsTheWaitForTheStart)
+{
+    auto worker = std::make_shared<TTestWorker>();
+    worker->InitRaises = true;
+    TWeftTaskExecutor exec(worker);
+    auto task = std::make_shared<TTestTask>();
+    TRunner run(exec, task);
+    EXPECT_FALSE(exec.WaitForInit());
+    run.Join();
+    EXPECT_EQ(run.ErrorText(), QStringLiteral("initialize failed"));
+    EXPECT_EQ(worker->Cleanups.load(), 1);
 }
 
 // A Cleanup that raises ends the task with that exception, whether the

@@ -177,9 +177,15 @@ TEST_F(WeftBackgroundWorker, SkipCompletionAndItemsWithoutHandler)
     std::atomic<int> asy{0};
     PWeftBackgroundWorker worker =
         Parallel::BackgroundWorker()
-            ->OnRequestDone([&](const PWeftBackgroundWorker&, const PWeftWorkItem& item) { done.push_back(item->UniqueID()); })
+            ->OnRequestDone([&](const PWeftBackgroundWorker&, const PWeftWorkItem& item) {
+                EXPECT_FALSE(item->SkipCompletionHandler());
+                done.push_back(item->UniqueID());
+            })
             ->OnRequestDone_Asy([&](const PWeftBackgroundWorker&, const PWeftWorkItem&) { asy.fetch_add(1); })
-            ->Execute([](const PWeftWorkItem& item) { item->SetSkipCompletionHandler(item->Data().AsInteger() == 1); });
+            ->Execute([](const PWeftWorkItem& item) {
+                item->SetSkipCompletionHandler(item->Data().AsInteger() == 1);
+                EXPECT_EQ(item->SkipCompletionHandler(), item->Data().AsInteger() == 1);
+            });
     worker->Schedule(worker->CreateWorkItem(1));                                   // skipped
     worker->Schedule(worker->CreateWorkItem(0), worker->Config()->OnRequestDone(nullptr));  // no owner handler
     worker->Schedule(worker->CreateWorkItem(0));                                   // delivered

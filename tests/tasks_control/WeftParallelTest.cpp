@@ -102,7 +102,7 @@ TEST_F(WeftParallel, BackgroundWorkerTaskStateStopHandlersAndSeveralTasks)
             })
             ->OnStopInvoke([&] { invokedOnOwner = GetThreadId() == owner; stops.fetch_add(1); })
             ->OnRequestDone([&](const PWeftBackgroundWorker&, const PWeftWorkItem& item) {
-                EXPECT_EQ(item->GetTaskState().AsInteger(), 42);
+                EXPECT_EQ(item->TaskState().AsInteger(), 42);
                 items.fetch_add(1);
             })
             ->Execute([](const PWeftWorkItem&) {});

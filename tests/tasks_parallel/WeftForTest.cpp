@@ -92,6 +92,12 @@ TEST_F(WeftFor, AnEmptyRangeStartsNoWorkerAndStillCallsTheStopHandler)
     loop->Execute([](int32_t) { ADD_FAILURE(); });
     EXPECT_TRUE(stopped);
     EXPECT_EQ(loop->NumWorkersStarted(), 0);
+    // Left running by NoWait, the loop is done at once and its release
+    // waits for nothing.
+    auto noWait = ParallelFor(5, 4)->NoWait();
+    noWait->Execute([](int32_t) { ADD_FAILURE(); });
+    EXPECT_TRUE(noWait->WaitFor(0));
+    noWait.reset();
 }
 
 // A range that ends more than a step before it starts starts its workers,
