@@ -50,6 +50,18 @@ struct XlsxRun {
     TXlsxReadBack r;
 };
 
+// Answers every message box with its first button and collects its lines;
+// returns the hook that was set before.
+auto CollectBoxLines(QStringList& Shown)
+{
+    return SetModalHook([&Shown](TCustomForm* F) {
+        if (auto* dlg = dynamic_cast<TrDlgForm*>(F))
+            for (TrHTMLLabel* l : dlg->Lines)
+                Shown << l->Caption();
+        return 1;
+    });
+}
+
 class XlsxExport : public ::testing::Test, protected XlsxRun {};
 
 }  // namespace
@@ -296,6 +308,31 @@ TEST_F(XlsxExport, AFileThatIsNoWorkbookIsNotAddedToAndAbortKeepsTheOldFile)
     EXPECT_EQ(ReadAll(fn), QByteArray("previous"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     SetModalHook(old);
+}
+
+// A plain export into a file that is no .xlsx package, here an older binary
+// workbook the save dialog lists under "*.xls*": the run fails with the
+// file's name and the reason, and the file keeps every byte (its sheets).
+TEST_F(XlsxExport, APlainExportIntoAnOldBinaryWorkbookLeavesItAsItWas)
+{
+    auto d = MakeResultsTable(20);
+    const QString fn = dir.filePath(QStringLiteral("tulokset.xls"));
+    // the compound-file signature of a binary workbook, and more of its bytes
+    QByteArray xls = QByteArray::fromHex("D0CF11E0A1B11AE1");
+    for (int i = 0; i < 2000; ++i)
+        xls += char(i * 7);
+    ASSERT_TRUE(WriteAll(fn, xls));
+    QStringList shown;
+    auto old = CollectBoxLines(shown);
+    x.ExportFile = fn;
+    EXPECT_FALSE(x.ExportDBTable(d.get()));
+    SetModalHook(old);
+    EXPECT_EQ(shown.value(0), QStringLiteral("MSExcel application error.")) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown.join(QLatin1Char(' ')).contains(fn)) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown.join(QLatin1Char(' ')).contains(QStringLiteral("not a readable .xlsx"))) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(ReadAll(fn), xls);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_FALSE(x.AppOpened());
 }
 
 TEST_F(XlsxExport, TextOverTheCellLimitIsCutWithAMarkAndFilesAreShared)
@@ -1042,12 +1079,7 @@ TEST_F(XlsxExport, WorkbookOpenAndSaveFailuresAreTheApplicationsErrors)
     const QString notABook = dir.filePath(QStringLiteral("old.xlsx"));
     ASSERT_TRUE(WriteAll(notABook, "previous"));
     QStringList shown;
-    auto old = SetModalHook([&](TCustomForm* F) {
-        if (auto* dlg = dynamic_cast<TrDlgForm*>(F))
-            for (TrHTMLLabel* l : dlg->Lines)
-                shown << l->Caption();
-        return 1;
-    });
+    auto old = CollectBoxLines(shown);
     const std::pair<QString, bool> cases[] = {
         {notABook, true},                                             // added to, but no workbook
         {dir.filePath(QStringLiteral("missing/runs.xlsx")), false},  // a folder that is not there
