@@ -654,7 +654,7 @@ TEST(Hooks, ExceptionFiltersChain)
     FilterException(e);
     EXPECT_TRUE(e) << "no filters: unchanged";
     TFilterObject obj;
-    const TMethod m = MakeMethod<&TFilterObject::Filter, std::exception_ptr&, bool&>(&obj);
+    const TExceptionFilterMeth m = TExceptionFilterMeth::Of<&TFilterObject::Filter>(&obj);
     GExceptionFilters().Register(&StopFilter);
     GExceptionFilters().Register(m);
     FilterException(e);
