@@ -602,6 +602,56 @@ TEST_F(XlsxExport, FillingTemplateCellsKeepsMergedCellsChartsAndPictures)
     }
 }
 
+// Deleting a sheet of an opened workbook and saving it takes out that sheet
+// alone: the sheet after it keeps its part as the file had it (merged title,
+// chart, logo, notes, alignment), and nothing of the deleted sheet stays in
+// the package.
+TEST_F(XlsxExport, DeletingASheetKeepsTheOtherSheetsAsTheyWere)
+{
+    const QString file = dir.filePath(QStringLiteral("results.xlsx"));
+    MakeResultsTemplate(file, true);
+    QString before, beforeTypes;
+    {
+        TZipPackage p(file);
+        const std::vector<TXlsxSheetEntry> sheets = ReadSheetList(p);
+        ASSERT_EQ(sheets.size(), 2u);
+        before = QString::fromUtf8(p.Part(sheets[1].Part));
+        ASSERT_EQ(p.Names().filter(QStringLiteral("xl/media/")).size(), 2);
+    }
+    TrXLSExport t;
+    ASSERT_TRUE(t.OpenFile(false, file));
+    ASSERT_TRUE(t.DeleteSheet(false, QStringLiteral("Ohje")));
+    ASSERT_TRUE(t.SaveCloseFile(true, true, file));
+
+    TZipPackage p(file);
+    const std::vector<TXlsxSheetEntry> sheets = ReadSheetList(p);
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].Name, QStringLiteral("Results"));
+    // the one sheet is the active one now; nothing else of its part changed
+    QString after = QString::fromUtf8(p.Part(sheets[0].Part));
+    EXPECT_TRUE(after.contains(QStringLiteral(" tabSelected=\"1\"")));
+    EXPECT_EQ(after.remove(QStringLiteral(" tabSelected=\"1\"")).toStdString(), before.toStdString());
+    const TSheetShapes shapes = ShapesOf(file);
+    EXPECT_EQ(shapes.Pictures, 1) << shapes.Drawing.toStdString();
+    EXPECT_EQ(shapes.Charts, 1) << shapes.Drawing.toStdString();
+    EXPECT_EQ(NotesOf(file), (QStringList{QStringLiteral("A3"), QStringLiteral("G10")}));
+    // the guide's picture and drawing went with it
+    EXPECT_EQ(p.Names().filter(QStringLiteral("xl/media/")).size(), 1) << p.Names().join(QLatin1Char(' ')).toStdString();
+    const QString types = QString::fromUtf8(p.Part(QStringLiteral("[Content_Types].xml")));
+    for (const QString& name : types.split(QStringLiteral("PartName=\"/")).mid(1))
+        EXPECT_TRUE(p.Has(name.left(name.indexOf(QLatin1Char('"'))))) << name.toStdString();
+    const QString workbook = QString::fromUtf8(p.Part(QStringLiteral("xl/workbook.xml")));
+    EXPECT_TRUE(workbook.contains(QRegularExpression(QStringLiteral("<definedName name=\"Times\" localSheetId=\"0\">Results!\\$B\\$2:\\$B\\$5<"))))
+        << workbook.toStdString();
+    EXPECT_TRUE(workbook.contains(QStringLiteral("<definedName name=\"Guide\">#REF!</definedName>"))) << workbook.toStdString();
+    ExpectWellFormed(file);
+    TXlsxWorkbook book;
+    book.Load(file);
+    ASSERT_EQ(book.SheetCount(), 1);
+    EXPECT_EQ(book.Sheet(0)->Value(0, 0).toString(), QStringLiteral("Club results"));
+    EXPECT_EQ(book.Sheet(0)->Value(4, 1).toDouble(), 37.5);
+}
+
 namespace {
 
 // The part of the workbook's sheet of that position.
