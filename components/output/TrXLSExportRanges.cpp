@@ -79,7 +79,11 @@ bool TrXLSExport::SaveCloseFile(bool CloseApp, bool SaveFile, const QString& Sav
     if (!FWorkbook)
         return false;
     if (SaveFile) {
-        const QString name = SaveFileName.isEmpty() ? FOpenedFile : SaveFileName;
+        // no name, or the workbook's own name (its file name alone, any
+        // case), saves it in place
+        const bool inPlace = SaveFileName.isEmpty()
+                             || (!FOpenedFile.isEmpty() && SaveFileName.compare(QFileInfo(FOpenedFile).fileName(), Qt::CaseInsensitive) == 0);
+        const QString name = inPlace ? FOpenedFile : SaveFileName;
         const bool saved = Guard([&] {
             if (name.isEmpty())
                 throw Exception(exptxt::CannotWrite.arg(QString()));
