@@ -540,12 +540,23 @@ std::map<int, QString> RowCells(const QString& Row, int RowIndex)
 // comes from Fresh.
 QString MergeRow(const QString& Old, const QString& Fresh, const TXlsxSheet& S, int RowIndex)
 {
-    std::map<int, QString> cells = RowCells(Old, RowIndex);
+    const std::map<int, QString> old = RowCells(Old, RowIndex);
+    std::map<int, QString> cells = old;
     for (auto it = cells.begin(); it != cells.end();)
         it = S.CellChanged(RowIndex, it->first) ? cells.erase(it) : std::next(it);
-    for (const auto& [col, cell] : RowCells(Fresh, RowIndex))
-        if (S.CellChanged(RowIndex, col))
-            cells[col] = cell;
+    for (const auto& [col, cell] : RowCells(Fresh, RowIndex)) {
+        if (!S.CellChanged(RowIndex, col))
+            continue;
+        cells[col] = cell;
+        // a value written alone keeps the cell's style in the file
+        const auto was = old.find(col);
+        if (was != old.end() && S.FileStyleKept(RowIndex, col)) {
+            QString tag = StartTag(cell);
+            const QString style = Attr(StartTag(was->second), QStringLiteral("s"));
+            SetAttr(tag, QStringLiteral("s"), style.isEmpty() ? QString() : style);
+            cells[col] = tag + cell.mid(StartTag(cell).size());
+        }
+    }
     QString tag = StartTag(Old.isEmpty() ? Fresh : Old);
     if (tag.isEmpty()) {
         if (cells.empty())

@@ -80,6 +80,7 @@ void TXlsxSheet::MarkRead()
     FCleared = TArea();
     FAllCellsChanged = false;
     FChangedCells.clear();
+    FStyleKept.clear();
     FChangedRowTags.clear();
     FReadZoom[0] = WindowZoom;
     FReadZoom[1] = PrintZoom;
@@ -118,6 +119,7 @@ void TXlsxSheet::ForEachCell(int FirstRow, int FirstCol, int LastRow, int LastCo
     for (int r = FirstRow; r <= LastRow; ++r)
         for (int c = FirstCol; c <= LastCol; ++c) {
             FChangedCells.insert({r, c});
+            FStyleKept.erase({r, c});
             const auto it = last.constFind(qint64(r) << 20 | c);
             if (it == last.constEnd()) {
                 FCells.push_back({r, c, TKind::Text, -1, 0, QString()});

@@ -229,6 +229,12 @@ public:
     bool AllCellsChanged() const { return FAllCellsChanged; }
     // Since the sheet was read: the cell was written or formatted.
     bool CellChanged(int Row, int Col) const { return FAllCellsChanged || FChangedCells.count({Row, Col}) > 0; }
+    // Since the sheet was read: only the cell's value was written, no format
+    // of its own; saving keeps the style the file gave it (alignment,
+    // rotation, fills and fonts the model does not read). Any later write
+    // or format of the cell ends this.
+    void KeepFileStyle(int Row, int Col) { FStyleKept.insert({Row, Col}); }
+    bool FileStyleKept(int Row, int Col) const { return FStyleKept.count({Row, Col}) > 0; }
     // Since the sheet was read: the row's height or format was set.
     bool RowTagChanged(int Row) const { return FChangedRowTags.count(Row) > 0; }
     // The rows with a changed cell, height or format since the sheet was read.
@@ -241,6 +247,7 @@ private:
     void Changed(int Row, int Col)
     {
         FChangedCells.insert({Row, Col});
+        FStyleKept.erase({Row, Col});
         Touch(Row);
     }
 
@@ -262,6 +269,7 @@ private:
     TArea FCleared;
     bool FAllCellsChanged = false;
     std::set<std::pair<int, int>> FChangedCells;
+    std::set<std::pair<int, int>> FStyleKept;
     std::set<int> FChangedRowTags;
     std::vector<TXlsxConditional> FConditionals;
 };
