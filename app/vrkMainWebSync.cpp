@@ -51,20 +51,12 @@ void TMainWebSync::FillSession()
 
 void TMainWebSync::Download(const std::function<void()>& Run)
 {
-    // A download tells its own failures (a service out of reach too); what
-    // still escapes it (the tree rebuilt after it) must not end the program
-    // from inside an action.
+    // A download tells its own failures, the service out of reach among
+    // them. What still escapes it (the tree rebuilt after a stored download
+    // meeting a database failure) is no failure of the web: it goes on to
+    // the program's own handler, which names a database's cause.
     FillSession();
-    try {
-        Run();
-    } catch (const std::exception& e) {
-        SetBusy(false);
-        if (RESTTransaction().Active())
-            RESTTransaction().Rollback();
-        SynkronointiActionERROR();
-        do_message(false, websync::NoConnection + QStringLiteral(": ") + GetDbMessage(QString::fromUtf8(e.what())), MSG_ERROR);
-        SetWebStatus(false);
-    }
+    Run();
 }
 
 void TMainWebSync::StartOnline()
@@ -143,11 +135,6 @@ void TMainWebSync::RefreshResultsGrid()
 {
     if (formMain && formMain->chkAutomaattivirkistys->Checked())
         formMain->refreshMainGrid();
-}
-
-TFbTransaction& TMainWebSync::RESTTransaction()
-{
-    return *DataModule1->fbTrRESTUpdateDefaultFD;
 }
 
 QString TMainWebSync::GetDbMessage(const QString& Msg)

@@ -61,7 +61,6 @@ public:
 
 private:
     void Download(const std::function<void()>& Run);
-    TFbTransaction& RESTTransaction();
     void StartOnline();
     void StopOnline();
     bool FOnline = false;

@@ -210,7 +210,7 @@ void TformSettings::CheckChanged(TCheckBox* Box, QString& Field, const QString& 
     try {
         WriteString_Ini(DeviceIni(), Section, Key, Field);
     } catch (const std::exception& e) {
-        do_message(false, txt::IniWriteFailed + QString::fromUtf8(e.what()), MSG_WARNING);
+        do_message(true, txt::IniWriteFailed + QString::fromUtf8(e.what()), MSG_WARNING);
     }
 }
 
@@ -222,7 +222,7 @@ void TformSettings::ListChanged(TComboBox* List, int& Field, const QString& Sect
     try {
         WriteInteger_Ini(DeviceIni(), Section, Key, Field);
     } catch (const std::exception& e) {
-        do_message(false, txt::IniWriteFailed + QString::fromUtf8(e.what()), MSG_WARNING);
+        do_message(true, txt::IniWriteFailed + QString::fromUtf8(e.what()), MSG_WARNING);
     }
 }
 

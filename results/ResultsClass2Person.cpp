@@ -138,16 +138,8 @@ void TformResultsClass2::SelectPerson(int64_t PersonId)
     TFbQuery* list = DataModule1->fbQueryLookupPersonFD;
     const int64_t highlighted = list->IsEmpty() ? 0 : list->FieldByName(QStringLiteral("PERSON_ID"))->AsLargeInt();
     const int64_t runPerson = RunPersonId();
-    auto unfilter = [&] {
-        if (list->Filtered()) {
-            FLoading = true;
-            edtSearchPersons->SetText(QString());
-            FLoading = false;
-            RefreshQueryLookupPersons();
-        }
-    };
     if (runPerson != 0 && runPerson == highlighted) {
-        unfilter();
+        ShowAllPersons();
         EditRun();
         RunFieldObj(QStringLiteral("PERSON_ID"))->SetAsLargeInt(0);
         list->Locate(QStringLiteral("PERSON_ID"), QVariant::fromValue<qlonglong>(highlighted));
@@ -156,7 +148,7 @@ void TformResultsClass2::SelectPerson(int64_t PersonId)
         return;
     }
     const int64_t id = PersonId == 0 ? highlighted : PersonId;
-    unfilter();
+    ShowAllPersons();
     EditRun();
     RunFieldObj(QStringLiteral("PERSON_ID"))->SetAsLargeInt(id);
     list->Locate(QStringLiteral("PERSON_ID"), QVariant::fromValue<qlonglong>(id));
@@ -197,6 +189,16 @@ void TformResultsClass2::RefreshQueryLookupPersons()
     }
     if (wasFiltered || !text.isEmpty())
         rdbgrdPersons->Invalidate();
+}
+
+void TformResultsClass2::ShowAllPersons()
+{
+    if (!DataModule1->fbQueryLookupPersonFD->Filtered())
+        return;
+    FLoading = true;
+    edtSearchPersons->SetText(QString());
+    FLoading = false;
+    RefreshQueryLookupPersons();
 }
 
 void TformResultsClass2::rButton1Click(TComponent*)
@@ -258,6 +260,9 @@ void TformResultsClass2::edtChip1Exit(TComponent*)
         } else if (numeric && person->person_id() == 0) {
             const int64_t found = DataModule1->haeLainakorttiHenkilo(series, number, message);
             if (found != 0) {
+                // The details below follow the list's row: a search in hand
+                // may hide the owner and leave another runner there.
+                ShowAllPersons();
                 list->Locate(QStringLiteral("PERSON_ID"), QVariant::fromValue<qlonglong>(found));
                 RunFieldObj(QStringLiteral("PERSON_ID"))->SetAsLargeInt(found);
                 RunFieldObj(QStringLiteral("RESULT_NOTES"))->SetAsString(QStringLiteral("X"));
@@ -348,13 +353,9 @@ void TformResultsClass2::PersonEditorCall(bool Add)
     const int64_t added = editor.iNewPersonId;
     if (Add && !(changed && added != 0))
         return;
-    if (Add && list->Filtered()) {
-        // the new person must be on the list to be the run's
-        FLoading = true;
-        edtSearchPersons->SetText(QString());
-        FLoading = false;
-        list->SetFiltered(false);
-    }
+    // the new person must be on the list to be the run's
+    if (Add)
+        ShowAllPersons();
     OpenPersons();
     if (Add) {
         list->Locate(QStringLiteral("PERSON_ID"), QVariant::fromValue<qlonglong>(added));

@@ -81,6 +81,9 @@ public:
     void ShowPersonKeepingChanges(int64_t PersonId);
     void SelectPerson(int64_t PersonId);
     void RefreshQueryLookupPersons();
+    // A filtered person list unfiltered, its search emptied: the list must
+    // hold the person it is about to be placed on.
+    void ShowAllPersons();
     void edtChip1Exit(TComponent* Sender);
     void chkNoChipClick(TComponent* Sender);
     void chkRentedChipClick(TComponent* Sender);

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <memory>
+#include <type_traits>
 
 // An object the framework may hold: a value's object kinds, the object lists.
 // ClassName() names the most derived class for diagnostics.
@@ -84,3 +85,20 @@ inline TMethod MakeMethod(C* obj)
 {
     return TMethod{reinterpret_cast<void*>(&TMethodTrampoline<M, C, Args...>::Call), obj};
 }
+
+// A method reference of one argument list (an event type). It is made only
+// from a method that takes those arguments, so it is always called with the
+// arguments its method expects; a method of another shape does not compile.
+// Lists keep and compare it as its TMethod.
+template <class... Args>
+struct TMethodOf {
+    TMethod Method;
+    template <auto M, class C>
+        requires std::is_invocable_v<decltype(M), C*, Args...>
+    static TMethodOf Of(C* obj)
+    {
+        return {MakeMethod<M, Args...>(obj)};
+    }
+    bool Assigned() const { return Method.Assigned(); }
+    void operator()(Args... args) const { InvokeMethod<Args...>(Method, args...); }
+};

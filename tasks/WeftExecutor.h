@@ -59,14 +59,21 @@ public:
     virtual bool Terminated() = 0;
     virtual PWeftCancellationToken GetCancellationToken() = 0;
     PWeftCancellationToken CancellationToken() { return GetCancellationToken(); }
+    // The counter given by WithCounter, or null.
     virtual PWeftCounter GetCounter() = 0;
+    PWeftCounter Counter() { return GetCounter(); }
     // The lock given by WithLock, or null.
     virtual std::shared_ptr<TSynchroObject> GetLock() = 0;
+    std::shared_ptr<TSynchroObject> Lock() { return GetLock(); }
+    // The worker object, or null when the work is a procedure.
     virtual TWeftObject* GetImplementor() = 0;
+    TWeftObject* Implementor() { return GetImplementor(); }
     // The parameter container; null once the task has ended.
     virtual std::shared_ptr<TWeftValueContainer> GetParam() = 0;
     std::shared_ptr<TWeftValueContainer> Param() { return GetParam(); }
+    // What the running thread attached (a pool's per-thread data), or null.
     virtual IInterfacePtr GetThreadData() = 0;
+    IInterfacePtr ThreadData() { return GetThreadData(); }
     virtual void ClearTimer(int32_t timerID) = 0;
     virtual void Enforced(bool forceExecution) = 0;
     // Runs the procedure on the owner's thread (through its monitor).

@@ -33,7 +33,7 @@ void TThreadNotifications::Notify(TThreadNotificationType notifyType, const QStr
 {
     tnList.ForEach([&](void* object, void* code) {
         if (object)
-            InvokeMethod<TThreadNotificationType, const QString&>(TMethod{code, object}, notifyType, threadName);
+            TThreadNotificationMeth{TMethod{code, object}}(notifyType, threadName);
         else
             reinterpret_cast<TThreadNotificationProc>(code)(notifyType, threadName);
         return true;
@@ -44,8 +44,7 @@ void TPoolNotifications::Notify(TPoolNotificationType notifyType, const std::sha
 {
     pnList.ForEach([&](void* object, void* code) {
         if (object)
-            InvokeMethod<TPoolNotificationType, const std::shared_ptr<IWeftThreadPool>&>(TMethod{code, object},
-                                                                                         notifyType, pool);
+            TPoolNotificationMeth{TMethod{code, object}}(notifyType, pool);
         else
             reinterpret_cast<TPoolNotificationProc>(code)(notifyType, pool);
         return true;
@@ -57,7 +56,7 @@ void TExceptionFilters::Filter(std::exception_ptr& exception)
     bool continueProcessing = true;
     efList.ForEach([&](void* object, void* code) {
         if (object)
-            InvokeMethod<std::exception_ptr&, bool&>(TMethod{code, object}, exception, continueProcessing);
+            TExceptionFilterMeth{TMethod{code, object}}(exception, continueProcessing);
         else
             reinterpret_cast<TExceptionFilterProc>(code)(exception, continueProcessing);
         return continueProcessing;

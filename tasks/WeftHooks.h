@@ -5,11 +5,13 @@
 // pool notifications (a pool is made or destroyed) and exception filters
 // (each may replace, drop or pass on an exception, or stop the chain).
 //
-// Callbacks are plain procedures or methods (MakeMethod, WeftBase.h), so a
-// registration can be found and removed again. They run on the notifying
-// thread under a shared read lock: a callback must not register or
-// unregister (it would wait for itself).
+// Callbacks are plain procedures or methods of the registry's shape (made
+// with ::Of<&C::M>(obj)), kept as comparable pairs so a registration can be
+// found and removed again. They run on the notifying thread under a shared
+// read lock: a callback must not register or unregister (it would wait for
+// itself).
 
+#include "tasks/WeftBase.h"
 #include "tasks/WeftSync.h"
 
 #include <QString>
@@ -26,9 +28,10 @@ using TThreadNotificationProc = void (*)(TThreadNotificationType notifyType, con
 using TPoolNotificationProc = void (*)(TPoolNotificationType notifyType,
                                        const std::shared_ptr<IWeftThreadPool>& pool);
 using TExceptionFilterProc = void (*)(std::exception_ptr& exception, bool& continueProcessing);
-// Methods: MakeMethod<&C::OnThread, TThreadNotificationType, const QString&>(obj),
-// MakeMethod<&C::OnPool, TPoolNotificationType, const std::shared_ptr<IWeftThreadPool>&>(obj),
-// MakeMethod<&C::Filter, std::exception_ptr&, bool&>(obj).
+// The same shapes as methods: TThreadNotificationMeth::Of<&C::OnThread>(obj).
+using TThreadNotificationMeth = TMethodOf<TThreadNotificationType, const QString&>;
+using TPoolNotificationMeth = TMethodOf<TPoolNotificationType, const std::shared_ptr<IWeftThreadPool>&>;
+using TExceptionFilterMeth = TMethodOf<std::exception_ptr&, bool&>;
 
 // Registered callbacks as (object, code) pairs; a procedure has no object.
 class TProcMethodList {
@@ -64,9 +67,9 @@ private:
 class TThreadNotifications {
 public:
     void Register(TThreadNotificationProc proc) { tnList.Add(nullptr, reinterpret_cast<void*>(proc)); }
-    void Register(const TMethod& meth) { tnList.Add(meth.Data, meth.Code); }
+    void Register(const TThreadNotificationMeth& meth) { tnList.Add(meth.Method.Data, meth.Method.Code); }
     void Unregister(TThreadNotificationProc proc) { tnList.Remove(nullptr, reinterpret_cast<void*>(proc)); }
-    void Unregister(const TMethod& meth) { tnList.Remove(meth.Data, meth.Code); }
+    void Unregister(const TThreadNotificationMeth& meth) { tnList.Remove(meth.Method.Data, meth.Method.Code); }
     void Notify(TThreadNotificationType notifyType, const QString& threadName);
 
 private:
@@ -76,9 +79,9 @@ private:
 class TPoolNotifications {
 public:
     void Register(TPoolNotificationProc proc) { pnList.Add(nullptr, reinterpret_cast<void*>(proc)); }
-    void Register(const TMethod& meth) { pnList.Add(meth.Data, meth.Code); }
+    void Register(const TPoolNotificationMeth& meth) { pnList.Add(meth.Method.Data, meth.Method.Code); }
     void Unregister(TPoolNotificationProc proc) { pnList.Remove(nullptr, reinterpret_cast<void*>(proc)); }
-    void Unregister(const TMethod& meth) { pnList.Remove(meth.Data, meth.Code); }
+    void Unregister(const TPoolNotificationMeth& meth) { pnList.Remove(meth.Method.Data, meth.Method.Code); }
     void Notify(TPoolNotificationType notifyType, const std::shared_ptr<IWeftThreadPool>& pool);
 
 private:
@@ -88,9 +91,9 @@ private:
 class TExceptionFilters {
 public:
     void Register(TExceptionFilterProc proc) { efList.Add(nullptr, reinterpret_cast<void*>(proc)); }
-    void Register(const TMethod& meth) { efList.Add(meth.Data, meth.Code); }
+    void Register(const TExceptionFilterMeth& meth) { efList.Add(meth.Method.Data, meth.Method.Code); }
     void Unregister(TExceptionFilterProc proc) { efList.Remove(nullptr, reinterpret_cast<void*>(proc)); }
-    void Unregister(const TMethod& meth) { efList.Remove(meth.Data, meth.Code); }
+    void Unregister(const TExceptionFilterMeth& meth) { efList.Remove(meth.Method.Data, meth.Method.Code); }
     // Shows the exception to each filter in order while continueProcessing
     // stays true; a filter may replace it or set it to null (consumed).
     void Filter(std::exception_ptr& exception);

@@ -22,31 +22,9 @@ using TWeftOnTerminatedFunction = std::function<void(const PWeftTaskControl& tas
 using TWeftOnTerminatedFunctionSimple = std::function<void()>;
 
 // A method taking the task control and the message.
-struct TWeftTaskMessageEvent {
-    TMethod Method;
-    template <auto M, class C>
-    static TWeftTaskMessageEvent Of(C* obj)
-    {
-        return {MakeMethod<M, const PWeftTaskControl&, TWeftMessage&>(obj)};
-    }
-    bool Assigned() const { return Method.Assigned(); }
-    void operator()(const PWeftTaskControl& task, TWeftMessage& msg) const
-    {
-        InvokeMethod<const PWeftTaskControl&, TWeftMessage&>(Method, task, msg);
-    }
-};
-
+using TWeftTaskMessageEvent = TMethodOf<const PWeftTaskControl&, TWeftMessage&>;
 // A method taking the task control.
-struct TWeftTaskTerminatedEvent {
-    TMethod Method;
-    template <auto M, class C>
-    static TWeftTaskTerminatedEvent Of(C* obj)
-    {
-        return {MakeMethod<M, const PWeftTaskControl&>(obj)};
-    }
-    bool Assigned() const { return Method.Assigned(); }
-    void operator()(const PWeftTaskControl& task) const { InvokeMethod<const PWeftTaskControl&>(Method, task); }
-};
+using TWeftTaskTerminatedEvent = TMethodOf<const PWeftTaskControl&>;
 
 // An object that handles messages through its own table by id.
 class IWeftMessageDispatcher {

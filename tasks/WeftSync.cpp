@@ -2,6 +2,7 @@
 
 #include "platform/os/BlockRecycler.h"
 #include "platform/os/MessageWindow.h"
+#include "platform/os/RegisteredWait.h"
 #include "tasks/OsWin32.h"
 
 #include <thread>
@@ -383,9 +384,43 @@ PWeftResourceCount CreateResourceCount(int32_t initialCount)
 
 // --- TWaitFor ----------------------------------------------------------------
 
-TWaitFor::TWaitFor() = default;
+namespace {
 
-TWaitFor::TWaitFor(const std::vector<THandle>& handles) : FHandles(handles) {}
+// The code a message gives among the wait results (WAIT_OBJECT_0 + the
+// platform's limit).
+constexpr DWORD CWaitMessage = WAIT_OBJECT_0 + MAXIMUM_WAIT_OBJECTS;
+
+TWaitFor::TWaitForResult ResultOf(DWORD code)
+{
+    switch (code) {
+    case WAIT_OBJECT_0: return TWaitFor::waAwaited;
+    case CWaitMessage: return TWaitFor::waMessage;
+    case WAIT_IO_COMPLETION: return TWaitFor::waIOCompletion;
+    case WAIT_TIMEOUT: return TWaitFor::waTimeout;
+    default: return TWaitFor::waFailed;
+    }
+}
+
+}  // namespace
+
+class TWaitFor::TWaiter : public TWeftObject {
+public:
+    TWaiter(int32_t idxHandle, TWaitFor* owner) : FIdxHandle(idxHandle), FOwner(owner) {}
+    void Awaited() { FOwner->Awaited(*this); }
+
+    int32_t FIdxHandle;
+    TWaitFor* FOwner;
+    bool FSignalled = false;
+};
+
+TWaitFor::TWaitFor() : FSignal(CreateEvent(false, false)) {}
+
+TWaitFor::TWaitFor(const std::vector<THandle>& handles) : TWaitFor()
+{
+    FHandles = handles;
+}
+
+TWaitFor::~TWaitFor() = default;
 
 void TWaitFor::SetHandles(const std::vector<THandle>& handles)
 {
@@ -397,77 +432,128 @@ bool TWaitFor::Registered(size_t directLimit) const
     return FWaitMode == wmForceRWFS || (FWaitMode == wmSmart && FHandles.size() > directLimit);
 }
 
-TWaitFor::TWaitForResult TWaitFor::MapResult(DWORD r, bool msg)
+TWaitFor::TWaitForResult TWaitFor::MapDirect(DWORD r, bool msg)
 {
     FSignalledHandles.clear();
     const DWORD n = DWORD(FHandles.size());
-    if (msg && r == WAIT_OBJECT_0 + n)
-        return waMessage;
-    if (r < WAIT_OBJECT_0 + n) {
-        const DWORD first = r - WAIT_OBJECT_0;
-        for (DWORD i = 0; i < n; ++i)
-            // Registered waits each fire for their own object: every object
-            // signalled by now is reported (and taken), not only the first.
-            if (i == first || (Registered(msg ? 63 : 64) && WaitForSingleObject(FHandles[i], 0) == WAIT_OBJECT_0))
-                FSignalledHandles.push_back({int32_t(i)});
-        return waAwaited;
+    if (msg && r == WAIT_OBJECT_0 + n) {
+        r = CWaitMessage;
+    } else if (r < WAIT_OBJECT_0 + n) {
+        FSignalledHandles.push_back({int32_t(r - WAIT_OBJECT_0)});
+        r = WAIT_OBJECT_0;
     }
-    if (r == WAIT_IO_COMPLETION)
-        return waIOCompletion;
-    if (r == WAIT_TIMEOUT)
-        return waTimeout;
-    return waFailed;
+    return ResultOf(r);
+}
+
+void TWaitFor::Awaited(TWaiter& waiter)
+{
+    std::lock_guard lock(FAwaitedLock);
+    waiter.FSignalled = true;
+    if (FResourceCount)
+        FResourceCount->Allocate();
+    else
+        SetEvent(FSignal);
+}
+
+void TWaitFor::RegisterWaitHandles(DWORD extraFlags)
+{
+    FWaitHandles.Clear();
+    for (size_t i = 0; i < FHandles.size(); ++i) {
+        auto* waiter = new TWaiter(int32_t(i), this);
+        if (FWaitHandles.AddObject(0, waiter) != int(i)) {
+            UnregisterWaitHandles();
+            throw Exception(QStringLiteral("TWaitFor.RegisterWaitHandles: Indexes out of sync"));
+        }
+        const uint64_t registration = RegisterWaitForSingleObject(
+            FHandles[i],
+            [waiter](bool timedOut) {
+                if (!timedOut)
+                    waiter->Awaited();
+            },
+            INFINITE, WT_EXECUTEINPERSISTENTTHREAD | extraFlags);
+        if (!registration) {
+            const DWORD error = GetLastError();
+            UnregisterWaitHandles();
+            throw EOSError(QStringLiteral("System Error.  Code: %1.\n%2").arg(error).arg(OsSysErrorMessage(error)));
+        }
+        FWaitHandles.SetItems(int(i), int64_t(registration));
+    }
+    FSignalledHandles.clear();
+}
+
+void TWaitFor::UnregisterWaitHandles()
+{
+    // The waiters go with the list, so the cancel returns only once no
+    // callback can reach them any more.
+    for (int i = 0; i < FWaitHandles.Count(); ++i)
+        if (const int64_t registration = FWaitHandles.Items(i))
+            UnregisterWaitEx(uint64_t(registration), true);
+    FSignalledHandles.clear();
+    for (int i = 0; i < FWaitHandles.Count(); ++i)
+        if (static_cast<TWaiter*>(FWaitHandles.Objects(i))->FSignalled)
+            FSignalledHandles.push_back({i});
+    FWaitHandles.Clear();
+}
+
+TWaitFor::TWaitForResult TWaitFor::AwaitAnyRegistered(DWORD timeout_ms, bool msg)
+{
+    FIdxSignalled = -1;
+    // Two objects signalled at once set FSignal twice; the set left over
+    // from an earlier wait must not end this one.
+    ResetEvent(FSignal);
+    RegisterWaitHandles(0);
+    DWORD r;
+    try {
+        r = msg ? MsgWaitForMultipleObjects(std::span<const THandle>(&FSignal, 1), false, timeout_ms)
+                : WaitForSingleObject(FSignal, timeout_ms);
+    } catch (...) {
+        UnregisterWaitHandles();
+        throw;
+    }
+    UnregisterWaitHandles();
+    // An object taken by its registered wait is reported, whatever ended the
+    // wait: reported as a time-out or a message, its signal would be lost.
+    if (!FSignalledHandles.empty())
+        return waAwaited;
+    return ResultOf(msg && r == WAIT_OBJECT_0 + 1 ? CWaitMessage : r);
+}
+
+TWaitFor::TWaitForResult TWaitFor::AwaitAllRegistered(DWORD timeout_ms)
+{
+    FResourceCount = CreateResourceCount(int32_t(FHandles.size()));
+    DWORD r;
+    try {
+        // Run once: each object is counted once, when it is signalled.
+        RegisterWaitHandles(WT_EXECUTEONLYONCE);
+        r = WaitForSingleObject(FResourceCount->Handle(), timeout_ms);
+    } catch (...) {
+        UnregisterWaitHandles();
+        FResourceCount.reset();
+        throw;
+    }
+    UnregisterWaitHandles();
+    FResourceCount.reset();
+    return ResultOf(r);
 }
 
 TWaitFor::TWaitForResult TWaitFor::WaitAll(DWORD timeout_ms)
 {
-    if (!Registered(64))
-        return MapResult(WaitForMultipleObjects(FHandles, true, timeout_ms), false);
-    return WaitAllOneByOne(timeout_ms);
-}
-
-// Each object counts once, when it is signalled (and is taken then): an
-// event set and reset before the last object comes still counts.
-TWaitFor::TWaitForResult TWaitFor::WaitAllOneByOne(DWORD timeout_ms)
-{
-    FSignalledHandles.clear();
-    std::vector<size_t> left(FHandles.size());
-    for (size_t i = 0; i < left.size(); ++i)
-        left[i] = i;
-    const int64_t start = OsTimeGetTime64();
-    DWORD r = WAIT_OBJECT_0;
-    while (!left.empty()) {
-        std::vector<THandle> waiting;
-        for (size_t i : left)
-            waiting.push_back(FHandles[i]);
-        DWORD wait = timeout_ms;
-        if (timeout_ms != INFINITE) {
-            const int64_t rest = int64_t(timeout_ms) - OsElapsedTime64(start);
-            wait = rest > 0 ? DWORD(rest) : 0;
-        }
-        r = WaitForMultipleObjects(waiting, false, wait);
-        if (r >= WAIT_OBJECT_0 + waiting.size())
-            break;
-        left.erase(left.begin() + (r - WAIT_OBJECT_0));
-    }
-    // Every object counted so far, also when the wait ran out.
-    for (size_t i = 0, k = 0; i < FHandles.size(); ++i) {
-        if (k < left.size() && left[k] == i)
-            ++k;
-        else
-            FSignalledHandles.push_back({int32_t(i)});
-    }
-    if (left.empty())
-        return waAwaited;
-    return r == WAIT_TIMEOUT ? waTimeout : waFailed;
+    if (Registered(MAXIMUM_WAIT_OBJECTS))
+        return AwaitAllRegistered(timeout_ms);
+    return MapDirect(WaitForMultipleObjects(FHandles, true, timeout_ms), false);
 }
 
 TWaitFor::TWaitForResult TWaitFor::WaitAny(DWORD timeout_ms, bool)
 {
-    return MapResult(WaitForMultipleObjects(FHandles, false, timeout_ms), false);
+    if (Registered(MAXIMUM_WAIT_OBJECTS))
+        return AwaitAnyRegistered(timeout_ms, false);
+    return MapDirect(WaitForMultipleObjects(FHandles, false, timeout_ms), false);
 }
 
 TWaitFor::TWaitForResult TWaitFor::MsgWaitAny(DWORD timeout_ms, DWORD, DWORD)
 {
-    return MapResult(MsgWaitForMultipleObjects(FHandles, false, timeout_ms), true);
+    // The message queue takes one of the platform's places.
+    if (Registered(MAXIMUM_WAIT_OBJECTS - 1))
+        return AwaitAnyRegistered(timeout_ms, true);
+    return MapDirect(MsgWaitForMultipleObjects(FHandles, false, timeout_ms), true);
 }

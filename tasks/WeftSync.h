@@ -8,6 +8,7 @@
 // Every operation may be called from any thread.
 
 #include "platform/os/Waitable.h"
+#include "tasks/KitLists.h"
 #include "tasks/WeftBase.h"
 
 #include <atomic>
@@ -226,11 +227,11 @@ PWeftResourceCount CreateResourceCount(int32_t initialCount);
 
 // --- Multi-object wait -------------------------------------------------------------
 
-// Waits for any or all of an unlimited number of objects; the platform's
-// wait has no 64-object limit, so every mode waits directly. The
-// registered-wait form keeps its results: a wait for any reports every
-// object signalled by then, a wait for all counts (and takes) each object
-// once when it is signalled, also when the wait then runs out.
+// Waits for any or all of an unlimited number of objects. Up to the
+// platform's limit it waits on them directly; a larger set (and every set
+// in wmForceRWFS) is watched through registered waits, which report every
+// object signalled during the wait. The one wait the thread then makes is
+// on a single object, so a time-out can never be read as an object.
 class TWaitFor {
 public:
     enum TWaitMode { wmSmart, wmForceWFM, wmForceRWFS };
@@ -243,6 +244,9 @@ public:
 
     TWaitFor();
     explicit TWaitFor(const std::vector<THandle>& handles);
+    ~TWaitFor();
+    TWaitFor(const TWaitFor&) = delete;
+    TWaitFor& operator=(const TWaitFor&) = delete;
     void SetHandles(const std::vector<THandle>& handles);
     std::vector<THandle> Handles() const { return FHandles; }
     TWaitMode WaitMode() const { return FWaitMode; }
@@ -258,13 +262,25 @@ public:
     TWaitForResult MsgWaitAny(DWORD timeout_ms, DWORD wakeMask = 0, DWORD flags = 0);
 
 private:
-    // The registered-wait form (wmForceRWFS, or wmSmart over 64 objects).
-    bool Registered(size_t directLimit) const;
-    TWaitForResult MapResult(DWORD r, bool msg);
-    TWaitForResult WaitAllOneByOne(DWORD timeout_ms);
+    class TWaiter;
 
+    bool Registered(size_t directLimit) const;
+    TWaitForResult MapDirect(DWORD r, bool msg);
+    TWaitForResult AwaitAnyRegistered(DWORD timeout_ms, bool msg);
+    TWaitForResult AwaitAllRegistered(DWORD timeout_ms);
+    void RegisterWaitHandles(DWORD extraFlags);
+    void UnregisterWaitHandles();
+    // A registered wait's callback, on a wait thread.
+    void Awaited(TWaiter& waiter);
+
+    TWeftCS FAwaitedLock;
     std::vector<THandle> FHandles;
+    int32_t FIdxSignalled = -1;
+    PWeftResourceCount FResourceCount;  // only during a registered wait for all
+    THandle FSignal;
     THandles FSignalledHandles;
+    // One entry per registered wait: its registration and its TWaiter.
+    TKitInt64ObjectList FWaitHandles{true};
     TWaitMode FWaitMode = wmSmart;
 };
 

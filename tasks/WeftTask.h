@@ -193,6 +193,7 @@ public:
     QString ExitMessage() { return GetExitMessage(); }
     // The lock last given by WithLock, in either form, or null.
     virtual std::shared_ptr<TSynchroObject> GetLock() = 0;
+    std::shared_ptr<TSynchroObject> Lock() { return GetLock(); }
     virtual QString GetName() = 0;
     QString Name() { return GetName(); }
     virtual int64_t GetUniqueID() = 0;
@@ -308,6 +309,8 @@ public:
     virtual PWeftTaskControl TerminateWhen(const PWeftCancellationToken& token) = 0;
     // Watched by the calling thread's pooled monitor without handlers.
     virtual PWeftTaskControl Unobserved() = 0;
+    // Waits for the task's end, serving the task's synchronous calls to this
+    // thread meanwhile (WeftOwnerWait); false when it did not end in time.
     virtual bool WaitFor(DWORD maxWait_ms) = 0;
     virtual bool WaitForInit() = 0;
     virtual PWeftTaskControl WithCounter(const PWeftCounter& counter) = 0;

@@ -445,7 +445,8 @@ void TWeftValue::EnsureArray()
 
 bool TWeftValue::HasArrayItem(int idx) const
 {
-    return idx >= 0 && idx < Container()->Count();
+    const int count = Container()->Count();
+    return idx >= 0 && idx < count;
 }
 
 bool TWeftValue::HasArrayItem(const QString& name) const

@@ -359,6 +359,10 @@ void TrDBFilterForm::DoShow()
         cbDelQuotes->SetChecked(false);
     eValue->SetText(QString());
     eRes->SetSelStart(int(eRes->Text().size()));
+    // What the opening put into the expression and the case box is nobody's
+    // change yet: "Test" waits for the operator's first one.
+    btTest->SetEnabled(false);
+    lTest->SetCaption(QString());
     TrDBDlgBaseForm::DoShow();
     FocusValueEditor();
 }

@@ -291,12 +291,8 @@ void TFcCustomPanel::Paint()
     PaintPanel();
 }
 
-void TFcCustomPanel::PaintPanel()
+TFcBorderSet TFcCustomPanel::FrameSet() const
 {
-    TCanvas* c = Canvas();
-    // 1.
-    TRect r = GetControlRect();
-    // 2. colours (only the system look exists)
     TFcBorderSet b;
     GetGradientFrameColor(b.FlatColor, b.FlatColorAdjustment);
     b.ParentColor = Parent() ? Parent()->Color() : clBtnFace;
@@ -310,7 +306,16 @@ void TFcCustomPanel::PaintPanel()
     b.BorderSides = FBorderSides;
     b.BevelWidth = BevelWidth();
     b.Transparent = Transparent();
-    // 3. frames and band
+    return b;
+}
+
+void TFcCustomPanel::PaintPanel()
+{
+    TCanvas* c = Canvas();
+    // 1.
+    TRect r = GetControlRect();
+    // 2. colours (only the system look exists) and 3. frames and band
+    const TFcBorderSet b = FrameSet();
     r = DrawInnerOuterBorders(c, r, b);
     // 4. the fill
     if (!Transparent() && FPaintClientArea) {

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+struct TFcBorderSet;
+
 class TFcPanelDockManager;
 
 enum TFcGridStyle { gsDots, gsDottedLines, gsSolidLines };
@@ -114,6 +116,8 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     virtual void DrawCaption(TRect R);
     virtual void DrawGrid(const TRect& R);
+    // The panel's own frames, band and colours, as its painting draws them.
+    TFcBorderSet FrameSet() const;
     // Paints the frames, fill, grid and caption as a panel does.
     void PaintPanel();
     void Changed();

@@ -469,6 +469,24 @@ void TFcCustomRadioGroup::CustomFramingChanged()
         b->SetDisabledColor(c->DisabledColor());
 }
 
+void TFcCustomRadioGroup::FocusChanged(TWinControl* NewFocus)
+{
+    TFcCustomGroupBox::FocusChanged(NewFocus);
+    // The focus is on the buttons, never on the group, and only the control
+    // that loses it hears of it: the group is left when the focus goes from
+    // inside it to a control outside, before that control is entered (a
+    // data-bound group writes its field then). A button that holds the focus
+    // again, as after a refused write, keeps the group entered.
+    bool inside = NewFocus && ContainsControl(NewFocus);
+    for (int i = 0; !inside && i < ControlCount(); ++i)
+        if (auto* w = dynamic_cast<TWinControl*>(Controls(i)))
+            inside = w->Focused();
+    const bool leaving = FFocusInside && !inside;
+    FFocusInside = inside;
+    if (leaving && !(ComponentState() & csDestroying))
+        DoExit();
+}
+
 void TFcCustomRadioGroup::ArrangeButtons()
 {
     if (FReading || FButtons.empty() || FArranging)

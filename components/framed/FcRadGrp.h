@@ -115,6 +115,9 @@ public:
     void ButtonClick(TFcGroupButton* Button);
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     void CustomFramingChanged() override;
+    // The focus going from the group's buttons to a control outside it
+    // leaves the group (its exit runs).
+    void FocusChanged(TWinControl* NewFocus) override;
 
 protected:
     friend class TFcGroupButton;
@@ -168,6 +171,7 @@ protected:
     bool FReadOnlyColorOnFocus = false;
     bool FArranging = false;
     bool FSettingItemIndex = false;
+    bool FFocusInside = false;
 };
 
 class TFcRadioGroup : public TFcCustomRadioGroup {

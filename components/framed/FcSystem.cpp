@@ -176,8 +176,10 @@ QString GetSpecialFolderPath(TFcSpecialFolder Folder, const QString& SubPath)
     if (base.isEmpty())
         return QString();
     QString path = QDir::cleanPath(base + SubPath);
-    if (!QDir().mkpath(path))
-        return QString();
+    // A folder that cannot be made is still the one asked for: whoever
+    // writes a file into it hears why that failed, instead of the file
+    // quietly landing somewhere else.
+    QDir().mkpath(path);
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
     return path;

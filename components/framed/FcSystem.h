@@ -42,5 +42,6 @@ TRect CenterRect(const TRect& R, int Width, int Height);
 QString GetSpecialFolderPath(int FolderId);
 
 enum TFcSpecialFolder { sfNone, sfUserAppDataRoaming, sfUserAppDataLocal, sfUserDocuments, sfProgramData };
-// The folder with a trailing "/", the sub-path appended and created; empty for sfNone.
+// The folder with a trailing "/", the sub-path appended and created (the
+// path is answered also when it cannot be made); empty for sfNone.
 QString GetSpecialFolderPath(TFcSpecialFolder Folder, const QString& SubPath);

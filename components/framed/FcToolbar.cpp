@@ -628,17 +628,7 @@ void TFcToolbar::Paint()
 {
     TCanvas* c = Canvas();
     if (FVisualStyle == vsWinXP && ActiveStyleServicesEnabled()) {
-        TFcBorderSet b;
-        b.BorderOuter = FBorderOuter;
-        b.BorderInner = FBorderInner;
-        b.BorderWidth = BorderWidth();
-        b.BorderSides = FBorderSides;
-        b.BevelWidth = BevelWidth();
-        b.BorderColor = FBorderColor;
-        b.FlatColor = FFlatColor;
-        b.FlatColorAdjustment = FFlatColorAdjustment;
-        b.Color = Color();
-        const TRect inner = DrawInnerOuterBorders(c, GetControlRect(), b);
+        const TRect inner = DrawInnerOuterBorders(c, GetControlRect(), FrameSet());
         DrawThemedRebarBackground(c, inner);
     } else {
         PaintPanel();

@@ -193,10 +193,10 @@ bool TCellParamsCondList::Evaluate(const TCellParamsCond& C) const
 }
 
 void TCellParamsCondList::GetFieldCond(TField* Field, TFont* AFont, TColor& Background, TDataImageDef& DataImageDef,
-                                       bool Highlight, bool RefreshCond)
+                                       bool, bool Highlight, bool RefreshCond)
 {
     TDataSet* ds = FGrid ? FGrid->DataSet() : FDataSet;
-    const bool active = FGrid ? Active : true;
+    const bool active = FGrid ? FGrid->OptionsEx2().CellCondition.Active : true;
     if (!active || !ds || !ds->Active())
         return;
     const int row = FGrid && FGrid->DataLink() ? FGrid->DataLink()->ActiveRecord() : -1;

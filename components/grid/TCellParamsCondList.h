@@ -42,9 +42,8 @@ struct TCellParamsCond {
 
 class TCellParamsCondList {
 public:
+    virtual ~TCellParamsCondList() = default;
     std::vector<std::unique_ptr<TCellParamsCond>> Items;
-    // Grid-linked lists evaluate only with the grid's cell-condition option on.
-    bool Active = false;
     // The column summaries that "=SUM(FIELD)" and its kin compare with: read
     // as last computed, and computed when nothing is stored for the field
     // yet. A list without them (linked to a dataset) fails such a rule.
@@ -62,9 +61,10 @@ public:
     // non-empty list read switches the grid's cell conditions on.
     void LoadFromIniContent(TStringList& IniContent, const QString& GridKey);
     void StoreToIniContent(TStringList& IniContent, const QString& GridKey);
-    // Applies the rules to one cell of the current record.
-    void GetFieldCond(TField* Field, TFont* AFont, TColor& Background, TDataImageDef& DataImageDef, bool Highlight,
-                      bool RefreshCond);
+    // Applies the rules to one cell of the current record. A grid-linked list
+    // acts only while the grid's CellCondition.Active is on; ActiveRow is not used.
+    virtual void GetFieldCond(TField* Field, TFont* AFont, TColor& Background, TDataImageDef& DataImageDef,
+                              bool ActiveRow, bool Highlight, bool RefreshCond);
     // Whether one rule holds for the current record (no chaining, no cache).
     bool Evaluate(const TCellParamsCond& C) const;
 

@@ -53,13 +53,12 @@ void TrDBGridCellConds::RefreshSummaries()
 }
 
 // The first of the cell parameters' three steps.
-void TrDBGrid::GetFieldCond(TField* Field, TFont* AFont, TColor& Background, TDataImageDef& DataImageDef, bool,
+void TrDBGrid::GetFieldCond(TField* Field, TFont* AFont, TColor& Background, TDataImageDef& DataImageDef, bool ActiveRow,
                             bool Highlight)
 {
+    // The list reads the option itself; asking first spares the look-up per cell.
     if (!FOptionsEx2.CellCondition.Active)
         return;
-    if (TrDBGridCellConds* c = TrDBGridCellConds::Find(this)) {
-        c->List.Active = true;
-        c->List.GetFieldCond(Field, AFont, Background, DataImageDef, Highlight, false);
-    }
+    if (TrDBGridCellConds* c = TrDBGridCellConds::Find(this))
+        c->List.GetFieldCond(Field, AFont, Background, DataImageDef, ActiveRow, Highlight, false);
 }

@@ -435,32 +435,52 @@ TField* TrDBGridFilterBar::EditField() const
     return FGrid->Columns()->Items(FEditColumnIndex)->Field();
 }
 
-void TrDBGridFilterBar::ShowTextFilter(TColumn* Column)
+bool TrDBGridFilterBar::OpenTextFilter(TColumn* Column, bool BringIntoView)
 {
     if (!Column) {
         const int sel = FGrid->SelectedIndex();
         Column = sel >= 0 && sel < FGrid->Columns()->Count() ? FGrid->Columns()->Items(sel) : nullptr;
     }
     if (!Column || !IsFilterTextBarColumn(Column->Index()))
-        return;
+        return false;
     const int raw = FGrid->DataToRawColumn(Column->Index());
-    const TRect cell = FGrid->CellRect(raw, 0);
-    if (cell.Width() <= 0)
-        return;
-    FilterComboShow(FilterComboRect(cell, true), Column->Index());
+    // A box to be typed into is shown over its column: a column scrolled
+    // sideways out of sight is scrolled back into it first.
+    if (BringIntoView && Column->Visible() && FGrid->CellRect(raw, 0).Width() <= 0) {
+        if (raw < FGrid->LeftCol())
+            FGrid->SetLeftCol(raw);
+        while (FGrid->CellRect(raw, 0).Width() <= 0 && FGrid->LeftCol() < raw) {
+            const int left = FGrid->LeftCol();
+            FGrid->SetLeftCol(left + 1);
+            if (FGrid->LeftCol() == left)
+                break;
+        }
+    }
+    FilterComboShow(FilterComboRect(FGrid->CellRect(raw, 0), true), Column->Index());
+    return FEditColumnIndex == Column->Index();
+}
+
+void TrDBGridFilterBar::ShowTextFilter(TColumn* Column)
+{
+    // A box left with no room (a column too narrow for it) closes at once,
+    // as leaving it does.
+    if (OpenTextFilter(Column, true) && !FCombo->Visible())
+        CloseAsLeaving();
 }
 
 void TrDBGridFilterBar::SetTextFilter(TColumn* Column, const QString& FilterText, bool ActivateFilter)
 {
-    ShowTextFilter(Column);
-    if (!FCombo->Visible())
+    // A text put in force from code needs no box to be seen: the column is
+    // filtered whether it is in sight or not.
+    if (!OpenTextFilter(Column, !ActivateFilter))
         return;
     FCombo->SetText(FilterText);
     FEditChanged = true;
-    if (ActivateFilter) {
-        FilterComboUpdateTimer();
-        FilterComboHide(false, false);
-        FGrid->SetFocus();
+    if (ActivateFilter || !FCombo->Visible()) {
+        // The grid takes the focus: the box is left, its text applied at once.
+        CloseAsLeaving();
+        if (FGrid->CanFocus())
+            FGrid->SetFocus();
     } else {
         FCombo->SetSelStart(int(FilterText.size()));
     }
@@ -481,7 +501,7 @@ void TrDBGridFilterBar::FilterComboShow(const TRect& R, int DataCol)
 {
     if (FGrid->CanFocus())
         FGrid->SetFocus();
-    if (DataCol < 0 || DataCol >= FGrid->Columns()->Count() || !FGrid->Columns()->Items(DataCol)->Field() || R.Width() <= 0)
+    if (DataCol < 0 || DataCol >= FGrid->Columns()->Count() || !FGrid->Columns()->Items(DataCol)->Field())
         return;
     const TOptionsFilters& o = FGrid->OptionsEx2().Filters;
     TField* f = FGrid->Columns()->Items(DataCol)->Field();
@@ -506,6 +526,10 @@ void TrDBGridFilterBar::FilterComboShow(const TRect& R, int DataCol)
     FCombo->SetText(Store()->EditValues.Values(f->FieldName()));
     FSettingText = false;
     FilterComboRefreshColor();
+    // A rectangle with no room leaves the box open over its column but
+    // hidden; the caller closes it as leaving it does.
+    if (R.Width() <= 0)
+        return;
     FCombo->SetVisible(true);
     FCombo->BringToFront();
     if (FCombo->CanFocus())
@@ -624,8 +648,12 @@ void TrDBGridFilterBar::CancelMode(TrComboBoxExFilter* Combo, TControl* Sender)
 
 void TrDBGridFilterBar::ComboExit()
 {
-    if (!FCombo->Visible())
-        return;
+    if (FCombo->Visible())
+        CloseAsLeaving();
+}
+
+void TrDBGridFilterBar::CloseAsLeaving()
+{
     FilterComboUpdateTimer();
     if (TField* f = EditField()) {
         const QString t = FCombo->Text();

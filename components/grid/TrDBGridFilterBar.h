@@ -25,7 +25,8 @@ class TrDBGridFilterForm;
 class TrComboBoxExFilter : public TrComboBoxEx {
 public:
     TrComboBoxExFilter(TrDBGrid* Grid, bool Panel);
-    // A press on another control closes the box (the bar's text is applied first).
+    // A press on another control closes the box; a bar text still waiting
+    // for its delay is dropped.
     void CancelMode(TControl* Sender);
     TrDBGrid* Gr;
     bool FilterPanel;
@@ -119,6 +120,12 @@ private:
     bool MenuShortcut(Word& Key, TShiftState Shift);
     void ComboKeyDown(Word& Key, TShiftState Shift);
     void ComboExit();
+    // Leaving the box: its pending text applied and kept as the column's bar text.
+    void CloseAsLeaving();
+    // Opens the box over a bar column (nullptr: the current one); false when
+    // the column has no bar. The box stays hidden when the column has no room
+    // for it (unless BringIntoView scrolled it into sight).
+    bool OpenTextFilter(TColumn* Column, bool BringIntoView);
     void PanelKeyDown(Word& Key, TShiftState Shift);
     // The panel box's text changed: a pick from its list is applied.
     void FilterPanelComboChange();

@@ -22,22 +22,24 @@ void TrDBGridInplaceEditEx::PickListMeasureItem(TWinControl* Control, int Index,
     if (f && FGrid->IsColorEx(f)) {
         auto* l = static_cast<TCustomListBox*>(Control);
         Height = l->Canvas()->TextHeight(QStringLiteral("Wg")) + 2;
-    } else if (f && FGrid->IsDrawDropDownEx(f) && FGrid->OnPickListMeasureItem) {
-        FGrid->OnPickListMeasureItem(Control, Index, Height);
     }
+    // A colour field the window also draws gets its say after the colour height.
+    if (f && FGrid->IsDrawDropDownEx(f) && FGrid->OnPickListMeasureItem)
+        FGrid->OnPickListMeasureItem(Control, Index, Height);
 }
 
 void TrDBGridInplaceEditEx::PickListDrawItem(TWinControl* Control, int Index, const TRect& Rect, TOwnerDrawState State)
 {
-    TField* fld = FGrid->SelectedField();
-    if (fld && !FGrid->IsColorEx(fld)) {
-        if (FGrid->IsDrawDropDownEx(fld) && FGrid->OnPickListDrawItem)
-            FGrid->OnPickListDrawItem(Control, Index, Rect, State);
-        return;
-    }
-    auto* l = static_cast<TCustomListBox*>(Control);
-    TCanvas* c = l->Canvas();
     TField* f = FGrid->SelectedField();
+    if (!f || FGrid->IsColorEx(f))
+        DrawColorItem(static_cast<TCustomListBox*>(Control)->Canvas(), f, Index, Rect, State);
+    // The window draws its drop-down-drawn fields, over the colour square of a colour field.
+    if (f && FGrid->IsDrawDropDownEx(f) && FGrid->OnPickListDrawItem)
+        FGrid->OnPickListDrawItem(Control, Index, Rect, State);
+}
+
+void TrDBGridInplaceEditEx::DrawColorItem(TCanvas* c, TField* f, int Index, const TRect& Rect, TOwnerDrawState State)
+{
     if (f)
         oldFieldColorString = f->AsString();
     const bool selected = State & odSelected;

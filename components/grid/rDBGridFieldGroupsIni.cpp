@@ -5,6 +5,7 @@
 
 #include "components/base/rpictool.h"
 #include "components/base/rtool.h"
+#include "platform/database/Collation.h"
 #include "platform/rtl/StrUtils.h"
 
 #include <QRegularExpression>
@@ -147,8 +148,10 @@ const QStringList& TFieldGroupsIni::SortedNames() const
     FSortedNames.clear();
     for (const Section& s : FSections)
         FSortedNames << s.Name;
+    // Sorted as the program's other lists are, in the Finnish collation
+    // without case: "1::" before "10::", and "10::" before "2::".
     std::stable_sort(FSortedNames.begin(), FSortedNames.end(),
-                     [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+                     [](const QString& a, const QString& b) { return CollateTexts(a, b, true) < 0; });
     FSortedValid = true;
     return FSortedNames;
 }

@@ -53,6 +53,8 @@ protected:
 
 private:
     bool IsOwnerDrawnList(TField* F) const;
+    // One colour item: its square and its name.
+    void DrawColorItem(TCanvas* c, TField* f, int Index, const TRect& Rect, TOwnerDrawState State);
     // The lookup list of the layer above, when it gave one.
     void MakeDataList();
     void PrepareDataList(TField* F);

@@ -609,7 +609,6 @@ void TrXLSExport::ShowUnsaved()
 
 void TrXLSExport::OpenForRun()
 {
-    const bool appending = Has(xleAddAsNewSheet) || Has(xleAddToExistingRows);
     auto book = std::make_unique<TXlsxWorkbook>();
     bool loaded = false;
     // the file of a workbook still open stays its file: saving it in place goes there
@@ -620,15 +619,11 @@ void TrXLSExport::OpenForRun()
         opened = FOpenedFile;
         loaded = true;
     } else if (!ExportFile.isEmpty() && QFileInfo::exists(ExportFile)) {
-        try {
-            book->Load(ExportFile);
-            loaded = true;
-        } catch (const Exception&) {
-            // a file that is no workbook is replaced only when the user did not
-            // ask to add to it: its content must not be lost silently
-            if (appending)
-                throw;
-        }
+        // A file that cannot be read as a workbook (an older binary .xls
+        // above all) is never written over: its other sheets would be lost.
+        // The run fails with the file's name and the reason, the file stays.
+        book->Load(ExportFile);
+        loaded = true;
     }
     int target = book->ActiveSheet;
     if (!FSheetName.isEmpty()) {

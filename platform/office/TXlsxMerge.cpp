@@ -4,7 +4,8 @@
 // conditional formats) but the stored results of formulas that look into
 // other sheets, which a change there may have made wrong; a new sheet is added with its drawing and pictures;
 // rows written below a sheet's old rows are merged into that sheet; any
-// other changed sheet is replaced. The changed sheets are first written
+// other changed sheet is replaced; a deleted sheet leaves with the parts
+// only it used. The changed sheets are first written
 // alone by libxlsxwriter; their cell styles are appended to the file's
 // styles and their texts written inline, so the file's shared strings and
 // styles stay valid for the sheets that keep them.
@@ -752,28 +753,133 @@ QString AddSheetPart(TMerge& M, QString& Workbook, const QString& Name, const QS
     return part;
 }
 
-// The active sheet; the kept sheets lose their old selected tab.
+// The relationships files of the package with the part each belongs to.
+std::vector<std::pair<QString, QString>> RelsFiles(const TMerge& M)
+{
+    std::vector<std::pair<QString, QString>> out;
+    static const QRegularExpression relsRe(QStringLiteral("^(.*)_rels/([^/]+)\\.rels$"));
+    for (const QString& name : M.P.Names()) {
+        const QRegularExpressionMatch m = relsRe.match(name);
+        if (m.hasMatch())
+            out.push_back({name, m.captured(1) + m.captured(2)});
+    }
+    return out;
+}
+
+// A deleted sheet taken out of the package: its entry in the workbook part
+// (Position in its list of sheets), relationship and content type, its part
+// and the parts only it used (drawing, charts, pictures, notes). Names local
+// to the sheets after it move down one place; names that point into it
+// point nowhere now.
+void RemoveSheetPart(TMerge& M, QString& Workbook, const TXlsxSheetEntry& E, int Position)
+{
+    Workbook.remove(QRegularExpression(QStringLiteral("<sheet\\b[^>]*:id=\"%1\"[^>]*/>").arg(QRegularExpression::escape(E.RelId))));
+    static const QRegularExpression localRe(QStringLiteral("<definedName\\b[^>]*?\\slocalSheetId=\"(\\d+)\"[^>]*>.*?</definedName>"));
+    QString names;
+    qsizetype at = 0;
+    for (auto it = localRe.globalMatch(Workbook); it.hasNext();) {
+        const auto m = it.next();
+        const int local = m.captured(1).toInt();
+        names += Workbook.mid(at, m.capturedStart() - at);
+        if (local > Position)
+            names += QString(m.captured(0)).replace(m.capturedStart(1) - m.capturedStart(), m.capturedLength(1), QString::number(local - 1));
+        else if (local < Position)
+            names += m.captured(0);
+        at = m.capturedEnd();
+    }
+    Workbook = names + Workbook.mid(at);
+    const QString quoted = Escape(TXlsxWorkbook::QuoteSheet(E.Name));
+    static const QRegularExpression nameRe(QStringLiteral("(<definedName\\b[^>]*>)(.*?)(</definedName>)"));
+    QString pointed;
+    at = 0;
+    for (auto it = nameRe.globalMatch(Workbook); it.hasNext();) {
+        const auto m = it.next();
+        const QString ref = m.captured(2);
+        if (!ref.contains(quoted + QLatin1Char('!')) && !ref.contains(QStringLiteral("'%1'!").arg(Escape(E.Name))))
+            continue;
+        pointed += Workbook.mid(at, m.capturedStart() - at) + m.captured(1) + QStringLiteral("#REF!") + m.captured(3);
+        at = m.capturedEnd();
+    }
+    Workbook = pointed + Workbook.mid(at);
+    static const QRegularExpression firstRe(QStringLiteral("firstSheet=\"(\\d+)\""));
+    const QRegularExpressionMatch first = firstRe.match(Workbook);
+    if (first.hasMatch() && first.captured(1).toInt() > Position)
+        Workbook.replace(first.capturedStart(1), first.capturedLength(1), QString::number(first.captured(1).toInt() - 1));
+    const QString wbRels = QStringLiteral("xl/_rels/workbook.xml.rels");
+    QString rels = M.Text(wbRels);
+    rels.remove(QRegularExpression(QStringLiteral("<Relationship\\b[^>]*\\bId=\"%1\"[^>]*/>").arg(QRegularExpression::escape(E.RelId))));
+    M.Set(wbRels, rels);
+
+    // the parts the sheet leads to, and those they lead to in turn
+    QSet<QString> reached{E.Part};
+    for (QStringList todo{E.Part}; !todo.isEmpty();) {
+        const QString part = todo.takeFirst();
+        for (const TXlsxRel& rel : ReadRels(M.Text(RelsOf(part)).toUtf8(), Folder(part)))
+            if (M.P.Has(rel.Target) && !reached.contains(rel.Target)) {
+                reached.insert(rel.Target);
+                todo << rel.Target;
+            }
+    }
+    // of those, the parts no part that stays leads to go with the sheet
+    std::vector<std::pair<QString, std::vector<TXlsxRel>>> links;
+    for (const auto& [relsName, owner] : RelsFiles(M))
+        links.push_back({owner, ReadRels(M.Text(relsName).toUtf8(), Folder(owner))});
+    QSet<QString> gone{E.Part};
+    for (bool more = true; more;) {
+        more = false;
+        for (const QString& part : reached) {
+            if (gone.contains(part))
+                continue;
+            const bool used = std::any_of(links.begin(), links.end(), [&](const auto& L) {
+                return !gone.contains(L.first)
+                       && std::any_of(L.second.begin(), L.second.end(), [&](const TXlsxRel& R) { return R.Target == part; });
+            });
+            if (!used) {
+                gone.insert(part);
+                more = true;
+            }
+        }
+    }
+    QString ct = M.Text(QStringLiteral("[Content_Types].xml"));
+    for (const QString& part : gone) {
+        for (const QString& name : {part, RelsOf(part)}) {
+            M.P.Remove(name);
+            M.Changed.remove(name);
+            M.Taken.insert(name);
+        }
+        ct.remove(QRegularExpression(QStringLiteral("<Override\\b[^>]*PartName=\"/%1\"[^>]*/>").arg(QRegularExpression::escape(part))));
+    }
+    M.Set(QStringLiteral("[Content_Types].xml"), ct);
+}
+
+// The active sheet; of the kept sheets only that one shows its tab selected.
 void SetActiveTab(TMerge& M, QString& Workbook, const TXlsxWorkbook& Book, const std::vector<TXlsxSheetEntry>& OldSheets,
                   const std::vector<TAct>& Act)
 {
     static const QRegularExpression activeRe(QStringLiteral("activeTab=\"(\\d+)\""));
     const QRegularExpressionMatch am = activeRe.match(Workbook);
     const int oldActive = am.hasMatch() ? am.captured(1).toInt() : 0;
-    if (oldActive == Book.ActiveSheet)
-        return;
-    if (am.hasMatch())
-        Workbook.replace(am.capturedStart(1), am.capturedLength(1), QString::number(Book.ActiveSheet));
-    else
-        Workbook.replace(QStringLiteral("<workbookView "), QStringLiteral("<workbookView activeTab=\"%1\" ").arg(Book.ActiveSheet));
+    if (oldActive != Book.ActiveSheet) {
+        if (am.hasMatch())
+            Workbook.replace(am.capturedStart(1), am.capturedLength(1), QString::number(Book.ActiveSheet));
+        else
+            Workbook.replace(QStringLiteral("<workbookView "), QStringLiteral("<workbookView activeTab=\"%1\" ").arg(Book.ActiveSheet));
+    }
     for (const TXlsxSheetEntry& e : OldSheets) {
-        const int i = Book.IndexOfSheet(e.Name);
-        if (i >= 0 && Act[size_t(i)] == Keep) {
-            QString sheet = M.Text(e.Part);
-            if (sheet.contains(QStringLiteral(" tabSelected=\"1\""))) {
-                sheet.remove(QStringLiteral(" tabSelected=\"1\""));
-                M.Set(e.Part, sheet);
-            }
-        }
+        int i = Book.SheetCount() - 1;
+        while (i >= 0 && Book.Sheet(i)->SourcePart != e.Part)
+            --i;
+        if (i < 0 || Act[size_t(i)] != Keep)
+            continue;
+        QString sheet = M.Text(e.Part);
+        const bool selected = sheet.contains(QStringLiteral(" tabSelected=\"1\""));
+        if (selected && i != Book.ActiveSheet)
+            sheet.remove(QStringLiteral(" tabSelected=\"1\""));
+        else if (!selected && i == Book.ActiveSheet)
+            sheet.replace(QStringLiteral("<sheetView "), QStringLiteral("<sheetView tabSelected=\"1\" "));
+        else
+            continue;
+        M.Set(e.Part, sheet);
     }
 }
 
@@ -881,6 +987,20 @@ std::vector<QString> TXlsxWorkbook::SaveMerged(const QString& Temp) const
         M.Set(QStringLiteral("xl/styles.xml"), styles);
     const QStringList strings = RawStrings(QString::fromUtf8(F.Part(QStringLiteral("xl/sharedStrings.xml"))));
 
+    // deleted sheets go first: the positions below are those of the model
+    const auto deleted = [this](const TXlsxSheetEntry& E) {
+        return std::any_of(FDeletedSheets.begin(), FDeletedSheets.end(), [&](const TDeletedSheet& D) { return D.Part == E.Part; });
+    };
+    bool removed = false;
+    for (int j = int(oldSheets.size()) - 1; j >= 0; --j)
+        if (deleted(oldSheets[size_t(j)])) {
+            RemoveSheetPart(M, workbook, oldSheets[size_t(j)], j);
+            removed = true;
+        }
+    std::vector<TXlsxSheetEntry> keptSheets;
+    std::copy_if(oldSheets.begin(), oldSheets.end(), std::back_inserter(keptSheets), [&](const TXlsxSheetEntry& E) { return !deleted(E); });
+    const bool changed = !fresh.empty() || removed;
+
     int nextSheetId = NextSheetId(workbook);
     for (size_t k = 0; k < fresh.size(); ++k) {
         const TXlsxSheet& s = *FSheets[size_t(fresh[k])];
@@ -905,9 +1025,9 @@ std::vector<QString> TXlsxWorkbook::SaveMerged(const QString& Temp) const
     }
 
     // 4. The active sheet, names, and the calculation chain.
-    SetActiveTab(M, workbook, *this, oldSheets, act);
+    SetActiveTab(M, workbook, *this, keptSheets, act);
     InsertDefinedNames(workbook, NewDefinedNames(workbook, *this, F, fresh, act));
-    if (!fresh.empty()) {
+    if (changed) {
         // a formula of a kept sheet that looks into other sheets may count the
         // changed cells: its stored result goes, and readers are asked to
         // compute every formula
@@ -924,7 +1044,7 @@ std::vector<QString> TXlsxWorkbook::SaveMerged(const QString& Temp) const
         AskRecalculation(workbook);
     }
     M.Set(QStringLiteral("xl/workbook.xml"), workbook);
-    if (!fresh.empty() && P.Has(QStringLiteral("xl/calcChain.xml")))
+    if (changed && P.Has(QStringLiteral("xl/calcChain.xml")))
         DropCalcChain(M);
     M.Commit();
     P.Commit();

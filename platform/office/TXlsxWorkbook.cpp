@@ -266,6 +266,8 @@ void TXlsxWorkbook::DeleteSheet(int Index)
 {
     if (Index < 0 || Index >= SheetCount())
         return;
+    if (!FSheets[size_t(Index)]->SourcePart.isEmpty())
+        FDeletedSheets.push_back({FSheets[size_t(Index)]->Name, FSheets[size_t(Index)]->SourcePart});
     FSheets.erase(FSheets.begin() + Index);
     if (ActiveSheet >= SheetCount())
         ActiveSheet = std::max(0, SheetCount() - 1);
@@ -546,12 +548,15 @@ void TXlsxWorkbook::WriteBook(const QString& FileName, const std::vector<int>& S
 bool TXlsxWorkbook::CanMerge() const
 {
     // a workbook read from a file that is still there and still holds every
-    // sheet the file had, under the same names
+    // sheet the file had, under the same names, but for the sheets deleted
     if (FSourceFile.isEmpty() || !QFileInfo::exists(FSourceFile))
         return false;
+    const auto same = [](const QString& A, const QString& B) { return A.compare(B, Qt::CaseInsensitive) == 0; };
     for (const QString& name : FSourceSheets) {
-        const int i = IndexOfSheet(name);
-        if (i < 0 || FSheets[size_t(i)]->SourcePart.isEmpty())
+        const bool held = std::any_of(FSheets.begin(), FSheets.end(),
+                                      [&](const auto& s) { return !s->SourcePart.isEmpty() && same(s->Name, name); });
+        const bool deleted = std::any_of(FDeletedSheets.begin(), FDeletedSheets.end(), [&](const auto& d) { return same(d.Name, name); });
+        if (!held && !deleted)
             return false;
     }
     return true;
@@ -568,7 +573,8 @@ void TXlsxWorkbook::Save(const QString& FileName)
     // a formula that looks into a changed sheet may no longer have the result it was read with
     if (std::any_of(FSheets.begin(), FSheets.end(), [](const auto& s) {
             return s->SourcePart.isEmpty() || s->FirstChangedRow() != INT_MAX || s->SettingsChanged();
-        })) {
+        })
+        || !FDeletedSheets.empty()) {
         const QRegularExpression outside = OtherSheetsFormula();
         for (auto& s : FSheets)
             for (TXlsxSheet::TCell& c : s->FCells)
@@ -594,6 +600,7 @@ void TXlsxWorkbook::Save(const QString& FileName)
     // the file holds the workbook now: a later save starts from it
     FSourceFile = QFileInfo(FileName).absoluteFilePath();
     FSourceSheets.clear();
+    FDeletedSheets.clear();
     for (size_t i = 0; i < FSheets.size(); ++i) {
         FSheets[i]->SourcePart = i < parts.size() ? parts[i] : QString();
         FSheets[i]->MarkRead();

@@ -273,6 +273,8 @@ public:
     TXlsxSheet* Sheet(int Index) const { return FSheets.at(size_t(Index)).get(); }
     // The index of the sheet of that name (case ignored), -1 when none.
     int IndexOfSheet(const QString& Name) const;
+    // Takes the sheet out; saving into the file it was read from takes out
+    // its part alone and keeps every other sheet as the file had it.
     void DeleteSheet(int Index);
     // The sheet shown when the workbook opens.
     int ActiveSheet = 0;
@@ -330,4 +332,10 @@ private:
     std::vector<std::unique_ptr<TXlsxSheet>> FSheets;
     QString FSourceFile;
     std::vector<QString> FSourceSheets;  // the names of the sheets in the file
+    // The sheets of the file deleted since it was read: name and part.
+    struct TDeletedSheet {
+        QString Name;
+        QString Part;
+    };
+    std::vector<TDeletedSheet> FDeletedSheets;
 };

@@ -18,6 +18,9 @@ constexpr DWORD INFINITE = 0xFFFFFFFFu;
 
 // Results of the waits: WAIT_OBJECT_0 + i for the i-th object (or, for the
 // message-aware waits, WAIT_OBJECT_0 + count when the thread's queue has input).
+// A wait takes at most MAXIMUM_WAIT_OBJECTS places (the queue takes one), so
+// no position can be read as one of the other results.
+constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
 constexpr DWORD WAIT_OBJECT_0 = 0;
 constexpr DWORD WAIT_ABANDONED_0 = 0x80;
 constexpr DWORD WAIT_IO_COMPLETION = 0xC0;   // never returned: no APCs here
@@ -26,10 +29,12 @@ constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
 
 // Last-error codes set by the routines of this layer.
 constexpr DWORD ERROR_INVALID_HANDLE = 6;
+constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
 constexpr DWORD ERROR_NOT_SUPPORTED = 50;
 constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 constexpr DWORD ERROR_NOT_OWNER = 288;
+constexpr DWORD ERROR_IO_PENDING = 997;
 constexpr DWORD ERROR_TOO_MANY_POSTS = 298;
 constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
 constexpr DWORD ERROR_TIMEOUT = 1460;

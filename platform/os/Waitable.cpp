@@ -287,6 +287,12 @@ struct TWaitEngine {
         return true;
     }
 
+    static bool IsSignalled(TWaitableObject& o, DWORD tid)
+    {
+        std::lock_guard lock(o.FLock);
+        return o.SignalledFor(tid);
+    }
+
     DWORD QueueResult() const { return WAIT_OBJECT_0 + DWORD(Handles.size()); }
     bool TimedOut() const { return !Infinite && OsMonotonicUs() >= DeadlineUs; }
 
@@ -408,7 +414,8 @@ struct TWaitEngine {
         return r;
     }
 
-    DWORD Any()
+    // take = false only watches: the object reported is left as it is.
+    DWORD Any(bool take = true)
     {
         std::vector<TWaitableObject*> all;
         all.reserve(Handles.size());
@@ -417,7 +424,7 @@ struct TWaitEngine {
         int extraReady = -1;
         for (;;) {
             for (size_t i = 0; i < Handles.size(); ++i)
-                if (TryTake(*Handles[i], Tid))
+                if (take ? TryTake(*Handles[i], Tid) : IsSignalled(*Handles[i], Tid))
                     return WAIT_OBJECT_0 + DWORD(i);
             if (Queue && Queue->HasInput())
                 return QueueResult();
@@ -427,11 +434,9 @@ struct TWaitEngine {
             if (TimedOut())
                 return WAIT_TIMEOUT;
             const Sleep slept = CanPark() ? Park(all, [&] {
-                for (TWaitableObject* o : all) {
-                    std::lock_guard lock(o->FLock);
-                    if (o->SignalledFor(Tid))
+                for (TWaitableObject* o : all)
+                    if (IsSignalled(*o, Tid))
                         return true;
-                }
                 return false;
             })
                                           : SleepOnObjects(all, &extraReady);
@@ -500,8 +505,13 @@ struct TWaitEngine {
 
 namespace {
 
-bool ValidHandles(std::span<const THandle> handles)
+// places: the objects, plus the queue or the extra descriptors.
+bool ValidHandles(std::span<const THandle> handles, size_t places)
 {
+    if (places > MAXIMUM_WAIT_OBJECTS) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
     for (const THandle& h : handles)
         if (!h) {
             SetLastError(ERROR_INVALID_HANDLE);
@@ -519,7 +529,7 @@ DWORD WaitForSingleObject(const THandle& h, DWORD timeoutMs)
 
 DWORD WaitForMultipleObjects(std::span<const THandle> handles, bool waitAll, DWORD timeoutMs)
 {
-    if (!ValidHandles(handles))
+    if (!ValidHandles(handles, handles.size()))
         return WAIT_FAILED;
     TWaitEngine w(timeoutMs);
     w.Handles = handles;
@@ -532,7 +542,7 @@ DWORD WaitForMultipleObjects(std::span<const THandle> handles, bool waitAll, DWO
 
 DWORD MsgWaitForMultipleObjects(std::span<const THandle> handles, bool waitAll, DWORD timeoutMs)
 {
-    if (!ValidHandles(handles))
+    if (!ValidHandles(handles, handles.size() + 1))
         return WAIT_FAILED;
     TWaitEngine w(timeoutMs);
     w.Handles = handles;
@@ -542,10 +552,23 @@ DWORD MsgWaitForMultipleObjects(std::span<const THandle> handles, bool waitAll, 
 
 DWORD WaitForObjectsOrFds(std::span<const THandle> handles, std::span<const int> extraFds, DWORD timeoutMs)
 {
-    if (!ValidHandles(handles))
+    if (!ValidHandles(handles, handles.size() + extraFds.size()))
         return WAIT_FAILED;
     TWaitEngine w(timeoutMs);
     w.Handles = handles;
     w.ExtraFds = extraFds;
     return w.Any();
+}
+
+DWORD WaitForAnySignalled(std::span<const THandle> handles, DWORD timeoutMs)
+{
+    if (!ValidHandles(handles, handles.size()))
+        return WAIT_FAILED;
+    if (handles.empty()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
+    TWaitEngine w(timeoutMs);
+    w.Handles = handles;
+    return w.Any(false);
 }

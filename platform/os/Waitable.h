@@ -158,18 +158,26 @@ DWORD WaitForSingleObject(const THandle& h, DWORD timeoutMs);
 // WAIT_OBJECT_0 once every object is signalled at the same moment, and takes
 // them all together (objects are locked in address order, so two wait-alls
 // over overlapping sets cannot starve each other into a deadlock). The same
-// object twice in a wait-all fails with ERROR_INVALID_PARAMETER. No limit on
-// the number of objects.
+// object twice in a wait-all fails with ERROR_INVALID_PARAMETER. More than
+// MAXIMUM_WAIT_OBJECTS objects fail with ERROR_INVALID_PARAMETER: a larger
+// set is watched through registered waits (RegisteredWait.h).
 DWORD WaitForMultipleObjects(std::span<const THandle> handles, bool waitAll, DWORD timeoutMs);
 // As WaitForMultipleObjects, and also returns WAIT_OBJECT_0 + handles.size()
 // as soon as the calling thread's message queue holds input (posted or sent
 // messages). It wakes on "queue not empty", not on "new since last look", so
 // input that was already waiting is never missed. It does not pump: call
 // ProcessMessages() (MessageWindow.h) after that result. With waitAll the
-// queue's input also ends the wait (the objects are then not taken).
+// queue's input also ends the wait (the objects are then not taken). The
+// queue takes one of the MAXIMUM_WAIT_OBJECTS places.
 DWORD MsgWaitForMultipleObjects(std::span<const THandle> handles, bool waitAll, DWORD timeoutMs);
 
 // A wait beside extra descriptors (e.g. a serial port): returns
 // WAIT_OBJECT_0 + i for a signalled object, WAIT_OBJECT_0 + handles.size() + j
 // when extraFds[j] is readable (the descriptor is not read), WAIT_TIMEOUT.
+// Objects and descriptors together take at most MAXIMUM_WAIT_OBJECTS places.
 DWORD WaitForObjectsOrFds(std::span<const THandle> handles, std::span<const int> extraFds, DWORD timeoutMs);
+
+// As WaitForMultipleObjects(handles, false, ...), but takes nothing: the
+// object reported stays as it is, for a watcher that takes objects on its own
+// terms (the registered waits).
+DWORD WaitForAnySignalled(std::span<const THandle> handles, DWORD timeoutMs);

@@ -26,6 +26,8 @@
 #include "tools/webservice/WebServiceServer.h"
 
 #include <QRegularExpression>
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -390,6 +392,31 @@ TEST(Settings, AnEmptiedSecretIsRefusedAndGetsTheFocus)
 // The operator's own clicks and keys: a check box ticked with the mouse and
 // another with Space, a sound chosen with the keys, and "Testi" beside it,
 // each in the file and in use before the dialog is closed.
+// A choice the desk's file cannot take (a read-only folder, a full disk) is
+// told in a box and the day log, holds for this run, and the desk goes on.
+TEST(Settings, AChoiceTheFileCannotTakeIsToldAndHoldsForThisRun)
+{
+    MainTestFixture f;
+    f.InsertClient(QStringLiteral("26.1"));
+    formMain->StartUp();
+    const QString ini = f.Data.Home.File(txt::DeviceIniName);
+    QFile::remove(ini);
+    ASSERT_TRUE(QDir(f.Data.Home.Path()).mkdir(txt::DeviceIniName));  // cannot be written, not even by root
+    TformSettings& s = *f.Settings;
+    formMain->vc_chip_read_successively = QStringLiteral("E");
+    s.LoadControls();
+    const int boxes = f.Boxes.size();
+    s.chkReadSameChip->SetChecked(true);
+    EXPECT_EQ(formMain->vc_chip_read_successively, QStringLiteral("K"));
+    ASSERT_EQ(f.Boxes.size(), boxes + 1);
+    EXPECT_TRUE(f.Boxes.last().startsWith(txt::IniWriteFailed)) << f.Boxes.last().toStdString();
+    s.fccbReadDelay->SetItemIndex(7);
+    s.fccbReadDelay->OnChange(s.fccbReadDelay);
+    EXPECT_EQ(formMain->iChipReadDelay, 7);
+    ASSERT_EQ(f.Boxes.size(), boxes + 2);
+    EXPECT_TRUE(f.Boxes.last().startsWith(txt::IniWriteFailed));
+}
+
 TEST(Settings, ChoicesByMouseAndKeysAreWrittenAtOnceAndTestSounds)
 {
     MainTestFixture f;

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QEvent>
@@ -335,6 +336,27 @@ TEST(SystemFunctionsTest, SpecialFoldersByTheirIds)
     EXPECT_EQ(GetSpecialFolderPath(99999), QString()) << "no such folder";
     qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("XDG_DATA_HOME");
+}
+
+// A named folder with its sub-path is made when it can be; one that cannot
+// be made (under a file, which fails even for root) is answered all the same.
+TEST(SystemFunctionsTest, ANamedFolderIsAnsweredWhetherOrNotItCanBeMade)
+{
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    QFile blocker(home.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const struct {
+        const char* sub;
+        bool made;
+    } cases[] = {{"Sorvex/asetukset", true}, {"blocker/Sorvex", false}};
+    for (const auto& c : cases) {
+        const QString expected = home.path() + QLatin1Char('/') + QLatin1String(c.sub) + QLatin1Char('/');
+        EXPECT_EQ(GetSpecialFolderPath(sfUserAppDataRoaming, QLatin1String(c.sub)), expected) << c.sub;
+        EXPECT_EQ(QDir(expected).exists(), c.made) << c.sub;
+    }
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 namespace {

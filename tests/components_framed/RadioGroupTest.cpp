@@ -6,13 +6,17 @@
 #include "components/framed/FcRadGrp.h"
 #include "platform/database/ClientDataSet.h"
 #include "platform/database/Fields.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ImgList.h"
+#include "platform/ui/StdCtrls.h"
 #include "tests/support/RealInput.h"
+#include "tests/support/ShownBox.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -394,4 +398,64 @@ TEST(RadioGroupTest, AnArrowKeyAsksTheChangingHandlerOnce)
     EXPECT_EQ(asked, QList<int>({2})) << "allowed once";
     EXPECT_EQ(f.group->ItemIndex(), 2);
     EXPECT_TRUE(f.group->Buttons(2)->Focused());
+}
+
+// Leaving a data-bound group, by Tab or by a click into another control,
+// writes the chosen value into the field at once. A field that refuses the
+// value keeps the focus in the group, on the chosen button, and the error is
+// reported to the operator.
+TEST(DBRadioGroupTest, LeavingTheGroupWritesTheField)
+{
+    int argc = 0;
+    TApplication app(argc, nullptr);  // reports what leaving the group raises
+    StatusData d;
+    d.form->SetBounds(0, 0, 420, 140);
+    auto* other = new TEdit(d.form.get());
+    other->SetParent(d.form.get());
+    other->SetBounds(10, 80, 120, 23);
+    d.form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.form->Widget()->windowHandle(), 3000));
+    QStringList shown;
+    const TMessageBoxHook before = SetMessageBoxHook([&](const TMessageBoxRequest& R) {
+        shown << R.Text;
+        return shownbox::AnswerByKey(R);
+    });
+    const QString refusal = QStringLiteral("Tila 3 ei käy tälle suoritukselle");
+    TField* status = d.runs.FieldByName(QStringLiteral("STATUS"));
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+    } ways[] = {{"Tab", [&] { realinput::Key(d.group, Qt::Key_Tab); }},
+                {"click", [&] { realinput::ClickMiddle(other); }}};
+    for (const auto& way : ways)
+        for (const bool refused : {false, true}) {
+            SCOPED_TRACE(std::string(way.name) + (refused ? ", refused" : ""));
+            status->OnValidate = [&, refused](TField* F) {
+                if (refused && F->AsString() == QStringLiteral("3"))
+                    throw Exception(refusal);
+            };
+            d.group->Buttons(4)->SetFocus();
+            QApplication::processEvents();
+            realinput::Key(d.group, Qt::Key_Left);
+            ASSERT_EQ(d.group->ItemIndex(), 3);
+            ASSERT_TRUE(d.group->Buttons(3)->Focused());
+            EXPECT_EQ(status->AsString(), QStringLiteral("5")) << "the choice is in the group only";
+            way.leave();
+            QApplication::processEvents();
+            if (refused) {
+                EXPECT_EQ(shown, QStringList({refusal}));
+                EXPECT_EQ(status->AsString(), QStringLiteral("5"));
+                EXPECT_TRUE(d.group->Buttons(3)->Focused()) << "back on the chosen button";
+                EXPECT_FALSE(other->Focused());
+            } else {
+                EXPECT_TRUE(shown.isEmpty());
+                EXPECT_EQ(status->AsString(), QStringLiteral("3")) << "written on leaving";
+                EXPECT_TRUE(other->Focused());
+            }
+            EXPECT_EQ(d.group->ItemIndex(), 3);
+            shown.clear();
+            d.runs.Cancel();
+        }
+    status->OnValidate = nullptr;
+    SetMessageBoxHook(before);
 }

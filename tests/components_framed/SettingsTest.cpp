@@ -5,6 +5,7 @@
 #include "components/framed/FcLstBox.h"
 #include "components/framed/FcPanel.h"
 #include "components/framed/FcRegIniFile.h"
+#include "components/framed/FcSystem.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 
@@ -66,6 +67,33 @@ TEST(RegIniFileTest, RegistryModeKeepsTheKeyInItsOwnFile)
     EXPECT_TRUE(reg.Path().startsWith(QStringLiteral("\\Software\\Temp\\")));
     EXPECT_TRUE(reg.StorageFileName().startsWith(home.path()));
     EXPECT_EQ(reg.AccessRights(), 0xF003Fu);
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+// A special folder that cannot be made (here it would lie under a file,
+// which no user, not even root, can make a folder in) keeps the store
+// there: the write reports why it failed, and no file appears beside the
+// program instead.
+TEST(RegIniFileTest, AFolderThatCannotBeMadeKeepsThePathAndTheWriteFails)
+{
+    QTemporaryDir home;
+    QFile blocker(home.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString config = home.filePath(QStringLiteral("blocker/config"));
+    qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+    const QString besideProgram =
+        QFileInfo(QCoreApplication::applicationFilePath()).absolutePath() + QStringLiteral("/asetukset.ini");
+    {
+        TFcRegIniFile ini(nullptr);
+        ini.SetSpecialFolder(sfUserAppDataRoaming);
+        ini.SetPath(QStringLiteral("asetukset"));
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("K"), 7), 7);
+        EXPECT_EQ(ini.Path(), config + QStringLiteral("/asetukset.ini"));
+        EXPECT_THROW(ini.WriteInteger(QStringLiteral("S"), QStringLiteral("K"), 1), EIniFileException);
+    }
+    EXPECT_FALSE(QFile::exists(besideProgram));
+    QFile::remove(besideProgram);
     qunsetenv("XDG_CONFIG_HOME");
 }
 

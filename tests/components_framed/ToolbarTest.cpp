@@ -250,3 +250,42 @@ TEST(ToolbarTest, ImageListsRepaintTheBarWithoutTakingTheirOwnHandler)
     disabled.SetSize(16, 16);
     EXPECT_EQ(ownHandler, 2);
 }
+
+// In the visual-style look the bar's frames are drawn as the panel draws
+// them: in the bar's own highlight and shadow colours, with its parent's
+// colour round a rounded frame, and nothing round it when the bar is
+// transparent.
+TEST(ToolbarTest, VisualStyleFramesTakeTheBarsOwnColours)
+{
+    BarForm f(0);
+    f.form->SetColor(clYellow);
+    f.bar->SetVisualStyle(vsWinXP);
+    f.bar->SetBorderSides(sdAllSides);
+    f.bar->SetBorderInner(fsNone);
+    f.bar->SetBorderHighlight(clRed);
+    f.bar->SetBorderShadow(clBlue);
+    f.bar->SetColor(clAqua);
+    const struct {
+        TFrameStyleEx outer;
+        bool transparent;
+        int x, y;  // from the right edge when x is below 0
+        TColor expected;
+        const char* what;
+    } cases[] = {
+        {fsPopup, false, 0, 10, clRed, "a raised frame lit with the bar's highlight"},
+        {fsPopup, false, -1, 10, clBlue, "and shaded with its shadow"},
+        {fsStatus, false, 0, 10, clBlue, "a sunken frame the other way round"},
+        {fsStatus, false, -1, 10, clRed, "a sunken frame the other way round"},
+        {fsFlatRounded, false, 0, 0, clYellow, "the parent's colour outside the rounded corner"},
+        {fsFlatRounded, false, 2, 1, clAqua, "the bar's colour inside it"},
+        {fsFlatRounded, true, 2, 1, clYellow, "a transparent bar paints no ring"},
+    };
+    for (const auto& c : cases) {
+        f.bar->SetBorderOuter(c.outer);
+        f.bar->SetTransparent(c.transparent);
+        TBitmap shot;
+        f.bar->PaintTo(&shot);
+        const int x = c.x < 0 ? f.bar->Width() + c.x : c.x;
+        EXPECT_EQ(shot.Pixel(x, c.y), ColorToRGB(c.expected)) << c.what;
+    }
+}

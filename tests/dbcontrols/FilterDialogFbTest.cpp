@@ -52,6 +52,7 @@ TEST_F(FilterDialogTest, ConditionsBuiltTestedAndApplied)
 {
     const bool applied = Run([&](TrDBFilterForm* f) -> int {
         EXPECT_TRUE(f->eRes->Text().isEmpty());
+        EXPECT_FALSE(f->btTest->Enabled()) << "nothing changed yet";
         EXPECT_TRUE(f->SelectField(QStringLiteral("CLUB_NAME")));
         EXPECT_EQ(f->SelFldType(), 1);
         EXPECT_TRUE(f->eValue->Visible());
@@ -85,6 +86,7 @@ TEST_F(FilterDialogTest, ConditionsBuiltTestedAndApplied)
     // The dialog opens with that filter; emptied, Ok switches filtering off.
     const bool cleared = Run([&](TrDBFilterForm* f) -> int {
         EXPECT_EQ(f->eRes->Text(), QStringLiteral("([CLUB_NAME] LIKE '*Forest*') OR ([CLUB_ID] = 4)"));
+        EXPECT_FALSE(f->btTest->Enabled()) << "nothing changed yet";
         f->btClear->Click();
         f->OkClick();
         return f->ModalResult();

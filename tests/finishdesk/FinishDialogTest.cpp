@@ -948,6 +948,62 @@ TEST_F(FinishDialog, TheCardFieldOfARunByHandFindsRentedCardsAndTheirPersons)
     EXPECT_EQ(Runs(), 0);
 }
 
+// A card typed while a search hides its owner: the owner becomes the run's
+// person and is the one shown, so the receipt and anything changed on the
+// details are the owner's, not those of the runner the search had left on
+// the list.
+TEST_F(FinishDialog, ACardWhoseOwnerTheSearchHidesShowsTheOwner)
+{
+    struct Case {
+        const char* OwnerReceipt;  // Korhonen Anna, card 054321
+        const char* OtherReceipt;  // Virtanen Matti, whom the search leaves
+        bool Printed;
+    };
+    for (const Case c : {Case{"E", "K", false}, Case{"K", "E", true}}) {
+        SCOPED_TRACE(c.OwnerReceipt);
+        Db.Exec(QStringLiteral("UPDATE VRK_PERSON SET PRINT_RECEIPT = '%1', PHONE_NUMBER = '0401110002' "
+                               "WHERE PERSON_ID = 1002;"
+                               "UPDATE VRK_PERSON SET PRINT_RECEIPT = '%2', PHONE_NUMBER = '0401110001' "
+                               "WHERE PERSON_ID = 1001;")
+                    .arg(QLatin1String(c.OwnerReceipt), QLatin1String(c.OtherReceipt)));
+        bPrintReceipt = !c.Printed;
+        int64_t id = 0, shownRow = 0;
+        QString phone, search;
+        bool receiptTicked = !c.Printed, cardFieldOpen = false;
+        Boxes.clear();
+        Dialog->vcChipString.clear();
+        Dialog->iResultsClassId = 0;
+        Open([&] {
+            id = Dialog->iResultsClassId;
+            realinput::ClickMiddle(Dialog->edtSearchPersons);
+            realinput::Type(Dialog, QStringLiteral("Virt"));
+            realinput::ClickMiddle(Dialog->chkNoChip);
+            cardFieldOpen = Dialog->edtChip1->Enabled();
+            realinput::ClickMiddle(Dialog->edtChip1);
+            realinput::Key(Dialog, Qt::Key_End);
+            realinput::Key(Dialog, Qt::Key_Home, Qt::ShiftModifier);
+            realinput::Type(Dialog, QStringLiteral("054321"));
+            realinput::Key(Dialog, Qt::Key_Tab);
+            TFbQuery* list = DataModule1->fbQueryLookupPersonFD;
+            shownRow = list->IsEmpty() ? 0 : list->FieldByName(QStringLiteral("PERSON_ID"))->AsLargeInt();
+            phone = Dialog->edtPhoneNumber->Text();
+            receiptTicked = Dialog->chkPrintReceipt->Checked();
+            search = Dialog->edtSearchPersons->Text();
+            realinput::ClickMiddle(Dialog->btnOK);
+        });
+        ASSERT_TRUE(cardFieldOpen);
+        EXPECT_EQ(search.toStdString(), "");
+        EXPECT_EQ(shownRow, 1002);
+        EXPECT_EQ(phone.toStdString(), "0401110002");
+        EXPECT_EQ(receiptTicked, c.Printed);
+        EXPECT_TRUE(Boxes.empty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(RunValue(QStringLiteral("PERSON_ID"), id), "1002");
+        EXPECT_EQ(RunValue(QStringLiteral("CONTROL_CARD"), id), "054321");
+        EXPECT_EQ(RunValue(QStringLiteral("RESULT_STATUS"), id), "V");
+        EXPECT_EQ(bPrintReceipt, c.Printed);
+    }
+}
+
 namespace {
 
 // The dialog's control that holds the keyboard focus: its name, or its

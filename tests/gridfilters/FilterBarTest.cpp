@@ -319,6 +319,78 @@ TEST_F(FilterBar, TheBoxFollowsItsColumnWhenTheGridScrollsSideways)
     EXPECT_FALSE(bar->FilterCombo()->Visible());
 }
 
+// A bar filter set from code for a column with no room for the box (scrolled
+// sideways out of sight, or too narrow) is applied all the same and kept as
+// the column's bar text; to be typed into, the box brings its column back
+// into sight first.
+TEST_F(FilterBar, ATextSetFromCodeForAColumnOutOfSightIsApplied)
+{
+    for (int i = 0; i < grid->Columns()->Count(); ++i)
+        grid->Columns()->Items(i)->SetWidth(200);
+    const int clubRaw = grid->DataToRawColumn(2);
+    grid->SetLeftCol(clubRaw + 1);
+    const int left = grid->LeftCol();
+    ASSERT_EQ(grid->CellRect(clubRaw, 0).Width(), 0) << "the club column is out of sight";
+
+    bar->SetTextFilter(grid->Columns()->Items(2), QStringLiteral("Espoo"), true);
+    EXPECT_EQ(data->RecordCount(), 6);
+    EXPECT_EQ(store->EditValues.Values(QStringLiteral("CLUB")), QStringLiteral("Espoo"));
+    EXPECT_EQ(grid->FilteredFieldNames(), QStringLiteral("CLUB;"));
+    EXPECT_FALSE(bar->FilterCombo()->Visible());
+    EXPECT_EQ(bar->EditColumnIndex(), -1);
+    EXPECT_EQ(grid->LeftCol(), left) << "applying needs no scrolling";
+
+    // Without ActivateFilter the text waits in the box, over its column brought into sight.
+    bar->SetTextFilter(grid->Columns()->Items(1), QStringLiteral("Virtanen"), false);
+    ASSERT_TRUE(bar->FilterCombo()->Visible());
+    EXPECT_EQ(bar->EditColumnIndex(), 1);
+    EXPECT_GT(grid->CellRect(grid->DataToRawColumn(1), 0).Width(), 0);
+    EXPECT_EQ(bar->FilterCombo()->Text(), QStringLiteral("Virtanen"));
+    EXPECT_EQ(bar->FilterCombo()->SelStart(), 8);
+    EXPECT_EQ(data->RecordCount(), 6) << "not applied yet";
+    ComboKey(Qt::Key_Return);
+    EXPECT_EQ(data->RecordCount(), 3);
+    ComboKey(Qt::Key_Escape);
+
+    // A column too narrow for the box: the text is applied as leaving the box does.
+    grid->Columns()->Items(5)->SetWidth(20);
+    bar->SetTextFilter(grid->Columns()->Items(5), QStringLiteral(">2990"), false);
+    EXPECT_FALSE(bar->FilterCombo()->Visible());
+    EXPECT_EQ(store->EditValues.Values(QStringLiteral("SECS")), QStringLiteral(">2990"));
+    EXPECT_EQ(grid->FilteredFieldNames(), QStringLiteral("CLUB;NAME;SECS;"));
+}
+
+// Ctrl+Tab towards a bar column scrolled out of sight moves the box there,
+// the grid scrolled to show it; the focus stays in the box.
+TEST_F(FilterBar, CtrlTabTowardsAColumnOutOfSightKeepsTheBoxInTheGrid)
+{
+    grid->FieldsFilterButton.Add(QStringLiteral("NAME"));
+    grid->FieldsFilterButton.Add(QStringLiteral("SECS"));
+    for (int i = 0; i < grid->Columns()->Count(); ++i)
+        grid->Columns()->Items(i)->SetWidth(200);
+    form->Show();
+    QApplication::processEvents();
+    const int nameRaw = grid->DataToRawColumn(1);
+    grid->SetLeftCol(grid->DataToRawColumn(5));
+    ASSERT_EQ(grid->CellRect(nameRaw, 0).Width(), 0);
+    const TPoint p = BarPoint(5);
+    Click(p.X, p.Y);
+    ASSERT_TRUE(bar->FilterCombo()->Visible());
+    ASSERT_EQ(bar->EditColumnIndex(), 5);
+    Type(QStringLiteral("3"));
+
+    ComboKey(Qt::Key_Tab, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(data->RecordCount(), 0) << "leaving the box applied its text";
+    ASSERT_TRUE(bar->FilterCombo()->Visible());
+    EXPECT_EQ(bar->EditColumnIndex(), 1);
+    EXPECT_GT(grid->CellRect(nameRaw, 0).Width(), 0);
+    QWidget* focused = QApplication::focusWidget();
+    QWidget* box = bar->FilterCombo()->Widget();
+    EXPECT_TRUE(focused == box || box->isAncestorOf(focused)) << "the focus left the grid";
+    form->Hide();
+}
+
 // Text typed into a column's box, its delay not yet over, when the window is
 // made narrower and the column goes out of sight: the box closes as leaving
 // it does, the text applied and kept as the column's bar text.

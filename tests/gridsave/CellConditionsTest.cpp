@@ -29,7 +29,7 @@ protected:
         grid->SetParent(&form);
         grid->SetDataSource(&src);
         list.LinkGrid(grid);
-        list.Active = true;
+        grid->OptionsEx2().CellCondition.Active = true;
         data->SetRecNo(3);  // ID 3, Mäkinen Liisa, Suunta-Äänekoski, STATUS 0, RENTED K, SECS 2979
     }
     TCellParamsCond Rule(const char* Field, TCellParamsCondOperators Op, const char* Value)
@@ -85,12 +85,12 @@ TEST_F(CellConditions, ChainsStopAndFailingRules)
     add(Rule("ID", cpoGreater, "100"), cpaOR, clNone);
     add(Rule("SECS", cpoLess, "2980"), cpaSet, clLime)->StopIfTrue = true;
     add(Rule("ID", cpoAllways, ""), cpaSet, clRed);
-    list.GetFieldCond(data->FieldByName(QStringLiteral("NAME")), &font, bk, img, false, true);
+    list.GetFieldCond(data->FieldByName(QStringLiteral("NAME")), &font, bk, img, false, false, true);
     EXPECT_EQ(bk, clLime);
 
     data->SetRecNo(1);  // RENTED E, SECS 2993: yellow and green do not hold, red does
     bk = clWindow;
-    list.GetFieldCond(data->FieldByName(QStringLiteral("NAME")), &font, bk, img, false, true);
+    list.GetFieldCond(data->FieldByName(QStringLiteral("NAME")), &font, bk, img, false, false, true);
     EXPECT_EQ(bk, clRed);
 
     // A rule over a field the data does not have is switched off with a message.
@@ -98,11 +98,46 @@ TEST_F(CellConditions, ChainsStopAndFailingRules)
     bad->FieldName = QStringLiteral("NO_SUCH_FIELD");
     int shown = 0;
     auto old = SetModalHook([&shown](TCustomForm*) { ++shown; return int(mrOk); });
-    list.GetFieldCond(nullptr, &font, bk, img, false, true);
+    list.GetFieldCond(nullptr, &font, bk, img, false, false, true);
     SetModalHook(old);
     EXPECT_TRUE(bad->Deactive);
     EXPECT_FALSE(bad->ErrorDesc.isEmpty());
     EXPECT_EQ(shown, 1);
+}
+
+// The grid's own rule list, asked by calling code, acts while the grid's
+// switch is on, from the first question on and not after it is switched
+// off; a list of the caller's own kind is asked through the same call.
+TEST_F(CellConditions, TheGridsListFollowsTheGridsSwitch)
+{
+    TCellParamsCondList& own = grid->CellParamsCondList();
+    TCellParamsCond* r = own.Add();
+    *r = Rule("SECS", cpoLess, "2980");
+    r->BkColor = clYellow;
+    r->WholeRow = true;
+    TFont font;
+    TDataImageDef img;
+    struct Case { bool on; TColor want; };
+    for (const Case& c : {Case{true, clYellow}, Case{false, clWindow}, Case{true, clYellow}}) {
+        grid->OptionsEx2().CellCondition.Active = c.on;
+        TColor bk = clWindow;
+        own.GetFieldCond(data->FieldByName(QStringLiteral("NAME")), &font, bk, img, false, false, true);
+        EXPECT_EQ(bk, c.want) << "switch " << c.on;
+    }
+
+    struct TOwnList : TCellParamsCondList {
+        int asked = 0;
+        void GetFieldCond(TField*, TFont*, TColor& Background, TDataImageDef&, bool, bool, bool) override
+        {
+            ++asked;
+            Background = clAqua;
+        }
+    } mine;
+    TCellParamsCondList& asBase = mine;
+    TColor bk = clWindow;
+    asBase.GetFieldCond(nullptr, &font, bk, img, false, false, false);
+    EXPECT_EQ(mine.asked, 1);
+    EXPECT_EQ(bk, clAqua);
 }
 
 TEST_F(CellConditions, RuleListThroughAPropertyFile)
@@ -180,12 +215,11 @@ TEST_F(CellConditions, SummaryValuesThatCannotBeHadSwitchTheRuleOff)
     TDataImageDef img;
     for (const Case& c : cases) {
         c.list->Clear();
-        c.list->Active = true;
         TCellParamsCond* r = c.list->Add();
         *r = Rule("SECS", cpoLess, c.value);
         int shown = 0;
         auto old = SetModalHook([&shown](TCustomForm*) { ++shown; return int(mrOk); });
-        c.list->GetFieldCond(nullptr, &font, bk, img, false, true);
+        c.list->GetFieldCond(nullptr, &font, bk, img, false, false, true);
         SetModalHook(old);
         EXPECT_TRUE(r->Deactive) << c.value;
         EXPECT_EQ(shown, 1) << c.value;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <atomic>
+#include <functional>
 #include <poll.h>
+#include <span>
+#include <sys/eventfd.h>
 #include <unistd.h>
 #include <thread>
 #include <vector>
@@ -92,6 +95,62 @@ TEST(Wait, AllRefusesTheSameObjectTwiceAndNullHandlesFail)
     EXPECT_EQ(WaitForSingleObject(nullptr, 0), WAIT_FAILED);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
     EXPECT_TRUE(SetEvent(nullptr));
+}
+
+// A wait's result is an object's position or one of the other results
+// (time-out 258, abandoned 128 on, I/O completion 192): a wait over more
+// places than MAXIMUM_WAIT_OBJECTS fails instead of giving a number that
+// could be either. The message queue and extra descriptors take places too.
+TEST(Wait, MoreObjectsThanTheLimitFailAndNeverReadAsAnObject)
+{
+    const int fd = ::eventfd(0, EFD_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::vector<THandle> h;
+    for (int i = 0; i < 300; ++i)
+        h.push_back(CreateEvent(false, false));
+    const std::span<const THandle> all(h);
+    struct TCase {
+        const char* Name;
+        std::function<DWORD(size_t)> Wait;  // over the first n objects
+        size_t Limit;
+    };
+    const TCase cases[] = {
+        {"any", [&](size_t n) { return WaitForMultipleObjects(all.first(n), false, 0); }, MAXIMUM_WAIT_OBJECTS},
+        {"all", [&](size_t n) { return WaitForMultipleObjects(all.first(n), true, 0); }, MAXIMUM_WAIT_OBJECTS},
+        {"message-aware", [&](size_t n) { return MsgWaitForMultipleObjects(all.first(n), false, 0); },
+         MAXIMUM_WAIT_OBJECTS - 1},
+        {"beside a descriptor",
+         [&](size_t n) { return WaitForObjectsOrFds(all.first(n), std::span<const int>(&fd, 1), 0); },
+         MAXIMUM_WAIT_OBJECTS - 1},
+        {"watch", [&](size_t n) { return WaitForAnySignalled(all.first(n), 0); }, MAXIMUM_WAIT_OBJECTS},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(c.Wait(c.Limit), WAIT_TIMEOUT) << c.Name;
+        for (size_t n : {c.Limit + 1, size_t(259), size_t(300)}) {
+            SetLastError(0);
+            EXPECT_EQ(c.Wait(n), WAIT_FAILED) << c.Name << " over " << n;
+            EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER) << c.Name << " over " << n;
+        }
+    }
+    ::close(fd);
+}
+
+TEST(Wait, WatchReportsTheLowestSignalledObjectAndTakesNothing)
+{
+    std::vector<THandle> h{CreateEvent(false, false), CreateEvent(false, true), CreateEvent(false, true)};
+    EXPECT_EQ(WaitForAnySignalled(h, 0), WAIT_OBJECT_0 + 1);
+    EXPECT_EQ(WaitForAnySignalled(h, 0), WAIT_OBJECT_0 + 1) << "nothing was taken";
+    EXPECT_TRUE(Ev(h[1]).IsSet());
+    ResetEvent(h[1]);
+    ResetEvent(h[2]);
+    EXPECT_EQ(WaitForAnySignalled(h, 10), WAIT_TIMEOUT);
+    std::thread t([&] {
+        std::this_thread::sleep_for(10ms);
+        SetEvent(h[2]);
+    });
+    EXPECT_EQ(WaitForAnySignalled(h, 5000), WAIT_OBJECT_0 + 2);
+    t.join();
+    EXPECT_TRUE(Ev(h[2]).IsSet());
 }
 
 // Waiters on objects alone park on a futex; waiters that also watch a

@@ -43,10 +43,20 @@ void MakeUserWorkbook(const QString& FileName)
     workbook_close(wb);
 }
 
-void MakeResultsTemplate(const QString& FileName)
+void MakeResultsTemplate(const QString& FileName, bool WithGuide)
 {
     lxw_workbook* wb = workbook_new(QFile::encodeName(FileName).constData());
+    if (WithGuide) {
+        lxw_worksheet* guide = workbook_add_worksheet(wb, "Ohje");
+        worksheet_write_string(guide, 0, 0, "Täytä tulokset", nullptr);
+        const QByteArray png = PngOf(20, 20, 0xC81414);
+        worksheet_insert_image_buffer(guide, 2, 1, reinterpret_cast<const unsigned char*>(png.constData()), size_t(png.size()));
+    }
     lxw_worksheet* ws = workbook_add_worksheet(wb, "Results");
+    if (WithGuide) {
+        workbook_define_name(wb, "Guide", "=Ohje!$A$1");
+        workbook_define_name(wb, "Results!Times", "=Results!$B$2:$B$5");
+    }
     lxw_format* centre = workbook_add_format(wb);
     format_set_align(centre, LXW_ALIGN_CENTER);
     worksheet_merge_range(ws, 0, 0, 0, 2, "Club results", centre);

@@ -12,8 +12,11 @@ void MakeUserWorkbook(const QString& FileName);
 
 // A results template as a user prepares it: on the sheet "Results" a title
 // merged over A1:C1, names and times in A2:B5, a column chart of the times
-// at E2, a club logo (a picture) at E16, and notes on A3 and G10.
-void MakeResultsTemplate(const QString& FileName);
+// at E2, a club logo (a picture) at E16, and notes on A3 and G10. With a
+// guide, a first sheet "Ohje" comes before it: a text in A1 and a picture
+// of its own, the name "Guide" for its A1 and the name "Times", local to
+// "Results", for B2:B5.
+void MakeResultsTemplate(const QString& FileName, bool WithGuide = false);
 
 // A timing sheet with a total: on the sheet "Results" names in A2:A5,
 // times 30, 32.5, 35 and 37.5 in B2:B5, "Total" in A6 and =SUM(B2:B5) in

@@ -50,6 +50,18 @@ struct XlsxRun {
     TXlsxReadBack r;
 };
 
+// Answers every message box with its first button and collects its lines;
+// returns the hook that was set before.
+auto CollectBoxLines(QStringList& Shown)
+{
+    return SetModalHook([&Shown](TCustomForm* F) {
+        if (auto* dlg = dynamic_cast<TrDlgForm*>(F))
+            for (TrHTMLLabel* l : dlg->Lines)
+                Shown << l->Caption();
+        return 1;
+    });
+}
+
 class XlsxExport : public ::testing::Test, protected XlsxRun {};
 
 }  // namespace
@@ -296,6 +308,31 @@ TEST_F(XlsxExport, AFileThatIsNoWorkbookIsNotAddedToAndAbortKeepsTheOldFile)
     EXPECT_EQ(ReadAll(fn), QByteArray("previous"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     SetModalHook(old);
+}
+
+// A plain export into a file that is no .xlsx package, here an older binary
+// workbook the save dialog lists under "*.xls*": the run fails with the
+// file's name and the reason, and the file keeps every byte (its sheets).
+TEST_F(XlsxExport, APlainExportIntoAnOldBinaryWorkbookLeavesItAsItWas)
+{
+    auto d = MakeResultsTable(20);
+    const QString fn = dir.filePath(QStringLiteral("tulokset.xls"));
+    // the compound-file signature of a binary workbook, and more of its bytes
+    QByteArray xls = QByteArray::fromHex("D0CF11E0A1B11AE1");
+    for (int i = 0; i < 2000; ++i)
+        xls += char(i * 7);
+    ASSERT_TRUE(WriteAll(fn, xls));
+    QStringList shown;
+    auto old = CollectBoxLines(shown);
+    x.ExportFile = fn;
+    EXPECT_FALSE(x.ExportDBTable(d.get()));
+    SetModalHook(old);
+    EXPECT_EQ(shown.value(0), QStringLiteral("MSExcel application error.")) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown.join(QLatin1Char(' ')).contains(fn)) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown.join(QLatin1Char(' ')).contains(QStringLiteral("not a readable .xlsx"))) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(ReadAll(fn), xls);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_FALSE(x.AppOpened());
 }
 
 TEST_F(XlsxExport, TextOverTheCellLimitIsCutWithAMarkAndFilesAreShared)
@@ -563,6 +600,56 @@ TEST_F(XlsxExport, FillingTemplateCellsKeepsMergedCellsChartsAndPictures)
         EXPECT_EQ(book.Sheet(0)->Value(0, 0).toString(), QStringLiteral("Club results"));
         EXPECT_EQ(book.Sheet(0)->Value(4, 0).toString(), QStringLiteral("Laine Sami"));
     }
+}
+
+// Deleting a sheet of an opened workbook and saving it takes out that sheet
+// alone: the sheet after it keeps its part as the file had it (merged title,
+// chart, logo, notes, alignment), and nothing of the deleted sheet stays in
+// the package.
+TEST_F(XlsxExport, DeletingASheetKeepsTheOtherSheetsAsTheyWere)
+{
+    const QString file = dir.filePath(QStringLiteral("results.xlsx"));
+    MakeResultsTemplate(file, true);
+    QString before, beforeTypes;
+    {
+        TZipPackage p(file);
+        const std::vector<TXlsxSheetEntry> sheets = ReadSheetList(p);
+        ASSERT_EQ(sheets.size(), 2u);
+        before = QString::fromUtf8(p.Part(sheets[1].Part));
+        ASSERT_EQ(p.Names().filter(QStringLiteral("xl/media/")).size(), 2);
+    }
+    TrXLSExport t;
+    ASSERT_TRUE(t.OpenFile(false, file));
+    ASSERT_TRUE(t.DeleteSheet(false, QStringLiteral("Ohje")));
+    ASSERT_TRUE(t.SaveCloseFile(true, true, file));
+
+    TZipPackage p(file);
+    const std::vector<TXlsxSheetEntry> sheets = ReadSheetList(p);
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].Name, QStringLiteral("Results"));
+    // the one sheet is the active one now; nothing else of its part changed
+    QString after = QString::fromUtf8(p.Part(sheets[0].Part));
+    EXPECT_TRUE(after.contains(QStringLiteral(" tabSelected=\"1\"")));
+    EXPECT_EQ(after.remove(QStringLiteral(" tabSelected=\"1\"")).toStdString(), before.toStdString());
+    const TSheetShapes shapes = ShapesOf(file);
+    EXPECT_EQ(shapes.Pictures, 1) << shapes.Drawing.toStdString();
+    EXPECT_EQ(shapes.Charts, 1) << shapes.Drawing.toStdString();
+    EXPECT_EQ(NotesOf(file), (QStringList{QStringLiteral("A3"), QStringLiteral("G10")}));
+    // the guide's picture and drawing went with it
+    EXPECT_EQ(p.Names().filter(QStringLiteral("xl/media/")).size(), 1) << p.Names().join(QLatin1Char(' ')).toStdString();
+    const QString types = QString::fromUtf8(p.Part(QStringLiteral("[Content_Types].xml")));
+    for (const QString& name : types.split(QStringLiteral("PartName=\"/")).mid(1))
+        EXPECT_TRUE(p.Has(name.left(name.indexOf(QLatin1Char('"'))))) << name.toStdString();
+    const QString workbook = QString::fromUtf8(p.Part(QStringLiteral("xl/workbook.xml")));
+    EXPECT_TRUE(workbook.contains(QRegularExpression(QStringLiteral("<definedName name=\"Times\" localSheetId=\"0\">Results!\\$B\\$2:\\$B\\$5<"))))
+        << workbook.toStdString();
+    EXPECT_TRUE(workbook.contains(QStringLiteral("<definedName name=\"Guide\">#REF!</definedName>"))) << workbook.toStdString();
+    ExpectWellFormed(file);
+    TXlsxWorkbook book;
+    book.Load(file);
+    ASSERT_EQ(book.SheetCount(), 1);
+    EXPECT_EQ(book.Sheet(0)->Value(0, 0).toString(), QStringLiteral("Club results"));
+    EXPECT_EQ(book.Sheet(0)->Value(4, 1).toDouble(), 37.5);
 }
 
 namespace {
@@ -1042,12 +1129,7 @@ TEST_F(XlsxExport, WorkbookOpenAndSaveFailuresAreTheApplicationsErrors)
     const QString notABook = dir.filePath(QStringLiteral("old.xlsx"));
     ASSERT_TRUE(WriteAll(notABook, "previous"));
     QStringList shown;
-    auto old = SetModalHook([&](TCustomForm* F) {
-        if (auto* dlg = dynamic_cast<TrDlgForm*>(F))
-            for (TrHTMLLabel* l : dlg->Lines)
-                shown << l->Caption();
-        return 1;
-    });
+    auto old = CollectBoxLines(shown);
     const std::pair<QString, bool> cases[] = {
         {notABook, true},                                             // added to, but no workbook
         {dir.filePath(QStringLiteral("missing/runs.xlsx")), false},  // a folder that is not there

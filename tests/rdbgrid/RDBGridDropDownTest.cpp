@@ -160,6 +160,46 @@ TEST_F(DropDownTest, AWindowDrawsAndMeasuresItsOwnDropDowns)
     ed->CloseUp(false);
 }
 
+// A colour field the window also draws: each item gets its colour square and
+// name, then the window's own drawing; its height is the colour item's
+// height, then what the window's measuring makes of it.
+TEST_F(DropDownTest, AColourFieldTheWindowDrawsGetsBothDrawings)
+{
+    grid->FieldsAsColor.Add(QStringLiteral("STATUS"));
+    grid->FieldsDrawDropDown.Add(QStringLiteral("STATUS"));
+    grid->LoadColorPickList();
+    QList<int> heightsGiven;
+    grid->OnPickListMeasureItem = [&heightsGiven](TWinControl*, int, int& H) {
+        heightsGiven << H;
+        H += 10;
+    };
+    QList<int> drawn;
+    grid->OnPickListDrawItem = [&drawn](TWinControl* C, int Index, const TRect& R, TOwnerDrawState) {
+        drawn << Index;
+        // a green mark at the item's right end, clear of the square and the name
+        TCanvas* c = static_cast<TCustomListBox*>(C)->Canvas();
+        c->Brush()->SetColor(clLime);
+        c->FillRect(Rect(R.Right - 12, R.Top, R.Right, R.Bottom));
+    };
+    TrDBGridInplaceEditEx* ed = Open(StatusData);
+    ASSERT_TRUE(ed->ListVisible());
+    auto* list = static_cast<TCustomListBox*>(ed->ActiveList());
+    const int colourHeight = list->Canvas()->TextHeight(QStringLiteral("Wg")) + 2;
+    ASSERT_FALSE(heightsGiven.isEmpty()) << "the window's measuring was not asked";
+    for (int h : heightsGiven)
+        EXPECT_EQ(h, colourHeight) << "the window measures after the colour height";
+    QWidget* w = list->Widget();
+    QImage img(w->size(), QImage::Format_ARGB32);
+    w->render(&img);
+    EXPECT_TRUE(drawn.contains(0)) << "the window's drawing was not asked";
+    const int itemH = colourHeight + 10;
+    // the first item, black: its square framed and filled in black, and the window's mark
+    const auto black = [](QRgb p) { return qRed(p) < 40 && qGreen(p) < 40 && qBlue(p) < 40; };
+    EXPECT_GT(CountPixels(img, Rect(0, 0, itemH, itemH), black), 20) << "no colour square";
+    EXPECT_GT(CountPixels(img, Rect(0, 0, img.width(), itemH), IsGreen), 20) << "no mark of the window";
+    ed->CloseUp(false);
+}
+
 TEST_F(DropDownTest, TheEllipsisButtonTakesTheWindowsFormat)
 {
     grid->Columns()->Items(NameData)->ButtonStyle = cbsEllipsis;

@@ -322,13 +322,19 @@ TEST_F(FieldGroupsTest, RewritingListingAndRestoringDefinitions)
     EXPECT_EQ(line, clBlue);
     EXPECT_FALSE(grid->GetFieldGroupInfo(F("CLASS_NAME")).IsGrouped);
     EXPECT_TRUE(grid->GetFieldGroupInfo(F("COURSE_NAME")).IsMaster);
-    // Sorted as text: id 10 before id 2; id 0 listed with object 0 and groups nothing.
-    grid->Fields_SetGroupSettings(10, QString(), QString(), clNone, clNone, false, {QStringLiteral("NAME")});
+    // Sorted as text in the Finnish collation: "1::" before "10::", id 10
+    // before id 2; id 0 listed with object 0 and groups nothing.
+    grid->Fields_SetGroupSettings(10, QString(), QString(), clNone, clNone, false,
+                                  {QStringLiteral("NAME"), QStringLiteral("ORIGIN_CLIENT_NAME")});
     grid->SetFieldsGroupsText(grid->FieldsGroups.Text() + QStringLiteral("[0::Z]\r\nCLIMB=0\r\n"));
     ASSERT_EQ(grid->Fields_GetGroupList(&list), 5);
     EXPECT_EQ(TrDBGrid::GetGroupID(list[0]), 0);
     EXPECT_EQ(intptr_t(list.Objects(0)), 0);
-    EXPECT_EQ(TrDBGrid::GetGroupID(list[1]), 10) << "\"10::\" sorts before \"1::\"";
+    EXPECT_EQ(TrDBGrid::GetGroupID(list[1]), 1) << "\"1::\" sorts before \"10::\"";
+    EXPECT_EQ(TrDBGrid::GetGroupID(list[2]), 10);
+    EXPECT_EQ(TrDBGrid::GetGroupID(list[3]), 2);
+    // A field in groups 1 and 10 belongs to group 1, the first in that order.
+    EXPECT_EQ(grid->GetFieldGroupInfo(F("ORIGIN_CLIENT_NAME")).MasterField, F("INSERTED"));
     // A field in two definitions belongs to the first in sorted order, here the one without a group.
     EXPECT_FALSE(grid->GetFieldGroupInfo(F("CLIMB")).IsGrouped);
     EXPECT_TRUE(grid->GetFieldGroupInfo(F("COURSE_NAME")).IsGrouped);

@@ -2,9 +2,10 @@
 // the real program against the stand-in service on loopback: the calendar
 // download a second after the start, a service that no longer knows this
 // computer, a service answering with an error, a calendar whose first series
-// fails; and a start that changes nothing in the client row queues nothing
-// for upload.
+// fails, a database failing after the calendar was stored; and a start that
+// changes nothing in the client row queues nothing for upload.
 
+#include "resources/SafeguardTexts.h"
 #include "sync/WebSyncHost.h"
 #include "tests/sync/WebProgram.h"
 
@@ -17,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
 
@@ -151,6 +153,57 @@ TEST_F(WebStartProcess, ACalendarWhoseFirstSeriesFailsShowsTheFailureOnce)
     EXPECT_EQ(BoxesStartingWith(p, CalendarFailed), 1) << S(p.DialogLog());
     ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
     EXPECT_EQ(p.Value(QStringLiteral("select count(*) from vrk_event_series where event_series_id in (11, 12)")).toInt(), 0);
+}
+
+// The calendar is stored, and the database then refuses the tree's rebuild
+// with an engine failure of a damaged file (once, on the desk's own
+// connection). The web did nothing wrong: the day log tells no lost web
+// connection, the web pane stays as it was, the stored calendar is not
+// called failed; the program's own handler names the cause and the desk
+// stays open.
+TEST_F(WebStartProcess, ADatabaseFailureAfterAStoredCalendarIsToldAsTheDatabasesNotTheWebs)
+{
+    const QString T = QStringLiteral("2026-06-01T18:00:00");
+    LinkToAccount(QJsonObject{
+        {"vrk_event_series",
+         QJsonArray{QJsonObject{{"event_series_id", "41"}, {"event_series_name", "Iltarastit"}, {"inserted", T}, {"updated", T}}}},
+        {"vrk_event_series_season",
+         QJsonArray{QJsonObject{{"event_series_season_id", "411"}, {"event_series_id", "41"}, {"event_series_season_name", "Kesä"},
+                                {"season_abbr", "K"}, {"inserted", T}, {"updated", T}}}}});
+    UseService();
+    // The first transaction the desk's connection (the program's first)
+    // starts once the series is stored: the tree's.
+    p.Exec(QStringLiteral("create sequence t_refused;\n"
+                          "set term ^ ;\n"
+                          "create trigger t_refuse_tree on transaction start as\n"
+                          "declare broken varchar(1) character set utf8;\n"
+                          "begin\n"
+                          "  if (exists (select 1 from vrk_event_series where event_series_id = 41)) then\n"
+                          "    if (current_connection = (select min(mon$attachment_id) from mon$attachments "
+                          "where mon$system_flag = 0)) then\n"
+                          "      if (gen_id(t_refused, 1) = 1) then\n"
+                          "        broken = cast(x'FF' as varchar(1) character set utf8);\n"
+                          "end^\n"
+                          "set term ; ^\n"));
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    const QString Cause = txt::DbCauseDamaged.arg(p.Db.Path());
+    ASSERT_TRUE(WaitForBox(Cause)) << S(p.DialogLog()) << S(p.DayLog());
+    TDriverClient& d = p.Driver;
+    EXPECT_EQ(S(d.Get(QStringLiteral("formMain.lblActionMessage")).Text), "Kalenterit ja tapahtumat ladattu.");
+    EXPECT_NE(S(d.Get(QStringLiteral("formMain.fcstspnMainForm")).Text), S(websync::NoConnection));
+    if (const QByteArray shots = qgetenv("SORVEX_DRIVER_SHOTS"); !shots.isEmpty())
+        d.Grab(QStringLiteral("formMain"), QString::fromLocal8Bit(shots) + QStringLiteral("/main_tree_refused_after_calendar.png"));
+    const QStringList Texts = DayLogTexts(p);
+    // the engine's own text, as the program's handler logs a database failure
+    EXPECT_TRUE(std::any_of(Texts.begin(), Texts.end(),
+                            [](const QString& Text) { return Text.startsWith(QStringLiteral("Malformed string")); }))
+        << S(p.DayLog());
+    for (const QString& Text : Texts)
+        EXPECT_FALSE(Text.startsWith(websync::NoConnection)) << S(Text);
+    EXPECT_EQ(BoxesStartingWith(p, CalendarFailed), 0) << S(p.DialogLog());
+    EXPECT_EQ(BoxesStartingWith(p, QStringLiteral("Yllättävä virhetilanne")), 0) << S(p.DialogLog());
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError()) << S(p.DialogLog());
+    EXPECT_EQ(p.Value(QStringLiteral("select count(*) from vrk_event_series_season where event_series_season_id = 411")).toInt(), 1);
 }
 
 // Processing an event whose reply holds no classes: nothing is told as

@@ -354,6 +354,34 @@ TEST(Executor, WaitObjectsCallTheirOwnHandler)
     EXPECT_EQ(calledB.load(), 0);
 }
 
+// With some 300 wait objects the loop's wait set is larger than the
+// platform takes at once; a wait that runs out for a due timer must fire the
+// timer, not the handler of the object at position 258.
+TEST(Executor, ManyWaitObjectsLeaveTimersToFireAndCallOnlyTheSignalledOne)
+{
+    constexpr int kObjects = 300;
+    auto worker = std::make_shared<TTestWorker>();
+    TWeftTaskExecutor exec(worker);
+    auto task = std::make_shared<TTestTask>();
+    TRunner run(exec, task);
+    ASSERT_TRUE(exec.WaitForInit());
+    std::vector<THandle> objects;
+    std::vector<std::atomic<int>> called(kObjects);
+    for (int i = 0; i < kObjects; ++i) {
+        objects.push_back(CreateEvent(false, false));
+        exec.Asy_RegisterWaitObject(objects.back(), TWeftWaitObjectProc([&called, i] { called[size_t(i)].fetch_add(1); }));
+    }
+    exec.Asy_SetTimer(1, 5, TWeftMessageID(-1));
+    EXPECT_TRUE(WaitUntil([&] { return worker->Timers.load() >= 3; }));
+    SetEvent(objects[100]);
+    EXPECT_TRUE(WaitUntil([&] { return called[100].load() == 1; }));
+    exec.Asy_SetTimer(1, 0, TWeftMessageID(0));
+    for (int i = 0; i < kObjects; ++i)
+        EXPECT_EQ(called[size_t(i)].load(), i == 100 ? 1 : 0) << i;
+    for (const THandle& o : objects)
+        exec.Asy_UnregisterWaitObject(o);
+}
+
 TEST(Executor, ExtraEndpointsAreServed)
 {
     auto worker = std::make_shared<TTestWorker>();
@@ -626,7 +654,7 @@ TEST(Hooks, ExceptionFiltersChain)
     FilterException(e);
     EXPECT_TRUE(e) << "no filters: unchanged";
     TFilterObject obj;
-    const TMethod m = MakeMethod<&TFilterObject::Filter, std::exception_ptr&, bool&>(&obj);
+    const TExceptionFilterMeth m = TExceptionFilterMeth::Of<&TFilterObject::Filter>(&obj);
     GExceptionFilters().Register(&StopFilter);
     GExceptionFilters().Register(m);
     FilterException(e);

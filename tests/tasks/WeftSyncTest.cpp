@@ -353,6 +353,65 @@ TEST(WaitFor, RegisteredFormReportsEverySignalledObjectAndCountsEachOnce)
     EXPECT_EQ(all.Signalled(), (TWaitFor::THandles{{0}, {1}}));
 }
 
+// The platform gives a time-out the result 258, the same number as "object
+// 258": however many objects are waited on, a wait that runs out is a
+// time-out and lists nothing, and the objects really signalled (also the one
+// at 258) are the ones reported, each taken.
+TEST(WaitFor, ATimeOutIsNeverReportedAsAnObjectWhateverTheCount)
+{
+    enum TKind { kAny, kMsgAny, kAll };
+    struct TCase {
+        const char* Name;
+        int Count;
+        TKind Kind;
+        std::vector<int> Set;
+        TWaitFor::TWaitForResult Expected;
+        TWaitFor::THandles Signalled;
+    };
+    const TCase cases[] = {
+        {"any over 300, none set", 300, kAny, {}, TWaitFor::waTimeout, {}},
+        {"any over 259, none set", 259, kAny, {}, TWaitFor::waTimeout, {}},
+        {"message-aware over 258, none set", 258, kMsgAny, {}, TWaitFor::waTimeout, {}},
+        {"message-aware over 300, none set", 300, kMsgAny, {}, TWaitFor::waTimeout, {}},
+        {"all over 300, none set", 300, kAll, {}, TWaitFor::waTimeout, {}},
+        {"any over 300, 258 and 7 set", 300, kAny, {258, 7}, TWaitFor::waAwaited, {{7}, {258}}},
+        {"message-aware over 259, 258 set", 259, kMsgAny, {258}, TWaitFor::waAwaited, {{258}}},
+        {"message-aware over 258, 257 and 3 set", 258, kMsgAny, {257, 3}, TWaitFor::waAwaited, {{3}, {257}}},
+    };
+    for (const TCase& c : cases) {
+        std::thread([&c] {
+            std::vector<THandle> h;
+            for (int i = 0; i < c.Count; ++i)
+                h.push_back(CreateEvent(false, false));
+            for (int i : c.Set)
+                SetEvent(h[size_t(i)]);
+            TWaitFor w(h);
+            const TWaitFor::TWaitForResult r = c.Kind == kAny      ? w.WaitAny(20)
+                                               : c.Kind == kMsgAny ? w.MsgWaitAny(20)
+                                                                   : w.WaitAll(20);
+            EXPECT_EQ(r, c.Expected) << c.Name;
+            EXPECT_EQ(w.Signalled(), c.Signalled) << c.Name;
+            for (int i = 0; i < c.Count; ++i)
+                EXPECT_FALSE(static_cast<TEventObject&>(*h[size_t(i)]).IsSet()) << c.Name << ": " << i;
+        }).join();
+    }
+}
+
+// Forced to wait directly, a set larger than the platform takes fails rather
+// than reading the time-out as an object.
+TEST(WaitFor, ADirectWaitOverThePlatformsLimitFails)
+{
+    std::vector<THandle> h;
+    for (int i = 0; i < 300; ++i)
+        h.push_back(CreateEvent(false, false));
+    TWaitFor w(h);
+    w.SetWaitMode(TWaitFor::wmForceWFM);
+    EXPECT_EQ(w.WaitAny(20), TWaitFor::waFailed);
+    EXPECT_EQ(w.MsgWaitAny(20), TWaitFor::waFailed);
+    EXPECT_EQ(w.WaitAll(20), TWaitFor::waFailed);
+    EXPECT_TRUE(w.Signalled().empty());
+}
+
 TEST(WaitFor, MessageAwareWaitReportsAPostedMessage)
 {
     for (int count : {63, 64}) {

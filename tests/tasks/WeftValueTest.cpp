@@ -256,13 +256,19 @@ TEST(WeftValue, ArrayItems)
     EXPECT_TRUE(v.HasArrayItem(QStringLiteral("NAME")));
     EXPECT_TRUE(v.HasArrayItem(0));
     EXPECT_FALSE(v.HasArrayItem(1));
+    EXPECT_FALSE(v.HasArrayItem(-1));
     v.SetAsArrayItem(TWeftValue(3), QStringLiteral("third"));
     EXPECT_TRUE(v.HasArrayItem(TWeftValue(3)));
     EXPECT_EQ(Msg([&] { v.HasArrayItem(TWeftValue(1.5)); }),
               QStringLiteral("TWeftValue contains neither an integer, string nor array"));
     TWeftValue i(4);
     EXPECT_EQ(Msg([&] { i.SetAsArrayItem(QStringLiteral("x"), 1); }), QStringLiteral("TWeftValue does not contain an array"));
-    EXPECT_EQ(Msg([&] { i.HasArrayItem(0); }), QStringLiteral("TWeftValue does not contain an array"));
+    // The kind is checked before the index: a negative one is no way round it.
+    for (int idx : {0, -1}) {
+        EXPECT_EQ(Msg([&] { i.HasArrayItem(idx); }), QStringLiteral("TWeftValue does not contain an array")) << idx;
+        EXPECT_EQ(Msg([&] { i.HasArrayItem(TWeftValue(idx)); }), QStringLiteral("TWeftValue does not contain an array"))
+            << idx;
+    }
 }
 
 TEST(WeftValue, EqualityAndLogText)

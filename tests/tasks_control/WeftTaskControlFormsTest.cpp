@@ -552,6 +552,42 @@ TEST_F(WeftTaskControlForms, PoolThreadDataIsMadeOncePerWorkerThread)
     task->Terminate();
 }
 
+// The task reads its counter, lock, worker object and thread data by the
+// names of its properties, and the owner its lock.
+TEST_F(WeftTaskControlForms, TheTaskReadsItsPropertiesByName)
+{
+    const PWeftThreadPool pool = CreateThreadPool(QStringLiteral("properties"));
+    const IInterfacePtr data = std::make_shared<TThreadData>(7);
+    pool->SetThreadDataFactory([data] { return data; });
+    const PWeftCounter counter = CreateCounter(3);
+    std::atomic<int> destroyed{0};
+    const auto lock = std::make_shared<TCountingLock>(destroyed);
+    const auto worker = std::make_shared<TFormsWorker>();
+    const PWeftTaskControl task = CreateTask(worker, QStringLiteral("properties"));
+    EXPECT_EQ(task->Lock(), nullptr);
+    task->WithCounter(counter)->WithLock(lock);
+    EXPECT_EQ(task->Lock(), lock);
+
+    struct TSeen {
+        PWeftCounter Counter;
+        std::shared_ptr<TSynchroObject> Lock;
+        TWeftObject* Implementor = nullptr;
+        IInterfacePtr ThreadData;
+    } seen;
+    std::atomic<bool> done{false};
+    task->Schedule(pool);
+    task->Invoke(TWeftTaskControlInvokeFunctionEx([&](const PWeftTask& t) {
+        seen = {t->Counter(), t->Lock(), t->Implementor(), t->ThreadData()};
+        done = true;
+    }));
+    EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
+    EXPECT_TRUE(task->Terminate(10000));
+    EXPECT_EQ(seen.Counter, counter);
+    EXPECT_EQ(seen.Lock, lock);
+    EXPECT_EQ(seen.Implementor, worker.get());
+    EXPECT_EQ(seen.ThreadData, data);
+}
+
 // --- Queue size and invoke from the task side -------------------------------------------------
 
 TEST_F(WeftTaskControlForms, QueueSizeSetBeforeTheStartLimitsEachQueue)

@@ -3,6 +3,7 @@
 #include "tasks/WeftEnvironment.h"
 #include "tasks/WeftEventMonitor.h"
 #include "tasks/WeftHooks.h"
+#include "tasks/WeftOwnerCall.h"
 #include "tasks/WeftTask.h"
 #include "tasks/WeftThreadPool.h"
 
@@ -57,6 +58,42 @@ TEST_F(WeftTaskControl, MessagesReachTheOwnerInOrderAndTerminateDeliversTheRest)
             EXPECT_EQ(got[size_t(i)], QStringLiteral("text %1").arg(i + 1));
         EXPECT_TRUE(onOwner);
     }
+}
+
+
+// A task that waits in a synchronous call to its owner thread while the
+// owner waits for it, on its own thread or on a pool: the owner's wait
+// serves the call, so neither side waits for the other for ever. The owner
+// does not pump here, so nothing but the wait can run the call.
+TEST_F(WeftTaskControl, WaitForAndTerminateServeTheTasksCallsToTheOwner)
+{
+    const PWeftOwnerCalls owner = TWeftOwnerCalls::OfCurrentThread();
+    const DWORD ownerID = GetThreadId();
+    const std::function<bool(const PWeftTaskControl&)> waits[] = {
+        [](const PWeftTaskControl& t) { return t->WaitFor(5000); },
+        [](const PWeftTaskControl& t) { return t->Terminate(5000); },
+    };
+    for (const auto& wait : waits)
+        for (bool pooled : {false, true}) {
+            std::atomic<DWORD> servedOn{0};
+            // Lets the call go should the wait not serve it.
+            const PWeftCancellationToken giveUp = CreateWeftCancellationToken();
+            const PWeftTaskControl task = CreateTask(TWeftTaskDelegate([&](const PWeftTask&) {
+                                                         try {
+                                                             owner->Call([&] { servedOn = GetThreadId(); }, giveUp);
+                                                         } catch (const EWeftCallCancelled&) {
+                                                         }
+                                                     }),
+                                                     QStringLiteral("calls the owner"));
+            if (pooled)
+                task->Schedule();
+            else
+                task->Run();
+            EXPECT_TRUE(wait(task)) << pooled;
+            EXPECT_EQ(servedOn.load(), ownerID) << pooled;
+            giveUp->Signal();
+            EXPECT_TRUE(task->Terminate());
+        }
 }
 
 TEST_F(WeftTaskControl, HandlersByIdGeneralAndTermination)
@@ -314,8 +351,25 @@ void LogPoolHook(TPoolNotificationType type, const std::shared_ptr<IWeftThreadPo
     gPoolLog.emplace_back(type, pool.get());
 }
 
-void SwallowHook(std::exception_ptr& e, bool&)
+// What each filter call was shown: the exception's text and whether the
+// chain was still going on.
+std::vector<QString> gFilterLog;
+
+void SwallowHook(std::exception_ptr& e, bool& continueProcessing)
 {
+    QString seen = QStringLiteral("<none>");
+    try {
+        if (e)
+            std::rethrow_exception(e);
+    } catch (const Exception& ex) {
+        seen = ex.Message();
+    } catch (...) {
+        seen = QStringLiteral("?");
+    }
+    {
+        std::lock_guard g(gHookLock);
+        gFilterLog.push_back(seen + (continueProcessing ? QString() : QStringLiteral(" (stopped)")));
+    }
     e = nullptr;
 }
 
@@ -325,51 +379,121 @@ bool HookLogged(const QString& entry)
     return std::find(gHookLog.begin(), gHookLog.end(), entry) != gHookLog.end();
 }
 
+// The same hooks as methods of an object, which counts its calls.
+struct THookListener {
+    std::atomic<int> Calls{0};
+    void OnThread(TThreadNotificationType type, const QString& name)
+    {
+        Calls.fetch_add(1);
+        LogThreadHook(type, name);
+    }
+    void OnPool(TPoolNotificationType type, const std::shared_ptr<IWeftThreadPool>& pool)
+    {
+        Calls.fetch_add(1);
+        LogPoolHook(type, pool);
+    }
+    void Filter(std::exception_ptr& e, bool& continueProcessing)
+    {
+        Calls.fetch_add(1);
+        SwallowHook(e, continueProcessing);
+    }
+};
+
+// A hook method is made only from a method of its own argument list, and a
+// registry takes only its own kind of method.
+template <class Meth, auto M>
+concept MakesHook = requires(THookListener* listener) { Meth::template Of<M>(listener); };
+static_assert(MakesHook<TThreadNotificationMeth, &THookListener::OnThread>);
+static_assert(MakesHook<TPoolNotificationMeth, &THookListener::OnPool>);
+static_assert(MakesHook<TExceptionFilterMeth, &THookListener::Filter>);
+static_assert(!MakesHook<TThreadNotificationMeth, &THookListener::OnPool>);
+static_assert(!MakesHook<TThreadNotificationMeth, &THookListener::Filter>);
+static_assert(!MakesHook<TPoolNotificationMeth, &THookListener::OnThread>);
+static_assert(!MakesHook<TExceptionFilterMeth, &THookListener::OnThread>);
+
+template <class Registry, class Meth>
+concept TakesHook = requires(Registry& registry, const Meth& meth) {
+    registry.Register(meth);
+    registry.Unregister(meth);
+};
+static_assert(TakesHook<TThreadNotifications, TThreadNotificationMeth>);
+static_assert(TakesHook<TPoolNotifications, TPoolNotificationMeth>);
+static_assert(TakesHook<TExceptionFilters, TExceptionFilterMeth>);
+static_assert(!TakesHook<TThreadNotifications, TPoolNotificationMeth>);
+static_assert(!TakesHook<TPoolNotifications, TExceptionFilterMeth>);
+static_assert(!TakesHook<TExceptionFilters, TThreadNotificationMeth>);
+static_assert(!TakesHook<TThreadNotifications, TMethod>);
+static_assert(!TakesHook<TPoolNotifications, TMethod>);
+static_assert(!TakesHook<TExceptionFilters, TMethod>);
+
+// Registers or unregisters a hook in its procedure or its method form.
+template <class Registry, class Proc, class Meth>
+void SetHook(Registry& registry, bool on, bool asMethod, Proc proc, const Meth& meth)
+{
+    if (asMethod)
+        on ? registry.Register(meth) : registry.Unregister(meth);
+    else
+        on ? registry.Register(proc) : registry.Unregister(proc);
+}
+
 }  // namespace
 
 // A task thread and a pool worker announce their start and end under their
 // names, also when the work raises; a pool announces itself when made and
 // destroyed; a filter that swallows a task's exception leaves the task
-// without one.
+// without one. Procedures and methods hear the same, with the same
+// arguments.
 TEST_F(WeftTaskControl, HooksHearOfThreadsPoolsAndTheTasksExceptions)
 {
-    {
+    for (bool asMethods : {false, true}) {
+        {
+            std::lock_guard g(gHookLock);
+            gHookLog.clear();
+            gPoolLog.clear();
+            gFilterLog.clear();
+        }
+        THookListener listener;
+        const auto threadHook = TThreadNotificationMeth::Of<&THookListener::OnThread>(&listener);
+        const auto poolHook = TPoolNotificationMeth::Of<&THookListener::OnPool>(&listener);
+        const auto filterHook = TExceptionFilterMeth::Of<&THookListener::Filter>(&listener);
+        SetHook(GThreadNotifications(), true, asMethods, &LogThreadHook, threadHook);
+        SetHook(GPoolNotifications(), true, asMethods, &LogPoolHook, poolHook);
+        const auto raise =
+            TWeftTaskDelegate([](const PWeftTask&) { throw Exception(QStringLiteral("work failed")); });
+
+        const PWeftTaskControl own = CreateTask(raise, QStringLiteral("hooked"));
+        own->Run();
+        EXPECT_TRUE(own->WaitFor(5000));
+        EXPECT_TRUE(PumpUntil([] { return HookLogged(QStringLiteral("-hooked")); })) << asMethods;
+        EXPECT_TRUE(HookLogged(QStringLiteral("+hooked"))) << asMethods;
+        EXPECT_TRUE(own->FatalException() != nullptr);
+        EXPECT_TRUE(own->Terminate());
+
+        IWeftThreadPool* poolSeen = nullptr;
+        {
+            PWeftThreadPool pool = CreateThreadPool(QStringLiteral("hooks"));
+            poolSeen = pool.get();
+            const PWeftTaskControl pooled = CreateTask(raise, QStringLiteral("pooled"));
+            SetHook(GExceptionFilters(), true, asMethods, &SwallowHook, filterHook);
+            pooled->Schedule(pool);
+            EXPECT_TRUE(pooled->WaitFor(5000));
+            SetHook(GExceptionFilters(), false, asMethods, &SwallowHook, filterHook);
+            EXPECT_TRUE(pooled->FatalException() == nullptr) << "the filter swallowed it; " << asMethods;
+            EXPECT_TRUE(HookLogged(QStringLiteral("+Weft pool hooks worker"))) << asMethods;
+            EXPECT_TRUE(pooled->Terminate());
+        }
+        EXPECT_TRUE(PumpUntil([] { return HookLogged(QStringLiteral("-Weft pool hooks worker")); })) << asMethods;
+        SetHook(GThreadNotifications(), false, asMethods, &LogThreadHook, threadHook);
+        SetHook(GPoolNotifications(), false, asMethods, &LogPoolHook, poolHook);
         std::lock_guard g(gHookLock);
-        gHookLog.clear();
-        gPoolLog.clear();
+        const std::vector<std::pair<TPoolNotificationType, IWeftThreadPool*>> expected{{pntCreate, poolSeen},
+                                                                                     {pntDestroy, poolSeen}};
+        EXPECT_EQ(gPoolLog, expected) << asMethods;
+        EXPECT_EQ(gFilterLog, std::vector<QString>{QStringLiteral("work failed")}) << asMethods;
+        // The methods were called on their own object: every entry came
+        // through it.
+        EXPECT_EQ(listener.Calls.load(), asMethods ? int(gHookLog.size() + gPoolLog.size() + gFilterLog.size()) : 0);
     }
-    GThreadNotifications().Register(&LogThreadHook);
-    GPoolNotifications().Register(&LogPoolHook);
-    const auto raise = TWeftTaskDelegate([](const PWeftTask&) { throw Exception(QStringLiteral("work failed")); });
-
-    const PWeftTaskControl own = CreateTask(raise, QStringLiteral("hooked"));
-    own->Run();
-    EXPECT_TRUE(own->WaitFor(5000));
-    EXPECT_TRUE(PumpUntil([] { return HookLogged(QStringLiteral("-hooked")); }));
-    EXPECT_TRUE(HookLogged(QStringLiteral("+hooked")));
-    EXPECT_TRUE(own->FatalException() != nullptr);
-    EXPECT_TRUE(own->Terminate());
-
-    IWeftThreadPool* poolSeen = nullptr;
-    {
-        PWeftThreadPool pool = CreateThreadPool(QStringLiteral("hooks"));
-        poolSeen = pool.get();
-        const PWeftTaskControl pooled = CreateTask(raise, QStringLiteral("pooled"));
-        GExceptionFilters().Register(&SwallowHook);
-        pooled->Schedule(pool);
-        EXPECT_TRUE(pooled->WaitFor(5000));
-        GExceptionFilters().Unregister(&SwallowHook);
-        EXPECT_TRUE(pooled->FatalException() == nullptr) << "the filter swallowed it";
-        EXPECT_TRUE(HookLogged(QStringLiteral("+Weft pool hooks worker")));
-        EXPECT_TRUE(pooled->Terminate());
-    }
-    EXPECT_TRUE(PumpUntil([] { return HookLogged(QStringLiteral("-Weft pool hooks worker")); }));
-    GThreadNotifications().Unregister(&LogThreadHook);
-    GPoolNotifications().Unregister(&LogPoolHook);
-    std::lock_guard g(gHookLock);
-    const std::vector<std::pair<TPoolNotificationType, IWeftThreadPool*>> expected{{pntCreate, poolSeen},
-                                                                                 {pntDestroy, poolSeen}};
-    EXPECT_EQ(gPoolLog, expected);
 }
 
 // Messages the owner sent that the task never read are reported once each
