@@ -672,8 +672,10 @@ TEST_F(WholeDesk, ACardPutDownWhileTheCheckInAsksAboutTheCardReadAgainWaitsForIt
                 EXPECT_TRUE(Reader->EmitDeviceStarted() && Reader->EmitDeviceEnabled());
                 reader->Place(Card(way.Next), 4);
                 const QString held = fdtxt::ReaderCardHeld + next;
-                EXPECT_TRUE(PumpUntil([&] { return checkIns() > checkInsBefore + 1 || Db.LogLines().join(QLatin1Char('\n')).contains(held); },
-                                      10000));
+                const auto heldOrOpened = [&] {
+                    return checkIns() > checkInsBefore + 1 || Db.LogLines().join(QLatin1Char('\n')).contains(held);
+                };
+                EXPECT_TRUE(PumpUntil(heldOrOpened, 10000));
                 reader->Wait();
                 PumpFor(300);
                 EXPECT_EQ(checkIns(), checkInsBefore + 1) << "a check-in opened during the question";
@@ -700,9 +702,10 @@ TEST_F(WholeDesk, ACardPutDownWhileTheCheckInAsksAboutTheCardReadAgainWaitsForIt
         EXPECT_EQ(EmitCardNumber(Host.CheckIns.value(checkInsBefore + 1)), next);
         EXPECT_NE(asked, 0);
         EXPECT_EQ(answers, QList<int>{yes ? IDYES : IDNO});
-        EXPECT_EQ(opened.join(QLatin1Char(' ')).toStdString(), (yes ? QStringList({first, next}) : QStringList({next})).join(QLatin1Char(' ')).toStdString());
-        // "Ei" deletes the run asked about, "Kyllä" and "Peruuta" too: no run
-        // is left in the forest, with a person or without
+        const QStringList shown = yes ? QStringList({first, next}) : QStringList({next});
+        EXPECT_EQ(opened.join(QLatin1Char(' ')).toStdString(), shown.join(QLatin1Char(' ')).toStdString());
+        // the run asked about is gone ("Ei", or "Kyllä" and then "Peruuta"),
+        // and so is the next card's: no run is left, with a person or without
         EXPECT_EQ(Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS where RESULTS_CLASS_ID = %1").arg(asked)).toInt(), 0);
         EXPECT_EQ(RunsOf(first), 0);
         EXPECT_EQ(RunsOf(next), 0);
@@ -721,7 +724,8 @@ TEST_F(WholeDesk, AReaderPortTakenAsTheWatchFoundItIsLookedForUntilItIsFree)
     const QString& port = LinkedPort;
     const QString refused = fdtxt::ReaderPortOpenFailed.arg(port, QString()).section(QLatin1Char('\r'), 0, 0);
     const auto refusals = [&] {
-        return int(std::count_if(Boxes.begin(), Boxes.end(), [&](const TMessageBoxRequest& B) { return B.Text.startsWith(refused); }));
+        return int(std::count_if(Boxes.begin(), Boxes.end(),
+                                 [&](const TMessageBoxRequest& B) { return B.Text.startsWith(refused); }));
     };
     std::vector<std::unique_ptr<SimulatedReader>> readers;
     SimulatedReader* current = &Reader_;
