@@ -262,6 +262,8 @@ private:
     // clear it or find the row below its data
     void OpenForRun();
     void WriteCellValue(int Row, int Col, const QVariant& Value, const QString& NumberFormat);
+    // The value into the cell, with its number format when one is given.
+    void PutCellValue(TXlsxSheet& Sheet, int Row, int Col, const QVariant& Value, const QString& NumberFormat);
     TXlsRange ResolveRange(const QString& RangeName);
     // Takes a "sheet!" prefix off when it names the active sheet; False for another sheet.
     bool StripActiveSheet(QString& RangeName) const;

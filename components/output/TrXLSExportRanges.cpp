@@ -79,7 +79,11 @@ bool TrXLSExport::SaveCloseFile(bool CloseApp, bool SaveFile, const QString& Sav
     if (!FWorkbook)
         return false;
     if (SaveFile) {
-        const QString name = SaveFileName.isEmpty() ? FOpenedFile : SaveFileName;
+        // no name, or the workbook's own name (its file name alone, any
+        // case), saves it in place
+        const bool inPlace = SaveFileName.isEmpty()
+                             || (!FOpenedFile.isEmpty() && SaveFileName.compare(QFileInfo(FOpenedFile).fileName(), Qt::CaseInsensitive) == 0);
+        const QString name = inPlace ? FOpenedFile : SaveFileName;
         const bool saved = Guard([&] {
             if (name.isEmpty())
                 throw Exception(exptxt::CannotWrite.arg(QString()));
@@ -288,9 +292,18 @@ bool TrXLSExport::CopyCurrentRegionToData()
 void TrXLSExport::WriteCellValue(int Row, int Col, const QVariant& Value, const QString& NumberFormat)
 {
     TXlsxSheet* sheet = Target();
+    PutCellValue(*sheet, Row, Col, Value, NumberFormat);
+    // without a format of its own the cell keeps all of its look, also
+    // what the model cannot hold (alignment, rotation, pattern fills)
+    if (NumberFormat.isEmpty())
+        sheet->KeepFileStyle(Row - 1, Col - 1);
+}
+
+void TrXLSExport::PutCellValue(TXlsxSheet& Sheet, int Row, int Col, const QVariant& Value, const QString& NumberFormat)
+{
     // the cell keeps its look (font, borders, colours); only a number
     // format given with the value replaces the cell's own
-    const TXlsxSheet::TCell* old = sheet->CellAt(Row - 1, Col - 1);
+    const TXlsxSheet::TCell* old = Sheet.CellAt(Row - 1, Col - 1);
     int Format = old ? old->Format : -1;
     if (!NumberFormat.isEmpty()) {
         TXlsxFormat f = Format >= 0 ? FWorkbook->Format(Format) : TXlsxFormat();
@@ -298,22 +311,22 @@ void TrXLSExport::WriteCellValue(int Row, int Col, const QVariant& Value, const 
         Format = FWorkbook->AddFormat(f);
     }
     if (!Value.isValid() || Value.isNull()) {
-        sheet->SetText(Row - 1, Col - 1, QString(), Format);
+        Sheet.SetText(Row - 1, Col - 1, QString(), Format);
         return;
     }
     switch (Value.typeId()) {
-    case QMetaType::QString: sheet->SetText(Row - 1, Col - 1, Value.toString(), Format); return;
-    case QMetaType::QDate: sheet->SetNumber(Row - 1, Col - 1, QDateToDateTime(Value.toDate()), Format); return;
-    case QMetaType::QDateTime: sheet->SetNumber(Row - 1, Col - 1, QDateTimeToDateTime(Value.toDateTime()), Format); return;
-    case QMetaType::Bool: sheet->SetBoolean(Row - 1, Col - 1, Value.toBool(), Format); return;
+    case QMetaType::QString: Sheet.SetText(Row - 1, Col - 1, Value.toString(), Format); return;
+    case QMetaType::QDate: Sheet.SetNumber(Row - 1, Col - 1, QDateToDateTime(Value.toDate()), Format); return;
+    case QMetaType::QDateTime: Sheet.SetNumber(Row - 1, Col - 1, QDateTimeToDateTime(Value.toDateTime()), Format); return;
+    case QMetaType::Bool: Sheet.SetBoolean(Row - 1, Col - 1, Value.toBool(), Format); return;
     default: break;
     }
     bool ok = false;
     const double v = Value.toDouble(&ok);
     if (ok)
-        sheet->SetNumber(Row - 1, Col - 1, v, Format);
+        Sheet.SetNumber(Row - 1, Col - 1, v, Format);
     else
-        sheet->SetText(Row - 1, Col - 1, Value.toString(), Format);
+        Sheet.SetText(Row - 1, Col - 1, Value.toString(), Format);
 }
 
 bool TrXLSExport::PasteDataToCells(bool SetAutoFilter)

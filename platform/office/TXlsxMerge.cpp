@@ -540,12 +540,23 @@ std::map<int, QString> RowCells(const QString& Row, int RowIndex)
 // comes from Fresh.
 QString MergeRow(const QString& Old, const QString& Fresh, const TXlsxSheet& S, int RowIndex)
 {
-    std::map<int, QString> cells = RowCells(Old, RowIndex);
+    const std::map<int, QString> old = RowCells(Old, RowIndex);
+    std::map<int, QString> cells = old;
     for (auto it = cells.begin(); it != cells.end();)
         it = S.CellChanged(RowIndex, it->first) ? cells.erase(it) : std::next(it);
-    for (const auto& [col, cell] : RowCells(Fresh, RowIndex))
-        if (S.CellChanged(RowIndex, col))
-            cells[col] = cell;
+    for (const auto& [col, cell] : RowCells(Fresh, RowIndex)) {
+        if (!S.CellChanged(RowIndex, col))
+            continue;
+        cells[col] = cell;
+        // a value written alone keeps the cell's style in the file
+        const auto was = old.find(col);
+        if (was != old.end() && S.FileStyleKept(RowIndex, col)) {
+            QString tag = StartTag(cell);
+            const QString style = Attr(StartTag(was->second), QStringLiteral("s"));
+            SetAttr(tag, QStringLiteral("s"), style.isEmpty() ? QString() : style);
+            cells[col] = tag + cell.mid(StartTag(cell).size());
+        }
+    }
     QString tag = StartTag(Old.isEmpty() ? Fresh : Old);
     if (tag.isEmpty()) {
         if (cells.empty())
@@ -571,6 +582,39 @@ QString MergeRow(const QString& Old, const QString& Fresh, const TXlsxSheet& S, 
     return out + QStringLiteral("</row>");
 }
 
+// The later cells of a shared formula hold no formula text of their own:
+// they take their first cell's. When that first cell is written over, each
+// of them gets its own formula written out, as the model read it, so that
+// none is left without one.
+void ExpandBrokenSharedFormulas(std::map<int, QString>& Rows, const TXlsxSheet& S)
+{
+    static const QRegularExpression master(QStringLiteral("<f\\b[^>]*\\bt=\"shared\"[^>]*>[^<]+</f>"));
+    static const QRegularExpression follower(QStringLiteral("<f\\b[^>]*\\bt=\"shared\"[^>]*(?:/>|></f>)"));
+    static const QRegularExpression group(QStringLiteral("\\ssi=\"(\\d+)\""));
+    QSet<QString> broken;
+    for (const auto& [index, row] : Rows)
+        if (row.contains(QStringLiteral("\"shared\"")))
+            for (const auto& [col, cell] : RowCells(row, index)) {
+                const QRegularExpressionMatch m = master.match(cell);
+                if (m.hasMatch() && S.CellChanged(index, col))
+                    broken.insert(group.match(m.captured(0)).captured(1));
+            }
+    if (broken.isEmpty())
+        return;
+    for (auto& [index, row] : Rows) {
+        if (!row.contains(QStringLiteral("\"shared\"")))
+            continue;
+        for (const auto& [col, cell] : RowCells(row, index)) {
+            const QRegularExpressionMatch m = follower.match(cell);
+            const TXlsxSheet::TCell* c = S.CellAt(index, col);
+            if (!m.hasMatch() || S.CellChanged(index, col) || !broken.contains(group.match(m.captured(0)).captured(1)) || !c
+                || c->Kind != TXlsxSheet::TKind::Formula)
+                continue;
+            row.replace(cell, QString(cell).replace(m.capturedStart(), m.capturedLength(), QStringLiteral("<f>%1</f>").arg(Escape(c->Text))));
+        }
+    }
+}
+
 // The fresh sheet's rows merged into the old sheet part's rows: rows and
 // cells the run did not change keep every byte (alignment, fills, rich
 // text, error values, hidden and outlined rows the model has no room for).
@@ -593,6 +637,7 @@ void MergeRows(QString& Old, const QString& Fresh, const TXlsxSheet& S)
         rows[index] = row;
         next = index + 1;
     }
+    ExpandBrokenSharedFormulas(rows, S);
     std::map<int, QString> fresh;
     for (const QString& row : Rows(Fresh))
         fresh[RowNumber(StartTag(row)) - 1] = row;
@@ -788,14 +833,16 @@ void RemoveSheetPart(TMerge& M, QString& Workbook, const TXlsxSheetEntry& E, int
         at = m.capturedEnd();
     }
     Workbook = names + Workbook.mid(at);
-    const QString quoted = Escape(TXlsxWorkbook::QuoteSheet(E.Name));
+    // the sheet's name as a reference writes it, plain or quoted, not the end of a longer name
+    const QString name = QRegularExpression::escape(Escape(E.Name));
+    const QRegularExpression into(QStringLiteral("(?<![A-Za-z0-9_.'])(?:%1|&apos;%1&apos;|'%1')!").arg(name), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression nameRe(QStringLiteral("(<definedName\\b[^>]*>)(.*?)(</definedName>)"));
     QString pointed;
     at = 0;
     for (auto it = nameRe.globalMatch(Workbook); it.hasNext();) {
         const auto m = it.next();
         const QString ref = m.captured(2);
-        if (!ref.contains(quoted + QLatin1Char('!')) && !ref.contains(QStringLiteral("'%1'!").arg(Escape(E.Name))))
+        if (!into.match(ref).hasMatch())
             continue;
         pointed += Workbook.mid(at, m.capturedStart() - at) + m.captured(1) + QStringLiteral("#REF!") + m.captured(3);
         at = m.capturedEnd();

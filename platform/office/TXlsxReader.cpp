@@ -376,6 +376,8 @@ void TXlsxWorkbook::Load(const QString& FileName)
     book.DefinedNames = std::move(names);
     book.FSourceFile = QFileInfo(FileName).absoluteFilePath();
     *this = std::move(book);
-    for (auto& s : FSheets)
+    for (auto& s : FSheets) {
         s->FFormats = &FFormats;
+        s->FBook = this;
+    }
 }

@@ -56,10 +56,14 @@ void TXlsxSheet::SetFormula(int Row, int Col, const QString& Formula, double Res
 void TXlsxSheet::Touch(int Row)
 {
     // the first change since reading: the results read with the formulas may no longer hold
-    if (FFirstChangedRow == INT_MAX)
+    if (FFirstChangedRow == INT_MAX) {
         for (TCell& c : FCells)
             if (c.Kind == TKind::Formula)
                 c.Number = std::nan("");
+        // and those of formulas elsewhere that may read this sheet
+        if (FBook)
+            FBook->ForgetOutsideResults();
+    }
     FFirstChangedRow = std::min(FFirstChangedRow, Row);
 }
 
@@ -76,6 +80,7 @@ void TXlsxSheet::MarkRead()
     FCleared = TArea();
     FAllCellsChanged = false;
     FChangedCells.clear();
+    FStyleKept.clear();
     FChangedRowTags.clear();
     FReadZoom[0] = WindowZoom;
     FReadZoom[1] = PrintZoom;
@@ -114,6 +119,7 @@ void TXlsxSheet::ForEachCell(int FirstRow, int FirstCol, int LastRow, int LastCo
     for (int r = FirstRow; r <= LastRow; ++r)
         for (int c = FirstCol; c <= LastCol; ++c) {
             FChangedCells.insert({r, c});
+            FStyleKept.erase({r, c});
             const auto it = last.constFind(qint64(r) << 20 | c);
             if (it == last.constEnd()) {
                 FCells.push_back({r, c, TKind::Text, -1, 0, QString()});
@@ -269,6 +275,7 @@ void TXlsxWorkbook::DeleteSheet(int Index)
     if (!FSheets[size_t(Index)]->SourcePart.isEmpty())
         FDeletedSheets.push_back({FSheets[size_t(Index)]->Name, FSheets[size_t(Index)]->SourcePart});
     FSheets.erase(FSheets.begin() + Index);
+    ForgetOutsideResults();
     if (ActiveSheet >= SheetCount())
         ActiveSheet = std::max(0, SheetCount() - 1);
 }
@@ -331,7 +338,20 @@ TXlsxSheet* TXlsxWorkbook::AddSheet(const QString& Name)
     for (int n = SheetCount() + 1; name.isEmpty() || (Name.isEmpty() && IndexOfSheet(name) >= 0); ++n)
         name = QStringLiteral("Sheet%1").arg(n);
     FSheets.push_back(std::make_unique<TXlsxSheet>(name, &FFormats));
+    FSheets.back()->FBook = this;
+    // (while a file is read, its results are still those of the file)
+    if (!FSourceFile.isEmpty())
+        ForgetOutsideResults();
     return FSheets.back().get();
+}
+
+void TXlsxWorkbook::ForgetOutsideResults()
+{
+    const QRegularExpression outside = OtherSheetsFormula();
+    for (auto& s : FSheets)
+        for (TXlsxSheet::TCell& c : s->FCells)
+            if (c.Kind == TXlsxSheet::TKind::Formula && !std::isnan(c.Number) && outside.match(c.Text).hasMatch())
+                c.Number = std::nan("");
 }
 
 QString TXlsxWorkbook::CellName(int Row, int Col)
@@ -574,13 +594,8 @@ void TXlsxWorkbook::Save(const QString& FileName)
     if (std::any_of(FSheets.begin(), FSheets.end(), [](const auto& s) {
             return s->SourcePart.isEmpty() || s->FirstChangedRow() != INT_MAX || s->SettingsChanged();
         })
-        || !FDeletedSheets.empty()) {
-        const QRegularExpression outside = OtherSheetsFormula();
-        for (auto& s : FSheets)
-            for (TXlsxSheet::TCell& c : s->FCells)
-                if (c.Kind == TXlsxSheet::TKind::Formula && outside.match(c.Text).hasMatch())
-                    c.Number = std::nan("");
-    }
+        || !FDeletedSheets.empty())
+        ForgetOutsideResults();
     std::vector<QString> parts;
     if (CanMerge()) {
         parts = SaveMerged(tmpName);

@@ -71,6 +71,8 @@ struct TXlsxConditional {
     std::vector<double> Thresholds;
 };
 
+class TXlsxWorkbook;
+
 class TXlsxSheet {
 public:
     enum class TKind : uint8_t { Text, Number, Formula, Boolean };
@@ -98,7 +100,8 @@ public:
     void SetBoolean(int Row, int Col, bool Value, int Format = -1);
     // Formula in A1 notation ("SUM(B2:B9)"); Result is what readers show
     // before they recalculate, NaN when it is not known. The results read
-    // from a file are forgotten once a cell of the sheet changes: they no
+    // from a file are forgotten once a cell of the sheet changes, and those
+    // of formulas on any sheet that may look into other sheets too: they no
     // longer hold.
     void SetFormula(int Row, int Col, const QString& Formula, double Result, int Format = -1);
     // A new sheet's column width (characters) and row height (points).
@@ -226,6 +229,12 @@ public:
     bool AllCellsChanged() const { return FAllCellsChanged; }
     // Since the sheet was read: the cell was written or formatted.
     bool CellChanged(int Row, int Col) const { return FAllCellsChanged || FChangedCells.count({Row, Col}) > 0; }
+    // Since the sheet was read: only the cell's value was written, no format
+    // of its own; saving keeps the style the file gave it (alignment,
+    // rotation, fills and fonts the model does not read). Any later write
+    // or format of the cell ends this.
+    void KeepFileStyle(int Row, int Col) { FStyleKept.insert({Row, Col}); }
+    bool FileStyleKept(int Row, int Col) const { return FStyleKept.count({Row, Col}) > 0; }
     // Since the sheet was read: the row's height or format was set.
     bool RowTagChanged(int Row) const { return FChangedRowTags.count(Row) > 0; }
     // The rows with a changed cell, height or format since the sheet was read.
@@ -238,10 +247,12 @@ private:
     void Changed(int Row, int Col)
     {
         FChangedCells.insert({Row, Col});
+        FStyleKept.erase({Row, Col});
         Touch(Row);
     }
 
     const std::vector<TXlsxFormat>* FFormats = nullptr;
+    TXlsxWorkbook* FBook = nullptr;  // the workbook the sheet belongs to
     int FFirstChangedRow = 0;
     bool FSettingsChanged = false;
     int FReadZoom[2] = {0, 0};
@@ -258,6 +269,7 @@ private:
     TArea FCleared;
     bool FAllCellsChanged = false;
     std::set<std::pair<int, int>> FChangedCells;
+    std::set<std::pair<int, int>> FStyleKept;
     std::set<int> FChangedRowTags;
     std::vector<TXlsxConditional> FConditionals;
 };
@@ -267,14 +279,17 @@ public:
     // The index of an equal format, added when new.
     int AddFormat(const TXlsxFormat& F);
     const TXlsxFormat& Format(int Index) const { return FFormats.at(size_t(Index)); }
-    // A sheet added last; an empty name gets the first free "SheetN".
+    // A sheet added last; an empty name gets the first free "SheetN". In a
+    // workbook read from a file, the results read with formulas that may
+    // look into other sheets are forgotten.
     TXlsxSheet* AddSheet(const QString& Name);
     int SheetCount() const { return int(FSheets.size()); }
     TXlsxSheet* Sheet(int Index) const { return FSheets.at(size_t(Index)).get(); }
     // The index of the sheet of that name (case ignored), -1 when none.
     int IndexOfSheet(const QString& Name) const;
     // Takes the sheet out; saving into the file it was read from takes out
-    // its part alone and keeps every other sheet as the file had it.
+    // its part alone and keeps every other sheet as the file had it. The
+    // results read with formulas that may look into it are forgotten.
     void DeleteSheet(int Index);
     // The sheet shown when the workbook opens.
     int ActiveSheet = 0;
@@ -303,7 +318,8 @@ public:
     // failure leaves no half file; raises Exception with the reason. A
     // workbook read from a file is written as that file's package with the
     // changed sheets put in (new sheets added, rows added below the old ones
-    // merged into the old sheet, other changed sheets replaced).
+    // merged into the old sheet, other changed sheets replaced, deleted
+    // sheets taken out).
     // Afterwards the workbook counts as read from FileName.
     void Save(const QString& FileName);
 
@@ -316,6 +332,10 @@ public:
     static QString QuoteSheet(const QString& Name);
 
 private:
+    friend class TXlsxSheet;
+    // Forgets the results read with the formulas that may look into other
+    // sheets: a change anywhere may have made them wrong.
+    void ForgetOutsideResults();
     // Writes the sheets of the list alone through libxlsxwriter.
     void WriteBook(const QString& FileName, const std::vector<int>& Sheets, bool WithNames) const;
     bool CanMerge() const;

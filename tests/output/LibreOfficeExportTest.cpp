@@ -349,3 +349,31 @@ TEST(LibreOfficeOpens, XlsxPlacesAMetafilePicture)
     ASSERT_TRUE(x.ExportDBTable(&d)) << x.LastError().toStdString();
     EXPECT_EQ(x.PicturesExported(), 1);
 }
+
+// An opened workbook changed and saved opens in LibreOffice with what it
+// held: a filled-down formula whose first cell was filled still computes in
+// the cells below, and deleting the first sheet leaves the next one whole.
+TEST(LibreOfficeOpens, FilledFormulaGroupsAndDeletedSheetsKeepTheRest)
+{
+    QTemporaryDir dir, profile;
+    const QString formulas = dir.filePath(QStringLiteral("laskenta.xlsx"));
+    MakeFilledDownFormulaSheet(formulas);
+    TrXLSExport x;
+    ASSERT_TRUE(x.OpenFile(false, formulas));
+    x.SetCellValue(2, 1, 5);
+    ASSERT_TRUE(x.SaveCloseFile(true, true, formulas));
+    QString why;
+    const QString csv = ConvertToCsv(formulas, profile.path(), why);
+    if (csv.isEmpty() && why.startsWith(QStringLiteral("soffice")))
+        GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("5,10\n40,20\n60,30\n80,40"))) << csv.toStdString();
+
+    const QString results = dir.filePath(QStringLiteral("results.xlsx"));
+    MakeResultsTemplate(results, true);
+    ASSERT_TRUE(x.OpenFile(false, results));
+    ASSERT_TRUE(x.DeleteSheet(false, QStringLiteral("Ohje")));
+    ASSERT_TRUE(x.SaveCloseFile(true, true, results));
+    const QString kept = ConvertToCsv(results, profile.path(), why);
+    EXPECT_TRUE(kept.startsWith(QStringLiteral("Club results"))) << kept.toStdString() << why.toStdString();
+    EXPECT_TRUE(kept.contains(QStringLiteral("Laine Sami,37.5"))) << kept.toStdString();
+}

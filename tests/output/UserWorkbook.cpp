@@ -138,3 +138,22 @@ void MakeStartListSheet(const QString& FileName)
     p.Put(QStringLiteral("xl/worksheets/sheet1.xml"), sheet.toUtf8());
     p.Commit();
 }
+
+void MakeFilledDownFormulaSheet(const QString& FileName)
+{
+    lxw_workbook* wb = workbook_new(QFile::encodeName(FileName).constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Laskenta");
+    for (int r = 1; r < 5; ++r) {
+        worksheet_write_number(ws, lxw_row_t(r), 1, r * 10, nullptr);
+        worksheet_write_formula_num(ws, lxw_row_t(r), 0, QStringLiteral("=B%1*2").arg(r + 1).toUtf8().constData(), nullptr, r * 20);
+    }
+    workbook_close(wb);
+    // libxlsxwriter writes no shared formulas: the group is made below
+    TZipPackage p(FileName, true);
+    QString sheet = QString::fromUtf8(p.Part(QStringLiteral("xl/worksheets/sheet1.xml")));
+    sheet.replace(QStringLiteral("<c r=\"A2\"><f>B2*2</f>"), QStringLiteral("<c r=\"A2\"><f t=\"shared\" ref=\"A2:A5\" si=\"0\">B2*2</f>"));
+    for (int r = 3; r <= 5; ++r)
+        sheet.replace(QStringLiteral("<c r=\"A%1\"><f>B%1*2</f>").arg(r), QStringLiteral("<c r=\"A%1\"><f t=\"shared\" si=\"0\"/>").arg(r));
+    p.Put(QStringLiteral("xl/worksheets/sheet1.xml"), sheet.toUtf8());
+    p.Commit();
+}

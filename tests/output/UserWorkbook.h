@@ -29,3 +29,9 @@ void MakeTotalsWorkbook(const QString& FileName);
 // A4 struck through, A5 a pattern fill, A6 rich text (a bold word), A7 in a
 // hidden row, A8 in a row of outline level 1, and the error #N/A in B2.
 void MakeStartListSheet(const QString& FileName);
+
+// A sheet "Laskenta" with the times 10, 20, 30 and 40 in B2:B5 and a formula
+// filled down A2:A5 as spreadsheets store it: one shared formula, B2*2,
+// written in A2 alone, the cells below naming only its group; results 20,
+// 40, 60 and 80 stored.
+void MakeFilledDownFormulaSheet(const QString& FileName);

@@ -4,6 +4,7 @@
 #include "platform/office/XlsxPackage.h"
 #include "platform/office/rzip_interface.h"
 #include "platform/rtl/Exception.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Graphics.h"
 #include "tests/output/ExportFixture.h"
@@ -695,6 +696,13 @@ TEST_F(XlsxExport, FormulasOverChangedCellsKeepNoOldResult)
             ASSERT_TRUE(t.OpenFile(false, file));
             t.SetCellValue(3, 2, 29.5);
             EXPECT_FALSE(t.GetCellValue(6, 2).isValid()) << t.GetCellValue(6, 2).toString().toStdString();
+            // the other sheet's total over the changed cells, before saving too
+            ASSERT_TRUE(t.SelectSheet(false, QStringLiteral("Summary"), 0));
+            EXPECT_FALSE(t.GetCellValue(1, 1).isValid()) << t.GetCellValue(1, 1).toString().toStdString();
+            ASSERT_TRUE(t.CopyUsedRangeToData());
+            EXPECT_FALSE(t.Data(1, 1).isValid()) << t.Data(1, 1).toString().toStdString();
+            ASSERT_TRUE(t.CopyUsedRangeToClipboard());
+            EXPECT_FALSE(Clipboard()->AsText().contains(QStringLiteral("135"))) << Clipboard()->AsText().toStdString();
             ASSERT_TRUE(t.SaveCloseFile(true, true, file));
         }
         TZipPackage p(file);
@@ -714,6 +722,20 @@ TEST_F(XlsxExport, FormulasOverChangedCellsKeepNoOldResult)
         }
         ExpectWellFormed(file);
     }
+}
+
+// Deleting a sheet that a formula of another sheet reads: that formula's
+// old result is no longer given out.
+TEST_F(XlsxExport, DeletingASheetForgetsTheResultsOfFormulasReadingIt)
+{
+    const QString file = dir.filePath(QStringLiteral("totals.xlsx"));
+    MakeTotalsWorkbook(file);
+    TrXLSExport t;
+    ASSERT_TRUE(t.OpenFile(false, file));
+    ASSERT_TRUE(t.SelectSheet(false, QStringLiteral("Summary"), 0));
+    ASSERT_EQ(t.GetCellValue(1, 1).toDouble(), 135);
+    ASSERT_TRUE(t.DeleteSheet(false, QStringLiteral("Results")));
+    EXPECT_FALSE(t.GetCellValue(1, 1).isValid()) << t.GetCellValue(1, 1).toString().toStdString();
 }
 
 // Filling a few cells of an opened workbook leaves every other cell and row
@@ -750,6 +772,71 @@ TEST_F(XlsxExport, FillingCellsKeepsTheOtherCellsAndRowsAsTheyWere)
     book.Load(file);
     EXPECT_EQ(book.Sheet(0)->Value(1, 2).toDouble(), 42);
     EXPECT_EQ(book.Sheet(0)->Value(0, 0).toString(), QStringLiteral("Start list"));
+}
+
+// Filling the first cell of a filled-down formula: the cells below keep
+// their formulas, each written out on its own, as the group's formula was
+// in the filled cell alone.
+TEST_F(XlsxExport, FillingTheFirstCellOfAFilledDownFormulaKeepsTheOthers)
+{
+    const QString file = dir.filePath(QStringLiteral("laskenta.xlsx"));
+    MakeFilledDownFormulaSheet(file);
+    ASSERT_TRUE(SheetPartOf(file, 0).contains(QStringLiteral("<f t=\"shared\" si=\"0\"/>")));
+    TrXLSExport t;
+    ASSERT_TRUE(t.OpenFile(false, file));
+    t.SetCellValue(2, 1, 5);  // A2
+    ASSERT_TRUE(t.SaveCloseFile(true, true, file));
+    const QString after = SheetPartOf(file, 0);
+    const QMap<QString, QString> cells = ElementsOf(after, QStringLiteral("c"));
+    EXPECT_TRUE(cells.value(QStringLiteral("A2")).contains(QStringLiteral("<v>5</v>"))) << after.toStdString();
+    for (int r = 3; r <= 5; ++r) {
+        const QString cell = cells.value(QStringLiteral("A%1").arg(r));
+        EXPECT_TRUE(cell.contains(QStringLiteral("<f>B%1*2</f>").arg(r))) << cell.toStdString();
+    }
+    EXPECT_FALSE(after.contains(QStringLiteral("si=\"0\""))) << after.toStdString();
+    ExpectWellFormed(file);
+    TXlsxWorkbook book;
+    book.Load(file);
+    for (int r = 2; r <= 4; ++r) {
+        const TXlsxSheet::TCell* c = book.Sheet(0)->CellAt(r, 0);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->Kind, TXlsxSheet::TKind::Formula);
+        EXPECT_EQ(c->Text, QStringLiteral("B%1*2").arg(r + 1));
+    }
+}
+
+// A value filled into a cell keeps the cell's style in the file, also what
+// the program does not read (alignment, indent, rotation, strike-through,
+// a pattern fill); a number format given with the value gives the cell a
+// style of its own.
+TEST_F(XlsxExport, FilledCellsKeepTheirStyle)
+{
+    const QString file = dir.filePath(QStringLiteral("start.xlsx"));
+    MakeStartListSheet(file);
+    const QMap<QString, QString> before = ElementsOf(SheetPartOf(file, 0), QStringLiteral("c"));
+    TrXLSExport t;
+    ASSERT_TRUE(t.OpenFile(false, file));
+    t.SetCellValue(1, 1, QStringLiteral("Lähtölista"));     // centred
+    t.SetCellValue(2, 1, QStringLiteral("10:30"));          // right-aligned, indented
+    t.SetRangeValue(QStringLiteral("A3"), QStringLiteral("D21"));  // turned
+    t.SetCellValue(4, 1, QStringLiteral("Peruttu"));        // struck through
+    t.SetCellValue(5, 1, 12.5);                             // pattern fill
+    t.SetCellValue(7, 1, 3.25, QStringLiteral("0.00"));     // a plain cell given a format
+    ASSERT_TRUE(t.SaveCloseFile(true, true, file));
+    const QMap<QString, QString> after = ElementsOf(SheetPartOf(file, 0), QStringLiteral("c"));
+    static const QRegularExpression style(QStringLiteral("^<c [^>]*?\\ss=\"(\\d+)\""));
+    for (const char* name : {"A1", "A2", "A3", "A4", "A5"}) {
+        const QString cell = QString::fromLatin1(name);
+        const QString old = style.match(before.value(cell)).captured(1);
+        ASSERT_FALSE(old.isEmpty()) << before.value(cell).toStdString();
+        EXPECT_EQ(style.match(after.value(cell)).captured(1), old) << after.value(cell).toStdString();
+    }
+    EXPECT_TRUE(after.value(QStringLiteral("A5")).contains(QStringLiteral("<v>12.5</v>"))) << after.value(QStringLiteral("A5")).toStdString();
+    ExpectWellFormed(file);
+    const TXlsxReadBack back = ReadXlsx(file);
+    EXPECT_EQ(back.Cell("A1"), QStringLiteral("Lähtölista"));
+    EXPECT_EQ(back.Cell("A3"), QStringLiteral("D21"));
+    EXPECT_EQ(back.Cells.value(QStringLiteral("A7")).NumFormat, QStringLiteral("0.00"));
 }
 
 TEST_F(XlsxExport, PicturesAreShrunkIntoTheirCellsAndRowsGrowForThem)

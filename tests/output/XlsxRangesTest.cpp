@@ -10,6 +10,7 @@
 #include "platform/ui/Forms.h"
 #include "tests/output/XlsxReadBack.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -378,4 +379,25 @@ TEST(XlsxRanges, AValueKeepsItsCellsLook)
         EXPECT_TRUE(r.Cells[QLatin1String(cell)].Border) << cell;
     }
     EXPECT_EQ(r.Cells["B1"].NumFormat, QStringLiteral("0.000"));
+}
+
+// Saving under the workbook's own name, its file name alone in any case,
+// saves it in place, not into the current folder.
+TEST(XlsxRanges, SavingUnderTheWorkbooksOwnNameSavesItInPlace)
+{
+    QTemporaryDir dir, current;
+    const QString fn = dir.filePath(QStringLiteral("club.xlsx"));
+    const QString here = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(current.path()));
+    for (const char* name : {"club.xlsx", "CLUB.XLSX"}) {
+        TrXLSExport x;
+        ASSERT_TRUE(x.OpenFile(true, QString()));
+        ASSERT_TRUE(x.SaveCloseFile(true, true, fn));
+        ASSERT_TRUE(x.OpenFile(false, fn));
+        x.SetCellValue(1, 1, QString::fromLatin1(name));
+        EXPECT_TRUE(x.SaveCloseFile(true, true, QString::fromLatin1(name))) << name;
+        EXPECT_EQ(ReadXlsx(fn).Cell("A1"), QString::fromLatin1(name));
+        EXPECT_TRUE(QDir(current.path()).isEmpty()) << QDir(current.path()).entryList().join(QLatin1Char(' ')).toStdString();
+    }
+    QDir::setCurrent(here);
 }

@@ -560,7 +560,8 @@ TEST_F(WeftTaskControlForms, TheTaskReadsItsPropertiesByName)
     const IInterfacePtr data = std::make_shared<TThreadData>(7);
     pool->SetThreadDataFactory([data] { return data; });
     const PWeftCounter counter = CreateCounter(3);
-    std::atomic<int> destroyed{0};
+    // The pool's thread may let go of the task's lock after this test.
+    static std::atomic<int> destroyed{0};
     const auto lock = std::make_shared<TCountingLock>(destroyed);
     const auto worker = std::make_shared<TFormsWorker>();
     const PWeftTaskControl task = CreateTask(worker, QStringLiteral("properties"));
