@@ -152,6 +152,10 @@ public:
     void storeCardRead(const QString& chipString, TStoredRead& read,
                        const std::function<bool(const TStoredRead&)>& AcceptAtOnce = {});
     void deleteResultsClass(int64_t resultsClassId);
+    // The run a read's dialog stored is let go by that dialog (cancelled,
+    // or the program closing with it open): the kept reads its store ended
+    // are kept again before the run goes.
+    void deleteCancelledRun(int64_t resultsClassId);
     void validatePunches(int64_t resultsClassId, int64_t& classCourseId, QString& className, QString& message);
     QString getClassName(int64_t classId);
     // The other runs of the event that read the same card as the given run,
@@ -250,8 +254,9 @@ private:
         int64_t ResultsClassId = 0;
         QList<TKeptRead> Reads;
     };
-    // The kept reads the last store ended, until its dialog ends: deleting
-    // that run (the dialog cancelled, the program closed) keeps them again.
+    // The kept reads the last store ended, until its dialog ends: that dialog
+    // letting the run go (cancelled, the program closed) keeps them again;
+    // the operator deleting the run does not.
     TLastStore FLastStore;
     QList<TKeptRead> FKeptBeforeStore;
     QStringList FKeptOffered;

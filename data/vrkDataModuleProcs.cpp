@@ -239,13 +239,24 @@ bool TDataModule1::AcceptStoredRead(int64_t resultsClassId)
 
 void TDataModule1::deleteResultsClass(int64_t resultsClassId)
 {
-    GiveBackCancelledReads(resultsClassId);
+    // Deleted by the operator's own hand (the main window's grid, also while
+    // the board still waits for the next card after its dialog): the reads
+    // its store ended are done with, and a dialog that ends later gives none
+    // of them back.
+    if (resultsClassId != 0 && resultsClassId == FLastStore.ResultsClassId)
+        KeptReadsSettled();
     RunDbMethod(L("deleteResultsClass"), *fbTrUpdateCallFD, [&] {
         CreateProcedureComponents();
         TFbStoredProc& p = *fbProcDeleteResultsClassFD;
         p.ParamByName(L("IN_RESULTS_CLASS_ID")).SetAsLargeInt(resultsClassId);
         p.ExecProc();
     });
+}
+
+void TDataModule1::deleteCancelledRun(int64_t resultsClassId)
+{
+    GiveBackCancelledReads(resultsClassId);
+    deleteResultsClass(resultsClassId);
 }
 
 void TDataModule1::ValidateRun(int64_t resultsClassId, int64_t& classCourseId, QString& className, QString& message)

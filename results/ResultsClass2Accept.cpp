@@ -302,7 +302,7 @@ void TformResultsClass2::FormClose(TComponent*, TCloseAction&)
         // "the new run" would delete the registration itself, so it stays.
         bNewResult = false;
     } else if (bNewResult) {
-        DataModule1->deleteResultsClass(iResultsClassId);
+        DataModule1->deleteCancelledRun(iResultsClassId);
         bNewResult = false;
         deleted = true;
     } else if (iResultsClassId != 0 && finishDeskHost) {

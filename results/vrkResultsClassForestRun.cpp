@@ -195,7 +195,7 @@ bool TResultsClassForestRun::InsertRun()
         // between a store and the end of its keeping): a kept check-in read of
         // the card is done, not kept to be refused at every processing.
         M().KeptReadStoredAlready(vcChipString);
-        M().deleteResultsClass(id);
+        M().deleteCancelledRun(id);
         return false;
     }
     return true;
@@ -232,7 +232,7 @@ bool TResultsClassForestRun::Open()
         resultsClass->selectDB(iResultsClassId);
         if (resultsClass->control_card() == ProgramState()->vc_last_read_chip &&
             MessageBox(st::SameCardAgain, st::CheckInCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
-            M().deleteResultsClass(iResultsClassId);
+            M().deleteCancelledRun(iResultsClassId);
             bCancelOpen = true;
             return false;
         }
@@ -1127,7 +1127,7 @@ void TResultsClassForestRun::Close()
         M().fbQueryLookupPersonFD->Close();
         if (M().fbTransactionUpdateDefaultFD->Active())
             M().fbTransactionUpdateDefaultFD->Commit();
-        M().deleteResultsClass(iResultsClassId);
+        M().deleteCancelledRun(iResultsClassId);
         bNewResult = false;
         return;
     }

@@ -9,6 +9,7 @@
 #include "devices/vrkDeviceList.h"
 #include "devices/vrkEmitReader.h"
 #include "devices/vrkResultBoard.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
 #include "resources/FinishDeskTexts.h"
@@ -460,3 +461,59 @@ std::string BoxWayName(const ::testing::TestParamInfo<TBoxWay>& I)
 
 INSTANTIATE_TEST_SUITE_P(Ways, KeptReadsBoxWays,
                          ::testing::Values(TBoxWay::CloseBox, TBoxWay::Escape, TBoxWay::Enter, TBoxWay::ClickOK), BoxWayName);
+
+// At the finish with the result board shown, a kept read of a card checked
+// in is stored and accepted beside the board. While the board still waits
+// for the next card, the operator deletes that run in the main window's grid
+// and answers "Poista"'s question: the run is gone for good. Its read is not
+// kept again, and the next processing of the event does not store it again.
+TEST_F(KeptReads, ARunDeletedInTheGridWhileTheBoardWaitsIsNotKeptAgain)
+{
+    Refuse(true);
+    Reader_.Place(FixtureCard(12345), 4);
+    ASSERT_TRUE(PumpUntil([&] { return !DataModule1->KeptReads().isEmpty() && Reader->EmitDeviceEnabled(); }, 10000));
+    Reader_.Wait();
+    ASSERT_EQ(DataModule1->KeptReads().size(), 1);
+    Refuse(false);
+    // (the runner was checked in at the start)
+    Db.Exec(QStringLiteral("insert into VRK_RESULTS_CLASS (RESULTS_CLASS_ID, EVENT_ID, CONTROL_CARD, RESULT_STATUS, "
+                           "PERSON_NAME) values (900, 100, '012345', 'M', 'Aino Virtanen')"));
+
+    formMain->iChipReadDelay = 10;
+    formMain->bResultBoardVisible = true;
+    Board->Show();
+    Process(100);
+    const QString accepted = QStringLiteral("select count(*) from VRK_RESULTS_CLASS where RESULTS_CLASS_ID = 900 "
+                                            "and RESULT_STATUS = 'V'");
+    ASSERT_TRUE(PumpUntil([&] { return Value(accepted).toInt() == 1 && !Dialog->Visible(); }, 15000))
+        << "the kept read was not accepted beside the board";
+    ASSERT_TRUE(DataModule1->KeptReads().isEmpty());
+    ASSERT_FALSE(Reader->EmitDeviceEnabled()) << "the board's next-card wait is over already";
+
+    // "Poista" on that run, its question answered by the operator's Enter.
+    formMain->nayta_tulokset_grid();
+    formMain->refreshMainGrid();
+    ASSERT_EQ(formMain->nMainGridCurrentResultClassId, 900);
+    int answer = 0;
+    SetMessageBoxHook([&](const TMessageBoxRequest& R) {
+        Boxes.push_back(R);
+        QTimer::singleShot(0, [] { LeaveBox(TBoxWay::Enter); });
+        answer = ShowMessageBoxWindow(R);
+        return answer;
+    });
+    ASSERT_TRUE(formMain->actMainGridDelete->Execute());
+    EXPECT_EQ(answer, IDYES);
+    EXPECT_FALSE(Reader->EmitDeviceEnabled()) << "the board's wait ended before the deletion";
+    EXPECT_EQ(Runs(100), 0);
+    EXPECT_TRUE(DataModule1->KeptReads().isEmpty()) << "the deleted run's read is kept again";
+    EXPECT_FALSE(QFile::exists(Db.Home.File(kKeptFile))) << "the deleted run's read is in the file again";
+
+    // The wait ends, and the next processing stores nothing.
+    ASSERT_TRUE(PumpUntil([&] { return Reader->EmitDeviceEnabled(); }, 15000));
+    Process(100);
+    PumpFor(6000);
+    EXPECT_EQ(Runs(100), 0) << "the deleted run came back";
+    EXPECT_TRUE(DataModule1->KeptReads().isEmpty());
+    formMain->bResultBoardVisible = false;
+    Board->Hide();
+}
