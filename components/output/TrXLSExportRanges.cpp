@@ -220,18 +220,19 @@ bool TrXLSExport::StripActiveSheet(QString& RangeName) const
     return true;
 }
 
-TrXLSExport::TXlsRange TrXLSExport::ResolveRange(const QString& RangeName)
+TrXLSExport::TXlsRange TrXLSExport::ResolveRange(const QString& RangeName) const
 {
     Target();
+    // a range of the target sheet: another sheet's cells, or a name that
+    // points into another sheet, wait until the caller activates that sheet
     QString name = RangeName.trimmed();
+    if (!StripActiveSheet(name))
+        throw Exception(exptxt::RangeNotFound.arg(RangeName));
     const QString ref = FWorkbook->NameRef(name);
     if (!ref.isEmpty()) {
         name = ref;
-        if (!ActivateRangeSheet(name))
+        if (!name.contains(QLatin1Char('!')) || !StripActiveSheet(name))
             throw Exception(exptxt::RangeNotFound.arg(RangeName));
-    } else if (!StripActiveSheet(name)) {
-        // another sheet's cells: the caller activates that sheet first
-        throw Exception(exptxt::RangeNotFound.arg(RangeName));
     }
     const QStringList corners = name.split(QLatin1Char(':'));
     int r0 = 0, c0 = 0, r1 = 0, c1 = 0;
@@ -292,9 +293,37 @@ bool TrXLSExport::CopyCurrentRegionToData()
 void TrXLSExport::WriteCellValue(int Row, int Col, const QVariant& Value, const QString& NumberFormat)
 {
     TXlsxSheet* sheet = Target();
+    const QString format = NumberFormat.isEmpty() ? DateValueFormat(*sheet, Row, Col, Value) : NumberFormat;
+    PutCellValue(*sheet, Row, Col, Value, format);
+    // without a format of its own the cell keeps all of its look, also
+    // what the model cannot hold (alignment, rotation, pattern fills)
+    if (format.isEmpty())
+        sheet->KeepFileStyle(Row - 1, Col - 1);
+    else
+        sheet->MarkFormatted(Row - 1, Col - 1);
+}
+
+QString TrXLSExport::DateValueFormat(const TXlsxSheet& Sheet, int Row, int Col, const QVariant& Value) const
+{
+    // a date put into a General cell shows as a date, as the spreadsheet
+    // application formats it; a cell with a number format keeps that
+    const int id = Value.typeId();
+    if (id != QMetaType::QDate && id != QMetaType::QDateTime)
+        return QString();
+    const TXlsxSheet::TCell* old = Sheet.CellAt(Row - 1, Col - 1);
+    if (old && old->Format >= 0 && !FWorkbook->Format(old->Format).NumFormat.isEmpty())
+        return QString();
+    const QString date = GetShortDateFormat();
+    if (id == QMetaType::QDateTime && Value.toDateTime().time() != QTime(0, 0))
+        return date + QStringLiteral(" h:mm:ss");
+    return date;
+}
+
+void TrXLSExport::PutCellValue(TXlsxSheet& Sheet, int Row, int Col, const QVariant& Value, const QString& NumberFormat)
+{
     // the cell keeps its look (font, borders, colours); only a number
     // format given with the value replaces the cell's own
-    const TXlsxSheet::TCell* old = sheet->CellAt(Row - 1, Col - 1);
+    const TXlsxSheet::TCell* old = Sheet.CellAt(Row - 1, Col - 1);
     int Format = old ? old->Format : -1;
     if (!NumberFormat.isEmpty()) {
         TXlsxFormat f = Format >= 0 ? FWorkbook->Format(Format) : TXlsxFormat();
@@ -302,22 +331,22 @@ void TrXLSExport::WriteCellValue(int Row, int Col, const QVariant& Value, const 
         Format = FWorkbook->AddFormat(f);
     }
     if (!Value.isValid() || Value.isNull()) {
-        sheet->SetText(Row - 1, Col - 1, QString(), Format);
+        Sheet.SetText(Row - 1, Col - 1, QString(), Format);
         return;
     }
     switch (Value.typeId()) {
-    case QMetaType::QString: sheet->SetText(Row - 1, Col - 1, Value.toString(), Format); return;
-    case QMetaType::QDate: sheet->SetNumber(Row - 1, Col - 1, QDateToDateTime(Value.toDate()), Format); return;
-    case QMetaType::QDateTime: sheet->SetNumber(Row - 1, Col - 1, QDateTimeToDateTime(Value.toDateTime()), Format); return;
-    case QMetaType::Bool: sheet->SetBoolean(Row - 1, Col - 1, Value.toBool(), Format); return;
+    case QMetaType::QString: Sheet.SetText(Row - 1, Col - 1, Value.toString(), Format); return;
+    case QMetaType::QDate: Sheet.SetNumber(Row - 1, Col - 1, QDateToDateTime(Value.toDate()), Format); return;
+    case QMetaType::QDateTime: Sheet.SetNumber(Row - 1, Col - 1, QDateTimeToDateTime(Value.toDateTime()), Format); return;
+    case QMetaType::Bool: Sheet.SetBoolean(Row - 1, Col - 1, Value.toBool(), Format); return;
     default: break;
     }
     bool ok = false;
     const double v = Value.toDouble(&ok);
     if (ok)
-        sheet->SetNumber(Row - 1, Col - 1, v, Format);
+        Sheet.SetNumber(Row - 1, Col - 1, v, Format);
     else
-        sheet->SetText(Row - 1, Col - 1, Value.toString(), Format);
+        Sheet.SetText(Row - 1, Col - 1, Value.toString(), Format);
 }
 
 bool TrXLSExport::PasteDataToCells(bool SetAutoFilter)

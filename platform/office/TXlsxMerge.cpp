@@ -540,12 +540,23 @@ std::map<int, QString> RowCells(const QString& Row, int RowIndex)
 // comes from Fresh.
 QString MergeRow(const QString& Old, const QString& Fresh, const TXlsxSheet& S, int RowIndex)
 {
-    std::map<int, QString> cells = RowCells(Old, RowIndex);
+    const std::map<int, QString> old = RowCells(Old, RowIndex);
+    std::map<int, QString> cells = old;
     for (auto it = cells.begin(); it != cells.end();)
         it = S.CellChanged(RowIndex, it->first) ? cells.erase(it) : std::next(it);
-    for (const auto& [col, cell] : RowCells(Fresh, RowIndex))
-        if (S.CellChanged(RowIndex, col))
-            cells[col] = cell;
+    for (const auto& [col, cell] : RowCells(Fresh, RowIndex)) {
+        if (!S.CellChanged(RowIndex, col))
+            continue;
+        cells[col] = cell;
+        // a value written alone keeps the cell's style in the file
+        const auto was = old.find(col);
+        if (was != old.end() && S.FileStyleKept(RowIndex, col)) {
+            QString tag = StartTag(cell);
+            const QString style = Attr(StartTag(was->second), QStringLiteral("s"));
+            SetAttr(tag, QStringLiteral("s"), style.isEmpty() ? QString() : style);
+            cells[col] = tag + cell.mid(StartTag(cell).size());
+        }
+    }
     QString tag = StartTag(Old.isEmpty() ? Fresh : Old);
     if (tag.isEmpty()) {
         if (cells.empty())
@@ -822,14 +833,16 @@ void RemoveSheetPart(TMerge& M, QString& Workbook, const TXlsxSheetEntry& E, int
         at = m.capturedEnd();
     }
     Workbook = names + Workbook.mid(at);
-    const QString quoted = Escape(TXlsxWorkbook::QuoteSheet(E.Name));
+    // the sheet's name as a reference writes it, plain or quoted, not the end of a longer name
+    const QString name = QRegularExpression::escape(Escape(E.Name));
+    const QRegularExpression into(QStringLiteral("(?<![A-Za-z0-9_.'])(?:%1|&apos;%1&apos;|'%1')!").arg(name), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression nameRe(QStringLiteral("(<definedName\\b[^>]*>)(.*?)(</definedName>)"));
     QString pointed;
     at = 0;
     for (auto it = nameRe.globalMatch(Workbook); it.hasNext();) {
         const auto m = it.next();
         const QString ref = m.captured(2);
-        if (!ref.contains(quoted + QLatin1Char('!')) && !ref.contains(QStringLiteral("'%1'!").arg(Escape(E.Name))))
+        if (!into.match(ref).hasMatch())
             continue;
         pointed += Workbook.mid(at, m.capturedStart() - at) + m.captured(1) + QStringLiteral("#REF!") + m.captured(3);
         at = m.capturedEnd();

@@ -805,6 +805,40 @@ TEST_F(XlsxExport, FillingTheFirstCellOfAFilledDownFormulaKeepsTheOthers)
     }
 }
 
+// A value filled into a cell keeps the cell's style in the file, also what
+// the program does not read (alignment, indent, rotation, strike-through,
+// a pattern fill); a number format given with the value gives the cell a
+// style of its own.
+TEST_F(XlsxExport, FilledCellsKeepTheirStyle)
+{
+    const QString file = dir.filePath(QStringLiteral("start.xlsx"));
+    MakeStartListSheet(file);
+    const QMap<QString, QString> before = ElementsOf(SheetPartOf(file, 0), QStringLiteral("c"));
+    TrXLSExport t;
+    ASSERT_TRUE(t.OpenFile(false, file));
+    t.SetCellValue(1, 1, QStringLiteral("Lähtölista"));     // centred
+    t.SetCellValue(2, 1, QStringLiteral("10:30"));          // right-aligned, indented
+    t.SetRangeValue(QStringLiteral("A3"), QStringLiteral("D21"));  // turned
+    t.SetCellValue(4, 1, QStringLiteral("Peruttu"));        // struck through
+    t.SetCellValue(5, 1, 12.5);                             // pattern fill
+    t.SetCellValue(7, 1, 3.25, QStringLiteral("0.00"));     // a plain cell given a format
+    ASSERT_TRUE(t.SaveCloseFile(true, true, file));
+    const QMap<QString, QString> after = ElementsOf(SheetPartOf(file, 0), QStringLiteral("c"));
+    static const QRegularExpression style(QStringLiteral("^<c [^>]*?\\ss=\"(\\d+)\""));
+    for (const char* name : {"A1", "A2", "A3", "A4", "A5"}) {
+        const QString cell = QString::fromLatin1(name);
+        const QString old = style.match(before.value(cell)).captured(1);
+        ASSERT_FALSE(old.isEmpty()) << before.value(cell).toStdString();
+        EXPECT_EQ(style.match(after.value(cell)).captured(1), old) << after.value(cell).toStdString();
+    }
+    EXPECT_TRUE(after.value(QStringLiteral("A5")).contains(QStringLiteral("<v>12.5</v>"))) << after.value(QStringLiteral("A5")).toStdString();
+    ExpectWellFormed(file);
+    const TXlsxReadBack back = ReadXlsx(file);
+    EXPECT_EQ(back.Cell("A1"), QStringLiteral("Lähtölista"));
+    EXPECT_EQ(back.Cell("A3"), QStringLiteral("D21"));
+    EXPECT_EQ(back.Cells.value(QStringLiteral("A7")).NumFormat, QStringLiteral("0.00"));
+}
+
 TEST_F(XlsxExport, PicturesAreShrunkIntoTheirCellsAndRowsGrowForThem)
 {
     TClientDataSet d;
