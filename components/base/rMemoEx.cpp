@@ -148,20 +148,6 @@ void TrMemoEx::PaintOverlay(TCanvas* Canvas)
 
 // ---- search and menu ------------------------------------------------------------------------------------
 
-namespace {
-
-// Upper case character by character: "ß" stays one letter, as the text's
-// positions need, where a whole-text mapping would make it "SS".
-QString UpperEachChar(const QString& S)
-{
-    QString r = S;
-    for (QChar& c : r)
-        c = c.toUpper();
-    return r;
-}
-
-}  // namespace
-
 bool TrMemoEx::SearchText(const QString& Search, bool FromStart, bool IgnoreCase)
 {
     FSearchText = Search;
@@ -169,10 +155,11 @@ bool TrMemoEx::SearchText(const QString& Search, bool FromStart, bool IgnoreCase
     if (FSearchText.isEmpty() && !InputStr(imptxt::Input, imptxt::Find, FSearchText))
         return false;
     // Letter case is folded for every letter (ä, ö, å too), not only a to z,
-    // one character for one, so a hit's place and length stay those of the text.
+    // one character for one (a "ß" stays one letter where a whole-text mapping
+    // makes it "SS"), so a hit's place and length stay those of the text.
     if (IgnoreCase)
-        FSearchText = UpperEachChar(FSearchText);
-    const QString text = IgnoreCase ? UpperEachChar(Text()) : Text();
+        FSearchText = UpperCaseLetters(FSearchText);
+    const QString text = IgnoreCase ? UpperCaseLetters(Text()) : Text();
     const int from = FromStart ? 0 : SelStart() + SelLength();
     // an empty text is found nowhere
     const int at = FSearchText.isEmpty() ? -1 : int(text.indexOf(FSearchText, from));

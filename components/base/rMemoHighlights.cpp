@@ -50,9 +50,9 @@ public:
 
     void AddRanges(const std::vector<TLine>& Lines, QString From, QString To, TColor Font, TColor Brush) const
     {
-        From = Mark(From).toUpper();
+        From = UpperCaseLetters(Mark(From));
         const bool toEol = To == QLatin1String("#EOL#");
-        To = Mark(To).toUpper();
+        To = UpperCaseLetters(Mark(To));
         bool open = false;
         for (const TLine& line : Lines) {
             int pos = 0;
@@ -97,7 +97,9 @@ std::vector<TPart> TMemoHighlights::Parts(const TMemo* Memo, int FirstLine, int 
     std::vector<TLine> lines;
     const QStringList all = Memo->Lines();
     for (int i = std::max(FirstLine, 0); i <= LastLine && i < all.size(); ++i)
-        lines.push_back({Memo->LineIndex(i), all[i], all[i].toUpper()});
+        // one capital per letter, so that a hit's position in the upper-case
+        // line is its position in the line ("ß" would otherwise become "SS")
+        lines.push_back({Memo->LineIndex(i), all[i], UpperCaseLetters(all[i])});
     const TColor memoFont = const_cast<TMemo*>(Memo)->Font()->Color();
     const auto fontOf = [&](const QString& F) { return F.isEmpty() ? FontColor : F == QLatin1String("-") ? memoFont : StringToColor(F); };
     const auto brushOf = [&](const QString& F) { return F.isEmpty() ? BrushColor : F == QLatin1String("-") ? clNone : StringToColor(F); };
@@ -113,7 +115,7 @@ std::vector<TPart> TMemoHighlights::Parts(const TMemo* Memo, int FirstLine, int 
     }
     for (const QString& entry : Words) {
         const QStringList f = entry.split(QLatin1Char('\t'));
-        const QString word = f.value(0).toUpper();
+        const QString word = UpperCaseLetters(f.value(0));
         if (word.isEmpty())
             continue;
         const TColor font = fontOf(f.value(1)), brush = brushOf(f.value(2));

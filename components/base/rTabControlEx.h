@@ -210,6 +210,9 @@ public:
     int UseScale(int Value) const;
     bool HotTrack = false;
     bool OwnerDraw = false;
+    // Draws one owner-drawn tab in place of the control's own drawing, as the
+    // tab control's handler does; TabIndex counts the shown tabs.
+    std::function<void(TPageControl* Control, int TabIndex, const TRect& Rect, bool Active)> OnDrawTab;
 
     bool SetActivePageEx(TTabSheet* Sheet);
     bool SetActiveTabEx(int Index);
@@ -241,8 +244,8 @@ public:
     TTabPosition HostTabPosition() const override { return TabPosition(); }
     bool HostHotTrack() const override { return HotTrack; }
     bool HostOwnerDraw() const override { return OwnerDraw; }
-    bool HostHasDrawTabHandler() const override { return false; }
-    void HostDrawTabHandler(int, const TRect&, bool) override {}
+    bool HostHasDrawTabHandler() const override { return bool(OnDrawTab); }
+    void HostDrawTabHandler(int Index, const TRect& Rect, bool Active) override { OnDrawTab(this, Index, Rect, Active); }
     int HostTabAt(int X, int Y) const override;
     void HostCloseTab(int Index) override;
     bool HostSetActiveTab(int Index) override { return SetActiveTabEx(Index); }

@@ -53,6 +53,40 @@ TEST_F(MemoFixture, WordsWithTheirColoursAndWholeWords)
     EXPECT_EQ(Memo->HighlightParts(0, 10)[0].BrushColor, Memo->HighlightedBrushColor());
 }
 
+// A letter whose capital is two letters ("ß" to "SS") leaves every later
+// highlight of its line on the characters it names, for words and ranges.
+TEST_F(MemoFixture, HighlightsAfterALetterWithALongCapitalStayInPlace)
+{
+    struct Case {
+        const char* text;
+        QStringList words;
+        QStringList ranges;
+        int at;
+        const char* painted;
+    };
+    const Case cases[] = {
+        {"Straße key", {QStringLiteral("key")}, {}, 7, "key"},
+        {"Straße key", {QStringLiteral("STRASSE")}, {}, -1, ""},
+        {"straße key", {QStringLiteral("Straße")}, {}, 0, "straße"},
+        {"ß /* x */ y", {}, {QStringLiteral("/*\t*/")}, 2, "/* x */"},
+        {"Straße = 1", {}, {QStringLiteral("=\t#EOL#")}, 7, "= 1"},
+        {"Maß ß-alku ß-loppu x", {}, {QStringLiteral("ß-alku\tß-loppu")}, 4, "ß-alku ß-loppu"},
+    };
+    for (const Case& c : cases) {
+        Memo->SetText(QString::fromUtf8(c.text));
+        Memo->SetHighlightWords(c.words);
+        Memo->SetHighlightFromToEx(c.ranges);
+        const auto parts = Memo->HighlightParts(0, 10);
+        if (c.at < 0) {
+            EXPECT_TRUE(parts.empty()) << c.text;
+            continue;
+        }
+        ASSERT_EQ(parts.size(), 1u) << c.text;
+        EXPECT_EQ(parts[0].CharIndex, c.at) << c.text;
+        EXPECT_EQ(parts[0].Text, QString::fromUtf8(c.painted)) << c.text;
+    }
+}
+
 TEST_F(MemoFixture, RangesRunOverLines)
 {
     Memo->SetText(QStringLiteral("a = 1; /* alku\nkeski\nloppu */ b = 2;\nc /* x */ d"));

@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -343,4 +344,37 @@ TEST(PageControlExTest, TabEventsCountTheShownTabs)
     EXPECT_EQ(closing, 0);
     EXPECT_FALSE(pages[1]->TabVisible()) << "the second page's tab was the one pressed";
     EXPECT_TRUE(pages[2]->TabVisible());
+}
+
+// A page control's own tab-drawing handler draws every shown tab in place of
+// the control's drawing, told which tab is the active one; nothing of the
+// control's own tab drawing (colours, strips) is laid over it.
+TEST(PageControlExTest, OwnDrawTabHandlerDrawsEveryTab)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    TTabSheet* pages[3];
+    TrPageControlEx* pc = ThreePages(*form, pages);
+    pc->SetBounds(0, 0, 380, 150);
+    pc->OwnerDraw = true;
+    pc->TabPropsEx()->SetDrawThemed(false);
+    pc->TabPropsEx()->SetTabColor(clMoneyGreen);
+    pc->TabPropsEx()->SetSelectedTabColor(clMoneyGreen);
+    pc->SetActivePage(pages[1]);
+    std::map<int, bool> drawn;
+    pc->OnDrawTab = [&](TPageControl* Control, int TabIndex, const TRect& Rect, bool Active) {
+        EXPECT_EQ(Control, pc);
+        drawn[TabIndex] = Active;
+        Control->Canvas()->Brush()->SetStyle(bsSolid);
+        Control->Canvas()->Brush()->SetColor(Active ? clRed : clBlue);
+        Control->Canvas()->FillRect(Rect);
+    };
+    form->Show();
+    TBitmap bmp;
+    pc->PaintTo(&bmp);
+    EXPECT_EQ(drawn, (std::map<int, bool>{{0, false}, {1, true}, {2, false}}));
+    for (int i = 0; i < 3; ++i) {
+        const TRect r = pc->TabRect(i);
+        EXPECT_EQ(bmp.Pixel((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), i == 1 ? clRed : clBlue) << "tab " << i;
+        EXPECT_EQ(bmp.Pixel(r.Left + 6, r.Top + 3), i == 1 ? clRed : clBlue) << "tab " << i;
+    }
 }
