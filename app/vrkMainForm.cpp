@@ -115,7 +115,7 @@ private:
             write();
         } catch (const Exception& e) {
             writeFailed = true;
-            do_message(false, txt::IniWriteFailed + e.Message(), MSG_WARNING);
+            do_message(true, txt::IniWriteFailed + e.Message(), MSG_WARNING);
         }
     }
 
@@ -154,7 +154,7 @@ void TformMain::getIniValues()
     const QString readError = IniFileReadError(dev);
     if (!readError.isEmpty()) {
         writeFailed = true;
-        do_message(false, txt::IniUnreadable + readError, MSG_WARNING);
+        do_message(true, txt::IniUnreadable + readError, MSG_WARNING);
     }
     TIniWriteBack back(dev, writeFailed);
 

@@ -40,15 +40,17 @@ TFormEmitReader* formEmitReader = nullptr;
 
 namespace {
 
-// A dialog of a card read that is showing has its read in hand: the finish
-// dialog beside the result board, or either dialog shown modally after a
-// device refresh turned reading on again meanwhile. The next card waits for
-// it, as for a dialog shown modally with reading off: dispatched at once, it
-// would be opened in the dialog already open, over the read the operator is
-// handling there.
+// A dialog of a card read has its read in hand from the moment it starts
+// opening until it is done: the check-in (which opens its run, and may ask
+// about it, before its window shows), the finish dialog beside the result
+// board, or either dialog shown modally after a device refresh turned reading
+// on again meanwhile. The next card waits for it, as for a dialog shown
+// modally with reading off: dispatched at once, it would be opened in the
+// dialog already open, over the read the operator is handling there.
 bool ReadDialogOpen()
 {
-    return (FinishDialog() && FinishDialog()->Showing()) || (CheckInDialog() && CheckInDialog()->Showing());
+    return ReadDialogOpening() || (FinishDialog() && FinishDialog()->Showing())
+           || (CheckInDialog() && CheckInDialog()->Showing());
 }
 
 const QString kMenuOk = QStringLiteral("MENU3_OK");
@@ -353,8 +355,10 @@ void TFormEmitReader::EnableDevice()
         }
     }
     FEmitDeviceEnabled = true;
-    // The dialog of the read before has ended: what it stored is stored.
-    if (DataModule1 && !(FinishDialog() && FinishDialog()->Showing()))
+    // The dialog of the read before has ended: what it stored is stored. Not
+    // while it is still open (the board's next-card wait turns reading on
+    // inside a check-in): cancelled, it gives back the kept reads it took.
+    if (DataModule1 && !ReadDialogOpen())
         DataModule1->KeptReadsSettled();
     const bool reading = FEmitDeviceStarted && (SerComPort1->Open() || OpenPort());
     Guidance(reading ? kMenuOk : cbbLukulaiteCom->ItemIndex() >= 0 ? kMenuExclamation : kMenuQuestion);

@@ -31,20 +31,19 @@ void EnableReading()
         formEmitReader->EnableDevice();
 }
 
-// Opens the finish dialog for a card read; with the result board shown (and
-// not asked to wait) the dialog is shown without waiting and reading stays
-// disabled until the board enables it.
-void OpenFinishDialog(const QString& EmitString, bool AlwaysModal)
+// Opens the finish dialog for a card read and returns once it is done; with
+// the result board shown (and not asked to wait) it is shown without waiting,
+// reading stays disabled until the board enables it, and false is returned.
+bool OpenFinishDialog(const QString& EmitString, bool AlwaysModal)
 {
     TFinishDialogLink* dialog = FinishDialog();
     dialog->SetOpening(EmitString, 0);
     if (!AlwaysModal && ProgramState() && ProgramState()->bResultBoardVisible) {
         dialog->ShowBeside();
-        return;
+        return false;
     }
     dialog->ShowAndWait();
-    if (!AlwaysModal)
-        EnableReading();
+    return true;
 }
 
 // Whether the database has the card registered into the forest in the
@@ -58,18 +57,35 @@ bool InForest(const QString& EmitString)
                   == QLatin1String("K");
 }
 
-// At the start desk: a card registered into the forest goes to the finish
-// dialog when READ_FOREST is "K", any other to the check-in dialog.
-void StartDeskDispatch(const QString& EmitString, bool AlwaysModal)
+// Card reads whose dialog the dispatch is opening, or showing modally, now.
+int ReadsInHand = 0;
+
+// From the moment a card read's dialog starts opening until it is done. The
+// check-in opens its run, and may ask whether the card is read again, before
+// its window shows; a device refresh in that question's loop turns reading
+// on. The next card waits meanwhile: opened at once, it would take the same
+// window's run, leaving the first run in the forest with no person.
+class TReadInHand {
+public:
+    TReadInHand() { ++ReadsInHand; }
+    ~TReadInHand() { --ReadsInHand; }
+    TReadInHand(const TReadInHand&) = delete;
+    TReadInHand& operator=(const TReadInHand&) = delete;
+};
+
+// Opens the dialog the read goes to: the finish dialog, or at the start desk
+// the check-in, unless the card is registered into the forest and READ_FOREST
+// is "K". Returns once it is done; false when the finish dialog shows beside
+// the result board.
+bool OpenReadDialog(const QString& EmitString, bool AlwaysModal)
 {
-    if (InForest(EmitString) && ProgramState()->vc_chip_read_forest == QLatin1String("K")) {
-        OpenFinishDialog(EmitString, AlwaysModal);
-        return;
-    }
+    const TReadInHand inHand;
+    if (ProgramState()->vc_main_function != QLatin1String("LAHTO")
+        || (InForest(EmitString) && ProgramState()->vc_chip_read_forest == QLatin1String("K")))
+        return OpenFinishDialog(EmitString, AlwaysModal);
     if (finishDeskHost)
         finishDeskHost->ShowCheckInDialog(EmitString);
-    if (!AlwaysModal)
-        EnableReading();
+    return true;
 }
 
 }  // namespace
@@ -96,10 +112,8 @@ void ChipRead(const QString& EmitString)
         return;
     }
     DisableReading();
-    if (ProgramState()->vc_main_function != QLatin1String("LAHTO"))
-        OpenFinishDialog(EmitString, false);
-    else
-        StartDeskDispatch(EmitString, false);
+    if (OpenReadDialog(EmitString, false))
+        EnableReading();
 }
 
 void ChipStringOK(const QString& EmitString)
@@ -112,9 +126,11 @@ void ChipStringOK(const QString& EmitString)
         return;
     }
     DisableReading();
-    if (ProgramState()->vc_main_function != QLatin1String("LAHTO"))
-        OpenFinishDialog(EmitString, true);
-    else
-        StartDeskDispatch(EmitString, true);
+    OpenReadDialog(EmitString, true);
     EnableReading();
+}
+
+bool ReadDialogOpening()
+{
+    return ReadsInHand > 0;
 }

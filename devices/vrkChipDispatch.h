@@ -12,5 +12,8 @@ void ChipRead(const QString& EmitString);
 // dialog always modally). An empty text does nothing; a text without a card
 // number is refused with a message.
 void ChipStringOK(const QString& EmitString);
+// Whether a card read's dialog is being opened by the dispatch, or shown
+// modally by it, now (from before its window shows until it is done).
+bool ReadDialogOpening();
 // Field 4 of an emit string with its double quotes removed.
 QString EmitCardNumber(const QString& EmitString);

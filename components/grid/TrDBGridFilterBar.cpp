@@ -10,6 +10,7 @@
 #include "platform/database/Collation.h"
 #include "platform/database/DataSet.h"
 #include "platform/database/Fields.h"
+#include "platform/ui/CancelMode.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ImgList.h"
 #include "platform/ui/Menus.h"
@@ -92,6 +93,9 @@ TrDBGridFilterBar::TrDBGridFilterBar(TrDBGrid* Grid) : TComponent(Grid), FGrid(G
         FPanelCombo->SetVisible(false);
         FGrid->Invalidate();
     };
+    // A press on any other control of the window closes the focused box.
+    for (TrComboBoxExFilter* box : {FCombo, FPanelCombo})
+        OnCancelMode(box, [box](TControl* Sender) { box->CancelMode(Sender); });
 }
 
 TrDBGridFilterBar* TrDBGridFilterBar::Find(const TrDBGrid* Grid)
@@ -644,6 +648,10 @@ void TrDBGridFilterBar::CancelMode(TrComboBoxExFilter* Combo, TControl* Sender)
         // text, so the bar never shows another text than the grid filters by.
         ComboExit();
     }
+    // A control that takes no focus (a tool button) leaves it with the grid
+    // rather than with whatever follows the closed box.
+    if (Sender && !dynamic_cast<TWinControl*>(Sender) && FGrid->CanFocus())
+        FGrid->SetFocus();
 }
 
 void TrDBGridFilterBar::ComboExit()

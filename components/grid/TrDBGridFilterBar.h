@@ -25,8 +25,8 @@ class TrDBGridFilterForm;
 class TrComboBoxExFilter : public TrComboBoxEx {
 public:
     TrComboBoxExFilter(TrDBGrid* Grid, bool Panel);
-    // A press on another control closes the box; a bar text still waiting
-    // for its delay is dropped.
+    // A press on another control of the window (Sender) closes the box; a
+    // bar text still waiting for its delay is dropped.
     void CancelMode(TControl* Sender);
     TrDBGrid* Gr;
     bool FilterPanel;

@@ -594,7 +594,7 @@ void TrStringGridEdInplaceEdit::Paste()
     TrStringGridEd* g = GridEd();
     if (!g || !g->CanEditModify())
         return;
-    const QString clip = Clipboard()->AsText();
+    const QString clip = PastedText();
     QString clean;
     if (IsNumberType(FDataType))
         clean = CleanNumericString(clip);

@@ -833,14 +833,16 @@ void RemoveSheetPart(TMerge& M, QString& Workbook, const TXlsxSheetEntry& E, int
         at = m.capturedEnd();
     }
     Workbook = names + Workbook.mid(at);
-    const QString quoted = Escape(TXlsxWorkbook::QuoteSheet(E.Name));
+    // the sheet's name as a reference writes it, plain or quoted, not the end of a longer name
+    const QString name = QRegularExpression::escape(Escape(E.Name));
+    const QRegularExpression into(QStringLiteral("(?<![A-Za-z0-9_.'])(?:%1|&apos;%1&apos;|'%1')!").arg(name), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression nameRe(QStringLiteral("(<definedName\\b[^>]*>)(.*?)(</definedName>)"));
     QString pointed;
     at = 0;
     for (auto it = nameRe.globalMatch(Workbook); it.hasNext();) {
         const auto m = it.next();
         const QString ref = m.captured(2);
-        if (!ref.contains(quoted + QLatin1Char('!')) && !ref.contains(QStringLiteral("'%1'!").arg(Escape(E.Name))))
+        if (!into.match(ref).hasMatch())
             continue;
         pointed += Workbook.mid(at, m.capturedStart() - at) + m.captured(1) + QStringLiteral("#REF!") + m.captured(3);
         at = m.capturedEnd();

@@ -107,8 +107,13 @@ void RouteEditKeysToCombo(TComboBox* Combo, std::function<bool()> TakesPaste)
     // text dropped on the field would pass the box's typing rules; an edit
     // field takes no drops
     edit->setAcceptDrops(false);
-    edit->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(edit, &QWidget::customContextMenuRequested, edit, [edit](const QPoint& At) { ShowFieldMenu(edit, At); });
+    RouteFieldMenuToKeys(edit);
+}
+
+void RouteFieldMenuToKeys(QLineEdit* Edit)
+{
+    Edit->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(Edit, &QWidget::customContextMenuRequested, Edit, [Edit](const QPoint& At) { ShowFieldMenu(Edit, At); });
 }
 
 QString PendingKeyText()

@@ -1,4 +1,5 @@
 #include "platform/ui/ControlWidget.h"
+#include "platform/ui/CancelMode.h"
 #include "platform/ui/ComboListDraw.h"
 #include "platform/ui/DialogKeys.h"
 #include "platform/ui/FocusByMouse.h"
@@ -353,6 +354,8 @@ void FocusToControl(TControl* control, QWidget* widget, QFocusEvent* e)
     } else if (WindowSystemFocus(e->reason())) {
         KeptFocus().insert(window, widget);
     } else {
+        if (e->reason() == Qt::MouseFocusReason)
+            SendCancelModeOnLeaving(ctl);
         ctl->DoExit();
     }
 }
@@ -396,6 +399,10 @@ bool TControlBridge::eventFilter(QObject* Watched, QEvent* Event)
     switch (Event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
+        // the focused control hears of the press first
+        if (static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton)
+            SendCancelMode(control, widget);
+        return MouseEventToControl(control, widget, static_cast<QMouseEvent*>(Event), native);
     case QEvent::MouseButtonRelease:
     case QEvent::MouseMove:
         return MouseEventToControl(control, widget, static_cast<QMouseEvent*>(Event), native);

@@ -2,11 +2,13 @@
 #include "platform/ui/Grids.h"
 #include "platform/ui/DropDownWindow.h"
 
+#include "platform/ui/ComboEditKeys.h"
 #include "platform/ui/ControlWidget.h"
 #include "platform/ui/GridButtonState.h"
 #include "platform/ui/Themes.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -159,6 +161,57 @@ TInplaceEdit::TInplaceEdit(TComponent* AOwner) : TCustomEdit(AOwner)
     SetTabStop(false);
 }
 
+namespace {
+
+// The middle button pastes the desktop's selection with no key: in a cell
+// editor that paste goes through the editor's Paste, as every other paste
+// does (the cell's check whether it may change, the derived editors' cleaning).
+class TMiddlePaste : public QObject {
+public:
+    TMiddlePaste(QLineEdit* Edit, std::function<void()> Paste) : QObject(Edit), FPaste(std::move(Paste))
+    {
+        Edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* E) override
+    {
+        if (E->type() != QEvent::MouseButtonRelease || static_cast<QMouseEvent*>(E)->button() != Qt::MiddleButton ||
+            !QGuiApplication::clipboard()->supportsSelection())
+            return false;
+        FPaste();
+        return true;
+    }
+
+private:
+    std::function<void()> FPaste;
+};
+
+}  // namespace
+
+QWidget* TInplaceEdit::CreateWidget()
+{
+    auto* e = static_cast<QLineEdit*>(TCustomEdit::CreateWidget());
+    // The field's menu pastes as Ctrl+V does, through KeyDown and Paste.
+    RouteFieldMenuToKeys(e);
+    new TMiddlePaste(e, [this] {
+        FPasteSelection = true;
+        try {
+            Paste();
+        } catch (...) {
+            FPasteSelection = false;
+            throw;
+        }
+        FPasteSelection = false;
+    });
+    return e;
+}
+
+QString TInplaceEdit::PastedText() const
+{
+    return QGuiApplication::clipboard()->text(FPasteSelection ? QClipboard::Selection : QClipboard::Clipboard);
+}
+
 void TInplaceEdit::SetEditStyle(TEditStyle v)
 {
     if (FEditStyle == v && (v == esSimple) == (FButton == nullptr))
@@ -272,7 +325,13 @@ void TInplaceEdit::Paste()
 {
     if (ReadOnly() || (FGrid && !FGrid->CanEditModify()))
         return;
-    static_cast<QLineEdit*>(Widget())->paste();
+    auto* e = static_cast<QLineEdit*>(Widget());
+    if (FPasteSelection) {
+        e->deselect();
+        e->insert(PastedText());
+    } else {
+        e->paste();
+    }
     Modified = true;
 }
 

@@ -105,8 +105,9 @@ public:
     virtual void DropDown() {}
     virtual void CloseUp(bool Accept) { (void)Accept; }
     virtual bool ListVisible() const { return false; }
-    // Ctrl+V and Shift+Insert: the clipboard text replaces the selection
-    // when the cell may change. Derived editors clean the pasted text.
+    // Every paste (Ctrl+V, Shift+Insert, the field's menu, the middle
+    // button's paste of the desktop's selection): the pasted text replaces
+    // the selection when the cell may change. Derived editors clean it.
     virtual void Paste();
     // Another control took the mouse or the window was deactivated (Sender:
     // where it came from, nullptr when unknown): open drop-downs close.
@@ -126,6 +127,10 @@ public:
 protected:
     friend class TCustomGrid;
     friend class TInplaceEditButton;
+    QWidget* CreateWidget() override;
+    // The text the paste under way inserts (the clipboard's, or the
+    // desktop's selection for the middle button).
+    QString PastedText() const;
     void DoExit() override;
     virtual void EditButtonClick();
     // Draws the button: a combo arrow for lists, three dots for an ellipsis.
@@ -137,6 +142,7 @@ protected:
     bool FShown = false;
     bool FButtonPressed = false;
     QWidget* FButton = nullptr;
+    bool FPasteSelection = false;
 };
 
 // The drop-down list of texts of an in-place editor: a self-painted list

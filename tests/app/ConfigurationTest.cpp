@@ -2,9 +2,11 @@
 #include "core/vrkDoMessage.h"
 #include "app/vrkMainForm.h"
 #include "tests/support/Scramble.h"
+#include "resources/ProgramTexts.h"
 #include "resources/SafeguardTexts.h"
 #include "tests/support/PlainUser.h"
 #include "tests/support/TempProgramDir.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,6 +71,17 @@ TEST(Configuration, ARelativeProgramFolderIsTakenFromWhereTheProgramStarted)
 
 class MainFormConfig : public ::testing::Test {
 protected:
+    // The boxes the start shows, answered as the operator's OK.
+    void SetUp() override
+    {
+        oldBoxes = SetMessageBoxHook([this](const TMessageBoxRequest& R) {
+            boxes << R.Text;
+            return IDOK;
+        });
+    }
+    void TearDown() override { SetMessageBoxHook(oldBoxes); }
+    TMessageBoxHook oldBoxes;
+    QStringList boxes;
     TempProgramDir home;
     std::unique_ptr<TformMain> Load()
     {
@@ -173,6 +186,9 @@ TEST_F(MainFormConfig, MalformedAndUnwritableFilesDoNotStopTheStart)
     EXPECT_EQ(f->s_db_name, "");
     EXPECT_EQ(f->iChipReadDelay, 5);
     EXPECT_EQ(f->vcUILanguageCode, "EN");
+    // told once, in a box, and the start goes on
+    ASSERT_EQ(boxes.size(), 1) << boxes.join('|').toStdString();
+    EXPECT_TRUE(boxes[0].startsWith(txt::IniUnreadable) || boxes[0].startsWith(txt::IniWriteFailed)) << boxes[0].toStdString();
 }
 
 TEST_F(MainFormConfig, UnreadableDeviceFileIsLoggedAndNeverWrittenOver)
@@ -190,6 +206,8 @@ TEST_F(MainFormConfig, UnreadableDeviceFileIsLoggedAndNeverWrittenOver)
     EXPECT_EQ(home.Read("vrkEvent.ini"), kept);
     const QString log = QString::fromUtf8(home.Read(QFileInfo(DayLogFileName(QDate::currentDate())).fileName()));
     EXPECT_TRUE(log.contains(txt::IniUnreadable)) << log.toStdString();
+    ASSERT_EQ(boxes.size(), 1) << boxes.join('|').toStdString();
+    EXPECT_TRUE(boxes[0].startsWith(txt::IniUnreadable));
 }
 
 TEST_F(MainFormConfig, InvalidNumbersAreLoggedWithFileSectionKeyAndText)

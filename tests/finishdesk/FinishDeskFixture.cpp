@@ -8,6 +8,7 @@
 #include "devices/vrkResultBoard.h"
 #include "platform/os/Sound.h"
 #include "results/vrkResultsClass2.h"
+#include "results/vrkResultsClassForest.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -61,12 +62,26 @@ void FinishDesk::SetUp()
 
 void FinishDesk::TearDown()
 {
+    OnModal = nullptr;
+    Host.OnCheckIn = nullptr;
+    formResultsClassForest = nullptr;
     FOwner.reset();
     finishDeskHost = nullptr;
     SetMessageBoxHook(nullptr);
     SetSoundSink(nullptr);
     SetModalHook(nullptr);
     SetMessageListSink(nullptr);
+}
+
+TformResultsClassForest* FinishDesk::UseCheckInWindow()
+{
+    DataModule1->getEventSeriesData(1);
+    DataModule1->getEventSeriesSeasonData(10);
+    TResultsClassForestRun::Tila = -1;
+    formResultsClassForest = new TformResultsClassForest(FOwner.get());
+    formResultsClassForest->AfterConstruction();
+    Host.OnCheckIn = [](const QString& ChipString) { OpenCheckInDialog(ChipString, 0); };
+    return formResultsClassForest;
 }
 
 QStringList FinishDesk::BoxTexts() const

@@ -20,6 +20,7 @@
 class TFormEmitReader;
 class TformResultBoard;
 class TformResultsClass2;
+class TformResultsClassForest;
 class TReceiptPrinter;
 
 class TFakeHost : public TFinishDeskHost {
@@ -75,6 +76,9 @@ protected:
     // Stores a card read at the finish as the finish dialog does; the run's id.
     static int64_t StoreRead(const QString& EmitString);
     QVariant Value(const QString& Sql) { return Db.Value(Sql); }
+    // The program's check-in window, opened for each check-in the dispatch
+    // makes (in place of the host's stand-in).
+    TformResultsClassForest* UseCheckInWindow();
 
     DataModuleFixture Db;
     TFakeHost Host;

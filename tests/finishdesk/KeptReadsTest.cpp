@@ -5,13 +5,16 @@
 
 #include "app/vrkMainForm.h"
 #include "data/vrkDataModule.h"
+#include "devices/vrkChipDispatch.h"
 #include "devices/vrkDeviceList.h"
 #include "devices/vrkEmitReader.h"
+#include "devices/vrkResultBoard.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
 #include "resources/FinishDeskTexts.h"
 #include "resources/SafeguardTexts.h"
 #include "results/vrkResultsClass2.h"
+#include "results/vrkResultsClassForest.h"
 #include "tests/finishdesk/FinishDeskFixture.h"
 #include "tests/serial/PortEventLoop.h"
 #include "tests/support/FixtureRunners.h"
@@ -210,6 +213,79 @@ TEST_F(KeptReads, TurningTheDeskToTheOtherFunctionTellsOfTheReadsLeftWaiting)
         EXPECT_FALSE(box.startsWith(txt::ChipReadsKeptElsewhere)) << box.toStdString();
     EXPECT_EQ(Runs(100), 1);
     EXPECT_TRUE(DataModule1->KeptReads().isEmpty());
+}
+
+namespace {
+
+// The start desk reading from the simulator, with the program's check-in window.
+class KeptCheckInReads : public KeptReads {
+protected:
+    void SetUp() override
+    {
+        StartFunction = QStringLiteral("LAHTO");
+        KeptReads::SetUp();
+        Host.TabCaption = QStringLiteral("Lähtö");
+        Window = UseCheckInWindow();
+    }
+    TformResultsClassForest* Window = nullptr;
+};
+
+}  // namespace
+
+// At the start desk with the result board shown, a check-in read the database
+// refused is kept. Once the database stores again, "Käsittele" on the board
+// turns reading on after its dialog, and the kept read opens its check-in; the
+// board's next-card wait ends while that check-in is open and turns reading on
+// inside it. The operator cancels the check-in: the read is kept again for the
+// next processing, as after any cancelled store of a kept read.
+TEST_F(KeptCheckInReads, ACheckInCancelledAfterTheBoardsWaitEndedInsideItKeepsItsRead)
+{
+    Refuse(true);
+    Reader_.Place(FixtureCard(12345), 4);
+    ASSERT_TRUE(PumpUntil([&] { return !DataModule1->KeptReads().isEmpty() && Reader->EmitDeviceEnabled(); }, 10000));
+    Reader_.Wait();
+    ASSERT_EQ(Host.CheckIns.size(), 1);
+    const QStringList kept = DataModule1->KeptReads();
+    ASSERT_EQ(kept.size(), 1);
+    Refuse(false);
+
+    formMain->iChipReadDelay = 3;
+    formMain->bResultBoardVisible = true;
+    Board->Show();
+    int checkIns = 0;
+    bool waitEndedInside = false;
+    OnModal = [&](TCustomForm* F) {
+        if (F == Dialog) {
+            // the dialog of "Käsittele" (a new run by hand), open until the
+            // kept read is due again
+            EXPECT_TRUE(PumpUntil([] { return !DataModule1->KeptReadDue().isEmpty(); }, 10000));
+            realinput::ClickMiddle(Dialog->btnCancel);
+            return int(mrCancel);
+        }
+        if (F != Window)
+            return int(mrCancel);
+        ++checkIns;
+        EXPECT_EQ(EmitCardNumber(Window->Run().vcChipString), QStringLiteral("012345"));
+        EXPECT_FALSE(Reader->EmitDeviceEnabled());
+        waitEndedInside = PumpUntil([this] { return Reader->EmitDeviceEnabled(); }, 10000);
+        realinput::ClickMiddle(Window->btnCancel);
+        return int(mrCancel);
+    };
+    realinput::ClickMiddle(Board->fcNimi);
+    ASSERT_TRUE(Board->btnProcess->Visible());
+    realinput::ClickMiddle(Board->btnProcess);
+    ASSERT_TRUE(PumpUntil([&] { return checkIns == 1 && !Window->Visible() && Reader->EmitDeviceEnabled(); }, 20000));
+    PumpFor(300);
+    EXPECT_TRUE(waitEndedInside) << "the board's wait did not end inside the check-in";
+    EXPECT_EQ(checkIns, 1);
+    EXPECT_EQ(Runs(100), 0);
+    EXPECT_EQ(DataModule1->KeptReads().size(), 1) << "the read is no longer kept";
+    EXPECT_TRUE(DataModule1->KeptReads() == kept);
+    QFile file(Db.Home.File(kKeptFile));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the read is gone from the file";
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), QStringLiteral("100\tLAHTO\t") + kept.first() + QLatin1Char('\n'));
+    formMain->bResultBoardVisible = false;
+    Board->Hide();
 }
 
 // Reads kept by an earlier program (the emit string alone, its event not

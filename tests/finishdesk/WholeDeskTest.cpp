@@ -14,6 +14,7 @@
 #include "devices/vrkResultBoard.h"
 #include "platform/ui/StdCtrls.h"
 #include "resources/FinishDeskTexts.h"
+#include "resources/StartDeskTexts.h"
 #include "platform/os/DeviceMonitor.h"
 #include "results/vrkResultsClass2.h"
 #include "results/vrkResultsClassForest.h"
@@ -22,10 +23,20 @@
 #include "tests/support/FixtureRunners.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/RealInput.h"
+#include "tests/support/ShownBox.h"
 #include "tests/support/SimulatedReader.h"
 
+#include <QAbstractButton>
 #include <QFile>
+#include <algorithm>
+#include <atomic>
+#include <fcntl.h>
 #include <memory>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +49,27 @@ TEmitCard Card(uint32_t Number, bool Clean = true)
 void PressCloseBox(TCustomForm* Form)
 {
     Form->Widget()->windowHandle()->close();
+}
+
+// Waits on an inotify watch of a port for the second time the port is let go
+// (the reader watch's look opens it twice: is it there, may it be taken), then
+// locks the port on Fd as another program taking it would; whether it could.
+bool LockAfterSecondClose(int Watch, int Fd)
+{
+    int closes = 0;
+    alignas(inotify_event) char events[4096];
+    while (closes < 2) {
+        pollfd ready{Watch, POLLIN, 0};
+        if (::poll(&ready, 1, 10000) <= 0)
+            return false;
+        const ssize_t n = ::read(Watch, events, sizeof events);
+        for (ssize_t i = 0; i < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(events + i);
+            closes += (e->mask & IN_CLOSE_WRITE) ? 1 : 0;
+            i += ssize_t(sizeof(inotify_event) + e->len);
+        }
+    }
+    return ::flock(Fd, LOCK_EX | LOCK_NB) == 0;
 }
 
 }  // namespace
@@ -104,8 +136,52 @@ protected:
         ASSERT_FALSE(Reader->EmitDeviceEnabled()) << "the wait ended before the card was held";
     }
 
+    // The reader under a name of its own, as a USB adapter's stable name.
+    void LinkTheReader()
+    {
+        LinkedPort = Db.Home.File(QStringLiteral("lukija"));
+        ASSERT_TRUE(QFile::link(Reader_.PortPath(), LinkedPort));
+        formMain->n_chip_reader_com = LinkedPort;
+        refreshDevices();
+        ASSERT_TRUE(Reader->EmitDeviceStarted());
+    }
+    // The start desk on the linked reader, checking runners in with the
+    // program's check-in window, told of serial devices plugged in.
+    void StartDeskOnTheLinkedReader()
+    {
+        UseCheckInWindow();
+        ASSERT_NO_FATAL_FAILURE(LinkTheReader());
+        formMain->vc_main_function = QStringLiteral("LAHTO");
+        Host.TabCaption = QStringLiteral("Lähtö");
+        Reader->MainFunctionChanged();
+        Monitor = std::make_unique<TDeviceMonitor>();
+        WatchDevices(*Monitor);
+    }
+    // The devices refreshed from within a nested loop, as a serial adapter
+    // plugged in does (the system's notice); the reader the next card goes on.
+    SimulatedReader* PlugInAnAdapter()
+    {
+        Monitor->Notify(TDeviceChange::Arrival, QStringLiteral("/dev/ttyUSB7"));
+        return &Reader_;
+    }
+    // The same as the reader coming back under its name after its port was
+    // lost does (the reader's own watch).
+    SimulatedReader* BringTheReaderBack()
+    {
+        Reader_.Pty().CloseFar();
+        EXPECT_TRUE(PumpUntil([this] { return Reader->WatchingForReader(); }, 5000));
+        Back = std::make_unique<SimulatedReader>();
+        EXPECT_TRUE(QFile::remove(LinkedPort));
+        EXPECT_TRUE(QFile::link(Back->PortPath(), LinkedPort));
+        EXPECT_TRUE(PumpUntil([this] { return Reader->EmitDeviceStarted(); }, 5000));
+        return Back.get();
+    }
+
     SimulatedReader Reader_;
     PtyPair PrinterPty;
+    QString LinkedPort;
+    std::unique_ptr<TDeviceMonitor> Monitor;
+    std::unique_ptr<SimulatedReader> Back;
 };
 
 TEST_F(WholeDesk, EachCardOpensTheFinishDialogIsAcceptedAndPrinted)
@@ -447,25 +523,7 @@ TEST_F(WholeDesk, ACardReadWhileTheFinishDialogShowsBesideTheBoardWaitsForIt)
 // check-in of its own once this one is done.
 TEST_F(WholeDesk, ACardPutDownWhileTheCheckInShowsWaitsForItThroughADeviceRefresh)
 {
-    DataModule1->getEventSeriesData(1);
-    DataModule1->getEventSeriesSeasonData(10);
-    TResultsClassForestRun::Tila = -1;
-    TComponent owner(nullptr);
-    formResultsClassForest = new TformResultsClassForest(&owner);
-    formResultsClassForest->AfterConstruction();
-    Host.OnCheckIn = [](const QString& ChipString) { OpenCheckInDialog(ChipString, 0); };
-    // the reader under a name of its own, as a USB adapter's stable name
-    const QString port = Db.Home.File(QStringLiteral("lukija"));
-    ASSERT_TRUE(QFile::link(Reader_.PortPath(), port));
-    formMain->n_chip_reader_com = port;
-    refreshDevices();
-    ASSERT_TRUE(Reader->EmitDeviceStarted());
-    formMain->vc_main_function = QStringLiteral("LAHTO");
-    Host.TabCaption = QStringLiteral("Lähtö");
-    Reader->MainFunctionChanged();
-    TDeviceMonitor monitor;
-    WatchDevices(monitor);
-    std::unique_ptr<SimulatedReader> back;
+    ASSERT_NO_FATAL_FAILURE(StartDeskOnTheLinkedReader());
 
     struct TWay {
         const char* Name;
@@ -475,21 +533,8 @@ TEST_F(WholeDesk, ACardPutDownWhileTheCheckInShowsWaitsForItThroughADeviceRefres
         std::function<SimulatedReader*()> Refresh;
     };
     const std::vector<TWay> ways = {
-        {"a serial adapter plugged in", 12345, 77701,
-         [&] {
-             monitor.Notify(TDeviceChange::Arrival, QStringLiteral("/dev/ttyUSB7"));
-             return &Reader_;
-         }},
-        {"the reader back after its port was lost", 23456, 77702,
-         [&]() -> SimulatedReader* {
-             Reader_.Pty().CloseFar();
-             EXPECT_TRUE(PumpUntil([this] { return Reader->WatchingForReader(); }, 5000));
-             back = std::make_unique<SimulatedReader>();
-             EXPECT_TRUE(QFile::remove(port));
-             EXPECT_TRUE(QFile::link(back->PortPath(), port));
-             EXPECT_TRUE(PumpUntil([this] { return Reader->EmitDeviceStarted(); }, 5000));
-             return back.get();
-         }},
+        {"a serial adapter plugged in", 12345, 77701, [this] { return PlugInAnAdapter(); }},
+        {"the reader back after its port was lost", 23456, 77702, [this] { return BringTheReaderBack(); }},
     };
     for (const TWay& way : ways) {
         SCOPED_TRACE(way.Name);
@@ -542,7 +587,194 @@ TEST_F(WholeDesk, ACardPutDownWhileTheCheckInShowsWaitsForItThroughADeviceRefres
         EXPECT_EQ(RunsOf(first), 0);
         EXPECT_EQ(Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS")).toInt(), runsBefore);
     }
-    OnModal = nullptr;
-    Host.OnCheckIn = nullptr;
-    formResultsClassForest = nullptr;
+}
+
+// At the start desk the check-in opens its run and asks whether the card read
+// again is to be handled before its window shows. While that question is on
+// the screen the devices are refreshed (a serial adapter plugged in, or the
+// reader coming back after its port was lost), which turns reading on, and
+// the next runner puts a card down. That card waits for the question and its
+// check-in: no second check-in opens in the same window, the question's
+// answer acts on the run it asks about, and the card is read after, in a
+// check-in of its own.
+TEST_F(WholeDesk, ACardPutDownWhileTheCheckInAsksAboutTheCardReadAgainWaitsForIt)
+{
+    ASSERT_NO_FATAL_FAILURE(StartDeskOnTheLinkedReader());
+    TformResultsClassForest* w = formResultsClassForest;
+
+    struct TWay {
+        const char* Name;
+        uint32_t First, Next;
+        // Refreshes the devices while the question shows; the reader the
+        // next card is put on.
+        std::function<SimulatedReader*()> Refresh;
+        // The operator's answer on the box; whether it was "Kyllä".
+        std::function<bool(QMessageBox*)> Answer;
+    };
+    const std::vector<TWay> ways = {
+        {"a serial adapter plugged in, answered \"Ei\" by Enter", 12345, 77701, [this] { return PlugInAnAdapter(); },
+         [](QMessageBox* Box) {
+             QTest::keyClick(Box->windowHandle(), Qt::Key_Return);
+             return false;
+         }},
+        {"the reader back after its port was lost, answered \"Kyllä\" by a click", 23456, 77702,
+         [this] { return BringTheReaderBack(); },
+         [](QMessageBox* Box) {
+             QAbstractButton* yes = nullptr;
+             for (QAbstractButton* b : Box->buttons())
+                 if (Box->buttonRole(b) == QMessageBox::YesRole)
+                     yes = b;
+             EXPECT_TRUE(yes);
+             if (!yes)
+                 return false;
+             QTest::mouseClick(yes, Qt::LeftButton);
+             return true;
+         }},
+    };
+    for (const TWay& way : ways) {
+        SCOPED_TRACE(way.Name);
+        const auto number = [](uint32_t N) { return QStringLiteral("%1").arg(N, 6, 10, QLatin1Char('0')); };
+        const QString first = number(way.First), next = number(way.Next);
+        const int runsBefore = Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS")).toInt();
+        const int checkInsBefore = int(Host.CheckIns.size());
+        const auto checkIns = [this] { return int(Host.CheckIns.size()); };
+        // the card's run was the one a dialog showed last
+        formMain->vc_last_read_chip = first;
+        QStringList opened;  // the card of each showing of the check-in
+        int64_t asked = 0;   // the run the question was about
+        bool yes = false;
+        QList<int> answers;  // what the question returned
+        OnModal = [&](TCustomForm* F) {
+            if (F != w)
+                return int(mrCancel);
+            opened << EmitCardNumber(w->Run().vcChipString);
+            if (opened.size() == 1 && yes) {
+                EXPECT_EQ(w->Run().iResultsClassId, asked) << "the window shows another run than the one asked about";
+            }
+            realinput::ClickMiddle(w->btnCancel);
+            return int(mrCancel);
+        };
+        const TMessageBoxHook recording = SetMessageBoxHook(nullptr);
+        SetMessageBoxHook([&](const TMessageBoxRequest& R) {
+            if (R.Text != txt::startdesk::SameCardAgain)
+                return recording(R);
+            Boxes.push_back(R);
+            asked = w->Run().iResultsClassId;
+            QTimer::singleShot(0, [&] {
+                QMessageBox* box = shownbox::OnScreen();
+                if (!box || !QTest::qWaitForWindowActive(box->windowHandle(), 3000)) {
+                    ADD_FAILURE() << "the question was not shown";
+                    if (box)
+                        box->reject();
+                    return;
+                }
+                SimulatedReader* reader = way.Refresh();
+                EXPECT_TRUE(Reader->EmitDeviceStarted() && Reader->EmitDeviceEnabled());
+                reader->Place(Card(way.Next), 4);
+                const QString held = fdtxt::ReaderCardHeld + next;
+                const auto heldOrOpened = [&] {
+                    return checkIns() > checkInsBefore + 1 || Db.LogLines().join(QLatin1Char('\n')).contains(held);
+                };
+                EXPECT_TRUE(PumpUntil(heldOrOpened, 10000));
+                reader->Wait();
+                PumpFor(300);
+                EXPECT_EQ(checkIns(), checkInsBefore + 1) << "a check-in opened during the question";
+                EXPECT_EQ(w->Run().iResultsClassId, asked);
+                // (the box may have gone under a window of the refresh)
+                if (QApplication::activeModalWidget() == box || QTest::qWaitForWindowActive(box->windowHandle(), 3000))
+                    yes = way.Answer(box);
+                else
+                    box->reject();
+            });
+            answers << ShowMessageBoxWindow(R);
+            return answers.back();
+        });
+        Reader_.Place(Card(way.First), 4);
+        EXPECT_TRUE(PumpUntil([&] { return checkIns() >= checkInsBefore + 2 && opened.contains(next)
+                                           && Reader->EmitDeviceEnabled() && !w->Visible(); },
+                              20000))
+            << checkIns() << " check-ins, opened " << opened.join(QLatin1Char(' ')).toStdString();
+        Reader_.Wait();
+        PumpFor(300);
+        SetMessageBoxHook(recording);
+        EXPECT_EQ(Host.CheckIns.mid(checkInsBefore).size(), 2);
+        EXPECT_EQ(EmitCardNumber(Host.CheckIns.value(checkInsBefore)), first);
+        EXPECT_EQ(EmitCardNumber(Host.CheckIns.value(checkInsBefore + 1)), next);
+        EXPECT_NE(asked, 0);
+        EXPECT_EQ(answers, QList<int>{yes ? IDYES : IDNO});
+        const QStringList shown = yes ? QStringList({first, next}) : QStringList({next});
+        EXPECT_EQ(opened.join(QLatin1Char(' ')).toStdString(), shown.join(QLatin1Char(' ')).toStdString());
+        // the run asked about is gone ("Ei", or "Kyllä" and then "Peruuta"),
+        // and so is the next card's: no run is left, with a person or without
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS where RESULTS_CLASS_ID = %1").arg(asked)).toInt(), 0);
+        EXPECT_EQ(RunsOf(first), 0);
+        EXPECT_EQ(RunsOf(next), 0);
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS")).toInt(), runsBefore);
+    }
+}
+
+// The reader pulled, and found there again by its watch; in the moment before
+// the desk's restart opens it, another program takes the port (played by the
+// test, which locks it as the watch's look lets it go). The restart cannot
+// open it and says why; the desk goes on looking for the reader, and takes it
+// into use by itself once the port is free.
+TEST_F(WholeDesk, AReaderPortTakenAsTheWatchFoundItIsLookedForUntilItIsFree)
+{
+    ASSERT_NO_FATAL_FAILURE(LinkTheReader());
+    const QString& port = LinkedPort;
+    const QString refused = fdtxt::ReaderPortOpenFailed.arg(port, QString()).section(QLatin1Char('\r'), 0, 0);
+    const auto refusals = [&] {
+        return int(std::count_if(Boxes.begin(), Boxes.end(),
+                                 [&](const TMessageBoxRequest& B) { return B.Text.startsWith(refused); }));
+    };
+    std::vector<std::unique_ptr<SimulatedReader>> readers;
+    SimulatedReader* current = &Reader_;
+    int held = -1;
+    // The lock has to come between the watch's look and the restart; a lock
+    // too late (a busy machine) is tried again with the reader pulled anew.
+    for (int attempt = 0; attempt < 3 && held < 0; ++attempt) {
+        current->Pty().CloseFar();
+        ASSERT_TRUE(PumpUntil([this] { return Reader->WatchingForReader(); }, 5000));
+        readers.push_back(std::make_unique<SimulatedReader>());
+        current = readers.back().get();
+        const QByteArray near = QFile::encodeName(current->PortPath());
+        const int fd = ::open(near.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, near.constData(), IN_OPEN | IN_CLOSE_WRITE), 0);
+        const int before = refusals();
+        std::atomic<bool> locked{false};
+        std::thread taker([&] { locked = LockAfterSecondClose(watch, fd); });
+        const bool linked = QFile::remove(port) && QFile::link(current->PortPath(), port);
+        PumpUntil([&] { return refusals() > before || Reader->EmitDeviceStarted(); }, 10000);
+        taker.join();
+        ::close(watch);
+        ASSERT_TRUE(linked);
+        if (locked) {
+            held = fd;
+            EXPECT_EQ(refusals(), before + 1) << Db.LogLines().join(QLatin1Char('\n')).toStdString();
+        } else {
+            ::close(fd);
+        }
+    }
+    ASSERT_GE(held, 0) << "the port was not taken between the watch's look and the restart";
+    EXPECT_FALSE(Reader->EmitDeviceStarted());
+    // looked at twice more while it is held: not taken as the reader back
+    PumpFor(2500);
+    EXPECT_TRUE(Reader->WatchingForReader()) << "the reader is no longer looked for";
+    EXPECT_FALSE(Reader->EmitDeviceStarted());
+    const int refusedOnce = refusals();
+    ::flock(held, LOCK_UN);
+    ::close(held);
+    EXPECT_TRUE(PumpUntil([this] { return Reader->EmitDeviceStarted() && Reader->EmitDeviceEnabled(); }, 5000));
+    EXPECT_EQ(refusals(), refusedOnce);
+    int opened = 0;
+    OnModal = [&](TCustomForm*) {
+        ++opened;
+        return int(mrCancel);
+    };
+    current->Place(Card(12345), 4);
+    EXPECT_TRUE(PumpUntil([&] { return opened == 1; }, 10000));
+    current->Wait();
 }

@@ -8,8 +8,10 @@
 #include "components/grid/TrDBGridFilterForm.h"
 #include "components/grid/rDBGrid.h"
 #include "platform/database/DataSource.h"
+#include "platform/ui/Buttons.h"
 #include "platform/ui/ImgList.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
 #include "tests/rdbgrid/RDBGridFixture.h"
 
 #include <QApplication>
@@ -571,6 +573,43 @@ TEST_F(FilterBar, APressOnTheGridDropsATextStillWaitingForItsDelay)
     ASSERT_TRUE(bar->FilterPanelCombo()->Visible());
     Click(cell.X, cell.Y);
     EXPECT_FALSE(bar->FilterPanelCombo()->Visible());
+}
+
+// A press on another control of the window (a search field, a tool button)
+// is a cancel for the bar's box, as a press on the grid is: a text still
+// waiting for its delay is dropped, not applied as leaving the box would.
+TEST_F(FilterBar, APressOnAnotherControlDropsATextStillWaitingForItsDelay)
+{
+    grid->SetTop(40);
+    auto* search = new TEdit(form.get());
+    search->SetParent(form.get());
+    search->SetBounds(4, 4, 120, 24);
+    auto* tool = new TSpeedButton(form.get());
+    tool->SetParent(form.get());
+    tool->SetBounds(140, 4, 24, 24);
+    form->Show();
+    QApplication::setActiveWindow(form->Widget());
+    QApplication::processEvents();
+    const TPoint nameBar = BarPoint(1);
+    const auto press = [this](TControl* C) {
+        QWidget* w = C->Widget();
+        QWidget* window = w->window();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, w->mapTo(window, QPoint(6, w->height() / 2)));
+        QApplication::processEvents();
+    };
+    for (TControl* other : std::initializer_list<TControl*>{search, tool}) {
+        Click(nameBar.X, nameBar.Y);
+        ASSERT_TRUE(bar->FilterCombo()->Visible());
+        Type(QStringLiteral("Laine"));
+        ASSERT_TRUE(bar->EditChanged());
+        press(other);
+        EXPECT_FALSE(bar->FilterCombo()->Visible());
+        EXPECT_EQ(data->RecordCount(), 24) << "the waiting text was applied";
+        EXPECT_TRUE(store->EditValues.Values(QStringLiteral("NAME")).isEmpty());
+        EXPECT_TRUE(grid->FilteredFieldNames().isEmpty());
+    }
+    EXPECT_TRUE(grid->Focused()) << "a tool button leaves the focus with the grid";
+    form->Hide();
 }
 
 // The bar's list stands in Finnish order, as the program's other sorted

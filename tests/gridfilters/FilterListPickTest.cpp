@@ -167,19 +167,7 @@ TEST_F(FilterListPick, ATextPastedAfterAListLeftWithoutAPickWaitsForEnter)
     QGuiApplication::clipboard()->setText(QStringLiteral("STATUS = '3'"));
     QLineEdit* field = static_cast<QComboBox*>(box->Widget())->lineEdit();
     ASSERT_NE(field, nullptr);
-    QWidget* window = field->window();
-    QTest::mouseClick(window->windowHandle(), Qt::RightButton, Qt::NoModifier, field->mapTo(window, QPoint(4, field->height() / 2)));
-    QApplication::processEvents();
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr) << "the field's menu";
-    QAction* paste = nullptr;
-    for (QAction* a : menu->actions())
-        if (a->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("Paste")))
-            paste = a;
-    ASSERT_NE(paste, nullptr);
-    ASSERT_TRUE(paste->isEnabled());
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(paste).center());
-    QApplication::processEvents();
+    ASSERT_TRUE(realinput::PasteByFieldMenu(field)) << "the field's menu with its Paste";
     ASSERT_EQ(box->Text(), QStringLiteral("STATUS = '3'"));
     EXPECT_EQ(data->Filter(), QStringLiteral("SECS > 2900")) << "the paste was taken for a pick";
     EXPECT_EQ(data->RecordCount(), before);

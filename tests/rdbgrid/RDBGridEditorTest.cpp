@@ -9,7 +9,9 @@
 #include "platform/database/Fields.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Clipbrd.h"
+#include "tests/support/RealInput.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
 #include <cmath>
@@ -225,6 +227,38 @@ TEST_F(EditorTest, PastedTextIsCleanedByTheFieldsKind)
     }
     kinds.Cancel();
     src->SetDataSet(times.get());
+}
+
+// A paste by the field's own menu (right button) takes the path of Ctrl+V:
+// the pasted text is cleaned by the field's kind.
+TEST_F(EditorTest, APasteFromTheFieldsMenuIsCleanedAsCtrlVs)
+{
+    TClientDataSet kinds;
+    kinds.AddField(QStringLiteral("BCD"), ftFMTBcd, 2);
+    kinds.AddField(QStringLiteral("TXT"), ftWideString, 20);
+    kinds.CreateDataSet();
+    kinds.AppendRecord({QVariant(), QVariant()});
+    src->SetDataSet(&kinds);
+    grid->LayoutChanged();
+    form->Show();
+    QApplication::setActiveWindow(form->Widget());
+    QApplication::processEvents();
+    const struct { int Col; const char* Want; } cases[] = {{0, "1234,5"}, {1, "1 234,5"}};
+    for (const auto& c : cases) {
+        TrDBGridInplaceEditEx* ed = EditorAt(c.Col);
+        ASSERT_NE(ed, nullptr);
+        ed->SetText(QString());
+        QApplication::processEvents();
+        Clipboard()->SetAsText(QString::fromUtf8("1 234,5\r\n"));
+        ASSERT_TRUE(ed->Widget()->isVisible());
+        ASSERT_TRUE(realinput::PasteByFieldMenu(ed->Widget())) << "the field's menu with its Paste";
+        EXPECT_EQ(ed->Text(), QString::fromUtf8(c.Want)) << c.Col;
+        EXPECT_TRUE(ed->Modified) << c.Col;
+        grid->HideEditor();
+    }
+    kinds.Cancel();
+    src->SetDataSet(times.get());
+    form->Hide();
 }
 
 // Left and Right leave the cell only from the caret's side: a date wholly

@@ -7,8 +7,10 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -32,6 +34,30 @@ inline void Click(TControl* Control, QPoint At, bool Double = false)
 }
 
 inline void ClickMiddle(TControl* Control) { Click(Control, QPoint(Control->Width() / 2, Control->Height() / 2)); }
+
+// "Paste" of an edit field's own menu, opened by the right button at the
+// field's left end and clicked: false when no menu opened or its Paste
+// was missing or disabled.
+inline bool PasteByFieldMenu(QWidget* Field)
+{
+    QWidget* window = Field->window();
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, Qt::NoModifier, Field->mapTo(window, QPoint(4, Field->height() / 2)));
+    QApplication::processEvents();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu)
+        return false;
+    QAction* paste = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("Paste")))
+            paste = a;
+    if (!paste || !paste->isEnabled()) {
+        menu->close();
+        return false;
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(paste).center());
+    QApplication::processEvents();
+    return true;
+}
 
 // A key pressed and released in the window of a control (to its focused control).
 inline void Key(TControl* InWindowOf, Qt::Key K, Qt::KeyboardModifiers M = Qt::NoModifier)
