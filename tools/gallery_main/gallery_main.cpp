@@ -27,6 +27,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/Splitter.h"
 #include "tools/gallery_grid/RunsDatabase.h"
 
 #include <QDir>
@@ -210,6 +211,16 @@ int main(int argc, char** argv)
     formMain->MenuShow(QStringLiteral("MENU3_OK"), QStringLiteral("MENU3_OK"));
     formMain->actMaaliValmisExecute();
     Shot(formMain, out + QStringLiteral("/04l_main_valmis_offline.png"));
+    // The navigation column at its narrowest and back: the status boxes'
+    // children follow it (the boxes lay out a moment after the resize).
+    for (const auto& [width, file] : {std::pair{formMain->splNavigation->MinSize(), "/04p_main_narrow_navigation.png"},
+                                      std::pair{320, "/04q_main_navigation_back.png"}}) {
+        formMain->pnlLeft->SetWidth(width);
+        QEventLoop wait;
+        QTimer::singleShot(300, &wait, &QEventLoop::quit);
+        wait.exec();
+        Shot(formMain, out + QString::fromLatin1(file));
+    }
     formMain->refreshMessageCounts(0, 0);
     Shot(formMain, out + QStringLiteral("/04m_main_valmis_queue_empty.png"));
 
