@@ -273,6 +273,20 @@ void TformResultsClass2::edtChip1Exit(TComponent*)
     vcPrevControlCard = edtChip1->Text();
 }
 
+// Enter in "Kortti" accepts the run only after the card typed there has been
+// taken as leaving the field takes it: its rented mark, "000000" for an
+// emptied field and its owner as the run's person belong to what OK stores.
+// The field keeps the focus and counts as entered again, so a later leaving
+// does not take the same card twice.
+void TformResultsClass2::LeaveCardFieldInPlace()
+{
+    TWinControl* field = edtChip1;
+    if (!field->Focused())
+        return;
+    field->DoExit();
+    field->DoEnter();
+}
+
 void TformResultsClass2::chkNoChipClick(TComponent*)
 {
     if (FLoading)
@@ -393,8 +407,10 @@ void TformResultsClass2::FormKeyPress(TComponent*, QChar& Key)
         Key = QChar(0);
         if (personFocus && ((runPerson != 0 && runPerson != highlighted) || (runPerson == 0 && highlighted != 0)))
             SelectPerson(0);
-        else
+        else {
+            LeaveCardFieldInPlace();
             btnOKClick(this);
+        }
     } else if (Key == QChar(27)) {
         if (edtSearchPersons->Focused() && !edtSearchPersons->Text().isEmpty()) {
             FLoading = true;

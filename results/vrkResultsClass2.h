@@ -85,6 +85,8 @@ public:
     // hold the person it is about to be placed on.
     void ShowAllPersons();
     void edtChip1Exit(TComponent* Sender);
+    // The card field, when it has the focus, taken as left and entered again.
+    void LeaveCardFieldInPlace();
     void chkNoChipClick(TComponent* Sender);
     void chkRentedChipClick(TComponent* Sender);
     void chkWebShowClick(TComponent* Sender);

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -131,3 +132,21 @@ void BM_EventSetAndTake(benchmark::State& state)
 BENCHMARK(BM_EventSetAndTake);
 
 }  // namespace
+
+// A wait for any of N events with the last one set (an auto-reset event the
+// wait takes): up to 64 places the platform waits directly; beyond that each
+// handle is watched by a registered wait and the caller waits for their signal.
+void BM_WaitForAnyOfN(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    std::vector<THandle> handles;
+    for (int i = 0; i < n; ++i)
+        handles.push_back(CreateEvent(false, false));
+    TWaitFor wait(handles);
+    for (auto _ : state) {
+        SetEvent(handles.back());
+        if (wait.WaitAny(INFINITE) != TWaitFor::waAwaited)
+            state.SkipWithError("the set event was not reported");
+    }
+}
+BENCHMARK(BM_WaitForAnyOfN)->Arg(8)->Arg(64)->Arg(65)->Arg(300)->UseRealTime();

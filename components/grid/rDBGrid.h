@@ -705,8 +705,15 @@ protected:
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     // The title popup and the top-left cell's menu (see TrDBGridTitlePopup).
     void DoContextPopup(TPoint MousePos, bool& Handled) override;
+    // Runs from the release (the base grid's press only chooses the cell; its
+    // call of this during the press does nothing, see InBasePress).
     void CellClick(int ACol, int ARow, TMouseButton Button, TShiftState Shift) override;
     void CellClickActions(int ACol, TMouseButton Button);
+    // The base grid's press handling is running (its cell click is not yet the click).
+    bool InBasePress() const { return FBasePressRunning; }
+    // Release step of the decorations: the filter bar and panel, the group
+    // band, title buttons and footer cells act on the release of their press.
+    void ReleaseDecorationClick(TMouseButton Button, int X, int Y, const TGridCoord& U, bool SameCell, bool DblClick);
     bool OnSizingBorder(int X, int Y) const;
     bool CanHotTrack(int ACol, int ARow) const override;
     // The parts under the mouse that have hints of their own; true when one changed.
@@ -877,15 +884,17 @@ private:
     // that acts on the matching release.
     bool FBarPressed = false;
     bool FGroupBandPressed = false;
-    // The press was a double click's second: its release clicks no title button or footer cell.
+    // The press was a double click's second on a grid that takes double
+    // clicks: its release clicks no title button or footer cell.
     bool isDblClick = false;
+    bool FBasePressRunning = false;
     bool ShowHintRecCount = false;
     THintWindow* FRecCountHint = nullptr;
     // Where the mouse last moved (the hints of the filter and group buttons read it).
     TPoint FMMovePoint{-1, -1};
     TStringList FHintFieldValues;
     // The hints of the funnel, the filter panel's buttons and the merged group titles.
-    bool FilterAndGroupHint(int ACol, int ARow, TColumn* Column, QString& HintStr);
+    bool FilterAndGroupHint(int ARow, TColumn* Column, QString& HintStr);
     void FillHintFieldValues(int ARow);
     int oldRowPos = 0;
     int oldRecNo = 0;
@@ -904,6 +913,8 @@ private:
     void DrawTitleImages(TColumn* Column, const TRect& T, bool ShowImage, const QString& Title);
     bool DrawPictureContent(const TRect& Rect, TField* Field);
     void DataScrollMove(int Row);
+    // The row a drag-to-scroll counts from for a press on Row at height Y.
+    int DataScrollAnchorRow(int Row, int Y) const;
     // Draws a title's text turned a quarter left (running upwards), in up to 9 lines.
     void DrawRotatedTitle(const TRect& R, const QString& Text, TAlignment Alignment);
     QString DrawTitleTextAlign(const TRect& R, QString Title, TAlignment Alignment, TColumn* Column);

@@ -1,5 +1,5 @@
-// Drag-to-scroll: with the option on, a press on the data and a drag
-// moves the rows with the mouse, as on a touch screen.
+// Drag-to-scroll: with the option on, a press that pushes no button and a
+// drag over the data move the rows with the mouse, as on a touch screen.
 
 #include "components/grid/rDBGrid.h"
 
@@ -12,4 +12,14 @@ void TrDBGrid::DataScrollMove(int Row)
     const int delta = FDataScrollRow - Row;
     FDataScrollRow = Row;
     ScrollData(delta);
+}
+
+int TrDBGrid::DataScrollAnchorRow(int Row, int Y) const
+{
+    // Below the rows (the footer, the empty space under the last record) the
+    // drag counts from the row after the last one, so entering the last row
+    // moves the data by one row, as from any other neighbouring row.
+    if (Row >= 0 || RowCount() == 0)
+        return Row;
+    return Y >= CellRect(0, RowCount() - 1).Top ? RowCount() : Row;
 }

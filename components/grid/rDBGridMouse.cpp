@@ -60,7 +60,9 @@ void TrDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
     isPushing = false;
     FBarPressed = false;
     FGroupBandPressed = false;
-    isDblClick = Shift & ssDouble;
+    // A double click counts as one (sizing a column at a title border, no
+    // second click on the release) only where the grid takes double clicks.
+    isDblClick = (Shift & ssDouble) && IsActive() && !FOptionsEx2.Editors.NotProcDblClick;
     FMouseDownCoord = MouseCoordEx(X, Y);
     const TGridCoord c = FMouseDownCoord;
     // 2. The filter bar, funnels, filter panel and group band take their own
@@ -76,7 +78,7 @@ void TrDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
     }
     // 5. A double click at a title border sizes the column before it (the
     // one on the left, or on the right in a mirrored grid).
-    if ((Shift & ssDouble) && Button == mbLeft && c.Y == TitleRow() && c.X > FixCol()) {
+    if (isDblClick && Button == mbLeft && c.Y == TitleRow() && c.X > FixCol()) {
         const TRect r = CellRect(c.X, c.Y);
         const bool rtl = UseRightToLeftAlignment();
         int col = -1;
@@ -103,7 +105,10 @@ void TrDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
             DataLink()->UpdateRecord();
         return;
     }
+    // The base grid's press only chooses the cell: the cell is clicked on the release.
+    FBasePressRunning = true;
     TDBGrid::MouseDown(Button, Shift, X, Y);
+    FBasePressRunning = false;
     // 4. Pressable fixed cells.
     if (Button == mbLeft && !(Shift & ssDouble)) {
         const bool topLeft = c.X == std::max(0, FixCol()) && c.Y == TitleRow() && FixCol() >= 0;
@@ -113,11 +118,39 @@ void TrDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
             isPushing = true;
         else if (c.X == FixCol() && c.X >= 0 && c.Y > TitleRow() && FixedColClickOn())
             isPushing = true;
-        // A drag over the data scrolls it (the hand moves the rows).
-        isDataScrolling = FOptionsEx2.Appearance.DragToScrollData && !isPushing && c.Y > TitleRow() && c.X > FixCol();
-        FDataScrollRow = c.Y;
+        // A drag over the data scrolls it (the hand moves the rows), from
+        // wherever a press did not push a button.
+        isDataScrolling = FOptionsEx2.Appearance.DragToScrollData && !isPushing;
+        FDataScrollRow = DataScrollAnchorRow(c.Y, Y);
         if (FOptionsEx2.Appearance.DragCell && c.Y > TitleRow() && c.X > FixCol())
             BeginDrag(false);
+    }
+}
+
+void TrDBGrid::ReleaseDecorationClick(TMouseButton Button, int X, int Y, const TGridCoord& U, bool SameCell, bool DblClick)
+{
+    // 3. A decoration that took the press acts when the left button comes
+    // up on the same cell.
+    const bool barPressed = std::exchange(FBarPressed, false);
+    const bool bandPressed = std::exchange(FGroupBandPressed, false);
+    if (Button != mbLeft || !SameCell)
+        return;
+    if (barPressed && TrDBGridFilterBar::Of(this)->MouseUp(X, Y))
+        return;
+    if (bandPressed && U.Y == TitleRow() && GroupBandElement(U.X, X, Y, true))
+        return;
+    // A title button.
+    int button = -1;
+    if (U.Y == TitleRow() && U.X > FixCol() && PointInTitleButtonsRect(U.X, CellRect(U.X, U.Y), button, TPoint(X, Y))) {
+        TColumn* column = ColumnAt(U.X);
+        if (button >= 0 && !DblClick && OnTitleButtonClick && column)
+            OnTitleButtonClick(this, DataSet(), column, column->Field(), button);
+        return;
+    }
+    // The footer row.
+    if (!DblClick && U.Y == -2 && OnFooterCellClick) {
+        const int dataCol = U.X >= IndicatorOffset() ? RawToDataColumn(U.X) : -1;
+        OnFooterCellClick(this, U.X, dataCol >= 0 && dataCol < Columns()->Count() ? Columns()->Items(dataCol) : nullptr);
     }
 }
 
@@ -135,31 +168,18 @@ void TrDBGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     const bool sameCell = u.X == FMouseDownCoord.X && u.Y == FMouseDownCoord.Y;
     const bool dblClick = std::exchange(isDblClick, false);
     const bool colSizing = GridState() == gsColSizing;
+    // A release that drops a dragged cell is the drop, not a click.
+    const bool dropped = Dragging();
     isDataScrolling = false;
-    // 3. A decoration that took the press acts when the left button comes
-    // up on the same cell.
-    const bool barPressed = std::exchange(FBarPressed, false);
-    const bool bandPressed = std::exchange(FGroupBandPressed, false);
-    if (Button == mbLeft && sameCell && barPressed && TrDBGridFilterBar::Of(this)->MouseUp(X, Y))
-        return;
-    if (Button == mbLeft && sameCell && bandPressed && u.Y == TitleRow() && GroupBandElement(u.X, X, Y, true))
-        return;
-    // 3. A title button.
-    int button = -1;
-    if (Button == mbLeft && sameCell && u.Y == TitleRow() && u.X > FixCol() &&
-        PointInTitleButtonsRect(u.X, CellRect(u.X, u.Y), button, TPoint(X, Y))) {
-        TColumn* column = ColumnAt(u.X);
-        if (button >= 0 && !dblClick && OnTitleButtonClick && column)
-            OnTitleButtonClick(this, DataSet(), column, column->Field(), button);
-        return;
-    }
-    // 3. The footer row.
-    if (Button == mbLeft && sameCell && !dblClick && u.Y == -2 && OnFooterCellClick) {
-        const int dataCol = u.X >= IndicatorOffset() ? RawToDataColumn(u.X) : -1;
-        OnFooterCellClick(this, u.X, dataCol >= 0 && dataCol < Columns()->Count() ? Columns()->Items(dataCol) : nullptr);
-    }
-    // 4. The platform release (title and cell clicks).
+    ReleaseDecorationClick(Button, X, Y, u, sameCell, dblClick);
+    // 4. The platform release (title clicks and the window's OnMouseUp),
+    // for the decorations' releases too.
     TDBGrid::MouseUp(Button, Shift, X, Y);
+    // A left release on a data cell clicks the cell its press chose (a
+    // press on the titles, a border or beside the cells chose none).
+    const auto dataCell = [this](const TGridCoord& C) { return C.X > FixCol() && C.Y > TitleRow(); };
+    if (Button == mbLeft && !colSizing && !dropped && dataCell(u) && dataCell(FMouseDownCoord))
+        CellClick(Col(), Row(), Button, Shift);
     // 2. A first column sized wider than the grid comes back within reach of its border.
     if (colSizing) {
         const int first = IndicatorOffset();
@@ -230,6 +250,8 @@ void TrDBGrid::FixedCellClick(int ACol, int ARow)
 
 void TrDBGrid::CellClick(int ACol, int ARow, TMouseButton Button, TShiftState Shift)
 {
+    if (FBasePressRunning)
+        return;
     TDBGrid::CellClick(ACol, ARow, Button, Shift);
     CellClickActions(ACol, Button);
     if (FOptionsEx2.Appearance.DragCell)
@@ -365,7 +387,7 @@ bool TrDBGrid::UpdateHoverParts(const TGridCoord& C, int X, int Y)
     bool exFilter = false, panelFix = false;
     TrDBGridFilterBar* bar = TrDBGridFilterBar::Find(this);
     const TOptionsFilters& fo = FOptionsEx2.Filters;
-    if (C.Y == TitleRow() && C.X > FixCol()) {
+    if (C.Y == TitleRow() && C.X > FixCol() && FOptionsEx2.FixedCell.TitleBtn) {
         const TRect cell = CellRect(C.X, C.Y);
         PointInTitleButtonsRect(C.X, cell, button, p);
         TGroupInfo info;
@@ -428,7 +450,7 @@ void TrDBGrid::DoHintShow(int ACol, int ARow, QString& HintStr, bool& CanShow)
         CellHintAt(TGridCoord{ACol, ARow}, hinted, cellText, forced);
     }
     try {
-        if (FilterAndGroupHint(ACol, ARow, column, HintStr)) {
+        if (FilterAndGroupHint(ARow, column, HintStr)) {
             // 2-5. The funnel, the panel's buttons and the merged group titles.
         } else if (ACol == FixCol() && ACol >= 0 && ARow == TitleRow() && (FOptionsEx2.FixedCell.TitleExBtnHintRecCount || ShowHintRecCount)) {
             // 6. The record count (and the filter) on the top-left cell.
@@ -488,7 +510,7 @@ void TrDBGrid::RefreshHintEx(const TGridCoord& C, int X, int Y)
     SetHint(show ? hint : QString());
 }
 
-bool TrDBGrid::FilterAndGroupHint(int ACol, int ARow, TColumn* Column, QString& HintStr)
+bool TrDBGrid::FilterAndGroupHint(int ARow, TColumn* Column, QString& HintStr)
 {
     const TPoint p = FMMovePoint;
     auto inside = [&p](const TRect& R) { return p.X >= R.Left && p.X < R.Right && p.Y >= R.Top && p.Y < R.Bottom; };
@@ -497,15 +519,12 @@ bool TrDBGrid::FilterAndGroupHint(int ACol, int ARow, TColumn* Column, QString& 
     // 2. The filter bar's corner in the top-left cell and the panel's fixed
     // button switch the filter: they offer to clear it (a column's funnel
     // opens its value list and keeps the title's hint).
-    const TRect cell = CellRect(ACol, ARow);
     if (FMMoveTitleExFilterBtn || FMMoveFilterPanelFixBtn) {
         HintStr = IsFiltered() ? libtxt::ClearCurrentFilter : QString();
         return true;
     }
-    // 3. A merged group title.
-    TGroupInfo info;
-    if (Column && ARow == TitleRow() && FOptionsEx2.Groups.Active && FOptionsEx2.Groups.ShowMergedCell &&
-        PointInGroupMergedCell(cell, p, ACol, info)) {
+    // 3. A merged group title (kept by the mouse move, only where titles are buttons).
+    if (Column && ARow == TitleRow() && FMMoveTitleMergeCellField) {
         HintStr = TitleHints.Values(Column->FieldName() + QStringLiteral("_MergedCell"));
         return true;
     }

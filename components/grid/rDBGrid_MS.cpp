@@ -107,6 +107,9 @@ void TrDBGrid_MS::LinkActive(bool Value)
 
 void TrDBGrid_MS::CellClick(int ACol, int ARow, TMouseButton Button, TShiftState Shift)
 {
+    // Ctrl marks the row with the click, on the release.
+    if (InBasePress())
+        return;
     TrDBGrid::CellClick(ACol, ARow, Button, Shift);
     if (Button == mbLeft && (Shift & ssCtrl) && ARow >= TitleOffset() && ACol >= IndicatorOffset())
         ToggleCurrentRow();

@@ -262,9 +262,14 @@ private:
     // clear it or find the row below its data
     void OpenForRun();
     void WriteCellValue(int Row, int Col, const QVariant& Value, const QString& NumberFormat);
+    // The date picture a date value without a number format takes in a
+    // cell that has none; empty for any other value or cell.
+    QString DateValueFormat(const TXlsxSheet& Sheet, int Row, int Col, const QVariant& Value) const;
     // The value into the cell, with its number format when one is given.
     void PutCellValue(TXlsxSheet& Sheet, int Row, int Col, const QVariant& Value, const QString& NumberFormat);
-    TXlsRange ResolveRange(const QString& RangeName);
+    // The rectangle of a cell address or a defined name on the target sheet;
+    // raises Exception for anything else, another sheet's range included.
+    TXlsRange ResolveRange(const QString& RangeName) const;
     // Takes a "sheet!" prefix off when it names the active sheet; False for another sheet.
     bool StripActiveSheet(QString& RangeName) const;
     bool RangeToData(const TXlsRange& R, bool MoveStart);

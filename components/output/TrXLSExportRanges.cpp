@@ -220,18 +220,19 @@ bool TrXLSExport::StripActiveSheet(QString& RangeName) const
     return true;
 }
 
-TrXLSExport::TXlsRange TrXLSExport::ResolveRange(const QString& RangeName)
+TrXLSExport::TXlsRange TrXLSExport::ResolveRange(const QString& RangeName) const
 {
     Target();
+    // a range of the target sheet: another sheet's cells, or a name that
+    // points into another sheet, wait until the caller activates that sheet
     QString name = RangeName.trimmed();
+    if (!StripActiveSheet(name))
+        throw Exception(exptxt::RangeNotFound.arg(RangeName));
     const QString ref = FWorkbook->NameRef(name);
     if (!ref.isEmpty()) {
         name = ref;
-        if (!ActivateRangeSheet(name))
+        if (!name.contains(QLatin1Char('!')) || !StripActiveSheet(name))
             throw Exception(exptxt::RangeNotFound.arg(RangeName));
-    } else if (!StripActiveSheet(name)) {
-        // another sheet's cells: the caller activates that sheet first
-        throw Exception(exptxt::RangeNotFound.arg(RangeName));
     }
     const QStringList corners = name.split(QLatin1Char(':'));
     int r0 = 0, c0 = 0, r1 = 0, c1 = 0;
@@ -292,11 +293,30 @@ bool TrXLSExport::CopyCurrentRegionToData()
 void TrXLSExport::WriteCellValue(int Row, int Col, const QVariant& Value, const QString& NumberFormat)
 {
     TXlsxSheet* sheet = Target();
-    PutCellValue(*sheet, Row, Col, Value, NumberFormat);
+    const QString format = NumberFormat.isEmpty() ? DateValueFormat(*sheet, Row, Col, Value) : NumberFormat;
+    PutCellValue(*sheet, Row, Col, Value, format);
     // without a format of its own the cell keeps all of its look, also
     // what the model cannot hold (alignment, rotation, pattern fills)
-    if (NumberFormat.isEmpty())
+    if (format.isEmpty())
         sheet->KeepFileStyle(Row - 1, Col - 1);
+    else
+        sheet->MarkFormatted(Row - 1, Col - 1);
+}
+
+QString TrXLSExport::DateValueFormat(const TXlsxSheet& Sheet, int Row, int Col, const QVariant& Value) const
+{
+    // a date put into a General cell shows as a date, as the spreadsheet
+    // application formats it; a cell with a number format keeps that
+    const int id = Value.typeId();
+    if (id != QMetaType::QDate && id != QMetaType::QDateTime)
+        return QString();
+    const TXlsxSheet::TCell* old = Sheet.CellAt(Row - 1, Col - 1);
+    if (old && old->Format >= 0 && !FWorkbook->Format(old->Format).NumFormat.isEmpty())
+        return QString();
+    const QString date = GetShortDateFormat();
+    if (id == QMetaType::QDateTime && Value.toDateTime().time() != QTime(0, 0))
+        return date + QStringLiteral(" h:mm:ss");
+    return date;
 }
 
 void TrXLSExport::PutCellValue(TXlsxSheet& Sheet, int Row, int Col, const QVariant& Value, const QString& NumberFormat)

@@ -81,6 +81,7 @@ void TXlsxSheet::MarkRead()
     FAllCellsChanged = false;
     FChangedCells.clear();
     FStyleKept.clear();
+    FFormatted.clear();
     FChangedRowTags.clear();
     FReadZoom[0] = WindowZoom;
     FReadZoom[1] = PrintZoom;
@@ -102,6 +103,7 @@ std::set<int> TXlsxSheet::ChangedRows() const
 void TXlsxSheet::SetCellFormat(int Row, int Col, int Format)
 {
     Changed(Row, Col);
+    FFormatted.insert({Row, Col});
     for (auto it = FCells.rbegin(); it != FCells.rend(); ++it)
         if (it->Row == Row && it->Col == Col) {
             it->Format = Format;
@@ -120,6 +122,7 @@ void TXlsxSheet::ForEachCell(int FirstRow, int FirstCol, int LastRow, int LastCo
         for (int c = FirstCol; c <= LastCol; ++c) {
             FChangedCells.insert({r, c});
             FStyleKept.erase({r, c});
+            FFormatted.insert({r, c});
             const auto it = last.constFind(qint64(r) << 20 | c);
             if (it == last.constEnd()) {
                 FCells.push_back({r, c, TKind::Text, -1, 0, QString()});

@@ -231,9 +231,17 @@ public:
     bool CellChanged(int Row, int Col) const { return FAllCellsChanged || FChangedCells.count({Row, Col}) > 0; }
     // Since the sheet was read: only the cell's value was written, no format
     // of its own; saving keeps the style the file gave it (alignment,
-    // rotation, fills and fonts the model does not read). Any later write
-    // or format of the cell ends this.
-    void KeepFileStyle(int Row, int Col) { FStyleKept.insert({Row, Col}); }
+    // rotation, fills and fonts the model does not read). A cell the run has
+    // formatted keeps the run's format instead, and any later write or
+    // format of the cell ends this.
+    void KeepFileStyle(int Row, int Col)
+    {
+        if (!FFormatted.count({Row, Col}))
+            FStyleKept.insert({Row, Col});
+    }
+    // Since the sheet was read: the run gave the cell a format of its own
+    // (a format step, or a number format with its value).
+    void MarkFormatted(int Row, int Col) { FFormatted.insert({Row, Col}); }
     bool FileStyleKept(int Row, int Col) const { return FStyleKept.count({Row, Col}) > 0; }
     // Since the sheet was read: the row's height or format was set.
     bool RowTagChanged(int Row) const { return FChangedRowTags.count(Row) > 0; }
@@ -270,6 +278,7 @@ private:
     bool FAllCellsChanged = false;
     std::set<std::pair<int, int>> FChangedCells;
     std::set<std::pair<int, int>> FStyleKept;
+    std::set<std::pair<int, int>> FFormatted;
     std::set<int> FChangedRowTags;
     std::vector<TXlsxConditional> FConditionals;
 };

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -217,6 +218,36 @@ bool TControlBridge::KeyPress(TControl* Control, QWidget* Widget, QKeyEvent* E, 
 
 namespace {
 
+// Text that the desktop's input method commits (a dead key or compose
+// sequence, a character picked in the input method's own window) is typed
+// text: the control's key press sees it a character at a time, as it sees
+// the characters of the keyboard, and refuses or changes them with the same
+// rules. The rest of the event (the composition shown so far, text it
+// replaces) still goes to the field; only the commit becomes key presses.
+bool CommitAsKeyPresses(QWidget* widget, QInputMethodEvent* e)
+{
+    const QString commit = e->commitString();
+    if (commit.isEmpty())
+        return false;
+    QPointer<QWidget> target(widget);
+    QInputMethodEvent before;
+    before.setCommitString(QString(), e->replacementStart(), e->replacementLength());
+    QApplication::sendEvent(widget, &before);
+    for (qsizetype i = 0; i < commit.size() && target; ++i) {
+        // a character beyond 16 bits comes as one key with both halves, as from the keyboard
+        const qsizetype n = commit[i].isHighSurrogate() && i + 1 < commit.size() && commit[i + 1].isLowSurrogate() ? 2 : 1;
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, commit.mid(i, n));
+        QApplication::sendEvent(target, &press);
+        i += n - 1;
+    }
+    if (target && (!e->preeditString().isEmpty() || !e->attributes().isEmpty())) {
+        QInputMethodEvent after(e->preeditString(), e->attributes());
+        QApplication::sendEvent(target, &after);
+    }
+    e->accept();
+    return true;
+}
+
 // A press, double click, release or move of the mouse handed to the control;
 // true when the event is taken from the widget.
 bool MouseEventToControl(TControl* control, QWidget* widget, QMouseEvent* e, bool native)
@@ -350,6 +381,7 @@ bool TControlBridge::eventFilter(QObject* Watched, QEvent* Event)
     case QEvent::KeyRelease:
     case QEvent::FocusIn:
     case QEvent::FocusOut:
+    case QEvent::InputMethod:
         break;
     case QEvent::Show:
         // A window shown anew starts without a kept focus.
@@ -398,6 +430,8 @@ bool TControlBridge::eventFilter(QObject* Watched, QEvent* Event)
         return KeyPress(control, widget, static_cast<QKeyEvent*>(Event), native);
     case QEvent::KeyRelease:
         return KeyReleaseToControl(control, static_cast<QKeyEvent*>(Event), native);
+    case QEvent::InputMethod:
+        return CommitAsKeyPresses(widget, static_cast<QInputMethodEvent*>(Event));
     case QEvent::FocusIn:
     case QEvent::FocusOut:
         FocusToControl(control, widget, static_cast<QFocusEvent*>(Event));

@@ -891,3 +891,45 @@ TEST(FcComboBoxTest, AReadOnlyBoxsFieldTakesNoTypedNorInputMethodText)
         }
     }
 }
+
+// A box that takes no free text takes none from the desktop's input method
+// either (a dead key or compose sequence commits its character without a
+// key): each committed character is a typed one, kept only while the text
+// is still the beginning of an item, otherwise refused with a beep and no
+// change.
+TEST(FcComboBoxTest, InputMethodTextFollowsThePickListsTypingRule)
+{
+    const QString eAcute = QString::fromUtf8("\xC3\xA9");
+    struct Case {
+        const char* how;
+        bool selectAll;  // else the caret at the end of the chosen item
+        QString commit;
+        QString text;
+        int index;
+        int beeps;
+        bool unchanged;  // every committed character refused
+    } cases[] = {
+        {"an accented letter after an item", false, eAcute, QStringLiteral("Helsinki"), 0, 1, true},
+        {"an accented letter beginning an item", true, eAcute, QString::fromUtf8("\xC3\x89ura"), 2, 0, false},
+        {"two letters beginning an item", true, QStringLiteral("ha"), QStringLiteral("Hamina"), 1, 0, false},
+        {"a letter after a prefix", true, QStringLiteral("hx"), QStringLiteral("Helsinki"), 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        ComboForm f;
+        f.ShowFocused({QStringLiteral("Helsinki"), QStringLiteral("Hamina"), QString::fromUtf8("\xC3\x89ura")}, false, false);
+        realinput::Key(f.combo, c.selectAll ? Qt::Key_Home : Qt::Key_End);
+        if (c.selectAll)
+            realinput::Key(f.combo, Qt::Key_End, Qt::ShiftModifier);
+        f.changes = 0;
+        QInputMethodEvent commit;
+        commit.setCommitString(c.commit);
+        QApplication::sendEvent(QApplication::focusObject(), &commit);
+        QApplication::processEvents();
+        EXPECT_EQ(f.combo->Text(), c.text) << c.how;
+        EXPECT_EQ(f.combo->ItemIndex(), c.index) << c.how;
+        EXPECT_EQ(f.beeps, c.beeps) << c.how;
+        if (c.unchanged)
+            EXPECT_EQ(f.changes, 0) << c.how;
+        f.form->Hide();
+    }
+}

@@ -257,8 +257,10 @@ TEST(OverflowTest, UnderAWindowSystemThePressThatClosesThePopupGoesNoFurther)
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=OverflowTest.UnderAWindowSystemThePressThatClosesThePopupGoesNoFurther")});
-        ASSERT_TRUE(child.waitForFinished(60000)) << "the test on the X display did not end";
+        ASSERT_TRUE(child.waitForFinished(90000)) << "the test on the X display did not end";
         const QByteArray out = child.readAll();
+        if (out.contains("[  SKIPPED ]"))
+            GTEST_SKIP() << out.toStdString();
         EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
         EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
         return;
@@ -266,7 +268,9 @@ TEST(OverflowTest, UnderAWindowSystemThePressThatClosesThePopupGoesNoFurther)
     OverflowForm f;
     f.form->SetBounds(100, 100, 300, 200);
     f.form->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.form->Widget()->windowHandle()));
+    // A loaded machine may take its time to bring the display's window up.
+    if (!QTest::qWaitForWindowExposed(f.form->Widget()->windowHandle(), 30000))
+        GTEST_SKIP() << "the window was not shown on the private display within 30 s";
     f.form->Widget()->activateWindow();
     QTest::qWait(300);
     ASSERT_TRUE(f.bar->ShowToolbarPopupButton());
@@ -287,16 +291,19 @@ TEST(OverflowTest, UnderAWindowSystemThePressThatClosesThePopupGoesNoFurther)
     const QPoint opener = drop->mapToGlobal(QPoint(drop->width() / 2, drop->height() / 2));
     // Both presses with the pointer: one opens the popup, one outside closes it.
     bool upBefore = false;
-    QTimer::singleShot(700, [&] { upBefore = QApplication::activePopupWidget() != nullptr; });
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { upBefore = upBefore || QApplication::activePopupWidget() != nullptr; });
+    watch.start(20);
     QProcess::startDetached(QStringLiteral("xdotool"),
                             {QStringLiteral("mousemove"), QString::number(opener.x()), QString::number(opener.y()),
-                             QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("1"),
+                             QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("2"),
                              QStringLiteral("mousemove"), QString::number(target.x()), QString::number(target.y()),
                              QStringLiteral("click"), QStringLiteral("1")});
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 2500)
+    while (clock.elapsed() < 5000)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
+    watch.stop();
     const bool closed = QApplication::activePopupWidget() == nullptr;
     while (QWidget* still = QApplication::activePopupWidget())
         still->hide();

@@ -9,6 +9,7 @@
 #include "platform/ui/Themes.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -257,6 +258,47 @@ TEST(FcNumericEditTest, SignRulesOfIntegerFields)
     f.edit->SetSelStart(1);
     f.edit->SetSelLength(1);
     EXPECT_FALSE(f.edit->IsValidChar(QLatin1Char('-'))) << "not at the start";
+}
+
+// Text the desktop's input method commits (a dead key or compose sequence
+// gives its character without a key) passes the same character filter as
+// the keyboard: an integer field never shows a letter.
+TEST(FcNumericEditTest, InputMethodTextPassesTheCharacterFilter)
+{
+    int beeps = 0;
+    SetSoundSink([&](const QString&) { ++beeps; });
+    const QString eAcute = QString::fromUtf8("\xC3\xA9");
+    struct Case {
+        bool integers;
+        const char* typed;
+        QString commit;
+        const char* shown;
+        int beeps;
+    } cases[] = {
+        {true, "12", eAcute, "12", 1},
+        {true, "12", QStringLiteral("3") + eAcute + QStringLiteral("4"), "1234", 1},
+        {false, "2", QStringLiteral("e3"), "2e3", 0},
+        {false, "1", QStringLiteral(",5,"), "1,5", 1},
+    };
+    for (const Case& c : cases) {
+        NumberForm f;
+        f.edit->SetIntegersOnly(c.integers);
+        f.form->Show();
+        QApplication::setActiveWindow(f.form->Widget());
+        f.edit->SetFocus();
+        QApplication::processEvents();
+        f.edit->SetText(QString());
+        Type(f.edit, QString::fromLatin1(c.typed));
+        beeps = 0;
+        QInputMethodEvent commit;
+        commit.setCommitString(c.commit);
+        QApplication::sendEvent(QApplication::focusObject(), &commit);
+        QApplication::processEvents();
+        EXPECT_EQ(f.edit->Text(), QString::fromLatin1(c.shown)) << qPrintable(c.commit);
+        EXPECT_EQ(beeps, c.beeps) << qPrintable(c.commit);
+        f.form->Hide();
+    }
+    SetSoundSink(nullptr);
 }
 
 TEST(FcNumericEditTest, Evaluation)

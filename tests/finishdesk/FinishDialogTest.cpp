@@ -1004,6 +1004,63 @@ TEST_F(FinishDialog, ACardWhoseOwnerTheSearchHidesShowsTheOwner)
     }
 }
 
+// Enter typed in "Kortti" of a run by hand accepts the card as leaving the
+// field does before it accepts the run: a rented card is stored as rented, a
+// tick of "Lainakortti" does not stay under the owner's own card, the card's
+// owner becomes the run's person, and an emptied field is stored as no card.
+// The question about a run without a person is shown and answered by Enter.
+TEST_F(FinishDialog, EnterInTheCardFieldTakesTheCardAsLeavingItDoes)
+{
+    SetMessageBoxHook([this](const TMessageBoxRequest& R) {
+        Boxes.push_back(R);
+        return shownbox::AnswerByKey(R);
+    });
+    struct Case {
+        const char* Name;
+        bool TickRentedFirst;
+        const char* Typed;
+        const char* RentedChip;
+        const char* Card;
+        const char* PersonId;  // as read back; "" for none
+        const char* Status;
+        bool AskedForAPerson;
+    };
+    for (const Case c : {Case{"rented card", false, "077777", "K", "077777", "", "L", true},
+                         Case{"owner's card over a rented tick", true, "054321", "E", "054321", "1002", "V", false},
+                         Case{"emptied field", false, "", "E", "000000", "", "L", true}}) {
+        SCOPED_TRACE(c.Name);
+        Boxes.clear();
+        int64_t id = 0;
+        bool cardFocused = false, closedByEnter = false;
+        Dialog->vcChipString.clear();
+        Dialog->iResultsClassId = 0;
+        Open([&] {
+            id = Dialog->iResultsClassId;
+            realinput::ClickMiddle(Dialog->chkNoChip);
+            if (c.TickRentedFirst)
+                realinput::ClickMiddle(Dialog->chkRentedChip);
+            realinput::ClickMiddle(Dialog->edtChip1);
+            cardFocused = Dialog->edtChip1->Focused();
+            realinput::Key(Dialog, Qt::Key_End);
+            realinput::Key(Dialog, Qt::Key_Home, Qt::ShiftModifier);
+            if (*c.Typed)
+                realinput::Type(Dialog, QString::fromLatin1(c.Typed));
+            else
+                realinput::Key(Dialog, Qt::Key_Backspace);
+            realinput::Key(Dialog, Qt::Key_Return);
+            closedByEnter = !Dialog->Visible();
+        });
+        ASSERT_TRUE(cardFocused);
+        EXPECT_TRUE(closedByEnter);
+        EXPECT_EQ(BoxTexts().contains(fdtxt::NoPersonAsk), c.AskedForAPerson) << BoxTexts().join('|').toStdString();
+        EXPECT_EQ(RunValue(QStringLiteral("RENTED_CHIP"), id).toStdString(), c.RentedChip);
+        EXPECT_EQ(RunValue(QStringLiteral("CONTROL_CARD"), id).toStdString(), c.Card);
+        const QString person = RunValue(QStringLiteral("PERSON_ID"), id);
+        EXPECT_EQ((person == QLatin1String("0") ? QString() : person).toStdString(), c.PersonId);
+        EXPECT_EQ(RunValue(QStringLiteral("RESULT_STATUS"), id).toStdString(), c.Status);
+    }
+}
+
 namespace {
 
 // The dialog's control that holds the keyboard focus: its name, or its

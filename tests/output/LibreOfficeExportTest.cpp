@@ -7,6 +7,7 @@
 #include "platform/database/ClientDataSet.h"
 #include "platform/office/XlsxPackage.h"
 #include "platform/print/OfficeConvert.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/ui/DBGrids.h"
 #include "tests/support/MetafileBytes.h"
 #include "tests/output/ExportFixture.h"
@@ -328,6 +329,27 @@ TEST(LibreOfficeOpens, TotalOverFilledCellsShowsTheNewSum)
     EXPECT_TRUE(csv.contains(QStringLiteral("Virtanen Aino\",29.5")) || csv.contains(QStringLiteral("Virtanen Aino,29.5"))) << csv.toStdString();
     // 30 + 29.5 + 35 + 37.5
     EXPECT_TRUE(csv.contains(QStringLiteral("Total,132")) || csv.contains(QStringLiteral("\"Total\",132"))) << csv.toStdString();
+}
+
+// A date given to a cell without a number format shows in LibreOffice as
+// the date, not as its day number.
+TEST(LibreOfficeOpens, ADateValueShowsAsADate)
+{
+    QTemporaryDir dir, profile;
+    const QString file = dir.filePath(QStringLiteral("date.xlsx"));
+    const TFormatSettings saved = FormatSettings();
+    FormatSettings().ShortDateFormat = QStringLiteral("dd.mm.yyyy");
+    FormatSettings().DateSeparator = QLatin1Char('.');
+    TrXLSExport t;
+    ASSERT_TRUE(t.OpenFile(true, QString()));
+    t.SetCellValue(1, 1, QDate(2026, 12, 13));
+    ASSERT_TRUE(t.SaveCloseFile(true, true, file));
+    FormatSettings() = saved;
+    QString why;
+    const QString csv = ConvertToCsv(file, profile.path(), why);
+    if (csv.isEmpty() && why.startsWith(QStringLiteral("soffice")))
+        GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
+    EXPECT_TRUE(csv.startsWith(QStringLiteral("13.12.2026"))) << csv.toStdString();
 }
 
 // An EMF picture field reaches the workbook as the picture LibreOffice draws of it.

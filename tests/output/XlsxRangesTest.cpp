@@ -26,6 +26,28 @@ void FillBlock(TrXLSExport& X)
     X.SetCellValue(1, 6, QStringLiteral("yksin"));
 }
 
+// Answers every message box while it lives, counting them and keeping
+// their lines.
+class TShownBoxes {
+public:
+    TShownBoxes()
+    {
+        FOld = SetModalHook([this](TCustomForm* F) {
+            ++Count;
+            if (auto* dlg = dynamic_cast<TrDlgForm*>(F))
+                for (TrHTMLLabel* l : dlg->Lines)
+                    Lines << l->Caption();
+            return int(mrOk);
+        });
+    }
+    ~TShownBoxes() { SetModalHook(FOld); }
+    int Count = 0;
+    QStringList Lines;
+
+private:
+    TModalHook FOld;
+};
+
 }  // namespace
 
 TEST(XlsxRanges, UsedRangeAndCurrentRegionComeBackAsTheBlock)
@@ -90,7 +112,10 @@ TEST(XlsxRanges, NamedRangesAndSheetsSurviveSavingAndOpening)
     ASSERT_TRUE(x.OpenFile(false, fn));
     EXPECT_EQ(x.GetSheetsCount(), 2);
     EXPECT_EQ(x.Workbook()->NameRef(QStringLiteral("summat")), QStringLiteral("Maksut!$B$2:$B$4"));
-    x.SetDataSizeFromRange(QStringLiteral("Summat"));
+    // the name's sheet is activated before its range is taken
+    QString summat = QStringLiteral("Maksut!Summat");
+    ASSERT_TRUE(x.ActivateRangeSheet(summat));
+    x.SetDataSizeFromRange(summat);
     EXPECT_EQ(x.Worksheet()->Name, QStringLiteral("Maksut"));
     EXPECT_EQ(x.StartRow(), 2);
     EXPECT_EQ(x.DataRowCount(), 3);
@@ -117,29 +142,20 @@ TEST(XlsxRanges, NamedRangesAndSheetsSurviveSavingAndOpening)
     EXPECT_EQ(x.GetSheetsCount(), 1);
 
     // errors are the application's errors, and nothing is left half done
-    int boxes = 0;
-    QStringList shown;
-    auto old = SetModalHook([&](TCustomForm* F) {
-        ++boxes;
-        if (auto* dlg = dynamic_cast<TrDlgForm*>(F))
-            for (TrHTMLLabel* l : dlg->Lines)
-                shown << l->Caption();
-        return 1;
-    });
+    TShownBoxes boxes;
     // the workbook's last sheet stays, and the application says why
     EXPECT_FALSE(x.DeleteSheet(false, QStringLiteral("Maksut")));
-    EXPECT_EQ(boxes, 1);
-    EXPECT_EQ(shown.value(0), QStringLiteral("MSExcel application error."));
-    EXPECT_TRUE(shown.join(QLatin1Char('|')).contains(QStringLiteral("A workbook must contain at least one visible worksheet.")))
-        << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(boxes.Count, 1);
+    EXPECT_EQ(boxes.Lines.value(0), QStringLiteral("MSExcel application error."));
+    EXPECT_TRUE(boxes.Lines.join(QLatin1Char('|')).contains(QStringLiteral("A workbook must contain at least one visible worksheet.")))
+        << boxes.Lines.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(x.GetSheetsCount(), 1);
-    boxes = 0;
+    boxes.Count = 0;
     x.SetRangeValue(QStringLiteral("EiOle"), 1);
-    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(boxes.Count, 1);
     x.Disconnect();
     EXPECT_FALSE(x.CopyUsedRangeToData());
-    EXPECT_EQ(boxes, 2);
-    SetModalHook(old);
+    EXPECT_EQ(boxes.Count, 2);
 }
 
 TEST(XlsxRanges, FormattingStepsAsOperations)
@@ -400,4 +416,144 @@ TEST(XlsxRanges, SavingUnderTheWorkbooksOwnNameSavesItInPlace)
         EXPECT_TRUE(QDir(current.path()).isEmpty()) << QDir(current.path()).entryList().join(QLatin1Char(' ')).toStdString();
     }
     QDir::setCurrent(here);
+}
+
+// A named range is a range of the target sheet: a name that points into
+// another sheet is refused, and the caller's sheet stays the target of what
+// it writes next. Once the caller activates the name's sheet, the name is
+// filled there.
+TEST(XlsxRanges, ANameIntoAnotherSheetLeavesTheCallersSheetTheTarget)
+{
+    TShownBoxes boxes;
+    TrXLSExport x;
+    ASSERT_TRUE(x.OpenFile(true, QString()));
+    ASSERT_TRUE(x.SelectSheet(true, QStringLiteral("Kansi")));
+    x.DefineRangeName(QStringLiteral("EventName"), 2, 2, 1, 1);
+    x.SetCellValue(2, 2, QStringLiteral("Kansi B2"));
+    ASSERT_TRUE(x.SelectSheet(false, QStringLiteral("Sheet1")));
+
+    x.SetRangeValue(QStringLiteral("EventName"), QStringLiteral("Kevätrastit"));
+    EXPECT_EQ(boxes.Count, 1);
+    EXPECT_EQ(boxes.Lines.value(0), QStringLiteral("MSExcel application error."));
+    EXPECT_THROW(x.SetDataSizeFromRange(QStringLiteral("EventName")), Exception);
+    EXPECT_EQ(x.Worksheet()->Name, QStringLiteral("Sheet1"));
+    // what the caller writes next goes to its own sheet
+    x.SetCellValue(2, 2, QStringLiteral("Rata A"));
+    x.SetStartRow(3);
+    x.SetStartCol(2);
+    x.SetDataSize(1, 1);
+    x.Data(1, 1) = QStringLiteral("Rata B");
+    ASSERT_TRUE(x.PasteDataToCells());
+    EXPECT_EQ(x.GetCellValue(2, 2).toString(), QStringLiteral("Rata A"));
+    EXPECT_EQ(x.GetCellValue(3, 2).toString(), QStringLiteral("Rata B"));
+
+    // the name's own sheet activated first: the name is filled there
+    QString name = QStringLiteral("Kansi!EventName");
+    ASSERT_TRUE(x.ActivateRangeSheet(name));
+    x.SetRangeValue(name, QStringLiteral("Kevätrastit"));
+    x.SetDataSizeFromRange(QStringLiteral("Kansi!EventName"));
+    EXPECT_EQ(boxes.Count, 1);
+    EXPECT_EQ(x.StartRow(), 2);
+    EXPECT_EQ(x.StartCol(), 2);
+    EXPECT_EQ(x.GetCellValue(2, 2).toString(), QStringLiteral("Kevätrastit"));
+    EXPECT_FALSE(x.GetCellValue(3, 2).isValid());
+    ASSERT_TRUE(x.SelectSheet(false, QStringLiteral("Sheet1")));
+    EXPECT_EQ(x.GetCellValue(2, 2).toString(), QStringLiteral("Rata A"));
+}
+
+// A cell of an opened workbook that the run formatted before giving it a
+// value keeps the run's format in the saved file, whichever way the value
+// comes; a cell the run never formatted keeps the file's style.
+TEST(XlsxRanges, ACellFormattedBeforeItsValueKeepsTheFormat)
+{
+    QTemporaryDir dir;
+    const QString fn = dir.filePath(QStringLiteral("template.xlsx"));
+    {
+        TrXLSExport x;
+        ASSERT_TRUE(x.OpenFile(true, QString()));
+        for (int row = 1; row <= 6; ++row)
+            x.SetCellValue(row, 1, QStringLiteral("vanha"));
+        x.FormatCells(6, 1, 1, 1, QString(), QString(), 0, cfOpt(TXLSCellFormat::cfBold));
+        ASSERT_TRUE(x.SaveCloseFile(true, true, fn));
+    }
+    TrXLSExport x;
+    ASSERT_TRUE(x.OpenFile(false, fn));
+    x.FormatCells(1, 1, 1, 1, QString(), QString(), 0, cfOpt(TXLSCellFormat::cfBold));
+    x.SetCellValue(1, 1, QStringLiteral("Tulokset"));
+    x.BorderCells(2, 1, 1, 1, 0, xlsDefaultColor, 2, 1);
+    x.SetCellValue(2, 1, 12.5);
+    x.SetCellValue(3, 1, 3.25, QStringLiteral("0.00"));
+    x.SetCellValue(3, 1, 4.5);
+    x.FormatCells(4, 1, 1, 1, QString(), QString(), 0, cfOpt(TXLSCellFormat::cfBold));
+    x.SetRangeValue(QStringLiteral("A4"), QStringLiteral("Sarja"));
+    x.FormatCells(5, 1, 1, 1, QStringLiteral("0.0"), QString(), 0, cfOpt(TXLSCellFormat::cfNone));
+    x.SetStartRow(5);
+    x.SetStartCol(1);
+    x.SetDataSize(1, 1);
+    x.Data(1, 1) = 7.25;
+    ASSERT_TRUE(x.PasteDataToCells());
+    x.SetCellValue(6, 1, QStringLiteral("uusi"));  // never formatted by the run
+    ASSERT_TRUE(x.SaveCloseFile(true, true, fn));
+
+    const TXlsxReadBack r = ReadXlsx(fn);
+    EXPECT_EQ(r.Cell("A1"), QStringLiteral("Tulokset"));
+    EXPECT_TRUE(r.Cells["A1"].Bold);
+    EXPECT_TRUE(r.Cells["A2"].Border);
+    EXPECT_EQ(r.Cells["A3"].NumFormat, QStringLiteral("0.00"));
+    EXPECT_TRUE(r.Cells["A4"].Bold);
+    EXPECT_EQ(r.Cells["A5"].NumFormat, QStringLiteral("0.0"));
+    EXPECT_EQ(r.Cell("A6"), QStringLiteral("uusi"));
+    EXPECT_TRUE(r.Cells["A6"].Bold);
+}
+
+// A date given without a number format shows as a date in a cell that has
+// no number format, and reads back as a date; a cell with a number format
+// of its own keeps it.
+TEST(XlsxRanges, ADateWithoutAFormatBecomesADateCell)
+{
+    const TFormatSettings saved = FormatSettings();
+    FormatSettings().ShortDateFormat = QStringLiteral("d.m.yyyy");
+    FormatSettings().DateSeparator = QLatin1Char('.');
+    QTemporaryDir dir;
+    const QString fn = dir.filePath(QStringLiteral("dates.xlsx"));
+    {
+        TrXLSExport x;
+        ASSERT_TRUE(x.OpenFile(true, QString()));
+        x.SetCellValue(1, 1, QStringLiteral("vanha"));
+        x.SetCellValue(5, 1, 1.5, QStringLiteral("0.00"));
+        ASSERT_TRUE(x.SaveCloseFile(true, true, fn));
+    }
+    const QDate day(2026, 12, 13);
+    const QDateTime start(day, QTime(10, 30, 15));
+    TrXLSExport x;
+    ASSERT_TRUE(x.OpenFile(false, fn));
+    x.SetCellValue(1, 1, day);                                   // a General cell of the file
+    x.SetCellValue(2, 1, QDateTime(day, QTime(0, 0)));           // a new cell, midnight
+    x.SetRangeValue(QStringLiteral("A3"), start);                 // with a time of day
+    x.SetStartRow(4);
+    x.SetStartCol(1);
+    x.SetDataSize(1, 1);
+    x.Data(1, 1) = day;
+    ASSERT_TRUE(x.PasteDataToCells());
+    x.SetCellValue(5, 1, day);                                   // its own number format stays
+    ASSERT_TRUE(x.SaveCloseFile(true, true, fn));
+
+    const TXlsxReadBack r = ReadXlsx(fn);
+    struct TCase {
+        const char* Cell;
+        const char* Format;
+    };
+    const TCase cases[] = {{"A1", "d.m.yyyy"}, {"A2", "d.m.yyyy"}, {"A3", "d.m.yyyy h:mm:ss"}, {"A4", "d.m.yyyy"}, {"A5", "0.00"}};
+    for (const TCase& c : cases)
+        EXPECT_EQ(r.Cells[QLatin1String(c.Cell)].NumFormat, QLatin1String(c.Format)) << c.Cell;
+    FormatSettings() = saved;
+
+    ASSERT_TRUE(x.OpenFile(false, fn));
+    for (const int row : {1, 2, 4}) {
+        const QVariant v = x.GetCellValue(row, 1);
+        EXPECT_EQ(v.typeId(), QMetaType::QDateTime) << row;
+        EXPECT_EQ(v.toDateTime(), QDateTime(day, QTime(0, 0))) << row;
+    }
+    EXPECT_EQ(x.GetCellValue(3, 1).toDateTime(), start);
+    EXPECT_EQ(x.GetCellValue(5, 1).typeId(), QMetaType::Double);
 }

@@ -426,6 +426,50 @@ TEST_F(RDBGridCellsTest, DragToScrollMovesTheRowsWithTheMouse)
     EXPECT_EQ(grid->DataLink()->FirstRecord(), first - 3) << "dragging three rows down brings three earlier records in";
 }
 
+// The drag scrolls from every press that pushed no button: a fixed-column
+// cell or a title that is no button, or the footer under the rows (from
+// there the last row is the next one). A press on a button does not scroll.
+TEST_F(RDBGridCellsTest, DragToScrollStartsFromEveryPressThatPushesNoButton)
+{
+    grid->OptionsEx2().Appearance.DragToScrollData = true;
+    grid->FooterRow()->SetFooterVisible(true);
+    grid->SetHeight(220);
+    QWidget* w = grid->Widget();
+    TOptionsFixedCell& fc = grid->OptionsEx2().FixedCell;
+    const struct {
+        const char* what;
+        bool buttons;  // FixedColBtn and TitleBtn
+        int col, row;  // the press; -2 is the footer row
+        int toRow;
+        bool scrolls;
+        int by;
+    } cases[] = {
+        {"fixed column without buttons", false, 0, 4, 7, true, -3},
+        {"fixed column button", true, 0, 4, 7, false, 0},
+        {"title without buttons", false, IdCol, 0, 3, true, -3},
+        {"title button", true, IdCol, 0, 3, false, 0},
+        {"footer", true, IdCol, -2, -1, true, 1},
+    };
+    for (const auto& c : cases) {
+        fc.FixedColBtn = fc.TitleBtn = c.buttons;
+        // The current record in the middle of the rows, so they can move both ways around it.
+        data->First();
+        data->MoveBy(15);
+        data->MoveBy(-4);
+        const int first = grid->DataLink()->FirstRecord();
+        const int last = grid->RowCount() - 1;
+        ASSERT_GE(first, 3);
+        ASSERT_LT(first + last, data->RecordCount()) << "room to scroll on";
+        const TRect from = c.row == -2 ? grid->FooterRow()->FooterCellRect(c.col) : grid->CellRect(c.col, c.row);
+        const TRect to = grid->CellRect(IdCol, c.toRow < 0 ? last : c.toRow);
+        Press(w, from.Left + 5, from.Top + 5);
+        EXPECT_EQ(grid->IsDataScrolling(), c.scrolls) << c.what;
+        DragTo(w, to.Left + 5, to.Top + 5);
+        Release(w, to.Left + 5, to.Top + 5);
+        EXPECT_EQ(grid->DataLink()->FirstRecord(), first + c.by) << c.what;
+    }
+}
+
 TEST_F(RDBGridCellsTest, ScrollingTheDataKeepsTheCurrentRecord)
 {
     grid->SetHeight(200);

@@ -8,10 +8,15 @@
 #include "platform/database/DataSource.h"
 #include "platform/database/Fields.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/ImgList.h"
+#include "tests/rdbgrid/RDBGridFixture.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -485,4 +490,73 @@ TEST_F(FieldGroupsTest, MergedHeadersNameTheirGroupAndFollowTheDrawingStyle)
     EXPECT_GT(qRed(img.pixel(x, top + 1)), qBlue(img.pixel(x, top + 1))) << "red at the top";
     EXPECT_GT(qBlue(img.pixel(x, top + grid->GroupHeight() - 3)), qRed(img.pixel(x, top + grid->GroupHeight() - 3)))
         << "blue towards the bottom";
+}
+
+// The window's OnMouseUp hears the releases the band acts on: its button
+// and a merged group title.
+TEST_F(FieldGroupsTest, TheWindowHearsTheReleasesOfTheBand)
+{
+    grid->OptionsEx2().Groups.ShowMergedCell = true;
+    int ups = 0, mergedClicks = 0;
+    grid->OnMouseUp = [&](TComponent*, TMouseButton, TShiftState, int, int) { ++ups; };
+    grid->OnTitleMergedCellClick = [&](TComponent*, int, TColumn*) { ++mergedClicks; };
+    const TRect timeFirst = grid->CellRect(Raw("TIME_STR"), 0);
+    const QPoint merged(timeFirst.Right + 10, grid->GroupBandTop(timeFirst) + 3);
+    TRect master = grid->CellRect(Raw("CLASS_NAME"), 0);
+    const TPoint button = grid->GetGroupBtnRect(master);
+    const struct {
+        const char* what;
+        QPoint at;
+        std::function<bool()> acted;
+    } cases[] = {
+        {"merged title", merged, [&] { return mergedClicks == 1; }},
+        {"group button", QPoint(button.X, button.Y), [&] { return !Col("COURSE_NAME")->Visible(); }},
+    };
+    for (const auto& c : cases) {
+        const int before = ups;
+        QTest::mouseClick(grid->Widget(), Qt::LeftButton, Qt::NoModifier, c.at);
+        EXPECT_TRUE(c.acted()) << c.what;
+        EXPECT_EQ(ups, before + 1) << c.what;
+    }
+}
+
+// A title button and a merged group title show hints of their own only
+// where titles are buttons; otherwise the title's own hint shows there.
+TEST_F(FieldGroupsTest, TitleButtonAndMergedTitleHintsNeedTitleButtons)
+{
+    TImageList images(form.get());
+    FillImages(&images);
+    grid->SetTitleImageList(&images);
+    grid->TitleButtons.Add(QStringLiteral("NAME=0,2"));
+    grid->OptionsEx2().Groups.ShowMergedCell = true;
+    for (const char* h : {"NAME=Juoksija", "NAME_Button1=Lisää", "START_TIME=Lähtöaika", "START_TIME_MergedCell=Ajat"})
+        grid->TitleHints.Add(QString::fromUtf8(h));
+    TRect buttons = grid->CellRect(Raw("NAME"), 0);
+    ASSERT_TRUE(grid->GetTitleButtonsRect(Raw("NAME"), buttons, true));
+    const QPoint onButton(buttons.Left + 8, (buttons.Top + buttons.Bottom) / 2);
+    const TRect timeFirst = grid->CellRect(Raw("TIME_STR"), 0);
+    const QPoint onMerged(timeFirst.Right + 10, grid->GroupBandTop(timeFirst) + 3);
+    ASSERT_EQ(grid->MouseCoord(onMerged.x(), onMerged.y()).X, Raw("START_TIME"));
+    const TRect away = grid->CellRect(Raw("NAME"), 2);
+    const struct {
+        bool titleBtn;
+        QPoint at;
+        const char* hint;
+    } cases[] = {
+        {true, onButton, "Lisää"},
+        {true, onMerged, "Ajat"},
+        {false, onButton, "Juoksija"},
+        {false, onMerged, "Lähtöaika"},
+    };
+    QWidget* w = grid->Widget();
+    auto move = [w](QPoint P) {
+        QMouseEvent e(QEvent::MouseMove, P, w->mapToGlobal(P), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    for (const auto& c : cases) {
+        grid->OptionsEx2().FixedCell.TitleBtn = c.titleBtn;
+        move(QPoint(away.Left + 5, away.Top + 5));
+        move(c.at);
+        EXPECT_EQ(grid->Hint(), QString::fromUtf8(c.hint)) << c.titleBtn << " " << c.hint;
+    }
 }

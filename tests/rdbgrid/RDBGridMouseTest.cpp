@@ -5,6 +5,9 @@
 
 #include "tests/rdbgrid/RDBGridFixture.h"
 
+#include "components/grid/TrDBGridFilterBar.h"
+#include "components/grid/TrDBGridFilterForm.h"
+#include "platform/database/DataSource.h"
 #include "platform/database/Fields.h"
 #include "platform/ui/HintWindow.h"
 #include "platform/ui/ImgList.h"
@@ -13,11 +16,10 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QTest>
 #include <QWidget>
 #include <algorithm>
-
-#include <QApplication>
-#include <QWidget>
+#include <functional>
 
 namespace {
 
@@ -61,6 +63,126 @@ TEST_F(RDBGridTest, ALinkShownAsAnImageIsClickedOnTheImage)
         EXPECT_EQ(grid->IsOverLink(), c.Link) << c.X - mid;
     }
     grid->SetDataImageList(nullptr);
+}
+
+// A cell is clicked when the button comes up, as a button is: the link,
+// the one-click check box and the window's OnCellClick wait for the
+// release, and a press taken off a link's text before the release opens
+// nothing. A press on a title carried onto the data clicks no cell.
+TEST_F(RDBGridTest, ACellIsClickedWhenTheButtonComesUp)
+{
+    grid->FieldsAsLink.Add(QStringLiteral("CLUB=user_defined"));
+    grid->FieldsAsBoolean.Add(QStringLiteral("RENTED=K;E"));
+    grid->OptionsEx2().Editors.BoolOneClickChange = true;
+    int links = 0, cells = 0;
+    grid->OnLinkClick = [&](TComponent*, TDataSet*, TColumn*, TField*, const QVariant&) { ++links; };
+    grid->OnCellClick = [&](TColumn*) { ++cells; };
+    auto mid = [](const TRect& R) { return QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); };
+    const TRect club = grid->CellRect(ClubCol, 2);
+    const QPoint linkText(club.Left + 8, club.Top + 8), name = mid(grid->CellRect(NameCol, 2)),
+        rented = mid(grid->CellRect(RentedCol, 3)), title = mid(grid->CellRect(NameCol, 0));
+    const struct {
+        const char* what;
+        QPoint press, release;
+        int links, cells;
+        bool toggles;  // record 3's RENTED turns from "K" to "E"
+    } cases[] = {
+        {"on a link's text", linkText, linkText, 1, 1, false},
+        {"taken off a link's text", linkText, name, 0, 1, false},
+        {"on a one-click check box", rented, rented, 0, 1, true},
+        {"from a title onto the data", title, name, 0, 0, false},
+    };
+    QWidget* w = grid->Widget();
+    for (const auto& c : cases) {
+        links = cells = 0;
+        Move(c.press.x(), c.press.y());
+        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, c.press);
+        EXPECT_EQ(links, 0) << c.what << ": nothing on the press";
+        EXPECT_EQ(cells, 0) << c.what << ": nothing on the press";
+        EXPECT_FALSE(data->Modified()) << c.what << ": the check box keeps its value while the button is down";
+        QTest::mouseMove(w, c.release);
+        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, c.release);
+        EXPECT_EQ(links, c.links) << c.what;
+        EXPECT_EQ(cells, c.cells) << c.what;
+        EXPECT_EQ(data->Modified(), c.toggles) << c.what;
+        if (c.toggles) {
+            EXPECT_EQ(data->FieldByName(QStringLiteral("ID"))->AsInteger(), 3);
+            EXPECT_EQ(data->FieldByName(QStringLiteral("RENTED"))->AsString(), QStringLiteral("E"));
+        }
+        data->Cancel();
+    }
+}
+
+// The window's OnMouseUp hears every release, also one the filter bar,
+// a funnel, the filter panel or a title button acts on.
+TEST_F(RDBGridTest, TheWindowHearsTheReleasesOfTheTitleDecorations)
+{
+    TImageList images(form.get());
+    FillImages(&images);
+    grid->SetTitleImageList(&images);
+    grid->TitleButtons.Add(QStringLiteral("NAME=0,2"));
+    TOptionsFilters& o = grid->OptionsEx2().Filters;
+    o.TextBar = true;
+    o.FunnelBtn = true;
+    o.FilterPanel = true;
+    grid->LayoutChanged();
+    TrDBGridFilterBar* bar = TrDBGridFilterBar::Of(grid);
+    int ups = 0, buttons = 0;
+    grid->OnMouseUp = [&](TComponent*, TMouseButton, TShiftState, int, int) { ++ups; };
+    grid->OnTitleButtonClick = [&](TComponent*, TDataSet*, TColumn*, TField*, const QVariant&) { ++buttons; };
+    auto mid = [](const TRect& R) { return QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); };
+    TRect titleButtons = grid->CellRect(NameCol, 0);
+    ASSERT_TRUE(grid->GetTitleButtonsRect(NameCol, titleButtons, true));
+    const TRect clubTitle = grid->CellRect(ClubCol, 0), barRect = bar->FilterComboRect(clubTitle, true);
+    const struct {
+        const char* what;
+        QPoint at;
+        std::function<bool()> acted;
+    } cases[] = {
+        {"title button", QPoint(titleButtons.Left + 8, (titleButtons.Top + titleButtons.Bottom) / 2), [&] { return buttons == 1; }},
+        {"filter bar", QPoint(barRect.Left + 6, (barRect.Top + barRect.Bottom) / 2), [&] { return bar->FilterCombo()->Visible(); }},
+        {"funnel", mid(bar->FunnelRect(clubTitle)), [&] { return bar->FunnelForm() && bar->FunnelForm()->Visible(); }},
+        {"filter panel box", mid(bar->FilterPanelComboRect()), [&] { return bar->FilterPanelCombo()->Visible(); }},
+    };
+    for (const auto& c : cases) {
+        const int before = ups;
+        QTest::mouseClick(grid->Widget(), Qt::LeftButton, Qt::NoModifier, c.at);
+        EXPECT_TRUE(c.acted()) << c.what;
+        EXPECT_EQ(ups, before + 1) << c.what;
+        bar->FilterComboHide(false, false);
+        if (bar->FunnelForm())
+            bar->FunnelForm()->Hide();
+    }
+}
+
+// Where the grid leaves double clicks to the window (NotProcDblClick, or a
+// grid without open data) a double click at a title border sizes no column:
+// it is the window's OnDblClick.
+TEST_F(RDBGridTest, ADoubleClickAtATitleBorderIsTheWindowsWhereTheGridTakesNone)
+{
+    grid->Columns()->SetState(csCustomized);
+    int dblClicks = 0;
+    grid->OnDblClick = [&](TComponent*) { ++dblClicks; };
+    const struct {
+        const char* what;
+        bool notProc, inactive, sizes;
+    } cases[] = {
+        {"the grid takes double clicks", false, false, true},
+        {"NotProcDblClick", true, false, false},
+        {"no open data", false, true, false},
+    };
+    for (const auto& c : cases) {
+        grid->OptionsEx2().Editors.NotProcDblClick = c.notProc;
+        src->SetEnabled(!c.inactive);
+        TColumn* club = grid->Columns()->Items(2);
+        club->SetWidth(90);
+        dblClicks = 0;
+        const TRect r = grid->CellRect(ClubCol, 0);
+        DoubleClick(r.Right - 1, (r.Top + r.Bottom) / 2);
+        EXPECT_EQ(club->Width() != 90, c.sizes) << c.what;
+        EXPECT_EQ(dblClicks, c.sizes ? 0 : 1) << c.what;
+    }
+    src->SetEnabled(true);
 }
 
 TEST_F(RDBGridTest, LinkTextClickCheckBoxClickAndFixedCells)

@@ -1,0 +1,76 @@
+// Text from the desktop's input method (a dead key or compose sequence, a
+// character picked in the input method's window) is typed into an edit,
+// a memo and an editable combo box a character at a time through the
+// control's key press, which may change or refuse each one as it does a
+// character of the keyboard.
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+namespace {
+
+void SendToFocus(QInputMethodEvent& E)
+{
+    QApplication::sendEvent(QApplication::focusObject(), &E);
+    QApplication::processEvents();
+}
+
+}  // namespace
+
+TEST(InputMethodTextTest, CommittedTextPassesTheKeyPressOfEveryEditControl)
+{
+    struct Case {
+        const char* kind;
+        std::function<TWinControl*(TForm*)> make;
+        std::function<QString(TWinControl*)> text;
+    } cases[] = {
+        {"edit", [](TForm* F) -> TWinControl* { return new TEdit(F); },
+         [](TWinControl* C) { return static_cast<TEdit*>(C)->Text(); }},
+        {"memo", [](TForm* F) -> TWinControl* { return new TMemo(F); },
+         [](TWinControl* C) { return static_cast<TMemo*>(C)->Text(); }},
+        {"combo box", [](TForm* F) -> TWinControl* { return new TComboBox(F); },
+         [](TWinControl* C) { return static_cast<TComboBox*>(C)->Text(); }},
+    };
+    const QString smiley = QString::fromUtf8("\xF0\x9F\x98\x80");
+    for (const Case& c : cases) {
+        auto form = std::make_unique<TForm>(nullptr);
+        form->SetBounds(0, 0, 300, 200);
+        TWinControl* control = c.make(form.get());
+        control->SetParent(form.get());
+        control->SetBounds(10, 10, 160, 60);
+        QString pressed;
+        control->OnKeyPress = [&](TComponent*, QChar& Key) {
+            pressed += Key;
+            if (Key == QLatin1Char('a'))
+                Key = QLatin1Char('A');
+            else if (Key == QLatin1Char('x'))
+                Key = QChar();
+        };
+        form->AfterConstruction();
+        form->Show();
+        QApplication::setActiveWindow(form->Widget());
+        control->SetFocus();
+        QApplication::processEvents();
+
+        // a dead key shows its accent while it waits; the letter after it
+        // commits the composed character in place of the accent
+        QInputMethodEvent accent(QString::fromUtf8("\xC2\xB4"), {});
+        SendToFocus(accent);
+        QInputMethodEvent composed;
+        composed.setCommitString(QString::fromUtf8("\xC3\xA9"));
+        SendToFocus(composed);
+        QInputMethodEvent picked;
+        picked.setCommitString(QStringLiteral("ax") + smiley);
+        SendToFocus(picked);
+
+        EXPECT_EQ(c.text(control), QString::fromUtf8("\xC3\xA9") + QStringLiteral("A") + smiley) << c.kind;
+        // one key press a character; the one beyond 16 bits is one press
+        EXPECT_EQ(pressed, QString::fromUtf8("\xC3\xA9") + QStringLiteral("ax") + smiley.left(1)) << c.kind;
+        form->Hide();
+    }
+}
