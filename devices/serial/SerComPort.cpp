@@ -308,18 +308,16 @@ void TSerCustomComPort::ComWindowProc(TMessage& Message)
     if (!port)
         return;
     try {
-        switch (msg) {
-        case MsgThreadError:
+        if (msg == MsgThreadError) {
             port->ThreadError(-static_cast<int>(Message.WParam));
-            break;
-        case MsgPortClosing:
-            port->DeferredCloseDone();
-            break;
-        default: {
+        } else {
+            // OnTrigger hears of every notification first, the deferred
+            // close's included, each time it is posted again.
             const uint16_t w = static_cast<uint16_t>(Message.WParam);
             const uint16_t data = msg == MsgTriggerAvail ? w : static_cast<uint16_t>(Message.LParam & 0xFFFF);
             port->Trigger(static_cast<uint16_t>(msg), w, data);
             switch (msg) {
+            case MsgPortClosing: port->DeferredCloseDone(); break;
             case MsgTriggerAvail: port->TriggerAvail(w); break;
             case MsgTriggerData: port->TriggerData(w); break;
             case MsgTriggerTimer: port->TriggerTimer(w); break;
@@ -340,7 +338,6 @@ void TSerCustomComPort::ComWindowProc(TMessage& Message)
                 break;
             default: break;
             }
-        }
         }
     } catch (...) {
         // On the main thread the application's error handling takes it.
@@ -565,22 +562,22 @@ void TSerCustomComPort::PortClosing()
 
 void TSerCustomComPort::RegisterUser(HWND H)
 {
-    UserList.push_back({H, nullptr, nullptr, false, FNextUserKey++});
+    UserList.push_back({H, nullptr, nullptr, false});
 }
 
 void TSerCustomComPort::RegisterUserEx(HWND H)
 {
-    UserList.push_back({H, nullptr, nullptr, true, FNextUserKey++});
+    UserList.push_back({H, nullptr, nullptr, true});
 }
 
 void TSerCustomComPort::RegisterUserCallback(TPortCallback CallBack)
 {
-    UserList.push_back({0, std::move(CallBack), nullptr, false, FNextUserKey++});
+    UserList.push_back({0, std::move(CallBack), nullptr, false});
 }
 
 void TSerCustomComPort::RegisterUserCallbackEx(TPortCallbackEx CallBackEx)
 {
-    UserList.push_back({0, nullptr, std::move(CallBackEx), true, FNextUserKey++});
+    UserList.push_back({0, nullptr, std::move(CallBackEx), true});
 }
 
 void TSerCustomComPort::DeregisterUser(HWND H)
@@ -590,18 +587,18 @@ void TSerCustomComPort::DeregisterUser(HWND H)
     std::erase_if(UserList, [H](const TUserEntry& e) { return e.Handle == H && H != 0; });
 }
 
-void TSerCustomComPort::DeregisterUserCallback(intptr_t Key)
+void TSerCustomComPort::DeregisterUserCallback(const TPortCallback& CallBack)
 {
     if (ComponentState() & csDestroying)
         return;
-    std::erase_if(UserList, [Key](const TUserEntry& e) { return e.Key == Key && !e.IsEx && !e.Handle; });
+    std::erase_if(UserList, [&](const TUserEntry& e) { return !e.IsEx && !e.Handle && e.Callback == CallBack; });
 }
 
-void TSerCustomComPort::DeregisterUserCallbackEx(intptr_t Key)
+void TSerCustomComPort::DeregisterUserCallbackEx(const TPortCallbackEx& CallBackEx)
 {
     if (ComponentState() & csDestroying)
         return;
-    std::erase_if(UserList, [Key](const TUserEntry& e) { return e.Key == Key && e.IsEx && !e.Handle; });
+    std::erase_if(UserList, [&](const TUserEntry& e) { return e.IsEx && !e.Handle && e.CallbackEx == CallBackEx; });
 }
 
 // ---------------------------------------------------------------------------

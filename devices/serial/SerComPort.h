@@ -32,8 +32,11 @@ using TTriggerTimerEvent = std::function<void(TSerCustomComPort* Sender, uint16_
 using TTriggerLineErrorEvent = std::function<void(TSerCustomComPort* Sender, uint16_t LineError, bool LineBreak)>;
 using TWaitCharEvent = std::function<void(TSerCustomComPort* Sender, uint8_t C)>;
 using TThreadErrorEvent = std::function<void(TSerCustomComPort* Sender, int ErrorCode)>;
-using TPortCallback = std::function<void(TSerCustomComPort* CP, bool Opening)>;
-using TPortCallbackEx = std::function<void(TSerCustomComPort* CP, TSerCallbackType CallbackType)>;
+// A user told of the port opening (True) and closing (False), and the
+// extended form told of the closing as it begins; see SerHandler.h for when
+// two of them are the same.
+using TPortCallback = TSerHandler<TSerCustomComPort*, bool>;
+using TPortCallbackEx = TSerHandler<TSerCustomComPort*, TSerCallbackType>;
 using TCustomDispatcherFunc = std::function<TSerBaseDispatcher*(TSerCustomComPort* Owner)>;
 
 // The dialog that asks for a port when one is opened without a number: it
@@ -245,10 +248,9 @@ public:
     void RegisterUserCallback(TPortCallback CallBack);
     void RegisterUserCallbackEx(TPortCallbackEx CallBackEx);
     void DeregisterUser(HWND H);
-    // Callbacks are named by the key their registration returned.
-    void DeregisterUserCallback(intptr_t Key);
-    void DeregisterUserCallbackEx(intptr_t Key);
-    intptr_t LastUserKey() const { return FNextUserKey - 1; }
+    // Each takes off every entry with that callback.
+    void DeregisterUserCallback(const TPortCallback& CallBack);
+    void DeregisterUserCallbackEx(const TPortCallbackEx& CallBackEx);
 
     // String waits.
     bool WaitForString(const QString& S, int Timeout, bool Yield, bool IgnoreCase);
@@ -293,7 +295,6 @@ private:
         TPortCallback Callback;
         TPortCallbackEx CallbackEx;
         bool IsEx = false;
-        intptr_t Key = 0;
     };
 
     TSerBaseDispatcher* ValidDispatcher();
@@ -314,7 +315,6 @@ private:
     // Every failing thread of a port reports; the owner hears the first.
     bool FThreadErrorSeen = false;
     std::vector<TUserEntry> UserList;
-    intptr_t FNextUserKey = 1;
     bool CopyTriggers = false;
     TTriggerSave SaveTriggerBuffer;
     bool BusyBeforeWait = false;

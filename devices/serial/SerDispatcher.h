@@ -9,6 +9,7 @@
 // Results are 0 (or a count) on success and a negative code on failure; the
 // port component turns negative codes into exceptions.
 
+#include "devices/serial/SerHandler.h"
 #include "devices/serial/SerIOQueue.h"
 #include "devices/serial/SerTypes.h"
 #include "devices/serial/SerUtils.h"
@@ -30,7 +31,8 @@
 class TComponent;
 class TSerBaseDispatcher;
 
-using TTriggerNotify = std::function<void(unsigned Msg, unsigned WParam, intptr_t LParam)>;
+// A procedure or method told of a notification (message, wParam, lParam).
+using TTriggerNotify = TSerHandler<unsigned, unsigned, intptr_t>;
 
 struct TTimerTrigger {
     int tHandle = 0;
@@ -69,13 +71,11 @@ struct TWndTriggerHandler {
 };
 
 struct TProcTriggerHandler {
-    intptr_t thKey = 0;
     TTriggerNotify thNotify;
     bool thDeleted = false;
 };
 
 struct TEventTriggerHandler {
-    intptr_t thKey = 0;
     TTriggerNotify thNotify;
     bool thSync = false;
     bool thDeleted = false;
@@ -236,12 +236,13 @@ public:
 
     // Notification handlers.
     void RegisterWndTriggerHandler(HWND Wnd);
-    intptr_t RegisterProcTriggerHandler(TTriggerNotify NP);
-    intptr_t RegisterEventTriggerHandler(TTriggerNotify NP);
-    intptr_t RegisterSyncEventTriggerHandler(TTriggerNotify NP);
+    void RegisterProcTriggerHandler(TTriggerNotify NP);
+    void RegisterEventTriggerHandler(TTriggerNotify NP);
+    void RegisterSyncEventTriggerHandler(TTriggerNotify NP);
+    // Each takes off the first entry with that window, procedure or method.
     void DeregisterWndTriggerHandler(HWND Wnd);
-    void DeregisterProcTriggerHandler(intptr_t Key);
-    void DeregisterEventTriggerHandler(intptr_t Key);
+    void DeregisterProcTriggerHandler(const TTriggerNotify& NP);
+    void DeregisterEventTriggerHandler(const TTriggerNotify& NP);
 
     // Tracing.
     int InitTracing(uint32_t NumEntries);
@@ -334,7 +335,6 @@ protected:
     int MaxGetCount = 0;
     bool DispatchFull = false;
     int NotifyTail = 0;
-    intptr_t FNextHandlerKey = 1;
 
     std::atomic<bool> KillThreads{false};
     std::atomic<bool> FComThread{false}, FDispThread{false}, FOutThread{false}, FStatusThread{false};

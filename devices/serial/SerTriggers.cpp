@@ -308,37 +308,31 @@ void TSerBaseDispatcher::RegisterWndTriggerHandler(HWND Wnd)
         AddDispatchEntry(dtTriggerHandlerAlloc, dstWndHandler, static_cast<uint32_t>(Wnd), QByteArray());
 }
 
-intptr_t TSerBaseDispatcher::RegisterProcTriggerHandler(TTriggerNotify NP)
+void TSerBaseDispatcher::RegisterProcTriggerHandler(TTriggerNotify NP)
 {
     TSerLock g(DataSection);
-    const intptr_t key = FNextHandlerKey++;
-    ProcTriggerHandlers.push_back({key, std::move(NP), false});
+    ProcTriggerHandlers.push_back({std::move(NP), false});
     HandlerServiceNeeded = true;
     if (DLoggingOn)
         AddDispatchEntry(dtTriggerHandlerAlloc, dstProcHandler, 0, QByteArray());
-    return key;
 }
 
-intptr_t TSerBaseDispatcher::RegisterEventTriggerHandler(TTriggerNotify NP)
+void TSerBaseDispatcher::RegisterEventTriggerHandler(TTriggerNotify NP)
 {
     TSerLock g(DataSection);
-    const intptr_t key = FNextHandlerKey++;
-    EventTriggerHandlers.push_back({key, std::move(NP), false, false});
+    EventTriggerHandlers.push_back({std::move(NP), false, false});
     HandlerServiceNeeded = true;
     if (DLoggingOn)
         AddDispatchEntry(dtTriggerHandlerAlloc, dstEventHandler, 0, QByteArray());
-    return key;
 }
 
-intptr_t TSerBaseDispatcher::RegisterSyncEventTriggerHandler(TTriggerNotify NP)
+void TSerBaseDispatcher::RegisterSyncEventTriggerHandler(TTriggerNotify NP)
 {
     TSerLock g(DataSection);
-    const intptr_t key = FNextHandlerKey++;
-    EventTriggerHandlers.push_back({key, std::move(NP), true, false});
+    EventTriggerHandlers.push_back({std::move(NP), true, false});
     HandlerServiceNeeded = true;
     if (DLoggingOn)
         AddDispatchEntry(dtTriggerHandlerAlloc, dstEventHandler, 1, QByteArray());
-    return key;
 }
 
 void TSerBaseDispatcher::DeregisterWndTriggerHandler(HWND Wnd)
@@ -360,10 +354,10 @@ void TSerBaseDispatcher::DeregisterWndTriggerHandler(HWND Wnd)
 }
 
 template <class List>
-static bool DeregisterKeyed(List& L, intptr_t Key, bool Busy, bool& DeletePending)
+static bool DeregisterFirst(List& L, const TTriggerNotify& NP, bool Busy, bool& DeletePending)
 {
     for (auto it = L.begin(); it != L.end(); ++it) {
-        if (it->thKey != Key || it->thDeleted)
+        if (!(it->thNotify == NP) || it->thDeleted)
             continue;
         if (Busy) {
             it->thDeleted = true;
@@ -376,17 +370,17 @@ static bool DeregisterKeyed(List& L, intptr_t Key, bool Busy, bool& DeletePendin
     return false;
 }
 
-void TSerBaseDispatcher::DeregisterProcTriggerHandler(intptr_t Key)
+void TSerBaseDispatcher::DeregisterProcTriggerHandler(const TTriggerNotify& NP)
 {
     TSerLock g(DataSection);
-    if (DeregisterKeyed(ProcTriggerHandlers, Key, fEventBusy, DeletePending) && DLoggingOn)
+    if (DeregisterFirst(ProcTriggerHandlers, NP, fEventBusy, DeletePending) && DLoggingOn)
         AddDispatchEntry(dtTriggerHandlerDispose, dstProcHandler, 0, QByteArray());
 }
 
-void TSerBaseDispatcher::DeregisterEventTriggerHandler(intptr_t Key)
+void TSerBaseDispatcher::DeregisterEventTriggerHandler(const TTriggerNotify& NP)
 {
     TSerLock g(DataSection);
-    if (DeregisterKeyed(EventTriggerHandlers, Key, fEventBusy, DeletePending) && DLoggingOn)
+    if (DeregisterFirst(EventTriggerHandlers, NP, fEventBusy, DeletePending) && DLoggingOn)
         AddDispatchEntry(dtTriggerHandlerDispose, dstEventHandler, 0, QByteArray());
 }
 

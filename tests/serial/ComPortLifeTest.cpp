@@ -379,6 +379,17 @@ TEST(ComPortLife, ACloseWhileTheDispatcherIsBusyIsFinishedByTheWindow)
     int opened = 0, closed = 0;
     p.OnPortOpen = [&](TSerCustomComPort*) { ++opened; };
     p.OnPortClose = [&](TSerCustomComPort*) { ++closed; };
+    // OnTrigger hears of the window's closing message before the close is
+    // finished, with no trigger handle and no data.
+    int closingTold = 0, closingToldWhileOpen = 0;
+    bool closingHadNoData = true;
+    p.SetOnTrigger([&](TSerCustomComPort* P, uint16_t Msg, uint16_t Handle, uint16_t Data) {
+        if (Msg != MsgPortClosing)
+            return;
+        ++closingTold;
+        closingToldWhileOpen += P->Open() && P->PortState() == psShuttingDown;
+        closingHadNoData = closingHadNoData && Handle == 0 && Data == 0;
+    });
     p.SetOpen(true);
     p.PrepareWait();  // a string wait holds the dispatcher
     p.SetOpen(false);
@@ -386,11 +397,64 @@ TEST(ComPortLife, ACloseWhileTheDispatcherIsBusyIsFinishedByTheWindow)
     // The hidden window completes the close once the port's threads are gone.
     ASSERT_TRUE(PumpUntil([&] { return p.PortState() == psClosed; }, 5000));
     EXPECT_FALSE(p.Open());
+    EXPECT_GE(closingTold, 1);
+    EXPECT_EQ(closingToldWhileOpen, closingTold);
+    EXPECT_TRUE(closingHadNoData);
     p.SetOpen(true);
     EXPECT_EQ(p.PortState(), psOpen);
     EXPECT_EQ(opened, 2);
     pty.WriteFar("x");
     EXPECT_TRUE(PumpUntil([&] { return p.CharReady(); }, 3000));
+}
+
+namespace {
+
+QStringList usersTold;
+
+struct PortUser {
+    QString Name;
+    void Told(TSerCustomComPort*, bool Opening) { usersTold << Name + (Opening ? "+" : "-"); }
+    void ToldEx(TSerCustomComPort*, TSerCallbackType Kind) { usersTold << Name + QString::number(Kind); }
+};
+
+void PlainPortUser(TSerCustomComPort*, bool Opening) { usersTold << (Opening ? "plain+" : "plain-"); }
+
+}  // namespace
+
+// A user that shares the port is taken off by naming its callback again:
+// every entry with that callback goes, the extended entries of the same
+// object and the other users stay.
+TEST(ComPortLife, AUserIsTakenOffByItsCallback)
+{
+    PtyPair pty;
+    TSerComPort p(nullptr);
+    p.SetComPath(pty.NearPath());
+    usersTold.clear();
+    PortUser a{QStringLiteral("a")}, b{QStringLiteral("b")};
+    int closureTold = 0;
+    const TPortCallback closure([&closureTold](TSerCustomComPort*, bool) { ++closureTold; });
+    p.RegisterUserCallback({&a, &PortUser::Told});
+    p.RegisterUserCallback({&b, &PortUser::Told});
+    p.RegisterUserCallback({&a, &PortUser::Told});
+    p.RegisterUserCallbackEx({&a, &PortUser::ToldEx});
+    p.RegisterUserCallback(&PlainPortUser);
+    p.RegisterUserCallback(closure);
+    p.RegisterUserCallback(closure);
+    p.SetOpen(true);
+    // from the last entry to the first
+    EXPECT_EQ(usersTold, QStringList({"plain+", "a0", "a+", "b+", "a+"}));
+    EXPECT_EQ(closureTold, 2);
+    p.DeregisterUserCallback({&a, &PortUser::Told});
+    p.DeregisterUserCallback(&PlainPortUser);
+    p.DeregisterUserCallback(closure);
+    usersTold.clear();
+    p.SetOpen(false);
+    EXPECT_EQ(usersTold, QStringList({"a1", "a2", "b-"}));
+    EXPECT_EQ(closureTold, 2);
+    p.DeregisterUserCallbackEx({&a, &PortUser::ToldEx});
+    usersTold.clear();
+    p.SetOpen(true);
+    EXPECT_EQ(usersTold, QStringList({"b+"}));
 }
 
 TEST(ComPortLife, StringWaitFindsTheText)

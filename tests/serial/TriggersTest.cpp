@@ -88,18 +88,86 @@ TEST(Triggers, AHandlerRemovedByAnEarlierOneIsNotTold)
     ASSERT_EQ(d.Open(), 0);
     d.ChangeLengthTrigger(1);
     int told = 0;
-    intptr_t second = 0;
+    const TTriggerNotify second([&told](unsigned, unsigned, intptr_t) { ++told; });
     d.RegisterProcTriggerHandler([&](unsigned, unsigned W, intptr_t) {
         d.DeregisterProcTriggerHandler(second);
         uint8_t c;
         for (unsigned i = 0; i < W; ++i)
             d.GetChar(c);
     });
-    second = d.RegisterProcTriggerHandler([&](unsigned, unsigned, intptr_t) { ++told; });
+    d.RegisterProcTriggerHandler(second);
     d.Feed("ab");
     d.ProcessComEvent();
     EXPECT_EQ(told, 0);
     EXPECT_EQ(d.InBuffUsed(), 0);
+}
+
+namespace {
+
+struct Listener {
+    int Told = 0;
+    void Notify(unsigned, unsigned, intptr_t) { ++Told; }
+};
+
+int plainTold = 0;
+void PlainListener(unsigned, unsigned, intptr_t) { ++plainTold; }
+
+}  // namespace
+
+// A procedure or method is taken off by naming it again: the first entry
+// with it goes, a second registration of it stays, and another object's
+// method, another procedure or another closure is not touched.
+TEST(Triggers, AHandlerIsTakenOffByNamingIt)
+{
+    using Register = void (TSerBaseDispatcher::*)(TTriggerNotify);
+    using Deregister = void (TSerBaseDispatcher::*)(const TTriggerNotify&);
+    struct Kind {
+        const char* Name;
+        Register Add;
+        Deregister Remove;
+    };
+    for (const Kind k : {Kind{"procedures", &TSerBaseDispatcher::RegisterProcTriggerHandler,
+                              &TSerBaseDispatcher::DeregisterProcTriggerHandler},
+                         Kind{"methods", &TSerBaseDispatcher::RegisterEventTriggerHandler,
+                              &TSerBaseDispatcher::DeregisterEventTriggerHandler}}) {
+        SCOPED_TRACE(k.Name);
+        FakeDispatcher d;
+        ASSERT_EQ(d.Open(), 0);
+        d.ChangeLengthTrigger(1);
+        Listener a, b;
+        int closureTold = 0;
+        plainTold = 0;
+        const TTriggerNotify closure(&d, [&closureTold](unsigned, unsigned, intptr_t) { ++closureTold; });
+        (d.*k.Add)({&a, &Listener::Notify});
+        (d.*k.Add)({&a, &Listener::Notify});
+        (d.*k.Add)({&b, &Listener::Notify});
+        (d.*k.Add)(&PlainListener);
+        (d.*k.Add)(closure);
+        auto arrival = [&] {
+            d.Feed("x");
+            d.ProcessComEvent();
+        };
+        arrival();
+        EXPECT_EQ(a.Told, 2);
+        EXPECT_EQ(b.Told, 1);
+        EXPECT_EQ(plainTold, 1);
+        EXPECT_EQ(closureTold, 1);
+        (d.*k.Remove)({&a, &Listener::Notify});
+        (d.*k.Remove)(&PlainListener);
+        // the same text written again is another closure
+        (d.*k.Remove)(TTriggerNotify(&d, [&closureTold](unsigned, unsigned, intptr_t) { ++closureTold; }));
+        arrival();
+        EXPECT_EQ(a.Told, 3);
+        EXPECT_EQ(b.Told, 2);
+        EXPECT_EQ(plainTold, 1);
+        EXPECT_EQ(closureTold, 2);
+        (d.*k.Remove)(closure);
+        (d.*k.Remove)({&a, &Listener::Notify});
+        arrival();
+        EXPECT_EQ(a.Told, 3);
+        EXPECT_EQ(b.Told, 3);
+        EXPECT_EQ(closureTold, 2);
+    }
 }
 
 TEST(Triggers, APortWithoutHandlersIsNotNotified)
