@@ -228,7 +228,10 @@ TrXLSExport::TXlsRange TrXLSExport::ResolveRange(const QString& RangeName) const
     QString name = RangeName.trimmed();
     if (!StripActiveSheet(name))
         throw Exception(exptxt::RangeNotFound.arg(RangeName));
-    const QString ref = FWorkbook->NameRef(name);
+    // the sheet's own name before the workbook's, as the sheet's range finds them
+    QString ref = FWorkbook->NameRef(TXlsxWorkbook::QuoteSheet(FSheet->Name) + QLatin1Char('!') + name);
+    if (ref.isEmpty())
+        ref = FWorkbook->NameRef(name);
     if (!ref.isEmpty()) {
         name = ref;
         if (!name.contains(QLatin1Char('!')) || !StripActiveSheet(name))

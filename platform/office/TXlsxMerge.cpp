@@ -930,16 +930,24 @@ void SetActiveTab(TMerge& M, QString& Workbook, const TXlsxWorkbook& Book, const
     }
 }
 
-// The defined names the workbook gains: names not there yet, and the
+// The defined names the workbook gains: the workbook names the program
+// defined or moved (the file's own definition of such a name taken out of
+// Workbook; names local to a sheet are other names and stay), and the
 // filters of the fresh sheets under their index in this workbook (their old
 // definitions taken out of Workbook).
 QString NewDefinedNames(QString& Workbook, const TXlsxWorkbook& Book, const TZipPackage& F, const std::vector<int>& Fresh,
                         const std::vector<TAct>& Act)
 {
     QString names;
-    for (const TXlsxWorkbook::TDefinedName& d : Book.DefinedNames)
-        if (!Workbook.contains(QStringLiteral("name=\"%1\"").arg(Escape(d.Name))) && !d.Name.contains(QLatin1Char('!')))
-            names += QStringLiteral("<definedName name=\"%1\">%2</definedName>").arg(Escape(d.Name), Escape(d.Ref));
+    for (const TXlsxWorkbook::TDefinedName& d : Book.DefinedNames) {
+        if (!d.Defined || d.Name.contains(QLatin1Char('!')))
+            continue;
+        const QRegularExpression old(QStringLiteral("<definedName\\s(?![^>]*\\slocalSheetId=)[^>]*?\\bname=\"%1\"[^>]*>.*?</definedName>")
+                                         .arg(QRegularExpression::escape(Escape(d.Name))),
+                                     QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        Workbook.remove(old);
+        names += QStringLiteral("<definedName name=\"%1\">%2</definedName>").arg(Escape(d.Name), Escape(d.Ref));
+    }
     static const QRegularExpression filterRe(
         QStringLiteral("<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"(\\d+)\"([^>]*)>(.*?)</definedName>"));
     for (auto it = filterRe.globalMatch(QString::fromUtf8(F.Part(QStringLiteral("xl/workbook.xml")))); it.hasNext();) {

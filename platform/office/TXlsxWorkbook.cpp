@@ -288,9 +288,10 @@ void TXlsxWorkbook::DefineName(const QString& Name, const QString& Ref)
     for (TDefinedName& d : DefinedNames)
         if (d.Name.compare(Name, Qt::CaseInsensitive) == 0) {
             d.Ref = Ref;
+            d.Defined = true;
             return;
         }
-    DefinedNames.push_back({Name, Ref});
+    DefinedNames.push_back({Name, Ref, true});
 }
 
 QString TXlsxWorkbook::NameRef(const QString& Name) const

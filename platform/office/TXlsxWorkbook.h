@@ -307,6 +307,9 @@ public:
     struct TDefinedName {
         QString Name;
         QString Ref;
+        // defined or moved by the program, not as the opened file had it:
+        // saving writes it over the file's definition
+        bool Defined = false;
     };
     std::vector<TDefinedName> DefinedNames;
     void DefineName(const QString& Name, const QString& Ref);

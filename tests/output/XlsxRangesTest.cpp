@@ -8,6 +8,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Forms.h"
+#include "tests/output/UserWorkbook.h"
 #include "tests/output/XlsxReadBack.h"
 
 #include <QDir>
@@ -556,4 +557,87 @@ TEST(XlsxRanges, ADateWithoutAFormatBecomesADateCell)
     }
     EXPECT_EQ(x.GetCellValue(3, 1).toDateTime(), start);
     EXPECT_EQ(x.GetCellValue(5, 1).typeId(), QMetaType::Double);
+}
+
+// The results template with its guide sheet, opened; its message boxes
+// answered and counted.
+struct TOpenedResultsTemplate {
+    TOpenedResultsTemplate()
+    {
+        MakeResultsTemplate(FileName, true);
+        Opened = x.OpenFile(false, FileName);
+    }
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath(QStringLiteral("results.xlsx"));
+    TShownBoxes boxes;
+    TrXLSExport x;
+    bool Opened = false;
+};
+
+// A name the opened file already has, defined again at another place, is
+// saved at the place the run wrote to; the file's other names stay as they
+// were, and a workbook name beside a sheet's own name of the same text is
+// a name of its own.
+TEST(XlsxRanges, ARedefinedNameIsSavedWhereTheRunPutIt)
+{
+    TOpenedResultsTemplate t;
+    ASSERT_TRUE(t.Opened);
+    TShownBoxes& boxes = t.boxes;
+    TrXLSExport& x = t.x;
+    const QString& fn = t.FileName;
+    ASSERT_TRUE(x.SelectSheet(false, QStringLiteral("Ohje")));
+    x.DefineRangeName(QStringLiteral("Guide"), 2, 2, 1, 1);
+    x.SetRangeValue(QStringLiteral("Guide"), QStringLiteral("Lue tämä"));
+    ASSERT_TRUE(x.SelectSheet(false, QStringLiteral("Results")));
+    x.DefineRangeName(QStringLiteral("Times"), 7, 1, 1, 2);
+    ASSERT_TRUE(x.SaveCloseFile(true, true, fn));
+    EXPECT_EQ(boxes.Count, 0);
+
+    TXlsxWorkbook book;
+    book.Load(fn);
+    QStringList names;
+    for (const TXlsxWorkbook::TDefinedName& d : book.DefinedNames)
+        names << d.Name + QLatin1Char('=') + d.Ref;
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Guide=Ohje!$B$2"), QStringLiteral("Results!Times=Results!$B$2:$B$5"),
+                                  QStringLiteral("Times=Results!$A$7:$B$7")}))
+        << names.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(book.Sheet(0)->Value(1, 1).toString(), QStringLiteral("Lue tämä"));
+    EXPECT_EQ(book.Sheet(0)->Value(0, 0).toString(), QStringLiteral("Täytä tulokset"));
+}
+
+// A name local to a sheet is found on that sheet, plain and with the
+// sheet's name before it; from another sheet it is no range of the target.
+TEST(XlsxRanges, ASheetsOwnNameIsFoundOnItsSheetOnly)
+{
+    TOpenedResultsTemplate t;
+    ASSERT_TRUE(t.Opened);
+    TShownBoxes& boxes = t.boxes;
+    TrXLSExport& x = t.x;
+    ASSERT_TRUE(x.SelectSheet(false, QStringLiteral("Results")));
+    x.SetRangeValue(QStringLiteral("Times"), 40.0);
+    x.SetRangeValue(QStringLiteral("Results!Times"), 41.0, QStringLiteral("0.0"));
+    EXPECT_EQ(boxes.Count, 0);
+    for (int row = 2; row <= 5; ++row)
+        EXPECT_EQ(x.GetCellValue(row, 2).toDouble(), 41.0) << row;
+    for (const QString& name : {QStringLiteral("Times"), QStringLiteral("Results!Times")}) {
+        x.SetDataSize(1, 1);
+        x.SetDataSizeFromRange(name);
+        EXPECT_EQ(x.StartRow(), 2) << name.toStdString();
+        EXPECT_EQ(x.StartCol(), 2) << name.toStdString();
+        EXPECT_EQ(x.DataRowCount(), 4) << name.toStdString();
+        EXPECT_EQ(x.DataColCount(), 1) << name.toStdString();
+    }
+
+    ASSERT_TRUE(x.SelectSheet(false, QStringLiteral("Ohje")));
+    x.SetRangeValue(QStringLiteral("Times"), 1.0);
+    x.SetRangeValue(QStringLiteral("Results!Times"), 1.0);
+    EXPECT_EQ(boxes.Count, 2);
+    EXPECT_EQ(boxes.Lines.count(QStringLiteral("MSExcel application error.")), 2) << boxes.Lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_THROW(x.SetDataSizeFromRange(QStringLiteral("Times")), Exception);
+    EXPECT_THROW(x.SetDataSizeFromRange(QStringLiteral("Results!Times")), Exception);
+    EXPECT_EQ(x.Worksheet()->Name, QStringLiteral("Ohje"));
+    EXPECT_FALSE(x.GetCellValue(2, 2).isValid());
+    ASSERT_TRUE(x.SelectSheet(false, QStringLiteral("Results")));
+    EXPECT_EQ(x.GetCellValue(2, 2).toDouble(), 41.0);
 }
