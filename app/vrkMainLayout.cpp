@@ -64,6 +64,15 @@ TFcLabel* MakeMessageLine(TComponent* Owner, TWinControl* Parent, const char* Na
     return l;
 }
 
+// The box places its children itself whenever its width changes, one
+// layout line per child (name=horizontal;column;columns;width less;
+// vertical;height less): a status box follows the navigation column.
+void LayOutByLines(TrGroupBox* Box, const QStringList& Lines)
+{
+    Box->AutoResizeChild()->SetChildCompsPos(Lines);
+    Box->AutoResizeChild()->SetAutoResizeActive(true);
+}
+
 // The alert colours the boxes' captions only: what lies inside keeps its own.
 void KeepOwnFonts(TWinControl* Box)
 {
@@ -264,6 +273,13 @@ void TformMain::BuildWebStatusBoxes()
     edtVastaanottamatta->SetBounds(160, 64, 60, 22);
     edtVastaanottamatta->SetReadOnly(true);
     edtVastaanottamatta->SetHint(VastaanottamattaHint);
+    // The pictures keep to the left edge, the message line reaches the right
+    // one, the counters keep their width at the right beside their labels.
+    LayOutByLines(gbWebTulospalvelu, {QStringLiteral("imgWebOK=L;0;0;0;0;0"),
+                                      QStringLiteral("imgWebExclamation=L;0;0;0;0;0"),
+                                      QStringLiteral("lblWebMessage=E;0;0;0;0;0"),
+                                      QStringLiteral("edtLahettamatta=R;0;0;0;0;0"),
+                                      QStringLiteral("edtVastaanottamatta=R;0;0;0;0;0")});
 
     gbSynkronointiAction = MakeBox(this, pnlLeft, "gbSynkronointiAction");
     gbSynkronointiAction->SetCaption(Datasynkronointi);
@@ -272,6 +288,9 @@ void TformMain::BuildWebStatusBoxes()
     imgSyncExclamation = MakeStateIcon(this, gbSynkronointiAction, "imgSyncExclamation", siAttention, 10, 24);
     imgSyncOK = MakeStateIcon(this, gbSynkronointiAction, "imgSyncOK", siOK, 10, 24);
     lblActionMessage = MakeMessageLine(this, gbSynkronointiAction, "lblActionMessage", TRect(36, 20, 306, 60));
+    LayOutByLines(gbSynkronointiAction, {QStringLiteral("imgSyncExclamation=L;0;0;0;0;0"),
+                                         QStringLiteral("imgSyncOK=L;0;0;0;0;0"),
+                                         QStringLiteral("lblActionMessage=E;0;0;0;0;0")});
 }
 
 void TformMain::BuildNotificationBox()
@@ -291,6 +310,9 @@ void TformMain::BuildNotificationBox()
     buttonNotification->SetBounds(230, 68, 80, 25);
     buttonNotification->SetEnabled(false);
     buttonNotification->OnClick = [this](TComponent*) { buttonNotificationClick(); };
+    // The text reaches the right edge, the button keeps to the right.
+    LayOutByLines(gbNotification, {QStringLiteral("lblNotification=E;0;0;0;0;0"),
+                                   QStringLiteral("buttonNotification=R;0;0;0;0;0")});
 }
 
 void TformMain::BuildNavigation()

@@ -418,12 +418,13 @@ void TrDBDateTimePicker::KeyDown(Word& Key, TShiftState Shift)
         Key = 0;
         return;
     }
-    // 11. A null field starts from today.
+    // 11. A null field starts from today, with its first part selected for
+    // the key to step or the digit to fill.
     if ((Key == VK_UP || Key == VK_DOWN || IsDigitKey(Key)) && f->IsNull() && CanEdit()) {
         ShowValue(::Date());
         f->SetAsDateTime(::Date());
         SetIntFormat();
-        SetSelStart(0);
+        SelectPart(0);
     }
     TDateTimePicker::KeyDown(Key, Shift);
 }

@@ -204,40 +204,19 @@ void TDateTimePicker::StepPart(int Delta)
         SetDateTime(FKind == dtkDate ? ::Date() : TimeOf(Now()));
         return;
     }
-    // The runs of digits in the text line up with the runs of part letters
-    // in the format; the caret's run names the part to step.
-    const QString text = Text();
-    const QString fmt = EffectiveFormat();
-    QList<QChar> parts;
-    for (int i = 0; i < fmt.size(); ++i) {
-        if (fmt[i] == QLatin1Char('\'') || fmt[i] == QLatin1Char('"')) {
-            const int e = fmt.indexOf(fmt[i], i + 1);
-            i = e < 0 ? fmt.size() : e;
-            continue;
-        }
-        const QChar p = PartLetter(fmt[i]);
-        if (p.isNull())
-            continue;
-        if (parts.isEmpty() || parts.back() != p || (i > 0 && PartLetter(fmt[i - 1]) != p))
-            parts << p;
-    }
-    const int caret = std::clamp(SelStart(), 0, int(text.size()));
-    int run = -1, i = 0;
-    while (i < text.size()) {
-        if (!text[i].isDigit()) {
-            ++i;
-            continue;
-        }
-        const int s = i;
-        while (i < text.size() && text[i].isDigit())
-            ++i;
-        ++run;
-        if (caret >= s && caret <= i)
+    // The caret's run of digits names the part to step.
+    const QList<TPartRun> parts = FormatParts();
+    const QList<TPartRun> runs = PartRuns();
+    const int caret = std::clamp(SelStart(), 0, int(Text().size()));
+    int run = int(runs.size()) - 1;
+    for (int r = 0; r < runs.size(); ++r)
+        if (caret >= runs[r].Start && caret <= runs[r].Start + runs[r].Length) {
+            run = r;
             break;
-    }
+        }
     if (run < 0 || run >= parts.size())
         run = 0;
-    const QChar part = parts.isEmpty() ? QLatin1Char('d') : parts[run];
+    const QChar part = parts.isEmpty() ? QLatin1Char('d') : parts[run].Part;
     QDateTime q = DateTimeToQDateTime(FDateTime);
     if (part == QLatin1Char('d'))
         q = q.addDays(Delta);
@@ -255,6 +234,109 @@ void TDateTimePicker::StepPart(int Delta)
         q = q.addMSecs(Delta);
     SetDateTime(QDateTimeToDateTime(q));
     SetSelStart(std::min(caret, int(Text().size())));
+}
+
+QList<TDateTimePicker::TPartRun> TDateTimePicker::FormatParts() const
+{
+    const QString fmt = EffectiveFormat();
+    QList<TPartRun> parts;
+    for (int i = 0; i < fmt.size(); ++i) {
+        if (fmt[i] == QLatin1Char('\'') || fmt[i] == QLatin1Char('"')) {
+            const int e = fmt.indexOf(fmt[i], i + 1);
+            i = e < 0 ? fmt.size() : e;
+            continue;
+        }
+        const QChar p = PartLetter(fmt[i]);
+        if (p.isNull())
+            continue;
+        if (parts.isEmpty() || parts.back().Part != p || (i > 0 && PartLetter(fmt[i - 1]) != p))
+            parts << TPartRun{0, 0, p, 1};
+        else
+            ++parts.back().Width;
+    }
+    return parts;
+}
+
+QList<TDateTimePicker::TPartRun> TDateTimePicker::PartRuns() const
+{
+    // The runs of digits in the text line up with the runs of part letters
+    // in the format.
+    const QList<TPartRun> parts = FormatParts();
+    const QString text = Text();
+    QList<TPartRun> runs;
+    for (int i = 0; i < text.size();) {
+        if (!text[i].isDigit()) {
+            ++i;
+            continue;
+        }
+        const int s = i;
+        while (i < text.size() && text[i].isDigit())
+            ++i;
+        const int n = int(runs.size());
+        runs << TPartRun{s, i - s, n < parts.size() ? parts[n].Part : QChar(), n < parts.size() ? parts[n].Width : 0};
+    }
+    return runs;
+}
+
+int TDateTimePicker::SelectedRun(const QList<TPartRun>& Runs) const
+{
+    const int start = SelStart(), length = SelLength();
+    for (int r = 0; r < Runs.size(); ++r)
+        if (length > 0 && Runs[r].Start == start && Runs[r].Length == length)
+            return r;
+    return -1;
+}
+
+void TDateTimePicker::SelectPart(int Index)
+{
+    FTypingRun = FAdvancedRun = -1;
+    const QList<TPartRun> runs = PartRuns();
+    if (Index >= 0 && Index < runs.size())
+        static_cast<QLineEdit*>(Widget())->setSelection(runs[Index].Start, runs[Index].Length);
+}
+
+bool TDateTimePicker::TypeIntoPart(QChar& Key)
+{
+    const QList<TPartRun> runs = PartRuns();
+    const int r = SelectedRun(runs);
+    const int typing = FTypingRun, advanced = FAdvancedRun;
+    FTypingRun = FAdvancedRun = -1;
+    if (r < 0 || Key.isNull())
+        return false;
+    auto* edit = static_cast<QLineEdit*>(Widget());
+    const auto select = [&](int Run) {
+        const QList<TPartRun> now = PartRuns();
+        edit->setSelection(now[Run].Start, now[Run].Length);
+    };
+    if (!Key.isDigit()) {
+        // A separator after a part that moved on by itself is already
+        // answered; otherwise it closes the part and goes to the next one.
+        if (advanced != r && r + 1 < runs.size())
+            select(r + 1);
+        Key = QChar();
+        return true;
+    }
+    const QString digits = (typing == r ? edit->selectedText() : QString()) + Key;
+    edit->insert(digits);
+    // A part is full at its width (two digits at least) or when one more
+    // digit would take it past its largest value.
+    const TPartRun& run = runs[r];
+    const QChar p = run.Part;
+    const int largest = p == QLatin1Char('h') ? 23 : p == QLatin1Char('n') || p == QLatin1Char('s') ? 59 : p == QLatin1Char('d') ? 31
+                      : p == QLatin1Char('m')                                                            ? 12
+                                                                                                         : -1;
+    const int width = p == QLatin1Char('y') ? std::max(run.Width, 2) : p == QLatin1Char('z') ? 3 : 2;
+    const bool full = digits.size() >= width || (largest >= 0 && digits.toInt() * 10 > largest);
+    if (full && r + 1 < runs.size()) {
+        select(r + 1);
+        FAdvancedRun = r + 1;
+    } else {
+        select(r);
+        if (!full)
+            FTypingRun = r;
+    }
+    Key = QChar();
+    return true;
 }
 
 bool TDateTimePicker::TypedValue(TDateTime& Value) const
@@ -286,6 +368,9 @@ void TDateTimePicker::CommitText()
 void TDateTimePicker::KeyDown(Word& Key, TShiftState Shift)
 {
     TCustomEdit::KeyDown(Key, Shift);
+    // Moving or erasing ends typing into a part.
+    if (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_HOME || Key == VK_END || Key == VK_BACK || Key == VK_DELETE || Key == VK_UP || Key == VK_DOWN)
+        FTypingRun = FAdvancedRun = -1;
     switch (Key) {
     case VK_UP:
     case VK_DOWN:
@@ -330,6 +415,8 @@ void TDateTimePicker::KeyPress(QChar& Key)
     if (!Key.isNull() && Key.isPrint() && !Key.isDigit() && Key != FormatSettings().DateSeparator &&
         Key != FormatSettings().TimeSeparator && Key != QLatin1Char(' ') && Key != QLatin1Char('.') && Key != QLatin1Char(':'))
         Key = QChar();
+    else if (!Key.isNull() && Key.isPrint() && !ReadOnly())
+        TypeIntoPart(Key);
 }
 
 void TDateTimePicker::DoExit()

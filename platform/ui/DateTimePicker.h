@@ -2,11 +2,14 @@
 // A date or time field with a calendar drop-down that can also show no value
 // at all: empty when Format is the empty literal "''", when the check box is
 // shown and cleared, or when the value was cleared (IsNull). The arrow keys
-// step the part of the value under the caret (day, month, year, hour …).
+// step the part of the value under the caret (day, month, year, hour …); a
+// digit typed over a selected part fills that part and moves on to the next
+// one when the part can take no more.
 
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/StdCtrls.h"
 
+#include <QList>
 #include <QString>
 
 class QCalendarWidget;
@@ -43,6 +46,9 @@ public:
     virtual void DropDown();
     virtual void CloseUp(bool Accept);
     bool DroppedDown() const;
+    // Selects the digits of the Index-th part of the shown value, for the
+    // next digit typed to fill.
+    void SelectPart(int Index);
     // The calendar's selection while dropped down (tests pick a day with it).
     void SetCalendarDate(TDateTime v);
 
@@ -67,6 +73,20 @@ protected:
     bool TypedValue(TDateTime& Value) const;
 
 private:
+    // A run of digits in the shown text and the part of the value it shows.
+    struct TPartRun {
+        int Start;
+        int Length;
+        QChar Part;
+        int Width;  // letters of the part in the format
+    };
+    // The parts in the order the format shows them (no place in the text).
+    QList<TPartRun> FormatParts() const;
+    QList<TPartRun> PartRuns() const;
+    // The run the selection covers exactly, or -1.
+    int SelectedRun(const QList<TPartRun>& Runs) const;
+    // A character typed over a selected part; false when it is ordinary typing.
+    bool TypeIntoPart(QChar& Key);
     TDateTimeKind FKind = dtkDate;
     QString FFormat;
     TDateTime FDateTime = 0;
@@ -74,6 +94,8 @@ private:
     bool FShowCheckbox = false;
     bool FChecked = true;
     bool FUpdating = false;
+    int FTypingRun = -1;    // the part with digits typed into it that can take more
+    int FAdvancedRun = -1;  // the part just moved on to by a filled one
     QToolButton* FButton = nullptr;
     class QCheckBox* FCheck = nullptr;
     QCalendarWidget* FCalendar = nullptr;

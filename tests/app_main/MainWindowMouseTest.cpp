@@ -310,14 +310,7 @@ TEST(MainWindowMouse, FramedBarsAndTheSplitter)
 
     // Dragging the splitter by 80 pixels widens the navigation side by as much.
     const int before = formMain->pnlLeft->Width();
-    QWidget* w = formMain->splNavigation->Widget();
-    const QPoint at(1, 100);
-    const QPoint to = w->mapToGlobal(at + QPoint(80, 0));
-    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, at);
-    QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(80, 0)), QPointF(to), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(w, &move);
-    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, w->mapFromGlobal(to));
+    realinput::Drag(formMain->splNavigation, QPoint(1, 100), 80, 0);
     WorkingMainWindow::Settle();
     EXPECT_EQ(formMain->pnlLeft->Width(), before + 80);
     EXPECT_EQ(formMain->splNavigation->Left(), formMain->pnlLeft->Width());

@@ -7,6 +7,7 @@
 #include "components/dbcontrols/TrDBMemo.h"
 #include "platform/rtl/DateUtils.h"
 #include "tests/dbcontrols/RunFixture.h"
+#include "tests/support/RealInput.h"
 
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Menus.h"
@@ -133,6 +134,50 @@ TEST_F(PickerTest, DeleteClearsAndADigitStartsFromTodayOnlyWhenEditable)
     p->KeyPress(c);
     EXPECT_TRUE(c.isNull());
     EXPECT_EQ(runs.State(), dsBrowse);
+}
+
+// The operator types a time or date key by key into an empty picker and
+// leaves it with Tab: the first digit fills the first part of today's value,
+// a part that can take no more digits hands over to the next, a separator
+// closes a part, and the record gets what was typed.
+TEST_F(PickerTest, DigitsTypedIntoAnEmptyPickerFillItsPartsAndReachTheField)
+{
+    struct Case {
+        const char* Field;
+        const char* Typed;
+        TDateTime Stored;  // on today for a time
+    };
+    const Case cases[] = {
+        {"START_TIME", "7", EncodeTime(7, 0, 0, 0)},
+        {"START_TIME", "745", EncodeTime(7, 45, 0, 0)},
+        {"START_TIME", "7:45", EncodeTime(7, 45, 0, 0)},
+        {"START_TIME", "07:45:30", EncodeTime(7, 45, 30, 0)},
+        {"START_TIME", "123456", EncodeTime(12, 34, 56, 0)},
+        {"START_TIME", "1:5", EncodeTime(1, 5, 0, 0)},
+        {"START_TIME", "9.3.7", EncodeTime(9, 3, 7, 0)},
+        {"EVENT_DATE", "15052026", EncodeDate(2026, 5, 15)},
+        {"EVENT_DATE", "3.7.2026", EncodeDate(2026, 7, 3)},
+    };
+    auto* other = Make<TEdit>(100, 120, 120, 23);
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Field) + " typed " + c.Typed);
+        const bool date = QLatin1String(c.Field) == QLatin1String("EVENT_DATE");
+        auto* p = MakePicker(QString::fromLatin1(c.Field), date ? QStringLiteral("__.__.____") : QStringLiteral("00:00:00"));
+        p->Widget()->show();
+        ASSERT_TRUE(F(c.Field)->IsNull());
+        p->SetFocus();
+        QApplication::processEvents();
+        realinput::Type(p, QString::fromLatin1(c.Typed));
+        realinput::Key(p, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_FALSE(p->Focused());
+        EXPECT_DOUBLE_EQ(F(c.Field)->AsDateTime(), date ? c.Stored : Date() + c.Stored) << p->Text().toStdString();
+        runs.Cancel();
+        other->SetFocus();
+        delete p;
+    }
 }
 
 TEST_F(PickerTest, DatePickerStoresWholeDaysAndEnabledAllDisablesEverything)

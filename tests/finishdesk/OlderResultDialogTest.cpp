@@ -295,6 +295,30 @@ TEST_F(OlderResultDialog, AFinishTypedAndLeftWithTabIsCountedInBothDialogs)
     }
 }
 
+// A start emptied with Delete and typed again key by key, as the operator
+// types a time, is the row's start once the picker is left with Tab.
+TEST_F(OlderResultDialog, AStartTypedIntoTheEmptiedPickerIsKept)
+{
+    bool emptied = false;
+    QString shown;
+    TRowTimes left;
+    OpenRead(QStringLiteral("12345"), [&] {
+        ClickMiddle(Older->edtStartTime);
+        Key(Older, Qt::Key_Delete);
+        Settle();
+        emptied = RowTimes().Start.isEmpty();
+        Type(Older, QStringLiteral("745"));
+        Settle();
+        shown = Older->edtStartTime->Text();
+        Key(Older, Qt::Key_Tab);
+        Settle();
+        left = RowTimes();
+    });
+    EXPECT_TRUE(emptied) << "Delete did not empty the start";
+    EXPECT_EQ(shown, FormatDateTime(FormatSettings().LongTimeFormat, EncodeTime(7, 45, 0, 0)));
+    EXPECT_EQ(left.Start, QStringLiteral("07:45:00")) << "the typed start was thrown away";
+}
+
 }  // namespace
 
 // A start at zero clears the course row's time each time it is left, also

@@ -35,6 +35,19 @@ inline void Click(TControl* Control, QPoint At, bool Double = false)
 
 inline void ClickMiddle(TControl* Control) { Click(Control, QPoint(Control->Width() / 2, Control->Height() / 2)); }
 
+// The left button pressed at a point of a control, the mouse moved by
+// (Dx, Dy) with the button held, and released there: a splitter dragged.
+inline void Drag(TControl* Control, QPoint At, int Dx, int Dy)
+{
+    QWidget* w = Control->Widget();
+    const QPoint to = w->mapToGlobal(At + QPoint(Dx, Dy));
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, At);
+    QMouseEvent move(QEvent::MouseMove, QPointF(At + QPoint(Dx, Dy)), QPointF(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, w->mapFromGlobal(to));
+}
+
 // "Paste" of an edit field's own menu, opened by the right button at the
 // field's left end and clicked: false when no menu opened or its Paste
 // was missing or disabled.

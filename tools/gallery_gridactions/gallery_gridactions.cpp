@@ -272,7 +272,7 @@ public:
     {
         conds.LinkGrid(egrid);
         conds.Summaries = &sums;
-        conds.Active = true;
+        egrid->OptionsEx2().CellCondition.Active = true;
         TCellParamsCond* slow = conds.Add();
         slow->FieldName = QStringLiteral("AIKA");
         slow->CondOperator = cpoGreater;
@@ -290,9 +290,9 @@ public:
         club->Value = QStringLiteral("OK");
         club->Bold = true;
         club->FontColor = clNavy;
-        egrid->OnGetCellParams = [this](TComponent*, TField* F, TFont* Font, TColor& Bk, bool, bool Highlight) {
+        egrid->OnGetCellParams = [this](TComponent*, TField* F, TFont* Font, TColor& Bk, bool ActiveRow, bool Highlight) {
             TDataImageDef img;
-            conds.GetFieldCond(F, Font, Bk, img, Highlight, false);
+            conds.GetFieldCond(F, Font, Bk, img, ActiveRow, Highlight, false);
         };
     }
 

@@ -18,6 +18,7 @@
 #include "devices/vrkEmitReader.h"
 #include "devices/vrkFinishDeskHost.h"
 #include "devices/vrkResultBoard.h"
+#include "resources/MainWindowLayoutTexts.h"
 #include "results/vrkResultsClass.h"
 #include "results/vrkResultsClass2.h"
 #include "results/vrkNewClassRun.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/Splitter.h"
 #include "tools/gallery_grid/RunsDatabase.h"
 
 #include <QDir>
@@ -135,6 +137,23 @@ int main(int argc, char** argv)
 
     SelectEvent(201);
     Shot(formMain, out + QStringLiteral("/03_main_empty_event.png"));
+    // The navigation column at its narrowest and back: the status boxes'
+    // children follow it (the boxes lay out a moment after the resize).
+    formMain->lblWebMessage->SetCaption(mwtxt::ReadyWait);
+    formMain->edtLahettamatta->SetText(QStringLiteral("12"));
+    formMain->edtVastaanottamatta->SetText(QStringLiteral("3"));
+    for (TrGroupBox* box : {formMain->gbWebTulospalvelu, formMain->gbSynkronointiAction}) {
+        box->SetVisible(true);
+        box->SetMinimized(false);
+    }
+    for (const auto& [width, file] : {std::pair{formMain->splNavigation->MinSize(), "/03a_main_narrow_navigation.png"},
+                                      std::pair{320, "/03b_main_navigation_back.png"}}) {
+        formMain->pnlLeft->SetWidth(width);
+        QEventLoop wait;
+        QTimer::singleShot(300, &wait, &QEventLoop::quit);
+        wait.exec();
+        Shot(formMain, out + QString::fromLatin1(file));
+    }
 
     formMain->ShowTestAction(true);
     formMain->actMaaliAloitaExecute();
