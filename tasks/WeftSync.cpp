@@ -533,6 +533,11 @@ TWaitFor::TWaitForResult TWaitFor::AwaitAllRegistered(DWORD timeout_ms)
     }
     UnregisterWaitHandles();
     FResourceCount.reset();
+    // Objects set already when the wait began are taken by their registered
+    // waits on the wait threads, maybe only after a poll has run out; once
+    // every one was taken the wait is met, and a time-out would lose them all.
+    if (!FHandles.empty() && FSignalledHandles.size() == FHandles.size())
+        return waAwaited;
     return ResultOf(r);
 }
 

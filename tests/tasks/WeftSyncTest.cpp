@@ -323,6 +323,40 @@ TEST(WaitFor, AllOverAHundredEventsNeedsEveryOne)
         EXPECT_FALSE(static_cast<TEventObject&>(*e).IsSet());
 }
 
+// A poll of a wait for all over more objects than one wait takes: the
+// registered waits take the objects set already on their own threads, maybe
+// only after the poll has run out. With every object set the wait is met,
+// each position reported and each object taken; with one left unset it runs
+// out, whatever the others did.
+TEST(WaitFor, APollOfAWaitAllOverManyObjectsAllSetIsAwaited)
+{
+    struct TCase {
+        int Count;
+        int Unset;  // -1: every object set
+        TWaitFor::TWaitForResult Expected;
+    };
+    const TCase cases[] = {{65, -1, TWaitFor::waAwaited},
+                           {100, -1, TWaitFor::waAwaited},
+                           {300, -1, TWaitFor::waAwaited},
+                           {100, 42, TWaitFor::waTimeout}};
+    for (const TCase& c : cases) {
+        // The wait threads race the poll; a few rounds give them every chance.
+        for (int round = 0; round < 5; ++round) {
+            SCOPED_TRACE(testing::Message() << c.Count << " objects, unset " << c.Unset << ", round " << round);
+            std::vector<THandle> h;
+            for (int i = 0; i < c.Count; ++i)
+                h.push_back(CreateEvent(false, i != c.Unset));
+            TWaitFor w(h);
+            ASSERT_EQ(w.WaitAll(0), c.Expected);
+            if (c.Unset < 0) {
+                EXPECT_EQ(w.Signalled().size(), size_t(c.Count));
+                for (const THandle& e : h)
+                    EXPECT_FALSE(static_cast<TEventObject&>(*e).IsSet()) << "each object is taken";
+            }
+        }
+    }
+}
+
 // The registered-wait form: a wait for any reports (and takes) every object
 // signalled by then, where the direct form reports the lowest; a wait for
 // all counts an event that was set and reset again before the last came.
