@@ -556,9 +556,11 @@ bool TrXLSExport::RunSheet()
         FitColumns();
     FitRows();
     if (Has(xleSetPageSetup)) {
-        FSheet->WindowZoom = WindowZoom;
+        // a zoom of 0 leaves the window's own
+        if (WindowZoom != 0)
+            FSheet->WindowZoom = WindowZoom;
         if (PageZoom > 0)
-            FSheet->PrintZoom = PageZoom;
+            SetPageZoom(PageZoom, 1, 1, 0);
     }
     if (Has(xleExportTitles) && Has(xleFreezeTitles))
         FSheet->FreezeRows(FStartRow);

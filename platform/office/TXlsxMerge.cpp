@@ -12,6 +12,8 @@
 
 #include "platform/office/TXlsxWorkbook.h"
 #include "platform/office/XlsxPackage.h"
+#include "platform/office/XlsxPartXml.h"
+#include "platform/office/XlsxSheetSettings.h"
 
 #include "platform/rtl/Exception.h"
 
@@ -69,84 +71,6 @@ QString FreeName(const TZipPackage& P, const QString& Stem, const QString& Ext, 
 QString Escape(const QString& S)
 {
     return S.toHtmlEscaped();
-}
-
-// Inserts Text before the first of the elements Following (in this order of
-// the schema), else before the end tag of Root.
-void InsertBefore(QString& Xml, const QString& Text, const QStringList& Following, const QString& Root)
-{
-    int at = -1;
-    for (const QString& tag : Following) {
-        static const QString tail = QStringLiteral("[\\s>/]");
-        const QRegularExpressionMatch m = QRegularExpression(QLatin1Char('<') + tag + tail).match(Xml);
-        if (m.hasMatch() && (at < 0 || m.capturedStart() < at))
-            at = int(m.capturedStart());
-    }
-    if (at < 0)
-        at = int(Xml.lastIndexOf(QStringLiteral("</") + Root + QLatin1Char('>')));
-    if (at < 0)
-        throw Exception(QStringLiteral("Bad part: no </%1>.").arg(Root));
-    Xml.insert(at, Text);
-}
-
-// The children of a worksheet part in the order the schema gives them.
-const QStringList SheetOrder = {
-    QStringLiteral("sheetPr"),         QStringLiteral("dimension"),       QStringLiteral("sheetViews"),     QStringLiteral("sheetFormatPr"),
-    QStringLiteral("cols"),            QStringLiteral("sheetData"),       QStringLiteral("sheetCalcPr"),    QStringLiteral("sheetProtection"),
-    QStringLiteral("protectedRanges"), QStringLiteral("scenarios"),       QStringLiteral("autoFilter"),     QStringLiteral("sortState"),
-    QStringLiteral("dataConsolidate"), QStringLiteral("customSheetViews"), QStringLiteral("mergeCells"),    QStringLiteral("phoneticPr"),
-    QStringLiteral("conditionalFormatting"), QStringLiteral("dataValidations"), QStringLiteral("hyperlinks"), QStringLiteral("printOptions"),
-    QStringLiteral("pageMargins"),     QStringLiteral("pageSetup"),       QStringLiteral("headerFooter"),   QStringLiteral("rowBreaks"),
-    QStringLiteral("colBreaks"),       QStringLiteral("customProperties"), QStringLiteral("cellWatches"),   QStringLiteral("ignoredErrors"),
-    QStringLiteral("smartTags"),       QStringLiteral("drawing"),         QStringLiteral("legacyDrawing"),  QStringLiteral("legacyDrawingHF"),
-    QStringLiteral("picture"),         QStringLiteral("oleObjects"),      QStringLiteral("controls"),       QStringLiteral("webPublishItems"),
-    QStringLiteral("tableParts"),      QStringLiteral("extLst")};
-
-// The worksheet children that follow Tag.
-QStringList After(const QString& Tag)
-{
-    return SheetOrder.mid(SheetOrder.indexOf(Tag) + 1);
-}
-
-// The elements <Tag ...>...</Tag> or <Tag .../> directly inside the first <Section>.
-QStringList Children(const QString& Xml, const QString& Section, const QString& Tag, int* Start = nullptr, int* End = nullptr)
-{
-    QStringList out;
-    const QRegularExpression open(QLatin1Char('<') + Section + QStringLiteral("(\\s[^>]*)?>"));
-    const QRegularExpressionMatch m = open.match(Xml);
-    if (!m.hasMatch())
-        return out;
-    const int from = int(m.capturedEnd());
-    const int to = int(Xml.indexOf(QStringLiteral("</") + Section + QLatin1Char('>'), from));
-    if (to < 0)
-        return out;
-    if (Start)
-        *Start = from;
-    if (End)
-        *End = to;
-    // plain searches: a regular expression would check the whole text again at every match
-    const QString tagOpen = QLatin1Char('<') + Tag;
-    const auto ends = [&](int At) {
-        const QChar c = Xml[At + tagOpen.size()];
-        return c.isSpace() || c == QLatin1Char('>') || c == QLatin1Char('/');
-    };
-    int at = from;
-    for (;;) {
-        int s = int(Xml.indexOf(tagOpen, at));
-        while (s >= 0 && s < to && !ends(s))
-            s = int(Xml.indexOf(tagOpen, s + 1));
-        if (s < 0 || s >= to)
-            break;
-        const int gt = int(Xml.indexOf(QLatin1Char('>'), s));
-        int e;
-        if (Xml[gt - 1] == QLatin1Char('/'))
-            e = gt + 1;
-        else
-            e = int(Xml.indexOf(QStringLiteral("</") + Tag + QLatin1Char('>'), gt)) + Tag.size() + 3;
-        out << Xml.mid(s, e - s);
-        at = e;
-    }
-    return out;
 }
 
 // Appends Items to the first <Section> and sets its count; returns the old count.
@@ -223,7 +147,7 @@ TStyleMap MergeStyles(QString& Old, const QString& Fresh)
 }
 
 // A sheet part libxlsxwriter wrote, made to fit the old package: styles
-// moved by the merged base, shared strings written inline, no tab selected.
+// moved by the merged base, shared strings written inline.
 QString AdaptSheet(QString Xml, const TStyleMap& Map, const QStringList& Strings)
 {
     static const QRegularExpression styled(QStringLiteral("<(?:c|row|col) [^>]*>"));
@@ -250,7 +174,6 @@ QString AdaptSheet(QString Xml, const TStyleMap& Map, const QStringList& Strings
         at = int(m.capturedEnd());
     }
     inl += out.mid(at);
-    inl.remove(QStringLiteral(" tabSelected=\"1\""));
     return inl;
 }
 
@@ -368,36 +291,6 @@ QStringList Rows(const QString& Sheet)
     return Children(Sheet, QStringLiteral("sheetData"), QStringLiteral("row"));
 }
 
-// The first element <Tag ...>...</Tag> or <Tag .../> of Xml; false when none.
-bool FindElement(const QString& Xml, const QString& Tag, int& Start, int& Length)
-{
-    const QRegularExpressionMatch m = QRegularExpression(QLatin1Char('<') + Tag + QStringLiteral("[\\s>/]")).match(Xml);
-    if (!m.hasMatch())
-        return false;
-    Start = int(m.capturedStart());
-    const int gt = int(Xml.indexOf(QLatin1Char('>'), Start));
-    if (gt < 0)
-        return false;
-    const int end = Xml[gt - 1] == QLatin1Char('/') ? gt + 1 : int(Xml.indexOf(QStringLiteral("</") + Tag + QLatin1Char('>'), gt));
-    if (end < 0)
-        return false;
-    Length = (Xml[gt - 1] == QLatin1Char('/') ? end : end + int(Tag.size()) + 3) - Start;
-    return true;
-}
-
-// The fresh sheet's element Tag in place of the old sheet's own (or where
-// the schema puts it); the old one stays when the fresh sheet has none.
-void TakeElement(QString& Old, const QString& Fresh, const QString& Tag)
-{
-    int fs = 0, fl = 0, os = 0, ol = 0;
-    if (!FindElement(Fresh, Tag, fs, fl))
-        return;
-    if (FindElement(Old, Tag, os, ol))
-        Old.replace(os, ol, Fresh.mid(fs, fl));
-    else
-        InsertBefore(Old, Fresh.mid(fs, fl), After(Tag), QStringLiteral("worksheet"));
-}
-
 // Whether a list of references ("B2:D2 F5") reaches into the area.
 bool Touches(const QString& Refs, const TXlsxSheet::TArea& A)
 {
@@ -490,29 +383,6 @@ void DropClearedNotes(TMerge& M, const QString& Part, const TXlsxSheet::TArea& A
     }
 }
 
-// The value of attribute Name in a start tag; empty when it has none.
-QString Attr(const QString& Tag, const QString& Name)
-{
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\s%1=\"([^\"]*)\"").arg(Name)).match(Tag);
-    return m.hasMatch() ? m.captured(1) : QString();
-}
-
-// Sets (a null Value: removes) attribute Name of a start tag.
-void SetAttr(QString& Tag, const QString& Name, const QString& Value)
-{
-    Tag.remove(QRegularExpression(QStringLiteral("\\s%1=\"[^\"]*\"").arg(Name)));
-    if (Value.isNull())
-        return;
-    const int at = int(Tag.indexOf(QRegularExpression(QStringLiteral("\\s*/?>$"))));
-    Tag.insert(at, QStringLiteral(" %1=\"%2\"").arg(Name, Value));
-}
-
-// The start tag of a row or cell element.
-QString StartTag(const QString& Element)
-{
-    return Element.left(Element.indexOf(QLatin1Char('>')) + 1);
-}
-
 // The cells of a <row> element by column (from 0); a cell without its
 // place gets it, as it may no longer follow its neighbour.
 std::map<int, QString> RowCells(const QString& Row, int RowIndex)
@@ -550,7 +420,10 @@ QString MergeRow(const QString& Old, const QString& Fresh, const TXlsxSheet& S, 
         cells[col] = cell;
         // a value written alone keeps the cell's style in the file
         const auto was = old.find(col);
-        if (was != old.end() && S.FileStyleKept(RowIndex, col)) {
+        const TXlsxSheet::TArea& cleared = S.ClearedArea();
+        const bool wasCleared = cleared.FirstRow >= 0 && RowIndex >= cleared.FirstRow && RowIndex <= cleared.LastRow
+                                && col >= cleared.FirstCol && col <= cleared.LastCol;
+        if (was != old.end() && S.FileStyleKept(RowIndex, col) && !wasCleared) {
             QString tag = StartTag(cell);
             const QString style = Attr(StartTag(was->second), QStringLiteral("s"));
             SetAttr(tag, QStringLiteral("s"), style.isEmpty() ? QString() : style);
@@ -565,9 +438,20 @@ QString MergeRow(const QString& Old, const QString& Fresh, const TXlsxSheet& S, 
     }
     if (tag.endsWith(QLatin1String("/>")))
         tag = tag.left(tag.size() - 2).trimmed() + QLatin1Char('>');
-    if (!Old.isEmpty() && S.RowTagChanged(RowIndex)) {
+    if (!Old.isEmpty() && S.RowHeightChanged(RowIndex)) {
+        // a height shows a hidden row; a height of 0 hides it, as the
+        // spreadsheet application does, and the row keeps the height it
+        // shows again with
+        const double height = S.RowHeight(RowIndex);
+        if (height > 0) {
+            SetAttr(tag, QStringLiteral("ht"), QString::number(height, 'g', 15));
+            SetAttr(tag, QStringLiteral("customHeight"), QStringLiteral("1"));
+        }
+        SetAttr(tag, QStringLiteral("hidden"), height > 0 ? QString() : QStringLiteral("1"));
+    }
+    if (!Old.isEmpty() && S.RowFormatChanged(RowIndex)) {
         const QString freshTag = StartTag(Fresh);
-        for (const QString& name : {QStringLiteral("ht"), QStringLiteral("customHeight"), QStringLiteral("s"), QStringLiteral("customFormat")}) {
+        for (const QString& name : {QStringLiteral("s"), QStringLiteral("customFormat")}) {
             const QString v = Attr(freshTag, name);
             SetAttr(tag, name, v.isEmpty() ? QString() : v);
         }
@@ -576,6 +460,10 @@ QString MergeRow(const QString& Old, const QString& Fresh, const TXlsxSheet& S, 
     SetAttr(tag, QStringLiteral("spans"), QString());
     if (Attr(tag, QStringLiteral("r")).isEmpty())
         SetAttr(tag, QStringLiteral("r"), QString::number(RowIndex + 1));
+    // a row left with neither cells nor marks of its own says nothing
+    static const QRegularExpression place(QStringLiteral("\\sr=\"\\d+\""));
+    if (cells.empty() && QString(tag).remove(place) == QLatin1String("<row>"))
+        return QString();
     QString out = tag;
     for (const auto& [col, cell] : cells)
         out += cell;
@@ -638,10 +526,15 @@ void MergeRows(QString& Old, const QString& Fresh, const TXlsxSheet& S)
         next = index + 1;
     }
     ExpandBrokenSharedFormulas(rows, S);
+    std::set<int> changed = S.ChangedRows();
+    if (S.AllCellsChanged())
+        // the sheet was cleared: every old row loses its cells and keeps its marks
+        for (const auto& [index, row] : rows)
+            changed.insert(index);
     std::map<int, QString> fresh;
     for (const QString& row : Rows(Fresh))
         fresh[RowNumber(StartTag(row)) - 1] = row;
-    for (const int index : S.ChangedRows()) {
+    for (const int index : changed) {
         const auto old = rows.find(index);
         const QString merged = MergeRow(old == rows.end() ? QString() : old->second, fresh.count(index) ? fresh[index] : QString(), S, index);
         if (merged.isEmpty())
@@ -655,54 +548,29 @@ void MergeRows(QString& Old, const QString& Fresh, const TXlsxSheet& S)
     Old.replace(start, end - start, data);
 }
 
-// The fresh sheet merged into the old sheet part: its rows from row index
-// From on take the place of the old ones there, and the changed settings
-// come along; everything else of the old sheet (its pictures and charts,
-// merged cells, notes, links, print settings) stays, but for what a cleared
-// range takes with its cells.
-void MergeSheet(TMerge& M, const TXlsxSheet& S, const QString& FreshPart, const QString& Fresh, int From, bool Active)
+// The fresh sheet merged into the old sheet part: the rows and cells the run
+// changed take the place of the old ones, the rows' own marks (hidden,
+// outlined, their style and height) staying unless the run set them, and
+// the settings the run changed come along; everything else of the old
+// sheet (its pictures and charts, merged cells, notes, links, print
+// settings) stays, but for what a cleared range takes with its cells.
+void MergeSheet(TMerge& M, const TXlsxSheet& S, const QString& FreshPart, const QString& Fresh, bool Active)
 {
     const QString& Part = S.SourcePart;
     QString old = M.Text(Part);
-    // the sheet's cells changed: no result its formulas had before holds for sure
-    DropFormulaResults(old);
-    if (From == 0) {
-        if (!old.contains(QStringLiteral("<sheetData")))
-            throw Exception(QStringLiteral("Bad sheet \"%1\".").arg(Part));
-        if (S.AllCellsChanged())
-            // the sheet was cleared: every row written again
-            TakeElement(old, Fresh, QStringLiteral("sheetData"));
-        else
-            MergeRows(old, Fresh, S);
-    } else {
-        if (old.contains(QStringLiteral("<sheetData/>")))
-            old.replace(QStringLiteral("<sheetData/>"), QStringLiteral("<sheetData></sheetData>"));
-        // old rows from there on hold no cell values (they lie below the used range)
-        for (const QString& row : Rows(old))
-            if (RowNumber(row) > From)
-                old.remove(old.indexOf(row), row.size());
-        QString added;
-        for (const QString& row : Rows(Fresh))
-            if (RowNumber(row) > From)
-                added += row;
-        const int end = int(old.indexOf(QStringLiteral("</sheetData>")));
-        if (end < 0)
-            throw Exception(QStringLiteral("Bad sheet \"%1\".").arg(Part));
-        old.insert(end, added);
+    if (!old.contains(QStringLiteral("<sheetData")))
+        throw Exception(QStringLiteral("Bad sheet \"%1\".").arg(Part));
+    if (S.FirstChangedRow() != INT_MAX) {
+        // the sheet's cells changed: no result its formulas had before holds
+        // for sure, and the readers work out the used range again
+        DropFormulaResults(old);
+        MergeRows(old, Fresh, S);
+        old.remove(QRegularExpression(QStringLiteral("<dimension [^>]*/>")));
     }
-    old.remove(QRegularExpression(QStringLiteral("<dimension [^>]*/>")));
     DropCleared(old, S.ClearedArea());
     DropClearedNotes(M, Part, S.ClearedArea());
-    // column widths, panes and zoom, filter and page fitting the run set
-    if (S.SettingsChanged())
-        for (const QString& tag : {QStringLiteral("sheetPr"), QStringLiteral("sheetViews"), QStringLiteral("cols"), QStringLiteral("autoFilter"),
-                                   QStringLiteral("pageSetup")})
-            TakeElement(old, Fresh, tag);
-    else {
-        old.remove(QStringLiteral(" tabSelected=\"1\""));
-        if (Active)
-            old.replace(QStringLiteral("<sheetView "), QStringLiteral("<sheetView tabSelected=\"1\" "));
-    }
+    MergeSheetSettings(old, Fresh, S);
+    SelectTab(old, Active);
     // conditional formats of the new rows
     static const QRegularExpression cf(QStringLiteral("<conditionalFormatting .*?</conditionalFormatting>"),
                                        QRegularExpression::DotMatchesEverythingOption);
@@ -919,44 +787,68 @@ void SetActiveTab(TMerge& M, QString& Workbook, const TXlsxWorkbook& Book, const
         if (i < 0 || Act[size_t(i)] != Keep)
             continue;
         QString sheet = M.Text(e.Part);
-        const bool selected = sheet.contains(QStringLiteral(" tabSelected=\"1\""));
-        if (selected && i != Book.ActiveSheet)
-            sheet.remove(QStringLiteral(" tabSelected=\"1\""));
-        else if (!selected && i == Book.ActiveSheet)
-            sheet.replace(QStringLiteral("<sheetView "), QStringLiteral("<sheetView tabSelected=\"1\" "));
-        else
-            continue;
-        M.Set(e.Part, sheet);
+        const QString before = sheet;
+        SelectTab(sheet, i == Book.ActiveSheet);
+        if (sheet != before)
+            M.Set(e.Part, sheet);
     }
 }
 
-// The defined names the workbook gains: the workbook names the program
-// defined or moved (the file's own definition of such a name taken out of
-// Workbook; names local to a sheet are other names and stay), and the
-// filters of the fresh sheets under their index in this workbook (their old
-// definitions taken out of Workbook).
+// Takes the file's definition of a name out of Workbook: a workbook name
+// (Local -1) or the own name of the sheet at place Local; a workbook name
+// and a sheet's own name of the same text are names of their own.
+void RemoveDefinedName(QString& Workbook, const QString& Name, int Local)
+{
+    static const QRegularExpression nameRe(QStringLiteral("<definedName\\b[^>]*>.*?</definedName>"), QRegularExpression::DotMatchesEverythingOption);
+    QString out;
+    qsizetype at = 0;
+    for (auto it = nameRe.globalMatch(Workbook); it.hasNext();) {
+        const auto m = it.next();
+        const QString tag = StartTag(m.captured(0));
+        const QString local = Attr(tag, QStringLiteral("localSheetId"));
+        if (Attr(tag, QStringLiteral("name")).compare(Escape(Name), Qt::CaseInsensitive) != 0
+            || (local.isEmpty() ? -1 : local.toInt()) != Local)
+            continue;
+        out += Workbook.mid(at, m.capturedStart() - at);
+        at = m.capturedEnd();
+    }
+    Workbook = out + Workbook.mid(at);
+}
+
+// The defined names the workbook gains: the names the program defined or
+// moved (the file's own definition of such a name taken out of Workbook),
+// and the filters of the fresh sheets under their index in this workbook
+// (their old definitions taken out of Workbook).
 QString NewDefinedNames(QString& Workbook, const TXlsxWorkbook& Book, const TZipPackage& F, const std::vector<int>& Fresh,
                         const std::vector<TAct>& Act)
 {
     QString names;
     for (const TXlsxWorkbook::TDefinedName& d : Book.DefinedNames) {
-        if (!d.Defined || d.Name.contains(QLatin1Char('!')))
+        if (!d.Defined)
             continue;
-        const QRegularExpression old(QStringLiteral("<definedName\\s(?![^>]*\\slocalSheetId=)[^>]*?\\bname=\"%1\"[^>]*>.*?</definedName>")
-                                         .arg(QRegularExpression::escape(Escape(d.Name))),
-                                     QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-        Workbook.remove(old);
-        names += QStringLiteral("<definedName name=\"%1\">%2</definedName>").arg(Escape(d.Name), Escape(d.Ref));
+        // a sheet's own name is saved as a name of that sheet, by its place
+        // among the sheets
+        QString name = d.Name;
+        int local = -1;
+        const int bang = int(d.Name.lastIndexOf(QLatin1Char('!')));
+        if (bang >= 0) {
+            local = Book.IndexOfSheet(TXlsxWorkbook::LocalNameSheet(d.Name));
+            if (local < 0)
+                continue;  // its sheet is gone, and the name with it
+            name = d.Name.mid(bang + 1);
+        }
+        RemoveDefinedName(Workbook, name, local);
+        names += local < 0 ? QStringLiteral("<definedName name=\"%1\">%2</definedName>").arg(Escape(name), Escape(d.Ref))
+                           : QStringLiteral("<definedName name=\"%1\" localSheetId=\"%2\">%3</definedName>").arg(Escape(name)).arg(local).arg(Escape(d.Ref));
     }
     static const QRegularExpression filterRe(
         QStringLiteral("<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"(\\d+)\"([^>]*)>(.*?)</definedName>"));
     for (auto it = filterRe.globalMatch(QString::fromUtf8(F.Part(QStringLiteral("xl/workbook.xml")))); it.hasNext();) {
         const auto m = it.next();
         const int index = Fresh[size_t(m.captured(1).toInt())];
-        if (Act[size_t(index)] == Append)
+        if (Act[size_t(index)] != Add && !Book.Sheet(index)->FilterChanged())
             continue;  // the old sheet keeps its own filter
-        Workbook.remove(QRegularExpression(QStringLiteral("<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"%1\"[^>]*>.*?</definedName>")
-                                               .arg(index)));
+        RemoveDefinedName(Workbook, QStringLiteral("_xlnm._FilterDatabase"), index);
         names += QStringLiteral("<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"%1\"%2>%3</definedName>")
                          .arg(index)
                          .arg(m.captured(2), m.captured(3));
@@ -1061,18 +953,14 @@ std::vector<QString> TXlsxWorkbook::SaveMerged(const QString& Temp) const
         const TXlsxSheet& s = *FSheets[size_t(fresh[k])];
         const QString freshPart = freshSheets[k].Part;
         QString xml = AdaptSheet(QString::fromUtf8(F.Part(freshPart)), map, strings);
-        if (fresh[k] == ActiveSheet)
-            xml.replace(QStringLiteral("<sheetView "), QStringLiteral("<sheetView tabSelected=\"1\" "));
+        SelectTab(xml, fresh[k] == ActiveSheet);
         switch (act[size_t(fresh[k])]) {
         case Add:
             parts[size_t(fresh[k])] = AddSheetPart(M, workbook, s.Name, freshPart, xml, nextSheetId++);
             break;
         case Append:
-            MergeSheet(M, s, freshPart, xml, s.SourceRowEnd, fresh[k] == ActiveSheet);
-            break;
         case Replace:
-            // every row written again; the sheet keeps what is no cell
-            MergeSheet(M, s, freshPart, xml, 0, fresh[k] == ActiveSheet);
+            MergeSheet(M, s, freshPart, xml, fresh[k] == ActiveSheet);
             break;
         case Keep:
             break;

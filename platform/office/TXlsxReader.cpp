@@ -232,6 +232,8 @@ void ReadSheet(const QByteArray& Xml, TXlsxSheet& Sheet, const QStringList& Stri
     };
     QHash<QString, TShared> shared;
     bool hasValue = false;
+    bool fitToPage = false;
+    const auto on = [](QStringView V) { return V == QLatin1String("1") || V == QLatin1String("true"); };
     int nextRow = 0, nextCol = 0;
     while (!r.atEnd()) {
         r.readNext();
@@ -245,8 +247,17 @@ void ReadSheet(const QByteArray& Xml, TXlsxSheet& Sheet, const QStringList& Stri
                     Sheet.SetRowHeight(nextRow, a.value(QLatin1String("ht")).toDouble());
             } else if (n == QLatin1String("sheetView")) {
                 Sheet.WindowZoom = a.value(QLatin1String("zoomScale")).toInt();
+            } else if (n == QLatin1String("pageSetUpPr")) {
+                fitToPage = on(a.value(QLatin1String("fitToPage")));
             } else if (n == QLatin1String("pageSetup")) {
                 Sheet.PrintZoom = a.value(QLatin1String("scale")).toInt();
+                // fitting counts one page each way unless the sheet says otherwise
+                if (fitToPage) {
+                    Sheet.FitWide = a.hasAttribute(QLatin1String("fitToWidth")) ? a.value(QLatin1String("fitToWidth")).toInt() : 1;
+                    Sheet.FitTall = a.hasAttribute(QLatin1String("fitToHeight")) ? a.value(QLatin1String("fitToHeight")).toInt() : 1;
+                }
+                const auto orientation = a.value(QLatin1String("orientation"));
+                Sheet.Orientation = orientation == QLatin1String("portrait") ? 1 : orientation == QLatin1String("landscape") ? 2 : 0;
             } else if (n == QLatin1String("c")) {
                 row = nextRow;
                 col = nextCol;

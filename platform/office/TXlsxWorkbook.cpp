@@ -82,7 +82,10 @@ void TXlsxSheet::MarkRead()
     FChangedCells.clear();
     FStyleKept.clear();
     FFormatted.clear();
-    FChangedRowTags.clear();
+    FChangedHeights.clear();
+    FChangedRowFormats.clear();
+    FChangedWidths.clear();
+    FPanesChanged = FFilterChanged = false;
     FReadZoom[0] = WindowZoom;
     FReadZoom[1] = PrintZoom;
     FReadPage[0] = FitWide;
@@ -94,7 +97,8 @@ void TXlsxSheet::MarkRead()
 
 std::set<int> TXlsxSheet::ChangedRows() const
 {
-    std::set<int> rows = FChangedRowTags;
+    std::set<int> rows = FChangedHeights;
+    rows.insert(FChangedRowFormats.begin(), FChangedRowFormats.end());
     for (const auto& cell : FChangedCells)
         rows.insert(cell.first);
     return rows;
@@ -283,8 +287,23 @@ void TXlsxWorkbook::DeleteSheet(int Index)
         ActiveSheet = std::max(0, SheetCount() - 1);
 }
 
-void TXlsxWorkbook::DefineName(const QString& Name, const QString& Ref)
+QString TXlsxWorkbook::LocalNameSheet(const QString& Name)
 {
+    const int bang = int(Name.lastIndexOf(QLatin1Char('!')));
+    if (bang < 0)
+        return QString();
+    QString sheet = Name.left(bang);
+    if (sheet.size() >= 2 && sheet.startsWith(QLatin1Char('\'')) && sheet.endsWith(QLatin1Char('\'')))
+        sheet = sheet.mid(1, sheet.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    return sheet;
+}
+
+void TXlsxWorkbook::DefineName(const QString& AName, const QString& Ref)
+{
+    // a sheet's own name is kept as the file's names are read, the sheet
+    // written as a reference writes it, so that either spelling finds it
+    const int bang = int(AName.lastIndexOf(QLatin1Char('!')));
+    const QString Name = bang < 0 ? AName : QuoteSheet(LocalNameSheet(AName)) + AName.mid(bang);
     for (TDefinedName& d : DefinedNames)
         if (d.Name.compare(Name, Qt::CaseInsensitive) == 0) {
             d.Ref = Ref;

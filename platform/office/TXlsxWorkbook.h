@@ -118,6 +118,7 @@ public:
     void SetColumnWidth(int Col, double Width)
     {
         FWidths.push_back({Col, Width});
+        FChangedWidths.insert(Col);
         FSettingsChanged = true;
     }
     // Forgets every cell and conditional format (widths stay), as clearing
@@ -139,12 +140,12 @@ public:
     void FreezeRows(int Rows)
     {
         FFrozenRows = Rows;
-        FSettingsChanged = true;
+        FPanesChanged = FSettingsChanged = true;
     }
     void FreezeCols(int Cols)
     {
         FFrozenCols = Cols;
-        FSettingsChanged = true;
+        FPanesChanged = FSettingsChanged = true;
     }
     int FrozenCols() const { return FFrozenCols; }
     // Calls Change for every cell of the rectangle, writing an empty cell
@@ -164,12 +165,20 @@ public:
         Touch(I.Row);
     }
     const std::vector<TImage>& Images() const { return FImages; }
-    // A row's height in points.
+    // A row's height in points; 0 hides the row.
     void SetRowHeight(int Row, double Height)
     {
         FHeights.push_back({Row, Height});
-        FChangedRowTags.insert(Row);
+        FChangedHeights.insert(Row);
         Touch(Row);
+    }
+    // The height last given to a row, the default when none was.
+    double RowHeight(int Row) const
+    {
+        for (auto it = FHeights.rbegin(); it != FHeights.rend(); ++it)
+            if (it->first == Row)
+                return it->second;
+        return DefaultRowHeight;
     }
     const std::vector<std::pair<int, double>>& Heights() const { return FHeights; }
     // A row's own format: the row's cells without a format of their own (its
@@ -177,7 +186,7 @@ public:
     void SetRowFormat(int Row, int Format)
     {
         FRowFormats.push_back({Row, Format});
-        FChangedRowTags.insert(Row);
+        FChangedRowFormats.insert(Row);
         Touch(Row);
     }
     const std::vector<std::pair<int, int>>& RowFormats() const { return FRowFormats; }
@@ -188,7 +197,7 @@ public:
     void SetAutoFilter(int FirstRow, int FirstCol, int LastRow, int LastCol)
     {
         FAutoFilter = {FirstRow, FirstCol, LastRow, LastCol};
-        FSettingsChanged = true;
+        FFilterChanged = FSettingsChanged = true;
     }
     struct TArea {
         int FirstRow = -1, FirstCol = -1, LastRow = -1, LastCol = -1;
@@ -221,6 +230,15 @@ public:
     int FirstChangedRow() const { return FFirstChangedRow; }
     // Column widths, frozen panes, filters, zoom or page set-up changed.
     bool SettingsChanged() const;
+    // Since the sheet was read, each of them: the columns given a width,
+    // the panes, the filter, the zoom on screen, the zoom or fitting on
+    // paper, the orientation.
+    const std::set<int>& ChangedWidths() const { return FChangedWidths; }
+    bool PanesChanged() const { return FPanesChanged; }
+    bool FilterChanged() const { return FFilterChanged; }
+    bool WindowZoomChanged() const { return WindowZoom != FReadZoom[0]; }
+    bool PageZoomChanged() const { return PrintZoom != FReadZoom[1] || FitWide != FReadPage[0] || FitTall != FReadPage[1]; }
+    bool OrientationChanged() const { return Orientation != FReadPage[2]; }
     // Forgets the changes made while reading.
     void MarkRead();
     // The rectangle Clear emptied since the sheet was read; FirstRow -1 when none.
@@ -244,7 +262,9 @@ public:
     void MarkFormatted(int Row, int Col) { FFormatted.insert({Row, Col}); }
     bool FileStyleKept(int Row, int Col) const { return FStyleKept.count({Row, Col}) > 0; }
     // Since the sheet was read: the row's height or format was set.
-    bool RowTagChanged(int Row) const { return FChangedRowTags.count(Row) > 0; }
+    bool RowTagChanged(int Row) const { return RowHeightChanged(Row) || RowFormatChanged(Row); }
+    bool RowHeightChanged(int Row) const { return FChangedHeights.count(Row) > 0; }
+    bool RowFormatChanged(int Row) const { return FChangedRowFormats.count(Row) > 0; }
     // The rows with a changed cell, height or format since the sheet was read.
     std::set<int> ChangedRows() const;
 
@@ -279,7 +299,11 @@ private:
     std::set<std::pair<int, int>> FChangedCells;
     std::set<std::pair<int, int>> FStyleKept;
     std::set<std::pair<int, int>> FFormatted;
-    std::set<int> FChangedRowTags;
+    std::set<int> FChangedHeights;
+    std::set<int> FChangedRowFormats;
+    std::set<int> FChangedWidths;
+    bool FPanesChanged = false;
+    bool FFilterChanged = false;
     std::vector<TXlsxConditional> FConditionals;
 };
 
@@ -312,7 +336,12 @@ public:
         bool Defined = false;
     };
     std::vector<TDefinedName> DefinedNames;
+    // A name with a sheet before "!" ("Results!Times", "'My runs'!Times")
+    // is that sheet's own name.
     void DefineName(const QString& Name, const QString& Ref);
+    // The sheet of a sheet's own name, without its quotes; empty for a
+    // workbook name.
+    static QString LocalNameSheet(const QString& Name);
     // What a name refers to (case ignored), empty when it is not defined.
     QString NameRef(const QString& Name) const;
 

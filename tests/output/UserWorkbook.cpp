@@ -157,3 +157,52 @@ void MakeFilledDownFormulaSheet(const QString& FileName)
     p.Put(QStringLiteral("xl/worksheets/sheet1.xml"), sheet.toUtf8());
     p.Commit();
 }
+
+void MakePrintedResultsSheet(const QString& FileName)
+{
+    lxw_workbook* wb = workbook_new(QFile::encodeName(FileName).constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Tulokset");
+    lxw_worksheet* guide = workbook_add_worksheet(wb, "Ohje");
+    worksheet_write_string(guide, 0, 0, "Tulosta vaakasuuntaan", nullptr);
+    worksheet_gridlines(ws, LXW_HIDE_ALL_GRIDLINES);
+    worksheet_set_tab_color(ws, 0x1478C8);
+    worksheet_set_zoom(ws, 85);
+    lxw_format* bold = workbook_add_format(wb);
+    format_set_bold(bold);
+    worksheet_set_column(ws, 0, 0, 12, bold);
+    lxw_row_col_options hidden{};
+    hidden.hidden = 1;
+    worksheet_set_column_opt(ws, 2, 2, 9, nullptr, &hidden);
+    lxw_row_col_options outlined{};
+    outlined.level = 1;
+    worksheet_set_column_opt(ws, 3, 4, 11, nullptr, &outlined);
+    worksheet_set_landscape(ws);
+    worksheet_set_paper(ws, 9);
+    worksheet_fit_to_pages(ws, 1, 0);
+    worksheet_set_margins(ws, 0.5, 0.5, 0.75, 0.75);
+    worksheet_set_header(ws, "&CSeuran tulokset");
+    worksheet_autofilter(ws, 0, 0, 4, 1);
+    lxw_format* italic = workbook_add_format(wb);
+    format_set_italic(italic);
+    worksheet_set_row_opt(ws, 2, LXW_DEF_ROW_HEIGHT, italic, &hidden);
+    lxw_format* fill = workbook_add_format(wb);
+    format_set_pattern(fill, LXW_PATTERN_SOLID);
+    format_set_bg_color(fill, 0xFFF2CC);
+    worksheet_set_row(ws, 3, 20, fill);
+    worksheet_set_row_opt(ws, 5, LXW_DEF_ROW_HEIGHT, nullptr, &outlined);
+    worksheet_set_row_opt(ws, 6, LXW_DEF_ROW_HEIGHT, nullptr, &outlined);
+    worksheet_write_string(ws, 0, 0, "Nimi", nullptr);
+    worksheet_write_string(ws, 0, 1, "Aika", nullptr);
+    const char* names[] = {"Mäkinen Liisa", "Virtanen Aino", "Korhonen Eero", "Laine Sami", "Nieminen Ilkka", "Heikkinen Pia"};
+    for (int r = 0; r < 6; ++r) {
+        worksheet_write_string(ws, lxw_row_t(r + 1), 0, names[r], nullptr);
+        worksheet_write_number(ws, lxw_row_t(r + 1), 1, 30 + r * 2.5, nullptr);
+    }
+    workbook_close(wb);
+    TZipPackage p(FileName, true);
+    const QString part = QStringLiteral("xl/worksheets/sheet2.xml");
+    QString sheet = QString::fromUtf8(p.Part(part));
+    sheet.replace(QStringLiteral("<sheetView "), QStringLiteral("<sheetView tabSelected=\"false\" "));
+    p.Put(part, sheet.toUtf8());
+    p.Commit();
+}

@@ -2,6 +2,7 @@
 #include "components/output/TrXLSExport.h"
 #include "platform/office/TXlsxWorkbook.h"
 #include "platform/office/XlsxPackage.h"
+#include "platform/office/XlsxPartXml.h"
 #include "platform/office/rzip_interface.h"
 #include "platform/rtl/Exception.h"
 #include "platform/ui/Clipbrd.h"
@@ -12,6 +13,7 @@
 #include "tests/output/XlsxReadBack.h"
 
 #include <QBuffer>
+#include <functional>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -736,6 +738,289 @@ TEST_F(XlsxExport, DeletingASheetForgetsTheResultsOfFormulasReadingIt)
     ASSERT_EQ(t.GetCellValue(1, 1).toDouble(), 135);
     ASSERT_TRUE(t.DeleteSheet(false, QStringLiteral("Results")));
     EXPECT_FALSE(t.GetCellValue(1, 1).isValid()) << t.GetCellValue(1, 1).toString().toStdString();
+}
+
+namespace {
+
+// The children of a sheet part's <worksheet>, whole, by their tag.
+QMap<QString, QString> TopElements(const QString& Sheet)
+{
+    QMap<QString, QString> out;
+    const int root = int(Sheet.indexOf(QStringLiteral("<worksheet")));
+    int at = int(Sheet.indexOf(QLatin1Char('>'), root)) + 1;
+    static const QRegularExpression name(QStringLiteral("<([A-Za-z0-9:]+)"));
+    for (;;) {
+        const QRegularExpressionMatch m = name.match(Sheet, at);
+        if (!m.hasMatch())
+            break;
+        const QString tag = m.captured(1);
+        const int gt = int(Sheet.indexOf(QLatin1Char('>'), m.capturedStart()));
+        const int end = Sheet[gt - 1] == QLatin1Char('/')
+                            ? gt + 1
+                            : int(Sheet.indexOf(QStringLiteral("</") + tag + QLatin1Char('>'), gt)) + int(tag.size()) + 3;
+        out[tag] = Sheet.mid(m.capturedStart(), end - m.capturedStart());
+        at = end;
+    }
+    return out;
+}
+
+// The <col> of a column list that holds column N (from 1).
+QString ColOf(const QString& Cols, int N)
+{
+    static const QRegularExpression col(QStringLiteral("<col min=\"(\\d+)\" max=\"(\\d+)\"[^>]*/>"));
+    for (auto it = col.globalMatch(Cols); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(1).toInt() <= N && N <= m.captured(2).toInt())
+            return m.captured(0);
+    }
+    return QString();
+}
+
+// The start tag of an element without its optional spans hint.
+QString TagOf(const QString& Element)
+{
+    return Element.left(Element.indexOf(QLatin1Char('>')) + 1).remove(QRegularExpression(QStringLiteral(" spans=\"[^\"]*\"")));
+}
+
+}  // namespace
+
+// A printed results sheet opened and changed by one step: the sheet's
+// element the step reaches gets the step's setting and keeps the file's
+// other marks; every other element stays as the file had it, byte for byte.
+// (Widths go into the file with the writer's padding, as in new sheets.)
+TEST_F(XlsxExport, SheetSettingsOfATemplateOutliveTheStepsThatSetOthers)
+{
+    using TElements = QMap<QString, QString>;
+    struct TStep {
+        const char* Name;
+        std::function<void(TrXLSExport&)> Do;
+        QStringList Reached;
+        std::function<void(const TElements&, const TElements&)> Check;  // before, after
+    };
+    const auto has = [](const QString& Element, const char* Text) {
+        EXPECT_TRUE(Element.contains(QString::fromUtf8(Text))) << Text << " in " << Element.toStdString();
+    };
+    const auto hasNot = [](const QString& Element, const char* Text) {
+        EXPECT_FALSE(Element.contains(QString::fromUtf8(Text))) << Text << " in " << Element.toStdString();
+    };
+    const QString file = dir.filePath(QStringLiteral("tulokset.xlsx"));
+    // the other sheet, marked unselected as LibreOffice marks it, is shown
+    // when the workbook opens, and its view has one mark saying so
+    const auto otherSheetShown = [&](const TElements&, const TElements& A) {
+        hasNot(A["sheetViews"], "tabSelected");
+        const QString guide = SheetPartOf(file, 1);
+        const QString view = TagOf(TopElements(guide)[QStringLiteral("sheetViews")].mid(int(QStringLiteral("<sheetViews>").size())));
+        EXPECT_EQ(view.count(QStringLiteral("tabSelected")), 1) << view.toStdString();
+        has(view, "tabSelected=\"1\"");
+    };
+    const TStep steps[] = {
+        {"a width for a column of its own", [](TrXLSExport& X) { X.SetColumnWidth(2, 20); }, {QStringLiteral("cols")},
+         [&](const TElements& B, const TElements& A) {
+             EXPECT_EQ(ColOf(A["cols"], 2), QStringLiteral("<col min=\"2\" max=\"2\" width=\"20.7109375\" customWidth=\"1\"/>"));
+             for (const int n : {1, 3, 4, 5})
+                 EXPECT_EQ(ColOf(A["cols"], n), ColOf(B["cols"], n)) << n;
+         }},
+        {"a width inside outlined columns", [](TrXLSExport& X) { X.SetColumnWidth(4, 15); }, {QStringLiteral("cols")},
+         [&](const TElements& B, const TElements& A) {
+             has(ColOf(A["cols"], 4), "min=\"4\" max=\"4\"");
+             has(ColOf(A["cols"], 4), "width=\"15.7109375\"");
+             has(ColOf(A["cols"], 4), "outlineLevel=\"1\"");
+             EXPECT_EQ(ColOf(A["cols"], 5), QString(ColOf(B["cols"], 4)).replace(QStringLiteral("min=\"4\""), QStringLiteral("min=\"5\"")));
+         }},
+        {"a width for a hidden column", [](TrXLSExport& X) { X.SetColumnWidth(3, 10); }, {QStringLiteral("cols")},
+         [&](const TElements&, const TElements& A) {
+             has(ColOf(A["cols"], 3), "width=\"10.7109375\"");
+             hasNot(ColOf(A["cols"], 3), "hidden");
+         }},
+        {"a width of 0 for the styled column", [](TrXLSExport& X) { X.SetColumnWidth(1, 0); }, {QStringLiteral("cols")},
+         [&](const TElements&, const TElements& A) {
+             has(ColOf(A["cols"], 1), "hidden=\"1\"");
+             has(ColOf(A["cols"], 1), "style=\"");
+         }},
+        {"frozen panes", [](TrXLSExport& X) { X.FreezePanes(1, 0); }, {QStringLiteral("sheetViews")},
+         [&](const TElements&, const TElements& A) {
+             has(A["sheetViews"], "showGridLines=\"0\"");
+             has(A["sheetViews"], "zoomScale=\"85\"");
+             has(A["sheetViews"], "ySplit=\"1\"");
+             has(A["sheetViews"], "state=\"frozen\"");
+         }},
+        {"the window zoom", [](TrXLSExport& X) { X.SetWindowZoom(120); }, {QStringLiteral("sheetViews")},
+         [&](const TElements&, const TElements& A) {
+             has(A["sheetViews"], "showGridLines=\"0\"");
+             has(A["sheetViews"], "zoomScale=\"120\"");
+             hasNot(A["sheetViews"], "zoomScale=\"85\"");
+         }},
+        {"the page zoom", [](TrXLSExport& X) { X.SetPageZoom(75, 0, 0, 0); }, {QStringLiteral("pageSetup"), QStringLiteral("sheetPr")},
+         [&](const TElements&, const TElements& A) {
+             has(A["pageSetup"], "scale=\"75\"");
+             has(A["pageSetup"], "orientation=\"landscape\"");
+             has(A["pageSetup"], "paperSize=\"9\"");
+             has(A["sheetPr"], "<tabColor ");
+             hasNot(A["sheetPr"], "fitToPage=\"1\"");
+         }},
+        {"fitting to pages", [](TrXLSExport& X) { X.SetPageZoom(0, 2, 1, 0); }, {QStringLiteral("pageSetup")},
+         [&](const TElements&, const TElements& A) {
+             has(A["pageSetup"], "fitToHeight=\"2\"");
+             has(A["pageSetup"], "orientation=\"landscape\"");
+             has(A["pageSetup"], "paperSize=\"9\"");
+         }},
+        {"the orientation", [](TrXLSExport& X) { X.SetPageZoom(0, 0, 1, 1); }, {QStringLiteral("pageSetup")},
+         [&](const TElements&, const TElements& A) {
+             has(A["pageSetup"], "orientation=\"portrait\"");
+             hasNot(A["pageSetup"], "landscape");
+             has(A["pageSetup"], "paperSize=\"9\"");
+             has(A["pageSetup"], "fitToHeight=\"0\"");
+         }},
+        {"a filter over pasted cells",
+         [](TrXLSExport& X) {
+             X.SetStartRow(1);
+             X.SetStartCol(1);
+             X.SetDataSize(1, 2);
+             X.Data(1, 1) = QStringLiteral("Nimi");
+             X.Data(1, 2) = QStringLiteral("Aika");
+             ASSERT_TRUE(X.PasteDataToCells(true));
+         },
+         {QStringLiteral("autoFilter"), QStringLiteral("sheetData"), QStringLiteral("dimension")},
+         [&](const TElements&, const TElements& A) { has(A["autoFilter"], "ref=\"A1:B1\""); }},
+        {"rows added by an export with widths and a page zoom",
+         [&](TrXLSExport& X) {
+             X.Disconnect();
+             X.ExportFile = file;
+             X.SetOption(xleAddToExistingRows, true);
+             X.SetOption(xleExportTitles, false);
+             X.SetOption(xleSetPageSetup, true);
+             X.PageZoom = 90;
+             auto d = MakeAwkwardTable();
+             ASSERT_TRUE(X.ExportDBTable(d.get(), false, QStringLiteral("Tulokset"))) << X.LastError().toStdString();
+         },
+         {QStringLiteral("sheetData"), QStringLiteral("dimension"), QStringLiteral("cols"), QStringLiteral("pageSetup"), QStringLiteral("sheetPr")},
+         [&](const TElements& B, const TElements& A) {
+             has(A["pageSetup"], "scale=\"90\"");
+             has(A["pageSetup"], "orientation=\"landscape\"");
+             hasNot(A["sheetPr"], "fitToPage=\"1\"");
+             // the run's five columns are sized; each keeps its style and outline
+             has(ColOf(A["cols"], 1), "style=\"");
+             hasNot(ColOf(A["cols"], 3), "hidden");
+             has(ColOf(A["cols"], 4), "outlineLevel=\"1\"");
+             has(ColOf(A["cols"], 5), "outlineLevel=\"1\"");
+             EXPECT_NE(ColOf(A["cols"], 5), ColOf(B["cols"], 5));
+         }},
+        {"a width on the other sheet",
+         [](TrXLSExport& X) {
+             ASSERT_TRUE(X.SelectSheet(false, QStringLiteral("Ohje")));
+             X.SetColumnWidth(1, 30);
+         },
+         {QStringLiteral("sheetViews")}, otherSheetShown},
+        {"a value on the other sheet",
+         [](TrXLSExport& X) {
+             ASSERT_TRUE(X.SelectSheet(false, QStringLiteral("Ohje")));
+             X.SetCellValue(2, 1, QStringLiteral("Tarkista ajat"));
+         },
+         {QStringLiteral("sheetViews")}, otherSheetShown},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Name);
+        MakePrintedResultsSheet(file);
+        const TElements before = TopElements(SheetPartOf(file, 0));
+        ASSERT_TRUE(before.contains(QStringLiteral("cols")));
+        TrXLSExport t;
+        t.ActionAfter = aaNone;
+        ASSERT_TRUE(t.OpenFile(false, file));
+        step.Do(t);
+        ASSERT_TRUE(t.SaveCloseFile(true, true, file));
+        ExpectWellFormed(file);
+        const TElements after = TopElements(SheetPartOf(file, 0));
+        // the used range's hint goes with changed cells; no other element comes or goes
+        QStringList kept = before.keys(), now = after.keys();
+        kept.removeAll(QStringLiteral("dimension"));
+        now.removeAll(QStringLiteral("dimension"));
+        EXPECT_EQ(now, kept);
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            if (!step.Reached.contains(it.key())) {
+                EXPECT_EQ(after.value(it.key()).toStdString(), it.value().toStdString()) << it.key().toStdString();
+            }
+        }
+        step.Check(before, after);
+    }
+}
+
+// A height given to a row of an opened sheet: the row keeps its own style
+// and outline, a hidden row is shown, and a height of 0 hides a row, as
+// the spreadsheet application does, in an opened sheet as in a new one.
+// The rows' cells and the other rows stay as they were.
+TEST_F(XlsxExport, ARowGivenAHeightKeepsItsOwnStyleAndIsShown)
+{
+    const QString file = dir.filePath(QStringLiteral("tulokset.xlsx"));
+    MakePrintedResultsSheet(file);
+    const QMap<QString, QString> before = ElementsOf(SheetPartOf(file, 0), QStringLiteral("row"));
+    ASSERT_TRUE(TagOf(before.value(QStringLiteral("3"))).contains(QStringLiteral("hidden=\"1\""))) << before.value(QStringLiteral("3")).toStdString();
+    TrXLSExport t;
+    ASSERT_TRUE(t.OpenFile(false, file));
+    t.SetRowHeight(3, 25);  // hidden and italic
+    t.SetRowHeight(4, 0);   // 20 points high with a fill
+    t.SetRowHeight(6, 18);  // outlined
+    ASSERT_TRUE(t.SaveCloseFile(true, true, file));
+    ExpectWellFormed(file);
+    const QMap<QString, QString> after = ElementsOf(SheetPartOf(file, 0), QStringLiteral("row"));
+    ASSERT_EQ(after.keys(), before.keys());
+
+    const QString style3 = QStringLiteral(" s=\"%1\"").arg(Attr(TagOf(before.value(QStringLiteral("3"))), QStringLiteral("s")));
+    const QString row3 = TagOf(after.value(QStringLiteral("3")));
+    EXPECT_TRUE(row3.contains(QStringLiteral("ht=\"25\""))) << row3.toStdString();
+    EXPECT_TRUE(row3.contains(QStringLiteral("customHeight=\"1\""))) << row3.toStdString();
+    EXPECT_FALSE(row3.contains(QStringLiteral("hidden"))) << row3.toStdString();
+    EXPECT_TRUE(row3.contains(style3) && row3.contains(QStringLiteral("customFormat=\"1\""))) << row3.toStdString();
+
+    const QString row4 = TagOf(after.value(QStringLiteral("4")));
+    EXPECT_TRUE(row4.contains(QStringLiteral("hidden=\"1\""))) << row4.toStdString();
+    for (const char* kept : {"ht=\"20\"", "customFormat=\"1\""})
+        EXPECT_TRUE(row4.contains(QString::fromLatin1(kept))) << kept << " in " << row4.toStdString();
+    EXPECT_EQ(Attr(row4, QStringLiteral("s")), Attr(TagOf(before.value(QStringLiteral("4"))), QStringLiteral("s")));
+
+    const QString row6 = TagOf(after.value(QStringLiteral("6")));
+    EXPECT_TRUE(row6.contains(QStringLiteral("ht=\"18\"")) && row6.contains(QStringLiteral("outlineLevel=\"1\""))) << row6.toStdString();
+
+    // the rows' cells, and the rows not given a height, as they were
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const QString cells = it.value().mid(it.value().indexOf(QLatin1Char('>')) + 1);
+        EXPECT_EQ(after.value(it.key()).mid(after.value(it.key()).indexOf(QLatin1Char('>')) + 1).toStdString(), cells.toStdString()) << it.key().toStdString();
+        if (it.key() != QLatin1String("3") && it.key() != QLatin1String("4") && it.key() != QLatin1String("6")) {
+            EXPECT_EQ(after.value(it.key()).toStdString(), it.value().toStdString()) << it.key().toStdString();
+        }
+    }
+
+    // a new workbook hides the row given a height of 0 too
+    const QString fresh = dir.filePath(QStringLiteral("uusi.xlsx"));
+    ASSERT_TRUE(t.OpenFile(true, QString()));
+    t.SetCellValue(2, 1, QStringLiteral("piilossa"));
+    t.SetRowHeight(2, 0);
+    ASSERT_TRUE(t.SaveCloseFile(true, true, fresh));
+    EXPECT_TRUE(TagOf(ElementsOf(SheetPartOf(fresh, 0), QStringLiteral("row")).value(QStringLiteral("2"))).contains(QStringLiteral("hidden=\"1\"")))
+        << SheetPartOf(fresh, 0).toStdString();
+}
+
+// A plain export into an opened sheet clears its cells, as clearing the
+// used range does, and writes its rows: the sheet's rows keep what is their
+// own, hidden, outlined, styled or of a height of their own, also below the
+// written rows.
+TEST_F(XlsxExport, APlainExportKeepsTheSheetsHiddenOutlinedAndStyledRows)
+{
+    const QString file = dir.filePath(QStringLiteral("tulokset.xlsx"));
+    MakePrintedResultsSheet(file);
+    const QMap<QString, QString> before = ElementsOf(SheetPartOf(file, 0), QStringLiteral("row"));
+    auto d = MakeAwkwardTable();
+    x.SetOption(xleSetColumnWidth, false);
+    ASSERT_NO_FATAL_FAILURE(ExportAndRead(d.get(), "tulokset.xlsx"));
+    ExpectWellFormed(file);
+    const QMap<QString, QString> after = ElementsOf(SheetPartOf(file, 0), QStringLiteral("row"));
+    for (const char* row : {"3", "4", "6", "7"})
+        EXPECT_EQ(TagOf(after.value(QString::fromLatin1(row))).toStdString(), TagOf(before.value(QString::fromLatin1(row))).toStdString()) << row;
+    // the run's rows: titles, three records and the sums; the old names are gone
+    EXPECT_EQ(r.Cell("B1"), QStringLiteral("Runner"));
+    EXPECT_EQ(r.Cell("B3"), QStringLiteral("Hämäläinen Säde, Österberg"));
+    EXPECT_EQ(r.Cells["A5"].Formula, QStringLiteral("SUM(A2:A4)"));
+    for (const char* gone : {"A6", "B6", "A7", "B7"})
+        EXPECT_TRUE(r.Cell(QString::fromLatin1(gone)).isEmpty()) << gone;
 }
 
 // Filling a few cells of an opened workbook leaves every other cell and row

@@ -4,6 +4,7 @@
 #include "components/base/rdlg.h"
 #include "components/output/TrXLSExport.h"
 #include "platform/office/TXlsxWorkbook.h"
+#include "platform/office/XlsxPackage.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/Clipbrd.h"
@@ -12,6 +13,7 @@
 #include "tests/output/XlsxReadBack.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -640,4 +642,48 @@ TEST(XlsxRanges, ASheetsOwnNameIsFoundOnItsSheetOnly)
     EXPECT_FALSE(x.GetCellValue(2, 2).isValid());
     ASSERT_TRUE(x.SelectSheet(false, QStringLiteral("Results")));
     EXPECT_EQ(x.GetCellValue(2, 2).toDouble(), 41.0);
+}
+
+// A sheet's own name that the run defines again, spelt with its sheet as a
+// reference writes it or not, is saved as that sheet's name at the place the
+// run wrote to: opened again, the name finds the new cells, and the file
+// holds one definition of it. A new name of a sheet goes to that sheet.
+TEST(XlsxRanges, ASheetsOwnNameDefinedByTheRunIsSavedOnItsSheet)
+{
+    TOpenedResultsTemplate t;
+    ASSERT_TRUE(t.Opened);
+    TrXLSExport& x = t.x;
+    ASSERT_TRUE(x.SelectSheet(false, QStringLiteral("Results")));
+    x.DefineRangeName(QStringLiteral("'Results'!Times"), 7, 1, 1, 2);
+    x.SetRangeValue(QStringLiteral("Times"), 50.0);
+    ASSERT_TRUE(x.SelectSheet(false, QStringLiteral("Ohje")));
+    x.DefineRangeName(QStringLiteral("Ohje!Note"), 3, 1, 1, 1);
+    x.SetRangeValue(QStringLiteral("Note"), QStringLiteral("Katso tulokset"));
+    ASSERT_TRUE(x.SaveCloseFile(true, true, t.FileName));
+    EXPECT_EQ(t.boxes.Count, 0);
+
+    const QString workbook = QString::fromUtf8(TZipPackage(t.FileName).Part(QStringLiteral("xl/workbook.xml")));
+    static const QRegularExpression nameRe(QStringLiteral("<definedName [^>]*>[^<]*</definedName>"));
+    QStringList defs;
+    for (auto it = nameRe.globalMatch(workbook); it.hasNext();)
+        defs << it.next().captured(0);
+    defs.sort();
+    EXPECT_EQ(defs, (QStringList{QStringLiteral("<definedName name=\"Guide\">Ohje!$A$1</definedName>"),
+                                 QStringLiteral("<definedName name=\"Note\" localSheetId=\"0\">Ohje!$A$3</definedName>"),
+                                 QStringLiteral("<definedName name=\"Times\" localSheetId=\"1\">Results!$A$7:$B$7</definedName>")}))
+        << defs.join(QLatin1Char('\n')).toStdString();
+
+    ASSERT_TRUE(x.OpenFile(false, t.FileName));
+    ASSERT_TRUE(x.SelectSheet(false, QStringLiteral("Results")));
+    x.SetDataSizeFromRange(QStringLiteral("Times"));
+    EXPECT_EQ(x.StartRow(), 7);
+    EXPECT_EQ(x.StartCol(), 1);
+    EXPECT_EQ(x.DataColCount(), 2);
+    ASSERT_TRUE(x.CopyCellsToData());
+    EXPECT_EQ(x.Data(1, 2).toDouble(), 50.0);
+    EXPECT_EQ(x.GetCellValue(2, 2).toDouble(), 30.0);  // the old place keeps its time
+    ASSERT_TRUE(x.SelectSheet(false, QStringLiteral("Ohje")));
+    x.SetDataSizeFromRange(QStringLiteral("Note"));
+    EXPECT_EQ(x.StartRow(), 3);
+    EXPECT_EQ(t.boxes.Count, 0);
 }
