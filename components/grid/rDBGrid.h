@@ -712,8 +712,9 @@ protected:
     // The base grid's press handling is running (its cell click is not yet the click).
     bool InBasePress() const { return FBasePressRunning; }
     // Release step of the decorations: the filter bar and panel, the group
-    // band, title buttons and footer cells act on the release of their press.
-    void ReleaseDecorationClick(TMouseButton Button, int X, int Y, const TGridCoord& U, bool SameCell, bool DblClick);
+    // band, title buttons and footer cells act on the release of their press
+    // (Clicked: on the press's cell, ending no sizing).
+    void ReleaseDecorationClick(TMouseButton Button, int X, int Y, const TGridCoord& U, bool Clicked, bool DblClick);
     bool OnSizingBorder(int X, int Y) const;
     bool CanHotTrack(int ACol, int ARow) const override;
     // The parts under the mouse that have hints of their own; true when one changed.

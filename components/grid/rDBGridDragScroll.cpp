@@ -16,10 +16,19 @@ void TrDBGrid::DataScrollMove(int Row)
 
 int TrDBGrid::DataScrollAnchorRow(int Row, int Y) const
 {
+    if (Row >= 0 || RowCount() == 0)
+        return Row;
+    // Beside the cells (past the last column) the drag counts from the row
+    // level with the press, so moving sideways onto the cells moves nothing.
+    const TRect area = GridClientRect();
+    if (Y >= area.Top && Y < area.Bottom)
+        for (int r = 0; r < RowCount(); ++r) {
+            const TRect cell = CellRect(LeftCol(), r);
+            if (!cell.IsEmpty() && Y >= cell.Top && Y < cell.Bottom + LineWidthV())
+                return r;
+        }
     // Below the rows (the footer, the empty space under the last record) the
     // drag counts from the row after the last one, so entering the last row
     // moves the data by one row, as from any other neighbouring row.
-    if (Row >= 0 || RowCount() == 0)
-        return Row;
-    return Y >= CellRect(0, RowCount() - 1).Top ? RowCount() : Row;
+    return Y >= CellRect(LeftCol(), RowCount() - 1).Top ? RowCount() : Row;
 }

@@ -97,18 +97,19 @@ void TrDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
     if (Button == mbLeft && c.Y == TitleRow() && c.X > FixCol() &&
         (Y < FTitleLineText.SumHeight() || PointInTitleButtonsRect(c.X, CellRect(c.X, c.Y), button, TPoint(X, Y))))
         return;
-    // 3. A press beside the cells only writes what is being typed.
+    // 3. A press beside the cells of a focused grid only writes what is
+    // being typed; the base grid's press (which only chooses the cell: the
+    // cell is clicked on the release) is left out, not what follows it.
     const bool focused = Focused() || (EditorMode() && GetInplaceEditor() && GetInplaceEditor()->Focused());
     if (c.X < 0 && c.Y < 0 && focused && !(Shift & ssDouble) && !OnSizingBorder(X, Y)) {
         UpdateText();
         if (DataLink()->Editing())
             DataLink()->UpdateRecord();
-        return;
+    } else {
+        FBasePressRunning = true;
+        TDBGrid::MouseDown(Button, Shift, X, Y);
+        FBasePressRunning = false;
     }
-    // The base grid's press only chooses the cell: the cell is clicked on the release.
-    FBasePressRunning = true;
-    TDBGrid::MouseDown(Button, Shift, X, Y);
-    FBasePressRunning = false;
     // 4. Pressable fixed cells.
     if (Button == mbLeft && !(Shift & ssDouble)) {
         const bool topLeft = c.X == std::max(0, FixCol()) && c.Y == TitleRow() && FixCol() >= 0;
@@ -127,13 +128,13 @@ void TrDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
     }
 }
 
-void TrDBGrid::ReleaseDecorationClick(TMouseButton Button, int X, int Y, const TGridCoord& U, bool SameCell, bool DblClick)
+void TrDBGrid::ReleaseDecorationClick(TMouseButton Button, int X, int Y, const TGridCoord& U, bool Clicked, bool DblClick)
 {
     // 3. A decoration that took the press acts when the left button comes
-    // up on the same cell.
+    // up on the same cell, unless the press sized a column or row.
     const bool barPressed = std::exchange(FBarPressed, false);
     const bool bandPressed = std::exchange(FGroupBandPressed, false);
-    if (Button != mbLeft || !SameCell)
+    if (Button != mbLeft || !Clicked)
         return;
     if (barPressed && TrDBGridFilterBar::Of(this)->MouseUp(X, Y))
         return;
@@ -168,10 +169,13 @@ void TrDBGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     const bool sameCell = u.X == FMouseDownCoord.X && u.Y == FMouseDownCoord.Y;
     const bool dblClick = std::exchange(isDblClick, false);
     const bool colSizing = GridState() == gsColSizing;
+    // A release that ends a sizing sized a column or row: it clicks nothing
+    // it happens to land on.
+    const bool sized = colSizing || GridState() == gsRowSizing;
     // A release that drops a dragged cell is the drop, not a click.
     const bool dropped = Dragging();
     isDataScrolling = false;
-    ReleaseDecorationClick(Button, X, Y, u, sameCell, dblClick);
+    ReleaseDecorationClick(Button, X, Y, u, sameCell && !sized, dblClick);
     // 4. The platform release (title clicks and the window's OnMouseUp),
     // for the decorations' releases too.
     TDBGrid::MouseUp(Button, Shift, X, Y);

@@ -470,6 +470,79 @@ TEST_F(RDBGridCellsTest, DragToScrollStartsFromEveryPressThatPushesNoButton)
     }
 }
 
+// A press in the empty space under the last record of a focused grid writes
+// what is being typed and is still a press that pushes no button: a drag
+// from there scrolls the data.
+TEST_F(RDBGridCellsTest, APressUnderTheLastRecordOfAFocusedGridStartsADragToScroll)
+{
+    grid->OptionsEx2().Appearance.DragToScrollData = true;
+    // Room for a strip under the last whole row.
+    const int rowH = grid->RowHeights(1) + 1;
+    grid->SetHeight(grid->Height() - grid->GridClientRect().Height() + grid->RowHeights(0) + 1 + 8 * rowH + rowH / 2);
+    form->Show();
+    QApplication::setActiveWindow(form->Widget());
+    grid->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(grid->Focused());
+    QWidget* w = grid->Widget();
+    data->MoveBy(15);
+    data->MoveBy(-4);
+    const int first = grid->DataLink()->FirstRecord();
+    const int last = grid->RowCount() - 1;
+    ASSERT_GE(first, 3);
+    ASSERT_LT(first + last, data->RecordCount()) << "room to scroll on";
+    const TRect lastRow = grid->CellRect(IdCol, last);
+    const int under = lastRow.Bottom + 3;
+    ASSERT_LT(under, grid->GridClientRect().Bottom) << "a strip under the last row";
+    ASSERT_EQ(grid->MouseCoord(lastRow.Left + 5, under).Y, -1);
+    Press(w, lastRow.Left + 5, under);
+    EXPECT_TRUE(grid->IsDataScrolling());
+    DragTo(w, lastRow.Left + 5, lastRow.Top + 5);
+    Release(w, lastRow.Left + 5, lastRow.Top + 5);
+    EXPECT_EQ(grid->DataLink()->FirstRecord(), first + 1) << "one row up from under the rows brings one later record in";
+    form->Hide();
+}
+
+// A press beside the cells (past the last column) counts from the row level
+// with it: moving sideways onto the cells scrolls nothing, and from there on
+// the rows move with the mouse. On a focused grid as on one without focus.
+TEST_F(RDBGridCellsTest, ADragToScrollFromBesideTheCellsScrollsNothingSideways)
+{
+    grid->OptionsEx2().Appearance.DragToScrollData = true;
+    grid->SetHeight(200);
+    grid->Columns()->Items(grid->Columns()->Count() - 1)->SetWidth(30);
+    QWidget* w = grid->Widget();
+    for (const bool focused : {false, true}) {
+        SCOPED_TRACE(focused ? "focused" : "without focus");
+        if (focused) {
+            form->Show();
+            QApplication::setActiveWindow(form->Widget());
+            grid->SetFocus();
+            QApplication::processEvents();
+            ASSERT_TRUE(grid->Focused());
+        }
+        data->First();
+        data->MoveBy(15);
+        data->MoveBy(-4);
+        const int first = grid->DataLink()->FirstRecord();
+        ASSERT_GE(first, 3);
+        const TRect cell = grid->CellRect(IdCol, 4);
+        const TRect lastCell = grid->CellRect(grid->ColCount() - 1, 4);
+        const int beside = lastCell.Right + 6;
+        ASSERT_LT(beside, grid->GridClientRect().Right) << "room beside the last column";
+        ASSERT_EQ(grid->MouseCoord(beside, cell.Top + 5).X, -1);
+        Press(w, beside, cell.Top + 5);
+        EXPECT_TRUE(grid->IsDataScrolling());
+        DragTo(w, cell.Left + 5, cell.Top + 5);
+        EXPECT_EQ(grid->DataLink()->FirstRecord(), first) << "sideways onto the row it was level with";
+        const TRect down = grid->CellRect(IdCol, 6);
+        DragTo(w, down.Left + 5, down.Top + 5);
+        Release(w, down.Left + 5, down.Top + 5);
+        EXPECT_EQ(grid->DataLink()->FirstRecord(), first - 2) << "two rows down brings two earlier records in";
+    }
+    form->Hide();
+}
+
 TEST_F(RDBGridCellsTest, ScrollingTheDataKeepsTheCurrentRecord)
 {
     grid->SetHeight(200);

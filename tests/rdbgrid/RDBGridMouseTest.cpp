@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QCursor>
 #include <QTest>
 #include <QWidget>
@@ -153,6 +154,41 @@ TEST_F(RDBGridTest, TheWindowHearsTheReleasesOfTheTitleDecorations)
         if (bar->FunnelForm())
             bar->FunnelForm()->Hide();
     }
+}
+
+// A column sized by dragging its title border onto its own title buttons
+// was sized: the release presses no button. The same release without the
+// sizing still presses it.
+TEST_F(RDBGridTest, SizingAColumnOntoItsTitleButtonsPressesNone)
+{
+    TImageList images(form.get());
+    FillImages(&images);
+    grid->SetTitleImageList(&images);
+    grid->TitleButtons.Add(QStringLiteral("NAME=0,2"));
+    grid->LayoutChanged();
+    QList<int> pressed;
+    grid->OnTitleButtonClick = [&](TComponent*, TDataSet*, TColumn*, TField*, const QVariant& V) { pressed << V.toInt(); };
+    TColumn* name = grid->Columns()->Items(1);
+    const int width = name->Width();
+    const TRect title = grid->CellRect(NameCol, 0);
+    TRect buttons = title;
+    ASSERT_TRUE(grid->GetTitleButtonsRect(NameCol, buttons, true));
+    const int y = (buttons.Top + buttons.Bottom) / 2;
+    const QPoint border(title.Right - 1, y), onButton(buttons.Left + 4, y);
+    ASSERT_GT(border.x() - onButton.x(), 20);
+    QWidget* w = grid->Widget();
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, border);
+    ASSERT_EQ(grid->GridState(), gsColSizing) << "the press is on the sizing border";
+    QMouseEvent drag(QEvent::MouseMove, QPointF(onButton), QPointF(w->mapToGlobal(onButton)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(w, &drag);
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, onButton);
+    EXPECT_EQ(name->Width(), width - (border.x() - onButton.x())) << "the column was sized";
+    EXPECT_TRUE(pressed.isEmpty()) << "the sizing release pressed button " << pressed.value(0);
+    TRect after = grid->CellRect(NameCol, 0);
+    ASSERT_TRUE(grid->GetTitleButtonsRect(NameCol, after, true));
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(after.Left + 4, (after.Top + after.Bottom) / 2));
+    EXPECT_EQ(pressed, QList<int>{0}) << "a click on the button presses it";
 }
 
 // Where the grid leaves double clicks to the window (NotProcDblClick, or a
