@@ -70,6 +70,13 @@ void TrDBGridInplaceEditEx::DoExit()
     TDBGridInplaceEdit::DoExit();
 }
 
+void TrDBGridInplaceEditEx::CancelMode(TControl* Sender)
+{
+    if (Sender != this && Sender != FCalendar)
+        HideCalendar();
+    TDBGridInplaceEdit::CancelMode(Sender == FCalendar ? this : Sender);
+}
+
 void TrDBGridInplaceEditEx::UpdateContents()
 {
     if (TField* f = FGrid->SelectedField(); f && f->LookupDataSet)

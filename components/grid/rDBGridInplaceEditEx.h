@@ -35,6 +35,9 @@ public:
     void PopupCallbackSelectDate(TDateTime Date);
     void KeyUp(Word& Key, TShiftState Shift) override;
     void DoExit() override;
+    // A press on another control than the editor or its calendar hides the
+    // calendar untaken (the list closes as in every grid editor).
+    void CancelMode(TControl* Sender) override;
     // Colour cells: the pick list draws a colour square before each name, and
     // its user-defined entry opens the colour dialog.
     // The drop-down: owner-drawn for colour and FieldsDrawDropDown fields,

@@ -71,7 +71,9 @@ public:
     bool ListVisible() const override;
     bool PickListVisible() const;
     bool CalendarVisible() const;
-    TPopupListbox* PickListEd() const { return FPickList; }
+    // The drop-down list (created with the first list style). It stands in
+    // for the base editor's list of fixed texts, which this editor never uses.
+    TPopupListbox* PickList() const { return FPickList; }
     TrPopupMonthCalendar* PopupCalendar() const { return FPopupCalendar; }
     void SetDateTime(TDateTime Value);
     void PopupCallbackSelectDate();

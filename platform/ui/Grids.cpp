@@ -1,5 +1,6 @@
 #include "platform/ui/Grids.h"
 
+#include "platform/ui/CancelMode.h"
 #include "platform/ui/ControlWidget.h"
 #include "platform/ui/Themes.h"
 
@@ -876,6 +877,10 @@ void TCustomGrid::ShowEditor()
     FEditorMode = true;
     InvalidateEditor();
     FInplaceEdit->Show();
+    // A press on another control of the window closes what the editor has
+    // open (its list, a calendar), also where that control takes no focus
+    // (a tool button, a label) and so the editor keeps it.
+    OnCancelMode(FInplaceEdit, [Editor = FInplaceEdit](TControl* Sender) { Editor->CancelMode(Sender); });
     if (Focused() || (FInplaceEdit->Widget() && QApplication::focusWidget() == nullptr))
         FInplaceEdit->SetFocus();
 }

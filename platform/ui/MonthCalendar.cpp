@@ -3,6 +3,7 @@
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QTableView>
 #include <QApplication>
 
 namespace {
@@ -102,8 +103,15 @@ void TMonthCalendar::SendKey(Word Key)
     case VK_RETURN: qt = Qt::Key_Return; break;
     default: return;
     }
+    // The calendar's own widget leaves the keys to the table of days inside
+    // it, which steps the day (and the month at its ends) and picks on Return.
+    QWidget* target = Widget();
+    if (auto* days = target->findChild<QTableView*>())
+        target = days;
     QKeyEvent press(QEvent::KeyPress, qt, Qt::NoModifier);
-    QApplication::sendEvent(Widget(), &press);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, qt, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
 }
 
 void TMonthCalendar::DateSelected(TDateTime Value)

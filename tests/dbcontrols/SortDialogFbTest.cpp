@@ -244,7 +244,7 @@ TEST_F(SortDialogTest, FieldChosenInTheLastRowAddsACriterion)
                     const TRect r = g->CellRect(1, star);
                     realinput::Click(g, QPoint(r.Left + 5, r.Top + 5));
                     realinput::Click(g, QPoint(r.Left + 5, r.Top + 5), true);
-                    TPopupListbox* list = g->InplaceEditorEd() ? g->InplaceEditorEd()->PickListEd() : nullptr;
+                    TPopupListbox* list = g->InplaceEditorEd() ? g->InplaceEditorEd()->PickList() : nullptr;
                     EXPECT_TRUE(list && list->Visible()) << c.Name;
                     if (!list || !list->Visible())
                         return int(mrCancel);

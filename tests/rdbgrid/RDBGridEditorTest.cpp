@@ -8,10 +8,13 @@
 #include "platform/database/DataSource.h"
 #include "platform/database/Fields.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/ui/Buttons.h"
 #include "platform/ui/Clipbrd.h"
+#include "platform/ui/StdCtrls.h"
 #include "tests/support/RealInput.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QTest>
 #include <QWidget>
 #include <cmath>
@@ -202,6 +205,70 @@ TEST_F(EditorTest, TheDateButtonOpensACalendarThatTakesArrowsAndEnter)
     EXPECT_FALSE(ed->CalendarShown());
     EXPECT_EQ(f->AsDateTime(), D(2026, 6, 11)) << "a day right and a week down";
     times->Cancel();
+}
+
+// A press on another control of the window hides an open calendar or pick
+// list without taking the day or item it shows, also where that control
+// takes no focus (a tool button, a label) and the editor keeps it; a press
+// on the grid's own scroll bar as well.
+TEST_F(EditorTest, APressOnAnotherControlClosesTheCalendarOrListUntaken)
+{
+    TField* date = times->FieldByName(QStringLiteral("D"));
+    TField* id = times->FieldByName(QStringLiteral("ID"));
+    grid->Columns()->Items(0)->PickList = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+    grid->SetTop(40);
+    auto* tool = new TSpeedButton(form.get());
+    tool->SetParent(form.get());
+    tool->SetBounds(4, 4, 24, 24);
+    auto* label = new TLabel(form.get());
+    label->SetParent(form.get());
+    label->SetBounds(40, 8, 120, 20);
+    label->SetCaption(QStringLiteral("Päivä"));
+    form->Show();
+    QApplication::setActiveWindow(form->Widget());
+    QApplication::processEvents();
+    // One record: the bar is the horizontal one, over columns wider than the grid.
+    grid->Columns()->Items(3)->SetWidth(grid->Width());
+    QWidget* scrollBar = nullptr;
+    for (QScrollBar* b : grid->Widget()->findChildren<QScrollBar*>())
+        if (b->isVisible())
+            scrollBar = b;
+    ASSERT_NE(scrollBar, nullptr);
+    const auto pressOn = [](QWidget* W) {
+        QWidget* window = W->window();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, W->mapTo(window, QPoint(W->width() / 2, W->height() / 2)));
+        QApplication::processEvents();
+    };
+    const struct {
+        const char* what;
+        QWidget* widget;
+    } others[] = {{"tool button", tool->Widget()}, {"label", label->Widget()}, {"the grid's scroll bar", scrollBar}};
+    for (const auto& other : others) {
+        for (const bool calendar : {false, true}) {
+            SCOPED_TRACE(std::string(other.what) + (calendar ? ", calendar" : ", pick list"));
+            times->Edit();
+            date->SetAsDateTime(D(2026, 6, 3));
+            // the window is active again after the calendar's own window hid
+            QApplication::setActiveWindow(form->Widget());
+            grid->SetFocus();
+            TrDBGridInplaceEditEx* ed = EditorAt(calendar ? 1 : 0);
+            ASSERT_TRUE(ed->Focused());
+            const QString kept = ed->Text();
+            QTest::keyClick(ed->Widget(), Qt::Key_F4);
+            ASSERT_TRUE(calendar ? ed->CalendarShown() : ed->ListVisible());
+            // what the calendar or list shows is not the cell's value
+            QTest::keyClick(ed->Widget(), Qt::Key_Down);
+            pressOn(other.widget);
+            EXPECT_FALSE(ed->CalendarShown());
+            EXPECT_FALSE(ed->ListVisible());
+            EXPECT_EQ(ed->Text(), kept);
+            EXPECT_EQ(date->AsDateTime(), D(2026, 6, 3));
+            EXPECT_EQ(id->AsInteger(), 1);
+            grid->HideEditor();
+            times->Cancel();
+        }
+    }
+    form->Hide();
 }
 
 TEST_F(EditorTest, PastedTextIsCleanedByTheFieldsKind)

@@ -15,10 +15,12 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/GridButtonState.h"
+#include "platform/ui/Buttons.h"
 #include "platform/ui/StdCtrls.h"
 
 #include <QEnterEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -128,6 +130,99 @@ TEST_F(StringGridTest, CalendarPicksADayAndKeepsTheTime)
     form->Hide();
 }
 
+// While the calendar is open the arrow keys step its day (a day sideways, a
+// week up or down, over the month's end) and leave the editor's text alone;
+// Return takes the day the steps reached.
+TEST_F(StringGridTest, TheArrowKeysStepTheOpenCalendar)
+{
+    Col(1)->DataType = sgdDate;
+    Col(1)->NumFormat = QStringLiteral("d.m.yyyy");
+    Col(1)->SetButtonStyle(sgbDateTimePicker);
+    grid->SetCells(1, 1, QStringLiteral("30.6.2026"));
+    ShowFocused(1, 1);
+    SendKey(grid->Widget(), Qt::Key_F4);
+    ASSERT_TRUE(Editor()->CalendarVisible());
+    TrPopupMonthCalendar* cal = Editor()->PopupCalendar();
+    const struct {
+        Qt::Key key;
+        TDateTime date;
+    } steps[] = {
+        {Qt::Key_Right, EncodeDate(2026, 7, 1)},
+        {Qt::Key_Down, EncodeDate(2026, 7, 8)},
+        {Qt::Key_Left, EncodeDate(2026, 7, 7)},
+        {Qt::Key_Up, EncodeDate(2026, 6, 30)},
+        {Qt::Key_Down, EncodeDate(2026, 7, 7)},
+    };
+    for (const auto& s : steps) {
+        SendKey(EditorWidget(), s.key);
+        EXPECT_EQ(cal->Date(), s.date) << FormatDateTime(QStringLiteral("d.m.yyyy"), s.date).toStdString();
+        EXPECT_TRUE(Editor()->CalendarVisible());
+        EXPECT_EQ(Editor()->Text(), QStringLiteral("30.6.2026")) << "the text waits for the pick";
+    }
+    SendKey(EditorWidget(), Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_FALSE(Editor()->CalendarVisible());
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("7.7.2026"));
+    form->Hide();
+}
+
+// A press on another control of the window closes an open pick list or
+// calendar without taking what it shows, also where that control takes no
+// focus (a tool button, a label) and the editor keeps it; a press on the
+// grid's own scroll bar as well.
+TEST_F(StringGridTest, APressOnAnotherControlClosesTheListOrCalendarUntaken)
+{
+    Col(1)->SetButtonStyle(sgbDropDownList);
+    Col(1)->PickList = {QStringLiteral("Lähtenyt"), QStringLiteral("Maalissa"), QStringLiteral("Keskeyttänyt")};
+    Col(2)->DataType = sgdDate;
+    Col(2)->NumFormat = QStringLiteral("d.m.yyyy");
+    Col(2)->SetButtonStyle(sgbDateTimePicker);
+    grid->SetRowCount(60);
+    grid->SetTop(40);
+    grid->SetHeight(340);
+    auto* tool = new TSpeedButton(form.get());
+    tool->SetParent(form.get());
+    tool->SetBounds(4, 4, 24, 24);
+    auto* label = new TLabel(form.get());
+    label->SetParent(form.get());
+    label->SetBounds(40, 8, 120, 20);
+    label->SetCaption(QStringLiteral("Tila"));
+    const auto pressOn = [](QWidget* W) {
+        QWidget* window = W->window();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, W->mapTo(window, QPoint(W->width() / 2, W->height() / 2)));
+        QApplication::processEvents();
+    };
+    ShowFocused(1, 1);
+    QApplication::setActiveWindow(form->Widget());
+    QWidget* scrollBar = nullptr;
+    for (QScrollBar* b : grid->Widget()->findChildren<QScrollBar*>())
+        if (b->orientation() == Qt::Vertical && b->isVisible())
+            scrollBar = b;
+    ASSERT_NE(scrollBar, nullptr);
+    const struct {
+        const char* what;
+        QWidget* widget;
+    } others[] = {{"tool button", tool->Widget()}, {"label", label->Widget()}, {"the grid's scroll bar", scrollBar}};
+    for (const auto& other : others) {
+        for (const bool calendar : {false, true}) {
+            SCOPED_TRACE(std::string(other.what) + (calendar ? ", calendar" : ", pick list"));
+            const int col = calendar ? 2 : 1;
+            const QString kept = calendar ? QStringLiteral("5.6.2026") : QStringLiteral("Maalissa");
+            grid->SetCells(col, 1, kept);
+            grid->SetTopRow(1);
+            ShowFocused(col, 1);
+            SendKey(grid->Widget(), Qt::Key_F4);
+            ASSERT_TRUE(calendar ? Editor()->CalendarVisible() : Editor()->PickListVisible());
+            // what the list or calendar shows is not the cell's value
+            SendKey(EditorWidget(), Qt::Key_Down);
+            pressOn(other.widget);
+            EXPECT_FALSE(Editor()->ListVisible());
+            EXPECT_EQ(grid->Cells(col, 1), kept);
+            EXPECT_EQ(Editor()->Text(), kept);
+        }
+    }
+    form->Hide();
+}
+
 TEST_F(StringGridTest, PickListSizeSearchAndChoice)
 {
     Col(1)->SetButtonStyle(sgbDropDownList);
@@ -139,7 +234,7 @@ TEST_F(StringGridTest, PickListSizeSearchAndChoice)
     grid->OnEditorEvent = [&](TrStringGridEdInplaceEdit*, int, const QString& Name, int) { events << Name; };
     ShowFocused(1, 1);
     SendKey(grid->Widget(), Qt::Key_F4);
-    TPopupListbox* list = Editor()->PickListEd();
+    TPopupListbox* list = Editor()->PickList();
     ASSERT_TRUE(Editor()->PickListVisible());
     EXPECT_EQ(list->Height(), 12 * list->ItemHeight() + 2);
     SendKey(EditorWidget(), Qt::Key_Escape);
@@ -165,7 +260,7 @@ TEST_F(StringGridTest, ListOnlyCellsSearchAsTheUserTypes)
     Col(1)->PickList = {QStringLiteral("aa"), QStringLiteral("b"), QStringLiteral("abc"), QStringLiteral("ab"), QStringLiteral("ba")};
     ShowFocused(1, 1);
     SendKey(grid->Widget(), Qt::Key_A, QStringLiteral("a"));
-    TPopupListbox* list = Editor()->PickListEd();
+    TPopupListbox* list = Editor()->PickList();
     ASSERT_TRUE(Editor()->PickListVisible()) << "a typed key opens the list";
     EXPECT_EQ(list->ItemIndex(), 0);
     now += 500;
@@ -190,7 +285,7 @@ TEST_F(StringGridTest, CheckListClickTogglesAndStaysOpen)
     grid->OnFinishCellEditing = [&](TrStringGridEd* G, int C, int R) { finished << G->Cells(C, R); };
     ShowFocused(1, 1);
     SendKey(grid->Widget(), Qt::Key_F4);
-    TPopupListbox* list = Editor()->PickListEd();
+    TPopupListbox* list = Editor()->PickList();
     ASSERT_TRUE(Editor()->PickListVisible());
     auto clickItem = [list](int Index) {
         const TRect item = list->ItemRect(Index);
@@ -218,7 +313,7 @@ TEST_F(StringGridTest, CustomColourStoresDollarHex)
     });
     ShowFocused(1, 1);
     SendKey(grid->Widget(), Qt::Key_F4);
-    TPopupListbox* list = Editor()->PickListEd();
+    TPopupListbox* list = Editor()->PickList();
     ASSERT_TRUE(Editor()->PickListVisible());
     ASSERT_EQ(list->Strings(CustomColorIndex), QStringLiteral("Custom..."));
     list->SetItemIndex(CustomColorIndex);
@@ -561,7 +656,7 @@ TEST_F(StringGridTest, PressDragIntoTheListAndReleasePicksTheItem)
     QTest::mousePress(button, Qt::LeftButton, {}, onButton);
     ASSERT_TRUE(Editor()->PickListVisible()) << "the press alone drops the list down";
     EXPECT_TRUE(Editor()->ButtonPressed());
-    TPopupListbox* list = Editor()->PickListEd();
+    TPopupListbox* list = Editor()->PickList();
     const TRect item = list->ItemRect(2);
     const QPoint inList = list->Widget()->mapToGlobal(QPoint(item.Left + 10, item.Top + item.Height() / 2));
     QTest::mouseMove(button, button->mapFromGlobal(inList));

@@ -268,7 +268,7 @@ void ListShots(TForm* f, const QString& out, TrStringGridEd* types, TrStringGrid
     for (const auto& l : lists) {
         styles->FocusCell(l.Col, l.Row, true);
         Key(styles, VK_F4);
-        Shot(f, out, l.Name, styles->InplaceEditorEd()->PickListEd());
+        Shot(f, out, l.Name, styles->InplaceEditorEd()->PickList());
         Key(styles->InplaceEditor(), VK_ESCAPE);
     }
     types->SetFocus();
