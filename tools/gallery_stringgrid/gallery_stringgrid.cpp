@@ -2,7 +2,8 @@
 // writes screenshots into the folder given as the first argument (default
 // "gallery_stringgrid"): the data types with an invalid and an out-of-limit
 // value, the edit styles, a cell in edit, the open pick list, colour list,
-// check list and calendar, and a selected range. Run it under Xvfb.
+// check list and calendar (as opened and stepped by the arrows), and a
+// selected range. Run it under Xvfb.
 #include "components/stringgrid/rStringGridEd.h"
 #include "components/base/rPopupMonthCalendar.h"
 #include "components/stringgrid/rStringGridEdInplaceEdit.h"
@@ -275,6 +276,10 @@ void ListShots(TForm* f, const QString& out, TrStringGridEd* types, TrStringGrid
     types->FocusCell(4, 1, true);
     Key(types, VK_F4);
     Shot(f, out, "calendar_open", types->InplaceEditorEd()->PopupCalendar());
+    // the arrows step the open calendar: a day right, a week down
+    Key(types->InplaceEditor(), VK_RIGHT);
+    Key(types->InplaceEditor(), VK_DOWN);
+    Shot(f, out, "calendar_stepped", types->InplaceEditorEd()->PopupCalendar());
     Key(types->InplaceEditor(), VK_ESCAPE);
 }
 
