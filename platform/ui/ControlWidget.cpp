@@ -1,6 +1,7 @@
 #include "platform/ui/ControlWidget.h"
 #include "platform/ui/CancelMode.h"
 #include "platform/ui/ComboListDraw.h"
+#include "platform/ui/CompositionSelection.h"
 #include "platform/ui/DialogKeys.h"
 #include "platform/ui/FocusByMouse.h"
 #include "platform/ui/HintAction.h"
@@ -230,6 +231,9 @@ bool CommitAsKeyPresses(QWidget* widget, QInputMethodEvent* e)
     if (commit.isEmpty())
         return false;
     QPointer<QWidget> target(widget);
+    // the composition shown so far goes first, and with it comes back a
+    // selection it held aside (HandComposition): the characters
+    // meet the selection as typed ones do
     QInputMethodEvent before;
     before.setCommitString(QString(), e->replacementStart(), e->replacementLength());
     QApplication::sendEvent(widget, &before);
@@ -246,6 +250,15 @@ bool CommitAsKeyPresses(QWidget* widget, QInputMethodEvent* e)
     }
     e->accept();
     return true;
+}
+
+// An input-method event handed to the control; true when it is taken from
+// the widget (delivered here).
+bool InputMethodEventToControl(QWidget* widget, QInputMethodEvent* e)
+{
+    if (e->commitString().isEmpty())
+        return HandComposition(widget, e);
+    return CommitAsKeyPresses(widget, e);
 }
 
 // A press, double click, release or move of the mouse handed to the control;
@@ -431,7 +444,7 @@ bool TControlBridge::eventFilter(QObject* Watched, QEvent* Event)
     case QEvent::KeyRelease:
         return KeyReleaseToControl(control, static_cast<QKeyEvent*>(Event), native);
     case QEvent::InputMethod:
-        return CommitAsKeyPresses(widget, static_cast<QInputMethodEvent*>(Event));
+        return InputMethodEventToControl(widget, static_cast<QInputMethodEvent*>(Event));
     case QEvent::FocusIn:
     case QEvent::FocusOut:
         FocusToControl(control, widget, static_cast<QFocusEvent*>(Event));

@@ -1,5 +1,6 @@
 #include "platform/ui/RichEdit.h"
 
+#include "platform/ui/CompositionSelection.h"
 #include "platform/ui/ParagraphMarks.h"
 #include "platform/ui/RichClipboard.h"
 #include "platform/ui/RtfDocument.h"
@@ -106,7 +107,7 @@ TRichEdit::TRichEdit(TComponent* AOwner) : TWinControl(AOwner), FDoc(new TRichDo
     FDoc->Doc.setDefaultFont(f);
     FDoc->Doc.setIndentWidth(RtfNumberIndentPixels);
     QObject::connect(&FDoc->Doc, &QTextDocument::contentsChanged, [this] {
-        if (FSettingText)
+        if (FSettingText || ShowingComposition())
             return;
         MarkLinks();
         Modified = true;

@@ -1,5 +1,6 @@
 #include "platform/ui/StdCtrls.h"
 
+#include "platform/ui/CompositionSelection.h"
 #include "platform/ui/ControlWidget.h"
 #include "platform/ui/EditAlignment.h"
 #include "platform/ui/Forms.h"
@@ -315,7 +316,7 @@ QWidget* TMemo::CreateWidget()
     m->setLineWrapMode(FWordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     m->setFocusPolicy(Qt::StrongFocus);
     QObject::connect(m, &QPlainTextEdit::textChanged, [this, m] {
-        if (FSettingText)
+        if (FSettingText || ShowingComposition())
             return;
         FText = m->toPlainText();
         Modified = true;

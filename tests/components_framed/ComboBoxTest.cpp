@@ -933,3 +933,58 @@ TEST(FcComboBoxTest, InputMethodTextFollowsThePickListsTypingRule)
         f.form->Hide();
     }
 }
+
+// In a box that takes no free text a character over the selected tail of an
+// item, or over the whole text, meets the selection whether it is typed or
+// composed by the desktop's input method: one that goes on with no item is
+// refused with a beep and leaves the text and its selection; one that goes
+// on with an item chooses it. While the input method still shows its
+// composition nothing of the text is gone yet.
+TEST(FcComboBoxTest, CompositionInAPickListWaitsForItsCharacter)
+{
+    const QString eAcute = QString::fromUtf8("\xC3\xA9");
+    struct Case {
+        const char* how;
+        QString first;  // typed over the whole text before the character
+        QString ch;
+        QString text;
+        int selStart;
+        int selLength;
+        int index;
+        int beeps;
+        int changes;
+    } cases[] = {
+        {"a letter after a typed prefix", QStringLiteral("h"), QStringLiteral("x"), QStringLiteral("Helsinki"), 1, 7, 0, 1, 0},
+        {"a letter over the whole text", QString(), QStringLiteral("x"), QStringLiteral("Helsinki"), 0, 8, 0, 1, 0},
+        {"a letter that goes on with another item", QStringLiteral("h"), QStringLiteral("a"), QStringLiteral("Hamina"), 2, 4, 1, 0, 1},
+        {"an accented letter beginning an item", QString(), eAcute, QString::fromUtf8("\xC3\x89ura"), 1, 3, 2, 0, 1},
+    };
+    for (const Case& c : cases) {
+        for (const bool composed : {false, true}) {
+            ComboForm f;
+            f.ShowFocused({QStringLiteral("Helsinki"), QStringLiteral("Hamina"), QString::fromUtf8("\xC3\x89ura")}, false, false);
+            realinput::Key(f.combo, Qt::Key_Home);
+            realinput::Key(f.combo, Qt::Key_End, Qt::ShiftModifier);
+            realinput::Type(f.combo, c.first);
+            const QString before = f.combo->Text();
+            f.changes = 0;
+            f.beeps = 0;
+            const QString why = QStringLiteral("%1, %2").arg(QLatin1String(c.how), composed ? QStringLiteral("composed") : QStringLiteral("typed"));
+            if (composed) {
+                realinput::ShowComposition(c.ch);
+                EXPECT_EQ(f.combo->Text(), before) << qPrintable(why) << ", while composing";
+                EXPECT_EQ(f.changes, 0) << qPrintable(why) << ", while composing";
+                realinput::CommitComposition(c.ch);
+            } else {
+                realinput::Type(f.combo, c.ch);
+            }
+            EXPECT_EQ(f.combo->Text(), c.text) << qPrintable(why);
+            EXPECT_EQ(f.combo->SelStart(), c.selStart) << qPrintable(why);
+            EXPECT_EQ(f.combo->SelLength(), c.selLength) << qPrintable(why);
+            EXPECT_EQ(f.combo->ItemIndex(), c.index) << qPrintable(why);
+            EXPECT_EQ(f.beeps, c.beeps) << qPrintable(why);
+            EXPECT_EQ(f.changes, c.changes) << qPrintable(why);
+            f.form->Hide();
+        }
+    }
+}

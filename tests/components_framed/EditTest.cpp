@@ -7,6 +7,7 @@
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Themes.h"
+#include "tests/support/RealInput.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -297,6 +298,73 @@ TEST(FcNumericEditTest, InputMethodTextPassesTheCharacterFilter)
         EXPECT_EQ(f.edit->Text(), QString::fromLatin1(c.shown)) << qPrintable(c.commit);
         EXPECT_EQ(beeps, c.beeps) << qPrintable(c.commit);
         f.form->Hide();
+    }
+    SetSoundSink(nullptr);
+}
+
+// A character over a selection meets the selection whether it is typed or
+// composed by the desktop's input method: one the field refuses leaves the
+// selected text there and selected, with a beep and no change; one it takes
+// replaces the selection in one change. While the input method still shows
+// its composition nothing of the field is gone yet.
+TEST(FcNumericEditTest, CompositionOverASelectionWaitsForItsCharacter)
+{
+    int beeps = 0;
+    SetSoundSink([&](const QString&) { ++beeps; });
+    struct Case {
+        const char* typed;
+        int selStart;
+        int selLength;
+        const char* ch;
+        const char* shown;
+        int shownSelStart;
+        int shownSelLength;
+        int beeps;
+        int changes;
+    } cases[] = {
+        {"12", 0, 2, "x", "12", 0, 2, 1, 0},  // a letter
+        {"-5", 1, 1, "-", "-5", 1, 1, 1, 0},  // a sign after the start
+        {"123", 1, 1, "+", "123", 1, 1, 1, 0},
+        {"12", 0, 2, "7", "7", 1, 0, 0, 1},
+        {"-5", 0, 2, "+", "+", 1, 0, 0, 1},   // the whole text selected
+    };
+    for (const Case& c : cases) {
+        for (const bool composed : {false, true}) {
+            NumberForm f;
+            f.form->Show();
+            QApplication::setActiveWindow(f.form->Widget());
+            f.edit->SetFocus();
+            QApplication::processEvents();
+            f.edit->SetText(QString());
+            realinput::Type(f.edit, QString::fromLatin1(c.typed));
+            realinput::Key(f.edit, Qt::Key_Home);
+            for (int i = 0; i < c.selStart; ++i)
+                realinput::Key(f.edit, Qt::Key_Right);
+            for (int i = 0; i < c.selLength; ++i)
+                realinput::Key(f.edit, Qt::Key_Right, Qt::ShiftModifier);
+            int changes = 0;
+            f.edit->OnChange = [&](TComponent*) { ++changes; };
+            beeps = 0;
+            const QString why = QStringLiteral("%1 over %2 of \"%3\", %4")
+                                    .arg(QLatin1String(c.ch))
+                                    .arg(c.selLength)
+                                    .arg(QLatin1String(c.typed))
+                                    .arg(composed ? QStringLiteral("composed") : QStringLiteral("typed"));
+            if (composed) {
+                realinput::ShowComposition(QString::fromLatin1(c.ch));
+                EXPECT_EQ(f.edit->Text(), QString::fromLatin1(c.typed)) << qPrintable(why) << ", while composing";
+                EXPECT_EQ(changes, 0) << qPrintable(why) << ", while composing";
+                realinput::CommitComposition(QString::fromLatin1(c.ch));
+            } else {
+                realinput::Type(f.edit, QString::fromLatin1(c.ch));
+            }
+            EXPECT_EQ(f.edit->Text(), QString::fromLatin1(c.shown)) << qPrintable(why);
+            EXPECT_EQ(f.edit->SelStart(), c.shownSelStart) << qPrintable(why);
+            EXPECT_EQ(f.edit->SelLength(), c.shownSelLength) << qPrintable(why);
+            EXPECT_EQ(beeps, c.beeps) << qPrintable(why);
+            EXPECT_EQ(changes, c.changes) << qPrintable(why);
+            f.form->Hide();
+        }
     }
     SetSoundSink(nullptr);
 }

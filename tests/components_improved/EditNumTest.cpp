@@ -298,3 +298,34 @@ TEST_F(EditNumFixture, DigitsOfAnotherScriptAreDropped)
     realinput::Type(Edit, QStringLiteral("1\u0662\u0663\u09674"));
     EXPECT_EQ(Edit->Text(), QStringLiteral("14"));
 }
+
+// The price and balance fields select their whole number when entered. A
+// letter composed over it by the desktop's input method is refused as a
+// typed one is, and the number stays, still selected; a digit composed
+// over it replaces it.
+TEST_F(EditNumFixture, ACompositionOverTheSelectedNumberWaitsForItsCharacter)
+{
+    Edit->Style = enFloat;
+    Edit->SetFormat(QStringLiteral("0.00"));
+    Form->AfterConstruction();
+    Form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form->Widget()->windowHandle()));
+    Edit->SetFocus();
+    Edit->SelectAll();
+    realinput::Type(Edit, QStringLiteral("12"));
+    realinput::Key(Edit, Qt::Key_Return);
+    ASSERT_EQ(Edit->Text(), QStringLiteral("12,00"));
+    ASSERT_EQ(Edit->SelLength(), 5);
+    int changes = 0;
+    Edit->OnChange = [&changes](TComponent*) { ++changes; };
+    realinput::ShowComposition(QStringLiteral("a"));
+    realinput::CommitComposition(QStringLiteral("a"));
+    EXPECT_EQ(Edit->Text(), QStringLiteral("12,00"));
+    EXPECT_EQ(Edit->SelStart(), 0);
+    EXPECT_EQ(Edit->SelLength(), 5);
+    EXPECT_EQ(changes, 0);
+    realinput::ShowComposition(QStringLiteral("7"));
+    realinput::CommitComposition(QStringLiteral("7"));
+    EXPECT_EQ(Edit->Text(), QStringLiteral("7"));
+    EXPECT_EQ(changes, 1);
+}

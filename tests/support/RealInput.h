@@ -1,8 +1,9 @@
 #pragma once
 // The operator's mouse and keyboard for window tests: real mouse and key
 // events delivered to a control's window as the window system delivers them
-// (a window that a modal dialog blocks never gets them), and a modal showing
-// whose steps run inside its own modal loop. Needs Qt6::Test.
+// (a window that a modal dialog blocks never gets them), the desktop's input
+// method composing in the focused field, and a modal showing whose steps run
+// inside its own modal loop. Needs Qt6::Test.
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -88,6 +90,24 @@ inline void Type(TControl* InWindowOf, const QString& Text)
         else  // å, ä, ö: the key of the letter with the letter as its text
             QTest::sendKeyEvent(QTest::Click, window, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
     }
+}
+
+// The desktop's input method at work in the focused field: Text shown as the
+// composition so far (the caret after it), then committed, as an input
+// method sends them.
+inline void ShowComposition(const QString& Text)
+{
+    QInputMethodEvent e(Text, {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, int(Text.size()), 1, QVariant())});
+    QApplication::sendEvent(QApplication::focusObject(), &e);
+    QApplication::processEvents();
+}
+
+inline void CommitComposition(const QString& Text)
+{
+    QInputMethodEvent e;
+    e.setCommitString(Text);
+    QApplication::sendEvent(QApplication::focusObject(), &e);
+    QApplication::processEvents();
 }
 
 // The hint that pops up when the mouse rests on a control: the tool tip event

@@ -4,7 +4,9 @@
 // control's key press, which may change or refuse each one as it does a
 // character of the keyboard.
 #include "platform/ui/Forms.h"
+#include "platform/ui/RichEdit.h"
 #include "platform/ui/StdCtrls.h"
+#include "tests/support/RealInput.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -73,4 +75,90 @@ TEST(InputMethodTextTest, CommittedTextPassesTheKeyPressOfEveryEditControl)
         EXPECT_EQ(pressed, QString::fromUtf8("\xC3\xA9") + QStringLiteral("ax") + smiley.left(1)) << c.kind;
         form->Hide();
     }
+}
+
+namespace {
+
+struct Outcome {
+    QString text;
+    int selStart;
+    int selLength;
+    int changes;
+};
+
+std::ostream& operator<<(std::ostream& Out, const Outcome& O)
+{
+    return Out << '"' << O.text.toStdString() << "\" selected " << O.selStart << '+' << O.selLength << ", " << O.changes
+               << " changes";
+}
+
+bool operator==(const Outcome& A, const Outcome& B)
+{
+    return A.text == B.text && A.selStart == B.selStart && A.selLength == B.selLength && A.changes == B.changes;
+}
+
+// "abcd" typed into a new control of kind C that refuses the letter x, "bc"
+// selected by the keys, then Steps.
+template <class C>
+Outcome OverASelection(const std::function<void(C*)>& Steps)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 300, 200);
+    auto* control = new C(form.get());
+    control->SetParent(form.get());
+    control->SetBounds(10, 10, 160, 60);
+    form->AfterConstruction();
+    form->Show();
+    QApplication::setActiveWindow(form->Widget());
+    control->SetFocus();
+    QApplication::processEvents();
+    realinput::Type(control, QStringLiteral("abcd"));
+    realinput::Key(control, Qt::Key_Home);
+    realinput::Key(control, Qt::Key_Right);
+    realinput::Key(control, Qt::Key_Right, Qt::ShiftModifier);
+    realinput::Key(control, Qt::Key_Right, Qt::ShiftModifier);
+    int changes = 0;
+    control->OnChange = [&](TComponent*) { ++changes; };
+    control->OnKeyPress = [](TComponent*, QChar& Key) {
+        if (Key == QLatin1Char('x'))
+            Key = QChar();
+    };
+    Steps(control);
+    const Outcome result{control->Text(), control->SelStart(), control->SelLength(), changes};
+    form->Hide();
+    return result;
+}
+
+// Each way of composing over the selection against what the keyboard does.
+template <class C>
+void CompositionMeetsTheSelectionAsTyping(const char* Kind)
+{
+    const QString eAcute = QString::fromUtf8("\xC3\xA9");
+    struct Case {
+        const char* how;
+        std::function<void(C*)> composed;
+        std::function<void(C*)> typed;
+    } cases[] = {
+        {"a refused letter", [](C*) { realinput::ShowComposition(QStringLiteral("x")); realinput::CommitComposition(QStringLiteral("x")); },
+         [](C* c) { realinput::Type(c, QStringLiteral("x")); }},
+        {"a letter taken", [&](C*) { realinput::ShowComposition(eAcute); realinput::CommitComposition(eAcute); },
+         [&](C* c) { realinput::Type(c, eAcute); }},
+        {"a composition given up", [](C*) { realinput::ShowComposition(QStringLiteral("y")); realinput::ShowComposition(QString()); },
+         [](C*) {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OverASelection<C>(c.composed), OverASelection<C>(c.typed)) << Kind << ": " << c.how;
+}
+
+}  // namespace
+
+// A composition of the input method over a selection deletes nothing of it:
+// its committed character meets the selection as a typed one does, and a
+// composition given up leaves it as it was.
+TEST(InputMethodTextTest, ACompositionOverASelectionLeavesItToTheCommittedCharacter)
+{
+    CompositionMeetsTheSelectionAsTyping<TEdit>("edit");
+    CompositionMeetsTheSelectionAsTyping<TMemo>("memo");
+    CompositionMeetsTheSelectionAsTyping<TComboBox>("combo box");
+    CompositionMeetsTheSelectionAsTyping<TRichEdit>("rich edit");
 }

@@ -1,0 +1,149 @@
+#include "platform/ui/CompositionSelection.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QVariant>
+
+namespace {
+
+const char* const HeldProperty = "sorvexCompositionHeldSelection";
+
+// Where a field's selection was started and where its caret stands, with
+// the text the field held then.
+struct TSelection {
+    int Anchor = 0;
+    int Caret = 0;
+    QString Text;
+    int Start() const { return qMin(Anchor, Caret); }
+};
+
+// The widget that holds the text: the widget itself, or the edit field of
+// a combo or spin box, which hands it the input method's events.
+QWidget* FieldOf(QWidget* Widget)
+{
+    if (auto* box = qobject_cast<QComboBox*>(Widget))
+        return box->lineEdit();
+    if (qobject_cast<QAbstractSpinBox*>(Widget))
+        return Widget->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    return Widget;
+}
+
+template <class TTextEdit>
+TSelection SelectionOfText(const TTextEdit* Edit)
+{
+    const QTextCursor c = Edit->textCursor();
+    return {c.anchor(), c.position(), Edit->toPlainText()};
+}
+
+template <class TTextEdit>
+void SelectText(TTextEdit* Edit, int Anchor, int Caret)
+{
+    QTextCursor c = Edit->textCursor();
+    c.setPosition(Anchor);
+    c.setPosition(Caret, QTextCursor::KeepAnchor);
+    Edit->setTextCursor(c);
+}
+
+// False for a widget that is no text field.
+bool CurrentSelection(const QWidget* Field, TSelection& Out)
+{
+    if (auto* line = qobject_cast<const QLineEdit*>(Field)) {
+        const int caret = line->cursorPosition();
+        const int start = line->hasSelectedText() ? line->selectionStart() : caret;
+        const int end = line->hasSelectedText() ? line->selectionEnd() : caret;
+        Out = {caret == start ? end : start, caret, line->text()};
+        return true;
+    }
+    if (auto* text = qobject_cast<const QTextEdit*>(Field)) {
+        Out = SelectionOfText(text);
+        return true;
+    }
+    if (auto* plain = qobject_cast<const QPlainTextEdit*>(Field)) {
+        Out = SelectionOfText(plain);
+        return true;
+    }
+    return false;
+}
+
+// Nothing but the selection moves, and the control hears of none of it:
+// for the control the selection never went away.
+void Select(QWidget* Field, int Anchor, int Caret)
+{
+    const QSignalBlocker quiet(Field);
+    if (auto* line = qobject_cast<QLineEdit*>(Field)) {
+        if (Anchor == Caret)
+            line->setCursorPosition(Caret);
+        else
+            line->setSelection(Anchor, Caret - Anchor);
+    } else if (auto* text = qobject_cast<QTextEdit*>(Field)) {
+        SelectText(text, Anchor, Caret);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(Field)) {
+        SelectText(plain, Anchor, Caret);
+    }
+}
+
+void HoldSelection(QWidget* Widget)
+{
+    QWidget* field = FieldOf(Widget);
+    TSelection s;
+    // (a composition already holding the selection has left none; a note of
+    // one that ended unseen, by the field losing the focus, is old)
+    if (!field || !CurrentSelection(field, s) || s.Anchor == s.Caret)
+        return;
+    // a field that takes no input method (read-only) shows no composition
+    if (!Widget->inputMethodQuery(Qt::ImEnabled).toBool())
+        return;
+    field->setProperty(HeldProperty, QVariantList{s.Anchor, s.Caret, s.Text});
+    Select(field, s.Start(), s.Start());
+}
+
+// The held selection comes back unless the field changed meanwhile (its
+// text, or a click that moved the caret away from the composition).
+void GiveBackSelection(QWidget* Field)
+{
+    const QVariantList held = Field->property(HeldProperty).toList();
+    Field->setProperty(HeldProperty, QVariant());
+    if (held.size() != 3)
+        return;
+    const TSelection was{held[0].toInt(), held[1].toInt(), held[2].toString()};
+    TSelection now;
+    if (CurrentSelection(Field, now) && now.Anchor == now.Caret && now.Caret == was.Start() && now.Text == was.Text)
+        Select(Field, was.Anchor, was.Caret);
+}
+
+// Set while a composition is handed to a field by HandComposition.
+bool GShowing = false;
+
+}  // namespace
+
+bool ShowingComposition()
+{
+    return GShowing;
+}
+
+bool HandComposition(QWidget* Widget, QInputMethodEvent* E)
+{
+    const bool ends = E->preeditString().isEmpty();
+    if (!ends)
+        HoldSelection(Widget);
+    QWidget* field = FieldOf(Widget);
+    {
+        // a composition that replaces nothing of the text changes none of it
+        const bool outer = GShowing;
+        GShowing = E->replacementLength() == 0;
+        const auto restore = qScopeGuard([&] { GShowing = outer; });
+        static_cast<QObject*>(Widget)->event(E);
+    }
+    // the field has cleared its composition first, or it would clear the
+    // selection with it
+    if (ends && field && field->property(HeldProperty).isValid())
+        GiveBackSelection(field);
+    return true;
+}
