@@ -38,8 +38,10 @@ public:
     int PopupHeight = 0;
     int PopupWidth = 0;
     TFcRangeErrorEvent OnRangeError;
-    // True after leaving the field when the accepted value differed from the one at entry.
-    bool ValueModified() const { return FModified; }
+    // True after leaving the field when the accepted value differed from the
+    // one at entry. It tells of a changed value, not of typing (the edit's
+    // own flag for typed text stands behind it), and only the field sets it.
+    bool Modified() const { return FModified; }
 
     // The number shown; for an empty text (without AllowBlank) the text becomes the minimum first.
     virtual double GetValue();

@@ -369,6 +369,53 @@ TEST(FcNumericEditTest, CompositionOverASelectionWaitsForItsCharacter)
     SetSoundSink(nullptr);
 }
 
+namespace {
+
+template <class T>
+concept ModifiedCanBeSet = requires(T& Edit) { Edit.Modified = true; };
+
+}  // namespace
+
+// Modified says whether the value the field accepted on leaving differs
+// from the one it had when it was entered: typing that ends at the same
+// number (or nothing typed) leaves it False, and typing alone, before the
+// field is left, tells nothing. Only the field sets it.
+TEST(FcNumericEditTest, ModifiedTellsAChangedValueNotTyping)
+{
+    static_assert(!ModifiedCanBeSet<TFcNumericEdit>, "Modified is read only");
+    struct Case {
+        const char* typed;  // over the whole text; null: nothing typed
+        bool modified;
+    } cases[] = {
+        {"5", false},
+        {"05", false},
+        {nullptr, false},
+        {"7", true},
+    };
+    for (const Case& c : cases) {
+        NumberForm f;
+        auto* next = f.Add<TFcEdit>();
+        next->SetTop(40);
+        f.edit->SetValue(5);
+        f.form->Show();
+        QApplication::setActiveWindow(f.form->Widget());
+        f.edit->SetFocus();
+        QApplication::processEvents();
+        const QString why = c.typed ? QStringLiteral("typed %1").arg(QLatin1String(c.typed)) : QStringLiteral("nothing typed");
+        if (c.typed) {
+            realinput::Key(f.edit, Qt::Key_Home);
+            realinput::Key(f.edit, Qt::Key_End, Qt::ShiftModifier);
+            realinput::Type(f.edit, QString::fromLatin1(c.typed));
+        }
+        EXPECT_FALSE(f.edit->Modified()) << qPrintable(why) << ", before leaving";
+        realinput::Key(f.edit, Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_TRUE(next->Widget()->hasFocus()) << qPrintable(why);
+        EXPECT_EQ(f.edit->Modified(), c.modified) << qPrintable(why);
+        f.form->Hide();
+    }
+}
+
 TEST(FcNumericEditTest, Evaluation)
 {
     struct Case {
@@ -421,11 +468,11 @@ TEST(FcNumericEditTest, ExitFormatsBeforeOnExitAndChecksTheRange)
     f.edit->SetText(QStringLiteral("1234,567"));
     f.edit->DoExit();
     EXPECT_EQ(seen, QStringLiteral("1234,57"));
-    EXPECT_TRUE(f.edit->ValueModified());
+    EXPECT_TRUE(f.edit->Modified());
 
     f.edit->DoEnter();
     f.edit->DoExit();
-    EXPECT_FALSE(f.edit->ValueModified()) << "the same value as at entry";
+    EXPECT_FALSE(f.edit->Modified()) << "the same value as at entry";
 
     // Min = Max = 0 checks nothing; CheckRange makes every other value out of range
     f.edit->SetText(QStringLiteral("5"));
