@@ -563,7 +563,8 @@ bool TrXLSExport::RunSheet()
             SetPageZoom(PageZoom, 1, 1, 0);
     }
     if (Has(xleExportTitles) && Has(xleFreezeTitles))
-        FSheet->FreezeRows(FStartRow);
+        // below the titles alone: a sheet's frozen columns are let go
+        FreezePanes(FStartRow, 0);
     if (Has(xleSetAutoFilter) && blockRows > 0)
         // the block's first row carries the filter buttons, be it titles or data
         FSheet->SetAutoFilter(FStartRow - 1, FStartCol - 1, std::max(FStartRow - 1, FRow - 1), FStartCol - 2 + std::max(1, int(FN.size())));

@@ -464,6 +464,8 @@ QString MergeRow(const QString& Old, const QString& Fresh, const TXlsxSheet& S, 
     static const QRegularExpression place(QStringLiteral("\\sr=\"\\d+\""));
     if (cells.empty() && QString(tag).remove(place) == QLatin1String("<row>"))
         return QString();
+    if (cells.empty())
+        return tag.left(tag.size() - 1) + QStringLiteral("/>");
     QString out = tag;
     for (const auto& [col, cell] : cells)
         out += cell;

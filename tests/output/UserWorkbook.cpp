@@ -167,6 +167,7 @@ void MakePrintedResultsSheet(const QString& FileName)
     worksheet_gridlines(ws, LXW_HIDE_ALL_GRIDLINES);
     worksheet_set_tab_color(ws, 0x1478C8);
     worksheet_set_zoom(ws, 85);
+    worksheet_freeze_panes(ws, 0, 1);
     lxw_format* bold = workbook_add_format(wb);
     format_set_bold(bold);
     worksheet_set_column(ws, 0, 0, 12, bold);
@@ -191,6 +192,8 @@ void MakePrintedResultsSheet(const QString& FileName)
     worksheet_set_row(ws, 3, 20, fill);
     worksheet_set_row_opt(ws, 5, LXW_DEF_ROW_HEIGHT, nullptr, &outlined);
     worksheet_set_row_opt(ws, 6, LXW_DEF_ROW_HEIGHT, nullptr, &outlined);
+    worksheet_set_row(ws, 9, 30, nullptr);
+    worksheet_set_row_opt(ws, 10, LXW_DEF_ROW_HEIGHT, nullptr, &hidden);
     worksheet_write_string(ws, 0, 0, "Nimi", nullptr);
     worksheet_write_string(ws, 0, 1, "Aika", nullptr);
     const char* names[] = {"Mäkinen Liisa", "Virtanen Aino", "Korhonen Eero", "Laine Sami", "Nieminen Ilkka", "Heikkinen Pia"};

@@ -37,11 +37,12 @@ void MakeStartListSheet(const QString& FileName);
 void MakeFilledDownFormulaSheet(const QString& FileName);
 
 // A results sheet "Tulokset" laid out as a user prepares it for printing:
-// gridlines hidden, a tab colour, a window zoom of 85, a filter over A1:B5,
-// column A styled (bold) and 12 wide, column C hidden, columns D:E
-// outlined together, landscape A4 paper fitted one page wide, margins and a
-// header. Row 3 is hidden and italic, row 4 is 20 points high with a fill,
-// rows 6 and 7 are outlined; names and times fill A1:B7. A second sheet
+// gridlines hidden, a tab colour, a window zoom of 85, column A frozen, a
+// filter over A1:B5, column A styled (bold) and 12 wide, column C hidden,
+// columns D:E outlined together, landscape A4 paper fitted one page wide,
+// margins and a header. Row 3 is hidden and italic, row 4 is 20 points high with a fill,
+// rows 6 and 7 are outlined; names and times fill A1:B7. Below them, row
+// 10 is 30 points high and row 11 hidden, both empty. A second sheet
 // "Ohje" is not selected, marked so as LibreOffice writes it
 // (tabSelected="false").
 void MakePrintedResultsSheet(const QString& FileName);

@@ -776,10 +776,14 @@ QString ColOf(const QString& Cols, int N)
     return QString();
 }
 
-// The start tag of an element without its optional spans hint.
+// The start tag of an element without its optional spans hint, written as
+// the start of an element with children.
 QString TagOf(const QString& Element)
 {
-    return Element.left(Element.indexOf(QLatin1Char('>')) + 1).remove(QRegularExpression(QStringLiteral(" spans=\"[^\"]*\"")));
+    QString tag = Element.left(Element.indexOf(QLatin1Char('>')) + 1).remove(QRegularExpression(QStringLiteral(" spans=\"[^\"]*\"")));
+    if (tag.endsWith(QLatin1String("/>")))
+        tag = tag.left(tag.size() - 2) + QLatin1Char('>');
+    return tag;
 }
 
 }  // namespace
@@ -843,12 +847,31 @@ TEST_F(XlsxExport, SheetSettingsOfATemplateOutliveTheStepsThatSetOthers)
              has(A["sheetViews"], "zoomScale=\"85\"");
              has(A["sheetViews"], "ySplit=\"1\"");
              has(A["sheetViews"], "state=\"frozen\"");
+             hasNot(A["sheetViews"], "xSplit");
          }},
         {"the window zoom", [](TrXLSExport& X) { X.SetWindowZoom(120); }, {QStringLiteral("sheetViews")},
          [&](const TElements&, const TElements& A) {
              has(A["sheetViews"], "showGridLines=\"0\"");
              has(A["sheetViews"], "zoomScale=\"120\"");
              hasNot(A["sheetViews"], "zoomScale=\"85\"");
+             has(A["sheetViews"], "<pane xSplit=\"1\"");
+         }},
+        {"titles frozen by an export below the rows",
+         [&](TrXLSExport& X) {
+             X.Disconnect();
+             X.ExportFile = file;
+             X.SetOption(xleAddToExistingRows, true);
+             X.SetOption(xleFreezeTitles, true);
+             X.SetOption(xleSetColumnWidth, false);
+             auto d = MakeAwkwardTable();
+             ASSERT_TRUE(X.ExportDBTable(d.get(), false, QStringLiteral("Tulokset"))) << X.LastError().toStdString();
+         },
+         {QStringLiteral("sheetData"), QStringLiteral("dimension"), QStringLiteral("sheetViews")},
+         [&](const TElements&, const TElements& A) {
+             has(A["sheetViews"], "ySplit=\"8\"");
+             hasNot(A["sheetViews"], "xSplit");
+             has(A["sheetViews"], "showGridLines=\"0\"");
+             has(A["sheetViews"], "zoomScale=\"85\"");
          }},
         {"the page zoom", [](TrXLSExport& X) { X.SetPageZoom(75, 0, 0, 0); }, {QStringLiteral("pageSetup"), QStringLiteral("sheetPr")},
          [&](const TElements&, const TElements& A) {
@@ -997,6 +1020,40 @@ TEST_F(XlsxExport, ARowGivenAHeightKeepsItsOwnStyleAndIsShown)
     ASSERT_TRUE(t.SaveCloseFile(true, true, fresh));
     EXPECT_TRUE(TagOf(ElementsOf(SheetPartOf(fresh, 0), QStringLiteral("row")).value(QStringLiteral("2"))).contains(QStringLiteral("hidden=\"1\"")))
         << SheetPartOf(fresh, 0).toStdString();
+}
+
+// A cell filled below a sheet's used rows, or rows exported there: the
+// empty rows further down keep their own height and hiding.
+TEST_F(XlsxExport, FillingACellBelowTheUsedRowsKeepsTheLaterRows)
+{
+    const QString file = dir.filePath(QStringLiteral("tulokset.xlsx"));
+    for (const bool exported : {false, true}) {
+        SCOPED_TRACE(exported ? "export" : "fill");
+        MakePrintedResultsSheet(file);
+        const QMap<QString, QString> before = ElementsOf(SheetPartOf(file, 0), QStringLiteral("row"));
+        ASSERT_TRUE(before.contains(QStringLiteral("10")) && before.contains(QStringLiteral("11")));
+        TrXLSExport t;
+        t.ActionAfter = aaNone;
+        if (exported) {
+            auto d = MakeAwkwardTable();
+            t.ExportFile = file;
+            t.SetOption(xleAddToExistingRows, true);
+            t.SetOption(xleSetColumnWidth, false);
+            t.SetOption(xleExportTitles, false);
+            t.SetOption(xleAddSumRow, false);
+            ASSERT_TRUE(t.ExportDBTable(d.get())) << t.LastError().toStdString();
+        } else {
+            ASSERT_TRUE(t.OpenFile(false, file));
+            t.SetCellValue(9, 1, QStringLiteral("Lisätty"));
+            ASSERT_TRUE(t.SaveCloseFile(true, true, file));
+        }
+        ExpectWellFormed(file);
+        const QMap<QString, QString> after = ElementsOf(SheetPartOf(file, 0), QStringLiteral("row"));
+        for (const char* row : {"10", "11"})
+            EXPECT_EQ(TagOf(after.value(QString::fromLatin1(row))).toStdString(), TagOf(before.value(QString::fromLatin1(row))).toStdString()) << row;
+        EXPECT_TRUE(after.value(exported ? QStringLiteral("8") : QStringLiteral("9")).contains(exported ? QStringLiteral("<v>1</v>") : QStringLiteral("Lisätty")))
+            << SheetPartOf(file, 0).toStdString();
+    }
 }
 
 // A plain export into an opened sheet clears its cells, as clearing the
