@@ -93,6 +93,17 @@ bool SheetSerial(const TField* F, double& Serial)
     return true;
 }
 
+// A title or sum row's format: bold, and so neither italic nor underlined,
+// whatever the style it was written over showed.
+int BoldRow(TXlsxWorkbook& Book, int Format)
+{
+    TXlsxFormat f = Format >= 0 ? Book.Format(Format) : TXlsxFormat();
+    f.Bold = true;
+    f.Italic = f.Underline = false;
+    f.Mark(TXlsxFormat::mBold | TXlsxFormat::mItalic | TXlsxFormat::mUnderline);
+    return Book.AddFormat(f);
+}
+
 }  // namespace
 
 TrXLSExport::TrXLSExport(TComponent* AOwner) : TExportEngine(AOwner)
@@ -218,7 +229,8 @@ void TrXLSExport::WriteTitles()
         TExportColumn title = FN[size_t(i)];
         title.Field = nullptr;
         const QString t = TrimData ? TrimControls(FN[size_t(i)].Title) : FN[size_t(i)].Title;
-        FSheet->SetText(FRow, FStartCol - 1 + i, t, CellFormat(title, bold));
+        const int fmt = FSheet->StyleFor(FRow, FStartCol - 1 + i, CellFormat(title, bold));
+        FSheet->SetText(FRow, FStartCol - 1 + i, t, bold ? BoldRow(*FBook, fmt) : fmt);
         FTextLen[size_t(i)] = std::max(FTextLen[size_t(i)], int(t.size()));
     }
     NextRow();
@@ -231,7 +243,7 @@ void TrXLSExport::NextRow()
     if (VerticalAlignment != vaNone) {
         TXlsxFormat f;
         f.VAlign = int(VerticalAlignment);
-        FSheet->SetRowFormat(FRow, FBook->AddFormat(f));
+        FSheet->SetRowFormat(FRow, FSheet->StyleFor(FRow, -1, FBook->AddFormat(f)));
     }
     ++FRow;
 }
@@ -251,7 +263,7 @@ void TrXLSExport::WriteRow()
             continue;
         const int col = FStartCol - 1 + i;
         bool hide = false;
-        const int fmt = CellFormat(FN[size_t(i)], false, true, &hide);
+        const int fmt = FSheet->StyleFor(FRow, col, CellFormat(FN[size_t(i)], false, true, &hide));
         if (hide) {
             // the colour alone shows the value; a default colour or a text that
             // is no colour keeps its text, as nothing else would show it
@@ -325,7 +337,7 @@ bool TrXLSExport::WritePicture(int i)
         text = exptxt::ExcelAppError + QLatin1Char(' ') + QString::fromLocal8Bit(e.what());
     }
     if (!text.isEmpty()) {
-        FSheet->SetText(FRow, col, text, -1);
+        FSheet->SetText(FRow, col, text, FSheet->StyleFor(FRow, col, -1));
         FTextLen[size_t(i)] = std::max(FTextLen[size_t(i)], int(text.size()));
     }
     return true;
@@ -399,7 +411,7 @@ void TrXLSExport::WriteGridCell(int i)
         return;
     const int col = FStartCol - 1 + i;
     bool hide = false;
-    const int fmt = CellFormat(c, false, true, &hide);
+    const int fmt = FSheet->StyleFor(FRow, col, CellFormat(c, false, true, &hide));
     double v = 0;
     if (hide)
         FSheet->SetText(FRow, col, QString(), fmt);
@@ -420,7 +432,7 @@ void TrXLSExport::WriteGridCell(int i)
 void TrXLSExport::WriteTreeNode(const QString& Text, int Depth)
 {
     const QString t = TrimData ? TrimControls(Text) : Text;
-    FSheet->SetText(FRow, FStartCol - 1 + Depth, t, -1);
+    FSheet->SetText(FRow, FStartCol - 1 + Depth, t, FSheet->StyleFor(FRow, FStartCol - 1 + Depth, -1));
     if (int(FTextLen.size()) <= Depth) {
         FTextLen.resize(size_t(Depth) + 1, 0);
         FSums.resize(size_t(Depth) + 1, 0.0);
@@ -436,7 +448,8 @@ void TrXLSExport::WriteSumRow()
     if (SourceType == stTreeView) {
         // no tree column can be summed: the text goes into the first one
         TExportColumn plain;
-        FSheet->SetText(FRow, FStartCol - 1, exptxt::Sum, CellFormat(plain, bold));
+        const int fmt = FSheet->StyleFor(FRow, FStartCol - 1, CellFormat(plain, bold));
+        FSheet->SetText(FRow, FStartCol - 1, exptxt::Sum, bold ? BoldRow(*FBook, fmt) : fmt);
         NextRow();
         return;
     }
@@ -451,7 +464,8 @@ void TrXLSExport::WriteSumRow()
             if (!sumText) {
                 TExportColumn plain = c;
                 plain.Field = nullptr;
-                FSheet->SetText(FRow, col, exptxt::Sum, CellFormat(plain, bold));
+                const int fmt = FSheet->StyleFor(FRow, col, CellFormat(plain, bold));
+                FSheet->SetText(FRow, col, exptxt::Sum, bold ? BoldRow(*FBook, fmt) : fmt);
                 sumText = true;
             }
             continue;
@@ -463,7 +477,8 @@ void TrXLSExport::WriteSumRow()
         f.Bold = bold;
         const QString formula = QStringLiteral("SUM(%1:%2)").arg(TXlsxWorkbook::CellName(FFirstDataRow, col),
                                                                  TXlsxWorkbook::CellName(FRow - 1, col));
-        FSheet->SetFormula(FRow, col, formula, FSums[size_t(i)], f == TXlsxFormat() ? -1 : FBook->AddFormat(f));
+        const int fmt = FSheet->StyleFor(FRow, col, f == TXlsxFormat() ? -1 : FBook->AddFormat(f));
+        FSheet->SetFormula(FRow, col, formula, FSums[size_t(i)], bold ? BoldRow(*FBook, fmt) : fmt);
     }
     NextRow();
 }
@@ -645,9 +660,12 @@ void TrXLSExport::OpenForRun()
     FSheet = FBook->Sheet(target);
     FOpenedFile = !ExportFile.isEmpty() && loaded ? ExportFile : opened;
     if (Has(xleAddToExistingRows)) {
-        // below the rows that are there; an empty sheet starts at the top
+        // below the rows that are there; an empty sheet, or one whose only
+        // cell is empty (a styled one), starts at the top
         int r, c, rows, cols;
-        FStartRow = FSheet->UsedRange(r, c, rows, cols) ? r + rows + 1 : 1;
+        const bool used = FSheet->UsedRange(r, c, rows, cols)
+                          && !(rows == 1 && cols == 1 && FSheet->CellAt(r, c)->Kind == TXlsxSheet::TKind::Text && FSheet->CellAt(r, c)->Text.isEmpty());
+        FStartRow = used ? r + rows + 1 : 1;
     } else {
         FSheet->Clear();
     }

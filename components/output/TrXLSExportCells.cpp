@@ -13,17 +13,25 @@ void TrXLSExport::FormatCells(int Row, int Col, int RowCount, int ColCount, cons
     Guard([&] {
         SetCurrentRange(Row, Col, RowCount, ColCount);
         Target()->ForEachCell(Row - 1, Col - 1, Row + RowCount - 2, Col + ColCount - 2, [&](TXlsxSheet::TCell& C) {
+            // only what is given changes; the rest of the cell's style stays
             TXlsxFormat f = C.Format >= 0 ? FWorkbook->Format(C.Format) : TXlsxFormat();
-            if (!NumberFormat.isEmpty())
+            if (!NumberFormat.isEmpty()) {
                 f.NumFormat = NumberFormat;
-            if (!FontName.isEmpty())
+                f.Mark(TXlsxFormat::mNumFormat);
+            }
+            if (!FontName.isEmpty()) {
                 f.FontName = FontName;
-            if (FontSize != 0)
+                f.Mark(TXlsxFormat::mFontName);
+            }
+            if (FontSize != 0) {
                 f.FontSize = FontSize;
+                f.Mark(TXlsxFormat::mFontSize);
+            }
             if (!(Frm & cfOpt(TXLSCellFormat::cfNone))) {
                 f.Bold = Frm & cfOpt(TXLSCellFormat::cfBold);
                 f.Italic = Frm & cfOpt(TXLSCellFormat::cfItalic);
                 f.Underline = Frm & cfOpt(TXLSCellFormat::cfUnderline);
+                f.Mark(TXlsxFormat::mBold | TXlsxFormat::mItalic | TXlsxFormat::mUnderline);
             }
             C.Format = f == TXlsxFormat() ? -1 : FWorkbook->AddFormat(f);
         });
@@ -79,14 +87,17 @@ void TrXLSExport::BorderCells(int Row, int Col, int RowCount, int ColCount, int 
         for (int i = 0; i < 4; ++i)
             if (side[i]) {
                 f.Sides[i] = style;
+                f.Mark(uint16_t(TXlsxFormat::mLeft << i));
                 any = true;
             }
         if (any && f.Border) {
             // the thin lines all round stay on the other sides
             f.Border = false;
             for (int i = 0; i < 4; ++i)
-                if (!side[i] && f.Sides[i] == 0)
+                if (!side[i] && f.Sides[i] == 0) {
                     f.Sides[i] = 1;
+                    f.Mark(uint16_t(TXlsxFormat::mLeft << i));
+                }
         }
         if (any)
             f.BorderColor = XlsRgb(LineColor);

@@ -298,12 +298,6 @@ void TrXLSExport::WriteCellValue(int Row, int Col, const QVariant& Value, const 
     TXlsxSheet* sheet = Target();
     const QString format = NumberFormat.isEmpty() ? DateValueFormat(*sheet, Row, Col, Value) : NumberFormat;
     PutCellValue(*sheet, Row, Col, Value, format);
-    // without a format of its own the cell keeps all of its look, also
-    // what the model cannot hold (alignment, rotation, pattern fills)
-    if (format.isEmpty())
-        sheet->KeepFileStyle(Row - 1, Col - 1);
-    else
-        sheet->MarkFormatted(Row - 1, Col - 1);
 }
 
 QString TrXLSExport::DateValueFormat(const TXlsxSheet& Sheet, int Row, int Col, const QVariant& Value) const
@@ -313,8 +307,8 @@ QString TrXLSExport::DateValueFormat(const TXlsxSheet& Sheet, int Row, int Col, 
     const int id = Value.typeId();
     if (id != QMetaType::QDate && id != QMetaType::QDateTime)
         return QString();
-    const TXlsxSheet::TCell* old = Sheet.CellAt(Row - 1, Col - 1);
-    if (old && old->Format >= 0 && !FWorkbook->Format(old->Format).NumFormat.isEmpty())
+    const int shown = Sheet.BaseFormat(Row - 1, Col - 1);
+    if (shown >= 0 && !FWorkbook->Format(shown).NumFormat.isEmpty())
         return QString();
     const QString date = GetShortDateFormat();
     if (id == QMetaType::QDateTime && Value.toDateTime().time() != QTime(0, 0))
@@ -324,13 +318,13 @@ QString TrXLSExport::DateValueFormat(const TXlsxSheet& Sheet, int Row, int Col, 
 
 void TrXLSExport::PutCellValue(TXlsxSheet& Sheet, int Row, int Col, const QVariant& Value, const QString& NumberFormat)
 {
-    // the cell keeps its look (font, borders, colours); only a number
-    // format given with the value replaces the cell's own
-    const TXlsxSheet::TCell* old = Sheet.CellAt(Row - 1, Col - 1);
-    int Format = old ? old->Format : -1;
+    // the cell keeps the style it shows, also an emptied one; a number
+    // format given with the value changes that member of it alone
+    int Format = Sheet.BaseFormat(Row - 1, Col - 1);
     if (!NumberFormat.isEmpty()) {
         TXlsxFormat f = Format >= 0 ? FWorkbook->Format(Format) : TXlsxFormat();
         f.NumFormat = NumberFormat;
+        f.Mark(TXlsxFormat::mNumFormat);
         Format = FWorkbook->AddFormat(f);
     }
     if (!Value.isValid() || Value.isNull()) {

@@ -14,6 +14,7 @@
 #include "platform/office/XlsxPackage.h"
 #include "platform/office/XlsxPartXml.h"
 #include "platform/office/XlsxSheetSettings.h"
+#include "platform/office/XlsxStyles.h"
 
 #include "platform/rtl/Exception.h"
 
@@ -73,93 +74,35 @@ QString Escape(const QString& S)
     return S.toHtmlEscaped();
 }
 
-// Appends Items to the first <Section> and sets its count; returns the old count.
-int AppendChildren(QString& Xml, const QString& Section, const QString& Tag, const QStringList& Items)
-{
-    int start = -1, end = -1;
-    const int old = int(Children(Xml, Section, Tag, &start, &end).size());
-    if (end < 0)
-        throw Exception(QStringLiteral("Bad styles part: no <%1>.").arg(Section));
-    Xml.insert(end, Items.join(QString()));
-    const QRegularExpression count(QLatin1Char('<') + Section + QStringLiteral("\\b[^>]*?\\bcount=\"(\\d+)\""));
-    const QRegularExpressionMatch m = count.match(Xml);
-    if (m.hasMatch())
-        Xml.replace(m.capturedStart(1), m.capturedLength(1), QString::number(old + Items.size()));
-    return old;
-}
-
-struct TStyleMap {
-    int XfBase = 0;
-};
-
-// Adds the cell styles of Fresh (a styles part libxlsxwriter wrote) to Old;
-// a fresh style k is style XfBase + k afterwards.
-TStyleMap MergeStyles(QString& Old, const QString& Fresh)
-{
-    TStyleMap map;
-    // number formats: fresh custom ids move above the old ones
-    QHash<int, int> numIds;
-    int nextId = 164;
-    static const QRegularExpression idRe(QStringLiteral("numFmtId=\"(\\d+)\""));
-    for (const QString& f : Children(Old, QStringLiteral("numFmts"), QStringLiteral("numFmt")))
-        nextId = std::max(nextId, idRe.match(f).captured(1).toInt() + 1);
-    QStringList newFmts;
-    for (QString f : Children(Fresh, QStringLiteral("numFmts"), QStringLiteral("numFmt"))) {
-        const QRegularExpressionMatch m = idRe.match(f);
-        numIds[m.captured(1).toInt()] = nextId;
-        f.replace(m.capturedStart(1), m.capturedLength(1), QString::number(nextId++));
-        newFmts << f;
-    }
-    if (!newFmts.isEmpty()) {
-        if (QRegularExpression(QStringLiteral("<numFmts[\\s>]")).match(Old).hasMatch()) {
-            AppendChildren(Old, QStringLiteral("numFmts"), QStringLiteral("numFmt"), newFmts);
-        } else {
-            const QRegularExpressionMatch root = QRegularExpression(QStringLiteral("<styleSheet[^>]*>")).match(Old);
-            if (!root.hasMatch())
-                throw Exception(QStringLiteral("Bad styles part."));
-            Old.insert(root.capturedEnd(), QStringLiteral("<numFmts count=\"%1\">").arg(newFmts.size()) + newFmts.join(QString())
-                                               + QStringLiteral("</numFmts>"));
-        }
-    }
-    const int fonts = AppendChildren(Old, QStringLiteral("fonts"), QStringLiteral("font"),
-                                     Children(Fresh, QStringLiteral("fonts"), QStringLiteral("font")));
-    const int fills = AppendChildren(Old, QStringLiteral("fills"), QStringLiteral("fill"),
-                                     Children(Fresh, QStringLiteral("fills"), QStringLiteral("fill")));
-    const int borders = AppendChildren(Old, QStringLiteral("borders"), QStringLiteral("border"),
-                                       Children(Fresh, QStringLiteral("borders"), QStringLiteral("border")));
-    QStringList xfs;
-    for (QString xf : Children(Fresh, QStringLiteral("cellXfs"), QStringLiteral("xf"))) {
-        const auto shift = [&xf](const char* Attr, const std::function<int(int)>& To) {
-            const QRegularExpression re(QStringLiteral(" %1=\"(\\d+)\"").arg(QLatin1String(Attr)));
-            const QRegularExpressionMatch m = re.match(xf);
-            if (m.hasMatch())
-                xf.replace(m.capturedStart(1), m.capturedLength(1), QString::number(To(m.captured(1).toInt())));
-        };
-        shift("numFmtId", [&](int v) { return numIds.value(v, v); });
-        shift("fontId", [&](int v) { return v + fonts; });
-        shift("fillId", [&](int v) { return v + fills; });
-        shift("borderId", [&](int v) { return v + borders; });
-        shift("xfId", [](int) { return 0; });
-        xfs << xf;
-    }
-    map.XfBase = AppendChildren(Old, QStringLiteral("cellXfs"), QStringLiteral("xf"), xfs);
-    return map;
-}
-
 // A sheet part libxlsxwriter wrote, made to fit the old package: styles
-// moved by the merged base, shared strings written inline.
-QString AdaptSheet(QString Xml, const TStyleMap& Map, const QStringList& Strings)
+// moved by the merged base (XfBase), or those Style gives a cell or row (by
+// row and column, -1 for a row; a result of -1 keeps the moved one), shared
+// strings written inline.
+QString AdaptSheet(QString Xml, int XfBase, const QStringList& Strings, const std::function<int(int Row, int Col)>& Style)
 {
-    static const QRegularExpression styled(QStringLiteral("<(?:c|row|col) [^>]*>"));
-    static const QRegularExpression attr(QStringLiteral(" (s|style)=\"(\\d+)\""));
+    static const QRegularExpression styled(QStringLiteral("<(c|row|col) [^>]*>"));
     QString out;
     int at = 0;
     for (auto it = styled.globalMatch(Xml); it.hasNext();) {
         const auto m = it.next();
         QString tag = m.captured(0);
-        const QRegularExpressionMatch a = attr.match(tag);
-        if (a.hasMatch())
-            tag.replace(a.capturedStart(2), a.capturedLength(2), QString::number(a.captured(2).toInt() + Map.XfBase));
+        const bool col = m.capturedView(1) == QLatin1String("col");
+        const QString name = col ? QStringLiteral("style") : QStringLiteral("s");
+        const QString fresh = Attr(tag, name);
+        int style = -1;
+        if (!col) {
+            int row = 0, column = -1;
+            const QString ref = Attr(tag, QStringLiteral("r"));
+            if (m.capturedView(1) == QLatin1String("row"))
+                row = ref.toInt() - 1;
+            else
+                TXlsxWorkbook::ParseCellName(ref, row, column);
+            style = Style(row, column);
+        }
+        if (style >= 0)
+            SetAttr(tag, name, QString::number(style));
+        else if (!fresh.isEmpty())
+            SetAttr(tag, name, QString::number(fresh.toInt() + XfBase));
         out += Xml.mid(at, m.capturedStart() - at) + tag;
         at = int(m.capturedEnd());
     }
@@ -410,26 +353,14 @@ std::map<int, QString> RowCells(const QString& Row, int RowIndex)
 // comes from Fresh.
 QString MergeRow(const QString& Old, const QString& Fresh, const TXlsxSheet& S, int RowIndex)
 {
-    const std::map<int, QString> old = RowCells(Old, RowIndex);
-    std::map<int, QString> cells = old;
+    // (a changed cell's style comes with it: the model gives it the file's
+    // style it was written over)
+    std::map<int, QString> cells = RowCells(Old, RowIndex);
     for (auto it = cells.begin(); it != cells.end();)
         it = S.CellChanged(RowIndex, it->first) ? cells.erase(it) : std::next(it);
-    for (const auto& [col, cell] : RowCells(Fresh, RowIndex)) {
-        if (!S.CellChanged(RowIndex, col))
-            continue;
-        cells[col] = cell;
-        // a value written alone keeps the cell's style in the file
-        const auto was = old.find(col);
-        const TXlsxSheet::TArea& cleared = S.ClearedArea();
-        const bool wasCleared = cleared.FirstRow >= 0 && RowIndex >= cleared.FirstRow && RowIndex <= cleared.LastRow
-                                && col >= cleared.FirstCol && col <= cleared.LastCol;
-        if (was != old.end() && S.FileStyleKept(RowIndex, col) && !wasCleared) {
-            QString tag = StartTag(cell);
-            const QString style = Attr(StartTag(was->second), QStringLiteral("s"));
-            SetAttr(tag, QStringLiteral("s"), style.isEmpty() ? QString() : style);
-            cells[col] = tag + cell.mid(StartTag(cell).size());
-        }
-    }
+    for (const auto& [col, cell] : RowCells(Fresh, RowIndex))
+        if (S.CellChanged(RowIndex, col))
+            cells[col] = cell;
     QString tag = StartTag(Old.isEmpty() ? Fresh : Old);
     if (tag.isEmpty()) {
         if (cells.empty())
@@ -931,9 +862,17 @@ std::vector<QString> TXlsxWorkbook::SaveMerged(const QString& Temp) const
         throw Exception(QStringLiteral("Cannot write into workbook \"%1\": its workbook part is not readable.").arg(FSourceFile));
 
     QString styles = M.Text(QStringLiteral("xl/styles.xml"));
-    const TStyleMap map = fresh.empty() ? TStyleMap() : MergeStyles(styles, QString::fromUtf8(F.Part(QStringLiteral("xl/styles.xml"))));
-    if (!fresh.empty())
-        M.Set(QStringLiteral("xl/styles.xml"), styles);
+    const int xfBase = fresh.empty() ? 0 : MergeStyles(styles, QString::fromUtf8(F.Part(QStringLiteral("xl/styles.xml"))));
+    // a format that is one of the file's styles is written as that style,
+    // with what the program changed in it
+    TXlsxStyles fileStyles(styles);
+    QHash<int, int> styleOfFormat;
+    const auto styleOf = [&](int Format) {
+        if (Format < 0 || FFormats[size_t(Format)].FileStyle < 0)
+            return -1;
+        const auto it = styleOfFormat.constFind(Format);
+        return it != styleOfFormat.constEnd() ? *it : *styleOfFormat.insert(Format, fileStyles.Derived(FFormats[size_t(Format)]));
+    };
     const QStringList strings = RawStrings(QString::fromUtf8(F.Part(QStringLiteral("xl/sharedStrings.xml"))));
 
     // deleted sheets go first: the positions below are those of the model
@@ -954,7 +893,17 @@ std::vector<QString> TXlsxWorkbook::SaveMerged(const QString& Temp) const
     for (size_t k = 0; k < fresh.size(); ++k) {
         const TXlsxSheet& s = *FSheets[size_t(fresh[k])];
         const QString freshPart = freshSheets[k].Part;
-        QString xml = AdaptSheet(QString::fromUtf8(F.Part(freshPart)), map, strings);
+        std::map<int, int> rowFormats;
+        for (const auto& [row, format] : s.RowFormats())
+            rowFormats[row] = format;
+        QString xml = AdaptSheet(QString::fromUtf8(F.Part(freshPart)), xfBase, strings, [&](int Row, int Col) {
+            if (Col < 0) {
+                const auto it = rowFormats.find(Row);
+                return it == rowFormats.end() ? -1 : styleOf(it->second);
+            }
+            const TXlsxSheet::TCell* c = s.CellAt(Row, Col);
+            return c ? styleOf(c->Format) : -1;
+        });
         SelectTab(xml, fresh[k] == ActiveSheet);
         switch (act[size_t(fresh[k])]) {
         case Add:
@@ -967,6 +916,11 @@ std::vector<QString> TXlsxWorkbook::SaveMerged(const QString& Temp) const
         case Keep:
             break;
         }
+    }
+
+    if (!fresh.empty()) {
+        fileStyles.Commit(styles);
+        M.Set(QStringLiteral("xl/styles.xml"), styles);
     }
 
     // 4. The active sheet, names, and the calculation chain.

@@ -7,6 +7,7 @@
 
 #include "platform/office/TXlsxWorkbook.h"
 #include "platform/office/XlsxPackage.h"
+#include "platform/office/XlsxStyles.h"
 
 #include "platform/rtl/Exception.h"
 
@@ -20,19 +21,6 @@
 #include <memory>
 
 namespace {
-
-QString BuiltInNumFormat(int Id)
-{
-    static const QHash<int, QString> formats{
-        {1, QStringLiteral("0")},          {2, QStringLiteral("0.00")},         {3, QStringLiteral("#,##0")},
-        {4, QStringLiteral("#,##0.00")},   {9, QStringLiteral("0%")},           {10, QStringLiteral("0.00%")},
-        {11, QStringLiteral("0.00E+00")},  {14, QStringLiteral("mm-dd-yy")},    {15, QStringLiteral("d-mmm-yy")},
-        {16, QStringLiteral("d-mmm")},     {17, QStringLiteral("mmm-yy")},      {18, QStringLiteral("h:mm AM/PM")},
-        {19, QStringLiteral("h:mm:ss AM/PM")}, {20, QStringLiteral("h:mm")},    {21, QStringLiteral("h:mm:ss")},
-        {22, QStringLiteral("m/d/yy h:mm")}, {45, QStringLiteral("mm:ss")},     {46, QStringLiteral("[h]:mm:ss")},
-        {47, QStringLiteral("mmss.0")},    {49, QStringLiteral("@")}};
-    return formats.value(Id);
-}
 
 QStringList SharedStrings(const QByteArray& Xml)
 {
@@ -54,124 +42,6 @@ QStringList SharedStrings(const QByteArray& Xml)
                 out << cur;
             else if (r.name() == QLatin1String("rPh"))
                 inPhonetic = false;
-        }
-    }
-    return out;
-}
-
-// The formats of the cell styles (cellXfs), in order.
-// An ARGB colour of the styles part ("FF1F4E78") as 0xRRGGBB; theme and
-// indexed colours stay the reader's default.
-uint32_t StyleColor(const QXmlStreamAttributes& A)
-{
-    bool ok = false;
-    const uint32_t v = A.value(QLatin1String("rgb")).right(6).toUInt(&ok, 16);
-    return ok ? v : 0xFFFFFFFF;
-}
-
-uint8_t SideStyleOf(QStringView Style)
-{
-    static const QHash<QString, uint8_t> styles = {
-        {QStringLiteral("thin"), 1}, {QStringLiteral("medium"), 2}, {QStringLiteral("dashed"), 3},
-        {QStringLiteral("dotted"), 4}, {QStringLiteral("thick"), 5}, {QStringLiteral("double"), 6},
-        {QStringLiteral("hair"), 7}};
-    return Style.isEmpty() || Style == QLatin1String("none") ? 0 : styles.value(Style.toString(), 3);
-}
-
-// The cell formats of a styles part, index by index: number format, font
-// (what differs from the file's first font), fill, borders and alignment,
-// so that a cell written again keeps its look.
-std::vector<TXlsxFormat> CellStyles(const QByteArray& Xml)
-{
-    struct TBorder {
-        uint8_t Sides[4] = {0, 0, 0, 0};
-        uint32_t Color = 0xFFFFFFFF;
-    };
-    QHash<int, QString> custom;
-    std::vector<TXlsxFormat> fonts;  // font parts only
-    std::vector<uint32_t> fills;
-    std::vector<TBorder> borders;
-    std::vector<TXlsxFormat> out;
-    QXmlStreamReader r(Xml);
-    QString section;
-    int side = -1;
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isEndElement() && r.name() == section)
-            section.clear();
-        if (!r.isStartElement())
-            continue;
-        const auto n = r.name();
-        const auto a = r.attributes();
-        const auto on = [&] { return a.value(QLatin1String("val")) != QLatin1String("0") && a.value(QLatin1String("val")) != QLatin1String("false"); };
-        if (n == QLatin1String("numFmt"))
-            custom[a.value(QLatin1String("numFmtId")).toInt()] = a.value(QLatin1String("formatCode")).toString();
-        else if (n == QLatin1String("fonts") || n == QLatin1String("fills") || n == QLatin1String("borders") || n == QLatin1String("cellXfs")
-                 || n == QLatin1String("cellStyleXfs"))
-            section = n.toString();
-        else if (section == QLatin1String("fonts")) {
-            if (n == QLatin1String("font"))
-                fonts.emplace_back();
-            else if (fonts.empty())
-                continue;
-            else if (n == QLatin1String("b"))
-                fonts.back().Bold = on();
-            else if (n == QLatin1String("i"))
-                fonts.back().Italic = on();
-            else if (n == QLatin1String("u"))
-                fonts.back().Underline = a.value(QLatin1String("val")) != QLatin1String("none");
-            else if (n == QLatin1String("sz"))
-                fonts.back().FontSize = a.value(QLatin1String("val")).toDouble();
-            else if (n == QLatin1String("name"))
-                fonts.back().FontName = a.value(QLatin1String("val")).toString();
-            else if (n == QLatin1String("color"))
-                fonts.back().FontColor = StyleColor(a);
-        } else if (section == QLatin1String("fills")) {
-            if (n == QLatin1String("fill"))
-                fills.push_back(0xFFFFFFFF);
-            else if (n == QLatin1String("fgColor") && !fills.empty())
-                fills.back() = StyleColor(a);
-        } else if (section == QLatin1String("borders")) {
-            static const QStringList sides = {QStringLiteral("left"), QStringLiteral("top"), QStringLiteral("right"), QStringLiteral("bottom")};
-            if (n == QLatin1String("border")) {
-                borders.emplace_back();
-                side = -1;
-            } else if (!borders.empty() && (side = int(sides.indexOf(n.toString()))) >= 0) {
-                borders.back().Sides[side] = SideStyleOf(a.value(QLatin1String("style")));
-            } else if (!borders.empty() && n == QLatin1String("color") && borders.back().Color == 0xFFFFFFFF) {
-                borders.back().Color = StyleColor(a);
-            }
-        } else if (n == QLatin1String("xf") && section == QLatin1String("cellXfs")) {
-            TXlsxFormat f;
-            const int id = a.value(QLatin1String("numFmtId")).toInt();
-            f.NumFormat = custom.contains(id) ? custom[id] : BuiltInNumFormat(id);
-            const size_t font = size_t(a.value(QLatin1String("fontId")).toInt());
-            if (font < fonts.size()) {
-                const TXlsxFormat& ft = fonts[font];
-                f.Bold = ft.Bold;
-                f.Italic = ft.Italic;
-                f.Underline = ft.Underline;
-                f.FontColor = ft.FontColor;
-                // the file's first font is its default: only a different one is the cell's own
-                if (font > 0 && (ft.FontName != fonts[0].FontName || ft.FontSize != fonts[0].FontSize)) {
-                    f.FontName = ft.FontName;
-                    f.FontSize = ft.FontSize;
-                }
-            }
-            const size_t fill = size_t(a.value(QLatin1String("fillId")).toInt());
-            if (fill < fills.size())
-                f.BgColor = fills[fill];
-            const size_t border = size_t(a.value(QLatin1String("borderId")).toInt());
-            if (border < borders.size()) {
-                std::copy(std::begin(borders[border].Sides), std::end(borders[border].Sides), std::begin(f.Sides));
-                if (std::any_of(std::begin(f.Sides), std::end(f.Sides), [](uint8_t v) { return v != 0; }))
-                    f.BorderColor = borders[border].Color;
-            }
-            out.push_back(f);
-        } else if (n == QLatin1String("alignment") && section == QLatin1String("cellXfs") && !out.empty()) {
-            out.back().Wrap = a.value(QLatin1String("wrapText")) == QLatin1String("1") || a.value(QLatin1String("wrapText")) == QLatin1String("true");
-            const auto v = a.value(QLatin1String("vertical"));
-            out.back().VAlign = v == QLatin1String("top") ? 1 : v == QLatin1String("center") ? 2 : v == QLatin1String("bottom") ? 3 : 0;
         }
     }
     return out;
@@ -222,6 +92,7 @@ QString ShiftFormula(const QString& Formula, int Rows, int Cols)
 
 void ReadSheet(const QByteArray& Xml, TXlsxSheet& Sheet, const QStringList& Strings, const std::vector<int>& FormatOfStyle)
 {
+    const auto StyleFormat = [&FormatOfStyle](int S) { return S >= 0 && size_t(S) < FormatOfStyle.size() ? FormatOfStyle[size_t(S)] : -1; };
     QXmlStreamReader r(Xml);
     int row = -1, col = -1, style = -1;
     QString type, value, formula;
@@ -245,6 +116,8 @@ void ReadSheet(const QByteArray& Xml, TXlsxSheet& Sheet, const QStringList& Stri
                 nextCol = 0;
                 if (a.value(QLatin1String("customHeight")) == QLatin1String("1") || a.value(QLatin1String("customHeight")) == QLatin1String("true"))
                     Sheet.SetRowHeight(nextRow, a.value(QLatin1String("ht")).toDouble());
+                if (a.value(QLatin1String("customFormat")) == QLatin1String("1") || a.value(QLatin1String("customFormat")) == QLatin1String("true"))
+                    Sheet.SetFileRowStyle(nextRow, StyleFormat(a.value(QLatin1String("s")).toInt()));
             } else if (n == QLatin1String("sheetView")) {
                 Sheet.WindowZoom = a.value(QLatin1String("zoomScale")).toInt();
             } else if (n == QLatin1String("pageSetUpPr")) {
@@ -266,7 +139,8 @@ void ReadSheet(const QByteArray& Xml, TXlsxSheet& Sheet, const QStringList& Stri
                 nextCol = col + 1;
                 type = a.value(QLatin1String("t")).toString();
                 const int s = a.hasAttribute(QLatin1String("s")) ? a.value(QLatin1String("s")).toInt() : -1;
-                style = s >= 0 && size_t(s) < FormatOfStyle.size() ? FormatOfStyle[size_t(s)] : -1;
+                // the default style is no style of the cell's own
+                style = s > 0 ? StyleFormat(s) : -1;
                 value.clear();
                 formula.clear();
                 hasValue = false;
@@ -287,6 +161,8 @@ void ReadSheet(const QByteArray& Xml, TXlsxSheet& Sheet, const QStringList& Stri
             } else if (n == QLatin1String("col")) {
                 const double w = a.value(QLatin1String("width")).toDouble();
                 const int last = std::min(a.value(QLatin1String("max")).toInt(), 16384);
+                if (a.value(QLatin1String("style")).toInt() > 0)
+                    Sheet.SetFileColumnStyle(a.value(QLatin1String("min")).toInt() - 1, last - 1, StyleFormat(a.value(QLatin1String("style")).toInt()));
                 if (a.value(QLatin1String("customWidth")) == QLatin1String("1") || a.value(QLatin1String("customWidth")) == QLatin1String("true"))
                     for (int c = a.value(QLatin1String("min")).toInt(); c >= 1 && c <= last && c <= 1024; ++c)
                         Sheet.SetColumnWidth(c - 1, w);
@@ -370,9 +246,14 @@ void TXlsxWorkbook::Load(const QString& FileName)
 
     TXlsxWorkbook book;
     const QStringList strings = SharedStrings(package.Part(QStringLiteral("xl/sharedStrings.xml")));
+    // every cell style of the file is a format of its own, which saving
+    // into the file writes as that style
     std::vector<int> formatOfStyle;
-    for (const TXlsxFormat& f : CellStyles(package.Part(QStringLiteral("xl/styles.xml"))))
-        formatOfStyle.push_back(f == TXlsxFormat() ? -1 : book.AddFormat(f));
+    for (const TXlsxFormat& f : ReadCellStyles(package.Part(QStringLiteral("xl/styles.xml")))) {
+        formatOfStyle.push_back(int(book.FFormats.size()));
+        book.FFormats.push_back(f);
+    }
+    book.FFileDefault = formatOfStyle.empty() ? -1 : formatOfStyle.front();
     for (const TSheetEntry& e : sheets) {
         TXlsxSheet* s = book.AddSheet(e.Name);
         const QByteArray xml = package.Part(e.Part);

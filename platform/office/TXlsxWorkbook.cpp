@@ -31,26 +31,26 @@ QString TXlsxSheet::FitText(const QString& Text)
 
 void TXlsxSheet::SetText(int Row, int Col, const QString& Text, int Format)
 {
-    FCells.push_back({Row, Col, TKind::Text, Format, 0, FitText(Text)});
+    Push({Row, Col, TKind::Text, Format, 0, FitText(Text)});
     Changed(Row, Col);
 }
 
 void TXlsxSheet::SetNumber(int Row, int Col, double Value, int Format)
 {
-    FCells.push_back({Row, Col, TKind::Number, Format, Value, QString()});
+    Push({Row, Col, TKind::Number, Format, Value, QString()});
     Changed(Row, Col);
 }
 
 void TXlsxSheet::SetBoolean(int Row, int Col, bool Value, int Format)
 {
-    FCells.push_back({Row, Col, TKind::Boolean, Format, Value ? 1.0 : 0.0, QString()});
+    Push({Row, Col, TKind::Boolean, Format, Value ? 1.0 : 0.0, QString()});
     Changed(Row, Col);
 }
 
 void TXlsxSheet::SetFormula(int Row, int Col, const QString& Formula, double Result, int Format)
 {
     Changed(Row, Col);
-    FCells.push_back({Row, Col, TKind::Formula, Format, Result, Formula});
+    Push({Row, Col, TKind::Formula, Format, Result, Formula});
 }
 
 void TXlsxSheet::Touch(int Row)
@@ -80,8 +80,6 @@ void TXlsxSheet::MarkRead()
     FCleared = TArea();
     FAllCellsChanged = false;
     FChangedCells.clear();
-    FStyleKept.clear();
-    FFormatted.clear();
     FChangedHeights.clear();
     FChangedRowFormats.clear();
     FChangedWidths.clear();
@@ -107,33 +105,24 @@ std::set<int> TXlsxSheet::ChangedRows() const
 void TXlsxSheet::SetCellFormat(int Row, int Col, int Format)
 {
     Changed(Row, Col);
-    FFormatted.insert({Row, Col});
-    for (auto it = FCells.rbegin(); it != FCells.rend(); ++it)
-        if (it->Row == Row && it->Col == Col) {
-            it->Format = Format;
-            return;
-        }
+    const auto it = FAt.constFind(Key(Row, Col));
+    if (it != FAt.constEnd())
+        FCells[*it].Format = Format;
 }
 
 void TXlsxSheet::ForEachCell(int FirstRow, int FirstCol, int LastRow, int LastCol, const std::function<void(TCell&)>& Change)
 {
     Touch(FirstRow);
-    // the last write of each cell is the one that counts
-    QHash<qint64, size_t> last;
-    for (size_t i = 0; i < FCells.size(); ++i)
-        last[qint64(FCells[i].Row) << 20 | FCells[i].Col] = i;
     for (int r = FirstRow; r <= LastRow; ++r)
         for (int c = FirstCol; c <= LastCol; ++c) {
             FChangedCells.insert({r, c});
-            FStyleKept.erase({r, c});
-            FFormatted.insert({r, c});
-            const auto it = last.constFind(qint64(r) << 20 | c);
-            if (it == last.constEnd()) {
-                FCells.push_back({r, c, TKind::Text, -1, 0, QString()});
-                Change(FCells.back());
-            } else {
+            // the last write of each cell is the one that counts; an empty
+            // cell starts from the style it shows
+            const auto it = FAt.constFind(Key(r, c));
+            if (it == FAt.constEnd())
+                Change(Push({r, c, TKind::Text, BaseFormat(r, c), 0, QString()}));
+            else
                 Change(FCells[*it]);
-            }
         }
 }
 
@@ -148,6 +137,7 @@ void TXlsxSheet::Clear()
                         std::max(FCleared.LastCol, c + cols - 1)};
     }
     FCells.clear();
+    FAt.clear();
     FConditionals.clear();
     FAllCellsChanged = true;
     Touch(0);
@@ -155,10 +145,77 @@ void TXlsxSheet::Clear()
 
 const TXlsxSheet::TCell* TXlsxSheet::CellAt(int Row, int Col) const
 {
-    for (auto it = FCells.rbegin(); it != FCells.rend(); ++it)
-        if (it->Row == Row && it->Col == Col)
-            return &*it;
-    return nullptr;
+    const auto it = FAt.constFind(Key(Row, Col));
+    return it == FAt.constEnd() ? nullptr : &FCells[*it];
+}
+
+int TXlsxSheet::BaseFormat(int Row, int Col) const
+{
+    // (a column of -1 asks for the row's own format)
+    const TCell* own = Col >= 0 ? CellAt(Row, Col) : nullptr;
+    if (own && own->Format >= 0)
+        return own->Format;
+    if (!FBook || FBook->FFileDefault < 0 || SourcePart.isEmpty())
+        return -1;
+    if (!own) {
+        // a row's style wins over its column's, as the spreadsheet shows them
+        const auto row = FFileRowStyles.find(Row);
+        if (row != FFileRowStyles.end())
+            return row->second;
+        for (auto it = FFileColumnStyles.rbegin(); it != FFileColumnStyles.rend(); ++it)
+            if (Col >= it->First && Col <= it->Last)
+                return it->Format;
+    }
+    return FBook->FFileDefault;
+}
+
+int TXlsxSheet::StyleFor(int Row, int Col, int Run)
+{
+    const int base = BaseFormat(Row, Col);
+    if (base < 0 || !FBook)
+        return Run;
+    if (Run < 0)
+        return base;
+    const qint64 key = qint64(base) << 32 | uint32_t(Run);
+    const auto it = FBook->FOver.constFind(key);
+    if (it != FBook->FOver.constEnd())
+        return *it;
+    const int over = FBook->AddFormat(TXlsxFormat::Over(FBook->Format(base), FBook->Format(Run)));
+    FBook->FOver.insert(key, over);
+    return over;
+}
+
+TXlsxFormat TXlsxFormat::Over(const TXlsxFormat& Base, const TXlsxFormat& Run)
+{
+    TXlsxFormat f = Base;
+    const TXlsxFormat plain;
+    const auto set = [&f](bool Sets, uint16_t Member, auto& To, const auto& Value) {
+        if (!Sets)
+            return;
+        To = Value;
+        f.Mark(Member);
+    };
+    set(Run.Bold, mBold, f.Bold, true);
+    set(Run.Italic, mItalic, f.Italic, true);
+    set(Run.Underline, mUnderline, f.Underline, true);
+    bool sides = false;
+    for (int i = 0; i < 4; ++i)
+        if (Run.Sides[i] != 0 || Run.Border) {
+            set(true, uint16_t(mLeft << i), f.Sides[i], Run.Sides[i] != 0 ? Run.Sides[i] : uint8_t(1));
+            sides = true;
+        }
+    if (sides) {
+        f.Border = false;
+        f.BorderColor = Run.BorderColor;
+    }
+    set(Run.Wrap, mWrap, f.Wrap, true);
+    set(Run.VAlign != plain.VAlign, mVAlign, f.VAlign, Run.VAlign);
+    set(!Run.NumFormat.isEmpty(), mNumFormat, f.NumFormat, Run.NumFormat);
+    set(!Run.FontName.isEmpty(), mFontName, f.FontName, Run.FontName);
+    set(Run.FontSize > 0, mFontSize, f.FontSize, Run.FontSize);
+    set(Run.FontColor != plain.FontColor, mFontColor, f.FontColor, Run.FontColor);
+    set(Run.BgColor != plain.BgColor, mBgColor, f.BgColor, Run.BgColor);
+    return f;
 }
 
 QVariant TXlsxSheet::Value(int Row, int Col) const
@@ -630,6 +687,13 @@ void TXlsxWorkbook::Save(const QString& FileName)
             parts.push_back(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1));
         }
         WriteBook(tmpName, all, true);
+        // the file's styles are those libxlsxwriter wrote from the formats now
+        for (TXlsxFormat& f : FFormats) {
+            f.FileStyle = -1;
+            f.Own = 0;
+        }
+        FFileDefault = -1;
+        FOver.clear();
     }
     // rename() replaces the old file in one step: readers see the old or the new workbook
     if (std::rename(QFile::encodeName(tmpName).constData(), QFile::encodeName(FileName).constData()) != 0)

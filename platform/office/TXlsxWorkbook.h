@@ -6,6 +6,7 @@
 // "d.m.yyyy"), never localised ones.
 
 #include <QByteArray>
+#include <QHash>
 #include <QRegularExpression>
 #include <QString>
 #include <QVariant>
@@ -13,6 +14,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -35,6 +37,29 @@ struct TXlsxFormat {
     double FontSize = 0;
     uint32_t FontColor = 0xFFFFFFFF;  // 0xRRGGBB; all bits set: default
     uint32_t BgColor = 0xFFFFFFFF;
+    // A format read from an opened file is one of its cell styles (its
+    // index there; -1: none). The program's changes over such a style name
+    // what they set in Own, and saving into that file writes the file's
+    // style with those members changed alone: the rest of its look
+    // (alignment, indent, rotation, strike-through, patterns, theme colours)
+    // stays, as the model does not hold it.
+    int FileStyle = -1;
+    enum TMember : uint16_t {
+        mBold = 1, mItalic = 2, mUnderline = 4,
+        mLeft = 8, mTop = 16, mRight = 32, mBottom = 64,  // mLeft << side, as Sides
+        mWrap = 128, mVAlign = 256, mNumFormat = 512,
+        mFontName = 1024, mFontSize = 2048, mFontColor = 4096, mBgColor = 8192
+    };
+    uint16_t Own = 0;
+    // Notes that the program set these members (over a file's style).
+    void Mark(uint16_t Members)
+    {
+        if (FileStyle >= 0)
+            Own |= Members;
+    }
+    // Base with every member Run sets (differs from a plain format in) put
+    // over it.
+    static TXlsxFormat Over(const TXlsxFormat& Base, const TXlsxFormat& Run);
     bool operator==(const TXlsxFormat&) const = default;
 };
 
@@ -247,26 +272,26 @@ public:
     bool AllCellsChanged() const { return FAllCellsChanged; }
     // Since the sheet was read: the cell was written or formatted.
     bool CellChanged(int Row, int Col) const { return FAllCellsChanged || FChangedCells.count({Row, Col}) > 0; }
-    // Since the sheet was read: only the cell's value was written, no format
-    // of its own; saving keeps the style the file gave it (alignment,
-    // rotation, fills and fonts the model does not read). A cell the run has
-    // formatted keeps the run's format instead, and any later write or
-    // format of the cell ends this.
-    void KeepFileStyle(int Row, int Col)
-    {
-        if (!FFormatted.count({Row, Col}))
-            FStyleKept.insert({Row, Col});
-    }
-    // Since the sheet was read: the run gave the cell a format of its own
-    // (a format step, or a number format with its value).
-    void MarkFormatted(int Row, int Col) { FFormatted.insert({Row, Col}); }
-    bool FileStyleKept(int Row, int Col) const { return FStyleKept.count({Row, Col}) > 0; }
     // Since the sheet was read: the row's height or format was set.
     bool RowTagChanged(int Row) const { return RowHeightChanged(Row) || RowFormatChanged(Row); }
     bool RowHeightChanged(int Row) const { return FChangedHeights.count(Row) > 0; }
     bool RowFormatChanged(int Row) const { return FChangedRowFormats.count(Row) > 0; }
     // The rows with a changed cell, height or format since the sheet was read.
     std::set<int> ChangedRows() const;
+
+    // The style an opened file gives a whole row or a run of columns: their
+    // cells without an element of their own show it.
+    void SetFileRowStyle(int Row, int Format) { FFileRowStyles[Row] = Format; }
+    void SetFileColumnStyle(int First, int Last, int Format) { FFileColumnStyles.push_back({First, Last, Format}); }
+    // The format a cell shows before the program writes it: its own; in a
+    // sheet of an opened file, for a cell without an element of its own its
+    // row's style, else its column's, else the file's default style. -1:
+    // none. A column of -1 gives the row's.
+    int BaseFormat(int Row, int Col) const;
+    // The format a cell the program writes with the format Run gets: what
+    // Run sets over the style the cell shows (BaseFormat), as writing into a
+    // styled cell of a spreadsheet keeps the rest of its style.
+    int StyleFor(int Row, int Col, int Run);
 
 private:
     friend class TXlsxWorkbook;
@@ -275,9 +300,16 @@ private:
     void Changed(int Row, int Col)
     {
         FChangedCells.insert({Row, Col});
-        FStyleKept.erase({Row, Col});
         Touch(Row);
     }
+    // Adds a cell, the last written at its place.
+    TCell& Push(const TCell& C)
+    {
+        FAt[Key(C.Row, C.Col)] = FCells.size();
+        FCells.push_back(C);
+        return FCells.back();
+    }
+    static qint64 Key(int Row, int Col) { return qint64(Row) << 20 | Col; }
 
     const std::vector<TXlsxFormat>* FFormats = nullptr;
     TXlsxWorkbook* FBook = nullptr;  // the workbook the sheet belongs to
@@ -297,13 +329,17 @@ private:
     TArea FCleared;
     bool FAllCellsChanged = false;
     std::set<std::pair<int, int>> FChangedCells;
-    std::set<std::pair<int, int>> FStyleKept;
-    std::set<std::pair<int, int>> FFormatted;
     std::set<int> FChangedHeights;
     std::set<int> FChangedRowFormats;
     std::set<int> FChangedWidths;
     bool FPanesChanged = false;
     bool FFilterChanged = false;
+    QHash<qint64, size_t> FAt;  // the cell written last at each place
+    std::map<int, int> FFileRowStyles;
+    struct TColumnStyle {
+        int First, Last, Format;
+    };
+    std::vector<TColumnStyle> FFileColumnStyles;
     std::vector<TXlsxConditional> FConditionals;
 };
 
@@ -346,11 +382,13 @@ public:
     QString NameRef(const QString& Name) const;
 
     // Reads an existing .xlsx workbook in place of this one: its sheets with
-    // their values (Booleans, shared formulas expanded), formulas, number
-    // formats, bold and italic cells and column widths, its named ranges and
-    // its active sheet. Other formatting is not read into the model; saving
-    // keeps it by taking every sheet the model did not change from the file
-    // as it is. Raises Exception with the reason.
+    // their values (Booleans, shared formulas expanded), formulas, cell
+    // styles (each a format of its own; the styles of whole rows and
+    // columns too) and column widths, its named ranges and its active sheet.
+    // What the formats do not hold is kept by saving: sheets the model did
+    // not change are taken from the file as they are, and a changed cell is
+    // written with its file style, changed only where the program changed
+    // it. Raises Exception with the reason.
     void Load(const QString& FileName);
     // The file the workbook was read from; empty for a new one.
     const QString& SourceFile() const { return FSourceFile; }
@@ -390,6 +428,9 @@ private:
     void PostEdit(const QString& FileName, const std::vector<int>& Sheets) const;
 
     std::vector<TXlsxFormat> FFormats;
+    // An opened file's default cell style (its format); -1 for a new workbook.
+    int FFileDefault = -1;
+    QHash<qint64, int> FOver;  // TXlsxSheet::StyleFor by base and run format
     std::vector<std::unique_ptr<TXlsxSheet>> FSheets;
     QString FSourceFile;
     std::vector<QString> FSourceSheets;  // the names of the sheets in the file

@@ -399,3 +399,44 @@ TEST(LibreOfficeOpens, FilledFormulaGroupsAndDeletedSheetsKeepTheRest)
     EXPECT_TRUE(kept.startsWith(QStringLiteral("Club results"))) << kept.toStdString() << why.toStdString();
     EXPECT_TRUE(kept.contains(QStringLiteral("Laine Sami,37.5"))) << kept.toStdString();
 }
+
+// A template's centred title made bold keeps its look in LibreOffice: bold
+// now, and still centred.
+TEST(LibreOfficeOpens, ATemplateCellMadeBoldKeepsItsLook)
+{
+    QTemporaryDir dir, profile;
+    const QString file = dir.filePath(QStringLiteral("start.xlsx"));
+    MakeStartListSheet(file);
+    TrXLSExport x;
+    ASSERT_TRUE(x.OpenFile(false, file));
+    x.FormatCells(1, 1, 1, 1, QString(), QString(), 0, cfOpt(TXLSCellFormat::cfBold));
+    ASSERT_TRUE(x.SaveCloseFile(true, true, file));
+    QString why;
+    const QString html = ConvertTo(file, profile.path(), why, QString(), QStringLiteral("html"), QStringLiteral(".html"));
+    if (html.isEmpty() && why.startsWith(QStringLiteral("soffice")))
+        GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
+    const int at = int(html.indexOf(QStringLiteral("Start list")));
+    ASSERT_GT(at, 0) << html.toStdString();
+    const QString cell = html.mid(html.lastIndexOf(QStringLiteral("<td"), at), at - html.lastIndexOf(QStringLiteral("<td"), at));
+    EXPECT_TRUE(cell.contains(QStringLiteral("align=\"center\""), Qt::CaseInsensitive)) << cell.toStdString();
+    EXPECT_TRUE(cell.contains(QStringLiteral("<b>"), Qt::CaseInsensitive)) << cell.toStdString();
+}
+
+// A time put into a template's column that shows times shows as a time,
+// not as the date it also is.
+TEST(LibreOfficeOpens, ATimeInAStyledColumnShowsAsATime)
+{
+    QTemporaryDir dir, profile;
+    const QString file = dir.filePath(QStringLiteral("kilpailijat.xlsx"));
+    MakeStyledColumnsSheet(file);
+    TrXLSExport x;
+    ASSERT_TRUE(x.OpenFile(false, file));
+    x.SetCellValue(2, 1, QStringLiteral("Mäkinen Liisa"));
+    x.SetCellValue(2, 3, QDateTime(QDate(2026, 6, 13), QTime(10, 30)));
+    ASSERT_TRUE(x.SaveCloseFile(true, true, file));
+    QString why;
+    const QString csv = ConvertToCsv(file, profile.path(), why);
+    if (csv.isEmpty() && why.startsWith(QStringLiteral("soffice")))
+        GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("Mäkinen Liisa,,10:30\n"))) << csv.toStdString();
+}

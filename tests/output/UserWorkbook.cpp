@@ -209,3 +209,37 @@ void MakePrintedResultsSheet(const QString& FileName)
     p.Put(part, sheet.toUtf8());
     p.Commit();
 }
+
+void MakeStyledColumnsSheet(const QString& FileName)
+{
+    lxw_workbook* wb = workbook_new(QFile::encodeName(FileName).constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Kilpailijat");
+    lxw_format* club = workbook_add_format(wb);
+    format_set_bold(club);
+    format_set_pattern(club, LXW_PATTERN_SOLID);
+    format_set_bg_color(club, 0xFFFF00);
+    worksheet_set_column(ws, 1, 1, 20, club);
+    lxw_format* time = workbook_add_format(wb);
+    format_set_num_format(time, "h:mm");
+    worksheet_set_column(ws, 2, 2, 10, time);
+    lxw_format* row = workbook_add_format(wb);
+    format_set_italic(row);
+    format_set_pattern(row, LXW_PATTERN_SOLID);
+    format_set_bg_color(row, 0xC0C0C0);
+    worksheet_set_row(ws, 5, LXW_DEF_ROW_HEIGHT, row);
+    worksheet_write_string(ws, 0, 0, "Nimi", nullptr);
+    worksheet_write_string(ws, 0, 1, "Seura", nullptr);
+    worksheet_write_string(ws, 0, 2, "Aika", nullptr);
+    workbook_close(wb);
+}
+
+void MakeOneStyledEmptyCellSheet(const QString& FileName)
+{
+    lxw_workbook* wb = workbook_new(QFile::encodeName(FileName).constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Tyhjä");
+    lxw_format* green = workbook_add_format(wb);
+    format_set_pattern(green, LXW_PATTERN_SOLID);
+    format_set_bg_color(green, 0x00B050);
+    worksheet_write_blank(ws, 1, 1, green);
+    workbook_close(wb);
+}

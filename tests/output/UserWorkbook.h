@@ -46,3 +46,12 @@ void MakeFilledDownFormulaSheet(const QString& FileName);
 // "Ohje" is not selected, marked so as LibreOffice writes it
 // (tabSelected="false").
 void MakePrintedResultsSheet(const QString& FileName);
+
+// A sheet "Kilpailijat" prepared for runs: titles "Nimi", "Seura", "Aika"
+// in A1:C1, column B yellow and bold and column C in the time format
+// "h:mm" (as whole columns: their cells below hold no element of their
+// own), and row 6 italic on grey as a whole row.
+void MakeStyledColumnsSheet(const QString& FileName);
+
+// A sheet "Tyhjä" whose only cell, B2, is empty but filled green.
+void MakeOneStyledEmptyCellSheet(const QString& FileName);

@@ -1,0 +1,459 @@
+#include "platform/office/XlsxStyles.h"
+#include "platform/office/XlsxPartXml.h"
+
+#include "platform/rtl/Exception.h"
+
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// The number formats every reader knows by their id alone.
+const QHash<int, QString>& BuiltInNumFormats()
+{
+    static const QHash<int, QString> formats{
+        {1, QStringLiteral("0")},          {2, QStringLiteral("0.00")},         {3, QStringLiteral("#,##0")},
+        {4, QStringLiteral("#,##0.00")},   {9, QStringLiteral("0%")},           {10, QStringLiteral("0.00%")},
+        {11, QStringLiteral("0.00E+00")},  {14, QStringLiteral("mm-dd-yy")},    {15, QStringLiteral("d-mmm-yy")},
+        {16, QStringLiteral("d-mmm")},     {17, QStringLiteral("mmm-yy")},      {18, QStringLiteral("h:mm AM/PM")},
+        {19, QStringLiteral("h:mm:ss AM/PM")}, {20, QStringLiteral("h:mm")},    {21, QStringLiteral("h:mm:ss")},
+        {22, QStringLiteral("m/d/yy h:mm")}, {45, QStringLiteral("mm:ss")},     {46, QStringLiteral("[h]:mm:ss")},
+        {47, QStringLiteral("mmss.0")},    {49, QStringLiteral("@")}};
+    return formats;
+}
+
+// An ARGB colour of the styles part ("FF1F4E78") as 0xRRGGBB; theme and
+// indexed colours stay the reader's default.
+uint32_t StyleColor(const QXmlStreamAttributes& A)
+{
+    bool ok = false;
+    const uint32_t v = A.value(QLatin1String("rgb")).right(6).toUInt(&ok, 16);
+    return ok ? v : 0xFFFFFFFF;
+}
+
+uint8_t SideStyleOf(QStringView Style)
+{
+    static const QHash<QString, uint8_t> styles = {
+        {QStringLiteral("thin"), 1}, {QStringLiteral("medium"), 2}, {QStringLiteral("dashed"), 3},
+        {QStringLiteral("dotted"), 4}, {QStringLiteral("thick"), 5}, {QStringLiteral("double"), 6},
+        {QStringLiteral("hair"), 7}};
+    return Style.isEmpty() || Style == QLatin1String("none") ? 0 : styles.value(Style.toString(), 3);
+}
+
+}  // namespace
+
+std::vector<TXlsxFormat> ReadCellStyles(const QByteArray& Xml)
+{
+    struct TBorder {
+        uint8_t Sides[4] = {0, 0, 0, 0};
+        uint32_t Color = 0xFFFFFFFF;
+    };
+    QHash<int, QString> custom;
+    std::vector<TXlsxFormat> fonts;  // font parts only
+    std::vector<uint32_t> fills;
+    std::vector<TBorder> borders;
+    std::vector<TXlsxFormat> out;
+    QXmlStreamReader r(Xml);
+    QString section;
+    int side = -1;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isEndElement() && r.name() == section)
+            section.clear();
+        if (!r.isStartElement())
+            continue;
+        const auto n = r.name();
+        const auto a = r.attributes();
+        const auto on = [&] { return a.value(QLatin1String("val")) != QLatin1String("0") && a.value(QLatin1String("val")) != QLatin1String("false"); };
+        if (n == QLatin1String("numFmt"))
+            custom[a.value(QLatin1String("numFmtId")).toInt()] = a.value(QLatin1String("formatCode")).toString();
+        else if (n == QLatin1String("fonts") || n == QLatin1String("fills") || n == QLatin1String("borders") || n == QLatin1String("cellXfs")
+                 || n == QLatin1String("cellStyleXfs"))
+            section = n.toString();
+        else if (section == QLatin1String("fonts")) {
+            if (n == QLatin1String("font"))
+                fonts.emplace_back();
+            else if (fonts.empty())
+                continue;
+            else if (n == QLatin1String("b"))
+                fonts.back().Bold = on();
+            else if (n == QLatin1String("i"))
+                fonts.back().Italic = on();
+            else if (n == QLatin1String("u"))
+                fonts.back().Underline = a.value(QLatin1String("val")) != QLatin1String("none");
+            else if (n == QLatin1String("sz"))
+                fonts.back().FontSize = a.value(QLatin1String("val")).toDouble();
+            else if (n == QLatin1String("name"))
+                fonts.back().FontName = a.value(QLatin1String("val")).toString();
+            else if (n == QLatin1String("color"))
+                fonts.back().FontColor = StyleColor(a);
+        } else if (section == QLatin1String("fills")) {
+            if (n == QLatin1String("fill"))
+                fills.push_back(0xFFFFFFFF);
+            else if (n == QLatin1String("fgColor") && !fills.empty())
+                fills.back() = StyleColor(a);
+        } else if (section == QLatin1String("borders")) {
+            static const QStringList sides = {QStringLiteral("left"), QStringLiteral("top"), QStringLiteral("right"), QStringLiteral("bottom")};
+            if (n == QLatin1String("border")) {
+                borders.emplace_back();
+                side = -1;
+            } else if (!borders.empty() && (side = int(sides.indexOf(n.toString()))) >= 0) {
+                borders.back().Sides[side] = SideStyleOf(a.value(QLatin1String("style")));
+            } else if (!borders.empty() && n == QLatin1String("color") && borders.back().Color == 0xFFFFFFFF) {
+                borders.back().Color = StyleColor(a);
+            }
+        } else if (n == QLatin1String("xf") && section == QLatin1String("cellXfs")) {
+            TXlsxFormat f;
+            f.FileStyle = int(out.size());
+            const int id = a.value(QLatin1String("numFmtId")).toInt();
+            f.NumFormat = custom.contains(id) ? custom[id] : BuiltInNumFormats().value(id);
+            const size_t font = size_t(a.value(QLatin1String("fontId")).toInt());
+            if (font < fonts.size()) {
+                const TXlsxFormat& ft = fonts[font];
+                f.Bold = ft.Bold;
+                f.Italic = ft.Italic;
+                f.Underline = ft.Underline;
+                f.FontColor = ft.FontColor;
+                // the file's first font is its default: only a different one is the cell's own
+                if (font > 0 && (ft.FontName != fonts[0].FontName || ft.FontSize != fonts[0].FontSize)) {
+                    f.FontName = ft.FontName;
+                    f.FontSize = ft.FontSize;
+                }
+            }
+            const size_t fill = size_t(a.value(QLatin1String("fillId")).toInt());
+            if (fill < fills.size())
+                f.BgColor = fills[fill];
+            const size_t border = size_t(a.value(QLatin1String("borderId")).toInt());
+            if (border < borders.size()) {
+                std::copy(std::begin(borders[border].Sides), std::end(borders[border].Sides), std::begin(f.Sides));
+                if (std::any_of(std::begin(f.Sides), std::end(f.Sides), [](uint8_t v) { return v != 0; }))
+                    f.BorderColor = borders[border].Color;
+            }
+            out.push_back(f);
+        } else if (n == QLatin1String("alignment") && section == QLatin1String("cellXfs") && !out.empty()) {
+            out.back().Wrap = a.value(QLatin1String("wrapText")) == QLatin1String("1") || a.value(QLatin1String("wrapText")) == QLatin1String("true");
+            const auto v = a.value(QLatin1String("vertical"));
+            out.back().VAlign = v == QLatin1String("top") ? 1 : v == QLatin1String("center") ? 2 : v == QLatin1String("bottom") ? 3 : 0;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// Appends Items to the first <Section> and sets its count; returns the old count.
+int AppendChildren(QString& Xml, const QString& Section, const QString& Tag, const QStringList& Items)
+{
+    int start = -1, end = -1;
+    const int old = int(Children(Xml, Section, Tag, &start, &end).size());
+    if (end < 0)
+        throw Exception(QStringLiteral("Bad styles part: no <%1>.").arg(Section));
+    Xml.insert(end, Items.join(QString()));
+    const QRegularExpression count(QLatin1Char('<') + Section + QStringLiteral("\\b[^>]*?\\bcount=\"(\\d+)\""));
+    const QRegularExpressionMatch m = count.match(Xml);
+    if (m.hasMatch())
+        Xml.replace(m.capturedStart(1), m.capturedLength(1), QString::number(old + Items.size()));
+    return old;
+}
+
+// Adds number formats (<numFmt> elements) to a styles part, into a list
+// of its own when it has none yet.
+void AppendNumFmts(QString& Styles, const QStringList& Items)
+{
+    if (Items.isEmpty())
+        return;
+    if (QRegularExpression(QStringLiteral("<numFmts[\\s>]")).match(Styles).hasMatch()) {
+        AppendChildren(Styles, QStringLiteral("numFmts"), QStringLiteral("numFmt"), Items);
+        return;
+    }
+    const QRegularExpressionMatch root = QRegularExpression(QStringLiteral("<styleSheet[^>]*>")).match(Styles);
+    if (!root.hasMatch())
+        throw Exception(QStringLiteral("Bad styles part."));
+    Styles.insert(root.capturedEnd(),
+                  QStringLiteral("<numFmts count=\"%1\">").arg(Items.size()) + Items.join(QString()) + QStringLiteral("</numFmts>"));
+}
+
+// The child elements of an element, each whole, in order.
+QStringList Inner(const QString& Element)
+{
+    QStringList out;
+    if (Element.isEmpty() || StartTag(Element).endsWith(QLatin1String("/>")))
+        return out;
+    static const QRegularExpression child(QStringLiteral("<([A-Za-z][\\w:]*)\\b[^>]*?(?:/>|>.*?</\\1>)"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    const int from = int(StartTag(Element).size());
+    const int to = int(Element.lastIndexOf(QStringLiteral("</")));
+    for (auto it = child.globalMatch(Element.mid(from, to - from)); it.hasNext();)
+        out << it.next().captured(0);
+    return out;
+}
+
+QString TagName(const QString& Element)
+{
+    static const QRegularExpression name(QStringLiteral("^<([A-Za-z][\\w:]*)"));
+    return name.match(Element).captured(1);
+}
+
+// Element Tag again with some children put in (a child of that name in
+// Set takes the old one's place, an empty text takes it out), the children
+// in the order the schema gives (Order), others after them as they were.
+QString Rebuilt(const QString& Old, const QString& Tag, const QStringList& Order, const QHash<QString, QString>& Set)
+{
+    QString start = Old.isEmpty() ? QStringLiteral("<%1>").arg(Tag) : StartTag(Old);
+    if (start.endsWith(QLatin1String("/>")))
+        start = start.left(start.size() - 2).trimmed() + QLatin1Char('>');
+    QHash<QString, QString> children = Set;
+    QStringList others;
+    for (const QString& c : Inner(Old)) {
+        const QString name = TagName(c);
+        if (Set.contains(name))
+            continue;
+        if (Order.contains(name))
+            children[name] = c;
+        else
+            others << c;
+    }
+    QString out = start;
+    for (const QString& name : Order)
+        out += children.value(name);
+    return out + others.join(QString()) + QStringLiteral("</%1>").arg(Tag);
+}
+
+QString Argb(uint32_t Rgb)
+{
+    return QStringLiteral("FF%1").arg(Rgb & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
+}
+
+constexpr uint32_t DefaultColor = 0xFFFFFFFF;
+
+}  // namespace
+
+int MergeStyles(QString& Old, const QString& Fresh)
+{
+    // number formats: fresh custom ids move above the old ones
+    QHash<int, int> numIds;
+    int nextId = 164;
+    static const QRegularExpression idRe(QStringLiteral("numFmtId=\"(\\d+)\""));
+    for (const QString& f : Children(Old, QStringLiteral("numFmts"), QStringLiteral("numFmt")))
+        nextId = std::max(nextId, idRe.match(f).captured(1).toInt() + 1);
+    QStringList newFmts;
+    for (QString f : Children(Fresh, QStringLiteral("numFmts"), QStringLiteral("numFmt"))) {
+        const QRegularExpressionMatch m = idRe.match(f);
+        numIds[m.captured(1).toInt()] = nextId;
+        f.replace(m.capturedStart(1), m.capturedLength(1), QString::number(nextId++));
+        newFmts << f;
+    }
+    AppendNumFmts(Old, newFmts);
+    const int fonts = AppendChildren(Old, QStringLiteral("fonts"), QStringLiteral("font"),
+                                     Children(Fresh, QStringLiteral("fonts"), QStringLiteral("font")));
+    const int fills = AppendChildren(Old, QStringLiteral("fills"), QStringLiteral("fill"),
+                                     Children(Fresh, QStringLiteral("fills"), QStringLiteral("fill")));
+    const int borders = AppendChildren(Old, QStringLiteral("borders"), QStringLiteral("border"),
+                                       Children(Fresh, QStringLiteral("borders"), QStringLiteral("border")));
+    QStringList xfs;
+    for (QString xf : Children(Fresh, QStringLiteral("cellXfs"), QStringLiteral("xf"))) {
+        const auto shift = [&xf](const char* Attr, const std::function<int(int)>& To) {
+            const QRegularExpression re(QStringLiteral(" %1=\"(\\d+)\"").arg(QLatin1String(Attr)));
+            const QRegularExpressionMatch m = re.match(xf);
+            if (m.hasMatch())
+                xf.replace(m.capturedStart(1), m.capturedLength(1), QString::number(To(m.captured(1).toInt())));
+        };
+        shift("numFmtId", [&](int v) { return numIds.value(v, v); });
+        shift("fontId", [&](int v) { return v + fonts; });
+        shift("fillId", [&](int v) { return v + fills; });
+        shift("borderId", [&](int v) { return v + borders; });
+        shift("xfId", [](int) { return 0; });
+        xfs << xf;
+    }
+    return AppendChildren(Old, QStringLiteral("cellXfs"), QStringLiteral("xf"), xfs);
+}
+
+void TXlsxStyles::TList::Read(const QString& Styles, const QString& Section, const QString& Tag)
+{
+    Old = Children(Styles, Section, Tag);
+    for (int i = int(Old.size()) - 1; i >= 0; --i)
+        Index[Old[i]] = i;
+}
+
+int TXlsxStyles::TList::Add(const QString& Element)
+{
+    const auto it = Index.constFind(Element);
+    if (it != Index.constEnd())
+        return *it;
+    Added << Element;
+    const int i = int(Old.size() + Added.size()) - 1;
+    Index[Element] = i;
+    return i;
+}
+
+TXlsxStyles::TXlsxStyles(const QString& Styles)
+{
+    FXfs.Read(Styles, QStringLiteral("cellXfs"), QStringLiteral("xf"));
+    FFonts.Read(Styles, QStringLiteral("fonts"), QStringLiteral("font"));
+    FFills.Read(Styles, QStringLiteral("fills"), QStringLiteral("fill"));
+    FBorders.Read(Styles, QStringLiteral("borders"), QStringLiteral("border"));
+    for (auto it = BuiltInNumFormats().cbegin(); it != BuiltInNumFormats().cend(); ++it)
+        FNumIds[it.value().toHtmlEscaped()] = it.key();
+    for (const QString& f : Children(Styles, QStringLiteral("numFmts"), QStringLiteral("numFmt"))) {
+        const int id = Attr(f, QStringLiteral("numFmtId")).toInt();
+        FNumIds[Attr(f, QStringLiteral("formatCode"))] = id;
+        FNextNumId = std::max(FNextNumId, id + 1);
+    }
+}
+
+QString TXlsxStyles::Font(const QString& Old, const TXlsxFormat& F) const
+{
+    using M = TXlsxFormat;
+    QHash<QString, QString> set;
+    const auto flag = [&](uint16_t Member, const char* Tag, bool On) {
+        if (F.Own & Member)
+            set[QLatin1String(Tag)] = On ? QStringLiteral("<%1/>").arg(QLatin1String(Tag)) : QString();
+    };
+    flag(M::mBold, "b", F.Bold);
+    flag(M::mItalic, "i", F.Italic);
+    flag(M::mUnderline, "u", F.Underline);
+    if ((F.Own & M::mFontSize) && F.FontSize > 0)
+        set[QStringLiteral("sz")] = QStringLiteral("<sz val=\"%1\"/>").arg(F.FontSize);
+    if ((F.Own & M::mFontName) && !F.FontName.isEmpty()) {
+        set[QStringLiteral("name")] = QStringLiteral("<name val=\"%1\"/>").arg(F.FontName.toHtmlEscaped());
+        // a theme's font scheme would show the theme's font instead
+        set[QStringLiteral("scheme")] = QString();
+    }
+    if (F.Own & M::mFontColor)
+        set[QStringLiteral("color")] = F.FontColor == DefaultColor ? QString() : QStringLiteral("<color rgb=\"%1\"/>").arg(Argb(F.FontColor));
+    static const QStringList order = {QStringLiteral("b"),    QStringLiteral("i"),         QStringLiteral("strike"), QStringLiteral("condense"),
+                                      QStringLiteral("extend"), QStringLiteral("outline"), QStringLiteral("shadow"), QStringLiteral("u"),
+                                      QStringLiteral("vertAlign"), QStringLiteral("sz"),   QStringLiteral("color"),  QStringLiteral("name"),
+                                      QStringLiteral("family"), QStringLiteral("charset"), QStringLiteral("scheme")};
+    return Rebuilt(Old, QStringLiteral("font"), order, set);
+}
+
+QString TXlsxStyles::Fill(const QString& Old, const TXlsxFormat& F) const
+{
+    if (F.BgColor == DefaultColor)
+        return QStringLiteral("<fill><patternFill patternType=\"none\"/></fill>");
+    // a pattern stays, over the colour given; a plain colour fills the cell
+    const QStringList inner = Inner(Old);
+    const QString pattern = inner.isEmpty() || TagName(inner.first()) != QLatin1String("patternFill") ? QString()
+                                                                                                      : inner.first();
+    const QString type = Attr(StartTag(pattern), QStringLiteral("patternType"));
+    if (type.isEmpty() || type == QLatin1String("none") || type == QLatin1String("solid"))
+        return QStringLiteral("<fill><patternFill patternType=\"solid\"><fgColor rgb=\"%1\"/><bgColor indexed=\"64\"/></patternFill></fill>")
+            .arg(Argb(F.BgColor));
+    QHash<QString, QString> set;
+    set[QStringLiteral("bgColor")] = QStringLiteral("<bgColor rgb=\"%1\"/>").arg(Argb(F.BgColor));
+    return QStringLiteral("<fill>") + Rebuilt(pattern, QStringLiteral("patternFill"), {QStringLiteral("fgColor"), QStringLiteral("bgColor")}, set)
+           + QStringLiteral("</fill>");
+}
+
+QString TXlsxStyles::Border(const QString& Old, const TXlsxFormat& F) const
+{
+    static const char* const styles[8] = {"", "thin", "medium", "dashed", "dotted", "thick", "double", "hair"};
+    // the model's sides left, top, right, bottom; the newer names of the first and third
+    static const char* const names[4] = {"left", "top", "right", "bottom"};
+    static const char* const newer[4] = {"start", "", "end", ""};
+    QHash<QString, QString> oldSides;
+    for (const QString& c : Inner(Old))
+        oldSides[TagName(c)] = c;
+    QHash<QString, QString> set;
+    for (int i = 0; i < 4; ++i) {
+        if (!(F.Own & (TXlsxFormat::mLeft << i)))
+            continue;
+        const QString name = QLatin1String(names[i]);
+        const QString was = oldSides.value(name, oldSides.value(QLatin1String(newer[i])));
+        if (*newer[i])
+            set[QLatin1String(newer[i])] = QString();
+        const uint8_t style = F.Sides[i] < 8 ? F.Sides[i] : 1;
+        if (style == 0) {
+            set[name] = QStringLiteral("<%1/>").arg(name);
+            continue;
+        }
+        // without a colour of the program's the side keeps its own
+        QString colour;
+        if (F.BorderColor != DefaultColor)
+            colour = QStringLiteral("<color rgb=\"%1\"/>").arg(Argb(F.BorderColor));
+        else
+            for (const QString& c : Inner(was))
+                if (TagName(c) == QLatin1String("color"))
+                    colour = c;
+        set[name] = QStringLiteral("<%1 style=\"%2\">%3</%1>").arg(name, QLatin1String(styles[style]), colour);
+    }
+    static const QStringList order = {QStringLiteral("left"),     QStringLiteral("start"),    QStringLiteral("right"),
+                                      QStringLiteral("end"),      QStringLiteral("top"),      QStringLiteral("bottom"),
+                                      QStringLiteral("diagonal"), QStringLiteral("vertical"), QStringLiteral("horizontal")};
+    return Rebuilt(Old, QStringLiteral("border"), order, set);
+}
+
+int TXlsxStyles::NumFmtId(const QString& Code)
+{
+    if (Code.isEmpty())
+        return 0;
+    const QString code = Code.toHtmlEscaped();
+    const auto it = FNumIds.constFind(code);
+    if (it != FNumIds.constEnd())
+        return *it;
+    const int id = FNextNumId++;
+    FNumIds[code] = id;
+    FNewNumFmts << QStringLiteral("<numFmt numFmtId=\"%1\" formatCode=\"%2\"/>").arg(id).arg(code);
+    return id;
+}
+
+int TXlsxStyles::Derived(const TXlsxFormat& F)
+{
+    using M = TXlsxFormat;
+    if (F.FileStyle < 0 || F.FileStyle >= FXfs.Old.size())
+        return -1;
+    if (!F.Own)
+        return F.FileStyle;
+    const QString old = FXfs.Old[F.FileStyle];
+    QString tag = StartTag(old);
+    QStringList inner = Inner(old);
+    if (tag.endsWith(QLatin1String("/>")))
+        tag = tag.left(tag.size() - 2).trimmed() + QLatin1Char('>');
+    const auto use = [&tag](const char* Id, const char* Apply, int Value) {
+        SetAttr(tag, QLatin1String(Id), QString::number(Value));
+        SetAttr(tag, QLatin1String(Apply), QStringLiteral("1"));
+    };
+    if (F.Own & (M::mBold | M::mItalic | M::mUnderline | M::mFontName | M::mFontSize | M::mFontColor)) {
+        const QString font = FFonts.At(Attr(tag, QStringLiteral("fontId")).toInt());
+        use("fontId", "applyFont", FFonts.Add(Font(font.isEmpty() ? FFonts.At(0) : font, F)));
+    }
+    if (F.Own & M::mBgColor)
+        use("fillId", "applyFill", FFills.Add(Fill(FFills.At(Attr(tag, QStringLiteral("fillId")).toInt()), F)));
+    if (F.Own & (M::mLeft | M::mTop | M::mRight | M::mBottom))
+        use("borderId", "applyBorder", FBorders.Add(Border(FBorders.At(Attr(tag, QStringLiteral("borderId")).toInt()), F)));
+    if (F.Own & M::mNumFormat)
+        use("numFmtId", "applyNumberFormat", NumFmtId(F.NumFormat));
+    if (F.Own & (M::mWrap | M::mVAlign)) {
+        QString alignment = QStringLiteral("<alignment/>");
+        for (const QString& c : inner)
+            if (TagName(c) == QLatin1String("alignment"))
+                alignment = c;
+        inner.removeIf([](const QString& c) { return TagName(c) == QLatin1String("alignment"); });
+        static const char* const vertical[4] = {nullptr, "top", "center", "bottom"};
+        if (F.Own & M::mWrap)
+            SetAttr(alignment, QStringLiteral("wrapText"), F.Wrap ? QStringLiteral("1") : QString());
+        if (F.Own & M::mVAlign)
+            SetAttr(alignment, QStringLiteral("vertical"),
+                    F.VAlign > 0 && F.VAlign < 4 ? QLatin1String(vertical[F.VAlign]) : QString());
+        // the alignment comes first among the style's children
+        inner.prepend(alignment);
+        SetAttr(tag, QStringLiteral("applyAlignment"), QStringLiteral("1"));
+    }
+    return FXfs.Add(tag + inner.join(QString()) + QStringLiteral("</xf>"));
+}
+
+void TXlsxStyles::Commit(QString& Styles) const
+{
+    AppendNumFmts(Styles, FNewNumFmts);
+    if (!FFonts.Added.isEmpty())
+        AppendChildren(Styles, QStringLiteral("fonts"), QStringLiteral("font"), FFonts.Added);
+    if (!FFills.Added.isEmpty())
+        AppendChildren(Styles, QStringLiteral("fills"), QStringLiteral("fill"), FFills.Added);
+    if (!FBorders.Added.isEmpty())
+        AppendChildren(Styles, QStringLiteral("borders"), QStringLiteral("border"), FBorders.Added);
+    if (!FXfs.Added.isEmpty())
+        AppendChildren(Styles, QStringLiteral("cellXfs"), QStringLiteral("xf"), FXfs.Added);
+}
