@@ -131,13 +131,15 @@ void TformMain::getIniValues()
     for (const char* folder : {"log", "receive", "send"})
         ForceDirectories(vcCurrentExeDirectory + QLatin1String(folder));
 
-    const QString sys = vcCurrentExeDirectory + txt::SystemIniName;
-    const QString dev = vcCurrentExeDirectory + txt::DeviceIniName;
+    const QString sys = SystemIniFile();
+    const QString dev = DeviceIniFile();
 
     const QString conn = QStringLiteral("CONNECT_PARAMS");
     s_db_name = ReadString_Ini(sys, conn, QStringLiteral("DB_NAME"), QString());
+    // The default database is found as the configuration files are, its
+    // name compared without regard to case.
     if (UpperCase(s_db_name) == txt::DefaultDbName)
-        s_db_name = vcCurrentExeDirectory + s_db_name;
+        s_db_name = FileNameIgnoringCase(vcCurrentExeDirectory, s_db_name);
     s_db_server = ReadString_Ini(sys, conn, QStringLiteral("DB_SERVER"), QString());
     s_db_user_name = DecryptStr(ReadString_Ini(sys, conn, QStringLiteral("USER_NAME"), QString()), DecryptStartKey);
     s_db_role_name = ReadString_Ini(sys, conn, QStringLiteral("ROLE_NAME"), QString());

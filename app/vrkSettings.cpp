@@ -56,11 +56,6 @@ TTabSheet* Page(TformSettings* F, TPageControl* P, const char* Name, const QStri
     return s;
 }
 
-QString DeviceIni()
-{
-    return GetExePath() + txt::DeviceIniName;
-}
-
 }  // namespace
 
 TformSettings::TformSettings(TComponent* AOwner) : TForm(AOwner)
@@ -208,7 +203,7 @@ void TformSettings::CheckChanged(TCheckBox* Box, QString& Field, const QString& 
         return;
     Field = Box->Checked() ? QStringLiteral("K") : QStringLiteral("E");
     try {
-        WriteString_Ini(DeviceIni(), Section, Key, Field);
+        WriteString_Ini(DeviceIniFile(), Section, Key, Field);
     } catch (const std::exception& e) {
         do_message(true, txt::IniWriteFailed + QString::fromUtf8(e.what()), MSG_WARNING);
     }
@@ -220,7 +215,7 @@ void TformSettings::ListChanged(TComboBox* List, int& Field, const QString& Sect
         return;
     Field = List->ItemIndex();
     try {
-        WriteInteger_Ini(DeviceIni(), Section, Key, Field);
+        WriteInteger_Ini(DeviceIniFile(), Section, Key, Field);
     } catch (const std::exception& e) {
         do_message(true, txt::IniWriteFailed + QString::fromUtf8(e.what()), MSG_WARNING);
     }

@@ -5,6 +5,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/ui/Forms.h"
+#include "resources/ProgramTexts.h"
 #include "resources/SafeguardTexts.h"
 
 #include <QDir>
@@ -17,6 +18,16 @@ QString GetExePath()
     if (!home.isEmpty())
         return IncludeTrailingPathDelimiter(QDir(home).absolutePath());
     return ExecutableDir();
+}
+
+QString SystemIniFile()
+{
+    return FileNameIgnoringCase(GetExePath(), txt::SystemIniName);
+}
+
+QString DeviceIniFile()
+{
+    return FileNameIgnoringCase(GetExePath(), txt::DeviceIniName);
 }
 
 int ReadInteger_Ini(const QString& AFileName, const QString& ASection, const QString& AIndent, int ADefault)

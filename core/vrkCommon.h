@@ -13,6 +13,12 @@
 // installs whose executable folder is read-only), else the executable's folder.
 QString GetExePath();
 
+// The installation file "vrkEventSystem.ini" and the desk's device file
+// "vrkEvent.ini" in the program folder, each found by its name without
+// regard to case (FileNameIgnoringCase).
+QString SystemIniFile();
+QString DeviceIniFile();
+
 // Each call opens the file, reads or writes one value, and closes it again.
 // Missing file, section or key (or a non-integer for the integer read) gives
 // the default; a text that is no integer is also logged as a warning naming

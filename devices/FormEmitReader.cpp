@@ -70,17 +70,12 @@ void PrintActionEnabled(bool Enabled)
         finishDeskHost->SetPrintBadgeEnabled(Enabled);
 }
 
-QString DeviceIni()
-{
-    return GetExePath() + QStringLiteral("vrkEvent.ini");
-}
-
 // A configuration write that fails (read-only program folder) is reported and
 // the choice stays in memory.
 void WriteDeviceString(const QString& Section, const QString& Key, const QString& Value)
 {
     try {
-        WriteString_Ini(DeviceIni(), Section, Key, Value);
+        WriteString_Ini(DeviceIniFile(), Section, Key, Value);
     } catch (const Exception& e) {
         do_message(false, txt::IniWriteFailed + e.Message(), MSG_WARNING);
     }
@@ -89,7 +84,7 @@ void WriteDeviceString(const QString& Section, const QString& Key, const QString
 void WriteDeviceInt(const QString& Section, const QString& Key, int Value)
 {
     try {
-        WriteInteger_Ini(DeviceIni(), Section, Key, Value);
+        WriteInteger_Ini(DeviceIniFile(), Section, Key, Value);
     } catch (const Exception& e) {
         do_message(false, txt::IniWriteFailed + e.Message(), MSG_WARNING);
     }

@@ -82,6 +82,30 @@ bool RenameFile(const QString& OldName, const QString& NewName)
     return QFile::rename(OldName, NewName);
 }
 
+QString FileNameIgnoringCase(const QString& Folder, const QString& Name)
+{
+    const QString folder = IncludeTrailingPathDelimiter(Folder);
+    const QDir dir(folder);
+    if (dir.exists(Name))
+        return folder + Name;
+    const QStringList entries =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& entry : entries)
+        if (entry.compare(Name, Qt::CaseInsensitive) == 0)
+            return folder + entry;
+    return folder + Name;
+}
+
+bool FileIsReadOnly(const QString& FileName)
+{
+    const QFileInfo fi(FileName);
+    if (!fi.exists() || fi.isDir())
+        return false;
+    constexpr QFileDevice::Permissions anyWrite =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return !fi.isWritable() || !(fi.permissions() & anyWrite);
+}
+
 QString ExecutableDir()
 {
     char buf[4096];

@@ -16,6 +16,16 @@ bool ForceDirectories(const QString& Dir);
 bool CreateDir(const QString& Dir);
 bool DeleteFile(const QString& FileName);
 bool RenameFile(const QString& OldName, const QString& NewName);
+// The file Name of Folder as the folder holds it, its name compared without
+// regard to case, as the desks' files have always been found: a file the
+// operator saved as "VRKEVENT.INI" is the desk's "vrkEvent.ini". The entry
+// of exactly that name comes first, then the first by name; Folder + Name
+// when there is none.
+QString FileNameIgnoringCase(const QString& Folder, const QString& Name);
+// A file that exists and may not be written: the user lacks the right, or
+// the file carries no write permission for anyone (the read-only mark, which
+// binds root too).
+bool FileIsReadOnly(const QString& FileName);
 
 // The folder of the running executable, with a trailing "/".
 QString ExecutableDir();

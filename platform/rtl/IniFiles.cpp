@@ -1,6 +1,7 @@
 #include "platform/rtl/IniFiles.h"
 
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/StrUtils.h"
 
 #include <QFile>
@@ -230,6 +231,11 @@ QByteArray EncodeIniText(const QString& Text, bool SingleByte)
 
 void WriteIniText(const QString& FileName, const QString& Text, bool SingleByte)
 {
+    // A file made read-only keeps what it holds. The mark is looked at here:
+    // the new text goes to a fresh file renamed over the old one, and for
+    // root nothing else would stop that.
+    if (FileIsReadOnly(FileName))
+        throw EIniFileException(QStringLiteral("Unable to write to %1 (the file is read-only)").arg(FileName));
     QSaveFile f(FileName);
     f.setDirectWriteFallback(true);
     const QByteArray bytes = EncodeIniText(Text, SingleByte);

@@ -125,5 +125,6 @@ bool ReadIniText(const QString& FileName, QString& Text, QString* Error = nullpt
 // Why an existing INI file cannot be read; empty when it can or is missing.
 QString IniFileReadError(const QString& FileName);
 // Writes it through a temporary file so a failed write leaves the old file.
+// A read-only file (FileIsReadOnly) is refused before anything is written.
 // A single-byte file stays single-byte (UTF-8 only when a character needs it).
 void WriteIniText(const QString& FileName, const QString& Text, bool SingleByte = false);

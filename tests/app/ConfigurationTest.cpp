@@ -178,6 +178,87 @@ TEST_F(MainFormConfig, DbNameWithFolderOrServerStaysUnchanged)
     }
 }
 
+// The desk's files are found by name without regard to case: an operator
+// who saved them as "VRKEVENT.INI" or kept the database as "Sorvex.Fdb" has
+// the start read them, and the keys written back go into that same file.
+// Where both spellings lie side by side, the exact name is the one.
+TEST_F(MainFormConfig, FileNamesAreMatchedWithoutRegardToCase)
+{
+    struct TCase {
+        const char* SystemFile;
+        const char* DeviceFile;
+        const char* Database;
+        const char* Shadow;  // a second device file, differing only in case
+    };
+    for (const TCase& c : {TCase{"VRKEVENTSYSTEM.INI", "VRKEVENT.INI", "Sorvex.Fdb", nullptr},
+                           TCase{"vrkeventsystem.ini", "VrkEvent.Ini", "sorvex.fdb", nullptr},
+                           TCase{"vrkEventSystem.ini", "vrkEvent.ini", "SORVEX.FDB", "VRKEVENT.INI"}}) {
+        SCOPED_TRACE(c.DeviceFile);
+        TempProgramDir desk;
+        desk.Write(c.SystemFile, "[CONNECT_PARAMS]\nDB_NAME=sorvex.fdb\n[WEB_SERVICE]\nREST_BASE_URL=https://h/api\n");
+        desk.Write(c.DeviceFile, "[CHIP_READER]\nCOM=/dev/ttyUSB0\nREAD_DELAY=2\n[UI]\nLANGUAGE=1\n");
+        if (c.Shadow)
+            desk.Write(c.Shadow, "[CHIP_READER]\nREAD_DELAY=9\n");
+        desk.Write(c.Database, "the day's runs");
+        auto f = Load();
+        EXPECT_EQ(f->s_db_name, desk.File(c.Database));
+        EXPECT_EQ(f->vc_rest_base_url, "https://h/api");
+        EXPECT_EQ(f->n_chip_reader_com, "/dev/ttyUSB0");
+        EXPECT_EQ(f->iChipReadDelay, 2);
+        EXPECT_EQ(f->vcUILanguageCode, "FI");
+        EXPECT_EQ(SystemIniFile(), desk.File(c.SystemFile));
+        EXPECT_EQ(DeviceIniFile(), desk.File(c.DeviceFile));
+        // the write-back went into the operator's file, none beside it
+        EXPECT_TRUE(desk.Read(c.DeviceFile).contains("RESULT_BOARD_STYLE=0")) << desk.Read(c.DeviceFile).toStdString();
+        QStringList entries = QDir(desk.Path()).entryList(QDir::Files);
+        entries.removeIf([](const QString& e) { return e.endsWith(QStringLiteral(".csv")); });
+        entries.sort();
+        QStringList expected{c.SystemFile, c.DeviceFile, c.Database};
+        if (c.Shadow) {
+            expected << c.Shadow;
+            EXPECT_EQ(desk.Read(c.Shadow), "[CHIP_READER]\nREAD_DELAY=9\n");
+        }
+        expected.sort();
+        EXPECT_EQ(entries, expected);
+    }
+}
+
+// A device file the operator made read-only is read, and its values are the
+// desk's; the start's first write-back is refused before anything is written
+// (the file keeps its every byte), told once in a box and the day log, and
+// the start goes on. As root, whose writes pass every permission check, and
+// as an ordinary user alike.
+TEST_F(MainFormConfig, AReadableDeviceFileThatCannotBeWrittenIsToldAndStillRead)
+{
+    const QByteArray kept = "[CHIP_READER]\nCOM=/dev/ttyUSB0\nREAD_DELAY=2\n[UI]\nLANGUAGE=1\nTEST=K\n";
+    const QString file = home.File(txt::DeviceIniName);
+    for (const bool plainUser : {false, true}) {
+        SCOPED_TRACE(plainUser ? "an ordinary user" : "root");
+        boxes.clear();
+        QFile::remove(file);
+        home.Write(txt::DeviceIniName, kept);
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);  // chmod 444
+        {
+            std::unique_ptr<TPlainUser> user;
+            if (plainUser)
+                user = std::make_unique<TPlainUser>(home.Path());
+            auto f = Load();
+            EXPECT_EQ(f->n_chip_reader_com, "/dev/ttyUSB0");
+            EXPECT_EQ(f->iChipReadDelay, 2);
+            EXPECT_EQ(f->vcUILanguageCode, "FI");
+            EXPECT_EQ(f->vc_ui_test_new_run, "K");
+            EXPECT_EQ(f->vc_chip_read_forest, "K");  // the default, in memory
+        }
+        EXPECT_EQ(home.Read(txt::DeviceIniName), kept);
+        EXPECT_EQ(QFileInfo(file).permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                  QFileDevice::Permissions());
+        ASSERT_EQ(boxes.size(), 1) << boxes.join('|').toStdString();
+        EXPECT_TRUE(boxes[0].startsWith(txt::IniWriteFailed)) << boxes[0].toStdString();
+        const QString log = QString::fromUtf8(home.Read(QFileInfo(DayLogFileName(QDate::currentDate())).fileName()));
+        EXPECT_EQ(log.count(txt::IniWriteFailed), plainUser ? 2 : 1) << log.toStdString();
+    }
+}
+
 TEST_F(MainFormConfig, MalformedAndUnwritableFilesDoNotStopTheStart)
 {
     home.Write("vrkEventSystem.ini", QByteArray("\x00\xff\xfe garbage [[[ =\n==\n", 20));

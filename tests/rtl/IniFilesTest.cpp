@@ -109,3 +109,33 @@ TEST(IniFiles, UnreadableFileIsNeverWrittenOver)
     EXPECT_TRUE(IniFileReadError(name).isEmpty());
     EXPECT_TRUE(IniFileReadError(dir.path() + "/missing.ini").isEmpty());
 }
+
+// A read-only file keeps its bytes: the write is refused before anything is
+// written, no temporary file is left beside it, and both kinds of INI file
+// say so. Root's writes pass every permission check, so the file's own mark
+// is what refuses them.
+TEST(IniFiles, AReadOnlyFileIsRefusedBeforeAnythingIsWritten)
+{
+    QTemporaryDir dir;
+    const QString name = dir.path() + "/vrkEvent.ini";
+    const QByteArray kept = "[CHIP_READER]\nREAD_DELAY=2\n";
+    WriteAll(name, kept);
+    QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    TIniFile ini(name);
+    EXPECT_EQ(ini.ReadInteger("CHIP_READER", "READ_DELAY", 5), 2);
+    try {
+        ini.WriteInteger("CHIP_READER", "READ_DELAY", 7);
+        ADD_FAILURE() << "a read-only file was written";
+    } catch (const EIniFileException& e) {
+        EXPECT_TRUE(e.Message().contains(name)) << e.Message().toStdString();
+    }
+    TMemIniFile mem(name);
+    mem.WriteString("UI", "LANGUAGE", "1");
+    EXPECT_THROW(mem.UpdateFile(), EIniFileException);
+    EXPECT_EQ(ReadAll(name), kept);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"vrkEvent.ini"});
+    // Made writable again, it takes the value.
+    QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ini.WriteInteger("CHIP_READER", "READ_DELAY", 7);
+    EXPECT_EQ(ini.ReadInteger("CHIP_READER", "READ_DELAY", 5), 7);
+}

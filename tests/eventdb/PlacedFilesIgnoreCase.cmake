@@ -1,0 +1,73 @@
+# The program finds its database, installation file and device file by name
+# without regard to case. A desk whose files were saved as "sorvex.fdb",
+# "VRKEVENTSYSTEM.INI" and "VrkEvent.ini" keeps them as its own through the
+# build before every start: nothing is placed beside them, and they keep
+# their bytes.
+#   cmake -DBUILD_DIR=<build> -DBIN=<bin> -P PlacedFilesIgnoreCase.cmake
+set(NAMES SORVEX.FDB vrkEventSystem.ini vrkEvent.ini)
+set(OPERATORS sorvex.fdb VRKEVENTSYSTEM.INI VrkEvent.ini)
+set(KEEP ${BUILD_DIR}/placed-files-ignore-case)
+
+# The entries of the program folder whose name is Name in any case.
+function(entries_named name out)
+  string(TOLOWER "${name}" wanted)
+  file(GLOB present LIST_DIRECTORIES true RELATIVE "${BIN}" "${BIN}/*")
+  set(found "")
+  foreach(entry IN LISTS present)
+    string(TOLOWER "${entry}" lower)
+    if(lower STREQUAL wanted)
+      list(APPEND found "${entry}")
+    endif()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# What was there before the test is put back at the end, whatever happens.
+file(REMOVE_RECURSE ${KEEP})
+file(MAKE_DIRECTORY ${KEEP})
+foreach(name IN LISTS NAMES)
+  entries_named(${name} found)
+  foreach(entry IN LISTS found)
+    file(RENAME ${BIN}/${entry} ${KEEP}/${entry})
+  endforeach()
+endforeach()
+
+foreach(entry IN LISTS OPERATORS)
+  file(WRITE ${BIN}/${entry} "the operator's ${entry}\n")
+endforeach()
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target eventdb RESULT_VARIABLE built)
+
+set(failure "")
+if(NOT built EQUAL 0)
+  string(APPEND failure "the build of the target eventdb failed\n")
+endif()
+foreach(name IN LISTS NAMES)
+  entries_named(${name} found)
+  list(LENGTH found count)
+  if(NOT count EQUAL 1)
+    string(APPEND failure "the program folder holds ${found} for ${name}\n")
+  endif()
+endforeach()
+foreach(entry IN LISTS OPERATORS)
+  if(EXISTS ${BIN}/${entry})
+    file(READ ${BIN}/${entry} text)
+    if(NOT text STREQUAL "the operator's ${entry}\n")
+      string(APPEND failure "the build changed the operator's ${entry}\n")
+    endif()
+  endif()
+endforeach()
+
+foreach(name IN LISTS NAMES)
+  entries_named(${name} found)
+  foreach(entry IN LISTS found)
+    file(REMOVE ${BIN}/${entry})
+  endforeach()
+endforeach()
+file(GLOB kept RELATIVE ${KEEP} ${KEEP}/*)
+foreach(entry IN LISTS kept)
+  file(RENAME ${KEEP}/${entry} ${BIN}/${entry})
+endforeach()
+file(REMOVE_RECURSE ${KEEP})
+if(failure)
+  message(FATAL_ERROR "${failure}")
+endif()
