@@ -145,7 +145,7 @@ public:
     TLabel *lblSuorituksia = nullptr, *lblMaastossa = nullptr, *lblHyl = nullptr, *lblKesk = nullptr,
            *lblEAikaa = nullptr;
     TrGroupBox* gbWebTulospalvelu = nullptr;
-    TImage *imgWebOK = nullptr, *imgWebExclamation = nullptr;
+    TImage *imgOKWeb = nullptr, *imgWebExclamation = nullptr;
     TFcLabel* lblWebMessage = nullptr;
     TEdit *edtLahettamatta = nullptr, *edtVastaanottamatta = nullptr;
     TrGroupBox* gbSynkronointiAction = nullptr;
@@ -155,7 +155,7 @@ public:
     // while it runs; its "Valmis" (created disabled) comes on when it is done
     // and closes the box with a fresh navigation tree (vrkMainNotification.cpp).
     TrGroupBox* gbNotification = nullptr;
-    TLabel* lblNotification = nullptr;
+    TFcLabel* lblNotification = nullptr;
     TButton* buttonNotification = nullptr;
     void NotificationShow();
     void NotificationReady();

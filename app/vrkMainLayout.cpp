@@ -4,6 +4,7 @@
 // result box, results grid) on the right, and the actions they share.
 
 #include "app/vrkMainForm.h"
+#include "core/vrkBoxLines.h"
 #include "core/vrkMainGlyphs.h"
 #include "app/vrkMainMake.h"
 #include "core/vrkProgramToolbars.h"
@@ -23,8 +24,6 @@
 #include "platform/ui/StdCtrls.h"
 #include "resources/MainWindowLayoutTexts.h"
 
-#include <algorithm>
-#include <array>
 
 namespace {
 
@@ -48,13 +47,11 @@ TrGroupBox* MakeBox(TComponent* Owner, TWinControl* Parent, const char* Name)
     return b;
 }
 
-// A message line of the status boxes: red bold text, word-wrapped and
-// centred, over the box's own colour.
-TFcLabel* MakeMessageLine(TComponent* Owner, TWinControl* Parent, const char* Name, const TRect& R)
+// A message line of the status boxes: red bold text, centred, wrapped onto
+// as many lines as it needs, over the box's own colour.
+TBoxMessageLine* MakeMessageLine(TComponent* Owner, TWinControl* Parent, const char* Name, const TRect& R)
 {
-    auto* l = Make<TFcLabel>(Owner, Parent, Name);
-    l->SetAutoSize(false);
-    l->SetWordWrap(true);
+    auto* l = Make<TBoxMessageLine>(Owner, Parent, Name);
     l->SetAlignment(taCenter);
     l->SetColor(clWhite);
     l->SetTransparent(true);
@@ -64,36 +61,11 @@ TFcLabel* MakeMessageLine(TComponent* Owner, TWinControl* Parent, const char* Na
     return l;
 }
 
-// The box places its children itself whenever its width changes, one
-// layout line per child (name=horizontal;column;columns;width less;
-// vertical;height less): a status box follows the navigation column.
-void LayOutByLines(TrGroupBox* Box, const QStringList& Lines)
-{
-    Box->AutoResizeChild()->SetChildCompsPos(Lines);
-    Box->AutoResizeChild()->SetAutoResizeActive(true);
-}
-
 // The alert colours the boxes' captions only: what lies inside keeps its own.
 void KeepOwnFonts(TWinControl* Box)
 {
     for (int i = 0; i < Box->ControlCount(); ++i)
         Box->Controls(i)->SetParentFont(false);
-}
-
-// The last result's texts across the box: the class over name and club,
-// the time over the status at the right (at 520 when the box is wide enough),
-// each in a place of its own.
-void PlaceLastResultTexts(int BoxWidth, std::array<TLabel*, 5> Texts)
-{
-    auto [sarja, nimi, seura, aika, tulos] = Texts;
-    const int right = std::max(0, BoxWidth - 10);
-    const int x3 = std::clamp(right - 200, 0, 520);
-    const int x2 = std::min(260, x3 / 2);
-    sarja->SetBounds(10, 22, std::max(0, x3 - 20), sarja->Height());
-    nimi->SetBounds(10, 44, std::max(0, x2 - 20), nimi->Height());
-    seura->SetBounds(x2, 44, std::max(0, x3 - x2 - 10), seura->Height());
-    aika->SetBounds(x3, 22, std::max(0, right - x3), aika->Height());
-    tulos->SetBounds(x3, 44, std::max(0, right - x3), tulos->Height());
 }
 
 }  // namespace
@@ -250,36 +222,43 @@ void TformMain::BuildDeskTabs()
     tabKasittely->OnChange = [this](TComponent*) { tabKasittelyChange(); };
 }
 
-// The web results service and synchronisation status boxes.
+// The web results service and synchronisation status boxes. Each message
+// line spans its box over as many lines as its text needs; what lies below
+// it (the counters with their labels, the pictures, the button) moves down
+// with the box's foot.
 void TformMain::BuildWebStatusBoxes()
 {
     using namespace mwtxt;
     gbWebTulospalvelu = MakeBox(this, pnlLeft, "gbWebTulospalvelu");
     gbWebTulospalvelu->SetCaption(WebTulospalvelu);
     gbWebTulospalvelu->SetHint(WebTulospalveluHint);
-    gbWebTulospalvelu->SetBounds(0, 610, 320, 92);
+    gbWebTulospalvelu->SetBounds(0, 610, 320, 96);
     gbWebTulospalvelu->SetAlign(alBottom);
     gbWebTulospalvelu->OnMinimizeChange = [this](TComponent*) { gbWebTulospalveluMinimizeChange(); };
-    imgWebOK = MakeStateIcon(this, gbWebTulospalvelu, "imgWebOK", siOK, 10, 22);
-    imgWebExclamation = MakeStateIcon(this, gbWebTulospalvelu, "imgWebExclamation", siAttention, 10, 22);
-    lblWebMessage = MakeMessageLine(this, gbWebTulospalvelu, "lblWebMessage", TRect(36, 20, 310, 40));
-    MakeLabel(this, gbWebTulospalvelu, "lblLahettamatta", Lahettamatta, 36, 44);
+    auto* message = MakeMessageLine(this, gbWebTulospalvelu, "lblWebMessage", TRect(10, 20, 310, 40));
+    lblWebMessage = message;
+    // The counters in the second of seven columns, each with its label
+    // beside it; the pictures at the right end of the last of six.
     edtLahettamatta = Make<TEdit>(this, gbWebTulospalvelu, "edtLahettamatta");
-    edtLahettamatta->SetBounds(160, 40, 60, 22);
+    edtLahettamatta->SetBounds(52, 42, 40, 22);
     edtLahettamatta->SetReadOnly(true);
     edtLahettamatta->SetHint(LahettamattaHint);
-    MakeLabel(this, gbWebTulospalvelu, "lblVastaanottamatta", Vastaanottamatta, 36, 68);
+    auto* sent = MakeLabel(this, gbWebTulospalvelu, "lblLahettamatta", Lahettamatta, 96, 46);
     edtVastaanottamatta = Make<TEdit>(this, gbWebTulospalvelu, "edtVastaanottamatta");
-    edtVastaanottamatta->SetBounds(160, 64, 60, 22);
+    edtVastaanottamatta->SetBounds(52, 66, 40, 22);
     edtVastaanottamatta->SetReadOnly(true);
     edtVastaanottamatta->SetHint(VastaanottamattaHint);
-    // The pictures keep to the left edge, the message line reaches the right
-    // one, the counters keep their width at the right beside their labels.
-    LayOutByLines(gbWebTulospalvelu, {QStringLiteral("imgWebOK=L;0;0;0;0;0"),
-                                      QStringLiteral("imgWebExclamation=L;0;0;0;0;0"),
-                                      QStringLiteral("lblWebMessage=E;0;0;0;0;0"),
-                                      QStringLiteral("edtLahettamatta=R;0;0;0;0;0"),
-                                      QStringLiteral("edtVastaanottamatta=R;0;0;0;0;0")});
+    auto* received = MakeLabel(this, gbWebTulospalvelu, "lblVastaanottamatta", Vastaanottamatta, 96, 70);
+    imgOKWeb = MakeStateIcon(this, gbWebTulospalvelu, "imgOKWeb", siOK, 286, 54);
+    imgWebExclamation = MakeStateIcon(this, gbWebTulospalvelu, "imgWebExclamation", siAttention, 286, 54);
+    LayOutFromPlaces(gbWebTulospalvelu, {{message, gbvaExpand},
+                                         {imgOKWeb, gbvaColumnRight, gbhaNothing, 6, 6},
+                                         {imgWebExclamation, gbvaColumnRight, gbhaNothing, 6, 6},
+                                         {edtLahettamatta, gbvaColumn, gbhaNothing, 2, 7},
+                                         {sent, gbvaColumnLeft, gbhaNothing, 3, 7},
+                                         {edtVastaanottamatta, gbvaColumn, gbhaNothing, 2, 7},
+                                         {received, gbvaColumnLeft, gbhaNothing, 3, 7}});
+    FitBoxToMessage(gbWebTulospalvelu, message);
 
     gbSynkronointiAction = MakeBox(this, pnlLeft, "gbSynkronointiAction");
     gbSynkronointiAction->SetCaption(Datasynkronointi);
@@ -287,10 +266,10 @@ void TformMain::BuildWebStatusBoxes()
     gbSynkronointiAction->SetAlign(alBottom);
     imgSyncExclamation = MakeStateIcon(this, gbSynkronointiAction, "imgSyncExclamation", siAttention, 10, 24);
     imgSyncOK = MakeStateIcon(this, gbSynkronointiAction, "imgSyncOK", siOK, 10, 24);
-    lblActionMessage = MakeMessageLine(this, gbSynkronointiAction, "lblActionMessage", TRect(36, 20, 306, 60));
-    LayOutByLines(gbSynkronointiAction, {QStringLiteral("imgSyncExclamation=L;0;0;0;0;0"),
-                                         QStringLiteral("imgSyncOK=L;0;0;0;0;0"),
-                                         QStringLiteral("lblActionMessage=E;0;0;0;0;0")});
+    auto* action = MakeMessageLine(this, gbSynkronointiAction, "lblActionMessage", TRect(36, 20, 310, 56));
+    lblActionMessage = action;
+    LayOutFromPlaces(gbSynkronointiAction, {{action, gbvaExpand}});
+    FitBoxToMessage(gbSynkronointiAction, action);
 }
 
 void TformMain::BuildNotificationBox()
@@ -301,18 +280,18 @@ void TformMain::BuildNotificationBox()
     gbNotification->SetBounds(0, 540, 320, 100);
     gbNotification->SetAlign(alBottom);
     gbNotification->SetVisible(false);
-    lblNotification = MakeLabel(this, gbNotification, "lblNotification", QString(), 10, 22);
-    lblNotification->SetAutoSize(false);
-    lblNotification->SetWordWrap(true);
-    lblNotification->SetBounds(10, 22, 300, 44);
+    auto* text = Make<TBoxMessageLine>(this, gbNotification, "lblNotification");
+    text->SetTransparent(true);
+    text->SetBounds(10, 22, 300, 44);
+    lblNotification = text;
     buttonNotification = Make<TButton>(this, gbNotification, "buttonNotification");
     buttonNotification->SetCaption(Valmis);
     buttonNotification->SetBounds(230, 68, 80, 25);
     buttonNotification->SetEnabled(false);
     buttonNotification->OnClick = [this](TComponent*) { buttonNotificationClick(); };
     // The text reaches the right edge, the button keeps to the right.
-    LayOutByLines(gbNotification, {QStringLiteral("lblNotification=E;0;0;0;0;0"),
-                                   QStringLiteral("buttonNotification=R;0;0;0;0;0")});
+    LayOutFromPlaces(gbNotification, {{text, gbvaExpand}, {buttonNotification, gbvaRight}});
+    FitBoxToMessage(gbNotification, text);
 }
 
 void TformMain::BuildNavigation()
@@ -326,7 +305,8 @@ void TformMain::BuildNavigation()
     splNavigation = Make<TSplitter>(this, this, "splNavigation");
     splNavigation->SetLeft(pnlLeft->Left() + pnlLeft->Width());
     splNavigation->SetWidth(4);
-    splNavigation->SetMinSize(200);
+    // Narrower, the web box's counters could not show a four-digit backlog.
+    splNavigation->SetMinSize(250);
     splNavigation->SetAlign(alLeft);
 
     BuildDeskTabs();
@@ -378,10 +358,13 @@ void TformMain::BuildResults()
         l->SetAutoSize(false);
         l->EllipsisPosition = true;
     }
-    grpLastResult->OnResize = [this](TComponent*) {
-        PlaceLastResultTexts(grpLastResult->ClientWidth(), {lblSarja, lblNimi, lblSeura, lblAika, lblTulos});
-    };
-    PlaceLastResultTexts(grpLastResult->ClientWidth(), {lblSarja, lblNimi, lblSeura, lblAika, lblTulos});
+    // The class over name and club in the left half, the time over the
+    // status in the right one, each text in a column of its own.
+    LayOutFromPlaces(grpLastResult, {{lblSarja, gbvaColumn, gbhaNothing, 1, 2},
+                                     {lblNimi, gbvaColumn, gbhaNothing, 1, 4},
+                                     {lblSeura, gbvaColumn, gbhaNothing, 2, 4},
+                                     {lblAika, gbvaColumn, gbhaNothing, 2, 2},
+                                     {lblTulos, gbvaColumn, gbhaNothing, 2, 2}});
 
     rdbgrdResultsClass = Make<TrDBGrid>(this, grpMainAreaDetails, "rdbgrdResultsClass");
     rDBGridSorter_FireDac1 = new TrDBGridSorter_FireDac(this);

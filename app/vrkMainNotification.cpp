@@ -5,6 +5,7 @@
 
 #include "app/vrkMainForm.h"
 #include "components/base/rGroupBox.h"
+#include "components/framed/FcLabel.h"
 #include "platform/ui/StdCtrls.h"
 #include "resources/MainWindowLayoutTexts.h"
 

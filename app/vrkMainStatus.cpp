@@ -219,7 +219,7 @@ void TformMain::refreshMessageCounts(int Unsent, int NotReceived)
     // were when it was minimised. The box follows the counts alone; a lost
     // connection shows on the status bar's pane, and a queue that stops
     // going down raises the box through the stall test.
-    imgWebOK->SetVisible(moving);
+    imgOKWeb->SetVisible(moving);
     imgWebExclamation->SetVisible(!moving);
     if (b_ready_pressed && t == 0) {
         lblWebMessage->SetCaption(QString());

@@ -4,6 +4,8 @@
 #include "core/vrkDoMessage.h"
 #include "app/vrkFitLabels.h"
 #include "app/vrkMainForm.h"
+#include "components/base/rGroupBox.h"
+#include "core/vrkBoxLines.h"
 #include "components/base/rMemoEx.h"
 #include "components/framed/FcCmboBx.h"
 #include "data/vrkEntities.h"
@@ -28,9 +30,11 @@ T* Make(TComponent* Owner, TWinControl* Parent, const char* Name, int L, int T_,
     return c;
 }
 
-TLabel* MakeCaption(TComponent* Owner, TWinControl* Parent, const QString& Text, int L, int T)
+// A field's caption, named after the field it tells of.
+TLabel* MakeCaption(TComponent* Owner, TWinControl* Parent, const QString& Name, const QString& Text, int L, int T)
 {
     auto* l = new TLabel(Owner);
+    l->SetName(Name);
     l->SetParent(Parent);
     l->SetCaption(Text);
     // Only placed: an auto-sized label takes its width from its text.
@@ -45,6 +49,14 @@ TFcComboBox* MakeList(TComponent* Owner, TWinControl* Parent, const char* Name, 
     auto* c = Make<TFcComboBox>(Owner, Parent, Name, L, T, W, H);
     c->AllowEdit = false;
     return c;
+}
+
+// One area of a page: a box with its caption on the bar across its top.
+TrGroupBox* MakeArea(TComponent* Owner, TWinControl* Parent, const char* Name, const QString& Caption, int T, int H)
+{
+    auto* b = Make<TrGroupBox>(Owner, Parent, Name, 8, T, 520, H);
+    b->SetCaption(Caption);
+    return b;
 }
 
 TTabSheet* Page(TformSettings* F, TPageControl* P, const char* Name, const QString& Text)
@@ -102,10 +114,10 @@ TformSettings::~TformSettings()
 void TformSettings::BuildGeneral()
 {
     TTabSheet* p = Page(this, pcSettings, "tsGeneral", txt::SettingsPageGeneral);
-    auto* box = Make<TGroupBox>(this, p, "gbComputer", 8, 8, 520, 170);
-    box->SetCaption(txt::SettingsBoxComputer);
+    TrGroupBox* box = MakeArea(this, p, "gbComputer", txt::SettingsBoxComputer, 8, 170);
     auto edit = [&](TEdit*& E, const char* Name, const QString& Text, int Top, bool ReadOnly) {
-        MakeCaption(this, box, Text, 12, Top + 4);
+        MakeCaption(this, box, QString::fromLatin1(Name).replace(QLatin1String("lbledt"), QLatin1String("lbl")), Text, 12,
+                    Top + 4);
         E = Make<TEdit>(this, box, Name, 130, Top, 370, 24);
         E->SetReadOnly(ReadOnly);
     };
@@ -115,26 +127,33 @@ void TformSettings::BuildGeneral()
     // Shown as typed: the operator who retypes the secret after the service
     // forgot this computer must see what was typed.
     edit(lbledtClientSecret, "lbledtClientSecret", txt::SettingsSecret, 126, false);
+    // The fields reach the box's right side.
+    LayOutFromPlaces(box, {{lbledtClientName, gbvaExpand},
+                           {lbledtOwner, gbvaExpand},
+                           {lbledtClientVersion, gbvaExpand},
+                           {lbledtClientSecret, gbvaExpand}});
 }
 
 void TformSettings::BuildDevices()
 {
     TTabSheet* p = Page(this, pcSettings, "tsDevices", txt::SettingsPageDevices);
-    auto* box = Make<TGroupBox>(this, p, "gbReading", 8, 8, 520, 120);
-    box->SetCaption(txt::SettingsBoxReading);
+    TrGroupBox* box = MakeArea(this, p, "gbReading", txt::SettingsBoxReading, 8, 120);
     chkReadSameChip = Make<TCheckBox>(this, box, "chkReadSameChip", 12, 24, 400, 22);
     chkReadSameChip->SetCaption(txt::SettingsReadSame);
-    MakeCaption(this, box, txt::SettingsReadDelay, 12, 56);
+    MakeCaption(this, box, QStringLiteral("lblReadDelay"), txt::SettingsReadDelay, 12, 56);
     fccbReadDelay = MakeList(this, box, "fccbReadDelay", 200, 52, 60, 24);
     QStringList delays;
     for (int i = 0; i <= 10; ++i)
         delays << QString::number(i);
     fccbReadDelay->SetItems(delays);
-    MakeCaption(this, box, txt::SettingsSeconds, 268, 56);
+    MakeCaption(this, box, QStringLiteral("lblSeconds"), txt::SettingsSeconds, 268, 56);
     chkReadForest = Make<TCheckBox>(this, box, "chkReadForest", 12, 86, 480, 22);
     chkReadForest->SetCaption(txt::SettingsReadForest);
-    auto* receipt = Make<TGroupBox>(this, p, "gbReceipt", 8, 136, 520, 60);
-    receipt->SetCaption(txt::SettingsBoxReceipt);
+    // The check boxes' texts reach the box's right side; the delay stays
+    // beside its caption.
+    LayOutFromPlaces(box, {{chkReadSameChip, gbvaExpand}, {fccbReadDelay}, {chkReadForest, gbvaExpand}});
+    TrGroupBox* receipt = MakeArea(this, p, "gbReceipt", txt::SettingsBoxReceipt, 136, 60);
+    LayOutFromPlaces(receipt, {});
     const QString reader = QStringLiteral("CHIP_READER");
     chkReadSameChip->OnClick = [this, reader](TComponent*) {
         CheckChanged(chkReadSameChip, formMain->vc_chip_read_successively, reader, QStringLiteral("READ_SUCCESSIVELY"));
@@ -150,8 +169,7 @@ void TformSettings::BuildDevices()
 void TformSettings::BuildUI()
 {
     TTabSheet* p = Page(this, pcSettings, "tsUI", txt::SettingsPageUI);
-    auto* test = Make<TGroupBox>(this, p, "gbTest", 8, 8, 520, 56);
-    test->SetCaption(txt::SettingsBoxTest);
+    TrGroupBox* test = MakeArea(this, p, "gbTest", txt::SettingsBoxTest, 8, 56);
     chkTestNewRun = Make<TCheckBox>(this, test, "chkTestNewRun", 12, 24, 400, 22);
     chkTestNewRun->SetCaption(txt::SettingsTestNewRun);
     chkTestNewRun->OnClick = [this](TComponent*) {
@@ -159,9 +177,9 @@ void TformSettings::BuildUI()
         if (!FLoading)
             formMain->ShowTestAction(chkTestNewRun->Checked());
     };
-    auto* board = Make<TGroupBox>(this, p, "gbBoard", 8, 72, 520, 130);
-    board->SetCaption(txt::SettingsBoxBoard);
-    MakeCaption(this, board, txt::SettingsLook, 12, 28);
+    LayOutFromPlaces(test, {{chkTestNewRun, gbvaExpand}});
+    TrGroupBox* board = MakeArea(this, p, "gbBoard", txt::SettingsBoxBoard, 72, 130);
+    MakeCaption(this, board, QStringLiteral("lblResultBoardStyle"), txt::SettingsLook, 12, 28);
     fccbResultBoardStyle = MakeList(this, board, "fccbResultBoardStyle", 200, 24, 160, 24);
     fccbResultBoardStyle->SetItems({txt::SettingsLookLight, txt::SettingsLookDark});
     fccbResultBoardStyle->OnChange = [this](TComponent*) {
@@ -170,7 +188,7 @@ void TformSettings::BuildUI()
     const QStringList sounds{txt::SoundNone, txt::SoundOK, txt::SoundInfo, txt::SoundWarning, txt::SoundError};
     auto sound = [&](TComboBox*& L, TButton*& B, const char* Name, const char* Button, const QString& Text, int Top,
                      int* Field, const char* Key) {
-        MakeCaption(this, board, Text, 12, Top + 4);
+        MakeCaption(this, board, QStringLiteral("lbl") + QString::fromLatin1(Name).mid(4), Text, 12, Top + 4);
         L = MakeList(this, board, Name, 200, Top, 160, 24);
         L->SetItems(sounds);
         B = Make<TButton>(this, board, Button, 368, Top, 70, 24);
@@ -185,6 +203,12 @@ void TformSettings::BuildUI()
           &formMain->iResultBoardSound1, "RESULT_BOARD_RENTED_CHIP_SOUND");
     sound(fccbMPChip, btnTestMP, "fccbMPChip", "btnTestMP", txt::SettingsMPSound, 92, &formMain->iResultBoardSound2,
           "RESULT_BOARD_MP_CHIP_SOUND");
+    // The lists reach towards the right side, each sound's "Testi" keeping to it.
+    LayOutFromPlaces(board, {{fccbResultBoardStyle, gbvaExpand},
+                             {fccbRentedChip, gbvaExpand},
+                             {btnTestRented, gbvaRight},
+                             {fccbMPChip, gbvaExpand},
+                             {btnTestMP, gbvaRight}});
 }
 
 void TformSettings::BuildMessages()

@@ -5,6 +5,7 @@
 
 #include "results/vrkResultsHost.h"
 #include "components/base/rGroupBox.h"
+#include "core/vrkBoxLines.h"
 #include "components/dbcontrols/TrDBLookupComboBox.h"
 #include "results/DropDownOnTyping.h"
 #include "results/LookupBoxLook.h"
@@ -111,6 +112,8 @@ void TformPersonMerge::BuildKeptPerson()
     rdbgrdPerson = MakeGrid(this, grpPerson, 440, 28, 120, 80, L("rdbgrdPerson"), DataModule1->dsPersonFD,
                             {{"PERSON_NAME", "Nimi", 100}});
     rdbgrdPerson->SetVisible(false);
+    // The name and the club reach towards the box's right side.
+    LayOutFromPlaces(grpPerson, {{edtPERSON_NAME, gbvaExpand}, {edtSPORT_ID}, {edtClub, gbvaExpand}});
 }
 
 void TformPersonMerge::BuildCandidates()
@@ -164,6 +167,11 @@ void TformPersonMerge::BuildCandidates()
         }
         rdbgrdPersons->DefaultDrawColumnCell(Rect, DataCol, Column, State);
     };
+    // The search reaches up to its clear button at the right side; the list
+    // fills the rest of the box.
+    LayOutFromPlaces(grpMerged, {{edtSearchPersons, gbvaExpand},
+                                 {rButton1, gbvaRight},
+                                 {rdbgrdPersons, gbvaExpand, gbhaExpand}});
 }
 
 // Enter in the search or the list chooses; Escape in the search clears it

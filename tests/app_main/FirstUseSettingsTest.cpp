@@ -298,7 +298,7 @@ TEST(WebLink, ALostConnectionShowsInThePaneAndEveryFailureIsLogged)
         EXPECT_EQ(m.fcstspnMainForm->Font()->Color(), clRed);
         EXPECT_FALSE(m.bWebAlert);
         EXPECT_EQ(m.gbWebTulospalvelu->CaptionColor(), RGB(0, 128, 0));
-        EXPECT_TRUE(m.imgWebOK->Visible());
+        EXPECT_TRUE(m.imgOKWeb->Visible());
         EXPECT_FALSE(m.imgWebExclamation->Visible());
         EXPECT_TRUE(m.lblWebMessage->Caption().isEmpty());
     }

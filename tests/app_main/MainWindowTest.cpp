@@ -353,11 +353,11 @@ TEST(MainStatus, StallTestBacklogAlertAndManualMinimise)
     // A constant backlog of 3: thirty calls look moving, the 31st stalls.
     for (int i = 1; i <= 30; ++i) {
         m.refreshMessageCounts(2, 1);
-        ASSERT_TRUE(m.imgWebOK->Visible()) << i;
+        ASSERT_TRUE(m.imgOKWeb->Visible()) << i;
     }
     m.refreshMessageCounts(2, 1);
     EXPECT_TRUE(m.imgWebExclamation->Visible());
-    EXPECT_FALSE(m.imgWebOK->Visible());
+    EXPECT_FALSE(m.imgOKWeb->Visible());
     EXPECT_FALSE(m.gbWebTulospalvelu->Minimized());
     EXPECT_FALSE(m.bWebAlert);  // the same call turns it green again ...
     EXPECT_TRUE(m.TimerWebTulospalvelu->Enabled());  // ... and hides it in 5 s

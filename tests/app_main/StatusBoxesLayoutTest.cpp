@@ -15,6 +15,8 @@
 #include "resources/MainWindowLayoutTexts.h"
 #include "tests/support/RealInput.h"
 
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QRect>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -54,12 +56,10 @@ TEST(StatusBoxes, ChildrenFollowTheNavigationColumnWidth)
     ASSERT_EQ(formMain->pnlLeft->Width(), 320);
 
     // the message lines stretch, the counters and the button keep to the right
-    const std::vector<Child> stretching = {{"lblWebMessage", "imgWebOK"},
+    const std::vector<Child> stretching = {{"lblWebMessage", "imgOKWeb"},
                                            {"lblActionMessage", "imgSyncOK"},
                                            {"lblNotification", nullptr}};
-    const std::vector<Child> rightKept = {{"edtLahettamatta", "lblLahettamatta"},
-                                          {"edtVastaanottamatta", "lblVastaanottamatta"},
-                                          {"buttonNotification", "lblNotification"}};
+    const std::vector<Child> rightKept = {{"buttonNotification", "lblNotification"}};
     std::map<const char*, int> gap;  // at the column's first width
     for (const auto& list : {stretching, rightKept})
         for (const Child& c : list) {
@@ -68,14 +68,14 @@ TEST(StatusBoxes, ChildrenFollowTheNavigationColumnWidth)
             EXPECT_GE(gap[c.Name], 0) << c.Name;
         }
 
-    // dragged to the narrowest column (it stops at 200), then wide
-    for (const auto& [dx, width] : {std::pair{-200, 200}, std::pair{280, 480}}) {
+    // dragged to the narrowest column (it stops at 250), then wide
+    for (const auto& [dx, width] : {std::pair{-200, 250}, std::pair{230, 480}}) {
         SCOPED_TRACE("column " + std::to_string(width));
         realinput::Drag(formMain->splNavigation, QPoint(1, 100), dx, 0);
         ASSERT_EQ(formMain->pnlLeft->Width(), width);
         ASSERT_EQ(formMain->gbWebTulospalvelu->Width(), width) << "the box follows the column";
         // the boxes lay out a moment after the last resize
-        QTest::qWaitFor([&] { return RightGap(formMain->lblWebMessage) == gap["lblWebMessage"]; }, 2000);
+        (void)QTest::qWaitFor([&] { return RightGap(formMain->lblWebMessage) == gap["lblWebMessage"]; }, 2000);
         for (const auto& list : {stretching, rightKept})
             for (const Child& c : list) {
                 SCOPED_TRACE(c.Name);
@@ -83,11 +83,160 @@ TEST(StatusBoxes, ChildrenFollowTheNavigationColumnWidth)
                 EXPECT_EQ(RightGap(child), gap[c.Name]);
                 EXPECT_GT(child->Width(), 0);
                 EXPECT_GE(child->Left(), 0);
-                if (c.ClearOf)
+                if (c.ClearOf) {
                     EXPECT_FALSE(Place(child).intersects(Place(Named(c.ClearOf)))) << c.ClearOf;
+                }
             }
-        // the counters keep their width
-        EXPECT_EQ(formMain->edtLahettamatta->Width(), 60);
-        EXPECT_EQ(formMain->edtVastaanottamatta->Width(), 60);
+    }
+}
+
+namespace {
+
+// The main window with its three status boxes open, the navigation column
+// at its first width.
+struct OpenStatusBoxes {
+    OpenStatusBoxes()
+    {
+        formMain->SetBounds(0, 0, 1220, 900);
+        for (TrGroupBox* b : {formMain->gbWebTulospalvelu, formMain->gbSynkronointiAction, formMain->gbNotification}) {
+            b->SetVisible(true);
+            b->SetMinimized(false);
+        }
+        WorkingMainWindow::Settle();
+    }
+    WorkingMainWindow m;
+};
+
+// The widths the operator drags the navigation column to: as narrow as it
+// goes, back to its first width, and wide.
+const std::vector<int> ColumnWidths = {250, 320, 480};
+
+void DragColumnTo(int Width)
+{
+    realinput::Drag(formMain->splNavigation, QPoint(1, 100), Width - formMain->pnlLeft->Width(), 0);
+    // until every box has laid out its children for the new width
+    (void)QTest::qWaitFor([] {
+        for (TrGroupBox* b : {formMain->gbWebTulospalvelu, formMain->gbSynkronointiAction, formMain->gbNotification})
+            if (b->LayoutTimer()->Enabled())
+                return false;
+        return true;
+    }, 2000);
+    WorkingMainWindow::Settle();
+}
+
+// How many lines the text takes, word-wrapped at Width in Font.
+int LinesOf(const QString& Text, const QFont& Font, int Width)
+{
+    const QFontMetrics fm(Font);
+    const QRect r = fm.boundingRect(QRect(0, 0, Width, 100000), Qt::TextWordWrap, Text);
+    return (r.height() + fm.lineSpacing() / 2) / fm.lineSpacing();
+}
+
+// Whether the counter shows Text whole: with the cursor at its end (where
+// a text too long for the field scrolls it to) its first digit is still the
+// first one shown.
+bool ShowsWhole(TEdit* Counter, const QString& Text)
+{
+    auto* e = qobject_cast<QLineEdit*>(Counter->Widget());
+    e->setText(Text);
+    e->end(false);
+    e->repaint();
+    const QRect room = e->contentsRect();
+    return e->cursorPositionAt(QPoint(room.left() + 3, room.center().y())) == 0;
+}
+
+}  // namespace
+
+// Each message wraps onto as many lines as its text needs at every width of
+// the column, down to the narrowest; the box grows with it, and what lies
+// below the message (the counters and their labels, "Valmis") keeps below
+// it, inside the box.
+TEST(StatusBoxes, TheMessagesStayWholeInTheNarrowestColumn)
+{
+    OpenStatusBoxes open;
+    const std::vector<std::pair<TCustomLabel*, QString>> messages = {
+        {formMain->lblWebMessage, mwtxt::ReadyWait},
+        {formMain->lblActionMessage, QStringLiteral("Virhetilanne tapahtuman ratatietojen latauksessa.")},
+        {formMain->lblNotification, mwtxt::FirstSyncReady}};
+    for (const auto& [line, text] : messages)
+        line->SetCaption(text);
+    int narrowest = 0;
+    for (int width : {200, 320, 480}) {
+        DragColumnTo(width);
+        SCOPED_TRACE("column " + std::to_string(formMain->pnlLeft->Width()));
+        if (!narrowest)
+            narrowest = formMain->pnlLeft->Width();
+        for (const auto& [line, text] : messages) {
+            SCOPED_TRACE(line->Name().toStdString());
+            auto* box = dynamic_cast<TrGroupBox*>(line->Parent());
+            ASSERT_EQ(box->Width(), formMain->pnlLeft->Width());
+            EXPECT_LE(box->Top() + box->Height(), formMain->pnlLeft->ClientHeight()) << "the box whole in the column";
+            for (TrGroupBox* other : {formMain->gbWebTulospalvelu, formMain->gbSynkronointiAction, formMain->gbNotification,
+                                      static_cast<TrGroupBox*>(nullptr)})
+                if (other && other != box) {
+                    EXPECT_FALSE(Place(box).intersects(Place(other))) << other->Name().toStdString();
+                }
+            const int lines = LinesOf(text, line->Font()->ToQFont(), line->Width());
+            const QFontMetrics fm(line->Font()->ToQFont());
+            EXPECT_GE(line->Height(), lines * fm.height()) << lines << " lines";
+            EXPECT_LE(line->Left() + line->Width(), box->Width());
+            EXPECT_LE(line->Top() + line->Height(), box->Height());
+            // nothing lies over the message; what lies under it keeps below it
+            for (int i = 0; i < box->ControlCount(); ++i) {
+                TControl* c = box->Controls(i);
+                if (c == line)
+                    continue;
+                SCOPED_TRACE(c->Name().toStdString());
+                EXPECT_FALSE(Place(c).intersects(Place(line)));
+                const bool under = c->Left() < line->Left() + line->Width() && line->Left() < c->Left() + c->Width();
+                if (under) {
+                    EXPECT_GE(c->Top(), line->Top() + line->Height()) << "below the message";
+                }
+                EXPECT_LE(c->Top() + c->Height(), box->Height() - 2) << "inside the box";
+            }
+        }
+    }
+    EXPECT_EQ(narrowest, 250) << "the column stops at its narrowest";
+    // at the narrowest column each long text takes more than one line
+    DragColumnTo(250);
+    for (const auto& [line, text] : messages)
+        EXPECT_GT(LinesOf(text, line->Font()->ToQFont(), line->Width()), 1) << line->Name().toStdString();
+}
+
+// The web box lays out its OK and attention pictures and its counters with
+// its layout lines: the pictures at the right end of the last of six
+// columns, the counters in the second of seven, each counter's label beside
+// it; a backlog of four digits shows whole at every width of the column.
+TEST(StatusBoxes, TheWebBoxPlacesItsIconsAndCountersInColumns)
+{
+    OpenStatusBoxes open;
+    TrGroupBox* box = formMain->gbWebTulospalvelu;
+    const QStringList& lines = box->AutoResizeChild()->ChildCompsPos();
+    EXPECT_TRUE(lines.contains(QStringLiteral("imgOKWeb=CR;6;6;0;0;0"))) << lines.join(' ').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("edtLahettamatta=C;2;7;0;0;0"))) << lines.join(' ').toStdString();
+    for (int width : ColumnWidths) {
+        DragColumnTo(width);
+        SCOPED_TRACE("column " + std::to_string(width));
+        ASSERT_EQ(formMain->pnlLeft->Width(), width);
+        // the columns as the box's client area gives them (border 8, spacing 4)
+        const TRect cr = box->AdjustedClientRect();
+        const int w7 = (cr.Width() - 16 - 4 * 6) / 7, w6 = (cr.Width() - 16 - 4 * 5) / 6;
+        const int counterLeft = cr.Left + 8 + 4 + w7;
+        const int iconRight = cr.Left + 8 + 4 * 5 + 5 * (cr.Width() - 16 - 4 * 5) / 6 + w6;
+        for (TImage* icon : {formMain->imgOKWeb, formMain->imgWebExclamation}) {
+            EXPECT_EQ(icon->Left() + icon->Width(), iconRight) << icon->Name().toStdString();
+            EXPECT_EQ(icon->Width(), 24);
+        }
+        for (const auto& [counter, label] : {std::pair{formMain->edtLahettamatta, "lblLahettamatta"},
+                                             std::pair{formMain->edtVastaanottamatta, "lblVastaanottamatta"}}) {
+            SCOPED_TRACE(counter->Name().toStdString());
+            EXPECT_EQ(counter->Left(), counterLeft);
+            EXPECT_EQ(counter->Width(), w7);
+            TControl* l = Named(label);
+            EXPECT_GT(l->Left(), counter->Left() + counter->Width()) << "beside its counter";
+            EXPECT_LT(std::abs(l->Top() + l->Height() / 2 - (counter->Top() + counter->Height() / 2)), 4);
+            EXPECT_LE(l->Left() + l->Width(), formMain->imgOKWeb->Left()) << "clear of the pictures";
+            EXPECT_TRUE(ShowsWhole(counter, QStringLiteral("1234")));
+        }
     }
 }

@@ -6,6 +6,7 @@
 
 #include "components/base/rGroupBox.h"
 #include "components/framed/FcEdit.h"
+#include "components/framed/FcLabel.h"
 #include "components/grid/TrDBAction.h"
 #include "app/vrkFirstUse.h"
 #include "app/vrkMainFinishDesk.h"
@@ -137,23 +138,29 @@ int main(int argc, char** argv)
 
     SelectEvent(201);
     Shot(formMain, out + QStringLiteral("/03_main_empty_event.png"));
-    // The navigation column at its narrowest and back: the status boxes'
-    // children follow it (the boxes lay out a moment after the resize).
+    // The navigation column at its narrowest, its first width and wide: the
+    // status boxes' children follow it, the long messages wrap whole and the
+    // counters show a four-digit backlog.
     formMain->lblWebMessage->SetCaption(mwtxt::ReadyWait);
-    formMain->edtLahettamatta->SetText(QStringLiteral("12"));
+    formMain->lblActionMessage->SetCaption(QStringLiteral("Virhetilanne tapahtuman ratatietojen latauksessa."));
+    formMain->lblNotification->SetCaption(mwtxt::FirstSyncReady);
+    formMain->edtLahettamatta->SetText(QStringLiteral("1234"));
     formMain->edtVastaanottamatta->SetText(QStringLiteral("3"));
-    for (TrGroupBox* box : {formMain->gbWebTulospalvelu, formMain->gbSynkronointiAction}) {
+    for (TrGroupBox* box : {formMain->gbWebTulospalvelu, formMain->gbSynkronointiAction, formMain->gbNotification}) {
         box->SetVisible(true);
         box->SetMinimized(false);
     }
     for (const auto& [width, file] : {std::pair{formMain->splNavigation->MinSize(), "/03a_main_narrow_navigation.png"},
-                                      std::pair{320, "/03b_main_navigation_back.png"}}) {
+                                      std::pair{320, "/03b_main_navigation_back.png"},
+                                      std::pair{480, "/03c_main_wide_navigation.png"}}) {
         formMain->pnlLeft->SetWidth(width);
         QEventLoop wait;
         QTimer::singleShot(300, &wait, &QEventLoop::quit);
         wait.exec();
         Shot(formMain, out + QString::fromLatin1(file));
     }
+    formMain->gbNotification->SetVisible(false);
+    formMain->pnlLeft->SetWidth(320);
 
     formMain->ShowTestAction(true);
     formMain->actMaaliAloitaExecute();
