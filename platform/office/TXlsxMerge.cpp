@@ -80,33 +80,61 @@ QString Escape(const QString& S)
 // strings written inline.
 QString AdaptSheet(QString Xml, int XfBase, const QStringList& Strings, const std::function<int(int Row, int Col)>& Style)
 {
+    // plain searches in the tags libxlsxwriter wrote (one space before each
+    // attribute): a sheet of runs has cells by the ten thousand
+    const auto value = [](QStringView Tag, QLatin1String Key, qsizetype& From) {
+        From = Tag.indexOf(Key);
+        if (From < 0)
+            return QStringView();
+        From += Key.size();
+        return Tag.mid(From, Tag.indexOf(QLatin1Char('"'), From) - From);
+    };
     static const QRegularExpression styled(QStringLiteral("<(c|row|col) [^>]*>"));
     QString out;
-    int at = 0;
+    out.reserve(Xml.size() + Xml.size() / 8);
+    qsizetype at = 0;
     for (auto it = styled.globalMatch(Xml); it.hasNext();) {
         const auto m = it.next();
-        QString tag = m.captured(0);
-        const bool col = m.capturedView(1) == QLatin1String("col");
-        const QString name = col ? QStringLiteral("style") : QStringLiteral("s");
-        const QString fresh = Attr(tag, name);
+        const QStringView tag = m.capturedView(0), kind = m.capturedView(1);
+        const bool col = kind == QLatin1String("col");
+        const QLatin1String key = col ? QLatin1String(" style=\"") : QLatin1String(" s=\"");
+        qsizetype from = -1, refFrom = -1;
+        const QStringView fresh = value(tag, key, from);
         int style = -1;
         if (!col) {
+            const QStringView ref = value(tag, QLatin1String(" r=\""), refFrom);
             int row = 0, column = -1;
-            const QString ref = Attr(tag, QStringLiteral("r"));
-            if (m.capturedView(1) == QLatin1String("row"))
+            if (kind == QLatin1String("row")) {
                 row = ref.toInt() - 1;
-            else
-                TXlsxWorkbook::ParseCellName(ref, row, column);
+            } else {
+                qsizetype i = 0;
+                for (column = 0; i < ref.size() && ref[i].isUpper(); ++i)
+                    column = column * 26 + (ref[i].unicode() - 'A' + 1);
+                --column;
+                row = ref.mid(i).toInt() - 1;
+            }
             style = Style(row, column);
         }
-        if (style >= 0)
-            SetAttr(tag, name, QString::number(style));
-        else if (!fresh.isEmpty())
-            SetAttr(tag, name, QString::number(fresh.toInt() + XfBase));
-        out += Xml.mid(at, m.capturedStart() - at) + tag;
-        at = int(m.capturedEnd());
+        if (style < 0 && from >= 0)
+            style = fresh.toInt() + XfBase;
+        out += QStringView(Xml).mid(at, m.capturedStart() - at);
+        if (style < 0) {
+            out += tag;
+        } else if (from >= 0) {
+            out += tag.left(from);
+            out += QString::number(style);
+            out += tag.mid(from + fresh.size());
+        } else {
+            const qsizetype end = tag.size() - (tag.endsWith(QLatin1String("/>")) ? 2 : 1);
+            out += tag.left(end);
+            out += key;
+            out += QString::number(style);
+            out += QLatin1Char('"');
+            out += tag.mid(end);
+        }
+        at = m.capturedEnd();
     }
-    out += Xml.mid(at);
+    out += QStringView(Xml).mid(at);
     static const QRegularExpression shared(QStringLiteral("<c ([^>]*?) t=\"s\"([^>]*)><v>(\\d+)</v></c>"));
     QString inl;
     at = 0;

@@ -174,8 +174,9 @@ int TXlsxSheet::StyleFor(int Row, int Col, int Run)
     const int base = BaseFormat(Row, Col);
     if (base < 0 || !FBook)
         return Run;
+    // a cell that shows the file's default style needs no style of its own
     if (Run < 0)
-        return base;
+        return base == FBook->FFileDefault ? -1 : base;
     const qint64 key = qint64(base) << 32 | uint32_t(Run);
     const auto it = FBook->FOver.constFind(key);
     if (it != FBook->FOver.constEnd())
