@@ -16,7 +16,7 @@
 bool TrDBGrid::IsColumnReadOnly(TColumn* Column)
 {
     TField* f = Column ? Column->Field() : nullptr;
-    bool ro = !Column || !f || ReadOnly() || DataLink()->ReadOnly() || Column->ReadOnly() || f->ReadOnly() ||
+    bool ro = ReadOnly() || !IsActive() || DataLink()->ReadOnly() || !Column || Column->ReadOnly() || !f || f->ReadOnly() ||
               (DataSet() && !DataSet()->CanModify());
     DoGeneralEventFieldBool(geIsReadOnlyColumn, f, ro);
     return ro;
@@ -25,7 +25,11 @@ bool TrDBGrid::IsColumnReadOnly(TColumn* Column)
 bool TrDBGrid::CanEdit()
 {
     TColumn* col = SelectedIndex() >= 0 && SelectedIndex() < Columns()->Count() ? Columns()->Items(SelectedIndex()) : nullptr;
-    if (!IsActive() || !(Options() & dgEditing) || IsColumnReadOnly(col))
+    if (!(Options() & dgEditing) || IsColumnReadOnly(col))
+        return false;
+    // A window's general event may call any column writable, also where no
+    // column is selected (every column hidden): there is no cell to change.
+    if (!col)
         return false;
     bool can = true;
     if (OnCanEdit)
@@ -40,7 +44,7 @@ bool TrDBGrid::CanEditModify()
 {
     TColumn* col = ColumnAt(Col());
     TField* f = col ? col->Field() : nullptr;
-    if (IsColumnReadOnly(col) || !f->CanModify())
+    if (IsColumnReadOnly(col) || !f || !f->CanModify())
         return false;
     switch (f->DataType()) {
     case ftBytes: case ftVarBytes: case ftBlob: case ftMemo: case ftGraphic: case ftFmtMemo: case ftTypedBinary:

@@ -78,9 +78,10 @@ void TFixedColText::Assign(const TFixedColText& S)
 
 int TrDBGrid::IndicatorColWidth() const
 {
-    // The default 11 leaves the platform's own width.
+    // The default 11 leaves the base grid's own width; any other, 0 (the
+    // column narrowed away) included, is the column's.
     const int w = FFixedColText.FixedColWidth();
-    return w >= 8 && w != 11 ? w : TDBGrid::IndicatorColWidth();
+    return w != 11 ? w : TDBGrid::IndicatorColWidth();
 }
 
 void TrDBGrid::DrawIndicatorCell(int DataRow, const TRect& ARect, TGridDrawState AState)

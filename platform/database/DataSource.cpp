@@ -37,7 +37,8 @@ void TDataSource::SetEnabled(bool v)
 
 void TDataSource::Edit()
 {
-    if (FAutoEdit && FDataSet && FDataSet->State() == dsBrowse)
+    // A disabled source is inactive to its links: it edits nothing.
+    if (FAutoEdit && State() == dsBrowse)
         FDataSet->Edit();
 }
 

@@ -1179,14 +1179,22 @@ void TCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     }
     FDragPending = false;
     const TGridState st = FGridState;
-    FGridState = gsNormal;
     if (st == gsColSizing) {
+        // The new width is set while the grid still sizes, so that whoever
+        // hears of it knows the mouse did it.
         const TRect r = CellRect(FSizingIndex, 0);
-        if (!r.IsEmpty())
-            SetColWidths(FSizingIndex, std::max(4, UseRightToLeftAlignment() ? r.Right - FSizingPos : FSizingPos - r.Left));
+        try {
+            if (!r.IsEmpty())
+                SetColWidths(FSizingIndex, std::max(4, UseRightToLeftAlignment() ? r.Right - FSizingPos : FSizingPos - r.Left));
+        } catch (...) {
+            FGridState = gsNormal;
+            throw;
+        }
+        FGridState = gsNormal;
         Invalidate();
         return;
     }
+    FGridState = gsNormal;
     if (st == gsColMoving) {
         int origin = FMoveIndex, dest = FMovePos;
         if (origin != dest && EndColumnDrag(origin, dest, {X, Y})) {

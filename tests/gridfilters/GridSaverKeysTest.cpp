@@ -181,3 +181,33 @@ TEST_F(GridSaverKeys, TheRowHeaderWidthComesBackAlsoWhenNarrowedAway)
         }
     }
 }
+
+// The indicator column is 11 pixels wide, the base grid's own width, until a
+// width is stored for it; a stored width, 0 (narrowed away) included, is the
+// one the column takes when the grid is read back.
+TEST_F(GridSaverKeys, TheIndicatorColumnTakesTheFixedColumnsWidth)
+{
+    TForm plain(nullptr);
+    auto* base = new TDBGrid(&plain);
+    base->SetParent(&plain);
+    base->SetDataSource(src.get());
+    EXPECT_EQ(base->ColWidths(0), 11) << "the base grid";
+    EXPECT_EQ(grid->ColWidths(0), 11) << "a new grid";
+    const struct {
+        int stored;  // -1: nothing stored
+        int width;
+    } cases[] = {{-1, 11}, {0, 0}, {11, 11}, {13, 13}};
+    for (const auto& c : cases) {
+        file.SetContent(QString());
+        if (c.stored >= 0)
+            file.WriteInteger(QStringLiteral("f.g"), QStringLiteral("FixedColWidth"), c.stored);
+        TForm other(nullptr);
+        other.SetName(QStringLiteral("f"));
+        auto* g = new TrDBGrid(&other);
+        g->SetParent(&other);
+        g->SetName(QStringLiteral("g"));
+        g->SetDataSource(src.get());
+        saver->ReadSaveProps(psaRead, &file, g, QStringLiteral("f.g"));
+        EXPECT_EQ(g->ColWidths(0), c.width) << c.stored;
+    }
+}

@@ -171,17 +171,14 @@ TEST_F(OptionObjects, FooterAndTitleLineFollowTheGridFont)
 }
 
 // Each layout pass gives the indicator column its configured width (11 is
-// the base grid's own), freezes the configured columns and keeps the current
-// column out of them.
+// the base grid's own, 0 narrows it away), freezes the configured columns and
+// keeps the current column out of them.
 TEST_F(OptionObjects, LayoutSizesTheIndicatorAndFreezesColumns)
 {
     TFixedColText* fc = grid->FixedColText();
-    fc->SetFixedColWidth(0);
-    grid->LayoutChanged();
-    const int own = grid->ColWidths(0);
     struct Case {
         int Width, Expected;
-    } cases[] = {{20, 20}, {11, own}, {0, own}, {40, 40}};
+    } cases[] = {{20, 20}, {11, 11}, {0, 0}, {40, 40}, {11, 11}};
     for (const Case& c : cases) {
         fc->SetFixedColWidth(c.Width);
         grid->LayoutChanged();

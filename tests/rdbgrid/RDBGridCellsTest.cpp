@@ -1063,6 +1063,29 @@ TEST_F(RDBGridCellsTest, AFirstColumnSizedPastTheGridComesBackWithinReach)
     EXPECT_LT(grid->CellRect(1, 0).Left + width, grid->ClientWidth()) << "its border can be reached again";
 }
 
+// A column sized by dragging its title border is reported once, as sized by
+// hand, with the width the mouse gave it.
+TEST_F(RDBGridCellsTest, AColumnSizedWithTheMouseIsReportedAsSizedByHand)
+{
+    std::vector<std::pair<TColumn*, bool>> reports;
+    grid->OnColWidthChanged = [&](TComponent*, TColumn* C, bool Manual) { reports.push_back({C, Manual}); };
+    TColumn* name = grid->Columns()->Items(1);
+    const int width = name->Width();
+    QWidget* w = grid->Widget();
+    const TRect title = grid->CellRect(2, 0);
+    Move(title.Right - 1, title.Top + 4);
+    Press(w, title.Right - 1, title.Top + 4);
+    ASSERT_EQ(grid->GridState(), gsColSizing);
+    DragTo(w, title.Right + 39, title.Top + 4);
+    Release(w, title.Right + 39, title.Top + 4);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].first, name);
+    EXPECT_TRUE(reports[0].second) << "sized by hand";
+    EXPECT_EQ(name->Width(), width + 40);
+    EXPECT_EQ(grid->GridState(), gsNormal);
+    grid->OnColWidthChanged = nullptr;
+}
+
 // The memo and picture dialogs carry their cell's glyph as a 16-pixel icon
 // and open over the grid's top-left corner.
 TEST_F(RDBGridCellsTest, CellDialogsCarryTheirGlyphAndOpenOverTheGrid)
@@ -1104,18 +1127,19 @@ TEST_F(RDBGridCellsTest, CellDialogsCarryTheirGlyphAndOpenOverTheGrid)
 }
 
 // The fixed column's settings lay the grid out as they change; a width below
-// 8 is stored as 0; its own font ends ParentFont, which takes the grid's font
-// back in; the window learns a row's selection also without a check box.
+// 8 is stored as 0, which narrows the column away; its own font ends
+// ParentFont, which takes the grid's font back in; the window learns a row's
+// selection also without a check box.
 TEST_F(RDBGridCellsTest, FixedColumnSettingsLayTheGridOutAndItsWindowLearnsTheSelection)
 {
     TFixedColText* fc = grid->FixedColText();
     EXPECT_EQ(fc->FixedColWidth(), 11);
-    const int platformWidth = grid->CellRect(0, 1).Width();
+    EXPECT_EQ(grid->ColWidths(0), 11);
     fc->SetFixedColWidth(90);
     EXPECT_EQ(grid->CellRect(0, 1).Width(), 90) << "no layout pass asked for";
     fc->SetFixedColWidth(5);
     EXPECT_EQ(fc->FixedColWidth(), 0);
-    EXPECT_EQ(grid->CellRect(0, 1).Width(), platformWidth);
+    EXPECT_EQ(grid->ColWidths(0), 0);
     TFont own;
     own.SetSize(15);
     fc->SetFont(own);

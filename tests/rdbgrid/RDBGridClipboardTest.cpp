@@ -166,3 +166,66 @@ TEST_F(RDBGridTest, FillCellDataCarriesTheValuesToTheNeighbourRecord)
     EXPECT_EQ(fixed->State(), dsBrowse);
     src->SetDataSet(data.get());
 }
+
+// Whatever a window's events answer (every column writable, every edit
+// allowed), a grid cut off from its data, or with no column to change,
+// puts nothing into edit: neither Ctrl+V nor Delete changes the record.
+TEST_F(RDBGridTest, AnInactiveGridEditsNothingWhateverTheWindowsEventsSay)
+{
+    grid->SetOptions(grid->Options() | dgEditing);
+    grid->Columns()->SetState(csCustomized);  // the columns outlive the data
+    grid->SetSelectedIndex(1);                // NAME
+    grid->OnGeneralEvent = [](TComponent*, TGeneralEventType T, TGeneralEventRec& R, bool&) {
+        if (T == geIsReadOnlyColumn)
+            R.ParamValue = false;
+    };
+    int asked = 0;
+    grid->OnCanEdit = [&](TComponent*, TField*, TColumn*, bool& Can) {
+        ++asked;
+        Can = true;
+    };
+    Clipboard()->SetAsText(QStringLiteral("Liitetty Nimi"));
+    const QString before = data->FieldByName(QStringLiteral("NAME"))->AsString();
+    const auto hideColumns = [&](bool Hide) {
+        for (int i = 0; i < grid->Columns()->Count(); ++i)
+            grid->Columns()->Items(i)->SetVisible(!Hide);
+    };
+    const struct {
+        const char* what;
+        std::function<void(bool)> set;
+    } cases[] = {
+        {"data source disabled", [&](bool On) { src->SetEnabled(!On); }},
+        {"every column hidden", hideColumns},
+    };
+    const struct {
+        const char* name;
+        int key;
+        QString text;
+        Qt::KeyboardModifiers mods;
+    } keys[] = {{"Ctrl+V", Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier},
+                {"Delete", Qt::Key_Delete, QString(), Qt::NoModifier}};
+    for (const auto& c : cases) {
+        for (const auto& k : keys) {
+            SCOPED_TRACE(std::string(c.what) + ", " + k.name);
+            grid->SetSelectedIndex(1);
+            c.set(true);
+            Key(k.key, k.text, k.mods);
+            EXPECT_EQ(data->State(), dsBrowse);
+            EXPECT_FALSE(grid->EditorMode());
+            c.set(false);
+            EXPECT_EQ(data->FieldByName(QStringLiteral("NAME"))->AsString(), before);
+        }
+    }
+    // The same keys on the usable grid do change the name: the events above
+    // were asked and allowed it.
+    asked = 0;
+    grid->SetSelectedIndex(1);
+    ASSERT_EQ(data->State(), dsBrowse);
+    Key(Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
+    EXPECT_GT(asked, 0);
+    EXPECT_EQ(data->FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("Liitetty Nimi"));
+    grid->HideEditor();
+    data->Cancel();
+    grid->OnGeneralEvent = nullptr;
+    grid->OnCanEdit = nullptr;
+}

@@ -199,6 +199,43 @@ TEST_F(RDBGridModelTest, ReadOnlyFieldsAndDataKeepTheEditorClosed)
     src->SetDataSet(data.get());
 }
 
+// A column reads as read-only while its grid is inactive, however the grid
+// is cut off from its data; the window's general event hears that answer.
+TEST_F(RDBGridModelTest, AColumnOfAnInactiveGridIsReadOnly)
+{
+    grid->SetOptions(grid->Options() | dgEditing);
+    grid->Columns()->SetState(csCustomized);  // the columns outlive the data
+    TColumn* name = grid->Columns()->Items(1);
+    std::vector<bool> heard;
+    grid->OnGeneralEvent = [&](TComponent*, TGeneralEventType T, TGeneralEventRec& R, bool&) {
+        if (T == geIsReadOnlyColumn)
+            heard.push_back(R.ParamValue.toBool());
+    };
+    ASSERT_FALSE(grid->IsColumnReadOnly(name)) << "on an active grid the name can change";
+    const struct {
+        const char* what;
+        std::function<void()> cut;
+    } cases[] = {
+        {"data source disabled", [&] { src->SetEnabled(false); }},
+        {"no data source", [&] {
+             src->SetEnabled(true);
+             grid->SetDataSource(nullptr);
+         }},
+        {"data closed", [&] {
+             grid->SetDataSource(src.get());
+             data->Close();
+         }},
+    };
+    for (const auto& c : cases) {
+        c.cut();
+        ASSERT_FALSE(grid->IsActive()) << c.what;
+        heard.clear();
+        EXPECT_TRUE(grid->IsColumnReadOnly(name)) << c.what;
+        EXPECT_EQ(heard, std::vector<bool>{true}) << c.what;
+    }
+    grid->OnGeneralEvent = nullptr;
+}
+
 // Whoever changes one of the grid's lists (a window, a saver, Assign), the
 // grid repaints; a change of the field groups also regroups the columns.
 TEST_F(RDBGridModelTest, ChangedListsRepaintAndNewFieldGroupsRegroup)
