@@ -11,6 +11,7 @@
 #include "platform/comm/Comm.h"
 #include "platform/comm/CommPorts.h"
 #include "tests/serial/FakeDispatcher.h"
+#include "tests/serial/HandlerOwners.h"
 #include "tests/serial/PortEventLoop.h"
 #include "tests/support/PlainUser.h"
 #include "tests/support/PtyPair.h"
@@ -455,6 +456,55 @@ TEST(ComPortLife, AUserIsTakenOffByItsCallback)
     usersTold.clear();
     p.SetOpen(true);
     EXPECT_EQ(usersTold, QStringList({"b+"}));
+}
+
+namespace {
+
+// Two users register a callback each, built the same way. The second takes
+// its own off: the first goes on being told of the port opening and closing,
+// and the second is told no more. Then the first takes its own off.
+template <class... Args>
+void EachUserTakesOffItsOwnCallback(void (TSerCustomComPort::*Add)(TSerHandler<Args...>),
+                                    void (TSerCustomComPort::*Remove)(const TSerHandler<Args...>&))
+{
+    using Way = THandlerWay<Args...>;
+    for (const Way& way : HandlerWays<Args...>()) {
+        SCOPED_TRACE(way.Name);
+        PtyPair pty;
+        TSerComPort p(nullptr);
+        p.SetComPath(pty.NearPath());
+        typename Way::Owner first, second;
+        const auto [firstOwn, firstName] = way.Make(first, 0);
+        const auto [secondOwn, secondName] = way.Make(second, 1);
+        (p.*Add)(firstOwn);
+        (p.*Add)(secondOwn);
+        p.SetOpen(true);
+        ASSERT_EQ(p.PortState(), psOpen);
+        EXPECT_GT(first.Told, 0);
+        EXPECT_EQ(second.Told, first.Told);
+        const int secondTold = second.Told;
+        (p.*Remove)(secondName);
+        int firstTold = first.Told;
+        p.SetOpen(false);
+        EXPECT_GT(first.Told, firstTold);
+        EXPECT_EQ(second.Told, secondTold);
+        (p.*Remove)(firstName);
+        firstTold = first.Told;
+        p.SetOpen(true);
+        p.SetOpen(false);
+        EXPECT_EQ(first.Told, firstTold);
+        EXPECT_EQ(second.Told, secondTold);
+    }
+}
+
+}  // namespace
+
+TEST(ComPortLife, EachUserTakesOffItsOwnCallback)
+{
+    EachUserTakesOffItsOwnCallback(&TSerCustomComPort::RegisterUserCallback,
+                                   &TSerCustomComPort::DeregisterUserCallback);
+    EachUserTakesOffItsOwnCallback(&TSerCustomComPort::RegisterUserCallbackEx,
+                                   &TSerCustomComPort::DeregisterUserCallbackEx);
 }
 
 TEST(ComPortLife, StringWaitFindsTheText)

@@ -2,8 +2,10 @@
 
 #include "devices/serial/SerTypes.h"
 #include "tests/serial/FakeDispatcher.h"
+#include "tests/serial/HandlerOwners.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -112,6 +114,35 @@ struct Listener {
 int plainTold = 0;
 void PlainListener(unsigned, unsigned, intptr_t) { ++plainTold; }
 
+// The two lists a handler can be put on, with their registering and
+// deregistering calls.
+struct HandlerKind {
+    using Register = void (TSerBaseDispatcher::*)(TTriggerNotify);
+    using Deregister = void (TSerBaseDispatcher::*)(const TTriggerNotify&);
+    const char* Name;
+    Register Add;
+    Deregister Remove;
+};
+
+// A dispatcher that tells its handlers of every byte that arrives.
+struct EachByteTold : FakeDispatcher {
+    EachByteTold()
+    {
+        EXPECT_EQ(Open(), 0);
+        ChangeLengthTrigger(1);
+    }
+    void Arrival()
+    {
+        Feed("x");
+        ProcessComEvent();
+    }
+};
+
+const HandlerKind handlerKinds[] = {
+    {"procedures", &TSerBaseDispatcher::RegisterProcTriggerHandler, &TSerBaseDispatcher::DeregisterProcTriggerHandler},
+    {"methods", &TSerBaseDispatcher::RegisterEventTriggerHandler, &TSerBaseDispatcher::DeregisterEventTriggerHandler},
+};
+
 }  // namespace
 
 // A procedure or method is taken off by naming it again: the first entry
@@ -119,21 +150,9 @@ void PlainListener(unsigned, unsigned, intptr_t) { ++plainTold; }
 // method, another procedure or another closure is not touched.
 TEST(Triggers, AHandlerIsTakenOffByNamingIt)
 {
-    using Register = void (TSerBaseDispatcher::*)(TTriggerNotify);
-    using Deregister = void (TSerBaseDispatcher::*)(const TTriggerNotify&);
-    struct Kind {
-        const char* Name;
-        Register Add;
-        Deregister Remove;
-    };
-    for (const Kind k : {Kind{"procedures", &TSerBaseDispatcher::RegisterProcTriggerHandler,
-                              &TSerBaseDispatcher::DeregisterProcTriggerHandler},
-                         Kind{"methods", &TSerBaseDispatcher::RegisterEventTriggerHandler,
-                              &TSerBaseDispatcher::DeregisterEventTriggerHandler}}) {
+    for (const HandlerKind& k : handlerKinds) {
         SCOPED_TRACE(k.Name);
-        FakeDispatcher d;
-        ASSERT_EQ(d.Open(), 0);
-        d.ChangeLengthTrigger(1);
+        EachByteTold d;
         Listener a, b;
         int closureTold = 0;
         plainTold = 0;
@@ -143,11 +162,7 @@ TEST(Triggers, AHandlerIsTakenOffByNamingIt)
         (d.*k.Add)({&b, &Listener::Notify});
         (d.*k.Add)(&PlainListener);
         (d.*k.Add)(closure);
-        auto arrival = [&] {
-            d.Feed("x");
-            d.ProcessComEvent();
-        };
-        arrival();
+        d.Arrival();
         EXPECT_EQ(a.Told, 2);
         EXPECT_EQ(b.Told, 1);
         EXPECT_EQ(plainTold, 1);
@@ -156,17 +171,47 @@ TEST(Triggers, AHandlerIsTakenOffByNamingIt)
         (d.*k.Remove)(&PlainListener);
         // the same text written again is another closure
         (d.*k.Remove)(TTriggerNotify(&d, [&closureTold](unsigned, unsigned, intptr_t) { ++closureTold; }));
-        arrival();
+        d.Arrival();
         EXPECT_EQ(a.Told, 3);
         EXPECT_EQ(b.Told, 2);
         EXPECT_EQ(plainTold, 1);
         EXPECT_EQ(closureTold, 2);
         (d.*k.Remove)(closure);
         (d.*k.Remove)({&a, &Listener::Notify});
-        arrival();
+        d.Arrival();
         EXPECT_EQ(a.Told, 3);
         EXPECT_EQ(b.Told, 3);
         EXPECT_EQ(closureTold, 2);
+    }
+}
+
+// Two owners register a handler each, built the same way. The second takes
+// its own off: the first goes on being told and the second is told no more.
+// Then the first takes its own off.
+TEST(Triggers, EachOwnerTakesOffItsOwnHandler)
+{
+    using Way = THandlerWay<unsigned, unsigned, intptr_t>;
+    for (const Way& way : HandlerWays<unsigned, unsigned, intptr_t>()) {
+        for (const HandlerKind& k : handlerKinds) {
+            SCOPED_TRACE(std::string(way.Name) + ", " + k.Name);
+            EachByteTold d;
+            Way::Owner first, second;
+            const auto [firstOwn, firstName] = way.Make(first, 0);
+            const auto [secondOwn, secondName] = way.Make(second, 1);
+            (d.*k.Add)(firstOwn);
+            (d.*k.Add)(secondOwn);
+            d.Arrival();
+            EXPECT_EQ(first.Told, 1);
+            EXPECT_EQ(second.Told, 1);
+            (d.*k.Remove)(secondName);
+            d.Arrival();
+            EXPECT_EQ(first.Told, 2);
+            EXPECT_EQ(second.Told, 1);
+            (d.*k.Remove)(firstName);
+            d.Arrival();
+            EXPECT_EQ(first.Told, 2);
+            EXPECT_EQ(second.Told, 1);
+        }
     }
 }
 
