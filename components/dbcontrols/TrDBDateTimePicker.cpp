@@ -425,6 +425,11 @@ void TrDBDateTimePicker::KeyDown(Word& Key, TShiftState Shift)
         f->SetAsDateTime(::Date());
         SetIntFormat();
         SelectPart(0);
+    } else if ((Key == VK_UP || Key == VK_DOWN) && !(Shift & ssAlt)) {
+        // The record goes into edit state before the part is stepped, as
+        // before a digit is typed: going into it shows the field again, which
+        // would take back a step made first.
+        CanEdit();
     }
     TDateTimePicker::KeyDown(Key, Shift);
 }
@@ -504,8 +509,6 @@ void TrDBDateTimePicker::DoExit()
     TDateTimePicker::DoExit();
     SetIntFormat();
     // The next arrow key after coming back steps the first part again.
-    if (AutoSelectDayPart) {
-        SetSelStart(0);
-        SetSelLength(0);
-    }
+    if (AutoSelectDayPart)
+        SelectPart(0);
 }

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QValidator>
 #include <algorithm>
 #include <cmath>
 
@@ -20,6 +21,38 @@ QChar PartLetter(QChar c)
         c == QLatin1Char('s') || c == QLatin1Char('z'))
         return c;
     return QChar();
+}
+// Refuses an edit of the line that would leave a value without one of its
+// parts (a part erased, a text pasted over it): the picker shows a value or
+// nothing, never a text it would have to throw away on leaving.
+class TPartsValidator : public QValidator {
+public:
+    TPartsValidator(QObject* Parent, std::function<bool(const QString&)> Keeps) : QValidator(Parent), FKeeps(std::move(Keeps)) {}
+    State validate(QString& Input, int&) const override { return FKeeps(Input) ? Acceptable : Invalid; }
+
+private:
+    std::function<bool(const QString&)> FKeeps;
+};
+
+int DigitRuns(const QString& Text)
+{
+    int n = 0;
+    for (int i = 0; i < Text.size(); ++i)
+        if (Text[i].isDigit() && (i == 0 || !Text[i - 1].isDigit()))
+            ++n;
+    return n;
+}
+
+// The largest value a part takes (-1: no limit), and how many digits fill it.
+int PartLargest(QChar Part)
+{
+    return Part == QLatin1Char('h') ? 23 : Part == QLatin1Char('n') || Part == QLatin1Char('s') ? 59 : Part == QLatin1Char('d') ? 31
+         : Part == QLatin1Char('m')                                                                  ? 12
+                                                                                                     : -1;
+}
+int PartWidth(QChar Part, int FormatWidth)
+{
+    return Part == QLatin1Char('y') ? std::max(FormatWidth, 2) : Part == QLatin1Char('z') ? 3 : 2;
 }
 }  // namespace
 
@@ -53,6 +86,10 @@ QWidget* TDateTimePicker::CreateWidget()
     FCheck->setVisible(FShowCheckbox);
     QObject::connect(FCheck, &QCheckBox::toggled, [this](bool on) { SetChecked(on); });
     edit->setTextMargins(FShowCheckbox ? CheckWidth : 0, 0, ButtonWidth, 0);
+    edit->setValidator(new TPartsValidator(edit, [this](const QString& Text) {
+        const int parts = int(FormatParts().size());
+        return Text.trimmed().isEmpty() || parts == 0 || DigitRuns(Text) == parts;
+    }));
     FButton->setVisible(FKind == dtkDate);
     UpdateText();
     return w;
@@ -204,16 +241,10 @@ void TDateTimePicker::StepPart(int Delta)
         SetDateTime(FKind == dtkDate ? ::Date() : TimeOf(Now()));
         return;
     }
-    // The caret's run of digits names the part to step.
+    // The selected part is the one to step.
     const QList<TPartRun> parts = FormatParts();
     const QList<TPartRun> runs = PartRuns();
-    const int caret = std::clamp(SelStart(), 0, int(Text().size()));
-    int run = int(runs.size()) - 1;
-    for (int r = 0; r < runs.size(); ++r)
-        if (caret >= runs[r].Start && caret <= runs[r].Start + runs[r].Length) {
-            run = r;
-            break;
-        }
+    int run = runs.isEmpty() ? 0 : CurrentRun(runs);
     if (run < 0 || run >= parts.size())
         run = 0;
     const QChar part = parts.isEmpty() ? QLatin1Char('d') : parts[run].Part;
@@ -233,7 +264,8 @@ void TDateTimePicker::StepPart(int Delta)
     else
         q = q.addMSecs(Delta);
     SetDateTime(QDateTimeToDateTime(q));
-    SetSelStart(std::min(caret, int(Text().size())));
+    if (ShowsParts(PartRuns()))
+        SelectRun(run);
 }
 
 QList<TDateTimePicker::TPartRun> TDateTimePicker::FormatParts() const
@@ -287,51 +319,80 @@ int TDateTimePicker::SelectedRun(const QList<TPartRun>& Runs) const
     return -1;
 }
 
+bool TDateTimePicker::ShowsParts(const QList<TPartRun>& Runs) const
+{
+    return !Runs.isEmpty() && Runs.size() == FormatParts().size();
+}
+
+int TDateTimePicker::CurrentRun(const QList<TPartRun>& Runs) const
+{
+    const int selected = SelectedRun(Runs);
+    if (selected >= 0)
+        return selected;
+    return RunAt(Runs, SelStart());
+}
+
+int TDateTimePicker::RunAt(const QList<TPartRun>& Runs, int Position)
+{
+    for (int r = 0; r < Runs.size(); ++r)
+        if (Position <= Runs[r].Start + Runs[r].Length)
+            return r;
+    return int(Runs.size()) - 1;
+}
+
+void TDateTimePicker::SelectRun(int Run)
+{
+    const QList<TPartRun> runs = PartRuns();
+    if (Run < 0 || Run >= runs.size())
+        return;
+    if (QWidget* w = Widget())
+        static_cast<QLineEdit*>(w)->setSelection(runs[Run].Start, runs[Run].Length);
+}
+
 void TDateTimePicker::SelectPart(int Index)
 {
     FTypingRun = FAdvancedRun = -1;
-    const QList<TPartRun> runs = PartRuns();
-    if (Index >= 0 && Index < runs.size())
-        static_cast<QLineEdit*>(Widget())->setSelection(runs[Index].Start, runs[Index].Length);
+    SelectRun(Index);
 }
 
 bool TDateTimePicker::TypeIntoPart(QChar& Key)
 {
     const QList<TPartRun> runs = PartRuns();
-    const int r = SelectedRun(runs);
+    const int exact = SelectedRun(runs);
     const int typing = FTypingRun, advanced = FAdvancedRun;
     FTypingRun = FAdvancedRun = -1;
-    if (r < 0 || Key.isNull())
+    if (Key.isNull() || !ShowsParts(runs))
         return false;
+    // Without a part selected (the whole text a Tab into the field selects,
+    // or a caret) the key acts on the part where the selection starts.
+    const int r = exact >= 0 ? exact : CurrentRun(runs);
     auto* edit = static_cast<QLineEdit*>(Widget());
-    const auto select = [&](int Run) {
-        const QList<TPartRun> now = PartRuns();
-        edit->setSelection(now[Run].Start, now[Run].Length);
-    };
     if (!Key.isDigit()) {
         // A separator after a part that moved on by itself is already
         // answered; otherwise it closes the part and goes to the next one.
-        if (advanced != r && r + 1 < runs.size())
-            select(r + 1);
+        if (advanced == r && exact >= 0)
+            SelectRun(r);
+        else
+            SelectRun(std::min(r + 1, int(runs.size()) - 1));
         Key = QChar();
         return true;
     }
-    const QString digits = (typing == r ? edit->selectedText() : QString()) + Key;
-    edit->insert(digits);
+    QString digits = (exact >= 0 && typing == r ? edit->selectedText() : QString()) + Key;
     // A part is full at its width (two digits at least) or when one more
-    // digit would take it past its largest value.
+    // digit would take it past its largest value; a digit that would take it
+    // past that starts the part again.
     const TPartRun& run = runs[r];
-    const QChar p = run.Part;
-    const int largest = p == QLatin1Char('h') ? 23 : p == QLatin1Char('n') || p == QLatin1Char('s') ? 59 : p == QLatin1Char('d') ? 31
-                      : p == QLatin1Char('m')                                                            ? 12
-                                                                                                         : -1;
-    const int width = p == QLatin1Char('y') ? std::max(run.Width, 2) : p == QLatin1Char('z') ? 3 : 2;
-    const bool full = digits.size() >= width || (largest >= 0 && digits.toInt() * 10 > largest);
+    const int largest = PartLargest(run.Part);
+    if (largest >= 0 && digits.toInt() > largest)
+        digits = QString(Key);
+    edit->setSelection(run.Start, run.Length);
+    edit->insert(digits);
+    const bool full = digits.size() >= PartWidth(run.Part, run.Width) || (largest >= 0 && digits.toInt() * 10 > largest);
     if (full && r + 1 < runs.size()) {
-        select(r + 1);
+        SelectRun(r + 1);
         FAdvancedRun = r + 1;
     } else {
-        select(r);
+        SelectRun(r);
         if (!full)
             FTypingRun = r;
     }
@@ -339,11 +400,38 @@ bool TDateTimePicker::TypeIntoPart(QChar& Key)
     return true;
 }
 
+bool TDateTimePicker::PartsValue(TDateTime& Value) const
+{
+    const QList<TPartRun> runs = PartRuns();
+    if (!ShowsParts(runs))
+        return false;
+    const QString text = Text();
+    const QDateTime held = DateTimeToQDateTime(FNull ? ::Date() : FDateTime);
+    int y = held.date().year(), m = held.date().month(), d = held.date().day();
+    int h = held.time().hour(), n = held.time().minute(), sec = held.time().second(), z = held.time().msec();
+    const std::pair<char, int*> parts[] = {{'m', &m}, {'d', &d}, {'h', &h}, {'n', &n}, {'s', &sec}, {'z', &z}};
+    for (const TPartRun& r : runs) {
+        const int v = text.mid(r.Start, r.Length).toInt();
+        if (r.Part == QLatin1Char('y'))
+            y = r.Width <= 2 ? y / 100 * 100 + v % 100 : v;
+        for (const auto& [letter, part] : parts)
+            if (r.Part == QLatin1Char(letter))
+                *part = v;
+    }
+    y = std::clamp(y, 1, 9999);
+    m = std::clamp(m, 1, 12);
+    d = std::clamp(d, 1, QDate(y, m, 1).daysInMonth());
+    Value = EncodeDateTime(y, m, d, std::clamp(h, 0, 23), std::clamp(n, 0, 59), std::clamp(sec, 0, 59), std::clamp(z, 0, 999));
+    return true;
+}
+
 bool TDateTimePicker::TypedValue(TDateTime& Value) const
 {
     const QString t = Text().trimmed();
     TDateTime v = 0;
-    const bool ok = FKind == dtkDate ? (TryStrToDateTime(t, v) || TryStrToDate(t, v)) : TryStrToTime(t, v);
+    // Parts typed one by one may stand past their range together (the 31st
+    // of a shorter month): they are read part by part then.
+    const bool ok = (FKind == dtkDate ? (TryStrToDateTime(t, v) || TryStrToDate(t, v)) : TryStrToTime(t, v)) || PartsValue(v);
     if (ok)
         Value = FKind == dtkDate ? v : DateOf(FDateTime) + TimeOf(v);
     return ok;
@@ -371,6 +459,16 @@ void TDateTimePicker::KeyDown(Word& Key, TShiftState Shift)
     // Moving or erasing ends typing into a part.
     if (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_HOME || Key == VK_END || Key == VK_BACK || Key == VK_DELETE || Key == VK_UP || Key == VK_DOWN)
         FTypingRun = FAdvancedRun = -1;
+    const QList<TPartRun> runs = PartRuns();
+    const int run = ShowsParts(runs) ? CurrentRun(runs) : -1;
+    // The arrows, Home and End go from part to part, not from character to
+    // character.
+    if (run >= 0 && !(Shift & (ssShift | ssCtrl | ssAlt)) && (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_HOME || Key == VK_END)) {
+        const int last = int(runs.size()) - 1;
+        SelectRun(Key == VK_HOME ? 0 : Key == VK_END ? last : std::clamp(run + (Key == VK_LEFT ? -1 : 1), 0, last));
+        Key = 0;
+        return;
+    }
     switch (Key) {
     case VK_UP:
     case VK_DOWN:
@@ -379,7 +477,10 @@ void TDateTimePicker::KeyDown(Word& Key, TShiftState Shift)
             Key = 0;
             break;
         }
+        // the part keeps its place when a typed value is taken first
         CommitText();
+        if (run >= 0)
+            SelectRun(run);
         StepPart(Key == VK_UP ? 1 : -1);
         Key = 0;
         break;
@@ -415,8 +516,46 @@ void TDateTimePicker::KeyPress(QChar& Key)
     if (!Key.isNull() && Key.isPrint() && !Key.isDigit() && Key != FormatSettings().DateSeparator &&
         Key != FormatSettings().TimeSeparator && Key != QLatin1Char(' ') && Key != QLatin1Char('.') && Key != QLatin1Char(':'))
         Key = QChar();
-    else if (!Key.isNull() && Key.isPrint() && !ReadOnly())
+    else if (!Key.isNull() && Key.isPrint() && !ReadOnly()) {
+        // A digit into a picker showing no value starts from today, its
+        // first part selected for the digit.
+        if (Key.isDigit() && ShowsNothing()) {
+            if (FShowCheckbox && !FChecked)
+                SetChecked(true);
+            if (FNull)
+                SetDateTime(::Date());
+            SelectPart(0);
+        }
         TypeIntoPart(Key);
+    }
+}
+
+void TDateTimePicker::DoEnter()
+{
+    TCustomEdit::DoEnter();
+    // The line edit selects all of its text on a Tab after this; the picker
+    // edits one part at a time, from the first (a key pressed before this
+    // runs acts on the first part too, where the whole selection starts).
+    PostCall([this] {
+        const QList<TPartRun> runs = PartRuns();
+        if (!Focused() || !ShowsParts(runs) || SelectedRun(runs) >= 0)
+            return;
+        if (SelLength() > 0 && SelLength() != int(Text().size()))
+            return;  // a selection the operator made meanwhile
+        SelectPart(0);
+    });
+}
+
+void TDateTimePicker::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    TCustomEdit::MouseUp(Button, Shift, X, Y);
+    // A click chooses the part under it; a selection dragged is left as made.
+    if (Button != mbLeft || !Focused() || SelLength() > 0)
+        return;
+    const QList<TPartRun> runs = PartRuns();
+    if (!ShowsParts(runs))
+        return;
+    SelectPart(RunAt(runs, static_cast<QLineEdit*>(Widget())->cursorPositionAt(QPoint(X, Y))));
 }
 
 void TDateTimePicker::DoExit()

@@ -2,9 +2,11 @@
 // A date or time field with a calendar drop-down that can also show no value
 // at all: empty when Format is the empty literal "''", when the check box is
 // shown and cleared, or when the value was cleared (IsNull). The arrow keys
-// step the part of the value under the caret (day, month, year, hour …); a
-// digit typed over a selected part fills that part and moves on to the next
-// one when the part can take no more.
+// step the selected part of the value (day, month, year, hour …). A value is
+// edited one part at a time, as the operator sees it: entering selects a part,
+// a digit fills the selected part and moves on to the next one when the part
+// can take no more, Left, Right, Home, End, a click and the separator choose
+// the part, and nothing typed or erased can leave a text that is no value.
 
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/StdCtrls.h"
@@ -57,6 +59,8 @@ public:
 
     void KeyDown(Word& Key, TShiftState Shift) override;
     void KeyPress(QChar& Key) override;
+    void DoEnter() override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
 protected:
     QWidget* CreateWidget() override;
@@ -85,6 +89,17 @@ private:
     QList<TPartRun> PartRuns() const;
     // The run the selection covers exactly, or -1.
     int SelectedRun(const QList<TPartRun>& Runs) const;
+    // Whether the text shows every part of the format, one run of digits each.
+    bool ShowsParts(const QList<TPartRun>& Runs) const;
+    // The part the next key acts on: the selected one, else the one where the
+    // selection or the caret starts.
+    int CurrentRun(const QList<TPartRun>& Runs) const;
+    void SelectRun(int Run);
+    // The run a text position is in or before (the last one past the end).
+    static int RunAt(const QList<TPartRun>& Runs, int Position);
+    // The shown parts read one by one, each kept within its range (a day past
+    // the month's end is its last day).
+    bool PartsValue(TDateTime& Value) const;
     // A character typed over a selected part; false when it is ordinary typing.
     bool TypeIntoPart(QChar& Key);
     TDateTimeKind FKind = dtkDate;

@@ -180,6 +180,65 @@ TEST_F(PickerTest, DigitsTypedIntoAnEmptyPickerFillItsPartsAndReachTheField)
     }
 }
 
+// The operator tabs into a picker that holds a time and corrects it key by
+// key: the picker edits one part at a time (entering selects the first part,
+// a full part hands over to the next, the arrows and the separator choose
+// the part, nothing erases a part), and what it shows on leaving is stored.
+TEST_F(PickerTest, DigitsTypedOverAHeldTimeFillItsPartsAndReachTheField)
+{
+    struct Case {
+        const char* Keys;  // '>' Right, '<' Left, '^' Up, '~' End, '#' Backspace
+        TDateTime Stored;  // on the held day
+    };
+    const Case cases[] = {
+        {"1030", EncodeTime(10, 30, 0, 0)},
+        {"745", EncodeTime(7, 45, 0, 0)},
+        {"7", EncodeTime(7, 15, 0, 0)},
+        {"123456", EncodeTime(12, 34, 56, 0)},
+        {">30", EncodeTime(10, 30, 0, 0)},
+        {"9:5", EncodeTime(9, 5, 0, 0)},
+        {":45", EncodeTime(10, 45, 0, 0)},
+        {"~20<5", EncodeTime(10, 5, 20, 0)},
+        {"^", EncodeTime(11, 15, 0, 0)},
+        {"#8", EncodeTime(8, 15, 0, 0)},
+    };
+    const TDateTime day = EncodeDate(2026, 5, 14);
+    const std::map<char, Qt::Key> keys = {
+        {'>', Qt::Key_Right}, {'<', Qt::Key_Left}, {'^', Qt::Key_Up}, {'~', Qt::Key_End}, {'#', Qt::Key_Backspace}};
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("typed ") + c.Keys);
+        runs.Edit();
+        F("START_TIME")->SetAsDateTime(day + EncodeTime(10, 15, 0, 0));
+        runs.Post();
+        auto* p = MakePicker(QStringLiteral("START_TIME"), QStringLiteral("00:00:00"));
+        auto* after = Make<TEdit>(100, 160, 120, 23);
+        p->Widget()->show();
+        after->Widget()->show();
+        after->SetFocus();
+        QApplication::processEvents();
+        realinput::Key(after, Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_TRUE(p->Focused());
+        for (const char* k = c.Keys; *k; ++k) {
+            if (keys.count(*k))
+                realinput::Key(p, keys.at(*k));
+            else
+                realinput::Type(p, QString(QLatin1Char(*k)));
+        }
+        const QString shown = p->Text();
+        realinput::Key(p, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_FALSE(p->Focused());
+        EXPECT_DOUBLE_EQ(F("START_TIME")->AsDateTime(), day + c.Stored) << shown.toStdString();
+        EXPECT_EQ(p->Text(), FormatDateTime(FormatSettings().LongTimeFormat, c.Stored)) << "shown while typed: " << shown.toStdString();
+        if (runs.State() != dsBrowse)
+            runs.Post();
+        delete after;
+        delete p;
+    }
+}
+
 TEST_F(PickerTest, DatePickerStoresWholeDaysAndEnabledAllDisablesEverything)
 {
     auto* date = MakePicker(QStringLiteral("EVENT_DATE"), QStringLiteral("__.__.____"));

@@ -1085,6 +1085,44 @@ QString FocusedControl(TComponent* Dialog)
 
 }  // namespace
 
+// The operator tabs from "Lähtö" into "Maali", which holds a finish, types a
+// corrected finish as digits, as the time is read off a clock, and accepts:
+// with "OK" clicked for a read, with Enter in the picker for the stored run
+// opened again. The run keeps the finish typed.
+TEST_F(FinishDialog, AFinishTypedAsDigitsOverTheHeldFinishIsStored)
+{
+    int64_t id = 0;
+    for (bool again : {false, true}) {
+        SCOPED_TRACE(again ? "the stored run, Enter" : "a read, OK clicked");
+        QTime typed;
+        QString shown;
+        const auto correct = [&] {
+            id = Dialog->iResultsClassId;
+            realinput::ClickMiddle(Dialog->edtStartTime);
+            realinput::Key(Dialog, Qt::Key_Tab);
+            ASSERT_TRUE(Dialog->edtFINISH_TIME->Focused());
+            const QTime held = DateTimeToQDateTime(Dialog->edtFINISH_TIME->DateTime()).time();
+            typed = QTime(held.hour(), held.minute(), held.second()).addSecs(again ? -61 : 7 * 60 + 3);
+            realinput::Type(Dialog, typed.toString(QStringLiteral("hhmmss")));
+            shown = Dialog->edtFINISH_TIME->Text();
+            if (again)
+                realinput::Key(Dialog, Qt::Key_Return);
+            else
+                realinput::ClickMiddle(Dialog->btnOK);
+        };
+        if (again)
+            OpenRun(id, correct);
+        else
+            OpenRead(CleanEmit(QStringLiteral("12345")), correct);
+        ASSERT_NE(id, 0);
+        EXPECT_EQ(shown, FormatDateTime(FormatSettings().LongTimeFormat, EncodeTime(typed.hour(), typed.minute(), typed.second(), 0)));
+        const QVariant stored = Value(QStringLiteral("select FINISH_TIME from VRK_RESULTS_CLASS_ALL where RESULTS_CLASS_ID = %1 "
+                                                     "and CLASS_COURSE_ID = 401").arg(id));
+        EXPECT_EQ(stored.toDateTime().time(), typed) << stored.toString().toStdString();
+        EXPECT_EQ(RunValue(QStringLiteral("RESULT_STATUS"), id), "V");
+    }
+}
+
 // Tab walks the controls the operator sees, in their order on the window
 // (person, course, status, times, punches, notes, buttons) and comes round
 // again; Shift+Tab walks back.

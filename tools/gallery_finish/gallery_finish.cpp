@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -125,6 +126,33 @@ void ShotZeroStartRefused(const QString& EmitString, const QString& Path)
         d->edtStartTime->DataLink()->Edit();
         d->edtStartTime->SetDateTime(std::floor(d->edtStartTime->DateTime()));
         d->btnOKClick(nullptr);
+        Save(F, Path);
+        d->cancelClick(nullptr);
+        return int(mrCancel);
+    });
+    d->ShowModal();
+    SetModalHook(nullptr);
+}
+
+// The operator tabs from "Lähtö" into "Maali" and types the hours of a
+// corrected finish, key by key: the hours stand typed and the minutes are
+// selected for the next digits. The picture is taken there; then cancelled.
+void ShotFinishTypedOverHeld(const QString& EmitString, const QString& Path)
+{
+    TformResultsClass2* d = formResultsClass2;
+    d->vcChipString = EmitString;
+    d->iResultsClassId = 0;
+    SetModalHook([&](TCustomForm* F) {
+        d->edtStartTime->SetFocus();
+        QApplication::processEvents();
+        const std::pair<Qt::Key, QString> keys[] = {{Qt::Key_Tab, QString()}, {Qt::Key_1, QStringLiteral("1")}, {Qt::Key_9, QStringLiteral("9")}};
+        for (const auto& [key, text] : keys) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+            QApplication::sendEvent(QApplication::focusWidget(), &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+            QApplication::sendEvent(QApplication::focusWidget(), &release);
+            QApplication::processEvents();
+        }
         Save(F, Path);
         d->cancelClick(nullptr);
         return int(mrCancel);
@@ -243,6 +271,8 @@ int main(int argc, char** argv)
     ShotRentedWithoutCard(out + QStringLiteral("/finish_rented_without_card.png"));
     ShotZeroStartRefused(Emit(QStringLiteral("12345"), {{0, 0}, {31, 300}, {32, 700}, {33, 1100}, {100, 1500}, {250, 1600}}),
                          out + QStringLiteral("/finish_zero_start_refused.png"));
+    ShotFinishTypedOverHeld(Emit(QStringLiteral("12345"), {{0, 0}, {31, 300}, {32, 700}, {33, 1100}, {100, 1500}, {250, 1600}}),
+                            out + QStringLiteral("/finish_finish_typed_over_held.png"));
 
     formMain->bResultBoardVisible = true;
     formResultBoard->Show();
