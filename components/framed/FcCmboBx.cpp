@@ -40,9 +40,21 @@ void TFcCustomComboBox::SetStyle(TComboBoxStyle Value)
 
 void TFcCustomComboBox::RouteFieldKeys()
 {
+    TComboFieldHooks hooks;
     // a paste by the mouse's middle button is a paste as Ctrl+V is: refused
     // without AllowEdit and while read-only
-    RouteEditKeysToCombo(this, [this] { return AllowEdit && !FReadOnly; });
+    hooks.TakesPaste = [this] { return AllowEdit && !FReadOnly; };
+    // a click puts the caret anywhere in the field: typing goes on from the
+    // whole text (a press on the button only opens the list)
+    hooks.FieldPressed = [this] {
+        if (Style() == csDropDown)
+            FSearchString = Text();
+    };
+    // the middle button's paste, an undo or a redo of the field's menu: the
+    // typed prefix is what the field then holds, completed as after a paste
+    hooks.FieldChanging = [this] { FCompleteAfterEdit = Style() == csDropDown && FAutoComplete; };
+    hooks.FieldChanged = [this] { FCompleteAfterEdit = false; };
+    RouteEditKeysToCombo(this, hooks);
 }
 
 void TFcCustomComboBox::SetDisabledColor(TColor Value)
@@ -274,10 +286,15 @@ void TFcCustomComboBox::ChangeAndClick()
 
 void TFcCustomComboBox::Change()
 {
-    // a paste or cut completes from what the field now holds
-    if (FCompleteAfterPaste && !FCompleting) {
-        FCompleteAfterPaste = false;
+    // a paste, a cut, an undo or a redo completes from what the field now
+    // holds (an emptied field stays empty)
+    if (FCompleteAfterEdit && !FCompleting) {
+        FCompleteAfterEdit = false;
         FSearchString = Text();
+        if (FSearchString.isEmpty()) {
+            TComboBox::Change();
+            return;
+        }
         FCompleting = true;
         FindListItem(FSearchString, QChar());
         FCompleting = false;
@@ -380,7 +397,7 @@ void TFcCustomComboBox::KeyDown(Word& Key, TShiftState Shift)
         break;
     case VK_INSERT:
         if (Shift == ssShift && AllowEdit)
-            FCompleteAfterPaste = true;
+            FCompleteAfterEdit = true;
         else if (!AllowEdit)
             Key = 0;
         break;
@@ -388,12 +405,16 @@ void TFcCustomComboBox::KeyDown(Word& Key, TShiftState Shift)
     case 'X':
         if (Shift == ssCtrl) {
             if (AllowEdit)
-                FCompleteAfterPaste = Style() == csDropDown && FAutoComplete;
+                FCompleteAfterEdit = Style() == csDropDown && FAutoComplete;
             else
                 Key = 0;
         }
         break;
     default:
+        // the field's undo or redo: the typed prefix follows the text it
+        // brings back (KeyUp ends the wait when it brought back nothing)
+        if (IsUndoOrRedoKey(Key, Shift))
+            FCompleteAfterEdit = Style() == csDropDown && FAutoComplete;
         break;
     }
     if (Key != 0)
@@ -433,18 +454,10 @@ QString TFcCustomComboBox::TextLessDeleted() const
     return text.remove(start, length);
 }
 
-void TFcCustomComboBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
-{
-    // a click puts the caret anywhere: typing goes on from the whole text
-    if (Button == mbLeft && Style() == csDropDown)
-        FSearchString = Text();
-    TComboBox::MouseDown(Button, Shift, X, Y);
-}
-
 void TFcCustomComboBox::KeyUp(Word& Key, TShiftState Shift)
 {
     // a paste of nothing changed nothing: no completion waits for later typing
-    FCompleteAfterPaste = false;
+    FCompleteAfterEdit = false;
     TComboBox::KeyUp(Key, Shift);
 }
 
@@ -607,8 +620,16 @@ void TFcCustomComboBox::CompleteTypedKey(QChar& Key)
         return;
     }
     if (AllowEdit) {
+        // the text stays as typed: the completed tail and the item's letter
+        // case give way to the typed prefix (less what was selected), and
+        // the edit inserts the key at the caret
         FSearchString = candidate;
-        return;  // the edit inserts it as typed
+        if (!before.isEmpty() && (Text() != text || SelLength() != 0)) {
+            TComboBox::SetText(text);
+            SetSelStart(start);
+            SetSelLength(0);
+        }
+        return;
     }
     InvalidKeyPressed();
     FSearchString = before;
@@ -634,6 +655,8 @@ void TFcCustomComboBox::DoExit()
 
 void TFcCustomComboBox::ItemChosen()
 {
+    // the item taken stands whole: a key typed next searches from itself
+    FSearchString.clear();
     // an item taken from the open list, by mouse or key, ends the selection with "ok"
     if (FListOpen || FListClosing)
         SelEndOk();
@@ -717,37 +740,31 @@ void TFcComboBox::ValuesChanged()
 void TFcComboBox::ClearItemsValues()
 {
     FValues.clear();
-    SetItems({});
+    ClearItems();
     ValuesChanged();
 }
 
-void TFcComboBox::AddItemValue(const QString& Item, const QString& Value)
+void TFcComboBox::PlaceValue(int Index, const QString& Value)
 {
-    const int at = AddItem(Item);
-    while (FValues.size() < at)
-        FValues.append(QString());
-    FValues.insert(at, Value);
-    ValuesChanged();
-}
-
-void TFcComboBox::InsertItemValue(int Index, const QString& Item, const QString& Value)
-{
-    QStringList items = Items();
-    items.insert(Index, Item);
-    SetItems(items);
     while (FValues.size() < Index)
         FValues.append(QString());
     FValues.insert(Index, Value);
     ValuesChanged();
 }
 
+void TFcComboBox::AddItemValue(const QString& Item, const QString& Value)
+{
+    PlaceValue(AddItem(Item), Value);
+}
+
+void TFcComboBox::InsertItemValue(int Index, const QString& Item, const QString& Value)
+{
+    PlaceValue(InsertItem(Index, Item), Value);
+}
+
 void TFcComboBox::DeleteItemValue(int Index)
 {
-    QStringList items = Items();
-    if (Index >= 0 && Index < items.size()) {
-        items.removeAt(Index);
-        SetItems(items);
-    }
+    Delete(Index);
     if (Index >= 0 && Index < FValues.size())
         FValues.removeAt(Index);
     ValuesChanged();

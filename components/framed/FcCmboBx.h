@@ -65,6 +65,12 @@ public:
 
     // Item data being let go when its item is deleted (item data not nil).
     std::function<void(TComponent* Sender, void* Item)> OnDeleteItem;
+    // Where the item landed (in a sorted box, its place in the order).
+    int Add(const QString& S) { return AddItem(S); }
+    int AddObject(const QString& S, void* AObject) { return AddItem(S, AObject); }
+    // A sorted box puts the item at its place in the order, not at Index.
+    void Insert(int Index, const QString& S) { InsertItem(Index, S); }
+    void InsertObject(int Index, const QString& S, void* AObject) { InsertItem(Index, S, AObject); }
     void Delete(int Index);
     void ClearItems();
     // The first item beginning with S, letter case ignored; -1 when none.
@@ -89,7 +95,6 @@ public:
 
     void KeyDown(Word& Key, TShiftState Shift) override;
     void KeyUp(Word& Key, TShiftState Shift) override;
-    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void KeyPress(QChar& Key) override;
     void Change() override;
     void DoEnter() override;
@@ -147,7 +152,7 @@ protected:
     bool FShiftOnKey = false;  // Shift was held at the last key down
     bool FIsFocused = false;
     bool FCompleting = false;
-    bool FCompleteAfterPaste = false;
+    bool FCompleteAfterEdit = false;
     bool FListOpen = false;
     bool FListClosing = false;
     int FDropDownWidth = 0;
@@ -176,6 +181,8 @@ public:
     void Click() override;
 
 protected:
+    // The value goes beside the item that landed at Index.
+    void PlaceValue(int Index, const QString& Value);
     void ValuesChanged();
     QString FValue;
     QStringList FValues;

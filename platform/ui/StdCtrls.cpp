@@ -6,6 +6,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/ImgList.h"
 #include "platform/database/Collation.h"
+#include "platform/rtl/Exception.h"
 
 #include <algorithm>
 #include <QComboBox>
@@ -674,9 +675,10 @@ void TComboBox::Change()
         OnChange(this);
 }
 
-void TComboBox::Rebuild()
+int TComboBox::Rebuild(int Follow)
 {
     FObjects.resize(size_t(FItems.size()), nullptr);
+    int followed = Follow;
     if (FSorted) {
         // sort the items with their objects
         std::vector<int> order(size_t(FItems.size()));
@@ -688,6 +690,8 @@ void TComboBox::Rebuild()
         QStringList items;
         std::vector<void*> objects;
         for (int i : order) {
+            if (i == Follow)
+                followed = int(items.size());
             items << FItems[i];
             objects.push_back(FObjects[size_t(i)]);
         }
@@ -705,6 +709,7 @@ void TComboBox::Rebuild()
             cb->setEditText(text);
         FUpdating = false;
     }
+    return followed;
 }
 
 void TComboBox::SetItems(const QStringList& Items)
@@ -716,16 +721,19 @@ void TComboBox::SetItems(const QStringList& Items)
 
 int TComboBox::AddItem(const QString& Item, void* Object)
 {
-    FItems << Item;
-    FObjects.resize(size_t(FItems.size() - 1), nullptr);
-    FObjects.push_back(Object);
-    Rebuild();
-    if (!FSorted)
-        return Count() - 1;
-    for (int i = 0; i < Count(); ++i)
-        if (FObjects[size_t(i)] == Object && FItems[i] == Item)
-            return i;
-    return -1;
+    return InsertItem(Count(), Item, Object);
+}
+
+int TComboBox::InsertItem(int Index, const QString& Item, void* Object)
+{
+    if (Index < 0 || Index > Count())
+        throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    FObjects.resize(size_t(FItems.size()), nullptr);
+    FItems.insert(Index, Item);
+    FObjects.insert(FObjects.begin() + Index, Object);
+    // the new item is followed through the sort: an item of the same text
+    // already listed is another item
+    return Rebuild(Index);
 }
 
 void* TComboBox::Objects(int Index) const

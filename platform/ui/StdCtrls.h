@@ -269,7 +269,11 @@ public:
     ~TComboBox() override;
     QStringList Items() const { return FItems; }
     void SetItems(const QStringList& Items);
+    // Both return the place where the item landed: in a sorted box its
+    // place in the order (after the items of the same text already there).
     int AddItem(const QString& Item, void* Object = nullptr);
+    // Index from 0 to Count(); the other items keep their objects.
+    int InsertItem(int Index, const QString& Item, void* Object = nullptr);
     void Clear();
     int Count() const { return int(FItems.size()); }
     void* Objects(int Index) const;
@@ -342,7 +346,9 @@ protected:
     virtual void Select();
     // The user took an item from the list or by keys, a new one or the same again.
     virtual void ItemChosen() {}
-    void Rebuild();
+    // Sorts a sorted box and shows the items; returns where the item that
+    // stood at Follow before the sort stands now.
+    int Rebuild(int Follow = -1);
     // Puts the owner-drawn item painting on the widget, or takes it off.
     void ApplyOwnerDraw();
     void ApplyEditReadOnly();

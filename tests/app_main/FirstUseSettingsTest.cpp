@@ -458,6 +458,31 @@ TEST(Settings, ChoicesByMouseAndKeysAreWrittenAtOnceAndTestSounds)
     SetSoundSink(nullptr);
 }
 
+// The read delay "10" shown, "5" picked from the list with the mouse, then
+// "1" typed: the delay written is 1, the key's own choice.
+TEST(Settings, ADelayTypedAfterAMousePickIsTheOneWritten)
+{
+    MainTestFixture f;
+    f.InsertClient(QStringLiteral("26.1"));
+    formMain->StartUp();
+    const QString ini = f.Data.Home.File(txt::DeviceIniName);
+    formMain->iChipReadDelay = 10;
+    TformSettings& s = *f.Settings;
+    const TModalHook fixtureHook = SetModalHook(nullptr);
+    realinput::ShowModalWith(s, [&] {
+        const TRect tab = s.pcSettings->TabRect(1);
+        realinput::Click(s.pcSettings, QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+        ASSERT_EQ(s.fccbReadDelay->Text(), QStringLiteral("10"));
+        realinput::PickFromList(s.fccbReadDelay, 5);
+        ASSERT_EQ(ReadInteger_Ini(ini, "CHIP_READER", "READ_DELAY", -1), 5);
+        realinput::Type(&s, QStringLiteral("1"));
+        EXPECT_EQ(s.fccbReadDelay->Text(), QStringLiteral("1"));
+    });
+    SetModalHook(fixtureHook);
+    EXPECT_EQ(formMain->iChipReadDelay, 1);
+    EXPECT_EQ(ReadInteger_Ini(ini, "CHIP_READER", "READ_DELAY", -1), 1);
+}
+
 // A download shows the hourglass while it runs and gives back the cursor it
 // found, whatever the outcome (here no service at all).
 TEST(WebLink, ADownloadGivesBackTheCursorItFound)

@@ -23,6 +23,7 @@
 #include <QContextMenuEvent>
 #include <QAction>
 #include "platform/ui/Clipbrd.h"
+#include "tests/support/OnXDisplay.h"
 #include "tests/support/RealInput.h"
 #include <gtest/gtest.h>
 #include <memory>
@@ -987,4 +988,140 @@ TEST(FcComboBoxTest, CompositionInAPickListWaitsForItsCharacter)
             f.form->Hide();
         }
     }
+}
+// An item picked with the mouse stands whole: a key typed after it searches
+// from that key alone. The list is opened by a press on the box's button,
+// which is no press in the field.
+TEST(FcComboBoxTest, AKeyAfterAnItemPickedWithTheMouseSearchesFromItself)
+{
+    for (const bool allowEdit : {false, true}) {
+        ComboForm f;
+        f.ShowFocused(f.combo->Items(), allowEdit, false);
+        f.combo->SetItemIndex(10);
+        realinput::PickFromList(f.combo, 5);
+        ASSERT_EQ(f.combo->Text(), QStringLiteral("5")) << "AllowEdit " << allowEdit;
+        realinput::Type(f.combo, QStringLiteral("1"));
+        EXPECT_EQ(f.combo->ItemIndex(), 1) << "AllowEdit " << allowEdit;
+        EXPECT_EQ(f.combo->Text(), QStringLiteral("1")) << "AllowEdit " << allowEdit;
+        EXPECT_EQ(f.beeps, 0) << "AllowEdit " << allowEdit;
+        f.form->Hide();
+    }
+}
+
+// A box that takes free text keeps a key that completes nothing where it was
+// typed, after the prefix as it was typed: the completed tail and the item's
+// letter case give way. A text that no typing began is typed on.
+TEST(FcComboBoxTest, UnlistedTypingKeepsTheTypedText)
+{
+    struct Case {
+        const char* typed;
+        bool keepSearchCase;
+        int chosenFirst;  // an item chosen by the program before the typing (-1: none)
+        const char* text;
+    } cases[] = {
+        {"hx", false, -1, "hx"},
+        {"hex", false, -1, "hex"},
+        {"hex", true, -1, "hex"},
+        {"HAx", false, -1, "HAx"},
+        {"x", false, 0, "Helsinkix"},
+    };
+    for (const Case& c : cases) {
+        ComboForm f;
+        f.ShowFocused({QStringLiteral("Helsinki"), QStringLiteral("Hamina")}, true, false);
+        f.combo->KeepSearchCase = c.keepSearchCase;
+        if (c.chosenFirst < 0)
+            f.combo->ForceText(QString());
+        else
+            f.combo->SetItemIndex(c.chosenFirst);
+        f.combo->SetSelStart(int(f.combo->Text().size()));
+        realinput::Type(f.combo, QString::fromLatin1(c.typed));
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(f.combo->Text(), text) << c.typed;
+        EXPECT_EQ(f.combo->SelStart(), int(text.size())) << c.typed;
+        EXPECT_EQ(f.combo->SelLength(), 0) << c.typed;
+        EXPECT_EQ(f.beeps, 0) << c.typed;
+        f.form->Hide();
+    }
+}
+
+namespace {
+
+void PressKeys(TControl* InWindowOf, QKeySequence::StandardKey Keys)
+{
+    const QKeyCombination k = QKeySequence(Keys)[0];
+    realinput::Key(InWindowOf, k.key(), k.keyboardModifiers());
+}
+
+}  // namespace
+
+// An undo or a redo brings back text the typed prefix knows nothing of: the
+// prefix becomes what the field holds and completes as after a paste, so
+// that the next key goes on from the text the operator sees.
+TEST(FcComboBoxTest, AfterAnUndoOrARedoTypingGoesOnFromTheText)
+{
+    {
+        ComboForm f;
+        f.ShowFocused({QStringLiteral("Helsinki"), QStringLiteral("Hamina")}, true, false);
+        f.combo->ForceText(QString());
+        realinput::Type(f.combo, QStringLiteral("hx"));
+        ASSERT_EQ(f.combo->Text(), QStringLiteral("hx"));
+        PressKeys(f.combo, QKeySequence::Undo);
+        EXPECT_EQ(f.combo->SearchString(), QStringLiteral("h"));
+        EXPECT_EQ(f.combo->Text(), QStringLiteral("Helsinki"));
+        EXPECT_EQ(f.combo->SelText(), QStringLiteral("elsinki"));
+        realinput::Type(f.combo, QStringLiteral("a"));
+        EXPECT_EQ(f.combo->Text(), QStringLiteral("Hamina"));
+        EXPECT_EQ(f.combo->ItemIndex(), 1);
+        f.form->Hide();
+    }
+    {
+        // the caret moved after the undo: the redo's text is typed on at its end
+        ComboForm f;
+        f.ShowFocused({QStringLiteral("Helsinki"), QStringLiteral("Hamina")}, true, false);
+        f.combo->ForceText(QString());
+        realinput::Type(f.combo, QStringLiteral("xy"));
+        PressKeys(f.combo, QKeySequence::Undo);
+        const QString undone = f.combo->Text();
+        ASSERT_NE(undone, QStringLiteral("xy"));
+        EXPECT_EQ(f.combo->SearchString(), undone);
+        realinput::Key(f.combo, Qt::Key_Home);
+        PressKeys(f.combo, QKeySequence::Redo);
+        ASSERT_EQ(f.combo->Text(), QStringLiteral("xy"));
+        EXPECT_EQ(f.combo->SearchString(), QStringLiteral("xy"));
+        f.combo->SetSelStart(2);
+        realinput::Type(f.combo, QStringLiteral("z"));
+        EXPECT_EQ(f.combo->Text(), QStringLiteral("xyz"));
+        EXPECT_EQ(f.beeps, 0);
+        f.form->Hide();
+    }
+}
+
+// The middle button's paste of the desktop's selection is a paste: the box
+// completes from what the field then holds, and typing goes on from there.
+// Only a real window system has the selection; the test runs itself there.
+TEST(FcComboBoxTest, AMiddleButtonPasteCompletesAsAPasteDoes)
+{
+    if (!OnPrivateXDisplay()) {
+        RunThisTestOnXDisplay();
+        return;
+    }
+    ComboForm f;
+    f.ShowFocused({QStringLiteral("Helsinki"), QStringLiteral("Hamina")}, true, false);
+    if (!QTest::qWaitForWindowExposed(f.form->Widget()->windowHandle(), 30000))
+        GTEST_SKIP() << "the window was not shown on the private display within 30 s";
+    f.combo->ForceText(QString());
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    ASSERT_TRUE(clipboard->supportsSelection());
+    clipboard->setText(QStringLiteral("hel"), QClipboard::Selection);
+    auto* field = static_cast<QLineEdit*>(f.Input());
+    QWidget* window = field->window();
+    QTest::mouseClick(window->windowHandle(), Qt::MiddleButton, Qt::NoModifier, field->mapTo(window, QPoint(2, field->height() / 2)));
+    QApplication::processEvents();
+    EXPECT_EQ(f.combo->SearchString(), QStringLiteral("hel"));
+    EXPECT_EQ(f.combo->Text(), QStringLiteral("Helsinki"));
+    EXPECT_EQ(f.combo->SelText(), QStringLiteral("sinki"));
+    EXPECT_EQ(f.combo->ItemIndex(), 0);
+    realinput::Type(f.combo, QStringLiteral("x"));
+    EXPECT_EQ(f.combo->Text(), QStringLiteral("helx"));
+    f.form->Hide();
 }

@@ -3,7 +3,7 @@
 #include "components/framed/FcToolbarPopup.h"
 #include "platform/ui/PopupHost.h"
 #include "tests/support/RealInput.h"
-#include "tests/support/XDisplay.h"
+#include "tests/support/OnXDisplay.h"
 
 #include "platform/ui/ImgList.h"
 
@@ -241,28 +241,10 @@ TEST(OverflowTest, APressOutsideThePopupClosesItAndClicksNothing)
 // on a private X display and clicks with the pointer there.
 TEST(OverflowTest, UnderAWindowSystemThePressThatClosesThePopupGoesNoFurther)
 {
-    if (!qEnvironmentVariableIsSet("SORVEX_XCB_CHILD")) {
+    if (!OnPrivateXDisplay()) {
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             GTEST_SKIP() << "xdotool is not installed";
-        TXDisplay x;
-        if (!x.Start())
-            GTEST_SKIP() << x.LastError().toStdString();
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("DISPLAY"), x.Name());
-        env.insert(QStringLiteral("SORVEX_KEEP_QPA"), QStringLiteral("1"));
-        env.insert(QStringLiteral("SORVEX_XCB_CHILD"), QStringLiteral("1"));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=OverflowTest.UnderAWindowSystemThePressThatClosesThePopupGoesNoFurther")});
-        ASSERT_TRUE(child.waitForFinished(90000)) << "the test on the X display did not end";
-        const QByteArray out = child.readAll();
-        if (out.contains("[  SKIPPED ]"))
-            GTEST_SKIP() << out.toStdString();
-        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+        RunThisTestOnXDisplay();
         return;
     }
     OverflowForm f;

@@ -8,8 +8,10 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QMenu>
@@ -72,6 +74,20 @@ inline bool PasteByFieldMenu(QWidget* Field)
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(paste).center());
     QApplication::processEvents();
     return true;
+}
+
+// A combo box's list opened by a click on its button (at the box's right
+// end) and the item at Index picked from it by a click.
+inline void PickFromList(TControl* Box, int Index)
+{
+    Click(Box, QPoint(Box->Width() - 6, Box->Height() / 2));
+    QAbstractItemView* list = qobject_cast<QComboBox*>(Box->Widget())->view();
+    // the list takes no release that might still belong to its opening
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    const QPoint at = list->visualRect(list->model()->index(Index, 0)).center();
+    QTest::mouseMove(list->viewport(), at);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
 }
 
 // A key pressed and released in the window of a control (to its focused control).
