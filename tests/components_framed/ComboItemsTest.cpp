@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -20,7 +21,7 @@ struct ItemsForm {
         form->AfterConstruction();
     }
     // Each item's text with the name of its data ("-" for none) and its value.
-    QString Shown() const
+    std::string Shown() const
     {
         QStringList rows;
         for (int i = 0; i < combo->Count(); ++i) {
@@ -28,7 +29,7 @@ struct ItemsForm {
             rows << combo->Items().at(i) + QLatin1Char('/') + QString::fromLatin1(data ? data : "-") + QLatin1Char('/') +
                         combo->GetItemValue(i);
         }
-        return rows.join(QLatin1Char(' '));
+        return rows.join(QLatin1Char(' ')).toStdString();
     }
     std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
     TFcComboBox* combo;
@@ -57,10 +58,10 @@ TEST(FcComboBoxItemsTest, AddedAndInsertedItemsKeepTheirData)
         f.combo->Insert(1, QStringLiteral("Vantaa"));
         EXPECT_EQ(f.combo->AddObject(QStringLiteral("Helsinki"), helsinki), c.helsinkiAt) << "sorted " << c.sorted;
         EXPECT_EQ(f.combo->Add(QStringLiteral("Oulu")), c.ouluAt) << "sorted " << c.sorted;
-        EXPECT_EQ(f.Shown(), QString::fromLatin1(c.shown)) << "sorted " << c.sorted;
+        EXPECT_EQ(f.Shown(), std::string(c.shown)) << "sorted " << c.sorted;
         EXPECT_THROW(f.combo->Insert(f.combo->Count() + 1, QStringLiteral("Pori")), EStringListError);
         EXPECT_THROW(f.combo->InsertObject(-1, QStringLiteral("Pori"), vantaa), EStringListError);
-        EXPECT_EQ(f.Shown(), QString::fromLatin1(c.shown)) << "nothing changed by a refused insert";
+        EXPECT_EQ(f.Shown(), std::string(c.shown)) << "nothing changed by a refused insert";
     }
 }
 
@@ -75,15 +76,15 @@ TEST(FcComboBoxItemsTest, ItemValuesStayBesideTheirItems)
         f.combo->InsertItemValue(0, QStringLiteral("Vantaa"), QStringLiteral("01"));
         f.combo->InsertItemValue(2, QStringLiteral("Helsinki"), QStringLiteral("00"));
         f.combo->SetObjects(f.combo->IndexOf(QStringLiteral("Helsinki")), helsinki);
-        EXPECT_EQ(f.Shown(), sorted ? QStringLiteral("Espoo/e/02 Helsinki/h/00 Turku/t/20 Vantaa/-/01")
-                                    : QStringLiteral("Vantaa/-/01 Turku/t/20 Helsinki/h/00 Espoo/e/02"))
+        EXPECT_EQ(f.Shown(), sorted ? "Espoo/e/02 Helsinki/h/00 Turku/t/20 Vantaa/-/01"
+                                    : "Vantaa/-/01 Turku/t/20 Helsinki/h/00 Espoo/e/02")
             << "sorted " << sorted;
         EXPECT_THROW(f.combo->InsertItemValue(9, QStringLiteral("Pori"), QStringLiteral("28")), EStringListError);
 
         f.combo->DeleteItemValue(f.combo->IndexOf(QStringLiteral("Turku")));
         EXPECT_EQ(f.letGo, std::vector<void*>{turku});
-        EXPECT_EQ(f.Shown(), sorted ? QStringLiteral("Espoo/e/02 Helsinki/h/00 Vantaa/-/01")
-                                    : QStringLiteral("Vantaa/-/01 Helsinki/h/00 Espoo/e/02"))
+        EXPECT_EQ(f.Shown(), sorted ? "Espoo/e/02 Helsinki/h/00 Vantaa/-/01"
+                                    : "Vantaa/-/01 Helsinki/h/00 Espoo/e/02")
             << "sorted " << sorted;
         f.combo->SetValue(QStringLiteral("00"));
         EXPECT_EQ(f.combo->Text(), QStringLiteral("Helsinki"));
@@ -93,7 +94,7 @@ TEST(FcComboBoxItemsTest, ItemValuesStayBesideTheirItems)
         EXPECT_EQ(f.combo->Count(), 0);
         EXPECT_TRUE(f.combo->Values().isEmpty());
         f.combo->AddItemValue(QStringLiteral("Oulu"), QStringLiteral("90"));
-        EXPECT_EQ(f.Shown(), QStringLiteral("Oulu/-/90"));
+        EXPECT_EQ(f.Shown(), "Oulu/-/90");
     }
 }
 
@@ -106,6 +107,6 @@ TEST(FcComboBoxItemsTest, ARepeatedTextInASortedBoxGetsItsOwnValue)
     f.combo->AddItemValue(QStringLiteral("Tumma"), QStringLiteral("1"));
     f.combo->AddItemValue(QStringLiteral("Tumma"), QStringLiteral("2"));
     f.combo->InsertItemValue(0, QStringLiteral("Vaalea"), QStringLiteral("3"));
-    EXPECT_EQ(f.Shown(), QStringLiteral("Tumma/-/1 Tumma/-/2 Vaalea/-/3 Vaalea/-/0"));
+    EXPECT_EQ(f.Shown(), "Tumma/-/1 Tumma/-/2 Vaalea/-/3 Vaalea/-/0");
     EXPECT_EQ(f.combo->Add(QStringLiteral("Tumma")), 2);
 }
