@@ -70,14 +70,16 @@ void PrintActionEnabled(bool Enabled)
         finishDeskHost->SetPrintBadgeEnabled(Enabled);
 }
 
-// A configuration write that fails (read-only program folder) is reported and
-// the choice stays in memory.
+// A choice the device file cannot take (a read-only file or folder, a full
+// disk) is told in a box and the day log, as a settings choice is: the
+// operator learns that it will not be there at the next start. The choice
+// holds for this run.
 void WriteDeviceString(const QString& Section, const QString& Key, const QString& Value)
 {
     try {
         WriteString_Ini(DeviceIniFile(), Section, Key, Value);
     } catch (const Exception& e) {
-        do_message(false, txt::IniWriteFailed + e.Message(), MSG_WARNING);
+        do_message(true, txt::IniWriteFailed + e.Message(), MSG_WARNING);
     }
 }
 
@@ -86,7 +88,7 @@ void WriteDeviceInt(const QString& Section, const QString& Key, int Value)
     try {
         WriteInteger_Ini(DeviceIniFile(), Section, Key, Value);
     } catch (const Exception& e) {
-        do_message(false, txt::IniWriteFailed + e.Message(), MSG_WARNING);
+        do_message(true, txt::IniWriteFailed + e.Message(), MSG_WARNING);
     }
 }
 

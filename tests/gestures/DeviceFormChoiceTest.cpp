@@ -9,16 +9,20 @@
 
 #include "app/vrkMainForm.h"
 #include "core/vrkCommon.h"
+#include "core/vrkDoMessage.h"
 #include "devices/vrkDeviceList.h"
 #include "devices/vrkEmitReader.h"
 #include "platform/ui/StdCtrls.h"
 #include "resources/FinishDeskTexts.h"
+#include "resources/ProgramTexts.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/RealInput.h"
+#include "tests/support/ShownBox.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -48,7 +52,8 @@ void ChooseByKeys(TCustomForm* Form, TComboBox* List, int Entry)
     gesture::Settle();
     Key(Form, Qt::Key_Down, Qt::AltModifier);
     gesture::Settle();
-    Key(Form, Entry > List->ItemIndex() ? Qt::Key_Down : Qt::Key_Up);
+    for (int steps = Entry - List->ItemIndex(); steps != 0; steps += steps > 0 ? -1 : 1)
+        Key(Form, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
     Key(Form, Qt::Key_Return);
     gesture::Settle();
 }
@@ -70,21 +75,27 @@ void ChooseByClick(TComboBox* List, int Entry)
     gesture::Settle();
 }
 
-class DeviceFormChoice : public ::testing::TestWithParam<TDeviceChoice> {};
-
-TEST_P(DeviceFormChoice, IsStoredAsTheWindowShowsIt)
+// The reader started on its port, and the printer chosen on its own port, as
+// "Laitteet" left the file.
+void ReaderAndPrinterOnTwoPorts(GestureDesk& Desk, PtyPair& PrinterPort)
 {
-    GestureDesk desk;
-    PtyPair printerPort;
-    desk.StartReader();
-    // The printer chosen on its own port, as "Laitteet" left the file.
-    formMain->n_chip_printer_com = printerPort.NearPath();
+    Desk.StartReader();
+    formMain->n_chip_printer_com = PrinterPort.NearPath();
     formMain->n_chip_printer_type = 1;
     WriteString_Ini(DeviceIni(), QStringLiteral("CHIP_READER"), QStringLiteral("COM"), formMain->n_chip_reader_com);
     WriteString_Ini(DeviceIni(), QStringLiteral("CHIP_PRINTER"), QStringLiteral("COM"), formMain->n_chip_printer_com);
     WriteInteger_Ini(DeviceIni(), QStringLiteral("CHIP_PRINTER"), QStringLiteral("TYPE"), 1);
     formEmitReader->cbbTulostin->SetItemIndex(1);
     refreshDevices();
+}
+
+class DeviceFormChoice : public ::testing::TestWithParam<TDeviceChoice> {};
+
+TEST_P(DeviceFormChoice, IsStoredAsTheWindowShowsIt)
+{
+    GestureDesk desk;
+    PtyPair printerPort;
+    ReaderAndPrinterOnTwoPorts(desk, printerPort);
     ASSERT_TRUE(formEmitReader->EmitDeviceStarted());
     formEmitReader->Show();
     gesture::BackTo(formEmitReader);
@@ -133,5 +144,68 @@ INSTANTIATE_TEST_SUITE_P(Lists, DeviceFormChoice,
                          [](const ::testing::TestParamInfo<TDeviceChoice>& I) {
                              return std::string(I.param.List) + (I.param.ByClick ? "ByClick" : "ByKeys");
                          });
+
+// The device file made read-only by the operator: a choice in the printer's
+// lists, made by keys, is told in a box on the screen (answered by Enter) and
+// in the day log; the choice holds for this run (the window, the desk's
+// settings and the receipt printer use it), and the file keeps its bytes.
+TEST(DeviceFormChoiceUnwritable, IsToldInABoxAndHoldsForThisRun)
+{
+    GestureDesk desk;
+    PtyPair printerPort;
+    ReaderAndPrinterOnTwoPorts(desk, printerPort);
+    ASSERT_TRUE(formEmitReader->EmitDeviceStarted());
+    QFile file(DeviceIni());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray kept = file.readAll();
+    file.close();
+    const QFileDevice::Permissions writable = file.permissions();
+    ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+
+    QStringList boxes;
+    const TMessageBoxHook deskHook = SetMessageBoxHook([&](const TMessageBoxRequest& R) {
+        boxes << R.Text;
+        return shownbox::AnswerByKey(R);
+    });
+    formEmitReader->Show();
+    gesture::BackTo(formEmitReader);
+    TComboBox* readerPorts = formEmitReader->cbbLukulaiteCom;
+    for (TComboBox* list : {formEmitReader->cbbTulostin, formEmitReader->cbbTulostinCom}) {
+        SCOPED_TRACE(list->Name().toStdString());
+        // another entry, never the reader's port (that one is refused for
+        // its own reason)
+        int entry = -1;
+        for (int i = 0; i < list->Items().size() && entry < 0; ++i)
+            if (i != list->ItemIndex() && (list != formEmitReader->cbbTulostinCom || list->Items()[i] != readerPorts->Text()))
+                entry = i;
+        if (entry < 0) {
+            ADD_FAILURE() << "nothing else to choose";
+            break;
+        }
+        const QString chosen = list->Items()[entry];
+        boxes.clear();
+        ChooseByKeys(formEmitReader, list, entry);
+        EXPECT_EQ(boxes.size(), 1) << boxes.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(!boxes.isEmpty() && boxes[0].startsWith(txt::IniWriteFailed)) << boxes.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(formEmitReader->Visible());
+        EXPECT_FALSE(list->DroppedDown());
+        EXPECT_EQ(list->Text(), chosen);
+    }
+    SetMessageBoxHook(deskHook);
+    // The choices hold for this run.
+    EXPECT_EQ(formMain->n_chip_printer_type, formEmitReader->cbbTulostin->ItemIndex());
+    EXPECT_EQ(formMain->n_chip_printer_com, formEmitReader->cbbTulostinCom->Text());
+    EXPECT_NE(formMain->n_chip_printer_com, printerPort.NearPath());
+    EXPECT_TRUE(formEmitReader->EmitDeviceStarted());
+    // The file keeps what it held, and the day log tells both refusals.
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), kept);
+    file.close();
+    QFile log(DayLogFileName(QDate::currentDate()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()).count(txt::IniWriteFailed), 2);
+    file.setPermissions(writable);
+    formEmitReader->Close();
+}
 
 }  // namespace

@@ -4,6 +4,7 @@
 // standings, a disqualified run and a rented card.
 // The first argument names the output folder (default "gallery_finish").
 
+#include "core/vrkCommon.h"
 #include "core/vrkDoMessage.h"
 #include "app/vrkMainForm.h"
 #include "data/vrkDataModule.h"
@@ -303,10 +304,23 @@ int main(int argc, char** argv)
     formMain->bResultBoardVisible = false;
     formEmitReader->Show();
     Save(formEmitReader, out + QStringLiteral("/devices.png"));
-    formEmitReader->Hide();
-    // the box, with its frame, over the whole screen
-    formMain->vc_main_function = QStringLiteral("LAHTO");
+    // the boxes, with their frames, over the whole screen
     SetMessageBoxHook(nullptr);
+    // a choice the device file cannot take (the file made read-only)
+    const QString deviceFile = DeviceIniFile();
+    WriteInteger_Ini(deviceFile, QStringLiteral("CHIP_PRINTER"), QStringLiteral("TYPE"), formEmitReader->cbbTulostin->ItemIndex());
+    QFile::setPermissions(deviceFile, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QTimer::singleShot(500, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/devices_choice_unwritable.png"));
+            box->close();
+        }
+    });
+    formEmitReader->cbbTulostin->SetItemIndex(2);
+    formEmitReader->cbbTulostin->OnChange(formEmitReader->cbbTulostin);
+    QFile::setPermissions(deviceFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    formEmitReader->Hide();
+    formMain->vc_main_function = QStringLiteral("LAHTO");
     QTimer::singleShot(500, [&] {
         if (QWidget* box = QApplication::activeModalWidget()) {
             QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/kept_reads_elsewhere.png"));
