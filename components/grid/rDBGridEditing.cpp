@@ -208,8 +208,9 @@ void TrDBGrid::ColExit()
 void TrDBGrid::CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos, int& SizingOfs) const
 {
     TDBGrid::CalcSizingState(X, Y, State, Index, SizingPos, SizingOfs);
-    if (State == gsColSizing)
-        FLastColWidthChangedIdx = Index;
+    // Kept also when no border is under the mouse (-1): a pass over a
+    // border must not make a later width set by code look sized by hand.
+    FLastColWidthChangedIdx = Index;
 }
 
 void TrDBGrid::ColWidthsChanged()

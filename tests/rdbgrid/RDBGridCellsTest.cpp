@@ -1086,6 +1086,22 @@ TEST_F(RDBGridCellsTest, AColumnSizedWithTheMouseIsReportedAsSizedByHand)
     grid->OnColWidthChanged = nullptr;
 }
 
+// Passing over a title border sizes nothing, so a width later set by code
+// is no column sized by anyone and is not reported.
+TEST_F(RDBGridCellsTest, AWidthSetByCodeAfterTheMousePassedABorderIsNotReported)
+{
+    int reports = 0;
+    grid->OnColWidthChanged = [&](TComponent*, TColumn*, bool) { ++reports; };
+    const TRect title = grid->CellRect(2, 0);
+    Move(title.Right - 1, title.Top + 4);
+    const TRect cell = grid->CellRect(2, 2);
+    Move((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+    grid->SetColWidths(1, grid->ColWidths(1) + 10);
+    grid->SetColWidths(2, grid->ColWidths(2) + 10);
+    EXPECT_EQ(reports, 0);
+    grid->OnColWidthChanged = nullptr;
+}
+
 // The memo and picture dialogs carry their cell's glyph as a 16-pixel icon
 // and open over the grid's top-left corner.
 TEST_F(RDBGridCellsTest, CellDialogsCarryTheirGlyphAndOpenOverTheGrid)
