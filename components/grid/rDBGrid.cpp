@@ -729,9 +729,10 @@ void TrDBGrid::DoEnter()
 
 void TrDBGrid::DoExit()
 {
-    StopSearching();
+    // The exit handler may still read what the user was searching for.
     TDBGrid::DoExit();
     ForgetFilterDialogColumn();
+    StopSearching();
 }
 
 // A click on a funnel after the focus moved opens its list again rather

@@ -11,6 +11,8 @@
 #include "platform/ui/HintWindow.h"
 #include "platform/ui/StdCtrls.h"
 
+#include <QTest>
+
 namespace {
 
 int CurrentId(TClientDataSet* D)
@@ -98,6 +100,39 @@ TEST_F(RDBGridTest, TabLeavesTheGridBackOnlyWithShiftAlone)
         Application->ProcessMessages();
         EXPECT_TRUE(c.to->Focused()) << int(c.mods);
     }
+}
+
+// The grid's exit handler still finds the search the user was typing, so a
+// window can read it on the way out; the search ends after that.
+TEST_F(RDBGridTest, TheExitHandlerStillFindsTheSearchRunning)
+{
+    auto* next = new TEdit(form.get());
+    next->SetParent(form.get());
+    next->SetBounds(0, 350, 100, 21);
+    form->Show();
+    Application->ProcessMessages();
+    grid->SetOptions(grid->Options() & ~dgEditing);
+    QString heard;
+    grid->OnExit = [&](TComponent*) { heard = grid->IsSearching() ? grid->SearchText() : QStringLiteral("-"); };
+    const struct {
+        const char* Way;
+        std::function<void()> Leave;
+    } cases[] = {{"Tab", [&] { Key(Qt::Key_Tab, QStringLiteral("\t")); }},
+                 {"click", [&] { QTest::mouseClick(next->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5)); }}};
+    for (const auto& c : cases) {
+        grid->SetFocus();
+        Application->ProcessMessages();
+        grid->SetSelectedIndex(1);  // NAME
+        heard.clear();
+        Key(Qt::Key_M, QStringLiteral("m"));
+        ASSERT_TRUE(grid->IsSearching()) << c.Way;
+        c.Leave();
+        Application->ProcessMessages();
+        ASSERT_TRUE(next->Focused()) << c.Way;
+        EXPECT_EQ(heard, QStringLiteral("m")) << c.Way;
+        EXPECT_FALSE(grid->IsSearching()) << c.Way << ": ended after the handler";
+    }
+    grid->OnExit = nullptr;
 }
 
 // Ending a search brings back the normal screen cursor and leaves the
