@@ -8,14 +8,26 @@ set(DB ${BIN}/SORVEX.FDB)
 set(INI ${BIN}/vrkEventSystem.ini)
 set(KEEP ${BUILD_DIR}/operator-files-kept)
 
+set(failure "")
 function(build_eventdb)
   execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target eventdb RESULT_VARIABLE built)
   if(NOT built EQUAL 0)
-    message(FATAL_ERROR "the build of the target eventdb failed")
+    set(failure "${failure}the build of the target eventdb failed\n" PARENT_SCOPE)
   endif()
 endfunction()
 
-# What was there before the test is put back at the end, whatever happens.
+# What was there before the test is put back at the end, whatever happens. A
+# run stopped before its end left whole copies in KEEP (the mark "complete"
+# follows them): they go back first, never deleted. Without the mark the
+# desk's files were not yet touched.
+if(EXISTS ${KEEP}/complete)
+  foreach(f ${DB} ${INI})
+    get_filename_component(name ${f} NAME)
+    if(EXISTS ${KEEP}/${name})
+      file(COPY_FILE ${KEEP}/${name} ${f})
+    endif()
+  endforeach()
+endif()
 file(REMOVE_RECURSE ${KEEP})
 file(MAKE_DIRECTORY ${KEEP})
 foreach(f ${DB} ${INI})
@@ -23,8 +35,7 @@ foreach(f ${DB} ${INI})
     file(COPY ${f} DESTINATION ${KEEP})
   endif()
 endforeach()
-
-set(failure "")
+file(WRITE ${KEEP}/complete "")
 # The operator's files: a database that holds the day's runs (its bytes differ
 # from the template's; the build must not look inside it), and an installation
 # file edited by hand.
