@@ -397,7 +397,7 @@ void TFcCustomComboBox::KeyDown(Word& Key, TShiftState Shift)
         break;
     case VK_INSERT:
         if (Shift == ssShift && AllowEdit)
-            FCompleteAfterEdit = true;
+            FCompleteAfterEdit = Style() == csDropDown && FAutoComplete;
         else if (!AllowEdit)
             Key = 0;
         break;

@@ -251,6 +251,39 @@ TEST(FcComboBoxTest, PasteAndCutCompleteFromTheItems)
     f.form->Hide();
 }
 
+// Both paste keys complete the pasted text only while the box completes
+// what is typed; with AutoComplete off the pasted text stays as it came.
+TEST(FcComboBoxTest, APasteKeyCompletesOnlyWithAutoComplete)
+{
+    struct Case {
+        const char* key;
+        Qt::Key code;
+        Qt::KeyboardModifiers modifiers;
+        bool autoComplete;
+        const char* text;
+        int index;
+    } cases[] = {
+        {"Ctrl+V", Qt::Key_V, Qt::ControlModifier, true, "Helsinki", 1},
+        {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier, true, "Helsinki", 1},
+        {"Ctrl+V", Qt::Key_V, Qt::ControlModifier, false, "hel", -1},
+        {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier, false, "hel", -1},
+    };
+    for (const Case& c : cases) {
+        ComboForm f;
+        f.combo->AllowEdit = true;
+        f.combo->SetAutoComplete(c.autoComplete);
+        f.combo->SetItems({QStringLiteral("Espoo"), QStringLiteral("Helsinki")});
+        f.form->Show();
+        f.combo->SetFocus();
+        Application->ProcessMessages();
+        Clipboard()->SetAsText(QStringLiteral("hel"));
+        QTest::keyClick(f.Input(), c.code, c.modifiers);
+        EXPECT_EQ(f.combo->Text(), QString::fromUtf8(c.text)) << c.key << " AutoComplete " << c.autoComplete;
+        EXPECT_EQ(f.combo->ItemIndex(), c.index) << c.key << " AutoComplete " << c.autoComplete;
+        f.form->Hide();
+    }
+}
+
 TEST(FcComboBoxTest, AValueSetFromCodeRaisesNoEvents)
 {
     ComboForm f;
