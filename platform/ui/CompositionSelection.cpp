@@ -2,6 +2,7 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -14,6 +15,9 @@
 namespace {
 
 const char* const HeldProperty = "sorvexCompositionHeldSelection";
+// Set on a field while a composition is shown in it.
+const char* const ComposingProperty = "sorvexCompositionShowing";
+const QLatin1StringView WatchName("sorvexCompositionFocusWatch");
 
 // Where a field's selection was started and where its caret stands, with
 // the text the field held then.
@@ -89,14 +93,62 @@ void Select(QWidget* Field, int Anchor, int Caret)
     }
 }
 
+// A held selection belongs to the composition shown when it was held. A
+// field that loses the focus (a popup takes it, the window is no longer
+// active) may never see that composition's end, and the selection noted
+// then is old: a later composition given it back would let its character
+// replace text the operator did not select.
+class TForgetOnFocusOut : public QObject {
+public:
+    explicit TForgetOnFocusOut(QWidget* Field)
+        : QObject(Field)
+        , FField(Field)
+    {
+    }
+
+    bool eventFilter(QObject*, QEvent* E) override
+    {
+        if (E->type() == QEvent::FocusOut) {
+            FField->setProperty(HeldProperty, QVariant());
+            FField->setProperty(ComposingProperty, QVariant());
+        }
+        return false;
+    }
+
+private:
+    QWidget* FField;
+};
+
+// The focus-out event may come to the widget or to its edit field (a
+// combo box hands its own to its field without the field's filters).
+void ForgetOnFocusOut(QWidget* Widget, QWidget* Field)
+{
+    QObject* watch = Field->findChild<QObject*>(WatchName, Qt::FindDirectChildrenOnly);
+    if (!watch) {
+        watch = new TForgetOnFocusOut(Field);
+        watch->setObjectName(WatchName);
+    }
+    Widget->installEventFilter(watch);
+    if (Field != Widget)
+        Field->installEventFilter(watch);
+}
+
 void HoldSelection(QWidget* Widget)
 {
     QWidget* field = FieldOf(Widget);
-    TSelection s;
-    // (a composition already holding the selection has left none; a note of
-    // one that ended unseen, by the field losing the focus, is old)
-    if (!field || !CurrentSelection(field, s) || s.Anchor == s.Caret)
+    if (!field)
         return;
+    ForgetOnFocusOut(Widget, field);
+    const bool starts = !field->property(ComposingProperty).toBool();
+    field->setProperty(ComposingProperty, true);
+    TSelection s;
+    if (!CurrentSelection(field, s) || s.Anchor == s.Caret) {
+        // a composition going on holds its selection already; one that
+        // starts over no selection has none to give back
+        if (starts)
+            field->setProperty(HeldProperty, QVariant());
+        return;
+    }
     // a field that takes no input method (read-only) shows no composition
     if (!Widget->inputMethodQuery(Qt::ImEnabled).toBool())
         return;
@@ -143,7 +195,10 @@ bool HandComposition(QWidget* Widget, QInputMethodEvent* E)
     }
     // the field has cleared its composition first, or it would clear the
     // selection with it
-    if (ends && field && field->property(HeldProperty).isValid())
-        GiveBackSelection(field);
+    if (ends && field) {
+        field->setProperty(ComposingProperty, QVariant());
+        if (field->property(HeldProperty).isValid())
+            GiveBackSelection(field);
+    }
     return true;
 }

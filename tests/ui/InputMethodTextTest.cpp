@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
@@ -161,4 +162,64 @@ TEST(InputMethodTextTest, ACompositionOverASelectionLeavesItToTheCommittedCharac
     CompositionMeetsTheSelectionAsTyping<TMemo>("memo");
     CompositionMeetsTheSelectionAsTyping<TComboBox>("combo box");
     CompositionMeetsTheSelectionAsTyping<TRichEdit>("rich edit");
+}
+
+namespace {
+
+// A composition shown over the selection, the focus away and back before
+// its end comes (the window no longer active, or a popup taking the focus),
+// then the caret after "a" with nothing selected and the letter e: composed
+// and committed there, or typed.
+template <class C>
+void ACompositionLeftUnendedDoesNotReachTheNext(const char* Kind)
+{
+    const std::function<void(QWidget*)> leave[] = {
+        [](QWidget* Window) {
+            QApplication::setActiveWindow(nullptr);
+            QApplication::processEvents();
+            QApplication::setActiveWindow(Window);
+        },
+        [](QWidget* Window) {
+            QWidget* field = QApplication::focusWidget();
+            auto* popup = new QLineEdit(Window);
+            popup->show();
+            popup->setFocus(Qt::PopupFocusReason);
+            QApplication::processEvents();
+            field->setFocus(Qt::PopupFocusReason);
+            delete popup;
+        },
+    };
+    for (const auto& away : leave) {
+        const auto then = [&](C* c, bool Composed) {
+            if (Composed)
+                realinput::ShowComposition(QStringLiteral("y"));
+            away(c->Widget()->window());
+            QApplication::processEvents();
+            realinput::Key(c, Qt::Key_Home);
+            realinput::Key(c, Qt::Key_Right);
+            if (Composed) {
+                realinput::ShowComposition(QStringLiteral("e"));
+                realinput::CommitComposition(QStringLiteral("e"));
+            } else {
+                realinput::Type(c, QStringLiteral("e"));
+            }
+        };
+        const Outcome composed = OverASelection<C>([&](C* c) { then(c, true); });
+        const Outcome typed = OverASelection<C>([&](C* c) { then(c, false); });
+        EXPECT_EQ(composed.text, typed.text) << Kind;
+        EXPECT_EQ(composed.text.left(2), QStringLiteral("ae")) << Kind;
+        EXPECT_TRUE(composed.text.contains(QStringLiteral("bcd"))) << Kind;
+    }
+}
+
+}  // namespace
+
+// A composition whose end the field never saw leaves no selection behind:
+// the character of a later composition over no selection deletes nothing.
+TEST(InputMethodTextTest, ACompositionWhoseEndWasNeverSeenLeavesNoSelectionBehind)
+{
+    ACompositionLeftUnendedDoesNotReachTheNext<TEdit>("edit");
+    ACompositionLeftUnendedDoesNotReachTheNext<TMemo>("memo");
+    ACompositionLeftUnendedDoesNotReachTheNext<TComboBox>("combo box");
+    ACompositionLeftUnendedDoesNotReachTheNext<TRichEdit>("rich edit");
 }
