@@ -131,6 +131,10 @@ public:
     // Beside the navigation side: widens or narrows it; disabled while the
     // tree box is minimised.
     TSplitter* splNavigation = nullptr;
+    // Keeps the column wide enough for the web box's counters to show their
+    // whole counts: its narrowest width follows their texts, and a count
+    // that no longer fits widens it.
+    void FitNavigationToCounters();
     TrGroupBox* grpNavTree = nullptr;
     // The place of the tree box: the box lies on top of it and fills it
     // unless minimised (a box filling its parent by alignment cannot

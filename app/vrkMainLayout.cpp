@@ -16,6 +16,7 @@
 #include "components/grid/rDBGrid.h"
 #include "components/grid/rDBGridSorter.h"
 #include "data/vrkDataModule.h"
+#include "platform/ui/EditTextWidth.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
@@ -26,6 +27,10 @@
 
 
 namespace {
+
+// Narrower, the tree's texts and the status boxes' messages would not be
+// readable.
+constexpr int NarrowestNavigation = 250;
 
 using mainwin::Make;
 
@@ -259,6 +264,8 @@ void TformMain::BuildWebStatusBoxes()
                                          {edtVastaanottamatta, gbvaColumn, gbhaNothing, 2, 7},
                                          {received, gbvaColumnLeft, gbhaNothing, 3, 7}});
     FitBoxToMessage(gbWebTulospalvelu, message);
+    for (TEdit* counter : {edtLahettamatta, edtVastaanottamatta})
+        counter->OnChange = [this](TComponent*) { FitNavigationToCounters(); };
 
     gbSynkronointiAction = MakeBox(this, pnlLeft, "gbSynkronointiAction");
     gbSynkronointiAction->SetCaption(Datasynkronointi);
@@ -294,6 +301,23 @@ void TformMain::BuildNotificationBox()
     FitBoxToMessage(gbNotification, text);
 }
 
+void TformMain::FitNavigationToCounters()
+{
+    // The counters take a seventh of the web box: a count too long for that
+    // would scroll its first digits out of sight and show a smaller backlog
+    // than there is. The column never goes narrower than both counts need,
+    // and grows at once when a count outgrows it.
+    int narrowest = NarrowestNavigation;
+    for (TEdit* counter : {edtLahettamatta, edtVastaanottamatta}) {
+        const int need = EditWidthForText(counter, counter->Text());
+        while (ColumnWidthAt(gbWebTulospalvelu, counter, narrowest) < need && narrowest < 4000)
+            ++narrowest;
+    }
+    splNavigation->SetMinSize(narrowest);
+    if (pnlLeft->Width() < narrowest)
+        pnlLeft->SetWidth(narrowest);
+}
+
 void TformMain::BuildNavigation()
 {
     using namespace mwtxt;
@@ -305,8 +329,9 @@ void TformMain::BuildNavigation()
     splNavigation = Make<TSplitter>(this, this, "splNavigation");
     splNavigation->SetLeft(pnlLeft->Left() + pnlLeft->Width());
     splNavigation->SetWidth(4);
-    // Narrower, the web box's counters could not show a four-digit backlog.
-    splNavigation->SetMinSize(250);
+    // The column's least width; wider while the web box's counters need it
+    // (FitNavigationToCounters).
+    splNavigation->SetMinSize(NarrowestNavigation);
     splNavigation->SetAlign(alLeft);
 
     BuildDeskTabs();

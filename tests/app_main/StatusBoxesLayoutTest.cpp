@@ -111,10 +111,9 @@ struct OpenStatusBoxes {
 // goes, back to its first width, and wide.
 const std::vector<int> ColumnWidths = {250, 320, 480};
 
-void DragColumnTo(int Width)
+// Until every box has laid out its children for the column's width.
+void WaitForTheBoxes()
 {
-    realinput::Drag(formMain->splNavigation, QPoint(1, 100), Width - formMain->pnlLeft->Width(), 0);
-    // until every box has laid out its children for the new width
     (void)QTest::qWaitFor([] {
         for (TrGroupBox* b : {formMain->gbWebTulospalvelu, formMain->gbSynkronointiAction, formMain->gbNotification})
             if (b->LayoutTimer()->Enabled())
@@ -122,6 +121,12 @@ void DragColumnTo(int Width)
         return true;
     }, 2000);
     WorkingMainWindow::Settle();
+}
+
+void DragColumnTo(int Width)
+{
+    realinput::Drag(formMain->splNavigation, QPoint(1, 100), Width - formMain->pnlLeft->Width(), 0);
+    WaitForTheBoxes();
 }
 
 // How many lines the text takes, word-wrapped at Width in Font.
@@ -135,14 +140,20 @@ int LinesOf(const QString& Text, const QFont& Font, int Width)
 // Whether the counter shows Text whole: with the cursor at its end (where
 // a text too long for the field scrolls it to) its first digit is still the
 // first one shown.
-bool ShowsWhole(TEdit* Counter, const QString& Text)
+bool ShowsItsText(TEdit* Counter)
 {
     auto* e = qobject_cast<QLineEdit*>(Counter->Widget());
-    e->setText(Text);
     e->end(false);
     e->repaint();
     const QRect room = e->contentsRect();
     return e->cursorPositionAt(QPoint(room.left() + 3, room.center().y())) == 0;
+}
+
+bool ShowsWhole(TEdit* Counter, const QString& Text)
+{
+    Counter->SetText(Text);
+    WaitForTheBoxes();
+    return ShowsItsText(Counter);
 }
 
 }  // namespace
@@ -236,7 +247,60 @@ TEST(StatusBoxes, TheWebBoxPlacesItsIconsAndCountersInColumns)
             EXPECT_GT(l->Left(), counter->Left() + counter->Width()) << "beside its counter";
             EXPECT_LT(std::abs(l->Top() + l->Height() / 2 - (counter->Top() + counter->Height() / 2)), 4);
             EXPECT_LE(l->Left() + l->Width(), formMain->imgOKWeb->Left()) << "clear of the pictures";
-            EXPECT_TRUE(ShowsWhole(counter, QStringLiteral("1234")));
         }
+        for (TEdit* counter : {formMain->edtLahettamatta, formMain->edtVastaanottamatta})
+            EXPECT_TRUE(ShowsWhole(counter, QStringLiteral("1234"))) << counter->Name().toStdString();
     }
+}
+
+namespace {
+
+// Each counter shows its text whole and lies whole inside the box, the box
+// inside the column.
+void ExpectCountersWhole()
+{
+    for (TEdit* counter : {formMain->edtLahettamatta, formMain->edtVastaanottamatta}) {
+        SCOPED_TRACE(counter->Name().toStdString() + " " + counter->Text().toStdString());
+        EXPECT_TRUE(ShowsItsText(counter));
+        EXPECT_LE(counter->Left() + counter->Width(), formMain->gbWebTulospalvelu->Width());
+    }
+    EXPECT_EQ(formMain->gbWebTulospalvelu->Width(), formMain->pnlLeft->Width());
+}
+
+}  // namespace
+
+// The web worker's counts, however long, show whole at the narrowest column
+// the operator can drag to; a count that grows while the column is narrow
+// widens it; once the counts are short again the column goes back down to
+// its least width.
+TEST(StatusBoxes, TheCountersShowTheirWholeCountsAtEveryWidthOfTheColumn)
+{
+    OpenStatusBoxes open;
+    struct Counts {
+        int Unsent, NotReceived;
+    };
+    for (const Counts& c : {Counts{12345, 0}, Counts{3, 1234567}, Counts{1234567, 12345}}) {
+        SCOPED_TRACE(std::to_string(c.Unsent) + " / " + std::to_string(c.NotReceived));
+        DragColumnTo(320);
+        formMain->refreshMessageCounts(c.Unsent, c.NotReceived);
+        DragColumnTo(100);
+        SCOPED_TRACE("column " + std::to_string(formMain->pnlLeft->Width()));
+        EXPECT_GE(formMain->pnlLeft->Width(), 250);
+        ExpectCountersWhole();
+    }
+
+    // at the narrowest column with short counts, the backlog then rises
+    formMain->refreshMessageCounts(1, 2);
+    DragColumnTo(100);
+    ASSERT_EQ(formMain->pnlLeft->Width(), 250) << "the short counts leave the column its least width";
+    for (const Counts& c : {Counts{12345, 2}, Counts{12345, 1234567}}) {
+        SCOPED_TRACE(std::to_string(c.Unsent) + " / " + std::to_string(c.NotReceived));
+        formMain->refreshMessageCounts(c.Unsent, c.NotReceived);
+        WaitForTheBoxes();
+        SCOPED_TRACE("column " + std::to_string(formMain->pnlLeft->Width()));
+        ExpectCountersWhole();
+    }
+    formMain->refreshMessageCounts(0, 0);
+    DragColumnTo(100);
+    EXPECT_EQ(formMain->pnlLeft->Width(), 250);
 }

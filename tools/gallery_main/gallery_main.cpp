@@ -159,6 +159,16 @@ int main(int argc, char** argv)
         wait.exec();
         Shot(formMain, out + QString::fromLatin1(file));
     }
+    // Long backlogs: the column's narrowest width grows with them.
+    formMain->edtLahettamatta->SetText(QStringLiteral("12345"));
+    formMain->edtVastaanottamatta->SetText(QStringLiteral("1234567"));
+    formMain->pnlLeft->SetWidth(formMain->splNavigation->MinSize());
+    {
+        QEventLoop wait;
+        QTimer::singleShot(300, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    Shot(formMain, out + QStringLiteral("/03d_main_narrowest_long_counts.png"));
     formMain->gbNotification->SetVisible(false);
     formMain->pnlLeft->SetWidth(320);
 
