@@ -248,21 +248,29 @@ void TDateTimePicker::StepPart(int Delta)
     if (run < 0 || run >= parts.size())
         run = 0;
     const QChar part = parts.isEmpty() ? QLatin1Char('d') : parts[run].Part;
-    QDateTime q = DateTimeToQDateTime(FDateTime);
+    // A part steps round within itself, as on a clock face: the hour after 23
+    // is 0 of the same day, the day after the month's last is its 1st. The
+    // parts around it stay, so a time picker never moves its date.
+    const QDateTime held = DateTimeToQDateTime(FDateTime);
+    int y = held.date().year(), m = held.date().month(), d = held.date().day();
+    int h = held.time().hour(), n = held.time().minute(), sec = held.time().second(), z = held.time().msec();
+    auto wrap = [Delta](int v, int lo, int hi) { return lo + (((v - lo + Delta) % (hi - lo + 1)) + (hi - lo + 1)) % (hi - lo + 1); };
     if (part == QLatin1Char('d'))
-        q = q.addDays(Delta);
+        d = wrap(d, 1, QDate(y, m, 1).daysInMonth());
     else if (part == QLatin1Char('m'))
-        q = q.addMonths(Delta);
+        m = wrap(m, 1, 12);
     else if (part == QLatin1Char('y'))
-        q = q.addYears(Delta);
+        y = std::clamp(y + Delta, 1, 9999);
     else if (part == QLatin1Char('h'))
-        q = q.addSecs(3600LL * Delta);
+        h = wrap(h, 0, 23);
     else if (part == QLatin1Char('n'))
-        q = q.addSecs(60LL * Delta);
+        n = wrap(n, 0, 59);
     else if (part == QLatin1Char('s'))
-        q = q.addSecs(Delta);
+        sec = wrap(sec, 0, 59);
     else
-        q = q.addMSecs(Delta);
+        z = wrap(z, 0, 999);
+    d = std::min(d, QDate(y, m, 1).daysInMonth());
+    const QDateTime q(QDate(y, m, d), QTime(h, n, sec, z));
     SetDateTime(QDateTimeToDateTime(q));
     if (ShowsParts(PartRuns()))
         SelectRun(run);
@@ -538,17 +546,26 @@ void TDateTimePicker::DoEnter()
     // runs acts on the first part too, where the whole selection starts).
     PostCall([this] {
         const QList<TPartRun> runs = PartRuns();
-        if (!Focused() || !ShowsParts(runs) || SelectedRun(runs) >= 0)
-            return;
+        if (!Focused() || FPressed || !ShowsParts(runs) || SelectedRun(runs) >= 0)
+            return;  // entered by a press: its release chooses the part
         if (SelLength() > 0 && SelLength() != int(Text().size()))
             return;  // a selection the operator made meanwhile
         SelectPart(0);
     });
 }
 
+void TDateTimePicker::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    TCustomEdit::MouseDown(Button, Shift, X, Y);
+    if (Button == mbLeft)
+        FPressed = true;
+}
+
 void TDateTimePicker::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     TCustomEdit::MouseUp(Button, Shift, X, Y);
+    if (Button == mbLeft)
+        FPressed = false;
     // A click chooses the part under it; a selection dragged is left as made.
     if (Button != mbLeft || !Focused() || SelLength() > 0)
         return;

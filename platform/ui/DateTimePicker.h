@@ -60,6 +60,7 @@ public:
     void KeyDown(Word& Key, TShiftState Shift) override;
     void KeyPress(QChar& Key) override;
     void DoEnter() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
 protected:
@@ -106,6 +107,8 @@ private:
     QString FFormat;
     TDateTime FDateTime = 0;
     bool FNull = false;
+    // A left button pressed here and not yet let go: its release chooses the part.
+    bool FPressed = false;
     bool FShowCheckbox = false;
     bool FChecked = true;
     bool FUpdating = false;

@@ -18,6 +18,7 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -577,4 +578,78 @@ TEST_F(PickerTest, AClickLeavingTheNullBoxCheckedTakesTheFocusToThePicker)
     EXPECT_EQ(F("START_TIME")->AsDateTime(), EncodeTime(10, 15, 0, 0));
     EXPECT_TRUE(p->Focused());
     src.SetAutoEdit(true);
+}
+
+// Up and Down step the chosen part round within itself; the parts around it,
+// the date of a time picker above all, stay as they were.
+TEST_F(PickerTest, UpAndDownStepAPartRoundAndKeepTheOtherParts)
+{
+    struct Case {
+        const char* Field;
+        TDateTime Held;
+        const char* Keys;  // '>' Right, '^' Up, 'v' Down
+        TDateTime Stored;
+    };
+    const TDateTime day = EncodeDate(2026, 5, 14);
+    const Case cases[] = {
+        {"START_TIME", day + EncodeTime(23, 15, 0, 0), "^", day + EncodeTime(0, 15, 0, 0)},
+        {"START_TIME", day + EncodeTime(0, 15, 0, 0), "v", day + EncodeTime(23, 15, 0, 0)},
+        {"START_TIME", day + EncodeTime(10, 59, 30, 0), ">^", day + EncodeTime(10, 0, 30, 0)},
+        {"START_TIME", day + EncodeTime(10, 15, 0, 0), ">>v", day + EncodeTime(10, 15, 59, 0)},
+        {"EVENT_DATE", EncodeDate(2026, 5, 31), "^", EncodeDate(2026, 5, 1)},
+        {"EVENT_DATE", EncodeDate(2026, 12, 14), ">^", EncodeDate(2026, 1, 14)},
+        {"EVENT_DATE", EncodeDate(2026, 1, 31), ">^", EncodeDate(2026, 2, 28)},
+    };
+    const std::map<char, Qt::Key> keys = {{'>', Qt::Key_Right}, {'^', Qt::Key_Up}, {'v', Qt::Key_Down}};
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Field) + " " + c.Keys);
+        const QString field = QString::fromLatin1(c.Field);
+        runs.Edit();
+        F(c.Field)->SetAsDateTime(c.Held);
+        runs.Post();
+        auto* p = MakePicker(field, QStringLiteral("00:00:00"));
+        if (p->Kind() == dtkDate)
+            p->SetFormat(QStringLiteral("d.m.yyyy"));
+        auto* after = Make<TEdit>(100, 160, 120, 23);
+        p->Widget()->show();
+        after->Widget()->show();
+        after->SetFocus();
+        QApplication::processEvents();
+        realinput::Key(after, Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_TRUE(p->Focused());
+        for (const char* k = c.Keys; *k; ++k)
+            realinput::Key(p, keys.at(*k));
+        realinput::Key(p, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_DOUBLE_EQ(F(c.Field)->AsDateTime(), c.Stored) << p->Text().toStdString();
+        if (runs.State() != dsBrowse)
+            runs.Post();
+        delete after;
+        delete p;
+    }
+}
+
+// A press into a picker without the focus, let go a moment later as a hand
+// does, chooses the part under it, and digits then fill that part.
+TEST_F(PickerTest, APressIntoAnUnfocusedPickerChoosesThePartUnderIt)
+{
+    auto* p = ShowNullBoxPickerFocusElsewhere();
+    auto* line = static_cast<QLineEdit*>(p->Widget());
+    ASSERT_EQ(p->Text(), "10:15:00");
+    int x = 0;
+    while (x < line->width() && line->cursorPositionAt(QPoint(x, line->height() / 2)) < 7)
+        ++x;
+    const QPoint at(x, line->height() / 2);
+    QTest::mousePress(line, Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_TRUE(p->Focused());
+    QTest::mouseRelease(line, Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+    EXPECT_EQ(p->SelStart(), 6);
+    EXPECT_EQ(p->SelLength(), 2);
+    realinput::Type(p, QStringLiteral("45"));
+    EXPECT_EQ(p->Text(), "10:15:45");
 }
