@@ -451,10 +451,8 @@ void TformResultsClass2::BuildTimesGroup(TWinControl* page)
                 OlderTimeExit(p, f);
                 return;
             }
-            // A time typed and left without Enter reaches the row only as
-            // the picker is left: it is counted here.
-            if (!FLoading && PickerTime(p) != FTimeOnEnter)
-                laskeAjat(f);
+            // A time typed and left was counted by the change the picker
+            // raised as it took the time.
             tarkastaAjat();
         };
     }

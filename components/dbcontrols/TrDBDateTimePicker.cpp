@@ -493,6 +493,9 @@ void TrDBDateTimePicker::DoEnter()
 void TrDBDateTimePicker::DoExit()
 {
     // 15. A failed write keeps the focus here and passes the error on.
+    // What was typed becomes the value first, as a change like any other, so
+    // the picker's change event sees a time left by Tab or a click too.
+    CommitText();
     const TDataSet* d = FDataLink.DataSet();
     if (d && (d->State() == dsEdit || d->State() == dsInsert) && FDataLink.Modified()) {
         try {

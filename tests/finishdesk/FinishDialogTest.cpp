@@ -1123,6 +1123,40 @@ TEST_F(FinishDialog, AFinishTypedAsDigitsOverTheHeldFinishIsStored)
     }
 }
 
+// The operator tabs into "Sakko", types a two-minute penalty and leaves it
+// by Tab or by clicking "OK": "Aika" takes the penalty in, and the times of
+// the candidate count as changed by hand.
+TEST_F(FinishDialog, APenaltyTypedAndLeftCountsInTheTimeAndMarksTheTimesChanged)
+{
+    for (bool byTab : {true, false}) {
+        SCOPED_TRACE(byTab ? "left by Tab" : "left by clicking OK");
+        int64_t id = 0;
+        QString before, after;
+        OpenRead(CleanEmit(QStringLiteral("12345")), [&] {
+            id = Dialog->iResultsClassId;
+            realinput::ClickMiddle(Dialog->edtStartTime);
+            realinput::Key(Dialog, Qt::Key_Tab);
+            realinput::Key(Dialog, Qt::Key_Tab);
+            ASSERT_TRUE(Dialog->edtPENALTY_TIME->Focused());
+            ASSERT_FALSE(Dialog->edtPENALTY_TIME->ReadOnly());
+            before = Dialog->edtTime->Text();
+            realinput::Type(Dialog, QStringLiteral("000200"));
+            if (byTab) {
+                realinput::Key(Dialog, Qt::Key_Tab);
+                after = Dialog->edtTime->Text();
+                EXPECT_TRUE(Dialog->mmoRESULT_NOTES->Text().contains(fdtxt::TimesChangedNote));
+            }
+            realinput::ClickMiddle(Dialog->btnOK);
+        });
+        ASSERT_NE(id, 0);
+        if (byTab)
+            EXPECT_EQ(after, QTime::fromString(before, QStringLiteral("hh:mm:ss")).addSecs(120).toString(QStringLiteral("hh:mm:ss")))
+                << before.toStdString();
+        EXPECT_EQ(Value(QStringLiteral("select TIMES_CHANGED from VRK_RESULTS_CLASS_ALL where RESULTS_CLASS_ID = %1 and "
+                                       "CLASS_COURSE_ID = 401").arg(id)).toString(), "K");
+    }
+}
+
 // Tab walks the controls the operator sees, in their order on the window
 // (person, course, status, times, punches, notes, buttons) and comes round
 // again; Shift+Tab walks back.
