@@ -275,6 +275,8 @@ private:
     bool RangeToData(const TXlsRange& R, bool MoveStart);
     QString RangeText(const TXlsRange& R) const;
     TXlsxSheet* Target() const;
+    // the style a cell shows: its own, else the one the opened file gives it
+    TXlsxFormat ShownFormat(const TXlsxSheet::TCell& C);
     // Runs a workbook operation: an error is shown as the application's error; false then.
     bool Guard(const std::function<void()>& Op) const;
 

@@ -7,6 +7,14 @@
 
 #include "platform/rtl/FormatSettings.h"
 
+TXlsxFormat TrXLSExport::ShownFormat(const TXlsxSheet::TCell& C)
+{
+    // a cell without a style of its own shows the opened file's default
+    // style (its font above all), not the writer's plain one
+    const int shown = C.Format >= 0 ? C.Format : Target()->BaseFormat(C.Row, C.Col);
+    return shown >= 0 ? FWorkbook->Format(shown) : TXlsxFormat();
+}
+
 void TrXLSExport::FormatCells(int Row, int Col, int RowCount, int ColCount, const QString& NumberFormat, const QString& FontName,
                               int FontSize, TXLSCellFormats Frm)
 {
@@ -14,7 +22,7 @@ void TrXLSExport::FormatCells(int Row, int Col, int RowCount, int ColCount, cons
         SetCurrentRange(Row, Col, RowCount, ColCount);
         Target()->ForEachCell(Row - 1, Col - 1, Row + RowCount - 2, Col + ColCount - 2, [&](TXlsxSheet::TCell& C) {
             // only what is given changes; the rest of the cell's style stays
-            TXlsxFormat f = C.Format >= 0 ? FWorkbook->Format(C.Format) : TXlsxFormat();
+            TXlsxFormat f = ShownFormat(C);
             if (!NumberFormat.isEmpty()) {
                 f.NumFormat = NumberFormat;
                 f.Mark(TXlsxFormat::mNumFormat);
@@ -70,7 +78,7 @@ void TrXLSExport::BorderCells(int Row, int Col, int RowCount, int ColCount, int 
     const int r0 = Row - 1, c0 = Col - 1, r1 = Row + RowCount - 2, c1 = Col + ColCount - 2;
     SetCurrentRange(Row, Col, RowCount, ColCount);
     Target()->ForEachCell(r0, c0, r1, c1, [&](TXlsxSheet::TCell& C) {
-        TXlsxFormat f = C.Format >= 0 ? FWorkbook->Format(C.Format) : TXlsxFormat();
+        TXlsxFormat f = ShownFormat(C);
         // which sides of this cell the chosen lines are
         bool side[4] = {false, false, false, false};
         switch (Border) {

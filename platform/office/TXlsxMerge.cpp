@@ -262,15 +262,116 @@ QStringList Rows(const QString& Sheet)
     return Children(Sheet, QStringLiteral("sheetData"), QStringLiteral("row"));
 }
 
+// One rectangle of a reference list; false for what is no cell or range
+// of cells ("B:B", a name).
+bool ParseRef(const QString& Ref, TXlsxSheet::TArea& R)
+{
+    const QStringList ends = Ref.split(QLatin1Char(':'));
+    return TXlsxWorkbook::ParseCellName(ends.first(), R.FirstRow, R.FirstCol)
+           && TXlsxWorkbook::ParseCellName(ends.last(), R.LastRow, R.LastCol);
+}
+
+bool Meet(const TXlsxSheet::TArea& R, const TXlsxSheet::TArea& A)
+{
+    return R.FirstRow <= A.LastRow && R.LastRow >= A.FirstRow && R.FirstCol <= A.LastCol && R.LastCol >= A.FirstCol;
+}
+
+bool Within(const TXlsxSheet::TArea& R, const TXlsxSheet::TArea& A)
+{
+    return R.FirstRow >= A.FirstRow && R.LastRow <= A.LastRow && R.FirstCol >= A.FirstCol && R.LastCol <= A.LastCol;
+}
+
+QString RefOf(const TXlsxSheet::TArea& R)
+{
+    const QString first = TXlsxWorkbook::CellName(R.FirstRow, R.FirstCol);
+    if (R.FirstRow == R.LastRow && R.FirstCol == R.LastCol)
+        return first;
+    return first + QLatin1Char(':') + TXlsxWorkbook::CellName(R.LastRow, R.LastCol);
+}
+
+// What clearing a range does to the items over it (merged cells, links,
+// conditional formats). Clearing takes the values only: what an item
+// covers outside the cleared cells stays. An item wholly inside them goes
+// only when the program then writes a cell under it, as the new cells
+// would be hidden under a merge or carry an old link or rule; one over
+// cells left empty stays.
+struct TClearedItems {
+    const TXlsxSheet::TArea& Area;
+    const TXlsxSheet& Sheet;
+
+    bool Written(const TXlsxSheet::TArea& R) const
+    {
+        return std::any_of(Sheet.Cells().begin(), Sheet.Cells().end(), [&](const TXlsxSheet::TCell& C) {
+            return C.Row >= R.FirstRow && C.Row <= R.LastRow && C.Col >= R.FirstCol && C.Col <= R.LastCol;
+        });
+    }
+    bool Goes(const TXlsxSheet::TArea& R) const { return Within(R, Area) && Written(R); }
+
+    // A reference list less what the clearing takes: a rectangle reaching
+    // out of the cleared cells keeps the parts outside them ("B1:B50" less
+    // A1:C5 is "B6:B50"). Empty when nothing is left.
+    QString Rest(const QString& Refs) const
+    {
+        QStringList out;
+        for (const QString& ref : Refs.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            TXlsxSheet::TArea r;
+            if (!ParseRef(ref, r) || !Meet(r, Area)) {
+                out << ref;
+                continue;
+            }
+            if (Within(r, Area)) {
+                if (!Written(r))
+                    out << ref;
+                continue;
+            }
+            // the bands above and below the area, then left and right of it
+            const int top = std::max(r.FirstRow, Area.FirstRow), bottom = std::min(r.LastRow, Area.LastRow);
+            if (r.FirstRow < Area.FirstRow)
+                out << RefOf({r.FirstRow, r.FirstCol, Area.FirstRow - 1, r.LastCol});
+            if (r.LastRow > Area.LastRow)
+                out << RefOf({Area.LastRow + 1, r.FirstCol, r.LastRow, r.LastCol});
+            if (r.FirstCol < Area.FirstCol)
+                out << RefOf({top, r.FirstCol, bottom, Area.FirstCol - 1});
+            if (r.LastCol > Area.LastCol)
+                out << RefOf({top, Area.LastCol + 1, bottom, r.LastCol});
+        }
+        return out.join(QLatin1Char(' '));
+    }
+
+    // Each element the pattern matches, by the references of its group 1:
+    // with Split, the references become their rest; without it (a merge or
+    // a link is one whole) the element stays whole unless it goes.
+    void Apply(QString& Xml, const QRegularExpression& Element, bool Split) const
+    {
+        QString out;
+        int at = 0;
+        for (auto it = Element.globalMatch(Xml); it.hasNext();) {
+            const auto m = it.next();
+            const QString refs = m.captured(1);
+            QString keep;
+            if (Split) {
+                keep = Rest(refs);
+            } else {
+                TXlsxSheet::TArea r;
+                keep = ParseRef(refs, r) && Goes(r) ? QString() : refs;
+            }
+            if (keep == refs)
+                continue;
+            out += Xml.mid(at, m.capturedStart() - at);
+            if (!keep.isEmpty())
+                out += m.captured(0).left(m.capturedStart(1) - m.capturedStart()) + keep + m.captured(0).mid(m.capturedEnd(1) - m.capturedStart());
+            at = int(m.capturedEnd());
+        }
+        Xml = out + Xml.mid(at);
+    }
+};
+
 // Whether a list of references ("B2:D2 F5") reaches into the area.
 bool Touches(const QString& Refs, const TXlsxSheet::TArea& A)
 {
     for (const QString& ref : Refs.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QStringList ends = ref.split(QLatin1Char(':'));
-        int r0 = 0, c0 = 0, r1 = 0, c1 = 0;
-        if (!TXlsxWorkbook::ParseCellName(ends.first(), r0, c0) || !TXlsxWorkbook::ParseCellName(ends.last(), r1, c1))
-            continue;
-        if (r0 <= A.LastRow && r1 >= A.FirstRow && c0 <= A.LastCol && c1 >= A.FirstCol)
+        TXlsxSheet::TArea r;
+        if (ParseRef(ref, r) && Meet(r, A))
             return true;
     }
     return false;
@@ -292,23 +393,25 @@ void DropTouching(QString& Xml, const QRegularExpression& Element, const TXlsxSh
     Xml = out + Xml.mid(at);
 }
 
-// What clearing a range takes with its cells in the sheet part: the merged
-// cells, the conditional formats (also the newer readers' own list of them)
-// and the links over it. Containers left empty go too.
-void DropCleared(QString& Xml, const TXlsxSheet::TArea& A)
+// What clearing a range takes with its cells in the sheet part (see
+// TClearedItems): merged cells, conditional formats (also the newer
+// readers' own list of them) and links. Containers left empty go too.
+void DropCleared(QString& Xml, const TXlsxSheet& S)
 {
+    const TXlsxSheet::TArea& A = S.ClearedArea();
     if (A.FirstRow < 0)
         return;
+    const TClearedItems items{A, S};
     const auto dot = QRegularExpression::DotMatchesEverythingOption;
-    DropTouching(Xml, QRegularExpression(QStringLiteral("<mergeCell ref=\"([^\"]+)\"\\s*/>")), A);
-    DropTouching(Xml, QRegularExpression(QStringLiteral("<hyperlink [^>]*?\\bref=\"([^\"]+)\"[^>]*?/>")), A);
-    DropTouching(Xml, QRegularExpression(QStringLiteral("<conditionalFormatting [^>]*?\\bsqref=\"([^\"]+)\"[^>]*>.*?</conditionalFormatting>"), dot),
-                 A);
-    DropTouching(Xml,
-                 QRegularExpression(QStringLiteral("<x14:conditionalFormatting[\\s>](?:(?!</x14:conditionalFormatting>).)*?<xm:sqref>([^<]+)</xm:sqref>"
-                                                   "\\s*</x14:conditionalFormatting>"),
-                                    dot),
-                 A);
+    items.Apply(Xml, QRegularExpression(QStringLiteral("<mergeCell ref=\"([^\"]+)\"\\s*/>")), false);
+    items.Apply(Xml, QRegularExpression(QStringLiteral("<hyperlink [^>]*?\\bref=\"([^\"]+)\"[^>]*?/>")), false);
+    items.Apply(Xml, QRegularExpression(QStringLiteral("<conditionalFormatting [^>]*?\\bsqref=\"([^\"]+)\"[^>]*>.*?</conditionalFormatting>"), dot),
+                true);
+    items.Apply(Xml,
+                QRegularExpression(QStringLiteral("<x14:conditionalFormatting[\\s>](?:(?!</x14:conditionalFormatting>).)*?<xm:sqref>([^<]+)</xm:sqref>"
+                                                  "\\s*</x14:conditionalFormatting>"),
+                                   dot),
+                true);
     const int merges = int(Xml.count(QStringLiteral("<mergeCell ")));
     static const QRegularExpression mergeCount(QStringLiteral("<mergeCells count=\"\\d+\""));
     Xml.replace(mergeCount, QStringLiteral("<mergeCells count=\"%1\"").arg(merges));
@@ -528,7 +631,7 @@ void MergeSheet(TMerge& M, const TXlsxSheet& S, const QString& FreshPart, const 
         MergeRows(old, Fresh, S);
         old.remove(QRegularExpression(QStringLiteral("<dimension [^>]*/>")));
     }
-    DropCleared(old, S.ClearedArea());
+    DropCleared(old, S);
     DropClearedNotes(M, Part, S.ClearedArea());
     MergeSheetSettings(old, Fresh, S);
     SelectTab(old, Active);
@@ -879,8 +982,11 @@ std::vector<QString> TXlsxWorkbook::SaveMerged(const QString& Temp) const
 
     // 3. The old package with the changes put in.
     QFile::remove(Temp);
-    if (!QFile::copy(FSourceFile, Temp))
-        throw Exception(QStringLiteral("Cannot write file \"%1\".").arg(Temp));
+    {
+        QFile old(Temp);
+        if (!old.open(QIODevice::WriteOnly) || old.write(FSourcePackage) != FSourcePackage.size() || !old.flush())
+            throw Exception(QStringLiteral("Cannot write file \"%1\".").arg(Temp));
+    }
     QFile(Temp).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     TZipPackage P(Temp, true);
     TMerge M(P, F);

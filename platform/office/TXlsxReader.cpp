@@ -202,6 +202,12 @@ void ReadSheet(const QByteArray& Xml, TXlsxSheet& Sheet, const QStringList& Stri
 
 void TXlsxWorkbook::Load(const QString& FileName)
 {
+    QByteArray bytes;
+    {
+        QFile f(FileName);
+        if (f.open(QIODevice::ReadOnly))
+            bytes = f.readAll();
+    }
     const TZipPackage package(FileName);
     const QByteArray workbook = package.Part(QStringLiteral("xl/workbook.xml"));
     if (workbook.isEmpty())
@@ -267,6 +273,7 @@ void TXlsxWorkbook::Load(const QString& FileName)
     book.ActiveSheet = active >= 0 && active < book.SheetCount() ? active : 0;
     book.DefinedNames = std::move(names);
     book.FSourceFile = QFileInfo(FileName).absoluteFilePath();
+    book.FSourcePackage = std::move(bytes);
     *this = std::move(book);
     for (auto& s : FSheets) {
         s->FFormats = &FFormats;

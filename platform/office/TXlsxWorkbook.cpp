@@ -650,7 +650,7 @@ bool TXlsxWorkbook::CanMerge() const
 {
     // a workbook read from a file that is still there and still holds every
     // sheet the file had, under the same names, but for the sheets deleted
-    if (FSourceFile.isEmpty() || !QFileInfo::exists(FSourceFile))
+    if (FSourceFile.isEmpty() || FSourcePackage.isEmpty())
         return false;
     const auto same = [](const QString& A, const QString& B) { return A.compare(B, Qt::CaseInsensitive) == 0; };
     for (const QString& name : FSourceSheets) {
@@ -702,6 +702,10 @@ void TXlsxWorkbook::Save(const QString& FileName)
     SetUserFileMode(FileName);
     // the file holds the workbook now: a later save starts from it
     FSourceFile = QFileInfo(FileName).absoluteFilePath();
+    {
+        QFile saved(FileName);
+        FSourcePackage = saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray();
+    }
     FSourceSheets.clear();
     FDeletedSheets.clear();
     for (size_t i = 0; i < FSheets.size(); ++i) {

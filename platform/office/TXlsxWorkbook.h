@@ -433,6 +433,10 @@ private:
     QHash<qint64, int> FOver;  // TXlsxSheet::StyleFor by base and run format
     std::vector<std::unique_ptr<TXlsxSheet>> FSheets;
     QString FSourceFile;
+    // The package as it was read or last saved: a save merges into these
+    // bytes, so what the file held stays also when the file has been moved,
+    // deleted or replaced since.
+    QByteArray FSourcePackage;
     std::vector<QString> FSourceSheets;  // the names of the sheets in the file
     // The sheets of the file deleted since it was read: name and part.
     struct TDeletedSheet {

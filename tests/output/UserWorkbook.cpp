@@ -243,3 +243,26 @@ void MakeOneStyledEmptyCellSheet(const QString& FileName)
     worksheet_write_blank(ws, 1, 1, green);
     workbook_close(wb);
 }
+
+void MakeRuledResultsSheet(const QString& FileName)
+{
+    lxw_workbook* wb = workbook_new(QFile::encodeName(FileName).constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Tulokset");
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 3; ++c)
+            worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), r * 10 + c, nullptr);
+    lxw_format* red = workbook_add_format(wb);
+    format_set_bg_color(red, 0xFFC7CE);
+    const auto rule = [&](lxw_row_t R0, lxw_col_t C0, lxw_row_t R1, lxw_col_t C1) {
+        lxw_conditional_format f{};
+        f.type = LXW_CONDITIONAL_TYPE_CELL;
+        f.criteria = LXW_CONDITIONAL_CRITERIA_GREATER_THAN;
+        f.value = 30;
+        f.format = red;
+        worksheet_conditional_format_range(ws, R0, C0, R1, C1, &f);
+    };
+    rule(0, 1, 49, 1);   // B1:B50
+    rule(1, 0, 2, 2);    // A2:C3
+    rule(19, 4, 29, 4);  // E20:E30
+    workbook_close(wb);
+}

@@ -55,3 +55,7 @@ void MakeStyledColumnsSheet(const QString& FileName);
 
 // A sheet "Tyhjä" whose only cell, B2, is empty but filled green.
 void MakeOneStyledEmptyCellSheet(const QString& FileName);
+
+// A sheet "Tulokset" with numbers in A1:C5 and three rules "greater than
+// 30" on a red fill: over B1:B50, over A2:C3 and over E20:E30.
+void MakeRuledResultsSheet(const QString& FileName);

@@ -576,14 +576,23 @@ TEST_F(XlsxExport, ExportIntoAPreparedSheetKeepsItsChartAndPicture)
 }
 
 // Filling a template's cells and saving it keeps everything that is no cell
-// of those: the merged title, the chart and the logo.
+// of those: the merged title, the chart and the logo. So does saving it when
+// its file was moved or deleted after it was opened: what the file held then
+// is saved.
 TEST_F(XlsxExport, FillingTemplateCellsKeepsMergedCellsChartsAndPictures)
 {
+    enum TAfterOpening { Kept, Moved, Deleted };
     const QString file = dir.filePath(QStringLiteral("results.xlsx"));
-    for (const bool named : {false, true}) {
+    for (const auto& [named, meanwhile] : {std::pair{false, Kept}, {true, Kept}, {false, Moved}, {false, Deleted}}) {
+        SCOPED_TRACE(testing::Message() << "named " << named << ", file after opening " << meanwhile);
+        QFile::remove(file);
         MakeResultsTemplate(file);
         TrXLSExport t;
         ASSERT_TRUE(t.OpenFile(false, file));
+        if (meanwhile == Moved)
+            ASSERT_TRUE(QFile::rename(file, dir.filePath(QStringLiteral("elsewhere.xlsx"))));
+        else if (meanwhile == Deleted)
+            ASSERT_TRUE(QFile::remove(file));
         if (named) {
             t.DefineRangeName(QStringLiteral("Aika"), 3, 2, 1, 1);
             t.SetRangeValue(QStringLiteral("Aika"), 29.5);
@@ -1612,4 +1621,30 @@ TEST_F(XlsxExport, NoFileModeShowsANewUnsavedWorkbook)
     EXPECT_NE(QFileInfo(x.WrittenFile()).absolutePath(), QDir::temp().absolutePath());
     EXPECT_EQ(ReadXlsx(log + QStringLiteral(".xlsx")).Cell("B1"), QStringLiteral("Runner"));
     EXPECT_TRUE(x.AppOpened()) << "a shown workbook stays open";
+}
+
+// A plain export clears the values of the sheet's used cells, not the rules
+// that reach beyond them: a rule over a longer column keeps the rows below
+// the cleared cells, one elsewhere stays whole, and one wholly over cells
+// the export writes goes with them.
+TEST_F(XlsxExport, APlainExportKeepsTheRulesOutsideTheClearedCells)
+{
+    const QString file = dir.filePath(QStringLiteral("saannot.xlsx"));
+    MakeRuledResultsSheet(file);
+    auto d = MakeAwkwardTable();
+    x.ExportFile = file;
+    ASSERT_TRUE(x.ExportDBTable(d.get())) << x.LastError().toStdString();
+    r = ReadXlsx(file);
+    ASSERT_TRUE(r.Ok);
+    EXPECT_EQ(r.Cell("A1"), QStringLiteral("ID"));
+    const struct {
+        const char* Ref;
+        bool Kept;
+    } rules[] = {{"B6:B50", true}, {"E20:E30", true}, {"A2:C3", false}, {"B1:B50", false}};
+    for (const auto& rule : rules) {
+        EXPECT_EQ(r.SheetXml.contains(QStringLiteral("<conditionalFormatting sqref=\"%1\">").arg(QLatin1String(rule.Ref))), rule.Kept)
+            << rule.Ref << "\n" << r.SheetXml.toStdString();
+    }
+    EXPECT_EQ(r.SheetXml.count(QStringLiteral("<conditionalFormatting ")), 2);
+    ExpectWellFormed(file);
 }

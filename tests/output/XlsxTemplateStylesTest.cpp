@@ -227,3 +227,36 @@ TEST(XlsxTemplateStyles, AddingToASheetOfOneStyledEmptyCellStartsAtTheTop)
     EXPECT_FALSE(r.Cell("B2").isEmpty());
     ExpectStyle(StyleOf(file, QStringLiteral("B2")), {.Fill = {QStringLiteral("rgb=\"FF00B050\"")}});
 }
+
+// A template whose default font is Arial 10, as LibreOffice and many users
+// keep them: the plain data cells an export frames show that font under
+// their lines, as the titles and dated cells do.
+TEST(XlsxTemplateStyles, FramedPlainCellsKeepTheTemplatesDefaultFont)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("arial.xlsx"));
+    MakeOneStyledEmptyCellSheet(file);
+    {
+        TZipPackage p(file, true);
+        QString styles = QString::fromUtf8(p.Part(QStringLiteral("xl/styles.xml")));
+        const QRegularExpression first(QStringLiteral("(<fonts[^>]*>)<font>.*?</font>"), QRegularExpression::DotMatchesEverythingOption);
+        ASSERT_TRUE(first.match(styles).hasMatch());
+        styles.replace(first, QStringLiteral("\\1<font><sz val=\"10\"/><name val=\"Arial\"/><family val=\"2\"/></font>"));
+        p.Put(QStringLiteral("xl/styles.xml"), styles.toUtf8());
+        p.Commit();
+    }
+    auto d = MakeAwkwardTable();  // ID, NAME, FEE "0.00", STARTED, NOTE
+    TrXLSExport x;
+    x.ActionAfter = aaNone;
+    x.ExportFile = file;
+    x.SetOption(xleSetCellBorders, true);
+    ASSERT_TRUE(x.ExportDBTable(d.get())) << x.LastError().toStdString();
+    const QString arial = QStringLiteral("<name val=\"Arial\"/>"), ten = QStringLiteral("<sz val=\"10\"/>");
+    const QString thin = QStringLiteral("<left style=\"thin\"");
+    for (const char* cell : {"A2", "A3", "B2"}) {
+        SCOPED_TRACE(cell);
+        const TCellStyle s = StyleOf(file, QString::fromLatin1(cell));
+        ASSERT_FALSE(s.Cell.isEmpty());
+        ExpectStyle(s, {.Font = {arial, ten}, .Border = {thin}, .NotInFont = {QStringLiteral("Calibri")}});
+    }
+}
