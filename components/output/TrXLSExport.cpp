@@ -104,6 +104,16 @@ int BoldRow(TXlsxWorkbook& Book, int Format)
     return Book.AddFormat(f);
 }
 
+// A cell's format gives it a colour of its own: an empty cell of a coloured
+// column is still written, so that the column shows no white holes.
+bool Coloured(TXlsxWorkbook& Book, int Format)
+{
+    if (Format < 0)
+        return false;
+    const TXlsxFormat f = Book.Format(Format);
+    return f.BgColor != TXlsxFormat().BgColor || f.FontColor != TXlsxFormat().FontColor;
+}
+
 }  // namespace
 
 TrXLSExport::TrXLSExport(TComponent* AOwner) : TExportEngine(AOwner)
@@ -259,11 +269,17 @@ void TrXLSExport::WriteRow()
         // one, whatever its field's kind
         if (f && WritePicture(i))
             continue;
-        if (!f || f->IsNull())
+        if (!f)
             continue;
         const int col = FStartCol - 1 + i;
         bool hide = false;
-        const int fmt = FSheet->StyleFor(FRow, col, CellFormat(FN[size_t(i)], false, true, &hide));
+        const int own = CellFormat(FN[size_t(i)], false, true, &hide);
+        if (f->IsNull()) {
+            if (Coloured(*FBook, own))
+                FSheet->SetText(FRow, col, QString(), FSheet->StyleFor(FRow, col, own));
+            continue;
+        }
+        const int fmt = FSheet->StyleFor(FRow, col, own);
         if (hide) {
             // the colour alone shows the value; a default colour or a text that
             // is no colour keeps its text, as nothing else would show it
@@ -407,11 +423,15 @@ void TrXLSExport::WriteGridCell(int i)
     QString t = SourceText(c);
     if (TrimData)
         t = TrimControls(t);
-    if (t.isEmpty())
-        return;
     const int col = FStartCol - 1 + i;
     bool hide = false;
-    const int fmt = FSheet->StyleFor(FRow, col, CellFormat(c, false, true, &hide));
+    const int own = CellFormat(c, false, true, &hide);
+    if (t.isEmpty()) {
+        if (Coloured(*FBook, own))
+            FSheet->SetText(FRow, col, QString(), FSheet->StyleFor(FRow, col, own));
+        return;
+    }
+    const int fmt = FSheet->StyleFor(FRow, col, own);
     double v = 0;
     if (hide)
         FSheet->SetText(FRow, col, QString(), fmt);

@@ -241,6 +241,26 @@ TEST(ExportSources, ExportDialogRunsOverEachSourceKind)
 
 }  // namespace
 
+// An empty cell of a coloured column takes the column's colour like its
+// filled neighbours; an uncoloured column's empty cell stays as it was.
+TEST(ExportSources, EmptyCellsOfAColouredStringGridColumnTakeItsColour)
+{
+    Sources s;
+    s.grid->Columns()->Items(2)->SetColor(TColor(0x00FFFF));  // yellow
+    TrXLSExport x;
+    x.ActionAfter = aaNone;
+    x.SetOption(xleUseColumnsColor, true);
+    x.SetOption(xleSetBkColor, true);
+    x.ExportFile = s.File("holes.xlsx");
+    ASSERT_TRUE(x.ExportSource(stStringGrid, s.grid)) << x.LastError().toStdString();
+    const TXlsxReadBack r = ReadXlsx(x.ExportFile);
+    ASSERT_TRUE(r.Ok);
+    EXPECT_EQ(r.Cells.value(QStringLiteral("C2")).Fill, QStringLiteral("FFFFFF00"));
+    EXPECT_EQ(r.Cells.value(QStringLiteral("C3")).Fill, QStringLiteral("FFFFFF00")) << r.SheetXml.toStdString();
+    EXPECT_EQ(r.Cell(QStringLiteral("C3")), QString());
+    EXPECT_EQ(r.Cells.value(QStringLiteral("B4")).Fill, QString());
+}
+
 TEST(ExportSources, StringGridDatesChecksAndColoursByColumnKind)
 {
     Sources s;

@@ -395,6 +395,25 @@ TEST_F(XlsxExport, GridColoursAndConditionalFormats)
     EXPECT_TRUE(r.SheetXml.contains(QStringLiteral("<colorScale>")));
 }
 
+// A coloured column is coloured down to its last data row: a record whose
+// fields are null leaves no white holes in it.
+TEST_F(XlsxExport, NullCellsOfAColouredColumnTakeItsColour)
+{
+    auto d = MakeAwkwardTable();
+    TExportGrid g(d.get());
+    for (int i : {0, 2, 3, 4})  // all but the runner's column
+        g.Grid->Columns()->Items(i)->SetColor(TColor(0x00FFFF));  // yellow
+    x.SetOption(xleUseColumnsColor, true);
+    x.SetOption(xleSetBkColor, true);
+    ASSERT_NO_FATAL_FAILURE(ExportAndRead(g.Grid, "holes.xlsx"));
+    for (const char* name : {"A2", "A4", "C4", "D4", "E4"}) {
+        EXPECT_EQ(r.Cells.value(QString::fromLatin1(name)).Fill, QStringLiteral("FFFFFF00")) << name;
+    }
+    EXPECT_EQ(r.Cell("A4"), QString()) << "the null stays empty";
+    EXPECT_EQ(r.Cells.value(QStringLiteral("B4")).Fill, QString()) << "an uncoloured column";
+    EXPECT_EQ(r.Cells.value(QStringLiteral("A5")).Fill, QString()) << "the sum row is no data row";
+}
+
 // With "hide text" a colour cell shows its colour instead of its text; a
 // value that gives no colour keeps its text, as nothing else would show it.
 TEST_F(XlsxExport, HiddenTextOnlyWhereTheColourShowsTheValue)

@@ -34,6 +34,7 @@ QStringList SharedStrings(const QString& Xml)
 struct TStyles {
     std::vector<QString> Fmt;
     std::vector<bool> Bold, Border;
+    std::vector<QString> Fill;
 };
 
 QString BuiltInFormat(int Id)
@@ -52,6 +53,7 @@ TStyles Styles(const QString& Xml)
 {
     QMap<int, QString> custom;
     std::vector<bool> fontBold, borderOn;
+    std::vector<QString> fills;
     TStyles s;
     QXmlStreamReader r(Xml);
     QString section;
@@ -62,12 +64,16 @@ TStyles Styles(const QString& Xml)
         const auto n = r.name();
         if (n == QLatin1String("numFmt"))
             custom[r.attributes().value(QLatin1String("numFmtId")).toInt()] = r.attributes().value(QLatin1String("formatCode")).toString();
-        else if (n == QLatin1String("fonts") || n == QLatin1String("cellXfs") || n == QLatin1String("cellStyleXfs") || n == QLatin1String("borders"))
+        else if (n == QLatin1String("fonts") || n == QLatin1String("cellXfs") || n == QLatin1String("cellStyleXfs") || n == QLatin1String("borders") || n == QLatin1String("fills"))
             section = n.toString();
         else if (n == QLatin1String("font") && section == QLatin1String("fonts"))
             fontBold.push_back(false);
         else if (n == QLatin1String("b") && section == QLatin1String("fonts") && !fontBold.empty())
             fontBold.back() = true;
+        else if (n == QLatin1String("fill") && section == QLatin1String("fills"))
+            fills.push_back(QString());
+        else if (n == QLatin1String("fgColor") && section == QLatin1String("fills") && !fills.empty())
+            fills.back() = r.attributes().value(QLatin1String("rgb")).toString();
         else if (n == QLatin1String("border") && section == QLatin1String("borders"))
             borderOn.push_back(false);
         else if (section == QLatin1String("borders") && n == QLatin1String("left") && r.attributes().hasAttribute(QLatin1String("style")))
@@ -79,6 +85,8 @@ TStyles Styles(const QString& Xml)
             const size_t border = size_t(r.attributes().value(QLatin1String("borderId")).toInt());
             s.Bold.push_back(font < fontBold.size() && fontBold[font]);
             s.Border.push_back(border < borderOn.size() && borderOn[border]);
+            const size_t fill = size_t(r.attributes().value(QLatin1String("fillId")).toInt());
+            s.Fill.push_back(fill < fills.size() ? fills[fill] : QString());
         }
     }
     return s;
@@ -121,6 +129,7 @@ TXlsxReadBack ReadXlsx(const QString& FileName)
                     cell.NumFormat = st.Fmt[s];
                     cell.Bold = st.Bold[s];
                     cell.Border = st.Border[s];
+                    cell.Fill = st.Fill[s];
                 }
             } else if (n == QLatin1String("v")) {
                 const QString v = r.readElementText();

@@ -11,6 +11,7 @@ struct TReadCell {
     QString NumFormat;
     bool Bold = false;
     bool Border = false;
+    QString Fill;  // the pattern fill's colour ("FFFFFF00"), empty when none
 };
 
 struct TXlsxReadBack {
