@@ -587,6 +587,9 @@ bool TrXLSExport::RunSheet()
     if (Has(xleSetCellBorders) && blockRows > 0)
         // empty cells of the block are framed as well, so the table has no holes
         BorderCells(FStartRow, FStartCol, blockRows, blockCols, 0, xlsDefaultColor, 2, 1);
+    if (!ExportStructureOnly && Has(xleAddSumRow) && FExported > 0 && Has(xleBoldTitles))
+        // the whole sum row, its empty cells too: a value typed there later is bold like the sums
+        FormatCells(FRow, FStartCol, 1, blockCols, QString(), QString(), 0, cfOpt(TXLSCellFormat::cfBold));
     if (Has(xleSetColumnWidth))
         FitColumns();
     FitRows();

@@ -414,6 +414,21 @@ TEST_F(XlsxExport, NullCellsOfAColouredColumnTakeItsColour)
     EXPECT_EQ(r.Cells.value(QStringLiteral("A5")).Fill, QString()) << "the sum row is no data row";
 }
 
+// The sum row is bold all across, its empty cells too: a value typed there
+// later looks like the sums.
+TEST_F(XlsxExport, TheWholeSumRowIsBold)
+{
+    auto d = MakeAwkwardTable();
+    ASSERT_NO_FATAL_FAILURE(ExportAndRead(d.get(), "sums.xlsx"));
+    for (const char* name : {"A5", "B5", "C5", "D5", "E5"}) {
+        const QString cell = QString::fromLatin1(name);
+        ASSERT_TRUE(r.Cells.contains(cell)) << name;
+        EXPECT_TRUE(r.Cells[cell].Bold) << name;
+    }
+    EXPECT_FALSE(r.Cells.contains(QStringLiteral("F5"))) << "nothing beyond the block";
+    EXPECT_FALSE(r.Cells.value(QStringLiteral("D4")).Bold);
+}
+
 // With "hide text" a colour cell shows its colour instead of its text; a
 // value that gives no colour keeps its text, as nothing else would show it.
 TEST_F(XlsxExport, HiddenTextOnlyWhereTheColourShowsTheValue)
