@@ -5,6 +5,7 @@
 #include "platform/database/DataSource.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
+#include "platform/ui/DateTimePicker.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/ListBoxes.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 #include <QWindow>
+#include <QRegularExpression>
 
 using namespace realinput;
 
@@ -128,6 +130,17 @@ QString TextOf(TWinControl* C)
 bool TextStands(TWinControl* Edit, const QString& Typed)
 {
     const QString now = TextOf(Edit);
+    // A time picker edits part by part: a part typed short ("7" in the
+    // seconds) is written out whole when Enter takes it ("07").
+    if (dynamic_cast<TDateTimePicker*>(Edit)) {
+        auto parts = [](const QString& T) {
+            QList<int> p;
+            for (const QString& s : T.split(QRegularExpression(QStringLiteral("[^0-9]+")), Qt::SkipEmptyParts))
+                p << s.toInt();
+            return p;
+        };
+        return parts(now) == parts(Typed);
+    }
     double typed = 0;
     auto* n = dynamic_cast<TrEditNum*>(Edit);
     if (!n || !TrEditNum::ReadNumber(Typed, typed))
