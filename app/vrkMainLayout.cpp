@@ -310,7 +310,7 @@ void TformMain::FitNavigationToCounters()
     int narrowest = NarrowestNavigation;
     for (TEdit* counter : {edtLahettamatta, edtVastaanottamatta}) {
         const int need = EditWidthForText(counter, counter->Text());
-        while (ColumnWidthAt(gbWebTulospalvelu, counter, narrowest) < need && narrowest < 4000)
+        while (gbWebTulospalvelu->LaidOutChildWidth(counter, narrowest) < need && narrowest < 4000)
             ++narrowest;
     }
     splNavigation->SetMinSize(narrowest);

@@ -36,24 +36,6 @@ void LayOutFromPlaces(TrGroupBox* Box, const std::vector<TBoxPlace>& Places)
     Box->AutoResizeChild()->SetAutoResizeActive(true);
 }
 
-int ColumnWidthAt(TrGroupBox* Box, TControl* Child, int BoxWidth)
-{
-    TrGroupBoxVerticalAlignment across;
-    TrGroupBoxHorizontalAlignment down;
-    int column = 0, columns = 0, widthLess = 0, heightLess = 0;
-    if (!Box->GetAutoResizeChildComponentPos(Child->Name(), across, column, columns, widthLess, down, heightLess) ||
-        across != gbvaColumn || columns == 0)
-        return Child->Width();
-    // The box's lay-out shares its client area, less the border spacing at
-    // both sides and the spacing between the columns, among the columns; the
-    // client area keeps its distance from the box's sides.
-    const TAutoResizeChild& a = *Box->AutoResizeChild();
-    const TRect cr = Box->AdjustedClientRect();
-    const int room = cr.Width() + BoxWidth - Box->Width() - 2 * Box->S(a.BorderSpacing()) -
-                     Box->S(a.BorderLeftAddSpacing()) - Box->S(a.ColSpacing()) * (columns - 1);
-    return room / columns - Box->S(widthLess);
-}
-
 TBoxMessageLine::TBoxMessageLine(TComponent* AOwner) : TFcLabel(AOwner)
 {
     SetAutoSize(false);

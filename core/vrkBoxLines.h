@@ -56,9 +56,5 @@ private:
     bool FFitQueued = false;
 };
 
-// The width a child laid out in a column ("C" of Columns) is given in Box
-// when the box is BoxWidth wide; the child's own width for any other line.
-int ColumnWidthAt(TrGroupBox* Box, TControl* Child, int BoxWidth);
-
 // Keeps Box fitted to its message Line after each of its layouts.
 void FitBoxToMessage(TrGroupBox* Box, TBoxMessageLine* Line);

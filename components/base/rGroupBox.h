@@ -204,6 +204,10 @@ public:
     bool Minimizing() const { return FMinimizing; }
     // The area aligned and laid-out children use.
     TRect AdjustedClientRect();
+    // The width the lay-out lines give Child when the box is BoxWidth wide
+    // (the client area keeps its distance from the box's sides); the child's
+    // own width where no line sizes it across.
+    int LaidOutChildWidth(TControl* Child, int BoxWidth);
     TTimer* LayoutTimer() const { return FTimer; }
 
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;

@@ -332,6 +332,23 @@ void TrGroupBox::LayoutLines(const TRect& CR)
     }
 }
 
+int TrGroupBox::LaidOutChildWidth(TControl* Child, int BoxWidth)
+{
+    TrGroupBoxVerticalAlignment hc;
+    TrGroupBoxHorizontalAlignment vc;
+    int col = 0, count = 0, wred = 0, hred = 0;
+    if (!GetAutoResizeChildComponentPos(Child->Name(), hc, col, count, wred, vc, hred))
+        return Child->Width();
+    TRect CR = AdjustedClientRect();
+    CR.Right += BoxWidth - Width();
+    TRect R = Child->BoundsRect();
+    if (!PlaceChildAcross(CR, R, Child->Width(), hc, col, count, wred))
+        return Child->Width();
+    if (Child->AlignWithMargins())
+        ApplyChildMargins(Child->Margins, R, hc, vc);
+    return R.Width();
+}
+
 TControl* TrGroupBox::ChildNamed(const QString& name) const
 {
     for (int c = 0; c < ControlCount(); ++c)
