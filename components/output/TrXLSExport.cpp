@@ -405,16 +405,26 @@ void TrXLSExport::FitRows()
     for (size_t i = 0; i < FRowHeights.size(); ++i)
         if (FRowHeights[i] > 0)
             FSheet->SetRowHeight(FStartRow - 1 + int(i), FRowHeights[i]);
-    // wrapped memo lines make a row taller, up to MaxRowHeight points; rows
-    // holding pictures keep the height the pictures gave them
+    // every written row is fitted to its text: wrapped memo lines make it
+    // taller, up to MaxRowHeight points; a row of one line is left to the
+    // reader to fit, so that a template row higher or lower than its new
+    // text fits it too; rows holding pictures keep the height the pictures
+    // gave them
     if (!Has(xleSetRowHeight) || Has(xleExportPictures))
         return;
-    for (size_t i = 0; i < FRowLines.size(); ++i)
-        if (FRowLines[i] > 1) {
-            // a MaxRowHeight of 0 or below sets no upper limit
-            const double fitted = 15.0 * FRowLines[i];
-            FSheet->SetRowHeight(FStartRow - 1 + int(i), MaxRowHeight > 0 ? std::min<double>(MaxRowHeight, fitted) : fitted);
+    for (int i = 0; i < FRow - (FStartRow - 1); ++i) {
+        const int row = FStartRow - 1 + i;
+        if (size_t(i) < FRowHeights.size() && FRowHeights[size_t(i)] > 0)
+            continue;
+        const int lines = size_t(i) < FRowLines.size() ? FRowLines[size_t(i)] : 1;
+        if (lines <= 1) {
+            FSheet->FitRowHeight(row);
+            continue;
         }
+        // a MaxRowHeight of 0 or below sets no upper limit
+        const double fitted = 15.0 * lines;
+        FSheet->SetRowHeight(row, MaxRowHeight > 0 ? std::min<double>(MaxRowHeight, fitted) : fitted);
+    }
 }
 
 void TrXLSExport::WriteGridCell(int i)

@@ -171,6 +171,12 @@ void TrXLSExport::RowAutoFit(int Row, int MaxHeight)
         int lines = 1;
         for (int c = c0; c < c0 + cols; ++c)
             lines = std::max(lines, int(s->Value(Row - 1, c).toString().count(QLatin1Char('\n'))) + 1);
+        // one line the reader fits to its font; more lines get a height
+        // that the upper limit can cut
+        if (lines == 1) {
+            s->FitRowHeight(Row - 1);
+            return;
+        }
         double h = 15.0 * lines;
         if (MaxHeight > 0)
             h = std::min<double>(h, MaxHeight);

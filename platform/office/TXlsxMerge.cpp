@@ -500,7 +500,12 @@ QString MergeRow(const QString& Old, const QString& Fresh, const TXlsxSheet& S, 
     }
     if (tag.endsWith(QLatin1String("/>")))
         tag = tag.left(tag.size() - 2).trimmed() + QLatin1Char('>');
-    if (!Old.isEmpty() && S.RowHeightChanged(RowIndex)) {
+    if (!Old.isEmpty() && S.RowHeightChanged(RowIndex) && S.RowHeight(RowIndex) < 0) {
+        // a row left to fit its text loses the height of its own (readers
+        // fit a row without one); hidden it stays hidden
+        SetAttr(tag, QStringLiteral("ht"), QString());
+        SetAttr(tag, QStringLiteral("customHeight"), QString());
+    } else if (!Old.isEmpty() && S.RowHeightChanged(RowIndex)) {
         // a height shows a hidden row; a height of 0 hides it, as the
         // spreadsheet application does, and the row keeps the height it
         // shows again with

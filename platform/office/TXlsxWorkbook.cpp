@@ -548,7 +548,8 @@ void WriteSheet(lxw_worksheet* Ws, const TXlsxSheet& S, const std::vector<lxw_fo
     // a row's height and format go in one call: each call sets both
     std::map<int, std::pair<double, lxw_format*>> rows;
     for (const auto& [row, height] : S.Heights())
-        rows[row] = {height, nullptr};
+        // a row left to fit its text is written without a height
+        rows[row] = {height < 0 ? LXW_DEF_ROW_HEIGHT : height, nullptr};
     for (const auto& [row, format] : S.RowFormats()) {
         auto& r = rows.try_emplace(row, LXW_DEF_ROW_HEIGHT, nullptr).first->second;
         r.second = format >= 0 ? Formats.at(size_t(format)) : nullptr;

@@ -197,7 +197,12 @@ public:
         FChangedHeights.insert(Row);
         Touch(Row);
     }
-    // The height last given to a row, the default when none was.
+    // A row left to fit its text: it has no height of its own, and the
+    // reader gives it the height its cells need.
+    static constexpr double FittedRowHeight = -1;
+    void FitRowHeight(int Row) { SetRowHeight(Row, FittedRowHeight); }
+    // The height last given to a row (FittedRowHeight for a row left to fit
+    // its text), the default when none was.
     double RowHeight(int Row) const
     {
         for (auto it = FHeights.rbegin(); it != FHeights.rend(); ++it)

@@ -63,6 +63,30 @@ QString ConvertTo(const QString& File, const QString& Profile, QString& Why, con
     return QFileInfo::exists(out) ? QString::fromUtf8(ReadAll(out)) : QString();
 }
 
+// The heights in points LibreOffice gives the rows of the first sheet of a
+// flat document (.fods) it wrote, row by row from the first.
+std::vector<double> RowHeightsOf(const QString& Fods)
+{
+    QHash<QString, double> styles;
+    static const QRegularExpression style(QStringLiteral("<style:style style:name=\"([^\"]+)\" style:family=\"table-row\">\\s*"
+                                                         "<style:table-row-properties style:row-height=\"([\\d.]+)(in|cm|mm|pt)\""));
+    for (auto it = style.globalMatch(Fods); it.hasNext();) {
+        const auto m = it.next();
+        const QString unit = m.captured(3);
+        const double per = unit == QLatin1String("in") ? 72 : unit == QLatin1String("cm") ? 72 / 2.54 : unit == QLatin1String("mm") ? 72 / 25.4 : 1;
+        styles[m.captured(1)] = m.captured(2).toDouble() * per;
+    }
+    const int end = int(Fods.indexOf(QStringLiteral("</table:table>")));
+    std::vector<double> out;
+    static const QRegularExpression row(QStringLiteral("<table:table-row table:style-name=\"([^\"]+)\"(?: table:number-rows-repeated=\"(\\d+)\")?"));
+    for (auto it = row.globalMatch(Fods.left(end)); it.hasNext() && out.size() < 100;) {
+        const auto m = it.next();
+        for (int i = 0; i < std::max(1, m.captured(2).toInt()) && out.size() < 100; ++i)
+            out.push_back(styles.value(m.captured(1), -1));
+    }
+    return out;
+}
+
 }  // namespace
 
 TEST(LibreOfficeOpens, XlsxAndSylkGiveTheExportedValues)
@@ -439,4 +463,30 @@ TEST(LibreOfficeOpens, ATimeInAStyledColumnShowsAsATime)
     if (csv.isEmpty() && why.startsWith(QStringLiteral("soffice")))
         GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
     EXPECT_TRUE(csv.contains(QStringLiteral("Mäkinen Liisa,,10:30\n"))) << csv.toStdString();
+}
+
+// A template row 20 points high that an export writes one line of text into
+// (its titles) shows as high as that line in LibreOffice; the template's
+// empty row below the written ones keeps its 30 points.
+TEST(LibreOfficeOpens, AnExportedRowIsAsHighAsItsText)
+{
+    QTemporaryDir dir, profile;
+    const QString file = dir.filePath(QStringLiteral("tulokset.xlsx"));
+    MakePrintedResultsSheet(file);
+    auto d = MakeAwkwardTable();
+    TrXLSExport x;
+    x.ActionAfter = aaNone;
+    x.ExportFile = file;
+    x.SetStartRow(4);  // titles into row 4, records into rows 5 to 7, sums into row 8
+    ASSERT_TRUE(x.ExportDBTable(d.get())) << x.LastError().toStdString();
+    QString why;
+    const QString fods = ConvertTo(file, profile.path(), why, QString(), QStringLiteral("fods"), QStringLiteral(".fods"));
+    if (fods.isEmpty() && why.startsWith(QStringLiteral("soffice")))
+        GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
+    const std::vector<double> heights = RowHeightsOf(fods);
+    ASSERT_GE(heights.size(), 10u) << fods.toStdString();
+    // row 4: one line of titles, in the template's default font
+    EXPECT_GT(heights[3], 8.0);
+    EXPECT_LT(heights[3], 17.0) << "row 4 keeps the template's 20 points";
+    EXPECT_NEAR(heights[9], 30.0, 0.5);
 }

@@ -1066,7 +1066,8 @@ TEST_F(XlsxExport, ARowGivenAHeightKeepsItsOwnStyleAndIsShown)
 }
 
 // A cell filled below a sheet's used rows, or rows exported there: the
-// empty rows further down keep their own height and hiding.
+// empty rows further down keep their own height and hiding (an exported
+// row fits its text, see AWrittenRowFitsItsText).
 TEST_F(XlsxExport, FillingACellBelowTheUsedRowsKeepsTheLaterRows)
 {
     const QString file = dir.filePath(QStringLiteral("tulokset.xlsx"));
@@ -1092,8 +1093,13 @@ TEST_F(XlsxExport, FillingACellBelowTheUsedRowsKeepsTheLaterRows)
         }
         ExpectWellFormed(file);
         const QMap<QString, QString> after = ElementsOf(SheetPartOf(file, 0), QStringLiteral("row"));
+        // the export's three records reach row 10: the last, all null, fits
+        // its (no) text; the fill leaves row 10 below it
         for (const char* row : {"10", "11"})
-            EXPECT_EQ(TagOf(after.value(QString::fromLatin1(row))).toStdString(), TagOf(before.value(QString::fromLatin1(row))).toStdString()) << row;
+            if (exported && QLatin1String(row) == QLatin1String("10"))
+                EXPECT_FALSE(after.value(QString::fromLatin1(row)).contains(QStringLiteral("ht="))) << SheetPartOf(file, 0).toStdString();
+            else
+                EXPECT_EQ(TagOf(after.value(QString::fromLatin1(row))).toStdString(), TagOf(before.value(QString::fromLatin1(row))).toStdString()) << row;
         EXPECT_TRUE(after.value(exported ? QStringLiteral("8") : QStringLiteral("9")).contains(exported ? QStringLiteral("<v>1</v>") : QStringLiteral("Lisätty")))
             << SheetPartOf(file, 0).toStdString();
     }
@@ -1101,8 +1107,8 @@ TEST_F(XlsxExport, FillingACellBelowTheUsedRowsKeepsTheLaterRows)
 
 // A plain export into an opened sheet clears its cells, as clearing the
 // used range does, and writes its rows: the sheet's rows keep what is their
-// own, hidden, outlined, styled or of a height of their own, also below the
-// written rows.
+// own, hidden, outlined, styled or (below the written rows) of a height of
+// their own; a written row fits its text.
 TEST_F(XlsxExport, APlainExportKeepsTheSheetsHiddenOutlinedAndStyledRows)
 {
     const QString file = dir.filePath(QStringLiteral("tulokset.xlsx"));
@@ -1113,14 +1119,71 @@ TEST_F(XlsxExport, APlainExportKeepsTheSheetsHiddenOutlinedAndStyledRows)
     ASSERT_NO_FATAL_FAILURE(ExportAndRead(d.get(), "tulokset.xlsx"));
     ExpectWellFormed(file);
     const QMap<QString, QString> after = ElementsOf(SheetPartOf(file, 0), QStringLiteral("row"));
-    for (const char* row : {"3", "4", "6", "7"})
+    for (const char* row : {"6", "7"})
         EXPECT_EQ(TagOf(after.value(QString::fromLatin1(row))).toStdString(), TagOf(before.value(QString::fromLatin1(row))).toStdString()) << row;
+    // rows 3 (hidden, italic) and 4 (20 points, a fill) are written rows:
+    // each keeps its hiding and style, and row 4 its height no longer
+    const auto fitted = [](QString Tag) {
+        return Tag.remove(QRegularExpression(QStringLiteral(" (ht|customHeight)=\"[^\"]*\"")));
+    };
+    for (const char* row : {"3", "4"})
+        EXPECT_EQ(TagOf(after.value(QString::fromLatin1(row))).toStdString(), fitted(TagOf(before.value(QString::fromLatin1(row)))).toStdString()) << row;
+    ASSERT_TRUE(TagOf(before.value(QStringLiteral("4"))).contains(QStringLiteral("ht=\"20\"")));
+    ASSERT_TRUE(TagOf(before.value(QStringLiteral("3"))).contains(QStringLiteral("hidden=\"1\"")));
     // the run's rows: titles, three records and the sums; the old names are gone
     EXPECT_EQ(r.Cell("B1"), QStringLiteral("Runner"));
     EXPECT_EQ(r.Cell("B3"), QStringLiteral("Hämäläinen Säde, Österberg"));
     EXPECT_EQ(r.Cells["A5"].Formula, QStringLiteral("SUM(A2:A4)"));
     for (const char* gone : {"A6", "B6", "A7", "B7"})
         EXPECT_TRUE(r.Cell(QString::fromLatin1(gone)).isEmpty()) << gone;
+}
+
+// Each written row fits its text, as the row heights step of an export
+// does: a template row higher or lower than one line of text loses its own
+// height, so that the reader fits it; rows of wrapped lines get the lines'
+// height. Without the row heights option, or with pictures, every row keeps
+// the height it had.
+TEST_F(XlsxExport, AWrittenRowFitsItsText)
+{
+    struct TCase {
+        const char* Name;
+        bool SetRowHeight, Pictures;
+        bool Fitted;
+    };
+    for (const TCase& c : {TCase{"row heights", true, false, true}, TCase{"no row heights", false, false, false},
+                           TCase{"pictures", true, true, false}}) {
+        SCOPED_TRACE(c.Name);
+        const QString file = dir.filePath(QStringLiteral("tulokset.xlsx"));
+        MakePrintedResultsSheet(file);
+        auto d = MakeAwkwardTable();
+        TrXLSExport t;
+        t.ActionAfter = aaNone;
+        t.ExportFile = file;
+        t.SetOption(xleSetRowHeight, c.SetRowHeight);
+        t.SetOption(xleExportPictures, c.Pictures);
+        t.SetOption(xleWrapMemoField, true);
+        t.MaxRowHeight = 0;
+        ASSERT_TRUE(t.ExportDBTable(d.get())) << t.LastError().toStdString();
+        const QMap<QString, QString> rows = ElementsOf(SheetPartOf(file, 0), QStringLiteral("row"));
+        // row 2: two wrapped memo lines; row 4: one line, 20 points in the template
+        const QString two = TagOf(rows.value(QStringLiteral("2"))), one = TagOf(rows.value(QStringLiteral("4")));
+        EXPECT_EQ(two.contains(QStringLiteral("ht=\"30\"")), c.Fitted) << two.toStdString();
+        EXPECT_EQ(one.contains(QStringLiteral("ht=")), !c.Fitted) << one.toStdString();
+        EXPECT_EQ(one.contains(QStringLiteral("customHeight")), !c.Fitted) << one.toStdString();
+        EXPECT_TRUE(one.contains(QStringLiteral("customFormat=\"1\""))) << one.toStdString();
+        // row 10, below the written rows, keeps its 30 points
+        EXPECT_TRUE(TagOf(rows.value(QStringLiteral("10"))).contains(QStringLiteral("ht=\"30\""))) << rows.value(QStringLiteral("10")).toStdString();
+    }
+    // the step alone, over a row of one line
+    const QString file = dir.filePath(QStringLiteral("tulokset.xlsx"));
+    MakePrintedResultsSheet(file);
+    TrXLSExport t;
+    ASSERT_TRUE(t.OpenFile(false, file));
+    t.SetCellValue(4, 1, QStringLiteral("Laine Sami"));
+    t.RowAutoFit(4, 30);
+    ASSERT_TRUE(t.SaveCloseFile(true, true, file));
+    const QString row4 = TagOf(ElementsOf(SheetPartOf(file, 0), QStringLiteral("row")).value(QStringLiteral("4")));
+    EXPECT_FALSE(row4.contains(QStringLiteral("ht=")) || row4.contains(QStringLiteral("customHeight"))) << row4.toStdString();
 }
 
 // Filling a few cells of an opened workbook leaves every other cell and row
