@@ -520,85 +520,94 @@ void TSerCustomComPort::SetOnTriggerOutSent(TSerNotifyEvent E)
 // ---------------------------------------------------------------------------
 // Users
 
+// The users are told as the list stood when the notification began, from the
+// last entry to the first. A user registered meanwhile waits for the next
+// notification; one taken off meanwhile is not told, and each is told once.
+// A user may register and take off users, itself included, while it is told.
+void TSerCustomComPort::TellUsers(bool ExOnly, UINT Msg, TSerCallbackType Kind, bool Opening)
+{
+    const std::vector<TUserRef> Users = UserList;
+    for (auto it = Users.rbegin(); it != Users.rend(); ++it) {
+        const TUserEntry& e = **it;
+        if (e.Removed || (ExOnly && !e.IsEx))
+            continue;
+        if (e.Handle)
+            SendMessage(e.Handle, Msg, 0, 0);
+        else if (e.IsEx && e.CallbackEx)
+            e.CallbackEx(this, Kind);
+        else if (e.Callback)
+            e.Callback(this, Opening);
+    }
+}
+
 void TSerCustomComPort::PortOpen()
 {
-    for (auto it = UserList.rbegin(); it != UserList.rend(); ++it) {
-        if (it->Handle)
-            SendMessage(it->Handle, MsgPortOpen, 0, 0);
-        else if (it->IsEx && it->CallbackEx)
-            it->CallbackEx(this, ctOpen);
-        else if (it->Callback)
-            it->Callback(this, true);
-    }
+    TellUsers(false, MsgPortOpen, ctOpen, true);
     if (OnPortOpen)
         OnPortOpen(this);
 }
 
 void TSerCustomComPort::PortClose()
 {
-    for (auto it = UserList.rbegin(); it != UserList.rend(); ++it) {
-        if (it->Handle)
-            SendMessage(it->Handle, MsgPortClose, 0, 0);
-        else if (it->IsEx && it->CallbackEx)
-            it->CallbackEx(this, ctClosed);
-        else if (it->Callback)
-            it->Callback(this, false);
-    }
+    TellUsers(false, MsgPortClose, ctClosed, false);
     if (OnPortClose)
         OnPortClose(this);
 }
 
 void TSerCustomComPort::PortClosing()
 {
-    for (auto it = UserList.rbegin(); it != UserList.rend(); ++it) {
-        if (!it->IsEx)
-            continue;
-        if (it->Handle)
-            SendMessage(it->Handle, MsgPortClosing, 0, 0);
-        else if (it->CallbackEx)
-            it->CallbackEx(this, ctClosing);
-    }
+    TellUsers(true, MsgPortClosing, ctClosing, false);
 }
 
 void TSerCustomComPort::RegisterUser(HWND H)
 {
-    UserList.push_back({H, nullptr, nullptr, false});
+    UserList.push_back(std::make_shared<TUserEntry>(TUserEntry{H, nullptr, nullptr, false}));
 }
 
 void TSerCustomComPort::RegisterUserEx(HWND H)
 {
-    UserList.push_back({H, nullptr, nullptr, true});
+    UserList.push_back(std::make_shared<TUserEntry>(TUserEntry{H, nullptr, nullptr, true}));
 }
 
 void TSerCustomComPort::RegisterUserCallback(TPortCallback CallBack)
 {
-    UserList.push_back({0, std::move(CallBack), nullptr, false});
+    UserList.push_back(std::make_shared<TUserEntry>(TUserEntry{0, std::move(CallBack), nullptr, false}));
 }
 
 void TSerCustomComPort::RegisterUserCallbackEx(TPortCallbackEx CallBackEx)
 {
-    UserList.push_back({0, nullptr, std::move(CallBackEx), true});
+    UserList.push_back(std::make_shared<TUserEntry>(TUserEntry{0, nullptr, std::move(CallBackEx), true}));
+}
+
+void TSerCustomComPort::TakeOffUsers(const std::function<bool(const TUserEntry&)>& Named)
+{
+    std::erase_if(UserList, [&](const TUserRef& e) {
+        if (!Named(*e))
+            return false;
+        e->Removed = true;
+        return true;
+    });
 }
 
 void TSerCustomComPort::DeregisterUser(HWND H)
 {
     if (ComponentState() & csDestroying)
         return;
-    std::erase_if(UserList, [H](const TUserEntry& e) { return e.Handle == H && H != 0; });
+    TakeOffUsers([H](const TUserEntry& e) { return e.Handle == H && H != 0; });
 }
 
 void TSerCustomComPort::DeregisterUserCallback(const TPortCallback& CallBack)
 {
     if (ComponentState() & csDestroying)
         return;
-    std::erase_if(UserList, [&](const TUserEntry& e) { return !e.IsEx && !e.Handle && e.Callback == CallBack; });
+    TakeOffUsers([&](const TUserEntry& e) { return !e.IsEx && !e.Handle && e.Callback == CallBack; });
 }
 
 void TSerCustomComPort::DeregisterUserCallbackEx(const TPortCallbackEx& CallBackEx)
 {
     if (ComponentState() & csDestroying)
         return;
-    std::erase_if(UserList, [&](const TUserEntry& e) { return e.IsEx && !e.Handle && e.CallbackEx == CallBackEx; });
+    TakeOffUsers([&](const TUserEntry& e) { return e.IsEx && !e.Handle && e.CallbackEx == CallBackEx; });
 }
 
 // ---------------------------------------------------------------------------
@@ -1417,7 +1426,14 @@ void TSerCustomComPort::Assign(TSerCustomComPort* Source)
     // with the old port and line while it reads closed.
     if (FPortState == psOpen)
         SetOpen(false);
-    UserList = Source->UserList;
+    // Copies of the other's entries: taking a user off one port leaves the
+    // other's entry alone. The entries replaced are off this port.
+    std::vector<TUserRef> Users;
+    for (const TUserRef& e : Source->UserList)
+        Users.push_back(std::make_shared<TUserEntry>(*e));
+    for (const TUserRef& e : UserList)
+        e->Removed = true;
+    UserList = std::move(Users);
     if (Source->FPortState == psOpen && Source->FDispatcher) {
         Source->FDispatcher->SaveTriggers(SaveTriggerBuffer);
         CopyTriggers = true;

@@ -295,7 +295,13 @@ private:
         TPortCallback Callback;
         TPortCallbackEx CallbackEx;
         bool IsEx = false;
+        // Taken off the list; a notification already under way passes it by.
+        bool Removed = false;
     };
+    using TUserRef = std::shared_ptr<TUserEntry>;
+
+    void TellUsers(bool ExOnly, UINT Msg, TSerCallbackType Kind, bool Opening);
+    void TakeOffUsers(const std::function<bool(const TUserEntry&)>& Named);
 
     TSerBaseDispatcher* ValidDispatcher();
     void MoveToPort(const std::function<void()>& Store);
@@ -314,7 +320,9 @@ private:
     bool ForceOpen = false;
     // Every failing thread of a port reports; the owner hears the first.
     bool FThreadErrorSeen = false;
-    std::vector<TUserEntry> UserList;
+    // Each entry is held by the notifications telling it as well, so a user
+    // taken off meanwhile stays alive until its own call has returned.
+    std::vector<TUserRef> UserList;
     bool CopyTriggers = false;
     TTriggerSave SaveTriggerBuffer;
     bool BusyBeforeWait = false;

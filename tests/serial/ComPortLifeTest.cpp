@@ -1,7 +1,8 @@
 // The port component's life cycle and contract: opening errors, automatic
 // open, reads on an empty ring, triggers kept over a reopen, a close and
 // reopen from inside a handler, a deferred close, flow thresholds, the
-// telephony mode, and the port selection.
+// telephony mode, the port selection, and the users sharing the port as they
+// register and take off users while they are told.
 
 #include "devices/serial/SerComPort.h"
 #include "devices/serial/SerComSelectForm.h"
@@ -10,6 +11,7 @@
 #include "devices/serial/SerErrors.h"
 #include "platform/comm/Comm.h"
 #include "platform/comm/CommPorts.h"
+#include "platform/os/MessageWindow.h"
 #include "tests/serial/FakeDispatcher.h"
 #include "tests/serial/HandlerOwners.h"
 #include "tests/serial/PortEventLoop.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <map>
 #include <memory>
 
 TEST(ComPortLife, OpenWithoutAPortRaisesNoPortSelected)
@@ -505,6 +508,134 @@ TEST(ComPortLife, EachUserTakesOffItsOwnCallback)
                                    &TSerCustomComPort::DeregisterUserCallback);
     EachUserTakesOffItsOwnCallback(&TSerCustomComPort::RegisterUserCallbackEx,
                                    &TSerCustomComPort::DeregisterUserCallbackEx);
+}
+
+namespace {
+
+// A port on a pseudo-terminal that users share.
+struct SharedPort {
+    PtyPair Pty;
+    TSerComPort Port{nullptr};
+    SharedPort()
+    {
+        Port.SetComPath(Pty.NearPath());
+        usersTold.clear();
+    }
+};
+
+// Tells when the closure holding it is freed while that closure runs.
+struct RunningClosure {
+    static inline const RunningClosure* Running = nullptr;
+    static inline bool FreedWhileRunning = false;
+    ~RunningClosure()
+    {
+        if (Running == this)
+            FreedWhileRunning = true;
+    }
+};
+
+}  // namespace
+
+// A user registered while the users are told is told from the next
+// notification on, after the ones before it.
+TEST(ComPortLife, AUserRegisteredWhileUsersAreToldIsToldFromTheNextNotification)
+{
+    SharedPort s;
+    PortUser late{QStringLiteral("late")};
+    bool added = false;
+    s.Port.RegisterUserCallback([&](TSerCustomComPort* Port, bool Opening) {
+        usersTold << (Opening ? "first+" : "first-");
+        if (!added) {
+            added = true;
+            Port->RegisterUserCallback({&late, &PortUser::Told});
+        }
+    });
+    s.Port.SetOpen(true);
+    ASSERT_EQ(s.Port.PortState(), psOpen);
+    EXPECT_EQ(usersTold, QStringList({"first+"}));
+    usersTold.clear();
+    s.Port.SetOpen(false);
+    EXPECT_EQ(usersTold, QStringList({"late-", "first-"}));
+    usersTold.clear();
+    s.Port.SetOpen(true);
+    EXPECT_EQ(usersTold, QStringList({"late+", "first+"}));
+}
+
+// A closure user that takes itself off when told the port closed goes on
+// running on its own captures; it is told no more, the others still are.
+TEST(ComPortLife, AUserTakingItselfOffWhenToldIsNotFreedWhileItRuns)
+{
+    SharedPort s;
+    PortUser other{QStringLiteral("other")};
+    TPortCallbackEx self;
+    self = TPortCallbackEx([&self, watch = RunningClosure()](TSerCustomComPort* Port, TSerCallbackType Kind) {
+        usersTold << "self" + QString::number(Kind);
+        if (Kind != ctClosed)
+            return;
+        RunningClosure::Running = &watch;
+        Port->DeregisterUserCallbackEx(self);
+        RunningClosure::Running = nullptr;
+    });
+    RunningClosure::FreedWhileRunning = false;
+    s.Port.RegisterUserCallbackEx(self);
+    s.Port.RegisterUserCallbackEx({&other, &PortUser::ToldEx});
+    s.Port.SetOpen(true);
+    ASSERT_EQ(s.Port.PortState(), psOpen);
+    usersTold.clear();
+    s.Port.SetOpen(false);
+    EXPECT_FALSE(RunningClosure::FreedWhileRunning);
+    EXPECT_EQ(usersTold, QStringList({"other1", "self1", "other2", "self2"}));
+    usersTold.clear();
+    s.Port.SetOpen(true);
+    EXPECT_EQ(usersTold, QStringList({"other0"}));
+}
+
+// A user that takes off another while the users are told the port closed:
+// one not yet told is told no more, one already told is not told again, and
+// nobody is told twice. "b" is a window sharing the port, told by message.
+TEST(ComPortLife, AUserTakenOffByAnotherWhileUsersAreToldIsNotToldAgain)
+{
+    struct Case {
+        QString Remover, Removed;
+        QStringList Told;
+    };
+    const Case cases[] = {
+        {"c", "a", {"c-", "b-"}},
+        {"c", "b", {"c-", "a-"}},
+        {"b", "a", {"c-", "b-"}},
+        {"b", "c", {"c-", "b-", "a-"}},
+        {"a", "b", {"c-", "b-", "a-"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.Remover + " takes off " + c.Removed));
+        SharedPort s;
+        std::map<QString, TPortCallback> callbacks;
+        HWND window = 0;
+        auto told = [&](const QString& Name, bool Opening) {
+            usersTold << Name + (Opening ? "+" : "-");
+            if (Opening || Name != c.Remover)
+                return;
+            if (c.Removed == "b")
+                s.Port.DeregisterUser(window);
+            else
+                s.Port.DeregisterUserCallback(callbacks.at(c.Removed));
+        };
+        for (const QString name : {"a", "c"})
+            callbacks[name] = TPortCallback([&told, name](TSerCustomComPort*, bool Opening) { told(name, Opening); });
+        window = AllocateMessageWindow([&told](TMessage& m) {
+            if (m.Msg == MsgPortOpen || m.Msg == MsgPortClose)
+                told("b", m.Msg == MsgPortOpen);
+        });
+        s.Port.RegisterUserCallback(callbacks.at("a"));
+        s.Port.RegisterUser(window);
+        s.Port.RegisterUserCallback(callbacks.at("c"));
+        s.Port.SetOpen(true);
+        EXPECT_EQ(usersTold, QStringList({"c+", "b+", "a+"}));
+        usersTold.clear();
+        s.Port.SetOpen(false);
+        EXPECT_EQ(usersTold, c.Told);
+        DeallocateMessageWindow(window);
+    }
 }
 
 TEST(ComPortLife, StringWaitFindsTheText)
