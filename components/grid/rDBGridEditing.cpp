@@ -16,8 +16,10 @@
 bool TrDBGrid::IsColumnReadOnly(TColumn* Column)
 {
     TField* f = Column ? Column->Field() : nullptr;
-    bool ro = ReadOnly() || !IsActive() || DataLink()->ReadOnly() || !Column || Column->ReadOnly() || !f || f->ReadOnly() ||
-              (DataSet() && !DataSet()->CanModify());
+    // Data that cannot be changed (a read-only query) leaves the column
+    // writable here: a key that changes a cell asks the data to edit, and the
+    // data refuses with its own error.
+    bool ro = ReadOnly() || !IsActive() || DataLink()->ReadOnly() || !Column || Column->ReadOnly() || !f || f->ReadOnly();
     DoGeneralEventFieldBool(geIsReadOnlyColumn, f, ro);
     return ro;
 }

@@ -6,6 +6,9 @@
 
 #include "platform/database/Fields.h"
 #include "platform/ui/Clipbrd.h"
+#include "tests/support/ShownBox.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -228,4 +231,63 @@ TEST_F(RDBGridTest, AnInactiveGridEditsNothingWhateverTheWindowsEventsSay)
     data->Cancel();
     grid->OnGeneralEvent = nullptr;
     grid->OnCanEdit = nullptr;
+}
+
+// Data that cannot be changed (a read-only query) does not make its columns
+// read-only: the window's general event hears the column writable, and each
+// key that changes a cell asks the data to edit. The data refuses with its
+// own error, told in the application's box; nothing changes, and a cut has
+// still copied the cell.
+TEST_F(RDBGridTest, KeysOnDataThatCannotChangeAreRefusedByTheData)
+{
+    int argc = 0;
+    TApplication app(argc, nullptr);
+    QStringList boxes;
+    const TMessageBoxHook oldHook = SetMessageBoxHook([&](const TMessageBoxRequest& R) {
+        boxes << R.Text;
+        return shownbox::AnswerByKey(R);
+    });
+    grid->SetOptions(grid->Options() | dgEditing);
+    TColumn* name = grid->Columns()->Items(1);
+    name->PickList = {QStringLiteral("Aino Aalto"), QStringLiteral("Pekka Puu")};
+    std::vector<bool> heard;
+    grid->OnGeneralEvent = [&](TComponent*, TGeneralEventType T, TGeneralEventRec& R, bool&) {
+        if (T == geIsReadOnlyColumn)
+            heard.push_back(R.ParamValue.toBool());
+    };
+    data->SetReadOnly(true);
+    form->Show();
+    grid->SetFocus();
+    const QString before = data->FieldByName(QStringLiteral("NAME"))->AsString();
+    const struct {
+        const char* name;
+        int key;
+        QString text;
+        Qt::KeyboardModifiers mods;
+        QString clipboard;  // what the clipboard holds after the key
+    } keys[] = {
+        {"Ctrl+V", Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier, QStringLiteral("Liitetty Nimi")},
+        {"Shift+Insert", Qt::Key_Insert, QString(), Qt::ShiftModifier, QStringLiteral("Liitetty Nimi")},
+        {"Ctrl+X", Qt::Key_X, QStringLiteral("\x18"), Qt::ControlModifier, before},
+        {"Delete", Qt::Key_Delete, QString(), Qt::NoModifier, QStringLiteral("Liitetty Nimi")},
+        {"F4 on a pick list", Qt::Key_F4, QString(), Qt::NoModifier, QStringLiteral("Liitetty Nimi")},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        Clipboard()->SetAsText(QStringLiteral("Liitetty Nimi"));
+        grid->SetSelectedIndex(1);
+        heard.clear();
+        boxes.clear();
+        Key(k.key, k.text, k.mods);
+        EXPECT_FALSE(heard.empty()) << "the key asks whether the column can change";
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), true), 0) << "the column itself is writable";
+        EXPECT_EQ(boxes.join(QStringLiteral(" | ")).toStdString(), "Cannot modify a read-only dataset");
+        EXPECT_EQ(data->State(), dsBrowse);
+        EXPECT_FALSE(grid->EditorMode());
+        EXPECT_EQ(data->FieldByName(QStringLiteral("NAME"))->AsString(), before);
+        EXPECT_EQ(Clipboard()->AsText(), k.clipboard);
+    }
+    SetMessageBoxHook(oldHook);
+    grid->OnGeneralEvent = nullptr;
+    data->SetReadOnly(false);
 }
