@@ -75,10 +75,11 @@ QString Escape(const QString& S)
 }
 
 // A sheet part libxlsxwriter wrote, made to fit the old package: styles
-// moved by the merged base (XfBase), or those Style gives a cell or row (by
-// row and column, -1 for a row; a result of -1 keeps the moved one), shared
-// strings written inline.
-QString AdaptSheet(QString Xml, int XfBase, const QStringList& Strings, const std::function<int(int Row, int Col)>& Style)
+// moved to their index in the merged styles (Xfs, by fresh index), or those
+// Style gives a cell or row (by row and column, -1 for a row; a result of
+// -1 keeps the moved one), shared strings written inline.
+QString AdaptSheet(QString Xml, const std::vector<int>& Xfs, const QStringList& Strings,
+                   const std::function<int(int Row, int Col)>& Style)
 {
     // plain searches in the tags libxlsxwriter wrote (one space before each
     // attribute): a sheet of runs has cells by the ten thousand
@@ -115,8 +116,11 @@ QString AdaptSheet(QString Xml, int XfBase, const QStringList& Strings, const st
             }
             style = Style(row, column);
         }
-        if (style < 0 && from >= 0)
-            style = fresh.toInt() + XfBase;
+        if (style < 0 && from >= 0) {
+            style = fresh.toInt();
+            if (style >= 0 && size_t(style) < Xfs.size())
+                style = Xfs[size_t(style)];
+        }
         out += QStringView(Xml).mid(at, m.capturedStart() - at);
         if (style < 0) {
             out += tag;
@@ -1001,7 +1005,7 @@ std::vector<QString> TXlsxWorkbook::SaveMerged(const QString& Temp) const
         throw Exception(QStringLiteral("Cannot write into workbook \"%1\": its workbook part is not readable.").arg(FSourceFile));
 
     QString styles = M.Text(QStringLiteral("xl/styles.xml"));
-    const int xfBase = fresh.empty() ? 0 : MergeStyles(styles, QString::fromUtf8(F.Part(QStringLiteral("xl/styles.xml"))));
+    const std::vector<int> xfs = fresh.empty() ? std::vector<int>() : MergeStyles(styles, QString::fromUtf8(F.Part(QStringLiteral("xl/styles.xml"))));
     // a format that is one of the file's styles is written as that style,
     // with what the program changed in it
     TXlsxStyles fileStyles(styles);
@@ -1035,7 +1039,7 @@ std::vector<QString> TXlsxWorkbook::SaveMerged(const QString& Temp) const
         std::map<int, int> rowFormats;
         for (const auto& [row, format] : s.RowFormats())
             rowFormats[row] = format;
-        QString xml = AdaptSheet(QString::fromUtf8(F.Part(freshPart)), xfBase, strings, [&](int Row, int Col) {
+        QString xml = AdaptSheet(QString::fromUtf8(F.Part(freshPart)), xfs, strings, [&](int Row, int Col) {
             if (Col < 0) {
                 const auto it = rowFormats.find(Row);
                 return it == rowFormats.end() ? -1 : styleOf(it->second);

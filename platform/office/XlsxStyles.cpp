@@ -230,28 +230,73 @@ constexpr uint32_t DefaultColor = 0xFFFFFFFF;
 
 }  // namespace
 
-int MergeStyles(QString& Old, const QString& Fresh)
+namespace {
+
+// Adds to the first <Section> each of Items it holds no equal of (the
+// same text); returns the index each item has there afterwards.
+std::vector<int> MergeChildren(QString& Xml, const QString& Section, const QString& Tag, const QStringList& Items)
 {
-    // number formats: fresh custom ids move above the old ones
+    const QStringList old = Children(Xml, Section, Tag);
+    QHash<QString, int> at;
+    for (int i = int(old.size()) - 1; i >= 0; --i)
+        at[old[i]] = i;
+    QStringList added;
+    std::vector<int> out;
+    out.reserve(size_t(Items.size()));
+    for (const QString& item : Items) {
+        auto it = at.constFind(item);
+        if (it == at.constEnd()) {
+            it = at.insert(item, int(old.size() + added.size()));
+            added << item;
+        }
+        out.push_back(*it);
+    }
+    if (!added.isEmpty())
+        AppendChildren(Xml, Section, Tag, added);
+    return out;
+}
+
+}  // namespace
+
+std::vector<int> MergeStyles(QString& Old, const QString& Fresh)
+{
+    // number formats: a fresh code the file has takes the file's id, the
+    // others new ids above the file's
     QHash<int, int> numIds;
+    QHash<QString, int> idOfCode;
     int nextId = 164;
-    static const QRegularExpression idRe(QStringLiteral("numFmtId=\"(\\d+)\""));
-    for (const QString& f : Children(Old, QStringLiteral("numFmts"), QStringLiteral("numFmt")))
-        nextId = std::max(nextId, idRe.match(f).captured(1).toInt() + 1);
+    for (const QString& f : Children(Old, QStringLiteral("numFmts"), QStringLiteral("numFmt"))) {
+        const int id = Attr(f, QStringLiteral("numFmtId")).toInt();
+        idOfCode.insert(Attr(f, QStringLiteral("formatCode")), id);
+        nextId = std::max(nextId, id + 1);
+    }
     QStringList newFmts;
+    static const QRegularExpression idRe(QStringLiteral("numFmtId=\"(\\d+)\""));
     for (QString f : Children(Fresh, QStringLiteral("numFmts"), QStringLiteral("numFmt"))) {
         const QRegularExpressionMatch m = idRe.match(f);
+        const QString code = Attr(f, QStringLiteral("formatCode"));
+        const auto known = idOfCode.constFind(code);
+        if (known != idOfCode.constEnd()) {
+            numIds[m.captured(1).toInt()] = *known;
+            continue;
+        }
         numIds[m.captured(1).toInt()] = nextId;
+        idOfCode.insert(code, nextId);
         f.replace(m.capturedStart(1), m.capturedLength(1), QString::number(nextId++));
         newFmts << f;
     }
     AppendNumFmts(Old, newFmts);
-    const int fonts = AppendChildren(Old, QStringLiteral("fonts"), QStringLiteral("font"),
-                                     Children(Fresh, QStringLiteral("fonts"), QStringLiteral("font")));
-    const int fills = AppendChildren(Old, QStringLiteral("fills"), QStringLiteral("fill"),
-                                     Children(Fresh, QStringLiteral("fills"), QStringLiteral("fill")));
-    const int borders = AppendChildren(Old, QStringLiteral("borders"), QStringLiteral("border"),
-                                       Children(Fresh, QStringLiteral("borders"), QStringLiteral("border")));
+    // fonts, fills, borders and cell styles the file has equals of are
+    // those, so that saving the same content again adds nothing
+    const std::vector<int> fonts = MergeChildren(Old, QStringLiteral("fonts"), QStringLiteral("font"),
+                                                 Children(Fresh, QStringLiteral("fonts"), QStringLiteral("font")));
+    const std::vector<int> fills = MergeChildren(Old, QStringLiteral("fills"), QStringLiteral("fill"),
+                                                 Children(Fresh, QStringLiteral("fills"), QStringLiteral("fill")));
+    const std::vector<int> borders = MergeChildren(Old, QStringLiteral("borders"), QStringLiteral("border"),
+                                                   Children(Fresh, QStringLiteral("borders"), QStringLiteral("border")));
+    const auto moved = [](const std::vector<int>& To) {
+        return [&To](int V) { return V >= 0 && size_t(V) < To.size() ? To[size_t(V)] : V; };
+    };
     QStringList xfs;
     for (QString xf : Children(Fresh, QStringLiteral("cellXfs"), QStringLiteral("xf"))) {
         const auto shift = [&xf](const char* Attr, const std::function<int(int)>& To) {
@@ -261,13 +306,13 @@ int MergeStyles(QString& Old, const QString& Fresh)
                 xf.replace(m.capturedStart(1), m.capturedLength(1), QString::number(To(m.captured(1).toInt())));
         };
         shift("numFmtId", [&](int v) { return numIds.value(v, v); });
-        shift("fontId", [&](int v) { return v + fonts; });
-        shift("fillId", [&](int v) { return v + fills; });
-        shift("borderId", [&](int v) { return v + borders; });
+        shift("fontId", moved(fonts));
+        shift("fillId", moved(fills));
+        shift("borderId", moved(borders));
         shift("xfId", [](int) { return 0; });
         xfs << xf;
     }
-    return AppendChildren(Old, QStringLiteral("cellXfs"), QStringLiteral("xf"), xfs);
+    return MergeChildren(Old, QStringLiteral("cellXfs"), QStringLiteral("xf"), xfs);
 }
 
 void TXlsxStyles::TList::Read(const QString& Styles, const QString& Section, const QString& Tag)

@@ -19,9 +19,11 @@
 // wrapping and vertical alignment.
 std::vector<TXlsxFormat> ReadCellStyles(const QByteArray& Xml);
 
-// Adds the cell styles of Fresh (a styles part libxlsxwriter wrote) to Old;
-// returns the index fresh style 0 has afterwards (style k is that + k).
-int MergeStyles(QString& Old, const QString& Fresh);
+// Adds the cell styles of Fresh (a styles part libxlsxwriter wrote) to Old,
+// each font, fill, border, number format and cell style that Old has an
+// equal of taken as that one; returns the index each fresh cell style has
+// in Old afterwards.
+std::vector<int> MergeStyles(QString& Old, const QString& Fresh);
 
 class TXlsxStyles {
 public:

@@ -260,3 +260,75 @@ TEST(XlsxTemplateStyles, FramedPlainCellsKeepTheTemplatesDefaultFont)
         ExpectStyle(s, {.Font = {arial, ten}, .Border = {thin}, .NotInFont = {QStringLiteral("Calibri")}});
     }
 }
+
+// A template filled again and again with the same content (the same cells
+// set, or the same export run) keeps its styles part the size the first
+// save gave it: the number formats, fonts, fills, borders and cell styles
+// that are already there are taken again, not added once more each time.
+TEST(XlsxTemplateStyles, SavingTheSameContentAgainAddsNoStyles)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(const QString& File)> Save;
+    };
+    const TCase cases[] = {
+        {"cells set",
+         [](const QString& File) {
+             TrXLSExport x;
+             ASSERT_TRUE(x.OpenFile(false, File));
+             x.SetCellValue(2, 3, 42);
+             x.SetCellValue(10, 1, QStringLiteral("Lisätty"));
+             x.SetCellValue(10, 2, 12.5, QStringLiteral("0.000"));
+             x.SetCellValue(10, 3, QDateTime(QDate(2026, 6, 13), QTime(10, 30)), QStringLiteral("d.m.yyyy h:mm"));
+             x.FormatCells(1, 1, 1, 2, QString(), QString(), 0, cfOpt(TXLSCellFormat::cfBold));
+             ASSERT_TRUE(x.SaveCloseFile(true, true, File));
+         }},
+        {"export",
+         [](const QString& File) {
+             auto d = MakeAwkwardTable();
+             TrXLSExport x;
+             x.ActionAfter = aaNone;
+             x.ExportFile = File;
+             x.SetOption(xleSetCellBorders, true);
+             x.SetOption(xleWrapMemoField, true);
+             x.SetFontName = QStringLiteral("Arial");
+             ASSERT_TRUE(x.ExportDBTable(d.get())) << x.LastError().toStdString();
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("start.xlsx"));
+        MakeStartListSheet(file);
+        const auto counts = [&file] {
+            TZipPackage p(file);
+            const QString styles = QString::fromUtf8(p.Part(QStringLiteral("xl/styles.xml")));
+            std::vector<qsizetype> out;
+            for (const auto& [section, tag] : {std::pair{"numFmts", "numFmt"}, {"fonts", "font"}, {"fills", "fill"}, {"borders", "border"},
+                                              {"cellXfs", "xf"}})
+                out.push_back(ElementsIn(styles, QLatin1String(section), QLatin1String(tag)).size());
+            return out;
+        };
+        ASSERT_NO_FATAL_FAILURE(c.Save(file));
+        const std::vector<qsizetype> first = counts();
+        ASSERT_GT(first[4], 0);
+        for (int save = 2; save <= 4; ++save) {
+            ASSERT_NO_FATAL_FAILURE(c.Save(file));
+            EXPECT_EQ(counts(), first) << "save " << save;
+        }
+        // the cells still show what the run gave them
+        TXlsxWorkbook book;
+        book.Load(file);
+        const TXlsxSheet* s = book.Sheet(0);
+        if (QLatin1String(c.Name) == QLatin1String("export")) {
+            EXPECT_TRUE(StyleOf(file, QStringLiteral("A1")).Font.contains(QStringLiteral("<b/>")));
+            EXPECT_TRUE(StyleOf(file, QStringLiteral("B2")).Font.contains(QStringLiteral("Arial")));
+            EXPECT_TRUE(StyleOf(file, QStringLiteral("D2")).NumFormat.contains(QStringLiteral("d.m.yyyy")));
+        } else {
+            EXPECT_EQ(s->Value(1, 2).toDouble(), 42);
+            EXPECT_TRUE(StyleOf(file, QStringLiteral("B10")).NumFormat.contains(QStringLiteral("0.000")));
+            EXPECT_TRUE(StyleOf(file, QStringLiteral("C10")).NumFormat.contains(QStringLiteral("h:mm")));
+            EXPECT_TRUE(StyleOf(file, QStringLiteral("A1")).Font.contains(QStringLiteral("<b/>")));
+        }
+    }
+}
