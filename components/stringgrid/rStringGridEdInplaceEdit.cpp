@@ -482,12 +482,17 @@ void TrStringGridEdInplaceEdit::KeyDown(Word& Key, TShiftState Shift)
 {
     if (DoDropDownKeys(Key, Shift))
         return;
-    // While the list is open it has the keys (typed characters reach it as
-    // key presses).
-    if (PickListVisible() && (Key == VK_UP || Key == VK_DOWN || Key == VK_PRIOR || Key == VK_NEXT || Key == VK_HOME ||
-                              Key == VK_END || Key == VK_LEFT || Key == VK_RIGHT || Key == VK_F4)) {
+    // While the list is open it has every key that did not close it: none
+    // edits the text or moves the grid (a Delete, a Tab). A key that types a
+    // character goes on only as that character, which KeyPress gives to the
+    // list's search as well; the desktop's DEL for the Delete key is no typed
+    // character.
+    if (PickListVisible()) {
         FPickList->KeyDown(Key, Shift);
-        Key = 0;
+        const QString typed = KeyDownText();
+        const bool typesCharacter = !typed.isEmpty() && !(Shift & ssAlt) && (typed[0].isPrint() || typed[0] == QLatin1Char('\b'));
+        if (!typesCharacter)
+            Key = 0;
         return;
     }
     if (CalendarVisible() && std::find(rPopupMonthCalendarKeys.begin(), rPopupMonthCalendarKeys.end(), Key) != rPopupMonthCalendarKeys.end()) {
@@ -552,6 +557,12 @@ bool TrStringGridEdInplaceEdit::DateKey(QChar& Key)
 
 void TrStringGridEdInplaceEdit::KeyPress(QChar& Key)
 {
+    // The character of a key that the open list has goes to the list alone.
+    if (PickListVisible()) {
+        FPickList->KeyPress(Key);
+        Key = QChar();
+        return;
+    }
     if (CalendarVisible())
         CloseUpEx(false, true);
     TrStringGridEd* g = GridEd();
@@ -565,11 +576,6 @@ void TrStringGridEdInplaceEdit::KeyPress(QChar& Key)
         DropDown();
         FPickList->ResetSearch();
         FPickList->SearchKey(Key);
-        Key = QChar();
-        return;
-    }
-    if (PickListVisible()) {
-        FPickList->KeyPress(Key);
         Key = QChar();
         return;
     }

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QHash>
 #include <QWheelEvent>
+#include <utility>
 
 namespace {
 
@@ -36,6 +37,22 @@ TMouseButton ButtonOf(Qt::MouseButton B)
 bool GResending = false;
 // The rest of the text of the key event whose first character KeyPress has.
 QString GPendingKeyText;
+// The text of the key event whose KeyDown runs.
+QString GKeyDownText;
+
+// A key down may send keys of its own (to a list or calendar it drives); the
+// outer key's text comes back after them.
+class TKeyDownTextScope {
+public:
+    explicit TKeyDownTextScope(const QString& Text) : FOuter(std::exchange(GKeyDownText, Text)) {}
+    ~TKeyDownTextScope() { GKeyDownText = FOuter; }
+    TKeyDownTextScope(const TKeyDownTextScope&) = delete;
+    TKeyDownTextScope& operator=(const TKeyDownTextScope&) = delete;
+
+private:
+    QString FOuter;
+};
+
 // Set while a control is entered for a focus that a mouse press brought.
 bool GEnteringByMouse = false;
 
@@ -137,6 +154,11 @@ QString TControlBridge::PendingKeyText()
     return GPendingKeyText;
 }
 
+QString KeyDownText()
+{
+    return GKeyDownText;
+}
+
 // Enter or Escape with which a combo box's dropped list just picked or
 // closed: the list's own key, not the window's default or cancel button.
 static bool ListTookKey(const TWinControl* Control, Word Key)
@@ -184,12 +206,13 @@ bool TControlBridge::KeyPress(TControl* Control, QWidget* Widget, QKeyEvent* E, 
         const bool plainOnButton = shift == 0 && dynamic_cast<TDialogKeyTarget*>(ctl) && IsAcceleratorKey(key, ssAlt);
         if (form && (IsAcceleratorKey(key, shift) || plainOnButton) && DispatchDialogChar(form, key, shift))
             return true;
-        if (form && form != ctl && form->KeyPreview()) {
-            form->KeyDown(key, shift);
-            if (key == 0)
-                return true;
+        {
+            const TKeyDownTextScope typed(E->text());
+            if (form && form != ctl && form->KeyPreview())
+                form->KeyDown(key, shift);
+            if (key != 0)
+                ctl->KeyDown(key, shift);
         }
-        ctl->KeyDown(key, shift);
         if (key == 0)
             return true;
     }

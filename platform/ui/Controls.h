@@ -520,3 +520,6 @@ QString GetLongHint(const QString& Hint);
 
 // Maps a Qt key code to a virtual key code (platform layer only).
 Word QtKeyToVK(int QtKey, bool Keypad);
+// During KeyDown: the text the key types (what the key press that follows
+// will bring), empty for a key that types nothing.
+QString KeyDownText();

@@ -251,6 +251,63 @@ TEST_F(StringGridTest, PickListSizeSearchAndChoice)
     form->Hide();
 }
 
+// While a pick list is open it has every key that does not close it. A key
+// that would edit the text (Delete, Backspace, Ctrl+X over the selected text)
+// or move to another cell (Tab with tabbing between cells) leaves the cell,
+// its text and the focused cell as they are and the list open; the list goes
+// on searching as the user types ("a" after Delete finds "alpha", after "g"
+// the search "ga" keeps "gamma") and Return takes what it shows. Each key
+// comes with the text a desktop gives it (the Delete key types DEL there,
+// the keypad's Delete nothing).
+TEST_F(StringGridTest, AnOpenListTakesEveryKeyThatDoesNotCloseIt)
+{
+    int64_t now = 100000;
+    auto savedClock = TPopupListbox::TickCount;
+    TPopupListbox::TickCount = [&] { return now; };
+    Col(1)->SetButtonStyle(sgbDropDown);
+    Col(1)->PickList = {QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")};
+    grid->SetOptions(grid->Options() | goTabs);
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        QString text;
+        const char* taken;  // the cell after "a" and Return
+    } cases[] = {
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"), "alpha"},
+        {"keypad Delete", Qt::Key_Delete, Qt::KeypadModifier, QString(), "alpha"},
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"), "alpha"},
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"), "alpha"},
+        {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, QString(), "alpha"},
+        {"Ctrl+X", Qt::Key_X, Qt::ControlModifier, QStringLiteral("\x18"), "alpha"},
+        {"a letter", Qt::Key_G, Qt::NoModifier, QStringLiteral("g"), "gamma"},
+    };
+    ShowFocused(1, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        now += 5000;  // each case searches afresh
+        grid->HideEditor();
+        grid->SetCells(1, 1, QStringLiteral("beta"));
+        grid->FocusCell(1, 1, true);
+        SendKey(grid->Widget(), Qt::Key_F4);
+        ASSERT_TRUE(Editor()->PickListVisible());
+        Editor()->SelectAll();
+        SendKey(EditorWidget(), c.key, c.text, c.mods);
+        EXPECT_TRUE(Editor()->PickListVisible()) << "the list is still open";
+        EXPECT_EQ(Editor()->Text().toStdString(), "beta");
+        EXPECT_EQ(grid->Cells(1, 1).toStdString(), "beta");
+        EXPECT_EQ(grid->Col(), 1);
+        EXPECT_EQ(grid->Row(), 1);
+        EXPECT_TRUE(grid->EditorMode());
+        SendKey(EditorWidget(), Qt::Key_A, QStringLiteral("a"));
+        SendKey(EditorWidget(), Qt::Key_Return, QStringLiteral("\r"));
+        EXPECT_FALSE(Editor()->PickListVisible());
+        EXPECT_EQ(grid->Cells(1, 1).toStdString(), c.taken) << "the list searched and Return took its item";
+    }
+    TPopupListbox::TickCount = savedClock;
+    form->Hide();
+}
+
 TEST_F(StringGridTest, ListOnlyCellsSearchAsTheUserTypes)
 {
     int64_t now = 100000;
