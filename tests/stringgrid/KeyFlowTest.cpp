@@ -308,6 +308,45 @@ TEST_F(StringGridTest, AnOpenListTakesEveryKeyThatDoesNotCloseIt)
     form->Hide();
 }
 
+// The keys that close an open list still close it, each as the user expects:
+// Return and Alt+Down or Alt+Up take the item the list shows, Escape and F4
+// leave the cell as it was; none moves to another cell.
+TEST_F(StringGridTest, TheKeysThatCloseAnOpenListStillCloseIt)
+{
+    Col(1)->SetButtonStyle(sgbDropDown);
+    Col(1)->PickList = {QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")};
+    grid->SetOptions(grid->Options() | goTabs);
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        QString text;
+        const char* cell;  // the cell after the list closed
+    } cases[] = {
+        {"Return", Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), "gamma"},
+        {"Alt+Down", Qt::Key_Down, Qt::AltModifier, QString(), "gamma"},
+        {"Alt+Up", Qt::Key_Up, Qt::AltModifier, QString(), "gamma"},
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"), "beta"},
+        {"F4", Qt::Key_F4, Qt::NoModifier, QString(), "beta"},
+    };
+    ShowFocused(1, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->HideEditor();
+        grid->SetCells(1, 1, QStringLiteral("beta"));
+        grid->FocusCell(1, 1, true);
+        SendKey(grid->Widget(), Qt::Key_F4);
+        ASSERT_TRUE(Editor()->PickListVisible());
+        SendKey(EditorWidget(), Qt::Key_Down);
+        SendKey(EditorWidget(), c.key, c.text, c.mods);
+        EXPECT_FALSE(Editor()->PickListVisible());
+        EXPECT_EQ(grid->Cells(1, 1).toStdString(), c.cell);
+        EXPECT_EQ(grid->Col(), 1);
+        EXPECT_EQ(grid->Row(), 1);
+    }
+    form->Hide();
+}
+
 TEST_F(StringGridTest, ListOnlyCellsSearchAsTheUserTypes)
 {
     int64_t now = 100000;
