@@ -22,22 +22,12 @@ if [ -z "${SORVEX_NO_WEBSERVICE:-}" ] && [ -x "$BIN/sorvex-webservice" ]; then
   URL1="$(sed -n 's/^REST_BASE_URL=//p' "$OUT")"
   URL2="$(sed -n 's/^REST_BASE_URL_V2=//p' "$OUT")"
   # The installation file is the operator's: it is pointed at the stand-in
-  # only while it names no web service of its own (empty, or a loopback
-  # address an earlier run wrote), and never when it may not be written.
-  INI="$BIN/vrkEventSystem.ini"
-  [ -e "$INI" ] || INI="$(find "$BIN" -maxdepth 1 -iname vrkEventSystem.ini -print | sort | head -n 1)"
-  OWN="$( [ -n "$INI" ] && sed -n 's/^REST_BASE_URL=//p' "$INI" | head -n 1 || true)"
-  if [ -n "$URL1" ] && [ -n "$INI" ] && [ -n "$(find "$INI" -perm /222 -print)" ] && [ -w "$INI" ] \
-      && { [ -z "$OWN" ] || [[ "$OWN" == https://127.0.0.1:* ]]; }; then
-    sed -i -e "s|^REST_BASE_URL=.*|REST_BASE_URL=$URL1|" -e "s|^REST_BASE_URL_V2=.*|REST_BASE_URL_V2=$URL2|" \
-      "$INI"
-    export SORVEX_CA_FILE="$(sed -n 's/^SORVEX_CA_FILE=//p' "$OUT")"
-    echo "Stand-in web result service at $URL1"
-  elif [ -n "$URL1" ]; then
-    echo "Stand-in web result service at $URL1; the installation file ${INI:-vrkEventSystem.ini} keeps its own addresses (${OWN:-not writable})"
-  else
+  # only while it names no web service of its own (scripts/point-at-stand-in.sh).
+  if [ -z "$URL1" ]; then
     echo "The stand-in web result service did not start:" >&2
     cat "$OUT" >&2
+  elif "$ROOT/scripts/point-at-stand-in.sh" "$BIN" "$URL1" "$URL2"; then
+    export SORVEX_CA_FILE="$(sed -n 's/^SORVEX_CA_FILE=//p' "$OUT")"
   fi
 fi
 

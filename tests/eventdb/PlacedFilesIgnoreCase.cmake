@@ -1,17 +1,18 @@
 # The program finds its database, installation file and device file by name
-# without regard to case. A desk whose files were saved as "sorvex.fdb",
-# "VRKEVENTSYSTEM.INI" and "VrkEvent.ini" keeps them as its own through the
-# build before every start: nothing is placed beside them, and they keep
-# their bytes.
-#   cmake -DBUILD_DIR=<build> -DBIN=<bin> -P PlacedFilesIgnoreCase.cmake
+# without regard to case. A desk whose files are saved under another case
+# ("sorvex.fdb", "VRKEVENTSYSTEM.INI", "VrkEvent.ini") keeps them as its own
+# through the build before every start: nothing is placed beside them, and
+# they keep their bytes; a file missing in every case is placed. The build's
+# placing steps run on a scratch folder (PlaceInScratch.cmake); the program
+# folder is never touched.
+#   cmake -DNINJA=<ninja> -DBUILD_DIR=<build> -DBIN=<bin> -DSCRATCH=<scratch folder> -P PlacedFilesIgnoreCase.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/PlaceInScratch.cmake)
 set(NAMES SORVEX.FDB vrkEventSystem.ini vrkEvent.ini)
-set(OPERATORS sorvex.fdb VRKEVENTSYSTEM.INI VrkEvent.ini)
-set(KEEP ${BUILD_DIR}/placed-files-ignore-case)
 
-# The entries of the program folder whose name is Name in any case.
-function(entries_named name out)
+# The entries of Folder whose name is Name in any case.
+function(entries_named folder name out)
   string(TOLOWER "${name}" wanted)
-  file(GLOB present LIST_DIRECTORIES true RELATIVE "${BIN}" "${BIN}/*")
+  file(GLOB present LIST_DIRECTORIES true RELATIVE "${folder}" "${folder}/*")
   set(found "")
   foreach(entry IN LISTS present)
     string(TOLOWER "${entry}" lower)
@@ -22,71 +23,34 @@ function(entries_named name out)
   set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
-# The test's stand-in files, told apart from the desk's own by their text.
-function(remove_stand_ins)
-  foreach(name IN LISTS NAMES)
-    entries_named(${name} found)
-    foreach(entry IN LISTS found)
-      file(STRINGS ${BIN}/${entry} head LIMIT_COUNT 1 LIMIT_INPUT 64)
-      string(FIND "${head}" "the operator's " at)
-      if(at EQUAL 0)
-        file(REMOVE ${BIN}/${entry})
-      endif()
-    endforeach()
-  endforeach()
-endfunction()
-
-# What was there before the test is put back at the end. A run stopped before
-# its end left the desk's files in KEEP: they go back first, never deleted.
-if(EXISTS ${KEEP})
-  remove_stand_ins()
-  file(GLOB stranded RELATIVE ${KEEP} ${KEEP}/*)
-  foreach(entry IN LISTS stranded)
-    if(NOT EXISTS ${BIN}/${entry})
-      file(RENAME ${KEEP}/${entry} ${BIN}/${entry})
-    endif()
-  endforeach()
-endif()
-file(REMOVE_RECURSE ${KEEP})
-file(MAKE_DIRECTORY ${KEEP})
-foreach(name IN LISTS NAMES)
-  entries_named(${name} found)
-  foreach(entry IN LISTS found)
-    file(RENAME ${BIN}/${entry} ${KEEP}/${entry})
-  endforeach()
-endforeach()
-
-foreach(entry IN LISTS OPERATORS)
-  file(WRITE ${BIN}/${entry} "the operator's ${entry}\n")
-endforeach()
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target eventdb RESULT_VARIABLE built)
-
 set(failure "")
-if(NOT built EQUAL 0)
-  string(APPEND failure "the build of the target eventdb failed\n")
-endif()
-foreach(name IN LISTS NAMES)
-  entries_named(${name} found)
-  list(LENGTH found count)
-  if(NOT count EQUAL 1)
-    string(APPEND failure "the program folder holds ${found} for ${name}\n")
-  endif()
-endforeach()
-foreach(entry IN LISTS OPERATORS)
-  if(EXISTS ${BIN}/${entry})
-    file(READ ${BIN}/${entry} text)
-    if(NOT text STREQUAL "the operator's ${entry}\n")
-      string(APPEND failure "the build changed the operator's ${entry}\n")
+# Each case: the operator's entries in the program folder, separated by "|".
+foreach(case "sorvex.fdb|VRKEVENTSYSTEM.INI|VrkEvent.ini"
+             "SORVEX.FDB|VRKEVENTSYSTEM.INI"
+             "sorvex.fdb|vrkEventSystem.ini")
+  string(REPLACE "|" ";" operators "${case}")
+  file(REMOVE_RECURSE ${SCRATCH})
+  file(MAKE_DIRECTORY ${SCRATCH})
+  foreach(entry IN LISTS operators)
+    file(WRITE ${SCRATCH}/${entry} "the operator's ${entry}\n")
+  endforeach()
+  place_in(${SCRATCH})
+  foreach(name IN LISTS NAMES)
+    entries_named(${SCRATCH} ${name} found)
+    list(LENGTH found count)
+    if(NOT count EQUAL 1)
+      string(APPEND failure "with ${case}: the program folder holds \"${found}\" for ${name}\n")
     endif()
-  endif()
+  endforeach()
+  foreach(entry IN LISTS operators)
+    file(READ ${SCRATCH}/${entry} text)
+    if(NOT text STREQUAL "the operator's ${entry}\n")
+      string(APPEND failure "with ${case}: the build changed the operator's ${entry}\n")
+    endif()
+  endforeach()
 endforeach()
 
-remove_stand_ins()
-file(GLOB kept RELATIVE ${KEEP} ${KEEP}/*)
-foreach(entry IN LISTS kept)
-  file(RENAME ${KEEP}/${entry} ${BIN}/${entry})
-endforeach()
-file(REMOVE_RECURSE ${KEEP})
+file(REMOVE_RECURSE ${SCRATCH})
 if(failure)
   message(FATAL_ERROR "${failure}")
 endif()
