@@ -1,8 +1,10 @@
 #include "platform/ui/CompositionSelection.h"
 
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,7 +19,7 @@ namespace {
 const char* const HeldProperty = "sorvexCompositionHeldSelection";
 // Set on a field while a composition is shown in it.
 const char* const ComposingProperty = "sorvexCompositionShowing";
-const QLatin1StringView WatchName("sorvexCompositionFocusWatch");
+const QLatin1StringView WatchName("sorvexCompositionWatch");
 
 // Where a field's selection was started and where its caret stands, with
 // the text the field held then.
@@ -93,24 +95,88 @@ void Select(QWidget* Field, int Anchor, int Caret)
     }
 }
 
-// A held selection belongs to the composition shown when it was held. A
-// field that loses the focus (a popup takes it, the window is no longer
-// active) may never see that composition's end, and the selection noted
-// then is old: a later composition given it back would let its character
+// Set while a composition is handed to a field by HandComposition.
+bool GShowing = false;
+// Above 0 while HandComposition runs: the field's caret moves then belong
+// to the composition.
+int GHanding = 0;
+
+void Forget(QWidget* Field)
+{
+    Field->setProperty(HeldProperty, QVariant());
+    Field->setProperty(ComposingProperty, QVariant());
+}
+
+// A key that only changes what the next key types ends no composition.
+bool EndsNoComposition(int Key)
+{
+    switch (Key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_Multi_key:
+        return true;
+    default:
+        return Key >= Qt::Key_Dead_Grave && Key <= Qt::Key_Dead_Longsolidusoverlay;
+    }
+}
+
+// A held selection belongs to the composition shown when it was held, and
+// the field may end that composition without the input method telling of
+// it: it loses the focus (a popup takes it, the window is no longer
+// active), or the operator moves its caret by a key or a click, or code
+// moves it (the field then drops the composition by itself when the input
+// method has nothing to commit). The selection noted then is old: a later
+// composition at the same place given it back would let its character
 // replace text the operator did not select.
-class TForgetOnFocusOut : public QObject {
+class TForgetWhenLeft : public QObject {
 public:
-    explicit TForgetOnFocusOut(QWidget* Field)
+    explicit TForgetWhenLeft(QWidget* Field)
         : QObject(Field)
         , FField(Field)
     {
+        const auto moved = [this] {
+            if (!GHanding)
+                Forget(FField);
+        };
+        if (auto* line = qobject_cast<QLineEdit*>(Field)) {
+            connect(line, &QLineEdit::cursorPositionChanged, this, moved);
+            connect(line, &QLineEdit::selectionChanged, this, moved);
+        } else if (auto* text = qobject_cast<QTextEdit*>(Field)) {
+            connect(text, &QTextEdit::cursorPositionChanged, this, moved);
+            connect(text, &QTextEdit::selectionChanged, this, moved);
+        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(Field)) {
+            connect(plain, &QPlainTextEdit::cursorPositionChanged, this, moved);
+            connect(plain, &QPlainTextEdit::selectionChanged, this, moved);
+        }
     }
 
     bool eventFilter(QObject*, QEvent* E) override
     {
-        if (E->type() == QEvent::FocusOut) {
-            FField->setProperty(HeldProperty, QVariant());
-            FField->setProperty(ComposingProperty, QVariant());
+        switch (E->type()) {
+        case QEvent::FocusOut:
+            Forget(FField);
+            break;
+        case QEvent::KeyPress:
+            if (!GHanding && !EndsNoComposition(static_cast<QKeyEvent*>(E)->key()))
+                Forget(FField);
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (!GHanding)
+                Forget(FField);
+            break;
+        default:
+            break;
         }
         return false;
     }
@@ -119,18 +185,21 @@ private:
     QWidget* FField;
 };
 
-// The focus-out event may come to the widget or to its edit field (a
-// combo box hands its own to its field without the field's filters).
-void ForgetOnFocusOut(QWidget* Widget, QWidget* Field)
+// The events may come to the widget or to its edit field (a combo box
+// hands its own to its field without the field's filters), and the mouse
+// to the page of a text field that scrolls.
+void ForgetWhenLeft(QWidget* Widget, QWidget* Field)
 {
     QObject* watch = Field->findChild<QObject*>(WatchName, Qt::FindDirectChildrenOnly);
     if (!watch) {
-        watch = new TForgetOnFocusOut(Field);
+        watch = new TForgetWhenLeft(Field);
         watch->setObjectName(WatchName);
     }
     Widget->installEventFilter(watch);
     if (Field != Widget)
         Field->installEventFilter(watch);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(Field))
+        area->viewport()->installEventFilter(watch);
 }
 
 void HoldSelection(QWidget* Widget)
@@ -138,7 +207,7 @@ void HoldSelection(QWidget* Widget)
     QWidget* field = FieldOf(Widget);
     if (!field)
         return;
-    ForgetOnFocusOut(Widget, field);
+    ForgetWhenLeft(Widget, field);
     const bool starts = !field->property(ComposingProperty).toBool();
     field->setProperty(ComposingProperty, true);
     TSelection s;
@@ -170,9 +239,6 @@ void GiveBackSelection(QWidget* Field)
         Select(Field, was.Anchor, was.Caret);
 }
 
-// Set while a composition is handed to a field by HandComposition.
-bool GShowing = false;
-
 }  // namespace
 
 bool ShowingComposition()
@@ -182,6 +248,8 @@ bool ShowingComposition()
 
 bool HandComposition(QWidget* Widget, QInputMethodEvent* E)
 {
+    ++GHanding;
+    const auto handed = qScopeGuard([] { --GHanding; });
     const bool ends = E->preeditString().isEmpty();
     if (!ends)
         HoldSelection(Widget);

@@ -10,7 +10,10 @@
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
@@ -166,10 +169,34 @@ TEST(InputMethodTextTest, ACompositionOverASelectionLeavesItToTheCommittedCharac
 
 namespace {
 
-// A composition shown over the selection, the focus away and back before
-// its end comes (the window no longer active, or a popup taking the focus),
-// then the caret after "a" with nothing selected and the letter e: composed
-// and committed there, or typed.
+// A composition shown over the selection and then left behind by Between,
+// which puts the caret after "a" with nothing selected; then the letter e,
+// composed and committed there, or typed. Between runs in the same way when
+// nothing was composed.
+template <class C>
+void TheNextCompositionAfterA(const char* Kind, const char* How, const std::function<void(C*)>& Between)
+{
+    const auto then = [&](C* c, bool Composed) {
+        if (Composed)
+            realinput::ShowComposition(QStringLiteral("y"));
+        Between(c);
+        QApplication::processEvents();
+        if (Composed) {
+            realinput::ShowComposition(QStringLiteral("e"));
+            realinput::CommitComposition(QStringLiteral("e"));
+        } else {
+            realinput::Type(c, QStringLiteral("e"));
+        }
+    };
+    const Outcome composed = OverASelection<C>([&](C* c) { then(c, true); });
+    const Outcome typed = OverASelection<C>([&](C* c) { then(c, false); });
+    EXPECT_EQ(composed.text, typed.text) << Kind << ": " << How;
+    EXPECT_EQ(composed.text.left(2), QStringLiteral("ae")) << Kind << ": " << How;
+    EXPECT_TRUE(composed.text.contains(QStringLiteral("bcd"))) << Kind << ": " << How;
+}
+
+// The focus away and back before the composition's end comes (the window no
+// longer active, or a popup taking the focus), then the caret after "a".
 template <class C>
 void ACompositionLeftUnendedDoesNotReachTheNext(const char* Kind)
 {
@@ -189,27 +216,13 @@ void ACompositionLeftUnendedDoesNotReachTheNext(const char* Kind)
             delete popup;
         },
     };
-    for (const auto& away : leave) {
-        const auto then = [&](C* c, bool Composed) {
-            if (Composed)
-                realinput::ShowComposition(QStringLiteral("y"));
+    for (const auto& away : leave)
+        TheNextCompositionAfterA<C>(Kind, "focus away and back", [&](C* c) {
             away(c->Widget()->window());
             QApplication::processEvents();
             realinput::Key(c, Qt::Key_Home);
             realinput::Key(c, Qt::Key_Right);
-            if (Composed) {
-                realinput::ShowComposition(QStringLiteral("e"));
-                realinput::CommitComposition(QStringLiteral("e"));
-            } else {
-                realinput::Type(c, QStringLiteral("e"));
-            }
-        };
-        const Outcome composed = OverASelection<C>([&](C* c) { then(c, true); });
-        const Outcome typed = OverASelection<C>([&](C* c) { then(c, false); });
-        EXPECT_EQ(composed.text, typed.text) << Kind;
-        EXPECT_EQ(composed.text.left(2), QStringLiteral("ae")) << Kind;
-        EXPECT_TRUE(composed.text.contains(QStringLiteral("bcd"))) << Kind;
-    }
+        });
 }
 
 }  // namespace
@@ -222,4 +235,69 @@ TEST(InputMethodTextTest, ACompositionWhoseEndWasNeverSeenLeavesNoSelectionBehin
     ACompositionLeftUnendedDoesNotReachTheNext<TMemo>("memo");
     ACompositionLeftUnendedDoesNotReachTheNext<TComboBox>("combo box");
     ACompositionLeftUnendedDoesNotReachTheNext<TRichEdit>("rich edit");
+}
+
+namespace {
+
+// A click that puts the caret of the control's text field at Pos: at the
+// middle of the stretch of the first line whose points land there.
+void ClickAtPosition(TWinControl* Control, int Pos)
+{
+    QWidget* w = Control->Widget();
+    if (auto* box = qobject_cast<QComboBox*>(w))
+        w = box->lineEdit();
+    std::function<int(QPoint)> at;
+    QWidget* target = w;
+    int y = w->height() / 2;
+    if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        at = [line](QPoint P) { return line->cursorPositionAt(P); };
+    } else if (auto* text = qobject_cast<QTextEdit*>(w)) {
+        target = text->viewport();
+        y = text->cursorRect(QTextCursor(text->document())).center().y();
+        at = [text](QPoint P) { return text->cursorForPosition(P).position(); };
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+        target = plain->viewport();
+        y = plain->cursorRect(QTextCursor(plain->document())).center().y();
+        at = [plain](QPoint P) { return plain->cursorForPosition(P).position(); };
+    }
+    ASSERT_TRUE(at) << "no text field";
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < target->width() && (last < 0 || last == x - 1); ++x)
+        if (at(QPoint(x, y)) == Pos) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    ASSERT_GE(first, 0) << "no point for position " << Pos;
+    realinput::Click(Control, target->mapTo(Control->Widget(), QPoint((first + last) / 2, y)));
+}
+
+// The field ends the composition by itself when the operator moves the
+// caret away, by the keys or by a click outside the composition, and the
+// input method sends no end of its own.
+template <class C>
+void ACompositionTheFieldEndedDoesNotReachTheNext(const char* Kind)
+{
+    TheNextCompositionAfterA<C>(Kind, "caret moved by the keys", [](C* c) {
+        realinput::Key(c, Qt::Key_Home);
+        realinput::Key(c, Qt::Key_Right);
+    });
+    TheNextCompositionAfterA<C>(Kind, "caret moved by clicks", [](C* c) {
+        ClickAtPosition(c, 0);
+        QApplication::processEvents();
+        ClickAtPosition(c, 1);
+    });
+}
+
+}  // namespace
+
+// A composition that the field ended by itself (the caret moved by a key or
+// a click) leaves no selection behind either.
+TEST(InputMethodTextTest, ACompositionTheFieldEndedLeavesNoSelectionBehind)
+{
+    ACompositionTheFieldEndedDoesNotReachTheNext<TEdit>("edit");
+    ACompositionTheFieldEndedDoesNotReachTheNext<TMemo>("memo");
+    ACompositionTheFieldEndedDoesNotReachTheNext<TComboBox>("combo box");
+    ACompositionTheFieldEndedDoesNotReachTheNext<TRichEdit>("rich edit");
 }
