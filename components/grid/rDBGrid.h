@@ -697,6 +697,7 @@ protected:
     void ColEnter() override;
     void ColExit() override;
     void ColWidthsChanged() override;
+    void LayoutPassEnded() override;
     void CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos, int& SizingOfs) const override;
     void LinkActive(bool Value) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;

@@ -228,6 +228,18 @@ void TrDBGrid::ColWidthsChanged()
     UpdateFooterGrid();
 }
 
+void TrDBGrid::LayoutPassEnded()
+{
+    TDBGrid::LayoutPassEnded();
+    if (!Parent() || Loading() || (ComponentState() & csDestroying))
+        return;
+    // Columns made by this pass (the data just opened, say) get their date
+    // button too: the option is applied again as if set to its own value.
+    GridOptionChanged(this, oeDateTimePicker);
+    // A hidden, moved or resized column moves the footer grid's with it.
+    UpdateFooterGrid();
+}
+
 // ---- keeping the row on screen ---------------------------------------------------------
 
 namespace {

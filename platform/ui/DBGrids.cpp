@@ -401,6 +401,7 @@ void TCustomDBGrid::LayoutChanged()
     }
     FInLayout = false;
     UpdateActive();
+    LayoutPassEnded();
     Invalidate();
 }
 

@@ -302,6 +302,9 @@ protected:
     virtual void TitleClick(TColumn* Column);
     virtual void DoCellClick(TColumn* Column);
     virtual void DeferLayout() { LayoutChanged(); }
+    // Runs at the end of every layout pass that took place (not for a call
+    // that a layout lock or a pass already running swallowed).
+    virtual void LayoutPassEnded() {}
     // Heights of the title row and of the data rows (several text lines in a derived grid).
     virtual int TitleRowHeight() const { return FDefaultRowHeight; }
     virtual int DataRowHeight() const { return FDefaultRowHeight; }

@@ -406,6 +406,51 @@ TEST_F(RDBGridCellsTest, FooterGridFollowsColumnsAndScrolling)
     grid->SetLeftCol(1);
 }
 
+// The footer grid's columns stand under the master's after every layout:
+// a column hidden, moved or resized by code, changes made under a layout
+// lock, and an explicit layout over a footer that was changed by hand.
+TEST_F(RDBGridCellsTest, FooterGridFollowsEveryLayoutChange)
+{
+    auto* footer = new TrDBGrid(form.get());
+    footer->SetParent(form.get());
+    footer->SetBounds(0, 345, 640, 40);
+    grid->SetFooterDBGrid(footer, QStringLiteral("F_"), true, true);
+    TDBGridColumns* mine = grid->Columns();
+    TDBGridColumns* theirs = footer->Columns();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"hide", [&] { mine->Items(2)->SetVisible(false); }},
+        {"move", [&] { mine->Items(3)->SetIndex(1); }},
+        {"width", [&] { mine->Items(4)->SetWidth(77); }},
+        {"under a layout lock", [&] {
+             grid->BeginLayout();
+             mine->Items(2)->SetVisible(true);
+             mine->Items(0)->SetVisible(false);
+             mine->Items(5)->SetWidth(55);
+             grid->EndLayout();
+         }},
+        {"explicit layout", [&] {
+             theirs->Items(1)->SetVisible(false);
+             theirs->Items(3)->SetWidth(5);
+             theirs->Items(0)->SetIndex(4);
+             grid->LayoutChanged();
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        ASSERT_GE(theirs->Count(), mine->Count());
+        for (int i = 0; i < mine->Count(); ++i) {
+            SCOPED_TRACE(mine->Items(i)->FieldName().toStdString());
+            EXPECT_EQ(theirs->Items(i)->Visible(), mine->Items(i)->Visible());
+            EXPECT_EQ(theirs->Items(i)->Width(), mine->Items(i)->Width());
+        }
+    }
+    delete footer;
+}
+
 TEST_F(RDBGridCellsTest, DragToScrollMovesTheRowsWithTheMouse)
 {
     grid->OptionsEx2().Appearance.DragToScrollData = true;

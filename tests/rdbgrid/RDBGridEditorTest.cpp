@@ -207,6 +207,62 @@ TEST_F(EditorTest, TheDateButtonOpensACalendarThatTakesArrowsAndEnter)
     times->Cancel();
 }
 
+// Columns made as the data opens carry the date column's calendar button, and
+// every later layout keeps it: a double click on the cell and F4 open the
+// calendar, and a read-only date cell still shows its button when the
+// option allows it.
+TEST_F(EditorTest, DateColumnsCarryTheCalendarButtonThroughEveryLayout)
+{
+    // The data opens anew, so the grid makes its columns again.
+    src->SetDataSet(data.get());
+    src->SetDataSet(times.get());
+    TColumn* date = grid->Columns()->Items(1);
+    ASSERT_EQ(date->FieldName(), QStringLiteral("D"));
+    EXPECT_EQ(date->ButtonStyle, cbsEllipsis) << "after the data opened";
+    grid->LayoutChanged();
+    EXPECT_EQ(date->ButtonStyle, cbsEllipsis) << "after another layout";
+    EXPECT_EQ(grid->Columns()->Items(0)->ButtonStyle, cbsAuto) << "a number column has no calendar";
+
+    form->Show();
+    QApplication::setActiveWindow(form->Widget());
+    grid->SetFocus();
+    QApplication::processEvents();
+    const TRect cell = grid->CellRect(2, 1);
+    const struct {
+        const char* how;
+        std::function<void()> open;
+    } ways[] = {
+        {"double click", [&] { DoubleClick((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2); }},
+        {"F4", [&] {
+             grid->SetSelectedIndex(1);
+             Key(Qt::Key_F4);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        grid->SetSelectedIndex(0);
+        way.open();
+        TrDBGridInplaceEditEx* ed = grid->GetInplaceEditor();
+        ASSERT_NE(ed, nullptr);
+        EXPECT_TRUE(grid->EditorMode());
+        EXPECT_TRUE(ed->CalendarShown());
+        Word k = VK_ESCAPE;
+        ed->KeyDown(k, 0);
+        EXPECT_FALSE(ed->CalendarShown());
+        grid->HideEditor();
+        times->Cancel();
+    }
+
+    // Making the column read-only lays the grid out again.
+    date->SetReadOnly(true);
+    grid->OptionsEx2().Editors.AllowReadOnlyButton = true;
+    grid->SetSelectedIndex(1);
+    grid->ShowEditor();
+    EXPECT_TRUE(grid->EditorMode()) << "a read-only date cell shows its button";
+    grid->HideEditor();
+    form->Hide();
+}
+
 // A press on another control of the window hides an open calendar or pick
 // list without taking the day or item it shows, also where that control
 // takes no focus (a tool button, a label) and the editor keeps it; a press
