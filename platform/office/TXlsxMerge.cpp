@@ -294,22 +294,11 @@ QString RefOf(const TXlsxSheet::TArea& R)
 }
 
 // What clearing a range does to the items over it (merged cells, links,
-// conditional formats). Clearing takes the values only: what an item
-// covers outside the cleared cells stays. An item wholly inside them goes
-// only when the program then writes a cell under it, as the new cells
-// would be hidden under a merge or carry an old link or rule; one over
-// cells left empty stays.
+// conditional formats): as with the cells' values, formats and notes, an
+// item wholly inside the cleared cells goes; what an item covers outside
+// them stays.
 struct TClearedItems {
     const TXlsxSheet::TArea& Area;
-    const TXlsxSheet& Sheet;
-
-    bool Written(const TXlsxSheet::TArea& R) const
-    {
-        return std::any_of(Sheet.Cells().begin(), Sheet.Cells().end(), [&](const TXlsxSheet::TCell& C) {
-            return C.Row >= R.FirstRow && C.Row <= R.LastRow && C.Col >= R.FirstCol && C.Col <= R.LastCol;
-        });
-    }
-    bool Goes(const TXlsxSheet::TArea& R) const { return Within(R, Area) && Written(R); }
 
     // A reference list less what the clearing takes: a rectangle reaching
     // out of the cleared cells keeps the parts outside them ("B1:B50" less
@@ -323,11 +312,8 @@ struct TClearedItems {
                 out << ref;
                 continue;
             }
-            if (Within(r, Area)) {
-                if (!Written(r))
-                    out << ref;
+            if (Within(r, Area))
                 continue;
-            }
             // the bands above and below the area, then left and right of it
             const int top = std::max(r.FirstRow, Area.FirstRow), bottom = std::min(r.LastRow, Area.LastRow);
             if (r.FirstRow < Area.FirstRow)
@@ -342,9 +328,54 @@ struct TClearedItems {
         return out.join(QLatin1Char(' '));
     }
 
+    // The top-left corner of a reference list, the cell a conditional
+    // format's formulas are read from; false when no reference is a cell.
+    static bool Corner(const QString& Refs, int& Row, int& Col)
+    {
+        Row = Col = INT_MAX;
+        for (const QString& ref : Refs.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            TXlsxSheet::TArea r;
+            if (ParseRef(ref, r)) {
+                Row = std::min(Row, r.FirstRow);
+                Col = std::min(Col, r.FirstCol);
+            }
+        }
+        return Row != INT_MAX;
+    }
+
+    // A conditional format whose range lost its first cells: its formulas
+    // ("$C1>30" read from B1) moved with the new first cell, so that each
+    // cell left still tests the cells it tested before ("$C6>30" from B6).
+    static QString MoveFormulas(const QString& Element, const QString& From, const QString& To)
+    {
+        int fromRow = 0, fromCol = 0, toRow = 0, toCol = 0;
+        if (!Corner(From, fromRow, fromCol) || !Corner(To, toRow, toCol) || (fromRow == toRow && fromCol == toCol))
+            return Element;
+        static const QRegularExpression formula(QStringLiteral("(<(formula|xm:f)>)([^<]*)(</\\2>)"));
+        QString out;
+        int at = 0;
+        for (auto it = formula.globalMatch(Element); it.hasNext();) {
+            const auto m = it.next();
+            const QString text = m.captured(3);
+            QString plain = text;
+            plain.replace(QLatin1String("&lt;"), QLatin1String("<"))
+                .replace(QLatin1String("&gt;"), QLatin1String(">"))
+                .replace(QLatin1String("&quot;"), QLatin1String("\""))
+                .replace(QLatin1String("&apos;"), QLatin1String("'"))
+                .replace(QLatin1String("&amp;"), QLatin1String("&"));
+            const QString moved = ShiftFormula(plain, toRow - fromRow, toCol - fromCol);
+            if (moved == plain)
+                continue;
+            out += Element.mid(at, m.capturedStart(3) - at) + Escape(moved);
+            at = int(m.capturedEnd(3));
+        }
+        return out + Element.mid(at);
+    }
+
     // Each element the pattern matches, by the references of its group 1:
-    // with Split, the references become their rest; without it (a merge or
-    // a link is one whole) the element stays whole unless it goes.
+    // with Split (a conditional format), the references become their rest;
+    // without it (a merge or a link is one whole) the element stays whole
+    // unless it lies wholly inside the cleared cells.
     void Apply(QString& Xml, const QRegularExpression& Element, bool Split) const
     {
         QString out;
@@ -357,13 +388,16 @@ struct TClearedItems {
                 keep = Rest(refs);
             } else {
                 TXlsxSheet::TArea r;
-                keep = ParseRef(refs, r) && Goes(r) ? QString() : refs;
+                keep = ParseRef(refs, r) && Within(r, Area) ? QString() : refs;
             }
             if (keep == refs)
                 continue;
             out += Xml.mid(at, m.capturedStart() - at);
-            if (!keep.isEmpty())
-                out += m.captured(0).left(m.capturedStart(1) - m.capturedStart()) + keep + m.captured(0).mid(m.capturedEnd(1) - m.capturedStart());
+            if (!keep.isEmpty()) {
+                const QString element = m.captured(0);
+                const int from = int(m.capturedStart(1) - m.capturedStart()), to = int(m.capturedEnd(1) - m.capturedStart());
+                out += MoveFormulas(element.left(from), refs, keep) + keep + MoveFormulas(element.mid(to), refs, keep);
+            }
             at = int(m.capturedEnd());
         }
         Xml = out + Xml.mid(at);
@@ -405,7 +439,7 @@ void DropCleared(QString& Xml, const TXlsxSheet& S)
     const TXlsxSheet::TArea& A = S.ClearedArea();
     if (A.FirstRow < 0)
         return;
-    const TClearedItems items{A, S};
+    const TClearedItems items{A};
     const auto dot = QRegularExpression::DotMatchesEverythingOption;
     items.Apply(Xml, QRegularExpression(QStringLiteral("<mergeCell ref=\"([^\"]+)\"\\s*/>")), false);
     items.Apply(Xml, QRegularExpression(QStringLiteral("<hyperlink [^>]*?\\bref=\"([^\"]+)\"[^>]*?/>")), false);

@@ -1,4 +1,5 @@
 #include "platform/office/XlsxPackage.h"
+#include "platform/office/TXlsxWorkbook.h"
 
 #include "platform/rtl/Exception.h"
 
@@ -207,4 +208,40 @@ void AskRecalculation(QString& Workbook)
         at = int(Workbook.lastIndexOf(QStringLiteral("</workbook>")));
     if (at >= 0)
         Workbook.insert(at, QStringLiteral("<calcPr fullCalcOnLoad=\"1\"/>"));
+}
+
+QString ShiftFormula(const QString& Formula, int Rows, int Cols)
+{
+    static const QRegularExpression ref(QStringLiteral("(?<![A-Za-z0-9_.])(\\$?)([A-Z]{1,3})(\\$?)([0-9]+)(?![0-9A-Za-z_(!])"));
+    QString out;
+    const QStringList parts = Formula.split(QLatin1Char('"'));
+    for (int i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            out += QLatin1Char('"');
+        if (i % 2 == 1) {
+            out += parts[i];
+            continue;
+        }
+        QString p = parts[i];
+        QString shifted;
+        int at = 0;
+        for (auto it = ref.globalMatch(p); it.hasNext();) {
+            const auto m = it.next();
+            int row = 0, col = 0;
+            if (!TXlsxWorkbook::ParseCellName(m.captured(2) + m.captured(4), row, col)) {
+                continue;
+            }
+            if (m.captured(1).isEmpty())
+                col += Cols;
+            if (m.captured(3).isEmpty())
+                row += Rows;
+            shifted += p.mid(at, m.capturedStart() - at);
+            const QString name = TXlsxWorkbook::CellName(std::max(0, row), std::max(0, col));
+            const int digits = int(name.indexOf(QRegularExpression(QStringLiteral("[0-9]"))));
+            shifted += m.captured(1) + name.left(digits) + m.captured(3) + name.mid(digits);
+            at = int(m.capturedEnd());
+        }
+        out += shifted + p.mid(at);
+    }
+    return out;
 }

@@ -70,3 +70,8 @@ void DropFormulaResults(QString& Sheet, const std::function<bool(const QString&,
 // Sets the workbook part's request that readers recalculate every formula
 // when they open it.
 void AskRecalculation(QString& Workbook);
+
+// A formula whose cell moved by Rows and Cols (a later cell of a shared
+// group, a conditional format whose range now starts elsewhere): the
+// references without "$" move with it, texts in quotes stay.
+QString ShiftFormula(const QString& Formula, int Rows, int Cols);

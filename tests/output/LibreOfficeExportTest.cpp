@@ -490,3 +490,43 @@ TEST(LibreOfficeOpens, AnExportedRowIsAsHighAsItsText)
     EXPECT_LT(heights[3], 17.0) << "row 4 keeps the template's 20 points";
     EXPECT_NEAR(heights[9], 30.0, 0.5);
 }
+
+// A plain export cuts a template's rule "$C1>30" over B1:B50 to the rows
+// below the export; LibreOffice still colours a B cell there exactly when
+// the C cell of its own row is above 30.
+TEST(LibreOfficeOpens, ATrimmedRuleColoursTheRowsItColouredBefore)
+{
+    QTemporaryDir dir, profile;
+    const QString file = dir.filePath(QStringLiteral("kaava.xlsx"));
+    MakeFormulaRuledSheet(file);
+    auto d = MakeAwkwardTable();
+    {
+        TrXLSExport x;
+        x.ActionAfter = aaNone;
+        x.ExportFile = file;
+        ASSERT_TRUE(x.ExportDBTable(d.get())) << x.LastError().toStdString();
+    }
+    TrXLSExport x;
+    ASSERT_TRUE(x.OpenFile(false, file));
+    const struct {
+        int Row;
+        double C;
+    } rows[] = {{10, 40}, {12, 20}, {15, 35}, {17, 10}};
+    for (const auto& row : rows) {
+        x.SetCellValue(row.Row, 2, QStringLiteral("B%1").arg(row.Row));
+        x.SetCellValue(row.Row, 3, row.C);
+    }
+    ASSERT_TRUE(x.SaveCloseFile(true, true, file));
+    QString why;
+    const QString html = ConvertTo(file, profile.path(), why, QString(), QStringLiteral("html"), QStringLiteral(".html"));
+    if (html.isEmpty() && why.startsWith(QStringLiteral("soffice")))
+        GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
+    for (const auto& row : rows) {
+        const QString text = QStringLiteral(">B%1<").arg(row.Row);
+        const int at = int(html.indexOf(text));
+        ASSERT_GT(at, 0) << html.toStdString();
+        const int open = int(html.lastIndexOf(QStringLiteral("<td"), at));
+        const QString cell = html.mid(open, at - open);
+        EXPECT_EQ(cell.contains(QStringLiteral("bgcolor=\"#FFC7CE\""), Qt::CaseInsensitive), row.C > 30) << row.Row << ": " << cell.toStdString();
+    }
+}

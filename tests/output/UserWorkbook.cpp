@@ -244,13 +244,24 @@ void MakeOneStyledEmptyCellSheet(const QString& FileName)
     workbook_close(wb);
 }
 
-void MakeRuledResultsSheet(const QString& FileName)
+namespace {
+
+// A sheet "Tulokset" with the numbers 0 to 42 in A1:C5 (row × 10 + column).
+lxw_worksheet* ResultsSheet(lxw_workbook* Wb)
 {
-    lxw_workbook* wb = workbook_new(QFile::encodeName(FileName).constData());
-    lxw_worksheet* ws = workbook_add_worksheet(wb, "Tulokset");
+    lxw_worksheet* ws = workbook_add_worksheet(Wb, "Tulokset");
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 3; ++c)
             worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), r * 10 + c, nullptr);
+    return ws;
+}
+
+}  // namespace
+
+void MakeRuledResultsSheet(const QString& FileName)
+{
+    lxw_workbook* wb = workbook_new(QFile::encodeName(FileName).constData());
+    lxw_worksheet* ws = ResultsSheet(wb);
     lxw_format* red = workbook_add_format(wb);
     format_set_bg_color(red, 0xFFC7CE);
     const auto rule = [&](lxw_row_t R0, lxw_col_t C0, lxw_row_t R1, lxw_col_t C1) {
@@ -264,5 +275,37 @@ void MakeRuledResultsSheet(const QString& FileName)
     rule(0, 1, 49, 1);   // B1:B50
     rule(1, 0, 2, 2);    // A2:C3
     rule(19, 4, 29, 4);  // E20:E30
+    workbook_close(wb);
+}
+
+void MakeFormulaRuledSheet(const QString& FileName)
+{
+    lxw_workbook* wb = workbook_new(QFile::encodeName(FileName).constData());
+    lxw_worksheet* ws = ResultsSheet(wb);
+    lxw_format* red = workbook_add_format(wb);
+    format_set_bg_color(red, 0xFFC7CE);
+    lxw_conditional_format f{};
+    f.type = LXW_CONDITIONAL_TYPE_FORMULA;
+    f.value_string = const_cast<char*>("=$C1>30");
+    f.format = red;
+    worksheet_conditional_format_range(ws, 0, 1, 49, 1, &f);  // B1:B50
+    workbook_close(wb);
+}
+
+void MakeRemarkedResultsSheet(const QString& FileName)
+{
+    lxw_workbook* wb = workbook_new(QFile::encodeName(FileName).constData());
+    lxw_worksheet* ws = ResultsSheet(wb);
+    worksheet_write_number(ws, 29, 7, 1, nullptr);  // H30
+    lxw_format* yellow = workbook_add_format(wb);
+    format_set_bg_color(yellow, 0xFFFF00);
+    worksheet_merge_range(ws, 24, 6, 24, 7, "Tarkista", yellow);  // G25:H25
+    worksheet_write_url(ws, 19, 6, "https://example.org/tulokset", nullptr);  // G20
+    lxw_conditional_format f{};
+    f.type = LXW_CONDITIONAL_TYPE_CELL;
+    f.criteria = LXW_CONDITIONAL_CRITERIA_GREATER_THAN;
+    f.value = 30;
+    f.format = yellow;
+    worksheet_conditional_format_range(ws, 21, 6, 22, 6, &f);  // G22:G23
     workbook_close(wb);
 }

@@ -59,3 +59,12 @@ void MakeOneStyledEmptyCellSheet(const QString& FileName);
 // A sheet "Tulokset" with numbers in A1:C5 and three rules "greater than
 // 30" on a red fill: over B1:B50, over A2:C3 and over E20:E30.
 void MakeRuledResultsSheet(const QString& FileName);
+
+// A sheet "Tulokset" with numbers in A1:C5 and a formula rule "$C1>30"
+// (colour B where C of the same row is above 30) over B1:B50.
+void MakeFormulaRuledSheet(const QString& FileName);
+
+// A sheet "Tulokset" with numbers in A1:C5 and a 1 in H30, and between them
+// a merged, filled remark "Tarkista" over G25:H25, a link in G20 and a rule
+// "greater than 30" over G22:G23.
+void MakeRemarkedResultsSheet(const QString& FileName);

@@ -65,7 +65,10 @@ auto CollectBoxLines(QStringList& Shown)
     });
 }
 
-class XlsxExport : public ::testing::Test, protected XlsxRun {};
+class XlsxExport : public ::testing::Test, protected XlsxRun {
+protected:
+    void PlainExportInto(const QString& File, void (*Make)(const QString&));
+};
 
 }  // namespace
 
@@ -1720,6 +1723,18 @@ TEST_F(XlsxExport, NoFileModeShowsANewUnsavedWorkbook)
     EXPECT_TRUE(x.AppOpened()) << "a shown workbook stays open";
 }
 
+// A plain export of the awkward table into the sheet Make prepares in
+// File, read back into r.
+void XlsxExport::PlainExportInto(const QString& File, void (*Make)(const QString&))
+{
+    Make(File);
+    auto d = MakeAwkwardTable();
+    x.ExportFile = File;
+    ASSERT_TRUE(x.ExportDBTable(d.get())) << x.LastError().toStdString();
+    r = ReadXlsx(File);
+    ASSERT_TRUE(r.Ok);
+}
+
 // A plain export clears the values of the sheet's used cells, not the rules
 // that reach beyond them: a rule over a longer column keeps the rows below
 // the cleared cells, one elsewhere stays whole, and one wholly over cells
@@ -1727,12 +1742,7 @@ TEST_F(XlsxExport, NoFileModeShowsANewUnsavedWorkbook)
 TEST_F(XlsxExport, APlainExportKeepsTheRulesOutsideTheClearedCells)
 {
     const QString file = dir.filePath(QStringLiteral("saannot.xlsx"));
-    MakeRuledResultsSheet(file);
-    auto d = MakeAwkwardTable();
-    x.ExportFile = file;
-    ASSERT_TRUE(x.ExportDBTable(d.get())) << x.LastError().toStdString();
-    r = ReadXlsx(file);
-    ASSERT_TRUE(r.Ok);
+    ASSERT_NO_FATAL_FAILURE(PlainExportInto(file, MakeRuledResultsSheet));
     EXPECT_EQ(r.Cell("A1"), QStringLiteral("ID"));
     const struct {
         const char* Ref;
@@ -1743,5 +1753,31 @@ TEST_F(XlsxExport, APlainExportKeepsTheRulesOutsideTheClearedCells)
             << rule.Ref << "\n" << r.SheetXml.toStdString();
     }
     EXPECT_EQ(r.SheetXml.count(QStringLiteral("<conditionalFormatting ")), 2);
+    ExpectWellFormed(file);
+}
+
+// A rule cut to the rows below the cleared cells still colours each of
+// those rows by its own C cell: its formula is read from the rule's first
+// cell, now B6, so "$C1>30" from B1 becomes "$C6>30".
+TEST_F(XlsxExport, ATrimmedRuleTestsTheSameCellsAsBefore)
+{
+    const QString file = dir.filePath(QStringLiteral("kaava.xlsx"));
+    ASSERT_NO_FATAL_FAILURE(PlainExportInto(file, MakeFormulaRuledSheet));
+    EXPECT_TRUE(r.SheetXml.contains(QStringLiteral("<conditionalFormatting sqref=\"B6:B50\">"))) << r.SheetXml.toStdString();
+    EXPECT_TRUE(r.SheetXml.contains(QStringLiteral("<formula>$C6&gt;30</formula>"))) << r.SheetXml.toStdString();
+    ExpectWellFormed(file);
+}
+
+// A plain export clears the whole used range, and with its cells go the
+// merged cells, links and rules lying wholly inside it, also over cells the
+// export does not write (the old remark G25:H25 of a sheet used to H30).
+TEST_F(XlsxExport, APlainExportTakesTheItemsLyingInTheClearedCells)
+{
+    const QString file = dir.filePath(QStringLiteral("huomautus.xlsx"));
+    ASSERT_NO_FATAL_FAILURE(PlainExportInto(file, MakeRemarkedResultsSheet));
+    EXPECT_EQ(r.Cell("A1"), QStringLiteral("ID"));
+    for (const char* gone : {"<mergeCell ", "<hyperlink ", "<conditionalFormatting "})
+        EXPECT_FALSE(r.SheetXml.contains(QLatin1String(gone))) << gone << "\n" << r.SheetXml.toStdString();
+    EXPECT_TRUE(r.Cell("G25").isEmpty());
     ExpectWellFormed(file);
 }
