@@ -104,14 +104,15 @@ int BoldRow(TXlsxWorkbook& Book, int Format)
     return Book.AddFormat(f);
 }
 
-// A cell's format gives it a colour of its own: an empty cell of a coloured
-// column is still written, so that the column shows no white holes.
+// A cell's format gives it a colour or a bold font of its own: an empty
+// cell of a coloured or bold column is still written, so that the column
+// shows no white or plain holes.
 bool Coloured(TXlsxWorkbook& Book, int Format)
 {
     if (Format < 0)
         return false;
     const TXlsxFormat f = Book.Format(Format);
-    return f.BgColor != TXlsxFormat().BgColor || f.FontColor != TXlsxFormat().FontColor;
+    return f.BgColor != TXlsxFormat().BgColor || f.FontColor != TXlsxFormat().FontColor || f.Bold;
 }
 
 }  // namespace
@@ -352,9 +353,14 @@ bool TrXLSExport::WritePicture(int i)
     } catch (const std::exception& e) {
         text = exptxt::ExcelAppError + QLatin1Char(' ') + QString::fromLocal8Bit(e.what());
     }
+    // the cell under a picture, or with its text, is coloured as the
+    // column's other cells are
+    const int own = CellFormat(FN[size_t(i)], false, true);
     if (!text.isEmpty()) {
-        FSheet->SetText(FRow, col, text, FSheet->StyleFor(FRow, col, -1));
+        FSheet->SetText(FRow, col, text, FSheet->StyleFor(FRow, col, own));
         FTextLen[size_t(i)] = std::max(FTextLen[size_t(i)], int(text.size()));
+    } else if (Coloured(*FBook, own)) {
+        FSheet->SetText(FRow, col, QString(), FSheet->StyleFor(FRow, col, own));
     }
     return true;
 }

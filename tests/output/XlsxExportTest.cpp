@@ -417,6 +417,39 @@ TEST_F(XlsxExport, NullCellsOfAColouredColumnTakeItsColour)
     EXPECT_EQ(r.Cells.value(QStringLiteral("A5")).Fill, QString()) << "the sum row is no data row";
 }
 
+// A coloured picture column is coloured behind its pictures too, and in
+// rows without a picture or with a picture's message; a column marked by a
+// bold font alone is bold in its null cells as well.
+TEST_F(XlsxExport, PictureCellsAndNullCellsTakeTheirColumnsColourAndBold)
+{
+    TClientDataSet d;
+    d.AddField(QStringLiteral("NAME"), ftWideString, 30);
+    d.AddField(QStringLiteral("PHOTO"), ftGraphic);
+    d.CreateDataSet();
+    d.AppendRecord({QStringLiteral("Aino"), PngOf(4, 4, 0xff0000)});
+    d.AppendRecord({QVariant(), QVariant()});
+    d.AppendRecord({QStringLiteral("Eero"), QByteArray("no picture")});
+    d.First();
+    TExportGrid g(&d);
+    TFont bold;
+    bold.Assign(*g.Grid->Columns()->Items(0)->Font());
+    bold.SetStyle(fsBold);
+    g.Grid->Columns()->Items(0)->SetFont(bold);
+    g.Grid->Columns()->Items(1)->SetColor(TColor(0x00FFFF));  // yellow
+    x.SetOption(xleExportPictures, true);
+    x.SetOption(xleUseColumnsColor, true);
+    x.SetOption(xleSetBkColor, true);
+    x.SetOption(xleSetFontColor, true);
+    ASSERT_NO_FATAL_FAILURE(ExportAndRead(g.Grid, "colours.xlsx"));
+    EXPECT_EQ(x.PicturesExported(), 1);
+    for (const char* name : {"B2", "B3", "B4"})
+        EXPECT_EQ(r.Cells.value(QString::fromLatin1(name)).Fill, QStringLiteral("FFFFFF00")) << name;
+    EXPECT_EQ(r.Cell("B4"), QStringLiteral("Bad picture format."));
+    for (const char* name : {"A2", "A3", "A4"})
+        EXPECT_TRUE(r.Cells.value(QString::fromLatin1(name)).Bold) << name;
+    EXPECT_EQ(r.Cell("A3"), QString()) << "the null stays empty";
+}
+
 // The sum row is bold all across, its empty cells too: a value typed there
 // later looks like the sums.
 TEST_F(XlsxExport, TheWholeSumRowIsBold)
