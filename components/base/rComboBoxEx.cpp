@@ -291,11 +291,10 @@ void TrComboBoxEx::AddTextToItems(const QString& Text)
 void TrComboBoxEx::RemoveTextFromItems(const QString& Text)
 {
     const QString t = (Text.isEmpty() ? this->Text() : Text).trimmed();
-    QStringList items = Items();
+    const QStringList items = Items();
     for (int i = 0; i < items.size(); ++i)
         if (items[i].compare(t, Qt::CaseInsensitive) == 0) {
-            items.removeAt(i);
-            SetItems(items);
+            RemoveItem(i);
             return;
         }
 }

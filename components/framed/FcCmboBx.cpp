@@ -140,15 +140,7 @@ void TFcCustomComboBox::Delete(int Index)
         DeleteItem(data);
         SetObjects(Index, nullptr);
     }
-    QStringList items = Items();
-    std::vector<void*> objects;
-    for (int i = 0; i < Count(); ++i)
-        if (i != Index)
-            objects.push_back(Objects(i));
-    items.removeAt(Index);
-    SetItems(items);
-    for (int i = 0; i < Count(); ++i)
-        SetObjects(i, objects[size_t(i)]);
+    RemoveItem(Index);
 }
 
 void TFcCustomComboBox::ClearItems()

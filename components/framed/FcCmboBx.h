@@ -68,7 +68,7 @@ public:
     // Where the item landed (in a sorted box, its place in the order).
     int Add(const QString& S) { return AddItem(S); }
     int AddObject(const QString& S, void* AObject) { return AddItem(S, AObject); }
-    // A sorted box puts the item at its place in the order, not at Index.
+    // At Index, in a sorted box too.
     void Insert(int Index, const QString& S) { InsertItem(Index, S); }
     void InsertObject(int Index, const QString& S, void* AObject) { InsertItem(Index, S, AObject); }
     void Delete(int Index);

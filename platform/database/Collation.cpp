@@ -33,6 +33,14 @@ int CollateTexts(const QString& A, const QString& B, bool CaseInsensitive)
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
+int SortedPlace(const QStringList& Items, const QString& Item)
+{
+    int place = 0;
+    while (place < Items.size() && CollateTexts(Items[place], Item, true) <= 0)
+        ++place;
+    return place;
+}
+
 int CollateFieldValues(const TField& F, const QVariant& A, const QVariant& B, bool CaseInsensitive)
 {
     const bool an = !A.isValid(), bn = !B.isValid();

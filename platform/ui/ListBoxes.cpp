@@ -141,12 +141,7 @@ int TCustomListBox::AddItem(const QString& Item, void* Object)
 {
     if (IsVirtual())
         return -1;  // a virtual list's items come from OnData
-    int index = Count();
-    if (FSorted) {
-        index = 0;
-        while (index < Count() && CollateTexts(FItems[index], Item, true) <= 0)
-            ++index;
-    }
+    const int index = FSorted ? SortedPlace(FItems, Item) : Count();
     InsertItem(index, Item, Object);
     return index;
 }

@@ -675,65 +675,98 @@ void TComboBox::Change()
         OnChange(this);
 }
 
-int TComboBox::Rebuild(int Follow)
+int TComboBox::SortItems(int Follow)
 {
     FObjects.resize(size_t(FItems.size()), nullptr);
+    if (!FSorted)
+        return Follow;
+    // sort the items with their objects
+    std::vector<int> order(size_t(FItems.size()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [this](int a, int b) { return CollateTexts(FItems[a], FItems[b], true) < 0; });
+    QStringList items;
+    std::vector<void*> objects;
     int followed = Follow;
-    if (FSorted) {
-        // sort the items with their objects
-        std::vector<int> order(size_t(FItems.size()));
-        for (size_t i = 0; i < order.size(); ++i)
-            order[i] = int(i);
-        std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-            return CollateTexts(FItems[a], FItems[b], true) < 0;
-        });
-        QStringList items;
-        std::vector<void*> objects;
-        for (int i : order) {
-            if (i == Follow)
-                followed = int(items.size());
-            items << FItems[i];
-            objects.push_back(FObjects[size_t(i)]);
-        }
-        FItems = items;
-        FObjects = objects;
+    for (int i : order) {
+        if (i == Follow)
+            followed = int(items.size());
+        items << FItems[i];
+        objects.push_back(FObjects[size_t(i)]);
     }
-    // inside an update bracket (ComboListDraw.h) the list waits for its end
-    if (auto* cb = static_cast<QComboBox*>(FWidget); cb && !cb->property("sorvexComboUpdating").toInt()) {
-        FUpdating = true;
-        const QString text = FText;
-        cb->clear();
-        cb->addItems(FItems);
-        cb->setCurrentIndex(int(FItems.indexOf(text)));
-        if (cb->isEditable())
-            cb->setEditText(text);
-        FUpdating = false;
-    }
+    FItems = items;
+    FObjects = objects;
     return followed;
+}
+
+int TComboBox::ChosenIndex() const
+{
+    // inside an update bracket (ComboListDraw.h) the list shows the items of before
+    const auto* cb = static_cast<const QComboBox*>(FWidget);
+    return cb && !cb->property("sorvexComboUpdating").toInt() ? cb->currentIndex() : -1;
+}
+
+void TComboBox::ShowItems(int Chosen)
+{
+    FObjects.resize(size_t(FItems.size()), nullptr);
+    // inside an update bracket the list waits for its end
+    auto* cb = static_cast<QComboBox*>(FWidget);
+    if (!cb || cb->property("sorvexComboUpdating").toInt())
+        return;
+    // a pick list shows the chosen item's text or none
+    if (FStyle == csDropDownList)
+        FText = Chosen >= 0 && Chosen < FItems.size() ? FItems[Chosen] : QString();
+    FUpdating = true;
+    const QString text = FText;
+    cb->clear();
+    cb->addItems(FItems);
+    cb->setCurrentIndex(Chosen);
+    if (cb->isEditable())
+        cb->setEditText(text);
+    FUpdating = false;
 }
 
 void TComboBox::SetItems(const QStringList& Items)
 {
     FItems = Items;
     FObjects.assign(size_t(Items.size()), nullptr);
-    Rebuild();
+    SortItems();
+    ShowItems(int(FItems.indexOf(FText)));
 }
 
 int TComboBox::AddItem(const QString& Item, void* Object)
 {
-    return InsertItem(Count(), Item, Object);
+    return InsertItem(FSorted ? SortedPlace(FItems, Item) : Count(), Item, Object);
 }
 
 int TComboBox::InsertItem(int Index, const QString& Item, void* Object)
 {
     if (Index < 0 || Index > Count())
         throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    int chosen = ChosenIndex();
     FObjects.resize(size_t(FItems.size()), nullptr);
     FItems.insert(Index, Item);
     FObjects.insert(FObjects.begin() + Index, Object);
-    // the new item is followed through the sort: an item of the same text
-    // already listed is another item
-    return Rebuild(Index);
+    if (chosen >= Index)
+        ++chosen;
+    ShowItems(chosen);
+    return Index;
+}
+
+void TComboBox::RemoveItem(int Index)
+{
+    if (Index < 0 || Index >= Count())
+        return;
+    int chosen = ChosenIndex();
+    FObjects.resize(size_t(FItems.size()), nullptr);
+    FItems.removeAt(Index);
+    FObjects.erase(FObjects.begin() + Index);
+    if (chosen == Index)
+        chosen = -1;
+    else if (chosen > Index)
+        --chosen;
+    ShowItems(chosen);
 }
 
 void* TComboBox::Objects(int Index) const
@@ -787,7 +820,7 @@ void TComboBox::Clear()
     FObjects.clear();
     if (FStyle == csDropDownList)
         FText.clear();
-    Rebuild();
+    ShowItems(-1);
 }
 
 int TComboBox::ItemIndex() const
@@ -854,7 +887,8 @@ void TComboBox::SetDropDownCount(int Value)
 void TComboBox::SetSorted(bool Value)
 {
     FSorted = Value;
-    Rebuild();
+    // the chosen item is followed into its place in the order
+    ShowItems(SortItems(ChosenIndex()));
 }
 
 bool TComboBox::DroppedDown() const

@@ -268,12 +268,19 @@ public:
     explicit TComboBox(TComponent* AOwner);
     ~TComboBox() override;
     QStringList Items() const { return FItems; }
+    // A sorted box sorts them; the chosen item is the first of the box's text.
     void SetItems(const QStringList& Items);
-    // Both return the place where the item landed: in a sorted box its
-    // place in the order (after the items of the same text already there).
+    // Where the item landed: in a sorted box its place in the order (after
+    // the items of the same text already there).
     int AddItem(const QString& Item, void* Object = nullptr);
-    // Index from 0 to Count(); the other items keep their objects.
+    // Puts the item at Index (0 to Count()), in a sorted box too; returns
+    // Index. The other items keep their objects.
     int InsertItem(int Index, const QString& Item, void* Object = nullptr);
+    // Takes the item at Index away with its object (an index out of range
+    // does nothing).
+    void RemoveItem(int Index);
+    // On adding, inserting and removing items the chosen item stays chosen
+    // (none when it is the one removed; a pick list then shows no text).
     void Clear();
     int Count() const { return int(FItems.size()); }
     void* Objects(int Index) const;
@@ -346,9 +353,13 @@ protected:
     virtual void Select();
     // The user took an item from the list or by keys, a new one or the same again.
     virtual void ItemChosen() {}
-    // Sorts a sorted box and shows the items; returns where the item that
-    // stood at Follow before the sort stands now.
-    int Rebuild(int Follow = -1);
+    // Sorts a sorted box; returns where the item that stood at Follow before
+    // the sort stands now.
+    int SortItems(int Follow = -1);
+    // Shows the items with the item at Chosen chosen (-1: none).
+    void ShowItems(int Chosen);
+    // The chosen item's index in the items shown (-1: none).
+    int ChosenIndex() const;
     // Puts the owner-drawn item painting on the widget, or takes it off.
     void ApplyOwnerDraw();
     void ApplyEditReadOnly();
