@@ -93,8 +93,9 @@ void TformResultsClass2::LoadTimes()
 void TformResultsClass2::StoreTime(TrDBDateTimePicker* Picker, const QString& Field)
 {
     EditClassCourse();
-    // the picker's own value: a changed picker is ahead of its field
-    if (Picker->IsNull())
+    // the picker's own value: a changed picker is ahead of its field; an
+    // emptied one shows its empty field as zero, which is no time to store
+    if (Picker->IsNull() || (PickerNull(Picker) && Picker->DateTime() == 0))
         RowField(Field)->Clear();
     else
         RowField(Field)->SetAsDateTime(Picker->DateTime());

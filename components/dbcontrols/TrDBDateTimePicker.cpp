@@ -412,10 +412,16 @@ void TrDBDateTimePicker::KeyDown(Word& Key, TShiftState Shift)
         return;
     // 10.
     if (Key == VK_DELETE && CanEdit()) {
+        const bool held = !f->IsNull();
         f->Clear();
         FDataLink.UpdateRecord();
         SetIntFormat();
         Key = 0;
+        // An emptied time is a change like a typed one: whatever counts from
+        // this picker (the finish dialog's time of the run) must not go on
+        // counting a time that is no longer there.
+        if (held)
+            TDateTimePicker::DateTimeChanged();
         return;
     }
     // 11. A null field starts from today, with its first part selected for

@@ -137,6 +137,36 @@ TEST_F(PickerTest, DeleteClearsAndADigitStartsFromTodayOnlyWhenEditable)
     EXPECT_EQ(runs.State(), dsBrowse);
 }
 
+// Delete empties a held time as a change its window hears, the field already
+// empty when it hears it, as it hears a typed time; Delete on an empty field
+// changes nothing and is heard as nothing.
+TEST_F(PickerTest, DeleteOfAHeldValueIsAChangeHeardWithTheFieldEmpty)
+{
+    runs.Edit();
+    F("START_TIME")->SetAsDateTime(EncodeDateTime(2026, 5, 14, 10, 15, 0, 0));
+    runs.Post();
+    auto* p = MakePicker(QStringLiteral("START_TIME"), QStringLiteral("00:00:00"));
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+    int changes = 0, timeChanges = 0;
+    bool emptyWhenHeard = false;
+    p->OnChange = [&](TComponent*) { ++changes; };
+    p->OnDateTimeChange = [&](TComponent*) {
+        ++timeChanges;
+        emptyWhenHeard = F("START_TIME")->IsNull();
+    };
+    realinput::ClickMiddle(p);
+    ASSERT_TRUE(p->Focused());
+    realinput::Key(p, Qt::Key_Delete);
+    EXPECT_TRUE(F("START_TIME")->IsNull());
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(timeChanges, 1);
+    EXPECT_TRUE(emptyWhenHeard);
+    realinput::Key(p, Qt::Key_Delete);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(timeChanges, 1);
+}
+
 // The operator types a time or date key by key into an empty picker and
 // leaves it with Tab: the first digit fills the first part of today's value,
 // a part that can take no more digits hands over to the next, a separator

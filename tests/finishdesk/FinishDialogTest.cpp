@@ -1157,6 +1157,70 @@ TEST_F(FinishDialog, APenaltyTypedAndLeftCountsInTheTimeAndMarksTheTimesChanged)
     }
 }
 
+// The operator empties "Maali" or "Lähtö" with Delete: the run has no time
+// from then on, as with a time typed to zero. "Aika" reads zero, "Sakko" is
+// locked and the note is written at once; leaving by Tab with "OK" selected
+// is refused with the box and turns "Tila" to "Kesk". Stored with "OK" (after
+// Tab) or with "Kesk" chosen first and "OK" clicked straight after Delete,
+// the row holds no such time and no time of the run.
+struct TEmptiedTime {
+    bool Start;
+    bool ByTab;
+};
+
+class FinishDialogEmptiedTime : public FinishDialog, public ::testing::WithParamInterface<TEmptiedTime> {};
+
+TEST_P(FinishDialogEmptiedTime, LeavesTheRunWithoutATime)
+{
+    const TEmptiedTime c = GetParam();
+    SetMessageBoxHook([this](const TMessageBoxRequest& R) {
+        Boxes.push_back(R);
+        return shownbox::AnswerByKey(R);
+    });
+    const char* column = c.Start ? "START_TIME" : "FINISH_TIME";
+    int64_t id = 0;
+    bool emptied = false, penaltyLocked = false, noted = false;
+    QString timeBefore, timeShown;
+    int statusShown = -1;
+    OpenRead(CleanEmit(QStringLiteral("12345")), [&] {
+        id = Dialog->iResultsClassId;
+        timeBefore = Dialog->edtTime->Text();
+        if (!c.ByTab)
+            realinput::ClickMiddle(Dialog->fcdbrdgrpSTATUS->Buttons(2));
+        TrDBDateTimePicker* picker = c.Start ? Dialog->edtStartTime : Dialog->edtFINISH_TIME;
+        realinput::ClickMiddle(picker);
+        ASSERT_TRUE(picker->Focused());
+        realinput::Key(picker, Qt::Key_Delete);
+        emptied = picker->Field()->IsNull();
+        if (c.ByTab)
+            realinput::Key(picker, Qt::Key_Tab);
+        timeShown = Dialog->edtTime->Text();
+        penaltyLocked = Dialog->edtPENALTY_TIME->ReadOnly();
+        noted = Dialog->mmoRESULT_NOTES->Text().contains(fdtxt::TimesChangedNote);
+        statusShown = Dialog->fcdbrdgrpSTATUS->ItemIndex();
+        realinput::ClickMiddle(Dialog->btnOK);
+    });
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(timeBefore, "00:25:00");
+    EXPECT_TRUE(emptied);
+    EXPECT_EQ(timeShown, "00:00:00");
+    EXPECT_TRUE(penaltyLocked);
+    EXPECT_TRUE(noted);
+    EXPECT_EQ(statusShown, 2);
+    EXPECT_EQ(BoxTexts().count(fdtxt::StatusOkNoTime), c.ByTab ? 1 : 0);
+    const QString row = QStringLiteral(" from VRK_RESULTS_CLASS_ALL where RESULTS_CLASS_ID = %1 and CLASS_COURSE_ID = 401").arg(id);
+    EXPECT_TRUE(Value(QStringLiteral("select %1").arg(QLatin1String(column)) + row).isNull());
+    EXPECT_EQ(Value(QStringLiteral("select TIME_SEC") + row).toInt(), 0);
+    EXPECT_EQ(Value(QStringLiteral("select STATUS") + row).toString(), "2");
+    EXPECT_EQ(Value(QStringLiteral("select TIMES_CHANGED") + row).toString(), "K");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FinishDialogEmptiedTime,
+                         ::testing::Values(TEmptiedTime{false, true}, TEmptiedTime{false, false}, TEmptiedTime{true, true}),
+                         [](const ::testing::TestParamInfo<TEmptiedTime>& I) {
+                             return std::string(I.param.Start ? "Start" : "Finish") + (I.param.ByTab ? "LeftByTab" : "WithKeskAndOK");
+                         });
+
 // Tab walks the controls the operator sees, in their order on the window
 // (person, course, status, times, punches, notes, buttons) and comes round
 // again; Shift+Tab walks back.
