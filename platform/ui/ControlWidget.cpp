@@ -193,8 +193,11 @@ bool TControlBridge::KeyPress(TControl* Control, QWidget* Widget, QKeyEvent* E, 
             return true;
         if ((key == VK_RETURN || key == VK_ESCAPE) && ListTookKey(ctl, key))
             return true;
-        if (form && (key == VK_RETURN || key == VK_ESCAPE) && !ctl->WantsKey(key, shift) && form->DialogKey(key, shift))
-            return true;
+        if (form && (key == VK_RETURN || key == VK_ESCAPE) && !ctl->WantsKey(key, shift)) {
+            ctl->BeforeDialogKey(key, shift);
+            if (form->DialogKey(key, shift))
+                return true;
+        }
         // Tab leaves a self-painted control that does not take it for the
         // next one of the window (the window system's own controls move on by themselves)
         if (form && !Native && key == VK_TAB && !(shift & (ssCtrl | ssAlt)) && !ctl->WantsKey(key, shift)) {

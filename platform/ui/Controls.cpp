@@ -1174,6 +1174,8 @@ bool TWinControl::WantsKey(Word, TShiftState) const
     return false;
 }
 
+void TWinControl::BeforeDialogKey(Word, TShiftState) {}
+
 void TWinControl::CreateParams(TCreateParams& Params)
 {
     Params.Caption = FText;

@@ -447,6 +447,10 @@ public:
     virtual void DoExit();
     // Whether the control uses these keys itself (else the window may use them).
     virtual bool WantsKey(Word Key, TShiftState Shift) const;
+    // Enter or Escape the control leaves to its window is about to act there
+    // (a default or cancel button): input not yet taken as the control's
+    // value is taken now, so what the button reads is what is shown.
+    virtual void BeforeDialogKey(Word Key, TShiftState Shift);
 
     void RecreateWnd();
 

@@ -461,6 +461,30 @@ void TDateTimePicker::CommitText()
         UpdateText();  // an unreadable text gives way to the value
 }
 
+void TDateTimePicker::CommitOnEnter()
+{
+    // A text that is no date or time yet stays as typed, for the operator
+    // to finish: Enter throws nothing away (leaving the picker does).
+    if (TDateTime v = 0; Text().trimmed().isEmpty() || TypedValue(v))
+        CommitText();
+}
+
+bool TDateTimePicker::WantsKey(Word Key, TShiftState Shift) const
+{
+    // Enter and Escape close an open calendar before the window sees them.
+    return (DroppedDown() && (Key == VK_RETURN || Key == VK_ESCAPE)) || TCustomEdit::WantsKey(Key, Shift);
+}
+
+void TDateTimePicker::BeforeDialogKey(Word Key, TShiftState Shift)
+{
+    // The window's default button acts on Enter before the picker's own key
+    // handling: the date typed is the picker's value by then, as Enter takes
+    // it when no button acts.
+    TCustomEdit::BeforeDialogKey(Key, Shift);
+    if (Key == VK_RETURN)
+        CommitOnEnter();
+}
+
 void TDateTimePicker::KeyDown(Word& Key, TShiftState Shift)
 {
     TCustomEdit::KeyDown(Key, Shift);
@@ -500,11 +524,9 @@ void TDateTimePicker::KeyDown(Word& Key, TShiftState Shift)
         if (DroppedDown()) {
             CloseUp(true);
             Key = 0;
-        } else if (TDateTime v = 0; Text().trimmed().isEmpty() || TypedValue(v)) {
-            CommitText();
+        } else {
+            CommitOnEnter();
         }
-        // A text that is no date or time yet stays as typed, for the operator
-        // to finish: Enter throws nothing away (leaving the picker does).
         break;
     case VK_ESCAPE:
         if (DroppedDown()) {

@@ -59,6 +59,8 @@ public:
 
     void KeyDown(Word& Key, TShiftState Shift) override;
     void KeyPress(QChar& Key) override;
+    bool WantsKey(Word Key, TShiftState Shift) const override;
+    void BeforeDialogKey(Word Key, TShiftState Shift) override;
     void DoEnter() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -74,6 +76,9 @@ protected:
     // Steps the part of the value under the caret by Delta.
     void StepPart(int Delta);
     void CommitText();
+    // Enter's taking of the typed text: a text that reads as a value (or
+    // none) becomes it; one that does not yet stays for the operator to finish.
+    void CommitOnEnter();
     // The typed text read as this picker's value; false when it reads as none.
     bool TypedValue(TDateTime& Value) const;
 

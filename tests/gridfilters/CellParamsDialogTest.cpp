@@ -104,6 +104,42 @@ TEST_F(CellParamsDialog, ValueDialogTextsAsATable)
     EXPECT_FALSE(v.CanClose());
 }
 
+// The value dialog's "OK" is its default button. Enter with the calendar
+// dropped down closes the calendar and leaves the dialog open; a day typed
+// over the date and entered is the date the dialog gives back.
+TEST_F(CellParamsDialog, ValueDialogGivesTheDateTypedAndEntered)
+{
+    TrDBGridCellParamsValuesForm v(form.get());
+    v.dtDate->SetDate(EncodeDate(2026, 5, 14));
+    bool dropped = false, closedUp = false;
+    int resultAfterCalendarEnter = -1;
+    QString shownBeforeEnter;
+    const TModalHook old = SetModalHook([&](TCustomForm* F) {
+        if (F != &v)
+            return int(mrCancel);
+        realinput::ClickMiddle(v.rbDate);
+        realinput::ClickMiddle(v.dtDate);
+        realinput::Key(&v, Qt::Key_Down, Qt::AltModifier);
+        dropped = v.dtDate->DroppedDown();
+        realinput::Key(&v, Qt::Key_Return);
+        closedUp = !v.dtDate->DroppedDown();
+        resultAfterCalendarEnter = v.ModalResult();
+        realinput::Key(&v, Qt::Key_Home);
+        realinput::Type(&v, QStringLiteral("20"));
+        shownBeforeEnter = v.dtDate->Text();
+        realinput::Key(&v, Qt::Key_Return);
+        return v.ModalResult();
+    });
+    const int result = v.ShowModal();
+    SetModalHook(old);
+    EXPECT_TRUE(dropped);
+    EXPECT_TRUE(closedUp);
+    EXPECT_EQ(resultAfterCalendarEnter, int(mrNone));
+    EXPECT_EQ(shownBeforeEnter, DateToStr(EncodeDate(2026, 5, 20)));
+    EXPECT_EQ(result, int(mrOk));
+    EXPECT_EQ(v.Value(), DateToStr(EncodeDate(2026, 5, 20)));
+}
+
 // The value dialog as the ellipsis of a value cell opens it: the field's
 // distinct values in Finnish order (Å before Ä), and a summary function
 // chosen in its list by keys alone with a field typed beside it.
