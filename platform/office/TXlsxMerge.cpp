@@ -343,6 +343,38 @@ struct TClearedItems {
         return Row != INT_MAX;
     }
 
+    // A formula's text as the file holds it, back to plain characters: the
+    // named entities and numeric references ("&#10;", "&#x0A;"), in one pass
+    // so that "&amp;lt;" stays the text "&lt;".
+    static QString Unescape(const QString& Text)
+    {
+        static const QRegularExpression entity(QStringLiteral("&(lt|gt|quot|apos|amp|#[0-9]+|#[xX][0-9a-fA-F]+);"));
+        static const QHash<QString, QString> named{{QStringLiteral("lt"), QStringLiteral("<")},
+                                                   {QStringLiteral("gt"), QStringLiteral(">")},
+                                                   {QStringLiteral("quot"), QStringLiteral("\"")},
+                                                   {QStringLiteral("apos"), QStringLiteral("'")},
+                                                   {QStringLiteral("amp"), QStringLiteral("&")}};
+        QString out;
+        int at = 0;
+        for (auto it = entity.globalMatch(Text); it.hasNext();) {
+            const auto m = it.next();
+            const QString name = m.captured(1);
+            QString plain = named.value(name);
+            if (name.startsWith(QLatin1Char('#'))) {
+                const bool hex = name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X'));
+                bool ok = false;
+                const uint code = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+                if (!ok || code == 0 || code > 0x10FFFF)
+                    continue;  // not a character: left as written
+                const char32_t c = code;
+                plain = QString::fromUcs4(&c, 1);
+            }
+            out += Text.mid(at, m.capturedStart() - at) + plain;
+            at = int(m.capturedEnd());
+        }
+        return out + Text.mid(at);
+    }
+
     // A conditional format whose range lost its first cells: its formulas
     // ("$C1>30" read from B1) moved with the new first cell, so that each
     // cell left still tests the cells it tested before ("$C6>30" from B6).
@@ -357,12 +389,7 @@ struct TClearedItems {
         for (auto it = formula.globalMatch(Element); it.hasNext();) {
             const auto m = it.next();
             const QString text = m.captured(3);
-            QString plain = text;
-            plain.replace(QLatin1String("&lt;"), QLatin1String("<"))
-                .replace(QLatin1String("&gt;"), QLatin1String(">"))
-                .replace(QLatin1String("&quot;"), QLatin1String("\""))
-                .replace(QLatin1String("&apos;"), QLatin1String("'"))
-                .replace(QLatin1String("&amp;"), QLatin1String("&"));
+            const QString plain = Unescape(text);
             const QString moved = ShiftFormula(plain, toRow - fromRow, toCol - fromCol);
             if (moved == plain)
                 continue;
@@ -375,9 +402,14 @@ struct TClearedItems {
     // Each element the pattern matches, by the references of its group 1:
     // with Split (a conditional format), the references become their rest;
     // without it (a merge or a link is one whole) the element stays whole
-    // unless it lies wholly inside the cleared cells.
-    void Apply(QString& Xml, const QRegularExpression& Element, bool Split) const
+    // unless it lies wholly inside the cleared cells. A rest of several
+    // rectangles becomes one element per rectangle, its formulas read from
+    // that rectangle's own first cell: readers disagree on which cell of a
+    // list of rectangles the formulas belong to, but not for one rectangle.
+    // True when an element was copied so (its rules' priorities repeat).
+    bool Apply(QString& Xml, const QRegularExpression& Element, bool Split) const
     {
+        bool copied = false;
         QString out;
         int at = 0;
         for (auto it = Element.globalMatch(Xml); it.hasNext();) {
@@ -396,13 +428,42 @@ struct TClearedItems {
             if (!keep.isEmpty()) {
                 const QString element = m.captured(0);
                 const int from = int(m.capturedStart(1) - m.capturedStart()), to = int(m.capturedEnd(1) - m.capturedStart());
-                out += MoveFormulas(element.left(from), refs, keep) + keep + MoveFormulas(element.mid(to), refs, keep);
+                const QStringList rects = keep.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                for (const QString& rect : rects.size() > 1 ? rects : QStringList{keep})
+                    out += MoveFormulas(element.left(from), refs, rect) + rect + MoveFormulas(element.mid(to), refs, rect);
+                copied = copied || rects.size() > 1;
             }
             at = int(m.capturedEnd());
         }
         Xml = out + Xml.mid(at);
+        return copied;
     }
 };
+
+// The rules' priorities numbered again 1, 2, ... in their old order, after
+// a rule copied onto several rectangles left its priority repeated: the
+// copies cover different cells, so they stay side by side in the order.
+void RenumberPriorities(QString& Xml)
+{
+    static const QRegularExpression priority(QStringLiteral("<(?:x14:)?cfRule\\b[^>]*?\\bpriority=\"(\\d+)\""));
+    std::vector<QRegularExpressionMatch> found;
+    std::vector<std::pair<qlonglong, int>> order;  // (priority, place in the part)
+    for (auto it = priority.globalMatch(Xml); it.hasNext();) {
+        found.push_back(it.next());
+        order.emplace_back(found.back().captured(1).toLongLong(), int(order.size()));
+    }
+    std::sort(order.begin(), order.end());
+    std::vector<int> rank(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        rank[size_t(order[i].second)] = int(i) + 1;
+    QString out;
+    int at = 0;
+    for (size_t i = 0; i < found.size(); ++i) {
+        out += Xml.mid(at, found[i].capturedStart(1) - at) + QString::number(rank[i]);
+        at = int(found[i].capturedEnd(1));
+    }
+    Xml = out + Xml.mid(at);
+}
 
 // Whether a list of references ("B2:D2 F5") reaches into the area.
 bool Touches(const QString& Refs, const TXlsxSheet::TArea& A)
@@ -443,13 +504,15 @@ void DropCleared(QString& Xml, const TXlsxSheet& S)
     const auto dot = QRegularExpression::DotMatchesEverythingOption;
     items.Apply(Xml, QRegularExpression(QStringLiteral("<mergeCell ref=\"([^\"]+)\"\\s*/>")), false);
     items.Apply(Xml, QRegularExpression(QStringLiteral("<hyperlink [^>]*?\\bref=\"([^\"]+)\"[^>]*?/>")), false);
-    items.Apply(Xml, QRegularExpression(QStringLiteral("<conditionalFormatting [^>]*?\\bsqref=\"([^\"]+)\"[^>]*>.*?</conditionalFormatting>"), dot),
-                true);
-    items.Apply(Xml,
+    bool copied = items.Apply(Xml, QRegularExpression(QStringLiteral("<conditionalFormatting [^>]*?\\bsqref=\"([^\"]+)\"[^>]*>.*?</conditionalFormatting>"), dot),
+                              true);
+    copied |= items.Apply(Xml,
                 QRegularExpression(QStringLiteral("<x14:conditionalFormatting[\\s>](?:(?!</x14:conditionalFormatting>).)*?<xm:sqref>([^<]+)</xm:sqref>"
                                                   "\\s*</x14:conditionalFormatting>"),
                                    dot),
                 true);
+    if (copied)
+        RenumberPriorities(Xml);
     const int merges = int(Xml.count(QStringLiteral("<mergeCell ")));
     static const QRegularExpression mergeCount(QStringLiteral("<mergeCells count=\"\\d+\""));
     Xml.replace(mergeCount, QStringLiteral("<mergeCells count=\"%1\"").arg(merges));

@@ -491,42 +491,51 @@ TEST(LibreOfficeOpens, AnExportedRowIsAsHighAsItsText)
     EXPECT_NEAR(heights[9], 30.0, 0.5);
 }
 
-// A plain export cuts a template's rule "$C1>30" over B1:B50 to the rows
-// below the export; LibreOffice still colours a B cell there exactly when
-// the C cell of its own row is above 30.
+// A plain export cuts a template's rule "$C1>30" to the cells outside the
+// export (over B1:B50 to B6:B50; over B1:D50 to B6:D50 and D1:D5);
+// LibreOffice still colours a cell there exactly when the C cell of its own
+// row is above 30.
 TEST(LibreOfficeOpens, ATrimmedRuleColoursTheRowsItColouredBefore)
 {
-    QTemporaryDir dir, profile;
-    const QString file = dir.filePath(QStringLiteral("kaava.xlsx"));
-    MakeFormulaRuledSheet(file);
-    auto d = MakeAwkwardTable();
-    {
+    for (auto* make : {MakeFormulaRuledSheet, MakeWideFormulaRuledSheet}) {
+        QTemporaryDir dir, profile;
+        const QString file = dir.filePath(QStringLiteral("kaava.xlsx"));
+        make(file);
+        auto d = MakeAwkwardTable();
+        {
+            TrXLSExport x;
+            x.ActionAfter = aaNone;
+            x.ExportFile = file;
+            ASSERT_TRUE(x.ExportDBTable(d.get())) << x.LastError().toStdString();
+        }
         TrXLSExport x;
-        x.ActionAfter = aaNone;
-        x.ExportFile = file;
-        ASSERT_TRUE(x.ExportDBTable(d.get())) << x.LastError().toStdString();
-    }
-    TrXLSExport x;
-    ASSERT_TRUE(x.OpenFile(false, file));
-    const struct {
-        int Row;
-        double C;
-    } rows[] = {{10, 40}, {12, 20}, {15, 35}, {17, 10}};
-    for (const auto& row : rows) {
-        x.SetCellValue(row.Row, 2, QStringLiteral("B%1").arg(row.Row));
-        x.SetCellValue(row.Row, 3, row.C);
-    }
-    ASSERT_TRUE(x.SaveCloseFile(true, true, file));
-    QString why;
-    const QString html = ConvertTo(file, profile.path(), why, QString(), QStringLiteral("html"), QStringLiteral(".html"));
-    if (html.isEmpty() && why.startsWith(QStringLiteral("soffice")))
-        GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
-    for (const auto& row : rows) {
-        const QString text = QStringLiteral(">B%1<").arg(row.Row);
-        const int at = int(html.indexOf(text));
-        ASSERT_GT(at, 0) << html.toStdString();
-        const int open = int(html.lastIndexOf(QStringLiteral("<td"), at));
-        const QString cell = html.mid(open, at - open);
-        EXPECT_EQ(cell.contains(QStringLiteral("bgcolor=\"#FFC7CE\""), Qt::CaseInsensitive), row.C > 30) << row.Row << ": " << cell.toStdString();
+        ASSERT_TRUE(x.OpenFile(false, file));
+        const struct {
+            int Row, Col;  // the cell marked, in the rule's range
+            double C;      // the C cell of its row
+        } cells[] = {{10, 2, 40}, {12, 2, 20}, {15, 2, 20}, {17, 2, 35}, {2, 4, 50}, {3, 4, 5}};
+        const bool wide = make == MakeWideFormulaRuledSheet;
+        for (const auto& cell : cells) {
+            if (cell.Col == 4 && !wide)
+                continue;
+            x.SetCellValue(cell.Row, cell.Col, QStringLiteral("M%1").arg(cell.Row));
+            x.SetCellValue(cell.Row, 3, cell.C);
+        }
+        ASSERT_TRUE(x.SaveCloseFile(true, true, file));
+        QString why;
+        const QString html = ConvertTo(file, profile.path(), why, QString(), QStringLiteral("html"), QStringLiteral(".html"));
+        if (html.isEmpty() && why.startsWith(QStringLiteral("soffice")))
+            GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
+        for (const auto& cell : cells) {
+            if (cell.Col == 4 && !wide)
+                continue;
+            const QString text = QStringLiteral(">M%1<").arg(cell.Row);
+            const int at = int(html.indexOf(text));
+            ASSERT_GT(at, 0) << html.toStdString();
+            const int open = int(html.lastIndexOf(QStringLiteral("<td"), at));
+            const QString td = html.mid(open, at - open);
+            EXPECT_EQ(td.contains(QStringLiteral("bgcolor=\"#FFC7CE\""), Qt::CaseInsensitive), cell.C > 30)
+                << (wide ? "B1:D50 " : "B1:B50 ") << cell.Row << "," << cell.Col << ": " << td.toStdString();
+        }
     }
 }

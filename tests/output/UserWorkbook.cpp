@@ -278,7 +278,9 @@ void MakeRuledResultsSheet(const QString& FileName)
     workbook_close(wb);
 }
 
-void MakeFormulaRuledSheet(const QString& FileName)
+namespace {
+// The rule "$C1>30" over B1 to row 50 of the given last column.
+void FormulaRuledSheet(const QString& FileName, int LastCol)
 {
     lxw_workbook* wb = workbook_new(QFile::encodeName(FileName).constData());
     lxw_worksheet* ws = ResultsSheet(wb);
@@ -288,8 +290,31 @@ void MakeFormulaRuledSheet(const QString& FileName)
     f.type = LXW_CONDITIONAL_TYPE_FORMULA;
     f.value_string = const_cast<char*>("=$C1>30");
     f.format = red;
-    worksheet_conditional_format_range(ws, 0, 1, 49, 1, &f);  // B1:B50
+    worksheet_conditional_format_range(ws, 0, 1, 49, lxw_col_t(LastCol), &f);
     workbook_close(wb);
+}
+}  // namespace
+
+void MakeFormulaRuledSheet(const QString& FileName)
+{
+    FormulaRuledSheet(FileName, 1);  // B1:B50
+}
+
+void MakeWideFormulaRuledSheet(const QString& FileName)
+{
+    FormulaRuledSheet(FileName, 3);  // B1:D50
+}
+
+void MakeLineBreakFormulaRuledSheet(const QString& FileName)
+{
+    FormulaRuledSheet(FileName, 1);
+    TZipPackage p(FileName, true);
+    QString sheet = QString::fromUtf8(p.Part(QStringLiteral("xl/worksheets/sheet1.xml")));
+    // a writer that gives the line break as a character reference
+    sheet.replace(QStringLiteral("<formula>$C1&gt;30</formula>"),
+                  QStringLiteral("<formula>AND($C1&gt;30,&quot;a&#10;b&#x0A;c&quot;&lt;&gt;&quot;&quot;)</formula>"));
+    p.Put(QStringLiteral("xl/worksheets/sheet1.xml"), sheet.toUtf8());
+    p.Commit();
 }
 
 void MakeRemarkedResultsSheet(const QString& FileName)

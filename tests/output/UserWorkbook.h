@@ -64,6 +64,13 @@ void MakeRuledResultsSheet(const QString& FileName);
 // (colour B where C of the same row is above 30) over B1:B50.
 void MakeFormulaRuledSheet(const QString& FileName);
 
+// The same rule over B1:D50, reaching past A1:C5 below and to the right.
+void MakeWideFormulaRuledSheet(const QString& FileName);
+
+// The rule over B1:B50 as "AND($C1>30,"a<line break>b<line break>c"<>"")",
+// the line breaks written as character references ("&#10;", "&#x0A;").
+void MakeLineBreakFormulaRuledSheet(const QString& FileName);
+
 // A sheet "Tulokset" with numbers in A1:C5 and a 1 in H30, and between them
 // a merged, filled remark "Tarkista" over G25:H25, a link in G20 and a rule
 // "greater than 30" over G22:G23.

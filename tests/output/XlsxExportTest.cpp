@@ -14,6 +14,7 @@
 
 #include <QBuffer>
 #include <functional>
+#include <vector>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,6 +23,7 @@
 #include <QImage>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QFileInfo>
 #include <QXmlStreamReader>
 #include <sys/stat.h>
@@ -1792,13 +1794,38 @@ TEST_F(XlsxExport, APlainExportKeepsTheRulesOutsideTheClearedCells)
 // A rule cut to the rows below the cleared cells still colours each of
 // those rows by its own C cell: its formula is read from the rule's first
 // cell, now B6, so "$C1>30" from B1 becomes "$C6>30".
+// A rule over B1:D50 keeps two rectangles, below the cleared cells and right
+// of them; each becomes a rule of its own read from its own first cell (D1
+// tests C1 as before, B6 tests C6), with priorities that stay distinct.
 TEST_F(XlsxExport, ATrimmedRuleTestsTheSameCellsAsBefore)
 {
-    const QString file = dir.filePath(QStringLiteral("kaava.xlsx"));
-    ASSERT_NO_FATAL_FAILURE(PlainExportInto(file, MakeFormulaRuledSheet));
-    EXPECT_TRUE(r.SheetXml.contains(QStringLiteral("<conditionalFormatting sqref=\"B6:B50\">"))) << r.SheetXml.toStdString();
-    EXPECT_TRUE(r.SheetXml.contains(QStringLiteral("<formula>$C6&gt;30</formula>"))) << r.SheetXml.toStdString();
-    ExpectWellFormed(file);
+    const struct {
+        void (*Make)(const QString&);
+        std::vector<std::pair<const char*, const char*>> Rules;  // (sqref, formula)
+    } cases[] = {
+        {MakeFormulaRuledSheet, {{"B6:B50", "$C6&gt;30"}}},
+        {MakeWideFormulaRuledSheet, {{"B6:D50", "$C6&gt;30"}, {"D1:D5", "$C1&gt;30"}}},
+        {MakeLineBreakFormulaRuledSheet, {{"B6:B50", "AND($C6&gt;30,&quot;a\nb\nc&quot;&lt;&gt;&quot;&quot;)"}}},
+    };
+    for (const auto& c : cases) {
+        const QString file = dir.filePath(QStringLiteral("kaava%1.xlsx").arg(&c - cases));
+        ASSERT_NO_FATAL_FAILURE(PlainExportInto(file, c.Make));
+        const QString& xml = r.SheetXml;
+        EXPECT_EQ(xml.count(QStringLiteral("<conditionalFormatting ")), qsizetype(c.Rules.size())) << xml.toStdString();
+        for (const auto& [ref, formula] : c.Rules) {
+            const QRegularExpression rule(QStringLiteral("<conditionalFormatting sqref=\"%1\">(?:(?!</conditionalFormatting>).)*"
+                                                         "<formula>%2</formula>")
+                                              .arg(QRegularExpression::escape(QLatin1String(ref)), QRegularExpression::escape(QLatin1String(formula))),
+                                          QRegularExpression::DotMatchesEverythingOption);
+            EXPECT_TRUE(rule.match(xml).hasMatch()) << ref << "\n" << xml.toStdString();
+        }
+        QSet<QString> priorities;
+        static const QRegularExpression priority(QStringLiteral("<cfRule [^>]*\\bpriority=\"(\\d+)\""));
+        for (auto it = priority.globalMatch(xml); it.hasNext();)
+            priorities.insert(it.next().captured(1));
+        EXPECT_EQ(priorities.size(), qsizetype(c.Rules.size())) << xml.toStdString();
+        ExpectWellFormed(file);
+    }
 }
 
 // A plain export clears the whole used range, and with its cells go the
