@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QSignalBlocker>
@@ -138,6 +139,11 @@ bool EndsNoComposition(int Key)
 // method has nothing to commit). The selection noted then is old: a later
 // composition at the same place given it back would let its character
 // replace text the operator did not select.
+// A key or mouse press is handled first: a field whose caret is to move asks
+// the input method to commit, and the input method's commit comes inside
+// that press; it is the character composed over the selection and still
+// meets it. Only once the press is handled (back in the event loop, before
+// anything the desktop sends later) is the note forgotten.
 class TForgetWhenLeft : public QObject {
 public:
     explicit TForgetWhenLeft(QWidget* Field)
@@ -168,12 +174,12 @@ public:
             break;
         case QEvent::KeyPress:
             if (!GHanding && !EndsNoComposition(static_cast<QKeyEvent*>(E)->key()))
-                Forget(FField);
+                ForgetAfterPress();
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             if (!GHanding)
-                Forget(FField);
+                ForgetAfterPress();
             break;
         default:
             break;
@@ -182,7 +188,22 @@ public:
     }
 
 private:
+    void ForgetAfterPress()
+    {
+        if (FForgetQueued)
+            return;
+        FForgetQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                FForgetQueued = false;
+                Forget(FField);
+            },
+            Qt::QueuedConnection);
+    }
+
     QWidget* FField;
+    bool FForgetQueued = false;
 };
 
 // The events may come to the widget or to its edit field (a combo box

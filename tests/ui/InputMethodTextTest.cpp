@@ -8,6 +8,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "tests/support/RealInput.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QComboBox>
@@ -300,4 +301,80 @@ TEST(InputMethodTextTest, ACompositionTheFieldEndedLeavesNoSelectionBehind)
     ACompositionTheFieldEndedDoesNotReachTheNext<TMemo>("memo");
     ACompositionTheFieldEndedDoesNotReachTheNext<TComboBox>("combo box");
     ACompositionTheFieldEndedDoesNotReachTheNext<TRichEdit>("rich edit");
+}
+
+namespace {
+
+// The desktop's input method, asked to commit by a field whose caret is to
+// move, commits its composition inside the key or mouse press that moves it,
+// before the field has handled that press.
+class TCommitsInThePress : public QObject {
+public:
+    explicit TCommitsInThePress(TWinControl* Control, const QString& Text)
+        : FText(Text)
+    {
+        QWidget* w = Control->Widget();
+        w->installEventFilter(this);
+        if (auto* box = qobject_cast<QComboBox*>(w))
+            box->lineEdit()->installEventFilter(this);
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
+            area->viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* E) override
+    {
+        if (!FText.isEmpty() && (E->type() == QEvent::KeyPress || E->type() == QEvent::MouseButtonPress)) {
+            QInputMethodEvent commit;
+            commit.setCommitString(FText);
+            FText.clear();
+            QApplication::sendEvent(QApplication::focusObject(), &commit);
+        }
+        return false;
+    }
+
+private:
+    QString FText;
+};
+
+// "y" composed over the selection and committed inside a press that moves
+// the caret, against "y" typed and the same press.
+template <class C>
+void ACommitInThePressMeetsTheSelection(const char* Kind)
+{
+    struct Way {
+        const char* how;
+        std::function<void(C*)> press;
+    } ways[] = {
+        {"the End key", [](C* c) { realinput::Key(c, Qt::Key_End); }},
+        {"a click", [](C* c) { ClickAtPosition(c, 0); }},
+    };
+    for (const Way& w : ways) {
+        const Outcome composed = OverASelection<C>([&](C* c) {
+            // the input method's watch on the field is there before its composition
+            TCommitsInThePress im(c, QStringLiteral("y"));
+            realinput::ShowComposition(QStringLiteral("y"));
+            w.press(c);
+            QApplication::processEvents();
+        });
+        const Outcome typed = OverASelection<C>([&](C* c) {
+            realinput::Type(c, QStringLiteral("y"));
+            w.press(c);
+            QApplication::processEvents();
+        });
+        EXPECT_EQ(composed, typed) << Kind << ": " << w.how;
+        EXPECT_EQ(composed.text.toStdString(), "ayd") << Kind << ": " << w.how;
+    }
+}
+
+}  // namespace
+
+// The input method commits its composition when the operator moves the
+// caret; the committed character still replaces the selection it was
+// composed over, as a typed one does.
+TEST(InputMethodTextTest, ACommitThePressBringsReplacesTheSelection)
+{
+    ACommitInThePressMeetsTheSelection<TEdit>("edit");
+    ACommitInThePressMeetsTheSelection<TMemo>("memo");
+    ACommitInThePressMeetsTheSelection<TComboBox>("combo box");
+    ACommitInThePressMeetsTheSelection<TRichEdit>("rich edit");
 }
