@@ -337,7 +337,6 @@ void TComboBox::SelectAll()
 
 namespace {
 const char* const OwnerDrawnList = "sorvexListOwnerDrawn";
-const char* const Updating = "sorvexComboUpdating";
 }  // namespace
 
 void SetComboListOwnerDrawn(TComboBox* Combo, bool Value)
@@ -361,24 +360,10 @@ bool ComboListOwnerDrawn(const TComboBox* Combo)
 
 void BeginComboUpdate(TComboBox* Combo)
 {
-    QWidget* w = Combo->Widget();
-    w->setProperty(Updating, w->property(Updating).toInt() + 1);
+    Combo->BeginItemsUpdate();
 }
 
 void EndComboUpdate(TComboBox* Combo)
 {
-    QWidget* w = Combo->Widget();
-    const int count = w->property(Updating).toInt();
-    if (count <= 0)
-        return;
-    w->setProperty(Updating, count - 1);
-    if (count != 1)
-        return;
-    // the list takes the items at last, with their objects
-    std::vector<void*> objects;
-    for (int i = 0; i < Combo->Count(); ++i)
-        objects.push_back(Combo->Objects(i));
-    Combo->SetItems(Combo->Items());
-    for (int i = 0; i < Combo->Count(); ++i)
-        Combo->SetObjects(i, objects[size_t(i)]);
+    Combo->EndItemsUpdate();
 }

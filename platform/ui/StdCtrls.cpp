@@ -702,17 +702,22 @@ int TComboBox::SortItems(int Follow)
 
 int TComboBox::ChosenIndex() const
 {
-    // inside an update bracket (ComboListDraw.h) the list shows the items of before
+    if (FItemsUpdating)
+        return FUpdateChosen;
     const auto* cb = static_cast<const QComboBox*>(FWidget);
-    return cb && !cb->property("sorvexComboUpdating").toInt() ? cb->currentIndex() : -1;
+    return cb ? cb->currentIndex() : -1;
 }
 
 void TComboBox::ShowItems(int Chosen)
 {
     FObjects.resize(size_t(FItems.size()), nullptr);
     // inside an update bracket the list waits for its end
+    if (FItemsUpdating) {
+        FUpdateChosen = Chosen;
+        return;
+    }
     auto* cb = static_cast<QComboBox*>(FWidget);
-    if (!cb || cb->property("sorvexComboUpdating").toInt())
+    if (!cb)
         return;
     // a pick list shows the chosen item's text or none
     if (FStyle == csDropDownList)
@@ -809,6 +814,21 @@ void TComboBox::ApplyEditReadOnly()
     auto* cb = static_cast<QComboBox*>(FWidget);
     if (QLineEdit* edit = cb ? cb->lineEdit() : nullptr)
         edit->setReadOnly(FEditReadOnly);
+}
+
+void TComboBox::BeginItemsUpdate()
+{
+    if (!FItemsUpdating)
+        FUpdateChosen = ChosenIndex();
+    ++FItemsUpdating;
+}
+
+void TComboBox::EndItemsUpdate()
+{
+    if (FItemsUpdating <= 0)
+        return;
+    if (--FItemsUpdating == 0)
+        ShowItems(FUpdateChosen);
 }
 
 void TComboBox::Clear()

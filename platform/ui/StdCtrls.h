@@ -282,6 +282,10 @@ public:
     // On adding, inserting and removing items the chosen item stays chosen
     // (none when it is the one removed; a pick list then shows no text).
     void Clear();
+    // Item changes between these reach the list once, at the outer end, as
+    // they stand: each item with its object, the chosen item still chosen.
+    void BeginItemsUpdate();
+    void EndItemsUpdate();
     int Count() const { return int(FItems.size()); }
     void* Objects(int Index) const;
     void SetObjects(int Index, void* Value);
@@ -376,6 +380,10 @@ protected:
     bool FUpdating = false;
     // the widget's item index as last announced by it
     int FSeenIndex = -1;
+    // inside an update bracket: its depth, and the chosen item of the items
+    // as they stand (the list still shows the items of before)
+    int FItemsUpdating = 0;
+    int FUpdateChosen = -1;
 };
 
 class TCustomGroupBox : public TCustomControl {

@@ -15,6 +15,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 TEST(ListBoxesTest, ItemHeightFollowsTheScale)
@@ -503,5 +504,77 @@ TEST(ComboBoxExTest, APickFromTheListRunsTheUpdateAtOnce)
         QApplication::processEvents();
         EXPECT_EQ(updates, (QStringList{QStringLiteral("H35"), QStringLiteral("D21")})) << "key pick, delay " << delay;
         EXPECT_FALSE(combo->JustClosed) << "the pick's change took the close-up's mark";
+    }
+}
+
+namespace {
+
+// The items of a combo box with their objects (each a letter) and the
+// chosen index: "Espoo/e Turku/t, chosen 1".
+QString ItemsWithObjects(const TComboBox* Combo)
+{
+    QStringList parts;
+    for (int i = 0; i < Combo->Count(); ++i) {
+        const auto* tag = static_cast<const char*>(Combo->Objects(i));
+        parts << Combo->Items().at(i) + QLatin1Char('/') + QLatin1String(tag ? tag : "-");
+    }
+    return parts.join(QLatin1Char(' ')) + QStringLiteral(", chosen ") + QString::number(Combo->ItemIndex());
+}
+
+char TagE[] = "e", TagT[] = "t", TagV[] = "v", TagA[] = "a", TagB[] = "b", TagH[] = "h";
+
+}  // namespace
+
+// A reload from the typed text ends with the items as they stand in a sorted
+// box too: an item inserted out of its order keeps its place, each item its
+// object, and the chosen item stays chosen, whatever the handler changed.
+TEST(ComboBoxExTest, AReloadKeepsEachItemWithItsObjectAndTheChosenItem)
+{
+    struct Case {
+        const char* how;
+        std::function<void(TrComboBoxEx*)> before;
+        std::function<void(TrComboBoxEx*)> load;
+        QString expected;
+    } cases[] = {
+        {"an item inserted before, nothing loaded",
+         [](TrComboBoxEx* c) {
+             c->AddItem(QStringLiteral("Espoo"), TagE);
+             c->AddItem(QStringLiteral("Turku"), TagT);
+             c->InsertItem(0, QStringLiteral("Vantaa"), TagV);
+         },
+         [](TrComboBoxEx*) {}, QStringLiteral("Vantaa/v Espoo/e Turku/t, chosen -1")},
+        {"an item inserted by the handler",
+         [](TrComboBoxEx* c) {
+             c->AddItem(QStringLiteral("Espoo"), TagE);
+             c->AddItem(QStringLiteral("Turku"), TagT);
+         },
+         [](TrComboBoxEx* c) { c->InsertItem(0, QStringLiteral("Vantaa"), TagV); },
+         QStringLiteral("Vantaa/v Espoo/e Turku/t, chosen -1")},
+        {"the second of two equal items chosen, one added before them",
+         [](TrComboBoxEx* c) {
+             c->AddItem(QStringLiteral("Virtanen"), TagA);
+             c->AddItem(QStringLiteral("Virtanen"), TagB);
+             c->SetItemIndex(1);
+         },
+         [](TrComboBoxEx* c) { c->AddItem(QStringLiteral("Aho"), TagH); },
+         QStringLiteral("Aho/h Virtanen/a Virtanen/b, chosen 2")},
+        {"the second of two equal items chosen, one removed before it",
+         [](TrComboBoxEx* c) {
+             c->AddItem(QStringLiteral("Aho"), TagH);
+             c->AddItem(QStringLiteral("Virtanen"), TagA);
+             c->AddItem(QStringLiteral("Virtanen"), TagB);
+             c->SetItemIndex(2);
+         },
+         [](TrComboBoxEx* c) { c->RemoveItem(0); }, QStringLiteral("Virtanen/a Virtanen/b, chosen 1")},
+    };
+    for (const Case& c : cases) {
+        auto form = std::make_unique<TForm>(nullptr);
+        auto* combo = new TrComboBoxEx(form.get());
+        combo->SetParent(form.get());
+        combo->SetSorted(true);
+        c.before(combo);
+        combo->OnUpdateLoadItems = [&](TComponent*, const QString&, QString&) { c.load(combo); };
+        combo->ResetTimer(false, true);
+        EXPECT_EQ(ItemsWithObjects(combo).toStdString(), c.expected.toStdString()) << c.how;
     }
 }
