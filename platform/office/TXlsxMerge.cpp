@@ -399,14 +399,48 @@ struct TClearedItems {
         return out + Element.mid(at);
     }
 
+    // Whether a rule is tested cell by cell: its formulas read differently
+    // from the first cell of one of the rectangles left.
+    static bool Moves(const QString& Rule, const QString& From, const QStringList& Rects)
+    {
+        for (const QString& rect : Rects)
+            if (MoveFormulas(Rule, From, rect) != Rule)
+                return true;
+        return false;
+    }
+
+    // The text with only the rules (cfRule elements) tested cell by cell
+    // (Moving) or only the others; Found tells whether one was left out.
+    static QString Keeping(const QString& Text, const QString& From, const QStringList& Rects, bool Moving, bool& Found)
+    {
+        static const QRegularExpression rule(QStringLiteral("<(x14:|)cfRule\\b(?:[^>]*?/>|.*?</\\1cfRule>)"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+        QString out;
+        int at = 0;
+        for (auto it = rule.globalMatch(Text); it.hasNext();) {
+            const auto m = it.next();
+            if (Moves(m.captured(0), From, Rects) == Moving)
+                continue;
+            Found = true;
+            out += Text.mid(at, m.capturedStart() - at);
+            at = int(m.capturedEnd());
+        }
+        return out + Text.mid(at);
+    }
+
     // Each element the pattern matches, by the references of its group 1:
     // with Split (a conditional format), the references become their rest;
     // without it (a merge or a link is one whole) the element stays whole
-    // unless it lies wholly inside the cleared cells. A rest of several
-    // rectangles becomes one element per rectangle, its formulas read from
-    // that rectangle's own first cell: readers disagree on which cell of a
-    // list of rectangles the formulas belong to, but not for one rectangle.
-    // True when an element was copied so (its rules' priorities repeat).
+    // unless it lies wholly inside the cleared cells. When the rest is
+    // several rectangles, the rules tested cell by cell go into one element
+    // per rectangle, their formulas read from that rectangle's own first
+    // cell: readers disagree on which cell of a list of rectangles the
+    // formulas belong to, but not for one rectangle. The rules measured over
+    // their whole range (duplicates, top ten, averages, data bars, colour
+    // scales, icon sets) have no such formula: they stay one element over
+    // the list, or each rectangle would be measured alone (and a data bar's
+    // copies would share the id of its newer settings).
+    // True when a rule was copied so (its priority repeats).
     bool Apply(QString& Xml, const QRegularExpression& Element, bool Split) const
     {
         bool copied = false;
@@ -428,10 +462,21 @@ struct TClearedItems {
             if (!keep.isEmpty()) {
                 const QString element = m.captured(0);
                 const int from = int(m.capturedStart(1) - m.capturedStart()), to = int(m.capturedEnd(1) - m.capturedStart());
+                const QString head = element.left(from), tail = element.mid(to);
                 const QStringList rects = keep.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-                for (const QString& rect : rects.size() > 1 ? rects : QStringList{keep})
-                    out += MoveFormulas(element.left(from), refs, rect) + rect + MoveFormulas(element.mid(to), refs, rect);
-                copied = copied || rects.size() > 1;
+                if (rects.size() == 1) {
+                    out += MoveFormulas(head, refs, keep) + keep + MoveFormulas(tail, refs, keep);
+                } else {
+                    bool moving = false, whole = false;
+                    const QString wholeHead = Keeping(head, refs, rects, false, moving), wholeTail = Keeping(tail, refs, rects, false, moving);
+                    const QString movingHead = Keeping(head, refs, rects, true, whole), movingTail = Keeping(tail, refs, rects, true, whole);
+                    if (whole || !moving)
+                        out += wholeHead + keep + wholeTail;
+                    if (moving)
+                        for (const QString& rect : rects)
+                            out += MoveFormulas(movingHead, refs, rect) + rect + MoveFormulas(movingTail, refs, rect);
+                    copied = copied || moving;
+                }
             }
             at = int(m.capturedEnd());
         }

@@ -305,6 +305,27 @@ void MakeWideFormulaRuledSheet(const QString& FileName)
     FormulaRuledSheet(FileName, 3);  // B1:D50
 }
 
+void MakeWideMeasuredRuledSheet(const QString& FileName)
+{
+    lxw_workbook* wb = workbook_new(QFile::encodeName(FileName).constData());
+    lxw_worksheet* ws = ResultsSheet(wb);
+    lxw_format* red = workbook_add_format(wb);
+    format_set_bg_color(red, 0xFFC7CE);
+    lxw_conditional_format formula{};
+    formula.type = LXW_CONDITIONAL_TYPE_FORMULA;
+    formula.value_string = const_cast<char*>("=$C1>30");
+    formula.format = red;
+    lxw_conditional_format duplicate{};
+    duplicate.type = LXW_CONDITIONAL_TYPE_DUPLICATE;
+    duplicate.format = red;
+    lxw_conditional_format bar{};
+    bar.type = LXW_CONDITIONAL_DATA_BAR;
+    bar.data_bar_2010 = LXW_TRUE;
+    for (lxw_conditional_format* f : {&formula, &duplicate, &bar})
+        worksheet_conditional_format_range(ws, 0, 1, 49, 3, f);  // B1:D50
+    workbook_close(wb);
+}
+
 void MakeLineBreakFormulaRuledSheet(const QString& FileName)
 {
     FormulaRuledSheet(FileName, 1);

@@ -67,6 +67,10 @@ void MakeFormulaRuledSheet(const QString& FileName);
 // The same rule over B1:D50, reaching past A1:C5 below and to the right.
 void MakeWideFormulaRuledSheet(const QString& FileName);
 
+// Over B1:D50 the rule "$C1>30", a rule marking duplicate values and a data
+// bar with the newer readers' settings (an x14 id).
+void MakeWideMeasuredRuledSheet(const QString& FileName);
+
 // The rule over B1:B50 as "AND($C1>30,"a<line break>b<line break>c"<>"")",
 // the line breaks written as character references ("&#10;", "&#x0A;").
 void MakeLineBreakFormulaRuledSheet(const QString& FileName);

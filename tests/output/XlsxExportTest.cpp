@@ -1797,33 +1797,54 @@ TEST_F(XlsxExport, APlainExportKeepsTheRulesOutsideTheClearedCells)
 // A rule over B1:D50 keeps two rectangles, below the cleared cells and right
 // of them; each becomes a rule of its own read from its own first cell (D1
 // tests C1 as before, B6 tests C6), with priorities that stay distinct.
+// Rules measured over their whole range (duplicate values, a data bar) stay
+// one rule over both rectangles, and the data bar's newer settings keep one
+// rule under their one id.
 TEST_F(XlsxExport, ATrimmedRuleTestsTheSameCellsAsBefore)
 {
     const struct {
         void (*Make)(const QString&);
-        std::vector<std::pair<const char*, const char*>> Rules;  // (sqref, formula)
+        std::vector<std::pair<const char*, const char*>> Rules;  // (sqref, a text of the rule)
+        int NewerRules;                                          // rules of the newer readers' list
     } cases[] = {
-        {MakeFormulaRuledSheet, {{"B6:B50", "$C6&gt;30"}}},
-        {MakeWideFormulaRuledSheet, {{"B6:D50", "$C6&gt;30"}, {"D1:D5", "$C1&gt;30"}}},
-        {MakeLineBreakFormulaRuledSheet, {{"B6:B50", "AND($C6&gt;30,&quot;a\nb\nc&quot;&lt;&gt;&quot;&quot;)"}}},
+        {MakeFormulaRuledSheet, {{"B6:B50", "<formula>$C6&gt;30</formula>"}}, 0},
+        {MakeWideFormulaRuledSheet, {{"B6:D50", "<formula>$C6&gt;30</formula>"}, {"D1:D5", "<formula>$C1&gt;30</formula>"}}, 0},
+        {MakeLineBreakFormulaRuledSheet, {{"B6:B50", "<formula>AND($C6&gt;30,&quot;a\nb\nc&quot;&lt;&gt;&quot;&quot;)</formula>"}}, 0},
+        {MakeWideMeasuredRuledSheet,
+         {{"B6:D50", "<formula>$C6&gt;30</formula>"},
+          {"D1:D5", "<formula>$C1&gt;30</formula>"},
+          {"B6:D50 D1:D5", "type=\"duplicateValues\""},
+          {"B6:D50 D1:D5", "type=\"dataBar\""}},
+         1},
     };
     for (const auto& c : cases) {
         const QString file = dir.filePath(QStringLiteral("kaava%1.xlsx").arg(&c - cases));
         ASSERT_NO_FATAL_FAILURE(PlainExportInto(file, c.Make));
         const QString& xml = r.SheetXml;
-        EXPECT_EQ(xml.count(QStringLiteral("<conditionalFormatting ")), qsizetype(c.Rules.size())) << xml.toStdString();
-        for (const auto& [ref, formula] : c.Rules) {
-            const QRegularExpression rule(QStringLiteral("<conditionalFormatting sqref=\"%1\">(?:(?!</conditionalFormatting>).)*"
-                                                         "<formula>%2</formula>")
-                                              .arg(QRegularExpression::escape(QLatin1String(ref)), QRegularExpression::escape(QLatin1String(formula))),
+        QMap<QString, int> perRef;  // rules each element holds
+        for (const auto& [ref, text] : c.Rules)
+            ++perRef[QLatin1String(ref)];
+        EXPECT_EQ(xml.count(QStringLiteral("<conditionalFormatting ")), qsizetype(perRef.size())) << xml.toStdString();
+        for (auto it = perRef.cbegin(); it != perRef.cend(); ++it) {
+            const QRegularExpression element(QStringLiteral("<conditionalFormatting sqref=\"%1\">.*?</conditionalFormatting>").arg(QRegularExpression::escape(it.key())),
+                                             QRegularExpression::DotMatchesEverythingOption);
+            EXPECT_EQ(element.match(xml).captured(0).count(QStringLiteral("<cfRule ")), it.value()) << it.key().toStdString() << "\n" << xml.toStdString();
+        }
+        for (const auto& [ref, text] : c.Rules) {
+            const QRegularExpression rule(QStringLiteral("<conditionalFormatting sqref=\"%1\">(?:(?!</conditionalFormatting>).)*%2")
+                                              .arg(QRegularExpression::escape(QLatin1String(ref)), QRegularExpression::escape(QLatin1String(text))),
                                           QRegularExpression::DotMatchesEverythingOption);
-            EXPECT_TRUE(rule.match(xml).hasMatch()) << ref << "\n" << xml.toStdString();
+            EXPECT_TRUE(rule.match(xml).hasMatch()) << ref << " " << text << "\n" << xml.toStdString();
         }
         QSet<QString> priorities;
         static const QRegularExpression priority(QStringLiteral("<cfRule [^>]*\\bpriority=\"(\\d+)\""));
         for (auto it = priority.globalMatch(xml); it.hasNext();)
             priorities.insert(it.next().captured(1));
         EXPECT_EQ(priorities.size(), qsizetype(c.Rules.size())) << xml.toStdString();
+        // the newer settings once each, over the same rectangles, under an id given once
+        EXPECT_EQ(xml.count(QStringLiteral("<x14:id>")), c.NewerRules) << xml.toStdString();
+        EXPECT_EQ(xml.count(QStringLiteral("<x14:cfRule ")), c.NewerRules) << xml.toStdString();
+        EXPECT_EQ(xml.count(QStringLiteral("<xm:sqref>B6:D50 D1:D5</xm:sqref>")), c.NewerRules) << xml.toStdString();
         ExpectWellFormed(file);
     }
 }
