@@ -165,7 +165,7 @@ void TrComboBoxEx::ListDefined()
 QString TrComboBoxEx::SelectedText() const
 {
     if (Style() == csDropDownList || IsOwnerDrawn())
-        return ItemIndex() >= 0 ? Items()[ItemIndex()] : QString();
+        return ItemIndex() >= 0 && ItemIndex() < Count() ? Items()[ItemIndex()] : QString();
     return Text();
 }
 
@@ -256,7 +256,6 @@ void TrComboBoxEx::UpdateHandler()
         const int caret = SelStart();
         const QString cur = caret > 0 ? text.left(caret) : text;
         QString newText;
-        const QString keep = text;
         // the handler's item changes reach the list once
         BeginComboUpdate(this);
         try {
@@ -266,10 +265,9 @@ void TrComboBoxEx::UpdateHandler()
             throw;
         }
         EndComboUpdate(this);
+        // the text is the handler's: the item it left chosen, or the new text it gives
         if (!newText.isEmpty())
             SetText(newText);
-        else if (Text() != keep)
-            SetText(keep);
         SetSelStart(int(cur.size()));
         SetSelLength(int(Text().size() - cur.size()));
         FTimer->SetEnabled(false);

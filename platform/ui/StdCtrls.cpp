@@ -845,12 +845,21 @@ void TComboBox::Clear()
 
 int TComboBox::ItemIndex() const
 {
+    // inside an update bracket the widget still shows the list from before it
+    if (FItemsUpdating)
+        return FUpdateChosen;
     return static_cast<QComboBox*>(Widget())->currentIndex();
 }
 
 void TComboBox::SetItemIndex(int Value)
 {
     auto* cb = static_cast<QComboBox*>(Widget());
+    if (FItemsUpdating) {
+        // the choice is of the list being built: its end shows it
+        FUpdateChosen = Value >= 0 && Value < FItems.size() ? Value : -1;
+        FText = FUpdateChosen >= 0 ? FItems[FUpdateChosen] : (FStyle == csDropDownList ? QString() : FText);
+        return;
+    }
     FUpdating = true;
     cb->setCurrentIndex(Value);
     FText = Value >= 0 && Value < FItems.size() ? FItems[Value] : (FStyle == csDropDownList ? QString() : FText);
@@ -863,8 +872,14 @@ void TComboBox::SetText(const QString& Value)
 {
     FText = Value;
     auto* cb = static_cast<QComboBox*>(Widget());
-    FUpdating = true;
     const int i = int(FItems.indexOf(Value));
+    if (FItemsUpdating) {
+        FUpdateChosen = i;
+        if (!cb->isEditable() && i < 0)
+            FText.clear();
+        return;
+    }
+    FUpdating = true;
     cb->setCurrentIndex(i);
     if (cb->isEditable())
         cb->setEditText(Value);

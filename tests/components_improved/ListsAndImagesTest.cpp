@@ -578,3 +578,58 @@ TEST(ComboBoxExTest, AReloadKeepsEachItemWithItsObjectAndTheChosenItem)
         EXPECT_EQ(ItemsWithObjects(combo).toStdString(), c.expected.toStdString()) << c.how;
     }
 }
+
+// The handler of a reload works on the list it is building: what it reads of
+// the chosen item is of that list, and an item it chooses stays chosen, with
+// its text, once the reload ends.
+TEST(ComboBoxExTest, AReloadHandlerReadsAndChoosesOnTheListItBuilds)
+{
+    struct Case {
+        const char* how;
+        std::function<void(TrComboBoxEx*)> before;
+        std::function<void(TrComboBoxEx*)> load;
+        QString read;
+        QString expected;
+    } cases[] = {
+        {"a pick list of 40 with the last chosen, emptied to one item",
+         [](TrComboBoxEx* c) {
+             for (int i = 0; i < 40; ++i)
+                 c->AddItem(QStringLiteral("Virtanen"), TagV);
+             c->SetItemIndex(39);
+         },
+         [](TrComboBoxEx* c) {
+             c->Clear();
+             c->AddItem(QStringLiteral("Cecilia"), TagE);
+         },
+         QStringLiteral("'' -1"), QStringLiteral("Cecilia/e, chosen -1, text ''")},
+        {"the handler inserts an item first and chooses another",
+         [](TrComboBoxEx* c) {
+             c->AddItem(QStringLiteral("Aho"), TagH);
+             c->AddItem(QStringLiteral("Bertta"), TagB);
+             c->AddItem(QStringLiteral("Virtanen"), TagV);
+             c->SetItemIndex(0);
+         },
+         [](TrComboBoxEx* c) {
+             c->InsertItem(0, QStringLiteral("Cecilia"), TagE);
+             c->SetItemIndex(2);
+         },
+         QStringLiteral("'Bertta' 2"), QStringLiteral("Cecilia/e Aho/h Bertta/b Virtanen/v, chosen 2, text 'Bertta'")},
+    };
+    for (const Case& c : cases) {
+        auto form = std::make_unique<TForm>(nullptr);
+        auto* combo = new TrComboBoxEx(form.get());
+        combo->SetParent(form.get());
+        combo->SetStyle(csDropDownList);
+        c.before(combo);
+        QString read;
+        combo->OnUpdateLoadItems = [&](TComponent*, const QString&, QString&) {
+            c.load(combo);
+            read = QLatin1Char('\'') + combo->SelectedText() + QStringLiteral("' ") + QString::number(combo->ItemIndex());
+        };
+        combo->ResetTimer(false, true);
+        EXPECT_EQ(read.toStdString(), c.read.toStdString()) << c.how;
+        EXPECT_EQ((ItemsWithObjects(combo) + QStringLiteral(", text '") + combo->Text() + QLatin1Char('\'')).toStdString(),
+                  c.expected.toStdString())
+            << c.how;
+    }
+}
