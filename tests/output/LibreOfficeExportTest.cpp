@@ -539,3 +539,44 @@ TEST(LibreOfficeOpens, ATrimmedRuleColoursTheRowsItColouredBefore)
         }
     }
 }
+
+// A rule marking duplicate values over B1:D50, cut by a plain export to
+// B6:D50 and D1:D5, still compares all the cells left: the same text in D2
+// and B40 is marked in both, a text found once (B45) in neither.
+TEST(LibreOfficeOpens, ATrimmedDuplicatesRuleComparesAllTheCellsLeft)
+{
+    QTemporaryDir dir, profile;
+    const QString file = dir.filePath(QStringLiteral("sama.xlsx"));
+    MakeWideMeasuredRuledSheet(file);
+    auto d = MakeAwkwardTable();
+    {
+        TrXLSExport x;
+        x.ActionAfter = aaNone;
+        x.ExportFile = file;
+        ASSERT_TRUE(x.ExportDBTable(d.get())) << x.LastError().toStdString();
+    }
+    TrXLSExport x;
+    ASSERT_TRUE(x.OpenFile(false, file));
+    const struct {
+        int Row, Col;
+        const char* Text;
+        bool Marked;
+    } cells[] = {{2, 4, "Sama", true}, {40, 2, "Sama", true}, {45, 2, "Eri", false}};
+    for (const auto& cell : cells) {
+        x.SetCellValue(cell.Row, cell.Col, QString::fromLatin1(cell.Text));
+        x.SetCellValue(cell.Row, 3, 0.0);  // the formula rule of the same cells stays unmet
+    }
+    ASSERT_TRUE(x.SaveCloseFile(true, true, file));
+    QString why;
+    const QString html = ConvertTo(file, profile.path(), why, QString(), QStringLiteral("html"), QStringLiteral(".html"));
+    if (html.isEmpty() && why.startsWith(QStringLiteral("soffice")))
+        GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
+    for (const auto& cell : cells) {
+        const int at = int(html.indexOf(QStringLiteral(">%1<").arg(QLatin1String(cell.Text))));
+        ASSERT_GT(at, 0) << html.toStdString();
+        const int open = int(html.lastIndexOf(QStringLiteral("<td"), at));
+        const QString td = html.mid(open, at - open);
+        EXPECT_EQ(td.contains(QStringLiteral("bgcolor=\"#FFC7CE\""), Qt::CaseInsensitive), cell.Marked)
+            << cell.Row << "," << cell.Col << ": " << td.toStdString();
+    }
+}
