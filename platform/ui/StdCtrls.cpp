@@ -711,6 +711,11 @@ int TComboBox::ChosenIndex() const
 void TComboBox::ShowItems(int Chosen)
 {
     FObjects.resize(size_t(FItems.size()), nullptr);
+    // a pick list's text is the chosen item's or none, also while an update
+    // bracket keeps the list from showing: a handler reads it from the list
+    // it builds
+    if (FStyle == csDropDownList)
+        FText = Chosen >= 0 && Chosen < FItems.size() ? FItems[Chosen] : QString();
     // inside an update bracket the list waits for its end
     if (FItemsUpdating) {
         FUpdateChosen = Chosen;
@@ -719,9 +724,6 @@ void TComboBox::ShowItems(int Chosen)
     auto* cb = static_cast<QComboBox*>(FWidget);
     if (!cb)
         return;
-    // a pick list shows the chosen item's text or none
-    if (FStyle == csDropDownList)
-        FText = Chosen >= 0 && Chosen < FItems.size() ? FItems[Chosen] : QString();
     FUpdating = true;
     const QString text = FText;
     cb->clear();

@@ -601,7 +601,7 @@ TEST(ComboBoxExTest, AReloadHandlerReadsAndChoosesOnTheListItBuilds)
              c->Clear();
              c->AddItem(QStringLiteral("Cecilia"), TagE);
          },
-         QStringLiteral("'' -1"), QStringLiteral("Cecilia/e, chosen -1, text ''")},
+         QStringLiteral("'' -1 ''"), QStringLiteral("Cecilia/e, chosen -1, text ''")},
         {"the handler inserts an item first and chooses another",
          [](TrComboBoxEx* c) {
              c->AddItem(QStringLiteral("Aho"), TagH);
@@ -613,7 +613,16 @@ TEST(ComboBoxExTest, AReloadHandlerReadsAndChoosesOnTheListItBuilds)
              c->InsertItem(0, QStringLiteral("Cecilia"), TagE);
              c->SetItemIndex(2);
          },
-         QStringLiteral("'Bertta' 2"), QStringLiteral("Cecilia/e Aho/h Bertta/b Virtanen/v, chosen 2, text 'Bertta'")},
+         QStringLiteral("'Bertta' 2 'Bertta'"), QStringLiteral("Cecilia/e Aho/h Bertta/b Virtanen/v, chosen 2, text 'Bertta'")},
+        {"the handler takes out the chosen item",
+         [](TrComboBoxEx* c) {
+             c->AddItem(QStringLiteral("Aho"), TagH);
+             c->AddItem(QStringLiteral("Bertta"), TagB);
+             c->AddItem(QStringLiteral("Virtanen"), TagV);
+             c->SetItemIndex(1);
+         },
+         [](TrComboBoxEx* c) { c->RemoveItem(1); },
+         QStringLiteral("'' -1 ''"), QStringLiteral("Aho/h Virtanen/v, chosen -1, text ''")},
     };
     for (const Case& c : cases) {
         auto form = std::make_unique<TForm>(nullptr);
@@ -624,7 +633,8 @@ TEST(ComboBoxExTest, AReloadHandlerReadsAndChoosesOnTheListItBuilds)
         QString read;
         combo->OnUpdateLoadItems = [&](TComponent*, const QString&, QString&) {
             c.load(combo);
-            read = QLatin1Char('\'') + combo->SelectedText() + QStringLiteral("' ") + QString::number(combo->ItemIndex());
+            read = QLatin1Char('\'') + combo->SelectedText() + QStringLiteral("' ") + QString::number(combo->ItemIndex()) +
+                   QStringLiteral(" '") + combo->Text() + QLatin1Char('\'');
         };
         combo->ResetTimer(false, true);
         EXPECT_EQ(read.toStdString(), c.read.toStdString()) << c.how;
