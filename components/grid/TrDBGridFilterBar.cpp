@@ -6,8 +6,8 @@
 #include "components/grid/TrDBGridColumnFilters.h"
 #include "components/grid/TrDBGridFilterForm.h"
 #include "components/grid/rDBGrid.h"
+#include "components/grid/rDBGridTextOrder.h"
 #include "components/grid/rdbtool.h"
-#include "platform/database/Collation.h"
 #include "platform/database/DataSet.h"
 #include "platform/database/Fields.h"
 #include "platform/ui/CancelMode.h"
@@ -25,23 +25,6 @@ const QString BarName = QStringLiteral("FilterBar");
 bool Inside(const TRect& R, int X, int Y)
 {
     return R.Width() > 0 && X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom;
-}
-
-// Texts stand as in the program's other sorted lists: in the Finnish
-// collation, case ignored.
-void SortTexts(QStringList& L)
-{
-    std::stable_sort(L.begin(), L.end(), [](const QString& A, const QString& B) { return CollateTexts(A, B, true) < 0; });
-}
-
-void SortByField(TField* F, QStringList& L)
-{
-    if (IsDateTimeField(F))
-        std::sort(L.begin(), L.end(), SortDateLess);
-    else if (dynamic_cast<TNumericField*>(F))
-        std::sort(L.begin(), L.end(), SortNumLess);
-    else
-        SortTexts(L);
 }
 
 void DrawGlyph(TrDBGrid* G, const TRect& R, int Index)
@@ -498,7 +481,7 @@ void TrDBGridFilterBar::FilterListLoadValues(TField* F, QStringList& List)
         if (seen.insert(t).second)
             List << t;
     });
-    SortByField(F, List);
+    SortFieldTexts(F, List);
 }
 
 void TrDBGridFilterBar::FilterComboShow(const TRect& R, int DataCol)
@@ -525,7 +508,7 @@ void TrDBGridFilterBar::FilterComboShow(const TRect& R, int DataCol)
     } else {
         items = UsedTexts(f);
     }
-    SortTexts(items);
+    SortTextsAlphabetically(items);
     FCombo->SetItems(items);
     FCombo->SetText(Store()->EditValues.Values(f->FieldName()));
     FSettingText = false;
@@ -621,7 +604,7 @@ void TrDBGridFilterBar::FilterComboUpdateTimer()
             const int caret = FCombo->SelStart();
             FSettingText = true;
             QStringList items = UsedTexts(shown);
-            SortTexts(items);
+            SortTextsAlphabetically(items);
             FCombo->SetItems(items);
             FCombo->SetText(text);
             FCombo->SetSelStart(caret);

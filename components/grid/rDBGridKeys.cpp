@@ -10,6 +10,7 @@
 #include "components/base/rpictool.h"
 #include "components/base/rtool.h"
 #include "components/grid/rDBGridInplaceEditEx.h"
+#include "components/grid/rDBGridTextOrder.h"
 #include "platform/database/DataSource.h"
 #include "platform/database/Fields.h"
 #include "platform/ui/Clipbrd.h"
@@ -689,15 +690,9 @@ void TrDBGrid::LoadAutoPickList()
             if (TField* f = c->Field(); f && !c->PickList.contains(f->DisplayText()))
                 c->PickList << f->DisplayText();
     });
-    for (TColumn* c : cols) {
-        TField* f = c->Field();
-        if (f && IsDateTimeField(f))
-            std::sort(c->PickList.begin(), c->PickList.end(), SortDateLess);
-        else if (f && IsNumericField(f))
-            std::sort(c->PickList.begin(), c->PickList.end(), SortNumLess);
-        else
-            c->PickList.sort(Qt::CaseInsensitive);
-    }
+    // In the order of the filter bar's list of the same values.
+    for (TColumn* c : cols)
+        SortFieldTexts(c->Field(), c->PickList);
 }
 
 void TrDBGrid::LoadColorPickList()

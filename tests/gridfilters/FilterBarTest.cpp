@@ -655,6 +655,37 @@ TEST_F(FilterBar, TheBarsListStandsInFinnishOrder)
     }
 }
 
+// A column's automatic pick list, filled when the grid's data opens, stands
+// in the order of the bar's drop-down of the same values.
+TEST_F(FilterBar, AnAutomaticPickListStandsAsTheBarsList)
+{
+    QStringList given, finnish;
+    for (const char* t : {"Åland", "Äänekoski", "Zeta", "auto"})
+        given << QString::fromUtf8(t);
+    for (const char* t : {"auto", "Zeta", "Åland", "Äänekoski"})
+        finnish << QString::fromUtf8(t);
+    int i = 0;
+    for (data->First(); !data->Eof(); data->Next()) {
+        data->Edit();
+        data->FieldByName(QStringLiteral("CLUB"))->SetAsString(given[i++ % given.size()]);
+        data->Post();
+    }
+    grid->FieldsAutoPickList.Add(QStringLiteral("CLUB"));
+    grid->OptionsEx2().Filters.TextListAutoLoad = true;
+    src->SetDataSet(nullptr);
+    src->SetDataSet(data.get());
+    TColumn* club = nullptr;
+    for (int c = 0; c < grid->Columns()->Count(); ++c)
+        if (grid->Columns()->Items(c)->FieldName() == QLatin1String("CLUB"))
+            club = grid->Columns()->Items(c);
+    ASSERT_TRUE(club);
+    EXPECT_EQ(club->PickList, finnish);
+    const TPoint p = BarPoint(club->Index());
+    Click(p.X, p.Y);
+    ASSERT_TRUE(bar->FilterCombo()->Visible());
+    EXPECT_EQ(bar->FilterCombo()->Items(), club->PickList);
+}
+
 TEST_F(FilterBar, GridFilterOperationsGoThroughItsVirtualOperations)
 {
     struct Watching : TrDBGrid {
