@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <QWidget>
 
@@ -420,6 +421,69 @@ TEST_F(FilterBar, ATextTypedAsItsColumnGoesOutOfSightIsAppliedAndKept)
     EXPECT_EQ(store->EditValues.Values(QStringLiteral("CLUB")), QStringLiteral("Espoo"));
     EXPECT_EQ(data->RecordCount(), 6);
     EXPECT_EQ(grid->FilteredFieldNames(), QStringLiteral("CLUB;"));
+}
+
+// Text typed over an applied bar text, then the grid's horizontal scroll bar
+// pressed to the right and back, all by the window system's own mouse and
+// key events: the typed text is applied and kept as the column's bar text,
+// never dropped for the text it replaced.
+TEST_F(FilterBar, ATextTypedBeforeAPressOnTheScrollBarIsAppliedAndKept)
+{
+    grid->OptionsEx2().Filters.SetFilterDelay = 60000;  // only the gesture can apply the text
+    for (int i = 0; i < grid->Columns()->Count(); ++i)
+        grid->Columns()->Items(i)->SetWidth(200);
+    form->Show();
+    QApplication::setActiveWindow(form->Widget());
+    QApplication::processEvents();
+    QWidget* window = form->Widget()->window();
+    QScrollBar* hscroll = nullptr;
+    for (QScrollBar* b : grid->Widget()->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
+        if (b->orientation() == Qt::Horizontal)
+            hscroll = b;
+    ASSERT_TRUE(hscroll && hscroll->isVisible()) << "the grid scrolls sideways";
+    const auto press = [&](QWidget* W, QPoint At) {
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, W->mapTo(window, At));
+        QApplication::processEvents();
+    };
+    const auto typeIntoBox = [&](const QString& Text) {
+        QWidget* focused = QApplication::focusWidget();
+        QWidget* box = bar->FilterCombo()->Widget();
+        ASSERT_TRUE(focused == box || box->isAncestorOf(focused)) << "the box has the focus";
+        QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focused, Text);
+    };
+    const int left = grid->LeftCol();
+    const TPoint club = BarPoint(2);
+    press(grid->Widget(), QPoint(club.X, club.Y));
+    ASSERT_TRUE(bar->FilterCombo()->Visible());
+    typeIntoBox(QStringLiteral("Espoo"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(data->RecordCount(), 6);
+    ASSERT_EQ(store->EditValues.Values(QStringLiteral("CLUB")), QStringLiteral("Espoo"));
+
+    typeIntoBox(QStringLiteral("Tampere"));
+    ASSERT_TRUE(bar->EditChanged());
+    // The trough right of the slider scrolls a page to the right, the left
+    // arrow back a column at a time.
+    press(hscroll, QPoint(hscroll->width() - 24, hscroll->height() / 2));
+    ASSERT_GT(grid->LeftCol(), left) << "the press scrolled the grid";
+    for (int i = 0; i < 10 && grid->LeftCol() > left; ++i)
+        press(hscroll, QPoint(4, hscroll->height() / 2));
+    ASSERT_EQ(grid->LeftCol(), left);
+
+    if (bar->FilterCombo()->Visible()) {
+        EXPECT_EQ(bar->FilterCombo()->Text(), QStringLiteral("Tampere"));
+    }
+    EXPECT_EQ(store->EditValues.Values(QStringLiteral("CLUB")), QStringLiteral("Tampere")) << "the bar text";
+    EXPECT_EQ(store->EditStatuses.Values(QStringLiteral("CLUB")), QString());
+    QStringList clubs;
+    for (data->First(); !data->Eof(); data->Next())
+        if (!clubs.contains(data->FieldByName(QStringLiteral("CLUB"))->AsString()))
+            clubs << data->FieldByName(QStringLiteral("CLUB"))->AsString();
+    EXPECT_EQ(clubs, QStringList{QStringLiteral("Kiito-Tampere")}) << "the rows shown";
+    EXPECT_EQ(data->RecordCount(), 6);
+    EXPECT_EQ(grid->FilteredFieldNames(), QStringLiteral("CLUB;"));
+    form->Hide();
 }
 
 TEST_F(FilterBar, PanelButtonsShowTheirImagesAndReportTheirIndex)
