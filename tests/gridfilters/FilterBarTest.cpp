@@ -426,7 +426,7 @@ TEST_F(FilterBar, ATextTypedAsItsColumnGoesOutOfSightIsAppliedAndKept)
 // Text typed over an applied bar text, then the grid's horizontal scroll bar
 // pressed to the right and back, all by the window system's own mouse and
 // key events: the typed text is applied and kept as the column's bar text,
-// never dropped for the text it replaced.
+// never dropped for the text it replaced. So too on the vertical scroll bar.
 TEST_F(FilterBar, ATextTypedBeforeAPressOnTheScrollBarIsAppliedAndKept)
 {
     grid->OptionsEx2().Filters.SetFilterDelay = 60000;  // only the gesture can apply the text
@@ -436,11 +436,11 @@ TEST_F(FilterBar, ATextTypedBeforeAPressOnTheScrollBarIsAppliedAndKept)
     QApplication::setActiveWindow(form->Widget());
     QApplication::processEvents();
     QWidget* window = form->Widget()->window();
-    QScrollBar* hscroll = nullptr;
+    QScrollBar *hscroll = nullptr, *vscroll = nullptr;
     for (QScrollBar* b : grid->Widget()->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
-        if (b->orientation() == Qt::Horizontal)
-            hscroll = b;
+        (b->orientation() == Qt::Horizontal ? hscroll : vscroll) = b;
     ASSERT_TRUE(hscroll && hscroll->isVisible()) << "the grid scrolls sideways";
+    ASSERT_TRUE(vscroll && vscroll->isVisible());
     const auto press = [&](QWidget* W, QPoint At) {
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, W->mapTo(window, At));
         QApplication::processEvents();
@@ -483,6 +483,15 @@ TEST_F(FilterBar, ATextTypedBeforeAPressOnTheScrollBarIsAppliedAndKept)
     EXPECT_EQ(clubs, QStringList{QStringLiteral("Kiito-Tampere")}) << "the rows shown";
     EXPECT_EQ(data->RecordCount(), 6);
     EXPECT_EQ(grid->FilteredFieldNames(), QStringLiteral("CLUB;"));
+
+    // The vertical scroll bar is no other control either.
+    press(grid->Widget(), QPoint(club.X, club.Y));
+    ASSERT_TRUE(bar->FilterCombo()->Visible());
+    typeIntoBox(QStringLiteral("Helsinki"));
+    press(vscroll, QPoint(vscroll->width() / 2, vscroll->height() - 24));
+    EXPECT_EQ(store->EditValues.Values(QStringLiteral("CLUB")), QStringLiteral("Helsinki"));
+    EXPECT_EQ(data->RecordCount(), 6);
+    EXPECT_EQ(data->FieldByName(QStringLiteral("CLUB"))->AsString(), QStringLiteral("Rasti-Helsinki"));
     form->Hide();
 }
 
