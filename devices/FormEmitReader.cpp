@@ -117,6 +117,13 @@ TFormEmitReader::TFormEmitReader(TComponent* AOwner) : TForm(AOwner)
     FReaderWatch->SetEnabled(false);
     FReaderWatch->SetInterval(1000);
     FReaderWatch->OnTimer = [this](TComponent*) { CheckReaderReturned(); };
+    // A reader under a name of its own (a link to the simulator's terminal,
+    // the by-id names) is followed while it is open: the name pointed at
+    // another device says that the reader is there now.
+    FReaderNameWatch = new TTimer(this);
+    FReaderNameWatch->SetEnabled(false);
+    FReaderNameWatch->SetInterval(1000);
+    FReaderNameWatch->OnTimer = [this](TComponent*) { CheckReaderName(); };
     FKeptReadWatch = new TTimer(this);
     FKeptReadWatch->SetInterval(5000);
     FKeptReadWatch->OnTimer = [this](TComponent*) { DispatchKeptRead(); };
@@ -242,7 +249,9 @@ QString TFormEmitReader::CardKey(const QString& EmitString)
 bool TFormEmitReader::OpenPort()
 {
     try {
+        FReaderDevice.Opening(SerComPort1->ComPath());
         SerComPort1->SetOpen(true);
+        FReaderNameWatch->SetEnabled(true);
         return true;
     } catch (const Exception& e) {
         // A port that vanished or is held by another program: the reader
@@ -430,6 +439,29 @@ void TFormEmitReader::CheckReaderReturned()
     }
     if (!CommPortReturned(FLostPort))
         return;
+    TakeReaderBack();
+}
+
+void TFormEmitReader::CheckReaderName()
+{
+    if (!FEmitDeviceStarted || !SerComPort1->Open()) {
+        FReaderNameWatch->SetEnabled(false);
+        return;
+    }
+    // The device open stays the reader until the device the name leads to
+    // now counts as there by the rule of a reader come back: a link pointed
+    // at a terminal another program uses is not the reader.
+    const QString name = SerComPort1->ComPath();
+    if (!FReaderDevice.Moved() || !CommPortReturned(name))
+        return;
+    do_message(false, fdtxt::ReaderNameMoved.arg(name, CommPortDevice(name)), MSG_INFORMATION);
+    FReaderNameWatch->SetEnabled(false);
+    FLostPort = name;
+    TakeReaderBack();
+}
+
+void TFormEmitReader::TakeReaderBack()
+{
     // Not looked for again while the refresh's boxes are open. A start that
     // fails at the open (another program took the port in the moment after
     // it was found free) leaves the reader looked for: the port counts as

@@ -12,6 +12,7 @@
 // each confirmed card through the repeat filter to the card dispatch.
 
 #include "core/vrkStateIcons.h"
+#include "platform/comm/CommPorts.h"
 #include "platform/ui/Forms.h"
 
 #include <QDateTime>
@@ -228,6 +229,12 @@ private:
     bool OpenPort();
     // The lost reader's port is there again: the devices are refreshed.
     void CheckReaderReturned();
+    // The open reader's name leads to another device that is there: the
+    // devices are refreshed, which closes the old one and opens the new.
+    void CheckReaderName();
+    // The reader's port is there to be taken: the devices are refreshed, and
+    // a port that refuses to open is looked for until it opens.
+    void TakeReaderBack();
     void CheckPrinterPort();
     // No printer port: the list, the setting, the printer and its action.
     void ClearPrinterPort();
@@ -276,6 +283,8 @@ private:
     std::unique_ptr<QObject> FPostGuard;
     TTimer* FReaderWatch = nullptr;
     QString FLostPort;
+    TTimer* FReaderNameWatch = nullptr;
+    TNamedPortDevice FReaderDevice;
     // The last start failed at opening the port.
     bool FOpenRefused = false;
 };

@@ -126,8 +126,15 @@ void TReceiptPrinter::SetPort(const QString& Path)
     // Closing drops what the port has not sent yet: the receipt before,
     // still on its way at 9600 baud, would be lost. The same port, still
     // working, is kept open; another port or a failed one is opened afresh.
-    if (Path == SerComPort1->ComPath() && SerComPort1->Working())
-        return;
+    // So is the same name pointed at another device (a link set to the
+    // printer's new terminal): the device open is no longer the printer, and
+    // the one named now gets the receipt once it counts as the printer, by
+    // the rule of a printer come back.
+    if (Path == SerComPort1->ComPath() && SerComPort1->Working()) {
+        if (!FPrinterDevice.Moved())
+            return;
+        FLostPort = Path;
+    }
     if (SerComPort1->Open())
         SerComPort1->SetOpen(false);
     SerComPort1->SetComPath(Path);
@@ -247,8 +254,10 @@ void TReceiptPrinter::printBadge(int64_t ResultsClassId)
         const int printerType = ProgramState() ? ProgramState()->n_chip_printer_type : 0;
         const QByteArray bytes = ReceiptBytes(ResultsClassId, printerType);
         if (!bytes.isEmpty()) {
-            if (!SerComPort1->Open())
+            if (!SerComPort1->Open()) {
                 CheckLostPortReturned(port);
+                FPrinterDevice.Opening(port);
+            }
             SerComPort1->PutString(bytes);
             FLostPort.clear();
         } else if (SerComPort1->Open())

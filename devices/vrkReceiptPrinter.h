@@ -6,6 +6,7 @@
 // "EPR-3" and "Woosim Porti-S"; type "MTR2" receives nothing) and hands them
 // to the printer's port, which sends them on its own output thread.
 
+#include "platform/comm/CommPorts.h"
 #include "platform/rtl/Component.h"
 
 #include <QByteArray>
@@ -56,6 +57,8 @@ private:
     // The port that failed, until a receipt has gone to it again.
     QString FLostPort;
     QString FWatchedPort;
+    // The device the printer's port name led to when it was opened.
+    TNamedPortDevice FPrinterDevice;
     std::function<void()> FReturned;
 };
 

@@ -24,6 +24,10 @@ inline const QString ReaderLost = QStringLiteral(
     "automaattisesti, kun se kytketään takaisin, tai painikkeella \"Virkistä laitteet\".");
 // the cause in that message when the port failed under a read or write
 inline const QString ReaderLostCause = QStringLiteral("lukulaite irrotettiin tai se lakkasi vastaamasta");
+// logged when the reader's own name (a link) leads to another device, which
+// is taken into use: the name, then the device
+inline const QString ReaderNameMoved =
+    QStringLiteral("Lukulaitteen portti %1 osoittaa nyt laitteeseen %2; lukulaite otetaan käyttöön siinä.");
 // the hint of the reader state icon (main window and device form)
 // The device form's refresh button.
 inline const QString Virkista = QStringLiteral("Virkistä");

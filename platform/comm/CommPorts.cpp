@@ -166,6 +166,25 @@ bool CommPortReturned(const QString& Path)
     return CommPortExists(Path) && OpensHere(Path) && !UsedElsewhere(Path);
 }
 
+QString CommPortDevice(const QString& Path)
+{
+    return Path.isEmpty() ? QString() : QFileInfo(Path).canonicalFilePath();
+}
+
+void TNamedPortDevice::Opening(const QString& Path)
+{
+    // Taken before the open: a name pointed elsewhere in between then counts
+    // as moved, and the device it leads to is opened again, rather than the
+    // old device counting as the one named.
+    FName = Path;
+    FDevice = CommPortDevice(Path);
+}
+
+bool TNamedPortDevice::Moved() const
+{
+    return CommPortDevice(FName) != FDevice;
+}
+
 void RegisterCommPort(const QString& Path)
 {
     QMutexLocker g(&gLock);

@@ -22,6 +22,26 @@ bool CommPortExists(const QString& Path);
 // pseudo-terminal number given to another terminal after the one configured
 // went away is not the device coming back).
 bool CommPortReturned(const QString& Path);
+// The device a port's name leads to now: a name of one's own (a link to a
+// terminal, the by-id names of USB adapters) followed to its end; empty when
+// it leads to nothing.
+QString CommPortDevice(const QString& Path);
+
+// The device a port's name led to when the port was opened. A name of one's
+// own can be pointed at another device while the port is open (the reader
+// simulator started again, the link set to its new terminal): the device
+// then open is no longer the one the name stands for.
+class TNamedPortDevice {
+public:
+    // Called before the port opens Path.
+    void Opening(const QString& Path);
+    // Whether the name opened now leads to another device, or to none.
+    bool Moved() const;
+
+private:
+    QString FName;
+    QString FDevice;
+};
 
 // Paths the system cannot discover by itself (pseudo-terminals).
 void RegisterCommPort(const QString& Path);

@@ -16,6 +16,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
@@ -147,6 +148,51 @@ TEST_F(FinishDesk, APrinterPulledAndPluggedBackGetsTheNextReceipt)
     ASSERT_TRUE(QFile::link(pty->NearPath(), port));
     Printer->printBadge(id);
     EXPECT_EQ(pty->ReadFar(want.size(), 5000).toHex(' ').toStdString(), want.toHex(' ').toStdString());
+}
+
+// The printer's name of its own pointed at another printer while its port is
+// open (socat started again and its link set to the new terminal, the old
+// terminal still there and now a stranger's): the next receipt goes where the
+// name leads, once that is a printer by the rule of a printer come back (a
+// terminal another program has open is not), and never to the old terminal.
+TEST_F(FinishDesk, APrinterNamePointedAtAnotherPrinterSendsTheNextReceiptThere)
+{
+    const int64_t id = StoreRead(CleanEmit(QStringLiteral("12345")));
+    QTemporaryDir dir;
+    const QString port = dir.filePath(QStringLiteral("tulostin"));
+    PtyPair first;
+    ASSERT_TRUE(QFile::link(first.NearPath(), port));
+    UsePrinter(Reader, port);
+    const QByteArray want = TReceiptPrinter::ReceiptBytes(id, 1);
+    Printer->printBadge(id);
+    ASSERT_EQ(first.ReadFar(want.size(), 5000).size(), want.size());
+    ASSERT_TRUE(Printer->SerComPort1->Working());
+
+    // pointed at a terminal another program has open: no receipt goes there
+    PtyPair held;
+    QProcess other;
+    other.setStandardInputFile(held.NearPath());
+    other.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(other.waitForStarted(5000));
+    ASSERT_TRUE(QFile::remove(port));
+    ASSERT_TRUE(QFile::link(held.NearPath(), port));
+    Printer->printBadge(id);
+    ASSERT_FALSE(Boxes.empty());
+    EXPECT_EQ(Boxes.back().Text, fdtxt::ReceiptFailed);
+    EXPECT_TRUE(held.ReadFar(1, 300).isEmpty());
+    other.kill();
+    other.waitForFinished(5000);
+
+    // pointed at a printer of its own
+    PtyPair second;
+    ASSERT_TRUE(QFile::remove(port));
+    ASSERT_TRUE(QFile::link(second.NearPath(), port));
+    const size_t boxes = Boxes.size();
+    Printer->printBadge(id);
+    EXPECT_EQ(second.ReadFar(want.size(), 5000).toHex(' ').toStdString(), want.toHex(' ').toStdString());
+    EXPECT_TRUE(first.ReadFar(1, 300).isEmpty()) << "a receipt went to the printer's old terminal";
+    EXPECT_TRUE(held.ReadFar(1, 300).isEmpty());
+    EXPECT_EQ(Boxes.size(), boxes);
 }
 
 // The desk's connection lost while the receipt's split rows are committed

@@ -27,7 +27,10 @@
 #include "tests/support/SimulatedReader.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <algorithm>
 #include <atomic>
 #include <fcntl.h>
@@ -70,6 +73,16 @@ bool LockAfterSecondClose(int Watch, int Fd)
         }
     }
     return ::flock(Fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+// Whether this program has Device open (a descriptor of its own leads there).
+bool OpenHere(const QString& Device)
+{
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (fd.symLinkTarget() == Device)
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -362,6 +375,62 @@ TEST_F(WholeDesk, ACardHeldWhenTheReaderIsPulledIsStillReadOnce)
     EXPECT_EQ(RunsOf(QStringLiteral("300002")), 1);
     formMain->bResultBoardVisible = false;
     Board->Hide();
+}
+
+// The reader under a link of its own, as the README has the operator name
+// the simulator's terminal. Pulled out, its terminal's number goes to another
+// program that makes a pseudo-terminal (socat), which the desk takes as the
+// reader back, as it takes any terminal's maker (when the number goes
+// elsewhere, the link is pointed at that terminal instead, as an operator
+// might). The simulator started again and the link set to its new terminal:
+// the desk follows the link, lets the stranger's terminal go, and the card
+// put on the new reader is read and stored once, with its own times.
+TEST_F(WholeDesk, AReaderLinkPointedAtANewReaderIsFollowedFromAStrangersTerminal)
+{
+    if (QProcess::execute(QStringLiteral("socat"), {QStringLiteral("-V")}) != 0)
+        GTEST_SKIP() << "no socat";
+    ASSERT_NO_FATAL_FAILURE(LinkTheReader());
+    const auto pointTheLinkAt = [this](const QString& Device) {
+        ASSERT_TRUE(QFile::remove(LinkedPort));
+        ASSERT_TRUE(QFile::link(Device, LinkedPort));
+    };
+    int opened = 0;
+    OnModal = [&](TCustomForm*) {
+        ++opened;
+        realinput::ClickMiddle(Dialog->btnOK);
+        return int(mrOk);
+    };
+    const QString old = Reader_.PortPath();
+    Reader_.Pty().CloseFar();
+    ASSERT_TRUE(PumpUntil([this] { return Reader->WatchingForReader(); }, 5000));
+    const QString strangersName = Db.Home.File(QStringLiteral("vieras"));
+    QProcess stranger;
+    stranger.start(QStringLiteral("socat"), {QStringLiteral("-u"), QStringLiteral("PTY,raw,echo=0,link=") + strangersName,
+                                             QStringLiteral("STDOUT")});
+    ASSERT_TRUE(PumpUntil([&] { return QFileInfo::exists(strangersName); }, 5000));
+    const QString strangers = QFileInfo(strangersName).canonicalFilePath();
+    if (strangers != old)
+        ASSERT_NO_FATAL_FAILURE(pointTheLinkAt(strangers));
+    ASSERT_TRUE(PumpUntil([&] { return Reader->EmitDeviceStarted() && OpenHere(strangers); }, 5000))
+        << "the stranger's terminal " << strangers.toStdString() << " was not taken";
+
+    SimulatedReader back;
+    ASSERT_NO_FATAL_FAILURE(pointTheLinkAt(back.PortPath()));
+    EXPECT_TRUE(PumpUntil([&] { return OpenHere(back.PortPath()) && Reader->EmitDeviceEnabled(); }, 5000))
+        << "the link's new reader " << back.PortPath().toStdString() << " was not opened";
+    EXPECT_FALSE(OpenHere(strangers)) << "the stranger's terminal is still open";
+    TEmitCard card = Card(12345);
+    card.Punches = {{0, 0}, {31, 311}, {32, 722}, {33, 1133}, {100, 1544}, {250, 1655}};
+    back.Place(card, 4);
+    EXPECT_TRUE(PumpUntil([&] { return Finished(QStringLiteral("012345")) && !Dialog->Visible(); }, 15000))
+        << Db.LogLines().join(QLatin1Char('\n')).toStdString();
+    back.Wait();
+    PumpFor(1000);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(RunsOf(QStringLiteral("012345")), 1);
+    EXPECT_EQ(Value(QStringLiteral("select TIME_SEC from VRK_RESULTS_CLASS where CONTROL_CARD = '012345'")).toInt(), 1544);
+    stranger.kill();
+    stranger.waitForFinished(5000);
 }
 
 // A card put down at "Maali" during the board's next-card wait is a finish
