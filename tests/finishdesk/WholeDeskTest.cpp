@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <algorithm>
 #include <atomic>
 #include <fcntl.h>
@@ -387,7 +388,7 @@ TEST_F(WholeDesk, ACardHeldWhenTheReaderIsPulledIsStillReadOnce)
 // put on the new reader is read and stored once, with its own times.
 TEST_F(WholeDesk, AReaderLinkPointedAtANewReaderIsFollowedFromAStrangersTerminal)
 {
-    if (QProcess::execute(QStringLiteral("socat"), {QStringLiteral("-V")}) != 0)
+    if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
         GTEST_SKIP() << "no socat";
     ASSERT_NO_FATAL_FAILURE(LinkTheReader());
     const auto pointTheLinkAt = [this](const QString& Device) {
@@ -409,8 +410,9 @@ TEST_F(WholeDesk, AReaderLinkPointedAtANewReaderIsFollowedFromAStrangersTerminal
                                              QStringLiteral("STDOUT")});
     ASSERT_TRUE(PumpUntil([&] { return QFileInfo::exists(strangersName); }, 5000));
     const QString strangers = QFileInfo(strangersName).canonicalFilePath();
-    if (strangers != old)
+    if (strangers != old) {
         ASSERT_NO_FATAL_FAILURE(pointTheLinkAt(strangers));
+    }
     ASSERT_TRUE(PumpUntil([&] { return Reader->EmitDeviceStarted() && OpenHere(strangers); }, 5000))
         << "the stranger's terminal " << strangers.toStdString() << " was not taken";
 
