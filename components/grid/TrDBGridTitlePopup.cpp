@@ -17,6 +17,9 @@ TrDBGridTitlePopup::TrDBGridTitlePopup(TrDBGrid* Grid)
     : TComponent(Grid), FGrid(Grid), FSummaries(std::make_unique<TrDBGridSummaries>(Grid)), FTitlePopup(new TPopupMenu(this))
 {
     SetName(PopupName);
+    // The lines are values to read and copy, not commands: no letter of
+    // theirs is taken for a hot key.
+    FTitlePopup->Items()->AutoHotkeys = false;
 }
 
 TrDBGridTitlePopup::~TrDBGridTitlePopup() = default;

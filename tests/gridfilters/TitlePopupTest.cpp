@@ -10,6 +10,9 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -67,4 +70,43 @@ TEST_F(TitlePopup, DistinctValuesOnlyWhenAskedAndNoMenuOverData)
     EXPECT_TRUE(dv->Items(0)->Caption().endsWith(QStringLiteral("(6)")));
     const TRect cell = grid->CellRect(grid->DataToRawColumn(2), 2);
     EXPECT_TRUE(RightClick({cell.Left + 5, cell.Top + 3}).isEmpty());
+}
+
+// The lines are values to read and copy: the menu a real right click opens
+// shows them as written, with no letter of theirs taken for a hot key, in
+// the sub-menu of distinct values too.
+TEST_F(TitlePopup, TheOpenMenuShowsTheLinesWithoutHotKeys)
+{
+    grid->OptionsEx2().FixedCell.TitlePopupDistinctValues = true;
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+    QStringList shown, distinct;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* a : menu->actions()) {
+            shown << a->text();
+            if (a->menu())
+                for (QAction* sub : a->menu()->actions())
+                    distinct << sub->text();
+        }
+        menu->close();
+    });
+    poll.start();
+    const TRect title = grid->CellRect(grid->DataToRawColumn(5), 0);
+    const QPoint at = grid->Widget()->mapTo(form->Widget(), QPoint(title.Left + 5, title.Top + 3));
+    QTest::mouseClick(form->Widget()->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+    poll.stop();
+    ASSERT_GE(shown.size(), 11) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(shown[0], QStringLiteral("SECS:"));
+    EXPECT_EQ(shown[2], QStringLiteral("Sum = 69900"));
+    EXPECT_EQ(shown[3], QStringLiteral("Min = 2832"));
+    EXPECT_EQ(shown[7], QStringLiteral("Count of values = 24"));
+    EXPECT_FALSE(shown.join(QString()).contains(QLatin1Char('&'))) << shown.join(QLatin1Char('|')).toStdString();
+    ASSERT_FALSE(distinct.isEmpty());
+    EXPECT_FALSE(distinct.join(QString()).contains(QLatin1Char('&'))) << distinct.join(QLatin1Char('|')).toStdString();
 }
