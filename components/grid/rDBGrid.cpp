@@ -46,6 +46,7 @@ int GetFldListrDBGrid(TrDBGrid* Grid, TStringList* List, TGetFldDefs FldsDef)
     // (a group's title for a grouped column).
     TStringList indexes;
     GetFldListDBGrid(Grid, &indexes, TGetFldDefs((FldsDef & ~FldDef(fdGetLabels)) | FldDef(fdGetIndex)));
+    const ListUpdate update(List);
     List->Clear();
     for (int i = 0; i < indexes.Count(); ++i)
         List->Add(Grid->GetTitleText(Grid->Columns()->Items(indexes[i].toInt())));

@@ -240,16 +240,6 @@ void AddFldListItem(TStringList* List, TGetFldDefs D, int Index, bool Visible, T
         List->Add(Name);
 }
 
-// One change notice for a whole refill of a list.
-class ListUpdate {
-public:
-    explicit ListUpdate(TStringList* L) : FList(L) { FList->BeginUpdate(); }
-    ~ListUpdate() { FList->EndUpdate(); }
-
-private:
-    TStringList* FList;
-};
-
 }  // namespace
 
 int GetFldListDBGrid(TCustomDBGrid* G, TStringList* List, TGetFldDefs D)

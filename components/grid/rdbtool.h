@@ -56,6 +56,18 @@ QString GetBooleanFieldTextValue(const TField* Fld, bool State);
 bool GetBooleanFieldState(const TField* Fld, const QString& TextValue);
 
 // ---- field lists ----
+// One change notice for a whole refill of a list.
+class ListUpdate {
+public:
+    explicit ListUpdate(TStringList* L) : FList(L) { FList->BeginUpdate(); }
+    ~ListUpdate() { FList->EndUpdate(); }
+    ListUpdate(const ListUpdate&) = delete;
+    ListUpdate& operator=(const ListUpdate&) = delete;
+
+private:
+    TStringList* FList;
+};
+
 TGetFldDefs GetFldDefs(bool GetLabels, bool VisibleFieldOnly, bool SimpleField, bool MemoField, bool PictureField, bool AllField,
                        bool DataFieldOnly);
 // Fills List from a data grid, a dataset, a record view or a string grid;

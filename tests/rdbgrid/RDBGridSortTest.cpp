@@ -355,6 +355,27 @@ TEST_F(RDBGridTest, AssignFrozenColumnsAndFieldLists)
     grid->Columns()->Items(1)->Title()->SetCaption(QStringLiteral("Nimi"));
     GetFldListrDBGrid(grid, &l, FldDef(fdGetLabels) | FldDef(fdAllField));
     EXPECT_EQ(l[1], QStringLiteral("Nimi"));
+    // Every refill, with the titles or without, is one change for the
+    // list's listener, and it hears the list complete.
+    grid->Columns()->Items(2)->SetVisible(false);
+    const struct {
+        TGetFldDefs defs;
+        int count;
+        const char* second;
+    } refills[] = {{TGetFldDefs(FldDef(fdGetLabels) | FldDef(fdAllField)), 6, "Nimi"},
+                   {TGetFldDefs(FldDef(fdGetLabels) | FldDef(fdAllField) | FldDef(fdVisibleFieldOnly)), 5, "Nimi"},
+                   {FldDef(fdAllField), 6, "NAME"},
+                   {TGetFldDefs(FldDef(fdGetLabels) | FldDef(fdGetIndex) | FldDef(fdAllField)), 6, "1"}};
+    for (const auto& r : refills) {
+        l.Clear();
+        l.Add(QStringLiteral("vanha"));
+        QStringList heard;
+        l.OnChange = [&] { heard << QString::number(l.Count()); };
+        EXPECT_EQ(GetFldListrDBGrid(grid, &l, r.defs), r.count);
+        EXPECT_EQ(heard, QStringList({QString::number(r.count)})) << r.second;
+        EXPECT_EQ(l[1], QLatin1String(r.second));
+        l.OnChange = nullptr;
+    }
 }
 
 TEST_F(RDBGridTest, TitleWidthsCountLinesButtonsAndFunnelsAndCodeWidthsAreReported)
