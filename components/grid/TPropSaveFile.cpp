@@ -25,6 +25,12 @@ bool SameName(const QString& A, const QString& B)
     return A.compare(B, Qt::CaseInsensitive) == 0;
 }
 
+// Whether a file name names its folder too (else it is a bare name).
+bool HasFolder(const QString& Name)
+{
+    return QFileInfo(Name).fileName() != Name;
+}
+
 void ShowFileError(const QString& Text, const QString& Name)
 {
     QString s = Text;
@@ -323,7 +329,7 @@ QString TPropSaveFile::ResolveFileName(const QString& AFileName) const
     if (FIniFile && !FIniFile->FileName().isEmpty())
         return FIniFile->FileName();
     if (!FFileName.isEmpty())
-        return QFileInfo(FFileName).fileName() == FFileName ? GetAppDir() + FFileName : FFileName;
+        return HasFolder(FFileName) ? FFileName : GetAppDir() + FFileName;
     const QString exe = QCoreApplication::instance() ? QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
                                                       : QStringLiteral("sorvex");
     return GetAppDir() + exe + (FCompressFile ? QStringLiteral(".ini.compress") : QStringLiteral(".ini"));
@@ -377,11 +383,14 @@ bool TPropSaveFile::DoSave(const QString& AFileName, bool ShowErrors)
         SetFileName(AFileName);
     if (DisableAll)
         return true;
+    // A bare name lives in the program's folder. A name with a folder the
+    // setter has given the in-memory file already; a file loaded from
+    // elsewhere since then is written back where it came from.
+    if (!FFileName.isEmpty() && !HasFolder(FFileName))
+        FIniFile->Rename(GetAppDir() + FFileName);
     // A nameless in-memory file (rule lists turned into text) has nowhere to go.
-    if (FIniFile->FileName().isEmpty() && FFileName.isEmpty())
+    if (FIniFile->FileName().isEmpty())
         return true;
-    if (!FFileName.isEmpty())
-        FIniFile->Rename(QFileInfo(FFileName).fileName() == FFileName ? GetAppDir() + FFileName : FFileName);
     try {
         FIniFile->UpdateFile();
     } catch (const std::exception&) {

@@ -7,6 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Graphics.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -127,5 +128,60 @@ TEST(PropSaveFile, FileNameRuleSavingAndGlobalRegistration)
     SetMessageBoxHook(old);
     EXPECT_EQ(shown, QStringLiteral("Error during saving file \"%1/no/such/folder/x.ini\".").arg(dir.path()));
     bad.DisableAll = true;  // the destructor does not try again
+    qunsetenv("SORVEX_HOME");
+}
+
+// A file loaded by its own name is the file the next save writes back: a
+// `FileName` with a folder does not move it (the setter, not the save,
+// names the file), a bare one still puts it in the program's folder.
+TEST(PropSaveFile, ASaveWritesTheFileLoadedLastUnlessTheNameIsBare)
+{
+    QTemporaryDir dir;
+    qputenv("SORVEX_HOME", dir.path().toUtf8());
+    const auto path = [&dir](const char* Name) { return dir.path() + QLatin1Char('/') + QLatin1String(Name); };
+    const auto put = [](const QString& Name, const QByteArray& Bytes) {
+        QFile f(Name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(Bytes);
+    };
+    const auto bytes = [](const QString& Name) {
+        QFile f(Name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+    };
+    const QByteArray designed("[Sec]\r\nKey=designed\r\n\r\n");
+    const QByteArray other("[Sec]\r\nKey=other\r\n\r\n");
+    const QByteArray changed("[Sec]\r\nKey=changed\r\n\r\n");
+    struct Case {
+        const char* fileName;  // relative to the program folder, or bare
+        bool bare;
+    };
+    for (const Case& c : {Case{"kept/named.ini", false}, Case{"bare.ini", true}}) {
+        const QString named = c.bare ? QString::fromLatin1(c.fileName) : path(c.fileName);
+        QDir(dir.path()).mkpath(QStringLiteral("kept"));
+        put(path("kept/named.ini"), designed);
+        put(path("bare.ini"), designed);
+        put(path("other.ini"), other);
+        {
+            TPropSaveFile f(nullptr);
+            f.SetFileName(named);
+            f.LoadFile();
+            f.LoadFile(path("other.ini"));
+            EXPECT_EQ(f.ReadString(QStringLiteral("Sec"), QStringLiteral("Key"), QString()), QStringLiteral("other"));
+            f.WriteString(QStringLiteral("Sec"), QStringLiteral("Key"), QStringLiteral("changed"));
+            EXPECT_TRUE(f.SaveFile());
+            if (c.bare) {
+                EXPECT_EQ(f.GetFileName(), path("bare.ini"));
+                EXPECT_EQ(bytes(path("bare.ini")), changed) << "a bare name is saved in the program's folder";
+                EXPECT_EQ(bytes(path("other.ini")), other);
+            } else {
+                EXPECT_EQ(f.GetFileName(), path("other.ini"));
+                EXPECT_EQ(bytes(path("other.ini")), changed) << "the loaded file is written back";
+                EXPECT_EQ(bytes(path("kept/named.ini")), designed) << "the named file stays as it was";
+            }
+            put(c.bare ? path("bare.ini") : path("other.ini"), QByteArray());
+        }  // destruction writes the same file again
+        EXPECT_EQ(bytes(c.bare ? path("bare.ini") : path("other.ini")), changed) << c.fileName;
+        EXPECT_EQ(bytes(path("kept/named.ini")), designed) << c.fileName;
+    }
     qunsetenv("SORVEX_HOME");
 }
