@@ -474,11 +474,14 @@ bool TrDBAction::CheckEditState(bool ShowDialog)
 {
     if (ShowDialog && FGrid && IsEditing(FGrid)) {
         const int answer = DlgQCancel(gridacttxt::SaveChanges);
+        // The answer runs the action as its button would: a grid whose
+        // editing is off neither posts nor drops what other controls edit.
+        TAction* act = answer == IDYES ? aceSave : answer == IDNO ? aceCancel : nullptr;
         try {
-            if (answer == IDYES)
-                Execute(aceSave);
-            else if (answer == IDNO)
-                Execute(aceCancel);
+            if (act) {
+                act->Update();
+                act->Execute();
+            }
         } catch (const EAbort&) {
         } catch (const std::exception& E) {
             ShowErr(gridacttxt::CannotSaveRecord, E, false);

@@ -13,7 +13,11 @@
 #include "platform/ui/Menus.h"
 #include "tests/rdbgrid/RDBGridFixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -249,6 +253,55 @@ TEST_F(GridActions, ClosingWithPendingEditsAsks)
     EXPECT_TRUE(actions->CheckEditState(true));
     EXPECT_EQ(data->State(), dsBrowse);
     SetModalHook(old);
+}
+
+// The answer to "Save changes?" runs the Save or Cancel action as its button
+// would: a grid whose editing is off leaves what other controls edit as it
+// is, and the window stays open.
+TEST_F(GridActions, TheAnswerToPendingEditsRunsOnlyAnAllowedAction)
+{
+    actions->SetActiveGrid(grid);
+    TField* name = data->FieldByName(QStringLiteral("NAME"));
+    const QString stored = name->AsString();
+    // The question opens with the focus on "Yes"; Tab moves it to "No".
+    const QList<Qt::Key> yes{Qt::Key_Return}, no{Qt::Key_Tab, Qt::Key_Return};
+    const struct {
+        int tag;  // 1: the grid's edit actions are off
+        const char* answer;
+        TDataSetState after;
+        const char* value;  // in the record afterwards ("" the stored one)
+    } cases[] = {{1, "Yes", dsEdit, "Muutettu"}, {1, "No", dsEdit, "Muutettu"}, {0, "Yes", dsBrowse, "Muutettu"}, {0, "No", dsBrowse, ""}};
+    for (const auto& c : cases) {
+        grid->Tag = c.tag;
+        data->First();
+        data->Edit();  // by another control of the window
+        name->SetAsString(QStringLiteral("Muutettu"));
+        actions->RefreshAction();
+        int questions = 0;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || !box->isVisible() || QApplication::activeWindow() != box || !box->isAncestorOf(QApplication::focusWidget()))
+                return;
+            poll.stop();
+            ++questions;
+            for (const Qt::Key k : QLatin1String(c.answer) == QLatin1String("Yes") ? yes : no)
+                QTest::keyClick(box->windowHandle(), k);
+        });
+        poll.start();
+        const bool closes = actions->CheckEditState(true);
+        poll.stop();
+        EXPECT_EQ(questions, 1) << c.answer;
+        EXPECT_EQ(closes, c.after == dsBrowse) << c.tag << c.answer;
+        EXPECT_EQ(data->State(), c.after) << c.tag << c.answer;
+        EXPECT_EQ(name->AsString(), *c.value ? QString::fromLatin1(c.value) : stored) << c.tag << c.answer;
+        if (data->State() == dsEdit)
+            data->Cancel();
+        data->Edit();
+        name->SetAsString(stored);
+        data->Post();
+    }
 }
 
 TEST_F(GridActions, ADestroyedGridIsForgotten)
