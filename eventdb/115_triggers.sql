@@ -65,9 +65,12 @@ BEGIN
         NEW.SPORTID = NULL;
       END
     END
-    /* times follow the chosen class-course; the status too unless the same
-       post sets it */
-    IF (UPDATING AND NEW.CLASS_COURSE_ID IS DISTINCT FROM OLD.CLASS_COURSE_ID AND COALESCE(NEW.CLASS_COURSE_ID, 0) <> 0) THEN
+    /* times follow the chosen class-course, the status too when the post
+       chooses another one and does not set it. On the same class-course the
+       times stay those of its row as well: a dialog posts the whole run with
+       the times it loaded, after the row it edited has put new ones (an
+       emptied start, a finish typed by hand) into the run. */
+    IF (UPDATING AND COALESCE(NEW.CLASS_COURSE_ID, 0) <> 0) THEN
     BEGIN
       FOUND = 0;
       SELECT FIRST 1 A.TIME_SEC, A.STATUS, A.START_TIME, A.FINISH_TIME, A.FIXED_START_TIME, A.START_PUNCH_TIME,
@@ -75,7 +78,8 @@ BEGIN
         FROM VRK_RESULTS_CLASS_ALL A
        WHERE A.RESULTS_CLASS_ID = NEW.RESULTS_CLASS_ID AND A.CLASS_COURSE_ID = NEW.CLASS_COURSE_ID
         INTO :TSEC, :ST, :T1, :T2, :T3, :T4, :PEN, :FOUND;
-      IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'VRK_EVAL') IS NULL) THEN
+      IF (NEW.CLASS_COURSE_ID IS DISTINCT FROM OLD.CLASS_COURSE_ID
+          AND RDB$GET_CONTEXT('USER_TRANSACTION', 'VRK_EVAL') IS NULL) THEN
         EXECUTE PROCEDURE VRK_ENSURE_SPLITS(NEW.RESULTS_CLASS_ID, NEW.CLASS_COURSE_ID);
       IF (FOUND = 1) THEN
       BEGIN
@@ -83,7 +87,8 @@ BEGIN
         NEW.START_PUNCH_TIME = T4;
         NEW.CREDIT_PENALTY_SEC = IIF(PEN IS NULL, NULL,
           EXTRACT(HOUR FROM PEN) * 3600 + EXTRACT(MINUTE FROM PEN) * 60 + CAST(EXTRACT(SECOND FROM PEN) AS INTEGER));
-        IF (NEW.STATUS IS NOT DISTINCT FROM OLD.STATUS) THEN NEW.STATUS = ST;
+        IF (NEW.CLASS_COURSE_ID IS DISTINCT FROM OLD.CLASS_COURSE_ID AND NEW.STATUS IS NOT DISTINCT FROM OLD.STATUS) THEN
+          NEW.STATUS = ST;
       END
     END
   END

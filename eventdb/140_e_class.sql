@@ -14,6 +14,16 @@
      they changed), and a run for which another class-course is now clearly
      better is marked 'T' with the proposal in VALIDATED_CLASS_ID /
      VALIDATED_CLASS_COURSE_ID so that the finish dialog offers the change.
+     A change is one of what the runs are judged by: the codes as normalised,
+     the finish code in effect (the course's, else the event's) and the mass
+     start as a time; a course saved with only its notes, name, fee, length
+     or climb changed, or with the codes typed with other blanks, judges no
+     run again.
+   - A run's row for a class-course whose status or times the operator set
+     by hand (SET_BY_HAND, 118_hand_set_course_rows.sql) is not evaluated
+     again, and a run whose chosen class-course row is such a row keeps its
+     status, times and class-course: a "Kesk" set by hand never turns into
+     an accepted OK because its course was saved.
    - A download that changes a course the same way (its course controls,
      finish code or controls string, a control's punching units or whether
      it may be missed, a class's mass start) evaluates the read runs again
@@ -25,14 +35,18 @@
      of the course are marked 'T' instead, to be checked in the finish
      dialog. */
 
-/* Courses whose runs are evaluated again when the transaction commits. */
-CREATE GLOBAL TEMPORARY TABLE VRK_RECHECK_COURSE (
-  COURSE_ID BIGINT NOT NULL,
-  CONSTRAINT PK_VRK_RECHECK_COURSE PRIMARY KEY (COURSE_ID)
-) ON COMMIT DELETE ROWS;
-COMMIT;
-
 SET TERM ^ ;
+
+/* Courses whose runs are evaluated again when the transaction commits (made
+   only where missing: the script also runs over an existing database). */
+EXECUTE BLOCK
+AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM RDB$RELATIONS R WHERE R.RDB$RELATION_NAME = 'VRK_RECHECK_COURSE')) THEN
+    EXECUTE STATEMENT 'CREATE GLOBAL TEMPORARY TABLE VRK_RECHECK_COURSE (COURSE_ID BIGINT NOT NULL, '
+                      || 'CONSTRAINT PK_VRK_RECHECK_COURSE PRIMARY KEY (COURSE_ID)) ON COMMIT DELETE ROWS';
+END^
+COMMIT^
 
 /* Note a course for evaluation at commit (see above). */
 CREATE OR ALTER PROCEDURE VRK_RECHECK_LATER (IN_COURSE_ID BIGINT)
@@ -176,6 +190,7 @@ AS
   DECLARE BEST_CLASS BIGINT;
   DECLARE BEST_KEY BIGINT;
   DECLARE CUR_KEY BIGINT;
+  DECLARE HAND SMALLINT;
 BEGIN
   SELECT C.EVENT_ID, C.FINISH_CODE FROM VRK_COURSE C WHERE C.COURSE_ID = :IN_COURSE_ID INTO :EV, :CFIN;
   IF (EV IS NULL) THEN EXIT;
@@ -188,10 +203,15 @@ BEGIN
     EXECUTE PROCEDURE VRK_RUN_CLOCK(:RUN, :IN_LANG)
       RETURNING_VALUES :EV, :CODES, :TIMES, :CNT, :CARD_ZERO, :REG, :DAY_REF, :FINISH_CODE, :ERR;
     NEW_ST = OLD_ST; NEW_T = OLD_T;
+    /* a run on a row set by hand stays as the operator left it */
+    HAND = IIF(EXISTS (SELECT 1 FROM VRK_RESULTS_CLASS_ALL H WHERE H.RESULTS_CLASS_ID = :RUN
+                         AND H.CLASS_COURSE_ID = :RUN_CC AND H.SET_BY_HAND = 'K'), 1, 0);
     IF (ERR IS NULL) THEN
     BEGIN
       FOR SELECT CC.CLASS_COURSE_ID, C.MASS_START_TIME FROM VRK_CLASS_COURSE CC JOIN VRK_CLASS C ON C.CLASS_ID = CC.CLASS_ID
            WHERE CC.COURSE_ID = :IN_COURSE_ID AND CC.DELETED = 'E' AND C.DELETED = 'E'
+             AND NOT EXISTS (SELECT 1 FROM VRK_RESULTS_CLASS_ALL H WHERE H.RESULTS_CLASS_ID = :RUN
+                               AND H.CLASS_COURSE_ID = CC.CLASS_COURSE_ID AND H.SET_BY_HAND = 'K')
             INTO :CC, :MASS DO
       BEGIN
         DELETE FROM VRK_RESULTS_SPLITS S WHERE S.RESULTS_CLASS_ID = :RUN AND S.CLASS_COURSE_ID = :CC;
@@ -202,7 +222,7 @@ BEGIN
           INTO :D1, :D2, :D3, :D4, :D5;
       END
       /* the run's own course: fresh time and status */
-      IF (EXISTS (SELECT 1 FROM VRK_CLASS_COURSE CC WHERE CC.CLASS_COURSE_ID = :RUN_CC AND CC.COURSE_ID = :IN_COURSE_ID)) THEN
+      IF (HAND = 0 AND EXISTS (SELECT 1 FROM VRK_CLASS_COURSE CC WHERE CC.CLASS_COURSE_ID = :RUN_CC AND CC.COURSE_ID = :IN_COURSE_ID)) THEN
       BEGIN
         EXECUTE PROCEDURE VRK_APPLY_CLASS_COURSE(:RUN, :RUN_CC);
         SELECT R.STATUS, R.TIME_SEC FROM VRK_RESULTS_CLASS R WHERE R.RESULTS_CLASS_ID = :RUN INTO :NEW_ST, :NEW_T;
@@ -219,7 +239,7 @@ BEGIN
       SELECT CAST(DECODE(A.STATUS, '0', 0, '5', 1, '3', 2, 3) AS BIGINT) * 1000000 + MINVALUE(A.MISSING_CONTROLS_COUNT, 999) * 1000
              + 999 - MINVALUE(A.COURSE_CONTROL_COUNT, 999)
         FROM VRK_RESULTS_CLASS_ALL A WHERE A.RESULTS_CLASS_ID = :RUN AND A.CLASS_COURSE_ID = :RUN_CC INTO :CUR_KEY;
-      IF (BEST_CC IS NOT NULL AND BEST_CC <> RUN_CC AND (CUR_KEY IS NULL OR BEST_KEY < CUR_KEY)) THEN
+      IF (HAND = 0 AND BEST_CC IS NOT NULL AND BEST_CC <> RUN_CC AND (CUR_KEY IS NULL OR BEST_KEY < CUR_KEY)) THEN
         /* checked again in the finish dialog, whose acceptance uploads it */
         UPDATE VRK_RESULTS_CLASS R SET R.VALIDATED_CLASS_ID = :BEST_CLASS, R.VALIDATED_CLASS_COURSE_ID = :BEST_CC,
                R.RESULT_STATUS = IIF(R.RESULT_STATUS IN ('V', 'L'), 'T', R.RESULT_STATUS)
@@ -338,6 +358,10 @@ BEGIN
     DECLARE OLD_FIN INTEGER;
     DECLARE OLD_MASS VARCHAR(10);
     DECLARE EV BIGINT;
+    DECLARE EV_FIN INTEGER;
+    DECLARE OLD_NORM VARCHAR(4000);
+    DECLARE OLD_COUNT INTEGER;
+    DECLARE OLD_ERR VARCHAR(400);
   BEGIN
     LANG = COALESCE(IN_LANGUAGE_CODE, 'FI');
     OUT_CLASS_ID = 0;
@@ -366,8 +390,14 @@ BEGIN
        WHERE C.COURSE_ID = :IN_COURSE_ID;
       IF (CODES IS DISTINCT FROM OLD_CODES OR NOT EXISTS (SELECT 1 FROM VRK_COURSE_CONTROLS CC WHERE CC.COURSE_ID = :IN_COURSE_ID)) THEN
         EXECUTE PROCEDURE VRK_SET_COURSE_CONTROLS(:IN_COURSE_ID, :EV, :CODES);
-      IF (CODES IS DISTINCT FROM OLD_CODES OR COALESCE(IN_FINISH_CODE, OLD_FIN) IS DISTINCT FROM OLD_FIN
-          OR MASS IS DISTINCT FROM OLD_MASS) THEN
+      /* judged again only when what the runs are judged by changed (see
+         above): the editor shows the event's finish code for a course
+         without its own, and a stored string may hold blanks */
+      EXECUTE PROCEDURE VRK_NORMALIZE_CONTROLS(:OLD_CODES, :LANG) RETURNING_VALUES :OLD_NORM, :OLD_COUNT, :OLD_ERR;
+      SELECT E.FINISH_CODE FROM VRK_EVENT E WHERE E.EVENT_ID = :EV INTO :EV_FIN;
+      IF (CODES IS DISTINCT FROM OLD_NORM
+          OR COALESCE(NULLIF(COALESCE(IN_FINISH_CODE, OLD_FIN), 0), EV_FIN) IS DISTINCT FROM COALESCE(NULLIF(OLD_FIN, 0), EV_FIN)
+          OR VRK_MASS_START(MASS, CURRENT_TIMESTAMP) IS DISTINCT FROM VRK_MASS_START(NULLIF(TRIM(OLD_MASS), ''), CURRENT_TIMESTAMP)) THEN
         EXECUTE PROCEDURE VRK_REVALIDATE_COURSE(:IN_COURSE_ID, :LANG);
       EXECUTE PROCEDURE VRK_QUEUE('VRK_CLASS', :IN_CLASS_ID, 'U');
       WHEN ANY DO

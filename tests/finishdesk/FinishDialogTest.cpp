@@ -5,6 +5,8 @@
 #include "app/vrkMainForm.h"
 #include "data/vrkDataModule.h"
 #include "data/vrkEntities.h"
+#include "devices/vrkChipDispatch.h"
+#include "devices/vrkEmitReader.h"
 #include "devices/vrkResultBoard.h"
 #include "platform/database/Fields.h"
 #include "platform/rtl/DateUtils.h"
@@ -1219,6 +1221,81 @@ INSTANTIATE_TEST_SUITE_P(Ways, FinishDialogEmptiedTime,
                          ::testing::Values(TEmptiedTime{false, true}, TEmptiedTime{false, false}, TEmptiedTime{true, true}),
                          [](const ::testing::TestParamInfo<TEmptiedTime>& I) {
                              return std::string(I.param.Start ? "Start" : "Finish") + (I.param.ByTab ? "LeftByTab" : "WithKeskAndOK");
+                         });
+
+// A card read at the finish whose runner the desk does not know; the
+// operator empties the start (left by Tab) or the finish (left by a click on
+// "OK"), the refusal of "OK" turns "Tila" to "Kesk", and "OK" is accepted
+// without a person. The run stored, and the last-processed box, hold what
+// the dialog showed: no start or finish, no time, "Kesk" -- not the card's
+// own times of the read.
+class FinishDialogEmptiedOnRead : public FinishDialog, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FinishDialogEmptiedOnRead, StoresWhatTheDialogShowed)
+{
+    const bool start = GetParam();
+    SetMessageBoxHook([this](const TMessageBoxRequest& R) {
+        Boxes.push_back(R);
+        return shownbox::AnswerByKey(R);
+    });
+    formMain->vc_main_function = QStringLiteral("MAALI");
+    formMain->vc_chip_read_forest = QStringLiteral("K");
+    formMain->bResultBoardVisible = false;
+    int64_t id = 0;
+    QString timeBefore, timeShown, otherBefore, otherShown;
+    int statusShown = -1;
+    bool emptied = false;
+    OnModal = [&](TCustomForm*) {
+        id = Dialog->iResultsClassId;
+        timeBefore = Dialog->edtTime->Text();
+        TrDBDateTimePicker* picker = start ? Dialog->edtStartTime : Dialog->edtFINISH_TIME;
+        TrDBDateTimePicker* other = start ? Dialog->edtFINISH_TIME : Dialog->edtStartTime;
+        otherBefore = other->Text();
+        realinput::ClickMiddle(picker);
+        EXPECT_TRUE(picker->Focused());
+        realinput::Key(picker, Qt::Key_Delete);
+        if (start)
+            realinput::Key(picker, Qt::Key_Tab);
+        else
+            realinput::ClickMiddle(Dialog->btnOK);
+        emptied = picker->Field()->IsNull();
+        timeShown = Dialog->edtTime->Text();
+        otherShown = other->Text();
+        statusShown = Dialog->fcdbrdgrpSTATUS->ItemIndex();
+        // the click that left the finish went to the refusal; the dialog waits
+        EXPECT_TRUE(Dialog->Visible());
+        realinput::ClickMiddle(Dialog->btnOK);
+        return int(mrCancel);
+    };
+    Reader->EnableDevice();
+    ChipRead(CleanEmit(QStringLiteral("910001")));
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(timeBefore, "00:25:00");
+    EXPECT_TRUE(emptied);
+    EXPECT_EQ(timeShown, "00:00:00");
+    EXPECT_EQ(statusShown, 2);
+    EXPECT_EQ(otherShown, otherBefore);
+    EXPECT_EQ(BoxTexts(), QStringList({fdtxt::StatusOkNoTime, fdtxt::NoPersonAsk}));
+    EXPECT_FALSE(Dialog->Visible());
+    // the run: the emptied time is gone, the other is the card's, no time
+    const QString run = QStringLiteral(" from VRK_RESULTS_CLASS where RESULTS_CLASS_ID = %1").arg(id);
+    EXPECT_TRUE(Value(QStringLiteral("select %1").arg(start ? "START_TIME" : "FINISH_TIME") + run).isNull());
+    EXPECT_EQ(Value(QStringLiteral("select cast(%1 as time)").arg(start ? "FINISH_TIME" : "START_TIME") + run)
+                  .toTime()
+                  .toString(QStringLiteral("HH:mm:ss")),
+              start ? "18:43:32" : "18:18:32");
+    EXPECT_EQ(Value(QStringLiteral("select TIME_SEC") + run).toDouble(), 0.0);
+    EXPECT_EQ(Value(QStringLiteral("select STATUS") + run).toString(), "2");
+    EXPECT_EQ(Value(QStringLiteral("select RESULT_STATUS") + run).toString(), "L");
+    // the last-processed box shows the run as stored: "Kesk" without a time
+    ASSERT_EQ(Host.LastResult.size(), 5);
+    EXPECT_EQ(Host.LastResult[3], QString()) << Host.LastResult.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Host.LastResult[4], fdtxt::StatusItems[2]) << Host.LastResult.join(QLatin1Char('|')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FinishDialogEmptiedOnRead, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& I) {
+                             return std::string(I.param ? "StartLeftByTab" : "FinishLeftByAClickOnOK");
                          });
 
 // Tab walks the controls the operator sees, in their order on the window
