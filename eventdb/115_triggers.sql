@@ -66,11 +66,13 @@ BEGIN
       END
     END
     /* times follow the chosen class-course, the status too when the post
-       chooses another one and does not set it. On the same class-course the
-       times stay those of its row as well: a dialog posts the whole run with
-       the times it loaded, after the row it edited has put new ones (an
-       emptied start, a finish typed by hand) into the run. */
-    IF (UPDATING AND COALESCE(NEW.CLASS_COURSE_ID, 0) <> 0) THEN
+       chooses another one and does not set it. A run posted with the mark
+       "X" of a saved class-course row takes the row's times as well: the
+       dialog posts the whole run with the times it loaded, after the row it
+       edited has put new ones (an emptied start, a finish typed by hand)
+       into the run. */
+    IF (UPDATING AND COALESCE(NEW.CLASS_COURSE_ID, 0) <> 0
+        AND (NEW.CLASS_COURSE_ID IS DISTINCT FROM OLD.CLASS_COURSE_ID OR NEW.RESULT_NOTES = 'X')) THEN
     BEGIN
       FOUND = 0;
       SELECT FIRST 1 A.TIME_SEC, A.STATUS, A.START_TIME, A.FINISH_TIME, A.FIXED_START_TIME, A.START_PUNCH_TIME,
