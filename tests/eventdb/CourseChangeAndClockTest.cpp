@@ -3,6 +3,7 @@
 
 #include "tests/eventdb/EventDbFixture.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -139,6 +140,44 @@ TEST_F(CourseChangeAndClockTest, DownloadedMassStartMovesTimesAndUnchangedCourse
     db.Exec(QStringLiteral("EXECUTE PROCEDURE E_COURSE.REPLICATE_COURSE(203, 100, 'C', 2000, NULL, NULL, '41, 42', "
                            "NULL, NULL, NULL, 'U')"));
     EXPECT_EQ(Run(id)["SECS"].toInt(), 1);
+}
+
+// An event file from before the marking of rows set by hand, with a run an
+// older desk set "Kesk" by hand (its times changed): once the upgrade folder's
+// scripts have run over it (twice, as a second start may), saving the run's
+// course with other notes, or with other codes, leaves the run as it was.
+TEST_F(CourseChangeAndClockTest, AnOlderEventFileKeepsARunSetByHandThroughItsUpgrade)
+{
+    const qlonglong id = Read(QStringLiteral("12345"), {{0, 0}, {31, 600}, {132, 1200}, {33, 1800}, {100, 2400}, {250, 2700}});
+    ASSERT_EQ(Run(id)["CLASS_COURSE_ID"].toLongLong(), 401);
+    for (const char* drop : {"DROP TRIGGER VRK_RECHECK_ON_COMMIT", "DROP PACKAGE BODY E_CLASS", "DROP PROCEDURE VRK_REVALIDATE_COURSE",
+                             "DROP TRIGGER VRK_RESULTS_CLASS_ALL_BIU", "ALTER TABLE VRK_RESULTS_CLASS_ALL DROP SET_BY_HAND"})
+        db.Exec(QString::fromLatin1(drop));
+    db.Exec(QStringLiteral("update vrk_results_class_all set status = '2', times_changed = 'K', time_sec = 1500 "
+                           "where results_class_id = :id and class_course_id = 401"),
+            {{"ID", id}});
+    db.Exec(QStringLiteral("update vrk_results_class set status = '2', result_notes = 'X', result_status = 'V' "
+                           "where results_class_id = :id"),
+            {{"ID", id}});
+    ASSERT_EQ(Run(id)["SECS"].toInt(), 1500);
+    for (int pass = 0; pass < 2; ++pass)
+        for (const char* script : {"eventdb/118_hand_set_course_rows.sql", "eventdb/140_e_class.sql"}) {
+            QFile f(QStringLiteral(SORVEX_SOURCE_DIR "/") + QLatin1String(script));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << script;
+            ASSERT_NO_THROW(db.Script(QString::fromUtf8(f.readAll()))) << script << " pass " << pass;
+        }
+    EXPECT_TRUE(QString(QLatin1String(SORVEX_UPGRADE_SCRIPTS)).contains(QLatin1String("118_hand_set_course_rows.sql")));
+    EXPECT_TRUE(QString(QLatin1String(SORVEX_UPGRADE_SCRIPTS)).contains(QLatin1String("140_e_class.sql")));
+
+    const QString save = QStringLiteral(
+        "select OUT_MESSAGE from E_CLASS.CLASS_UPDATE(100, 'H21', 12, '', '', :CODES, 4500, NULL, :NOTES, 100, 'FI', 301, 201, 'K')");
+    for (const auto& [codes, notes] : {std::pair{"31,32,33", "Uusi kartta"}, std::pair{"31,41,33", "Uusi kartta"}}) {
+        EXPECT_FALSE(db.Value(save, {{"CODES", codes}, {"NOTES", notes}}).isValid()) << codes;
+        const TRow run = Run(id);
+        EXPECT_EQ(run["STATUS"].toString(), QStringLiteral("2")) << codes;
+        EXPECT_EQ(run["SECS"].toInt(), 1500) << codes;
+        EXPECT_EQ(run["RESULT_STATUS"].toString(), QStringLiteral("V")) << codes;
+    }
 }
 
 }  // namespace
