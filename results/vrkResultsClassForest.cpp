@@ -999,9 +999,8 @@ void TformResultsClassForest::Sync()
     edtPhoneNumber->SetText(FRun.Phone);
 
     edtClassCourse->SetKeyValue(FRun.CourseId() != 0 ? QVariant::fromValue<qlonglong>(FRun.CourseId()) : QVariant());
-    const bool extra = FRun.CourseId() != 0;
-    edtAdditionalClass->SetEnabled(extra);
-    edtADDITIONAL_CLASS_NOTES->SetEnabled(extra);
+    edtAdditionalClass->SetEnabled(FRun.AdditionalClassEnabled);
+    edtADDITIONAL_CLASS_NOTES->SetEnabled(FRun.AdditionalClassEnabled);
     edtAdditionalClass->SetKeyValue(FRun.AdditionalClassId() != 0 ? QVariant::fromValue<qlonglong>(FRun.AdditionalClassId())
                                                                   : QVariant());
     if (edtADDITIONAL_CLASS_NOTES->Text() != FRun.AdditionalNotes())

@@ -211,6 +211,7 @@ bool TResultsClassForestRun::Open()
     Menu1Text.clear();
     MenuShow(L("MENU2_QUESTION"));
     DetachWebEntry();
+    AdditionalClassEnabled = false;
     WebSearch.clear();
     // Any move of the entry list's cursor detaches the entry (the operator
     // looks at another entry than the one marked).
@@ -419,7 +420,7 @@ void TResultsClassForestRun::SearchPersons(const QString& Text)
     PersonSearch = Text;
     // While no entry is attached, the entries follow the person search.
     if (bShowWebEntries && WebMark != TWebMark::OK) {
-        WebSearch = Text.trimmed();
+        WebSearch = Text;
         RefreshWebEntries();
     }
     TFbQuery& persons = *M().fbQueryLookupPersonFD;
@@ -623,6 +624,7 @@ void TResultsClassForestRun::ChooseCourse(int64_t ClassCourseId)
     EditRun();
     RunField("CLASS_COURSE_ID").SetAsLargeInt(ClassCourseId);
     TFbQuery& courses = *M().fbQuerySelectClassCourseFFD;
+    AdditionalClassEnabled = ClassCourseId != 0;
     if (ClassCourseId != 0) {
         courses.Locate(L("CLASS_COURSE_ID"), QVariant::fromValue<qlonglong>(ClassCourseId));
         TFbQuery& extra = *M().fbQuerySelectAdditionalClassFD;

@@ -63,6 +63,9 @@ public:
     QString WebShowAsked, Phone;
     QString RentedLabel;               // lblLainakortti
     QString PersonSearch;
+    // "Lisäsarja" and its "Huomiot": closed at each opening, opened by a
+    // course chosen in the list, closed again by the empty course.
+    bool AdditionalClassEnabled = false;
     enum class TWebMark { None, OK, Question, Exclamation };
     TWebMark WebMark = TWebMark::None;
     // "Tila": -1 (none chosen) or 0..4; kept between openings.

@@ -57,6 +57,22 @@ protected:
         const TRect r = W.rdbgrdPersons->CellRect(W.rdbgrdPersons->IndicatorOffset() + 1, row);
         Click(W.rdbgrdPersons, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), Double);
     }
+    // The row of the open course list whose class begins with Class,
+    // clicked as the operator clicks it.
+    static void ClickCourseRow(TformResultsClassForest& W, const QString& Class)
+    {
+        TPopupDataList* list = W.edtClassCourse->DataList();
+        ASSERT_TRUE(list && W.edtClassCourse->ListVisible());
+        for (int i = list->TopRecord(); i < list->TopRecord() + list->RowCount(); ++i) {
+            if (!list->RowText(i).startsWith(Class))
+                continue;
+            const int rowHeight = (list->Height() - 2) / list->RowCount();
+            QTest::mouseClick(list->Widget()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(10, 1 + (i - list->TopRecord()) * rowHeight + rowHeight / 2));
+            return;
+        }
+        ADD_FAILURE() << "no course row " << Class.toStdString();
+    }
     // An existing run of card 12345 (Virtanen Matti) on course 401: the one
     // saved now, or Id.
     int64_t OpenSaved(TformResultsClassForest& W, int64_t Id = 0)
@@ -292,6 +308,100 @@ TEST_F(CheckInKeys, OnlyAPickedCourseIsChosen)
     }
     EXPECT_EQ(Run(id, "coalesce(additional_class_id, 0)").toLongLong(), 0) << "nothing was saved";
     TResultsClassForestRun::Tila = -1;
+}
+
+// "Lisäsarja" and its "Huomiot" open only when the operator chooses a course
+// in the list. A run opened on its course shows its additional class and
+// notes closed, and OK keeps them as stored; a course picked with the mouse
+// and Enter opens both (and clears the class of the course before), the
+// empty course closes them again.
+TEST_F(CheckInKeys, TheAdditionalClassOpensOnlyWithACourseChosenInTheList)
+{
+    f.Exec(QStringLiteral("insert into VRK_ADDITIONAL_CLASS (ADDITIONAL_CLASS_ID, CLASS_ID, CLASS_NAME) "
+                          "values (9001, 301, 'H21 kunto');"));
+    const int64_t id = SavedRun();
+    f.Exec(QStringLiteral("update VRK_RESULTS_CLASS set ADDITIONAL_CLASS_ID = 9001, ADDITIONAL_CLASS_NOTES = 'Pyörä' "
+                          "where RESULTS_CLASS_ID = %1;").arg(id));
+    struct TSeen {
+        bool ClassEnabled = true, NotesEnabled = true;
+        int64_t ClassShown = 0;
+        QString NotesShown;
+    };
+    auto seen = [](TformResultsClassForest& w) {
+        return TSeen{w.edtAdditionalClass->Enabled(), w.edtADDITIONAL_CLASS_NOTES->Enabled(),
+                     w.edtAdditionalClass->KeyValue().toLongLong(), w.edtADDITIONAL_CLASS_NOTES->Text()};
+    };
+
+    // Opened and saved with another "Tila", no course chosen.
+    {
+        TformResultsClassForest w(nullptr);
+        OpenSaved(w, id);
+        TSeen opened;
+        const int result = ShowModalWith(w, [&] {
+            Settle();
+            opened = seen(w);
+            ClickMiddle(w.FcRadioGroup1->Buttons(1));  // "Ei aikaa": the run is written
+            ClickMiddle(w.btnOK);
+        });
+        EXPECT_EQ(result, mrOk);
+        EXPECT_FALSE(opened.ClassEnabled);
+        EXPECT_FALSE(opened.NotesEnabled);
+        EXPECT_EQ(opened.ClassShown, 9001);
+        EXPECT_EQ(opened.NotesShown, QStringLiteral("Pyörä"));
+        EXPECT_EQ(Run(id, "result_status").toString(), QStringLiteral("E"));
+        EXPECT_EQ(Run(id, "additional_class_id").toLongLong(), 9001);
+        EXPECT_EQ(Run(id, "additional_class_notes").toString(), QStringLiteral("Pyörä"));
+        TResultsClassForestRun::Tila = -1;
+    }
+
+    // The course chosen again: both open, the notes take typing. (Back in
+    // the forest, so that the list has its empty course.)
+    f.Exec(QStringLiteral("update VRK_RESULTS_CLASS set RESULT_STATUS = 'M' where RESULTS_CLASS_ID = %1;").arg(id));
+    {
+        TformResultsClassForest w(nullptr);
+        OpenSaved(w, id);
+        TSeen opened, chosen, emptied;
+        int64_t emptyCourse = -1;
+        const int result = ShowModalWith(w, [&] {
+            Settle();
+            opened = seen(w);
+            ClickMiddle(w.edtClassCourse);
+            Key(&w, Qt::Key_Return);
+            Settle();
+            chosen = seen(w);
+            ClickMiddle(w.edtADDITIONAL_CLASS_NOTES);
+            Key(&w, Qt::Key_A, Qt::ControlModifier);
+            Type(&w, QStringLiteral("Kypärä"));
+            // the empty course (the list's first row) closes both again,
+            // then a course once more
+            ClickMiddle(w.edtClassCourse);
+            for (int i = 0; i < 5; ++i)
+                Key(&w, Qt::Key_Up);
+            Key(&w, Qt::Key_Return);
+            Settle();
+            emptyCourse = w.Run().CourseId();
+            emptied = seen(w);
+            ClickMiddle(w.edtClassCourse);
+            ClickCourseRow(w, QStringLiteral("H21"));
+            Settle();
+            ClickMiddle(w.edtADDITIONAL_CLASS_NOTES);
+            Type(&w, QStringLiteral("Kypärä"));
+            ClickMiddle(w.btnOK);
+        });
+        EXPECT_EQ(result, mrOk);
+        EXPECT_FALSE(opened.ClassEnabled);
+        EXPECT_FALSE(opened.NotesEnabled);
+        EXPECT_TRUE(chosen.ClassEnabled);
+        EXPECT_TRUE(chosen.NotesEnabled);
+        EXPECT_EQ(chosen.ClassShown, 0) << "the choice clears the class";
+        EXPECT_EQ(emptyCourse, 0);
+        EXPECT_FALSE(emptied.ClassEnabled);
+        EXPECT_FALSE(emptied.NotesEnabled);
+        EXPECT_EQ(emptied.NotesShown, QString());
+        EXPECT_EQ(Run(id, "class_course_id").toLongLong(), 401);
+        EXPECT_EQ(Run(id, "additional_class_notes").toString(), QStringLiteral("Kypärä"));
+        TResultsClassForestRun::Tila = -1;
+    }
 }
 
 // On a run already in the forest, the "Tila" the operator picks is what OK

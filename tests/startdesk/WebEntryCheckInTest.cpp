@@ -120,6 +120,32 @@ TEST_F(WebEntryCheckIn, TheSearchLooksForItsTextAsTyped)
     }
 }
 
+// While no entry is attached, the entries follow the person search: its
+// text is copied as typed, a blank too, and the entries are looked for by
+// it, while the persons are looked for without the blanks around. Escape in
+// the person search empties both.
+TEST_F(WebEntryCheckIn, TheEntriesFollowThePersonSearchAsTyped)
+{
+    struct TCase {
+        const char* Typed;
+        int Persons;
+        int Entries;
+    };
+    for (const TCase& c : {TCase{"Virtanen", 1, 1}, TCase{"Virtanen ", 1, 0}, TCase{"nen M", 1, 0}, TCase{"korh", 1, 1}}) {
+        SCOPED_TRACE(c.Typed);
+        ClickMiddle(w->edtSearchPersons);
+        Type(w.get(), QString::fromLatin1(c.Typed));
+        EXPECT_EQ(w->edtSearchWebEntries->Text(), QString::fromLatin1(c.Typed));
+        EXPECT_EQ(f.Module->fbQueryWebEntriesFD->RecordCount(), c.Entries);
+        EXPECT_EQ(f.Module->fbQueryLookupPersonFD->RecordCount(), c.Persons);
+        Key(w.get(), Qt::Key_Escape);
+        EXPECT_TRUE(w->Visible());
+        EXPECT_EQ(w->edtSearchPersons->Text(), QString());
+        EXPECT_EQ(w->edtSearchWebEntries->Text(), QString());
+        EXPECT_EQ(f.Module->fbQueryWebEntriesFD->RecordCount(), 2);
+    }
+}
+
 TEST_F(WebEntryCheckIn, TheEntryAttachedWhenOkIsPressedIsTheOneUsed)
 {
     AttachBySearch(QStringLiteral("korh"));
