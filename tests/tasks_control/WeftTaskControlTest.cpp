@@ -168,6 +168,58 @@ TEST_F(WeftTaskControl, TerminateInsideHandlerIsDelayed)
     task->Terminate();
 }
 
+// A handler that pumps its thread's messages gets the task's next message
+// delivered inside it. When that inner handler returns the outer one is
+// still running, so a Terminate it calls then is deferred too: the task
+// runs on and the handlers stay registered under the running one. The
+// termination is carried out once the task has ended: the termination
+// handler still hears of the end, and the handlers go after it.
+TEST_F(WeftTaskControl, TerminateAfterANestedHandlerReturnedIsStillDelayed)
+{
+    THandle second = CreateEvent(true, false);
+    THandle release = CreateEvent(true, false);
+    std::atomic<bool> endedByTerminate{false};
+    const PWeftTaskControl task =
+        CreateTask(TWeftTaskDelegate([second, release, &endedByTerminate](const PWeftTask& t) {
+                       t->Comm()->Send(1, TWeftValue(0));
+                       WaitForSingleObject(second, 5000);
+                       t->Comm()->Send(2, TWeftValue(0));
+                       const THandle ends[] = {release, t->TerminateEvent()};
+                       endedByTerminate = WaitForMultipleObjects(ends, false, 5000) == WAIT_OBJECT_0 + 1;
+                   }),
+                   QStringLiteral("nested"));
+    struct TOuter {
+        bool InnerRan = false, Answer = false, RunsOn = false, HandlersKept = false, Done = false;
+    } outer;
+    bool terminated = false;
+    // Lives as long as the inner handler is registered.
+    auto innerHandler = std::make_shared<int>(0);
+    const std::weak_ptr<int> innerRegistered = innerHandler;
+    task->OnMessage(2, [&outer, innerHandler](const PWeftTaskControl&, TWeftMessage&) { outer.InnerRan = true; })
+        ->OnMessage(1,
+                    [&outer, second, innerRegistered](const PWeftTaskControl& t, TWeftMessage&) {
+                        SetEvent(second);
+                        PumpUntil([&outer] { return outer.InnerRan; }, 5000);
+                        outer.Answer = t->Terminate(INFINITE);
+                        outer.RunsOn = !t->WaitFor(0);
+                        outer.HandlersKept = !innerRegistered.expired();
+                        outer.Done = true;
+                    })
+        ->OnTerminated([&terminated] { terminated = true; });
+    innerHandler.reset();
+    task->Run();
+    ASSERT_TRUE(PumpUntil([&] { return outer.Done; }));
+    EXPECT_TRUE(outer.InnerRan);
+    EXPECT_TRUE(outer.Answer);
+    EXPECT_TRUE(outer.RunsOn) << "the task was terminated inside the running handler";
+    EXPECT_TRUE(outer.HandlersKept) << "the handlers were freed under the running handler";
+    SetEvent(release);
+    EXPECT_TRUE(PumpUntil([&] { return terminated; }, 5000));
+    EXPECT_FALSE(endedByTerminate.load());
+    EXPECT_TRUE(innerRegistered.expired()) << "the delayed termination let go of the handlers";
+    task->Terminate();
+}
+
 TEST_F(WeftTaskControl, TerminateOfTaskThatIgnoresItReturnsFalse)
 {
     std::atomic<bool> go{false};
