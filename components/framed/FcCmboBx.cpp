@@ -612,11 +612,21 @@ void TFcCustomComboBox::CompleteTypedKey(QChar& Key)
         return;
     }
     if (AllowEdit) {
+        if (before.isEmpty()) {
+            // no typing began the text shown (chosen from code, or Escape
+            // ended the typing): the edit types the key on at the caret, over
+            // the selection, and the keys after it go on from that text, not
+            // from the key alone, which would throw the rest away
+            const QString shown = Text();
+            const int at = std::clamp(SelStart(), 0, int(shown.size()));
+            FSearchString = shown.left(at) + typed + shown.mid(at + SelLength());
+            return;
+        }
         // the text stays as typed: the completed tail and the item's letter
         // case give way to the typed prefix (less what was selected), and
         // the edit inserts the key at the caret
         FSearchString = candidate;
-        if (!before.isEmpty() && (Text() != text || SelLength() != 0)) {
+        if (Text() != text || SelLength() != 0) {
             TComboBox::SetText(text);
             SetSelStart(start);
             SetSelLength(0);

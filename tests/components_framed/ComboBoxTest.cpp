@@ -1043,22 +1043,32 @@ TEST(FcComboBoxTest, AKeyAfterAnItemPickedWithTheMouseSearchesFromItself)
 
 // A box that takes free text keeps a key that completes nothing where it was
 // typed, after the prefix as it was typed: the completed tail and the item's
-// letter case give way. A text that no typing began is typed on.
+// letter case give way. A text that no typing began (chosen by the program,
+// or left by Escape, which ends the typing) is typed on where the caret is,
+// over what is selected, and the keys after it go on from that text.
 TEST(FcComboBoxTest, UnlistedTypingKeepsTheTypedText)
 {
+    enum TBefore { NoKeys, EndThenEscape, Escape };
     struct Case {
         const char* typed;
         bool keepSearchCase;
-        int chosenFirst;  // an item chosen by the program before the typing (-1: none)
+        int chosenFirst;    // an item chosen by the program before the typing (-1: none)
+        const char* first;  // typed before, then the keys of Before
+        TBefore before;
         const char* text;
     } cases[] = {
-        {"hx", false, -1, "hx"},
-        {"hex", false, -1, "hex"},
-        {"hex", true, -1, "hex"},
-        {"HAx", false, -1, "HAx"},
-        {"x", false, 0, "Helsinkix"},
+        {"hx", false, -1, "", NoKeys, "hx"},
+        {"hex", false, -1, "", NoKeys, "hex"},
+        {"hex", true, -1, "", NoKeys, "hex"},
+        {"HAx", false, -1, "", NoKeys, "HAx"},
+        {"x", false, 0, "", NoKeys, "Helsinkix"},
+        {"xy", false, 0, "", NoKeys, "Helsinkixy"},
+        {"x", false, -1, "h", EndThenEscape, "Helsinkix"},
+        {"xy", false, -1, "h", EndThenEscape, "Helsinkixy"},
+        {"xy", false, -1, "h", Escape, "Hxy"},
     };
     for (const Case& c : cases) {
+        const QString why = QStringLiteral("%1 after \"%2\" and %3 keys").arg(QLatin1String(c.typed), QLatin1String(c.first)).arg(int(c.before));
         ComboForm f;
         f.ShowFocused({QStringLiteral("Helsinki"), QStringLiteral("Hamina")}, true, false);
         f.combo->KeepSearchCase = c.keepSearchCase;
@@ -1067,12 +1077,19 @@ TEST(FcComboBoxTest, UnlistedTypingKeepsTheTypedText)
         else
             f.combo->SetItemIndex(c.chosenFirst);
         f.combo->SetSelStart(int(f.combo->Text().size()));
+        realinput::Type(f.combo, QString::fromLatin1(c.first));
+        if (c.before == EndThenEscape)
+            realinput::Key(f.combo, Qt::Key_End);
+        if (c.before != NoKeys) {
+            realinput::Key(f.combo, Qt::Key_Escape);
+            EXPECT_EQ(f.combo->SearchString(), QString()) << qPrintable(why);
+        }
         realinput::Type(f.combo, QString::fromLatin1(c.typed));
         const QString text = QString::fromLatin1(c.text);
-        EXPECT_EQ(f.combo->Text(), text) << c.typed;
-        EXPECT_EQ(f.combo->SelStart(), int(text.size())) << c.typed;
-        EXPECT_EQ(f.combo->SelLength(), 0) << c.typed;
-        EXPECT_EQ(f.beeps, 0) << c.typed;
+        EXPECT_EQ(f.combo->Text(), text) << qPrintable(why);
+        EXPECT_EQ(f.combo->SelStart(), int(text.size())) << qPrintable(why);
+        EXPECT_EQ(f.combo->SelLength(), 0) << qPrintable(why);
+        EXPECT_EQ(f.beeps, 0) << qPrintable(why);
         f.form->Hide();
     }
 }
