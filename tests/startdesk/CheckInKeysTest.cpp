@@ -61,17 +61,9 @@ protected:
     // clicked as the operator clicks it.
     static void ClickCourseRow(TformResultsClassForest& W, const QString& Class)
     {
-        TPopupDataList* list = W.edtClassCourse->DataList();
-        ASSERT_TRUE(list && W.edtClassCourse->ListVisible());
-        for (int i = list->TopRecord(); i < list->TopRecord() + list->RowCount(); ++i) {
-            if (!list->RowText(i).startsWith(Class))
-                continue;
-            const int rowHeight = (list->Height() - 2) / list->RowCount();
-            QTest::mouseClick(list->Widget()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                              QPoint(10, 1 + (i - list->TopRecord()) * rowHeight + rowHeight / 2));
-            return;
-        }
-        ADD_FAILURE() << "no course row " << Class.toStdString();
+        ASSERT_TRUE(W.edtClassCourse->ListVisible());
+        EXPECT_TRUE(ClickListRow(W.edtClassCourse, [&Class](const QString& Row) { return Row.startsWith(Class); }))
+            << "no course row " << Class.toStdString();
     }
     // An existing run of card 12345 (Virtanen Matti) on course 401: the one
     // saved now, or Id.

@@ -30,17 +30,8 @@ protected:
     // The club list's row of a club, clicked as the operator clicks it.
     static void ClickListRow(TDBLookupComboBox* Combo, const QString& Text)
     {
-        TPopupDataList* list = Combo->DataList();
-        ASSERT_TRUE(list);
-        for (int i = list->TopRecord(); i < list->TopRecord() + list->RowCount(); ++i) {
-            if (list->RowText(i) != Text)
-                continue;
-            const int rowHeight = (list->Height() - 2) / list->RowCount();
-            QTest::mouseClick(list->Widget()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                              QPoint(10, 1 + (i - list->TopRecord()) * rowHeight + rowHeight / 2));
-            return;
-        }
-        ADD_FAILURE() << "no row " << Text.toStdString();
+        EXPECT_TRUE(realinput::ClickListRow(Combo, [&Text](const QString& Row) { return Row == Text; }))
+            << "no row " << Text.toStdString();
     }
     QVariant PersonValue(int64_t Id, const char* Column)
     {

@@ -6,6 +6,7 @@
 // inside its own modal loop. Needs Qt6::Test.
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/DBCtrls.h"
 #include "platform/ui/Forms.h"
 
 #include <QAbstractItemView>
@@ -88,6 +89,24 @@ inline void PickFromList(TControl* Box, int Index)
     QTest::mouseMove(list->viewport(), at);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QApplication::processEvents();
+}
+
+// The row of a lookup box's open list whose text Matches, clicked as the
+// operator clicks it; false when the list shows no such row.
+inline bool ClickListRow(TDBLookupComboBox* Combo, const std::function<bool(const QString&)>& Matches)
+{
+    TPopupDataList* list = Combo->DataList();
+    if (!list)
+        return false;
+    for (int i = list->TopRecord(); i < list->TopRecord() + list->RowCount(); ++i) {
+        if (!Matches(list->RowText(i)))
+            continue;
+        const int rowHeight = (list->Height() - 2) / list->RowCount();
+        QTest::mouseClick(list->Widget()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(10, 1 + (i - list->TopRecord()) * rowHeight + rowHeight / 2));
+        return true;
+    }
+    return false;
 }
 
 // A key pressed and released in the window of a control (to its focused control).
