@@ -86,10 +86,15 @@ void ApplyNativeLook(QWidget* Widget, TControl* Control, TColor Background)
     Widget->setFont(Control->Font()->ToQFont());
     QPalette pal = Widget->palette();
     const QColor text = ToQColor(Control->Font()->Color());
-    pal.setColor(QPalette::Text, text);
-    pal.setColor(QPalette::WindowText, text);
-    pal.setColor(QPalette::ButtonText, text);
-    pal.setColor(QPalette::Base, ToQColor(Background));
+    // Only the enabled looks take the control's own colours: a disabled
+    // control keeps the application's grey text and face, so it shows that it
+    // takes no input whatever colours the window gave it.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Text, text);
+        pal.setColor(group, QPalette::WindowText, text);
+        pal.setColor(group, QPalette::ButtonText, text);
+        pal.setColor(group, QPalette::Base, ToQColor(Background));
+    }
     Widget->setPalette(pal);
 }
 

@@ -1,5 +1,5 @@
-// The caption colour of check boxes and radio buttons: their own font colour,
-// grey while disabled.
+// The caption colour of check boxes and radio buttons, and the text colour of
+// edits: their own font colour, grey while disabled.
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/support/CaptionInk.h"
@@ -54,6 +54,35 @@ TEST_F(ButtonCaptionColor, CheckBoxesAndRadioButtonsDrawTheirCaptionInTheirFontC
             EXPECT_EQ(CaptionInkName(b).toStdString(), c.Ink) << kind << ", " << c.Name;
             delete b;
         }
+}
+
+// A disabled edit must look disabled: the operator sees at once that a field
+// such as the check-in's notes takes no typing until its course is chosen.
+TEST_F(ButtonCaptionColor, EditsDrawTheirTextGreyWhileDisabled)
+{
+    struct TCase {
+        const char* Name;
+        TColor Color;
+        bool Enabled;
+        const char* Ink;
+    };
+    const TCase cases[] = {
+        {"default font", clWindowText, true, "black"},
+        {"red font", clRed, true, "red"},
+        {"default font, disabled", clWindowText, false, "grey"},
+        {"red font, disabled", clRed, false, "grey"},
+    };
+    for (const TCase& c : cases) {
+        auto* e = new TEdit(Form);
+        e->SetParent(Form);
+        e->SetBounds(10, 10, 200, 24);
+        e->SetText(QStringLiteral("Lainakortti"));
+        e->Font()->SetColor(c.Color);
+        e->SetEnabled(c.Enabled);
+        Form->Show();
+        EXPECT_EQ(CaptionInkName(e).toStdString(), c.Ink) << c.Name;
+        delete e;
+    }
 }
 
 }  // namespace
