@@ -201,8 +201,8 @@ public:
     void selectWebEntryChip(int64_t resultsClassId, const QString& controlCard, int64_t& entriesId, QString& status,
                             QString& message);
     void setWebEntryStatus(int64_t entriesId, int64_t resultsClassId, const QString& status, QString& message);
-    void insertClass(const QString& className, float fee, const QString& calcScoring, const QString& massStartTime,
-                     const QString& controlsString, float courseLength, float climb, const QString& notes, int finishCode,
+    void insertClass(const QString& className, double fee, const QString& calcScoring, const QString& massStartTime,
+                     const QString& controlsString, double courseLength, double climb, const QString& notes, int finishCode,
                      int64_t& classId, QString& message);
     void updateClass(const QString& className, const QString& fee, const QString& calcScoring, const QString& massStartTime,
                      const QString& controlsString, const QString& courseLength, const QString& climb, const QString& notes,

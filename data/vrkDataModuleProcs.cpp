@@ -659,18 +659,20 @@ const QString kClassStatement1 = QStringLiteral(
 const QString kClassStatement2 = QStringLiteral(", :IN_CLASS_ID, :IN_COURSE_ID, :IN_ACTIVE_CLASS) ");
 
 // An editor's number field: null when empty, else the number in the
-// system's format (a text that is not a number raises).
+// system's format (a text that is not a number raises). Passed as a double:
+// a single-precision number would change a fee of 1024 or more in its
+// fourth decimal (2345.67 stored as 2345.6699).
 void SetFloatText(TParam& P, const QString& Text)
 {
     if (Text.isEmpty())
         P.Clear();
     else
-        P.SetAsSingle(float(StrToFloat(Text)));
+        P.SetAsFloat(StrToFloat(Text));
 }
 }  // namespace
 
-void TDataModule1::insertClass(const QString& className, float fee, const QString& calcScoring, const QString& massStartTime,
-                               const QString& controlsString, float courseLength, float climb, const QString& notes,
+void TDataModule1::insertClass(const QString& className, double fee, const QString& calcScoring, const QString& massStartTime,
+                               const QString& controlsString, double courseLength, double climb, const QString& notes,
                                int finishCode, int64_t& classId, QString& message)
 {
     RunReporting(L("insertClass"), *fbTrUpdateCallFD, message, [&] {
@@ -678,12 +680,12 @@ void TDataModule1::insertClass(const QString& className, float fee, const QStrin
             {L("SELECT OUT_CLASS_ID, OUT_MESSAGE FROM E_CLASS.CLASS_INSERT") + kClassStatement1, kClassStatement2});
         q.ParamByName(L("IN_EVENT_ID")).SetAsLargeInt(ProcessedEvent());
         q.ParamByName(L("IN_CLASS_NAME")).SetAsString(className);
-        q.ParamByName(L("IN_FEE")).SetAsSingle(fee);
+        q.ParamByName(L("IN_FEE")).SetAsFloat(fee);
         q.ParamByName(L("IN_CALC_SCORING")).SetAsString(calcScoring);
         q.ParamByName(L("IN_MASS_START_TIME")).SetAsString(massStartTime);
         q.ParamByName(L("IN_CONTROLS_STRING")).SetAsString(controlsString);
-        q.ParamByName(L("IN_COURSE_LENGTH")).SetAsSingle(courseLength);
-        q.ParamByName(L("IN_CLIMB")).SetAsSingle(climb);
+        q.ParamByName(L("IN_COURSE_LENGTH")).SetAsFloat(courseLength);
+        q.ParamByName(L("IN_CLIMB")).SetAsFloat(climb);
         q.ParamByName(L("IN_NOTES")).SetAsString(notes);
         q.ParamByName(L("IN_FINISH_CODE")).SetAsInteger(finishCode);
         SetLanguage(q);

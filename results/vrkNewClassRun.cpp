@@ -93,9 +93,8 @@ bool TNewClassRun::Ok()
         // The hourglass is for the insert and the tree; a refusal is read
         // with the ordinary cursor.
         THourGlassCursor hourglass;
-        DataModule1->insertClass(ClassName, float(Number(Fee)), CalcScoring, MassStartTime, ControlsString,
-                                 float(Number(Length)), float(Number(Climb)), Notes,
-                                 int(std::lround(Number(FinishCode))), classId, message);
+        DataModule1->insertClass(ClassName, Number(Fee), CalcScoring, MassStartTime, ControlsString, Number(Length),
+                                 Number(Climb), Notes, int(std::lround(Number(FinishCode))), classId, message);
         if (OnRefreshTree)
             OnRefreshTree();
     }

@@ -185,7 +185,7 @@ TEST(MainProcessing, StartStopAndReadyWithTheActionsEnabledState)
     // enables the row actions and "Kirjaa"; "Tulosta" needs a printer port.
     int64_t classId = 0;
     QString message;
-    f.Data.Module->insertClass("H21", 10, "E", "", "31,32,33", 2.5f, 40, "", 100, classId, message);
+    f.Data.Module->insertClass("H21", 10, "E", "", "31,32,33", 2.5, 40, "", 100, classId, message);
     ASSERT_TRUE(message.isEmpty()) << message.toStdString();
     formMain->refreshMainGrid();
     EXPECT_EQ(Enabled(*formMain), QStringLiteral("N"));

@@ -251,13 +251,13 @@ TEST_F(Methods, ClassesEventsAndTheUploadQueue)
 {
     int64_t classId = -1;
     QString message;
-    m->insertClass(QStringLiteral("D16"), 8.5f, QString(), QString(), QStringLiteral("31,34,33"), 3.2f, 40, QString(), 100,
+    m->insertClass(QStringLiteral("D16"), 8.5, QString(), QString(), QStringLiteral("31,34,33"), 3.2, 40, QString(), 100,
                    classId, message);
     EXPECT_TRUE(message.isEmpty());
     ASSERT_GT(classId, 0);
     EXPECT_EQ(V(QStringLiteral("select c.course_length from vrk_course c join vrk_class_course cc on cc.course_id = c.course_id "
                                "where cc.class_id = %1").arg(classId)).toInt(), 3200);
-    m->insertClass(QStringLiteral("D16"), 8.5f, QString(), QString(), QStringLiteral("31"), 3.2f, 40, QString(), 100, classId, message);
+    m->insertClass(QStringLiteral("D16"), 8.5, QString(), QString(), QStringLiteral("31"), 3.2, 40, QString(), 100, classId, message);
     EXPECT_EQ(message, QStringLiteral("Tapahtumassa on jo sarja D16."));
     EXPECT_EQ(classId, 0);
 

@@ -180,7 +180,7 @@ int main(int argc, char** argv)
     // A course arrives: the guidance goes on to the devices.
     int64_t classId = 0;
     QString message;
-    DataModule1->insertClass(QStringLiteral("A-rata"), 10, QStringLiteral("E"), QString(), QStringLiteral("31,32,33"), 2.5f,
+    DataModule1->insertClass(QStringLiteral("A-rata"), 10, QStringLiteral("E"), QString(), QStringLiteral("31,32,33"), 2.5,
                              40, QString(), 100, classId, message);
     formMain->actMaaliLopetaExecute();
     formMain->actMaaliAloitaExecute();
