@@ -81,6 +81,17 @@ bool CouldNotOpen(const QString& Output)
     return Output.contains(QStringLiteral("Permission denied")) || Output.contains(QStringLiteral("Read-only file system"));
 }
 
+// Warnings are what a killed program leaves (pages it took and never linked
+// in, "database page warnings"), which the engine tidies itself; not so a
+// warning on the page inventory: its own counts disagree with the pages it
+// marks in use, as when bytes were written over it, and every page the
+// engine takes comes from it (a full validation of such a file may fail
+// with "File size is less than expected").
+bool WarnsOfTheInventory(const QString& Line)
+{
+    return Line.contains(QStringLiteral("inventory page warnings"));
+}
+
 // Copies the file where the program may write (the temporary folder), the
 // copy writable for the validation. Empty when it could not.
 QString CopyOf(const QString& Path, QString& Folder)
@@ -117,7 +128,7 @@ QString ValidationDamage(const QString& Output, int ExitCode)
     QStringList errors;
     for (const QString& line : Output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QString l = line.simplified();
-        if (l.startsWith(QStringLiteral("Number of")) && l.contains(QStringLiteral(" errors")))
+        if (l.startsWith(QStringLiteral("Number of")) && (l.contains(QStringLiteral(" errors")) || WarnsOfTheInventory(l)))
             errors << l;
     }
     return errors.join(QStringLiteral("; "));

@@ -85,7 +85,8 @@ private:
 };
 
 // How gfix's report of the file reads: the error lines of a validation that
-// found damage, or of one that stopped, failed or crashed; empty for a clean
-// file (warnings only are what a killed program leaves and the engine
-// tidies itself). ExitCode is -1 for a crashed validation.
+// found damage (with its warnings on the page inventory), or of one that
+// stopped, failed or crashed; empty for a clean file (other warnings only
+// are what a killed program leaves and the engine tidies itself). ExitCode
+// is -1 for a crashed validation.
 QString ValidationDamage(const QString& Output, int ExitCode);

@@ -1,10 +1,15 @@
 // The check of the event database file: the engine's full validation of a
 // copy, in a child process, while the file itself can be opened. A report
 // that stops, fails or crashes names the file damaged, not only a report
-// with a summary of errors; damage of the kinds a disk leaves is found.
+// with a summary of errors, and so does one that warns of the page
+// inventory; damage of the kinds a disk leaves is found, at the start too.
 
 #include "data/vrkDbFileCheck.h"
 #include "platform/database/FbConnection.h"
+#include "platform/ui/Dialogs.h"
+#include "resources/ProgramTexts.h"
+#include "resources/SafeguardTexts.h"
+#include "tests/support/DataModuleFixture.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
@@ -40,6 +45,17 @@ QByteArray RandomBytes(QRandomGenerator& Random, int Count)
     return b;
 }
 
+// Random bytes in the middle of the page inventory (page 1), past the marks
+// of the pages the file holds: the inventory marks pages in use far past the
+// file's end. The read-only validation counts only inventory page warnings;
+// a full one fails with "File size is less than expected".
+void InventoryPastTheFile(QFile& File)
+{
+    QRandomGenerator random(51);
+    File.seek(kPageSize + 1024);
+    File.write(RandomBytes(random, 4096));
+}
+
 struct TFileCase {
     const char* What;
     std::function<void(QFile&)> Damage;  // none: the file as built
@@ -71,6 +87,7 @@ const TFileCase FileCases[] = {
          f.write(RandomBytes(random, 200));
      },
      TDbFileCheck::fcDamaged},
+    {"page inventory overwritten past the file's pages", InventoryPastTheFile, TDbFileCheck::fcDamaged},
 };
 
 }  // namespace
@@ -85,6 +102,15 @@ TEST(DbFileCheck, TheValidationsReportReadsAsDamageWheneverItDidNotEndClean)
     } cases[] = {
         {"clean", QString(), 0, false},
         {"warnings only", QStringLiteral("Summary of validation errors\n\tNumber of record level warnings\t: 1\n"), 0, false},
+        // pages a killed program allocated and never linked in
+        {"orphan pages", QStringLiteral("Summary of validation errors\n\tNumber of database page warnings\t: 19\n"), 0, false},
+        // an inventory whose counts disagree with the pages it marks in use
+        {"inventory page warnings",
+         QStringLiteral("Summary of validation errors\n\tNumber of inventory page warnings\t: 1\n"), 0, true},
+        {"inventory and orphan page warnings",
+         QStringLiteral("Summary of validation errors\n\tNumber of database page warnings\t: 2\n"
+                        "\tNumber of inventory page warnings\t: 2\n"),
+         0, true},
         {"errors counted",
          QStringLiteral("Summary of validation errors\n\n\tNumber of record level errors\t: 1\n"
                         "\tNumber of record level warnings\t: 1\n"),
@@ -104,6 +130,12 @@ TEST(DbFileCheck, TheValidationsReportReadsAsDamageWheneverItDidNotEndClean)
                                               "\tNumber of record level warnings\t: 1\n"),
                                0),
               QStringLiteral("Number of record level errors : 1"));
+    EXPECT_EQ(ValidationDamage(QStringLiteral("Summary of validation errors\n\tNumber of database page errors\t: 3\n"
+                                              "\tNumber of database page warnings\t: 2\n"
+                                              "\tNumber of inventory page warnings\t: 1\n"),
+                               0)
+                  .toStdString(),
+              "Number of database page errors : 3; Number of inventory page warnings : 1");
 }
 
 TEST(DbFileCheck, DamageOfTheKindsADiskLeavesIsFound)
@@ -121,6 +153,43 @@ TEST(DbFileCheck, DamageOfTheKindsADiskLeavesIsFound)
         ASSERT_TRUE(check.Wait(90000));
         EXPECT_EQ(check.State(), c.Verdict) << check.Damage().toStdString() << check.Note().toStdString();
         EXPECT_EQ(check.Damage().isEmpty(), c.Verdict != TDbFileCheck::fcDamaged);
+    }
+}
+
+// The start on a file whose page inventory the read-only validation only
+// warns about: the file is named damaged with the validation's words and
+// not opened, where a sound file is opened and logged as checked.
+TEST(DbFileCheck, TheStartNamesAFileWithAWarnedPageInventoryDamaged)
+{
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "inventory past the file's pages" : "sound file");
+        DataModuleFixture f;
+        const QString db = f.Db.Path();
+        if (damaged) {
+            QFile file(db);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            InventoryPastTheFile(file);
+        }
+        QStringList boxes;
+        SetMessageBoxHook([&](const TMessageBoxRequest& r) {
+            boxes << r.Text;
+            return IDOK;
+        });
+        // as the start does: the verdict on a small file, then the connection
+        const bool refused = f.Module->FileFoundDamaged() || !f.Connect();
+        SetMessageBoxHook(nullptr);
+        const QString information = f.Messages(QStringLiteral("Information")).join(QLatin1Char('\n'));
+        const QString errors = f.Messages(QStringLiteral("Error")).join(QLatin1Char('\n'));
+        EXPECT_EQ(refused, damaged) << errors.toStdString();
+        EXPECT_EQ(information.contains(txt::DbFileCheckSound.arg(db)), !damaged) << information.toStdString();
+        if (damaged) {
+            EXPECT_EQ(boxes.join(QLatin1Char('|')).toStdString(),
+                      (txt::DbConnectFailed + QStringLiteral("\r\n\r\n") + txt::DbCauseDamaged.arg(db)).toStdString());
+            EXPECT_TRUE(errors.contains(QStringLiteral("Number of inventory page warnings : "))) << errors.toStdString();
+        } else {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
+        }
+        f.Module->Disconnect();
     }
 }
 
