@@ -81,8 +81,9 @@ bool CouldNotOpen(const QString& Output)
     return Output.contains(QStringLiteral("Permission denied")) || Output.contains(QStringLiteral("Read-only file system"));
 }
 
-// Warnings are what a killed program leaves (pages it took and never linked
-// in, "database page warnings"), which the engine tidies itself; not so a
+// Warnings are what a killed program leaves (database, index and pointer
+// page warnings, such as pages it took and never linked in), which the
+// engine tidies itself; not so a
 // warning on the page inventory: its own counts disagree with the pages it
 // marks in use, as when bytes were written over it, and every page the
 // engine takes comes from it (a full validation of such a file may fail

@@ -102,8 +102,13 @@ TEST(DbFileCheck, TheValidationsReportReadsAsDamageWheneverItDidNotEndClean)
     } cases[] = {
         {"clean", QString(), 0, false},
         {"warnings only", QStringLiteral("Summary of validation errors\n\tNumber of record level warnings\t: 1\n"), 0, false},
-        // pages a killed program allocated and never linked in
+        // what a killed program leaves: pages it took and never linked in,
+        // index and pointer pages
         {"orphan pages", QStringLiteral("Summary of validation errors\n\tNumber of database page warnings\t: 19\n"), 0, false},
+        {"a killed program's index and pointer pages",
+         QStringLiteral("Summary of validation errors\n\tNumber of index page warnings\t: 923\n"
+                        "\tNumber of pointer page warnings\t: 5\n\tNumber of database page warnings\t: 3127\n"),
+         0, false},
         // an inventory whose counts disagree with the pages it marks in use
         {"inventory page warnings",
          QStringLiteral("Summary of validation errors\n\tNumber of inventory page warnings\t: 1\n"), 0, true},
