@@ -83,11 +83,10 @@ bool CouldNotOpen(const QString& Output)
 
 // Warnings are what a killed program leaves (database, index and pointer
 // page warnings, such as pages it took and never linked in), which the
-// engine tidies itself; not so a
-// warning on the page inventory: its own counts disagree with the pages it
-// marks in use, as when bytes were written over it, and every page the
-// engine takes comes from it (a full validation of such a file may fail
-// with "File size is less than expected").
+// engine tidies itself; not so a warning on the page inventory: its own
+// counts disagree with the pages it marks in use, as when bytes were written
+// over it, and every page the engine takes comes from it (a full validation
+// of such a file may fail with "File size is less than expected").
 bool WarnsOfTheInventory(const QString& Line)
 {
     return Line.contains(QStringLiteral("inventory page warnings"));
