@@ -2,7 +2,8 @@
 // a crash damages a file: cut to half its size, 200 random bytes over the
 // runs' records, over the engine's own tables (which columns each table has,
 // the stored procedures), one random byte in every page, a page of runs
-// zeroed, the page inventory overwritten, the header overwritten. Whenever the engine meets the damage (at the start or
+// zeroed, the page inventory overwritten (also only past the file's pages),
+// the header overwritten. Whenever the engine meets the damage (at the start or
 // while cards are read), the desk names it in Finnish with the repair advice,
 // never closes itself as for a fault of its own, keeps the reads it holds and
 // stores nothing more into the damaged file.
@@ -92,6 +93,13 @@ const TDamage Damages[] = {
      [](QFile& f, int) {
          f.seek(kPageSize + 64);
          f.write(RandomBytes(200));
+     }},
+    // Over the inventory's marks of pages past the file's end: the read-only
+    // validation only warns of the inventory.
+    {"PageInventoryPastTheFile",
+     [](QFile& f, int) {
+         f.seek(kPageSize + 1024);
+         f.write(RandomBytes(4096));
      }},
     {"Header",
      [](QFile& f, int) {
