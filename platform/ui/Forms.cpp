@@ -6,6 +6,7 @@
 #include "platform/ui/ControlWidget.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/ModalAboveStayOnTop.h"
 #include "platform/ui/StdCtrls.h"
 
 #include <QApplication>
@@ -287,8 +288,10 @@ void TCustomForm::ApplyWindowFlags()
     if (FBorderIcons & biSystemMenu)
         f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     f |= Qt::CustomizeWindowHint;
-    if (FFormStyle == fsStayOnTop)
+    if (FFormStyle == fsStayOnTop) {
         f |= Qt::WindowStaysOnTopHint;
+        KeepModalsAboveStayOnTop();
+    }
     const bool visible = FWidget->isVisible();
     FWidget->setWindowFlags(f);
     if (FBorderStyleForm == bsSingle || FBorderStyleForm == bsDialog || FBorderStyleForm == bsToolWindow)
@@ -432,7 +435,11 @@ void TCustomForm::ApplyPopupParent()
     if (!own)
         return;
     QWidget* parent = FPopupParent && FPopupParent != this ? FPopupParent->Widget() : nullptr;
-    own->setTransientParent(parent && parent->isVisible() ? parent->windowHandle() : nullptr);
+    QWindow* owner = parent && parent->isVisible() ? parent->windowHandle() : nullptr;
+    // a modal window over the result board keeps the board as its owner
+    if (!owner && HeldAboveStayOnTop(FWidget))
+        return;
+    own->setTransientParent(owner);
 }
 
 void TCustomForm::Show()

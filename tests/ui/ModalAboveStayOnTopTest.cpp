@@ -1,0 +1,189 @@
+// A modal window or message box opened while a stay-on-top window (the
+// result board) shows opens above it, whichever way it is opened: the
+// program's own modal forms, its message boxes, the input box and the
+// toolkit's file, font and colour dialogs. Without the board the windows are
+// left as they were.
+
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
+#include "tests/support/OnXDisplay.h"
+#ifdef SORVEX_DESKTOP_STACKING
+#include "tests/support/DesktopStacking.h"
+#endif
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+struct TModalWay {
+    const char* Name;
+    std::function<void()> Open;
+};
+
+// Every way the program opens a modal window, each left by closing it.
+std::vector<TModalWay> ModalWays(TForm* Dialog)
+{
+    return {
+        {"modal form", [Dialog] { Dialog->ShowModal(); }},
+        {"message box", [] { MessageBox(QStringLiteral("Suoritukselle ei ole valittu henkilöä."), QStringLiteral("Kysymys"),
+                                        MB_YESNO | MB_ICONQUESTION); }},
+        {"input box", [] {
+             QString v;
+             InputQuery(QStringLiteral("Kortti"), QStringLiteral("Kilpailukortti"), v);
+         }},
+        {"file dialog", [] {
+             TOpenDialog d(nullptr);
+             d.Execute();
+         }},
+        {"font dialog", [] {
+             TFontDialog d(nullptr);
+             d.Execute();
+         }},
+        {"colour dialog", [] {
+             TColorDialog d(nullptr);
+             d.Execute();
+         }},
+    };
+}
+
+// The modal window on the screen, waited for while its loop runs.
+QWidget* ModalOnScreen()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000) {
+        if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible())
+            return w;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return nullptr;
+}
+
+// Opens the window one way and hands it, shown, to Look; then closes it.
+void WhileShown(const TModalWay& Way, const std::function<void(QWidget*)>& Look)
+{
+    bool looked = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = ModalOnScreen();
+        looked = true;
+        if (!modal) {
+            ADD_FAILURE() << "no modal window showed";
+            return;
+        }
+        Look(modal);
+        modal->close();
+    });
+    Way.Open();
+    EXPECT_TRUE(looked);
+}
+
+struct TBoardAndDesk {
+    TBoardAndDesk()
+    {
+        Desk->SetCaption(QStringLiteral("Desk"));
+        Desk->SetBounds(40, 60, 700, 500);
+        Board->SetCaption(QStringLiteral("Board"));
+        Board->SetFormStyle(fsStayOnTop);
+        Board->SetBounds(0, 0, 800, 600);
+        Dialog->SetCaption(QStringLiteral("Dialog"));
+        Dialog->SetBorderStyle(bsDialog);
+        Dialog->SetPosition(poScreenCenter);
+        Dialog->SetBounds(0, 0, 400, 300);
+    }
+    std::unique_ptr<TForm> Desk = std::make_unique<TForm>(nullptr);
+    std::unique_ptr<TForm> Board = std::make_unique<TForm>(nullptr);
+    std::unique_ptr<TForm> Dialog = std::make_unique<TForm>(nullptr);
+};
+
+}  // namespace
+
+TEST(ModalAboveStayOnTop, EveryModalWindowOpenedWhileTheBoardShowsBelongsToTheBoard)
+{
+    TBoardAndDesk f;
+    f.Desk->Show();
+    f.Board->Show();
+    // the operator works at the desk, the board beside it
+    f.Desk->Widget()->activateWindow();
+    QWindow* board = f.Board->Widget()->windowHandle();
+    ASSERT_TRUE(board);
+    for (const TModalWay& way : ModalWays(f.Dialog.get())) {
+        SCOPED_TRACE(way.Name);
+        WhileShown(way, [&](QWidget* Modal) {
+            ASSERT_TRUE(Modal->windowHandle());
+            EXPECT_EQ(Modal->windowHandle()->transientParent(), board) << "the window opens beneath the board";
+        });
+    }
+    // the modal form goes back to having no owner once it is closed
+    EXPECT_EQ(f.Dialog->Widget()->windowHandle()->transientParent(), nullptr);
+    // shown without waiting, a form is the operator's own window beside the board
+    f.Dialog->Show();
+    EXPECT_EQ(f.Dialog->Widget()->windowHandle()->transientParent(), nullptr);
+    f.Dialog->Hide();
+}
+
+TEST(ModalAboveStayOnTop, WithoutTheBoardAModalWindowGetsNoOwner)
+{
+    TBoardAndDesk f;
+    f.Desk->Show();
+    f.Board->Show();
+    f.Board->Hide();
+    for (const TModalWay& way : ModalWays(f.Dialog.get())) {
+        SCOPED_TRACE(way.Name);
+        WhileShown(way, [&](QWidget* Modal) {
+            ASSERT_TRUE(Modal->windowHandle());
+            EXPECT_NE(Modal->windowHandle()->transientParent(), f.Board->Widget()->windowHandle());
+        });
+    }
+}
+
+// On a desktop with a window manager: the box and the modal form lie above
+// the board in the manager's stacking order, the desk beneath it.
+TEST(ModalAboveStayOnTop, OnTheDesktopTheBoxAndTheModalFormOpenAboveTheBoard)
+{
+#ifndef SORVEX_DESKTOP_STACKING
+    GTEST_SKIP() << "built without the X11 library: the stacking order cannot be read";
+#else
+    if (!OnPrivateXDisplay()) {
+        RunThisTestOnXDisplay();
+        return;
+    }
+    const QString display = qEnvironmentVariable("DISPLAY");
+    TBoardAndDesk f;
+    f.Desk->Show();
+    f.Board->Show();
+    if (!QTest::qWaitForWindowExposed(f.Board->Widget()->windowHandle(), 30000))
+        GTEST_SKIP() << "the board was not shown on the private display within 30 s";
+    f.Desk->Widget()->activateWindow();
+    QString error;
+    ASSERT_TRUE(ShownAbove(display, QStringLiteral("Board"), QStringLiteral("Desk"), error)) << error.toStdString();
+    const TModalWay ways[] = {
+        {"modal form", [&] { f.Dialog->ShowModal(); }},
+        {"message box", [] { MessageBox(QStringLiteral("Suoritukselle ei ole valittu henkilöä."), QStringLiteral("Kysymys"),
+                                        MB_YESNO | MB_ICONQUESTION); }},
+    };
+    for (const TModalWay& way : ways) {
+        SCOPED_TRACE(way.Name);
+        WhileShown(way, [&](QWidget* Modal) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(Modal->windowHandle(), 5000));
+            QString e;
+            EXPECT_TRUE(ShownAbove(display, Modal->windowTitle(), QStringLiteral("Board"), e)) << e.toStdString();
+            if (const QString dir = qEnvironmentVariable("SORVEX_DRIVER_SHOTS"); !dir.isEmpty()) {
+                QTest::qWait(300);
+                if (QScreen* screen = QGuiApplication::primaryScreen())
+                    screen->grabWindow(0).save(dir + QStringLiteral("/modal_above_board_%1.png").arg(QString::fromLatin1(way.Name).replace(' ', '_')), "PNG");
+            }
+        });
+    }
+#endif
+}
