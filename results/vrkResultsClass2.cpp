@@ -71,6 +71,15 @@ void TformResultsClass2::SetOpening(const QString& ChipString, int64_t ResultsCl
     iResultsClassId = ResultsClassId;
 }
 
+void TformResultsClass2::ShowBeside()
+{
+    // Beside the stay-on-top result board the dialog is the board's own: the
+    // desktop keeps it above the board, also where the board covers the
+    // operator's only screen (else the read waits unseen under the board).
+    SetPopupParent(formResultBoard && formResultBoard->Visible() ? formResultBoard : nullptr);
+    Show();
+}
+
 TformResultsClass2::~TformResultsClass2()
 {
     if (formResultsClass2 == this)

@@ -50,7 +50,7 @@ public:
 
     // ---- the card dispatch's and the result board's way in ----
     void SetOpening(const QString& ChipString, int64_t ResultsClassId) override;
-    void ShowBeside() override { Show(); }
+    void ShowBeside() override;
     void ShowAndWait() override { ShowModal(); }
     bool Showing() const override { return Visible(); }
     int64_t HandledResultsClassId() const override { return iResultsClassId; }

@@ -66,6 +66,8 @@ protected:
         QWidget::showEvent(e);
         if (!e->spontaneous()) {
             LimitSizeForUser();
+            // the desktop reads the owner as it maps the window, right after this
+            FForm->ApplyPopupParent();
             FForm->FVisible = true;
             FForm->DoShow();
         }
@@ -453,7 +455,6 @@ void TCustomForm::Show()
     }
     FVisible = true;
     w->show();
-    ApplyPopupParent();
     w->raise();
     w->activateWindow();
     if (FActiveControl && FActiveControl->CanFocus())

@@ -1,0 +1,175 @@
+// The result board on a desktop with a window manager, clicked with the
+// pointer as the operator clicks it: "Käsittele" opens the finish dialog (or
+// brings the one showing beside the board) above the stay-on-top board at
+// the first click on it, whether the board is on a screen of its own or
+// covers the operator's one screen.
+
+#include "app/vrkMainForm.h"
+#include "devices/vrkResultBoard.h"
+#include "platform/ui/StdCtrls.h"
+#include "resources/FinishDeskTexts.h"
+#include "results/vrkResultsClass2.h"
+#include "tests/finishdesk/FinishDeskFixture.h"
+#include "tests/serial/PortEventLoop.h"
+#include "tests/support/OnXDisplay.h"
+#include "tests/support/RealInput.h"
+#ifdef SORVEX_DESKTOP_STACKING
+#include "tests/support/DesktopStacking.h"
+#endif
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWindow>
+
+namespace {
+
+// The centre of a control on the screen.
+QPoint OnScreen(TControl* Control)
+{
+    return Control->Widget()->mapToGlobal(QPoint(Control->Width() / 2, Control->Height() / 2));
+}
+
+void Shot(const QString& Name)
+{
+    if (const QString dir = qEnvironmentVariable("SORVEX_DRIVER_SHOTS"); !dir.isEmpty())
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            screen->grabWindow(0).save(dir + QLatin1Char('/') + Name + QStringLiteral(".png"), "PNG");
+}
+
+}  // namespace
+
+// "Käsittele" clicked with the mouse: the finish dialog it opens, or the one
+// it brings from beside the board, is the board's own window, which the
+// desktop keeps above the stay-on-top board.
+TEST_F(FinishDesk, ProcessOnTheBoardMakesTheFinishDialogTheBoardsOwnWindow)
+{
+    formMain->nMainGridCurrentResultClassId = StoreRead(CleanEmit(QStringLiteral("12345")));
+    formMain->vc_last_read_chip.clear();
+    for (const bool beside : {false, true}) {
+        SCOPED_TRACE(beside ? "showing beside" : "opened");
+        formMain->bResultBoardVisible = true;
+        Board->Show();
+        QWindow* board = Board->Widget()->windowHandle();
+        if (beside) {
+            Dialog->SetOpening(QString(), StoreRead(CleanEmit(QStringLiteral("54321"))));
+            Dialog->ShowBeside();
+            PumpFor(100);
+            ASSERT_TRUE(Dialog->Visible());
+        }
+        QWindow* owner = nullptr;
+        int opened = 0;
+        OnModal = [&](TCustomForm*) {
+            ++opened;
+            owner = Dialog->Widget()->windowHandle()->transientParent();
+            return int(mrCancel);
+        };
+        realinput::Click(Board, QPoint(8, 260));
+        ASSERT_TRUE(Board->btnProcess->Visible());
+        realinput::ClickMiddle(Board->btnProcess);
+        PumpFor(100);
+        EXPECT_EQ(opened, beside ? 0 : 1);
+        if (beside) {
+            EXPECT_TRUE(Dialog->Visible());
+            owner = Dialog->Widget()->windowHandle()->transientParent();
+        }
+        EXPECT_EQ(owner, board) << "the dialog shows beneath the board";
+        OnModal = nullptr;
+        if (Dialog->Visible())
+            realinput::ClickMiddle(Dialog->btnCancel);
+        PumpFor(100);
+        EXPECT_FALSE(Dialog->Visible());
+        Board->Hide();
+        formMain->bResultBoardVisible = false;
+    }
+}
+
+TEST_F(FinishDesk, OnTheDesktopProcessOnTheBoardShowsTheFinishDialogAboveTheBoardAtTheFirstClick)
+{
+#ifndef SORVEX_DESKTOP_STACKING
+    GTEST_SKIP() << "built without the X11 library: the stacking order cannot be read";
+#else
+    if (!OnPrivateXDisplay()) {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            GTEST_SKIP() << "xdotool is not installed";
+        RunThisTestOnXDisplay();
+        return;
+    }
+    const QString display = qEnvironmentVariable("DISPLAY");
+    const int64_t gridRow = StoreRead(CleanEmit(QStringLiteral("12345")));
+    formMain->nMainGridCurrentResultClassId = gridRow;
+    formMain->vc_last_read_chip.clear();
+    struct TCase {
+        const char* Name;
+        bool Beside;  // a read's dialog already shows beside the board
+    };
+    for (const TCase& c : {TCase{"showing beside", true}, TCase{"opened", false}}) {
+        SCOPED_TRACE(c.Name);
+        formMain->bResultBoardVisible = true;
+        Board->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Board->Widget()->windowHandle(), 30000));
+        // a run waits for the operator beside the board, as the dispatch
+        // leaves a read the desk could not accept by itself
+        if (c.Beside) {
+            Dialog->SetOpening(QString(), StoreRead(CleanEmit(QStringLiteral("54321"))));
+            Dialog->ShowBeside();
+            PumpFor(100);
+            ASSERT_TRUE(Dialog->Visible());
+        }
+        const QString board = Board->Caption();
+        QString error;
+        // What the operator sees once "Käsittele" was clicked: the modal
+        // dialog is looked at while it shows, the one beside the board after
+        // the click.
+        bool shown = false, above = false;
+        const auto look = [&] {
+            shown = Dialog->Visible() && QTest::qWaitForWindowExposed(Dialog->Widget()->windowHandle(), 5000);
+            above = ShownAbove(display, fdtxt::FinishCaption, board, error);
+            QTest::qWait(300);
+            Shot(QStringLiteral("board_process_%1").arg(c.Beside ? QStringLiteral("beside") : QStringLiteral("opened")));
+        };
+        int opened = 0;
+        OnModal = [&](TCustomForm*) {
+            ++opened;
+            look();
+            return int(mrCancel);
+        };
+        // the pointer: once on the board for its buttons, once on "Käsittele"
+        const QPoint onBoard = Board->Widget()->mapToGlobal(QPoint(8, 260));
+        QProcess pointer;
+        pointer.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(onBoard.x()), QString::number(onBoard.y()),
+                                                  QStringLiteral("click"), QStringLiteral("1")});
+        QElapsedTimer clock;
+        clock.start();
+        while ((pointer.state() != QProcess::NotRunning || !Board->btnProcess->Visible()) && clock.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(Board->btnProcess->Visible()) << "the board's buttons did not show";
+        const QPoint process = OnScreen(Board->btnProcess);
+        pointer.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(process.x()), QString::number(process.y()),
+                                                  QStringLiteral("click"), QStringLiteral("1")});
+        clock.restart();
+        while ((pointer.state() != QProcess::NotRunning || (!c.Beside && opened == 0)) && clock.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qWait(300);
+        if (c.Beside) {
+            look();
+            EXPECT_EQ(opened, 0) << "a second dialog was opened over the read";
+        } else {
+            EXPECT_EQ(opened, 1) << "the first click opened no dialog";
+        }
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(above) << error.toStdString();
+        OnModal = nullptr;
+        if (Dialog->Visible())
+            realinput::ClickMiddle(Dialog->btnCancel);
+        PumpFor(100);
+        EXPECT_FALSE(Dialog->Visible());
+        Board->Hide();
+        formMain->bResultBoardVisible = false;
+    }
+#endif
+}
