@@ -1,7 +1,8 @@
 // One reader at both desks, in the real program on a desktop with a window
 // manager: a card checked in at "Lähtö" is read at "Maali" and finishes its
 // run; a finish read thrown away with the dialog's close box (after the
-// question) is still the card read last.
+// question) is still the card read last; with the stay-on-top result board
+// shown, "Käsittele" clicked with the pointer opens the finish dialog above it.
 
 #include "resources/FinishDeskTexts.h"
 #include "resources/MainWindowLayoutTexts.h"
@@ -10,9 +11,13 @@
 #include "tests/support/ProgramUnderTest.h"
 #include "tests/support/SimulatedReader.h"
 #include "tests/support/XDisplay.h"
+#ifdef SORVEX_DESKTOP_STACKING
+#include "tests/support/DesktopStacking.h"
+#endif
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -186,3 +191,40 @@ TEST_F(ReadAgainProcess, TheResultBoardsFrameStartsAtTheScreensTopLeft)
     EXPECT_GE(inner.top(), 10) << "the title bar lies above the screen";
     ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
 }
+
+#ifdef SORVEX_DESKTOP_STACKING
+// With the result board on the operator's one screen, "Käsittele" on the
+// board opens the finish dialog of the run just read above the stay-on-top
+// board.
+TEST_F(ReadAgainProcess, WithTheBoardShownProcessOpensTheFinishDialogAboveTheBoard)
+{
+    ASSERT_NO_FATAL_FAILURE(Desk("Right"));
+    ASSERT_TRUE(d.Click(QStringLiteral("formMain.actResultBoard"))) << S(d.LastError());
+    ASSERT_TRUE(d.Wait(QStringLiteral("formResultBoard"), 15000)) << S(d.LastError());
+    const QString board = TitleOf(d, QStringLiteral("formResultBoard"));
+    ASSERT_FALSE(board.isEmpty()) << S(d.Windows().Text);
+    // a card read beside the board: refused or handled there, its run in the grid
+    Reader.Place(FixtureCard(44444), 4);
+    Reader.Wait();
+    ASSERT_TRUE(d.Gone(kFinish, 15000)) << S(d.LastError());
+    // the pointer on the board for its buttons, then on "Käsittele" at its top right
+    QRect frame, inner;
+    QString error;
+    ASSERT_TRUE(Framed(x.Name(), board, frame, inner, error)) << S(error);
+    const QPoint onBoard = inner.topLeft() + QPoint(8, 260), process = inner.topLeft() + QPoint(inner.width() - 50, 18);
+    QProcess pointer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), x.Name());
+    pointer.setProcessEnvironment(env);
+    pointer.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("mousemove"), QString::number(onBoard.x()), QString::number(onBoard.y()), QStringLiteral("click"),
+                   QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                   QString::number(process.x()), QString::number(process.y()), QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(pointer.waitForFinished(10000));
+    ASSERT_TRUE(d.Wait(kFinish + QStringLiteral(".btnOK"), 15000)) << S(d.LastError()) << S(p.DialogLog());
+    EXPECT_TRUE(ShownAbove(x.Name(), fdtxt::FinishCaption, board, error)) << S(error);
+    ASSERT_TRUE(d.Click(kFinish + QStringLiteral(".btnCancel"))) << S(d.LastError());
+    ASSERT_TRUE(d.Gone(kFinish, 15000)) << S(d.LastError());
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+}
+#endif
