@@ -103,6 +103,10 @@ public:
     // desk function, or an event not known), as the operator reads them; the
     // empty text when there are none.
     QString KeptReadsElsewhere();
+    // A card read that was never offered to the database (a card held while
+    // reading was off, whose processing ended first): kept with its own
+    // event and function as a refused read is.
+    void KeepRead(const TKeptRead& Read) { FKeptReads.Keep(Read); }
 
     // ---- entity loaders (fill the mirror globals) ----
     void getClientData();

@@ -32,6 +32,7 @@
 #include "resources/FinishDeskTexts.h"
 #include "resources/SafeguardTexts.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
 #include <utility>
@@ -127,6 +128,11 @@ TFormEmitReader::TFormEmitReader(TComponent* AOwner) : TForm(AOwner)
     FKeptReadWatch = new TTimer(this);
     FKeptReadWatch->SetInterval(5000);
     FKeptReadWatch->OnTimer = [this](TComponent*) { DispatchKeptRead(); };
+    // The program ending (closed, or a signal) ends the processing as well,
+    // with the database still open.
+    if (QCoreApplication::instance())
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, FPostGuard.get(),
+                         [this] { KeepHeldCards(); });
     BuildLayout();
 }
 
@@ -332,9 +338,10 @@ void TFormEmitReader::StopDevice()
         FReaderWatch->SetEnabled(false);
     // A card put down while reading was off belongs to the processing it was
     // put down in: read after the next start it would be stored in whatever
-    // event is processed then. A device refresh within the processing keeps it.
+    // event is processed then, so it is kept for its own. A device refresh
+    // within the processing keeps it held.
     if (ProcessedEvent() != FHeldEvent)
-        ForgetHeldCards();
+        KeepHeldCards();
     if (ProcessedEvent() != FKeptReadsEvent)
         FKeptReadsEvent = 0;
     if (!FEmitDeviceStarted)
@@ -420,8 +427,21 @@ QString TFormEmitReader::MainFunction()
     return ProgramState() ? ProgramState()->vc_main_function : QString();
 }
 
-void TFormEmitReader::ForgetHeldCards()
+void TFormEmitReader::KeepHeldCards()
 {
+    // The runner has most likely gone with the card, and the operator, who
+    // was told that the card waits, hears of it again when that event is
+    // processed at another function.
+    for (const THeldCard& c : std::as_const(FHeldCards)) {
+        if (!DataModule1)
+            break;
+        DataModule1->KeepRead(TKeptRead{FHeldEvent, c.Function, c.EmitString});
+        do_message(false,
+                   fdtxt::ReaderCardHeldKept.arg(CardKey(c.EmitString), c.Function == QLatin1String("LAHTO")
+                                                                           ? txt::KeptFunctionStart
+                                                                           : txt::KeptFunctionFinish),
+                   MSG_WARNING);
+    }
     FHeldCards.clear();
     current250Read->NewFrame();
 }
@@ -541,7 +561,7 @@ int TFormEmitReader::HeldCardDue() const
 void TFormEmitReader::DispatchHeldCard()
 {
     if (ProcessedEvent() != FHeldEvent)
-        ForgetHeldCards();
+        KeepHeldCards();
     const int due = HeldCardDue();
     if (due < 0 || !(FEmitDeviceStarted || WatchingForReader()) || !FEmitDeviceEnabled || ReadDialogOpen())
         return;

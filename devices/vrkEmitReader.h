@@ -252,8 +252,11 @@ private:
     // read panel, the last-result box), also taken for a card that was held
     // or kept and so comes without a notification of its own.
     void ReadBegins();
-    // Held cards and the frame under assembly are dropped.
-    void ForgetHeldCards();
+    // The processing the held cards were put down in has ended (stopped,
+    // marked ready, or the program ends): each becomes a kept read of that
+    // event and of the function it was read at, read when that event is
+    // processed there again. The frame under assembly is dropped.
+    void KeepHeldCards();
     static int64_t ProcessedEvent();
     // The desk's function, vc_main_function ("MAALI", "LAHTO").
     static QString MainFunction();

@@ -35,6 +35,11 @@ inline const QString ReaderStateHint =
     QStringLiteral("Lukulaitteen tila. Havainnollistaa, tarvitseeko lukulaite käyttäjän huomiota.");
 // logged when a card read while reading was off waits for its turn
 inline const QString ReaderCardHeld = QStringLiteral("Kilpailukortti luettu odottamaan käsittelyä: ");
+// logged when the processing ends (stopped, marked ready, the program
+// closed) before a held card was read: %1 the card, %2 the tab it was read at
+inline const QString ReaderCardHeldKept = QStringLiteral(
+    "Käsittelyä odottanut kilpailukortti %1 jäi käsittelemättä, kun tapahtuman käsittely päättyi; luenta on tallessa "
+    "tiedostossa luennat_tallentamatta.txt ja käsitellään, kun tapahtumaa käsitellään taas välilehdellä %2.");
 // the desk turned to its other function while cards read at the one it left
 // wait: that function's tab ("Maali", "Lähtö"), then the cards
 inline const QString ReaderCardsHeldElsewhere = QStringLiteral(

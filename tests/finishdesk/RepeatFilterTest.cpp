@@ -283,10 +283,11 @@ TEST_F(FinishDesk, ACardPutOnTheReaderWhileReadingIsOffIsReadWhenItComesOn)
 
 // A card put down while reading was off belongs to the processing it was
 // put down in: stopping the event ("Lopeta", "Tapahtuma valmis" stop the
-// reader) forgets it, so it is not read into the event processed next. A
-// device refresh within the processing (the reader stopped and started)
-// keeps it.
-TEST_F(FinishDesk, ACardHeldWhenTheEventStopsIsNotReadAfterTheNextStart)
+// reader) keeps it for its own event and desk function, so it is not read
+// into another event processed next, nor at the other function, but once
+// its event is processed at its function again. A device refresh within the
+// processing (the reader stopped and started) keeps it held.
+TEST_F(FinishDesk, ACardHeldWhenTheEventStopsIsReadOnlyWhenItsEventIsProcessedAtItsFunctionAgain)
 {
     PtyPair pty;
     Reader->cbbLukulaiteCom->SetItems({pty.NearPath()});
@@ -329,17 +330,30 @@ TEST_F(FinishDesk, ACardHeldWhenTheEventStopsIsNotReadAfterTheNextStart)
     got.clear();
     Reader->EnableDevice();  // the held card's dialog ended
     ASSERT_NO_FATAL_FAILURE(readAndHold(33333, 44444));
-    // "Lopeta", then "Aloita" (of this or another event)
-    formMain->nCurrentProcessedEvent = 0;
-    Reader->StopDevice();
-    formMain->nCurrentProcessedEvent = 100;
-    Reader->StartDevice();
-    ASSERT_TRUE(Reader->EmitDeviceEnabled());
-    dialogEnds();
-    EXPECT_EQ(got, QStringList({QStringLiteral("033333")}));
+    ASSERT_EQ(formMain->vc_main_function, QStringLiteral("MAALI"));
+    // "Lopeta", then "Aloita" of Event by the desk's Function
+    const auto process = [&](int64_t Event, const QString& Function) {
+        formMain->nCurrentProcessedEvent = 0;
+        Reader->StopDevice();
+        formMain->vc_main_function = Function;
+        formMain->nCurrentProcessedEvent = Event;
+        Reader->StartDevice();
+        ASSERT_TRUE(Reader->EmitDeviceEnabled());
+        dialogEnds();
+    };
+    ASSERT_NO_FATAL_FAILURE(process(200, QStringLiteral("MAALI")));
+    EXPECT_EQ(got, QStringList({QStringLiteral("033333")})) << "read into another event";
+    ASSERT_NO_FATAL_FAILURE(process(100, QStringLiteral("LAHTO")));
+    EXPECT_EQ(got, QStringList({QStringLiteral("033333")})) << "read at the other function";
+    ASSERT_EQ(DataModule1->KeptReadList().size(), 1);
+    EXPECT_EQ(DataModule1->KeptReadList().first().EventId, 100);
+    EXPECT_EQ(DataModule1->KeptReadList().first().Function, QStringLiteral("MAALI"));
+    ASSERT_NO_FATAL_FAILURE(process(100, QStringLiteral("MAALI")));
+    EXPECT_EQ(got, QStringList({QStringLiteral("033333"), QStringLiteral("044444")}));
     // and the reader reads on
+    dialogEnds();
     put(55555);
-    ASSERT_TRUE(PumpUntil([&] { return got.size() == 2; }, 3000)) << got.join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(PumpUntil([&] { return got.size() == 3; }, 3000)) << got.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(got.last(), QStringLiteral("055555"));
 }
 

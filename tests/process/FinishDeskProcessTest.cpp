@@ -72,6 +72,19 @@ bool BoxShown(const TProgramUnderTest& P, const QString& Text, int Ms)
     return true;
 }
 
+// Waits until the program's day log holds Text; false after Ms.
+bool LogShown(const TProgramUnderTest& P, const QString& Text, int Ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!P.DayLog().contains(Text)) {
+        if (clock.elapsed() > Ms)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
 }  // namespace
 
 class FinishDeskProcess : public ::testing::Test {
@@ -310,47 +323,87 @@ TEST_F(FinishDeskProcess, ACardReadAgainIsToldAndStoredOnce)
     EXPECT_EQ(p.Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS")).toInt(), 2);
 }
 
-// At the board a runner puts the card down during the next-card wait, and
-// the operator stops the event ("Lopeta") before the wait ends and starts it
-// again ("Aloita"): the card held meanwhile belongs to the processing that
-// ended and is not read into the one that follows.
-TEST_F(FinishDeskProcess, ACardHeldAcrossLopetaAndAloitaIsNotReadAfterwards)
+// At the board a runner puts the card down during the next-card wait, so it
+// is held for "Maali"; the operator may turn the desk to "Lähtö" (told that
+// the card waits for "Maali"), and the processing ends before the card was
+// read: "Lopeta", or the program closed (a signal as at a logout). The runner
+// has gone with the card. The held card is kept for its own event and
+// function, and read when that event is processed again at "Maali": the run
+// is finished once, with the card's own times, and nothing waits after it.
+TEST_F(FinishDeskProcess, ACardHeldWhenTheProcessingEndsIsReadWhenItsEventIsProcessedAtTheFinishAgain)
 {
-    p.Exec(RegisteredRunnersScript(2, 20000, 300000, 30000, QStringLiteral("current_timestamp")));
-    p.Options.ExtraDeviceLines = {{QStringLiteral("CHIP_READER"), QStringLiteral("READ_DELAY=8")},
-                                  {QStringLiteral("UI"), QStringLiteral("LANGUAGE=1")}};
-    ASSERT_NO_FATAL_FAILURE(Launch());
-    ASSERT_NO_FATAL_FAILURE(StartFinishDesk());
-    ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnTulos"))) << S(d.LastError());
-    ASSERT_TRUE(d.Wait(QStringLiteral("formResultBoard"))) << S(d.LastError());
-    Reader.Place(FixtureCard(300001), 4);
-    ASSERT_TRUE(d.WaitFor(QStringLiteral("formResultBoard.fcNimi"), QStringLiteral("Juoksija 1"), 15000))
-        << S(d.LastError()) << S(p.DialogLog());
-    Reader.Wait();
-    // the next runner does not wait for the invitation
-    Reader.Place(FixtureCard(300002), 4);
-    Reader.Wait();
-    const QString held = fdtxt::ReaderCardHeld + QStringLiteral("300002");
-    QElapsedTimer clock;
-    clock.start();
-    while (!p.DayLog().contains(held) && clock.elapsed() < 5000)
-        QThread::msleep(50);
-    ASSERT_TRUE(p.DayLog().contains(held)) << S(p.DayLog());
-    // "Lopeta" closes the board too; the event stays chosen for "Aloita"
-    ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnLopeta"))) << S(d.LastError());
-    ASSERT_TRUE(d.Gone(QStringLiteral("formResultBoard"), 10000)) << S(d.LastError());
-    ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnAloita"))) << S(d.LastError());
-    ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.imgMenu3"), QStringLiteral("\u2714"), 15000)) << S(d.LastError()) << S(p.DialogLog());
-    // the first dialog of the new processing ends (the board is closed now)
-    Reader.Place(FixtureCard(12345), 4);
-    ASSERT_TRUE(d.Wait(QStringLiteral("formResultsClass2.btnOK"), 15000)) << S(d.LastError()) << S(p.DialogLog());
-    Reader.Wait();
-    ASSERT_TRUE(d.Click(QStringLiteral("formResultsClass2.btnCancel"))) << S(d.LastError());
-    ASSERT_TRUE(d.Gone(QStringLiteral("formResultsClass2"))) << S(d.LastError());
-    QThread::msleep(3000);
-    EXPECT_FALSE(d.Windows().Text.contains(QStringLiteral("formResultsClass2"))) << S(p.DayLog());
-    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
-    EXPECT_EQ(p.Value(QStringLiteral("select RESULT_STATUS from VRK_RESULTS_CLASS where CONTROL_CARD = '300002'")).toString().toStdString(), "M");
+    struct TCase {
+        const char* Name;
+        bool TurnToTheStart;
+        int Signal;  // 0: "Lopeta", else the program closed by it and started again
+    };
+    const TCase cases[] = {{"Lopeta at Maali", false, 0}, {"Lopeta at Lähtö", true, 0}, {"SIGTERM at Lähtö", true, SIGTERM}};
+    int i = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ++i;
+        // two runners of their own for each case: cards 3000i1 and 3000i2
+        p.Exec(RegisteredRunnersScript(2, 20000 + 10 * i, 300000 + 10 * i, 30000 + 10 * i,
+                                       QStringLiteral("current_timestamp")));
+        const QString card = QString::number(300002 + 10 * i);
+        p.Options.ExtraDeviceLines = {{QStringLiteral("CHIP_READER"), QStringLiteral("READ_DELAY=8")},
+                                      {QStringLiteral("UI"), QStringLiteral("LANGUAGE=1")}};
+        ASSERT_NO_FATAL_FAILURE(Launch());
+        ASSERT_NO_FATAL_FAILURE(StartFinishDesk());
+        ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnTulos"))) << S(d.LastError());
+        ASSERT_TRUE(d.Wait(QStringLiteral("formResultBoard"))) << S(d.LastError());
+        Reader.Place(FixtureCard(300001 + 10 * i), 4);
+        ASSERT_TRUE(d.WaitFor(QStringLiteral("formResultBoard.fcNimi"), QStringLiteral("Juoksija 1"), 15000))
+            << S(d.LastError()) << S(p.DialogLog());
+        Reader.Wait();
+        // the next runner does not wait for the invitation; a finish of its own
+        TEmitCard held = FixtureCard(card.toUInt());
+        held.Punches = {{0, 0}, {31, 310}, {32, 720}, {33, 1130}, {100, 1742}, {250, 1800}};
+        Reader.Place(held, 4);
+        Reader.Wait();
+        ASSERT_TRUE(LogShown(p, fdtxt::ReaderCardHeld + card, 5000)) << S(p.DayLog());
+        if (c.TurnToTheStart) {
+            ASSERT_TRUE(d.Key(QStringLiteral("formMain.tabKasittely"), QStringLiteral("Left"))) << S(d.LastError());
+            ASSERT_TRUE(BoxShown(p, fdtxt::ReaderCardsHeldElsewhere.arg(QStringLiteral("Maali"), card), 5000))
+                << S(p.DialogLog());
+        }
+        const QString kept = fdtxt::ReaderCardHeldKept.arg(card, QStringLiteral("Maali"));
+        if (c.Signal == 0) {
+            // "Lopeta" closes the board too; the event stays chosen for "Aloita"
+            ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnLopeta"))) << S(d.LastError());
+            ASSERT_TRUE(d.Gone(QStringLiteral("formResultBoard"), 10000)) << S(d.LastError());
+            ASSERT_TRUE(LogShown(p, kept, 5000)) << S(p.DayLog());
+            if (c.TurnToTheStart)
+                ASSERT_TRUE(d.Key(QStringLiteral("formMain.tabKasittely"), QStringLiteral("Right"))) << S(d.LastError());
+            ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnAloita"))) << S(d.LastError());
+            ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.imgMenu3"), QStringLiteral("\u2714"), 15000))
+                << S(d.LastError()) << S(p.DialogLog());
+        } else {
+            ASSERT_TRUE(p.Signal(c.Signal));
+            ASSERT_TRUE(p.WaitEnded(5000)) << S(p.DayLog());
+            ASSERT_TRUE(p.DayLog().contains(kept)) << S(p.DayLog());
+            ASSERT_NO_FATAL_FAILURE(Launch());
+            ASSERT_NO_FATAL_FAILURE(StartFinishDesk());
+        }
+        ASSERT_EQ(d.Get(QStringLiteral("formMain.tabKasittely")).Text, QStringLiteral("Maali"));
+        // the held read comes as a card read, without a card on the reader
+        ASSERT_TRUE(d.Wait(QStringLiteral("formResultsClass2.btnOK"), 15000)) << S(d.LastError()) << S(p.DayLog());
+        ASSERT_TRUE(d.Click(QStringLiteral("formResultsClass2.btnOK"))) << S(d.LastError());
+        ASSERT_TRUE(d.Gone(QStringLiteral("formResultsClass2"))) << S(d.LastError());
+        // read once: nothing more comes
+        QThread::msleep(6000);
+        EXPECT_FALSE(d.Windows().Text.contains(QStringLiteral("formResultsClass2"))) << S(p.DayLog());
+        ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+        EXPECT_EQ(p.Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS where CONTROL_CARD = '%1'").arg(card)).toInt(), 1);
+        EXPECT_EQ(p.Value(QStringLiteral("select RESULT_STATUS from VRK_RESULTS_CLASS where CONTROL_CARD = '%1'").arg(card))
+                      .toString()
+                      .toStdString(),
+                  "V");
+        EXPECT_EQ(p.Value(QStringLiteral("select TIME_SEC from VRK_RESULTS_CLASS where CONTROL_CARD = '%1'").arg(card)).toInt(),
+                  1742);
+        EXPECT_FALSE(QFile::exists(p.Home.File(QStringLiteral("luennat_tallentamatta.txt"))))
+            << p.Home.Read(QStringLiteral("luennat_tallentamatta.txt")).toStdString();
+    }
 }
 
 // At the self-service board a runner who reads the card again after another
