@@ -9,6 +9,7 @@
 #include "tools/webservice/WebServiceServer.h"
 #include "resources/FinishDeskTexts.h"
 #include "resources/MainWindowTexts.h"
+#include "resources/SafeguardTexts.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -332,12 +333,18 @@ TEST_F(FinishDeskProcess, ACardReadAgainIsToldAndStoredOnce)
 // is finished once, with the card's own times, and nothing waits after it.
 TEST_F(FinishDeskProcess, ACardHeldWhenTheProcessingEndsIsReadWhenItsEventIsProcessedAtTheFinishAgain)
 {
+    // How the processing ends: "Lopeta", or the program closed (by the
+    // operator, or by SIGTERM) and started again.
+    enum TEnd { Lopeta, Closed, Sigterm };
     struct TCase {
         const char* Name;
         bool TurnToTheStart;
-        int Signal;  // 0: "Lopeta", else the program closed by it and started again
+        TEnd End;
     };
-    const TCase cases[] = {{"Lopeta at Maali", false, 0}, {"Lopeta at Lähtö", true, 0}, {"SIGTERM at Lähtö", true, SIGTERM}};
+    const TCase cases[] = {{"Lopeta at Maali", false, Lopeta},
+                           {"Lopeta at Lähtö", true, Lopeta},
+                           {"closed at Lähtö", true, Closed},
+                           {"SIGTERM at Lähtö", true, Sigterm}};
     int i = 0;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -368,7 +375,7 @@ TEST_F(FinishDeskProcess, ACardHeldWhenTheProcessingEndsIsReadWhenItsEventIsProc
                 << S(p.DialogLog());
         }
         const QString kept = fdtxt::ReaderCardHeldKept.arg(card, QStringLiteral("Maali"));
-        if (c.Signal == 0) {
+        if (c.End == Lopeta) {
             // "Lopeta" closes the board too; the event stays chosen for "Aloita"
             ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnLopeta"))) << S(d.LastError());
             ASSERT_TRUE(d.Gone(QStringLiteral("formResultBoard"), 10000)) << S(d.LastError());
@@ -379,17 +386,21 @@ TEST_F(FinishDeskProcess, ACardHeldWhenTheProcessingEndsIsReadWhenItsEventIsProc
             ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.imgMenu3"), QStringLiteral("\u2714"), 15000))
                 << S(d.LastError()) << S(p.DialogLog());
         } else {
-            ASSERT_TRUE(p.Signal(c.Signal));
-            ASSERT_TRUE(p.WaitEnded(5000)) << S(p.DayLog());
+            if (c.End == Closed)
+                ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+            else
+                ASSERT_TRUE(p.Signal(SIGTERM) && p.WaitEnded(5000)) << S(p.DayLog());
             ASSERT_TRUE(p.DayLog().contains(kept)) << S(p.DayLog());
             ASSERT_NO_FATAL_FAILURE(Launch());
             ASSERT_NO_FATAL_FAILURE(StartFinishDesk());
         }
         ASSERT_EQ(d.Get(QStringLiteral("formMain.tabKasittely")).Text, QStringLiteral("Maali"));
-        // the held read comes as a card read, without a card on the reader
-        ASSERT_TRUE(d.Wait(QStringLiteral("formResultsClass2.btnOK"), 15000)) << S(d.LastError()) << S(p.DayLog());
-        ASSERT_TRUE(d.Click(QStringLiteral("formResultsClass2.btnOK"))) << S(d.LastError());
-        ASSERT_TRUE(d.Gone(QStringLiteral("formResultsClass2"))) << S(d.LastError());
+        // the held read comes as a card read, without a card on the reader,
+        // and is told as a kept read
+        ASSERT_TRUE(LogShown(p, txt::ChipReadKeptRetried.arg(card), 15000)) << S(p.DayLog());
+        // the registered runner's finish is accepted as any read's
+        ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.lblNimi"), QStringLiteral("Juoksija 2"), 15000))
+            << S(d.LastError()) << S(p.DialogLog());
         // read once: nothing more comes
         QThread::msleep(6000);
         EXPECT_FALSE(d.Windows().Text.contains(QStringLiteral("formResultsClass2"))) << S(p.DayLog());
