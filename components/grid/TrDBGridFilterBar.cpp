@@ -548,10 +548,15 @@ void TrDBGridFilterBar::FilterComboRefreshBounds()
     // A column scrolled out of sight, or too narrow for the box, leaves no
     // room for it: the box closes as leaving it does, so that a text typed
     // in the last moments is applied and kept rather than lost.
-    if (r.Width() <= 0)
+    if (r.Width() <= 0) {
+        // The grid takes the focus the box had (a press on the grid's scroll
+        // bar leaves it in the box), so typing goes on where it is seen.
+        if (FCombo->Focused() && FGrid->CanFocus())
+            FGrid->SetFocus();
         ComboExit();
-    else
+    } else {
         FCombo->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    }
 }
 
 void TrDBGridFilterBar::ReactivateFilter()

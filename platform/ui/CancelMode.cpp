@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QObject>
-#include <QScrollBar>
 #include <QWidget>
 
 namespace {
@@ -57,20 +56,6 @@ void Notify(TControl* Focused, TControl* Sender)
     }
 }
 
-// A scroll bar of the control itself under the mouse: the press that gave
-// the control the focus went to its scroll bar.
-bool PressOnOwnScrollBar(QWidget* Focused)
-{
-    TControl* control = ControlAt(Focused);
-    QWidget* w = control ? control->Widget() : nullptr;
-    if (!w)
-        return false;
-    for (const QScrollBar* bar : w->findChildren<QScrollBar*>())
-        if (bar->isVisible() && bar->underMouse() && ControlAt(bar->parentWidget()) == control)
-            return true;
-    return false;
-}
-
 }  // namespace
 
 void SendCancelMode(TControl* Pressed, QWidget* Widget)
@@ -81,12 +66,5 @@ void SendCancelMode(TControl* Pressed, QWidget* Widget)
 
 void SendCancelModeOnLeaving(TControl* Left)
 {
-    QWidget* focused = QApplication::focusWidget();
-    // A press on a scroll bar is none on a control: the window system sends
-    // no cancel for a window's scroll bars. Here the control of the scroll bar
-    // takes the focus all the same, so the left control is left as by any
-    // other move of the focus.
-    if (PressOnOwnScrollBar(focused))
-        return;
-    Notify(Left, ControlAt(focused));
+    Notify(Left, ControlAt(QApplication::focusWidget()));
 }

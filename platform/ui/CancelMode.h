@@ -17,6 +17,5 @@ void OnCancelMode(TControl* Control, std::function<void(TControl* Sender)> Handl
 void SendCancelMode(TControl* Pressed, QWidget* Widget);
 // Called by the control bridge when a press gave the focus away from Left:
 // the window system gives the focus before it hands over the press, and the
-// cancel comes before the leaving. A press on a scroll bar of the control
-// taking the focus sends none: a window's scroll bar is no control.
+// cancel comes before the leaving.
 void SendCancelModeOnLeaving(TControl* Left);

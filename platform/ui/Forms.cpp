@@ -7,11 +7,13 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/ModalAboveStayOnTop.h"
+#include "platform/ui/ScrollBarPress.h"
 #include "platform/ui/StdCtrls.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHelpEvent>
+#include <QMouseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QPointer>
@@ -611,13 +613,21 @@ void TCustomForm::DoDestroy()
 namespace {
 
 // Catches what escapes an event handler, so that one failing handler is
-// reported instead of unwinding through Qt.
+// reported instead of unwinding through Qt. A press on a control's own scroll
+// bar moves no focus (platform/ui/ScrollBarPress.h).
 class TQtApplication : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override
     {
         try {
+            if (IsOwnScrollBarPress(receiver, event)) {
+                auto* press = static_cast<QMouseEvent*>(event);
+                const std::unique_ptr<QMouseEvent> copy = PressGivingNoFocus(press);
+                const bool result = QApplication::notify(receiver, copy.get());
+                press->setAccepted(copy->isAccepted());
+                return result;
+            }
             return QApplication::notify(receiver, event);
         } catch (const std::exception& e) {
             if (Application)

@@ -449,8 +449,14 @@ bool TCustomGrid::SelectCell(int, int) { return true; }
 void TCustomGrid::TopLeftChanged()
 {
     UpdateScrollBars();
-    if (FEditorMode)
+    if (FEditorMode) {
+        // What the editor has open (its list, a calendar) stood under the
+        // cell before the scroll: it closes untaken rather than stay behind
+        // while the editor moves with its cell.
+        if (FInplaceEdit)
+            FInplaceEdit->CancelMode(this);
         InvalidateEditor();
+    }
     Invalidate();
     if (OnTopLeftChanged)
         OnTopLeftChanged(this);

@@ -423,13 +423,16 @@ TEST_F(FilterBar, ATextTypedAsItsColumnGoesOutOfSightIsAppliedAndKept)
     EXPECT_EQ(grid->FilteredFieldNames(), QStringLiteral("CLUB;"));
 }
 
-// Text typed over an applied bar text, then the grid's horizontal scroll bar
-// pressed to the right and back, all by the window system's own mouse and
-// key events: the typed text is applied and kept as the column's bar text,
-// never dropped for the text it replaced. So too on the vertical scroll bar.
+// Text typed over an applied bar text, then the grid's scroll bars pressed,
+// all by the window system's own mouse and key events. A press on a scroll
+// bar is no press on a control and moves no focus: while the column stays in
+// sight the box stays open over it with the typed text waiting for its delay,
+// the focus in it, and the grid filtered by the applied text until Enter. A
+// press that scrolls the column out of sight closes the box as leaving it
+// does: the typed text is applied and kept as the column's bar text.
 TEST_F(FilterBar, ATextTypedBeforeAPressOnTheScrollBarIsAppliedAndKept)
 {
-    grid->OptionsEx2().Filters.SetFilterDelay = 60000;  // only the gesture can apply the text
+    grid->OptionsEx2().Filters.SetFilterDelay = 60000;  // only the gestures apply the text
     for (int i = 0; i < grid->Columns()->Count(); ++i)
         grid->Columns()->Items(i)->SetWidth(200);
     form->Show();
@@ -445,12 +448,23 @@ TEST_F(FilterBar, ATextTypedBeforeAPressOnTheScrollBarIsAppliedAndKept)
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, W->mapTo(window, At));
         QApplication::processEvents();
     };
-    const auto typeIntoBox = [&](const QString& Text) {
+    QWidget* box = bar->FilterCombo()->Widget();
+    const auto boxFocused = [&] {
         QWidget* focused = QApplication::focusWidget();
-        QWidget* box = bar->FilterCombo()->Widget();
-        ASSERT_TRUE(focused == box || box->isAncestorOf(focused)) << "the box has the focus";
-        QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(focused, Text);
+        return focused && (focused == box || box->isAncestorOf(focused));
+    };
+    const auto typeIntoBox = [&](const QString& Text) {
+        ASSERT_TRUE(boxFocused()) << "the box has the focus";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), Text);
+    };
+    const auto clubsShown = [&] {
+        QStringList clubs;
+        for (data->First(); !data->Eof(); data->Next())
+            if (!clubs.contains(data->FieldByName(QStringLiteral("CLUB"))->AsString()))
+                clubs << data->FieldByName(QStringLiteral("CLUB"))->AsString();
+        data->First();
+        return clubs;
     };
     const int left = grid->LeftCol();
     const TPoint club = BarPoint(2);
@@ -460,38 +474,51 @@ TEST_F(FilterBar, ATextTypedBeforeAPressOnTheScrollBarIsAppliedAndKept)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_EQ(data->RecordCount(), 6);
     ASSERT_EQ(store->EditValues.Values(QStringLiteral("CLUB")), QStringLiteral("Espoo"));
+    const QStringList espoo = clubsShown();
 
+    // Presses that keep the column in sight: the vertical bar's trough, and
+    // the horizontal bar's right arrow one column on.
     typeIntoBox(QStringLiteral("Tampere"));
     ASSERT_TRUE(bar->EditChanged());
-    // The trough right of the slider scrolls a page to the right, the left
-    // arrow back a column at a time.
+    const int record = data->RecNo();
+    press(vscroll, QPoint(vscroll->width() / 2, vscroll->height() - 24));
+    EXPECT_GT(data->RecNo(), record) << "the press moved the grid a page down";
+    press(hscroll, QPoint(hscroll->width() - 4, hscroll->height() / 2));
+    ASSERT_EQ(grid->LeftCol(), left + 1) << "the press scrolled the grid a column on";
+    ASSERT_GT(grid->CellRect(grid->DataToRawColumn(2), 0).Width(), 0) << "the column is in sight";
+    EXPECT_TRUE(bar->FilterCombo()->Visible()) << "the box is open";
+    EXPECT_EQ(bar->EditColumnIndex(), 2);
+    EXPECT_EQ(bar->FilterCombo()->Text(), QStringLiteral("Tampere"));
+    EXPECT_TRUE(boxFocused()) << "the focus stays in the box";
+    const TRect moved = bar->FilterComboRect(grid->CellRect(grid->DataToRawColumn(2), 0), true);
+    EXPECT_EQ(bar->FilterCombo()->Left(), moved.Left) << "the box moved with its column";
+    EXPECT_TRUE(bar->EditChanged()) << "the text waits for its delay";
+    EXPECT_EQ(store->EditValues.Values(QStringLiteral("CLUB")), QStringLiteral("Espoo"));
+    EXPECT_EQ(clubsShown(), espoo) << "the grid is filtered by the applied text";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(clubsShown(), QStringList{QStringLiteral("Kiito-Tampere")}) << "Enter applies the text";
+    EXPECT_EQ(store->EditValues.Values(QStringLiteral("CLUB")), QStringLiteral("Tampere"));
+    EXPECT_EQ(store->EditStatuses.Values(QStringLiteral("CLUB")), QString());
+    EXPECT_TRUE(bar->FilterCombo()->Visible());
+
+    // A press that scrolls the column out of sight: the trough right of the
+    // slider, a page to the right.
+    typeIntoBox(QStringLiteral("Helsinki"));
+    ASSERT_TRUE(bar->EditChanged());
     press(hscroll, QPoint(hscroll->width() - 24, hscroll->height() / 2));
-    ASSERT_GT(grid->LeftCol(), left) << "the press scrolled the grid";
+    ASSERT_LE(grid->CellRect(grid->DataToRawColumn(2), 0).Width(), 0) << "the column is out of sight";
+    EXPECT_FALSE(bar->FilterCombo()->Visible());
+    EXPECT_EQ(store->EditValues.Values(QStringLiteral("CLUB")), QStringLiteral("Helsinki")) << "the bar text";
+    EXPECT_EQ(store->EditStatuses.Values(QStringLiteral("CLUB")), QString());
+    EXPECT_EQ(clubsShown(), QStringList{QStringLiteral("Rasti-Helsinki")}) << "the rows shown";
+    EXPECT_EQ(grid->FilteredFieldNames(), QStringLiteral("CLUB;"));
+    EXPECT_EQ(QApplication::focusWidget(), grid->Widget()) << "the grid takes the focus the box had";
+    // and back: nothing more changes
     for (int i = 0; i < 10 && grid->LeftCol() > left; ++i)
         press(hscroll, QPoint(4, hscroll->height() / 2));
     ASSERT_EQ(grid->LeftCol(), left);
-
-    if (bar->FilterCombo()->Visible()) {
-        EXPECT_EQ(bar->FilterCombo()->Text(), QStringLiteral("Tampere"));
-    }
-    EXPECT_EQ(store->EditValues.Values(QStringLiteral("CLUB")), QStringLiteral("Tampere")) << "the bar text";
-    EXPECT_EQ(store->EditStatuses.Values(QStringLiteral("CLUB")), QString());
-    QStringList clubs;
-    for (data->First(); !data->Eof(); data->Next())
-        if (!clubs.contains(data->FieldByName(QStringLiteral("CLUB"))->AsString()))
-            clubs << data->FieldByName(QStringLiteral("CLUB"))->AsString();
-    EXPECT_EQ(clubs, QStringList{QStringLiteral("Kiito-Tampere")}) << "the rows shown";
-    EXPECT_EQ(data->RecordCount(), 6);
-    EXPECT_EQ(grid->FilteredFieldNames(), QStringLiteral("CLUB;"));
-
-    // The vertical scroll bar is no other control either.
-    press(grid->Widget(), QPoint(club.X, club.Y));
-    ASSERT_TRUE(bar->FilterCombo()->Visible());
-    typeIntoBox(QStringLiteral("Helsinki"));
-    press(vscroll, QPoint(vscroll->width() / 2, vscroll->height() - 24));
     EXPECT_EQ(store->EditValues.Values(QStringLiteral("CLUB")), QStringLiteral("Helsinki"));
-    EXPECT_EQ(data->RecordCount(), 6);
-    EXPECT_EQ(data->FieldByName(QStringLiteral("CLUB"))->AsString(), QStringLiteral("Rasti-Helsinki"));
+    EXPECT_EQ(clubsShown(), QStringList{QStringLiteral("Rasti-Helsinki")});
     form->Hide();
 }
 
@@ -563,6 +590,7 @@ TEST_F(FilterBar, TheGridsMenuShortcutsWorkWhileTypingAFilter)
     EXPECT_EQ(bar->FilterCombo()->Text(), QStringLiteral("Vi")) << "the shortcut is not typed";
     ComboKey(Qt::Key_G, Qt::ControlModifier, QStringLiteral("\x07"));
     EXPECT_EQ(found, 1) << "other keys reach the box";
+
     grid->SetPopupMenu(nullptr);
 }
 

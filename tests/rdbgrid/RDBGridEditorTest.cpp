@@ -265,8 +265,9 @@ TEST_F(EditorTest, DateColumnsCarryTheCalendarButtonThroughEveryLayout)
 
 // A press on another control of the window hides an open calendar or pick
 // list without taking the day or item it shows, also where that control
-// takes no focus (a tool button, a label) and the editor keeps it; a press
-// on the grid's own scroll bar as well.
+// takes no focus (a tool button, a label) and the editor keeps it. A press
+// on the grid's own scroll bar is no press on a control, but the grid then
+// scrolls under the editor: what it has open closes as well.
 TEST_F(EditorTest, APressOnAnotherControlClosesTheCalendarOrListUntaken)
 {
     TField* date = times->FieldByName(QStringLiteral("D"));
@@ -290,9 +291,11 @@ TEST_F(EditorTest, APressOnAnotherControlClosesTheCalendarOrListUntaken)
         if (b->isVisible())
             scrollBar = b;
     ASSERT_NE(scrollBar, nullptr);
-    const auto pressOn = [](QWidget* W) {
+    const auto pressOn = [scrollBar](QWidget* W) {
         QWidget* window = W->window();
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, W->mapTo(window, QPoint(W->width() / 2, W->height() / 2)));
+        // the scroll bar's trough near its right end: a page to the right
+        const QPoint at = W == scrollBar ? QPoint(W->width() - 24, W->height() / 2) : QPoint(W->width() / 2, W->height() / 2);
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, W->mapTo(window, at));
         QApplication::processEvents();
     };
     const struct {
@@ -314,7 +317,10 @@ TEST_F(EditorTest, APressOnAnotherControlClosesTheCalendarOrListUntaken)
             ASSERT_TRUE(calendar ? ed->CalendarShown() : ed->ListVisible());
             // what the calendar or list shows is not the cell's value
             QTest::keyClick(ed->Widget(), Qt::Key_Down);
+            const int left = grid->LeftCol();
             pressOn(other.widget);
+            if (other.widget == scrollBar)
+                EXPECT_GT(grid->LeftCol(), left) << "the press scrolled the grid";
             EXPECT_FALSE(ed->CalendarShown());
             EXPECT_FALSE(ed->ListVisible());
             EXPECT_EQ(ed->Text(), kept);

@@ -167,8 +167,9 @@ TEST_F(StringGridTest, TheArrowKeysStepTheOpenCalendar)
 
 // A press on another control of the window closes an open pick list or
 // calendar without taking what it shows, also where that control takes no
-// focus (a tool button, a label) and the editor keeps it; a press on the
-// grid's own scroll bar as well.
+// focus (a tool button, a label) and the editor keeps it. A press on the
+// grid's own scroll bar is no press on a control, but the grid then scrolls
+// under the editor: what it has open closes as well.
 TEST_F(StringGridTest, APressOnAnotherControlClosesTheListOrCalendarUntaken)
 {
     Col(1)->SetButtonStyle(sgbDropDownList);
@@ -214,7 +215,10 @@ TEST_F(StringGridTest, APressOnAnotherControlClosesTheListOrCalendarUntaken)
             ASSERT_TRUE(calendar ? Editor()->CalendarVisible() : Editor()->PickListVisible());
             // what the list or calendar shows is not the cell's value
             SendKey(EditorWidget(), Qt::Key_Down);
+            const int top = grid->TopRow();
             pressOn(other.widget);
+            if (other.widget == scrollBar)
+                EXPECT_GT(grid->TopRow(), top) << "the press scrolled the grid";
             EXPECT_FALSE(Editor()->ListVisible());
             EXPECT_EQ(grid->Cells(col, 1), kept);
             EXPECT_EQ(Editor()->Text(), kept);

@@ -1,0 +1,20 @@
+#pragma once
+// A control's own scroll bars are part of the control's frame, as the window
+// system has them: a press on one scrolls the control and does nothing else.
+// It moves no focus (the control stays without it, or an edit box floating
+// over the control keeps it and its typing) and is no press on a control, so
+// it sends no cancel.
+
+#include <memory>
+
+class QEvent;
+class QMouseEvent;
+class QObject;
+
+// Event is a press (or double click) of the window system on a scroll bar
+// that a control holds as its own: one that takes no focus, placed right on
+// the control's widget.
+bool IsOwnScrollBarPress(const QObject* Receiver, const QEvent* Event);
+// The same press as one that gives no focus (the application gives the focus
+// only for the window system's own presses): same place, buttons and time.
+std::unique_ptr<QMouseEvent> PressGivingNoFocus(const QMouseEvent* Press);
