@@ -13,7 +13,6 @@
 #include "platform/ui/CancelMode.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ImgList.h"
-#include "platform/ui/Menus.h"
 
 #include <algorithm>
 #include <set>
@@ -661,22 +660,8 @@ void TrDBGridFilterBar::CloseAsLeaving()
     FilterComboHide(false, false);
 }
 
-bool TrDBGridFilterBar::MenuShortcut(Word& Key, TShiftState Shift)
-{
-    // A shortcut of the grid's menu (the grid actions) works while typing a filter.
-    if (!(Shift & (ssCtrl | ssAlt)) && !(Key >= VK_F1 && Key <= VK_F12))
-        return false;
-    TPopupMenu* menu = FGrid->PopupMenu();
-    if (!menu || !menu->IsShortCut(ShortCut(Key, Shift)))
-        return false;
-    Key = 0;
-    return true;
-}
-
 void TrDBGridFilterBar::ComboKeyDown(Word& Key, TShiftState Shift)
 {
-    if (MenuShortcut(Key, Shift))
-        return;
     if (Key == VK_RETURN) {
         FEditChanged = true;
         FilterComboUpdateTimer();
@@ -804,8 +789,6 @@ void TrDBGridFilterBar::FilterPanelComboChange()
 
 void TrDBGridFilterBar::PanelKeyDown(Word& Key, TShiftState Shift)
 {
-    if (MenuShortcut(Key, Shift))
-        return;
     if (Key == VK_RETURN) {
         FilterPanelApply(FPanelCombo->Text());
         Key = 0;

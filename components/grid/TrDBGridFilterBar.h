@@ -116,8 +116,8 @@ private:
     TRect FilterPanelRect() const;
     void FilterListLoadValues(TField* F, QStringList& List);
     void FilterComboRefreshColor();
-    // A key that is a shortcut of the grid's menu runs it (true) instead of being typed.
-    bool MenuShortcut(Word& Key, TShiftState Shift);
+    // A key that is a shortcut of the grid's menu never comes here: the
+    // control's key handling runs the menus of the box and its parents first.
     void ComboKeyDown(Word& Key, TShiftState Shift);
     void ComboExit();
     // Leaving the box: its pending text applied and kept as the column's bar text.

@@ -591,7 +591,37 @@ TEST_F(FilterBar, TheGridsMenuShortcutsWorkWhileTypingAFilter)
     ComboKey(Qt::Key_G, Qt::ControlModifier, QStringLiteral("\x07"));
     EXPECT_EQ(found, 1) << "other keys reach the box";
 
+    // Keys without Ctrl or Alt that an item takes run it too, by a key of the
+    // window system on the box: Del deletes nothing, Ins and a plain letter
+    // are not typed.
+    form->Show();
+    QApplication::setActiveWindow(form->Widget());
+    QApplication::processEvents();
+    bar->FilterCombo()->SetFocus();
+    QWidget* box = bar->FilterCombo()->Widget();
+    ASSERT_TRUE(QApplication::focusWidget() == box || box->isAncestorOf(QApplication::focusWidget()));
+    const struct {
+        Word key;
+        Qt::Key qt;
+    } plain[] = {{VK_DELETE, Qt::Key_Delete}, {VK_INSERT, Qt::Key_Insert}, {Word('Q'), Qt::Key_Q}};
+    for (const auto& k : plain) {
+        SCOPED_TRACE(int(k.key));
+        int ran = 0;
+        auto* plainItem = new TMenuItem(&menu);
+        plainItem->SetShortCut(ShortCut(k.key, TShiftState()));
+        plainItem->OnClick = [&ran](TComponent*) { ++ran; };
+        menu.Items()->Add(plainItem);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QTest::keyClick(QApplication::focusWidget(), k.qt);
+        EXPECT_EQ(ran, 1) << "the item ran";
+        EXPECT_EQ(bar->FilterCombo()->Text(), QStringLiteral("Vi")) << "the key did not go into the text";
+        menu.Items()->Remove(plainItem);
+        delete plainItem;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    EXPECT_EQ(bar->FilterCombo()->Text(), QStringLiteral("i")) << "Del deletes when no item takes it";
     grid->SetPopupMenu(nullptr);
+    form->Hide();
 }
 
 TEST_F(FilterBar, HintsOfTheFunnelAndThePanelButtons)
