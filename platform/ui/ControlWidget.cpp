@@ -86,15 +86,17 @@ void ApplyNativeLook(QWidget* Widget, TControl* Control, TColor Background)
     Widget->setFont(Control->Font()->ToQFont());
     QPalette pal = Widget->palette();
     const QColor text = ToQColor(Control->Font()->Color());
-    // Only the enabled looks take the control's own colours: a disabled
-    // control keeps the application's grey text and face, so it shows that it
-    // takes no input whatever colours the window gave it.
+    // Only the enabled looks take the font's colour: a disabled control keeps
+    // the application's grey text, so it shows that it takes no input whatever
+    // colour the window gave its font. The background is the control's own in
+    // every state (a control with a colour of its own for the disabled state
+    // passes that one).
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         pal.setColor(group, QPalette::Text, text);
         pal.setColor(group, QPalette::WindowText, text);
         pal.setColor(group, QPalette::ButtonText, text);
-        pal.setColor(group, QPalette::Base, ToQColor(Background));
     }
+    pal.setColor(QPalette::Base, ToQColor(Background));
     Widget->setPalette(pal);
 }
 

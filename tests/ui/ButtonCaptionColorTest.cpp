@@ -83,6 +83,20 @@ TEST_F(ButtonCaptionColor, EditsDrawTheirTextGreyWhileDisabled)
         EXPECT_EQ(CaptionInkName(e).toStdString(), c.Ink) << c.Name;
         delete e;
     }
+    // The background stays the control's own colour while disabled: a control
+    // with a colour of its own for the disabled state shows that colour.
+    for (const bool enabled : {true, false}) {
+        auto* e = new TEdit(Form);
+        e->SetParent(Form);
+        e->SetBounds(10, 10, 200, 24);
+        e->SetColor(clYellow);
+        e->SetEnabled(enabled);
+        Form->Show();
+        const QImage image = e->Widget()->grab().toImage();
+        EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), QColor(255, 255, 0))
+            << (enabled ? "enabled" : "disabled");
+        delete e;
+    }
 }
 
 }  // namespace
