@@ -707,6 +707,9 @@ void TDataModule1::CreatePersonEditor()
 }
 
 // Courses are never deleted from the editor: no delete or fetch statement.
+// The finish code shown is the one the course's runs are judged by (its own,
+// else the event's): the save hands it back to the class procedure, which
+// would otherwise put the event's code over a course's own.
 void TDataModule1::CreateCourseEditor()
 {
     FDUpdateVRKCOURSE = NewUpdateSQL(this, QStringLiteral("FDUpdateVRKCOURSE"), QStringLiteral("VRK_COURSE"),
@@ -715,7 +718,7 @@ void TDataModule1::CreateCourseEditor()
     fbQueryCourseFD->SQL().SetText(Lines({
         "select A.EVENT_ID, A.CLASS_ID, A.CLASS_NAME, A.FEE, A.CALC_SCORING, A.MASS_START_TIME, A.INSERTED, A.UPDATED,",
         "       A.ACTIVE_CLASS, C.COURSE_ID, C.COURSE_NAME, C.COURSE_LENGTH, C.CLIMB, C.NOTES, C.CONTROLS_STRING,",
-        "       C.DO_SYNC, C.DELETED, D.FINISH_CODE",
+        "       C.DO_SYNC, C.DELETED, coalesce(nullif(C.FINISH_CODE, 0), D.FINISH_CODE) as FINISH_CODE",
         "from VRK_EVENT D, VRK_COURSE C, VRK_CLASS_COURSE B, VRK_CLASS A",
         "where D.EVENT_ID = :event_id",
         "and   A.EVENT_ID = D.EVENT_ID and A.DELETED = 'E'",
@@ -724,6 +727,11 @@ void TDataModule1::CreateCourseEditor()
     fbQueryCourseFD->SetKeyFieldNames(QStringLiteral("COURSE_ID"));
     fbQueryCourseFD->UpdateOptions().EnableDelete = false;
     fbQueryCourseFD->SetUpdateObject(FDUpdateVRKCOURSE);
+    // worked out by the statement, yet the operator types another code there
+    fbQueryCourseFD->AfterOpen = [](TDataSet* D) {
+        if (TField* f = D->FindField(QStringLiteral("FINISH_CODE")))
+            f->SetReadOnly(false);
+    };
     dsCourseFD = NewSource(QStringLiteral("dsCourseFD"), fbQueryCourseFD);
 }
 

@@ -23,7 +23,9 @@
      by hand (SET_BY_HAND, 118_hand_set_course_rows.sql) is not evaluated
      again, and a run whose chosen class-course row is such a row keeps its
      status, times and class-course: a "Kesk" set by hand never turns into
-     an accepted OK because its course was saved.
+     an accepted OK because its course was saved. Its status was judged
+     against what has now changed, so the run is marked 'T' to be checked
+     in the finish dialog, as a run whose evaluation fails is.
    - A download that changes a course the same way (its course controls,
      finish code or controls string, a control's punching units or whether
      it may be missed, a class's mass start) evaluates the read runs again
@@ -221,11 +223,18 @@ BEGIN
                                VRK_MASS_START(:MASS, :DAY_REF), :REG, :CODES, :TIMES, :CNT, :CARD_ZERO, :IN_LANG)
           INTO :D1, :D2, :D3, :D4, :D5;
       END
-      /* the run's own course: fresh time and status */
-      IF (HAND = 0 AND EXISTS (SELECT 1 FROM VRK_CLASS_COURSE CC WHERE CC.CLASS_COURSE_ID = :RUN_CC AND CC.COURSE_ID = :IN_COURSE_ID)) THEN
+      /* the run's own course: fresh time and status; a run on a row set by
+         hand keeps what the operator set, and is marked to be checked */
+      IF (EXISTS (SELECT 1 FROM VRK_CLASS_COURSE CC WHERE CC.CLASS_COURSE_ID = :RUN_CC AND CC.COURSE_ID = :IN_COURSE_ID)) THEN
       BEGIN
-        EXECUTE PROCEDURE VRK_APPLY_CLASS_COURSE(:RUN, :RUN_CC);
-        SELECT R.STATUS, R.TIME_SEC FROM VRK_RESULTS_CLASS R WHERE R.RESULTS_CLASS_ID = :RUN INTO :NEW_ST, :NEW_T;
+        IF (HAND = 0) THEN
+        BEGIN
+          EXECUTE PROCEDURE VRK_APPLY_CLASS_COURSE(:RUN, :RUN_CC);
+          SELECT R.STATUS, R.TIME_SEC FROM VRK_RESULTS_CLASS R WHERE R.RESULTS_CLASS_ID = :RUN INTO :NEW_ST, :NEW_T;
+        END
+        ELSE
+          UPDATE VRK_RESULTS_CLASS R SET R.RESULT_STATUS = 'T'
+           WHERE R.RESULTS_CLASS_ID = :RUN AND R.RESULT_STATUS IN ('V', 'L');
       END
       /* a clearly better class-course is proposed */
       BEST_CC = NULL; BEST_KEY = NULL; CUR_KEY = NULL;
@@ -267,9 +276,7 @@ BEGIN
           RDB$SET_CONTEXT('USER_TRANSACTION', 'VRK_EVAL', NULL);
           UPDATE VRK_RESULTS_CLASS R SET R.RESULT_STATUS = 'T'
            WHERE R.RESULT_STATUS IN ('V', 'L') AND R.CHIP_STRING IS NOT NULL
-             AND R.CLASS_COURSE_ID IN (SELECT CC.CLASS_COURSE_ID FROM VRK_CLASS_COURSE CC WHERE CC.COURSE_ID = :C)
-             AND NOT EXISTS (SELECT 1 FROM VRK_RESULTS_CLASS_ALL H WHERE H.RESULTS_CLASS_ID = R.RESULTS_CLASS_ID
-                               AND H.CLASS_COURSE_ID = R.CLASS_COURSE_ID AND H.SET_BY_HAND = 'K');
+             AND R.CLASS_COURSE_ID IN (SELECT CC.CLASS_COURSE_ID FROM VRK_CLASS_COURSE CC WHERE CC.COURSE_ID = :C);
           WHEN ANY DO C = C;  /* the download itself must still commit */
         END
       END
@@ -361,6 +368,7 @@ BEGIN
     DECLARE OLD_MASS VARCHAR(10);
     DECLARE EV BIGINT;
     DECLARE EV_FIN INTEGER;
+    DECLARE NEW_FIN INTEGER;
     DECLARE OLD_NORM VARCHAR(4000);
     DECLARE OLD_COUNT INTEGER;
     DECLARE OLD_ERR VARCHAR(400);
@@ -380,6 +388,12 @@ BEGIN
     END
     IF (OUT_MESSAGE IS NOT NULL) THEN BEGIN SUSPEND; EXIT; END
     OUT_CLASS_ID = IN_CLASS_ID;
+    SELECT E.FINISH_CODE FROM VRK_EVENT E WHERE E.EVENT_ID = :EV INTO :EV_FIN;
+    /* the editor shows the finish code in effect (the course's own, else
+       the event's): that code given back is no change, and a course without
+       a code of its own keeps following the event's */
+    NEW_FIN = IIF(IN_FINISH_CODE IS NULL OR IN_FINISH_CODE IS NOT DISTINCT FROM COALESCE(NULLIF(OLD_FIN, 0), EV_FIN),
+                  OLD_FIN, IN_FINISH_CODE);
     RDB$SET_CONTEXT('USER_TRANSACTION', 'VRK_CLASS_EDIT', '1');
     BEGIN
       UPDATE VRK_CLASS C SET C.CLASS_NAME = :NAME, C.FEE = :IN_FEE, C.CALC_SCORING = NULLIF(TRIM(:IN_CALC_SCORING), ''),
@@ -388,17 +402,15 @@ BEGIN
        WHERE C.CLASS_ID = :IN_CLASS_ID;
       UPDATE VRK_COURSE C SET C.COURSE_LENGTH = ROUND(:IN_COURSE_LENGTH), C.CLIMB = ROUND(:IN_CLIMB),
              C.NOTES = NULLIF(:IN_NOTES, ''), C.CONTROLS_STRING = :CODES,
-             C.FINISH_CODE = COALESCE(:IN_FINISH_CODE, C.FINISH_CODE), C.UPDATED = CURRENT_TIMESTAMP
+             C.FINISH_CODE = :NEW_FIN, C.UPDATED = CURRENT_TIMESTAMP
        WHERE C.COURSE_ID = :IN_COURSE_ID;
       IF (CODES IS DISTINCT FROM OLD_CODES OR NOT EXISTS (SELECT 1 FROM VRK_COURSE_CONTROLS CC WHERE CC.COURSE_ID = :IN_COURSE_ID)) THEN
         EXECUTE PROCEDURE VRK_SET_COURSE_CONTROLS(:IN_COURSE_ID, :EV, :CODES);
       /* judged again only when what the runs are judged by changed (see
-         above): the editor shows the event's finish code for a course
-         without its own, and a stored string may hold blanks */
+         above): a stored string may hold blanks */
       EXECUTE PROCEDURE VRK_NORMALIZE_CONTROLS(:OLD_CODES, :LANG) RETURNING_VALUES :OLD_NORM, :OLD_COUNT, :OLD_ERR;
-      SELECT E.FINISH_CODE FROM VRK_EVENT E WHERE E.EVENT_ID = :EV INTO :EV_FIN;
       IF (CODES IS DISTINCT FROM OLD_NORM
-          OR COALESCE(NULLIF(COALESCE(IN_FINISH_CODE, OLD_FIN), 0), EV_FIN) IS DISTINCT FROM COALESCE(NULLIF(OLD_FIN, 0), EV_FIN)
+          OR COALESCE(NULLIF(NEW_FIN, 0), EV_FIN) IS DISTINCT FROM COALESCE(NULLIF(OLD_FIN, 0), EV_FIN)
           OR VRK_MASS_START(MASS, CURRENT_TIMESTAMP) IS DISTINCT FROM VRK_MASS_START(NULLIF(TRIM(OLD_MASS), ''), CURRENT_TIMESTAMP)) THEN
         EXECUTE PROCEDURE VRK_REVALIDATE_COURSE(:IN_COURSE_ID, :LANG);
       EXECUTE PROCEDURE VRK_QUEUE('VRK_CLASS', :IN_CLASS_ID, 'U');

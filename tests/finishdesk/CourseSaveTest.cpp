@@ -1,7 +1,8 @@
 // A course saved in the course editor while the finish desk has handled runs
-// of it: a run whose status the operator set by hand keeps it, whatever of
-// the course is saved; the other runs are judged again only when what they
-// are judged by changed.
+// of it: a run whose status or times the operator set by hand keeps them,
+// whatever of the course is saved, and is marked to be checked when what it
+// was judged by changed; the other runs are judged again only then. A save
+// keeps the course's own finish code unless the operator typed another.
 
 #include "app/vrkMainForm.h"
 #include "data/vrkDataModule.h"
@@ -11,7 +12,9 @@
 #include "platform/ui/StdCtrls.h"
 #include "resources/FinishDeskTexts.h"
 #include "components/dbcontrols/TrDBEdit.h"
+#include "components/dbcontrols/TrDBDateTimePicker.h"
 #include "components/framed/FcDBRGrp.h"
+#include "platform/rtl/DateUtils.h"
 #include "results/vrkCourse.h"
 #include "results/vrkResultsClass2.h"
 #include "tests/finishdesk/FinishDeskFixture.h"
@@ -61,14 +64,17 @@ protected:
         return id;
     }
     // The course of H21 (course A) edited in the editor's window: "Muokkaa",
-    // Text typed at the end of the field of Column, "OK".
-    void SaveCourse(const QString& Column, const QString& Text, bool ReplaceAll = false)
+    // Text typed at the end of the field of Column, "OK". FinishShown takes
+    // what "Maalin koodi" showed.
+    void SaveCourse(const QString& Column, const QString& Text, bool ReplaceAll = false, QString* FinishShown = nullptr)
     {
         TformCourse w(nullptr);
         w.Run().iClassId = 301;
         w.Opening();
         OnModal = [&](TCustomForm*) {
             realinput::Key(&w, Qt::Key_F9);
+            if (FinishShown)
+                *FinishShown = CourseField(w, QStringLiteral("FINISH_CODE"))->Text();
             TrDBEdit* field = CourseField(w, Column);
             EXPECT_NE(field, nullptr) << Column.toStdString();
             if (!field)
@@ -87,6 +93,19 @@ protected:
     {
         return Value(QStringLiteral("select %1 from VRK_RESULTS_CLASS where RESULTS_CLASS_ID = %2").arg(QLatin1String(Column)).arg(Id))
             .toString();
+    }
+    QString RowValue(const char* Column, int64_t Id)
+    {
+        return Value(QStringLiteral("select %1 from VRK_RESULTS_CLASS_ALL where RESULTS_CLASS_ID = %2 and CLASS_COURSE_ID = 401")
+                         .arg(QLatin1String(Column))
+                         .arg(Id))
+            .toString();
+    }
+    int Queued(int64_t Id)
+    {
+        return Value(QStringLiteral("select count(*) from VRK_DATA_REPLICATION where REPL_DATA = 'VRK_RESULTS_CLASS' "
+                                    "and REPL_DATA_ID = %1").arg(Id))
+            .toInt();
     }
 };
 
@@ -112,16 +131,104 @@ TEST_F(CourseSave, ARunSetKeskByHandKeepsItWhenItsCourseIsSaved)
     EXPECT_EQ(RunValue("STATUS", plain), "0");
 
     // a control of the course changed: the other run misses it now, the run
-    // set by hand keeps its "Kesk" and stays accepted as it was
+    // set by hand keeps its "Kesk" and is marked to be checked
     SaveCourse(QStringLiteral("CONTROLS_STRING"), QStringLiteral("31,41,33"), true);
     EXPECT_EQ(Value(QStringLiteral("select CONTROLS_STRING from VRK_COURSE where COURSE_ID = 201")).toString(), "31,41,33");
     EXPECT_EQ(RunValue("STATUS", plain), "3");
     EXPECT_EQ(RunValue("STATUS", kesk), "2");
-    EXPECT_EQ(RunValue("RESULT_STATUS", kesk), "V");
+    EXPECT_EQ(RunValue("RESULT_STATUS", kesk), "T");
     EXPECT_EQ(Value(QStringLiteral("select STATUS from VRK_RESULTS_CLASS_ALL where RESULTS_CLASS_ID = %1 and CLASS_COURSE_ID = 401")
                         .arg(kesk))
                   .toString(),
               "2");
+    EXPECT_TRUE(Boxes.empty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
+}
+
+// Course A has a finish code of its own, that of the event: a save of its
+// notes alone leaves the rows of an accepted run as they were written.
+TEST_F(CourseSave, ANotesOnlySaveJudgesNobodyAgain)
+{
+    Db.Exec(QStringLiteral("update VRK_COURSE set FINISH_CODE = 100 where COURSE_ID = 201"));
+    const int64_t run = ReadAndAccept(CleanEmit(QStringLiteral("910001")));
+    ASSERT_NE(run, 0);
+    ASSERT_EQ(RunValue("STATUS", run), "0");
+    const QString rowId = RowValue("RESULTS_CLASS_ALL_ID", run);
+    const int queued = Queued(run);
+
+    SaveCourse(QStringLiteral("NOTES"), QStringLiteral("Uusi kartta"));
+    EXPECT_EQ(Value(QStringLiteral("select NOTES from VRK_COURSE where COURSE_ID = 201")).toString(), "Uusi kartta");
+    EXPECT_EQ(Value(QStringLiteral("select FINISH_CODE from VRK_COURSE where COURSE_ID = 201")).toInt(), 100);
+    EXPECT_EQ(RowValue("RESULTS_CLASS_ALL_ID", run), rowId);
+    EXPECT_EQ(RunValue("STATUS", run), "0");
+    EXPECT_EQ(Queued(run), queued);
+}
+
+// Course A ends at finish 101, the event's finish is 100. The editor shows
+// the course's own code; a save of the fee keeps it and the accepted run as
+// it is; the code typed over by the operator is stored and judges the run.
+TEST_F(CourseSave, ACourseKeepsItsOwnFinishCodeUnlessTheOperatorTypesAnother)
+{
+    Db.Exec(QStringLiteral("update VRK_COURSE set FINISH_CODE = 101 where COURSE_ID = 201"));
+    const int64_t run =
+        ReadAndAccept(Emit(QStringLiteral("12345"), {{0, 0}, {31, 300}, {32, 700}, {33, 1100}, {101, 1500}, {250, 1600}}));
+    ASSERT_NE(run, 0);
+    ASSERT_EQ(RunValue("STATUS", run), "0");
+    ASSERT_EQ(RunValue("RESULT_STATUS", run), "V");
+    const QString time = RunValue("TIME_SEC", run);
+    ASSERT_NE(time.toDouble(), 0);
+    const int queued = Queued(run);
+
+    QString shown;
+    SaveCourse(QStringLiteral("FEE"), QStringLiteral("15"), true, &shown);
+    EXPECT_EQ(shown, "101");
+    EXPECT_EQ(Value(QStringLiteral("select FEE from VRK_CLASS where CLASS_ID = 301")).toDouble(), 15);
+    EXPECT_EQ(Value(QStringLiteral("select FINISH_CODE from VRK_COURSE where COURSE_ID = 201")).toInt(), 101);
+    EXPECT_EQ(RunValue("STATUS", run), "0");
+    EXPECT_EQ(RunValue("TIME_SEC", run), time);
+    EXPECT_EQ(RunValue("RESULT_STATUS", run), "V");
+    EXPECT_EQ(Queued(run), queued);
+
+    SaveCourse(QStringLiteral("FINISH_CODE"), QStringLiteral("100"), true);
+    EXPECT_EQ(Value(QStringLiteral("select FINISH_CODE from VRK_COURSE where COURSE_ID = 201")).toInt(), 100);
+    EXPECT_EQ(RunValue("STATUS", run), "2");
+    EXPECT_TRUE(Boxes.empty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
+}
+
+// Course A was typed with 37 for 32. Two runners punched the course as set;
+// the operator typed one's finish by hand. Once the code is corrected, the
+// untouched twin is OK; the run with the typed finish keeps its times and
+// status and is marked to be checked. (Course B, which skips control 34,
+// is out of the event: the cards would be OK on it.)
+TEST_F(CourseSave, ARunWithATimeTypedByHandIsMarkedForCheckingWhenItsControlsAreCorrected)
+{
+    Db.Exec(QStringLiteral("update VRK_CLASS_COURSE set DELETED = 'K' where CLASS_COURSE_ID = 402"));
+    SaveCourse(QStringLiteral("CONTROLS_STRING"), QStringLiteral("31,37,33"), true);
+    const int64_t twin = ReadAndAccept(CleanEmit(QStringLiteral("910001")));
+    const int64_t typed = ReadAndAccept(CleanEmit(QStringLiteral("910002")), [this] {
+        realinput::ClickMiddle(Dialog->edtStartTime);
+        realinput::Key(Dialog, Qt::Key_Tab);
+        ASSERT_TRUE(Dialog->edtFINISH_TIME->Focused());
+        const QTime held = DateTimeToQDateTime(Dialog->edtFINISH_TIME->DateTime()).time();
+        realinput::Type(Dialog, QTime(held.hour(), held.minute(), held.second()).addSecs(63).toString(QStringLiteral("hhmmss")));
+    });
+    ASSERT_NE(twin, 0);
+    ASSERT_NE(typed, 0);
+    ASSERT_EQ(RunValue("STATUS", twin), "3");
+    ASSERT_EQ(RunValue("STATUS", typed), "3");
+    ASSERT_EQ(RunValue("TIME_SEC", typed).toDouble(), RunValue("TIME_SEC", twin).toDouble() + 63);
+    const QString status = RunValue("RESULT_STATUS", typed);
+    const QString time = RunValue("TIME_SEC", typed);
+    const QString finish = RowValue("FINISH_TIME", typed);
+    Boxes.clear();
+
+    SaveCourse(QStringLiteral("CONTROLS_STRING"), QStringLiteral("31,32,33"), true);
+    EXPECT_EQ(RunValue("STATUS", twin), "0");
+    EXPECT_EQ(RunValue("RESULT_STATUS", twin), status);
+    EXPECT_EQ(RunValue("STATUS", typed), "3");
+    EXPECT_EQ(RowValue("STATUS", typed), "3");
+    EXPECT_EQ(RunValue("TIME_SEC", typed), time);
+    EXPECT_EQ(RowValue("FINISH_TIME", typed), finish);
+    EXPECT_EQ(RunValue("RESULT_STATUS", typed), "T");
     EXPECT_TRUE(Boxes.empty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
 }
 
