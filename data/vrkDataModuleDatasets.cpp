@@ -646,7 +646,7 @@ void TDataModule1::CreateRunCourses()
                                 RunCourseColumns, QStringLiteral("RESULTS_CLASS_ALL_ID"), TReturning::Key);
     fbQuerySelectClassCourseFD = NewQuery(QStringLiteral("fbQuerySelectClassCourseFD"), fbTransactionUpdateDefaultFD);
     fbQuerySelectClassCourseFD->SQL().SetText(Lines({
-        "select A.RESULTS_CLASS_ALL_ID, A.RESULTS_CLASS_ID, A.CLASS_COURSE_ID,", RunCourseSelect,
+        "select A.RESULTS_CLASS_ALL_ID, A.RESULTS_CLASS_ID, A.CLASS_COURSE_ID, A.SET_BY_HAND,", RunCourseSelect,
         "from VRK_RESULTS_CLASS_ALL A, VRK_CLASS_COURSE B, VRK_CLASS C, VRK_COURSE C2, VRK_MESSAGES M",
         "where A.RESULTS_CLASS_ID = :RESULTS_CLASS_ID",
         "and   B.CLASS_COURSE_ID = A.CLASS_COURSE_ID and B.DELETED = 'E'",

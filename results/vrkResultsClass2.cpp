@@ -300,6 +300,15 @@ void TformResultsClass2::RecheckMarkedRun()
     bClassChanged = false;
     if (RunField(QStringLiteral("RESULT_STATUS")) != QLatin1String("T"))
         return;
+    // A run on a row whose status or times the operator set is shown as the
+    // operator left it, to be confirmed or checked again with "Tarkasta":
+    // checked here, the card's times and status would replace the operator's
+    // as soon as the run is opened.
+    TFbQuery* rows = DataModule1->fbQuerySelectClassCourseFD;
+    if (rows->Active() && !rows->IsEmpty()
+        && RowField(QStringLiteral("CLASS_COURSE_ID"))->AsLargeInt() == RunField(QStringLiteral("CLASS_COURSE_ID")).toLongLong()
+        && RowField(QStringLiteral("SET_BY_HAND"))->AsString() == QLatin1String("K"))
+        return;
     int64_t cc = 0;
     QString className, message;
     DataModule1->validatePunches(iResultsClassId, cc, className, message);

@@ -230,6 +230,30 @@ TEST_F(CourseSave, ARunWithATimeTypedByHandIsMarkedForCheckingWhenItsControlsAre
     EXPECT_EQ(RowValue("FINISH_TIME", typed), finish);
     EXPECT_EQ(RunValue("RESULT_STATUS", typed), "T");
     EXPECT_TRUE(Boxes.empty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
+
+    // opened in the finish dialog, the run shows what the operator set, and
+    // "OK" accepts it so
+    QString shownStatus, shownFinish;
+    OnModal = [&](TCustomForm*) {
+        shownStatus = Dialog->fcdbrdgrpSTATUS->Value();
+        shownFinish = DateTimeToQDateTime(Dialog->edtFINISH_TIME->DateTime()).time().toString(QStringLiteral("hh:mm:ss"));
+        realinput::ClickMiddle(Dialog->btnOK);
+        return int(mrCancel);
+    };
+    Dialog->vcChipString.clear();
+    Dialog->iResultsClassId = typed;
+    Dialog->ShowModal();
+    OnModal = nullptr;
+    EXPECT_EQ(shownStatus, "3");
+    EXPECT_EQ(shownFinish, Value(QStringLiteral("select FINISH_TIME from VRK_RESULTS_CLASS_ALL where RESULTS_CLASS_ID = %1 "
+                                                "and CLASS_COURSE_ID = 401").arg(typed))
+                               .toDateTime()
+                               .time()
+                               .toString(QStringLiteral("hh:mm:ss")));
+    EXPECT_EQ(RowValue("FINISH_TIME", typed), finish);
+    EXPECT_EQ(RunValue("TIME_SEC", typed), time);
+    EXPECT_EQ(RunValue("STATUS", typed), "3");
+    EXPECT_EQ(RunValue("RESULT_STATUS", typed), status);
 }
 
 }  // namespace
