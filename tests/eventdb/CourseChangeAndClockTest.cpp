@@ -6,6 +6,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace {
 
 const QString kInsert = QStringLiteral(
@@ -145,7 +147,8 @@ TEST_F(CourseChangeAndClockTest, DownloadedMassStartMovesTimesAndUnchangedCourse
 // An event file from before the marking of rows set by hand, with a run an
 // older desk set "Kesk" by hand (its times changed): once the upgrade folder's
 // scripts have run over it (twice, as a second start may), saving the run's
-// course with other notes, or with other codes, leaves the run as it was.
+// course with other notes, or with other codes, leaves the run's status and
+// times as they were; the other codes mark it to be checked.
 TEST_F(CourseChangeAndClockTest, AnOlderEventFileKeepsARunSetByHandThroughItsUpgrade)
 {
     const qlonglong id = Read(QStringLiteral("12345"), {{0, 0}, {31, 600}, {132, 1200}, {33, 1800}, {100, 2400}, {250, 2700}});
@@ -176,7 +179,8 @@ TEST_F(CourseChangeAndClockTest, AnOlderEventFileKeepsARunSetByHandThroughItsUpg
         const TRow run = Run(id);
         EXPECT_EQ(run["STATUS"].toString(), QStringLiteral("2")) << codes;
         EXPECT_EQ(run["SECS"].toInt(), 1500) << codes;
-        EXPECT_EQ(run["RESULT_STATUS"].toString(), QStringLiteral("V")) << codes;
+        EXPECT_EQ(run["RESULT_STATUS"].toString(), std::string_view(codes) == "31,32,33" ? QStringLiteral("V") : QStringLiteral("T"))
+            << codes;
     }
 }
 
