@@ -31,6 +31,12 @@ bool HasFolder(const QString& Name)
     return QFileInfo(Name).fileName() != Name;
 }
 
+// A bare name names a file in the program's folder; one with a folder is used as it is.
+QString InAppDirWhenBare(const QString& Name)
+{
+    return HasFolder(Name) ? Name : GetAppDir() + Name;
+}
+
 void ShowFileError(const QString& Text, const QString& Name)
 {
     QString s = Text;
@@ -329,7 +335,7 @@ QString TPropSaveFile::ResolveFileName(const QString& AFileName) const
     if (FIniFile && !FIniFile->FileName().isEmpty())
         return FIniFile->FileName();
     if (!FFileName.isEmpty())
-        return HasFolder(FFileName) ? FFileName : GetAppDir() + FFileName;
+        return InAppDirWhenBare(FFileName);
     const QString exe = QCoreApplication::instance() ? QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
                                                       : QStringLiteral("sorvex");
     return GetAppDir() + exe + (FCompressFile ? QStringLiteral(".ini.compress") : QStringLiteral(".ini"));
@@ -385,10 +391,12 @@ bool TPropSaveFile::DoSave(const QString& AFileName, bool ShowErrors)
         return true;
     // A bare name lives in the program's folder. A name with a folder the
     // setter has given the in-memory file already; a file loaded from
-    // elsewhere since then is written back where it came from.
-    if (!FFileName.isEmpty() && !HasFolder(FFileName))
-        FIniFile->Rename(GetAppDir() + FFileName);
-    // A nameless in-memory file (rule lists turned into text) has nowhere to go.
+    // elsewhere since then is written back where it came from. A file made
+    // in memory after the name was set (from a stream, from text, by
+    // OnLoadContent) has no name of its own and goes to FileName.
+    if (!FFileName.isEmpty() && (!HasFolder(FFileName) || FIniFile->FileName().isEmpty()))
+        FIniFile->Rename(InAppDirWhenBare(FFileName));
+    // Without any name (rule lists turned into text) there is nowhere to go.
     if (FIniFile->FileName().isEmpty())
         return true;
     try {

@@ -7,9 +7,11 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Graphics.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -183,5 +185,70 @@ TEST(PropSaveFile, ASaveWritesTheFileLoadedLastUnlessTheNameIsBare)
         EXPECT_EQ(bytes(c.bare ? path("bare.ini") : path("other.ini")), changed) << c.fileName;
         EXPECT_EQ(bytes(path("kept/named.ini")), designed) << c.fileName;
     }
+    qunsetenv("SORVEX_HOME");
+}
+
+// An in-memory copy made without a name of its own (from a stream, from
+// lines or text before any load, by OnLoadContent at loading) is saved to
+// FileName, with a folder as it is and bare in the program's folder, by
+// every way of saving; the save reports success only when it wrote.
+TEST(PropSaveFile, ACopyMadeWithoutANameIsSavedToFileName)
+{
+    QTemporaryDir dir;
+    qputenv("SORVEX_HOME", dir.path().toUtf8());
+    const auto bytes = [](const QString& Name) {
+        QFile f(Name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+    };
+    const QString made = QStringLiteral("[Made]\r\nBy=here\r\n");
+    using Make = std::function<void(TPropSaveFile&)>;
+    const struct { const char* way; Make make; } makers[] = {
+        {"LoadFromStream",
+         [&made](TPropSaveFile& F) {
+             QBuffer b;
+             b.setData(made.toUtf8());
+             b.open(QIODevice::ReadOnly);
+             F.LoadFromStream(&b);
+         }},
+        {"SetStrings",
+         [&made](TPropSaveFile& F) {
+             TStringList l;
+             l.SetText(made);
+             F.SetStrings(l);
+         }},
+        {"SetContent", [&made](TPropSaveFile& F) { F.SetContent(made); }},
+        {"OnLoadContent",
+         [&made](TPropSaveFile& F) {
+             F.BeginLoading();
+             F.OnLoadContent = [&made](TPropSaveFile* Sender) { Sender->SetContent(made); };
+             F.EndLoading();
+         }},
+    };
+    enum Save { ByFile, Silently, ByDestruction };
+    const QByteArray expected("[Made]\r\nBy=here\r\n\r\n[Sec]\r\nKey=changed\r\n\r\n");
+    for (const bool bare : {false, true})
+        for (const auto& m : makers)
+            for (const Save save : {ByFile, Silently, ByDestruction}) {
+                const QString where = QStringLiteral("%1, %2, %3")
+                                          .arg(QLatin1String(bare ? "bare" : "with folder"), QLatin1String(m.way),
+                                               QLatin1String(save == ByFile ? "SaveFile" : save == Silently ? "SaveFileSilent" : "destruction"));
+                const QString target = bare ? dir.path() + QStringLiteral("/bare.ini") : dir.path() + QStringLiteral("/sub/named.ini");
+                QDir(dir.path()).mkpath(QStringLiteral("sub"));
+                QFile::remove(target);
+                {
+                    TPropSaveFile f(nullptr);
+                    f.SetFileName(bare ? QStringLiteral("bare.ini") : target);
+                    m.make(f);
+                    EXPECT_EQ(f.ReadString(QStringLiteral("Made"), QStringLiteral("By"), QString()), QStringLiteral("here")) << where.toStdString();
+                    f.WriteString(QStringLiteral("Sec"), QStringLiteral("Key"), QStringLiteral("changed"));
+                    if (save != ByDestruction) {
+                        EXPECT_TRUE(save == ByFile ? f.SaveFile() : f.SaveFileSilent()) << where.toStdString();
+                        EXPECT_EQ(f.GetFileName(), target) << where.toStdString();
+                        EXPECT_EQ(bytes(target), expected) << where.toStdString();
+                        f.DisableAll = true;  // the destructor writes nothing more
+                    }
+                }
+                EXPECT_EQ(bytes(target), expected) << where.toStdString();
+            }
     qunsetenv("SORVEX_HOME");
 }
