@@ -6,6 +6,7 @@
 #include "platform/database/Fields.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/StrUtils.h"
+#include "platform/ui/Controls.h"
 
 #include <QHash>
 #include <cmath>
@@ -124,7 +125,7 @@ TSummaryResults TrDBGridSummaries::GetSummaryResults(TField* F, bool DoRecalcula
     return TSummaryResults();
 }
 
-QString TrDBGridSummaries::ReplaceSummaryTags(QString& S, TField* F, const TSummaryResults& R, bool ForFooter) const
+QString TrDBGridSummaries::ReplaceSummaryTags(QString& S, TField* F, const TSummaryResults& R, bool ForFooter, bool InCaption) const
 {
     enum Kind { kInt, kSum, kValue };
     const int recNo = FGrid->IsActive() && FGrid->DataSet() ? FGrid->DataSet()->RecNo() : 0;
@@ -165,7 +166,7 @@ QString TrDBGridSummaries::ReplaceSummaryTags(QString& S, TField* F, const TSumm
         }
         if (FGrid->OnGetSummaryResult)
             FGrid->OnGetSummaryResult(FGrid, F, R, tag, ForFooter, text);
-        S.replace(tag, text, Qt::CaseInsensitive);
+        S.replace(tag, InCaption ? QuoteHotkeys(text) : text, Qt::CaseInsensitive);
         if (!result.isEmpty())
             result += QStringLiteral("; ");
         result += text;

@@ -40,7 +40,9 @@ public:
     // The summary of the first column showing F (an empty one when none).
     TSummaryResults GetSummaryResults(TField* F, bool Recalculate);
     // Replaces the tags in S; returns the replaced values joined by "; ".
-    QString ReplaceSummaryTags(QString& S, TField* F, const TSummaryResults& R, bool ForFooter) const;
+    // For a menu caption (InCaption) the values put into S are quoted so
+    // that an "&" of theirs shows as written; the marks S has stay marks.
+    QString ReplaceSummaryTags(QString& S, TField* F, const TSummaryResults& R, bool ForFooter, bool InCaption = false) const;
     // About six significant digits, half to even.
     static double DoRound(double V);
 

@@ -68,20 +68,23 @@ void TrDBGridTitlePopup::BuildTitlePopup(TColumn* Column)
         Parent->Add(m);
         return m;
     };
-    add(root, Column->Title()->Caption() + QLatin1Char(':'), Column->FieldName(), 9);
+    // The column's title, the values and the sums are what the user typed
+    // or the data holds: they show as written. Only the marks written into
+    // the popup's own lines are hot keys.
+    add(root, QuoteHotkeys(Column->Title()->Caption()) + QLatin1Char(':'), Column->FieldName(), 9);
     add(root, QStringLiteral("-"), QString(), 0);
     for (int i = 0; i < FGrid->TitlePopupItems.Count(); ++i) {
         QString line = FGrid->TitlePopupItems[i].trimmed();
         const bool dv = line.contains(DistinctTag, Qt::CaseInsensitive);
         if (dv && !fc.TitlePopupDistinctValues)
             continue;
-        const QString values = FSummaries->ReplaceSummaryTags(line, Column->Field(), r, false);
+        const QString values = FSummaries->ReplaceSummaryTags(line, Column->Field(), r, false, true);
         TMenuItem* m = add(root, line, values, dv ? 1 : 2);
         if (line == QLatin1String("-"))
             m->SetHint(QString());
         if (dv)
             for (const TDistinctValues& v : r.DistinctValues)
-                add(m, QStringLiteral("%1 (%2)").arg(v.Value).arg(v.Count), v.Value, 2);
+                add(m, QStringLiteral("%1 (%2)").arg(QuoteHotkeys(v.Value), QString::number(v.Count)), v.Value, 2);
     }
 }
 

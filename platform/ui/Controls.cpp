@@ -1274,6 +1274,11 @@ bool IsAccel(Word VK, const QString& Caption)
     return false;
 }
 
+QString QuoteHotkeys(const QString& Text)
+{
+    return QString(Text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 QString StripHotkey(const QString& Text)
 {
     QString r;

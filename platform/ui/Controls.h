@@ -519,6 +519,9 @@ protected:
 // The accelerator test of captions: "&Ok" answers to Alt+O.
 bool IsAccel(Word VK, const QString& Caption);
 QString StripHotkey(const QString& Text);
+// Text that must show as written where "&" marks a hot key (a value in a
+// menu caption): every "&" doubled, so it reads as one ampersand.
+QString QuoteHotkeys(const QString& Text);
 QString GetShortHint(const QString& Hint);
 QString GetLongHint(const QString& Hint);
 
