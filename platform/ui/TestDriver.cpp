@@ -33,9 +33,16 @@ namespace {
 
 // ---- message boxes ----
 
-std::deque<int>& QueuedAnswers()
+// A queued answer, for the next box or for the next box whose text holds
+// Text (the boxes before it get their default).
+struct TQueuedAnswer {
+    int Answer = 0;
+    QString Text;
+};
+
+std::deque<TQueuedAnswer>& QueuedAnswers()
 {
-    static std::deque<int> answers;
+    static std::deque<TQueuedAnswer> answers;
     return answers;
 }
 
@@ -53,9 +60,9 @@ int AnswerBox(const TMessageBoxRequest& R)
 {
     LogMessageBoxToEnvironmentFile(R);
     ShownBoxes() << R.Caption + QLatin1Char('\t') + R.Text;
-    if (QueuedAnswers().empty())
+    if (QueuedAnswers().empty() || !R.Text.contains(QueuedAnswers().front().Text))
         return DefaultMessageBoxAnswer(R.Flags);
-    const int answer = QueuedAnswers().front();
+    const int answer = QueuedAnswers().front().Answer;
     QueuedAnswers().pop_front();
     return answer == ShowTheBox ? ShowMessageBoxWindow(R) : answer;
 }
@@ -423,8 +430,8 @@ private:
                 if (Application->MainForm())
                     Application->MainForm()->Close();
             });
-        if (Command == "answer" && Args.size() == 1)
-            return Answer(Args[0]);
+        if (Command == "answer" && (Args.size() == 1 || Args.size() == 2))
+            return Answer(Args[0], Args.value(1));
         if (Command == "input" && Args.size() == 1) {
             QueuedInputs().push_back(Args[0]);
             return Reply(true);
@@ -458,6 +465,8 @@ private:
             return Set(target, Args[1]);
         if (Command == "key" && Args.size() == 2)
             return Key(target, Args[1]);
+        if (Command == "place" && (Args.size() == 1 || Args.size() == 2))
+            return Place(target, Args.value(1));
         Reply(false, QStringLiteral("bad command ") + QString::fromUtf8(Command));
     }
 
@@ -470,13 +479,13 @@ private:
         Reply(true, lines.join(QLatin1Char('\n')));
     }
 
-    void Answer(const QString& Name)
+    void Answer(const QString& Name, const QString& Text)
     {
         static const std::pair<const char*, int> names[] = {
             {"IDOK", IDOK}, {"IDYES", IDYES}, {"IDNO", IDNO}, {"IDCANCEL", IDCANCEL}, {"SHOW", ShowTheBox}};
         for (const auto& [name, id] : names)
             if (Name == QLatin1String(name)) {
-                QueuedAnswers().push_back(id);
+                QueuedAnswers().push_back({id, Text});
                 return Reply(true);
             }
         Reply(false, QStringLiteral("unknown answer ") + Name);
@@ -627,6 +636,25 @@ private:
         if (!ParseKey(Spec, key, mods, text))
             return Reply(false, QStringLiteral("unknown key ") + Spec);
         Defer([control, key, mods, text] { PressKey(control, key, mods, text); });
+    }
+
+    // Where the control (or its tab of that caption) shows on the screen, for
+    // a test that clicks it with the window system's own pointer.
+    void Place(TComponent* Target, const QString& Item)
+    {
+        auto* control = dynamic_cast<TControl*>(Target);
+        if (!control || !control->Showing())
+            return Reply(false, Target->Name() + QStringLiteral(" is hidden or no control"));
+        TDriverChoicePlace place{true, {}, 0, 0, control->Width(), control->Height()};
+        if (!Item.isEmpty()) {
+            place = DriverChoicePlace(Target, Item);
+            if (!place.Handled)
+                return Reply(false, Target->Name() + QStringLiteral(" has no tabs"));
+            if (!place.Error.isEmpty())
+                return Reply(false, place.Error);
+        }
+        const TPoint at = control->ClientToScreen({place.Left, place.Top});
+        Reply(true, QStringLiteral("%1 %2 %3 %4").arg(at.X).arg(at.Y).arg(place.Width).arg(place.Height));
     }
 
     QLocalSocket* FSocket;

@@ -45,9 +45,14 @@
 //   select <Form.Comp> <text> selects the first tree node of that text, the
 //                             data grid's first row with a cell of that text,
 //                             or a tab or lookup row as set does
+//   place <Form.Comp> [tab]   where the control, or its tab of that caption,
+//                             shows on the screen: "x y width height"
 //   grab <Form> <png path>    saves a picture of the window
-//   answer <IDOK|IDYES|IDNO|IDCANCEL>  answers the next message box (queued;
-//                             boxes with no queued answer get their default)
+//   answer <IDOK|IDYES|IDNO|IDCANCEL|SHOW> [text]  answers the next message
+//                             box, or the next one whose text holds the text
+//                             (queued; boxes with no queued answer for them
+//                             get their default); SHOW shows it as a real
+//                             window for the test's own keys or pointer
 //   input <text>              confirms the next input box (or open/save
 //                             dialog: the file name) with the text (queued;
 //                             with none queued they are cancelled)

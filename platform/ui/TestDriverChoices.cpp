@@ -130,6 +130,33 @@ TDriverChoice DriverChoiceFor(TComponent* Target, const QString& Text)
     return TDriverChoice{};
 }
 
+TDriverChoicePlace DriverChoicePlace(TComponent* Target, const QString& Text)
+{
+    TDriverChoicePlace place;
+    int index = -1;
+    TRect r;
+    if (auto* tabs = dynamic_cast<TCustomTabControl*>(Target)) {
+        index = ChoiceIndex(tabs->Tabs(), Text);
+        r = tabs->TabRect(index);
+    } else if (auto* pages = dynamic_cast<TPageControl*>(Target)) {
+        QStringList captions;
+        for (int i = 0; i < pages->PageCount(); ++i)
+            captions << (pages->Pages(i)->TabVisible() ? pages->Pages(i)->Caption() : QString());
+        index = ChoiceIndex(captions, Text);
+        r = pages->TabRect(index);
+    } else {
+        return place;
+    }
+    place.Handled = true;
+    if (index < 0 || r.Width() <= 0 || r.Height() <= 0)
+        place.Error = QStringLiteral("no tab ") + Text;
+    place.Left = r.Left;
+    place.Top = r.Top;
+    place.Width = r.Width();
+    place.Height = r.Height();
+    return place;
+}
+
 QString DriverChoiceText(TComponent* Target, bool& Handled)
 {
     Handled = true;

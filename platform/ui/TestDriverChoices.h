@@ -20,6 +20,16 @@ struct TDriverChoice {
 // as choosing with the keyboard does.
 TDriverChoice DriverChoiceFor(TComponent* Target, const QString& Text);
 
+// Where the tab of that caption (or index) lies, in the tab or page
+// control's own coordinates, for a pointer that clicks it; Handled false
+// for other controls, Error when there is no such tab.
+struct TDriverChoicePlace {
+    bool Handled = false;
+    QString Error;
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+};
+TDriverChoicePlace DriverChoicePlace(TComponent* Target, const QString& Text);
+
 // The chosen tab's caption or the lookup box's text; Handled false for other
 // controls.
 QString DriverChoiceText(TComponent* Target, bool& Handled);

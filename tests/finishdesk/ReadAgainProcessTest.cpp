@@ -7,6 +7,7 @@
 #include "resources/FinishDeskTexts.h"
 #include "resources/MainWindowLayoutTexts.h"
 #include "tests/finishdesk/WindowCloseBox.h"
+#include "tests/support/DesktopInput.h"
 #include "tests/support/FixtureRunners.h"
 #include "tests/support/ProgramUnderTest.h"
 #include "tests/support/SimulatedReader.h"
@@ -17,7 +18,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -135,27 +135,6 @@ TEST_F(ReadAgainProcess, CheckedInAtTheStartTheCardFinishesAndAClosedReadIsNotOp
     EXPECT_EQ(p.Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS where CONTROL_CARD = '044444'")).toInt(), 0);
 }
 
-// The title of a shown window of the program, by the window's name.
-static QString TitleOf(TDriverClient& D, const QString& Name)
-{
-    for (const QString& line : D.Windows().Lines())
-        if (line.startsWith(Name + QLatin1Char('\t')))
-            return line.section(QLatin1Char('\t'), 1);
-    return QString();
-}
-
-// Where the window manager shows a window of the program: its frame and its
-// inner area, once it has framed the window.
-static bool Framed(const QString& Display, const QString& Title, QRect& Frame, QRect& Inner, QString& Error)
-{
-    for (int i = 0; i < 50; ++i) {
-        if (WindowOnScreen(Display, Title, Frame, Inner, Error) && Inner.top() > Frame.top())
-            return true;
-        QThread::msleep(100);
-    }
-    return false;
-}
-
 // The check-in opens centred on the main window, frame on frame (within the
 // few pixels by which the window manager's frames of a sizeable and a fixed
 // window differ).
@@ -165,8 +144,8 @@ TEST_F(ReadAgainProcess, TheCheckInOpensCentredOnTheMainWindow)
     ASSERT_NO_FATAL_FAILURE(Read(StartCard(12345), kCheckIn));
     QRect main, mainInner, dialog, dialogInner;
     QString error;
-    ASSERT_TRUE(Framed(x.Name(), TitleOf(d, QStringLiteral("formMain")), main, mainInner, error)) << S(error);
-    ASSERT_TRUE(Framed(x.Name(), TitleOf(d, kCheckIn), dialog, dialogInner, error)) << S(error);
+    ASSERT_TRUE(Framed(x.Name(), d.WindowTitle(QStringLiteral("formMain")), main, mainInner, error)) << S(error);
+    ASSERT_TRUE(Framed(x.Name(), d.WindowTitle(kCheckIn), dialog, dialogInner, error)) << S(error);
     EXPECT_NEAR(dialog.center().x(), main.center().x(), 4) << "main " << main.x() << ", check-in " << dialog.x();
     EXPECT_NEAR(dialog.center().y(), main.center().y(), 4) << "main " << main.y() << ", check-in " << dialog.y();
     ASSERT_TRUE(d.Click(kCheckIn + QStringLiteral(".btnCancel"))) << S(d.LastError());
@@ -180,7 +159,7 @@ TEST_F(ReadAgainProcess, TheResultBoardsFrameStartsAtTheScreensTopLeft)
 {
     ASSERT_TRUE(d.Click(QStringLiteral("formMain.actResultBoard"))) << S(d.LastError());
     ASSERT_TRUE(d.Wait(QStringLiteral("formResultBoard"), 15000)) << S(d.LastError());
-    const QString title = TitleOf(d, QStringLiteral("formResultBoard"));
+    const QString title = d.WindowTitle(QStringLiteral("formResultBoard"));
     ASSERT_FALSE(title.isEmpty()) << S(d.Windows().Text);
     QRect frame, inner;
     QString error;
@@ -201,7 +180,7 @@ TEST_F(ReadAgainProcess, WithTheBoardShownProcessOpensTheFinishDialogAboveTheBoa
     ASSERT_NO_FATAL_FAILURE(Desk("Right"));
     ASSERT_TRUE(d.Click(QStringLiteral("formMain.actResultBoard"))) << S(d.LastError());
     ASSERT_TRUE(d.Wait(QStringLiteral("formResultBoard"), 15000)) << S(d.LastError());
-    const QString board = TitleOf(d, QStringLiteral("formResultBoard"));
+    const QString board = d.WindowTitle(QStringLiteral("formResultBoard"));
     ASSERT_FALSE(board.isEmpty()) << S(d.Windows().Text);
     // a card read beside the board: refused or handled there, its run in the grid
     Reader.Place(FixtureCard(44444), 4);
@@ -212,15 +191,10 @@ TEST_F(ReadAgainProcess, WithTheBoardShownProcessOpensTheFinishDialogAboveTheBoa
     QString error;
     ASSERT_TRUE(Framed(x.Name(), board, frame, inner, error)) << S(error);
     const QPoint onBoard = inner.topLeft() + QPoint(8, 260), process = inner.topLeft() + QPoint(inner.width() - 50, 18);
-    QProcess pointer;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), x.Name());
-    pointer.setProcessEnvironment(env);
-    pointer.start(QStringLiteral("xdotool"),
-                  {QStringLiteral("mousemove"), QString::number(onBoard.x()), QString::number(onBoard.y()), QStringLiteral("click"),
-                   QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("1"), QStringLiteral("mousemove"),
-                   QString::number(process.x()), QString::number(process.y()), QStringLiteral("click"), QStringLiteral("1")});
-    ASSERT_TRUE(pointer.waitForFinished(10000));
+    TDesktopInput pointer(x.Name());
+    ASSERT_TRUE(pointer.Click(onBoard)) << S(pointer.LastError());
+    QThread::msleep(1000);
+    ASSERT_TRUE(pointer.Click(process)) << S(pointer.LastError());
     ASSERT_TRUE(d.Wait(kFinish + QStringLiteral(".btnOK"), 15000)) << S(d.LastError()) << S(p.DialogLog());
     EXPECT_TRUE(ShownAbove(x.Name(), fdtxt::FinishCaption, board, error)) << S(error);
     ASSERT_TRUE(d.Click(kFinish + QStringLiteral(".btnCancel"))) << S(d.LastError());

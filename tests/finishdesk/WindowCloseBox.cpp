@@ -1,5 +1,7 @@
 #include "tests/finishdesk/WindowCloseBox.h"
 
+#include <QThread>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -112,4 +114,14 @@ bool PressCloseBox(const QString& DisplayName, const QString& Title, QString& Er
     XSendEvent(d.get(), w, False, NoEventMask, &e);
     XFlush(d.get());
     return true;
+}
+
+bool Framed(const QString& Display, const QString& Title, QRect& Frame, QRect& Inner, QString& Error)
+{
+    for (int i = 0; i < 50; ++i) {
+        if (WindowOnScreen(Display, Title, Frame, Inner, Error) && Inner.top() > Frame.top())
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
 }

@@ -15,3 +15,7 @@ bool PressCloseBox(const QString& Display, const QString& Title, QString& Error)
 // manager drew it (title bar included) and its inner area, in screen
 // coordinates. False (with Error) as above.
 bool WindowOnScreen(const QString& Display, const QString& Title, QRect& Frame, QRect& Inner, QString& Error);
+
+// The same once the window manager has framed the window (its title bar
+// above the inner area), waiting up to 5 s for it.
+bool Framed(const QString& Display, const QString& Title, QRect& Frame, QRect& Inner, QString& Error);

@@ -61,3 +61,25 @@ TDriverReply TDriverClient::Send(const QStringList& Words, int ExtraMs)
         FLastError = Words.join(QLatin1Char(' ')) + QStringLiteral(": ") + reply.Text;
     return reply;
 }
+
+bool TDriverClient::PlaceOnScreen(const QString& Name, const QString& Tab, QRect& Place)
+{
+    const TDriverReply reply = this->Place(Name, Tab);
+    if (!reply)
+        return false;
+    const QStringList n = reply.Text.split(QLatin1Char(' '));
+    if (n.size() != 4) {
+        FLastError = QStringLiteral("no place in ") + reply.Text;
+        return false;
+    }
+    Place = QRect(n[0].toInt(), n[1].toInt(), n[2].toInt(), n[3].toInt());
+    return true;
+}
+
+QString TDriverClient::WindowTitle(const QString& Form)
+{
+    for (const QString& line : Windows().Lines())
+        if (line.startsWith(Form + QLatin1Char('\t')))
+            return line.section(QLatin1Char('\t'), 1);
+    return QString();
+}

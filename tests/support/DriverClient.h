@@ -6,6 +6,7 @@
 //   ASSERT_TRUE(driver.Click("formMain.btnStart")) << driver.LastError();
 
 #include <QLocalSocket>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,9 @@ public:
     void Disconnect() { FSocket.abort(); }
 
     TDriverReply Windows() { return Send({QStringLiteral("windows")}); }
+    // The title of a shown window of the program, by the window's name
+    // (empty when it does not show).
+    QString WindowTitle(const QString& Form);
     TDriverReply Wait(const QString& Name, int Ms = 10000) { return Send({QStringLiteral("wait"), Name, QString::number(Ms)}, Ms); }
     TDriverReply Gone(const QString& Name, int Ms = 10000) { return Send({QStringLiteral("gone"), Name, QString::number(Ms)}, Ms); }
     // Until the control shows a text containing Text.
@@ -43,10 +47,20 @@ public:
     TDriverReply Tree(const QString& Name) { return Send({QStringLiteral("tree"), Name}); }
     // A tree node by its text, or a data grid row by one of its cells.
     TDriverReply Select(const QString& Name, const QString& Text) { return Send({QStringLiteral("select"), Name, Text}); }
+    // Where the control, or its tab of that caption, shows on the screen.
+    TDriverReply Place(const QString& Name, const QString& Tab = QString())
+    {
+        return Send(Tab.isEmpty() ? QStringList{QStringLiteral("place"), Name} : QStringList{QStringLiteral("place"), Name, Tab});
+    }
+    // The same as a rectangle; false (LastError) when it does not show.
+    bool PlaceOnScreen(const QString& Name, const QString& Tab, QRect& Place);
     TDriverReply Grab(const QString& Form, const QString& PngPath) { return Send({QStringLiteral("grab"), Form, PngPath}); }
     // "IDOK", "IDYES", "IDNO" or "IDCANCEL" for the next message box; "SHOW"
     // shows it as a real window that stays open until something closes it.
     TDriverReply Answer(const QString& Id) { return Send({QStringLiteral("answer"), Id}); }
+    // The same for the next box whose text holds Text; the boxes before it
+    // get their default.
+    TDriverReply Answer(const QString& Id, const QString& Text) { return Send({QStringLiteral("answer"), Id, Text}); }
     // The text for the next input box or file dialog.
     TDriverReply Input(const QString& Text) { return Send({QStringLiteral("input"), Text}); }
     // "Caption<TAB>Text" per message box shown so far.

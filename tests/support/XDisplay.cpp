@@ -45,7 +45,7 @@ void TXDisplay::Stop(std::unique_ptr<QProcess>& Process)
     Process.reset();
 }
 
-bool TXDisplay::Start()
+bool TXDisplay::Start(int Width, int Height)
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
@@ -66,7 +66,7 @@ bool TXDisplay::Start()
         return false;
     }
     FName = QStringLiteral(":%1").arg(number);
-    FServer = StartProcess(xvfb, {FName, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+    FServer = StartProcess(xvfb, {FName, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(Width).arg(Height),
                                   QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!FServer)
         return false;

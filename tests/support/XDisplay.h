@@ -19,8 +19,9 @@ public:
     TXDisplay(const TXDisplay&) = delete;
     TXDisplay& operator=(const TXDisplay&) = delete;
 
-    // False (with LastError) when Xvfb or openbox is missing or does not come up.
-    bool Start();
+    // False (with LastError) when Xvfb or openbox is missing or does not come
+    // up. A wider screen stands for a desk's two monitors side by side.
+    bool Start(int Width = 1280, int Height = 1024);
     QString Name() const { return FName; }
     const QString& LastError() const { return FLastError; }
 
