@@ -11,6 +11,7 @@
 #include "results/vrkResultsClass2.h"
 #include "tests/finishdesk/FinishDeskFixture.h"
 #include "tests/serial/PortEventLoop.h"
+#include "tests/support/DesktopInput.h"
 #include "tests/support/OnXDisplay.h"
 #include "tests/support/RealInput.h"
 #ifdef SORVEX_DESKTOP_STACKING
@@ -20,9 +21,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPixmap>
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 #include <QWindow>
 
@@ -94,7 +93,7 @@ TEST_F(FinishDesk, OnTheDesktopProcessOnTheBoardShowsTheFinishDialogAboveTheBoar
     GTEST_SKIP() << "built without the X11 library: the stacking order cannot be read";
 #else
     if (!OnPrivateXDisplay()) {
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        if (!TDesktopInput::Available())
             GTEST_SKIP() << "xdotool is not installed";
         RunThisTestOnXDisplay();
         return;
@@ -139,21 +138,18 @@ TEST_F(FinishDesk, OnTheDesktopProcessOnTheBoardShowsTheFinishDialogAboveTheBoar
             return int(mrCancel);
         };
         // the pointer: once on the board for its buttons, once on "Käsittele"
-        const QPoint onBoard = Board->Widget()->mapToGlobal(QPoint(8, 260));
-        QProcess pointer;
-        pointer.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(onBoard.x()), QString::number(onBoard.y()),
-                                                  QStringLiteral("click"), QStringLiteral("1")});
+        const auto events = [] { QApplication::processEvents(QEventLoop::AllEvents, 20); };
+        TDesktopInput pointer(display);
+        ASSERT_TRUE(pointer.Click(Board->Widget()->mapToGlobal(QPoint(8, 260)), events)) << pointer.LastError().toStdString();
         QElapsedTimer clock;
         clock.start();
-        while ((pointer.state() != QProcess::NotRunning || !Board->btnProcess->Visible()) && clock.elapsed() < 10000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (!Board->btnProcess->Visible() && clock.elapsed() < 10000)
+            events();
         ASSERT_TRUE(Board->btnProcess->Visible()) << "the board's buttons did not show";
-        const QPoint process = OnScreen(Board->btnProcess);
-        pointer.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(process.x()), QString::number(process.y()),
-                                                  QStringLiteral("click"), QStringLiteral("1")});
+        ASSERT_TRUE(pointer.Click(OnScreen(Board->btnProcess), events)) << pointer.LastError().toStdString();
         clock.restart();
-        while ((pointer.state() != QProcess::NotRunning || (!c.Beside && opened == 0)) && clock.elapsed() < 10000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (!c.Beside && opened == 0 && clock.elapsed() < 10000)
+            events();
         QTest::qWait(300);
         if (c.Beside) {
             look();
