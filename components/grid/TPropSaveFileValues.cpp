@@ -149,6 +149,9 @@ void TPropSaveFile::LoadFromStream(QIODevice* Source)
 {
     if (!Source)
         return;
+    // The whole source, wherever a reader before left it.
+    if (!Source->isSequential())
+        Source->seek(0);
     QByteArray bytes = Source->readAll();
     if (FCompressFile)
         bytes = ZDecompress(bytes);

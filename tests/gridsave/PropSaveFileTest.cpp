@@ -188,6 +188,18 @@ TEST(PropSaveFile, ASaveWritesTheFileLoadedLastUnlessTheNameIsBare)
     qunsetenv("SORVEX_HOME");
 }
 
+// A stream is loaded whole, also when a reader before left it at its end.
+TEST(PropSaveFile, AStreamIsLoadedWholeWhereverItStands)
+{
+    QBuffer b;
+    b.setData(QByteArrayLiteral("[Made]\r\nBy=here\r\n"));
+    b.open(QIODevice::ReadOnly);
+    b.readAll();
+    TPropSaveFile f(nullptr);
+    f.LoadFromStream(&b);
+    EXPECT_EQ(f.ReadString(QStringLiteral("Made"), QStringLiteral("By"), QString()), QStringLiteral("here"));
+}
+
 // An in-memory copy made without a name of its own (from a stream, from
 // lines or text before any load, by OnLoadContent at loading) is saved to
 // FileName, with a folder as it is and bare in the program's folder, by
