@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHash>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -27,16 +28,37 @@ bool KeptAboveStayOnTop(const QWindow* W)
     return false;
 }
 
-// The owner each window held above a stay-on-top window had before.
-QHash<QWindow*, QPointer<QWindow>>& OwnerBefore()
+// What a window held above a stay-on-top window had before: its owner, its
+// kind, and the window that was active as it opened.
+struct THeld {
+    QPointer<QWindow> Owner;
+    Qt::WindowFlags Flags;
+    QPointer<QWidget> Opener;
+};
+
+QHash<QWindow*, THeld>& Held()
 {
-    static QHash<QWindow*, QPointer<QWindow>> before;
-    return before;
+    static QHash<QWindow*, THeld> held;
+    return held;
+}
+
+QWidget* WidgetOf(QWindow* Window)
+{
+    QWidget* w = Window ? QWidget::find(Window->winId()) : nullptr;
+    return w && w->isWindow() && w->windowHandle() == Window ? w : nullptr;
 }
 
 // Gives each modal window the stay-on-top window as its owner just before
-// the window appears (the desktop reads the owner as the window is mapped),
-// and the owner it had back as it goes.
+// the desktop maps it, and what it had back as it goes. It is done on the
+// native window's showing, after the widget has placed itself: a dialog that
+// the toolkit places (the input box, the file, font, colour and printer
+// dialogs) would otherwise centre itself over its new owner, the board,
+// instead of where it opens without one. The desktop honours an owner only
+// for a dialog-type window, so a modal window of another kind (a resizable
+// form) is shown as a dialog for that time; its frame, buttons and resizing
+// are set explicitly by its flags and stay as they are. A desktop hands the
+// keyboard to the owner when an owned window goes, so the window that was
+// active when the modal window opened is made active again.
 class TModalAboveStayOnTop : public QObject {
 public:
     using QObject::QObject;
@@ -45,36 +67,41 @@ protected:
     bool eventFilter(QObject* Object, QEvent* Event) override
     {
         if (Event->type() == QEvent::Show)
-            Shown(Object);
+            Shown(qobject_cast<QWindow*>(Object));
         else if (Event->type() == QEvent::Hide)
-            Hidden(Object);
+            Hidden(qobject_cast<QWindow*>(Object));
         return false;
     }
 
 private:
-    void Shown(QObject* Object)
+    void Shown(QWindow* Own)
     {
-        auto* w = qobject_cast<QWidget*>(Object);
-        if (!w || !w->isWindow())
-            return;
-        QWindow* own = w->windowHandle();
+        QWidget* w = Own ? WidgetOf(Own) : nullptr;
         QWindow* owner = StayOnTopOwnerOf(w);
-        if (!own || !owner || OwnerBefore().contains(own))
+        if (!owner || Held().contains(Own))
             return;
-        OwnerBefore().insert(own, QPointer<QWindow>(own->transientParent()));
-        QObject::connect(own, &QObject::destroyed, this, [own] { OwnerBefore().remove(own); });
-        own->setTransientParent(owner);
+        Held().insert(Own, {QPointer<QWindow>(Own->transientParent()), Own->flags(), QApplication::activeWindow()});
+        QObject::connect(Own, &QObject::destroyed, this, [Own] { Held().remove(Own); });
+        Own->setTransientParent(owner);
+        if (Own->type() != Qt::Dialog)
+            Own->setFlags((Own->flags() & ~Qt::WindowType_Mask) | Qt::Dialog);
     }
 
-    void Hidden(QObject* Object)
+    void Hidden(QWindow* Own)
     {
-        auto* w = qobject_cast<QWidget*>(Object);
-        QWindow* own = w && w->isWindow() ? w->windowHandle() : nullptr;
-        if (!own || !OwnerBefore().contains(own))
+        if (!Own || !Held().contains(Own))
             return;
-        const QPointer<QWindow> before = OwnerBefore().take(own);
-        QObject::disconnect(own, &QObject::destroyed, this, nullptr);
-        own->setTransientParent(before);
+        const THeld before = Held().take(Own);
+        QObject::disconnect(Own, &QObject::destroyed, this, nullptr);
+        Own->setTransientParent(before.Owner);
+        if (Own->flags() != before.Flags)
+            Own->setFlags(before.Flags);
+        // after the desktop has given the keyboard to the owner
+        QTimer::singleShot(0, before.Opener, [opener = before.Opener] {
+            const QWidget* modal = QApplication::activeModalWidget();
+            if (opener && opener->isVisible() && !opener->isMinimized() && (!modal || modal == opener))
+                opener->activateWindow();
+        });
     }
 };
 
@@ -103,5 +130,5 @@ QWindow* StayOnTopOwnerOf(const QWidget* Modal)
 
 bool HeldAboveStayOnTop(const QWidget* Window)
 {
-    return Window && Window->windowHandle() && OwnerBefore().contains(Window->windowHandle());
+    return Window && Window->windowHandle() && Held().contains(Window->windowHandle());
 }

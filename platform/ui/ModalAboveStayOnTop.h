@@ -4,7 +4,10 @@
 // modal window or message box opened while it shows would open beneath it:
 // the box blocks the whole program where the operator cannot see it. A modal
 // window shown then is made the stay-on-top window's own (transient for it),
-// which the desktop keeps above that window. One filter over the whole
+// which the desktop keeps above that window, whatever the modal window's
+// border style. It keeps the place it would have had without the board, and
+// when it goes the window that was active before it gets the keyboard back.
+// One filter over the whole
 // application does it, so the program's forms, its message boxes and the
 // toolkit's own dialogs (files, fonts, colours, printers, the input box)
 // all follow the rule.

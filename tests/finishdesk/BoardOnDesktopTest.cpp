@@ -106,7 +106,10 @@ TEST_F(FinishDesk, OnTheDesktopProcessOnTheBoardShowsTheFinishDialogAboveTheBoar
         const char* Name;
         bool Beside;  // a read's dialog already shows beside the board
     };
-    for (const TCase& c : {TCase{"showing beside", true}, TCase{"opened", false}}) {
+    // opened first: as on a fresh program's first "Käsittele", the dialog has
+    // never shown beside the board, so nothing but the rule for modal windows
+    // makes it the board's own
+    for (const TCase& c : {TCase{"opened", false}, TCase{"showing beside", true}}) {
         SCOPED_TRACE(c.Name);
         formMain->bResultBoardVisible = true;
         Board->Show();

@@ -18,6 +18,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -177,15 +179,19 @@ TEST_F(ReadAgainProcess, TheResultBoardsFrameStartsAtTheScreensTopLeft)
 // board.
 TEST_F(ReadAgainProcess, WithTheBoardShownProcessOpensTheFinishDialogAboveTheBoard)
 {
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is not installed";
     ASSERT_NO_FATAL_FAILURE(Desk("Right"));
+    // a card read before the board shows: cancelled at the desk, its run in the
+    // grid; the finish dialog has never shown beside the board, as on the
+    // program's first "Käsittele"
+    ASSERT_NO_FATAL_FAILURE(Read(FixtureCard(44444), kFinish));
+    ASSERT_TRUE(d.Click(kFinish + QStringLiteral(".btnCancel"))) << S(d.LastError());
+    ASSERT_TRUE(d.Gone(kFinish, 15000)) << S(d.LastError()) << S(p.DialogLog());
     ASSERT_TRUE(d.Click(QStringLiteral("formMain.actResultBoard"))) << S(d.LastError());
     ASSERT_TRUE(d.Wait(QStringLiteral("formResultBoard"), 15000)) << S(d.LastError());
     const QString board = d.WindowTitle(QStringLiteral("formResultBoard"));
     ASSERT_FALSE(board.isEmpty()) << S(d.Windows().Text);
-    // a card read beside the board: refused or handled there, its run in the grid
-    Reader.Place(FixtureCard(44444), 4);
-    Reader.Wait();
-    ASSERT_TRUE(d.Gone(kFinish, 15000)) << S(d.LastError());
     // the pointer on the board for its buttons, then on "Käsittele" at its top right
     QRect frame, inner;
     QString error;

@@ -14,14 +14,15 @@ TXDisplay::~TXDisplay()
     Stop(FServer);
 }
 
-std::unique_ptr<QProcess> TXDisplay::StartProcess(const QString& Program, const QStringList& Args)
+std::unique_ptr<QProcess> TXDisplay::StartProcess(const QString& Program, const QStringList& Args, bool ReadOutput)
 {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), FName);
     p->setProcessEnvironment(env);
     p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p->setStandardOutputFile(QProcess::nullDevice());
+    if (!ReadOutput)
+        p->setStandardOutputFile(QProcess::nullDevice());
     p->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     p->start(Program, Args);
     if (!p->waitForStarted(5000)) {
@@ -45,6 +46,23 @@ void TXDisplay::Stop(std::unique_ptr<QProcess>& Process)
     Process.reset();
 }
 
+bool TXDisplay::ServerOwns(int Number)
+{
+    QByteArray said;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000) {
+        FServer->waitForReadyRead(100);
+        said += FServer->readAllStandardOutput();
+        if (said.contains('\n'))
+            return said.trimmed().toInt() == Number;
+        if (FServer->state() == QProcess::NotRunning)
+            return false;
+    }
+    FLastError = QStringLiteral("Xvfb did not come up on ") + FName;
+    return false;
+}
+
 bool TXDisplay::Start(int Width, int Height)
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
@@ -54,30 +72,29 @@ bool TXDisplay::Start(int Width, int Height)
         return false;
     }
     // A display number that no other server holds, spread by the process id
-    // so that tests running side by side do not meet.
-    int number = 0;
-    for (int i = 0; i < 200 && number == 0; ++i) {
+    // so that tests running side by side seldom meet. The server itself
+    // decides whether a number is free: it takes the number's lock or ends,
+    // and writes the number back (-displayfd) only once the number is its
+    // own and it accepts clients; so two programs trying the same number at
+    // the same moment cannot both believe they hold it.
+    for (int i = 0; i < 40 && !FServer; ++i) {
         const int n = 300 + (int(::getpid()) + i * 7) % 600;
-        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-            number = n;
+        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+            continue;
+        FName = QStringLiteral(":%1").arg(n);
+        FServer = StartProcess(xvfb, {FName, QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                      QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(Width).arg(Height), QStringLiteral("-nolisten"),
+                                      QStringLiteral("tcp")},
+                               true);
+        if (!FServer)
+            return false;
+        if (!ServerOwns(n))
+            Stop(FServer);
     }
-    if (number == 0) {
+    if (!FServer) {
+        FName.clear();
         FLastError = QStringLiteral("no free X display number");
         return false;
-    }
-    FName = QStringLiteral(":%1").arg(number);
-    FServer = StartProcess(xvfb, {FName, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(Width).arg(Height),
-                                  QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!FServer)
-        return false;
-    QElapsedTimer clock;
-    clock.start();
-    while (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))) {
-        if (clock.elapsed() > 10000 || FServer->state() == QProcess::NotRunning) {
-            FLastError = QStringLiteral("Xvfb did not come up on ") + FName;
-            return false;
-        }
-        QThread::msleep(50);
     }
     FManager = StartProcess(openbox, {QStringLiteral("--sm-disable")});
     if (!FManager)

@@ -26,7 +26,9 @@ public:
     const QString& LastError() const { return FLastError; }
 
 private:
-    std::unique_ptr<QProcess> StartProcess(const QString& Program, const QStringList& Args);
+    std::unique_ptr<QProcess> StartProcess(const QString& Program, const QStringList& Args, bool ReadOutput = false);
+    // Whether the server just started holds display Number and accepts clients.
+    bool ServerOwns(int Number);
     void Stop(std::unique_ptr<QProcess>& Process);
     std::unique_ptr<QProcess> FServer, FManager;
     QString FName;

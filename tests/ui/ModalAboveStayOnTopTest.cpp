@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -86,6 +87,14 @@ void WhileShown(const TModalWay& Way, const std::function<void(QWidget*)>& Look)
     });
     Way.Open();
     EXPECT_TRUE(looked);
+}
+
+// Where the window lies once the desktop has framed and placed it.
+QRect FramedGeometry(QWidget* Window)
+{
+    QTest::qWaitFor([Window] { return Window->frameGeometry() != Window->geometry(); }, 3000);
+    QTest::qWait(500);
+    return Window->frameGeometry();
 }
 
 struct TBoardAndDesk {
@@ -167,8 +176,13 @@ TEST(ModalAboveStayOnTop, OnTheDesktopTheBoxAndTheModalFormOpenAboveTheBoard)
     f.Desk->Widget()->activateWindow();
     QString error;
     ASSERT_TRUE(ShownAbove(display, QStringLiteral("Board"), QStringLiteral("Desk"), error)) << error.toStdString();
+    TForm sizeable(nullptr);
+    sizeable.SetCaption(QStringLiteral("Sizeable"));
+    sizeable.SetBounds(100, 100, 500, 400);
     const TModalWay ways[] = {
         {"modal form", [&] { f.Dialog->ShowModal(); }},
+        // the default border style: a plain resizable window, not a dialog
+        {"resizable modal form", [&] { sizeable.ShowModal(); }},
         {"message box", [] { MessageBox(QStringLiteral("Suoritukselle ei ole valittu henkilöä."), QStringLiteral("Kysymys"),
                                         MB_YESNO | MB_ICONQUESTION); }},
     };
@@ -184,6 +198,108 @@ TEST(ModalAboveStayOnTop, OnTheDesktopTheBoxAndTheModalFormOpenAboveTheBoard)
                     screen->grabWindow(0).save(dir + QStringLiteral("/modal_above_board_%1.png").arg(QString::fromLatin1(way.Name).replace(' ', '_')), "PNG");
             }
         });
+    }
+#endif
+}
+
+// On the desktop: the input box opens where it opens without the board (the
+// toolkit places it itself), only above the board.
+TEST(ModalAboveStayOnTop, OnTheDesktopTheInputBoxKeepsItsPlace)
+{
+#ifndef SORVEX_DESKTOP_STACKING
+    GTEST_SKIP() << "built without the X11 library: the stacking order cannot be read";
+#else
+    if (!OnPrivateXDisplay()) {
+        RunThisTestOnXDisplay();
+        return;
+    }
+    const QString display = qEnvironmentVariable("DISPLAY");
+    TBoardAndDesk f;
+    // the board away from the screen's middle, so a box centred on it shows
+    f.Board->SetBounds(700, 0, 560, 400);
+    f.Desk->Show();
+    if (!QTest::qWaitForWindowExposed(f.Desk->Widget()->windowHandle(), 30000))
+        GTEST_SKIP() << "the desk was not shown on the private display within 30 s";
+    const TModalWay box{"input box", [] {
+                            QString v;
+                            InputQuery(QStringLiteral("Kortti"), QStringLiteral("Kilpailukortti"), v);
+                        }};
+    QRect without, with;
+    WhileShown(box, [&](QWidget* Modal) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Modal->windowHandle(), 5000));
+        without = FramedGeometry(Modal);
+    });
+    f.Board->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.Board->Widget()->windowHandle(), 5000));
+    f.Desk->Widget()->activateWindow();
+    WhileShown(box, [&](QWidget* Modal) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Modal->windowHandle(), 5000));
+        with = FramedGeometry(Modal);
+        QString e;
+        EXPECT_TRUE(ShownAbove(display, Modal->windowTitle(), QStringLiteral("Board"), e)) << e.toStdString();
+    });
+    EXPECT_FALSE(without.isEmpty());
+    // the same place, give or take the frame: the desktop puts a window's
+    // frame now at, now around the asked place (a title bar's height apart)
+    EXPECT_LE((with.topLeft() - without.topLeft()).manhattanLength(), 40)
+        << "the input box moved over the board: at " << with.x() << "," << with.y() << " instead of " << without.x() << "," << without.y();
+#endif
+}
+
+// On the desktop: a box shown above the board and answered by a key gives the
+// keyboard back to the window that opened it (with its focus where it was),
+// not to the board. Opened from the desk, and from a window of the board's
+// own shown beside it (the finish dialog beside the board).
+TEST(ModalAboveStayOnTop, OnTheDesktopTheOpenerGetsTheKeyboardBackAfterTheBox)
+{
+#ifndef SORVEX_DESKTOP_STACKING
+    GTEST_SKIP() << "built without the X11 library: the stacking order cannot be read";
+#else
+    if (!OnPrivateXDisplay()) {
+        RunThisTestOnXDisplay();
+        return;
+    }
+    TBoardAndDesk f;
+    TForm beside(nullptr);
+    beside.SetCaption(QStringLiteral("Beside"));
+    beside.SetBounds(200, 200, 400, 300);
+    f.Desk->Show();
+    f.Board->Show();
+    if (!QTest::qWaitForWindowExposed(f.Board->Widget()->windowHandle(), 30000))
+        GTEST_SKIP() << "the board was not shown on the private display within 30 s";
+    beside.SetPopupParent(f.Board.get());
+    struct TOpener {
+        const char* Name;
+        TForm* Form;
+    };
+    for (const TOpener& o : {TOpener{"desk", f.Desk.get()}, TOpener{"window beside the board", &beside}}) {
+        SCOPED_TRACE(o.Name);
+        o.Form->Show();
+        auto* edit = new QLineEdit(o.Form->Widget());
+        edit->setGeometry(10, 10, 200, 24);
+        edit->show();
+        o.Form->Widget()->activateWindow();
+        edit->setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(o.Form->Widget()->windowHandle(), 5000));
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = ModalOnScreen();
+            if (!box || !QTest::qWaitForWindowActive(box->windowHandle(), 5000)) {
+                ADD_FAILURE() << "the box did not show with the keyboard";
+                if (box)
+                    box->close();
+                return;
+            }
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+            answered = true;
+        });
+        MessageBox(QStringLiteral("Suoritukselle ei ole valittu henkilöä."), QStringLiteral("Kysymys"), MB_OKCANCEL | MB_ICONQUESTION);
+        EXPECT_TRUE(answered);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == o.Form->Widget(); }, 3000))
+            << "the keyboard went to "
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : std::string("no window"));
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+        o.Form->Hide();
     }
 #endif
 }
