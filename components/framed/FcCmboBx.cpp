@@ -228,24 +228,46 @@ void TFcCustomComboBox::ForceText(const QString& S)
     FAutoComplete = false;
     SetText(S);
     FAutoComplete = keep;
+    // not completed, yet the text shown all the same: a key typed next that
+    // completes nothing is typed on after it, not after an older prefix
+    if (FAutoComplete)
+        TypingGoesOnFrom(S);
+}
+
+void TFcCustomComboBox::TypingGoesOnFrom(const QString& Shown)
+{
+    // an unfocused box has no typing in hand: entering it starts afresh
+    if (FIsFocused && FAutoComplete && !FCompleting && Style() == csDropDown && !DroppedDown())
+        FSearchString = Shown;
 }
 
 void TFcCustomComboBox::SetText(const QString& Value)
 {
     TComboBox::SetText(Value);
-    // 3. text set from code completes to the first item beginning with it
-    // (an open list shows the user's own choice: it is left as it is)
+    // 3. text set from code is the prefix typing goes on from, and completes
+    // to the first item beginning with it (an open list shows the user's own
+    // choice: it is left as it is)
+    TypingGoesOnFrom(Value);
     if (!FAutoComplete || FCompleting || Style() != csDropDown || Value.isEmpty() || DroppedDown())
         return;
     const int i = FindClosest(Value);
     if (i < 0)
         return;
     FCompleting = true;
-    FSearchString = Value;
     SetItemIndex(i);
     SetSelStart(int(Value.size()));
     SetSelLength(int(Items().at(i).size()) - int(Value.size()));
     FCompleting = false;
+}
+
+void TFcCustomComboBox::SetItemIndex(int Value)
+{
+    const QString before = Text();
+    TComboBox::SetItemIndex(Value);
+    // an item chosen from code: typing goes on from its text (it stays the
+    // item chosen, even when an earlier item begins with the same letters)
+    if (Text() != before)
+        TypingGoesOnFrom(Text());
 }
 
 int CharLengthBefore(const QString& S, int Pos)
@@ -613,7 +635,7 @@ void TFcCustomComboBox::CompleteTypedKey(QChar& Key)
     }
     if (AllowEdit) {
         if (before.isEmpty()) {
-            // no typing began the text shown (chosen from code, or Escape
+            // no typing began the text shown (taken from the list, or Escape
             // ended the typing): the edit types the key on at the caret, over
             // the selection, and the keys after it go on from that text, not
             // from the key alone, which would throw the rest away

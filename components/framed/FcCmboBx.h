@@ -80,6 +80,7 @@ public:
     // Sets the text without completing it.
     virtual void ForceText(const QString& S);
     void SetText(const QString& Value) override;
+    void SetItemIndex(int Value) override;
     void SetStyle(TComboBoxStyle Value);
     void InvalidKeyPressed();
     virtual void UpdateColors();
@@ -122,6 +123,8 @@ protected:
     void EnabledChanged() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void ListSearchKey(QChar& Key);
+    // A text the program put in the field: typing goes on from it.
+    void TypingGoesOnFrom(const QString& Shown);
     void ChangeAndClick();
     void UpdateFrameLayer();
     // The edit field's keys go through the box (after a style change too).

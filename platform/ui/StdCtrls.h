@@ -291,7 +291,8 @@ public:
     void SetObjects(int Index, void* Value);
     int IndexOf(const QString& Item) const { return int(FItems.indexOf(Item)); }
     int ItemIndex() const;
-    void SetItemIndex(int Value);
+    // Chooses the item from code (-1: none; an editable box keeps its text).
+    virtual void SetItemIndex(int Value);
     void SetText(const QString& Value) override;
     QString Text() const;
     TComboBoxStyle Style() const { return FStyle; }

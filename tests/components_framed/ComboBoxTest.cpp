@@ -6,6 +6,8 @@
 #include "platform/os/Sound.h"
 #include "platform/ui/Forms.h"
 
+#include <functional>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -1087,6 +1089,51 @@ TEST(FcComboBoxTest, UnlistedTypingKeepsTheTypedText)
         realinput::Type(f.combo, QString::fromLatin1(c.typed));
         const QString text = QString::fromLatin1(c.text);
         EXPECT_EQ(f.combo->Text(), text) << qPrintable(why);
+        EXPECT_EQ(f.combo->SelStart(), int(text.size())) << qPrintable(why);
+        EXPECT_EQ(f.combo->SelLength(), 0) << qPrintable(why);
+        EXPECT_EQ(f.beeps, 0) << qPrintable(why);
+        f.form->Hide();
+    }
+}
+
+// A text the program puts in the field between two typed keys is the
+// prefix the typing goes on from: a key that completes nothing is typed
+// after it, and the prefix typed before it is not brought back. A text set
+// from code still completes to the first item beginning with it.
+TEST(FcComboBoxTest, TypingGoesOnFromATextTheProgramPutsInBetween)
+{
+    struct Case {
+        const char* how;
+        std::function<void(TFcComboBox*)> change;
+        const char* typed;  // typed after the change
+        const char* text;
+    } cases[] = {
+        {"ItemIndex", [](TFcComboBox* c) { c->SetItemIndex(1); }, "x", "Haminax"},
+        {"ItemIndex, two keys", [](TFcComboBox* c) { c->SetItemIndex(1); }, "xy", "Haminaxy"},
+        {"FindItem", [](TFcComboBox* c) { c->FindItem(QStringLiteral("Hamina")); }, "x", "Haminax"},
+        {"FindClosestItem", [](TFcComboBox* c) { c->FindClosestItem(QStringLiteral("Ham")); }, "x", "Haminax"},
+        {"Value", [](TFcComboBox* c) { c->SetValue(QStringLiteral("Hamina")); }, "x", "Haminax"},
+        {"Text of no item", [](TFcComboBox* c) { c->SetText(QStringLiteral("Oulu")); }, "x", "Oulux"},
+        {"Text completed", [](TFcComboBox* c) { c->SetText(QStringLiteral("ha")); }, "x", "hax"},
+        {"Text emptied", [](TFcComboBox* c) { c->SetText(QString()); }, "x", "x"},
+        {"ForceText", [](TFcComboBox* c) { c->ForceText(QStringLiteral("Oulu")); }, "x", "Oulux"},
+        {"ForceText of an item's start", [](TFcComboBox* c) { c->ForceText(QStringLiteral("Ham")); }, "x", "Hamx"},
+    };
+    for (const Case& c : cases) {
+        const QString why = QString::fromLatin1(c.how);
+        ComboForm f;
+        f.ShowFocused({QStringLiteral("Helsinki"), QStringLiteral("Hamina")}, true, false);
+        f.combo->ForceText(QString());
+        realinput::Type(f.combo, QStringLiteral("h"));
+        ASSERT_EQ(f.combo->Text(), QStringLiteral("Helsinki")) << qPrintable(why);
+        ASSERT_EQ(f.combo->SearchString(), QStringLiteral("h")) << qPrintable(why);
+        c.change(f.combo);
+        if (f.combo->SelLength() == 0)
+            EXPECT_EQ(f.combo->SearchString(), f.combo->Text()) << qPrintable(why);
+        realinput::Type(f.combo, QString::fromLatin1(c.typed));
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(f.combo->Text(), text) << qPrintable(why);
+        EXPECT_EQ(f.combo->SearchString(), text) << qPrintable(why);
         EXPECT_EQ(f.combo->SelStart(), int(text.size())) << qPrintable(why);
         EXPECT_EQ(f.combo->SelLength(), 0) << qPrintable(why);
         EXPECT_EQ(f.beeps, 0) << qPrintable(why);
