@@ -20,9 +20,11 @@
      or climb changed, or with the codes typed with other blanks, judges no
      run again.
    - A run's row for a class-course whose status or times the operator set
-     by hand (SET_BY_HAND, 118_hand_set_course_rows.sql) is not evaluated
-     again, and a run whose chosen class-course row is such a row keeps its
-     status, times and class-course: a "Kesk" set by hand never turns into
+     by hand (SET_BY_HAND, 118_hand_set_course_rows.sql; on this desk or, as
+     far as the download tells, on another) is matched again for its split
+     rows and missing controls only, and keeps its status and times; a run
+     whose chosen class-course row is such a row keeps its status, times and
+     class-course: a "Kesk" set by hand never turns into
      an accepted OK because its course was saved. Its status was judged
      against what has now changed, so the run is marked 'T' to be checked
      in the finish dialog, as a run whose evaluation fails is.
@@ -193,6 +195,17 @@ AS
   DECLARE BEST_KEY BIGINT;
   DECLARE CUR_KEY BIGINT;
   DECLARE HAND SMALLINT;
+  DECLARE ROW_HAND SMALLINT;
+  DECLARE H_ST VARCHAR(3);
+  DECLARE H_T NUMERIC(18,2);
+  DECLARE H_START TIMESTAMP;
+  DECLARE H_FINISH TIMESTAMP;
+  DECLARE H_FIXED TIMESTAMP;
+  DECLARE H_PUNCH TIMESTAMP;
+  DECLARE H_PENALTY TIMESTAMP;
+  DECLARE H_CHANGED CHAR(1);
+  DECLARE H_REASON VARCHAR(200);
+  DECLARE H_NOTES VARCHAR(1000);
 BEGIN
   SELECT C.EVENT_ID, C.FINISH_CODE FROM VRK_COURSE C WHERE C.COURSE_ID = :IN_COURSE_ID INTO :EV, :CFIN;
   IF (EV IS NULL) THEN EXIT;
@@ -212,16 +225,32 @@ BEGIN
     BEGIN
       FOR SELECT CC.CLASS_COURSE_ID, C.MASS_START_TIME FROM VRK_CLASS_COURSE CC JOIN VRK_CLASS C ON C.CLASS_ID = CC.CLASS_ID
            WHERE CC.COURSE_ID = :IN_COURSE_ID AND CC.DELETED = 'E' AND C.DELETED = 'E'
-             AND NOT EXISTS (SELECT 1 FROM VRK_RESULTS_CLASS_ALL H WHERE H.RESULTS_CLASS_ID = :RUN
-                               AND H.CLASS_COURSE_ID = CC.CLASS_COURSE_ID AND H.SET_BY_HAND = 'K')
             INTO :CC, :MASS DO
       BEGIN
+        /* a row set by hand is matched against the new controls like any
+           other (its split rows and missing controls show the course as it
+           is), but keeps the status and times the operator set */
+        ROW_HAND = 0;
+        SELECT FIRST 1 1, A.STATUS, A.TIME_SEC, A.START_TIME, A.FINISH_TIME, A.FIXED_START_TIME, A.START_PUNCH_TIME,
+               A.CREDIT_PENALTY_TIME, A.TIMES_CHANGED, A.STATUS_REASON, A.RESULT_NOTES
+          FROM VRK_RESULTS_CLASS_ALL A WHERE A.RESULTS_CLASS_ID = :RUN AND A.CLASS_COURSE_ID = :CC AND A.SET_BY_HAND = 'K'
+          INTO :ROW_HAND, :H_ST, :H_T, :H_START, :H_FINISH, :H_FIXED, :H_PUNCH, :H_PENALTY, :H_CHANGED, :H_REASON, :H_NOTES;
         DELETE FROM VRK_RESULTS_SPLITS S WHERE S.RESULTS_CLASS_ID = :RUN AND S.CLASS_COURSE_ID = :CC;
         DELETE FROM VRK_RESULTS_CLASS_ALL A WHERE A.RESULTS_CLASS_ID = :RUN AND A.CLASS_COURSE_ID = :CC;
         SELECT OUT_STATUS, OUT_MISSING, OUT_MATCHED, OUT_EXTRA, OUT_TIME_SEC
           FROM VRK_EVAL_COURSE(:RUN, :CC, :IN_COURSE_ID, :EV, COALESCE(NULLIF(:CFIN, 0), :FINISH_CODE),
                                VRK_MASS_START(:MASS, :DAY_REF), :REG, :CODES, :TIMES, :CNT, :CARD_ZERO, :IN_LANG)
           INTO :D1, :D2, :D3, :D4, :D5;
+        IF (ROW_HAND = 1) THEN
+        BEGIN
+          UPDATE VRK_RESULTS_CLASS_ALL A SET A.STATUS = :H_ST, A.TIME_SEC = :H_T, A.START_TIME = :H_START,
+                 A.FINISH_TIME = :H_FINISH, A.FIXED_START_TIME = :H_FIXED, A.START_PUNCH_TIME = :H_PUNCH,
+                 A.CREDIT_PENALTY_TIME = :H_PENALTY, A.TIMES_CHANGED = :H_CHANGED, A.STATUS_REASON = :H_REASON,
+                 A.RESULT_NOTES = :H_NOTES, A.SET_BY_HAND = 'K'
+           WHERE A.RESULTS_CLASS_ID = :RUN AND A.CLASS_COURSE_ID = :CC;
+          /* a run matched too poorly gets no split rows from the evaluation */
+          IF (CC = RUN_CC) THEN EXECUTE PROCEDURE VRK_ENSURE_SPLITS(:RUN, :RUN_CC);
+        END
       END
       /* the run's own course: fresh time and status; a run on a row set by
          hand keeps what the operator set, and is marked to be checked */

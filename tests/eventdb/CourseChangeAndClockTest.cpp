@@ -184,4 +184,124 @@ TEST_F(CourseChangeAndClockTest, AnOlderEventFileKeepsARunSetByHandThroughItsUpg
     }
 }
 
+// A run whose status was set by hand on another desk reaches this desk by the
+// download, where the mark of its row does not travel: a "Kesk" chosen in
+// "Tila" (the run's RESULT_NOTES "X", no time changed) or a status only the
+// operator gives. Course A then loses its second control, which the card's
+// judgement would accept: the run keeps what the other desk set, is marked
+// to be checked and is not sent up again.
+TEST_F(CourseChangeAndClockTest, ARunSetByHandOnAnotherDeskKeepsItsStatusWhenItsCourseChanges)
+{
+    struct Case {
+        const char* name;
+        const char* status;
+        const char* notes;
+    };
+    const std::vector<Case> cases = {{"Kesk chosen, times untouched", "2", "X"}, {"Ratamestari", "-1", ""}};
+    qlonglong rowId = 9100000001LL;
+    std::vector<qlonglong> runs;
+    for (const Case& c : cases) {
+        const qlonglong id = Read(QStringLiteral("12345"), {{0, 0}, {31, 600}, {132, 1200}, {33, 1800}, {100, 2400}, {250, 2700}});
+        ASSERT_EQ(Run(id)["CLASS_COURSE_ID"].toLongLong(), 401) << c.name;
+        const QString chip = Run(id)["CHIP_STRING"].toString();
+        db.Script(QStringLiteral("EXECUTE PROCEDURE VRK_QUEUE_OFF;\nDELETE FROM VRK_DATA_REPLICATION;\n"
+                                 "EXECUTE PROCEDURE VRK_QUEUE_ON;\n"));
+        db.Exec(QStringLiteral("EXECUTE PROCEDURE E_RESULTS_CLASS.REPLICATE_RESULTS_CLASS(:IN_RESULTS_CLASS_ID, :IN_EVENT_ID, "
+                               ":IN_LEG_NUMBER, :IN_START_NUMBER, :IN_START_NUMBER_XTRA, :IN_CONTROL_CARD, :IN_VARIATION, :IN_PERSON_ID, "
+                               ":IN_CLUB_ID, :IN_ENTRY_FEE, :IN_TIME_SEC, :IN_STATUS, :IN_CREDIT_PENALTY_SEC, :IN_CREDIT_PENALTY_NOTES, "
+                               ":IN_TEAM_NUMBER, :IN_INSERTED, :IN_UPDATED, :IN_START_TIME, :IN_FINISH_TIME, :IN_CLASS_COURSE_ID, "
+                               ":IN_ORIGIN_CLIENT_ID, :IN_ORIGIN_CLIENT_NAME, :IN_RENTED_CHIP, :IN_RESULT_STATUS, :IN_FIXED_START_TIME, "
+                               ":IN_REGISTERED_TIME, :IN_START_PUNCH_TIME, :IN_CHIP_STRING, :IN_FIRST_RESULT_STATUS, :IN_ONLINE1_CC_ID, "
+                               ":IN_ONLINE1_TIME_SEC, :IN_ONLINE1_POSITION, :IN_ONLINE1_TIME_BEHIND, :IN_ONLINE2_CC_ID, :IN_ONLINE2_TIME_SEC, "
+                               ":IN_ONLINE2_POSITION, :IN_ONLINE2_TIME_BEHIND, :IN_ONLINE3_CC_ID, :IN_ONLINE3_TIME_SEC, :IN_ONLINE3_POSITION, "
+                               ":IN_ONLINE3_TIME_BEHIND, :IN_PERSON_NAME, :IN_CLUB_NAME, :IN_CLUB_ABBR, :IN_LOCATION_NAME, :IN_REGION_NAME, "
+                               ":IN_REGION_ABBR, :IN_COUNTRY, :IN_RESULT_NOTES, :IN_REPL_TYPE, :IN_ADDITIONAL_CLASS_ID, :IN_SPORTID, "
+                               ":IN_ADDITIONAL_CLASS_NOTES, :IN_PAYMENT_TYPE, :IN_PAYMENT_METHOD_ID, :IN_PAYMENT_PRICE, :IN_PAYMENT_INFO, "
+                               ":IN_CHIP_BALANCE_OPTIONS_ID, :IN_CHIP_BALANCE_PAID, :IN_CHIP_BALANCE_INFO)"),
+                {{"IN_RESULTS_CLASS_ID", id}, {"IN_EVENT_ID", 100}, {"IN_CONTROL_CARD", "12345"}, {"IN_TIME_SEC", 2400.0},
+                 {"IN_STATUS", c.status}, {"IN_CLASS_COURSE_ID", 401}, {"IN_ORIGIN_CLIENT_ID", 9}, {"IN_ORIGIN_CLIENT_NAME", "Toinen"},
+                 {"IN_RESULT_STATUS", "V"}, {"IN_CHIP_STRING", chip}, {"IN_RESULT_NOTES", QString::fromLatin1(c.notes)},
+                 {"IN_REPL_TYPE", "U"}});
+        db.Exec(QStringLiteral("EXECUTE PROCEDURE RESULTS_CLASS_ALL.REPLICATE_RESULTS_CLASS_ALL(:IN_RESULTS_CLASS_ALL_ID, "
+                               ":IN_RESULTS_CLASS_ID, :IN_CLASS_COURSE_ID, :IN_TIME_SEC, :IN_STATUS, :IN_START_TIME, :IN_FINISH_TIME, "
+                               ":IN_FIXED_START_TIME, :IN_REGISTERED_TIME, :IN_START_PUNCH_TIME, :IN_MISSING_CONTROLS, "
+                               ":IN_MISSING_CONTROLS_COUNT, :IN_COURSE_CONTROL_COUNT, :IN_STATUS_REASON, :IN_CREDIT_PENALTY_TIME, "
+                               ":IN_TIMES_CHANGED, :IN_RESULT_NOTES, :IN_INSERTED, :IN_UPDATED)"),
+                {{"IN_RESULTS_CLASS_ALL_ID", rowId++}, {"IN_RESULTS_CLASS_ID", id}, {"IN_CLASS_COURSE_ID", 401},
+                 {"IN_TIME_SEC", 2400.0}, {"IN_STATUS", c.status}, {"IN_COURSE_CONTROL_COUNT", 3}, {"IN_TIMES_CHANGED", "E"}});
+        ASSERT_EQ(db.Value(QStringLiteral("select count(*) from vrk_data_replication")).toInt(), 0) << c.name;
+        runs.push_back(id);
+    }
+
+    const QString save = QStringLiteral(
+        "select OUT_MESSAGE from E_CLASS.CLASS_UPDATE(100, 'H21', 12, '', '', '31,33', 4500, NULL, NULL, 100, 'FI', 301, 201, 'K')");
+    EXPECT_FALSE(db.Value(save).isValid());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const TRow run = Run(runs[i]);
+        EXPECT_EQ(run["STATUS"].toString(), QString::fromLatin1(cases[i].status)) << cases[i].name;
+        EXPECT_EQ(run["SECS"].toInt(), 2400) << cases[i].name;
+        EXPECT_EQ(run["RESULT_STATUS"].toString(), QStringLiteral("T")) << cases[i].name;
+        EXPECT_EQ(db.Value(QStringLiteral("select status from vrk_results_class_all where results_class_id = :id "
+                                          "and class_course_id = 401"),
+                           {{"ID", runs[i]}}).toString(),
+                  QString::fromLatin1(cases[i].status))
+            << cases[i].name;
+        EXPECT_EQ(db.Value(QStringLiteral("select count(*) from vrk_data_replication where repl_data = 'VRK_RESULTS_CLASS' "
+                                          "and repl_data_id = :id"),
+                           {{"ID", runs[i]}}).toInt(),
+                  0)
+            << cases[i].name;
+    }
+}
+
+// A row set by hand keeps its status and times when its course's controls
+// change, but its split rows and missing controls are those of the course as
+// it now is, as "Leimaukset" shows them and the upload sends them.
+TEST_F(CourseChangeAndClockTest, ARowSetByHandShowsTheNewControlsOfItsCourse)
+{
+    const qlonglong id = Read(QStringLiteral("12345"), {{0, 0}, {31, 600}, {132, 1200}, {33, 1800}, {100, 2400}, {250, 2700}});
+    ASSERT_EQ(Run(id)["CLASS_COURSE_ID"].toLongLong(), 401);
+    // the finish dialog's post of the row with "Kesk" and a finish typed
+    db.Exec(QStringLiteral("update vrk_results_class_all set status = '2', time_sec = 1500, "
+                           "finish_time = dateadd(second, -900, finish_time) where results_class_id = :id and class_course_id = 401"),
+            {{"ID", id}});
+    db.Exec(QStringLiteral("update vrk_results_class set status = '2', result_notes = 'X' where results_class_id = :id"),
+            {{"ID", id}});
+    const QDateTime finish = db.Value(QStringLiteral("select finish_time from vrk_results_class_all where results_class_id = :id "
+                                                     "and class_course_id = 401"),
+                                      {{"ID", id}}).toDateTime();
+    ASSERT_EQ(db.Value(QStringLiteral("select set_by_hand from vrk_results_class_all where results_class_id = :id "
+                                      "and class_course_id = 401"),
+                       {{"ID", id}}).toString(),
+              QStringLiteral("K"));
+
+    EXPECT_FALSE(db.Value(QStringLiteral("select OUT_MESSAGE from E_CLASS.CLASS_UPDATE(100, 'H21', 12, '', '', '31,32,41,33', "
+                                         "4500, NULL, NULL, 100, 'FI', 301, 201, 'K')"))
+                     .isValid());
+    const TRow row = db.Row(QStringLiteral("select a.status, cast(a.time_sec as integer) secs, a.finish_time, a.set_by_hand, "
+                                           "a.missing_controls, a.missing_controls_count, a.course_control_count "
+                                           "from vrk_results_class_all a where a.results_class_id = :id and a.class_course_id = 401"),
+                            {{"ID", id}});
+    EXPECT_EQ(row["STATUS"].toString(), QStringLiteral("2"));
+    EXPECT_EQ(row["SECS"].toInt(), 1500);
+    EXPECT_EQ(row["FINISH_TIME"].toDateTime(), finish);
+    EXPECT_EQ(row["SET_BY_HAND"].toString(), QStringLiteral("K"));
+    EXPECT_EQ(row["MISSING_CONTROLS"].toString(), QStringLiteral("41"));
+    EXPECT_EQ(row["MISSING_CONTROLS_COUNT"].toInt(), 1);
+    EXPECT_EQ(row["COURSE_CONTROL_COUNT"].toInt(), 4);
+    // the course's four controls in order, 41 without a punch
+    std::vector<QString> splits;
+    for (const TRow& s : db.Rows(QStringLiteral("select s.control_number, s.control_code, s.punched_code from vrk_results_splits s "
+                                                "where s.results_class_id = :id and s.class_course_id = 401 and s.punch_type = 'R' "
+                                                "order by s.control_number"),
+                                 {{"ID", id}}))
+        splits.push_back(QStringLiteral("%1:%2:%3").arg(s["CONTROL_NUMBER"].toInt()).arg(s["CONTROL_CODE"].toInt())
+                             .arg(s["PUNCHED_CODE"].isValid() ? s["PUNCHED_CODE"].toString() : QStringLiteral("-")));
+    EXPECT_EQ(splits, (std::vector<QString>{"1:31:31", "2:32:132", "3:41:-", "4:33:33"}));
+    const TRow run = Run(id);
+    EXPECT_EQ(run["STATUS"].toString(), QStringLiteral("2"));
+    EXPECT_EQ(run["SECS"].toInt(), 1500);
+    EXPECT_EQ(run["RESULT_STATUS"].toString(), QStringLiteral("T"));
+}
+
 }  // namespace
