@@ -153,6 +153,10 @@ TEST_F(CourseChangeAndClockTest, AnOlderEventFileKeepsARunSetByHandThroughItsUpg
 {
     const qlonglong id = Read(QStringLiteral("12345"), {{0, 0}, {31, 600}, {132, 1200}, {33, 1800}, {100, 2400}, {250, 2700}});
     ASSERT_EQ(Run(id)["CLASS_COURSE_ID"].toLongLong(), 401);
+    // and a run an older desk (or another desk, by the download) set "Kesk"
+    // with no time changed: only the run's "X" tells it
+    const qlonglong kesk = Read(QStringLiteral("12345"), {{0, 0}, {31, 600}, {132, 1200}, {33, 1800}, {100, 2400}, {250, 2700}});
+    ASSERT_EQ(Run(kesk)["CLASS_COURSE_ID"].toLongLong(), 401);
     for (const char* drop : {"DROP TRIGGER VRK_RECHECK_ON_COMMIT", "DROP PACKAGE BODY E_CLASS", "DROP PROCEDURE VRK_REVALIDATE_COURSE",
                              "DROP TRIGGER VRK_RESULTS_CLASS_ALL_BIU", "ALTER TABLE VRK_RESULTS_CLASS_ALL DROP SET_BY_HAND"})
         db.Exec(QString::fromLatin1(drop));
@@ -163,6 +167,12 @@ TEST_F(CourseChangeAndClockTest, AnOlderEventFileKeepsARunSetByHandThroughItsUpg
                            "where results_class_id = :id"),
             {{"ID", id}});
     ASSERT_EQ(Run(id)["SECS"].toInt(), 1500);
+    db.Exec(QStringLiteral("update vrk_results_class_all set status = '2' where results_class_id = :id and class_course_id = 401"),
+            {{"ID", kesk}});
+    db.Exec(QStringLiteral("update vrk_results_class set status = '2', result_notes = 'X', result_status = 'V' "
+                           "where results_class_id = :id"),
+            {{"ID", kesk}});
+    const int keskSecs = Run(kesk)["SECS"].toInt();
     for (int pass = 0; pass < 2; ++pass)
         for (const char* script : {"eventdb/118_hand_set_course_rows.sql", "eventdb/140_e_class.sql"}) {
             QFile f(QStringLiteral(SORVEX_SOURCE_DIR "/") + QLatin1String(script));
@@ -181,6 +191,10 @@ TEST_F(CourseChangeAndClockTest, AnOlderEventFileKeepsARunSetByHandThroughItsUpg
         EXPECT_EQ(run["SECS"].toInt(), 1500) << codes;
         EXPECT_EQ(run["RESULT_STATUS"].toString(), std::string_view(codes) == "31,32,33" ? QStringLiteral("V") : QStringLiteral("T"))
             << codes;
+        const TRow other = Run(kesk);
+        EXPECT_EQ(other["STATUS"].toString(), QStringLiteral("2")) << codes;
+        EXPECT_EQ(other["SECS"].toInt(), keskSecs) << codes;
+        EXPECT_EQ(other["RESULT_STATUS"].toString(), run["RESULT_STATUS"].toString()) << codes;
     }
 }
 
