@@ -144,6 +144,36 @@ TEST_F(CourseSave, ARunSetKeskByHandKeepsItWhenItsCourseIsSaved)
     EXPECT_TRUE(Boxes.empty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
 }
 
+// A control added to the course of a run set "Kesk" by hand: the run keeps
+// its status and times, and its row's punches are those of the course as it
+// now is, the new control missing.
+TEST_F(CourseSave, ARunSetByHandShowsTheControlAddedToItsCourse)
+{
+    const int64_t kesk = ReadAndAccept(CleanEmit(QStringLiteral("12345")),
+                                       [this] { realinput::ClickMiddle(Dialog->fcdbrdgrpSTATUS->Buttons(2)); });
+    ASSERT_NE(kesk, 0);
+    ASSERT_EQ(RunValue("STATUS", kesk), "2");
+    const QString secs = RowValue("TIME_SEC", kesk);
+    const QString finish = RowValue("FINISH_TIME", kesk);
+    Boxes.clear();
+
+    SaveCourse(QStringLiteral("CONTROLS_STRING"), QStringLiteral("31,32,41,33"), true);
+    EXPECT_EQ(RunValue("STATUS", kesk), "2");
+    EXPECT_EQ(RunValue("RESULT_STATUS", kesk), "T");
+    EXPECT_EQ(RowValue("STATUS", kesk), "2");
+    EXPECT_EQ(RowValue("TIME_SEC", kesk), secs);
+    EXPECT_EQ(RowValue("FINISH_TIME", kesk), finish);
+    EXPECT_EQ(RowValue("MISSING_CONTROLS", kesk), "41");
+    EXPECT_EQ(RowValue("COURSE_CONTROL_COUNT", kesk), "4");
+    EXPECT_EQ(Value(QStringLiteral("select list(CONTROL_CODE || ':' || coalesce(PUNCHED_CODE, '-'), ',') from "
+                                   "(select CONTROL_CODE, PUNCHED_CODE from VRK_RESULTS_SPLITS where RESULTS_CLASS_ID = %1 "
+                                   "and CLASS_COURSE_ID = 401 and PUNCH_TYPE = 'R' order by CONTROL_NUMBER)")
+                        .arg(kesk))
+                  .toString(),
+              "31:31,32:32,41:-,33:33");
+    EXPECT_TRUE(Boxes.empty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
+}
+
 // Course A has a finish code of its own, that of the event: a save of its
 // notes alone leaves the rows of an accepted run as they were written.
 TEST_F(CourseSave, ANotesOnlySaveJudgesNobodyAgain)
