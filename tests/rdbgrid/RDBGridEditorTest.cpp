@@ -333,6 +333,92 @@ TEST_F(EditorTest, APressOnAnotherControlClosesTheCalendarOrListUntaken)
     form->Hide();
 }
 
+// A press on the grid's own scroll bar while the cell editor holds typed
+// text: the grid takes the focus, so the editor writes its text into its own
+// field before the grid scrolls away from the cell (the vertical bar posts
+// the record as it moves).
+TEST_F(EditorTest, APressOnTheGridsScrollBarKeepsTheEditorsTypedText)
+{
+    grid->FieldsAsTime.Clear();
+    grid->SetTop(40);
+    form->Show();
+    QApplication::setActiveWindow(form->Widget());
+    QApplication::processEvents();
+    const auto type = [](const QString& Text) {
+        for (const QChar c : Text) {
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            QApplication::processEvents();
+        }
+    };
+    const struct {
+        const char* what;
+        const char* intoId;  // typed into ID; then to S (Tab) when text goes there
+        const char* intoS;
+        Qt::Orientation bar;
+        const char* id;  // the first record at the next post ("" is empty)
+        const char* s;
+    } cases[] = {
+        {"text into S, vertical bar", "", "Uusi", Qt::Vertical, "", "Uusi"},
+        {"ID, Tab, text into S, vertical bar", "17", "Uusi", Qt::Vertical, "17", "Uusi"},
+        {"ID, horizontal bar", "15", "", Qt::Horizontal, "15", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TClientDataSet notes;
+        notes.AddField(QStringLiteral("ID"), ftInteger);
+        notes.AddField(QStringLiteral("S"), ftWideString, 10);
+        notes.CreateDataSet();
+        notes.AppendRecord({QVariant(), QVariant()});
+        for (int i = 2; i <= 40; ++i)
+            notes.AppendRecord({100 + i, QStringLiteral("R%1").arg(i)});
+        notes.First();
+        src->SetDataSet(&notes);
+        grid->Columns()->SetState(csDefault);
+        grid->LayoutChanged();
+        // S wider than the grid: both bars are shown
+        grid->Columns()->Items(1)->SetWidth(grid->Width());
+        grid->SetSelectedIndex(0);
+        QApplication::setActiveWindow(form->Widget());
+        grid->SetFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(grid->Focused());
+        QScrollBar* bar = nullptr;
+        for (QScrollBar* b : grid->Widget()->findChildren<QScrollBar*>())
+            if (b->isVisible() && b->orientation() == c.bar)
+                bar = b;
+        ASSERT_NE(bar, nullptr);
+        type(QString::fromLatin1(c.intoId));
+        if (*c.intoS) {
+            // Tab while editing; outside editing Tab would leave the grid
+            if (*c.intoId)
+                QTest::keyClick(QApplication::focusWidget(), '\t');
+            else
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+            QApplication::processEvents();
+            ASSERT_EQ(grid->SelectedIndex(), 1);
+            type(QString::fromLatin1(c.intoS));
+        }
+        ASSERT_TRUE(grid->EditorMode());
+        ASSERT_TRUE(grid->GetInplaceEditor()->Focused());
+        // the trough near the bar's far end: a page on
+        const QPoint at = c.bar == Qt::Vertical ? QPoint(bar->width() / 2, bar->height() - 24) : QPoint(bar->width() - 24, bar->height() / 2);
+        QWidget* window = bar->window();
+        const int rec = notes.RecNo(), left = grid->LeftCol();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, bar->mapTo(window, at));
+        QApplication::processEvents();
+        EXPECT_TRUE(c.bar == Qt::Vertical ? notes.RecNo() > rec : grid->LeftCol() > left) << "the press scrolled the grid";
+        notes.CheckBrowseMode();
+        notes.First();
+        TField* id = notes.FieldByName(QStringLiteral("ID"));
+        TField* s = notes.FieldByName(QStringLiteral("S"));
+        EXPECT_EQ(id->IsNull() ? QString() : id->AsString(), QString::fromLatin1(c.id));
+        EXPECT_EQ(s->IsNull() ? QString() : s->AsString(), QString::fromLatin1(c.s));
+        grid->HideEditor();
+        src->SetDataSet(times.get());
+    }
+    form->Hide();
+}
+
 TEST_F(EditorTest, PastedTextIsCleanedByTheFieldsKind)
 {
     TClientDataSet kinds;
