@@ -267,8 +267,13 @@ bool TrDBGrid::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos)
     // An open list of the editor takes the wheel: a line per started notch.
     TrDBGridInplaceEditEx* ed = GetInplaceEditor();
     TWinControl* list = ed && ed->ListVisible() ? ed->ActiveList() : nullptr;
-    if (!list || WheelDelta == 0)
+    if (!list || WheelDelta == 0) {
+        // The editor keeps the focus over the wheel and writes its typed text
+        // only when it is left: it is written now, before the record moves
+        // (and is posted) and the editor is refreshed from the next one.
+        UpdateText();
         return TDBGrid::DoMouseWheel(Shift, WheelDelta, MousePos);
+    }
     const int lines = (std::abs(WheelDelta) + 119) / 120;
     for (int i = 0; i < lines; ++i) {
         Word key = WheelDelta > 0 ? VK_UP : VK_DOWN;

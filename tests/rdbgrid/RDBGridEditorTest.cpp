@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <cmath>
 
@@ -336,8 +337,9 @@ TEST_F(EditorTest, APressOnAnotherControlClosesTheCalendarOrListUntaken)
 // A press on the grid's own scroll bar while the cell editor holds typed
 // text: the grid takes the focus, so the editor writes its text into its own
 // field before the grid scrolls away from the cell (the vertical bar posts
-// the record as it moves).
-TEST_F(EditorTest, APressOnTheGridsScrollBarKeepsTheEditorsTypedText)
+// the record as it moves). The wheel writes it too, the editor keeping the
+// focus.
+TEST_F(EditorTest, TheGridsScrollBarOrWheelKeepsTheEditorsTypedText)
 {
     grid->FieldsAsTime.Clear();
     grid->SetTop(40);
@@ -357,10 +359,13 @@ TEST_F(EditorTest, APressOnTheGridsScrollBarKeepsTheEditorsTypedText)
         Qt::Orientation bar;
         const char* id;  // the first record at the next post ("" is empty)
         const char* s;
+        bool wheel = false;  // a notch of the wheel over the cells instead of the press
     } cases[] = {
         {"text into S, vertical bar", "", "Uusi", Qt::Vertical, "", "Uusi"},
         {"ID, Tab, text into S, vertical bar", "17", "Uusi", Qt::Vertical, "17", "Uusi"},
         {"ID, horizontal bar", "15", "", Qt::Horizontal, "15", ""},
+        // the wheel over the grid scrolls as the vertical bar does
+        {"ID, Tab, text into S, wheel", "17", "Uusi", Qt::Vertical, "17", "Uusi", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -404,7 +409,13 @@ TEST_F(EditorTest, APressOnTheGridsScrollBarKeepsTheEditorsTypedText)
         const QPoint at = c.bar == Qt::Vertical ? QPoint(bar->width() / 2, bar->height() - 24) : QPoint(bar->width() - 24, bar->height() / 2);
         QWidget* window = bar->window();
         const int rec = notes.RecNo(), left = grid->LeftCol();
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, bar->mapTo(window, at));
+        if (c.wheel) {
+            const QPoint p(grid->Width() / 2, grid->Height() / 2);
+            QWheelEvent e(p, grid->Widget()->mapToGlobal(p), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, true);
+            QApplication::sendEvent(grid->Widget(), &e);
+        } else {
+            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, bar->mapTo(window, at));
+        }
         QApplication::processEvents();
         EXPECT_TRUE(c.bar == Qt::Vertical ? notes.RecNo() > rec : grid->LeftCol() > left) << "the press scrolled the grid";
         notes.CheckBrowseMode();
