@@ -236,8 +236,10 @@ void TFcCustomComboBox::ForceText(const QString& S)
 
 void TFcCustomComboBox::TypingGoesOnFrom(const QString& Shown)
 {
-    // an unfocused box has no typing in hand: entering it starts afresh
-    if (FIsFocused && FAutoComplete && !FCompleting && Style() == csDropDown && !DroppedDown())
+    // focused or not: a box filled before the operator enters it is typed
+    // on from its text as one filled under the operator's hands (entering
+    // by Tab selects the whole text, so a key typed then starts afresh)
+    if (FAutoComplete && !FCompleting && Style() == csDropDown && !DroppedDown())
         FSearchString = Shown;
 }
 

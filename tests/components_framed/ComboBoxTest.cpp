@@ -82,6 +82,21 @@ struct ComboForm {
         combo->SetFocus();
         QApplication::processEvents();
     }
+    // The form shown and active, the box entered as the operator enters it:
+    // by Tab from a field before it (which selects the box's whole text).
+    void EnterByTab()
+    {
+        auto* before = new TFcEdit(form.get());
+        before->SetParent(form.get());
+        before->SetTop(60);
+        before->SetTabOrder(0);
+        form->Show();
+        QApplication::setActiveWindow(form->Widget());
+        before->SetFocus();
+        QApplication::processEvents();
+        realinput::Key(before, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
     QWidget* Input() const
     {
         auto* box = static_cast<QComboBox*>(combo->Widget());
@@ -556,20 +571,45 @@ TEST(FcComboBoxTest, TextSetWhileTheListIsOpenIsNotCompleted)
     f.form->Hide();
 }
 
-// An item chosen by the program starts no search: a key typed after its text
-// searches from that key alone.
-TEST(FcComboBoxTest, AKeyAfterAnItemSetFromCodeSearchesFromItself)
+// An item the program chose before the operator entered the box is the
+// search string as a typed one is: a key after it at its end searches on
+// from it, and entered by Tab (the whole text selected) a key starts afresh
+// and Backspace has a search string to edit.
+TEST(FcComboBoxTest, AnItemSetFromCodeBeforeEntryIsTheSearchString)
 {
-    ComboForm f;
-    f.combo->AllowEdit = false;
-    f.combo->SetItemIndex(10);
-    f.combo->SetSelStart(2);
-    f.combo->SetSelLength(0);
-    ASSERT_TRUE(f.combo->SearchString().isEmpty());
-    Type(f.Input(), QStringLiteral("2"));
-    EXPECT_EQ(f.combo->ItemIndex(), 2);
-    EXPECT_EQ(f.combo->Text(), QStringLiteral("2"));
-    EXPECT_EQ(f.beeps, 0);
+    for (const bool allowEdit : {false, true}) {
+        const QString why = QStringLiteral("AllowEdit %1").arg(allowEdit);
+        ComboForm f;
+        f.combo->AllowEdit = allowEdit;
+        f.combo->SetItemIndex(10);
+        EXPECT_EQ(f.combo->SearchString(), QStringLiteral("10")) << qPrintable(why);
+        f.combo->SetSelStart(2);
+        f.combo->SetSelLength(0);
+        Type(f.Input(), QStringLiteral("2"));
+        // nothing begins with "102": a pick list refuses the key, a free one takes it
+        EXPECT_EQ(f.combo->Text(), allowEdit ? QStringLiteral("102") : QStringLiteral("10")) << qPrintable(why);
+        EXPECT_EQ(f.beeps, allowEdit ? 0 : 1) << qPrintable(why);
+
+        ComboForm g;
+        g.combo->AllowEdit = allowEdit;
+        g.combo->SetItemIndex(10);
+        g.EnterByTab();
+        ASSERT_TRUE(g.combo->Focused()) << qPrintable(why);
+        EXPECT_EQ(g.combo->SelText(), QStringLiteral("10")) << qPrintable(why);
+        EXPECT_EQ(g.combo->SearchString(), QStringLiteral("10")) << qPrintable(why);
+        realinput::Key(g.combo, Qt::Key_Backspace);
+        EXPECT_EQ(g.beeps, 0) << qPrintable(why);
+        ComboForm h;
+        h.combo->AllowEdit = allowEdit;
+        h.combo->SetItemIndex(10);
+        h.EnterByTab();
+        realinput::Type(h.combo, QStringLiteral("2"));
+        EXPECT_EQ(h.combo->ItemIndex(), 2) << qPrintable(why);
+        EXPECT_EQ(h.combo->Text(), QStringLiteral("2")) << qPrintable(why);
+        EXPECT_EQ(h.beeps, 0) << qPrintable(why);
+        g.form->Hide();
+        h.form->Hide();
+    }
 }
 
 TEST(FcComboBoxTest, DeleteAndAClickTypeOnFromTheWholeText)
@@ -881,10 +921,7 @@ TEST(FcComboBoxTest, AKeyPickClicksOnce)
         int clicks = 0, changes = 0;
         f.combo->OnClick = [&](TComponent*) { ++clicks; };
         f.combo->OnChange = [&](TComponent*) { ++changes; };
-        f.form->Show();
-        QApplication::setActiveWindow(f.form->Widget());
-        f.combo->SetFocus();
-        QApplication::processEvents();
+        f.EnterByTab();
         realinput::Key(f.combo, c.key);
         QApplication::processEvents();
         EXPECT_EQ(clicks, 1) << int(c.style) << " " << c.key << " index " << f.combo->ItemIndex();
