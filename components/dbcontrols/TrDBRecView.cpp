@@ -557,6 +557,15 @@ void TrDBRecView::CellMoved(int OldCol, int OldRow)
         HideEditor();
 }
 
+bool TrDBRecView::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos)
+{
+    // The editor keeps the focus over the wheel and hands its typed text on
+    // only when it is left: it becomes the pending edit now, before the
+    // scroll fills the editor again.
+    UpdateText();
+    return TCustomDrawGrid::DoMouseWheel(Shift, WheelDelta, MousePos);
+}
+
 void TrDBRecView::DoExit()
 {
     try {

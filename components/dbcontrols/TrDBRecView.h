@@ -149,6 +149,7 @@ public:
     void EditorKeyDown(Word& Key, TShiftState Shift) override;
     void DblClick() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseLeave() override;

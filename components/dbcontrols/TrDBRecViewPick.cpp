@@ -118,7 +118,15 @@ TEditStyle TrDBRecView::GetEditStyle(int, int ARow) const
     return style;
 }
 
-QString TrDBRecView::GetEditText(int, int ARow) { return GetFieldText(GetField(ARow)); }
+QString TrDBRecView::GetEditText(int, int ARow)
+{
+    // The grid fills its editor again at every scroll; a typed text still
+    // pending for the row is what it shows, as that is what will be stored.
+    TField* f = GetField(ARow);
+    if (LastEditedField && LastEditedField == f)
+        return LastEditedValue;
+    return GetFieldText(f);
+}
 
 void TrDBRecView::SetEditText(int, int ARow, const QString& Value)
 {

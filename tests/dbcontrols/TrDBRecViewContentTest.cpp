@@ -1,7 +1,8 @@
 // The record view's content: picture rows, rows that grow to their content,
 // completion of typed text from a pick list (typed as real keys), lookup rows
 // that write their keys, the linked grid's pick lists and ellipsis buttons,
-// the hand over a link and hints for values cut off.
+// the hand over a link, hints for values cut off, and typed text kept over a
+// scroll of the view.
 
 #include "components/dbcontrols/TrDBRecView.h"
 #include "components/grid/rDBGrid.h"
@@ -13,7 +14,9 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 
 namespace {
@@ -205,6 +208,77 @@ TEST_F(RecViewContentTest, EnterAndEscapeInTheEditorWriteOrDropTheTypedValue)
     EXPECT_EQ(v->FocusedText(), QStringLiteral("7"));
     runs.Cancel();
     form->Hide();
+}
+
+// A press on the view's own scroll bar, or a notch of the wheel over it,
+// while the cell editor holds typed text: the editor still shows that text
+// where its row is in sight, and that text is what the record stores when it
+// posts (a pick-list row's completed text as well).
+TEST_F(RecViewContentTest, TheViewsScrollBarOrWheelKeepsTheEditorsTypedText)
+{
+    const struct {
+        const char* what;
+        bool pickList;
+        const char* typed;  // real keys on the name row
+        const char* kept;   // the editor's text after the scroll, and the stored name
+        bool wheel;         // a notch of the wheel over the captions instead of the press
+    } cases[] = {
+        {"plain row, scroll bar", false, "Uusi", "Uusi", false},
+        {"plain row, wheel", false, "Uusi", "Uusi", true},
+        {"pick-list row, scroll bar", true, "ab", "Abc", false},
+        {"pick-list row, wheel", true, "ab", "Abc", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        runs.First();
+        runs.Edit();
+        F("PERSON_NAME")->SetAsString(QStringLiteral("Anna Aalto"));
+        runs.Post();
+        // more rows than fit, the name row the last one in sight
+        auto* v = MakeView(&src, 360, 72);
+        v->SetFields({QStringLiteral("RUN_ID"), QStringLiteral("TIME_SEC"), QStringLiteral("RENTED_CHIP"), QStringLiteral("PERSON_NAME"),
+                      QStringLiteral("START_TIME"), QStringLiteral("EVENT_DATE"), QStringLiteral("CLASS_COURSE_ID")});
+        if (c.pickList)
+            v->SetPickLists({QStringLiteral("[PERSON_NAME]"), QStringLiteral("Bertta Berg"), QStringLiteral("Abc")});
+        form->Show();
+        QApplication::setActiveWindow(form->Widget());
+        v->SetFocus();
+        v->FocusCell(1, 3, true);
+        QApplication::processEvents();
+        ASSERT_TRUE(v->Focused());
+        ASSERT_EQ(v->TopRow(), 0);
+        ASSERT_EQ(v->VisibleRowCount(), 4);
+        QScrollBar* bar = nullptr;
+        for (QScrollBar* b : v->Widget()->findChildren<QScrollBar*>())
+            if (b->isVisible() && b->orientation() == Qt::Vertical)
+                bar = b;
+        ASSERT_NE(bar, nullptr);
+        for (const char* k = c.typed; *k; ++k) {
+            QTest::keyClick(QApplication::focusWidget(), *k);
+            QApplication::processEvents();
+        }
+        TInplaceEdit* e = v->InplaceEditor();
+        ASSERT_TRUE(e && v->EditorMode() && e->Focused());
+        ASSERT_EQ(e->Text(), QString::fromLatin1(c.kept));
+        if (c.wheel) {
+            const TRect caption = v->CellRect(0, 1);
+            const QPoint p((caption.Left + caption.Right) / 2, (caption.Top + caption.Bottom) / 2);
+            QWheelEvent wheel(p, v->Widget()->mapToGlobal(p), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, true);
+            QApplication::sendEvent(v->Widget(), &wheel);
+        } else {
+            // the trough near the bar's lower end: a page on
+            QWidget* window = bar->window();
+            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, bar->mapTo(window, QPoint(bar->width() / 2, bar->height() - 20)));
+        }
+        QApplication::processEvents();
+        EXPECT_GT(v->TopRow(), 0) << "the view scrolled";
+        EXPECT_FALSE(v->CellRect(1, 3).IsEmpty()) << "the name row is in sight";
+        EXPECT_EQ(e->Text(), QString::fromLatin1(c.kept)) << "the editor shows the typed text";
+        runs.Post();
+        EXPECT_EQ(F("PERSON_NAME")->AsString(), QString::fromLatin1(c.kept)) << "the typed text is stored";
+        form->Hide();
+        delete v;
+    }
 }
 
 // Only listed values: a key on a closed pick-list cell is swallowed too;
