@@ -32,17 +32,28 @@ struct TModalWay {
     std::function<void()> Open;
 };
 
+// A question box of the finish desk's, and the input box asking for a card.
+TModalWay MessageBoxWay()
+{
+    return {"message box", [] {
+                MessageBox(QStringLiteral("Suoritukselle ei ole valittu henkilöä."), QStringLiteral("Kysymys"), MB_YESNO | MB_ICONQUESTION);
+            }};
+}
+TModalWay InputBoxWay()
+{
+    return {"input box", [] {
+                QString v;
+                InputQuery(QStringLiteral("Kortti"), QStringLiteral("Kilpailukortti"), v);
+            }};
+}
+
 // Every way the program opens a modal window, each left by closing it.
 std::vector<TModalWay> ModalWays(TForm* Dialog)
 {
     return {
         {"modal form", [Dialog] { Dialog->ShowModal(); }},
-        {"message box", [] { MessageBox(QStringLiteral("Suoritukselle ei ole valittu henkilöä."), QStringLiteral("Kysymys"),
-                                        MB_YESNO | MB_ICONQUESTION); }},
-        {"input box", [] {
-             QString v;
-             InputQuery(QStringLiteral("Kortti"), QStringLiteral("Kilpailukortti"), v);
-         }},
+        MessageBoxWay(),
+        InputBoxWay(),
         {"file dialog", [] {
              TOpenDialog d(nullptr);
              d.Execute();
@@ -110,10 +121,27 @@ struct TBoardAndDesk {
         Dialog->SetPosition(poScreenCenter);
         Dialog->SetBounds(0, 0, 400, 300);
     }
+    // The desk and the board shown on the desktop; false when the board did
+    // not show within 30 s.
+    bool ShowOnTheDesktop()
+    {
+        Desk->Show();
+        Board->Show();
+        return QTest::qWaitForWindowExposed(Board->Widget()->windowHandle(), 30000);
+    }
     std::unique_ptr<TForm> Desk = std::make_unique<TForm>(nullptr);
     std::unique_ptr<TForm> Board = std::make_unique<TForm>(nullptr);
     std::unique_ptr<TForm> Dialog = std::make_unique<TForm>(nullptr);
 };
+
+#ifdef SORVEX_DESKTOP_STACKING
+// The modal window above the board in the window manager's stacking order.
+void ExpectAboveTheBoard(const QString& Display, QWidget* Modal)
+{
+    QString e;
+    EXPECT_TRUE(ShownAbove(Display, Modal->windowTitle(), QStringLiteral("Board"), e)) << e.toStdString();
+}
+#endif
 
 }  // namespace
 
@@ -169,9 +197,7 @@ TEST(ModalAboveStayOnTop, OnTheDesktopTheBoxAndTheModalFormOpenAboveTheBoard)
     }
     const QString display = qEnvironmentVariable("DISPLAY");
     TBoardAndDesk f;
-    f.Desk->Show();
-    f.Board->Show();
-    if (!QTest::qWaitForWindowExposed(f.Board->Widget()->windowHandle(), 30000))
+    if (!f.ShowOnTheDesktop())
         GTEST_SKIP() << "the board was not shown on the private display within 30 s";
     f.Desk->Widget()->activateWindow();
     QString error;
@@ -183,15 +209,13 @@ TEST(ModalAboveStayOnTop, OnTheDesktopTheBoxAndTheModalFormOpenAboveTheBoard)
         {"modal form", [&] { f.Dialog->ShowModal(); }},
         // the default border style: a plain resizable window, not a dialog
         {"resizable modal form", [&] { sizeable.ShowModal(); }},
-        {"message box", [] { MessageBox(QStringLiteral("Suoritukselle ei ole valittu henkilöä."), QStringLiteral("Kysymys"),
-                                        MB_YESNO | MB_ICONQUESTION); }},
+        MessageBoxWay(),
     };
     for (const TModalWay& way : ways) {
         SCOPED_TRACE(way.Name);
         WhileShown(way, [&](QWidget* Modal) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(Modal->windowHandle(), 5000));
-            QString e;
-            EXPECT_TRUE(ShownAbove(display, Modal->windowTitle(), QStringLiteral("Board"), e)) << e.toStdString();
+            ExpectAboveTheBoard(display, Modal);
             if (const QString dir = qEnvironmentVariable("SORVEX_DRIVER_SHOTS"); !dir.isEmpty()) {
                 QTest::qWait(300);
                 if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -220,10 +244,7 @@ TEST(ModalAboveStayOnTop, OnTheDesktopTheInputBoxKeepsItsPlace)
     f.Desk->Show();
     if (!QTest::qWaitForWindowExposed(f.Desk->Widget()->windowHandle(), 30000))
         GTEST_SKIP() << "the desk was not shown on the private display within 30 s";
-    const TModalWay box{"input box", [] {
-                            QString v;
-                            InputQuery(QStringLiteral("Kortti"), QStringLiteral("Kilpailukortti"), v);
-                        }};
+    const TModalWay box = InputBoxWay();
     QRect without, with;
     WhileShown(box, [&](QWidget* Modal) {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Modal->windowHandle(), 5000));
@@ -235,8 +256,7 @@ TEST(ModalAboveStayOnTop, OnTheDesktopTheInputBoxKeepsItsPlace)
     WhileShown(box, [&](QWidget* Modal) {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Modal->windowHandle(), 5000));
         with = FramedGeometry(Modal);
-        QString e;
-        EXPECT_TRUE(ShownAbove(display, Modal->windowTitle(), QStringLiteral("Board"), e)) << e.toStdString();
+        ExpectAboveTheBoard(display, Modal);
     });
     EXPECT_FALSE(without.isEmpty());
     // the same place, give or take the frame: the desktop puts a window's
@@ -263,9 +283,7 @@ TEST(ModalAboveStayOnTop, OnTheDesktopTheOpenerGetsTheKeyboardBackAfterTheBox)
     TForm beside(nullptr);
     beside.SetCaption(QStringLiteral("Beside"));
     beside.SetBounds(200, 200, 400, 300);
-    f.Desk->Show();
-    f.Board->Show();
-    if (!QTest::qWaitForWindowExposed(f.Board->Widget()->windowHandle(), 30000))
+    if (!f.ShowOnTheDesktop())
         GTEST_SKIP() << "the board was not shown on the private display within 30 s";
     beside.SetPopupParent(f.Board.get());
     struct TOpener {
