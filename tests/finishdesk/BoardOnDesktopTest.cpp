@@ -40,6 +40,28 @@ void Shot(const QString& Name)
             screen->grabWindow(0).save(dir + QLatin1Char('/') + Name + QStringLiteral(".png"), "PNG");
 }
 
+// The read Run waits for the operator in its dialog beside the board, as the
+// dispatch leaves a read the desk could not accept by itself.
+void ShowBeside(TformResultsClass2* Dialog, int64_t Run)
+{
+    Dialog->SetOpening(QString(), Run);
+    Dialog->ShowBeside();
+    PumpFor(100);
+    ASSERT_TRUE(Dialog->Visible());
+}
+
+// A case's end: the dialog cancelled with the pointer where it still shows,
+// and the board taken down.
+void CancelAndTakeTheBoardDown(TformResultsClass2* Dialog, TformResultBoard* Board)
+{
+    if (Dialog->Visible())
+        realinput::ClickMiddle(Dialog->btnCancel);
+    PumpFor(100);
+    EXPECT_FALSE(Dialog->Visible());
+    Board->Hide();
+    formMain->bResultBoardVisible = false;
+}
+
 }  // namespace
 
 // "Käsittele" clicked with the mouse: the finish dialog it opens, or the one
@@ -55,10 +77,7 @@ TEST_F(FinishDesk, ProcessOnTheBoardMakesTheFinishDialogTheBoardsOwnWindow)
         Board->Show();
         QWindow* board = Board->Widget()->windowHandle();
         if (beside) {
-            Dialog->SetOpening(QString(), StoreRead(CleanEmit(QStringLiteral("54321"))));
-            Dialog->ShowBeside();
-            PumpFor(100);
-            ASSERT_TRUE(Dialog->Visible());
+            ASSERT_NO_FATAL_FAILURE(ShowBeside(Dialog, StoreRead(CleanEmit(QStringLiteral("54321")))));
         }
         QWindow* owner = nullptr;
         int opened = 0;
@@ -78,12 +97,7 @@ TEST_F(FinishDesk, ProcessOnTheBoardMakesTheFinishDialogTheBoardsOwnWindow)
         }
         EXPECT_EQ(owner, board) << "the dialog shows beneath the board";
         OnModal = nullptr;
-        if (Dialog->Visible())
-            realinput::ClickMiddle(Dialog->btnCancel);
-        PumpFor(100);
-        EXPECT_FALSE(Dialog->Visible());
-        Board->Hide();
-        formMain->bResultBoardVisible = false;
+        CancelAndTakeTheBoardDown(Dialog, Board);
     }
 }
 
@@ -114,13 +128,9 @@ TEST_F(FinishDesk, OnTheDesktopProcessOnTheBoardShowsTheFinishDialogAboveTheBoar
         formMain->bResultBoardVisible = true;
         Board->Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Board->Widget()->windowHandle(), 30000));
-        // a run waits for the operator beside the board, as the dispatch
-        // leaves a read the desk could not accept by itself
+        // a run waits for the operator beside the board
         if (c.Beside) {
-            Dialog->SetOpening(QString(), StoreRead(CleanEmit(QStringLiteral("54321"))));
-            Dialog->ShowBeside();
-            PumpFor(100);
-            ASSERT_TRUE(Dialog->Visible());
+            ASSERT_NO_FATAL_FAILURE(ShowBeside(Dialog, StoreRead(CleanEmit(QStringLiteral("54321")))));
         }
         const QString board = Board->Caption();
         QString error;
@@ -163,12 +173,7 @@ TEST_F(FinishDesk, OnTheDesktopProcessOnTheBoardShowsTheFinishDialogAboveTheBoar
         EXPECT_TRUE(shown);
         EXPECT_TRUE(above) << error.toStdString();
         OnModal = nullptr;
-        if (Dialog->Visible())
-            realinput::ClickMiddle(Dialog->btnCancel);
-        PumpFor(100);
-        EXPECT_FALSE(Dialog->Visible());
-        Board->Hide();
-        formMain->bResultBoardVisible = false;
+        CancelAndTakeTheBoardDown(Dialog, Board);
     }
 #endif
 }
