@@ -10,19 +10,15 @@
 
 namespace {
 
-const QString kInsert = QStringLiteral(
-    "SELECT OUT_RESULTS_CLASS_ID, OUT_WAS_IN_FOREST, OUT_MESSAGE, OUT_FLAG FROM E_RESULTS_CLASS.RESULTS_CLASS_INSERT("
-    ":IN_EVENT_ID, :IN_CHIP_STRING, :IN_TO_FOREST, :IN_START_TIME, :IN_LANGUAGE_CODE, :IN_CONTROL_CARD) ");
-
 using Punches = std::vector<std::pair<int, int>>;
 
 class CourseChangeAndClockTest : public ::testing::Test {
 protected:
     qlonglong Read(const QString& card, const Punches& punches)
     {
-        TRow out = db.Row(kInsert, {{"IN_EVENT_ID", 100}, {"IN_CHIP_STRING", EventDb::Emit(card, punches)},
-                                    {"IN_TO_FOREST", "E"}, {"IN_START_TIME", QString()}, {"IN_LANGUAGE_CODE", "FI"},
-                                    {"IN_CONTROL_CARD", QString()}});
+        TRow out = db.Row(kReadCardSql, {{"IN_EVENT_ID", 100}, {"IN_CHIP_STRING", EventDb::Emit(card, punches)},
+                                        {"IN_TO_FOREST", "E"}, {"IN_START_TIME", QString()}, {"IN_LANGUAGE_CODE", "FI"},
+                                        {"IN_CONTROL_CARD", QString()}});
         EXPECT_FALSE(out["OUT_MESSAGE"].isValid()) << out["OUT_MESSAGE"].toString().toStdString();
         return out["OUT_RESULTS_CLASS_ID"].toLongLong();
     }
@@ -220,27 +216,12 @@ TEST_F(CourseChangeAndClockTest, ARunSetByHandOnAnotherDeskKeepsItsStatusWhenIts
         const QString chip = Run(id)["CHIP_STRING"].toString();
         db.Script(QStringLiteral("EXECUTE PROCEDURE VRK_QUEUE_OFF;\nDELETE FROM VRK_DATA_REPLICATION;\n"
                                  "EXECUTE PROCEDURE VRK_QUEUE_ON;\n"));
-        db.Exec(QStringLiteral("EXECUTE PROCEDURE E_RESULTS_CLASS.REPLICATE_RESULTS_CLASS(:IN_RESULTS_CLASS_ID, :IN_EVENT_ID, "
-                               ":IN_LEG_NUMBER, :IN_START_NUMBER, :IN_START_NUMBER_XTRA, :IN_CONTROL_CARD, :IN_VARIATION, :IN_PERSON_ID, "
-                               ":IN_CLUB_ID, :IN_ENTRY_FEE, :IN_TIME_SEC, :IN_STATUS, :IN_CREDIT_PENALTY_SEC, :IN_CREDIT_PENALTY_NOTES, "
-                               ":IN_TEAM_NUMBER, :IN_INSERTED, :IN_UPDATED, :IN_START_TIME, :IN_FINISH_TIME, :IN_CLASS_COURSE_ID, "
-                               ":IN_ORIGIN_CLIENT_ID, :IN_ORIGIN_CLIENT_NAME, :IN_RENTED_CHIP, :IN_RESULT_STATUS, :IN_FIXED_START_TIME, "
-                               ":IN_REGISTERED_TIME, :IN_START_PUNCH_TIME, :IN_CHIP_STRING, :IN_FIRST_RESULT_STATUS, :IN_ONLINE1_CC_ID, "
-                               ":IN_ONLINE1_TIME_SEC, :IN_ONLINE1_POSITION, :IN_ONLINE1_TIME_BEHIND, :IN_ONLINE2_CC_ID, :IN_ONLINE2_TIME_SEC, "
-                               ":IN_ONLINE2_POSITION, :IN_ONLINE2_TIME_BEHIND, :IN_ONLINE3_CC_ID, :IN_ONLINE3_TIME_SEC, :IN_ONLINE3_POSITION, "
-                               ":IN_ONLINE3_TIME_BEHIND, :IN_PERSON_NAME, :IN_CLUB_NAME, :IN_CLUB_ABBR, :IN_LOCATION_NAME, :IN_REGION_NAME, "
-                               ":IN_REGION_ABBR, :IN_COUNTRY, :IN_RESULT_NOTES, :IN_REPL_TYPE, :IN_ADDITIONAL_CLASS_ID, :IN_SPORTID, "
-                               ":IN_ADDITIONAL_CLASS_NOTES, :IN_PAYMENT_TYPE, :IN_PAYMENT_METHOD_ID, :IN_PAYMENT_PRICE, :IN_PAYMENT_INFO, "
-                               ":IN_CHIP_BALANCE_OPTIONS_ID, :IN_CHIP_BALANCE_PAID, :IN_CHIP_BALANCE_INFO)"),
+        db.Exec(kReplicateRunSql,
                 {{"IN_RESULTS_CLASS_ID", id}, {"IN_EVENT_ID", 100}, {"IN_CONTROL_CARD", "12345"}, {"IN_TIME_SEC", 2400.0},
                  {"IN_STATUS", c.status}, {"IN_CLASS_COURSE_ID", 401}, {"IN_ORIGIN_CLIENT_ID", 9}, {"IN_ORIGIN_CLIENT_NAME", "Toinen"},
                  {"IN_RESULT_STATUS", "V"}, {"IN_CHIP_STRING", chip}, {"IN_RESULT_NOTES", QString::fromLatin1(c.notes)},
                  {"IN_REPL_TYPE", "U"}});
-        db.Exec(QStringLiteral("EXECUTE PROCEDURE RESULTS_CLASS_ALL.REPLICATE_RESULTS_CLASS_ALL(:IN_RESULTS_CLASS_ALL_ID, "
-                               ":IN_RESULTS_CLASS_ID, :IN_CLASS_COURSE_ID, :IN_TIME_SEC, :IN_STATUS, :IN_START_TIME, :IN_FINISH_TIME, "
-                               ":IN_FIXED_START_TIME, :IN_REGISTERED_TIME, :IN_START_PUNCH_TIME, :IN_MISSING_CONTROLS, "
-                               ":IN_MISSING_CONTROLS_COUNT, :IN_COURSE_CONTROL_COUNT, :IN_STATUS_REASON, :IN_CREDIT_PENALTY_TIME, "
-                               ":IN_TIMES_CHANGED, :IN_RESULT_NOTES, :IN_INSERTED, :IN_UPDATED)"),
+        db.Exec(kReplicateRunCourseSql,
                 {{"IN_RESULTS_CLASS_ALL_ID", rowId++}, {"IN_RESULTS_CLASS_ID", id}, {"IN_CLASS_COURSE_ID", 401},
                  {"IN_TIME_SEC", 2400.0}, {"IN_STATUS", c.status}, {"IN_COURSE_CONTROL_COUNT", 3}, {"IN_TIMES_CHANGED", "E"}});
         ASSERT_EQ(db.Value(QStringLiteral("select count(*) from vrk_data_replication")).toInt(), 0) << c.name;

@@ -9,10 +9,6 @@
 
 namespace {
 
-const QString kInsert = QStringLiteral(
-    "SELECT OUT_RESULTS_CLASS_ID, OUT_WAS_IN_FOREST, OUT_MESSAGE, OUT_FLAG FROM E_RESULTS_CLASS.RESULTS_CLASS_INSERT("
-    ":IN_EVENT_ID, :IN_CHIP_STRING, :IN_TO_FOREST, :IN_START_TIME, :IN_LANGUAGE_CODE, :IN_CONTROL_CARD) ");
-
 // Course A is 31, 32 (or unit 132), 33; course B is 31, 34 (may be missed), 33;
 // the finish code is 100. Card clock zero is 18:00:12.345 (read 18:45:12.345,
 // reader slot 250 at 2700 s).
@@ -24,8 +20,8 @@ protected:
     TRow Read(const QString& chip, const QString& toForest = QStringLiteral("E"), const QString& card = QString(),
               const QString& lang = QStringLiteral("FI"))
     {
-        return db.Row(kInsert, {{"IN_EVENT_ID", 100}, {"IN_CHIP_STRING", chip}, {"IN_TO_FOREST", toForest},
-                                {"IN_START_TIME", QString()}, {"IN_LANGUAGE_CODE", lang}, {"IN_CONTROL_CARD", card}});
+        return db.Row(kReadCardSql, {{"IN_EVENT_ID", 100}, {"IN_CHIP_STRING", chip}, {"IN_TO_FOREST", toForest},
+                                    {"IN_START_TIME", QString()}, {"IN_LANGUAGE_CODE", lang}, {"IN_CONTROL_CARD", card}});
     }
     TRow Run(qlonglong id)
     {
@@ -403,9 +399,9 @@ TEST_F(ReadingTest, CheckInTheStoringTransactionAnswersAsACheckOfItsOwn)
     const TArgs readArgs = {{"IN_EVENT_ID", 100}, {"IN_CHIP_STRING", chip}, {"IN_TO_FOREST", "E"},
                             {"IN_START_TIME", QString()}, {"IN_LANGUAGE_CODE", "FI"}, {"IN_CONTROL_CARD", QString()}};
     auto registerCard = [](EventDb& d) {
-        const QVariant reg = d.Row(kInsert, {{"IN_EVENT_ID", 100}, {"IN_CHIP_STRING", QString()}, {"IN_TO_FOREST", "K"},
-                                             {"IN_START_TIME", QString()}, {"IN_LANGUAGE_CODE", "FI"},
-                                             {"IN_CONTROL_CARD", "054321"}})["OUT_RESULTS_CLASS_ID"];
+        const QVariant reg = d.Row(kReadCardSql, {{"IN_EVENT_ID", 100}, {"IN_CHIP_STRING", QString()}, {"IN_TO_FOREST", "K"},
+                                                 {"IN_START_TIME", QString()}, {"IN_LANGUAGE_CODE", "FI"},
+                                                 {"IN_CONTROL_CARD", "054321"}})["OUT_RESULTS_CLASS_ID"];
         d.Exec(QStringLiteral("update vrk_results_class set result_status = 'M', first_result_status = 'M', "
                               "class_course_id = 402 where results_class_id = :id"),
                {{"ID", reg}});
@@ -427,7 +423,7 @@ TEST_F(ReadingTest, CheckInTheStoringTransactionAnswersAsACheckOfItsOwn)
         EventDb apart;
         if (c.registered)
             registerCard(apart);
-        const qlonglong a = apart.Row(kInsert, readArgs)["OUT_RESULTS_CLASS_ID"].toLongLong();
+        const qlonglong a = apart.Row(kReadCardSql, readArgs)["OUT_RESULTS_CLASS_ID"].toLongLong();
         if (c.changeCourse)
             apart.Exec(kChangeCourse, {{"ID", a}});
         const TRow expected = state(apart, a, apart.Row(kValidate, {{"IN_RESULTS_CLASS_ID", a}}));
@@ -447,7 +443,7 @@ TEST_F(ReadingTest, CheckInTheStoringTransactionAnswersAsACheckOfItsOwn)
                 q.ParamByName(name).SetValue(value);
         };
         TFbQuery store, change, check;
-        open(store, kInsert, readArgs);
+        open(store, kReadCardSql, readArgs);
         store.Open();
         const qlonglong b = store.FieldByName(QStringLiteral("OUT_RESULTS_CLASS_ID"))->AsLargeInt();
         store.Close();

@@ -7,9 +7,6 @@
 
 namespace {
 
-const QString kInsert = QStringLiteral(
-    "SELECT OUT_RESULTS_CLASS_ID, OUT_WAS_IN_FOREST, OUT_MESSAGE, OUT_FLAG FROM E_RESULTS_CLASS.RESULTS_CLASS_INSERT("
-    ":IN_EVENT_ID, :IN_CHIP_STRING, :IN_TO_FOREST, :IN_START_TIME, :IN_LANGUAGE_CODE, :IN_CONTROL_CARD) ");
 const std::vector<std::pair<int, int>> kCourseA = {{0, 0}, {31, 600}, {32, 1200}, {33, 1800}, {100, 2400}, {250, 2700}};
 
 class ServicesTest : public ::testing::Test {
@@ -17,8 +14,8 @@ protected:
     TRow Insert(qlonglong event, const QString& chip, const QString& lang = QStringLiteral("FI"),
                 const QString& toForest = QStringLiteral("E"), const QString& card = QString())
     {
-        return db.Row(kInsert, {{"IN_EVENT_ID", event}, {"IN_CHIP_STRING", chip}, {"IN_TO_FOREST", toForest},
-                                {"IN_START_TIME", QString()}, {"IN_LANGUAGE_CODE", lang}, {"IN_CONTROL_CARD", card}});
+        return db.Row(kReadCardSql, {{"IN_EVENT_ID", event}, {"IN_CHIP_STRING", chip}, {"IN_TO_FOREST", toForest},
+                                    {"IN_START_TIME", QString()}, {"IN_LANGUAGE_CODE", lang}, {"IN_CONTROL_CARD", card}});
     }
     int Count(const QString& table) { return db.Value(QStringLiteral("select count(*) from ") + table).toInt(); }
     int Queued(const QString& table, qlonglong id)
@@ -320,27 +317,12 @@ TEST_F(ServicesTest, DownloadsApplyRowsWithoutQueueing)
     EXPECT_EQ(db.Value(QStringLiteral("select person_name from vrk_person where person_id = 2001")).toString(), QStringLiteral("Laine Liisa"));
 
     // a downloaded run with its nested rows, and its deletion
-    db.Exec(QStringLiteral("EXECUTE PROCEDURE E_RESULTS_CLASS.REPLICATE_RESULTS_CLASS(:IN_RESULTS_CLASS_ID, :IN_EVENT_ID, "
-                           ":IN_LEG_NUMBER, :IN_START_NUMBER, :IN_START_NUMBER_XTRA, :IN_CONTROL_CARD, :IN_VARIATION, :IN_PERSON_ID, "
-                           ":IN_CLUB_ID, :IN_ENTRY_FEE, :IN_TIME_SEC, :IN_STATUS, :IN_CREDIT_PENALTY_SEC, :IN_CREDIT_PENALTY_NOTES, "
-                           ":IN_TEAM_NUMBER, :IN_INSERTED, :IN_UPDATED, :IN_START_TIME, :IN_FINISH_TIME, :IN_CLASS_COURSE_ID, "
-                           ":IN_ORIGIN_CLIENT_ID, :IN_ORIGIN_CLIENT_NAME, :IN_RENTED_CHIP, :IN_RESULT_STATUS, :IN_FIXED_START_TIME, "
-                           ":IN_REGISTERED_TIME, :IN_START_PUNCH_TIME, :IN_CHIP_STRING, :IN_FIRST_RESULT_STATUS, :IN_ONLINE1_CC_ID, "
-                           ":IN_ONLINE1_TIME_SEC, :IN_ONLINE1_POSITION, :IN_ONLINE1_TIME_BEHIND, :IN_ONLINE2_CC_ID, :IN_ONLINE2_TIME_SEC, "
-                           ":IN_ONLINE2_POSITION, :IN_ONLINE2_TIME_BEHIND, :IN_ONLINE3_CC_ID, :IN_ONLINE3_TIME_SEC, :IN_ONLINE3_POSITION, "
-                           ":IN_ONLINE3_TIME_BEHIND, :IN_PERSON_NAME, :IN_CLUB_NAME, :IN_CLUB_ABBR, :IN_LOCATION_NAME, :IN_REGION_NAME, "
-                           ":IN_REGION_ABBR, :IN_COUNTRY, :IN_RESULT_NOTES, :IN_REPL_TYPE, :IN_ADDITIONAL_CLASS_ID, :IN_SPORTID, "
-                           ":IN_ADDITIONAL_CLASS_NOTES, :IN_PAYMENT_TYPE, :IN_PAYMENT_METHOD_ID, :IN_PAYMENT_PRICE, :IN_PAYMENT_INFO, "
-                           ":IN_CHIP_BALANCE_OPTIONS_ID, :IN_CHIP_BALANCE_PAID, :IN_CHIP_BALANCE_INFO)"),
+    db.Exec(kReplicateRunSql,
             {{"IN_RESULTS_CLASS_ID", 9000000001LL}, {"IN_EVENT_ID", 100}, {"IN_CONTROL_CARD", "033333"}, {"IN_PERSON_ID", 2001},
              {"IN_TIME_SEC", 2000.0}, {"IN_STATUS", "0"}, {"IN_CLASS_COURSE_ID", 401}, {"IN_ORIGIN_CLIENT_ID", 9},
              {"IN_ORIGIN_CLIENT_NAME", "Toinen"}, {"IN_RESULT_STATUS", "V"}, {"IN_PERSON_NAME", "Laine Liisa"},
              {"IN_REPL_TYPE", "U"}});
-    db.Exec(QStringLiteral("EXECUTE PROCEDURE RESULTS_CLASS_ALL.REPLICATE_RESULTS_CLASS_ALL(:IN_RESULTS_CLASS_ALL_ID, "
-                           ":IN_RESULTS_CLASS_ID, :IN_CLASS_COURSE_ID, :IN_TIME_SEC, :IN_STATUS, :IN_START_TIME, :IN_FINISH_TIME, "
-                           ":IN_FIXED_START_TIME, :IN_REGISTERED_TIME, :IN_START_PUNCH_TIME, :IN_MISSING_CONTROLS, "
-                           ":IN_MISSING_CONTROLS_COUNT, :IN_COURSE_CONTROL_COUNT, :IN_STATUS_REASON, :IN_CREDIT_PENALTY_TIME, "
-                           ":IN_TIMES_CHANGED, :IN_RESULT_NOTES, :IN_INSERTED, :IN_UPDATED)"),
+    db.Exec(kReplicateRunCourseSql,
             {{"IN_RESULTS_CLASS_ALL_ID", 9000000002LL}, {"IN_RESULTS_CLASS_ID", 9000000001LL}, {"IN_CLASS_COURSE_ID", 401},
              {"IN_TIME_SEC", 2000.0}, {"IN_STATUS", "0"}, {"IN_COURSE_CONTROL_COUNT", 3}});
     EXPECT_EQ(db.Value(QStringLiteral("select person_name from vrk_results_class where results_class_id = 9000000001")).toString(),
