@@ -4,33 +4,18 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include "tests/support/XWindowTitle.h"
 
 #include <memory>
 
 namespace {
-
-QString WindowTitle(Display* D, Window W)
-{
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    QString title;
-    const Atom name = XInternAtom(D, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(D, "UTF8_STRING", False);
-    if (XGetWindowProperty(D, W, name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) == Success && data) {
-        title = QString::fromUtf8(reinterpret_cast<const char*>(data), int(count));
-        XFree(data);
-    }
-    return title;
-}
 
 // The first viewable window of that title at or below W (the window manager
 // puts each client window inside a frame of its own).
 Window FindWindow(Display* D, Window W, const QString& Title)
 {
     XWindowAttributes a;
-    if (XGetWindowAttributes(D, W, &a) && a.map_state == IsViewable && WindowTitle(D, W) == Title)
+    if (XGetWindowAttributes(D, W, &a) && a.map_state == IsViewable && XWindowTitle(D, W) == Title)
         return W;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int n = 0;
@@ -43,7 +28,6 @@ Window FindWindow(Display* D, Window W, const QString& Title)
     }
     return found;
 }
-
 
 using TDisplay = std::unique_ptr<Display, int (*)(Display*)>;
 

@@ -5,29 +5,9 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include "tests/support/XWindowTitle.h"
 
 #include <memory>
-
-namespace {
-
-QString Title(Display* D, Window W)
-{
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    QString title;
-    if (XGetWindowProperty(D, W, XInternAtom(D, "_NET_WM_NAME", False), 0, 1024, False, XInternAtom(D, "UTF8_STRING", False),
-                           &type, &format, &count, &after, &data)
-            == Success
-        && data) {
-        title = QString::fromUtf8(reinterpret_cast<const char*>(data), int(count));
-        XFree(data);
-    }
-    return title;
-}
-
-}  // namespace
 
 QStringList StackingBottomFirst(const QString& DisplayName, QString& Error)
 {
@@ -52,7 +32,7 @@ QStringList StackingBottomFirst(const QString& DisplayName, QString& Error)
     }
     const auto* windows = reinterpret_cast<const Window*>(data);
     for (unsigned long i = 0; i < count; ++i)
-        titles << Title(d.get(), windows[i]);
+        titles << XWindowTitle(d.get(), windows[i]);
     XFree(data);
     return titles;
 }
