@@ -17,7 +17,6 @@
 #endif
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -49,14 +48,9 @@ protected:
     {
         if (!x.Start())
             GTEST_SKIP() << S(x.LastError());
-        QFile fixture(QStringLiteral(SORVEX_SOURCE_DIR "/tests/eventdb/fixture.sql"));
-        ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
         // the fixture event held today, on a computer linked with this version
-        p.Exec(QString::fromUtf8(fixture.readAll()) +
-               QStringLiteral("update VRK_EVENT set EVENT_DATE = current_date where EVENT_ID = 100;"
-                              "update VRK_CLIENT set CLIENT_VERSION = '26.1', CLIENT_SECRET = 's3cret', "
-                              "LAST_EVENT_ID = 100 where CLIENT_ID = 7;"
-                              "insert into VRK_CLIENT_EVENT_SERIES (CLIENT_ID, EVENT_SERIES_ID) values (7, 1);"));
+        p.ExecFixtureEvent();
+        p.Exec(FixtureEventTodayScript(true));
         p.Options.Display = x.Name();
         p.Options.ReaderPort = Reader.PortPath();
         // The same card is not read twice in a row.

@@ -22,6 +22,16 @@ inline TEmitCard FixtureCard(uint32_t Number, bool Clean = true)
     return c;
 }
 
+// The fixture event held today, on a computer linked with this version that
+// follows the event's series; ChosenLast: the event chosen at its last start.
+inline QString FixtureEventTodayScript(bool ChosenLast)
+{
+    return QStringLiteral("update VRK_EVENT set EVENT_DATE = current_date where EVENT_ID = 100;"
+                          "update VRK_CLIENT set CLIENT_VERSION = '26.1', CLIENT_SECRET = 's3cret'%1 where CLIENT_ID = 7;"
+                          "insert into VRK_CLIENT_EVENT_SERIES (CLIENT_ID, EVENT_SERIES_ID) values (7, 1);")
+        .arg(ChosenLast ? QStringLiteral(", LAST_EVENT_ID = 100") : QString());
+}
+
 // Runners 1..Count registered in H21 at another computer: person
 // FirstPerson + i "Juoksija i" with card FirstCard + i, run FirstRun + i,
 // inserted and registered at Time (an SQL timestamp expression).

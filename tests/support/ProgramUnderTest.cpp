@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <stdexcept>
 #include <QMap>
 #include <csignal>
@@ -255,4 +256,30 @@ QString TProgramUnderTest::DialogLog() const
 QString TProgramUnderTest::DayLog() const
 {
     return QString::fromUtf8(Home.Read(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("_loki.csv")));
+}
+
+namespace {
+// Waits until Read() holds Text; false after Ms.
+template <class TRead>
+bool WaitUntilHeld(TRead Read, const QString& Text, int Ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!Read().contains(Text)) {
+        if (clock.elapsed() > Ms)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+}  // namespace
+
+bool TProgramUnderTest::WaitDialogLog(const QString& Text, int Ms) const
+{
+    return WaitUntilHeld([this] { return DialogLog(); }, Text, Ms);
+}
+
+bool TProgramUnderTest::WaitDayLog(const QString& Text, int Ms) const
+{
+    return WaitUntilHeld([this] { return DayLog(); }, Text, Ms);
 }

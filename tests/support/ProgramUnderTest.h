@@ -85,6 +85,9 @@ public:
     QString DialogLog() const;
     // Today's day log of the program ("yyyyMMdd_loki.csv" in its folder).
     QString DayLog() const;
+    // Wait until the message boxes, or the day log, hold Text; false after Ms.
+    bool WaitDialogLog(const QString& Text, int Ms) const;
+    bool WaitDayLog(const QString& Text, int Ms) const;
     const QString& LastError() const { return FLastError; }
 
     TProgramOptions Options;
