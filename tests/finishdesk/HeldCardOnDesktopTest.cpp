@@ -12,11 +12,11 @@
 #include "tests/finishdesk/WindowCloseBox.h"
 #include "tests/support/DesktopInput.h"
 #include "tests/support/FixtureRunners.h"
+#include "tests/support/HeldCardSteps.h"
 #include "tests/support/ProgramUnderTest.h"
 #include "tests/support/SimulatedReader.h"
 #include "tests/support/XDisplay.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 #include <csignal>
@@ -27,20 +27,6 @@ namespace {
 std::string S(const QString& Text)
 {
     return Text.toStdString();
-}
-
-// Waits until Read() holds Text; false after Ms.
-template <class TRead>
-bool Holds(TRead Read, const QString& Text, int Ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!Read().contains(Text)) {
-        if (clock.elapsed() > Ms)
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
 }
 
 const QString kMain = QStringLiteral("formMain");
@@ -60,15 +46,10 @@ protected:
         if (!x.Start(3400, 1024))
             GTEST_SKIP() << S(x.LastError());
         input = std::make_unique<TDesktopInput>(x.Name());
-        QFile fixture(QStringLiteral(SORVEX_SOURCE_DIR "/tests/eventdb/fixture.sql"));
-        ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
         // the fixture event held today and chosen at the last start, on a
         // computer linked with this version
-        p.Exec(QString::fromUtf8(fixture.readAll()) +
-               QStringLiteral("update VRK_EVENT set EVENT_DATE = current_date where EVENT_ID = 100;"
-                              "update VRK_CLIENT set CLIENT_VERSION = '26.1', CLIENT_SECRET = 's3cret', "
-                              "LAST_EVENT_ID = 100 where CLIENT_ID = 7;"
-                              "insert into VRK_CLIENT_EVENT_SERIES (CLIENT_ID, EVENT_SERIES_ID) values (7, 1);"));
+        p.ExecFixtureEvent();
+        p.Exec(FixtureEventTodayScript(true));
         p.Options.Display = x.Name();
         p.Options.ReaderPort = Reader.PortPath();
         // the board shows each result for 8 s, reading off meanwhile
@@ -99,7 +80,7 @@ protected:
     void ShowNextBox(const QString& Text) { ASSERT_TRUE(d.Answer(QStringLiteral("SHOW"), Text)) << S(d.LastError()); }
     void AnswerBox(const QString& Text, const QString& Key)
     {
-        ASSERT_TRUE(Holds([this] { return p.DialogLog(); }, Text, 15000)) << S(p.DialogLog());
+        ASSERT_TRUE(p.WaitDialogLog(Text, 15000)) << S(p.DialogLog());
         // the box's caption, from its entry "[caption|flags]" in the log (a
         // box without one shows the program's name)
         const QString log = p.DialogLog();
@@ -159,19 +140,10 @@ TEST_F(HeldCardOnDesktop, ACardHeldWhenTheProcessingEndsIsStoredOnceWhenTheEvent
         ++i;
         const QString card = QString::number(300002 + 10 * i);
         cards << card;
-        // the board, and a runner's result on it
+        // the board, and a runner's result on it; the next card held
         ASSERT_NO_FATAL_FAILURE(ClickOn(QStringLiteral("formMain.btnTulos")));
         ASSERT_TRUE(d.Wait(kBoard)) << S(d.LastError());
-        Reader.Place(FixtureCard(300001 + 10 * i), 4);
-        ASSERT_TRUE(d.WaitFor(QStringLiteral("formResultBoard.fcNimi"), QStringLiteral("Juoksija 1"), 15000))
-            << S(d.LastError()) << S(p.DialogLog());
-        Reader.Wait();
-        // the next runner does not wait for the invitation; a finish of its own
-        TEmitCard held = FixtureCard(card.toUInt());
-        held.Punches = {{0, 0}, {31, 310}, {32, 720}, {33, 1130}, {100, 1742}, {250, 1800}};
-        Reader.Place(held, 4);
-        Reader.Wait();
-        ASSERT_TRUE(Holds([this] { return p.DayLog(); }, fdtxt::ReaderCardHeld + card, 5000)) << S(p.DayLog());
+        ASSERT_NO_FATAL_FAILURE(ResultThenACardHeld(p, Reader, 300000 + 10 * i));
         // the operator turns to "Lähtö": the box names the card waiting at "Maali"
         const QString elsewhere = fdtxt::ReaderCardsHeldElsewhere.arg(fdtxt::FinishTabCaption, card);
         ASSERT_NO_FATAL_FAILURE(ShowNextBox(elsewhere));
@@ -215,17 +187,12 @@ TEST_F(HeldCardOnDesktop, ACardHeldWhenTheProcessingEndsIsStoredOnceWhenTheEvent
             EXPECT_TRUE(p.EndedNormally()) << S(p.ErrorOutput());
             break;
         }
-        ASSERT_TRUE(Holds([this] { return p.DayLog(); }, kept, 5000)) << S(p.DayLog()) << S(p.DialogLog());
+        ASSERT_TRUE(p.WaitDayLog(kept, 5000)) << S(p.DayLog()) << S(p.DialogLog());
         if (!p.Running()) {
             ASSERT_NO_FATAL_FAILURE(Launch());
         }
         ASSERT_NO_FATAL_FAILURE(StartAtTheFinish());
-        // the held read comes as a card read, without a card on the reader,
-        // and is told as a kept read
-        ASSERT_TRUE(Holds([this] { return p.DayLog(); }, txt::ChipReadKeptRetried.arg(card), 15000)) << S(p.DayLog());
-        // the registered runner's finish is accepted as any read's
-        ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.lblNimi"), QStringLiteral("Juoksija 2"), 15000))
-            << S(d.LastError()) << S(p.DialogLog());
+        ASSERT_NO_FATAL_FAILURE(TheHeldCardRead(p, card));
         EXPECT_FALSE(QFile::exists(p.Home.File(QStringLiteral("luennat_tallentamatta.txt"))))
             << p.Home.Read(QStringLiteral("luennat_tallentamatta.txt")).toStdString();
     }
@@ -237,12 +204,6 @@ TEST_F(HeldCardOnDesktop, ACardHeldWhenTheProcessingEndsIsStoredOnceWhenTheEvent
     for (const QString& card : cards) {
         SCOPED_TRACE(S(card));
         EXPECT_EQ(p.DayLog().count(txt::ChipReadKeptRetried.arg(card)), 1) << S(p.DayLog());
-        EXPECT_EQ(p.Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS where CONTROL_CARD = '%1'").arg(card)).toInt(), 1);
-        EXPECT_EQ(p.Value(QStringLiteral("select RESULT_STATUS from VRK_RESULTS_CLASS where CONTROL_CARD = '%1'").arg(card))
-                      .toString()
-                      .toStdString(),
-                  "V");
-        EXPECT_EQ(p.Value(QStringLiteral("select TIME_SEC from VRK_RESULTS_CLASS where CONTROL_CARD = '%1'").arg(card)).toInt(),
-                  1742);
+        ExpectTheHeldCardStoredOnce(p, card);
     }
 }

@@ -4,6 +4,7 @@
 // out of a second pseudo-terminal and the run shows in the results grid.
 
 #include "tests/support/FixtureRunners.h"
+#include "tests/support/HeldCardSteps.h"
 #include "tests/support/ProgramUnderTest.h"
 #include "tests/support/SimulatedReader.h"
 #include "tools/webservice/WebServiceServer.h"
@@ -60,32 +61,6 @@ QString BoxesBesidesTheOfflineDownloads(const QString& DialogLog)
     return Kept.join(QStringLiteral("----\n"));
 }
 
-// Waits until the program's message boxes hold Text; false after Ms.
-bool BoxShown(const TProgramUnderTest& P, const QString& Text, int Ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!P.DialogLog().contains(Text)) {
-        if (clock.elapsed() > Ms)
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
-
-// Waits until the program's day log holds Text; false after Ms.
-bool LogShown(const TProgramUnderTest& P, const QString& Text, int Ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!P.DayLog().contains(Text)) {
-        if (clock.elapsed() > Ms)
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
-
 }  // namespace
 
 class FinishDeskProcess : public ::testing::Test {
@@ -94,9 +69,7 @@ protected:
     {
         p.Exec(Fixture());
         // held today, on a computer linked with this version
-        p.Exec(QStringLiteral("update VRK_EVENT set EVENT_DATE = current_date where EVENT_ID = 100;"
-                              "update VRK_CLIENT set CLIENT_VERSION = '26.1', CLIENT_SECRET = 's3cret' where CLIENT_ID = 7;"
-                              "insert into VRK_CLIENT_EVENT_SERIES (CLIENT_ID, EVENT_SERIES_ID) values (7, 1);"));
+        p.Exec(FixtureEventTodayScript(false));
         p.Options.ReaderPort = Reader.PortPath();
         p.Options.PrinterPort = Printer.NearPath();
         p.Options.PrinterType = 1;
@@ -359,19 +332,10 @@ TEST_F(FinishDeskProcess, ACardHeldWhenTheProcessingEndsIsReadWhenItsEventIsProc
         ASSERT_NO_FATAL_FAILURE(StartFinishDesk());
         ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnTulos"))) << S(d.LastError());
         ASSERT_TRUE(d.Wait(QStringLiteral("formResultBoard"))) << S(d.LastError());
-        Reader.Place(FixtureCard(300001 + 10 * i), 4);
-        ASSERT_TRUE(d.WaitFor(QStringLiteral("formResultBoard.fcNimi"), QStringLiteral("Juoksija 1"), 15000))
-            << S(d.LastError()) << S(p.DialogLog());
-        Reader.Wait();
-        // the next runner does not wait for the invitation; a finish of its own
-        TEmitCard held = FixtureCard(card.toUInt());
-        held.Punches = {{0, 0}, {31, 310}, {32, 720}, {33, 1130}, {100, 1742}, {250, 1800}};
-        Reader.Place(held, 4);
-        Reader.Wait();
-        ASSERT_TRUE(LogShown(p, fdtxt::ReaderCardHeld + card, 5000)) << S(p.DayLog());
+        ASSERT_NO_FATAL_FAILURE(ResultThenACardHeld(p, Reader, 300000 + 10 * i));
         if (c.TurnToTheStart) {
             ASSERT_TRUE(d.Key(QStringLiteral("formMain.tabKasittely"), QStringLiteral("Left"))) << S(d.LastError());
-            ASSERT_TRUE(BoxShown(p, fdtxt::ReaderCardsHeldElsewhere.arg(QStringLiteral("Maali"), card), 5000))
+            ASSERT_TRUE(p.WaitDialogLog(fdtxt::ReaderCardsHeldElsewhere.arg(QStringLiteral("Maali"), card), 5000))
                 << S(p.DialogLog());
         }
         const QString kept = fdtxt::ReaderCardHeldKept.arg(card, QStringLiteral("Maali"));
@@ -379,7 +343,7 @@ TEST_F(FinishDeskProcess, ACardHeldWhenTheProcessingEndsIsReadWhenItsEventIsProc
             // "Lopeta" closes the board too; the event stays chosen for "Aloita"
             ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnLopeta"))) << S(d.LastError());
             ASSERT_TRUE(d.Gone(QStringLiteral("formResultBoard"), 10000)) << S(d.LastError());
-            ASSERT_TRUE(LogShown(p, kept, 5000)) << S(p.DayLog());
+            ASSERT_TRUE(p.WaitDayLog(kept, 5000)) << S(p.DayLog());
             if (c.TurnToTheStart)
                 ASSERT_TRUE(d.Key(QStringLiteral("formMain.tabKasittely"), QStringLiteral("Right"))) << S(d.LastError());
             ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnAloita"))) << S(d.LastError());
@@ -395,23 +359,12 @@ TEST_F(FinishDeskProcess, ACardHeldWhenTheProcessingEndsIsReadWhenItsEventIsProc
             ASSERT_NO_FATAL_FAILURE(StartFinishDesk());
         }
         ASSERT_EQ(d.Get(QStringLiteral("formMain.tabKasittely")).Text, QStringLiteral("Maali"));
-        // the held read comes as a card read, without a card on the reader,
-        // and is told as a kept read
-        ASSERT_TRUE(LogShown(p, txt::ChipReadKeptRetried.arg(card), 15000)) << S(p.DayLog());
-        // the registered runner's finish is accepted as any read's
-        ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.lblNimi"), QStringLiteral("Juoksija 2"), 15000))
-            << S(d.LastError()) << S(p.DialogLog());
+        ASSERT_NO_FATAL_FAILURE(TheHeldCardRead(p, card));
         // read once: nothing more comes
         QThread::msleep(6000);
         EXPECT_FALSE(d.Windows().Text.contains(QStringLiteral("formResultsClass2"))) << S(p.DayLog());
         ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
-        EXPECT_EQ(p.Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS where CONTROL_CARD = '%1'").arg(card)).toInt(), 1);
-        EXPECT_EQ(p.Value(QStringLiteral("select RESULT_STATUS from VRK_RESULTS_CLASS where CONTROL_CARD = '%1'").arg(card))
-                      .toString()
-                      .toStdString(),
-                  "V");
-        EXPECT_EQ(p.Value(QStringLiteral("select TIME_SEC from VRK_RESULTS_CLASS where CONTROL_CARD = '%1'").arg(card)).toInt(),
-                  1742);
+        ExpectTheHeldCardStoredOnce(p, card);
         EXPECT_FALSE(QFile::exists(p.Home.File(QStringLiteral("luennat_tallentamatta.txt"))))
             << p.Home.Read(QStringLiteral("luennat_tallentamatta.txt")).toStdString();
     }
@@ -638,7 +591,7 @@ TEST_F(FinishDeskProcess, AnUnpluggedReceiptPrinterIsToldAndPrintsAgainWhenBack)
 
     printer->CloseFar();
     const QString lost = fdtxt::PrinterLost.arg(port);
-    ASSERT_TRUE(BoxShown(p, lost, 5000)) << S(p.DialogLog());
+    ASSERT_TRUE(p.WaitDialogLog(lost, 5000)) << S(p.DialogLog());
     QThread::msleep(1000);
     ASSERT_TRUE(p.Running()) << S(p.DialogLog()) << S(p.DayLog());
     EXPECT_EQ(p.DialogLog().count(lost), 1) << S(p.DialogLog());
@@ -663,7 +616,7 @@ TEST_F(FinishDeskProcess, AReceiptIsNotSentToAnotherProgramsTerminalUnderThePull
     ASSERT_NO_FATAL_FAILURE(PrintOnALinkedPrinter(printer, port));
     const QByteArray receipt = ExpectedReceipt();
     printer->CloseFar();
-    ASSERT_TRUE(BoxShown(p, fdtxt::PrinterLost.arg(port), 5000)) << S(p.DialogLog());
+    ASSERT_TRUE(p.WaitDialogLog(fdtxt::PrinterLost.arg(port), 5000)) << S(p.DialogLog());
 
     ASSERT_NO_FATAL_FAILURE(PlugBack(printer, port));
     QProcess other;
@@ -671,7 +624,7 @@ TEST_F(FinishDeskProcess, AReceiptIsNotSentToAnotherProgramsTerminalUnderThePull
     other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
     ASSERT_TRUE(other.waitForStarted(5000));
     ASSERT_NO_FATAL_FAILURE(PrintFromTheGrid());
-    ASSERT_TRUE(BoxShown(p, fdtxt::ReceiptFailed, 5000)) << S(p.DialogLog()) << S(p.DayLog());
+    ASSERT_TRUE(p.WaitDialogLog(fdtxt::ReceiptFailed, 5000)) << S(p.DialogLog()) << S(p.DayLog());
     EXPECT_TRUE(printer->ReadFar(1, 1000).isEmpty());
 
     other.kill();
@@ -692,7 +645,7 @@ TEST_F(FinishDeskProcess, AReceiptPrinterAwayAtTheStartIsToldAndPrintsOnceItIsTh
     ASSERT_NO_FATAL_FAILURE(Launch());
     ASSERT_NO_FATAL_FAILURE(StartFinishDesk());
     const QString away = fdtxt::PrinterAway.arg(port);
-    ASSERT_TRUE(BoxShown(p, away, 5000)) << S(p.DialogLog());
+    ASSERT_TRUE(p.WaitDialogLog(away, 5000)) << S(p.DialogLog());
     ASSERT_NO_FATAL_FAILURE(ReadAndAccept(12345));
 
     PtyPair printer;
@@ -720,7 +673,7 @@ TEST_F(FinishDeskProcess, AReceiptPrinterAwayAtTheStartIsChosenWhenSocatPlaysIt)
     p.Options.PrinterPort = port;
     ASSERT_NO_FATAL_FAILURE(Launch());
     ASSERT_NO_FATAL_FAILURE(StartFinishDesk());
-    ASSERT_TRUE(BoxShown(p, fdtxt::PrinterAway.arg(port), 5000)) << S(p.DialogLog());
+    ASSERT_TRUE(p.WaitDialogLog(fdtxt::PrinterAway.arg(port), 5000)) << S(p.DialogLog());
     ASSERT_NO_FATAL_FAILURE(ReadAndAccept(12345));
 
     PtyPair printer;
@@ -767,7 +720,7 @@ TEST_F(FinishDeskProcess, TheReadmesSocatPrinterComesAndGoes)
     p.Options.PrinterPort = port;
     ASSERT_NO_FATAL_FAILURE(Launch());
     ASSERT_NO_FATAL_FAILURE(StartFinishDesk());
-    ASSERT_TRUE(BoxShown(p, fdtxt::PrinterAway.arg(port), 5000)) << S(p.DialogLog());
+    ASSERT_TRUE(p.WaitDialogLog(fdtxt::PrinterAway.arg(port), 5000)) << S(p.DialogLog());
     ASSERT_NO_FATAL_FAILURE(ReadAndAccept(12345));
     const QByteArray receipt = ExpectedReceipt();
 
@@ -782,7 +735,7 @@ TEST_F(FinishDeskProcess, TheReadmesSocatPrinterComesAndGoes)
 
     ::kill(static_cast<pid_t>(first.processId()), SIGINT);
     ASSERT_TRUE(first.waitForFinished(5000));
-    ASSERT_TRUE(BoxShown(p, fdtxt::PrinterLost.arg(port), 5000)) << S(p.DialogLog());
+    ASSERT_TRUE(p.WaitDialogLog(fdtxt::PrinterLost.arg(port), 5000)) << S(p.DialogLog());
 
     QProcess second;
     socat(second);
