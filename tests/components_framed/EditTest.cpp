@@ -1,5 +1,6 @@
 // The caller contracts of the framed edit, check box and numeric edit, with
 // typed keys sent as real key events.
+#include "components/framed/FcCmboBx.h"
 #include "components/framed/FcNumericEdit.h"
 #include "components/framed/FcRadChk.h"
 #include "platform/rtl/FormatSettings.h"
@@ -86,6 +87,51 @@ TEST(FcEditTest, ColourFollowsTheState)
     e->SetColor(clAqua);
     EXPECT_EQ(e->Color(), clAqua);
     EXPECT_EQ(e->FocusColor(), clYellow) << "a focus colour set apart stays";
+}
+
+// A disabled framed field looks disabled in its own colour: the background is
+// its DisabledColor and the text is grey, for the edit and the editable combo
+// box alike (the combo draws its field itself).
+TEST(FcEditTest, ADisabledFieldShowsItsDisabledColourAndGreyText)
+{
+    for (const bool combo : {false, true}) {
+        for (const bool enabled : {true, false}) {
+            const QString why = QStringLiteral("%1, %2").arg(combo ? "combo box" : "edit", enabled ? "enabled" : "disabled");
+            EditForm f;
+            TWinControl* c;
+            if (combo) {
+                auto* b = f.Add<TFcComboBox>();
+                b->SetDisabledColor(clYellow);
+                b->SetColor(clYellow);
+                b->SetText(QStringLiteral("WWWWWW"));
+                c = b;
+            } else {
+                auto* e = f.Add<TFcEdit>();
+                e->SetDisabledColor(clYellow);
+                e->SetColor(clYellow);
+                e->SetText(QStringLiteral("WWWWWW"));
+                c = e;
+            }
+            f.form->AfterConstruction();
+            c->SetBounds(8, 8, 200, 24);
+            c->SetEnabled(enabled);
+            f.form->Show();
+            QApplication::processEvents();
+            const QImage image = f.form->Widget()->grab(QRect(8, 8, 200, 24)).toImage();
+            // right of the text, clear of frame and button: the field's colour
+            EXPECT_EQ(image.pixelColor(120, 12), QColor(255, 255, 0)) << qPrintable(why);
+            // the text: black enabled, grey disabled
+            int darkest = 255;
+            for (int x = 4; x < 90; ++x)
+                for (int y = 6; y < 18; ++y)
+                    darkest = std::min(darkest, image.pixelColor(x, y).lightness());
+            if (enabled)
+                EXPECT_LT(darkest, 60) << qPrintable(why);
+            else
+                EXPECT_GT(darkest, 90) << qPrintable(why);
+            f.form->Hide();
+        }
+    }
 }
 
 TEST(FcEditTest, OwnFrameOverTheEdge)
