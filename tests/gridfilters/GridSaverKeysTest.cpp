@@ -21,6 +21,7 @@ protected:
         RDBGridTest::SetUp();
         form->SetName(QStringLiteral("f"));
         grid->SetName(QStringLiteral("g"));
+        file.DisableAll = true;  // a copy in memory only
         file.SetContent(QString());
         main = std::make_unique<TPropSaveMain>(form.get());
         main->SetPropSaveFile(&file);

@@ -149,6 +149,7 @@ TEST_F(CellConditions, RuleListThroughAPropertyFile)
     c->Bold = true;
     c->ImageDef.ImageIndex = 4;
     TPropSaveFile file(nullptr);
+    file.DisableAll = true;  // a copy in memory only
     file.SetContent(QString());
     TrDBGridsPropSave::SaveCellParamsCondList(&file, QStringLiteral("f.g"), list);
     TCellParamsCondList back;

@@ -76,6 +76,7 @@ TEST_F(ColumnFilters, StoreJoinsColumnsAndRoundTripsThroughTheSaver)
     EXPECT_TRUE(data->Filter().contains(QStringLiteral(") AND (")));
 
     TPropSaveFile file(nullptr);
+    file.DisableAll = true;  // a copy in memory only
     file.SetContent(QString());
     TPropSaveMain main(form.get());
     main.SetPropSaveFile(&file);

@@ -161,6 +161,7 @@ TEST_F(GridLayoutRoundTrip, ClosingAndReopeningRestoresTheLayout)
 TEST_F(GridLayoutRoundTrip, NewColumnsKeepTheirPlaceAndDroppedColumnsAreForgotten)
 {
     TPropSaveFile file(nullptr);
+    file.DisableAll = true;  // a copy in memory only
     file.SetContent(QStringLiteral(
         "[f.g]\r\nColCount=3\r\n"
         "[f.g.Column0]\r\nFieldName=SECS\r\n"
@@ -216,6 +217,7 @@ TEST_F(GridLayoutRoundTrip, ConfigurationErrorsOfTheComponentList)
 TEST_F(GridLayoutRoundTrip, ReadingKeepsGroupsTogetherAndTitleColoursOnlyWhenTheirOwn)
 {
     TPropSaveFile file(nullptr);
+    file.DisableAll = true;  // a copy in memory only
     // Stored before NAME and CLUB formed a group: SECS between them.
     file.SetContent(QStringLiteral("[f.g]\r\nColCount=3\r\n[f.g.Column0]\r\nFieldName=NAME\r\n"
                                    "[f.g.Column1]\r\nFieldName=SECS\r\n[f.g.Column2]\r\nFieldName=CLUB\r\n"));

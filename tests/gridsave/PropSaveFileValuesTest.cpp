@@ -18,6 +18,7 @@
 TEST(PropSaveFileValues, WordsDatesAndVariants)
 {
     TPropSaveFile f(nullptr);
+    f.DisableAll = true;  // a copy in memory only
     f.SetContent(QString());
     f.WriteWord(QStringLiteral("S"), QStringLiteral("W"), 65535);
     EXPECT_EQ(f.ReadWord(QStringLiteral("S"), QStringLiteral("W"), 1), 65535);
@@ -52,6 +53,7 @@ TEST(PropSaveFileValues, WordsDatesAndVariants)
 TEST(PropSaveFileValues, ValueHooksSeeAndChangeTypedValues)
 {
     TPropSaveFile f(nullptr);
+    f.DisableAll = true;  // a copy in memory only
     f.SetContent(QStringLiteral("[S]\nN=7\n"));
     QStringList seen;
     f.OnReadValue = [&](const QString& Section, const QString& Ident, QVariant& Value) {
@@ -109,6 +111,7 @@ TEST(PropSaveFileValues, LinesStreamsAndCompression)
     packed.open(QIODevice::ReadWrite);
     f.SaveToStream(&packed);
     EXPECT_TRUE(ZDecompress(packed.data()).contains("Left=10")) << "one zlib stream";
+    f.DisableAll = true;  // a copy in memory only, which would give no stream from here on
     packed.seek(0);
     TPropSaveFile g(nullptr);
     g.SetCompressFile(true);

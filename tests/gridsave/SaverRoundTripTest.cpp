@@ -399,6 +399,7 @@ TEST_F(SaverRoundTrip, LibraryControlsAndTheirFonts)
 TEST_F(SaverRoundTrip, AGridStoredUnderItsOldKeyMovesOnce)
 {
     TPropSaveFile file(nullptr);
+    file.DisableAll = true;  // a copy in memory only
     file.SetContent(QStringLiteral("[rdbgrdWebEntries]\nColCount=1\n[rdbgrdWebEntries.Column0]\nFieldName=NIMI\nColWidth=177\n"
                                    "[rdbgrdWebEntriesOther]\nX=1\n"));
     const QString key = QStringLiteral("formResultsClassForest.rdbgrdWebEntries");

@@ -796,6 +796,7 @@ TEST_F(RDBGridCellsTest, TheMemoDialogKeepsItsMenuStatesAndFont)
     EXPECT_EQ(fontSeen, 19);
     SetModalHook(old);
     grid->SetPropSaveFile(nullptr);
+    file.DisableAll = true;  // a copy in memory only
 }
 
 // The memo dialog worked with keys and the mouse: Enter in the memo starts a
@@ -875,6 +876,7 @@ TEST_F(RDBGridCellsTest, CellDialogsKeepTheirPlaceOnlyInTheGridsOwnFile)
     const QString app = global.GetContent();
     EXPECT_FALSE(app.contains(QStringLiteral("_MemoForm")) || app.contains(QStringLiteral("_GraphicForm"))) << app.toStdString();
     grid->SetPropSaveFile(nullptr);
+    own.DisableAll = true;  // a copy in memory only
 }
 
 TEST_F(RDBGridCellsTest, HtmlHintWindowGetsTheRichTextAndThePictureAndHandlersTheRecord)
