@@ -396,19 +396,24 @@ bool TPropSaveFile::DoSave(const QString& AFileName, bool ShowErrors)
     // OnLoadContent) has no name of its own and goes to FileName.
     if (!FFileName.isEmpty() && (!HasFolder(FFileName) || FIniFile->FileName().isEmpty()))
         FIniFile->Rename(InAppDirWhenBare(FFileName));
-    // Without any name (rule lists turned into text) there is nowhere to go.
-    if (FIniFile->FileName().isEmpty())
-        return true;
-    try {
-        FIniFile->UpdateFile();
-    } catch (const std::exception&) {
-        if (ShowErrors && OnSaveError)
-            OnSaveError(this, FIniFile->FileName());
-        else if (ShowErrors)
-            ShowFileError(gridacttxt::SaveError, FIniFile->FileName());
-        return false;
+    // A copy with no name at all (no FileName, made in memory) has no file
+    // to go to: its save fails as that of a file that cannot be written
+    // does. A scratch copy that is not meant to be saved sets DisableAll.
+    bool written = false;
+    if (!FIniFile->FileName().isEmpty()) {
+        try {
+            FIniFile->UpdateFile();
+            written = true;
+        } catch (const std::exception&) {
+        }
     }
-    return true;
+    if (written || !ShowErrors)
+        return written;
+    if (OnSaveError)
+        OnSaveError(this, FIniFile->FileName());
+    else
+        ShowFileError(gridacttxt::SaveError, FIniFile->FileName());
+    return false;
 }
 
 bool TPropSaveFile::SectionExists(const QString& Section) const

@@ -69,6 +69,8 @@ public:
     explicit TPropSaveFile(TComponent* AOwner);
     ~TPropSaveFile() override;
 
+    // Nothing is ever written (the file is still read at load). A copy kept
+    // in memory only sets it: saving a copy with no name at all fails.
     bool DisableAll = false;
     const QString& FileName() const { return FFileName; }
     void SetFileName(const QString& Value);

@@ -158,6 +158,8 @@ TEST(MainStartup, EveryBranchOfTheFirstShowing)
 // The upgrade deletes the check-in window's layout file after the window read
 // it at start-up: the window goes back to its designed columns and writes
 // nothing of the old layout back, so the next window shows the designed ones.
+// The copies in memory the window keeps its designed columns in are no files:
+// neither the start nor the upgrade shows a box for them.
 TEST(MainStartup, TheUpgradeKeepsTheCheckInWindowFromWritingItsOldLayoutBack)
 {
     MainTestFixture f;
@@ -185,6 +187,7 @@ TEST(MainStartup, TheUpgradeKeepsTheCheckInWindowFromWritingItsOldLayoutBack)
     }
     TformResultsClassForest next(nullptr);
     EXPECT_EQ(width(next), designed);
+    EXPECT_TRUE(f.Boxes.isEmpty()) << f.Boxes.join("|").toStdString();
 }
 
 TEST(MainStartup, InitialStateAfterAStart)

@@ -6,6 +6,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Graphics.h"
+#include "tests/support/ShownBox.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -23,11 +25,45 @@ QString Raw(TPropSaveFile& F, const QString& S, const QString& K)
     return v;
 }
 
+// The ways a copy is made in memory without a name of its own: from a
+// stream, from lines or text before any load, by OnLoadContent at loading.
+struct TNamelessWay {
+    const char* way;
+    std::function<void(TPropSaveFile&)> make;
+};
+
+std::vector<TNamelessWay> NamelessWays(const QString& Content)
+{
+    return {
+        {"LoadFromStream",
+         [Content](TPropSaveFile& F) {
+             QBuffer b;
+             b.setData(Content.toUtf8());
+             b.open(QIODevice::ReadOnly);
+             F.LoadFromStream(&b);
+         }},
+        {"SetStrings",
+         [Content](TPropSaveFile& F) {
+             TStringList l;
+             l.SetText(Content);
+             F.SetStrings(l);
+         }},
+        {"SetContent", [Content](TPropSaveFile& F) { F.SetContent(Content); }},
+        {"OnLoadContent",
+         [Content](TPropSaveFile& F) {
+             F.BeginLoading();
+             F.OnLoadContent = [Content](TPropSaveFile* Sender) { Sender->SetContent(Content); };
+             F.EndLoading();
+         }},
+    };
+}
+
 }  // namespace
 
 TEST(PropSaveFile, ValueEncodingsRoundTrip)
 {
     TPropSaveFile f(nullptr);
+    f.DisableAll = true;  // a copy in memory only
     f.SetContent(QString());
     f.WriteString(QStringLiteral("S"), QStringLiteral("Tab"), QStringLiteral("a\tb"));
     EXPECT_EQ(Raw(f, QStringLiteral("S"), QStringLiteral("Tab")), QStringLiteral("a_#9_b"));
@@ -51,6 +87,7 @@ TEST(PropSaveFile, ValueEncodingsRoundTrip)
 TEST(PropSaveFile, StringListsFontsAndSectionSearch)
 {
     TPropSaveFile f(nullptr);
+    f.DisableAll = true;  // a copy in memory only
     f.SetContent(QString());
     TStringList l;
     l.Add(QStringLiteral("x"));
@@ -196,6 +233,7 @@ TEST(PropSaveFile, AStreamIsLoadedWholeWhereverItStands)
     b.open(QIODevice::ReadOnly);
     b.readAll();
     TPropSaveFile f(nullptr);
+    f.DisableAll = true;  // a copy in memory only
     f.LoadFromStream(&b);
     EXPECT_EQ(f.ReadString(QStringLiteral("Made"), QStringLiteral("By"), QString()), QStringLiteral("here"));
 }
@@ -212,30 +250,7 @@ TEST(PropSaveFile, ACopyMadeWithoutANameIsSavedToFileName)
         QFile f(Name);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
     };
-    const QString made = QStringLiteral("[Made]\r\nBy=here\r\n");
-    using Make = std::function<void(TPropSaveFile&)>;
-    const struct { const char* way; Make make; } makers[] = {
-        {"LoadFromStream",
-         [&made](TPropSaveFile& F) {
-             QBuffer b;
-             b.setData(made.toUtf8());
-             b.open(QIODevice::ReadOnly);
-             F.LoadFromStream(&b);
-         }},
-        {"SetStrings",
-         [&made](TPropSaveFile& F) {
-             TStringList l;
-             l.SetText(made);
-             F.SetStrings(l);
-         }},
-        {"SetContent", [&made](TPropSaveFile& F) { F.SetContent(made); }},
-        {"OnLoadContent",
-         [&made](TPropSaveFile& F) {
-             F.BeginLoading();
-             F.OnLoadContent = [&made](TPropSaveFile* Sender) { Sender->SetContent(made); };
-             F.EndLoading();
-         }},
-    };
+    const auto makers = NamelessWays(QStringLiteral("[Made]\r\nBy=here\r\n"));
     enum Save { ByFile, Silently, ByDestruction };
     const QByteArray expected("[Made]\r\nBy=here\r\n\r\n[Sec]\r\nKey=changed\r\n\r\n");
     for (const bool bare : {false, true})
@@ -263,4 +278,55 @@ TEST(PropSaveFile, ACopyMadeWithoutANameIsSavedToFileName)
                 EXPECT_EQ(bytes(target), expected) << where.toStdString();
             }
     qunsetenv("SORVEX_HOME");
+}
+
+// A copy made in memory with no name at all (no FileName either) has no file
+// to go to: its save fails. SaveFile and the save at destruction show the
+// save error, each answered by the operator's Enter; SaveFileSilent shows
+// nothing; a copy with DisableAll writes nothing and reports success.
+TEST(PropSaveFile, ACopyWithNoNameAtAllFailsItsSave)
+{
+    QStringList shown;
+    const TMessageBoxHook guard = SetMessageBoxHook([&shown](const TMessageBoxRequest& R) {
+        shown << R.Text;
+        EXPECT_EQ(shownbox::AnswerByKey(R), IDOK);
+        return IDOK;
+    });
+    const auto boxes = [](const QStringList& Texts) { return Texts.join(QStringLiteral(" | ")).toStdString(); };
+    const QStringList saveError{QStringLiteral("Error during saving file \"\".")};
+    enum Save { ByFile, Silently, ByDestruction, Disabled };
+    const struct {
+        Save save;
+        const char* name;
+        bool result;
+        QStringList atSave, atDestruction;
+    } saves[] = {
+        {ByFile, "SaveFile", false, saveError, {}},
+        {Silently, "SaveFileSilent", false, {}, {}},
+        {ByDestruction, "destruction", false, {}, saveError},
+        {Disabled, "SaveFile with DisableAll", true, {}, {}},
+    };
+    for (const auto& m : NamelessWays(QStringLiteral("[Made]\r\nBy=here\r\n")))
+        for (const auto& c : saves) {
+            const std::string where = std::string(m.way) + ", " + c.name;
+            shown.clear();
+            {
+                TPropSaveFile f(nullptr);
+                m.make(f);
+                f.WriteString(QStringLiteral("Sec"), QStringLiteral("Key"), QStringLiteral("changed"));
+                f.DisableAll = c.save == Disabled;
+                if (c.save != ByDestruction) {
+                    EXPECT_EQ(c.save == Silently ? f.SaveFileSilent() : f.SaveFile(), c.result) << where;
+                    EXPECT_EQ(boxes(shown), boxes(c.atSave)) << where;
+                    EXPECT_EQ(f.ReadString(QStringLiteral("Sec"), QStringLiteral("Key"), QString()), QStringLiteral("changed"))
+                        << where << ": the content stays";
+                    shown.clear();
+                }
+                EXPECT_TRUE(f.GetFileName().isEmpty()) << where;
+                if (c.save != ByDestruction)
+                    f.DisableAll = true;  // tried once: the destructor does not try again
+            }
+            EXPECT_EQ(boxes(shown), boxes(c.atDestruction)) << where;
+        }
+    SetMessageBoxHook(guard);
 }
