@@ -150,6 +150,7 @@ void LinkFinishDesk()
     w.StopDevice = [] { formEmitReader->StopDevice(); };
     w.EnableDevice = [] { formEmitReader->EnableDevice(); };
     w.DisableDevice = [] { formEmitReader->DisableDevice(); };
+    w.LeaveDeviceDisabled = [] { formEmitReader->LeaveDisabled(); };
     w.ResultBoard = [](bool Show) {
         if (Show)
             formResultBoard->Show();

@@ -309,6 +309,8 @@ public:
         // The device form's state at start: configured ports chosen.
         std::function<void()> InitialDevices;
         std::function<void()> StartDevice, StopDevice, DisableDevice, EnableDevice;
+        // After a dialog that leaves reading off (its event has no courses).
+        std::function<void()> LeaveDeviceDisabled;
         std::function<void(bool Show)> ResultBoard;
         std::function<void()> Settings;
     } Windows;

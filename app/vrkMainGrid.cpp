@@ -264,8 +264,16 @@ void TformMain::WrapDialog(const std::function<void()>& Open, bool ClassesNeeded
     if (nCurrentProcessedEvent != 0 && Windows.DisableDevice)
         Windows.DisableDevice();
     Open();
-    if (nCurrentProcessedEvent != 0 && (!ClassesNeeded || EventHasClasses()) && Windows.EnableDevice)
-        Windows.EnableDevice();
+    if (nCurrentProcessedEvent == 0)
+        return;
+    if (!ClassesNeeded || EventHasClasses()) {
+        if (Windows.EnableDevice)
+            Windows.EnableDevice();
+    } else if (Windows.LeaveDeviceDisabled) {
+        // No courses to read cards for: reading stays off, but the dialog
+        // holds it no longer, so "Virkistä" or the reader coming back turns it on.
+        Windows.LeaveDeviceDisabled();
+    }
 }
 
 void TformMain::GridNew()

@@ -44,10 +44,11 @@ namespace {
 // A dialog of a card read has its read in hand from the moment it starts
 // opening until it is done: the check-in (which opens its run, and may ask
 // about it, before its window shows), the finish dialog beside the result
-// board, or either dialog shown modally after a device refresh turned reading
-// on again meanwhile. The next card waits for it, as for a dialog shown
-// modally with reading off: dispatched at once, it would be opened in the
-// dialog already open, over the read the operator is handling there.
+// board, or either dialog with reading turned on meanwhile (the board's
+// next-card wait at the start desk waits only for the finish dialog). The
+// next card waits for it, as for a dialog shown modally with reading off:
+// dispatched at once, it would be opened in the dialog already open, over the
+// read the operator is handling there.
 bool ReadDialogOpen()
 {
     return ReadDialogOpening() || (FinishDialog() && FinishDialog()->Showing())
@@ -285,7 +286,7 @@ void TFormEmitReader::StartDevice()
             const QString path = ProgramState() ? ProgramState()->n_chip_reader_com : cbbLukulaiteCom->Text();
             SerComPort1->SetComPath(path.isEmpty() ? cbbLukulaiteCom->Text() : path);
             FEmitDeviceStarted = true;
-            FEmitDeviceEnabled = true;
+            FEmitDeviceEnabled = !FReadingHeld;
             if (OpenPort()) {
                 // (a reader that went away and is back is no longer looked for)
                 FReaderWatch->SetEnabled(false);
@@ -334,8 +335,11 @@ void TFormEmitReader::StopDevice()
     // stays looked for until it has started again, so that a start that
     // fails meanwhile (its port not there yet, or refusing to open) does not
     // end the waiting for it.
-    if (ProcessedEvent() == 0)
+    if (ProcessedEvent() == 0) {
         FReaderWatch->SetEnabled(false);
+        // (the next processing starts reading as any start does)
+        FReadingHeld = false;
+    }
     // A card put down while reading was off belongs to the processing it was
     // put down in: read after the next start it would be stored in whatever
     // event is processed then, so it is kept for its own. A device refresh
@@ -368,6 +372,7 @@ void TFormEmitReader::EnableDevice()
         }
     }
     FEmitDeviceEnabled = true;
+    FReadingHeld = false;
     // The dialog of the read before has ended: what it stored is stored. Not
     // while it is still open (the board's next-card wait turns reading on
     // inside a check-in): cancelled, it gives back the kept reads it took.
@@ -386,6 +391,12 @@ void TFormEmitReader::EnableDevice()
 void TFormEmitReader::DisableDevice()
 {
     FEmitDeviceEnabled = false;
+    FReadingHeld = true;
+}
+
+void TFormEmitReader::LeaveDisabled()
+{
+    FReadingHeld = false;
 }
 
 void TFormEmitReader::ReaderLost(int ErrorCode)

@@ -156,6 +156,11 @@ public:
     void StopDevice();
     void EnableDevice();
     void DisableDevice();
+    // The dialog or wait that turned reading off has ended without turning it
+    // on again (a main-window dialog whose event has no courses left): reading
+    // stays off, but no longer held, so the next start of the reader turns it
+    // on as a start does.
+    void LeaveDisabled();
     // The repeat filter for one confirmed card.
     void ProcessEmit(const QString& EmitString);
     // The desk's function ("MAALI", "LAHTO") may have changed: a card read at
@@ -243,6 +248,12 @@ private:
 
     bool FEmitDeviceStarted = false;
     bool FEmitDeviceEnabled = false;
+    // Reading was turned off by a dialog or the board's next-card wait and not
+    // yet on again: a restart of the reader meanwhile (a device refresh, the
+    // reader's name pointed elsewhere, the reader back after its port was
+    // lost, all run inside the dialog's loop) opens the port with reading
+    // still off, so the card put down then waits for the dialog.
+    bool FReadingHeld = false;
     QString FLastReadEmit;
     // The desk's function when FLastReadEmit was read.
     QString FLastReadFunction;

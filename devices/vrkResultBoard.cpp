@@ -547,6 +547,8 @@ void TformResultBoard::ReadingOnWithoutBoard()
         return;
     if (formEmitReader->EmitDeviceStarted() && !formEmitReader->EmitDeviceEnabled())
         formEmitReader->EnableDevice();
+    else
+        formEmitReader->LeaveDisabled();  // (a reader away meanwhile reads once it is back)
 }
 
 void TformResultBoard::btnProcessClick(TComponent*)

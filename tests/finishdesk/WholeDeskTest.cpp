@@ -7,15 +7,18 @@
 #include "app/vrkMainForm.h"
 #include "components/framed/FcLabel.h"
 #include "data/vrkDataModule.h"
+#include "data/vrkEntities.h"
 #include "devices/vrkChipDispatch.h"
 #include "devices/vrkDeviceList.h"
 #include "devices/vrkEmitReader.h"
 #include "devices/vrkReceiptPrinter.h"
 #include "devices/vrkResultBoard.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/StdCtrls.h"
 #include "resources/FinishDeskTexts.h"
 #include "resources/StartDeskTexts.h"
 #include "platform/os/DeviceMonitor.h"
+#include "results/vrkCourse.h"
 #include "results/vrkResultsClass2.h"
 #include "results/vrkResultsClassForest.h"
 #include "tests/finishdesk/FinishDeskFixture.h"
@@ -191,11 +194,38 @@ protected:
         return Back.get();
     }
 
+    // The same as the reader's link pointed at another reader does (the
+    // reader's own watch of its name).
+    SimulatedReader* PointTheLinkAtAnotherReader()
+    {
+        Other = std::make_unique<SimulatedReader>();
+        EXPECT_TRUE(QFile::remove(LinkedPort));
+        EXPECT_TRUE(QFile::link(Other->PortPath(), LinkedPort));
+        EXPECT_TRUE(PumpUntil([this] { return Reader->EmitDeviceStarted() && OpenHere(Other->PortPath()); }, 5000));
+        return Other.get();
+    }
+
+    // "Muokkaa" of the courses opens Editor, with the main window's hooks
+    // around its dialogs as the program sets them.
+    void CourseEditorOfTheMainWindow(TformCourse& Editor)
+    {
+        Editor.AfterConstruction();
+        formMain->Windows.CourseEditor = [&Editor](int64_t) {
+            Editor.Opening();
+            Editor.ShowModal();
+            return TformMain::TOtherWindows::TCourseChanges{};
+        };
+        formMain->Windows.DisableDevice = [this] { Reader->DisableDevice(); };
+        formMain->Windows.EnableDevice = [this] { Reader->EnableDevice(); };
+        formMain->Windows.LeaveDeviceDisabled = [this] { Reader->LeaveDisabled(); };
+    }
+
     SimulatedReader Reader_;
     PtyPair PrinterPty;
     QString LinkedPort;
     std::unique_ptr<TDeviceMonitor> Monitor;
     std::unique_ptr<SimulatedReader> Back;
+    std::unique_ptr<SimulatedReader> Other;
 };
 
 TEST_F(WholeDesk, EachCardOpensTheFinishDialogIsAcceptedAndPrinted)
@@ -435,6 +465,108 @@ TEST_F(WholeDesk, AReaderLinkPointedAtANewReaderIsFollowedFromAStrangersTerminal
     stranger.waitForFinished(5000);
 }
 
+// At "Maali" the operator has the course editor open ("Muokkaa" of the
+// courses) when the reader is restarted inside it: a serial adapter plugged
+// in, the reader back after its port was lost, or its link pointed at another
+// reader. The card put down on that reader meanwhile waits for the editor, as
+// with the reader untouched: no finish dialog opens beside the editor and
+// nothing is stored. The editor closed, the card is read once.
+TEST_F(WholeDesk, ACardPutDownWhileTheCourseEditorIsOpenWaitsForItThroughAReaderRestart)
+{
+    ASSERT_NO_FATAL_FAILURE(LinkTheReader());
+    Monitor = std::make_unique<TDeviceMonitor>();
+    WatchDevices(*Monitor);
+    TformCourse editor(nullptr);
+    CourseEditorOfTheMainWindow(editor);
+
+    struct TWay {
+        const char* Name;
+        uint32_t Card;
+        // Restarts the reader inside the editor; the reader the card goes on.
+        std::function<SimulatedReader*()> Restart;
+    };
+    const std::vector<TWay> ways = {
+        {"a serial adapter plugged in", 44444, [this] { return PlugInAnAdapter(); }},
+        {"the reader back after its port was lost", 12345, [this] { return BringTheReaderBack(); }},
+        {"the reader's link pointed at another reader", 54321, [this] { return PointTheLinkAtAnotherReader(); }},
+    };
+    for (const TWay& way : ways) {
+        SCOPED_TRACE(way.Name);
+        const QString card = QStringLiteral("%1").arg(way.Card, 6, 10, QLatin1Char('0'));
+        const int runsBefore = Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS")).toInt();
+        int opened = 0, openedInEditor = 0;
+        bool editorShown = false;
+        OnModal = [&](TCustomForm* F) {
+            if (F == Dialog) {
+                ++opened;
+                openedInEditor += editor.Visible() ? 1 : 0;
+                realinput::ClickMiddle(Dialog->btnOK);
+                return int(mrOk);
+            }
+            if (F != &editor)
+                return int(mrCancel);
+            editorShown = true;
+            SimulatedReader* reader = way.Restart();
+            reader->Place(Card(way.Card), 4);
+            const QString held = fdtxt::ReaderCardHeld + card;
+            EXPECT_TRUE(PumpUntil([&] { return opened > 0 || Db.LogLines().join(QLatin1Char('\n')).contains(held); }, 10000));
+            reader->Wait();
+            PumpFor(300);
+            EXPECT_EQ(opened, 0) << "the card was read while the editor was open";
+            EXPECT_EQ(RunsOf(card), 0);
+            EXPECT_EQ(Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS")).toInt(), runsBefore);
+            EXPECT_TRUE(editor.Visible());
+            realinput::Key(&editor, Qt::Key_Escape);
+            return int(mrCancel);
+        };
+        formMain->actRadatMuokkaa->Execute();
+        EXPECT_TRUE(editorShown);
+        EXPECT_FALSE(editor.Visible());
+        EXPECT_TRUE(PumpUntil([&] { return RunsOf(card) == 1 && !Dialog->Visible() && Reader->EmitDeviceEnabled(); }, 15000))
+            << Db.LogLines().join(QLatin1Char('\n')).toStdString();
+        PumpFor(500);
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(openedInEditor, 0);
+        EXPECT_EQ(RunsOf(card), 1);
+    }
+    formMain->Windows.CourseEditor = nullptr;
+}
+
+// The course editor closed with the event left without courses: reading stays
+// off after it, but the editor holds it no longer. Once the event has courses
+// again, "Virkistä laitteet" starts the reader reading, and a card is read.
+TEST_F(WholeDesk, AfterTheCourseEditorLeftNoCoursesTheNextRefreshTurnsReadingOn)
+{
+    TformCourse editor(nullptr);
+    CourseEditorOfTheMainWindow(editor);
+    const int courses = event->classess();
+    ASSERT_GT(courses, 0);
+    OnModal = [&](TCustomForm* F) {
+        if (F != &editor)
+            return int(mrCancel);
+        // (as the editor's refresh of the event after the last course deleted)
+        event->Setclassess(0);
+        realinput::Key(&editor, Qt::Key_Escape);
+        return int(mrCancel);
+    };
+    formMain->actRadatMuokkaa->Execute();
+    EXPECT_FALSE(editor.Visible());
+    EXPECT_TRUE(Reader->EmitDeviceStarted());
+    EXPECT_FALSE(Reader->EmitDeviceEnabled());
+    event->Setclassess(courses);
+    refreshDevices();
+    EXPECT_TRUE(Reader->EmitDeviceEnabled());
+    int opened = 0;
+    OnModal = [&](TCustomForm* F) {
+        opened += F == Dialog ? 1 : 0;
+        return int(mrCancel);
+    };
+    Reader_.Place(Card(12345), 4);
+    EXPECT_TRUE(PumpUntil([&] { return opened == 1; }, 10000));
+    Reader_.Wait();
+    formMain->Windows.CourseEditor = nullptr;
+}
+
 // A card put down at "Maali" during the board's next-card wait is a finish
 // read. The operator turns the desk to "Lähtö" before the wait ends: the card
 // is not taken for a check-in there (with READ_FOREST "E" the registered
@@ -588,10 +720,10 @@ TEST_F(WholeDesk, ACardReadWhileTheFinishDialogShowsBesideTheBoardWaitsForIt)
 // At the start desk the check-in is open for one runner when the devices are
 // refreshed inside it: a serial adapter plugged in (the system's notice), or
 // the reader coming back after its port was lost (the reader's own watch).
-// The refresh starts the reader, and reading is on while the check-in still
-// shows. The next runner's card waits for that check-in, as it would with
-// reading off: the operator's run and typing stay, and the card is read in a
-// check-in of its own once this one is done.
+// The refresh starts the reader, and reading stays off while the check-in
+// still shows. The next runner's card waits for that check-in: the
+// operator's run and typing stay, and the card is read in a check-in of its
+// own once this one is done.
 TEST_F(WholeDesk, ACardPutDownWhileTheCheckInShowsWaitsForItThroughADeviceRefresh)
 {
     ASSERT_NO_FATAL_FAILURE(StartDeskOnTheLinkedReader());
@@ -634,7 +766,8 @@ TEST_F(WholeDesk, ACardPutDownWhileTheCheckInShowsWaitsForItThroughADeviceRefres
             const QString typed = w->edtPaymentInfo->Text();
             EXPECT_TRUE(typed.contains(QStringLiteral("kateinen"))) << typed.toStdString();
             SimulatedReader* reader = way.Refresh();
-            EXPECT_TRUE(Reader->EmitDeviceStarted() && Reader->EmitDeviceEnabled());
+            EXPECT_TRUE(Reader->EmitDeviceStarted());
+            EXPECT_FALSE(Reader->EmitDeviceEnabled()) << "the restart turned reading on inside the check-in";
             reader->Place(Card(way.Next), 4);
             const QString held = fdtxt::ReaderCardHeld + next;
             EXPECT_TRUE(PumpUntil([&] { return over || Db.LogLines().join(QLatin1Char('\n')).contains(held); }, 10000));
@@ -663,8 +796,8 @@ TEST_F(WholeDesk, ACardPutDownWhileTheCheckInShowsWaitsForItThroughADeviceRefres
 // At the start desk the check-in opens its run and asks whether the card read
 // again is to be handled before its window shows. While that question is on
 // the screen the devices are refreshed (a serial adapter plugged in, or the
-// reader coming back after its port was lost), which turns reading on, and
-// the next runner puts a card down. That card waits for the question and its
+// reader coming back after its port was lost), which starts the reader with
+// reading still off, and the next runner puts a card down. That card waits for the question and its
 // check-in: no second check-in opens in the same window, the question's
 // answer acts on the run it asks about, and the card is read after, in a
 // check-in of its own.
@@ -740,7 +873,8 @@ TEST_F(WholeDesk, ACardPutDownWhileTheCheckInAsksAboutTheCardReadAgainWaitsForIt
                     return;
                 }
                 SimulatedReader* reader = way.Refresh();
-                EXPECT_TRUE(Reader->EmitDeviceStarted() && Reader->EmitDeviceEnabled());
+                EXPECT_TRUE(Reader->EmitDeviceStarted());
+                EXPECT_FALSE(Reader->EmitDeviceEnabled()) << "the restart turned reading on during the question";
                 reader->Place(Card(way.Next), 4);
                 const QString held = fdtxt::ReaderCardHeld + next;
                 const auto heldOrOpened = [&] {
