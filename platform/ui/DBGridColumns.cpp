@@ -492,6 +492,12 @@ void TGridDataLink::UpdateData()
         return;
     FInUpdateData = true;
     try {
+        // The record is written while the editor still shows (a post from
+        // elsewhere, a move by the scroll bar or a new size before the editor
+        // was left): its typed text is taken first, as leaving it would, so the
+        // field gets that text and not the one taken from the cell left before.
+        if (!FGrid->FSettingEditText)
+            FGrid->UpdateText();
         if (FModified)
             FGrid->UpdateData();
         FModified = false;

@@ -443,6 +443,14 @@ void TCustomDBGrid::Resize()
 {
     TCustomGrid::Resize();
     UpdateRowCount();
+    // A new size moves the editor with its record; only when that record now
+    // stands on another row is the editor filled again, so what the operator
+    // typed stays while the window is resized.
+    if (EditorMode() && FDataLink.Active() && TitleOffset() + FDataLink.ActiveRecord() == FCurrent.Y) {
+        UpdateScrollBars();
+        MoveEditor();
+        return;
+    }
     UpdateActive();
 }
 
@@ -993,7 +1001,14 @@ void TCustomDBGrid::SetEditText(int ACol, int ARow, const QString& Value)
     if (!FDataLink.Editing() && !CanEditModify())
         return;
     FDataLink.SetModified();
-    FDataLink.UpdateRecord();
+    FSettingEditText = true;
+    try {
+        FDataLink.UpdateRecord();
+    } catch (...) {
+        FSettingEditText = false;
+        throw;
+    }
+    FSettingEditText = false;
     Invalidate();
 }
 

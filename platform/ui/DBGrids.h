@@ -352,6 +352,8 @@ protected:
     // The visible columns: data column of each raw column after the indicator.
     std::vector<int> FVisibleCols;
     QString FEditText;
+    // the grid's own SetEditText is writing the record: its text is the one taken
+    bool FSettingEditText = false;
     // The cell being painted and its text (read once per cell).
     TColumn* FPaintColumn = nullptr;
     QString FPaintText;

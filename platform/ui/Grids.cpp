@@ -455,7 +455,7 @@ void TCustomGrid::TopLeftChanged()
         // while the editor moves with its cell.
         if (FInplaceEdit)
             FInplaceEdit->CancelMode(this);
-        InvalidateEditor();
+        MoveEditor();
     }
     Invalidate();
     if (OnTopLeftChanged)
@@ -466,14 +466,14 @@ void TCustomGrid::ColWidthsChanged()
 {
     UpdateScrollBars();
     if (FEditorMode)
-        InvalidateEditor();
+        MoveEditor();
 }
 
 void TCustomGrid::RowHeightsChanged()
 {
     UpdateScrollBars();
     if (FEditorMode)
-        InvalidateEditor();
+        MoveEditor();
 }
 
 void TCustomGrid::ColumnMoved(int, int) {}
@@ -614,7 +614,7 @@ void TCustomGrid::Resize()
     ClampTopLeft();
     UpdateScrollBars();
     if (FEditorMode)
-        InvalidateEditor();
+        MoveEditor();
 }
 
 void TCustomGrid::FontChanged()
@@ -905,7 +905,7 @@ void TCustomGrid::HideEditor()
     Invalidate();
 }
 
-void TCustomGrid::InvalidateEditor()
+void TCustomGrid::MoveEditor()
 {
     if (!FInplaceEdit || !FEditorMode)
         return;
@@ -915,6 +915,13 @@ void TCustomGrid::InvalidateEditor()
     } else {
         FInplaceEdit->Move(r);
     }
+}
+
+void TCustomGrid::InvalidateEditor()
+{
+    if (!FInplaceEdit || !FEditorMode)
+        return;
+    MoveEditor();
     FInplaceEdit->UpdateContents();
 }
 

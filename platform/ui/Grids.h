@@ -277,6 +277,9 @@ public:
     void ShowEditor();
     void HideEditor();
     void InvalidateEditor();
+    // The editor put over its cell where the cell now lies, its text kept:
+    // a scroll or a new size moves the cell, it does not change its value.
+    void MoveEditor();
     // Takes the editor's text into the cell (SetEditText) when it changed.
     void UpdateText();
 

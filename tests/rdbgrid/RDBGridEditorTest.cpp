@@ -430,6 +430,64 @@ TEST_F(EditorTest, TheGridsScrollBarOrWheelKeepsTheEditorsTypedText)
     form->Hide();
 }
 
+// What the operator typed into a cell stays in its editor over a new size of
+// the grid, and is what the record holds when it is written while the editor
+// still shows, whichever cell was left before.
+TEST_F(EditorTest, TheEditorsTypedTextOutlastsAResizeAndIsWhatThePostWrites)
+{
+    grid->FieldsAsTime.Clear();
+    form->Show();
+    QApplication::setActiveWindow(form->Widget());
+    QApplication::processEvents();
+    const struct {
+        const char* what;
+        const char* intoId;  // typed into ID first, then Tab to S
+        bool resize;
+        const char* id;
+        const char* s;
+    } cases[] = {
+        {"text into S, resized", "", true, "", "Uusi"},
+        {"ID, Tab, text into S, resized", "17", true, "17", "Uusi"},
+        {"ID, Tab, text into S, written from elsewhere", "17", false, "17", "Uusi"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TClientDataSet notes;
+        notes.AddField(QStringLiteral("ID"), ftInteger);
+        notes.AddField(QStringLiteral("S"), ftWideString, 10);
+        notes.CreateDataSet();
+        notes.AppendRecord({QVariant(), QVariant()});
+        notes.First();
+        src->SetDataSet(&notes);
+        grid->Columns()->SetState(csDefault);
+        grid->LayoutChanged();
+        grid->SetSelectedIndex(*c.intoId ? 0 : 1);
+        QApplication::setActiveWindow(form->Widget());
+        grid->SetFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(grid->Focused());
+        realinput::Type(grid, QString::fromLatin1(c.intoId));
+        if (*c.intoId)
+            realinput::Key(grid, Qt::Key_Tab);
+        ASSERT_EQ(grid->SelectedIndex(), 1);
+        realinput::Type(grid, QStringLiteral("Uusi"));
+        ASSERT_TRUE(grid->EditorMode());
+        if (c.resize) {
+            grid->SetBounds(grid->Left(), grid->Top(), grid->Width() + 60, grid->Height() + 40);
+            QApplication::processEvents();
+            EXPECT_EQ(grid->GetInplaceEditor()->Text(), QStringLiteral("Uusi"));
+        }
+        notes.Post();
+        TField* id = notes.FieldByName(QStringLiteral("ID"));
+        TField* s = notes.FieldByName(QStringLiteral("S"));
+        EXPECT_EQ(id->IsNull() ? QString() : id->AsString(), QString::fromLatin1(c.id));
+        EXPECT_EQ(s->IsNull() ? QString() : s->AsString(), QString::fromLatin1(c.s));
+        grid->HideEditor();
+        src->SetDataSet(times.get());
+    }
+    form->Hide();
+}
+
 TEST_F(EditorTest, PastedTextIsCleanedByTheFieldsKind)
 {
     TClientDataSet kinds;
