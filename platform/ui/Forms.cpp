@@ -614,7 +614,8 @@ namespace {
 
 // Catches what escapes an event handler, so that one failing handler is
 // reported instead of unwinding through Qt. A press on a control's own scroll
-// bar moves no focus (platform/ui/ScrollBarPress.h).
+// bar moves no focus, and a wheel turn over it is the control's
+// (platform/ui/ScrollBarPress.h).
 class TQtApplication : public QApplication {
 public:
     using QApplication::QApplication;
@@ -628,6 +629,8 @@ public:
                 press->setAccepted(copy->isAccepted());
                 return result;
             }
+            if (OwnScrollBarWheelToControl(receiver, event))
+                return true;
             return QApplication::notify(receiver, event);
         } catch (const std::exception& e) {
             if (Application)

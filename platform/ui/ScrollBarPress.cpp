@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace {
 
@@ -18,6 +19,18 @@ TControl* FocusedControl()
     return nullptr;
 }
 
+// The widget of the control that holds Bar as its own scroll bar: one that
+// takes no focus, placed right on the control's widget.
+QWidget* OwnScrollBarControl(const QObject* Bar)
+{
+    const auto* bar = qobject_cast<const QScrollBar*>(Bar);
+    // A scroll bar that is a control of its own takes the focus as any control.
+    if (!bar || bar->focusPolicy() != Qt::NoFocus || TControlBridge::ControlOf(bar))
+        return nullptr;
+    QWidget* parent = bar->parentWidget();
+    return parent && TControlBridge::ControlOf(parent) ? parent : nullptr;
+}
+
 }  // namespace
 
 bool IsOwnScrollBarPress(const QObject* Receiver, const QEvent* Event)
@@ -26,18 +39,36 @@ bool IsOwnScrollBarPress(const QObject* Receiver, const QEvent* Event)
         return false;
     if (!Event->spontaneous())
         return false;
-    const auto* bar = qobject_cast<const QScrollBar*>(Receiver);
-    // A scroll bar that is a control of its own takes the focus as any control.
-    if (!bar || bar->focusPolicy() != Qt::NoFocus || TControlBridge::ControlOf(bar))
+    const QWidget* ownerWidget = OwnScrollBarControl(Receiver);
+    if (!ownerWidget)
         return false;
-    TControl* owner = bar->parentWidget() ? TControlBridge::ControlOf(bar->parentWidget()) : nullptr;
-    if (!owner)
-        return false;
+    TControl* owner = TControlBridge::ControlOf(ownerWidget);
     // The grid's own cell editor writes its typed text only when it is left;
     // the grid takes the focus so that it is, before the grid scrolls away
     // from the cell.
     const auto* editor = dynamic_cast<const TInplaceEdit*>(FocusedControl());
     return !(editor && editor->Grid() == owner);
+}
+
+bool OwnScrollBarWheelToControl(const QObject* Receiver, QEvent* Event)
+{
+    if (Event->type() != QEvent::Wheel || !Event->spontaneous())
+        return false;
+    auto* wheel = static_cast<QWheelEvent*>(Event);
+    if (wheel->angleDelta().y() == 0)
+        return false;
+    QWidget* control = OwnScrollBarControl(Receiver);
+    if (!control)
+        return false;
+    // Sent rather than spontaneous, so it goes to the control alone: a turn
+    // the control leaves untaken comes back to the bar, not up to the window.
+    QWheelEvent over(control->mapFromGlobal(wheel->globalPosition()), wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(),
+                     wheel->buttons(), wheel->modifiers(), wheel->phase(), wheel->inverted(), wheel->source(), wheel->pointingDevice());
+    over.setTimestamp(wheel->timestamp());
+    if (!QApplication::sendEvent(control, &over) || !over.isAccepted())
+        return false;
+    wheel->accept();
+    return true;
 }
 
 std::unique_ptr<QMouseEvent> PressGivingNoFocus(const QMouseEvent* Press)

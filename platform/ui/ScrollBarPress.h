@@ -6,6 +6,13 @@
 // it sends no cancel. A grid's own cell editor is the exception: it writes
 // its typed text into the cell only when it is left, so the press gives the
 // grid the focus as any press on it.
+//
+// A wheel turn over such a bar is the control's wheel, as over the rest of
+// the control: its DoMouseWheel and OnMouseWheel see it first (a cell
+// editor's open list steps, its typed text is written, a picture zooms) and
+// the control's own default scrolls. Only a turn that the control leaves
+// untaken, or a sideways one (the control's wheel is the vertical one), is
+// the bar's own.
 
 #include <memory>
 
@@ -20,3 +27,7 @@ bool IsOwnScrollBarPress(const QObject* Receiver, const QEvent* Event);
 // The same press as one that gives no focus (the application gives the focus
 // only for the window system's own presses): same place, buttons and time.
 std::unique_ptr<QMouseEvent> PressGivingNoFocus(const QMouseEvent* Press);
+// Event is a wheel turn of the window system over a control's own scroll bar:
+// it is sent to the control's widget at the same place instead; true when the
+// control took it (Event is then done with).
+bool OwnScrollBarWheelToControl(const QObject* Receiver, QEvent* Event);

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -36,6 +37,22 @@ inline void Click(TControl* Control, QPoint At, bool Double = false)
         QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, p);
     else
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, p);
+}
+
+// A turn of the wheel at a point of a control (its own coordinates; Delta
+// 120 a notch away from the operator, -120 towards), handed to the control's
+// window as the window system hands it: the window gives it to the widget
+// under the pointer, which may be an inner part of the control such as its
+// own scroll bar. That widget.
+inline QWidget* Wheel(TControl* Control, QPoint At, int Delta)
+{
+    QWidget* top = Control->Widget()->window();
+    const QPointF inWindow = Control->Widget()->mapTo(top, QPointF(At));
+    QWheelEvent e(inWindow, top->mapToGlobal(inWindow), QPoint(), QPoint(0, Delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    static_cast<QObject*>(top->windowHandle())->event(&e);
+    QApplication::processEvents();
+    return top->childAt(inWindow.toPoint());
 }
 
 inline void ClickMiddle(TControl* Control) { Click(Control, QPoint(Control->Width() / 2, Control->Height() / 2)); }
