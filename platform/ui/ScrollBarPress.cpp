@@ -65,7 +65,11 @@ bool OwnScrollBarWheelToControl(const QObject* Receiver, QEvent* Event)
     QWheelEvent over(control->mapFromGlobal(wheel->globalPosition()), wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(),
                      wheel->buttons(), wheel->modifiers(), wheel->phase(), wheel->inverted(), wheel->source(), wheel->pointingDevice());
     over.setTimestamp(wheel->timestamp());
-    if (!QApplication::sendEvent(control, &over) || !over.isAccepted())
+    // Only a turn that the control's widget ignored is left to the bar; one
+    // whose handler failed (the error is shown) is done with, as over the
+    // control's own area, rather than scroll into the same failure.
+    QApplication::sendEvent(control, &over);
+    if (!over.isAccepted())
         return false;
     wheel->accept();
     return true;
