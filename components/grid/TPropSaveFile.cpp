@@ -84,16 +84,21 @@ std::optional<QStringConverter::Encoding> MarkedEncoding(const QByteArray& Head)
 
 // ---- TMemIniFileEx ----------------------------------------------------------
 
-TMemIniFileEx::TMemIniFileEx(const QString& FileName) : FFileName(FileName)
+TMemIniFileEx::TMemIniFileEx(const QString& FileName, QStringConverter::Encoding AEncoding)
+    : Encoding(AEncoding), FFileName(FileName)
 {
-    if (FFileName.isEmpty() || !QFileInfo::exists(FFileName))
+    if (FFileName.isEmpty())
         return;
     QFile f(FFileName);
-    if (f.open(QIODevice::ReadOnly))
-        ReadMark = MarkedEncoding(f.read(3));
-    QString text;
-    ReadIniText(FFileName, text);
-    SetContentAsString(text);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = f.readAll();
+    // A byte-order mark tells how the file was written, whatever encoding
+    // the owner names: read in another one, the mark would become text in
+    // front of the first section's header, and that section would be lost.
+    ReadMark = MarkedEncoding(bytes);
+    SetContentAsString(ReadMark || Encoding == QStringConverter::Utf8 ? DecodeTextBytes(bytes)
+                                                                       : QStringDecoder(Encoding).decode(bytes));
 }
 
 void TMemIniFileEx::SetCompress(bool Compress, bool ShowErr)
@@ -103,20 +108,18 @@ void TMemIniFileEx::SetCompress(bool Compress, bool ShowErr)
         return;
     // A file that does not decompress (damaged, or not compressed at all)
     // restores nothing; the program goes on and the next save rewrites it.
-    QFile f(FFileName);
-    QByteArray plain;
+    // The compressed text is UTF-8 whatever encoding the owner names, as in
+    // the streams, so every reader of the compressed form reads it alike.
+    QString text;
     try {
-        if (!f.open(QIODevice::ReadOnly))
-            throw std::runtime_error("unreadable");
-        plain = ZDecompress(f.readAll());
+        text = DeCompressString(QString(), FFileName);
     } catch (...) {
         if (ShowErr)
             ShowFileError(gridacttxt::CannotOpenFile, FFileName);
         Clear();
         return;
     }
-    QStringDecoder decode(Encoding);
-    SetContentAsString(decode(plain));
+    SetContentAsString(text);
 }
 
 TMemIniFileEx::Section* TMemIniFileEx::FindSection(const QString& Name)
@@ -179,23 +182,28 @@ QString TMemIniFileEx::GetContentAsString() const
 
 void TMemIniFileEx::UpdateFile()
 {
-    // A plain file read with a byte-order mark goes back in the form it came
-    // in (unless the owner chose another encoding), so other tools reading it
-    // in its own encoding still can.
-    const QStringConverter::Encoding encoding =
-        !UseCompress && ReadMark && Encoding == QStringConverter::Utf8 ? *ReadMark : Encoding;
-    const bool withMark = !UseCompress && ReadMark == encoding;
-    if (UseCompress || withMark || encoding != QStringConverter::Utf8) {
+    QByteArray bytes;
+    if (UseCompress) {
+        // UTF-8 whatever the owner names: the one compressed form (see SetCompress).
+        bytes = ZCompress(GetContentAsString().toUtf8());
+    } else {
+        // A plain file read with a byte-order mark goes back in the form it
+        // came in (unless the owner chose another encoding), so other tools
+        // reading it in its own encoding still can.
+        const QStringConverter::Encoding encoding = ReadMark && Encoding == QStringConverter::Utf8 ? *ReadMark : Encoding;
+        const bool withMark = ReadMark == encoding;
+        if (!withMark && encoding == QStringConverter::Utf8) {
+            WriteIniText(FFileName, GetContentAsString());
+            return;
+        }
         QStringEncoder encode(encoding, withMark ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
-        const QByteArray bytes = encode(GetContentAsString());
-        // The old file stays whole until the new one is written completely.
-        QSaveFile f(FFileName);
-        f.setDirectWriteFallback(true);
-        if (!f.open(QIODevice::WriteOnly) || f.write(UseCompress ? ZCompress(bytes) : bytes) < 0 || !f.commit())
-            throw Exception(f.errorString());
-        return;
+        bytes = encode(GetContentAsString());
     }
-    WriteIniText(FFileName, GetContentAsString());
+    // The old file stays whole until the new one is written completely.
+    QSaveFile f(FFileName);
+    f.setDirectWriteFallback(true);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) < 0 || !f.commit())
+        throw Exception(f.errorString());
 }
 
 bool TMemIniFileEx::Find(const QString& SectionName, const QString& Key, QString& Value) const
@@ -348,16 +356,7 @@ void TPropSaveFile::CreateIniFile(const QString& Name, bool Recreate)
     QStringConverter::Encoding encoding = QStringConverter::Utf8;
     if (OnGetIniFileEncoding)
         OnGetIniFileEncoding(encoding);
-    FIniFile = std::make_unique<TMemIniFileEx>(Name);
-    FIniFile->Encoding = encoding;
-    if (encoding != QStringConverter::Utf8 && !FCompressFile && !Name.isEmpty()) {
-        // Read again in the chosen encoding.
-        QFile f(Name);
-        if (f.open(QIODevice::ReadOnly)) {
-            QStringDecoder decode(encoding);
-            FIniFile->SetContentAsString(decode(f.readAll()));
-        }
-    }
+    FIniFile = std::make_unique<TMemIniFileEx>(Name, encoding);
     FIniFile->SetCompress(FCompressFile, true);
 }
 

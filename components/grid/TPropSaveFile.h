@@ -29,7 +29,10 @@ using TStrings = TStringList;
 // The ordered in-memory INI content with its file name and compression flag.
 class TMemIniFileEx {
 public:
-    explicit TMemIniFileEx(const QString& FileName);
+    // Reads an existing file at once: in the encoding its byte-order mark
+    // names, else in Encoding (UTF-8, or Windows-1252 where that fails, when
+    // the owner names none); a compressed file's content comes from SetCompress.
+    explicit TMemIniFileEx(const QString& FileName, QStringConverter::Encoding Encoding = QStringConverter::Utf8);
     const QString& FileName() const { return FFileName; }
     void Rename(const QString& Name) { FFileName = Name; }
     bool UseCompress = false;
@@ -53,6 +56,7 @@ public:
     std::optional<QStringConverter::Encoding> ReadMark;
     // The text encoding the owner chose (UTF-8 when none); a plain file read
     // with a mark is written in the mark's encoding when the owner chose none.
+    // The compressed form is UTF-8 whatever is chosen.
     QStringConverter::Encoding Encoding = QStringConverter::Utf8;
 
 private:
@@ -88,7 +92,9 @@ public:
     // store it (a null one then deletes the key).
     std::function<void(const QString& Section, const QString& Ident, QVariant& Value)> OnReadValue;
     std::function<void(const QString& Section, const QString& Ident, QVariant& Value)> OnWriteValue;
-    // Chooses the text encoding when the in-memory file is made (UTF-8 by default).
+    // Chooses the text encoding when the in-memory file is made (UTF-8 by
+    // default): the file is written in it, and read in it unless it has a
+    // byte-order mark. The compressed form is UTF-8 whatever is chosen.
     std::function<void(QStringConverter::Encoding& Encoding)> OnGetIniFileEncoding;
 
     void LoadFile(const QString& AFileName = QString());

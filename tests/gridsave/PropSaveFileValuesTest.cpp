@@ -296,3 +296,74 @@ TEST(PropSaveFileValues, AMarkedFileIsWrittenBackInItsOwnForm)
         EXPECT_EQ(ZDecompress(z.readAll()), after.toUtf8()) << c.Name;
     }
 }
+
+// The encoding the owner names is the one the file is written in, and no
+// setting is lost to it: a file with a byte-order mark is still read in the
+// mark's encoding (the mark itself is no text), one without a mark in the
+// named encoding, and the compressed form is UTF-8 whatever is named, so the
+// streams and a component that names nothing read it too.
+TEST(PropSaveFileValues, AnEncodingTheOwnerNamesLosesNoSettings)
+{
+    const QString before = QStringLiteral("[S]\r\nNimi=Äänekoski\r\n\r\n[T]\r\nA=1\r\n\r\n");
+    const QString after = QStringLiteral("[S]\r\nNimi=Äänekoski\r\n\r\n[T]\r\nA=2\r\nKunta=Jyväskylä\r\n\r\n");
+    QStringEncoder utf16le(QStringConverter::Utf16LE);
+    struct Case {
+        const char* Name;
+        QByteArray Bytes;
+        bool Compressed;
+        QByteArray Saved;  // decompressed when compressed
+    };
+    const Case cases[] = {
+        {"utf8-mark", QByteArray("\xEF\xBB\xBF") + before.toUtf8(), false, after.toLatin1()},
+        {"utf16le-mark", QByteArray("\xFF\xFE") + QByteArray(utf16le(before)), false, after.toLatin1()},
+        {"no-mark", before.toLatin1(), false, after.toLatin1()},
+        {"compressed", ZCompress(before.toUtf8()), true, after.toUtf8()},
+    };
+    const auto latin1 = [](QStringConverter::Encoding& E) { E = QStringConverter::Latin1; };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString name = dir.filePath(QLatin1String(c.Name) + QStringLiteral(".ini"));
+        {
+            QFile out(name);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.Bytes);
+        }
+        {
+            TPropSaveFile f(nullptr);
+            f.OnGetIniFileEncoding = latin1;
+            f.SetCompressFile(c.Compressed);
+            f.LoadFile(name);
+            EXPECT_EQ(f.ReadString(QStringLiteral("S"), QStringLiteral("Nimi"), QString()), QStringLiteral("Äänekoski"))
+                << "the first section is read";
+            f.WriteInteger(QStringLiteral("T"), QStringLiteral("A"), 2);
+            f.WriteString(QStringLiteral("T"), QStringLiteral("Kunta"), QStringLiteral("Jyväskylä"));
+            ASSERT_TRUE(f.SaveFile());
+            f.DisableAll = true;
+        }
+        QFile in(name);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray saved = in.readAll();
+        EXPECT_EQ(c.Compressed ? ZDecompress(saved) : saved, c.Saved) << "every section, in the named encoding";
+
+        // Read back by a component that names no encoding: from the file and,
+        // compressed, from a stream as well.
+        for (const bool stream : {false, true}) {
+            if (stream && !c.Compressed)
+                continue;
+            TPropSaveFile r(nullptr);
+            r.DisableAll = true;
+            r.SetCompressFile(c.Compressed);
+            if (stream) {
+                in.seek(0);
+                r.LoadFromStream(&in);
+            } else {
+                r.LoadFile(name);
+            }
+            EXPECT_EQ(r.ReadString(QStringLiteral("S"), QStringLiteral("Nimi"), QString()), QStringLiteral("Äänekoski"))
+                << (stream ? "from a stream" : "from the file");
+            EXPECT_EQ(r.ReadString(QStringLiteral("T"), QStringLiteral("Kunta"), QString()), QStringLiteral("Jyväskylä"))
+                << (stream ? "from a stream" : "from the file");
+        }
+    }
+}
