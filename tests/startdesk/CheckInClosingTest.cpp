@@ -1,6 +1,7 @@
-// Every way out of the check-in window ends in its closing: only OK keeps the
-// run the opening inserted; "Peruuta", Escape and the close box (or Alt+F4)
-// delete it, end the check-in's transactions and leave nothing open; an
+// Every way out of the check-in window ends in its closing: only OK (clicked,
+// pressed with Space or Enter, or Enter in a field, which stores what was
+// typed there) keeps the run the opening inserted; "Peruuta" (clicked or
+// pressed), Escape, the close box and Alt+F4 delete it, end the check-in's transactions and leave nothing open; an
 // edited run closed without OK keeps its old values and is still shown in
 // the main window. Only OK and "Peruuta" (its button or Escape) store the
 // window's layout in "ResultsClassForest.ini"; the close box leaves the file
@@ -8,6 +9,7 @@
 
 #include "CheckInWindowFixture.h"
 
+#include "components/framed/FcEdit.h"
 #include "components/grid/TPropSaveFile.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/StdCtrls.h"
@@ -23,7 +25,44 @@ struct TWayOut {
     std::function<void(TformResultsClassForest&)> Gesture;
     bool Kept;         // the run stays (OK)
     bool SavesLayout;  // "ResultsClassForest.ini" is written
+    // A kept run's value that the gesture typed: the query (%1 the run's id)
+    // and its answer.
+    const char* Typed = nullptr;
+    const char* Expected = nullptr;
 };
+
+// The course chosen in the list the opening dropped down.
+void ChooseCourse(TformResultsClassForest& W)
+{
+    ASSERT_TRUE(W.edtClassCourse->ListVisible());
+    ASSERT_TRUE(ClickListRow(W.edtClassCourse, [](const QString& Row) { return Row.startsWith(QStringLiteral("H21")); }));
+    QApplication::processEvents();
+    ASSERT_TRUE(W.Visible()) << "choosing the course closed the window";
+}
+
+// With a course chosen, Text typed over what Field holds and Enter pressed there.
+template <class TField>
+std::function<void(TformResultsClassForest&)> EnterIn(TField* TformResultsClassForest::*Field, const char* Text)
+{
+    return [Field, Text](TformResultsClassForest& w) {
+        ChooseCourse(w);
+        ClickMiddle(w.*Field);
+        (w.*Field)->SelectAll();
+        Type(&w, QString::fromLatin1(Text));
+        Key(&w, Qt::Key_Return);
+    };
+}
+
+// With a course chosen, Button focused and Key pressed on it.
+std::function<void(TformResultsClassForest&)> KeyOn(TButton* TformResultsClassForest::*Button, Qt::Key K)
+{
+    return [Button, K](TformResultsClassForest& w) {
+        ChooseCourse(w);
+        (w.*Button)->SetFocus();
+        QApplication::processEvents();
+        Key(&w, K);
+    };
+}
 
 class CheckInClosing : public CheckInWindow {
 protected:
@@ -46,15 +85,59 @@ protected:
                  CloseBox(w);
              },
              false, false},
-            // last: the card then stays in the forest
+            {"Alt+F4", [](TformResultsClassForest& w) { Key(&w, Qt::Key_F4, Qt::AltModifier); }, false, false},
+            {"Space on Peruuta", KeyOn(&TformResultsClassForest::btnCancel, Qt::Key_Space), false, true},
+            {"Enter on Peruuta", KeyOn(&TformResultsClassForest::btnCancel, Qt::Key_Return), false, true},
+            {"Escape in the fee field",
+             [](TformResultsClassForest& w) {
+                 ChooseCourse(w);
+                 ClickMiddle(w.edtPaymentPrice);
+                 Type(&w, QStringLiteral("7"));
+                 Key(&w, Qt::Key_Escape);
+             },
+             false, true},
+            {"close box after a typed fee",
+             [](TformResultsClassForest& w) {
+                 ChooseCourse(w);
+                 ClickMiddle(w.edtPaymentPrice);
+                 Type(&w, QStringLiteral("7"));
+                 CloseBox(w);
+             },
+             false, false},
             {"OK clicked",
              [](TformResultsClassForest& w) {
-                 ClickMiddle(w.edtClassCourse);
-                 Key(&w, Qt::Key_Down);
-                 Key(&w, Qt::Key_Return);  // the list takes its row
+                 ChooseCourse(w);
                  ClickMiddle(w.btnOK);
              },
              true, true},
+            {"Space on OK", KeyOn(&TformResultsClassForest::btnOK, Qt::Key_Space), true, true},
+            {"Enter on OK", KeyOn(&TformResultsClassForest::btnOK, Qt::Key_Return), true, true},
+            {"Enter in the course selector",
+             [](TformResultsClassForest& w) {
+                 ChooseCourse(w);
+                 Key(&w, Qt::Key_Return);
+             },
+             true, true, "select class_course_id from vrk_results_class where results_class_id = %1", "401"},
+            {"Enter in the person search",
+             [](TformResultsClassForest& w) {
+                 ChooseCourse(w);
+                 Key(&w, Qt::Key_F5);
+                 Key(&w, Qt::Key_Return);
+             },
+             true, true, "select person_id from vrk_results_class where results_class_id = %1", "1001"},
+            {"Enter in the fee field", EnterIn(&TformResultsClassForest::edtPaymentPrice, "7"),
+             true, true, "select cast(payment_price * 100 as integer) from vrk_results_class where results_class_id = %1",
+             "700"},
+            {"Enter in the fee's info", EnterIn(&TformResultsClassForest::edtPaymentInfo, "kateinen"),
+             true, true, "select payment_info from vrk_results_class where results_class_id = %1", "kateinen"},
+            {"Enter in the class notes",
+             EnterIn(&TformResultsClassForest::edtADDITIONAL_CLASS_NOTES, "lisa"), true, true,
+             "select additional_class_notes from vrk_results_class where results_class_id = %1", "lisa"},
+            {"Enter in the phone field", EnterIn(&TformResultsClassForest::edtPhoneNumber, "0401234"),
+             true, true,
+             "select phone_number from vrk_person where person_id = (select person_id from vrk_results_class"
+             " where results_class_id = %1)",
+             "0401234"},
         };
     }
 };
@@ -90,6 +173,10 @@ TEST_F(CheckInClosing, OnlyOkKeepsTheRunTheOpeningInserted)
         EXPECT_EQ(Closed, way.Kept ? QList<int64_t>{id} : QList<int64_t>{});
         if (way.Kept) {
             EXPECT_EQ(Run(id, "result_status").toString(), QStringLiteral("M"));
+            if (way.Typed)
+                EXPECT_EQ(V(QString::fromLatin1(way.Typed).arg(id)).toString(), QString::fromLatin1(way.Expected));
+            // the card may come to the forest again
+            f.Exec(QStringLiteral("delete from vrk_results_class where results_class_id = %1;").arg(id));
         }
     }
 }

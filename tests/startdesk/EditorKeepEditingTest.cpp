@@ -37,17 +37,6 @@ protected:
     }
 };
 
-// The tool button of an action, clicked with the mouse.
-void ClickActionButton(TForm& Form, TAction* Action)
-{
-    for (int i = 0; i < Form.ComponentCount(); ++i)
-        if (auto* b = dynamic_cast<TControl*>(Form.Components(i)); b && b->Action() == Action && b->Visible()) {
-            ClickMiddle(b);
-            return;
-        }
-    ADD_FAILURE() << "no button for the action";
-}
-
 // A field's text replaced as the operator replaces it: a click into it,
 // Ctrl+A and the new text typed.
 void Retype(TCustomEdit* Field, const QString& Text)
@@ -118,7 +107,7 @@ TEST_F(KeepEditing, PeruutaToTheDiscardQuestionKeepsEveryTypedValueAndOkStoresTh
              w.pcPages->SetActivePage(w.tsControl);
              w.Run().Controls().Locate(QStringLiteral("CONTROL_ID"), 34);
          }),
-         [](TForm& w) { ClickActionButton(w, dynamic_cast<TformCourse&>(w).actControlEdit); }, "edtPUNCHING_UNIT2",
+         [](TForm& w) { EXPECT_TRUE(ClickActionButton(w, dynamic_cast<TformCourse&>(w).actControlEdit)); }, "edtPUNCHING_UNIT2",
          "134", st::ControlDiscard, "select punching_unit2 from vrk_controls where control_id = 34"},
     };
     for (const TKeepCase& c : cases) {

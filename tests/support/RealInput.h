@@ -5,6 +5,7 @@
 // method composing in the focused field, and a modal showing whose steps run
 // inside its own modal loop. Needs Qt6::Test.
 
+#include "platform/ui/ActnList.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/Forms.h"
@@ -56,6 +57,18 @@ inline QWidget* Wheel(TControl* Control, QPoint At, int Delta)
 }
 
 inline void ClickMiddle(TControl* Control) { Click(Control, QPoint(Control->Width() / 2, Control->Height() / 2)); }
+
+// The showing tool button of an action, clicked with the mouse; false when
+// the window has none.
+inline bool ClickActionButton(TComponent& Form, TAction* Action)
+{
+    for (int i = 0; i < Form.ComponentCount(); ++i)
+        if (auto* b = dynamic_cast<TControl*>(Form.Components(i)); b && b->Action() == Action && b->Visible()) {
+            ClickMiddle(b);
+            return true;
+        }
+    return false;
+}
 
 // The left button pressed at a point of a control, the mouse moved by
 // (Dx, Dy) with the button held, and released there: a splitter dragged.
