@@ -1,9 +1,9 @@
 // Every way out of the check-in window ends in its closing: only OK (clicked,
 // pressed with Space or Enter, or Enter in a field, which stores what was
 // typed there) keeps the run the opening inserted; "Peruuta" (clicked or
-// pressed), Escape, the close box and Alt+F4 delete it, end the check-in's transactions and leave nothing open; an
-// edited run closed without OK keeps its old values and is still shown in
-// the main window. Only OK and "Peruuta" (its button or Escape) store the
+// pressed), Escape, the close box and Alt+F4 delete it, end the check-in's
+// transactions and leave nothing open; an edited run closed without OK keeps
+// its old values and is still shown in the main window. Only OK and "Peruuta" (its button or Escape) store the
 // window's layout in "ResultsClassForest.ini"; the close box leaves the file
 // as it was.
 
