@@ -81,8 +81,10 @@ TformCourse::TformCourse(TComponent* AOwner) : TForm(AOwner)
     btnCancel = Make<TrButton>(this, this, 556, 524, 96, 28, L("btnCancel"));
     btnCancel->SetCaption(L("Peruuta"));
     btnCancel->OnClick = [this](TComponent*) {
-        if (FRun.Cancel())
+        if (FRun.Cancel()) {
+            FAnswered = true;
             SetModalResult(mrCancel);
+        }
     };
     btnOK = Make<TrButton>(this, this, 660, 524, 96, 28, L("btnOK"));
     btnOK->SetCaption(L("OK"));
@@ -95,10 +97,15 @@ TformCourse::TformCourse(TComponent* AOwner) : TForm(AOwner)
             edtCLASS_NAME->SetFocus();
             return;
         }
+        FAnswered = true;
         SetModalResult(mrOk);
     };
     OnKeyDown = [this](TComponent*, Word& Key, TShiftState) { KeyDown(Key); };
-    OnCloseQuery = [this](TComponent*, bool& CanClose) { CanClose = FRun.CloseQuery(); };
+    // The close box and Alt+F4 leave as "Peruuta" does: a course or control
+    // posted by moving to another row would otherwise wait in its open
+    // transaction, and the next OK, in this showing or a later one, would
+    // store what the operator walked away from.
+    OnCloseQuery = [this](TComponent*, bool& CanClose) { CanClose = FAnswered ? FRun.CloseQuery() : FRun.Cancel(); };
     OnClose = [this](TComponent*, TCloseAction&) {
         if (ResultsHost() && rDBAction)
             ResultsHost()->ActivateMainGrid();
@@ -208,6 +215,7 @@ TformCourse::~TformCourse()
 
 void TformCourse::Opening()
 {
+    FAnswered = false;
     CentreOnMainForm(this, 0);
     rdbgrdControl->SetEnabled(true);
     FRun.Open();

@@ -37,6 +37,7 @@ private:
     void FocusPage();
     void EditsEnded();  // both "Muokkaa" and both tabs back
     TCourseEditorRun FRun;
+    bool FAnswered = false;  // OK or "Peruuta" has done its part of the closing
 };
 
 extern TformCourse* formCourse;

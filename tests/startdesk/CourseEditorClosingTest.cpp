@@ -3,7 +3,9 @@
 // clicked or pressed, Enter in a field or in a list) stores the edit; "Peruuta"
 // (clicked or pressed), Escape, the close box and Alt+F4 ask the question on
 // the screen, whose "Kyllä" (Enter) drops the edit and closes and whose
-// "Peruuta" (Escape) keeps the editor open with the edit in hand.
+// "Peruuta" (Escape) keeps the editor open with the edit in hand. The same
+// holds for an edit already posted by a click on another row: dropped, it is
+// not stored by the next OK either.
 
 #include "StartDeskFixture.h"
 
@@ -21,7 +23,7 @@ namespace {
 using namespace realinput;
 namespace st = txt::startdesk;
 
-const char* kCourseName = "select class_name from vrk_class where class_id = 301";
+const char* kCourseCodes = "select controls_string from vrk_course where course_id = 201";
 const char* kUnit2 = "select coalesce(punching_unit2, 0) from vrk_controls where control_id = 31";
 
 // The middle of a data row of a grid (1 = the first row under the titles).
@@ -31,19 +33,20 @@ QPoint RowMiddle(TCustomGrid* Grid, int Row)
     return QPoint(r.Left + r.Width() / 2, r.Top + r.Height() / 2);
 }
 
-// "Muokkaa" (F9) and "X" typed at the end of the course's name.
-void EditCourseName(TformCourse& W)
+// "Muokkaa" (F9) and control 34 typed at the end of the course's codes.
+void EditCourseCodes(TformCourse& W)
 {
     Key(&W, Qt::Key_F9);
-    ClickMiddle(W.edtCLASS_NAME);
+    ClickMiddle(W.edtCONTROLS_STRING);
     Key(&W, Qt::Key_End);
-    Type(&W, QStringLiteral("X"));
+    Type(&W, QStringLiteral(",34"));
 }
 
-// The edit posted by a click on another course.
-void EditCourseNameAndLeaveTheRow(TformCourse& W)
+// The edit posted by a click on another course: in the editor's transaction,
+// not yet stored.
+void EditCourseCodesAndLeaveTheRow(TformCourse& W)
 {
-    EditCourseName(W);
+    EditCourseCodes(W);
     Click(W.rdbgrdCourse, RowMiddle(W.rdbgrdCourse, W.rdbgrdCourse->Row() == 1 ? 2 : 1));
 }
 
@@ -89,45 +92,46 @@ TEST_F(CourseEditorClosing, OnlyOkStoresAndEveryOtherWayOutAsksBeforeDropping)
     };
     const QStringList course{st::CourseDiscard};
     const std::vector<TWayOut> ways{
-        {"OK clicked", EditCourseName, ok, true, {}},
-        {"Space on OK", EditCourseName, focusAndKey(&TformCourse::btnOK, Qt::Key_Space), true, {}},
-        {"Enter on OK", EditCourseName, focusAndKey(&TformCourse::btnOK, Qt::Key_Return), true, {}},
-        {"Enter in the name field", EditCourseName, [](TformCourse& w) { Key(&w, Qt::Key_Return); }, true, {}},
-        {"Enter in the fee field", EditCourseName,
+        {"OK clicked", EditCourseCodes, ok, true, {}},
+        {"Space on OK", EditCourseCodes, focusAndKey(&TformCourse::btnOK, Qt::Key_Space), true, {}},
+        {"Enter on OK", EditCourseCodes, focusAndKey(&TformCourse::btnOK, Qt::Key_Return), true, {}},
+        {"Enter in the name field", EditCourseCodes, [](TformCourse& w) { Key(&w, Qt::Key_Return); }, true, {}},
+        {"Enter in the fee field", EditCourseCodes,
          [](TformCourse& w) {
              ClickMiddle(w.edtFEE);
              Key(&w, Qt::Key_Return);
          },
          true, {}},
-        {"Enter in the course list", EditCourseName,
+        {"Enter in the course list", EditCourseCodes,
          [](TformCourse& w) {
              Click(w.rdbgrdCourse, RowMiddle(w.rdbgrdCourse, w.rdbgrdCourse->Row()));
              Key(&w, Qt::Key_Return);
          },
          true, {}},
         {"Enter in a control's unit", EditControlUnit, [](TformCourse& w) { Key(&w, Qt::Key_Return); }, true, {}},
-        {"Peruuta clicked", EditCourseName, [](TformCourse& w) { ClickMiddle(w.btnCancel); }, false, course},
-        {"Space on Peruuta", EditCourseName, focusAndKey(&TformCourse::btnCancel, Qt::Key_Space), false, course},
-        {"Enter on Peruuta", EditCourseName, focusAndKey(&TformCourse::btnCancel, Qt::Key_Return), false, course},
-        {"Escape in the name field", EditCourseName, [](TformCourse& w) { Key(&w, Qt::Key_Escape); }, false, course},
+        {"Peruuta clicked", EditCourseCodes, [](TformCourse& w) { ClickMiddle(w.btnCancel); }, false, course},
+        {"Space on Peruuta", EditCourseCodes, focusAndKey(&TformCourse::btnCancel, Qt::Key_Space), false, course},
+        {"Enter on Peruuta", EditCourseCodes, focusAndKey(&TformCourse::btnCancel, Qt::Key_Return), false, course},
+        {"Escape in the name field", EditCourseCodes, [](TformCourse& w) { Key(&w, Qt::Key_Escape); }, false, course},
         {"Escape in a control's unit", EditControlUnit, [](TformCourse& w) { Key(&w, Qt::Key_Escape); }, false,
          {st::ControlDiscard}},
-        {"close box", EditCourseName, CloseBox, false, course},
+        {"close box", EditCourseCodes, CloseBox, false, course},
         {"close box over a control", EditControlUnit, CloseBox, false, {st::ControlDiscard}},
-        {"Alt+F4", EditCourseName, [](TformCourse& w) { Key(&w, Qt::Key_F4, Qt::AltModifier); }, false, course},
-        {"Escape after leaving the row", EditCourseNameAndLeaveTheRow, [](TformCourse& w) { Key(&w, Qt::Key_Escape); },
+        {"Alt+F4", EditCourseCodes, [](TformCourse& w) { Key(&w, Qt::Key_F4, Qt::AltModifier); }, false, course},
+        {"Escape after leaving the row", EditCourseCodesAndLeaveTheRow, [](TformCourse& w) { Key(&w, Qt::Key_Escape); },
          false, course},
-        // a row already left has no edit in hand: nothing to ask
-        {"close box after leaving the row", EditCourseNameAndLeaveTheRow, CloseBox, false, {}},
+        {"close box after leaving the row", EditCourseCodesAndLeaveTheRow, CloseBox, false, course},
+        {"Alt+F4 after leaving the row", EditCourseCodesAndLeaveTheRow,
+         [](TformCourse& w) { Key(&w, Qt::Key_F4, Qt::AltModifier); }, false, course},
         // "Peruuta" to the question: the editor stays with the edit, and OK stores it
-        {"close box kept open, then OK", EditCourseName,
+        {"close box kept open, then OK", EditCourseCodes,
          [ok](TformCourse& w) {
              CloseBox(w);
              EXPECT_TRUE(w.Visible());
              ok(w);
          },
          true, course, Qt::Key_Escape},
-        {"Escape kept open, then Enter", EditCourseName,
+        {"Escape kept open, then Enter", EditCourseCodes,
          [](TformCourse& w) {
              Key(&w, Qt::Key_Escape);
              EXPECT_TRUE(w.Visible());
@@ -138,7 +142,7 @@ TEST_F(CourseEditorClosing, OnlyOkStoresAndEveryOtherWayOutAsksBeforeDropping)
     };
     for (const TWayOut& way : ways) {
         SCOPED_TRACE(way.Name);
-        f.Exec(QStringLiteral("update vrk_class set class_name = 'H21' where class_id = 301;"
+        f.Exec(QStringLiteral("update vrk_course set controls_string = '31,32,33' where course_id = 201;"
                               "update vrk_controls set punching_unit2 = null where control_id = 31;"));
         Boxes.clear();
         SetMessageBoxHook([this, &way](const TMessageBoxRequest& R) {
@@ -167,7 +171,7 @@ TEST_F(CourseEditorClosing, OnlyOkStoresAndEveryOtherWayOutAsksBeforeDropping)
         if (control)
             EXPECT_EQ(V(QString::fromLatin1(kUnit2)).toInt(), way.Stored ? 131 : 0);
         else
-            EXPECT_EQ(V(QString::fromLatin1(kCourseName)).toString(), way.Stored ? QStringLiteral("H21X") : QStringLiteral("H21"));
+            EXPECT_EQ(V(QString::fromLatin1(kCourseCodes)).toString(), way.Stored ? QStringLiteral("31,32,33,34") : QStringLiteral("31,32,33"));
     }
 }
 
