@@ -224,6 +224,18 @@ std::vector<TSigtermRow> Rows()
                  << S(D.d.LastError());
          },
          [](Desk& D) { EXPECT_EQ(D.Value("select class_name from vrk_class where class_id = 301"), QStringLiteral("H21")); }},
+        // an edit already posted by moving to the next course: still not stored
+        {"CourseEditorRowLeft", true,
+         [](Desk& D) {
+             ASSERT_TRUE(D.d.Click(QStringLiteral("formMain.actRadatMuokkaa"))) << S(D.d.LastError());
+             ASSERT_TRUE(D.d.Wait(QStringLiteral("formCourse.btnOK"))) << S(D.d.LastError());
+             ASSERT_TRUE(D.d.Key(QStringLiteral("formCourse"), QStringLiteral("F9"))) << S(D.d.LastError());
+             ASSERT_TRUE(D.d.Set(QStringLiteral("formCourse.edtCONTROLS_STRING"), QStringLiteral("31,99")))
+                 << S(D.d.LastError());
+             ASSERT_TRUE(D.d.Key(QStringLiteral("formCourse.rdbgrdCourse"), QStringLiteral("Down"))) << S(D.d.LastError());
+             ASSERT_NE(D.d.Get(QStringLiteral("formCourse.edtCONTROLS_STRING")).Text, QStringLiteral("31,99")) << "the row was not left";
+         },
+         [](Desk& D) { EXPECT_EQ(D.Value("select count(*) from vrk_course where controls_string = '31,99'"), QStringLiteral("0")); }},
         {"Settings", true,
          [](Desk& D) {
              ASSERT_TRUE(D.d.Click(QStringLiteral("formMain.actSettings"))) << S(D.d.LastError());
