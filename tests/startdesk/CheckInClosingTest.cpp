@@ -11,6 +11,7 @@
 
 #include "components/framed/FcEdit.h"
 #include "components/grid/TPropSaveFile.h"
+#include "components/grid/rDBGrid.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -122,6 +123,14 @@ protected:
              [](TformResultsClassForest& w) {
                  ChooseCourse(w);
                  Key(&w, Qt::Key_F5);
+                 Key(&w, Qt::Key_Return);
+             },
+             true, true, "select person_id from vrk_results_class where results_class_id = %1", "1001"},
+            {"Enter in the person list on the chosen person",
+             [](TformResultsClassForest& w) {
+                 ChooseCourse(w);
+                 const TRect r = w.rdbgrdPersons->CellRect(1, w.rdbgrdPersons->Row());
+                 Click(w.rdbgrdPersons, QPoint(r.Left + r.Width() / 2, r.Top + r.Height() / 2));
                  Key(&w, Qt::Key_Return);
              },
              true, true, "select person_id from vrk_results_class where results_class_id = %1", "1001"},
