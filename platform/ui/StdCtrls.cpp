@@ -484,6 +484,14 @@ void TButton::Click()
     TButtonControl::Click();
 }
 
+bool TButton::DialogChar(Word Key, TShiftState)
+{
+    if (!IsAccel(Key, Caption()) || !CanFocus())
+        return false;
+    Click();
+    return true;
+}
+
 void TButton::Paint()
 {
     TCanvas* c = Canvas();

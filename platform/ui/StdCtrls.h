@@ -5,6 +5,7 @@
 // painter; edits, memos and combo boxes use Qt's own widgets in the fixed look.
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/DialogKeys.h"
 #include "platform/ui/ListBoxes.h"
 #include "platform/ui/Themes.h"
 
@@ -202,9 +203,13 @@ protected:
     bool FPressed = false;
 };
 
-class TButton : public TButtonControl {
+class TButton : public TButtonControl, public TDialogKeyTarget {
 public:
     explicit TButton(TComponent* AOwner);
+    // Alt+the caption's marked letter clicks the button, as the letter alone
+    // does while the focus is on a button of the window.
+    bool DialogChar(Word Key, TShiftState Shift) override;
+    bool IsPushButton() const override { return true; }
     bool Default() const { return FDefault; }
     void SetDefault(bool Value) { FDefault = Value; Invalidate(); }
     bool Cancel() const { return FCancel; }

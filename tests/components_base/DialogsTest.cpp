@@ -2,6 +2,9 @@
 #include "components/base/rdlg.h"
 #include "components/base/rdlg_baseform.h"
 
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <QWindow>
@@ -194,4 +197,38 @@ TEST(DialogsTest, ShowInfoOverAFormStaysAboveThatForm)
     EXPECT_EQ(info->PopupParent(), nullptr);
     EXPECT_EQ(info->Widget()->windowHandle()->transientParent(), nullptr);
     ShowInfo(QString(), nullptr);
+}
+
+// A question's buttons answer their marked letters as the operator presses
+// them: Alt+the letter, or the letter alone while the focus is on a button.
+TEST(DialogsTest, AQuestionIsAnsweredByTheButtonsLetters)
+{
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int answer;
+    } cases[] = {{Qt::Key_N, Qt::AltModifier, mrNo},
+                 {Qt::Key_Y, Qt::AltModifier, mrYes},
+                 {Qt::Key_N, Qt::NoModifier, mrNo},
+                 {Qt::Key_Y, Qt::NoModifier, mrYes}};
+    for (const auto& c : cases) {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            shown = box && QTest::qWaitForWindowActive(box->windowHandle(), 3000);
+            if (!shown) {
+                if (box)
+                    box->close();
+                return;
+            }
+            QTest::keyClick(box->windowHandle(), c.key, c.mods);
+            // a key that answered nothing leaves the box open: it is closed so the test ends
+            QTimer::singleShot(200, [] {
+                if (QWidget* left = QApplication::activeModalWidget())
+                    QTest::keyClick(left->windowHandle(), Qt::Key_Return);
+            });
+        });
+        EXPECT_EQ(DlgQ(QStringLiteral("Jatketaanko?")), c.answer) << c.key << " " << int(c.mods);
+        EXPECT_TRUE(shown);
+    }
 }
