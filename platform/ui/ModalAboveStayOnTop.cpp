@@ -1,6 +1,7 @@
 #include "platform/ui/ModalAboveStayOnTop.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QHash>
 #include <QPointer>
@@ -28,12 +29,29 @@ bool KeptAboveStayOnTop(const QWindow* W)
     return false;
 }
 
+// A window the operator can be working in: shown and not minimised.
+bool InUse(const QWidget* W)
+{
+    return W && W->isVisible() && !W->isMinimized();
+}
+
+// A window that takes the keyboard as it is shown (the program's forms ask
+// for it), unlike a drop-down list, a tip or a window shown without it.
+bool TakesTheKeyboard(const QWidget* W)
+{
+    const Qt::WindowType type = W->windowType();
+    return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen && type != Qt::Desktop
+           && !(W->windowFlags() & Qt::WindowDoesNotAcceptFocus) && !W->testAttribute(Qt::WA_ShowWithoutActivating);
+}
+
 // What a window held above a stay-on-top window had before: its owner, its
-// kind, and the window that was active as it opened.
+// kind, the window the operator was in as it opened, and the stay-on-top
+// window's state then.
 struct THeld {
     QPointer<QWindow> Owner;
     Qt::WindowFlags Flags;
     QPointer<QWidget> Opener;
+    Qt::WindowStates BoardState;
 };
 
 QHash<QWindow*, THeld>& Held()
@@ -56,31 +74,105 @@ QWidget* WidgetOf(QWindow* Window)
 // instead of where it opens without one. The desktop honours an owner only
 // for a dialog-type window, so a modal window of another kind (a resizable
 // form) is shown as a dialog for that time; its frame, buttons and resizing
-// are set explicitly by its flags and stay as they are. A desktop hands the
-// keyboard to the owner when an owned window goes, so the window that was
-// active when the modal window opened is made active again.
+// are set explicitly by its flags and stay as they are.
+//
+// A desktop hands the keyboard to the owner when an owned window goes, so
+// the window the operator was in when the modal window opened is made active
+// again. The toolkit's active window is no witness of that on X11: it names
+// none once a box has just gone or the drop-down that opens the dialog has
+// hidden, and the window in use before the one just shown and not yet
+// activated. So the last window that had the keyboard is kept, each window
+// shown is remembered with the window it was opened from, the window about
+// to get the keyboard (shown last, or given it back) is followed until it
+// has it, and a window that is gone by the time the modal window closes
+// hands on to the one it was opened from.
+//
+// A desktop that minimises an owner's windows with it would take the box
+// along with the board, the program then waiting for a box nobody sees, and
+// minimising a held window by its own icon would take the board along for
+// good. The board is the modal window's blocked owner, so it is not
+// minimised while a window is held: a minimising is undone at once, which
+// brings the held window back with it.
 class TModalAboveStayOnTop : public QObject {
 public:
-    using QObject::QObject;
+    explicit TModalAboveStayOnTop(QObject* Parent) : QObject(Parent)
+    {
+        // the keyboard has come: a window the operator works in is active
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* Now) {
+            QWidget* w = WidgetOf(Now);
+            if (w)
+                FLastActive = w;
+            if (w && !StaysOnTop(w))
+                FComing = nullptr;
+        });
+    }
 
 protected:
     bool eventFilter(QObject* Object, QEvent* Event) override
     {
-        if (Event->type() == QEvent::Show)
+        switch (Event->type()) {
+        case QEvent::Show:
             Shown(qobject_cast<QWindow*>(Object));
-        else if (Event->type() == QEvent::Hide)
+            break;
+        case QEvent::Hide:
             Hidden(qobject_cast<QWindow*>(Object));
+            break;
+        case QEvent::WindowStateChange:
+            StateChanged(qobject_cast<QWindow*>(Object));
+            break;
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+            // the operator works in another window than the one expected
+            if (auto* w = qobject_cast<QWidget*>(Object); w && Event->spontaneous() && w->window() != FComing)
+                FComing = nullptr;
+            break;
+        default:
+            break;
+        }
         return false;
     }
 
 private:
+    // The window the operator is in as Shown opens: the window about to get
+    // the keyboard, else its parent's window, else the active one or the
+    // last that had the keyboard (which may be gone already: the chain goes
+    // on from it as Shown closes).
+    QWidget* OpenerOf(const QWidget* Shown) const
+    {
+        if (FComing != Shown && InUse(FComing))
+            return FComing;
+        QWidget* parent = Shown->parentWidget() ? Shown->parentWidget()->window() : nullptr;
+        if (parent != Shown && InUse(parent) && !StaysOnTop(parent))
+            return parent;
+        QWidget* active = QApplication::activeWindow() ? QApplication::activeWindow() : FLastActive.data();
+        return active != Shown ? active : nullptr;
+    }
+
+    // The window to have the keyboard back for Opener: itself, or when it
+    // is hidden or minimised by now, the one it was opened from, in turn.
+    QWidget* InUseFrom(QWidget* Opener) const
+    {
+        for (int steps = 0; Opener && !InUse(Opener) && steps < 64; ++steps)
+            Opener = FOpenedFrom.value(Opener);
+        return InUse(Opener) ? Opener : nullptr;
+    }
+
     void Shown(QWindow* Own)
     {
         QWidget* w = Own ? WidgetOf(Own) : nullptr;
+        if (!w)
+            return;
+        if (!FOpenedFrom.contains(w))
+            QObject::connect(w, &QObject::destroyed, this, [this, w] { FOpenedFrom.remove(w); });
+        FOpenedFrom.insert(w, OpenerOf(w));
+        if (TakesTheKeyboard(w) && !StaysOnTop(w))
+            FComing = w;
         QWindow* owner = StayOnTopOwnerOf(w);
         if (!owner || Held().contains(Own))
             return;
-        Held().insert(Own, {QPointer<QWindow>(Own->transientParent()), Own->flags(), QApplication::activeWindow()});
+        const QWidget* board = WidgetOf(owner);
+        Held().insert(Own, {QPointer<QWindow>(Own->transientParent()), Own->flags(), FOpenedFrom.value(w),
+                            board ? board->windowState() : Qt::WindowNoState});
         QObject::connect(Own, &QObject::destroyed, this, [Own] { Held().remove(Own); });
         Own->setTransientParent(owner);
         if (Own->type() != Qt::Dialog)
@@ -96,13 +188,56 @@ private:
         Own->setTransientParent(before.Owner);
         if (Own->flags() != before.Flags)
             Own->setFlags(before.Flags);
+        QWidget* back = InUseFrom(before.Opener);
+        if (!back)
+            return;
+        // a box opened next, before the desktop has moved the keyboard, is
+        // opened from this window too
+        FComing = back;
         // after the desktop has given the keyboard to the owner
-        QTimer::singleShot(0, before.Opener, [opener = before.Opener] {
+        QTimer::singleShot(0, back, [back = QPointer<QWidget>(back)] {
             const QWidget* modal = QApplication::activeModalWidget();
-            if (opener && opener->isVisible() && !opener->isMinimized() && (!modal || modal == opener))
-                opener->activateWindow();
+            if (InUse(back) && (!modal || modal == back))
+                back->activateWindow();
         });
     }
+
+    void StateChanged(QWindow* Board)
+    {
+        if (!Board || !(Board->windowStates() & Qt::WindowMinimized))
+            return;
+        Qt::WindowStates was = Qt::WindowNoState;
+        if (!HoldsAWindow(Board, &was))
+            return;
+        // after the desktop has done minimising the board and its own windows
+        QTimer::singleShot(0, Board, [this, Board, was] {
+            QWidget* board = WidgetOf(Board);
+            if (!board || !board->isMinimized() || !HoldsAWindow(Board))
+                return;
+            board->setWindowState(was);
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && HeldAboveStayOnTop(modal)) {
+                modal->raise();
+                modal->activateWindow();
+            }
+        });
+    }
+
+    // Whether a window is held above Board; the board's state (not
+    // minimised) as it opened.
+    static bool HoldsAWindow(const QWindow* Board, Qt::WindowStates* Was = nullptr)
+    {
+        for (auto it = Held().cbegin(); it != Held().cend(); ++it)
+            if (it.key()->transientParent() == Board) {
+                if (Was)
+                    *Was = it->BoardState & ~Qt::WindowMinimized;
+                return true;
+            }
+        return false;
+    }
+
+    QHash<const QWidget*, QPointer<QWidget>> FOpenedFrom;
+    QPointer<QWidget> FComing;
+    QPointer<QWidget> FLastActive;
 };
 
 }  // namespace

@@ -6,8 +6,10 @@
 // window shown then is made the stay-on-top window's own (transient for it),
 // which the desktop keeps above that window, whatever the modal window's
 // border style. It keeps the place it would have had without the board, and
-// when it goes the window that was active before it gets the keyboard back.
-// One filter over the whole
+// when it goes the window the operator was in as it opened gets the keyboard
+// back (or, when that one is gone by then, the window it was opened from).
+// The board is not minimised while a window is held above it: the desktop
+// would minimise the held window with it. One filter over the whole
 // application does it, so the program's forms, its message boxes and the
 // toolkit's own dialogs (files, fonts, colours, printers, the input box)
 // all follow the rule.

@@ -54,6 +54,14 @@ bool TDesktopInput::Keys(const QString& Keys)
     return Run(QStringList{QStringLiteral("key")} + Keys.split(QLatin1Char(' '), Qt::SkipEmptyParts));
 }
 
+bool TDesktopInput::Minimize(const QString& Title)
+{
+    QString ids;
+    if (!Run({QStringLiteral("search"), QStringLiteral("--name"), QLatin1Char('^') + Title + QLatin1Char('$')}, &ids))
+        return false;
+    return Run({QStringLiteral("windowminimize"), ids.split(QLatin1Char('\n')).value(0)});
+}
+
 QString TDesktopInput::Focused(QString* Title)
 {
     QString id;

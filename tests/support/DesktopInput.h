@@ -28,6 +28,9 @@ public:
     // Keys pressed and released in turn, as xdotool names them ("Return",
     // "alt+F4"), to the window that has the keyboard focus.
     bool Keys(const QString& Keys);
+    // The window titled Title minimised as a task bar minimises it: asked of
+    // the window manager, which minimises it as it does its own icon.
+    bool Minimize(const QString& Title);
     // The window that has the keyboard focus: its id (empty when none) and title.
     QString Focused(QString* Title = nullptr);
     // Waits until a window titled Title (any title when empty) other than

@@ -7,6 +7,8 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
+#include "tests/support/DesktopInput.h"
 #include "tests/support/OnXDisplay.h"
 #ifdef SORVEX_DESKTOP_STACKING
 #include "tests/support/DesktopStacking.h"
@@ -16,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -133,6 +136,61 @@ struct TBoardAndDesk {
     std::unique_ptr<TForm> Board = std::make_unique<TForm>(nullptr);
     std::unique_ptr<TForm> Dialog = std::make_unique<TForm>(nullptr);
 };
+
+// Opens a modal window with Open and answers it, inside its loop, by Escape
+// pressed on the desktop once it has the keyboard (Meanwhile runs first, as
+// it shows). False when it did not have the keyboard or the key did not end
+// it: the program closes it then, so that the test goes on.
+bool OpenAndAnswerByKey(TDesktopInput& Input, const std::function<void()>& Open,
+                        const std::function<void(QWidget*)>& Meanwhile = {})
+{
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        QPointer<QWidget> modal = ModalOnScreen();
+        if (!modal) {
+            ADD_FAILURE() << "no modal window showed";
+            return;
+        }
+        const QString title = modal->windowTitle();
+        if (Meanwhile)
+            Meanwhile(modal);
+        if (modal && QTest::qWaitForWindowActive(modal->windowHandle(), 5000)
+            && !Input.WaitFocused(title, QString(), 5000).isEmpty() && Input.Keys(QStringLiteral("Escape")))
+            answered = QTest::qWaitFor([&] { return !modal || !modal->isVisible(); }, 5000);
+        if (!answered) {
+            ADD_FAILURE() << title.toStdString() << " was not answered by a key: " << Input.LastError().toStdString();
+            if (modal)
+                modal->close();
+        }
+    });
+    Open();
+    return answered;
+}
+
+// A line edit at the top of a form, for keys typed there.
+QLineEdit* EditIn(TForm& Form)
+{
+    auto* edit = new QLineEdit(Form.Widget());
+    edit->setGeometry(10, 10, 200, 24);
+    edit->show();
+    return edit;
+}
+
+// A button that Escape presses: the form's "Peruuta".
+void GiveCancelButton(TForm& Form)
+{
+    auto* cancel = new TButton(&Form);
+    cancel->SetParent(&Form);
+    cancel->SetCaption(QStringLiteral("Peruuta"));
+    cancel->SetBounds(10, 60, 90, 25);
+    cancel->SetCancel(true);
+    cancel->SetModalResult(mrCancel);
+}
+
+QString ActiveTitle()
+{
+    return QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle() : QStringLiteral("no window");
+}
 
 #ifdef SORVEX_DESKTOP_STACKING
 // The modal window above the board in the window manager's stacking order.
@@ -318,6 +376,152 @@ TEST(ModalAboveStayOnTop, OnTheDesktopTheOpenerGetsTheKeyboardBackAfterTheBox)
             << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : std::string("no window"));
         EXPECT_EQ(QApplication::focusWidget(), edit);
         o.Form->Hide();
+    }
+#endif
+}
+
+// On the desktop: the keyboard goes back to the window the operator was in
+// when the modal window opened, also where the toolkit's active window still
+// names another one then (a box just gone, a drop-down hidden to open the
+// dialog, the window in use before the one just shown), and keys typed next
+// reach it, not the board.
+TEST(ModalAboveStayOnTop, OnTheDesktopTheWindowInUseGetsTheKeyboardBackWhateverTheToolkitCallsActive)
+{
+#ifndef SORVEX_DESKTOP_STACKING
+    GTEST_SKIP() << "built without the X11 library";
+#else
+    if (!OnPrivateXDisplay()) {
+        if (!TDesktopInput::Available())
+            GTEST_SKIP() << "xdotool is not installed";
+        RunThisTestOnXDisplay();
+        return;
+    }
+    TDesktopInput input(qEnvironmentVariable("DISPLAY"));
+    TBoardAndDesk f;
+    GiveCancelButton(*f.Dialog);
+    TForm drop(nullptr);
+    drop.SetCaption(QStringLiteral("Pudotus"));
+    drop.SetBorderStyle(bsNone);
+    drop.SetBounds(100, 100, 200, 200);
+    TForm beside(nullptr);
+    beside.SetCaption(QStringLiteral("Beside"));
+    beside.SetBorderStyle(bsDialog);
+    beside.SetBounds(200, 200, 400, 300);
+    if (!f.ShowOnTheDesktop())
+        GTEST_SKIP() << "the board was not shown on the private display within 30 s";
+    beside.SetPopupParent(f.Board.get());
+    QLineEdit* deskEdit = EditIn(*f.Desk);
+    QLineEdit* besideEdit = EditIn(beside);
+    besideEdit->setFocus();
+    const auto box = [&](const QString& Caption) {
+        return [&input, Caption] {
+            OpenAndAnswerByKey(input, [Caption] { MessageBox(QStringLiteral("Suoritukselle ei ole valittu henkilöä."), Caption, MB_OK); });
+        };
+    };
+    struct TCase {
+        const char* Name;
+        TForm* InUse;  // the window to have the keyboard after
+        QLineEdit* Edit;
+        std::function<void()> Steps;
+    };
+    const TCase cases[] = {
+        // the input box offered again after its error box, "OK" without a
+        // person and then the time check
+        {"a box right after a box", f.Desk.get(), deskEdit, [&] {
+             box(QStringLiteral("Ensimmäinen"))();
+             box(QStringLiteral("Toinen"))();
+         }},
+        // the funnel's "Filter…": the drop-down hides, its dialog opens
+        {"a dialog right after the drop-down that opens it hides", f.Desk.get(), deskEdit, [&] {
+             drop.Show();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(drop.Widget()->windowHandle(), 5000));
+             OpenAndAnswerByKey(input, [&] {
+                 drop.Hide();
+                 f.Dialog->ShowModal();
+             });
+         }},
+        // the finish dialog beside the board, whose first activation fails
+        // with a box
+        {"a box at the first activation of a window just shown", &beside, besideEdit, [&] {
+             bool done = false;
+             beside.OnShow = [&](TComponent*) {
+                 QTimer::singleShot(0, [&] {
+                     box(QStringLiteral("Virhe"))();
+                     done = true;
+                 });
+             };
+             beside.Show();
+             EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
+             beside.OnShow = nullptr;
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        f.Desk->Widget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.Desk->Widget()->windowHandle(), 5000));
+        deskEdit->setFocus();
+        c.Steps();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == c.InUse->Widget(); }, 3000))
+            << "the keyboard went to " << ActiveTitle().toStdString();
+        c.Edit->clear();
+        EXPECT_TRUE(input.Keys(QStringLiteral("k"))) << input.LastError().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return c.Edit->text() == QStringLiteral("k"); }, 3000))
+            << "the key did not reach " << c.InUse->Caption().toStdString();
+        beside.Hide();
+    }
+#endif
+}
+
+// On a desktop that minimises a window's own windows with it: a window held
+// above the board never goes with the board, whether the board is minimised
+// while a box shows or a held dialog is minimised by its own icon; the box
+// stays answerable and the board shows after it.
+TEST(ModalAboveStayOnTop, OnTheDesktopAHeldWindowNeverGoesWithTheBoard)
+{
+#ifndef SORVEX_DESKTOP_STACKING
+    GTEST_SKIP() << "built without the X11 library";
+#else
+    if (!OnPrivateXDisplay()) {
+        if (!TDesktopInput::Available())
+            GTEST_SKIP() << "xdotool is not installed";
+        RunThisTestOnXDisplay();
+        return;
+    }
+    TDesktopInput input(qEnvironmentVariable("DISPLAY"));
+    TBoardAndDesk f;
+    // the chip balance dialog: the default border, minimise icon included
+    TForm balance(nullptr);
+    balance.SetCaption(QStringLiteral("Saldo"));
+    balance.SetBounds(150, 150, 400, 300);
+    GiveCancelButton(balance);
+    if (!f.ShowOnTheDesktop())
+        GTEST_SKIP() << "the board was not shown on the private display within 30 s";
+    struct TCase {
+        const char* Name;
+        QString Minimised;  // the window minimised while the modal one shows
+        std::function<void()> Open;
+    };
+    const TCase cases[] = {
+        {"the board minimised while a box shows", QStringLiteral("Board"),
+         [] { MessageBox(QStringLiteral("Kortilla ei ole saldoa."), QStringLiteral("Saldo puuttuu"), MB_OK); }},
+        {"a held dialog minimised by its own icon", QStringLiteral("Saldo"), [&] { balance.ShowModal(); }},
+    };
+    QWidget* board = f.Board->Widget();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        f.Desk->Widget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.Desk->Widget()->windowHandle(), 5000));
+        const bool answered = OpenAndAnswerByKey(input, c.Open, [&](QWidget* Modal) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(Modal->windowHandle(), 5000));
+            QTest::qWait(300);
+            EXPECT_TRUE(input.Minimize(c.Minimised)) << input.LastError().toStdString();
+            QTest::qWait(1000);
+            EXPECT_FALSE(Modal->isMinimized()) << "the modal window went with the board";
+            EXPECT_TRUE(Modal->windowHandle()->isExposed()) << "the modal window is not on the screen";
+        });
+        EXPECT_TRUE(answered);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !board->isMinimized() && board->windowHandle()->isExposed(); }, 3000))
+            << "the board stayed minimised";
     }
 #endif
 }
