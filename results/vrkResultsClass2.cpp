@@ -58,6 +58,7 @@ TformResultsClass2::TformResultsClass2(TComponent* AOwner, bool Older)
     SetKeyPreview(true);
     BuildLayout();
     OnShow = [this](TComponent* S) { FormShow(S); };
+    OnHide = [this](TComponent* S) { FormHide(S); };
     OnActivate = [this](TComponent* S) { FormActivate(S); };
     OnCloseQuery = [this](TComponent* S, bool& C) { FormCloseQuery(S, C); };
     OnClose = [this](TComponent* S, TCloseAction& A) { FormClose(S, A); };
@@ -76,8 +77,22 @@ void TformResultsClass2::ShowBeside()
     // Beside the stay-on-top result board the dialog is the board's own: the
     // desktop keeps it above the board, also where the board covers the
     // operator's only screen (else the read waits unseen under the board).
+    // Only for this showing: shown modally later (from the results grid, the
+    // test entry) it is the operator's ordinary modal window again, above the
+    // board and giving the keyboard back to the window it was opened from.
+    if (!FOwnedByBoard)
+        FPopupParentBefore = PopupParent();
+    FOwnedByBoard = true;
     SetPopupParent(formResultBoard && formResultBoard->Visible() ? formResultBoard : nullptr);
     Show();
+}
+
+void TformResultsClass2::FormHide(TComponent*)
+{
+    if (!FOwnedByBoard)
+        return;
+    FOwnedByBoard = false;
+    SetPopupParent(FPopupParentBefore);
 }
 
 TformResultsClass2::~TformResultsClass2()

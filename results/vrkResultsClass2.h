@@ -58,6 +58,7 @@ public:
     // ---- opening (the read, the forest decisions, loading the run) ----
     void FormShow(TComponent* Sender);
     void FormActivate(TComponent* Sender);
+    void FormHide(TComponent* Sender);
     bool ProcessChipString(QString& WasInForest, QString& CourseFlag);
     void ShowData();
     void ShowCardControls();
@@ -235,6 +236,10 @@ private:
     TField* RowField(const QString& Name) const;
 
     bool FOlder = false;
+    // Shown beside the result board: the board is its owner until it hides,
+    // when the owner it had before comes back.
+    bool FOwnedByBoard = false;
+    TCustomForm* FPopupParentBefore = nullptr;
     // Work posted to the event loop dies with the window.
     std::unique_ptr<QObject> FPostGuard;
     bool FLoading = false;

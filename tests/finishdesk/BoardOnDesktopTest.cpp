@@ -20,6 +20,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
@@ -176,4 +177,57 @@ TEST_F(FinishDesk, OnTheDesktopProcessOnTheBoardShowsTheFinishDialogAboveTheBoar
         CancelAndTakeTheBoardDown(Dialog, Board);
     }
 #endif
+}
+
+// On the desktop: the board owns the finish dialog only while it shows
+// beside it. Shown modally from the desk after a read beside the board (the
+// results grid's "Muokkaa"), the dialog answered with the pointer gives the
+// keyboard back to the desk, where the operator's next key goes, not to the
+// board.
+TEST_F(FinishDesk, OnTheDesktopTheFinishDialogShownModallyAfterShowingBesideTheBoardGivesTheKeyboardBackToTheDesk)
+{
+    if (!OnPrivateXDisplay()) {
+        if (!TDesktopInput::Available())
+            GTEST_SKIP() << "xdotool is not installed";
+        RunThisTestOnXDisplay();
+        return;
+    }
+    TDesktopInput input(qEnvironmentVariable("DISPLAY"));
+    const auto events = [] { QApplication::processEvents(QEventLoop::AllEvents, 20); };
+    const int64_t gridRow = StoreRead(CleanEmit(QStringLiteral("12345")));
+    TForm desk(nullptr);
+    desk.SetCaption(QStringLiteral("Desk"));
+    desk.SetBounds(40, 60, 700, 500);
+    auto* edit = new QLineEdit(desk.Widget());
+    edit->setGeometry(10, 10, 200, 24);
+    desk.Show();
+    formMain->bResultBoardVisible = true;
+    Board->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Board->Widget()->windowHandle(), 30000));
+    // a read waits beside the board; the operator lets it go
+    ASSERT_NO_FATAL_FAILURE(ShowBeside(Dialog, StoreRead(CleanEmit(QStringLiteral("54321")))));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Dialog->Widget()->windowHandle(), 5000));
+    ASSERT_TRUE(input.Click(OnScreen(Dialog->btnCancel), events)) << input.LastError().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Dialog->Visible(); }, 5000));
+    // at the desk the operator opens a run of the results grid
+    desk.Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(desk.Widget()->windowHandle(), 5000));
+    edit->setFocus();
+    bool answered = false;
+    OnModal = [&](TCustomForm*) {
+        if (QTest::qWaitForWindowActive(Dialog->Widget()->windowHandle(), 5000) && input.Click(OnScreen(Dialog->btnCancel), events))
+            answered = QTest::qWaitFor([&] { return !Dialog->Visible(); }, 5000);
+        return int(mrCancel);
+    };
+    Dialog->SetOpening(QString(), gridRow);
+    Dialog->ShowModal();
+    OnModal = nullptr;
+    EXPECT_TRUE(answered) << "the dialog was not answered with the pointer " << input.LastError().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == desk.Widget(); }, 3000))
+        << "the keyboard went to "
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : std::string("no window"));
+    EXPECT_TRUE(input.Keys(QStringLiteral("k"))) << input.LastError().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edit->text() == QStringLiteral("k"); }, 3000)) << "the key did not reach the desk";
+    Board->Hide();
+    formMain->bResultBoardVisible = false;
 }
