@@ -107,12 +107,8 @@ TEST_F(FinishDesk, OnTheDesktopProcessOnTheBoardShowsTheFinishDialogAboveTheBoar
 #ifndef SORVEX_DESKTOP_STACKING
     GTEST_SKIP() << "built without the X11 library: the stacking order cannot be read";
 #else
-    if (!OnPrivateXDisplay()) {
-        if (!TDesktopInput::Available())
-            GTEST_SKIP() << "xdotool is not installed";
-        RunThisTestOnXDisplay();
+    if (RanOnXDisplayWithInput())
         return;
-    }
     const QString display = qEnvironmentVariable("DISPLAY");
     const int64_t gridRow = StoreRead(CleanEmit(QStringLiteral("12345")));
     formMain->nMainGridCurrentResultClassId = gridRow;
@@ -186,12 +182,8 @@ TEST_F(FinishDesk, OnTheDesktopProcessOnTheBoardShowsTheFinishDialogAboveTheBoar
 // board.
 TEST_F(FinishDesk, OnTheDesktopTheFinishDialogShownModallyAfterShowingBesideTheBoardGivesTheKeyboardBackToTheDesk)
 {
-    if (!OnPrivateXDisplay()) {
-        if (!TDesktopInput::Available())
-            GTEST_SKIP() << "xdotool is not installed";
-        RunThisTestOnXDisplay();
+    if (RanOnXDisplayWithInput())
         return;
-    }
     TDesktopInput input(qEnvironmentVariable("DISPLAY"));
     const auto events = [] { QApplication::processEvents(QEventLoop::AllEvents, 20); };
     const int64_t gridRow = StoreRead(CleanEmit(QStringLiteral("12345")));

@@ -10,6 +10,7 @@
 //   }
 //   ... the test itself, on the display ...
 
+#include "tests/support/DesktopInput.h"
 #include "tests/support/XDisplay.h"
 
 #include <QCoreApplication>
@@ -51,4 +52,22 @@ inline void RunThisTestOnXDisplay()
         GTEST_SKIP() << out.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+}
+
+// For a test that drives the desktop's pointer and keys (TDesktopInput):
+// runs it on a private display, skipped where xdotool is not installed, and
+// is true then (the caller returns); false on the display itself.
+//
+//   if (RanOnXDisplayWithInput())
+//       return;
+inline bool RanOnXDisplayWithInput()
+{
+    if (OnPrivateXDisplay())
+        return false;
+    [] {
+        if (!TDesktopInput::Available())
+            GTEST_SKIP() << "xdotool is not installed";
+        RunThisTestOnXDisplay();
+    }();
+    return true;
 }

@@ -387,15 +387,8 @@ TEST(ModalAboveStayOnTop, OnTheDesktopTheOpenerGetsTheKeyboardBackAfterTheBox)
 // reach it, not the board.
 TEST(ModalAboveStayOnTop, OnTheDesktopTheWindowInUseGetsTheKeyboardBackWhateverTheToolkitCallsActive)
 {
-#ifndef SORVEX_DESKTOP_STACKING
-    GTEST_SKIP() << "built without the X11 library";
-#else
-    if (!OnPrivateXDisplay()) {
-        if (!TDesktopInput::Available())
-            GTEST_SKIP() << "xdotool is not installed";
-        RunThisTestOnXDisplay();
+    if (RanOnXDisplayWithInput())
         return;
-    }
     TDesktopInput input(qEnvironmentVariable("DISPLAY"));
     TBoardAndDesk f;
     GiveCancelButton(*f.Dialog);
@@ -469,7 +462,6 @@ TEST(ModalAboveStayOnTop, OnTheDesktopTheWindowInUseGetsTheKeyboardBackWhateverT
             << "the key did not reach " << c.InUse->Caption().toStdString();
         beside.Hide();
     }
-#endif
 }
 
 // On a desktop that minimises a window's own windows with it: a window held
@@ -478,15 +470,8 @@ TEST(ModalAboveStayOnTop, OnTheDesktopTheWindowInUseGetsTheKeyboardBackWhateverT
 // stays answerable and the board shows after it.
 TEST(ModalAboveStayOnTop, OnTheDesktopAHeldWindowNeverGoesWithTheBoard)
 {
-#ifndef SORVEX_DESKTOP_STACKING
-    GTEST_SKIP() << "built without the X11 library";
-#else
-    if (!OnPrivateXDisplay()) {
-        if (!TDesktopInput::Available())
-            GTEST_SKIP() << "xdotool is not installed";
-        RunThisTestOnXDisplay();
+    if (RanOnXDisplayWithInput())
         return;
-    }
     TDesktopInput input(qEnvironmentVariable("DISPLAY"));
     TBoardAndDesk f;
     // the chip balance dialog: the default border, minimise icon included
@@ -523,5 +508,4 @@ TEST(ModalAboveStayOnTop, OnTheDesktopAHeldWindowNeverGoesWithTheBoard)
         EXPECT_TRUE(QTest::qWaitFor([&] { return !board->isMinimized() && board->windowHandle()->isExposed(); }, 3000))
             << "the board stayed minimised";
     }
-#endif
 }
