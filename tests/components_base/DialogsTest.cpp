@@ -3,6 +3,7 @@
 #include "components/base/rdlg_baseform.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -223,8 +224,8 @@ TEST(DialogsTest, AQuestionIsAnsweredByTheButtonsLetters)
             }
             QTest::keyClick(box->windowHandle(), c.key, c.mods);
             // a key that answered nothing leaves the box open: it is closed so the test ends
-            QTimer::singleShot(200, [] {
-                if (QWidget* left = QApplication::activeModalWidget())
+            QTimer::singleShot(200, [left = QPointer<QWidget>(box)] {
+                if (left && left->isVisible())
                     QTest::keyClick(left->windowHandle(), Qt::Key_Return);
             });
         });
