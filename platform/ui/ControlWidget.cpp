@@ -373,6 +373,90 @@ bool WindowSystemFocus(Qt::FocusReason Reason)
     return Reason == Qt::PopupFocusReason || Reason == Qt::ActiveWindowFocusReason;
 }
 
+// The controls of each window that were entered and whose focus went on to
+// a control inside them (a grid's cell editor or filter box, a tree's label
+// editor), outermost first. As on the window system the program was made
+// for, a control is left only when the focus goes out of it, not into a
+// control of its own, and is not entered again when the focus comes back
+// from one: a grid would otherwise cancel its just-inserted record as its
+// editor opens, and take the editor's return for a new entry.
+QHash<const QWidget*, QList<QPointer<QWidget>>>& EnteredOuters()
+{
+    static QHash<const QWidget*, QList<QPointer<QWidget>>> outers;
+    return outers;
+}
+
+// The control of a widget: the nearest control from it out.
+TControl* ControlAround(const QWidget* W)
+{
+    for (; W; W = W->isWindow() ? nullptr : W->parentWidget())
+        if (TControl* control = TControlBridge::ControlOf(W))
+            return control;
+    return nullptr;
+}
+
+bool IsInside(const TControl* Inner, const TControl* Outer)
+{
+    for (const TControl* c = Inner; c; c = c->Parent())
+        if (c == Outer)
+            return true;
+    return false;
+}
+
+// Left loses the focus (Widget, in its window) to Next: it is left unless Next
+// is a control of its own; then every outer control still entered that Next
+// is not inside is left too, innermost first.
+void LeaveFor(TWinControl* Left, QWidget* Widget, const TControl* Next)
+{
+    QList<QPointer<QWidget>>& outers = EnteredOuters()[Widget->window()];
+    if (Next && Next != Left && IsInside(Next, Left)) {
+        outers.append(Left->Widget());
+        return;
+    }
+    Left->DoExit();
+    while (!outers.isEmpty()) {
+        auto* outer = dynamic_cast<TWinControl*>(TControlBridge::ControlOf(outers.last()));
+        if (outer && IsInside(Next, outer))
+            break;
+        outers.removeLast();
+        if (outer)
+            outer->DoExit();
+    }
+}
+
+// The focus comes from outside to a control inside others that take the
+// focus themselves (an always-shown cell editor clicked while its grid had
+// no focus): those are entered first, outermost first, and left when the
+// focus goes out of them.
+void EnterOutersOf(TWinControl* Control)
+{
+    QList<TWinControl*> outside;
+    for (TWinControl* p = Control->Parent(); p && p->Parent(); p = p->Parent())
+        if (p->Widget() && (p->Widget()->focusPolicy() & Qt::TabFocus))
+            outside.prepend(p);
+    if (outside.isEmpty())
+        return;
+    QList<QPointer<QWidget>>& outers = EnteredOuters()[Control->Widget()->window()];
+    for (TWinControl* p : outside) {
+        if (outers.contains(p->Widget()))
+            continue;
+        outers.append(p->Widget());
+        p->DoEnter();
+    }
+}
+
+// The focus comes back to the control of Widget from a control inside it:
+// it was never left, so it is not entered.
+bool ReturnsToOuter(QWidget* Widget)
+{
+    QList<QPointer<QWidget>>& outers = EnteredOuters()[Widget->window()];
+    const qsizetype at = outers.indexOf(Widget);
+    if (at < 0)
+        return false;
+    outers.resize(at);
+    return true;
+}
+
 void FocusToControl(TControl* control, QWidget* widget, QFocusEvent* e)
 {
     auto* ctl = dynamic_cast<TWinControl*>(control);
@@ -387,10 +471,13 @@ void FocusToControl(TControl* control, QWidget* widget, QFocusEvent* e)
             return;
         if (kept && kept != widget)
             if (auto* left = dynamic_cast<TWinControl*>(TControlBridge::ControlOf(kept)))
-                left->DoExit();
+                LeaveFor(left, kept, ctl);
+        if (ReturnsToOuter(ctl->Widget()))
+            return;
         const bool outer = GEnteringByMouse;
         GEnteringByMouse = e->reason() == Qt::MouseFocusReason;
         try {
+            EnterOutersOf(ctl);
             ctl->DoEnter();
         } catch (...) {
             GEnteringByMouse = outer;
@@ -402,7 +489,8 @@ void FocusToControl(TControl* control, QWidget* widget, QFocusEvent* e)
     } else {
         if (e->reason() == Qt::MouseFocusReason)
             SendCancelModeOnLeaving(ctl);
-        ctl->DoExit();
+        // the application names the new focus widget before it tells the old one
+        LeaveFor(ctl, widget, ControlAround(QApplication::focusWidget()));
     }
 }
 
@@ -430,9 +518,11 @@ bool TControlBridge::eventFilter(QObject* Watched, QEvent* Event)
     case QEvent::InputMethod:
         break;
     case QEvent::Show:
-        // A window shown anew starts without a kept focus.
-        if (!Event->spontaneous() && Watched->isWidgetType() && static_cast<QWidget*>(Watched)->isWindow())
+        // A window shown anew starts without a kept focus or an entered control.
+        if (!Event->spontaneous() && Watched->isWidgetType() && static_cast<QWidget*>(Watched)->isWindow()) {
             KeptFocus().remove(static_cast<QWidget*>(Watched));
+            EnteredOuters().remove(static_cast<QWidget*>(Watched));
+        }
         return false;
     default:
         return false;

@@ -59,6 +59,8 @@ QWidget* TCustomGrid::CreateWidget()
     FHScroll->setFocusPolicy(Qt::NoFocus);
     QObject::connect(FVScroll, &QScrollBar::valueChanged, [this](int v) { OnVScroll(v); });
     QObject::connect(FHScroll, &QScrollBar::valueChanged, [this](int v) { OnHScroll(v); });
+    QObject::connect(FVScroll, &QScrollBar::actionTriggered, [this](int) { BeforeScrollBarMove(FVScroll); });
+    QObject::connect(FHScroll, &QScrollBar::actionTriggered, [this](int) { BeforeScrollBarMove(FHScroll); });
     return w;
 }
 
@@ -594,6 +596,21 @@ void TCustomGrid::LayoutScrollBars()
     FHScroll->setGeometry(0, Height() - ScrollBarExtent, Width() - (vs ? ScrollBarExtent : 0), ScrollBarExtent);
 }
 
+void TCustomGrid::BeforeScrollBarMove(QScrollBar* Bar)
+{
+    // A press on the bar (or the wheel over it) moves no focus, and the cell
+    // editor hands its typed text on only when it is left: the grid takes it
+    // now, before the scroll fills the editor again from its cell (and a
+    // data grid posts the record it leaves). A text the cell refuses stops
+    // the scroll.
+    try {
+        UpdateText();
+    } catch (...) {
+        Bar->setSliderPosition(Bar->value());
+        throw;
+    }
+}
+
 void TCustomGrid::OnVScroll(int v)
 {
     if (FSettingScroll)
@@ -897,10 +914,12 @@ void TCustomGrid::HideEditor()
         return;
     FEditorMode = false;
     if (FInplaceEdit) {
-        const bool hadFocus = FInplaceEdit->Focused();
-        FInplaceEdit->Hide();
-        if (hadFocus && CanFocus())
+        // The grid takes the focus back before the editor goes: a focused
+        // widget that is hidden hands the focus to the next control of the
+        // window, which would leave the grid and enter it again.
+        if (FInplaceEdit->Focused() && CanFocus())
             SetFocus();
+        FInplaceEdit->Hide();
     }
     Invalidate();
 }

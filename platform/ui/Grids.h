@@ -437,6 +437,7 @@ private:
     void ClampTopLeft();
     void ScrollIntoView(int ACol, int ARow);
     void LayoutScrollBars();
+    void BeforeScrollBarMove(QScrollBar* Bar);
     void OnVScroll(int v);
     void OnHScroll(int v);
     QScrollBar* FVScroll = nullptr;

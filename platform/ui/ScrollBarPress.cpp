@@ -1,7 +1,6 @@
 #include "platform/ui/ScrollBarPress.h"
 
 #include "platform/ui/ControlWidget.h"
-#include "platform/ui/Grids.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -9,15 +8,6 @@
 #include <QWheelEvent>
 
 namespace {
-
-// The control holding the focus: the focus widget may be an inner part of it.
-TControl* FocusedControl()
-{
-    for (const QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-        if (TControl* control = TControlBridge::ControlOf(w))
-            return control;
-    return nullptr;
-}
 
 // The widget of the control that holds Bar as its own scroll bar: one that
 // takes no focus, placed right on the control's widget.
@@ -39,15 +29,7 @@ bool IsOwnScrollBarPress(const QObject* Receiver, const QEvent* Event)
         return false;
     if (!Event->spontaneous())
         return false;
-    const QWidget* ownerWidget = OwnScrollBarControl(Receiver);
-    if (!ownerWidget)
-        return false;
-    TControl* owner = TControlBridge::ControlOf(ownerWidget);
-    // The grid's own cell editor writes its typed text only when it is left;
-    // the grid takes the focus so that it is, before the grid scrolls away
-    // from the cell.
-    const auto* editor = dynamic_cast<const TInplaceEdit*>(FocusedControl());
-    return !(editor && editor->Grid() == owner);
+    return OwnScrollBarControl(Receiver) != nullptr;
 }
 
 bool OwnScrollBarWheelToControl(const QObject* Receiver, QEvent* Event)

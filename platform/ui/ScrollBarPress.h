@@ -3,9 +3,9 @@
 // system has them: a press on one scrolls the control and does nothing else.
 // It moves no focus (the control stays without it, or an edit box floating
 // over the control keeps it and its typing) and is no press on a control, so
-// it sends no cancel. A grid's own cell editor is the exception: it writes
-// its typed text into the cell only when it is left, so the press gives the
-// grid the focus as any press on it.
+// it sends no cancel. A grid whose cell editor holds the focus takes the
+// editor's typed text before it scrolls (TCustomGrid), and the editor keeps
+// the focus and its typing.
 //
 // A wheel turn over such a bar is the control's wheel, as over the rest of
 // the control: its DoMouseWheel and OnMouseWheel see it first (a cell
@@ -22,7 +22,7 @@ class QObject;
 
 // Event is a press (or double click) of the window system on a scroll bar
 // that a control holds as its own: one that takes no focus, placed right on
-// the control's widget, while the focus is not in that grid's own cell editor.
+// the control's widget.
 bool IsOwnScrollBarPress(const QObject* Receiver, const QEvent* Event);
 // The same press as one that gives no focus (the application gives the focus
 // only for the window system's own presses): same place, buttons and time.

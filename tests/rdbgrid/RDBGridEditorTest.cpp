@@ -335,10 +335,10 @@ TEST_F(EditorTest, APressOnAnotherControlClosesTheCalendarOrListUntaken)
 }
 
 // A press on the grid's own scroll bar while the cell editor holds typed
-// text: the grid takes the focus, so the editor writes its text into its own
-// field before the grid scrolls away from the cell (the vertical bar posts
-// the record as it moves). The wheel writes it too, the editor keeping the
-// focus.
+// text: the press moves no focus, and the grid takes the editor's text into
+// its own field before it scrolls away from the cell (the vertical bar posts
+// the record as it moves), as the wheel does. The editor keeps the focus:
+// the keys typed after the scroll go on in it.
 TEST_F(EditorTest, TheGridsScrollBarOrWheelKeepsTheEditorsTypedText)
 {
     grid->FieldsAsTime.Clear();
@@ -357,15 +357,17 @@ TEST_F(EditorTest, TheGridsScrollBarOrWheelKeepsTheEditorsTypedText)
         const char* intoId;  // typed into ID; then to S (Tab) when text goes there
         const char* intoS;
         Qt::Orientation bar;
-        const char* id;  // the first record at the next post ("" is empty)
+        const char* more;  // typed after the scroll, into the editor's cell then
+        const char* id;    // the first record at the next post ("" is empty)
         const char* s;
         bool wheel = false;  // a notch of the wheel over the cells instead of the press
     } cases[] = {
-        {"text into S, vertical bar", "", "Uusi", Qt::Vertical, "", "Uusi"},
-        {"ID, Tab, text into S, vertical bar", "17", "Uusi", Qt::Vertical, "17", "Uusi"},
-        {"ID, horizontal bar", "15", "", Qt::Horizontal, "15", ""},
+        {"text into S, vertical bar", "", "Uusi", Qt::Vertical, "Z", "", "Uusi"},
+        {"ID, Tab, text into S, vertical bar", "17", "Uusi", Qt::Vertical, "Z", "17", "Uusi"},
+        // the record stays: the typing goes on in the first one
+        {"ID, horizontal bar", "15", "", Qt::Horizontal, "6", "156", ""},
         // the wheel over the grid scrolls as the vertical bar does
-        {"ID, Tab, text into S, wheel", "17", "Uusi", Qt::Vertical, "17", "Uusi", true},
+        {"ID, Tab, text into S, wheel", "17", "Uusi", Qt::Vertical, "Z", "17", "Uusi", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -418,6 +420,15 @@ TEST_F(EditorTest, TheGridsScrollBarOrWheelKeepsTheEditorsTypedText)
         }
         QApplication::processEvents();
         EXPECT_TRUE(c.bar == Qt::Vertical ? notes.RecNo() > rec : grid->LeftCol() > left) << "the press scrolled the grid";
+        // Where the record stayed the editor kept the focus and its text; a
+        // posted record ended the edit, and the next key opens the editor on
+        // the record now current.
+        type(QString::fromLatin1(c.more));
+        TInplaceEdit* ed = grid->GetInplaceEditor();
+        ASSERT_TRUE(grid->EditorMode() && ed->Focused());
+        EXPECT_TRUE(ed->Text().endsWith(QString::fromLatin1(c.more))) << "the keys reach the editor: " << ed->Text().toStdString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
         notes.CheckBrowseMode();
         notes.First();
         TField* id = notes.FieldByName(QStringLiteral("ID"));
@@ -484,6 +495,61 @@ TEST_F(EditorTest, TheEditorsTypedTextOutlastsAResizeAndIsWhatThePostWrites)
         EXPECT_EQ(s->IsNull() ? QString() : s->AsString(), QString::fromLatin1(c.s));
         grid->HideEditor();
         src->SetDataSet(times.get());
+    }
+    form->Hide();
+}
+
+// Insert, then a key: the cell editor opening in the new record takes the
+// focus from the grid without leaving the grid, so the record is not
+// cancelled as a new one left untouched, and the key stays in it. Leaving
+// the grid from its editor still cancels a new record nothing was typed into.
+TEST_F(EditorTest, AKeyTypedAfterInsertStaysInTheNewRecord)
+{
+    grid->FieldsAsTime.Clear();
+    auto* other = new TButton(form.get());
+    other->SetParent(form.get());
+    other->SetBounds(4, 360, 80, 28);
+    form->Show();
+    QApplication::setActiveWindow(form->Widget());
+    QApplication::processEvents();
+    TField* s = times->FieldByName(QStringLiteral("S"));
+    const struct {
+        const char* what;
+        char letter;       // else F2
+        const char* text;  // what the new record keeps (none: the record goes)
+    } cases[] = {
+        {"a letter", 'X', "X"},
+        {"F2, nothing typed", 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int count = times->RecordCount();
+        grid->SetSelectedIndex(3);
+        grid->SetFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(grid->Focused());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        QApplication::processEvents();
+        ASSERT_EQ(times->State(), dsInsert);
+        if (c.letter)
+            QTest::keyClick(QApplication::focusWidget(), c.letter);
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QApplication::processEvents();
+        EXPECT_EQ(times->State(), dsInsert) << "the new record stays";
+        ASSERT_TRUE(grid->EditorMode() && grid->GetInplaceEditor()->Focused());
+        EXPECT_EQ(grid->GetInplaceEditor()->Text(), QString::fromLatin1(c.text ? c.text : ""));
+        // the focus leaves the editor and the grid
+        realinput::Click(other, QPoint(10, 10));
+        QApplication::processEvents();
+        ASSERT_TRUE(other->Focused());
+        times->CheckBrowseMode();
+        if (c.text) {
+            EXPECT_EQ(times->RecordCount(), count + 1);
+            EXPECT_EQ(s->AsString(), QString::fromLatin1(c.text)) << "the posted new record";
+        } else {
+            EXPECT_EQ(times->RecordCount(), count) << "the untouched record is cancelled";
+        }
     }
     form->Hide();
 }

@@ -17,6 +17,7 @@
 #include "platform/ui/GridButtonState.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/StdCtrls.h"
+#include "tests/support/RealInput.h"
 
 #include <QEnterEvent>
 #include <QLineEdit>
@@ -32,6 +33,10 @@ TEST_F(StringGridTest, TypingReturnAndEscape)
     Col(1)->NumFormat = QStringLiteral("0.00");
     std::vector<QString> finished;
     grid->OnFinishCellEditing = [&](TrStringGridEd* G, int C, int R) { finished.push_back(G->Cells(C, R)); };
+    form->Show();
+    // an active window: the focus moves between the grid and its editor
+    QApplication::setActiveWindow(form->Widget());
+    QApplication::processEvents();
     ShowFocused(1, 1);
     SendKey(grid->Widget(), Qt::Key_3, QStringLiteral("3"));
     ASSERT_TRUE(grid->EditorMode());
@@ -56,6 +61,99 @@ TEST_F(StringGridTest, TypingReturnAndEscape)
     SendKey(EditorWidget(), Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("7,00"));
     EXPECT_EQ(grid->Row(), 2);
+    form->Hide();
+}
+
+// A number typed into a cell is finished (re-formatted, OnFinishCellEditing)
+// by Return or a click on another cell, also after a press on the grid's own
+// scroll bar: the press moves no focus, the editor keeps the typing and the
+// keys after it. The focus going between the grid and its own editor neither
+// leaves nor enters the grid.
+TEST_F(StringGridTest, ATypedCellIsFinishedByReturnOrAnotherCellAlsoAfterTheScrollBar)
+{
+    Col(1)->DataType = sgdNumber;
+    Col(1)->NumFormat = QStringLiteral("0.00");
+    grid->SetRowCount(60);
+    grid->SetHeight(340);
+    auto* other = new TButton(form.get());
+    other->SetParent(form.get());
+    other->SetBounds(4, 350, 80, 28);
+    std::vector<QString> finished;
+    QStringList entries;
+    grid->OnFinishCellEditing = [&](TrStringGridEd* G, int C, int R) { finished.push_back(G->Cells(C, R)); };
+    grid->OnEnter = [&](TComponent*) { entries << QStringLiteral("enter"); };
+    grid->OnExit = [&](TComponent*) { entries << QStringLiteral("exit"); };
+    form->Show();
+    QApplication::setActiveWindow(form->Widget());
+    QApplication::processEvents();
+    QScrollBar* bar = nullptr;
+    for (QScrollBar* b : grid->Widget()->findChildren<QScrollBar*>())
+        if (b->orientation() == Qt::Vertical && b->isVisible())
+            bar = b;
+    ASSERT_NE(bar, nullptr);
+    const auto type = [](const char* Text) {
+        for (const char* k = Text; *k; ++k)
+            QTest::keyClick(QApplication::focusWidget(), *k);
+        QApplication::processEvents();
+    };
+    const struct {
+        const char* what;
+        bool barPress;     // a press on the vertical bar after the typing
+        const char* more;  // typed after the press
+        bool byReturn;     // else a click on another cell
+        const char* done;
+    } cases[] = {
+        {"Return", false, "", true, "3,50"},
+        {"a click on another cell", false, "", false, "3,50"},
+        {"the scroll bar, then Return", true, "", true, "3,50"},
+        {"the scroll bar, typing on, a click on another cell", true, "7", false, "3,57"},
+    };
+    int row = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        finished.clear();
+        grid->SetTopRow(1);
+        grid->SetFocus();
+        grid->FocusCell(1, row, true);
+        QApplication::processEvents();
+        ASSERT_TRUE(grid->Focused());
+        entries.clear();
+        type("3,5");
+        ASSERT_TRUE(grid->EditorMode() && Editor()->Focused());
+        if (c.barPress) {
+            QWidget* window = bar->window();
+            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, bar->mapTo(window, QPoint(bar->width() / 2, bar->height() - 24)));
+            QApplication::processEvents();
+            EXPECT_GT(grid->TopRow(), 1) << "the press scrolled the grid";
+            ASSERT_TRUE(grid->EditorMode() && Editor()->Focused()) << "the editor keeps the focus";
+            type(c.more);
+        }
+        if (c.byReturn) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        } else {
+            const TRect r = grid->CellRect(2, grid->TopRow() + 2);
+            realinput::Click(grid, QPoint(r.Left + 5, r.Top + 5));
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(grid->Cells(1, row), QString::fromLatin1(c.done));
+        EXPECT_EQ(finished, std::vector<QString>{QString::fromLatin1(c.done)});
+        EXPECT_TRUE(entries.isEmpty()) << entries.join(QLatin1Char('|')).toStdString();
+        grid->HideEditor();
+        ++row;
+    }
+    // Leaving the grid from its editor leaves the grid: the cell is finished.
+    finished.clear();
+    grid->SetTopRow(1);
+    grid->FocusCell(1, row, true);
+    ASSERT_TRUE(grid->Focused());
+    entries.clear();
+    type("3,5");
+    realinput::Click(other, QPoint(10, 10));
+    QApplication::processEvents();
+    EXPECT_TRUE(other->Focused());
+    EXPECT_EQ(grid->Cells(1, row), QStringLiteral("3,50"));
+    EXPECT_EQ(finished, std::vector<QString>{QStringLiteral("3,50")});
+    EXPECT_EQ(entries.join(QLatin1Char('|')), QStringLiteral("exit"));
     form->Hide();
 }
 
