@@ -531,13 +531,10 @@ void TrDBRecView::DateTimePickerChange()
 
 void TrDBRecView::DateTimePickerClose()
 {
-    // The view takes the focus back before the picker goes: a focused widget
-    // that is hidden hands the focus to the next control of the window,
-    // which would leave the view and enter it again.
-    if (CanFocus())
-        SetFocus();
     FDateTimePicker->SetVisible(false);
     FPickerField = nullptr;
+    if (CanFocus())
+        SetFocus();
     if (InplaceEditor() && InplaceEditor()->Visible()) {
         InplaceEditor()->SetFocus();
         InplaceEditor()->SelectAll();

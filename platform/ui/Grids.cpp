@@ -917,9 +917,10 @@ void TCustomGrid::HideEditor()
         // The grid takes the focus back before the editor goes: a focused
         // widget that is hidden hands the focus to the next control of the
         // window, which would leave the grid and enter it again.
-        if (FInplaceEdit->Focused() && CanFocus())
-            SetFocus();
+        const bool hadFocus = FInplaceEdit->Focused();
         FInplaceEdit->Hide();
+        if (hadFocus && CanFocus())
+            SetFocus();
     }
     Invalidate();
 }

@@ -83,6 +83,7 @@ TEST_F(StringGridTest, ATypedCellIsFinishedByReturnOrAnotherCellAlsoAfterTheScro
     grid->OnFinishCellEditing = [&](TrStringGridEd* G, int C, int R) { finished.push_back(G->Cells(C, R)); };
     grid->OnEnter = [&](TComponent*) { entries << QStringLiteral("enter"); };
     grid->OnExit = [&](TComponent*) { entries << QStringLiteral("exit"); };
+    other->OnEnter = [&](TComponent*) { entries << QStringLiteral("enter other"); };
     form->Show();
     QApplication::setActiveWindow(form->Widget());
     QApplication::processEvents();
@@ -153,7 +154,7 @@ TEST_F(StringGridTest, ATypedCellIsFinishedByReturnOrAnotherCellAlsoAfterTheScro
     EXPECT_TRUE(other->Focused());
     EXPECT_EQ(grid->Cells(1, row), QStringLiteral("3,50"));
     EXPECT_EQ(finished, std::vector<QString>{QStringLiteral("3,50")});
-    EXPECT_EQ(entries.join(QLatin1Char('|')), QStringLiteral("exit"));
+    EXPECT_EQ(entries.join(QLatin1Char('|')), QStringLiteral("exit|enter other"));
     form->Hide();
 }
 
