@@ -155,6 +155,22 @@ TEST_F(StringGridTest, ATypedCellIsFinishedByReturnOrAnotherCellAlsoAfterTheScro
     EXPECT_EQ(grid->Cells(1, row), QStringLiteral("3,50"));
     EXPECT_EQ(finished, std::vector<QString>{QStringLiteral("3,50")});
     EXPECT_EQ(entries.join(QLatin1Char('|')), QStringLiteral("exit|enter other"));
+    // A click from there on the always-shown editor enters the grid first.
+    grid->SetOptions(grid->Options() | goAlwaysShowEditor);
+    grid->FocusCell(1, ++row, true);
+    ASSERT_TRUE(grid->EditorMode() && !Editor()->Focused());
+    finished.clear();
+    entries.clear();
+    realinput::Click(Editor(), QPoint(5, 5));
+    QApplication::processEvents();
+    ASSERT_TRUE(Editor()->Focused());
+    EXPECT_EQ(entries.join(QLatin1Char('|')), QStringLiteral("enter"));
+    type("3,5");
+    realinput::Click(other, QPoint(10, 10));
+    QApplication::processEvents();
+    EXPECT_EQ(grid->Cells(1, row), QStringLiteral("3,50"));
+    EXPECT_EQ(finished, std::vector<QString>{QStringLiteral("3,50")});
+    EXPECT_EQ(entries.join(QLatin1Char('|')), QStringLiteral("enter|exit|enter other"));
     form->Hide();
 }
 
