@@ -601,8 +601,8 @@ void TCustomGrid::BeforeScrollBarMove(QScrollBar* Bar)
     // A press on the bar (or the wheel over it) moves no focus, and the cell
     // editor hands its typed text on only when it is left: the grid takes it
     // now, before the scroll fills the editor again from its cell (and a
-    // data grid posts the record it leaves). A text the cell refuses stops
-    // the scroll.
+    // data grid posts the record it leaves). Should taking it fail, the bar
+    // stays where it was.
     try {
         UpdateText();
     } catch (...) {
@@ -914,9 +914,6 @@ void TCustomGrid::HideEditor()
         return;
     FEditorMode = false;
     if (FInplaceEdit) {
-        // The grid takes the focus back before the editor goes: a focused
-        // widget that is hidden hands the focus to the next control of the
-        // window, which would leave the grid and enter it again.
         const bool hadFocus = FInplaceEdit->Focused();
         FInplaceEdit->Hide();
         if (hadFocus && CanFocus())
