@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TDataModule1 : public TComponent {
@@ -333,6 +334,8 @@ public:
         class TTabSheet* tsControl = nullptr;
         bool* bDataChangedCourse = nullptr;
         bool* bDataChangedControl = nullptr;
+        // (CLASS_ID, COURSE_ID) of each course row posted, once, in order
+        std::vector<std::pair<int64_t, int64_t>>* postedCourses = nullptr;
     };
     struct TMainGridLink {
         class TAction* actMainGridEdit = nullptr;

@@ -17,6 +17,8 @@
 #include "platform/ui/StdCtrls.h"
 #include "resources/ProgramTexts.h"
 
+#include <algorithm>
+
 using vrk::L;
 
 namespace {
@@ -100,10 +102,16 @@ void TDataModule1::AttachEditRules()
         if (fbQueryControlFD->State() != dsInsert)
             Enable(CourseEditor.actCourseEdit, true);
     };
-    fbQueryCourseFD->BeforePost = [this](TDataSet*) {
-        // course and class values reach the database through updateClass
+    fbQueryCourseFD->BeforePost = [this](TDataSet* D) {
+        // Course and class values reach the database through updateClass,
+        // which the editor's OK calls for every row posted here.
         if (CourseEditor.bDataChangedCourse)
             *CourseEditor.bDataChangedCourse = true;
+        if (auto* posted = CourseEditor.postedCourses) {
+            const std::pair row{D->FieldByName(L("CLASS_ID"))->AsLargeInt(), D->FieldByName(L("COURSE_ID"))->AsLargeInt()};
+            if (std::find(posted->begin(), posted->end(), row) == posted->end())
+                posted->push_back(row);
+        }
     };
     auto controlEditing = [this](TDataSet*) {
         Enable(CourseEditor.actControlEdit, false);

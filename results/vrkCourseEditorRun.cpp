@@ -44,8 +44,10 @@ void TCourseEditorRun::Open()
 {
     M().CourseEditor.bDataChangedCourse = &bDataChangedCourse;
     M().CourseEditor.bDataChangedControl = &bDataChangedControl;
+    M().CourseEditor.postedCourses = &vPostedCourses;
     ShowData();
     bDataChangedCourse = bDataChangedControl = false;
+    vPostedCourses.clear();
 }
 
 void TCourseEditorRun::EditCourse()
@@ -60,14 +62,20 @@ void TCourseEditorRun::EditControl()
         Controls().Edit();
 }
 
-bool TCourseEditorRun::SaveCourse()
+bool TCourseEditorRun::NameGiven()
+{
+    if (!Courses().FieldByName(L("CLASS_NAME"))->AsString().trimmed().isEmpty())
+        return true;
+    do_message(true, st::RequiredField + L(" \"") + QStringLiteral("Radan nimi") + L("\""), MSG_ERROR);
+    return false;
+}
+
+// The row in edit through the class update, then posted and committed; false
+// when the database refused it.
+bool TCourseEditorRun::StoreCourse()
 {
     TDataSet& c = Courses();
     auto text = [&](const char* f) { return c.FieldByName(L(f))->AsString(); };
-    if (text("CLASS_NAME").trimmed().isEmpty()) {
-        do_message(true, st::RequiredField + L(" \"") + QStringLiteral("Radan nimi") + L("\""), MSG_ERROR);
-        return false;
-    }
     // A bad controls string is the class update's refusal like any other.
     QString message;
     M().updateClass(text("CLASS_NAME"), text("FEE"), text("CALC_SCORING"), text("MASS_START_TIME"), text("CONTROLS_STRING"),
@@ -84,8 +92,55 @@ bool TCourseEditorRun::SaveCourse()
     c.FieldByName(L("DO_SYNC"))->SetAsString(L("K"));
     c.Post();
     M().fbTrCourseFD->Commit();
-    ShowData();
     bDataChangedCourse = true;
+    return true;
+}
+
+// The row in hand and every row posted since the last commit by moving to
+// another row: the class values of a posted row reach the database only
+// through the class update, as the row in hand's do. A row refused (an empty
+// name, the database's refusal) is the current row again, in its edit, and
+// the rows after it wait for the next OK.
+bool TCourseEditorRun::SaveCourses()
+{
+    TDataSet& c = Courses();
+    if (Pending(c) && !NameGiven())
+        return false;
+    if (vPostedCourses.empty()) {
+        if (!Pending(c))
+            return true;
+        if (!StoreCourse())
+            return false;
+        ShowData();
+        return true;
+    }
+    // The row in hand joins the posted rows, last.
+    if (Pending(c))
+        c.Post();
+    auto toRow = [&](const std::pair<int64_t, int64_t>& Row) {
+        c.Locate(L("CLASS_ID;COURSE_ID"), QVariantList{QVariant::fromValue<qlonglong>(Row.first), QVariant::fromValue<qlonglong>(Row.second)});
+    };
+    for (const auto& row : vPostedCourses) {
+        toRow(row);
+        if (!NameGiven()) {
+            c.Edit();
+            return false;
+        }
+    }
+    // The rows' course columns are taken out of the editor's transaction and
+    // posted again after their class update: it compares with what is stored
+    // (whether the runs are judged again), and it would wait for the rows
+    // that transaction holds. The dataset keeps the values posted.
+    if (M().fbTrCourseFD->Active())
+        M().fbTrCourseFD->Rollback();
+    while (!vPostedCourses.empty()) {
+        toRow(vPostedCourses.front());
+        c.Edit();
+        if (!StoreCourse())
+            return false;
+        vPostedCourses.erase(vPostedCourses.begin());
+    }
+    ShowData();
     return true;
 }
 
@@ -103,7 +158,7 @@ void TCourseEditorRun::SaveControl()
 bool TCourseEditorRun::Ok()
 {
     try {
-        if (Pending(Courses()) && !SaveCourse())
+        if (!SaveCourses())
             return false;
         if (M().fbTrCourseFD->Active())
             M().fbTrCourseFD->Commit();
@@ -139,8 +194,9 @@ bool TCourseEditorRun::Cancel()
         TDataSet* Set;
         TFbTransaction* Transaction;
         const QString* Question;
-    } parts[] = {{&bDataChangedCourse, &Courses(), M().fbTrCourseFD, &st::CourseDiscard},
-                 {&bDataChangedControl, &Controls(), M().fbTrControlFD, &st::ControlDiscard}};
+        std::vector<std::pair<int64_t, int64_t>>* Posted;
+    } parts[] = {{&bDataChangedCourse, &Courses(), M().fbTrCourseFD, &st::CourseDiscard, &vPostedCourses},
+                 {&bDataChangedControl, &Controls(), M().fbTrControlFD, &st::ControlDiscard, nullptr}};
     for (const auto& p : parts) {
         if (!*p.Flag && !Pending(*p.Set))
             continue;
@@ -151,7 +207,9 @@ bool TCourseEditorRun::Cancel()
         // A part rolled back keeps its flag: the caller refreshes from what
         // the database holds again. A part whose rollback fails has nothing
         // left to refresh from: the database ended the transaction with
-        // whatever it still held.
+        // whatever it still held. Either way no posted row is left for OK.
+        if (p.Posted)
+            p.Posted->clear();
         try {
             if (Pending(*p.Set))
                 p.Set->Cancel();

@@ -1,13 +1,15 @@
 #pragma once
 // TCourseEditorRun: what the course and control editor ("Muokkaa tietoja")
 // does, apart from drawing: the processed event's courses and controls, OK in
-// its two parts (the course through the class update, which re-checks the
+// its two parts (the courses through the class update, which re-checks the
 // course's runs in the database; the control through its dataset) and
 // cancelling. The main window fills the two refresh hooks.
 
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class TDataSet;
 
@@ -16,6 +18,9 @@ public:
     int64_t iClassId = 0;               // in: the class to position on
     bool bDataChangedCourse = false;    // out
     bool bDataChangedControl = false;   // out
+    // The course rows posted since the last commit (the data module lists
+    // each, by CLASS_ID and COURSE_ID): OK stores each as the row in hand.
+    std::vector<std::pair<int64_t, int64_t>> vPostedCourses;
 
     std::function<void()> OnRefreshTreeEvent;  // refreshMainTreeEvent
     std::function<void()> OnRefreshMainGrid;   // refreshMainGrid and the last-result group
@@ -35,7 +40,9 @@ public:
     bool DropPending();
 
 private:
-    bool SaveCourse();
+    bool NameGiven();
+    bool StoreCourse();
+    bool SaveCourses();
     void SaveControl();
     void ShowData();
 };

@@ -1,0 +1,146 @@
+// A course edited in the course editor and left by a click on another course
+// (which posts it) is stored whole by the later OK: its class values (name,
+// fee) as well as its course values, through the class update as the course
+// in hand's are; "Peruuta" answered "Kyllä" stores none of it. A posted course
+// without a name is refused at OK and brought back for the operator to name,
+// and a course posted, taken up again and changed is stored with both edits.
+
+#include "StartDeskFixture.h"
+
+#include "components/dbcontrols/TrDBEdit.h"
+#include "components/grid/rDBGrid.h"
+#include "platform/database/DataSet.h"
+#include "platform/ui/StdCtrls.h"
+#include "resources/StartDeskTexts.h"
+#include "results/vrkCourse.h"
+#include "tests/support/RealInput.h"
+#include "tests/support/ShownBox.h"
+
+namespace {
+
+using namespace realinput;
+namespace st = txt::startdesk;
+
+// Course A is class 301 (H21, fee 12) on course 201 (31,32,33).
+const char* kStoredA =
+    "select c.class_name || '|' || cast(c.fee as numeric(9, 2)) || '|' || r.controls_string || '|' || "
+    "(select count(*) from vrk_course_controls k where k.course_id = r.course_id) "
+    "from vrk_class c, vrk_course r where c.class_id = 301 and r.course_id = 201";
+const char* kUntouchedA = "H21|12.00|31,32,33|3";
+const char* kOthers = "select list(class_id || ':' || class_name || ':' || fee, ' ') from vrk_class where class_id <> 301";
+
+QPoint RowMiddle(TCustomGrid* Grid, int Row)
+{
+    const TRect r = Grid->CellRect(0, Row);
+    return QPoint(r.Left + r.Width() / 2, r.Top + r.Height() / 2);
+}
+
+// A field's text replaced as the operator replaces it.
+void Retype(TformCourse& W, TControl* Field, const QString& Text)
+{
+    ClickMiddle(Field);
+    Key(&W, Qt::Key_A, Qt::ControlModifier);
+    if (Text.isEmpty())
+        Key(&W, Qt::Key_Delete);
+    else
+        Type(&W, Text);
+}
+
+// "Muokkaa" (F9) on A, Name and Fee typed over its own and control 34 added
+// to its codes; then a click on another course's row, which posts A.
+void EditAAndLeaveIt(TformCourse& W, const QString& Name, const QString& Fee)
+{
+    Key(&W, Qt::Key_F9);
+    Retype(W, W.edtCLASS_NAME, Name);
+    Retype(W, W.edtFEE, Fee);
+    ClickMiddle(W.edtCONTROLS_STRING);
+    Key(&W, Qt::Key_End);
+    Type(&W, QStringLiteral(",34"));
+    Click(W.rdbgrdCourse, RowMiddle(W.rdbgrdCourse, W.rdbgrdCourse->Row() == 1 ? 2 : 1));
+}
+
+int64_t CurrentClass(TformCourse& W) { return W.Run().Courses().FieldByName(QStringLiteral("CLASS_ID"))->AsLargeInt(); }
+
+struct TCase {
+    const char* Name;
+    const char* TypedName;
+    std::function<void(TformCourse&)> Then;  // after A is left for another row
+    QStringList Asked;                       // the boxes shown, each answered by Enter
+    const char* Stored;                      // A afterwards
+};
+
+class PostedCourse : public StartDesk {
+protected:
+    void SetUp() override
+    {
+        StartDesk::SetUp();
+        formMain->SetBounds(100, 50, 1201, 801);
+    }
+};
+
+TEST_F(PostedCourse, ACourseLeftForAnotherIsStoredWholeByOkAndNotAtAllByPeruuta)
+{
+    const auto ok = [](TformCourse& w) { ClickMiddle(w.btnOK); };
+    const std::vector<TCase> cases{
+        {"OK clicked", "H21 Pitkä", ok, {}, "H21 Pitkä|15.00|31,32,33,34|4"},
+        {"Peruuta clicked, Kyllä by Enter", "H21 Pitkä", [](TformCourse& w) { ClickMiddle(w.btnCancel); },
+         {st::CourseDiscard}, kUntouchedA},
+        {"the name emptied: refused at OK, then named and OK clicked", "",
+         [ok](TformCourse& w) {
+             ok(w);
+             // brought back to A, in its edit, with the name field in hand
+             EXPECT_TRUE(w.Visible());
+             EXPECT_EQ(CurrentClass(w), 301);
+             EXPECT_EQ(w.Run().Courses().State(), dsEdit);
+             EXPECT_TRUE(w.edtCLASS_NAME->Focused());
+             Type(&w, QStringLiteral("H21 Uusi"));
+             ok(w);
+         },
+         {st::RequiredField + QStringLiteral(" \"Radan nimi\"")}, "H21 Uusi|15.00|31,32,33,34|4"},
+        {"back to A, its fee typed again, OK clicked", "H21 Pitkä",
+         [ok](TformCourse& w) {
+             const int a = w.rdbgrdCourse->Row() == 1 ? 2 : 1;
+             Click(w.rdbgrdCourse, RowMiddle(w.rdbgrdCourse, a));
+             ASSERT_EQ(CurrentClass(w), 301);
+             Key(&w, Qt::Key_F9);
+             Retype(w, w.edtFEE, QStringLiteral("16"));
+             ok(w);
+         },
+         {}, "H21 Pitkä|16.00|31,32,33,34|4"},
+    };
+    const QVariant others = V(QString::fromLatin1(kOthers));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        f.Exec(QString::fromUtf8("update vrk_class set class_name = 'H21', fee = 12 where class_id = 301;"
+                                 "update vrk_course set controls_string = '31,32,33' where course_id = 201;"
+                                 "delete from vrk_course_controls where course_id = 201 and control_code = 34;"));
+        Boxes.clear();
+        SetMessageBoxHook([this](const TMessageBoxRequest& R) {
+            Boxes << R.Text;
+            return shownbox::AnswerByKey(R, Qt::Key_Return);
+        });
+        TformCourse w(nullptr);
+        w.Run().iClassId = 301;
+        w.Opening();
+        ShowModalWith(w, [&] {
+            QApplication::processEvents();
+            ASSERT_EQ(CurrentClass(w), 301);
+            EditAAndLeaveIt(w, QString::fromUtf8(c.TypedName), QStringLiteral("15"));
+            ASSERT_NE(CurrentClass(w), 301);
+            c.Then(w);
+            QApplication::processEvents();
+            if (w.Visible())
+                ADD_FAILURE() << "the editor is still open";
+        });
+        EXPECT_EQ(Boxes, c.Asked);
+        // nothing dropped waits for the next OK
+        TformCourse again(nullptr);
+        again.Run().iClassId = 301;
+        again.Opening();
+        ShowModalWith(again, [&] { ClickMiddle(again.btnOK); });
+        EXPECT_EQ(V(QString::fromLatin1(kStoredA)).toString(), QString::fromUtf8(c.Stored));
+        EXPECT_EQ(V(QString::fromLatin1(kOthers)), others);
+    }
+}
+
+}  // namespace
