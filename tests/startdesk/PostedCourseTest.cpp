@@ -132,13 +132,13 @@ TEST_F(PostedCourse, ACourseLeftForAnotherIsStoredWholeByOkAndNotAtAllByPeruuta)
             if (w.Visible())
                 ADD_FAILURE() << "the editor is still open";
         });
-        EXPECT_EQ(Boxes, c.Asked);
+        EXPECT_EQ(Boxes.join(QLatin1Char('|')).toStdString(), c.Asked.join(QLatin1Char('|')).toStdString());
         // nothing dropped waits for the next OK
         TformCourse again(nullptr);
         again.Run().iClassId = 301;
         again.Opening();
         ShowModalWith(again, [&] { ClickMiddle(again.btnOK); });
-        EXPECT_EQ(V(QString::fromLatin1(kStoredA)).toString(), QString::fromUtf8(c.Stored));
+        EXPECT_EQ(V(QString::fromLatin1(kStoredA)).toString().toStdString(), std::string(c.Stored));
         EXPECT_EQ(V(QString::fromLatin1(kOthers)), others);
     }
 }
