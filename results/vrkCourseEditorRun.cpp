@@ -20,6 +20,12 @@ TDataModule1& M() { return *DataModule1; }
 bool Pending(TDataSet& D) { return D.State() == dsEdit || D.State() == dsInsert; }
 }  // namespace
 
+TCourseEditorRun::~TCourseEditorRun()
+{
+    if (DataModule1 && DataModule1->CourseEditor.postedCourses == &vPostedCourses)
+        DataModule1->CourseEditor.postedCourses = nullptr;
+}
+
 TDataSet& TCourseEditorRun::Courses() const { return *M().fbQueryCourseFD; }
 TDataSet& TCourseEditorRun::Controls() const { return *M().fbQueryControlFD; }
 

@@ -22,6 +22,11 @@ public:
     // each, by CLASS_ID and COURSE_ID): OK stores each as the row in hand.
     std::vector<std::pair<int64_t, int64_t>> vPostedCourses;
 
+    TCourseEditorRun() = default;
+    TCourseEditorRun(const TCourseEditorRun&) = delete;
+    TCourseEditorRun& operator=(const TCourseEditorRun&) = delete;
+    ~TCourseEditorRun();  // the data module lists no more posted rows here
+
     std::function<void()> OnRefreshTreeEvent;  // refreshMainTreeEvent
     std::function<void()> OnRefreshMainGrid;   // refreshMainGrid and the last-result group
 
