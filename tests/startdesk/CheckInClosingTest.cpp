@@ -41,14 +41,15 @@ void ChooseCourse(TformResultsClassForest& W)
     ASSERT_TRUE(W.Visible()) << "choosing the course closed the window";
 }
 
-// With a course chosen, Text typed over what Field holds and Enter pressed there.
+// With a course chosen, Text typed over what Field holds (Ctrl+A selects it
+// all) and Enter pressed there.
 template <class TField>
 std::function<void(TformResultsClassForest&)> EnterIn(TField* TformResultsClassForest::*Field, const char* Text)
 {
     return [Field, Text](TformResultsClassForest& w) {
         ChooseCourse(w);
         ClickMiddle(w.*Field);
-        (w.*Field)->SelectAll();
+        Key(&w, Qt::Key_A, Qt::ControlModifier);
         Type(&w, QString::fromLatin1(Text));
         Key(&w, Qt::Key_Return);
     };

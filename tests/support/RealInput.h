@@ -139,10 +139,18 @@ inline bool ClickListRow(TDBLookupComboBox* Combo, const std::function<bool(cons
     return false;
 }
 
-// A key pressed and released in the window of a control (to its focused control).
+// A key pressed and released in the window of a control (to its focused
+// control). Ctrl with a letter carries the control character as its text
+// (Ctrl+A is U+0001), as the desktop's keyboard gives it and as Windows
+// types it; the toolkit's test keys would carry the plain letter, which a
+// field that refuses letters (a number field) takes for a typed letter.
 inline void Key(TControl* InWindowOf, Qt::Key K, Qt::KeyboardModifiers M = Qt::NoModifier)
 {
-    QTest::keyClick(InWindowOf->Widget()->window()->windowHandle(), K, M);
+    QWindow* window = InWindowOf->Widget()->window()->windowHandle();
+    if ((M & Qt::ControlModifier) && !(M & Qt::AltModifier) && K >= Qt::Key_A && K <= Qt::Key_Z)
+        QTest::sendKeyEvent(QTest::Click, window, K, QString(QChar(char16_t(K - Qt::Key_A + 1))), M);
+    else
+        QTest::keyClick(window, K, M);
 }
 
 // Text typed key by key into the focused control of the window (Latin-1).
