@@ -6,6 +6,8 @@
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ImgList.h"
+#include "tests/support/DesktopInput.h"
+#include "tests/support/OnXDisplay.h"
 #include "tests/support/RealInput.h"
 
 #include <QApplication>
@@ -328,4 +330,37 @@ TEST_F(EditNumFixture, ACompositionOverTheSelectedNumberWaitsForItsCharacter)
     realinput::CommitComposition(QStringLiteral("7"));
     EXPECT_EQ(Edit->Text(), QStringLiteral("7"));
     EXPECT_EQ(changes, 1);
+}
+
+// The desktop's keyboard: Ctrl+A types the control character U+0001, which
+// the number field lets through, so the field selects its whole text and a
+// digit typed next replaces it. The test keys of RealInput.h model Ctrl with
+// a letter on this. Runs itself again on a private X display, where xdotool
+// presses the keys in the X server.
+TEST_F(EditNumFixture, OnTheDesktopCtrlASelectsAllAndADigitReplacesIt)
+{
+    if (!OnPrivateXDisplay()) {
+        if (!TDesktopInput::Available())
+            GTEST_SKIP() << "xdotool is not installed";
+        RunThisTestOnXDisplay();
+        return;
+    }
+    Edit->Style = enFloat;
+    Edit->SetFormat(QStringLiteral("0.00"));
+    Edit->SetBounds(10, 10, 100, 24);
+    Edit->SetText(QStringLiteral("12,00"));
+    Form->SetBounds(100, 100, 300, 120);
+    Form->Show();
+    if (!QTest::qWaitForWindowExposed(Form->Widget()->windowHandle(), 30000))
+        GTEST_SKIP() << "the window was not shown on the private display within 30 s";
+    Form->Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form->Widget()->windowHandle(), 10000));
+    realinput::ClickMiddle(Edit);  // the caret after the text
+    ASSERT_TRUE(Edit->Focused());
+    ASSERT_EQ(Edit->SelLength(), 0);
+    TDesktopInput input(qEnvironmentVariable("DISPLAY"));
+    ASSERT_TRUE(input.Keys(QStringLiteral("ctrl+a"))) << input.LastError().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Edit->SelLength() == 5; }, 5000)) << Edit->SelLength();
+    ASSERT_TRUE(input.Keys(QStringLiteral("7"))) << input.LastError().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Edit->Text() == QStringLiteral("7"); }, 5000)) << Edit->Text().toStdString();
 }
