@@ -71,6 +71,9 @@ std::optional<QStringConverter::Encoding> MarkedEncoding(const QByteArray& Head)
 {
     static const struct { QByteArray Mark; QStringConverter::Encoding Encoding; } Marks[] = {
         {QByteArray("\xEF\xBB\xBF"), QStringConverter::Utf8},
+        // the four-byte marks first: UTF-32LE's begins with UTF-16LE's
+        {QByteArray("\xFF\xFE\x00\x00", 4), QStringConverter::Utf32LE},
+        {QByteArray("\x00\x00\xFE\xFF", 4), QStringConverter::Utf32BE},
         {QByteArray("\xFF\xFE"), QStringConverter::Utf16LE},
         {QByteArray("\xFE\xFF"), QStringConverter::Utf16BE},
     };

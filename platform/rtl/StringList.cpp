@@ -426,6 +426,11 @@ QString DecodeTextBytes(const QByteArray& Bytes)
 {
     if (Bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(Bytes.mid(3));
+    // the four-byte marks first: UTF-32LE's begins with UTF-16LE's
+    if (Bytes.startsWith(QByteArray("\xFF\xFE\x00\x00", 4)))
+        return QStringDecoder(QStringDecoder::Utf32LE).decode(Bytes.mid(4));
+    if (Bytes.startsWith(QByteArray("\x00\x00\xFE\xFF", 4)))
+        return QStringDecoder(QStringDecoder::Utf32BE).decode(Bytes.mid(4));
     if (Bytes.startsWith("\xFF\xFE"))
         return QStringDecoder(QStringDecoder::Utf16LE).decode(Bytes.mid(2));
     if (Bytes.startsWith("\xFE\xFF"))

@@ -307,6 +307,7 @@ TEST(PropSaveFileValues, AnEncodingTheOwnerNamesLosesNoSettings)
     const QString before = QStringLiteral("[S]\r\nNimi=Äänekoski\r\n\r\n[T]\r\nA=1\r\n\r\n");
     const QString after = QStringLiteral("[S]\r\nNimi=Äänekoski\r\n\r\n[T]\r\nA=2\r\nKunta=Jyväskylä\r\n\r\n");
     QStringEncoder utf16le(QStringConverter::Utf16LE);
+    QStringEncoder utf32le(QStringConverter::Utf32LE);
     struct Case {
         const char* Name;
         QByteArray Bytes;
@@ -316,6 +317,7 @@ TEST(PropSaveFileValues, AnEncodingTheOwnerNamesLosesNoSettings)
     const Case cases[] = {
         {"utf8-mark", QByteArray("\xEF\xBB\xBF") + before.toUtf8(), false, after.toLatin1()},
         {"utf16le-mark", QByteArray("\xFF\xFE") + QByteArray(utf16le(before)), false, after.toLatin1()},
+        {"utf32le-mark", QByteArray("\xFF\xFE\x00\x00", 4) + QByteArray(utf32le(before)), false, after.toLatin1()},
         {"no-mark", before.toLatin1(), false, after.toLatin1()},
         {"compressed", ZCompress(before.toUtf8()), true, after.toUtf8()},
     };
