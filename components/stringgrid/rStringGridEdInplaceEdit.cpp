@@ -760,11 +760,13 @@ void TrStringGridEdInplaceEdit::HideRichEditor(bool Accept)
     try {
         if (Accept && g)
             g->SetStringCells(FCustomEditCoord.X, FCustomEditCoord.Y, FRichEditor->GetRtfText());
-        FRichEditor->SetVisible(false);
-        if (g) {
-            g->HideEditor();
+        // the grid takes the focus before the focused editor goes, else the
+        // focus would pass to the window's first control and back
+        if (g)
             g->SetFocus();
-        }
+        FRichEditor->SetVisible(false);
+        if (g)
+            g->HideEditor();
     } catch (...) {
     }
 }
@@ -847,14 +849,15 @@ void TrStringGridEdInplaceEdit::HideCustomEditor(bool Accept)
     TrStringGridEd* g = GridEd();
     if (Accept && g)
         g->SetStringCells(FCustomEditCoord.X, FCustomEditCoord.Y, GetCustomEditorValue());
+    // the grid takes the focus before the focused editor goes (see above)
+    if (g)
+        g->SetFocus();
     bool handled = false;
     QString v;
     if (g && g->CustomEditorEvent)
         g->CustomEditorEvent(g, FCustomEditor, handled, v, ceaHide);
     if (!handled)
         FCustomEditor->SetVisible(false);
-    if (g) {
+    if (g)
         g->HideEditor();
-        g->SetFocus();
-    }
 }

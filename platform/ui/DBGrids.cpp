@@ -425,7 +425,7 @@ void TCustomDBGrid::UpdateRowCount()
     FTopLeft.Y = FFixedRows;
 }
 
-void TCustomDBGrid::UpdateActive()
+void TCustomDBGrid::UpdateActive(bool Refill)
 {
     if (!FDataLink.Active())
         return;
@@ -435,23 +435,21 @@ void TCustomDBGrid::UpdateActive()
         FAnchor.Y = row;
     }
     UpdateScrollBars();
-    if (EditorMode())
-        InvalidateEditor();
+    if (EditorMode()) {
+        if (Refill)
+            InvalidateEditor();
+        else
+            MoveEditor();
+    }
 }
 
 void TCustomDBGrid::Resize()
 {
     TCustomGrid::Resize();
     UpdateRowCount();
-    // A new size moves the editor with its record; only when that record now
-    // stands on another row is the editor filled again, so what the operator
-    // typed stays while the window is resized.
-    if (EditorMode() && FDataLink.Active() && TitleOffset() + FDataLink.ActiveRecord() == FCurrent.Y) {
-        UpdateScrollBars();
-        MoveEditor();
-        return;
-    }
-    UpdateActive();
+    // A new size shows the same record, maybe on another row: the editor
+    // moves with it and keeps what the operator typed.
+    UpdateActive(false);
 }
 
 // ---- link notifications --------------------------------------------------------------

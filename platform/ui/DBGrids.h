@@ -363,7 +363,9 @@ private:
     // keys the plain grid handles.
     bool DataKeyDown(TDataSet* ds, Word& Key, TShiftState Shift);
     void UpdateRowCount();
-    void UpdateActive();
+    // Refill false: the editor is moved with its record, not filled again
+    // (a new size shows the same record elsewhere).
+    void UpdateActive(bool Refill = true);
     // Makes a row of the window the one field reads come from for painting.
     void SelectPaintRow(int DataRow);
     void ApplyGridOptions();

@@ -48,13 +48,25 @@ TCustomGrid::TCustomGrid(TComponent* AOwner) : TCustomControl(AOwner)
 
 TCustomGrid::~TCustomGrid() = default;
 
+namespace {
+
+// A grid's own bar, whose repeating press can be stopped when taking the
+// editor's text for the move fails.
+class TGridScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+    void StopRepeat() { setRepeatAction(SliderNoAction); }
+};
+
+}  // namespace
+
 QWidget* TCustomGrid::CreateWidget()
 {
     auto* w = new TControlWidget(this, false);
     w->setFocusPolicy(Qt::StrongFocus);
     w->setAttribute(Qt::WA_OpaquePaintEvent);
-    FVScroll = new QScrollBar(Qt::Vertical, w);
-    FHScroll = new QScrollBar(Qt::Horizontal, w);
+    FVScroll = new TGridScrollBar(Qt::Vertical, w);
+    FHScroll = new TGridScrollBar(Qt::Horizontal, w);
     FVScroll->setFocusPolicy(Qt::NoFocus);
     FHScroll->setFocusPolicy(Qt::NoFocus);
     QObject::connect(FVScroll, &QScrollBar::valueChanged, [this](int v) { OnVScroll(v); });
@@ -607,6 +619,10 @@ void TCustomGrid::BeforeScrollBarMove(QScrollBar* Bar)
         UpdateText();
     } catch (...) {
         Bar->setSliderPosition(Bar->value());
+        // A press held on the bar would repeat the move, and with it the
+        // failure, while the error's box holds the window: one failure, one box.
+        if (auto* bar = dynamic_cast<TGridScrollBar*>(Bar))
+            bar->StopRepeat();
         throw;
     }
 }
@@ -914,10 +930,12 @@ void TCustomGrid::HideEditor()
         return;
     FEditorMode = false;
     if (FInplaceEdit) {
-        const bool hadFocus = FInplaceEdit->Focused();
-        FInplaceEdit->Hide();
-        if (hadFocus && CanFocus())
+        // The grid takes the focus back before the editor goes: a focused
+        // widget that is hidden hands the focus to the first control of the
+        // window, which would leave the grid and enter it again.
+        if (FInplaceEdit->Focused() && CanFocus())
             SetFocus();
+        FInplaceEdit->Hide();
     }
     Invalidate();
 }

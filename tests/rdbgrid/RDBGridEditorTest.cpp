@@ -12,6 +12,7 @@
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/support/RealInput.h"
+#include "tests/support/ShownBox.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -456,10 +457,12 @@ TEST_F(EditorTest, TheEditorsTypedTextOutlastsAResizeAndIsWhatThePostWrites)
         bool resize;
         const char* id;
         const char* s;
+        bool last = false;  // in the last of many records: a taller grid shows it on another row
     } cases[] = {
         {"text into S, resized", "", true, "", "Uusi"},
         {"ID, Tab, text into S, resized", "17", true, "17", "Uusi"},
         {"ID, Tab, text into S, written from elsewhere", "17", false, "17", "Uusi"},
+        {"the last record, text into S, the grid taller", "", true, "", "Uusi", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -467,8 +470,14 @@ TEST_F(EditorTest, TheEditorsTypedTextOutlastsAResizeAndIsWhatThePostWrites)
         notes.AddField(QStringLiteral("ID"), ftInteger);
         notes.AddField(QStringLiteral("S"), ftWideString, 10);
         notes.CreateDataSet();
+        if (c.last)
+            for (int i = 2; i <= 40; ++i)
+                notes.AppendRecord({100 + i, QStringLiteral("R%1").arg(i)});
         notes.AppendRecord({QVariant(), QVariant()});
-        notes.First();
+        if (c.last)
+            notes.Last();
+        else
+            notes.First();
         src->SetDataSet(&notes);
         grid->Columns()->SetState(csDefault);
         grid->LayoutChanged();
@@ -483,8 +492,11 @@ TEST_F(EditorTest, TheEditorsTypedTextOutlastsAResizeAndIsWhatThePostWrites)
         ASSERT_EQ(grid->SelectedIndex(), 1);
         realinput::Type(grid, QStringLiteral("Uusi"));
         ASSERT_TRUE(grid->EditorMode());
+        const int rowBefore = grid->Row();
         if (c.resize) {
-            grid->SetBounds(grid->Left(), grid->Top(), grid->Width() + 60, grid->Height() + 40);
+            grid->SetBounds(grid->Left(), grid->Top(), grid->Width() + 60, grid->Height() + (c.last ? 120 : 40));
+            if (c.last)
+                EXPECT_NE(grid->Row(), rowBefore) << "the record stands on another row";
             QApplication::processEvents();
             EXPECT_EQ(grid->GetInplaceEditor()->Text(), QStringLiteral("Uusi"));
         }
@@ -551,6 +563,56 @@ TEST_F(EditorTest, AKeyTypedAfterInsertStaysInTheNewRecord)
             EXPECT_EQ(times->RecordCount(), count) << "the untouched record is cancelled";
         }
     }
+    form->Hide();
+}
+
+// A text its field refuses, and a press held on the grid's bar: the refusal
+// is shown once, and the held press does not repeat it behind the box.
+TEST_F(EditorTest, ARefusedTextIsShownOnceForAPressHeldOnTheScrollBar)
+{
+    grid->FieldsAsTime.Clear();
+    form->Show();
+    QApplication::setActiveWindow(form->Widget());
+    QApplication::processEvents();
+    TClientDataSet notes;
+    notes.AddField(QStringLiteral("ID"), ftInteger);
+    notes.AddField(QStringLiteral("S"), ftWideString, 10);
+    notes.CreateDataSet();
+    for (int i = 1; i <= 40; ++i)
+        notes.AppendRecord({i, QStringLiteral("R%1").arg(i)});
+    notes.First();
+    src->SetDataSet(&notes);
+    grid->Columns()->SetState(csDefault);
+    grid->LayoutChanged();
+    grid->SetSelectedIndex(0);
+    grid->SetFocus();
+    QApplication::processEvents();
+    realinput::Type(grid, QStringLiteral("-"));
+    ASSERT_TRUE(grid->EditorMode());
+    QScrollBar* bar = nullptr;
+    for (QScrollBar* b : grid->Widget()->findChildren<QScrollBar*>())
+        if (b->isVisible() && b->orientation() == Qt::Vertical)
+            bar = b;
+    ASSERT_NE(bar, nullptr);
+    int argc = 0;
+    TApplication app(argc, nullptr);  // its handler shows the refusal
+    int boxes = 0;
+    TMessageBoxHook before = SetMessageBoxHook([&](const TMessageBoxRequest& R) {
+        ++boxes;
+        return shownbox::AnswerByKey(R);
+    });
+    QWidget* window = bar->window();
+    const QPoint at = bar->mapTo(window, QPoint(bar->width() / 2, bar->height() - 24));
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::qWait(1500);
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+    SetMessageBoxHook(std::move(before));
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(notes.RecNo(), 1) << "the bar stayed where it was";
+    grid->HideEditor();
+    notes.Cancel();
+    src->SetDataSet(times.get());
     form->Hide();
 }
 

@@ -903,3 +903,49 @@ TEST_F(StringGridTest, TheButtonIsHotUnderTheMouse)
     EXPECT_FALSE(InplaceButtonHot(Editor()));
     form->Hide();
 }
+
+// A control made before the grid comes first in the window: closing the
+// editor (Return, Escape) hands the focus back to the grid itself, so that
+// control is neither entered nor left, the grid is not left and entered
+// again, and an abandoned text is no finished cell.
+TEST(StringGridFocus, ClosingTheEditorEntersNoOtherControl)
+{
+    for (const bool byReturn : {true, false}) {
+        SCOPED_TRACE(byReturn ? "Return" : "Escape");
+        QStringList log;
+        auto form = std::make_unique<TForm>(nullptr);
+        form->SetBounds(0, 0, 600, 400);
+        auto* first = new TEdit(form.get());
+        first->SetParent(form.get());
+        first->SetBounds(4, 360, 100, 24);
+        first->OnEnter = [&](TComponent*) { log << QStringLiteral("enter first"); };
+        first->OnExit = [&](TComponent*) { log << QStringLiteral("exit first"); };
+        auto* grid = new TrStringGridEd(form.get());
+        grid->SetParent(form.get());
+        grid->SetBounds(0, 0, 500, 300);
+        grid->SetColCount(4);
+        grid->SetRowCount(6);
+        grid->SetOptions(grid->Options() | goEditing);
+        grid->OnEnter = [&](TComponent*) { log << QStringLiteral("enter grid"); };
+        grid->OnExit = [&](TComponent*) { log << QStringLiteral("exit grid"); };
+        int finished = 0;
+        grid->OnFinishCellEditing = [&](TrStringGridEd*, int, int) { ++finished; };
+        form->EndLoading();
+        form->Show();
+        QApplication::setActiveWindow(form->Widget());
+        (void)QTest::qWaitForWindowActive(form->Widget()->windowHandle(), 3000);
+        grid->SetFocus();
+        grid->FocusCell(1, 1, true);
+        QApplication::processEvents();
+        log.clear();
+        realinput::Type(grid, QStringLiteral("3"));
+        ASSERT_TRUE(grid->EditorMode());
+        realinput::Key(grid, byReturn ? Qt::Key_Return : Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(first->Focused()) << "the focus stays with the grid or its editor";
+        EXPECT_TRUE(log.isEmpty()) << log.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(finished, byReturn ? 1 : 0);
+        EXPECT_EQ(grid->Cells(1, 1), byReturn ? QStringLiteral("3") : QString());
+        form->Hide();
+    }
+}
