@@ -16,6 +16,8 @@
 #include "platform/ui/StdCtrls.h"
 #include "resources/MainWindowLayoutTexts.h"
 
+#include <QScopedValueRollback>
+
 namespace {
 
 struct TGridColumnDef {
@@ -263,7 +265,11 @@ void TformMain::WrapDialog(const std::function<void()>& Open, bool ClassesNeeded
         return;
     if (nCurrentProcessedEvent != 0 && Windows.DisableDevice)
         Windows.DisableDevice();
-    Open();
+    {
+        // (the board's next-card wait leaves reading off until it closes)
+        const QScopedValueRollback<int> open(nMainWindowDialogsOpen, nMainWindowDialogsOpen + 1);
+        Open();
+    }
     if (nCurrentProcessedEvent == 0)
         return;
     if (!ClassesNeeded || EventHasClasses()) {

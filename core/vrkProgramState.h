@@ -47,6 +47,9 @@ public:
     QString vc_last_result_action = QStringLiteral("EI");
     QString vc_last_read_chip;
     bool bResultBoardVisible = false;
+    // Dialogs the main window has open (its editors, the settings), each shown
+    // modally with reading turned off until it closes.
+    int nMainWindowDialogsOpen = 0;
     int64_t nMainGridCurrentResultClassId = 0;
 
 protected:

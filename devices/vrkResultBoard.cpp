@@ -390,9 +390,18 @@ bool TformResultBoard::FinishDialogOpen() const
     return FinishDialogShowing ? FinishDialogShowing() : (FinishDialog() && FinishDialog()->Showing());
 }
 
+bool TformResultBoard::MainWindowDialogOpen() const
+{
+    return ProgramState() && ProgramState()->nMainWindowDialogsOpen > 0;
+}
+
 void TformResultBoard::TimerShowChipPanelTimer(TComponent*)
 {
-    if (FinishDialogOpen())
+    // A dialog of the main window (an editor, the settings) turned reading
+    // off and turns it on when it closes: a card read beside it would open
+    // its finish dialog beside the modal dialog and be stored meanwhile. The
+    // wait fires again until neither dialog shows.
+    if (FinishDialogOpen() || MainWindowDialogOpen())
         return;
     SetNextChipText(fdtxt::NextCard, clWindowText, false);
     fcpNextChipPanel->SetColor(clMoneyGreen);
@@ -534,15 +543,16 @@ void TformResultBoard::FormClose(TComponent*, TCloseAction&)
     TimerShowReadPanel->SetEnabled(false);
     // After a card read beside the board only the next-card wait turns
     // reading on again: with the board gone it comes on now, or (the finish
-    // dialog still showing) when the dialog closes. Posted, as the board may
-    // close while the main window redraws its guidance.
+    // dialog or a dialog of the main window still showing) when that dialog
+    // closes. Posted, as the board may close while the main window redraws
+    // its guidance.
     if (waiting)
         QTimer::singleShot(0, FPostGuard.get(), [this] { ReadingOnWithoutBoard(); });
 }
 
 void TformResultBoard::ReadingOnWithoutBoard()
 {
-    if (Visible() || FinishDialogOpen() || !formEmitReader || !ProgramState()
+    if (Visible() || FinishDialogOpen() || MainWindowDialogOpen() || !formEmitReader || !ProgramState()
         || ProgramState()->nCurrentProcessedEvent == 0)
         return;
     if (formEmitReader->EmitDeviceStarted() && !formEmitReader->EmitDeviceEnabled())

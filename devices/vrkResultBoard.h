@@ -115,6 +115,7 @@ private:
     void SetNextChipText(const QString& Text, TColor Color, bool Bold);
     void RestartNextCardWait();
     bool FinishDialogOpen() const;
+    bool MainWindowDialogOpen() const;
     // The board closed with its next-card wait running: reading comes on.
     void ReadingOnWithoutBoard();
     void Scale(int M, int D);

@@ -532,6 +532,60 @@ TEST_F(WholeDesk, ACardPutDownWhileTheCourseEditorIsOpenWaitsForItThroughAReader
     formMain->Windows.CourseEditor = nullptr;
 }
 
+// At "Maali" a runner's result is on the board, its next-card wait running,
+// when the operator opens the course editor ("Muokkaa" of the courses). The
+// wait runs out while the editor is open: reading stays off, and the next
+// runner's card put down then waits for the editor, with no finish dialog
+// beside the modal editor and nothing stored. The editor closed, the card is
+// read once, and the board reads on after it.
+TEST_F(WholeDesk, TheBoardsNextCardWaitRunningOutInsideTheCourseEditorLeavesTheCardForIt)
+{
+    constexpr int kDelay = 4;
+    Db.Exec(RegisteredRunnersScript(2, 20000, 300000, 30000));
+    TformCourse editor(nullptr);
+    CourseEditorOfTheMainWindow(editor);
+    formMain->iChipReadDelay = kDelay;
+    formMain->bResultBoardVisible = true;
+    Board->Show();
+    Reader_.Place(Card(300001), 4);
+    ASSERT_TRUE(PumpUntil([this] { return Board->nlastResultsClass_id == 30001 && !Dialog->Visible(); }, 15000));
+    Reader_.Wait();
+    ASSERT_FALSE(Reader->EmitDeviceEnabled()) << "the board's wait ran out before the editor was opened";
+
+    const QString card = QStringLiteral("300002");
+    bool editorShown = false;
+    OnModal = [&](TCustomForm* F) {
+        if (F != &editor)
+            return int(mrCancel);
+        editorShown = true;
+        // the whole of the board's wait
+        PumpFor(kDelay * 1000 + 500);
+        EXPECT_FALSE(Reader->EmitDeviceEnabled()) << "the board's wait turned reading on inside the editor";
+        Reader_.Place(Card(300002), 4);
+        const QString held = fdtxt::ReaderCardHeld + card;
+        EXPECT_TRUE(PumpUntil([&] { return Finished(card) || Db.LogLines().join(QLatin1Char('\n')).contains(held); }, 10000));
+        Reader_.Wait();
+        PumpFor(300);
+        EXPECT_FALSE(Dialog->Visible()) << "the finish dialog opened beside the editor";
+        EXPECT_FALSE(Finished(card)) << "the card was stored while the editor was open";
+        EXPECT_TRUE(editor.Visible());
+        realinput::Key(&editor, Qt::Key_Escape);
+        return int(mrCancel);
+    };
+    formMain->actRadatMuokkaa->Execute();
+    EXPECT_TRUE(editorShown);
+    EXPECT_FALSE(editor.Visible());
+    EXPECT_TRUE(PumpUntil([&] { return Finished(card) && Board->nlastResultsClass_id == 30002 && !Dialog->Visible(); }, 15000))
+        << Db.LogLines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(PumpUntil([this] { return Reader->EmitDeviceEnabled(); }, (kDelay + 2) * 1000))
+        << "reading stayed off after the board's wait";
+    EXPECT_EQ(Board->fcpNextChipPanel->Caption(), fdtxt::NextCard);
+    EXPECT_EQ(RunsOf(card), 1);
+    formMain->Windows.CourseEditor = nullptr;
+    formMain->bResultBoardVisible = false;
+    Board->Hide();
+}
+
 // The course editor closed with the event left without courses: reading stays
 // off after it, but the editor holds it no longer. Once the event has courses
 // again, "Virkistä laitteet" starts the reader reading, and a card is read.
