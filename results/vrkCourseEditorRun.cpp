@@ -123,8 +123,31 @@ bool TCourseEditorRun::SaveCourses()
     // The row in hand joins the posted rows, last.
     if (Pending(c))
         c.Post();
+    // A posted row that the grid's filter hides meanwhile is stored all the
+    // same: the filter is set aside while the rows are stored and put back
+    // after. A row not found at all is never replaced by the row in hand.
+    struct TFilterBack {
+        TDataSet& Set;
+        const bool Was;
+        ~TFilterBack()
+        {
+            try {
+                if (Was && !Set.Filtered())
+                    Set.SetFiltered(true);
+            } catch (...) {
+            }
+        }
+    } filterBack{c, c.Filtered()};
     auto toRow = [&](const std::pair<int64_t, int64_t>& Row) {
-        c.Locate(L("CLASS_ID;COURSE_ID"), QVariantList{QVariant::fromValue<qlonglong>(Row.first), QVariant::fromValue<qlonglong>(Row.second)});
+        const QVariantList key{QVariant::fromValue<qlonglong>(Row.first), QVariant::fromValue<qlonglong>(Row.second)};
+        if (c.Locate(L("CLASS_ID;COURSE_ID"), key))
+            return;
+        if (c.Filtered()) {
+            c.SetFiltered(false);
+            if (c.Locate(L("CLASS_ID;COURSE_ID"), key))
+                return;
+        }
+        throw Exception(QStringLiteral("Tallennettavaa rataa ei löytynyt (luokka %1).").arg(Row.first));
     };
     for (const auto& row : vPostedCourses) {
         toRow(row);

@@ -97,6 +97,20 @@ TEST_F(PostedCourse, ACourseLeftForAnotherIsStoredWholeByOkAndNotAtAllByPeruuta)
              ok(w);
          },
          {st::RequiredField + QStringLiteral(" \"Radan nimi\"")}, "H21 Uusi|15.00|31,32,33,34|4"},
+        {"A hidden by a filter of the grid, OK clicked", "H21 Pitkä",
+         [ok](TformCourse& w) {
+             TDataSet& courses = w.Run().Courses();
+             courses.OnFilterRecord = [](TDataSet* D, bool& Accept) {
+                 Accept = D->FieldByName(QStringLiteral("CLASS_ID"))->AsLargeInt() != 301;
+             };
+             courses.SetFiltered(true);
+             ASSERT_NE(CurrentClass(w), 301);
+             ok(w);
+             EXPECT_TRUE(courses.Filtered()) << "the grid's filter is put back";
+             courses.SetFiltered(false);
+             courses.OnFilterRecord = nullptr;
+         },
+         {}, "H21 Pitkä|15.00|31,32,33,34|4"},
         {"back to A, its fee typed again, OK clicked", "H21 Pitkä",
          [ok](TformCourse& w) {
              const int a = w.rdbgrdCourse->Row() == 1 ? 2 : 1;
