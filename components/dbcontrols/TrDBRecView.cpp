@@ -531,10 +531,15 @@ void TrDBRecView::DateTimePickerChange()
 
 void TrDBRecView::DateTimePickerClose()
 {
-    FDateTimePicker->SetVisible(false);
-    FPickerField = nullptr;
+    // The view takes the focus before the focused picker goes (else it would
+    // pass to the window's first control and back), and the cell's editor,
+    // hidden as the picker took the focus, shows the picked value again.
     if (CanFocus())
         SetFocus();
+    FDateTimePicker->SetVisible(false);
+    FPickerField = nullptr;
+    if (Focused() && (Options() & goEditing) && (!InplaceEditor() || !InplaceEditor()->Visible()))
+        ShowEditor();
     if (InplaceEditor() && InplaceEditor()->Visible()) {
         InplaceEditor()->SetFocus();
         InplaceEditor()->SelectAll();

@@ -849,13 +849,13 @@ void TrStringGridEdInplaceEdit::HideCustomEditor(bool Accept)
     TrStringGridEd* g = GridEd();
     if (Accept && g)
         g->SetStringCells(FCustomEditCoord.X, FCustomEditCoord.Y, GetCustomEditorValue());
-    // the grid takes the focus before the focused editor goes (see above)
-    if (g)
-        g->SetFocus();
     bool handled = false;
     QString v;
     if (g && g->CustomEditorEvent)
         g->CustomEditorEvent(g, FCustomEditor, handled, v, ceaHide);
+    // the grid takes the focus before the focused editor goes (see above)
+    if (g)
+        g->SetFocus();
     if (!handled)
         FCustomEditor->SetVisible(false);
     if (g)

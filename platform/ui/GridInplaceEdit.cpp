@@ -455,12 +455,7 @@ void TInplaceEdit::DoExit()
     KillFocus();
     if (FGrid && FShown) {
         FGrid->UpdateText();
-        // Hidden only when the focus leaves the grid: a control of the grid's
-        // own (a calendar, a filter box) takes it without ending the editing.
-        const QWidget* to = QApplication::focusWidget();
-        const QWidget* grid = FGrid->Widget();
-        const bool inGrid = to && grid && (to == grid || grid->isAncestorOf(to));
-        if (!(FGrid->Options() & goAlwaysShowEditor) && !inGrid)
+        if (!(FGrid->Options() & goAlwaysShowEditor) && !FGrid->Focused())
             FGrid->HideEditor();
     }
 }

@@ -10,7 +10,9 @@
 #include "platform/ui/DateTimePicker.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Grids.h"
+#include "platform/ui/StdCtrls.h"
 #include "tests/dbcontrols/RunFixture.h"
+#include "tests/support/RealInput.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -478,4 +480,38 @@ TEST_F(RecViewContentTest, ValuesWrapInARowOnePixelTallerThanTheDefault)
     ASSERT_GT(right, cell.Left) << "the value is drawn";
     EXPECT_LT(right, cell.Left + 4 + v->Canvas()->TextWidth(QStringLiteral("Ab ")))
         << "only the first word on the first line";
+}
+
+// The calendar of a date row closed: the view's editor is back, focused with
+// its text selected, and no other control of the window is entered as it closes.
+TEST_F(RunFixture, TheRecordViewsEditorIsBackWhenItsCalendarCloses)
+{
+    auto* first = Make<TEdit>(10, 240, 100, 24);
+    int firstEntered = 0;
+    first->OnEnter = [&](TComponent*) { ++firstEntered; };
+    runs.First();
+    auto* v = Make<TrDBRecView>(10, 10, 360, 200);
+    v->SetOptions(v->Options() | goEditing);
+    v->SetDataSource(&src);
+    v->SetFields({QStringLiteral("PERSON_NAME"), QStringLiteral("EVENT_DATE")});
+    form->Show();
+    QApplication::setActiveWindow(form->Widget());
+    v->SetFocus();
+    v->FocusCell(1, 1, true);
+    QApplication::processEvents();
+    realinput::Key(v, Qt::Key_F2);
+    TInplaceEdit* e = v->InplaceEditor();
+    ASSERT_TRUE(e && e->Focused());
+    realinput::Click(e, QPoint(e->Width() - 4, e->Height() / 2));  // the calendar button
+    QApplication::processEvents();
+    ASSERT_TRUE(v->DateTimePicker()->Visible());
+    const int enteredBefore = firstEntered;
+    v->DateTimePicker()->CloseUp(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(v->DateTimePicker()->Visible());
+    EXPECT_TRUE(e->Visible() && e->Focused()) << "the editor is back with the focus";
+    EXPECT_EQ(e->SelLength(), e->Text().size()) << "its text selected";
+    EXPECT_EQ(firstEntered, enteredBefore) << "no other control entered as the calendar closes";
+    runs.Cancel();
+    form->Hide();
 }
