@@ -125,14 +125,17 @@ bool TCourseEditorRun::SaveCourses()
         c.Post();
     // A posted row that the grid's filter hides meanwhile is stored all the
     // same: the filter is set aside while the rows are stored and put back
-    // after. A row not found at all is never replaced by the row in hand.
+    // once all are stored. A row refused stays in sight, in its edit (putting
+    // the filter back would post it and hide it). A row not found at all is
+    // never replaced by the row in hand.
     struct TFilterBack {
         TDataSet& Set;
         const bool Was;
+        bool Stored = false;
         ~TFilterBack()
         {
             try {
-                if (Was && !Set.Filtered())
+                if (Stored && Was && !Set.Filtered())
                     Set.SetFiltered(true);
             } catch (...) {
             }
@@ -169,6 +172,7 @@ bool TCourseEditorRun::SaveCourses()
             return false;
         vPostedCourses.erase(vPostedCourses.begin());
     }
+    filterBack.Stored = true;
     ShowData();
     return true;
 }

@@ -111,6 +111,23 @@ TEST_F(PostedCourse, ACourseLeftForAnotherIsStoredWholeByOkAndNotAtAllByPeruuta)
              courses.OnFilterRecord = nullptr;
          },
          {}, "H21 Pitkä|15.00|31,32,33,34|4"},
+        {"A hidden by a filter of the grid, its name emptied: refused, A in sight in its edit", "",
+         [ok](TformCourse& w) {
+             TDataSet& courses = w.Run().Courses();
+             courses.OnFilterRecord = [](TDataSet* D, bool& Accept) {
+                 Accept = D->FieldByName(QStringLiteral("CLASS_ID"))->AsLargeInt() != 301;
+             };
+             courses.SetFiltered(true);
+             ok(w);
+             EXPECT_EQ(CurrentClass(w), 301);
+             EXPECT_EQ(courses.State(), dsEdit);
+             EXPECT_FALSE(courses.Filtered()) << "the refused course stays in sight";
+             Type(&w, QStringLiteral("H21 Uusi"));
+             ok(w);
+             courses.SetFiltered(false);
+             courses.OnFilterRecord = nullptr;
+         },
+         {st::RequiredField + QStringLiteral(" \"Radan nimi\"")}, "H21 Uusi|15.00|31,32,33,34|4"},
         {"back to A, its fee typed again, OK clicked", "H21 Pitkä",
          [ok](TformCourse& w) {
              const int a = w.rdbgrdCourse->Row() == 1 ? 2 : 1;
