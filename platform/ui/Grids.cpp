@@ -5,6 +5,7 @@
 #include "platform/ui/Themes.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -1096,6 +1097,16 @@ void TCustomGrid::KeyPress(QChar& Key)
             HideEditor();
         else
             ShowEditor();
+        Key = QChar();
+        return;
+    }
+    // The editor shown while the grid holds the focus (it came back from a box
+    // of the grid's own): the key goes on in the editor, where its caret is.
+    if ((FOptions & goEditing) && FEditorMode && FInplaceEdit && FInplaceEdit->Visible() && !FInplaceEdit->Focused()
+        && Key.isPrint() && CanEditAcceptKey(Key) && FInplaceEdit->Widget()) {
+        FInplaceEdit->SetFocus();
+        QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QString(Key));
+        QApplication::sendEvent(FInplaceEdit->Widget(), &typed);
         Key = QChar();
         return;
     }

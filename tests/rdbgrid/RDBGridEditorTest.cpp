@@ -616,6 +616,41 @@ TEST_F(EditorTest, ARefusedTextIsShownOnceForAPressHeldOnTheScrollBar)
     form->Hide();
 }
 
+// The grid holding the focus while its cell editor shows (the focus came back
+// from a box of the grid's own): a typed key goes on in the editor.
+TEST_F(EditorTest, AKeyTypedWhileTheGridHoldsTheFocusGoesOnInItsEditor)
+{
+    grid->FieldsAsTime.Clear();
+    form->Show();
+    QApplication::setActiveWindow(form->Widget());
+    QApplication::processEvents();
+    TClientDataSet notes;
+    notes.AddField(QStringLiteral("ID"), ftInteger);
+    notes.AddField(QStringLiteral("S"), ftWideString, 10);
+    notes.CreateDataSet();
+    notes.AppendRecord({1, QVariant()});
+    notes.First();
+    src->SetDataSet(&notes);
+    grid->Columns()->SetState(csDefault);
+    grid->LayoutChanged();
+    grid->SetSelectedIndex(1);
+    grid->SetFocus();
+    QApplication::processEvents();
+    realinput::Type(grid, QStringLiteral("Uu"));
+    ASSERT_TRUE(grid->EditorMode());
+    grid->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(grid->GetInplaceEditor()->Visible() && !grid->GetInplaceEditor()->Focused());
+    realinput::Type(grid, QStringLiteral("si"));
+    EXPECT_EQ(grid->GetInplaceEditor()->Text(), QStringLiteral("Uusi"));
+    EXPECT_TRUE(grid->GetInplaceEditor()->Focused());
+    notes.Post();
+    EXPECT_EQ(notes.FieldByName(QStringLiteral("S"))->AsString(), QStringLiteral("Uusi"));
+    grid->HideEditor();
+    src->SetDataSet(times.get());
+    form->Hide();
+}
+
 TEST_F(EditorTest, PastedTextIsCleanedByTheFieldsKind)
 {
     TClientDataSet kinds;
