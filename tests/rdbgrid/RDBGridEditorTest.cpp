@@ -53,6 +53,20 @@ protected:
         grid->ShowEditor();
         return grid->GetInplaceEditor();
     }
+    // An empty set of an integer ID and a short text S, for the rows a test adds.
+    static void MakeNotes(TClientDataSet& Notes)
+    {
+        Notes.AddField(QStringLiteral("ID"), ftInteger);
+        Notes.AddField(QStringLiteral("S"), ftWideString, 10);
+        Notes.CreateDataSet();
+    }
+    // The grid shows Notes with its default columns.
+    void ShowNotes(TClientDataSet& Notes)
+    {
+        src->SetDataSet(&Notes);
+        grid->Columns()->SetState(csDefault);
+        grid->LayoutChanged();
+    }
     std::unique_ptr<TClientDataSet> times;
 };
 
@@ -373,16 +387,12 @@ TEST_F(EditorTest, TheGridsScrollBarOrWheelKeepsTheEditorsTypedText)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TClientDataSet notes;
-        notes.AddField(QStringLiteral("ID"), ftInteger);
-        notes.AddField(QStringLiteral("S"), ftWideString, 10);
-        notes.CreateDataSet();
+        MakeNotes(notes);
         notes.AppendRecord({QVariant(), QVariant()});
         for (int i = 2; i <= 40; ++i)
             notes.AppendRecord({100 + i, QStringLiteral("R%1").arg(i)});
         notes.First();
-        src->SetDataSet(&notes);
-        grid->Columns()->SetState(csDefault);
-        grid->LayoutChanged();
+        ShowNotes(notes);
         // S wider than the grid: both bars are shown
         grid->Columns()->Items(1)->SetWidth(grid->Width());
         grid->SetSelectedIndex(0);
@@ -467,9 +477,7 @@ TEST_F(EditorTest, TheEditorsTypedTextOutlastsAResizeAndIsWhatThePostWrites)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TClientDataSet notes;
-        notes.AddField(QStringLiteral("ID"), ftInteger);
-        notes.AddField(QStringLiteral("S"), ftWideString, 10);
-        notes.CreateDataSet();
+        MakeNotes(notes);
         if (c.last)
             for (int i = 2; i <= 40; ++i)
                 notes.AppendRecord({100 + i, QStringLiteral("R%1").arg(i)});
@@ -478,9 +486,7 @@ TEST_F(EditorTest, TheEditorsTypedTextOutlastsAResizeAndIsWhatThePostWrites)
             notes.Last();
         else
             notes.First();
-        src->SetDataSet(&notes);
-        grid->Columns()->SetState(csDefault);
-        grid->LayoutChanged();
+        ShowNotes(notes);
         grid->SetSelectedIndex(*c.intoId ? 0 : 1);
         QApplication::setActiveWindow(form->Widget());
         grid->SetFocus();
@@ -575,15 +581,11 @@ TEST_F(EditorTest, ARefusedTextIsShownOnceForAPressHeldOnTheScrollBar)
     QApplication::setActiveWindow(form->Widget());
     QApplication::processEvents();
     TClientDataSet notes;
-    notes.AddField(QStringLiteral("ID"), ftInteger);
-    notes.AddField(QStringLiteral("S"), ftWideString, 10);
-    notes.CreateDataSet();
+    MakeNotes(notes);
     for (int i = 1; i <= 40; ++i)
         notes.AppendRecord({i, QStringLiteral("R%1").arg(i)});
     notes.First();
-    src->SetDataSet(&notes);
-    grid->Columns()->SetState(csDefault);
-    grid->LayoutChanged();
+    ShowNotes(notes);
     grid->SetSelectedIndex(0);
     grid->SetFocus();
     QApplication::processEvents();
@@ -625,14 +627,10 @@ TEST_F(EditorTest, AKeyTypedWhileTheGridHoldsTheFocusGoesOnInItsEditor)
     QApplication::setActiveWindow(form->Widget());
     QApplication::processEvents();
     TClientDataSet notes;
-    notes.AddField(QStringLiteral("ID"), ftInteger);
-    notes.AddField(QStringLiteral("S"), ftWideString, 10);
-    notes.CreateDataSet();
+    MakeNotes(notes);
     notes.AppendRecord({1, QVariant()});
     notes.First();
-    src->SetDataSet(&notes);
-    grid->Columns()->SetState(csDefault);
-    grid->LayoutChanged();
+    ShowNotes(notes);
     grid->SetSelectedIndex(1);
     grid->SetFocus();
     QApplication::processEvents();
