@@ -131,16 +131,24 @@ bool TCourseEditorRun::SaveCourses()
     struct TFilterBack {
         TDataSet& Set;
         const bool Was;
+        bool& Aside;
         bool Stored = false;
         ~TFilterBack()
         {
             try {
-                if (Stored && Was && !Set.Filtered())
+                if (!Was)
+                    return;
+                if (!Stored && !Set.Filtered()) {
+                    Aside = true;
+                    return;
+                }
+                Aside = false;
+                if (!Set.Filtered())
                     Set.SetFiltered(true);
             } catch (...) {
             }
         }
-    } filterBack{c, c.Filtered()};
+    } filterBack{c, c.Filtered() || bCourseFilterAside, bCourseFilterAside};
     auto toRow = [&](const std::pair<int64_t, int64_t>& Row) {
         const QVariantList key{QVariant::fromValue<qlonglong>(Row.first), QVariant::fromValue<qlonglong>(Row.second)};
         if (c.Locate(L("CLASS_ID;COURSE_ID"), key))

@@ -21,6 +21,9 @@ public:
     // The course rows posted since the last commit (the data module lists
     // each, by CLASS_ID and COURSE_ID): OK stores each as the row in hand.
     std::vector<std::pair<int64_t, int64_t>> vPostedCourses;
+    // The course grid's filter was set aside by an OK that refused a course:
+    // it is put back once every course is stored.
+    bool bCourseFilterAside = false;
 
     TCourseEditorRun() = default;
     TCourseEditorRun(const TCourseEditorRun&) = delete;

@@ -124,6 +124,7 @@ TEST_F(PostedCourse, ACourseLeftForAnotherIsStoredWholeByOkAndNotAtAllByPeruuta)
              EXPECT_FALSE(courses.Filtered()) << "the refused course stays in sight";
              Type(&w, QStringLiteral("H21 Uusi"));
              ok(w);
+             EXPECT_TRUE(courses.Filtered()) << "the filter is back once every course is stored";
              courses.SetFiltered(false);
              courses.OnFilterRecord = nullptr;
          },
