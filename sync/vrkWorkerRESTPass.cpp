@@ -133,8 +133,10 @@ int TformWorkerREST::Synchronize()
 // sent marks, written with the answer, end the claims; they are committed
 // together with the next message's claims (one commit a message, each
 // commit being a dozen forced page writes), so they are still committed
-// before anything else goes out, and a crash can neither send a row twice
-// nor lose one. The half's last marks are committed by EndUploadHalf.
+// before anything else goes out. A crash loses no row; a row answered just
+// before the crash or a lost database, whose mark was not committed, goes
+// again, and the service applies it again by its key. The half's last marks
+// are committed by EndUploadHalf.
 bool TformWorkerREST::UploadMessage(int MessageNo, bool& MoreRows)
 {
     MoreRows = false;

@@ -12,11 +12,14 @@
 #include "tools/webservice/WebServiceServer.h"
 
 #include <QFile>
+#include <QPair>
 #include <QJsonObject>
 #include <QJsonDocument>
 #include <QMap>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -79,12 +82,21 @@ TEST(TwoDesksOnOneServer, BothReadCardsAtOnceWithoutLosingOneOrShowingALockError
     // the readers, and once with a pair read while it is away. The desks
     // attach again and go on; a read the server missed is kept and stored
     // once it is back.
+    // Receipts at the service when each outage began and ended: a row whose
+    // answer came while its sent mark could not be committed any more is
+    // sent again (the service applies it again by its key); any other row
+    // reaches the service once.
+    QList<QPair<int, int>> outages;
+    auto receipts = [&] { return int(service.State().UploadedRecords().size()); };
     for (int i = 0; i < kCards; ++i) {
         a.Reader.Place(CourseACard(uint32_t(kFirstCardA + i)), 4);
         b.Reader.Place(CourseACard(uint32_t(kFirstCardB + i)), 4);
         if (i == kRestartWhileReading) {
+            const int began = receipts();
             ASSERT_TRUE(server.Restart());
+            outages.append({began, receipts()});
         } else if (i == kReadWhileAway) {
+            outages.append({receipts(), 0});
             server.Stop();
         }
         a.Reader.Wait();
@@ -92,6 +104,7 @@ TEST(TwoDesksOnOneServer, BothReadCardsAtOnceWithoutLosingOneOrShowingALockError
         if (i == kReadWhileAway) {
             QThread::msleep(1500);  // both reads meet the missing server
             ASSERT_TRUE(server.Restart());
+            outages.last().second = receipts();
         }
         ASSERT_TRUE(WaitFor([&] { return runsOf(kFirstCardA + i) > 0 && runsOf(kFirstCardB + i) > 0; }, 40000))
             << "card pair " << i << "\n" << a.Program.DayLog().right(3000).toStdString();
@@ -130,11 +143,24 @@ TEST(TwoDesksOnOneServer, BothReadCardsAtOnceWithoutLosingOneOrShowingALockError
         },
         60000))
         << a.Program.DayLog().right(3000).toStdString() << "\n" << b.Program.DayLog().right(3000).toStdString();
-    QMap<QString, int> sent;  // queue row -> how often it reached the service
-    for (const QJsonObject& o : service.State().UploadedRecords())
-        ++sent[o.value(QStringLiteral("list")).toString() + o.value(QStringLiteral("client_message_id")).toVariant().toString()];
-    for (auto it = sent.cbegin(); it != sent.cend(); ++it)
-        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    // A desk holds a message's sent marks until its next claims are
+    // committed: one message of each desk (five rows at most) may have been
+    // answered just before the server went away.
+    constexpr int kAnsweredBeforeTheOutage = 2 * 5;
+    QMap<QString, QList<int>> sent;  // queue row -> its receipts at the service
+    const QList<QJsonObject> uploaded = service.State().UploadedRecords();
+    for (int n = 0; n < uploaded.size(); ++n)
+        sent[uploaded[n].value(QStringLiteral("list")).toString()
+             + uploaded[n].value(QStringLiteral("client_message_id")).toVariant().toString()]
+            .append(n);
+    for (auto it = sent.cbegin(); it != sent.cend(); ++it) {
+        const int first = it.value().first();
+        const bool answerLostWithTheServer = it.value().size() == 2 && std::any_of(outages.cbegin(), outages.cend(), [&](const QPair<int, int>& o) {
+            return first >= o.first - kAnsweredBeforeTheOutage && first < o.second;
+        });
+        EXPECT_TRUE(it.value().size() == 1 || answerLostWithTheServer) << it.key().toStdString() << " reached the service "
+                                                                        << it.value().size() << " times, first as receipt " << first;
+    }
     for (TDesk* d : {&a, &b})
         EXPECT_TRUE(d->Program.QuitAndWait()) << d->Program.LastError().toStdString();
 }
