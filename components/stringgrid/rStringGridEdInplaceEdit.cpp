@@ -714,12 +714,25 @@ bool TrStringGridEdInplaceEdit::InnerEditorFocused() const
            (FCustomEditor && FCustomEditorVisible && FCustomEditor->Focused());
 }
 
+void TrStringGridEdInplaceEdit::HideForInnerEditor()
+{
+    // The grid takes the focus before this focused editor hides: a focused
+    // widget that is hidden hands the focus on to the window's next control,
+    // which would leave the grid (finishing its cell) and enter that control
+    // before the rich or custom editor takes the focus. The grid was never
+    // left, so it is not entered again either.
+    TrStringGridEd* g = GridEd();
+    if (g && Focused() && g->CanFocus())
+        g->SetFocus();
+    TControl::SetVisible(false);
+}
+
 void TrStringGridEdInplaceEdit::ShowRichEditor(const TRect& R)
 {
     TrStringGridEd* g = GridEd();
     if (!g || !FRichEditor || FRichEditorVisible)
         return;
-    TControl::SetVisible(false);
+    HideForInnerEditor();
     TRect r = R;
     r.Offset(0, g->RichTextTopMargin());
     FRichEditor->SetParent(g);
@@ -822,7 +835,7 @@ void TrStringGridEdInplaceEdit::ShowCustomEditor(const TRect& R)
     TrStringGridEd* g = GridEd();
     if (!g || !FCustomEditor || FCustomEditorVisible)
         return;
-    TControl::SetVisible(false);
+    HideForInnerEditor();
     FCustomEditor->SetBounds(R.Left, R.Top, R.Width(), R.Height());
     FCustomEditCoord = {g->Col(), g->Row()};
     SetCustomEditorValue(g->GetEditText(g->Col(), g->Row()));

@@ -107,6 +107,7 @@ protected:
 
 private:
     bool DoDropDownKeys(Word& Key, TShiftState Shift);
+    void HideForInnerEditor();
     void FillPickList();
     void SizePickList();
     void OpenCalendar();

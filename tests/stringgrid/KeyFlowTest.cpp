@@ -904,6 +904,52 @@ TEST_F(StringGridTest, TheButtonIsHotUnderTheMouse)
     form->Hide();
 }
 
+// A window whose first control is an edit made before the grid, logging
+// each control's entering and leaving and counting the finished cells.
+struct GridAfterAnotherControl {
+    QStringList log;
+    int finished = 0;
+    std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
+    TEdit* first = new TEdit(form.get());
+    TrStringGridEd* grid = new TrStringGridEd(form.get());
+
+    GridAfterAnotherControl()
+    {
+        form->SetBounds(0, 0, 600, 400);
+        first->SetParent(form.get());
+        first->SetBounds(4, 360, 100, 24);
+        first->OnEnter = [this](TComponent*) { log << QStringLiteral("enter first"); };
+        first->OnExit = [this](TComponent*) { log << QStringLiteral("exit first"); };
+        grid->SetParent(form.get());
+        grid->SetBounds(0, 0, 500, 300);
+        grid->SetColCount(4);
+        grid->SetRowCount(6);
+        grid->SetOptions(grid->Options() | goEditing);
+        grid->OnEnter = [this](TComponent*) { log << QStringLiteral("enter grid"); };
+        grid->OnExit = [this](TComponent*) { log << QStringLiteral("exit grid"); };
+        grid->OnFinishCellEditing = [this](TrStringGridEd*, int, int) { ++finished; };
+    }
+    // Shown and active with the focus on the cell, the log and count cleared.
+    void ShowFocused(int ACol, int ARow)
+    {
+        form->EndLoading();
+        form->Show();
+        QApplication::setActiveWindow(form->Widget());
+        (void)QTest::qWaitForWindowActive(form->Widget()->windowHandle(), 3000);
+        grid->SetFocus();
+        grid->FocusCell(ACol, ARow, true);
+        QApplication::processEvents();
+        log.clear();
+        finished = 0;
+    }
+    QPoint CellMiddle(int ACol, int ARow) const
+    {
+        const TRect r = grid->CellRect(ACol, ARow);
+        return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    }
+    std::string Log() const { return log.join(QLatin1Char('|')).toStdString(); }
+};
+
 // A control made before the grid comes first in the window: closing the
 // editor (Return, Escape) hands the focus back to the grid itself, so that
 // control is neither entered nor left, the grid is not left and entered
@@ -912,40 +958,111 @@ TEST(StringGridFocus, ClosingTheEditorEntersNoOtherControl)
 {
     for (const bool byReturn : {true, false}) {
         SCOPED_TRACE(byReturn ? "Return" : "Escape");
-        QStringList log;
-        auto form = std::make_unique<TForm>(nullptr);
-        form->SetBounds(0, 0, 600, 400);
-        auto* first = new TEdit(form.get());
-        first->SetParent(form.get());
-        first->SetBounds(4, 360, 100, 24);
-        first->OnEnter = [&](TComponent*) { log << QStringLiteral("enter first"); };
-        first->OnExit = [&](TComponent*) { log << QStringLiteral("exit first"); };
-        auto* grid = new TrStringGridEd(form.get());
-        grid->SetParent(form.get());
-        grid->SetBounds(0, 0, 500, 300);
-        grid->SetColCount(4);
-        grid->SetRowCount(6);
-        grid->SetOptions(grid->Options() | goEditing);
-        grid->OnEnter = [&](TComponent*) { log << QStringLiteral("enter grid"); };
-        grid->OnExit = [&](TComponent*) { log << QStringLiteral("exit grid"); };
-        int finished = 0;
-        grid->OnFinishCellEditing = [&](TrStringGridEd*, int, int) { ++finished; };
-        form->EndLoading();
-        form->Show();
-        QApplication::setActiveWindow(form->Widget());
-        (void)QTest::qWaitForWindowActive(form->Widget()->windowHandle(), 3000);
-        grid->SetFocus();
-        grid->FocusCell(1, 1, true);
+        GridAfterAnotherControl w;
+        w.ShowFocused(1, 1);
+        realinput::Type(w.grid, QStringLiteral("3"));
+        ASSERT_TRUE(w.grid->EditorMode());
+        realinput::Key(w.grid, byReturn ? Qt::Key_Return : Qt::Key_Escape);
         QApplication::processEvents();
-        log.clear();
-        realinput::Type(grid, QStringLiteral("3"));
-        ASSERT_TRUE(grid->EditorMode());
-        realinput::Key(grid, byReturn ? Qt::Key_Return : Qt::Key_Escape);
+        EXPECT_FALSE(w.first->Focused()) << "the focus stays with the grid or its editor";
+        EXPECT_TRUE(w.log.isEmpty()) << w.Log();
+        EXPECT_EQ(w.finished, byReturn ? 1 : 0);
+        EXPECT_EQ(w.grid->Cells(1, 1), byReturn ? QStringLiteral("3") : QString());
+        w.form->Hide();
+    }
+}
+
+// The rich text and the custom editor open over the cell from the cell
+// editor as it takes the focus, and close back into the grid: with a
+// control made before the grid, neither the opening nor the closing enters
+// that control or leaves the grid, and the opening finishes no cell. A
+// custom editor closed by calling code (a tool button that finishes the
+// edit) still has the focus as its hide event runs.
+TEST(StringGridFocus, TheRichAndCustomEditorsOpenAndCloseWithinTheGrid)
+{
+    enum Open { ByF2, ByTypedKey };
+    enum Close { ByEscape, ByCtrlEnter, ByClickOnAnotherCell, ByToolButton };
+    struct Case {
+        const char* name;
+        TrStringGridEdEditStyle style;
+        Open open;
+        Close close;
+        QString typed;    // typed into the opened editor
+        QString stored;   // the cell's (plain) text after the closing
+        int finishedByClosing;
+    };
+    const Case cases[] = {
+        {"rich, F2, Escape", sgbRichText, ByF2, ByEscape, QStringLiteral("uusi"), QStringLiteral("vanha"), 0},
+        {"rich, typed key, Ctrl+Enter", sgbRichText, ByTypedKey, ByCtrlEnter, QStringLiteral("yy"), QStringLiteral("xyy"), 1},
+        {"rich, F2, click on another cell", sgbRichText, ByF2, ByClickOnAnotherCell, QStringLiteral("s"), QStringLiteral("vanhas"), 1},
+        {"custom, F2, click on another cell", sgbCustomEditor, ByF2, ByClickOnAnotherCell, QStringLiteral("s"), QStringLiteral("vanhas"), 1},
+        {"custom, typed key, tool button", sgbCustomEditor, ByTypedKey, ByToolButton, QStringLiteral("yy"), QStringLiteral("vanhayy"), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridAfterAnotherControl w;
+        w.grid->Columns()->Items(1)->SetButtonStyle(c.style);
+        TEdit* custom = nullptr;
+        w.grid->CustomEditorCreate = [&](TrStringGridEd* G, TWinControl*& E) {
+            custom = new TEdit(G);
+            E = custom;
+        };
+        int hideEvents = 0;
+        bool focusedAtHide = false;
+        w.grid->CustomEditorEvent = [&](TrStringGridEd*, TWinControl* E, bool&, QString&, TCustomEditorAction A) {
+            if (A == ceaHide) {
+                ++hideEvents;
+                focusedAtHide = static_cast<TWinControl*>(E)->Focused();
+            }
+        };
+        auto* finish = new TSpeedButton(w.form.get());
+        finish->SetParent(w.form.get());
+        finish->SetBounds(520, 4, 60, 24);
+        finish->OnClick = [&](TComponent*) { w.grid->FinishEditing(); };
+        w.grid->SetCells(1, 1, QStringLiteral("vanha"));
+        w.ShowFocused(1, 1);
+
+        if (c.open == ByF2)
+            realinput::Key(w.grid, Qt::Key_F2);
+        else
+            realinput::Type(w.grid, QStringLiteral("x"));
         QApplication::processEvents();
-        EXPECT_FALSE(first->Focused()) << "the focus stays with the grid or its editor";
-        EXPECT_TRUE(log.isEmpty()) << log.join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(finished, byReturn ? 1 : 0);
-        EXPECT_EQ(grid->Cells(1, 1), byReturn ? QStringLiteral("3") : QString());
-        form->Hide();
+        TrStringGridEdInplaceEdit* ed = w.grid->InplaceEditorEd();
+        ASSERT_NE(ed, nullptr);
+        TWinControl* inner = c.style == sgbRichText ? static_cast<TWinControl*>(ed->RichEditor()) : custom;
+        ASSERT_NE(inner, nullptr);
+        ASSERT_TRUE(c.style == sgbRichText ? ed->RichEditorVisible() : ed->CustomEditorVisible());
+        EXPECT_TRUE(inner->Focused()) << "the opened editor has the keyboard";
+        EXPECT_TRUE(w.log.isEmpty()) << "opening: " << w.Log();
+        EXPECT_EQ(w.finished, 0) << "opening finishes no cell";
+
+        realinput::Type(w.grid, c.typed);
+        switch (c.close) {
+        case ByEscape:
+            realinput::Key(w.grid, Qt::Key_Escape);
+            break;
+        case ByCtrlEnter:
+            realinput::Key(w.grid, Qt::Key_Return, Qt::ControlModifier);
+            break;
+        case ByClickOnAnotherCell:
+            realinput::Click(w.grid, w.CellMiddle(3, 3));
+            break;
+        case ByToolButton:
+            realinput::ClickMiddle(finish);
+            break;
+        }
+        QApplication::processEvents();
+        EXPECT_FALSE(ed->RichEditorVisible() || ed->CustomEditorVisible());
+        EXPECT_TRUE(w.grid->Focused()) << "the grid has the focus back";
+        EXPECT_TRUE(w.log.isEmpty()) << "closing: " << w.Log();
+        EXPECT_EQ(w.finished, c.finishedByClosing);
+        const QString cell = w.grid->Cells(1, 1);
+        EXPECT_EQ(TrStringGridEd::IsRtfText(cell) ? w.grid->RichTextToPlainText(cell) : cell, c.stored);
+        if (c.style == sgbCustomEditor) {
+            EXPECT_EQ(hideEvents, 1);
+            if (c.close == ByToolButton)
+                EXPECT_TRUE(focusedAtHide) << "the hide event comes while the editor still has the focus";
+        }
+        w.form->Hide();
     }
 }
