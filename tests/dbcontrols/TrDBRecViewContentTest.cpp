@@ -482,8 +482,9 @@ TEST_F(RecViewContentTest, ValuesWrapInARowOnePixelTallerThanTheDefault)
         << "only the first word on the first line";
 }
 
-// The calendar of a date row closed: the view's editor is back, focused with
-// its text selected, and no other control of the window is entered as it closes.
+// The calendar of a date row opened by its button and closed by Escape: the
+// view's editor is back, focused with its text selected, and no other control
+// of the window is entered as the calendar opens or closes.
 TEST_F(RunFixture, TheRecordViewsEditorIsBackWhenItsCalendarCloses)
 {
     auto* first = Make<TEdit>(10, 240, 100, 24);
@@ -502,11 +503,13 @@ TEST_F(RunFixture, TheRecordViewsEditorIsBackWhenItsCalendarCloses)
     realinput::Key(v, Qt::Key_F2);
     TInplaceEdit* e = v->InplaceEditor();
     ASSERT_TRUE(e && e->Focused());
+    const int enteredBefore = firstEntered;
     realinput::Click(e, QPoint(e->Width() - 4, e->Height() / 2));  // the calendar button
     QApplication::processEvents();
     ASSERT_TRUE(v->DateTimePicker()->Visible());
-    const int enteredBefore = firstEntered;
-    v->DateTimePicker()->CloseUp(false);
+    ASSERT_TRUE(v->DateTimePicker()->DroppedDown());
+    EXPECT_EQ(firstEntered, enteredBefore) << "no other control entered as the calendar opens";
+    realinput::Key(v, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_FALSE(v->DateTimePicker()->Visible());
     EXPECT_TRUE(e->Visible() && e->Focused()) << "the editor is back with the focus";
