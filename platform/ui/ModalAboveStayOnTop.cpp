@@ -1,5 +1,7 @@
 #include "platform/ui/ModalAboveStayOnTop.h"
 
+#include "platform/ui/DesktopOwner.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QEvent>
@@ -46,12 +48,14 @@ bool TakesTheKeyboard(const QWidget* W)
 
 // What a window held above a stay-on-top window had before: its owner, its
 // kind, the window the operator was in as it opened, and the stay-on-top
-// window's state then.
+// window's state then; and whether it is minimised on its own just now, let
+// go of the stay-on-top window until it is back.
 struct THeld {
     QPointer<QWindow> Owner;
     Qt::WindowFlags Flags;
     QPointer<QWidget> Opener;
     Qt::WindowStates BoardState;
+    bool Apart = false;
 };
 
 QHash<QWindow*, THeld>& Held()
@@ -88,11 +92,15 @@ QWidget* WidgetOf(QWindow* Window)
 // hands on to the one it was opened from.
 //
 // A desktop that minimises an owner's windows with it would take the box
-// along with the board, the program then waiting for a box nobody sees, and
-// minimising a held window by its own icon would take the board along for
-// good. The board is the modal window's blocked owner, so it is not
-// minimised while a window is held: a minimising is undone at once, which
-// brings the held window back with it.
+// along with the board, the program then waiting for a box nobody sees. The
+// board is the modal window's blocked owner, so it is not minimised while a
+// window is held: a minimising is undone at once, which brings the held
+// window back with it. A held window that has a minimise icon of its own
+// (a sizeable form) and is minimised goes alone: the desktop takes the
+// board along, so the window is let go of the board while it is minimised
+// (else the board brought back would bring it back too) and the board comes
+// back as it was; restored, the window is held above the board again and
+// gets the keyboard.
 class TModalAboveStayOnTop : public QObject {
 public:
     explicit TModalAboveStayOnTop(QObject* Parent) : QObject(Parent)
@@ -118,7 +126,10 @@ protected:
             Hidden(qobject_cast<QWindow*>(Object));
             break;
         case QEvent::WindowStateChange:
-            StateChanged(qobject_cast<QWindow*>(Object));
+            if (auto* own = qobject_cast<QWindow*>(Object); own && Held().contains(own))
+                HeldStateChanged(own);
+            else
+                StateChanged(own);
             break;
         case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
@@ -188,6 +199,8 @@ private:
         Own->setTransientParent(before.Owner);
         if (Own->flags() != before.Flags)
             Own->setFlags(before.Flags);
+        if (before.Apart)
+            SetDesktopOwner(Own, before.Owner);
         QWidget* back = InUseFrom(before.Opener);
         if (!back)
             return;
@@ -204,6 +217,11 @@ private:
 
     void StateChanged(QWindow* Board)
     {
+        if (Board && FQuiet.contains(Board) && !(Board->windowStates() & Qt::WindowMinimized)) {
+            // back on the screen: it takes the keyboard again when clicked
+            const Qt::WindowFlags flags = FQuiet.take(Board);
+            QTimer::singleShot(0, Board, [Board, flags] { Board->setFlags(flags); });
+        }
         if (!Board || !(Board->windowStates() & Qt::WindowMinimized))
             return;
         Qt::WindowStates was = Qt::WindowNoState;
@@ -214,12 +232,43 @@ private:
             QWidget* board = WidgetOf(Board);
             if (!board || !board->isMinimized() || !HoldsAWindow(Board))
                 return;
+            if (HoldsAWindowApart(Board)) {
+                BringBackQuietly(Board, was);
+                return;
+            }
             board->setWindowState(was);
             if (QWidget* modal = QApplication::activeModalWidget(); modal && HeldAboveStayOnTop(modal)) {
                 modal->raise();
                 modal->activateWindow();
             }
         });
+    }
+
+    // A held window minimised by its own icon (or a task bar) goes alone; one
+    // without a minimise icon went with the board, which brings it back.
+    void HeldStateChanged(QWindow* Own)
+    {
+        THeld& held = Held()[Own];
+        QWindow* board = Own->transientParent();
+        const bool minimised = Own->windowStates() & Qt::WindowMinimized;
+        if (minimised && !held.Apart && (held.Flags & Qt::WindowMinimizeButtonHint)) {
+            held.Apart = true;
+            // its own kind again: a dialog of no owner would be the whole
+            // program's, minimised and restored with each of its windows
+            if (Own->flags() != held.Flags)
+                Own->setFlags(held.Flags);
+            SetDesktopOwner(Own, nullptr);
+            BringBackQuietly(board, held.BoardState);
+        } else if (!minimised && held.Apart) {
+            held.Apart = false;
+            if (Own->type() != Qt::Dialog)
+                Own->setFlags((Own->flags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+            SetDesktopOwner(Own, board);
+            if (QWidget* w = WidgetOf(Own)) {
+                w->raise();
+                w->activateWindow();
+            }
+        }
     }
 
     // Whether a window is held above Board; the board's state (not
@@ -235,7 +284,33 @@ private:
         return false;
     }
 
+    // The board back as it was, without the keyboard: the desktop hands it
+    // to a window it brings back, and a window held above the board is
+    // minimised on its own.
+    void BringBackQuietly(QWindow* Board, Qt::WindowStates Was)
+    {
+        QWidget* board = WidgetOf(Board);
+        if (!board || !board->isMinimized())
+            return;
+        if (!FQuiet.contains(Board)) {
+            FQuiet.insert(Board, Board->flags());
+            Board->setFlags(Board->flags() | Qt::WindowDoesNotAcceptFocus);
+        }
+        board->setWindowState(Was & ~Qt::WindowMinimized);
+    }
+
+    // Whether a window held above Board is minimised on its own.
+    static bool HoldsAWindowApart(const QWindow* Board)
+    {
+        for (auto it = Held().cbegin(); it != Held().cend(); ++it)
+            if (it.key()->transientParent() == Board && it->Apart)
+                return true;
+        return false;
+    }
+
     QHash<const QWidget*, QPointer<QWidget>> FOpenedFrom;
+    // The boards brought back without the keyboard, with their own flags.
+    QHash<QWindow*, Qt::WindowFlags> FQuiet;
     QPointer<QWidget> FComing;
     QPointer<QWidget> FLastActive;
 };

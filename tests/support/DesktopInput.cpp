@@ -54,12 +54,25 @@ bool TDesktopInput::Keys(const QString& Keys)
     return Run(QStringList{QStringLiteral("key")} + Keys.split(QLatin1Char(' '), Qt::SkipEmptyParts));
 }
 
-bool TDesktopInput::Minimize(const QString& Title)
+bool TDesktopInput::WindowTitled(const QString& Title, QString& Id)
 {
     QString ids;
     if (!Run({QStringLiteral("search"), QStringLiteral("--name"), QLatin1Char('^') + Title + QLatin1Char('$')}, &ids))
         return false;
-    return Run({QStringLiteral("windowminimize"), ids.split(QLatin1Char('\n')).value(0)});
+    Id = ids.split(QLatin1Char('\n')).value(0);
+    return true;
+}
+
+bool TDesktopInput::Minimize(const QString& Title)
+{
+    QString id;
+    return WindowTitled(Title, id) && Run({QStringLiteral("windowminimize"), id});
+}
+
+bool TDesktopInput::Restore(const QString& Title, bool Activate)
+{
+    QString id;
+    return WindowTitled(Title, id) && Run({Activate ? QStringLiteral("windowactivate") : QStringLiteral("windowmap"), id});
 }
 
 QString TDesktopInput::Focused(QString* Title)

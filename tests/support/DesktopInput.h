@@ -31,6 +31,10 @@ public:
     // The window titled Title minimised as a task bar minimises it: asked of
     // the window manager, which minimises it as it does its own icon.
     bool Minimize(const QString& Title);
+    // The minimised window titled Title brought back as a task bar does: by
+    // asking the window manager to map it again (Activate false) or to make
+    // it the active window (_NET_ACTIVE_WINDOW).
+    bool Restore(const QString& Title, bool Activate);
     // The window that has the keyboard focus: its id (empty when none) and title.
     QString Focused(QString* Title = nullptr);
     // Waits until a window titled Title (any title when empty) other than
@@ -41,6 +45,8 @@ public:
     const QString& LastError() const { return FLastError; }
 
 private:
+    // The id of the first window titled Title.
+    bool WindowTitled(const QString& Title, QString& Id);
     bool Run(const QStringList& Args, QString* Output = nullptr, const std::function<void()>& WhileWaiting = {});
     QString FDisplay;
     QString FLastError;

@@ -464,48 +464,99 @@ TEST(ModalAboveStayOnTop, OnTheDesktopTheWindowInUseGetsTheKeyboardBackWhateverT
     }
 }
 
-// On a desktop that minimises a window's own windows with it: a window held
-// above the board never goes with the board, whether the board is minimised
-// while a box shows or a held dialog is minimised by its own icon; the box
-// stays answerable and the board shows after it.
+// On a desktop that minimises a window's own windows with it: a box held
+// above the board never goes with the board when the board is minimised
+// while it shows; the box stays answerable and the board shows after it.
 TEST(ModalAboveStayOnTop, OnTheDesktopAHeldWindowNeverGoesWithTheBoard)
 {
     if (RanOnXDisplayWithInput())
         return;
     TDesktopInput input(qEnvironmentVariable("DISPLAY"));
     TBoardAndDesk f;
+    if (!f.ShowOnTheDesktop())
+        GTEST_SKIP() << "the board was not shown on the private display within 30 s";
+    QWidget* board = f.Board->Widget();
+    f.Desk->Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.Desk->Widget()->windowHandle(), 5000));
+    const bool answered = OpenAndAnswerByKey(
+        input, [] { MessageBox(QStringLiteral("Kortilla ei ole saldoa."), QStringLiteral("Saldo puuttuu"), MB_OK); },
+        [&](QWidget* Modal) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(Modal->windowHandle(), 5000));
+            QTest::qWait(300);
+            EXPECT_TRUE(input.Minimize(QStringLiteral("Board"))) << input.LastError().toStdString();
+            QTest::qWait(1000);
+            EXPECT_FALSE(Modal->isMinimized()) << "the box went with the board";
+            EXPECT_TRUE(Modal->windowHandle()->isExposed()) << "the box is not on the screen";
+        });
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !board->isMinimized() && board->windowHandle()->isExposed(); }, 3000))
+        << "the board stayed minimised";
+}
+
+// On the desktop: a sizeable modal form held above the board (the chip
+// balance dialog) minimised by its own icon or the task bar goes alone; the
+// board stays on the screen, above the desk and without the keyboard. Brought
+// back (mapped again or made active, as a task bar does), the form is above
+// the board again with the keyboard and its focus where it was; closed, it
+// gives the keyboard back to the desk.
+TEST(ModalAboveStayOnTop, OnTheDesktopAHeldFormMinimisedByItsOwnIconGoesAlone)
+{
+#ifndef SORVEX_DESKTOP_STACKING
+    GTEST_SKIP() << "built without the X11 library: the stacking order cannot be read";
+#else
+    if (RanOnXDisplayWithInput())
+        return;
+    const QString display = qEnvironmentVariable("DISPLAY");
+    TDesktopInput input(display);
+    TBoardAndDesk f;
     // the chip balance dialog: the default border, minimise icon included
     TForm balance(nullptr);
     balance.SetCaption(QStringLiteral("Saldo"));
     balance.SetBounds(150, 150, 400, 300);
     GiveCancelButton(balance);
+    QLineEdit* amount = EditIn(balance);
     if (!f.ShowOnTheDesktop())
         GTEST_SKIP() << "the board was not shown on the private display within 30 s";
-    struct TCase {
-        const char* Name;
-        QString Minimised;  // the window minimised while the modal one shows
-        std::function<void()> Open;
-    };
-    const TCase cases[] = {
-        {"the board minimised while a box shows", QStringLiteral("Board"),
-         [] { MessageBox(QStringLiteral("Kortilla ei ole saldoa."), QStringLiteral("Saldo puuttuu"), MB_OK); }},
-        {"a held dialog minimised by its own icon", QStringLiteral("Saldo"), [&] { balance.ShowModal(); }},
-    };
+    QLineEdit* deskEdit = EditIn(*f.Desk);
     QWidget* board = f.Board->Widget();
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
+    for (const bool activate : {false, true}) {
+        SCOPED_TRACE(activate ? "brought back as the active window" : "mapped again");
         f.Desk->Widget()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(f.Desk->Widget()->windowHandle(), 5000));
-        const bool answered = OpenAndAnswerByKey(input, c.Open, [&](QWidget* Modal) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(Modal->windowHandle(), 5000));
+        deskEdit->setFocus();
+        amount->clear();
+        const bool answered = OpenAndAnswerByKey(input, [&] { balance.ShowModal(); }, [&](QWidget* Modal) {
+            QString error;
+            ASSERT_TRUE(QTest::qWaitForWindowActive(Modal->windowHandle(), 5000));
+            amount->setFocus();
             QTest::qWait(300);
-            EXPECT_TRUE(input.Minimize(c.Minimised)) << input.LastError().toStdString();
+            ASSERT_TRUE(input.Minimize(QStringLiteral("Saldo"))) << input.LastError().toStdString();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return Modal->isMinimized(); }, 3000)) << "the form was not minimised";
             QTest::qWait(1000);
-            EXPECT_FALSE(Modal->isMinimized()) << "the modal window went with the board";
-            EXPECT_TRUE(Modal->windowHandle()->isExposed()) << "the modal window is not on the screen";
+            EXPECT_TRUE(Modal->isMinimized()) << "the form came back by itself";
+            EXPECT_FALSE(board->isMinimized()) << "the board went with the form";
+            EXPECT_TRUE(board->windowHandle()->isExposed()) << "the board is not on the screen";
+            EXPECT_TRUE(ShownAbove(display, QStringLiteral("Board"), QStringLiteral("Desk"), error)) << error.toStdString();
+            QString focused;
+            input.Focused(&focused);
+            EXPECT_NE(focused.toStdString(), "Board") << "the board got the keyboard";
+            ASSERT_TRUE(input.Restore(QStringLiteral("Saldo"), activate)) << input.LastError().toStdString();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !Modal->isMinimized() && Modal->windowHandle()->isExposed(); }, 3000))
+                << "the form did not come back";
+            EXPECT_TRUE(ShownAbove(display, QStringLiteral("Saldo"), QStringLiteral("Board"), error)) << error.toStdString();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(Modal->windowHandle(), 5000)) << "the keyboard is in " << ActiveTitle().toStdString();
+            EXPECT_FALSE(input.WaitFocused(QStringLiteral("Saldo"), QString(), 5000).isEmpty()) << input.LastError().toStdString();
+            EXPECT_TRUE(input.Keys(QStringLiteral("k"))) << input.LastError().toStdString();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return amount->text() == QStringLiteral("k"); }, 3000))
+                << "the key did not reach the form's field";
         });
         EXPECT_TRUE(answered);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !board->isMinimized() && board->windowHandle()->isExposed(); }, 3000))
-            << "the board stayed minimised";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == f.Desk->Widget(); }, 3000))
+            << "the keyboard went to " << ActiveTitle().toStdString();
+        deskEdit->clear();
+        EXPECT_TRUE(input.Keys(QStringLiteral("k"))) << input.LastError().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return deskEdit->text() == QStringLiteral("k"); }, 3000)) << "the key did not reach the desk";
+        EXPECT_FALSE(board->isMinimized());
     }
+#endif
 }
