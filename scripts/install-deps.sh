@@ -17,7 +17,7 @@ PACKAGES=(
   xvfb xauth openbox fonts-dejavu-core fonts-liberation2
   libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-draw-nogui
   cups-daemon cups-client cups-bsd poppler-utils
-  xdg-utils socat xdotool libx11-dev
+  xdg-utils socat xdotool libx11-dev libxcb1-dev
 )
 
 missing=()

@@ -3,13 +3,10 @@
 #include <QGuiApplication>
 #include <QWindow>
 
-#ifdef SORVEX_XCB
 #include <xcb/xcb.h>
-#endif
 
 void SetDesktopOwner(QWindow* Window, QWindow* Owner)
 {
-#ifdef SORVEX_XCB
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection() || !Window || !Window->handle())
         return;
@@ -23,8 +20,4 @@ void SetDesktopOwner(QWindow* Window, QWindow* Owner)
         xcb_delete_property(connection, window, XCB_ATOM_WM_TRANSIENT_FOR);
     }
     xcb_flush(connection);
-#else
-    (void)Window;
-    (void)Owner;
-#endif
 }
