@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -327,6 +328,19 @@ public:
         QString* vc_old_person_name = nullptr;
         bool* bDataChanged = nullptr;
     };
+    // The course columns each class of a course shows on its own row of the
+    // course editor: a course may serve several classes.
+    static constexpr const char* kSharedCourseColumns[] = {"COURSE_LENGTH", "CLIMB", "NOTES", "CONTROLS_STRING",
+                                                           "FINISH_CODE"};
+    static constexpr size_t kSharedCourseColumnCount = std::size(kSharedCourseColumns);
+    struct TPostedCourse {
+        int64_t ClassId = 0;
+        int64_t CourseId = 0;
+        // For each shared course column, the number of the last post that
+        // changed it on this row (0: none did), so the latest change of a
+        // course's column is known among its classes' rows.
+        std::array<unsigned, kSharedCourseColumnCount> Changed{};
+    };
     struct TCourseEditorLink {
         class TAction* actCourseEdit = nullptr;
         class TAction* actControlEdit = nullptr;
@@ -334,8 +348,9 @@ public:
         class TTabSheet* tsControl = nullptr;
         bool* bDataChangedCourse = nullptr;
         bool* bDataChangedControl = nullptr;
-        // (CLASS_ID, COURSE_ID) of each course row posted, once, in order
-        std::vector<std::pair<int64_t, int64_t>>* postedCourses = nullptr;
+        // each course row posted, once, in the order of its first post
+        std::vector<TPostedCourse>* postedCourses = nullptr;
+        unsigned coursePosts = 0;  // course rows posted while the editor exists
     };
     struct TMainGridLink {
         class TAction* actMainGridEdit = nullptr;

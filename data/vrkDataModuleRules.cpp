@@ -108,9 +108,22 @@ void TDataModule1::AttachEditRules()
         if (CourseEditor.bDataChangedCourse)
             *CourseEditor.bDataChangedCourse = true;
         if (auto* posted = CourseEditor.postedCourses) {
-            const std::pair row{D->FieldByName(L("CLASS_ID"))->AsLargeInt(), D->FieldByName(L("COURSE_ID"))->AsLargeInt()};
-            if (std::find(posted->begin(), posted->end(), row) == posted->end())
-                posted->push_back(row);
+            const int64_t classId = D->FieldByName(L("CLASS_ID"))->AsLargeInt();
+            const int64_t courseId = D->FieldByName(L("COURSE_ID"))->AsLargeInt();
+            auto row = std::find_if(posted->begin(), posted->end(), [&](const TPostedCourse& R) {
+                return R.ClassId == classId && R.CourseId == courseId;
+            });
+            if (row == posted->end())
+                row = posted->insert(posted->end(), TPostedCourse{classId, courseId, {}});
+            // The editor's OK takes each course column from the class row
+            // that changed it last, so another class's row of the same
+            // course, holding the column as it was read, never undoes it.
+            const unsigned post = ++CourseEditor.coursePosts;
+            for (size_t i = 0; i < kSharedCourseColumnCount; ++i) {
+                const TField* f = D->FieldByName(L(kSharedCourseColumns[i]));
+                if (f->AsVariant() != f->OldValue())
+                    row->Changed[i] = post;
+            }
         }
     };
     auto controlEditing = [this](TDataSet*) {

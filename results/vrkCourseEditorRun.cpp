@@ -31,6 +31,7 @@ TDataSet& TCourseEditorRun::Controls() const { return *M().fbQueryControlFD; }
 
 void TCourseEditorRun::ShowData()
 {
+    mCourseStored.clear();
     TFbQuery& courses = *M().fbQueryCourseFD;
     courses.Close();
     courses.ParamByName(L("EVENT_ID")).SetAsLargeInt(ProgramState()->nCurrentProcessedEvent);
@@ -149,8 +150,8 @@ bool TCourseEditorRun::SaveCourses()
             }
         }
     } filterBack{c, c.Filtered() || bCourseFilterAside, bCourseFilterAside};
-    auto toRow = [&](const std::pair<int64_t, int64_t>& Row) {
-        const QVariantList key{QVariant::fromValue<qlonglong>(Row.first), QVariant::fromValue<qlonglong>(Row.second)};
+    auto toRow = [&](const TDataModule1::TPostedCourse& Row) {
+        const QVariantList key{QVariant::fromValue<qlonglong>(Row.ClassId), QVariant::fromValue<qlonglong>(Row.CourseId)};
         if (c.Locate(L("CLASS_ID;COURSE_ID"), key))
             return;
         if (c.Filtered()) {
@@ -158,14 +159,24 @@ bool TCourseEditorRun::SaveCourses()
             if (c.Locate(L("CLASS_ID;COURSE_ID"), key))
                 return;
         }
-        throw Exception(QStringLiteral("Tallennettavaa rataa ei löytynyt (luokka %1).").arg(Row.first));
+        throw Exception(QStringLiteral("Tallennettavaa rataa ei löytynyt (luokka %1).").arg(Row.ClassId));
     };
+    auto shared = [&](size_t i) { return c.FieldByName(L(TDataModule1::kSharedCourseColumns[i])); };
+    // A course serving several classes has a row of its own for each, and
+    // each row holds the course columns as they were when it was read: a
+    // course column is stored as last changed on any of the course's rows,
+    // so another class's row left as it was never undoes the change.
+    std::map<int64_t, TCourseValues> courses = mCourseStored;
     for (const auto& row : vPostedCourses) {
         toRow(row);
         if (!NameGiven()) {
             c.Edit();
             return false;
         }
+        TCourseValues& course = courses[row.CourseId];
+        for (size_t i = 0; i < course.size(); ++i)
+            if (row.Changed[i] > course[i].Post)
+                course[i] = {row.Changed[i], shared(i)->RawValue(), true};
     }
     // The rows' course columns are taken out of the editor's transaction and
     // posted again after their class update: it compares with what is stored
@@ -176,8 +187,16 @@ bool TCourseEditorRun::SaveCourses()
     while (!vPostedCourses.empty()) {
         toRow(vPostedCourses.front());
         c.Edit();
+        TCourseValues& course = courses[vPostedCourses.front().CourseId];
+        for (size_t i = 0; i < course.size(); ++i)
+            if (course[i].Given)
+                shared(i)->SetRawValue(course[i].Value);
         if (!StoreCourse())
             return false;
+        // the course as stored now, for its rows still to store
+        for (size_t i = 0; i < course.size(); ++i)
+            course[i] = {course[i].Post, shared(i)->RawValue(), true};
+        mCourseStored[vPostedCourses.front().CourseId] = course;
         vPostedCourses.erase(vPostedCourses.begin());
     }
     filterBack.Stored = true;
@@ -235,7 +254,7 @@ bool TCourseEditorRun::Cancel()
         TDataSet* Set;
         TFbTransaction* Transaction;
         const QString* Question;
-        std::vector<std::pair<int64_t, int64_t>>* Posted;
+        std::vector<TDataModule1::TPostedCourse>* Posted;
     } parts[] = {{&bDataChangedCourse, &Courses(), M().fbTrCourseFD, &st::CourseDiscard, &vPostedCourses},
                  {&bDataChangedControl, &Controls(), M().fbTrControlFD, &st::ControlDiscard, nullptr}};
     for (const auto& p : parts) {
@@ -256,6 +275,13 @@ bool TCourseEditorRun::Cancel()
                 p.Set->Cancel();
             if (p.Transaction->Active())
                 p.Transaction->Rollback();
+            // The grid's filter, set aside by an OK that refused a course, is
+            // put back as OK puts it back, the refused edit dropped first.
+            if (p.Posted && bCourseFilterAside) {
+                bCourseFilterAside = false;
+                if (!p.Set->Filtered())
+                    p.Set->SetFiltered(true);
+            }
         } catch (const Exception& E) {
             do_message(false, E.Message(), MSG_ERROR);
             *p.Flag = false;

@@ -5,10 +5,14 @@
 // course's runs in the database; the control through its dataset) and
 // cancelling. The main window fills the two refresh hooks.
 
+#include "data/vrkDataModule.h"
+
 #include <QString>
+#include <QVariant>
+#include <array>
 #include <cstdint>
 #include <functional>
-#include <utility>
+#include <map>
 #include <vector>
 
 class TDataSet;
@@ -19,8 +23,9 @@ public:
     bool bDataChangedCourse = false;    // out
     bool bDataChangedControl = false;   // out
     // The course rows posted since the last commit (the data module lists
-    // each, by CLASS_ID and COURSE_ID): OK stores each as the row in hand.
-    std::vector<std::pair<int64_t, int64_t>> vPostedCourses;
+    // each, by CLASS_ID and COURSE_ID, with the course columns each changed):
+    // OK stores each as the row in hand.
+    std::vector<TDataModule1::TPostedCourse> vPostedCourses;
     // The course grid's filter was set aside by an OK that refused a course:
     // it is put back once every course is stored.
     bool bCourseFilterAside = false;
@@ -48,6 +53,18 @@ public:
     bool DropPending();
 
 private:
+    // A shared course column's value for all the course's rows: the latest
+    // change posted on any of them (Post, its number), else what OK stored.
+    struct TCourseValue {
+        unsigned Post = 0;
+        QVariant Value;
+        bool Given = false;
+    };
+    using TCourseValues = std::array<TCourseValue, TDataModule1::kSharedCourseColumnCount>;
+    // What OK stored of each course since the data was last read, for its
+    // classes' rows still to store (after a refusal part-way).
+    std::map<int64_t, TCourseValues> mCourseStored;
+
     bool NameGiven();
     bool StoreCourse();
     bool SaveCourses();

@@ -4,6 +4,9 @@
 // in hand's are; "Peruuta" answered "Kyllä" stores none of it. A posted course
 // without a name is refused at OK and brought back for the operator to name,
 // and a course posted, taken up again and changed is stored with both edits.
+// Two classes sharing one course: the course changed on one class's row and
+// another class's row changed after it are stored together, the course as
+// changed, and its runs judged by the course as changed.
 
 #include "StartDeskFixture.h"
 
@@ -129,6 +132,21 @@ TEST_F(PostedCourse, ACourseLeftForAnotherIsStoredWholeByOkAndNotAtAllByPeruuta)
              courses.OnFilterRecord = nullptr;
          },
          {st::RequiredField + QStringLiteral(" \"Radan nimi\"")}, "H21 Uusi|15.00|31,32,33,34|4"},
+        {"A hidden by a filter of the grid, its name emptied: refused, then Peruuta clicked, Kyllä by Enter", "",
+         [ok](TformCourse& w) {
+             TDataSet& courses = w.Run().Courses();
+             courses.OnFilterRecord = [](TDataSet* D, bool& Accept) {
+                 Accept = D->FieldByName(QStringLiteral("CLASS_ID"))->AsLargeInt() != 301;
+             };
+             courses.SetFiltered(true);
+             ok(w);
+             ASSERT_FALSE(courses.Filtered());
+             ClickMiddle(w.btnCancel);
+             EXPECT_TRUE(courses.Filtered()) << "the grid's filter is put back";
+             courses.SetFiltered(false);
+             courses.OnFilterRecord = nullptr;
+         },
+         {st::RequiredField + QStringLiteral(" \"Radan nimi\""), st::CourseDiscard}, kUntouchedA},
         {"back to A, its fee typed again, OK clicked", "H21 Pitkä",
          [ok](TformCourse& w) {
              const int a = w.rdbgrdCourse->Row() == 1 ? 2 : 1;
@@ -172,6 +190,90 @@ TEST_F(PostedCourse, ACourseLeftForAnotherIsStoredWholeByOkAndNotAtAllByPeruuta)
         ShowModalWith(again, [&] { ClickMiddle(again.btnOK); });
         EXPECT_EQ(V(QString::fromLatin1(kStoredA)).toString().toStdString(), std::string(c.Stored));
         EXPECT_EQ(V(QString::fromLatin1(kOthers)), others);
+    }
+}
+
+// H21 (class 301) and H35 (class 303) both run course 201 (31,32,33), and a
+// run read on it punched 31, 32 and 33: the course's codes and notes changed
+// on H21's row, H35's row clicked (which posts H21's) and its fee changed,
+// then OK or "Peruuta".
+TEST_F(PostedCourse, ACourseChangedOnOneOfItsClassesIsStoredAsChangedWhenAnotherOfItsClassesIsStoredToo)
+{
+    const auto stored = [this] {
+        return V(QStringLiteral("select r.controls_string || '|' || coalesce(r.notes, '') || '|' || "
+                                "cast(h.fee as numeric(9, 2)) || '|' || cast(a.fee as numeric(9, 2)) || '|' || "
+                                "(select list(k.control_code) from vrk_course_controls k where k.course_id = r.course_id) "
+                                "from vrk_course r, vrk_class a, vrk_class h "
+                                "where r.course_id = 201 and a.class_id = 301 and h.class_id = 303"))
+            .toString()
+            .toStdString();
+    };
+    struct TMergeCase {
+        const char* Name;
+        std::function<void(TformCourse&)> Then;
+        const char* Stored;   // codes|notes|H35's fee|H21's fee|the course's controls
+        const char* Missing;  // the run's missing controls on H21's course
+        QStringList Asked;    // the boxes shown, each answered by Enter
+        const char* Card;     // read before the editor opens
+    };
+    const std::vector<TMergeCase> cases{
+        {"OK clicked", [](TformCourse& w) { ClickMiddle(w.btnOK); }, "31,32,33,41|Uusi reitti|20.00|12.00|31,32,33,41",
+         "41", {}, "12345"},
+        {"Peruuta clicked, Kyllä by Enter", [](TformCourse& w) { ClickMiddle(w.btnCancel); },
+         "31,32,33||12.00|12.00|31,32,33", "", {st::CourseDiscard}, "54321"},
+    };
+    for (const TMergeCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        f.Exec(QString::fromUtf8("update vrk_class set fee = 12 where class_id in (301, 303);"
+                                 "update vrk_course set controls_string = '31,32,33', notes = null where course_id = 201;"
+                                 "delete from vrk_course_controls where course_id = 201 and control_code = 41;"));
+        const int64_t run =
+            V(QStringLiteral("select OUT_RESULTS_CLASS_ID from E_RESULTS_CLASS.RESULTS_CLASS_INSERT(100, '%1', 'E', NULL, "
+                             "'FI', NULL)")
+                  .arg(EventDb::Emit(QString::fromLatin1(c.Card), {{0, 0}, {31, 600}, {132, 1200}, {33, 1800}, {100, 2400}})))
+                .toLongLong();
+        const QString missing = QStringLiteral("select coalesce(missing_controls, '') from vrk_results_class_all "
+                                               "where results_class_id = %1 and class_course_id = 401")
+                                    .arg(run);
+        ASSERT_EQ(V(missing).toString().toStdString(), "");
+        Boxes.clear();
+        SetMessageBoxHook([this](const TMessageBoxRequest& R) {
+            Boxes << R.Text;
+            return shownbox::AnswerByKey(R, Qt::Key_Return);
+        });
+        TformCourse w(nullptr);
+        w.Run().iClassId = 301;
+        w.Opening();
+        ShowModalWith(w, [&] {
+            QApplication::processEvents();
+            ASSERT_EQ(CurrentClass(w), 301);
+            Key(&w, Qt::Key_F9);
+            ClickMiddle(w.edtCONTROLS_STRING);
+            Key(&w, Qt::Key_End);
+            Type(&w, QStringLiteral(",41"));
+            Retype(w, static_cast<TControl*>(w.FindComponent(QStringLiteral("edtNOTES"))), QStringLiteral("Uusi reitti"));
+            TDataSet& courses = w.Run().Courses();
+            const TField& classId = *courses.FieldByName(QStringLiteral("CLASS_ID"));
+            int h35 = 0;
+            while (h35 < courses.RecordCount() && courses.RowValue(h35, classId).toLongLong() != 303)
+                ++h35;
+            Click(w.rdbgrdCourse, RowMiddle(w.rdbgrdCourse, h35 + 1));
+            ASSERT_EQ(CurrentClass(w), 303);
+            Key(&w, Qt::Key_F9);
+            Retype(w, w.edtFEE, QStringLiteral("20"));
+            c.Then(w);
+            QApplication::processEvents();
+            if (w.Visible())
+                ADD_FAILURE() << "the editor is still open";
+        });
+        EXPECT_EQ(Boxes.join(QLatin1Char('|')).toStdString(), c.Asked.join(QLatin1Char('|')).toStdString());
+        // nothing dropped waits for the next OK
+        TformCourse again(nullptr);
+        again.Run().iClassId = 303;
+        again.Opening();
+        ShowModalWith(again, [&] { ClickMiddle(again.btnOK); });
+        EXPECT_EQ(stored(), std::string(c.Stored));
+        EXPECT_EQ(V(missing).toString().toStdString(), std::string(c.Missing));
     }
 }
 
