@@ -193,6 +193,18 @@ TEST_F(PostedCourse, ACourseLeftForAnotherIsStoredWholeByOkAndNotAtAllByPeruuta)
     }
 }
 
+// A click on the grid's row of a class.
+void ClickClassRow(TformCourse& W, int64_t ClassId)
+{
+    TDataSet& courses = W.Run().Courses();
+    const TField& classId = *courses.FieldByName(QStringLiteral("CLASS_ID"));
+    int row = 0;
+    while (row < courses.RecordCount() && courses.RowValue(row, classId).toLongLong() != ClassId)
+        ++row;
+    Click(W.rdbgrdCourse, RowMiddle(W.rdbgrdCourse, row + 1));
+    ASSERT_EQ(CurrentClass(W), ClassId);
+}
+
 // H21 (class 301) and H35 (class 303) both run course 201 (31,32,33), and a
 // run read on it punched 31, 32 and 33: the course's codes and notes changed
 // on H21's row, H35's row clicked (which posts H21's) and its fee changed,
@@ -202,25 +214,50 @@ TEST_F(PostedCourse, ACourseChangedOnOneOfItsClassesIsStoredAsChangedWhenAnother
     const auto stored = [this] {
         return V(QStringLiteral("select r.controls_string || '|' || coalesce(r.notes, '') || '|' || "
                                 "cast(h.fee as numeric(9, 2)) || '|' || cast(a.fee as numeric(9, 2)) || '|' || "
-                                "(select list(k.control_code) from vrk_course_controls k where k.course_id = r.course_id) "
-                                "from vrk_course r, vrk_class a, vrk_class h "
-                                "where r.course_id = 201 and a.class_id = 301 and h.class_id = 303"))
+                                "(select list(control_code) from (select k.control_code from vrk_course_controls k "
+                                "where k.course_id = 201 order by k.control_sequence)) || '|' || d.controls_string "
+                                "from vrk_course r, vrk_class a, vrk_class h, vrk_course d "
+                                "where r.course_id = 201 and a.class_id = 301 and h.class_id = 303 and d.course_id = 202"))
             .toString()
             .toStdString();
     };
+    const auto ok = [](TformCourse& w) { ClickMiddle(w.btnOK); };
     struct TMergeCase {
         const char* Name;
+        std::function<void(TformCourse&)> Between;  // after H21's row is changed, before H35's is clicked
+        std::function<void(TformCourse&)> OnH35;    // after H35's fee is typed
         std::function<void(TformCourse&)> Then;
-        const char* Stored;   // codes|notes|H35's fee|H21's fee|the course's controls
+        // codes|notes|H35's fee|H21's fee|the course's controls|D21's codes
+        const char* Stored;
         const char* Missing;  // the run's missing controls on H21's course
         QStringList Asked;    // the boxes shown, each answered by Enter
         const char* Card;     // read before the editor opens
     };
     const std::vector<TMergeCase> cases{
-        {"OK clicked", [](TformCourse& w) { ClickMiddle(w.btnOK); }, "31,32,33,41|Uusi reitti|20.00|12.00|31,32,33,41",
-         "41", {}, "12345"},
-        {"Peruuta clicked, Kyllä by Enter", [](TformCourse& w) { ClickMiddle(w.btnCancel); },
-         "31,32,33||12.00|12.00|31,32,33", "", {st::CourseDiscard}, "54321"},
+        {"OK clicked", nullptr, nullptr, ok, "31,32,33,41|Uusi reitti|20.00|12.00|31,32,33,41|31,34,33", "41", {},
+         "12345"},
+        {"Peruuta clicked, Kyllä by Enter", nullptr, nullptr, [](TformCourse& w) { ClickMiddle(w.btnCancel); },
+         "31,32,33||12.00|12.00|31,32,33|31,34,33", "", {st::CourseDiscard}, "54321"},
+        {"the codes changed again on H35's row: the later change holds", nullptr,
+         [](TformCourse& w) { Retype(w, w.edtCONTROLS_STRING, QStringLiteral("31,41,33")); }, ok,
+         "31,41,33|Uusi reitti|20.00|12.00|31,41,33|31,34,33", "41", {}, "77777"},
+        {"D21's bad codes refused between the two classes' rows, then corrected and OK clicked",
+         [](TformCourse& w) {
+             ClickClassRow(w, 302);
+             Key(&w, Qt::Key_F9);
+             Retype(w, w.edtCONTROLS_STRING, QStringLiteral("31,0,33"));
+         },
+         nullptr,
+         [ok](TformCourse& w) {
+             ok(w);
+             ASSERT_EQ(CurrentClass(w), 302);
+             ASSERT_EQ(w.Run().Courses().State(), dsEdit);
+             Retype(w, w.edtCONTROLS_STRING, QStringLiteral("31,33"));
+             ok(w);
+         },
+         "31,32,33,41|Uusi reitti|20.00|12.00|31,32,33,41|31,33", "41",
+         {st::CourseUpdateFailed + QStringLiteral(" Rastikoodi \"0\" on virheellinen (sallitut koodit 1-999).")},
+         "88888"},
     };
     for (const TMergeCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -252,15 +289,13 @@ TEST_F(PostedCourse, ACourseChangedOnOneOfItsClassesIsStoredAsChangedWhenAnother
             Key(&w, Qt::Key_End);
             Type(&w, QStringLiteral(",41"));
             Retype(w, static_cast<TControl*>(w.FindComponent(QStringLiteral("edtNOTES"))), QStringLiteral("Uusi reitti"));
-            TDataSet& courses = w.Run().Courses();
-            const TField& classId = *courses.FieldByName(QStringLiteral("CLASS_ID"));
-            int h35 = 0;
-            while (h35 < courses.RecordCount() && courses.RowValue(h35, classId).toLongLong() != 303)
-                ++h35;
-            Click(w.rdbgrdCourse, RowMiddle(w.rdbgrdCourse, h35 + 1));
-            ASSERT_EQ(CurrentClass(w), 303);
+            if (c.Between)
+                c.Between(w);
+            ClickClassRow(w, 303);
             Key(&w, Qt::Key_F9);
             Retype(w, w.edtFEE, QStringLiteral("20"));
+            if (c.OnH35)
+                c.OnH35(w);
             c.Then(w);
             QApplication::processEvents();
             if (w.Visible())
