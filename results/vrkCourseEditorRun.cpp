@@ -31,7 +31,7 @@ TDataSet& TCourseEditorRun::Controls() const { return *M().fbQueryControlFD; }
 
 void TCourseEditorRun::ShowData()
 {
-    mCourseStored.clear();
+    FCourseStored.clear();
     TFbQuery& courses = *M().fbQueryCourseFD;
     courses.Close();
     courses.ParamByName(L("EVENT_ID")).SetAsLargeInt(ProgramState()->nCurrentProcessedEvent);
@@ -166,7 +166,7 @@ bool TCourseEditorRun::SaveCourses()
     // each row holds the course columns as they were when it was read: a
     // course column is stored as last changed on any of the course's rows,
     // so another class's row left as it was never undoes the change.
-    std::map<int64_t, TCourseValues> courses = mCourseStored;
+    std::map<int64_t, TCourseValues> courses = FCourseStored;
     for (const auto& row : vPostedCourses) {
         toRow(row);
         if (!NameGiven()) {
@@ -196,7 +196,7 @@ bool TCourseEditorRun::SaveCourses()
         // the course as stored now, for its rows still to store
         for (size_t i = 0; i < course.size(); ++i)
             course[i] = {course[i].Post, shared(i)->RawValue(), true};
-        mCourseStored[vPostedCourses.front().CourseId] = course;
+        FCourseStored[vPostedCourses.front().CourseId] = course;
         vPostedCourses.erase(vPostedCourses.begin());
     }
     filterBack.Stored = true;

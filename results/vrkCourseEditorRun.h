@@ -27,7 +27,7 @@ public:
     // OK stores each as the row in hand.
     std::vector<TDataModule1::TPostedCourse> vPostedCourses;
     // The course grid's filter was set aside by an OK that refused a course:
-    // it is put back once every course is stored.
+    // it is put back once every course is stored, or by "Peruuta".
     bool bCourseFilterAside = false;
 
     TCourseEditorRun() = default;
@@ -63,7 +63,7 @@ private:
     using TCourseValues = std::array<TCourseValue, TDataModule1::kSharedCourseColumnCount>;
     // What OK stored of each course since the data was last read, for its
     // classes' rows still to store (after a refusal part-way).
-    std::map<int64_t, TCourseValues> mCourseStored;
+    std::map<int64_t, TCourseValues> FCourseStored;
 
     bool NameGiven();
     bool StoreCourse();
