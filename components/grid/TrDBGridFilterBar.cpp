@@ -450,8 +450,10 @@ void TrDBGridFilterBar::ShowTextFilter(TColumn* Column)
 {
     // A box left with no room (a column too narrow for it) closes at once,
     // as leaving it does.
-    if (OpenTextFilter(Column, true) && !FCombo->Visible())
+    if (OpenTextFilter(Column, true) && !FCombo->Visible()) {
         CloseAsLeaving();
+        FocusBack();
+    }
 }
 
 void TrDBGridFilterBar::SetTextFilter(TColumn* Column, const QString& FilterText, bool ActivateFilter)
@@ -463,10 +465,9 @@ void TrDBGridFilterBar::SetTextFilter(TColumn* Column, const QString& FilterText
     FCombo->SetText(FilterText);
     FEditChanged = true;
     if (ActivateFilter || !FCombo->Visible()) {
-        // The grid takes the focus: the box is left, its text applied at once.
+        // The focus goes back: the box is left, its text applied at once.
+        FocusBack();
         CloseAsLeaving();
-        if (FGrid->CanFocus())
-            FGrid->SetFocus();
     } else {
         FCombo->SetSelStart(int(FilterText.size()));
     }
@@ -485,10 +486,11 @@ void TrDBGridFilterBar::FilterListLoadValues(TField* F, QStringList& List)
 
 void TrDBGridFilterBar::FilterComboShow(const TRect& R, int DataCol)
 {
-    if (FGrid->CanFocus())
-        FGrid->SetFocus();
-    if (DataCol < 0 || DataCol >= FGrid->Columns()->Count() || !FGrid->Columns()->Items(DataCol)->Field())
+    FocusGridForBox();
+    if (DataCol < 0 || DataCol >= FGrid->Columns()->Count() || !FGrid->Columns()->Items(DataCol)->Field()) {
+        FocusBack();
         return;
+    }
     const TOptionsFilters& o = FGrid->OptionsEx2().Filters;
     TField* f = FGrid->Columns()->Items(DataCol)->Field();
     FEditColumnIndex = DataCol;
@@ -550,8 +552,8 @@ void TrDBGridFilterBar::FilterComboRefreshBounds()
     if (r.Width() <= 0) {
         // The grid takes the focus the box had (a press on the grid's scroll
         // bar leaves it in the box), so typing goes on where it is seen.
-        if (FCombo->Focused() && FGrid->CanFocus())
-            FGrid->SetFocus();
+        if (FCombo->Focused())
+            FocusBack();
         ComboExit();
     } else {
         FCombo->SetBounds(r.Left, r.Top, r.Width(), r.Height());
@@ -623,6 +625,14 @@ void TrDBGridFilterBar::CancelMode(TrComboBoxExFilter* Combo, TControl* Sender)
 {
     if (Sender == Combo || !Combo->Visible())
         return;
+    // A control that takes no focus (a tool button) leaves it where it was
+    // before the box rather than with whatever follows the closed box; so
+    // does a press into the grid, whose cell editor goes on with its typing.
+    const bool back = Sender && (!dynamic_cast<TWinControl*>(Sender) || Sender == FGrid || Sender->Parent() == FGrid);
+    if (back)
+        FocusBack();
+    else
+        FEditorHadFocus = false;
     if (Combo == FPanelCombo) {
         FPanelCombo->SetVisible(false);
         FGrid->Invalidate();
@@ -635,15 +645,40 @@ void TrDBGridFilterBar::CancelMode(TrComboBoxExFilter* Combo, TControl* Sender)
         // text, so the bar never shows another text than the grid filters by.
         ComboExit();
     }
-    // A control that takes no focus (a tool button) leaves it with the grid
-    // rather than with whatever follows the closed box.
-    if (Sender && !dynamic_cast<TWinControl*>(Sender) && FGrid->CanFocus())
+}
+
+void TrDBGridFilterBar::FocusGridForBox()
+{
+    // A press on the grid may have given the grid the focus already; the
+    // editor shown under a focused grid had it until then.
+    TInplaceEdit* editor = FGrid->InplaceEditor();
+    if (!FCombo->Focused() && !FPanelCombo->Focused() && !FMovingBox)
+        FEditorHadFocus = editor && FGrid->EditorMode() && editor->Visible() && (editor->Focused() || FGrid->Focused());
+    if (FGrid->CanFocus())
         FGrid->SetFocus();
+}
+
+void TrDBGridFilterBar::FocusBack()
+{
+    TInplaceEdit* editor = FGrid->InplaceEditor();
+    const bool toEditor = FEditorHadFocus && editor && FGrid->EditorMode() && editor->Visible() && editor->CanFocus();
+    FEditorHadFocus = false;
+    // The box is closed by the caller, after the focus has gone: a focused
+    // box that hides hands the focus on to the window's next control, which
+    // may lie outside the grid, and Escape drops the text that leaving the
+    // box would apply.
+    const bool handing = FHandingBack;
+    FHandingBack = true;
+    if (toEditor)
+        editor->SetFocus();
+    else if (FGrid->CanFocus())
+        FGrid->SetFocus();
+    FHandingBack = handing;
 }
 
 void TrDBGridFilterBar::ComboExit()
 {
-    if (FCombo->Visible())
+    if (FCombo->Visible() && !FHandingBack)
         CloseAsLeaving();
 }
 
@@ -668,12 +703,12 @@ void TrDBGridFilterBar::ComboKeyDown(Word& Key, TShiftState Shift)
         Key = 0;
     } else if (Key == VK_ESCAPE) {
         FEditChanged = false;
-        FilterComboHide(false, false);
         Key = 0;
-        if (FGrid->CanFocus())
-            FGrid->SetFocus();
+        FocusBack();
+        FilterComboHide(false, false);
     } else if ((Key == VK_UP || Key == VK_DOWN) && FCombo->Style() == csSimple) {
-        FGrid->SetFocus();
+        FocusBack();
+        ComboExit();
     } else if ((Key == VK_TAB && (Shift & ssCtrl)) || ((Key == VK_LEFT || Key == VK_RIGHT) && (Shift & ssAlt))) {
         if (FilterComboMoveToNextCol(Key == VK_LEFT))
             Key = 0;
@@ -694,9 +729,18 @@ bool TrDBGridFilterBar::FilterComboMoveToNextCol(bool Prev)
     } while (i != start);
     if (i == start)
         return false;
-    // Leaving the box applies its text; the next column's bar opens.
+    // Leaving the box applies its text; the next column's bar opens. The grid
+    // holds the focus between the two boxes (a focused box that hides would
+    // hand it on to the window's next control), and the focus goes back to
+    // where it was before the first box when the last one closes.
+    FHandingBack = true;
+    FMovingBox = true;
+    if (FGrid->CanFocus())
+        FGrid->SetFocus();
+    FHandingBack = false;
     ComboExit();
     ShowTextFilter(FGrid->Columns()->Items(i));
+    FMovingBox = false;
     return true;
 }
 
@@ -754,6 +798,7 @@ void TrDBGridFilterBar::FilterPanelComboShow()
     FPanelCombo->SetBounds(r.Left, r.Top, r.Width(), r.Height());
     FPanelCombo->SetColor(FGrid->OptionsEx2().Filters.TextBkColor);
     FPanelCombo->SetText(FGrid->IsFiltered() ? FGrid->DataSet()->Filter().trimmed() : QString());
+    FocusGridForBox();
     FPanelCombo->SetVisible(true);
     FPanelCombo->BringToFront();
     if (FPanelCombo->CanFocus())
@@ -794,8 +839,7 @@ void TrDBGridFilterBar::PanelKeyDown(Word& Key, TShiftState Shift)
         Key = 0;
     } else if (Key == VK_ESCAPE) {
         Key = 0;
-        if (FGrid->CanFocus())
-            FGrid->SetFocus();
+        FocusBack();
     }
 }
 

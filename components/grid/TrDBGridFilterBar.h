@@ -129,6 +129,13 @@ private:
     void PanelKeyDown(Word& Key, TShiftState Shift);
     // The panel box's text changed: a pick from its list is applied.
     void FilterPanelComboChange();
+    // A box takes the focus through the grid: the grid keeps its shown cell
+    // editor, as it does for any control of its own, and the box remembers
+    // whether the editor had the focus.
+    void FocusGridForBox();
+    // A closed box gives the focus back where it was: to the cell editor when
+    // it had it and still shows, else to the grid.
+    void FocusBack();
     TrDBGrid* FGrid;
     TrComboBoxExFilter* FCombo = nullptr;
     TrComboBoxExFilter* FPanelCombo = nullptr;
@@ -137,6 +144,10 @@ private:
     int FEditColumnIndex = -1;
     bool FEditChanged = false;
     bool FSettingText = false;
+    bool FEditorHadFocus = false;
+    // The focus on its way back from a box, or to the next column's box.
+    bool FHandingBack = false;
+    bool FMovingBox = false;
     int FFilterDlgLastColIdx = -1;
     TColor FComboFontColor = clWindowText;
 };

@@ -209,9 +209,11 @@ void TrDBGrid::KeyPress(QChar& Key)
             return;
         }
     }
-    // 4. Edit or search.
+    // 4. Edit or search. A key for the shown editor that has no focus is
+    // left to the platform, which hands it to the editor: the editor's own
+    // completion takes it there, once.
     const bool typed = Key.unicode() >= 32 || (IsSearching() && (Key == QLatin1Char('\b') || Key.unicode() == 27));
-    if (f && !Key.isNull() && typed) {
+    if (f && !Key.isNull() && typed && !KeyGoesToShownEditor(Key)) {
         TDataSet* ds = DataSet();
         const bool dsEditing = ds && (ds->State() == dsEdit || ds->State() == dsInsert);
         const bool notEditCond = LookupCondition == lcNotEdit || LookupCondition == lcNotEditFilter;

@@ -305,6 +305,7 @@ void TInplaceEdit::Hide()
         return;
     CloseUp(false);
     FShown = false;
+    FKeptAnchor = FKeptCaret = -1;
     SetVisible(false);
 }
 
@@ -449,8 +450,27 @@ void TInplaceEdit::KeyPress(QChar& Key)
     TCustomEdit::KeyPress(Key);
 }
 
+// An editor left shown (its grid holds the focus, or it is always shown)
+// keeps its selection for its return, as an edit of the window system keeps
+// it unfocused: a completion under way goes on when the focus comes back
+// from a box of the grid's own. The line edit drops it as it loses the focus.
+void TInplaceEdit::DoEnter()
+{
+    TCustomEdit::DoEnter();
+    auto* e = static_cast<QLineEdit*>(Widget());
+    if (e && FKeptAnchor >= 0 && e->text() == FKeptText && FKeptAnchor != FKeptCaret)
+        e->setSelection(FKeptAnchor, FKeptCaret - FKeptAnchor);
+    FKeptAnchor = FKeptCaret = -1;
+    FKeptText.clear();
+}
+
 void TInplaceEdit::DoExit()
 {
+    if (auto* e = static_cast<QLineEdit*>(Widget()); e && e->hasSelectedText()) {
+        FKeptCaret = e->cursorPosition();
+        FKeptAnchor = FKeptCaret == e->selectionStart() ? e->selectionEnd() : e->selectionStart();
+        FKeptText = e->text();
+    }
     TCustomEdit::DoExit();
     KillFocus();
     if (FGrid && FShown) {

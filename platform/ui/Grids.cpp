@@ -1087,6 +1087,12 @@ void TCustomGrid::KeyDown(Word& Key, TShiftState Shift)
     }
 }
 
+bool TCustomGrid::KeyGoesToShownEditor(QChar Key) const
+{
+    return (FOptions & goEditing) && FEditorMode && FInplaceEdit && FInplaceEdit->Visible() && !FInplaceEdit->Focused()
+        && Key.isPrint() && CanEditAcceptKey(Key) && FInplaceEdit->Widget();
+}
+
 void TCustomGrid::KeyPress(QChar& Key)
 {
     TCustomControl::KeyPress(Key);
@@ -1100,10 +1106,9 @@ void TCustomGrid::KeyPress(QChar& Key)
         Key = QChar();
         return;
     }
-    // The editor shown while the grid holds the focus (it came back from a box
-    // of the grid's own): the key goes on in the editor, where its caret is.
-    if ((FOptions & goEditing) && FEditorMode && FInplaceEdit && FInplaceEdit->Visible() && !FInplaceEdit->Focused()
-        && Key.isPrint() && CanEditAcceptKey(Key) && FInplaceEdit->Widget()) {
+    // The editor shown while the grid holds the focus: the key goes on in the
+    // editor, where its caret is.
+    if (KeyGoesToShownEditor(Key)) {
         FInplaceEdit->SetFocus();
         QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QString(Key));
         QApplication::sendEvent(FInplaceEdit->Widget(), &typed);

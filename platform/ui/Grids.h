@@ -131,6 +131,7 @@ protected:
     // The text the paste under way inserts (the clipboard's, or the
     // desktop's selection for the middle button).
     QString PastedText() const;
+    void DoEnter() override;
     void DoExit() override;
     virtual void EditButtonClick();
     // Draws the button: a combo arrow for lists, three dots for an ellipsis.
@@ -143,6 +144,11 @@ protected:
     bool FButtonPressed = false;
     QWidget* FButton = nullptr;
     bool FPasteSelection = false;
+    // The selection (anchor and caret) of the editor left shown while its
+    // grid holds the focus, and the text it was made in.
+    int FKeptAnchor = -1;
+    int FKeptCaret = -1;
+    QString FKeptText;
 };
 
 // The drop-down list of texts of an in-place editor: a self-painted list
@@ -383,6 +389,10 @@ protected:
     virtual bool CanEditShow() const;
     virtual bool CanEditModify();
     virtual bool CanEditAcceptKey(QChar Key) const;
+    // A typed key the grid hands on to its shown cell editor that has no
+    // focus (the grid holds it over the editor, as a grid that always shows
+    // its editor does after Tab): the editor types it as if it had the focus.
+    bool KeyGoesToShownEditor(QChar Key) const;
     virtual QString GetEditText(int ACol, int ARow);
     virtual void SetEditText(int ACol, int ARow, const QString& Value);
     virtual int GetEditLimit() const { return 0; }

@@ -13,6 +13,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/rdbgrid/RDBGridFixture.h"
+#include "tests/support/RealInput.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -1022,4 +1023,111 @@ TEST_F(FilterBar, PanelBoxFillsThePanelWithoutButtons)
         EXPECT_EQ(PixelColor(img, r.Left, r.Top), TColor(o.FilterPanelColor)) << i;
         EXPECT_EQ(PixelColor(img, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), TColor(o.FilterPanelColor)) << i;
     }
+}
+
+// The cell editor open with typed text, and a box of the filter bar or of the
+// panel opened by a press and closed again: the focus goes back to the
+// editor, and Delete, Backspace, the arrows and a typed key act in its text
+// at its caret. The grid is neither left nor entered on the way.
+TEST_F(FilterBar, TheCellEditorGetsTheFocusBackWhenAFilterBoxCloses)
+{
+    grid->SetOptions(grid->Options() | dgEditing);
+    grid->OptionsEx2().Filters.FilterPanel = true;
+    grid->LayoutChanged();
+    form->Show();
+    QApplication::setActiveWindow(form->Widget());
+    QApplication::processEvents();
+    int crossings = 0;
+    grid->OnEnter = [&](TComponent*) { ++crossings; };
+    grid->OnExit = [&](TComponent*) { ++crossings; };
+    const auto press = [this](QPoint At) {
+        realinput::Click(grid, At);
+        QApplication::processEvents();
+    };
+    const auto key = [this](Qt::Key K) {
+        realinput::Key(grid, K);
+        QApplication::processEvents();
+    };
+    const TRect panel = bar->FilterPanelComboRect();
+    const QPoint onPanel(panel.Left + 10, (panel.Top + panel.Bottom) / 2);
+    const TPoint b = BarPoint(2);
+    const QPoint onBar(b.X, b.Y);
+    const auto backOnTheCell = [this, &press] {
+        TControl* ed = grid->InplaceEditor();
+        press(ed->Widget()->mapTo(grid->Widget(), QPoint(ed->Width() - 3, ed->Height() / 2)));
+    };
+    const struct {
+        const char* Name;
+        bool Panel;
+        std::function<void()> Close;
+    } cases[] = {
+        {"bar, Escape", false, [&] { key(Qt::Key_Escape); }},
+        {"bar, Return on its empty text, Escape", false, [&] { key(Qt::Key_Return); key(Qt::Key_Escape); }},
+        {"bar, a click back on the cell", false, backOnTheCell},
+        {"panel, Escape", true, [&] { key(Qt::Key_Escape); }},
+        {"panel, a click back on the cell", true, backOnTheCell},
+    };
+    TField* name = data->FieldByName(QStringLiteral("NAME"));
+    grid->SetSelectedIndex(1);
+    grid->SetFocus();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        data->First();
+        realinput::Type(grid, QStringLiteral("Uusi"));
+        QApplication::processEvents();
+        TInplaceEdit* ed = grid->InplaceEditor();
+        ASSERT_TRUE(grid->EditorMode() && ed && ed->Focused());
+        ASSERT_EQ(ed->Text(), QStringLiteral("Uusi"));
+        crossings = 0;
+        press(c.Panel ? onPanel : onBar);
+        TrComboBoxExFilter* box = c.Panel ? bar->FilterPanelCombo() : bar->FilterCombo();
+        ASSERT_TRUE(box->Visible() && box->Focused());
+        ASSERT_TRUE(ed->Visible()) << "the editor stays under the box";
+        c.Close();
+        EXPECT_FALSE(box->Visible());
+        ASSERT_TRUE(ed->Focused());
+        EXPECT_EQ(crossings, 0) << "the grid was left or entered";
+        // "Uusi" with the caret at its end: one character off each side of
+        // the caret, a key typed between, and the caret moved on.
+        key(Qt::Key_Left);
+        key(Qt::Key_Delete);
+        key(Qt::Key_Left);
+        key(Qt::Key_Backspace);
+        realinput::Type(grid, QStringLiteral("x"));
+        key(Qt::Key_Right);
+        EXPECT_EQ(ed->Text(), QStringLiteral("Uxs"));
+        EXPECT_EQ(ed->SelStart(), 3);
+        EXPECT_EQ(grid->SelectedIndex(), 1);
+        data->Post();
+        EXPECT_EQ(name->AsString(), QStringLiteral("Uxs"));
+        grid->HideEditor();
+        ASSERT_TRUE(grid->Focused());
+    }
+
+    // A pick-list column: the completion goes on after the box as before it.
+    // "A" completes "Alpha"; "x" fits no item and is typed; Backspace gives
+    // "A" back to the completion, and "l" completes "Alpha" again.
+    grid->Columns()->Items(2)->PickList = {QStringLiteral("Alpha"), QStringLiteral("Beta")};
+    grid->SetSelectedIndex(2);
+    data->First();
+    realinput::Type(grid, QStringLiteral("A"));
+    QApplication::processEvents();
+    TInplaceEdit* ed = grid->InplaceEditor();
+    ASSERT_TRUE(ed && ed->Focused());
+    ASSERT_EQ(ed->Text(), QStringLiteral("Alpha"));
+    const TPoint n = BarPoint(1);
+    press(QPoint(n.X, n.Y));
+    ASSERT_TRUE(bar->FilterCombo()->Focused());
+    key(Qt::Key_Escape);
+    realinput::Type(grid, QStringLiteral("x"));
+    EXPECT_EQ(ed->Text(), QStringLiteral("Ax"));
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(ed->Text(), QStringLiteral("A"));
+    realinput::Type(grid, QStringLiteral("l"));
+    EXPECT_EQ(ed->Text(), QStringLiteral("Alpha"));
+    EXPECT_EQ(ed->SelStart(), 2);
+    EXPECT_EQ(ed->SelLength(), 3);
+    grid->HideEditor();
+    data->Cancel();
+    form->Hide();
 }

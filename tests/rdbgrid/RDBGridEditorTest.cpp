@@ -649,6 +649,57 @@ TEST_F(EditorTest, AKeyTypedWhileTheGridHoldsTheFocusGoesOnInItsEditor)
     form->Hide();
 }
 
+// A grid that always shows its cell editor, entered again by Shift+Tab: the
+// grid holds the focus over the editor, and a typed key goes on in the editor. In a
+// pick-list column the completion takes each key once, there: "A" completes
+// "Alpha", "x" fits no item and is typed, Backspace gives "A" back to the
+// completion, and "l" completes "Alpha" again.
+TEST_F(EditorTest, APickListCompletionOverTheAlwaysShownEditorTakesEachKeyOnce)
+{
+    grid->FieldsAsTime.Clear();
+    auto* other = new TEdit(form.get());
+    other->SetParent(form.get());
+    other->SetBounds(0, 360, 100, 24);
+    form->Show();
+    QApplication::setActiveWindow(form->Widget());
+    QApplication::processEvents();
+    TClientDataSet notes;
+    MakeNotes(notes);
+    notes.AppendRecord({1, QVariant()});
+    notes.First();
+    ShowNotes(notes);
+    grid->Columns()->Items(1)->PickList = {QStringLiteral("Alpha"), QStringLiteral("Beta")};
+    grid->SetOptions(grid->Options() | dgAlwaysShowEditor);
+    grid->SetSelectedIndex(1);
+    grid->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(grid->EditorMode());
+    realinput::Click(other, QPoint(5, 5));
+    QApplication::processEvents();
+    ASSERT_TRUE(other->Focused());
+    realinput::Key(other, Qt::Key_Tab, Qt::ShiftModifier);
+    QApplication::processEvents();
+    TInplaceEdit* ed = grid->InplaceEditor();
+    ASSERT_TRUE(grid->Focused() && ed && ed->Visible() && !ed->Focused());
+    ASSERT_TRUE(ed->Text().isEmpty());
+    realinput::Type(grid, QStringLiteral("A"));
+    EXPECT_EQ(ed->Text(), QStringLiteral("Alpha"));
+    EXPECT_TRUE(ed->Focused());
+    realinput::Type(grid, QStringLiteral("x"));
+    EXPECT_EQ(ed->Text(), QStringLiteral("Ax"));
+    realinput::Key(grid, Qt::Key_Backspace);
+    EXPECT_EQ(ed->Text(), QStringLiteral("A"));
+    realinput::Type(grid, QStringLiteral("l"));
+    EXPECT_EQ(ed->Text(), QStringLiteral("Alpha"));
+    EXPECT_EQ(ed->SelStart(), 2);
+    EXPECT_EQ(ed->SelLength(), 3);
+    grid->SetOptions(grid->Options() & ~dgAlwaysShowEditor);
+    grid->HideEditor();
+    notes.Cancel();
+    src->SetDataSet(times.get());
+    form->Hide();
+}
+
 TEST_F(EditorTest, PastedTextIsCleanedByTheFieldsKind)
 {
     TClientDataSet kinds;
