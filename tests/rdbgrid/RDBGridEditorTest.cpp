@@ -618,8 +618,8 @@ TEST_F(EditorTest, ARefusedTextIsShownOnceForAPressHeldOnTheScrollBar)
     form->Hide();
 }
 
-// The grid holding the focus while its cell editor shows (the focus came back
-// from a box of the grid's own): a typed key goes on in the editor.
+// The grid given the focus while its cell editor shows: a typed key goes on
+// in the editor.
 TEST_F(EditorTest, AKeyTypedWhileTheGridHoldsTheFocusGoesOnInItsEditor)
 {
     grid->FieldsAsTime.Clear();
