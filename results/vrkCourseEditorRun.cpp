@@ -31,13 +31,7 @@ TDataSet& TCourseEditorRun::Controls() const { return *M().fbQueryControlFD; }
 
 void TCourseEditorRun::ShowData()
 {
-    FCourseStored.clear();
-    TFbQuery& courses = *M().fbQueryCourseFD;
-    courses.Close();
-    courses.ParamByName(L("EVENT_ID")).SetAsLargeInt(ProgramState()->nCurrentProcessedEvent);
-    courses.Open();
-    if (iClassId > 0)
-        courses.Locate(L("CLASS_ID"), QVariant::fromValue<qlonglong>(iClassId));
+    ShowCourses(QVariant::fromValue<qlonglong>(iClassId > 0 ? iClassId : 0));
     TFbQuery& controls = *M().fbQueryControlFD;
     const QVariant control = controls.Active() && !controls.IsEmpty() ? controls.FieldByName(L("CONTROL_ID"))->RawValue() : QVariant();
     controls.Close();
@@ -45,6 +39,20 @@ void TCourseEditorRun::ShowData()
     controls.Open();
     if (control.isValid())
         controls.Locate(L("CONTROL_ID"), control);
+}
+
+// The courses as the database holds them, on the row of the class given.
+// What OK stored before a refusal was kept for the rows still to store; read
+// again, every row holds it.
+void TCourseEditorRun::ShowCourses(const QVariant& ClassId)
+{
+    FCourseStored.clear();
+    TFbQuery& courses = *M().fbQueryCourseFD;
+    courses.Close();
+    courses.ParamByName(L("EVENT_ID")).SetAsLargeInt(ProgramState()->nCurrentProcessedEvent);
+    courses.Open();
+    if (ClassId.toLongLong() > 0)
+        courses.Locate(L("CLASS_ID"), ClassId);
 }
 
 void TCourseEditorRun::Open()
@@ -271,6 +279,7 @@ bool TCourseEditorRun::Cancel()
         if (p.Posted)
             p.Posted->clear();
         try {
+            const QVariant classId = p.Posted && !p.Set->IsEmpty() ? p.Set->FieldByName(L("CLASS_ID"))->RawValue() : QVariant();
             if (Pending(*p.Set))
                 p.Set->Cancel();
             if (p.Transaction->Active())
@@ -282,6 +291,12 @@ bool TCourseEditorRun::Cancel()
                 if (!p.Set->Filtered())
                     p.Set->SetFiltered(true);
             }
+            // The rows still hold what was posted and rolled back, and the
+            // rows of a course an earlier OK stored still hold it as read:
+            // should the editor stay open (the controls kept), a row edited
+            // again would store those values over the stored course.
+            if (p.Posted)
+                ShowCourses(classId);
         } catch (const Exception& E) {
             do_message(false, E.Message(), MSG_ERROR);
             *p.Flag = false;

@@ -70,4 +70,5 @@ private:
     bool SaveCourses();
     void SaveControl();
     void ShowData();
+    void ShowCourses(const QVariant& ClassId);
 };

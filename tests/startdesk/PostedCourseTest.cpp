@@ -232,6 +232,7 @@ TEST_F(PostedCourse, ACourseChangedOnOneOfItsClassesIsStoredAsChangedWhenAnother
         const char* Missing;  // the run's missing controls on H21's course
         QStringList Asked;    // the boxes shown, each answered by Enter
         const char* Card;     // read before the editor opens
+        QString EscapedBox;   // the box answered by Escape instead
     };
     const std::vector<TMergeCase> cases{
         {"OK clicked", nullptr, nullptr, ok, "31,32,33,41|Uusi reitti|20.00|12.00|31,32,33,41|31,34,33", "41", {},
@@ -258,6 +259,32 @@ TEST_F(PostedCourse, ACourseChangedOnOneOfItsClassesIsStoredAsChangedWhenAnother
          "31,32,33,41|Uusi reitti|20.00|12.00|31,32,33,41|31,33", "41",
          {st::CourseUpdateFailed + QStringLiteral(" Rastikoodi \"0\" on virheellinen (sallitut koodit 1-999).")},
          "88888"},
+        // H21's course is stored before D21 is refused; "Peruuta" drops the
+        // rest, the controls kept, and H35's fee typed again is stored
+        // without H35's row putting back the course as read at opening.
+        {"D21 refused, Peruuta with the controls kept, H35's fee typed again and OK clicked",
+         [](TformCourse& w) {
+             ClickClassRow(w, 302);
+             Key(&w, Qt::Key_F9);
+             Retype(w, w.edtCONTROLS_STRING, QStringLiteral("31,0,33"));
+         },
+         nullptr,
+         [ok](TformCourse& w) {
+             ok(w);
+             ASSERT_EQ(CurrentClass(w), 302);
+             Key(&w, Qt::Key_F9);  // the course in its edit: a control's
+             ASSERT_EQ(w.Run().Controls().State(), dsEdit);
+             ClickMiddle(w.btnCancel);
+             ASSERT_TRUE(w.Visible());
+             ClickClassRow(w, 303);
+             Key(&w, Qt::Key_F9);
+             Retype(w, w.edtFEE, QStringLiteral("25"));
+             ok(w);
+         },
+         "31,32,33,41|Uusi reitti|25.00|12.00|31,32,33,41|31,33" /* D21 as the case before stored it */, "41",
+         {st::CourseUpdateFailed + QStringLiteral(" Rastikoodi \"0\" on virheellinen (sallitut koodit 1-999)."),
+          st::CourseDiscard, st::ControlDiscard},
+         "99999", st::ControlDiscard},
     };
     for (const TMergeCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -274,9 +301,9 @@ TEST_F(PostedCourse, ACourseChangedOnOneOfItsClassesIsStoredAsChangedWhenAnother
                                     .arg(run);
         ASSERT_EQ(V(missing).toString().toStdString(), "");
         Boxes.clear();
-        SetMessageBoxHook([this](const TMessageBoxRequest& R) {
+        SetMessageBoxHook([this, &c](const TMessageBoxRequest& R) {
             Boxes << R.Text;
-            return shownbox::AnswerByKey(R, Qt::Key_Return);
+            return shownbox::AnswerByKey(R, R.Text == c.EscapedBox ? Qt::Key_Escape : Qt::Key_Return);
         });
         TformCourse w(nullptr);
         w.Run().iClassId = 301;
