@@ -531,13 +531,22 @@ void TrDBRecView::DateTimePickerChange()
 
 void TrDBRecView::DateTimePickerClose()
 {
-    // The view takes the focus before the focused picker goes (else it would
-    // pass to the window's first control and back), and the cell's editor,
-    // hidden as the picker took the focus, shows the picked value again.
-    if (CanFocus())
+    // A calendar closed because the operator sent the focus to another
+    // control (a click, Tab) closes as the picker is left: the focus is
+    // already on its way there, and taking it back would leave that control
+    // before it is entered and leave the view while its editor keeps the
+    // focus; the view is then left as a whole, writing what was typed.
+    const bool focusGoesElsewhere = !FDateTimePicker->Focused() && !Focused();
+    // Otherwise the view takes the focus before the focused picker goes (else
+    // it would pass to the window's first control and back), and the cell's
+    // editor, hidden as the picker took the focus, shows the picked value
+    // again.
+    if (!focusGoesElsewhere && CanFocus())
         SetFocus();
     FDateTimePicker->SetVisible(false);
     FPickerField = nullptr;
+    if (focusGoesElsewhere)
+        return;
     if (Focused() && (Options() & goEditing) && (!InplaceEditor() || !InplaceEditor()->Visible()))
         ShowEditor();
     if (InplaceEditor() && InplaceEditor()->Visible()) {

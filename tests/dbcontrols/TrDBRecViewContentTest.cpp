@@ -2,10 +2,11 @@
 // completion of typed text from a pick list (typed as real keys), lookup rows
 // that write their keys, the linked grid's pick lists and ellipsis buttons,
 // the hand over a link, hints for values cut off, and typed text kept over a
-// scroll of the view.
+// scroll of the view, and the date calendar left for another control.
 
 #include "components/dbcontrols/TrDBRecView.h"
 #include "components/grid/rDBGrid.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/DateTimePicker.h"
 #include "platform/ui/Graphics.h"
@@ -518,3 +519,78 @@ TEST_F(RunFixture, TheRecordViewsEditorIsBackWhenItsCalendarCloses)
     runs.Cancel();
     form->Hide();
 }
+
+// A date typed into a date row's editor, the row's calendar opened by the
+// editor's button, then the focus sent to another control of the window (a
+// click on a control made before or after the view, or Tab): the calendar
+// closes without taking the focus back. The focus stays where it was sent,
+// the view is left once and writes the typed date to the field as it is left
+// (the record not posted), and the other control is entered once.
+enum class AwayFromCalendar { ClickBefore, ClickAfter, Tab };
+
+class RecViewCalendarLeft : public RunFixture, public ::testing::WithParamInterface<AwayFromCalendar> {};
+
+TEST_P(RecViewCalendarLeft, TheViewIsLeftWithTheTypedDateAndTheOtherControlEntered)
+{
+    QStringList log;
+    auto logged = [&](TWinControl* C, const QString& Name) {
+        C->OnEnter = [&log, Name](TComponent*) { log << QStringLiteral("enter ") + Name; };
+        C->OnExit = [&log, Name](TComponent*) { log << QStringLiteral("exit ") + Name; };
+    };
+    auto* before = Make<TEdit>(10, 240, 100, 24);
+    runs.First();
+    auto* v = Make<TrDBRecView>(10, 10, 360, 200);
+    v->SetOptions(v->Options() | goEditing);
+    v->SetDataSource(&src);
+    v->SetFields({QStringLiteral("PERSON_NAME"), QStringLiteral("EVENT_DATE")});
+    auto* after = Make<TEdit>(120, 240, 100, 24);
+    logged(before, QStringLiteral("before"));
+    logged(v, QStringLiteral("view"));
+    logged(after, QStringLiteral("after"));
+    form->Show();
+    QApplication::setActiveWindow(form->Widget());
+    v->SetFocus();
+    v->FocusCell(1, 1, true);
+    QApplication::processEvents();
+    realinput::Key(v, Qt::Key_F2);
+    TInplaceEdit* e = v->InplaceEditor();
+    ASSERT_TRUE(e && e->Focused());
+    realinput::Type(v, QStringLiteral("15.3.2024"));
+    realinput::Click(e, QPoint(e->Width() - 4, e->Height() / 2));  // the calendar button
+    QApplication::processEvents();
+    ASSERT_TRUE(v->DateTimePicker()->DroppedDown());
+    ASSERT_TRUE(F("EVENT_DATE")->IsNull()) << "the typed date is pending";
+    log.clear();
+
+    TEdit* target = after;
+    switch (GetParam()) {
+    case AwayFromCalendar::ClickBefore:
+        target = before;
+        realinput::ClickMiddle(before);
+        break;
+    case AwayFromCalendar::ClickAfter:
+        realinput::ClickMiddle(after);
+        break;
+    case AwayFromCalendar::Tab:
+        realinput::Key(v, Qt::Key_Tab);
+        break;
+    }
+    QApplication::processEvents();
+    EXPECT_FALSE(v->DateTimePicker()->Visible());
+    EXPECT_TRUE(target->Focused()) << "the focus where it was sent";
+    EXPECT_FALSE(v->Focused() || e->Focused());
+    const QString other = target == before ? QStringLiteral("before") : QStringLiteral("after");
+    EXPECT_EQ(log.join(QLatin1Char('|')).toStdString(), ("exit view|enter " + other).toStdString());
+    EXPECT_EQ(runs.State(), dsEdit) << "not posted";
+    EXPECT_EQ(F("EVENT_DATE")->AsDateTime(), EncodeDate(2024, 3, 15)) << "written as the view is left";
+    runs.Cancel();
+    form->Hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Away, RecViewCalendarLeft,
+                         ::testing::Values(AwayFromCalendar::ClickBefore, AwayFromCalendar::ClickAfter, AwayFromCalendar::Tab),
+                         [](const ::testing::TestParamInfo<AwayFromCalendar>& I) {
+                             return I.param == AwayFromCalendar::ClickBefore  ? "ClickBefore"
+                                    : I.param == AwayFromCalendar::ClickAfter ? "ClickAfter"
+                                                                               : "Tab";
+                         });
