@@ -150,11 +150,16 @@ TEST_F(FinishDesk, OnTheDesktopProcessOnTheBoardShowsTheFinishDialogAboveTheBoar
         // the pointer: once on the board for its buttons, once on "Käsittele"
         const auto events = [] { QApplication::processEvents(QEventLoop::AllEvents, 20); };
         TDesktopInput pointer(display);
-        ASSERT_TRUE(pointer.Click(Board->Widget()->mapToGlobal(QPoint(8, 260)), events)) << pointer.LastError().toStdString();
         QElapsedTimer clock;
-        clock.start();
-        while (!Board->btnProcess->Visible() && clock.elapsed() < 10000)
-            events();
+        // On a loaded machine the window manager may still be placing the
+        // board as it is exposed: a click that came before it landed
+        // elsewhere, so the pointer clicks again where the board is now.
+        for (int attempt = 0; attempt < 5 && !Board->btnProcess->Visible(); ++attempt) {
+            ASSERT_TRUE(pointer.Click(Board->Widget()->mapToGlobal(QPoint(8, 260)), events)) << pointer.LastError().toStdString();
+            clock.start();
+            while (!Board->btnProcess->Visible() && clock.elapsed() < 2000)
+                events();
+        }
         ASSERT_TRUE(Board->btnProcess->Visible()) << "the board's buttons did not show";
         ASSERT_TRUE(pointer.Click(OnScreen(Board->btnProcess), events)) << pointer.LastError().toStdString();
         clock.restart();
