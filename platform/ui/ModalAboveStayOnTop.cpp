@@ -1,6 +1,7 @@
 #include "platform/ui/ModalAboveStayOnTop.h"
 
 #include "platform/ui/DesktopOwner.h"
+#include "platform/ui/MinimiseRequests.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -251,7 +252,7 @@ private:
         THeld& held = Held()[Own];
         QWindow* board = Own->transientParent();
         const bool minimised = Own->windowStates() & Qt::WindowMinimized;
-        if (minimised && !held.Apart && (held.Flags & Qt::WindowMinimizeButtonHint)) {
+        if (minimised && !held.Apart && MinimisedAlone(Own, held)) {
             held.Apart = true;
             // its own kind again: a dialog of no owner would be the whole
             // program's, minimised and restored with each of its windows
@@ -269,6 +270,23 @@ private:
                 w->activateWindow();
             }
         }
+    }
+
+    // Whether a held window reported minimised went by itself: it has a
+    // minimise icon of its own, and the desktop was not asked to minimise
+    // its board or another window held above it (a task bar names the
+    // window it minimises), which takes it along: that minimising is the
+    // board's and is undone. The window manager's frame icons are asked for
+    // nothing, so there the window is taken to be the one minimised.
+    static bool MinimisedAlone(QWindow* Own, const THeld& Before)
+    {
+        if (!(Before.Flags & Qt::WindowMinimizeButtonHint))
+            return false;
+        QWindow* asked = AskedToMinimise();
+        if (!asked || asked == Own)
+            return true;
+        const QWindow* board = Own->transientParent();
+        return asked != board && !(Held().contains(asked) && asked->transientParent() == board);
     }
 
     // Whether a window is held above Board; the board's state (not
@@ -325,6 +343,7 @@ void KeepModalsAboveStayOnTop()
         return;
     filter = new TModalAboveStayOnTop(app);
     app->installEventFilter(filter);
+    WatchMinimiseRequests();
 }
 
 QWindow* StayOnTopOwnerOf(const QWidget* Modal)

@@ -464,33 +464,72 @@ TEST(ModalAboveStayOnTop, OnTheDesktopTheWindowInUseGetsTheKeyboardBackWhateverT
     }
 }
 
-// On a desktop that minimises a window's own windows with it: a box held
+// On a desktop that minimises a window's own windows with it: a window held
 // above the board never goes with the board when the board is minimised
-// while it shows; the box stays answerable and the board shows after it.
+// while it shows (by the task bar, which names the board): a box, and a
+// sizeable form that could be minimised alone by its own icon (the chip
+// balance dialog). The board comes back, the held window stays above it,
+// answerable and with the keyboard (a key reaches the form's field), and the
+// board shows after it.
 TEST(ModalAboveStayOnTop, OnTheDesktopAHeldWindowNeverGoesWithTheBoard)
 {
     if (RanOnXDisplayWithInput())
         return;
-    TDesktopInput input(qEnvironmentVariable("DISPLAY"));
+    const QString display = qEnvironmentVariable("DISPLAY");
+    TDesktopInput input(display);
     TBoardAndDesk f;
+    // the chip balance dialog: the default border, minimise icon included
+    TForm balance(nullptr);
+    balance.SetCaption(QStringLiteral("Saldo"));
+    balance.SetBounds(150, 150, 400, 300);
+    GiveCancelButton(balance);
+    QLineEdit* amount = EditIn(balance);
     if (!f.ShowOnTheDesktop())
         GTEST_SKIP() << "the board was not shown on the private display within 30 s";
     QWidget* board = f.Board->Widget();
-    f.Desk->Widget()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f.Desk->Widget()->windowHandle(), 5000));
-    const bool answered = OpenAndAnswerByKey(
-        input, [] { MessageBox(QStringLiteral("Kortilla ei ole saldoa."), QStringLiteral("Saldo puuttuu"), MB_OK); },
-        [&](QWidget* Modal) {
+    struct TCase {
+        const char* Name;
+        std::function<void()> Open;
+        QLineEdit* Field;  // the held window's field for a key, if any
+    };
+    const TCase cases[] = {
+        {"a box", [] { MessageBox(QStringLiteral("Kortilla ei ole saldoa."), QStringLiteral("Saldo puuttuu"), MB_OK); }, nullptr},
+        {"a sizeable form", [&] { balance.ShowModal(); }, amount},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        f.Desk->Widget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.Desk->Widget()->windowHandle(), 5000));
+        const bool answered = OpenAndAnswerByKey(input, c.Open, [&](QWidget* Modal) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(Modal->windowHandle(), 5000));
+            if (c.Field) {
+                ASSERT_TRUE(QTest::qWaitForWindowActive(Modal->windowHandle(), 5000));
+                c.Field->clear();
+                c.Field->setFocus();
+            }
             QTest::qWait(300);
             EXPECT_TRUE(input.Minimize(QStringLiteral("Board"))) << input.LastError().toStdString();
             QTest::qWait(1000);
-            EXPECT_FALSE(Modal->isMinimized()) << "the box went with the board";
-            EXPECT_TRUE(Modal->windowHandle()->isExposed()) << "the box is not on the screen";
+            EXPECT_FALSE(Modal->isMinimized()) << "the held window went with the board";
+            EXPECT_TRUE(Modal->windowHandle()->isExposed()) << "the held window is not on the screen";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !board->isMinimized() && board->windowHandle()->isExposed(); }, 3000))
+                << "the board stayed minimised";
+            if (!c.Field)
+                return;
+#ifdef SORVEX_DESKTOP_STACKING
+            QString error;
+            EXPECT_TRUE(ShownAbove(display, QStringLiteral("Saldo"), QStringLiteral("Board"), error)) << error.toStdString();
+#endif
+            EXPECT_TRUE(QTest::qWaitForWindowActive(Modal->windowHandle(), 5000)) << "the keyboard is in " << ActiveTitle().toStdString();
+            EXPECT_FALSE(input.WaitFocused(QStringLiteral("Saldo"), QString(), 5000).isEmpty()) << input.LastError().toStdString();
+            EXPECT_TRUE(input.Keys(QStringLiteral("k"))) << input.LastError().toStdString();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return c.Field->text() == QStringLiteral("k"); }, 3000))
+                << "the key did not reach the form's field";
         });
-    EXPECT_TRUE(answered);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !board->isMinimized() && board->windowHandle()->isExposed(); }, 3000))
-        << "the board stayed minimised";
+        EXPECT_TRUE(answered);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !board->isMinimized() && board->windowHandle()->isExposed(); }, 3000))
+            << "the board stayed minimised";
+    }
 }
 
 // On the desktop: a sizeable modal form held above the board (the chip
