@@ -97,11 +97,12 @@ QWidget* WidgetOf(QWindow* Window)
 // board is the modal window's blocked owner, so it is not minimised while a
 // window is held: a minimising is undone at once, which brings the held
 // window back with it. A held window that has a minimise icon of its own
-// (a sizeable form) and is minimised goes alone: the desktop takes the
-// board along, so the window is let go of the board while it is minimised
-// (else the board brought back would bring it back too) and the board comes
-// back as it was; restored, the window is held above the board again and
-// gets the keyboard.
+// (a sizeable form) and is minimised goes alone, unless the desktop was
+// asked to minimise the board (a task bar names the window it minimises):
+// the desktop takes the board along, so the window is let go of the board
+// while it is minimised (else the board brought back would bring it back
+// too) and the board comes back as it was; restored, the window is held
+// above the board again and gets the keyboard.
 class TModalAboveStayOnTop : public QObject {
 public:
     explicit TModalAboveStayOnTop(QObject* Parent) : QObject(Parent)
@@ -246,7 +247,8 @@ private:
     }
 
     // A held window minimised by its own icon (or a task bar) goes alone; one
-    // without a minimise icon went with the board, which brings it back.
+    // without a minimise icon, or minimised as the board was asked to be,
+    // went with the board, which brings it back.
     void HeldStateChanged(QWindow* Own)
     {
         THeld& held = Held()[Own];

@@ -10,7 +10,8 @@
 // back (or, when that one is gone by then, the window it was opened from).
 // The board is not minimised while a window is held above it: the desktop
 // would minimise the held window with it. A held window minimised by its own
-// icon goes alone, the board staying shown. One filter over the whole
+// icon goes alone, the board staying shown; the board minimised from a task
+// bar comes back with it. One filter over the whole
 // application does it, so the program's forms, its message boxes and the
 // toolkit's own dialogs (files, fonts, colours, printers, the input box)
 // all follow the rule.
