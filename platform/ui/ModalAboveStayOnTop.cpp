@@ -279,16 +279,22 @@ private:
     // its board or another window held above it (a task bar names the
     // window it minimises), which takes it along: that minimising is the
     // board's and is undone. The window manager's frame icons are asked for
-    // nothing, so there the window is taken to be the one minimised.
+    // nothing, so there the window is taken to be the one minimised, unless
+    // another modal window (a box) is open above it: a window blocked by a
+    // modal one takes no clicks on its icons, so the icon used was that
+    // window's or the board's.
     static bool MinimisedAlone(QWindow* Own, const THeld& Before)
     {
         if (!(Before.Flags & Qt::WindowMinimizeButtonHint))
             return false;
         QWindow* asked = AskedToMinimise();
-        if (!asked || asked == Own)
+        if (asked == Own)
             return true;
         const QWindow* board = Own->transientParent();
-        return asked != board && !(Held().contains(asked) && asked->transientParent() == board);
+        if (asked && (asked == board || (Held().contains(asked) && asked->transientParent() == board)))
+            return false;
+        const QWidget* modal = QApplication::activeModalWidget();
+        return !modal || modal->windowHandle() == Own;
     }
 
     // Whether a window is held above Board; the board's state (not

@@ -69,6 +69,15 @@ bool TDesktopInput::Minimize(const QString& Title)
     return WindowTitled(Title, id) && Run({QStringLiteral("windowminimize"), id});
 }
 
+bool TDesktopInput::MinimizeByWindowManager()
+{
+    if (!Keys(QStringLiteral("alt+space")))
+        return false;
+    // the menu is up before its key
+    QThread::msleep(300);
+    return Keys(QStringLiteral("n"));
+}
+
 bool TDesktopInput::Restore(const QString& Title, bool Activate)
 {
     QString id;

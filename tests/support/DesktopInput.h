@@ -31,6 +31,11 @@ public:
     // The window titled Title minimised as a task bar minimises it: asked of
     // the window manager, which minimises it as it does its own icon.
     bool Minimize(const QString& Title);
+    // The window that has the keyboard minimised by the window manager
+    // itself, as by its frame icon: the manager's own window menu (openbox's
+    // Alt+Space, "Iconify"), which asks the desktop for nothing that a
+    // program sees.
+    bool MinimizeByWindowManager();
     // The minimised window titled Title brought back as a task bar does: by
     // asking the window manager to map it again (Activate false) or to make
     // it the active window (_NET_ACTIVE_WINDOW).

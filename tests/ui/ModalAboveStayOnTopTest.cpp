@@ -533,8 +533,10 @@ TEST(ModalAboveStayOnTop, OnTheDesktopAHeldWindowNeverGoesWithTheBoard)
 }
 
 // On the desktop: a sizeable modal form held above the board (the chip
-// balance dialog) minimised by its own icon or the task bar goes alone; the
-// board stays on the screen, above the desk and without the keyboard. Brought
+// balance dialog) minimised by its own icon (the window manager's own
+// minimising, which names no window to the program) or the task bar goes
+// alone; the board stays on the screen, above the desk and without the
+// keyboard. Brought
 // back (mapped again or made active, as a task bar does), the form is above
 // the board again with the keyboard and its focus where it was; closed, it
 // gives the keyboard back to the desk.
@@ -558,7 +560,8 @@ TEST(ModalAboveStayOnTop, OnTheDesktopAHeldFormMinimisedByItsOwnIconGoesAlone)
         GTEST_SKIP() << "the board was not shown on the private display within 30 s";
     QLineEdit* deskEdit = EditIn(*f.Desk);
     QWidget* board = f.Board->Widget();
-    for (const bool activate : {false, true}) {
+    for (const auto& [byManager, activate] : {std::pair{false, false}, std::pair{false, true}, std::pair{true, false}, std::pair{true, true}}) {
+        SCOPED_TRACE(byManager ? "minimised by the window manager" : "minimised by the task bar");
         SCOPED_TRACE(activate ? "brought back as the active window" : "mapped again");
         f.Desk->Widget()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(f.Desk->Widget()->windowHandle(), 5000));
@@ -569,7 +572,8 @@ TEST(ModalAboveStayOnTop, OnTheDesktopAHeldFormMinimisedByItsOwnIconGoesAlone)
             ASSERT_TRUE(QTest::qWaitForWindowActive(Modal->windowHandle(), 5000));
             amount->setFocus();
             QTest::qWait(300);
-            ASSERT_TRUE(input.Minimize(QStringLiteral("Saldo"))) << input.LastError().toStdString();
+            ASSERT_TRUE(byManager ? input.MinimizeByWindowManager() : input.Minimize(QStringLiteral("Saldo")))
+                << input.LastError().toStdString();
             EXPECT_TRUE(QTest::qWaitFor([&] { return Modal->isMinimized(); }, 3000)) << "the form was not minimised";
             QTest::qWait(1000);
             EXPECT_TRUE(Modal->isMinimized()) << "the form came back by itself";
@@ -598,4 +602,65 @@ TEST(ModalAboveStayOnTop, OnTheDesktopAHeldFormMinimisedByItsOwnIconGoesAlone)
         EXPECT_FALSE(board->isMinimized());
     }
 #endif
+}
+
+// On the desktop: a sizeable form held above the board with a box open above
+// it (an error box of the chip balance dialog) does not go alone when the box
+// is minimised by the window manager (the desktop takes the board and both
+// windows along) or the board by the task bar: the form is blocked by the box
+// and takes no minimising of its own. Both stay above the board, the box is
+// answered by a key, and then a key reaches the form's field.
+TEST(ModalAboveStayOnTop, OnTheDesktopAFormBeneathABoxStaysWithTheBox)
+{
+    if (RanOnXDisplayWithInput())
+        return;
+    TDesktopInput input(qEnvironmentVariable("DISPLAY"));
+    TBoardAndDesk f;
+    TForm balance(nullptr);
+    balance.SetCaption(QStringLiteral("Saldo"));
+    balance.SetBounds(150, 150, 400, 300);
+    GiveCancelButton(balance);
+    QLineEdit* amount = EditIn(balance);
+    if (!f.ShowOnTheDesktop())
+        GTEST_SKIP() << "the board was not shown on the private display within 30 s";
+    QWidget* board = f.Board->Widget();
+    struct TCase {
+        const char* Name;
+        std::function<bool()> Minimise;
+    };
+    const TCase cases[] = {
+        {"the box minimised by the window manager", [&] { return input.MinimizeByWindowManager(); }},
+        {"the board minimised by the task bar", [&] { return input.Minimize(QStringLiteral("Board")); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        f.Desk->Widget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.Desk->Widget()->windowHandle(), 5000));
+        amount->clear();
+        const bool answered = OpenAndAnswerByKey(input, [&] { balance.ShowModal(); }, [&](QWidget* Form) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(Form->windowHandle(), 5000));
+            amount->setFocus();
+            const bool boxAnswered = OpenAndAnswerByKey(
+                input, [] { MessageBox(QStringLiteral("Maksu puuttuu."), QStringLiteral("Virhe"), MB_OK); },
+                [&](QWidget* Box) {
+                    ASSERT_TRUE(QTest::qWaitForWindowActive(Box->windowHandle(), 5000));
+                    QTest::qWait(300);
+                    EXPECT_TRUE(c.Minimise()) << input.LastError().toStdString();
+                    QTest::qWait(1000);
+                    EXPECT_FALSE(Form->isMinimized()) << "the form beneath the box went alone";
+                    EXPECT_TRUE(Form->windowHandle()->isExposed()) << "the form is not on the screen";
+                    EXPECT_FALSE(Box->isMinimized()) << "the box was left minimised";
+                    EXPECT_TRUE(QTest::qWaitFor([&] { return !board->isMinimized() && board->windowHandle()->isExposed(); }, 3000))
+                        << "the board stayed minimised";
+                });
+            EXPECT_TRUE(boxAnswered);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(Form->windowHandle(), 5000)) << "the keyboard is in " << ActiveTitle().toStdString();
+            EXPECT_FALSE(input.WaitFocused(QStringLiteral("Saldo"), QString(), 5000).isEmpty()) << input.LastError().toStdString();
+            EXPECT_TRUE(input.Keys(QStringLiteral("k"))) << input.LastError().toStdString();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return amount->text() == QStringLiteral("k"); }, 3000))
+                << "the key did not reach the form's field";
+        });
+        EXPECT_TRUE(answered);
+        EXPECT_FALSE(board->isMinimized());
+    }
 }
