@@ -31,7 +31,7 @@ TDataSet& TCourseEditorRun::Controls() const { return *M().fbQueryControlFD; }
 
 void TCourseEditorRun::ShowData()
 {
-    ShowCourses(QVariant::fromValue<qlonglong>(iClassId > 0 ? iClassId : 0));
+    ShowCourses(QVariant::fromValue<qlonglong>(iClassId));
     TFbQuery& controls = *M().fbQueryControlFD;
     const QVariant control = controls.Active() && !controls.IsEmpty() ? controls.FieldByName(L("CONTROL_ID"))->RawValue() : QVariant();
     controls.Close();
@@ -126,7 +126,8 @@ bool TCourseEditorRun::SaveCourses()
             return true;
         if (!StoreCourse())
             return false;
-        ShowData();
+        // (the courses only: a control being edited is stored after them)
+        ShowCourses(QVariant::fromValue<qlonglong>(iClassId));
         return true;
     }
     // The row in hand joins the posted rows, last.
@@ -208,7 +209,7 @@ bool TCourseEditorRun::SaveCourses()
         vPostedCourses.erase(vPostedCourses.begin());
     }
     filterBack.Stored = true;
-    ShowData();
+    ShowCourses(QVariant::fromValue<qlonglong>(iClassId));
     return true;
 }
 

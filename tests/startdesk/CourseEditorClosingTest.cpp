@@ -109,6 +109,14 @@ TEST_F(CourseEditorClosing, OnlyOkStoresAndEveryOtherWayOutAsksBeforeDropping)
          },
          true, {}},
         {"Enter in a control's unit", EditControlUnit, [](TformCourse& w) { Key(&w, Qt::Key_Return); }, true, {}},
+        // the course taken into its edit too: storing it shows the courses
+        // again, the control still being edited
+        {"a control's unit, F9, then OK", EditControlUnit,
+         [ok](TformCourse& w) {
+             Key(&w, Qt::Key_F9);
+             ok(w);
+         },
+         true, {}},
         {"Peruuta clicked", EditCourseCodes, [](TformCourse& w) { ClickMiddle(w.btnCancel); }, false, course},
         {"Space on Peruuta", EditCourseCodes, focusAndKey(&TformCourse::btnCancel, Qt::Key_Space), false, course},
         {"Enter on Peruuta", EditCourseCodes, focusAndKey(&TformCourse::btnCancel, Qt::Key_Return), false, course},
