@@ -410,7 +410,12 @@ void LeaveFor(TWinControl* Left, QWidget* Widget, const TControl* Next)
 {
     QList<QPointer<QWidget>>& outers = EnteredOuters()[Widget->window()];
     if (Next && Next != Left && IsInside(Next, Left)) {
-        outers.append(Left->Widget());
+        // Listed once: a control of its own may hand the focus back to it
+        // and take it again within one move (a calendar closed by a click on
+        // the view's other cell focuses the view's editor), and a control
+        // listed twice would be left twice.
+        if (!outers.contains(Left->Widget()))
+            outers.append(Left->Widget());
         return;
     }
     Left->DoExit();

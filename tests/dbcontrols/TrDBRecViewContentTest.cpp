@@ -525,8 +525,10 @@ TEST_F(RunFixture, TheRecordViewsEditorIsBackWhenItsCalendarCloses)
 // click on a control made before or after the view, or Tab): the calendar
 // closes without taking the focus back. The focus stays where it was sent,
 // the view is left once and writes the typed date to the field as it is left
-// (the record not posted), and the other control is entered once.
-enum class AwayFromCalendar { ClickBefore, ClickAfter, Tab };
+// (the record not posted), and the other control is entered once. Closed by
+// a click on another cell of the view, the calendar leaves the view entered
+// once: the next control clicked leaves it once.
+enum class AwayFromCalendar { ClickBefore, ClickAfter, Tab, OtherCellThenClickAfter };
 
 class RecViewCalendarLeft : public RunFixture, public ::testing::WithParamInterface<AwayFromCalendar> {};
 
@@ -574,6 +576,14 @@ TEST_P(RecViewCalendarLeft, TheViewIsLeftWithTheTypedDateAndTheOtherControlEnter
     case AwayFromCalendar::Tab:
         realinput::Key(v, Qt::Key_Tab);
         break;
+    case AwayFromCalendar::OtherCellThenClickAfter: {
+        const TRect name = v->CellRect(1, 0);
+        realinput::Click(v, QPoint(name.Left + name.Width() / 2, name.Top + name.Height() / 2));
+        QApplication::processEvents();
+        EXPECT_TRUE(log.isEmpty()) << log.join(QLatin1Char('|')).toStdString();
+        realinput::ClickMiddle(after);
+        break;
+    }
     }
     QApplication::processEvents();
     EXPECT_FALSE(v->DateTimePicker()->Visible());
@@ -588,9 +598,11 @@ TEST_P(RecViewCalendarLeft, TheViewIsLeftWithTheTypedDateAndTheOtherControlEnter
 }
 
 INSTANTIATE_TEST_SUITE_P(Away, RecViewCalendarLeft,
-                         ::testing::Values(AwayFromCalendar::ClickBefore, AwayFromCalendar::ClickAfter, AwayFromCalendar::Tab),
+                         ::testing::Values(AwayFromCalendar::ClickBefore, AwayFromCalendar::ClickAfter, AwayFromCalendar::Tab,
+                                           AwayFromCalendar::OtherCellThenClickAfter),
                          [](const ::testing::TestParamInfo<AwayFromCalendar>& I) {
                              return I.param == AwayFromCalendar::ClickBefore  ? "ClickBefore"
                                     : I.param == AwayFromCalendar::ClickAfter ? "ClickAfter"
-                                                                               : "Tab";
+                                    : I.param == AwayFromCalendar::Tab        ? "Tab"
+                                                                               : "OtherCellThenClickAfter";
                          });
