@@ -209,11 +209,9 @@ void TrDBGrid::KeyPress(QChar& Key)
             return;
         }
     }
-    // 4. Edit or search. A key for the shown editor that has no focus is
-    // left to the platform, which hands it to the editor: the editor's own
-    // completion takes it there, once.
+    // 4. Edit or search.
     const bool typed = Key.unicode() >= 32 || (IsSearching() && (Key == QLatin1Char('\b') || Key.unicode() == 27));
-    if (f && !Key.isNull() && typed && !KeyGoesToShownEditor(Key)) {
+    if (f && !Key.isNull() && typed) {
         TDataSet* ds = DataSet();
         const bool dsEditing = ds && (ds->State() == dsEdit || ds->State() == dsInsert);
         const bool notEditCond = LookupCondition == lcNotEdit || LookupCondition == lcNotEditFilter;
@@ -222,10 +220,15 @@ void TrDBGrid::KeyPress(QChar& Key)
         TColumn* col = SelectedIndex() >= 0 ? Columns()->Items(SelectedIndex()) : nullptr;
         if (edits) {
             if (col && !col->ReadOnly() && !f->ReadOnly() && f->FieldKind() != fkLookup && !col->PickList.isEmpty()) {
-                if (FOptionsEx2.Editors.OnlyPickListValues)
+                if (KeyGoesToShownEditor(Key)) {
+                    // Left to the platform, which hands the key to the shown
+                    // editor that has no focus: the editor's own completion
+                    // takes it there, once.
+                } else if (FOptionsEx2.Editors.OnlyPickListValues) {
                     Key = QChar();
-                else if (CanEdit())
+                } else if (CanEdit()) {
                     ProcessPicklistSearchKey(Key);
+                }
             } else if (col && !col->ReadOnly() && f->FieldKind() == fkLookup && CanEdit()) {
                 ProcessLookupSearchKey(Key);
             }

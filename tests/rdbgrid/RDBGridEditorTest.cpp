@@ -700,6 +700,67 @@ TEST_F(EditorTest, APickListCompletionOverTheAlwaysShownEditorTakesEachKeyOnce)
     form->Hide();
 }
 
+// The same state in a lookup column: the grid holds the focus over its
+// always shown editor, and typed keys search as they do over a plain cell.
+// Editing, they choose the club that starts with them; with the grid set to
+// search unless the record is being edited, they find the run of that club.
+TEST_F(EditorTest, KeysTypedOverTheAlwaysShownEditorOfALookupColumnSearch)
+{
+    grid->FieldsAsTime.Clear();
+    auto* other = new TEdit(form.get());
+    other->SetParent(form.get());
+    other->SetBounds(0, 360, 100, 24);
+    form->Show();
+    QApplication::setActiveWindow(form->Widget());
+    QApplication::processEvents();
+    const struct {
+        const char* Name;
+        TLookupCondition Condition;
+        int Id;      // the current run's ID after the keys
+        int ClubId;  // and its club's
+        TDataSetState State;
+    } cases[] = {
+        {"editing: the club is chosen", lcBrowse, 1, 3, dsEdit},
+        {"searching: the run is found", lcNotEdit, 3, 3, dsBrowse},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TClientDataSet clubs;
+        auto runs = MakeClubRuns(clubs, {"Rasti-Helsinki", "OK Espoo", "Kiito-Tampere"});
+        for (int i = 1; i <= 3; ++i)
+            runs->AppendRecord({i, i});
+        runs->First();
+        src->SetDataSet(runs.get());
+        grid->Columns()->SetState(csDefault);
+        grid->LayoutChanged();
+        grid->LookupCondition = c.Condition;
+        grid->SetOptions(grid->Options() | dgAlwaysShowEditor);
+        grid->SetSelectedIndex(2);
+        grid->SetFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(grid->EditorMode());
+        realinput::Click(other, QPoint(5, 5));
+        QApplication::processEvents();
+        ASSERT_TRUE(other->Focused());
+        realinput::Key(other, Qt::Key_Tab, Qt::ShiftModifier);
+        QApplication::processEvents();
+        TInplaceEdit* ed = grid->InplaceEditor();
+        ASSERT_TRUE(grid->Focused() && ed && ed->Visible() && !ed->Focused());
+        realinput::Type(grid, QStringLiteral("kii"));
+        EXPECT_EQ(grid->SearchText(), QStringLiteral("kii"));
+        EXPECT_EQ(runs->FieldByName(QStringLiteral("ID"))->AsInteger(), c.Id);
+        EXPECT_EQ(runs->FieldByName(QStringLiteral("CLUB_ID"))->AsInteger(), c.ClubId);
+        EXPECT_EQ(runs->State(), c.State);
+        grid->StopSearching();
+        grid->SetOptions(grid->Options() & ~dgAlwaysShowEditor);
+        grid->HideEditor();
+        runs->Cancel();
+        grid->LookupCondition = lcBrowse;
+        src->SetDataSet(times.get());
+    }
+    form->Hide();
+}
+
 TEST_F(EditorTest, PastedTextIsCleanedByTheFieldsKind)
 {
     TClientDataSet kinds;
