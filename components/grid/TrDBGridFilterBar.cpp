@@ -652,10 +652,16 @@ void TrDBGridFilterBar::FocusGridForBox()
     // A press on the grid may have given the grid the focus already; the
     // editor shown under a focused grid had it until then.
     TInplaceEdit* editor = FGrid->InplaceEditor();
-    if (!FCombo->Focused() && !FPanelCombo->Focused() && !FMovingBox)
+    const bool fromOutside = !FCombo->Focused() && !FPanelCombo->Focused() && !FMovingBox;
+    if (fromOutside)
         FEditorHadFocus = editor && FGrid->EditorMode() && editor->Visible() && (editor->Focused() || FGrid->Focused());
     if (FGrid->CanFocus())
         FGrid->SetFocus();
+    // The box is where the typing goes now, as on a control beside the grid:
+    // the grid's search ends as leaving the grid ends it, and the editor that
+    // gets the focus back has its whole text selected.
+    if (fromOutside)
+        FGrid->StopSearching();
 }
 
 void TrDBGridFilterBar::FocusBack()

@@ -192,6 +192,13 @@ private:
 QWidget* TInplaceEdit::CreateWidget()
 {
     auto* e = static_cast<QLineEdit*>(TCustomEdit::CreateWidget());
+    // A selection made while the editor is away (the grid's search ending as
+    // the grid is left selects the whole text) is the one it comes back with.
+    // The line edit's own deselect as it loses the focus selects nothing.
+    QObject::connect(e, &QLineEdit::selectionChanged, [this, e] {
+        if (FAway && e->hasSelectedText())
+            KeepSelection();
+    });
     // The field's menu pastes as Ctrl+V does, through KeyDown and Paste.
     RouteFieldMenuToKeys(e);
     new TMiddlePaste(e, [this] {
@@ -305,6 +312,7 @@ void TInplaceEdit::Hide()
         return;
     CloseUp(false);
     FShown = false;
+    FAway = false;
     FKeptAnchor = FKeptCaret = -1;
     SetVisible(false);
 }
@@ -457,6 +465,7 @@ void TInplaceEdit::KeyPress(QChar& Key)
 void TInplaceEdit::DoEnter()
 {
     TCustomEdit::DoEnter();
+    FAway = false;
     auto* e = static_cast<QLineEdit*>(Widget());
     if (e && FKeptAnchor >= 0 && e->text() == FKeptText && FKeptAnchor != FKeptCaret)
         e->setSelection(FKeptAnchor, FKeptCaret - FKeptAnchor);
@@ -464,13 +473,19 @@ void TInplaceEdit::DoEnter()
     FKeptText.clear();
 }
 
+void TInplaceEdit::KeepSelection()
+{
+    auto* e = static_cast<QLineEdit*>(Widget());
+    FKeptCaret = e->cursorPosition();
+    FKeptAnchor = FKeptCaret == e->selectionStart() ? e->selectionEnd() : e->selectionStart();
+    FKeptText = e->text();
+}
+
 void TInplaceEdit::DoExit()
 {
-    if (auto* e = static_cast<QLineEdit*>(Widget()); e && e->hasSelectedText()) {
-        FKeptCaret = e->cursorPosition();
-        FKeptAnchor = FKeptCaret == e->selectionStart() ? e->selectionEnd() : e->selectionStart();
-        FKeptText = e->text();
-    }
+    if (auto* e = static_cast<QLineEdit*>(Widget()); e && e->hasSelectedText())
+        KeepSelection();
+    FAway = true;
     TCustomEdit::DoExit();
     KillFocus();
     if (FGrid && FShown) {

@@ -144,6 +144,10 @@ protected:
     bool FButtonPressed = false;
     QWidget* FButton = nullptr;
     bool FPasteSelection = false;
+    // Keeps the line edit's selection for the editor's return.
+    void KeepSelection();
+    // Left (DoExit) and not entered again since, while shown.
+    bool FAway = false;
     // The selection (anchor and caret) of the editor left shown while its
     // grid holds the focus, and the text it was made in.
     int FKeptAnchor = -1;

@@ -1104,30 +1104,49 @@ TEST_F(FilterBar, TheCellEditorGetsTheFocusBackWhenAFilterBoxCloses)
         ASSERT_TRUE(grid->Focused());
     }
 
-    // A pick-list column: the completion goes on after the box as before it.
-    // "A" completes "Alpha"; "x" fits no item and is typed; Backspace gives
-    // "A" back to the completion, and "l" completes "Alpha" again.
+    // A pick-list column: a box ends the completion under way, as leaving
+    // the grid ends it. "A" completes "Alpha"; after the box the editor has
+    // its whole text selected, so a typed key replaces it: "B" starts a new
+    // completion, "x" fits no item and is the text alone.
     grid->Columns()->Items(2)->PickList = {QStringLiteral("Alpha"), QStringLiteral("Beta")};
-    grid->SetSelectedIndex(2);
-    data->First();
-    realinput::Type(grid, QStringLiteral("A"));
-    QApplication::processEvents();
-    TInplaceEdit* ed = grid->InplaceEditor();
-    ASSERT_TRUE(ed && ed->Focused());
-    ASSERT_EQ(ed->Text(), QStringLiteral("Alpha"));
     const TPoint n = BarPoint(1);
-    press(QPoint(n.X, n.Y));
-    ASSERT_TRUE(bar->FilterCombo()->Focused());
-    key(Qt::Key_Escape);
-    realinput::Type(grid, QStringLiteral("x"));
-    EXPECT_EQ(ed->Text(), QStringLiteral("Ax"));
-    key(Qt::Key_Backspace);
-    EXPECT_EQ(ed->Text(), QStringLiteral("A"));
-    realinput::Type(grid, QStringLiteral("l"));
-    EXPECT_EQ(ed->Text(), QStringLiteral("Alpha"));
-    EXPECT_EQ(ed->SelStart(), 2);
-    EXPECT_EQ(ed->SelLength(), 3);
-    grid->HideEditor();
-    data->Cancel();
+    const struct {
+        const char* Name;
+        bool Panel;
+        const char* Typed;
+        const char* Text;
+        int SelStart;
+        int SelLength;
+    } picks[] = {
+        {"bar, B", false, "B", "Beta", 1, 3},
+        {"bar, x", false, "x", "x", 1, 0},
+        {"panel, B", true, "B", "Beta", 1, 3},
+        {"panel, x", true, "x", "x", 1, 0},
+    };
+    grid->SetSelectedIndex(2);
+    for (const auto& c : picks) {
+        SCOPED_TRACE(c.Name);
+        data->First();
+        realinput::Type(grid, QStringLiteral("A"));
+        QApplication::processEvents();
+        TInplaceEdit* ed = grid->InplaceEditor();
+        ASSERT_TRUE(ed && ed->Focused());
+        ASSERT_EQ(ed->Text(), QStringLiteral("Alpha"));
+        ASSERT_EQ(ed->SelStart(), 1);
+        press(c.Panel ? onPanel : QPoint(n.X, n.Y));
+        ASSERT_TRUE((c.Panel ? bar->FilterPanelCombo() : bar->FilterCombo())->Focused());
+        key(Qt::Key_Escape);
+        ASSERT_TRUE(ed->Focused());
+        EXPECT_FALSE(grid->IsSearching());
+        EXPECT_EQ(ed->SelStart(), 0);
+        EXPECT_EQ(ed->SelLength(), 5);
+        realinput::Type(grid, QString::fromLatin1(c.Typed));
+        EXPECT_EQ(ed->Text(), QString::fromLatin1(c.Text));
+        EXPECT_EQ(ed->SelStart(), c.SelStart);
+        EXPECT_EQ(ed->SelLength(), c.SelLength);
+        grid->HideEditor();
+        data->Cancel();
+        ASSERT_TRUE(grid->Focused());
+    }
     form->Hide();
 }

@@ -67,6 +67,59 @@ protected:
         grid->Columns()->SetState(csDefault);
         grid->LayoutChanged();
     }
+    // The form shown, with an edit below the grid for the focus to leave to.
+    TEdit* ShowWithAnotherEdit()
+    {
+        grid->FieldsAsTime.Clear();
+        auto* other = new TEdit(form.get());
+        other->SetParent(form.get());
+        other->SetBounds(0, 360, 100, 24);
+        form->Show();
+        QApplication::setActiveWindow(form->Widget());
+        QApplication::processEvents();
+        return other;
+    }
+    // The grid shows its editor always, over data column DataCol.
+    void AlwaysShowEditorAt(int DataCol)
+    {
+        grid->SetOptions(grid->Options() | dgAlwaysShowEditor);
+        grid->SetSelectedIndex(DataCol);
+        grid->SetFocus();
+        QApplication::processEvents();
+    }
+    // The grid left for Other by a click and entered again by Shift+Tab, so
+    // that it holds the focus over its always shown editor.
+    void LeaveForAndComeBack(TEdit* Other)
+    {
+        realinput::Click(Other, QPoint(5, 5));
+        QApplication::processEvents();
+        ASSERT_TRUE(Other->Focused());
+        realinput::Key(Other, Qt::Key_Tab, Qt::ShiftModifier);
+        QApplication::processEvents();
+        TInplaceEdit* ed = grid->InplaceEditor();
+        ASSERT_TRUE(grid->Focused() && ed && ed->Visible() && !ed->Focused());
+    }
+    // A notes row whose text column offers "Alpha" and "Beta", its editor
+    // always shown, and the grid holding the focus over it after Shift+Tab
+    // from Other.
+    void ShowAlphaBetaNotes(TClientDataSet& Notes, TEdit* Other)
+    {
+        MakeNotes(Notes);
+        Notes.AppendRecord({1, QVariant()});
+        Notes.First();
+        ShowNotes(Notes);
+        grid->Columns()->Items(1)->PickList = {QStringLiteral("Alpha"), QStringLiteral("Beta")};
+        AlwaysShowEditorAt(1);
+        ASSERT_TRUE(grid->EditorMode());
+        LeaveForAndComeBack(Other);
+    }
+    void EndAlwaysShown(TClientDataSet& Rows)
+    {
+        grid->SetOptions(grid->Options() & ~dgAlwaysShowEditor);
+        grid->HideEditor();
+        Rows.Cancel();
+        src->SetDataSet(times.get());
+    }
     std::unique_ptr<TClientDataSet> times;
 };
 
@@ -656,31 +709,10 @@ TEST_F(EditorTest, AKeyTypedWhileTheGridHoldsTheFocusGoesOnInItsEditor)
 // completion, and "l" completes "Alpha" again.
 TEST_F(EditorTest, APickListCompletionOverTheAlwaysShownEditorTakesEachKeyOnce)
 {
-    grid->FieldsAsTime.Clear();
-    auto* other = new TEdit(form.get());
-    other->SetParent(form.get());
-    other->SetBounds(0, 360, 100, 24);
-    form->Show();
-    QApplication::setActiveWindow(form->Widget());
-    QApplication::processEvents();
+    TEdit* other = ShowWithAnotherEdit();
     TClientDataSet notes;
-    MakeNotes(notes);
-    notes.AppendRecord({1, QVariant()});
-    notes.First();
-    ShowNotes(notes);
-    grid->Columns()->Items(1)->PickList = {QStringLiteral("Alpha"), QStringLiteral("Beta")};
-    grid->SetOptions(grid->Options() | dgAlwaysShowEditor);
-    grid->SetSelectedIndex(1);
-    grid->SetFocus();
-    QApplication::processEvents();
-    ASSERT_TRUE(grid->EditorMode());
-    realinput::Click(other, QPoint(5, 5));
-    QApplication::processEvents();
-    ASSERT_TRUE(other->Focused());
-    realinput::Key(other, Qt::Key_Tab, Qt::ShiftModifier);
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(ShowAlphaBetaNotes(notes, other));
     TInplaceEdit* ed = grid->InplaceEditor();
-    ASSERT_TRUE(grid->Focused() && ed && ed->Visible() && !ed->Focused());
     ASSERT_TRUE(ed->Text().isEmpty());
     realinput::Type(grid, QStringLiteral("A"));
     EXPECT_EQ(ed->Text(), QStringLiteral("Alpha"));
@@ -693,10 +725,31 @@ TEST_F(EditorTest, APickListCompletionOverTheAlwaysShownEditorTakesEachKeyOnce)
     EXPECT_EQ(ed->Text(), QStringLiteral("Alpha"));
     EXPECT_EQ(ed->SelStart(), 2);
     EXPECT_EQ(ed->SelLength(), 3);
-    grid->SetOptions(grid->Options() & ~dgAlwaysShowEditor);
-    grid->HideEditor();
-    notes.Cancel();
-    src->SetDataSet(times.get());
+    EndAlwaysShown(notes);
+    form->Hide();
+}
+
+// An always shown editor left for another control in the middle of a
+// pick-list completion: leaving the grid ends the completion and selects the
+// editor's whole text, and the editor shows that selection when the grid is
+// entered again, so a typed key starts a new completion: "B" gives "Beta".
+TEST_F(EditorTest, AnAlwaysShownEditorLeftMidCompletionComesBackWithItsWholeTextSelected)
+{
+    TEdit* other = ShowWithAnotherEdit();
+    TClientDataSet notes;
+    ASSERT_NO_FATAL_FAILURE(ShowAlphaBetaNotes(notes, other));
+    TInplaceEdit* ed = grid->InplaceEditor();
+    realinput::Type(grid, QStringLiteral("A"));
+    ASSERT_TRUE(ed->Focused());
+    ASSERT_EQ(ed->Text(), QStringLiteral("Alpha"));
+    ASSERT_EQ(ed->SelStart(), 1);
+    ASSERT_NO_FATAL_FAILURE(LeaveForAndComeBack(other));
+    EXPECT_FALSE(grid->IsSearching());
+    realinput::Type(grid, QStringLiteral("B"));
+    EXPECT_EQ(ed->Text(), QStringLiteral("Beta"));
+    EXPECT_EQ(ed->SelStart(), 1);
+    EXPECT_EQ(ed->SelLength(), 3);
+    EndAlwaysShown(notes);
     form->Hide();
 }
 
@@ -706,13 +759,7 @@ TEST_F(EditorTest, APickListCompletionOverTheAlwaysShownEditorTakesEachKeyOnce)
 // search unless the record is being edited, they find the run of that club.
 TEST_F(EditorTest, KeysTypedOverTheAlwaysShownEditorOfALookupColumnSearch)
 {
-    grid->FieldsAsTime.Clear();
-    auto* other = new TEdit(form.get());
-    other->SetParent(form.get());
-    other->SetBounds(0, 360, 100, 24);
-    form->Show();
-    QApplication::setActiveWindow(form->Widget());
-    QApplication::processEvents();
+    TEdit* other = ShowWithAnotherEdit();
     const struct {
         const char* Name;
         TLookupCondition Condition;
@@ -734,29 +781,17 @@ TEST_F(EditorTest, KeysTypedOverTheAlwaysShownEditorOfALookupColumnSearch)
         grid->Columns()->SetState(csDefault);
         grid->LayoutChanged();
         grid->LookupCondition = c.Condition;
-        grid->SetOptions(grid->Options() | dgAlwaysShowEditor);
-        grid->SetSelectedIndex(2);
-        grid->SetFocus();
-        QApplication::processEvents();
+        AlwaysShowEditorAt(2);
         ASSERT_TRUE(grid->EditorMode());
-        realinput::Click(other, QPoint(5, 5));
-        QApplication::processEvents();
-        ASSERT_TRUE(other->Focused());
-        realinput::Key(other, Qt::Key_Tab, Qt::ShiftModifier);
-        QApplication::processEvents();
-        TInplaceEdit* ed = grid->InplaceEditor();
-        ASSERT_TRUE(grid->Focused() && ed && ed->Visible() && !ed->Focused());
+        ASSERT_NO_FATAL_FAILURE(LeaveForAndComeBack(other));
         realinput::Type(grid, QStringLiteral("kii"));
         EXPECT_EQ(grid->SearchText(), QStringLiteral("kii"));
         EXPECT_EQ(runs->FieldByName(QStringLiteral("ID"))->AsInteger(), c.Id);
         EXPECT_EQ(runs->FieldByName(QStringLiteral("CLUB_ID"))->AsInteger(), c.ClubId);
         EXPECT_EQ(runs->State(), c.State);
         grid->StopSearching();
-        grid->SetOptions(grid->Options() & ~dgAlwaysShowEditor);
-        grid->HideEditor();
-        runs->Cancel();
+        EndAlwaysShown(*runs);
         grid->LookupCondition = lcBrowse;
-        src->SetDataSet(times.get());
     }
     form->Hide();
 }
