@@ -460,8 +460,7 @@ void TInplaceEdit::KeyPress(QChar& Key)
 
 // An editor left shown (its grid holds the focus, or it is always shown)
 // keeps its selection for its return, as an edit of the window system keeps
-// it unfocused: a completion under way goes on when the focus comes back
-// from a box of the grid's own. The line edit drops it as it loses the focus.
+// it unfocused. The line edit drops it as it loses the focus.
 void TInplaceEdit::DoEnter()
 {
     TCustomEdit::DoEnter();
