@@ -466,9 +466,25 @@ void TDataSet::SetFieldRaw(TField& F, const QVariant& v)
         FEditValues[size_t(F.FFieldNo)] = v;
     }
     FModified = true;
+    // The calculated and lookup fields follow the record being edited at
+    // once, before anyone hears of the change: a lookup field shows the row
+    // its key now names, not the one it named as the edit began.
+    if (F.FieldKind() == fkData && HasCalcFields())
+        CalculateEditValues();
     if (F.OnChange)
         F.OnChange(&F);
     DataEvent(deFieldChange, reinterpret_cast<intptr_t>(&F));
+}
+
+void TDataSet::CalculateEditValues()
+{
+    FEditValues.resize(size_t(FFields.Count()));
+    TDataRecord r;
+    r.Values = FEditValues;
+    CalculateRecord(r);
+    for (int i = 0; i < FFields.Count(); ++i)
+        if (FFields[i]->FieldKind() != fkData)
+            FEditValues[size_t(FFields[i]->FFieldNo)] = r.Values[size_t(FFields[i]->FFieldNo)];
 }
 
 // ---- navigation ----

@@ -240,6 +240,7 @@ private:
     void StartEdit(TDataSetState NewState, int InsertAt);
     bool HasCalcFields() const;
     void CalculateRecord(TDataRecord& R);
+    void CalculateEditValues();
     void CalculateAll();
     const std::vector<QVariant>* ActiveValues() const;
     static bool SameTextName(const QString& a, const QString& b);

@@ -789,6 +789,9 @@ TEST_F(EditorTest, KeysTypedOverTheAlwaysShownEditorOfALookupColumnSearch)
         EXPECT_EQ(runs->FieldByName(QStringLiteral("ID"))->AsInteger(), c.Id);
         EXPECT_EQ(runs->FieldByName(QStringLiteral("CLUB_ID"))->AsInteger(), c.ClubId);
         EXPECT_EQ(runs->State(), c.State);
+        // the club shown is the one chosen, before the record is posted
+        EXPECT_EQ(runs->FieldByName(QStringLiteral("CLUB"))->AsString(), QStringLiteral("Kiito-Tampere"));
+        EXPECT_EQ(grid->InplaceEditor()->Text(), QStringLiteral("Kiito-Tampere"));
         grid->StopSearching();
         EndAlwaysShown(*runs);
         grid->LookupCondition = lcBrowse;
