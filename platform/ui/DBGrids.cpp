@@ -1133,7 +1133,7 @@ void TDBGridInplaceEdit::CloseUp(bool Accept)
         return;
     key->SetAsVariant(value);
     // The editor and a later write of the cell show the chosen row's text
-    // (the lookup field itself is recalculated when the record is posted).
+    // (the lookup field itself follows the key as it is set).
     const QString text = f->LookupDataSet->Lookup(f->LookupKeyFields, {value}, f->LookupResultField).toString();
     FDBGrid->FEditText = text;
     SetText(text);
