@@ -44,7 +44,10 @@ protected:
         formMain->vc_chip_read_successively = QStringLiteral("E");
         formMain->vc_main_function = StartFunction;
         refreshDevices();
-        ASSERT_TRUE(Reader->EmitDeviceStarted());
+        // (what the device form had to start from, should it not start)
+        ASSERT_TRUE(Reader->EmitDeviceStarted()) << "reader " << Reader_.PortPath().toStdString() << " among ports: "
+                                                 << Reader->cbbLukulaiteCom->Items().join(QLatin1Char(' ')).toStdString()
+                                                 << " (chosen " << Reader->cbbLukulaiteCom->ItemIndex() << ")";
         // Another event of the series, without courses of its own yet.
         Db.Exec(QStringLiteral("INSERT INTO VRK_EVENT (EVENT_ID, EVENT_SERIES_SEASON_ID, EVENT_NAME, ARENA_NAME, MAP_NAME, "
                                "EVENT_DATE, EVENT_START_TIME, FINISH_CODE) VALUES (200, 10, 'Iltarastit 2', 'Paloheinä', "
