@@ -483,6 +483,24 @@ TEST_F(RecViewContentTest, ValuesWrapInARowOnePixelTallerThanTheDefault)
         << "only the first word on the first line";
 }
 
+namespace {
+
+// The form shown and active, and the view's date row taken into its editor
+// by F2.
+void EditDateCell(TForm& Form, TrDBRecView* View, TInplaceEdit*& Editor)
+{
+    Form.Show();
+    QApplication::setActiveWindow(Form.Widget());
+    View->SetFocus();
+    View->FocusCell(1, 1, true);
+    QApplication::processEvents();
+    realinput::Key(View, Qt::Key_F2);
+    Editor = View->InplaceEditor();
+    ASSERT_TRUE(Editor && Editor->Focused());
+}
+
+}  // namespace
+
 // The calendar of a date row opened by its button and closed by Escape: the
 // view's editor is back, focused with its text selected, and no other control
 // of the window is entered as the calendar opens or closes.
@@ -496,14 +514,8 @@ TEST_F(RunFixture, TheRecordViewsEditorIsBackWhenItsCalendarCloses)
     v->SetOptions(v->Options() | goEditing);
     v->SetDataSource(&src);
     v->SetFields({QStringLiteral("PERSON_NAME"), QStringLiteral("EVENT_DATE")});
-    form->Show();
-    QApplication::setActiveWindow(form->Widget());
-    v->SetFocus();
-    v->FocusCell(1, 1, true);
-    QApplication::processEvents();
-    realinput::Key(v, Qt::Key_F2);
-    TInplaceEdit* e = v->InplaceEditor();
-    ASSERT_TRUE(e && e->Focused());
+    TInplaceEdit* e = nullptr;
+    ASSERT_NO_FATAL_FAILURE(EditDateCell(*form, v, e));
     const int enteredBefore = firstEntered;
     realinput::Click(e, QPoint(e->Width() - 4, e->Height() / 2));  // the calendar button
     QApplication::processEvents();
@@ -549,14 +561,8 @@ TEST_P(RecViewCalendarLeft, TheViewIsLeftWithTheTypedDateAndTheOtherControlEnter
     logged(before, QStringLiteral("before"));
     logged(v, QStringLiteral("view"));
     logged(after, QStringLiteral("after"));
-    form->Show();
-    QApplication::setActiveWindow(form->Widget());
-    v->SetFocus();
-    v->FocusCell(1, 1, true);
-    QApplication::processEvents();
-    realinput::Key(v, Qt::Key_F2);
-    TInplaceEdit* e = v->InplaceEditor();
-    ASSERT_TRUE(e && e->Focused());
+    TInplaceEdit* e = nullptr;
+    ASSERT_NO_FATAL_FAILURE(EditDateCell(*form, v, e));
     realinput::Type(v, QStringLiteral("15.3.2024"));
     realinput::Click(e, QPoint(e->Width() - 4, e->Height() / 2));  // the calendar button
     QApplication::processEvents();

@@ -62,6 +62,16 @@ void EditAAndLeaveIt(TformCourse& W, const QString& Name, const QString& Fee)
     Click(W.rdbgrdCourse, RowMiddle(W.rdbgrdCourse, W.rdbgrdCourse->Row() == 1 ? 2 : 1));
 }
 
+// Another showing of the editor, left by OK with nothing edited: a row
+// dropped but still waiting in the editor's transaction would be stored now.
+void OkInANewShowing(int64_t ClassId)
+{
+    TformCourse again(nullptr);
+    again.Run().iClassId = ClassId;
+    again.Opening();
+    ShowModalWith(again, [&] { ClickMiddle(again.btnOK); });
+}
+
 int64_t CurrentClass(TformCourse& W) { return W.Run().Courses().FieldByName(QStringLiteral("CLASS_ID"))->AsLargeInt(); }
 
 struct TCase {
@@ -184,10 +194,7 @@ TEST_F(PostedCourse, ACourseLeftForAnotherIsStoredWholeByOkAndNotAtAllByPeruuta)
         });
         EXPECT_EQ(Boxes.join(QLatin1Char('|')).toStdString(), c.Asked.join(QLatin1Char('|')).toStdString());
         // nothing dropped waits for the next OK
-        TformCourse again(nullptr);
-        again.Run().iClassId = 301;
-        again.Opening();
-        ShowModalWith(again, [&] { ClickMiddle(again.btnOK); });
+        OkInANewShowing(301);
         EXPECT_EQ(V(QString::fromLatin1(kStoredA)).toString().toStdString(), std::string(c.Stored));
         EXPECT_EQ(V(QString::fromLatin1(kOthers)), others);
     }
@@ -330,10 +337,7 @@ TEST_F(PostedCourse, ACourseChangedOnOneOfItsClassesIsStoredAsChangedWhenAnother
         });
         EXPECT_EQ(Boxes.join(QLatin1Char('|')).toStdString(), c.Asked.join(QLatin1Char('|')).toStdString());
         // nothing dropped waits for the next OK
-        TformCourse again(nullptr);
-        again.Run().iClassId = 303;
-        again.Opening();
-        ShowModalWith(again, [&] { ClickMiddle(again.btnOK); });
+        OkInANewShowing(303);
         EXPECT_EQ(stored(), std::string(c.Stored));
         EXPECT_EQ(V(missing).toString().toStdString(), std::string(c.Missing));
     }
