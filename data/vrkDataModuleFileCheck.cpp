@@ -141,6 +141,10 @@ void TDataModule1::FileChecked()
     if (FFileCheck->State() != TDbFileCheck::fcDamaged) {
         if (FFileCheck->State() == TDbFileCheck::fcSound)
             do_message(false, txt::DbFileCheckSound.arg(db), MSG_INFORMATION);
+        // (a validation that did not end says nothing of the file: the desk
+        // works on it unchecked, and the operator may check it later)
+        if (FFileCheck->State() == TDbFileCheck::fcNotChecked)
+            do_message(false, txt::DbFileCheckNotDone.arg(db), MSG_WARNING);
         for (const auto& action : held)
             action();
         return;

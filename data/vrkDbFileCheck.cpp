@@ -21,11 +21,12 @@
 namespace {
 
 // A large event's file validates in a few seconds. A validation that has
-// not ended in a minute, or that has used no processor time for a few
-// seconds, has met a damaged file it goes round in or waits in for ever (it
-// answers no request to end, so it is killed).
+// not ended in a minute, or that has used no processor time for ten
+// seconds, is ended: on a busy machine it may only be waiting for the disk
+// or for processor time, so the file is left unchecked, never named damaged
+// for it (only what the validation reports names damage).
 constexpr int kValidationMs = 60000;
-constexpr int kStalledMs = 3000;
+constexpr int kStalledMs = 10000;
 
 // The processor time a process has used, in clock ticks (-1 when gone).
 long long ProcessTicks(qint64 Pid)
@@ -57,6 +58,14 @@ bool WaitForValidation(QProcess& Process)
             return false;
     }
     return true;
+}
+
+// A validation ended by a signal sent from outside (the system ending
+// programs, an operator) said nothing of the file; one that crashed on its
+// own (an assertion, a fault) met what it could not read.
+bool EndedFromOutside(int Signal)
+{
+    return Signal == SIGKILL || Signal == SIGTERM || Signal == SIGINT || Signal == SIGHUP;
 }
 
 bool OnMainThread()
@@ -92,19 +101,29 @@ bool WarnsOfTheInventory(const QString& Line)
     return Line.contains(QStringLiteral("inventory page warnings"));
 }
 
-// Copies the file where the program may write (the temporary folder), the
-// copy writable for the validation. Empty when it could not.
-QString CopyOf(const QString& Path, QString& Folder)
+// A folder of the validation's own in the temporary folder (empty when none
+// could be made): the copy of the file and the engine's lock folder.
+QString ValidationFolder()
 {
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/sorvex-tarkistus-XXXXXX"));
-    if (!dir.isValid())
+    if (!dir.isValid() || !QDir(dir.path()).mkdir(QStringLiteral("lukot")))
         return QString();
-    const QString copy = dir.filePath(QStringLiteral("tarkistus.fdb"));
-    if (!QFile::copy(Path, copy) || QFileInfo(copy).size() != QFileInfo(Path).size())
-        return QString();
-    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     dir.setAutoRemove(false);
-    Folder = dir.path();
+    return dir.path();
+}
+
+// Copies the file into Folder, the copy writable for the validation. Empty
+// when it could not (no room for it).
+QString CopyOf(const QString& Path, const QString& Folder)
+{
+    if (Folder.isEmpty())
+        return QString();
+    const QString copy = Folder + QStringLiteral("/tarkistus.fdb");
+    if (!QFile::copy(Path, copy) || QFileInfo(copy).size() != QFileInfo(Path).size()) {
+        QFile::remove(copy);
+        return QString();
+    }
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return copy;
 }
 
@@ -168,7 +187,7 @@ void TDbFileCheck::Begin(const QString& DbName, const QString& UserName)
 
 void TDbFileCheck::Run(const QString& Path, const QString& UserName)
 {
-    QString folder;
+    const QString folder = ValidationFolder();
     const QString copy = CopyOf(Path, folder);
     {
         std::lock_guard<std::mutex> guard(FLock);
@@ -180,6 +199,15 @@ void TDbFileCheck::Run(const QString& Path, const QString& UserName)
     // A program killed while it looks must not leave the validation holding
     // the file: the next start could not open it.
     gfix.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    // The engine's lock memory (the lock table, the engine's start-up guard)
+    // lies in the folder of its own, used by no other engine: a validation
+    // ended at any moment, even holding the lock table's mutex, holds no
+    // other program's engine. The file it checks is a copy nobody else opens.
+    if (!folder.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("FIREBIRD_LOCK"), folder + QStringLiteral("/lukot"));
+        gfix.setProcessEnvironment(environment);
+    }
     gfix.start(QStringLiteral("gfix"), {QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-n"),
                                         QStringLiteral("-user"), UserName, copy.isEmpty() ? Path : copy});
     const bool started = gfix.waitForStarted(10000);
@@ -220,8 +248,14 @@ void TDbFileCheck::Run(const QString& Path, const QString& UserName)
     }
     const QString output = QString::fromLocal8Bit(gfix.readAll()).trimmed();
     if (!ended)
-        return Deliver(fcDamaged, QStringLiteral("gfix -v -full: no end and no progress (the validation was stopped)"),
-                       QString());
+        return Deliver(fcNotChecked, QString(),
+                       QStringLiteral("gfix -v -full: no end in %1 s or no progress in %2 s (the validation was ended)")
+                           .arg(kValidationMs / 1000)
+                           .arg(kStalledMs / 1000));
+    // (Qt gives the signal as the exit code of a crashed process)
+    if (gfix.exitStatus() == QProcess::CrashExit && EndedFromOutside(gfix.exitCode()))
+        return Deliver(fcNotChecked, QString(),
+                       QStringLiteral("gfix -v -full: the validation was ended from outside (signal %1)").arg(gfix.exitCode()));
     if (copy.isEmpty() && CouldNotOpen(output))
         return Deliver(fcNotLooked, QString(), QStringLiteral("gfix -v -full: ") + Joined(output));
     const int exitCode = gfix.exitStatus() == QProcess::NormalExit ? gfix.exitCode() : -1;

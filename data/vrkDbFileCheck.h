@@ -7,7 +7,11 @@
 // meets a damaged page may fail an assertion or crash the process it runs
 // in), on a copy of the file taken before the desk opens it: the desk opens
 // the file at once and works while the copy is checked, and the damage is
-// named when it is found.
+// named when it is found. The validation's engine keeps its lock memory in a
+// folder of its own: ending it, as a validation that does not get on is
+// ended, can never hold the desk's engine or any other program's. Only what
+// the validation reports names a file damaged; one that was ended leaves the
+// file unchecked.
 
 #include <QString>
 #include <condition_variable>
@@ -26,6 +30,7 @@ public:
         fcSound,      // no error found
         fcDamaged,    // damage found, or the validation itself failed
         fcNotLooked,  // nothing to look at (a server path, a missing file) or no validation tool
+        fcNotChecked, // the validation did not end (a busy machine, ended from outside): no verdict
     };
 
     TDbFileCheck();
@@ -58,7 +63,8 @@ public:
     // What the validation found (its error lines or how it failed); empty
     // unless damaged.
     QString Damage() const;
-    // What the day log should keep of a look that could not be made.
+    // What the day log should keep of a look that could not be made or
+    // that did not end.
     QString Note() const;
     // Called on the main thread once the verdict is in (not from Begin).
     std::function<void()> OnDone;

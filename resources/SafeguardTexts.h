@@ -43,6 +43,9 @@ inline const QString DbCauseDamaged = QStringLiteral(
 inline const QString DbFileCheckHeld = QStringLiteral(
     "Tietokantatiedoston %1 tarkistus on kesken; tallennus odottaa, kunnes tarkistus on valmis.");
 inline const QString DbFileCheckSound = QStringLiteral("Tietokantatiedosto %1 tarkistettu: virheitä ei löytynyt.");
+inline const QString DbFileCheckNotDone = QStringLiteral(
+    "Tietokantatiedostoa %1 ei voitu tarkistaa (tarkistus ei edennyt); tiedosto avattiin tarkistamatta. "
+    "Sen voi tarkistaa myöhemmin komennolla \"gfix -v -full\".");
 inline const QString DbCauseLogin = QStringLiteral(
     "Tietokanta %1 ei hyväksynyt käyttäjätunnusta tai salasanaa. Tarkista tiedoston vrkEventSystem.ini kohdan "
     "[CONNECT_PARAMS] avaimet USER_NAME ja PASSWORD.");

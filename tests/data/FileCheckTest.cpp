@@ -6,6 +6,7 @@
 
 #include "data/vrkDbFileCheck.h"
 #include "platform/database/FbConnection.h"
+#include "platform/database/FbQuery.h"
 #include "platform/ui/Dialogs.h"
 #include "resources/ProgramTexts.h"
 #include "resources/SafeguardTexts.h"
@@ -13,12 +14,17 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QThread>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -89,6 +95,60 @@ const TFileCase FileCases[] = {
      TDbFileCheck::fcDamaged},
     {"page inventory overwritten past the file's pages", InventoryPastTheFile, TDbFileCheck::fcDamaged},
 };
+
+// The lines of /proc/<pid>/maps naming the engine's lock memory ("fb_lock_"
+// files in a lock folder).
+QStringList LockMemoryOf(pid_t Pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(Pid));
+    QStringList files;
+    if (!maps.open(QIODevice::ReadOnly))
+        return files;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const int slash = line.indexOf('/');
+        if (slash >= 0 && line.contains("/fb_lock_"))
+            files << QString::fromUtf8(line.mid(slash));
+    }
+    return files;
+}
+
+// This test program's child running the validation, caught and stopped
+// (SIGSTOP: it gets no processor time, as on a machine busy with others)
+// once its engine holds the file (its lock memory mapped) when Attached is
+// set; 0 when the validation ended before it could be caught.
+pid_t StopValidation(bool Attached)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 20000) {
+        const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+        for (const QString& entry : entries) {
+            bool number = false;
+            const pid_t pid = entry.toInt(&number);
+            if (!number)
+                continue;
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray text = stat.readAll();
+            const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+            if (!text.contains("(gfix)") || fields.value(1).toInt() != ::getpid())
+                continue;
+            while (Attached && LockMemoryOf(pid).isEmpty()) {
+                if (!QFile::exists(QStringLiteral("/proc/%1/maps").arg(pid)))
+                    return 0;
+            }
+            ::kill(pid, SIGSTOP);
+            // (a validation that ended meanwhile is a zombie left to its parent)
+            QFile again(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!again.open(QIODevice::ReadOnly) || again.readAll().contains(") Z"))
+                return 0;
+            return pid;
+        }
+        QThread::usleep(200);
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -233,4 +293,93 @@ TEST(DbFileCheck, NothingToLookAtIsNoDamage)
         EXPECT_TRUE(check.WaitBeforeOpening(-1));
         EXPECT_EQ(check.State(), TDbFileCheck::fcNotLooked);
     }
+}
+
+// A validation that gets no processor time (the machine is busy) says
+// nothing of the file: the start opens it without a box and logs that it
+// could not be checked, and the desk may write into it.
+TEST(DbFileCheck, AValidationWithoutProcessorTimeLeavesTheFileUnchecked)
+{
+    pid_t stopped = 0;
+    for (int attempt = 0; attempt < 10 && !stopped; ++attempt) {
+        DataModuleFixture f;
+        f.Module->StartFileCheck();
+        stopped = StopValidation(false);
+        if (!stopped)
+            continue;  // (it ended before it was caught; try again)
+        QStringList boxes;
+        SetMessageBoxHook([&](const TMessageBoxRequest& r) {
+            boxes << r.Text;
+            return IDOK;
+        });
+        const bool refused = f.Module->FileFoundDamaged() || !f.Connect();
+        SetMessageBoxHook(nullptr);
+        const QString db = f.Db.Path();
+        EXPECT_FALSE(refused) << f.Messages(QStringLiteral("Error")).join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(f.Messages(QStringLiteral("Warning")).contains(txt::DbFileCheckNotDone.arg(db)))
+            << f.LogLines().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(f.LogLines().join(QLatin1Char('\n')).contains(txt::DbCauseDamaged.arg(db)));
+        EXPECT_NO_THROW(f.Exec(QStringLiteral("update VRK_CLIENT set CLIENT_NAME = CLIENT_NAME;")));
+        f.Module->Disconnect();
+    }
+    ASSERT_NE(stopped, 0) << "the validation ended each time before it could be stopped";
+}
+
+// A validation killed while its engine holds the copy (its lock memory in
+// use) holds no other engine: its lock memory lies in a folder of its own,
+// the verdict is "not checked", and the desk's engine opens and writes the
+// file while another program's engine works on a database of its own.
+TEST(DbFileCheck, AValidationKilledMidRunHoldsNoOtherEngine)
+{
+    TestDatabase db;
+    TestDatabase other;
+    pid_t stopped = 0;
+    QStringList lockMemory;
+    for (int attempt = 0; attempt < 10 && !stopped; ++attempt) {
+        TDbFileCheck tryCheck;
+        tryCheck.Begin(db.Path(), QStringLiteral("SYSDBA"));
+        stopped = StopValidation(true);
+        if (!stopped)
+            continue;
+        lockMemory = LockMemoryOf(stopped);
+        ::kill(stopped, SIGKILL);
+        ASSERT_TRUE(tryCheck.Wait(60000));
+        EXPECT_EQ(tryCheck.State(), TDbFileCheck::fcNotChecked) << tryCheck.Damage().toStdString();
+        EXPECT_TRUE(tryCheck.Damage().isEmpty());
+        EXPECT_TRUE(tryCheck.Note().contains(QStringLiteral("signal %1").arg(SIGKILL))) << tryCheck.Note().toStdString();
+    }
+    ASSERT_NE(stopped, 0) << "the validation ended each time before it could be stopped";
+    ASSERT_FALSE(lockMemory.isEmpty());
+    for (const QString& file : lockMemory)
+        EXPECT_TRUE(file.startsWith(QDir::tempPath() + QStringLiteral("/sorvex-tarkistus-"))) << file.toStdString();
+
+    TFbConnection c;
+    c.DatabaseName = db.Path();
+    c.UserName = QStringLiteral("SYSDBA");
+    ASSERT_NO_THROW(c.Open());
+    TFbTransaction t;
+    t.SetConnection(&c);
+    t.StartTransaction();
+    TFbQuery q;
+    q.SetConnection(&c);
+    q.SetTransaction(&t);
+    q.SQL().SetText(QStringLiteral("update VRK_CLIENT set CLIENT_NAME = CLIENT_NAME"));
+    EXPECT_NO_THROW(q.ExecSQL());
+    t.Commit();
+    c.Close();
+
+    QProcess isql;
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), other.Path()});
+    ASSERT_TRUE(isql.waitForStarted(10000));
+    isql.write("select count(*) from RDB$RELATIONS;\nexit;\n");
+    isql.closeWriteChannel();
+    const bool ended = isql.waitForFinished(30000);
+    if (!ended) {
+        isql.kill();
+        isql.waitForFinished(5000);
+    }
+    EXPECT_TRUE(ended) << "another program's engine hung";
+    EXPECT_EQ(isql.exitCode(), 0) << isql.readAll().toStdString();
 }
