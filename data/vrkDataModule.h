@@ -239,6 +239,9 @@ private:
     void InsertRun(const QString& chipString, const QString& toForest, const QString& startTime,
                    const QString& controlCard, int64_t& resultsClassId, QString& wasInForest, QString& message,
                    QString& flag);
+    // Options of a store of a card read: run again after a lost connection
+    // only when the run it answered with does not hold the read.
+    TDbMethodOptions StoreOptions(const QString& chipString, const int64_t& resultsClassId);
     void ValidateRun(int64_t resultsClassId, int64_t& classCourseId, QString& className, QString& message);
     // The check of a read just stored, in the store's transaction; its
     // failure is logged and returned as the check's message.

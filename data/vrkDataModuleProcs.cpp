@@ -129,6 +129,27 @@ void TDataModule1::InsertRun(const QString& chipString, const QString& toForest,
     q.Close();
 }
 
+TDbMethodOptions TDataModule1::StoreOptions(const QString& chipString, const int64_t& resultsClassId)
+{
+    TDbMethodOptions options;
+    // The commit's answer was lost with the connection: the run the store
+    // answered with holds the read when the server took the commit.
+    options.StoredAfterAll = [this, chipString, &resultsClassId] {
+        if (resultsClassId == 0)
+            return false;
+        TFbQuery& q = SetStatement(*fbUpdateDefaultFD,
+            {L("select count(*) as STORED_RUNS from VRK_RESULTS_CLASS where RESULTS_CLASS_ID = :RESULTS_CLASS_ID "),
+             L("and CHIP_STRING = trim(cast(:CHIP_STRING as varchar(4000))) ")});
+        q.ParamByName(L("RESULTS_CLASS_ID")).SetAsLargeInt(resultsClassId);
+        q.ParamByName(L("CHIP_STRING")).SetAsString(chipString);
+        q.Open();
+        const bool stored = NullInt(q, L("STORED_RUNS")) > 0;
+        q.Close();
+        return stored;
+    };
+    return options;
+}
+
 void TDataModule1::insertResultsClass(const QString& chipString, const QString& toForest, const QString& startTime,
                                       const QString& controlCard, int64_t& resultsClassId, QString& wasInForest,
                                       QString& message, QString& flag)
@@ -144,7 +165,7 @@ void TDataModule1::insertResultsClass(const QString& chipString, const QString& 
         InsertRun(chipString, toForest, startTime, controlCard, resultsClassId, wasInForest, message, flag);
         if (!message.isEmpty())
             UndoRefusedStore(*fbTrUpdateCallFD);
-    });
+    }, StoreOptions(chipString, resultsClassId));
     NoteStoring(chipString, message, !failure.isEmpty(), resultsClassId);
     NoteFailure(message);
 }
@@ -189,7 +210,7 @@ void TDataModule1::storeCardRead(const QString& chipString, TStoredRead& read,
         }
         if (AcceptAtOnce && AcceptAtOnce(read))
             read.accepted = AcceptStoredRead(read.resultsClassId);
-    });
+    }, StoreOptions(chipString, read.resultsClassId));
     if (!read.message.isEmpty()) {
         // Whatever failed (the store, its check, the commit), the read's
         // transaction was undone: no run of it is left, registered or not,

@@ -68,12 +68,28 @@ QString RunDbMethod(const QString& Name, TFbTransaction& Transaction, const std:
                     TDbMethodOptions Options)
 {
     try {
+        const unsigned commits = Transaction.CommitsAsked();
         try {
             RunOnce(Transaction, Body, Options);
         } catch (const std::exception&) {
+            const bool commitUnanswered = !Options.ReadOnly && Transaction.CommitsAsked() != commits;
             if (!ReconnectWhenLost(Transaction, Name))
                 throw;
-            // Once more on the new connection: what failed was not stored.
+            if (commitUnanswered) {
+                // The server may have taken the commit before the connection
+                // went: running the work again could store it twice (a card
+                // read as two runs).
+                if (!Options.StoredAfterAll)
+                    throw;
+                bool stored = false;
+                TDbMethodOptions look;
+                look.ReadOnly = true;
+                RunOnce(Transaction, [&] { stored = Options.StoredAfterAll(); }, look);
+                if (stored)
+                    return QString();
+            }
+            // Once more on the new connection: what failed is known not to be
+            // stored.
             RunOnce(Transaction, Body, Options);
         }
         return QString();

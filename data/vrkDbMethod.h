@@ -59,6 +59,13 @@ struct TDbMethodOptions {
     QString MessagePrefix;
     // Receives the error's own message when the method failed.
     QString* ErrorMessage = nullptr;
+    // A method that writes is run once more after a lost connection only
+    // when what it wrote is known not to be stored. When a commit was asked
+    // for and its answer was lost, the server may have taken it: this is
+    // asked on the new connection (in a read of its own), true when the
+    // work is found stored (the method then counts as done). Without it the
+    // method fails rather than store its work twice.
+    std::function<bool()> StoredAfterAll;
 };
 
 // Runs Body as one unit of work of method Name on Transaction (started when

@@ -452,6 +452,8 @@ void TFbTransaction::Commit()
 {
     if (!FHandle)
         throw EDatabaseError(QStringLiteral("Transaction is not active"));
+    if (!FStartedReadOnly)
+        ++FCommitsAsked;
     TStatus s;
     FB_GUARD({
         FHandle->commit(&s);

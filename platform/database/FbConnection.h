@@ -103,6 +103,10 @@ public:
     void Commit();
     void Rollback();
     bool Active() const { return FHandle != nullptr; }
+    // How many commits of a transaction that may have written (not started
+    // read-only) were asked for, answered or not: a commit whose answer was
+    // lost with the connection may have been taken by the server.
+    unsigned CommitsAsked() const { return FCommitsAsked; }
     // Whether the running transaction was started read-only.
     bool ActiveReadOnly() const { return FHandle != nullptr && FStartedReadOnly; }
     // Starts the transaction when it is not active; true when it did.
@@ -116,6 +120,7 @@ private:
     TFbConnection* FConnection = nullptr;
     Firebird::ITransaction* FHandle = nullptr;
     bool FStartedReadOnly = false;
+    unsigned FCommitsAsked = 0;
 };
 
 // One column of a statement's result (or one output of a procedure).

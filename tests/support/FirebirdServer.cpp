@@ -248,7 +248,10 @@ void TFirebirdServer::WriteRoot(int Port)
     FPort = Port;
     const QByteArray conf = "RemoteServicePort = " + QByteArray::number(Port)
                             + "\nRemoteBindAddress = 127.0.0.1\nSecurityDatabase = " + Folder().toUtf8()
-                            + "security3.fdb\nUdfAccess = None\n";
+                            + "security3.fdb\nUdfAccess = None\n"
+                              // (loopback only: a test may stand between a desk and the
+                              // server and tell the operations it passes on)
+                              "WireCrypt = Disabled\n";
     WriteFile(Folder() + "firebird.conf", conf);
     WriteFile(Folder() + "databases.conf", QByteArray());
 }

@@ -5,6 +5,8 @@
 #include "data/vrkDataModule.h"
 #include "app/vrkMainForm.h"
 #include "tests/support/DataModuleFixture.h"
+#include "resources/SafeguardTexts.h"
+#include "tests/support/CommitAnswerLoss.h"
 #include "tests/support/FirebirdServer.h"
 #include "tests/system/CardReads.h"
 
@@ -74,6 +76,38 @@ TEST_F(ServerConnection, TwoDesksStoreReadsAtTheSameTimeWithoutLosingOneOrALockE
                                      "and cast(TIME_SEC as integer) = 2400")).toInt(),
               2 * kReads);
     EXPECT_TRUE(F.Messages(QStringLiteral("Error")).isEmpty()) << F.Messages(QStringLiteral("Error")).join('\n').toStdString();
+}
+
+// The network fails at the commit of a card read: the desk attaches again
+// and the read is stored once, whether the server took the commit before
+// the connection went (the read must not be run again) or not (it must).
+TEST_F(ServerConnection, AReadWhoseCommitLostItsAnswerIsStoredOnce)
+{
+    for (const bool serverTakesIt : {true, false}) {
+        SCOPED_TRACE(serverTakesIt ? "the server committed" : "the commit never reached the server");
+        TCommitAnswerLoss wire(Server->Port());
+        F.Module->Disconnect();
+        formMain->s_db_name = wire.Remote(Path);
+        ASSERT_TRUE(F.Connect());
+        const int card = serverTakesIt ? 310001 : 310002;
+        wire.CutAtNextCommit(serverTakesIt);
+        TDataModule1::TStoredRead read;
+        F.Module->storeCardRead(CourseAChip(card, 1), read, nullptr);
+        EXPECT_EQ(wire.Cuts(), 1);
+        EXPECT_TRUE(read.message.isEmpty()) << read.message.toStdString();
+        EXPECT_NE(read.resultsClassId, 0);
+        EXPECT_EQ(F.Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS where EVENT_ID = 100 and CONTROL_CARD = '%1'")
+                              .arg(card))
+                      .toInt(),
+                  1);
+        EXPECT_EQ(F.Value(QStringLiteral("select CONTROL_CARD from VRK_RESULTS_CLASS where RESULTS_CLASS_ID = %1")
+                              .arg(read.resultsClassId))
+                      .toString(),
+                  QString::number(card));
+        EXPECT_TRUE(F.Messages(QStringLiteral("Warning")).join('\n').contains(txt::DbReconnected.arg(QStringLiteral("insertResultsClass"))))
+            << F.LogLines().join('\n').toStdString();
+        F.Module->Disconnect();
+    }
 }
 
 TEST_F(ServerConnection, AWrongPasswordIsRefusedByTheServer)

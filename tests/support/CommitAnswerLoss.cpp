@@ -1,0 +1,154 @@
+#include "tests/support/CommitAnswerLoss.h"
+
+#include <QByteArray>
+#include <arpa/inet.h>
+#include <chrono>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The wire's operation code of a commit, a big-endian 32-bit word followed
+// by the transaction's 32-bit handle (a small number).
+constexpr uchar kOpCommit = 30;
+
+bool EndsWithCommit(const QByteArray& Chunk)
+{
+    const int n = Chunk.size();
+    if (n < 8 || (n % 4) != 0)
+        return false;
+    const auto* b = reinterpret_cast<const uchar*>(Chunk.constData()) + n - 8;
+    return b[0] == 0 && b[1] == 0 && b[2] == 0 && b[3] == kOpCommit && b[4] == 0 && b[5] == 0;
+}
+
+bool SendAll(int Socket, const char* Data, ssize_t Size)
+{
+    while (Size > 0) {
+        const ssize_t w = ::send(Socket, Data, size_t(Size), MSG_NOSIGNAL);
+        if (w <= 0)
+            return false;
+        Data += w;
+        Size -= w;
+    }
+    return true;
+}
+
+int ConnectTo(int Port)
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(Port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(s);
+        return -1;
+    }
+    return s;
+}
+
+struct TPair {
+    int Desk;
+    int Server;
+};
+
+}  // namespace
+
+TCommitAnswerLoss::TCommitAnswerLoss(int ServerPort) : FServerPort(ServerPort)
+{
+    FListen = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (::bind(FListen, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(FListen, 8) != 0 ||
+        ::getsockname(FListen, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+        throw std::runtime_error("the relay cannot listen on loopback");
+    FPort = ntohs(a.sin_port);
+    FThread = std::thread([this] { Relay(); });
+}
+
+TCommitAnswerLoss::~TCommitAnswerLoss()
+{
+    FStop = true;
+    FThread.join();
+    ::close(FListen);
+}
+
+QString TCommitAnswerLoss::Remote(const QString& LocalPath) const
+{
+    return QStringLiteral("127.0.0.1/%1:%2").arg(FPort).arg(LocalPath);
+}
+
+void TCommitAnswerLoss::CutAtNextCommit(bool ServerTakesIt)
+{
+    FArmed = ServerTakesIt ? 1 : 2;
+}
+
+void TCommitAnswerLoss::Relay()
+{
+    std::vector<TPair> pairs;
+    const auto cut = [&](size_t i) {
+        ::close(pairs[i].Desk);
+        ::close(pairs[i].Server);
+        pairs.erase(pairs.begin() + long(i));
+    };
+    while (!FStop) {
+        std::vector<pollfd> fds{{FListen, POLLIN, 0}};
+        for (const TPair& p : pairs) {
+            fds.push_back({p.Desk, POLLIN, 0});
+            fds.push_back({p.Server, POLLIN, 0});
+        }
+        if (::poll(fds.data(), fds.size(), 50) <= 0)
+            continue;
+        if (fds[0].revents & POLLIN) {
+            const int desk = ::accept(FListen, nullptr, nullptr);
+            const int server = desk >= 0 ? ConnectTo(FServerPort) : -1;
+            if (server >= 0)
+                pairs.push_back({desk, server});
+            else if (desk >= 0)
+                ::close(desk);
+        }
+        // (from the last pair back, so a cut pair leaves the others' places)
+        for (size_t i = pairs.size(); i-- > 0;) {
+            const short fromDesk = fds[1 + 2 * i].revents;
+            const short fromServer = fds[2 + 2 * i].revents;
+            char buffer[65536];
+            if (fromServer & (POLLIN | POLLHUP | POLLERR)) {
+                const ssize_t n = ::recv(pairs[i].Server, buffer, sizeof buffer, 0);
+                if (n <= 0 || !SendAll(pairs[i].Desk, buffer, n)) {
+                    cut(i);
+                    continue;
+                }
+            }
+            if (fromDesk & (POLLIN | POLLHUP | POLLERR)) {
+                const ssize_t n = ::recv(pairs[i].Desk, buffer, sizeof buffer, 0);
+                if (n <= 0) {
+                    cut(i);
+                    continue;
+                }
+                const QByteArray chunk(buffer, int(n));
+                const int armed = FArmed;
+                if (armed != 0 && EndsWithCommit(chunk)) {
+                    FArmed = 0;
+                    if (armed == 1) {
+                        SendAll(pairs[i].Server, buffer, n);
+                        // the server commits; its answer is never passed on
+                        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                    }
+                    ++FCuts;
+                    cut(i);
+                    continue;
+                }
+                if (!SendAll(pairs[i].Server, buffer, n))
+                    cut(i);
+            }
+        }
+    }
+    for (size_t i = pairs.size(); i-- > 0;)
+        cut(i);
+}
