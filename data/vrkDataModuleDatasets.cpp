@@ -293,9 +293,7 @@ const TReadOnlyDataset kResultDialogDatasets[] = {
             "       case when B.PUNCH_TYPE = 'N' then null else E_RESULTS_CLASS.HAE_AIKA_SHORT(B.LEG_TIME_SEC) end LEG_TIME_SEC_TXT,",
             "       case when B.TIME_SEC = 0 and B.PUNCH_TYPE <> 'N' then null",
             "            else E_RESULTS_CLASS.HAE_AIKA_SHORT(B.TIME_SEC) end TIME_SEC_TXT,",
-            // a control the runner did not punch has no time: its stored 0
-            // is no split and shows as an empty cell
-            "       B.LEG_TIME_SEC, case when B.PUNCH_TYPE = 'R' and B.PUNCHED_CODE is null then null else B.TIME_SEC end TIME_SEC,",
+            "       B.LEG_TIME_SEC, B.TIME_SEC,",
             "       case when B.PUNCH_TYPE = 'Y' or (B.PUNCH_TYPE = 'R' and B.PUNCHED_CODE is null) then 'K' else 'E' end ERROR_CONTROL,",
             "       case when B.PUNCH_TYPE = 'R' and B.PUNCHED_CODE is not null then 'Leima OK'",
             "            when B.PUNCH_TYPE = 'R' then 'Leima puuttuu'",

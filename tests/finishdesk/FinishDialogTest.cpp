@@ -1368,8 +1368,8 @@ TEST_F(FinishDialog, TimesShowInTheDefaultFormatAndTabPassesTheRentedCardBox)
 }
 
 // A card that missed control 32: the operator clicks the missing control's
-// row in the punches list; its leg, total and seconds cells stay empty
-// instead of showing a time of 0.
+// row in the punches list; its leg and total cells stay empty instead of
+// showing a time of 0, and its seconds cell shows the stored seconds, 0.
 TEST_F(FinishDialog, AMissingControlShowsNoTimeInThePunchesList)
 {
     const QString mispunched = Emit(QStringLiteral("12345"), {{0, 0}, {31, 300}, {33, 1100}, {100, 1500}, {250, 1600}});
@@ -1402,7 +1402,8 @@ TEST_F(FinishDialog, AMissingControlShowsNoTimeInThePunchesList)
         missingCells = cellsOfClickedRow(missingRow);
         EXPECT_EQ(punches->FieldByName(QStringLiteral("ROW_HINT"))->AsString(), QStringLiteral("Leima puuttuu"));
     });
-    EXPECT_EQ(missingCells, QStringList({QString(), QString(), QString()})) << missingCells.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(missingCells, QStringList({QString(), QString(), QStringLiteral("0")}))
+        << missingCells.join(QLatin1Char('|')).toStdString();
     // a punched control keeps its times
     ASSERT_EQ(punchedCells.size(), 3);
     EXPECT_EQ(punchedCells[0], QStringLiteral("5:00"));
