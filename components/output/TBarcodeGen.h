@@ -68,6 +68,26 @@ public:
     int GetWidthPos(int N);
     void DrawBarcode(TCanvas* Canvas);
 
+    // The unit operations of the codes, each of use on its own.
+    static int SumOfDigit(long long Value);
+    // The modulo-10 check digit: from the right the digits weigh 3, 1, 3, 1 ...
+    static int CheckSumModulo10(const QString& Digits);
+    // Digits with their modulo-10 check digit appended.
+    static QString DoCheckSumming(const QString& Digits);
+    // Text padded with leading zeros to Length; any other length raises the
+    // length message under the symbology's Name.
+    static QString CheckSetLen(const QString& Text, const QString& Name, int Length);
+    // Padded to the code's length without (with UseCheckSum, then given its
+    // check digit) or with the check digit.
+    static QString SetLenCheckSum(const QString& Text, bool UseCheckSum, const QString& Name, int LenWithout, int LenWith);
+    // Width digits 1..4, alternately bar and space from a bar, as pattern characters.
+    static QString Convert(const QString& Widths);
+    // Six UPC-E digits as the UPC-A code with its check digit, by the rule
+    // on the last digit, behind NumberSystem.
+    static QString GenCodeUPC_A(const QString& Six, const QString& NumberSystem);
+    // The check of a five-digit add-on: from the right the digits weigh 3, 9, 3, 9, 3; the sum mod 10.
+    static int getSupp(const QString& Five);
+
 private:
     void MakeModules();
     void OneBarProps(QChar Code, int& Width, bool& Bar, bool& Half) const;

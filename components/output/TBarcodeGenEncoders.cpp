@@ -97,18 +97,6 @@ const TCodabarChar CodabarTable[] = {
 
 int Digit(QChar c) { return c.unicode() - '0'; }
 
-// Width digits 1..4 alternate bar and space, starting with a bar.
-QString WidthsToPattern(const QString& Widths)
-{
-    QString p;
-    p.reserve(Widths.size());
-    for (int i = 0; i < Widths.size(); ++i) {
-        const int d = Digit(Widths[i]) - 1;
-        p += QChar((i % 2 == 0 ? '5' : '0') + d);
-    }
-    return p;
-}
-
 QString EanSetA(int d)
 {
     const char* w = EanWidths[d];
@@ -185,26 +173,52 @@ QString PadLeft(const QString& Text, int Length)
     return Text.size() >= Length ? Text : QString(Length - Text.size(), QLatin1Char('0')) + Text;
 }
 
-// Pads to the code's length and, with the check sum, gives it its check
-// digit, which is always computed: a text that already has its full length is
-// refused with the length message.
-QString SetLenCheckSum(const QString& Text, bool UseCheckSum, const char* Name, int LenWithout, int LenWith)
+} // namespace
+
+int TBarcodeGen::SumOfDigit(long long Value)
 {
-    if (!UseCheckSum) {
-        const QString t = PadLeft(Text, LenWith);
-        if (t.size() != LenWith)
-            LengthError(Name, LenWith, t);
-        return t;
-    }
-    QString t = PadLeft(Text, LenWithout);
-    if (t.size() != LenWithout)
-        LengthError(Name, LenWithout, t);
-    t += QChar('0' + CheckSumModulo10(t));
+    return ::SumOfDigit(Value);
+}
+
+int TBarcodeGen::CheckSumModulo10(const QString& Digits)
+{
+    return ::CheckSumModulo10(Digits);
+}
+
+QString TBarcodeGen::DoCheckSumming(const QString& Digits)
+{
+    return Digits + QChar('0' + CheckSumModulo10(Digits));
+}
+
+QString TBarcodeGen::CheckSetLen(const QString& Text, const QString& Name, int Length)
+{
+    const QString t = PadLeft(Text, Length);
+    if (t.size() != Length)
+        LengthError(Name.toLatin1().constData(), Length, t);
     return t;
 }
 
-// UPC-E to UPC-A by the rule on its last digit.
-QString GenCodeUPC_A(const QString& Six, const QString& NumberSystem)
+// The check digit is always computed with the check sum: a text that already
+// has its full length is refused with the length message.
+QString TBarcodeGen::SetLenCheckSum(const QString& Text, bool UseCheckSum, const QString& Name, int LenWithout, int LenWith)
+{
+    if (!UseCheckSum)
+        return CheckSetLen(Text, Name, LenWith);
+    return DoCheckSumming(CheckSetLen(Text, Name, LenWithout));
+}
+
+QString TBarcodeGen::Convert(const QString& Widths)
+{
+    QString p;
+    p.reserve(Widths.size());
+    for (int i = 0; i < Widths.size(); ++i) {
+        const int d = Digit(Widths[i]) - 1;
+        p += QChar((i % 2 == 0 ? '5' : '0') + d);
+    }
+    return p;
+}
+
+QString TBarcodeGen::GenCodeUPC_A(const QString& Six, const QString& NumberSystem)
 {
     if (Six.size() != 6)
         LengthError("UPC_E", 6, Six);
@@ -218,11 +232,16 @@ QString GenCodeUPC_A(const QString& Six, const QString& NumberSystem)
         a = Six.mid(0, 4) + QStringLiteral("00000") + Six[4];
     else
         a = Six.mid(0, 5) + QStringLiteral("0000") + Six[5];
-    a = NumberSystem + a;
-    return a + QChar('0' + CheckSumModulo10(a));
+    return DoCheckSumming(NumberSystem + a);
 }
 
-} // namespace
+int TBarcodeGen::getSupp(const QString& Five)
+{
+    int sum = 0;
+    for (int i = 0; i < Five.size(); ++i)
+        sum += Digit(Five[Five.size() - 1 - i]) * (i % 2 == 0 ? 3 : 9);
+    return sum % 10;
+}
 
 int SumOfDigit(long long Value)
 {
@@ -339,7 +358,7 @@ QString TBarcodeGen::Code_128()
     }
     w += QString::fromLatin1(Code128Table[check % 103]);
     w += QString::fromLatin1(Code128Table[106]);
-    return WidthsToPattern(w);
+    return Convert(w);
 }
 
 QString TBarcodeGen::Code_93()
@@ -366,7 +385,7 @@ QString TBarcodeGen::Code_93()
     w += QString::fromLatin1(Code93Table[c % 47].Widths);
     w += QString::fromLatin1(Code93Table[k % 47].Widths);
     w += QStringLiteral("1111411");
-    return WidthsToPattern(w);
+    return Convert(w);
 }
 
 QString TBarcodeGen::Code_93Extended()
@@ -503,11 +522,7 @@ QString TBarcodeGen::Code_Supp5()
     const QString t = PadLeft(FBCText, 5);
     if (t.size() != 5)
         LengthError("UPC_Supp5", 5, t);
-    // getSupp: weights 3, 9, 3, 9, 3 from the right.
-    int sum = 0;
-    for (int i = 0; i < 5; ++i)
-        sum += Digit(t[4 - i]) * (i % 2 == 0 ? 3 : 9);
-    const char* parity = UpcEParity[sum % 10] + 1;
+    const char* parity = UpcEParity[getSupp(t)] + 1;
     QString p = QStringLiteral("506");
     for (int i = 0; i < 5; ++i) {
         if (i > 0)

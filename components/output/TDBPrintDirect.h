@@ -56,6 +56,7 @@ protected:
     // A table row prints simple fields only; a record view prints its memos
     // word-wrapped under their captions.
     bool WantsMemoFields() const override { return SourceType == stRecView; }
+    bool TakesEveryRecViewRow() const override { return true; }
     QString ErrorText() const override;
 
 private:

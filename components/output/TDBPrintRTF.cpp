@@ -40,22 +40,12 @@ constexpr TPage Pages[6] = {{11906, 16838, 900, 926, 1438, 1079},  {16838, 11906
                             {12242, 15842, 902, 1082, 1417, 1077}, {15842, 12242, 902, 1179, 1417, 924},
                             {12242, 20163, 902, 1083, 1417, 1077}, {20163, 12242, 1080, 1179, 1417, 924}};
 
-// Folders that received documents in this run.
-QStringList& Produced()
-{
-    static QStringList folders;
-    return folders;
-}
-
-// When the application ends, the documents folder is cleared, and so is every
-// other folder that received documents in this run (a folder setting changed
-// meanwhile). It runs while the application object is taken down, when the
-// library's settings and Qt are still whole.
+// When the application ends, the documents folder is cleared. It runs while
+// the application object is taken down, when the library's settings and Qt
+// are still whole.
 void ClearDocumentsAtEnd()
 {
     TDBPrintRTF::DelFiles();
-    for (const QString& d : Produced())
-        TDBPrintRTF::DelFiles(d);
 }
 
 [[maybe_unused]] const bool ClearedAtEnd = [] {
@@ -169,10 +159,8 @@ QString TDBPrintRTF::PrintDataDir(bool Create)
 void TDBPrintRTF::DelFiles(const QString& Dir)
 {
     const QDir d(Dir.isEmpty() ? PrintDataDir(false) : Dir);
-    const QRegularExpression Numbered(QStringLiteral("^printdata\\d+\\.rtf$"), QRegularExpression::CaseInsensitiveOption);
-    for (const QString& f : d.entryList({QStringLiteral("printdata*.rtf")}, QDir::Files))
-        if (Numbered.match(f).hasMatch())
-            QFile::remove(d.filePath(f));
+    for (int i = 0; i <= 100; ++i)
+        QFile::remove(d.filePath(QStringLiteral("printdata%1.rtf").arg(i)));
 }
 
 // ---- measuring and fitting ---------------------------------------------------------
@@ -514,8 +502,6 @@ bool TDBPrintRTF::RunReport()
     while (QFileInfo::exists(QDir(dir).filePath(QStringLiteral("printdata%1.rtf").arg(k))))
         ++k;
     FOutput = QDir(dir).filePath(QStringLiteral("printdata%1.rtf").arg(k));
-    if (!Produced().contains(dir))
-        Produced() << dir;
     rep.OutputFile = FOutput;
     // 4. the font size for the template's size chain
     rep.Variables.Clear();

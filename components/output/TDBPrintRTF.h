@@ -34,8 +34,9 @@ public:
     static QString RtfEscape(const QString& S);
     // The folder of templates and documents (created when configured).
     static QString PrintDataDir(bool Create);
-    // Deletes every printdata<N>.rtf in Dir (the templates stay); done for
-    // every folder that received documents when the program ends.
+    // Deletes the documents printdata0.rtf to printdata100.rtf in Dir (the
+    // documents folder when empty; the templates stay); done for the
+    // documents folder when the program ends.
     static void DelFiles(const QString& Dir = QString());
 
     // The document of the last run.
@@ -61,6 +62,7 @@ protected:
     // The table's header names each column by its own title: a collapsed
     // field group's title would stand over the master field's values alone.
     bool TitlesAsShown() const override { return false; }
+    bool TakesEveryRecViewRow() const override { return true; }
 
 private:
     void AnalyzeData();

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <cmath>
+#include <exception>
 
 TExportEngine::TExportEngine(TComponent* AOwner) : TComponent(AOwner) {}
 
@@ -48,22 +49,28 @@ bool TExportEngine::ExecuteInt(TSourceType AType, TComponent* ASource)
     if (ShowProgressBar)
         ShowInfo(ProgressText(), nullptr);
     if (OnProgressEvent)
-        OnProgressEvent(this, psStarting, 0, ProgressText());
+        OnProgressEvent(this, psStarting, 0, false, TRect(), ProgressText());
     bool Result = false;
     FLastError.clear();
+    std::exception_ptr leaving;
     try {
         BuildColumns();
         Result = Run();
     } catch (const std::exception& E) {
         Result = false;
         FLastError = ExceptionMessage(E);
-        ShowErr(ErrorText(), E, false);
+        if (LeavesExecute(E))
+            leaving = std::current_exception();
+        else
+            ShowErr(ErrorText(), E, false);
     }
     FN.clear();
     if (ShowProgressBar)
         ShowInfo(QString(), nullptr);
     if (OnProgressEvent)
-        OnProgressEvent(this, psEnding, 100, QString());
+        OnProgressEvent(this, psEnding, 100, false, TRect(), QString());
+    if (leaving)
+        std::rethrow_exception(leaving);
     return Result;
 }
 
@@ -125,16 +132,15 @@ bool TExportEngine::WalkRecords(const std::function<void(int RecIdx)>& Row)
 {
     Aborted = false;
     const bool selectedOnly = ExportOnlySelectedRows && SourceType == stGrid && DBGrid;
-    // With the selected rows only, the progress counts those rows, so that it
-    // ends at 100 %.
-    RecCount = selectedOnly ? SelectedRowCount(DBGrid) : Dataset->RecordCount();
+    const bool countSelected = selectedOnly && CountsSelectedRows();
+    RecCount = countSelected ? SelectedRowCount(DBGrid) : Dataset->RecordCount();
     int taken = 0;
     const bool walked = ScanAllRecords(
         Dataset,
         [&](TDataSet*, int Index, bool& Abort) {
             if (selectedOnly && !IsCurrentRowSelected(DBGrid))
                 return;
-            RecIdx = selectedOnly ? ++taken : Index;
+            RecIdx = countSelected ? ++taken : Index;
             Row(Index);
             ProgressStep();
             Abort = Aborted;
@@ -189,7 +195,7 @@ void TExportEngine::ProgressStep()
     if (ShowProgressBar && RecIdx % 100 == 0)
         ShowInfoProgressBar(ProgressText(), nullptr, [this](TComponent* S) { DoAbort(S); }, percent);
     if (OnProgressEvent)
-        OnProgressEvent(this, psRunning, percent, ProgressText());
+        OnProgressEvent(this, psRunning, percent, false, TRect(), ProgressText());
 }
 
 TColumn* TExportEngine::ColumnOf(const TField* F) const
@@ -243,28 +249,3 @@ QString TrimControls(const QString& S)
     return S.mid(a, b - a);
 }
 
-QByteArray EncodeWindows1252(const QString& S)
-{
-    // 0x80..0x9F of Windows-1252; 0 marks the five unused places.
-    static const char16_t High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                                      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-    QByteArray out;
-    out.reserve(S.size());
-    for (QChar ch : S) {
-        const char16_t u = ch.unicode();
-        // the five unused places come back as the control characters they
-        // were read as, so a file read in this code page is written back whole
-        const bool unused = u >= 0x80 && u <= 0x9F && !High[u - 0x80];
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF) || unused) {
-            out.append(char(u));
-            continue;
-        }
-        char b = '?';
-        for (int i = 0; i < 32; ++i)
-            if (High[i] && High[i] == u)
-                b = char(0x80 + i);
-        out.append(b);
-    }
-    return out;
-}

@@ -25,9 +25,11 @@ class TrStringGridEd;
 // The stages of the platform's progress notifications.
 using TExportProgressStage = TProgressStage;
 
-// Sender, stage, percent, message (the rectangle and redraw flag of picture
-// progress events carry nothing here and are left out).
-using TExportProgressEvent = std::function<void(TComponent* Sender, TExportProgressStage Stage, int Percent, const QString& Msg)>;
+// Sender, stage, percent, redraw-now flag, rectangle and message, as a
+// picture's progress event; an export's rectangle is always empty and its
+// redraw flag False.
+using TExportProgressEvent = std::function<void(TComponent* Sender, TExportProgressStage Stage, int Percent, bool RedrawNow,
+                                                const TRect& R, const QString& Msg)>;
 using TExportNotifyEvent = std::function<void(TComponent* Sender)>;
 
 // One exported column: the field behind it and its title.
@@ -94,6 +96,20 @@ protected:
     virtual bool WalksAllTreeItems() const { return false; }
     // Whether a tree walk stops once the run is aborted.
     virtual bool TreeWalkStopsOnAbort() const { return false; }
+    // Whether a string-grid walk that is stopped raises the silent abort
+    // exception after the row at hand (the exporters) rather than ending
+    // with False (the printers, whose "Cancel" just ends the run).
+    virtual bool StringGridAbortRaises() const { return false; }
+    // Whether a failure of the run leaves Execute (after the progress window
+    // is closed) instead of being reported with the error dialog.
+    virtual bool LeavesExecute(const std::exception&) const { return false; }
+    // Whether the progress of a walk over the selected rows only counts
+    // those rows (and the rows taken so far as the position) rather than the
+    // dataset's records and the record number.
+    virtual bool CountsSelectedRows() const { return false; }
+    // Whether a record view gives every row it shows (a printer) rather than
+    // its exportable fields by kind.
+    virtual bool TakesEveryRecViewRow() const { return false; }
     // The record count of a record view's one row (0: no running progress).
     virtual int RecordViewRecCount() const { return 1; }
 
@@ -177,7 +193,5 @@ protected:
     QString FLastError;
 };
 
-// Windows-1252 bytes of a text; characters outside it become "?".
-QByteArray EncodeWindows1252(const QString& S);
 // Removes blanks and control characters at both ends.
 QString TrimControls(const QString& S);

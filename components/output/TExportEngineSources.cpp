@@ -9,6 +9,7 @@
 #include "components/grid/rdbtool.h"
 #include "components/stringgrid/rStringGridEd.h"
 #include "platform/database/DataSource.h"
+#include "platform/rtl/Exception.h"
 #include "platform/ui/TreeViews.h"
 
 #include <functional>
@@ -59,9 +60,18 @@ bool TExportEngine::ResolveStringGrid(TComponent* ASource)
 
 void TExportEngine::BuildRecViewColumns()
 {
+    // the exporters ask the view for its exportable rows as they ask a grid
+    // (simple fields, memos and pictures as each engine wants them); a
+    // printer takes every row the view shows
+    TStringList rows;
+    const bool everyRow = TakesEveryRecViewRow();
+    if (!everyRow)
+        GetFldList(RecView, &rows,
+                   TGetFldDefs(GetFldDefs(false, ExportOnlyVisibleFields, true, WantsMemoFields(), WantsPictureFields(), false, false)
+                               | FldDef(fdGetIndex)));
     for (int i = 0; i < RecView->GetFieldCount(); ++i) {
         TField* f = RecView->GetField(i);
-        if (!f || (!WantsMemoFields() && f->IsBlob()))
+        if (!f || (everyRow ? !WantsMemoFields() && f->IsBlob() : rows.IndexOf(QString::number(i)) < 0))
             continue;
         TExportColumn c;
         c.Name = f->FieldName();
@@ -97,6 +107,8 @@ bool TExportEngine::WalkStringGrid(const std::function<void(int RecIdx)>& Row)
         RecIdx = r;
         Row(r);
         ProgressStep();
+        if (Aborted && StringGridAbortRaises())
+            Abort();
         if (Aborted)
             return false;
     }
@@ -225,7 +237,7 @@ void TExportEngine::WalkTree(const std::function<void(const QString& Text, int D
 
 void TExportEngine::WalkTreeNodes(const std::function<void(TTreeNode* N, int Depth)>& Node)
 {
-    RecCount = TreeNodeCount();
+    RecCount = TreeView->Items()->Count();
     RecIdx = 0;
     const bool all = WalksAllTreeItems(), stoppable = TreeWalkStopsOnAbort();
     std::function<void(TTreeNode*, int)> walk = [&](TTreeNode* N, int Depth) {

@@ -50,20 +50,6 @@ constexpr int MaxTagLength = 250;
 
 const QString CrLf = QStringLiteral("\r\n");
 
-QString ReadFileLines(const QString& Path, bool& Found)
-{
-    QFile f(Path);
-    Found = f.open(QIODevice::ReadOnly);
-    if (!Found)
-        return QString();
-    QString text = QString::fromUtf8(f.readAll());
-    text.replace(CrLf, QStringLiteral("\n"));
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    QStringList lines = text.split(QLatin1Char('\n'));
-    return lines.join(CrLf) + CrLf;
-}
-
 // RTF writers break long lines anywhere, also inside tags, so the line breaks
 // go. A break that ends a control word ("\\par" at the end of a line) ends
 // it with a blank instead, or the word would run into the next line's text.
@@ -164,6 +150,22 @@ QString TRTFReport2::EscapeData(const QString& S) const
     return FPlain ? S : RtfEscapeMarkup(S);
 }
 
+QString TRTFReport2::DataText(const QString& S) const
+{
+    if (FPlain)
+        return S;
+    // read from the left, so an escaped backslash before "'7b" stays a backslash
+    static const QRegularExpression escape(QStringLiteral("\\\\'(5c|7b|7d)"));
+    QString r;
+    int at = 0;
+    for (auto it = escape.globalMatch(S); it.hasNext();) {
+        const auto m = it.next();
+        r += S.mid(at, m.capturedStart() - at) + QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
+        at = int(m.capturedEnd());
+    }
+    return r + S.mid(at);
+}
+
 QString TRTFReport2::RtfToStr(const QString& S) const
 {
     if (FPlain || !S.contains(QLatin1String("\\'")))
@@ -223,7 +225,7 @@ QString TRTFReport2::ReadTemplate() const
     QFile f(ReportFile);
     if (!f.open(QIODevice::ReadOnly))
         throw Exception(FillText(reptxt::CannotOpenTemplate, ReportFile) + QLatin1Char('\n') + reptxt::FileNotExist);
-    return QString::fromUtf8(f.readAll());
+    return DecodeTextBytes(f.readAll());
 }
 
 void TRTFReport2::ProcAll()
@@ -430,7 +432,7 @@ void TRTFReport2::ProcInsertFiles()
             if (QFileInfo(path).isRelative())
                 path = QDir(folder).filePath(path);
             bool found = false;
-            QString content = ReadFileLines(path, found);
+            QString content = InsertedFileText(path, found);
             if (!found)
                 content = FillText(reptxt::FileNotFound, inside.trimmed());
             else if (!rtf)
@@ -598,12 +600,7 @@ void TRTFReport2::ExtractCheckTags(TStringList* AllTags, TStringList* Suspicious
 void TRTFReport2::FormatText(QString& Text, const QString& TextToFormat, TRTFTextFormats FormatTypes,
                              bool WholeWordOnly, const QString& SeekFrom, const QString& SeekTo)
 {
-    SeekInfo = TSeekInfo();
-    SeekInfo.Action = 1;
-    SeekInfo.OldText = TextToFormat;
-    SeekInfo.WholeWord = WholeWordOnly;
-    SeekInfo.SeekFrom = SeekFrom;
-    SeekInfo.SeekTo = SeekTo;
+    SeekInfo = TSeekInfo::Of(1, TextToFormat, WholeWordOnly, SeekFrom, SeekTo);
     if (FormatTypes & frmBold) {
         SeekInfo.SetFrmStart += QStringLiteral("\\b ");
         SeekInfo.SetFrmStop += QStringLiteral("\\b0 ");
@@ -622,12 +619,7 @@ void TRTFReport2::FormatText(QString& Text, const QString& TextToFormat, TRTFTex
 void TRTFReport2::ReplaceText(QString& Text, const QString& OldText, const QString& NewText, bool WholeWordOnly,
                               const QString& SeekFrom, const QString& SeekTo)
 {
-    SeekInfo = TSeekInfo();
-    SeekInfo.Action = 2;
-    SeekInfo.OldText = OldText;
-    SeekInfo.WholeWord = WholeWordOnly;
-    SeekInfo.SeekFrom = SeekFrom;
-    SeekInfo.SeekTo = SeekTo;
+    SeekInfo = TSeekInfo::Of(2, OldText, WholeWordOnly, SeekFrom, SeekTo);
     const QString n = ApplyScriptMarks(NewText, QStringLiteral("\\super "), QStringLiteral("\\sub "),
                                        QStringLiteral("\\nosupersub "));
     SeekInfo.NewText = n;

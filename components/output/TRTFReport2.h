@@ -13,11 +13,6 @@ using TRTFTextFormats = unsigned;
 using TModifyContent = std::function<void(TComponent* Sender, QString& FileContent)>;
 using TOnGetTemplateStr = std::function<void(TComponent* Sender, QString& TemplateStr)>;
 
-struct TSeekInfo {
-    int Action = 0;  // 1 format, 2 replace
-    QString OldText, NewText, SeekFrom, SeekTo, SetFrmStart, SetFrmStop;
-    bool WholeWord = false;
-};
 
 class TRTFReport2 : public TReportTagEngine {
 public:
@@ -66,6 +61,7 @@ protected:
     QString PageBreak() const override;
     QString EscapeValue(const QString& Value) const override { return StrToRtf(Value); }
     QString EscapeData(const QString& Value) const override;
+    QString DataText(const QString& Value) const override;
     QString DecodeText(const QString& Text) const override { return RtfToStr(Text); }
     QString MemoValue(const QString& Text, const QString& Format) override;
     QString FinishFieldValue(const QString& Value) const override;

@@ -154,7 +154,7 @@ QString TRTFReport2::GetPicName(int Slot, TField* Field, const TRepPictureOption
     if (!name.isEmpty())
         return name;
     if (Field && Slot >= 0)
-        return QChar('A' + Slot) + QString::number(DS(Slot)->RecNo()) + QLatin1Char('_') + Field->FieldName();
+        return IndexToDatasetChar(Slot) + QString::number(DS(Slot)->RecNo()) + QLatin1Char('_') + Field->FieldName();
     return QStringLiteral("ExtPic") + QString::number(++PicCount);
 }
 

@@ -246,7 +246,7 @@ QString TReportTagEngine::ProcTagWithFormat(const QString& TagText, bool& Resolv
     else if (tag.startsWith(QLatin1Char('=')))
         value = GetCalcValue(tag.mid(1), format.isEmpty() ? DefaultCalcFormat : format);
     else if (IsFieldTag(tag))
-        value = GetDBValue(tag[0].unicode() - 'A', tag.mid(2), format);
+        value = GetDBValue(DatasetCharToIndex(tag[0]), tag.mid(2), format);
     else {
         bool found = false;
         value = GetVarUserValue(tag, found);
@@ -282,7 +282,7 @@ QString TReportTagEngine::GetFieldTagValue(const QString& FieldTag, const QStrin
 {
     if (!IsFieldTag(FieldTag))
         return Default;
-    return GetDBValue(FieldTag[0].unicode() - 'A', FieldTag.mid(2), QString());
+    return GetDBValue(DatasetCharToIndex(FieldTag[0]), FieldTag.mid(2), QString());
 }
 
 QString TReportTagEngine::GetDBValue(int Slot, const QString& FieldName, const QString& Format)
@@ -431,9 +431,9 @@ QString TReportTagEngine::GetVarUserValue(const QString& Name, bool& Found)
             double number;
             if (IsConstantTag(part) && part.size() >= 2) {
                 params << part.mid(1, part.size() - 2);
-            } else if (IsFieldTag(part) && DSActive(part[0].unicode() - 'A')
-                       && DS(part[0].unicode() - 'A')->FindField(part.mid(2))) {
-                params << DS(part[0].unicode() - 'A')->FindField(part.mid(2))->AsVariant();
+            } else if (IsFieldTag(part) && DSActive(DatasetCharToIndex(part[0]))
+                       && DS(DatasetCharToIndex(part[0]))->FindField(part.mid(2))) {
+                params << DS(DatasetCharToIndex(part[0]))->FindField(part.mid(2))->AsVariant();
             } else if (IsNumericTag(part, number)) {
                 params << number;
             } else {
@@ -582,7 +582,7 @@ QString TReportTagEngine::ListAllFields() const
     for (int i = 0; i < MaxDatasets; ++i) {
         if (!FSlots[i].DS)
             continue;
-        r += br + QChar('A' + i) + QStringLiteral(" (") + FSlots[i].DS->Name() + QLatin1Char(')') + br;
+        r += br + IndexToDatasetChar(i) + QStringLiteral(" (") + FSlots[i].DS->Name() + QLatin1Char(')') + br;
         for (int f = 0; f < FSlots[i].DS->FieldCount(); ++f)
             r += FSlots[i].DS->Fields()[f]->FieldName() + QStringLiteral("; ");
     }

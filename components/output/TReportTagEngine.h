@@ -65,8 +65,29 @@ struct TCalcField {
     int Count = 0, GrandCount = 0;
 };
 
+// One seek operation of the post-processing passes (FormatText, ReplaceText).
+struct TSeekInfo {
+    int Action = 0;  // 1 format, 2 replace
+    QString OldText, NewText, SeekFrom, SeekTo, SetFrmStart, SetFrmStop;
+    bool WholeWord = false;
+    // An operation looking for OldText (whole words or not) between SeekFrom and SeekTo.
+    static TSeekInfo Of(int Action, const QString& OldText, bool WholeWord, const QString& SeekFrom, const QString& SeekTo)
+    {
+        TSeekInfo s;
+        s.Action = Action;
+        s.OldText = OldText;
+        s.WholeWord = WholeWord;
+        s.SeekFrom = SeekFrom;
+        s.SeekTo = SeekTo;
+        return s;
+    }
+};
+
 class TReportTagEngine : public TComponent {
 public:
+    // A dataset slot's letter in tags: "A" for slot 0 to "Z" for 25, and back.
+    static QChar IndexToDatasetChar(int Index) { return QChar(char16_t(65 + Index)); }
+    static int DatasetCharToIndex(QChar C) { return int(C.unicode()) - 65; }
     explicit TReportTagEngine(TComponent* AOwner = nullptr);
     ~TReportTagEngine() override;
 
@@ -117,6 +138,9 @@ protected:
     // Text from the data made safe for the document's own markup: a brace
     // or backslash in a runner's name must print as itself.
     virtual QString EscapeData(const QString& Value) const { return Value; }
+    // The text a value made safe by EscapeData reads as, for the functions
+    // that measure or search it.
+    virtual QString DataText(const QString& Value) const { return Value; }
     // Decodes the document's escapes inside tag texts and constants.
     virtual QString DecodeText(const QString& Text) const { return Text; }
     // A template's text as a template error shows it: a tag as the engine

@@ -53,7 +53,7 @@ int TReportTagEngine::GetDSIndex(const QString& Text) const
         return -1;
     if (letter.size() != 1 || letter[0] < QLatin1Char('A') || letter[0] > QLatin1Char('Z'))
         RaiseTagErr(reDataset, letter);
-    return letter[0].unicode() - 'A';
+    return DatasetCharToIndex(letter[0]);
 }
 
 TScanInfo TReportTagEngine::DecodeScanLine(QString& Text)
@@ -75,7 +75,7 @@ TScanInfo TReportTagEngine::DecodeScanLine(QString& Text)
     }
     info.DSindex = pieces.isEmpty() ? -1 : GetDSIndex(pieces.front());
     if (info.DSindex >= 0)
-        info.DS = QChar('A' + info.DSindex);
+        info.DS = IndexToDatasetChar(info.DSindex);
     for (int i = 1; i < pieces.size(); ++i) {
         const TBracketParts p = TagBracket(pieces[i]);
         const QString name = p.Head.trimmed();
@@ -87,7 +87,7 @@ TScanInfo TReportTagEngine::DecodeScanLine(QString& Text)
         else if (SameText(name, QStringLiteral("skipif")))
             info.SkipCond = inside;
         else if (SameText(name, QStringLiteral("sep")))
-            info.Sep = p.Inside;
+            info.Sep = EscapeValue(p.Inside);  // document text again, as it was typed
         else if (SameText(name, QStringLiteral("newline")))
             info.NewLine = true;
         else if (SameText(name, QStringLiteral("newpar")))
@@ -427,7 +427,7 @@ void TReportTagEngine::FreeBookMarks()
 
 void TReportTagEngine::InitCalcField(int Slot, const QString& Definitions)
 {
-    const QString letter = Slot >= 0 ? QString(QChar('A' + Slot)) : QString();
+    const QString letter = Slot >= 0 ? QString(IndexToDatasetChar(Slot)) : QString();
     for (const QString& raw : Definitions.split(QLatin1Char(','))) {
         const QString piece = raw.trimmed().toUpper();
         if (piece.isEmpty())

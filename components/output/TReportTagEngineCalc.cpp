@@ -234,7 +234,7 @@ bool TReportTagEngine::FieldTermValue(const QString& Term, bool Tolerant, double
 {
     if (Term.size() < 2 || Term[1] != QLatin1Char('.') || Term[0] < QLatin1Char('A') || Term[0] > QLatin1Char('Z'))
         return false;
-    const int slot = Term[0].unicode() - 'A';
+    const int slot = DatasetCharToIndex(Term[0]);
     const QString name = Term.mid(2);
     if (!DSActive(slot))
         return false;
@@ -292,7 +292,7 @@ bool TReportTagEngine::TextFunctionValue(const QString& Term, bool Tolerant, dou
     if (Term.startsWith(QLatin1String("strlen"), Qt::CaseInsensitive) && SquareInside(Term, 6, inside)
         && inside.size() >= 2) {
         bool resolved;
-        Value = ProcTagStr(inside.trimmed(), resolved).size();
+        Value = DataText(ProcTagStr(inside.trimmed(), resolved)).size();
         return true;
     }
     const bool cs = Term.startsWith(QLatin1String("strposcs"), Qt::CaseInsensitive);
@@ -302,12 +302,12 @@ bool TReportTagEngine::TextFunctionValue(const QString& Term, bool Tolerant, dou
         const QString tag = ListPart(list, QLatin1Char(','));
         const QString needleItem = ListPart(list, QLatin1Char(','));
         bool resolved;
-        const QString value = ProcTagStr(tag, resolved);
+        const QString value = DataText(ProcTagStr(tag, resolved));
         QString needle = needleItem;
         if (IsConstantTag(needleItem))
             needle.remove(QLatin1Char('"'));
         else
-            needle = ProcTagStr(needleItem, resolved);
+            needle = DataText(ProcTagStr(needleItem, resolved));
         Value = value.indexOf(needle, 0, cs ? Qt::CaseSensitive : Qt::CaseInsensitive) + 1;
         return true;
     }
@@ -397,7 +397,7 @@ bool TReportTagEngine::DecideCondition(QString Cond)
     if (c == QLatin1String("\"TRUE\""))
         return true;
     if (c.size() >= 3 && c[1] == QLatin1Char('.') && c[0] >= QLatin1Char('A') && c[0] <= QLatin1Char('Z')) {
-        const int slot = c[0].unicode() - 'A';
+        const int slot = DatasetCharToIndex(c[0]);
         if (TDataSet* ds = FSlots[slot].DS) {
             if (c[2] == QLatin1Char('0'))
                 return !ds->Active() || ds->IsEmpty();
@@ -446,7 +446,7 @@ QString TReportTagEngine::GetCondValue(const QString& Operand, bool& Numeric)
     }
     // the data as it is, not as escaped for the document
     if (IsFieldTag(Operand))
-        return DecodeText(GetDBValue(Operand[0].unicode() - 'A', Operand.mid(2), QString()));
+        return DecodeText(GetDBValue(DatasetCharToIndex(Operand[0]), Operand.mid(2), QString()));
     bool found = false;
     const QString v = GetVarUserValue(Operand, found);
     if (found)

@@ -1,6 +1,7 @@
 #include "components/output/TSLKExport.h"
 
 #include "components/base/ParioCompGlobalCfg.h"
+#include "platform/rtl/TextFileEncoding.h"
 
 #include "resources/ExportTexts.h"
 

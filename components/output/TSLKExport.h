@@ -56,6 +56,7 @@ public:
 protected:
     void Loaded() override;
     bool Run() override;
+    bool StringGridAbortRaises() const override { return true; }
     // A SYLK run needs its file: without one nothing starts.
     bool Ready() const override { return !ExportFile.isEmpty(); }
 

@@ -1,10 +1,16 @@
 #include "components/output/TTXTExport.h"
 
 #include "components/base/ParioCompGlobalCfg.h"
+#include "platform/rtl/Exception.h"
 
 #include <QFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
+
+namespace {
+
+// The file to append to could not be read.
+SORVEX_EXCEPTION_KIND(EAppendFileError, EFileStreamError)
+
+}  // namespace
 
 TTXTExport::TTXTExport(TComponent* AOwner) : TExportEngine(AOwner)
 {
@@ -76,7 +82,7 @@ void TTXTExport::AddDataLine()
 bool TTXTExport::Run()
 {
     ExportResult.Clear();
-    FEnc = TEnc::Utf8;
+    FEnc = TTextFileEncoding::Utf8;
     if (AppendToFile && !ExportFile.isEmpty() && QFile::exists(ExportFile))
         LoadExisting();
     if (OnBeforeExport)
@@ -100,33 +106,20 @@ bool TTXTExport::Run()
     return true;
 }
 
+bool TTXTExport::LeavesExecute(const std::exception& E) const
+{
+    return dynamic_cast<const EAbort*>(&E) || dynamic_cast<const EAppendFileError*>(&E);
+}
+
 void TTXTExport::LoadExisting()
 {
     QFile f(ExportFile);
     if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(f.errorString().toStdString());
-    const QByteArray b = f.readAll();
-    QString text;
-    if (b.startsWith("\xEF\xBB\xBF")) {
-        FEnc = TEnc::Utf8Bom;
-        text = QString::fromUtf8(b.mid(3));
-    } else if (b.startsWith("\xFF\xFE")) {
-        FEnc = TEnc::Utf16LE;
-        text = QStringDecoder(QStringDecoder::Utf16LE)(b.mid(2));
-    } else if (b.startsWith("\xFE\xFF")) {
-        FEnc = TEnc::Utf16BE;
-        text = QStringDecoder(QStringDecoder::Utf16BE)(b.mid(2));
-    } else {
-        // No mark: a file that is not valid UTF-8 was written in a single-byte
-        // code page (the Windows program's own files); it is read and written
-        // back in that code page, so its letters survive byte for byte.
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        text = utf8(b);
-        if (utf8.hasError()) {
-            FEnc = TEnc::Windows1252;
-            text = QStringDecoder("windows-1252")(b);
-        }
-    }
+        throw EAppendFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(ExportFile, f.errorString()));
+    // the file is written back in the encoding it was read in (a file without
+    // a mark that is not UTF-8 is the Windows program's own, in its code
+    // page), so its old lines survive byte for byte
+    QString text = DecodeTextBytes(f.readAll(), FEnc);
     // a line ends at CR LF, LF or a lone CR, and is written back with CR LF
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -139,12 +132,5 @@ void TTXTExport::LoadExisting()
 
 QByteArray TTXTExport::Encode() const
 {
-    const QString text = ExportResult.Text();
-    switch (FEnc) {
-    case TEnc::Utf8Bom: return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    case TEnc::Utf16LE: return QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(QStringEncoder::Utf16LE)(text));
-    case TEnc::Utf16BE: return QByteArray("\xFE\xFF") + QByteArray(QStringEncoder(QStringEncoder::Utf16BE)(text));
-    case TEnc::Windows1252: return EncodeWindows1252(text);
-    default: return text.toUtf8();
-    }
+    return EncodeTextBytes(ExportResult.Text(), FEnc);
 }

@@ -4,6 +4,7 @@
 // column-aligned (each value cut or filled to its column's display width).
 
 #include "components/output/TExportEngine.h"
+#include "platform/rtl/TextFileEncoding.h"
 
 #include <QChar>
 
@@ -28,6 +29,10 @@ public:
 protected:
     void Loaded() override;
     bool Run() override;
+    bool StringGridAbortRaises() const override { return true; }
+    // A stopped string-grid walk and a file to append to that cannot be read
+    // are not this export's to report: they reach the caller.
+    bool LeavesExecute(const std::exception& E) const override;
     bool WantsMemoFields() const override { return ExportMemoFields; }
     // A record view's one line is written without running progress.
     int RecordViewRecCount() const override { return 0; }
@@ -41,5 +46,5 @@ private:
     void LoadExisting();
     QByteArray Encode() const;
 
-    enum class TEnc { Utf8, Utf8Bom, Utf16LE, Utf16BE, Windows1252 } FEnc = TEnc::Utf8;
+    TTextFileEncoding FEnc = TTextFileEncoding::Utf8;
 };

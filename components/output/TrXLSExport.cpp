@@ -76,10 +76,8 @@ QString SheetDateFormat(const QString& DisplayFormat)
     return out;
 }
 
-// A date or time field's value as the sheet's serial number: the sheet
-// counts 1900 as a leap year, so days before 1 March 1900 are one less than
-// the program's day numbers, and days before 1 January 1900 do not exist
-// there (false: the field's text goes in instead).
+// A date or time field's value as the sheet's serial number; a date before
+// 1 January 1900 has none (false: the field's text goes in instead).
 bool SheetSerial(const TField* F, double& Serial)
 {
     const double v = F->AsDateTime();
@@ -87,10 +85,7 @@ bool SheetSerial(const TField* F, double& Serial)
         Serial = v - std::floor(v);
         return true;
     }
-    if (v < 2.0)
-        return false;
-    Serial = v < 61.0 ? v - 1 : v;
-    return true;
+    return TXlsxWorkbook::SerialOfDays(v, Serial);
 }
 
 // A title or sum row's format: bold, and so neither italic nor underlined,
@@ -457,8 +452,6 @@ void TrXLSExport::WriteGridCell(int i)
     } else if (StringGridDateTime(c, v)) {
         FSheet->SetNumber(FRow, col, v, fmt);
         FSums[size_t(i)] += v;  // the sum row adds these up too
-    } else if (StringGridKind(c) == TGridCellKind::Boolean) {
-        FSheet->SetBoolean(FRow, col, StringGridBool(c), fmt);
     } else {
         FSheet->SetText(FRow, col, t, fmt);
     }

@@ -78,11 +78,12 @@ public:
     explicit TrXLSExport(TComponent* AOwner = nullptr);
     void Loaded() override;
 
-    // The conditional formats of one column over the rows of the last run
-    // (sheet rows and columns from 1).
-    void DatabarCells(int Col, int FirstRow, int LastRow, const TDatabarSetting& Setting);
-    void ColorScaleCells(int Col, int FirstRow, int LastRow, const TColorScaleSetting& Setting);
-    void IconSetCells(int Col, int FirstRow, int LastRow, const TIconSetSetting& Setting);
+    // The conditional formats over a block of RowCount x ColCount cells from
+    // (Row, Col) (sheet rows and columns from 1), which becomes the current
+    // range.
+    void DatabarCells(int Row, int Col, int RowCount, int ColCount, const TDatabarSetting& Setting);
+    void ColorScaleCells(int Row, int Col, int RowCount, int ColCount, const TColorScaleSetting& Setting);
+    void IconSetCells(int Row, int Col, int RowCount, int ColCount, const TIconSetSetting& Setting);
 
     TXLSExportOptions Options;
     TXLSExportColors OptionColors = 0;
@@ -223,6 +224,10 @@ public:
 
 protected:
     bool Run() override;
+    bool StringGridAbortRaises() const override { return true; }
+    // its record count is the selected rows' count, so the position is the
+    // rows taken so far, or the progress would pass 100 %
+    bool CountsSelectedRows() const override { return true; }
     QString ErrorText() const override;
     bool WantsPictureFields() const override { return Has(xleExportPictures); }
 

@@ -49,21 +49,27 @@ void TrXLSExport::FormatCells(int Row, int Col, int RowCount, int ColCount, cons
 namespace {
 
 // The spreadsheet's line style and weight as a side style of the workbook
-// writer (0 none, 1 thin, 2 medium, 3 dashed, 4 dotted, 5 thick, 6 double, 7 hair).
+// model (TXlsxFormat::Sides): the dashed kinds come thin or medium, the
+// slanted dash-dot is medium only.
 uint8_t SideStyle(int LineStyle, int Weight)
 {
-    constexpr int xlDash = -4115, xlDot = -4118, xlDouble = -4119, xlNone = -4142, xlMedium = -4138;
+    constexpr int xlDash = -4115, xlDot = -4118, xlDouble = -4119, xlNone = -4142, xlMedium = -4138, xlThick = 4;
+    constexpr int xlDashDot = 4, xlDashDotDot = 5, xlSlantDashDot = 13;
+    const bool medium = Weight == xlMedium || Weight == xlThick;
     switch (LineStyle) {
     case xlNone: return 0;
     case xlDouble: return 6;
     case xlDot: return 4;
-    case xlDash: case 4: case 5: case 13: return 3;  // dash, dash-dot, dash-dot-dot, slanted dash-dot
+    case xlDash: return medium ? 8 : 3;
+    case xlDashDot: return medium ? 10 : 9;
+    case xlDashDotDot: return medium ? 12 : 11;
+    case xlSlantDashDot: return 13;
     default: break;
     }
     switch (Weight) {
     case 1: return 7;
     case xlMedium: return 2;
-    case 4: return 5;
+    case xlThick: return 5;
     default: return 1;
     }
 }
@@ -91,7 +97,15 @@ void TrXLSExport::BorderCells(int Row, int Col, int RowCount, int ColCount, int 
         case 12: side[Top] = C.Row > r0; side[Bottom] = C.Row < r1; break;
         default: break;
         }
-        bool any = false;
+        // the diagonals: 5 from the top left down, 6 from the bottom left up
+        if (Border == 5 || Border == 6) {
+            f.Diagonal = style;
+            f.Diagonals = uint8_t(f.Diagonals | (Border == 5 ? TXlsxFormat::DiagonalDown : TXlsxFormat::DiagonalUp));
+            if (style == 0)
+                f.Diagonals = uint8_t(f.Diagonals & ~(Border == 5 ? TXlsxFormat::DiagonalDown : TXlsxFormat::DiagonalUp));
+            f.Mark(TXlsxFormat::mDiagonal);
+        }
+        bool any = Border == 5 || Border == 6;
         for (int i = 0; i < 4; ++i)
             if (side[i]) {
                 f.Sides[i] = style;

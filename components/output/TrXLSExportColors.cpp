@@ -100,12 +100,14 @@ void TrXLSExport::CellColors(const TExportColumn& C, TXlsxFormat& F, bool& HideT
 
 namespace {
 
-TXlsxConditional Over(int Col, int FirstRow, int LastRow)
+// The block of sheet rows and columns from 1.
+TXlsxConditional Over(int Row, int Col, int RowCount, int ColCount)
 {
     TXlsxConditional c;
-    c.FirstRow = FirstRow;
-    c.LastRow = LastRow;
-    c.Col = Col;
+    c.FirstRow = Row - 1;
+    c.LastRow = Row + RowCount - 2;
+    c.Col = Col - 1;
+    c.LastCol = Col + ColCount - 2;
     return c;
 }
 
@@ -149,19 +151,28 @@ TXlsxConditional IconSetOf(TXlsxConditional c, const TIconSetSetting& s)
 
 }  // namespace
 
-void TrXLSExport::DatabarCells(int Col, int FirstRow, int LastRow, const TDatabarSetting& Setting)
+void TrXLSExport::DatabarCells(int Row, int Col, int RowCount, int ColCount, const TDatabarSetting& Setting)
 {
-    Guard([&] { Target()->AddConditional(DatabarOf(Over(Col - 1, FirstRow - 1, LastRow - 1), Setting)); });
+    Guard([&] {
+        Target()->AddConditional(DatabarOf(Over(Row, Col, RowCount, ColCount), Setting));
+        SetCurrentRange(Row, Col, RowCount, ColCount);
+    });
 }
 
-void TrXLSExport::ColorScaleCells(int Col, int FirstRow, int LastRow, const TColorScaleSetting& Setting)
+void TrXLSExport::ColorScaleCells(int Row, int Col, int RowCount, int ColCount, const TColorScaleSetting& Setting)
 {
-    Guard([&] { Target()->AddConditional(ColorScaleOf(Over(Col - 1, FirstRow - 1, LastRow - 1), Setting)); });
+    Guard([&] {
+        Target()->AddConditional(ColorScaleOf(Over(Row, Col, RowCount, ColCount), Setting));
+        SetCurrentRange(Row, Col, RowCount, ColCount);
+    });
 }
 
-void TrXLSExport::IconSetCells(int Col, int FirstRow, int LastRow, const TIconSetSetting& Setting)
+void TrXLSExport::IconSetCells(int Row, int Col, int RowCount, int ColCount, const TIconSetSetting& Setting)
 {
-    Guard([&] { Target()->AddConditional(IconSetOf(Over(Col - 1, FirstRow - 1, LastRow - 1), Setting)); });
+    Guard([&] {
+        Target()->AddConditional(IconSetOf(Over(Row, Col, RowCount, ColCount), Setting));
+        SetCurrentRange(Row, Col, RowCount, ColCount);
+    });
 }
 
 void TrXLSExport::AddConditionalFormats()
@@ -172,7 +183,7 @@ void TrXLSExport::AddConditionalFormats()
         if (!f)
             continue;
         const int kind = FieldKind(f);
-        const TXlsxConditional c = Over(FStartCol - 1 + i, FFirstDataRow, FRow - 1);
+        const TXlsxConditional c = Over(FFirstDataRow + 1, FStartCol + i, FRow - FFirstDataRow, 1);
         if (kind == 3) {
             TDatabarSetting s;
             TrDataBarText text = dbtValue;

@@ -143,7 +143,7 @@ bool TrXLSExport::DeleteSheet(bool AllUnselected, const QString& SheetName)
     Guard([&] {
         for (int i = FWorkbook->SheetCount() - 1; i >= 0; --i) {
             const QString name = FWorkbook->Sheet(i)->Name;
-            const bool named = !SheetName.isEmpty() && name.compare(SheetName, Qt::CaseInsensitive) == 0;
+            const bool named = !SheetName.isEmpty() && name == SheetName;
             if (named || (AllUnselected && name != target)) {
                 // the workbook keeps at least one sheet, as a spreadsheet must
                 if (FWorkbook->SheetCount() == 1)
@@ -333,8 +333,18 @@ void TrXLSExport::PutCellValue(TXlsxSheet& Sheet, int Row, int Col, const QVaria
     }
     switch (Value.typeId()) {
     case QMetaType::QString: Sheet.SetText(Row - 1, Col - 1, Value.toString(), Format); return;
-    case QMetaType::QDate: Sheet.SetNumber(Row - 1, Col - 1, QDateToDateTime(Value.toDate()), Format); return;
-    case QMetaType::QDateTime: Sheet.SetNumber(Row - 1, Col - 1, QDateTimeToDateTime(Value.toDateTime()), Format); return;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: {
+        // a date before 1900, which the sheet has no serial for, goes in as its text
+        const bool dateOnly = Value.typeId() == QMetaType::QDate;
+        const TDateTime days = dateOnly ? QDateToDateTime(Value.toDate()) : QDateTimeToDateTime(Value.toDateTime());
+        double serial = 0;
+        if (TXlsxWorkbook::SerialOfDays(days, serial))
+            Sheet.SetNumber(Row - 1, Col - 1, serial, Format);
+        else
+            Sheet.SetText(Row - 1, Col - 1, dateOnly ? DateToStr(days) : DateTimeToStr(days), Format);
+        return;
+    }
     case QMetaType::Bool: Sheet.SetBoolean(Row - 1, Col - 1, Value.toBool(), Format); return;
     default: break;
     }

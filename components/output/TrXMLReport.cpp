@@ -337,14 +337,13 @@ void TrXMLReport::ProcInsertFiles()
                 path = QDir(folder).filePath(path);
             QFile f(path);
             QString content;
+            bool found = false;
             if (!f.open(QIODevice::ReadOnly))
                 content = StrToXML(FillText(reptxt::FileNotFound, inside.trimmed()), FXMLFormat);
             else if (raw)
                 content = QString::fromLatin1(f.readAll());
-            else
-                content = ProcBlock(StrToXML(QString::fromUtf8(f.readAll()).replace(QLatin1String("\r\n"), QLatin1String("\n"))
-                                                 .replace(QLatin1Char('\n'), QLatin1String("\r\n")),
-                                             FXMLFormat));
+            else if (const QString text = InsertedFileText(path, found); found)
+                content = ProcBlock(StrToXML(text, FXMLFormat));
             RepStr.replace(pos, length, content);
         }
     }
@@ -428,7 +427,7 @@ QString TrXMLReport::ScanBreakText(const TScanInfo& Info) const
 
 QString TrXMLReport::FieldFailureText(int Slot, const QString& FieldName, const QString& Message) const
 {
-    return QLatin1Char('?') + QChar('A' + Slot) + QLatin1Char('.') + FieldName + QStringLiteral("? (") + Message
+    return QLatin1Char('?') + IndexToDatasetChar(Slot) + QLatin1Char('.') + FieldName + QStringLiteral("? (") + Message
            + QLatin1Char(')');
 }
 

@@ -39,12 +39,18 @@ using TXMLModifyContent = std::function<void(TComponent* Sender, const QString& 
 
 class TrXMLReport : public TReportTagEngine {
 public:
+    // The template kinds and the content event under their own names; they
+    // are the class's, as the RTF engine's kinds of the same names are its.
+    using TTemplateFormat = TXMLTemplateFormat;
+    static constexpr TTemplateFormat tfAutoDetect = tfXAutoDetect;
+    using TModifyContent = TXMLModifyContent;
+
     explicit TrXMLReport(TComponent* AOwner = nullptr);
     void Loaded() override;
 
     QString ReportFile;
     QString OutputFile;
-    TXMLTemplateFormat TemplateFormat = tfXAutoDetect;
+    TTemplateFormat TemplateFormat = tfAutoDetect;
     bool JoinTouchingTables = false;
     bool ConvertInlineFormatting = false;
     TStringList InlineFormatting;
@@ -52,8 +58,8 @@ public:
     TActionAfter ActionAfter = aaShow;
     bool ShowMaximized = false;
     bool ShowSaveErrorDialog = false;
-    TXMLModifyContent OnModifyBeforeSave;
-    TXMLModifyContent OnGetTemplateStr;
+    TModifyContent OnModifyBeforeSave;
+    TModifyContent OnGetTemplateStr;
     // Which RTF character formats of memo text become run formatting (DOCX),
     // and further "pattern=run properties" lines.
     TRtfSupportedFormats RtfSupportedFormats = 0;
@@ -64,11 +70,12 @@ public:
 
     // Memo text with its RTF formats as markers, paragraphs as CR LF.
     QString ParseRTFFormat(const QString& Rtf) const;
-    // Post-processing of a part's text (DOCX), meant for OnModifyBeforeSave.
+    // Post-processing of a part's text (DOCX), meant for OnModifyBeforeSave:
+    // each fills SeekInfo and runs ProcFormatText over the part.
     void FormatText(QString& Part, const QString& TextToFormat, unsigned FormatTypes, bool WholeWordOnly,
-                    const QString& SeekFrom = QString(), const QString& SeekTo = QString()) const;
+                    const QString& SeekFrom = QString(), const QString& SeekTo = QString());
     void ReplaceText(QString& Part, const QString& OldText, const QString& NewText, bool WholeWordOnly,
-                     const QString& SeekFrom = QString(), const QString& SeekTo = QString()) const;
+                     const QString& SeekFrom = QString(), const QString& SeekTo = QString());
     // The same on the part being processed, for the run's events (the text
     // OnModifyBeforeSave or OnReportProcess sees).
     void FormatText(const QString& TextToFormat, unsigned FormatTypes, bool WholeWordOnly,
@@ -82,8 +89,11 @@ public:
     void NamedTables_DefineContent(const QString& TableNameID, const QString& CellXMLContent, const QString& PlainText);
     void NamedTables_ClearContent() { NamedTables_Content.clear(); }
 
+    // The seek pass of FormatText and ReplaceText over one part, as SeekInfo
+    // says (DOCX); a descendant may do it its own way.
+    virtual QString ProcFormatText(const QString& Part);
     // Turns the format markers and the InlineFormatting markers into runs (DOCX).
-    void CheckInlineFormat(QString& Part) const;
+    virtual void CheckInlineFormat(QString& Part) const;
 
     void Execute(const std::vector<TDataSet*>& DataSets);
     void DoAbort() { Aborted = true; }
@@ -92,6 +102,9 @@ public:
     TXMLTemplateFormat XMLFormat() const { return FXMLFormat; }
 
 protected:
+    // The seek operation FormatText or ReplaceText hands to ProcFormatText.
+    TSeekInfo SeekInfo;
+
     QString TagOpen() const override { return QStringLiteral("&lt;&lt;"); }
     QString TagClose() const override { return QStringLiteral("&gt;&gt;"); }
     QString ProcPlainSection(const QString& Section) override;

@@ -210,31 +210,54 @@ void TrXMLReport::CheckInlineFormat(QString& Part) const
         if (!ReplaceOneFormat(Part, marker, QString(), properties, fontName, fontSize))
             Part.remove(b, marker.size());
     }
-    // Start/stop markers of InlineFormatting.
+    // Start/stop markers of InlineFormatting, in the font the RTF markers of
+    // this part set last.
     for (int i = 0; i < InlineFormatting.Count(); ++i) {
         const QStringList parts = InlineFormatting[i].trimmed().split(QLatin1Char('\t'));
         if (parts.size() < 3 || parts[2].isEmpty() || parts[0].isEmpty())
             continue;
         for (int n = 0; n < MaxReplacements; ++n)
-            if (!ReplaceOneFormat(Part, parts[0], parts[1], parts[2], QString(), QString()))
+            if (!ReplaceOneFormat(Part, parts[0], parts[1], parts[2], fontName, fontSize))
                 break;
     }
 }
 
 void TrXMLReport::FormatText(QString& Part, const QString& TextToFormat, unsigned FormatTypes, bool WholeWordOnly,
-                             const QString& SeekFrom, const QString& SeekTo) const
+                             const QString& SeekFrom, const QString& SeekTo)
 {
     if (FXMLFormat != tfDOCX)
         return;
-    QString start;
+    SeekInfo = TSeekInfo::Of(1, TextToFormat, WholeWordOnly, SeekFrom, SeekTo);
     if (FormatTypes & xfrmBold)
-        start += QStringLiteral("<w:b/>");
+        SeekInfo.SetFrmStart += QStringLiteral("<w:b/>");
     if (FormatTypes & xfrmItalic)
-        start += QStringLiteral("<w:i/>");
+        SeekInfo.SetFrmStart += QStringLiteral("<w:i/>");
     if (FormatTypes & xfrmUnderline)
-        start += QStringLiteral("<w:u w:val=\"single\"/>");
-    const int length = TextToFormat.size();
-    SeekAndReplace(Part, TextToFormat, WholeWordOnly, SeekFrom, SeekTo, [&](const QString& T, int Pos) {
+        SeekInfo.SetFrmStart += QStringLiteral("<w:u w:val=\"single\"/>");
+    Part = ProcFormatText(Part);
+}
+
+void TrXMLReport::ReplaceText(QString& Part, const QString& OldText, const QString& NewText, bool WholeWordOnly,
+                              const QString& SeekFrom, const QString& SeekTo)
+{
+    if (FXMLFormat != tfDOCX)
+        return;
+    SeekInfo = TSeekInfo::Of(2, OldText, WholeWordOnly, SeekFrom, SeekTo);
+    SeekInfo.NewText = ApplyScriptMarks(
+        NewText,
+        QStringLiteral("</w:t></w:r><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr><w:t xml:space=\"preserve\">"),
+        QStringLiteral("</w:t></w:r><w:r><w:rPr><w:vertAlign w:val=\"subscript\"/></w:rPr><w:t xml:space=\"preserve\">"),
+        PlainBreak);
+    Part = ProcFormatText(Part);
+}
+
+QString TrXMLReport::ProcFormatText(const QString& Part)
+{
+    QString text = Part;
+    const int length = SeekInfo.OldText.size();
+    SeekAndReplace(text, SeekInfo.OldText, SeekInfo.WholeWord, SeekInfo.SeekFrom, SeekInfo.SeekTo, [&](const QString& T, int Pos) {
+        if (SeekInfo.Action != 1)
+            return TSeekReplacement{Pos, length, SeekInfo.NewText};
         // The piece gets a run of its own with the font of the run it stood in;
         // blanks before it keep their width in a run of their own.
         const TRunInfo run = GetRunXMLFormat(T, Pos);
@@ -243,25 +266,12 @@ void TrXMLReport::FormatText(QString& Part, const QString& TextToFormat, unsigne
         while (s > 0 && T[s - 1] == QLatin1Char(' '))
             --s;
         const QString spaces = T.mid(s, Pos - s);
-        const QString insert = (spaces.isEmpty() ? QString() : FormattedBreak(font) + spaces) + FormattedBreak(font + start)
-                               + T.mid(Pos, length) + FormattedBreak(font);
+        const QString insert = (spaces.isEmpty() ? QString() : FormattedBreak(font) + spaces)
+                               + FormattedBreak(font + SeekInfo.SetFrmStart) + T.mid(Pos, length)
+                               + FormattedBreak(font + SeekInfo.SetFrmStop);
         return TSeekReplacement{s, Pos + length - s, insert};
     });
-}
-
-void TrXMLReport::ReplaceText(QString& Part, const QString& OldText, const QString& NewText, bool WholeWordOnly,
-                              const QString& SeekFrom, const QString& SeekTo) const
-{
-    if (FXMLFormat != tfDOCX)
-        return;
-    const QString n = ApplyScriptMarks(
-        NewText,
-        QStringLiteral("</w:t></w:r><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr><w:t xml:space=\"preserve\">"),
-        QStringLiteral("</w:t></w:r><w:r><w:rPr><w:vertAlign w:val=\"subscript\"/></w:rPr><w:t xml:space=\"preserve\">"),
-        PlainBreak);
-    const int length = OldText.size();
-    SeekAndReplace(Part, OldText, WholeWordOnly, SeekFrom, SeekTo,
-                   [&](const QString&, int Pos) { return TSeekReplacement{Pos, length, n}; });
+    return text;
 }
 
 void TrXMLReport::FormatText(const QString& TextToFormat, unsigned FormatTypes, bool WholeWordOnly,

@@ -128,7 +128,7 @@ void TrXMLReport::TTableInserter::ReadTag(const QString& Table)
     const QString letter = R.TagBracket(tag.section(QLatin1Char(';'), 0, 0)).Inside.trimmed().toUpper();
     if (letter.size() != 1 || letter[0] < QLatin1Char('A') || letter[0] > QLatin1Char('Z'))
         R.RaiseErr(2, tag);
-    slot = letter[0].unicode() - 'A';
+    slot = DatasetCharToIndex(letter[0]);
 }
 
 void TrXMLReport::TTableInserter::ReadOptions()

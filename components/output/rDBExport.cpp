@@ -121,6 +121,7 @@ TrDBExportForm::TrDBExportForm(TComponent* AOwner) : TrDBSourceDlgForm(AOwner)
                    "chFName1", "chFRealName1", "chFName2", "chFRealName2", "chFreezePanes2", "chSum2", "rbAllCol", "rbSelCol", "rg0",
                    "rg1", "rg2", "rg3", "chSelRecOnly", "chBorders2"});
     OnShow = [this](TComponent*) { FormShowHandler(); };
+    OnActivate = [this](TComponent* S) { FormActivate(S); };
     OnClose = [this](TComponent* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
     FormCreate(this);
 }

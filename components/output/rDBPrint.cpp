@@ -32,7 +32,7 @@ TrDBPrintForm::TrDBPrintForm(TComponent* AOwner) : TrDBSourceDlgForm(AOwner)
     Constraints.MinHeight = 356;
     BuildControls();
     RTFRep = new TDBPrintRTF(this);
-    RTFRep->OnProgressEvent = [this](TComponent*, TExportProgressStage, int Percent, const QString&) {
+    RTFRep->OnProgressEvent = [this](TComponent*, TExportProgressStage, int Percent, bool, const TRect&, const QString&) {
         PBar->SetPosition(Percent);
         if (Application)
             Application->ProcessMessages();

@@ -52,7 +52,7 @@ TrDBPrintDirectForm::TrDBPrintDirectForm(TComponent* AOwner) : TrDBSourceDlgForm
     FPrintFont.SetName(PrintEng->FontName);
     FPrintFont.SetSize(8);
     BuildControls();
-    PrintEng->OnProgressEvent = [this](TComponent*, TExportProgressStage, int Percent, const QString&) {
+    PrintEng->OnProgressEvent = [this](TComponent*, TExportProgressStage, int Percent, bool, const TRect&, const QString&) {
         PBar->SetPosition(Percent);
         if (Application)
             Application->ProcessMessages();

@@ -42,8 +42,10 @@ void Resize(TBitmap& Bitmap, int W, int H)
 {
     if (W <= 0 || H <= 0 || (W == Bitmap.Width() && H == Bitmap.Height()))
         return;
+    // resampled smoothly (bilinear), not by picking the nearest pixel: a
+    // photo made smaller keeps its edges clean
     TBitmap scaled(W, H);
-    scaled.Canvas()->StretchDraw(TRect(0, 0, W, H), &Bitmap);
+    SmoothResizeToBitmap(&Bitmap, &scaled);
     Bitmap.Assign(&scaled);
 }
 
@@ -86,11 +88,11 @@ TRepPictureOptions ParsePictureOptions(const QString& Text, TPictureOptionRules 
             o.HTwips = Twips(v, 567);
             o.HValue = Number(v);
             o.HUnit = 'c';
-        } else if (name == QLatin1String("winch")) {
+        } else if (office && name == QLatin1String("winch")) {
             o.WTwips = Twips(v, 1440);
             o.WValue = Number(v);
             o.WUnit = 'i';
-        } else if (name == QLatin1String("hinch")) {
+        } else if (office && name == QLatin1String("hinch")) {
             o.HTwips = Twips(v, 1440);
             o.HValue = Number(v);
             o.HUnit = 'i';

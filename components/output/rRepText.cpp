@@ -4,8 +4,10 @@
 #include "components/base/rtool.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/StrUtils.h"
+#include "platform/rtl/StringList.h"
 #include "resources/ReportTexts.h"
 
+#include <QFile>
 #include <QLocale>
 
 #include <algorithm>
@@ -313,4 +315,17 @@ bool SplitScientific(const QString& Text, QString& Mantissa, QString& Sign, QStr
     while (Digits.size() > 1 && Digits.startsWith(QLatin1Char('0')))
         Digits.remove(0, 1);
     return true;
+}
+
+QString InsertedFileText(const QString& Path, bool& Found)
+{
+    QFile f(Path);
+    Found = f.open(QIODevice::ReadOnly);
+    if (!Found)
+        return QString();
+    QString text = DecodeTextBytes(f.readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text.split(QLatin1Char('\n')).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }

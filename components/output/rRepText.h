@@ -16,6 +16,11 @@ enum TRepErrKind {
 // The same with Text as it is.
 [[noreturn]] void RaiseRepErrText(TRepErrKind Kind, const QString& Text);
 
+// The text of a file an insert-file tag puts into a report: its lines (read
+// as every text file is, by byte-order mark or else UTF-8 or Windows-1252)
+// joined by CR LF, ending with CR LF. Found is False when it cannot be read.
+QString InsertedFileText(const QString& Path, bool& Found);
+
 struct TBracketParts {
     QString Head;
     QString Inside;

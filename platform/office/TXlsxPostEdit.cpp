@@ -22,7 +22,8 @@ const QString Shadow = QStringLiteral(
 QString Ref(const TXlsxConditional& C)
 {
     const QString first = TXlsxWorkbook::CellName(C.FirstRow, C.Col);
-    return C.LastRow == C.FirstRow ? first : first + QLatin1Char(':') + TXlsxWorkbook::CellName(C.LastRow, C.Col);
+    const bool one = C.LastRow == C.FirstRow && C.LastColumn() == C.Col;
+    return one ? first : first + QLatin1Char(':') + TXlsxWorkbook::CellName(C.LastRow, C.LastColumn());
 }
 
 // The second and later value points of the icon set over C's range become

@@ -205,6 +205,12 @@ TXlsxFormat TXlsxFormat::Over(const TXlsxFormat& Base, const TXlsxFormat& Run)
             set(true, uint16_t(mLeft << i), f.Sides[i], Run.Sides[i] != 0 ? Run.Sides[i] : uint8_t(1));
             sides = true;
         }
+    if (Run.Diagonal != 0) {
+        // a diagonal joins the other one a cell has
+        set(true, mDiagonal, f.Diagonal, Run.Diagonal);
+        f.Diagonals = uint8_t(f.Diagonals | Run.Diagonals);
+        sides = true;
+    }
     if (sides) {
         f.Border = false;
         f.BorderColor = Run.BorderColor;
@@ -231,9 +237,10 @@ QVariant TXlsxSheet::Value(int Row, int Col) const
     if (c->Kind == TKind::Formula && std::isnan(c->Number))
         return QVariant();
     if (FFormats && c->Format >= 0 && size_t(c->Format) < FFormats->size() && IsDateFormat((*FFormats)[size_t(c->Format)].NumFormat)) {
-        // serial days from 30 December 1899, the fraction the time of day
-        const double days = std::floor(c->Number);
-        const int ms = int(std::llround((c->Number - days) * 86400000.0));
+        // the program's days from 30 December 1899, the fraction the time of day
+        const double value = TXlsxWorkbook::DaysOfSerial(c->Number);
+        const double days = std::floor(value);
+        const int ms = int(std::llround((value - days) * 86400000.0));
         return QVariant(QDateTime(QDate(1899, 12, 30).addDays(qint64(days)), QTime::fromMSecsSinceStartOfDay(std::min(ms, 86399999))));
     }
     return QVariant(c->Number);
@@ -413,8 +420,25 @@ int TXlsxWorkbook::AddFormat(const TXlsxFormat& F)
     return int(FFormats.size()) - 1;
 }
 
+bool TXlsxWorkbook::SerialOfDays(double Days, double& Serial)
+{
+    if (Days < 2.0)
+        return false;
+    Serial = Days < 61.0 ? Days - 1 : Days;
+    return true;
+}
+
+double TXlsxWorkbook::DaysOfSerial(double Serial)
+{
+    return Serial >= 1.0 && Serial < 60.0 ? Serial + 1 : Serial;
+}
+
 TXlsxSheet* TXlsxWorkbook::AddSheet(const QString& Name)
 {
+    // sheet names are unique without regard to case: readers take a workbook
+    // with two sheets of one name for a damaged file
+    if (!Name.isEmpty() && IndexOfSheet(Name) >= 0)
+        throw Exception(QStringLiteral("The sheet name \"%1\" is already taken.").arg(Name));
     QString name = Name;
     for (int n = SheetCount() + 1; name.isEmpty() || (Name.isEmpty() && IndexOfSheet(name) >= 0); ++n)
         name = QStringLiteral("Sheet%1").arg(n);
@@ -445,6 +469,13 @@ QString TXlsxWorkbook::CellName(int Row, int Col)
 
 namespace {
 
+// A colour as the writer takes it: its 0 means "no colour", so black is
+// handed over under the writer's own name for it.
+lxw_color_t WriterColor(uint32_t Rgb)
+{
+    return Rgb == 0 ? lxw_color_t(LXW_COLOR_BLACK) : lxw_color_t(Rgb);
+}
+
 lxw_format* MakeFormat(lxw_workbook* Wb, const TXlsxFormat& F)
 {
     lxw_format* f = workbook_add_format(Wb);
@@ -456,15 +487,20 @@ lxw_format* MakeFormat(lxw_workbook* Wb, const TXlsxFormat& F)
         format_set_underline(f, LXW_UNDERLINE_SINGLE);
     if (F.Border)
         format_set_border(f, LXW_BORDER_THIN);
-    // our side styles: 1 thin, 2 medium, 3 dashed, 4 dotted, 5 thick, 6 double, 7 hair
-    static const uint8_t styles[8] = {LXW_BORDER_NONE, LXW_BORDER_THIN, LXW_BORDER_MEDIUM, LXW_BORDER_DASHED,
-                                      LXW_BORDER_DOTTED, LXW_BORDER_THICK, LXW_BORDER_DOUBLE, LXW_BORDER_HAIR};
+    // our side styles are the writer's own numbers (LXW_BORDER_THIN ... LXW_BORDER_SLANT_DASH_DOT)
     void (*const sides[4])(lxw_format*, uint8_t) = {format_set_left, format_set_top, format_set_right, format_set_bottom};
     for (int i = 0; i < 4; ++i)
-        if (F.Sides[i] > 0 && F.Sides[i] < 8)
-            sides[i](f, styles[F.Sides[i]]);
+        if (F.Sides[i] > 0 && F.Sides[i] < TXlsxFormat::SideStyleCount)
+            sides[i](f, F.Sides[i]);
     if (F.BorderColor != 0xFFFFFFFF)
-        format_set_border_color(f, F.BorderColor);
+        format_set_border_color(f, WriterColor(F.BorderColor));
+    if (F.Diagonal > 0 && F.Diagonal < TXlsxFormat::SideStyleCount && F.Diagonals) {
+        const bool down = F.Diagonals & TXlsxFormat::DiagonalDown, up = F.Diagonals & TXlsxFormat::DiagonalUp;
+        format_set_diag_type(f, down && up ? LXW_DIAGONAL_BORDER_UP_DOWN : up ? LXW_DIAGONAL_BORDER_UP : LXW_DIAGONAL_BORDER_DOWN);
+        format_set_diag_border(f, F.Diagonal);
+        if (F.BorderColor != 0xFFFFFFFF)
+            format_set_diag_color(f, WriterColor(F.BorderColor));
+    }
     if (F.Wrap)
         format_set_text_wrap(f);
     if (F.VAlign == 1)
@@ -480,10 +516,10 @@ lxw_format* MakeFormat(lxw_workbook* Wb, const TXlsxFormat& F)
     if (F.FontSize > 0)
         format_set_font_size(f, F.FontSize);
     if (F.FontColor != 0xFFFFFFFF)
-        format_set_font_color(f, F.FontColor);
+        format_set_font_color(f, WriterColor(F.FontColor));
     if (F.BgColor != 0xFFFFFFFF) {
         format_set_pattern(f, LXW_PATTERN_SOLID);
-        format_set_bg_color(f, F.BgColor);
+        format_set_bg_color(f, WriterColor(F.BgColor));
     }
     return f;
 }
@@ -502,7 +538,7 @@ uint8_t IconStyle(int IconSetType)
 void WriteConditional(lxw_worksheet* Ws, const TXlsxConditional& C)
 {
     lxw_conditional_format f{};
-    const auto colour = [](uint32_t V) { return V == TXlsxConditional::Default ? lxw_color_t(0) : lxw_color_t(V); };
+    const auto colour = [](uint32_t V) { return V == TXlsxConditional::Default ? lxw_color_t(LXW_COLOR_UNSET) : WriterColor(V); };
     switch (C.Kind) {
     case TXlsxConditional::TKind::DataBar:
         f.type = LXW_CONDITIONAL_DATA_BAR;
@@ -533,7 +569,7 @@ void WriteConditional(lxw_worksheet* Ws, const TXlsxConditional& C)
         }
     }
     const lxw_error e = worksheet_conditional_format_range(Ws, lxw_row_t(C.FirstRow), lxw_col_t(C.Col), lxw_row_t(C.LastRow),
-                                                           lxw_col_t(C.Col), &f);
+                                                           lxw_col_t(C.LastColumn()), &f);
     if (e != LXW_NO_ERROR)
         throw Exception(QString::fromUtf8(lxw_strerror(e)));
 }

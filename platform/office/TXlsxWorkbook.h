@@ -25,9 +25,17 @@ struct TXlsxFormat {
     bool Underline = false;
     bool Border = false;  // thin lines all round
     // Lines by side, left, top, right, bottom: 0 none, else the line style
-    // (1 thin, 2 medium, 3 dashed, 4 dotted, 5 thick, 6 double, 7 hair);
-    // a side set here wins over Border.
+    // (1 thin, 2 medium, 3 dashed, 4 dotted, 5 thick, 6 double, 7 hair,
+    // 8 medium dashed, 9 dash-dot, 10 medium dash-dot, 11 dash-dot-dot,
+    // 12 medium dash-dot-dot, 13 slanted dash-dot); a side set here wins
+    // over Border.
     uint8_t Sides[4] = {0, 0, 0, 0};
+    static constexpr uint8_t SideStyleCount = 14;
+    // The diagonal lines: their style (as a side's, 0 none) and which of
+    // them, DiagonalDown (top left to bottom right) and/or DiagonalUp.
+    uint8_t Diagonal = 0;
+    enum TDiagonal : uint8_t { DiagonalDown = 1, DiagonalUp = 2 };
+    uint8_t Diagonals = 0;
     uint32_t BorderColor = 0xFFFFFFFF;  // 0xRRGGBB; all bits set: default
     bool Wrap = false;
     // 0 the reader's default, 1 top, 2 centre, 3 bottom
@@ -48,7 +56,7 @@ struct TXlsxFormat {
         mBold = 1, mItalic = 2, mUnderline = 4,
         mLeft = 8, mTop = 16, mRight = 32, mBottom = 64,  // mLeft << side, as Sides
         mWrap = 128, mVAlign = 256, mNumFormat = 512,
-        mFontName = 1024, mFontSize = 2048, mFontColor = 4096, mBgColor = 8192
+        mFontName = 1024, mFontSize = 2048, mFontColor = 4096, mBgColor = 8192, mDiagonal = 16384
     };
     uint16_t Own = 0;
     // Notes that the program set these members (over a file's style).
@@ -70,6 +78,9 @@ struct TXlsxConditional {
     static constexpr uint32_t Default = 0xFFFFFFFF;
     TKind Kind = TKind::DataBar;
     int FirstRow = 0, LastRow = 0, Col = 0;
+    // The block's last column; below Col the block is Col alone.
+    int LastCol = -1;
+    int LastColumn() const { return LastCol < Col ? Col : LastCol; }
     // Fixed end points (numbers) instead of the data's lowest and highest.
     bool FixedPoints = false;
     double MinValue = 0, MidValue = 0, MaxValue = 0;
@@ -353,9 +364,18 @@ public:
     // The index of an equal format, added when new.
     int AddFormat(const TXlsxFormat& F);
     const TXlsxFormat& Format(int Index) const { return FFormats.at(size_t(Index)); }
+    // The sheet's serial number of a day number of the program (days from
+    // 30 December 1899, the fraction the time of day). The sheet counts 1900
+    // as a leap year, so its days before 1 March 1900 are one less, and the
+    // days before 1 January 1900 have no serial (false).
+    static bool SerialOfDays(double Days, double& Serial);
+    // The program's day number of a serial; the sheet's own 29 February 1900
+    // reads as 1 March, serials below 1 (a time of day alone) as they are.
+    static double DaysOfSerial(double Serial);
     // A sheet added last; an empty name gets the first free "SheetN". In a
     // workbook read from a file, the results read with formulas that may
-    // look into other sheets are forgotten.
+    // look into other sheets are forgotten. A name a sheet has already
+    // (without regard to case) is refused with an exception.
     TXlsxSheet* AddSheet(const QString& Name);
     int SheetCount() const { return int(FSheets.size()); }
     TXlsxSheet* Sheet(int Index) const { return FSheets.at(size_t(Index)).get(); }

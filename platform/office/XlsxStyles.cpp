@@ -33,13 +33,19 @@ uint32_t StyleColor(const QXmlStreamAttributes& A)
     return ok ? v : 0xFFFFFFFF;
 }
 
+// The line styles of a border side by the model's numbers (TXlsxFormat::Sides).
+const char* const SideStyles[TXlsxFormat::SideStyleCount] = {
+    "", "thin", "medium", "dashed", "dotted", "thick", "double", "hair",
+    "mediumDashed", "dashDot", "mediumDashDot", "dashDotDot", "mediumDashDotDot", "slantDashDot"};
+
 uint8_t SideStyleOf(QStringView Style)
 {
-    static const QHash<QString, uint8_t> styles = {
-        {QStringLiteral("thin"), 1}, {QStringLiteral("medium"), 2}, {QStringLiteral("dashed"), 3},
-        {QStringLiteral("dotted"), 4}, {QStringLiteral("thick"), 5}, {QStringLiteral("double"), 6},
-        {QStringLiteral("hair"), 7}};
-    return Style.isEmpty() || Style == QLatin1String("none") ? 0 : styles.value(Style.toString(), 3);
+    if (Style.isEmpty() || Style == QLatin1String("none"))
+        return 0;
+    for (uint8_t i = 1; i < TXlsxFormat::SideStyleCount; ++i)
+        if (Style == QLatin1String(SideStyles[i]))
+            return i;
+    return 3;
 }
 
 }  // namespace
@@ -395,7 +401,6 @@ QString TXlsxStyles::Fill(const QString& Old, const TXlsxFormat& F) const
 
 QString TXlsxStyles::Border(const QString& Old, const TXlsxFormat& F) const
 {
-    static const char* const styles[8] = {"", "thin", "medium", "dashed", "dotted", "thick", "double", "hair"};
     // the model's sides left, top, right, bottom; the newer names of the first and third
     static const char* const names[4] = {"left", "top", "right", "bottom"};
     static const char* const newer[4] = {"start", "", "end", ""};
@@ -410,25 +415,40 @@ QString TXlsxStyles::Border(const QString& Old, const TXlsxFormat& F) const
         const QString was = oldSides.value(name, oldSides.value(QLatin1String(newer[i])));
         if (*newer[i])
             set[QLatin1String(newer[i])] = QString();
-        const uint8_t style = F.Sides[i] < 8 ? F.Sides[i] : 1;
-        if (style == 0) {
-            set[name] = QStringLiteral("<%1/>").arg(name);
-            continue;
-        }
-        // without a colour of the program's the side keeps its own
-        QString colour;
-        if (F.BorderColor != DefaultColor)
-            colour = QStringLiteral("<color rgb=\"%1\"/>").arg(Argb(F.BorderColor));
-        else
-            for (const QString& c : Inner(was))
-                if (TagName(c) == QLatin1String("color"))
-                    colour = c;
-        set[name] = QStringLiteral("<%1 style=\"%2\">%3</%1>").arg(name, QLatin1String(styles[style]), colour);
+        set[name] = Line(name, F.Sides[i], F.BorderColor, was);
+    }
+    QString start = Old.isEmpty() ? QStringLiteral("<border>") : StartTag(Old);
+    if (start.endsWith(QLatin1String("/>")))
+        start = start.left(start.size() - 2).trimmed() + QLatin1Char('>');
+    if (F.Own & TXlsxFormat::mDiagonal) {
+        set[QStringLiteral("diagonal")] = Line(QStringLiteral("diagonal"), F.Diagonal, F.BorderColor, oldSides.value(QStringLiteral("diagonal")));
+        if (F.Diagonals & TXlsxFormat::DiagonalDown)
+            SetAttr(start, QStringLiteral("diagonalDown"), QStringLiteral("1"));
+        if (F.Diagonals & TXlsxFormat::DiagonalUp)
+            SetAttr(start, QStringLiteral("diagonalUp"), QStringLiteral("1"));
     }
     static const QStringList order = {QStringLiteral("left"),     QStringLiteral("start"),    QStringLiteral("right"),
                                       QStringLiteral("end"),      QStringLiteral("top"),      QStringLiteral("bottom"),
                                       QStringLiteral("diagonal"), QStringLiteral("vertical"), QStringLiteral("horizontal")};
-    return Rebuilt(Old, QStringLiteral("border"), order, set);
+    const QString rebuilt = Rebuilt(Old, QStringLiteral("border"), order, set);
+    return start + rebuilt.mid(StartTag(rebuilt).size());
+}
+
+// One line of a border: none, or the style with the program's colour, else
+// with the colour the line had.
+QString TXlsxStyles::Line(const QString& Name, uint8_t Style, uint32_t Colour, const QString& Was)
+{
+    if (Style == 0)
+        return QStringLiteral("<%1/>").arg(Name);
+    QString colour;
+    if (Colour != DefaultColor)
+        colour = QStringLiteral("<color rgb=\"%1\"/>").arg(Argb(Colour));
+    else
+        for (const QString& c : Inner(Was))
+            if (TagName(c) == QLatin1String("color"))
+                colour = c;
+    const char* style = Style < TXlsxFormat::SideStyleCount ? SideStyles[Style] : SideStyles[1];
+    return QStringLiteral("<%1 style=\"%2\">%3</%1>").arg(Name, QLatin1String(style), colour);
 }
 
 int TXlsxStyles::NumFmtId(const QString& Code)
@@ -467,7 +487,7 @@ int TXlsxStyles::Derived(const TXlsxFormat& F)
     }
     if (F.Own & M::mBgColor)
         use("fillId", "applyFill", FFills.Add(Fill(FFills.At(Attr(tag, QStringLiteral("fillId")).toInt()), F)));
-    if (F.Own & (M::mLeft | M::mTop | M::mRight | M::mBottom))
+    if (F.Own & (M::mLeft | M::mTop | M::mRight | M::mBottom | M::mDiagonal))
         use("borderId", "applyBorder", FBorders.Add(Border(FBorders.At(Attr(tag, QStringLiteral("borderId")).toInt()), F)));
     if (F.Own & M::mNumFormat)
         use("numFmtId", "applyNumberFormat", NumFmtId(F.NumFormat));

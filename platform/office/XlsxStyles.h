@@ -49,6 +49,7 @@ private:
     QString Font(const QString& Old, const TXlsxFormat& F) const;
     QString Fill(const QString& Old, const TXlsxFormat& F) const;
     QString Border(const QString& Old, const TXlsxFormat& F) const;
+    static QString Line(const QString& Name, uint8_t Style, uint32_t Colour, const QString& Was);
     int NumFmtId(const QString& Code);
 
     TList FXfs, FFonts, FFills, FBorders;

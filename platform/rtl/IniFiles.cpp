@@ -3,6 +3,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/StrUtils.h"
+#include "platform/rtl/TextFileEncoding.h"
 
 #include <QFile>
 #include <algorithm>
@@ -192,13 +193,10 @@ bool ReadIniText(const QString& FileName, QString& Text, QString* Error, bool* S
             *Error = QStringLiteral("Unable to read %1 (%2)").arg(FileName, f.errorString());
         return false;
     }
-    Text = DecodeTextBytes(bytes);
-    if (SingleByte && !bytes.startsWith("\xEF\xBB\xBF") && !bytes.startsWith("\xFF\xFE") && !bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString probe = utf8.decode(bytes);
-        Q_UNUSED(probe);
-        *SingleByte = utf8.hasError();
-    }
+    TTextFileEncoding encoding;
+    Text = DecodeTextBytes(bytes, encoding);
+    if (SingleByte)
+        *SingleByte = encoding == TTextFileEncoding::Windows1252;
     return true;
 }
 

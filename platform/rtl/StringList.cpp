@@ -422,29 +422,6 @@ void TStringList::SetCaseSensitive(bool V)
         Sort();
 }
 
-QString DecodeTextBytes(const QByteArray& Bytes)
-{
-    if (Bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(Bytes.mid(3));
-    // the four-byte marks first: UTF-32LE's begins with UTF-16LE's
-    if (Bytes.startsWith(QByteArray("\xFF\xFE\x00\x00", 4)))
-        return QStringDecoder(QStringDecoder::Utf32LE).decode(Bytes.mid(4));
-    if (Bytes.startsWith(QByteArray("\x00\x00\xFE\xFF", 4)))
-        return QStringDecoder(QStringDecoder::Utf32BE).decode(Bytes.mid(4));
-    if (Bytes.startsWith("\xFF\xFE"))
-        return QStringDecoder(QStringDecoder::Utf16LE).decode(Bytes.mid(2));
-    if (Bytes.startsWith("\xFE\xFF"))
-        return QStringDecoder(QStringDecoder::Utf16BE).decode(Bytes.mid(2));
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString s = utf8.decode(Bytes);
-    if (!utf8.hasError())
-        return s;
-    QStringDecoder cp1252("windows-1252");
-    if (cp1252.isValid())
-        return cp1252.decode(Bytes);
-    return QString::fromLatin1(Bytes);
-}
-
 void TStringList::LoadFromFile(const QString& FileName)
 {
     QFile f(FileName);

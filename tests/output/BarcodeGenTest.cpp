@@ -244,3 +244,23 @@ TEST(BarcodeGen, DrawsIntoTheRectangleWithTheWidestModuleThatFits)
 }
 
 } // namespace
+
+// The unit operations of the codes, called on their own.
+TEST(BarcodeGen, UnitOperationsOnTheirOwn)
+{
+    EXPECT_EQ(TBarcodeGen::SumOfDigit(1234), 10);
+    EXPECT_EQ(TBarcodeGen::CheckSumModulo10(QStringLiteral("123456789012")), 8);
+    EXPECT_EQ(TBarcodeGen::DoCheckSumming(QStringLiteral("1234567")), QStringLiteral("12345670"));
+    EXPECT_EQ(TBarcodeGen::CheckSetLen(QStringLiteral("123"), QStringLiteral("EAN8"), 7), QStringLiteral("0000123"));
+    try {
+        TBarcodeGen::CheckSetLen(QStringLiteral("12345678"), QStringLiteral("EAN8"), 7);
+        ADD_FAILURE() << "a text longer than its code is refused";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Invalid length for barcode \"EAN8\" (must be 7 digits, current \"12345678\")."));
+    }
+    EXPECT_EQ(TBarcodeGen::SetLenCheckSum(QStringLiteral("123"), true, QStringLiteral("EAN8"), 7, 8), QStringLiteral("00001236"));
+    EXPECT_EQ(TBarcodeGen::SetLenCheckSum(QStringLiteral("123"), false, QStringLiteral("EAN8"), 7, 8), QStringLiteral("00000123"));
+    EXPECT_EQ(TBarcodeGen::Convert(QStringLiteral("2114")), QStringLiteral("6053"));
+    EXPECT_EQ(TBarcodeGen::GenCodeUPC_A(QStringLiteral("123455"), QStringLiteral("0")), QStringLiteral("012345000058"));
+    EXPECT_EQ(TBarcodeGen::getSupp(QStringLiteral("52495")), 1);
+}

@@ -209,6 +209,28 @@ TEST_F(ExportDialog, OkRunsTheChosenEngineAndStaysOpen)
     EXPECT_EQ(messages, 0);
 }
 
+// Shown, activated and closed with Escape, the dialog tells the library's
+// general event hook each step.
+TEST_F(ExportDialog, ShownActivatedAndClosedReachTheGeneralEventHook)
+{
+    std::vector<int> ids;
+    const auto old = ParioCompConfig.Global_OnParioCompGeneralEvent;
+    ParioCompConfig.Global_OnParioCompGeneralEvent = [&](TComponent* S, int Id, const TGeneralEventParam&, TComponent*, QVariant&) {
+        if (dynamic_cast<TrDBExportForm*>(S))
+            ids.push_back(Id);
+    };
+    drive = [](TrDBExportForm* f) {
+        f->Show();
+        QApplication::processEvents();
+        realinput::Key(f, Qt::Key_Escape);
+        QApplication::processEvents();
+    };
+    Open();
+    ParioCompConfig.Global_OnParioCompGeneralEvent = old;
+    EXPECT_TRUE(driven);
+    EXPECT_EQ(ids, (std::vector<int>{pceDialogShown, pceDialogActivated, pceDialogClosed}));
+}
+
 // Appending picks the existing file in the real save dialog: the file name is
 // typed and Enter pressed, and the export appends with no "replace?" question
 // between (answering it No would leave no way to append).

@@ -3,6 +3,7 @@
 // string grid (its data rows, numbers as numbers, sums over number columns).
 
 #include "components/dbcontrols/TrDBRecView.h"
+#include "components/base/rdlg.h"
 #include "components/output/RtfPlainText.h"
 #include "components/output/TDBPrintDirect.h"
 #include "components/output/TDBPrintRTF.h"
@@ -20,6 +21,8 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/TreeViews.h"
 #include "tests/output/XlsxReadBack.h"
+#include "platform/rtl/Exception.h"
+#include "resources/ExportTexts.h"
 
 #include <QFile>
 #include <QProcess>
@@ -154,7 +157,7 @@ TEST(ExportSources, RecordViewProgress)
 {
     Sources s;
     std::vector<int> running;
-    auto watch = [&](TComponent*, TExportProgressStage Stage, int Percent, const QString&) {
+    auto watch = [&](TComponent*, TExportProgressStage Stage, int Percent, bool, const TRect&, const QString&) {
         if (Stage == psRunning)
             running.push_back(Percent);
     };
@@ -169,6 +172,107 @@ TEST(ExportSources, RecordViewProgress)
     k.OnProgressEvent = watch;
     ASSERT_TRUE(k.Execute(s.view));
     EXPECT_EQ(running.size(), 1u) << "SYLK: one record";
+}
+
+// A record view gives the exporters its exportable fields as a grid does:
+// simple fields and memos, no picture; the text export leaves the memo out
+// unless asked for it.
+TEST(ExportSources, RecordViewExportsItsSimpleFieldsAndMemos)
+{
+    Sources s;
+    TClientDataSet d;
+    d.AddField(QStringLiteral("NAME"), ftWideString, 30);
+    d.AddField(QStringLiteral("PHOTO"), ftGraphic);
+    d.AddField(QStringLiteral("NOTE"), ftMemo);
+    d.CreateDataSet();
+    d.AppendRecord({QStringLiteral("Mäkinen Liisa"), QByteArray("\x89PNG"), QStringLiteral("muistio")});
+    d.First();
+    TDataSource src;
+    src.SetDataSet(&d);
+    auto* view = new TrDBRecView(&s.form);
+    view->SetParent(&s.form);
+    view->SetDataSource(&src);
+    ASSERT_EQ(view->GetFieldCount(), 3);
+    TTXTExport t;
+    t.ActionAfter = aaNone;
+    t.FieldSeparator = QStringLiteral(";");
+    t.FillChar = QChar();
+    t.RealFieldNamesAsTitle = true;
+    ASSERT_TRUE(t.Execute(view));
+    EXPECT_EQ(TextLines(t).value(0), QStringLiteral("NAME"));
+    t.ExportMemoFields = true;
+    ASSERT_TRUE(t.Execute(view));
+    EXPECT_EQ(TextLines(t).value(0), QStringLiteral("NAME;NOTE"));
+    TSLKExport k;
+    k.ActionAfter = aaNone;
+    k.Encoding = seUtf8;
+    k.RealFieldNamesAsTitle = true;
+    k.ExportFile = s.File("view.slk");
+    ASSERT_TRUE(k.Execute(view));
+    const QString slk = QString::fromUtf8(ReadBytes(k.ExportFile));
+    EXPECT_TRUE(slk.contains(QStringLiteral("\"NOTE\""))) << slk.toStdString();
+    EXPECT_FALSE(slk.contains(QStringLiteral("PHOTO"))) << slk.toStdString();
+}
+
+// A string-grid export that is stopped raises the silent abort after the
+// row at hand: out of the text export's Execute, and reported by the SYLK
+// and spreadsheet exports with "Error: Cannot export data.".
+TEST(ExportSources, AStoppedStringGridExportIsNoQuietEnd)
+{
+    Sources s;
+    QStringList boxes;
+    const auto old = SetModalHook([&](TCustomForm* F) {
+        if (auto* dlg = dynamic_cast<TrDlgForm*>(F))
+            for (TrHTMLLabel* l : dlg->Lines)
+                boxes << l->Caption();
+        return int(mrOk);
+    });
+    const auto stopFirst = [](TExportEngine& E) {
+        E.ActionAfter = aaNone;
+        E.OnProgressEvent = [&E](TComponent*, TExportProgressStage Stage, int, bool, const TRect&, const QString&) {
+            if (Stage == psRunning)
+                E.DoAbort();
+        };
+    };
+    TTXTExport t;
+    stopFirst(t);
+    t.ExportFile = s.File("stopped.txt");
+    EXPECT_THROW(t.Execute(s.grid), EAbort);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(t.ExportResult.Count(), 2) << "the titles and the first row";
+    EXPECT_FALSE(QFile::exists(t.ExportFile));
+    TSLKExport k;
+    stopFirst(k);
+    k.ExportFile = s.File("stopped.slk");
+    EXPECT_FALSE(k.Execute(s.grid));
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.front(), exptxt::CannotExport);
+    boxes.clear();
+    TrXLSExport x;
+    stopFirst(x);
+    x.ExportFile = s.File("stopped.xlsx");
+    EXPECT_FALSE(x.ExportSource(stStringGrid, s.grid));
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.front(), exptxt::CannotExport);
+    EXPECT_FALSE(QFile::exists(x.ExportFile));
+    SetModalHook(old);
+}
+
+// A tree view's progress counts every node of the tree, the collapsed ones
+// too, though only the shown ones are exported.
+TEST(ExportSources, TreeProgressCountsEveryNode)
+{
+    Sources s;
+    std::vector<int> running;
+    TTXTExport t;
+    t.ActionAfter = aaNone;
+    t.OnProgressEvent = [&](TComponent*, TExportProgressStage Stage, int Percent, bool, const TRect&, const QString&) {
+        if (Stage == psRunning)
+            running.push_back(Percent);
+    };
+    ASSERT_TRUE(t.Execute(s.tree));
+    EXPECT_EQ(TextLines(t).size(), 4) << "a title line and the three shown nodes";
+    EXPECT_EQ(running, (std::vector<int>{25, 50, 75}));
 }
 
 TEST(ExportSources, PrintedDirectlyAndToRtf)
@@ -290,8 +394,9 @@ TEST(ExportSources, StringGridDatesChecksAndColoursByColumnKind)
     EXPECT_EQ(r.Cell(QStringLiteral("D2")), QStringLiteral("45366"));  // a date, not its text
     EXPECT_EQ(r.Cells.value(QStringLiteral("D2")).NumFormat, QStringLiteral("d.m.yyyy"));
     EXPECT_EQ(r.Cells.value(QStringLiteral("B2")).NumFormat, QStringLiteral("0.00"));
-    EXPECT_TRUE(r.SheetXml.contains(QStringLiteral("<c r=\"E2\" t=\"b\"><v>1</v></c>"))) << r.SheetXml.toStdString();
-    EXPECT_TRUE(r.SheetXml.contains(QStringLiteral("<c r=\"E3\" t=\"b\"><v>0</v></c>")));
+    // a check-box column of text goes in as the texts the grid holds
+    EXPECT_EQ(r.Cell(QStringLiteral("E2")), QStringLiteral("KYLLA"));
+    EXPECT_EQ(r.Cell(QStringLiteral("E3")), QStringLiteral("EI"));
     EXPECT_TRUE(r.StylesXml.contains(QStringLiteral("FFFFFF00"))) << r.StylesXml.toStdString();
 
     // SYLK: the date column by its picture and day number

@@ -1,14 +1,18 @@
 // The files the exporters write open in LibreOffice as intended: each is
 // converted to CSV by a headless LibreOffice and the values compared.
 
+#include "components/base/rdlg.h"
 #include "components/output/TRTFReport2.h"
 #include "components/output/TSLKExport.h"
 #include "components/output/TrXLSExport.h"
 #include "platform/database/ClientDataSet.h"
+#include "platform/office/TXlsxWorkbook.h"
 #include "platform/office/XlsxPackage.h"
 #include "platform/print/OfficeConvert.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/DBGrids.h"
+#include "platform/ui/Forms.h"
+#include "resources/ExportTexts.h"
 #include "tests/support/MetafileBytes.h"
 #include "tests/output/ExportFixture.h"
 #include "tests/output/UserWorkbook.h"
@@ -579,4 +583,102 @@ TEST(LibreOfficeOpens, ATrimmedDuplicatesRuleComparesAllTheCellsLeft)
         EXPECT_EQ(td.contains(QStringLiteral("bgcolor=\"#FFC7CE\""), Qt::CaseInsensitive), cell.Marked)
             << cell.Row << "," << cell.Col << ": " << td.toStdString();
     }
+}
+
+// Dates given to single cells, ranges and the data block open in
+// LibreOffice as dates from March 1900 on, and a date before 1900 as its
+// text. (LibreOffice counts the days of January and February 1900 without
+// the format's 29 February 1900, so it shows them a day early: the serials
+// themselves are checked where the workbook's cells are read back.)
+TEST(LibreOfficeOpens, DatesGivenToCellsShowAsTheDayGiven)
+{
+    QTemporaryDir dir, profile;
+    const QString file = dir.filePath(QStringLiteral("days.xlsx"));
+    const TFormatSettings saved = FormatSettings();
+    FormatSettings().ShortDateFormat = QStringLiteral("dd.mm.yyyy");
+    FormatSettings().DateSeparator = QLatin1Char('.');
+    TrXLSExport t;
+    ASSERT_TRUE(t.OpenFile(true, QString()));
+    t.SetCellValue(1, 1, QDate(1900, 3, 1));
+    t.SetRangeValue(QStringLiteral("A2"), QDate(1899, 12, 31));
+    t.SetStartRow(3);
+    t.SetDataSize(1, 1);
+    t.Data(1, 1) = QDateTime(QDate(2026, 12, 14), QTime(0, 0));
+    ASSERT_TRUE(t.PasteDataToCells(false));
+    ASSERT_TRUE(t.SaveCloseFile(true, true, file));
+    QString why;
+    const QString csv = ConvertToCsv(file, profile.path(), why);
+    FormatSettings() = saved;
+    if (csv.isEmpty() && why.startsWith(QStringLiteral("soffice")))
+        GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
+    EXPECT_EQ(csv.split(QLatin1Char('\n'), Qt::SkipEmptyParts), (QStringList{"01.03.1900", "31.12.1899", "14.12.2026"}))
+        << csv.toStdString();
+}
+
+// A new sheet under the name of a sheet the workbook has is refused, as the
+// spreadsheet refuses it; the workbook saved afterwards opens with each
+// name once.
+TEST(LibreOfficeOpens, ANewSheetUnderATakenNameIsRefused)
+{
+    QTemporaryDir dir, profile;
+    const QString file = dir.filePath(QStringLiteral("sheets.xlsx"));
+    {
+        auto d = MakeAwkwardTable();
+        TrXLSExport x;
+        x.ActionAfter = aaNone;
+        x.ExportFile = file;
+        ASSERT_TRUE(x.ExportDBTable(d.get()));
+    }
+    QStringList boxes;
+    auto old = SetModalHook([&](TCustomForm* F) {
+        if (auto* dlg = dynamic_cast<TrDlgForm*>(F))
+            for (TrHTMLLabel* l : dlg->Lines)
+                boxes << l->Caption();
+        return int(mrOk);
+    });
+    TrXLSExport x;
+    ASSERT_TRUE(x.OpenFile(false, file));
+    const QString first = x.Worksheet()->Name;
+    EXPECT_FALSE(x.SelectSheet(true, first.toUpper()));
+    EXPECT_TRUE(boxes.join(QLatin1Char(' ')).contains(exptxt::ExcelAppError)) << boxes.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(x.SelectSheet(true, QStringLiteral("Maksut")));
+    x.SetCellValue(1, 1, QStringLiteral("uusi"));
+    ASSERT_TRUE(x.SaveCloseFile(true, true, file));
+    SetModalHook(old);
+    QString why;
+    const QString html = ConvertTo(file, profile.path(), why, QString(), QStringLiteral("html"), QStringLiteral(".html"));
+    if (html.isEmpty() && why.startsWith(QStringLiteral("soffice")))
+        GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
+    EXPECT_EQ(html.count(QStringLiteral("<em>%1</em>").arg(first)), 1) << html.toStdString();
+    EXPECT_EQ(html.count(QStringLiteral("<em>Maksut</em>")), 1) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("Hämäläinen Säde")));
+    EXPECT_TRUE(html.contains(QStringLiteral(">uusi<")));
+}
+
+// In an RTF report, strlen and strpos count the letters of a value as it
+// reads, a brace or backslash one letter; a separator typed with a letter
+// outside ASCII prints as that letter.
+TEST(LibreOfficeOpens, RtfReportMeasuresAndSeparatesTheTextAsItReads)
+{
+    TClientDataSet d;
+    d.AddField(QStringLiteral("NAME"), ftWideString, 20);
+    d.CreateDataSet();
+    for (const char* name : {"a{b", "c\\d", "\xC3\x85ke b"})
+        d.AppendRecord({QString::fromUtf8(name)});
+    d.First();
+    QTemporaryDir dir, profile;
+    TRTFReport2 r;
+    r.TemplateFormat = tfRTF;
+    r.ActionAfter = aaNone;
+    r.OutputFile = dir.filePath(QStringLiteral("pituus.rtf"));
+    r.OnGetTemplateStr = [](TComponent*, QString& T) {
+        T = QStringLiteral(R"({\rtf1\ansi\ansicpg1252 \\scan(A);sep(\'96 )\\\\A.NAME\\: \\=strlen[A.NAME]\\/\\=strpos[A.NAME,"b"]\\\\endscan(A)\\\par})");
+    };
+    r.Execute({&d});
+    QString why;
+    const QString text = ConvertTo(r.OutputFile, profile.path(), why, QString(), QStringLiteral("txt:Text (encoded):UTF8"),
+                                   QStringLiteral(".txt"));
+    if (text.isEmpty() && why.startsWith(QStringLiteral("soffice")))
+        GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
+    EXPECT_EQ(QString(text).remove(QChar(0xFEFF)).trimmed(), QString::fromUtf8("a{b: 3/3\xE2\x80\x93 c\\d: 3/0\xE2\x80\x93 \xC3\x85ke b: 5/5"));
 }

@@ -182,7 +182,7 @@ TEST_F(PrintDialog, RtfCancelDuringARunStopsItsLines)
     QByteArray rtf;
     driveRtf = [&](TrDBPrintForm* f) {
         int rows = 0;
-        f->RTFRep->OnProgressEvent = [&, f](TComponent*, TExportProgressStage St, int, const QString&) {
+        f->RTFRep->OnProgressEvent = [&, f](TComponent*, TExportProgressStage St, int, bool, const TRect&, const QString&) {
             if (St == psRunning && ++rows == 40 && f->btAbort->Visible())
                 realinput::ClickMiddle(f->btAbort);
         };
@@ -362,7 +362,7 @@ TEST_F(PrintDialog, AbortedPrintWarnsAndLeavesNoFile)
     const QString pdf = QDir(dir.path()).filePath(QStringLiteral("aborted.pdf"));
     driveDirect = [&](TrDBPrintDirectForm* f) {
         f->PrintEng->ExportFile = pdf;
-        f->PrintEng->OnProgressEvent = [f](TComponent*, TExportProgressStage Stage, int, const QString&) {
+        f->PrintEng->OnProgressEvent = [f](TComponent*, TExportProgressStage Stage, int, bool, const TRect&, const QString&) {
             if (Stage == psRunning)
                 f->PrintEng->DoAbort();
         };
@@ -399,10 +399,10 @@ TEST_F(PrintDialog, DirectTreePrintTakesAllItemsAndStopsOnCancel)
         // the operator cancels once the first item is printed
         f->PrintEng->ExportFile = stopped;
         const auto progress = f->PrintEng->OnProgressEvent;
-        f->PrintEng->OnProgressEvent = [&, f, progress](TComponent* S, TExportProgressStage St, int P, const QString& M) {
+        f->PrintEng->OnProgressEvent = [&, f, progress](TComponent* S, TExportProgressStage St, int P, bool Redraw, const TRect& R, const QString& M) {
             if (St == psRunning && f->btAbort->Visible())
                 realinput::ClickMiddle(f->btAbort);
-            progress(S, St, P, M);
+            progress(S, St, P, Redraw, R, M);
         };
         realinput::ClickMiddle(f->btPrint);
         f->PrintEng->OnProgressEvent = progress;

@@ -46,7 +46,7 @@ TEST(PrintDirect, AbortLeavesNoPdf)
     QTemporaryDir dir;
     TDBPrintDirect p;
     p.ExportFile = dir.filePath(QStringLiteral("runs.pdf"));
-    p.OnProgressEvent = [&](TComponent*, TExportProgressStage St, int Pct, const QString&) {
+    p.OnProgressEvent = [&](TComponent*, TExportProgressStage St, int Pct, bool, const TRect&, const QString&) {
         if (St == psRunning && Pct >= 50)
             p.DoAbort();
     };

@@ -109,17 +109,18 @@ TEST(PrintRtf, TemplateIsKeptAndDocumentsAreNumberedAndDeleted)
     ASSERT_TRUE(extra.open(QIODevice::WriteOnly));
     extra.close();
     TDBPrintRTF::DelFiles(r.dir.path());
+    // the documents are numbered 0 to 100; a file numbered beyond is not one of them
     EXPECT_EQ(QDir(r.dir.path()).entryList({QStringLiteral("printdata*.rtf")}, QDir::Files),
-              QStringList{QStringLiteral("printdata_template1c.rtf")});
+              (QStringList{QStringLiteral("printdata250.rtf"), QStringLiteral("printdata_template1c.rtf")}));
 }
 
-// When the application ends, the documents folder is cleared of every
-// numbered document, also when nothing was printed in this run; the template
-// copies stay.
+// When the application ends, the documents folder is cleared of the
+// documents numbered 0 to 100, also when nothing was printed in this run; the
+// template copies and a file numbered beyond stay.
 TEST(PrintRtf, ProgramEndClearsTheDocumentsFolder)
 {
     QTemporaryDir dir;
-    for (const char* name : {"printdata3.rtf", "printdata250.rtf", "printdata_template1c.rtf"}) {
+    for (const char* name : {"printdata0.rtf", "printdata3.rtf", "printdata100.rtf", "printdata250.rtf", "printdata_template1c.rtf"}) {
         QFile f(dir.filePath(QLatin1String(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
@@ -132,7 +133,7 @@ TEST(PrintRtf, ProgramEndClearsTheDocumentsFolder)
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(QDir(folder).entryList({QStringLiteral("printdata*.rtf")}, QDir::Files),
-              QStringList{QStringLiteral("printdata_template1c.rtf")});
+              (QStringList{QStringLiteral("printdata250.rtf"), QStringLiteral("printdata_template1c.rtf")}));
 }
 
 TEST(PrintRtf, LongTextIsCutAndTooWideTablesFail)

@@ -495,6 +495,37 @@ TEST_F(RTFReport, PicturesAreLinkedOrEmbedded)
     EXPECT_TRUE(code.startsWith(QStringLiteral("{\\rtf1 {\\pict"))) << code.left(100).toStdString();
 }
 
+// A picture resized for its box is resampled smoothly: a picture black on
+// its left half and white on its right, enlarged, passes from black to white
+// through greys instead of keeping a hard edge. The inch sizes are options of
+// office documents only; an RTF report leaves the picture as it is for them.
+TEST_F(RTFReport, PicturesResizeSmoothlyAndInchSizesAreNotRtfOptions)
+{
+    auto a = Runners();
+    TBitmap bmp(4, 2);
+    bmp.Canvas()->Brush()->SetColor(clBlack);
+    bmp.Canvas()->FillRect(TRect(0, 0, 2, 2));
+    bmp.Canvas()->Brush()->SetColor(clWhite);
+    bmp.Canvas()->FillRect(TRect(2, 0, 4, 2));
+    const QString png = Dir.filePath(QStringLiteral("halves.png"));
+    bmp.SaveToFile(png);
+    Report.Variables.Add(QStringLiteral("HALVES=") + png);
+    Run(QStringLiteral("{\\rtf1 \\\\picture(HALVES:w=150;enlarge)\\\\ \\\\picture(HALVES:winch=1;hinch=1;enlarge)\\\\}"), {a.get()}, true);
+    TBitmap big;
+    big.LoadFromFile(Dir.filePath(QStringLiteral("ExtPic1.png")));
+    ASSERT_EQ(big.Width(), 200);
+    int greys = 0;
+    for (int x = 0; x < big.Width(); ++x) {
+        const int red = (big.ScanLine(big.Height() / 2)[x] >> 16) & 0xFF;
+        greys += red > 40 && red < 215;
+    }
+    EXPECT_GT(greys, 20) << "of 200 pixels";
+    TBitmap same;
+    same.LoadFromFile(Dir.filePath(QStringLiteral("ExtPic2.png")));
+    EXPECT_EQ(same.Width(), 4);
+    EXPECT_EQ(same.Height(), 2);
+}
+
 } // namespace
 
 TEST_F(RTFReport, CaseFunctionsKeepLineBreaksAndNoCopiesPrintNothing)

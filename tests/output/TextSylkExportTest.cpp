@@ -1,11 +1,16 @@
 #include "components/output/TSLKExport.h"
 #include "components/output/TTXTExport.h"
+#include "components/output/TrXLSExport.h"
 #include "tests/output/ExportFixture.h"
 #include "tests/output/ExportReaders.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Exception.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPoint>
+#include <QStringEncoder>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -123,6 +128,55 @@ TEST(TextExport, StructureOnlyAppendedAfterTheOldLines)
         });
         EXPECT_EQ(out, c.Out) << c.Old.toStdString();
     }
+}
+
+// A file with a byte-order mark is read in the mark's encoding and written
+// back whole in it, the appended lines too: its old lines come back as they
+// were, without a line break more or a NUL between the letters.
+TEST(TextExport, AppendKeepsTheEncodingOfItsByteOrderMark)
+{
+    struct Case {
+        const char* Mark;
+        int MarkSize;
+        QStringConverter::Encoding Encoding;
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBF", 3, QStringConverter::Utf8},
+        {"\xFF\xFE", 2, QStringConverter::Utf16LE},
+        {"\xFE\xFF", 2, QStringConverter::Utf16BE},
+        {"\xFF\xFE\x00\x00", 4, QStringConverter::Utf32LE},
+        {"\x00\x00\xFE\xFF", 4, QStringConverter::Utf32BE},
+    };
+    const QString old = QStringLiteral("S\u00e4de vanha\r\nrivi 2\r\n");
+    for (const Case& c : cases) {
+        const QByteArray mark(c.Mark, c.MarkSize);
+        const auto bytes = [&](const QString& Text) { return mark + QByteArray(QStringEncoder(c.Encoding).encode(Text)); };
+        const QByteArray out = AppendedTo(bytes(old), [](TTXTExport& t) { t.ExportStructureOnly = true; });
+        EXPECT_EQ(out, bytes(old + QStringLiteral("ID;Runner;FEE;STARTED\r\n"))) << QStringEncoder::nameForEncoding(c.Encoding);
+    }
+}
+
+// A file to append to that cannot be read is no failure of the export to
+// report: it leaves Execute (no error box), and nothing is written.
+TEST(TextExport, AnUnreadableFileToAppendToReachesTheCaller)
+{
+    auto d = MakeAwkwardTable();
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("kansio.txt"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    int boxes = 0;
+    const auto old = SetModalHook([&](TCustomForm*) {
+        ++boxes;
+        return int(mrOk);
+    });
+    TTXTExport t;
+    SetDelimited(t);
+    t.AppendToFile = true;
+    t.ExportFile = folder;
+    EXPECT_THROW(t.Execute(d.get()), EFileStreamError);
+    SetModalHook(old);
+    EXPECT_EQ(boxes, 0);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
 // A file without a byte-order mark keeps its own code page: UTF-8 when its
@@ -272,31 +326,37 @@ TEST(ExportRules, SharedAcrossTextAndSylk)
         }
 }
 
-// With the selected rows only, the progress counts the selected rows: it
-// runs up to 100 % and no further, whichever records they are.
-TEST(ExportRules, SelectedRowsProgressEndsAtAHundred)
+// With the selected rows only, the text and SYLK progress goes by the
+// dataset's record count and the record numbers of the rows taken; the
+// spreadsheet's counts the selected rows, so it too ends at 100 %.
+TEST(ExportRules, SelectedRowsProgress)
 {
     auto d = MakeResultsTable(300);
     TExportGrid g(d.get());
     g.Select({5, 150, 280});
-    for (int kind = 0; kind < 2; ++kind) {
+    for (int kind = 0; kind < 3; ++kind) {
         SCOPED_TRACE(kind);
         std::unique_ptr<TExportEngine> e;
         if (kind == 0)
             e = std::make_unique<TTXTExport>();
-        else
+        else if (kind == 1)
             e = std::make_unique<TSLKExport>();
+        else
+            e = std::make_unique<TrXLSExport>();
         Quiet(*e);
         QTemporaryDir dir;
-        e->ExportFile = dir.filePath(QStringLiteral("sel.txt"));
+        e->ExportFile = dir.filePath(kind == 2 ? QStringLiteral("sel.xlsx") : QStringLiteral("sel.txt"));
         e->ExportOnlySelectedRows = true;
         std::vector<int> running;
-        e->OnProgressEvent = [&](TComponent*, TExportProgressStage st, int p, const QString&) {
+        e->OnProgressEvent = [&](TComponent*, TExportProgressStage st, int p, bool redraw, const TRect& r, const QString&) {
+            // as a picture's progress event, with nothing to redraw
+            EXPECT_FALSE(redraw);
+            EXPECT_EQ(r.Right - r.Left, 0);
             if (st == psRunning)
                 running.push_back(p);
         };
         ASSERT_TRUE(e->Execute(g.Grid));
-        EXPECT_EQ(running, (std::vector<int>{33, 67, 100}));
+        EXPECT_EQ(running, kind == 2 ? (std::vector<int>{33, 67, 100}) : (std::vector<int>{2, 50, 93}));
     }
 }
 
@@ -319,7 +379,7 @@ TEST(ExportRules, AbortLeavesThePreviousFileAlone)
         Quiet(*e);
         e->ExportFile = fn;
         int seen = 0;
-        e->OnProgressEvent = [&](TComponent*, TExportProgressStage st, int, const QString&) {
+        e->OnProgressEvent = [&](TComponent*, TExportProgressStage st, int, bool, const TRect&, const QString&) {
             if (st == psRunning && ++seen == 50)
                 e->DoAbort();
         };
@@ -456,7 +516,7 @@ TEST(SylkExport, NoFileNoRun)
     TSLKExport s;
     Quiet(s);
     int events = 0;
-    s.OnProgressEvent = [&](TComponent*, TExportProgressStage, int, const QString&) { ++events; };
+    s.OnProgressEvent = [&](TComponent*, TExportProgressStage, int, bool, const TRect&, const QString&) { ++events; };
     EXPECT_FALSE(s.Execute(d.get()));
     EXPECT_EQ(events, 0);
     QTemporaryDir dir;

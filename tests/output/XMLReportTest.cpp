@@ -277,6 +277,31 @@ TEST_F(XMLReport, RtfMemosAndInlineMarkersBecomeRuns)
     EXPECT_FALSE(doc.contains(QStringLiteral("[[")));
 }
 
+// A piece marked by InlineFormatting takes the font size an RTF memo set
+// earlier in the same part, as the memo's later pieces do.
+TEST_F(XMLReport, InlineFormattingTakesTheSizeTheMemoSet)
+{
+    const QByteArray body = "<w:p><w:r><w:t>&lt;&lt;A.NOTE&gt;&gt; a [[b]] c</w:t></w:r></w:p>";
+    WritePackage(Template, {{"[Content_Types].xml", ContentTypes}, {"word/document.xml", Document(body)}});
+    auto ds = std::make_unique<TClientDataSet>();
+    ds->AddField(QStringLiteral("NOTE"), ftMemo);
+    ds->CreateDataSet();
+    ds->AppendRecord({QStringLiteral("{\\rtf1 \\fs28 big}")});
+    ds->First();
+    Report.RtfSupportedFormats = 1u << rtfFontSize;
+    Report.InlineFormatting.Add(QStringLiteral("[[\t]]\t<w:b/>"));
+    Report.Execute({ds.get()});
+    const QString doc = QString::fromUtf8(ReadPackage(Report.OutputFile).at("word/document.xml"));
+    const int big = int(doc.indexOf(QStringLiteral(">big"))), piece = int(doc.indexOf(QStringLiteral(">b</w:t>")));
+    ASSERT_TRUE(big > 0 && piece > 0) << doc.toStdString();
+    const QString bigRun = doc.mid(doc.lastIndexOf(QStringLiteral("<w:rPr>"), big), big - doc.lastIndexOf(QStringLiteral("<w:rPr>"), big));
+    const QString pieceRun = doc.mid(doc.lastIndexOf(QStringLiteral("<w:rPr>"), piece), piece - doc.lastIndexOf(QStringLiteral("<w:rPr>"), piece));
+    const int sz = int(bigRun.indexOf(QStringLiteral("<w:sz ")));
+    ASSERT_GE(sz, 0) << bigRun.toStdString();
+    const QString size = bigRun.mid(sz, bigRun.indexOf(QStringLiteral("/>"), sz) + 2 - sz);
+    EXPECT_TRUE(pieceRun.contains(QStringLiteral("<w:b/>")) && pieceRun.contains(size)) << pieceRun.toStdString() << " / " << size.toStdString();
+}
+
 } // namespace
 
 namespace {
@@ -408,6 +433,40 @@ TEST_F(XMLReport, TagsInMemosAndVariablesAreFilled)
     Report.Execute({&d});
     const QString doc = QString::fromUtf8(ReadPackage(Report.OutputFile).at("word/document.xml"));
     EXPECT_TRUE(doc.contains(QStringLiteral("Dear Bob &amp; Co, 2 &lt; 3|Hi Bob &amp; Co"))) << doc.toStdString();
+}
+
+// An inserted file's lines end with a line break each, the last one too,
+// whether or not the file ends with one; a file with a byte-order mark is
+// read in its own encoding.
+TEST_F(XMLReport, InsertedFilesEndWithALineBreak)
+{
+    const struct { const char* Name; QByteArray Bytes; } files[] = {
+        {"a.txt", QByteArray("yksi\r\nkaksi")},
+        {"b.txt", QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(u"V\u00e4in\u00f6\r\n"), 14)},
+    };
+    for (const auto& f : files) {
+        QFile out(Dir.filePath(QLatin1String(f.Name)));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(f.Bytes);
+    }
+    const QString flat = Dir.filePath(QStringLiteral("t.xml"));
+    QFile t(flat);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("<office:document><text:p>[<<insertfile(a.txt)>>][<<insertfile(b.txt)>>]</text:p></office:document>");
+    t.close();
+    Report.ReportFile = flat;
+    Report.OutputFile = Dir.filePath(QStringLiteral("out.xml"));
+    auto a = Names();
+    Report.Execute({a.get()});
+    QFile o(Report.OutputFile);
+    ASSERT_TRUE(o.open(QIODevice::ReadOnly));
+    const QString doc = QString::fromUtf8(o.readAll());
+    const int one = int(doc.indexOf(QStringLiteral("[yksi"))), two = int(doc.indexOf(QStringLiteral("kaksi")));
+    ASSERT_TRUE(one > 0 && two > one) << doc.toStdString();
+    const QString lineBreak = doc.mid(one + 5, two - one - 5);
+    EXPECT_FALSE(lineBreak.isEmpty());
+    EXPECT_TRUE(doc.contains(QStringLiteral("kaksi") + lineBreak + QStringLiteral("][V\u00e4in\u00f6") + lineBreak + QStringLiteral("]")))
+        << doc.toStdString();
 }
 
 // Office templates: an if block without its end names the end tag only (the
@@ -635,3 +694,42 @@ TEST_F(XMLReport, ATemplateOfAnotherKindMustBeAPackage)
 }
 
 } // namespace
+
+namespace {
+
+// A descendant that takes the seek pass over: it keeps what it was asked
+// for and leaves the part alone.
+class TKeepingReport : public TrXMLReport {
+public:
+    QStringList Asked;
+    QString ProcFormatText(const QString& Part) override
+    {
+        Asked << SeekInfo.OldText + QLatin1Char('/') + QString::number(SeekInfo.Action) + QLatin1Char('/') + SeekInfo.NewText;
+        return Part;
+    }
+    void CheckInlineFormat(QString& Part) const override { Part.replace(QStringLiteral("Bob"), QStringLiteral("Robert")); }
+};
+
+}  // namespace
+
+// The engine's template kinds and content event under their own names, and
+// its seek and inline-formatting passes taken over by a descendant.
+TEST_F(XMLReport, ADescendantTakesOverTheSeekAndInlinePasses)
+{
+    const QByteArray body = "<w:p><w:r><w:t>Bob &amp; Co: 5 m2</w:t></w:r></w:p>";
+    WritePackage(Template, {{"[Content_Types].xml", ContentTypes}, {"word/document.xml", Document(body)}});
+    TKeepingReport r;
+    r.ActionAfter = aaNone;
+    r.ReportFile = Template;
+    r.OutputFile = Dir.filePath(QStringLiteral("kept.docx"));
+    r.TemplateFormat = TrXMLReport::tfAutoDetect;
+    r.OnModifyBeforeSave = TrXMLReport::TModifyContent([&](TComponent*, const QString&, QString& Content) {
+        r.FormatText(Content, QStringLiteral("Co"), xfrmBold, true);
+        r.ReplaceText(Content, QStringLiteral("m2"), QStringLiteral("m"), false);
+    });
+    auto a = Names();
+    r.Execute({a.get()});
+    EXPECT_EQ(r.Asked, (QStringList{QStringLiteral("Co/1/"), QStringLiteral("m2/2/m")}));
+    const QString doc = QString::fromUtf8(ReadPackage(r.OutputFile).at("word/document.xml"));
+    EXPECT_TRUE(doc.contains(QStringLiteral("Robert &amp; Co: 5 m2"))) << doc.toStdString();
+}

@@ -308,7 +308,7 @@ TEST_F(XlsxExport, AFileThatIsNoWorkbookIsNotAddedToAndAbortKeepsTheOldFile)
     EXPECT_EQ(ReadAll(fn), QByteArray("previous"));
 
     x.SetOption(xleAddAsNewSheet, false);
-    x.OnProgressEvent = [&](TComponent*, TExportProgressStage St, int Pct, const QString&) {
+    x.OnProgressEvent = [&](TComponent*, TExportProgressStage St, int Pct, bool, const TRect&, const QString&) {
         if (St == psRunning && Pct >= 50)
             x.DoAbort();
     };

@@ -200,7 +200,7 @@ TEST(XlsxRanges, BorderEdgesColoursFitToPagesAndIconThresholds)
     ASSERT_TRUE(x.OpenFile(true, QString()));
     for (int r = 1; r <= 4; ++r)
         x.SetCellValue(r, 1, r * 10.0);
-    // the bottom edge of the block: red, medium, dashed
+    // the bottom edge of the block: red, medium, dashed (a medium dashed line)
     x.BorderCells(1, 1, 4, 1, 9, TColor(0x0000FF), -4138, -4115);
     x.SetPageZoom(0, 2, 1, 2);
     TIconSetSetting s;
@@ -209,11 +209,11 @@ TEST(XlsxRanges, BorderEdgesColoursFitToPagesAndIconThresholds)
     s.ThresholdValues[0] = 15;
     s.ThresholdValues[1] = 25;
     s.ThresholdValues[2] = 35;
-    x.IconSetCells(1, 1, 4, s);
+    x.IconSetCells(1, 1, 4, 1, s);
     const QString fn = dir.filePath(QStringLiteral("edges.xlsx"));
     ASSERT_TRUE(x.SaveCloseFile(true, true, fn));
     const TXlsxReadBack r = ReadXlsx(fn);
-    EXPECT_TRUE(r.StylesXml.contains(QStringLiteral("<bottom style=\"dashed\"><color rgb=\"FFFF0000\"/></bottom>")))
+    EXPECT_TRUE(r.StylesXml.contains(QStringLiteral("<bottom style=\"mediumDashed\"><color rgb=\"FFFF0000\"/></bottom>")))
         << r.StylesXml.toStdString();
     EXPECT_FALSE(r.Cells["A1"].Border);  // only the last row has a line, at its bottom
     EXPECT_TRUE(r.SheetXml.contains(QStringLiteral("<pageSetUpPr fitToPage=\"1\"/>"))) << r.SheetXml.toStdString();
@@ -251,7 +251,7 @@ TEST(XlsxRanges, EachIconSetTypeGivesItsOwnSetAndThresholds)
         s.ThresholdValues[1] = 25;
         s.ThresholdValues[2] = 35;
         s.ThresholdValues[3] = 45;
-        x.IconSetCells(type, 1, 5, s);
+        x.IconSetCells(1, type, 5, 1, s);
     }
     const QString fn = dir.filePath(QStringLiteral("icons.xlsx"));
     ASSERT_TRUE(x.SaveCloseFile(true, true, fn));
@@ -686,4 +686,120 @@ TEST(XlsxRanges, ASheetsOwnNameDefinedByTheRunIsSavedOnItsSheet)
     x.SetDataSizeFromRange(QStringLiteral("Note"));
     EXPECT_EQ(x.StartRow(), 3);
     EXPECT_EQ(t.boxes.Count, 0);
+}
+
+// A conditional format covers the block it is given, rows and columns, and
+// the block becomes the current range; black is black, not the workbook
+// writer's default colour.
+TEST(XlsxRanges, ConditionalFormatsCoverTheirBlockInBlack)
+{
+    QTemporaryDir dir;
+    TrXLSExport x;
+    ASSERT_TRUE(x.OpenFile(true, QString()));
+    for (int r = 2; r <= 4; ++r)
+        for (int c = 2; c <= 3; ++c)
+            x.SetCellValue(r, c, r * c);
+    TDatabarSetting bar;
+    bar.FillColor = clBlack;
+    bar.BorderColor = clBlack;
+    x.DatabarCells(2, 2, 3, 2, bar);
+    EXPECT_EQ(x.Range.Row, 2);
+    EXPECT_EQ(x.Range.Col, 2);
+    EXPECT_EQ(x.Range.RowCount, 3);
+    EXPECT_EQ(x.Range.ColCount, 2);
+    TColorScaleSetting scale;
+    scale.MinColor = clBlack;
+    scale.MaxColor = clWhite;
+    x.ColorScaleCells(6, 1, 2, 3, scale);
+    TIconSetSetting icons;
+    icons.IconSetType = 1;
+    x.IconSetCells(9, 1, 1, 4, icons);
+    const QString fn = dir.filePath(QStringLiteral("blocks.xlsx"));
+    ASSERT_TRUE(x.SaveCloseFile(true, true, fn));
+    const TXlsxReadBack r = ReadXlsx(fn);
+    for (const char* ref : {"B2:C4", "A6:C7", "A9:D9"})
+        EXPECT_TRUE(r.SheetXml.contains(QStringLiteral("<conditionalFormatting sqref=\"%1\">").arg(QLatin1String(ref))))
+            << ref << " " << r.SheetXml.toStdString();
+    const int bars = int(r.SheetXml.indexOf(QStringLiteral("<dataBar")));
+    ASSERT_GE(bars, 0);
+    EXPECT_TRUE(r.SheetXml.mid(bars, 200).contains(QStringLiteral("<color rgb=\"FF000000\"/>"))) << r.SheetXml.mid(bars, 300).toStdString();
+    const int scales = int(r.SheetXml.indexOf(QStringLiteral("<colorScale")));
+    ASSERT_GE(scales, 0);
+    EXPECT_TRUE(r.SheetXml.mid(scales, 300).contains(QStringLiteral("<color rgb=\"FF000000\"/>"))) << r.SheetXml.mid(scales, 300).toStdString();
+}
+
+// DeleteSheet deletes the sheet whose name equals the one given, letter
+// case included.
+TEST(XlsxRanges, DeleteSheetTakesTheNameAsItIsWritten)
+{
+    TrXLSExport x;
+    ASSERT_TRUE(x.OpenFile(true, QString()));
+    ASSERT_TRUE(x.SelectSheet(true, QStringLiteral("Maksut")));
+    ASSERT_TRUE(x.SelectSheet(false, QString(), 1));
+    EXPECT_FALSE(x.DeleteSheet(false, QStringLiteral("maksut")));
+    EXPECT_EQ(x.GetSheetsCount(), 2);
+    EXPECT_TRUE(x.DeleteSheet(false, QStringLiteral("Maksut")));
+    EXPECT_EQ(x.GetSheetsCount(), 1);
+}
+
+// BorderCells draws the diagonals (5 down, 6 up) and the dash-dot kinds of
+// line, thin or medium, as the workbook names them.
+TEST(XlsxRanges, DiagonalsAndDashDotLines)
+{
+    constexpr int xlThin = 2, xlMedium = -4138, xlDash = -4115, xlDashDot = 4, xlDashDotDot = 5, xlSlantDashDot = 13;
+    QTemporaryDir dir;
+    TrXLSExport x;
+    ASSERT_TRUE(x.OpenFile(true, QString()));
+    x.SetCellValue(2, 2, QStringLiteral("X"));
+    x.BorderCells(2, 2, 1, 1, 5, clBlack, xlThin, xlDashDot);
+    x.BorderCells(2, 2, 1, 1, 6, clBlack, xlThin, xlDashDot);
+    x.BorderCells(4, 1, 1, 1, 7, clBlack, xlMedium, xlDashDotDot);
+    x.BorderCells(4, 3, 1, 1, 8, clBlack, xlMedium, xlDash);
+    x.BorderCells(4, 5, 1, 1, 9, clBlack, xlMedium, xlSlantDashDot);
+    const QString fn = dir.filePath(QStringLiteral("lines.xlsx"));
+    ASSERT_TRUE(x.SaveCloseFile(true, true, fn));
+    const TXlsxReadBack r = ReadXlsx(fn);
+    static const QRegularExpression diagonal(QStringLiteral("<border diagonalUp=\"1\" diagonalDown=\"1\">.*<diagonal style=\"dashDot\">"));
+    EXPECT_TRUE(r.StylesXml.contains(diagonal)) << r.StylesXml.toStdString();
+    for (const char* line : {"<left style=\"mediumDashDotDot\">", "<top style=\"mediumDashed\">", "<bottom style=\"slantDashDot\">"})
+        EXPECT_TRUE(r.StylesXml.contains(QLatin1String(line))) << line;
+}
+
+// Dates given to single cells, ranges and the data block are written as the
+// format's serials, which count a 29 February 1900 (1 January 1900 is 1,
+// 28 February 59, 1 March 61); a date before 1900 has none and goes in as
+// its text. Opened again, the cells give the same dates back.
+TEST(XlsxRanges, DatesOfEarly1900TakeTheFormatsSerials)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("days.xlsx"));
+    const TFormatSettings saved = FormatSettings();
+    FormatSettings().ShortDateFormat = QStringLiteral("dd.mm.yyyy");
+    FormatSettings().DateSeparator = QLatin1Char('.');
+    const QDate days[] = {QDate(1900, 1, 1), QDate(1900, 2, 28), QDate(1900, 3, 1), QDate(1899, 12, 31), QDate(1900, 2, 15)};
+    TrXLSExport t;
+    ASSERT_TRUE(t.OpenFile(true, QString()));
+    t.SetCellValue(1, 1, days[0]);
+    t.SetCellValue(2, 1, QDateTime(days[1], QTime(0, 0)));
+    t.SetRangeValue(QStringLiteral("A3"), days[2]);
+    t.SetRangeValue(QStringLiteral("A4"), days[3]);
+    t.SetStartRow(5);
+    t.SetDataSize(1, 1);
+    t.Data(1, 1) = days[4];
+    ASSERT_TRUE(t.PasteDataToCells(false));
+    ASSERT_TRUE(t.SaveCloseFile(true, true, file));
+    const TXlsxReadBack r = ReadXlsx(file);
+    const char* serials[] = {"1", "59", "61", "31.12.1899", "46"};
+    for (int row = 1; row <= 5; ++row)
+        EXPECT_EQ(r.Cell(QStringLiteral("A%1").arg(row)), QLatin1String(serials[row - 1])) << row;
+    TrXLSExport back;
+    ASSERT_TRUE(back.OpenFile(false, file));
+    for (int row = 1; row <= 5; ++row) {
+        const QVariant v = back.GetCellValue(row, 1);
+        if (row == 4)
+            EXPECT_EQ(v.toString(), QStringLiteral("31.12.1899"));
+        else
+            EXPECT_EQ(v.toDateTime(), QDateTime(days[row - 1], QTime(0, 0))) << row;
+    }
+    FormatSettings() = saved;
 }
