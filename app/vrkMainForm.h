@@ -93,6 +93,19 @@ public:
     TTimer* TimerMainFormShow = nullptr;
     // The web connection pane of the status bar.
     void SetWebStatus(bool Connected);
+    // The window's own web calls on the main thread: its login, the
+    // registration with a temporary code, the calendar and one event's data
+    // with their requests. The web side made at start-up (MainWebSync)
+    // carries them out.
+    void ConnectOnline();
+    int hae_tmp_client_rest(const QString& TempId, QString& Reply);
+    void hae_tapahtumat(const QString& ClientId);
+    int hae_tapahtumat_rest(const QString& ClientId, QString& Reply);
+    void hae_tapahtuma_tiedot(int64_t EventId);
+    int hae_tapahtuma_tiedot_rest(const QString& EventId, const QString& ClientId, QString& Reply);
+    // True after a calendar download committed a series; the tree's refresh
+    // repeats the download while it is false.
+    bool bWebTapahtumatHaettu = false;
     TFcStatusBar* stbMain = nullptr;
     // The clock pane shows the date and time in the locale's form.
     TFcClockStatus* fcstspnClock = nullptr;

@@ -10,6 +10,7 @@
 #include "data/vrkEntities.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
+#include "platform/rtl/Exception.h"
 #include "platform/ui/StdCtrls.h"
 
 TMainWebSync* MainWebSync = nullptr;
@@ -17,17 +18,19 @@ TMainWebSync* MainWebSync = nullptr;
 TMainWebSync::TMainWebSync(TComponent* AOwner) : TComponent(AOwner)
 {
     SetName(QStringLiteral("MainWebSync"));
+    // The token and the calendar's success flag are the main window's: both
+    // logins write the token there, and it is read there.
+    if (formMain)
+        Session.ShareAccessToken(formMain->vc_access_token);
     Worker = NewWebWorker(Session, *this);
     Calls = std::make_unique<TWebMainCalls>(Session, *this, *this, *DataModule1->fbProcRESTFD,
-                                            *DataModule1->fbTrRESTUpdateDefaultFD);
+                                            *DataModule1->fbTrRESTUpdateDefaultFD,
+                                            formMain ? &formMain->bWebTapahtumatHaettu : nullptr);
     TMainWebLink link;
-    link.RegisterClient = [this](const QString& Code, QString& Reply) {
-        FillSession();
-        return Calls->hae_tmp_client_rest(Code, Reply);
-    };
+    link.RegisterClient = [this](const QString& Code, QString& Reply) { return MainCalls().hae_tmp_client_rest(Code, Reply); };
     link.StartOnline = [this] { StartOnline(); };
     link.StopOnline = [this] { StopOnline(); };
-    link.DownloadCalendar = [this](const QString&) { Download([this] { Calls->hae_tapahtumat(); }); };
+    link.DownloadCalendar = [this](const QString& ClientId) { Download([this, ClientId] { Calls->hae_tapahtumat(ClientId); }); };
     link.DownloadEventData = [this](int64_t EventId) { Download([this, EventId] { Calls->hae_tapahtuma_tiedot(EventId); }); };
     link.CalendarLoaded = [this] { return Calls->bWebTapahtumatHaettu; };
     SetMainWebLink(link);
@@ -47,6 +50,12 @@ void TMainWebSync::FillSession()
         Session.SetClient(Client->client_id(), Client->client_secret());
         Session.SetFirstSyncDone(Client->first_sync_done().isEmpty() ? QStringLiteral("Y") : Client->first_sync_done());
     }
+}
+
+TWebMainCalls& TMainWebSync::MainCalls()
+{
+    FillSession();
+    return *Calls;
 }
 
 void TMainWebSync::Download(const std::function<void()>& Run)
@@ -196,4 +205,47 @@ void TMainWebSync::RepaintMainWindow()
 {
     if (formMain)
         formMain->Repaint();
+}
+
+// ---- the main window's web calls ----
+
+namespace {
+
+TWebMainCalls& WindowCalls()
+{
+    if (!MainWebSync)
+        throw Exception(QStringLiteral("Web -yhteys ei ole käytössä."));
+    return MainWebSync->MainCalls();
+}
+
+}  // namespace
+
+void TformMain::ConnectOnline()
+{
+    WindowCalls().ConnectOnline();
+}
+
+int TformMain::hae_tmp_client_rest(const QString& TempId, QString& Reply)
+{
+    return WindowCalls().hae_tmp_client_rest(TempId, Reply);
+}
+
+void TformMain::hae_tapahtumat(const QString& ClientId)
+{
+    WindowCalls().hae_tapahtumat(ClientId);
+}
+
+int TformMain::hae_tapahtumat_rest(const QString& ClientId, QString& Reply)
+{
+    return WindowCalls().hae_tapahtumat_rest(ClientId, Reply);
+}
+
+void TformMain::hae_tapahtuma_tiedot(int64_t EventId)
+{
+    WindowCalls().hae_tapahtuma_tiedot(EventId);
+}
+
+int TformMain::hae_tapahtuma_tiedot_rest(const QString& EventId, const QString& ClientId, QString& Reply)
+{
+    return WindowCalls().hae_tapahtuma_tiedot_rest(EventId, ClientId, Reply);
 }

@@ -33,6 +33,8 @@ public:
     // Copies the main window's addresses, the client row and the database
     // connection values into the session.
     void FillSession();
+    // The window's own web calls, the session filled for them.
+    TWebMainCalls& MainCalls();
 
     // ---- IWebSyncHost ----
     void DoMessage(const QString& Text, int Kind, bool Dialog) override;

@@ -10,11 +10,16 @@
 
 PWebWorker NewWebWorker(TWebSession& Session, IWebSyncHost& Host)
 {
-    return PWebWorker(new TformWorkerREST(Session, Host));
+    PWebWorker Worker(new TformWorkerREST(Session, Host));
+    // The program's one worker, reached by its name as long as it lives.
+    formWorkerREST = Worker.get();
+    return Worker;
 }
 
 void TWebWorkerDeleter::operator()(TformWorkerREST* Worker) const
 {
+    if (formWorkerREST == Worker)
+        formWorkerREST = nullptr;
     delete Worker;
 }
 

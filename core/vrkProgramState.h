@@ -7,6 +7,7 @@
 // the windows reach it through ProgramState().
 
 #include "core/vrkCurrentInstance.h"
+#include "core/vrkSharedText.h"
 
 #include <QString>
 #include <cstdint>
@@ -38,7 +39,10 @@ public:
     QString vcUILanguageCode = QStringLiteral("EN");
 
     // ---- program-wide state ----
-    QString vc_access_token;
+    // The web access token of the current login (empty: not logged in),
+    // written by the main window's login and by the web worker's on its own
+    // thread.
+    TSharedText vc_access_token;
     int n_online_connected = 0;
     int64_t nCurrentProcessedEvent = 0;
     int64_t nCurrentProcessedEventS = 0;

@@ -177,9 +177,9 @@ void ForEachItem(const TJsonNode& List, const std::function<void(const TJsonNode
 }  // namespace
 
 TWebMainCalls::TWebMainCalls(TWebSession& Session, IWebSyncHost& Host, IWebDownloadView& View, TFbQuery& Query,
-                             TFbTransaction& Transaction)
-    : FSession(Session), FHost(Host), FView(View), fbProcRESTFD(Query), fbTrRESTUpdateDefaultFD(Transaction),
-      RESTClient1(std::make_unique<TRESTClient>())
+                             TFbTransaction& Transaction, bool* Loaded)
+    : bWebTapahtumatHaettu(Loaded ? *Loaded : FOwnLoaded), FSession(Session), FHost(Host), FView(View), fbProcRESTFD(Query),
+      fbTrRESTUpdateDefaultFD(Transaction), RESTClient1(std::make_unique<TRESTClient>())
 {
 }
 
@@ -257,19 +257,17 @@ int TWebMainCalls::DownloadRequest(const QString& Resource, const QVector<QPair<
     return 9;
 }
 
-int TWebMainCalls::hae_tapahtumat_rest(QString& Reply)
+int TWebMainCalls::hae_tapahtumat_rest(const QString& ClientId, QString& Reply)
 {
     return DownloadRequest(QStringLiteral("client/getevents"),
-                           {{QStringLiteral("id"), QString::number(FSession.ClientId())},
-                            {QStringLiteral("access_token"), FSession.AccessToken()}},
-                           Reply);
+                           {{QStringLiteral("id"), ClientId}, {QStringLiteral("access_token"), FSession.AccessToken()}}, Reply);
 }
 
-int TWebMainCalls::hae_tapahtuma_tiedot_rest(int64_t EventId, QString& Reply)
+int TWebMainCalls::hae_tapahtuma_tiedot_rest(const QString& EventId, const QString& ClientId, QString& Reply)
 {
     return DownloadRequest(QStringLiteral("client/geteventdata"),
-                           {{QStringLiteral("event_id"), QString::number(EventId)},
-                            {QStringLiteral("id"), QString::number(FSession.ClientId())},
+                           {{QStringLiteral("event_id"), EventId},
+                            {QStringLiteral("id"), ClientId},
                             {QStringLiteral("access_token"), FSession.AccessToken()}},
                            Reply);
 }
@@ -369,12 +367,12 @@ bool TWebMainCalls::ReplicateSeries(const TJsonNode& Series, bool& Failed)
     return true;
 }
 
-void TWebMainCalls::hae_tapahtumat()
+void TWebMainCalls::hae_tapahtumat(const QString&)
 {
     if (!StartDownload(QStringLiteral("Ladataan kalentereita ja tapahtumia.")))
         return;
     QString Reply;
-    if (hae_tapahtumat_rest(Reply) != 0) {
+    if (hae_tapahtumat_rest(QString::number(FSession.ClientId()), Reply) != 0) {
         bWebTapahtumatHaettu = false;
         Fail(CalendarError, CalendarFailed);
         FView.SetBusy(false);
@@ -469,7 +467,7 @@ void TWebMainCalls::hae_tapahtuma_tiedot(int64_t EventId)
     if (!StartDownload(QStringLiteral("Ladataan tapahtuman ratatiedot.")))
         return;
     QString Reply;
-    if (hae_tapahtuma_tiedot_rest(EventId, Reply) != 0) {
+    if (hae_tapahtuma_tiedot_rest(QString::number(EventId), QString::number(FSession.ClientId()), Reply) != 0) {
         Fail(EventDataError, EventDataFailed);
         FView.SetBusy(false);
         return;

@@ -40,8 +40,10 @@ class TWebMainCalls {
 public:
     // Query and Transaction: the data module's fbProcRESTFD and
     // fbTrRESTUpdateDefaultFD on the main connection.
+    // Loaded: where the calendar's success flag is kept (the main window's
+    // own); the calls keep it themselves when none is given.
     TWebMainCalls(TWebSession& Session, IWebSyncHost& Host, IWebDownloadView& View, TFbQuery& Query,
-                  TFbTransaction& Transaction);
+                  TFbTransaction& Transaction, bool* Loaded = nullptr);
     ~TWebMainCalls();
 
     int ConnectTimeoutMs = 15000;
@@ -49,16 +51,24 @@ public:
     // A refused login waits this long before the download goes on; the
     // window keeps answering meanwhile and the program's close ends it.
     int LoginWaitMs = 10000;
+private:
+    bool FOwnLoaded = false;
+
+public:
     // True after a calendar download committed a series; the tree's refresh
     // repeats the download while it is false.
-    bool bWebTapahtumatHaettu = false;
+    bool& bWebTapahtumatHaettu;
 
     void ConnectOnline();
     int hae_tmp_client_rest(const QString& TempId, QString& Reply);
-    void hae_tapahtumat();
-    int hae_tapahtumat_rest(QString& Reply);
+    // The calendar; the request sends the session's client id whatever
+    // ClientId says.
+    void hae_tapahtumat(const QString& ClientId);
+    // The requests: ids as decimal text, sent as the headers "id" and
+    // "event_id".
+    int hae_tapahtumat_rest(const QString& ClientId, QString& Reply);
     void hae_tapahtuma_tiedot(int64_t EventId);
-    int hae_tapahtuma_tiedot_rest(int64_t EventId, QString& Reply);
+    int hae_tapahtuma_tiedot_rest(const QString& EventId, const QString& ClientId, QString& Reply);
 
 private:
     TWebSession& FSession;

@@ -3,7 +3,10 @@
 // two base addresses, this computer's client id and secret, the client row's
 // first-use flag, the database the worker connects to, and the access token
 // that either thread's login replaces and a failed pass empties. Both threads
-// read and write it, so every value sits behind one lock.
+// read and write it, so every value sits behind a lock (the token behind its
+// own, as the main window holds it too).
+
+#include "core/vrkSharedText.h"
 
 #include <QString>
 #include <cstdint>
@@ -13,7 +16,7 @@ class TWebSession {
 public:
     QString RestBaseUrl() const { return Get(FRestBaseUrl); }
     QString RestBaseUrlV2() const { return Get(FRestBaseUrlV2); }
-    QString AccessToken() const { return Get(FAccessToken); }
+    QString AccessToken() const { return FAccessToken.Get(); }
     QString ClientSecret() const { return Get(FClientSecret); }
     QString FirstSyncDone() const { return Get(FFirstSyncDone); }
     int64_t ClientId() const
@@ -28,8 +31,10 @@ public:
         FRestBaseUrl = First;
         FRestBaseUrlV2 = Second;
     }
-    void SetAccessToken(const QString& V) { Set(FAccessToken, V); }
-    void ClearAccessToken() { Set(FAccessToken, QString()); }
+    void SetAccessToken(const QString& V) { FAccessToken.Set(V); }
+    void ClearAccessToken() { FAccessToken.clear(); }
+    // The token is kept in Store from now on (the main window's own).
+    void ShareAccessToken(const TSharedText& Store) { FAccessToken.Share(Store); }
     void SetClient(int64_t Id, const QString& Secret)
     {
         std::lock_guard<std::mutex> G(FLock);
@@ -66,7 +71,8 @@ private:
     }
 
     mutable std::mutex FLock;
-    QString FRestBaseUrl, FRestBaseUrlV2, FAccessToken, FClientSecret;
+    QString FRestBaseUrl, FRestBaseUrlV2, FClientSecret;
+    TSharedText FAccessToken;
     QString FFirstSyncDone = QStringLiteral("Y");
     int64_t FClientId = 0;
     TDbParams FDb;

@@ -125,13 +125,9 @@ void TformWorkerREST::ProcessOnline(const PWeftWorkItem& workItem)
 {
     if (DoNotConnect != 0)
         return;
-    FItem = workItem;
-    struct TClear {
-        PWeftWorkItem& Item;
-        ~TClear() { Item.reset(); }
-    } Clear{FItem};
+    TItemScope Running(FItem, workItem);
     if (convrkEventWorkerFD->Connected()) {
-        const bool passFailed = Synchronize() != 0;
+        const bool passFailed = SynchronizeOnlineAll(workItem) != 0;
         if (passFailed) {
             Report(QStringLiteral("Web -synkronointi epäonnistui."));
             LetGoOfLostConnection();
@@ -140,7 +136,7 @@ void TformWorkerREST::ProcessOnline(const PWeftWorkItem& workItem)
             return;
     } else if (FDbLost) {
         ReattachLostConnection();
-    } else if (ConnectSync() == 1) {
+    } else if (ConnectSync(workItem) == 1) {
         // Tried again by the next cycle, after the cycle's pause.
         Report(QStringLiteral("Yhteyden muodostus tietokantaan epäonnistui (sync)."));
     } else {
@@ -189,8 +185,14 @@ void TformWorkerREST::OnlineMessage(int, const QString& MsgString)
     FHost.DoMessage(MsgString, 3, false);
 }
 
-int TformWorkerREST::ConnectSync()
+int TformWorkerREST::SynchronizeOnlineAll(const PWeftWorkItem& workItem)
 {
+    return Synchronize(workItem);
+}
+
+int TformWorkerREST::ConnectSync(const PWeftWorkItem& workItem)
+{
+    TItemScope Running(FItem, workItem);
     const TWebSession::TDbParams Db = FSession.Db();
     convrkEventWorkerFD->DatabaseName = Db.Name;
     convrkEventWorkerFD->UserName = Db.User;
@@ -225,9 +227,9 @@ int TformWorkerREST::ConnectSync()
 
 int TformWorkerREST::RunPassHere()
 {
-    if (!convrkEventWorkerFD->Connected() && ConnectSync() != 0)
+    if (!convrkEventWorkerFD->Connected() && ConnectSync(nullptr) != 0)
         return 1;
-    return Synchronize();
+    return SynchronizeOnlineAll(nullptr);
 }
 
 // ---------------------------------------------------------------------------

@@ -72,18 +72,46 @@ public:
     int hae_web_viestit(const QString& in_client_id);
 
     // ---- one pass and its parts (worker thread) ----
-    int Synchronize();
+    // The work item given to these calls is the cycle they run for: its
+    // cancellation token is read between steps and its task carries the
+    // texts for the day log. Outside a cycle (an empty item) the texts go to
+    // the host directly and nothing cancels.
+    int SynchronizeOnlineAll(const PWeftWorkItem& workItem);
+    int Synchronize(const PWeftWorkItem& workItem);
     QString resetSyncTriedCounts();
-    int process_json(QString& inout_result);
+    int process_json(const PWeftWorkItem& workItem, QString& inout_result);
 
-    // ---- the appliers: the confirmation body replaces inout_body ----
-    int ApplyPlain(const TApplierTable& Table, const TJsonNode& Root, QString& inout_body, const QString& MessageId);
-    int vrk_class_in(const TJsonNode& Root, QString& inout_body, const QString& MessageId);
-    int vrk_person_in(const TJsonNode& Root, QString& inout_body, const QString& MessageId);
-    int vrk_results_class_in(const TJsonNode& Root, QString& inout_body, const QString& MessageId);
+    // ---- the appliers, one per download message type: the confirmation
+    // body replaces inout_body; 0 or 1 worked through, 9 failed as a whole ----
+#define SORVEX_WORKER_APPLIER(Name) \
+    int Name(const PWeftWorkItem& workItem, const TJsonNode& Root, QString& inout_body, const QString& MessageId);
+    SORVEX_WORKER_APPLIER(vrk_client_in)
+    SORVEX_WORKER_APPLIER(vrk_event_series_in)
+    SORVEX_WORKER_APPLIER(vrk_client_event_s_in)
+    SORVEX_WORKER_APPLIER(vrk_event_series_s_in)
+    SORVEX_WORKER_APPLIER(vrk_event_in)
+    SORVEX_WORKER_APPLIER(vrk_controls_in)
+    SORVEX_WORKER_APPLIER(vrk_course_in)
+    SORVEX_WORKER_APPLIER(vrk_course_controls_in)
+    SORVEX_WORKER_APPLIER(vrk_class_in)
+    SORVEX_WORKER_APPLIER(vrk_class_course_in)
+    SORVEX_WORKER_APPLIER(vrk_additional_class_in)
+    SORVEX_WORKER_APPLIER(vrk_club_in)
+    SORVEX_WORKER_APPLIER(vrk_person_in)
+    SORVEX_WORKER_APPLIER(vrk_special_cc_in)
+    SORVEX_WORKER_APPLIER(vrk_rastilippu_entries_in)
+    SORVEX_WORKER_APPLIER(vrk_results_class_in)
+    SORVEX_WORKER_APPLIER(vrk_person_chips_in)
+    SORVEX_WORKER_APPLIER(vrk_chip_balance_in)
+    SORVEX_WORKER_APPLIER(vrk_chip_balance_payment_o_in)
+#undef SORVEX_WORKER_APPLIER
+    using TApplier = int (TformWorkerREST::*)(const PWeftWorkItem&, const TJsonNode&, QString&, const QString&);
+    // The applier of a message type (compared exactly); null for a type
+    // that has none.
+    static TApplier ApplierOf(const QString& MessageType);
 
     // The worker's own database connection (opened by the first cycle).
-    int ConnectSync();
+    int ConnectSync(const PWeftWorkItem& workItem);
     TFbConnection* Connection() const { return convrkEventWorkerFD; }
     // Runs the given code as a cycle would: on the calling thread, with the
     // host reached directly (tests and benchmarks drive passes this way).
@@ -93,7 +121,8 @@ private:
     TWebSession& FSession;
     IWebSyncHost& FHost;
     PWeftBackgroundWorker FWorkerOnline;
-    // The cycle running now (worker thread only); null outside cycles.
+    // The work item of the call running now (a cycle, or the item calling
+    // code gave); null when none was given.
     PWeftWorkItem FItem;
 
     TFbConnection* convrkEventWorkerFD;
@@ -119,6 +148,21 @@ private:
     void ProcessOnline(const PWeftWorkItem& workItem);
     void OnlineRequestDone(const PWeftBackgroundWorker& Sender, const PWeftWorkItem& workItem);
     void OnlineMessage(int MsgID, const QString& MsgString);
+
+    // Makes the given item the running one until the scope ends.
+    class TItemScope {
+    public:
+        TItemScope(PWeftWorkItem& Running, const PWeftWorkItem& Item) : FRunning(Running), FBefore(Running) { Running = Item; }
+        ~TItemScope() { FRunning = FBefore; }
+        TItemScope(const TItemScope&) = delete;
+        TItemScope& operator=(const TItemScope&) = delete;
+
+    private:
+        PWeftWorkItem& FRunning;
+        PWeftWorkItem FBefore;
+    };
+    int ApplyPlain(const QString& MessageType, const PWeftWorkItem& workItem, const TJsonNode& Root, QString& inout_body,
+                   const QString& MessageId);
 
     // Sends a text to the day log (task message 1001 inside a cycle).
     void Report(const QString& Text);
@@ -177,7 +221,6 @@ private:
     void RefreshCounts(bool AskDatabase);
 
     // Dispatch and applier parts.
-    int ApplyMessage(const QString& Type, const TJsonNode& Root, QString& inout_body, const QString& MessageId);
     void MarkConfirmed(TAppliedMessages& Applied, const QString& MessageId);
     int ApplyEachRow(const QString& Type, const QString& ErrorText, const TJsonNode& Root,
                      const std::function<void(const TJsonNode&)>& Apply, QString& inout_body, const QString& MessageId);

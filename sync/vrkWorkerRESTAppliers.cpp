@@ -58,10 +58,10 @@ QString ErrorPrefix(const QString& Type, bool WithType)
     return WithType ? QStringLiteral("(%1) REPLICATION_ID:").arg(Type) : QStringLiteral("REPLICATION_ID:");
 }
 
+// Only the text "true" announces more: a JSON Boolean reads "True" and the
+// next message waits for the next pass.
 bool HasMore(const TJsonNode& Node)
 {
-    if (Node.ValueKind() == TJsonNode::TValueKind::vkBoolean)
-        return Node.AsBoolean();
     return Node.AsString() == QLatin1String("true");
 }
 
@@ -137,8 +137,9 @@ QString StripLineBreaks(const QString& Text)
 // it, without applying its rows a second time; so is one whose confirmation
 // the service refused, or whose confirmation got no reply (that failure
 // reaches the pass at once, and the service delivers the message again).
-int TformWorkerREST::process_json(QString& inout_result)
+int TformWorkerREST::process_json(const PWeftWorkItem& workItem, QString& inout_result)
 {
+    TItemScope Running(FItem, workItem);
     inout_result = confirmation::StripLineBreaks(inout_result);
     std::unique_ptr<TJsonNode> Root = TJsonNode::Parse(inout_result);
     if (!Root)
@@ -165,7 +166,9 @@ int TformWorkerREST::process_json(QString& inout_result)
     const QString Print = TAppliedMessages::Fingerprint(Type, *Root);
     int Result = 0;
     if (!Applied.Find(MessageId, Print, inout_result)) {
-        Result = ApplyMessage(Type, *Root, inout_result, MessageId);
+        // A type without an applier is confirmed with its own text.
+        if (const TApplier Applier = ApplierOf(Type))
+            Result = (this->*Applier)(workItem, *Root, inout_result, MessageId);
         if (Result != 9) {
             Applied.Record(MessageId, Print, Type, inout_result);
             // Before the confirmation, not after it: a rollback on a lost reply would lose the message.
@@ -194,18 +197,59 @@ int TformWorkerREST::process_json(QString& inout_result)
     return Result;
 }
 
-int TformWorkerREST::ApplyMessage(const QString& Type, const TJsonNode& Root, QString& inout_body, const QString& MessageId)
+TformWorkerREST::TApplier TformWorkerREST::ApplierOf(const QString& MessageType)
 {
-    if (const TApplierTable* Table = downloadprocs::Plain(Type))
-        return ApplyPlain(*Table, Root, inout_body, MessageId);
-    if (Type == QLatin1String("vrk_class"))
-        return vrk_class_in(Root, inout_body, MessageId);
-    if (Type == QLatin1String("vrk_person"))
-        return vrk_person_in(Root, inout_body, MessageId);
-    if (Type == QLatin1String("vrk_results_class"))
-        return vrk_results_class_in(Root, inout_body, MessageId);
-    return 0;  // no applier: confirmed with its own text
+    static const std::pair<const char*, TApplier> Appliers[] = {
+        {"vrk_client", &TformWorkerREST::vrk_client_in},
+        {"vrk_event_series", &TformWorkerREST::vrk_event_series_in},
+        {"vrk_client_event_series", &TformWorkerREST::vrk_client_event_s_in},
+        {"vrk_event_series_season", &TformWorkerREST::vrk_event_series_s_in},
+        {"vrk_event", &TformWorkerREST::vrk_event_in},
+        {"vrk_controls", &TformWorkerREST::vrk_controls_in},
+        {"vrk_course", &TformWorkerREST::vrk_course_in},
+        {"vrk_course_controls", &TformWorkerREST::vrk_course_controls_in},
+        {"vrk_class", &TformWorkerREST::vrk_class_in},
+        {"vrk_class_course", &TformWorkerREST::vrk_class_course_in},
+        {"vrk_additional_class", &TformWorkerREST::vrk_additional_class_in},
+        {"vrk_club", &TformWorkerREST::vrk_club_in},
+        {"vrk_person", &TformWorkerREST::vrk_person_in},
+        {"vrk_special_cc", &TformWorkerREST::vrk_special_cc_in},
+        {"vrk_rastilippu_entries", &TformWorkerREST::vrk_rastilippu_entries_in},
+        {"vrk_results_class", &TformWorkerREST::vrk_results_class_in},
+        {"vrk_person_chips", &TformWorkerREST::vrk_person_chips_in},
+        {"vrk_chip_balance", &TformWorkerREST::vrk_chip_balance_in},
+        {"vrk_chip_balance_payment_o", &TformWorkerREST::vrk_chip_balance_payment_o_in},
+    };
+    for (const auto& [Type, Applier] : Appliers)
+        if (MessageType == QLatin1String(Type))
+            return Applier;
+    return nullptr;
 }
+
+// The appliers of one procedure per row, each over its type's table.
+#define SORVEX_PLAIN_APPLIER(Name, Type)                                                                                \
+    int TformWorkerREST::Name(const PWeftWorkItem& workItem, const TJsonNode& Root, QString& inout_body,             \
+                              const QString& MessageId)                                                              \
+    {                                                                                                                \
+        return ApplyPlain(QStringLiteral(Type), workItem, Root, inout_body, MessageId);                              \
+    }
+SORVEX_PLAIN_APPLIER(vrk_client_in, "vrk_client")
+SORVEX_PLAIN_APPLIER(vrk_event_series_in, "vrk_event_series")
+SORVEX_PLAIN_APPLIER(vrk_client_event_s_in, "vrk_client_event_series")
+SORVEX_PLAIN_APPLIER(vrk_event_series_s_in, "vrk_event_series_season")
+SORVEX_PLAIN_APPLIER(vrk_event_in, "vrk_event")
+SORVEX_PLAIN_APPLIER(vrk_controls_in, "vrk_controls")
+SORVEX_PLAIN_APPLIER(vrk_course_in, "vrk_course")
+SORVEX_PLAIN_APPLIER(vrk_course_controls_in, "vrk_course_controls")
+SORVEX_PLAIN_APPLIER(vrk_class_course_in, "vrk_class_course")
+SORVEX_PLAIN_APPLIER(vrk_additional_class_in, "vrk_additional_class")
+SORVEX_PLAIN_APPLIER(vrk_club_in, "vrk_club")
+SORVEX_PLAIN_APPLIER(vrk_special_cc_in, "vrk_special_cc")
+SORVEX_PLAIN_APPLIER(vrk_rastilippu_entries_in, "vrk_rastilippu_entries")
+SORVEX_PLAIN_APPLIER(vrk_person_chips_in, "vrk_person_chips")
+SORVEX_PLAIN_APPLIER(vrk_chip_balance_in, "vrk_chip_balance")
+SORVEX_PLAIN_APPLIER(vrk_chip_balance_payment_o_in, "vrk_chip_balance_payment_o")
+#undef SORVEX_PLAIN_APPLIER
 
 // Only a mark for the record: the message is safe without it (the caller's
 // guard rolls back a mark that failed).
@@ -246,8 +290,11 @@ int TformWorkerREST::ApplyEachRow(const QString& Type, const QString& ErrorText,
     }
 }
 
-int TformWorkerREST::ApplyPlain(const TApplierTable& Table, const TJsonNode& Root, QString& inout_body, const QString& MessageId)
+int TformWorkerREST::ApplyPlain(const QString& MessageType, const PWeftWorkItem& workItem, const TJsonNode& Root,
+                                QString& inout_body, const QString& MessageId)
 {
+    TItemScope Running(FItem, workItem);
+    const TApplierTable& Table = *downloadprocs::Plain(MessageType);
     return ApplyEachRow(
         Table.MessageType, ErrorPrefix(Table.MessageType, Table.TypeInErrorText), Root,
         [&](const TJsonNode& Row) {
@@ -315,15 +362,19 @@ void TformWorkerREST::ApplyClassRow(const TJsonNode& Row)
     }
 }
 
-int TformWorkerREST::vrk_class_in(const TJsonNode& Root, QString& inout_body, const QString& MessageId)
+int TformWorkerREST::vrk_class_in(const PWeftWorkItem& workItem, const TJsonNode& Root, QString& inout_body,
+                                  const QString& MessageId)
 {
+    TItemScope Running(FItem, workItem);
     const QString Type = QStringLiteral("vrk_class");
     return ApplyEachRow(Type, ErrorPrefix(Type, true), Root, [this](const TJsonNode& Row) { ApplyClassRow(Row); }, inout_body,
                         MessageId);
 }
 
-int TformWorkerREST::vrk_person_in(const TJsonNode& Root, QString& inout_body, const QString& MessageId)
+int TformWorkerREST::vrk_person_in(const PWeftWorkItem& workItem, const TJsonNode& Root, QString& inout_body,
+                                   const QString& MessageId)
 {
+    TItemScope Running(FItem, workItem);
     const TApplierTable& Table = downloadprocs::Person();
     QStringList Processed, Errors;
     try {
@@ -391,8 +442,10 @@ void TformWorkerREST::ApplyRunRow(const TJsonNode& Row)
     }
 }
 
-int TformWorkerREST::vrk_results_class_in(const TJsonNode& Root, QString& inout_body, const QString& MessageId)
+int TformWorkerREST::vrk_results_class_in(const PWeftWorkItem& workItem, const TJsonNode& Root, QString& inout_body,
+                                          const QString& MessageId)
 {
+    TItemScope Running(FItem, workItem);
     const QString Type = QStringLiteral("vrk_results_class");
     return ApplyEachRow(Type, ErrorPrefix(Type, true), Root, [this](const TJsonNode& Row) { ApplyRunRow(Row); }, inout_body,
                         MessageId);

@@ -88,8 +88,9 @@ const TJsonNode& ListMember(const TJsonNode& Object, const char16_t* Name)
 
 }  // namespace
 
-int TformWorkerREST::Synchronize()
+int TformWorkerREST::Synchronize(const PWeftWorkItem& workItem)
 {
+    TItemScope Running(FItem, workItem);
     FBuilders->ThisClientId = FSession.ClientId();
     int Result = 0;
     bool UploadLimit = false;
@@ -393,8 +394,10 @@ int TformWorkerREST::DownloadHalf(bool& DownloadLimit)
             QString Message;
             if (json_rest_in(QString(), Message) != 0)
                 break;
-            const int Applied = process_json(Message);
-            iWebViestitLkm = hae_web_viestit(ClientId);
+            const int Applied = process_json(FItem, Message);
+            // Stores the count when the service told it; a count that
+            // failed keeps the last one shown.
+            hae_web_viestit(ClientId);
             RefreshCounts(false);
             DownloadLimit = false;
             if (FSession.FirstSyncDone() == QLatin1String("N")) {

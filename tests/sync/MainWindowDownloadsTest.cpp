@@ -76,11 +76,11 @@ TEST(MainWindowDownloads, CalendarSeriesFailures)
         WebAccount W;
         WebDesk A(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
         MainCalls M(A);
-        M.Main.hae_tapahtumat();
+        M.Main.hae_tapahtumat(QString::number(A.Session.ClientId()));
         ASSERT_TRUE(M.Main.bWebTapahtumatHaettu) << A.Host.Dialogs.join(QLatin1Char('\n')).toStdString();
         A.Host.Actions.clear();
         W.Service.FailNextCalls(1, 200, C.Reply, QStringLiteral("client/getevents"));
-        M.Main.hae_tapahtumat();
+        M.Main.hae_tapahtumat(QString::number(A.Session.ClientId()));
         ASSERT_FALSE(A.Host.Dialogs.isEmpty());
         EXPECT_TRUE(A.Host.Dialogs.first().startsWith(QString::fromLatin1(C.FirstBox))) << A.Host.Dialogs.first().toStdString();
         EXPECT_EQ(Starting(A.Host.Dialogs, CalendarFailed), C.FailureBoxes) << A.Host.Dialogs.join(QLatin1Char('\n')).toStdString();
@@ -162,7 +162,7 @@ TEST(MainWindowDownloads, CalendarTextsKeepTheirBackslashes)
     WebDesk A(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
     MainCalls M(A);
     W.Service.FailNextCalls(1, 200, Calendar({Series("25", {Season("251", {Event})})}), QStringLiteral("client/getevents"));
-    M.Main.hae_tapahtumat();
+    M.Main.hae_tapahtumat(QString::number(A.Session.ClientId()));
     ASSERT_TRUE(M.Main.bWebTapahtumatHaettu) << A.Host.Dialogs.join(QLatin1Char('\n')).toStdString();
     for (const auto& C : Cases)
         EXPECT_EQ(A.Value(QStringLiteral("select %1 from vrk_event where event_id = 2501").arg(QLatin1String(C.Member))).toString(),

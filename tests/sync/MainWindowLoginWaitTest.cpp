@@ -74,7 +74,7 @@ TEST(MainWindowLoginWait, ClosingTheProgramEndsTheWaitAndTheDownload)
     // its login waits.
     QTimer::singleShot(0, [&] {
         Clock.start();
-        M.Main.hae_tapahtumat();
+        M.Main.hae_tapahtumat(QString::number(A.Session.ClientId()));
         Order << QStringLiteral("download returned");
     });
     QTimer::singleShot(300, [&] {

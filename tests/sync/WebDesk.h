@@ -25,7 +25,8 @@ public:
     bool Connected = true;
     QList<bool> PaneShown;       // every setting of the status pane, in order
     int Unsent = -1, Waiting = -1, CountRefreshes = 0;
-    QList<int> UnsentShown;  // the unsent count of every refresh, in order
+    QList<int> UnsentShown;   // the unsent count of every refresh, in order
+    QList<int> WaitingShown;  // the waiting count of every refresh, in order
     int FirstSyncMarks = 0, TreeRefreshes = 0, GridRefreshes = 0;
     QStringList Actions;  // status box texts and states
     QStringList StatusCaptions;  // the status pane's captions, in order
@@ -52,6 +53,7 @@ public:
         Unsent = U;
         Waiting = W;
         UnsentShown << U;
+        WaitingShown << W;
         ++CountRefreshes;
     }
     int UnsentMessagesWorker() override;

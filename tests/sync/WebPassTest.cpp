@@ -256,7 +256,7 @@ TEST(WebPass, FirstDownloadOfANewComputerRunsUntilTheServiceIsEmpty)
 
     // The calendar then lists the linked series with its season and event.
     A.Exec(QStringLiteral("delete from vrk_event"));
-    Main.hae_tapahtumat();
+    Main.hae_tapahtumat(QString::number(A.Session.ClientId()));
     EXPECT_TRUE(Main.bWebTapahtumatHaettu);
     EXPECT_EQ(A.Count(QStringLiteral("select count(*) from vrk_event where event_id = 3001")), 1);
     EXPECT_TRUE(A.Host.Actions.contains(QStringLiteral("Kalenterit ja tapahtumat ladattu.")));
@@ -462,7 +462,7 @@ TEST(WebPass, MainWindowLoginAndRegistrationFailures)
 
     // A calendar request that fails leaves the download to be tried again.
     W.Service.FailNextCalls(1, 503);
-    Main.hae_tapahtumat();
+    Main.hae_tapahtumat(QString::number(A.Session.ClientId()));
     EXPECT_FALSE(Main.bWebTapahtumatHaettu);
     EXPECT_TRUE(A.Host.Dialogs.last().startsWith(QStringLiteral("Tapahtumien haku epäonnistui.")));
     const QString Log = A.Host.Log.join(QLatin1Char('\n'));

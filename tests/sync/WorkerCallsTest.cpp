@@ -1,0 +1,201 @@
+// The worker's calls as other code makes them: each download message type
+// has its applier under its own name, the work item given to a call carries
+// its texts to the day log, "hasMore" announces more only as the text "true",
+// and a message count that fails keeps the last count shown.
+
+#include "tests/sync/WebDesk.h"
+
+#include "platform/os/MessageWindow.h"
+#include "sync/jsonnode.h"
+#include "tasks/WeftInit.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+std::string S(const QStringList& L)
+{
+    return L.join(QLatin1Char('\n')).toStdString();
+}
+
+// A message of Type with one row that carries nothing but its ids: every
+// applier fails the row on its first required member.
+QString RowWithoutColumns(const QString& Type)
+{
+    return QStringLiteral(R"({"message_type": "%1", "message_id": "77", "hasMore": "false", "%1": [{"replication_id": "501", "repl_type": "U"}]})")
+        .arg(Type);
+}
+
+QJsonObject Club(const QString& Id)
+{
+    return QJsonObject{{"club_id", Id}, {"event_series_id", "7"}, {"club_name", "Seura " + Id}, {"repl_type", "U"},
+                       {"inserted", "2026-06-01T18:00:00"}, {"updated", "2026-06-01T18:00:00"}};
+}
+
+}  // namespace
+
+// Every type reaches the applier of its name, which reads the rows under the
+// type's own member and tells a failed row with the type's prefix.
+TEST(WorkerCalls, EachMessageTypeHasItsNamedApplier)
+{
+    using A = TformWorkerREST;
+    const struct {
+        const char* Type;
+        TformWorkerREST::TApplier Applier;
+        const char* ErrorStart;
+        int Result;
+    } Cases[] = {
+        {"vrk_client", &A::vrk_client_in, "(vrk_client) REPLICATION_ID:501:::::", 0},
+        {"vrk_event_series", &A::vrk_event_series_in, "(vrk_event_series) REPLICATION_ID:501:::::", 0},
+        {"vrk_client_event_series", &A::vrk_client_event_s_in, "(vrk_client_event_series) REPLICATION_ID:501:::::", 0},
+        {"vrk_event_series_season", &A::vrk_event_series_s_in, "REPLICATION_ID:501:::::", 0},
+        {"vrk_event", &A::vrk_event_in, "(vrk_event) REPLICATION_ID:501:::::", 0},
+        {"vrk_controls", &A::vrk_controls_in, "(vrk_controls) REPLICATION_ID:501:::::", 0},
+        {"vrk_course", &A::vrk_course_in, "(vrk_course) REPLICATION_ID:501:::::", 0},
+        {"vrk_course_controls", &A::vrk_course_controls_in, "(vrk_course_controls) REPLICATION_ID:501:::::", 0},
+        {"vrk_class", &A::vrk_class_in, "(vrk_class) REPLICATION_ID:501:::::", 0},
+        {"vrk_class_course", &A::vrk_class_course_in, "(vrk_class_course) REPLICATION_ID:501:::::", 0},
+        {"vrk_additional_class", &A::vrk_additional_class_in, "REPLICATION_ID:501:::::", 0},
+        {"vrk_club", &A::vrk_club_in, "(vrk_club) REPLICATION_ID:501:::::", 0},
+        {"vrk_person", &A::vrk_person_in, "(vrk_person) REPLICATION_ID:501:OTHERS::::", 1},
+        {"vrk_special_cc", &A::vrk_special_cc_in, "(vrk_special_cc) REPLICATION_ID:501:::::", 0},
+        {"vrk_rastilippu_entries", &A::vrk_rastilippu_entries_in, "(vrk_rastilippu_entries) REPLICATION_ID:501:::::", 0},
+        {"vrk_results_class", &A::vrk_results_class_in, "(vrk_results_class) REPLICATION_ID:501:::::", 0},
+        {"vrk_person_chips", &A::vrk_person_chips_in, "(vrk_person_chips) REPLICATION_ID:501:::::", 0},
+        {"vrk_chip_balance", &A::vrk_chip_balance_in, "(vrk_chip_balance) REPLICATION_ID:501:::::", 0},
+        {"vrk_chip_balance_payment_o", &A::vrk_chip_balance_payment_o_in, "(vrk_chip_balance_payment_o) REPLICATION_ID:501:::::", 0},
+    };
+    WebAccount W;
+    WebDesk D(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
+    D.RunPass();  // opens the worker's connection
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Type);
+        const QString Type = QString::fromLatin1(C.Type);
+        EXPECT_EQ(TformWorkerREST::ApplierOf(Type), C.Applier);
+        const QString Text = RowWithoutColumns(Type);
+        std::unique_ptr<TJsonNode> Root = TJsonNode::Parse(Text);
+        QString Body = Text;
+        D.Host.Log.clear();
+        EXPECT_EQ((D.Worker.get()->*C.Applier)(nullptr, *Root, Body, QStringLiteral("77")), C.Result);
+        ASSERT_EQ(D.Host.Log.size(), 1) << S(D.Host.Log);
+        const QString Error = D.Host.Log.first();
+        EXPECT_TRUE(Error.startsWith(QString::fromLatin1(C.ErrorStart))) << Error.toStdString();
+        EXPECT_EQ(Body, confirmation::Body(QStringLiteral("77"), {}, {confirmation::Error(QStringLiteral("501"), Error)}));
+    }
+    EXPECT_EQ(TformWorkerREST::ApplierOf(QStringLiteral("VRK_CLUB")), nullptr);
+    EXPECT_EQ(TformWorkerREST::ApplierOf(QStringLiteral("vrk_chip_balance_payment_option")), nullptr);
+}
+
+// A call made for a work item sends its day-log texts through the item's
+// task, as a cycle's do: they reach the owner's handler of message 1001 and
+// not the host directly.
+TEST(WorkerCalls, TheGivenWorkItemCarriesTheTexts)
+{
+    QString Error;
+    ASSERT_TRUE(weft::initialize(&Error)) << Error.toStdString();
+    WebAccount W;
+    WebDesk D(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
+    D.RunPass();
+    D.Host.Log.clear();
+
+    std::mutex Lock;
+    QStringList Sent;
+    std::atomic<int> Result{-1};
+    const QString Text = RowWithoutColumns(QStringLiteral("vrk_club"));
+    std::unique_ptr<TJsonNode> Root = TJsonNode::Parse(Text);
+    QString Body = Text;
+    PWeftTaskConfig Config = Parallel::TaskConfig()->OnMessage(1001, [&](const PWeftTaskControl&, TWeftMessage& M) {
+        std::lock_guard<std::mutex> G(Lock);
+        Sent << M.MsgData.AsString();
+    });
+    PWeftBackgroundWorker Cycle = Parallel::BackgroundWorker()->NumTasks(1)->TaskConfig(Config)->Execute(
+        [&](const PWeftWorkItem& Item) { Result = D.Worker->vrk_club_in(Item, *Root, Body, QStringLiteral("77")); });
+    Cycle->Schedule(Cycle->CreateWorkItem(TWeftValue(0)));
+    EXPECT_TRUE(RunMessageLoopUntil(
+        [&] {
+            std::lock_guard<std::mutex> G(Lock);
+            return !Sent.isEmpty();
+        },
+        20000));
+    Cycle->Terminate(INFINITE);
+    Cycle.reset();
+    EXPECT_EQ(Result, 0);
+    std::lock_guard<std::mutex> G(Lock);
+    ASSERT_EQ(Sent.size(), 1) << S(Sent);
+    EXPECT_TRUE(Sent.first().startsWith(QStringLiteral("(vrk_club) REPLICATION_ID:501:::::"))) << S(Sent);
+    EXPECT_TRUE(D.Host.Log.isEmpty()) << S(D.Host.Log);
+}
+
+// Only the text "true" makes the pass fetch the next message at once; a
+// JSON Boolean reads "True", and the message waits for the next pass.
+TEST(WorkerCalls, OnlyTheTextTrueAnnouncesMore)
+{
+    const struct {
+        const char* HasMore;
+        int Result;
+    } Cases[] = {{R"("true")", 1}, {"true", 0}, {R"("True")", 0}, {R"("false")", 0}, {"false", 0}};
+    WebAccount W;
+    WebDesk D(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
+    D.RunPass();  // connects and logs in
+    ASSERT_FALSE(D.Session.AccessToken().isEmpty());
+    int Id = 80;
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.HasMore);
+        QString Message = QStringLiteral(R"({"message_type": "vrk_club", "message_id": "%1", "hasMore": %2, "vrk_club": []})")
+                              .arg(++Id)
+                              .arg(QString::fromLatin1(C.HasMore));
+        EXPECT_EQ(D.Worker->process_json(nullptr, Message), C.Result);
+    }
+    EXPECT_EQ(W.Service.State().Confirmations().size(), 5);
+
+    // In a pass: the message with a Boolean is confirmed and the next one
+    // is fetched by the next pass only.
+    W.Service.State().QueueMessage(W.Account, 0, QStringLiteral("vrk_club"), QJsonArray{Club("100000017")});
+    const QByteArray Boolean =
+        R"({"message_type": "vrk_club", "message_id": "90", "hasMore": true, "vrk_club": [{"replication_id": "1", "repl_type": "U", "club_id": "100000018", "event_series_id": "7", "club_name": "Seura", "inserted": "2026-06-01T18:00:00", "updated": "2026-06-01T18:00:00"}]})";
+    W.Service.FailNextCalls(1, 200, Boolean, QStringLiteral("web/message"));
+    const auto Fetches = [&] {
+        int N = 0;
+        for (const webservice::TRequestLogEntry& E : W.Service.State().RequestLog())
+            N += E.Resource == QLatin1String("web/message") ? 1 : 0;
+        return N;
+    };
+    const int Before = Fetches();
+    EXPECT_EQ(D.RunPass(), 0);
+    // The answered fetch is the stand-in's own (not in the service's log):
+    // no fetch reached the service in this pass.
+    EXPECT_EQ(Fetches(), Before);
+    EXPECT_EQ(D.Count(QStringLiteral("select count(*) from vrk_club where club_id = 100000018")), 1);
+    EXPECT_EQ(D.Count(QStringLiteral("select count(*) from vrk_club where club_id = 100000017")), 0);
+    EXPECT_EQ(D.RunPass(), 0);
+    EXPECT_EQ(D.Count(QStringLiteral("select count(*) from vrk_club where club_id = 100000017")), 1);
+}
+
+// "Saapumatta" shows what the service last counted: a count that fails
+// between two that succeed leaves the earlier count in place, not 0.
+TEST(WorkerCalls, AFailedMessageCountKeepsTheLastCount)
+{
+    WebAccount W;
+    WebDesk D(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
+    D.RunPass();  // logs in
+    for (const char* Id : {"100000021", "100000022", "100000023"})
+        W.Service.State().QueueMessage(W.Account, 0, QStringLiteral("vrk_club"), QJsonArray{Club(QString::fromLatin1(Id))});
+    std::atomic<int> Counts{0};
+    W.Service.BeforeEachCall([&](const QString& Path) {
+        if (Path.endsWith(QStringLiteral("client/messagecount")) && ++Counts == 2)
+            W.Service.FailNextCalls(1, 503, QByteArray(R"({"message": "Huolto."})"), QStringLiteral("client/messagecount"));
+    });
+    D.Host.WaitingShown.clear();
+    EXPECT_EQ(D.RunPass(), 0);
+    W.Service.BeforeEachCall(nullptr);
+    EXPECT_EQ(Counts, 3);
+    ASSERT_GE(D.Host.WaitingShown.size(), 3);
+    EXPECT_EQ(D.Host.WaitingShown.mid(D.Host.WaitingShown.size() - 3), (QList<int>{2, 2, 0}));
+    EXPECT_EQ(D.Worker->iWebViestitLkm, 0);
+    EXPECT_EQ(D.Count(QStringLiteral("select count(*) from vrk_club where club_id between 100000021 and 100000023")), 3);
+}
