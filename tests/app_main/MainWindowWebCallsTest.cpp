@@ -8,8 +8,8 @@
 #include "app/vrkMainWebLink.h"
 #include "data/vrkEntities.h"
 #include "platform/http/RESTClient.h"
-#include "sync/vrkWorkerREST.h"
 #include "tests/app_main/MainTestFixture.h"
+#include "tests/app_main/WebWorkerReach.h"
 #include "tools/webservice/WebServiceServer.h"
 
 #include <QFile>
@@ -54,8 +54,8 @@ TEST(MainWindowWebCalls, TheWindowsCallsAndBothLoginsKeepTheTokenInTheWindow)
     MainTestFixture f;
     StartLinked(f, svc);
     TMainWebSync sync(nullptr);  // the web side as the start makes it
-    ASSERT_NE(formWorkerREST, nullptr);
-    EXPECT_EQ(formWorkerREST, sync.Worker.get());
+    ASSERT_NE(workerreach::Worker(), nullptr);
+    EXPECT_EQ(workerreach::Worker(), sync.Worker.get());
     const QString id = QString::number(svc.Client.ClientId);
 
     // The window's login.
@@ -87,16 +87,19 @@ TEST(MainWindowWebCalls, TheWindowsCallsAndBothLoginsKeepTheTokenInTheWindow)
     EXPECT_EQ(formMain->hae_tmp_client_rest(QStringLiteral("DEMO-5678"), reply), 0);
     EXPECT_TRUE(reply.contains(QStringLiteral("client_secret"))) << reply.toStdString();
 
-    // The worker's login replaces the window's token, in the window.
-    ASSERT_EQ(formWorkerREST->ConnectSync(nullptr), 0);
-    formWorkerREST->ConnectOnline();
+    // The worker's login replaces the window's token, in the window. (Its
+    // connection opens the desk's database, as the configuration names it.)
+    formMain->s_db_name = f.Data.Db.Path();
+    sync.FillSession();  // as the worker's start does
+    ASSERT_EQ(workerreach::ConnectSync(), 0) << f.Data.Messages(QStringLiteral("Error")).join('\n').toStdString();
+    workerreach::ConnectOnline();
     const QString workerToken = formMain->vc_access_token;
     EXPECT_FALSE(workerToken.isEmpty());
     EXPECT_NE(workerToken, windowToken);
     EXPECT_EQ(sync.Session.AccessToken(), workerToken);
     // A token the window is given is the one the worker sends.
     formMain->vc_access_token = QStringLiteral("vanhentunut");
-    EXPECT_EQ(formWorkerREST->hae_web_viestit(id), 0);
+    EXPECT_EQ(workerreach::hae_web_viestit(id), 0);
     formMain->vc_access_token = workerToken;
-    EXPECT_EQ(formWorkerREST->hae_web_viestit(id), formWorkerREST->iWebViestitLkm);
+    EXPECT_EQ(workerreach::hae_web_viestit(id), workerreach::iWebViestitLkm());
 }

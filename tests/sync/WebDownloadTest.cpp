@@ -254,7 +254,9 @@ TEST(WebDownload, LineBreakCleaningKeepsEscapedBackslashes)
         EXPECT_EQ(confirmation::StripLineBreaks(QString::fromUtf8(C.In)), QString::fromUtf8(C.Out)) << C.In;
 }
 
-TEST(WebDownload, HasMoreAsJsonTrueFetchesTheNextMessageInTheSamePass)
+// A JSON Boolean in "hasMore" reads "True", not "true": the message is
+// applied and confirmed, and the next one waits for the next pass.
+TEST(WebDownload, HasMoreAsJsonTrueLeavesTheNextMessageToTheNextPass)
 {
     Fixture F;
     F.A.RunPass();  // logs in
@@ -264,7 +266,10 @@ TEST(WebDownload, HasMoreAsJsonTrueFetchesTheNextMessageInTheSamePass)
                                                      "vrk_club": [{"replication_id": "1", "repl_type": "U", "club_id": "100000020",
                                                      "event_series_id": "7", "inserted": "2026-06-01T18:00:00",
                                                      "updated": "2026-06-01T18:00:00"}]})"));
-    F.A.RunPass();
+    EXPECT_EQ(F.A.RunPass(), 0);
+    EXPECT_EQ(F.A.Count(QStringLiteral("select count(*) from vrk_club where club_id = 100000020")), 1);
+    EXPECT_EQ(F.A.Count(QStringLiteral("select count(*) from vrk_club where club_id = 100000021")), 0);
+    EXPECT_EQ(F.A.RunPass(), 0);
     EXPECT_EQ(F.A.Count(QStringLiteral("select count(*) from vrk_club where club_id in (100000020, 100000021)")), 2);
 }
 

@@ -152,28 +152,6 @@ TEST(WorkerCalls, OnlyTheTextTrueAnnouncesMore)
         EXPECT_EQ(D.Worker->process_json(nullptr, Message), C.Result);
     }
     EXPECT_EQ(W.Service.State().Confirmations().size(), 5);
-
-    // In a pass: the message with a Boolean is confirmed and the next one
-    // is fetched by the next pass only.
-    W.Service.State().QueueMessage(W.Account, 0, QStringLiteral("vrk_club"), QJsonArray{Club("100000017")});
-    const QByteArray Boolean =
-        R"({"message_type": "vrk_club", "message_id": "90", "hasMore": true, "vrk_club": [{"replication_id": "1", "repl_type": "U", "club_id": "100000018", "event_series_id": "7", "club_name": "Seura", "inserted": "2026-06-01T18:00:00", "updated": "2026-06-01T18:00:00"}]})";
-    W.Service.FailNextCalls(1, 200, Boolean, QStringLiteral("web/message"));
-    const auto Fetches = [&] {
-        int N = 0;
-        for (const webservice::TRequestLogEntry& E : W.Service.State().RequestLog())
-            N += E.Resource == QLatin1String("web/message") ? 1 : 0;
-        return N;
-    };
-    const int Before = Fetches();
-    EXPECT_EQ(D.RunPass(), 0);
-    // The answered fetch is the stand-in's own (not in the service's log):
-    // no fetch reached the service in this pass.
-    EXPECT_EQ(Fetches(), Before);
-    EXPECT_EQ(D.Count(QStringLiteral("select count(*) from vrk_club where club_id = 100000018")), 1);
-    EXPECT_EQ(D.Count(QStringLiteral("select count(*) from vrk_club where club_id = 100000017")), 0);
-    EXPECT_EQ(D.RunPass(), 0);
-    EXPECT_EQ(D.Count(QStringLiteral("select count(*) from vrk_club where club_id = 100000017")), 1);
 }
 
 // "Saapumatta" shows what the service last counted: a count that fails

@@ -1,0 +1,19 @@
+#pragma once
+// The program's web worker reached by its name, formWorkerREST, for the main
+// window's suites: the worker's headers and the window's name some of the
+// same system constants, so no file includes both.
+
+#include <QString>
+
+class TformWorkerREST;
+
+namespace workerreach {
+
+TformWorkerREST* Worker();
+// Its own database connection, opened as its first cycle opens it.
+int ConnectSync();
+void ConnectOnline();
+int hae_web_viestit(const QString& ClientId);
+int iWebViestitLkm();
+
+}  // namespace workerreach
