@@ -539,18 +539,6 @@ void TKitIntListT<T>::Notify(int idx, TKitListOperation op)
         InvokeMethod<TKitIntListT<T>*, int, TKitListOperation>(m, this, idx, op);
 }
 
-void AppendInt32(TKitInt64List& target, const TKitIntegerList& source)
-{
-    std::vector<int64_t> items(source.begin(), source.end());
-    target.Append(items);
-}
-
-void AssignInt32(TKitInt64List& target, const TKitIntegerList& source)
-{
-    std::vector<int64_t> items(source.begin(), source.end());
-    target.Assign(items);
-}
-
 // --- Object lists ----------------------------------------------------------
 
 template <class T>

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <type_traits>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,13 @@ private:
 
 template <class T>
 class TKitIntListT;
+
+// A (key, object) pair a key-value walk hands out; the key is the item as a
+// 64-bit number. One per walk, refilled at each step.
+struct TKitKeyValue {
+    int64_t kvKey = 0;
+    TWeftObject* kvValue = nullptr;
+};
 
 // Enumerates indexes of a list and follows inserts and deletes made during
 // the walk, so items before the current position neither repeat nor skip.
@@ -102,6 +110,12 @@ public:
     using TItem = T;
     TKitIntListT();
     explicit TKitIntListT(const std::vector<T>& items);
+    // A new list through its interface (IKitIntegerList, IKitInt64List).
+    static std::shared_ptr<TKitIntListT> CreateInterface() { return std::make_shared<TKitIntListT>(); }
+    static std::shared_ptr<TKitIntListT> CreateInterface(const std::vector<T>& items)
+    {
+        return std::make_shared<TKitIntListT>(items);
+    }
     virtual ~TKitIntListT();
     TKitIntListT(const TKitIntListT&) = delete;
     TKitIntListT& operator=(const TKitIntListT&) = delete;
@@ -129,6 +143,19 @@ public:
     void Append(const TKitIntListT& list);
     void Assign(const std::vector<T>& items);
     void Assign(const TKitIntListT& list);
+    void Append(const std::shared_ptr<TKitIntListT>& list) { Append(*list); }
+    void Assign(const std::shared_ptr<TKitIntListT>& list) { Assign(*list); }
+    // The 64-bit list also takes 32-bit lists, items sign-extended.
+    void Append(const TKitIntListT<int32_t>& list)
+        requires std::is_same_v<T, int64_t>
+    {
+        Append(std::vector<T>(list.begin(), list.end()));
+    }
+    void Assign(const TKitIntListT<int32_t>& list)
+        requires std::is_same_v<T, int64_t>
+    {
+        Assign(std::vector<T>(list.begin(), list.end()));
+    }
     virtual void Clear();
     virtual void Delete(int idx);
     // Writes count then items (both 8 bytes for 64-bit lists, both 4 bytes
@@ -226,11 +253,7 @@ public:
     virtual void InsertObject(int idx, T item, TWeftObject* obj);
     bool OwnsObjects() const { return iolOwnsObjects; }
 
-    // (key, object) pairs; the key is the item as a 64-bit number.
-    struct TKeyValue {
-        int64_t kvKey = 0;
-        TWeftObject* kvValue = nullptr;
-    };
+    using TKeyValue = TKitKeyValue;
     // A walk that yields the refilled key-value entry of each index.
     class TWalkKV {
     public:
@@ -277,9 +300,6 @@ using TKitInt64ListWalkEnumerator = TKitIntListWalkEnumeratorT<int64_t>;
 using IKitIntegerList = std::shared_ptr<TKitIntegerList>;
 using IKitInt64List = std::shared_ptr<TKitInt64List>;
 
-// A 64-bit list filled from a 32-bit one (items sign-extended).
-void AppendInt32(TKitInt64List& target, const TKitIntegerList& source);
-void AssignInt32(TKitInt64List& target, const TKitIntegerList& source);
 
 extern template class TKitIntListT<int32_t>;
 extern template class TKitIntListT<int64_t>;

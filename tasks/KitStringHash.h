@@ -55,6 +55,26 @@ public:
     // Raises "TKitStringHash.ValueOf: Key %s does not exist".
     int64_t ValueOf(const QString& key) const;
     int Count() const { return int(shFirstEmpty - 1); }
+    // The indexed property Items[key]: reading is ValueOf, writing Update.
+    int64_t Items(const QString& key) const { return ValueOf(key); }
+    void SetItems(const QString& key, int64_t value) { Update(key, value); }
+    // The default property: hash[key] reads, hash[key] = v writes.
+    class TItemRef {
+    public:
+        TItemRef(TKitStringHash& hash, const QString& key) : FHash(hash), FKey(key) {}
+        operator int64_t() const { return FHash.ValueOf(FKey); }
+        TItemRef& operator=(int64_t value)
+        {
+            FHash.Update(FKey, value);
+            return *this;
+        }
+
+    private:
+        TKitStringHash& FHash;
+        QString FKey;
+    };
+    TItemRef operator[](const QString& key) { return TItemRef(*this, key); }
+    int64_t operator[](const QString& key) const { return ValueOf(key); }
     void ForEach(const std::function<void(const TKitStringHashKV&)>& enumerator) const;
     TKitStringHashEnumerator GetEnumerator() const { return TKitStringHashEnumerator(*this); }
     uint32_t NumBuckets() const { return shNumBuckets; }

@@ -15,7 +15,16 @@ namespace {
 constexpr UINT CWorkItemDoneMessage = 0x0400;  // WM_USER: the output has items
 constexpr UINT CDeallocateMessage = 0x0401;    // free the window on its thread
 
-class TWeftWorkItemConfig final : public IWeftWorkItemConfig, public std::enable_shared_from_this<TWeftWorkItemConfig> {
+// The handlers of an item's configuration; the configuration is one this
+// unit made (Config, or the worker's defaults).
+IWeftWorkItemConfigEx& WorkItemConfigEx(const PWeftWorkItemConfig& config)
+{
+    return dynamic_cast<IWeftWorkItemConfigEx&>(*config);
+}
+
+class TWeftWorkItemConfig final : public IWeftWorkItemConfig,
+                                  public IWeftWorkItemConfigEx,
+                                  public std::enable_shared_from_this<TWeftWorkItemConfig> {
 public:
     TWeftWorkItemConfig() = default;
     explicit TWeftWorkItemConfig(const std::shared_ptr<TWeftWorkItemConfig>& defaults)
@@ -67,7 +76,7 @@ private:
     TWeftWorkItemDoneDelegate FOnRequestDone_Asy;
 };
 
-class TWeftWorkItem final : public IWeftWorkItem {
+class TWeftWorkItem final : public IWeftWorkItem, public IWeftWorkItemEx {
 public:
     TWeftWorkItem(const TWeftValue& data, int64_t uniqueID, std::shared_ptr<std::atomic<int64_t>> cancelMark,
                   std::weak_ptr<TWeftOwnerCalls> owner)
@@ -146,17 +155,17 @@ public:
         owner->Call(fn, GetCancellationToken());
     }
 
-    std::shared_ptr<IWeftWorkItemConfig> Config()
+    PWeftWorkItemConfig GetConfig() override
     {
         std::lock_guard lock(FLock);
         return FConfig;
     }
-    void SetConfig(const std::shared_ptr<IWeftWorkItemConfig>& config)
+    void SetConfig(const PWeftWorkItemConfig& config) override
     {
         std::lock_guard lock(FLock);
         FConfig = config;
     }
-    void SetTask(const PWeftTask& task, const TWeftValue& taskState)
+    void SetTask(const PWeftTask& task, const TWeftValue& taskState) override
     {
         std::lock_guard lock(FLock);
         FTask = task;
@@ -320,14 +329,14 @@ void TWorkerCore::RunItem(const PWeftTask& task, TWeftValue& state, const PWorkI
                           const PWeftBlockingCollection& output)
 {
     item->SetTask(task, state);
-    const std::shared_ptr<IWeftWorkItemConfig> config = item->Config();
+    IWeftWorkItemConfigEx& config = WorkItemConfigEx(item->GetConfig());
     {
         std::lock_guard lock(RunningLock);
         RunningItems.push_back(item);
     }
     if (!item->GetCancellationToken()->IsSignalled()) {
         try {
-            if (const TWeftBackgroundWorkerDelegate work = config->GetOnExecute())
+            if (const TWeftBackgroundWorkerDelegate work = config.GetOnExecute())
                 work(item);
         } catch (...) {
             item->SetResult(TWeftValue(std::current_exception()));
@@ -343,9 +352,9 @@ void TWorkerCore::RunItem(const PWeftTask& task, TWeftValue& state, const PWorkI
                            RunningItems.end());
     }
     if (!item->GetSkipCompletionHandler())
-        if (const TWeftWorkItemDoneDelegate asy = config->GetOnRequestDone_Asy())
+        if (const TWeftWorkItemDoneDelegate asy = config.GetOnRequestDone_Asy())
             asy(Worker.lock(), item);
-    if (!item->GetSkipCompletionHandler() && config->GetOnRequestDone())
+    if (!item->GetSkipCompletionHandler() && config.GetOnRequestDone())
         output->TryAdd(TWeftValue(IInterfacePtr(item)));
 }
 
@@ -563,7 +572,7 @@ private:
             value = TWeftValue();
             if (!item)
                 continue;
-            if (const TWeftWorkItemDoneDelegate done = item->Config()->GetOnRequestDone())
+            if (const TWeftWorkItemDoneDelegate done = WorkItemConfigEx(item->GetConfig()).GetOnRequestDone())
                 done(self, item);
         }
     }

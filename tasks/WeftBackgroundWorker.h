@@ -69,11 +69,27 @@ public:
     int64_t UniqueID() { return GetUniqueID(); }
 };
 
+// The worker's side of a work item (dynamic_cast from the IWeftWorkItem).
+class IWeftWorkItemEx {
+public:
+    virtual ~IWeftWorkItemEx() = default;
+    virtual PWeftWorkItemConfig GetConfig() = 0;
+    virtual void SetConfig(const PWeftWorkItemConfig& config) = 0;
+    virtual void SetTask(const PWeftTask& task, const TWeftValue& taskState) = 0;
+};
+
 class IWeftWorkItemConfig : public IInterface {
 public:
     virtual PWeftWorkItemConfig OnExecute(const TWeftBackgroundWorkerDelegate& value) = 0;
     virtual PWeftWorkItemConfig OnRequestDone(const TWeftWorkItemDoneDelegate& value) = 0;
     virtual PWeftWorkItemConfig OnRequestDone_Asy(const TWeftWorkItemDoneDelegate& value) = 0;
+};
+
+// The worker's reads of a configuration (dynamic_cast from the
+// IWeftWorkItemConfig).
+class IWeftWorkItemConfigEx {
+public:
+    virtual ~IWeftWorkItemConfigEx() = default;
     virtual TWeftBackgroundWorkerDelegate GetOnExecute() = 0;
     virtual TWeftWorkItemDoneDelegate GetOnRequestDone() = 0;
     virtual TWeftWorkItemDoneDelegate GetOnRequestDone_Asy() = 0;

@@ -187,7 +187,7 @@ bool WaitLoop(const THandle& observerEvent, const THandle& terminated, DWORD tim
     }
 }
 
-class TWeftCommunicationEndpoint final : public IWeftCommunicationEndpoint {
+class TWeftCommunicationEndpoint final : public IWeftCommunicationEndpoint, public IWeftCommunicationEndpointInternal {
 public:
     TWeftCommunicationEndpoint(std::weak_ptr<TWeftTwoWayChannel> owner, std::shared_ptr<TWeftMessageQueue> reader,
                                std::shared_ptr<TWeftMessageQueue> writer, THandle taskTerminatedEvent)
@@ -253,7 +253,7 @@ public:
         return WaitLoop(observer.Event(), ceTaskTerminatedEvent, timeout_ms, [&] { return w->Enqueue(msg); });
     }
 
-    void DetachFromQueues() { ceDetached.store(true, std::memory_order_release); }
+    void DetachFromQueues() override { ceDetached.store(true, std::memory_order_release); }
 
 private:
     bool Detached() const { return ceDetached.load(std::memory_order_acquire); }

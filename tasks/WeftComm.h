@@ -107,6 +107,14 @@ public:
     bool SendWait(uint16_t msgID, DWORD timeout_ms) { return SendWait(msgID, TWeftValue(), timeout_ms); }
 };
 
+// The channel's hold on an endpoint: once the channel is gone, the
+// endpoint's reads and writes find no queue.
+class IWeftCommunicationEndpointInternal {
+public:
+    virtual ~IWeftCommunicationEndpointInternal() = default;
+    virtual void DetachFromQueues() = 0;
+};
+
 class IWeftTwoWayChannel : public IInterface {
 public:
     // Endpoint 1 reads queue 1 and writes queue 2; endpoint 2 the reverse.

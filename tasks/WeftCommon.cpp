@@ -172,7 +172,7 @@ PWeftCounter CreateCounter(int32_t initialValue)
 
 // --- Integer set -------------------------------------------------------------------
 
-TWeftIntegerSet::TWeftIntegerSet(const TWeftIntegerSet& value) : IInterface()
+TWeftIntegerSet::TWeftIntegerSet(const IWeftIntegerSet& value) : IWeftIntegerSet()
 {
     Assign(value);
 }
@@ -299,12 +299,12 @@ bool TWeftIntegerSet::Add(int32_t n)
     return was;
 }
 
-void TWeftIntegerSet::Assign(const TWeftIntegerSet& other)
+void TWeftIntegerSet::Assign(const IWeftIntegerSet& other)
 {
     if (&other == this)
         return;
     const uint64_t before = GetAsMask();
-    FBits = other.FBits;
+    FBits = other.GetAsBits();
     FHasValueCopy = false;
     if (GetAsMask() != before)
         Changed();

@@ -54,6 +54,15 @@ public:
     TWeftExecutableKind Kind() const { return oeKind; }
     // Runs whatever it holds; nothing for the null kind.
     void Execute() const;
+    // So that a std::function made from an executable runs what it holds,
+    // rather than calling it through its procedure conversion.
+    void operator()() const { Execute(); }
+    // The getters as conversions (raising for another kind).
+    operator TWeftProcedure() const { return GetProc(); }
+    operator TMethod() const { return GetMethod(); }
+    operator TWeftDelegate() const& { return GetDelegate(); }
+    operator TWeftDelegate() & { return GetDelegate(); }
+    operator TWeftDelegate() && { return GetDelegate(); }
     static void AnonCopy(TWeftDelegate& destination, const TWeftDelegate& source) { destination = source; }
 
 private:
@@ -88,9 +97,9 @@ public:
     QString AsText() const;
     void* AsPointer() const;
     const std::function<void(int32_t)>& AsAnon() const;
-    explicit operator int32_t() const { return AsInteger(); }
-    explicit operator QString() const { return AsText(); }
-    explicit operator void*() const { return AsPointer(); }
+    operator int32_t() const { return AsInteger(); }
+    operator QString() const { return AsText(); }
+    operator void*() const { return AsPointer(); }
     // Decimal, the text, the pointer in hexadecimal; raises for a procedure.
     QString AsString() const;
 
@@ -134,9 +143,13 @@ public:
     int32_t Value() const { return FData.load(std::memory_order_relaxed); }
     void SetValue(int32_t value) { FData.store(value, std::memory_order_relaxed); }
     operator int32_t() const { return Value(); }
-    explicit operator uint32_t() const { return uint32_t(Value()); }
+    operator uint32_t() const { return uint32_t(Value()); }
+    // A pointer to the value, as Addr.
+    operator std::atomic<int32_t>*() { return Addr(); }
     int32_t operator+(int32_t v) const { return int32_t(uint32_t(Value()) + uint32_t(v)); }
     int32_t operator-(int32_t v) const { return int32_t(uint32_t(Value()) - uint32_t(v)); }
+    bool operator==(int32_t v) const { return Value() == v; }
+    auto operator<=>(int32_t v) const { return Value() <=> v; }
 
 private:
     std::atomic<int32_t> FData;
@@ -200,36 +213,66 @@ PWeftCounter CreateCounter(int32_t initialValue = 0);
 // compare the 64-bit mask before and after, so they raise "Cannot convert
 // %d elements to a 8-byte mask" beyond 64 bits; Add, Remove, Contains and
 // the list reads work at any size. OnChange runs after a change.
-class TWeftIntegerSet : public IInterface {
+class IWeftIntegerSet : public IInterface {
 public:
-    using TOnChange = std::function<void(TWeftIntegerSet& set)>;
+    using TOnChange = std::function<void(IWeftIntegerSet& set)>;
 
-    TWeftIntegerSet() = default;
-    explicit TWeftIntegerSet(const TWeftIntegerSet& value);
-
-    const std::vector<bool>& GetAsBits() const { return FBits; }
-    void SetAsBits(const std::vector<bool>& value);
-    std::vector<int32_t> GetAsIntArray() const;
-    void SetAsIntArray(const std::vector<int32_t>& value);
-    std::vector<int32_t> GetAsArray() const { return GetAsIntArray(); }
-    void SetAsArray(const std::vector<int32_t>& value) { SetAsIntArray(value); }
-    uint64_t GetAsMask() const;
-    void SetAsMask(uint64_t value);
-    int32_t GetItem(int idx) const;
-    int32_t Item(int idx) const { return GetItem(idx); }
-    const TOnChange& GetOnChange() const { return FOnChange; }
-    void SetOnChange(TOnChange value) { FOnChange = std::move(value); }
-
+    virtual const std::vector<bool>& GetAsBits() const = 0;
+    virtual std::vector<int32_t> GetAsIntArray() const = 0;
+    virtual uint64_t GetAsMask() const = 0;
+    virtual int32_t GetItem(int idx) const = 0;
+    virtual const TOnChange& GetOnChange() const = 0;
+    virtual void SetAsBits(const std::vector<bool>& value) = 0;
+    virtual void SetAsIntArray(const std::vector<int32_t>& value) = 0;
+    virtual void SetAsMask(uint64_t value) = 0;
+    virtual void SetOnChange(TOnChange value) = 0;
+    virtual std::vector<int32_t> GetAsArray() const = 0;
+    virtual void SetAsArray(const std::vector<int32_t>& value) = 0;
     // True when n was a member already.
-    bool Add(int32_t n);
-    void Assign(const TWeftIntegerSet& other);
-    void Clear() { SetAsMask(0); }
-    bool Contains(int32_t n) const;
-    int Count() const;
-    bool IsEmpty() const;
+    virtual bool Add(int32_t n) = 0;
+    virtual void Assign(const IWeftIntegerSet& other) = 0;
+    virtual void Clear() = 0;
+    virtual bool Contains(int32_t n) const = 0;
+    virtual int Count() const = 0;
+    virtual bool IsEmpty() const = 0;
     // True when n was a member; n must be below the bit capacity.
-    bool Remove(int32_t n);
-    int BitCapacity() const { return int(FBits.size()); }
+    virtual bool Remove(int32_t n) = 0;
+
+    const std::vector<bool>& AsBits() const { return GetAsBits(); }
+    std::vector<int32_t> AsIntArray() const { return GetAsIntArray(); }
+    uint64_t AsMask() const { return GetAsMask(); }
+    int32_t Item(int idx) const { return GetItem(idx); }
+    const TOnChange& OnChange() const { return GetOnChange(); }
+    std::vector<int32_t> AsArray() const { return GetAsArray(); }
+    int BitCapacity() const { return int(GetAsBits().size()); }
+};
+
+class TWeftIntegerSet : public IWeftIntegerSet {
+public:
+    TWeftIntegerSet() = default;
+    // A copy of value.
+    explicit TWeftIntegerSet(const IWeftIntegerSet& value);
+    explicit TWeftIntegerSet(const TWeftIntegerSet& value) : TWeftIntegerSet(static_cast<const IWeftIntegerSet&>(value)) {}
+
+    const std::vector<bool>& GetAsBits() const override { return FBits; }
+    void SetAsBits(const std::vector<bool>& value) override;
+    std::vector<int32_t> GetAsIntArray() const override;
+    void SetAsIntArray(const std::vector<int32_t>& value) override;
+    std::vector<int32_t> GetAsArray() const override { return GetAsIntArray(); }
+    void SetAsArray(const std::vector<int32_t>& value) override { SetAsIntArray(value); }
+    uint64_t GetAsMask() const override;
+    void SetAsMask(uint64_t value) override;
+    int32_t GetItem(int idx) const override;
+    const TOnChange& GetOnChange() const override { return FOnChange; }
+    void SetOnChange(TOnChange value) override { FOnChange = std::move(value); }
+
+    bool Add(int32_t n) override;
+    void Assign(const IWeftIntegerSet& other) override;
+    void Clear() override { SetAsMask(0); }
+    bool Contains(int32_t n) const override;
+    int Count() const override;
+    bool IsEmpty() const override;
+    bool Remove(int32_t n) override;
 
 private:
     void Changed();
@@ -244,54 +287,102 @@ private:
     mutable std::vector<int32_t> FValueCopy;
     TOnChange FOnChange;
 };
-using PWeftIntegerSet = std::shared_ptr<TWeftIntegerSet>;
+using PWeftIntegerSet = std::shared_ptr<IWeftIntegerSet>;
 
 // --- Interface dictionary -------------------------------------------------------------
 
-class TWeftInterfaceDictionary : public IInterface {
+class IWeftInterfaceDictionary : public IInterface {
+public:
+    using TMap = std::unordered_map<int64_t, IInterfacePtr>;
+    // Walks the (key, value) pairs in no defined order: MoveNext, then
+    // Current; the dictionary must not change meanwhile.
+    class TEnumerator {
+    public:
+        explicit TEnumerator(const TMap& map) : FMap(map) {}
+        bool MoveNext()
+        {
+            FIt = FStarted ? std::next(FIt) : FMap.begin();
+            FStarted = true;
+            return FIt != FMap.end();
+        }
+        const TMap::value_type& Current() const { return *FIt; }
+
+    private:
+        const TMap& FMap;
+        TMap::const_iterator FIt;
+        bool FStarted = false;
+    };
+
+    virtual TEnumerator GetEnumerator() const = 0;
+    // Inserts or replaces.
+    virtual void Add(int64_t key, const IInterfacePtr& value) = 0;
+    virtual void Clear() = 0;
+    virtual int Count() const = 0;
+    // Removes the key when present.
+    virtual void Remove(int64_t key) = 0;
+    // The interface or an empty reference.
+    virtual IInterfacePtr ValueOf(int64_t key) const = 0;
+};
+
+class TWeftInterfaceDictionary : public IWeftInterfaceDictionary {
 public:
     TWeftInterfaceDictionary() { FDictionary.reserve(100); }
-    // Inserts or replaces.
-    void Add(int64_t key, const IInterfacePtr& value) { FDictionary[key] = value; }
-    void Clear() { FDictionary.clear(); }
-    int Count() const { return int(FDictionary.size()); }
-    void Remove(int64_t key) { FDictionary.erase(key); }
-    // The interface or an empty reference.
-    IInterfacePtr ValueOf(int64_t key) const;
+    TEnumerator GetEnumerator() const override { return TEnumerator(FDictionary); }
+    void Add(int64_t key, const IInterfacePtr& value) override { FDictionary[key] = value; }
+    void Clear() override { FDictionary.clear(); }
+    int Count() const override { return int(FDictionary.size()); }
+    void Remove(int64_t key) override { FDictionary.erase(key); }
+    IInterfacePtr ValueOf(int64_t key) const override;
     // (key, value) pairs in no defined order.
     auto begin() const { return FDictionary.begin(); }
     auto end() const { return FDictionary.end(); }
 
 private:
-    std::unordered_map<int64_t, IInterfacePtr> FDictionary;
+    TMap FDictionary;
 };
-using PWeftInterfaceDictionary = std::shared_ptr<TWeftInterfaceDictionary>;
+using PWeftInterfaceDictionary = std::shared_ptr<IWeftInterfaceDictionary>;
 PWeftInterfaceDictionary CreateInterfaceDictionary();
 
 // --- Waitable value ------------------------------------------------------------------
 
 // A value that other threads can wait for: Signal(data) stores the value,
 // then sets the event.
-class TWeftWaitableValue : public IInterface {
+class IWeftWaitableValue : public IInterface {
+public:
+    virtual THandle GetHandle() const = 0;
+    virtual TEventObject& GetEvent() const = 0;
+    virtual TWeftValue GetValue() const = 0;
+    virtual void Reset() = 0;
+    virtual void Signal() = 0;
+    virtual void Signal(const TWeftValue& data) = 0;
+    // True when the value was signalled within maxWait_ms.
+    virtual bool WaitFor(DWORD maxWait_ms = INFINITE) = 0;
+    THandle Handle() const { return GetHandle(); }
+    TEventObject& Event() const { return GetEvent(); }
+    TWeftValue Value() const { return GetValue(); }
+};
+
+class TWeftWaitableValue : public IWeftWaitableValue {
 public:
     TWeftWaitableValue() = default;
     explicit TWeftWaitableValue(const TWeftValue& value) : FValue(value) {}
-    THandle GetHandle() const { return FEvent; }
-    THandle Handle() const { return FEvent; }
-    TEventObject& GetEvent() const { return static_cast<TEventObject&>(*FEvent); }
-    TWeftValue GetValue() const;
-    TWeftValue Value() const { return GetValue(); }
-    void Reset() { ResetEvent(FEvent); }
-    void Signal() { SetEvent(FEvent); }
-    void Signal(const TWeftValue& data);
-    bool WaitFor(DWORD maxWait_ms = INFINITE) { return WaitForSingleObject(FEvent, maxWait_ms) == WAIT_OBJECT_0; }
+    THandle GetHandle() const override { return FEvent; }
+    TEventObject& GetEvent() const override { return static_cast<TEventObject&>(*FEvent); }
+    TWeftValue GetValue() const override;
+    void Reset() override { ResetEvent(FEvent); }
+    void Signal() override { SetEvent(FEvent); }
+    void Signal(const TWeftValue& data) override;
+    bool WaitFor(DWORD maxWait_ms = INFINITE) override
+    {
+        return WaitForSingleObject(FEvent, maxWait_ms) == WAIT_OBJECT_0;
+    }
 
 private:
     THandle FEvent = CreateEvent(true, false);
     mutable std::mutex FLock;
     TWeftValue FValue;
 };
-using PWeftWaitableValue = std::shared_ptr<TWeftWaitableValue>;
+using PWeftWaitableValue = std::shared_ptr<IWeftWaitableValue>;
 
 // --- Utilities -------------------------------------------------------------------------
 

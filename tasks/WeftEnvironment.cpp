@@ -447,7 +447,7 @@ TWeftGroupAffinity::TWeftGroupAffinity(int32_t groupNumber, uint64_t affinityMas
 {
 }
 
-TWeftGroupAffinity::TWeftGroupAffinity(int32_t groupNumber, const TWeftIntegerSet& affinity)
+TWeftGroupAffinity::TWeftGroupAffinity(int32_t groupNumber, const IWeftIntegerSet& affinity)
     : FAffinity(SetOfMask(affinity.GetAsMask())), FGroup(groupNumber)
 {
 }

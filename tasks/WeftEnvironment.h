@@ -103,7 +103,7 @@ public:
     TWeftGroupAffinity() = default;
     TWeftGroupAffinity(int32_t groupNumber, uint64_t affinityMask);
     // The record gets its own copy of the set.
-    TWeftGroupAffinity(int32_t groupNumber, const TWeftIntegerSet& affinity);
+    TWeftGroupAffinity(int32_t groupNumber, const IWeftIntegerSet& affinity);
     TWeftGroupAffinity(const TWeftGroupAffinity& other);
     TWeftGroupAffinity& operator=(const TWeftGroupAffinity& other);
     // Made empty on first read; safe to read from several threads at once.
@@ -111,7 +111,7 @@ public:
     int32_t Group() const { return FGroup; }
 
 private:
-    mutable std::atomic<std::shared_ptr<TWeftIntegerSet>> FAffinity;
+    mutable std::atomic<std::shared_ptr<IWeftIntegerSet>> FAffinity;
     int32_t FGroup = 0;
 };
 

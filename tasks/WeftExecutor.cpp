@@ -155,7 +155,7 @@ TWeftTaskExecutor::~TWeftTaskExecutor()
     oteTimers.clear();
     oteCommList.clear();
     oteCommNewMsgList.clear();
-    oteWaitObjectList.clear();
+    oteWaitObjectList.reset();
 }
 
 // --- Running -----------------------------------------------------------------------------------
@@ -308,10 +308,10 @@ bool TWeftTaskExecutor::DispatchEvent(TWeftMessageInfo& info, TWaitFor::TWaitFor
                 TWeftWaitObjectProc anon;
                 {
                     std::lock_guard lock(oteInternalLock);
-                    const size_t i = size_t(h.Index - info.IdxFirstWaitObject);
-                    if (i < oteWaitObjectList.size()) {
-                        method = oteWaitObjectList[i].Method;
-                        anon = oteWaitObjectList[i].Anon;
+                    const int i = h.Index - info.IdxFirstWaitObject;
+                    if (oteWaitObjectList && i < oteWaitObjectList->Count()) {
+                        method = oteWaitObjectList->ResponseHandlers(i);
+                        anon = oteWaitObjectList->AnonResponseHandlers(i);
                     }
                 }
                 if (method.Assigned())
@@ -363,8 +363,9 @@ void TWeftTaskExecutor::BuildWaitHandles(TWeftMessageInfo& info, bool withTermin
         h.push_back(e);
     info.IdxLastMessage = int(h.size()) - 1;
     info.IdxFirstWaitObject = int(h.size());
-    for (const TWaitObject& w : oteWaitObjectList)
-        h.push_back(w.Handle);
+    if (oteWaitObjectList)
+        for (int i = 0; i < oteWaitObjectList->Count(); ++i)
+            h.push_back(oteWaitObjectList->WaitObjects(i));
     info.IdxLastWaitObject = int(h.size()) - 1;
     info.NumWaitHandles = int(h.size());
     info.WaitHandles = h;
@@ -694,14 +695,44 @@ void TWeftTaskExecutor::Asy_UnregisterComm(const PWeftCommunicationEndpoint& com
     SetEvent(oteCommRebuildHandles);
 }
 
+// --- Wait objects --------------------------------------------------------------
+
+int TWeftWaitObjectList::IndexOf(const THandle& waitObject) const
+{
+    for (size_t i = 0; i < owolWaitObjects.size(); ++i)
+        if (owolWaitObjects[i] == waitObject)
+            return int(i);
+    return -1;
+}
+
+void TWeftWaitObjectList::Add(const THandle& waitObject, const TWeftWaitObjectMethod& responseHandler,
+                              const TWeftWaitObjectProc& anonResponseHandler)
+{
+    Remove(waitObject);
+    owolWaitObjects.push_back(waitObject);
+    owolResponseHandlers.Add(responseHandler);
+    owolAnonResponseHandlers.push_back(anonResponseHandler);
+}
+
+void TWeftWaitObjectList::Remove(const THandle& waitObject)
+{
+    const int idx = IndexOf(waitObject);
+    if (idx < 0)
+        return;
+    owolWaitObjects.erase(owolWaitObjects.begin() + idx);
+    owolResponseHandlers.Delete(idx);
+    owolAnonResponseHandlers.erase(owolAnonResponseHandlers.begin() + idx);
+}
+
 void TWeftTaskExecutor::Asy_RegisterWaitObject(const THandle& waitObject, const TWeftWaitObjectMethod& responseHandler)
 {
     RequireWorker("TWeftTaskExecutor.Asy_RegisterWaitObject: WaitObject support is only available when working "
                   "with an IWeftWorker");
     {
         std::lock_guard lock(oteInternalLock);
-        std::erase_if(oteWaitObjectList, [&](const TWaitObject& w) { return w.Handle == waitObject; });
-        oteWaitObjectList.push_back({waitObject, responseHandler, nullptr});
+        if (!oteWaitObjectList)
+            oteWaitObjectList = std::make_unique<TWeftWaitObjectList>();
+        oteWaitObjectList->Add(waitObject, responseHandler, nullptr);
     }
     SetEvent(oteCommRebuildHandles);
 }
@@ -712,8 +743,9 @@ void TWeftTaskExecutor::Asy_RegisterWaitObject(const THandle& waitObject, const 
                   "with an IWeftWorker");
     {
         std::lock_guard lock(oteInternalLock);
-        std::erase_if(oteWaitObjectList, [&](const TWaitObject& w) { return w.Handle == waitObject; });
-        oteWaitObjectList.push_back({waitObject, TMethod{}, responseHandler});
+        if (!oteWaitObjectList)
+            oteWaitObjectList = std::make_unique<TWeftWaitObjectList>();
+        oteWaitObjectList->Add(waitObject, TMethod{}, responseHandler);
     }
     SetEvent(oteCommRebuildHandles);
 }
@@ -724,7 +756,8 @@ void TWeftTaskExecutor::Asy_UnregisterWaitObject(const THandle& waitObject)
                   "with an IWeftWorker");
     {
         std::lock_guard lock(oteInternalLock);
-        std::erase_if(oteWaitObjectList, [&](const TWaitObject& w) { return w.Handle == waitObject; });
+        if (oteWaitObjectList)
+            oteWaitObjectList->Remove(waitObject);
     }
     SetEvent(oteCommRebuildHandles);
 }

@@ -43,6 +43,34 @@ using TWeftTimerProcWithID = std::function<void(int32_t timerID)>;
 using TWeftWaitObjectMethod = TMethod;  // MakeMethod<&C::M>(obj), no arguments
 using TWeftWaitObjectProc = std::function<void()>;
 
+// The wait objects a worker task registered: three parallel lists, entry i
+// of each belonging to handle i, with either a method or a procedure (the
+// other one empty).
+class TWeftWaitObjectList {
+public:
+    // Removes an existing entry for the handle, then appends the handle and
+    // both handlers.
+    void Add(const THandle& waitObject, const TWeftWaitObjectMethod& responseHandler,
+             const TWeftWaitObjectProc& anonResponseHandler);
+    // Deletes the handle's entry from all three lists; nothing for a handle
+    // that is not there.
+    void Remove(const THandle& waitObject);
+    int Count() const { return int(owolWaitObjects.size()); }
+    const THandle& WaitObjects(int idx) const { return owolWaitObjects.at(size_t(idx)); }
+    TWeftWaitObjectMethod ResponseHandlers(int idx) const { return owolResponseHandlers.Items(idx); }
+    const TWeftWaitObjectProc& AnonResponseHandlers(int idx) const
+    {
+        return owolAnonResponseHandlers.at(size_t(idx));
+    }
+
+private:
+    int IndexOf(const THandle& waitObject) const;
+
+    std::vector<TWeftWaitObjectProc> owolAnonResponseHandlers;
+    TKitTMethodList owolResponseHandlers;
+    std::vector<THandle> owolWaitObjects;
+};
+
 // The task as its work sees it: what it reads of itself and what it may ask.
 class IWeftTask : public IInterface {
 public:
@@ -302,12 +330,7 @@ private:
     std::vector<std::pair<int64_t, TWeftTaskTimerInfo>> oteTimers;  // sorted by due time
     DWORD oteWakeMask = 0;
     std::atomic<int64_t> oteWaitHandlesGen{0};
-    struct TWaitObject {
-        THandle Handle;
-        TWeftWaitObjectMethod Method;
-        TWeftWaitObjectProc Anon;
-    };
-    std::vector<TWaitObject> oteWaitObjectList;
+    std::unique_ptr<TWeftWaitObjectList> oteWaitObjectList;  // none while nothing is registered
     THandle oteWorkerInitialized;
     std::atomic<bool> oteWorkerInitOK{false};
     PWeftWorker oteWorkerIntf;

@@ -198,7 +198,7 @@ public:
     // Any other callable body(value, result): the same loop; AggregateSum
     // over an integer range calls it inline, a block of items at a time.
     template <class F>
-        requires std::is_invocable_v<F&, const TWeftValue&, TWeftValue&>
+        requires(std::is_invocable_v<F&, const TWeftValue&, TWeftValue&> && !weft_detail::TypedBody<F>)
     TWeftValue Execute(F body)
     {
         if (!SumsIntegerRange())
@@ -312,10 +312,12 @@ public:
     virtual PWeftParallelLoop TaskConfig(const PWeftTaskConfig& config) = 0;
     virtual void Execute(const TWeftIteratorDelegate& loopBody) = 0;
     virtual void Execute(const TWeftIteratorTaskDelegate& loopBody) = 0;
-    // Any other callable body(value): the same loop; over an integer range
+    // Any other callable body(value) (a body whose item is of another type
+    // is a typed one, below, although a value converts to it): the same
+    // loop; over an integer range
     // the body is called inline, a block of items at a time.
     template <class F>
-        requires std::is_invocable_v<F&, const TWeftValue&>
+        requires(std::is_invocable_v<F&, const TWeftValue&> && !weft_detail::TypedBody<F>)
     void Execute(F body)
     {
         if (!IntegerRange()) {

@@ -111,48 +111,29 @@ PWeftBlockingCollection TWeftForkJoinPool::Input()
     return FPoolInput;
 }
 
-namespace {
-
-class TWeftComputeVoid final : public IWeftComputeVoid {
-public:
-    explicit TWeftComputeVoid(PWeftCompute<bool> compute) : FCompute(std::move(compute)) {}
-    void Execute() override { FCompute->Execute(); }
-    bool IsDone() override { return FCompute->IsDone(); }
-    void Await() override { FCompute->Value(); }
-
-private:
-    PWeftCompute<bool> FCompute;
-};
-
-class TWeftForkJoinVoid final : public IWeftForkJoinVoid, public std::enable_shared_from_this<TWeftForkJoinVoid> {
-public:
-    PWeftComputeVoid Compute(const std::function<void()>& action) override
-    {
-        return std::make_shared<TWeftComputeVoid>(FForkJoin->Compute([action] {
-            action();
-            return true;
-        }));
-    }
-    PWeftForkJoinVoid NumTasks(int numTasks) override
-    {
-        // A negative count is resolved here, so one that leaves no processor
-        // is the 0 the typed fork-join refuses.
-        FForkJoin->NumTasks(numTasks < 0 ? WeftProcessorCount() + numTasks : numTasks);
-        return shared_from_this();
-    }
-    PWeftForkJoinVoid TaskConfig(const PWeftTaskConfig& config) override
-    {
-        FForkJoin->TaskConfig(config);
-        return shared_from_this();
-    }
-
-private:
-    PWeftForkJoin<bool> FForkJoin = ParallelForkJoin<bool>();
-};
-
-}  // namespace
-
-PWeftForkJoinVoid ParallelForkJoin()
+PWeftCompute<void> TWeftForkJoin<void>::Compute(const std::function<void()>& action)
 {
-    return std::make_shared<TWeftForkJoinVoid>();
+    return std::make_shared<TWeftCompute<void>>(FForkJoin->Compute([action] {
+        action();
+        return true;
+    }));
+}
+
+PWeftForkJoin<void> TWeftForkJoin<void>::NumTasks(int numTasks)
+{
+    // A negative count is resolved here, so one that leaves no processor
+    // is the 0 the typed fork-join refuses.
+    FForkJoin->NumTasks(numTasks < 0 ? WeftProcessorCount() + numTasks : numTasks);
+    return shared_from_this();
+}
+
+PWeftForkJoin<void> TWeftForkJoin<void>::TaskConfig(const PWeftTaskConfig& config)
+{
+    FForkJoin->TaskConfig(config);
+    return shared_from_this();
+}
+
+PWeftForkJoin<void> ParallelForkJoin()
+{
+    return std::make_shared<TWeftForkJoin<void>>();
 }

@@ -49,7 +49,9 @@ private:
 template <class T>
 using TWeftForkJoinDelegate = std::function<T()>;
 
-template <class T>
+// IWeftCompute<> and IWeftForkJoin<> (T = void) are the forms without a
+// result, below.
+template <class T = void>
 class IWeftCompute {
 public:
     virtual ~IWeftCompute() = default;
@@ -59,10 +61,10 @@ public:
     virtual bool TryValue(DWORD timeout_ms, T& value) = 0;
     virtual T Value() = 0;
 };
-template <class T>
+template <class T = void>
 using PWeftCompute = std::shared_ptr<IWeftCompute<T>>;
 
-template <class T>
+template <class T = void>
 class TWeftCompute final : public TWeftComputeBase, public IWeftCompute<T> {
 public:
     TWeftCompute(TWeftForkJoinDelegate<T> action, PWeftBlockingCollection input)
@@ -114,7 +116,7 @@ private:
     TWeftWorkerGroup FTaskPool;
 };
 
-template <class T>
+template <class T = void>
 class IWeftForkJoin {
 public:
     virtual ~IWeftForkJoin() = default;
@@ -124,10 +126,10 @@ public:
     virtual std::shared_ptr<IWeftForkJoin<T>> NumTasks(int numTasks) = 0;
     virtual std::shared_ptr<IWeftForkJoin<T>> TaskConfig(const PWeftTaskConfig& config) = 0;
 };
-template <class T>
+template <class T = void>
 using PWeftForkJoin = std::shared_ptr<IWeftForkJoin<T>>;
 
-template <class T>
+template <class T = void>
 class TWeftForkJoin final : public IWeftForkJoin<T>, public std::enable_shared_from_this<TWeftForkJoin<T>> {
 public:
     PWeftCompute<T> Compute(const TWeftForkJoinDelegate<T>& action) override
@@ -166,23 +168,47 @@ PWeftForkJoin<T> Parallel::ForkJoin()
 }
 
 // Computations without a result.
-class IWeftComputeVoid {
+template <>
+class IWeftCompute<void> {
 public:
-    virtual ~IWeftComputeVoid() = default;
+    virtual ~IWeftCompute() = default;
     virtual void Execute() = 0;
     virtual bool IsDone() = 0;
     // Waits like Value and drops the result.
     virtual void Await() = 0;
 };
-using PWeftComputeVoid = std::shared_ptr<IWeftComputeVoid>;
 
-class IWeftForkJoinVoid {
+template <>
+class IWeftForkJoin<void> {
 public:
-    virtual ~IWeftForkJoinVoid() = default;
-    virtual PWeftComputeVoid Compute(const std::function<void()>& action) = 0;
-    virtual std::shared_ptr<IWeftForkJoinVoid> NumTasks(int numTasks) = 0;
-    virtual std::shared_ptr<IWeftForkJoinVoid> TaskConfig(const PWeftTaskConfig& config) = 0;
+    virtual ~IWeftForkJoin() = default;
+    virtual PWeftCompute<void> Compute(const std::function<void()>& action) = 0;
+    virtual PWeftForkJoin<void> NumTasks(int numTasks) = 0;
+    virtual PWeftForkJoin<void> TaskConfig(const PWeftTaskConfig& config) = 0;
 };
-using PWeftForkJoinVoid = std::shared_ptr<IWeftForkJoinVoid>;
 
-PWeftForkJoinVoid ParallelForkJoin();
+// A computation without a result runs as one whose result is true.
+template <>
+class TWeftCompute<void> final : public IWeftCompute<void> {
+public:
+    explicit TWeftCompute(PWeftCompute<bool> compute) : FCompute(std::move(compute)) {}
+    void Execute() override { FCompute->Execute(); }
+    bool IsDone() override { return FCompute->IsDone(); }
+    void Await() override { FCompute->Value(); }
+
+private:
+    PWeftCompute<bool> FCompute;
+};
+
+template <>
+class TWeftForkJoin<void> final : public IWeftForkJoin<void>, public std::enable_shared_from_this<TWeftForkJoin<void>> {
+public:
+    PWeftCompute<void> Compute(const std::function<void()>& action) override;
+    PWeftForkJoin<void> NumTasks(int numTasks) override;
+    PWeftForkJoin<void> TaskConfig(const PWeftTaskConfig& config) override;
+
+private:
+    PWeftForkJoin<bool> FForkJoin = ParallelForkJoin<bool>();
+};
+
+PWeftForkJoin<void> ParallelForkJoin();

@@ -97,7 +97,7 @@ TWeftMessage TWeftInternalFuncMsg::CreateMessage(const TWeftTaskControlInvokeFun
     return Pack(m);
 }
 
-TWeftMessage TWeftInternalFuncMsg::CreateTaskMessage(const TWeftTaskInvokeFunction& taskFunc)
+TWeftMessage TWeftInternalFuncMsg::CreateMessage(const TWeftTaskInvokeFunction& taskFunc)
 {
     auto* m = new TWeftInternalFuncMsg;
     m->ifmTaskFunc = taskFunc;

@@ -29,8 +29,16 @@ using PWeftTask = std::shared_ptr<IWeftTask>;
 enum TWeftInternalMessageType { imtStringMsg, imtAddressMsg, imtFuncMsg, imtAnonMsg };
 QString WeftInternalMessageTypeName(TWeftInternalMessageType type);
 
-using TWeftTaskInvokeFunction = std::function<void()>;                   // sent by the task
 using TWeftTaskControlInvokeFunction = std::function<void()>;            // run in the task
+// A procedure without arguments that the task sends, to run on the owner's
+// thread (or on itself): a type of its own, so that CreateMessage can tell
+// it from one that runs in the task.
+class TWeftTaskInvokeFunction : public std::function<void()> {
+public:
+    using std::function<void()>::function;
+    TWeftTaskInvokeFunction() = default;
+    TWeftTaskInvokeFunction(std::function<void()> func) : std::function<void()>(std::move(func)) {}
+};
 using TWeftTaskControlInvokeFunctionEx = std::function<void(const PWeftTask&)>;
 using TWeftInvokeAnonProc = std::function<void(int32_t)>;
 
@@ -94,7 +102,7 @@ public:
     static TWeftMessage CreateMessage(const TWeftTaskControlInvokeFunction& func);
     static TWeftMessage CreateMessage(const TWeftTaskControlInvokeFunctionEx& funcEx);
     // A procedure the task sends to run on the owner's thread (or on itself).
-    static TWeftMessage CreateTaskMessage(const TWeftTaskInvokeFunction& taskFunc);
+    static TWeftMessage CreateMessage(const TWeftTaskInvokeFunction& taskFunc);
     static void UnpackMessage(const TWeftMessage& msg, TWeftTaskControlInvokeFunction& func,
                               TWeftTaskControlInvokeFunctionEx& funcEx, TWeftTaskInvokeFunction& taskFunc);
     // True only for a message carrying a TWeftInternalFuncMsg: then the

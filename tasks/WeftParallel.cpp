@@ -7,7 +7,9 @@
 
 namespace {
 
-class TWeftTaskConfig final : public IWeftTaskConfig, public std::enable_shared_from_this<TWeftTaskConfig> {
+class TWeftTaskConfig final : public IWeftTaskConfig,
+                              public IWeftTaskConfigInternal,
+                              public std::enable_shared_from_this<TWeftTaskConfig> {
 public:
     void Apply(const PWeftTaskControl& task) override
     {
@@ -180,7 +182,7 @@ void Parallel::Async(const TWeftTaskDelegate& task, const PWeftTaskConfig& taskC
 {
     auto holder = std::make_shared<TWeftTaskConfigTerminated>();
     if (taskConfig)
-        taskConfig->DetachTerminated(*holder);
+        dynamic_cast<IWeftTaskConfigInternal&>(*taskConfig).DetachTerminated(*holder);
     const PWeftTaskControl control = CreateTask(task, QStringLiteral("Parallel.Async"));
     control->Unobserved();
     control->OnTerminated(TWeftOnTerminatedFunction([holder](const PWeftTaskControl& t) {
@@ -211,12 +213,15 @@ void Parallel::ApplyConfig(const PWeftTaskConfig& taskConfig, const PWeftTaskCon
 
 void Parallel::Start(const PWeftTaskControl& task, const PWeftTaskConfig& taskConfig)
 {
-    if (!taskConfig)
+    if (!taskConfig) {
         task->Schedule(GlobalParallelPool());
-    else if (taskConfig->RunDirectly())
+        return;
+    }
+    auto& config = dynamic_cast<IWeftTaskConfigInternal&>(*taskConfig);
+    if (config.RunDirectly())
         task->Run();
     else
-        task->Schedule(taskConfig->GetThreadPool());
+        task->Schedule(config.GetThreadPool());
 }
 
 PWeftTaskConfig Parallel::TaskConfig()

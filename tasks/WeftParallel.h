@@ -17,7 +17,6 @@ using PWeftBackgroundWorker = std::shared_ptr<IWeftBackgroundWorker>;
 class IWeftBlockingCollection;
 class IWeftBlockingCollectionEnumerator;
 class IWeftValueEnumerable;
-class IWeftForkJoinVoid;
 template <class T>
 class IWeftForkJoin;
 class IWeftJoinState;
@@ -81,7 +80,13 @@ public:
     // autoDestroyLock it is freed with the last of them (and the
     // configuration), else the caller keeps it alive.
     virtual PWeftTaskConfig WithLock(TSynchroObject* lock, bool autoDestroyLock = true) = 0;
+};
 
+// What Parallel::Start and Parallel::Async read from a configuration
+// (dynamic_cast from the IWeftTaskConfig).
+class IWeftTaskConfigInternal {
+public:
+    virtual ~IWeftTaskConfigInternal() = default;
     // Copies the termination handlers out and clears them here.
     virtual void DetachTerminated(TWeftTaskConfigTerminated& terminated) = 0;
     // Null when NoThreadPool is set; else the configured pool or the shared
@@ -135,7 +140,7 @@ public:
     // Any C++ range (see ParallelForEachOf).
     template <class Range>
     static std::shared_ptr<IWeftParallelLoop> ForEachOf(Range&& range);
-    static std::shared_ptr<IWeftForkJoinVoid> ForkJoin();
+    static std::shared_ptr<IWeftForkJoin<void>> ForkJoin();
     template <class T>
     static std::shared_ptr<IWeftForkJoin<T>> ForkJoin();
     static std::shared_ptr<IWeftParallelJoin> Join();

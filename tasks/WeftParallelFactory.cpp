@@ -66,7 +66,7 @@ PWeftParallelLoop Parallel::ForEach(const std::function<bool(TWeftValue& next)>&
     return ParallelForEach(TEnumeratorDelegate(enumerator));
 }
 
-PWeftForkJoinVoid Parallel::ForkJoin()
+PWeftForkJoin<void> Parallel::ForkJoin()
 {
     return ParallelForkJoin();
 }

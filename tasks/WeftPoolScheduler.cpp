@@ -14,8 +14,8 @@ TOTPWorkerScheduler::TOTPWorkerScheduler(PWeftEnvironment environment)
 {
 }
 
-void TOTPWorkerScheduler::Update(const TWeftIntegerSet& affinity, const TWeftIntegerSet& processorGroups,
-                                 const TWeftIntegerSet& numaNodes)
+void TOTPWorkerScheduler::Update(const IWeftIntegerSet& affinity, const IWeftIntegerSet& processorGroups,
+                                 const IWeftIntegerSet& numaNodes)
 {
     // Built aside, so a raise leaves the scheduler as it was.
     std::vector<TOTPGroupAffinity> clusters;

@@ -35,8 +35,8 @@ public:
     // numbers and node numbers (an empty set: no restriction). Raises
     // "TOTPWorkerScheduler.Update: Unknown NUMA node: %d" or "...: All cores
     // were filtered out"; after a raise the previous clusters stay in use.
-    void Update(const TWeftIntegerSet& affinity, const TWeftIntegerSet& processorGroups,
-                const TWeftIntegerSet& numaNodes);
+    void Update(const IWeftIntegerSet& affinity, const IWeftIntegerSet& processorGroups,
+                const IWeftIntegerSet& numaNodes);
     // The group and mask for the next work item.
     TWeftGroupAffinity Next();
     // The same as a plain group and mask, with nothing allocated.

@@ -43,6 +43,40 @@ void MoveDPtr(uint32_t newData, uint32_t newReference, TWeftTaggedWord& destinat
     std::atomic_ref<uint64_t>(destination.Word).store(TWeftTaggedWord::Pack(newData, newReference));
 }
 
+TWeftDoublePointer TWeftDoublePointer::Load() const
+{
+    // A compare-exchange of (0, 0) with (0, 0) reads both words as one and
+    // writes back only what is there already.
+    uint64_t lo = 0, hi = 0;
+    __asm__ __volatile__("lock cmpxchg16b %2"
+                         : "+a"(lo), "+d"(hi), "+m"(*const_cast<TWeftDoublePointer*>(this))
+                         : "b"(uint64_t(0)), "c"(uint64_t(0))
+                         : "cc", "memory");
+    TWeftDoublePointer r;
+    r.Data = reinterpret_cast<void*>(lo);
+    r.Reference = uint32_t(hi);
+    return r;
+}
+
+bool CAS(void* oldData, uint32_t oldReference, void* newData, uint32_t newReference,
+         TWeftDoublePointer& destination)
+{
+    uint64_t lo = reinterpret_cast<uint64_t>(oldData), hi = oldReference;
+    bool stored;
+    __asm__ __volatile__("lock cmpxchg16b %1"
+                         : "=@ccz"(stored), "+m"(destination), "+a"(lo), "+d"(hi)
+                         : "b"(reinterpret_cast<uint64_t>(newData)), "c"(uint64_t(newReference))
+                         : "memory");
+    return stored;
+}
+
+void MoveDPtr(void* newData, uint32_t newReference, TWeftDoublePointer& destination)
+{
+    TWeftDoublePointer seen = destination.Load();
+    while (!CAS(seen.Data, seen.Reference, newData, newReference, destination))
+        seen = destination.Load();
+}
+
 DWORD GetThreadId()
 {
     return GetCurrentThreadId();
@@ -209,29 +243,17 @@ void TWeftLazyEvent::Set()
 
 // --- Cancellation token ----------------------------------------------------
 
-namespace {
+void TWeftCancellationToken::Clear()
+{
+    FIsSignalled.store(false, std::memory_order_release);
+    ResetEvent(FEvent);
+}
 
-class TWeftCancellationToken final : public IWeftCancellationToken {
-public:
-    THandle GetHandle() const override { return FEvent; }
-    void Clear() override
-    {
-        FIsSignalled.store(false, std::memory_order_release);
-        ResetEvent(FEvent);
-    }
-    bool IsSignalled() const override { return FIsSignalled.load(std::memory_order_acquire); }
-    void Signal() override
-    {
-        FIsSignalled.store(true, std::memory_order_release);
-        SetEvent(FEvent);
-    }
-
-private:
-    THandle FEvent = CreateEvent(true, false);
-    std::atomic<bool> FIsSignalled{false};
-};
-
-}  // namespace
+void TWeftCancellationToken::Signal()
+{
+    FIsSignalled.store(true, std::memory_order_release);
+    SetEvent(FEvent);
+}
 
 PWeftCancellationToken CreateWeftCancellationToken()
 {
@@ -307,79 +329,64 @@ bool TWeftMREW::TryEnterWriteLock(int32_t timeout_ms)
 
 // --- Resource counter --------------------------------------------------------
 
-namespace {
+TWeftResourceCount::TWeftResourceCount(uint32_t initialCount)
+    : orcAvailable(CreateEvent(true, initialCount != 0)), orcHandle(CreateEvent(true, initialCount == 0)),
+      orcNumResources(int32_t(initialCount))
+{
+}
 
-class TWeftResourceCount final : public IWeftResourceCount {
-public:
-    explicit TWeftResourceCount(int32_t initialCount)
-        : orcAvailable(CreateEvent(true, initialCount != 0)), orcHandle(CreateEvent(true, initialCount == 0)),
-          orcNumResources(initialCount)
-    {
+int32_t TWeftResourceCount::Allocate()
+{
+    int32_t n = 0;
+    TryAllocate(n, INFINITE);
+    return n;
+}
+
+int32_t TWeftResourceCount::Release()
+{
+    std::lock_guard lock(orcLock);
+    const int32_t n = ++orcNumResources;
+    if (n == 1) {
+        ResetEvent(orcHandle);
+        SetEvent(orcAvailable);
     }
+    return n;
+}
 
-    THandle GetHandle() const override { return orcHandle; }
-
-    int32_t Allocate() override
-    {
-        int32_t n = 0;
-        TryAllocate(n, INFINITE);
-        return n;
-    }
-
-    int32_t Release() override
-    {
-        std::lock_guard lock(orcLock);
-        const int32_t n = ++orcNumResources;
-        if (n == 1) {
-            ResetEvent(orcHandle);
-            SetEvent(orcAvailable);
+bool TWeftResourceCount::TryAllocate(int32_t& resourceCount, DWORD timeout_ms)
+{
+    const int64_t start = OsTimeGetTime64();
+    orcLock.Acquire();
+    while (orcNumResources == 0) {
+        orcLock.Release();
+        if (timeout_ms == 0)
+            return false;
+        DWORD wait = INFINITE;
+        if (timeout_ms != INFINITE) {
+            const int64_t left = start + int64_t(timeout_ms) - OsTimeGetTime64();
+            if (left <= 0)
+                return false;
+            wait = DWORD(left);
         }
-        return n;
-    }
-
-    bool TryAllocate(int32_t& resourceCount, DWORD timeout_ms) override
-    {
-        const int64_t start = OsTimeGetTime64();
+        if (WaitForSingleObject(orcAvailable, wait) != WAIT_OBJECT_0)
+            return false;
         orcLock.Acquire();
-        while (orcNumResources == 0) {
-            orcLock.Release();
-            if (timeout_ms == 0)
-                return false;
-            DWORD wait = INFINITE;
-            if (timeout_ms != INFINITE) {
-                const int64_t left = start + int64_t(timeout_ms) - OsTimeGetTime64();
-                if (left <= 0)
-                    return false;
-                wait = DWORD(left);
-            }
-            if (WaitForSingleObject(orcAvailable, wait) != WAIT_OBJECT_0)
-                return false;
-            orcLock.Acquire();
-        }
-        const int32_t n = --orcNumResources;
-        resourceCount = n;
-        if (n == 0) {
-            ResetEvent(orcAvailable);
-            orcLock.Release();
-            SetEvent(orcHandle);
-        } else {
-            orcLock.Release();
-        }
-        return true;
     }
-
-private:
-    THandle orcAvailable;
-    THandle orcHandle;
-    TWeftCS orcLock;
-    int32_t orcNumResources;
-};
-
-}  // namespace
+    const int32_t n = --orcNumResources;
+    resourceCount = n;
+    if (n == 0) {
+        ResetEvent(orcAvailable);
+        orcLock.Release();
+        SetEvent(orcHandle);
+    } else {
+        orcLock.Release();
+    }
+    return true;
+}
 
 PWeftResourceCount CreateResourceCount(int32_t initialCount)
 {
-    return std::make_shared<TWeftResourceCount>(initialCount);
+    return std::make_shared<TWeftResourceCount>(uint32_t(initialCount));
 }
 
 // --- TWaitFor ----------------------------------------------------------------

@@ -44,6 +44,21 @@ bool CAS(uint32_t oldData, uint32_t oldReference, uint32_t newData, uint32_t new
 // Writes both halves as one 8-byte store, without comparing.
 void MoveDPtr(uint32_t newData, uint32_t newReference, TWeftTaggedWord& destination);
 
+// A pointer and a 32-bit reference tag, data first, compared and exchanged
+// as one unit. A pointer takes 8 bytes here, so the pair is 16 bytes on a
+// 16-byte boundary (one cmpxchg16b); the filler is always 0.
+struct alignas(16) TWeftDoublePointer {
+    void* Data = nullptr;
+    uint32_t Reference = 0;
+    uint32_t Filler = 0;
+    // An atomic read of both.
+    TWeftDoublePointer Load() const;
+};
+bool CAS(void* oldData, uint32_t oldReference, void* newData, uint32_t newReference,
+         TWeftDoublePointer& destination);
+// Writes the pair as one store, without comparing.
+void MoveDPtr(void* newData, uint32_t newReference, TWeftDoublePointer& destination);
+
 // The calling thread's 32-bit id (read once per thread).
 DWORD GetThreadId();
 // The processor's time-stamp counter.
@@ -161,6 +176,19 @@ public:
     virtual void Signal() = 0;
 };
 using PWeftCancellationToken = std::shared_ptr<IWeftCancellationToken>;
+
+// A flag with a manual-reset event: Signal sets the flag, then the event.
+class TWeftCancellationToken final : public IWeftCancellationToken {
+public:
+    THandle GetHandle() const override { return FEvent; }
+    void Clear() override;
+    bool IsSignalled() const override { return FIsSignalled.load(std::memory_order_acquire); }
+    void Signal() override;
+
+private:
+    THandle FEvent = CreateEvent(true, false);
+    std::atomic<bool> FIsSignalled{false};
+};
 PWeftCancellationToken CreateWeftCancellationToken();
 
 // --- Event made on first demand ----------------------------------------------------
@@ -223,6 +251,23 @@ public:
     virtual bool TryAllocate(int32_t& resourceCount, DWORD timeout_ms = 0) = 0;
 };
 using PWeftResourceCount = std::shared_ptr<IWeftResourceCount>;
+
+// Counts free resources: orcAvailable is set while one is free, orcHandle
+// while none is; the count and both events change together under orcLock.
+class TWeftResourceCount final : public IWeftResourceCount {
+public:
+    explicit TWeftResourceCount(uint32_t initialCount);
+    THandle GetHandle() const override { return orcHandle; }
+    int32_t Allocate() override;
+    int32_t Release() override;
+    bool TryAllocate(int32_t& resourceCount, DWORD timeout_ms = 0) override;
+
+private:
+    THandle orcAvailable;
+    THandle orcHandle;
+    TWeftCS orcLock;
+    int32_t orcNumResources;
+};
 PWeftResourceCount CreateResourceCount(int32_t initialCount);
 
 // --- Multi-object wait -------------------------------------------------------------

@@ -157,14 +157,14 @@ void TWeftTask::Enforced(bool forceExecution)
 void TWeftTask::Invoke(const TWeftTaskInvokeFunction& remoteFunc)
 {
     if (const PWeftCommunicationEndpoint comm = GetComm())
-        comm->Send(TWeftInternalFuncMsg::CreateTaskMessage(remoteFunc));
+        comm->Send(TWeftInternalFuncMsg::CreateMessage(remoteFunc));
 }
 
 void TWeftTask::InvokeOnSelf(const TWeftTaskInvokeFunction& remoteFunc)
 {
     if (const PWeftCommunicationEndpoint comm = GetComm())
         if (const PWeftCommunicationEndpoint other = comm->OtherEndpoint())
-            other->Send(TWeftInternalFuncMsg::CreateTaskMessage(remoteFunc));
+            other->Send(TWeftInternalFuncMsg::CreateMessage(remoteFunc));
 }
 
 void TWeftTask::RegisterComm(const PWeftCommunicationEndpoint& comm)

@@ -110,13 +110,13 @@ using PWeftTaskParts = std::shared_ptr<TWeftTaskParts>;
 
 
 // What a thread (own or pooled) does with a task.
-class IWeftTaskRunner : public IInterface {
+class IWeftTaskExecutor : public IInterface {
 public:
     virtual void Execute() = 0;
     virtual void SetThreadData(const IInterfacePtr& value) = 0;
 };
 
-class TWeftTask final : public IWeftTask, public IWeftTaskRunner, public std::enable_shared_from_this<TWeftTask> {
+class TWeftTask final : public IWeftTask, public IWeftTaskExecutor, public std::enable_shared_from_this<TWeftTask> {
 public:
     explicit TWeftTask(PWeftTaskParts parts);
 
@@ -150,7 +150,7 @@ public:
     using IWeftTask::SetTimer;
     void Terminate() override;
     bool Stopped() override;
-    // IWeftTaskRunner
+    // IWeftTaskExecutor
     void Execute() override { InternalExecute(false); }
     void SetThreadData(const IInterfacePtr& value) override;
 

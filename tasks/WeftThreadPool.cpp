@@ -1423,9 +1423,9 @@ public:
     PWeftIntegerSet GetAffinity() override { return FAffinity; }
     PWeftIntegerSet GetNUMANodes() override { return FNUMANodes; }
     PWeftIntegerSet GetProcessorGroups() override { return FProcessorGroups; }
-    void SetAffinity(const TWeftIntegerSet& value) override { FAffinity->Assign(value); }
-    void SetNUMANodes(const TWeftIntegerSet& value) override { FNUMANodes->Assign(value); }
-    void SetProcessorGroups(const TWeftIntegerSet& value) override { FProcessorGroups->Assign(value); }
+    void SetAffinity(const IWeftIntegerSet& value) override { FAffinity->Assign(value); }
+    void SetNUMANodes(const IWeftIntegerSet& value) override { FNUMANodes->Assign(value); }
+    void SetProcessorGroups(const IWeftIntegerSet& value) override { FProcessorGroups->Assign(value); }
 
 private:
     void PruneNow()
@@ -1442,7 +1442,7 @@ private:
 
     // The scheduler is rebuilt with the new set; when that raises, the
     // caller gets the error and the previous restriction stays.
-    static void Restrict(TPoolCore& core, const TWeftIntegerSet& value, TWeftIntegerSet& target)
+    static void Restrict(TPoolCore& core, const IWeftIntegerSet& value, TWeftIntegerSet& target)
     {
         std::lock_guard lock(core.Lock);
         TWeftIntegerSet previous(target);
@@ -1466,7 +1466,7 @@ private:
         TWeftIntegerSet* placed = &target;  // lives in the core
         // Set while the set is put back, so that the undo is not placed.
         auto undoing = std::make_shared<bool>(false);
-        set->SetOnChange([weakCore, placed, undoing](TWeftIntegerSet& changed) {
+        set->SetOnChange([weakCore, placed, undoing](IWeftIntegerSet& changed) {
             const std::shared_ptr<TPoolCore> core = weakCore.lock();
             if (!core || *undoing)
                 return;

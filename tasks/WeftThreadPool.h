@@ -114,9 +114,9 @@ public:
     virtual PWeftIntegerSet GetAffinity() = 0;
     virtual PWeftIntegerSet GetNUMANodes() = 0;
     virtual PWeftIntegerSet GetProcessorGroups() = 0;
-    virtual void SetAffinity(const TWeftIntegerSet& value) = 0;
-    virtual void SetNUMANodes(const TWeftIntegerSet& value) = 0;
-    virtual void SetProcessorGroups(const TWeftIntegerSet& value) = 0;
+    virtual void SetAffinity(const IWeftIntegerSet& value) = 0;
+    virtual void SetNUMANodes(const IWeftIntegerSet& value) = 0;
+    virtual void SetProcessorGroups(const IWeftIntegerSet& value) = 0;
 
     int IdleWorkerThreadTimeout_sec() { return GetIdleWorkerThreadTimeout_sec(); }
     int MaxExecuting() { return GetMaxExecuting(); }

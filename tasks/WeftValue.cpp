@@ -488,7 +488,7 @@ TWeftValue TWeftValue::Create(std::initializer_list<TWeftVarRec> values)
     return v;
 }
 
-TWeftValue TWeftValue::CreateNamed(std::initializer_list<TWeftVarRec> values)
+TWeftValue TWeftValue::CreateNamed(std::initializer_list<TWeftVarRec> values, bool)
 {
     TWeftValue v;
     v.EnsureArray();

@@ -130,8 +130,8 @@ public:
     }
 
     // Implicit conversions store the matching kind; an object given this
-    // way is never owned. Date-times have no C++ type of their own: use
-    // FromDateTime / SetAsDateTime.
+    // way is never owned. TDateTime is double in this program, so a
+    // date-time given this way is a double: use FromDateTime / SetAsDateTime.
     TWeftValue(bool value) { SetAsBoolean(value); }
     TWeftValue(int32_t value) { SetAsInteger(value); }
     TWeftValue(int64_t value) { SetAsInt64(value); }
@@ -152,7 +152,8 @@ public:
     static TWeftValue Create(std::initializer_list<TWeftVarRec> values);
     // An array from alternating names and values; a repeated name (letter
     // case ignored) replaces the earlier value, a trailing name is ignored.
-    static TWeftValue CreateNamed(std::initializer_list<TWeftVarRec> values);
+    // The second argument is ignored.
+    static TWeftValue CreateNamed(std::initializer_list<TWeftVarRec> values, bool cppDupConWorkaround = false);
     static TWeftValue Null() { return TWeftValue(); }
 
     void Clear()
@@ -246,6 +247,21 @@ public:
     TWeftObject* CastToObjectDef(TWeftObject* def) const;
     std::exception_ptr CastToExceptionDef(const std::exception_ptr& def) const;
     void* CastToPointerDef(void* def) const;
+
+    // The raising casts as implicit conversions; a date-time is read
+    // through the double one (TDateTime is double here) or CastToDateTime.
+    operator bool() const { return CastToBoolean(); }
+    operator int32_t() const { return CastToInteger(); }
+    operator int64_t() const { return CastToInt64(); }
+    operator double() const { return CastToDouble(); }
+    operator long double() const { return CastToExtended(); }
+    operator QString() const { return CastToString(); }
+    operator std::u16string() const { return CastToWideString(); }
+    operator std::string() const { return CastToAnsiString(); }
+    operator IInterfacePtr() const { return CastToInterface(); }
+    operator TWeftObject*() const { return CastToObject(); }
+    operator std::exception_ptr() const { return CastToException(); }
+    operator void*() const { return CastToPointer(); }
 
     // The raising casts under their short names.
     bool AsBoolean() const { return CastToBoolean(); }

@@ -179,9 +179,30 @@ TEST(KitIntegerList, StreamsAndMemoryImages)
     EXPECT_TRUE(big2.EqualTo(big));
     EXPECT_EQ(big.AsHexText(QStringLiteral(",")), QStringLiteral("10000000000,FFFFFFFFFFFFFFFF"));
     TKitIntegerList small(std::vector<int32_t>{-1, 2});
-    AppendInt32(big2, small);
+    big2.Append(small);
     EXPECT_EQ(big2.Last(), 2);
     EXPECT_EQ(big2[2], -1);
+}
+
+// Lists made through their interface, appended from one, and the 64-bit
+// list taking 32-bit lists.
+TEST(KitIntegerList, InterfacesAndThirtyTwoBitSources)
+{
+    const IKitIntegerList empty = TKitIntegerList::CreateInterface();
+    EXPECT_EQ(empty->Count(), 0);
+    const IKitIntegerList small = TKitIntegerList::CreateInterface({-1, 2});
+    const IKitIntegerList more = TKitIntegerList::CreateInterface();
+    more->Append(small);
+    more->Append(small);
+    EXPECT_EQ(Items(*more), (std::vector<int32_t>{-1, 2, -1, 2}));
+    more->Assign(small);
+    EXPECT_EQ(Items(*more), (std::vector<int32_t>{-1, 2}));
+
+    const IKitInt64List big = TKitInt64List::CreateInterface({int64_t(1) << 40});
+    big->Append(*small);
+    EXPECT_EQ(Items(*big), (std::vector<int64_t>{int64_t(1) << 40, -1, 2})) << "sign-extended";
+    big->Assign(*small);
+    EXPECT_EQ(Items(*big), (std::vector<int64_t>{-1, 2}));
 }
 
 TEST(KitObjectList, ObjectsFollowTheirItemsAndAreOwned)
@@ -240,8 +261,10 @@ TEST(KitObjectList, Int64ObjectListRoundTripsThroughAStream)
     EXPECT_EQ(r.GetObject(1), &b);
     std::vector<int64_t> keys;
     auto walk = r.WalkKV();
-    while (walk->MoveNext())
-        keys.push_back(walk->Current().kvKey);
+    while (walk->MoveNext()) {
+        const TKitKeyValue& kv = walk->Current();
+        keys.push_back(kv.kvKey);
+    }
     EXPECT_EQ(keys, (std::vector<int64_t>{int64_t(1) << 33, -5}));
 }
 

@@ -81,6 +81,24 @@ TEST(KitStringHash, KeysAreCaseSensitiveAndLaterAddsHideEarlierOnes)
     EXPECT_FALSE(h.HasKey(QStringLiteral("ABC")));
 }
 
+// Items[key] reads as ValueOf and writes as Update, also as the default
+// property.
+TEST(KitStringHash, ItemsReadsAsValueOfAndWritesAsUpdate)
+{
+    TKitStringHash h(10, true);
+    h.SetItems(QStringLiteral("a"), 1);
+    h[QStringLiteral("b")] = 2;
+    h[QStringLiteral("a")] = 3;
+    EXPECT_EQ(h.Count(), 2) << "a present key is updated, not added again";
+    EXPECT_EQ(h.Items(QStringLiteral("a")), 3);
+    const int64_t b = h[QStringLiteral("b")];
+    EXPECT_EQ(b, 2);
+    const TKitStringHash& read = h;
+    EXPECT_EQ(read[QStringLiteral("a")], 3);
+    EXPECT_THROW(h.Items(QStringLiteral("missing")), Exception);
+    EXPECT_THROW([[maybe_unused]] const int64_t v = h[QStringLiteral("missing")], Exception);
+}
+
 TEST(KitStringObjectHash, OwnershipFreesReplacedAndRemainingObjects)
 {
     TCounted::Freed = 0;

@@ -182,6 +182,25 @@ TEST(Channel, EndpointsAndTheirPair)
     EXPECT_FALSE(e1->Receive(m));
 }
 
+// An endpoint detached through its internal interface has no queues, while
+// its channel and the other endpoint still work.
+TEST(Channel, EndpointDetachedThroughItsInternalInterface)
+{
+    PWeftTwoWayChannel ch = CreateTwoWayChannel(10);
+    PWeftCommunicationEndpoint e1 = ch->Endpoint1(), e2 = ch->Endpoint2();
+    e2->Send(TWeftMessage(5, TWeftValue(1)));
+    auto* internal = dynamic_cast<IWeftCommunicationEndpointInternal*>(e1.get());
+    ASSERT_NE(internal, nullptr);
+    internal->DetachFromQueues();
+    EXPECT_EQ(e1->Reader(), nullptr);
+    EXPECT_EQ(e1->Writer(), nullptr);
+    TWeftMessage m;
+    EXPECT_FALSE(e1->Receive(m)) << "the waiting message is out of its reach";
+    EXPECT_THROW(e1->Send(TWeftMessage(6, TWeftValue())), Exception);
+    e1.reset();
+    EXPECT_NE(e2->Writer(), nullptr);
+}
+
 TEST(MessageQueue, EightByEightEveryMessageOnceAndNoPayloadLeaked)
 {
     auto holder = std::make_shared<TWeftHolder<int>>(1);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <functional>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -47,6 +48,45 @@ TEST(WeftExecutable, KindsAndWrongKindReads)
     EXPECT_TRUE(e.IsNull());
 }
 
+// The conversions call the getters: each gives what the kind holds and
+// raises for another kind; a delegate made from an executable runs it.
+TEST(WeftExecutable, ConversionsAreTheGetters)
+{
+    gProcCalls = 0;
+    TWeftExecutable e = &CountingProc;
+    const TWeftProcedure proc = e;
+    proc();
+    EXPECT_EQ(gProcCalls, 1);
+    EXPECT_EQ(Msg([&] { [[maybe_unused]] const TWeftDelegate d = e; }),
+              QStringLiteral("TWeftExecutable: Wrong kind of executable oekProcedure, expected oekDelegate"));
+    TRunner r;
+    e = MakeMethod<&TRunner::Run>(&r);
+    const TMethod method = e;
+    InvokeMethod<>(method);
+    EXPECT_EQ(r.Calls, 1);
+    int n = 0;
+    e = TWeftDelegate([&] { ++n; });
+    const TWeftDelegate copied = e;
+    copied();
+    std::function<void()> direct(e);
+    direct();
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(Msg([&] { [[maybe_unused]] const TWeftProcedure p = e; }),
+              QStringLiteral("TWeftExecutable: Wrong kind of executable oekDelegate, expected oekProcedure"));
+}
+
+TEST(WeftMessageID, ImplicitConversionsReadTheKindHeld)
+{
+    int target = 0;
+    const int32_t i = TWeftMessageID(42);
+    const QString s = TWeftMessageID(QStringLiteral("go"));
+    void* p = TWeftMessageID(static_cast<void*>(&target));
+    EXPECT_EQ(i, 42);
+    EXPECT_EQ(s, QStringLiteral("go"));
+    EXPECT_EQ(p, &target);
+    EXPECT_THROW([[maybe_unused]] const int32_t wrong = TWeftMessageID(QStringLiteral("go")), EAssertionFailed);
+}
+
 TEST(WeftMessageID, KindsAndText)
 {
     EXPECT_EQ(TWeftMessageID(42).AsString(), QStringLiteral("42"));
@@ -81,6 +121,21 @@ TEST(AlignedIntegers, ReturnValuesAndAtomicity)
     for (auto& t : ts)
         t.join();
     EXPECT_EQ(shared.Value(), 40000);
+}
+
+TEST(AlignedIntegers, ConversionsAndComparisons)
+{
+    TWeftAlignedInt32 i32(-1);
+    const uint32_t u = i32;
+    EXPECT_EQ(u, 0xFFFFFFFFu);
+    std::atomic<int32_t>* addr = i32;
+    EXPECT_EQ(addr, i32.Addr());
+    addr->store(9);
+    EXPECT_EQ(i32.Value(), 9);
+    EXPECT_TRUE(i32 == 9);
+    EXPECT_TRUE(i32 != 8);
+    EXPECT_TRUE(i32 >= 9 && i32 <= 9 && i32 < 10 && i32 > 8);
+    EXPECT_EQ(i32 - 10, -1);
 }
 
 TEST(WeftUID, GrowsFromTheStart)
@@ -126,7 +181,7 @@ TEST(IntegerSet, MaskArrayAndChanges)
 {
     TWeftIntegerSet s;
     int changes = 0;
-    s.SetOnChange([&](TWeftIntegerSet&) { ++changes; });
+    s.SetOnChange([&](IWeftIntegerSet&) { ++changes; });
     s.SetAsMask(0x5);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(s.GetAsIntArray(), (std::vector<int32_t>{0, 2}));
@@ -152,6 +207,27 @@ TEST(IntegerSet, MaskArrayAndChanges)
     copy.Clear();
     EXPECT_TRUE(copy.IsEmpty());
     EXPECT_EQ(copy.BitCapacity(), 1);
+}
+
+// Calling code holds sets through IWeftIntegerSet; a copy is made from one,
+// and the change handler gets the set as one.
+TEST(IntegerSet, WorksThroughItsInterface)
+{
+    const PWeftIntegerSet set = std::make_shared<TWeftIntegerSet>();
+    const IWeftIntegerSet* changed = nullptr;
+    set->SetOnChange([&](IWeftIntegerSet& s) { changed = &s; });
+    set->SetAsArray({1, 4});
+    EXPECT_EQ(changed, set.get());
+    EXPECT_EQ(set->AsMask(), 0x12u);
+    EXPECT_EQ(set->AsIntArray(), (std::vector<int32_t>{1, 4}));
+    EXPECT_EQ(set->Item(1), 4);
+    const IWeftIntegerSet& same = *set;
+    TWeftIntegerSet copy(same);
+    EXPECT_EQ(copy.GetAsMask(), 0x12u);
+    const PWeftIntegerSet other = std::make_shared<TWeftIntegerSet>();
+    other->Assign(*set);
+    EXPECT_TRUE(other->Contains(4));
+    EXPECT_EQ(other->Count(), 2);
 }
 
 TEST(IntegerSet, EveryOperationOnANegativeNumberRaisesTheIndexError)
@@ -188,8 +264,28 @@ TEST(InterfaceDictionary, AddReplaceRemove)
     EXPECT_EQ(d->Count(), 0);
 }
 
+TEST(InterfaceDictionary, EnumeratesEveryPairThroughItsInterface)
+{
+    const PWeftInterfaceDictionary d = CreateInterfaceDictionary();
+    std::vector<IInterfacePtr> values{std::make_shared<IInterface>(), std::make_shared<IInterface>()};
+    d->Add(10, values[0]);
+    d->Add(20, values[1]);
+    std::map<int64_t, IInterfacePtr> seen;
+    auto en = d->GetEnumerator();
+    while (en.MoveNext())
+        seen[en.Current().first] = en.Current().second;
+    EXPECT_EQ(seen, (std::map<int64_t, IInterfacePtr>{{10, values[0]}, {20, values[1]}}));
+    IWeftInterfaceDictionary& same = *d;
+    same.Clear();
+    EXPECT_FALSE(same.GetEnumerator().MoveNext());
+}
+
 TEST(WaitableValue, SignalCarriesTheValueToAWaitingThread)
 {
+    const PWeftWaitableValue start = std::make_shared<TWeftWaitableValue>(TWeftValue(5));
+    EXPECT_EQ(start->Value().CastToInteger(), 5);
+    EXPECT_FALSE(start->WaitFor(0)) << "a value given at creation is not signalled";
+    EXPECT_EQ(&start->Event(), start->Handle().get());
     auto v = std::make_shared<TWeftWaitableValue>();
     EXPECT_FALSE(v->WaitFor(0));
     std::thread t([v] { v->Signal(TWeftValue(QStringLiteral("result"))); });

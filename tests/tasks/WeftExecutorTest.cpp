@@ -354,6 +354,38 @@ TEST(Executor, WaitObjectsCallTheirOwnHandler)
     EXPECT_EQ(calledB.load(), 0);
 }
 
+// The list keeps one entry per handle: adding a handle again replaces its
+// entry, moved to the end; an entry holds either a method or a procedure.
+TEST(WaitObjectList, KeepsOneEntryPerHandleWithItsHandler)
+{
+    struct TTarget {
+        int Calls = 0;
+        void Hit() { ++Calls; }
+    } target;
+    const THandle a = CreateEvent(false, false), b = CreateEvent(false, false);
+    int procCalls = 0;
+    TWeftWaitObjectList list;
+    list.Add(a, MakeMethod<&TTarget::Hit>(&target), nullptr);
+    list.Add(b, TMethod{}, [&] { ++procCalls; });
+    list.Add(a, TMethod{}, [&] { procCalls += 10; });
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.WaitObjects(0), b);
+    EXPECT_EQ(list.WaitObjects(1), a);
+    EXPECT_FALSE(list.ResponseHandlers(1).Assigned()) << "the method of the replaced entry is gone";
+    list.AnonResponseHandlers(1)();
+    list.AnonResponseHandlers(0)();
+    EXPECT_EQ(procCalls, 11);
+    list.Remove(CreateEvent(false, false));
+    EXPECT_EQ(list.Count(), 2) << "a handle that is not there: nothing";
+    list.Remove(b);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.WaitObjects(0), a);
+    list.Add(b, MakeMethod<&TTarget::Hit>(&target), nullptr);
+    InvokeMethod<>(list.ResponseHandlers(1));
+    EXPECT_EQ(target.Calls, 1);
+    EXPECT_FALSE(list.AnonResponseHandlers(1));
+}
+
 // With some 300 wait objects the loop's wait set is larger than the
 // platform takes at once; a wait that runs out for a due timer must fire the
 // timer, not the handler of the object at position 258.
@@ -586,7 +618,7 @@ TEST(Invoke, MethodCacheHoldsSeventeenNames)
 TEST(Invoke, FuncMessageRecognisedOnTheOwnerSide)
 {
     int ran = 0;
-    TWeftMessage m = TWeftInternalFuncMsg::CreateTaskMessage([&] { ++ran; });
+    TWeftMessage m = TWeftInternalFuncMsg::CreateMessage(TWeftTaskInvokeFunction([&] { ++ran; }));
     EXPECT_EQ(TWeftInternalMessage::InternalType(m), imtFuncMsg);
     TWeftTaskInvokeFunction f;
     ASSERT_TRUE(TWeftInternalFuncMsg::UnpackMessage(m, f));
@@ -596,6 +628,32 @@ TEST(Invoke, FuncMessageRecognisedOnTheOwnerSide)
     EXPECT_FALSE(TWeftInternalFuncMsg::UnpackMessage(other, f));
     TWeftMessage bad(CWeftInternalMessageID, TWeftValue(QStringLiteral("text")));
     EXPECT_THROW(TWeftInternalMessage::InternalType(bad), Exception);
+
+    // CreateMessage tells the procedure the task sends from one run in the
+    // task by its type, and fills the matching field.
+    const TWeftTaskInvokeFunction sent = [&] { ++ran; };
+    const TWeftTaskControlInvokeFunction runInTask = [&] { ran += 10; };
+    struct TCase {
+        const char* Name;
+        TWeftMessage Msg;
+        bool Func, FuncEx, TaskFunc;
+    };
+    const TCase cases[] = {
+        {"task procedure", TWeftInternalFuncMsg::CreateMessage(sent), false, false, true},
+        {"procedure run in the task", TWeftInternalFuncMsg::CreateMessage(runInTask), true, false, false},
+        {"procedure run in the task with it",
+         TWeftInternalFuncMsg::CreateMessage(TWeftTaskControlInvokeFunctionEx([](const PWeftTask&) {})), false, true,
+         false},
+    };
+    for (const TCase& c : cases) {
+        TWeftTaskControlInvokeFunction func;
+        TWeftTaskControlInvokeFunctionEx funcEx;
+        TWeftTaskInvokeFunction taskFunc;
+        TWeftInternalFuncMsg::UnpackMessage(c.Msg, func, funcEx, taskFunc);
+        EXPECT_EQ(bool(func), c.Func) << c.Name;
+        EXPECT_EQ(bool(funcEx), c.FuncEx) << c.Name;
+        EXPECT_EQ(bool(taskFunc), c.TaskFunc) << c.Name;
+    }
 }
 
 TEST(Invoke, DescriptionOfMethods)

@@ -56,6 +56,52 @@ TEST(CompareAndSwap, TaggedWordCountsExactlyUnderThreads)
     EXPECT_EQ(TWeftTaggedWord::ReferenceOf(w.Load()), uint32_t(2 * kThreads * kEach));
 }
 
+// The pointer form: a pointer and its tag are compared and stored as one,
+// so a pointer that came back with another tag is refused.
+TEST(CompareAndSwap, PointerAndTagAreExchangedAsOne)
+{
+    int a = 0, b = 0;
+    TWeftDoublePointer d;
+    MoveDPtr(&a, 7, d);
+    EXPECT_EQ(d.Load().Data, &a);
+    EXPECT_EQ(d.Load().Reference, 7u);
+    EXPECT_FALSE(CAS(&a, 8, &b, 9, d)) << "the tag must match as well";
+    EXPECT_FALSE(CAS(&b, 7, &b, 9, d)) << "the pointer must match as well";
+    EXPECT_EQ(d.Load().Data, &a);
+    EXPECT_TRUE(CAS(&a, 7, &b, 8, d));
+    EXPECT_EQ(d.Load().Data, &b);
+    EXPECT_EQ(d.Load().Reference, 8u);
+    MoveDPtr(nullptr, 0xFFFFFFFFu, d);
+    EXPECT_EQ(d.Load().Data, nullptr);
+    EXPECT_EQ(d.Load().Reference, 0xFFFFFFFFu);
+}
+
+TEST(CompareAndSwap, PointerAndTagStayPairedUnderThreads)
+{
+    // Each step moves the pointer one element on and the tag by one: a
+    // torn exchange would leave them out of step.
+    static int cells[2];
+    TWeftDoublePointer d;
+    MoveDPtr(&cells[0], 0, d);
+    constexpr int kThreads = 4, kEach = 20000;
+    std::vector<std::thread> ts;
+    for (int t = 0; t < kThreads; ++t)
+        ts.emplace_back([&] {
+            for (int k = 0; k < kEach; ++k)
+                for (;;) {
+                    const TWeftDoublePointer old = d.Load();
+                    int* next = old.Data == &cells[0] ? &cells[1] : &cells[0];
+                    if (CAS(old.Data, old.Reference, next, old.Reference + 1, d))
+                        break;
+                }
+        });
+    for (auto& t : ts)
+        t.join();
+    const TWeftDoublePointer end = d.Load();
+    EXPECT_EQ(end.Reference, uint32_t(kThreads * kEach));
+    EXPECT_EQ(end.Data, &cells[end.Reference % 2]);
+}
+
 TEST(WeftCS, IsRecursiveAndCountsItsLocks)
 {
     TWeftCS cs;
@@ -234,6 +280,25 @@ TEST(ResourceCount, ZeroCounterSignalsAllTakenAndRefuses)
     EXPECT_TRUE(rc->TryAllocate(n, 0));
     EXPECT_EQ(n, 0);
     EXPECT_EQ(WaitForSingleObject(rc->Handle(), 0), WAIT_OBJECT_0);
+}
+
+// The objects themselves, made by calling code rather than the factories.
+TEST(ResourceCount, CounterAndTokenAreMadeByCallingCode)
+{
+    const auto rc = std::make_shared<TWeftResourceCount>(2u);
+    EXPECT_EQ(WaitForSingleObject(rc->Handle(), 0), WAIT_TIMEOUT);
+    EXPECT_EQ(rc->Allocate(), 1);
+    EXPECT_EQ(rc->Allocate(), 0);
+    EXPECT_EQ(WaitForSingleObject(rc->Handle(), 0), WAIT_OBJECT_0);
+    const PWeftResourceCount none = std::make_shared<TWeftResourceCount>(0u);
+    int32_t n = -1;
+    EXPECT_FALSE(none->TryAllocate(n, 0));
+    EXPECT_EQ(n, -1);
+
+    TWeftCancellationToken token;
+    token.Signal();
+    EXPECT_TRUE(token.IsSignalled());
+    EXPECT_EQ(WaitForSingleObject(token.Handle(), 0), WAIT_OBJECT_0);
 }
 
 TEST(ResourceCount, AllocateCountsDownAndTimedAllocateWaitsForARelease)

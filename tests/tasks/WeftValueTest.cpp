@@ -147,6 +147,71 @@ TEST(WeftValue, ReadsConvertOnlyBetweenCompatibleKinds)
     EXPECT_EQ(TWeftValue(7).CastToDouble(), 7.0);
 }
 
+// The implicit conversions: in, each type stores its kind; out, each is the
+// raising cast of its type.
+TEST(WeftValue, ImplicitConversionsStoreKindsAndReadAsTheRaisingCasts)
+{
+    int plain = 0;
+    TCounted counted;
+    auto intf = std::make_shared<TSomeInterface>();
+    struct TIn {
+        const char* Name;
+        TWeftValue Value;
+        TWeftValueDataType Kind;
+    };
+    const std::vector<TIn> in = {
+        {"boolean", true, ovtBoolean},
+        {"integer", 7, ovtInteger},
+        {"int64", int64_t(7), ovtInt64},
+        {"double", 1.5, ovtDouble},
+        {"extended", 1.5L, ovtExtended},
+        {"string", QStringLiteral("x"), ovtString},
+        {"wide string", std::u16string(u"x"), ovtWideString},
+        {"ANSI string", std::string("x"), ovtAnsiString},
+        {"variant", QVariant(3), ovtVariant},
+        {"interface", IInterfacePtr(intf), ovtInterface},
+        {"object", static_cast<TWeftObject*>(&counted), ovtObject},
+        {"exception", std::make_exception_ptr(std::runtime_error("e")), ovtException},
+        {"pointer", static_cast<void*>(&plain), ovtPointer},
+    };
+    for (const TIn& c : in)
+        EXPECT_EQ(c.Value.DataType(), c.Kind) << c.Name;
+
+    const bool b = TWeftValue(true);
+    const int32_t i = TWeftValue(int64_t(1) << 32 | 5);
+    const int64_t i64 = TWeftValue(-3);
+    const double d = TWeftValue(7);
+    const long double x = TWeftValue(1.0L / 3.0L);
+    const QString s = TWeftValue(12);
+    const std::u16string w = TWeftValue(QStringLiteral("äö"));
+    const std::string a = TWeftValue(QStringLiteral("äö"));
+    const IInterfacePtr ip = TWeftValue(IInterfacePtr(intf));
+    TWeftObject* o = TWeftValue(static_cast<TWeftObject*>(&counted));
+    void* p = TWeftValue(static_cast<void*>(&plain));
+    const std::exception_ptr e = TWeftValue(std::make_exception_ptr(std::runtime_error("e")));
+    EXPECT_TRUE(b);
+    EXPECT_EQ(i, 5);
+    EXPECT_EQ(i64, -3);
+    EXPECT_EQ(d, 7.0);
+    EXPECT_EQ(x, 1.0L / 3.0L);
+    EXPECT_EQ(s, QStringLiteral("12"));
+    EXPECT_EQ(w, std::u16string(u"äö"));
+    EXPECT_EQ(a, std::string("äö"));
+    EXPECT_EQ(ip, intf);
+    EXPECT_EQ(o, &counted);
+    EXPECT_EQ(p, &plain);
+    EXPECT_TRUE(e);
+
+    EXPECT_EQ(Msg([] { [[maybe_unused]] const bool r = TWeftValue(); }),
+              QStringLiteral("TWeftValue cannot be converted to boolean"));
+    EXPECT_EQ(Msg([] { [[maybe_unused]] const int32_t r = TWeftValue(QStringLiteral("5")); }),
+              QStringLiteral("TWeftValue cannot be converted to int64"));
+    EXPECT_EQ(Msg([] { [[maybe_unused]] const double r = TWeftValue(QVariant(QStringLiteral("12"))); }),
+              QStringLiteral("TWeftValue cannot be converted to double"));
+    EXPECT_EQ(Msg([] { [[maybe_unused]] void* r = TWeftValue(QStringLiteral("x")); }),
+              QStringLiteral("TWeftValue cannot be converted to pointer"));
+}
+
 TEST(WeftValue, StoresDropTheOldReferenceAndCopiesAreIndependent)
 {
     TWeftValue a(QStringLiteral("first"));
@@ -243,6 +308,7 @@ TEST(WeftValue, CreateNamedReplacesRepeatedNamesAndChecksNameTypes)
     EXPECT_EQ(v.AsArray().Name(0), QStringLiteral("a"));
     EXPECT_EQ(v.AsArray()[0].CastToInteger(), 2);
     EXPECT_EQ(TWeftValue::CreateNamed({"x", 1, "dangling"}).AsArray().Count(), 1);
+    EXPECT_EQ(TWeftValue::CreateNamed({"x", 1}, true).AsArray()[0].CastToInteger(), 1) << "the second argument is ignored";
     EXPECT_EQ(Msg([] { TWeftValue::CreateNamed({1, 2}); }), QStringLiteral("TWeftValue.CreateNamed: invalid name type"));
     EXPECT_EQ(Msg([] { TWeftValue::CreateNamed({"x", QChar(u'y')}); }),
               QStringLiteral("TWeftValue.CreateNamed: invalid data type"));

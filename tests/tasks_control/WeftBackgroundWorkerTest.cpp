@@ -196,6 +196,32 @@ TEST_F(WeftBackgroundWorker, SkipCompletionAndItemsWithoutHandler)
     EXPECT_THROW(worker->Schedule(worker->CreateWorkItem(0)), Exception);  // input completed
 }
 
+// The worker's side of an item and of a configuration, as calling code
+// reaches them: the item's configuration and task, and the handlers a
+// configuration holds (copied from the worker's defaults).
+TEST_F(WeftBackgroundWorker, ItemAndConfigurationShowTheirWorkerSide)
+{
+    int doneCalls = 0;
+    const TWeftWorkItemDoneDelegate done = [&](const PWeftBackgroundWorker&, const PWeftWorkItem&) { ++doneCalls; };
+    const PWeftBackgroundWorker worker = Parallel::BackgroundWorker()->OnRequestDone(done);
+    const PWeftWorkItemConfig config = worker->Config()->OnExecute([](const PWeftWorkItem&) {});
+    auto& configEx = dynamic_cast<IWeftWorkItemConfigEx&>(*config);
+    EXPECT_TRUE(configEx.GetOnExecute());
+    ASSERT_TRUE(configEx.GetOnRequestDone()) << "copied from the worker";
+    configEx.GetOnRequestDone()(worker, nullptr);
+    EXPECT_EQ(doneCalls, 1);
+    EXPECT_FALSE(configEx.GetOnRequestDone_Asy());
+
+    const PWeftWorkItem item = worker->CreateWorkItem(TWeftValue(1));
+    auto& itemEx = dynamic_cast<IWeftWorkItemEx&>(*item);
+    EXPECT_EQ(itemEx.GetConfig(), nullptr);
+    itemEx.SetConfig(config);
+    EXPECT_EQ(itemEx.GetConfig(), config);
+    itemEx.SetTask(nullptr, TWeftValue(QStringLiteral("state")));
+    EXPECT_EQ(item->TaskState().CastToString(), QStringLiteral("state"));
+    EXPECT_EQ(item->Task(), nullptr);
+}
+
 TEST_F(WeftBackgroundWorker, TerminateTimesOutWhileItemSleepsThenDeliversLater)
 {
     std::vector<int64_t> done;

@@ -48,8 +48,9 @@ TEST_F(WeftParallel, StartFollowsTheConfiguration)
         EXPECT_TRUE(t->WaitFor(5000));
         EXPECT_NE(ranOn.load(), 0u);
         if (c.Config) {
-            EXPECT_EQ(c.Config->RunDirectly(), c.OwnThread);
-            EXPECT_EQ(c.Config->GetThreadPool(), c.Pool);
+            auto& internal = dynamic_cast<IWeftTaskConfigInternal&>(*c.Config);
+            EXPECT_EQ(internal.RunDirectly(), c.OwnThread);
+            EXPECT_EQ(internal.GetThreadPool(), c.Pool);
         }
         t->Terminate();
     }

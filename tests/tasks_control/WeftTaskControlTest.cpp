@@ -127,6 +127,29 @@ TEST_F(WeftTaskControl, WatchedTaskThatNeverTalksMakesNoChannel)
     EXPECT_EQ(shared->GetSharedInfo()->Channel(false), nullptr);
 }
 
+// What runs a task reaches its task side as IWeftTaskExecutor: the thread
+// data it sets is what the work reads.
+TEST_F(WeftTaskControl, TaskSideTakesThreadDataThroughItsExecutorInterface)
+{
+    const THandle go = CreateEvent(true, false);
+    std::atomic<bool> sawData{false};
+    const auto data = std::make_shared<IInterface>();
+    const PWeftTaskControl task = CreateTask(TWeftTaskDelegate([&](const PWeftTask& t) {
+                                                 WaitForSingleObject(go, 5000);
+                                                 sawData = t->ThreadData() == data;
+                                             }),
+                                             QStringLiteral("data"));
+    task->Unobserved()->Run();
+    auto* shared = dynamic_cast<IWeftTaskControlSharedInfo*>(task.get());
+    ASSERT_NE(shared, nullptr);
+    const std::shared_ptr<IWeftTaskExecutor> executor = shared->GetTaskSide();
+    ASSERT_NE(executor, nullptr);
+    executor->SetThreadData(data);
+    SetEvent(go);
+    EXPECT_TRUE(task->WaitFor(5000));
+    EXPECT_TRUE(sawData.load());
+}
+
 TEST_F(WeftTaskControl, ExceptionOfTheWorkIsCapturedNotRaised)
 {
     const PWeftTaskControl task =

@@ -148,8 +148,8 @@ TEST_F(WeftForkJoin, AFailingComputationRaisesInItsWaiter)
 TEST_F(WeftForkJoin, ComputationsWithoutResult)
 {
     std::atomic<int> n{0};
-    auto fj = ParallelForkJoin();
-    std::vector<PWeftComputeVoid> all;
+    const std::shared_ptr<IWeftForkJoin<>> fj = ParallelForkJoin();
+    std::vector<std::shared_ptr<IWeftCompute<>>> all;
     for (int i = 0; i < 100; ++i)
         all.push_back(fj->Compute([&] { ++n; }));
     for (auto& c : all)
