@@ -6,11 +6,33 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <barrier>
+#include <functional>
 #include <set>
 #include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kThreads = 4, kEach = 20000;
+
+// Each of kThreads threads makes kEach successful steps, retrying a step
+// until it returns true.
+void RetriedOnThreads(const std::function<bool()>& step)
+{
+    std::vector<std::thread> ts;
+    for (int t = 0; t < kThreads; ++t)
+        ts.emplace_back([&] {
+            for (int k = 0; k < kEach; ++k)
+                while (!step()) {
+                }
+        });
+    for (auto& t : ts)
+        t.join();
+}
+
+}  // namespace
 
 TEST(CompareAndSwap, StoresOnlyWhenTheOldValueIsFound)
 {
@@ -38,20 +60,11 @@ TEST(CompareAndSwap, StoresOnlyWhenTheOldValueIsFound)
 TEST(CompareAndSwap, TaggedWordCountsExactlyUnderThreads)
 {
     TWeftTaggedWord w;
-    constexpr int kThreads = 4, kEach = 20000;
-    std::vector<std::thread> ts;
-    for (int t = 0; t < kThreads; ++t)
-        ts.emplace_back([&] {
-            for (int k = 0; k < kEach; ++k)
-                for (;;) {
-                    const uint64_t old = w.Load();
-                    const uint32_t d = TWeftTaggedWord::DataOf(old), r = TWeftTaggedWord::ReferenceOf(old);
-                    if (CAS(d, r, d + 1, r + 2, w))
-                        break;
-                }
-        });
-    for (auto& t : ts)
-        t.join();
+    RetriedOnThreads([&] {
+        const uint64_t old = w.Load();
+        const uint32_t d = TWeftTaggedWord::DataOf(old), r = TWeftTaggedWord::ReferenceOf(old);
+        return CAS(d, r, d + 1, r + 2, w);
+    });
     EXPECT_EQ(TWeftTaggedWord::DataOf(w.Load()), uint32_t(kThreads * kEach));
     EXPECT_EQ(TWeftTaggedWord::ReferenceOf(w.Load()), uint32_t(2 * kThreads * kEach));
 }
@@ -83,20 +96,11 @@ TEST(CompareAndSwap, PointerAndTagStayPairedUnderThreads)
     static int cells[2];
     TWeftDoublePointer d;
     MoveDPtr(&cells[0], 0, d);
-    constexpr int kThreads = 4, kEach = 20000;
-    std::vector<std::thread> ts;
-    for (int t = 0; t < kThreads; ++t)
-        ts.emplace_back([&] {
-            for (int k = 0; k < kEach; ++k)
-                for (;;) {
-                    const TWeftDoublePointer old = d.Load();
-                    int* next = old.Data == &cells[0] ? &cells[1] : &cells[0];
-                    if (CAS(old.Data, old.Reference, next, old.Reference + 1, d))
-                        break;
-                }
-        });
-    for (auto& t : ts)
-        t.join();
+    RetriedOnThreads([&] {
+        const TWeftDoublePointer old = d.Load();
+        int* next = old.Data == &cells[0] ? &cells[1] : &cells[0];
+        return CAS(old.Data, old.Reference, next, old.Reference + 1, d);
+    });
     const TWeftDoublePointer end = d.Load();
     EXPECT_EQ(end.Reference, uint32_t(kThreads * kEach));
     EXPECT_EQ(end.Data, &cells[end.Reference % 2]);
