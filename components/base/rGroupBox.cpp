@@ -305,10 +305,9 @@ bool TrGroupBox::ExecuteHintAction(const QString& Hint)
 
 void TrGroupBox::AdjustClientRect(TRect& R)
 {
-    // the platform group box's own inset, which a 3D border gives back
+    // The platform group box's own inset of one pixel. A 3D border would give
+    // back only its own second pixel, which this platform's box never takes.
     TCustomGroupBox::AdjustClientRect(R);
-    if (Ctl3D())
-        R.Inflate(1, 1);
     R.Top = Padding.Top + 1;
     const int h = FScaledCaptionHeight;
     if (h > 0) {

@@ -252,8 +252,11 @@ void TrGroupBox::LayoutNestedBoxes(const TRect& CR)
         const int cf = p.ColumnIndexFrom(), ct = std::min(p.ColumnIndexTo(), nC);
         const int rf = p.RowIndexFrom(), rt = rf > 0 ? std::min(p.RowIndexTo(), nR) : p.RowIndexTo();
         TRect R = box->BoundsRect();
+        // whether the layout gives the width and the height, or R keeps the box's own
+        bool widthPlaced = false, heightPlaced = false;
         // 2.1 columns
         if (cf >= 1 && cf <= nC && a.GetColWidthPercent(cf) > 0) {
+            widthPlaced = true;
             const int W = CR.Width() - 2 * B - BL - CS * (nC - 1);
             R.Left = CR.Left + B + BL + CS * (cf - 1);
             for (int c = 1; c < cf; ++c)
@@ -263,10 +266,13 @@ void TrGroupBox::LayoutNestedBoxes(const TRect& CR)
                 R.Right += a.GetColWidthPercent(c) * W / 100;
         }
         // 2.2
-        if (p.LastColumn())
+        if (p.LastColumn()) {
             R.Right = std::max(CR.Right - B - ct, R.Left + 10);
+            widthPlaced = true;
+        }
         // 2.3 rows
         if (rf >= 1 && rf <= nR && a.GetRowHeightPercent(rf) > 0) {
+            heightPlaced = true;
             const int H = CR.Height() - 2 * B - RS * (nR - 1);
             R.Top = CR.Top + B + RS * (rf - 1);
             for (int r = 1; r < rf; ++r)
@@ -276,22 +282,27 @@ void TrGroupBox::LayoutNestedBoxes(const TRect& CR)
                 R.Bottom += a.GetRowHeightPercent(r) * H / 100;
         }
         // 2.4
-        if (p.LastRow())
+        if (p.LastRow()) {
             R.Bottom = std::max(CR.Bottom - B - rt, R.Top + 10);
-        else if (rf == 0 && rt > nR) {
+            heightPlaced = true;
+        } else if (rf == 0 && rt > nR) {
             const int height = R.Height();
             R.Bottom = CR.Bottom - B;
             R.Top = R.Bottom - height;
         }
         // 2.5 A minimised child keeps its collapsed extent and stores the computed
-        // one as its restore size, along its own collapsing direction.
+        // one as its restore size, along its own collapsing direction. Where the
+        // layout does not give that extent, R holds the collapsed size itself:
+        // the recorded restore size is kept, or the box could never open again.
         if (!box->Minimized())
             box->SetNewBounds(R);
         else if (box->IsHorizontal()) {
-            box->OriginSize = int(std::nearbyint(R.Width() / box->ScaleRatio()));
+            if (widthPlaced)
+                box->OriginSize = int(std::nearbyint(R.Width() / box->ScaleRatio()));
             box->SetBounds(box->Left(), R.Top, box->Width(), R.Height());
         } else {
-            box->OriginSize = int(std::nearbyint(R.Height() / box->ScaleRatio()));
+            if (heightPlaced)
+                box->OriginSize = int(std::nearbyint(R.Height() / box->ScaleRatio()));
             box->SetBounds(R.Left, box->Top(), R.Width(), box->Height());
         }
     }

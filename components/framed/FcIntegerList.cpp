@@ -49,6 +49,12 @@ void CheckIndex(int Index, size_t Count)
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
 }
 
+// a new cell may also go after the last one
+void CheckInsertIndex(int Index, size_t Count)
+{
+    CheckIndex(Index, Count + 1);
+}
+
 }  // namespace
 
 int TFcIntegerList::Items(int Index) const
@@ -135,8 +141,7 @@ void TFcIntegerList::AddIntegers(const TFcIntegerList& List)
 
 void TFcIntegerList::Delete(int Index)
 {
-    if (Index < 0 || Index >= Count())
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    CheckIndex(Index, FList.size());
     FList.erase(FList.begin() + Index);
 }
 
@@ -163,8 +168,7 @@ void TFcIntegerList::Insert(int Index, int Value)
 {
     if (FSorted)
         throw EListError(QStringLiteral("Operation not allowed on sorted list"));
-    if (Index < 0 || Index > Count())
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    CheckInsertIndex(Index, FList.size());
     InsertNumber(Index, Value);
 }
 
@@ -174,6 +178,8 @@ void TFcIntegerList::InsertNumber(int Index, int Value)
     // with dupIgnore a value already held is silently dropped, also unsorted
     if (FDuplicates == dupIgnore && IndexOf(Value) >= 0)
         return;
+    // the cell goes in through the list's own insertion, which refuses a place outside it
+    CheckInsertIndex(Index, FList.size());
     FList.insert(FList.begin() + Index, Value);
 }
 

@@ -218,8 +218,9 @@ void TFcCustomRadioGroup::ButtonClick(TFcGroupButton* Button)
         } else {
             TFcGroupButton* kept = FButtons[size_t(FItemIndex)];
             kept->SetChecked(true);
-            TCustomForm* f = GetParentForm(this);
-            if (f && f->Active() && kept->CanFocus())
+            // the kept button becomes the window's focus control (a hidden
+            // window cannot take it)
+            if (kept->CanFocus())
                 kept->SetFocus();
         }
     } catch (...) {
@@ -423,8 +424,9 @@ void TFcCustomRadioGroup::FontChanged()
         FItemFont.OnChange = nullptr;
         FItemFont.Assign(*Font());
         FItemFont.OnChange = keep;
-        ArrangeButtons();
     }
+    // the caption band follows the control's font even when the items keep their own
+    ArrangeButtons();
 }
 
 void TFcCustomRadioGroup::ChangeScale(int M, int D)
@@ -467,6 +469,15 @@ void TFcCustomRadioGroup::CustomFramingChanged()
     SetItemFrameColor(c->FrameColor());
     for (TFcGroupButton* b : FButtons)
         b->SetDisabledColor(c->DisabledColor());
+}
+
+void TFcCustomRadioGroup::DoExit()
+{
+    // Left by the platform (the group held the focus itself, or took the
+    // focus's way in as an outer control): the focus change that follows
+    // must not leave it a second time.
+    FFocusInside = false;
+    TFcCustomGroupBox::DoExit();
 }
 
 void TFcCustomRadioGroup::FocusChanged(TWinControl* NewFocus)

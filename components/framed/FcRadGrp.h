@@ -118,6 +118,7 @@ public:
     // The focus going from the group's buttons to a control outside it
     // leaves the group (its exit runs).
     void FocusChanged(TWinControl* NewFocus) override;
+    void DoExit() override;
 
 protected:
     friend class TFcGroupButton;

@@ -349,14 +349,33 @@ QString GroupThousands(const QString& digits, QChar sep)
     return r;
 }
 
+// An exponent in a picture: "E+" or "E-" (either case) and up to four "0"s.
+// "E+" always writes the exponent's sign, "E-" only a minus.
+bool IsExponentAt(const QString& section, qsizetype i)
+{
+    return (section[i] == QLatin1Char('E') || section[i] == QLatin1Char('e')) && i + 1 < section.size()
+        && (section[i + 1] == QLatin1Char('+') || section[i + 1] == QLatin1Char('-'));
+}
+
+qsizetype ExponentDigitsAt(const QString& section, qsizetype i)
+{
+    qsizetype n = 0;
+    while (n < 4 && i + 2 + n < section.size() && section[i + 2 + n] == QLatin1Char('0'))
+        ++n;
+    return n;
+}
+
 QString FormatFloatSection(const QString& section, double value, const TFormatSettings& FS)
 {
-    // Scan the placeholders: digits before and after the decimal point.
+    // Scan the placeholders: digits before and after the decimal point, and the exponent.
     int intZeros = 0, intHashes = 0, fracZeros = 0, fracHashes = 0;
     bool seenPoint = false, thousands = false;
+    bool hasExponent = false, exponentPlus = false;
+    int exponentDigits = 0;
     bool inQuote = false;
     QChar quote;
-    for (QChar c : section) {
+    for (qsizetype i = 0; i < section.size() && !hasExponent; ++i) {
+        const QChar c = section[i];
         if (inQuote) {
             if (c == quote)
                 inQuote = false;
@@ -373,10 +392,28 @@ QString FormatFloatSection(const QString& section, double value, const TFormatSe
             seenPoint = true;
         } else if (c == QLatin1Char(',')) {
             thousands = true;
+        } else if (IsExponentAt(section, i)) {
+            hasExponent = true;
+            exponentPlus = section[i + 1] == QLatin1Char('+');
+            exponentDigits = int(ExponentDigitsAt(section, i));
         }
     }
     const int decimals = fracZeros + fracHashes;
-    QString num = QString::number(std::fabs(value), 'f', decimals);
+    double shown = std::fabs(value);
+    int exponent = 0;
+    if (hasExponent && shown != 0) {
+        // as many digits before the point as the picture has places there
+        const int intDigits = intZeros + intHashes;
+        exponent = int(std::floor(std::log10(shown))) + 1 - intDigits;
+        double mantissa = shown / std::pow(10.0, exponent);
+        if (QString::number(mantissa, 'f', decimals).toDouble() >= std::pow(10.0, intDigits)) {
+            // rounding carried into one more digit
+            ++exponent;
+            mantissa = shown / std::pow(10.0, exponent);
+        }
+        shown = mantissa;
+    }
+    QString num = QString::number(shown, 'f', decimals);
     QString intPart = num, fracPart;
     const qsizetype dot = num.indexOf(QLatin1Char('.'));
     if (dot >= 0) {
@@ -393,12 +430,19 @@ QString FormatFloatSection(const QString& section, double value, const TFormatSe
     QString numberText = intPart;
     if (!fracPart.isEmpty())
         numberText += FS.DecimalSeparator + fracPart;
+    QString exponentText;
+    if (exponent < 0)
+        exponentText = QStringLiteral("-");
+    else if (exponentPlus)
+        exponentText = QStringLiteral("+");
+    exponentText += QString::number(std::abs(exponent)).rightJustified(exponentDigits, QLatin1Char('0'));
 
     // Write literals around the number where they stand in the picture.
     QString out;
-    bool numberWritten = false;
+    bool numberWritten = false, exponentWritten = false;
     inQuote = false;
-    for (QChar c : section) {
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar c = section[i];
         if (inQuote) {
             if (c == quote)
                 inQuote = false;
@@ -409,11 +453,21 @@ QString FormatFloatSection(const QString& section, double value, const TFormatSe
         if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             inQuote = true;
             quote = c;
-        } else if (c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char('.') || c == QLatin1Char(',')) {
+        } else if (exponentWritten && c == QLatin1Char('#')) {
+            // the digit places belong to the number before the exponent
+        } else if (!exponentWritten && (c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char('.') || c == QLatin1Char(','))) {
             if (!numberWritten) {
                 out += numberText;
                 numberWritten = true;
             }
+        } else if (hasExponent && !exponentWritten && IsExponentAt(section, i)) {
+            if (!numberWritten) {
+                out += numberText;
+                numberWritten = true;
+            }
+            out += c + exponentText;
+            i += 1 + ExponentDigitsAt(section, i);
+            exponentWritten = true;
         } else {
             out += c;
         }

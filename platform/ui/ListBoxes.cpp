@@ -195,6 +195,9 @@ void TCustomListBox::MoveItem(int CurIndex, int NewIndex)
     const bool sel = FSelected[size_t(CurIndex)];
     FSelected.erase(FSelected.begin() + CurIndex);
     FSelected.insert(FSelected.begin() + NewIndex, sel);
+    // the current item travels with its highlight, so keys act on the row shown
+    FItemIndex = IndexAfterMove(FItemIndex, CurIndex, NewIndex);
+    FAnchor = IndexAfterMove(FAnchor, CurIndex, NewIndex);
     ItemMoved(CurIndex, NewIndex);
     Invalidate();
 }
@@ -230,8 +233,6 @@ void TCustomListBox::SetSorted(bool Value)
         if (at == i)
             continue;
         MoveItem(i, at);
-        FItemIndex = IndexAfterMove(FItemIndex, i, at);
-        FAnchor = IndexAfterMove(FAnchor, i, at);
     }
 }
 

@@ -89,6 +89,45 @@ TEST(FcEditTest, ColourFollowsTheState)
     EXPECT_EQ(e->FocusColor(), clYellow) << "a focus colour set apart stays";
 }
 
+// The drop button of a read-only edit shows once asked for, until the
+// read-only state changes; a descendant's own read-only answer decides the
+// colour and the button.
+TEST(FcEditTest, TheDropButtonAndTheReadOnlyAnswer)
+{
+    EditForm f;
+    auto* e = f.Add<TFcEdit>();
+    e->SetBounds(10, 10, 150, 23);
+    f.form->AfterConstruction();
+    e->SetReadOnly(true);
+    e->SetDropButtonVisible(true);
+    EXPECT_TRUE(e->ShowDropButton()) << "asked for: shown although read-only";
+    EXPECT_LT(e->GetEditRect().Right, e->ClientRect().Right) << "the text stops at the button";
+    e->SetReadOnly(false);
+    e->SetReadOnly(true);
+    EXPECT_FALSE(e->ShowDropButton()) << "a change to read-only hides it";
+    e->SetReadOnly(false);
+    EXPECT_TRUE(e->ShowDropButton());
+    e->HideButton();
+    EXPECT_FALSE(e->ShowDropButton());
+    e->ShowButton();
+    EXPECT_TRUE(e->ShowDropButton());
+    e->SetDropButtonVisible(false);
+    e->ShowButton();
+    EXPECT_FALSE(e->ShowDropButton()) << "only while the button is asked for";
+    EXPECT_EQ(e->GetEditRect(), e->ClientRect());
+
+    struct Locked : TFcEdit {
+        using TFcEdit::TFcEdit;
+        bool ReadOnlyValue() const override { return true; }
+    };
+    auto* locked = new Locked(f.form.get());
+    locked->SetParent(f.form.get());
+    locked->UpdateColors();
+    EXPECT_EQ(locked->Color(), clInfoBk);
+    locked->SetFrameControllerNotifications(fcnAll & ~(1u << fcpFrameColor));
+    EXPECT_FALSE(HasNotification(locked->FrameControllerNotifications(), fcpFrameColor));
+}
+
 // A disabled framed field looks disabled in its own colour: the background is
 // its DisabledColor and the text is grey, for the edit and the editable combo
 // box alike (the combo draws its field itself).
@@ -482,6 +521,16 @@ TEST(FcNumericEditTest, Evaluation)
     }
     EXPECT_EQ(f.edit->FormatText(-5), QStringLiteral("(5)"));
     EXPECT_EQ(f.edit->FormatText(1234567), QStringLiteral("1\u00A0234\u00A0567"));
+}
+
+TEST(FcNumericEditTest, AnExponentFormatShowsTheMantissaAndTheExponent)
+{
+    NumberForm f;
+    f.edit->SetIntegersOnly(false);
+    f.edit->SetDisplayFormat(QStringLiteral("0.00E+00"));
+    f.edit->SetValue(1234.5);
+    EXPECT_EQ(f.edit->Text(), QStringLiteral("1,23E+03"));
+    EXPECT_DOUBLE_EQ(f.edit->EvaluateText(), 1230) << "the text shown reads back as itself";
 }
 
 TEST(FcNumericEditTest, EmptyFieldGivesItsMinimum)

@@ -6,6 +6,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/HeaderControl.h"
 #include "platform/ui/ImgList.h"
+#include "tests/components_framed/ShownForm.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -248,6 +249,46 @@ TEST(FcTabbedListBoxTest, CellsAndAutomaticStops)
     EXPECT_EQ(f.list->TabStops()->Items(0), m.Canvas()->TextWidth(QStringLiteral("101")) / f.list->DialogUnits() + 4);
     EXPECT_EQ(f.list->GetTabArray().front(), f.list->TabStops()->Items(0) * 4);
     EXPECT_THROW(f.list->UpdateFromHeader(nullptr), EHeaderError);
+}
+
+// Items added in update mode leave the automatic stops and the extent as
+// they were until the next change after it.
+TEST(FcTabbedListBoxTest, TheItemsUpdateModeHoldsTheStopsAndTheExtent)
+{
+    ListForm<TFcTabbedListBox> f;
+    f.list->SetHorzScrollBar(true);
+    f.list->SetTabStopsMode(tsmAutomatic);
+    f.list->Add(QStringLiteral("7\tAho"));
+    const int stop = f.list->TabStops()->Items(0);
+    const int extent = f.list->HorzExtent();
+    f.list->BeginUpdate();
+    f.list->AddObject(QStringLiteral("123456789\tVirtanen-Kallioniemi"), nullptr);
+    f.list->Insert(0, QStringLiteral("1\tOja"));
+    f.list->InsertObject(1, QStringLiteral("2\tLehto"), nullptr);
+    f.list->EndUpdate();
+    EXPECT_EQ(f.list->TabStops()->Items(0), stop);
+    EXPECT_EQ(f.list->HorzExtent(), extent);
+    f.list->Add(QStringLiteral("3\tNiemi"));
+    EXPECT_GT(f.list->TabStops()->Items(0), stop) << "the next change outside measures every item";
+    EXPECT_GT(f.list->HorzExtent(), extent);
+    EXPECT_EQ(f.list->GetItems().size(), 5);
+    EXPECT_EQ(f.list->Strings(0), QStringLiteral("1\tOja"));
+}
+
+// Unselecting everything is for a multi-select list only, and keeps the current item.
+TEST(FcListBoxTest, UnselectAllClearsAMultipleChoice)
+{
+    ListForm<TFcListBox> f;
+    f.list->SetItems({QStringLiteral("Aalto"), QStringLiteral("Berg"), QStringLiteral("Beck")});
+    f.list->SetItemIndex(1);
+    f.list->UnselectAll();
+    EXPECT_TRUE(f.list->Selected(1)) << "a single choice stays";
+    f.list->SetMultiSelect(true);
+    f.list->SetSelected(0, true);
+    f.list->SetSelected(2, true);
+    f.list->UnselectAll();
+    EXPECT_EQ(f.list->SelCount(), 0);
+    EXPECT_EQ(f.list->ItemIndex(), 1);
 }
 
 TEST(FcCheckListTest, TogglesVetoAndDisabledItems)
@@ -621,6 +662,55 @@ TEST(FcCheckListTest, ItemsTravelWithTheirRecords)
     // an item's text ends at its first null character
     EXPECT_EQ(g.list->Strings(g.list->AddItem(QStringLiteral("Sulje") + QChar(0) + QStringLiteral("roska"))),
               QStringLiteral("Sulje"));
+}
+
+// Space toggles the row the operator sees highlighted, also after the
+// current row was exchanged or moved from code.
+TEST(FcCheckListTest, SpaceAfterAnExchangeTogglesTheHighlightedRow)
+{
+    ShownForm f(300, 250);
+    auto* list = new TFcCheckList(f.form.get());
+    list->SetParent(f.form.get());
+    list->SetBounds(10, 10, 200, 150);
+    list->SetItems({QStringLiteral("Yksi"), QStringLiteral("Kaksi"), QStringLiteral("Kolme"), QStringLiteral("Neljä")});
+    list->SetItemIndex(1);
+    f.Show();
+    list->SetFocus();
+    QApplication::processEvents();
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"Exchange(1, 3)", [&] { list->Exchange(1, 3); }},
+        {"Exchange(0, 3)", [&] { list->Exchange(0, 3); }},
+        {"Exchange(2, 0)", [&] { list->Exchange(2, 0); }},
+        {"MoveItem(2, 1)", [&] { list->MoveItem(2, 1); }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        int highlighted = -1;
+        for (int i = 0; i < list->Count(); ++i)
+            if (list->Selected(i))
+                highlighted = i;
+        ASSERT_GE(highlighted, 0) << name;
+        EXPECT_EQ(list->ItemIndex(), highlighted) << name;
+        const TCheckBoxState before = list->GetItemState(highlighted);
+        QTest::keyClick(list->Widget(), Qt::Key_Space);
+        EXPECT_NE(list->GetItemState(highlighted), before) << name << ": the highlighted row toggles";
+        for (int i = 0; i < list->Count(); ++i)
+            if (i != highlighted)
+                EXPECT_EQ(list->GetItemState(i), cbUnchecked) << name << ": row " << i;
+        list->SetItemState(highlighted, cbUnchecked);
+    }
+}
+
+// Items assigned to the list are read as AddStrings reads them: a marked
+// line brings its record.
+TEST(FcCheckListTest, AssignedItemsKeepTheirMarks)
+{
+    ListForm<TFcCheckList> f;
+    f.list->SetItems({QStringLiteral("vanha")});
+    f.list->SetItems({QStringLiteral("@1 1 --- --- Kello"), QStringLiteral("Versio")});
+    EXPECT_EQ(f.list->Items(), (QStringList{QStringLiteral("Kello"), QStringLiteral("Versio")}));
+    EXPECT_TRUE(f.list->GetItemChecked(0));
+    EXPECT_FALSE(f.list->GetItemChecked(1));
 }
 
 TEST(FcCheckListTest, LoadingReadsEveryLineEndAndAGivenEncoding)

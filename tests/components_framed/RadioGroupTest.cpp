@@ -459,3 +459,91 @@ TEST(DBRadioGroupTest, LeavingTheGroupWritesTheField)
     status->OnValidate = nullptr;
     SetMessageBoxHook(before);
 }
+
+// A group with its caption check box takes the focus itself; whether the
+// focus leaves from the group or from one of its buttons, the group is left
+// once, and its field written once.
+TEST(DBRadioGroupTest, AGroupWithItsCheckBoxIsLeftOnce)
+{
+    int argc = 0;
+    TApplication app(argc, nullptr);
+    StatusData d;
+    d.form->SetBounds(0, 0, 420, 140);
+    d.group->SetShowCheckBox(true);
+    auto* other = new TEdit(d.form.get());
+    other->SetParent(d.form.get());
+    other->SetBounds(10, 80, 120, 23);
+    d.form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.form->Widget()->windowHandle(), 3000));
+    int exits = 0, writes = 0;
+    d.group->OnExit = [&](TComponent*) { ++exits; };
+    TField* status = d.runs.FieldByName(QStringLiteral("STATUS"));
+    status->OnValidate = [&](TField*) { ++writes; };
+    const struct {
+        const char* name;
+        TWinControl* start;
+        std::function<void()> leave;
+    } cases[] = {
+        {"the group, a click", d.group, [&] { realinput::ClickMiddle(other); }},
+        {"a button, a click", d.group->Buttons(4), [&] { realinput::ClickMiddle(other); }},
+        {"a button, Tab", d.group->Buttons(4), [&] { realinput::Key(d.group, Qt::Key_Tab); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.start->SetFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(c.start->Focused());
+        d.runs.Edit();
+        d.group->SetItemIndex(3);
+        exits = writes = 0;
+        c.leave();
+        QApplication::processEvents();
+        ASSERT_TRUE(other->Focused());
+        EXPECT_EQ(exits, 1);
+        EXPECT_EQ(writes, 1);
+        EXPECT_EQ(status->AsString(), QStringLiteral("3"));
+        d.runs.Cancel();
+    }
+    status->OnValidate = nullptr;
+}
+
+// A change from code that the handler refuses puts the focus of the group's
+// window on the kept button, also while another window is the active one.
+TEST(RadioGroupTest, ARefusedChangeFocusesTheKeptButtonInABackgroundWindow)
+{
+    GroupForm f;
+    f.group->SetItems(Statuses);
+    f.group->SetItemIndex(2);
+    auto* other = new TEdit(f.form.get());
+    other->SetParent(f.form.get());
+    other->SetBounds(10, 200, 100, 23);
+    f.form->Show();
+    other->SetFocus();
+    TForm front(nullptr);
+    front.SetBounds(50, 50, 200, 100);
+    front.Show();
+    QApplication::setActiveWindow(front.Widget());
+    QApplication::processEvents();
+    ASSERT_FALSE(f.form->Active());
+    f.group->OnChanging = [](TComponent*, int, bool& Allow) { Allow = false; };
+    f.group->Buttons(0)->SetChecked(true);
+    EXPECT_TRUE(f.group->Buttons(2)->Checked());
+    EXPECT_EQ(f.form->ActiveControl(), f.group->Buttons(2));
+    EXPECT_FALSE(f.form->Active()) << "the window stays behind";
+}
+
+// The buttons follow a new control font (its caption band) also when the
+// items have a font of their own.
+TEST(RadioGroupTest, ANewControlFontRearrangesButtonsWithTheirOwnFont)
+{
+    GroupForm f;
+    f.group->SetItems(Statuses);
+    TFont own;
+    own.Assign(*f.group->ItemFont());
+    own.SetSize(9);
+    f.group->SetItemFont(own);
+    const int top = f.group->Buttons(0)->Top();
+    f.group->Font()->SetSize(f.group->Font()->Size() * 3);
+    EXPECT_GT(f.group->Buttons(0)->Top(), top);
+    EXPECT_EQ(f.group->ItemFont()->Size(), 9) << "the items keep their font";
+}

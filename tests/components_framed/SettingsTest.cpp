@@ -6,6 +6,8 @@
 #include "components/framed/FcPanel.h"
 #include "components/framed/FcRegIniFile.h"
 #include "components/framed/FcSystem.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/IniFiles.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 
@@ -41,6 +43,27 @@ TEST(RegIniFileTest, PathRulesAndRoundTrip)
     EXPECT_DOUBLE_EQ(again.ReadFloat(QStringLiteral("Bar"), QStringLiteral("Ratio"), 0), 1.5);
     EXPECT_EQ(again.ReadBinaryStream(QStringLiteral("Bar"), QStringLiteral("Blob")), QByteArray("\x01\xFF", 2));
     EXPECT_EQ(again.ReadInteger(QStringLiteral("Bar"), QStringLiteral("Missing"), 42), 42);
+}
+
+// An INI file keeps a time as the time of day alone, and reads one back.
+TEST(RegIniFileTest, AnIniFileKeepsATimeAsATime)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("times.ini"));
+    {
+        TFcRegIniFile ini(nullptr);
+        ini.SetPath(file);
+        ini.WriteTime(QStringLiteral("Start"), QStringLiteral("First"), EncodeDateTime(2026, 6, 1, 12, 30, 0, 0));
+    }
+    TMemIniFile text(file);
+    EXPECT_EQ(text.ReadString(QStringLiteral("Start"), QStringLiteral("First"), QString()), QStringLiteral("12:30:00"));
+    text.WriteString(QStringLiteral("Start"), QStringLiteral("ByHand"), QStringLiteral("9:05:00"));
+    text.UpdateFile();
+    TFcRegIniFile ini(nullptr);
+    ini.SetPath(file);
+    EXPECT_DOUBLE_EQ(ini.ReadTime(QStringLiteral("Start"), QStringLiteral("First"), -1), EncodeTime(12, 30, 0, 0));
+    EXPECT_DOUBLE_EQ(ini.ReadTime(QStringLiteral("Start"), QStringLiteral("ByHand"), -1), EncodeTime(9, 5, 0, 0));
+    EXPECT_DOUBLE_EQ(ini.ReadTime(QStringLiteral("Start"), QStringLiteral("Missing"), -1), -1);
 }
 
 TEST(RegIniFileTest, WithoutAutoUpdateTheFileIsWrittenAtTheEnd)
@@ -264,7 +287,9 @@ TEST(IntegerListTest, AnIndexOutsideTheListIsTheListError)
     TFcIntegerList list;
     list.Add(4);
     for (const auto& call : std::vector<std::function<void()>>{[&] { list.Items(1); }, [&] { list.SetItem(-1, 3); },
-                                                               [&] { list.Exchange(0, 2); }, [&] { list.Move(3, 0); }}) {
+                                                               [&] { list.Exchange(0, 2); }, [&] { list.Move(3, 0); },
+                                                               [&] { list.InsertNumber(2, 7); }, [&] { list.InsertNumber(-1, 7); },
+                                                               [&] { list.Insert(2, 7); }}) {
         try {
             call();
             FAIL();
@@ -273,6 +298,9 @@ TEST(IntegerListTest, AnIndexOutsideTheListIsTheListError)
         }
     }
     EXPECT_EQ(list.Items(0), 4) << "unchanged";
+    EXPECT_EQ(list.Count(), 1);
+    list.InsertNumber(1, 7);
+    EXPECT_EQ(list.Items(1), 7) << "the place after the last cell is inside";
 }
 
 TEST(FrameControllerTest, AfterTheWindowIsReadEveryControlGetsEverySetting)

@@ -18,7 +18,8 @@ struct LayoutFixture : ::testing::Test {
         Form->SetBounds(0, 0, 600, 400);
         Box = new TrGroupBox(Form.get());
         Box->SetParent(Form.get());
-        // No caption bar and no frame: the client area is 300 wide from 0.
+        // No caption bar and a single-line frame: the client area is inside
+        // the frame, 298 wide from 1.
         Box->SetCaptionHeight(0);
         Box->SetFrameType(ftSingleLine);
         Box->SetBounds(0, 0, 300, 200);
@@ -41,8 +42,9 @@ struct LayoutFixture : ::testing::Test {
 TEST_F(LayoutFixture, ClientAreaOfAPlainBox)
 {
     const TRect cr = Box->AdjustedClientRect();
-    EXPECT_EQ(cr.Left, 0);
-    EXPECT_EQ(cr.Right, 300);
+    EXPECT_EQ(cr.Left, 1);
+    EXPECT_EQ(cr.Right, 299);
+    EXPECT_EQ(cr.Bottom, 199);
 }
 
 TEST_F(LayoutFixture, LinesPlaceTheChild)
@@ -51,12 +53,12 @@ TEST_F(LayoutFixture, LinesPlaceTheChild)
         const char* Line;
         TRect Expected;
     } cases[] = {
-        {"x=C;2;3;0;0;0", Rect(104, 30, 196, 51)},       // W = 300 - 16 - 8 = 276
-        {"X=cr;6;6;0;0;0", Rect(242, 30, 292, 51)},      // right end of the sixth column
+        {"x=C;2;3;0;0;0", Rect(104, 30, 195, 51)},       // W = 298 - 16 - 8 = 274
+        {"X=cr;6;6;0;0;0", Rect(240, 30, 290, 51)},      // right end of the sixth column
         {"x=CL;2;2;0;0;0", Rect(152, 30, 202, 51)},
-        {"x=E;0;0;0;E;0", Rect(20, 30, 292, 192)},
-        {"x=L;0;0;0;B;10", Rect(8, 161, 58, 182)},
-        {"x=R;0;0;5;0;0", Rect(237, 30, 287, 51)},
+        {"x=E;0;0;0;E;0", Rect(20, 30, 291, 191)},
+        {"x=L;0;0;0;B;10", Rect(9, 160, 59, 181)},
+        {"x=R;0;0;5;0;0", Rect(236, 30, 286, 51)},
         {"x=C;3;2;0;0;0", Rect(20, 30, 70, 51)},        // column beyond the count: unchanged
         {"x=C;0;2;0;0;0", Rect(20, 30, 70, 51)},
         {"x=Q;abc;;;;", Rect(20, 30, 70, 51)},          // unknown codes mean nothing
@@ -95,7 +97,7 @@ TEST_F(LayoutFixture, ParsingAndBuildingLines)
     EXPECT_EQ(Box->SetAutoResizeChildComponentPos(QStringLiteral("x"), gbvaColumn, 1, 2, 0, gbhaNothing, 0),
               QStringLiteral("C;1;2;0;0;0"));
     EXPECT_EQ(Box->AutoResizeChild()->ChildCompsPos(), QStringList{QStringLiteral("x=C;1;2;0;0;0")});
-    EXPECT_EQ(X->Left(), 8);  // laid out at once
+    EXPECT_EQ(X->Left(), 1 + 8);  // laid out at once
     Box->SetAutoResizeChildComponentPos(QStringLiteral("X"), gbvaColumn, 2, 2, 0, gbhaNothing, 0);
     EXPECT_EQ(Box->AutoResizeChild()->ChildCompsPos().size(), 1);
 }
@@ -110,7 +112,7 @@ TEST_F(LayoutFixture, InactiveLayoutChangesNothingAndRaisesNothing)
     EXPECT_EQ(refreshes, 0);
     Box->AutoResizeChild()->SetAutoResizeActive(true);
     Box->SetWidth(400);
-    EXPECT_EQ(X->Width(), 400 - 8 - 20);
+    EXPECT_EQ(X->Width(), 400 - 1 - 8 - 20);
     EXPECT_GE(refreshes, 1);
 }
 
@@ -128,7 +130,7 @@ TEST_F(LayoutFixture, ResizesWithADelayLayOutOnceWhenTheTimerFires)
     Box->LayoutTimer()->OnTimer(Box->LayoutTimer());  // the timer fires
     EXPECT_EQ(refreshes, 1);
     EXPECT_FALSE(Box->LayoutTimer()->Enabled());
-    EXPECT_EQ(X->BoundsRect().Right, 310 - 8);
+    EXPECT_EQ(X->BoundsRect().Right, 310 - 1 - 8);
 }
 
 TEST_F(LayoutFixture, NestedBoxesTakeTheirPercentageCells)
@@ -142,6 +144,29 @@ TEST_F(LayoutFixture, NestedBoxesTakeTheirPercentageCells)
     inner->AutoResizePos()->SetColumnIndexFrom(2);
     inner->AutoResizePos()->SetRowIndexFrom(1);
     Box->AutoResizeChild()->SetAutoResizeActive(true);
-    // W = 300 - 16 - 4 = 280; column 2 starts at 8 + 4 + 140
-    EXPECT_EQ(inner->BoundsRect(), Rect(152, 9, 292, 192));  // H = 199 - 16
+    // W = 298 - 16 - 4 = 278; column 2 starts at 1 + 8 + 4 + 139
+    EXPECT_EQ(inner->BoundsRect(), Rect(152, 9, 291, 191));  // H = 198 - 16
+}
+
+// A minimised inner box that no row percentage places keeps its own size
+// through a lay-out of its parent, and opens to it again.
+TEST_F(LayoutFixture, AMinimisedInnerBoxKeepsItsSizeThroughTheParentsLayout)
+{
+    auto* inner = new TrGroupBox(Form.get());
+    inner->SetParent(Box);
+    inner->SetCaption(QStringLiteral("Väliaika"));
+    inner->SetBounds(10, 20, 100, 120);
+    Box->AutoResizeChild()->SetColWidthsPercent({QStringLiteral("50"), QStringLiteral("50")});
+    inner->AutoResizePos()->SetColumnIndexFrom(1);
+    inner->AutoResizePos()->SetColumnIndexTo(1);
+    Box->AutoResizeChild()->SetAutoResizeActive(true);
+    ASSERT_EQ(inner->Height(), 120);
+    inner->SetMinimized(true);
+    const int collapsed = inner->Height();
+    ASSERT_LT(collapsed, 120);
+    Box->SetBounds(0, 0, 340, 220);  // the parent lays out while the inner box is minimised
+    EXPECT_EQ(inner->Height(), collapsed);
+    inner->SetMinimized(false);
+    EXPECT_EQ(inner->Height(), 120);
+    EXPECT_EQ(inner->OriginSize, 120);
 }

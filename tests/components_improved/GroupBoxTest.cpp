@@ -261,10 +261,14 @@ TEST_F(BoxFixture, CaptionBarColoursAndFrames)
     Box->SetCaptionPosition(cpLeft);
     Box->PaintTo(&bmp);
     EXPECT_EQ(bmp.Pixel(8, 100), clNavy);
-    EXPECT_EQ(Box->AdjustedClientRect().Left, 14 + 1);  // past the bar
-    Box->SetCtl3D(false);  // a flat box keeps the platform box's inset
-    EXPECT_EQ(Box->AdjustedClientRect().Left, 14 + 1 + 1);
-    EXPECT_EQ(Box->AdjustedClientRect().Right, Box->Width() - 1);
+    // past the bar, which covers columns 1 to 15, and inside the frame on the
+    // other sides, with and without a 3D border
+    for (const bool ctl3D : {true, false}) {
+        Box->SetCtl3D(ctl3D);
+        EXPECT_EQ(Box->AdjustedClientRect().Left, 14 + 1 + 1) << ctl3D;
+        EXPECT_EQ(Box->AdjustedClientRect().Right, Box->Width() - 1) << ctl3D;
+        EXPECT_EQ(Box->AdjustedClientRect().Bottom, Box->Height() - 1) << ctl3D;
+    }
     Box->SetCtl3D(true);
     Box->SetMinimized(true);
     EXPECT_EQ(Box->Width(), 14 + 3);  // collapses sideways

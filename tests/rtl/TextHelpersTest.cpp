@@ -74,6 +74,22 @@ TEST(TextHelpers, FloatsUseTheFinnishSettingsAndAcceptAPoint)
     EXPECT_EQ(FormatFloat("0.0;(0.0)", -2.25), "(2,3)");
 }
 
+TEST(TextHelpers, FloatPicturesWithAnExponent)
+{
+    struct Case {
+        const char* picture;
+        double value;
+        const char* text;
+    } cases[] = {
+        {"0.00E+00", 1234.5, "1,23E+03"},   {"0.00E+00", 0.000123, "1,23E-04"}, {"0.00E-00", 1234.5, "1,23E03"},
+        {"0.00E-00", 0.0123, "1,23E-02"},   {"0.0e+0", 9.96, "1,0e+1"},         {"00.0E+0", 1234.5, "12,3E+2"},
+        {"0.00E+00", -1234.5, "-1,23E+03"}, {"0.00E+00", 0, "0,00E+00"},        {"0.##E+000", 1500, "1,5E+003"},
+        {"0.0E+00 'kg'", 2500, "2,5E+03 kg"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatFloat(QString::fromLatin1(c.picture), c.value), QString::fromLatin1(c.text)) << c.picture << " " << c.value;
+}
+
 TEST(TextHelpers, Format)
 {
     EXPECT_EQ(Format("Unknown field: %s", {QString("name")}), "Unknown field: name");
