@@ -2,6 +2,7 @@
 
 #include "components/base/rGlyphs.h"
 #include "components/base/rtool.h"
+#include "platform/database/Fields.h"
 #include "platform/ui/CommonDialogs.h"
 
 namespace {
@@ -134,12 +135,12 @@ bool TrDBToolCfg::IsReservedKeyword(const QString& Word) const
     return (SQLScript_ReservedKeywords + QLatin1Char(',')).contains(Word + QLatin1Char(','), Qt::CaseInsensitive);
 }
 
-bool TrDBComponentsCfg::DoExitControl(TWinControl* Control, void* Field, bool Required, bool IsBlank) const
+bool TrDBComponentsCfg::DoExitControl(TWinControl* Control, TField* Field) const
 {
     bool canExit = true;
-    if (!ExitControlEvent || !Field || !Required)
+    if (!ExitControlEvent || !Field || !Field->Required())
         return true;
-    if (!IsBlank)
+    if (!Field->IsNull() && !Field->AsString().isEmpty())
         return true;
     ExitControlEvent(Control, Field, canExit);
     if (!canExit && Control && Control->CanFocus())

@@ -31,6 +31,7 @@ enum TActionAfter { aaNone, aaShow, aaPrint };
 enum TGridDrawingStyle { gdsClassic, gdsThemed, gdsGradient };
 
 class TField;
+class TDataSet;
 
 // The first parameter of a general event: a component, or the dataset field
 // the event is about (fields are not components here), as the event says.
@@ -53,9 +54,9 @@ using TParioCompGeneralEvent =
     std::function<void(TComponent* Sender, int EventID, const TGeneralEventParam& Param1, TComponent* Param2, QVariant& Value)>;
 using TProcOnHelp = std::function<void(TCustomForm* Form, int HelpContext)>;
 using TAnchorClickEvent = std::function<void(TComponent* Sender, const QString& LinkName)>;
-// The field is the dataset field being left (opaque here: the data layer defines it).
-using TExitControlEvent = std::function<void(TComponent* Sender, void* Field, bool& CanExit)>;
-using TLoadFieldsPropsProc = std::function<void(void* DS)>;
+// The field is the dataset field being left.
+using TExitControlEvent = std::function<void(TComponent* Sender, TField* Field, bool& CanExit)>;
+using TLoadFieldsPropsProc = std::function<void(TDataSet* DS)>;
 
 // General event ids.
 constexpr int pceDialogShown = 1001;
@@ -86,9 +87,10 @@ struct TrDBComponentsCfg {
     bool ShowSimpleLookupHint = false;
     int16_t RequeryCursorType = crSQLWait;
     TExitControlEvent ExitControlEvent;
-    // Called by data-aware controls losing the focus: whether they may leave.
-    // Required and IsBlank describe the field (a null or empty text is blank).
-    bool DoExitControl(TWinControl* Control, void* Field, bool Required, bool IsBlank) const;
+    // Called by data-aware controls losing the focus: whether they may leave
+    // their field (a required field that is null or has an empty text asks
+    // ExitControlEvent).
+    bool DoExitControl(TWinControl* Control, TField* Field) const;
 };
 
 struct TrDBGridCfg {

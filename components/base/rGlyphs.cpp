@@ -2,6 +2,8 @@
 
 #include "platform/ui/Themes.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 const std::array<const char*, StandardGlyphCount> rResName = {
@@ -30,12 +32,10 @@ int RoundHalfEven(double V)
 
 TrGlyphsRec& rGlyphs = GlyphStorage();
 
-void LoadStandardGlyphs()
+namespace {
+
+void LoadGlyphBitmaps(TrGlyphsRec& g)
 {
-    TrGlyphsRec& g = GlyphStorage();
-    g.MinScaleRatioWhenResized = 1.5;
-    g.ScaleRatioStepForResize = 0.5;
-    g.UseStyleCheckbox = false;
     g.BmpArray.clear();
     for (int i = 0; i < StandardGlyphCount; ++i) {
         auto bmp = std::make_unique<TBitmap>();
@@ -48,6 +48,27 @@ void LoadStandardGlyphs()
     g.StyleBmp->SetTransparent(false);
 }
 
+// The set is there when the program starts: the application object is made
+// first thing, after every resource of the program is registered.
+void LoadGlyphsAtStart()
+{
+    if (GlyphStorage().BmpArray.empty())
+        LoadStandardGlyphs();
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(LoadGlyphsAtStart)
+
+void LoadStandardGlyphs()
+{
+    TrGlyphsRec& g = GlyphStorage();
+    g.MinScaleRatioWhenResized = 1.5;
+    g.ScaleRatioStepForResize = 0.5;
+    g.UseStyleCheckbox = false;
+    LoadGlyphBitmaps(g);
+}
+
 void FreeStandardGlyphs()
 {
     TrGlyphsRec& g = GlyphStorage();
@@ -58,8 +79,10 @@ void FreeStandardGlyphs()
 
 void TrGlyphsRec::EnsureLoaded()
 {
+    // a program without an application object (or one that freed the set)
+    // gets the pictures at the first glyph; its own settings stay
     if (BmpArray.empty())
-        LoadStandardGlyphs();
+        LoadGlyphBitmaps(*this);
 }
 
 double TrGlyphsRec::RecalcScaleRatio(double ScaleRatio) const

@@ -234,10 +234,17 @@ void TrImageZoom::Progress(TComponent* Sender, TProgressStage Stage, int Percent
 
 void TrImageZoom::Resize()
 {
+    DoResize();
+    TCustomControl::Resize();
+}
+
+void TrImageZoom::DoResize()
+{
     if (FBars)
         FBars->Place();
     SetInternalZoom();
-    TCustomControl::Resize();
+    if (OnResize)
+        OnResize(this);
 }
 
 void TrImageZoom::Loaded()
@@ -428,9 +435,16 @@ bool TrImageZoom::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePo
 {
     if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos))
         return true;
-    if (WheelDelta < 0)
+    // A sideways scroll is no zoom; a fine-step wheel or a touch pad sends
+    // parts of a notch, and each whole notch is one step.
+    if (WheelDelta == 0)
+        return false;
+    if ((WheelDelta < 0) != (FWheelRest < 0))
+        FWheelRest = 0;
+    FWheelRest += WheelDelta;
+    for (; FWheelRest <= -120; FWheelRest += 120)
         ZoomIn(5, false);
-    else
+    for (; FWheelRest >= 120; FWheelRest -= 120)
         ZoomOut(5, false);
     return true;
 }

@@ -94,6 +94,8 @@ public:
     int YSrc2Pict(int Y) const;
     int XPict2Src(int X) const;
     int YPict2Src(int Y) const;
+    TPoint Src2Pict(TPoint P) const { return {XSrc2Pict(P.X), YSrc2Pict(P.Y)}; }
+    TPoint Pict2Src(TPoint P) const { return {XPict2Src(P.X), YPict2Src(P.Y)}; }
     QString PictureInfo();
 
     virtual bool CanModify() const { return !ReadOnly; }
@@ -106,7 +108,9 @@ public:
     virtual bool ShowEditorWindow();
     virtual void PopupClick(TComponent* Sender);
     virtual void OnPopupMenu();
-    TMenuItem* GetPopupItem(int Tag) const;
+    virtual TMenuItem* GetPopupItem(int Tag) const;
+    // After a size change: the bars and the zoom follow, then OnResize.
+    virtual void DoResize();
     void PictureChanged();
 
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -153,6 +157,7 @@ private:
     bool FCanDrag = false;
     bool FDrawing = false;
     bool FIsDragging = false;
+    int FWheelRest = 0;  // the part of a wheel notch not yet zoomed
     TCursor FCursorBeforeDrag = crDefault;
     TPoint FDragStartPoint, FDragStartOffset;
     bool FirstOpenMenu = true;

@@ -12,14 +12,15 @@
 #include <functional>
 
 class TrDlgBaseForm;
+class TPropSaveMain;
 
 // Property files belong to the layer above this library's base. That layer
 // installs how a dialog gets its saver (which keeps its place and control
 // settings from showing to hiding) and how a saver is pointed at a file; without
 // it the dialogs simply do not remember.
 struct TDlgPropSaveLayer {
-    std::function<TComponent*(TrDlgBaseForm* Form)> MakeSaver;
-    std::function<void(TComponent* Saver, TComponent* PropSaveFile)> SetFile;
+    std::function<TPropSaveMain*(TrDlgBaseForm* Form)> MakeSaver;
+    std::function<void(TPropSaveMain* Saver, TComponent* PropSaveFile)> SetFile;
 };
 TDlgPropSaveLayer& DlgPropSaveLayer();
 
@@ -33,7 +34,7 @@ public:
     TPanel* pBottomRight;
     TrButton* btOk;
     TrButton* btCancel;
-    TComponent* DlgPropSave = nullptr;
+    TPropSaveMain* DlgPropSave = nullptr;
     // None is allowed: the dialog then keeps nothing.
     void SetPropSaveFile(TComponent* PropSaveFile);
 

@@ -67,8 +67,7 @@ void SetVisibilityFromField(TControl* Sender, TDataSource* DataSource, const QSt
 
 bool DoExitControl(TWinControl* Control, TField* Field)
 {
-    const bool blank = !Field || Field->IsNull() || Field->AsString().isEmpty();
-    return ParioCompConfig.rDBComponentsCfg.DoExitControl(Control, Field, Field && Field->Required(), blank);
+    return ParioCompConfig.rDBComponentsCfg.DoExitControl(Control, Field);
 }
 
 void ShowLongValueHint(TControl* C, const QString& Text, int Room, QString& AutoHint)

@@ -65,3 +65,25 @@ void FreeBlinkingControlsListIfEmpty()
         BlinkingControls = nullptr;
     }
 }
+
+int IFcBlinkingControl::GetBlinkIntervalOff() const
+{
+    return BlinkingControls ? BlinkingControls->IntervalOff() : 500;
+}
+
+void IFcBlinkingControl::SetBlinkIntervalOff(int Value)
+{
+    if (BlinkingControls)
+        BlinkingControls->SetIntervalOff(uint16_t(Value));
+}
+
+int IFcBlinkingControl::GetBlinkIntervalOn() const
+{
+    return BlinkingControls ? BlinkingControls->IntervalOn() : 500;
+}
+
+void IFcBlinkingControl::SetBlinkIntervalOn(int Value)
+{
+    if (BlinkingControls)
+        BlinkingControls->SetIntervalOn(uint16_t(Value));
+}

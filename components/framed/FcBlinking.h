@@ -20,6 +20,14 @@ public:
     virtual bool GetBlinking() const = 0;
     // ShowBlinkColor: the blink phase begins (else the normal phase).
     virtual void Blink(bool ShowBlinkColor) = 0;
+    // The phases' lengths in milliseconds, shared by every blinking control:
+    // a change through one control changes them for all.
+    virtual int GetBlinkIntervalOff() const;
+    virtual void SetBlinkIntervalOff(int Value);
+    virtual int GetBlinkIntervalOn() const;
+    virtual void SetBlinkIntervalOn(int Value);
+    int BlinkIntervalOff() const { return GetBlinkIntervalOff(); }
+    int BlinkIntervalOn() const { return GetBlinkIntervalOn(); }
 };
 
 class TFcBlinkingControlsList {

@@ -4,6 +4,7 @@
 #include "components/framed/FcGrafx.h"
 #include "components/framed/FcLegacyProps.h"
 #include "components/framed/FcSystem.h"
+#include "platform/ui/Defocus.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/KeyboardCues.h"
 #include "platform/ui/StdCtrls.h"
@@ -130,10 +131,25 @@ void TFcCustomButton::MouseLeave()
     TCustomControl::MouseLeave();
 }
 
+void TFcCustomButton::SetEnabled(bool Value)
+{
+    // a button being disabled gives the focus back to its window first, which
+    // keeps it: the next control is not entered
+    if (!Value && Enabled() && Parent())
+        RemoveFocus(false);
+    TCustomControl::SetEnabled(Value);
+}
+
 void TFcCustomButton::EnabledChanged()
 {
     TCustomControl::EnabledChanged();
     Invalidate();
+}
+
+void TFcCustomButton::RemoveFocus(bool Removing)
+{
+    (void)Removing;  // the focus goes to the window itself either way
+    DefocusControl(this);
 }
 
 void TFcCustomButton::TextChanged()

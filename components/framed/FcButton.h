@@ -44,6 +44,12 @@ public:
     TFcAboutInfo About;
 
     virtual bool UseThemes() const;
+    // The button text's colour under an application style; only the system
+    // style runs here, whose button text is the system's.
+    virtual TColor GetStyleFontColor(bool Enabled) const { return Enabled ? clBtnText : clGrayText; }
+    // Moves the window's focus away from the button (to the window itself).
+    void RemoveFocus(bool Removing);
+    void SetEnabled(bool Value) override;
     virtual TRect GetHotTrackRect() { return ClientRect(); }
     // Focus rectangles and accelerator underlines show once the keyboard was used.
     bool ShowAccel() const;

@@ -340,7 +340,8 @@ void TFcCalculator::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y
 
 bool TFcCalculator::WantsKey(Word Key, TShiftState Shift) const
 {
-    if (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN || Key == VK_RETURN)
+    // Enter is not claimed: the window's default button takes it first
+    if (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN)
         return true;
     return TFcCustomPanel::WantsKey(Key, Shift);
 }

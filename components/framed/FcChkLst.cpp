@@ -282,8 +282,8 @@ bool TFcCheckList::CanChange(int Index, TCheckBoxState NewState)
 
 void TFcCheckList::Change(int Index, TCheckBoxState NewState)
 {
-    if (OnStateChange)
-        OnStateChange(this, Index, NewState);
+    if (OnChange)
+        OnChange(this, Index, NewState);
 }
 
 void TFcCheckList::ToggleCheckState()
@@ -643,6 +643,12 @@ void TFcCheckList::AddStrings(const QStringList& Lines)
     for (const QString& line : Lines)
         AddMarkedLine(line);
     Invalidate();
+}
+
+void TFcCheckList::SetItems(const QStringList& Lines)
+{
+    Clear();
+    AddStrings(Lines);
 }
 
 void TFcCheckList::AddStrings(const TFcCheckList& Source)

@@ -60,7 +60,9 @@ public:
     bool UseCustomGlyphs() const { return FUseCustomGlyphs; }
     virtual void SetUseCustomGlyphs(bool Value);
     TStateChangingEvent OnChanging;
-    TStateChangeEvent OnStateChange;
+    // After a toggle (Index, its new state). It hides the list box's own event for
+    // a new current item, which stays reachable as TCustomListBox::OnChange.
+    TStateChangeEvent OnChange;
 
     virtual bool GetItemChecked(int Index) const { return GetItemState(Index) == cbChecked; }
     virtual void SetItemChecked(int Index, bool Value) { SetItemState(Index, Value ? cbChecked : cbUnchecked); }
@@ -107,6 +109,8 @@ public:
     void AddStrings(const QStringList& Lines);
     // Adds another check list's items, each with its object and a copy of its record.
     void AddStrings(const TFcCheckList& Source);
+    // Assigning the items: the list is emptied and the lines added as AddStrings does.
+    void SetItems(const QStringList& Lines);
     // The text up to its first null character, with its object.
     int AddItem(const QString& Item, void* Object = nullptr) override;
     // Swaps two items, their objects and their records.

@@ -3,6 +3,7 @@
 #include "platform/os/Sound.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/ComboEditKeys.h"
+#include "platform/ui/ComboHint.h"
 #include "platform/ui/ExtCtrls.h"
 
 TFcCustomComboBox::TFcCustomComboBox(TComponent* AOwner) : TComboBox(AOwner), FTimer(std::make_unique<TTimer>(nullptr))
@@ -28,6 +29,7 @@ QWidget* TFcCustomComboBox::CreateWidget()
     FWidget = w;
     RouteFieldKeys();
     UpdateFrameLayer();
+    ShowTextHint();
     return w;
 }
 
@@ -36,6 +38,68 @@ void TFcCustomComboBox::SetStyle(TComboBoxStyle Value)
     TComboBox::SetStyle(Value);
     RouteFieldKeys();
     UpdateFrameLayer();
+    ShowTextHint();
+}
+
+void TFcCustomComboBox::SetCharCase(TEditCharCase Value)
+{
+    FCharCase = Value;
+}
+
+void TFcCustomComboBox::SetTextHint(const QString& Value)
+{
+    FTextHint = Value;
+    ShowTextHint();
+}
+
+void TFcCustomComboBox::ShowTextHint()
+{
+    SetComboTextHint(this, FTextHint);
+}
+
+void TFcCustomComboBox::SetFlatButtons(bool Value)
+{
+    if (FFlatButtons == Value)
+        return;
+    FFlatButtons = Value;
+    Invalidate();
+}
+
+void TFcCustomComboBox::SetFlatButtonColor(TColor Value)
+{
+    if (FFlatButtonColor == Value)
+        return;
+    FFlatButtonColor = Value;
+    Invalidate();
+}
+
+void TFcCustomComboBox::ReleaseItemData(int From, int To)
+{
+    for (int i = From; i < To && i < Count(); ++i)
+        if (void* data = Objects(i)) {
+            SetObjects(i, nullptr);
+            DeleteItem(data);
+        }
+}
+
+void TFcCustomComboBox::RemoveItem(int Index)
+{
+    if (Index < 0 || Index >= Count())
+        return;
+    ReleaseItemData(Index, Index + 1);
+    TComboBox::RemoveItem(Index);
+}
+
+void TFcCustomComboBox::Clear()
+{
+    ReleaseItemData(0, Count());
+    TComboBox::Clear();
+}
+
+void TFcCustomComboBox::SetItems(const QStringList& Items)
+{
+    ReleaseItemData(0, Count());
+    TComboBox::SetItems(Items);
 }
 
 void TFcCustomComboBox::RouteFieldKeys()
@@ -110,8 +174,8 @@ void TFcCustomComboBox::SetFrameProperty(TFcFrameControllerProperty P, const TFc
     case fcpReadOnlyColor: SetReadOnlyColor(C->ReadOnlyColor()); break;
     case fcpReadOnlyColorOnFocus: ReadOnlyColorOnFocus = C->ReadOnlyColorOnFocus(); break;
     case fcpParentColor: SetParentColor(C->ParentColor()); break;
-    case fcpFlatButtonColor: FlatButtonColor = C->FlatButtonColor(); break;
-    case fcpFlatButtons: FlatButtons = C->FlatButtons(); break;
+    case fcpFlatButtonColor: SetFlatButtonColor(C->FlatButtonColor()); break;
+    case fcpFlatButtons: SetFlatButtons(C->FlatButtons()); break;
     default: TakeFrameProperty(P, C); break;
     }
     Invalidate();
@@ -133,21 +197,11 @@ void TFcCustomComboBox::DeleteItem(void* Item)
 
 void TFcCustomComboBox::Delete(int Index)
 {
-    if (Index < 0 || Index >= Count())
-        return;
-    // the item's data is told of and cleared before the item goes
-    if (void* data = Objects(Index)) {
-        DeleteItem(data);
-        SetObjects(Index, nullptr);
-    }
     RemoveItem(Index);
 }
 
 void TFcCustomComboBox::ClearItems()
 {
-    for (int i = 0; i < Count(); ++i)
-        if (void* data = Objects(i))
-            DeleteItem(data);
     Clear();
 }
 
@@ -544,6 +598,10 @@ void TFcCustomComboBox::KeyPress(QChar& Key)
         Key = QChar();
         return;
     }
+    if (FCharCase == ecUpperCase)
+        Key = Key.toUpper();
+    else if (FCharCase == ecLowerCase)
+        Key = Key.toLower();
     const QChar typed = Key;
     const int before = ItemIndex();
     if (Style() == csDropDownList || IsOwnerDrawn()) {

@@ -31,8 +31,15 @@ public:
     bool AutoCloseUp = false;
     // Typed text in csDropDown stops at this many characters (0: no limit).
     int MaxLength = 0;
-    bool FlatButtons = false;
-    TColor FlatButtonColor = clBtnFace;
+    bool FlatButtons() const { return FFlatButtons; }
+    virtual void SetFlatButtons(bool Value);
+    TColor FlatButtonColor() const { return FFlatButtonColor; }
+    virtual void SetFlatButtonColor(TColor Value);
+    // The field's letter case and the hint shown while it is empty.
+    TEditCharCase CharCase() const { return FCharCase; }
+    void SetCharCase(TEditCharCase Value);
+    QString TextHint() const { return FTextHint; }
+    void SetTextHint(const QString& Value);
     TColor DisabledColor() const { return FDisabledColor; }
     virtual void SetDisabledColor(TColor Value);
     TColor FocusColor() const { return FFocusColor; }
@@ -48,6 +55,7 @@ public:
     virtual void SetFrameController(TFcFrameController* Value);
     TFcFrameControllerNotifications Notifications = fcnAll;
     TFcFrameControllerNotifications FrameControllerNotifications() const override { return Notifications; }
+    void SetFrameControllerNotifications(TFcFrameControllerNotifications Value) { Notifications = Value; }
     void SetFrameProperty(TFcFrameControllerProperty Property, const TFcFrameController* Controller) override;
     // The frame settings of older versions (see FcLegacyProps.h).
     bool ReadLegacyProperty(const QString& Name, const QString& Value) { return TFcFrameLook::ReadLegacyProperty(Name, Value); }
@@ -73,6 +81,10 @@ public:
     void InsertObject(int Index, const QString& S, void* AObject) { InsertItem(Index, S, AObject); }
     void Delete(int Index);
     void ClearItems();
+    // Every removal of items tells OnDeleteItem of their data first.
+    void RemoveItem(int Index);
+    void Clear();
+    void SetItems(const QStringList& Items);
     // The first item beginning with S, letter case ignored; -1 when none.
     virtual int FindClosest(const QString& S) const;
     bool FindItem(const QString& S);
@@ -151,6 +163,13 @@ protected:
     int FKeyCount = 0;
     std::unique_ptr<TTimer> FTimer;
     bool FReadOnly = false;
+    bool FFlatButtons = false;
+    TColor FFlatButtonColor = clBtnFace;
+    TEditCharCase FCharCase = ecNormal;
+    QString FTextHint;
+    void ShowTextHint();
+    // Tells OnDeleteItem of the data of items From..To-1 and clears it.
+    void ReleaseItemData(int From, int To);
     bool FTabKeyDown = false;  // the key being typed is Tab
     bool FShiftOnKey = false;  // Shift was held at the last key down
     bool FIsFocused = false;

@@ -75,7 +75,7 @@ void TFcCustomComboBox::PaintFrameLayer(TCanvas* C, bool MouseOver)
         // a read-only combo shows no button to press
         C->Brush()->SetColor(Color());
         C->FillRect(button);
-    } else if (FlatButtons && !FReadOnly) {
+    } else if (FFlatButtons && !FReadOnly) {
         PaintFlatButton(C, button, hot);
     }
     if (customFrame) {
@@ -93,12 +93,12 @@ void TFcCustomComboBox::PaintFlatButton(TCanvas* C, const TRect& R, bool Hot)
         return;
     }
     if (Hot) {
-        C->Brush()->SetColor(FlatButtonColor);
+        C->Brush()->SetColor(FFlatButtonColor);
         C->FillRect(R);
-        if (FlatButtonColor == clBtnFace)
+        if (FFlatButtonColor == clBtnFace)
             DrawBevel(C, R, open ? clBtnShadow : clBtnHighlight, open ? clBtnHighlight : clBtnShadow, 1, sdAllSides);
         else
-            DrawColorButtonBorder(C, R, FlatButtonColor, open);
+            DrawColorButtonBorder(C, R, FFlatButtonColor, open);
     } else {
         C->Brush()->SetColor(Color());
         C->FillRect(R);
@@ -106,6 +106,6 @@ void TFcCustomComboBox::PaintFlatButton(TCanvas* C, const TRect& R, bool Hot)
     TRect arrow = R;
     if (open)
         arrow.Offset(1, 1);
-    C->Brush()->SetColor(Hot ? FlatButtonColor : Color());
+    C->Brush()->SetColor(Hot ? FFlatButtonColor : Color());
     DrawDropDownArrow(C, arrow, uiWindows10, false, Enabled());
 }

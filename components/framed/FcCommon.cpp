@@ -4,6 +4,7 @@
 #include "platform/rtl/IniFiles.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <cmath>
 
 TFcXPColorScheme CurrentXPColorScheme = xpcsBlue;
@@ -58,6 +59,10 @@ void FcCommonInitialize()
     CurrentXPColorScheme = GetXPColorScheme();
     FullColorSupported = IsFullColorSupported();
 }
+
+// Once per program, when it starts: the application object is made first
+// thing, and the user's settings store is there by then.
+Q_COREAPP_STARTUP_FUNCTION(FcCommonInitialize)
 
 namespace {
 

@@ -144,7 +144,7 @@ void TFcFrmCustomizeToolbar::BuildSpacerButtons()
 
 void TFcFrmCustomizeToolbar::WireCheckMarksAndTextOptions()
 {
-    LstControls->OnStateChange = [this](TComponent*, int Index, TCheckBoxState State) {
+    LstControls->OnChange = [this](TComponent*, int Index, TCheckBoxState State) {
         // a row's check mark is its control's visibility
         if (!Toolbar || Index >= Toolbar->ToolbarControls()->Count())
             return;

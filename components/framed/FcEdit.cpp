@@ -47,42 +47,7 @@ void TFcEditDropButton::MouseLeave()
 
 void TFcEditDropButton::Paint()
 {
-    TCanvas* c = Canvas();
-    TRect r = ClientRect();
-    const bool enabled = FEdit->Enabled();
-    const bool down = FEdit->ButtonState() == bsDown;
-    // hot while the pointer is over the edit or the edit has the focus
-    const bool hot = FHot || FEdit->InControl() || FEdit->OverControl();
-    if (FEdit->FlatButtons() && !hot) {
-        c->Brush()->SetColor(FEdit->Color());
-        c->FillRect(r);
-        DrawDropDownArrow(c, r, uiWindows10, false, enabled);
-        return;
-    }
-    if (ThemeServicesEnabled()) {
-        // the element carries its own arrow
-        DrawThemedComboButton(c, r, !enabled ? tsDisabled : down ? tsPressed : hot ? tsHot : tsNormal);
-        return;
-    }
-    const TColor face = FEdit->FlatButtons() ? FEdit->FlatButtonColor : clBtnFace;
-    c->Brush()->SetColor(face);
-    c->FillRect(r);
-    TRect inner = r;
-    if (!FEdit->FlatButtons()) {
-        TRect edge = r;
-        if (down)
-            DrawBox(c, edge, clBtnShadow);
-        else
-            DrawEdge(c, edge, EDGE_RAISED, BF_RECT);
-    } else if (ColorToRGB(face) == ColorToRGB(clBtnFace)) {
-        DrawBevel(c, r, down ? clBtnShadow : clBtnHighlight, down ? clBtnHighlight : clBtnShadow, 1, sdAllSides);
-    } else {
-        DrawColorBorder(c, r, face, down ? fsLowered : fsRaised);
-    }
-    c->Brush()->SetColor(face);
-    if (down)
-        inner.Offset(1, 1);
-    DrawDropDownArrow(c, inner, uiWindows10, false, enabled);
+    FEdit->DrawButton(Canvas(), ClientRect());
 }
 
 // ---- TFcCustomEdit ----------------------------------------------------------------------------------
@@ -134,7 +99,7 @@ void TFcCustomEdit::SetFocusColor(TColor Value)
 void TFcCustomEdit::SetReadOnlyColor(TColor Value)
 {
     FReadOnlyColor = Value;
-    if (ReadOnly())
+    if (ReadOnlyValue())
         UpdateColors();
 }
 
@@ -156,12 +121,11 @@ void TFcCustomEdit::SetReadOnly(bool Value)
 
 void TFcCustomEdit::ReadOnlyChanged()
 {
-    if (ReadOnly())
-        FShowDropButton = false;
+    // read-only hides the button; it comes back when the edit may be changed
+    if (ReadOnlyValue())
+        SetShowDropButton(false);
     else if (FDropButtonVisible)
-        FShowDropButton = true;
-    if (FDropButton || FShowDropButton)
-        LayoutDropButton();
+        SetShowDropButton(true);
     UpdateColors();
 }
 
@@ -206,8 +170,79 @@ void TFcCustomEdit::SetDropButtonVisible(bool Value)
     if (FDropButtonVisible == Value)
         return;
     FDropButtonVisible = Value;
-    FShowDropButton = Value && !ReadOnly();
+    SetShowDropButton(Value);
+}
+
+void TFcCustomEdit::SetShowDropButton(bool Value)
+{
+    if (FShowDropButton == Value)
+        return;
+    FShowDropButton = Value;
     LayoutDropButton();
+}
+
+void TFcCustomEdit::HideButton()
+{
+    if (FDropButtonVisible)
+        SetShowDropButton(false);
+}
+
+void TFcCustomEdit::ShowButton()
+{
+    if (FDropButtonVisible)
+        SetShowDropButton(true);
+}
+
+TRect TFcCustomEdit::GetEditRect() const
+{
+    TRect r = ClientRect();
+    if (FShowDropButton && FDropButton) {
+        if (UseRightToLeftAlignment())
+            r.Left = std::max(r.Left, FDropButton->Left() + FDropButton->Width());
+        else
+            r.Right = std::min(r.Right, FDropButton->Left());
+    }
+    return r;
+}
+
+void TFcCustomEdit::DrawButton(TCanvas* Canvas, TRect R)
+{
+    TCanvas* c = Canvas;
+    TRect r = R;
+    const bool enabled = Enabled();
+    const bool down = FButtonState == bsDown;
+    // hot while the pointer is over the edit or its button, or the edit has the focus
+    const bool hot = (FDropButton && FDropButton->Hot()) || FInControl || FOverControl;
+    if (FFlatButtons && !hot) {
+        c->Brush()->SetColor(Color());
+        c->FillRect(r);
+        DrawDropDownArrow(c, r, uiWindows10, false, enabled);
+        return;
+    }
+    if (ThemeServicesEnabled()) {
+        // the element carries its own arrow
+        DrawThemedComboButton(c, r, !enabled ? tsDisabled : down ? tsPressed : hot ? tsHot : tsNormal);
+        return;
+    }
+    const TColor face = FFlatButtons ? FlatButtonColor : clBtnFace;
+    c->Brush()->SetColor(face);
+    c->FillRect(r);
+    TRect inner = r;
+    if (!FFlatButtons) {
+        TRect edge = r;
+        if (down)
+            DrawBox(c, edge, clBtnShadow);
+        else
+            DrawEdge(c, edge, EDGE_RAISED, BF_RECT);
+    } else if (ColorToRGB(face) == ColorToRGB(clBtnFace)) {
+        DrawBevel(c, r, down ? clBtnShadow : clBtnHighlight, down ? clBtnHighlight : clBtnShadow, 1, sdAllSides);
+    } else {
+        DrawColorBorder(c, r, face, down ? fsLowered : fsRaised);
+    }
+    c->Brush()->SetColor(face);
+    if (down)
+        inner.Offset(1, 1);
+    DrawDropDownArrow(c, inner, uiWindows10, false, enabled);
 }
 
 void TFcCustomEdit::LayoutDropButton()
@@ -296,9 +331,9 @@ void TFcCustomEdit::UpdateColors()
         if (!Enabled())
             c = FDisabledColor;
         else if (FInControl)
-            c = ReadOnly() && FReadOnlyColorOnFocus ? FReadOnlyColor : FFocusColor;
+            c = ReadOnlyValue() && FReadOnlyColorOnFocus ? FReadOnlyColor : FFocusColor;
         else
-            c = ReadOnly() ? FReadOnlyColor : FNormalColor;
+            c = ReadOnlyValue() ? FReadOnlyColor : FNormalColor;
         SetColor(c);
     } catch (...) {
         FUpdatingColor = false;

@@ -23,6 +23,7 @@ public:
     void MouseLeave() override;
     bool ClicksOnMouseUp() const override { return false; }
     void DoContextPopup(TPoint MousePos, bool& Handled) override;
+    bool Hot() const { return FHot; }
 
 protected:
     void Paint() override;
@@ -65,6 +66,7 @@ public:
     virtual void SetFrameController(TFcFrameController* Value);
     TFcFrameControllerNotifications Notifications = fcnAll;
     TFcFrameControllerNotifications FrameControllerNotifications() const override { return Notifications; }
+    void SetFrameControllerNotifications(TFcFrameControllerNotifications Value) { Notifications = Value; }
     void SetFrameProperty(TFcFrameControllerProperty Property, const TFcFrameController* Controller) override;
     // Settings an older version stored under another name (see FcLegacyProps.h).
     virtual bool ReadLegacyProperty(const QString& Name, const QString& Value) { return TFcFrameLook::ReadLegacyProperty(Name, Value); }
@@ -78,6 +80,18 @@ public:
     bool DropButtonVisible() const { return FDropButtonVisible; }
     virtual void SetDropButtonVisible(bool Value);
     bool ShowDropButton() const { return FShowDropButton; }
+    virtual void SetShowDropButton(bool Value);
+    // Hide and show the drop button again, only while DropButtonVisible is set.
+    virtual void HideButton();
+    virtual void ShowButton();
+    // Paints the drop button into R (the button's own area).
+    virtual void DrawButton(TCanvas* Canvas, TRect R);
+    // Repaints the custom frame.
+    virtual void RepaintFrame() { Invalidate(); }
+    // Hooks for descendants: where the text stands (the client area less the
+    // drop button) and the text as it is drawn right-justified.
+    virtual TRect GetEditRect() const;
+    virtual QString GetRightJustifiedText() const { return Text(); }
     bool FlatButtons() const { return FFlatButtons; }
     virtual void SetFlatButtons(bool Value);
     TColor FlatButtonColor = clBtnFace;

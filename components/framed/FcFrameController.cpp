@@ -236,8 +236,11 @@ void TFcFrameController::ReadLegacyFrameFlat(bool Value)
 
 bool TFcFrameLook::ReadLegacyProperty(const QString& Name, const QString& Value)
 {
-    if (!ReadLegacyFrameProperty(Name, Value, FFrameHotTrack, FFrameStyle, FFrameHotStyle))
+    bool hotTrack = FFrameHotTrack;
+    if (!ReadLegacyFrameProperty(Name, Value, hotTrack, FFrameStyle, FFrameHotStyle))
         return false;
+    // through the property: hot tracking shows the frame
+    SetFrameHotTrack(hotTrack);
     FrameLookChanged(fcpAll);
     return true;
 }

@@ -302,8 +302,37 @@ void TFcCustomListBox::DeleteSelectedItems()
     --FUpdateCount;
     ShowCursorShape(Cursor());
     AdjustHorzExtent();
+    DoDeleteItems();
+}
+
+void TFcCustomListBox::DoDeleteItems()
+{
     if (OnDeleteItems)
         OnDeleteItems(this);
+}
+
+void TFcCustomListBox::EndUpdate()
+{
+    if (FUpdateCount > 0 && --FUpdateCount == 0)
+        Invalidate();
+}
+
+void TFcCustomListBox::UnselectAll()
+{
+    if (!MultiSelect())
+        return;
+    for (int i = 0; i < Count(); ++i)
+        SetSelected(i, false);
+}
+
+void TFcCustomListBox::UpdateFrame(bool ViaMouse, bool Value)
+{
+    if (ViaMouse)
+        FOverControl = Value;
+    else
+        FFocused = Value;
+    if (FFrameHotTrack)
+        RepaintFrame();
 }
 
 int TFcCustomListBox::FindClosest(const QString& S) const
@@ -681,17 +710,13 @@ void TFcCustomListBox::MouseMove(TShiftState Shift, int X, int Y)
 void TFcCustomListBox::MouseLeave()
 {
     HideItemHint();
-    FOverControl = false;
-    if (FFrameHotTrack)
-        Invalidate();
+    UpdateFrame(true, false);
     TCustomListBox::MouseLeave();
 }
 
 void TFcCustomListBox::MouseEnter()
 {
-    FOverControl = true;
-    if (FFrameHotTrack)
-        Invalidate();
+    UpdateFrame(true, true);
     TCustomListBox::MouseEnter();
 }
 

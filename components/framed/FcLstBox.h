@@ -26,6 +26,7 @@ public:
     virtual void SetFrameController(TFcFrameController* Value);
     TFcFrameControllerNotifications Notifications = fcnAll;
     TFcFrameControllerNotifications FrameControllerNotifications() const override { return Notifications; }
+    void SetFrameControllerNotifications(TFcFrameControllerNotifications Value) { Notifications = Value; }
     // The frame settings of older versions and their "HorzExtent", which is ignored.
     bool ReadLegacyProperty(const QString& Name, const QString& Value);
     void SetFrameProperty(TFcFrameControllerProperty Property, const TFcFrameController* Controller) override;
@@ -58,7 +59,24 @@ public:
     TDrawItemEvent OnDrawListItem;
     TFcAboutInfo About;
 
+    // The item list's operations, on the list itself.
+    virtual QStringList GetItems() const { return Items(); }
     int Add(const QString& S) { return AddItem(S); }
+    int AddObject(const QString& S, void* AObject) { return AddItem(S, AObject); }
+    void Insert(int Index, const QString& S) { InsertItem(Index, S); }
+    void InsertObject(int Index, const QString& S, void* AObject) { InsertItem(Index, S, AObject); }
+    // The items' update mode: while it lasts, adding and deleting leave the
+    // extent (and a tabbed list's automatic stops) as they are until the next
+    // change after it; its end repaints the list.
+    void BeginUpdate() { ++FUpdateCount; }
+    void EndUpdate();
+    bool Updating() const { return FUpdateCount > 0; }
+    // Only with multi-select: every item unselected (the current item stays).
+    void UnselectAll();
+    virtual void SetGroupFont(const TFont& Value) { FGroupFont.Assign(Value); }
+    virtual void RepaintFrame() { Invalidate(); }
+    // The pointer (ViaMouse) or the focus came (Value) or went: the hot frame follows.
+    virtual void UpdateFrame(bool ViaMouse, bool Value);
     void Delete(int Index);
     QString SelectedItem() const;
     bool FindItem(const QString& S);
@@ -95,6 +113,8 @@ protected:
     // The frame is painted into the sunken border's room: FrameVisible turns Ctl3D on.
     void FrameLookChanged(TFcFrameControllerProperty Property) override;
     bool FrameLookLoading() const override { return Loading(); }
+    // Raises OnDeleteItems after DeleteSelectedItems.
+    virtual void DoDeleteItems();
     void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
     bool FocusRectShown() const override;
     virtual void DrawListItem(int Index, TRect Rect, TOwnerDrawState State);

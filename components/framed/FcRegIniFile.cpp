@@ -226,12 +226,23 @@ void TFcRegIniFile::WriteDate(const QString& Section, const QString& Name, TDate
 
 TDateTime TFcRegIniFile::ReadTime(const QString& Section, const QString& Name, TDateTime Default)
 {
-    return ReadDateTime(Section, Name, Default);
+    if (FPathType != ptIniFile)
+        return ReadDateTime(Section, Name, Default);
+    // an INI file keeps the time of day alone
+    CheckAccess();
+    TDateTime v;
+    return TryStrToTime(FIni->ReadString(Section, Name, QString()), v) ? v : Default;
 }
 
 void TFcRegIniFile::WriteTime(const QString& Section, const QString& Name, TDateTime Value)
 {
-    WriteDateTime(Section, Name, Value);
+    if (FPathType != ptIniFile) {
+        WriteDateTime(Section, Name, Value);
+        return;
+    }
+    CheckAccess();
+    FIni->WriteString(Section, Name, TimeToStr(Value));
+    Written();
 }
 
 double TFcRegIniFile::ReadFloat(const QString& Section, const QString& Name, double Default)

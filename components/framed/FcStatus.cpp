@@ -86,28 +86,6 @@ void TFcCustomStatusPane::SetBlinkColor(TColor Value)
     }
 }
 
-int TFcCustomStatusPane::GetBlinkIntervalOff() const
-{
-    return BlinkingControls ? BlinkingControls->IntervalOff() : 500;
-}
-
-void TFcCustomStatusPane::SetBlinkIntervalOff(int Value)
-{
-    if (BlinkingControls)
-        BlinkingControls->SetIntervalOff(uint16_t(Value));
-}
-
-int TFcCustomStatusPane::GetBlinkIntervalOn() const
-{
-    return BlinkingControls ? BlinkingControls->IntervalOn() : 500;
-}
-
-void TFcCustomStatusPane::SetBlinkIntervalOn(int Value)
-{
-    if (BlinkingControls)
-        BlinkingControls->SetIntervalOn(uint16_t(Value));
-}
-
 #define FC_PANE_SETTER(Name, Type, Field)                \
     void TFcCustomStatusPane::Set##Name(Type Value)      \
     {                                                    \
@@ -523,13 +501,6 @@ void TFcPollingStatus::TimerExpired()
 
 // ---- TFcClockStatus ---------------------------------------------------------------------
 
-namespace {
-
-// The Finnish date and time as the desktop shows them (the clock's default text).
-const QString DefaultClockFormat = QStringLiteral("d.m.yyyy h:nn:ss");
-
-}  // namespace
-
 TFcClockStatus::TFcClockStatus(TComponent* AOwner) : TFcPollingStatus(AOwner)
 {
     SetWidth(150);
@@ -561,7 +532,8 @@ void TFcClockStatus::SetCurrentDateTimeStr()
     TDateTime now = Now();
     if (OnGetDateTime)
         OnGetDateTime(this, now);
-    const QString text = FormatDateTime(FFormat.isEmpty() ? DefaultClockFormat : FFormat, now);
+    // without a format: the standard date-time text of the program's settings
+    const QString text = FormatDateTime(FFormat.isEmpty() ? QStringLiteral("c") : FFormat, now);
     if (text == FDateTimeStr)
         return;
     FDateTimeStr = text;

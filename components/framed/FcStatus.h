@@ -39,11 +39,6 @@ public:
     TColor BlinkColor() const { return FBlinkColor; }
     virtual void SetBlinkColor(TColor Value);
     TBlinkState BlinkState() const { return FBlinkState; }
-    // Shared by every blinking control.
-    virtual int GetBlinkIntervalOff() const;
-    virtual void SetBlinkIntervalOff(int Value);
-    virtual int GetBlinkIntervalOn() const;
-    virtual void SetBlinkIntervalOn(int Value);
     int BorderWidth() const { return FBorderWidth; }
     virtual void SetBorderWidth(int Value);
     int CaptionOffset() const { return FCaptionOffset; }

@@ -80,7 +80,7 @@ FC_TOOL_SETTER(DownIndex, int, FDownIndex)
 FC_TOOL_SETTER(DisabledIndex, int, FDisabledIndex)
 FC_TOOL_SETTER(HotIndex, int, FHotIndex)
 FC_TOOL_SETTER(Spacing, int, FSpacing)
-FC_TOOL_SETTER(ButtonTransparent, bool, FButtonTransparent)
+FC_TOOL_SETTER(Transparent, bool, FButtonTransparent)
 FC_TOOL_SETTER(GradientColorStyle, TFcGradientColorStyle, FGradientColorStyle)
 #undef FC_TOOL_SETTER
 

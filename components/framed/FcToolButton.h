@@ -54,8 +54,8 @@ public:
     virtual void SetSpacing(int Value);
     TFcToolStyle ToolStyle() const { return FToolStyle; }
     virtual void SetToolStyle(TFcToolStyle Value);
-    bool ButtonTransparent() const { return FButtonTransparent; }
-    virtual void SetButtonTransparent(bool Value);
+    bool Transparent() const { return FButtonTransparent; }
+    virtual void SetTransparent(bool Value);
     TFcVisualStyle VisualStyle() const { return FVisualStyle; }
     virtual void SetVisualStyle(TFcVisualStyle Value);
     TFcGradientColorStyle GradientColorStyle() const { return FGradientColorStyle; }

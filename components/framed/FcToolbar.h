@@ -108,10 +108,24 @@ protected:
 };
 
 // The texts of the customize dialog; stored only once one was written.
+#define FC_CUSTOMIZE_CAPTION(Name, Index)                  \
+    QString Name() const { return Caption(Index); }          \
+    void Set##Name(const QString& Value) { SetCaption(Index, Value); }
+
 class TFcCustomizeCaptions {
 public:
+    // Index 1 to 9, in the order of the named texts below.
     QString Caption(int Index) const;
     void SetCaption(int Index, const QString& Value);
+    FC_CUSTOMIZE_CAPTION(Title, 1)
+    FC_CUSTOMIZE_CAPTION(Hint, 2)
+    FC_CUSTOMIZE_CAPTION(Close, 3)
+    FC_CUSTOMIZE_CAPTION(MoveUp, 4)
+    FC_CUSTOMIZE_CAPTION(MoveDown, 5)
+    FC_CUSTOMIZE_CAPTION(TextOptions, 6)
+    FC_CUSTOMIZE_CAPTION(NoTextLabels, 7)
+    FC_CUSTOMIZE_CAPTION(ShowTextLabels, 8)
+    FC_CUSTOMIZE_CAPTION(SelectiveTextOnRight, 9)
     bool StoreCaptions() const { return FStoreCaptions; }
 
 private:
@@ -121,6 +135,8 @@ private:
                          QStringLiteral("Text Options"), QStringLiteral("No text labels"),
                          QStringLiteral("Show text labels"), QStringLiteral("Selective text on right")};
 };
+
+#undef FC_CUSTOMIZE_CAPTION
 
 class TFcToolbar : public TFcCustomPanel {
 public:

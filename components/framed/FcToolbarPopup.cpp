@@ -8,7 +8,7 @@
 
 // ---- TFcPopupToolButton --------------------------------------------------------------------
 
-void TFcPopupToolButton::AssignFrom(TFcToolButton* S)
+void TFcPopupToolButton::Assign(TFcToolButton* S)
 {
     FMappedButton = S;
     SetAlignment(S->Alignment());
@@ -37,7 +37,7 @@ void TFcPopupToolButton::AssignFrom(TFcToolButton* S)
     SetShowCaption(S->ShowCaption());
     SetShowHint(S->ShowHint());
     SetToolStyle(S->ToolStyle());
-    SetButtonTransparent(S->ButtonTransparent());
+    SetTransparent(S->Transparent());
     SetUseToolbarButtonLayout(S->UseToolbarButtonLayout());
     SetUseToolbarButtonSize(S->UseToolbarButtonSize());
     SetUseToolbarShowCaption(S->UseToolbarShowCaption());
@@ -232,7 +232,7 @@ void TFcToolbarPopupButton::DisplayButtons()
             continue;
         auto* copy = new TFcPopupToolButton(bar);
         copy->SetToolbarPopupButton(this);
-        copy->AssignFrom(source);
+        copy->Assign(source);
         copy->OnClick = source->OnClick;
         copy->SetParent(bar);
         bar->ToolbarControls()->AddControl(copy);

@@ -7,7 +7,7 @@ class TFcPopupToolButton : public TFcToolButton {
 public:
     explicit TFcPopupToolButton(TComponent* AOwner) : TFcToolButton(AOwner) {}
     // Copies a tool button and remembers it as the one to click.
-    void AssignFrom(TFcToolButton* Source);
+    void Assign(TFcToolButton* Source);
     TFcToolButton* MappedButton() const { return FMappedButton; }
     void SetToolbarPopupButton(TFcToolbarPopupButton* Value) { FToolbarPopupButton = Value; }
     void Click() override;

@@ -351,16 +351,15 @@ namespace {
 // Every library dialog keeps its place in the application's property file unless
 // its caller hands it another; reading on showing, storing on hiding.
 const bool dlgPropSaveInstalled = [] {
-    DlgPropSaveLayer().MakeSaver = [](TrDlgBaseForm* Form) -> TComponent* {
+    DlgPropSaveLayer().MakeSaver = [](TrDlgBaseForm* Form) -> TPropSaveMain* {
         auto* saver = new TPropSaveMain(Form);
         saver->SetName(QStringLiteral("DlgPropSave"));
         saver->PropSaveEvents = pseFormShowHide;
         saver->SetPropSaveFile(GetGlobal_PropSaveFile());
         return saver;
     };
-    DlgPropSaveLayer().SetFile = [](TComponent* Saver, TComponent* File) {
-        if (auto* main = dynamic_cast<TPropSaveMain*>(Saver))
-            main->SetPropSaveFile(dynamic_cast<TPropSaveFile*>(File));
+    DlgPropSaveLayer().SetFile = [](TPropSaveMain* Saver, TComponent* File) {
+        Saver->SetPropSaveFile(dynamic_cast<TPropSaveFile*>(File));
     };
     return true;
 }();

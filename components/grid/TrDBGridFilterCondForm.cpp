@@ -37,7 +37,7 @@ TrDBGridFilterCondForm::TrDBGridFilterCondForm(TComponent* AOwner) : TrDlgBaseFo
     SetName(QStringLiteral("TrDBGridFilterCondForm"));
     // Opened beside its funnel list, it keeps no place of its own between
     // runs; its inputs are kept per field by the funnel list.
-    if (auto* saver = dynamic_cast<TPropSaveMain*>(DlgPropSave)) {
+    if (TPropSaveMain* saver = DlgPropSave) {
         saver->FormSavePos = false;
         saver->PropSaveEvents = pseNone;
     }

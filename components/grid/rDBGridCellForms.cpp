@@ -46,9 +46,9 @@ void ShowAndEscape(TrDlgBaseForm* F, std::function<void()> Shown)
 
 // The dialog's one saver: the base form's own, read and stored by the grid
 // around the dialog with the grid's file, so it writes nowhere else.
-TPropSaveMain* CellDialogSaver(TrDlgBaseForm* F, TComponent*& BaseSaver)
+TPropSaveMain* CellDialogSaver(TrDlgBaseForm* F, TPropSaveMain*& BaseSaver)
 {
-    auto* saver = dynamic_cast<TPropSaveMain*>(BaseSaver);
+    TPropSaveMain* saver = BaseSaver;
     if (!saver) {
         saver = new TPropSaveMain(F);
         saver->SetName(QStringLiteral("DlgPropSave"));

@@ -191,8 +191,10 @@ public:
     // ---- rows, columns and the change log ----
     virtual bool CheckLastRow();
     void CheckLastRows();
-    void BeginUpdateEd(bool UseChangeLog);
-    void EndUpdateEd();
+    // The grid's own update lock (over the platform grid's): cells are not
+    // finished one by one, the last row is checked once at the end.
+    void BeginUpdate(bool UseChangeLog);
+    void EndUpdate();
     bool UpdateLocked() const { return FUpdateLockEd > 0; }
     bool IsRowEmpty(int ARow, bool SkipFixedCol, int ColumnGroup);
     void MoveRowEx(int FromIndex, int ToIndex);

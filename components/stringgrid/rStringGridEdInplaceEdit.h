@@ -58,6 +58,9 @@ public:
     void UpdateContents() override;
     TrStringGridEdEditStyle EditStyleEx() const { return FEditStyleEx; }
     void SetEditStyleEx(TrStringGridEdEditStyle Style);
+    // The grid's styles beside the base editor's own three.
+    using TInplaceEditList::SetEditStyle;
+    void SetEditStyle(TrStringGridEdEditStyle Style) { SetEditStyleEx(Style); }
     TrStringGridEdDataType DataType() const { return FDataType; }
     QString NumFormat() const { return FNumFormat; }
     bool EditCanModify();
@@ -68,6 +71,7 @@ public:
     void DropDown() override;
     void CloseUp(bool Accept) override { CloseUpEx(Accept, true); }
     void CloseUpEx(bool Accept, bool Close);
+    void CloseUp(bool Accept, bool Close) { CloseUpEx(Accept, Close); }
     bool ListVisible() const override;
     bool PickListVisible() const;
     bool CalendarVisible() const;

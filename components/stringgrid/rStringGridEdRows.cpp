@@ -91,14 +91,14 @@ void TrStringGridEd::CheckLastRows()
     }
 }
 
-void TrStringGridEd::BeginUpdateEd(bool UseChangeLog)
+void TrStringGridEd::BeginUpdate(bool UseChangeLog)
 {
     ++FUpdateLockEd;
     FUseChangeLog = UseChangeLog;
     TStringGrid::BeginUpdate();
 }
 
-void TrStringGridEd::EndUpdateEd()
+void TrStringGridEd::EndUpdate()
 {
     if (FUpdateLockEd > 0) {
         --FUpdateLockEd;
@@ -243,7 +243,7 @@ void TrStringGridEd::InsertRowEx(int RowIndex, int NumberOfRows, bool Activate)
     ResetSelRange();
     RowIndex = std::clamp(RowIndex, FixedRows(), RowCount());
     const int oldRow = Row();
-    BeginUpdateEd(false);
+    BeginUpdate(false);
     SetRowCount(RowCount() + NumberOfRows);
     for (int n = 0; n < NumberOfRows; ++n)
         for (int r = RowCount() - 1; r > RowIndex; --r)
@@ -472,13 +472,13 @@ void TrStringGridEd::SortData(int ACol, bool Descending, bool ResetSelection)
     std::vector<int> rows(static_cast<size_t>(RowCount()));
     for (int r = 0; r < RowCount(); ++r)
         rows[size_t(r)] = r;
-    BeginUpdateEd(false);
+    BeginUpdate(false);
     int count = 0;
     if (last > first)
         QuickSort(list, rows, first, last, Descending ? -1 : 1, ColumnOf(ACol), count, RowCount(), counting);
     PermuteRows(rows);
     // 4.
-    EndUpdateEd();
+    EndUpdate();
     if (counting)
         ShowInfoProgressBar(QString(), this, nullptr, 0);
     bool aborted = FAborted;

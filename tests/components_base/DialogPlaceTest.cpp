@@ -86,8 +86,11 @@ TEST(DialogPlaceTest, EveryLibraryDialogHasASaverOnTheApplicationsFile)
     EXPECT_EQ(place.X, 5);
     EXPECT_EQ(place.Y, 6);
     EXPECT_EQ(width, designed);
-    auto* main = dynamic_cast<TPropSaveMain*>(TrDlgBaseForm(nullptr).DlgPropSave);
+    TrDlgBaseForm another(nullptr);
+    another.SetName(QStringLiteral("SomeLibraryDialog"));
+    TPropSaveMain* main = another.DlgPropSave;
     ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->FormIsSaved()) << "the saver keeps the dialog under its name";
     EXPECT_EQ(main->PropSaveEvents, pseFormShowHide);
     EXPECT_EQ(main->PropSaveFile(), file.get());
     file->SetUseAsGlobalFile(false);

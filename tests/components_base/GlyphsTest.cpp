@@ -21,6 +21,25 @@ TBitmap Solid(int W, int H, TColor C)
     return b;
 }
 
+// The set is loaded when the program starts, and what the program sets in
+// the record afterwards stays when a glyph is drawn.
+TEST(GlyphsAtStartTest, TheSetIsThereFromTheStartAndKeepsTheProgramsSettings)
+{
+    EXPECT_EQ(rGlyphs.BmpArray.size(), 36u);
+    EXPECT_TRUE(rGlyphs.StyleBmp);
+    EXPECT_TRUE(rGlyphs.ResizedBmp);
+    FreeStandardGlyphs();
+    rGlyphs.UseStyleCheckbox = true;
+    rGlyphs.ScaleRatioStepForResize = 0.25;
+    rGlyphs.MinScaleRatioWhenResized = 1.25;
+    EXPECT_GT(rGlyphs.SortWidth(1.3), rGlyphs.SortWidth(1.0)) << "enlarged from 1.25 on, as the program set";
+    EXPECT_TRUE(rGlyphs.UseStyleCheckbox);
+    EXPECT_DOUBLE_EQ(rGlyphs.ScaleRatioStepForResize, 0.25);
+    EXPECT_DOUBLE_EQ(rGlyphs.MinScaleRatioWhenResized, 1.25);
+    LoadStandardGlyphs();
+    EXPECT_FALSE(rGlyphs.UseStyleCheckbox) << "loading the standard set starts from its defaults";
+}
+
 TEST_F(GlyphsTest, EveryStandardGlyphLoadsFromTheProgramResources)
 {
     ASSERT_EQ(rGlyphs.BmpArray.size(), 36u);

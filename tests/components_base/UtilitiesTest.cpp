@@ -1,6 +1,8 @@
 // Text, number and interface utilities as case tables.
 #include "components/base/ParioCompGlobalCfg.h"
 #include "components/base/rtool.h"
+#include "platform/database/ClientDataSet.h"
+#include "platform/database/Fields.h"
 #include "platform/ui/Forms.h"
 
 #include <QCoreApplication>
@@ -171,4 +173,45 @@ TEST(UtilitiesTest, SortingWithManyEmptyValues)
     EXPECT_FALSE(SortNumLess(QString(), QStringLiteral(" ")));
     EXPECT_FALSE(SortDateLess(QString(), QString()));
     EXPECT_TRUE(SortDateLess(QString(), QStringLiteral("9:30")));
+}
+
+// A control leaving its field asks the program's exit hook only for a
+// required field that is null or empty; the hook is handed that field.
+TEST(UtilitiesTest, TheExitHookIsAskedForARequiredBlankField)
+{
+    TClientDataSet ds;
+    ds.AddField(QStringLiteral("NIMI"), ftWideString, 20);
+    ds.CreateDataSet();
+    ds.AppendRecord({QVariant()});
+    TField* field = ds.FieldByName(QStringLiteral("NIMI"));
+    TrDBComponentsCfg& cfg = ParioCompConfig.rDBComponentsCfg;
+    QString asked;
+    cfg.ExitControlEvent = [&](TComponent*, TField* Field, bool& CanExit) {
+        asked = Field->FieldName();
+        CanExit = false;
+    };
+    const struct {
+        bool required;
+        const char* value;  // nullptr: null
+        bool result;
+    } cases[] = {{false, nullptr, true}, {true, "Ville", true}, {true, nullptr, false}, {true, "", false}};
+    ds.Edit();
+    for (const auto& c : cases) {
+        field->SetRequired(c.required);
+        if (c.value)
+            field->SetAsString(QString::fromUtf8(c.value));
+        else
+            field->Clear();
+        asked.clear();
+        EXPECT_EQ(cfg.DoExitControl(nullptr, field), c.result) << c.required << " " << (c.value ? c.value : "null");
+        EXPECT_EQ(asked, c.result ? QString() : QStringLiteral("NIMI"));
+    }
+    cfg.ExitControlEvent = nullptr;
+    EXPECT_TRUE(cfg.DoExitControl(nullptr, field)) << "no hook: the control may leave";
+    // the field properties' hook is handed the dataset itself
+    int fields = 0;
+    ParioCompConfig.rDBFieldDefaultsCfg.LoadFieldsPropsProc = [&](TDataSet* DS) { fields = DS->FieldCount(); };
+    ParioCompConfig.rDBFieldDefaultsCfg.LoadFieldsPropsProc(&ds);
+    ParioCompConfig.rDBFieldDefaultsCfg.LoadFieldsPropsProc = nullptr;
+    EXPECT_EQ(fields, 1);
 }

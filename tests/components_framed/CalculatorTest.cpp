@@ -5,12 +5,15 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/PopupHost.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/ui/Themes.h"
 #include "tests/components_framed/ShownForm.h"
 #include "tests/support/PaintCounter.h"
 #include "tests/support/RealInput.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -82,6 +85,39 @@ TEST(CalculatorTest, KeySequences)
         CalcForm f;
         EXPECT_EQ(f.Press(QString::fromLatin1(c.keys)), QString::fromLatin1(c.display)) << c.keys;
     }
+}
+
+// On a window with a default button, Enter on the calculator goes to that
+// button; without one it is the calculator's "=".
+TEST(CalculatorTest, EnterGoesToTheWindowsDefaultButtonFirst)
+{
+    ShownForm f(300, 320);
+    auto* calc = new TFcCalculator(f.form.get());
+    calc->SetParent(f.form.get());
+    calc->SetLeft(10);
+    calc->SetTop(10);
+    auto* ok = new TButton(f.form.get());
+    ok->SetParent(f.form.get());
+    ok->SetBounds(10, 280, 75, 25);
+    ok->SetDefault(true);
+    int oks = 0, changes = 0;
+    ok->OnClick = [&](TComponent*) { ++oks; };
+    calc->OnChange = [&](TComponent*) { ++changes; };
+    f.Show();
+    calc->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(calc->Focused());
+    for (Qt::Key k : {Qt::Key_2, Qt::Key_Plus, Qt::Key_3, Qt::Key_Return})
+        QTest::keyClick(calc->Widget(), k);
+    EXPECT_EQ(oks, 1);
+    EXPECT_EQ(changes, 0);
+    ok->SetDefault(false);
+    calc->SetFocus();
+    QApplication::processEvents();
+    QTest::keyClick(calc->Widget(), Qt::Key_Return);
+    EXPECT_EQ(oks, 1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_DOUBLE_EQ(calc->Result(), 5);
 }
 
 TEST(CalculatorTest, ClickIsAReleaseOverThePressedKey)

@@ -2,6 +2,8 @@
 #include "components/framed/FcCommon.h"
 #include "components/framed/FcRegIniFile.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -142,4 +144,40 @@ TEST(ColorTest, SchemeFromTheUsersSettingStore)
     EXPECT_EQ(GetXPColorScheme(), xpcsGreen);
     qunsetenv("SORVEX_COLOR_SCHEME");
     qunsetenv("XDG_CONFIG_HOME");
+}
+
+// The scheme is the user's when the program starts, before any framed
+// control is made: this test runs itself again as a program of its own
+// over a settings store that names the silver scheme.
+TEST(ColorTest, TheSchemeIsReadWhenTheProgramStarts)
+{
+    if (qEnvironmentVariableIsSet("SORVEX_SCHEME_AT_START")) {
+        EXPECT_EQ(CurrentXPColorScheme, xpcsSilver);
+        return;
+    }
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    {
+        TFcRegIniFile store(nullptr);
+        store.SetPathType(ptRegistry);
+        store.SetRegKey(hkeyCurrentUser);
+        store.SetPath(QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion"));
+        store.WriteString(QStringLiteral("ThemeManager"), QStringLiteral("ColorName"), QStringLiteral("Metallic"));
+    }
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    env.insert(QStringLiteral("SORVEX_SCHEME_AT_START"), QStringLiteral("1"));
+    program.setProcessEnvironment(env);
+    program.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=ColorTest.TheSchemeIsReadWhenTheProgramStarts")});
+    const bool ended = program.waitForFinished(30000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
+    qunsetenv("XDG_CONFIG_HOME");
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardOutput().right(2000).toStdString();
 }

@@ -413,7 +413,7 @@ TEST(FcComboBoxTest, OwnFrameAndFlatButton)
     f.combo->SetFramingPreference(fpCustomFraming);
     f.combo->SetFrameVisible(true);
     f.combo->SetFrameColor(clRed);
-    f.combo->FlatButtons = true;
+    f.combo->SetFlatButtons(true);
     auto* other = new TFcComboBox(f.form.get());
     other->SetParent(f.form.get());
     other->SetTop(60);
@@ -454,6 +454,44 @@ TEST(FcComboBoxTest, DeletingAnItemLetsItsDataGo)
     f.combo->ClearItems();
     EXPECT_EQ(gone.back(), &b);
     EXPECT_EQ(f.combo->Count(), 0);
+    // the box's other ways of letting items go tell of their data too
+    const struct {
+        const char* name;
+        std::function<void()> remove;
+    } ways[] = {
+        {"RemoveItem", [&] { f.combo->RemoveItem(1); }},
+        {"Clear", [&] { f.combo->Clear(); }},
+        {"SetItems", [&] { f.combo->SetItems({QStringLiteral("uusi")}); }},
+    };
+    for (const auto& way : ways) {
+        f.combo->SetItems({QStringLiteral("a"), QStringLiteral("b")});
+        f.combo->SetObjects(1, &a);
+        gone.clear();
+        way.remove();
+        EXPECT_EQ(gone, std::vector<void*>{&a}) << way.name;
+    }
+}
+
+// The letter case of what is typed into the field, and the hint of an empty field.
+TEST(FcComboBoxTest, CharCaseAndTextHint)
+{
+    ComboForm f;
+    f.combo->SetItems({});
+    f.combo->SetTextHint(QStringLiteral("Seura"));
+    EXPECT_EQ(f.combo->TextHint(), QStringLiteral("Seura"));
+    auto* box = static_cast<QComboBox*>(f.combo->Widget());
+    ASSERT_NE(box->lineEdit(), nullptr);
+    EXPECT_EQ(box->lineEdit()->placeholderText(), QStringLiteral("Seura"));
+    f.combo->SetCharCase(ecUpperCase);
+    f.form->Show();
+    f.combo->SetFocus();
+    QApplication::processEvents();
+    Type(box->lineEdit(), QStringLiteral("ok-rasti"));
+    EXPECT_EQ(f.combo->Text(), QStringLiteral("OK-RASTI"));
+    f.combo->SetCharCase(ecLowerCase);
+    f.combo->SetText(QString());
+    Type(box->lineEdit(), QStringLiteral("TuRkU"));
+    EXPECT_EQ(f.combo->Text(), QStringLiteral("turku"));
 }
 
 TEST(FcComboBoxTest, TheListEndsItsSelectionWithOrWithoutAChoice)

@@ -326,10 +326,17 @@ TEST(CustomizeTest, RowsMovesAndVisibility)
     list->MouseUp(mbLeft, 0, to.Left + 40, to.Top + 3);
     EXPECT_EQ(f.bar->ToolbarControls()->Items(0).Control, f.buttons[2]);
     EXPECT_EQ(dialog.LstControls->Strings(0), QStringLiteral("Nappi 3"));
-    f.bar->CustomizeCaptions()->SetCaption(1, QStringLiteral("Muokkaa työkaluriviä"));
-    EXPECT_TRUE(f.bar->CustomizeCaptions()->StoreCaptions());
-    dialog.UpdateControls(*f.bar->CustomizeCaptions(), true);
+    TFcCustomizeCaptions* captions = f.bar->CustomizeCaptions();
+    EXPECT_EQ(captions->Close(), QStringLiteral("Close"));
+    EXPECT_EQ(captions->SelectiveTextOnRight(), QStringLiteral("Selective text on right"));
+    EXPECT_FALSE(captions->StoreCaptions());
+    captions->SetTitle(QStringLiteral("Muokkaa työkaluriviä"));
+    captions->SetMoveUp(QStringLiteral("Ylös"));
+    EXPECT_TRUE(captions->StoreCaptions());
+    EXPECT_EQ(captions->Caption(1), QStringLiteral("Muokkaa työkaluriviä"));
+    dialog.UpdateControls(*captions, true);
     EXPECT_EQ(dialog.Caption(), QStringLiteral("Muokkaa työkaluriviä"));
+    EXPECT_EQ(dialog.BtnMoveUp->Caption(), QStringLiteral("Ylös"));
 }
 
 TEST(CustomizeTest, DraggingARowScrollsAtTheEdgeAndDropsIt)
@@ -428,4 +435,16 @@ TEST(CustomizeTest, TheTextOptionChosenWithTheMouseIsTheBars)
     Application->ProcessMessages();
     EXPECT_EQ(f.bar->TextOptions(), row == 1 ? ttoShowTextLabels : ttoNoTextLabels);
     dialog.Hide();
+}
+
+// A popup copy made by calling code takes its button's look and maps to it.
+TEST(OverflowTest, AnAssignedCopyMapsToItsButton)
+{
+    OverflowForm f;
+    f.buttons[2]->SetHint(QStringLiteral("Kolmas"));
+    TFcPopupToolButton copy(nullptr);
+    copy.Assign(f.buttons[2]);
+    EXPECT_EQ(copy.Caption(), QStringLiteral("Nappi 3"));
+    EXPECT_EQ(copy.Hint(), QStringLiteral("Kolmas"));
+    EXPECT_EQ(copy.MappedButton(), f.buttons[2]);
 }

@@ -330,3 +330,23 @@ TEST(KeyboardCuesTest, TabShowsTheFocusInItsOwnWindowOnly)
         EXPECT_TRUE(KeyboardCuesShown(tabbed.control)) << name;
     }
 }
+
+// A button disabled while it has the focus hands the focus back to its
+// window: the next control is not entered, and Enter still reaches the
+// window's default button.
+TEST_F(KeysForm, ADisabledFocusedButtonGivesTheFocusToItsWindow)
+{
+    Show();
+    QApplication::setActiveWindow(form->Widget());
+    Focus(other);
+    ASSERT_TRUE(other->Focused());
+    int entered = 0;
+    edit->OnEnter = [&](TComponent*) { ++entered; };
+    ok->OnEnter = [&](TComponent*) { ++entered; };
+    cancel->OnEnter = [&](TComponent*) { ++entered; };
+    other->SetEnabled(false);
+    Application->ProcessMessages();
+    EXPECT_EQ(entered, 0);
+    EXPECT_FALSE(other->Focused());
+    EXPECT_EQ(form->ActiveControl(), nullptr);
+}

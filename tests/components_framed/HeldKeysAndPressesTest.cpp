@@ -76,7 +76,7 @@ TEST(HeldKeysTest, HoldingSpaceClicksOnce)
     int buttonClicks = 0, boxClicks = 0, itemChanges = 0;
     button->OnClick = [&](TComponent*) { ++buttonClicks; };
     box->OnClick = [&](TComponent*) { ++boxClicks; };
-    list->OnStateChange = [&](TComponent*, int, TCheckBoxState) { ++itemChanges; };
+    list->OnChange = [&](TComponent*, int, TCheckBoxState) { ++itemChanges; };
     list->SetItemIndex(0);
     f.Show();
 

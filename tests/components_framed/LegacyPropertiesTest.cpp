@@ -19,8 +19,10 @@
 TEST(LegacyPropertiesTest, FrameSettingsOfEditsCombosListsAndTheController)
 {
     TFcEdit edit(nullptr);
+    ASSERT_FALSE(edit.FrameVisible());
     EXPECT_TRUE(edit.ReadLegacyProperty(QStringLiteral("FrameFlat"), QStringLiteral("True")));
     EXPECT_TRUE(edit.FrameHotTrack());
+    EXPECT_TRUE(edit.FrameVisible()) << "hot tracking shows the frame";
     EXPECT_EQ(edit.FrameStyle(), fsStatus);
     EXPECT_EQ(edit.FrameHotStyle(), fsLowered);
     EXPECT_TRUE(edit.ReadLegacyProperty(QStringLiteral("FrameFocusStyle"), QStringLiteral("fsRaised")));
@@ -35,6 +37,7 @@ TEST(LegacyPropertiesTest, FrameSettingsOfEditsCombosListsAndTheController)
     TFcComboBox combo(nullptr);
     EXPECT_TRUE(combo.ReadLegacyProperty(QStringLiteral("FrameFlat"), QStringLiteral("False")));
     EXPECT_FALSE(combo.FrameHotTrack());
+    EXPECT_FALSE(combo.FrameVisible());
     EXPECT_EQ(combo.FrameStyle(), fsFlat) << "False keeps the frame";
     EXPECT_TRUE(combo.ReadLegacyProperty(QStringLiteral("FrameFocusStyle"), QStringLiteral("fsNotAStyle")));
     EXPECT_EQ(combo.FrameHotStyle(), fsFlatBold) << "an unknown identifier changes nothing";

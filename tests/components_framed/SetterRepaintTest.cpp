@@ -103,7 +103,7 @@ TEST(SetterRepaintTest, ToolButton)
         {"Layout", [b] { b->SetLayout(blGlyphTop); }, [b] { return b->Layout() == blGlyphTop; }},
         {"ShowCaption", [b] { b->SetShowCaption(true); }, [b] { return b->ShowCaption(); }},
         {"Spacing", [b] { b->SetSpacing(8); }, [b] { return b->Spacing() == 8; }},
-        {"Transparent", [b] { b->SetButtonTransparent(false); }, [b] { return !b->ButtonTransparent(); }},
+        {"Transparent", [b] { b->SetTransparent(false); }, [b] { return !b->Transparent(); }},
         {"VisualStyle", [b] { b->SetVisualStyle(vsGradient); }, [b] { return b->VisualStyle() == vsGradient; }},
         {"GradientColorStyle", [b] { b->SetGradientColorStyle(gcsCustom); }, [b] { return b->GradientColorStyle() == gcsCustom; }},
         {"SelectionColorStart", [b] { b->SetSelectionColorStart(clRed); }, [b] { return b->SelectionColorStart() == clRed; }},

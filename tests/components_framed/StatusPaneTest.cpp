@@ -1,5 +1,6 @@
 // Status panes as the main window uses them, the shared polling and blinking
 // timers (driven by calling their ticks, not by waiting) and the status bar.
+#include "components/framed/FcLabel.h"
 #include "components/framed/FcStatus.h"
 #include "components/framed/FcStatusBar.h"
 #include "platform/ui/Forms.h"
@@ -142,6 +143,12 @@ TEST(PollingTest, ClockChangesItsCaptionOncePerSecond)
         last = clock->Caption();
     }
     EXPECT_EQ(changes, 3);
+    const TDateTime running = now;
+    now = EncodeDateTime(2026, 6, 1, 0, 0, 0, 0);
+    PollingControls->TimerFired();
+    EXPECT_EQ(clock->Caption(), QStringLiteral("1.6.2026")) << "a day with no time of day is the date alone";
+    now = running;
+    PollingControls->TimerFired();
     clock->SetFormat(QStringLiteral("hh:nn"));
     EXPECT_EQ(clock->Caption(), QStringLiteral("14:05"));
     clock->SetVisible(false);
@@ -176,6 +183,12 @@ TEST(BlinkingTest, PhasesColoursAndTheSharedList)
         EXPECT_EQ(BlinkingControls->TimerInterval(), 300) << "the blink colour lasts IntervalOn";
         pane->SetBlinking(false);
         EXPECT_NE(pane->CurrentColor(), clRed);
+        // a label's intervals are the same shared ones
+        auto* label = new TFcLabel(f.form.get());
+        EXPECT_EQ(label->BlinkIntervalOff(), 700);
+        label->SetBlinkIntervalOn(250);
+        EXPECT_EQ(pane->BlinkIntervalOn(), 250);
+        EXPECT_EQ(label->GetBlinkIntervalOn(), 250);
     }
     EXPECT_EQ(BlinkingControls, nullptr) << "freed with the last pane";
 }

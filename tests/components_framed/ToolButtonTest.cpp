@@ -326,3 +326,21 @@ TEST(ToolButtonTest, AFlatSplitButtonsBodyStaysHotWhileItsMenuIsOpen)
     EXPECT_EQ(open.copy(body), hot.copy(body)) << "the body as when hot";
     EXPECT_NE(open.copy(arrow), hot.copy(arrow)) << "the arrow part pressed";
 }
+
+// A tool button is transparent until told otherwise; then its face is
+// filled with its colour.
+TEST(ToolButtonTest, AButtonMadeOpaqueFillsItsFaceWithItsColour)
+{
+    ButtonForm f;
+    TFcToolButton* b = f.buttons[0];
+    b->SetBounds(0, 0, 40, 30);
+    b->SetColor(clRed);
+    EXPECT_TRUE(b->Transparent());
+    TBitmap shot;
+    b->PaintTo(&shot);
+    EXPECT_NE(shot.Pixel(20, 15), clRed);
+    b->SetTransparent(false);
+    EXPECT_FALSE(b->Transparent());
+    b->PaintTo(&shot);
+    EXPECT_EQ(shot.Pixel(20, 15), clRed);
+}

@@ -342,20 +342,65 @@ TEST_F(ZoomFixture, WheelNotchesZoomByFivePercent)
 {
     Picture(100, 100);
     Form->Show();
-    auto notch = [&](int Delta) {
+    auto wheel = [&](QPoint Delta) {
         const QPoint at(200, 200);
-        QWheelEvent e(at, View->Widget()->mapToGlobal(at), QPoint(), QPoint(0, Delta), Qt::NoButton, Qt::NoModifier,
+        QWheelEvent e(at, View->Widget()->mapToGlobal(at), QPoint(), Delta, Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
         QApplication::sendEvent(View->Widget(), &e);
     };
     struct Case {
-        int Delta;
+        const char* what;
+        std::vector<QPoint> deltas;
         int Zoom;
-    } cases[] = {{-120, 105}, {120, 99}};
+    } cases[] = {
+        {"a notch down", {{0, -120}}, 105},
+        {"a notch up", {{0, 120}}, 99},
+        {"sideways", {{-120, 0}, {120, 0}}, 99},
+        {"a fine-step wheel's notch in three parts", {{0, -40}, {0, -40}}, 99},
+        {"its third part", {{0, -40}}, 104},
+        {"turning back drops the part of a notch", {{0, -60}, {0, 60}, {0, 60}}, 98},
+    };
     for (const Case& c : cases) {
-        notch(c.Delta);
-        EXPECT_EQ(View->Zoom(), c.Zoom) << c.Delta;
+        for (QPoint d : c.deltas)
+            wheel(d);
+        EXPECT_EQ(View->Zoom(), c.Zoom) << c.what;
     }
+}
+
+// The view's own size event and hooks, and points mapped in one call.
+TEST_F(ZoomFixture, ResizeEventAndPointMapping)
+{
+    struct View2 : TrImageZoom {
+        using TrImageZoom::TrImageZoom;
+        int resized = 0;
+        void DoResize() override
+        {
+            ++resized;
+            TrImageZoom::DoResize();
+        }
+    };
+    auto* view = new View2(Form.get());
+    view->SetParent(Form.get());
+    view->SetBounds(0, 0, 200, 200);
+    view->Picture()->Bitmap()->SetSize(400, 400);
+    view->PictureChanged();
+    int events = 0;
+    view->OnResize = [&](TComponent* Sender) {
+        ++events;
+        EXPECT_EQ(Sender, view);
+    };
+    const int before = view->resized;
+    view->SetBounds(0, 0, 100, 100);
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(view->resized, before + 1);
+    view->SetZoom(50);
+    const TPoint p = view->Src2Pict({30, 40});
+    EXPECT_EQ(p.X, view->XSrc2Pict(30));
+    EXPECT_EQ(p.Y, view->YSrc2Pict(40));
+    EXPECT_EQ(p.X, 60);
+    const TPoint back = view->Pict2Src(p);
+    EXPECT_EQ(back.X, 30);
+    EXPECT_EQ(back.Y, 40);
 }
 
 // "Save to file..." into a folder that does not exist: the error is shown

@@ -532,13 +532,13 @@ TEST_F(StringGridTest, CustomColourStoresDollarHex)
     ASSERT_TRUE(Editor()->PickListVisible());
     ASSERT_EQ(list->Strings(CustomColorIndex), QStringLiteral("Custom..."));
     list->SetItemIndex(CustomColorIndex);
-    Editor()->CloseUpEx(true, true);
+    Editor()->CloseUp(true, true);
     EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("$000000FF"));
     SetCommonDialogHook(saved);
     // A named colour is stored by its name.
     SendKey(grid->Widget(), Qt::Key_F4);
     list->SetItemIndex(list->IndexOf(QStringLiteral("Navy")));
-    Editor()->CloseUpEx(true, true);
+    Editor()->CloseUp(true, true);
     EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("Navy"));
     EXPECT_EQ(StringToColor(grid->Cells(1, 1)), clNavy);
     form->Hide();

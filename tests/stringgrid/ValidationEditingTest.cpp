@@ -89,9 +89,9 @@ TEST_F(StringGridTest, FinishingReformatsNumbersAndDatesAndLogsTheChange)
     EXPECT_EQ(grid->Cells(3, 1), QStringLiteral("12x"));
     // Inside an update lock without the change log nothing is logged or raised.
     finished.clear();
-    grid->BeginUpdateEd(false);
+    grid->BeginUpdate(false);
     grid->SetStringCells(3, 4, QStringLiteral("7"));
-    grid->EndUpdateEd();
+    grid->EndUpdate();
     EXPECT_TRUE(finished.empty());
     EXPECT_FALSE(grid->IsCellChanged(3, 4));
     grid->ResetChangeLog();
