@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -93,42 +94,62 @@ TEST(WorkerCalls, EachMessageTypeHasItsNamedApplier)
 
 // A call made for a work item sends its day-log texts through the item's
 // task, as a cycle's do: they reach the owner's handler of message 1001 and
-// not the host directly.
+// not the host directly. So does a whole pass run for the item.
 TEST(WorkerCalls, TheGivenWorkItemCarriesTheTexts)
 {
     QString Error;
     ASSERT_TRUE(weft::initialize(&Error)) << Error.toStdString();
     WebAccount W;
     WebDesk D(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
-    D.RunPass();
-    D.Host.Log.clear();
+    D.RunPass();  // connects and logs in
 
-    std::mutex Lock;
-    QStringList Sent;
-    std::atomic<int> Result{-1};
     const QString Text = RowWithoutColumns(QStringLiteral("vrk_club"));
     std::unique_ptr<TJsonNode> Root = TJsonNode::Parse(Text);
     QString Body = Text;
-    PWeftTaskConfig Config = Parallel::TaskConfig()->OnMessage(1001, [&](const PWeftTaskControl&, TWeftMessage& M) {
-        std::lock_guard<std::mutex> G(Lock);
-        Sent << M.MsgData.AsString();
-    });
-    PWeftBackgroundWorker Cycle = Parallel::BackgroundWorker()->NumTasks(1)->TaskConfig(Config)->Execute(
-        [&](const PWeftWorkItem& Item) { Result = D.Worker->vrk_club_in(Item, *Root, Body, QStringLiteral("77")); });
-    Cycle->Schedule(Cycle->CreateWorkItem(TWeftValue(0)));
-    EXPECT_TRUE(RunMessageLoopUntil(
-        [&] {
+    QJsonObject NoKey = Club(QStringLiteral("100000031"));
+    NoKey.remove(QStringLiteral("club_id"));
+    const struct {
+        const char* Name;
+        std::function<int(const PWeftWorkItem&)> Call;
+        const char* Start;
+    } Cases[] = {
+        {"applier", [&](const PWeftWorkItem& Item) { return D.Worker->vrk_club_in(Item, *Root, Body, QStringLiteral("77")); },
+         "(vrk_club) REPLICATION_ID:501:::::"},
+        {"pass",
+         [&](const PWeftWorkItem& Item) {
+             W.Service.State().QueueMessage(W.Account, 0, QStringLiteral("vrk_club"), QJsonArray{NoKey});
+             return D.Worker->SynchronizeOnlineAll(Item);
+         },
+         "(vrk_club) REPLICATION_ID:"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        D.Host.Log.clear();
+        std::mutex Lock;
+        QStringList Sent;
+        std::atomic<int> Result{-1};
+        PWeftTaskConfig Config = Parallel::TaskConfig()->OnMessage(1001, [&](const PWeftTaskControl&, TWeftMessage& M) {
             std::lock_guard<std::mutex> G(Lock);
-            return !Sent.isEmpty();
-        },
-        20000));
-    Cycle->Terminate(INFINITE);
-    Cycle.reset();
-    EXPECT_EQ(Result, 0);
-    std::lock_guard<std::mutex> G(Lock);
-    ASSERT_EQ(Sent.size(), 1) << S(Sent);
-    EXPECT_TRUE(Sent.first().startsWith(QStringLiteral("(vrk_club) REPLICATION_ID:501:::::"))) << S(Sent);
-    EXPECT_TRUE(D.Host.Log.isEmpty()) << S(D.Host.Log);
+            Sent << M.MsgData.AsString();
+        });
+        PWeftBackgroundWorker Cycle = Parallel::BackgroundWorker()->NumTasks(1)->TaskConfig(Config)->Execute(
+            [&](const PWeftWorkItem& Item) { Result = C.Call(Item); });
+        Cycle->Schedule(Cycle->CreateWorkItem(TWeftValue(0)));
+        EXPECT_TRUE(RunMessageLoopUntil(
+            [&] {
+                std::lock_guard<std::mutex> G(Lock);
+                return Result >= 0 && !Sent.isEmpty();
+            },
+            30000));
+        RunMessageLoopUntil([] { return false; }, 100);  // any text after it
+        Cycle->Terminate(INFINITE);
+        Cycle.reset();
+        EXPECT_EQ(Result, 0);
+        std::lock_guard<std::mutex> G(Lock);
+        ASSERT_EQ(Sent.size(), 1) << S(Sent);
+        EXPECT_TRUE(Sent.first().startsWith(QString::fromLatin1(C.Start))) << S(Sent);
+        EXPECT_TRUE(D.Host.Log.isEmpty()) << S(D.Host.Log);
+    }
 }
 
 // Only the text "true" makes the pass fetch the next message at once; a
