@@ -5,6 +5,7 @@
 #include "components/base/zlib_interface.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/TextFileEncoding.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Graphics.h"
 #include "resources/GridActionTexts.h"
@@ -66,21 +67,20 @@ int RoundHalfEven(double V)
     return int(std::nearbyint(V));
 }
 
-// The byte-order marks the text reading recognises, with the encoding each names.
+// The encoding a byte-order mark at the start of the bytes names, as the
+// text reading takes it.
 std::optional<QStringConverter::Encoding> MarkedEncoding(const QByteArray& Head)
 {
-    static const struct { QByteArray Mark; QStringConverter::Encoding Encoding; } Marks[] = {
-        {QByteArray("\xEF\xBB\xBF"), QStringConverter::Utf8},
-        // the four-byte marks first: UTF-32LE's begins with UTF-16LE's
-        {QByteArray("\xFF\xFE\x00\x00", 4), QStringConverter::Utf32LE},
-        {QByteArray("\x00\x00\xFE\xFF", 4), QStringConverter::Utf32BE},
-        {QByteArray("\xFF\xFE"), QStringConverter::Utf16LE},
-        {QByteArray("\xFE\xFF"), QStringConverter::Utf16BE},
-    };
-    for (const auto& m : Marks)
-        if (Head.startsWith(m.Mark))
-            return m.Encoding;
-    return std::nullopt;
+    TTextFileEncoding found;
+    DecodeTextBytes(Head.left(4), found);
+    switch (found) {
+    case TTextFileEncoding::Utf8Bom: return QStringConverter::Utf8;
+    case TTextFileEncoding::Utf16LE: return QStringConverter::Utf16LE;
+    case TTextFileEncoding::Utf16BE: return QStringConverter::Utf16BE;
+    case TTextFileEncoding::Utf32LE: return QStringConverter::Utf32LE;
+    case TTextFileEncoding::Utf32BE: return QStringConverter::Utf32BE;
+    default: return std::nullopt;
+    }
 }
 
 }  // namespace
