@@ -17,6 +17,9 @@ inline const QString KeyFieldNotFound = QStringLiteral("KeyField \"%s\" not foun
 inline const QString ParentKeyFieldNotNumeric =
     QStringLiteral("ParentKeyFieldName has to be numeric if MultilevelTopLevelFilter is not defined.");
 
+// A data edit's text that its number, date or time field cannot take.
+inline const QString TextNotValueOfField = QStringLiteral("'%1' is not a valid value for field '%2'");
+
 // Memo search.
 inline const QString InputCaption = QStringLiteral("Input");
 

@@ -180,7 +180,9 @@ void TformResultsClass2::btnOKClick(TComponent*)
     // 7. to 9. the class-course row and the run
     SaveClassCourseRow();
     TFbQuery* run = DataModule1->fbQueryCurrResultFD;
-    if (RunField(QStringLiteral("RESULT_STATUS")) == QLatin1String("T"))
+    // A run in the forest or entered ("I", "M") that "OK" accepts becomes a
+    // result whatever else was changed: the dialog closes as accepted.
+    if (RunField(QStringLiteral("RESULT_STATUS")) == QLatin1String("T") || (loadedInForest && !FOlder))
         EditRun();
     if (run->State() == dsEdit || bNewResult) {
         EditRun();

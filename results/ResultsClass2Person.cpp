@@ -55,6 +55,7 @@ void TformResultsClass2::haeHenkilo(int64_t PersonId)
 {
     const bool wasLoading = FLoading;
     FLoading = true;
+    const bool webShown = chkWebShow->Checked();
     const bool rented = RunField(QStringLiteral("RENTED_CHIP")) == QLatin1String("K");
     if (PersonId != 0) {
         for (TControl* c : std::initializer_list<TControl*>{chkWebShow, chkPrintReceipt, edtWebShowAsked, edtPhoneNumber,
@@ -106,6 +107,11 @@ void TformResultsClass2::haeHenkilo(int64_t PersonId)
     imgQuestion->SetVisible(!loaded && !registerPerson);
     actPersonEdit->SetEnabled(loaded);
     bOwnChipChanged = bReceiptPrintChanged = bPhoneNumberChanged = bWebShowChanged = false;
+    // "Näytä nimi Webissä" turned over by showing the person puts the run
+    // into edit as the operator's click would; only the flag and the stamp
+    // above go back to the stored ones.
+    if (chkWebShow->Checked() != webShown && RunShown())
+        EditRun();
     FLoading = wasLoading;
 }
 

@@ -15,6 +15,7 @@
 #include "components/grid/rDBGrid.h"
 #include "components/grid/rDBGridSorter.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
@@ -202,6 +203,26 @@ inline void CentreOnMainForm(TCustomForm* Form, int Offset)
 }
 
 // What the operator typed reaches the row before the checks read it.
+// A page of a page control, named and captioned.
+inline TTabSheet* Page(TComponent* Owner, TPageControl* Pages, const char* Name, const char* Caption)
+{
+    auto* s = new TTabSheet(Owner);
+    s->SetName(QString::fromLatin1(Name));
+    s->SetPageControl(Pages);
+    s->SetCaption(L(Caption));
+    return s;
+}
+
+// A window's one page: its tab and frame behind the window's content, which
+// stands on the window itself (made after it, so drawn above it). The page
+// control is no stop of the Tab walk: there is no other page to turn to.
+inline TTabSheet* WindowPage(TForm* Form, int X, int Y, int W, int H, const char* Name, const char* Caption)
+{
+    auto* pages = Make<TPageControl>(Form, Form, X, Y, W, H, QString::fromLatin1(Name) + QStringLiteral("Pages"));
+    pages->SetTabStop(false);
+    return Page(Form, pages, Name, Caption);
+}
+
 inline void PostTypedText(TDataSet& DataSet)
 {
     if (DataSet.State() == dsEdit || DataSet.State() == dsInsert)

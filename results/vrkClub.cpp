@@ -2,6 +2,7 @@
 // logic.
 
 #include "results/vrkClub.h"
+#include "results/EditorGridLayout.h"
 #include "results/StartDeskLayout.h"
 
 #include "components/base/rTabControlEx.h"
@@ -58,6 +59,7 @@ TformClub::TformClub(TComponent* AOwner) : TForm(AOwner)
 
     AttachEditorEvents(this, [this](Word& Key) { KeyDown(Key); }, [this] { return FRun.CloseQuery(); });
     OnClose = [this](TComponent*, TCloseAction&) {
+        editorgrids::Save(this, {rdbgrdClub});
         if (formPerson)
             MakeActiveGrid(formPerson->rdbgrdPerson);
     };
@@ -116,6 +118,7 @@ void TformClub::Opening()
     CentreOnMainForm(this, 20);
     ToolbarEnabled(true);
     FRun.Open();
+    editorgrids::Read(this, {rdbgrdClub});
     MakeActiveGrid(rdbgrdClub);
     // A new club is typed first; the list stays out of the way until saved.
     if (FRun.bNewClub)

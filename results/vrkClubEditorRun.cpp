@@ -84,8 +84,16 @@ bool TClubEditorRun::Ok()
 {
     TDataSet& c = Clubs();
     if (c.State() != dsEdit && c.State() != dsInsert) {
+        // A club posted on the way (the operator moved to another row of the
+        // grid) is stored by "OK" like the club in hand: committed, and
+        // reported to the caller. Nothing else would ever commit it.
+        if (bDataChanged) {
+            if (M().fbTrClubFD->Active())
+                M().fbTrClubFD->Commit();
+            bNewClub = false;
+            return true;
+        }
         iNewClubId = 0;
-        bDataChanged = false;
         return true;
     }
     try {

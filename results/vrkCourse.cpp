@@ -2,6 +2,7 @@
 // hand over to its logic.
 
 #include "results/vrkCourse.h"
+#include "results/EditorGridLayout.h"
 #include "results/StartDeskLayout.h"
 
 #include "results/vrkResultsHost.h"
@@ -50,15 +51,6 @@ private:
     int FY = 246;
 };
 
-TTabSheet* Page(TComponent* owner, TPageControl* pages, const char* name, const char* caption)
-{
-    auto* s = new TTabSheet(owner);
-    s->SetName(QString::fromLatin1(name));
-    s->SetPageControl(pages);
-    s->SetCaption(L(caption));
-    return s;
-}
-
 }  // namespace
 
 TformCourse::TformCourse(TComponent* AOwner) : TForm(AOwner)
@@ -94,6 +86,10 @@ TformCourse::TformCourse(TComponent* AOwner) : TForm(AOwner)
         PostTypedText(FRun.Courses());
         PostTypedText(FRun.Controls());
         if (!FRun.Ok()) {
+            // The refused course is the current row again, in its edit:
+            // its page is shown whichever page or tab was hidden meanwhile.
+            tsCourses->SetTabVisible(true);
+            pcPages->SetActivePage(tsCourses);
             edtCLASS_NAME->SetFocus();
             return;
         }
@@ -107,6 +103,7 @@ TformCourse::TformCourse(TComponent* AOwner) : TForm(AOwner)
     // store what the operator walked away from.
     OnCloseQuery = [this](TComponent*, bool& CanClose) { CanClose = FAnswered ? FRun.CloseQuery() : FRun.Cancel(); };
     OnClose = [this](TComponent*, TCloseAction&) {
+        editorgrids::Save(this, {rdbgrdCourse, rdbgrdControl});
         if (ResultsHost() && rDBAction)
             ResultsHost()->ActivateMainGrid();
     };
@@ -219,6 +216,7 @@ void TformCourse::Opening()
     CentreOnMainForm(this, 0);
     rdbgrdControl->SetEnabled(true);
     FRun.Open();
+    editorgrids::Read(this, {rdbgrdCourse, rdbgrdControl});
     MakeActiveGrid(rdbgrdCourse);
     MakeActiveGrid(rdbgrdControl);
     EditsEnded();

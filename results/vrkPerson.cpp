@@ -2,6 +2,7 @@
 // logic.
 
 #include "results/vrkPerson.h"
+#include "results/EditorGridLayout.h"
 #include "results/StartDeskLayout.h"
 #include "components/framed/FcDBRGrp.h"
 #include "results/CaptionBox.h"
@@ -29,9 +30,7 @@ TformPerson::TformPerson(TComponent* AOwner) : TForm(AOwner)
     SetBorderStyle(bsDialog);
     SetBounds(0, 0, 760, 600);
     SetKeyPreview(true);
-    auto* page = Make<TLabel>(this, this, 10, 8, 200, 16, QString());
-    page->SetCaption(L("Henkilöt"));
-    page->Font()->SetStyle(fsBold);
+    WindowPage(this, 4, 4, 752, 550, "tsPersons", "Henkilöt");
 
     actPersonEdit = new TAction(this);
     actPersonNew = new TAction(this);
@@ -75,6 +74,7 @@ TformPerson::TformPerson(TComponent* AOwner) : TForm(AOwner)
 
     AttachEditorEvents(this, [this](Word& Key) { KeyDown(Key); }, [this] { return FRun.CloseQuery(); });
     OnClose = [this](TComponent*, TCloseAction&) {
+        editorgrids::Save(this, {rdbgrdPerson});
         if (ResultsHost() && rDBAction)
             ResultsHost()->ActivateMainGrid();
     };
@@ -242,6 +242,7 @@ void TformPerson::Opening()
     CentreOnMainForm(this, -20);
     ToolbarEnabled(true);
     FRun.Open();
+    editorgrids::Read(this, {rdbgrdPerson});
     MakeActiveGrid(rdbgrdPerson);
     ShowSex();
     // A new person is typed first; the list stays out of the way until saved.

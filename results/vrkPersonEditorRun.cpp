@@ -11,6 +11,7 @@
 #include "core/vrkResultsClass2Util.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "resources/ProgramTexts.h"
 #include "resources/StartDeskTexts.h"
@@ -115,8 +116,11 @@ bool TPersonEditorRun::Ok()
     }
     ResetCallerFields();
     if (p.State() != dsEdit && p.State() != dsInsert) {
-        iNewPersonId = 0;
-        bDataChanged = false;
+        // A person posted on the way (the operator moved to another row of
+        // the grid) is reported to the caller as changed, as the person in
+        // hand would be; the closing commits it.
+        if (!bDataChanged)
+            iNewPersonId = 0;
         return true;
     }
     try {
@@ -254,7 +258,10 @@ void TPersonEditorRun::WebShowClicked(bool Checked)
     // stored choice is a choice made now.
     if ((p.FieldByName(L("WEB_SHOW"))->AsString() == L("K")) == Checked)
         return;
-    p.FieldByName(L("WEB_SHOW_ASKED"))->SetAsDateTime(Now());
+    // the date and time as the desk shows them (short formats: no seconds)
+    const TDateTime now = Now();
+    p.FieldByName(L("WEB_SHOW_ASKED"))
+        ->SetAsString(DateToStr(now) + L(" ") + FormatDateTime(FormatSettings().ShortTimeFormat, now));
 }
 
 int64_t TPersonEditorRun::ClubId() const

@@ -53,8 +53,7 @@ TformPersonMerge::TformPersonMerge(TComponent* AOwner) : TForm(AOwner)
     SetBorderStyle(bsDialog);
     SetBounds(0, 0, 600, 620);
     SetKeyPreview(true);
-    auto* page = MakeLabel(this, this, 10, 8, 580, 16, "Yhdistä toinen henkilö tähän henkilöön");
-    page->Font()->SetStyle(fsBold);
+    WindowPage(this, 4, 4, 592, 568, "tsMerge", "Yhdistä toinen henkilö tähän henkilöön");
     auto* p1 = MakeLabel(this, this, 10, 30, 580, 34,
                          "Tällä toiminnolla yhdistetään kaksi eri henkilöä yhdeksi henkilöksi. Yhdistettävän henkilön "
                          "suoritukset yhdistetään tämän henkilön suorituksiin ja yhdistettävä henkilö poistetaan.");

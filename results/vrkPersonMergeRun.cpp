@@ -132,9 +132,10 @@ void TPersonMergeRun::SelectPerson(int64_t PersonId)
         return;
     }
     const int64_t id = PersonId != 0 ? PersonId : ListPersonId();
-    // The blank row and the kept person are never chosen, nor a card-register
-    // row: it is no person of the series that the merge could remove.
-    if (id <= 0 || id == iPersonId)
+    // The kept person is never chosen, nor a card-register row: it is no
+    // person of the series that the merge could remove. The blank row
+    // chooses nobody.
+    if (id < 0 || (id != 0 && id == iPersonId))
         return;
     if (!Search.isEmpty()) {
         Search.clear();
@@ -148,7 +149,7 @@ void TPersonMergeRun::SelectPerson(int64_t PersonId)
 void TPersonMergeRun::EnterKey()
 {
     const int64_t current = ListPersonId();
-    if (current != 0 && current != iSelectedPersonId)
+    if (iSelectedPersonId != 0 ? current != iSelectedPersonId : current != 0)
         SelectPerson(0);
 }
 

@@ -479,11 +479,15 @@ void TformResultsClass2::ShowData()
     edtAdditionalClass->SetKeyValue(RunFieldObj(QStringLiteral("ADDITIONAL_CLASS_ID"))->AsVariant());
 
     ShowCardControls();
-    // The dialog's own tick of "Ei korttia" shows the person as the box's
-    // click does (no own card without a card) but writes nothing: a run
-    // stored without a card keeps its card number.
-    if (!FOlder && chkNoChip->Checked())
+    // The dialog's own tick of "Ei korttia" does what the box's click does:
+    // the person is shown again (no own card without a card) and the run
+    // goes into edit, so "OK" stores it as handled. The card number itself
+    // is left alone: a run stored without a card keeps its number.
+    if (!FOlder && chkNoChip->Checked()) {
         haeHenkilo(personId);
+        if (RunShown())
+            EditRun();
+    }
     TFbQuery* rows = DataModule1->fbQuerySelectClassCourseFD;
     const bool noTimes = rows->IsEmpty() || rows->FieldByName(QStringLiteral("START_TIME"))->IsNull()
                          || rows->FieldByName(QStringLiteral("FINISH_TIME"))->IsNull();
@@ -529,6 +533,12 @@ QString TformResultsClass2::RunField(const QString& Name) const
     if (!run->Active() || run->IsEmpty())
         return QString();
     return run->FieldByName(Name)->AsString();
+}
+
+bool TformResultsClass2::RunShown() const
+{
+    TFbQuery* run = DataModule1->fbQueryCurrResultFD;
+    return run->Active() && !run->IsEmpty() && !(bWasInForest && BoardShown());
 }
 
 int64_t TformResultsClass2::RunPersonId() const

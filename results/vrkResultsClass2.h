@@ -225,6 +225,9 @@ private:
     QString PickerTime(TrDBDateTimePicker* Picker) const;
     int64_t RunPersonId() const;
     QString RunField(const QString& Name) const;
+    // A run is shown to be worked on (not one accepted at once beside the
+    // board, which is only looked at).
+    bool RunShown() const;
     void EditRun();
     void EditClassCourse();
 

@@ -952,6 +952,8 @@ bool TformResultsClassForest::Opening()
 
 void TformResultsClassForest::Place()
 {
+    // centred as the window stands, then given the width of this check-in
+    CentreOnMainForm(this, 0);
     const bool wide = FRun.bShowWebEntries || eventSeries->chip_balance_in_use() == L("K");
     SetWidth(wide ? 1021 : 563);
     btnOK->SetLeft(wide ? 915 : 457);
@@ -962,7 +964,6 @@ void TformResultsClassForest::Place()
     pcPayment->SetVisible(fee);
     grpPayment->SetVisible(fee);
     pcPayment->SetTop(FRun.bShowWebEntries ? 304 : 4);
-    CentreOnMainForm(this, 0);
 }
 
 void TformResultsClassForest::Sync()

@@ -185,12 +185,12 @@ bool TResultsClassForestRun::InsertRun()
         M().insertResultsClass(vcChipString, L("K"), QString(), vcControlCard, id, wasInForest, message, flag);
     }
     if (!message.isEmpty() || id == 0) {
-        do_message(true, st::InsertFailed + message, MSG_ERROR);
+        ErrorBox(st::InsertFailed + message);
         return false;
     }
     iResultsClassId = id;
     if (wasInForest == L("K")) {
-        do_message(true, st::AlreadyInForest, MSG_ERROR);
+        ErrorBox(st::AlreadyInForest);
         // Checked in already (by another desk, or before the program ended
         // between a store and the end of its keeping): a kept check-in read of
         // the card is done, not kept to be refused at every processing.

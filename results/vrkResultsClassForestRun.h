@@ -8,6 +8,7 @@
 // answer them with SetMessageBoxHook.
 
 #include "platform/rtl/Currency.h"
+#include "resources/StartDeskTexts.h"
 
 #include <QString>
 #include <cstdint>
@@ -92,7 +93,9 @@ public:
     QString InfoField;                 // edtPaymentInfo
     QString PayBalanceCaption;         // btnPayBalance
     bool PayBalanceBold = false;
-    QString PriceLabel, BalanceLabel;  // lblPaymentPrice, lblChipBalanceInfo ("" hidden)
+    // lblPaymentPrice (until a payment row is shown, the caption it is built
+    // with), lblChipBalanceInfo ("" hidden)
+    QString PriceLabel = txt::startdesk::PriceFee, BalanceLabel;
     QString PriceHint;                 // edtPaymentPrice's hint
     bool BalanceWarning = false;       // red label and warning picture
 

@@ -3,7 +3,7 @@
 
 #include "results/vrkSaldoMaksuPayment.h"
 
-#include "core/vrkDoMessage.h"
+#include "core/vrkResultsClass2Util.h"
 #include "data/vrkDataModule.h"
 #include "data/vrkEntities.h"
 #include "resources/StartDeskTexts.h"
@@ -79,7 +79,7 @@ void TSaldoMaksuPayment::SetInfo(const QString& Text)
 bool TSaldoMaksuPayment::Ok()
 {
     if (PriceField != Currency() && FCheckIn.nChipBalanceOptionsId == 0) {
-        do_message(true, txt::startdesk::NoBalanceOption, MSG_ERROR);
+        ErrorBox(txt::startdesk::NoBalanceOption);
         return false;
     }
     FCheckIn.nChipBalancePaid = PriceField;

@@ -1,6 +1,12 @@
 #include "components/dbcontrols/TrDBEdit.h"
 
+#include "platform/os/Sound.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/EditAlignment.h"
+#include "platform/ui/Forms.h"
+#include "resources/DBControlsTexts.h"
 #include "platform/ui/ImgList.h"
 #include "platform/ui/Menus.h"
 
@@ -93,7 +99,16 @@ void TrDBEdit::ApplyFieldAlignment(bool Typing)
 
 void TrDBEdit::DataChange()
 {
+    const QString before = Text();
+    const int selStart = SelStart(), selLength = SelLength();
     TrDBFieldControl::DataChange();
+    // The record shown again with the same text (its dataset went into edit
+    // as the operator began to type over a selection): the selection and
+    // the caret stay where the operator put them.
+    if (Focused() && Text() == before && (SelStart() != selStart || SelLength() != selLength)) {
+        SetSelStart(selStart);
+        SetSelLength(selLength);
+    }
     ApplyFieldAlignment(Focused());
 }
 
@@ -132,6 +147,67 @@ QString TrDBEdit::ValidateEdit(const QString& Text) const
     return CleanLastEOL(Text);
 }
 
+bool TrDBEdit::Converts() const
+{
+    const TField* f = Field();
+    return dynamic_cast<const TNumericField*>(f) || dynamic_cast<const TDateTimeField*>(f);
+}
+
+bool TrDBEdit::Takes(QChar Key) const
+{
+    const TField* f = Field();
+    if (!f || !Converts())
+        return true;
+    if (!f->IsValidChar(Key))
+        return false;
+    if (Key != FormatSettings().DecimalSeparator || !dynamic_cast<const TNumericField*>(f))
+        return true;
+    // the text as it would read with the key typed over the selection
+    QString rest = Text();
+    rest.remove(SelStart(), SelLength());
+    return !rest.contains(Key);
+}
+
+void TrDBEdit::KeyPress(QChar& Key)
+{
+    if (Key.unicode() >= 32 && !ReadOnly() && !Takes(Key)) {
+        MessageBeep(0);
+        Key = QChar();
+        return;
+    }
+    TrDBFieldControl::KeyPress(Key);
+}
+
+void TrDBEdit::RefuseText()
+{
+    const QString typed = Text();
+    if (CanFocus())
+        SetFocus();
+    // Taken back from a leaving, the edit is entered again and shows its
+    // field: the text typed stays instead, still to be written.
+    if (Text() != typed)
+        SetText(typed);
+    SelectAll();
+    // The box follows once the focus has settled: a box inside a leaving
+    // would fight the move, and a click on a button leaves the edit and then
+    // runs the button's own write, with one refusal to tell.
+    if (!FRefusalPending) {
+        FRefusalPending = true;
+        const QString caption = DBEditLabel() && !DBEditLabel()->OwnCaption().isEmpty() ? DBEditLabel()->OwnCaption()
+                                                                                      : Field()->DisplayName();
+        const QString message = dbctltxt::TextNotValueOfField.arg(typed, caption);
+        PostCall([this, message] {
+            FRefusalPending = false;
+            MessageBox(message, Application ? Application->Title : QString(), MB_OK | MB_ICONERROR);
+            if (CanFocus()) {
+                SetFocus();
+                SelectAll();
+            }
+        });
+    }
+    Abort();
+}
+
 void TrDBEdit::UpdateData()
 {
     const QString cleaned = ValidateEdit(Text());
@@ -140,5 +216,18 @@ void TrDBEdit::UpdateData()
         SetText(cleaned);
         FShowing = false;
     }
-    TDBEdit::UpdateData();
+    // A conversion error here would reach the program's last-resort handler,
+    // which ends the program: the field keeps its value, the edit its text.
+    try {
+        TDBEdit::UpdateData();
+    } catch (const EConvertError&) {
+        if (!Converts())
+            throw;
+        RefuseText();
+    } catch (const EDatabaseError&) {
+        // (a number beyond the field's kind)
+        if (!Converts())
+            throw;
+        RefuseText();
+    }
 }

@@ -29,6 +29,9 @@ public:
     // The edit's text as the field receives it (blanks out of numbers and
     // dates, trailing line ends off other texts).
     QString ValidateEdit(const QString& Text) const;
+    // A number, date or time edit refuses, where it is typed, a character its
+    // field's kind cannot hold and a second decimal separator.
+    void KeyPress(QChar& Key) override;
 
 protected:
     // A flat edit leaves its buttons more room inside its thinner frame.
@@ -42,6 +45,13 @@ protected:
 
 private:
     void UpdateButtons();
+    // A number, date or time field (its text is converted when written).
+    bool Converts() const;
+    bool Takes(QChar Key) const;
+    // A text the field cannot take stays in the edit, selected, with the
+    // focus, and a box names the field; the write ends silently (EAbort).
+    [[noreturn]] void RefuseText();
+    bool FRefusalPending = false;
     void ApplyFieldAlignment(bool Typing);
     TCustomImageList* FImages = nullptr;
     std::unique_ptr<TrDBEditButton> FLeftButton, FRightButton;

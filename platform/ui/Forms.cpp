@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHash>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QEventLoop>
@@ -31,6 +32,14 @@ static TScreen GlobalScreen;
 TScreen* Screen = &GlobalScreen;
 
 namespace {
+
+// The window each modal window was opened from (the active window as its
+// modal showing began).
+QHash<const QWidget*, QPointer<QWidget>>& ModalOpeners()
+{
+    static QHash<const QWidget*, QPointer<QWidget>> openers;
+    return openers;
+}
 
 TModalHook& ModalHook()
 {
@@ -443,6 +452,16 @@ void TCustomForm::ApplyPopupParent()
     // a modal window over the result board keeps the board as its owner
     if (!owner && HeldAboveStayOnTop(FWidget))
         return;
+    // A modal window without an owner of its own belongs to the window it
+    // was opened from (the main window when none was active): the desktop
+    // keeps it above that window, which a click can raise but not use.
+    if (!owner && FModal) {
+        QWidget* opener = ModalOpeners().value(FWidget);
+        if ((!opener || opener == FWidget || !opener->isVisible()) && Application && Application->MainForm())
+            opener = Application->MainForm()->Widget();
+        if (opener && opener != FWidget && opener->isVisible())
+            owner = opener->windowHandle();
+    }
     own->setTransientParent(owner);
 }
 
@@ -516,6 +535,7 @@ int TCustomForm::ShowModal()
     FModalResult = mrNone;
     FModal = true;
     QWidget* w = Widget();
+    ModalOpeners().insert(w, QApplication::activeWindow());
     w->setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
     FModalLoop = &loop;

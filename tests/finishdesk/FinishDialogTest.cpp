@@ -37,6 +37,9 @@
 #include "tests/support/RealInput.h"
 #include "tests/support/ShownBox.h"
 
+#include <QApplication>
+#include <QWindow>
+
 
 namespace {
 
@@ -476,6 +479,59 @@ TEST_F(FinishDialog, ARegistrationAcceptedWithoutACardGetsTheNoCardNumber)
     EXPECT_EQ(formMain->vc_last_result_action, "MAALI_TULOS");
 }
 
+// A runner checked in, opened with "Kirjaa" (or the board's "Käsittele") and
+// accepted by a click on "OK" with nothing else touched is stored as a
+// result: without a card under the no-card number, with a card under it.
+TEST_F(FinishDialog, ACheckedInRunAcceptedWithOKAloneIsStored)
+{
+    struct Case {
+        int64_t Id;
+        const char* Card;
+        const char* Stored;
+    };
+    // the runner's web-show choice stays as the dialog's box starts, so the
+    // box does not turn over while the runner is shown
+    Db.Exec(QStringLiteral("update VRK_PERSON set WEB_SHOW = 'E' where PERSON_ID = 1002"));
+    ASSERT_FALSE(Dialog->chkWebShow->Checked());
+    for (const Case& c : {Case{5010, "99999999", "99999999"}, Case{5011, "000000", "99999999"},
+                          Case{5012, "054321", "054321"}}) {
+        SCOPED_TRACE(c.Card);
+        Db.Exec(QString::fromLatin1(kRegister).arg(c.Id).arg(QString::fromLatin1(c.Card)).arg(1002).arg("E").arg(401));
+        OpenRun(c.Id, [&] {
+            realinput::ClickMiddle(Dialog->btnOK);
+            EXPECT_FALSE(Dialog->Visible()) << BoxTexts().join(QLatin1Char('|')).toStdString();
+        });
+        EXPECT_EQ(RunValue(QStringLiteral("RESULT_STATUS"), c.Id), "V");
+        EXPECT_EQ(RunValue(QStringLiteral("CONTROL_CARD"), c.Id), QString::fromLatin1(c.Stored));
+        EXPECT_EQ(formMain->vc_last_result_action, "MAALI_TULOS");
+        formMain->vc_last_result_action.clear();
+    }
+}
+
+// "Näytä nimi Webissä" turned over by showing the run's person puts the run
+// into edit as a click on it would: "OK" then stores the run again (it goes
+// up to the web service once more). Shown unturned, "OK" writes nothing.
+TEST_F(FinishDialog, TheWebShowBoxTurnedByShowingThePersonPutsTheRunIntoEdit)
+{
+    Db.Exec(QString::fromLatin1(kRegister).arg(5020).arg("054321").arg(1002).arg("E").arg(401));
+    Db.Exec(QStringLiteral("update VRK_RESULTS_CLASS set RESULT_STATUS = 'V' where RESULTS_CLASS_ID = 5020"));
+    const QString queued = QStringLiteral("select count(*) from VRK_DATA_REPLICATION where REPL_DATA = "
+                                          "'VRK_RESULTS_CLASS' and REPL_DATA_ID = 5020");
+    for (const bool turns : {true, false}) {
+        SCOPED_TRACE(turns);
+        // the box starts clear at the first showing; the runner's choice is "K"
+        EXPECT_EQ(Dialog->chkWebShow->Checked(), !turns);
+        const int before = Value(queued).toInt();
+        OpenRun(5020, [&] {
+            EXPECT_TRUE(Dialog->chkWebShow->Checked());
+            realinput::ClickMiddle(Dialog->btnOK);
+            EXPECT_FALSE(Dialog->Visible()) << BoxTexts().join(QLatin1Char('|')).toStdString();
+        });
+        EXPECT_EQ(Value(queued).toInt(), before + (turns ? 1 : 0));
+        EXPECT_EQ(RunValue(QStringLiteral("RESULT_STATUS"), 5020), "V");
+    }
+}
+
 // A run stored without a card ("99999999") keeps "Ei korttia" ticked and
 // read-only; a run of the no-card number "000000" lets the box be cleared.
 // Either opens with no own card to tick and its card number as stored.
@@ -551,6 +607,47 @@ TEST_F(FinishDialog, StatusOKIsRefusedWithoutATimeAndTimesFollowTheEdits)
     EXPECT_EQ(RunValue(QStringLiteral("RESULT_NOTES"), id), "X");
     EXPECT_EQ(Value(QStringLiteral("select TIMES_CHANGED from VRK_RESULTS_CLASS_ALL where RESULTS_CLASS_ID = %1 and "
                                    "CLASS_COURSE_ID = 401").arg(id)).toString(), "K");
+}
+
+// With the caret in an emptied "Lähtö", the first click on "Peruuta" ends
+// the dialog: the run is being abandoned, so no status question comes
+// between, and nothing is chosen for it.
+TEST_F(FinishDialog, PeruutaCancelsAtTheFirstClickFromAnEmptiedStart)
+{
+    const int before = Runs();
+    bool closedAtFirstClick = false;
+    OpenRead(CleanEmit(QStringLiteral("12345")), [&] {
+        ASSERT_EQ(Dialog->fcdbrdgrpSTATUS->Value(), "0");
+        realinput::ClickMiddle(Dialog->edtStartTime);
+        realinput::Key(Dialog->edtStartTime, Qt::Key_Delete);
+        ASSERT_TRUE(Dialog->edtStartTime->Focused());
+        realinput::ClickMiddle(Dialog->btnCancel);
+        closedAtFirstClick = !Dialog->Visible();
+        if (!closedAtFirstClick)
+            Dialog->cancelClick(nullptr);
+    });
+    EXPECT_TRUE(closedAtFirstClick);
+    EXPECT_FALSE(BoxTexts().contains(fdtxt::StatusOkNoTime));
+    EXPECT_EQ(Runs(), before);
+}
+
+// The finish dialog belongs to the window it is opened from (the main
+// window at the desk): the desktop keeps it above that window, which a click
+// can raise but not use while the dialog is open.
+TEST_F(FinishDialog, TheDialogStaysAboveTheWindowItIsOpenedFrom)
+{
+    TForm opener(nullptr);
+    opener.SetBounds(50, 50, 400, 300);
+    opener.Show();
+    QApplication::setActiveWindow(opener.Widget());
+    ASSERT_EQ(QApplication::activeWindow(), opener.Widget());
+    QWindow* owner = nullptr;
+    OpenRead(CleanEmit(QStringLiteral("12345")), [&] {
+        owner = Dialog->Widget()->windowHandle()->transientParent();
+        Dialog->cancelClick(nullptr);
+    });
+    EXPECT_EQ(owner, opener.Widget()->windowHandle());
+    opener.Hide();
 }
 
 // The operator zeroes the start or the finish and presses Enter at once, the
@@ -685,6 +782,9 @@ TEST_F(FinishDialog, TheCourseListsStandOnTheRunsFields)
     };
     QVariant followed;
     TColor whileEdited = clNone;
+    // the runner's web-show choice as the box starts: showing the runner
+    // leaves the run out of its edit
+    Db.Exec(QStringLiteral("update VRK_PERSON set WEB_SHOW = 'E' where PERSON_ID = 1001"));
     OpenRead(CleanEmit(QStringLiteral("12345")), [&] {
         for (const Case& c : cases) {
             TrDBLookupComboBox* box = Dialog->*c.Box;

@@ -109,6 +109,9 @@ TEST_F(StartDesk, RefusedOpeningsLeaveNoRun)
     third.vcChipString = Card(QStringLiteral("66666"));
     EXPECT_FALSE(third.Open());
     EXPECT_EQ(Boxes.last(), st::AlreadyInForest);
+    EXPECT_EQ(BoxFlags.last(), unsigned(MB_OK | MB_ICONERROR));
+    // a box of the check-in, not a message of the day
+    EXPECT_FALSE(f.LogLines().join(QLatin1Char('\n')).contains(st::AlreadyInForest));
     third.Close();
     EXPECT_EQ(Runs(), before + 1);
 }

@@ -256,6 +256,41 @@ TEST_F(CheckInWindow, TheRunnersOptionsFollowTheMouse)
     EXPECT_GE(w.lblPaymentPrice->Left() + w.lblPaymentPrice->Width(), w.edtPaymentPrice->Left() - 12);
 }
 
+// The first check-in of the program run, for a season whose payment rows
+// propose none: the fee field keeps its caption.
+TEST_F(CheckInWindow, TheFeeKeepsItsCaptionWhenNoPaymentRowIsProposed)
+{
+    f.Exec(QStringLiteral("update VRK_EVENT_SS_PAYMENT_METHOD set PROPOSED_PAYMENT_METHOD = 'E'"));
+    TformResultsClassForest w(nullptr);
+    w.Run().OnRunClosed = [](int64_t) {};
+    ASSERT_TRUE(w.Opening());
+    QString caption;
+    ShowModalWith(w, [&] {
+        Settle();
+        caption = w.lblPaymentPrice->Caption();
+        w.SetModalResult(mrCancel);
+    });
+    w.Run().Cancel();
+    EXPECT_EQ(caption, st::PriceFee);
+}
+
+// The check-in is centred on the main window as it stands, and then takes
+// the width of this check-in: a series without card balances narrows it from
+// its right edge.
+TEST_F(CheckInWindow, TheWindowIsCentredBeforeItTakesItsWidth)
+{
+    f.Exec(QStringLiteral("update VRK_EVENT_SERIES set CHIP_BALANCE_IN_USE = 'E'"));
+    Reload();
+    TformResultsClassForest w(nullptr);
+    w.Run().OnRunClosed = [](int64_t) {};
+    const int before = w.Width();
+    ASSERT_NE(before, 563);
+    ASSERT_TRUE(w.Opening());
+    EXPECT_EQ(w.Width(), 563);
+    EXPECT_EQ(w.Left(), 100 + (1201 - before) / 2);
+    w.Run().Cancel();
+}
+
 // The person list stands in the database's order, blind to case and
 // accents: "Ääri" and "Åberg" among the "A"s, "Östman" among the "O"s. Down
 // walks the list as the operator reads it.

@@ -61,6 +61,9 @@ TEST_F(StartDesk, BalancePaymentsAsATable)
         EXPECT_EQ(pay.Ok(), c.Accepted);
         if (!c.Accepted) {
             EXPECT_EQ(Boxes, QStringList{txt::startdesk::NoBalanceOption});
+            EXPECT_EQ(BoxFlags.last(), unsigned(MB_OK | MB_ICONERROR));
+            // the window's own refusal, not a message of the day
+            EXPECT_FALSE(f.LogLines().join(QLatin1Char('\n')).contains(txt::startdesk::NoBalanceOption));
             checkIn.Cancel();
             continue;
         }

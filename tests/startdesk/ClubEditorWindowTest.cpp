@@ -4,16 +4,22 @@
 
 #include "StartDeskFixture.h"
 
+#include <QDateTime>
+
+#include "components/dbcontrols/TrDBCheckBox.h"
 #include "components/dbcontrols/TrDBEdit.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "resources/StartDeskTexts.h"
 #include "results/vrkClub.h"
+#include "results/vrkCourse.h"
 #include "results/vrkPerson.h"
 #include "tests/support/RealInput.h"
 #include "tests/support/TestDatabase.h"
 #include "components/dbcontrols/TrDBLookupComboBox.h"
+#include "components/grid/rDBGrid.h"
+#include "components/grid/TPropSaveFile.h"
 
 namespace {
 
@@ -83,6 +89,145 @@ TEST_F(ClubWindows, AClubRollbackTheDatabaseRefusesStillClosesTheEditorAsUnchang
     EXPECT_FALSE(w.Run().bDataChanged);
     EXPECT_EQ(w.Run().iNewClubId, 0);
     EXPECT_FALSE(f.Messages(QStringLiteral("Error")).isEmpty()) << "the refused rollback is in the day log";
+}
+
+// The clicked row of an editor's grid other than the current one (the rows
+// below the titles).
+void ClickOtherRow(TrDBGrid* Grid)
+{
+    const int row = Grid->Row() == 1 ? 2 : 1;
+    const TRect r = Grid->CellRect(1, row);
+    Click(Grid, QPoint(r.Left + 3, r.Top + 3));
+}
+
+// The operator takes the editor's current row into its edit (F9), types
+// into a field, clicks another row of the grid (which posts the row there)
+// and then "OK"; the editor's modal result.
+template <class TEditor>
+int EditLeaveAndAccept(TEditor& W, TControl* Field, const QString& Text, TrDBGrid* Grid)
+{
+    return ShowModalWith(W, [&] {
+        Key(&W, Qt::Key_F9);
+        ClickMiddle(Field);
+        Type(&W, Text);
+        ClickOtherRow(Grid);
+        ClickMiddle(W.btnOK);
+    });
+}
+
+// A club changed and left by a click on another row of the grid is posted
+// on the way; "OK" then stores it, and the caller is told of the change. The
+// person editor on the same path likewise. The changes are there for the
+// next start of the program (a fresh connection after the editors' own has
+// ended).
+TEST_F(ClubWindows, ARowLeftByAClickOnAnotherRowIsStoredByOK)
+{
+    TformClub club(nullptr);
+    club.Run().iClubId = 501;
+    club.Opening();
+    EXPECT_EQ(EditLeaveAndAccept(club, club.edtLOCATION_NAME, QStringLiteral("Espoo"), club.rdbgrdClub), mrOk);
+    EXPECT_TRUE(club.Run().bDataChanged);
+    EXPECT_EQ(club.Run().iNewClubId, 0);
+
+    TformPerson person(nullptr);
+    person.Run().iPersonId = 1001;
+    person.Opening();
+    EXPECT_EQ(EditLeaveAndAccept(person, person.edtPHONE_NUMBER, QStringLiteral("0401234567"), person.rdbgrdPerson),
+              mrOk);
+    EXPECT_TRUE(person.Run().bDataChanged);
+    person.Run().Close();
+
+    f.Module->convrkEventFD->Close();
+    EXPECT_EQ(RowOnOwnConnection(f.Db.Path(), QStringLiteral("select location_name from vrk_club where club_id = 501")),
+              QStringList{QStringLiteral("Espoo")});
+    EXPECT_EQ(RowOnOwnConnection(f.Db.Path(), QStringLiteral("select phone_number from vrk_person where person_id = 1001")),
+              QStringList{QStringLiteral("0401234567")});
+}
+
+// A click on the person's "Näytä nimi Web -tulospalvelussa" stamps the choice
+// with the date and the time as the desk shows them: no seconds.
+TEST_F(ClubWindows, TheWebShowChoiceIsStampedWithTheShortTime)
+{
+    TformPerson w(nullptr);
+    w.Run().iPersonId = 1001;
+    w.Opening();
+    const QDateTime before = QDateTime::currentDateTime();
+    ShowModalWith(w, [&] {
+        Key(&w, Qt::Key_F9);
+        ClickMiddle(w.chkWebShow);
+        ClickMiddle(w.btnOK);
+    });
+    const QDateTime after = QDateTime::currentDateTime();
+    w.Run().Close();
+    const QDateTime stamp = V(QStringLiteral("select web_show_asked from vrk_person where person_id = 1001")).toDateTime();
+    ASSERT_TRUE(stamp.isValid());
+    EXPECT_EQ(stamp.time().second(), 0);
+    EXPECT_EQ(stamp.time().msec(), 0);
+    EXPECT_GE(stamp, before.addSecs(-before.time().second() - 1));
+    EXPECT_LE(stamp, after);
+}
+
+TButton* Cancel(TCustomForm& W)
+{
+    if (auto* c = dynamic_cast<TformClub*>(&W))
+        return c->btnCancel;
+    if (auto* p = dynamic_cast<TformPerson*>(&W))
+        return p->btnCancel;
+    return static_cast<TformCourse&>(W).btnCancel;
+}
+
+// The editors' grids keep the column widths the operator leaves them with:
+// the next showing, in a window made anew, opens with them.
+TEST_F(ClubWindows, TheEditorsGridsKeepTheirColumnWidths)
+{
+    struct Case {
+        const char* Name;
+        std::function<std::unique_ptr<TCustomForm>()> Make;
+        std::function<void(TCustomForm&)> Open;
+        std::function<TrDBGrid*(TCustomForm&)> Grid;
+    };
+    const std::vector<Case> cases = {
+        {"club", [] { return std::make_unique<TformClub>(nullptr); },
+         [](TCustomForm& w) {
+             static_cast<TformClub&>(w).Run().iClubId = 501;
+             static_cast<TformClub&>(w).Opening();
+         },
+         [](TCustomForm& w) { return static_cast<TformClub&>(w).rdbgrdClub; }},
+        {"person", [] { return std::make_unique<TformPerson>(nullptr); },
+         [](TCustomForm& w) {
+             static_cast<TformPerson&>(w).Run().iPersonId = 1001;
+             static_cast<TformPerson&>(w).Opening();
+         },
+         [](TCustomForm& w) { return static_cast<TformPerson&>(w).rdbgrdPerson; }},
+        {"course", [] { return std::make_unique<TformCourse>(nullptr); },
+         [](TCustomForm& w) {
+             static_cast<TformCourse&>(w).Run().iClassId = 301;
+             static_cast<TformCourse&>(w).Opening();
+         },
+         [](TCustomForm& w) { return static_cast<TformCourse&>(w).rdbgrdCourse; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        int designed = 0;
+        {
+            std::unique_ptr<TCustomForm> w = c.Make();
+            c.Open(*w);
+            TrDBGrid* grid = c.Grid(*w);
+            designed = grid->Columns()->Items(0)->Width();
+            ShowModalWith(*w, [&] {
+                grid->Columns()->Items(0)->SetWidth(designed + 37);
+                // the operator leaves with "Peruuta"
+                ClickMiddle(Cancel(*w));
+            });
+        }
+        // the next start of the program: the editor made anew over closed data
+        for (TFbQuery* q : {f.Module->fbQueryClubFD, f.Module->fbQueryPersonFD, f.Module->fbQueryCourseFD,
+                            f.Module->fbQueryControlFD})
+            q->Close();
+        std::unique_ptr<TCustomForm> again = c.Make();
+        c.Open(*again);
+        EXPECT_EQ(c.Grid(*again)->Columns()->Items(0)->Width(), designed + 37);
+    }
 }
 
 }  // namespace

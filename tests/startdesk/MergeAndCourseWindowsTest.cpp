@@ -19,6 +19,8 @@
 #include "resources/StartDeskTexts.h"
 #include "results/vrkClub.h"
 #include "results/vrkCourse.h"
+#include "components/base/rTabControlEx.h"
+#include "platform/ui/ComCtrls.h"
 #include "results/vrkPerson.h"
 #include "results/vrkPersonMerge.h"
 #include "tests/support/RealInput.h"
@@ -278,6 +280,37 @@ TEST_F(MasterDataWindows, ClicksAndEnterChooseOnlyWhereTheOperatorPoints)
     EXPECT_EQ(afterEnterInSearch, 1004);
 }
 
+// The blank row chooses nobody: with a person chosen, a double click on it,
+// or Enter while the list stands on it, removes the choice.
+TEST_F(MasterDataWindows, TheBlankRowRemovesTheChoice)
+{
+    TformPersonMerge w(nullptr);
+    OpenMergeWithAnotherVirtanen(w);
+    TrDBGrid* grid = w.rdbgrdPersons;
+    std::vector<int64_t> chosen, afterBlank;
+    std::vector<bool> question;
+    ShowModalWith(w, [&] {
+        for (const bool byEnter : {false, true}) {
+            DoubleClickTheFirstVirtanen(w);
+            chosen.push_back(w.Run().iSelectedPersonId);
+            DataModule1->fbQueryLookupPersonFD->Locate(QStringLiteral("PERSON_ID"), 0);
+            if (byEnter) {
+                w.edtSearchPersons->SetFocus();
+                Key(w.edtSearchPersons, Qt::Key_Return);
+            } else {
+                Click(grid, RowMiddle(grid, grid->Row()), true);
+            }
+            afterBlank.push_back(w.Run().iSelectedPersonId);
+            question.push_back(w.imgQuestion->Visible() && !w.imgOK->Visible());
+        }
+        w.SetModalResult(mrCancel);
+    });
+    w.Run().Close();
+    EXPECT_EQ(chosen, (std::vector<int64_t>{1004, 1004}));
+    EXPECT_EQ(afterBlank, (std::vector<int64_t>{0, 0}));
+    EXPECT_EQ(question, (std::vector<bool>{true, true}));
+}
+
 // "Tyhjennä" with an empty search and nobody chosen takes the list to its
 // blank row: the person whose choice was just removed is not chosen again.
 TEST_F(MasterDataWindows, TheClearButtonWithNobodyChosenGoesToTheBlankRow)
@@ -339,6 +372,79 @@ TEST_F(MasterDataWindows, ADownloadedCourseIsEditedAndSavedAndABadCodeIsRefusedB
             << language;
         f.Exec(QStringLiteral("update vrk_course set controls_string = '31,32,33' where course_id = 201;"));
     }
+}
+
+// A slip typed into the course's "Maksu" is refused where it is typed: a
+// second decimal comma is not taken, Shift+Home selects the text to type
+// over, and a text that is no fee stays in the field, with a box naming the
+// field and the focus there, however the field is left; the editor goes on.
+TEST_F(MasterDataWindows, ATypingSlipInTheFeeIsRefusedInTheField)
+{
+    TformCourse w(nullptr);
+    w.Run().iClassId = 301;
+    w.Opening();
+    QString afterSecondComma, typedOver, kept;
+    QStringList refusals;
+    bool focusKept = false, open = false;
+    const int result = ShowModalWith(w, [&] {
+        // the course is not in its edit yet: the first key typed takes it there
+        ClickMiddle(w.edtFEE);
+        Key(w.edtFEE, Qt::Key_End);
+        Key(w.edtFEE, Qt::Key_Home, Qt::ShiftModifier);
+        Type(w.edtFEE, QStringLiteral("8765,43"));
+        typedOver = w.edtFEE->Text();
+        Key(w.edtFEE, Qt::Key_End);
+        Type(w.edtFEE, QStringLiteral(",5"));
+        afterSecondComma = w.edtFEE->Text();
+        Key(w.edtFEE, Qt::Key_End);
+        Key(w.edtFEE, Qt::Key_Home, Qt::ShiftModifier);
+        Type(w.edtFEE, QStringLiteral("12-3"));
+        Boxes.clear();
+        ClickMiddle(w.btnOK);
+        ClickMiddle(w.edtCLASS_NAME);
+        QCoreApplication::processEvents();
+        refusals = Boxes;
+        kept = w.edtFEE->Text();
+        focusKept = w.edtFEE->Focused();
+        open = w.ModalResult() == mrNone;
+        Key(w.edtFEE, Qt::Key_End);
+        Key(w.edtFEE, Qt::Key_Home, Qt::ShiftModifier);
+        Type(w.edtFEE, QStringLiteral("8765,43"));
+        ClickMiddle(w.btnOK);
+    });
+    EXPECT_FALSE(afterSecondComma.count(QLatin1Char(',')) > 1) << afterSecondComma.toStdString();
+    EXPECT_EQ(typedOver, QStringLiteral("8765,43"));
+    // one box for each leaving refused: the click on "OK", the click on the name
+    EXPECT_EQ(refusals, QStringList(2, QStringLiteral("'12-3' is not a valid value for field 'Maksu'")));
+    EXPECT_EQ(kept, QStringLiteral("12-3"));
+    EXPECT_TRUE(focusKept);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(result, mrOk) << Boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(V(QStringLiteral("select fee from vrk_class where class_id = 301")).toDouble(), 8765.43);
+}
+
+// A course refused by "OK" while the control page is shown (F9 took a
+// control into its edit too, which hides the course tab) is shown again on
+// its own page, its name focused.
+TEST_F(MasterDataWindows, ACourseRefusedByOKIsShownOnItsPage)
+{
+    TformCourse w(nullptr);
+    w.Run().iClassId = 301;
+    w.Opening();
+    bool shown = false, named = false;
+    ShowModalWith(w, [&] {
+        Key(&w, Qt::Key_F9);
+        ClickMiddle(w.edtCLASS_NAME);
+        Key(w.edtCLASS_NAME, Qt::Key_A, Qt::ControlModifier);
+        Key(w.edtCLASS_NAME, Qt::Key_Delete);
+        Key(&w, Qt::Key_F9);
+        ClickMiddle(w.btnOK);
+        shown = w.tsCourses->TabVisible() && w.pcPages->ActivePage() == w.tsCourses;
+        named = w.edtCLASS_NAME->Focused();
+        ClickMiddle(w.btnCancel);
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(named);
 }
 
 // The edit is posted by the move but not stored: "Peruuta" asks, Cancel to
