@@ -37,6 +37,16 @@ QRect TformMain::MainWindowBounds() const
 
 TformMain::~TformMain()
 {
+    // A program ended by the application's handler (an unexpected error)
+    // closes no window: the layout is written back as the window goes, as
+    // for a normal close.
+    if (!FClosed) {
+        try {
+            SaveLayout();
+        } catch (...) {
+            // (a layout that cannot be written is not worth a crash at the end)
+        }
+    }
     if (formMain == this) {
         WatchQuitSignals(nullptr);
         formMain = nullptr;

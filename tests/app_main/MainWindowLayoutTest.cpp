@@ -10,6 +10,7 @@
 #include "components/grid/TrDBGridColumnFilters.h"
 #include "platform/ui/ActnList.h"
 #include "resources/MainWindowLayoutTexts.h"
+#include "resources/ProgramTexts.h"
 #include "components/grid/rDBGrid.h"
 #include "data/vrkDataModule.h"
 #include "results/vrkClub.h"
@@ -19,6 +20,9 @@
 #include "tests/support/RealInput.h"
 
 #include <QFile>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,6 +51,44 @@ void ClickTitle(TrDBGrid* G, const QString& FieldName)
         return;
     }
     ADD_FAILURE() << FieldName.toStdString();
+}
+
+// Sorts the results by "Kortti", then an exception reaches the application's
+// handler, which ends the program; the windows are destroyed. Exits this
+// process with 0 when the box was shown and the layout file holds the sort.
+[[noreturn]] void SortThenEndByAnUnexpectedError()
+{
+    QByteArray written;
+    QStringList boxes;
+    bool terminated = false;
+    {
+        // the application object, whose handler the main window takes when
+        // it is made
+        int argc = 1;
+        char arg0[] = "sorvex";
+        char* argv[] = {arg0, nullptr};
+        TApplication app(argc, argv);
+        WorkingMainWindow m;
+        formMain->SetBounds(0, 0, 1900, 900);
+        WorkingMainWindow::Settle();
+        ClickTitle(formMain->rdbgrdResultsClass, QStringLiteral("CONTROL_CARD"));
+        WorkingMainWindow::Settle();
+        QTimer::singleShot(0, [] { throw Exception("boom"); });
+        WorkingMainWindow::Settle();
+        boxes = m.f.Boxes;
+        terminated = Application->Terminated();
+        // as the application object destroys its windows
+        m.f.Data.Main.reset();
+        QFile f(m.f.Data.Home.File(QStringLiteral("sorvex.ini")));
+        if (f.open(QIODevice::ReadOnly))
+            written = f.readAll();
+    }
+    const bool ok = terminated && boxes == QStringList({txt::UnexpectedError + QStringLiteral("boom")}) &&
+                    written.contains("SortField=CONTROL_CARD");
+    std::fprintf(stderr, "%s\nboxes: %s\nsorvex.ini:\n%s\n", ok ? "layout written" : "no layout",
+                 boxes.join(QLatin1Char('|')).toUtf8().constData(), written.constData());
+    std::fflush(stderr);
+    std::_Exit(ok ? 0 : 1);
 }
 
 }  // namespace
@@ -101,6 +143,16 @@ TEST(MainWindowLayout, TheResultsSortComesBackAtTheNextStart)
     EXPECT_EQ(g->SortFieldName(), QStringLiteral("CONTROL_CARD"));
     EXPECT_TRUE(g->GetSortDirection(QStringLiteral("CONTROL_CARD")));
     EXPECT_EQ(Cards(), sorted);
+}
+
+// Sorted by "Kortti", then an unexpected error ends the program (the
+// application's handler shows its box and ends the message loop; no window
+// is closed, they are destroyed): the layout is written back all the same.
+// The program ends here, so the test runs in a process of its own.
+TEST(MainWindowLayout, TheLayoutIsWrittenBackWhenAnUnexpectedErrorEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(SortThenEndByAnUnexpectedError(), ::testing::ExitedWithCode(0), "layout written");
 }
 
 // Closed sorted and filtered to one card (the filter bar's text),

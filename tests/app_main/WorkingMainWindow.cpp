@@ -69,6 +69,9 @@ WorkingMainWindow::WorkingMainWindow(const QByteArray& Layout) : Actions(MakeAct
 
 WorkingMainWindow::~WorkingMainWindow()
 {
+    // (a test that ended the program destroyed the window already)
+    if (!formMain)
+        return;
     formMain->Hide();
     formMain->nCurrentProcessedEvent = 0;
 }
