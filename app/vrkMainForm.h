@@ -162,7 +162,7 @@ public:
     TLabel *lblSuorituksia = nullptr, *lblMaastossa = nullptr, *lblHyl = nullptr, *lblKesk = nullptr,
            *lblEAikaa = nullptr;
     TrGroupBox* gbWebTulospalvelu = nullptr;
-    TImage *imgOKWeb = nullptr, *imgWebExclamation = nullptr;
+    TImage *imgOKWeb = nullptr, *imgWebExclamation = nullptr, *imgUpload = nullptr, *imgDownload = nullptr;
     TFcLabel* lblWebMessage = nullptr;
     TEdit *edtLahettamatta = nullptr, *edtVastaanottamatta = nullptr;
     TrGroupBox* gbSynkronointiAction = nullptr;

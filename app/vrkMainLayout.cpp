@@ -242,27 +242,28 @@ void TformMain::BuildWebStatusBoxes()
     gbWebTulospalvelu->OnMinimizeChange = [this](TComponent*) { gbWebTulospalveluMinimizeChange(); };
     auto* message = MakeMessageLine(this, gbWebTulospalvelu, "lblWebMessage", TRect(10, 20, 310, 40));
     lblWebMessage = message;
-    // The counters in the second of seven columns, each with its label
-    // beside it; the pictures at the right end of the last of six.
+    // The upload and download pictures in the first of ten columns, each
+    // beside its counter in the second of seven; the state pictures at the
+    // right end of the last of six.
+    imgUpload = MakeStateIcon(this, gbWebTulospalvelu, "imgUpload", siUpload, 10, 41);
     edtLahettamatta = Make<TEdit>(this, gbWebTulospalvelu, "edtLahettamatta");
     edtLahettamatta->SetBounds(52, 42, 40, 22);
     edtLahettamatta->SetReadOnly(true);
     edtLahettamatta->SetHint(LahettamattaHint);
-    auto* sent = MakeLabel(this, gbWebTulospalvelu, "lblLahettamatta", Lahettamatta, 96, 46);
+    imgDownload = MakeStateIcon(this, gbWebTulospalvelu, "imgDownload", siDownload, 10, 65);
     edtVastaanottamatta = Make<TEdit>(this, gbWebTulospalvelu, "edtVastaanottamatta");
     edtVastaanottamatta->SetBounds(52, 66, 40, 22);
     edtVastaanottamatta->SetReadOnly(true);
     edtVastaanottamatta->SetHint(VastaanottamattaHint);
-    auto* received = MakeLabel(this, gbWebTulospalvelu, "lblVastaanottamatta", Vastaanottamatta, 96, 70);
     imgOKWeb = MakeStateIcon(this, gbWebTulospalvelu, "imgOKWeb", siOK, 286, 54);
     imgWebExclamation = MakeStateIcon(this, gbWebTulospalvelu, "imgWebExclamation", siAttention, 286, 54);
     LayOutFromPlaces(gbWebTulospalvelu, {{message, gbvaExpand},
                                          {imgOKWeb, gbvaColumnRight, gbhaNothing, 6, 6},
                                          {imgWebExclamation, gbvaColumnRight, gbhaNothing, 6, 6},
+                                         {imgUpload, gbvaColumn, gbhaNothing, 1, 10},
                                          {edtLahettamatta, gbvaColumn, gbhaNothing, 2, 7},
-                                         {sent, gbvaColumnLeft, gbhaNothing, 3, 7},
-                                         {edtVastaanottamatta, gbvaColumn, gbhaNothing, 2, 7},
-                                         {received, gbvaColumnLeft, gbhaNothing, 3, 7}});
+                                         {imgDownload, gbvaColumn, gbhaNothing, 1, 10},
+                                         {edtVastaanottamatta, gbvaColumn, gbhaNothing, 2, 7}});
     FitBoxToMessage(gbWebTulospalvelu, message);
     for (TEdit* counter : {edtLahettamatta, edtVastaanottamatta})
         counter->OnChange = [this](TComponent*) { FitNavigationToCounters(); };

@@ -16,7 +16,8 @@ struct TIconLook {
 
 // In TStateIcon order.
 constexpr TIconLook Looks[] = {
-    {u"?", RGB(0, 120, 215)}, {u"\u2714", RGB(0, 150, 0)}, {u"\u2714", RGB(160, 160, 160)}, {u"!", RGB(215, 40, 30)}};
+    {u"?", RGB(0, 120, 215)}, {u"\u2714", RGB(0, 150, 0)}, {u"\u2714", RGB(160, 160, 160)}, {u"!", RGB(215, 40, 30)},
+    {u"\u2191", RGB(0, 90, 160)},   {u"\u2193", RGB(0, 90, 160)}};
 
 // A disc for question and OK, a warning triangle for attention, the sign
 // in white on it; the corners are left out when the picture is drawn.

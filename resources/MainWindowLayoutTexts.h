@@ -53,9 +53,7 @@ inline const QString FirstSyncReady = QStringLiteral(
 inline const QString WebTulospalvelu = QStringLiteral("Web -tulospalvelu");
 inline const QString WebTulospalveluHint = QStringLiteral(
     "Web -tulospalvelun tietojen synkronoinnin tilanne. Voit piilottaa paneelin Piilota -painikkeella.");
-inline const QString Lahettamatta = QStringLiteral("Lähettämättä");
 inline const QString LahettamattaHint = QStringLiteral("Web -tulospalveluun lähettämättömien sanomien lukumäärä");
-inline const QString Vastaanottamatta = QStringLiteral("Vastaanottamatta");
 inline const QString VastaanottamattaHint = QStringLiteral("Web -tulospalvelusta saapumattomien sanomien lukumäärä");
 inline const QString Lahto = QStringLiteral("Lähtö");
 inline const QString Maali = QStringLiteral("Maali");

@@ -530,6 +530,38 @@ TEST(MainWindowMouse, TreeNodesShowTheirLevelsPictures)
     EXPECT_GT(inked, 20);
 }
 
+// A backlog opens the web box: the upload picture stands left of the count
+// still to send and the download picture left of the count still to come,
+// each beside its own counter, and no text label stands beside them.
+TEST(MainWindowMouse, TheWebBoxShowsTheUploadAndDownloadPicturesBesideTheirCounters)
+{
+    WorkingMainWindow m;
+    TformMain& w = *formMain;
+    w.refreshMessageCounts(12, 3);
+    WorkingMainWindow::Settle();
+    ASSERT_FALSE(w.gbWebTulospalvelu->Minimized());
+    const struct {
+        TImage* Picture;
+        TEdit* Counter;
+        const char* Sign;
+        const char* Count;
+    } pairs[] = {{w.imgUpload, w.edtLahettamatta, "\u2191", "12"}, {w.imgDownload, w.edtVastaanottamatta, "\u2193", "3"}};
+    for (const auto& p : pairs) {
+        ASSERT_NE(p.Picture, nullptr);
+        SCOPED_TRACE(p.Picture->Name().toStdString());
+        EXPECT_EQ(p.Picture->Parent(), w.gbWebTulospalvelu);
+        EXPECT_TRUE(p.Picture->Showing());
+        EXPECT_EQ(p.Picture->Text(), QString::fromUtf8(p.Sign));
+        EXPECT_EQ(p.Counter->Text(), QString::fromLatin1(p.Count));
+        EXPECT_LE(p.Picture->Left() + p.Picture->Width(), p.Counter->Left());
+        const int middle = p.Picture->Top() + p.Picture->Height() / 2;
+        EXPECT_GE(middle, p.Counter->Top());
+        EXPECT_LE(middle, p.Counter->Top() + p.Counter->Height());
+    }
+    EXPECT_EQ(w.FindComponent(QStringLiteral("lblLahettamatta")), nullptr);
+    EXPECT_EQ(w.FindComponent(QStringLiteral("lblVastaanottamatta")), nullptr);
+}
+
 // The worker reports its counts every two seconds or so: once a backlog alert
 // has opened the web box, the box closes five seconds after the counts
 // settle, although the reports go on (each asks again for the same hiding).

@@ -225,6 +225,8 @@ TEST(StatusBoxes, TheWebBoxPlacesItsIconsAndCountersInColumns)
     const QStringList& lines = box->AutoResizeChild()->ChildCompsPos();
     EXPECT_TRUE(lines.contains(QStringLiteral("imgOKWeb=CR;6;6;0;0;0"))) << lines.join(' ').toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("edtLahettamatta=C;2;7;0;0;0"))) << lines.join(' ').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("imgUpload=C;1;10;0;0;0"))) << lines.join(' ').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("imgDownload=C;1;10;0;0;0"))) << lines.join(' ').toStdString();
     for (int width : ColumnWidths) {
         DragColumnTo(width);
         SCOPED_TRACE("column " + std::to_string(width));
@@ -232,21 +234,23 @@ TEST(StatusBoxes, TheWebBoxPlacesItsIconsAndCountersInColumns)
         // the columns as the box's client area gives them (border 8, spacing 4)
         const TRect cr = box->AdjustedClientRect();
         const int w7 = (cr.Width() - 16 - 4 * 6) / 7, w6 = (cr.Width() - 16 - 4 * 5) / 6;
+        const int w10 = (cr.Width() - 16 - 4 * 9) / 10;
         const int counterLeft = cr.Left + 8 + 4 + w7;
         const int iconRight = cr.Left + 8 + 4 * 5 + 5 * (cr.Width() - 16 - 4 * 5) / 6 + w6;
         for (TImage* icon : {formMain->imgOKWeb, formMain->imgWebExclamation}) {
             EXPECT_EQ(icon->Left() + icon->Width(), iconRight) << icon->Name().toStdString();
             EXPECT_EQ(icon->Width(), 24);
         }
-        for (const auto& [counter, label] : {std::pair{formMain->edtLahettamatta, "lblLahettamatta"},
-                                             std::pair{formMain->edtVastaanottamatta, "lblVastaanottamatta"}}) {
+        for (const auto& [counter, picture] : {std::pair{formMain->edtLahettamatta, formMain->imgUpload},
+                                               std::pair{formMain->edtVastaanottamatta, formMain->imgDownload}}) {
             SCOPED_TRACE(counter->Name().toStdString());
             EXPECT_EQ(counter->Left(), counterLeft);
             EXPECT_EQ(counter->Width(), w7);
-            TControl* l = Named(label);
-            EXPECT_GT(l->Left(), counter->Left() + counter->Width()) << "beside its counter";
-            EXPECT_LT(std::abs(l->Top() + l->Height() / 2 - (counter->Top() + counter->Height() / 2)), 4);
-            EXPECT_LE(l->Left() + l->Width(), formMain->imgOKWeb->Left()) << "clear of the pictures";
+            // the picture in the middle of the first of ten columns, left of
+            // its counter and level with it
+            EXPECT_LE(std::abs(picture->Left() + picture->Width() / 2 - (cr.Left + 8 + w10 / 2)), 1);
+            EXPECT_LE(picture->Left() + picture->Width(), counter->Left()) << "left of its counter";
+            EXPECT_LT(std::abs(picture->Top() + picture->Height() / 2 - (counter->Top() + counter->Height() / 2)), 4);
         }
         for (TEdit* counter : {formMain->edtLahettamatta, formMain->edtVastaanottamatta})
             EXPECT_TRUE(ShowsWhole(counter, QStringLiteral("1234"))) << counter->Name().toStdString();
