@@ -97,12 +97,8 @@ void TFormFirstUse::InsertClient(const QString& Reply)
     std::unique_ptr<TJsonNode> row = TJsonNode::Parse(Reply);
     if (!row)
         throw Exception(QStringLiteral("Tyhjä vastaus"));
-    auto required = [&](const char16_t* Name) {
-        const TJsonNode* n = row->Items() ? row->Items()->Find(Name) : nullptr;
-        if (!n)
-            throw Exception(QStringLiteral("Puuttuva tieto: ") + QString::fromUtf16(Name));
-        return n->AsString();
-    };
+    // (a missing member fails with the JSON reader's own words)
+    auto required = [&](const char16_t* Name) { return row->Member(Name).AsString(); };
     auto optional = [&](TFbStoredProc& P, const char* Param, const char16_t* Name) {
         const TJsonNode* n = row->Items() ? row->Items()->Find(Name) : nullptr;
         if (n)

@@ -128,34 +128,41 @@ TEST(FirstUse, NoServiceAtAllKeepsTheDialogOpenWithTheCallsError)
 
 // The service's client row carries the id as text; one that is no 32-bit
 // number is refused with the dialog's failure text and links nothing, instead
-// of linking this computer as client 0. The operator types the code and
-// presses Enter, then Escape when the dialog stays open.
+// of linking this computer as client 0; a row without one of the members it
+// must have is refused with the JSON reader's own words. The operator types
+// the code and presses Enter, then Escape when the dialog stays open.
 TEST(FirstUse, AClientIdThatIsNoThirtyTwoBitNumberLinksNothing)
 {
     struct Case {
         QString ClientId;
         QString Refusal;  // empty: linked with the id
+        QString Missing;  // a member the row leaves out
     };
     const QString bad = QStringLiteral("Virheellinen tieto: client_id \"%1\"");
     const std::vector<Case> cases = {
-        {QStringLiteral("abc"), bad.arg(QStringLiteral("abc"))},
-        {QString(), bad.arg(QString())},
-        {QStringLiteral("4294967296"), bad.arg(QStringLiteral("4294967296"))},
-        {QStringLiteral("2147483648"), bad.arg(QStringLiteral("2147483648"))},
-        {QStringLiteral("12x"), bad.arg(QStringLiteral("12x"))},
-        {QStringLiteral("12"), QString()},
-        {QStringLiteral("2147483647"), QString()},
-        {QStringLiteral("-1"), QString()},
+        {QStringLiteral("abc"), bad.arg(QStringLiteral("abc")), QString()},
+        {QString(), bad.arg(QString()), QString()},
+        {QStringLiteral("4294967296"), bad.arg(QStringLiteral("4294967296")), QString()},
+        {QStringLiteral("2147483648"), bad.arg(QStringLiteral("2147483648")), QString()},
+        {QStringLiteral("12x"), bad.arg(QStringLiteral("12x")), QString()},
+        {QStringLiteral("12"), QString(), QString()},
+        {QStringLiteral("2147483647"), QString(), QString()},
+        {QStringLiteral("-1"), QString(), QString()},
+        {QStringLiteral("12"), QStringLiteral("Unknown field: client_id"), QStringLiteral("client_id")},
+        {QStringLiteral("12"), QStringLiteral("Unknown field: client_name"), QStringLiteral("client_name")},
+        {QStringLiteral("12"), QStringLiteral("Unknown field: in_use"), QStringLiteral("in_use")},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.ClientId.toStdString());
+        SCOPED_TRACE((c.ClientId + QLatin1Char(' ') + c.Missing).toStdString());
         Service svc;
         MainTestFixture f;
         formMain->vc_rest_base_url = svc.Server.FirstBaseURL();
-        const QByteArray row = QStringLiteral(R"({"client_id": "%1", "client_name": "Maalikone", "in_use": "K", )"
-                                              R"("client_secret": "s3cret"})")
-                                   .arg(c.ClientId)
-                                   .toUtf8();
+        QStringList members = {QStringLiteral(R"("client_id": "%1")").arg(c.ClientId),
+                               QStringLiteral(R"("client_name": "Maalikone")"), QStringLiteral(R"("in_use": "K")"),
+                               QStringLiteral(R"("client_secret": "s3cret")")};
+        if (!c.Missing.isEmpty())
+            members.removeIf([&](const QString& m) { return m.startsWith(QLatin1Char('"') + c.Missing + QLatin1Char('"')); });
+        const QByteArray row = (QLatin1Char('{') + members.join(QStringLiteral(", ")) + QLatin1Char('}')).toUtf8();
         svc.Server.FailNextCalls(1, 200, row, QStringLiteral("client/register"));
         f.OnModal = [&](TCustomForm* F) {
             auto* d = dynamic_cast<TFormFirstUse*>(F);
