@@ -143,9 +143,12 @@ void LinkFinishDesk()
         return DeviceLine(formEmitReader->cbbLukulaite, formEmitReader->cbbLukulaiteCom) + QStringLiteral("\r\n") +
                DeviceLine(formEmitReader->cbbTulostin, formEmitReader->cbbTulostinCom);
     };
-    // The port lists are read afresh, with the configured ports chosen, when
-    // processing starts and when the operator asks for it.
-    w.StartDevice = [] { refreshDevices(); };
+    // Processing starts the reader on the ports chosen when the program
+    // started; the lists are read afresh when the operator asks for it.
+    w.StartDevice = [] {
+        formEmitReader->StartDevice();
+        WatchForConfiguredPrinter();
+    };
     w.RefreshDevices = [] { refreshDevices(); };
     w.StopDevice = [] { formEmitReader->StopDevice(); };
     w.EnableDevice = [] { formEmitReader->EnableDevice(); };

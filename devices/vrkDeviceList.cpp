@@ -20,6 +20,8 @@ void Select(TComboBox* List, const QString& Text)
 
 void ChoosePrinterReturned();
 
+}  // namespace
+
 // The configured printer's port missing from the list (a printer unplugged or
 // switched off at the start): the operator is told once, the printer stays
 // configured, and it is chosen again as soon as its port is there.
@@ -36,6 +38,8 @@ void WatchForConfiguredPrinter()
         do_message(true, fdtxt::PrinterAway.arg(configured), MSG_WARNING);
     receiptPrinter->WatchForPort(configured, [] { ChoosePrinterReturned(); });
 }
+
+namespace {
 
 // The lists read again and the printer chosen; the reader is left as it is.
 void ChoosePrinterReturned()

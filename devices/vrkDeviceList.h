@@ -16,6 +16,9 @@ void hae_com_portit();
 void InitialDeviceState();
 // Rebuilds the lists, selects the configured ports and restarts the reader.
 void refreshDevices();
+// Tells a configured receipt printer whose port the printer list does not
+// hold, once until it is there, and chooses it as soon as its port is there.
+void WatchForConfiguredPrinter();
 // The device-change handler: only while an event is processed.
 void DeviceChanged(TDeviceChange Change, const QString& PortName);
 // Wires a monitor's notices to DeviceChanged.

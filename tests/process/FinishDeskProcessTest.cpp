@@ -635,6 +635,33 @@ TEST_F(FinishDeskProcess, AReceiptIsNotSentToAnotherProgramsTerminalUnderThePull
     ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
 }
 
+// The reader plugged in (its name made) after the program started and before
+// "Aloita": processing starts the reader on the port lists read at the
+// start, where its port is not, and says so; "Virkistä laitteet" reads the
+// lists again and starts it, and its card is read.
+TEST_F(FinishDeskProcess, AReaderPluggedInAfterTheStartIsStartedByVirkistaLaitteet)
+{
+    const QString port = p.Home.File(QStringLiteral("lukija"));
+    p.Options.ReaderPort = port;
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    SimulatedReader linked;
+    ASSERT_TRUE(QFile::link(linked.PortPath(), port));
+    ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnTreeExpand"))) << S(d.LastError());
+    const QStringList nodes = d.Tree(QStringLiteral("formMain.tvMainTree")).Lines().filter(QStringLiteral("Iltarastit 1"));
+    ASSERT_EQ(nodes.size(), 1) << S(d.Tree(QStringLiteral("formMain.tvMainTree")).Text);
+    ASSERT_TRUE(d.Select(QStringLiteral("formMain.tvMainTree"), nodes[0].trimmed())) << S(d.LastError());
+    ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnAloita"))) << S(d.LastError());
+    ASSERT_TRUE(p.WaitDialogLog(fdtxt::ReaderPortMissing, 10000)) << S(p.DialogLog());
+    EXPECT_EQ(d.Get(QStringLiteral("formMain.imgMenu3")).Text, QStringLiteral("?"));
+    EXPECT_FALSE(p.DayLog().contains(QStringLiteral("Lukulaite käynnistetty"))) << S(p.DayLog());
+
+    ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnLaitteetVirkista"))) << S(d.LastError());
+    ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.lblMenu3"), port, 10000)) << S(d.LastError());
+    ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.imgMenu3"), QStringLiteral("\u2714"))) << S(d.LastError());
+    ASSERT_NO_FATAL_FAILURE(ReadAndAccept(12345, &linked));
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+}
+
 // The configured receipt printer is not there when the event starts: the
 // operator is told, the printer stays configured, and once its port is there
 // it is offered and chosen in "Laitteet" by itself and prints.
