@@ -111,6 +111,7 @@ protected:
     QString ParMark() const override { return XMLMarkup(FXMLFormat).EndPar; }
     QString PageBreak() const override { return XMLMarkup(FXMLFormat).EndPage; }
     QString DecodeText(const QString& Text) const override { return XMLToStr(Text); }
+    QString EscapeValue(const QString& Value) const override { return StrToXML(Value, FXMLFormat); }
     QString TagErrorText(const QString& Text, bool Raw) const override { return Raw ? XMLToStr(Text) : Text; }
     QString MemoValue(const QString& Text, const QString& Format) override;
     QString ProcValueTags(const QString& Value, bool Always) override;

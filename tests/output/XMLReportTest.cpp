@@ -733,3 +733,19 @@ TEST_F(XMLReport, ADescendantTakesOverTheSeekAndInlinePasses)
     const QString doc = QString::fromUtf8(ReadPackage(r.OutputFile).at("word/document.xml"));
     EXPECT_TRUE(doc.contains(QStringLiteral("Robert &amp; Co: 5 m2"))) << doc.toStdString();
 }
+
+// A scan's separator is read from the tag as text and written back as the
+// document's text: an ampersand in it stays an escaped ampersand.
+TEST_F(XMLReport, AScanSeparatorStaysDocumentText)
+{
+    const QByteArray body = "<w:p><w:r><w:t>[&lt;&lt;scan(A);sep( &amp; )&gt;&gt;&lt;&lt;A.NAME&gt;&gt;&lt;&lt;endscan(A)&gt;&gt;]</w:t></w:r></w:p>";
+    WritePackage(Template, {{"[Content_Types].xml", ContentTypes}, {"word/document.xml", Document(body)}});
+    auto a = Names();
+    Report.Execute({a.get()});
+    const QString doc = QString::fromUtf8(ReadPackage(Report.OutputFile).at("word/document.xml"));
+    EXPECT_TRUE(doc.contains(QStringLiteral("[V\u00e4in\u00f6 &lt;\u00c4&gt; &amp; Bob &amp; Co]"))) << doc.toStdString();
+    QXmlStreamReader xml(doc);
+    while (!xml.atEnd())
+        xml.readNext();
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+}
