@@ -676,7 +676,7 @@ std::vector<TFcComboBox*> AddFramedCombos(TForm* f)
         c->SetFrameVisible(i < 2);
         c->SetFrameStyle(i == 1 ? fsFlatBold : fsFlat);
         c->SetFrameColor(clNavy);
-        c->FlatButtons = i >= 2;
+        c->SetFlatButtons(i >= 2);
         if (i == 3)
             c->SetReadOnly(true);
         combos.push_back(c);
@@ -692,7 +692,7 @@ TFcComboBox* AddHotAndFlatCombos(TForm* f)
     hot->SetItems({QStringLiteral("Lähtö")});
     hot->SetItemIndex(0);
     hot->SetFramingPreference(fpCustomFraming);
-    hot->FlatButtons = true;
+    hot->SetFlatButtons(true);
     hot->SetFrameVisible(true);
     hot->SetFrameHotTrack(true);
     hot->SetFrameHotColor(clRed);
