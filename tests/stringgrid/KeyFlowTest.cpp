@@ -541,6 +541,10 @@ TEST_F(StringGridTest, CustomColourStoresDollarHex)
     Editor()->CloseUp(true, true);
     EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("Navy"));
     EXPECT_EQ(StringToColor(grid->Cells(1, 1)), clNavy);
+    // the grid's own styles go to the editor under the base editor's name
+    Editor()->SetEditStyle(sgbEllipsis);
+    EXPECT_EQ(Editor()->EditStyleEx(), sgbEllipsis);
+    EXPECT_FALSE(Editor()->PickListVisible());
     form->Hide();
 }
 
