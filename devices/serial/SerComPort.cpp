@@ -191,6 +191,13 @@ void TSerCustomComPort::InitPort()
         FOpen = true;
         FThreadErrorSeen = false;
         RegisterComPort(true);
+        if (CopyTriggers) {
+            CopyTriggers = false;
+            FDispatcher->RestoreTriggers(SaveTriggerBuffer);
+        }
+        // A user or OnPortOpen that raises undoes the open as well: the
+        // caller of Open := True gets the exception and a closed port.
+        PortOpen();
     } catch (...) {
         Force = false;
         FOpen = false;
@@ -200,11 +207,6 @@ void TSerCustomComPort::InitPort()
         FDispatcher.reset();
         throw;
     }
-    if (CopyTriggers) {
-        CopyTriggers = false;
-        FDispatcher->RestoreTriggers(SaveTriggerBuffer);
-    }
-    PortOpen();
 }
 
 void TSerCustomComPort::DonePort()
@@ -354,9 +356,10 @@ bool TSerCustomComPort::Working() const
 
 void TSerCustomComPort::ThreadError(int ErrorCode)
 {
-    // A device that goes away fails the read and the status thread alike;
-    // and a port being closed is no news to its owner.
-    if (FThreadErrorSeen || FPortState != psOpen)
+    // Each failed thread is told (a device that goes away fails the read and
+    // the status thread alike); an owner that closes the port at the first
+    // hears no more, as a port being closed is no news to it.
+    if (FPortState != psOpen)
         return;
     FThreadErrorSeen = true;
     if (OnThreadError) {
@@ -934,16 +937,13 @@ void TSerCustomComPort::ApplyTraceLog(bool Trace, TTraceLogState Value)
         break;
     case tlDump:
     case tlAppend:
+        // The dispatcher's write starts an empty ring again with recording
+        // on: the property reads off, and a later dump command writes what
+        // came after this one.
         if (running) {
             start();
             state = tlOff;
-            try {
-                write(Value == tlAppend);
-            } catch (...) {
-                abort();
-                throw;
-            }
-            abort();
+            write(Value == tlAppend);
         }
         break;
     case tlAppendAndContinue:
@@ -1487,12 +1487,31 @@ void TSerCustomComPort::Assign(TSerCustomComPort* Source)
 
 bool IsPortAvailable(uint32_t ComNumber)
 {
+    return IsPortAvailableWith(ComNumber, UseDispatcherForAvail, ShowPortsInUse);
+}
+
+bool IsPortAvailableWith(uint32_t ComNumber, bool ThroughDispatcher, bool PortsInUse)
+{
     if (ComNumber == 0)
         return false;
     try {
         const QString name = CommPortPath(static_cast<int>(ComNumber));
-        TSerWin32Dispatcher probe(nullptr);
-        return probe.CheckPort(name);
+        if (ThroughDispatcher) {
+            TSerWin32Dispatcher probe(nullptr);
+            if (PortsInUse)
+                return probe.CheckPort(name);
+            if (probe.OpenCom(name, 64, 64) < 0)
+                return false;
+            probe.CloseCom();
+            return true;
+        }
+        if (PortsInUse)
+            return CommPortExists(name);
+        TCommDevice device;
+        if (!device.Open(name))
+            return false;
+        device.Close();
+        return true;
     } catch (...) {
         return false;
     }

@@ -390,8 +390,14 @@ public:
     }
 };
 
+// Module settings of the port probe: through a temporary dispatcher, and a
+// port held by another program counts as available.
+constexpr bool UseDispatcherForAvail = true;
+constexpr bool ShowPortsInUse = true;
 // Whether port number n of the port list exists (held by another program or
 // not); probing never fails.
 bool IsPortAvailable(uint32_t ComNumber);
+// The probe under the given settings (IsPortAvailable uses the module's).
+bool IsPortAvailableWith(uint32_t ComNumber, bool ThroughDispatcher, bool PortsInUse);
 // The ports a selection dialog offers: "COMn" for each available n up to 50.
 QStringList AvailableComPorts();

@@ -608,11 +608,12 @@ bool TSerBaseDispatcher::ExtractData()
     const int free = RingFree();
     const int first = DBufHead >= DBufTail ? DispatchBufferSize - DBufHead : DBufTail - DBufHead;
     const int wanted = std::min(available, free);
-    const int firstPart = std::min(wanted, first);
     const int second = wanted > first ? wanted - first : 0;
+    // The contiguous free space is offered whole: the read takes every block
+    // queued meanwhile, so that the owner hears of them in one notification.
     int n = 0;
-    if (firstPart > 0) {
-        n = ReadCom(DBuffer.data() + DBufHead, firstPart);
+    if (first > 0) {
+        n = ReadCom(DBuffer.data() + DBufHead, first);
         if (n < 0)
             n = 0;
         if (DLoggingOn)
@@ -624,7 +625,7 @@ bool TSerBaseDispatcher::ExtractData()
         DBufHead = 0;
     if (n > 0)
         DispatchFull = DBufHead == DBufTail;
-    if (second > 0 && n == firstPart) {
+    if (second > 0 && n == first) {
         int m = ReadCom(DBuffer.data() + DBufHead, second);
         if (m < 0)
             m = -m;
@@ -675,7 +676,10 @@ void TSerBaseDispatcher::ProcessComEvent()
     }
     ExtractData();
     if (!fEventBusy) {
-        GetModemStatus();
+        // Re-read, not read out: the change flags a line event set above stay
+        // for CheckDelta* and the component's Delta* properties.
+        uint8_t lines = 0;
+        DoGetModemStatusPrim(0xFF, lines);
         if (!statusLoop())
             return;
         while (CheckReceiveTriggers())

@@ -1,9 +1,11 @@
 #include "devices/serial/SerUtils.h"
 
 #include "platform/os/MessageWindow.h"
+#include "platform/os/MessageDelivered.h"
 #include "platform/os/OsTypes.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <chrono>
 #include <thread>
 
@@ -11,12 +13,17 @@ namespace {
 
 int32_t SystemTick()
 {
-    return static_cast<int32_t>(OsMonotonicMs() / TickMs);
+    return static_cast<int32_t>(SerTimeGetTime() / TickMs);
 }
 
 int32_t (*gTickSource)() = &SystemTick;
 
 }  // namespace
+
+uint32_t SerTimeGetTime()
+{
+    return static_cast<uint32_t>(OsMonotonicMs());
+}
 
 void SetTickSource(int32_t (*Source)())
 {
@@ -53,7 +60,16 @@ int32_t RemainingTime(const EventTimer& ET)
 
 int SafeYield()
 {
-    return ProcessMessage() ? 1 : 0;
+    HWND wnd = 0;
+    UINT msg = 0;
+    if (!ProcessMessage(wnd, msg))
+        return 0;
+    return static_cast<int>(((static_cast<uint32_t>(wnd) & 0xFFFFu) << 16) | (msg & 0xFFFFu));
+}
+
+bool ExistFileZ(const QString& Name)
+{
+    return !Name.isEmpty() && QFileInfo(Name).isFile();
 }
 
 int DelayTicks(int32_t Ticks, bool Yield)
@@ -66,7 +82,7 @@ int DelayTicks(int32_t Ticks, bool Yield)
     while (!TimerExpired(et)) {
         if (Yield) {
             result = SafeYield();
-            if (QCoreApplication::closingDown())
+            if (result == 18 || QCoreApplication::closingDown())
                 break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

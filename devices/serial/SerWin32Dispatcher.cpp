@@ -101,13 +101,12 @@ int TSerWin32Dispatcher::ProcessCommunications()
 
 int TSerWin32Dispatcher::EscapeComFunction(int Func)
 {
+    // The escape's outcome is not the caller's concern: a device whose driver
+    // has no modem-control lines (some USB adapters) refuses DTR and RTS, and
+    // must open and read all the same. The refusal stays in LastWinError.
     std::lock_guard<std::mutex> g(FDeviceLock);
-    if (!FDevice)
-        return -1;
-    if (!FDevice->EscapeCommFunction(Func)) {
+    if (FDevice && !FDevice->EscapeCommFunction(Func))
         FLastWinError = FDevice->LastError();
-        return -1;
-    }
     return 0;
 }
 

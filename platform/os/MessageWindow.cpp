@@ -1,4 +1,5 @@
 #include "platform/os/MessageWindow.h"
+#include "platform/os/MessageDelivered.h"
 
 #include "platform/os/MessageQueue.h"
 #include "platform/os/Waitable.h"
@@ -283,12 +284,21 @@ UINT RegisterWindowMessage(const QString& name)
 
 bool ProcessMessage()
 {
+    HWND wnd = 0;
+    UINT msg = 0;
+    return ProcessMessage(wnd, msg);
+}
+
+bool ProcessMessage(HWND& Wnd, UINT& Msg)
+{
     TThreadMessageQueue* q = TThreadMessageQueue::CurrentIfAny();
     if (!q)
         return false;
     TQueuedMessage m;
     if (!q->Pop(m))
         return false;
+    Wnd = m.Wnd ? m.Wnd->Handle : 0;
+    Msg = m.Msg;
     Dispatch(m);
     return true;
 }

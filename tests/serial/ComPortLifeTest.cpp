@@ -9,6 +9,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "devices/serial/SerErrors.h"
+#include "devices/serial/SerWin32Dispatcher.h"
 #include "platform/comm/Comm.h"
 #include "platform/comm/CommPorts.h"
 #include "platform/os/MessageWindow.h"
@@ -117,6 +118,104 @@ TEST(ComPortLife, MissingAndHeldPortsRaiseTheirErrors)
     other.Close();
     p.SetOpen(true);
     EXPECT_TRUE(p.Open());
+}
+
+// The probe behind the selection dialog, under each of the layer's settings:
+// the settings in force list a port another program holds; probing by
+// opening does not.
+TEST(ComPortLife, ThePortProbeFollowsItsSettings)
+{
+    EXPECT_TRUE(UseDispatcherForAvail);
+    EXPECT_TRUE(ShowPortsInUse);
+    PtyPair pty;
+    const auto n = static_cast<uint32_t>(pty.NearNumber());
+    struct TCase {
+        bool ThroughDispatcher, PortsInUse, HeldAvailable;
+    };
+    for (const TCase& c : {TCase{true, true, true}, TCase{true, false, false}, TCase{false, true, true},
+                           TCase{false, false, false}}) {
+        SCOPED_TRACE(testing::Message() << c.ThroughDispatcher << c.PortsInUse);
+        EXPECT_TRUE(IsPortAvailableWith(n, c.ThroughDispatcher, c.PortsInUse));
+        TCommDevice other;
+        ASSERT_TRUE(other.Open(pty.NearPath()));
+        EXPECT_EQ(IsPortAvailableWith(n, c.ThroughDispatcher, c.PortsInUse), c.HeldAvailable);
+        other.Close();
+        EXPECT_FALSE(IsPortAvailableWith(0, c.ThroughDispatcher, c.PortsInUse));
+    }
+    EXPECT_TRUE(IsPortAvailable(n));
+}
+
+// OnPortOpen failing undoes the open: the caller gets the failure and a
+// closed port, and the device is free for the next opening.
+TEST(ComPortLife, AnOpenWhoseOnPortOpenFailsIsUndone)
+{
+    PtyPair pty;
+    TSerComPort p(nullptr);
+    p.SetComPath(pty.NearPath());
+    p.OnPortOpen = [](TSerCustomComPort*) { throw Exception(QStringLiteral("not now")); };
+    EXPECT_THROW(p.SetOpen(true), Exception);
+    EXPECT_FALSE(p.Open());
+    EXPECT_EQ(p.PortState(), psClosed);
+    TCommDevice other;
+    EXPECT_TRUE(other.Open(pty.NearPath()));
+    other.Close();
+    p.OnPortOpen = nullptr;
+    p.SetOpen(true);
+    EXPECT_TRUE(p.Open());
+    p.SetOpen(false);
+}
+
+// A port whose driver refuses an escape function (as one without modem
+// lines refuses DTR and RTS) opens and works: the escape's outcome is not
+// reported to its caller, so neither DTR nor RTS fails.
+TEST(ComPortLife, AnEscapeTheDeviceRefusesDoesNotFailTheLine)
+{
+    PtyPair pty;
+    TSerComPort p(nullptr);
+    p.SetComPath(pty.NearPath());
+    p.SetOpen(true);
+    TSerBaseDispatcher* d = p.Dispatcher();
+    EXPECT_EQ(d->EscapeComFunction(99), 0);  // no such function: refused by the device
+    EXPECT_NE(d->LastWinError(), 0u);
+    p.SetOpen(false);
+    // nor on a port whose device is gone
+    TSerWin32Dispatcher closed(nullptr);
+    EXPECT_EQ(closed.EscapeComFunction(SETDTR), 0);
+    EXPECT_EQ(closed.SetDtr(true), 0);
+    EXPECT_EQ(closed.SetRts(false), 0);
+}
+
+// Dumping a running trace or log writes what was recorded and leaves the
+// recording running behind the property, which reads off: a later dump
+// writes what came after.
+TEST(ComPortLife, ADumpWritesTheRecordingAndRecordingGoesOn)
+{
+    TempProgramDir dir;
+    PtyPair pty;
+    TSerComPort p(nullptr);
+    p.SetComPath(pty.NearPath());
+    p.SetTraceName(dir.File("p.trc"));
+    p.SetLogName(dir.File("p.log"));
+    p.SetOpen(true);
+    p.SetTracing(tlOn);
+    p.SetLogging(tlOn);
+    p.PutChar('A');
+    p.SetTracing(tlDump);
+    p.SetLogging(tlDump);
+    EXPECT_EQ(p.Tracing(), tlOff);
+    EXPECT_EQ(p.Logging(), tlOff);
+    const auto text = [](const QString& Name) {
+        QFile f(Name);
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    };
+    EXPECT_EQ(text(dir.File("p.trc")).split("\r\n").value(1), "A");
+    EXPECT_TRUE(text(dir.File("p.log")).contains("WriteCom"));
+    p.PutChar('B');
+    p.DumpTrace(dir.File("q.trc"), false);
+    EXPECT_EQ(text(dir.File("q.trc")).split("\r\n").value(1), "B");
+    p.DumpLog(dir.File("q.log"), false);
+    EXPECT_TRUE(text(dir.File("q.log")).contains("WriteCom"));
+    p.SetOpen(false);
 }
 
 // A port loaded open whose device is missing ends its loading closed; the

@@ -110,9 +110,10 @@ TEST_F(ComPort, ReopeningDropsPendingBytes)
     EXPECT_EQ(received, "NEW");
 }
 
-// An owner without a thread-error handler (the receipt printer's port at
-// the time of the unplugging): the error is shown in the framework's box, once,
-// nothing is raised to the application, and the program goes on.
+// An owner without a thread-error handler: each failed port thread's error
+// is shown in the framework's box (an unplugged device fails the read and the
+// status thread alike), nothing is raised to the application, and the
+// program goes on.
 TEST_F(ComPort, ClosingTheFarEndMidFrameIsSurvivedAndShownInABox)
 {
     std::vector<QString> raised;
@@ -129,9 +130,11 @@ TEST_F(ComPort, ClosingTheFarEndMidFrameIsSurvivedAndShownInABox)
     ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); }, 5000));
     PumpFor(500);
     SetMessageBoxHook(before);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].Text, "Device read error");
-    EXPECT_TRUE(boxes[0].Flags & MB_ICONERROR);
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const TMessageBoxRequest& b : boxes) {
+        EXPECT_EQ(b.Text, "Device read error");
+        EXPECT_TRUE(b.Flags & MB_ICONERROR);
+    }
     EXPECT_TRUE(raised.empty());
     // The component still reads as open until it is closed; closing works.
     EXPECT_TRUE(port->Open());
@@ -154,8 +157,9 @@ TEST_F(ComPort, ClosingTheFarEndMidFrameIsSurvivedAndShownInABox)
 }
 
 // An unplugged device fails both the read and the status thread: an owner
-// that handles the failure hears of it once, and nothing is raised.
-TEST_F(ComPort, AnUnpluggedDeviceReachesTheOwnersHandlerOnce)
+// that handles the failure hears of each, and nothing is raised; an owner
+// that closes the port at the first hears no more.
+TEST_F(ComPort, AnUnpluggedDeviceReachesTheOwnersHandlerForEachFailedThread)
 {
     std::vector<QString> raised;
     SetMessageExceptionHandler([&](std::exception_ptr) { raised.push_back(QStringLiteral("raised")); });
@@ -170,12 +174,26 @@ TEST_F(ComPort, AnUnpluggedDeviceReachesTheOwnersHandlerOnce)
     pty.CloseFar();
     ASSERT_TRUE(PumpUntil([&] { return !codes.empty(); }, 5000));
     PumpFor(500);
-    ASSERT_EQ(codes.size(), 1u);
-    EXPECT_EQ(codes[0], -161);
+    EXPECT_EQ(codes, (std::vector<int>{-161, -161}));
     EXPECT_EQ(MessageNumberToString(codes[0]), QStringLiteral("Device read error"));
     EXPECT_TRUE(raised.empty());
     port->SetOpen(false);
     EXPECT_FALSE(port->Open());
+
+    PtyPair again;
+    port->SetComPath(again.NearPath());
+    codes.clear();
+    port->OnThreadError = [&](TSerCustomComPort* Sender, int Code) {
+        codes.push_back(Code);
+        Sender->SetOpen(false);
+    };
+    port->SetOpen(true);
+    again.CloseFar();
+    ASSERT_TRUE(PumpUntil([&] { return !codes.empty(); }, 5000));
+    PumpFor(500);
+    EXPECT_EQ(codes, std::vector<int>{-161});
+    EXPECT_FALSE(port->Open());
+    EXPECT_TRUE(raised.empty());
     SetMessageExceptionHandler(nullptr);
 }
 

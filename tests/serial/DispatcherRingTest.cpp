@@ -20,10 +20,9 @@ TEST(DispatcherRing, ArrivalsMoveIntoTheRingAndReadsConsumeThem)
     FakeDispatcher d;
     ASSERT_EQ(d.Open(), 0);
     d.Feed(QByteArray(300, 'a'));
-    // Each pass moves the unread bytes of the first queued block.
+    // One pass moves every queued block the ring's contiguous space takes,
+    // so the owner hears of them in one notification.
     EXPECT_EQ(d.InQueueUsed(), 256);
-    EXPECT_TRUE(d.ExtractData());
-    EXPECT_EQ(d.InBuffUsed(), 256);
     EXPECT_TRUE(d.ExtractData());
     EXPECT_EQ(d.InBuffUsed(), 300);
     EXPECT_FALSE(d.ExtractData());
@@ -71,6 +70,27 @@ TEST(DispatcherRing, GetCharAtTheEndWrapsToTheStart)
     EXPECT_EQ(d.Tail(), 0);
     EXPECT_EQ(d.GetChar(c), 0);
     EXPECT_EQ(c, 'B');
+}
+
+// Near the ring's end the first read fills the contiguous space, across the
+// queued blocks; the rest of the first block goes to the ring's start.
+TEST(DispatcherRing, AnArrivalAtTheRingsEndIsSplitAtTheEnd)
+{
+    FakeDispatcher d;
+    ASSERT_EQ(d.Open(), 0);
+    d.SetRing(8100, 8100, false);
+    QByteArray sent;
+    for (int i = 0; i < 300; ++i)
+        sent.append(static_cast<char>('a' + i % 26));
+    d.Feed(sent);
+    EXPECT_TRUE(d.ExtractData());
+    EXPECT_EQ(d.Head(), 164);
+    EXPECT_EQ(d.InBuffUsed(), 256);
+    EXPECT_TRUE(d.ExtractData());
+    EXPECT_EQ(d.InBuffUsed(), 300);
+    QByteArray got(300, '\0');
+    EXPECT_EQ(d.GetBlock(reinterpret_cast<uint8_t*>(got.data()), 300), 300);
+    EXPECT_EQ(got, sent);
 }
 
 TEST(DispatcherRing, ReadsInsideANotificationCountAndTheLargestCountIsConsumed)

@@ -5,7 +5,11 @@
 #include "devices/serial/SerMessageTable.h"
 #include "devices/serial/SerTypes.h"
 #include "devices/serial/SerUtils.h"
+#include "platform/os/MessageWindow.h"
 #include "platform/rtl/Component.h"
+#include "tests/support/TempProgramDir.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -163,4 +167,40 @@ TEST(SerTimer, ZeroTickTimerExpiresFromTheNextTick)
     NewTimer(et, MaxTicks + 100);
     EXPECT_EQ(et.ExpireTicks - et.StartTicks, MaxTicks);
     SetTickSource(nullptr);
+}
+
+// The layer's utilities by their names: the millisecond source the ticks
+// come from, the one-message yield's value (the window's and the message's
+// low 16 bits, 0 with nothing waiting), and the file and flag tests of the
+// dumps.
+TEST(SerTimer, TheUtilitiesAnswerByTheirNames)
+{
+    const uint32_t ms = SerTimeGetTime();
+    EXPECT_LE(static_cast<int64_t>(ms / TickMs) - CurrentTick(), 1);
+
+    int handled = 0;
+    const HWND wnd = AllocateMessageWindow([&](TMessage&) { ++handled; });
+    ProcessMessages();
+    EXPECT_EQ(SafeYield(), 0);
+    const UINT msg = 0x17E05;
+    ASSERT_TRUE(PostMessage(wnd, msg, 0, 0));
+    const int value = SafeYield();
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(static_cast<uint32_t>(value), ((static_cast<uint32_t>(wnd) & 0xFFFFu) << 16) | 0x7E05u);
+    EXPECT_EQ(SafeYield(), 0);
+    DeallocateMessageWindow(wnd);
+
+    TempProgramDir dir;
+    EXPECT_FALSE(ExistFileZ(dir.File("DORV.TRC")));
+    QFile f(dir.File("DORV.TRC"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_TRUE(ExistFileZ(dir.File("DORV.TRC")));
+    EXPECT_FALSE(ExistFileZ(dir.Path()));
+    EXPECT_FALSE(ExistFileZ(QString()));
+
+    EXPECT_TRUE(FlagIsSet(0x21F8, 0x0008));
+    EXPECT_TRUE(FlagIsSet(0x0010, 0x0018));
+    EXPECT_FALSE(FlagIsSet(0x0010, 0x0008));
+    EXPECT_FALSE(FlagIsSet(0, 0xFFFF));
 }

@@ -329,6 +329,22 @@ TEST(Triggers, ModemChangesSetTheChangeFlagsOnce)
     EXPECT_TRUE(d.CheckCTS());
 }
 
+// A line change seen by a dispatcher pass stays for the owner to ask about:
+// the pass re-reads the lines without clearing their change flags.
+TEST(Triggers, AModemChangeSeenByAPassIsReportedOnce)
+{
+    FakeDispatcher d;
+    ASSERT_EQ(d.Open(), 0);
+    d.Lines = 0;
+    d.GetModemStatus();
+    d.Lines = 0x10;  // CTS raised
+    d.QueueStatus(0x08);
+    d.ProcessComEvent();
+    EXPECT_TRUE(d.CheckDeltaCTS());
+    EXPECT_FALSE(d.CheckDeltaCTS());
+    EXPECT_TRUE(d.CheckCTS());
+}
+
 TEST(Triggers, SavedTriggersComeBack)
 {
     FakeDispatcher a;
