@@ -5,6 +5,7 @@
 #include "app/vrkMainForm.h"
 #include "components/grid/rDBGrid.h"
 #include "data/vrkDataModule.h"
+#include "data/vrkEntities.h"
 #include "devices/vrkChipDispatch.h"
 #include "devices/vrkDeviceList.h"
 #include "devices/vrkEmitReader.h"
@@ -80,7 +81,11 @@ public:
             DataModule1->fbQueryResultsCFD->Locate(QStringLiteral("RESULTS_CLASS_ID"), QVariant::fromValue<qlonglong>(ResultsClassId));
     }
     void ActivateMainGrid() override { formMain->ActivateMainGrid(); }
-    void ShowCheckInDialog(const QString& EmitString) override { OpenCheckInDialog(EmitString, 0); }
+    void ShowCheckInDialog(const QString& EmitString) override
+    {
+        formMain->setForestWebEntries(event->web_entries());
+        OpenCheckInDialog(EmitString, 0);
+    }
 
 private:
     static constexpr qint64 ReadAgainShownMs = 5000;
@@ -106,6 +111,12 @@ TMainFinishDeskHost& Host()
 TFinishDeskHost& MainFinishDeskHost()
 {
     return Host();
+}
+
+void TformMain::setForestWebEntries(const QString& web_entries)
+{
+    if (formResultsClassForest)
+        formResultsClassForest->ShowWebEntriesPage(web_entries == QLatin1String("K"));
 }
 
 void LinkFinishDesk()

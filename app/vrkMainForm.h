@@ -205,6 +205,8 @@ public:
     // ---- status boxes, counters, guidance (vrkMainStatus.cpp) ----
     void MenuShow(const QString& State, const QString& HelpText);
     void MenuRefresh();
+    // The check-in dialog's web entries page: shown for "K", else hidden.
+    void setForestWebEntries(const QString& web_entries);
     void refreshMessageCounts(int Unsent, int NotReceived);
     void WebTulospalveluShow();
     void WebTulospalveluHide(int DelayMs);

@@ -291,6 +291,7 @@ void TformMain::GridNew()
     WrapDialog(
         [this] {
             if (vc_main_function == QLatin1String("LAHTO")) {
+                setForestWebEntries(event->web_entries());
                 if (Windows.CheckInDialog)
                     Windows.CheckInDialog(0, event->web_entries() == QLatin1String("K"));
             } else if (Windows.FinishDialog) {
@@ -317,6 +318,7 @@ void TformMain::GridEdit(bool FromDoubleClick)
     WrapDialog(
         [&] {
             if (code == QLatin1String("I") || code == QLatin1String("M")) {
+                setForestWebEntries(event->web_entries());
                 if (Windows.CheckInDialog)
                     Windows.CheckInDialog(id, event->web_entries() == QLatin1String("K"));
             } else if (Windows.FinishDialog) {

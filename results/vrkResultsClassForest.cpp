@@ -808,7 +808,7 @@ void TformResultsClassForest::BuildRightSide()
 
 void TformResultsClassForest::BuildWebEntries()
 {
-    tsWebEntries = RightPage(pcWebEntries, "pcWebEntries", "tsWebEntries", "Ilmoittautumiset", 28, 274);
+    tsWebEntries = RightPage(rpgcntrlxEntries, "rpgcntrlxEntries", "tsWebEntries", "Ilmoittautumiset", 28, 274);
     grpWebEntries = MakeCaptionBox(this, tsWebEntries, L("grpWebEntries"), L("Ilmoittautuminen (F7)"), 2, 2, 446, 242);
     edtSearchWebEntries = Make<TFcEdit>(grpWebEntries, grpWebEntries, 10, 22, 190, 24, L("edtSearchWebEntries"));
     edtSearchWebEntries->SetHint(L("Hae ilmoittautumista suku- tai etunimen osalla."));
@@ -950,20 +950,27 @@ bool TformResultsClassForest::Opening()
     return opened;
 }
 
+void TformResultsClassForest::ShowWebEntriesPage(bool Shown)
+{
+    FWebEntriesPage = Shown;
+    rpgcntrlxEntries->SetVisible(Shown);
+}
+
 void TformResultsClassForest::Place()
 {
     // centred as the window stands, then given the width of this check-in
     CentreOnMainForm(this, 0);
-    const bool wide = FRun.bShowWebEntries || eventSeries->chip_balance_in_use() == L("K");
+    const bool web = FRun.bShowWebEntries && FWebEntriesPage;
+    const bool wide = web || eventSeries->chip_balance_in_use() == L("K");
     SetWidth(wide ? 1021 : 563);
     btnOK->SetLeft(wide ? 915 : 457);
     btnCancel->SetLeft(wide ? 811 : 353);
-    pcWebEntries->SetVisible(FRun.bShowWebEntries);
-    grpWebEntries->SetVisible(FRun.bShowWebEntries);
+    rpgcntrlxEntries->SetVisible(web);
+    grpWebEntries->SetVisible(web);
     const bool fee = wide && eventSeries->chip_balance_in_use() == L("K");
     pcPayment->SetVisible(fee);
     grpPayment->SetVisible(fee);
-    pcPayment->SetTop(FRun.bShowWebEntries ? 304 : 4);
+    pcPayment->SetTop(web ? 304 : 4);
 }
 
 void TformResultsClassForest::Sync()

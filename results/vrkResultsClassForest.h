@@ -52,6 +52,10 @@ public:
     bool Opening();
     // Shows the logic's values in the controls.
     void Sync();
+    // The web entries page as the main window sets it before each opening
+    // (setForestWebEntries): shown only for an event taking web entries, and
+    // only where the opening uses them (not for a run edited again).
+    void ShowWebEntriesPage(bool Shown);
 
     // The status strip: step 1 the person, step 2 the course.
     TImage *imgMenu1Question, *imgMenu1OK, *imgMenu1Exlamation, *imgMenu2, *imgMenu2Question, *imgMenu2OK;
@@ -74,7 +78,8 @@ public:
     TFcCheckBox *chkNoChip, *chkOwnChip, *chkPrintReceipt, *chkWebShow;
     TFcRadioGroup *grpPerson, *grpCourse, *grpWebEntries, *grpPayment;
     // The right column's two pages, each with its tab: web entries over the fee.
-    TrPageControlEx *pcWebEntries, *pcPayment;
+    TrPageControlEx *rpgcntrlxEntries, *pcPayment;
+    bool FWebEntriesPage = true;
     TTabSheet *tsWebEntries, *tsPayment;
     TrDBGrid *rdbgrdPersons, *rdbgrdWebEntries, *rdbgrdPaymentMethods;
     // The run's grid: hidden and without data; the shared grid actions act

@@ -2,6 +2,7 @@
 // with arrival and removal notices.
 
 #include "app/vrkMainForm.h"
+#include "components/base/rTabControlEx.h"
 #include "data/vrkEntities.h"
 #include "devices/vrkChipDispatch.h"
 #include "devices/vrkDeviceList.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "resources/FinishDeskTexts.h"
 #include "results/vrkResultsClass2.h"
+#include "results/vrkResultsClassForest.h"
 #include "tests/finishdesk/FinishDeskFixture.h"
 #include "tests/serial/PortEventLoop.h"
 #include "tests/support/PtyPair.h"
@@ -72,6 +74,28 @@ TEST_F(FinishDesk, ChipReadOpensTheDialogOfTheDeskAndMode)
     EXPECT_EQ(Value(QStringLiteral("select RESULT_STATUS from VRK_RESULTS_CLASS where RESULTS_CLASS_ID = 5001")).toString(),
               "V");
     EXPECT_EQ(Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS")).toInt(), 1);
+}
+
+// The main window shows the check-in's web entries page for an event
+// flagged "K" and hides it otherwise, as its callers pass the event's flag
+// before each opening; an opening keeps the page as the main window set it.
+TEST_F(FinishDesk, TheMainWindowShowsTheCheckInsWebEntriesPageByTheFlag)
+{
+    TformResultsClassForest* w = UseCheckInWindow();
+    Db.Exec(QStringLiteral("update vrk_event set web_entries = 'K' where event_id = 100;"));
+    DataModule1->getEventData(100);
+    ASSERT_EQ(event->web_entries(), "K");
+    for (const char* flag : {"E", "K", "", "E"}) {
+        SCOPED_TRACE(flag);
+        formMain->setForestWebEntries(QLatin1String(flag));
+        EXPECT_EQ(w->rpgcntrlxEntries->Visible(), QLatin1String(flag) == QLatin1String("K"));
+        // a new run without a card, as "Kirjaa uusi" opens it
+        w->Run().vcChipString.clear();
+        w->Run().iResultsClassId = 0;
+        ASSERT_TRUE(w->Opening());
+        EXPECT_EQ(w->rpgcntrlxEntries->Visible(), QLatin1String(flag) == QLatin1String("K"));
+        w->Run().Cancel();
+    }
 }
 
 TEST_F(FinishDesk, ChipReadRefusesAnEventWithoutCoursesAndKeepsReading)

@@ -337,7 +337,7 @@ TEST_F(WebEntryCheckIn, WebEntriesAndFeeLieOnTheirCaptionedPages)
         const char* Caption;
         Qt::Key FocusKey;
         TWinControl* Reached;
-    } pages[] = {{w->pcWebEntries, w->tsWebEntries, "Ilmoittautumiset", Qt::Key_F7, w->edtSearchWebEntries},
+    } pages[] = {{w->rpgcntrlxEntries, w->tsWebEntries, "Ilmoittautumiset", Qt::Key_F7, w->edtSearchWebEntries},
                  {w->pcPayment, w->tsPayment, "Osallistumismaksu", Qt::Key_F8, w->rdbgrdPaymentMethods}};
     for (const auto& p : pages) {
         SCOPED_TRACE(p.Caption);
@@ -353,7 +353,7 @@ TEST_F(WebEntryCheckIn, WebEntriesAndFeeLieOnTheirCaptionedPages)
         EXPECT_TRUE(p.Reached->Focused());
     }
     // the fee page lies under the web entries
-    EXPECT_GE(w->pcPayment->Top(), w->pcWebEntries->Top() + w->pcWebEntries->Height());
+    EXPECT_GE(w->pcPayment->Top(), w->rpgcntrlxEntries->Top() + w->rpgcntrlxEntries->Height());
     w->Run().Cancel();
 }
 
