@@ -337,6 +337,8 @@ void TFormEmitReader::StopDevice()
     // end the waiting for it.
     if (ProcessedEvent() == 0) {
         FReaderWatch->SetEnabled(false);
+        // (the next processing's first loss is told)
+        FReaderAnswered = true;
         // (the next processing starts reading as any start does)
         FReadingHeld = false;
     }
@@ -422,10 +424,14 @@ void TFormEmitReader::ReaderLost(int ErrorCode)
     FReaderWatch->SetEnabled(true);
     // The failed port thread's own box ("Device read error"), then the cause
     // in Finnish; the serial layer's text and code stay in the day log for
-    // whoever looks into the installation.
+    // whoever looks into the installation. One pull, one report: a port that
+    // gave nothing since the last report is the same loss.
     do_message(false, PortErrorText(FLostPort, ErrorCode), MSG_WARNING);
-    TSerCustomComPort::ShowThreadError(ErrorCode);
-    do_message(true, fdtxt::ReaderLost.arg(FLostPort, fdtxt::ReaderLostCause), MSG_ERROR);
+    const bool tell = FReaderAnswered;
+    FReaderAnswered = false;
+    if (tell)
+        TSerCustomComPort::ShowThreadError(ErrorCode);
+    do_message(tell, fdtxt::ReaderLost.arg(FLostPort, fdtxt::ReaderLostCause), MSG_ERROR);
 }
 
 int64_t TFormEmitReader::ProcessedEvent()
@@ -506,6 +512,7 @@ void TFormEmitReader::TakeReaderBack()
 
 void TFormEmitReader::SerComPort1TriggerAvail(TSerCustomComPort* CP, uint16_t Count)
 {
+    FReaderAnswered = FReaderAnswered || Count > 0;
     if (!FEmitDeviceEnabled || ReadDialogOpen()) {
         // Taken, not left on the line: a card put down while a dialog is open is held, never lost.
         TakeWhileDisabled(CP, Count);
@@ -580,6 +587,7 @@ void TFormEmitReader::DispatchHeldCard()
     // The runner at the board sees the card being read, as any other, and not
     // the end of the read before it.
     ReadBegins();
+    const TRunnerAway away;
     ProcessEmit(FHeldCards.takeAt(due).EmitString);
 }
 

@@ -31,6 +31,9 @@ void EnableReading()
         formEmitReader->EnableDevice();
 }
 
+// Dispatches of cards read without their runner under way now.
+int RunnersAway = 0;
+
 // Opens the finish dialog for a card read and returns once it is done; with
 // the result board shown (and not asked to wait) it is shown without waiting,
 // reading stays disabled until the board enables it, and false is returned.
@@ -38,6 +41,8 @@ bool OpenFinishDialog(const QString& EmitString, bool AlwaysModal)
 {
     TFinishDialogLink* dialog = FinishDialog();
     dialog->SetOpening(EmitString, 0);
+    if (RunnersAway > 0)
+        dialog->SetRunnerAway();
     if (!AlwaysModal && ProgramState() && ProgramState()->bResultBoardVisible) {
         dialog->ShowBeside();
         return false;
@@ -133,4 +138,14 @@ void ChipStringOK(const QString& EmitString)
 bool ReadDialogOpening()
 {
     return ReadsInHand > 0;
+}
+
+TRunnerAway::TRunnerAway()
+{
+    ++RunnersAway;
+}
+
+TRunnerAway::~TRunnerAway()
+{
+    --RunnersAway;
 }

@@ -15,5 +15,15 @@ void ChipStringOK(const QString& EmitString);
 // Whether a card read's dialog is being opened by the dispatch, or shown
 // modally by it, now (from before its window shows until it is done).
 bool ReadDialogOpening();
+
+// While one lives, the card dispatched is read without its runner at the
+// reader (a held card): its finish dialog is told so.
+class TRunnerAway {
+public:
+    TRunnerAway();
+    ~TRunnerAway();
+    TRunnerAway(const TRunnerAway&) = delete;
+    TRunnerAway& operator=(const TRunnerAway&) = delete;
+};
 // Field 4 of an emit string with its double quotes removed.
 QString EmitCardNumber(const QString& EmitString);

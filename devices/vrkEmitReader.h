@@ -297,6 +297,11 @@ private:
     std::unique_ptr<QObject> FPostGuard;
     TTimer* FReaderWatch = nullptr;
     QString FLostPort;
+    // Whether the reader's port has answered since its loss was last told in
+    // a box: a port taken back that fails again before a byte came from it
+    // (a stranger's terminal under the freed name, a short-lived terminal)
+    // is the same loss to the operator, and goes to the day log only.
+    bool FReaderAnswered = true;
     TTimer* FReaderNameWatch = nullptr;
     TNamedPortDevice FReaderDevice;
     // The last start failed at opening the port.

@@ -14,6 +14,11 @@ public:
     // What the next showing opens: the card read (empty: none, not the
     // "no card" run) and the run (0: the card's, or a new one by hand).
     virtual void SetOpening(const QString& ChipString, int64_t ResultsClassId) = 0;
+    // The card of the next showing was read with its runner most likely gone
+    // (held while reading was off): what the board would tell the runner at
+    // the reader reaches nobody, so the read is the operator's to handle.
+    // Each SetOpening clears it.
+    virtual void SetRunnerAway() = 0;
     // Shown without waiting (beside the result board).
     virtual void ShowBeside() = 0;
     // Shown modally; returns when it closes.

@@ -70,6 +70,7 @@ void TformResultsClass2::SetOpening(const QString& ChipString, int64_t ResultsCl
     vcChipString = ChipString;
     bNoChip = false;
     iResultsClassId = ResultsClassId;
+    FRunnerAway = false;
 }
 
 void TformResultsClass2::ShowBeside()
@@ -163,6 +164,8 @@ void TformResultsClass2::FormShow(TComponent*)
     } else {
         OpenExisting();
     }
+    // (for this opening only: the grid and the board set the fields directly)
+    FRunnerAway = false;
     if (BoardShown() && formResultBoard)
         formResultBoard->HideReadPanel();
     if (ProgramState() && resultsClass)
@@ -238,7 +241,11 @@ void TformResultsClass2::OpenCardRead()
         // dropping this repeat must not keep it to be offered again and again.
         if (same && (earlier != 0 || EarlierReadOfCard() != 0))
             DataModule1->KeptReadStoredAlready(vcChipString);
-        if (board) {
+        // The board's refusal tells the runner at the reader where to go; a
+        // card read with its runner gone (held while reading was off) would be
+        // refused to nobody and its read dropped, so it is opened for the
+        // operator as without the board.
+        if (board && !FRunnerAway) {
             if (formResultBoard) {
                 if (same)
                     formResultBoard->ShowSameChip(earlier);

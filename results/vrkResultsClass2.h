@@ -50,6 +50,7 @@ public:
 
     // ---- the card dispatch's and the result board's way in ----
     void SetOpening(const QString& ChipString, int64_t ResultsClassId) override;
+    void SetRunnerAway() override { FRunnerAway = true; }
     void ShowBeside() override;
     void ShowAndWait() override { ShowModal(); }
     bool Showing() const override { return Visible(); }
@@ -170,6 +171,8 @@ protected:
     TformResultsClass2(TComponent* AOwner, bool Older);
 
 private:
+    // The card of this opening was read with its runner gone (SetRunnerAway).
+    bool FRunnerAway = false;
     // The result board is consulted (never by the older dialog).
     bool BoardShown() const;
     // Whether a receipt may be printed for the run (the older dialog prints

@@ -161,8 +161,9 @@ bool TCommDevice::Open(const QString& Path)
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
     tcsetattr(fd, TCSANOW, &tio);
-    // A port freshly opened holds nothing from before.
-    tcflush(fd, TCIOFLUSH);
+    // What the device sent before the open is kept: a card put on a reader
+    // just before its port is opened (its link pointed at it, its adapter
+    // plugged back) is a read like any other.
 
     FFd = fd;
     FPath = Path;

@@ -207,3 +207,75 @@ TEST_F(HeldCardOnDesktop, ACardHeldWhenTheProcessingEndsIsStoredOnceWhenTheEvent
         ExpectTheHeldCardStoredOnce(p, card);
     }
 }
+
+// The board refuses a card without a check-in ("Kilpailukortille ei löytynyt
+// maastoon kirjausta. …"); the next runner puts the card on 1.6 s later, during
+// the board's wait, and it is held for "Maali". The operator turns to "Lähtö"
+// (the box names the card and promises it is handled back at "Maali"),
+// answers the box, and turns back to "Maali" with the pointer: the held card
+// is read there, once, as the box said. A registered runner's finish is
+// accepted and shown on the board; a card without a check-in, whose runner
+// has gone meanwhile, is opened in the finish dialog for the operator, not
+// refused on the board to nobody.
+TEST_F(HeldCardOnDesktop, ACardHeldBehindARefusalIsReadOnceBackAtTheFinish)
+{
+    struct TCase {
+        const char* Name;
+        uint32_t Card;
+        bool Registered;
+    };
+    const TCase cases[] = {{"registered", 300102, true}, {"not checked in", 710003, false}};
+    p.Exec(RegisteredRunnersScript(2, 20100, 300100, 30100, QStringLiteral("current_timestamp")));
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(StartAtTheFinish());
+    ASSERT_NO_FATAL_FAILURE(ClickOn(QStringLiteral("formMain.btnTulos")));
+    ASSERT_TRUE(d.Wait(kBoard)) << S(d.LastError());
+    uint32_t refused = 710001;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // reading on again: the board invites the next card
+        ASSERT_TRUE(refused == 710001
+                    || d.WaitFor(QStringLiteral("formResultBoard.fcpNextChipPanel"), fdtxt::NextCard, 15000))
+            << S(d.LastError());
+        // a card nobody checked in
+        Reader.Place(FixtureCard(refused++), 4);
+        ASSERT_TRUE(d.WaitFor(QStringLiteral("formResultBoard.fcpNextChipPanel"), fdtxt::NotInForest, 15000))
+            << S(d.LastError()) << S(p.DialogLog());
+        Reader.Wait();
+        QThread::msleep(1600);
+        TEmitCard held = FixtureCard(c.Card);
+        held.Punches = {{0, 0}, {31, 310}, {32, 720}, {33, 1130}, {100, 1742}, {250, 1800}};
+        Reader.Place(held, 4);
+        Reader.Wait();
+        const QString card = QString::number(c.Card);
+        ASSERT_TRUE(p.WaitDayLog(fdtxt::ReaderCardHeld + card, 5000)) << S(p.DayLog());
+
+        const QString elsewhere = fdtxt::ReaderCardsHeldElsewhere.arg(fdtxt::FinishTabCaption, card);
+        ASSERT_NO_FATAL_FAILURE(ShowNextBox(elsewhere));
+        ASSERT_NO_FATAL_FAILURE(ClickOn(kTabs, QStringLiteral("Lähtö")));
+        ASSERT_NO_FATAL_FAILURE(AnswerBox(elsewhere, QStringLiteral("Return")));
+        ASSERT_TRUE(d.WaitFor(kTabs, QStringLiteral("Lähtö"), 5000)) << S(d.LastError());
+        ASSERT_NO_FATAL_FAILURE(ClickOn(kTabs, fdtxt::FinishTabCaption));
+        ASSERT_TRUE(d.WaitFor(kTabs, fdtxt::FinishTabCaption, 5000)) << S(d.LastError());
+
+        if (c.Registered) {
+            EXPECT_TRUE(d.WaitFor(QStringLiteral("formResultBoard.fcNimi"), QStringLiteral("Juoksija 2"), 20000))
+                << S(d.LastError()) << S(p.DayLog()) << S(p.DialogLog());
+        } else {
+            const QString dialog = QStringLiteral("formResultsClass2");
+            ASSERT_TRUE(d.Wait(dialog, 20000)) << S(d.LastError()) << S(p.DayLog());
+            EXPECT_TRUE(d.WaitFor(dialog + QStringLiteral(".edtChip1"), card, 5000)) << S(d.LastError());
+            // the operator lets the read go with Escape
+            ASSERT_FALSE(input->WaitFocused(d.WindowTitle(dialog)).isEmpty()) << S(input->LastError());
+            ASSERT_TRUE(input->Keys(QStringLiteral("Escape"))) << S(input->LastError());
+            ASSERT_TRUE(d.Gone(dialog, 10000)) << S(d.LastError());
+        }
+        // read once: nothing more comes
+        QThread::msleep(3000);
+        EXPECT_FALSE(d.Windows().Text.contains(QStringLiteral("formResultsClass2"))) << S(p.DayLog());
+        EXPECT_FALSE(p.DialogLog().contains(fdtxt::SameChipAsk)) << S(p.DialogLog());
+    }
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+    EXPECT_FALSE(p.DayLog().contains(QStringLiteral("jäi käsittelemättä"))) << S(p.DayLog());
+    ExpectTheHeldCardStoredOnce(p, QStringLiteral("300102"));
+}

@@ -465,6 +465,67 @@ TEST_F(WholeDesk, AReaderLinkPointedAtANewReaderIsFollowedFromAStrangersTerminal
     stranger.waitForFinished(5000);
 }
 
+// One pulled reader, one report. The reader under its link is pulled; a
+// program that makes a pseudo-terminal (socat) takes the freed number and is
+// taken as the reader back, by the rule of a reader come back, and then ends:
+// its terminal hangs up before a byte came from it, which is the same loss to
+// the operator (the day log has it). The simulator started again, a card put
+// on it and then the link pointed at its terminal: the card, put down before
+// the desk opened the terminal, is read once with its own times.
+TEST_F(WholeDesk, APulledReaderIsToldOnceAndACardOnTheRepointedLinkIsRead)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
+        GTEST_SKIP() << "no socat";
+    ASSERT_NO_FATAL_FAILURE(LinkTheReader());
+    const auto pointTheLinkAt = [this](const QString& Device) {
+        ASSERT_TRUE(QFile::remove(LinkedPort));
+        ASSERT_TRUE(QFile::link(Device, LinkedPort));
+    };
+    int opened = 0;
+    OnModal = [&](TCustomForm*) {
+        ++opened;
+        realinput::ClickMiddle(Dialog->btnOK);
+        return int(mrOk);
+    };
+    const auto told = [this](const QString& Text) { return int(BoxTexts().filter(Text).size()); };
+    const QString old = Reader_.PortPath();
+    Reader_.Pty().CloseFar();
+    ASSERT_TRUE(PumpUntil([this] { return Reader->WatchingForReader(); }, 5000));
+    EXPECT_EQ(told(fdtxt::ReaderLostCause), 1);
+    const QString strangersName = Db.Home.File(QStringLiteral("vieras"));
+    QProcess stranger;
+    stranger.start(QStringLiteral("socat"), {QStringLiteral("-u"), QStringLiteral("PTY,raw,echo=0,link=") + strangersName,
+                                             QStringLiteral("STDOUT")});
+    ASSERT_TRUE(PumpUntil([&] { return QFileInfo::exists(strangersName); }, 5000));
+    const QString strangers = QFileInfo(strangersName).canonicalFilePath();
+    if (strangers != old) {
+        ASSERT_NO_FATAL_FAILURE(pointTheLinkAt(strangers));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return Reader->EmitDeviceStarted() && OpenHere(strangers); }, 5000))
+        << "the stranger's terminal " << strangers.toStdString() << " was not taken";
+    stranger.terminate();
+    ASSERT_TRUE(stranger.waitForFinished(5000));
+    ASSERT_TRUE(PumpUntil([this] { return Reader->WatchingForReader(); }, 5000)) << "the stranger's end was not seen";
+    PumpFor(500);
+    EXPECT_EQ(told(fdtxt::ReaderLostCause), 1) << BoxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(told(QStringLiteral("Device read error")), 1) << BoxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Db.LogLines().filter(fdtxt::ReaderLostCause).size(), 2) << Db.LogLines().join(QLatin1Char('\n')).toStdString();
+
+    SimulatedReader back;
+    TEmitCard card = Card(12345);
+    card.Punches = {{0, 0}, {31, 311}, {32, 722}, {33, 1133}, {100, 1544}, {250, 1655}};
+    back.Place(card, 4);
+    back.Wait();
+    ASSERT_NO_FATAL_FAILURE(pointTheLinkAt(back.PortPath()));
+    EXPECT_TRUE(PumpUntil([&] { return Finished(QStringLiteral("012345")) && !Dialog->Visible(); }, 15000))
+        << Db.LogLines().join(QLatin1Char('\n')).toStdString();
+    PumpFor(1000);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(RunsOf(QStringLiteral("012345")), 1);
+    EXPECT_EQ(Value(QStringLiteral("select TIME_SEC from VRK_RESULTS_CLASS where CONTROL_CARD = '012345'")).toInt(), 1544);
+    EXPECT_EQ(told(fdtxt::ReaderLostCause), 1) << BoxTexts().join(QLatin1Char('|')).toStdString();
+}
+
 // At "Maali" the operator has the course editor open ("Muokkaa" of the
 // courses) when the reader is restarted inside it: a serial adapter plugged
 // in, the reader back after its port was lost, or its link pointed at another
