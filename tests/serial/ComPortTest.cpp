@@ -127,7 +127,7 @@ TEST_F(ComPort, ClosingTheFarEndMidFrameIsSurvivedAndShownInABox)
     pty.WriteFar(QByteArray(90, 'h'));
     ASSERT_TRUE(PumpUntil([&] { return received.size() == 90; }, 3000));
     pty.CloseFar();
-    ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return boxes.size() == 2; }, 5000)) << boxes.size();
     PumpFor(500);
     SetMessageBoxHook(before);
     ASSERT_EQ(boxes.size(), 2u);
@@ -173,7 +173,8 @@ TEST_F(ComPort, AnUnpluggedDeviceReachesTheOwnersHandlerForEachFailedThread)
     ASSERT_TRUE(PumpUntil([&] { return received.size() == 3; }, 3000));
     pty.CloseFar();
     ASSERT_TRUE(PumpUntil([&] { return !codes.empty(); }, 5000));
-    PumpFor(500);
+    // (the second thread may end a little later on a busy machine)
+    PumpUntil([&] { return codes.size() == 2; }, 5000);
     EXPECT_EQ(codes, (std::vector<int>{-161, -161}));
     EXPECT_EQ(MessageNumberToString(codes[0]), QStringLiteral("Device read error"));
     EXPECT_TRUE(raised.empty());
