@@ -31,7 +31,13 @@ enum TActionAfter { aaNone, aaShow, aaPrint };
 enum TGridDrawingStyle { gdsClassic, gdsThemed, gdsGradient };
 
 class TField;
+class TColumn;
 class TDataSet;
+
+// A click on a link (or a check box, a title button, a filter-panel button):
+// the one event type the data grid and the record view share. The record view
+// passes no column.
+using TLinkClickEvent = std::function<void(TComponent* Sender, TDataSet* DataSet, TColumn* Column, TField* Field, const QVariant& Value)>;
 
 // The first parameter of a general event: a component, or the dataset field
 // the event is about (fields are not components here), as the event says.

@@ -11,7 +11,7 @@
 
 class TCustomImageList;
 
-enum TBoundButtonsPosition {
+enum TBtnPos {
     bpTopLeft, bpTopRight, bpBottomLeft, bpBottomRight,
     bpLeftTop, bpLeftBottom, bpRightTop, bpRightBottom
 };
@@ -30,8 +30,8 @@ public:
     // Button width and height in pixels.
     int Size() const { return FSize; }
     void SetSize(int V) { Set(FSize, V); }
-    TBoundButtonsPosition Position() const { return FPosition; }
-    void SetPosition(TBoundButtonsPosition V) { Set(FPosition, V); }
+    TBtnPos Position() const { return FPosition; }
+    void SetPosition(TBtnPos V) { Set(FPosition, V); }
     // Captions of the buttons, ";"-separated, used when glyphs are off.
     const QString& Captions() const { return FCaptions; }
     void SetCaptions(const QString& V) { Set(FCaptions, V); }
@@ -85,7 +85,7 @@ private:
     bool FFlat = true;
     bool FShowGlyphs = false;
     int FSize = 23;
-    TBoundButtonsPosition FPosition = bpTopRight;
+    TBtnPos FPosition = bpTopRight;
     QString FCaptions = QStringLiteral("Fit;+;-;Edit");
     TCustomImageList* FImages = nullptr;
 };

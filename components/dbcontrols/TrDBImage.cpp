@@ -17,7 +17,7 @@ namespace {
 
 enum : int { tagConvert = 40, tagCurJpg = 41, tagAllJpg = 42, tagCurBmp = 43, tagAllBmp = 44 };
 
-bool IsTopOrBottom(TBoundButtonsPosition P)
+bool IsTopOrBottom(TBtnPos P)
 {
     return P == bpTopLeft || P == bpTopRight || P == bpBottomLeft || P == bpBottomRight;
 }
@@ -348,7 +348,7 @@ void TrDBImage::RefBoundButtons()
         FBoundToolBar->SetBounds(Left() + 1, Top() + 1, 10, 10);
         return;
     }
-    const TBoundButtonsPosition pos = FBoundButtons->Position();
+    const TBtnPos pos = FBoundButtons->Position();
     const int bw = IsTopOrBottom(pos) ? count * size + 1 : size + 1;
     const int bh = IsTopOrBottom(pos) ? size + 1 : count * size + 1;
     int x = Left(), y = Top();

@@ -203,6 +203,16 @@ void TrDBRecView::SetOptionsEx(TGridOptionsEx V)
     SetOptions((FOptionsEx & GridOptEx(goAutoHeight)) ? Options() & ~goRowSizing : Options() | goRowSizing);
 }
 
+void TrDBRecView::SetParent(TWinControl* AParent)
+{
+    TCustomDrawGrid::SetParent(AParent);
+    if (!Ready())
+        return;
+    SetCols();
+    SetRows();
+    RefreshData();
+}
+
 void TrDBRecView::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     TCustomDrawGrid::SetBounds(ALeft, ATop, AWidth, AHeight);
@@ -470,10 +480,11 @@ void TrDBRecView::UpdateData()
     FLookupText.clear();
     const TDataSet* d = FDataLink.DataSet();
     if (LastEditedField && d && (d->State() == dsEdit || d->State() == dsInsert)) {
+        // The edit stays pending until the field has taken it: a value the
+        // field refuses is refused again at the next leave or post.
         TField* f = LastEditedField;
-        const QString v = LastEditedValue;
+        f->SetText(LastEditedValue);
         ResetLastEdited();
-        f->SetText(v);
     }
 }
 
@@ -716,9 +727,9 @@ void TrDBRecView::KeyPress(QChar& Key)
         Key = QChar();
         return;
     }
-    // 9. Only the listed values in a pick-list cell.
-    if ((FOptionsEx & GridOptEx(goOnlyPickListValues)) && EditorMode() && GetEditStyle(Col(), Row()) == esPickList &&
-        Key != QLatin1Char('\r') && Key != QChar(27)) {
+    // 9. Only the listed values in a pick-list cell: Enter writes nothing
+    // either, the value picked is written as the cell or the view is left.
+    if ((FOptionsEx & GridOptEx(goOnlyPickListValues)) && EditorMode() && GetEditStyle(Col(), Row()) == esPickList) {
         Key = QChar();
         return;
     }
@@ -799,7 +810,8 @@ void TrDBRecView::LinkClick(int ARow)
 void TrDBRecView::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     const TGridCoord cell = MouseCoord(X, Y);
-    const bool link = Button == mbLeft && IsOverLink(X, Y);
+    // Any button opens a link, as the link text is pressed.
+    const bool link = IsOverLink(X, Y);
     TCustomDrawGrid::MouseDown(Button, Shift, X, Y);
     if (link)
         LinkClick(cell.Y);

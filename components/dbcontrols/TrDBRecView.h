@@ -6,6 +6,7 @@
 // over several lines, and serves the export and print engines through a few
 // readers.
 
+#include "components/base/ParioCompGlobalCfg.h"
 #include "platform/database/DataSource.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Grids.h"
@@ -49,7 +50,6 @@ enum TGridOptionEx { goDataRight, goNumberRight, goAddColon, goAutoHeight, goUse
 using TGridOptionsEx = unsigned;
 constexpr TGridOptionsEx GridOptEx(TGridOptionEx O) { return 1u << unsigned(O); }
 
-using TLinkClickEvent = std::function<void(TComponent* Sender, TDataSet* DataSet, void* Column, TField* Field, const QVariant& Value)>;
 using TGetCellParamsEvent = std::function<void(TComponent* Sender, int Col, int Row, TFont* AFont, TColor& Background, bool& Highlight)>;
 
 class TrDBRecView : public TCustomDrawGrid {
@@ -107,6 +107,7 @@ public:
     TNotifyEvent OnEditButtonClick;
     // "NAME=kind": "http://" and "mailto:" open the value with the shell,
     // other kinds raise OnLinkClick.
+    const QStringList& FieldsAsLink() const { return FFieldsAsLink; }
     void SetFieldsAsLink(const QStringList& V)
     {
         FFieldsAsLink = V;
@@ -151,6 +152,9 @@ public:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    // The rows are built once the view has a parent, also when its data
+    // source (or grid, or field list) came first.
+    void SetParent(TWinControl* AParent) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseLeave() override;
 

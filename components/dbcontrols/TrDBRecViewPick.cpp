@@ -169,12 +169,12 @@ bool TrDBRecView::PickListKeyPress(QChar& Key)
     auto* e = dynamic_cast<TInplaceEditList*>(InplaceEditor());
     if (!e || !e->Visible() || GetEditStyle(Col(), Row()) != esPickList)
         return false;
-    if (Key == QLatin1Char('\r') || Key == QChar(27))
-        return false;
     if (FOptionsEx & GridOptEx(goOnlyPickListValues)) {
         Key = QChar();
         return true;
     }
+    if (Key == QLatin1Char('\r') || Key == QChar(27))
+        return false;
     const bool backspace = Key == QChar(8);
     if (!backspace && (Key.unicode() < 28 || Key.unicode() > 255))
         return false;

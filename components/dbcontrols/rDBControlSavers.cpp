@@ -1,5 +1,7 @@
 #include "components/dbcontrols/rDBControlSavers.h"
 
+#include "components/grid/TrDBGridsPropSave.h"
+
 #include "components/dbcontrols/TrDBMemoEx.h"
 #include "components/dbcontrols/TrDBRecView.h"
 #include "components/grid/TPropSaveFile.h"
@@ -65,6 +67,18 @@ void ReadRecView(TPropSaveFile* F, const QString& Key, TrDBRecView* V)
     // Setting the rows rebuilds and repaints the view.
     V->SetFields(ReadList(F, Key + QStringLiteral(".Fields"), V->Fields()));
 }
+
+void TrDBGridsPropSave::SaveRecView(TPropSaveFile* F, const QString& Key, TrDBRecView* V)
+{
+    ::SaveRecView(F, Key, V);
+}
+
+void TrDBGridsPropSave::ReadRecView(TPropSaveFile* F, const QString& Key, TrDBRecView* V)
+{
+    ::ReadRecView(F, Key, V);
+}
+
+void TrDBGridsPropSave::DelRecView(TPropSaveFile*, const QString&, TrDBRecView*) {}
 
 void RegisterRecViewSaverPart()
 {

@@ -249,18 +249,16 @@ void TrDBFilterForm::SetUpPropSave()
 {
     // Read when shown and saved when closed, by the dialog itself.
     rDlgPropSave->PropSaveEvents = pseNone;
-    for (TComponent* c : std::initializer_list<TComponent*>{cbDelQuotes, eValue, chShowRecCount, chCase, eValNum1, eValNum2})
+    for (TComponent* c :
+         std::initializer_list<TComponent*>{cbDelQuotes, eValue, chShowRecCount, chCase, eValDate1, eValDate2, eValNum1, eValNum2})
         rDlgPropSave->StdCtrl()->Components.Add(c->Name());
     rDlgPropSave->OnReadProperties = [this](TPropSaveFile* F, const QString& Key) { ReadOwnProps(F, Key); };
     rDlgPropSave->OnSaveProperties = [this](TPropSaveFile* F, const QString& Key) { SaveOwnProps(F, Key); };
 }
 
-void TrDBFilterForm::ReadOwnProps(TPropSaveFile* F, const QString& Key)
+void TrDBFilterForm::ReadOwnProps(TPropSaveFile* F, const QString&)
 {
     try {
-        // The pickers keep the day as a number: a text would follow the locale.
-        for (TDateTimePicker* d : {eValDate1, eValDate2})
-            d->SetDate(F->ReadFloat(Key + QLatin1Char('.') + d->Name(), QStringLiteral("Date"), d->Date()));
         const QString section = GridSection();
         QString field;
         if (!ParioCompConfig.rDBToolCfg.rDlg_BlockStoringGridFields)
@@ -274,10 +272,8 @@ void TrDBFilterForm::ReadOwnProps(TPropSaveFile* F, const QString& Key)
     }
 }
 
-void TrDBFilterForm::SaveOwnProps(TPropSaveFile* F, const QString& Key)
+void TrDBFilterForm::SaveOwnProps(TPropSaveFile* F, const QString&)
 {
-    for (TDateTimePicker* d : {eValDate1, eValDate2})
-        F->WriteFloat(Key + QLatin1Char('.') + d->Name(), QStringLiteral("Date"), double(d->Date()));
     const QString section = GridSection();
     if (!ParioCompConfig.rDBToolCfg.rDlg_BlockStoringGridFields)
         F->WriteString(section, QStringLiteral("SelectedField"), sgPol->Cells(1, sgPol->Row()));

@@ -179,7 +179,11 @@ void TrDBSortForm2::LoadFromGrid()
     const std::vector<bool> dirs = GetGridSortDescending(rDBGrid);
     grSort->SetRowCount(int(fields.size()) + 2);
     for (int i = 0; i < fields.size(); ++i) {
-        const int at = int(FN.indexOf(fields[i]));
+        // Field names are compared without regard to case, as the sorter takes them.
+        int at = -1;
+        for (int k = 0; k < FN.size() && at < 0; ++k)
+            if (FN[k].compare(fields[i], Qt::CaseInsensitive) == 0)
+                at = k;
         grSort->SetCells(ColField, i + 1, at >= 0 ? FL[at] : fields[i]);
         grSort->SetCells(ColDesc, i + 1, i < int(dirs.size()) && dirs[size_t(i)] ? QStringLiteral("1") : QString());
     }

@@ -4,6 +4,7 @@
 // sorting. The last row, marked "*", is the empty new row.
 
 #include "components/grid/rDBDlgBaseForm.h"
+#include "components/grid/TPropSaveFile.h"
 
 #include <QStringList>
 #include <vector>
@@ -101,6 +102,9 @@ bool ChangeGridSort(TComponent* Grid, const QString& Fields, const QString& Dire
 // (when given) holds each name's slot number, which is what
 // SortRec_ActiveSortIdx takes: a list position is not a slot.
 bool SortRec_LoadSortNames(TrDBGrid* Grid, QStringList& Names, std::vector<int>* Slots = nullptr);
+// The same into a string list whose object of each name is its slot number
+// (what SortRec_ActiveSortIdx takes).
+bool SortRec_LoadSortNames(TrDBGrid* Grid, TStrings* Names);
 bool SortRec_ActiveSortIdx(TrDBGrid* Grid, int SortIdx);
 // Applies the saved sort at a position of SortRec_LoadSortNames' list.
 bool SortRec_ActiveSortListPos(TrDBGrid* Grid, int ListPos);

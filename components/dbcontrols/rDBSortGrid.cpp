@@ -46,6 +46,19 @@ bool SortRec_LoadSortNames(TrDBGrid* Grid, QStringList& Names, std::vector<int>*
     return true;
 }
 
+bool SortRec_LoadSortNames(TrDBGrid* Grid, TStrings* Names)
+{
+    QStringList names;
+    std::vector<int> slotNos;
+    if (Names)
+        Names->Clear();
+    if (!SortRec_LoadSortNames(Grid, names, &slotNos) || !Names)
+        return false;
+    for (int i = 0; i < names.size(); ++i)
+        Names->AddObject(names[i], reinterpret_cast<void*>(intptr_t(slotNos[size_t(i)])));
+    return true;
+}
+
 bool SortRec_ActiveSortListPos(TrDBGrid* Grid, int ListPos)
 {
     QStringList names;

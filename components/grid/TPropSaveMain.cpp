@@ -158,8 +158,8 @@ TRect TPositionPropSave::CheckLimit(const TRect& R) const
         }
         if (B > Hi)
             B = Hi;
-        if (B < A + MinWidthHeight)
-            B = A + MinWidthHeight;
+        if (B < A + LimitRect.MinWidthHeight)
+            B = A + LimitRect.MinWidthHeight;
     };
     fit(r.Left, r.Right, LimitRect.Left, LimitRect.Right);
     fit(r.Top, r.Bottom, LimitRect.Top, LimitRect.Bottom);
@@ -302,7 +302,7 @@ void TPropSaveMain::ProcFormPosition(TPropSaveAction psAction)
     TPositionPropSave pos(nullptr);
     pos.SetPropSaveMain(this);
     pos.LimitToRect = FormLimitToScreen;
-    pos.MinWidthHeight = 120;
+    pos.LimitRect.MinWidthHeight = 120;
     pos.LimitRect = Screen ? Screen->DesktopRect() : TRect(0, 0, 1 << 20, 1 << 20);
     const bool storedBefore = FWasFormPosSaved;
     if (psAction == psaSave) {

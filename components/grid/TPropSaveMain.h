@@ -58,12 +58,22 @@ private:
     TPropSaveMain* FPropSaveMain = nullptr;
 };
 
+// The rectangle a saved place is kept inside, and the least width and height
+// a place keeps there.
+struct TLimitRect : TRect {
+    int MinWidthHeight = 30;
+    TLimitRect& operator=(const TRect& R)
+    {
+        TRect::operator=(R);
+        return *this;
+    }
+};
+
 class TPositionPropSave : public TCustomPropSave {
 public:
     explicit TPositionPropSave(TComponent* AOwner);
     bool LimitToRect = false;
-    TRect LimitRect;
-    int MinWidthHeight = 30;
+    TLimitRect LimitRect;
     TRect CheckLimit(const TRect& R) const;
     void ReadSaveProps(TPropSaveAction psAction, TPropSaveFile* PSFile, TComponent* Comp, const QString& Key) override;
     bool CanSave(TComponent* Comp) const override;

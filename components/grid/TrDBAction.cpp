@@ -101,10 +101,7 @@ TrDBAction::TrDBAction(TComponent* AOwner) : TComponent(AOwner)
     for (int i = 0; i < ActList->ActionCount(); ++i)
         acShortCuts.push_back(ActList->Actions(i)->ShortCut());
     acEditSC = aceEdit->ShortCut();
-    ParioCompConfig.rDBFieldsCfg.OnSetDefaultGridColumns = [this](TComponent*) {
-        if (OnRunOtherAction)
-            OnRunOtherAction(accDefaultGrid, FGrid);
-    };
+    ParioCompConfig.rDBFieldsCfg.OnSetDefaultGridColumns = [this](TComponent* Sender) { OnSetDefaultGridColumns(Sender); };
     // The update pass of the list recomputes everything once per pass.
     ActList->OnUpdate = [this](TBasicAction*, bool& Handled) {
         RefreshAction();
@@ -363,6 +360,12 @@ void TrDBAction::Notification(TComponent* AComponent, TOperation Operation)
     if (AComponent == FStoredGrid)
         FStoredGrid = nullptr;
     std::erase(FBars, AComponent);
+}
+
+void TrDBAction::OnSetDefaultGridColumns(TComponent*)
+{
+    if (OnRunOtherAction)
+        OnRunOtherAction(accDefaultGrid, FGrid);
 }
 
 void TrDBAction::SetActiveGrid(TrDBGrid* Grid)

@@ -83,6 +83,9 @@ public:
 
     void SetActiveGrid(TrDBGrid* Grid);
     TrDBGrid* GetActiveGrid() const { return FGrid; }
+    // The configuration's "default columns" callback: the window's other
+    // action for the default grid layout, on the active grid.
+    void OnSetDefaultGridColumns(TComponent* Sender);
     void StoreActiveGrid() { FStoredGrid = FGrid; }
     void RestoreActiveGrid() { SetActiveGrid(FStoredGrid); }
     // EditRights true sets the level of editing actions, else of the rest;

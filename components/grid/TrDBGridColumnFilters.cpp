@@ -1,5 +1,8 @@
 #include "components/grid/TrDBGridColumnFilters.h"
 
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/StrUtils.h"
+
 #include "components/grid/TrDBGridCellConds.h"
 #include "components/grid/TrDBGridFilterBar.h"
 #include "components/grid/rDBGrid.h"
@@ -28,11 +31,10 @@ void SetNameValue(TStringList& L, const QString& Name, const QString& Value)
     L.Add(Name + QLatin1Char('=') + Value);
 }
 
+// A number as the desktop's settings read it.
 bool ToNumber(const QString& S, double& V)
 {
-    bool ok = false;
-    V = QString(S).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    return ok;
+    return TryStrToFloat(S, V);
 }
 
 QString Both(const QString& A, const QString& B)
@@ -319,7 +321,7 @@ QString TrDBGridColumnFilters::NumberCondition(TField* F, const QString& Value) 
     if (!o.UseNumberPartAsRange || i < 1)
         return QString();
     int head = i;
-    if (Value[i - 1] == QLatin1Char(',') || Value[i - 1] == QLatin1Char('.'))
+    if (Value[i - 1] == FormatSettings().DecimalSeparator)
         head = i - 1;
     double n = 0;
     if (!ToNumber(Value.left(head), n))

@@ -208,7 +208,10 @@ void TrDBGridFilterForm::LoadList(TrDBGrid* DBGrid, TColumn* C)
         // The current record stays on its screen row (restored also on errors).
         DBGrid->SaveRowPos(true);
         try {
+            // Values the program listed already are not listed again.
             QHash<QString, int> seen;
+            for (const QString& v : ValueList)
+                seen.insert(v.toLower(), 1);
             LoadPass(true, false, seen);
             if (DS->Filtered() && !Aborted) {
                 const int before = int(ValueList.size());

@@ -17,6 +17,7 @@ class TDBGrid;
 class TCustomDBGrid;
 class TField;
 class TrDBGrid;
+class TrDBRecView;
 class TColumn;
 class TCellParamsCondList;
 
@@ -42,6 +43,12 @@ public:
     void SaveDBGrid(TPropSaveFile* F, const QString& Key, TCustomDBGrid* G);
     void ReadDBGrid(TPropSaveFile* F, const QString& Key, TCustomDBGrid* G);
     void DelDBGrid(TPropSaveFile* F, const QString& Key, TCustomDBGrid* G);
+    // One column in section GetColumnKey(Key, Idx); Customised leaves out
+    // the properties the column never set.
+    void SaveDBColumn(TPropSaveFile* F, const QString& Key, int Idx, TColumn* C, bool Customised);
+    void ReadDBColumn(TPropSaveFile* F, const QString& Key, int Idx, TColumn* C);
+    // The stored column count (-1: none), the stored field names into SavedDBColumnFieldList.
+    int ReadDBColumnList(TPropSaveFile* F, const QString& Key);
     // A data-aware combo or list box: its items in section Key.
     void ProcDBList(TPropSaveAction psAction, TPropSaveFile* F, const QString& Key, TComponent* Comp);
     void ReadSaveProps(TPropSaveAction psAction, TPropSaveFile* PSFile, TComponent* Comp, const QString& Key) override;
@@ -56,9 +63,6 @@ private:
     void ReadGridAppearance(TPropSaveFile* F, const QString& Key, TCustomDBGrid* G);
     static void SaveFieldFormat(TPropSaveFile* F, const QString& Section, TField* Fld);
     static void ReadFieldWidthFormat(TPropSaveFile* F, const QString& Section, TField* Fld);
-    void SaveDBColumn(TPropSaveFile* F, const QString& Key, int Idx, TColumn* C, bool Customised);
-    void ReadDBColumn(TPropSaveFile* F, const QString& Key, int Idx, TColumn* C);
-    int ReadDBColumnList(TPropSaveFile* F, const QString& Key);
 };
 
 class TrDBGridsPropSave : public TDBGridsPropSave {
@@ -77,6 +81,11 @@ public:
     void SaveRDBGrid(TPropSaveFile* F, const QString& Key, TrDBGrid* G);
     void ReadRDBGrid(TPropSaveFile* F, const QString& Key, TrDBGrid* G);
     void DelRDBGrid(TPropSaveFile* F, const QString& Key, TrDBGrid* G);
+    // A record view's part (kept with the record view, in the data-controls
+    // library); deleting leaves its sub-sections, only the main one goes.
+    void SaveRecView(TPropSaveFile* F, const QString& Key, TrDBRecView* V);
+    void ReadRecView(TPropSaveFile* F, const QString& Key, TrDBRecView* V);
+    void DelRecView(TPropSaveFile* F, const QString& Key, TrDBRecView* V);
     // The 21 display-kind lists and their section suffixes, in saving order.
     static std::vector<std::pair<TStringList*, QString>> DesignLists(TrDBGrid* G);
     static void SaveFixedColText(TPropSaveFile* F, const QString& Key, TrDBGrid* G);

@@ -600,18 +600,45 @@ int TrDBGrid::SetFixedCols(int N)
     int c = N < 1 ? off : off + N;
     if (IsActive() && !Loading() && ColCount() > off + 1) {
         c = std::min(c, ColCount() - 1);
-        FOptionsEx2.FixedCell.FixedCols = c - off;
+        FOptionsEx2.FixedCell.FixedCols.Stored = c - off;
         const int row = Row();
         TCustomGrid::SetFixedCols(c);
         SetRow(row);
     }
-    FOptionsEx2.FixedCell.FixedCols = c - off;
-    return FOptionsEx2.FixedCell.FixedCols;
+    FOptionsEx2.FixedCell.FixedCols.Stored = c - off;
+    return FOptionsEx2.FixedCell.FixedCols.Stored;
 }
 
 int TrDBGrid::GetFixedCols() const
 {
-    return IsActive() ? FixedCols() - IndicatorOffset() : FOptionsEx2.FixedCell.FixedCols;
+    return IsActive() ? FixedCols() - IndicatorOffset() : FOptionsEx2.FixedCell.FixedCols.Stored;
+}
+
+bool TrDBGrid::HasParentNormalState() const
+{
+    return Parent() && !Loading() && !(ComponentState() & csDestroying);
+}
+
+void TrDBGrid::CheckSelectedCol()
+{
+    if (IsActive() && Col() < FixedCols() && FixedCols() < ColCount())
+        SetCol(FixedCols());
+}
+
+void TrDBGrid::StopUpdate(bool Stop)
+{
+    if (Stop)
+        BeginUpdate();
+    else
+        EndUpdate();
+}
+
+void TrDBGrid::FixCellRectHiddenColumns(TRect& Rect, int ACol) const
+{
+    if (ACol <= FixCol() || (Options() & dgColLines))
+        return;
+    for (int c = ACol + 1; c < ColCount() && ColWidths(c) <= 0; ++c)
+        --Rect.Right;
 }
 
 bool TrDBGrid::SelectCell(int ACol, int ARow)
@@ -712,7 +739,7 @@ void TrDBGrid::LinkActive(bool Value)
     ForgetTitleButtons();  // the fields are new (or gone): a kept field would be a stale pointer
     if (!Value)
         return;
-    SetFixedCols(FOptionsEx2.FixedCell.FixedCols);
+    SetFixedCols(FOptionsEx2.FixedCell.FixedCols.Stored);
     FixedGroupedCol(false, false);
     LoadAutoPickList();
     LoadColorPickList();

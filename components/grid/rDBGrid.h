@@ -148,6 +148,19 @@ public:
     void HideInplaceEditor() { HideEditor(); }
     int SetFixedCols(int N);
     int GetFixedCols() const;
+    // The grid has a parent and is neither loading nor being destroyed.
+    bool HasParentNormalState() const;
+    // On an active grid a current column left of the frozen ones moves to
+    // the first column that scrolls.
+    void CheckSelectedCol();
+    // A layout pass, as every layout option's setter asks for.
+    void RefreshLayout() { LayoutChanged(); }
+    // Stop holds the base grid's updates, otherwise they are let go again.
+    void StopUpdate(bool Stop);
+    TRect GetActiveCellRect() const { return CellRect(Col(), Row()); }
+    // Without column lines a cell followed by columns of no width ends that
+    // many pixels earlier (hidden columns take no grid column here at all).
+    void FixCellRectHiddenColumns(TRect& Rect, int ACol) const;
     void SetMouseOverRow(int Row);
     int MouseOverRow() const { return FMouseOverRow; }
     void InvalidateRowEx(int Row);
@@ -535,7 +548,7 @@ public:
     // The current record's bookmark as of the last scroll, and the one before it.
     const TBookmark& ActiveBookmark() const { return FActiveBookmark; }
     const TBookmark& PrevActiveBookmark() const { return FPrevActiveBookmark; }
-    bool RowIsMultiselected(bool FromActiveRecord, int FromDataRow);
+    virtual bool RowIsMultiselected(bool FromActiveRecord, int FromDataRow);
     std::function<void(TComponent* Sender, TColumn* Column, bool ManualSizing)> OnColWidthChanged;
     TNotifyEvent OnDataScrolled;
     // The first shown row or column changed (scrolling either way).
@@ -590,7 +603,7 @@ public:
     using TChangeSortEvent = std::function<void(TComponent* Sender, TDataSet* DataSet, const QString& SortFieldName, bool SortDesc, bool& Accept)>;
     using TChangeSortExEvent = std::function<void(TComponent* Sender, TDataSet* DataSet, const TSortFieldNames& SortFieldNames,
                                                   const TSortDirections& SortDirections, bool& Accept)>;
-    using TLinkClickEvent = std::function<void(TComponent* Sender, TDataSet* DataSet, TColumn* Column, TField* Field, const QVariant& Value)>;
+    using TLinkClickEvent = ::TLinkClickEvent;
     using TScanDatasetEvent = std::function<void(TComponent* Sender, TDataSet* DataSet, int Reason)>;
     using TGeneralEvent = std::function<void(TComponent* Sender, TGeneralEventType EventType, TGeneralEventRec& EventParam, bool& ContinueEvent)>;
     using TLoadPickListEvent = std::function<void(TComponent* Sender, TDataSet* DS, const QString& FieldName, QStringList& PickList)>;
@@ -672,6 +685,7 @@ protected:
     int IndicatorColWidth() const override;
     void TopLeftChanged() override;
     void UpdateScrollBars() override;
+    void Paint() override;
     void PaintBands() override;
 
 public:
@@ -732,7 +746,7 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     int TitleRowHeight() const override;
     int DataRowHeight() const override;
-    int FrozenDataColumns() const override { return FOptionsEx2.FixedCell.FixedCols; }
+    int FrozenDataColumns() const override { return FOptionsEx2.FixedCell.FixedCols.Stored; }
 
 private:
     friend class TrDBGridInplaceEditEx;
@@ -758,7 +772,8 @@ private:
     bool ShowDataBar(const TRect& Rect, const TRect& TextRect, TField* Field, TColumn* Column);
     void ShowStatusBar(const TRect& Rect, TField* Field);
     void ShowDataImage(const TRect& Rect, TField* Field, TColumn* Column, const TDataImageDef& Def, bool Highlight);
-    void DrawHTMLText(const TRect& Rect, const QString& Text, unsigned Format, bool WordWrap, bool Highlighting);
+    void DrawHTMLText(const TRect& Rect, const QString& Text, unsigned Format, bool WordWrap, bool Highlighting,
+                      TVerticalAlignment VertAlign);
     void DrawSortGlyph(const TRect& R, int Position, bool Descending);
     // The ordinary focus rectangle of a data cell (the active control's selected cell).
     bool ShowsFocusRect(TGridDrawState State) const;
@@ -857,6 +872,16 @@ private:
         TRect Rect;
     };
     std::vector<TTitleGridCell> FTitleGridCells;
+    // The data cells painted in this pass, for their coloured lines: the base
+    // grid lays its own lines over every cell once the cells are in.
+    struct TDataGridCell {
+        TRect Rect;
+        int DataCol;
+        TGridDrawState State;
+        TColumn* Column;
+    };
+    std::vector<TDataGridCell> FDataGridCells;
+    bool FInPaintPass = false;
     bool FPainting = false;
     int FPaintScrollCount = 0;
     std::unique_ptr<TBitmap> TempBmp;

@@ -255,7 +255,8 @@ void TrDBGrid::ShowDataImage(const TRect& Rect, TField* Field, TColumn* Column, 
 
 // ---- markup --------------------------------------------------------------------------
 
-void TrDBGrid::DrawHTMLText(const TRect& Rect, const QString& Text, unsigned Format, bool WordWrap, bool Highlighting)
+void TrDBGrid::DrawHTMLText(const TRect& Rect, const QString& Text, unsigned Format, bool WordWrap, bool Highlighting,
+                            TVerticalAlignment VertAlign)
 {
     QString t = Text;
     if (Highlighting) {
@@ -285,7 +286,7 @@ void TrDBGrid::DrawHTMLText(const TRect& Rect, const QString& Text, unsigned For
         }
     }
     const TAlignment a = (Format & DT_CENTER) ? taCenter : (Format & DT_RIGHT) ? taRightJustify : taLeftJustify;
-    const TTextLayout l = (Format & DT_VCENTER) ? tlCenter : (Format & DT_BOTTOM) ? tlBottom : tlTop;
+    const TTextLayout l = VertAlign == taVerticalCenter ? tlCenter : VertAlign == taAlignBottom ? tlBottom : tlTop;
     TRect r = Rect;
     rHTML_DrawText(this, Canvas(), t, r, false, true, WordWrap, false, a, l, 0, 30, hmNormal, clNone, nullptr, -1);
 }

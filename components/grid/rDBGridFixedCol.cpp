@@ -107,43 +107,42 @@ void TrDBGrid::DrawIndicatorCell(int DataRow, const TRect& ARect, TGridDrawState
         TRect q = Rect(ARect.Left + 1, ARect.Top + 1, ARect.Right - 1, ARect.Bottom - 1);
         if (fc.ShowIndicator())
             q.Left += IndicatorArea;
-        // 2. The mask: "<<#>>" is the record number (none on a new record).
-        QString text;
+        // 2-6 only where the column shows a mask or a check box.
         if (fc.IsFixedColUsed()) {
+            // 2. The mask: "<<#>>" is the record number (none on a new record).
             const int over = ds->ActiveRecordOverride();
             const int recNo = (current && ds->State() == dsInsert) ? 0 : (over >= 0 ? over + 1 : ds->RecNo());
-            text = fc.TextMask();
+            QString text = fc.TextMask();
             text.replace(QStringLiteral("<<#>>"), recNo >= 1 ? QString::number(recNo) : QString());
             text = FillTextMask(text, ds, QStringLiteral("<<"), QStringLiteral(">>"));
-        }
-        // 3-4. Font, the check mark and the window's say.
-        c->Font()->Assign(fc.ParentFont() ? *Font() : fc.Font());
-        if (fc.ParentFont())
-            c->Font()->SetColor(TitleFont()->Color());
-        // The window learns the row's selection even where no check box shows it.
-        bool checked = (Options() & dgMultiSelect) && SelectedRows()->CurrentRowSelected();
-        if (OnGetFixedColState)
-            OnGetFixedColState(this, current, c->Font(), text, checked);
-        // 5. The check box.
-        if (fc.ShowCheckbox()) {
-            if (TBitmap* b = rGlyphs.BmpFromIndex(TrGlyphsRec::CheckIndex(checked), FScaleRatio, FCustomGlyphs)) {
-                if (q.Width() >= b->Width()) {
-                    const TRect br = text.isEmpty() ? q : Rect(q.Left, q.Top, q.Left + b->Width(), q.Bottom);
-                    TempBmp->Assign(b);
-                    DrawBMPInCell(br, TempBmp.get());
-                    if (!text.isEmpty())
-                        q.Left += b->Width() + 3;
+            // 3-4. Font, the check mark and the window's say.
+            c->Font()->Assign(fc.ParentFont() ? *Font() : fc.Font());
+            if (fc.ParentFont())
+                c->Font()->SetColor(TitleFont()->Color());
+            bool checked = (Options() & dgMultiSelect) && SelectedRows()->CurrentRowSelected();
+            if (OnGetFixedColState)
+                OnGetFixedColState(this, current, c->Font(), text, checked);
+            // 5. The check box.
+            if (fc.ShowCheckbox()) {
+                if (TBitmap* b = rGlyphs.BmpFromIndex(TrGlyphsRec::CheckIndex(checked), FScaleRatio, FCustomGlyphs)) {
+                    if (q.Width() >= b->Width()) {
+                        const TRect br = text.isEmpty() ? q : Rect(q.Left, q.Top, q.Left + b->Width(), q.Bottom);
+                        TempBmp->Assign(b);
+                        DrawBMPInCell(br, TempBmp.get());
+                        if (!text.isEmpty())
+                            q.Left += b->Width() + 3;
+                    }
                 }
             }
-        }
-        // 6. The mask text.
-        if (!text.isEmpty() && q.Width() > 2) {
-            q.Right = ARect.Right - 1;
-            const bool single = FRowLines == 1 || c->TextWidth(text) <= q.Width();
-            c->Brush()->SetStyle(bsClear);
-            DrawTextAligned(q, text, nullptr, false, QString(), FRowVerticalAlign,
-                            GetCellAlignment(fc.TextAlign(), FRowVerticalAlign, single));
-            c->Brush()->SetStyle(bsSolid);
+            // 6. The mask text.
+            if (!text.isEmpty() && q.Width() > 2) {
+                q.Right = ARect.Right - 1;
+                const bool single = FRowLines == 1 || c->TextWidth(text) <= q.Width();
+                c->Brush()->SetStyle(bsClear);
+                DrawTextAligned(q, text, nullptr, false, QString(), FRowVerticalAlign,
+                                GetCellAlignment(fc.TextAlign(), FRowVerticalAlign, single));
+                c->Brush()->SetStyle(bsSolid);
+            }
         }
         // 7. The record indicator.
         if (fc.ShowIndicator()) {

@@ -9,12 +9,10 @@
 
 namespace {
 
-// The raw left column of To that shows the same data column as From's left
-// column (the grids may differ in their indicator columns).
+// From's left column as To's, kept within the columns To can scroll to.
 int FooterLeftCol(const TrDBGrid* From, const TrDBGrid* To)
 {
-    const int dataCol = From->LeftCol() - From->IndicatorOffset();
-    return std::clamp(dataCol + To->IndicatorOffset(), To->FixedCols(), std::max(To->FixedCols(), To->ColCount() - 1));
+    return std::clamp(From->LeftCol(), To->FixedCols(), std::max(To->FixedCols(), To->ColCount() - 1));
 }
 
 }  // namespace
@@ -43,11 +41,6 @@ void TrDBGrid::UpdateFooterGrid()
         return;
     FooterGridUpdating = true;
     try {
-        // The same indicator width keeps the columns under each other.
-        if (FFooterGrid->FixedColText()->FixedColWidth() != FFixedColText.FixedColWidth()) {
-            FFooterGrid->FixedColText()->SetFixedColWidth(FFixedColText.FixedColWidth());
-            FFooterGrid->LayoutChanged();
-        }
         TDBGridColumns* fc = FFooterGrid->Columns();
         for (int i = 0; i < Columns()->Count(); ++i) {
             TColumn* mine = Columns()->Items(i);

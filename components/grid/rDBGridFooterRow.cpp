@@ -15,6 +15,15 @@
 void TrDBGrid::PaintBands()
 {
     TDBGrid::PaintBands();
+    if (!FDataGridCells.empty()) {
+        TCanvas* c = Canvas();
+        const int saved = c->SaveDC();
+        c->IntersectClipRect(GridClientRect());
+        for (const TDataGridCell& d : FDataGridCells)
+            DrawDataGridLines(d.Rect, d.DataCol, d.State, d.Column);
+        c->RestoreDC(saved);
+        FDataGridCells.clear();
+    }
     for (const TTitleGridCell& t : FTitleGridCells)
         DrawTitleGridLines(t.Col, t.Row, t.InGroup, t.State, t.Rect);
     FTitleGridCells.clear();

@@ -170,15 +170,15 @@ void TrDBGrid::DrawGroupButton(const TRect& CellRect, bool Expanded, TColor Colo
     TCanvas* c = Canvas();
     TRect b = CellRect;
     const TPoint centre = GetGroupBtnRect(b);
+    // Only the frame: the title's own background shows inside it.
     const int width = std::max(1, UseScale(FOptionsEx2.Groups.GroupLineWidth));
-    c->Pen()->SetWidth(1);
+    c->Pen()->SetWidth(width);
     c->Pen()->SetColor(Color);
-    c->Brush()->SetStyle(bsSolid);
-    c->Brush()->SetColor(clWindow);
+    c->Brush()->SetStyle(bsClear);
     c->Rectangle(b);
+    c->Brush()->SetStyle(bsSolid);
     if (!FOptionsEx2.Groups.CanExpand)
         return;
-    c->Pen()->SetWidth(width);
     const int inset = width < 2 ? 2 : width + 2, from = (width - 1) / 2 + 2;
     c->MoveTo(b.Left + from, centre.Y);
     c->LineTo(b.Right - inset, centre.Y);
@@ -216,26 +216,23 @@ void TrDBGrid::DrawMergedGroupHeaders()
 
 void TrDBGrid::DrawMergedHeader(int First, int Last, const TGroupInfo& Info)
 {
-    // Where the run stands, counting members scrolled out of sight.
-    int left = 0, right = 0;
-    bool seen = false;
-    int pending = 0;
+    // The header lies over the members in sight: its caption and button stay
+    // on screen while members before them are scrolled out.
+    int left = 0, right = 0, firstShown = -1;
     for (int k = First; k <= Last; ++k) {
         const TRect r = CellRect(k, 0);
-        if (r.IsEmpty()) {
-            pending += ColWidths(k) + GridLineWidth();
+        if (r.IsEmpty())
             continue;
+        if (firstShown < 0) {
+            firstShown = k;
+            left = r.Left;
         }
-        if (!seen)
-            left = r.Left - pending;
-        seen = true;
-        pending = 0;
         right = r.Right;
     }
-    if (!seen)
+    if (firstShown < 0)
         return;
-    right += pending;
-    const TRect title = CellRect(First, 0).IsEmpty() ? CellRect(Last, 0) : CellRect(First, 0);
+    right = std::min(right, GridClientRect().Right);
+    const TRect title = CellRect(firstShown, 0);
     TRect band = Rect(left, GroupBandTop(title), right, 0);
     band.Bottom = band.Top + GroupHeight() - 1;  // the last pixel row holds the separator
     TColumn* master = ColumnAt(First);

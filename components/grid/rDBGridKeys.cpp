@@ -548,8 +548,9 @@ void TrDBGrid::ProcessLookupSearchKey(QChar& Key)
             Key = QChar();
             return;
         }
-        // The key goes along, so that the open list is filtered again on the shorter text.
-        ShowLookupResult(f, FSearchText.left(FSearchText.size() - 1), QString(Key), true, false, Key);
+        // The key goes along, so that the open list is filtered again on the
+        // shorter text; no search runs, so the text stays wholly selected.
+        ShowLookupResult(f, FSearchText.left(FSearchText.size() - 1), QString(Key), true, true, Key);
     } else if (Key.unicode() == 27) {
         StopSearching();
         Key = QChar();

@@ -55,10 +55,10 @@ void GridOptionChanged(TrDBGrid* Grid, TOptionEffect Effect)
         Grid->SetScrollBars(o.Appearance.HideHScrollBar ? ssNone : ssHorizontal);
         break;
     case oeTextComboStyle:
-        if (TrDBGridFilterBar* bar = TrDBGridFilterBar::Find(Grid)) {
+        // Only the bar's box: the panel's keeps the style it was made with,
+        // so a filter expression can still be typed there.
+        if (TrDBGridFilterBar* bar = TrDBGridFilterBar::Find(Grid))
             bar->FilterCombo()->SetStyle(o.Filters.TextComboStyle);
-            bar->FilterPanelCombo()->SetStyle(o.Filters.TextComboStyle);
-        }
         break;
     case oeFilterPanelPadding:
         Grid->LayoutChanged();
@@ -133,6 +133,20 @@ TOptionsEditors& TOptionsEditors::operator=(const TOptionsEditors& S)
     return *this;
 }
 
+TFixedColsOption& TFixedColsOption::operator=(int N)
+{
+    if (FLink->Grid)
+        FLink->Grid->SetFixedCols(N);
+    else
+        Stored = N;
+    return *this;
+}
+
+TFixedColsOption::operator int() const
+{
+    return FLink->Grid ? FLink->Grid->GetFixedCols() : Stored;
+}
+
 TOptionsFixedCell::TOptionsFixedCell()
 {
     FFixedColFont.OnChange = [this] {
@@ -174,10 +188,7 @@ TOptionsFixedCell& TOptionsFixedCell::operator=(const TOptionsFixedCell& S)
     TitleImageSpace = S.TitleImageSpace;
     TitleTextMinWidth = S.TitleTextMinWidth;
     // The grid freezes the columns at once rather than at its next layout pass.
-    if (Link.Grid)
-        Link.Grid->SetFixedCols(S.FixedCols);
-    else
-        FixedCols = S.FixedCols;
+    FixedCols = S.FixedCols;
     TitleTextSeparators = S.TitleTextSeparators;
     TitleForceWrapSeparators = S.TitleForceWrapSeparators;
     TitleTextCaseSeparator = S.TitleTextCaseSeparator;
@@ -291,8 +302,7 @@ int TOptionsFilters::Scaled(int N) const
 
 TField* TOptionsFilters::GetEditField() const
 {
-    const TrDBGridFilterBar* bar = Link.Grid ? TrDBGridFilterBar::Find(Link.Grid) : nullptr;
-    const int col = bar ? bar->EditColumnIndex() : -1;
+    const int col = EditColumnIndex();
     if (col < 0 || col >= Link.Grid->Columns()->Count())
         return nullptr;
     return Link.Grid->Columns()->Items(col)->Field();
@@ -301,6 +311,23 @@ TField* TOptionsFilters::GetEditField() const
 TStringList& TOptionsFilters::EditValues() const
 {
     return TrDBGridColumnFilters::Of(Link.Grid)->EditValues;
+}
+
+TStringList& TOptionsFilters::EditStatuses() const
+{
+    return TrDBGridColumnFilters::Of(Link.Grid)->EditStatuses;
+}
+
+int TOptionsFilters::EditColumnIndex() const
+{
+    const TrDBGridFilterBar* bar = Link.Grid ? TrDBGridFilterBar::Find(Link.Grid) : nullptr;
+    return bar ? bar->EditColumnIndex() : -1;
+}
+
+bool TOptionsFilters::EditChanged() const
+{
+    const TrDBGridFilterBar* bar = Link.Grid ? TrDBGridFilterBar::Find(Link.Grid) : nullptr;
+    return bar && bar->EditChanged();
 }
 
 TRect TOptionsFilters::FilterPanelRect() const

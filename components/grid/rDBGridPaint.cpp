@@ -37,6 +37,19 @@ TColor GetShadowColor(TColor C, int Luminance)
 
 // ---- entry ----------------------------------------------------------------------------
 
+void TrDBGrid::Paint()
+{
+    FDataGridCells.clear();
+    FInPaintPass = true;
+    try {
+        TDBGrid::Paint();
+    } catch (...) {
+        FInPaintPass = false;
+        throw;
+    }
+    FInPaintPass = false;
+}
+
 void TrDBGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState)
 {
     if (ExUpdateLock)
@@ -129,8 +142,12 @@ void TrDBGrid::DrawColumnCell(const TRect& ARect, int DataCol, TColumn* Column, 
     c->Brush()->SetStyle(bsClear);
     if (IsActive())
         DrawCellContentAndFocus(rect, DataCol, Column, field, State, imageDef, highlight);
-    // The lines, the rectangle without missing lines, the end event.
-    DrawDataGridLines(rect, DataCol, State, Column);
+    // The lines (drawn over the base grid's lines once they are in, see
+    // PaintBands), the rectangle without missing lines, the end event.
+    if (FInPaintPass)
+        FDataGridCells.push_back({rect, DataCol, State, Column});
+    else
+        DrawDataGridLines(rect, DataCol, State, Column);
     FixCellRectColRowLines(rect);
     if (OnDrawColumnCellEnd)
         OnDrawColumnCellEnd(this, rect, DataCol, Column, State);
@@ -402,9 +419,7 @@ void TrDBGrid::DrawCellTextAlign(TRect Rect, const QString& Text, bool KeepLineB
     QString t = Text;
     if (FRowLines == 1) {
         if (!KeepLineBreaks && t.contains(QLatin1Char('\n'))) {
-            QString sep = ParioCompConfig.rDBGridCfg.CellSingleLineEOLSeparator;
-            if (sep.isEmpty())
-                sep = QStringLiteral(" | ");
+            const QString sep = ParioCompConfig.rDBGridCfg.CellSingleLineEOLSeparator;
             t.replace(QStringLiteral("\r\n"), sep).replace(QLatin1Char('\n'), sep);
         }
         TAlignment a = Alignment;
@@ -467,7 +482,7 @@ void TrDBGrid::DrawTextAligned(TRect Rect, const QString& Text, TColumn* Column,
         for (int i = 0; i < lines.size(); ++i) {
             TRect band = ::Rect(Rect.Left, Rect.Top + offset + i * lh, Rect.Right, Rect.Top + offset + (i + 1) * lh);
             if (highlighting || html)
-                DrawHTMLText(band, lines[i], Format, false, highlighting);
+                DrawHTMLText(band, lines[i], Format, false, highlighting, VertAlign);
             else
                 c->DrawText(lines[i], band, (Format & ~(DT_WORDBREAK | DT_VCENTER | DT_BOTTOM)) | DT_SINGLELINE | DT_END_ELLIPSIS);
         }
@@ -475,7 +490,7 @@ void TrDBGrid::DrawTextAligned(TRect Rect, const QString& Text, TColumn* Column,
         return;
     }
     if (highlighting || html) {
-        DrawHTMLText(Rect, Text, Format, (Format & DT_WORDBREAK) != 0, highlighting);
+        DrawHTMLText(Rect, Text, Format, (Format & DT_WORDBREAK) != 0, highlighting, VertAlign);
         return;
     }
     // 6. Measured once; a text that does not fit may give way to AltText.

@@ -366,16 +366,21 @@ void TrDBGrid::IntSetColumnWidth(TColumn* Column, int Width)
 
 namespace {
 
-QString MeasuredText(TrDBGrid* G, TField* F)
+// What a column's cell shows, measured for its width: one column knows a
+// memo by its data type, all columns by what the grid shows as memo text.
+QString MeasuredText(TrDBGrid* G, TField* F, bool OneColumn)
 {
     if (!F)
         return QString();
-    QString group;
-    if (G->OptionsEx2().Groups.Active && G->GetGroupMasterCellContent(F, group))
-        return group;
-    if (IsSimpleField(F))
+    if (IsSimpleField(F)) {
+        QString group;
+        if (G->OptionsEx2().Groups.Active && G->GetGroupMasterCellContent(F, group))
+            return group;
         return F->DisplayText();
-    if (IsMemoField(F) && G->OptionsEx2().Editors.Memo == obtContent)
+    }
+    const TFieldType t = F->DataType();
+    const bool memo = OneColumn ? (t == ftMemo || t == ftFmtMemo || t == ftWideMemo) : IsMemoField(F);
+    if (memo && G->OptionsEx2().Editors.Memo == obtContent)
         return F->AsString();
     return QString();
 }
@@ -400,7 +405,7 @@ void TrDBGrid::SetOneColumnWidth(TColumnWidth Mode, TColumn* Column, int Additio
         int widest = 0;
         ScanAllRecords(1, FOptionsEx2.Appearance.ColumnWidthMaxRecordsSearch, true, false, [&](TDataSet*, int) {
             c->Font()->Assign(*Column->Font());
-            widest = std::max(widest, c->TextWidth(MeasuredText(this, Column->Field())) + 8);
+            widest = std::max(widest, c->TextWidth(MeasuredText(this, Column->Field(), true)) + 8);
         });
         if (widest >= 1) {
             if (IsDateEx(Column->Field()))
@@ -505,7 +510,7 @@ void TrDBGrid::SetDataColumnWidths(TColumnWidth Mode, int AdditionalSpace)
     ScanAllRecords(1, FOptionsEx2.Appearance.ColumnWidthMaxRecordsSearch, true, false, [&](TDataSet*, int) {
         for (int i = 0; i < n; ++i) {
             TColumn* col = Columns()->Items(i);
-            const QString s = MeasuredText(this, col->Field());
+            const QString s = MeasuredText(this, col->Field(), false);
             if (s.isEmpty())
                 continue;
             cv->Font()->Assign(*col->Font());

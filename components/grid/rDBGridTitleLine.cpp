@@ -38,7 +38,7 @@ void TTitleLineText::SetTextAlign(TAlignment V)
 
 QString TTitleLineText::GetLineText(int N) const
 {
-    return FText.split(QLatin1Char('|')).value(N);
+    return N < 1 ? QString() : FText.split(QLatin1Char('|')).value(N - 1);
 }
 
 int TTitleLineText::GetLineCount() const

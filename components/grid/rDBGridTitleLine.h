@@ -25,7 +25,7 @@ public:
     void SetTextAlign(TAlignment V);
     bool ShowDesignTime = false;
 
-    // The N-th (0-based) "|"-separated part, and the count of parts before the first empty one.
+    // The N-th (from 1) "|"-separated part, and the count of parts before the first empty one.
     QString GetLineText(int N) const;
     int GetLineCount() const;
     // Height of the band (0 without text): lines × line height + 1, or FixHeight.

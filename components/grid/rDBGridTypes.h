@@ -162,6 +162,22 @@ struct TOptionsEditors {
     TOptionsEditors& operator=(const TOptionsEditors& S);
 };
 
+// The frozen data columns: reading gives the grid's GetFixedCols, a number
+// written goes through its SetFixedCols (clamped to the columns there are and
+// applied at once). Stored is the number as the grid keeps it.
+class TFixedColsOption {
+public:
+    explicit TFixedColsOption(const TOptionsLink* Link) : FLink(Link) {}
+    TFixedColsOption(const TFixedColsOption&) = delete;
+    TFixedColsOption& operator=(const TFixedColsOption& S) { return *this = int(S); }
+    TFixedColsOption& operator=(int N);
+    operator int() const;
+    int Stored = 0;
+
+private:
+    const TOptionsLink* FLink;
+};
+
 struct TOptionsFixedCell {
     TOptionsLink Link;
     // The title-click switch of the grid is on while either button option is.
@@ -173,7 +189,7 @@ struct TOptionsFixedCell {
     TBoolOption TitlePopupDistinctValues{&Link, false, oeRepaint};
     TIntOption TitleImageSpace{&Link, 3, oeRepaint, 0, 100};
     TIntOption TitleTextMinWidth{&Link, 16, oeRepaint, 0, 200};
-    int FixedCols = 0;  // stored value; read and written through the grid
+    TFixedColsOption FixedCols{&Link};
     QString TitleTextSeparators = QStringLiteral(" ._-/\\@#$&|");
     QString TitleForceWrapSeparators;
     TBoolOption TitleTextCaseSeparator{&Link, true, oeRepaint};
@@ -239,6 +255,12 @@ struct TOptionsFilters {
     // The filter bar texts by field name ("FIELD=text"), kept in the grid's
     // column-filter store.
     TStringList& EditValues() const;
+    // The data column whose bar is being edited (-1: none), whether its text
+    // changed since, and per field name "E" where a bar text gave no condition
+    // or its filter failed: the filter bar's run-time state.
+    int EditColumnIndex() const;
+    bool EditChanged() const;
+    TStringList& EditStatuses() const;
     // The bar texts used before: a section per field name whose keys are the
     // texts (each with the value "1"); held in memory, never written to a file.
     TMemIniFile TextValueList{QString()};

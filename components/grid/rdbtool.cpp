@@ -58,31 +58,6 @@ int IndexOfCI(const QString& Text, const QString& Sub, int From)
 
 }  // namespace
 
-// ---- sets ----------------------------------------------------------------------------
-
-bool InSimpleFldSet(TFieldType T)
-{
-    switch (T) {
-    case ftString: case ftSmallint: case ftInteger: case ftWord: case ftBoolean: case ftFloat: case ftCurrency: case ftBCD:
-    case ftDate: case ftTime: case ftDateTime: case ftAutoInc: case ftWideString: case ftLargeint: case ftGuid:
-    case ftTimeStamp: case ftFMTBcd: case ftLongWord: case ftShortint: case ftByte: case ftExtended: case ftSingle:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool InApostrFldSet(TFieldType T)
-{
-    switch (T) {
-    case ftString: case ftDate: case ftTime: case ftDateTime: case ftBlob: case ftMemo: case ftFmtMemo: case ftWideString:
-    case ftGuid: case ftTimeStamp: case ftWideMemo:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // ---- dataset resolution --------------------------------------------------------------
 
 namespace {

@@ -13,7 +13,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -21,9 +23,29 @@ class TCustomDBGrid;
 class TrStringGridEd;
 class TDataSource;
 
-// Field-type sets.
-bool InSimpleFldSet(TFieldType T);  // sfSimpleFld
-bool InApostrFldSet(TFieldType T);  // sfApostrFld
+// A set of field types.
+class TFieldTypeSet {
+public:
+    constexpr TFieldTypeSet(std::initializer_list<TFieldType> Types)
+    {
+        for (TFieldType t : Types)
+            FBits |= uint64_t(1) << unsigned(t);
+    }
+    constexpr bool Contains(TFieldType T) const { return unsigned(T) < 64 && (FBits >> unsigned(T)) & 1u; }
+
+private:
+    uint64_t FBits = 0;
+};
+
+// Field types held as one value (no blobs, no arrays).
+inline constexpr TFieldTypeSet sfSimpleFld{ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency, ftBCD,
+                                           ftDate, ftTime, ftDateTime, ftAutoInc, ftWideString, ftLargeint, ftGuid,
+                                           ftTimeStamp, ftFMTBcd, ftLongWord, ftShortint, ftByte, ftExtended, ftSingle};
+// Field types whose values a filter text writes between apostrophes.
+inline constexpr TFieldTypeSet sfApostrFld{ftString, ftDate, ftTime, ftDateTime, ftBlob, ftMemo, ftFmtMemo, ftWideString,
+                                           ftGuid, ftTimeStamp, ftWideMemo};
+inline bool InSimpleFldSet(TFieldType T) { return sfSimpleFld.Contains(T); }
+inline bool InApostrFldSet(TFieldType T) { return sfApostrFld.Contains(T); }
 
 enum TGetFldDef { fdGetLabels, fdGetIndex, fdVisibleFieldOnly, fdSimpleField, fdMemoField, fdGraphicField, fdAllField, fdDataFieldOnly };
 // A set of TGetFldDef: bit n is ordinal n.

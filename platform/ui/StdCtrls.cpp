@@ -9,11 +9,16 @@
 #include "platform/rtl/Exception.h"
 
 #include <algorithm>
+#include <map>
 #include <QComboBox>
 #include <QCompleter>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QScrollBar>
 
 // ---- TCustomLabel ----------------------------------------------------------------
@@ -146,6 +151,45 @@ TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner)
     FTabStop = true;
 }
 
+namespace {
+
+// A password edit shows each character as the one it was given (the style
+// would draw its own dot otherwise): one style per character, shared.
+class TPasswordCharStyle : public QProxyStyle {
+public:
+    TPasswordCharStyle(QStyle* Base, QChar Char) : QProxyStyle(Base), FChar(Char) {}
+    int styleHint(StyleHint Hint, const QStyleOption* Option, const QWidget* Widget, QStyleHintReturn* Return) const override
+    {
+        if (Hint == SH_LineEdit_PasswordCharacter)
+            return FChar.unicode();
+        return QProxyStyle::styleHint(Hint, Option, Widget, Return);
+    }
+
+private:
+    QChar FChar;
+};
+
+QStyle* PasswordCharStyle(QChar Char)
+{
+    static std::map<char16_t, QPointer<QStyle>> styles;
+    QPointer<QStyle>& style = styles[Char.unicode()];
+    if (!style) {
+        style = new TPasswordCharStyle(QStyleFactory::create(QApplication::style()->name()), Char);
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+// The style first: the line edit takes its mask character as its style changes.
+void ApplyPasswordChar(QLineEdit* E, QChar Char)
+{
+    if (!Char.isNull())
+        E->setStyle(PasswordCharStyle(Char));
+    E->setEchoMode(Char.isNull() ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+}  // namespace
+
 QWidget* TCustomEdit::CreateWidget()
 {
     auto* e = new QLineEdit;
@@ -154,7 +198,7 @@ QWidget* TCustomEdit::CreateWidget()
     e->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
     e->setPlaceholderText(FTextHintShown ? FTextHint : QString());
     if (!FPasswordChar.isNull())
-        e->setEchoMode(QLineEdit::Password);
+        ApplyPasswordChar(e, FPasswordChar);
     e->setFocusPolicy(Qt::StrongFocus);
     QObject::connect(e, &QLineEdit::textChanged, [this](const QString& t) {
         if (FSettingText)
@@ -248,7 +292,7 @@ void TCustomEdit::SetPasswordChar(QChar Value)
 {
     FPasswordChar = Value;
     if (auto* e = static_cast<QLineEdit*>(FWidget))
-        e->setEchoMode(Value.isNull() ? QLineEdit::Normal : QLineEdit::Password);
+        ApplyPasswordChar(e, Value);
 }
 
 void TCustomEdit::SetTextHint(const QString& Value)

@@ -101,3 +101,23 @@ TEST(ControlSavers, RecordViewAndMemosComeBackFromTheFile)
     EXPECT_EQ(g.Memo->Font()->Name(), QStringLiteral("DejaVu Sans Mono"));
     EXPECT_EQ(g.Memo->StoredLines, QStringList({QStringLiteral("ensimmäinen"), QStringLiteral("toinen")}));
 }
+
+// Calling code keeps a record view through the grid saver's own members;
+// deleting keeps the view's sub-sections (only the main section goes, with
+// the coordinator).
+TEST(ControlSavers, TheGridSaverKeepsARecordViewByItsOwnMembers)
+{
+    QTemporaryDir dir;
+    TSavedForm f(dir.filePath(QStringLiteral("notes.ini")));
+    f.View->SetFields({QStringLiteral("NAME=Nimi")});
+    f.View->SetSpecFields({QStringLiteral("NAME=B")});
+    const QString key = QStringLiteral("oma.rvRun");
+    f.Grids->SaveRecView(f.File, key, f.View);
+    f.View->SetFields({});
+    f.View->SetSpecFields({});
+    f.Grids->ReadRecView(f.File, key, f.View);
+    EXPECT_EQ(f.View->Fields(), QStringList{QStringLiteral("NAME=Nimi")});
+    EXPECT_EQ(f.View->SpecFields(), QStringList{QStringLiteral("NAME=B")});
+    f.Grids->DelRecView(f.File, key, f.View);
+    EXPECT_TRUE(f.File->SectionExists(key + QStringLiteral(".Fields")));
+}

@@ -167,9 +167,22 @@ TEST_F(DialogMemoryTest, FilterDialogStartsAtTheGridsColumnAndKeepsItsChoicesAcr
         EXPECT_DOUBLE_EQ(f->eValNum2->Value(), 4);
         EXPECT_EQ(f->eValDate1->Date(), EncodeDate(2026, 5, 15));
         EXPECT_EQ(f->eValue->Items(), QStringList{QStringLiteral("Forest")});
+        // The file holds the day as a date, as every saved date picker does,
+        // and a date so written is what the picker shows.
+        QString dateSection;
+        for (const QString& s : file->IniFile()->SectionNames())
+            if (s.endsWith(QStringLiteral(".eValDate1")))
+                dateSection = s;
+        ASSERT_FALSE(dateSection.isEmpty());
+        EXPECT_EQ(file->ReadDateTime(dateSection, QStringLiteral("Date"), 0), EncodeDate(2026, 5, 15));
         EXPECT_TRUE(f->eValue->Text().isEmpty());
         EXPECT_TRUE(f->chShowRecCount->Checked());
     });
+    // A date written by the standard saver comes back in the picker.
+    for (const QString& s : file->IniFile()->SectionNames())
+        if (s.endsWith(QStringLiteral(".eValDate2")))
+            file->WriteDateTime(s, QStringLiteral("Date"), EncodeDate(2025, 12, 24));
+    Filter(grid, [&](TrDBFilterForm* f) { EXPECT_EQ(f->eValDate2->Date(), EncodeDate(2025, 12, 24)); });
     // A saved field the grid no longer has: the grid's column.
     file->WriteString(QStringLiteral("rDBFilterForm.fmClubs.grClubs"), QStringLiteral("SelectedField"), QStringLiteral("GONE"));
     Filter(grid, [&](TrDBFilterForm* f) { EXPECT_EQ(f->SelFld()->FieldName(), QStringLiteral("CLUB_NAME")); });

@@ -115,6 +115,21 @@ TEST_F(SortDialogTest, OpensWithTheGridsSortAndAppliesTheEditedCriteria)
     EXPECT_FALSE(SortRec_LoadSortNames(grid, names));
 }
 
+// A sort the window named in another letter case than the field opens
+// under the field's caption and stays when "Ok" is pressed without a change.
+TEST_F(SortDialogTest, ASortNamedInAnotherCaseShowsItsFieldAndStays)
+{
+    ASSERT_TRUE(grid->ChangeSortEx(QStringLiteral("club_name"), QStringLiteral("D")));
+    const bool applied = Run([&](TrDBSortForm2* f) {
+        EXPECT_EQ(f->CellText(1, 1), QStringLiteral("CLUB_NAME"));
+        f->btOkClick();
+        return f->ModalResult();
+    });
+    EXPECT_TRUE(applied);
+    EXPECT_EQ(grid->SortFieldName().toUpper(), QStringLiteral("CLUB_NAME")) << "the sort is kept";
+    EXPECT_EQ(Column("CLUB_ID").first(), QStringLiteral("5")) << "by name, descending";
+}
+
 TEST_F(SortDialogTest, SavedSortsListedAppliedDeletedAndRefusedWhenFull)
 {
     QTemporaryDir dir;
@@ -148,7 +163,12 @@ TEST_F(SortDialogTest, SavedSortsListedAppliedDeletedAndRefusedWhenFull)
     QStringList names;
     ASSERT_TRUE(SortRec_LoadSortNames(grid, names));
     EXPECT_EQ(names, (QStringList{QStringLiteral("Lyhenne"), QStringLiteral("nimi laskeva")}));
-    ASSERT_TRUE(SortRec_ActiveSortIdx(grid, 0));
+    // The slot of each name rides along as its object.
+    TStringList named;
+    ASSERT_TRUE(SortRec_LoadSortNames(grid, &named));
+    ASSERT_EQ(named.Count(), 2);
+    EXPECT_EQ(named[1], QStringLiteral("nimi laskeva"));
+    ASSERT_TRUE(SortRec_ActiveSortIdx(grid, int(reinterpret_cast<intptr_t>(named.Objects(1)))));
     EXPECT_EQ(grid->SortFieldName(), QStringLiteral("CLUB_NAME"));
     EXPECT_EQ(Column("CLUB_ID").first(), QStringLiteral("5")) << "by name, descending";
 

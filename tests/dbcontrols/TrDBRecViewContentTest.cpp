@@ -313,6 +313,110 @@ TEST_F(RecViewContentTest, OnlyListedValuesAndEnterInAMemoRow)
     form->Hide();
 }
 
+// A typed value the field refuses stays the pending edit: every later
+// Enter, move to another row or post of the record refuses it again, and
+// the record never posts without it.
+TEST_F(RecViewContentTest, AValueTheFieldRefusesStaysPendingUntilItIsTaken)
+{
+    auto* v = MakeView(&src);
+    v->SetFields({QStringLiteral("TIME_SEC"), QStringLiteral("PERSON_NAME")});
+    form->Show();
+    v->SetFocus();
+    v->FocusCell(1, 0, true);
+    QTest::keyClicks(v->Widget(), QStringLiteral("1"));
+    ASSERT_TRUE(v->EditorMode());
+    QWidget* e = v->InplaceEditor()->Widget();
+    QTest::keyClicks(e, QStringLiteral("-2"));
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_EQ(F("TIME_SEC")->AsInteger(), 1800) << "the field refused the text";
+    EXPECT_EQ(v->FocusedText(), QStringLiteral("1-2")) << "still pending after the refusal";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(v->Row(), 0) << "the row is not left with a refused value";
+    EXPECT_EQ(v->FocusedText(), QStringLiteral("1-2"));
+    EXPECT_THROW(runs.Post(), Exception) << "nor is the record posted without it";
+    EXPECT_EQ(runs.State(), dsEdit);
+    // corrected, it is taken and the record posts with it
+    v->ShowEditor();
+    ASSERT_TRUE(v->EditorMode());
+    e = v->InplaceEditor()->Widget();
+    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(e, QStringLiteral("12"));
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_EQ(F("TIME_SEC")->AsInteger(), 12);
+    runs.Post();
+    EXPECT_EQ(F("TIME_SEC")->AsInteger(), 12);
+    form->Hide();
+}
+
+// Where only listed values go, Enter after a pick from the list writes
+// nothing yet: the value picked is written as the row is left.
+TEST_F(RecViewContentTest, EnterInAListedValuesOnlyCellLeavesThePickPending)
+{
+    auto* v = MakeView(&src);
+    v->SetFields({QStringLiteral("PERSON_NAME"), QStringLiteral("TIME_SEC")});
+    v->SetPickLists({QStringLiteral("[PERSON_NAME]"), QStringLiteral("Anna Aalto"), QStringLiteral("Bertta Berg")});
+    v->SetOptionsEx(GridOptEx(goOnlyPickListValues));
+    form->Show();
+    v->SetFocus();
+    v->FocusCell(1, 0, true);
+    v->ShowEditor();
+    auto* e = dynamic_cast<TInplaceEditList*>(v->InplaceEditor());
+    ASSERT_TRUE(e && v->EditorMode());
+    QTest::keyClick(e->Widget(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(e->ListVisible());
+    e->SetListItemIndex(0);
+    QTest::keyClick(e->Widget(), Qt::Key_Down);
+    QTest::keyClick(e->Widget(), Qt::Key_Return);
+    ASSERT_FALSE(e->ListVisible());
+    EXPECT_EQ(v->FocusedText(), QStringLiteral("Bertta Berg"));
+    QTest::keyClick(e->Widget(), Qt::Key_Return);
+    EXPECT_EQ(F("PERSON_NAME")->AsString(), QStringLiteral("Anna Aalto")) << "Enter writes nothing here";
+    EXPECT_EQ(v->FocusedText(), QStringLiteral("Bertta Berg")) << "the pick stays pending";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(v->Row(), 1);
+    EXPECT_EQ(F("PERSON_NAME")->AsString(), QStringLiteral("Bertta Berg")) << "written as the row is left";
+    runs.Cancel();
+    form->Hide();
+}
+
+// A view made in code that gets its data source before its parent has its
+// rows once the parent comes.
+TEST_F(RecViewContentTest, AViewGivenItsSourceBeforeItsParentBuildsItsRows)
+{
+    auto* v = new TrDBRecView(form.get());
+    v->SetDataSource(&src);
+    v->SetFields({QStringLiteral("PERSON_NAME"), QStringLiteral("TIME_SEC")});
+    EXPECT_EQ(v->GetFieldCount(), 0) << "no rows without a parent";
+    v->SetParent(form.get());
+    EXPECT_EQ(v->GetFieldCount(), 2);
+    EXPECT_EQ(v->GetRowCount(), 2);
+    EXPECT_EQ(v->GetValue(0), QStringLiteral("Anna Aalto"));
+}
+
+// Any mouse button pressed on a link's text follows the link.
+TEST_F(RecViewContentTest, AnyButtonPressedOnALinkFollowsIt)
+{
+    auto* v = MakeView(&src);
+    v->SetFields({QStringLiteral("PERSON_NAME")});
+    v->SetFieldsAsLink({QStringLiteral("PERSON_NAME=runner")});
+    EXPECT_EQ(v->FieldsAsLink(), QStringList{QStringLiteral("PERSON_NAME=runner")});
+    form->Show();
+    QStringList followed;
+    v->OnLinkClick = [&](TComponent*, TDataSet*, TColumn* Column, TField* Field, const QVariant& Value) {
+        EXPECT_EQ(Column, nullptr);
+        EXPECT_EQ(Field, F("PERSON_NAME"));
+        followed << Value.toString();
+    };
+    const TRect cell = v->CellRect(1, 0);
+    const QPoint onText(cell.Left + 8, (cell.Top + cell.Bottom) / 2);
+    for (const Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        MoveMouse(v->Widget(), onText);
+        QTest::mouseClick(v->Widget(), b, Qt::NoModifier, onText);
+    }
+    EXPECT_EQ(followed.size(), 3);
+    form->Hide();
+}
+
 TEST_F(RecViewContentTest, LookupRowsWriteTheKeysOfTheValueChosen)
 {
     TClientDataSet runs2;

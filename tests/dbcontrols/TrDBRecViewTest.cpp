@@ -326,7 +326,7 @@ TEST_F(RecViewTest, LinkRowsOpenTheirValueOrTellTheProgram)
     runs.Cancel();
     EXPECT_TRUE(v->LinkKind(1).isEmpty());
     QVariant clicked;
-    v->OnLinkClick = [&](TComponent*, TDataSet*, void*, TField*, const QVariant& Value) { clicked = Value; };
+    v->OnLinkClick = [&](TComponent*, TDataSet*, TColumn*, TField*, const QVariant& Value) { clicked = Value; };
     v->LinkClick(2);
     EXPECT_EQ(clicked.toInt(), 1);
 }

@@ -101,6 +101,23 @@ TEST(RdbToolNarrowKindsTest, SimpleNumericFields)
     }
 }
 
+// The two field-type sets as calling code tests a type against them.
+TEST(RdbToolFieldTypeSetsTest, SimpleAndApostropheKinds)
+{
+    const struct {
+        TFieldType Type;
+        bool Simple, Apostr;
+    } cases[] = {
+        {ftWideString, true, true}, {ftInteger, true, false}, {ftDateTime, true, true}, {ftGuid, true, true},
+        {ftBoolean, true, false},   {ftWideMemo, false, true}, {ftBlob, false, true},   {ftGraphic, false, false},
+        {ftBytes, false, false},    {ftUnknown, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sfSimpleFld.Contains(c.Type), c.Simple) << int(c.Type);
+        EXPECT_EQ(sfApostrFld.Contains(c.Type), c.Apostr) << int(c.Type);
+    }
+}
+
 // A plain blob holds a picture only when flagged as starting with a picture
 // header; a memo never does.
 TEST(RdbToolGraphicTest, BlobWithGraphicHeaderIsGraphic)

@@ -203,6 +203,7 @@ TEST_F(FilterBar, ClearButtonRemovesOnlyItsColumnAndRefusedTextsTurnRed)
     bar->SetTextFilter(grid->Columns()->Items(5), QStringLiteral("abc"), true);
     EXPECT_EQ(store->EditStatuses.Values(QStringLiteral("SECS")), QStringLiteral("E"));
     EXPECT_EQ(store->EditValues.Values(QStringLiteral("SECS")), QStringLiteral("abc"));
+    EXPECT_EQ(grid->OptionsEx2().Filters.EditStatuses().Values(QStringLiteral("SECS")), QStringLiteral("E"));
     EXPECT_EQ(data->RecordCount(), 20);
     // With the window's own filter handler the bar follows its answer.
     bool accept = false;
@@ -222,9 +223,14 @@ TEST_F(FilterBar, AltArrowsMoveTheBoxToTheNextBarColumnApplyingTheText)
     grid->FieldsFilterButton.Add(QStringLiteral("NAME"));
     grid->FieldsFilterButton.Add(QStringLiteral("SECS"));
     bar->ShowTextFilter(grid->Columns()->Items(1));
+    const TOptionsFilters& options = grid->OptionsEx2().Filters;
+    EXPECT_EQ(options.EditColumnIndex(), 1);
+    EXPECT_FALSE(options.EditChanged());
     Type(QStringLiteral("Aino"));
+    EXPECT_TRUE(options.EditChanged()) << "typed, not yet applied";
     ComboKey(Qt::Key_Right, Qt::AltModifier);
     EXPECT_EQ(bar->EditColumnIndex(), 5);  // CLUB .. RENTED are not bar columns
+    EXPECT_EQ(options.EditColumnIndex(), 5);
     EXPECT_EQ(data->RecordCount(), 3);
     ComboKey(Qt::Key_Right, Qt::AltModifier);  // wraps round
     EXPECT_EQ(bar->EditColumnIndex(), 1);

@@ -245,6 +245,20 @@ TEST_F(Funnel, ProgramEventsFillTheListAndApplyTheFilter)
     EXPECT_FALSE(f->Visible());
 }
 
+// Values the program adds without taking the loading over are not listed a
+// second time by the grid's own pass, whatever their letter case.
+TEST_F(Funnel, ValuesTheProgramAddedAreNotListedTwice)
+{
+    grid->OnLoadFunnelFilter = [](TComponent*, TDataSet*, const QString&, const TrDBGrid::TFunnelFilterAddToList& Add, bool&) {
+        Add(QStringLiteral("OK Espoo"), QStringLiteral("OK Espoo"), true);
+        Add(QStringLiteral("Kiito-Tampere"), QStringLiteral("KIITO-TAMPERE"), true);
+    };
+    TrDBGridFilterForm* f = Open(2);
+    const QStringList items = f->CheckBoxList->Items();
+    EXPECT_EQ(items.count(QStringLiteral("OK Espoo")), 1) << items.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(items.size(), 5) << "(select all) and the four clubs";
+}
+
 // The condition dialog leaves the program's property file alone: no place
 // of its own is kept between runs.
 TEST_F(Funnel, TheConditionDialogKeepsNoPlace)

@@ -49,6 +49,8 @@ TEST_F(ColumnFilters, BarTextsGiveTheExpectedRows)
         {"SECS", ">2900", 14},
         {"SECS", ">=2916 & <2951", 5},
         {"SECS", "29**", 14},           // 2900 <= x < 3000
+        {"SECS", "2993,*", 1},          // the decimal mark: 2993 <= x < 2994
+        {"SECS", "299.*", 1},           // no decimal mark here: 2990 <= x < 3000
         {"ID", "7", 1},
         {"STATUS", "3", 4},
         {"NAME", "(not null)", 24},

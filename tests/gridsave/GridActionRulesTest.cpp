@@ -4,6 +4,7 @@
 
 #include "components/grid/TPropSaveFile.h"
 #include "components/grid/TrDBAction.h"
+#include "components/base/ParioCompGlobalCfg.h"
 #include "components/grid/rDBGrid.h"
 #include "platform/database/DataSource.h"
 #include "platform/ui/ComCtrls.h"
@@ -159,6 +160,19 @@ TEST_F(GridActions, VisibilityMenusShortcutsAndOtherActions)
 
     EXPECT_THROW(actions->SetUserRights(false, 10), Exception);
     EXPECT_TRUE(actions->acoExport->Enabled());
+
+    // "Default columns" runs the window's other action on the active grid,
+    // called by name or through the configuration's callback.
+    std::vector<std::pair<TComponent*, TrDBGrid*>> ran;
+    actions->OnRunOtherAction = [&ran](TComponent* Sender, TrDBGrid* G) { ran.push_back({Sender, G}); };
+    actions->OnSetDefaultGridColumns(grid);
+    ParioCompConfig.rDBFieldsCfg.OnSetDefaultGridColumns(grid);
+    ASSERT_EQ(ran.size(), 2u);
+    for (const auto& r : ran) {
+        EXPECT_EQ(r.first, actions->accDefaultGrid);
+        EXPECT_EQ(r.second, grid);
+    }
+    actions->OnRunOtherAction = nullptr;
 }
 
 TEST_F(GridActions, SavedSortsAndStoredFiltersListedAfterTheFixedItemsAndActivatedByClick)

@@ -185,6 +185,28 @@ TEST_F(GridLayoutRoundTrip, NewColumnsKeepTheirPlaceAndDroppedColumnsAreForgotte
     main.SetPropSaveFile(nullptr);
 }
 
+// Calling code stores and reads single columns and the stored column list
+// through the saver's own members.
+TEST_F(GridLayoutRoundTrip, SingleColumnsThroughTheSaversMembers)
+{
+    TPropSaveFile file(nullptr);
+    file.DisableAll = true;
+    TForm form(nullptr);
+    auto* grid = new TrDBGrid(&form);
+    grid->SetParent(&form);
+    grid->SetDataSource(src.get());
+    TDBGridsPropSave saver(&form);
+    TColumn* name = grid->Columns()->Items(1);
+    name->SetWidth(133);
+    saver.SaveDBColumn(&file, QStringLiteral("g"), 0, name, true);
+    file.WriteInteger(QStringLiteral("g"), QStringLiteral("ColCount"), 1);
+    name->SetWidth(40);
+    saver.ReadDBColumn(&file, QStringLiteral("g"), 0, name);
+    EXPECT_EQ(name->Width(), 133);
+    EXPECT_EQ(saver.ReadDBColumnList(&file, QStringLiteral("g")), 1);
+    EXPECT_EQ(saver.SavedDBColumnFieldList.ToQStringList(), QStringList{QStringLiteral("NAME")});
+}
+
 TEST_F(GridLayoutRoundTrip, ConfigurationErrorsOfTheComponentList)
 {
     TForm form(nullptr);

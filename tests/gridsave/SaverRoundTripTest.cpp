@@ -482,6 +482,10 @@ TEST(PositionLimit, APlaceOutsideMovesInKeepingItsSize)
                   QRect(c.Read.Left, c.Read.Top, c.Read.Right - c.Read.Left, c.Read.Bottom - c.Read.Top))
             << c.Saved.Left << "," << c.Saved.Top;
     }
+    // The least size is the limit rectangle's own.
+    EXPECT_EQ(pos.LimitRect.MinWidthHeight, 30);
+    pos.LimitRect.MinWidthHeight = 120;
+    EXPECT_EQ(pos.CheckLimit(TRect(300, 200, 310, 205)), TRect(300, 200, 420, 320));
 }
 
 namespace {

@@ -189,6 +189,10 @@ TEST_F(OptionObjects, LayoutSizesTheIndicatorAndFreezesColumns)
     grid->LayoutChanged();
     EXPECT_EQ(grid->FixedCols(), 3);
     EXPECT_EQ(grid->Col(), 3) << "the current column moves to the first one that scrolls";
+    // More than there are: frozen up to the last column at once, and read back so.
+    grid->OptionsEx2().FixedCell.FixedCols = 99;
+    EXPECT_EQ(grid->FixedCols(), grid->ColCount() - 1) << "without a layout pass";
+    EXPECT_EQ(int(grid->OptionsEx2().FixedCell.FixedCols), grid->ColCount() - 2) << "the indicator column is no data column";
 }
 
 TEST_F(OptionObjects, AssignmentGoesThroughTheSetters)

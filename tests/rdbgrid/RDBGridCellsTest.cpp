@@ -318,6 +318,10 @@ TEST_F(RDBGridCellsTest, TitleLineBandSitsAboveTheTitles)
     EXPECT_EQ(tl->GetLineCount(), 1) << "counting stops at the first empty part";
     tl->SetText(QStringLiteral("Juoksuja %d|Toinen rivi"));
     ASSERT_EQ(tl->GetLineCount(), 2);
+    // Lines are counted from 1, as the band writes them.
+    EXPECT_EQ(tl->GetLineText(1), QStringLiteral("Juoksuja %d"));
+    EXPECT_EQ(tl->GetLineText(2), QStringLiteral("Toinen rivi"));
+    EXPECT_TRUE(tl->GetLineText(3).isEmpty());
     EXPECT_EQ(tl->SumHeight(), 2 * tl->LineHeight() + 1);
     EXPECT_EQ(grid->CellRect(NameCol, 0).Height(), before + tl->SumHeight());
     QString drawn;
@@ -374,6 +378,14 @@ TEST_F(RDBGridCellsTest, FixedColumnMaskNumbersRowsAndTheCheckBoxFollowsSelectio
     ASSERT_NE(active, rows.end());
     EXPECT_EQ(active->Text, QStringLiteral(". "));
     data->Cancel();
+
+    // Without a mask or a check box the column shows neither, and the
+    // window is not asked for them.
+    fc->SetShowCheckbox(false);
+    fc->SetTextMask(QString());
+    rows.clear();
+    Render();
+    EXPECT_TRUE(rows.empty());
 }
 
 TEST_F(RDBGridCellsTest, FooterGridFollowsColumnsAndScrolling)
@@ -386,7 +398,9 @@ TEST_F(RDBGridCellsTest, FooterGridFollowsColumnsAndScrolling)
         c->SetFieldName(QString::fromLatin1(n));
     }
     grid->Columns()->Items(5)->SetWidth(123);
+    footer->FixedColText()->SetFixedColWidth(30);
     grid->SetFooterDBGrid(footer, QStringLiteral("F_"), true, true);
+    EXPECT_EQ(footer->FixedColText()->FixedColWidth(), 30) << "the footer grid's own indicator width stays";
     ASSERT_GE(footer->Columns()->Count(), grid->Columns()->Count());
     EXPECT_EQ(footer->Columns()->Items(1)->FieldName(), QStringLiteral("F_NAME"));
     EXPECT_EQ(footer->Columns()->Items(5)->FieldName(), QStringLiteral("F_SECS"));

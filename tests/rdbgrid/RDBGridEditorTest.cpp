@@ -15,6 +15,7 @@
 #include "tests/support/ShownBox.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -888,4 +889,55 @@ TEST_F(EditorTest, ArrowsLeaveTheCellOnlyFromTheCaretsSide)
     QTest::keyClick(ed->Widget(), Qt::Key_Right);
     EXPECT_EQ(grid->SelectedIndex(), 2);
     times->Cancel();
+}
+
+// A password column's editor shows every typed character as the grid's
+// PasswordChar, whichever character the window gave it.
+TEST_F(EditorTest, APasswordColumnsEditorShowsTheGridsPasswordChar)
+{
+    grid->FieldsAsTime.Clear();
+    grid->FieldsAsPassword.Add(QStringLiteral("S"));
+    form->Show();
+    for (const QChar c : {QLatin1Char('*'), QLatin1Char('#')}) {
+        grid->PasswordChar = c;
+        TrDBGridInplaceEditEx* e = EditorAt(3);
+        ASSERT_NE(e, nullptr);
+        auto* line = qobject_cast<QLineEdit*>(e->Widget());
+        ASSERT_NE(line, nullptr);
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(line, QStringLiteral("abc"));
+        EXPECT_EQ(line->text(), QStringLiteral("abc"));
+        EXPECT_EQ(line->displayText(), QString(3, c));
+        grid->HideEditor();
+        times->Cancel();
+    }
+    form->Hide();
+}
+
+// Backspace in a lookup column's search runs no search: the club shown
+// stays wholly selected, where the key that found it selected only the part
+// after the typed text.
+TEST_F(EditorTest, BackspaceInALookupSearchSelectsTheWholeClubShown)
+{
+    TEdit* other = ShowWithAnotherEdit();
+    TClientDataSet clubs;
+    auto runs = MakeClubRuns(clubs, {"Rasti-Helsinki", "OK Espoo", "Kiito-Tampere"});
+    runs->AppendRecord({1, 1});
+    runs->First();
+    ShowNotes(*runs);
+    AlwaysShowEditorAt(2);
+    ASSERT_TRUE(grid->EditorMode());
+    ASSERT_NO_FATAL_FAILURE(LeaveForAndComeBack(other));
+    realinput::Type(grid, QStringLiteral("kii"));
+    TInplaceEdit* e = grid->InplaceEditor();
+    ASSERT_EQ(e->Text(), QStringLiteral("Kiito-Tampere"));
+    EXPECT_EQ(e->SelStart(), 3) << "found by the keys: the rest after them is selected";
+    realinput::Key(grid, Qt::Key_Backspace);
+    EXPECT_EQ(grid->SearchText(), QStringLiteral("ki"));
+    EXPECT_EQ(e->Text(), QStringLiteral("Kiito-Tampere"));
+    EXPECT_EQ(e->SelStart(), 0);
+    EXPECT_EQ(e->SelLength(), int(e->Text().size()));
+    grid->StopSearching();
+    EndAlwaysShown(*runs);
+    form->Hide();
 }

@@ -133,7 +133,7 @@ TEST_F(RDBGridModelTest, FilterBoxesExistFromTheStartAndScaleWithTheGrid)
     EXPECT_EQ(grid->OptionsEx2().Filters.FilterPanelComboHeight, panel->Height());
     grid->OptionsEx2().Filters.TextComboStyle = csDropDownList;
     EXPECT_EQ(bar->Style(), csDropDownList);
-    EXPECT_EQ(panel->Style(), csDropDownList);
+    EXPECT_EQ(panel->Style(), csDropDown) << "the panel's box keeps its style: a filter can still be typed there";
     const int h = grid->OptionsEx2().Filters.TextBarHeight;
     grid->ScaleBy(3, 2);
     EXPECT_EQ(grid->OptionsEx2().Filters.TextBarHeight, MulDiv(h, 3, 2));
@@ -156,6 +156,38 @@ TEST_F(RDBGridModelTest, CoordinatesAndHotTrackHelpers)
     grid->ResetHotTrackCell();
     EXPECT_EQ(grid->HotTrackCell().X, -1);
     EXPECT_EQ(grid->HotTrackCell().Y, -1);
+}
+
+// The layout operations calling code asks for by name: the grid's normal
+// state, the current cell's rectangle as the keys move it, the current
+// column kept out of the frozen ones, a held update, and the rectangle of a
+// cell followed by a column of no width.
+TEST_F(RDBGridModelTest, LayoutOperationsByName)
+{
+    EXPECT_TRUE(grid->HasParentNormalState());
+    TrDBGrid loose(nullptr);
+    EXPECT_FALSE(loose.HasParentNormalState()) << "no parent";
+    grid->SetFocus();
+    grid->SetCol(2);
+    Key(Qt::Key_Right);
+    EXPECT_EQ(grid->GetActiveCellRect(), grid->CellRect(3, grid->Row()));
+    grid->StopUpdate(true);
+    grid->SetFixedCols(2);
+    grid->StopUpdate(false);
+    grid->RefreshLayout();
+    grid->CheckSelectedCol();
+    EXPECT_GE(grid->Col(), grid->FixedCols()) << "not left in a frozen column";
+    grid->SetFixedCols(0);
+    grid->SetOptions(grid->Options() & ~dgColLines);
+    grid->SetColWidths(3, 0);
+    TRect r = grid->CellRect(2, 1);
+    const int right = r.Right;
+    grid->FixCellRectHiddenColumns(r, 2);
+    EXPECT_EQ(r.Right, right - 1);
+    grid->SetOptions(grid->Options() | dgColLines);
+    r.Right = right;
+    grid->FixCellRectHiddenColumns(r, 2);
+    EXPECT_EQ(r.Right, right) << "with column lines the rectangle stays";
 }
 
 namespace {

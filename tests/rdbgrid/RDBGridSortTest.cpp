@@ -6,6 +6,7 @@
 #include "tests/rdbgrid/RDBGridFixture.h"
 
 #include "components/grid/rDBGridSorter.h"
+#include "components/base/ParioCompGlobalCfg.h"
 #include "components/base/rHTMLLabel.h"
 #include "components/base/rdlg.h"
 #include "platform/rtl/Exception.h"
@@ -398,6 +399,38 @@ TEST_F(RDBGridTest, TitleWidthsCountLinesButtonsAndFunnelsAndCodeWidthsAreReport
     EXPECT_EQ(changes[0].first, name);
     EXPECT_FALSE(changes[0].second);
     EXPECT_EQ(name->Width(), oneLine);
+}
+
+// Fitting one column measures a memo by its data type; fitting all columns
+// measures whatever the grid shows as memo text, a blob read as memo too.
+TEST_F(RDBGridTest, AOneColumnFitMeasuresMemosByTheirDataType)
+{
+    bool& asMemo = ParioCompConfig.rDBToolCfg.BlobField_ftBlobAsMemo;
+    const bool saved = asMemo;
+    asMemo = true;
+    TClientDataSet notes;
+    notes.AddField(QStringLiteral("B"), ftBlob);
+    notes.AddField(QStringLiteral("M"), ftWideMemo);
+    notes.CreateDataSet();
+    const QString text = QStringLiteral("Pitka muistiinpano juoksijan lahdosta");
+    notes.AppendRecord({text.toLatin1(), text});
+    notes.First();
+    src->SetDataSet(&notes);
+    grid->Columns()->SetState(csDefault);
+    grid->LayoutChanged();
+    grid->OptionsEx2().Editors.Memo = obtContent;
+    TColumn* blob = grid->Columns()->Items(0);
+    TColumn* memo = grid->Columns()->Items(1);
+    for (TColumn* c : {blob, memo}) {
+        c->SetWidth(30);
+        grid->SetOneColumnWidth(cwDataWidth, c, 0);
+    }
+    EXPECT_GT(memo->Width(), 100);
+    EXPECT_LT(blob->Width(), memo->Width()) << "a blob is no memo by its type";
+    grid->SetColumnWidth(cwDataWidth, 0);
+    EXPECT_EQ(blob->Width(), memo->Width()) << "all columns: measured as the memo text it shows";
+    src->SetDataSet(data.get());
+    asMemo = saved;
 }
 
 // The same-width and automatic modes share out the room left of a vertical

@@ -197,6 +197,18 @@ void GroupLinesAndFilterBarShots(const QString& out, TrDBGrid* grid, TClientData
     grid->LayoutChanged();
     TrDBGridColumnFilters::Of(grid)->ProcFilterBarFilter(data->FieldByName(QStringLiteral("SEURA")), QStringLiteral("OK"));
     Save(out, QStringLiteral("01d_merged_header_filter_bar"), grid);
+    // Coloured data lines; the merged header over the member in sight once
+    // the master is scrolled out.
+    ap.DataRowLineColor = clMaroon;
+    ap.DataColLineColor = clTeal;
+    const int width = grid->Width();
+    grid->SetWidth(420);
+    grid->SetLeftCol(grid->DataToRawColumn(1));
+    Save(out, QStringLiteral("01e_data_lines_merged_scrolled"), grid);
+    grid->SetLeftCol(grid->FixedCols());
+    grid->SetWidth(width);
+    ap.DataRowLineColor = clNone;
+    ap.DataColLineColor = clNone;
     TrDBGridColumnFilters::Of(grid)->ProcFilterBarFilter(data->FieldByName(QStringLiteral("SEURA")), QString());
     grid->OptionsEx2().Filters.TextBar = false;
     grid->OptionsEx2().Groups.ShowMergedCell = false;
