@@ -330,7 +330,7 @@ TEST_F(RecViewContentTest, AValueTheFieldRefusesStaysPendingUntilItIsTaken)
     QTest::keyClick(e, Qt::Key_Return);
     EXPECT_EQ(F("TIME_SEC")->AsInteger(), 1800) << "the field refused the text";
     EXPECT_EQ(v->FocusedText(), QStringLiteral("1-2")) << "still pending after the refusal";
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(v->InplaceEditor()->Widget(), Qt::Key_Down);
     EXPECT_EQ(v->Row(), 0) << "the row is not left with a refused value";
     EXPECT_EQ(v->FocusedText(), QStringLiteral("1-2"));
     EXPECT_THROW(runs.Post(), Exception) << "nor is the record posted without it";
@@ -339,7 +339,9 @@ TEST_F(RecViewContentTest, AValueTheFieldRefusesStaysPendingUntilItIsTaken)
     v->ShowEditor();
     ASSERT_TRUE(v->EditorMode());
     e = v->InplaceEditor()->Widget();
-    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(e, Qt::Key_End);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(e, Qt::Key_Backspace);
     QTest::keyClicks(e, QStringLiteral("12"));
     QTest::keyClick(e, Qt::Key_Return);
     EXPECT_EQ(F("TIME_SEC")->AsInteger(), 12);
@@ -372,7 +374,7 @@ TEST_F(RecViewContentTest, EnterInAListedValuesOnlyCellLeavesThePickPending)
     QTest::keyClick(e->Widget(), Qt::Key_Return);
     EXPECT_EQ(F("PERSON_NAME")->AsString(), QStringLiteral("Anna Aalto")) << "Enter writes nothing here";
     EXPECT_EQ(v->FocusedText(), QStringLiteral("Bertta Berg")) << "the pick stays pending";
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(v->InplaceEditor()->Widget(), Qt::Key_Down);
     EXPECT_EQ(v->Row(), 1);
     EXPECT_EQ(F("PERSON_NAME")->AsString(), QStringLiteral("Bertta Berg")) << "written as the row is left";
     runs.Cancel();

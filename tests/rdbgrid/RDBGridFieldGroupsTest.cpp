@@ -440,6 +440,28 @@ bool Green(QRgb p)
 
 }  // namespace
 
+// Scrolled so that the first members of a group are out of sight, its
+// merged header lies over the members in sight: the caption and the
+// collapse button stay on screen, the button a frame over the header's own
+// background.
+TEST_F(FieldGroupsTest, AMergedHeaderStaysOverTheMembersInSight)
+{
+    grid->OptionsEx2().Groups.ShowMergedCell = true;
+    grid->SetBounds(0, 0, 320, 240);
+    const int first = Raw("TIME_STR");
+    grid->SetLeftCol(first + 3);
+    ASSERT_TRUE(grid->CellRect(first + 2, 0).IsEmpty()) << "three members scrolled out";
+    const TRect shown = grid->CellRect(first + 3, 0), last = grid->CellRect(first + 4, 0);
+    ASSERT_FALSE(shown.IsEmpty());
+    TRect button = shown;
+    grid->GetGroupBtnRect(button);
+    const QImage img = RenderGrid(grid);
+    const int top = grid->GroupBandTop(shown);
+    EXPECT_GT(Count(img, Rect(button.Right + 2, top, last.Right - 2, top + grid->GroupHeight() - 3), Green), 5) << "the caption";
+    EXPECT_GT(Count(img, button, Green), 8) << "the button's frame";
+    EXPECT_NE(img.pixel(button.Left + 2, button.Top + 2) & 0xFFFFFF, 0xFFFFFFu) << "no white box inside";
+}
+
 // The group line ends at the last member's middle and turns down there; a
 // group without a line colour draws in its title's colour; title grid lines
 // take their colours, inside an open group the group's column line colour.

@@ -112,6 +112,27 @@ TEST_F(RDBGridTest, DrawBMPInCellCentresTheBitmap)
     EXPECT_NO_THROW(grid->DrawBMPInCell(Rect(0, 0, 2, 2), &bmp));
 }
 
+// The data line colours picked for the grid show on the data cells' lines
+// (the base grid's own lines are drawn first); without them the base lines stay.
+TEST_F(RDBGridTest, DataLineColoursShowOverTheBaseLines)
+{
+    TOptionsAppearance& ap = grid->OptionsEx2().Appearance;
+    const TRect r = grid->CellRect(NameCol, 2);
+    const int cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
+    QImage img = Render();
+    const TColor baseRow = PixelColor(img, cx, r.Bottom), baseCol = PixelColor(img, r.Right, cy);
+    ap.DataRowLineColor = clRed;
+    ap.DataColLineColor = clBlue;
+    img = Render();
+    EXPECT_EQ(PixelColor(img, cx, r.Bottom), ColorToRGB(clRed)) << "the row line";
+    EXPECT_EQ(PixelColor(img, r.Right, cy), ColorToRGB(clBlue)) << "the column line";
+    ap.DataRowLineColor = clNone;
+    ap.DataColLineColor = clNone;
+    img = Render();
+    EXPECT_EQ(PixelColor(img, cx, r.Bottom), baseRow);
+    EXPECT_EQ(PixelColor(img, r.Right, cy), baseCol);
+}
+
 // The end-of-cell events get the cell without the lines the grid does not
 // draw: a pixel short on the right without column lines, at the bottom
 // without row lines; titles and data cells alike.
