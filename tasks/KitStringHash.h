@@ -133,8 +133,27 @@ public:
     bool HasKey(const QString& key) const { return sohHash.HasKey(key); }
     // Raises "TKitStringHash.ValueOf: Key %s does not exist".
     TWeftObject* ValueOf(const QString& key) const;
-    // The object, or nullptr for an absent key.
+    // The indexed property Objects[key]: reading gives the object or
+    // nullptr for an absent key, writing is Update.
     TWeftObject* Objects(const QString& key) const;
+    void SetObjects(const QString& key, TWeftObject* value) { Update(key, value); }
+    // The default property: table[key] reads, table[key] = object writes.
+    class TObjectRef {
+    public:
+        TObjectRef(TKitStringObjectHash& hash, const QString& key) : FHash(hash), FKey(key) {}
+        operator TWeftObject*() const { return FHash.Objects(FKey); }
+        TObjectRef& operator=(TWeftObject* value)
+        {
+            FHash.Update(FKey, value);
+            return *this;
+        }
+
+    private:
+        TKitStringObjectHash& FHash;
+        QString FKey;
+    };
+    TObjectRef operator[](const QString& key) { return TObjectRef(*this, key); }
+    TWeftObject* operator[](const QString& key) const { return Objects(key); }
     int Count() const { return sohHash.Count(); }
     void ForEach(const std::function<void(const TKitStringObjectHashKV&)>& enumerator) const;
     TKitStringObjectHashEnumerator GetEnumerator() const { return TKitStringObjectHashEnumerator(sohHash); }

@@ -127,3 +127,24 @@ TEST(KitStringObjectHash, OwnershipFreesReplacedAndRemainingObjects)
     }
     EXPECT_EQ(TCounted::Freed, 3);
 }
+
+TEST(KitStringObjectHash, ObjectsReadsGivingNilAndWritesAsUpdate)
+{
+    TCounted::Freed = 0;
+    {
+        TKitStringObjectHash h(4, true, true);
+        auto* a = new TCounted;
+        h.SetObjects(QStringLiteral("a"), a);
+        h[QStringLiteral("b")] = new TCounted;
+        EXPECT_EQ(h.Count(), 2);
+        h[QStringLiteral("a")] = new TCounted;
+        EXPECT_EQ(h.Count(), 2) << "a present key is updated, not added again";
+        EXPECT_EQ(TCounted::Freed, 1) << "the owned object it replaced is freed";
+        TWeftObject* missing = h[QStringLiteral("missing")];
+        EXPECT_EQ(missing, nullptr) << "reading an absent key gives nil, not a raise";
+        const TKitStringObjectHash& read = h;
+        EXPECT_EQ(read[QStringLiteral("a")], h.Objects(QStringLiteral("a")));
+        EXPECT_NE(read[QStringLiteral("a")], static_cast<TWeftObject*>(a));
+    }
+    EXPECT_EQ(TCounted::Freed, 3);
+}
