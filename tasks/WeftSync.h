@@ -374,8 +374,48 @@ struct Atomic {
     // Without a factory only concrete classes can be made.
     static std::shared_ptr<T> Initialize(TWeftAtomicStorage<T>& storage)
     {
+        return InitializeDefault(storage);
+    }
+
+    // The same for a plain reference variable. The variable is exchanged
+    // atomically, so every other access to it while threads may race must
+    // go through the std::atomic_ free functions as well.
+    static std::shared_ptr<T> Initialize(std::shared_ptr<T>& storage,
+                                         const std::function<std::shared_ptr<T>()>& factory)
+    {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        if (std::shared_ptr<T> current = std::atomic_load(&storage))
+            return current;
+        std::shared_ptr<T> tmpT;
+        WeftAssert(reinterpret_cast<uintptr_t>(&storage) % 4 == 0,
+                   "Atomic<T>.Initialize: storage is not properly aligned!");
+        WeftAssert(reinterpret_cast<uintptr_t>(&tmpT) % 4 == 0,
+                   "Atomic<T>.Initialize: tmpT is not properly aligned!");
+        tmpT = factory();
+        std::shared_ptr<T> expected;
+        if (std::atomic_compare_exchange_strong(&storage, &expected, tmpT))
+            return tmpT;
+        // Another caller stored first: ours is released on return.
+        return expected;
+#pragma GCC diagnostic pop
+    }
+    static std::shared_ptr<T> Initialize(std::shared_ptr<T>& storage) { return InitializeDefault(storage); }
+
+private:
+    static std::shared_ptr<T> LoadCurrent(TWeftAtomicStorage<T>& storage) { return storage.Load(); }
+    static std::shared_ptr<T> LoadCurrent(std::shared_ptr<T>& storage)
+    {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        return std::atomic_load(&storage);
+#pragma GCC diagnostic pop
+    }
+    template <class S>
+    static std::shared_ptr<T> InitializeDefault(S& storage)
+    {
         if constexpr (std::is_abstract_v<T> || !std::is_default_constructible_v<T>) {
-            if (std::shared_ptr<T> current = storage.Load())
+            if (std::shared_ptr<T> current = LoadCurrent(storage))
                 return current;
             throw Exception(QStringLiteral("Atomic<T>.Initialize: Unsupported type"));
         } else {

@@ -538,10 +538,15 @@ TEST(WaitFor, MessageAwareWaitReportsAPostedMessage)
     }
 }
 
-TEST(AtomicInitialize, RacingInitialisersEndWithOneSharedToken)
+namespace {
+
+// Four threads race to fill one empty storage; every one must get the one
+// stored token and the tokens that lost must be released.
+template <class TStorage, class TLoad>
+void RaceToInitialize(TLoad load)
 {
     for (int round = 0; round < 30; ++round) {
-        TWeftAtomicStorage<IWeftCancellationToken> storage;
+        TStorage storage;
         std::atomic<int> made{0};
         std::vector<std::shared_ptr<IWeftCancellationToken>> got(4);
         std::vector<std::weak_ptr<IWeftCancellationToken>> all(4);
@@ -559,7 +564,8 @@ TEST(AtomicInitialize, RacingInitialisersEndWithOneSharedToken)
             });
         for (auto& t : ts)
             t.join();
-        const auto stored = storage.Load();
+        const auto stored = load(storage);
+        ASSERT_NE(stored, nullptr);
         for (auto& g : got)
             ASSERT_EQ(g, stored);
         int alive = 0;
@@ -568,8 +574,30 @@ TEST(AtomicInitialize, RacingInitialisersEndWithOneSharedToken)
         EXPECT_EQ(alive, 1) << "the losers' tokens are released";
         EXPECT_GE(made.load(), 1);
     }
-    TWeftAtomicStorage<IWeftCancellationToken> empty;
+    TStorage empty;
     EXPECT_THROW(Atomic<IWeftCancellationToken>::Initialize(empty), Exception);
+}
+
+}  // namespace
+
+TEST(AtomicInitialize, RacingInitialisersEndWithOneSharedToken)
+{
+    RaceToInitialize<TWeftAtomicStorage<IWeftCancellationToken>>(
+        [](TWeftAtomicStorage<IWeftCancellationToken>& s) { return s.Load(); });
+}
+
+TEST(AtomicInitialize, PlainTokenVariableIsFilledOnceAndKept)
+{
+    RaceToInitialize<PWeftCancellationToken>([](PWeftCancellationToken& s) { return s; });
+    // A filled variable is returned as it is; neither form makes another.
+    PWeftCancellationToken token = CreateWeftCancellationToken();
+    const PWeftCancellationToken before = token;
+    EXPECT_EQ(Atomic<IWeftCancellationToken>::Initialize(token), before);
+    EXPECT_EQ(Atomic<IWeftCancellationToken>::Initialize(token, [] {
+                  ADD_FAILURE() << "the factory runs only for an empty variable";
+                  return CreateWeftCancellationToken();
+              }),
+              before);
 }
 
 TEST(LazyEvent, HandleFollowsTheSetWhicheverCameFirst)
