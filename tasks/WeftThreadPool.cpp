@@ -53,8 +53,8 @@
 namespace {
 
 class TPoolCore;
-class TOTPWorkerThread;
-using PWorker = std::shared_ptr<TOTPWorkerThread>;
+class TOTPPoolThread;
+using PWorker = std::shared_ptr<TOTPPoolThread>;
 
 // The pool's clock: a millisecond tick that costs next to nothing to read
 // (a coarse clock, a few milliseconds behind at most), since items are
@@ -189,11 +189,23 @@ thread_local TOwnPostQueues tOwnPostQueues;
 
 // One pooled thread. The thread holds its own reference, so a worker the
 // pool lets go of (or abandons) stays valid until its thread ends.
-class TOTPWorkerThread : public std::enable_shared_from_this<TOTPWorkerThread> {
+class TOTPPoolThread : public TOTPWorkerThread, public std::enable_shared_from_this<TOTPPoolThread> {
 public:
+    DWORD ThreadID() const override { return FThreadID.load(); }
+    QString Description() const override
+    {
+        return QStringLiteral("%1:%2")
+            .arg(QStringLiteral("%1").arg(quintptr(this), int(2 * sizeof(void*)), 16, QLatin1Char('0')).toUpper())
+            .arg(FThreadID.load());
+    }
+    QString WorkItemDescription() const override
+    {
+        const PWorkItem item = CurrentItem();
+        return item ? item->Description() : QString();
+    }
     THandle NewWork = CreateEvent(false, false);
     THandle Finished = CreateEvent(true, false);
-    TWeftSpinMutex WorkItemLock;
+    mutable TWeftSpinMutex WorkItemLock;
     PWorkItem WorkItem;  // being executed (under WorkItemLock)
     // Under the pool's lock: awake without an item (counted in the pool's
     // Searching), or asleep in the pool's sleeper list.
@@ -202,7 +214,7 @@ public:
     std::atomic<bool> StopRequested{false};
     // Given up by the pool (reported killed): its end is not reported.
     std::atomic<bool> Abandoned{false};
-    std::atomic<DWORD> ThreadID{0};
+    std::atomic<DWORD> FThreadID{0};
     // The mask this thread last set for an item, valid while the thread's
     // affinity has not been changed otherwise (worker thread only).
     uint64_t AppliedMask = 0;
@@ -233,7 +245,7 @@ public:
         else
             Thread.detach();
     }
-    PWorkItem CurrentItem()
+    PWorkItem CurrentItem() const
     {
         std::lock_guard lock(WorkItemLock);
         return WorkItem;
@@ -440,7 +452,7 @@ public:
     // A new worker starts awake and takes from the ready line at once.
     PWorker CreateWorker()
     {
-        auto w = std::make_shared<TOTPWorkerThread>();
+        auto w = std::make_shared<TOTPPoolThread>();
         w->Start(shared_from_this(), Name, ThreadDataFactory);
         Workers.push_back(w);
         ++Searching;
@@ -875,7 +887,7 @@ public:
         return nSleep;
     }
 
-    void ReportUnhandled(DWORD threadID, const std::exception_ptr& e)
+    void ReportUnhandled(const TOTPWorkerThread& workerThread, const std::exception_ptr& e)
     {
         TWeftUnhandledWorkerException handler;
         {
@@ -883,7 +895,7 @@ public:
             handler = OnUnhandledWorkerException;
         }
         if (handler)
-            handler(threadID, e);
+            handler(workerThread, e);
     }
 
     // The worker leaves after an exception escaped its loop: it must not be
@@ -1075,7 +1087,7 @@ public:
             NotifyCompleted(*item);
         }
         w->Release();
-        Notify(tpoKillThread, w->ThreadID.load());
+        Notify(tpoKillThread, w->FThreadID.load());
     }
 
     void CancelAll(bool signalCancellationToken, bool destroying)
@@ -1110,11 +1122,11 @@ public:
         const int64_t deadline = PoolTick_ms() + int64_t(std::max(0, WaitOnTerminate_sec.load())) * 1000;
         for (const PWorker& w : stopping) {
             const int64_t left = deadline - PoolTick_ms();
-            if (w->ThreadID.load() != me)
+            if (w->FThreadID.load() != me)
                 WeftOwnerWait(w->Finished, left > 0 ? DWORD(left) : 0);
         }
         for (const PWorker& w : stopping) {
-            if (w->HasEnded() || w->ThreadID.load() == me)
+            if (w->HasEnded() || w->FThreadID.load() == me)
                 w->Release();
             else
                 Abandon(w, w->CurrentItem());
@@ -1171,7 +1183,7 @@ public:
     }
 };
 
-void TOTPWorkerThread::Start(const std::shared_ptr<TPoolCore>& core, const QString& poolName,
+void TOTPPoolThread::Start(const std::shared_ptr<TPoolCore>& core, const QString& poolName,
                              const TOTPThreadDataFactory& factory)
 {
     std::weak_ptr<TPoolCore> weak = core;
@@ -1181,7 +1193,7 @@ void TOTPWorkerThread::Start(const std::shared_ptr<TPoolCore>& core, const QStri
 // After its first microseconds the watcher yields its processor between
 // looks: on a busy machine the thread that feeds the pool (or a worker) may
 // be waiting for one.
-bool TOTPWorkerThread::Watch(TPoolCore& core)
+bool TOTPPoolThread::Watch(TPoolCore& core)
 {
     const uint64_t start = OsMonotonicUs();
     const uint64_t yieldFrom = start + TPoolCore::CWatchSpin_us, until = start + TPoolCore::CWatch_us;
@@ -1200,7 +1212,7 @@ bool TOTPWorkerThread::Watch(TPoolCore& core)
     return true;
 }
 
-void TOTPWorkerThread::Sleep()
+void TOTPPoolThread::Sleep()
 {
     if (WaitForSingleObject(NewWork, 100) != WAIT_OBJECT_0) {
         SetThreadName(QStringLiteral("Idle thread worker"));
@@ -1208,15 +1220,15 @@ void TOTPWorkerThread::Sleep()
     }
 }
 
-void TOTPWorkerThread::Body(std::weak_ptr<TPoolCore> weakCore, const QString& poolName,
+void TOTPPoolThread::Body(std::weak_ptr<TPoolCore> weakCore, const QString& poolName,
                             const TOTPThreadDataFactory& factory)
 {
-    ThreadID = GetThreadId();
+    FThreadID = GetThreadId();
     WeftMarkReusedThread();
     const QString roleName = QStringLiteral("Weft pool %1 worker").arg(poolName);
     SendThreadNotifications(tntCreate, roleName);
     if (auto core = weakCore.lock())
-        core->Notify(tpoCreateThread, ThreadID.load());
+        core->Notify(tpoCreateThread, FThreadID.load());
     IInterfacePtr threadData;
     try {
         if (factory)
@@ -1253,18 +1265,18 @@ void TOTPWorkerThread::Body(std::weak_ptr<TPoolCore> weakCore, const QString& po
         std::exception_ptr e = std::current_exception();
         if (auto core = weakCore.lock()) {
             core->Lost(self);
-            core->ReportUnhandled(ThreadID.load(), e);
+            core->ReportUnhandled(*this, e);
         }
     }
     threadData.reset();
     if (!lost && !Abandoned.load())
         if (auto core = weakCore.lock())
-            core->Notify(tpoDestroyThread, ThreadID.load());
+            core->Notify(tpoDestroyThread, FThreadID.load());
     SendThreadNotifications(tntDestroy, roleName);
     SetEvent(Finished);
 }
 
-void TOTPWorkerThread::Execute(TPoolCore& core, const PWorkItem& item, const IInterfacePtr& threadData)
+void TOTPPoolThread::Execute(TPoolCore& core, const PWorkItem& item, const IInterfacePtr& threadData)
 {
     // What the thread environment's SetGroupAffinity does, without making
     // an environment and a processor set for every item, and only when the
@@ -1284,7 +1296,7 @@ void TOTPWorkerThread::Execute(TPoolCore& core, const PWorkItem& item, const IIn
         try {
             item->owiProc();
         } catch (...) {
-            core.ReportUnhandled(ThreadID.load(), std::current_exception());
+            core.ReportUnhandled(*this, std::current_exception());
         }
     }
 }

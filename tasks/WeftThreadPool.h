@@ -46,7 +46,20 @@ public:
 enum TWeftThreadPoolOption : uint32_t { tpoPreventCancellationTokenOnCancel = 1 };
 using TWeftThreadPoolOptions = uint32_t;
 
-using TWeftUnhandledWorkerException = std::function<void(DWORD threadID, std::exception_ptr exception)>;
+// A pooled worker thread as the pool's handlers see it.
+class TOTPWorkerThread {
+public:
+    virtual ~TOTPWorkerThread() = default;
+    virtual DWORD ThreadID() const = 0;
+    // "%p:%d": the object's address and the thread id.
+    virtual QString Description() const = 0;
+    // The description of the work item it executes, or empty.
+    virtual QString WorkItemDescription() const = 0;
+};
+
+// Called on the worker thread the exception escaped from.
+using TWeftUnhandledWorkerException =
+    std::function<void(const TOTPWorkerThread& workerThread, std::exception_ptr exception)>;
 using TOTPThreadDataFactory = std::function<IInterfacePtr()>;
 
 class IWeftThreadPoolScheduler {

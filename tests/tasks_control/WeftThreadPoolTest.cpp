@@ -4,6 +4,7 @@
 #include "tasks/WeftEventMonitor.h"
 #include "tasks/WeftThreadPool.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -133,7 +134,18 @@ TEST_F(WeftThreadPool, PostedCallablesKeepTheLimitsAndReportFailures)
     const PWeftThreadPool pool = CreateThreadPool(QStringLiteral("post"));
     pool->SetMaxExecuting(2);
     std::atomic<int> failures{0};
-    pool->SetAsy_OnUnhandledWorkerException([&](DWORD, std::exception_ptr e) {
+    // The handler runs on the worker the exception escaped from and gets
+    // that worker thread.
+    std::atomic<int> wrongThread{0};
+    std::mutex heardLock;
+    QString heardDescription;
+    pool->SetAsy_OnUnhandledWorkerException([&](const TOTPWorkerThread& worker, std::exception_ptr e) {
+        if (worker.ThreadID() != GetThreadId())
+            ++wrongThread;
+        {
+            std::lock_guard g(heardLock);
+            heardDescription = worker.Description();
+        }
         try {
             std::rethrow_exception(e);
         } catch (const Exception& x) {
@@ -161,6 +173,12 @@ TEST_F(WeftThreadPool, PostedCallablesKeepTheLimitsAndReportFailures)
     EXPECT_TRUE(PumpUntil([&] { return ran.load() == 20 && failures.load() == 1 && pool->IsIdle(); }));
     EXPECT_EQ(maxRunning.load(), 2);
     EXPECT_EQ(onOwner.load(), 0);
+    EXPECT_EQ(wrongThread.load(), 0);
+    {
+        std::lock_guard g(heardLock);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{16}:[1-9][0-9]*$")).match(heardDescription).hasMatch())
+            << heardDescription.toStdString();
+    }
 
     pool->SetMaxExecuting(1);
     pool->SetMaxQueued(1);
@@ -280,7 +298,7 @@ TEST_F(WeftThreadPool, AChainedTaskThatCannotStartReachesTheWorkerHandler)
     const PWeftThreadPool pool = CreateThreadPool(QStringLiteral("chain"));
     std::mutex lock;
     QString heard;
-    pool->SetAsy_OnUnhandledWorkerException([&](DWORD, std::exception_ptr e) {
+    pool->SetAsy_OnUnhandledWorkerException([&](const TOTPWorkerThread&, std::exception_ptr e) {
         std::lock_guard g(lock);
         try {
             std::rethrow_exception(e);
@@ -316,7 +334,7 @@ TEST_F(WeftThreadPool, AWorkerLostToAFailureSendsNoEndNotice)
     monitor->OnPoolThreadCreated = [&](const PWeftThreadPool&, DWORD) { created.fetch_add(1); };
     monitor->OnPoolThreadDestroying = [&](const PWeftThreadPool&, DWORD) { destroyed.fetch_add(1); };
     pool->MonitorWith(monitor);
-    pool->SetAsy_OnUnhandledWorkerException([&](DWORD, std::exception_ptr) { failures.fetch_add(1); });
+    pool->SetAsy_OnUnhandledWorkerException([&](const TOTPWorkerThread&, std::exception_ptr) { failures.fetch_add(1); });
     const PWeftTaskControl second = CreateTask(TWeftTaskDelegate([](const PWeftTask&) {}), QStringLiteral("second"));
     second->Run();
     const PWeftTaskControl first = CreateTask(TWeftTaskDelegate([](const PWeftTask&) {}), QStringLiteral("first"));
