@@ -279,6 +279,8 @@ private:
     bool StripActiveSheet(QString& RangeName) const;
     bool RangeToData(const TXlsRange& R, bool MoveStart);
     QString RangeText(const TXlsRange& R) const;
+    void CopyRange(const TXlsRange& R);
+    void PasteCopiedCells(int Row, int Col);
     TXlsxSheet* Target() const;
     // the style a cell shows: its own, else the one the opened file gives it
     TXlsxFormat ShownFormat(const TXlsxSheet::TCell& C);

@@ -13,6 +13,8 @@
 
 #include <QFileInfo>
 
+#include <cmath>
+
 namespace {
 
 // The sheet name before "!" of a range name, without its quotes.
@@ -24,6 +26,30 @@ QString SheetOfRange(const QString& RangeName, int Bang)
     return sheet;
 }
 
+
+// The cells last copied, kept in their kinds and formats beside the text put
+// on the clipboard: pasting that text back puts the cells themselves, as the
+// spreadsheet application's paste does, so a text "007" stays a text, a date
+// a date and a number keeps its format. Text another program put there is
+// read as typed text.
+struct TCopiedCell {
+    bool Filled = false;
+    TXlsxSheet::TKind Kind = TXlsxSheet::TKind::Text;
+    double Number = 0;
+    QString Text;
+    bool Formatted = false;
+    TXlsxFormat Format;
+};
+struct TCopiedCells {
+    QString Text;
+    int Cols = 0;
+    std::vector<TCopiedCell> Cells;
+};
+TCopiedCells& CopiedCells()
+{
+    static TCopiedCells copied;
+    return copied;
+}
 }  // namespace
 
 // ---- the open workbook ----------------------------------------------------------------
@@ -423,12 +449,64 @@ QString TrXLSExport::RangeText(const TXlsRange& R) const
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
+void TrXLSExport::CopyRange(const TXlsRange& R)
+{
+    TCopiedCells copied;
+    copied.Text = RangeText(R);
+    copied.Cols = R.ColCount;
+    for (int r = R.Row; r < R.Row + R.RowCount; ++r)
+        for (int c = R.Col; c < R.Col + R.ColCount; ++c) {
+            TCopiedCell cell;
+            if (const TXlsxSheet::TCell* from = FSheet->CellAt(r - 1, c - 1)) {
+                cell.Filled = true;
+                cell.Kind = from->Kind;
+                cell.Number = from->Number;
+                cell.Text = from->Text;
+                if (from->Kind == TXlsxSheet::TKind::Formula) {
+                    // the formula's references would point elsewhere from the
+                    // new place: its value goes, as a values paste puts it
+                    cell.Kind = TXlsxSheet::TKind::Number;
+                    cell.Filled = !std::isnan(from->Number);
+                }
+                if (from->Format >= 0) {
+                    // by value, as the paste may go into another workbook,
+                    // where the style of this one's file means nothing
+                    cell.Formatted = true;
+                    cell.Format = FWorkbook->Format(from->Format);
+                    cell.Format.FileStyle = -1;
+                    cell.Format.Own = 0;
+                }
+            }
+            copied.Cells.push_back(cell);
+        }
+    Clipboard()->SetAsText(copied.Text);
+    CopiedCells() = std::move(copied);
+}
+
+void TrXLSExport::PasteCopiedCells(int Row, int Col)
+{
+    const TCopiedCells& copied = CopiedCells();
+    for (size_t i = 0; i < copied.Cells.size(); ++i) {
+        const TCopiedCell& cell = copied.Cells[i];
+        const int r = Row + int(i) / copied.Cols - 1, c = Col + int(i) % copied.Cols - 1;
+        const int format = cell.Formatted ? FWorkbook->AddFormat(cell.Format) : FSheet->BaseFormat(r, c);
+        if (!cell.Filled)
+            FSheet->SetText(r, c, QString(), format);
+        else if (cell.Kind == TXlsxSheet::TKind::Number)
+            FSheet->SetNumber(r, c, cell.Number, format);
+        else if (cell.Kind == TXlsxSheet::TKind::Boolean)
+            FSheet->SetBoolean(r, c, cell.Number != 0, format);
+        else
+            FSheet->SetText(r, c, cell.Text, format);
+    }
+}
+
 bool TrXLSExport::CopyCellsToClipboard()
 {
     return Guard([&] {
         Target();
         Range = {FStartRow, FStartCol, FDataRows, FDataCols};
-        Clipboard()->SetAsText(RangeText(Range));
+        CopyRange(Range);
     });
 }
 
@@ -439,7 +517,7 @@ bool TrXLSExport::CopyUsedRangeToClipboard()
         if (!Target()->UsedRange(r, c, rows, cols))
             rows = cols = 1;
         Range = {r + 1, c + 1, rows, cols};
-        Clipboard()->SetAsText(RangeText(Range));
+        CopyRange(Range);
     });
 }
 
@@ -449,7 +527,7 @@ bool TrXLSExport::CopyCurrentRegionToClipboard()
         int r, c, rows, cols;
         Target()->CurrentRegion(FStartRow - 1, FStartCol - 1, r, c, rows, cols);
         Range = {r + 1, c + 1, rows, cols};
-        Clipboard()->SetAsText(RangeText(Range));
+        CopyRange(Range);
     });
 }
 
@@ -458,21 +536,27 @@ bool TrXLSExport::PasteClipboardToCells(bool SetAutoFilter)
     return Guard([&] {
         Target();
         QString text = Clipboard()->AsText();
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        if (text.endsWith(QLatin1Char('\n')))
-            text.chop(1);
-        const QStringList lines = text.split(QLatin1Char('\n'));
-        int width = 1;
-        for (int r = 0; r < lines.size(); ++r) {
-            const QStringList cells = lines[r].split(QLatin1Char('\t'));
-            width = std::max(width, int(cells.size()));
-            for (int c = 0; c < cells.size(); ++c) {
-                bool ok = false;
-                const double v = cells[c].toDouble(&ok);
-                WriteCellValue(FStartRow + r, FStartCol + c, ok ? QVariant(v) : QVariant(cells[c]), QString());
+        const TCopiedCells& copied = CopiedCells();
+        if (!text.isEmpty() && text == copied.Text) {
+            PasteCopiedCells(FStartRow, FStartCol);
+            Range = {FStartRow, FStartCol, int(copied.Cells.size()) / copied.Cols, copied.Cols};
+        } else {
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            if (text.endsWith(QLatin1Char('\n')))
+                text.chop(1);
+            const QStringList lines = text.split(QLatin1Char('\n'));
+            int width = 1;
+            for (int r = 0; r < lines.size(); ++r) {
+                const QStringList cells = lines[r].split(QLatin1Char('\t'));
+                width = std::max(width, int(cells.size()));
+                for (int c = 0; c < cells.size(); ++c) {
+                    bool ok = false;
+                    const double v = cells[c].toDouble(&ok);
+                    WriteCellValue(FStartRow + r, FStartCol + c, ok ? QVariant(v) : QVariant(cells[c]), QString());
+                }
             }
+            Range = {FStartRow, FStartCol, int(lines.size()), width};
         }
-        Range = {FStartRow, FStartCol, int(lines.size()), width};
         if (SetAutoFilter)
             FSheet->SetAutoFilter(Range.Row - 1, Range.Col - 1, Range.Row + Range.RowCount - 2, Range.Col + Range.ColCount - 2);
     });

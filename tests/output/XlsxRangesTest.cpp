@@ -803,3 +803,64 @@ TEST(XlsxRanges, DatesOfEarly1900TakeTheFormatsSerials)
     }
     FormatSettings() = saved;
 }
+
+// Cells copied and pasted back keep their values, kinds and number formats,
+// in the same workbook and in another one; a card number "007" stays a text.
+TEST(XlsxRanges, CopiedCellsPasteBackAsTheyWere)
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("kopio.xlsx"));
+    const QString second = dir.filePath(QStringLiteral("toinen.xlsx"));
+    const QDate day(2026, 12, 10);
+    TrXLSExport x;
+    ASSERT_TRUE(x.OpenFile(true, QString()));
+    x.SetCellValue(1, 1, QStringLiteral("007"));
+    x.SetCellValue(1, 2, day, QStringLiteral("d.m.yyyy"));
+    x.SetCellValue(1, 3, true);
+    x.SetCellValue(1, 4, 1234.5, QStringLiteral("#,##0.00"));
+    x.SetStartRow(1);
+    x.SetStartCol(1);
+    ASSERT_TRUE(x.CopyCurrentRegionToClipboard());
+    x.SetStartRow(3);
+    ASSERT_TRUE(x.PasteClipboardToCells());
+    EXPECT_EQ(x.Range.RowCount, 1);
+    EXPECT_EQ(x.Range.ColCount, 4);
+    TrXLSExport y;
+    ASSERT_TRUE(y.OpenFile(true, QString()));
+    y.SetStartRow(2);
+    y.SetStartCol(2);
+    ASSERT_TRUE(y.PasteClipboardToCells());
+    ASSERT_TRUE(x.SaveCloseFile(true, true, first));
+    ASSERT_TRUE(y.SaveCloseFile(true, true, second));
+
+    struct TCase {
+        QString File;
+        int Row, Col;
+        const char* Name;
+    };
+    for (const TCase& c : {TCase{first, 3, 1, "A3"}, TCase{second, 2, 2, "B2"}}) {
+        TrXLSExport back;
+        ASSERT_TRUE(back.OpenFile(false, c.File));
+        const QVariant text = back.GetCellValue(c.Row, c.Col);
+        EXPECT_EQ(text.typeId(), QMetaType::QString) << c.Name;
+        EXPECT_EQ(text.toString(), QStringLiteral("007")) << c.Name;
+        EXPECT_EQ(back.GetCellValue(c.Row, c.Col + 1).toDate(), day) << c.Name;
+        const QVariant flag = back.GetCellValue(c.Row, c.Col + 2);
+        EXPECT_EQ(flag.typeId(), QMetaType::Bool) << c.Name;
+        EXPECT_TRUE(flag.toBool()) << c.Name;
+        EXPECT_EQ(back.GetCellValue(c.Row, c.Col + 3).toDouble(), 1234.5) << c.Name;
+        const TXlsxReadBack r = ReadXlsx(c.File);
+        const QString row = QString::number(c.Row);
+        const auto name = [&](int Col) { return QString(QLatin1Char(char('A' + Col - 1))) + row; };
+        EXPECT_EQ(r.Cells[name(c.Col + 1)].NumFormat, QStringLiteral("d.m.yyyy")) << c.Name;
+        EXPECT_EQ(r.Cells[name(c.Col + 3)].NumFormat, QStringLiteral("#,##0.00")) << c.Name;
+    }
+
+    // text another program put on the clipboard is read as typed
+    Clipboard()->SetAsText(QStringLiteral("12\tnimi\r\n"));
+    TrXLSExport z;
+    ASSERT_TRUE(z.OpenFile(true, QString()));
+    ASSERT_TRUE(z.PasteClipboardToCells());
+    EXPECT_EQ(z.GetCellValue(1, 1).toDouble(), 12.0);
+    EXPECT_EQ(z.GetCellValue(1, 2).toString(), QStringLiteral("nimi"));
+}
