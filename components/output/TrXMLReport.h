@@ -100,6 +100,14 @@ public:
 
     // The template kind in effect for the last run.
     TXMLTemplateFormat XMLFormat() const { return FXMLFormat; }
+    // Text to the document's form, with tabs and line breaks as the markup
+    // of the last run's kind (of TemplateFormat before a run), and back.
+    QString StrToXML(const QString& Text) const
+    {
+        return ::StrToXML(Text, FXMLFormat == tfXAutoDetect ? TemplateFormat : FXMLFormat);
+    }
+    static QString StrToXML(const QString& Text, TXMLTemplateFormat Format) { return ::StrToXML(Text, Format); }
+    static QString XMLToStr(const QString& Part) { return ::XMLToStr(Part); }
 
 protected:
     // The seek operation FormatText or ReplaceText hands to ProcFormatText.

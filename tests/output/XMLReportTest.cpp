@@ -93,6 +93,20 @@ TEST(XMLMarkup, EscapingAndSplitTags)
     EXPECT_EQ(part, QStringLiteral("<w:tbl><w:p><w:pPr></w:pPr><w:r><w:t></w:t></w:r></w:p></w:tbl>x"));
 }
 
+// The report escapes text for the kind of document it writes and reads it back.
+TEST_F(XMLReport, TheReportEscapesTextForItsKindAndReadsItBack)
+{
+    const QString text = QStringLiteral("Väinö <Ä> & Co\r\nseura\t1");
+    for (TrXMLReport::TTemplateFormat kind : {tfDOCX, tfODT}) {
+        Report.TemplateFormat = kind;
+        TrXMLReport* XMLRep = &Report;
+        const QString part = XMLRep->StrToXML(text);
+        EXPECT_EQ(part, StrToXML(text, kind)) << kind;
+        EXPECT_FALSE(part.contains(QLatin1Char('<') + QStringLiteral("Ä"))) << kind;
+        EXPECT_EQ(XMLRep->XMLToStr(StrToXML(QStringLiteral("Väinö <Ä> & Co"), kind)), QStringLiteral("Väinö <Ä> & Co")) << kind;
+    }
+}
+
 TEST_F(XMLReport, DocxFillsTagsScansAndPictures)
 {
     const QByteArray body =
