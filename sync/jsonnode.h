@@ -70,6 +70,27 @@ private:
     int FCount = 0;
 };
 
+// Walks the items of an array node in order (none for other nodes):
+// MoveNext steps to the next item and tells whether there was one, Current
+// is the item it stepped to.
+class TJsonNodeEnumerator {
+public:
+    explicit TJsonNodeEnumerator(const TJsonNode& Node);
+    bool MoveNext()
+    {
+        if (FNext == FEnd)
+            return false;
+        FCurrent = *FNext++;
+        return true;
+    }
+    TJsonNode* Current() const { return FCurrent; }
+
+private:
+    TJsonNode* const* FNext;
+    TJsonNode* const* FEnd;
+    TJsonNode* FCurrent = nullptr;
+};
+
 class TJsonNode {
 public:
     enum class TValueKind : unsigned char { vkUnassigned, vkNull, vkBoolean, vkText };
@@ -115,6 +136,7 @@ public:
     // Iterates the items of an array node (nothing for other nodes).
     TJsonNode* const* begin() const { return FIsList ? FListItems->begin() : nullptr; }
     TJsonNode* const* end() const { return FIsList ? FListItems->end() : nullptr; }
+    TJsonNodeEnumerator GetEnumerator() const { return TJsonNodeEnumerator(*this); }
 
 private:
     friend struct TJsonParser;
@@ -143,6 +165,8 @@ private:
     QStringView Text() const { return QStringView(FTextData, FTextSize); }
     QString KindName() const;
 };
+
+inline TJsonNodeEnumerator::TJsonNodeEnumerator(const TJsonNode& Node) : FNext(Node.begin()), FEnd(Node.end()) {}
 
 // Reads an XML Schema dateTime ("yyyy-mm-ddThh:nn:ss", optional fraction,
 // optional "Z" or offset). With an offset the result is in UTC; without one

@@ -76,6 +76,22 @@ TEST(JsonNode, MemberHoldingAnObjectWithAnArray)
     EXPECT_EQ(Seen, 2);
 }
 
+TEST(JsonNode, EnumeratorWalksArrayItemsInOrder)
+{
+    auto Root = P(QStringLiteral(R"({"a": ["x", {"k": 1}, "z"], "o": {"m": "n"}, "e": []})"));
+    ASSERT_TRUE(Root);
+    QStringList Seen;
+    auto En = (*Root)["a"].GetEnumerator();
+    while (En.MoveNext())
+        Seen << (En.Current()->IsDict() ? QStringLiteral("{}") : En.Current()->AsString());
+    EXPECT_EQ(Seen, QStringList({"x", "{}", "z"}));
+    EXPECT_FALSE(En.MoveNext());
+    // An object and an empty array have no items to walk.
+    for (const char* Name : {"o", "e"})
+        EXPECT_FALSE((*Root)[Name].GetEnumerator().MoveNext()) << Name;
+    EXPECT_FALSE((*Root)["o"]["m"].GetEnumerator().MoveNext());
+}
+
 TEST(JsonNode, EmptyArrayElementsAndEmptyStrings)
 {
     auto Root = P(QStringLiteral(R"([1, , 2])"));
