@@ -5,6 +5,7 @@
 #include "platform/ui/Forms.h"
 
 #include "components/framed/FcFrames.h"
+#include "components/framed/FcSystem.h"
 
 // ---- the drop button ------------------------------------------------------------------------------
 
@@ -52,10 +53,23 @@ void TFcEditDropButton::Paint()
 
 // ---- TFcCustomEdit ----------------------------------------------------------------------------------
 
+namespace {
+
+// The line height of a new font, which the edit's default height of 21 fits.
+int DefaultLineHeight()
+{
+    static const int height = GetMinFontHeight(TFont());
+    return height;
+}
+
+}  // namespace
+
 TFcCustomEdit::TFcCustomEdit(TComponent* AOwner) : TCustomEdit(AOwner)
 {
     FcCommonInitialize();
     FNormalColor = Color();
+    FAutoSize = true;
+    FLineHeight = DefaultLineHeight();
 }
 
 TFcCustomEdit::~TFcCustomEdit()
@@ -72,6 +86,26 @@ QWidget* TFcCustomEdit::CreateWidget()
     if (FFrameVisible)
         UpdateBorder();
     return w;
+}
+
+bool TFcCustomEdit::CanAutoSize(int& NewWidth, int& NewHeight)
+{
+    (void)NewWidth;
+    // the font's line height and the room the default edit has round its line
+    NewHeight = GetMinFontHeight(*Font()) + 21 - DefaultLineHeight();
+    return true;
+}
+
+void TFcCustomEdit::FontChanged()
+{
+    TCustomEdit::FontChanged();
+    // only a font of another height sizes the edit: a size set in code stays
+    // while the edit takes its parent's font of the same height
+    const int lineHeight = GetMinFontHeight(*Font());
+    if (lineHeight != FLineHeight) {
+        FLineHeight = lineHeight;
+        AdjustSize();
+    }
 }
 
 void TFcCustomEdit::SetAlignment(TAlignment Value)
@@ -395,7 +429,17 @@ void TFcCustomEdit::DoExit()
             Application->HandleException(&e);
         return;
     }
+    // the line edit drops its selection as the focus leaves: without
+    // HideSelection it is shown again once the focus has gone
+    const int selStart = SelStart(), selLength = SelLength();
     TCustomEdit::DoExit();
+    if (!FHideSelection && selLength > 0)
+        PostCall([this, selStart, selLength] {
+            if (!Focused()) {
+                SetSelStart(selStart);
+                SetSelLength(selLength);
+            }
+        });
     UpdateFrame(false, false);
     UpdateTextHintShown(false);
 }

@@ -107,6 +107,12 @@ public:
     TNotifyEvent OnDropDown;
     TNotifyEvent OnCloseUp;
     TFcAboutInfo About;
+    // False: the selection stays shown while the focus is elsewhere.
+    bool HideSelection() const { return FHideSelection; }
+    void SetHideSelection(bool Value) { FHideSelection = Value; }
+    // The height follows the font (the text's line height and the border).
+    bool CanAutoSize(int& NewWidth, int& NewHeight) override;
+    void FontChanged() override;
 
     virtual bool UseThemes() const;
     void InvalidKeyPressed();
@@ -146,6 +152,8 @@ protected:
     TAlignment FAlignment = taLeftJustify;
     void UpdateTextHintShown(bool HasFocus);
     bool FTextHintVisibleOnFocus = false;
+    bool FHideSelection = true;
+    int FLineHeight = 0;  // the font's line height the edit was last sized for
     QString FTextOnEnter;
     bool FUpdatingColor = false;
     TColor FDisabledColor = clBtnFace;

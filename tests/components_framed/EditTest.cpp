@@ -768,3 +768,40 @@ TEST(FcEditTest, TabIntoTheFieldSelectsItsTextUnlessAutoSelectIsOff)
     }
     f.form->Hide();
 }
+
+TEST(FcEditTest, HideSelectionAndAutoSizeFollowTheFocusAndTheFont)
+{
+    EditForm f;
+    auto* first = f.Add<TFcEdit>();
+    auto* second = f.Add<TFcEdit>();
+    second->SetTop(40);
+    EXPECT_TRUE(first->HideSelection());
+    EXPECT_TRUE(first->AutoSize());
+    first->SetText(QStringLiteral("Start 12"));
+    f.form->AfterConstruction();
+    f.form->Show();
+    QApplication::setActiveWindow(f.form->Widget());
+    // a selection made with the keyboard, then Tab to the next field
+    for (bool hide : {true, false}) {
+        first->SetHideSelection(hide);
+        first->SetFocus();
+        QApplication::processEvents();
+        QTest::keyClick(first->Widget(), Qt::Key_Home);
+        QTest::keyClick(first->Widget(), Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(first->Widget(), Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(first->Widget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_TRUE(second->Widget()->hasFocus());
+        auto* line = static_cast<QLineEdit*>(first->Widget());
+        EXPECT_EQ(line->selectedText(), hide ? QString() : QStringLiteral("St")) << hide;
+    }
+    // a larger font makes the field taller; without AutoSize it keeps its height
+    const int before = first->Height();
+    first->Font()->SetSize(20);
+    EXPECT_GT(first->Height(), before);
+    second->SetAutoSize(false);
+    const int kept = second->Height();
+    second->Font()->SetSize(20);
+    EXPECT_EQ(second->Height(), kept);
+    f.form->Hide();
+}
