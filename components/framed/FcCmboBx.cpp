@@ -247,6 +247,7 @@ void TFcCustomComboBox::Loaded()
 {
     TComboBox::Loaded();
     UpdateColors();
+    UpdateFrame(false, false);
 }
 
 int TFcCustomComboBox::FindClosest(const QString& S) const
@@ -724,7 +725,7 @@ void TFcCustomComboBox::DoEnter()
 {
     TComboBox::DoEnter();
     FIsFocused = true;
-    UpdateColors();
+    UpdateFrame(false, true);
 }
 
 void TFcCustomComboBox::DoExit()
@@ -732,9 +733,36 @@ void TFcCustomComboBox::DoExit()
     TComboBox::DoExit();
     FIsFocused = false;
     FSearchString.clear();
-    UpdateColors();
+    UpdateFrame(false, false);
     if (Style() == csDropDown && !Text().isEmpty() && IndexOf(Text()) < 0)
         NotInList();
+}
+
+void TFcCustomComboBox::MouseEnter()
+{
+    TComboBox::MouseEnter();
+    // the box and its edit field each tell of the pointer: once is the change
+    if (!FMouseInControl)
+        UpdateFrame(true, true);
+}
+
+void TFcCustomComboBox::MouseLeave()
+{
+    TComboBox::MouseLeave();
+    if (FMouseInControl)
+        UpdateFrame(true, false);
+}
+
+void TFcCustomComboBox::UpdateFrame(bool ViaMouse, bool Value)
+{
+    if (ViaMouse)
+        FMouseInControl = Value;
+    else
+        FIsFocused = Value;
+    // the hot look is painted by the frame layer from the focus and the pointer
+    if ((FFlatButtons || FFrameHotTrack) && !DroppedDown())
+        Invalidate();
+    UpdateColors();
 }
 
 void TFcCustomComboBox::ItemChosen()

@@ -112,6 +112,8 @@ public:
     void Change() override;
     void DoEnter() override;
     void DoExit() override;
+    void MouseEnter() override;
+    void MouseLeave() override;
     void DropDown() override;
     void CloseUp() override;
     void Loaded() override;
@@ -139,6 +141,9 @@ protected:
     void TypingGoesOnFrom(const QString& Shown);
     void ChangeAndClick();
     void UpdateFrameLayer();
+    // The pointer (ViaMouse) or the focus came (Value) or went: the hot look
+    // of the button and frame is repainted and the colour follows the state.
+    virtual void UpdateFrame(bool ViaMouse, bool Value);
     // The edit field's keys go through the box (after a style change too).
     void RouteFieldKeys();
     void PaintFlatButton(TCanvas* Canvas, const TRect& R, bool Hot);
@@ -173,6 +178,7 @@ protected:
     bool FTabKeyDown = false;  // the key being typed is Tab
     bool FShiftOnKey = false;  // Shift was held at the last key down
     bool FIsFocused = false;
+    bool FMouseInControl = false;
     bool FCompleting = false;
     bool FCompleteAfterEdit = false;
     bool FListOpen = false;

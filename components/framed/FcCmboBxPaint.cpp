@@ -41,7 +41,7 @@ void TFcCustomComboBox::UpdateFrameLayer()
 void TFcCustomComboBox::PaintFrameLayer(TCanvas* C, bool MouseOver)
 {
     const TRect client = Rect(0, 0, Width(), Height());
-    const bool hot = FIsFocused || MouseOver;
+    const bool hot = FIsFocused || MouseOver || FMouseInControl;
     const bool customFrame = FFrameVisible && !UseThemes();
     const bool listStyle = Style() == csDropDownList || IsOwnerDrawn();
     const TRect button = ButtonRect();

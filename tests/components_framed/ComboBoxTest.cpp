@@ -1297,3 +1297,43 @@ TEST(FcComboBoxTest, AMiddleButtonPasteCompletesAsAPasteDoes)
     EXPECT_EQ(f.combo->Text(), QStringLiteral("helx"));
     f.form->Hide();
 }
+
+// The focus coming and going by Tab and the pointer crossing the box reach
+// UpdateFrame, which a descendant can take over.
+TEST(FcComboBoxTest, FocusAndPointerGoThroughUpdateFrame)
+{
+    struct Recording : TFcComboBox {
+        using TFcComboBox::TFcComboBox;
+        QStringList calls;
+        void UpdateFrame(bool ViaMouse, bool Value) override
+        {
+            calls << QStringLiteral("%1 %2").arg(ViaMouse ? "mouse" : "focus", Value ? "in" : "out");
+            TFcComboBox::UpdateFrame(ViaMouse, Value);
+        }
+    };
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 300, 200);
+    auto* edit = new TFcEdit(form.get());
+    edit->SetParent(form.get());
+    auto* box = new Recording(form.get());
+    box->SetParent(form.get());
+    box->SetBounds(10, 60, 120, 21);
+    box->SetFlatButtons(true);
+    form->AfterConstruction();
+    form->Show();
+    QApplication::setActiveWindow(form->Widget());
+    edit->SetFocus();
+    QApplication::processEvents();
+    box->calls.clear();
+    QTest::keyClick(edit->Widget(), Qt::Key_Tab);
+    ASSERT_TRUE(box->Focused());
+    QTest::keyClick(box->Widget(), Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_TRUE(edit->Focused());
+    QWidget* window = form->Widget();
+    QTest::mouseMove(window->windowHandle(), QPoint(20, 70));
+    QTest::mouseMove(window->windowHandle(), QPoint(200, 150));
+    QApplication::processEvents();
+    EXPECT_EQ(box->calls, QStringList({QStringLiteral("focus in"), QStringLiteral("focus out"), QStringLiteral("mouse in"),
+                                       QStringLiteral("mouse out")}));
+    form->Hide();
+}
