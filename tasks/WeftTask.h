@@ -352,3 +352,24 @@ public:
 
 PWeftTaskControl CreateTask(const PWeftWorker& worker, const QString& taskName = QString());
 PWeftTaskControl CreateTask(const TWeftTaskDelegate& worker, const QString& taskName = QString());
+
+// A task control made directly for one kind of work, each with the task
+// name: an IWeftWorker object, a method taking the task
+// (MakeMethod<&C::M, const PWeftTask&>(obj)), a procedure taking the task,
+// or a delegate. It holds the IWeftTaskControl it made: pass it on as a
+// PWeftTaskControl or call the task control through ->.
+class TWeftTaskControl {
+public:
+    using TWeftTaskProcedure = TWeftTaskExecutor::TWeftTaskProcedure;
+
+    TWeftTaskControl(const PWeftWorker& worker, const QString& taskName);
+    TWeftTaskControl(const TMethod& method, const QString& taskName);
+    TWeftTaskControl(TWeftTaskProcedure proc, const QString& taskName);
+    TWeftTaskControl(const TWeftTaskDelegate& func, const QString& taskName);
+
+    operator PWeftTaskControl() const { return FControl; }
+    IWeftTaskControl* operator->() const { return FControl.get(); }
+
+private:
+    PWeftTaskControl FControl;
+};

@@ -32,12 +32,12 @@ struct TWeftThread {
     }
 };
 
-class TWeftTaskControl final : public IWeftTaskControl,
-                               public IWeftTaskControlSharedInfo,
-                               public IWeftTaskControlInternals,
-                               public std::enable_shared_from_this<TWeftTaskControl> {
+class TWeftTaskObject final : public IWeftTaskControl,
+                              public IWeftTaskControlSharedInfo,
+                              public IWeftTaskControlInternals,
+                              public std::enable_shared_from_this<TWeftTaskObject> {
 public:
-    TWeftTaskControl(PWeftTaskParts parts, const QString& taskName)
+    TWeftTaskObject(PWeftTaskParts parts, const QString& taskName)
         : otcParts(std::move(parts)),
           otcExecutor(&otcParts->Executor),
           otcSharedInfo(&otcParts->Info),
@@ -48,7 +48,7 @@ public:
         otcSharedInfo->ostiUniqueID = WeftUID.Increment();
     }
 
-    ~TWeftTaskControl() override
+    ~TWeftTaskObject() override
     {
         DestroyMonitor(/*fromDestructor*/ true);
         // No other thread can reach a handle that is being destroyed: no lock.
@@ -491,9 +491,9 @@ private:
     // Marks a running handler (also one nested in another) and restores
     // the mark afterwards, also when the handler raises.
     struct TInHandler {
-        TWeftTaskControl& C;
+        TWeftTaskObject& C;
         bool Previous;
-        explicit TInHandler(TWeftTaskControl& c) : C(c), Previous(c.otcInEventHandler) { C.otcInEventHandler = true; }
+        explicit TInHandler(TWeftTaskObject& c) : C(c), Previous(c.otcInEventHandler) { C.otcInEventHandler = true; }
         ~TInHandler() { C.otcInEventHandler = Previous; }
     };
 
@@ -663,20 +663,47 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Tasks are made by their owner and freed by the thread that ran them last,
+// often many a second: their blocks are recycled.
+template <class Work>
+PWeftTaskControl MakeTask(Work&& work, const QString& taskName)
+{
+    return std::allocate_shared<TWeftTaskObject>(
+        TRecyclingAllocator<TWeftTaskObject>(),
+        std::allocate_shared<TWeftTaskParts>(TRecyclingAllocator<TWeftTaskParts>(), std::forward<Work>(work)),
+        taskName);
+}
+
+}  // namespace
+
 PWeftTaskControl CreateTask(const PWeftWorker& worker, const QString& taskName)
 {
-    return std::allocate_shared<TWeftTaskControl>(
-        TRecyclingAllocator<TWeftTaskControl>(),
-        std::allocate_shared<TWeftTaskParts>(TRecyclingAllocator<TWeftTaskParts>(), worker), taskName);
+    return MakeTask(worker, taskName);
 }
 
 PWeftTaskControl CreateTask(const TWeftTaskDelegate& worker, const QString& taskName)
 {
-    // Tasks are made by their owner and freed by the thread that ran them
-    // last, often many a second: their blocks are recycled.
-    return std::allocate_shared<TWeftTaskControl>(
-        TRecyclingAllocator<TWeftTaskControl>(),
-        std::allocate_shared<TWeftTaskParts>(TRecyclingAllocator<TWeftTaskParts>(),
-                                             TWeftTaskExecutor::TWeftTaskDelegate(worker)),
-        taskName);
+    return MakeTask(TWeftTaskExecutor::TWeftTaskDelegate(worker), taskName);
+}
+
+TWeftTaskControl::TWeftTaskControl(const PWeftWorker& worker, const QString& taskName)
+    : FControl(MakeTask(worker, taskName))
+{
+}
+
+TWeftTaskControl::TWeftTaskControl(const TMethod& method, const QString& taskName)
+    : FControl(MakeTask(method, taskName))
+{
+}
+
+TWeftTaskControl::TWeftTaskControl(TWeftTaskProcedure proc, const QString& taskName)
+    : FControl(MakeTask(proc, taskName))
+{
+}
+
+TWeftTaskControl::TWeftTaskControl(const TWeftTaskDelegate& func, const QString& taskName)
+    : FControl(MakeTask(TWeftTaskExecutor::TWeftTaskDelegate(func), taskName))
+{
 }

@@ -765,3 +765,64 @@ TEST_F(WeftTaskControlForms, ConfigurationGivesTheSectionFirstAndTheObjectLast)
     delete object;
     EXPECT_EQ(destroyed.load(), 1);
 }
+
+namespace {
+
+// Each kind of work notes the task it ran under; the worker kind through an
+// invoked method, the others in their body.
+std::mutex gRanLock;
+std::vector<QString> gRan;
+void NoteRan(const QString& kind, const PWeftTask& task)
+{
+    std::lock_guard lock(gRanLock);
+    gRan.push_back(kind + QLatin1Char('=') + task->Name());
+}
+void RanAsProcedure(const PWeftTask& task) { NoteRan(QStringLiteral("procedure"), task); }
+struct TRanAsMethod {
+    void Run(const PWeftTask& task) { NoteRan(QStringLiteral("method"), task); }
+};
+
+}  // namespace
+
+TEST_F(WeftTaskControlForms, TaskControlMadeDirectlyForEachKindOfWork)
+{
+    TRanAsMethod methodOwner;
+    auto worker = std::make_shared<TFormsWorker>();
+    struct TCase {
+        const char* Kind;
+        std::function<TWeftTaskControl()> Make;
+    };
+    const std::vector<TCase> cases = {
+        {"worker", [&] { return TWeftTaskControl(PWeftWorker(worker), QStringLiteral("w")); }},
+        {"method",
+         [&] {
+             return TWeftTaskControl(MakeMethod<&TRanAsMethod::Run, const PWeftTask&>(&methodOwner),
+                                     QStringLiteral("m"));
+         }},
+        {"procedure", [] { return TWeftTaskControl(&RanAsProcedure, QStringLiteral("p")); }},
+        {"delegate",
+         [] {
+             return TWeftTaskControl(
+                 TWeftTaskDelegate([](const PWeftTask& t) { NoteRan(QStringLiteral("delegate"), t); }),
+                 QStringLiteral("d"));
+         }},
+    };
+    for (const TCase& c : cases) {
+        const TWeftTaskControl made = c.Make();
+        const PWeftTaskControl task = made;
+        ASSERT_NE(task, nullptr) << c.Kind;
+        EXPECT_EQ(made->Name(), task->Name()) << c.Kind;
+        const bool isWorker = std::string(c.Kind) == "worker";
+        if (isWorker)
+            task->Run(WeftMethodAddress<&TFormsWorker::Ping>());
+        else
+            task->Run();
+        EXPECT_TRUE(PumpUntil([&] { return !isWorker || worker->Pings.load() == 1; })) << c.Kind;
+        EXPECT_TRUE(task->Terminate(10000)) << c.Kind;
+        EXPECT_FALSE(task->FatalException()) << c.Kind;
+    }
+    std::lock_guard lock(gRanLock);
+    EXPECT_EQ(gRan, (std::vector<QString>{QStringLiteral("method=m"), QStringLiteral("procedure=p"),
+                                          QStringLiteral("delegate=d")}));
+    EXPECT_EQ(worker->Pings.load(), 1);
+}
