@@ -495,8 +495,10 @@ bool TDBPrintRTF::RunReport()
     // 1.-3. folder, template and the next free output file
     const QString dir = Folder.isEmpty() ? PrintDataDir(true) : Folder;
     QDir().mkpath(dir);
-    TRTFReport2 rep;
-    rep.DefaultCharset = 238;
+    TRTFReport2 own;
+    if (!Report)
+        own.DefaultCharset = 238;
+    TRTFReport2& rep = Report ? *Report : own;
     rep.ReportFile = TemplateFile(dir);
     int k = 1;
     while (QFileInfo::exists(QDir(dir).filePath(QStringLiteral("printdata%1.rtf").arg(k))))
@@ -507,30 +509,35 @@ bool TDBPrintRTF::RunReport()
     rep.Variables.Clear();
     rep.Variables.Add(QStringLiteral("FS=%1").arg(FontIndex + 6));
     rep.ActionAfter = ActionAfter;
-    rep.OnReadInfo = [this, &rep](TComponent*) { rep.PrinterName = PrinterName; };
+    if (!rep.OnReadInfo)
+        rep.OnReadInfo = [this, &rep](TComponent*) { ReadInfo(rep); };
     // 6. widths and sums
     if (SourceType != stTreeView && SourceType != stRecView)
         CalcColWidth();
     std::fill(Sums.begin(), Sums.end(), 0.0);
-    rep.OnUserCalc = [this](TComponent*, QString& Calc, bool& Replace) {
-        const QString name = Calc.trimmed().toLower();
-        Replace = true;
-        if (name == QLatin1String("reportname"))
-            Calc = RtfEscape(Caption);
-        else if (name == QLatin1String("date"))
-            Calc = DateToStr(Date());
-        else if (name == QLatin1String("header"))
-            Calc = Content(0);
-        else if (name == QLatin1String("line"))
-            Calc = Content(1);
-        else if (name == QLatin1String("footer"))
-            Calc = Sum ? Content(2) : QString();
-        else
-            Replace = false;
-    };
+    if (!rep.OnUserCalc)
+        rep.OnUserCalc = [this](TComponent*, QString& Calc, bool& Replace) { UserCalc(Calc, Replace); };
     // 7. the engine writes the document and opens or prints it
     rep.Execute({Dataset});
     return QFileInfo::exists(FOutput);
+}
+
+void TDBPrintRTF::UserCalc(QString& Calc, bool& Replace)
+{
+    const QString name = Calc.trimmed().toLower();
+    Replace = true;
+    if (name == QLatin1String("reportname"))
+        Calc = RtfEscape(Caption);
+    else if (name == QLatin1String("date"))
+        Calc = DateToStr(Date());
+    else if (name == QLatin1String("header"))
+        Calc = Content(0);
+    else if (name == QLatin1String("line"))
+        Calc = Content(1);
+    else if (name == QLatin1String("footer"))
+        Calc = Sum ? Content(2) : QString();
+    else
+        Replace = false;
 }
 
 QString TDBPrintRTF::ErrorText() const

@@ -6,6 +6,7 @@
 // brace in a value never breaks the document or acts as a tag.
 
 #include "components/output/TExportEngine.h"
+#include "components/output/TRTFReport2.h"
 
 enum TPrintPaper { ppA4 = 0, ppLetter = 1, ppLegal = 2 };
 
@@ -23,6 +24,15 @@ public:
     QString PrinterName;
     // Folder of templates and produced documents; empty: the configured one.
     QString Folder;
+    // The document engine a run fills (its owner's, with the owner's
+    // handlers); none: each run makes its own. A handler left empty is
+    // answered by UserCalc and ReadInfo.
+    TRTFReport2* Report = nullptr;
+    // The page template's tags: "ReportName", "Date", "Header", "Line",
+    // "Footer" (any case); other names are left to the engine.
+    void UserCalc(QString& Calc, bool& Replace);
+    // Gives Rep the printer chosen for the run (empty: the default one).
+    void ReadInfo(TRTFReport2& Rep) const { Rep.PrinterName = PrinterName; }
 
     // Characters per line and lines per page of the chosen page and font.
     static int LineChars(int Paper, int Orientation, int FontIndex);

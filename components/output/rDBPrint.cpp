@@ -31,8 +31,14 @@ TrDBPrintForm::TrDBPrintForm(TComponent* AOwner) : TrDBSourceDlgForm(AOwner)
     Constraints.MinWidth = 480;
     Constraints.MinHeight = 356;
     BuildControls();
-    RTFRep = new TDBPrintRTF(this);
-    RTFRep->OnProgressEvent = [this](TComponent*, TExportProgressStage, int Percent, bool, const TRect&, const QString&) {
+    RTFRep = new TRTFReport2(this);
+    RTFRep->SetName(QStringLiteral("RTFRep"));
+    RTFRep->DefaultCharset = 238;
+    RTFRep->OnUserCalc = [this](TComponent* Sender, QString& Calc, bool& Replace) { RTFRepUserCalc(Sender, Calc, Replace); };
+    RTFRep->OnReadInfo = [this](TComponent* Sender) { RTFRepReadInfo(Sender); };
+    PrintEng = new TDBPrintRTF(this);
+    PrintEng->Report = RTFRep;
+    PrintEng->OnProgressEvent = [this](TComponent*, TExportProgressStage, int Percent, bool, const TRect&, const QString&) {
         PBar->SetPosition(Percent);
         if (Application)
             Application->ProcessMessages();
@@ -55,7 +61,7 @@ void TrDBPrintForm::BuildControls()
     cbPrinter->SetStyle(csDropDownList);
     FillPrinterList(cbPrinter);
     btPrintSetup = PutControl<TButton>(gbPrinter, this, "btPrintSetup", 378, 17, 100, 25, prntxt::Setup);
-    btPrintSetup->OnClick = [this](TComponent*) { PrinterSetup(cbPrinter); };
+    btPrintSetup->OnClick = [this](TComponent* Sender) { btPrintSetupClick(Sender); };
     BuildBottom();
 }
 
@@ -91,7 +97,7 @@ void TrDBPrintForm::BuildFormatGroup()
     lblWrap->SetVisible(false);
     for (TComboBox* c : {cbPaperType_nostore, cbPaperOrient_nostore})
         c->OnChange = [this](TComponent*) { rbSelColClick(); };
-    cbFont_nostore->OnChange = [this](TComponent*) { cbFontClick(); };
+    cbFont_nostore->OnChange = [this](TComponent* Sender) { cbFont_nostoreClick(Sender); };
     chAutoformat->OnClick = [this](TComponent*) { rbSelColClick(); };
     eSep->OnChange = [this](TComponent*) { rbSelColClick(); };
 }
@@ -115,32 +121,20 @@ void TrDBPrintForm::BuildRangeGroup()
     lPages = PutControl<TLabel>(gb, this, "lPages", 170, 166, 60, 16, QStringLiteral("?"));
     for (TControl* c : std::initializer_list<TControl*>{rbSelCol, rbAllCol, chSum})
         c->OnClick = [this](TComponent*) { rbSelColClick(); };
-    btFields->OnClick = [this](TComponent*) {
-        RunColumnChoice();
-        AnalyzeData();
-        // other columns may want another font or orientation, and cut differently
-        rbSelColClick();
-    };
-    btFilter->OnClick = [this](TComponent*) {
-        RunFilterChoice();
-        SetCut();
-    };
-    lblSetDefaultCol->OnAnchorClick = [this](TComponent*, const QString&) {
-        AssignGridProps();
-        AnalyzeData();
-        SetAutoformat();
-    };
+    btFields->OnClick = [this](TComponent* Sender) { btFieldsClick(Sender); };
+    btFilter->OnClick = [this](TComponent* Sender) { btFilterClick(Sender); };
+    lblSetDefaultCol->OnAnchorClick = [this](TComponent* Sender, const QString& Anchor) { lblSetDefaultColAnchorClick(Sender, Anchor); };
 }
 
 void TrDBPrintForm::BuildBottom()
 {
     TTabSheet* p0 = BuildBusyBar(308, pc, lInfo, PBar, btAbort);
-    btAbort->OnClick = [this](TComponent*) { RTFRep->DoAbort(); };
+    btAbort->OnClick = [this](TComponent* Sender) { btAbortClick(Sender); };
     btPrint = PutControl<TButton>(p0, this, "btPrint", 204, 2, 88, 25, prntxt::Print);
-    btPrint->OnClick = [this](TComponent*) { RunExport(aaPrint); };
+    btPrint->OnClick = [this](TComponent* Sender) { btPrintClick(Sender); };
     btShow = PutControl<TButton>(p0, this, "btShow", 298, 2, 88, 25, prntxt::ShowDoc);
     btShow->SetDefault(true);
-    btShow->OnClick = [this](TComponent*) { RunExport(aaShow); };
+    btShow->OnClick = [this](TComponent* Sender) { btShowClick(Sender); };
     btCancel = PutControl<TButton>(p0, this, "btCancel", 392, 2, 88, 25, prntxt::Close);
     btCancel->SetCancel(true);
     btCancel->SetModalResult(mrCancel);
@@ -193,21 +187,21 @@ void TrDBPrintForm::ShowBusy(bool Busy, const QString& Info)
 
 void TrDBPrintForm::SyncEngine()
 {
-    RTFRep->Sep = eSep->AsInteger();
-    RTFRep->Sum = chSum->Checked();
+    PrintEng->Sep = eSep->AsInteger();
+    PrintEng->Sum = chSum->Checked();
     // a string grid prints every column: the range choice is not offered for it
-    RTFRep->ExportOnlyVisibleFields = rbSelCol->Checked() && SourceType != stStringGrid;
-    RTFRep->Paper = std::max(0, cbPaperType_nostore->ItemIndex());
-    RTFRep->Orientation = std::max(0, cbPaperOrient_nostore->ItemIndex());
-    RTFRep->FontIndex = std::max(0, cbFont_nostore->ItemIndex());
-    RTFRep->Caption = eCaption->Text();
+    PrintEng->ExportOnlyVisibleFields = rbSelCol->Checked() && SourceType != stStringGrid;
+    PrintEng->Paper = std::max(0, cbPaperType_nostore->ItemIndex());
+    PrintEng->Orientation = std::max(0, cbPaperOrient_nostore->ItemIndex());
+    PrintEng->FontIndex = std::max(0, cbFont_nostore->ItemIndex());
+    PrintEng->Caption = eCaption->Text();
 }
 
 void TrDBPrintForm::AnalyzeData()
 {
     ShowBusy(true, prntxt::Checking + prntxt::OfData);
     SyncEngine();
-    RTFRep->Measure(SourceType, RunSource());
+    PrintEng->Measure(SourceType, RunSource());
     ShowBusy(false, QString());
 }
 
@@ -221,7 +215,44 @@ void TrDBPrintForm::rbSelColClick()
         SetCut();
 }
 
-void TrDBPrintForm::cbFontClick()
+void TrDBPrintForm::btFieldsClick(TComponent*)
+{
+    RunColumnChoice();
+    AnalyzeData();
+    // other columns may want another font or orientation, and cut differently
+    rbSelColClick();
+}
+
+void TrDBPrintForm::btFilterClick(TComponent*)
+{
+    RunFilterChoice();
+    SetCut();
+}
+
+void TrDBPrintForm::lblSetDefaultColAnchorClick(TComponent*, const QString&)
+{
+    AssignGridProps();
+    AnalyzeData();
+    SetAutoformat();
+}
+
+void TrDBPrintForm::btPrintClick(TComponent*) { RunExport(aaPrint); }
+
+void TrDBPrintForm::btShowClick(TComponent*) { RunExport(aaShow); }
+
+void TrDBPrintForm::btPrintSetupClick(TComponent*) { PrinterSetup(cbPrinter); }
+
+void TrDBPrintForm::btAbortClick(TComponent*) { PrintEng->DoAbort(); }
+
+void TrDBPrintForm::RTFRepUserCalc(TComponent*, QString& Calc, bool& Replace) { PrintEng->UserCalc(Calc, Replace); }
+
+void TrDBPrintForm::RTFRepReadInfo(TComponent*)
+{
+    PrintEng->PrinterName = ChosenPrinter(cbPrinter);
+    PrintEng->ReadInfo(*RTFRep);
+}
+
+void TrDBPrintForm::cbFont_nostoreClick(TComponent*)
 {
     if (!Loaded)
         return;
@@ -232,11 +263,11 @@ void TrDBPrintForm::cbFontClick()
 void TrDBPrintForm::SetAutoformat()
 {
     SyncEngine();
-    RTFRep->SetAutoformat();
+    PrintEng->SetAutoformat();
     // the engine's choice goes back into the boxes without their click handlers
     Loaded = false;
-    cbPaperOrient_nostore->SetItemIndex(RTFRep->Orientation);
-    cbFont_nostore->SetItemIndex(RTFRep->FontIndex);
+    cbPaperOrient_nostore->SetItemIndex(PrintEng->Orientation);
+    cbFont_nostore->SetItemIndex(PrintEng->FontIndex);
     Loaded = true;
     SetCut();
 }
@@ -244,26 +275,26 @@ void TrDBPrintForm::SetAutoformat()
 void TrDBPrintForm::SetCut()
 {
     SyncEngine();
-    const int n = RTFRep->CountRows(SourceType, RunSource());
+    const int n = PrintEng->CountRows(SourceType, RunSource());
     lRec->SetCaption(QString::number(n));
-    lPages->SetCaption(QString::number(RTFRep->PagesFor(n)));
-    chCut->SetChecked(RTFRep->Cut());
+    lPages->SetCaption(QString::number(PrintEng->PagesFor(n)));
+    chCut->SetChecked(PrintEng->Cut());
 }
 
 void TrDBPrintForm::RunExport(TActionAfter After)
 {
     SyncEngine();
-    RTFRep->ActionAfter = After;
-    RTFRep->Autoformat = false;
-    RTFRep->PrinterName = ChosenPrinter(cbPrinter);
+    PrintEng->ActionAfter = After;
+    PrintEng->Autoformat = false;
+    PrintEng->PrinterName = ChosenPrinter(cbPrinter);
     ShowBusy(true, prntxt::CreatingReport);
-    RTFRep->ExecuteSource(SourceType, RunSource());
+    PrintEng->ExecuteSource(SourceType, RunSource());
     ShowBusy(false, QString());
 }
 
 QString TrDBPrintForm::OutputFile() const
 {
-    return RTFRep->OutputFile();
+    return PrintEng->OutputFile();
 }
 
 void DBPrintInt(TSourceType SourceType, TComponent* Source, bool Fields, bool Filter, const QString& Caption)

@@ -13,6 +13,7 @@ class TButton;
 class TCheckBox;
 class TComboBox;
 class TDBPrintRTF;
+class TRTFReport2;
 class TEdit;
 class TGroupBox;
 class TLabel;
@@ -52,13 +53,26 @@ public:
     TLabel* lInfo;
     TProgressBar* PBar;
     TButton* btAbort;
-    TDBPrintRTF* RTFRep;
+    // The document engine (Windows-1250 for the built-in templates) and the
+    // table layout that fills it.
+    TRTFReport2* RTFRep;
+    TDBPrintRTF* PrintEng;
 
     void Prepare(TSourceType AType, TComponent* ASource, TDataSet* AData, bool Fields, bool Filter, const QString& Caption);
     // Measures the data (again) and fits it.
     void AnalyzeData();
     void rbSelColClick();
-    void cbFontClick();
+    void cbFont_nostoreClick(TComponent* Sender = nullptr);
+    void btFieldsClick(TComponent* Sender = nullptr);
+    void btFilterClick(TComponent* Sender = nullptr);
+    void lblSetDefaultColAnchorClick(TComponent* Sender = nullptr, const QString& Anchor = QString());
+    void btPrintClick(TComponent* Sender = nullptr);
+    void btShowClick(TComponent* Sender = nullptr);
+    void btPrintSetupClick(TComponent* Sender = nullptr);
+    void btAbortClick(TComponent* Sender = nullptr);
+    // The engine's events: the page template's tags, and the printer.
+    void RTFRepUserCalc(TComponent* Sender, QString& Calc, bool& Replace);
+    void RTFRepReadInfo(TComponent* Sender = nullptr);
     void SetAutoformat();
     void SetCut();
     // "Print" and "Show".

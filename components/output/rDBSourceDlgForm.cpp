@@ -21,11 +21,19 @@ TrDBSourceDlgForm::TrDBSourceDlgForm(TComponent* AOwner) : TrDBDlgBaseForm(AOwne
     DBGridsPS->SetName(QStringLiteral("DBGridsPS"));
     DBGridsPS->SetPropSaveMain(rDlgPropSave);
     DBGridsPS->StoreColumnsProp = true;
-    // Each grid of each window keeps its own column choice.
-    DBGridsPS->OnGetKeyString = [this](TComponent* Comp, QString& Key) {
-        TComponent* named = OrigGr ? static_cast<TComponent*>(OrigGr) : Comp;
-        Key += QLatin1Char('.') + (named->Owner() ? named->Owner()->Name() : QString()) + QLatin1Char('.') + named->Name();
-    };
+    DBGridsPS->OnGetKeyString = [this](TComponent* Comp, QString& Key) { DBGridsPSGetKeyString(Comp, Key); };
+}
+
+void TrDBSourceDlgForm::DBGridsPSGetKeyString(TComponent* Comp, QString& Key)
+{
+    TComponent* named = OrigGr ? static_cast<TComponent*>(OrigGr) : Comp;
+    Key += QLatin1Char('.') + (named->Owner() ? named->Owner()->Name() : QString()) + QLatin1Char('.') + named->Name();
+}
+
+void TrDBSourceDlgForm::DBGridsPSProcComponents(TCustomPropSave* Saver, TPropSaveAction Action)
+{
+    if (SourceType == stDataset && DataSet)
+        Saver->ProcComp(Action, DataSet, false);
 }
 
 void TrDBSourceDlgForm::StoreControls(std::initializer_list<const char*> Names)
@@ -56,7 +64,7 @@ void TrDBSourceDlgForm::StoreDatasetFields()
 {
     if (SourceType != stDataset || !DataSet)
         return;
-    DBGridsPS->OnProcComponents = [this](TCustomPropSave* Saver, TPropSaveAction Action) { Saver->ProcComp(Action, DataSet, false); };
+    DBGridsPS->OnProcComponents = [this](TCustomPropSave* Saver, TPropSaveAction Action) { DBGridsPSProcComponents(Saver, Action); };
 }
 
 void TrDBSourceDlgForm::AssignGridProps()

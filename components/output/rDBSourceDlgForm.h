@@ -5,6 +5,7 @@
 // twin's columns, and the column and record choice buttons.
 
 #include "components/base/ParioCompGlobalCfg.h"
+#include "components/grid/TPropSaveMain.h"
 #include "components/grid/rDBDlgBaseForm.h"
 
 #include <initializer_list>
@@ -37,6 +38,10 @@ public:
     // "Data selection" and "Column selection" on the twin grid or the dataset.
     void RunFilterChoice();
     void RunColumnChoice();
+    // The saver's events: each grid of each window keeps its own column
+    // choice, and a dataset source its own fields.
+    void DBGridsPSGetKeyString(TComponent* Comp, QString& Key);
+    void DBGridsPSProcComponents(TCustomPropSave* Saver, TPropSaveAction Action);
 
 protected:
     // The print dialogs keep a dataset source's own field choice (shown

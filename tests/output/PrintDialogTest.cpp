@@ -4,6 +4,7 @@
 #include "components/base/rEditNum.h"
 #include "components/base/rdlg.h"
 #include "components/output/TDBPrintRTF.h"
+#include "components/output/TRTFReport2.h"
 #include "components/base/rImageZoom.h"
 #include "components/base/rListBoxes.h"
 #include "components/dbcontrols/TrDBRecView.h"
@@ -97,7 +98,7 @@ TEST_F(PrintDialog, RtfDialogFitsEstimatesAndProducesDocuments)
         EXPECT_EQ(f->lPages->Caption(), QString::number(250 / lines + 1));
         // a font chosen by hand switches autoformat off and may cut text columns
         f->cbFont_nostore->SetItemIndex(6);
-        f->cbFontClick();
+        f->cbFont_nostoreClick();
         EXPECT_FALSE(f->chAutoformat->Checked());
         EXPECT_TRUE(f->chCut->Checked());
         f->chAutoformat->SetChecked(true);
@@ -110,6 +111,47 @@ TEST_F(PrintDialog, RtfDialogFitsEstimatesAndProducesDocuments)
     DBPrint(grid->Grid, true, false, QStringLiteral("Evening results"));
     EXPECT_TRUE(driven);
     EXPECT_TRUE(QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("printdata1.rtf"))));
+    EXPECT_EQ(messages, 0);
+}
+
+// Calling code reaching the open dialog finds its document engine and its
+// handlers under their names: the tags the page template asks, the printer
+// chosen for the engine, and the buttons.
+TEST_F(PrintDialog, RtfDialogAnswersItsEngineByNamedHandlers)
+{
+    driveRtf = [this](TrDBPrintForm* f) {
+        TRTFReport2* engine = ActivePrintForm()->RTFRep;
+        EXPECT_EQ(engine->DefaultCharset, 238);
+        struct TCase {
+            const char* Tag;
+            bool Replace;
+            QString Value;
+        };
+        for (const TCase& c : {TCase{"ReportName", true, QStringLiteral("Evening results")}, TCase{" FOOTER ", true, QString()},
+                               TCase{"FS", false, QStringLiteral("FS")}}) {
+            QString calc = QLatin1String(c.Tag).trimmed();
+            bool replace = !c.Replace;
+            f->RTFRepUserCalc(engine, calc, replace);
+            EXPECT_EQ(replace, c.Replace) << c.Tag;
+            EXPECT_EQ(calc, c.Value) << c.Tag;
+        }
+        f->cbPrinter->SetItemIndex(f->cbPrinter->Items().indexOf(QStringLiteral("Office")));
+        f->RTFRepReadInfo(engine);
+        EXPECT_EQ(engine->PrinterName, QStringLiteral("Office"));
+        f->cbPrinter->SetItemIndex(f->cbPrinter->Items().indexOf(QStringLiteral("Desk")));
+        f->RTFRepReadInfo(engine);
+        EXPECT_TRUE(engine->PrinterName.isEmpty());
+        // the dialog's run fills the document through that engine
+        engine->ActionAfter = aaNone;
+        f->RunExport(aaNone);
+        QFile doc(f->OutputFile());
+        ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(doc.readAll().contains("Evening results"));
+        f->btFilterClick();
+        f->btAbortClick();
+    };
+    DBPrint(grid->Grid, true, true, QStringLiteral("Evening results"));
+    EXPECT_TRUE(driven);
     EXPECT_EQ(messages, 0);
 }
 
@@ -182,12 +224,12 @@ TEST_F(PrintDialog, RtfCancelDuringARunStopsItsLines)
     QByteArray rtf;
     driveRtf = [&](TrDBPrintForm* f) {
         int rows = 0;
-        f->RTFRep->OnProgressEvent = [&, f](TComponent*, TExportProgressStage St, int, bool, const TRect&, const QString&) {
+        f->PrintEng->OnProgressEvent = [&, f](TComponent*, TExportProgressStage St, int, bool, const TRect&, const QString&) {
             if (St == psRunning && ++rows == 40 && f->btAbort->Visible())
                 realinput::ClickMiddle(f->btAbort);
         };
         f->RunExport(aaNone);
-        f->RTFRep->OnProgressEvent = nullptr;
+        f->PrintEng->OnProgressEvent = nullptr;
         EXPECT_EQ(rows, 40) << "one walk over the records, stopped after the record at hand";
         EXPECT_EQ(f->pc->ActivePageIndex(), 0);
         QFile out(f->OutputFile());
