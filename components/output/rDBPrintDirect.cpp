@@ -59,8 +59,8 @@ TrDBPrintDirectForm::TrDBPrintDirectForm(TComponent* AOwner) : TrDBSourceDlgForm
     };
     StoreControls({"cbLineSpace_nostore", "cbPaperOrient_nostore", "eCaption", "ePageHMargin", "ePageVMargin", "chPrintFooter",
                    "chPrintImg", "chPrintRecCount", "chSum", "chTrimCol", "chUseColors", "rbAllCol", "rbSelCol", "chPrintGrid"});
-    rDlgPropSave->OnReadProperties = [this](TPropSaveFile* F, const QString& Key) { F->ReadFont(Key, FPrintFont, 1.0); };
-    rDlgPropSave->OnSaveProperties = [this](TPropSaveFile* F, const QString& Key) { F->WriteFont(Key, FPrintFont, 1.0); };
+    rDlgPropSave->OnReadProperties = [this](TPropSaveFile* F, const QString& Key) { rDlgPropSaveReadProperties(F, Key); };
+    rDlgPropSave->OnSaveProperties = [this](TPropSaveFile* F, const QString& Key) { rDlgPropSaveSaveProperties(F, Key); };
     OnShow = [this](TComponent*) { FormShowHandler(); };
     OnClose = [this](TComponent* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
     FormCreate(this);
@@ -83,31 +83,19 @@ void TrDBPrintDirectForm::BuildFormatGroup()
     lblFont = PutControl<TLabel>(gb, this, "lblFont", 52, 22, 100, 16);
     btFont = PutControl<TrHTMLLabel>(gb, this, "btFont", 156, 22, 80, 16);
     btFont->SetCaption(prntxt::ChangeFont);
-    btFont->OnAnchorClick = [this](TComponent*, const QString&) {
-        TFontDialog dlg(nullptr);
-        dlg.Font = FPrintFont;
-        if (!dlg.Execute())
-            return;
-        FPrintFont = dlg.Font;
-        FPrintFont.SetStyle(0);  // the print font is always regular
-        UpdateFont();
-        SetNumPages();
-    };
+    btFont->OnAnchorClick = [this](TComponent* Sender, const QString&) { btFontClick(Sender); };
     PutControl<TLabel>(gb, this, "lFontSize", 10, 48, 100, 16, prntxt::FontSize);
     cbFont_nostore = PutControl<TComboBox>(gb, this, "cbFont_nostore", 120, 45, 110, 23);
     cbFont_nostore->SetItems({QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10"),
                               QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("16"), QStringLiteral("18"),
                               QStringLiteral("20"), QStringLiteral("22")});
-    cbFont_nostore->OnChange = [this](TComponent*) { cbFontChange(); };
+    cbFont_nostore->OnChange = [this](TComponent* Sender) { cbFont_nostoreChange(Sender); };
     PutControl<TLabel>(gb, this, "lOrient", 10, 76, 100, 16, prntxt::Orientation);
     cbPaperOrient_nostore = PutControl<TComboBox>(gb, this, "cbPaperOrient_nostore", 120, 73, 110, 23);
     cbPaperOrient_nostore->SetStyle(csDropDownList);
     cbPaperOrient_nostore->SetItems({prntxt::Portrait, prntxt::Landscape});
     cbPaperOrient_nostore->SetItemIndex(0);
-    cbPaperOrient_nostore->OnChange = [this](TComponent*) {
-        if (Loaded)
-            SetNumPages();
-    };
+    cbPaperOrient_nostore->OnChange = [this](TComponent* Sender) { rbSelColClick(Sender); };
     chTrimCol = PutControl<TCheckBox>(gb, this, "chTrimCol", 10, 102, 220, 20, prntxt::FitColumns);
     chUseColors = PutControl<TCheckBox>(gb, this, "chUseColors", 10, 124, 220, 20, prntxt::UseColors);
     chPrintImg = PutControl<TCheckBox>(gb, this, "chPrintImg", 10, 146, 220, 20, prntxt::PrintPictures);
@@ -123,28 +111,16 @@ void TrDBPrintDirectForm::BuildRangeGroup()
     rbSelCol->SetChecked(true);
     rbAllCol = PutControl<TRadioButton>(gb, this, "rbAllCol", 10, 42, 220, 20, prntxt::AllItems);
     for (TRadioButton* r : {rbSelCol, rbAllCol})
-        r->OnClick = [this](TComponent*) {
-            if (Loaded)
-                SetNumPages();
-        };
+        r->OnClick = [this](TComponent* Sender) { rbSelColClick(Sender); };
     btFields = PutControl<TButton>(gb, this, "btFields", 10, 66, 105, 25, exptxt::ColumnSelection);
     btFields->SetHint(exptxt::ColumnSelectionHint);
-    btFields->OnClick = [this](TComponent*) {
-        RunColumnChoice();
-        SetNumPages();
-    };
+    btFields->OnClick = [this](TComponent* Sender) { btFieldsClick(Sender); };
     btFilter = PutControl<TButton>(gb, this, "btFilter", 123, 66, 105, 25, exptxt::DataSelection);
     btFilter->SetHint(exptxt::DataSelectionHint);
-    btFilter->OnClick = [this](TComponent*) {
-        RunFilterChoice();
-        SetNumPages();
-    };
+    btFilter->OnClick = [this](TComponent* Sender) { btFilterClick(Sender); };
     lblSetDefaultCol = PutControl<TrHTMLLabel>(gb, this, "lblSetDefaultCol", 10, 96, 220, 18);
     lblSetDefaultCol->SetCaption(exptxt::SetDefaultCol);
-    lblSetDefaultCol->OnAnchorClick = [this](TComponent*, const QString&) {
-        AssignGridProps();
-        SetNumPages();
-    };
+    lblSetDefaultCol->OnAnchorClick = [this](TComponent* Sender, const QString& Anchor) { lblSetDefaultColAnchorClick(Sender, Anchor); };
     chSum = PutControl<TCheckBox>(gb, this, "chSum", 10, 118, 220, 20, prntxt::InsertSum);
     PutControl<TLabel>(gb, this, "lRecT", 10, 142, 150, 16, prntxt::NumberOfRecords);
     lRec1 = PutControl<TLabel>(gb, this, "lRec1", 170, 142, 60, 16, QStringLiteral("?"));
@@ -167,52 +143,34 @@ void TrDBPrintDirectForm::BuildMarginsAndPrinter()
     };
     ePageHMargin = margin("ePageHMargin", 18, prntxt::Horizontal, cfg.HMarginMM);
     ePageVMargin = margin("ePageVMargin", 44, prntxt::Vertical, cfg.VMarginMM);
-    // the margins hold for every later direct print of this program run
-    ePageHMargin->OnChange = [this](TComponent*) {
-        ParioCompConfig.rDBPrintDirectCfg.HMarginMM = ePageHMargin->AsInteger();
-        if (Loaded)
-            SetNumPages();
-    };
-    ePageVMargin->OnChange = [this](TComponent*) {
-        ParioCompConfig.rDBPrintDirectCfg.VMarginMM = ePageVMargin->AsInteger();
-        if (Loaded)
-            SetNumPages();
-    };
+    ePageHMargin->OnChange = [this](TComponent* Sender) { ePageHMarginChange(Sender); };
+    ePageVMargin->OnChange = [this](TComponent* Sender) { ePageVMarginChange(Sender); };
     PutControl<TLabel>(gb, this, "", 10, 73, 100, 16, prntxt::LineHeight);
     cbLineSpace_nostore = PutControl<TComboBox>(gb, this, "cbLineSpace_nostore", 130, 70, 60, 23);
     cbLineSpace_nostore->SetStyle(csDropDownList);
     cbLineSpace_nostore->SetItems({QStringLiteral("1"), QStringLiteral("1,1"), QStringLiteral("1,2"), QStringLiteral("1,3"),
                                    QStringLiteral("1,4"), QStringLiteral("1,5"), QStringLiteral("1,7"), QStringLiteral("2")});
     cbLineSpace_nostore->SetItemIndex(2);
-    cbLineSpace_nostore->OnSelect = [this](TComponent*) { cbLineSpaceClick(); };
+    cbLineSpace_nostore->OnSelect = [this](TComponent* Sender) { cbLineSpace_nostoreClick(Sender); };
 
     auto* gp = PutControl<TGroupBox>(this, this, "GroupBox1", 8, 296, 240, 76, prntxt::PrinterGroup);
     cbPrinter = PutControl<TComboBox>(gp, this, "cbPrinter", 10, 18, 220, 23);
     cbPrinter->SetStyle(csDropDownList);
     FillPrinterList(cbPrinter);
-    cbPrinter->OnChange = [this](TComponent*) {
-        if (Loaded)
-            SetNumPages();
-    };
+    cbPrinter->OnChange = [this](TComponent* Sender) { cbPrinterClick(Sender); };
     btPrintSetup = PutControl<TButton>(gp, this, "btPrintSetup", 10, 45, 100, 25, prntxt::Setup);
-    btPrintSetup->OnClick = [this](TComponent*) {
-        TPrinterOrientation o = cbPaperOrient_nostore->ItemIndex() == 1 ? poLandscape : poPortrait;
-        if (PrinterSetup(cbPrinter, &o)) {
-            cbPaperOrient_nostore->SetItemIndex(o == poLandscape ? 1 : 0);
-            SetNumPages();
-        }
-    };
+    btPrintSetup->OnClick = [this](TComponent* Sender) { btPrintSetupClick(Sender); };
 }
 
 void TrDBPrintDirectForm::BuildBottom()
 {
     TTabSheet* p0 = BuildBusyBar(376, pc, lInfo, PBar, btAbort);
-    btAbort->OnClick = [this](TComponent*) { PrintEng->DoAbort(); };
+    btAbort->OnClick = [this](TComponent* Sender) { btAbortClick(Sender); };
     btPrint = PutControl<TButton>(p0, this, "btPrint", 202, 2, 88, 25, prntxt::Print);
-    btPrint->OnClick = [this](TComponent*) { RunPrint(false); };
+    btPrint->OnClick = [this](TComponent* Sender) { btPrintClick(Sender); };
     btPreview = PutControl<TButton>(p0, this, "btPreview", 296, 2, 88, 25, prntxt::Preview);
     btPreview->SetDefault(true);
-    btPreview->OnClick = [this](TComponent*) { RunPrint(true); };
+    btPreview->OnClick = [this](TComponent* Sender) { btPreviewClick(Sender); };
     btCancel = PutControl<TButton>(p0, this, "btCancel", 390, 2, 88, 25, prntxt::Close);
     btCancel->SetCancel(true);
     btCancel->SetModalResult(mrCancel);
@@ -274,7 +232,7 @@ void TrDBPrintDirectForm::UpdateFont()
     Loaded = loaded;
 }
 
-void TrDBPrintDirectForm::cbFontChange()
+void TrDBPrintDirectForm::cbFont_nostoreChange(TComponent*)
 {
     if (!Loaded)
         return;
@@ -284,12 +242,82 @@ void TrDBPrintDirectForm::cbFontChange()
     SetNumPages();
 }
 
-void TrDBPrintDirectForm::cbLineSpaceClick()
+void TrDBPrintDirectForm::cbLineSpace_nostoreClick(TComponent*)
 {
     ParioCompConfig.rDBPrintDirectCfg.LineSpaceRatio = LineSpaceRatioOf(cbLineSpace_nostore->Text());
     if (Loaded)
         SetNumPages();
 }
+
+void TrDBPrintDirectForm::btFontClick(TComponent*)
+{
+    TFontDialog dlg(nullptr);
+    dlg.Font = FPrintFont;
+    if (!dlg.Execute())
+        return;
+    FPrintFont = dlg.Font;
+    FPrintFont.SetStyle(0);  // the print font is always regular
+    UpdateFont();
+    SetNumPages();
+}
+
+void TrDBPrintDirectForm::rbSelColClick(TComponent*)
+{
+    if (Loaded)
+        SetNumPages();
+}
+
+void TrDBPrintDirectForm::cbPrinterClick(TComponent* Sender) { rbSelColClick(Sender); }
+
+// the margins hold for every later direct print of this program run
+void TrDBPrintDirectForm::ePageHMarginChange(TComponent* Sender)
+{
+    ParioCompConfig.rDBPrintDirectCfg.HMarginMM = ePageHMargin->AsInteger();
+    rbSelColClick(Sender);
+}
+
+void TrDBPrintDirectForm::ePageVMarginChange(TComponent* Sender)
+{
+    ParioCompConfig.rDBPrintDirectCfg.VMarginMM = ePageVMargin->AsInteger();
+    rbSelColClick(Sender);
+}
+
+void TrDBPrintDirectForm::btFieldsClick(TComponent*)
+{
+    RunColumnChoice();
+    SetNumPages();
+}
+
+void TrDBPrintDirectForm::btFilterClick(TComponent*)
+{
+    RunFilterChoice();
+    SetNumPages();
+}
+
+void TrDBPrintDirectForm::lblSetDefaultColAnchorClick(TComponent*, const QString&)
+{
+    AssignGridProps();
+    SetNumPages();
+}
+
+void TrDBPrintDirectForm::btPrintSetupClick(TComponent*)
+{
+    TPrinterOrientation o = cbPaperOrient_nostore->ItemIndex() == 1 ? poLandscape : poPortrait;
+    if (PrinterSetup(cbPrinter, &o)) {
+        cbPaperOrient_nostore->SetItemIndex(o == poLandscape ? 1 : 0);
+        SetNumPages();
+    }
+}
+
+void TrDBPrintDirectForm::btPrintClick(TComponent*) { RunPrint(false); }
+
+void TrDBPrintDirectForm::btPreviewClick(TComponent*) { RunPrint(true); }
+
+void TrDBPrintDirectForm::btAbortClick(TComponent*) { PrintEng->DoAbort(); }
+
+void TrDBPrintDirectForm::rDlgPropSaveReadProperties(TPropSaveFile* F, const QString& Key) { F->ReadFont(Key, FPrintFont, 1.0); }
+
+void TrDBPrintDirectForm::rDlgPropSaveSaveProperties(TPropSaveFile* F, const QString& Key) { F->WriteFont(Key, FPrintFont, 1.0); }
 
 void TrDBPrintDirectForm::SyncEngine()
 {

@@ -13,6 +13,7 @@ class TCheckBox;
 class TComboBox;
 class TDBPrintDirect;
 class TEdit;
+class TPropSaveFile;
 class TLabel;
 class TPageControl;
 class TProgressBar;
@@ -62,8 +63,24 @@ public:
     void Prepare(TSourceType AType, TComponent* ASource, TDataSet* AData, bool Fields, bool Filter, const QString& Caption);
     void UpdateFont();
     void SetNumPages();
-    void cbFontChange();
-    void cbLineSpaceClick();
+    // The dialog's handlers, as its controls call them.
+    void rbSelColClick(TComponent* Sender = nullptr);
+    void cbFont_nostoreChange(TComponent* Sender = nullptr);
+    void btFontClick(TComponent* Sender = nullptr);
+    void cbLineSpace_nostoreClick(TComponent* Sender = nullptr);
+    void ePageHMarginChange(TComponent* Sender = nullptr);
+    void ePageVMarginChange(TComponent* Sender = nullptr);
+    void btFieldsClick(TComponent* Sender = nullptr);
+    void btFilterClick(TComponent* Sender = nullptr);
+    void lblSetDefaultColAnchorClick(TComponent* Sender = nullptr, const QString& Anchor = QString());
+    void cbPrinterClick(TComponent* Sender = nullptr);
+    void btPrintSetupClick(TComponent* Sender = nullptr);
+    void btPrintClick(TComponent* Sender = nullptr);
+    void btPreviewClick(TComponent* Sender = nullptr);
+    void btAbortClick(TComponent* Sender = nullptr);
+    // The print font kept with the dialog's other choices.
+    void rDlgPropSaveReadProperties(TPropSaveFile* F, const QString& Key);
+    void rDlgPropSaveSaveProperties(TPropSaveFile* F, const QString& Key);
     // "Print" (Preview false) and "Preview"; a preview closed with its
     // "Print" button prints the same report.
     void RunPrint(bool Preview);

@@ -284,13 +284,42 @@ TEST_F(PrintDialog, DirectDialogEstimatesPagesAndKeepsMargins)
         // a larger font needs more pages
         const int lines = f->LinesPerPage();
         f->cbFont_nostore->SetText(QStringLiteral("16"));
-        f->cbFontChange();
+        f->cbFont_nostoreChange();
         EXPECT_LT(f->LinesPerPage(), lines);
         f->ePageHMargin->SetAsInteger(35);
     };
     DBPrintDirect(grid->Grid, true, true, QStringLiteral("Results"));
     EXPECT_EQ(ParioCompConfig.rDBPrintDirectCfg.HMarginMM, 35);
     ParioCompConfig.rDBPrintDirectCfg.HMarginMM = before;
+}
+
+// Calling code reaching the open direct print dialog calls its handlers by
+// name: the line height, the margins and the saver's key for the grid.
+TEST_F(PrintDialog, DirectDialogHandlersAnswerByName)
+{
+    const TrDBPrintDirectCfg saved = ParioCompConfig.rDBPrintDirectCfg;
+    grid->Grid->SetName(QStringLiteral("grResults"));
+    driveDirect = [this](TrDBPrintDirectForm* f) {
+        TrDBPrintDirectForm* form = ActivePrintDirectForm();
+        const int lines = form->LinesPerPage();
+        form->cbLineSpace_nostore->SetItemIndex(form->cbLineSpace_nostore->Items().indexOf(QStringLiteral("2")));
+        form->cbLineSpace_nostoreClick();
+        EXPECT_DOUBLE_EQ(ParioCompConfig.rDBPrintDirectCfg.LineSpaceRatio, 1.0);
+        EXPECT_LT(form->LinesPerPage(), lines);
+        form->rbSelColClick(f->rbAllCol);
+        form->ePageVMarginChange();
+        EXPECT_EQ(ParioCompConfig.rDBPrintDirectCfg.VMarginMM, f->ePageVMargin->AsInteger());
+        QString key = QStringLiteral("cols");
+        form->DBGridsPSGetKeyString(form->TwinGrid(), key);
+        const QString owner = grid->Grid->Owner() ? grid->Grid->Owner()->Name() : QString();
+        EXPECT_EQ(key, QStringLiteral("cols.") + owner + QStringLiteral(".grResults"));
+        form->lblSetDefaultColAnchorClick();
+        EXPECT_EQ(form->lRec1->Caption(), QStringLiteral("250"));
+        form->btAbortClick();
+    };
+    DBPrintDirect(grid->Grid, true, true);
+    EXPECT_TRUE(driven);
+    ParioCompConfig.rDBPrintDirectCfg = saved;
 }
 
 TEST_F(PrintDialog, PreviewBrowsesPagesAndItsPrintButtonPrints)
