@@ -18,6 +18,7 @@
 #include "components/grid/rDBGridTypes.h"
 #include "components/grid/rdbtool.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/DBGrids.h"
 
@@ -466,6 +467,11 @@ public:
     // ---- record scan and general event ----
     using TScanCallBack = std::function<void(TDataSet* DataSet, int RecIndex)>;
     void ScanAllRecords(int Reason, int MaxRecords, bool FromFirst, bool IgnoreFilter, const TScanCallBack& CallBack);
+    // The same walk handing the caller's object to each call, for callers
+    // that keep their scan state in an object of their own.
+    using TScanObjCallBack = std::function<void(TPersistent* Obj, TDataSet* DataSet, int RecIndex)>;
+    void ScanAllRecords(TPersistent* Obj, int Reason, int MaxRecords, bool FromFirst, bool IgnoreFilter,
+                        const TScanObjCallBack& CallBack);
     bool DoGeneralEvent(TGeneralEventType EventType);
     bool DoGeneralEventField(TGeneralEventType EventType, TField* Field);
     bool DoGeneralEventFieldBool(TGeneralEventType EventType, TField* Field, bool& Value);

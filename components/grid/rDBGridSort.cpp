@@ -266,6 +266,13 @@ void TrDBGrid::ScanAllRecords(int Reason, int MaxRecords, bool FromFirst, bool I
     restore();
 }
 
+void TrDBGrid::ScanAllRecords(TPersistent* Obj, int Reason, int MaxRecords, bool FromFirst, bool IgnoreFilter,
+                              const TScanObjCallBack& CallBack)
+{
+    ScanAllRecords(Reason, MaxRecords, FromFirst, IgnoreFilter,
+                   [&](TDataSet* DataSet, int RecIndex) { CallBack(Obj, DataSet, RecIndex); });
+}
+
 // ---- general event -----------------------------------------------------------------
 
 bool TrDBGrid::DoGeneralEventParam(TGeneralEventType EventType, TColumn* Column, QVariant& ParamValue, void* ParamObject,

@@ -331,6 +331,16 @@ TEST_F(RDBGridTest, RecordScanRestoresPositionEventsAndFilter)
     EXPECT_EQ(scrolls, 0) << "scans raise no scroll events";
     EXPECT_EQ(reasons, 14);
     EXPECT_TRUE(data->BeforeScroll != nullptr);
+
+    // The caller's object reaches every call, with the record's index.
+    struct TIds : TPersistent {
+        QStringList Ids;
+    } obj;
+    data->SetFiltered(false);
+    grid->ScanAllRecords(&obj, 4, 2, true, false, [](TPersistent* Obj, TDataSet* D, int RecIndex) {
+        static_cast<TIds*>(Obj)->Ids << QStringLiteral("%1:%2").arg(RecIndex).arg(D->FieldByName(QStringLiteral("ID"))->AsInteger());
+    });
+    EXPECT_EQ(obj.Ids.join(QLatin1Char(' ')), QStringLiteral("0:1 1:2 2:3"));
 }
 
 TEST_F(RDBGridTest, AssignFrozenColumnsAndFieldLists)
