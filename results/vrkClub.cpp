@@ -15,6 +15,32 @@ using namespace startdesk;
 
 TformClub* formClub = nullptr;
 
+// A club row left for another row of the grid (or by any other move) is
+// posted through the editor before the dataset posts it itself, so that a
+// row the database refuses is named to the operator and stays in its edit
+// instead of reaching the program's last-resort handler.
+class TClubPostGuard : public TDataLink {
+public:
+    explicit TClubPostGuard(TClubEditorRun& Run) : FRun(Run) { SetDataSource(DataModule1->dsClubFD); }
+    ~TClubPostGuard() override { SetDataSource(nullptr); }
+
+protected:
+    void CheckBrowseMode() override
+    {
+        TDataSet* ds = DataSet();
+        if (!ds || (ds->State() != dsEdit && ds->State() != dsInsert))
+            return;
+        ds->UpdateRecord();
+        // an untouched new row is dropped by the dataset, as before
+        if (ds->State() == dsInsert && !ds->Modified())
+            return;
+        FRun.PostClub();
+    }
+
+private:
+    TClubEditorRun& FRun;
+};
+
 TformClub::TformClub(TComponent* AOwner) : TForm(AOwner)
 {
     SetName(QStringLiteral("formClub"));
@@ -35,6 +61,7 @@ TformClub::TformClub(TComponent* AOwner) : TForm(AOwner)
     AddEditorButtons(this, tsClubs, 6, {{actClubEdit, "Muokkaa", [this] { FRun.EditClub(); }},
                                          {actClubNew, "Uusi", [this] { FRun.NewClub(); }},
                                          {actClubDelete, "Poista", [this] { FRun.DeleteClub(); }}});
+    FPostGuard = std::make_unique<TClubPostGuard>(FRun);
     rdbgrdClub = MakeGrid(this, tsClubs, 6, 34, 732, 200, L("rdbgrdClub"), DataModule1->dsClubFD,
                           {{"CLUB_NAME", "Nimi", 300}, {"CLUB_ABBR", "Lyhenne", 120}, {"REGION_NAME", "Alue", 200},
                            {"COUNTRY", "Maa", 80}});

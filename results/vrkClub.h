@@ -8,12 +8,15 @@
 #include "platform/ui/Forms.h"
 #include "results/vrkClubEditorRun.h"
 
+#include <memory>
+
 class TAction;
 class TButton;
 class TrDBEdit;
 class TrDBGrid;
 class TrPageControlEx;
 class TTabSheet;
+class TClubPostGuard;
 
 class TformClub : public TForm {
 public:
@@ -36,6 +39,7 @@ private:
     void KeyDown(Word& Key);
     void ToolbarEnabled(bool Enabled);
     TClubEditorRun FRun;
+    std::unique_ptr<TClubPostGuard> FPostGuard;  // the clubs' post on the way to another row
 };
 
 extern TformClub* formClub;

@@ -30,6 +30,17 @@ int64_t TClubEditorRun::Series()
 
 TDataSet& TClubEditorRun::Clubs() const { return *M().fbQueryClubFD; }
 
+void TClubEditorRun::PostClub()
+{
+    TDataSet& c = Clubs();
+    try {
+        c.Post();
+    } catch (const EDatabaseError& E) {
+        ErrorBox(txt::ClubPostRefused1 + c.FieldByName(L("CLUB_NAME"))->AsString() + txt::ClubPostRefused2 + E.Message());
+        Abort();
+    }
+}
+
 void TClubEditorRun::Reload(int64_t ClubId)
 {
     TFbQuery& q = *M().fbQueryClubFD;
@@ -55,6 +66,9 @@ void TClubEditorRun::AddNewRow()
     c.Append();
     c.FieldByName(L("EVENT_SERIES_ID"))->SetAsLargeInt(Series());
     c.FieldByName(L("SCORE_CALCULATION"))->SetAsString(L("K"));
+    // The row is written with all its columns, also when it is posted on the
+    // way to another row of the grid: a new club is not deleted.
+    c.FieldByName(L("DELETED"))->SetAsString(L("E"));
     bNewClub = true;
 }
 
@@ -144,7 +158,7 @@ bool TClubEditorRun::Save()
     c.FieldByName(L("UPDATED"))->SetAsDateTime(Now());
     c.FieldByName(L("DO_SYNC"))->SetAsString(L("K"));
     const int64_t id = c.FieldByName(L("CLUB_ID"))->AsLargeInt();
-    c.Post();
+    PostClub();
     M().fbTrClubFD->Commit();
     Reload(id);
     bDataChanged = true;

@@ -21,6 +21,9 @@ public:
 
     static int64_t Series();
     TDataSet& Clubs() const;
+    // Posts the club row in hand; a row the database refuses is named in an
+    // error box and stays in its edit (the post ends silently).
+    void PostClub();
 
     void Open();
     void NewClub();

@@ -117,10 +117,16 @@ bool TPersonEditorRun::Ok()
     ResetCallerFields();
     if (p.State() != dsEdit && p.State() != dsInsert) {
         // A person posted on the way (the operator moved to another row of
-        // the grid) is reported to the caller as changed, as the person in
-        // hand would be; the closing commits it.
-        if (!bDataChanged)
-            iNewPersonId = 0;
+        // the grid) is stored by "OK" like the person in hand: committed, and
+        // reported to the caller as changed. A new person left so is no
+        // longer pending, so nothing else would commit it.
+        if (bDataChanged) {
+            if (M().fbTrPersonFD->Active())
+                M().fbTrPersonFD->Commit();
+            bNewPerson = false;
+            return true;
+        }
+        iNewPersonId = 0;
         return true;
     }
     try {

@@ -100,14 +100,14 @@ void ClickOtherRow(TrDBGrid* Grid)
     Click(Grid, QPoint(r.Left + 3, r.Top + 3));
 }
 
-// The operator takes the editor's current row into its edit (F9), types
-// into a field, clicks another row of the grid (which posts the row there)
-// and then "OK"; the editor's modal result.
+// The operator takes the editor's current row into its edit (F9), or adds a
+// row with "Uusi" (F10), types into a field, clicks another row of the grid
+// (which posts the row there) and then "OK"; the editor's modal result.
 template <class TEditor>
-int EditLeaveAndAccept(TEditor& W, TControl* Field, const QString& Text, TrDBGrid* Grid)
+int EditLeaveAndAccept(TEditor& W, Qt::Key Action, TControl* Field, const QString& Text, TrDBGrid* Grid)
 {
     return ShowModalWith(W, [&] {
-        Key(&W, Qt::Key_F9);
+        Key(&W, Action);
         ClickMiddle(Field);
         Type(&W, Text);
         ClickOtherRow(Grid);
@@ -115,33 +115,100 @@ int EditLeaveAndAccept(TEditor& W, TControl* Field, const QString& Text, TrDBGri
     });
 }
 
-// A club changed and left by a click on another row of the grid is posted
-// on the way; "OK" then stores it, and the caller is told of the change. The
-// person editor on the same path likewise. The changes are there for the
-// next start of the program (a fresh connection after the editors' own has
-// ended).
+// A club or person changed, or added with "Uusi", and left by a click on
+// another row of the grid is posted on the way; "OK" then stores it, and the
+// caller is told of the change (and of the new row's id). The rows are there
+// for the next start of the program (a fresh connection after the editors'
+// own has ended).
 TEST_F(ClubWindows, ARowLeftByAClickOnAnotherRowIsStoredByOK)
 {
-    TformClub club(nullptr);
-    club.Run().iClubId = 501;
-    club.Opening();
-    EXPECT_EQ(EditLeaveAndAccept(club, club.edtLOCATION_NAME, QStringLiteral("Espoo"), club.rdbgrdClub), mrOk);
-    EXPECT_TRUE(club.Run().bDataChanged);
-    EXPECT_EQ(club.Run().iNewClubId, 0);
-
-    TformPerson person(nullptr);
-    person.Run().iPersonId = 1001;
-    person.Opening();
-    EXPECT_EQ(EditLeaveAndAccept(person, person.edtPHONE_NUMBER, QStringLiteral("0401234567"), person.rdbgrdPerson),
-              mrOk);
-    EXPECT_TRUE(person.Run().bDataChanged);
-    person.Run().Close();
-
+    struct Case {
+        const char* Name;
+        // Shows the editor, does the gesture, and gives the modal result, the
+        // changed flag, the new row's id and the query reading the row back.
+        std::function<std::tuple<int, bool, int64_t, QString>()> Run;
+        QString Stored;
+    };
+    auto club = [](Qt::Key Action, auto Field, const QString& Text, const QString& Column) {
+        return [=]() {
+            TformClub w(nullptr);
+            w.Run().iClubId = 501;
+            w.Opening();
+            const int result = EditLeaveAndAccept(w, Action, Field(w), Text, w.rdbgrdClub);
+            const int64_t id = w.Run().iNewClubId;
+            return std::make_tuple(result, w.Run().bDataChanged, id,
+                                   QStringLiteral("select %1 from vrk_club where club_id = %2").arg(Column).arg(id ? id : 501));
+        };
+    };
+    auto person = [](Qt::Key Action, auto Field, const QString& Text, const QString& Column) {
+        return [=]() {
+            TformPerson w(nullptr);
+            w.Run().iPersonId = 1001;
+            w.Opening();
+            const int result = EditLeaveAndAccept(w, Action, Field(w), Text, w.rdbgrdPerson);
+            const int64_t id = Action == Qt::Key_F10 ? w.Run().iNewPersonId : 0;
+            const bool changed = w.Run().bDataChanged;
+            w.Run().Close();
+            return std::make_tuple(result, changed, id,
+                                   QStringLiteral("select %1 from vrk_person where person_id = %2").arg(Column).arg(id ? id : 1001));
+        };
+    };
+    const std::vector<Case> cases = {
+        {"club edited", club(Qt::Key_F9, [](TformClub& w) { return w.edtLOCATION_NAME; }, QStringLiteral("Espoo"),
+                             QStringLiteral("location_name")),
+         QStringLiteral("Espoo")},
+        {"club added", club(Qt::Key_F10, [](TformClub& w) { return w.edtCLUB_NAME; }, QStringLiteral("Uusi Rasti"),
+                            QStringLiteral("club_name || deleted")),
+         QStringLiteral("Uusi RastiE")},
+        {"person edited", person(Qt::Key_F9, [](TformPerson& w) { return w.edtPHONE_NUMBER; }, QStringLiteral("0401234567"),
+                                 QStringLiteral("phone_number")),
+         QStringLiteral("0401234567")},
+        {"person added", person(Qt::Key_F10, [](TformPerson& w) { return w.edtPERSON_NAME; }, QStringLiteral("Uusi Henkilö"),
+                                QStringLiteral("person_name")),
+         QStringLiteral("Uusi Henkilö")},
+    };
+    std::vector<QString> reads;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Boxes.clear();
+        const auto [result, changed, id, read] = c.Run();
+        EXPECT_TRUE(Boxes.isEmpty()) << "no refusal on the way: " << Boxes.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(result, mrOk);
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(id != 0, QString::fromLatin1(c.Name).endsWith(QLatin1String("added"))) << "the caller is told the new row's id";
+        reads.push_back(read);
+    }
     f.Module->convrkEventFD->Close();
-    EXPECT_EQ(RowOnOwnConnection(f.Db.Path(), QStringLiteral("select location_name from vrk_club where club_id = 501")),
-              QStringList{QStringLiteral("Espoo")});
-    EXPECT_EQ(RowOnOwnConnection(f.Db.Path(), QStringLiteral("select phone_number from vrk_person where person_id = 1001")),
-              QStringList{QStringLiteral("0401234567")});
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(RowOnOwnConnection(f.Db.Path(), reads[i]), QStringList{cases[i].Stored}) << cases[i].Name;
+}
+
+// A club row the database refuses on the way to another row of the grid is
+// named in an error box and stays in its edit; the program goes on, and the
+// operator's "Peruuta" drops it.
+TEST_F(ClubWindows, AClubRowTheDatabaseRefusesStaysInItsEdit)
+{
+    f.Exec(QStringLiteral("alter table vrk_club add constraint club_location_known check (location_name <> 'Ei tiedossa');"));
+    TformClub w(nullptr);
+    w.Run().iClubId = 501;
+    w.Opening();
+    const QString name = w.Run().Clubs().FieldByName(QStringLiteral("CLUB_NAME"))->AsString();
+    TDataSetState state = dsInactive;
+    const int result = ShowModalWith(w, [&] {
+        Key(&w, Qt::Key_F9);
+        ClickMiddle(w.edtLOCATION_NAME);
+        Type(&w, QStringLiteral("Ei tiedossa"));
+        Boxes.clear();
+        ClickOtherRow(w.rdbgrdClub);
+        state = w.Run().Clubs().State();
+        Answer = IDYES;
+        ClickMiddle(w.btnCancel);
+    });
+    ASSERT_FALSE(Boxes.isEmpty());
+    EXPECT_TRUE(Boxes.first().contains(QLatin1Char('"') + name + QLatin1Char('"'))) << Boxes.first().toStdString();
+    EXPECT_EQ(BoxFlags.first(), unsigned(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(state, dsEdit);
+    EXPECT_EQ(result, mrCancel);
 }
 
 // A click on the person's "Näytä nimi Web -tulospalvelussa" stamps the choice
