@@ -174,6 +174,11 @@ public:
     QList<TCardRead> getOtherReadsOfCard(int64_t resultsClassId);
     QString onkoKirjattuMaastoon(int64_t eventId, const QString& controlCard, QString& errMsg);
     void getResultBoardData(int64_t resultsClassId, TResultBoardData& board);
+    // The same 61 outputs as texts in the procedure's order: the run's nine
+    // (place, class, name, club, time, result status, course status, notes,
+    // rented card), then place, name, time and time behind of places 1 to 13.
+    using TResultBoardTexts = std::array<QString, 61>;
+    void getResultBoardData(int64_t resultsClassId, TResultBoardTexts& texts);
     QString getChipPrint(int64_t resultsClassId, int rowNbr);
     // The receipt's header rows in one transaction: each transaction's start
     // is a forced write of the database header, several per receipt cost

@@ -411,6 +411,18 @@ void TDataModule1::getResultBoardData(int64_t resultsClassId, TResultBoardData& 
     }, o);
 }
 
+void TDataModule1::getResultBoardData(int64_t resultsClassId, TResultBoardTexts& texts)
+{
+    TResultBoardData board;
+    getResultBoardData(resultsClassId, board);
+    texts = {board.sija, board.sarja, board.personName, board.clubName, board.timeStr,
+             board.resultStatus, board.status, board.resultNotes, board.rentedChip};
+    int i = 9;
+    for (const TResultBoardRow& r : board.rows)
+        for (const QString* t : {&r.sija, &r.nimi, &r.aika, &r.plus})
+            texts[i++] = *t;
+}
+
 QString TDataModule1::getChipPrint(int64_t resultsClassId, int rowNbr)
 {
     return getChipPrintRows(resultsClassId, {rowNbr}).value(rowNbr);

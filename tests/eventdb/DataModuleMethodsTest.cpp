@@ -11,6 +11,7 @@
 #include "tests/support/DataModuleFixture.h"
 
 #include <QFile>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {
@@ -126,6 +127,22 @@ TEST_F(Methods, BoardStandingsAndReceipt)
     EXPECT_EQ(board.rows[1].plus, QStringLiteral("+05:00"));
     EXPECT_TRUE(board.rows[2].nimi.isEmpty());
     (void)b;
+
+    // The texts form gives the same outputs in the procedure's order.
+    TDataModule1::TResultBoardTexts texts;
+    texts.fill(QStringLiteral("stale"));
+    m->getResultBoardData(a.id, texts);
+    QStringList expected = {board.sija, board.sarja, board.personName, board.clubName, board.timeStr,
+                            board.resultStatus, board.status, board.resultNotes, board.rentedChip};
+    for (const auto& r : board.rows)
+        expected << r.sija << r.nimi << r.aika << r.plus;
+    ASSERT_EQ(expected.size(), int(texts.size()));
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(texts[i], expected[i]) << "text " << i;
+    EXPECT_EQ(texts[2], QStringLiteral("Virtanen Matti"));
+    EXPECT_EQ(texts[10], QStringLiteral("Korhonen Anna"));
+    EXPECT_EQ(texts[16], QStringLiteral("+05:00"));
+    EXPECT_TRUE(texts[60].isEmpty());
 
     EXPECT_EQ(m->getChipPrint(a.id, 81), QStringLiteral("Iltarastit 1"));
     EXPECT_EQ(m->getChipPrint(a.id, 83), QStringLiteral("Virtanen Matti, Helsingin Suunnistajat"));
