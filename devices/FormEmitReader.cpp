@@ -241,9 +241,9 @@ void TFormEmitReader::ShowGuidance(bool Visible, TStateIcon Icon, const QString&
     if (Visible)
         tlbDevices->SetWidth(progbars::RowWidth(tlbDevices));
     tlbDevices->Realign();
-    lblDevices->SetLeft(std::max(lblDevices->Left(), tlbDevices->Left() + tlbDevices->Width() + 4));
+    // The text is kept in step with the main window's device line, which
+    // shows it; on this form the lists name the reader and printer ports.
     lblDevices->SetCaption(DeviceText);
-    lblDevices->SetVisible(Visible);
 }
 
 QString TFormEmitReader::CardKey(const QString& EmitString)

@@ -219,7 +219,8 @@ TEST(WindowHandlers, DialogRowsSpacedInTheDialogsFontAndFramedBoxes)
 
 // The device form's guidance line as the main window's device step shows it:
 // the state icon and "Virkistä" stand whole in their bar, which offers no
-// overflow button for controls that all show, and the device text beside it.
+// overflow button for controls that all show. The device text is kept on the
+// form but its label stays hidden.
 TEST(WindowHandlers, TheDeviceFormsGuidanceLineFitsItsBar)
 {
     WorkingMainWindow m;
@@ -237,5 +238,6 @@ TEST(WindowHandlers, TheDeviceFormsGuidanceLineFitsItsBar)
             EXPECT_LE(c->Left() + c->Width(), bar->Width() - bar->Margin()) << c->Name().toStdString();
         }
     }
-    EXPECT_GE(w.lblDevices->Left(), bar->Left() + bar->Width());
+    EXPECT_EQ(w.lblDevices->Caption(), QStringLiteral("250 -lukija: /dev/ttyUSB0\r\nEPR-3: /dev/ttyUSB1"));
+    EXPECT_FALSE(w.lblDevices->Visible());
 }

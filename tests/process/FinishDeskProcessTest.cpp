@@ -436,8 +436,8 @@ TEST_F(FinishDeskProcess, APulledReaderIsReportedOnceAndReadsAgainWhenPluggedBac
     ASSERT_TRUE(d.Click(QStringLiteral("FormEmitReader.tbtnVirkista"))) << S(d.LastError());
     ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.imgMenu3"), QStringLiteral("\u2714"), 5000)) << S(d.LastError()) << S(p.DialogLog());
     EXPECT_TRUE(d.WaitFor(QStringLiteral("FormEmitReader.imgDeviceState"), QStringLiteral("\u2714"), 2000)) << S(d.LastError());
-    // and the device text beside it: the reader's port in plain words
-    ASSERT_TRUE(d.Wait(QStringLiteral("FormEmitReader.lblDevices"), 2000)) << S(d.LastError());
+    // the device text is kept in step with the reader's port, its label hidden
+    EXPECT_TRUE(d.Gone(QStringLiteral("FormEmitReader.lblDevices"), 2000)) << S(d.LastError());
     EXPECT_TRUE(d.Get(QStringLiteral("FormEmitReader.lblDevices")).Text.contains(port)) << S(d.LastError());
     if (const QByteArray shots = qgetenv("SORVEX_DRIVER_SHOTS"); !shots.isEmpty())
         d.Grab(QStringLiteral("FormEmitReader"), QString::fromLocal8Bit(shots) + QStringLiteral("/process_devices.png"));
