@@ -662,6 +662,9 @@ void TFormEmitReader::DispatchKeptRead()
     const QString key = CardKey(kept);
     do_message(false, txt::ChipReadKeptRetried.arg(key), MSG_INFORMATION);
     ReadBegins();
+    // Its runner left long ago: a card without a check-in is opened for the
+    // operator, not refused on the board to whoever stands at the reader.
+    const TRunnerAway away;
     Dispatch(kept, key);
 }
 

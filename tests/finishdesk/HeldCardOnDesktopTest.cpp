@@ -17,6 +17,7 @@
 #include "tests/support/SimulatedReader.h"
 #include "tests/support/XDisplay.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QThread>
 #include <csignal>
@@ -278,4 +279,53 @@ TEST_F(HeldCardOnDesktop, ACardHeldBehindARefusalIsReadOnceBackAtTheFinish)
     ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
     EXPECT_FALSE(p.DayLog().contains(QStringLiteral("jäi käsittelemättä"))) << S(p.DayLog());
     ExpectTheHeldCardStoredOnce(p, QStringLiteral("300102"));
+}
+
+// A read the database refused at an earlier day's work at "Maali", kept in
+// "luennat_tallentamatta.txt", for a card nobody checked in. The desk starts
+// at "Lähtö" (the box names the read waiting for "Maali"), the board is
+// shown, and the operator turns to "Maali": the kept read is retried there
+// with the board shown. Its runner left long ago, so it is opened in the
+// finish dialog for the operator, not refused on the board to whoever stands
+// at the reader; accepted, its run is stored once and the read is no longer
+// kept.
+TEST_F(HeldCardOnDesktop, AKeptReadWithoutACheckInIsOpenedForTheOperatorBesideTheBoard)
+{
+    const QString card = QStringLiteral("710005");
+    // the card's line as the reader sends it: punches (code, card time s)
+    QString read = QStringLiteral("\"X\",\"0\",\"0\",\"%1\",\"%2\",\"%2\",%1,0012,0019")
+                       .arg(card, QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh.mm.ss.zzz")));
+    const std::pair<int, int> punches[] = {{0, 0}, {31, 310}, {32, 720}, {33, 1130}, {100, 1742}, {250, 1800}};
+    for (int i = 0; i < 50; ++i) {
+        const auto pu = i < int(std::size(punches)) ? punches[i] : std::pair<int, int>(0, 0);
+        read += QStringLiteral(",%1,%2").arg(pu.first, 3, 10, QLatin1Char('0')).arg(pu.second, 5, 10, QLatin1Char('0'));
+    }
+    p.Home.Write(QStringLiteral("luennat_tallentamatta.txt"), (QStringLiteral("100\tMAALI\t") + read + QLatin1Char('\n')).toUtf8());
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(ClickOn(kTabs, QStringLiteral("Lähtö")));
+    ASSERT_TRUE(d.WaitFor(kTabs, QStringLiteral("Lähtö"), 5000)) << S(d.LastError());
+    ASSERT_NO_FATAL_FAILURE(ShowNextBox(txt::ChipReadsKeptElsewhere));
+    ASSERT_NO_FATAL_FAILURE(ClickOn(QStringLiteral("formMain.btnAloita")));
+    ASSERT_NO_FATAL_FAILURE(AnswerBox(txt::ChipReadsKeptElsewhere, QStringLiteral("Return")));
+    ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.imgMenu3"), QStringLiteral("\u2714"), 15000)) << S(d.LastError());
+    ASSERT_NO_FATAL_FAILURE(ClickOn(QStringLiteral("formMain.btnTulos")));
+    ASSERT_TRUE(d.Wait(kBoard)) << S(d.LastError());
+    ASSERT_NO_FATAL_FAILURE(ClickOn(kTabs, fdtxt::FinishTabCaption));
+    ASSERT_TRUE(d.WaitFor(kTabs, fdtxt::FinishTabCaption, 5000)) << S(d.LastError());
+
+    const QString dialog = QStringLiteral("formResultsClass2");
+    ASSERT_TRUE(p.WaitDayLog(txt::ChipReadKeptRetried.arg(card), 15000)) << S(p.DayLog());
+    ASSERT_TRUE(d.Wait(dialog, 20000)) << S(d.LastError()) << S(p.DayLog());
+    EXPECT_TRUE(d.WaitFor(dialog + QStringLiteral(".edtChip1"), card, 5000)) << S(d.LastError());
+    EXPECT_NE(d.Get(QStringLiteral("formResultBoard.fcpNextChipPanel")).Text, fdtxt::NotInForest);
+    ASSERT_NO_FATAL_FAILURE(ClickOn(dialog + QStringLiteral(".btnOK")));
+    ASSERT_TRUE(d.Gone(dialog, 10000)) << S(d.LastError());
+    // read once: nothing more comes
+    QThread::msleep(6000);
+    EXPECT_FALSE(d.Windows().Text.contains(dialog)) << S(p.DayLog());
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+    EXPECT_FALSE(p.DayLog().contains(txt::ChipReadKeptStill.arg(card))) << S(p.DayLog());
+    EXPECT_EQ(p.Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS where CONTROL_CARD = '%1'").arg(card)).toInt(), 1);
+    EXPECT_FALSE(QFile::exists(p.Home.File(QStringLiteral("luennat_tallentamatta.txt"))))
+        << p.Home.Read(QStringLiteral("luennat_tallentamatta.txt")).toStdString();
 }
