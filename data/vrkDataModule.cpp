@@ -130,6 +130,7 @@ bool TDataModule1::Connect()
             return false;
         ProbeAccess();
         if (!FKeptReadsLoaded) {
+            WatchKeptReadsFile();
             FKeptReads.SetFile(GetExePath() + QStringLiteral("luennat_tallentamatta.txt"));
             FKeptReadsLoaded = true;
         }

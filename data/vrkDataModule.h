@@ -241,6 +241,8 @@ public:
     TFbStoredProc* fbProcDataRepl_GetNewSyncMessageId = nullptr;
 
 private:
+    // The kept reads' file refused or written again: told in the day log and to the operator.
+    void WatchKeptReadsFile();
     void InsertRun(const QString& chipString, const QString& toForest, const QString& startTime,
                    const QString& controlCard, int64_t& resultsClassId, QString& wasInForest, QString& message,
                    QString& flag);

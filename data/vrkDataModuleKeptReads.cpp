@@ -8,8 +8,11 @@
 #include "core/vrkProgramState.h"
 #include "data/vrkDbFailureCause.h"
 #include "platform/rtl/Exception.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
 #include "resources/SafeguardTexts.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QMap>
 
@@ -116,8 +119,29 @@ QString TDataModule1::KeptReadDue() const
     return QString();
 }
 
+void TDataModule1::WatchKeptReadsFile()
+{
+    // The day log says each kept read is kept; a file the disk refused makes
+    // that untrue until the file is written, so both the log and the
+    // operator hear it. The box comes after the work under way, which may be
+    // the program's closing.
+    FKeptReads.OnSaveFailed = [](const QString& File, const QString& Error) {
+        const QString text = txt::ChipReadsNotWritten.arg(File, Error);
+        do_message(false, text, MSG_ERROR);
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app, [text] { MessageBox(text, Application ? Application->Title : QString(), MB_OK | MB_ICONERROR); },
+                Qt::QueuedConnection);
+    };
+    FKeptReads.OnSavedAgain = [](const QString& File) {
+        do_message(false, txt::ChipReadsWrittenAgain.arg(File), MSG_INFORMATION);
+    };
+}
+
 QString TDataModule1::TakeKeptRead()
 {
+    // (asked every few seconds while reading: the file is tried again)
+    FKeptReads.SaveAgain();
     const QString read = KeptReadDue();
     if (!read.isEmpty())
         FKeptOffered << read;

@@ -89,22 +89,41 @@ void TKeptReads::Remove(const TKeptRead& Read)
         Save();
 }
 
-void TKeptReads::Save() const
+void TKeptReads::SaveAgain()
+{
+    if (FUnsaved)
+        Save();
+}
+
+void TKeptReads::Save()
 {
     if (FFile.isEmpty())
         return;
+    QString error;
     if (FReads.isEmpty()) {
-        QFile::remove(FFile);
+        QFile f(FFile);
+        if (f.exists() && !f.remove())
+            error = f.errorString();
+    } else {
+        QStringList lines;
+        for (const TKeptRead& r : FReads)
+            lines << LineOfRead(r);
+        QSaveFile f(FFile);
+        if (!f.open(QIODevice::WriteOnly) || f.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n') < 0 || !f.commit())
+            error = f.errorString();
+    }
+    // A disk too full for the file leaves the reads in memory only: a
+    // program ended now would lose them, so the failure is told once, and
+    // the next change (or SaveAgain) tries again.
+    if (!error.isEmpty()) {
+        if (!FUnsaved && OnSaveFailed)
+            OnSaveFailed(FFile, error);
+        FUnsaved = true;
         return;
     }
-    QStringList lines;
-    for (const TKeptRead& r : FReads)
-        lines << LineOfRead(r);
-    // A disk too full for the file keeps them in memory: the next change
-    // tries again.
-    QSaveFile f(FFile);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n') && f.commit();
+    if (FUnsaved && OnSavedAgain)
+        OnSavedAgain(FFile);
+    FUnsaved = false;
 }
 
 QString KeptReadCard(const QString& EmitString)

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 struct TKeptRead {
     int64_t EventId = 0;  // 0: not known (a line of an earlier program)
@@ -44,11 +45,20 @@ public:
     bool Contains(const TKeptRead& Read) const { return FReads.contains(Read); }
     const QList<TKeptRead>& Reads() const { return FReads; }
     bool IsEmpty() const { return FReads.isEmpty(); }
+    // A change the file could not take (a full disk) is written by the next
+    // change or by SaveAgain; until then the reads are in memory only.
+    bool Unsaved() const { return FUnsaved; }
+    void SaveAgain();
+    // Told when the file could not be written (its name and the error) and
+    // when it is written again after that.
+    std::function<void(const QString& File, const QString& Error)> OnSaveFailed;
+    std::function<void(const QString& File)> OnSavedAgain;
 
 private:
-    void Save() const;
+    void Save();
     QString FFile;
     QList<TKeptRead> FReads;
+    bool FUnsaved = false;
 };
 
 // The card number of an emit string (its fourth field without quotes).

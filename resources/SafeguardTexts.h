@@ -85,6 +85,14 @@ inline const QString ChipReadsKeptUnknownEvent = QStringLiteral(
 inline const QString KeptFunctionFinish = QStringLiteral("Maali");
 inline const QString KeptFunctionStart = QStringLiteral("Lähtö");
 
+// %1 the file, %2 the error.
+inline const QString ChipReadsNotWritten = QStringLiteral(
+    "Tallentamatta jääneitä kortinluentoja ei voitu kirjoittaa tiedostoon %1: %2. Luennat ovat vain ohjelman "
+    "muistissa ja katoavat, jos ohjelma suljetaan; vapauta levytilaa. Kirjoittamista yritetään uudelleen.");
+// %1 the file.
+inline const QString ChipReadsWrittenAgain =
+    QStringLiteral("Tallentamatta jääneet kortinluennot on taas kirjoitettu tiedostoon %1.");
+
 // %1 the card number.
 inline const QString ChipReadKeptRetried = QStringLiteral("Käsitellään uudelleen tallentamatta jäänyt luenta (kortti %1).");
 

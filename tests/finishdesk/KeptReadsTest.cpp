@@ -4,6 +4,7 @@
 // in a box; its own event stores it, and a dialog cancelled leaves it kept.
 
 #include "app/vrkMainForm.h"
+#include "core/vrkDoMessage.h"
 #include "data/vrkDataModule.h"
 #include "devices/vrkChipDispatch.h"
 #include "devices/vrkDeviceList.h"
@@ -23,6 +24,7 @@
 #include "tests/support/SimulatedReader.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QAbstractButton>
@@ -519,4 +521,38 @@ TEST_F(KeptReads, ARunDeletedInTheGridWhileTheBoardWaitsIsNotKeptAgain)
     EXPECT_TRUE(DataModule1->KeptReads().isEmpty());
     formMain->bResultBoardVisible = false;
     Board->Hide();
+}
+
+// The disk refuses the kept reads' file (here a folder stands at its name, as
+// a full disk refuses the write): the read is kept in memory only, which a
+// program ended now would lose, so the day log and the operator hear that it
+// could not be written, with the file and the error, once. The file is
+// tried again while reading, and once the disk takes it the read is in it.
+TEST_F(KeptReads, AKeptReadTheDiskRefusesIsToldAndWrittenOnceTheDiskTakesIt)
+{
+    QStringList logged;
+    SetMessageListSink([&](const QString& Line) { logged << Line; });
+    const QString path = Db.Home.File(kKeptFile);
+    ASSERT_TRUE(QDir().mkpath(path));
+    const QString told = txt::ChipReadsNotWritten.left(txt::ChipReadsNotWritten.indexOf(QStringLiteral("%2"))).arg(path);
+    const auto toldCount = [&] {
+        return std::count_if(Boxes.begin(), Boxes.end(), [&](const TMessageBoxRequest& b) { return b.Text.startsWith(told); });
+    };
+    Refuse(true);
+    Reader_.Place(FixtureCard(12345), 4);
+    ASSERT_TRUE(PumpUntil([&] { return !DataModule1->KeptReads().isEmpty() && toldCount() > 0; }, 10000)) << BoxTexts().join(QLatin1Char('\n')).toStdString();
+    Reader_.Wait();
+    EXPECT_EQ(logged.filter(told).size(), 1) << logged.join(QLatin1Char('\n')).toStdString();
+    const QString read = DataModule1->KeptReads().first();
+    // refused again and again while the file still cannot be written: told once
+    PumpFor(11000);
+    EXPECT_EQ(toldCount(), 1) << BoxTexts().join(QLatin1Char('\n')).toStdString();
+
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    ASSERT_TRUE(PumpUntil([&] { return QFile::exists(path); }, 12000)) << logged.join(QLatin1Char('\n')).toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), QStringLiteral("100\tMAALI\t") + read + QLatin1Char('\n'));
+    EXPECT_EQ(logged.filter(txt::ChipReadsWrittenAgain.arg(path)).size(), 1) << logged.join(QLatin1Char('\n')).toStdString();
+    Refuse(false);
 }
