@@ -81,7 +81,7 @@ bool TCourseEditorRun::NameGiven()
 {
     if (!Courses().FieldByName(L("CLASS_NAME"))->AsString().trimmed().isEmpty())
         return true;
-    do_message(true, st::RequiredField + L(" \"") + QStringLiteral("Radan nimi") + L("\""), MSG_ERROR);
+    ErrorBox(st::RequiredField + L(" \"") + QStringLiteral("Radan nimi") + L("\""));
     return false;
 }
 
@@ -100,7 +100,7 @@ bool TCourseEditorRun::StoreCourse()
     // Kept unposted and open (not posted and closed): posting would show the
     // stored course again and lose what the operator typed.
     if (!message.isEmpty()) {
-        do_message(true, st::CourseUpdateFailed + L(" ") + message, MSG_ERROR);
+        ErrorBox(st::CourseUpdateFailed + L(" ") + message);
         return false;
     }
     c.FieldByName(L("UPDATED"))->SetAsDateTime(Now());

@@ -3,7 +3,7 @@
 #include "results/vrkNewClass.h"
 #include "results/StartDeskLayout.h"
 
-#include "core/vrkDoMessage.h"
+#include "core/vrkResultsClass2Util.h"
 #include "components/framed/FcEdit.h"
 #include "components/framed/FcNumericEdit.h"
 #include "platform/ui/StdCtrls.h"
@@ -160,7 +160,7 @@ void TformNewClass::RefuseNumber(TFcNumericEdit* Edit, const QString& Message)
     QTimer::singleShot(0, FGuard.get(), [this, Edit, Message] {
         if (!Visible())
             return;
-        do_message(true, Message, MSG_ERROR);
+        ErrorBox(Message);
         Edit->SetFocus();
         Edit->SelectAll();
     });

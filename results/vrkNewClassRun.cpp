@@ -2,7 +2,6 @@
 
 #include "results/vrkNewClassRun.h"
 
-#include "core/vrkDoMessage.h"
 #include "data/vrkDataModule.h"
 #include "data/vrkEntities.h"
 #include "platform/rtl/FormatSettings.h"
@@ -53,7 +52,7 @@ bool TNewClassRun::LeaveNumber(QString& Field, double Limit, bool Whole)
 {
     const QString error = NumberError(Field, Limit, Whole);
     if (!error.isEmpty())
-        do_message(true, error, MSG_ERROR);
+        ErrorBox(error);
     return error.isEmpty();
 }
 
@@ -77,7 +76,7 @@ bool TNewClassRun::Ok()
     };
     for (const auto& r : required) {
         if (r.Missing) {
-            do_message(true, st::RequiredField + QStringLiteral(" \"") + QString::fromUtf8(r.Label) + QLatin1Char('"'), MSG_ERROR);
+            ErrorBox(st::RequiredField + QStringLiteral(" \"") + QString::fromUtf8(r.Label) + QLatin1Char('"'));
             return false;
         }
     }
@@ -99,7 +98,7 @@ bool TNewClassRun::Ok()
             OnRefreshTree();
     }
     if (!message.isEmpty()) {
-        do_message(true, st::NewClassFailed + message, MSG_ERROR);
+        ErrorBox(st::NewClassFailed + message);
         return false;
     }
     if (OnRefreshTreeEvent)

@@ -3,7 +3,6 @@
 
 #include "results/vrkResultsClassForestRun.h"
 
-#include "core/vrkDoMessage.h"
 #include "core/vrkProgramState.h"
 #include "data/vrkDataModule.h"
 #include "data/vrkEntities.h"
@@ -698,7 +697,7 @@ void TResultsClassForestRun::LoadWebEntries()
     M().selectWebEntryChip(iResultsClassId, resultsClass->control_card(), entryId, status, message);
     WebMark = TWebMark::None;
     if (!message.isEmpty()) {
-        do_message(true, st::WebEntryFailed + L(" ") + message, MSG_ERROR);
+        ErrorBox(st::WebEntryFailed + L(" ") + message);
     } else if (status == L("OK") || status == L("EXLAMATION")) {
         entries.Locate(L("RASTILIPPU_ENTRIES_ID"), QVariant::fromValue<qlonglong>(entryId));
         WebMark = status == L("OK") ? TWebMark::OK : TWebMark::Exclamation;
@@ -808,7 +807,7 @@ void TResultsClassForestRun::TakeWebEntry()
     QString status, message;
     M().selectWebEntry(entries.FieldByName(L("RASTILIPPU_ENTRIES_ID"))->AsLargeInt(), personId, status, message);
     if (!message.isEmpty()) {
-        do_message(true, st::WebEntryFailed + L(" ") + message, MSG_ERROR);
+        ErrorBox(st::WebEntryFailed + L(" ") + message);
         if (WebMark == TWebMark::OK)
             DetachWebEntry();
         return;
@@ -1002,17 +1001,17 @@ void TResultsClassForestRun::AfterBalancePayment()
 bool TResultsClassForestRun::Ok()
 {
     if (RunPersonId() == 0) {
-        do_message(true, st::NoPerson, MSG_ERROR);
+        ErrorBox(st::NoPerson);
         Focus = TFocus::PersonSearch;
         return false;
     }
     if (!NoChip && (Card.isEmpty() || Card == L("0"))) {
-        do_message(true, st::NoCard, MSG_ERROR);
+        ErrorBox(st::NoCard);
         Focus = TFocus::Card;
         return false;
     }
     if (CourseId() == 0) {
-        do_message(true, st::NoCourse, MSG_ERROR);
+        ErrorBox(st::NoCourse);
         Focus = TFocus::CourseList;
         return false;
     }
@@ -1047,7 +1046,7 @@ void TResultsClassForestRun::UpdatePersonDetails()
     // the later ones are kept apart from it by a blank.
     auto report = [&](const QString& head, bool blank = true) {
         if (!err.isEmpty())
-            do_message(true, head + (blank ? L(" ") : QString()) + err, MSG_ERROR);
+            ErrorBox(head + (blank ? L(" ") : QString()) + err);
         err.clear();
     };
     if (!NoChip && bOwnChipChanged && OwnChipEnabled) {

@@ -75,6 +75,9 @@ TEST_F(StartDesk, RefusalsOfOkWriteNothingAndCancelDeletesTheNewRun)
         c.Prepare();
         EXPECT_FALSE(run.Ok());
         EXPECT_EQ(Boxes, QStringList{c.Text});
+        // a box of the check-in, not a message of the day
+        EXPECT_EQ(BoxFlags.last(), unsigned(MB_OK | MB_ICONERROR));
+        EXPECT_FALSE(f.LogLines().join(QLatin1Char('\n')).contains(c.Text));
         EXPECT_EQ(Run(id, "coalesce(person_id, 0)").toLongLong(), 0);
         EXPECT_EQ(Run(id, "updated"), updated);
     }

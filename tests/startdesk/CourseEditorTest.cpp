@@ -38,6 +38,9 @@ TEST_F(StartDesk, CourseChangeRechecksItsRuns)
         Boxes.clear();
         EXPECT_FALSE(e.Ok());
         EXPECT_EQ(Boxes, QStringList{txt::startdesk::RequiredField + QStringLiteral(" \"Radan nimi\"")});
+        // a box of the editor, not a message of the day
+        EXPECT_EQ(BoxFlags.last(), unsigned(MB_OK | MB_ICONERROR));
+        EXPECT_FALSE(f.LogLines().join(QLatin1Char('\n')).contains(Boxes.last()));
     }
     e.Courses().FieldByName(QStringLiteral("CLASS_NAME"))->SetAsString(QStringLiteral("H21"));
     e.Courses().FieldByName(QStringLiteral("CONTROLS_STRING"))->SetAsString(QStringLiteral("31,34,33"));

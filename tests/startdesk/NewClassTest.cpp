@@ -57,6 +57,9 @@ TEST_F(StartDesk, NewClassLimitsRequiredFieldsAndInsert)
         Boxes.clear();
         EXPECT_FALSE(d.Ok());
         EXPECT_EQ(Boxes, QStringList{st::RequiredField + QStringLiteral(" \"") + s.Label + QStringLiteral("\"")});
+        // a box of the dialog, not a message of the day
+        EXPECT_EQ(BoxFlags.last(), unsigned(MB_OK | MB_ICONERROR));
+        EXPECT_FALSE(f.LogLines().join(QLatin1Char('\n')).contains(Boxes.last()));
     }
     EXPECT_EQ(V(QStringLiteral("select count(*) from vrk_class")).toInt(), classes);
 
