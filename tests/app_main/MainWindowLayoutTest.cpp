@@ -189,10 +189,11 @@ TEST(MainWindowLayout, AFilterIsNotKeptButTheSortIs)
     EXPECT_TRUE(g->FilteredFieldNames().isEmpty());
 }
 
-// The master-data editors' grids open with their designed columns every
-// time: a width changed in an editor is not kept for the editor's next
-// window, nor written to "sorvex.ini".
-TEST(MainWindowLayout, TheEditorsGridsAreNotKept)
+// The master-data editors' grids keep their columns: a width changed in an
+// editor comes back in the editor's next window, and is written to
+// "sorvex.ini" under the editor's and the grid's names with the main
+// window's layout.
+TEST(MainWindowLayout, TheEditorsGridsAreKept)
 {
     WorkingMainWindow m;
     // The editors as one start of the program has them: opened, a first
@@ -237,7 +238,7 @@ TEST(MainWindowLayout, TheEditorsGridsAreNotKept)
         next.Open();
         const std::vector<TDBGrid*> grids = next.Grids();
         for (size_t i = 0; i < grids.size(); ++i)
-            EXPECT_EQ(grids[i]->Columns()->Items(0)->Width(), designed[i]) << grids[i]->Name().toStdString();
+            EXPECT_EQ(grids[i]->Columns()->Items(0)->Width(), designed[i] + 77) << grids[i]->Name().toStdString();
         next.Close();
     }
     TCloseAction a = caFree;
@@ -247,7 +248,7 @@ TEST(MainWindowLayout, TheEditorsGridsAreNotKept)
     const QByteArray layout = f.readAll();
     EXPECT_TRUE(layout.contains("[formMain.rdbgrdResultsClass]")) << "the main window's grid is kept";
     for (const char* name : {"[formClub.", "[formCourse.", "[formPerson."})
-        EXPECT_FALSE(layout.contains(name)) << name;
+        EXPECT_TRUE(layout.contains(name)) << name;
 }
 
 // The window was left small in a corner of the screen: the next start gives
