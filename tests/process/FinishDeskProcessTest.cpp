@@ -344,8 +344,9 @@ TEST_F(FinishDeskProcess, ACardHeldWhenTheProcessingEndsIsReadWhenItsEventIsProc
             ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnLopeta"))) << S(d.LastError());
             ASSERT_TRUE(d.Gone(QStringLiteral("formResultBoard"), 10000)) << S(d.LastError());
             ASSERT_TRUE(p.WaitDayLog(kept, 5000)) << S(p.DayLog());
-            if (c.TurnToTheStart)
+            if (c.TurnToTheStart) {
                 ASSERT_TRUE(d.Key(QStringLiteral("formMain.tabKasittely"), QStringLiteral("Right"))) << S(d.LastError());
+            }
             ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnAloita"))) << S(d.LastError());
             ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.imgMenu3"), QStringLiteral("\u2714"), 15000))
                 << S(d.LastError()) << S(p.DialogLog());

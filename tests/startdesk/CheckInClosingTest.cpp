@@ -183,8 +183,9 @@ TEST_F(CheckInClosing, OnlyOkKeepsTheRunTheOpeningInserted)
         EXPECT_EQ(Closed, way.Kept ? QList<int64_t>{id} : QList<int64_t>{});
         if (way.Kept) {
             EXPECT_EQ(Run(id, "result_status").toString(), QStringLiteral("M"));
-            if (way.Typed)
+            if (way.Typed) {
                 EXPECT_EQ(V(QString::fromLatin1(way.Typed).arg(id)).toString(), QString::fromLatin1(way.Expected));
+            }
             // the card may come to the forest again
             f.Exec(QStringLiteral("delete from vrk_results_class where results_class_id = %1;").arg(id));
         }
