@@ -304,8 +304,8 @@ void TDBPrintDirect::PrintRow(bool IsTitle, bool IsSum)
         C->Brush()->SetColor(clWhite);
     }
     CurY += h;
-    if (!PrintGrid && (IsTitle || IsSum || wrapped))
-        SepLine(IsTitle || IsSum ? 2 : 1, IsTitle || IsSum ? psSolid : psDot);
+    if (!PrintGrid)
+        PrintSepLine(IsTitle, IsSum, wrapped, CurY);
 }
 
 bool TDBPrintDirect::AsCheckBox(TField* F, bool& Checked) const
@@ -545,20 +545,88 @@ int TDBPrintDirect::LinesPerPage()
     return lines;
 }
 
-bool TDBPrintDirect::Run()
+void TDBPrintDirect::InitDoc(bool StartDoc)
 {
-    TPrinter printer;
-    SetUpPrinter(printer);
-    FPrinter = &printer;
+    FRun = std::make_unique<TPrinter>();
+    SetUpPrinter(*FRun);
+    FPrinter = FRun.get();
     FPages = 0;
     FLimited = false;
     FPreview.clear();
-    printer.BeginDoc();
-    try {
-        InitPage();
+    ColW.clear();
+    if (StartDoc)
+        FPrinter->BeginDoc();
+    InitPage();
+    if (StartDoc) {
         ColumnWidths();
-        FSums.assign(FN.size(), 0.0);
+        ResetSum();
         PrintHeader();
+    }
+}
+
+void TDBPrintDirect::FinalizeDoc(bool Abort)
+{
+    if (!FPrinter)
+        return;
+    if (Abort) {
+        FPrinter->Abort();
+    } else {
+        PrintFooter();
+        FPages = FPrinter->PageNumber();
+        FPrinter->EndDoc();
+        FPreview = FPrinter->TakePreviewPages();
+    }
+    FPrinter = nullptr;
+    C = nullptr;
+    FRun.reset();
+}
+
+bool TDBPrintDirect::CheckSpaceForLine(const TRect& R) const
+{
+    return CurY + (R.Bottom - R.Top) <= PageHeight - Vmargin;
+}
+
+void TDBPrintDirect::MoveToNextLine(const TRect& R)
+{
+    CurY += R.Bottom - R.Top;
+}
+
+void TDBPrintDirect::PrintText(const QString& Text, unsigned Align)
+{
+    if (CurY + LineH > PageHeight - Vmargin)
+        NewPage();
+    TRect r{Hmargin, CurY, PageWidth - Hmargin, CurY + LineH};
+    C->DrawText(Text, r, Align | DT_SINGLELINE | DT_NOPREFIX);
+    MoveToNextLine(r);
+}
+
+void TDBPrintDirect::PrintSepLine(bool IsTitle, bool IsSum, bool Dotted, int Y)
+{
+    if (!IsTitle && !IsSum && !Dotted)
+        return;
+    CurY = Y;
+    SepLine(IsTitle || IsSum ? 2 : 1, IsTitle || IsSum ? psSolid : psDot);
+}
+
+void TDBPrintDirect::PrintRecCountLine(int Count)
+{
+    CurY += LineH;
+    if (CurY + LineH > PageHeight - Vmargin)
+        NewPage();
+    TRect r{Hmargin, CurY, PageWidth - Hmargin, CurY + LineH};
+    C->DrawText(exptxt::TotalRecords.arg(Count), r, DT_SINGLELINE | DT_NOPREFIX);
+}
+
+void TDBPrintDirect::ResetSum()
+{
+    FSums.assign(FN.size(), 0.0);
+}
+
+bool TDBPrintDirect::Run()
+{
+    InitDoc(true);
+    TPrinter& printer = *FPrinter;
+    try {
         int printed = 0;
         if (SourceType == stTreeView)
             printed = PrintTreeView();
@@ -575,23 +643,15 @@ bool TDBPrintDirect::Run()
             }
         });
         if (!done && !FLimited) {
-            printer.Abort();
+            FinalizeDoc(true);
             return false;
         }
         Aborted = false;
         if (PrintSum && SourceType != stTreeView && SourceType != stRecView)
             PrintRow(false, true);
-        if (PrintRecCount) {
-            CurY += LineH;
-            if (CurY + LineH > PageHeight - Vmargin)
-                NewPage();
-            TRect r{Hmargin, CurY, PageWidth - Hmargin, CurY + LineH};
-            C->DrawText(exptxt::TotalRecords.arg(printed), r, DT_SINGLELINE | DT_NOPREFIX);
-        }
-        PrintFooter();
-        FPages = printer.PageNumber();
-        printer.EndDoc();
-        FPreview = printer.TakePreviewPages();
+        if (PrintRecCount)
+            PrintRecCountLine(printed);
+        FinalizeDoc(false);
     } catch (...) {
         // after an error the printer document is dropped, not sent half done;
         // a preview keeps the pages drawn so far for its window
@@ -601,6 +661,9 @@ bool TDBPrintDirect::Run()
         } else {
             printer.Abort();
         }
+        FPrinter = nullptr;
+        C = nullptr;
+        FRun.reset();
         throw;
     }
     return true;

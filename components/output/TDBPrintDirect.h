@@ -48,6 +48,27 @@ public:
     // orientation (one of them goes to the title row).
     int LinesPerPage();
 
+    // The page engine, for callers drawing their own report: InitDoc sets up
+    // the printer (or preview) and the page measures, with StartDoc also the
+    // document and the first page's header; FinalizeDoc ends the document
+    // (Abort drops it) and gives the pages to PageCount/TakePreviewPages.
+    void InitDoc(bool StartDoc);
+    void FinalizeDoc(bool Abort);
+    void NewPage();
+    void PrintHeader();
+    void PrintFooter();
+    bool CheckSpaceForLine(const TRect& R) const;
+    void MoveToNextLine(const TRect& R);
+    // One line of text across the text width at the current line.
+    void PrintText(const QString& Text, unsigned Align = DT_LEFT);
+    // The rule under a title or sum row (solid) or a continued row (dotted), at Y.
+    void PrintSepLine(bool IsTitle, bool IsSum, bool Dotted, int Y);
+    void PrintRecCountLine(int Count);
+    void ResetSum();
+    void PrintRow(bool IsTitle, bool IsSum = false);
+    int CurrentY() const { return CurY; }
+    int LineHeight() const { return LineH; }
+
 protected:
     bool Run() override;
     // "All items" prints the children of collapsed tree items too.
@@ -61,10 +82,6 @@ protected:
 
 private:
     void InitPage();
-    void NewPage();
-    void PrintHeader();
-    void PrintFooter();
-    void PrintRow(bool IsTitle, bool IsSum = false);
     QString CellText(size_t i, bool IsTitle, bool IsSum);
     void ColumnStyle(size_t i, bool IsTitle);
     void SetUpPrinter(TPrinter& P) const;
@@ -98,6 +115,7 @@ private:
     void ColumnWidths();
     int RowLines() const;
 
+    std::unique_ptr<TPrinter> FRun;
     TPrinter* FPrinter = nullptr;
     TCanvas* C = nullptr;
     std::vector<int> ColW;

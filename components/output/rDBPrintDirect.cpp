@@ -421,3 +421,16 @@ void DBPrintDirect(TCustomDBGrid* Grid, bool Fields, bool Filter, const QString&
 {
     DBPrintDirectInt(stGrid, Grid, Fields, Filter, Caption);
 }
+
+void TrDBPrintDirectForm::InitDoc(bool StartDoc) { SyncEngine(); PrintEng->InitDoc(StartDoc); }
+void TrDBPrintDirectForm::NewPage() { PrintEng->NewPage(); }
+void TrDBPrintDirectForm::FinalizeDoc(bool Abort) { PrintEng->FinalizeDoc(Abort); }
+void TrDBPrintDirectForm::PrintHeader() { PrintEng->PrintHeader(); }
+void TrDBPrintDirectForm::PrintFooter() { PrintEng->PrintFooter(); }
+bool TrDBPrintDirectForm::CheckSpaceForLine(const TRect& R) const { return PrintEng->CheckSpaceForLine(R); }
+void TrDBPrintDirectForm::MoveToNextLine(const TRect& R) { PrintEng->MoveToNextLine(R); }
+void TrDBPrintDirectForm::PrintText(const QString& Text, unsigned Align) { PrintEng->PrintText(Text, Align); }
+void TrDBPrintDirectForm::PrintSepLine(bool IsTitle, bool IsSum, bool Dotted, int Y) { PrintEng->PrintSepLine(IsTitle, IsSum, Dotted, Y); }
+void TrDBPrintDirectForm::PrintRecCount(int Count) { PrintEng->PrintRecCountLine(Count); }
+void TrDBPrintDirectForm::ResetSum() { PrintEng->ResetSum(); }
+void TrDBPrintDirectForm::PrintDBGridRow(bool IsTitle, bool IsSum) { PrintEng->PrintRow(IsTitle, IsSum); }

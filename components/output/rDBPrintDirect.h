@@ -84,6 +84,19 @@ public:
     // "Print" (Preview false) and "Preview"; a preview closed with its
     // "Print" button prints the same report.
     void RunPrint(bool Preview);
+    // The page engine, forwarded to PrintEng (see TDBPrintDirect).
+    void InitDoc(bool StartDoc);
+    void NewPage();
+    void FinalizeDoc(bool Abort);
+    void PrintHeader();
+    void PrintFooter();
+    bool CheckSpaceForLine(const TRect& R) const;
+    void MoveToNextLine(const TRect& R);
+    void PrintText(const QString& Text, unsigned Align = DT_LEFT);
+    void PrintSepLine(bool IsTitle, bool IsSum, bool Dotted, int Y);
+    void PrintRecCount(int Count);
+    void ResetSum();
+    void PrintDBGridRow(bool IsTitle, bool IsSum);
     // Lines per page last worked out (for the page estimate).
     int LinesPerPage() const { return FLines; }
 

@@ -486,6 +486,51 @@ TEST_F(PrintDialog, DirectTreePrintTakesAllItemsAndStopsOnCancel)
     EXPECT_FALSE(QFileInfo::exists(stopped));
 }
 
+// A report drawn by calling code through the dialog's page engine: the
+// caption heads the page, the lines follow in order, the count closes it.
+TEST_F(PrintDialog, DirectPageEngineDrawsFromCallingCode)
+{
+    TForm form(nullptr);
+    auto* tree = new TTreeView(&form);
+    tree->SetParent(&form);
+    tree->Items()->Add(nullptr, QStringLiteral("H21"));
+    form.AfterConstruction();
+    const QString pdf = QDir(dir.path()).filePath(QStringLiteral("engine.pdf"));
+    int pages = -1;
+    driveDirect = [&](TrDBPrintDirectForm* f) {
+        f->PrintEng->ExportFile = pdf;
+        f->InitDoc(true);
+        f->PrintText(QStringLiteral("Korhonen Eero"));
+        const int y = f->PrintEng->CurrentY();
+        f->PrintSepLine(false, false, false, y);
+        EXPECT_EQ(f->PrintEng->CurrentY(), y) << "no rule for a plain row";
+        f->PrintSepLine(true, false, false, y);
+        EXPECT_EQ(f->PrintEng->CurrentY(), y + 5) << "a title rule is 2 pixels with a pixel either side";
+        const TRect line{0, 0, 10, f->PrintEng->LineHeight()};
+        EXPECT_TRUE(f->CheckSpaceForLine(line));
+        f->MoveToNextLine(line);
+        EXPECT_EQ(f->PrintEng->CurrentY(), y + 5 + f->PrintEng->LineHeight());
+        f->PrintText(QStringLiteral("Virtanen Aino"));
+        f->NewPage();
+        f->PrintText(QStringLiteral("Second page"));
+        f->ResetSum();
+        f->PrintRecCount(3);
+        f->FinalizeDoc(false);
+        pages = f->PrintEng->PageCount();
+    };
+    DBPrintDirectInt(stTreeView, tree, false, false, QStringLiteral("Luokat"));
+    EXPECT_EQ(pages, 2);
+    const QStringList text = TPrivateCups::PdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(text.size(), 2);
+    const QString first = text[0];
+    EXPECT_LT(first.indexOf(QStringLiteral("Luokat")), first.indexOf(QStringLiteral("Korhonen Eero"))) << first.toStdString();
+    EXPECT_LT(first.indexOf(QStringLiteral("Korhonen Eero")), first.indexOf(QStringLiteral("Virtanen Aino")));
+    EXPECT_GE(first.indexOf(QStringLiteral("Luokat")), 0);
+    EXPECT_TRUE(text[1].contains(QStringLiteral("Luokat"))) << "the header on every page";
+    EXPECT_LT(text[1].indexOf(QStringLiteral("Second page")), text[1].indexOf(QStringLiteral("Total count of records: 3")));
+    EXPECT_GE(text[1].indexOf(QStringLiteral("Second page")), 0) << text[1].toStdString();
+}
+
 // Print to RTF of a tree: "All items" lists the children of collapsed items.
 TEST_F(PrintDialog, RtfTreePrintTakesAllItems)
 {
