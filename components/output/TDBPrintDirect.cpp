@@ -617,6 +617,11 @@ void TDBPrintDirect::PrintRecCountLine(int Count)
     C->DrawText(exptxt::TotalRecords.arg(Count), r, DT_SINGLELINE | DT_NOPREFIX);
 }
 
+void TDBPrintDirect::PrintBitmap(TBitmap* Bitmap, int X, int Y, int Width, int Height)
+{
+    C->StretchDraw(TRect{X, Y, X + Width, Y + Height}, Bitmap);
+}
+
 void TDBPrintDirect::ResetSum()
 {
     FSums.assign(FN.size(), 0.0);

@@ -66,6 +66,11 @@ public:
     void PrintRecCountLine(int Count);
     void ResetSum();
     void PrintRow(bool IsTitle, bool IsSum = false);
+    // Bitmap stretched into the rectangle X, Y, Width, Height.
+    void PrintBitmap(TBitmap* Bitmap, int X, int Y, int Width, int Height);
+    // A whole tree view or record view from CurY; the number of items printed.
+    int PrintTreeView();
+    int PrintRecView();
     int CurrentY() const { return CurY; }
     int LineHeight() const { return LineH; }
 
@@ -85,8 +90,6 @@ private:
     QString CellText(size_t i, bool IsTitle, bool IsSum);
     void ColumnStyle(size_t i, bool IsTitle);
     void SetUpPrinter(TPrinter& P) const;
-    int PrintTreeView();
-    int PrintRecView();
     // A graphic field of a record view as its picture in the value column;
     // false when the field is no picture.
     // The picture's cell starts at CurY (a new page begun when it does not

@@ -434,3 +434,6 @@ void TrDBPrintDirectForm::PrintSepLine(bool IsTitle, bool IsSum, bool Dotted, in
 void TrDBPrintDirectForm::PrintRecCount(int Count) { PrintEng->PrintRecCountLine(Count); }
 void TrDBPrintDirectForm::ResetSum() { PrintEng->ResetSum(); }
 void TrDBPrintDirectForm::PrintDBGridRow(bool IsTitle, bool IsSum) { PrintEng->PrintRow(IsTitle, IsSum); }
+void TrDBPrintDirectForm::PrintBitmap(TBitmap* Bitmap, int X, int Y, int Width, int Height) { PrintEng->PrintBitmap(Bitmap, X, Y, Width, Height); }
+int TrDBPrintDirectForm::PrintTreeView() { return PrintEng->PrintTreeView(); }
+int TrDBPrintDirectForm::PrintRecView() { return PrintEng->PrintRecView(); }

@@ -97,6 +97,9 @@ public:
     void PrintRecCount(int Count);
     void ResetSum();
     void PrintDBGridRow(bool IsTitle, bool IsSum);
+    void PrintBitmap(TBitmap* Bitmap, int X, int Y, int Width, int Height);
+    int PrintTreeView();
+    int PrintRecView();
     // Lines per page last worked out (for the page estimate).
     int LinesPerPage() const { return FLines; }
 

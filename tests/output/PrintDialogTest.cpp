@@ -531,6 +531,34 @@ TEST_F(PrintDialog, DirectPageEngineDrawsFromCallingCode)
     EXPECT_GE(text[1].indexOf(QStringLiteral("Second page")), 0) << text[1].toStdString();
 }
 
+// The tree printer called through the dialog gives the dialog's own page.
+TEST_F(PrintDialog, DirectTreePrinterByNameMatchesTheDialogsPrint)
+{
+    TForm form(nullptr);
+    auto* tree = new TTreeView(&form);
+    tree->SetParent(&form);
+    TTreeNode* a = tree->Items()->Add(nullptr, QStringLiteral("H21"));
+    tree->Items()->AddChild(a, QStringLiteral("Korhonen Eero"));
+    a->SetExpanded(true);
+    form.AfterConstruction();
+    const QString own = QDir(dir.path()).filePath(QStringLiteral("own.pdf"));
+    const QString byName = QDir(dir.path()).filePath(QStringLiteral("byname.pdf"));
+    driveDirect = [&](TrDBPrintDirectForm* f) {
+        realinput::ClickMiddle(f->chPrintRecCount);
+        f->PrintEng->ExportFile = own;
+        realinput::ClickMiddle(f->btPrint);
+        f->PrintEng->ExportFile = byName;
+        f->InitDoc(true);
+        f->PrintRecCount(f->PrintTreeView());
+        f->FinalizeDoc(false);
+    };
+    DBPrintDirectInt(stTreeView, tree, false, false, QStringLiteral("Luokat"));
+    const QString text = TPrivateCups::PdfText(byName);
+    EXPECT_TRUE(text.contains(QStringLiteral("Korhonen Eero"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Total count of records: 2")));
+    EXPECT_EQ(text, TPrivateCups::PdfText(own));
+}
+
 // Print to RTF of a tree: "All items" lists the children of collapsed items.
 TEST_F(PrintDialog, RtfTreePrintTakesAllItems)
 {
