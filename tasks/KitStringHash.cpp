@@ -85,6 +85,11 @@ uint32_t HashOf(const QString& key)
 
 // --- TKitStringHash ----------------------------------------------------------
 
+TKitStringHash::TKitStringHash()
+{
+    throw Exception(QStringLiteral("Don't use this constructor"));
+}
+
 TKitStringHash::TKitStringHash(uint32_t numItems, bool canGrow)
     : TKitStringHash(GetGoodHashSize(numItems), numItems, canGrow)
 {

@@ -41,6 +41,8 @@ private:
 
 class TKitStringHash {
 public:
+    // A table needs a size: raises "Don't use this constructor".
+    TKitStringHash();
     TKitStringHash(uint32_t numItems, bool canGrow);
     TKitStringHash(uint32_t numBuckets, uint32_t numItems, bool canGrow);
 

@@ -55,6 +55,16 @@ TEST(KitStringHash, FixedSizeRefusesWhenFullAndGrowingKeepsEveryKey)
     EXPECT_EQ(v, 7770);
 }
 
+TEST(KitStringHash, ConstructorWithoutSizeRefuses)
+{
+    try {
+        TKitStringHash h;
+        FAIL() << "a table without a size was made";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Don't use this constructor"));
+    }
+}
+
 TEST(KitStringHash, KeysAreCaseSensitiveAndLaterAddsHideEarlierOnes)
 {
     TKitStringHash h(10, true);
