@@ -282,6 +282,18 @@ bool LoadFilterNames(TrDBGrid* Grid, QStringList& List)
     });
 }
 
+bool LoadFilterNames(TrDBGrid* Grid, TStrings* List)
+{
+    QStringList names;
+    if (List)
+        List->Clear();
+    if (!LoadFilterNames(Grid, names) || !List)
+        return false;
+    for (const QString& name : names)
+        List->Add(name);
+    return true;
+}
+
 bool ActiveFilterName(TrDBGrid* Grid, const QString& FilterName)
 {
     if (!Grid || !Grid->DataSet() || !GetGlobal_PropSaveFile())

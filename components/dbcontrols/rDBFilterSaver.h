@@ -5,6 +5,7 @@
 // and the readable name proposed when a filter is stored.
 
 #include "components/grid/rDBDlgBaseForm.h"
+#include "components/grid/TPropSaveFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -66,5 +67,7 @@ void SaveFilter(TrDBGrid* Grid);
 bool LoadFilter(TrDBGrid* Grid);
 // The stored names (blank ones left out); false without a grid or global property file.
 bool LoadFilterNames(TrDBGrid* Grid, QStringList& List);
+// The same into a string list (cleared first).
+bool LoadFilterNames(TrDBGrid* Grid, TStrings* List);
 // Applies every stored filter of that name (ignoring case); the last one's answer.
 bool ActiveFilterName(TrDBGrid* Grid, const QString& FilterName);

@@ -94,6 +94,12 @@ TEST_F(StoredFiltersTest, StoredUnderNamesAppliedByNameAndKeptOverARestart)
     OpenFile();
     ASSERT_TRUE(LoadFilterNames(grid, names));
     EXPECT_EQ(names.size(), 3);
+    // The string-list form lists the same names, replacing what it held.
+    TStringList listed;
+    listed.Add(QStringLiteral("old"));
+    ASSERT_TRUE(LoadFilterNames(grid, &listed));
+    EXPECT_EQ(listed.Count(), 3);
+    EXPECT_EQ(listed[2], QStringLiteral("abc"));
     SetFilterString(clubs.get(), QString(), true);
     ASSERT_TRUE(ActiveFilterName(grid, QStringLiteral("Abc")));
     EXPECT_EQ(clubs->Filter(), QStringLiteral("CLUB_ID > 3")) << "both rows applied, the later remains";
@@ -102,6 +108,8 @@ TEST_F(StoredFiltersTest, StoredUnderNamesAppliedByNameAndKeptOverARestart)
     // Without a global property file nothing is listed.
     file.reset();
     EXPECT_FALSE(LoadFilterNames(grid, names));
+    EXPECT_FALSE(LoadFilterNames(grid, &listed));
+    EXPECT_EQ(listed.Count(), 0);
 }
 
 // The store keeps the list as the string-grid saver keeps a grid without
