@@ -80,6 +80,11 @@ void TrDBDlgBaseForm::KeyDown(Word& Key, TShiftState Shift)
     TForm::KeyDown(Key, Shift);
 }
 
+bool TrDBDlgBaseForm::FormHelp1(unsigned Command, intptr_t Data, bool& CallHelp)
+{
+    return FormHelp2(Command, Data, CallHelp);
+}
+
 bool TrDBDlgBaseForm::FormHelp2(unsigned Command, intptr_t, bool& CallHelp)
 {
     if (Command == 8)

@@ -32,7 +32,9 @@ public:
     void FormShow(TComponent* Sender);
     void FormActivate(TComponent* Sender);
     void FormClose(TComponent* Sender, TCloseAction& Action);
-    // Context help (command 8) goes to the library's help hook.
+    // Context help (command 8) goes to the library's help hook; both
+    // handlers behave the same.
+    bool FormHelp1(unsigned Command, intptr_t Data, bool& CallHelp);
     bool FormHelp2(unsigned Command, intptr_t Data, bool& CallHelp);
     // F1 is the context help while the library has a help hook.
     void KeyDown(Word& Key, TShiftState Shift) override;

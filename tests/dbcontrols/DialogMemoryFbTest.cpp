@@ -303,10 +303,22 @@ TEST_F(DialogMemoryTest, F1AsksTheHelpHookForTheDialogsContext)
     Find(grid, [&](TrDBFindForm* f) {
         shown = f;
         QTest::keyClick(f->eText->Widget(), Qt::Key_F1);
+        EXPECT_EQ(asked, f);
+        EXPECT_EQ(context, 1);
+        // Either help handler: context help goes to the hook, any other
+        // command does not; neither lets the default help run.
+        using Handler = bool (TrDBDlgBaseForm::*)(unsigned, intptr_t, bool&);
+        for (Handler h : {&TrDBDlgBaseForm::FormHelp1, &TrDBDlgBaseForm::FormHelp2})
+            for (unsigned command : {8u, 3u}) {
+                asked = nullptr;
+                bool callHelp = true;
+                EXPECT_TRUE((f->*h)(command, 0, callHelp));
+                EXPECT_FALSE(callHelp);
+                EXPECT_EQ(asked, command == 8 ? f : nullptr) << command;
+            }
     });
     ParioCompConfig.Global_ProcOnHelp = nullptr;
-    EXPECT_EQ(asked, shown);
-    EXPECT_EQ(context, 1);
+    EXPECT_NE(shown, nullptr);
 }
 
 }  // namespace
