@@ -2,6 +2,7 @@
 
 #include "components/base/rtool.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/CustomHint.h"
 #include "platform/ui/ImgList.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
@@ -31,6 +32,25 @@ void TrDBEditButton::TGlyph::Paint()
     if (i < 0 || !Visible() || !FButton->Images)
         return;
     FButton->Images->Draw(Canvas(), 0, 0, i, true);
+}
+
+void TrDBEditButton::TGlyph::SetCustomHint(TCustomHint* Value)
+{
+    if (FCustomHint == Value)
+        return;
+    if (FCustomHint)
+        FCustomHint->RemoveFreeNotification(this);
+    FCustomHint = Value;
+    if (Value)
+        Value->FreeNotification(this);
+    SetControlCustomHint(this, Value);
+}
+
+void TrDBEditButton::TGlyph::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TCustomControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FCustomHint)
+        SetCustomHint(nullptr);
 }
 
 void TrDBEditButton::TGlyph::SetState(TButtonState S)
@@ -157,6 +177,7 @@ void TrDBEditButton::Assign(const TrDBEditButton& Source)
     OnClick = Source.OnClick;
     SetAction(Source.Action());
     SetHint(Source.Hint());
+    SetCustomHint(Source.CustomHint());
     SetEnabled(Source.Enabled());
     SetVisible(Source.Visible());
 }

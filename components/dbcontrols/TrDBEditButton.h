@@ -10,6 +10,7 @@
 #include <functional>
 
 class TCustomEdit;
+class TCustomHint;
 class TCustomImageList;
 class TPopupMenu;
 
@@ -32,14 +33,19 @@ public:
         void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
         // Over the glyph the edit's own menu, or none.
         void DoContextPopup(TPoint MousePos, bool& Handled) override;
+        // A titled hint popping up instead of the plain one (nullptr: none).
+        TCustomHint* CustomHint() const { return FCustomHint; }
+        void SetCustomHint(TCustomHint* Value);
 
     protected:
         void Paint() override;
         void VisibleChanged() override;
+        void Notification(TComponent* AComponent, TOperation Operation) override;
 
     private:
         void SetState(TButtonState S);
         TrDBEditButton* FButton;
+        TCustomHint* FCustomHint = nullptr;
         TButtonState FState = bsNormal;
     };
 
@@ -64,6 +70,8 @@ public:
     void SetEnabled(bool V);
     QString Hint() const;
     void SetHint(const QString& V);
+    TCustomHint* CustomHint() const { return FGlyph->CustomHint(); }
+    void SetCustomHint(TCustomHint* V) { FGlyph->SetCustomHint(V); }
     // The glyph's OnClick, run with the edit as Sender for caClick.
     TNotifyEvent OnClick;
     // The glyph's action: run for caClick when no OnClick is set.

@@ -4,6 +4,7 @@
 #include "components/dbcontrols/TrDBEdit.h"
 #include "components/dbcontrols/TrDBMemo.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/CustomHint.h"
 #include "platform/ui/ImgList.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
@@ -166,6 +167,39 @@ TEST_F(EditTest, TheEditsButtonEventsAreTheButtonsClicks)
 
 // The buttons at the ends of the edit: images by state, a click, the
 // text's room; and the whole value as the hint when the edit cuts it off.
+// A titled hint on a side button pops up over it in place of its plain hint,
+// while the button's ShowHint lets a hint pop up, until it is taken away.
+TEST_F(EditTest, SideButtonsCustomHintPopsUpInPlaceOfThePlainHint)
+{
+    auto* e = Make<TrDBEdit>(100, 40, 160, 25);
+    TImageList images(form.get());
+    WithOneImage(images);
+    e->SetImages(&images);
+    TrDBEditButton* b = e->RightButton();
+    b->ImageIndex = 0;
+    b->SetVisible(true);
+    b->SetHint(QStringLiteral("Avaa"));
+    TrDBEditButton::TGlyph* g = b->Glyph();
+    auto* hint = new TCustomHint(form.get());
+    hint->SetTitle(QStringLiteral("Seura"));
+    hint->SetDescription(QStringLiteral("Valitse <seura>"));
+    b->SetCustomHint(hint);
+    EXPECT_EQ(b->CustomHint(), hint);
+    EXPECT_EQ(realinput::RestOn(g), QStringLiteral("<b>Seura</b><br>Valitse &lt;seura&gt;"));
+    g->SetShowHint(false);
+    e->SetHint(QStringLiteral("Nimi"));
+    EXPECT_EQ(realinput::RestOn(g), QStringLiteral("Nimi")) << "without ShowHint the edit's hint, as for a plain one";
+    g->SetShowHint(true);
+    hint->SetTitle(QString());
+    hint->SetDescription(QString());
+    EXPECT_EQ(realinput::RestOn(g), QStringLiteral("Avaa")) << "an empty one leaves the plain hint";
+    hint->SetDescription(QStringLiteral("Valitse"));
+    EXPECT_EQ(realinput::RestOn(g), QStringLiteral("Valitse"));
+    delete hint;
+    EXPECT_EQ(b->CustomHint(), nullptr) << "a freed hint is forgotten";
+    EXPECT_EQ(realinput::RestOn(g), QStringLiteral("Avaa"));
+}
+
 TEST_F(EditTest, SideButtonsShowTheirImagesAndClickAndLongValuesBecomeTheHint)
 {
     auto* e = Make<TrDBEdit>(100, 40, 160, 25);
