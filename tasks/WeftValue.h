@@ -314,7 +314,8 @@ public:
 
     // Typed conversions. CastFrom: integers of up to 32 bits become the
     // integer kind (unsigned 32-bit ones the Int64 kind), 64-bit integers
-    // Int64, bool Boolean, float/double Double, long double Extended, QString
+    // Int64, enumerations the integer kind (Int64 when they do not fit), bool
+    // Boolean, float/double Double, long double Extended, QString
     // String, TWeftObject pointers Object, other pointers Pointer,
     // shared_ptr<interface> Interface; any other type becomes a record held
     // in a TWeftRecordWrapper<T>. CastTo reads the same kinds back; an
@@ -499,7 +500,15 @@ template <class T>
 TWeftValue TWeftValue::CastFrom(const T& value)
 {
     TWeftValue v;
-    if constexpr (std::is_same_v<T, bool>) {
+    if constexpr (std::is_enum_v<T>) {
+        // A plain enumeration's underlying type is the compiler's choice
+        // (unsigned int here): its values belong in the integer kind all the same.
+        const auto n = std::underlying_type_t<T>(value);
+        if (sizeof(T) <= 4 && std::in_range<int32_t>(n))
+            v.SetAsInteger(int32_t(n));
+        else
+            v = CastFrom(n);
+    } else if constexpr (std::is_same_v<T, bool>) {
         v.SetAsBoolean(value);
     } else if constexpr (std::is_integral_v<T> && sizeof(T) <= 4 &&
                          (std::is_signed_v<T> || sizeof(T) < 4)) {
@@ -528,7 +537,9 @@ TWeftValue TWeftValue::CastFrom(const T& value)
 template <class T>
 T TWeftValue::CastTo() const
 {
-    if constexpr (std::is_same_v<T, bool>) {
+    if constexpr (std::is_enum_v<T>) {
+        return T(CastTo<std::underlying_type_t<T>>());
+    } else if constexpr (std::is_same_v<T, bool>) {
         return CastToBoolean();
     } else if constexpr (std::is_integral_v<T>) {
         const int64_t n = CastToInt64();

@@ -405,6 +405,36 @@ TEST(WeftValue, TypedCastsAndWrapping)
     }
 }
 
+// An enumeration is an ordinal: it travels as the integer of its size, so
+// a receiver reading an integer sees the ordinal, and it comes back whole.
+TEST(WeftValue, EnumerationsAreStoredAsIntegersOfTheirSize)
+{
+    enum TPlain { pA, pB, pC };
+    enum class TSmall : uint8_t { sLow = 1, sHigh = 200 };
+    enum class TSigned : int16_t { gNeg = -300 };
+    enum class TWide : int64_t { wBig = int64_t(1) << 40 };
+
+    const TWeftValue plain = TWeftValue::CastFrom(pC);
+    EXPECT_TRUE(plain.IsInteger());
+    EXPECT_EQ(plain.DataType(), ovtInteger);
+    EXPECT_EQ(plain.AsInteger(), 2);
+    EXPECT_EQ(plain.CastTo<TPlain>(), pC);
+
+    const TWeftValue small = TWeftValue::CastFrom(TSmall::sHigh);
+    EXPECT_EQ(small.DataType(), ovtInteger);
+    EXPECT_EQ(small.AsInteger(), 200);
+    EXPECT_EQ(small.CastTo<TSmall>(), TSmall::sHigh);
+    EXPECT_THROW(TWeftValue(300).CastTo<TSmall>(), EWeftValueConv) << "out of the ordinal's range";
+
+    EXPECT_EQ(TWeftValue::CastFrom(TSigned::gNeg).AsInteger(), -300);
+    EXPECT_EQ(TWeftValue::CastFrom(TSigned::gNeg).CastTo<TSigned>(), TSigned::gNeg);
+
+    const TWeftValue wide = TWeftValue::CastFrom(TWide::wBig);
+    EXPECT_EQ(wide.DataType(), ovtInt64);
+    EXPECT_EQ(wide.CastTo<TWide>(), TWide::wBig);
+    EXPECT_EQ(TWeftValue(int32_t(1)).CastTo<TPlain>(), pB) << "an integer from elsewhere reads as the ordinal";
+}
+
 TEST(ValueContainer, IndexingGrowthAndLock)
 {
     TWeftValueContainer c;
