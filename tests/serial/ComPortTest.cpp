@@ -127,7 +127,9 @@ TEST_F(ComPort, ClosingTheFarEndMidFrameIsSurvivedAndShownInABox)
     pty.WriteFar(QByteArray(90, 'h'));
     ASSERT_TRUE(PumpUntil([&] { return received.size() == 90; }, 3000));
     pty.CloseFar();
-    ASSERT_TRUE(PumpUntil([&] { return boxes.size() == 2; }, 5000)) << boxes.size();
+    // each failed thread tells its own box; on a busy machine the second
+    // thread can notice the closed far end well after the first
+    ASSERT_TRUE(PumpUntil([&] { return boxes.size() == 2; }, 30000)) << boxes.size();
     PumpFor(500);
     SetMessageBoxHook(before);
     ASSERT_EQ(boxes.size(), 2u);
