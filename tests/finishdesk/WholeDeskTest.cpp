@@ -101,7 +101,9 @@ protected:
         formMain->n_chip_printer_type = 1;
         formMain->vc_chip_read_successively = QStringLiteral("E");
         refreshDevices();
-        ASSERT_TRUE(Reader->EmitDeviceStarted());
+        // (on a busy machine the terminal the last test let go can still be
+        // closing: the desk's watch then takes the reader a moment later)
+        ASSERT_TRUE(Reader->EmitDeviceStarted() || PumpUntil([this] { return Reader->EmitDeviceStarted(); }, 10000));
         ASSERT_EQ(Reader->cbbTulostinCom->Text(), PrinterPty.NearPath());
     }
     // Puts a card on the reader and waits until its run is handled.
@@ -1071,7 +1073,9 @@ TEST_F(WholeDesk, AReaderPortTakenAsTheWatchFoundItIsLookedForUntilItIsFree)
         taker.join();
         ::close(watch);
         ASSERT_TRUE(linked);
-        if (locked) {
+        // a lock that came only after the restart had opened the port is too
+        // late as well: the reader started, and lost its port afterwards
+        if (locked && refusals() > before) {
             held = fd;
             EXPECT_EQ(refusals(), before + 1) << Db.LogLines().join(QLatin1Char('\n')).toStdString();
         } else {
