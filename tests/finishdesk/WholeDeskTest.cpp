@@ -164,6 +164,12 @@ protected:
         refreshDevices();
         ASSERT_TRUE(Reader->EmitDeviceStarted());
     }
+    // The reader's name pointed at another terminal, as an operator might.
+    void PointTheLinkAt(const QString& Device)
+    {
+        ASSERT_TRUE(QFile::remove(LinkedPort));
+        ASSERT_TRUE(QFile::link(Device, LinkedPort));
+    }
     // The start desk on the linked reader, checking runners in with the
     // program's check-in window, told of serial devices plugged in.
     void StartDeskOnTheLinkedReader()
@@ -423,10 +429,6 @@ TEST_F(WholeDesk, AReaderLinkPointedAtANewReaderIsFollowedFromAStrangersTerminal
     if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
         GTEST_SKIP() << "no socat";
     ASSERT_NO_FATAL_FAILURE(LinkTheReader());
-    const auto pointTheLinkAt = [this](const QString& Device) {
-        ASSERT_TRUE(QFile::remove(LinkedPort));
-        ASSERT_TRUE(QFile::link(Device, LinkedPort));
-    };
     int opened = 0;
     OnModal = [&](TCustomForm*) {
         ++opened;
@@ -443,13 +445,13 @@ TEST_F(WholeDesk, AReaderLinkPointedAtANewReaderIsFollowedFromAStrangersTerminal
     ASSERT_TRUE(PumpUntil([&] { return QFileInfo::exists(strangersName); }, 5000));
     const QString strangers = QFileInfo(strangersName).canonicalFilePath();
     if (strangers != old) {
-        ASSERT_NO_FATAL_FAILURE(pointTheLinkAt(strangers));
+        ASSERT_NO_FATAL_FAILURE(PointTheLinkAt(strangers));
     }
     ASSERT_TRUE(PumpUntil([&] { return Reader->EmitDeviceStarted() && OpenHere(strangers); }, 5000))
         << "the stranger's terminal " << strangers.toStdString() << " was not taken";
 
     SimulatedReader back;
-    ASSERT_NO_FATAL_FAILURE(pointTheLinkAt(back.PortPath()));
+    ASSERT_NO_FATAL_FAILURE(PointTheLinkAt(back.PortPath()));
     EXPECT_TRUE(PumpUntil([&] { return OpenHere(back.PortPath()) && Reader->EmitDeviceEnabled(); }, 5000))
         << "the link's new reader " << back.PortPath().toStdString() << " was not opened";
     EXPECT_FALSE(OpenHere(strangers)) << "the stranger's terminal is still open";
@@ -479,10 +481,6 @@ TEST_F(WholeDesk, APulledReaderIsToldOnceAndACardOnTheRepointedLinkIsRead)
     if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
         GTEST_SKIP() << "no socat";
     ASSERT_NO_FATAL_FAILURE(LinkTheReader());
-    const auto pointTheLinkAt = [this](const QString& Device) {
-        ASSERT_TRUE(QFile::remove(LinkedPort));
-        ASSERT_TRUE(QFile::link(Device, LinkedPort));
-    };
     int opened = 0;
     OnModal = [&](TCustomForm*) {
         ++opened;
@@ -501,7 +499,7 @@ TEST_F(WholeDesk, APulledReaderIsToldOnceAndACardOnTheRepointedLinkIsRead)
     ASSERT_TRUE(PumpUntil([&] { return QFileInfo::exists(strangersName); }, 5000));
     const QString strangers = QFileInfo(strangersName).canonicalFilePath();
     if (strangers != old) {
-        ASSERT_NO_FATAL_FAILURE(pointTheLinkAt(strangers));
+        ASSERT_NO_FATAL_FAILURE(PointTheLinkAt(strangers));
     }
     ASSERT_TRUE(PumpUntil([&] { return Reader->EmitDeviceStarted() && OpenHere(strangers); }, 5000))
         << "the stranger's terminal " << strangers.toStdString() << " was not taken";
@@ -518,7 +516,7 @@ TEST_F(WholeDesk, APulledReaderIsToldOnceAndACardOnTheRepointedLinkIsRead)
     card.Punches = {{0, 0}, {31, 311}, {32, 722}, {33, 1133}, {100, 1544}, {250, 1655}};
     back.Place(card, 4);
     back.Wait();
-    ASSERT_NO_FATAL_FAILURE(pointTheLinkAt(back.PortPath()));
+    ASSERT_NO_FATAL_FAILURE(PointTheLinkAt(back.PortPath()));
     EXPECT_TRUE(PumpUntil([&] { return Finished(QStringLiteral("012345")) && !Dialog->Visible(); }, 15000))
         << Db.LogLines().join(QLatin1Char('\n')).toStdString();
     PumpFor(1000);
