@@ -19,12 +19,19 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/RadioGroup.h"
 #include "platform/ui/StdCtrls.h"
 #include "resources/DBControlsTexts.h"
 
 #include <functional>
 
 namespace {
+
+// The alignment group's lines: "Left", "Right", "Center".
+TAlignment AlignOf(int ItemIndex)
+{
+    return ItemIndex == 1 ? taRightJustify : ItemIndex == 2 ? taCenter : taLeftJustify;
+}
 
 bool HasFormat(const TField* F)
 {
@@ -70,7 +77,7 @@ void TrDBFieldsForm::BuildFieldList()
     SetButtonGlyph(btDown, dgMoveDown);
     btDown->SetHint(dbctltxt::MoveFieldDownHint);
     btDown->OnClick = [this](TComponent*) { MoveSelected(false); };
-    btAll = PlaceControl<TButton>(this, this, 8, 276, 70, 25, dbctltxt::All);
+    btAll = PlaceControl<TrButton>(this, this, 8, 276, 70, 25, dbctltxt::All);
     btAll->SetHint(dbctltxt::AllHint);
     btAll->OnClick = [this](TComponent*) { AllClick(); };
 }
@@ -90,7 +97,7 @@ void TrDBFieldsForm::BuildColumnGroup()
     enWidth = PlaceControl<TrEditNum>(gb, this, 90, 76, 60, 23);
     enWidth->SetHint(dbctltxt::SizeHint);
     enWidth->OnChange = [this](TComponent*) { SetTest(); };
-    btFont = PlaceControl<TButton>(gb, this, 170, 75, 85, 25, dbctltxt::Font);
+    btFont = PlaceControl<TrButton>(gb, this, 170, 75, 85, 25, dbctltxt::Font);
     btFont->SetHint(dbctltxt::FontHint);
     btFont->OnClick = [this](TComponent*) {
         TFontDialog dlg(this);
@@ -114,24 +121,22 @@ void TrDBFieldsForm::BuildColorAlignAndTest()
     cbColor->NoneColorColor = clWindow;
     cbColor->SetHint(dbctltxt::ColumnColorHint);
     cbColor->OnChange = [this](TComponent*) { SetTest(); };
-    // Plain labels: the hints show the "<<...>>" masks literally.
-    lContentInfo1 = PlaceControl<TLabel>(gb, this, 8, 104, 250, 16, dbctltxt::ContentInfoField);
-    lContentInfo2 = PlaceControl<TLabel>(gb, this, 8, 120, 250, 16, dbctltxt::ContentInfoRecNo);
-    for (TLabel* l : {lContentInfo1, lContentInfo2}) {
+    // "<<...>>" is no markup of the label, so the masks show as they are written.
+    lContentInfo1 = PlaceControl<TrHTMLLabel>(gb, this, 8, 104, 250, 16, dbctltxt::ContentInfoField);
+    lContentInfo2 = PlaceControl<TrHTMLLabel>(gb, this, 8, 120, 250, 16, dbctltxt::ContentInfoRecNo);
+    for (TrHTMLLabel* l : {lContentInfo1, lContentInfo2}) {
         l->Font()->SetColor(clGrayText);
         l->SetVisible(false);
     }
-    rgAlign = PlaceControl<TGroupBox>(gb, this, 8, 136, 247, 40, dbctltxt::Alignment);
-    const QString aligns[3] = {dbctltxt::AlignLeft, dbctltxt::AlignRight, dbctltxt::AlignCenter};
-    for (int i = 0; i < 3; ++i) {
-        rbAlign[i] = PlaceControl<TRadioButton>(rgAlign, this, 8 + i * 80, 16, 76, 18, aligns[i]);
-        rbAlign[i]->OnClick = [this, i](TComponent*) { SetAlign(i); };
-    }
+    rgAlign = PlaceControl<TRadioGroup>(gb, this, 8, 136, 247, 40, dbctltxt::Alignment);
+    rgAlign->SetColumns(3);
+    rgAlign->SetItems({dbctltxt::AlignLeft, dbctltxt::AlignRight, dbctltxt::AlignCenter});
+    rgAlign->OnClick = [this](TComponent*) { SetAlign(rgAlign->ItemIndex()); };
     pTest = PlaceControl<TPanel>(gb, this, 8, 184, 160, 30);
     pTest->SetBevelOuter(bvLowered);
     lTest = PlaceControl<TLabel>(pTest, this, 2, 2, 156, 26, dbctltxt::ExampleText);
     lTest->SetLayout(tlCenter);
-    btApply = PlaceControl<TButton>(gb, this, 176, 186, 79, 27, dbctltxt::Use);
+    btApply = PlaceControl<TrButton>(gb, this, 176, 186, 79, 27, dbctltxt::Use);
     btApply->Font()->SetStyle(fsBold);
     btApply->SetHint(dbctltxt::UseHint);
     btApply->OnClick = [this](TComponent*) { SetProp(); };
@@ -349,8 +354,7 @@ void TrDBFieldsForm::ReadProp()
     // what a plain grid's row header disabled comes back for the other entries
     eCaption->SetEnabled(true);
     btFont->SetEnabled(Gr != nullptr);
-    for (auto* rb : rbAlign)
-        rb->SetEnabled(true);
+    rgAlign->SetEnabled(true);
     if (SelFixedCol && !RGr) {
         ReadNoProp();
     } else if (SelFixedCol) {
@@ -382,7 +386,7 @@ void TrDBFieldsForm::ReadProp()
     }
     cbFormat->SetColor(cbFormat->Enabled() ? clWindow : clBtnFace);
     enWidth->SetColor(enWidth->Enabled() ? clWindow : clBtnFace);
-    rbAlign[align == taRightJustify ? 1 : align == taCenter ? 2 : 0]->SetChecked(true);
+    rgAlign->SetItemIndex(align == taRightJustify ? 1 : align == taCenter ? 2 : 0);
     FCaptionEdited = false;
     FReading = false;
     SetTest();
@@ -394,8 +398,7 @@ void TrDBFieldsForm::ReadNoProp()
 {
     eCaption->SetEnabled(false);
     btFont->SetEnabled(false);
-    for (auto* rb : rbAlign)
-        rb->SetEnabled(false);
+    rgAlign->SetEnabled(false);
     lContentInfo1->SetVisible(false);
     lContentInfo2->SetVisible(false);
     cbFormat->SetItems(QStringList());
@@ -408,8 +411,7 @@ void TrDBFieldsForm::ReadNoProp()
 
 void TrDBFieldsForm::SetAlign(int Index)
 {
-    if (!rbAlign[Index]->Checked())
-        rbAlign[Index]->SetChecked(true);
+    rgAlign->SetItemIndex(Index);
     SetTest();
 }
 
@@ -419,7 +421,7 @@ void TrDBFieldsForm::SetTest()
         return;
     const TColor c = cbColor->Visible() ? cbColor->Selected() : clBtnFace;
     pTest->SetColor(c == clNone || c == clDefault ? clWindow : c);
-    lTest->SetAlignment(rbAlign[1]->Checked() ? taRightJustify : rbAlign[2]->Checked() ? taCenter : taLeftJustify);
+    lTest->SetAlignment(AlignOf(rgAlign->ItemIndex()));
     lTest->Invalidate();
     btApply->SetEnabled(true);
 }
@@ -440,7 +442,7 @@ void TrDBFieldsForm::SetProp()
 {
     if (act < 0)
         return;
-    const TAlignment align = rbAlign[1]->Checked() ? taRightJustify : rbAlign[2]->Checked() ? taCenter : taLeftJustify;
+    const TAlignment align = AlignOf(rgAlign->ItemIndex());
     if (SelFixedCol && !RGr) {
         // a plain grid's row header has nothing to set
     } else if (SelFixedCol) {

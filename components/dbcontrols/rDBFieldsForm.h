@@ -9,7 +9,6 @@
 
 #include <QStringList>
 
-class TButton;
 class TCheckBox;
 class TColumn;
 class TComboBox;
@@ -20,11 +19,12 @@ class TField;
 class TGroupBox;
 class TLabel;
 class TPanel;
-class TRadioButton;
+class TRadioGroup;
 class TrCheckListBox;
 class TrColorBox;
 class TrDBGrid;
 class TrEditNum;
+class TrHTMLLabel;
 class TrURLLabel;
 
 class TrDBFieldsForm : public TrDBDlgBaseForm {
@@ -34,22 +34,21 @@ public:
     TrCheckListBox* lbLabels;
     TrButton* btUp;
     TrButton* btDown;
-    TButton* btAll;
+    TrButton* btAll;
     TGroupBox* gb;
-    TButton* btFont;
+    TrButton* btFont;
     TLabel* lColor;
     TrColorBox* cbColor;
-    TGroupBox* rgAlign;
-    TRadioButton* rbAlign[3];
+    TRadioGroup* rgAlign;
     TEdit* eCaption;
     TrEditNum* enWidth;
     TLabel* lFormat;
     TComboBox* cbFormat;
-    TLabel* lContentInfo1;
-    TLabel* lContentInfo2;
+    TrHTMLLabel* lContentInfo1;
+    TrHTMLLabel* lContentInfo2;
     TPanel* pTest;
     TLabel* lTest;
-    TButton* btApply;
+    TrButton* btApply;
     TCheckBox* chGroupFields;
     TrURLLabel* btGroupSettings;
     TrURLLabel* btDefault;

@@ -20,6 +20,7 @@
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/DateTimePicker.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/RadioGroup.h"
 #include "platform/ui/StdCtrls.h"
 #include "resources/DBControlsTexts.h"
 #include "platform/database/Collation.h"
@@ -133,14 +134,14 @@ void TrDBFilterForm::BuildPeriodBar(TGroupBox* gb)
 
 void TrDBFilterForm::BuildOperatorAndAdd(TGroupBox* gb)
 {
-    auto* rgAndOr = PlaceControl<TGroupBox>(gb, this, 446, 160, 204, 44, dbctltxt::LogicalOperator);
-    rbAnd = PlaceControl<TRadioButton>(rgAndOr, this, 10, 18, 80, 20, dbctltxt::AndText);
-    rbAnd->SetChecked(true);
-    rbOr = PlaceControl<TRadioButton>(rgAndOr, this, 100, 18, 80, 20, dbctltxt::OrText);
-    btAdd = PlaceControl<TButton>(gb, this, 8, 212, 200, 27, dbctltxt::AddCondition);
+    rgAndOr = PlaceControl<TRadioGroup>(gb, this, 446, 160, 204, 44, dbctltxt::LogicalOperator);
+    rgAndOr->SetColumns(2);
+    rgAndOr->SetItems({dbctltxt::AndText, dbctltxt::OrText});
+    rgAndOr->SetItemIndex(0);
+    btAdd = PlaceControl<TrButton>(gb, this, 8, 212, 200, 27, dbctltxt::AddCondition);
     btAdd->SetHint(dbctltxt::AddConditionHint);
     btAdd->OnClick = [this](TComponent*) { AddCondition(false); };
-    btAddOk = PlaceControl<TButton>(gb, this, 216, 212, 200, 27, dbctltxt::AddConditionOk);
+    btAddOk = PlaceControl<TrButton>(gb, this, 216, 212, 200, 27, dbctltxt::AddConditionOk);
     btAddOk->SetHint(dbctltxt::AddConditionOkHint);
     btAddOk->OnClick = [this](TComponent*) { AddCondition(true); };
 }
@@ -154,10 +155,10 @@ TLabel* TrDBFilterForm::BuildConditionsArea()
     eRes->SetScrollBars(ssVertical);
     eRes->SetHint(dbctltxt::FilterConditionsHint);
     eRes->OnChange = [this](TComponent*) { ExpressionChanged(); };
-    btClear = PlaceControl<TButton>(this, this, 536, 272, 130, 25, dbctltxt::ClearAll);
+    btClear = PlaceControl<TrButton>(this, this, 536, 272, 130, 25, dbctltxt::ClearAll);
     btClear->SetHint(dbctltxt::ClearAllHint);
     btClear->OnClick = [this](TComponent*) { eRes->Clear(); };
-    btLoad = PlaceControl<TButton>(this, this, 536, 300, 62, 25, QStringLiteral("\u2191"));
+    btLoad = PlaceControl<TrButton>(this, this, 536, 300, 62, 25, QStringLiteral("\u2191"));
     btLoad->SetHint(dbctltxt::LoadConditionsHint);
     btLoad->OnClick = [this](TComponent*) {
         TOpenDialog dlg(this);
@@ -166,7 +167,7 @@ TLabel* TrDBFilterForm::BuildConditionsArea()
         if (dlg.Execute())
             LoadConditions(dlg.FileName);
     };
-    btSave = PlaceControl<TButton>(this, this, 604, 300, 62, 25, QStringLiteral("\u2193"));
+    btSave = PlaceControl<TrButton>(this, this, 604, 300, 62, 25, QStringLiteral("\u2193"));
     btSave->SetHint(dbctltxt::SaveConditionsHint);
     btSave->OnClick = [this](TComponent*) {
         TSaveDialog dlg(this);
@@ -185,7 +186,7 @@ void TrDBFilterForm::BuildBottomRow()
     chCase->OnClick = [this](TComponent*) { ExpressionChanged(); };
     cbDelQuotes = PlaceControl<TCheckBox>(this, this, 536, 253, 130, 18, dbctltxt::DeleteQuotes);
     cbDelQuotes->SetVisible(false);
-    btTest = PlaceControl<TButton>(this, this, 8, 370, 80, 27, dbctltxt::Test);
+    btTest = PlaceControl<TrButton>(this, this, 8, 370, 80, 27, dbctltxt::Test);
     btTest->SetHint(dbctltxt::TestHint);
     btTest->SetEnabled(false);
     btTest->OnClick = [this](TComponent*) { TestClick(); };
@@ -232,7 +233,7 @@ void TrDBFilterForm::SetNames()
     const std::pair<TComponent*, const char*> names[] = {
         {eValue, "eValue"},       {cbDelQuotes, "cbDelQuotes"}, {chShowRecCount, "chShowRecCount"}, {chCase, "chCase"},
         {eValNum1, "eValNum1"},   {eValNum2, "eValNum2"},       {eValDate1, "eValDate1"},           {eValDate2, "eValDate2"},
-        {sgPol, "sgPol"},         {sgSign, "sgSign"},           {eRes, "eRes"}};
+        {sgPol, "sgPol"},         {sgSign, "sgSign"},           {eRes, "eRes"},                     {rgAndOr, "rgAndOr"}};
     for (const auto& [c, n] : names)
         c->SetName(QLatin1String(n));
 }
@@ -524,7 +525,7 @@ void TrDBFilterForm::AddCondition(bool AndOk)
     if (AndOk)
         eRes->Clear();
     if (!eRes->Text().trimmed().isEmpty())
-        InsertText(rbOr->Checked() ? QStringLiteral(" OR ") : QStringLiteral(" AND "));
+        InsertText(rgAndOr->ItemIndex() == 1 ? QStringLiteral(" OR ") : QStringLiteral(" AND "));
     // 4.-6.
     InsertText(ValueHook(MakeCondition(), 2));
     eValue->SetText(QString());

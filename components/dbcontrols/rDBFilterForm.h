@@ -10,7 +10,6 @@
 
 #include <QStringList>
 
-class TButton;
 class TCheckBox;
 class TComboBox;
 class TDataSet;
@@ -22,6 +21,7 @@ class TMemo;
 class TPopupMenu;
 class TPropSaveFile;
 class TRadioButton;
+class TRadioGroup;
 class TToolBar;
 class TToolButton;
 class TrEditNum;
@@ -47,15 +47,14 @@ public:
     TToolBar* ToolBarPeriod;
     TToolButton* btPeriod;
     TPopupMenu* pmPeriod;
-    TRadioButton* rbAnd;
-    TRadioButton* rbOr;
-    TButton* btAdd;
-    TButton* btAddOk;
+    TRadioGroup* rgAndOr;
+    TrButton* btAdd;
+    TrButton* btAddOk;
     TMemo* eRes;
-    TButton* btClear;
-    TButton* btLoad;
-    TButton* btSave;
-    TButton* btTest;
+    TrButton* btClear;
+    TrButton* btLoad;
+    TrButton* btSave;
+    TrButton* btTest;
     TLabel* lTest;
     TCheckBox* chCase;
     TCheckBox* cbDelQuotes;

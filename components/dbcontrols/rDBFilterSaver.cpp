@@ -99,11 +99,11 @@ TrDBFilterSaverForm::TrDBFilterSaverForm(TComponent* AOwner) : TrDBDlgBaseForm(A
     sgFilter->SetLeftCol(0);
     GridsPropSave = NewCellsSaver(this, QStringLiteral("GridsPropSave"));
     sgFilter->OnDblClick = [this](TComponent*) { UseSelected(false); };
-    btUse = PlaceControl<TButton>(this, this, 8, 232, 90, 27, dbctltxt::UseFilter);
+    btUse = PlaceControl<TrButton>(this, this, 8, 232, 90, 27, dbctltxt::UseFilter);
     btUse->Font()->SetStyle(fsBold);
     btUse->SetHint(dbctltxt::SetSelectedFilterHint);
     btUse->OnClick = [this](TComponent*) { UseSelected(true); };
-    btDel = PlaceControl<TButton>(this, this, 104, 232, 90, 27, dbctltxt::DeleteGroup);
+    btDel = PlaceControl<TrButton>(this, this, 104, 232, 90, 27, dbctltxt::DeleteGroup);
     btDel->SetHint(dbctltxt::DeleteSelectedFilterHint);
     btDel->OnClick = [this](TComponent*) { DeleteSelected(); };
     btClose = PlaceControl<TrButton>(this, this, 302, 232, 90, 27, dbctltxt::Close);

@@ -10,7 +10,6 @@
 #include <QString>
 #include <QStringList>
 
-class TButton;
 class TDataSet;
 class TrDBGrid;
 class TrStringGridEd;
@@ -29,8 +28,8 @@ public:
     static constexpr int ColMark = 0, ColName = 1, ColCondition = 2;
     TrStringGridEd* sgFilter;
     TGridsPropSave* GridsPropSave;
-    TButton* btUse;
-    TButton* btDel;
+    TrButton* btUse;
+    TrButton* btDel;
     TrButton* btClose;
     TrDBGrid* G = nullptr;
     // The result the dialog ends with: mrOk once a stored filter was applied.

@@ -3,6 +3,7 @@
 #include "components/dbcontrols/DlgControls.h"
 #include "components/base/ParioCompGlobalCfg.h"
 #include "components/base/rHTMLLabel.h"
+#include "components/base/rListBoxes.h"
 #include "components/base/rMemoEx.h"
 #include "components/base/rdlg.h"
 #include "components/base/rtool.h"
@@ -11,6 +12,7 @@
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/DBGrids.h"
+#include "platform/ui/RadioGroup.h"
 #include "platform/ui/StdCtrls.h"
 #include "resources/DBControlsTexts.h"
 #include "platform/database/Collation.h"
@@ -37,7 +39,7 @@ TrDBFindForm::TrDBFindForm(TComponent* AOwner) : TrDBDlgBaseForm(AOwner)
     OnActivate = [this](TComponent* S) { FormActivate(S); };
     // The run's last search starts the next dialog.
     const TrDBFindCfg& cfg = ParioCompConfig.rDBFindCfg;
-    SetOptIndex(cfg.LastOptIndex);
+    rgOpt->SetItemIndex(cfg.LastOptIndex);
     cbCase->SetChecked(cfg.LastCaseSens);
     eText->SetText(cfg.LastFindStr);
     btFindNext->SetEnabled(!cfg.LastFindStr.isEmpty());
@@ -46,7 +48,7 @@ TrDBFindForm::TrDBFindForm(TComponent* AOwner) : TrDBDlgBaseForm(AOwner)
 TrDBFindForm::~TrDBFindForm()
 {
     TrDBFindCfg& cfg = ParioCompConfig.rDBFindCfg;
-    cfg.LastOptIndex = OptIndex();
+    cfg.LastOptIndex = rgOpt->ItemIndex();
     cfg.LastCaseSens = cbCase->Checked();
     cfg.LastFindStr = eText->Text();
     if (GActiveFindForm == this)
@@ -66,11 +68,12 @@ void TrDBFindForm::SetUpPropSave()
 {
     // Read when shown and saved when closed, by the dialog itself.
     rDlgPropSave->PropSaveEvents = pseNone;
-    for (TComponent* c : std::initializer_list<TComponent*>{eText, cbCase, cbDelQuotes, chCloseFound, chShowMsg})
+    for (TComponent* c : std::initializer_list<TComponent*>{eText, cbCase, rgOpt, cbDelQuotes, chCloseFound, chShowMsg})
         rDlgPropSave->StdCtrl()->Components.Add(c->Name());
-    // The history belongs to the grid searched, the check boxes to the dialog.
+    // The history and the kind of comparison belong to the grid searched,
+    // the check boxes to the dialog.
     rDlgPropSave->StdCtrl()->OnGetKeyString = [this](TComponent* Comp, QString& Key) {
-        Key = (Comp == eText ? GridKey() : rDlgPropSave->GetFormKey()) + QLatin1Char('.') + Comp->Name();
+        Key = (Comp == eText || Comp == rgOpt ? GridKey() : rDlgPropSave->GetFormKey()) + QLatin1Char('.') + Comp->Name();
     };
     rDlgPropSave->OnReadProperties = [this](TPropSaveFile* F, const QString&) { ReadGridProps(F); };
     rDlgPropSave->OnSaveProperties = [this](TPropSaveFile* F, const QString&) { SaveGridProps(F); };
@@ -78,7 +81,6 @@ void TrDBFindForm::SetUpPropSave()
 
 void TrDBFindForm::ReadGridProps(TPropSaveFile* F)
 {
-    SetOptIndex(F->ReadInteger(GridKey() + QStringLiteral(".rgOpt"), QStringLiteral("ItemIndex"), OptIndex()));
     if (ParioCompConfig.rDBToolCfg.rDlg_BlockStoringGridFields)
         return;
     TStringList order, selected;
@@ -100,7 +102,6 @@ void TrDBFindForm::ReadGridProps(TPropSaveFile* F)
 
 void TrDBFindForm::SaveGridProps(TPropSaveFile* F)
 {
-    F->WriteInteger(GridKey() + QStringLiteral(".rgOpt"), QStringLiteral("ItemIndex"), OptIndex());
     if (ParioCompConfig.rDBToolCfg.rDlg_BlockStoringGridFields)
         return;
     TStringList order, selected;
@@ -124,12 +125,11 @@ void TrDBFindForm::BuildControls()
     btClearHist->OnAnchorClick = [this](TComponent*, const QString&) { eText->Clear(); };
     cbDelQuotes = PlaceControl<TCheckBox>(this, this, 8, 52, 300, 18, dbctltxt::DeleteQuotes);
     cbDelQuotes->SetName(QStringLiteral("cbDelQuotes"));
-    rgOpt = PlaceControl<TGroupBox>(this, this, 8, 72, 300, 80, dbctltxt::Compare);
+    rgOpt = PlaceControl<TRadioGroup>(this, this, 8, 72, 300, 80, dbctltxt::Compare);
     rgOpt->SetName(QStringLiteral("rgOpt"));
     rgOpt->SetHint(dbctltxt::CompareHint);
-    const QString opts[3] = {dbctltxt::WholeField, dbctltxt::BeginningOfField, dbctltxt::AnyPartOfField};
-    for (int i = 0; i < 3; ++i)
-        rbOpt[i] = PlaceControl<TRadioButton>(rgOpt, this, 10, 18 + i * 20, 270, 18, opts[i]);
+    rgOpt->SetItems({dbctltxt::WholeField, dbctltxt::BeginningOfField, dbctltxt::AnyPartOfField});
+    rgOpt->SetItemIndex(2);
     cbCase = PlaceControl<TCheckBox>(this, this, 8, 156, 300, 18, dbctltxt::CaseSensitive);
     chIgnoreDiacritics = PlaceControl<TCheckBox>(this, this, 8, 174, 300, 18, dbctltxt::IgnoreDiacritics);
     chCloseFound = PlaceControl<TCheckBox>(this, this, 8, 192, 300, 18, dbctltxt::CloseWhenFound);
@@ -139,10 +139,11 @@ void TrDBFindForm::BuildControls()
     chCloseFound->SetName(QStringLiteral("chCloseFound"));
     chShowMsg->SetName(QStringLiteral("chShowMsg"));
     PlaceControl<TLabel>(this, this, 320, 8, 100, 16, dbctltxt::InFields);
-    lbLabels = PlaceControl<TListBox>(this, this, 320, 24, 192, 221);
+    lbLabels = PlaceControl<TrListBox>(this, this, 320, 24, 192, 221);
+    lbLabels->SetStyle(lbOwnerDrawFixed);
     lbLabels->SetMultiSelect(true);
     lbLabels->SetHint(dbctltxt::FieldsHint);
-    btSort = PlaceControl<TLabel>(this, this, 372, 251, 40, 16, dbctltxt::Sort);
+    btSort = PlaceControl<TrURLLabel>(this, this, 372, 251, 40, 16, dbctltxt::Sort);
     btSort->SetAlignment(taRightJustify);
     btSort->OnClick = [this](TComponent*) { btSortClick(); };
     btUp = PlaceControl<TrButton>(this, this, 420, 249, 40, 22);
@@ -153,15 +154,10 @@ void TrDBFindForm::BuildControls()
     SetButtonGlyph(btDown, dgMoveDown);
     btDown->SetHint(dbctltxt::MoveDownHint);
     btDown->OnClick = [this](TComponent*) { btUpClick(false); };
-    btSelAll = PlaceControl<TLabel>(this, this, 432, 273, 80, 16, dbctltxt::SelectAll);
+    btSelAll = PlaceControl<TrURLLabel>(this, this, 432, 273, 80, 16, dbctltxt::SelectAll);
     btSelAll->SetAlignment(taRightJustify);
     btSelAll->OnClick = [this](TComponent*) { btSelAllClick(); };
-    for (TLabel* link : {btSort, btSelAll}) {
-        link->Font()->SetColor(clBlue);
-        link->Font()->SetStyle(fsUnderline);
-        link->SetCursor(crHandPoint);
-    }
-    lblResult = PlaceControl<TLabel>(this, this, 8, 291, 504, 16);
+    lblResult = PlaceControl<TrHTMLLabel>(this, this, 8, 291, 504, 16);
     lblResult->Font()->SetStyle(fsBold);
     // Its width follows the window, not a result once shown: a narrower
     // window would otherwise cut the next result short.
@@ -203,20 +199,6 @@ void TrDBFindForm::SetAnchorsOnResize()
         c->SetAnchors(akLeft | akRight | akBottom);
     for (TControl* c : std::initializer_list<TControl*>{btFind, btFindNext, btFindPrev, btClose})
         c->SetAnchors(akRight | akBottom);
-}
-
-int TrDBFindForm::OptIndex() const
-{
-    for (int i = 0; i < 3; ++i)
-        if (rbOpt[i]->Checked())
-            return i;
-    return -1;
-}
-
-void TrDBFindForm::SetOptIndex(int Index)
-{
-    for (int i = 0; i < 3; ++i)
-        rbOpt[i]->SetChecked(i == Index);
 }
 
 void TrDBFindForm::DoShow()
@@ -271,7 +253,7 @@ bool TrDBFindForm::TryFind(bool Backward)
         return false;
     // 1.
     const QString s = Fold(eText->Text());
-    const int opt = OptIndex();
+    const int opt = rgOpt->ItemIndex();
     // 2. No repainting and no scroll handlers while scanning.
     d->DisableControls();
     TDataSet::TDataSetNotifyEvent afterScroll = d->AfterScroll;

@@ -13,14 +13,12 @@ class TComboBox;
 class TCustomDBGrid;
 class TDataSet;
 class TField;
-class TGroupBox;
-class TLabel;
 class TPropSaveFile;
-class TListBox;
-class TMemo;
-class TRadioButton;
+class TRadioGroup;
 class TrHTMLLabel;
+class TrListBox;
 class TrMemoEx;
+class TrURLLabel;
 
 class TrDBFindForm : public TrDBDlgBaseForm {
 public:
@@ -30,18 +28,17 @@ public:
     TComboBox* eText;
     TrHTMLLabel* btClearHist;
     TCheckBox* cbDelQuotes;
-    TGroupBox* rgOpt;
-    TRadioButton* rbOpt[3];
+    TRadioGroup* rgOpt;
     TCheckBox* cbCase;
     TCheckBox* chIgnoreDiacritics;
     TCheckBox* chCloseFound;
     TCheckBox* chShowMsg;
-    TListBox* lbLabels;
-    TLabel* btSort;
+    TrListBox* lbLabels;
+    TrURLLabel* btSort;
     TrButton* btUp;
     TrButton* btDown;
-    TLabel* btSelAll;
-    TLabel* lblResult;
+    TrURLLabel* btSelAll;
+    TrHTMLLabel* lblResult;
     TrMemoEx* mInfo;
     TrButton* btFind;
     TrButton* btFindNext;
@@ -55,8 +52,6 @@ public:
     int FoundIndex = -1;
     QString FoundFieldText;
 
-    int OptIndex() const;
-    void SetOptIndex(int Index);
     // The three search buttons; Sender tells which.
     void btFindClick(TComponent* Sender);
     void btUpClick(bool Up);

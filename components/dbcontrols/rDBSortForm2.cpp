@@ -9,6 +9,7 @@
 #include "components/stringgrid/rStringGridEd.h"
 #include "components/stringgrid/rStringGridEdColumn.h"
 #include "platform/rtl/StringList.h"
+#include "components/base/rListBoxes.h"
 #include "platform/ui/StdCtrls.h"
 #include "components/dbcontrols/StringGridCellsStore.h"
 #include "components/grid/TPropSaveFile.h"
@@ -82,7 +83,8 @@ void TrDBSortForm2::BuildSavedSorts()
     btSave->SetCaption(QStringLiteral(">>"));
     btSave->SetHint(dbctltxt::SaveSortingHint);
     PlaceControl<TLabel>(this, this, 344, 6, 160, 16, dbctltxt::SavedSorting);
-    lbSavedSort = PlaceControl<TListBox>(this, this, 344, 24, 162, 140);
+    lbSavedSort = PlaceControl<TrListBox>(this, this, 344, 24, 162, 140);
+    lbSavedSort->SetStyle(lbOwnerDrawFixed);
     btDelSort = PlaceControl<TrButton>(this, this, 344, 168, 26, 24);
     SetButtonGlyph(btDelSort, dgDeleteRow);
     btDelSort->SetHint(dbctltxt::DeleteRowHint);

@@ -9,8 +9,7 @@
 #include <QStringList>
 #include <vector>
 
-class TButton;
-class TListBox;
+class TrListBox;
 class TrDBGrid;
 class TrStringGridEd;
 
@@ -31,7 +30,7 @@ public:
     TrButton* btDel;
     TrButton* btDelAll;
     TrButton* btSave;
-    TListBox* lbSavedSort;
+    TrListBox* lbSavedSort;
     TrButton* btDelSort;
     TrButton* btOk;
     TrButton* btCancel;

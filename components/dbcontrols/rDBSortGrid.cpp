@@ -3,6 +3,7 @@
 #include "components/base/ParioCompGlobalCfg.h"
 #include "components/grid/TPropSaveFile.h"
 #include "components/dbcontrols/rDBSortForm2.h"
+#include "components/base/rListBoxes.h"
 #include "platform/ui/StdCtrls.h"
 #include "components/grid/rDBGrid.h"
 

@@ -13,6 +13,7 @@
 #include "platform/ui/DateTimePicker.h"
 #include "platform/ui/ListBoxes.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/RadioGroup.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TabControl.h"
 
@@ -139,7 +140,8 @@ void ProcDatePicker(TPropSaveAction A, TPropSaveFile* F, const QString& Key, TDa
 bool TStdCtrlPropSave::CanSave(TComponent* Comp) const
 {
     return dynamic_cast<TMemo*>(Comp) || dynamic_cast<TCustomListBox*>(Comp) || dynamic_cast<TComboBox*>(Comp) ||
-           dynamic_cast<TCheckBox*>(Comp) || dynamic_cast<TFcCustomRadioGroup*>(Comp) || dynamic_cast<TRadioButton*>(Comp) ||
+           dynamic_cast<TCheckBox*>(Comp) || dynamic_cast<TCustomRadioGroup*>(Comp) ||
+           dynamic_cast<TFcCustomRadioGroup*>(Comp) || dynamic_cast<TRadioButton*>(Comp) ||
            dynamic_cast<TCustomEdit*>(Comp) || dynamic_cast<TMenuItem*>(Comp) || dynamic_cast<TCustomTabControl*>(Comp) ||
            dynamic_cast<TPageControl*>(Comp);
 }
@@ -159,6 +161,8 @@ void TStdCtrlPropSave::ReadSaveProps(TPropSaveAction A, TPropSaveFile* F, TCompo
             if (v >= 0 && v <= 2)
                 ch->SetState(TCheckState(v));
         });
+    } else if (auto* group = dynamic_cast<TCustomRadioGroup*>(Comp)) {
+        ProcInt(A, F, Key, QStringLiteral("ItemIndex"), group->ItemIndex(), [group](int v) { group->SetItemIndex(v); });
     } else if (auto* rg = dynamic_cast<TFcCustomRadioGroup*>(Comp)) {
         ProcInt(A, F, Key, QStringLiteral("ItemIndex"), rg->ItemIndex(), [rg](int v) { rg->SetItemIndex(v); });
     } else if (auto* rb = dynamic_cast<TRadioButton*>(Comp)) {

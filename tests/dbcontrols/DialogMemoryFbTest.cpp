@@ -7,6 +7,7 @@
 #include "components/base/ParioCompGlobalCfg.h"
 #include "components/base/rEditNum.h"
 #include "components/dbcontrols/rDBFilterForm.h"
+#include "components/base/rHTMLLabel.h"
 #include "components/base/rListBoxes.h"
 #include "components/dbcontrols/rDBFieldsForm.h"
 #include "components/dbcontrols/rDBFindForm.h"
@@ -16,6 +17,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/DateTimePicker.h"
 #include "platform/ui/ListBoxes.h"
+#include "platform/ui/RadioGroup.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/dbcontrols/ClubsGridFixture.h"
 #include "tests/dbcontrols/GlobalPropFile.h"
@@ -96,7 +98,7 @@ protected:
 TEST_F(DialogMemoryTest, FindDialogKeepsHistoryFieldsAndComparisonPerGridAcrossARestart)
 {
     Find(grid, [&](TrDBFindForm* f) {
-        f->SetOptIndex(1);
+        f->rgOpt->SetItemIndex(1);
         TypeInto(f->eText, QStringLiteral("Fo"));
         ClickOn(f->btFind);
         EXPECT_EQ(Current("CLUB_NAME"), QStringLiteral("Forest Runners")) << "typed and clicked";
@@ -115,19 +117,19 @@ TEST_F(DialogMemoryTest, FindDialogKeepsHistoryFieldsAndComparisonPerGridAcrossA
     Find(grid, [&](TrDBFindForm* f) {
         EXPECT_EQ(f->eText->Items(), (QStringList{QStringLiteral("Fo"), QStringLiteral("Old")}));
         EXPECT_EQ(f->eText->Text(), QStringLiteral("Old"));
-        EXPECT_EQ(f->OptIndex(), 1);
+        EXPECT_EQ(f->rgOpt->ItemIndex(), 1);
         EXPECT_EQ(f->FieldNames(), (QStringList{QStringLiteral("CLUB_ABBR"), QStringLiteral("CLUB_ID"), QStringLiteral("CLUB_NAME")}));
         EXPECT_TRUE(f->lbLabels->Selected(0));
         EXPECT_FALSE(f->lbLabels->Selected(1)) << "CLUB_ID stays out of the search";
         EXPECT_TRUE(f->lbLabels->Selected(2));
         EXPECT_TRUE(f->chShowMsg->Checked());
-        f->SetOptIndex(0);
+        f->rgOpt->SetItemIndex(0);
     });
     // Another grid: only the check boxes (and the run's last search) carry over.
     ParioCompConfig.rDBFindCfg.LastOptIndex = 2;
     Find(other, [&](TrDBFindForm* f) {
         EXPECT_TRUE(f->eText->Items().isEmpty());
-        EXPECT_EQ(f->OptIndex(), 2);
+        EXPECT_EQ(f->rgOpt->ItemIndex(), 2);
         EXPECT_EQ(f->FieldNames().first(), QStringLiteral("CLUB_ID"));
         EXPECT_TRUE(f->chShowMsg->Checked());
     });
@@ -135,7 +137,7 @@ TEST_F(DialogMemoryTest, FindDialogKeepsHistoryFieldsAndComparisonPerGridAcrossA
     ParioCompConfig.rDBToolCfg.rDlg_BlockStoringGridFields = true;
     Find(grid, [&](TrDBFindForm* f) {
         EXPECT_EQ(f->FieldNames().first(), QStringLiteral("CLUB_ID"));
-        EXPECT_EQ(f->OptIndex(), 0) << "the comparison is still kept";
+        EXPECT_EQ(f->rgOpt->ItemIndex(), 0) << "the comparison is still kept";
     });
     ParioCompConfig.rDBToolCfg.rDlg_BlockStoringGridFields = false;
 }

@@ -2,6 +2,7 @@
 // the Firebird club table, driven through the modal hook.
 
 #include "components/base/rEditNum.h"
+#include "components/base/rHTMLLabel.h"
 #include "components/base/rImageListEx.h"
 #include "components/base/rListBoxes.h"
 #include "components/base/rdlg.h"
@@ -10,6 +11,7 @@
 #include "components/grid/TrDBGridsPropSave.h"
 #include "components/grid/rDBGrid.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/RadioGroup.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/dbcontrols/GeneralEventRecorder.h"
 #include "tests/dbcontrols/ClubsGridFixture.h"
@@ -408,6 +410,35 @@ TEST_F(FieldsDialogTest, RowHeaderStaysFirst)
     });
     EXPECT_EQ(grid->FixedColText()->TextMask(), QStringLiteral("<<#>>."));
     EXPECT_FALSE(grid->Options() & dgIndicator);
+}
+
+// The alignment group, the row header's notes and "Use", reached as the
+// classes they are; the alignment is chosen and used with the mouse.
+TEST_F(FieldsDialogTest, AlignmentChosenInItsGroupAndUsedByTheButton)
+{
+    grid->SetOptions(grid->Options() | dgIndicator);
+    Run(grid, 1, [&](TrDBFieldsForm* f) {
+        TRadioGroup* rgAlign = f->rgAlign;
+        TrButton* btApply = f->btApply;
+        TrHTMLLabel* note = f->lContentInfo1;
+        EXPECT_EQ(rgAlign->Columns(), 3);
+        EXPECT_EQ(rgAlign->Items(), (QStringList{QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Center")}));
+        EXPECT_TRUE(f->SelectEntry(0));
+        EXPECT_TRUE(note->Visible());
+        EXPECT_EQ(note->Caption(), QStringLiteral("<<Field>> will be replaced by field content"));
+        EXPECT_TRUE(f->SelectEntry(2));
+        EXPECT_FALSE(note->Visible());
+        EXPECT_EQ(rgAlign->ItemIndex(), 0);
+        EXPECT_FALSE(btApply->Enabled());
+        realinput::ClickMiddle(rgAlign->Buttons(1));
+        EXPECT_EQ(rgAlign->ItemIndex(), 1);
+        EXPECT_EQ(f->lTest->Alignment(), taRightJustify) << "the preview follows";
+        EXPECT_TRUE(btApply->Enabled());
+        realinput::ClickMiddle(btApply);
+        EXPECT_FALSE(btApply->Enabled());
+    });
+    EXPECT_EQ(Col(1)->Alignment(), taRightJustify);
+    EXPECT_EQ(questions, 0);
 }
 
 // A plain data grid has a row header too: the entry shows and hides its

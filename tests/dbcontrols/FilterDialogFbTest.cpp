@@ -9,6 +9,7 @@
 #include "components/stringgrid/rStringGridEd.h"
 #include "components/grid/rDBGrid.h"
 #include "platform/database/Fields.h"
+#include "platform/ui/RadioGroup.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/dbcontrols/ClubsGridFixture.h"
 #include "tests/dbcontrols/KeyboardSteps.h"
@@ -66,7 +67,7 @@ TEST_F(FilterDialogTest, ConditionsBuiltTestedAndApplied)
         EXPECT_TRUE(f->eValNum1->Visible());
         f->SelectSign(0);  // is equal
         f->eValNum1->SetValue(4);
-        f->rbOr->SetChecked(true);
+        f->rgAndOr->SetItemIndex(1);
         f->AddCondition(false);
         EXPECT_EQ(f->eRes->Text(), QStringLiteral("([CLUB_NAME] LIKE '*Forest*') OR ([CLUB_ID] = 4)"));
         // Test: the count, then the old (no) filter again; a second test needs a change.
@@ -99,6 +100,31 @@ TEST_F(FilterDialogTest, ConditionsBuiltTestedAndApplied)
 
 // Without the mouse: the arrows move to a field and a comparison, and the
 // condition is built on the highlighted ones (the value editors follow).
+// The logical operator group and the adding and clearing buttons, reached as
+// the classes they are and used with the mouse.
+TEST_F(FilterDialogTest, TheOperatorGroupAndTheButtonsTakeTheMouse)
+{
+    Run([&](TrDBFilterForm* f) -> int {
+        TRadioGroup* rgAndOr = f->rgAndOr;
+        TrButton* btAdd = f->btAdd;
+        TrButton* btClear = f->btClear;
+        EXPECT_EQ(rgAndOr->Items(), (QStringList{QStringLiteral("AND"), QStringLiteral("OR")}));
+        EXPECT_EQ(rgAndOr->ItemIndex(), 0) << "AND at first";
+        EXPECT_TRUE(f->SelectField(QStringLiteral("CLUB_ID")));
+        f->SelectSign(0);  // is equal
+        f->eValNum1->SetValue(2);
+        realinput::ClickMiddle(btAdd);
+        f->eValNum1->SetValue(4);
+        realinput::ClickMiddle(rgAndOr->Buttons(1));
+        EXPECT_EQ(rgAndOr->ItemIndex(), 1);
+        realinput::ClickMiddle(btAdd);
+        EXPECT_EQ(f->eRes->Text(), QStringLiteral("([CLUB_ID] = 2) OR ([CLUB_ID] = 4)"));
+        realinput::ClickMiddle(btClear);
+        EXPECT_TRUE(f->eRes->Text().isEmpty());
+        return int(mrCancel);
+    });
+}
+
 TEST_F(FilterDialogTest, KeyboardChosenFieldAndComparisonMakeTheCondition)
 {
     const bool applied = Run([&](TrDBFilterForm* f) -> int {

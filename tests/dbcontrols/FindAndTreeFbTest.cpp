@@ -5,11 +5,13 @@
 #include "components/base/ParioCompGlobalCfg.h"
 #include "components/base/rImageListEx.h"
 #include "components/base/rHTMLLabel.h"
+#include "components/base/rListBoxes.h"
 #include "components/base/rMemoEx.h"
 #include "components/dbcontrols/TrDBTreeView.h"
 #include "components/dbcontrols/rDBFindForm.h"
 #include "platform/rtl/Exception.h"
 #include "platform/ui/DBGrids.h"
+#include "platform/ui/RadioGroup.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/dbcontrols/GeneralEventRecorder.h"
 #include "tests/dbcontrols/FbClubsFixture.h"
@@ -54,7 +56,7 @@ protected:
     void Search(TrDBFindForm* f, const QString& Text, int Opt, bool CaseSensitive)
     {
         f->eText->SetText(Text);
-        f->SetOptIndex(Opt);
+        f->rgOpt->SetItemIndex(Opt);
         f->cbCase->SetChecked(CaseSensitive);
         f->btFindClick(f->btFind);
     }
@@ -106,6 +108,35 @@ TEST_F(FindTest, ComparisonKindsAndCaseFindTheRightRecords)
     EXPECT_EQ(ParioCompConfig.rDBFindCfg.LastOptIndex, 2);
 }
 
+// The comparison group, the field list and the two links, reached as the
+// classes they are and used with the mouse.
+TEST_F(FindTest, TheComparisonGroupAndTheLinksTakeTheMouse)
+{
+    Run([&](TrDBFindForm* f) {
+        TRadioGroup* rgOpt = f->rgOpt;
+        TrListBox* lbLabels = f->lbLabels;
+        TrURLLabel* btSelAll = f->btSelAll;
+        TrHTMLLabel* lblResult = f->lblResult;
+        ASSERT_EQ(rgOpt->Items(), (QStringList{QStringLiteral("Whole field"), QStringLiteral("Beginning of field"),
+                                               QStringLiteral("Any part of field")}));
+        EXPECT_EQ(rgOpt->ItemIndex(), 2);
+        realinput::ClickMiddle(rgOpt->Buttons(1));
+        EXPECT_EQ(rgOpt->ItemIndex(), 1) << "Beginning of field";
+        EXPECT_EQ(lbLabels->Style(), lbOwnerDrawFixed);
+        lbLabels->SetSelected(1, false);
+        realinput::ClickMiddle(btSelAll);
+        EXPECT_EQ(lbLabels->SelCount(), 3) << "every field selected again";
+        EXPECT_EQ(lbLabels->ItemIndex(), 0);
+        f->eText->SetText(QStringLiteral("Fo"));
+        realinput::ClickMiddle(f->btFind);
+        EXPECT_EQ(clubs->FieldByName(QStringLiteral("CLUB_ID"))->AsInteger(), 2) << "Forest, not Old Forest";
+        EXPECT_EQ(lblResult->Caption(), QStringLiteral("Found. CLUB_NAME:"));
+        realinput::ClickMiddle(rgOpt->Buttons(2));
+        realinput::ClickMiddle(f->btFindNext);
+        EXPECT_EQ(clubs->FieldByName(QStringLiteral("CLUB_ID"))->AsInteger(), 3) << "any part: Old Forest";
+    });
+}
+
 TEST_F(FindTest, FieldOrderSortAndNoDialogWithoutAnActiveDataset)
 {
     Run([&](TrDBFindForm* f) {
@@ -138,7 +169,7 @@ TEST_F(FindTest, AFailedSearchStillCallsTheScrollHandlerOnce)
     bool failed = false;
     Run([&](TrDBFindForm* f) {
         f->eText->SetText(QStringLiteral("ei tällaista"));
-        f->SetOptIndex(2);
+        f->rgOpt->SetItemIndex(2);
         scrolled = steps = 0;
         try {
             f->btFindClick(f->btFind);
@@ -189,7 +220,7 @@ TEST_F(FindTest, GlyphsGeneralEventsAndFocusAfterAHit)
             return w && (w == C->Widget() || C->Widget()->isAncestorOf(w));
         };
         f->eText->SetText(QStringLiteral("Fo"));
-        f->SetOptIndex(1);
+        f->rgOpt->SetItemIndex(1);
         QTest::mouseClick(f->btFind->Widget(), Qt::LeftButton, {}, QPoint(10, 10));
         EXPECT_EQ(clubs->FieldByName(QStringLiteral("CLUB_ID"))->AsInteger(), 2);
         EXPECT_TRUE(keysTo(f->btFindNext)) << "Find next after a hit";

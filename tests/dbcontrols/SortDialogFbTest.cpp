@@ -7,6 +7,7 @@
 #include "components/dbcontrols/rDBSortForm2.h"
 #include "components/grid/TrDBAction.h"
 #include "platform/ui/Menus.h"
+#include "components/base/rListBoxes.h"
 #include "platform/ui/StdCtrls.h"
 #include "components/grid/rDBGrid.h"
 #include "components/grid/rDBGridSorter.h"
@@ -320,8 +321,10 @@ TEST_F(SortDialogTest, DoubleClickOnASavedSortAppliesItAndStays)
     SaveSort(QStringLiteral("Nimi"), "CLUB_NAME", true);
     bool stayed = false;
     const bool ok = Run([&](TrDBSortForm2* f) {
-        const TRect item = f->lbSavedSort->ItemRect(0);
-        realinput::Click(f->lbSavedSort, QPoint(item.Left + 5, item.Top + 3), true);
+        TrListBox* lbSavedSort = f->lbSavedSort;
+        EXPECT_EQ(lbSavedSort->Style(), lbOwnerDrawFixed);
+        const TRect item = lbSavedSort->ItemRect(0);
+        realinput::Click(lbSavedSort, QPoint(item.Left + 5, item.Top + 3), true);
         EXPECT_EQ(grid->SortFieldName(), QStringLiteral("CLUB_NAME")) << "applied";
         EXPECT_EQ(grid->SortDirections(), QStringLiteral("D"));
         stayed = f->Visible() && f->ModalResult() == mrNone;

@@ -12,6 +12,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "tests/dbcontrols/GeneralEventRecorder.h"
 #include "tests/dbcontrols/FbClubsFixture.h"
+#include "tests/support/RealInput.h"
 
 #include <QTemporaryDir>
 #include <functional>
@@ -135,6 +136,30 @@ TEST_F(StoredFiltersTest, NoActivatedEventFromTheStoredFilterDialog)
     drive = [&](TrDBFilterSaverForm*) { return int(mrCancel); };
     LoadFilter(grid);
     EXPECT_EQ(ids, (std::vector<int>{pceDialogShown, pceDialogClosed}));
+}
+
+// "Delete" and "Use filter" are the library's buttons and take the mouse.
+TEST_F(StoredFiltersTest, TheButtonsTakeTheMouse)
+{
+    Store(QStringLiteral("CLUB_ABBR = 'HS'"), QStringLiteral("HS"));
+    Store(QStringLiteral("CLUB_ID > 3"), QStringLiteral("isot"));
+    questions = 0;
+    answer = mrYes;
+    drive = [&](TrDBFilterSaverForm* f) {
+        TrButton* btUse = f->btUse;
+        TrButton* btDel = f->btDel;
+        f->Show();
+        f->SelectRow(2);
+        realinput::ClickMiddle(btDel);
+        EXPECT_EQ(f->FilterRowCount(), 1);
+        EXPECT_EQ(f->FilterName(1), QStringLiteral("HS"));
+        f->SelectRow(1);
+        realinput::ClickMiddle(btUse);
+        return int(mrCancel);
+    };
+    EXPECT_TRUE(LoadFilter(grid)) << "a stored filter was used";
+    EXPECT_EQ(questions, 1) << "the delete was asked";
+    EXPECT_EQ(Count(), 1);
 }
 
 TEST_F(StoredFiltersTest, DialogMarksUsesDeletesAndAnswers)

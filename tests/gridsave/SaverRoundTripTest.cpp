@@ -25,6 +25,7 @@
 #include "platform/ui/Grids.h"
 #include "platform/ui/ListBoxes.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/RadioGroup.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TabControl.h"
 #include "tests/rdbgrid/RDBGridFixture.h"
@@ -102,6 +103,7 @@ struct StdControls {
     TColorBox* colors;
     TCheckBox* check;
     TFcRadioGroup* radios;
+    TRadioGroup* group;
     TRadioButton* radio;
     TEdit* edit;
     TMenuItem* menu;
@@ -127,6 +129,8 @@ StdControls BuildStd(TSaverForm& F)
     c.check = Put<TCheckBox>(&F, "chPrint");
     c.radios = Put<TFcRadioGroup>(&F, "rgMode");
     c.radios->SetItems({QStringLiteral("Maali"), QStringLiteral("Lähtö")});
+    c.group = Put<TRadioGroup>(&F, "rgSide");
+    c.group->SetItems({QStringLiteral("Vasen"), QStringLiteral("Oikea"), QStringLiteral("Keski")});
     c.radio = Put<TRadioButton>(&F, "rbAll");
     c.edit = Put<TEdit>(&F, "edtSearch");
     c.menu = Put<TMenuItem>(&F, "miShowHidden");
@@ -142,7 +146,7 @@ StdControls BuildStd(TSaverForm& F)
     F.main->StdCtrl()->Components.Assign(QStringList{QStringLiteral("memNotes"), QStringLiteral("lbClubs"),
                                                      QStringLiteral("clbColumns"), QStringLiteral("cbCourse"),
                                                      QStringLiteral("cbAction_nostore"), QStringLiteral("cbColor"),
-                                                     QStringLiteral("chPrint"), QStringLiteral("rgMode"),
+                                                     QStringLiteral("chPrint"), QStringLiteral("rgMode"), QStringLiteral("rgSide"),
                                                      QStringLiteral("rbAll"), QStringLiteral("edtSearch"),
                                                      QStringLiteral("miShowHidden"), QStringLiteral("tcDays"),
                                                      QStringLiteral("pcMain"), QStringLiteral("dtpDay")});
@@ -168,6 +172,7 @@ TEST_F(SaverRoundTrip, EveryStandardControlClassComesBack)
         c.colors->SetSelected(clRed);
         c.check->SetState(cbGrayed);
         c.radios->SetItemIndex(1);
+        c.group->SetItemIndex(2);
         c.radio->SetChecked(true);
         c.edit->SetText(QStringLiteral("Virtanen\tVille"));
         c.menu->SetChecked(true);
@@ -200,6 +205,7 @@ TEST_F(SaverRoundTrip, EveryStandardControlClassComesBack)
     EXPECT_EQ(c.colors->Selected(), clRed);
     EXPECT_EQ(c.check->State(), cbGrayed);
     EXPECT_EQ(c.radios->ItemIndex(), 1);
+    EXPECT_EQ(c.group->ItemIndex(), 2);
     EXPECT_TRUE(c.radio->Checked());
     EXPECT_EQ(c.edit->Text(), QStringLiteral("Virtanen\tVille"));
     EXPECT_TRUE(c.menu->Checked());
@@ -210,7 +216,7 @@ TEST_F(SaverRoundTrip, EveryStandardControlClassComesBack)
 
     // Deleting removes every key the savers wrote.
     f.main->DeleteProperties();
-    for (const char* s : {"formTest.lbClubs", "formTest.clbColumns", "formTest.dtpDay", "formTest.pcMain"})
+    for (const char* s : {"formTest.lbClubs", "formTest.clbColumns", "formTest.rgSide", "formTest.dtpDay", "formTest.pcMain"})
         EXPECT_TRUE(f.file->IniFile()->SectionLines(QLatin1String(s)).isEmpty()) << s;
 }
 

@@ -33,6 +33,7 @@
 #include "platform/database/FbScript.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/RadioGroup.h"
 #include "platform/ui/StdCtrls.h"
 #include "tools/gallery_grid/RunsDatabase.h"
 
@@ -663,7 +664,7 @@ void FindDialogShot(TForm* f, TDataSource* runsSrc, const QString& Out, int& Sho
     find->GDS = hiddenGrid;
     find->Show();
     find->eText->SetText(QStringLiteral("virtanen"));
-    find->SetOptIndex(2);
+    find->rgOpt->SetItemIndex(2);
     find->btFindClick(find->btFind);
     find->btFindClick(find->btFindNext);
     Settle();
