@@ -5,7 +5,7 @@
 #include "platform/rtl/StrUtils.h"
 #include "platform/ui/Forms.h"
 
-TrHTMLLabel::TrHTMLLabel(TComponent* AOwner) : TCustomLabel(AOwner)
+TrHTMLLabel::TrHTMLLabel(TComponent* AOwner) : TLabel(AOwner)
 {
     ParioCompConfig.DoParioCompGeneralEventSimple(this, pceComponentCreated);
 }
@@ -17,7 +17,7 @@ TrHTMLLabel::~TrHTMLLabel()
 
 void TrHTMLLabel::Loaded()
 {
-    TCustomLabel::Loaded();
+    TLabel::Loaded();
     ACaptionAsHint = FHint.isEmpty();
     AdjustBounds();
     ParioCompConfig.DoParioCompGeneralEventSimple(this, pceComponentLoaded);
@@ -154,7 +154,7 @@ void TrHTMLLabel::MouseMove(TShiftState Shift, int X, int Y)
     ShowCursorShape(actAnchorItem >= 0 ? crHandPoint : FCursor);
     if (previous != actAnchorItem)
         Repaint();
-    TCustomLabel::MouseMove(Shift, X, Y);
+    TLabel::MouseMove(Shift, X, Y);
 }
 
 void TrHTMLLabel::MouseLeave()
@@ -164,7 +164,7 @@ void TrHTMLLabel::MouseLeave()
         actAnchorItem = -1;
         Invalidate();
     }
-    TCustomLabel::MouseLeave();
+    TLabel::MouseLeave();
 }
 
 void TrHTMLLabel::Click()
@@ -179,12 +179,12 @@ void TrHTMLLabel::Click()
         else if (OnAnchorClick)
             OnAnchorClick(this, a->LinkName);
     }
-    TCustomLabel::Click();
+    TLabel::Click();
 }
 
 // ---- TrURLLabel ----------------------------------------------------------------
 
-TrURLLabel::TrURLLabel(TComponent* AOwner) : TCustomLabel(AOwner)
+TrURLLabel::TrURLLabel(TComponent* AOwner) : TLabel(AOwner)
 {
     FCursor = crHandPoint;
     FShowAccelChar = false;
@@ -192,7 +192,7 @@ TrURLLabel::TrURLLabel(TComponent* AOwner) : TCustomLabel(AOwner)
 
 void TrURLLabel::Loaded()
 {
-    TCustomLabel::Loaded();
+    TLabel::Loaded();
     if (FHint.isEmpty())
         FHint = FURLCommand;
     SetParentFont(true);
@@ -233,19 +233,19 @@ void TrURLLabel::MouseEnter()
 {
     MouseOver = true;
     Invalidate();
-    TCustomLabel::MouseEnter();
+    TLabel::MouseEnter();
 }
 
 void TrURLLabel::MouseLeave()
 {
     MouseOver = false;
     Invalidate();
-    TCustomLabel::MouseLeave();
+    TLabel::MouseLeave();
 }
 
 void TrURLLabel::Click()
 {
-    TCustomLabel::Click();
+    TLabel::Click();
     if (!FURLCommand.isEmpty())
         ShellOpen(FURLCommand, QString(), QString(), SW_SHOWNORMAL);
 }

@@ -9,7 +9,7 @@
 
 using TGetParameter = std::function<void(TComponent* Sender, QString& ParamStr)>;
 
-class TrHTMLLabel : public TCustomLabel {
+class TrHTMLLabel : public TLabel {
 public:
     explicit TrHTMLLabel(TComponent* AOwner);
     ~TrHTMLLabel() override;
@@ -73,7 +73,7 @@ private:
     uint8_t FTabGridWidth = 30;
 };
 
-class TrURLLabel : public TCustomLabel {
+class TrURLLabel : public TLabel {
 public:
     explicit TrURLLabel(TComponent* AOwner);
     TColor FontColor = clHighlight;

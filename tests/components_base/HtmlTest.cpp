@@ -318,3 +318,53 @@ TEST(HtmlTest, LabelVariablesComeFromTheHandler)
     EXPECT_EQ(l->Width(), m.TextWidth(QStringLiteral("Tapahtuma: Rastila")));
     delete f;
 }
+
+namespace {
+
+// What code holding any label sees of it: its size for a caption, its cursor
+// and its clicks.
+struct TSeenLabel {
+    int Width;
+    TCursor Cursor;
+    int Clicks;
+};
+
+TSeenLabel UseLabel(TLabel* L, const QString& Caption)
+{
+    int clicks = 0;
+    L->OnClick = [&](TComponent*) { ++clicks; };
+    L->SetAutoSize(true);
+    L->SetCaption(Caption);
+    L->Click();
+    L->OnClick = nullptr;
+    return {L->Width(), L->Cursor(), clicks};
+}
+
+}  // namespace
+
+// The HTML label and the link label are platform labels: code that takes a
+// label is given either and still reaches their own sizing, cursor and click.
+TEST(HtmlTest, EveryLabelKindIsAPlatformLabel)
+{
+    TForm f(nullptr);
+    struct Case {
+        const char* Kind;
+        TLabel* Label;
+        const char* Shown;
+        TCursor Cursor;
+    } cases[] = {
+        {"plain label", Put<TLabel>(&f, &f, 0, 0, 10, 10), "<U>Tulos</U> 1", crDefault},
+        {"HTML label", Put<TrHTMLLabel>(&f, &f, 0, 20, 10, 10), "Tulos 1", crDefault},
+        {"link label", Put<TrURLLabel>(&f, &f, 0, 40, 10, 10), "<U>Tulos</U> 1", crHandPoint},
+    };
+    f.AfterConstruction();
+    for (const Case& c : cases) {
+        const TSeenLabel seen = UseLabel(c.Label, QStringLiteral("<U>Tulos</U> 1"));
+        TCanvas m;
+        m.Font()->Assign(*c.Label->Font());
+        // a run of its own may differ by a pixel or two in kerning; the tags written out are far wider
+        EXPECT_NEAR(seen.Width, m.TextWidth(QLatin1String(c.Shown)), 3) << c.Kind;
+        EXPECT_EQ(seen.Cursor, c.Cursor) << c.Kind;
+        EXPECT_EQ(seen.Clicks, 1) << c.Kind;
+    }
+}
