@@ -161,22 +161,22 @@ TLabel* TrDBFilterForm::BuildConditionsArea()
     btLoad = PlaceControl<TrButton>(this, this, 536, 300, 62, 25, QStringLiteral("\u2191"));
     btLoad->SetHint(dbctltxt::LoadConditionsHint);
     btLoad->OnClick = [this](TComponent*) {
-        TOpenDialog dlg(this);
-        dlg.DefaultExt = QStringLiteral("flt");
-        dlg.Filter = dbctltxt::FilterFiles + QStringLiteral("|") + dbctltxt::AllFiles;
-        if (dlg.Execute())
-            LoadConditions(dlg.FileName);
+        if (OpenDlg->Execute())
+            LoadConditions(OpenDlg->FileName);
     };
     btSave = PlaceControl<TrButton>(this, this, 604, 300, 62, 25, QStringLiteral("\u2193"));
     btSave->SetHint(dbctltxt::SaveConditionsHint);
     btSave->OnClick = [this](TComponent*) {
-        TSaveDialog dlg(this);
-        dlg.DefaultExt = QStringLiteral("flt");
-        dlg.Filter = dbctltxt::FilterFiles + QStringLiteral("|") + dbctltxt::AllFiles;
-        dlg.Options = dlg.Options | ofOverwritePrompt;
-        if (dlg.Execute())
-            SaveConditions(dlg.FileName);
+        if (SaveDlg->Execute())
+            SaveConditions(SaveDlg->FileName);
     };
+    OpenDlg = new TOpenDialog(this);
+    SaveDlg = new TSaveDialog(this);
+    SaveDlg->Options = SaveDlg->Options | ofOverwritePrompt;
+    for (TOpenDialog* d : {OpenDlg, static_cast<TOpenDialog*>(SaveDlg)}) {
+        d->DefaultExt = QStringLiteral("flt");
+        d->Filter = dbctltxt::FilterFiles + QStringLiteral("|") + dbctltxt::AllFiles;
+    }
     return lRes;
 }
 

@@ -18,10 +18,12 @@ class TField;
 class TGroupBox;
 class TLabel;
 class TMemo;
+class TOpenDialog;
 class TPopupMenu;
 class TPropSaveFile;
 class TRadioButton;
 class TRadioGroup;
+class TSaveDialog;
 class TToolBar;
 class TToolButton;
 class TrEditNum;
@@ -61,6 +63,8 @@ public:
     TCheckBox* chShowRecCount;
     TrButton* btOk;
     TrButton* btCancel;
+    TOpenDialog* OpenDlg;
+    TSaveDialog* SaveDlg;
 
     TComponent* GDS = nullptr;
     bool Sorted = false;

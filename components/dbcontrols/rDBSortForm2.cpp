@@ -2,6 +2,7 @@
 
 #include "components/dbcontrols/DlgControls.h"
 #include "components/base/ParioCompGlobalCfg.h"
+#include "components/grid/TGridsPropSave.h"
 #include "components/grid/TPropSaveMain.h"
 #include "components/base/rdlg.h"
 #include "components/base/rtool.h"
@@ -51,12 +52,29 @@ TrDBSortForm2::TrDBSortForm2(TComponent* AOwner) : TrDBDlgBaseForm(AOwner)
     OnActivate = [this](TComponent* S) { FormActivate(S); };
 }
 
+void TrDBSortForm2::SetUpSortSaver()
+{
+    PSSaveSort = new TPropSaveMain(this);
+    PSSaveSort->SetName(QStringLiteral("PSSaveSort"));
+    PSSaveSort->FormSavePos = false;
+    PSSaveSort->PropSaveEvents = pseNone;
+    PSSaveSort->SetPropSaveFile(GetGlobal_PropSaveFile());
+    PSSaveSort->OnSaveProperties = [this](TPropSaveFile* F, const QString&) {
+        F->WriteString(SortSection(SaveIdx), QStringLiteral("SortName"), SaveSortName);
+    };
+    GridsPropSave1 = NewCellsSaver(this, QStringLiteral("GridsPropSave1"));
+    GridsPropSave1->SetPropSaveMain(PSSaveSort);
+    GridsPropSave1->Components.Add(grSort->Name());
+    GridsPropSave1->OnGetKeyString = [this](TComponent*, QString& Key) { Key = SortSection(SaveIdx); };
+}
+
 void TrDBSortForm2::BuildCriteriaGrid()
 {
     PlaceControl<TLabel>(this, this, 8, 6, 200, 16, dbctltxt::SortingCriteria);
     grSort = PlaceControl<TrStringGridEd>(this, this, 8, 24, 262, 168);
-    GridsPropSave1 = NewCellsSaver(this, QStringLiteral("GridsPropSave1"));
     SetUpDialogListGrid(grSort, 3);
+    grSort->SetName(QStringLiteral("grSort"));
+    SetUpSortSaver();
     grSort->SetCells(ColField, 0, dbctltxt::SortField);
     grSort->SetCells(ColDesc, 0, dbctltxt::SortDescending);
     grSort->Columns()->Items(ColNo)->SetAlignment(taRightJustify);
@@ -371,10 +389,11 @@ bool TrDBSortForm2::SaveSorting(const QString& Name)
         return false;
     }
     grSort->UpdateText();
-    const QString section = SortSection(slot);
-    DelStrGridCells(store, section, grSort->ColCount());
-    SaveStrGridCells(GridsPropSave1, store, section, grSort);
-    store->WriteString(section, QStringLiteral("SortName"), Name);
+    DelStrGridCells(store, SortSection(slot), grSort->ColCount());
+    SaveIdx = slot;
+    SaveSortName = Name;
+    PSSaveSort->SetPropSaveFile(store);
+    PSSaveSort->SaveProperties();
     LoadSavedSortNames();
     for (int i = 0; i < lbSavedSort->Count(); ++i)
         if (reinterpret_cast<intptr_t>(lbSavedSort->Objects(i)) == slot)
@@ -388,7 +407,11 @@ void TrDBSortForm2::LoadSavedSort(int Slot)
     TPropSaveFile* store = GetGlobal_PropSaveFile();
     if (!store)
         return;
-    ReadStrGridCells(GridsPropSave1, store, SortSection(Slot), grSort);
+    if (!store->SectionExists(SortSection(Slot)))
+        return;
+    SaveIdx = Slot;
+    PSSaveSort->SetPropSaveFile(store);
+    PSSaveSort->ReadProperties();
     grSort->SetRowCount(std::max(2, grSort->RowCount()));
 }
 

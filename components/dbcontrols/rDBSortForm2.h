@@ -14,6 +14,7 @@ class TrDBGrid;
 class TrStringGridEd;
 
 class TGridsPropSave;
+class TPropSaveMain;
 
 class TrDBSortForm2 : public TrDBDlgBaseForm {
 public:
@@ -24,6 +25,9 @@ public:
     explicit TrDBSortForm2(TComponent* AOwner);
 
     TrStringGridEd* grSort;
+    // Reads and writes one saved sort: grSort through GridsPropSave1 under
+    // the section of slot SaveIdx, and the name SaveSortName.
+    TPropSaveMain* PSSaveSort;
     TGridsPropSave* GridsPropSave1;
     TrButton* btUp;
     TrButton* btDown;
@@ -77,6 +81,9 @@ protected:
     void DoClose(TCloseAction& Action) override;
 
 private:
+    void SetUpSortSaver();
+    int SaveIdx = 0;
+    QString SaveSortName;
     void BuildCriteriaGrid();
     void BuildSavedSorts();
     void BuildRowButtons();

@@ -9,6 +9,7 @@
 #include "components/stringgrid/rStringGridEd.h"
 #include "components/grid/rDBGrid.h"
 #include "platform/database/Fields.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/RadioGroup.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/dbcontrols/ClubsGridFixture.h"
@@ -121,6 +122,16 @@ TEST_F(FilterDialogTest, TheOperatorGroupAndTheButtonsTakeTheMouse)
         EXPECT_EQ(f->eRes->Text(), QStringLiteral("([CLUB_ID] = 2) OR ([CLUB_ID] = 4)"));
         realinput::ClickMiddle(btClear);
         EXPECT_TRUE(f->eRes->Text().isEmpty());
+        // The file dialogs of the load and save buttons belong to the dialog.
+        TOpenDialog* OpenDlg = f->OpenDlg;
+        TSaveDialog* SaveDlg = f->SaveDlg;
+        for (TOpenDialog* d : {OpenDlg, static_cast<TOpenDialog*>(SaveDlg)}) {
+            EXPECT_EQ(d->Owner(), f);
+            EXPECT_EQ(d->DefaultExt, QStringLiteral("flt"));
+            EXPECT_EQ(d->Filter, QStringLiteral("Filter conditions (*.flt)|*.flt|All files (*.*)|*.*"));
+        }
+        EXPECT_TRUE(SaveDlg->Options & ofOverwritePrompt);
+        EXPECT_FALSE(OpenDlg->Options & ofOverwritePrompt);
         return int(mrCancel);
     });
 }

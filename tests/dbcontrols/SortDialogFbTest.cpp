@@ -2,7 +2,9 @@
 // through the modal hook.
 
 #include "components/base/rdlg.h"
+#include "components/grid/TGridsPropSave.h"
 #include "components/grid/TPropSaveFile.h"
+#include "components/grid/TPropSaveMain.h"
 #include "components/dbcontrols/rDBActionDialogs.h"
 #include "components/dbcontrols/rDBSortForm2.h"
 #include "components/grid/TrDBAction.h"
@@ -323,6 +325,10 @@ TEST_F(SortDialogTest, DoubleClickOnASavedSortAppliesItAndStays)
     const bool ok = Run([&](TrDBSortForm2* f) {
         TrListBox* lbSavedSort = f->lbSavedSort;
         EXPECT_EQ(lbSavedSort->Style(), lbOwnerDrawFixed);
+        // The saved sort is read through the dialog's own saver of the global file.
+        TPropSaveMain* PSSaveSort = f->PSSaveSort;
+        EXPECT_EQ(PSSaveSort->PropSaveFile(), file.get());
+        EXPECT_EQ(f->GridsPropSave1->PropSaveMain(), PSSaveSort);
         const TRect item = lbSavedSort->ItemRect(0);
         realinput::Click(lbSavedSort, QPoint(item.Left + 5, item.Top + 3), true);
         EXPECT_EQ(grid->SortFieldName(), QStringLiteral("CLUB_NAME")) << "applied";
