@@ -42,14 +42,32 @@ void TDBPrintDirect::InitPage()
     Vmargin = mmy * VMarginMM;
     PageWidth = FPrinter->PageWidth();
     PageHeight = FPrinter->PageHeight();
+    InitCanvas();
+    CurY = Vmargin;
+}
+
+void TDBPrintDirect::InitCanvas()
+{
+    if (!FPrinter)
+        return;  // no document begun: no canvas yet
     C = FPrinter->Canvas();
+    // the print font is always regular, and black unless a cell colours it
     C->Font()->PixelsPerInch = FPrinter->PixelsPerInchY();
     C->Font()->SetName(FontName);
     C->Font()->SetSize(FontSize);
+    C->Font()->SetStyle(0);
+    C->Font()->SetColor(clBlack);
     LineH = C->TextHeight(QStringLiteral("Wg"));
     LineHSpace = Round(LineH * LineSpaceRatio);
     ColVSpace = Round(mmx * (LineSpaceRatio + 1));
-    CurY = Vmargin;
+}
+
+void TDBPrintDirect::PreviewNewPage()
+{
+    if (!FPrinter)
+        return;
+    FPrinter->NewPage();
+    InitCanvas();
 }
 
 void TDBPrintDirect::ColumnWidths()
@@ -107,7 +125,7 @@ void TDBPrintDirect::SetPen(int Width, TPenStyle Style)
     C->Pen()->SetStyle(Style);
 }
 
-void TDBPrintDirect::Frame(int Left, int Top, int Right, int Bottom)
+void TDBPrintDirect::DrawFrame(int Left, int Top, int Right, int Bottom)
 {
     // one pixel, extended right and down, so neighbouring frames share their lines
     SetPen(1);
@@ -153,24 +171,18 @@ void TDBPrintDirect::PrintFooter()
 void TDBPrintDirect::NewPage()
 {
     PrintFooter();
-    FPrinter->NewPage();
+    if (PreviewMaxWidth > 0)
+        PreviewNewPage();
+    else
+        FPrinter->NewPage();
     CurY = Vmargin;
     PrintHeader();
 }
 
-void TDBPrintDirect::PrintCell(TRect R, const QString& Text, unsigned Align)
+void TDBPrintDirect::PrintCell(TRect R, const QString& Text, TAlignment Align)
 {
-    R.Top = CurY;
-    R.Bottom = CurY + LineH + LineHSpace;
     // white paper needs no white fill: only coloured cells are filled
-    if (UseColors && C->Brush()->Color() != clWhite) {
-        C->Brush()->SetStyle(bsSolid);
-        C->FillRect(R);
-    }
-    const TRect t{R.Left + ColVSpace / 2, CurY + LineHSpace / 2, R.Right - ColVSpace / 2, CurY + LineHSpace / 2 + LineH};
-    FPrinter->DrawCellText(t, Text, Align);
-    if (PrintGrid)
-        Frame(R.Left, R.Top, R.Right, R.Bottom);
+    PrintText(R, 0, Text, false, false, UseColors && C->Brush()->Color() != clWhite, FrameCells, Align);
 }
 
 void TDBPrintDirect::PrintTextCell(int Left, int Right, const QStringList& Lines, unsigned Align, int Indent, int Height)
@@ -186,8 +198,8 @@ void TDBPrintDirect::PrintTextCell(int Left, int Right, const QStringList& Lines
         FPrinter->DrawCellText(t, line.isEmpty() ? QStringLiteral(" ") : line, Align);
         y += LineH + LineHSpace;
     }
-    if (PrintGrid)
-        Frame(r.Left, r.Top, r.Right, r.Bottom);
+    if (FrameCells)
+        DrawFrame(r.Left, r.Top, r.Right, r.Bottom);
 }
 
 void TDBPrintDirect::Fit(int Height)
@@ -260,10 +272,11 @@ void TDBPrintDirect::PrintRow(bool IsTitle, bool IsSum)
 {
     const int h = LineH + LineHSpace;
     // a record moves whole to the next page, continuation lines included
-    if (!IsTitle && CurY + h * RowLines() > PageHeight - Vmargin)
+    const int rule = IsSum ? 5 : 0;  // the sums are ruled off from the data as the titles are
+    if (!IsTitle && CurY + rule + h * RowLines() > PageHeight - Vmargin)
         NewPage();
     if (IsSum)
-        SepLine(2);  // the sums are ruled off from the data as the titles are
+        SepLine(2);
     int x = Hmargin;
     bool wrapped = false;
     const bool styled = SourceType == stGrid || SourceType == stStringGrid || UseColors;
@@ -286,15 +299,15 @@ void TDBPrintDirect::PrintRow(bool IsTitle, bool IsSum)
             a = StringGridTitleAlignment(c);
         bool checked = false;
         if (!IsTitle && !IsSum && AsCheckBox(c.Field, checked)) {
-            PrintCell(TRect{x, 0, x + ColW[i], 0}, QStringLiteral(" "), 0);
+            PrintCell(TRect{x, 0, x + ColW[i], 0}, QStringLiteral(" "), taLeftJustify);
             PrintCheckBox(x, ColW[i], checked);
         } else if (!IsTitle && !IsSum && !c.Field && ParioCompConfig.rDBPrintDirectCfg.BooleanAsCheckBox
                    && StringGridKind(c) == TGridCellKind::Boolean) {
-            PrintCell(TRect{x, 0, x + ColW[i], 0}, QStringLiteral(" "), 0);
+            PrintCell(TRect{x, 0, x + ColW[i], 0}, QStringLiteral(" "), taLeftJustify);
             PrintGridCheckBox(i, x, StringGridBool(c));
         } else {
             PrintCell(TRect{x, 0, x + ColW[i], 0}, CellText(i, IsTitle, IsSum),
-                      a == TFieldAlignment::RightJustify ? DT_RIGHT : a == TFieldAlignment::Center ? DT_CENTER : 0u);
+                      a == TFieldAlignment::RightJustify ? taRightJustify : a == TFieldAlignment::Center ? taCenter : taLeftJustify);
         }
         x += ColW[i];
     }
@@ -304,7 +317,7 @@ void TDBPrintDirect::PrintRow(bool IsTitle, bool IsSum)
         C->Brush()->SetColor(clWhite);
     }
     CurY += h;
-    if (!PrintGrid)
+    if (!FrameCells)
         PrintSepLine(IsTitle, IsSum, wrapped, CurY);
 }
 
@@ -444,14 +457,14 @@ bool TDBPrintDirect::PrintPicture(const TExportColumn& Col, int Left, int& Heigh
     Height = h;
     if (Col.Field->IsNull()) {
         Fit(h);
-        PrintCell(TRect{Left, 0, PageWidth - Hmargin, 0}, QStringLiteral(" "), 0);
+        PrintCell(TRect{Left, 0, PageWidth - Hmargin, 0}, QStringLiteral(" "), taLeftJustify);
         return true;
     }
     TBitmap bmp;
     const TrGraphicType kind = ReadBitmapFromField(Col.Field, &bmp);
     if (kind == gtError || kind == gtNoPicture || bmp.Width() <= 0 || bmp.Height() <= 0) {
         Fit(h);
-        PrintCell(TRect{Left, 0, PageWidth - Hmargin, 0}, prntxt::PictureCorrupted, 0);
+        PrintCell(TRect{Left, 0, PageWidth - Hmargin, 0}, prntxt::PictureCorrupted, taLeftJustify);
         return true;
     }
     // as wide as the value column at most, as high as what is left of a page
@@ -469,8 +482,8 @@ bool TDBPrintDirect::PrintPicture(const TExportColumn& Col, int Left, int& Heigh
         ph = room;
     }
     C->StretchDraw(TRect{Left, CurY, Left + int(w), CurY + int(ph)}, &bmp);
-    if (PrintGrid)
-        Frame(Left, CurY, PageWidth - Hmargin, CurY + int(ph));
+    if (FrameCells)
+        DrawFrame(Left, CurY, PageWidth - Hmargin, CurY + int(ph));
     Height = std::max(h, int(ph));
     return true;
 }
@@ -564,6 +577,15 @@ void TDBPrintDirect::InitDoc(bool StartDoc)
     }
 }
 
+bool TDBPrintDirect::TakeSource(TSourceType AType, TComponent* ASource)
+{
+    if (!ASource || !ResolveSource(AType, ASource))
+        return false;
+    BuildColumns();
+    Aborted = false;
+    return true;
+}
+
 void TDBPrintDirect::FinalizeDoc(bool Abort)
 {
     if (!FPrinter)
@@ -591,13 +613,46 @@ void TDBPrintDirect::MoveToNextLine(const TRect& R)
     CurY += R.Bottom - R.Top;
 }
 
+void TDBPrintDirect::PrintText(TRect& R, int Indent, const QString& Text, bool WordWrap, bool MoveNext, bool Fill, bool Frame,
+                               TAlignment Align)
+{
+    const unsigned align = Align == taRightJustify ? DT_RIGHT : Align == taCenter ? DT_CENTER : DT_LEFT;
+    const unsigned flags = WordWrap ? DT_WORDBREAK | DT_NOPREFIX : DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX;
+    int textH = LineH;
+    if (WordWrap) {
+        TRect m{R.Left + Indent, 0, R.Right, 0};
+        textH = C->DrawText(Text, m, flags | DT_CALCRECT);
+    }
+    const int h = std::max(LineHSpace + textH, R.Bottom - R.Top);
+    if (CurY + h > PageHeight - Vmargin)
+        NewPage();
+    R.Top = CurY;
+    R.Bottom = CurY + h;
+    TRect t{R.Left + Indent + ColVSpace / 2, CurY + LineHSpace / 2, R.Right - ColVSpace / 2, CurY + LineHSpace / 2 + textH};
+    if (Fill) {
+        C->Brush()->SetStyle(bsSolid);
+        C->FillRect(R);
+    }
+    if (WordWrap) {
+        // the text goes over the cell as it is, filled or not
+        const TBrushStyle style = C->Brush()->Style();
+        C->Brush()->SetStyle(bsClear);
+        C->DrawText(Text, t, flags | align);
+        C->Brush()->SetStyle(style);
+    } else {
+        // one line: the printer's lean cell path, which cuts with an ellipsis too
+        FPrinter->DrawCellText(t, Text, align);
+    }
+    if (Frame)
+        DrawFrame(R.Left, R.Top, R.Right, R.Bottom);
+    if (MoveNext)
+        MoveToNextLine(R);
+}
+
 void TDBPrintDirect::PrintText(const QString& Text, unsigned Align)
 {
-    if (CurY + LineH > PageHeight - Vmargin)
-        NewPage();
-    TRect r{Hmargin, CurY, PageWidth - Hmargin, CurY + LineH};
-    C->DrawText(Text, r, Align | DT_SINGLELINE | DT_NOPREFIX);
-    MoveToNextLine(r);
+    TRect r{Hmargin, 0, PageWidth - Hmargin, 0};
+    PrintText(r, 0, Text, false, true, false, false, Align & DT_RIGHT ? taRightJustify : Align & DT_CENTER ? taCenter : taLeftJustify);
 }
 
 void TDBPrintDirect::PrintSepLine(bool IsTitle, bool IsSum, bool Dotted, int Y)
@@ -610,11 +665,8 @@ void TDBPrintDirect::PrintSepLine(bool IsTitle, bool IsSum, bool Dotted, int Y)
 
 void TDBPrintDirect::PrintRecCountLine(int Count)
 {
-    CurY += LineH;
-    if (CurY + LineH > PageHeight - Vmargin)
-        NewPage();
-    TRect r{Hmargin, CurY, PageWidth - Hmargin, CurY + LineH};
-    C->DrawText(exptxt::TotalRecords.arg(Count), r, DT_SINGLELINE | DT_NOPREFIX);
+    CurY += LineH;  // one empty line above
+    PrintText(exptxt::TotalRecords.arg(Count));
 }
 
 void TDBPrintDirect::PrintBitmap(TBitmap* Bitmap, int X, int Y, int Width, int Height)
@@ -627,35 +679,67 @@ void TDBPrintDirect::ResetSum()
     FSums.assign(FN.size(), 0.0);
 }
 
+void TDBPrintDirect::PrintStringGridRow(bool IsTitle, bool IsSum, int Row)
+{
+    // the row at hand of a walk goes on after a page's title row
+    const int walking = RecIdx;
+    RecIdx = Row;
+    PrintRow(IsTitle, IsSum);
+    RecIdx = walking;
+}
+
+bool TDBPrintDirect::PrintRows(const std::function<bool(const std::function<void(int)>&)>& Walk)
+{
+    ResetSum();
+    int printed = 0;
+    const bool walked = Walk([&](int) {
+        PrintRow(false);
+        ++printed;
+        // a preview holds a limited number of pages in memory
+        if (PreviewMaxWidth > 0 && FPrinter->PageNumber() >= PreviewPageLimit) {
+            FLimited = true;
+            DoAbort();
+        }
+    });
+    if (!walked && !FLimited)
+        return false;
+    Aborted = false;
+    if (PrintSum)
+        PrintRow(false, true);
+    if (PrintRecCount)
+        PrintRecCountLine(printed);
+    return true;
+}
+
+bool TDBPrintDirect::PrintGrid()
+{
+    return PrintRows([this](const std::function<void(int)>& Row) { return WalkRecords(Row); });
+}
+
+bool TDBPrintDirect::PrintStringGrid()
+{
+    return PrintRows([this](const std::function<void(int)>& Row) { return WalkStringGrid(Row); });
+}
+
 bool TDBPrintDirect::Run()
 {
     InitDoc(true);
     TPrinter& printer = *FPrinter;
     try {
-        int printed = 0;
-        if (SourceType == stTreeView)
-            printed = PrintTreeView();
-        else if (SourceType == stRecView)
-            printed = PrintRecView();
-        // "Cancel" ends a tree walk as it ends a record walk
-        const bool done = SourceType == stTreeView ? !Aborted : SourceType == stRecView || WalkSource([&](int) {
-            PrintRow(false);
-            ++printed;
-            // a preview holds a limited number of pages in memory
-            if (PreviewMaxWidth > 0 && printer.PageNumber() >= PreviewPageLimit) {
-                FLimited = true;
-                DoAbort();
-            }
-        });
-        if (!done && !FLimited) {
+        bool done = true;
+        if (SourceType == stTreeView || SourceType == stRecView) {
+            const int printed = SourceType == stTreeView ? PrintTreeView() : PrintRecView();
+            // "Cancel" ends a tree walk as it ends a record walk
+            done = !Aborted;
+            if (done && PrintRecCount)
+                PrintRecCountLine(printed);
+        } else {
+            done = SourceType == stStringGrid ? PrintStringGrid() : PrintGrid();
+        }
+        if (!done) {
             FinalizeDoc(true);
             return false;
         }
-        Aborted = false;
-        if (PrintSum && SourceType != stTreeView && SourceType != stRecView)
-            PrintRow(false, true);
-        if (PrintRecCount)
-            PrintRecCountLine(printed);
         FinalizeDoc(false);
     } catch (...) {
         // after an error the printer document is dropped, not sent half done;

@@ -24,7 +24,8 @@ public:
     int VMarginMM = 20;
     double LineSpaceRatio = 0.2;
     bool FitColumns = false;
-    bool PrintGrid = false;
+    // "Print grid": a frame around every cell.
+    bool FrameCells = false;
     bool PrintPageNumber = false;
     bool PrintRecCount = false;
     bool PrintSum = false;
@@ -54,11 +55,30 @@ public:
     // (Abort drops it) and gives the pages to PageCount/TakePreviewPages.
     void InitDoc(bool StartDoc);
     void FinalizeDoc(bool Abort);
+    // The source and its columns as a run takes them, for calling code that
+    // prints rows itself after InitDoc; false when the source cannot print.
+    bool TakeSource(TSourceType AType, TComponent* ASource);
+    // The canvas of the page at hand in the print font at the page's
+    // resolution (a point is a point on paper and on a scaled preview
+    // page), and the line measures that follow from it.
+    void InitCanvas();
+    // A new page picture of the preview, its canvas set up by InitCanvas
+    // (on paper the printer's next page).
+    void PreviewNewPage();
     void NewPage();
     void PrintHeader();
     void PrintFooter();
     bool CheckSpaceForLine(const TRect& R) const;
     void MoveToNextLine(const TRect& R);
+    // One cell at the current line. R gives its left and right edge and a
+    // least height (its top and bottom may both be 0) and comes back with
+    // the cell's top and bottom; a cell that does not fit above the bottom
+    // margin goes to a new page. The text starts Indent pixels in, wrapped
+    // at words (WordWrap) or on one line cut with an ellipsis. Fill paints
+    // the cell with the canvas brush first, Frame draws its one-pixel frame,
+    // MoveNext moves below it.
+    void PrintText(TRect& R, int Indent, const QString& Text, bool WordWrap, bool MoveNext, bool Fill, bool Frame,
+                   TAlignment Align);
     // One line of text across the text width at the current line.
     void PrintText(const QString& Text, unsigned Align = DT_LEFT);
     // The rule under a title or sum row (solid) or a continued row (dotted), at Y.
@@ -66,11 +86,21 @@ public:
     void PrintRecCountLine(int Count);
     void ResetSum();
     void PrintRow(bool IsTitle, bool IsSum = false);
+    // A string grid's title row (Row 0), sum row or data row Row.
+    void PrintStringGridRow(bool IsTitle, bool IsSum, int Row);
+    // Every record of a grid or dataset, or every data row of a string grid,
+    // then the sum row and the record count as chosen; false when "Cancel"
+    // stopped the walk (a preview that reached its page limit is complete).
+    bool PrintGrid();
+    bool PrintStringGrid();
     // Bitmap stretched into the rectangle X, Y, Width, Height.
     void PrintBitmap(TBitmap* Bitmap, int X, int Y, int Width, int Height);
     // A whole tree view or record view from CurY; the number of items printed.
     int PrintTreeView();
     int PrintRecView();
+    // The canvas of the page at hand (nullptr outside a document): calling
+    // code sets its brush and font for the cells it prints.
+    TCanvas* Canvas() const { return C; }
     int CurrentY() const { return CurY; }
     int LineHeight() const { return LineH; }
 
@@ -90,6 +120,7 @@ private:
     QString CellText(size_t i, bool IsTitle, bool IsSum);
     void ColumnStyle(size_t i, bool IsTitle);
     void SetUpPrinter(TPrinter& P) const;
+    bool PrintRows(const std::function<bool(const std::function<void(int)>&)>& Walk);
     // A graphic field of a record view as its picture in the value column;
     // false when the field is no picture.
     // The picture's cell starts at CurY (a new page begun when it does not
@@ -103,7 +134,7 @@ private:
     // Moves to a new page when Height does not fit below CurY (and would fit on a page).
     void Fit(int Height);
     void TreeNodeStyle(class TTreeNode* N);
-    void PrintCell(TRect R, const QString& Text, unsigned Align);
+    void PrintCell(TRect R, const QString& Text, TAlignment Align);
     // Whether F prints as a check box, and its state.
     bool AsCheckBox(TField* F, bool& Checked) const;
     void PrintCheckBox(int Left, int Width, bool Checked);
@@ -113,7 +144,7 @@ private:
     // Every line takes its own pen: a black one, Width pixels wide.
     void SetPen(int Width, TPenStyle Style = psSolid);
     // A cell's one-pixel frame around Left..Right, Top..Bottom.
-    void Frame(int Left, int Top, int Right, int Bottom);
+    void DrawFrame(int Left, int Top, int Right, int Bottom);
     void SepLine(int Width, TPenStyle Style = psSolid);
     void ColumnWidths();
     int RowLines() const;

@@ -334,7 +334,7 @@ void TrDBPrintDirectForm::SyncEngine()
     e->FitColumns = chTrimCol->Visible() && chTrimCol->Checked();
     e->UseColors = chUseColors->Visible() && chUseColors->Checked();
     e->PrintPictures = chPrintImg->Enabled() && chPrintImg->Checked();
-    e->PrintGrid = chPrintGrid->Checked();
+    e->FrameCells = chPrintGrid->Checked();
     e->PrintPageNumber = chPrintFooter->Checked();
     e->PrintRecCount = chPrintRecCount->Visible() && chPrintRecCount->Checked();
     e->PrintSum = chSum->Visible() && chSum->Checked();
@@ -422,18 +422,33 @@ void DBPrintDirect(TCustomDBGrid* Grid, bool Fields, bool Filter, const QString&
     DBPrintDirectInt(stGrid, Grid, Fields, Filter, Caption);
 }
 
-void TrDBPrintDirectForm::InitDoc(bool StartDoc) { SyncEngine(); PrintEng->InitDoc(StartDoc); }
+void TrDBPrintDirectForm::InitDoc(bool StartDoc)
+{
+    SyncEngine();
+    PrintEng->TakeSource(SourceType, RunSource());
+    PrintEng->InitDoc(StartDoc);
+}
+void TrDBPrintDirectForm::InitCanvas() { PrintEng->InitCanvas(); }
+void TrDBPrintDirectForm::PreviewNewPage() { PrintEng->PreviewNewPage(); }
 void TrDBPrintDirectForm::NewPage() { PrintEng->NewPage(); }
 void TrDBPrintDirectForm::FinalizeDoc(bool Abort) { PrintEng->FinalizeDoc(Abort); }
 void TrDBPrintDirectForm::PrintHeader() { PrintEng->PrintHeader(); }
 void TrDBPrintDirectForm::PrintFooter() { PrintEng->PrintFooter(); }
 bool TrDBPrintDirectForm::CheckSpaceForLine(const TRect& R) const { return PrintEng->CheckSpaceForLine(R); }
 void TrDBPrintDirectForm::MoveToNextLine(const TRect& R) { PrintEng->MoveToNextLine(R); }
+void TrDBPrintDirectForm::PrintText(TRect& R, int Indent, const QString& Text, bool WordWrap, bool MoveNext, bool Fill, bool Frame,
+                                    TAlignment Align)
+{
+    PrintEng->PrintText(R, Indent, Text, WordWrap, MoveNext, Fill, Frame, Align);
+}
 void TrDBPrintDirectForm::PrintText(const QString& Text, unsigned Align) { PrintEng->PrintText(Text, Align); }
 void TrDBPrintDirectForm::PrintSepLine(bool IsTitle, bool IsSum, bool Dotted, int Y) { PrintEng->PrintSepLine(IsTitle, IsSum, Dotted, Y); }
 void TrDBPrintDirectForm::PrintRecCount(int Count) { PrintEng->PrintRecCountLine(Count); }
 void TrDBPrintDirectForm::ResetSum() { PrintEng->ResetSum(); }
 void TrDBPrintDirectForm::PrintDBGridRow(bool IsTitle, bool IsSum) { PrintEng->PrintRow(IsTitle, IsSum); }
+void TrDBPrintDirectForm::PrintStringGridRow(bool IsTitle, bool IsSum, int Row) { PrintEng->PrintStringGridRow(IsTitle, IsSum, Row); }
+bool TrDBPrintDirectForm::PrintGrid() { return PrintEng->PrintGrid(); }
+bool TrDBPrintDirectForm::PrintStringGrid() { return PrintEng->PrintStringGrid(); }
 void TrDBPrintDirectForm::PrintBitmap(TBitmap* Bitmap, int X, int Y, int Width, int Height) { PrintEng->PrintBitmap(Bitmap, X, Y, Width, Height); }
 int TrDBPrintDirectForm::PrintTreeView() { return PrintEng->PrintTreeView(); }
 int TrDBPrintDirectForm::PrintRecView() { return PrintEng->PrintRecView(); }

@@ -85,18 +85,27 @@ public:
     // "Print" button prints the same report.
     void RunPrint(bool Preview);
     // The page engine, forwarded to PrintEng (see TDBPrintDirect).
+    // InitDoc also hands the dialog's source to the engine, so that the row
+    // and source printers below print its rows.
     void InitDoc(bool StartDoc);
+    void InitCanvas();
+    void PreviewNewPage();
     void NewPage();
     void FinalizeDoc(bool Abort);
     void PrintHeader();
     void PrintFooter();
     bool CheckSpaceForLine(const TRect& R) const;
     void MoveToNextLine(const TRect& R);
+    void PrintText(TRect& R, int Indent, const QString& Text, bool WordWrap, bool MoveNext, bool Fill, bool Frame, TAlignment Align);
     void PrintText(const QString& Text, unsigned Align = DT_LEFT);
     void PrintSepLine(bool IsTitle, bool IsSum, bool Dotted, int Y);
     void PrintRecCount(int Count);
     void ResetSum();
     void PrintDBGridRow(bool IsTitle, bool IsSum);
+    void PrintStringGridRow(bool IsTitle, bool IsSum, int Row);
+    // False when "Cancel" stopped the walk.
+    bool PrintGrid();
+    bool PrintStringGrid();
     void PrintBitmap(TBitmap* Bitmap, int X, int Y, int Width, int Height);
     int PrintTreeView();
     int PrintRecView();

@@ -23,10 +23,12 @@
 #include "platform/ui/TreeViews.h"
 #include "tests/print/PrivateCups.h"
 #include "tests/output/ExportFixture.h"
+#include "tests/output/PageInk.h"
 #include "tests/support/RealInput.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
+#include <map>
 #include <stdexcept>
 
 namespace {
@@ -706,4 +708,190 @@ TEST_F(PrintDialog, DatasetPrintsRememberTheirFieldChoice)
         showAll();
     }
     global.SetUseAsGlobalFile(false);
+}
+
+// Calling code reaching the open dialog prints a string grid by name: the
+// whole grid with its sum and record count, or one chosen row below the
+// page's title row.
+TEST_F(PrintDialog, DirectStringGridPrintersByName)
+{
+    TForm form(nullptr);
+    auto* sg = new TrStringGridEd(&form);
+    sg->SetParent(&form);
+    sg->SetColCount(2);
+    sg->SetRowCount(4);
+    sg->SetFixedRows(1);
+    sg->SetFixedCols(0);
+    sg->Columns()->Items(0)->SetTitleCaption(QStringLiteral("Name"));
+    sg->Columns()->Items(1)->SetTitleCaption(QStringLiteral("Fee"));
+    sg->Columns()->Items(1)->DataType = sgdNumber;
+    const char* rows[][2] = {{"Virtanen Aino", "12"}, {"Korhonen Eero", "8"}, {"Makinen Liisa", "4"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c)
+            sg->SetCells(c, r + 1, QLatin1String(rows[r][c]));
+    form.AfterConstruction();
+    const QString whole = QDir(dir.path()).filePath(QStringLiteral("whole.pdf"));
+    const QString one = QDir(dir.path()).filePath(QStringLiteral("one.pdf"));
+    bool walked = false;
+    driveDirect = [&](TrDBPrintDirectForm* f) {
+        f->chSum->SetChecked(true);
+        f->chPrintRecCount->SetChecked(true);
+        f->PrintEng->ExportFile = whole;
+        f->InitDoc(true);
+        walked = f->PrintStringGrid();
+        f->FinalizeDoc(false);
+        f->chSum->SetChecked(false);
+        f->chPrintRecCount->SetChecked(false);
+        f->PrintEng->ExportFile = one;
+        f->InitDoc(true);
+        f->PrintStringGridRow(false, false, 2);
+        f->FinalizeDoc(false);
+    };
+    DBPrintDirectInt(stStringGrid, sg, false, false, QStringLiteral("Fees"));
+    EXPECT_TRUE(walked);
+    const QString text = TPrivateCups::PdfText(whole);
+    const QStringList order{QStringLiteral("Fees"), QStringLiteral("Name"), QStringLiteral("Virtanen Aino"), QStringLiteral("Korhonen Eero"),
+                            QStringLiteral("Makinen Liisa"), QStringLiteral("24"), QStringLiteral("Total count of records: 3")};
+    int at = -1;
+    for (const QString& piece : order) {
+        const int next = text.indexOf(piece, at + 1);
+        EXPECT_GT(next, at) << piece.toStdString() << " in " << text.toStdString();
+        at = std::max(at, next);
+    }
+    const QString row = TPrivateCups::PdfText(one);
+    EXPECT_LT(row.indexOf(QStringLiteral("Name")), row.indexOf(QStringLiteral("Korhonen Eero"))) << row.toStdString();
+    EXPECT_TRUE(row.contains(QStringLiteral("8")));
+    EXPECT_FALSE(row.contains(QStringLiteral("Virtanen")));
+    EXPECT_FALSE(row.contains(QStringLiteral("Makinen")));
+}
+
+// The same for a data grid: the record at hand by itself, then every
+// record over as many pages as they take, with the record count.
+TEST_F(PrintDialog, DirectGridPrintersByName)
+{
+    const QString pdf = QDir(dir.path()).filePath(QStringLiteral("grid.pdf"));
+    bool walked = false;
+    int pages = 0;
+    driveDirect = [&](TrDBPrintDirectForm* f) {
+        f->chTrimCol->SetChecked(true);
+        f->chPrintRecCount->SetChecked(true);
+        f->PrintEng->ExportFile = pdf;
+        f->InitDoc(true);
+        f->PrintDBGridRow(false, false);
+        f->PrintText(QStringLiteral("All runs"));
+        walked = f->PrintGrid();
+        f->FinalizeDoc(false);
+        pages = f->PrintEng->PageCount();
+    };
+    DBPrintDirect(grid->Grid, true, true, QStringLiteral("Runs"));
+    EXPECT_TRUE(walked);
+    const QStringList text = TPrivateCups::PdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(int(text.size()), pages);
+    ASSERT_GE(pages, 2) << "250 records take more than a page";
+    const QString& first = text.front();
+    EXPECT_LT(first.indexOf(QStringLiteral("Korhonen Eero")), first.indexOf(QStringLiteral("All runs"))) << first.toStdString();
+    EXPECT_GE(first.indexOf(QStringLiteral("Korhonen Eero")), 0);
+    EXPECT_TRUE(text.back().contains(QStringLiteral("Total count of records: 250"))) << text.back().toStdString();
+    EXPECT_TRUE(text.back().contains(QStringLiteral("350"))) << "the last record's bib";
+}
+
+// A cell printed by PrintText, one parameter at a time, read back from the
+// preview page: where the text lies, how high the cell is, what is filled
+// and framed, and where the next line starts.
+TEST_F(PrintDialog, DirectPrintTextTakesEachParameter)
+{
+    TForm form(nullptr);
+    auto* tree = new TTreeView(&form);
+    tree->SetParent(&form);
+    tree->Items()->Add(nullptr, QStringLiteral("H21"));
+    form.AfterConstruction();
+    struct Cell {
+        const char* what;
+        int indent;
+        QString text;
+        bool wrap, fill, frame;
+        TAlignment align;
+        int least;  // in lines
+    };
+    const QString longText = QStringLiteral("Virtanen Aino Korhonen Eero Makinen Liisa Osterberg Ville Rasti-Helsinki");
+    const QString name = QStringLiteral("Virtanen");
+    const std::vector<Cell> cells{
+        {"left", 0, name, false, false, false, taLeftJustify, 0},      {"right", 0, name, false, false, false, taRightJustify, 0},
+        {"centre", 0, name, false, false, false, taCenter, 0},         {"indent", 100, name, false, false, false, taLeftJustify, 0},
+        {"fill", 0, name, false, true, false, taLeftJustify, 0},       {"frame", 0, name, false, false, true, taLeftJustify, 0},
+        {"wrap", 0, longText, true, false, false, taLeftJustify, 0},   {"cut", 0, longText, false, false, false, taLeftJustify, 0},
+        {"least", 0, name, false, false, false, taLeftJustify, 3},
+    };
+    const int left = 200, right = 500;
+    std::vector<TRect> placed;
+    int lineH = 0, unmovedY = -1, unmovedTop = -2, secondPageTop = -1, firstPageY = 0;
+    std::vector<std::unique_ptr<TBitmap>> pages;
+    driveDirect = [&](TrDBPrintDirectForm* f) {
+        f->eCaption->SetText(QString());
+        f->PrintEng->PreviewMaxWidth = 800;
+        f->InitDoc(true);
+        lineH = f->PrintEng->LineHeight();
+        // a grey that the ink readings below do not count
+        f->PrintEng->Canvas()->Brush()->SetColor(clSilver);
+        for (const Cell& c : cells) {
+            TRect r{left, 0, right, c.least * lineH};
+            const int y = f->PrintEng->CurrentY();
+            f->PrintText(r, c.indent, c.text, c.wrap, true, c.fill, c.frame, c.align);
+            EXPECT_EQ(r.Top, y) << c.what;
+            EXPECT_EQ(f->PrintEng->CurrentY(), r.Bottom) << c.what << ": moved below the cell";
+            placed.push_back(r);
+        }
+        TRect still{left, 0, right, 0};
+        unmovedY = f->PrintEng->CurrentY();
+        f->PrintText(still, 0, name, false, false, false, false, taLeftJustify);
+        unmovedTop = still.Top;
+        EXPECT_EQ(f->PrintEng->CurrentY(), unmovedY) << "without MoveNext";
+        // down to the bottom margin: the next cell begins a page
+        const TRect line{0, 0, 1, lineH};
+        while (f->CheckSpaceForLine(line))
+            f->MoveToNextLine(line);
+        firstPageY = f->PrintEng->CurrentY();
+        TRect next{left, 0, right, 0};
+        f->PrintText(next, 0, QStringLiteral("Korhonen"), false, true, false, false, taLeftJustify);
+        secondPageTop = next.Top;
+        f->FinalizeDoc(false);
+        pages = f->PrintEng->TakePreviewPages();
+    };
+    DBPrintDirectInt(stTreeView, tree, false, false, QString());
+    ASSERT_EQ(placed.size(), cells.size());
+    EXPECT_EQ(unmovedTop, unmovedY);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_LT(secondPageTop, firstPageY / 4) << "the cell at the top of the new page";
+    TBitmap& page = *pages[0];
+    std::map<std::string, TRect> at;
+    std::map<std::string, std::pair<int, int>> ink;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        at[cells[i].what] = placed[i];
+        ink[cells[i].what] = InkSpan(page, placed[i].Top + 1, placed[i].Bottom - 1);
+        EXPECT_GE(ink[cells[i].what].first, left) << cells[i].what;
+        EXPECT_LE(ink[cells[i].what].second, right) << cells[i].what << ": nothing past the cell";
+    }
+    const int oneLine = at["left"].Bottom - at["left"].Top;
+    EXPECT_GE(oneLine, lineH);
+    EXPECT_LT(ink["left"].first, left + 10);
+    EXPECT_LT(ink["left"].second, (left + right) / 2);
+    EXPECT_GT(ink["right"].first, (left + right) / 2);
+    EXPECT_GT(ink["right"].second, right - 10);
+    EXPECT_NEAR((ink["centre"].first + ink["centre"].second) / 2, (left + right) / 2, 6);
+    EXPECT_EQ(ink["indent"].first - ink["left"].first, 100);
+    // the fill covers the cell, the text drawn over it
+    const auto colourAt = [&](int X, int Y) { return QColor::fromRgb(page.ScanLine(Y)[X]); };
+    EXPECT_EQ(colourAt(right - 2, at["fill"].Top + 1), QColor(192, 192, 192));
+    EXPECT_EQ(colourAt(right - 2, at["left"].Top + 1), QColor(Qt::white));
+    // the frame's lines on the cell's edges, its right edge and bottom included
+    const TRect& fr = at["frame"];
+    const int middle = (fr.Top + fr.Bottom) / 2;
+    EXPECT_LT(qGray(page.ScanLine(middle)[fr.Left]), 160);
+    EXPECT_LT(qGray(page.ScanLine(middle)[fr.Right]), 160);
+    EXPECT_LT(qGray(page.ScanLine(fr.Bottom)[(fr.Left + fr.Right) / 2]), 160);
+    EXPECT_GE(qGray(page.ScanLine((at["left"].Top + at["left"].Bottom) / 2)[left]), 160) << "no frame unless asked";
+    EXPECT_GE(at["wrap"].Bottom - at["wrap"].Top, oneLine + lineH) << "wrapped onto two lines or more";
+    EXPECT_EQ(at["cut"].Bottom - at["cut"].Top, oneLine) << "one line, cut";
+    EXPECT_GT(ink["cut"].second, right - 30) << "cut at the cell's end";
+    EXPECT_EQ(at["least"].Bottom - at["least"].Top, 3 * lineH);
 }

@@ -3,6 +3,7 @@
 #include "components/stringgrid/rStringGridEdColumn.h"
 #include "platform/ui/DBGrids.h"
 #include "tests/output/ExportFixture.h"
+#include "tests/output/PageInk.h"
 
 #include <QDir>
 #include <QRgb>
@@ -126,36 +127,6 @@ TEST(PrintDirect, SumRowIsRuledOffLikeTheTitles)
     EXPECT_GE(bands[1], 2);
 }
 
-namespace {
-
-// Where dark pixels begin and end along a row of a page.
-std::vector<std::pair<int, int>> DarkRuns(TBitmap& Page, int Y)
-{
-    std::vector<std::pair<int, int>> runs;
-    const uint32_t* row = Page.ScanLine(Y);
-    for (int x = 0; x < Page.Width(); ++x) {
-        if (qGray(row[x]) >= 160)
-            continue;
-        if (runs.empty() || runs.back().second < x - 1)
-            runs.push_back({x, x});
-        runs.back().second = x;
-    }
-    return runs;
-}
-
-// The leftmost dark pixel in the rows FromY to ToY (-1: none).
-int InkLeft(TBitmap& Page, int FromY, int ToY)
-{
-    int left = -1;
-    for (int y = FromY; y <= ToY; ++y)
-        for (const auto& run : DarkRuns(Page, y))
-            if (left < 0 || run.first < left)
-                left = run.first;
-    return left;
-}
-
-}  // namespace
-
 // The first row that a line across half the page or more fills.
 int FirstLongLine(TBitmap& Page)
 {
@@ -211,7 +182,7 @@ TEST(PrintDirect, CellsFollowTheGridsColumns)
     sg->SetColWidths(1, 40);
     sg->SetColWidths(2, 40);
     p.FitColumns = false;
-    p.PrintGrid = true;
+    p.FrameCells = true;
     ASSERT_TRUE(p.ExecuteSource(stStringGrid, sg));
     auto pages = p.TakePreviewPages();
     ASSERT_EQ(pages.size(), 1u);
@@ -232,7 +203,7 @@ TEST(PrintDirect, CellsFollowTheGridsColumns)
     sg->Columns()->Items(0)->SetTitleCaption(QStringLiteral("Km"));
     sg->Columns()->Items(0)->SetTitleAlignment(taRightJustify);
     p.FitColumns = true;
-    p.PrintGrid = false;
+    p.FrameCells = false;
     ASSERT_TRUE(p.ExecuteSource(stStringGrid, sg));
     pages = p.TakePreviewPages();
     ASSERT_EQ(pages.size(), 1u);
@@ -270,7 +241,7 @@ TEST(PrintDirect, CellFramesStayOnePixelUnderTheRules)
     TDBPrintDirect p;
     p.Caption = QStringLiteral("Results");
     p.PrintPageNumber = true;
-    p.PrintGrid = true;
+    p.FrameCells = true;
     p.PrintSum = true;
     p.FitColumns = true;
     p.PreviewMaxWidth = 800;

@@ -312,7 +312,7 @@ TEST(DirectPrintContent, RecordViewCaptionGoesWithItsPictureToTheNextPage)
 
     TDBPrintDirect p;
     p.PrintPictures = true;
-    p.PrintGrid = true;
+    p.FrameCells = true;
     p.ExportFile = dir.filePath(QStringLiteral("view.pdf"));
     ASSERT_TRUE(p.ExecuteSource(stRecView, v.View));
     const QStringList pages = TPrivateCups::PdfText(p.ExportFile).split(QLatin1Char('\f'));

@@ -34,7 +34,7 @@ void WriteFiles(const QDir& out, TDataSet* d)
     p.ExportFile = out.filePath(QStringLiteral("print.pdf"));
     p.Execute(d);
     TDBPrintDirect g;
-    g.PrintGrid = true;
+    g.FrameCells = true;
     g.ExportFile = out.filePath(QStringLiteral("print_grid.pdf"));
     g.Execute(d);
     p.ExportFile = out.filePath(QStringLiteral("print.png"));
