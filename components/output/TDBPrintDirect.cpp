@@ -208,6 +208,17 @@ void TDBPrintDirect::Fit(int Height)
         NewPage();
 }
 
+void TDBPrintDirect::SourceStyle(const std::function<void()>& Apply)
+{
+    const QString name = C->Font()->Name();
+    const int size = C->Font()->Size();
+    const int ppi = C->Font()->PixelsPerInch;
+    Apply();
+    C->Font()->PixelsPerInch = ppi;
+    C->Font()->SetName(name);
+    C->Font()->SetSize(size);
+}
+
 void TDBPrintDirect::ColumnStyle(size_t i, bool IsTitle)
 {
     C->Font()->SetStyle(0);
@@ -216,11 +227,7 @@ void TDBPrintDirect::ColumnStyle(size_t i, bool IsTitle)
     if (SourceType == stStringGrid && FN[i].Col >= 0) {
         // the grid's own cell style; without "Use items color" in black on white
         if (TrStringGridEd* g = StringGridEd()) {
-            const QString name = C->Font()->Name();
-            const int size = C->Font()->Size();
-            g->GetCellStyle(FN[i].Col, IsTitle ? 0 : RecIdx, C);
-            C->Font()->SetName(name);
-            C->Font()->SetSize(size);
+            SourceStyle([&] { g->GetCellStyle(FN[i].Col, IsTitle ? 0 : RecIdx, C); });
             if (!UseColors) {
                 C->Font()->SetColor(clBlack);
                 C->Brush()->SetColor(clWhite);
@@ -499,8 +506,6 @@ int TDBPrintDirect::PrintRecView()
     }
     const int valueX = Hmargin + captionW + LineH + 4;
     const int right = PageWidth - Hmargin;
-    const QString fontName = C->Font()->Name();
-    const int fontSize = C->Font()->Size();
     const unsigned plainStyle = C->Font()->Style();
     RecIdx = 0;
     for (const TExportColumn& c : FN) {
@@ -508,11 +513,8 @@ int TDBPrintDirect::PrintRecView()
         int height = 0;
         if (!PrintPicture(c, valueX, height)) {
             // with "Use items color" the view's own font style for the field
-            if (UseColors && RecView && c.ViewIndex >= 0) {
-                RecView->GetFontStyle(c.ViewIndex, C->Font(), true);
-                C->Font()->SetName(fontName);
-                C->Font()->SetSize(fontSize);
-            }
+            if (UseColors && RecView && c.ViewIndex >= 0)
+                SourceStyle([&] { RecView->GetFontStyle(c.ViewIndex, C->Font(), true); });
             const bool rightAligned = RecView && c.ViewIndex >= 0 && (RecView->GetDataAlignment(c.ViewIndex) & DT_RIGHT);
             const int valueRight = rightAligned ? std::min(right, valueX + valueW + 4) : right;
             const QString v = SourceText(c);

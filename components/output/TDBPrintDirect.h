@@ -119,6 +119,10 @@ private:
     void InitPage();
     QString CellText(size_t i, bool IsTitle, bool IsSum);
     void ColumnStyle(size_t i, bool IsTitle);
+    // A source's own style put on the canvas font by Apply, keeping the print
+    // font's face and size at the page's resolution (a source's font is the
+    // screen's).
+    void SourceStyle(const std::function<void()>& Apply);
     void SetUpPrinter(TPrinter& P) const;
     bool PrintRows(const std::function<bool(const std::function<void(int)>&)>& Walk);
     // A graphic field of a record view as its picture in the value column;

@@ -1,3 +1,4 @@
+#include "components/dbcontrols/TrDBRecView.h"
 #include "components/output/TDBPrintDirect.h"
 #include "components/stringgrid/rStringGridEd.h"
 #include "components/stringgrid/rStringGridEdColumn.h"
@@ -255,4 +256,67 @@ TEST(PrintDirect, CellFramesStayOnePixelUnderTheRules)
         for (const int w : widths)
             EXPECT_EQ(w, 1) << "page " << i + 1;
     }
+}
+
+namespace {
+
+// The rows of a page that hold any ink: the text lines' heights summed.
+int InkRows(TBitmap& Page)
+{
+    int rows = 0;
+    for (int y = 0; y < Page.Height(); ++y)
+        rows += !DarkRuns(Page, y).empty();
+    return rows;
+}
+
+// The rows with ink on the one page of a preview about 300 dots per inch
+// across, as fine as paper.
+int FineInkRows(TDBPrintDirect& P, TSourceType Type, TComponent* Source)
+{
+    P.PreviewMaxWidth = 2400;
+    EXPECT_TRUE(P.ExecuteSource(Type, Source));
+    auto pages = P.TakePreviewPages();
+    EXPECT_EQ(pages.size(), 1u);
+    return pages.empty() ? 0 : InkRows(*pages[0]);
+}
+
+}  // namespace
+
+// A string grid's cells and a record view's values in their own style keep
+// the print font's size at the page's resolution: the same texts take as
+// much height as in a dataset's plain cells or the view's values without
+// colours.
+TEST(PrintDirect, SourceStylesKeepThePrintFontsSize)
+{
+    TClientDataSet d;
+    d.AddField(QStringLiteral("Name"), ftWideString, 20);
+    d.AddField(QStringLiteral("Fee"), ftWideString, 5);
+    d.CreateDataSet();
+    const char* rows[][2] = {{"Virtanen Aino", "12"}, {"Korhonen Eero", "8"}};
+    for (const auto& r : rows)
+        d.AppendRecord({QLatin1String(r[0]), QLatin1String(r[1])});
+    d.First();
+    TForm form(nullptr);
+    auto* sg = new TrStringGridEd(&form);
+    sg->SetParent(&form);
+    sg->SetColCount(2);
+    sg->SetRowCount(3);
+    sg->SetFixedRows(1);
+    sg->SetFixedCols(0);
+    sg->Columns()->Items(0)->SetTitleCaption(QStringLiteral("Name"));
+    sg->Columns()->Items(1)->SetTitleCaption(QStringLiteral("Fee"));
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+            sg->SetCells(c, r + 1, QLatin1String(rows[r][c]));
+    form.AfterConstruction();
+    TDBPrintDirect p;
+    p.FitColumns = true;
+    const int plain = FineInkRows(p, stDataset, &d);
+    EXPECT_GT(plain, 0);
+    EXPECT_GE(FineInkRows(p, stStringGrid, sg), plain * 9 / 10) << "the string grid's cells as high";
+
+    TExportRecView view(&d);
+    const int values = FineInkRows(p, stRecView, view.View);
+    p.UseColors = true;
+    EXPECT_GE(FineInkRows(p, stRecView, view.View), values * 9 / 10) << "the view's values in its style as high";
 }
