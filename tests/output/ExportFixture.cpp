@@ -1,6 +1,8 @@
 #include "tests/output/ExportFixture.h"
 
 #include "components/dbcontrols/TrDBRecView.h"
+#include "components/stringgrid/rStringGridEd.h"
+#include "components/stringgrid/rStringGridEdColumn.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -145,3 +147,20 @@ QuietOpener::QuietOpener()
 }
 
 QuietOpener::~QuietOpener() { qputenv("PATH", path); }
+
+TrStringGridEd* MakeTitledStringGrid(TForm& Form, const QStringList& Titles, const std::vector<QStringList>& Rows)
+{
+    auto* sg = new TrStringGridEd(&Form);
+    sg->SetParent(&Form);
+    sg->SetColCount(int(Titles.size()));
+    sg->SetRowCount(int(Rows.size()) + 1);
+    sg->SetFixedRows(1);
+    sg->SetFixedCols(0);
+    for (int c = 0; c < int(Titles.size()); ++c)
+        sg->Columns()->Items(c)->SetTitleCaption(Titles[c]);
+    for (int r = 0; r < int(Rows.size()); ++r)
+        for (int c = 0; c < int(Rows[r].size()); ++c)
+            sg->SetCells(c, r + 1, Rows[r][c]);
+    Form.AfterConstruction();
+    return sg;
+}

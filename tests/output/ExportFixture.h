@@ -33,6 +33,10 @@ struct TExportRecView {
     class TrDBRecView* View = nullptr;
 };
 
+// A string grid on Form with one title row of Titles and the data Rows
+// (each as many cells as there are titles), its form constructed.
+class TrStringGridEd* MakeTitledStringGrid(TForm& Form, const QStringList& Titles, const std::vector<QStringList>& Rows);
+
 // A PNG picture of one colour.
 QByteArray PngOf(int Width, int Height, unsigned Rgb);
 // One runner, "Korhonen Eero", with a 30 x 20 red PNG photo (NAME, PHOTO).

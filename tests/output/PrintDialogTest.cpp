@@ -488,15 +488,23 @@ TEST_F(PrintDialog, DirectTreePrintTakesAllItemsAndStopsOnCancel)
     EXPECT_FALSE(QFileInfo::exists(stopped));
 }
 
+// A tree view on Form with the one item "H21", the form constructed: a
+// source without a title row.
+TTreeView* OneItemTree(TForm& Form)
+{
+    auto* tree = new TTreeView(&Form);
+    tree->SetParent(&Form);
+    tree->Items()->Add(nullptr, QStringLiteral("H21"));
+    Form.AfterConstruction();
+    return tree;
+}
+
 // A report drawn by calling code through the dialog's page engine: the
 // caption heads the page, the lines follow in order, the count closes it.
 TEST_F(PrintDialog, DirectPageEngineDrawsFromCallingCode)
 {
     TForm form(nullptr);
-    auto* tree = new TTreeView(&form);
-    tree->SetParent(&form);
-    tree->Items()->Add(nullptr, QStringLiteral("H21"));
-    form.AfterConstruction();
+    TTreeView* tree = OneItemTree(form);
     const QString pdf = QDir(dir.path()).filePath(QStringLiteral("engine.pdf"));
     int pages = -1;
     driveDirect = [&](TrDBPrintDirectForm* f) {
@@ -716,20 +724,11 @@ TEST_F(PrintDialog, DatasetPrintsRememberTheirFieldChoice)
 TEST_F(PrintDialog, DirectStringGridPrintersByName)
 {
     TForm form(nullptr);
-    auto* sg = new TrStringGridEd(&form);
-    sg->SetParent(&form);
-    sg->SetColCount(2);
-    sg->SetRowCount(4);
-    sg->SetFixedRows(1);
-    sg->SetFixedCols(0);
-    sg->Columns()->Items(0)->SetTitleCaption(QStringLiteral("Name"));
-    sg->Columns()->Items(1)->SetTitleCaption(QStringLiteral("Fee"));
+    TrStringGridEd* sg = MakeTitledStringGrid(form, {QStringLiteral("Name"), QStringLiteral("Fee")},
+                                              {{QStringLiteral("Virtanen Aino"), QStringLiteral("12")},
+                                               {QStringLiteral("Korhonen Eero"), QStringLiteral("8")},
+                                               {QStringLiteral("Makinen Liisa"), QStringLiteral("4")}});
     sg->Columns()->Items(1)->DataType = sgdNumber;
-    const char* rows[][2] = {{"Virtanen Aino", "12"}, {"Korhonen Eero", "8"}, {"Makinen Liisa", "4"}};
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 2; ++c)
-            sg->SetCells(c, r + 1, QLatin1String(rows[r][c]));
-    form.AfterConstruction();
     const QString whole = QDir(dir.path()).filePath(QStringLiteral("whole.pdf"));
     const QString one = QDir(dir.path()).filePath(QStringLiteral("one.pdf"));
     bool walked = false;
@@ -801,10 +800,7 @@ TEST_F(PrintDialog, DirectGridPrintersByName)
 TEST_F(PrintDialog, DirectPrintTextTakesEachParameter)
 {
     TForm form(nullptr);
-    auto* tree = new TTreeView(&form);
-    tree->SetParent(&form);
-    tree->Items()->Add(nullptr, QStringLiteral("H21"));
-    form.AfterConstruction();
+    TTreeView* tree = OneItemTree(form);
     struct Cell {
         const char* what;
         int indent;

@@ -288,27 +288,17 @@ int FineInkRows(TDBPrintDirect& P, TSourceType Type, TComponent* Source)
 // colours.
 TEST(PrintDirect, SourceStylesKeepThePrintFontsSize)
 {
+    const std::vector<QStringList> rows{{QStringLiteral("Virtanen Aino"), QStringLiteral("12")},
+                                        {QStringLiteral("Korhonen Eero"), QStringLiteral("8")}};
     TClientDataSet d;
     d.AddField(QStringLiteral("Name"), ftWideString, 20);
     d.AddField(QStringLiteral("Fee"), ftWideString, 5);
     d.CreateDataSet();
-    const char* rows[][2] = {{"Virtanen Aino", "12"}, {"Korhonen Eero", "8"}};
-    for (const auto& r : rows)
-        d.AppendRecord({QLatin1String(r[0]), QLatin1String(r[1])});
+    for (const QStringList& r : rows)
+        d.AppendRecord({r[0], r[1]});
     d.First();
     TForm form(nullptr);
-    auto* sg = new TrStringGridEd(&form);
-    sg->SetParent(&form);
-    sg->SetColCount(2);
-    sg->SetRowCount(3);
-    sg->SetFixedRows(1);
-    sg->SetFixedCols(0);
-    sg->Columns()->Items(0)->SetTitleCaption(QStringLiteral("Name"));
-    sg->Columns()->Items(1)->SetTitleCaption(QStringLiteral("Fee"));
-    for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 2; ++c)
-            sg->SetCells(c, r + 1, QLatin1String(rows[r][c]));
-    form.AfterConstruction();
+    TrStringGridEd* sg = MakeTitledStringGrid(form, {QStringLiteral("Name"), QStringLiteral("Fee")}, rows);
     TDBPrintDirect p;
     p.FitColumns = true;
     const int plain = FineInkRows(p, stDataset, &d);
