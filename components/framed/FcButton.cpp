@@ -513,17 +513,15 @@ void TFcButton::PaintClassic(TRect& R)
     c->FillRect(R);
 }
 
-// The brush of CreateBrushPattern: Color, with the pixels whose x and y
-// have equal parity silver (grey on a silver button), laid from the
-// control's origin as a brush is.
-void TFcButton::FillWithBrushPattern(const TRect& R)
+std::unique_ptr<TBitmap> TFcButton::CreateBrushPattern()
 {
-    TCanvas* c = Canvas();
+    auto pattern = std::make_unique<TBitmap>(8, 8);
     const TColor ground = ColorToRGB(Color());
     const TColor dots = ground == clSilver ? clGray : clSilver;
-    for (int y = R.Top; y < R.Bottom; ++y)
-        for (int x = R.Left; x < R.Right; ++x)
-            c->SetPixel(x, y, (x % 2) == (y % 2) ? dots : ground);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            pattern->SetPixel(x, y, (x % 2) == (y % 2) ? dots : ground);
+    return pattern;
 }
 
 void TFcButton::Paint()
@@ -562,7 +560,13 @@ void TFcButton::Paint()
         TRect in = r;
         if (FHotTrack && !UseThemes())
             in.Inflate(-2, -2);
-        FillWithBrushPattern(in);
+        // The brush is laid from the control's origin, so neighbouring
+        // buttons of a group show the same dots in line.
+        const std::unique_ptr<TBitmap> pattern = CreateBrushPattern();
+        c->Brush()->SetStyle(bsSolid);
+        c->Brush()->SetBitmap(pattern.get());
+        c->FillRect(in);
+        c->Brush()->SetBitmap(nullptr);
     }
     // 7.
     c->SetFont(*Font());

@@ -142,9 +142,12 @@ protected:
     void DoExit() override;
     virtual TRect GetCaptionRect();
     virtual void DrawButtonContent();
+    // The 8 x 8 bitmap that fills a button held down in its group: Color
+    // with silver dots where x and y have equal parity (grey dots on a
+    // silver button). Made anew for every paint; the caller owns it.
+    virtual std::unique_ptr<TBitmap> CreateBrushPattern();
     bool Pressed() const;
     void UpdateExclusive();
-    void FillWithBrushPattern(const TRect& R);
     void PaintHotTrack(TRect R);
     void PaintClassic(TRect& R);
 

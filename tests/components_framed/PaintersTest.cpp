@@ -498,3 +498,54 @@ TEST(PaintersTest, AButtonHeldDownInItsGroupShowsTheDotPattern)
     }
     SetThemeServicesEnabled(themes);
 }
+
+namespace {
+
+// A button that fills its held-down face with stripes of its own.
+class StripedButton : public TFcButton {
+public:
+    using TFcButton::TFcButton;
+    int Made = 0;
+
+protected:
+    std::unique_ptr<TBitmap> CreateBrushPattern() override
+    {
+        ++Made;
+        auto pattern = std::make_unique<TBitmap>(8, 8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                pattern->SetPixel(x, y, y % 2 ? clNavy : clYellow);
+        return pattern;
+    }
+};
+
+}  // namespace
+
+// The pattern of a button held down in its group comes from
+// CreateBrushPattern: a descendant's own pattern is what shows, asked for
+// only while the pattern is to be painted.
+TEST(PaintersTest, AButtonsOwnBrushPatternFillsItWhenHeldDown)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 200, 100);
+    auto* b = new StripedButton(&form);
+    b->SetParent(&form);
+    b->SetBounds(10, 10, 75, 25);
+    b->SetGroupIndex(1);
+    form.AfterConstruction();
+    TBitmap up;
+    b->PaintTo(&up);
+    EXPECT_EQ(b->Made, 0) << "not asked while the button is up";
+    b->SetDown(true);
+    TBitmap shot;
+    b->PaintTo(&shot);
+    EXPECT_GE(b->Made, 1);
+    for (int y = 4; y < 8; ++y)
+        for (int x = 4; x < 8; ++x)
+            EXPECT_EQ(shot.Pixel(x, y), y % 2 ? clNavy : clYellow) << x << "," << y;
+    b->SetShowDownPattern(false);
+    const int made = b->Made;
+    b->PaintTo(&shot);
+    EXPECT_EQ(b->Made, made) << "not asked without ShowDownPattern";
+    EXPECT_NE(shot.Pixel(4, 5), clNavy);
+}
