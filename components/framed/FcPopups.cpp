@@ -54,11 +54,6 @@ TFcPopupPanel::TFcPopupPanel(TComponent* AOwner) : TFcCustomPopup(AOwner)
     SetAutoSize(true);
 }
 
-bool TFcPopupPanel::Active() const
-{
-    return PopupShowing(this);
-}
-
 TPoint TFcPopupPanel::PopupAnchor(const TRect& C, int W, TAlignment Alignment, int X, int Y)
 {
     // 3. under the control, or at an offset from it
@@ -115,23 +110,16 @@ bool TFcPopupPanel::Popup(TControl* PopupControl, int X, int Y)
         // 2.
         if (OnPopup)
             OnPopup(this);
-        // 3./4. placed under the control inside the work area
-        const TPoint origin = PopupControl->ClientToScreen(Point(0, 0));
-        const TRect c = Bounds(origin.X, origin.Y, PopupControl->Width(), PopupControl->Height());
-        std::vector<TRect> monitors;
-        for (int i = 0; i < MonitorCount(); ++i)
-            monitors.push_back(GetMonitorBoundsRect(i));
-        const int monitor = NearestMonitor(PopupAnchor(c, Width(), BiDiAlignment(Alignment()), X, Y), monitors);
-        const TRect work = monitor >= 0 ? GetMonitorWorkArea(monitor) : GetDesktopClientRect();
-        const TPoint at = PopupPosition(c, Width(), Height(), BiDiAlignment(Alignment()), X, Y, work);
-        SetVisible(true);
-        accepted = RunPopup(this, at.X, at.Y);
-        SetVisible(false);
+        // 3./4.
+        const TAlignment alignment = BiDiAlignment(Alignment());
+        FPopup = new TFcPopup(this);
+        accepted = FPopup->Popup(PopupControl, alignment, X, Y);
         // 5.
         if (OnClose)
             OnClose(this);
     } catch (...) {
-        SetVisible(false);
+        delete FPopup;
+        FPopup = nullptr;
         FPopupControl = nullptr;
         throw;
     }
@@ -139,10 +127,82 @@ bool TFcPopupPanel::Popup(TControl* PopupControl, int X, int Y)
     if (focused && focused->CanFocus() && Application && Application->Active())
         focused->SetFocus();
     FPopupControl = nullptr;
+    delete FPopup;
+    FPopup = nullptr;
     return accepted;
 }
 
 void TFcPopupPanel::Close(TComponent*)
 {
+    if (FPopup)
+        FPopup->Close();
+}
+
+TFcPopup::TFcPopup(TFcPopupPanel* APopupPanel) : TFcCustomPopup(APopupPanel), FPopupPanel(APopupPanel)
+{
+    SetBorderOuter(APopupPanel->BorderOuter());
+    SetFlatColor(APopupPanel->FlatColor());
+    SetColor(APopupPanel->Color());
+    Font()->Assign(*APopupPanel->Font());
+    SetHint(APopupPanel->Hint());
+    SetShowHint(APopupPanel->ShowHint());
+    SetCtl3D(false);
+    if (TCustomForm* form = GetParentForm(APopupPanel))
+        SetParent(form);
+}
+
+bool TFcPopup::Popup(TControl* PopupControl, TAlignment Alignment, int X, int Y)
+{
+    FPopupControl = PopupControl;
+    // 1. the control's place on the screen
+    const TPoint origin = PopupControl->ClientToScreen(Point(0, 0));
+    const TRect c = Bounds(origin.X, origin.Y, PopupControl->Width(), PopupControl->Height());
+    // 2. the panel's children move in; keys go to the first that takes them
+    FTarget = nullptr;
+    while (FPopupPanel->ControlCount() > 0) {
+        TControl* child = FPopupPanel->Controls(0);
+        child->SetParent(this);
+        auto* w = dynamic_cast<TWinControl*>(child);
+        if (!FTarget && w && w->Enabled() && w->Visible())
+            FTarget = w;
+    }
+    // 3./4. the panel's size, under the control inside the work area
+    SetBounds(0, 0, FPopupPanel->Width(), FPopupPanel->Height());
+    std::vector<TRect> monitors;
+    for (int i = 0; i < MonitorCount(); ++i)
+        monitors.push_back(GetMonitorBoundsRect(i));
+    const int monitor = TFcPopupPanel::NearestMonitor(TFcPopupPanel::PopupAnchor(c, Width(), Alignment, X, Y), monitors);
+    const TRect work = monitor >= 0 ? GetMonitorWorkArea(monitor) : GetDesktopClientRect();
+    const TPoint at = TFcPopupPanel::PopupPosition(c, Width(), Height(), Alignment, X, Y, work);
+    // 5.
+    FCancel = true;
+    try {
+        SetVisible(true);
+        if (RunPopup(this, at.X, at.Y, FTarget))
+            FCancel = false;
+    } catch (...) {
+        HidePopup();
+        throw;
+    }
+    HidePopup();
+    return !FCancel;
+}
+
+void TFcPopup::HidePopup()
+{
+    SetVisible(false);
+    while (ControlCount() > 0)
+        Controls(0)->SetParent(FPopupPanel);
+    FTarget = nullptr;
+}
+
+void TFcPopup::Close()
+{
+    FCancel = false;
     ClosePopup(this, true);
+}
+
+void TFcPopup::Cancel()
+{
+    ClosePopup(this, false);
 }

@@ -24,6 +24,8 @@ protected:
     TControl* FPopupControl = nullptr;
 };
 
+class TFcPopup;
+
 class TFcPopupPanel : public TFcCustomPopup {
 public:
     explicit TFcPopupPanel(TComponent* AOwner);
@@ -31,7 +33,10 @@ public:
     // true when it was closed by Close, false when cancelled or already showing.
     bool Popup(TControl* PopupControl, int X = -1, int Y = -1);
     void Close(TComponent* Sender);
-    bool Active() const;
+    // A popup is showing.
+    bool Active() const { return FPopup != nullptr; }
+    // The showing popup window (none while the panel is not popped up).
+    TFcPopup* PopupWindow() const { return FPopup; }
     // Where the popup of a W x H panel goes for a control's screen rectangle,
     // kept inside the work area.
     static TPoint PopupPosition(const TRect& ControlRect, int W, int H, TAlignment Alignment, int X, int Y,
@@ -42,4 +47,38 @@ public:
     static int NearestMonitor(const TPoint& P, const std::vector<TRect>& Monitors);
     TNotifyEvent OnPopup;
     TNotifyEvent OnClose;
+
+private:
+    TFcPopup* FPopup = nullptr;
+};
+
+// The drop-down window of a popup panel: the panel's children move into it
+// while it shows under the control, and back when it hides. A press outside
+// it, Escape, or the application losing the focus cancels it; the panel's
+// Close accepts it.
+class TFcPopup : public TFcCustomPopup {
+public:
+    // Owned by the panel; takes the panel's colour, font and hints, and
+    // stands in the panel's form until it shows.
+    explicit TFcPopup(TFcPopupPanel* APopupPanel);
+    // Shows the panel's children under PopupControl (X, Y -1: placed by
+    // Alignment, else at that offset from the control) and waits until the
+    // popup closes; true when it was accepted.
+    bool Popup(TControl* PopupControl, TAlignment Alignment, int X, int Y);
+    // Closes the showing popup as accepted.
+    void Close();
+    // Closes the showing popup as cancelled.
+    void Cancel();
+    TFcPopupPanel* PopupPanel() const { return FPopupPanel; }
+    // The child that the keys typed into the popup go to.
+    TWinControl* Target() const { return FTarget; }
+    // Not (yet) accepted.
+    bool Cancelled() const { return FCancel; }
+
+private:
+    // Hides the window and gives the children back to the panel.
+    void HidePopup();
+    TFcPopupPanel* FPopupPanel;
+    TWinControl* FTarget = nullptr;
+    bool FCancel = false;
 };

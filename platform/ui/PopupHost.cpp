@@ -26,21 +26,11 @@ std::map<const TWinControl*, TPopupRun*>& Runs()
     return runs;
 }
 
-// The child that the keys typed into the popup go to: the first windowed,
-// enabled and visible one.
-TWinControl* KeyTarget(TWinControl* Content)
-{
-    for (int i = 0; i < Content->ControlCount(); ++i)
-        if (auto* w = dynamic_cast<TWinControl*>(Content->Controls(i)); w && w->Enabled() && w->Visible() && w->Widget())
-            return w;
-    return nullptr;
-}
-
 // Ends the loop when the popup hides, however that happens; Escape and a
 // press outside the popup cancel, and other keys go to the popup's key target.
 class TPopupWatcher : public QObject {
 public:
-    TPopupWatcher(TPopupRun* Run, TWinControl* Content) : FRun(Run), FContent(Content) {}
+    TPopupWatcher(TPopupRun* Run, TWinControl* Target) : FRun(Run), FTarget(Target) {}
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override
@@ -66,21 +56,20 @@ protected:
             static_cast<QWidget*>(Watched)->hide();
             return true;
         }
-        TWinControl* target = KeyTarget(FContent);
-        if (!target || target->Widget() == Watched)
+        if (!FTarget || !FTarget->Widget() || FTarget->Widget() == Watched)
             return false;
-        QApplication::sendEvent(target->Widget(), Event);
+        QApplication::sendEvent(FTarget->Widget(), Event);
         return true;
     }
 
 private:
     TPopupRun* FRun;
-    TWinControl* FContent;
+    TWinControl* FTarget;
 };
 
 }  // namespace
 
-bool RunPopup(TWinControl* Content, int X, int Y)
+bool RunPopup(TWinControl* Content, int X, int Y, TWinControl* Target)
 {
     if (PopupHostHook)
         return PopupHostHook(Content);
@@ -91,7 +80,7 @@ bool RunPopup(TWinControl* Content, int X, int Y)
     const QPoint oldPos = w->pos();
     const bool wasVisible = w->isVisible();
     TPopupRun run;
-    TPopupWatcher watcher(&run, Content);
+    TPopupWatcher watcher(&run, Target);
     Runs()[Content] = &run;
     w->setParent(nullptr, Qt::Popup | Qt::FramelessWindowHint);
     // A press outside that closes the popup ends there: on a desktop with a

@@ -7,8 +7,9 @@
 
 class TWinControl;
 
-// Returns whether the popup was accepted.
-bool RunPopup(TWinControl* Content, int X, int Y);
+// Returns whether the popup was accepted. The keys typed into the popup go
+// to Target (when there is one).
+bool RunPopup(TWinControl* Content, int X, int Y, TWinControl* Target);
 void ClosePopup(TWinControl* Content, bool Accepted);
 // Whether Content is showing as a popup now.
 bool PopupShowing(const TWinControl* Content);

@@ -390,11 +390,11 @@ TEST(PopupPanelTest, ASmallCalculatorPopupShowsEveryKey)
         QWidget* popup = QApplication::activePopupWidget();
         if (!popup)
             return;
-        // the edit owns the popup panel, the panel the calculator
+        // the edit owns the popup panel, whose calculator shows in its popup window
         TFcCalculator* calc = nullptr;
         for (int i = 0; i < edit->ComponentCount(); ++i)
-            if (auto* panel = dynamic_cast<TFcPopupPanel*>(edit->Components(i)); panel && panel->ControlCount())
-                calc = dynamic_cast<TFcCalculator*>(panel->Controls(0));
+            if (auto* panel = dynamic_cast<TFcPopupPanel*>(edit->Components(i)); panel && panel->PopupWindow())
+                calc = dynamic_cast<TFcCalculator*>(panel->PopupWindow()->Controls(0));
         if (calc) {
             const TRect key = calc->AreaRect(ccSet);
             const QPoint at = calc->Widget()->mapTo(popup, QPoint((key.Left + key.Right) / 2, (key.Top + key.Bottom) / 2));
@@ -439,4 +439,71 @@ TEST(PopupPanelTest, ThemedPopupLookAndTheCalculatorsLeastSize)
     EXPECT_EQ(calc->Height(), side);
     calc->SetBounds(0, 0, side + 20, side + 10);
     EXPECT_EQ(calc->Width(), side + 20) << "larger is allowed";
+}
+
+// Calling code opens a popup panel and reaches its drop-down window while it
+// shows: the panel's children stand in the popup window, the panel's size,
+// and keys typed into it go to the first child that takes them. Close
+// accepts, Cancel (or Escape) cancels; either way the children go back.
+TEST(PopupPanelTest, ThePopupWindowHoldsThePanelsChildrenWhileItShows)
+{
+    ShownForm f(300, 200);
+    auto* anchor = new TEdit(f.form.get());
+    anchor->SetParent(f.form.get());
+    anchor->SetBounds(10, 10, 100, 21);
+    auto* panel = new TFcPopupPanel(f.form.get());
+    panel->SetParent(f.form.get());
+    panel->SetAutoSize(false);
+    panel->SetBounds(0, 0, 120, 80);
+    auto* off = new TEdit(panel);
+    off->SetParent(panel);
+    off->SetBounds(4, 4, 100, 21);
+    off->SetEnabled(false);
+    auto* typed = new TEdit(panel);
+    typed->SetParent(panel);
+    typed->SetBounds(4, 30, 100, 21);
+    f.Show();
+    const struct {
+        const char* how;
+        bool accepted;
+    } cases[] = {{"Close", true}, {"Cancel", false}, {"Escape", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        TFcPopup* shown = nullptr;
+        bool inside = false, keyReached = false, cancelledWhileUp = false;
+        QTimer::singleShot(50, [&] {
+            shown = panel->PopupWindow();
+            if (!shown)
+                return;
+            inside = panel->Active() && shown->PopupPanel() == panel && off->Parent() == shown &&
+                     typed->Parent() == shown && shown->Width() == 120 && shown->Height() == 80;
+            EXPECT_EQ(shown->Target(), typed) << "the first enabled windowed child";
+            cancelledWhileUp = shown->Cancelled();
+            typed->SetText(QString());
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_K);
+            keyReached = typed->Text() == QStringLiteral("k");
+            if (c.accepted)
+                panel->Close(nullptr);
+            else if (QByteArray(c.how) == "Cancel")
+                shown->Cancel();
+            else
+                QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        });
+        // a popup the steps above left open is closed, so the test goes on
+        QTimer::singleShot(2000, [] {
+            while (QWidget* still = QApplication::activePopupWidget())
+                still->hide();
+        });
+        const bool result = panel->Popup(anchor);
+        EXPECT_NE(shown, nullptr) << "a popup window showed";
+        EXPECT_TRUE(inside) << "the children and size of the panel";
+        EXPECT_TRUE(cancelledWhileUp) << "cancelled until accepted";
+        EXPECT_TRUE(keyReached) << "keys go to the target";
+        EXPECT_EQ(result, c.accepted);
+        EXPECT_FALSE(panel->Active());
+        EXPECT_EQ(panel->PopupWindow(), nullptr);
+        EXPECT_EQ(typed->Parent(), panel) << "the children went back";
+        EXPECT_EQ(off->Parent(), panel);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
 }
