@@ -1,4 +1,5 @@
 #include "components/framed/FcEdit.h"
+#include "platform/ui/FocusByMouse.h"
 
 #include "platform/os/Sound.h"
 #include "platform/ui/EditAlignment.h"
@@ -410,10 +411,23 @@ void TFcCustomEdit::UpdateFrame(bool ViaMouse, bool Value)
     UpdateColors();
 }
 
+void TFcCustomEdit::SetHideSelection(bool Value)
+{
+    FHideSelection = Value;
+    if (FWidget && !Focused())
+        SetSelectionHighlighted(!Value);
+}
+
 void TFcCustomEdit::DoEnter()
 {
     UpdateFrame(false, true);
     FTextOnEnter = Text();
+    SetSelectionHighlighted(true);
+    // the selection left behind shows again; entering from the keyboard
+    // with AutoSelect still takes the whole text, as it does with none kept
+    if (FSelectionKept && AutoSelect() && !EnteringByMouse())
+        SelectAll();
+    FSelectionKept = false;
     TCustomEdit::DoEnter();
     UpdateTextHintShown(true);
 }
@@ -429,15 +443,18 @@ void TFcCustomEdit::DoExit()
             Application->HandleException(&e);
         return;
     }
-    // the line edit drops its selection as the focus leaves: without
-    // HideSelection it is shown again once the focus has gone
+    // the line edit drops its selection as the focus leaves: it is put back
+    // once the focus has gone, unpainted with HideSelection, so it is still
+    // there (and shows again) when the focus returns
     const int selStart = SelStart(), selLength = SelLength();
     TCustomEdit::DoExit();
-    if (!FHideSelection && selLength > 0)
+    if (selLength > 0)
         PostCall([this, selStart, selLength] {
             if (!Focused()) {
+                SetSelectionHighlighted(!FHideSelection);
                 SetSelStart(selStart);
                 SetSelLength(selLength);
+                FSelectionKept = true;
             }
         });
     UpdateFrame(false, false);

@@ -107,9 +107,10 @@ public:
     TNotifyEvent OnDropDown;
     TNotifyEvent OnCloseUp;
     TFcAboutInfo About;
-    // False: the selection stays shown while the focus is elsewhere.
+    // The selection stays while the focus is elsewhere and shows again when
+    // it returns; True hides it meanwhile, False keeps it shown.
     bool HideSelection() const { return FHideSelection; }
-    void SetHideSelection(bool Value) { FHideSelection = Value; }
+    void SetHideSelection(bool Value);
     // The height follows the font (the text's line height and the border).
     bool CanAutoSize(int& NewWidth, int& NewHeight) override;
     void FontChanged() override;
@@ -153,6 +154,7 @@ protected:
     void UpdateTextHintShown(bool HasFocus);
     bool FTextHintVisibleOnFocus = false;
     bool FHideSelection = true;
+    bool FSelectionKept = false;  // a selection left behind with the focus
     int FLineHeight = 0;  // the font's line height the edit was last sized for
     QString FTextOnEnter;
     bool FUpdatingColor = false;

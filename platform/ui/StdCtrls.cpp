@@ -335,6 +335,19 @@ QString TCustomEdit::SelText() const
     return static_cast<QLineEdit*>(Widget())->selectedText();
 }
 
+void TCustomEdit::SetSelectionHighlighted(bool Value)
+{
+    auto* e = static_cast<QLineEdit*>(Widget());
+    QPalette pal = e->palette();
+    const QPalette standard = QApplication::palette(e);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setBrush(group, QPalette::Highlight, Value ? standard.brush(group, QPalette::Highlight) : QBrush(Qt::transparent));
+        pal.setBrush(group, QPalette::HighlightedText,
+                     Value ? standard.brush(group, QPalette::HighlightedText) : pal.brush(group, QPalette::Text));
+    }
+    e->setPalette(pal);
+}
+
 void TCustomEdit::SelectAll()
 {
     static_cast<QLineEdit*>(Widget())->selectAll();

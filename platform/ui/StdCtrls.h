@@ -76,6 +76,9 @@ public:
     void SetSelLength(int Value);
     QString SelText() const;
     void SelectAll();
+    // Whether the selection is painted: an edit that hides its selection
+    // while the focus is elsewhere keeps it, unpainted, for its return.
+    void SetSelectionHighlighted(bool Value);
     // Entering the field with the keyboard selects its whole text (on by default).
     bool AutoSelect() const { return FAutoSelect; }
     void SetAutoSelect(bool Value) { FAutoSelect = Value; }

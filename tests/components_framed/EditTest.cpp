@@ -769,6 +769,71 @@ TEST(FcEditTest, TabIntoTheFieldSelectsItsTextUnlessAutoSelectIsOff)
     f.form->Hide();
 }
 
+namespace {
+
+// Dots of the selection's colour in the edit's picture.
+int HighlightDots(TControl* Edit)
+{
+    const QImage shot = Edit->Widget()->grab().toImage();
+    const QColor highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+    int dots = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            dots += shot.pixelColor(x, y) == highlight;
+    return dots;
+}
+
+}  // namespace
+
+// A selection made with the keyboard stays when Tab leaves the field: with
+// HideSelection it is not painted meanwhile, without it stays painted; when
+// Shift+Tab brings the focus back it shows again. With AutoSelect the
+// return from the keyboard takes the whole text; a click puts the caret.
+TEST(FcEditTest, ASelectionLeftBehindShowsAgainWhenTheFocusReturns)
+{
+    const struct {
+        bool hide, autoSelect;
+        const char* back;  // what is selected after Shift+Tab
+    } cases[] = {{true, false, "St"}, {false, false, "St"}, {true, true, "Start 12"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "hide " << c.hide << " autoselect " << c.autoSelect);
+        EditForm f;
+        auto* first = f.Add<TFcEdit>();
+        auto* second = f.Add<TFcEdit>();
+        second->SetTop(40);
+        first->SetText(QStringLiteral("Start 12"));
+        first->SetHideSelection(c.hide);
+        first->SetAutoSelect(c.autoSelect);
+        f.form->AfterConstruction();
+        f.form->Show();
+        QApplication::setActiveWindow(f.form->Widget());
+        first->SetFocus();
+        QApplication::processEvents();
+        QTest::keyClick(first->Widget(), Qt::Key_Home);
+        QTest::keyClick(first->Widget(), Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(first->Widget(), Qt::Key_Right, Qt::ShiftModifier);
+        ASSERT_GT(HighlightDots(first), 0) << "painted while focused";
+        QTest::keyClick(first->Widget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_TRUE(second->Widget()->hasFocus());
+        EXPECT_EQ(first->SelText(), QStringLiteral("St")) << "kept while the focus is elsewhere";
+        EXPECT_EQ(HighlightDots(first) > 0, !c.hide) << "painted only without HideSelection";
+        QTest::keyClick(second->Widget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QApplication::processEvents();
+        ASSERT_TRUE(first->Widget()->hasFocus());
+        EXPECT_EQ(first->SelText(), QString::fromLatin1(c.back));
+        EXPECT_GT(HighlightDots(first), 0) << "shown again";
+        // leaving again and coming back with a click: the caret, no selection
+        QTest::keyClick(first->Widget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        realinput::ClickMiddle(first);
+        QApplication::processEvents();
+        EXPECT_TRUE(first->Widget()->hasFocus());
+        EXPECT_EQ(first->SelText(), QString()) << "a click puts the caret";
+        f.form->Hide();
+    }
+}
+
 TEST(FcEditTest, HideSelectionAndAutoSizeFollowTheFocusAndTheFont)
 {
     EditForm f;
@@ -793,7 +858,7 @@ TEST(FcEditTest, HideSelectionAndAutoSizeFollowTheFocusAndTheFont)
         QApplication::processEvents();
         ASSERT_TRUE(second->Widget()->hasFocus());
         auto* line = static_cast<QLineEdit*>(first->Widget());
-        EXPECT_EQ(line->selectedText(), hide ? QString() : QStringLiteral("St")) << hide;
+        EXPECT_EQ(line->selectedText(), QStringLiteral("St")) << "kept either way, " << hide;
     }
     // a larger font makes the field taller; without AutoSize it keeps its height
     const int before = first->Height();
