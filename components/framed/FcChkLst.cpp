@@ -15,6 +15,7 @@
 
 TFcCheckList::TFcCheckList(TComponent* AOwner) : TFcCustomTabbedListBox(AOwner)
 {
+    FBorderStyle = bsSingle;
     SetStyle(lbOwnerDrawFixed);
     SetShowGroups(true);
     UpdateItemHeight();
@@ -585,7 +586,7 @@ void TFcCheckList::LoadFromText(const QString& Text)
     Invalidate();
 }
 
-void TFcCheckList::AddMarkedLine(const QString& Line)
+void TFcCheckList::AddMarkedLine(const QString& Line, void* Object)
 {
     TPacket p;
     QString text = Line;
@@ -603,7 +604,7 @@ void TFcCheckList::AddMarkedLine(const QString& Line)
         p.State = state >= 0 && state <= 2 ? TCheckBoxState(state) : cbUnchecked;
         text = Line.mid(5);
     }
-    const int i = AddItem(text);
+    const int i = AddItem(text, Object);
     FPackets[size_t(i)] = p;
 }
 

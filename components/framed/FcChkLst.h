@@ -5,6 +5,7 @@
 // changes that a handler can refuse. The items save and load in a marked
 // text-line format.
 
+#include "components/framed/FcCheckListStrings.h"
 #include "components/framed/FcTabbedListBox.h"
 #include "components/framed/FcTextFile.h"
 
@@ -29,6 +30,10 @@ public:
     ~TFcCheckList() override;
 
     bool ToggleOnItemClick = false;
+    // The items with their records; what is done through it carries them.
+    // (The list box's plain texts stay reachable as TCustomListBox::Items.)
+    TFcCheckListStrings* Items() { return &FCheckItems; }
+    const TFcCheckListStrings* Items() const { return &FCheckItems; }
     // The look of the drawn check boxes; each setter repaints on a change.
     bool AllowGrayed() const { return FAllowGrayed; }
     virtual void SetAllowGrayed(bool Value);
@@ -141,7 +146,7 @@ protected:
     void ItemDeleted(int Index) override;
     void ItemMoved(int CurIndex, int NewIndex) override;
     void ItemsCleared() override;
-    void AddMarkedLine(const QString& Line);
+    void AddMarkedLine(const QString& Line, void* Object = nullptr);
     const TPacket& Packet(int Index) const;
     TPacket& Packet(int Index);
 
@@ -151,6 +156,8 @@ protected:
     void ImagesChanged();
     void CustomGlyphImagesChanged();
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    friend class TFcCheckListStrings;
+    TFcCheckListStrings FCheckItems{this};
     std::vector<TPacket> FPackets;
     TBitmap FCustomGlyphs;
     int FNumGlyphs = 6;

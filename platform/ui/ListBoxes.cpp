@@ -91,6 +91,12 @@ void TCustomListBox::SetStrings(int Index, const QString& Value)
 
 void* TCustomListBox::Objects(int Index) const
 {
+    if (IsVirtual()) {
+        void* data = nullptr;
+        if (OnDataObject)
+            OnDataObject(const_cast<TCustomListBox*>(this), Index, data);
+        return data;
+    }
     return Index >= 0 && Index < Count() ? FObjects[size_t(Index)] : nullptr;
 }
 
@@ -550,6 +556,34 @@ void TCustomListBox::UpdateScrollBar()
     FHScrollBar->setSingleStep(std::max(1, ItemHeight()));
     FHScrollBar->setValue(FLeftOffset);
     FScrolling = false;
+}
+
+void TCustomListBox::SetColumns(int Value)
+{
+    if (FColumns == Value)
+        return;
+    FColumns = std::max(0, Value);
+    Invalidate();
+}
+
+void TCustomListBox::SetIntegralHeight(bool Value)
+{
+    if (FIntegralHeight == Value)
+        return;
+    FIntegralHeight = Value;
+    SetBounds(FLeft, FTop, FWidth, FHeight);
+}
+
+void TCustomListBox::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    // the window system's list cuts its height down to whole items
+    if (FIntegralHeight && FStyle != lbOwnerDrawVariable) {
+        const int item = ItemHeight();
+        const int whole = (AHeight - 2 * ListBorder) / item;
+        if (whole > 0)
+            AHeight = whole * item + 2 * ListBorder;
+    }
+    TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 
 int TCustomListBox::MaxLeftOffset() const

@@ -35,6 +35,8 @@ using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, in
 using TLBGetDataEvent = std::function<void(TWinControl* Control, int Index, QString& Data)>;
 // Finds the index of an item of a virtual list by its text (-1: none).
 using TLBFindDataEvent = std::function<int(TWinControl* Control, const QString& FindString)>;
+// Supplies the object of an item of a virtual list.
+using TLBGetDataObjectEvent = std::function<void(TWinControl* Control, int Index, void*& DataObject)>;
 
 class TCustomListBox : public TCustomControl {
 public:
@@ -108,12 +110,21 @@ public:
     int LeftOffset() const { return FLeftOffset; }
     void SetLeftOffset(int Value);
     int MaxLeftOffset() const;
+    // The number of columns the items flow into (0: one column, no flowing).
+    int Columns() const { return FColumns; }
+    void SetColumns(int Value);
+    // The list's height takes whole items only (items of varying height
+    // excepted): a height set in between is cut down to the last whole item.
+    bool IntegralHeight() const { return FIntegralHeight; }
+    void SetIntegralHeight(bool Value);
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
     TNotifyEvent OnChange;  // the current item changed through the user
     TDrawItemEvent OnDrawItem;
     TMeasureItemEvent OnMeasureItem;
     TLBGetDataEvent OnData;
     TLBFindDataEvent OnDataFind;
+    TLBGetDataObjectEvent OnDataObject;
 
     // Used by the widget layer before a press reaches MouseDown.
     void HandlePress(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -172,6 +183,8 @@ protected:
     QScrollBar* FHScrollBar = nullptr;
     int FScrollWidth = 0;
     int FLeftOffset = 0;
+    int FColumns = 0;
+    bool FIntegralHeight = false;
     bool FScrolling = false;
     mutable int FLineHeight = 0;  // the font's item height, 0 until measured
     mutable int FAverageCharWidth = 0;  // for tab stops, 0 until measured

@@ -343,7 +343,7 @@ TEST(FcCheckListTest, SortingKeepsEveryItemsStateAndImages)
     f.list->SetItemState(2, cbGrayed);
     f.list->SetItemIndex(0);
     f.list->SetSorted(true);
-    ASSERT_EQ(f.list->Items(), (QStringList{QStringLiteral("avaa"), QStringLiteral("Avaa"), QStringLiteral("Muokkaa"),
+    ASSERT_EQ(f.list->Items()->ToQStringList(), (QStringList{QStringLiteral("avaa"), QStringLiteral("Avaa"), QStringLiteral("Muokkaa"),
                                             QStringLiteral("Tulosta")}))
         << "equal texts keep their order";
     struct Expected {
@@ -654,7 +654,7 @@ TEST(FcCheckListTest, ItemsTravelWithTheirRecords)
     EXPECT_FALSE(g.list->GetItemEnabled(1));
     // exchanging swaps the records with the strings
     g.list->Exchange(0, 1);
-    EXPECT_EQ(g.list->Items(), (QStringList{QStringLiteral("Avaa"), QStringLiteral("Tulosta")}));
+    EXPECT_EQ(g.list->Items()->ToQStringList(), (QStringList{QStringLiteral("Avaa"), QStringLiteral("Tulosta")}));
     EXPECT_EQ(g.list->Objects(0), &objectB);
     EXPECT_EQ(g.list->GetItemState(0), cbGrayed);
     EXPECT_EQ(g.list->GetItemImageIndex(1), 3);
@@ -708,7 +708,7 @@ TEST(FcCheckListTest, AssignedItemsKeepTheirMarks)
     ListForm<TFcCheckList> f;
     f.list->SetItems({QStringLiteral("vanha")});
     f.list->SetItems({QStringLiteral("@1 1 --- --- Kello"), QStringLiteral("Versio")});
-    EXPECT_EQ(f.list->Items(), (QStringList{QStringLiteral("Kello"), QStringLiteral("Versio")}));
+    EXPECT_EQ(f.list->Items()->ToQStringList(), (QStringList{QStringLiteral("Kello"), QStringLiteral("Versio")}));
     EXPECT_TRUE(f.list->GetItemChecked(0));
     EXPECT_FALSE(f.list->GetItemChecked(1));
 }
@@ -717,7 +717,7 @@ TEST(FcCheckListTest, LoadingReadsEveryLineEndAndAGivenEncoding)
 {
     ListForm<TFcCheckList> f;
     f.list->LoadFromText(QStringLiteral("@1 1 --- --- Yksi\rkaksi\nkolme\r\n"));
-    EXPECT_EQ(f.list->Items(), (QStringList{QStringLiteral("Yksi"), QStringLiteral("kaksi"), QStringLiteral("kolme")}));
+    EXPECT_EQ(f.list->Items()->ToQStringList(), (QStringList{QStringLiteral("Yksi"), QStringLiteral("kaksi"), QStringLiteral("kolme")}));
     EXPECT_TRUE(f.list->GetItemChecked(0));
     // UTF-16 without its preamble is read only when the encoding is given
     QByteArray bytes;
@@ -804,4 +804,117 @@ TEST(FcTabbedListBoxTest, ARepeatedStopIsDropped)
     f.list->TabStops()->Add(10);
     f.list->TabStops()->Add(10);
     EXPECT_EQ(f.list->TabStops()->Count(), 1);
+}
+
+// Calling code that works on the check list's Items moves, exchanges,
+// replaces, inserts and copies items with their records, and meets the
+// string list's error for an index outside the items.
+TEST(FcCheckListTest, WorkOnItemsCarriesTheRecords)
+{
+    ListForm<TFcCheckList> f;
+    f.list->AddEx(QStringLiteral("Tulosta"), true, true, 3, 4);
+    f.list->AddEx(QStringLiteral("Avaa"), false, false, 1, -1);
+    f.list->AddEx(QStringLiteral("Muokkaa"), false, true);
+    f.list->SetItemState(2, cbGrayed);
+    TFcCheckListStrings* items = f.list->Items();
+    ASSERT_EQ(items->Count(), 3);
+    items->Move(0, 2);
+    EXPECT_EQ(items->ToQStringList(), (QStringList{QStringLiteral("Avaa"), QStringLiteral("Muokkaa"), QStringLiteral("Tulosta")}));
+    EXPECT_TRUE(f.list->GetItemChecked(2));
+    EXPECT_EQ(f.list->GetItemImageIndex(2), 3);
+    EXPECT_EQ(f.list->GetItemDisabledIndex(2), 4);
+    items->Exchange(0, 1);
+    EXPECT_EQ((*items)[0], QStringLiteral("Muokkaa"));
+    EXPECT_EQ(f.list->GetItemState(0), cbGrayed);
+    EXPECT_FALSE(f.list->GetItemEnabled(1));
+    EXPECT_EQ(f.list->GetItemImageIndex(1), 1);
+    // a replaced text keeps its record, and the list its current item
+    f.list->SetItemIndex(2);
+    items->SetStrings(0, QStringLiteral("Muuta"));
+    EXPECT_EQ(items->Strings(0), QStringLiteral("Muuta"));
+    EXPECT_EQ(f.list->GetItemState(0), cbGrayed);
+    EXPECT_EQ(f.list->ItemIndex(), 2);
+    // an inserted item has a record of its own; deleting it takes it away
+    items->Insert(1, QStringLiteral("Uusi"));
+    EXPECT_EQ(f.list->GetItemState(1), cbUnchecked);
+    EXPECT_TRUE(f.list->GetItemEnabled(1));
+    EXPECT_EQ(f.list->GetItemImageIndex(1), -1);
+    EXPECT_FALSE(f.list->GetItemEnabled(2)) << "the one after it keeps its own";
+    items->Delete(1);
+    EXPECT_EQ(items->Count(), 3);
+    EXPECT_FALSE(f.list->GetItemEnabled(1));
+    // assigned to another check list's items: texts, objects and records
+    int object = 0;
+    items->SetObjects(2, &object);
+    ListForm<TFcCheckList> g;
+    g.list->Items()->Add(QStringLiteral("vanha"));
+    g.list->Items()->Assign(*items);
+    EXPECT_EQ(g.list->Items()->ToQStringList(), items->ToQStringList());
+    EXPECT_EQ(g.list->Items()->Objects(2), &object);
+    EXPECT_EQ(g.list->GetItemState(0), cbGrayed);
+    EXPECT_FALSE(g.list->GetItemEnabled(1));
+    EXPECT_EQ(g.list->GetItemDisabledIndex(2), 4);
+    // from a plain string list: marked lines bring their records, objects come along
+    TStringList lines;
+    lines.AddObject(QStringLiteral("@0 2 007 --- Sulje"), &object);
+    lines.Add(QStringLiteral("Tallenna"));
+    g.list->Items()->AddStrings(lines);
+    ASSERT_EQ(g.list->Items()->Count(), 5);
+    EXPECT_EQ(g.list->Items()->Strings(3), QStringLiteral("Sulje"));
+    EXPECT_EQ(g.list->Items()->Objects(3), &object);
+    EXPECT_EQ(g.list->GetItemState(3), cbGrayed);
+    EXPECT_FALSE(g.list->GetItemEnabled(3));
+    EXPECT_EQ(g.list->GetItemImageIndex(3), 7);
+    EXPECT_EQ(g.list->GetItemState(4), cbUnchecked);
+    // an index outside the items
+    const std::vector<std::pair<const char*, std::function<void()>>> outside = {
+        {"List index out of bounds (5)", [&] { items->Strings(5); }},
+        {"List index out of bounds (-1)", [&] { items->Objects(-1); }},
+        {"List index out of bounds (3)", [&] { items->Delete(3); }},
+        {"List index out of bounds (9)", [&] { items->Move(0, 9); }},
+        {"List index out of bounds (4)", [&] { items->SetStrings(4, QStringLiteral("x")); }},
+    };
+    for (const auto& [text, call] : outside) {
+        try {
+            call();
+            ADD_FAILURE() << "no error for " << text;
+        } catch (const EStringListError& e) {
+            EXPECT_EQ(e.Message(), QString::fromLatin1(text));
+        }
+    }
+    EXPECT_EQ(items->Count(), 3) << "nothing changed";
+}
+
+// The list box properties a check list offers: a single border, no columns,
+// no whole-item height unless asked; with IntegralHeight the list is cut
+// down to whole items. A virtual list's objects come from OnDataObject.
+TEST(FcCheckListTest, ListBoxPropertiesOfTheCheckList)
+{
+    ListForm<TFcCheckList> f;
+    EXPECT_EQ(f.list->BorderStyle(), bsSingle);
+    EXPECT_EQ(f.list->Columns(), 0);
+    EXPECT_FALSE(f.list->IntegralHeight());
+    for (int i = 0; i < 20; ++i)
+        f.list->Items()->Add(QStringLiteral("Rivi %1").arg(i));
+    f.list->SetHeight(95);
+    EXPECT_EQ(f.list->Height(), 95) << "any height without IntegralHeight";
+    f.list->SetIntegralHeight(true);
+    const int shown = f.list->VisibleItemCount();
+    ASSERT_GT(shown, 0);
+    EXPECT_LT(f.list->Height(), 95);
+    EXPECT_EQ(f.list->ItemRect(shown - 1).Bottom, f.list->ClientRect().Bottom) << "no part of an item shows";
+    f.list->SetColumns(2);
+    EXPECT_EQ(f.list->Columns(), 2);
+
+    ListForm<TFcListBox> v;
+    v.list->SetStyle(lbVirtual);
+    v.list->SetCount(3);
+    int objects[3] = {};
+    v.list->OnDataObject = [&](TWinControl* Control, int Index, void*& Data) {
+        EXPECT_EQ(Control, v.list);
+        Data = &objects[Index];
+    };
+    v.list->OnData = [](TWinControl*, int Index, QString& Data) { Data = QString::number(Index); };
+    EXPECT_EQ(v.list->Objects(1), &objects[1]);
+    EXPECT_EQ(v.list->Strings(2), QStringLiteral("2"));
 }
