@@ -403,11 +403,30 @@ TRect TCustomListBox::ClientRect() const
     return r;
 }
 
+int TCustomListBox::RowsPerColumn() const
+{
+    return std::max(1, ClientRect().Height() / ItemHeight());
+}
+
+int TCustomListBox::ColumnWidth() const
+{
+    return std::max(1, ClientRect().Width() / std::max(1, FColumns));
+}
+
 TRect TCustomListBox::ItemRect(int Index) const
 {
     const TRect area = ClientRect();
     if (Index < FTopIndex || Index >= Count() + 1)
         return TRect();
+    if (FColumns > 0) {
+        // down the first column shown, then on in the next
+        const int rows = RowsPerColumn(), width = ColumnWidth(), h = ItemHeight();
+        const int left = area.Left + (Index - FTopIndex) / rows * width;
+        if (left >= area.Right)
+            return TRect();
+        const int top = area.Top + (Index - FTopIndex) % rows * h;
+        return Rect(left, top, left + width, top + h);
+    }
     int y = area.Top;
     for (int i = FTopIndex; i < Index; ++i) {
         y += ItemHeightOf(i);
@@ -423,6 +442,13 @@ int TCustomListBox::ItemAtPos(const TPoint& Pos, bool Existing) const
     const TRect area = ClientRect();
     if (Pos.X < area.Left || Pos.X >= area.Right || Pos.Y < area.Top || Pos.Y >= area.Bottom)
         return -1;
+    if (FColumns > 0) {
+        const int rows = RowsPerColumn(), row = (Pos.Y - area.Top) / ItemHeight();
+        if (row >= rows)
+            return -1;  // below the last whole row
+        const int index = FTopIndex + (Pos.X - area.Left) / ColumnWidth() * rows + row;
+        return index < Count() ? index : Existing ? -1 : Count();
+    }
     int y = area.Top;
     for (int i = FTopIndex; i < Count(); ++i) {
         const int h = ItemHeightOf(i);
@@ -435,6 +461,8 @@ int TCustomListBox::ItemAtPos(const TPoint& Pos, bool Existing) const
 
 int TCustomListBox::VisibleItemCount() const
 {
+    if (FColumns > 0)
+        return RowsPerColumn() * FColumns;
     const TRect area = ClientRect();
     int y = area.Top, n = 0;
     for (int i = FTopIndex; i < Count(); ++i) {
@@ -454,6 +482,11 @@ int TCustomListBox::VisibleItemCount() const
 
 int TCustomListBox::MaxTopIndex() const
 {
+    if (FColumns > 0) {
+        // the last columns fill the list's width
+        const int rows = RowsPerColumn(), columns = (Count() + rows - 1) / rows;
+        return std::max(0, columns - FColumns) * rows;
+    }
     const int height = ClientRect().Height();
     int used = 0, top = Count();
     while (top > 0) {
@@ -469,6 +502,8 @@ int TCustomListBox::MaxTopIndex() const
 void TCustomListBox::SetTopIndex(int Value)
 {
     Value = std::clamp(Value, 0, MaxTopIndex());
+    if (FColumns > 0)
+        Value = Value / RowsPerColumn() * RowsPerColumn();  // the column that holds it comes first
     if (Value == FTopIndex)
         return;
     FTopIndex = Value;
@@ -480,6 +515,14 @@ void TCustomListBox::ScrollIntoView(int Index)
 {
     if (Index < 0 || Index >= Count())
         return;
+    if (FColumns > 0) {
+        const int rows = RowsPerColumn(), column = Index / rows, first = FTopIndex / rows;
+        if (column < first)
+            SetTopIndex(column * rows);
+        else if (column >= first + FColumns)
+            SetTopIndex((column - FColumns + 1) * rows);
+        return;
+    }
     if (Index < FTopIndex) {
         SetTopIndex(Index);
         return;
@@ -520,9 +563,16 @@ void TCustomListBox::UpdateScrollBar()
         QObject::connect(FHScrollBar, &QScrollBar::valueChanged, [this](int v) {
             if (FScrolling)
                 return;
-            FLeftOffset = std::clamp(v, 0, MaxLeftOffset());
+            if (FColumns > 0)
+                FTopIndex = std::clamp(v * RowsPerColumn(), 0, MaxTopIndex());
+            else
+                FLeftOffset = std::clamp(v, 0, MaxLeftOffset());
             Invalidate();
         });
+    }
+    if (FColumns > 0) {
+        UpdateColumnScrollBar();
+        return;
     }
     // each bar shows when the items do not fit without it; the one takes room from the other
     int total = 0;
@@ -563,6 +613,8 @@ void TCustomListBox::SetColumns(int Value)
     if (FColumns == Value)
         return;
     FColumns = std::max(0, Value);
+    FTopIndex = 0;
+    UpdateScrollBar();
     Invalidate();
 }
 
@@ -586,8 +638,31 @@ void TCustomListBox::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 
+void TCustomListBox::UpdateColumnScrollBar()
+{
+    // the columns scroll sideways, a column at a time
+    const int innerWidth = FWidth - 2 * ListBorder, innerHeight = FHeight - 2 * ListBorder;
+    FScrollBar->hide();
+    const int perColumn = std::max(1, innerHeight / ItemHeight());
+    const bool need = Count() > perColumn * FColumns;
+    FHScrollBar->setVisible(need);
+    FHScrollBar->setGeometry(ListBorder, FHeight - ListBorder - ScrollBarWidth, std::max(0, innerWidth), ScrollBarWidth);
+    FScrolling = true;
+    const int rows = RowsPerColumn();
+    const int maxTop = MaxTopIndex();
+    FTopIndex = std::min(FTopIndex, maxTop) / rows * rows;
+    FLeftOffset = 0;
+    FHScrollBar->setRange(0, maxTop / rows);
+    FHScrollBar->setPageStep(std::max(1, FColumns));
+    FHScrollBar->setSingleStep(1);
+    FHScrollBar->setValue(FTopIndex / rows);
+    FScrolling = false;
+}
+
 int TCustomListBox::MaxLeftOffset() const
 {
+    if (FColumns > 0)
+        return 0;
     return std::max(0, FScrollWidth - ClientRect().Width());
 }
 
@@ -681,7 +756,12 @@ void TCustomListBox::Paint()
         const int h = ItemHeightOf(i);
         // scrolled lines start left of the area and are at least ScrollWidth wide
         const int left = area.Left - FLeftOffset;
-        const TRect r = Rect(left, y, std::max(area.Right, left + FScrollWidth), y + h);
+        TRect r = Rect(left, y, std::max(area.Right, left + FScrollWidth), y + h);
+        if (FColumns > 0) {
+            r = ItemRect(i);
+            if (r.IsEmpty())
+                break;
+        }
         const TOwnerDrawState state = ItemState(i);
         c->Font()->Assign(FFont);
         c->Brush()->SetStyle(bsSolid);
@@ -699,7 +779,8 @@ void TCustomListBox::Paint()
             c->Font()->SetColor(clWindowText);
             c->DrawFocusRect(FocusRectOf(r));
         }
-        y += h;
+        if (FColumns == 0)
+            y += h;
     }
     c->RestoreDC(saved);
     if (Ctl3D()) {
@@ -743,6 +824,16 @@ void TCustomListBox::MouseMove(TShiftState Shift, int X, int Y)
 void TCustomListBox::KeyDown(Word& Key, TShiftState Shift)
 {
     TCustomControl::KeyDown(Key, Shift);
+    if ((Key == VK_LEFT || Key == VK_RIGHT) && FColumns > 0 && Count() > 0) {
+        // to the item beside in the next or previous column
+        const int rows = RowsPerColumn();
+        const int next = Key == VK_LEFT ? (FItemIndex >= rows ? FItemIndex - rows : std::max(0, FItemIndex))
+                                        : std::min(Count() - 1, std::max(0, FItemIndex) + (FItemIndex < 0 ? 0 : rows));
+        Key = 0;
+        if (next != FItemIndex)
+            UserSelect(next, Shift & ~ssCtrl);
+        return;
+    }
     if ((Key == VK_LEFT || Key == VK_RIGHT) && MaxLeftOffset() > 0) {
         const int step = std::max(1, ItemHeight());
         SetLeftOffset(FLeftOffset + (Key == VK_LEFT ? -step : step));
@@ -821,7 +912,7 @@ void TCustomListBox::KeyPress(QChar& Key)
 
 bool TCustomListBox::WantsKey(Word Key, TShiftState) const
 {
-    if ((Key == VK_LEFT || Key == VK_RIGHT) && MaxLeftOffset() > 0)
+    if ((Key == VK_LEFT || Key == VK_RIGHT) && (MaxLeftOffset() > 0 || FColumns > 0))
         return true;
     return Key == VK_UP || Key == VK_DOWN || Key == VK_HOME || Key == VK_END || Key == VK_PRIOR || Key == VK_NEXT;
 }
@@ -830,6 +921,9 @@ bool TCustomListBox::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint Mous
 {
     if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos))
         return true;
-    SetTopIndex(FTopIndex - WheelDelta / 40);
+    if (FColumns > 0)  // a column a notch
+        SetTopIndex(FTopIndex - WheelDelta / 120 * RowsPerColumn());
+    else
+        SetTopIndex(FTopIndex - WheelDelta / 40);
     return true;
 }

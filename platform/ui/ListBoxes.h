@@ -110,7 +110,10 @@ public:
     int LeftOffset() const { return FLeftOffset; }
     void SetLeftOffset(int Value);
     int MaxLeftOffset() const;
-    // The number of columns the items flow into (0: one column, no flowing).
+    // The number of columns shown side by side (0: one column, scrolled up
+    // and down). With columns the items run down a column and on in the
+    // next, each column a Columns-th of the width; the list scrolls sideways
+    // a column at a time, and Left/Right go to the item beside.
     int Columns() const { return FColumns; }
     void SetColumns(int Value);
     // The list's height takes whole items only (items of varying height
@@ -166,6 +169,10 @@ protected:
     void UpdateScrollBar();
     void ScrollIntoView(int Index);
     int MaxTopIndex() const;
+    // With Columns: the whole items a column holds, and a column's width.
+    int RowsPerColumn() const;
+    int ColumnWidth() const;
+    void UpdateColumnScrollBar();
     // Where an item at Index is after the item at CurIndex moved to NewIndex.
     static int IndexAfterMove(int Index, int CurIndex, int NewIndex);
 

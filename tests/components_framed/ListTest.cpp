@@ -918,3 +918,36 @@ TEST(FcCheckListTest, ListBoxPropertiesOfTheCheckList)
     EXPECT_EQ(v.list->Objects(1), &objects[1]);
     EXPECT_EQ(v.list->Strings(2), QStringLiteral("2"));
 }
+
+// With Columns the items run down a column and on in the next, side by
+// side: a click on the second column picks the item there, Right goes to
+// the item beside and brings the next column into view, Left comes back.
+TEST(FcListBoxTest, ColumnsSetTheItemsSideBySide)
+{
+    ShownForm f(300, 200);
+    auto* list = new TFcListBox(f.form.get());
+    list->SetParent(f.form.get());
+    list->SetBounds(10, 10, 200, 100);
+    for (int i = 0; i < 30; ++i)
+        list->AddItem(QStringLiteral("Rivi %1").arg(i));
+    list->SetColumns(2);
+    f.Show();
+    const TRect area = list->ClientRect();
+    const int rows = area.Height() / list->ItemHeight();
+    ASSERT_GT(rows, 1);
+    ASSERT_GT(30, 2 * rows) << "more items than two columns hold";
+    const TRect second = list->ItemRect(rows);
+    EXPECT_EQ(second.Top, area.Top) << "the next column starts at the top";
+    EXPECT_EQ(second.Left, area.Left + area.Width() / 2);
+    EXPECT_TRUE(list->ItemRect(2 * rows).IsEmpty()) << "the third column is out of view";
+    QTest::mouseClick(list->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(second.Left + 5, second.Top + 3));
+    EXPECT_EQ(list->ItemIndex(), rows);
+    QTest::keyClick(list->Widget(), Qt::Key_Right);
+    EXPECT_EQ(list->ItemIndex(), 2 * rows);
+    EXPECT_EQ(list->TopIndex(), rows) << "scrolled by one column";
+    QTest::keyClick(list->Widget(), Qt::Key_Left);
+    EXPECT_EQ(list->ItemIndex(), rows);
+    QTest::keyClick(list->Widget(), Qt::Key_Down);
+    EXPECT_EQ(list->ItemIndex(), rows + 1);
+    EXPECT_EQ(list->ItemAtPos({area.Left + 3, area.Top + 3}, true), list->TopIndex());
+}
