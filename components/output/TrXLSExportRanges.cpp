@@ -7,7 +7,9 @@
 
 #include "components/base/rdlg.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/office/XlsxPackage.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/StrUtils.h"
 #include "platform/ui/Clipbrd.h"
 #include "resources/ExportTexts.h"
 
@@ -42,6 +44,7 @@ struct TCopiedCell {
 };
 struct TCopiedCells {
     QString Text;
+    int Row = 1, Col = 1;  // where the cells were copied from, for the formulas' references
     int Cols = 0;
     std::vector<TCopiedCell> Cells;
 };
@@ -453,6 +456,8 @@ void TrXLSExport::CopyRange(const TXlsRange& R)
 {
     TCopiedCells copied;
     copied.Text = RangeText(R);
+    copied.Row = R.Row;
+    copied.Col = R.Col;
     copied.Cols = R.ColCount;
     for (int r = R.Row; r < R.Row + R.RowCount; ++r)
         for (int c = R.Col; c < R.Col + R.ColCount; ++c) {
@@ -462,12 +467,6 @@ void TrXLSExport::CopyRange(const TXlsRange& R)
                 cell.Kind = from->Kind;
                 cell.Number = from->Number;
                 cell.Text = from->Text;
-                if (from->Kind == TXlsxSheet::TKind::Formula) {
-                    // the formula's references would point elsewhere from the
-                    // new place: its value goes, as a values paste puts it
-                    cell.Kind = TXlsxSheet::TKind::Number;
-                    cell.Filled = !std::isnan(from->Number);
-                }
                 if (from->Format >= 0) {
                     // by value, as the paste may go into another workbook,
                     // where the style of this one's file means nothing
@@ -496,7 +495,14 @@ void TrXLSExport::PasteCopiedCells(int Row, int Col)
             FSheet->SetNumber(r, c, cell.Number, format);
         else if (cell.Kind == TXlsxSheet::TKind::Boolean)
             FSheet->SetBoolean(r, c, cell.Number != 0, format);
-        else
+        else if (cell.Kind == TXlsxSheet::TKind::Formula) {
+            // a formula goes as a formula, its relative references moved with
+            // it as the spreadsheet moves them; the result it had holds only
+            // where the formula still reads the same cells
+            const QString formula = ShiftFormula(cell.Text, Row - copied.Row, Col - copied.Col);
+            const bool same = formula == cell.Text;
+            FSheet->SetFormula(r, c, formula, same ? cell.Number : std::nan(""), format);
+        } else
             FSheet->SetText(r, c, cell.Text, format);
     }
 }
@@ -550,9 +556,12 @@ bool TrXLSExport::PasteClipboardToCells(bool SetAutoFilter)
                 const QStringList cells = lines[r].split(QLatin1Char('\t'));
                 width = std::max(width, int(cells.size()));
                 for (int c = 0; c < cells.size(); ++c) {
-                    bool ok = false;
-                    const double v = cells[c].toDouble(&ok);
-                    WriteCellValue(FStartRow + r, FStartCol + c, ok ? QVariant(v) : QVariant(cells[c]), QString());
+                    // only a finite number written as the program writes numbers
+                    // becomes a number: "nan" or "inf" is a name, and the
+                    // spreadsheet holds no such number anyway
+                    double v = 0;
+                    const bool number = TryStrToFloat(cells[c], v) && std::isfinite(v);
+                    WriteCellValue(FStartRow + r, FStartCol + c, number ? QVariant(v) : QVariant(cells[c]), QString());
                 }
             }
             Range = {FStartRow, FStartCol, int(lines.size()), width};

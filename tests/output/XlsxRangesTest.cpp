@@ -864,3 +864,69 @@ TEST(XlsxRanges, CopiedCellsPasteBackAsTheyWere)
     EXPECT_EQ(z.GetCellValue(1, 1).toDouble(), 12.0);
     EXPECT_EQ(z.GetCellValue(1, 2).toString(), QStringLiteral("nimi"));
 }
+
+// Text put on the clipboard by another program: only finite numbers written
+// as the program writes numbers become numbers; "NaN", "inf" and the like are
+// names and stay text, so the saved sheet holds them as typed.
+TEST(XlsxRanges, PastedTextBecomesANumberOnlyWhenItIsOne)
+{
+    const TFormatSettings saved = FormatSettings();
+    FormatSettings().DecimalSeparator = QLatin1Char(',');
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("liitetty.xlsx"));
+    const QStringList typed = {QStringLiteral("Nan"), QStringLiteral("INF"), QStringLiteral("-inf"),
+                               QStringLiteral("NaN"), QStringLiteral("12,5"), QStringLiteral("1e3")};
+    Clipboard()->SetAsText(typed.join(QLatin1Char('\t')) + QStringLiteral("\r\n"));
+    TrXLSExport x;
+    ASSERT_TRUE(x.OpenFile(true, QString()));
+    ASSERT_TRUE(x.PasteClipboardToCells());
+    ASSERT_TRUE(x.SaveCloseFile(true, true, file));
+    FormatSettings() = saved;
+
+    const TXlsxReadBack r = ReadXlsx(file);
+    ASSERT_TRUE(r.Ok);
+    for (int c = 0; c < 4; ++c) {
+        const QString name = QString(QLatin1Char(char('A' + c))) + QStringLiteral("1");
+        EXPECT_EQ(r.Cell(name), typed[c]) << name.toStdString();
+        EXPECT_FALSE(r.SheetXml.contains(QStringLiteral("r=\"%1\"><v>").arg(name))) << name.toStdString();
+    }
+    TrXLSExport back;
+    ASSERT_TRUE(back.OpenFile(false, file));
+    EXPECT_EQ(back.GetCellValue(1, 1).typeId(), QMetaType::QString);
+    EXPECT_EQ(back.GetCellValue(1, 5).toDouble(), 12.5);
+    EXPECT_EQ(back.GetCellValue(1, 6).toDouble(), 1000.0);
+}
+
+// Formulas copied and pasted go in as formulas, their relative references
+// moved with them, even when their result is no longer known (a template's
+// totals after the run changed the sheet).
+TEST(XlsxRanges, CopiedFormulasPasteAsFormulas)
+{
+    QTemporaryDir dir;
+    const QString templ = dir.filePath(QStringLiteral("pohja.xlsx"));
+    const QString file = dir.filePath(QStringLiteral("tulos.xlsx"));
+    {
+        TrXLSExport t;
+        ASSERT_TRUE(t.OpenFile(true, QString()));
+        for (int r = 1; r <= 3; ++r)
+            t.SetCellValue(r, 1, r * 10);
+        t.Worksheet()->SetFormula(3, 0, QStringLiteral("SUM(A1:A3)"), 60);
+        t.Worksheet()->SetFormula(3, 1, QStringLiteral("$A$1*2"), 20);
+        ASSERT_TRUE(t.SaveCloseFile(true, true, templ));
+    }
+    TrXLSExport x;
+    ASSERT_TRUE(x.OpenFile(false, templ));
+    x.SetCellValue(2, 1, 25);  // the run fills the template: the totals' results no longer hold
+    x.SetStartRow(1);
+    x.SetStartCol(1);
+    ASSERT_TRUE(x.CopyCurrentRegionToClipboard());
+    x.SetStartCol(4);
+    ASSERT_TRUE(x.PasteClipboardToCells());
+    ASSERT_TRUE(x.SaveCloseFile(true, true, file));
+
+    const TXlsxReadBack r = ReadXlsx(file);
+    ASSERT_TRUE(r.Ok);
+    EXPECT_EQ(r.Cells.value(QStringLiteral("D4")).Formula, QStringLiteral("SUM(D1:D3)"));
+    EXPECT_EQ(r.Cells.value(QStringLiteral("E4")).Formula, QStringLiteral("$A$1*2"));
+    EXPECT_EQ(r.Cell(QStringLiteral("D2")), QStringLiteral("25"));
+}
