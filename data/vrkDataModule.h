@@ -329,6 +329,7 @@ public:
         class TCustomEdit* edtCLUB_NAME = nullptr;
         QString* vc_old_club_name = nullptr;
         bool* bDataChanged = nullptr;
+        bool* bNewClub = nullptr;  // cleared once the new row is posted
     };
     struct TPersonEditorLink {
         class TAction* actPersonNew = nullptr;
@@ -337,6 +338,7 @@ public:
         class TCustomEdit* edtPERSON_NAME = nullptr;
         QString* vc_old_person_name = nullptr;
         bool* bDataChanged = nullptr;
+        bool* bNewPerson = nullptr;  // cleared once the new row is posted
     };
     // The course columns each class of a course shows on its own row of the
     // course editor: a course may serve several classes.

@@ -72,6 +72,12 @@ void TDataModule1::AttachEditRules()
             *ClubEditor.vc_old_club_name = D->FieldByName(L("CLUB_NAME"))->AsString();
     };
     fbQueryClubFD->BeforePost = [this](TDataSet* D) { ClubBeforePost(D); };
+    // A new club posted (also on the way to another row) is no longer pending:
+    // the editor's closing keeps it.
+    fbQueryClubFD->AfterPost = [this](TDataSet*) {
+        if (ClubEditor.bNewClub)
+            *ClubEditor.bNewClub = false;
+    };
 
     // persons
     auto personActions = [this](bool on) {
@@ -89,6 +95,10 @@ void TDataModule1::AttachEditRules()
             *PersonEditor.vc_old_person_name = D->FieldByName(L("PERSON_NAME"))->AsString();
     };
     fbQueryPersonFD->BeforePost = [this](TDataSet* D) { PersonBeforePost(D); };
+    fbQueryPersonFD->AfterPost = [this](TDataSet*) {
+        if (PersonEditor.bNewPerson)
+            *PersonEditor.bNewPerson = false;
+    };
 
     // courses and controls
     auto courseEditing = [this](TDataSet*) {

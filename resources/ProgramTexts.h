@@ -52,9 +52,10 @@ inline const QString ClubNameRequired =
     QStringLiteral("Seuran nimi on pakollinen tieto. Syötä seuran nimi tai peruuta muokkaus Esc -näppäimellä.");
 inline const QString ClubNameExists1 = QStringLiteral("Löytyy jo seura nimellä\r\n\r\n");
 inline const QString ClubNameExists2 = QStringLiteral("\r\n\r\nSaman nimistä seuraa ei voi lisätä.");
-// A club row the database refuses: the club's name, then the database's text.
+// A row the database refuses: what it is with the row's name, then the
+// refusal's end and the database's text.
 inline const QString ClubPostRefused1 = QStringLiteral("Seuran \"");
-inline const QString ClubPostRefused2 =
+inline const QString RowPostRefused =
     QStringLiteral("\" tallennus ei onnistunut. Korjaa tiedot tai peruuta muokkaus Esc -näppäimellä.\r\n\r\n");
 inline const QString PersonNameRequired =
     QStringLiteral("Henkilön nimi on pakollinen tieto. Syötä henkilön nimi tai peruuta muokkaus Esc -näppäimellä.");

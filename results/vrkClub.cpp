@@ -86,6 +86,7 @@ TformClub::TformClub(TComponent* AOwner) : TForm(AOwner)
 
     AttachEditorEvents(this, [this](Word& Key) { KeyDown(Key); }, [this] { return FRun.CloseQuery(); });
     OnClose = [this](TComponent*, TCloseAction&) {
+        FRun.Close();
         editorgrids::Save(this, {rdbgrdClub});
         if (formPerson)
             MakeActiveGrid(formPerson->rdbgrdPerson);
@@ -99,6 +100,7 @@ TformClub::TformClub(TComponent* AOwner) : TForm(AOwner)
     link.edtCLUB_NAME = edtCLUB_NAME;
     link.vc_old_club_name = &FRun.vc_old_club_name;
     link.bDataChanged = &FRun.bDataChanged;
+    link.bNewClub = &FRun.bNewClub;
 }
 
 void TformClub::BuildFields(TTabSheet* Page)

@@ -30,16 +30,7 @@ int64_t TClubEditorRun::Series()
 
 TDataSet& TClubEditorRun::Clubs() const { return *M().fbQueryClubFD; }
 
-void TClubEditorRun::PostClub()
-{
-    TDataSet& c = Clubs();
-    try {
-        c.Post();
-    } catch (const EDatabaseError& E) {
-        ErrorBox(txt::ClubPostRefused1 + c.FieldByName(L("CLUB_NAME"))->AsString() + txt::ClubPostRefused2 + E.Message());
-        Abort();
-    }
-}
+void TClubEditorRun::PostClub() { EditorPost(Clubs(), txt::ClubPostRefused1, L("CLUB_NAME")); }
 
 void TClubEditorRun::Reload(int64_t ClubId)
 {
@@ -192,6 +183,8 @@ bool TClubEditorRun::Cancel()
     bNewClub = false;
     return true;
 }
+
+void TClubEditorRun::Close() { EditorCloseKeepingPosted(Clubs(), *M().fbTrClubFD, bNewClub, iNewClubId); }
 
 bool TClubEditorRun::CloseQuery() { return EditorCloseQuery(Clubs(), bNewClub, st::ClubDiscard); }
 

@@ -16,6 +16,7 @@ public:
     bool bDataChanged = false;  // out
     int64_t iNewClubId = 0;     // out
 
+    // A new club row (opening or "Uusi") not posted yet; its post clears it.
     bool bNewClub = false;
     QString vc_old_club_name;
 
@@ -32,6 +33,9 @@ public:
     void SetName(const QString& Name);
     bool Ok();      // true when the window closes
     bool Cancel();  // true when the window closes
+    // The window closes: the clubs posted on the way are kept (committed),
+    // a club still typed goes.
+    void Close();
     // Closing with a pending edit asks first, unless the row is a new club
     // still being typed; true lets the window close.
     bool CloseQuery();

@@ -87,6 +87,7 @@ TformPerson::TformPerson(TComponent* AOwner) : TForm(AOwner)
     link.edtPERSON_NAME = edtPERSON_NAME;
     link.vc_old_person_name = &FRun.vc_old_person_name;
     link.bDataChanged = &FRun.bDataChanged;
+    link.bNewPerson = &FRun.bNewPerson;
 }
 
 void TformPerson::BuildFields()

@@ -237,8 +237,7 @@ bool TPersonEditorRun::Cancel()
 
 void TPersonEditorRun::Close()
 {
-    if (!bNewPerson && M().fbTrPersonFD->Active())
-        M().fbTrPersonFD->Commit();
+    EditorCloseKeepingPosted(Persons(), *M().fbTrPersonFD, bNewPerson, iNewPersonId);
     M().fbQueryPersonFD->Close();
 }
 

@@ -21,6 +21,7 @@ public:
     bool bDataChanged = false;
     int64_t iNewPersonId = 0;
 
+    // A new person row (opening or "Uusi") not posted yet; its post clears it.
     bool bNewPerson = false;
     QString vc_old_person_name;
     // The last OK was refused because the own card is a rented card.
@@ -40,7 +41,8 @@ public:
     bool Ok();
     // "Peruuta" / Escape: true when the window closes.
     bool Cancel();
-    // The window closes.
+    // The window closes: the persons posted on the way are kept (committed),
+    // a person still typed goes.
     void Close();
     // Closing with a pending edit asks first, unless the row is a new person
     // still being typed; true lets the window close.

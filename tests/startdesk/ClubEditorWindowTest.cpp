@@ -1,6 +1,7 @@
 // The club in the editors' windows: the person's club chosen with the arrow
-// keys on the closed club box (the club's "Muokkaa" follows at once), and
-// the club editor's "Peruuta" when the database refuses the rollback.
+// keys on the closed club box (the club's "Muokkaa" follows at once), the
+// club editor's "Peruuta" when the database refuses the rollback, and the
+// club and person editors' rows posted on the way, by each way out.
 
 #include "StartDeskFixture.h"
 
@@ -16,6 +17,7 @@
 #include "results/vrkCourse.h"
 #include "results/vrkPerson.h"
 #include "tests/support/RealInput.h"
+#include "tests/support/ShownBox.h"
 #include "tests/support/TestDatabase.h"
 #include "components/dbcontrols/TrDBLookupComboBox.h"
 #include "components/grid/rDBGrid.h"
@@ -102,16 +104,22 @@ void ClickOtherRow(TrDBGrid* Grid)
 
 // The operator takes the editor's current row into its edit (F9), or adds a
 // row with "Uusi" (F10), types into a field, clicks another row of the grid
-// (which posts the row there) and then "OK"; the editor's modal result.
+// (which posts the row there) and then leaves the editor by WayOut, "OK"
+// when none is given; the editor's modal result.
 template <class TEditor>
-int EditLeaveAndAccept(TEditor& W, Qt::Key Action, TControl* Field, const QString& Text, TrDBGrid* Grid)
+int EditLeaveAndAccept(TEditor& W, Qt::Key Action, TControl* Field, const QString& Text, TrDBGrid* Grid,
+                       const std::function<void(TCustomForm&)>& WayOut = {})
 {
     return ShowModalWith(W, [&] {
         Key(&W, Action);
         ClickMiddle(Field);
+        Key(&W, Qt::Key_A, Qt::ControlModifier);
         Type(&W, Text);
         ClickOtherRow(Grid);
-        ClickMiddle(W.btnOK);
+        if (WayOut)
+            WayOut(W);
+        else
+            ClickMiddle(W.btnOK);
     });
 }
 
@@ -181,6 +189,96 @@ TEST_F(ClubWindows, ARowLeftByAClickOnAnotherRowIsStoredByOK)
     f.Module->convrkEventFD->Close();
     for (size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(RowOnOwnConnection(f.Db.Path(), reads[i]), QStringList{cases[i].Stored}) << cases[i].Name;
+}
+
+// A club or person changed, or added with "Uusi", and left by a click on
+// another row of the grid is posted on the way. The close box and Alt+F4 then
+// keep it, as the caller is told of the change and of the new row's id (the
+// person editor's caller closes it with Close(), as every caller does);
+// Escape asks, and its "Kyllä" drops the row with no change reported, its
+// "Peruuta" keeps the editor open and the close box after it keeps the row.
+// Each row is read on a fresh connection as the editor has closed.
+TEST_F(ClubWindows, ARowPostedOnTheWayIsKeptByTheCloseBoxUnlessEscapeDropsIt)
+{
+    const auto closeBox = [](TCustomForm& W) { W.Widget()->window()->windowHandle()->close(); };
+    const auto altF4 = [](TCustomForm& W) { Key(&W, Qt::Key_F4, Qt::AltModifier); };
+    const auto escape = [](TCustomForm& W) { Key(&W, Qt::Key_Escape); };
+    const auto escapeThenCloseBox = [=](TCustomForm& W) {
+        escape(W);
+        EXPECT_TRUE(W.Visible()) << "\"Peruuta\" keeps the editor open";
+        closeBox(W);
+    };
+    struct Way {
+        const char* Name;
+        std::function<void(TCustomForm&)> Gesture;
+        Qt::Key Answer;  // the key that answers the question shown, if any
+        bool Kept;
+    };
+    const std::vector<Way> ways = {{"close box", closeBox, Qt::Key_Return, true},
+                                   {"Alt+F4", altF4, Qt::Key_Return, true},
+                                   {"Escape answered Kyllä", escape, Qt::Key_Return, false},
+                                   {"Escape answered Peruuta, then the close box", escapeThenCloseBox, Qt::Key_Escape, true}};
+    struct Result {
+        bool Changed;
+        int64_t Id;
+    };
+    // The editor shown on its fixture row, the row changed (F9) or added
+    // (F10) with Text in its field, left, and the way taken.
+    const auto club = [](Qt::Key Action, const QString& Text, const Way& W) {
+        TformClub w(nullptr);
+        w.Run().iClubId = 501;
+        w.Opening();
+        EditLeaveAndAccept(w, Action, Action == Qt::Key_F10 ? w.edtCLUB_NAME : w.edtLOCATION_NAME, Text, w.rdbgrdClub,
+                           W.Gesture);
+        EXPECT_FALSE(w.Visible());
+        return Result{w.Run().bDataChanged, w.Run().iNewClubId};
+    };
+    const auto person = [](Qt::Key Action, const QString& Text, const Way& W) {
+        TformPerson w(nullptr);
+        w.Run().iPersonId = 1001;
+        w.Opening();
+        EditLeaveAndAccept(w, Action, Action == Qt::Key_F10 ? w.edtPERSON_NAME : w.edtPHONE_NUMBER, Text,
+                           w.rdbgrdPerson, W.Gesture);
+        EXPECT_FALSE(w.Visible());
+        w.Run().Close();
+        return Result{w.Run().bDataChanged, w.Run().iNewPersonId};
+    };
+    struct Editor {
+        const char* Name;
+        std::function<Result(Qt::Key, const QString&, const Way&)> Show;
+        QString Question;
+        const char* Table;
+        const char* Key;
+        const char* NameColumn;
+        const char* FieldColumn;
+    };
+    const std::vector<Editor> editors = {
+        {"club", club, st::ClubDiscard, "vrk_club", "club_id", "club_name", "location_name"},
+        {"person", person, st::PersonDiscard, "vrk_person", "person_id", "person_name", "phone_number"}};
+    int n = 0;
+    for (const Editor& e : editors)
+        for (Qt::Key action : {Qt::Key_F9, Qt::Key_F10})
+            for (const Way& way : ways) {
+                const std::string name = std::string(e.Name) + (action == Qt::Key_F10 ? " added, " : " changed, ") + way.Name;
+                SCOPED_TRACE(name);
+                const QString text = QStringLiteral("Uusi %1").arg(++n);
+                Boxes.clear();
+                SetMessageBoxHook([this, &way](const TMessageBoxRequest& R) {
+                    Boxes << R.Text;
+                    return shownbox::AnswerByKey(R, way.Answer);
+                });
+                const Result r = e.Show(action, text, way);
+                const bool asked = QString::fromLatin1(way.Name).startsWith(QLatin1String("Escape"));
+                EXPECT_EQ(Boxes, asked ? QStringList{e.Question} : QStringList{});
+                EXPECT_EQ(r.Changed, way.Kept) << "the caller is told of the change exactly when it is kept";
+                EXPECT_EQ(r.Id != 0, way.Kept && action == Qt::Key_F10) << "the caller is told the new row's id";
+                QString sql = QStringLiteral("select count(*) from %1 where %2 = '%3'")
+                                  .arg(QLatin1String(e.Table),
+                                       QLatin1String(action == Qt::Key_F10 ? e.NameColumn : e.FieldColumn), text);
+                if (r.Id != 0)
+                    sql += QStringLiteral(" and %1 = %2").arg(QLatin1String(e.Key)).arg(r.Id);
+                EXPECT_EQ(RowOnOwnConnection(f.Db.Path(), sql), QStringList{way.Kept ? QStringLiteral("1") : QStringLiteral("0")});
+            }
 }
 
 // A club row the database refuses on the way to another row of the grid is
