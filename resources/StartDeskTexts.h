@@ -102,5 +102,9 @@ namespace txt::startdesk {
 inline const QString CourseUpdateFailed = QStringLiteral("Virhe radan päivityksessä:");
 inline const QString CourseDiscard = QStringLiteral("Olet muuttanut radan tietoja. Haluatko peruuttaa muutokset?");
 inline const QString ControlDiscard = QStringLiteral("Olet muuttanut rastin tietoja. Haluatko peruuttaa muutokset?");
+// A course or control row the database refuses, before the row's name (the
+// class name, the control code).
+inline const QString CoursePostRefused = QStringLiteral("Radan \"");
+inline const QString ControlPostRefused = QStringLiteral("Rastin \"");
 
 }  // namespace txt::startdesk

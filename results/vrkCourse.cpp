@@ -86,11 +86,13 @@ TformCourse::TformCourse(TComponent* AOwner) : TForm(AOwner)
         PostTypedText(FRun.Courses());
         PostTypedText(FRun.Controls());
         if (!FRun.Ok()) {
-            // The refused course is the current row again, in its edit:
-            // its page is shown whichever page or tab was hidden meanwhile.
-            tsCourses->SetTabVisible(true);
-            pcPages->SetActivePage(tsCourses);
-            edtCLASS_NAME->SetFocus();
+            // The refused course or control is the current row again, in its
+            // edit: its page is shown whichever page or tab was hidden
+            // meanwhile.
+            TTabSheet* page = FRun.bControlRefused ? tsControl : tsCourses;
+            page->SetTabVisible(true);
+            pcPages->SetActivePage(page);
+            FocusPage();
             return;
         }
         FAnswered = true;

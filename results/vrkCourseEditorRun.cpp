@@ -1,6 +1,7 @@
 // The course and control editor's logic.
 
 #include "results/vrkCourseEditorRun.h"
+#include "results/EditorPattern.h"
 #include "core/vrkResultsClass2Util.h"
 
 #include "core/vrkDoMessage.h"
@@ -105,11 +106,13 @@ bool TCourseEditorRun::StoreCourse()
     }
     c.FieldByName(L("UPDATED"))->SetAsDateTime(Now());
     c.FieldByName(L("DO_SYNC"))->SetAsString(L("K"));
-    c.Post();
+    PostCourse();
     M().fbTrCourseFD->Commit();
     bDataChangedCourse = true;
     return true;
 }
+
+void TCourseEditorRun::PostCourse() { EditorPost(Courses(), st::CoursePostRefused, L("CLASS_NAME")); }
 
 // The row in hand and every row posted since the last commit by moving to
 // another row: the class values of a posted row reach the database only
@@ -132,7 +135,7 @@ bool TCourseEditorRun::SaveCourses()
     }
     // The row in hand joins the posted rows, last.
     if (Pending(c))
-        c.Post();
+        PostCourse();
     // A posted row that the grid's filter hides meanwhile is stored all the
     // same: the filter is set aside while the rows are stored and put back
     // once all are stored. A row refused stays in sight, in its edit (putting
@@ -218,14 +221,31 @@ void TCourseEditorRun::SaveControl()
     TDataSet& c = Controls();
     c.FieldByName(L("UPDATED"))->SetAsDateTime(Now());
     c.FieldByName(L("DO_SYNC"))->SetAsString(L("K"));
-    c.Post();
+    EditorPost(c, st::ControlPostRefused, L("CONTROL_CODE"));
     M().fbTrControlFD->Commit();
     ShowData();
     bDataChangedControl = true;
 }
 
+// A part the database refuses ends OK there with the editor open: the row
+// refused stays in its edit (named in an error box as it was refused), and
+// what the part had posted before waits, uncommitted, for the next OK or
+// "Peruuta". Closing would lose the row in hand and leave the rows posted
+// before it to whatever next commits or rolls back the transaction. The
+// part's flag keeps telling what was stored or posted, as after a refused
+// class update: the caller refreshes after "Peruuta" too.
+bool TCourseEditorRun::Refused(const Exception& E)
+{
+    if (!dynamic_cast<const EAbort*>(&E)) {
+        do_message(false, E.Message(), MSG_ERROR);
+        ErrorBox(E.Message());
+    }
+    return false;
+}
+
 bool TCourseEditorRun::Ok()
 {
+    bControlRefused = false;
     try {
         if (!SaveCourses())
             return false;
@@ -234,9 +254,7 @@ bool TCourseEditorRun::Ok()
         if (OnRefreshTreeEvent)
             OnRefreshTreeEvent();
     } catch (const Exception& E) {
-        if (!dynamic_cast<const EAbort*>(&E))
-            do_message(false, E.Message(), MSG_ERROR);
-        bDataChangedCourse = false;
+        return Refused(E);
     }
     try {
         if (Pending(Controls()))
@@ -244,9 +262,8 @@ bool TCourseEditorRun::Ok()
         if (M().fbTrControlFD->Active())
             M().fbTrControlFD->Commit();
     } catch (const Exception& E) {
-        if (!dynamic_cast<const EAbort*>(&E))
-            do_message(false, E.Message(), MSG_ERROR);
-        bDataChangedControl = false;
+        bControlRefused = true;
+        return Refused(E);
     }
     if ((bDataChangedCourse || bDataChangedControl) && OnRefreshMainGrid) {
         THourGlassCursor hourglass;

@@ -45,6 +45,9 @@ public:
     void EditCourse();
     void EditControl();
     bool Ok();      // true when the window closes
+    // The last OK was refused in its control part (else in its course part):
+    // the refused row's page is shown.
+    bool bControlRefused = false;
     bool Cancel();  // true when the window closes
     // Closing with a pending course or control edit asks for each; true lets
     // the window close.
@@ -67,6 +70,8 @@ private:
 
     bool NameGiven();
     bool StoreCourse();
+    void PostCourse();
+    static bool Refused(const class Exception& E);
     bool SaveCourses();
     void SaveControl();
     void ShowData();

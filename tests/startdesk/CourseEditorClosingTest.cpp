@@ -5,7 +5,8 @@
 // the screen, whose "Kyllä" (Enter) drops the edit and closes and whose
 // "Peruuta" (Escape) keeps the editor open with the edit in hand. The same
 // holds for an edit already posted by a click on another row: dropped, it is
-// not stored by the next OK either.
+// not stored by the next OK either. A row the database refuses at OK keeps
+// the editor open on it.
 
 #include "StartDeskFixture.h"
 
@@ -17,6 +18,7 @@
 #include "results/vrkCourse.h"
 #include "tests/support/RealInput.h"
 #include "tests/support/ShownBox.h"
+#include "tests/support/TestDatabase.h"
 
 namespace {
 
@@ -184,3 +186,98 @@ TEST_F(CourseEditorClosing, OnlyOkStoresAndEveryOtherWayOutAsksBeforeDropping)
 }
 
 }  // namespace
+
+// A row the database refuses when OK posts it (here a constraint of the test's
+// database: a course marked for upload, a control's second unit 131) is named
+// in an error box shown on the screen; the editor stays open on that row's
+// page with the row in its edit, and nothing of the part is committed: a
+// control posted before on the way waits with it. The operator corrects what
+// the database refused and OK stores the part whole; a refused course, which
+// cannot be corrected here, is dropped by "Peruuta".
+TEST_F(CourseEditorClosing, ARowTheDatabaseRefusesAtOkKeepsTheEditorOpenOnIt)
+{
+    f.Exec(QStringLiteral("alter table vrk_course add constraint course_not_uploaded check (do_sync is distinct from 'K');"
+                          "alter table vrk_controls add constraint unit2_known check (punching_unit2 is distinct from 131);"));
+    const auto stored = [this](const char* Sql) { return RowOnOwnConnection(f.Db.Path(), QString::fromLatin1(Sql)); };
+    QList<unsigned> flags;
+    SetMessageBoxHook([this, &flags](const TMessageBoxRequest& R) {
+        Boxes << R.Text;
+        flags << R.Flags;
+        return shownbox::AnswerByKey(R, Qt::Key_Return);
+    });
+
+    // the control part: control 31's second unit posted on the way, another
+    // control's refused at OK, then corrected
+    {
+        TformCourse w(nullptr);
+        w.Run().iClassId = 301;
+        w.Opening();
+        int64_t first = 0;
+        int64_t refused = 0;
+        QString refusedCode;
+        ShowModalWith(w, [&] {
+            QApplication::processEvents();
+            EditControlUnit(w);
+            Type(&w, QStringLiteral("2"));  // 1312
+            first = w.Run().Controls().FieldByName(QStringLiteral("CONTROL_ID"))->AsLargeInt();
+            Click(w.rdbgrdControl, RowMiddle(w.rdbgrdControl, w.rdbgrdControl->Row() == 1 ? 2 : 1));
+            refused = w.Run().Controls().FieldByName(QStringLiteral("CONTROL_ID"))->AsLargeInt();
+            refusedCode = w.Run().Controls().FieldByName(QStringLiteral("CONTROL_CODE"))->AsString();
+            EXPECT_TRUE(ClickActionButton(w, w.actControlEdit));
+            ClickMiddle(w.edtPUNCHING_UNIT2);
+            Key(&w, Qt::Key_A, Qt::ControlModifier);
+            Type(&w, QStringLiteral("131"));
+            Boxes.clear();
+            ClickMiddle(w.btnOK);
+            QApplication::processEvents();
+            EXPECT_TRUE(w.Visible());
+            EXPECT_EQ(w.pcPages->ActivePage(), w.tsControl);
+            EXPECT_EQ(w.Run().Controls().State(), dsEdit);
+            EXPECT_EQ(w.Run().Controls().FieldByName(QStringLiteral("CONTROL_ID"))->AsLargeInt(), refused);
+            EXPECT_EQ(stored("select coalesce(punching_unit2, 0) from vrk_controls where control_id = 31"),
+                      QStringList{QStringLiteral("0")})
+                << "nothing of the part is committed";
+            ClickMiddle(w.edtPUNCHING_UNIT2);
+            Key(&w, Qt::Key_A, Qt::ControlModifier);
+            Type(&w, QStringLiteral("133"));
+            ClickMiddle(w.btnOK);
+        });
+        EXPECT_FALSE(w.Visible());
+        ASSERT_EQ(Boxes.size(), 1);
+        EXPECT_TRUE(Boxes.first().startsWith(st::ControlPostRefused + refusedCode + QLatin1Char('"'))) << Boxes.first().toStdString();
+        EXPECT_EQ(flags.first(), unsigned(MB_OK | MB_ICONERROR));
+        EXPECT_EQ(first, 31);
+        EXPECT_NE(refused, 31);
+        EXPECT_TRUE(w.Run().bDataChangedControl);
+        EXPECT_EQ(stored(qPrintable(QStringLiteral("select a.punching_unit2, b.punching_unit2 from vrk_controls a, vrk_controls b "
+                                                   "where a.control_id = 31 and b.control_id = %1").arg(refused))),
+                  (QStringList{QStringLiteral("1312"), QStringLiteral("133")}));
+    }
+
+    // the course part: the course in hand refused, then dropped
+    {
+        Boxes.clear();
+        flags.clear();
+        TformCourse w(nullptr);
+        w.Run().iClassId = 301;
+        w.Opening();
+        const QString name = w.Run().Courses().FieldByName(QStringLiteral("CLASS_NAME"))->AsString();
+        ShowModalWith(w, [&] {
+            QApplication::processEvents();
+            EditCourseCodes(w);
+            ClickMiddle(w.btnOK);
+            QApplication::processEvents();
+            EXPECT_TRUE(w.Visible());
+            EXPECT_EQ(w.pcPages->ActivePage(), w.tsCourses);
+            EXPECT_EQ(w.Run().Courses().State(), dsEdit);
+            EXPECT_EQ(w.Run().Courses().FieldByName(QStringLiteral("CONTROLS_STRING"))->AsString(), QStringLiteral("31,32,33,34"));
+            ClickMiddle(w.btnCancel);
+        });
+        EXPECT_FALSE(w.Visible());
+        ASSERT_EQ(Boxes.size(), 2);
+        EXPECT_TRUE(Boxes[0].startsWith(st::CoursePostRefused + name + QLatin1Char('"'))) << Boxes[0].toStdString();
+        EXPECT_EQ(flags[0], unsigned(MB_OK | MB_ICONERROR));
+        EXPECT_EQ(Boxes[1], st::CourseDiscard);
+        EXPECT_EQ(stored("select count(*) from vrk_course where course_id = 201 and do_sync = 'K'"), QStringList{QStringLiteral("0")});
+    }
+}
