@@ -48,6 +48,20 @@ void NameAfterControl(TComponent* Control, TTabPropsEx* Props, TrButton* Button,
     Label->SetName(Control->Name() + QStringLiteral("RightLabel"));
 }
 
+// The owner-draw request for one tab, as the window system sends it to an
+// owner-drawn tab row; both controls draw their tabs through it.
+void SendDrawItem(TTabPropsEx* Props, TCanvas* Surface, int TabIndex, const TRect& Rect, TOwnerDrawState State)
+{
+    TDrawItemStruct item;
+    item.itemID = UINT(TabIndex);
+    item.itemState = State;
+    item.rcItem = Rect;
+    item.hDC = Surface;
+    TWMDrawItem message;
+    message.DrawItemStruct = &item;
+    Props->DrawItemMessage(message);
+}
+
 QString WithCloseSpace(const QString& Text, bool Center)
 {
     const QString t = Text.trimmed();
@@ -121,7 +135,7 @@ void TrTabControlEx::FontChanged()
 void TrTabControlEx::DrawTab(int TabIndex, const TRect& Rect, TOwnerDrawState State)
 {
     if (OwnerDraw)
-        FTabPropsEx->DrawTabEx(TabIndex, Rect, State);
+        SendDrawItem(FTabPropsEx, Canvas(), TabIndex, Rect, State);
     else
         TCustomTabControl::DrawTab(TabIndex, Rect, State);
 }
@@ -324,10 +338,10 @@ void TrPageControlEx::Paint()
     for (int i = 0; i < PageCount(); ++i) {
         const TRect r = TabRect(i);
         if (!r.IsEmpty() && Pages(i) != active)
-            FTabPropsEx->DrawTabEx(TabOfPage(i), r, 0);
+            SendDrawItem(FTabPropsEx, c, TabOfPage(i), r, 0);
     }
     if (active && !TabRect(active->PageIndex()).IsEmpty())
-        FTabPropsEx->DrawTabEx(TabOfPage(active->PageIndex()), TabRect(active->PageIndex()), odSelected);
+        SendDrawItem(FTabPropsEx, c, TabOfPage(active->PageIndex()), TabRect(active->PageIndex()), odSelected);
 }
 
 void TrPageControlEx::ChangeScale(int M, int D)

@@ -8,6 +8,7 @@
 #include "components/base/rButton.h"
 #include "components/base/rHTMLLabel.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/DrawItemMessage.h"
 #include "platform/ui/TabControl.h"
 
 #include <functional>
@@ -94,6 +95,10 @@ public:
     bool CheckRightBorder(int TabIndex, TRect& Rect, int Extra) const;
     bool CloseBtnShown(int TabIndex);
     TRect CloseBtnRect(int TabIndex) const;
+    // Answers the owner-draw request for one tab: draws it with DrawTabEx on
+    // the request's surface, leaves nothing else drawing over it, and sets
+    // the result to 1. Both controls pass their own tab drawing through it.
+    void DrawItemMessage(TWMDrawItem& Message);
     void DrawTabEx(int TabIndex, const TRect& Rect, TOwnerDrawState State);
     void CheckMouseMove(TShiftState Shift, int X, int Y);
     void CheckMouseClick(TMouseButton Button, TShiftState Shift, int X, int Y);

@@ -7,6 +7,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/Themes.h"
 
+#include <QScopeGuard>
 #include <cmath>
 
 TTabPropsEx::TTabPropsEx(TComponent* AOwner, TTabHostEx* Host) : TComponent(AOwner), FHost(Host)
@@ -114,6 +115,43 @@ TRect TTabPropsEx::CloseBtnRect(int TabIndex) const
     const int right = tab.Right - S(2);
     const int top = tab.Top + (tab.Height() - h) / 2;
     return Rect(right - w, top, right, top + h);
+}
+
+void TTabPropsEx::DrawItemMessage(TWMDrawItem& Message)
+{
+    const TDrawItemStruct& item = *Message.DrawItemStruct;
+    TCustomControl* control = FHost->HostControl();
+    TCanvas* c = FHost->HostCanvas();
+    TCanvas* dc = item.hDC ? item.hDC : c;
+    // Whatever clipping the surface had, the whole tab is drawn.
+    dc->RemoveClipping();
+    const int saved = dc->SaveDC();
+    c->Lock();
+    // The control's canvas draws on the request's surface for the time of the
+    // call; in the control's own painting it is that surface already.
+    QPainter* const own = c->Painter();
+    const TRect ownRect = c->DeviceRect();
+    const bool bind = c != dc;
+    if (bind)
+        c->BeginPaint(dc->Painter(), dc->DeviceRect());
+    {
+        const auto release = qScopeGuard([&] {
+            if (bind) {
+                c->EndPaint();
+                if (own)
+                    c->BeginPaint(own, ownRect);
+            }
+            c->Unlock();
+            dc->RestoreDC(saved);
+            // The tab is finished: nothing drawn after it may paint over it.
+            dc->SelectEmptyClipping();
+        });
+        c->Font()->Assign(*control->Font());
+        c->Brush()->SetColor(control->Color());
+        c->Brush()->SetStyle(bsSolid);
+        DrawTabEx(int(item.itemID), item.rcItem, item.itemState);
+    }
+    Message.Result = 1;
 }
 
 void TTabPropsEx::DrawTabEx(int TabIndex, const TRect& Rect, TOwnerDrawState State)

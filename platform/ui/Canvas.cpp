@@ -860,6 +860,20 @@ void TCanvas::ExcludeClipRect(const TRect& R)
     FPainter->setClipRegion(region.subtracted(QRegion(ToQRect(R))));
 }
 
+void TCanvas::RemoveClipping()
+{
+    RequireSurface();
+    if (FPainter)
+        FPainter->setClipping(false);
+}
+
+void TCanvas::SelectEmptyClipping()
+{
+    RequireSurface();
+    if (FPainter)
+        FPainter->setClipRect(QRect());
+}
+
 void TCanvas::OffsetWindowOrg(int DX, int DY)
 {
     RequireSurface();

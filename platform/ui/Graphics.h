@@ -391,6 +391,10 @@ public:
     TRect ClipRect() const;
     void IntersectClipRect(const TRect& R);
     void ExcludeClipRect(const TRect& R);
+    // Takes the clipping off: drawing reaches the whole surface again.
+    void RemoveClipping();
+    // An empty clipping region: nothing drawn afterwards reaches the surface.
+    void SelectEmptyClipping();
     // Moves the origin: drawing at (0, 0) lands at (DX, DY) (cumulative).
     void OffsetWindowOrg(int DX, int DY);
     TPoint WindowOrg() const { return FOrigin; }

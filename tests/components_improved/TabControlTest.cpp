@@ -159,6 +159,48 @@ TEST_F(TabFixture, StandardDrawingFillsTheSelectedTabAndStripsItsTop)
     EXPECT_EQ(bmp.Pixel(r.Left + 6, r.Bottom - 4), clMoneyGreen);
 }
 
+// Calling code hands the tab drawing an owner-draw request for one tab: the
+// tab is drawn on the request's surface even where that surface was clipped,
+// the answer is 1, and nothing drawn on the surface afterwards paints over it.
+TEST_F(TabFixture, DrawItemMessageDrawsOneTabOnTheRequestsSurface)
+{
+    Tabs->TabPropsEx()->SetDrawThemed(false);
+    Tabs->TabPropsEx()->SetSelectedTabColor(clMoneyGreen);
+    Tabs->TabPropsEx()->SetTabColor(clYellow);
+    Form->Show();
+    TBitmap bmp(300, 100);
+    TCanvas* dc = bmp.Canvas();
+    dc->Brush()->SetColor(clWhite);
+    dc->FillRect(Rect(0, 0, 300, 100));
+    dc->IntersectClipRect(Rect(0, 0, 0, 0));
+    struct Request {
+        int Tab;
+        TOwnerDrawState State;
+        int Grow;  // the selected tab is drawn larger
+        TColor Fill;
+    } requests[] = {{0, odSelected, 2, clMoneyGreen}, {1, 0, 0, clYellow}};
+    for (const Request& q : requests) {
+        TDrawItemStruct item;
+        item.itemID = q.Tab;
+        item.itemState = q.State;
+        item.rcItem = Tabs->TabRect(q.Tab);
+        item.hDC = dc;
+        TWMDrawItem message;
+        message.DrawItemStruct = &item;
+        Tabs->TabPropsEx()->DrawItemMessage(message);
+        EXPECT_EQ(message.Result, 1) << q.Tab;
+        dc->Brush()->SetColor(clRed);
+        dc->FillRect(Rect(0, 0, 300, 100));
+        TRect r = Tabs->TabRect(q.Tab);
+        r.Inflate(q.Grow, q.Grow);
+        EXPECT_EQ(dc->Pixel(r.Left + 6, r.Bottom - 4), q.Fill) << q.Tab;
+    }
+    TRect r = Tabs->TabRect(0);
+    r.Inflate(2, 2);
+    EXPECT_EQ(bmp.Pixel(r.Left + r.Width() / 2, r.Top + 1), 0x0080FF);
+    EXPECT_EQ(bmp.Pixel(r.Right + 20, r.Bottom + 20), clWhite) << "the surface outside the tabs is left as it was";
+}
+
 TEST(PageControlExTest, ActivePageEx)
 {
     auto form = std::make_unique<TForm>(nullptr);

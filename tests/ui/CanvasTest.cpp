@@ -81,6 +81,29 @@ TEST_F(CanvasTest, VerticalGradientRunsFromStartColour)
     EXPECT_EQ(bmp.Pixel(0, 10), clWhite);
 }
 
+// An empty clipping region keeps everything drawn after it off the surface,
+// also when it follows a clipping that was taken off (the order in which an
+// owner-drawn item is finished); taking the clipping off lets drawing reach
+// the whole surface again.
+TEST(CanvasClipTest, AnEmptyClippingKeepsLaterDrawingOff)
+{
+    TBitmap bmp(30, 30);
+    TCanvas* c = bmp.Canvas();
+    c->Brush()->SetColor(clWhite);
+    c->FillRect(Rect(0, 0, 30, 30));
+    c->Brush()->SetColor(clRed);
+    for (int round = 0; round < 2; ++round) {
+        c->SelectEmptyClipping();
+        c->FillRect(Rect(0, 0, 30, 30));
+        EXPECT_EQ(c->Pixel(5, 5), clWhite) << round;
+        c->RemoveClipping();
+        const int saved = c->SaveDC();
+        c->RestoreDC(saved);
+    }
+    c->FillRect(Rect(0, 0, 30, 30));
+    EXPECT_EQ(bmp.Pixel(5, 5), clRed);
+}
+
 TEST(DrawTextTest, WrapsEllipsisAndAlignment)
 {
     TCanvas c;  // measuring needs no surface
