@@ -119,6 +119,23 @@ void TformMain::setForestWebEntries(const QString& web_entries)
         formResultsClassForest->ShowWebEntriesPage(web_entries == QLatin1String("K"));
 }
 
+// The dispatch and the device list live beside the reader; the main window
+// offers them to whoever holds it.
+void TformMain::ChipRead(const QString& EmitString)
+{
+    ::ChipRead(EmitString);
+}
+
+void TformMain::hae_com_portit()
+{
+    ::hae_com_portit();
+}
+
+void TformMain::refreshDevices()
+{
+    ::refreshDevices();
+}
+
 void LinkFinishDesk()
 {
     finishDeskHost = &Host();

@@ -207,6 +207,14 @@ public:
     void MenuRefresh();
     // The check-in dialog's web entries page: shown for "K", else hidden.
     void setForestWebEntries(const QString& web_entries);
+    // The card dispatch: the dialog of the desk (or at the start desk, of
+    // the card's state) for a card that passed the repeat filter.
+    void ChipRead(const QString& EmitString);
+    // Fills the device form's reader and printer port lists.
+    void hae_com_portit();
+    // Rebuilds the port lists, chooses the configured ports and restarts
+    // the reader.
+    void refreshDevices();
     void refreshMessageCounts(int Unsent, int NotReceived);
     void WebTulospalveluShow();
     void WebTulospalveluHide(int DelayMs);

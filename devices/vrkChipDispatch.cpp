@@ -31,6 +31,11 @@ void EnableReading()
         formEmitReader->EnableDevice();
 }
 
+bool StartDesk()
+{
+    return ProgramState()->vc_main_function == QLatin1String("LAHTO");
+}
+
 // Dispatches of cards read without their runner under way now.
 int RunnersAway = 0;
 
@@ -85,8 +90,7 @@ public:
 bool OpenReadDialog(const QString& EmitString, bool AlwaysModal)
 {
     const TReadInHand inHand;
-    if (ProgramState()->vc_main_function != QLatin1String("LAHTO")
-        || (InForest(EmitString) && ProgramState()->vc_chip_read_forest == QLatin1String("K")))
+    if (!StartDesk() || (InForest(EmitString) && ProgramState()->vc_chip_read_forest == QLatin1String("K")))
         return OpenFinishDialog(EmitString, AlwaysModal);
     if (finishDeskHost)
         finishDeskHost->ShowCheckInDialog(EmitString);
@@ -125,8 +129,10 @@ void ChipStringOK(const QString& EmitString)
 {
     if (EmitString.isEmpty())
         return;
-    // A text without a fourth field has no card number to hand on.
-    if (SplitString(EmitString, QLatin1Char(',')).size() < 4) {
+    // At the start desk a text without a fourth field has no card number to
+    // look up and check in; the finish hands any text to the finish dialog,
+    // whose storing tells what the database makes of it.
+    if (StartDesk() && SplitString(EmitString, QLatin1Char(',')).size() < 4) {
         MessageBox(fdtxt::ChipStringNoCard, Application ? Application->Title : QString(), MB_OK | MB_ICONERROR);
         return;
     }

@@ -9,8 +9,8 @@
 // ChipRead: the card dispatch for one card read.
 void ChipRead(const QString& EmitString);
 // The test entry's button: dispatches a hand-typed emit string (the finish
-// dialog always modally). An empty text does nothing; a text without a card
-// number is refused with a message.
+// dialog always modally). An empty text does nothing; at the start desk a
+// text without a card number is refused with a message.
 void ChipStringOK(const QString& EmitString);
 // Whether a card read's dialog is being opened by the dispatch, or shown
 // modally by it, now (from before its window shows until it is done).

@@ -819,11 +819,12 @@ void TResultsClassForestRun::TakeWebEntry()
     }
     const QString entryCard = entries.FieldByName(L("EMIT_NR"))->AsString();
     EditRun();
+    // The entry's card is not one the operator typed: it follows the entry
+    // while it stays attached, and the chosen person once it is left.
     if (!bChipRead && !entryCard.isEmpty()) {
         Card = entryCard;
         RunField("CONTROL_CARD").SetAsString(entryCard);
         NoChip = false;
-        bChipManuallyEntered = true;  // the entry's card, not the person's own
     }
     // The entry's person is chosen as the operator chooses one: in the whole
     // list, which a search in hand would hide it from.

@@ -3,6 +3,7 @@
 
 #include "app/vrkMainForm.h"
 #include "components/base/rTabControlEx.h"
+#include "components/framed/FcPanel.h"
 #include "data/vrkEntities.h"
 #include "devices/vrkChipDispatch.h"
 #include "devices/vrkDeviceList.h"
@@ -14,6 +15,14 @@
 #include "tests/finishdesk/FinishDeskFixture.h"
 #include "tests/serial/PortEventLoop.h"
 #include "tests/support/PtyPair.h"
+#include "tests/support/RealInput.h"
+#include "tests/support/ShownBox.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
 
 namespace {
 
@@ -55,7 +64,7 @@ TEST_F(FinishDesk, ChipReadOpensTheDialogOfTheDeskAndMode)
         Dialog->vcChipString.clear();
         Reader->EnableDevice();
         const QString chip = c.InForest ? CleanEmit(QStringLiteral("54321")) : CleanEmit(QStringLiteral("12345"));
-        ChipRead(chip);
+        formMain->ChipRead(chip);
         // a modal showing has ended when ChipRead returns; one next to the
         // board is still open
         const bool finish = Dialog->vcChipString == chip;
@@ -115,14 +124,84 @@ TEST_F(FinishDesk, ChipReadRefusesAnEventWithoutCoursesAndKeepsReading)
     EXPECT_EQ(Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS")).toInt(), 0);
 }
 
-TEST_F(FinishDesk, TestEntryRefusesATextWithoutACardNumber)
+// A text typed into the test entry without a card number ("Uusi (test)",
+// typed, "Käsittele"): the start desk refuses it, as it has no card to look up
+// and check in; the finish desk opens the finish dialog with it, whose
+// storing shows the database's own refusal (shown and answered by Enter).
+// Reading is on again afterwards either way.
+TEST_F(FinishDesk, TheTestEntrysTextWithoutACardNumberIsRefusedOnlyAtTheStartDesk)
 {
-    Reader->EnableDevice();
-    ChipStringOK(QStringLiteral("\"X\",\"0\""));
-    ASSERT_FALSE(Boxes.empty());
-    EXPECT_EQ(Boxes.back().Text, fdtxt::ChipStringNoCard);
-    EXPECT_TRUE(Reader->EmitDeviceEnabled());
+    struct TCase {
+        const char* MainFunction;
+        bool FinishDialog;
+    };
+    const QString typed = QStringLiteral("\"X\",\"0\"");
+    QStringList shown;
+    SetMessageBoxHook([&](const TMessageBoxRequest& R) {
+        shown << R.Text;
+        return shownbox::AnswerByKey(R);
+    });
+    formMain->Windows.ChipString = [](const QString& EmitString) { ChipStringOK(EmitString); };
+    formMain->ShowTestAction(true);
+    // (shown over the fixture's event: the program's start-up is not run)
+    formMain->OnShow = nullptr;
+    formMain->Show();
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+    for (const TCase& c : {TCase{"LAHTO", false}, TCase{"MAALI", true}}) {
+        SCOPED_TRACE(c.MainFunction);
+        formMain->vc_main_function = QLatin1String(c.MainFunction);
+        shown.clear();
+        Host.CheckIns.clear();
+        Dialog->vcChipString.clear();
+        Reader->EnableDevice();
+        QWidget* mainWindow = formMain->Widget()->window();
+        mainWindow->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow->windowHandle(), 3000));
+        formMain->actMainGridNewTest->Execute();
+        settle();
+        realinput::ClickMiddle(formMain->edtChipString);
+        ASSERT_TRUE(formMain->edtChipString->Focused());
+        realinput::Type(formMain, typed);
+        realinput::ClickMiddle(formMain->btnChipStringOK);
+        settle();
+        EXPECT_EQ(Dialog->vcChipString, c.FinishDialog ? typed : QString()) << "the finish dialog opened with the text";
+        EXPECT_TRUE(Host.CheckIns.isEmpty());
+        ASSERT_EQ(shown.size(), 1);
+        if (c.FinishDialog)
+            EXPECT_TRUE(shown[0].startsWith(fdtxt::ChipProcessingError)) << shown[0].toStdString();
+        else
+            EXPECT_EQ(shown[0], fdtxt::ChipStringNoCard);
+        EXPECT_FALSE(formMain->fcpnlMainGrid->Visible());
+        EXPECT_FALSE(Dialog->Visible());
+        EXPECT_TRUE(Reader->EmitDeviceEnabled());
+    }
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS")).toInt(), 0);
     EXPECT_EQ(EmitCardNumber(CleanEmit(QStringLiteral("777"))), "000777");
+    formMain->Windows.ChipString = nullptr;
+}
+
+// The port lists as the main window fills them: every serial port of the
+// system, a configured pseudo-terminal among them, in plain text order.
+TEST_F(FinishDesk, TheMainWindowFillsBothPortListsInTextOrder)
+{
+    PtyPair pty;
+    formMain->n_chip_reader_com = pty.NearPath();
+    for (TComboBox* list : {Reader->cbbLukulaiteCom, Reader->cbbTulostinCom})
+        list->SetItems(QStringList{QStringLiteral("gone")});
+    formMain->hae_com_portit();
+    for (TComboBox* list : {Reader->cbbLukulaiteCom, Reader->cbbTulostinCom}) {
+        SCOPED_TRACE(list->Name().toStdString());
+        const QStringList items = list->Items();
+        EXPECT_TRUE(items.contains(pty.NearPath()));
+        EXPECT_FALSE(items.contains(QStringLiteral("gone")));
+        QStringList sorted = items;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(items, sorted);
+        EXPECT_TRUE(list->Sorted());
+    }
 }
 
 TEST_F(FinishDesk, RemovingTheReadersAdapterRestartsTheReaderWithoutItsPort)
@@ -130,7 +209,7 @@ TEST_F(FinishDesk, RemovingTheReadersAdapterRestartsTheReaderWithoutItsPort)
     auto pty = std::make_unique<PtyPair>();
     const QString path = pty->NearPath();
     formMain->n_chip_reader_com = path;
-    refreshDevices();
+    formMain->refreshDevices();
     ASSERT_TRUE(Reader->EmitDeviceStarted());
     Boxes.clear();
 

@@ -46,25 +46,6 @@ TModalHook AddsUusiUuno(TformPerson& Editor)
 
 class CheckInKeys : public CheckInWindow {
 protected:
-    // A click (or a double click) on the person list's row of a person.
-    static void ClickPersonRow(TformResultsClassForest& W, int64_t PersonId, bool Double = false)
-    {
-        TDataSet& persons = *DataModule1->fbQueryLookupPersonFD;
-        const int64_t at = W.Run().ListPersonId();
-        ASSERT_TRUE(persons.Locate(QStringLiteral("PERSON_ID"), QVariant::fromValue<qlonglong>(PersonId)));
-        const int row = W.rdbgrdPersons->TitleOffset() + persons.RecNo() - 1;
-        persons.Locate(QStringLiteral("PERSON_ID"), QVariant::fromValue<qlonglong>(at));
-        const TRect r = W.rdbgrdPersons->CellRect(W.rdbgrdPersons->IndicatorOffset() + 1, row);
-        Click(W.rdbgrdPersons, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), Double);
-    }
-    // The row of the open course list whose class begins with Class,
-    // clicked as the operator clicks it.
-    static void ClickCourseRow(TformResultsClassForest& W, const QString& Class)
-    {
-        ASSERT_TRUE(W.edtClassCourse->ListVisible());
-        EXPECT_TRUE(ClickListRow(W.edtClassCourse, [&Class](const QString& Row) { return Row.startsWith(Class); }))
-            << "no course row " << Class.toStdString();
-    }
     // An existing run of card 12345 (Virtanen Matti) on course 401: the one
     // saved now, or Id.
     int64_t OpenSaved(TformResultsClassForest& W, int64_t Id = 0)

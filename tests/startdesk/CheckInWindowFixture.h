@@ -5,6 +5,8 @@
 #include "StartDeskFixture.h"
 
 #include "components/base/rEditNum.h"
+#include "components/grid/rDBGrid.h"
+#include "platform/ui/DBCtrls.h"
 #include "results/vrkResultsClassForest.h"
 #include "tests/support/RealInput.h"
 
@@ -33,6 +35,25 @@ protected:
         EXPECT_TRUE(run.Ok());
         formMain->vc_last_read_chip.clear();
         return id;
+    }
+    // A click (or a double click) on the person list's row of a person.
+    static void ClickPersonRow(TformResultsClassForest& W, int64_t PersonId, bool Double = false)
+    {
+        TDataSet& persons = *DataModule1->fbQueryLookupPersonFD;
+        const int64_t at = W.Run().ListPersonId();
+        ASSERT_TRUE(persons.Locate(QStringLiteral("PERSON_ID"), QVariant::fromValue<qlonglong>(PersonId)));
+        const int row = W.rdbgrdPersons->TitleOffset() + persons.RecNo() - 1;
+        persons.Locate(QStringLiteral("PERSON_ID"), QVariant::fromValue<qlonglong>(at));
+        const TRect r = W.rdbgrdPersons->CellRect(W.rdbgrdPersons->IndicatorOffset() + 1, row);
+        realinput::Click(W.rdbgrdPersons, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), Double);
+    }
+    // The row of the open course list whose class begins with Class,
+    // clicked as the operator clicks it.
+    static void ClickCourseRow(TformResultsClassForest& W, const QString& Class)
+    {
+        ASSERT_TRUE(W.edtClassCourse->ListVisible());
+        EXPECT_TRUE(realinput::ClickListRow(W.edtClassCourse, [&Class](const QString& Row) { return Row.startsWith(Class); }))
+            << "no course row " << Class.toStdString();
     }
     // The window's close box or Alt+F4: the window system's request to close
     // the window, as the window manager delivers it.
