@@ -18,7 +18,7 @@ TWeftObject* TWeftAutoDestroyObject::Detach()
     return obj;
 }
 
-IWeftAutoDestroyObject CreateAutoDestroyObject(TWeftObject* obj)
+PWeftAutoDestroyObject CreateAutoDestroyObject(TWeftObject* obj)
 {
     return std::make_shared<TWeftAutoDestroyObject>(obj);
 }
@@ -99,7 +99,7 @@ void TWeftValue::SetAsInterface(const IInterfacePtr& value)
     SetHeld(ovtInterface, value);
 }
 
-void TWeftValue::SetAsRecord(const IWeftAutoDestroyObject& value)
+void TWeftValue::SetAsRecord(const PWeftAutoDestroyObject& value)
 {
     SetHeld(ovtRecord, value);
 }
@@ -413,11 +413,11 @@ uint32_t TWeftValue::CastToCardinalDef(uint32_t def) const
     return TryCastToCardinal(v) ? v : def;
 }
 
-IWeftAutoDestroyObject TWeftValue::CastToRecord() const
+PWeftAutoDestroyObject TWeftValue::CastToRecord() const
 {
     if (ovType != ovtRecord)
         ConvError("record");
-    return std::static_pointer_cast<TWeftAutoDestroyObject>(ovIntf);
+    return std::static_pointer_cast<IWeftAutoDestroyObject>(ovIntf);
 }
 
 // --- Arrays --------------------------------------------------------------------
@@ -441,6 +441,12 @@ void TWeftValue::EnsureArray()
         SetHeld(ovtArray, CreateAutoDestroyObject(c));
         ovData = uint64_t(reinterpret_cast<uintptr_t>(c));
     }
+}
+
+void TWeftValue::AppendArrayItem(const TWeftValue& item)
+{
+    EnsureArray();
+    Container()->Add(item);
 }
 
 bool TWeftValue::HasArrayItem(int idx) const

@@ -56,15 +56,34 @@ enum TWeftValueDataType : uint8_t {
 // values raises Exception with the messages of the reads.
 SORVEX_EXCEPTION_KIND(EWeftValueConv, Exception)
 
-// A holder of one value of a held kind; never changed after it is made.
+// The interface of a counted holder of one value: GetValue and SetValue,
+// and the property Value.
 template <class V>
-class TWeftHolder : public IInterface {
+class IWeftValueData : public IInterface {
+public:
+    virtual V GetValue() const = 0;
+    virtual void SetValue(const V& value) = 0;
+    V Value() const { return GetValue(); }
+};
+using IWeftStringData = IWeftValueData<QString>;
+using IWeftWideStringData = IWeftValueData<std::u16string>;
+using IWeftAnsiStringData = IWeftValueData<std::string>;
+using IWeftVariantData = IWeftValueData<QVariant>;
+using IWeftExtendedData = IWeftValueData<long double>;
+
+// A holder of one value of a held kind. A tagged value never changes a
+// holder it shares (every store makes a new one), so copies of a value on
+// other threads stay independent; SetValue is for whoever owns a holder alone.
+template <class V>
+class TWeftHolder : public IWeftValueData<V> {
 public:
     explicit TWeftHolder(V value) : FValue(std::move(value)) {}
     const V& Value() const { return FValue; }
+    V GetValue() const override { return FValue; }
+    void SetValue(const V& value) override { FValue = value; }
 
 private:
-    const V FValue;
+    V FValue;
 };
 using TWeftStringData = TWeftHolder<QString>;
 using TWeftWideStringData = TWeftHolder<std::u16string>;
@@ -84,21 +103,54 @@ private:
 
 // Owns an object on behalf of the values that hold it: the object lives
 // exactly as long as some copy holds the wrapper, unless it is detached.
-class TWeftAutoDestroyObject : public IInterface {
+class IWeftAutoDestroyObject : public IInterface {
+public:
+    virtual TWeftObject* GetValue() const = 0;
+    // Gives the object up: it survives the wrapper.
+    virtual TWeftObject* Detach() = 0;
+    TWeftObject* Value() const { return GetValue(); }
+};
+using PWeftAutoDestroyObject = std::shared_ptr<IWeftAutoDestroyObject>;
+
+class TWeftAutoDestroyObject : public IWeftAutoDestroyObject {
 public:
     explicit TWeftAutoDestroyObject(TWeftObject* obj) : FValue(obj) {}
     ~TWeftAutoDestroyObject() override;
-    TWeftObject* Value() const { return FValue; }
-    // Gives the object up: it survives the wrapper.
-    TWeftObject* Detach();
+    TWeftObject* GetValue() const override { return FValue; }
+    TWeftObject* Detach() override;
 
 private:
     TWeftObject* FValue;
 };
-using IWeftAutoDestroyObject = std::shared_ptr<TWeftAutoDestroyObject>;
-IWeftAutoDestroyObject CreateAutoDestroyObject(TWeftObject* obj);
+PWeftAutoDestroyObject CreateAutoDestroyObject(TWeftObject* obj);
 
 using IInterfacePtr = std::shared_ptr<IInterface>;
+
+// A date-time as a tagged value tells it from a double: TDateTime itself is
+// a double in this program. Converts to and from TDateTime.
+struct TWeftDateTime {
+    TDateTime Value = 0;
+    TWeftDateTime() = default;
+    explicit TWeftDateTime(TDateTime value) : Value(value) {}
+    operator TDateTime() const { return Value; }
+};
+
+namespace weft_detail {
+
+template <class T>
+concept CharType = std::is_same_v<std::remove_cv_t<T>, char> || std::is_same_v<std::remove_cv_t<T>, char16_t> ||
+                   std::is_same_v<std::remove_cv_t<T>, wchar_t> || std::is_same_v<std::remove_cv_t<T>, char8_t> ||
+                   std::is_same_v<std::remove_cv_t<T>, char32_t>;
+// The integers a value takes in its integer or Int64 form.
+template <class T>
+concept Integer = std::integral<T> && !std::is_same_v<T, bool> && !CharType<T>;
+// Pointers to data other than text.
+template <class P>
+concept DataPointee = (std::is_object_v<P> || std::is_void_v<P>) && !CharType<P>;
+template <class I>
+concept Interface = std::is_base_of_v<IInterface, I>;
+
+}  // namespace weft_detail
 
 class TWeftValueContainer;
 struct TWeftVarRec;
@@ -130,22 +182,29 @@ public:
     }
 
     // Implicit conversions store the matching kind; an object given this
-    // way is never owned. TDateTime is double in this program, so a
-    // date-time given this way is a double: use FromDateTime / SetAsDateTime.
+    // way is never owned. Integers of up to 32 bits (unsigned ones below 32)
+    // take the integer kind, the others the Int64 kind; a character is a
+    // one-character string; a pointer to a TWeftObject is an object, any
+    // other pointer a pointer (const or not); any counted interface the
+    // interface kind. A date-time is given as a TWeftDateTime.
     TWeftValue(bool value) { SetAsBoolean(value); }
-    TWeftValue(int32_t value) { SetAsInteger(value); }
-    TWeftValue(int64_t value) { SetAsInt64(value); }
+    template <weft_detail::Integer I>
+    TWeftValue(I value) { SetAsIntegral(value); }
+    TWeftValue(char value) { SetAsString(QString(QLatin1Char(value))); }
+    TWeftValue(QChar value) { SetAsString(QString(value)); }
     TWeftValue(double value) { SetAsDouble(value); }
+    TWeftValue(TWeftDateTime value) { SetAsDateTime(value); }
     TWeftValue(long double value) { SetAsExtended(value); }
     TWeftValue(const QString& value) { SetAsString(value); }
     TWeftValue(const char* value) { SetAsString(QString::fromUtf8(value)); }
     TWeftValue(const std::u16string& value) { SetAsWideString(value); }
     TWeftValue(const std::string& value) { SetAsAnsiString(value); }
     TWeftValue(const QVariant& value) { SetAsVariant(value); }
-    TWeftValue(const IInterfacePtr& value) { SetAsInterface(value); }
-    TWeftValue(TWeftObject* value) { SetAsObject(value); }
+    template <weft_detail::Interface I>
+    TWeftValue(const std::shared_ptr<I>& value) { SetAsInterface(value); }
+    template <weft_detail::DataPointee P>
+    TWeftValue(P* value) { SetAsPointerOrObject(value); }
     TWeftValue(const std::exception_ptr& value) { SetAsException(value); }
-    TWeftValue(void* value) { SetAsPointer(value); }
 
     static TWeftValue FromDateTime(TDateTime value);
     // An array of unnamed entries, one per argument (see TWeftVarRec).
@@ -171,10 +230,29 @@ public:
     void SetAsBoolean(bool value);
     void SetAsInteger(int32_t value) { SetPlain(ovtInteger, uint64_t(int64_t(value))); }
     void SetAsInt64(int64_t value) { SetPlain(ovtInt64, uint64_t(value)); }
+    // Any integer: up to 32 bits (unsigned ones below 32) the integer kind,
+    // otherwise Int64.
+    template <weft_detail::Integer I>
+    void SetAsIntegral(I value)
+    {
+        if constexpr (sizeof(I) < 4 || (sizeof(I) == 4 && std::is_signed_v<I>))
+            SetAsInteger(int32_t(value));
+        else
+            SetAsInt64(int64_t(value));
+    }
     void SetAsDouble(double value);
     void SetAsDateTime(TDateTime value);
     void SetAsObject(TWeftObject* value);
     void SetAsPointer(void* value);
+    // A TWeftObject pointer as an object, any other as a pointer.
+    template <weft_detail::DataPointee P>
+    void SetAsPointerOrObject(P* value)
+    {
+        if constexpr (std::is_base_of_v<TWeftObject, std::remove_cv_t<P>>)
+            SetAsObject(const_cast<TWeftObject*>(static_cast<const TWeftObject*>(value)));
+        else
+            SetAsPointer(const_cast<void*>(static_cast<const void*>(value)));
+    }
     void SetAsException(std::exception_ptr value);
     void SetAsExtended(long double value);
     void SetAsString(const QString& value);
@@ -182,7 +260,7 @@ public:
     void SetAsAnsiString(const std::string& value);
     void SetAsVariant(const QVariant& value);
     void SetAsInterface(const IInterfacePtr& value);
-    void SetAsRecord(const IWeftAutoDestroyObject& value);
+    void SetAsRecord(const PWeftAutoDestroyObject& value);
     // Takes ownership: the object is freed with the last copy of the value.
     void SetAsOwnedObject(TWeftObject* value);
 
@@ -230,7 +308,7 @@ public:
     TWeftObject* CastToObject() const;
     std::exception_ptr CastToException() const;
     void* CastToPointer() const;
-    IWeftAutoDestroyObject CastToRecord() const;
+    PWeftAutoDestroyObject CastToRecord() const;
 
     bool CastToBooleanDef(bool def) const;
     int32_t CastToIntegerDef(int32_t def) const;
@@ -248,17 +326,33 @@ public:
     std::exception_ptr CastToExceptionDef(const std::exception_ptr& def) const;
     void* CastToPointerDef(void* def) const;
 
-    // The raising casts as implicit conversions; a date-time is read
-    // through the double one (TDateTime is double here) or CastToDateTime.
+    // The raising casts as implicit conversions. An integer of up to 32 bits
+    // reads as the integer cast (the low 32 bits), a wider one as the Int64
+    // cast; an interface of any counted type as the interface cast, then
+    // queried for that type; a date-time as a TWeftDateTime.
     operator bool() const { return CastToBoolean(); }
-    operator int32_t() const { return CastToInteger(); }
-    operator int64_t() const { return CastToInt64(); }
+    template <weft_detail::Integer I>
+    operator I() const
+    {
+        if constexpr (sizeof(I) <= 4)
+            return I(CastToInteger());
+        else
+            return I(CastToInt64());
+    }
     operator double() const { return CastToDouble(); }
+    operator TWeftDateTime() const { return TWeftDateTime(CastToDateTime()); }
     operator long double() const { return CastToExtended(); }
     operator QString() const { return CastToString(); }
     operator std::u16string() const { return CastToWideString(); }
     operator std::string() const { return CastToAnsiString(); }
-    operator IInterfacePtr() const { return CastToInterface(); }
+    template <weft_detail::Interface I>
+    operator std::shared_ptr<I>() const
+    {
+        if constexpr (std::is_same_v<I, IInterface>)
+            return CastToInterface();
+        else
+            return std::dynamic_pointer_cast<I>(CastToInterface());
+    }
     operator TWeftObject*() const { return CastToObject(); }
     operator std::exception_ptr() const { return CastToException(); }
     operator void*() const { return CastToPointer(); }
@@ -297,8 +391,10 @@ public:
     // other non-array kind raises "TWeftValue does not contain an array".
     bool HasArrayItem(int idx) const;
     bool HasArrayItem(const QString& name) const;
+    bool HasArrayItem(const char* name) const { return HasArrayItem(QString::fromUtf8(name)); }
     bool HasArrayItem(const TWeftValue& param) const;
     void SetAsArrayItem(const QString& name, const TWeftValue& value);
+    void SetAsArrayItem(const char* name, const TWeftValue& value) { SetAsArrayItem(QString::fromUtf8(name), value); }
     void SetAsArrayItem(const TWeftValue& param, const TWeftValue& value);
     void SetAsArrayItemOV(const TWeftValue& param, const TWeftValue& value) { SetAsArrayItem(param, value); }
     // The array's container (still owned by the value); raises for other kinds.
@@ -315,12 +411,15 @@ public:
     // Typed conversions. CastFrom: integers of up to 32 bits become the
     // integer kind (unsigned 32-bit ones the Int64 kind), 64-bit integers
     // Int64, enumerations the integer kind (Int64 when they do not fit), bool
-    // Boolean, float/double Double, long double Extended, QString
-    // String, TWeftObject pointers Object, other pointers Pointer,
-    // shared_ptr<interface> Interface; any other type becomes a record held
-    // in a TWeftRecordWrapper<T>. CastTo reads the same kinds back; an
-    // integer that does not fit raises EWeftValueConv "Value %d is too big to
-    // fit into %s".
+    // Boolean, floats of every size Extended, TWeftDateTime DateTime,
+    // characters and texts of every kind (QChar, char, QString, std::string,
+    // std::u16string) String, QVariant Variant, std::vector an array of its
+    // elements converted in turn, TWeftObject pointers Object, other pointers
+    // Pointer, shared_ptr<interface> Interface, a TWeftValue itself; any other type becomes a
+    // record held in a TWeftRecordWrapper<T>. CastTo reads those types back
+    // with the raising cast of their kind (a text type reads every kind the
+    // string cast reads); an integer that does not fit raises EWeftValueConv
+    // "Value %d is too big to fit into %s".
     template <class T>
     static TWeftValue CastFrom(const T& value);
     template <class T>
@@ -350,6 +449,8 @@ private:
     bool TryCastToText(TWeftValueDataType ownKind, S& value, S (QString::*convert)() const) const;
     TWeftValueContainer* Container() const;
     void EnsureArray();
+    // Adds an unnamed entry, making a null value an array first.
+    void AppendArrayItem(const TWeftValue& item);
     [[noreturn]] static void ConvError(const char* target);
 
     uint64_t ovData = 0;
@@ -358,11 +459,12 @@ private:
 };
 
 // One argument of TWeftValue::Create / CreateNamed, carrying its own type:
-// int -> Integer, bool -> Boolean, char -> one-character String, float,
-// double and long double -> Extended, const char* and QString -> String,
-// std::string -> AnsiString, std::u16string -> WideString, QVariant ->
-// Variant, interfaces -> Interface, TWeftObject* -> Object, other pointers ->
-// Pointer, int64 -> Int64, money (a type with Raw() in ten-thousandths) ->
+// integers as the implicit conversion stores them (Integer, or Int64 for
+// unsigned 32-bit and 64-bit ones), bool -> Boolean, char -> one-character
+// String, float, double and long double -> Extended, const char* and QString
+// -> String, std::string -> AnsiString, std::u16string -> WideString,
+// QVariant -> Variant, interfaces -> Interface, TWeftObject pointers ->
+// Object, other pointers -> Pointer, money (a type with Raw() in ten-thousandths) ->
 // Extended. Wide characters and wide zero-terminated texts are refused
 // ("TWeftValue.Create: invalid data type").
 struct TWeftVarRec {
@@ -370,7 +472,8 @@ struct TWeftVarRec {
     bool IsText = false;     // may serve as a name
     bool Invalid = false;    // refused as data and as a name
 
-    TWeftVarRec(int32_t v) : Value(v) {}
+    template <weft_detail::Integer I>
+    TWeftVarRec(I v) : Value(v) {}
     TWeftVarRec(bool v) : Value(v) {}
     TWeftVarRec(char v) : Value(QString(QLatin1Char(v))), IsText(true) {}
     TWeftVarRec(float v) : Value(static_cast<long double>(v)) {}
@@ -381,10 +484,10 @@ struct TWeftVarRec {
     TWeftVarRec(const std::string& v) : Value(v), IsText(true) {}
     TWeftVarRec(const std::u16string& v) : Value(v), IsText(true) {}
     TWeftVarRec(const QVariant& v) : Value(v), IsText(true) {}
-    TWeftVarRec(const IInterfacePtr& v) : Value(v) {}
-    TWeftVarRec(TWeftObject* v) : Value(v) {}
-    TWeftVarRec(void* v) : Value(v) {}
-    TWeftVarRec(int64_t v) : Value(v) {}
+    template <weft_detail::Interface I>
+    TWeftVarRec(const std::shared_ptr<I>& v) : Value(v) {}
+    template <weft_detail::DataPointee P>
+    TWeftVarRec(P* v) : Value(v) {}
     template <class M>
         requires requires(const M& m) { { m.Raw() } -> std::convertible_to<int64_t>; }
     TWeftVarRec(const M& money) : Value(static_cast<long double>(money.Raw()) / 10000.0L)
@@ -423,12 +526,48 @@ public:
 
     TWeftValue GetItem(int paramIdx) const;
     TWeftValue GetItem(const QString& paramName) const;
+    TWeftValue GetItem(const char* paramName) const { return GetItem(QString::fromUtf8(paramName)); }
     TWeftValue GetItem(const TWeftValue& param) const;
     void SetItem(int paramIdx, const TWeftValue& value);
     void SetItem(const QString& paramName, const TWeftValue& value);
+    void SetItem(const char* paramName, const TWeftValue& value) { SetItem(QString::fromUtf8(paramName), value); }
     void SetItem(const TWeftValue& param, const TWeftValue& value);
+
+    // The indexed property Item, by index, name or a tagged value (an integer
+    // kind indexes, the string kind names): reading it is GetItem, assigning
+    // to it SetItem. It is also the default property: c[2] = v stores.
+    class TItemRef {
+    public:
+        TItemRef(TWeftValueContainer& owner, TWeftValue key) : FOwner(owner), FKey(std::move(key)) {}
+        TWeftValue Value() const { return FOwner.GetItem(FKey); }
+        operator TWeftValue() const { return Value(); }
+        TItemRef& operator=(const TWeftValue& value)
+        {
+            FOwner.SetItem(FKey, value);
+            return *this;
+        }
+        TItemRef& operator=(const TItemRef& other) { return *this = other.Value(); }
+
+    private:
+        TWeftValueContainer& FOwner;
+        TWeftValue FKey;
+    };
+    TItemRef Item(int paramIdx) { return TItemRef(*this, paramIdx); }
+    TItemRef Item(const QString& paramName) { return TItemRef(*this, paramName); }
+    TItemRef Item(const char* paramName) { return TItemRef(*this, paramName); }
+    TItemRef Item(const TWeftValue& param) { return TItemRef(*this, param); }
+    TWeftValue Item(int paramIdx) const { return GetItem(paramIdx); }
+    TWeftValue Item(const QString& paramName) const { return GetItem(paramName); }
+    TWeftValue Item(const char* paramName) const { return GetItem(paramName); }
+    TWeftValue Item(const TWeftValue& param) const { return GetItem(param); }
+    TItemRef operator[](int paramIdx) { return Item(paramIdx); }
+    TItemRef operator[](const QString& paramName) { return Item(paramName); }
+    TItemRef operator[](const char* paramName) { return Item(paramName); }
+    TItemRef operator[](const TWeftValue& param) { return Item(param); }
     TWeftValue operator[](int paramIdx) const { return GetItem(paramIdx); }
     TWeftValue operator[](const QString& paramName) const { return GetItem(paramName); }
+    TWeftValue operator[](const char* paramName) const { return GetItem(paramName); }
+    TWeftValue operator[](const TWeftValue& param) const { return GetItem(param); }
     QString Name(int paramIdx) const { return ovcNames.at(size_t(paramIdx)); }
     int Capacity() const { return int(ovcValues.size()); }
 
@@ -488,6 +627,11 @@ QString OrdinalName()
 }
 
 template <class T>
+struct IsVector : std::false_type {};
+template <class E, class A>
+struct IsVector<std::vector<E, A>> : std::true_type {};
+
+template <class T>
 struct IsSharedPtr : std::false_type {};
 template <class T>
 struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {
@@ -500,7 +644,9 @@ template <class T>
 TWeftValue TWeftValue::CastFrom(const T& value)
 {
     TWeftValue v;
-    if constexpr (std::is_enum_v<T>) {
+    if constexpr (std::is_same_v<T, TWeftValue>) {
+        v = value;
+    } else if constexpr (std::is_enum_v<T>) {
         // A plain enumeration's underlying type is the compiler's choice
         // (unsigned int here): its values belong in the integer kind all the same.
         const auto n = std::underlying_type_t<T>(value);
@@ -510,22 +656,31 @@ TWeftValue TWeftValue::CastFrom(const T& value)
             v = CastFrom(n);
     } else if constexpr (std::is_same_v<T, bool>) {
         v.SetAsBoolean(value);
-    } else if constexpr (std::is_integral_v<T> && sizeof(T) <= 4 &&
-                         (std::is_signed_v<T> || sizeof(T) < 4)) {
-        v.SetAsInteger(int32_t(value));
-    } else if constexpr (std::is_integral_v<T> && sizeof(T) <= 8) {
-        v.SetAsInt64(int64_t(value));
-    } else if constexpr (std::is_same_v<T, long double>) {
-        v.SetAsExtended(value);
+    } else if constexpr (std::is_same_v<T, char>) {
+        v.SetAsString(QString(QLatin1Char(value)));
+    } else if constexpr (std::is_same_v<T, QChar> || std::is_same_v<T, char16_t>) {
+        v.SetAsString(QString(QChar(value)));
+    } else if constexpr (weft_detail::Integer<T>) {
+        v.SetAsIntegral(value);
     } else if constexpr (std::is_floating_point_v<T>) {
-        v.SetAsDouble(double(value));
+        v.SetAsExtended(static_cast<long double>(value));
+    } else if constexpr (std::is_same_v<T, TWeftDateTime>) {
+        v.SetAsDateTime(value);
     } else if constexpr (std::is_same_v<T, QString>) {
         v.SetAsString(value);
-    } else if constexpr (std::is_pointer_v<T> &&
-                         std::is_base_of_v<TWeftObject, std::remove_cv_t<std::remove_pointer_t<T>>>) {
-        v.SetAsObject(const_cast<TWeftObject*>(static_cast<const TWeftObject*>(value)));
-    } else if constexpr (std::is_pointer_v<T>) {
-        v.SetAsPointer(const_cast<void*>(static_cast<const void*>(value)));
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        v.SetAsString(QString::fromStdString(value));
+    } else if constexpr (std::is_same_v<T, std::u16string>) {
+        v.SetAsString(QString::fromStdU16String(value));
+    } else if constexpr (std::is_same_v<T, QVariant>) {
+        v.SetAsVariant(value);
+    } else if constexpr (weft_detail::IsVector<T>::value) {
+        for (const auto& element : value)
+            v.AppendArrayItem(CastFrom(element));
+        if (v.IsEmpty())
+            v.EnsureArray();
+    } else if constexpr (std::is_pointer_v<T> && weft_detail::DataPointee<std::remove_pointer_t<T>>) {
+        v.SetAsPointerOrObject(value);
     } else if constexpr (weft_detail::IsSharedPtr<T>::value) {
         v.SetAsInterface(std::static_pointer_cast<IInterface>(value));
     } else {
@@ -537,10 +692,20 @@ TWeftValue TWeftValue::CastFrom(const T& value)
 template <class T>
 T TWeftValue::CastTo() const
 {
-    if constexpr (std::is_enum_v<T>) {
+    if constexpr (std::is_same_v<T, TWeftValue>) {
+        return *this;
+    } else if constexpr (std::is_enum_v<T>) {
         return T(CastTo<std::underlying_type_t<T>>());
     } else if constexpr (std::is_same_v<T, bool>) {
         return CastToBoolean();
+    } else if constexpr (std::is_same_v<T, char> || std::is_same_v<T, QChar> || std::is_same_v<T, char16_t>) {
+        const QString s = CastToString();
+        if (s.size() != 1)
+            throw EWeftValueConv(QStringLiteral("TWeftValue cannot be converted to %1").arg(WeftTypeName(typeid(T))));
+        if constexpr (std::is_same_v<T, char>)
+            return s[0].toLatin1();
+        else
+            return T(s[0].unicode());
     } else if constexpr (std::is_integral_v<T>) {
         const int64_t n = CastToInt64();
         if constexpr (std::is_same_v<T, uint64_t>) {
@@ -556,8 +721,25 @@ T TWeftValue::CastTo() const
         return CastToExtended();
     } else if constexpr (std::is_floating_point_v<T>) {
         return T(CastToDouble());
+    } else if constexpr (std::is_same_v<T, TWeftDateTime>) {
+        return TWeftDateTime(CastToDateTime());
     } else if constexpr (std::is_same_v<T, QString>) {
         return CastToString();
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return CastToAnsiString();
+    } else if constexpr (std::is_same_v<T, std::u16string>) {
+        return CastToWideString();
+    } else if constexpr (std::is_same_v<T, QVariant>) {
+        return CastToVariant();
+    } else if constexpr (weft_detail::IsVector<T>::value) {
+        T items;
+        if (IsEmpty())
+            return items;
+        const TWeftValueContainer& c = AsArray();
+        items.reserve(size_t(c.Count()));
+        for (int i = 0; i < c.Count(); ++i)
+            items.push_back(c.GetItem(i).template CastTo<typename T::value_type>());
+        return items;
     } else if constexpr (std::is_pointer_v<T> &&
                          std::is_base_of_v<TWeftObject, std::remove_cv_t<std::remove_pointer_t<T>>>) {
         return dynamic_cast<T>(CastToObject());
@@ -566,7 +748,7 @@ T TWeftValue::CastTo() const
     } else if constexpr (weft_detail::IsSharedPtr<T>::value) {
         return std::dynamic_pointer_cast<typename weft_detail::IsSharedPtr<T>::Element>(CastToInterface());
     } else {
-        const IWeftAutoDestroyObject rec = CastToRecord();
+        const PWeftAutoDestroyObject rec = CastToRecord();
         auto* w = rec ? dynamic_cast<TWeftRecordWrapper<T>*>(rec->Value()) : nullptr;
         if (!w)
             throw EWeftValueConv(

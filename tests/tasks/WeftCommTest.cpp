@@ -223,7 +223,7 @@ TEST(MessageQueue, EightByEightEveryMessageOnceAndNoPayloadLeaked)
                 TWeftMessage m;
                 while (taken.load() < 8 * Per) {
                     if (q.TryDequeue(m)) {
-                        seen[size_t(m.MsgData.AsArray()[0].AsInteger())].fetch_add(1);
+                        seen[size_t(m.MsgData.AsArray().GetItem(0).AsInteger())].fetch_add(1);
                         taken.fetch_add(1);
                     } else {
                         std::this_thread::yield();

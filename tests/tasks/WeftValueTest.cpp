@@ -1,4 +1,5 @@
 #include "tasks/WeftValue.h"
+#include "tasks/WeftSync.h"
 #include "tests/support/ExceptionMessage.h"
 
 #include "platform/rtl/FormatSettings.h"
@@ -40,6 +41,13 @@ public:
 
 private:
     QChar FSaved;
+};
+
+// A value given by calling code and the kind it must be stored as.
+struct TIn {
+    const char* Name;
+    TWeftValue Value;
+    TWeftValueDataType Kind;
 };
 
 // Which reads each kind allows: one row per kind, one column per read.
@@ -154,11 +162,6 @@ TEST(WeftValue, ImplicitConversionsStoreKindsAndReadAsTheRaisingCasts)
     int plain = 0;
     TCounted counted;
     auto intf = std::make_shared<TSomeInterface>();
-    struct TIn {
-        const char* Name;
-        TWeftValue Value;
-        TWeftValueDataType Kind;
-    };
     const std::vector<TIn> in = {
         {"boolean", true, ovtBoolean},
         {"integer", 7, ovtInteger},
@@ -292,11 +295,11 @@ TEST(WeftValue, CreateBuildsArraysFromTypedArguments)
     ASSERT_TRUE(v.IsArray());
     TWeftValueContainer& c = v.AsArray();
     ASSERT_EQ(c.Count(), 3);
-    EXPECT_EQ(c[0].DataType(), ovtInteger);
-    EXPECT_EQ(c[1].DataType(), ovtString);
-    EXPECT_EQ(c[1].CastToString(), QStringLiteral("a"));
-    EXPECT_EQ(c[2].DataType(), ovtExtended);
-    EXPECT_EQ(TWeftValue::Create({std::string("n"), std::u16string(u"w"), int64_t(8)}).AsArray()[0].DataType(),
+    EXPECT_EQ(c.GetItem(0).DataType(), ovtInteger);
+    EXPECT_EQ(c.GetItem(1).DataType(), ovtString);
+    EXPECT_EQ(c.GetItem(1).CastToString(), QStringLiteral("a"));
+    EXPECT_EQ(c.GetItem(2).DataType(), ovtExtended);
+    EXPECT_EQ(TWeftValue::Create({std::string("n"), std::u16string(u"w"), int64_t(8)}).AsArray().GetItem(0).DataType(),
               ovtAnsiString);
     EXPECT_EQ(Msg([] { TWeftValue::Create({QChar(u'x')}); }), QStringLiteral("TWeftValue.Create: invalid data type"));
 }
@@ -306,9 +309,9 @@ TEST(WeftValue, CreateNamedReplacesRepeatedNamesAndChecksNameTypes)
     const TWeftValue v = TWeftValue::CreateNamed({"a", 1, "A", 2});
     ASSERT_EQ(v.AsArray().Count(), 1);
     EXPECT_EQ(v.AsArray().Name(0), QStringLiteral("a"));
-    EXPECT_EQ(v.AsArray()[0].CastToInteger(), 2);
+    EXPECT_EQ(v.AsArray().GetItem(0).CastToInteger(), 2);
     EXPECT_EQ(TWeftValue::CreateNamed({"x", 1, "dangling"}).AsArray().Count(), 1);
-    EXPECT_EQ(TWeftValue::CreateNamed({"x", 1}, true).AsArray()[0].CastToInteger(), 1) << "the second argument is ignored";
+    EXPECT_EQ(TWeftValue::CreateNamed({"x", 1}, true).AsArray().GetItem(0).CastToInteger(), 1) << "the second argument is ignored";
     EXPECT_EQ(Msg([] { TWeftValue::CreateNamed({1, 2}); }), QStringLiteral("TWeftValue.CreateNamed: invalid name type"));
     EXPECT_EQ(Msg([] { TWeftValue::CreateNamed({"x", QChar(u'y')}); }),
               QStringLiteral("TWeftValue.CreateNamed: invalid data type"));
@@ -441,7 +444,7 @@ TEST(ValueContainer, IndexingGrowthAndLock)
     c.Insert(5, 1);
     EXPECT_EQ(c.Count(), 6);
     for (int i = 0; i < 5; ++i)
-        EXPECT_TRUE(c[i].IsEmpty());
+        EXPECT_TRUE(c.GetItem(i).IsEmpty());
     TWeftValueContainer g;
     std::vector<int> caps;
     for (int i = 0; i < 8; ++i) {
@@ -475,10 +478,225 @@ TEST(ValueContainer, AssignNamedTakesPairs)
     TWeftValueContainer c;
     c.AssignNamed({QStringLiteral("a"), 1, QStringLiteral("b"), QStringLiteral("two")});
     EXPECT_EQ(c.Count(), 2);
-    EXPECT_EQ(c[QStringLiteral("B")].CastToString(), QStringLiteral("two"));
+    EXPECT_EQ(c.GetItem(QStringLiteral("B")).CastToString(), QStringLiteral("two"));
     EXPECT_EQ(Msg([&] { c.AssignNamed({QStringLiteral("a")}); }),
               QStringLiteral("TWeftValueContainer.AssignNamed: Not a proper number of parameters"));
     c.Assign({5, 6, 7});
     EXPECT_EQ(c.Count(), 3);
     EXPECT_EQ(c.Name(2), QString());
+}
+
+// The default property Item: assigning through it stores in the container,
+// by index, by name (a QString or a literal) and by a tagged index or name.
+TEST(ValueContainer, ItemWritesByEveryKeyKindAreReadBack)
+{
+    TWeftValueContainer c;
+    c[2] = 20;
+    c[QStringLiteral("Name")] = QStringLiteral("named");
+    c["Literal"] = 1.5L;
+    c[TWeftValue(9)] = 90;
+    c[TWeftValue(QStringLiteral("Tagged"))] = true;
+    c.Item(0) = 0;
+    c.Item("Other") = int64_t(7);
+    c.Item(TWeftValue(QStringLiteral("name"))) = QStringLiteral("replaced");
+    c[1] = c[2];
+
+    EXPECT_EQ(c.GetItem(2).CastToInteger(), 20);
+    EXPECT_EQ(c.GetItem(9).CastToInteger(), 90);
+    EXPECT_EQ(c.GetItem(0).CastToInteger(), 0);
+    EXPECT_EQ(c.GetItem(1).CastToInteger(), 20) << "one item assigned from another";
+    EXPECT_EQ(c.GetItem("Name").CastToString(), QStringLiteral("replaced"));
+    EXPECT_EQ(c.GetItem("Literal").CastToExtended(), 1.5L);
+    EXPECT_TRUE(c.GetItem("tagged").CastToBoolean());
+    EXPECT_EQ(c.GetItem("Other").DataType(), ovtInt64);
+
+    // Reading through the property is GetItem, with its messages.
+    const TWeftValue byIndex = c[2];
+    const TWeftValue byValue = c.Item(TWeftValue(QStringLiteral("Literal")));
+    const TWeftValueContainer& readOnly = c;
+    EXPECT_EQ(byIndex.CastToInteger(), 20);
+    EXPECT_EQ(byValue.CastToExtended(), 1.5L);
+    EXPECT_EQ(readOnly[9].CastToInteger(), 90);
+    EXPECT_EQ(readOnly.Item("Name").CastToString(), QStringLiteral("replaced"));
+    EXPECT_EQ(Msg([&] { [[maybe_unused]] const TWeftValue v = c["absent"]; }),
+              QStringLiteral("TWeftValueContainer.GetItem: Parameter absent does not exist"));
+    EXPECT_EQ(Msg([&] { c[TWeftValue(2.5)] = 1; }),
+              QStringLiteral("TWeftValueContainer.SetItem: Container can only be indexed by integer or string."));
+
+    c.Lock();
+    EXPECT_EQ(Msg([&] { c[0] = 1; }), QStringLiteral("TWeftValueContainer.SetItem: Container is locked"));
+    EXPECT_EQ(Msg([&] { c["Name"] = 1; }), QStringLiteral("TWeftValueContainer.SetItem: Container is locked"));
+    EXPECT_EQ(c.GetItem(0).CastToInteger(), 0);
+}
+
+// A date-time given as one stays the date-time kind both ways; a plain
+// double stays a double.
+TEST(WeftValue, DateTimeGivenImplicitlyIsTheDateTimeKind)
+{
+    TPointSeparator point;
+    const auto store = [](const TWeftValue& v) { return v; };
+    const TWeftValue noon = TWeftDateTime(0.5);
+    EXPECT_TRUE(noon.IsDateTime());
+    EXPECT_EQ(noon.LogValue(), QStringLiteral("[T]18991230120000000"));
+    EXPECT_EQ(store(TWeftDateTime(EncodeDateTime(2026, 12, 10, 13, 4, 5, 6))).LogValue(),
+              QStringLiteral("[T]20261210130405006"));
+    EXPECT_EQ(TWeftValue(0.5).LogValue(), QStringLiteral("[D]0.5"));
+
+    const TWeftDateTime back = noon;
+    const TDateTime plain = back;
+    EXPECT_EQ(plain, 0.5);
+    const TWeftDateTime fromDouble = TWeftValue(2.5);
+    EXPECT_EQ(fromDouble.Value, 2.5);
+    EXPECT_EQ(Msg([] { [[maybe_unused]] const TWeftDateTime d = TWeftValue(5); }),
+              QStringLiteral("TWeftValue cannot be converted to TDateTime"));
+    EXPECT_EQ(Msg([] { [[maybe_unused]] const TWeftDateTime d = TWeftValue(int64_t(5)); }),
+              QStringLiteral("TWeftValue cannot be converted to TDateTime"));
+}
+
+// What calling code hands over: any framework interface, any integer type,
+// const pointers, characters, and literals as names.
+TEST(WeftValue, ArgumentsOfCallingCodeTakeTheirKinds)
+{
+    const PWeftCancellationToken token = CreateWeftCancellationToken();
+    const TCounted counted;
+    const int plain = 0;
+    const uint32_t u32 = 0xFFFFFFFFu;
+    const size_t size = 12;
+    const long long ll = -(1LL << 40);
+    const qint64 q64 = 1LL << 33;
+    const std::vector<TIn> in = {
+        {"token", token, ovtInterface},
+        {"uint32", u32, ovtInt64},
+        {"unsigned", 5u, ovtInt64},
+        {"size_t", size, ovtInt64},
+        {"long long", ll, ovtInt64},
+        {"qint64", q64, ovtInt64},
+        {"int16", int16_t(-3), ovtInteger},
+        {"uint16", uint16_t(65535), ovtInteger},
+        {"const void*", static_cast<const void*>(&plain), ovtPointer},
+        {"const int*", &plain, ovtPointer},
+        {"const object", static_cast<const TWeftObject*>(&counted), ovtObject},
+        {"const derived object", &counted, ovtObject},
+        {"char", 'x', ovtString},
+    };
+    for (const TIn& c : in)
+        EXPECT_EQ(c.Value.DataType(), c.Kind) << c.Name;
+
+    const TWeftValue tokenValue = token;
+    const PWeftCancellationToken tokenBack = tokenValue;
+    EXPECT_EQ(tokenBack, token);
+    EXPECT_EQ(TWeftValue(static_cast<const void*>(&plain)).CastToPointer(), &plain);
+    EXPECT_EQ(TWeftValue('x').CastToString(), QStringLiteral("x"));
+
+    const long long llBack = TWeftValue(ll);
+    const uint32_t u32Back = TWeftValue(u32);
+    const size_t sizeBack = TWeftValue(size);
+    const qint64 q64Back = TWeftValue(q64);
+    const unsigned low = TWeftValue(ll + 5);
+    EXPECT_EQ(llBack, ll);
+    EXPECT_EQ(u32Back, u32);
+    EXPECT_EQ(sizeBack, size);
+    EXPECT_EQ(q64Back, q64);
+    EXPECT_EQ(low, 5u) << "a 32-bit read takes the low 32 bits, as the integer cast";
+
+    const TWeftValue args = TWeftValue::Create({u32, token, q64, static_cast<const void*>(&plain), 7u});
+    const TWeftValueContainer& items = args.AsArray();
+    EXPECT_EQ(items.GetItem(0).DataType(), ovtInt64);
+    EXPECT_EQ(items.GetItem(1).DataType(), ovtInterface);
+    EXPECT_EQ(items.GetItem(2).DataType(), ovtInt64);
+    EXPECT_EQ(items.GetItem(3).DataType(), ovtPointer);
+    EXPECT_EQ(items.GetItem(4).CastToInt64(), 7);
+
+    TWeftValue array;
+    array.SetAsArrayItem("Name", 1);
+    EXPECT_TRUE(array.HasArrayItem("name"));
+    EXPECT_FALSE(array.HasArrayItem("other"));
+    TWeftValueContainer c;
+    c.SetItem("Key", 2);
+    EXPECT_EQ(c.GetItem("KEY").CastToInteger(), 2);
+}
+
+// The holders answer through their interfaces: GetValue, SetValue, Value.
+TEST(WeftValue, HoldersAnswerThroughTheirInterfaces)
+{
+    const auto check = [](auto holder, const auto& first, const auto& second) {
+        EXPECT_EQ(holder->GetValue(), first);
+        EXPECT_EQ(holder->Value(), first);
+        holder->SetValue(second);
+        EXPECT_EQ(holder->GetValue(), second);
+    };
+    check(std::shared_ptr<IWeftStringData>(std::make_shared<TWeftStringData>(QStringLiteral("a"))),
+          QStringLiteral("a"), QStringLiteral("b"));
+    check(std::shared_ptr<IWeftAnsiStringData>(std::make_shared<TWeftAnsiStringData>("a")), std::string("a"),
+          std::string("b"));
+    check(std::shared_ptr<IWeftWideStringData>(std::make_shared<TWeftWideStringData>(u"a")), std::u16string(u"a"),
+          std::u16string(u"b"));
+    check(std::shared_ptr<IWeftVariantData>(std::make_shared<TWeftVariantData>(QVariant(1))), QVariant(1),
+          QVariant(2));
+    check(std::shared_ptr<IWeftExtendedData>(std::make_shared<TWeftExtendedData>(1.5L)), 1.5L, 2.5L);
+
+    // A value's holder is reached through the same interface.
+    const TWeftValue text(QStringLiteral("held"));
+    EXPECT_EQ(std::dynamic_pointer_cast<IWeftStringData>(text.RawIntf())->GetValue(), QStringLiteral("held"));
+
+    TCounted::Freed = 0;
+    TCounted* obj = new TCounted;
+    {
+        const PWeftAutoDestroyObject wrapper = CreateAutoDestroyObject(obj);
+        EXPECT_EQ(wrapper->GetValue(), obj);
+        EXPECT_EQ(wrapper->Value(), obj);
+    }
+    EXPECT_EQ(TCounted::Freed.load(), 1);
+    TCounted* kept = new TCounted;
+    {
+        const PWeftAutoDestroyObject wrapper = CreateAutoDestroyObject(kept);
+        EXPECT_EQ(wrapper->Detach(), kept);
+        EXPECT_EQ(wrapper->GetValue(), nullptr);
+    }
+    EXPECT_EQ(TCounted::Freed.load(), 1) << "a detached object survives its wrapper";
+    delete kept;
+}
+
+// The typed conversions give the kinds of the value's own stores: floats
+// extended, characters and texts strings, variants, vectors arrays.
+TEST(WeftValue, TypedConversionsGiveTheKindsOfTheirTypes)
+{
+    TPointSeparator point;
+    struct TOut {
+        const char* Name;
+        TWeftValue Value;
+        TWeftValueDataType Kind;
+        QString Log;
+    };
+    const std::vector<TOut> out = {
+        {"double", TWeftValue::CastFrom(1.5), ovtExtended, QStringLiteral("[X]1.5")},
+        {"float", TWeftValue::CastFrom(1.5f), ovtExtended, QStringLiteral("[X]1.5")},
+        {"std::string", TWeftValue::CastFrom(std::string("a")), ovtString, QStringLiteral("[S]a")},
+        {"std::u16string", TWeftValue::CastFrom(std::u16string(u"w")), ovtString, QStringLiteral("[S]w")},
+        {"QChar", TWeftValue::CastFrom(QChar(u'q')), ovtString, QStringLiteral("[S]q")},
+        {"char", TWeftValue::CastFrom('c'), ovtString, QStringLiteral("[S]c")},
+        {"QVariant", TWeftValue::CastFrom(QVariant(QStringLiteral("v"))), ovtVariant, QStringLiteral("[V]v")},
+        {"vector", TWeftValue::CastFrom(std::vector<int>{1, 2, 3}), ovtArray, QStringLiteral("[A]3")},
+        {"empty vector", TWeftValue::CastFrom(std::vector<int>{}), ovtArray, QStringLiteral("[A]0")},
+        {"date-time", TWeftValue::CastFrom(TWeftDateTime(0.5)), ovtDateTime, QStringLiteral("[T]18991230120000000")},
+        {"uint32", TWeftValue::CastFrom(uint32_t(5)), ovtInt64, QStringLiteral("[8]5")},
+    };
+    for (const TOut& c : out) {
+        EXPECT_EQ(c.Value.DataType(), c.Kind) << c.Name;
+        EXPECT_EQ(c.Value.LogValue(), c.Log) << c.Name;
+    }
+
+    // Each reads back, and reads the kinds other code stores for its type.
+    EXPECT_EQ(TWeftValue(std::string("ansi")).CastTo<std::string>(), std::string("ansi"));
+    EXPECT_EQ(TWeftValue(QStringLiteral("text")).CastTo<std::string>(), std::string("text"));
+    EXPECT_EQ(TWeftValue(std::u16string(u"wide")).CastTo<std::u16string>(), std::u16string(u"wide"));
+    EXPECT_EQ(TWeftValue(QStringLiteral("text")).CastTo<std::u16string>(), std::u16string(u"text"));
+    EXPECT_EQ(TWeftValue(QVariant(3)).CastTo<QVariant>(), QVariant(3));
+    EXPECT_EQ(TWeftValue::CastFrom(QChar(u'q')).CastTo<QChar>(), QChar(u'q'));
+    EXPECT_EQ(TWeftValue::CastFrom(1.5).CastTo<double>(), 1.5);
+    EXPECT_EQ(TWeftValue::CastFrom(std::vector<int>{1, 2, 3}).CastTo<std::vector<int>>(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(TWeftValue::Create({1, 2}).CastTo<std::vector<int64_t>>(), (std::vector<int64_t>{1, 2}));
+    EXPECT_EQ(TWeftValue::CastFrom(TWeftDateTime(2.5)).CastTo<TWeftDateTime>().Value, 2.5);
+    EXPECT_EQ(TWeftValue::CastFrom(TWeftValue(7)).DataType(), ovtInteger) << "a tagged value stays itself";
+    EXPECT_EQ(Msg([] { TWeftValue(1).CastTo<QVariant>(); }), QStringLiteral("TWeftValue cannot be converted to variant"));
 }

@@ -201,7 +201,7 @@ public:
         if (v.IsArray()) {
             QStringList items;
             for (int i = 0; i < v.AsArray().Count(); ++i)
-                items << v.AsArray()[i].AsString();
+                items << v.AsArray().GetItem(i).AsString();
             text = QStringLiteral("[%1]").arg(items.join(QLatin1Char(',')));
         } else {
             text = v.IsEmpty() ? QStringLiteral("null") : v.AsString();
@@ -317,7 +317,7 @@ TEST_F(WeftTaskControlForms, SetParametersReplacesTheList)
     const PWeftTaskControl task = CreateTask(TWeftTaskDelegate([&](const PWeftTask& t) {
                                                  const auto params = t->Param();
                                                  count = params->Count();
-                                                 second = (*params)[1].AsInteger();
+                                                 second = params->GetItem(1).AsInteger();
                                                  byName = params->ByName(QStringLiteral("b")).AsInteger();
                                              }),
                                              QStringLiteral("params"));

@@ -135,6 +135,49 @@ TEST_F(WeftForEach, SourcesCollectionEnumeratorAndRange)
     EXPECT_EQ(got, QStringList({"aa", "bb", "cc"}));
 }
 
+// A typed loop hands the body each item in the kind of its type, and a typed
+// body reads the kinds other sources give for its type.
+TEST_F(WeftForEach, TypedItemsTravelInTheKindsOfTheirTypes)
+{
+    std::mutex lock;
+    QStringList logs;
+    const auto logItem = [&](const TWeftValue& v) {
+        std::lock_guard<std::mutex> guard(lock);
+        logs << v.LogValue();
+    };
+    ParallelForEachOf(std::vector<std::string>{"a"})->Execute(logItem);
+    ParallelForEachOf(std::vector<std::u16string>{u"w"})->Execute(logItem);
+    ParallelForEachOf(std::vector<double>{2.0})->Execute(logItem);
+    ParallelForEachOf(std::vector<QVariant>{QVariant(QStringLiteral("v"))})->Execute(logItem);
+    ParallelForEachOf(std::vector<std::vector<int>>{{1, 2}})->Execute(logItem);
+    ParallelForEachOf(std::vector<QChar>{QChar(u'q')})->Execute(logItem);
+    EXPECT_EQ(logs, QStringList({"[S]a", "[S]w", "[X]2", "[V]v", "[A]2", "[S]q"}));
+
+    // Items another source produced: ANSI, wide and plain strings, variants.
+    const auto source = [](std::initializer_list<TWeftValue> items) {
+        auto c = CreateBlockingCollection();
+        for (const TWeftValue& v : items)
+            c->Add(v);
+        c->CompleteAdding();
+        return c;
+    };
+    std::vector<std::string> narrow;
+    ParallelForEach(source({std::string("n"), std::u16string(u"w"), QStringLiteral("s")}))
+        ->NumTasks(1)
+        ->Execute(WeftTyped<std::string>([&](std::string v) { narrow.push_back(v); }));
+    EXPECT_EQ(narrow, (std::vector<std::string>{"n", "w", "s"}));
+    std::vector<std::u16string> wide;
+    ParallelForEach(source({std::u16string(u"w"), std::string("n")}))
+        ->NumTasks(1)
+        ->Execute(WeftTyped<std::u16string>([&](std::u16string v) { wide.push_back(v); }));
+    EXPECT_EQ(wide, (std::vector<std::u16string>{u"w", u"n"}));
+    std::vector<QVariant> variants;
+    ParallelForEach(source({QVariant(7)}))
+        ->NumTasks(1)
+        ->Execute(WeftTyped<QVariant>([&](QVariant v) { variants.push_back(v); }));
+    EXPECT_EQ(variants, (std::vector<QVariant>{QVariant(7)}));
+}
+
 TEST_F(WeftForEach, CancellationStopsTheWorkersPromptly)
 {
     auto token = CreateWeftCancellationToken();
