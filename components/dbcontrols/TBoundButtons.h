@@ -1,8 +1,9 @@
 #pragma once
 // Settings of the small tool bar a data-aware control carries beside itself:
 // where it sits, whether it shows glyphs or captions, and how it looks. Any
-// change raises OnRefresh so the owning control lays the bar out again; so
-// does the removal of its image list, which it then forgets.
+// change raises RefreshEvent (also reachable as OnRefresh) so the owning
+// control lays the bar out again; so does the removal of its image list,
+// which it then forgets.
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/ImgList.h"
@@ -44,10 +45,7 @@ public:
         }
         if (V) {
             V->FreeNotification(this);
-            V->RegisterChanges(this, [this] {
-                if (OnRefresh)
-                    OnRefresh(this);
-            });
+            V->RegisterChanges(this, [this] { Refresh(); });
         }
         Set(FImages, V);
     }
@@ -57,28 +55,36 @@ public:
             FImages->UnRegisterChanges(this);
     }
 
-    TNotifyEvent OnRefresh;
+    // The owner's handler: the same one as RefreshEvent, under the name the
+    // owning controls set it by.
+    TNotifyEvent& OnRefresh = RefreshEvent;
 
 protected:
+    // Set by the owner; raised with these settings as Sender.
+    TNotifyEvent RefreshEvent;
+
     void Notification(TComponent* AComponent, TOperation Operation) override
     {
         TComponent::Notification(AComponent, Operation);
         if (Operation == opRemove && AComponent == FImages) {
             FImages = nullptr;
-            if (OnRefresh)
-                OnRefresh(this);
+            Refresh();
         }
     }
 
 private:
+    void Refresh()
+    {
+        if (RefreshEvent)
+            RefreshEvent(this);
+    }
     template <class T>
     void Set(T& Field, const T& V)
     {
         if (Field == V)
             return;
         Field = V;
-        if (OnRefresh)
-            OnRefresh(this);
+        Refresh();
     }
     bool FVisible = false;
     bool FTransparent = true;

@@ -17,6 +17,7 @@ TrDBEdit::TrDBEdit(TComponent* AOwner)
 {
     for (TrDBEditButton* b : {FLeftButton.get(), FRightButton.get()})
         b->OnVisibleChange = [this] { UpdateEditMargins(); };
+    AnnounceCreated();
 }
 
 TrDBEdit::~TrDBEdit()

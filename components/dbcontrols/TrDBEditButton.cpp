@@ -9,6 +9,8 @@
 
 // ---- the glyph ---------------------------------------------------------------------------------
 
+TrDBEditButton::TGlyph::TGlyph(TrDBEditButton* AButton) : TGlyph(AButton->FEditControl, AButton) {}
+
 TrDBEditButton::TGlyph::TGlyph(TComponent* AOwner, TrDBEditButton* AButton) : TCustomControl(AOwner), FButton(AButton)
 {
     SetCursor(crArrow);
@@ -119,7 +121,7 @@ void TrDBEditButton::TGlyph::VisibleChanged()
 // ---- the button --------------------------------------------------------------------------------
 
 TrDBEditButton::TrDBEditButton(TCustomEdit* EditControl, TButtonPosition APosition)
-    : FEditControl(EditControl), FGlyph(new TGlyph(EditControl, this)), FPosition(APosition)
+    : FEditControl(EditControl), FGlyph(new TGlyph(this)), FPosition(APosition)
 {
     FGlyph->SetVisible(false);
     FGlyph->SetParent(EditControl);

@@ -22,6 +22,8 @@ public:
     class TGlyph : public TCustomControl {
     public:
         enum TButtonState { bsNormal, bsHot, bsPushed };
+        // Owned by the button's edit.
+        explicit TGlyph(TrDBEditButton* AButton);
         TGlyph(TComponent* AOwner, TrDBEditButton* AButton);
         TButtonState State() const { return FState; }
         // The image painted for the present state (-1: none).

@@ -16,7 +16,6 @@ public:
           FStateLink([this](TDataLink*) { UpdateState(nullptr); }, [this](TDataLink*) { UpdateState(nullptr); }, nullptr)
     {
         this->oldColor = this->Color();
-        ParioCompConfig.DoParioCompGeneralEventSimple(this, pceComponentCreated);
     }
     ~TrDBFieldControl() override { FStateLink.SetDataSource(nullptr); }
 
@@ -53,6 +52,11 @@ public:
     }
 
 protected:
+    // The general event "created" is raised by the most-derived library
+    // class at the end of its own constructor: raised here, the hook would
+    // meet a control that is not yet of its own class and lacks the parts
+    // its class adds (the edit's buttons, the memo's menu).
+    void AnnounceCreated() { ParioCompConfig.DoParioCompGeneralEventSimple(this, pceComponentCreated); }
     void Loaded() override
     {
         TDBLabeledControl<TBase>::Loaded();

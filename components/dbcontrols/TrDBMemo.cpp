@@ -16,12 +16,16 @@
 #include <QFile>
 #include <exception>
 
-TrDBMemo::TrDBMemo(TComponent* AOwner) : TrDBFieldControl(AOwner)
+TrDBMemo::TrDBMemo(TComponent* AOwner) : TrDBMemo(AOwner, true) {}
+
+TrDBMemo::TrDBMemo(TComponent* AOwner, bool Announce) : TrDBFieldControl(AOwner)
 {
     static const bool savable = (RegisterDBMemoSaverPart(), true);
     (void)savable;
     SetScrollBars(ssVertical);
     BuildMenu();
+    if (Announce)
+        AnnounceCreated();
 }
 
 void TrDBMemo::ChangeScale(int M, int D)

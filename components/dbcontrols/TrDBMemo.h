@@ -33,6 +33,9 @@ public:
     double ScaleRatio() const { return FScaleRatio; }
 
 protected:
+    // For a descendant that announces its creation itself, once its own
+    // parts exist (Announce false).
+    TrDBMemo(TComponent* AOwner, bool Announce);
     void ChangeScale(int M, int D) override;
     double FScaleRatio = 1.0;
 

@@ -32,7 +32,7 @@ constexpr int ButtonW = 18, ButtonH = 15;
 
 }  // namespace
 
-TrDBMemoEx::TrDBMemoEx(TComponent* AOwner) : TrDBMemo(AOwner)
+TrDBMemoEx::TrDBMemoEx(TComponent* AOwner) : TrDBMemo(AOwner, false)
 {
     FHL.FontColor = Font()->Color();
     FHL.BrushColor = 12639424;
@@ -47,6 +47,7 @@ TrDBMemoEx::TrDBMemoEx(TComponent* AOwner) : TrDBMemo(AOwner)
     FBoundLabel->SetPosition(lpTopRight);
     LoadGlyphs();
     CreateFormatPopupMenu();
+    AnnounceCreated();
 }
 
 TBoundSpeedButton* TrDBMemoEx::MakeButton(const char* Name, const char* GlyphName, const QString& Hint, const QString& DesignCaption)

@@ -632,11 +632,11 @@ bool TrDBAction::ExecuteViewAction(TAction* A, TrDBGrid* g, TDataSet* ds)
 {
     if (A == accWidthAuto || A == accWidthSame) {
         const TColumnWidth mode = A == accWidthAuto ? cwAutoWidth : cwSameWidth;
-        if (g) g->SetColumnWidthMode(g->ColumnWidth() == mode ? cwNone : mode);
+        if (g) g->SetColumnWidth(g->ColumnWidth() == mode ? cwNone : mode);
     } else if (A == accWidthData || A == accWidthDefault) {
         if (g) {
-            g->SetColumnWidthMode(A == accWidthData ? cwDataWidth : cwDefaultWidth);
-            g->SetColumnWidthMode(cwNone);
+            g->SetColumnWidth(A == accWidthData ? cwDataWidth : cwDefaultWidth);
+            g->SetColumnWidth(cwNone);
         }
     } else if (A == acsSort1 || A == acsSort2 || A == acsSort3) {
         SortBySelectedField(A, g);

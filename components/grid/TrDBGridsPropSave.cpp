@@ -99,6 +99,11 @@ bool TDBGridsPropSave::FieldInList(const QString& FieldName)
     return false;
 }
 
+bool FieldInList(const QString& FieldName)
+{
+    return TDBGridsPropSave::FieldInList(FieldName);
+}
+
 bool TDBGridsPropSave::StoresAppearance()
 {
     return !ParioCompConfig.PropSaveCfg.Grids_UseGlobalSetting;
@@ -455,7 +460,7 @@ void TrDBGridsPropSave::ReadRDBGrid(TPropSaveFile* F, const QString& K, TrDBGrid
     G->SetSortFieldName(F->ReadString(K, QStringLiteral("SortField"), G->SortFieldName()));
     G->SetSortDesc(F->ReadBool(K, QStringLiteral("SortDesc"), G->SortDesc()));
     G->SetSortDirections(F->ReadString(K, QStringLiteral("SortDirections"), G->SortDirections()));
-    G->SetColumnWidthMode(TColumnWidth(F->ReadInteger(K, QStringLiteral("ColumnWidth"), int(G->ColumnWidth()))));
+    G->SetColumnWidth(TColumnWidth(F->ReadInteger(K, QStringLiteral("ColumnWidth"), int(G->ColumnWidth()))));
     G->SetRowLines(F->ReadInteger(K, QStringLiteral("RowDataLines"), G->RowLines()));
     G->SetTitleLines(F->ReadInteger(K, QStringLiteral("TitleLines"), G->TitleLines()));
     o.Filters.FunnelBtn = F->ReadBool(K, QStringLiteral("FilterButtons"), o.Filters.FunnelBtn);

@@ -102,3 +102,8 @@ private:
     static void SaveFilterState(TPropSaveFile* F, const QString& S, TrDBGrid* G);
     static void ReadFilterState(TPropSaveFile* F, const QString& S, TrDBGrid* G);
 };
+
+// Whether the name is among the configuration's fields that keep their
+// designed width and format (TDBGridsPropSave::FieldInList), for code
+// outside the savers.
+bool FieldInList(const QString& FieldName);

@@ -267,7 +267,7 @@ void TrDBGrid::AssignOwnSettings(const TrDBGrid& S)
     SetColorActiveRow(S.FColorActiveRow);
     SetColorHotTrackRow(S.FColorHotTrackRow);
     SetColorOddRow(S.FColorOddRow);
-    SetColumnWidthMode(S.FColumnWidth);
+    SetColumnWidth(S.FColumnWidth);
     ColumnWidthAfterDblClick = S.ColumnWidthAfterDblClick;
     SetCustomGlyphs(S.FCustomGlyphs);
     SetDataImageList(S.FDataImageList);

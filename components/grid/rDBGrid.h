@@ -211,7 +211,8 @@ public:
     void SetRowFixHeight(int v);
     TLookupCondition LookupCondition = lcBrowse;
     TColumnWidth ColumnWidth() const { return FColumnWidth; }
-    void SetColumnWidthMode(TColumnWidth v);
+    // Applies the mode at once; the one-time modes are kept as cwNone.
+    void SetColumnWidth(TColumnWidth v);
     TColumnWidth ColumnWidthAfterDblClick = cwDataLabelWidth;
     const QString& FilteredFieldNames() const { return FFilteredFieldNames; }
     void SetFilteredFieldNames(const QString& v);

@@ -339,22 +339,22 @@ void TrDBGridPropsForm::WireFonts()
 void TrDBGridPropsForm::WireColumns()
 {
     cbAutoWidth->OnClick = Guarded([this] {
-        Gr->SetColumnWidthMode(cbAutoWidth->Checked() ? cwAutoWidth : cwNone);
+        Gr->SetColumnWidth(cbAutoWidth->Checked() ? cwAutoWidth : cwNone);
         SetAll();
     });
     cbSameWidth->OnClick = Guarded([this] {
-        Gr->SetColumnWidthMode(cbSameWidth->Checked() ? cwSameWidth : cwNone);
+        Gr->SetColumnWidth(cbSameWidth->Checked() ? cwSameWidth : cwNone);
         SetAll();
     });
     btWidthData->OnClick = Guarded([this] {
         // The widths are computed once and kept.
-        Gr->SetColumnWidthMode(cwDataLabelWidth);
-        Gr->SetColumnWidthMode(cwNone);
+        Gr->SetColumnWidth(cwDataLabelWidth);
+        Gr->SetColumnWidth(cwNone);
         SetAll();
     });
     btWidthDef->OnClick = Guarded([this] {
-        Gr->SetColumnWidthMode(cwDefaultWidth);
-        Gr->SetColumnWidthMode(cwNone);
+        Gr->SetColumnWidth(cwDefaultWidth);
+        Gr->SetColumnWidth(cwNone);
         Gr->RestoreColumnsWidth(false, false);
         SetAll();
     });

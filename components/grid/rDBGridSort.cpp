@@ -543,7 +543,7 @@ void TrDBGrid::SetDataColumnWidths(TColumnWidth Mode, int AdditionalSpace)
     }
 }
 
-void TrDBGrid::SetColumnWidthMode(TColumnWidth v)
+void TrDBGrid::SetColumnWidth(TColumnWidth v)
 {
     SetColumnWidth(v, 0);
     FColumnWidth = (v == cwDefaultWidth || v == cwDataWidth || v == cwDataLabelWidth) ? cwNone : v;

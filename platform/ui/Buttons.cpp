@@ -172,18 +172,23 @@ int TSpeedButton::GlyphPart() const
     return 0;
 }
 
+void TSpeedButton::PaintFrame(TCanvas* C, const TRect& R, bool IsPressed)
+{
+    if (!FFlat) {
+        DrawThemedPushButton(C, R, !Enabled() ? tsDisabled : IsPressed ? tsPressed : FMouseInControl ? tsHot : tsNormal);
+    } else if (IsPressed || (FMouseInControl && Enabled())) {
+        // a flat button shows its edge only under the mouse or while down
+        TRect e = R;
+        DrawEdge(C, e, IsPressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+    }
+}
+
 void TSpeedButton::Paint()
 {
     TCanvas* c = Canvas();
     TRect r = ClientRect();
     const bool pressed = Pressed();
-    if (!FFlat) {
-        DrawThemedPushButton(c, r, !Enabled() ? tsDisabled : pressed ? tsPressed : FMouseInControl ? tsHot : tsNormal);
-    } else if (pressed || (FMouseInControl && Enabled())) {
-        // a flat button shows its edge only under the mouse or while down
-        TRect e = r;
-        DrawEdge(c, e, pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
-    }
+    PaintFrame(c, r, pressed);
     // glyph and caption laid out together
     const int partW = FGlyph.Width() > 0 ? FGlyph.Width() / FNumGlyphs : 0;
     const int partH = FGlyph.Height();

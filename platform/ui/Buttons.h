@@ -34,6 +34,8 @@ public:
     // Drawn pressed: the mouse holds it, or it stays down in its group.
     bool Pressed() const { return FPressed || FDown; }
     void Click() override;
+    // It clicks itself on the release inside it, once its group state is set.
+    bool ClicksOnMouseUp() const override { return false; }
     void ActionChange(TBasicAction* Sender, bool CheckDefaults) override;
 
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -44,6 +46,9 @@ public:
 
 protected:
     void Paint() override;
+    // The face under glyph and caption: raised or themed, or for a flat
+    // button its edge while the mouse is over it or it is down.
+    virtual void PaintFrame(TCanvas* C, const TRect& R, bool IsPressed);
     void TextChanged() override { Invalidate(); }
     // The part of the glyph strip for the state: 0 up, 1 disabled, 2 clicked, 3 down.
     int GlyphPart() const;

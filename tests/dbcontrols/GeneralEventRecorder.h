@@ -1,9 +1,11 @@
 #pragma once
 // Records the ids of the general events that senders of one kind raise
-// while the recorder lives; the previous hook is put back afterwards.
+// while the recorder lives, and hands each such sender to OnEvent when set;
+// the previous hook is put back afterwards.
 
 #include "components/base/ParioCompGlobalCfg.h"
 
+#include <functional>
 #include <vector>
 
 template <class TSender>
@@ -12,14 +14,18 @@ public:
     GeneralEventRecorder() : FPrevious(ParioCompConfig.Global_OnParioCompGeneralEvent)
     {
         ParioCompConfig.Global_OnParioCompGeneralEvent = [this](TComponent* S, int Id, const TGeneralEventParam&, TComponent*, QVariant&) {
-            if (dynamic_cast<TSender*>(S))
+            if (auto* sender = dynamic_cast<TSender*>(S)) {
                 Ids.push_back(Id);
+                if (OnEvent)
+                    OnEvent(sender, Id);
+            }
         };
     }
     ~GeneralEventRecorder() { ParioCompConfig.Global_OnParioCompGeneralEvent = FPrevious; }
     GeneralEventRecorder(const GeneralEventRecorder&) = delete;
     GeneralEventRecorder& operator=(const GeneralEventRecorder&) = delete;
     std::vector<int> Ids;
+    std::function<void(TSender*, int)> OnEvent;
 
 private:
     TParioCompGeneralEvent FPrevious;

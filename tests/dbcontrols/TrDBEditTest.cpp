@@ -165,6 +165,22 @@ TEST_F(EditTest, TheEditsButtonEventsAreTheButtonsClicks)
     EXPECT_EQ(clicks, (QStringList{QStringLiteral("right"), QStringLiteral("left")}));
 }
 
+// A glyph made for a button alone belongs to that button's edit and shows
+// the button's images.
+TEST_F(EditTest, AGlyphMadeForAButtonBelongsToItsEdit)
+{
+    auto* e = Make<TrDBEdit>(100, 40, 160, 25);
+    TrDBEditButton* b = e->RightButton();
+    b->ImageIndex = 0;
+    b->HotImageIndex = 2;
+    auto* g = new TrDBEditButton::TGlyph(b);
+    EXPECT_EQ(g->Owner(), static_cast<TComponent*>(e));
+    EXPECT_EQ(g->State(), TrDBEditButton::TGlyph::bsNormal);
+    EXPECT_EQ(g->CurrentImageIndex(), 0);
+    g->MouseEnter();
+    EXPECT_EQ(g->CurrentImageIndex(), 2);
+}
+
 // The buttons at the ends of the edit: images by state, a click, the
 // text's room; and the whole value as the hint when the edit cuts it off.
 // A titled hint on a side button pops up over it in place of its plain hint,

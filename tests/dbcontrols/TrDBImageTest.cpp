@@ -3,6 +3,7 @@
 // refusing to convert a read-only field.
 #include "components/base/rdlg.h"
 #include "components/base/rpictool.h"
+#include "components/dbcontrols/TBoundButtons.h"
 #include "components/dbcontrols/TrDBImage.h"
 #include "components/dbcontrols/rDBGridPropsDialogs.h"
 #include "components/grid/rDBGridCellForms.h"
@@ -19,6 +20,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -253,6 +255,38 @@ TEST_F(TrDBImageTest, GridPictureDialogsZoomBarShowsGlyphs)
     EXPECT_FALSE(pic->BoundButton(2)->Hint().isEmpty()) << "the glyph's meaning stays in the hint";
     EXPECT_FALSE(pic->BoundButtons()->Transparent()) << "the bar is opaque over the picture";
     EXPECT_FALSE(bar->Transparent());
+}
+
+// A bar of its own, written to the settings' protected refresh event: every
+// changed setting raises it once with the settings as Sender, and the name
+// the picture control sets reaches the same handler.
+class TOwnBar : public TBoundButtons {
+public:
+    explicit TOwnBar(TComponent* AOwner) : TBoundButtons(AOwner)
+    {
+        RefreshEvent = [this](TComponent* Sender) { Senders.push_back(Sender); };
+    }
+    bool HasRefreshEvent() const { return bool(RefreshEvent); }
+    std::vector<TComponent*> Senders;
+};
+
+TEST(BoundButtons, ADescendantSetsTheRefreshEventAndHearsEveryChange)
+{
+    TOwnBar bar(nullptr);
+    bar.SetFlat(false);
+    bar.SetFlat(false);
+    bar.SetSize(30);
+    bar.SetPosition(bpLeftBottom);
+    bar.SetCaptions(QStringLiteral("A;B"));
+    EXPECT_EQ(bar.Senders, std::vector<TComponent*>(4, &bar)) << "an unchanged setting raises nothing";
+    EXPECT_TRUE(bool(bar.OnRefresh));
+    int owners = 0;
+    bar.OnRefresh = [&](TComponent*) { ++owners; };
+    bar.SetShowGlyphs(true);
+    EXPECT_EQ(owners, 1);
+    EXPECT_EQ(bar.Senders.size(), 4u);
+    bar.OnRefresh = nullptr;
+    EXPECT_FALSE(bar.HasRefreshEvent());
 }
 
 }  // namespace

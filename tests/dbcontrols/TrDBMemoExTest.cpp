@@ -275,4 +275,35 @@ TEST_F(MemoExTest, TypingRepaintsTheWholeMemo)
         << "the last lines, whose highlight the marker changed, are painted again";
 }
 
+// The memo's buttons are speed buttons: code that takes one takes them, and
+// they stay down in a group as any speed button does.
+TEST_F(MemoExTest, TheButtonsAreSpeedButtons)
+{
+    auto* m = MakeMemo(QStringLiteral("abc"));
+    auto asSpeedButton = [](TSpeedButton* B) { return B; };
+    TSpeedButton* e = asSpeedButton(m->ButtonEdit());
+    EXPECT_TRUE(e->Flat());
+    EXPECT_EQ(e->NumGlyphs(), 1);
+    e->SetLayout(blGlyphTop);
+    e->SetMargin(2);
+    e->SetSpacing(1);
+    EXPECT_EQ(e->Layout(), blGlyphTop);
+    EXPECT_EQ(e->Margin(), 2);
+    EXPECT_EQ(e->Spacing(), 1);
+    int opened = 0;
+    auto old = SetModalHook([&](TCustomForm*) {
+        ++opened;
+        return int(mrCancel);
+    });
+    e->SetGroupIndex(1);
+    e->SetAllowAllUp(true);
+    QTest::mouseClick(e->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    EXPECT_TRUE(e->Down()) << "a grouped button stays down";
+    EXPECT_EQ(opened, 1) << "and still opens the window";
+    QTest::mouseClick(e->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    EXPECT_FALSE(e->Down()) << "all up allowed";
+    SetModalHook(old);
+    runs.Cancel();
+}
+
 }  // namespace

@@ -112,7 +112,7 @@ TEST_F(GridLayoutRoundTrip, ClosingAndReopeningRestoresTheLayout)
         cols->Items(3)->SetVisible(false);      // CLUB (after the move)
         f.grid->SetSortFieldName(QStringLiteral("NAME"));
         f.grid->SetSortDesc(true);
-        f.grid->SetColumnWidthMode(cwNone);
+        f.grid->SetColumnWidth(cwNone);
         f.grid->FieldsGroups.Add(QStringLiteral("Runner=NAME;CLUB"));
         f.grid->OptionsEx2().Groups.Active = true;
         data->SetFilter(QStringLiteral("STATUS = '0'"));

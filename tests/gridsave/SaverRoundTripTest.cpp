@@ -564,3 +564,25 @@ TEST_F(SaverRoundTrip, AWindowsPlaceMaximisedAsADialogAndShownTwice)
         EXPECT_EQ(f.reads, 2) << "hidden and shown again, it reads again";
     }
 }
+
+// The unit's own FieldInList answers as the savers do: a name of the
+// configured list, without case and blanks; nothing for an empty list.
+TEST(FieldsKeepingTheirWidth, FieldInListOfTheUnitFollowsTheConfiguration)
+{
+    const struct {
+        const char* List;
+        const char* Name;
+        bool Expected;
+    } cases[] = {
+        {"name; secs", "SECS", true}, {"name; secs", "NAME", true}, {"name; secs", "CLUB", false},
+        {"", "NAME", false},           {"  ", "", false},
+    };
+    const QString saved = ParioCompConfig.PropSaveCfg.FieldList_UseNewWidth;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.List) + " / " + c.Name);
+        ParioCompConfig.PropSaveCfg.FieldList_UseNewWidth = QLatin1String(c.List);
+        EXPECT_EQ(FieldInList(QLatin1String(c.Name)), c.Expected);
+        EXPECT_EQ(TDBGridsPropSave::FieldInList(QLatin1String(c.Name)), c.Expected);
+    }
+    ParioCompConfig.PropSaveCfg.FieldList_UseNewWidth = saved;
+}

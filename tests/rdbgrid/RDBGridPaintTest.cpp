@@ -492,7 +492,7 @@ TEST_F(RDBGridTest, MarkedRowsShowOnlyWithHighlightMultiselect)
 // widened keeps its width while the grid grows taller.
 TEST_F(RDBGridTest, OnlyAWidthChangeAppliesTheColumnWidthModeAgain)
 {
-    grid->SetColumnWidthMode(cwSameWidth);
+    grid->SetColumnWidth(cwSameWidth);
     TColumn* name = grid->Columns()->Items(1);
     const int same = name->Width();
     name->SetWidth(same + 40);

@@ -87,7 +87,7 @@ TEST_F(RDBGridTest, PropertiesDialogColoursAndLines)
 
 TEST_F(RDBGridTest, PropertiesDialogStyleWidthsAndCounts)
 {
-    grid->SetColumnWidthMode(cwNone);
+    grid->SetColumnWidth(cwNone);
     WithDialog(grid, [&](TrDBGridPropsForm* d) {
         // A style switches the title to gradients and reloads every colour control.
         d->cbStyle->SetItemIndex(3);

@@ -452,11 +452,11 @@ TEST_F(RDBGridTest, WidthModesFitBesideTheVerticalScrollBar)
         grid->SetBorderStyle(border);
         for (TColumnWidth mode : {cwSameWidth, cwAutoWidth}) {
             SCOPED_TRACE(int(mode) * 10 + int(border));
-            grid->SetColumnWidthMode(cwNone);
+            grid->SetColumnWidth(cwNone);
             for (int i = 0; i < grid->Columns()->Count(); ++i)
                 grid->Columns()->Items(i)->SetWidth(200);
             ASSERT_TRUE(ShowsScrollBar(grid, Qt::Horizontal)) << "too wide at first";
-            grid->SetColumnWidthMode(mode);
+            grid->SetColumnWidth(mode);
             EXPECT_TRUE(ShowsScrollBar(grid, Qt::Vertical));
             EXPECT_FALSE(ShowsScrollBar(grid, Qt::Horizontal));
         }
@@ -464,12 +464,37 @@ TEST_F(RDBGridTest, WidthModesFitBesideTheVerticalScrollBar)
     grid->SetBorderStyle(bsNone);
     grid->SetVisible(false);  // a shown data grid always keeps its vertical bar
     grid->SetScrollBars(ssHorizontal);
-    grid->SetColumnWidthMode(cwNone);
-    grid->SetColumnWidthMode(cwSameWidth);
+    grid->SetColumnWidth(cwNone);
+    grid->SetColumnWidth(cwSameWidth);
     ASSERT_FALSE(ShowsScrollBar(grid, Qt::Vertical));
     int used = (grid->Options() & dgIndicator) ? grid->ColWidths(0) : 0;
     for (int i = 0; i < grid->Columns()->Count(); ++i)
         used += grid->Columns()->Items(i)->Width() + 1;
     EXPECT_LE(used, grid->Width() - TCustomGrid::ScrollBarSize());
     EXPECT_GT(used, grid->Width() - TCustomGrid::ScrollBarSize() - 2 * grid->Columns()->Count()) << "the rest is shared out";
+}
+
+// The width mode written as the grid's ColumnWidth is applied at once and
+// kept, except for the one-time fits, which read back cwNone; the kept mode
+// is applied again when the dataset is opened anew.
+TEST_F(RDBGridTest, TheColumnWidthPropertyKeepsAllButTheOneTimeModes)
+{
+    const std::pair<TColumnWidth, TColumnWidth> kept[] = {
+        {cwNone, cwNone},           {cwDefaultWidth, cwNone},     {cwSameWidth, cwSameWidth},
+        {cwAutoWidth, cwAutoWidth}, {cwDataWidth, cwNone},        {cwLabelWidth, cwLabelWidth},
+        {cwDataLabelWidth, cwNone}, {cwHideEmptyCol, cwHideEmptyCol},
+    };
+    for (const auto& [mode, stored] : kept) {
+        SCOPED_TRACE(int(mode));
+        grid->SetColumnWidth(mode);
+        EXPECT_EQ(grid->ColumnWidth(), stored);
+    }
+    auto* cols = grid->Columns();
+    grid->SetColumnWidth(cwSameWidth);
+    const int same = cols->Items(1)->Width();
+    EXPECT_EQ(cols->Items(0)->Width(), same) << "applied at once";
+    cols->Items(1)->SetWidth(same + 40);
+    data->Close();
+    data->Open();
+    EXPECT_EQ(cols->Items(1)->Width(), same) << "applied again on opening";
 }

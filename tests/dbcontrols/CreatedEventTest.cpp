@@ -1,0 +1,71 @@
+// The data-aware edit and memos tell the library's general event hook that
+// they were created once they are whole: the hook meets the control under
+// its own class, with the parts that class adds, and only once.
+
+#include "components/dbcontrols/TrDBEdit.h"
+#include "components/dbcontrols/TrDBMemo.h"
+#include "components/dbcontrols/TrDBMemoEx.h"
+#include "tests/dbcontrols/GeneralEventRecorder.h"
+#include "tests/dbcontrols/RunFixture.h"
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using CreatedEventTest = RunFixture;
+
+// Creates a T on the loaded form and one more inside a form being loaded;
+// Whole tells whether the control the hook is handed has its own parts.
+template <class T>
+void ExpectCreatedOnceWhole(TForm* Form, const std::function<bool(T*)>& Whole)
+{
+    GeneralEventRecorder<T> events;
+    std::vector<T*> senders;
+    std::vector<bool> whole;
+    events.OnEvent = [&](T* S, int Id) {
+        if (Id == pceComponentCreated) {
+            senders.push_back(S);
+            whole.push_back(Whole(S));
+        }
+    };
+    auto* c = new T(Form);
+    EXPECT_EQ(events.Ids, std::vector<int>{pceComponentCreated});
+    EXPECT_EQ(senders, std::vector<T*>{c});
+    EXPECT_EQ(whole, std::vector<bool>{true});
+
+    events.Ids.clear();
+    TForm loading(nullptr);
+    loading.BeginLoading();
+    auto* l = new T(&loading);
+    l->SetParent(&loading);
+    loading.EndLoading();
+    EXPECT_EQ(events.Ids, (std::vector<int>{pceComponentCreated, pceComponentLoaded}));
+}
+
+TEST_F(CreatedEventTest, EditAndMemosAnnounceTheirCreationOnceTheyAreWhole)
+{
+    {
+        SCOPED_TRACE("edit");
+        ExpectCreatedOnceWhole<TrDBEdit>(form.get(), [](TrDBEdit* E) {
+            return E->LeftButton() && E->RightButton() && E->LeftButton()->Glyph() && E->RightButton()->Glyph() &&
+                   E->DBEditLabel();
+        });
+    }
+    {
+        SCOPED_TRACE("memo");
+        ExpectCreatedOnceWhole<TrDBMemo>(form.get(), [](TrDBMemo* M) { return M->SearchMenu() != nullptr; });
+    }
+    {
+        SCOPED_TRACE("markup memo");
+        ExpectCreatedOnceWhole<TrDBMemoEx>(form.get(), [](TrDBMemoEx* M) {
+            return M->ButtonFrm() && M->ButtonEdit() && M->BoundLabel() && M->SearchMenu();
+        });
+    }
+    // A markup memo is a memo too: a hook waiting for memos hears it once.
+    GeneralEventRecorder<TrDBMemo> memos;
+    new TrDBMemoEx(form.get());
+    EXPECT_EQ(memos.Ids, std::vector<int>{pceComponentCreated});
+}
+
+}  // namespace
