@@ -294,6 +294,26 @@ bool InputMethodEventToControl(QWidget* widget, QInputMethodEvent* e)
     return CommitAsKeyPresses(widget, e);
 }
 
+// The operator's input: a disabled control, or one inside a disabled
+// container, takes none of it.
+bool IsInput(QEvent::Type Type)
+{
+    switch (Type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::InputMethod:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A press, double click, release or move of the mouse handed to the control;
 // true when the event is taken from the widget.
 bool MouseEventToControl(TControl* control, QWidget* widget, QMouseEvent* e, bool native)
@@ -535,6 +555,14 @@ bool TControlBridge::eventFilter(QObject* Watched, QEvent* Event)
     auto* widget = qobject_cast<QWidget*>(Watched);
     TControl* control = ControlOf(Watched);
     if (!widget || !control)
+        return false;
+    // A disabled control (its own Enabled off or a container's) runs nothing
+    // of the operator's input: the widget drops it and the mouse goes on to
+    // the container under it, as the window system hands a click on a
+    // disabled control to the window below and a container finds only its
+    // enabled controls under the mouse. Entering, leaving and the hint stay:
+    // the hint of a disabled control still shows.
+    if (IsInput(Event->type()) && !widget->isEnabled())
         return false;
     const bool native = Watched->property(NativeProperty).toBool();
     switch (Event->type()) {
