@@ -43,8 +43,6 @@ public:
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseEnter() override;
     void MouseLeave() override;
-    // MouseUp clicks it, only after a press on it, and only once.
-    bool ClicksOnMouseUp() const override { return false; }
 
 protected:
     void Paint() override;
