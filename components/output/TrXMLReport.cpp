@@ -356,8 +356,7 @@ QString TrXMLReport::ProcPlainSection(const QString& Section)
     QString text = Section;
     ProcIf(true, true, text);
     const QString open = TagOpen(), close = TagClose();
-    const QString picPrefix = FXMLFormat == tfDOCX ? QStringLiteral("</w:t></w:r><w:r><w:drawing>")
-                                                   : QStringLiteral("<draw:frame ");
+    const QString picPrefix = PictureMarkupHead(FXMLFormat);
     int pos = 0;
     for (;;) {
         const int o = text.indexOf(open, pos);

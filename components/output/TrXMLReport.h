@@ -160,6 +160,9 @@ private:
     QString ProcInsertTable(const QString& Table);
     class TTableInserter;
     // Pictures.
+    // The start of the markup a picture value is made of: a value beginning
+    // with it is the engine's own picture, any other value is text.
+    static QString PictureMarkupHead(TXMLTemplateFormat Format);
     QString CreateFormatPicture(TField* Field, const QString& Options, const TBitmap* Bitmap, const QString& FileName);
     QString AddImageFile(const TBitmap& Picture, int Kind);
     void UpdateRelFile();

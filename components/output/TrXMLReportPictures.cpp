@@ -48,6 +48,13 @@ QString FormatSizeCm(long long Thousandths)
 
 } // namespace
 
+QString TrXMLReport::PictureMarkupHead(TXMLTemplateFormat Format)
+{
+    // long enough that a text field does not begin with it by chance
+    constexpr int HeadLength = 50;
+    return QString::fromLatin1(Format == tfDOCX ? DocxDrawing : OdtFrame).left(HeadLength);
+}
+
 QString TrXMLReport::PictureTagValue(const QString& Tag)
 {
     const TBracketParts p = TagBracket(Tag);

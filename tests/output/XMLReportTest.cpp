@@ -763,3 +763,57 @@ TEST_F(XMLReport, AScanSeparatorStaysDocumentText)
         xml.readNext();
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
 }
+
+// A text field that merely begins like a picture's markup is text: it is
+// escaped, the document stays well-formed XML and shows the text as typed.
+TEST_F(XMLReport, ATextLikeAPictureFrameIsEscaped)
+{
+    const QStringList values = {QStringLiteral("<draw:frame draw:name=\"x\">Tom & \"Jerry\""),
+                                QStringLiteral("</w:t></w:r><w:r><w:drawing> Tom & Jerry")};
+    TClientDataSet ds;
+    ds.AddField(QStringLiteral("NOTE"), ftMemo);
+    ds.CreateDataSet();
+    for (const QString& v : values)
+        ds.AppendRecord({v});
+    const QByteArray tags = "&lt;&lt;scan(A)&gt;&gt;[&lt;&lt;A.NOTE&gt;&gt;]&lt;&lt;endscan(A)&gt;&gt;";
+    const QString odt = Dir.filePath(QStringLiteral("t.odt")), flat = Dir.filePath(QStringLiteral("t.xml"));
+    WritePackage(Template, {{"[Content_Types].xml", ContentTypes},
+                            {"word/document.xml", Document("<w:p><w:r><w:t>" + tags + "</w:t></w:r></w:p>")}});
+    WritePackage(odt, {{"mimetype", "application/vnd.oasis.opendocument.text"},
+                       {"content.xml", "<office:text><text:p>" + tags + "</text:p></office:text>"},
+                       {"META-INF/manifest.xml", "<manifest:manifest></manifest:manifest>"}});
+    QFile f(flat);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<office:document><text:p>" + tags + "</text:p></office:document>");
+    f.close();
+
+    struct TCase {
+        QString Template, Output;
+        const char* Part;  // empty: the output is the document itself
+    };
+    for (const TCase& c : {TCase{Template, Dir.filePath(QStringLiteral("o.docx")), "word/document.xml"},
+                           TCase{odt, Dir.filePath(QStringLiteral("o.odt")), "content.xml"},
+                           TCase{flat, Dir.filePath(QStringLiteral("o.xml")), ""}}) {
+        Report.ReportFile = c.Template;
+        Report.OutputFile = c.Output;
+        ds.First();
+        Report.Execute({&ds});
+        QByteArray xml;
+        if (*c.Part)
+            xml = ReadPackage(c.Output).at(c.Part);
+        else {
+            QFile o(c.Output);
+            ASSERT_TRUE(o.open(QIODevice::ReadOnly));
+            xml = o.readAll();
+        }
+        QXmlStreamReader r(xml);
+        r.setNamespaceProcessing(false);
+        QString shown;
+        while (!r.atEnd())
+            if (r.readNext() == QXmlStreamReader::Characters)
+                shown += r.text();
+        EXPECT_FALSE(r.hasError()) << r.errorString().toStdString() << "\n" << xml.toStdString();
+        for (const QString& v : values)
+            EXPECT_TRUE(shown.contains(QLatin1Char('[') + v + QLatin1Char(']'))) << c.Part << ": " << shown.toStdString();
+    }
+}
