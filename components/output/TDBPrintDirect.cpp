@@ -134,14 +134,6 @@ void TDBPrintDirect::DrawFrame(int Left, int Top, int Right, int Bottom)
     C->Brush()->SetStyle(bsSolid);
 }
 
-void TDBPrintDirect::SepLine(int Width, TPenStyle Style)
-{
-    SetPen(Width, Style);
-    C->MoveTo(Hmargin, CurY + Width + 1);
-    C->LineTo(PageWidth - Hmargin, CurY + Width + 1);
-    CurY += 2 * Width + 1;
-}
-
 void TDBPrintDirect::PrintHeader()
 {
     if (!Caption.isEmpty()) {
@@ -283,7 +275,7 @@ void TDBPrintDirect::PrintRow(bool IsTitle, bool IsSum)
     if (!IsTitle && CurY + rule + h * RowLines() > PageHeight - Vmargin)
         NewPage();
     if (IsSum)
-        SepLine(2);
+        PrintSepLine(false, true, true, CurY);
     int x = Hmargin;
     bool wrapped = false;
     const bool styled = SourceType == stGrid || SourceType == stStringGrid || UseColors;
@@ -323,9 +315,10 @@ void TDBPrintDirect::PrintRow(bool IsTitle, bool IsSum)
         C->Font()->SetColor(clBlack);
         C->Brush()->SetColor(clWhite);
     }
-    CurY += h;
+    // the rule goes under the row's last line, and the next row below the rule
     if (!FrameCells)
-        PrintSepLine(IsTitle, IsSum, wrapped, CurY);
+        PrintSepLine(IsTitle, IsSum, wrapped, CurY + h);
+    CurY += h;
 }
 
 bool TDBPrintDirect::AsCheckBox(TField* F, bool& Checked) const
@@ -661,8 +654,13 @@ void TDBPrintDirect::PrintSepLine(bool IsTitle, bool IsSum, bool Dotted, int Y)
 {
     if (!IsTitle && !IsSum && !Dotted)
         return;
-    CurY = Y;
-    SepLine(IsTitle || IsSum ? 2 : 1, IsTitle || IsSum ? psSolid : psDot);
+    const bool solid = IsTitle || IsSum;
+    const int width = solid ? 2 : 1;
+    SetPen(width, solid ? psSolid : psDot);
+    C->MoveTo(Hmargin, Y + width + 1);
+    C->LineTo(PageWidth - Hmargin, Y + width + 1);
+    // the rows below make room for the rule
+    CurY += 2 * width + 1;
 }
 
 void TDBPrintDirect::PrintRecCountLine(int Count)

@@ -81,7 +81,9 @@ public:
                    TAlignment Align);
     // One line of text across the text width at the current line.
     void PrintText(const QString& Text, unsigned Align = DT_LEFT);
-    // The rule under a title or sum row (solid) or a continued row (dotted), at Y.
+    // The rule under a row whose last line ends at Y: solid under a title or
+    // sum row, dotted under a continued one; the lines after it move down
+    // by the room the rule takes.
     void PrintSepLine(bool IsTitle, bool IsSum, bool Dotted, int Y);
     void PrintRecCountLine(int Count);
     void ResetSum();
@@ -149,7 +151,6 @@ private:
     void SetPen(int Width, TPenStyle Style = psSolid);
     // A cell's one-pixel frame around Left..Right, Top..Bottom.
     void DrawFrame(int Left, int Top, int Right, int Bottom);
-    void SepLine(int Width, TPenStyle Style = psSolid);
     void ColumnWidths();
     int RowLines() const;
 

@@ -94,6 +94,8 @@ TrDBExportForm::TrDBExportForm(TComponent* AOwner) : TrDBSourceDlgForm(AOwner)
 {
     SetName(QStringLiteral("rDBExportForm"));
     SetCaption(exptxt::ExportCaption);
+    // the page a help hook (F1) opens for this window
+    HelpFile = QStringLiteral("rdbexport.htm");
     SetClientWidth(491);
     SetClientHeight(371);
     Constraints.MinWidth = 492;

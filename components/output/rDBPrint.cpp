@@ -7,6 +7,7 @@
 #include "components/output/rDBPrintSetup.h"
 #include "components/output/rDBTwinGrid.h"
 #include "platform/database/DataSet.h"
+#include "platform/print/PrinterSetupDialog.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Forms.h"
@@ -26,6 +27,8 @@ TrDBPrintForm::TrDBPrintForm(TComponent* AOwner) : TrDBSourceDlgForm(AOwner)
 {
     SetName(QStringLiteral("rDBPrintForm"));
     SetCaption(prntxt::PrintRtfCaption);
+    // the page a help hook (F1) opens for this window
+    HelpFile = QStringLiteral("rdbprint.htm");
     SetClientWidth(504);
     SetClientHeight(342);
     Constraints.MinWidth = 480;
@@ -37,6 +40,7 @@ TrDBPrintForm::TrDBPrintForm(TComponent* AOwner) : TrDBSourceDlgForm(AOwner)
     RTFRep->OnUserCalc = [this](TComponent* Sender, QString& Calc, bool& Replace) { RTFRepUserCalc(Sender, Calc, Replace); };
     RTFRep->OnReadInfo = [this](TComponent* Sender) { RTFRepReadInfo(Sender); };
     PrintEng = new TDBPrintRTF(this);
+    PrinterDlg = new TPrinterSetupDialog(this);
     PrintEng->Report = RTFRep;
     PrintEng->OnProgressEvent = [this](TComponent*, TExportProgressStage, int Percent, bool, const TRect&, const QString&) {
         PBar->SetPosition(Percent);
@@ -49,6 +53,8 @@ TrDBPrintForm::TrDBPrintForm(TComponent* AOwner) : TrDBSourceDlgForm(AOwner)
     OnClose = [this](TComponent* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
     FormCreate(this);
 }
+
+TrDBPrintForm::~TrDBPrintForm() { FormDestroy(this); }
 
 void TrDBPrintForm::BuildControls()
 {
@@ -240,7 +246,7 @@ void TrDBPrintForm::btPrintClick(TComponent*) { RunExport(aaPrint); }
 
 void TrDBPrintForm::btShowClick(TComponent*) { RunExport(aaShow); }
 
-void TrDBPrintForm::btPrintSetupClick(TComponent*) { PrinterSetup(cbPrinter); }
+void TrDBPrintForm::btPrintSetupClick(TComponent*) { PrinterSetup(PrinterDlg, cbPrinter); }
 
 void TrDBPrintForm::btAbortClick(TComponent*) { PrintEng->DoAbort(); }
 

@@ -15,6 +15,7 @@ class TComboBox;
 class TDBPrintRTF;
 class TRTFReport2;
 class TEdit;
+class TPrinterSetupDialog;
 class TGroupBox;
 class TLabel;
 class TPageControl;
@@ -26,6 +27,7 @@ class TrHTMLLabel;
 class TrDBPrintForm : public TrDBSourceDlgForm {
 public:
     explicit TrDBPrintForm(TComponent* AOwner);
+    ~TrDBPrintForm() override;
 
     TEdit* eCaption;
     TCheckBox* chAutoformat;
@@ -57,6 +59,8 @@ public:
     // table layout that fills it.
     TRTFReport2* RTFRep;
     TDBPrintRTF* PrintEng;
+    // The printer set-up dialog behind "Printer setup".
+    TPrinterSetupDialog* PrinterDlg;
 
     void Prepare(TSourceType AType, TComponent* ASource, TDataSet* AData, bool Fields, bool Filter, const QString& Caption);
     // Measures the data (again) and fits it.

@@ -12,6 +12,7 @@
 #include "components/output/rDBTwinGrid.h"
 #include "platform/database/DataSet.h"
 #include "platform/print/PrintDocument.h"
+#include "platform/print/PrinterSetupDialog.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/DBGrids.h"
@@ -44,13 +45,17 @@ TrDBPrintDirectForm::TrDBPrintDirectForm(TComponent* AOwner) : TrDBSourceDlgForm
 {
     SetName(QStringLiteral("rDBPrintDirectForm"));
     SetCaption(prntxt::PrintDirectCaption);
+    // the page a help hook (F1) opens for this window
+    HelpFile = QStringLiteral("rdbprintdirect.htm");
     SetClientWidth(502);
     SetClientHeight(411);
     Constraints.MinWidth = 508;
     Constraints.MinHeight = 440;
     PrintEng = new TDBPrintDirect(this);
-    FPrintFont.SetName(PrintEng->FontName);
-    FPrintFont.SetSize(8);
+    PrinterDlg = new TPrinterSetupDialog(this);
+    FontDlg = new TFontDialog(this);
+    FontDlg->Font.SetName(PrintEng->FontName);
+    FontDlg->Font.SetSize(8);
     BuildControls();
     PrintEng->OnProgressEvent = [this](TComponent*, TExportProgressStage, int Percent, bool, const TRect&, const QString&) {
         PBar->SetPosition(Percent);
@@ -65,6 +70,16 @@ TrDBPrintDirectForm::TrDBPrintDirectForm(TComponent* AOwner) : TrDBSourceDlgForm
     OnClose = [this](TComponent* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
     FormCreate(this);
 }
+
+TrDBPrintDirectForm::~TrDBPrintDirectForm() { FormDestroy(this); }
+
+void TrDBPrintDirectForm::FormDestroy(TComponent* Sender)
+{
+    ClearPreviewList();
+    TrDBSourceDlgForm::FormDestroy(Sender);
+}
+
+void TrDBPrintDirectForm::ClearPreviewList() { PrintEng->TakePreviewPages(); }
 
 void TrDBPrintDirectForm::BuildControls()
 {
@@ -185,7 +200,7 @@ void TrDBPrintDirectForm::Prepare(TSourceType AType, TComponent* ASource, TDataS
     SetSource(AType, ASource, AData);
     StoreDatasetFields();
     if (AType == stTreeView && TreeView)
-        FPrintFont.Assign(*TreeView->Font());
+        FontDlg->Font.Assign(*TreeView->Font());
 }
 
 void TrDBPrintDirectForm::FormShowHandler()
@@ -224,11 +239,11 @@ void TrDBPrintDirectForm::Activate()
 
 void TrDBPrintDirectForm::UpdateFont()
 {
-    lblFont->SetCaption(FPrintFont.Name());
-    lblFont->Font()->SetName(FPrintFont.Name());
+    lblFont->SetCaption(FontDlg->Font.Name());
+    lblFont->Font()->SetName(FontDlg->Font.Name());
     const bool loaded = Loaded;
     Loaded = false;
-    cbFont_nostore->SetText(QString::number(FPrintFont.Size()));
+    cbFont_nostore->SetText(QString::number(FontDlg->Font.Size()));
     Loaded = loaded;
 }
 
@@ -238,7 +253,7 @@ void TrDBPrintDirectForm::cbFont_nostoreChange(TComponent*)
         return;
     bool ok = false;
     const int size = cbFont_nostore->Text().toInt(&ok);
-    FPrintFont.SetSize(ok && size > 0 ? size : 8);
+    FontDlg->Font.SetSize(ok && size > 0 ? size : 8);
     SetNumPages();
 }
 
@@ -251,12 +266,9 @@ void TrDBPrintDirectForm::cbLineSpace_nostoreClick(TComponent*)
 
 void TrDBPrintDirectForm::btFontClick(TComponent*)
 {
-    TFontDialog dlg(nullptr);
-    dlg.Font = FPrintFont;
-    if (!dlg.Execute())
+    if (!FontDlg->Execute())
         return;
-    FPrintFont = dlg.Font;
-    FPrintFont.SetStyle(0);  // the print font is always regular
+    FontDlg->Font.SetStyle(0);  // the print font is always regular
     UpdateFont();
     SetNumPages();
 }
@@ -303,7 +315,7 @@ void TrDBPrintDirectForm::lblSetDefaultColAnchorClick(TComponent*, const QString
 void TrDBPrintDirectForm::btPrintSetupClick(TComponent*)
 {
     TPrinterOrientation o = cbPaperOrient_nostore->ItemIndex() == 1 ? poLandscape : poPortrait;
-    if (PrinterSetup(cbPrinter, &o)) {
+    if (PrinterSetup(PrinterDlg, cbPrinter, &o)) {
         cbPaperOrient_nostore->SetItemIndex(o == poLandscape ? 1 : 0);
         SetNumPages();
     }
@@ -315,17 +327,17 @@ void TrDBPrintDirectForm::btPreviewClick(TComponent*) { RunPrint(true); }
 
 void TrDBPrintDirectForm::btAbortClick(TComponent*) { PrintEng->DoAbort(); }
 
-void TrDBPrintDirectForm::rDlgPropSaveReadProperties(TPropSaveFile* F, const QString& Key) { F->ReadFont(Key, FPrintFont, 1.0); }
+void TrDBPrintDirectForm::rDlgPropSaveReadProperties(TPropSaveFile* F, const QString& Key) { F->ReadFont(Key, FontDlg->Font, 1.0); }
 
-void TrDBPrintDirectForm::rDlgPropSaveSaveProperties(TPropSaveFile* F, const QString& Key) { F->WriteFont(Key, FPrintFont, 1.0); }
+void TrDBPrintDirectForm::rDlgPropSaveSaveProperties(TPropSaveFile* F, const QString& Key) { F->WriteFont(Key, FontDlg->Font, 1.0); }
 
 void TrDBPrintDirectForm::SyncEngine()
 {
     const TrDBPrintDirectCfg& cfg = ParioCompConfig.rDBPrintDirectCfg;
     TDBPrintDirect* e = PrintEng;
     e->Caption = eCaption->Text();
-    e->FontName = FPrintFont.Name();
-    e->FontSize = FPrintFont.Size();
+    e->FontName = FontDlg->Font.Name();
+    e->FontSize = FontDlg->Font.Size();
     e->Orientation = cbPaperOrient_nostore->ItemIndex() == 1 ? poLandscape : poPortrait;
     e->PrinterName = ChosenPrinter(cbPrinter);
     e->HMarginMM = cfg.HMarginMM;
@@ -361,6 +373,7 @@ void TrDBPrintDirectForm::ShowBusy(bool Busy)
 
 void TrDBPrintDirectForm::RunPrint(bool Preview)
 {
+    ClearPreviewList();
     SyncEngine();
     PrintEng->PreviewMaxWidth = Preview ? ParioCompConfig.rDBPrintDirectCfg.PreviewMaxWidth : 0;
     const bool pdfPrinter = !Preview && IsPdfFilePrinter(PrintEng->PrinterName);

@@ -13,6 +13,8 @@ class TCheckBox;
 class TComboBox;
 class TDBPrintDirect;
 class TEdit;
+class TFontDialog;
+class TPrinterSetupDialog;
 class TPropSaveFile;
 class TLabel;
 class TPageControl;
@@ -24,6 +26,7 @@ class TrHTMLLabel;
 class TrDBPrintDirectForm : public TrDBSourceDlgForm {
 public:
     explicit TrDBPrintDirectForm(TComponent* AOwner);
+    ~TrDBPrintDirectForm() override;
 
     TEdit* eCaption;
     TLabel* lblFont;
@@ -59,10 +62,18 @@ public:
     // The drawing engine; its ExportFile, when set, names a PDF file to
     // print into instead of the printer.
     TDBPrintDirect* PrintEng;
+    // The printer set-up dialog and the font dialog; the font dialog's font
+    // is the print font.
+    TPrinterSetupDialog* PrinterDlg;
+    TFontDialog* FontDlg;
 
     void Prepare(TSourceType AType, TComponent* ASource, TDataSet* AData, bool Fields, bool Filter, const QString& Caption);
     void UpdateFont();
     void SetNumPages();
+    // The clean-up on destruction: the preview pages and the twin grid go.
+    void FormDestroy(TComponent* Sender = nullptr);
+    // Frees the pages of the last preview.
+    void ClearPreviewList();
     // The dialog's handlers, as its controls call them.
     void rbSelColClick(TComponent* Sender = nullptr);
     void cbFont_nostoreChange(TComponent* Sender = nullptr);
@@ -129,7 +140,6 @@ private:
     bool Loaded = false;
     QString RepCapt;
     int FLines = 0;
-    TFont FPrintFont;
 };
 
 // Opens the dialog for a grid. Fields and Filter enable "Column selection"

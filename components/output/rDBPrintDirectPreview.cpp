@@ -14,6 +14,8 @@ TrDBPrintDirectPreviewForm::TrDBPrintDirectPreviewForm(TComponent* AOwner) : TrD
 {
     SetName(QStringLiteral("rDBPrintDirectPreviewForm"));
     SetCaption(prntxt::PreviewCaption);
+    // the page a help hook (F1) opens for this window
+    HelpFile = QStringLiteral("rdbprintdirectpreview.htm");
     SetBorderIcons(biSystemMenu | biMaximize);
     SetClientWidth(635);
     SetClientHeight(456);

@@ -19,12 +19,13 @@ QString ChosenPrinter(const TComboBox* Box)
     return name == DefaultPrinterName() ? QString() : name;
 }
 
-bool PrinterSetup(TComboBox* Box, TPrinterOrientation* Orientation)
+bool PrinterSetup(TPrinterSetupDialog* Dlg, TComboBox* Box, TPrinterOrientation* Orientation)
 {
-    QString name = Box->ItemIndex() >= 0 ? Box->Text() : DefaultPrinterName();
-    TPrinterOrientation o = Orientation ? *Orientation : poPortrait;
-    if (!ShowPrinterSetupDialog(name, o))
+    Dlg->PrinterName = Box->ItemIndex() >= 0 ? Box->Text() : DefaultPrinterName();
+    Dlg->Orientation = Orientation ? *Orientation : poPortrait;
+    if (!Dlg->Execute())
         return false;
+    QString name = Dlg->PrinterName;
     // the set-up of the PDF file printer names no printer of the system
     if (name.isEmpty() || (IsPdfFilePrinter(Box->Text()) && !PrinterNames().contains(name)))
         name = PrinterChoices().front();
@@ -32,6 +33,6 @@ bool PrinterSetup(TComboBox* Box, TPrinterOrientation* Orientation)
         Box->AddItem(name);
     Box->SetItemIndex(Box->IndexOf(name));
     if (Orientation)
-        *Orientation = o;
+        *Orientation = Dlg->Orientation;
     return true;
 }

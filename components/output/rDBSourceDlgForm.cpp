@@ -42,6 +42,12 @@ void TrDBSourceDlgForm::StoreControls(std::initializer_list<const char*> Names)
         rDlgPropSave->StdCtrl()->Components.Add(QLatin1String(n));
 }
 
+void TrDBSourceDlgForm::FormDestroy(TComponent*)
+{
+    delete DBGrid;
+    DBGrid = nullptr;
+}
+
 void TrDBSourceDlgForm::SetSource(TSourceType AType, TComponent* ASource, TDataSet* AData)
 {
     SourceType = AType;

@@ -31,6 +31,8 @@ public:
 
     // Sets up the dialog for one source before it is shown.
     void SetSource(TSourceType AType, TComponent* ASource, TDataSet* AData);
+    // The clean-up the dialogs run on destruction: the twin grid goes.
+    void FormDestroy(TComponent* Sender = nullptr);
     // The twin of a grid source (its column choice leaves the caller's alone).
     TCustomDBGrid* TwinGrid() const { return DBGrid; }
     // Copies the caller's grid into the twin again ("Set columns according grid").

@@ -33,3 +33,5 @@ bool ShowPrinterSetupDialog(QString& PrinterName, TPrinterOrientation& Orientati
     Orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? poLandscape : poPortrait;
     return true;
 }
+
+bool TPrinterSetupDialog::Execute() { return ShowPrinterSetupDialog(PrinterName, Orientation); }

@@ -3,6 +3,7 @@
 // another printer and its paper orientation.
 
 #include "platform/print/TPrinter.h"
+#include "platform/ui/CommonDialogs.h"
 
 #include <QString>
 #include <functional>
@@ -12,3 +13,14 @@ bool ShowPrinterSetupDialog(QString& PrinterName, TPrinterOrientation& Orientati
 // Tests answer the dialog instead of showing it (an empty hook: the real dialog).
 using TPrinterSetupHook = std::function<bool(QString& PrinterName, TPrinterOrientation& Orientation)>;
 void SetPrinterSetupHook(TPrinterSetupHook Hook);
+
+// The same dialog as a component a window keeps: Execute shows it for
+// PrinterName (empty: the default printer) and Orientation, and on
+// confirmation leaves the user's choice in them.
+class TPrinterSetupDialog : public TCommonDialog {
+public:
+    explicit TPrinterSetupDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
+    bool Execute() override;
+    QString PrinterName;
+    TPrinterOrientation Orientation = poPortrait;
+};

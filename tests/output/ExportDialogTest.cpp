@@ -409,3 +409,21 @@ TEST_F(ExportDialog, SpreadsheetDateTimesTakeTheShortDatePicture)
     const double serial = r.Cell("H2").toDouble();
     EXPECT_GT(serial - std::floor(serial), 0.0) << "the time of day stays in the value";
 }
+
+// F1 in the shown dialog asks the program's help hook, which finds the
+// dialog's help page on the form.
+TEST_F(ExportDialog, F1AsksTheHelpHookForTheExportPage)
+{
+    QString asked;
+    ParioCompConfig.Global_ProcOnHelp = [&asked](TCustomForm* F, int) { asked = F->HelpFile; };
+    drive = [](TrDBExportForm* f) {
+        f->Show();
+        QApplication::processEvents();
+        realinput::Key(f, Qt::Key_F1);
+        f->Close();
+    };
+    Open();
+    ParioCompConfig.Global_ProcOnHelp = nullptr;
+    EXPECT_TRUE(driven);
+    EXPECT_EQ(asked, QStringLiteral("rdbexport.htm"));
+}

@@ -16,6 +16,7 @@
 #include "components/output/rDBPrint.h"
 #include "components/output/rDBPrintDirect.h"
 #include "components/output/rDBPrintDirectPreview.h"
+#include "platform/print/PrinterSetupDialog.h"
 #include "platform/print/Printers.h"
 #include "platform/print/TPrinter.h"
 #include "platform/ui/ComCtrls.h"
@@ -520,6 +521,15 @@ TEST_F(PrintDialog, DirectPageEngineDrawsFromCallingCode)
         EXPECT_TRUE(f->CheckSpaceForLine(line));
         f->MoveToNextLine(line);
         EXPECT_EQ(f->PrintEng->CurrentY(), y + 5 + f->PrintEng->LineHeight());
+        // a titled row as the row printers draw it: the cell without moving
+        // on, the rule under the cell's bottom, then on past the cell
+        const int top = f->PrintEng->CurrentY();
+        TRect cell{0, 0, 200, 0};
+        f->PrintText(cell, 0, QStringLiteral("Nimi"), false, false, false, false, taLeftJustify);
+        EXPECT_EQ(cell.Top, top);
+        f->PrintSepLine(true, false, false, cell.Bottom);
+        f->MoveToNextLine(cell);
+        EXPECT_EQ(f->PrintEng->CurrentY(), top + 5 + cell.Height()) << "no empty line after a ruled row";
         f->PrintText(QStringLiteral("Virtanen Aino"));
         f->NewPage();
         f->PrintText(QStringLiteral("Second page"));
@@ -890,4 +900,90 @@ TEST_F(PrintDialog, DirectPrintTextTakesEachParameter)
     EXPECT_EQ(at["cut"].Bottom - at["cut"].Top, oneLine) << "one line, cut";
     EXPECT_GT(ink["cut"].second, right - 30) << "cut at the cell's end";
     EXPECT_EQ(at["least"].Bottom - at["least"].Top, 3 * lineH);
+}
+
+// F1 in each shown print window asks the program's help hook, which finds the
+// window's help page on the form.
+TEST_F(PrintDialog, F1AsksTheHelpHookForEachWindowsPage)
+{
+    QStringList asked;
+    ParioCompConfig.Global_ProcOnHelp = [&asked](TCustomForm* F, int) { asked << F->HelpFile; };
+    const auto pressF1 = [](TCustomForm* f) {
+        f->Show();
+        QApplication::processEvents();
+        realinput::Key(f, Qt::Key_F1);
+        f->Hide();
+    };
+    driveRtf = pressF1;
+    DBPrint(grid->Grid, true, true);
+    drivePreview = [&](TrDBPrintDirectPreviewForm* p) {
+        pressF1(p);
+        return int(mrCancel);
+    };
+    driveDirect = [&](TrDBPrintDirectForm* f) {
+        pressF1(f);
+        f->RunPrint(true);
+    };
+    DBPrintDirect(grid->Grid, true, true);
+    ParioCompConfig.Global_ProcOnHelp = nullptr;
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("rdbprint.htm"), QStringLiteral("rdbprintdirect.htm"),
+                                  QStringLiteral("rdbprintdirectpreview.htm")}));
+}
+
+// The print dialogs keep their printer set-up dialog (and the direct one its
+// font dialog, whose font is the print font) as members the handlers use;
+// the preview pages and the twin grid go with the dialog's clean-up.
+TEST_F(PrintDialog, DialogsKeepTheirDialogsAndCleanUp)
+{
+    SetPrinterSetupHook([](QString& Name, TPrinterOrientation& O) {
+        Name = QStringLiteral("Office");
+        O = poLandscape;
+        return true;
+    });
+    const TCommonDialogHook previousCommon = SetCommonDialogHook([](TCommonDialog* D, QString&) {
+        auto* font = dynamic_cast<TFontDialog*>(D);
+        if (!font)
+            return false;
+        font->Font.SetSize(12);
+        font->Font.SetStyle(fsBold);
+        return true;
+    });
+    driveRtf = [](TrDBPrintForm* f) {
+        f->btPrintSetupClick();
+        EXPECT_EQ(f->PrinterDlg->PrinterName, QStringLiteral("Office"));
+        EXPECT_EQ(f->cbPrinter->Text(), QStringLiteral("Office"));
+        ASSERT_NE(f->TwinGrid(), nullptr);
+        f->FormDestroy(f);
+        EXPECT_EQ(f->TwinGrid(), nullptr);
+    };
+    DBPrint(grid->Grid, true, true);
+    driveDirect = [](TrDBPrintDirectForm* f) {
+        f->btPrintSetupClick();
+        EXPECT_EQ(f->PrinterDlg->Orientation, poLandscape);
+        EXPECT_EQ(f->cbPrinter->Text(), QStringLiteral("Office"));
+        EXPECT_EQ(f->cbPaperOrient_nostore->ItemIndex(), 1);
+        f->FontDlg->Font.SetName(QStringLiteral("DejaVu Sans"));
+        f->btFontClick();
+        EXPECT_EQ(f->FontDlg->Font.Size(), 12);
+        EXPECT_EQ(f->FontDlg->Font.Style(), 0) << "the print font is always regular";
+        EXPECT_EQ(f->cbFont_nostore->Text(), QStringLiteral("12"));
+        EXPECT_EQ(f->lblFont->Caption(), QStringLiteral("DejaVu Sans"));
+        EXPECT_EQ(f->PrintEng->FontSize, 12);
+        // preview pages drawn through the page engine, then cleared
+        for (bool clear : {false, true}) {
+            f->PrintEng->PreviewMaxWidth = 600;
+            f->InitDoc(true);
+            f->PrintText(QStringLiteral("Korhonen Eero"));
+            f->FinalizeDoc(false);
+            if (clear)
+                f->ClearPreviewList();
+            EXPECT_EQ(f->PrintEng->TakePreviewPages().size(), clear ? 0u : 1u);
+        }
+        ASSERT_NE(f->TwinGrid(), nullptr);
+        f->FormDestroy(f);
+        EXPECT_EQ(f->TwinGrid(), nullptr);
+    };
+    DBPrintDirect(grid->Grid, true, true);
+    SetCommonDialogHook(previousCommon);
+    SetPrinterSetupHook(nullptr);
 }
