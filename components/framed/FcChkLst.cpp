@@ -15,7 +15,6 @@
 
 TFcCheckList::TFcCheckList(TComponent* AOwner) : TFcCustomTabbedListBox(AOwner)
 {
-    FBorderStyle = bsSingle;
     SetStyle(lbOwnerDrawFixed);
     SetShowGroups(true);
     UpdateItemHeight();
@@ -28,12 +27,6 @@ TFcCheckList::~TFcCheckList()
     FCustomGlyphs.OnChange = nullptr;
     UnlinkImageList(FImages);
     UnlinkImageList(FCustomGlyphImages);
-}
-
-void TFcCheckList::CheckItemIndex(int Index, int Size) const
-{
-    if (Index < 0 || Index >= Size)
-        throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
 }
 
 const TPacket& TFcCheckList::Packet(int Index) const
@@ -667,14 +660,3 @@ int TFcCheckList::AddItem(const QString& Item, void* Object)
     return TFcCustomTabbedListBox::AddItem(null >= 0 ? Item.left(null) : Item, Object);
 }
 
-void TFcCheckList::Exchange(int Index1, int Index2)
-{
-    CheckItemIndex(Index1, Count());
-    CheckItemIndex(Index2, Count());
-    if (Index1 == Index2)
-        return;
-    const int low = std::min(Index1, Index2), high = std::max(Index1, Index2);
-    // two moves carry the texts, objects and records across
-    MoveItem(high, low);
-    MoveItem(low + 1, high);
-}

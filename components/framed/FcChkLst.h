@@ -34,6 +34,7 @@ public:
     // (The list box's plain texts stay reachable as TCustomListBox::Items.)
     TFcCheckListStrings* Items() { return &FCheckItems; }
     const TFcCheckListStrings* Items() const { return &FCheckItems; }
+    TFcListBoxStrings* GetItems() override { return &FCheckItems; }
     // The look of the drawn check boxes; each setter repaints on a change.
     bool AllowGrayed() const { return FAllowGrayed; }
     virtual void SetAllowGrayed(bool Value);
@@ -118,8 +119,6 @@ public:
     void SetItems(const QStringList& Lines);
     // The text up to its first null character, with its object.
     int AddItem(const QString& Item, void* Object = nullptr) override;
-    // Swaps two items, their objects and their records.
-    void Exchange(int Index1, int Index2);
     int InitialTabStopOffset() const override { return FGlyphWidth; }
     // The check box zone of an item (where a press toggles).
     TRect CheckBoxZone(int Index) const;
@@ -150,7 +149,6 @@ protected:
     const TPacket& Packet(int Index) const;
     TPacket& Packet(int Index);
 
-    void CheckItemIndex(int Index, int Size) const;
     void CustomGlyphsChanged();
     void UpdateGlyphDimensions();
     void ImagesChanged();

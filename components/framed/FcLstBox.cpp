@@ -6,11 +6,13 @@
 #include "components/framed/FcSystem.h"
 #include "platform/ui/KeyboardCues.h"
 #include "platform/os/Sound.h"
+#include "platform/rtl/Exception.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/HintWindow.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 TFcCustomListBox::TFcCustomListBox(TComponent* AOwner)
     : TCustomListBox(AOwner), FTimer(std::make_unique<TTimer>(nullptr))
@@ -315,6 +317,24 @@ void TFcCustomListBox::EndUpdate()
 {
     if (FUpdateCount > 0 && --FUpdateCount == 0)
         Invalidate();
+}
+
+void TFcCustomListBox::CheckItemIndex(int Index, int Size) const
+{
+    if (Index < 0 || Index >= Size)
+        throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+}
+
+void TFcCustomListBox::Exchange(int Index1, int Index2)
+{
+    CheckItemIndex(Index1, Count());
+    CheckItemIndex(Index2, Count());
+    if (Index1 == Index2)
+        return;
+    const int low = std::min(Index1, Index2), high = std::max(Index1, Index2);
+    // two moves carry the texts, objects and per-item records across
+    MoveItem(high, low);
+    MoveItem(low + 1, high);
 }
 
 void TFcCustomListBox::UnselectAll()

@@ -6,6 +6,7 @@
 
 #include "components/framed/FcCommon.h"
 #include "components/framed/FcFrameController.h"
+#include "components/framed/FcListBoxStrings.h"
 #include "platform/ui/ListBoxes.h"
 
 #include <memory>
@@ -59,8 +60,13 @@ public:
     TDrawItemEvent OnDrawListItem;
     TFcAboutInfo About;
 
+    // The item list: the list's own items, worked on in place (the check
+    // list hands out its own kind, which carries the items' records).
+    // The list box's plain texts stay reachable as TCustomListBox::Items.
+    virtual TFcListBoxStrings* GetItems() { return &FListItems; }
+    TFcListBoxStrings* Items() { return GetItems(); }
+    const TFcListBoxStrings* Items() const { return const_cast<TFcCustomListBox*>(this)->GetItems(); }
     // The item list's operations, on the list itself.
-    virtual QStringList GetItems() const { return Items(); }
     int Add(const QString& S) { return AddItem(S); }
     int AddObject(const QString& S, void* AObject) { return AddItem(S, AObject); }
     void Insert(int Index, const QString& S) { InsertItem(Index, S); }
@@ -71,6 +77,10 @@ public:
     void BeginUpdate() { ++FUpdateCount; }
     void EndUpdate();
     bool Updating() const { return FUpdateCount > 0; }
+    // Swaps two items with their objects (and what the list keeps for each).
+    void Exchange(int Index1, int Index2);
+    // Raises EStringListError "List index out of bounds (%d)" unless 0 <= Index < Size.
+    void CheckItemIndex(int Index, int Size) const;
     // Only with multi-select: every item unselected (the current item stays).
     void UnselectAll();
     virtual void SetGroupFont(const TFont& Value) { FGroupFont.Assign(Value); }
@@ -174,6 +184,7 @@ protected:
     bool FShowGroups = false;
     bool FFocused = false;
     int FUpdateCount = 0;
+    TFcListBoxStrings FListItems{this};
     THintWindow* FHintWnd = nullptr;
     int FClickedItem = -1;
     qint64 FClickedItemTime = 0;

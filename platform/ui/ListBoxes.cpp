@@ -9,6 +9,7 @@
 
 namespace {
 
+// the width of the frame a list with BorderStyle bsSingle draws round its items
 constexpr int ListBorder = 1;
 constexpr int ScrollBarWidth = 17;
 
@@ -42,6 +43,7 @@ TCustomListBox::TCustomListBox(TComponent* AOwner) : TCustomControl(AOwner)
     FHeight = 97;
     FColor = clWindow;
     FTabStop = true;
+    FBorderStyle = bsSingle;
 }
 
 TCustomListBox::~TCustomListBox() = default;
@@ -389,9 +391,15 @@ int TCustomListBox::ItemHeightOf(int Index) const
     return std::max(1, h);
 }
 
+int TCustomListBox::FrameWidth() const
+{
+    return FBorderStyle == bsNone ? 0 : ListBorder;
+}
+
 TRect TCustomListBox::ClientRect() const
 {
-    TRect r = Rect(ListBorder, ListBorder, FWidth - ListBorder, FHeight - ListBorder);
+    const int frame = FrameWidth();
+    TRect r = Rect(frame, frame, FWidth - frame, FHeight - frame);
     if (FScrollBar && !FScrollBar->isHidden())
         r.Right -= ScrollBarWidth;
     if (FHScrollBar && !FHScrollBar->isHidden())
@@ -570,6 +578,7 @@ void TCustomListBox::UpdateScrollBar()
             Invalidate();
         });
     }
+    FBarsFrameWidth = FrameWidth();
     if (FColumns > 0) {
         UpdateColumnScrollBar();
         return;
@@ -578,7 +587,8 @@ void TCustomListBox::UpdateScrollBar()
     int total = 0;
     for (int i = 0; i < Count() && total <= FHeight; ++i)
         total += ItemHeightOf(i);
-    const int innerWidth = FWidth - 2 * ListBorder, innerHeight = FHeight - 2 * ListBorder;
+    const int frame = FBarsFrameWidth;
+    const int innerWidth = FWidth - 2 * frame, innerHeight = FHeight - 2 * frame;
     bool need = total > innerHeight;
     bool needH = FScrollWidth > 0 && FScrollWidth > innerWidth - (need ? ScrollBarWidth : 0);
     if (needH && !need)
@@ -587,9 +597,9 @@ void TCustomListBox::UpdateScrollBar()
         needH = FScrollWidth > 0 && FScrollWidth > innerWidth - ScrollBarWidth;
     FScrollBar->setVisible(need);
     FHScrollBar->setVisible(needH);
-    FScrollBar->setGeometry(FWidth - ListBorder - ScrollBarWidth, ListBorder, ScrollBarWidth,
+    FScrollBar->setGeometry(FWidth - frame - ScrollBarWidth, frame, ScrollBarWidth,
                             std::max(0, innerHeight - (needH ? ScrollBarWidth : 0)));
-    FHScrollBar->setGeometry(ListBorder, FHeight - ListBorder - ScrollBarWidth,
+    FHScrollBar->setGeometry(frame, FHeight - frame - ScrollBarWidth,
                              std::max(0, innerWidth - (need ? ScrollBarWidth : 0)), ScrollBarWidth);
     FScrolling = true;
     const int maxTop = need ? MaxTopIndex() : 0;
@@ -631,9 +641,10 @@ void TCustomListBox::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     // the window system's list cuts its height down to whole items
     if (FIntegralHeight && FStyle != lbOwnerDrawVariable) {
         const int item = ItemHeight();
-        const int whole = (AHeight - 2 * ListBorder) / item;
+        const int frame = FrameWidth();
+        const int whole = (AHeight - 2 * frame) / item;
         if (whole > 0)
-            AHeight = whole * item + 2 * ListBorder;
+            AHeight = whole * item + 2 * frame;
     }
     TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
@@ -641,12 +652,13 @@ void TCustomListBox::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 void TCustomListBox::UpdateColumnScrollBar()
 {
     // the columns scroll sideways, a column at a time
-    const int innerWidth = FWidth - 2 * ListBorder, innerHeight = FHeight - 2 * ListBorder;
+    const int frame = FrameWidth();
+    const int innerWidth = FWidth - 2 * frame, innerHeight = FHeight - 2 * frame;
     FScrollBar->hide();
     const int perColumn = std::max(1, innerHeight / ItemHeight());
     const bool need = Count() > perColumn * FColumns;
     FHScrollBar->setVisible(need);
-    FHScrollBar->setGeometry(ListBorder, FHeight - ListBorder - ScrollBarWidth, std::max(0, innerWidth), ScrollBarWidth);
+    FHScrollBar->setGeometry(frame, FHeight - frame - ScrollBarWidth, std::max(0, innerWidth), ScrollBarWidth);
     FScrolling = true;
     const int rows = RowsPerColumn();
     const int maxTop = MaxTopIndex();
@@ -744,6 +756,9 @@ void TCustomListBox::DrawItem(int Index, TRect R, TOwnerDrawState State)
 
 void TCustomListBox::Paint()
 {
+    // a BorderStyle set since the bars were placed gives them another place
+    if (FScrollBar && FBarsFrameWidth != FrameWidth())
+        UpdateScrollBar();
     TCanvas* c = Canvas();
     const TRect area = ClientRect();
     c->Brush()->SetStyle(bsSolid);
@@ -783,6 +798,8 @@ void TCustomListBox::Paint()
             y += h;
     }
     c->RestoreDC(saved);
+    if (FBorderStyle == bsNone)
+        return;
     if (Ctl3D()) {
         DrawThemedEditBorder(c, Rect(0, 0, FWidth, FHeight), FWidget && FWidget->hasFocus(), FEnabled);
     } else {

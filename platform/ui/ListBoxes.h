@@ -97,6 +97,8 @@ public:
     int ItemAtPos(const TPoint& Pos, bool Existing) const;
     // Items that fit wholly from TopIndex on.
     int VisibleItemCount() const;
+    // The items' area: inside the frame, which BorderStyle bsSingle (the
+    // default) draws and bsNone leaves out, and beside the scroll bars.
     TRect ClientRect() const override;
     int TabWidth = 0;  // tab stops in dialog units (0: tabs are not expanded)
     // The distance between tab stops in pixels (a quarter of the font's average
@@ -162,6 +164,8 @@ protected:
     // An item's text was replaced (in place of a delete and an insert that keep its data).
     virtual void ItemReplaced(int Index) { (void)Index; }
     int ItemHeightOf(int Index) const;
+    // The width of the frame round the items: 0 with BorderStyle bsNone.
+    int FrameWidth() const;
     // Changes the current item as the user does (scrolls it into view, raises OnChange and OnClick).
     void UserSelect(int Index, TShiftState Shift);
     // Moves the focus, leaving what is selected (raises OnChange and OnClick).
@@ -191,6 +195,7 @@ protected:
     int FScrollWidth = 0;
     int FLeftOffset = 0;
     int FColumns = 0;
+    int FBarsFrameWidth = 0;  // the frame width the scroll bars were placed inside
     bool FIntegralHeight = false;
     bool FScrolling = false;
     mutable int FLineHeight = 0;  // the font's item height, 0 until measured

@@ -271,8 +271,104 @@ TEST(FcTabbedListBoxTest, TheItemsUpdateModeHoldsTheStopsAndTheExtent)
     f.list->Add(QStringLiteral("3\tNiemi"));
     EXPECT_GT(f.list->TabStops()->Items(0), stop) << "the next change outside measures every item";
     EXPECT_GT(f.list->HorzExtent(), extent);
-    EXPECT_EQ(f.list->GetItems().size(), 5);
+    EXPECT_EQ(f.list->GetItems()->Count(), 5);
     EXPECT_EQ(f.list->Strings(0), QStringLiteral("1\tOja"));
+}
+
+// Calling code works on the framed and tabbed lists' own items: what it
+// does through Items() is done on the list.
+template <class T>
+void WorkOnTheItemsOfTheList()
+{
+    ListForm<T> f;
+    f.list->SetItems({QStringLiteral("Aalto"), QStringLiteral("Berg")});
+    int object = 0;
+    TFcListBoxStrings* items = f.list->Items();
+    items->Add(QStringLiteral("Carlsson"));
+    items->InsertObject(0, QStringLiteral("Ahola"), &object);
+    EXPECT_EQ(f.list->TCustomListBox::Items(),
+              (QStringList{QStringLiteral("Ahola"), QStringLiteral("Aalto"), QStringLiteral("Berg"), QStringLiteral("Carlsson")}));
+    EXPECT_EQ(f.list->Objects(0), &object);
+    f.list->SetItemIndex(2);
+    items->SetStrings(2, QStringLiteral("Beck"));
+    EXPECT_EQ(f.list->Strings(2), QStringLiteral("Beck"));
+    EXPECT_EQ(f.list->ItemIndex(), 2) << "a replaced text keeps the current item";
+    items->Move(0, 3);
+    EXPECT_EQ(f.list->Strings(3), QStringLiteral("Ahola"));
+    EXPECT_EQ(f.list->Objects(3), &object);
+    items->Exchange(0, 3);
+    EXPECT_EQ(f.list->Strings(0), QStringLiteral("Ahola"));
+    EXPECT_EQ(f.list->Objects(0), &object);
+    EXPECT_EQ(f.list->Strings(3), QStringLiteral("Aalto"));
+    items->Delete(0);
+    EXPECT_EQ(f.list->Count(), 3);
+    EXPECT_EQ(items->IndexOf(QStringLiteral("Carlsson")), 1);
+    EXPECT_THROW(items->Strings(3), EStringListError);
+    EXPECT_THROW(items->Delete(-1), EStringListError);
+
+    ListForm<T> g;
+    g.list->Items()->Add(QStringLiteral("vanha"));
+    g.list->Items()->Assign(*items);
+    EXPECT_EQ(g.list->TCustomListBox::Items(), f.list->TCustomListBox::Items());
+    TStringList lines;
+    lines.AddObject(QStringLiteral("Dahl"), &object);
+    g.list->Items()->AddStrings(lines);
+    EXPECT_EQ(g.list->Strings(3), QStringLiteral("Dahl"));
+    EXPECT_EQ(g.list->Objects(3), &object);
+    g.list->Items()->Clear();
+    EXPECT_EQ(g.list->Count(), 0);
+
+    // the update mode of the items is the list's: its end repaints the list
+    f.list->Items()->BeginUpdate();
+    EXPECT_TRUE(f.list->Updating());
+    f.list->Items()->EndUpdate();
+    EXPECT_FALSE(f.list->Updating());
+}
+
+TEST(FcListBoxTest, CallingCodeWorksOnTheListsOwnItems)
+{
+    WorkOnTheItemsOfTheList<TFcListBox>();
+    WorkOnTheItemsOfTheList<TFcTabbedListBox>();
+}
+
+// The automatic stops follow the items calling code changes, and wait
+// while the items are in update mode.
+TEST(FcTabbedListBoxTest, TheStopsFollowTheItemsOfCallingCode)
+{
+    ListForm<TFcTabbedListBox> f;
+    f.list->SetTabStopsMode(tsmAutomatic);
+    TFcListBoxStrings* items = f.list->Items();
+    items->Add(QStringLiteral("7\tAho"));
+    ASSERT_EQ(f.list->TabStops()->Count(), 1);
+    const int stop = f.list->TabStops()->Items(0);
+    items->BeginUpdate();
+    items->Add(QStringLiteral("123456789\tVirtanen"));
+    EXPECT_EQ(f.list->TabStops()->Items(0), stop) << "update mode";
+    items->EndUpdate();
+    items->Insert(0, QStringLiteral("1\tOja\tH21"));
+    ASSERT_EQ(f.list->TabStops()->Count(), 2);
+    const int wide = f.list->TabStops()->Items(0);
+    EXPECT_GT(wide, stop);
+    items->Delete(2);
+    EXPECT_LT(f.list->TabStops()->Items(0), wide) << "the widest first cell went";
+    items->Assign(QStringList{QStringLiteral("1234567890123\tA")});
+    ASSERT_EQ(f.list->TabStops()->Count(), 1);
+    EXPECT_GT(f.list->TabStops()->Items(0), wide);
+}
+
+// An item calling code makes too wide through the items needs its hint, and
+// one made short again no more.
+TEST(FcListBoxTest, AnItemMadeTooWideThroughTheItemsNeedsItsHint)
+{
+    ListForm<TFcListBox> f;
+    f.list->Items()->Add(QStringLiteral("Lyhyt"));
+    f.list->Items()->Add(QStringLiteral("Aho"));
+    EXPECT_FALSE(f.list->ItemNeedsHint(1));
+    f.list->Items()->SetStrings(1, QStringLiteral("Jyväskylän Suunnistajat – H21 pitkä matka, lähtö 10:00, rata 12,4 km"));
+    EXPECT_TRUE(f.list->ItemNeedsHint(1));
+    f.list->Items()->Exchange(0, 1);
+    EXPECT_TRUE(f.list->ItemNeedsHint(0));
+    EXPECT_FALSE(f.list->ItemNeedsHint(1));
 }
 
 // Unselecting everything is for a multi-select list only, and keeps the current item.

@@ -85,6 +85,42 @@ TEST_F(ListBoxTest, StandardItemsDrawSelectionInHighlightColour)
     EXPECT_EQ(bmp.Pixel(0, 40), 0x7A7A7A);  // the border
 }
 
+// A list box is framed unless BorderStyle says bsNone: then its items reach
+// its edges and no frame is drawn; the scroll bar moves out to the edge too.
+TEST_F(ListBoxTest, BorderStyleSingleFramesTheListAndNoneLeavesTheFrameOut)
+{
+    auto* l = Make<TListBox>();
+    for (int i = 0; i < 20; ++i)
+        l->AddItem(QStringLiteral("Rivi %1").arg(i));
+    l->SetItemIndex(0);
+    const int h = l->ItemHeight();
+    auto* bar = l->Widget()->findChild<QScrollBar*>();
+    ASSERT_NE(bar, nullptr);
+    const std::vector<std::pair<int, int>> edges = {{0, 40}, {149, 40}, {75, 0}, {75, 81}, {0, h / 2}};
+    struct Case {
+        TBorderStyle Style;
+        bool Framed;
+    };
+    EXPECT_EQ(l->BorderStyle(), bsSingle) << "the default";
+    for (const Case& c : {Case{bsSingle, true}, Case{bsNone, false}, Case{bsSingle, true}}) {
+        l->SetBorderStyle(c.Style);
+        TBitmap bmp;
+        l->PaintTo(&bmp);
+        for (const auto& [x, y] : edges) {
+            const TColor pixel = bmp.Pixel(x, y);
+            if (c.Framed)
+                EXPECT_TRUE(pixel != 0xFFFFFF && pixel != 0xD77800) << "frame at " << x << "," << y;
+            else
+                EXPECT_TRUE(pixel == 0xFFFFFF || pixel == 0xD77800) << "no frame at " << x << "," << y;
+        }
+        const int frame = c.Framed ? 1 : 0;
+        EXPECT_EQ(l->ItemRect(0).Left, frame);
+        EXPECT_EQ(l->ItemRect(0).Top, frame);
+        EXPECT_EQ(bar->geometry().right(), 149 - frame);
+        EXPECT_EQ(bar->geometry().top(), frame);
+    }
+}
+
 TEST_F(ListBoxTest, OwnerDrawVariableMeasuresAndDrawsEachItem)
 {
     auto* l = Make<TListBox>();
