@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstring>
+#include <new>
 #include <typeinfo>
 
 TWeftAutoDestroyObject::~TWeftAutoDestroyObject()
@@ -108,6 +109,37 @@ void TWeftValue::SetAsOwnedObject(TWeftObject* value)
 {
     SetHeld(ovtOwnedObject, CreateAutoDestroyObject(value));
     ovData = uint64_t(reinterpret_cast<uintptr_t>(value));
+}
+
+// The holder reference is a pair of pointers (the holder and its count
+// block), valid wherever its bytes are moved. A reference taken by hand is a
+// copy of it left alive in a buffer; one dropped by hand is a byte copy of it
+// destroyed, so the value's own bytes stay as they are.
+static_assert(sizeof(IInterfacePtr) == 2 * sizeof(void*));
+
+void TWeftValue::_AddRef()
+{
+    if (!HoldsReference())
+        return;
+    alignas(IInterfacePtr) unsigned char extra[sizeof(IInterfacePtr)];
+    new (extra) IInterfacePtr(ovIntf);
+}
+
+void TWeftValue::_Release()
+{
+    if (!HoldsReference())
+        return;
+    alignas(IInterfacePtr) unsigned char bytes[sizeof(IInterfacePtr)];
+    std::memcpy(bytes, static_cast<const void*>(&ovIntf), sizeof(bytes));
+    std::destroy_at(std::launder(reinterpret_cast<IInterfacePtr*>(bytes)));
+}
+
+void TWeftValue::_ReleaseAndClear()
+{
+    if (!IsInterfacedType() && ovType != ovtException)
+        return;
+    _Release();
+    RawZero();
 }
 
 std::exception_ptr TWeftValue::DetachException()

@@ -21,7 +21,9 @@
 
 #include <QString>
 #include <QVariant>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <initializer_list>
 #include <limits>
@@ -222,8 +224,22 @@ public:
         ovType = ovtNull;
     }
     TWeftValueDataType DataType() const { return ovType; }
-    // The plain data word and the held reference, for containers and tests.
-    uint64_t RawData() const { return ovData; }
+    // For containers that move values as raw bytes: RawData is the address
+    // of the value's first byte (sizeof(TWeftValue) bytes in all). A byte
+    // copy shares the source's holder reference; _AddRef takes one more on
+    // it (kept until a _Release, or the destruction of a byte copy, drops
+    // it), _Release drops one and leaves the bytes as they are, and
+    // _ReleaseAndClear drops the value's own and zeroes its bytes. RawZero
+    // zeroes the bytes without releasing anything, once they were moved
+    // elsewhere; zero bytes are a null value. A value of a kind holding no
+    // reference is left alone by the three reference calls.
+    void* RawData() { return static_cast<void*>(this); }
+    const void* RawData() const { return static_cast<const void*>(this); }
+    void RawZero() { std::memset(RawData(), 0, sizeof(TWeftValue)); }
+    void _AddRef();
+    void _Release();
+    void _ReleaseAndClear();
+    // The held reference, for the holders' interfaces and tests.
     const IInterfacePtr& RawIntf() const { return ovIntf; }
 
     // Stores.
@@ -413,13 +429,17 @@ public:
     // Int64, enumerations the integer kind (Int64 when they do not fit), bool
     // Boolean, floats of every size Extended, TWeftDateTime DateTime,
     // characters and texts of every kind (QChar, char, QString, std::string,
-    // std::u16string) String, QVariant Variant, std::vector an array of its
-    // elements converted in turn, TWeftObject pointers Object, other pointers
-    // Pointer, shared_ptr<interface> Interface, a TWeftValue itself; any other type becomes a
-    // record held in a TWeftRecordWrapper<T>. CastTo reads those types back
-    // with the raising cast of their kind (a text type reads every kind the
-    // string cast reads); an integer that does not fit raises EWeftValueConv
-    // "Value %d is too big to fit into %s".
+    // std::u16string) String, QVariant Variant, std::vector, std::array and
+    // C arrays an array of their elements converted in turn, TWeftObject
+    // pointers Object, other pointers Pointer, shared_ptr<interface>
+    // Interface, a TWeftValue itself; a method reference (member function
+    // pointer, TMethod, TMethodOf) raises EWeftValueConv "TWeftValue:
+    // CastFrom<%s> is broken!"; any other type becomes a record held in a
+    // TWeftRecordWrapper<T>. CastTo reads those types back with the raising
+    // cast of their kind (a text type reads every kind the string cast reads,
+    // an integer type a boolean as 0 or 1; a std::array an array of its
+    // size); an integer that does not fit raises EWeftValueConv "Value %d is
+    // too big to fit into %s".
     template <class T>
     static TWeftValue CastFrom(const T& value);
     template <class T>
@@ -452,6 +472,9 @@ private:
     // Adds an unnamed entry, making a null value an array first.
     void AppendArrayItem(const TWeftValue& item);
     [[noreturn]] static void ConvError(const char* target);
+    // The kinds whose ovIntf holds a counted reference: the interfaced kinds
+    // and the exception kind, whose exception is held counted.
+    bool HoldsReference() const { return (IsInterfacedType() || ovType == ovtException) && ovIntf; }
 
     uint64_t ovData = 0;
     IInterfacePtr ovIntf;
@@ -632,6 +655,19 @@ template <class E, class A>
 struct IsVector<std::vector<E, A>> : std::true_type {};
 
 template <class T>
+struct IsStdArray : std::false_type {};
+template <class E, size_t N>
+struct IsStdArray<std::array<E, N>> : std::true_type {};
+
+// Method references: a member function pointer, a TMethod or an event type.
+template <class T>
+struct IsMethodOf : std::false_type {};
+template <class... Args>
+struct IsMethodOf<TMethodOf<Args...>> : std::true_type {};
+template <class T>
+concept Method = std::is_member_function_pointer_v<T> || std::is_same_v<T, TMethod> || IsMethodOf<T>::value;
+
+template <class T>
 struct IsSharedPtr : std::false_type {};
 template <class T>
 struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {
@@ -674,7 +710,10 @@ TWeftValue TWeftValue::CastFrom(const T& value)
         v.SetAsString(QString::fromStdU16String(value));
     } else if constexpr (std::is_same_v<T, QVariant>) {
         v.SetAsVariant(value);
-    } else if constexpr (weft_detail::IsVector<T>::value) {
+    } else if constexpr (weft_detail::Method<T>) {
+        throw EWeftValueConv(QStringLiteral("TWeftValue: CastFrom<%1> is broken!").arg(WeftTypeName(typeid(T))));
+    } else if constexpr (weft_detail::IsVector<T>::value || weft_detail::IsStdArray<T>::value ||
+                         std::is_array_v<T>) {
         for (const auto& element : value)
             v.AppendArrayItem(CastFrom(element));
         if (v.IsEmpty())
@@ -707,7 +746,8 @@ T TWeftValue::CastTo() const
         else
             return T(s[0].unicode());
     } else if constexpr (std::is_integral_v<T>) {
-        const int64_t n = CastToInt64();
+        // A boolean's data is 0 or 1; every other kind reads as the integer cast.
+        const int64_t n = IsBoolean() ? int64_t(ovData) : CastToInt64();
         if constexpr (std::is_same_v<T, uint64_t>) {
             return uint64_t(n);
         } else {
@@ -739,6 +779,16 @@ T TWeftValue::CastTo() const
         items.reserve(size_t(c.Count()));
         for (int i = 0; i < c.Count(); ++i)
             items.push_back(c.GetItem(i).template CastTo<typename T::value_type>());
+        return items;
+    } else if constexpr (weft_detail::IsStdArray<T>::value) {
+        // A fixed-size array reads an array of exactly its size.
+        T items{};
+        const int count = IsEmpty() ? 0 : AsArray().Count();
+        if (count != int(items.size()))
+            throw EWeftValueConv(
+                QStringLiteral("TWeftValue cannot be converted to %1").arg(WeftTypeName(typeid(T))));
+        for (int i = 0; i < count; ++i)
+            items[size_t(i)] = AsArray().GetItem(i).template CastTo<typename T::value_type>();
         return items;
     } else if constexpr (std::is_pointer_v<T> &&
                          std::is_base_of_v<TWeftObject, std::remove_cv_t<std::remove_pointer_t<T>>>) {

@@ -116,7 +116,7 @@ void BM_WeftQueue(benchmark::State& state)
             TWeftValue t;
             if (!q.TryDequeue(t))
                 return false;
-            v = uint64_t(t.RawData());
+            v = uint64_t(t.AsInt64());
             return true;
         });
 }
@@ -147,7 +147,7 @@ void BM_MutexDeque(benchmark::State& state)
             std::lock_guard l(q.Lock);
             if (q.Items.empty())
                 return false;
-            v = q.Items.front().RawData();
+            v = uint64_t(q.Items.front().AsInt64());
             q.Items.pop_front();
             return true;
         });
@@ -170,7 +170,7 @@ void BM_WeftBlockingCollection(benchmark::State& state)
             TWeftValue t;
             if (!h.C->Take(t))
                 return false;
-            v = t.RawData();
+            v = uint64_t(t.AsInt64());
             return true;
         });
 }
@@ -195,7 +195,7 @@ void BM_MutexCondVarQueue(benchmark::State& state)
         [](TCondQueue& q, uint64_t& v) {
             std::unique_lock l(q.Lock);
             q.NotEmpty.wait(l, [&] { return !q.Items.empty(); });
-            v = q.Items.front().RawData();
+            v = uint64_t(q.Items.front().AsInt64());
             q.Items.pop_front();
             return true;
         });

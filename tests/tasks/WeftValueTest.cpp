@@ -5,7 +5,13 @@
 #include "platform/rtl/FormatSettings.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <new>
 #include <cmath>
 #include <stdexcept>
 #include <thread>
@@ -659,6 +665,8 @@ TEST(WeftValue, HoldersAnswerThroughTheirInterfaces)
 
 // The typed conversions give the kinds of the value's own stores: floats
 // extended, characters and texts strings, variants, vectors arrays.
+const double kThreeDoubles[3] = {0.5, 1.5, 2.5};
+
 TEST(WeftValue, TypedConversionsGiveTheKindsOfTheirTypes)
 {
     TPointSeparator point;
@@ -680,6 +688,8 @@ TEST(WeftValue, TypedConversionsGiveTheKindsOfTheirTypes)
         {"empty vector", TWeftValue::CastFrom(std::vector<int>{}), ovtArray, QStringLiteral("[A]0")},
         {"date-time", TWeftValue::CastFrom(TWeftDateTime(0.5)), ovtDateTime, QStringLiteral("[T]18991230120000000")},
         {"uint32", TWeftValue::CastFrom(uint32_t(5)), ovtInt64, QStringLiteral("[8]5")},
+        {"std::array", TWeftValue::CastFrom(std::array<int, 2>{4, 5}), ovtArray, QStringLiteral("[A]2")},
+        {"C array", TWeftValue::CastFrom(kThreeDoubles), ovtArray, QStringLiteral("[A]3")},
     };
     for (const TOut& c : out) {
         EXPECT_EQ(c.Value.DataType(), c.Kind) << c.Name;
@@ -699,4 +709,142 @@ TEST(WeftValue, TypedConversionsGiveTheKindsOfTheirTypes)
     EXPECT_EQ(TWeftValue::CastFrom(TWeftDateTime(2.5)).CastTo<TWeftDateTime>().Value, 2.5);
     EXPECT_EQ(TWeftValue::CastFrom(TWeftValue(7)).DataType(), ovtInteger) << "a tagged value stays itself";
     EXPECT_EQ(Msg([] { TWeftValue(1).CastTo<QVariant>(); }), QStringLiteral("TWeftValue cannot be converted to variant"));
+}
+
+// Fixed-size arrays travel as arrays of their elements, as vectors do, and
+// read back only at their own size.
+TEST(WeftValue, FixedSizeArraysAreArrayValues)
+{
+    const TWeftValue fixed = TWeftValue::CastFrom(std::array<int, 3>{7, 8, 9});
+    EXPECT_EQ(fixed.AsArray().GetItem(2).DataType(), ovtInteger);
+    EXPECT_EQ(fixed.CastTo<std::vector<int>>(), (std::vector<int>{7, 8, 9}));
+    using TThree = std::array<int, 3>;
+    using TTwo = std::array<int, 2>;
+    EXPECT_EQ(fixed.CastTo<TThree>(), (TThree{7, 8, 9}));
+    EXPECT_THROW(fixed.CastTo<TTwo>(), EWeftValueConv);
+    const TWeftValue plain = TWeftValue::CastFrom(kThreeDoubles);
+    EXPECT_EQ(plain.AsArray().GetItem(1).DataType(), ovtExtended);
+    using TDoubles = std::array<double, 3>;
+    using TPair64 = std::array<int64_t, 2>;
+    EXPECT_EQ(plain.CastTo<TDoubles>(), (TDoubles{0.5, 1.5, 2.5}));
+    EXPECT_EQ(TWeftValue::Create({1, 2}).CastTo<TPair64>(), (TPair64{1, 2}));
+}
+
+namespace {
+struct TMethodOwner {
+    void Run() {}
+};
+}  // namespace
+
+// A method reference has no value kind: giving one raises with its type's name.
+TEST(WeftValue, MethodReferencesCannotBeCastFrom)
+{
+    TMethodOwner owner;
+    EXPECT_EQ(Msg([] { TWeftValue::CastFrom(TMethod{}); }), QStringLiteral("TWeftValue: CastFrom<TMethod> is broken!"));
+    EXPECT_EQ(Msg([&] { TWeftValue::CastFrom(TMethodOf<>::Of<&TMethodOwner::Run>(&owner)); }),
+              QStringLiteral("TWeftValue: CastFrom<TMethodOf<>> is broken!"));
+    EXPECT_EQ(Msg([] { TWeftValue::CastFrom(&TMethodOwner::Run); }),
+              QStringLiteral("TWeftValue: CastFrom<void ((anonymous namespace)::TMethodOwner::*)()> is broken!"));
+    EXPECT_THROW(TWeftValue::CastFrom(TMethod{}), EWeftValueConv);
+}
+
+// The typed integer read gives a boolean's data, 0 or 1; kinds whose data
+// word holds no integer read as the integer cast does.
+TEST(WeftValue, TypedIntegerReadsOfOtherKinds)
+{
+    EXPECT_EQ(TWeftValue(true).CastTo<int32_t>(), 1);
+    EXPECT_EQ(TWeftValue(false).CastTo<int32_t>(), 0);
+    EXPECT_EQ(TWeftValue(true).CastTo<int64_t>(), 1);
+    EXPECT_EQ(TWeftValue(true).CastTo<uint8_t>(), 1);
+    EXPECT_EQ(TWeftValue().CastTo<int32_t>(), 0);
+    EXPECT_EQ(TWeftValue(QVariant(QStringLiteral("12"))).CastTo<int32_t>(), 12);
+    for (const TWeftValue& v : {TWeftValue(2.0), TWeftValue(TWeftDateTime(1.0)), TWeftValue(QStringLiteral("3"))})
+        EXPECT_EQ(Msg([&] { v.CastTo<int32_t>(); }), QStringLiteral("TWeftValue cannot be converted to int64"))
+            << v.LogValue().toStdString();
+}
+
+namespace {
+// A holder that tells when it is freed.
+class TObservedHolder : public IInterface {
+public:
+    explicit TObservedHolder(bool& freed) : FFreed(freed) {}
+    ~TObservedHolder() override { FFreed = true; }
+
+private:
+    bool& FFreed;
+};
+
+// Room for a value moved as raw bytes, as a queue's slot holds it.
+struct TRawSlot {
+    alignas(TWeftValue) unsigned char Bytes[sizeof(TWeftValue)];
+    TWeftValue& Value() { return *std::launder(reinterpret_cast<TWeftValue*>(Bytes)); }
+    void CopyFrom(const TWeftValue& v) { std::memcpy(Bytes, v.RawData(), sizeof(TWeftValue)); }
+    bool AllZero() const
+    {
+        return std::all_of(std::begin(Bytes), std::end(Bytes), [](unsigned char b) { return b == 0; });
+    }
+};
+}  // namespace
+
+// A container that copies values as bytes keeps the holder alive by
+// _AddRef and lets it go by _Release or _ReleaseAndClear; RawZero hands
+// the source's own reference over to the copy.
+TEST(WeftValue, RawByteCopiesKeepTheirHolderByHand)
+{
+    TWeftValue v(QStringLiteral("text"));
+    EXPECT_EQ(v.RawData(), static_cast<void*>(&v));
+
+    enum TEnd { eRelease, eReleaseAndClear };
+    for (TEnd end : {eRelease, eReleaseAndClear}) {
+        bool freed = false;
+        TRawSlot slot;
+        {
+            TWeftValue original(IInterfacePtr(std::make_shared<TObservedHolder>(freed)));
+            slot.CopyFrom(original);
+            slot.Value()._AddRef();
+        }
+        EXPECT_FALSE(freed) << "the copy's reference keeps the holder";
+        EXPECT_TRUE(slot.Value().IsInterface());
+        EXPECT_TRUE(std::dynamic_pointer_cast<TObservedHolder>(slot.Value().CastToInterface()));
+        if (end == eRelease) {
+            slot.Value()._Release();
+            EXPECT_FALSE(slot.AllZero()) << "_Release leaves the bytes";
+        } else {
+            slot.Value()._ReleaseAndClear();
+            EXPECT_TRUE(slot.AllZero());
+            EXPECT_TRUE(slot.Value().IsEmpty());
+        }
+        EXPECT_TRUE(freed) << end;
+    }
+
+    // A string read from its byte copy after the source is gone.
+    TRawSlot text;
+    {
+        TWeftValue original(QStringLiteral("moved"));
+        text.CopyFrom(original);
+        text.Value()._AddRef();
+    }
+    EXPECT_EQ(text.Value().CastToString(), QStringLiteral("moved"));
+    text.Value()._ReleaseAndClear();
+
+    // Handing over: the source is zeroed without a release, the copy is then
+    // a value of its own and frees the holder when it goes.
+    bool freed = false;
+    TRawSlot moved;
+    {
+        TWeftValue original(IInterfacePtr(std::make_shared<TObservedHolder>(freed)));
+        moved.CopyFrom(original);
+        original.RawZero();
+        EXPECT_TRUE(original.IsEmpty());
+    }
+    EXPECT_FALSE(freed);
+    std::destroy_at(&moved.Value());
+    EXPECT_TRUE(freed);
+
+    // Kinds holding no reference are left alone.
+    TWeftValue plain(5);
+    plain._AddRef();
+    plain._Release();
+    plain._ReleaseAndClear();
+    EXPECT_EQ(plain.AsInteger(), 5);
 }
