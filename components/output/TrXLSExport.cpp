@@ -179,7 +179,7 @@ QString TrXLSExport::NumFormatOf(const TField* F) const
         return DefaultTimeFormat.isEmpty() ? QStringLiteral("h:mm:ss") : DefaultTimeFormat;
     // dates and date-times alike take the date picture
     if (IsDateTimeLike(F))
-        return DefaultDateFormat.isEmpty() ? GetShortDateFormat() : ConvertDateFormat(DefaultDateFormat);
+        return DefaultDateFormat.isEmpty() ? SheetShortDateFormat() : SheetDateFormatOf(DefaultDateFormat);
     if (!IsNumber(F))
         return QString();
     if (!F->DisplayFormat().isEmpty())
@@ -213,7 +213,7 @@ int TrXLSExport::CellFormat(const TExportColumn& C, bool Bold, bool Data, bool* 
 
 QString TrXLSExport::StringGridFormat(const TExportColumn& C) const
 {
-    const QString date = ConvertDateFormat(DefaultDateFormat.isEmpty() ? QStringLiteral("d/m/yyyy") : DefaultDateFormat);
+    const QString date = SheetDateFormatOf(DefaultDateFormat.isEmpty() ? QStringLiteral("d/m/yyyy") : DefaultDateFormat);
     const QString time = DefaultTimeFormat.isEmpty() ? QStringLiteral("h:mm:ss") : DefaultTimeFormat;
     switch (StringGridKind(C)) {
     case TGridCellKind::Number: {

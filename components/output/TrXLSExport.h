@@ -85,6 +85,19 @@ public:
     void ColorScaleCells(int Row, int Col, int RowCount, int ColCount, const TColorScaleSetting& Setting);
     void IconSetCells(int Row, int Col, int RowCount, int ColCount, const TIconSetSetting& Setting);
 
+    // The colours the colouring steps give a range: the background and the
+    // font (its colour and boldness). SetDefaultColors goes back to the
+    // window's colours and a plain font; SetRangeColors colours the block of
+    // RowCount x ColCount cells from (Row, Col), which becomes the current
+    // range: in value mode with the background colour as the colour value
+    // (background with xleSetBkColor, else font colour with
+    // xleSetFontColor), otherwise each colour only where it is not the
+    // window's own, and a bold font with xleSetFontColor.
+    TColor BkColor = clWindow;
+    TFont CellFont;
+    void SetDefaultColors();
+    void SetRangeColors(int Row, int Col, int RowCount, int ColCount, bool ValueMode);
+
     TXLSExportOptions Options;
     TXLSExportColors OptionColors = 0;
     QString SetFontName;
@@ -217,9 +230,20 @@ public:
     void UsedRangeAutoFit(int MaxWidth, int MaxHeight, bool SetColumnWidth, bool SetRowHeight);
     void SetPageZoom(int Zoom, int FitToPagesTall = 1, int FitToPagesWide = 1, int Orientation = 0);
     void SetWindowZoom(int Zoom);
-    // Dates in the spreadsheet's own codes: "d.m.yyyy" with the settings'
-    // separator; a field's format with "/" turned into that separator.
+    // The application's day, month and year codes ("T", "M", "J" for one
+    // that writes "TT.MM.JJJJ"). A workbook file holds dates in its own codes
+    // d, m and y in every language, so the sheet's formats are always
+    // written in those; these serve calling code that shows dates the
+    // application's way.
+    QString DayCode = QStringLiteral("d");
+    QString MonthCode = QStringLiteral("m");
+    QString YearCode = QStringLiteral("y");
+    // The short date picture in the codes above: day, month and year with the
+    // leading zeros and year digits of the settings' short date, joined by
+    // the settings' separator.
     QString GetShortDateFormat() const;
+    // A field's date format with "d", "m", "y" turned into the codes above
+    // and "/" into the settings' separator.
     QString ConvertDateFormat(const QString& FieldDateFormat) const;
 
 protected:
@@ -239,6 +263,17 @@ private:
     // Colours of a data cell from the grid (column, cell, colour value);
     // HideText: the cell shows its colour only.
     void CellColors(const TExportColumn& C, TXlsxFormat& F, bool& HideText);
+    // The two date pictures above in given codes; the sheet's formats take
+    // the file's own d, m and y.
+    static QString ShortDateFormatIn(const QString& Day, const QString& Month, const QString& Year);
+    static QString DateFormatIn(const QString& Format, const QString& Day, const QString& Month, const QString& Year);
+    static QString SheetShortDateFormat() { return ShortDateFormatIn(QStringLiteral("d"), QStringLiteral("m"), QStringLiteral("y")); }
+    static QString SheetDateFormatOf(const QString& Format)
+    {
+        return DateFormatIn(Format, QStringLiteral("d"), QStringLiteral("m"), QStringLiteral("y"));
+    }
+    // The colouring rule on one cell's style, with the colours above.
+    void RangeColors(TXlsxFormat& F, bool ValueMode) const;
     int FieldKind(TField* F);
     void AddConditionalFormats();
     // A picture column's cell text when no picture can be placed (empty: placed or none).

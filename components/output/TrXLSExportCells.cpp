@@ -235,21 +235,35 @@ void TrXLSExport::SetWindowZoom(int Zoom)
         Guard([&] { Target()->WindowZoom = Zoom; });
 }
 
-QString TrXLSExport::GetShortDateFormat() const
+QString TrXLSExport::ShortDateFormatIn(const QString& Day, const QString& Month, const QString& Year)
 {
     // day, month and year in that order, with the leading zeros and the
     // year digits of the locale's short date
     const TFormatSettings& fs = FormatSettings();
     const QString shortDate = fs.ShortDateFormat.toLower();
     const QString sep = fs.DateSeparator;
-    const QString day = shortDate.contains(QLatin1String("dd")) ? QStringLiteral("dd") : QStringLiteral("d");
-    const QString month = shortDate.contains(QLatin1String("mm")) ? QStringLiteral("mm") : QStringLiteral("m");
-    const QString year = shortDate.contains(QLatin1String("yyy")) ? QStringLiteral("yyyy") : QStringLiteral("yy");
+    const QString day = Day.repeated(shortDate.contains(QLatin1String("dd")) ? 2 : 1);
+    const QString month = Month.repeated(shortDate.contains(QLatin1String("mm")) ? 2 : 1);
+    const QString year = Year.repeated(shortDate.contains(QLatin1String("yyy")) ? 4 : 2);
     return day + sep + month + sep + year;
 }
 
+QString TrXLSExport::DateFormatIn(const QString& Format, const QString& Day, const QString& Month, const QString& Year)
+{
+    // one pass, so that a code is never taken for another letter
+    QString out;
+    for (const QChar ch : Format)
+        out += ch == QLatin1Char('d')   ? Day
+               : ch == QLatin1Char('m') ? Month
+               : ch == QLatin1Char('y') ? Year
+               : ch == QLatin1Char('/') ? FormatSettings().DateSeparator
+                                        : QString(ch);
+    return out;
+}
+
+QString TrXLSExport::GetShortDateFormat() const { return ShortDateFormatIn(DayCode, MonthCode, YearCode); }
+
 QString TrXLSExport::ConvertDateFormat(const QString& FieldDateFormat) const
 {
-    // the file's codes are the same letters in every language
-    return QString(FieldDateFormat).replace(QLatin1Char('/'), FormatSettings().DateSeparator);
+    return DateFormatIn(FieldDateFormat, DayCode, MonthCode, YearCode);
 }

@@ -41,17 +41,61 @@ int TrXLSExport::FieldKind(TField* F)
     return kind;
 }
 
+void TrXLSExport::SetDefaultColors()
+{
+    BkColor = clWindow;
+    CellFont.SetColor(clWindowText);
+    CellFont.SetStyle(0);
+}
+
+void TrXLSExport::RangeColors(TXlsxFormat& F, bool ValueMode) const
+{
+    if (ValueMode) {
+        if (Has(xleSetBkColor))
+            F.BgColor = Rgb(BkColor);
+        else if (Has(xleSetFontColor))
+            F.FontColor = Rgb(BkColor);
+        return;
+    }
+    if (Has(xleSetBkColor) && ColorToRGB(BkColor) != ColorToRGB(clWindow))
+        F.BgColor = Rgb(BkColor);
+    if (Has(xleSetFontColor) && ColorToRGB(CellFont.Color()) != ColorToRGB(clWindowText))
+        F.FontColor = Rgb(CellFont.Color());
+    if (Has(xleSetFontColor) && (CellFont.Style() & fsBold))
+        F.Bold = true;
+}
+
+void TrXLSExport::SetRangeColors(int Row, int Col, int RowCount, int ColCount, bool ValueMode)
+{
+    Guard([&] {
+        SetCurrentRange(Row, Col, RowCount, ColCount);
+        Target()->ForEachCell(Row - 1, Col - 1, Row + RowCount - 2, Col + ColCount - 2, [&](TXlsxSheet::TCell& C) {
+            // only the colours change; the rest of the cell's style stays
+            TXlsxFormat f = ShownFormat(C);
+            const TXlsxFormat was = f;
+            RangeColors(f, ValueMode);
+            f.Mark(uint16_t((f.BgColor != was.BgColor ? TXlsxFormat::mBgColor : 0) | (f.FontColor != was.FontColor ? TXlsxFormat::mFontColor : 0)
+                   | (f.Bold != was.Bold ? TXlsxFormat::mBold : 0)));
+            C.Format = FWorkbook->AddFormat(f);
+        });
+    });
+}
+
 void TrXLSExport::CellColors(const TExportColumn& C, TXlsxFormat& F, bool& HideText)
 {
     HideText = false;
-    // plain mode: a colour other than the window's, a bold font
+    // each source of colours starts from the window's colours
     auto plain = [&](TColor Background, const TFont& Font) {
-        if (Has(xleSetBkColor) && ColorToRGB(Background) != ColorToRGB(clWindow))
-            F.BgColor = Rgb(Background);
-        if (Has(xleSetFontColor) && ColorToRGB(Font.Color()) != ColorToRGB(clWindowText))
-            F.FontColor = Rgb(Font.Color());
-        if (Has(xleSetFontColor) && (Font.Style() & fsBold))
-            F.Bold = true;
+        SetDefaultColors();
+        BkColor = Background;
+        CellFont.SetColor(Font.Color());
+        CellFont.SetStyle(Font.Style());
+        RangeColors(F, false);
+    };
+    auto value = [&](TColor V) {
+        BkColor = V;
+        RangeColors(F, true);
+        HideText = Has(xleHideText);
     };
     if (Has(xleUseColumnsColor))
         if (TColumn* col = ColumnOf(C.Field))
@@ -77,24 +121,14 @@ void TrXLSExport::CellColors(const TExportColumn& C, TXlsxFormat& F, bool& HideT
         }
         if (Has(xleUseCellValueColor) && sg->GetEditStyleEx(C.Col, RecIdx) == sgbDropDownColor) {
             const TColor v = StringToColor(sg->Cells(C.Col, RecIdx));
-            if (!sg->Cells(C.Col, RecIdx).trimmed().isEmpty() && v != xlsDefaultColor && v != clNone) {
-                if (Has(xleSetBkColor))
-                    F.BgColor = Rgb(v);
-                else if (Has(xleSetFontColor))
-                    F.FontColor = Rgb(v);
-                HideText = Has(xleHideText);
-            }
+            if (!sg->Cells(C.Col, RecIdx).trimmed().isEmpty() && v != xlsDefaultColor && v != clNone)
+                value(v);
         }
     }
     if (Has(xleUseCellValueColor) && C.Field && !C.Field->IsNull() && FieldKind(C.Field) == 2) {
         const TColor v = StringToColor(C.Field->AsString());
-        if (v != xlsDefaultColor && v != clNone) {
-            if (Has(xleSetBkColor))
-                F.BgColor = Rgb(v);
-            else if (Has(xleSetFontColor))
-                F.FontColor = Rgb(v);
-            HideText = Has(xleHideText);
-        }
+        if (v != xlsDefaultColor && v != clNone)
+            value(v);
     }
 }
 

@@ -339,7 +339,7 @@ QString TrXLSExport::DateValueFormat(const TXlsxSheet& Sheet, int Row, int Col, 
     const int shown = Sheet.BaseFormat(Row - 1, Col - 1);
     if (shown >= 0 && !FWorkbook->Format(shown).NumFormat.isEmpty())
         return QString();
-    const QString date = GetShortDateFormat();
+    const QString date = SheetShortDateFormat();
     if (id == QMetaType::QDateTime && Value.toDateTime().time() != QTime(0, 0))
         return date + QStringLiteral(" h:mm:ss");
     return date;

@@ -930,3 +930,74 @@ TEST(XlsxRanges, CopiedFormulasPasteAsFormulas)
     EXPECT_EQ(r.Cells.value(QStringLiteral("E4")).Formula, QStringLiteral("$A$1*2"));
     EXPECT_EQ(r.Cell(QStringLiteral("D2")), QStringLiteral("25"));
 }
+
+// Calling code colours a block of a sheet it fills with the export's own
+// colouring rule: plain mode only where the colours are not the window's,
+// value mode with the colour value; the default colours colour nothing.
+TEST(XlsxRanges, RangesTakeTheColouringRule)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("varit.xlsx"));
+    TrXLSExport x;
+    ASSERT_TRUE(x.OpenFile(true, QString()));
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 3; ++c)
+            x.SetCellValue(r, c, r * 10 + c);
+    x.SetOption(xleSetBkColor, true);
+    x.SetOption(xleSetFontColor, true);
+    x.BkColor = clYellow;
+    x.CellFont.SetColor(clBlue);
+    x.CellFont.SetStyle(fsBold);
+    x.SetRangeColors(1, 1, 2, 2, false);
+    EXPECT_EQ(x.Range.RowCount, 2);
+    EXPECT_EQ(x.Range.ColCount, 2);
+    x.SetDefaultColors();
+    EXPECT_EQ(x.BkColor, clWindow);
+    x.SetRangeColors(3, 1, 1, 1, false);
+    x.BkColor = clLime;  // a colour value
+    x.SetRangeColors(3, 2, 1, 1, true);
+    x.SetOption(xleSetBkColor, false);
+    x.SetRangeColors(3, 3, 1, 1, true);
+    ASSERT_TRUE(x.SaveCloseFile(true, true, file));
+
+    const TXlsxReadBack r = ReadXlsx(file);
+    ASSERT_TRUE(r.Ok);
+    struct TCase {
+        const char* Cell;
+        const char* Fill;
+        bool Bold;
+    };
+    for (const TCase& c : {TCase{"A1", "FFFFFF00", true}, TCase{"B2", "FFFFFF00", true}, TCase{"C1", "", false},
+                           TCase{"A3", "", false}, TCase{"B3", "FF00FF00", false}, TCase{"C3", "", false}}) {
+        const TReadCell cell = r.Cells.value(QLatin1String(c.Cell));
+        EXPECT_EQ(cell.Fill, QLatin1String(c.Fill)) << c.Cell;
+        EXPECT_EQ(cell.Bold, c.Bold) << c.Cell;
+    }
+    EXPECT_TRUE(r.StylesXml.contains(QStringLiteral("<color rgb=\"FF0000FF\"/>"))) << "the blue font";
+    EXPECT_TRUE(r.StylesXml.contains(QStringLiteral("<color rgb=\"FF00FF00\"/>"))) << "the colour value as the font colour";
+}
+
+// The date pictures follow the application's day, month and year codes for
+// calling code, while the sheet keeps the file's own d, m and y (a "TT" in
+// a workbook would be text, not a day).
+TEST(XlsxRanges, DatePicturesTakeTheApplicationsCodes)
+{
+    const TFormatSettings saved = FormatSettings();
+    FormatSettings().ShortDateFormat = QStringLiteral("dd.MM.yyyy");
+    FormatSettings().DateSeparator = QLatin1Char('.');
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("paiva.xlsx"));
+    TrXLSExport x;
+    EXPECT_EQ(x.GetShortDateFormat(), QStringLiteral("dd.mm.yyyy"));
+    x.DayCode = QStringLiteral("T");
+    x.MonthCode = QStringLiteral("M");
+    x.YearCode = QStringLiteral("J");
+    EXPECT_EQ(x.GetShortDateFormat(), QStringLiteral("TT.MM.JJJJ"));
+    EXPECT_EQ(x.ConvertDateFormat(QStringLiteral("dd/mm/yyyy")), QStringLiteral("TT.MM.JJJJ"));
+    EXPECT_EQ(x.ConvertDateFormat(QString()), QString());
+    ASSERT_TRUE(x.OpenFile(true, QString()));
+    x.SetCellValue(1, 1, QDate(2026, 12, 14));
+    ASSERT_TRUE(x.SaveCloseFile(true, true, file));
+    FormatSettings() = saved;
+    EXPECT_EQ(ReadXlsx(file).Cells.value(QStringLiteral("A1")).NumFormat, QStringLiteral("dd.mm.yyyy"));
+}
