@@ -12,8 +12,6 @@
 
 #include <algorithm>
 
-using enum TOptionEx;
-
 namespace {
 constexpr int GeneralEventCreated = 1101;
 constexpr int GeneralEventLoaded = 1102;

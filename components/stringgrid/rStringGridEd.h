@@ -16,6 +16,11 @@
 #include <functional>
 #include <memory>
 
+// The options by the names calling code writes (OptionsEx = dgSelectRange |
+// dgDragCell). In a file that also includes the data grid (DBGrids.h) the
+// one shared name is written TOptionEx::dgAlwaysShowSelection there.
+using namespace StringGridOptions;
+
 class TrStringGridEd;
 class TrCustomGlyphs;
 class TrRichEdit;
@@ -57,7 +62,7 @@ public:
     void SetCustomGlyphs(TrCustomGlyphs* V);
     TOptionsEx OptionsEx() const { return FOptionsEx; }
     void SetOptionsEx(TOptionsEx V);
-    bool HasOptionEx(TOptionEx O) const { return (FOptionsEx & OptEx(O)) != 0; }
+    bool HasOptionEx(TOptionEx O) const { return FOptionsEx.Contains(O); }
     int IniKeyColumn = 0;
     int IniValueColumn = 1;
     int InnerMargin() const { return FInnerMargin; }
@@ -317,7 +322,7 @@ private:
 
     std::unique_ptr<TrStringGridEdColumns> FColumns;
     TrCustomGlyphs* FCustomGlyphs = nullptr;
-    TOptionsEx FOptionsEx = 0;
+    TOptionsEx FOptionsEx;
     int FInnerMargin = 0;
     int FTitleRowHeight = 0;
     bool FAutoRowHeight = false;

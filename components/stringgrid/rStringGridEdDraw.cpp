@@ -16,8 +16,6 @@
 #include <algorithm>
 #include <cmath>
 
-using enum TOptionEx;
-
 namespace {
 
 unsigned AlignFlag(TAlignment A)

@@ -17,8 +17,6 @@
 #include <algorithm>
 #include <cmath>
 
-using enum TOptionEx;
-
 namespace {
 
 bool IsNavigationKey(Word Key)

@@ -20,8 +20,6 @@
 #include <algorithm>
 #include <cmath>
 
-using enum TOptionEx;
-
 namespace {
 
 constexpr int SearchResetMs = 2000;

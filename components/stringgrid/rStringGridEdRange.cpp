@@ -15,8 +15,6 @@
 #include <QStringEncoder>
 #include <algorithm>
 
-using enum TOptionEx;
-
 namespace {
 
 enum TRangeMode { rmCopy, rmText, rmClear };

@@ -13,8 +13,6 @@
 #include <algorithm>
 #include <cmath>
 
-using enum TOptionEx;
-
 namespace {
 
 // Finnish order (å, ä, ö after z), letter case only breaking ties.

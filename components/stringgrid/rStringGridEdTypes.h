@@ -61,8 +61,14 @@ enum TrStringGridEdDataState { sdsOk, sdsEmpty, sdsInvalid, sdsOutOfLimit };
 
 enum TrStringGridEdInvalidDataAction { sgaNone, sgaHighlight, sgaBeep };
 
-// Scoped: the data grid's options use some of the same names.
-enum class TOptionEx {
+// The grid's options and their set. The members live in a namespace of
+// their own because the platform data grid's options (DBGrids.h) declare
+// dgAlwaysShowSelection at global scope, and the data grid's files include
+// this header; rStringGridEd.h brings the members into the calling code of
+// the string grid (see docs/decisions.md).
+namespace StringGridOptions {
+
+enum TOptionEx {
     dgDragCell,
     dgSelectRange,
     dgAlwaysShowSelection,
@@ -77,9 +83,42 @@ enum class TOptionEx {
     dgCopyPasteHiddenColumns,
     dgSkipCellHighlight
 };
-// A set of TOptionEx: bit n is ordinal n.
-using TOptionsEx = uint32_t;
-constexpr TOptionsEx OptEx(TOptionEx O) { return TOptionsEx(1u << unsigned(O)); }
+
+// A set of TOptionEx (bit n is ordinal n). A member converts to the set
+// holding it alone, and members joined with | make a set, so neither is
+// ever taken for the member's ordinal.
+class TOptionsEx {
+public:
+    constexpr TOptionsEx() = default;
+    constexpr TOptionsEx(TOptionEx O) : FBits(1u << unsigned(O)) {}
+    constexpr bool Contains(TOptionEx O) const { return (FBits & TOptionsEx(O).FBits) != 0; }
+    constexpr explicit operator bool() const { return FBits != 0; }
+    friend constexpr TOptionsEx operator|(TOptionsEx A, TOptionsEx B) { return Bits(A.FBits | B.FBits); }
+    friend constexpr TOptionsEx operator&(TOptionsEx A, TOptionsEx B) { return Bits(A.FBits & B.FBits); }
+    // The members of A that are not in B.
+    friend constexpr TOptionsEx operator-(TOptionsEx A, TOptionsEx B) { return Bits(A.FBits & ~B.FBits); }
+    friend constexpr bool operator==(TOptionsEx A, TOptionsEx B) { return A.FBits == B.FBits; }
+    TOptionsEx& operator|=(TOptionsEx O) { return *this = *this | O; }
+    TOptionsEx& operator-=(TOptionsEx O) { return *this = *this - O; }
+
+private:
+    static constexpr TOptionsEx Bits(uint32_t B)
+    {
+        TOptionsEx s;
+        s.FBits = B;
+        return s;
+    }
+    uint32_t FBits = 0;
+};
+
+constexpr TOptionsEx operator|(TOptionEx A, TOptionEx B) { return TOptionsEx(A) | TOptionsEx(B); }
+constexpr TOptionsEx OptEx(TOptionEx O) { return TOptionsEx(O); }
+
+}  // namespace StringGridOptions
+
+using StringGridOptions::OptEx;
+using StringGridOptions::TOptionEx;
+using StringGridOptions::TOptionsEx;
 
 enum TCustomEditorAction { ceaSetValue, ceaGetValue, ceaShow, ceaHide };
 

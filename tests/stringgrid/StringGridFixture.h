@@ -12,8 +12,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-using enum TOptionEx;
-
 class StringGridTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -15,8 +15,6 @@
 
 namespace {
 
-using enum TOptionEx;
-
 struct ColDef {
     const char* Caption;
     int Width;
