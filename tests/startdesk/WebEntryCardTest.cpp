@@ -24,6 +24,10 @@ protected:
     {
         CheckInWindow::SetUp();
         f.Exec(QStringLiteral("update vrk_event set web_entries = 'K' where event_id = 100;"
+                              // Korhonen Anna entered with a card that is
+                              // nobody's own: her own is 054321
+                              "update vrk_rastilippu_entries set emit_nr = '077777' "
+                              "where rastilippu_entries_id = 801;"
                               // Nieminen Pekka, who has no card of his own,
                               // needs a rental card
                               "INSERT INTO VRK_RASTILIPPU_ENTRIES (RASTILIPPU_ENTRIES_ID, EVENT_ID, EMIT_NR, LAST_NAME, "
@@ -43,7 +47,8 @@ protected:
     }
 };
 
-// Korhonen Anna's entry (her own card 054321) is taken over first; then
+// Korhonen Anna's entry, with card 077777 that is not her own card (054321)
+// nor anybody else's, is taken over first; then
 //  - the entry is left with Enter and Virtanen Matti (own card 012345)
 //    chosen: his run is stored with his card;
 //  - Nieminen Pekka's entry (no card number, no own card) is attached
@@ -105,7 +110,7 @@ TEST_F(WebEntryCard, TheEntrysCardStaysOnlyWhileTheEntryIsAttached)
             if (openAfterOk)
                 ClickMiddle(w.btnCancel);
         });
-        EXPECT_EQ(entryCard, QStringLiteral("054321")) << "the attached entry's card";
+        EXPECT_EQ(entryCard, QStringLiteral("077777")) << "the attached entry's card";
         EXPECT_EQ(person, c.Person);
         EXPECT_EQ(cardShown, QLatin1String(c.CardShown));
         EXPECT_EQ(openAfterOk, !c.Stored);
