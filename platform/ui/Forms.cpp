@@ -195,6 +195,8 @@ TCustomForm::~TCustomForm()
         DoDestroy();
     }
     Screen->RemoveForm(this);
+    if (Application)
+        Application->FormDestroyed(this);
     if (FWidget)
         FWidget->hide();
 }

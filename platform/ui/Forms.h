@@ -186,6 +186,14 @@ public:
     // One idle pass: OnIdle and the update of every action list.
     void DoIdle();
     TCustomForm* MainForm() const { return FMainForm; }
+    // A form going away stops being the main form: a window opened later
+    // (a modal box finding its owner, a form centred on the main form) would
+    // otherwise reach the freed one.
+    void FormDestroyed(const TCustomForm* Form)
+    {
+        if (FMainForm == Form)
+            FMainForm = nullptr;
+    }
     void HandleException(const std::exception* E);
     bool Active() const;
     // Hides the hint that pops up over controls, if one shows.

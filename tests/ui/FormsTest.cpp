@@ -5,6 +5,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QStringList>
+#include <memory>
 #include <gtest/gtest.h>
 
 TEST(FormsTest, LifeCycleHandlersRunInOrder)
@@ -131,4 +132,31 @@ TEST(FormsTest, AnExceptionInOnCreateIsReportedAndTheWindowIsCreated)
     EXPECT_EQ(handled, QStringList{QStringLiteral("Asetustiedosto on rikki")});
     EXPECT_EQ(boxes.size(), 1);
     SetMessageBoxHook(oldHook);
+}
+
+// A main form freed before the program ends: a modal window opened after it
+// looks for its owner among the living windows, not in the freed one.
+TEST(FormsTest, AFreedMainFormIsNoOwnerOfALaterModalWindow)
+{
+    static int argc = 0;
+    std::unique_ptr<TApplication> own;
+    if (!Application)
+        own = std::make_unique<TApplication>(argc, nullptr);
+    ASSERT_NE(Application, nullptr);
+    TCustomForm* before = Application->MainForm();
+    TForm* first = nullptr;
+    Application->CreateForm(first);
+    if (before) {
+        delete first;
+        GTEST_SKIP() << "the suite's application already has a main form";
+    }
+    ASSERT_EQ(Application->MainForm(), first);
+    first->Show();
+    delete first;
+    EXPECT_EQ(Application->MainForm(), nullptr);
+    auto* box = new TForm(nullptr);
+    auto old = SetModalHook([](TCustomForm*) { return int(mrOk); });
+    EXPECT_EQ(box->ShowModal(), mrOk);
+    SetModalHook(old);
+    delete box;
 }
