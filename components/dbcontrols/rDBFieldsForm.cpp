@@ -641,3 +641,7 @@ void ChooseFields(TComponent* GridOrDataSet, int Mode)
     f->ShowModal();
     FreeF(f);
 }
+
+void ChooseFields(TCustomDBGrid* Grid, int Mode) { ChooseFields(static_cast<TComponent*>(Grid), Mode); }
+
+void ChooseFields(TDataSet* DataSet, int Mode) { ChooseFields(static_cast<TComponent*>(DataSet), Mode); }

@@ -120,3 +120,5 @@ private:
 // Shows the column choice dialog for a grid or a dataset (Mode: -1 no row
 // header, 1 with it, else the configured default). Nothing without an active dataset.
 void ChooseFields(TComponent* GridOrDataSet, int Mode);
+void ChooseFields(TCustomDBGrid* Grid, int Mode);
+void ChooseFields(TDataSet* DataSet, int Mode);

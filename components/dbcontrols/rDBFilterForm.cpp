@@ -637,6 +637,28 @@ void TrDBFilterForm::SetPeriod(TFilterPeriodKind Kind, int N)
 void TrDBFilterForm::BuildPeriodMenu()
 {
     pmPeriod = BuildFilterPeriodMenu(this, QStringLiteral("Other"), [this](TFilterPeriodKind Kind, int N) { SetPeriod(Kind, N); });
+    // The builder names every item; the dialog keeps its own pointer to each.
+#define PERIOD_ITEM(N) {#N, &TrDBFilterForm::N}
+    static const struct {
+        const char* Name;
+        TMenuItem* TrDBFilterForm::*Item;
+    } items[] = {
+        PERIOD_ITEM(rDay1), PERIOD_ITEM(rDay2), PERIOD_ITEM(rDay3),
+        PERIOD_ITEM(aDay1), PERIOD_ITEM(aDay2),
+        PERIOD_ITEM(rWeek1), PERIOD_ITEM(rWeek2), PERIOD_ITEM(rWeek3),
+        PERIOD_ITEM(rMonth1), PERIOD_ITEM(rMonth2), PERIOD_ITEM(rMonth3),
+        PERIOD_ITEM(aMonth1), PERIOD_ITEM(aMonth2), PERIOD_ITEM(aMonth3), PERIOD_ITEM(aMonth4), PERIOD_ITEM(aMonth5), PERIOD_ITEM(aMonth6), PERIOD_ITEM(aMonth7), PERIOD_ITEM(aMonth8), PERIOD_ITEM(aMonth9), PERIOD_ITEM(aMonth10), PERIOD_ITEM(aMonth11), PERIOD_ITEM(aMonth12),
+        PERIOD_ITEM(rQuarter1), PERIOD_ITEM(rQuarter2), PERIOD_ITEM(rQuarter3),
+        PERIOD_ITEM(aQuarter1), PERIOD_ITEM(aQuarter2), PERIOD_ITEM(aQuarter3), PERIOD_ITEM(aQuarter4),
+        PERIOD_ITEM(rHalf1), PERIOD_ITEM(rHalf2), PERIOD_ITEM(rHalf3),
+        PERIOD_ITEM(aHalf1), PERIOD_ITEM(aHalf2),
+        PERIOD_ITEM(rYear1), PERIOD_ITEM(rYear2), PERIOD_ITEM(rYear3),
+        PERIOD_ITEM(aYear1), PERIOD_ITEM(aYear2), PERIOD_ITEM(aYear3), PERIOD_ITEM(aYear4), PERIOD_ITEM(aYear5), PERIOD_ITEM(aYear6), PERIOD_ITEM(aYear7), PERIOD_ITEM(aYear8), PERIOD_ITEM(aYear9), PERIOD_ITEM(aYear10), PERIOD_ITEM(aYear11),
+        PERIOD_ITEM(rOther1), PERIOD_ITEM(rOther2), PERIOD_ITEM(rOther3), PERIOD_ITEM(rOther4), PERIOD_ITEM(rOther5), PERIOD_ITEM(rOther6), PERIOD_ITEM(rOther7), PERIOD_ITEM(rOther8),
+    };
+#undef PERIOD_ITEM
+    for (const auto& i : items)
+        this->*i.Item = static_cast<TMenuItem*>(FindComponent(QLatin1String(i.Name)));
 }
 
 bool FilterRec(TComponent* GridOrDataSet, bool Sorted)
@@ -654,6 +676,10 @@ bool FilterRec(TComponent* GridOrDataSet, bool Sorted)
     FreeF(f);
     return ok;
 }
+
+bool FilterRec(TCustomDBGrid* Grid, bool Sorted) { return FilterRec(static_cast<TComponent*>(Grid), Sorted); }
+
+bool FilterRec(TDataSet* DataSet, bool Sorted) { return FilterRec(static_cast<TComponent*>(DataSet), Sorted); }
 
 namespace rdbfilterform {
 

@@ -17,6 +17,7 @@ class TDateTimePicker;
 class TField;
 class TGroupBox;
 class TLabel;
+class TMenuItem;
 class TMemo;
 class TOpenDialog;
 class TPopupMenu;
@@ -49,6 +50,19 @@ public:
     TToolBar* ToolBarPeriod;
     TToolButton* btPeriod;
     TPopupMenu* pmPeriod;
+    // The period menu's items, set when the menu is built.
+    TMenuItem *rDay1 = nullptr, *rDay2 = nullptr, *rDay3 = nullptr;
+    TMenuItem *aDay1 = nullptr, *aDay2 = nullptr;
+    TMenuItem *rWeek1 = nullptr, *rWeek2 = nullptr, *rWeek3 = nullptr;
+    TMenuItem *rMonth1 = nullptr, *rMonth2 = nullptr, *rMonth3 = nullptr;
+    TMenuItem *aMonth1 = nullptr, *aMonth2 = nullptr, *aMonth3 = nullptr, *aMonth4 = nullptr, *aMonth5 = nullptr, *aMonth6 = nullptr, *aMonth7 = nullptr, *aMonth8 = nullptr, *aMonth9 = nullptr, *aMonth10 = nullptr, *aMonth11 = nullptr, *aMonth12 = nullptr;
+    TMenuItem *rQuarter1 = nullptr, *rQuarter2 = nullptr, *rQuarter3 = nullptr;
+    TMenuItem *aQuarter1 = nullptr, *aQuarter2 = nullptr, *aQuarter3 = nullptr, *aQuarter4 = nullptr;
+    TMenuItem *rHalf1 = nullptr, *rHalf2 = nullptr, *rHalf3 = nullptr;
+    TMenuItem *aHalf1 = nullptr, *aHalf2 = nullptr;
+    TMenuItem *rYear1 = nullptr, *rYear2 = nullptr, *rYear3 = nullptr;
+    TMenuItem *aYear1 = nullptr, *aYear2 = nullptr, *aYear3 = nullptr, *aYear4 = nullptr, *aYear5 = nullptr, *aYear6 = nullptr, *aYear7 = nullptr, *aYear8 = nullptr, *aYear9 = nullptr, *aYear10 = nullptr, *aYear11 = nullptr;
+    TMenuItem *rOther1 = nullptr, *rOther2 = nullptr, *rOther3 = nullptr, *rOther4 = nullptr, *rOther5 = nullptr, *rOther6 = nullptr, *rOther7 = nullptr, *rOther8 = nullptr;
     TRadioGroup* rgAndOr;
     TrButton* btAdd;
     TrButton* btAddOk;
@@ -126,6 +140,8 @@ private:
 
 // Shows the filter dialog for a grid or a dataset; true when a filter was applied.
 bool FilterRec(TComponent* GridOrDataSet, bool Sorted);
+bool FilterRec(TCustomDBGrid* Grid, bool Sorted);
+bool FilterRec(TDataSet* DataSet, bool Sorted);
 
 // The filter unit's own switch and filter-by-cell, which the grid action
 // module calls through its installed dialogs; both hand everything to the

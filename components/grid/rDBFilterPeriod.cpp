@@ -4,6 +4,8 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/Menus.h"
 
+#include <iterator>
+
 namespace {
 
 QDate MonthStart(const QDate& D) { return QDate(D.year(), D.month(), 1); }
@@ -64,8 +66,15 @@ TPopupMenu* BuildFilterPeriodMenu(TComponent* Owner, const QString& OtherCaption
                                   const std::function<void(TFilterPeriodKind Kind, int N)>& OnPick)
 {
     auto* pmPeriod = new TPopupMenu(Owner);
+    // Each item is named after its kind and place in it (rDay1, aMonth12, ...),
+    // so the owning dialog can reach the items it shows by those names.
+    static const char* const prefix[] = {"rDay", "aDay", "rWeek", "rMonth", "aMonth", "rQuarter",
+                                         "aQuarter", "rHalf", "aHalf", "rYear", "aYear", "rOther"};
+    static_assert(std::size(prefix) == fpOther + 1);
+    int counts[std::size(prefix)] = {};
     auto item = [&](TMenuItem* Parent, const QString& Caption, TFilterPeriodKind Kind, int N) {
         TMenuItem* i = CreateMenuItem(Owner, Caption, N, [OnPick, Kind, N](TComponent*) { OnPick(Kind, N); });
+        i->SetName(QLatin1String(prefix[Kind]) + QString::number(++counts[Kind]));
         Parent ? Parent->Add(i) : pmPeriod->Items()->Add(i);
     };
     auto line = [&](TMenuItem* Parent) { Parent->Add(CreateMenuItem(Owner, QStringLiteral("-"), 0, nullptr)); };

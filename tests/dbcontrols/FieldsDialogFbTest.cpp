@@ -535,4 +535,23 @@ TEST_F(FieldsDialogTest, NothingWithoutAnActiveDataset)
     EXPECT_FALSE(shown);
 }
 
+// Calling code opens the dialog for a grid or for a bare dataset by their own
+// types; the dialog works on what it was given.
+TEST_F(FieldsDialogTest, OpenedForAGridOrForADataSet)
+{
+    void (*forGrid)(TCustomDBGrid*, int) = &ChooseFields;
+    void (*forDataSet)(TDataSet*, int) = &ChooseFields;
+    TComponent* seen = nullptr;
+    previous = SetModalHook([&](TCustomForm* F) {
+        if (auto* f = dynamic_cast<TrDBFieldsForm*>(F))
+            seen = f->GDS;
+        return int(mrCancel);
+    });
+    forGrid(grid, 0);
+    EXPECT_EQ(seen, grid);
+    seen = nullptr;
+    forDataSet(clubs.get(), 0);
+    EXPECT_EQ(seen, clubs.get());
+}
+
 }  // namespace

@@ -9,6 +9,9 @@
 #include "components/stringgrid/rStringGridEd.h"
 #include "components/grid/rDBGrid.h"
 #include "platform/database/Fields.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/ui/DateTimePicker.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/RadioGroup.h"
 #include "platform/ui/StdCtrls.h"
@@ -351,3 +354,70 @@ TEST_F(FilterDialogTest, ValueHistoryInFinnishOrderAndItsLinkKeepsTheTypedValue)
         return int(mrCancel);
     });
 }
+
+namespace {
+
+// Calling code opens the dialog for a grid or for a bare dataset by their own
+// types; the dialog works on what it was given.
+TEST_F(FilterDialogTest, OpenedForAGridOrForADataSet)
+{
+    bool (*forGrid)(TCustomDBGrid*, bool) = &FilterRec;
+    bool (*forDataSet)(TDataSet*, bool) = &FilterRec;
+    struct Case {
+        const char* Name;
+        std::function<bool()> Open;
+        TComponent* Target;
+    } cases[] = {
+        {"grid", [&] { return forGrid(grid, false); }, grid},
+        {"dataset", [&] { return forDataSet(clubs.get(), false); }, clubs.get()},
+    };
+    TComponent* seen = nullptr;
+    previous = SetModalHook([&](TCustomForm* F) {
+        if (auto* f = dynamic_cast<TrDBFilterForm*>(F))
+            seen = f->GDS;
+        return int(mrCancel);
+    });
+    for (const Case& c : cases) {
+        seen = nullptr;
+        EXPECT_FALSE(c.Open()) << c.Name << ": cancelled";
+        EXPECT_EQ(seen, c.Target) << c.Name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The period items are the dialog's own members under their names; a click
+// on one still sets both dates.
+TEST_F(FilterDialogTest, PeriodItemsAreReachableAndSetTheDates)
+{
+    Run([&](TrDBFilterForm* f) -> int {
+        const int year = QDate::currentDate().year();
+        struct Case {
+            TMenuItem* Item;
+            const char* Name;
+            QDate From, To;
+        } cases[] = {
+            {f->aMonth2, "aMonth2", {year, 2, 1}, QDate(year, 3, 1).addDays(-1)},
+            {f->aQuarter4, "aQuarter4", {year, 10, 1}, {year, 12, 31}},
+            {f->aYear11, "aYear11", {year + 5, 1, 1}, {year + 5, 12, 31}},
+            {f->rDay2, "rDay2", QDate::currentDate(), QDate::currentDate()},
+        };
+        for (const Case& c : cases) {
+            if (!c.Item) {
+                ADD_FAILURE() << c.Name;
+                continue;
+            }
+            EXPECT_EQ(c.Item->Name(), QLatin1String(c.Name));
+            c.Item->Click();
+            EXPECT_EQ(DateTimeToQDate(f->eValDate1->Date()), c.From) << c.Name;
+            EXPECT_EQ(DateTimeToQDate(f->eValDate2->Date()), c.To) << c.Name;
+        }
+        EXPECT_NE(f->rOther8, nullptr);
+        EXPECT_NE(f->aHalf2, nullptr);
+        return int(mrCancel);
+    });
+}
+
+}  // namespace
