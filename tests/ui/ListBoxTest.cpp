@@ -107,6 +107,9 @@ TEST_F(ListBoxTest, BorderStyleSingleFramesTheListAndNoneLeavesTheFrameOut)
         TBitmap bmp;
         l->PaintTo(&bmp);
         for (const auto& [x, y] : edges) {
+            // without a frame the scroll bar reaches the right edge itself
+            if (!c.Framed && !bar->isHidden() && bar->geometry().contains(x, y))
+                continue;
             const TColor pixel = bmp.Pixel(x, y);
             if (c.Framed)
                 EXPECT_TRUE(pixel != 0xFFFFFF && pixel != 0xD77800) << "frame at " << x << "," << y;
