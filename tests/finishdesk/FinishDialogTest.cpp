@@ -890,6 +890,10 @@ TEST_F(FinishDialog, TheRentedCardLabelFollowsItsTickWithoutAPerson)
     QStringList captions;
     OpenRead(CleanEmit(QStringLiteral("55555")), [&] {
         ASSERT_EQ(DataModule1->fbQueryCurrResultFD->FieldByName(QStringLiteral("PERSON_ID"))->AsLargeInt(), 0);
+        // A read card holds the box disabled, and a disabled box takes no
+        // click; the label's rule is that of a dialog whose box is free.
+        ASSERT_FALSE(Dialog->chkRentedChip->Enabled());
+        Dialog->chkRentedChip->SetEnabled(true);
         realinput::Click(Dialog->chkRentedChip, QPoint(6, Dialog->chkRentedChip->Height() / 2));
         captions << Dialog->lblLainakortti->Caption();
         realinput::Click(Dialog->chkRentedChip, QPoint(6, Dialog->chkRentedChip->Height() / 2));
