@@ -70,10 +70,15 @@ void TMainWebSync::Download(const std::function<void()>& Run)
 
 void TMainWebSync::StartOnline()
 {
-    // Both the start and the start of an event's processing ask for the
-    // worker; one cycle chain is enough.
-    if (FOnline || !DataModule1 || DataModule1->DatabaseDamaged())
+    if (!DataModule1 || DataModule1->DatabaseDamaged())
         return;
+    // Asked again (the start of an event's processing), the running worker
+    // takes one more cycle of its own: a worker switched off for the run
+    // does nothing in it, yet its end shows the upload messages now waiting.
+    if (FOnline) {
+        ScheduleWebCycle(*Worker);
+        return;
+    }
     // (a file still being checked gets its worker once it has passed)
     if (DataModule1->FileCheckPending()) {
         DataModule1->AfterFileCheck([this] { StartOnline(); });

@@ -76,6 +76,8 @@ extern TMainWebSync* MainWebSync;
 // The worker's life cycle, kept apart from the window code (vrkMainWebWorker.cpp).
 PWebWorker NewWebWorker(TWebSession& Session, IWebSyncHost& Host);
 void StartWebWorker(TformWorkerREST& Worker);
+// One more cycle chain of a running worker.
+void ScheduleWebCycle(TformWorkerREST& Worker);
 void StopWebWorker(TformWorkerREST& Worker);
 // Tears the worker down and builds it anew, its first cycle without a pause.
 void ResetStopWebWorker(TformWorkerREST& Worker);

@@ -36,6 +36,11 @@ void StartWebWorker(TformWorkerREST& Worker)
     Worker.StartOnline();
 }
 
+void ScheduleWebCycle(TformWorkerREST& Worker)
+{
+    Worker.StartOnline();
+}
+
 void StopWebWorker(TformWorkerREST& Worker)
 {
     Worker.StopOnline();

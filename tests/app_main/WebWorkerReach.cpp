@@ -29,4 +29,9 @@ int iWebViestitLkm()
     return formWorkerREST->iWebViestitLkm;
 }
 
+void SwitchOff()
+{
+    formWorkerREST->DoNotConnect = 1;
+}
+
 }  // namespace workerreach

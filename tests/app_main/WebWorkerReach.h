@@ -15,5 +15,7 @@ int ConnectSync();
 void ConnectOnline();
 int hae_web_viestit(const QString& ClientId);
 int iWebViestitLkm();
+// Switched off for the rest of the run, as a refused login leaves it.
+void SwitchOff();
 
 }  // namespace workerreach
