@@ -8,6 +8,7 @@
 #include "components/dbcontrols/rDBFieldsForm.h"
 #include "components/dbcontrols/rDBFilterForm.h"
 #include "components/grid/TPropSaveFile.h"
+#include "components/grid/TPropSaveMain.h"
 #include "components/grid/TrDBGridsPropSave.h"
 #include "components/grid/rDBGrid.h"
 #include "components/grid/rdbtool.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/RadioGroup.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TreeViews.h"
 #include "resources/ExportTexts.h"
@@ -120,8 +122,12 @@ TrDBExportForm::TrDBExportForm(TComponent* AOwner) : TrDBSourceDlgForm(AOwner)
     OpenDlg = new TOpenDialog(this);
     SaveDlg = new TSaveDialog(this);
     StoreControls({"cbAction_nostore", "cbSeparator_nostore", "eCharSet", "chAdd1", "chAdd2", "chAddSheet2", "chCol1", "chCol2",
-                   "chFName1", "chFRealName1", "chFName2", "chFRealName2", "chFreezePanes2", "chSum2", "rbAllCol", "rbSelCol", "rg0",
-                   "rg1", "rg2", "rg3", "chSelRecOnly", "chBorders2"});
+                   "chFName1", "chFRealName1", "chFName2", "chFRealName2", "chFreezePanes2", "chSum2", "rbAllCol", "rbSelCol", "rg",
+                   "chSelRecOnly", "chBorders2"});
+    rDlgPropSave->StdCtrl()->OnProcComponents = [this](TCustomPropSave*, TPropSaveAction Action) {
+        if (Action == psaRead)
+            ReadStoredKindButtons();
+    };
     OnShow = [this](TComponent*) { FormShowHandler(); };
     OnActivate = [this](TComponent* S) { FormActivate(S); };
     OnClose = [this](TComponent* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
@@ -130,14 +136,10 @@ TrDBExportForm::TrDBExportForm(TComponent* AOwner) : TrDBSourceDlgForm(AOwner)
 
 void TrDBExportForm::BuildControls()
 {
-    rg = PutControl<TGroupBox>(this, this, "rg", 8, 6, 236, 112, exptxt::TypeOfExport);
-    const QString kinds[4] = {exptxt::KindText, exptxt::KindExcel, exptxt::KindSlk, exptxt::KindTemplate};
-    const char* names[4] = {"rg0", "rg1", "rg2", "rg3"};
-    for (int i = 0; i < 4; ++i) {
-        rgItems[i] = PutControl<TRadioButton>(rg, this, names[i], 10, 20 + i * 22, 220, 20, kinds[i]);
-        rgItems[i]->OnClick = [this](TComponent*) { rgClick(); };
-    }
-    rgItems[0]->SetChecked(true);
+    rg = PutControl<TRadioGroup>(this, this, "rg", 8, 6, 236, 112, exptxt::TypeOfExport);
+    rg->SetItems({exptxt::KindText, exptxt::KindExcel, exptxt::KindSlk, exptxt::KindTemplate});
+    rg->SetItemIndex(ekText);
+    rg->OnClick = [this](TComponent*) { rgClick(); };
 
     gbData = PutControl<TGroupBox>(this, this, "gbData", 252, 6, 231, 162, exptxt::RangeOfExport);
     rbSelCol = PutControl<TRadioButton>(gbData, this, "rbSelCol", 10, 20, 210, 20, exptxt::VisibleColumns);
@@ -238,30 +240,35 @@ void TrDBExportForm::BuildTemplatePage()
     eCharSet->SetAsInteger(238);
 }
 
-int TrDBExportForm::Kind() const
-{
-    for (int i = 0; i < 4; ++i)
-        if (rgItems[i] && rgItems[i]->Checked())
-            return i;
-    return -1;
-}
+int TrDBExportForm::Kind() const { return rg->ItemIndex(); }
 
 void TrDBExportForm::SetKind(int K)
 {
-    if (K >= 0 && K < 4 && rgItems[K])
-        rgItems[K]->SetChecked(true);
-    rgClick();
+    // choosing another line runs the kind's steps through the group's click
+    if (K >= 0 && K < rg->Items().size() && K != rg->ItemIndex())
+        rg->SetItemIndex(K);
+    else
+        rgClick();
 }
 
 void TrDBExportForm::RemoveTemplateKind()
 {
     const bool wasChosen = Kind() == ekTemplate;
-    rDlgPropSave->StdCtrl()->Components.Delete(rDlgPropSave->StdCtrl()->Components.IndexOf(QStringLiteral("rg3")));
-    delete rgItems[ekTemplate];
-    rgItems[ekTemplate] = nullptr;
+    rg->SetItems(rg->Items().mid(0, ekTemplate));
     rg->SetHeight(rg->Height() - 22);
     if (wasChosen)
-        rgItems[0]->SetChecked(true);
+        rg->SetItemIndex(ekText);
+}
+
+void TrDBExportForm::ReadStoredKindButtons()
+{
+    TPropSaveFile* file = rDlgPropSave->PropSaveFile();
+    if (!file || file->ValueExists(rDlgPropSave->StdCtrl()->GetKey(rg), QStringLiteral("ItemIndex")))
+        return;
+    const QString form = rDlgPropSave->GetFormKey();
+    for (int i = 0; i < rg->Items().size(); ++i)
+        if (file->ReadBool(form + QStringLiteral(".rg") + QString::number(i), QStringLiteral("Checked"), false))
+            rg->SetItemIndex(i);
 }
 
 void TrDBExportForm::Prepare(TSourceType AType, TComponent* ASource, TDataSet* AData, bool ASetFlt, bool ASetCol,

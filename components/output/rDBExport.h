@@ -16,6 +16,7 @@ class TCustomDBGrid;
 class TDataSet;
 class TDBGridsPropSave;
 class TGroupBox;
+class TRadioGroup;
 class TImage;
 class TLabel;
 class TOpenDialog;
@@ -41,9 +42,8 @@ class TrDBExportForm : public TrDBSourceDlgForm {
 public:
     explicit TrDBExportForm(TComponent* AOwner);
 
-    // Kind choice ("rg"): one radio button per kind; a removed kind is nullptr.
-    TGroupBox* rg;
-    TRadioButton* rgItems[4];
+    // Kind choice: the item index is the export kind (TExportKind).
+    TRadioGroup* rg;
     TGroupBox* gbData;
     TRadioButton* rbSelCol;
     TRadioButton* rbAllCol;
@@ -90,6 +90,9 @@ public:
     void SetKind(int Kind);
     // Removes the template kind from the choice.
     void RemoveTemplateKind();
+    // A choice stored before the kinds were one radio group: one radio
+    // button per kind, "rg0".."rg3"; read when the group's own is absent.
+    void ReadStoredKindButtons();
     // Sets up the dialog for one source (before it is shown).
     void Prepare(TSourceType AType, TComponent* ASource, TDataSet* AData, bool ASetFlt, bool ASetCol, bool SelRecVisible,
                  bool AStructOnly);

@@ -4,6 +4,7 @@
 #include "components/dbcontrols/rDBFilterForm.h"
 #include "components/output/TrXLSExport.h"
 #include "components/output/rDBExport.h"
+#include "platform/ui/RadioGroup.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/output/ExportFixture.h"
@@ -155,7 +156,7 @@ TEST_F(ExportDialog, FlagsAndSelectionDecideWhatIsOffered)
     };
     Open();
     drive = [](TrDBExportForm* f) {
-        EXPECT_EQ(f->rgItems[ekTemplate], nullptr);
+        EXPECT_EQ(f->rg->Items().size(), 3);
         EXPECT_GE(f->Kind(), 0);
     };
     Open(true, true, true);
@@ -354,6 +355,22 @@ TEST_F(ExportDialog, ChoicesComeBackNextTime)
         EXPECT_EQ(f->cbSeparator_nostore->Count(), 4);
     };
     Open();
+    // the kind is the radio group's item index, for calling code too
+    QString formKey;
+    drive = [&formKey](TrDBExportForm* f) {
+        formKey = f->rDlgPropSave->GetFormKey();
+        f->rg->SetItemIndex(ekExcel);
+        EXPECT_EQ(f->Kind(), int(ekExcel));
+        EXPECT_TRUE(f->chFreezePanes2->Visible()) << "the kind's own page";
+    };
+    Open();
+    EXPECT_EQ(global.ReadInteger(formKey + QStringLiteral(".rg"), QStringLiteral("ItemIndex"), -1), int(ekExcel));
+    // a settings file written when each kind was a radio button of its own
+    global.EraseSection(formKey + QStringLiteral(".rg"));
+    for (int i = 0; i < 4; ++i)
+        global.WriteBool(formKey + QStringLiteral(".rg") + QString::number(i), QStringLiteral("Checked"), i == ekSlk);
+    drive = [](TrDBExportForm* f) { EXPECT_EQ(f->rg->ItemIndex(), int(ekSlk)); };
+    Open();
     global.SetUseAsGlobalFile(false);
 }
 
@@ -395,8 +412,8 @@ TEST_F(ExportDialog, SpreadsheetDateTimesTakeTheShortDatePicture)
     grid = std::make_unique<TExportGrid>(data.get());
     files = {File("times.xlsx")};
     drive = [](TrDBExportForm* f) {
-        realinput::Click(f->rgItems[ekExcel], QPoint(8, 10));
-        ASSERT_TRUE(f->rgItems[ekExcel]->Checked());
+        realinput::Click(f->rg->Buttons(ekExcel), QPoint(8, 10));
+        ASSERT_EQ(f->rg->ItemIndex(), int(ekExcel));
         f->cbAction_nostore->SetItemIndex(aaNone);
         realinput::ClickMiddle(f->btOk);
     };
