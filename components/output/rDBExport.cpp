@@ -124,10 +124,7 @@ TrDBExportForm::TrDBExportForm(TComponent* AOwner) : TrDBSourceDlgForm(AOwner)
     StoreControls({"cbAction_nostore", "cbSeparator_nostore", "eCharSet", "chAdd1", "chAdd2", "chAddSheet2", "chCol1", "chCol2",
                    "chFName1", "chFRealName1", "chFName2", "chFRealName2", "chFreezePanes2", "chSum2", "rbAllCol", "rbSelCol", "rg",
                    "chSelRecOnly", "chBorders2"});
-    rDlgPropSave->StdCtrl()->OnProcComponents = [this](TCustomPropSave*, TPropSaveAction Action) {
-        if (Action == psaRead)
-            ReadStoredKindButtons();
-    };
+    rDlgPropSave->StdCtrl()->OnProcComponents = [this](TCustomPropSave*, TPropSaveAction Action) { ProcOldKindButtons(Action); };
     OnShow = [this](TComponent*) { FormShowHandler(); };
     OnActivate = [this](TComponent* S) { FormActivate(S); };
     OnClose = [this](TComponent* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
@@ -240,35 +237,24 @@ void TrDBExportForm::BuildTemplatePage()
     eCharSet->SetAsInteger(238);
 }
 
-int TrDBExportForm::Kind() const { return rg->ItemIndex(); }
-
-void TrDBExportForm::SetKind(int K)
-{
-    // choosing another line runs the kind's steps through the group's click
-    if (K >= 0 && K < rg->Items().size() && K != rg->ItemIndex())
-        rg->SetItemIndex(K);
-    else
-        rgClick();
-}
-
-void TrDBExportForm::RemoveTemplateKind()
-{
-    const bool wasChosen = Kind() == ekTemplate;
-    rg->SetItems(rg->Items().mid(0, ekTemplate));
-    rg->SetHeight(rg->Height() - 22);
-    if (wasChosen)
-        rg->SetItemIndex(ekText);
-}
-
-void TrDBExportForm::ReadStoredKindButtons()
+// Before the kinds were one radio group, each kind was a radio button of its
+// own, stored as "rg0".."rg3". An operator's kind stored that way is taken
+// once, when the group's own is not stored yet; the next store leaves only
+// the group's.
+void TrDBExportForm::ProcOldKindButtons(TPropSaveAction Action)
 {
     TPropSaveFile* file = rDlgPropSave->PropSaveFile();
-    if (!file || file->ValueExists(rDlgPropSave->StdCtrl()->GetKey(rg), QStringLiteral("ItemIndex")))
+    if (!file)
         return;
-    const QString form = rDlgPropSave->GetFormKey();
-    for (int i = 0; i < rg->Items().size(); ++i)
-        if (file->ReadBool(form + QStringLiteral(".rg") + QString::number(i), QStringLiteral("Checked"), false))
+    const QString group = rDlgPropSave->StdCtrl()->GetKey(rg);
+    const bool groupStored = file->ValueExists(group, QStringLiteral("ItemIndex"));
+    for (int i = 0; i < 4; ++i) {
+        const QString key = group + QString::number(i);
+        if (Action != psaRead)
+            file->EraseSection(key);
+        else if (!groupStored && i < rg->Items().size() && file->ReadBool(key, QStringLiteral("Checked"), false))
             rg->SetItemIndex(i);
+    }
 }
 
 void TrDBExportForm::Prepare(TSourceType AType, TComponent* ASource, TDataSet* AData, bool ASetFlt, bool ASetCol,
@@ -298,7 +284,7 @@ void TrDBExportForm::UpdateRealNames()
 
 void TrDBExportForm::rgClick()
 {
-    const int k = Kind();
+    const int k = rg->ItemIndex();
     // 1.
     pg->SetActivePageIndex(k == ekText ? 0 : k == ekTemplate ? 2 : 1);
     pg->SetVisible(true);
@@ -365,7 +351,7 @@ bool TrDBExportForm::SelectedRowsChoice() const
 
 void TrDBExportForm::btOkClick()
 {
-    const int k = Kind();
+    const int k = rg->ItemIndex();
     if (k < 0)
         return;
     const int after = cbAction_nostore->ItemIndex();
@@ -497,8 +483,11 @@ void DBExportInt(TSourceType SourceType, TComponent* Source, bool SetFlt, bool S
         return;
     // 3. - 6.
     ShowModalAndFree(new TrDBExportForm(GetActiveOwner()), GExportForm, [&](TrDBExportForm* F) {
-        if (NoTemplateType)
-            F->RemoveTemplateKind();
+        if (NoTemplateType) {
+            QStringList kinds = F->rg->Items();
+            kinds.removeAt(ekTemplate);
+            F->rg->SetItems(kinds);
+        }
         F->Prepare(SourceType, Source, data, SetFlt, SetCol, SelRecVisible, StructOnly);
     });
 }

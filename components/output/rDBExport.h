@@ -42,7 +42,8 @@ class TrDBExportForm : public TrDBSourceDlgForm {
 public:
     explicit TrDBExportForm(TComponent* AOwner);
 
-    // Kind choice: the item index is the export kind (TExportKind).
+    // "Type of export": its item index is the export kind (TExportKind),
+    // -1 when none is chosen.
     TRadioGroup* rg;
     TGroupBox* gbData;
     TRadioButton* rbSelCol;
@@ -85,14 +86,6 @@ public:
     TOpenDialog* OpenDlg;
     TSaveDialog* SaveDlg;
 
-    // The chosen kind (-1 when none is chosen).
-    int Kind() const;
-    void SetKind(int Kind);
-    // Removes the template kind from the choice.
-    void RemoveTemplateKind();
-    // A choice stored before the kinds were one radio group: one radio
-    // button per kind, "rg0".."rg3"; read when the group's own is absent.
-    void ReadStoredKindButtons();
     // Sets up the dialog for one source (before it is shown).
     void Prepare(TSourceType AType, TComponent* ASource, TDataSet* AData, bool ASetFlt, bool ASetCol, bool SelRecVisible,
                  bool AStructOnly);
@@ -112,6 +105,7 @@ private:
     void BuildSheetPage();
     void BuildTemplatePage();
     void FormShowHandler();
+    void ProcOldKindButtons(TPropSaveAction Action);
     void UpdateRealNames();
     bool SelectedRowsChoice() const;
     void RunKind(int Kind, const QString& File);

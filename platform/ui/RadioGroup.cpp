@@ -17,6 +17,17 @@ void TGroupButton::Click()
         FGroup->ButtonClick(this);
 }
 
+void TGroupButton::KeyDown(Word& Key, TShiftState Shift)
+{
+    const bool arrow = Key == VK_LEFT || Key == VK_UP || Key == VK_RIGHT || Key == VK_DOWN;
+    if (arrow && !(Shift & (ssShift | ssCtrl | ssAlt))) {
+        FGroup->MoveChoice(this, Key == VK_RIGHT || Key == VK_DOWN);
+        Key = 0;
+        return;
+    }
+    TRadioButton::KeyDown(Key, Shift);
+}
+
 TCustomRadioGroup::TCustomRadioGroup(TComponent* AOwner) : TCustomGroupBox(AOwner) {}
 
 void TCustomRadioGroup::SetItems(const QStringList& Value)
@@ -61,6 +72,23 @@ void TCustomRadioGroup::ButtonClick(TGroupButton* Button)
 {
     FItemIndex = int(std::find(FButtons.begin(), FButtons.end(), Button) - FButtons.begin());
     Click();
+}
+
+// The next line that can take the focus; a hidden or disabled one is passed by.
+void TCustomRadioGroup::MoveChoice(TGroupButton* From, bool Forward)
+{
+    const int count = int(FButtons.size());
+    const int from = int(std::find(FButtons.begin(), FButtons.end(), From) - FButtons.begin());
+    if (from >= count)
+        return;
+    for (int step = 1; step < count; ++step) {
+        TGroupButton* b = FButtons[size_t((from + (Forward ? step : count - step)) % count)];
+        if (b->CanFocus()) {
+            b->SetFocus();
+            b->Click();
+            return;
+        }
+    }
 }
 
 void TCustomRadioGroup::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)

@@ -9,11 +9,16 @@
 
 class TCustomRadioGroup;
 
-// A button of a radio group; a click that chooses it tells the group.
+// A button of a radio group; a click that chooses it tells the group. The
+// arrow keys move the focus to the next (Right, Down) or previous (Left, Up)
+// line of the group, round at the ends, and choose it.
 class TGroupButton : public TRadioButton {
 public:
     TGroupButton(TCustomRadioGroup* AGroup);
     void Click() override;
+
+protected:
+    void KeyDown(Word& Key, TShiftState Shift) override;
 
 private:
     TCustomRadioGroup* FGroup;
@@ -37,6 +42,7 @@ public:
 protected:
     friend class TGroupButton;
     void ButtonClick(TGroupButton* Button);
+    void MoveChoice(TGroupButton* From, bool Forward);
     void ArrangeButtons();
     void EnabledChanged() override;
     void FontChanged() override;

@@ -24,6 +24,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/ImgList.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/RadioGroup.h"
 #include "platform/ui/Splitter.h"
 #include "platform/ui/StdCtrls.h"
 #include "resources/MainWindowLayoutTexts.h"
@@ -88,7 +89,7 @@ TEST(MainWindowMouse, ResultsToAWorkbookFromTheGridBar)
         auto* f = dynamic_cast<TrDBExportForm*>(F);
         if (!f)
             return int(mrOk);
-        f->SetKind(ekExcel);
+        f->rg->SetItemIndex(ekExcel);
         f->cbAction_nostore->SetItemIndex(aaNone);  // save only
         f->btOkClick();
         exported = true;

@@ -4,8 +4,9 @@
 #include "components/dbcontrols/rDBFilterForm.h"
 #include "components/output/TrXLSExport.h"
 #include "components/output/rDBExport.h"
-#include "platform/ui/RadioGroup.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/RadioGroup.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/output/ExportFixture.h"
 #include "tests/output/XlsxReadBack.h"
@@ -143,30 +144,101 @@ TEST_F(ExportDialog, FlagsAndSelectionDecideWhatIsOffered)
         EXPECT_TRUE(f->chSelRecOnly->Visible());
         EXPECT_TRUE(f->btFields->Enabled());
         EXPECT_TRUE(f->btFilter->Enabled());
-        f->SetKind(ekExcel);
+        f->rg->SetItemIndex(ekExcel);
         EXPECT_TRUE(f->chFreezePanes2->Visible());
         EXPECT_TRUE(f->Image2a->Visible());
         EXPECT_FALSE(f->Image2b->Visible());
-        f->SetKind(ekSlk);
+        f->rg->SetItemIndex(ekSlk);
         EXPECT_FALSE(f->chFreezePanes2->Visible());
         EXPECT_TRUE(f->Image2b->Visible());
-        f->SetKind(ekTemplate);
+        f->rg->SetItemIndex(ekTemplate);
         EXPECT_FALSE(f->btFields->Enabled());
         EXPECT_FALSE(f->chSelRecOnly->Enabled());
     };
     Open();
     drive = [](TrDBExportForm* f) {
-        EXPECT_EQ(f->rg->Items().size(), 3);
-        EXPECT_GE(f->Kind(), 0);
+        EXPECT_EQ(f->rg->Items(), (QStringList{QStringLiteral("Export to text file"), QStringLiteral("Export to MS Excel"),
+                                               QStringLiteral("Export to table format SLK")}));
+        EXPECT_EQ(f->rg->ItemIndex(), int(ekText));
     };
     Open(true, true, true);
+}
+
+// Calling code works the kind through the "Type of export" radio group: its
+// lines are the kinds in order, its item index is the kind, and a kind taken
+// out of its lines is offered no more.
+TEST_F(ExportDialog, CallingCodeChoosesTheKindThroughTheRadioGroup)
+{
+    drive = [](TrDBExportForm* f) {
+        TRadioGroup* rg = f->rg;
+        EXPECT_EQ(rg->Caption(), QStringLiteral(" Type of export: "));
+        EXPECT_EQ(rg->Items(), (QStringList{QStringLiteral("Export to text file"), QStringLiteral("Export to MS Excel"),
+                                            QStringLiteral("Export to table format SLK"),
+                                            QStringLiteral("Export to RTF, DOCX or ODT template")}));
+        EXPECT_EQ(rg->ItemIndex(), int(ekText));
+        EXPECT_EQ(f->pg->ActivePageIndex(), 0);
+        rg->SetItemIndex(ekTemplate);
+        EXPECT_EQ(f->pg->ActivePageIndex(), 2);
+        EXPECT_FALSE(f->btOk->Enabled()) << "no template chosen yet";
+        QStringList kinds = rg->Items();
+        kinds.removeAt(ekTemplate);
+        rg->SetItems(kinds);
+        EXPECT_EQ(rg->ButtonCount(), 3);
+        EXPECT_EQ(rg->ItemIndex(), -1) << "the chosen kind went with its line";
+        rg->SetItemIndex(ekSlk);
+        EXPECT_EQ(f->pg->ActivePageIndex(), 1);
+        EXPECT_TRUE(f->Image2b->Visible());
+        EXPECT_TRUE(f->btOk->Enabled());
+    };
+    Open();
+    EXPECT_TRUE(driven);
+}
+
+// The operator chooses the kind with the mouse and moves it with the arrow
+// keys, round at the ends; the page and the controls follow each kind.
+TEST_F(ExportDialog, MouseAndArrowKeysChooseTheKind)
+{
+    grid->Select({2});
+    drive = [](TrDBExportForm* f) {
+        f->Show();
+        QApplication::processEvents();
+        TRadioGroup* rg = f->rg;
+        realinput::ClickMiddle(rg->Buttons(ekExcel));
+        EXPECT_EQ(rg->ItemIndex(), int(ekExcel));
+        ASSERT_TRUE(rg->Buttons(ekExcel)->Focused());
+        EXPECT_TRUE(f->chFreezePanes2->Visible());
+        struct Step {
+            Qt::Key Key;
+            int Kind;
+            int Page;
+        };
+        const Step steps[] = {{Qt::Key_Down, ekSlk, 1},  {Qt::Key_Right, ekTemplate, 2}, {Qt::Key_Down, ekText, 0},
+                              {Qt::Key_Up, ekTemplate, 2}, {Qt::Key_Left, ekSlk, 1},     {Qt::Key_Up, ekExcel, 1}};
+        for (const Step& s : steps) {
+            realinput::Key(f, s.Key);
+            ASSERT_EQ(rg->ItemIndex(), s.Kind) << "key " << int(s.Key);
+            EXPECT_TRUE(rg->Buttons(s.Kind)->Focused()) << s.Kind;
+            EXPECT_TRUE(rg->Buttons(s.Kind)->Checked()) << s.Kind;
+            EXPECT_EQ(f->pg->ActivePageIndex(), s.Page) << s.Kind;
+            EXPECT_EQ(f->chFreezePanes2->Visible(), s.Kind == ekExcel) << s.Kind;
+            EXPECT_EQ(f->Image2b->Visible(), s.Kind != ekExcel) << s.Kind;
+            EXPECT_EQ(f->btFields->Enabled(), s.Kind != ekTemplate) << s.Kind;
+            EXPECT_EQ(f->chSelRecOnly->Enabled(), s.Kind != ekTemplate) << s.Kind;
+            EXPECT_EQ(f->btOk->Enabled(), s.Kind != ekTemplate) << "no template chosen yet";
+        }
+        realinput::Key(f, Qt::Key_Down, Qt::ShiftModifier);
+        EXPECT_EQ(rg->ItemIndex(), int(ekExcel)) << "only the plain arrow keys move the kind";
+        f->Close();
+    };
+    Open();
+    EXPECT_TRUE(driven);
 }
 
 TEST_F(ExportDialog, TemplateKindWaitsForATemplate)
 {
     files = {File("report.DOCX"), File("report.rtf")};
     drive = [](TrDBExportForm* f) {
-        f->SetKind(ekTemplate);
+        f->rg->SetItemIndex(ekTemplate);
         EXPECT_FALSE(f->btOk->Enabled());
         f->btRepFileClick();
         EXPECT_TRUE(f->btOk->Enabled());
@@ -185,7 +257,7 @@ TEST_F(ExportDialog, OkRunsTheChosenEngineAndStaysOpen)
     grid->Select({2});
     files = {File("runs.txt"), QString(), File("runs.slk")};
     drive = [](TrDBExportForm* f) {
-        f->SetKind(ekText);
+        f->rg->SetItemIndex(ekText);
         f->cbAction_nostore->SetItemIndex(aaNone);
         f->cbSeparator_nostore->SetText(QStringLiteral("#9   (tab)"));
         f->chSelRecOnly->SetChecked(true);
@@ -193,7 +265,7 @@ TEST_F(ExportDialog, OkRunsTheChosenEngineAndStaysOpen)
         // a cancelled save dialog writes nothing
         f->btOkClick();
         EXPECT_EQ(ActiveExportForm(), f);
-        f->SetKind(ekSlk);
+        f->rg->SetItemIndex(ekSlk);
         f->chSelRecOnly->SetChecked(false);
         f->btOkClick();
     };
@@ -276,7 +348,7 @@ TEST_F(ExportDialog, AppendingPicksAnExistingFileWithoutAReplaceQuestion)
     });
     poll.start();
     drive = [this](TrDBExportForm* f) {
-        f->SetKind(ekText);
+        f->rg->SetItemIndex(ekText);
         f->cbAction_nostore->SetItemIndex(aaNone);
         f->chAdd1->SetChecked(true);
         f->SaveDlg->InitialDir = dir.path();  // the folder the user has browsed to
@@ -294,7 +366,7 @@ TEST_F(ExportDialog, AppendingPicksAnExistingFileWithoutAReplaceQuestion)
 TEST_F(ExportDialog, SpreadsheetShownNeedsNoFileButSavingAsksForOne)
 {
     drive = [this](TrDBExportForm* f) {
-        f->SetKind(ekExcel);
+        f->rg->SetItemIndex(ekExcel);
         f->cbAction_nostore->SetItemIndex(aaShow);
         f->XLSExp->ActionAfter = aaNone;
         const int before = commonDialogs;
@@ -341,35 +413,45 @@ TEST_F(ExportDialog, ChoicesComeBackNextTime)
     global.SetFileName(File("props.ini"));
     global.SetUseAsGlobalFile(true);
     drive = [](TrDBExportForm* f) {
-        f->SetKind(ekSlk);
+        f->rg->SetItemIndex(ekSlk);
         f->chCol2->SetChecked(false);
         f->rbAllCol->SetChecked(true);
         f->cbSeparator_nostore->SetText(QStringLiteral("::"));
     };
     Open();
     drive = [](TrDBExportForm* f) {
-        EXPECT_EQ(f->Kind(), int(ekSlk));
+        EXPECT_EQ(f->rg->ItemIndex(), int(ekSlk));
         EXPECT_FALSE(f->chCol2->Checked());
         EXPECT_TRUE(f->rbAllCol->Checked());
         EXPECT_EQ(f->cbSeparator_nostore->Text(), QStringLiteral("::"));
         EXPECT_EQ(f->cbSeparator_nostore->Count(), 4);
     };
     Open();
-    // the kind is the radio group's item index, for calling code too
+    // the kind is stored as the radio group's item index
     QString formKey;
     drive = [&formKey](TrDBExportForm* f) {
         formKey = f->rDlgPropSave->GetFormKey();
         f->rg->SetItemIndex(ekExcel);
-        EXPECT_EQ(f->Kind(), int(ekExcel));
         EXPECT_TRUE(f->chFreezePanes2->Visible()) << "the kind's own page";
     };
     Open();
-    EXPECT_EQ(global.ReadInteger(formKey + QStringLiteral(".rg"), QStringLiteral("ItemIndex"), -1), int(ekExcel));
-    // a settings file written when each kind was a radio button of its own
-    global.EraseSection(formKey + QStringLiteral(".rg"));
+    const QString group = formKey + QStringLiteral(".rg");
+    EXPECT_EQ(global.ReadInteger(group, QStringLiteral("ItemIndex"), -1), int(ekExcel));
+    // a settings file written when each kind was a radio button of its own:
+    // the operator's kind is taken once, and then stored as the group's
+    global.EraseSection(group);
     for (int i = 0; i < 4; ++i)
-        global.WriteBool(formKey + QStringLiteral(".rg") + QString::number(i), QStringLiteral("Checked"), i == ekSlk);
-    drive = [](TrDBExportForm* f) { EXPECT_EQ(f->rg->ItemIndex(), int(ekSlk)); };
+        global.WriteBool(group + QString::number(i), QStringLiteral("Checked"), i == ekSlk);
+    drive = [](TrDBExportForm* f) {
+        EXPECT_EQ(f->rg->ItemIndex(), int(ekSlk));
+        EXPECT_TRUE(f->Image2b->Visible()) << "the kind's own page";
+        f->rg->SetItemIndex(ekText);
+    };
+    Open();
+    EXPECT_EQ(global.ReadInteger(group, QStringLiteral("ItemIndex"), -1), int(ekText));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(global.SectionExists(group + QString::number(i))) << i;
+    drive = [](TrDBExportForm* f) { EXPECT_EQ(f->rg->ItemIndex(), int(ekText)); };
     Open();
     global.SetUseAsGlobalFile(false);
 }
@@ -383,7 +465,7 @@ TEST_F(ExportDialog, SpreadsheetBordersFrameTheWholeBlock)
 {
     files = {File("runs.xlsx")};
     drive = [](TrDBExportForm* f) {
-        f->SetKind(ekExcel);
+        f->rg->SetItemIndex(ekExcel);
         f->cbAction_nostore->SetItemIndex(aaNone);
         if (!f->chBorders2->Checked())
             realinput::ClickMiddle(f->chBorders2);

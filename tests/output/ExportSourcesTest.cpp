@@ -12,6 +12,7 @@
 #include "components/output/TrXLSExport.h"
 #include "components/output/rDBExport.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/RadioGroup.h"
 #include "platform/ui/StdCtrls.h"
 #include "components/stringgrid/rStringGridEd.h"
 #include "components/stringgrid/rStringGridEdColumn.h"
@@ -320,7 +321,7 @@ TEST(ExportSources, ExportDialogRunsOverEachSourceKind)
     bool sumShown = true;
     const TModalHook modal = SetModalHook([&](TCustomForm* F) {
         if (auto* f = dynamic_cast<TrDBExportForm*>(F)) {
-            f->SetKind(kind);
+            f->rg->SetItemIndex(kind);
             f->cbAction_nostore->SetItemIndex(aaNone);
             f->chCol1->SetChecked(false);
             f->cbSeparator_nostore->SetText(QStringLiteral("|"));

@@ -14,6 +14,7 @@
 #include "platform/print/Printers.h"
 #include "platform/rtl/Exception.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/RadioGroup.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/output/ExportFixture.h"
 #include "tests/print/PrivateCups.h"
@@ -89,10 +90,10 @@ TEST_F(PrintToPrinter, ExportAndRtfPrintSendPdfPagesWithTheData)
     // a text export printed on the default printer, a workbook without a file
     files = {File("runs.txt")};
     driveExport = [](TrDBExportForm* f) {
-        f->SetKind(ekText);
+        f->rg->SetItemIndex(ekText);
         f->cbAction_nostore->SetItemIndex(aaPrint);
         ClickControl(f->btOk);
-        f->SetKind(ekExcel);
+        f->rg->SetItemIndex(ekExcel);
         f->cbAction_nostore->SetItemIndex(aaPrint);
         ClickControl(f->btOk);
     };
@@ -136,7 +137,7 @@ TEST_F(PrintToPrinter, AnAddedSheetPrintsAlone)
     }
     files = {File("kausi.xlsx")};
     driveExport = [](TrDBExportForm* f) {
-        f->SetKind(ekExcel);
+        f->rg->SetItemIndex(ekExcel);
         f->cbAction_nostore->SetItemIndex(aaPrint);
         if (!f->chAddSheet2->Checked())
             ClickControl(f->chAddSheet2);

@@ -1,11 +1,13 @@
 // The standard radio group: its lines laid out in columns, the chosen line
-// taken by a click or from code, and OnClick only when another line is chosen.
+// taken by a click, the arrow keys or from code, and OnClick only when
+// another line is chosen.
 
 #include "platform/ui/Forms.h"
 #include "platform/ui/RadioGroup.h"
 #include "tests/support/RealInput.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -43,6 +45,33 @@ TEST(RadioGroup, LinesInColumnsChosenByClickOrFromCode)
 
     group->SetEnabled(false);
     EXPECT_FALSE(group->Buttons(1)->Enabled()) << "the lines follow the group";
+}
+
+// The arrow keys move the focus along the lines, round at the ends, past a
+// line that cannot take it, and choose the line they reach.
+TEST(RadioGroup, ArrowKeysMoveTheChoiceAlongTheLines)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* group = new TRadioGroup(&form);
+    group->SetParent(&form);
+    group->SetBounds(10, 10, 200, 120);
+    group->SetItems({QStringLiteral("Text"), QStringLiteral("Sheet"), QStringLiteral("Table")});
+    form.Show();
+    QApplication::processEvents();
+    std::vector<int> chosen;
+    group->OnClick = [&](TComponent*) { chosen.push_back(group->ItemIndex()); };
+    realinput::ClickMiddle(group->Buttons(0));
+    group->Buttons(1)->SetEnabled(false);
+    realinput::Key(group, Qt::Key_Down);
+    EXPECT_TRUE(group->Buttons(2)->Focused());
+    realinput::Key(group, Qt::Key_Right);
+    EXPECT_TRUE(group->Buttons(0)->Focused()) << "round from the last line to the first";
+    realinput::Key(group, Qt::Key_Up);
+    realinput::Key(group, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(chosen, (std::vector<int>{0, 2, 0, 2}));
+    EXPECT_TRUE(group->Buttons(2)->Checked());
+    EXPECT_FALSE(group->Buttons(0)->Checked());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "components/output/rDBPrintDirect.h"
 #include "components/output/rDBPrintDirectPreview.h"
 #include "platform/print/Printers.h"
+#include "platform/ui/RadioGroup.h"
 #include "platform/ui/TreeViews.h"
 #include "tests/output/ExportFixture.h"
 
@@ -117,11 +118,11 @@ int main(int argc, char** argv)
     SetModalHook([&](TCustomForm* F) {
         if (auto* e = dynamic_cast<TrDBExportForm*>(F)) {
             Shot(e, out, QStringLiteral("dialog_export_text"));
-            e->SetKind(ekExcel);
+            e->rg->SetItemIndex(ekExcel);
             Shot(e, out, QStringLiteral("dialog_export_excel"));
-            e->SetKind(ekSlk);
+            e->rg->SetItemIndex(ekSlk);
             Shot(e, out, QStringLiteral("dialog_export_slk"));
-            e->SetKind(ekTemplate);
+            e->rg->SetItemIndex(ekTemplate);
             Shot(e, out, QStringLiteral("dialog_export_template"));
         } else if (auto* p = dynamic_cast<TrDBPrintForm*>(F)) {
             Shot(p, out, PrinterNames().isEmpty() ? QStringLiteral("dialog_print_rtf_no_printers") : QStringLiteral("dialog_print_rtf"));
