@@ -154,7 +154,12 @@ TLabel* TrDBFilterForm::BuildConditionsArea()
     eRes->WantReturns = false;
     eRes->SetScrollBars(ssVertical);
     eRes->SetHint(dbctltxt::FilterConditionsHint);
-    eRes->OnChange = [this](TComponent*) { ExpressionChanged(); };
+    eRes->OnChange = [this](TComponent*) {
+        if (eRes->Text() == FExpression)
+            return;
+        FExpression = eRes->Text();
+        ExpressionChanged();
+    };
     btClear = PlaceControl<TrButton>(this, this, 536, 272, 130, 25, dbctltxt::ClearAll);
     btClear->SetHint(dbctltxt::ClearAllHint);
     btClear->OnClick = [this](TComponent*) { eRes->Clear(); };
@@ -356,10 +361,6 @@ void TrDBFilterForm::DoShow()
         cbDelQuotes->SetChecked(false);
     eValue->SetText(QString());
     eRes->SetSelStart(int(eRes->Text().size()));
-    // What the opening put into the expression and the case box is nobody's
-    // change yet: "Test" waits for the operator's first one.
-    btTest->SetEnabled(false);
-    lTest->SetCaption(QString());
     TrDBDlgBaseForm::DoShow();
     FocusValueEditor();
 }

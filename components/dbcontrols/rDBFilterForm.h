@@ -128,6 +128,8 @@ private:
     void FieldChanged();
     void RefreshValueEditors();
     void InsertText(const QString& Text);
+    // The expression or the case box changed (also when the opening filled
+    // them): "Test" can run again and the old result goes.
     void ExpressionChanged();
     void BuildPeriodMenu();
     QString ValueHook(const QString& Text, int EventId);
@@ -136,6 +138,9 @@ private:
     TField* FSelFld = nullptr;
     int FSelFldType = 0;
     bool FAdvantage = false;
+    // The expression text "Test" last knew of: the memo reports every set of
+    // its text, and one that leaves the text as it was is no change.
+    QString FExpression;
 };
 
 // Shows the filter dialog for a grid or a dataset; true when a filter was applied.

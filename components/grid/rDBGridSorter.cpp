@@ -9,6 +9,7 @@
 #include "components/grid/rDBGridTexts.h"
 #include "components/grid/rdbtool.h"
 #include "platform/database/DataSet.h"
+#include "platform/database/FbQuery.h"
 #include "platform/database/Fields.h"
 
 namespace {
@@ -109,7 +110,15 @@ void TrDBGridCustomSorter::DoRefresh(TrDBGrid* Sender, TDataSet* DataSet)
 bool TrDBGridSorter_FireDac::SetSort_CreateIndex(TDataSet* DataSet, const QString& SortString, const QString& DescFields,
                                                  const QString& Fields)
 {
-    (void)SortString;
+    // Only the database queries are this sorter's: any other dataset sorts
+    // through a sorter of its own kind and here stays in its order.
+    if (!dynamic_cast<TFbQuery*>(DataSet))
+        return TrDBGridCustomSorter::SetSort_CreateIndex(DataSet, SortString, DescFields, Fields);
+    return SetIndex(DataSet, DescFields, Fields);
+}
+
+bool TrDBGridSorter_FireDac::SetIndex(TDataSet* DataSet, const QString& DescFields, const QString& Fields)
+{
     // The dataset's index language separates fields by ";" and knows no brackets.
     auto plain = [](QString t) { return t.remove(QLatin1Char('[')).remove(QLatin1Char(']')); };
     if (Fields.trimmed().isEmpty()) {

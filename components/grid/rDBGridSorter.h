@@ -3,8 +3,9 @@
 // fields and directions) into a sort string, a list of descending fields and
 // a field list, asks the dataset for an index of that order, and requeries a
 // dataset keeping the current record. TrDBGridSorter_FireDac is the one the
-// program's windows place: it builds a named index on the dataset, one per
-// distinct sort, and keeps it for the dataset's lifetime.
+// program's windows place: it builds a named index on a database query, one
+// per distinct sort, and keeps it for the query's lifetime; it leaves every
+// other dataset unsorted and answers false for it.
 
 #include "components/grid/rDBGridTypes.h"
 #include "platform/rtl/Component.h"
@@ -48,4 +49,9 @@ public:
     bool SetSort_CreateIndex(TDataSet* DataSet, const QString& SortString, const QString& DescFields, const QString& Fields) override;
     QChar GetFilterWildCardChar() override { return QLatin1Char('%'); }
     QString GetFilterLikeOperator() override { return QStringLiteral("LIKE"); }
+
+protected:
+    // Orders DataSet by the index of Fields (natural order when none), built
+    // the first time that order is asked for.
+    bool SetIndex(TDataSet* DataSet, const QString& DescFields, const QString& Fields);
 };

@@ -57,7 +57,7 @@ TEST_F(FilterDialogTest, ConditionsBuiltTestedAndApplied)
 {
     const bool applied = Run([&](TrDBFilterForm* f) -> int {
         EXPECT_TRUE(f->eRes->Text().isEmpty());
-        EXPECT_FALSE(f->btTest->Enabled()) << "nothing changed yet";
+        EXPECT_TRUE(f->btTest->Enabled()) << "the case box was ticked on the way in";
         EXPECT_TRUE(f->SelectField(QStringLiteral("CLUB_NAME")));
         EXPECT_EQ(f->SelFldType(), 1);
         EXPECT_TRUE(f->eValue->Visible());
@@ -91,7 +91,7 @@ TEST_F(FilterDialogTest, ConditionsBuiltTestedAndApplied)
     // The dialog opens with that filter; emptied, Ok switches filtering off.
     const bool cleared = Run([&](TrDBFilterForm* f) -> int {
         EXPECT_EQ(f->eRes->Text(), QStringLiteral("([CLUB_NAME] LIKE '*Forest*') OR ([CLUB_ID] = 4)"));
-        EXPECT_FALSE(f->btTest->Enabled()) << "nothing changed yet";
+        EXPECT_TRUE(f->btTest->Enabled()) << "the present filter can be tested";
         f->btClear->Click();
         f->OkClick();
         return f->ModalResult();
@@ -100,6 +100,50 @@ TEST_F(FilterDialogTest, ConditionsBuiltTestedAndApplied)
     EXPECT_FALSE(clubs->Filtered());
     EXPECT_TRUE(clubs->Filter().isEmpty());
     EXPECT_EQ(Count(), 5);
+}
+
+// The dialog opens with the dataset's filter in the expression and the case
+// box as the dataset's options have it; each is a change, so "Test" is
+// ready at once. With nothing to change on the way in (no filter, options
+// ignoring case, the box unticked as it was built), "Test" waits for the
+// operator's first key in the expression.
+TEST_F(FilterDialogTest, TestIsReadyForWhatTheOpeningPutIn)
+{
+    struct Case {
+        const char* filter;
+        bool ignoreCase;
+        bool readyAtOnce;
+        const char* result;
+    } cases[] = {
+        {"CLUB_ID < 3", true, true, "All OK. Selected 2 records."},
+        {"CLUB_ID < 3", false, true, "All OK. Selected 2 records."},
+        {"", false, true, "All OK. Selected 5 records."},
+        {"", true, false, "All OK. Selected 2 records."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.filter) + (c.ignoreCase ? " ignoring case" : " case-sensitive"));
+        clubs->SetFilterOptions(c.ignoreCase ? TFilterOptions(foCaseInsensitive) : TFilterOptions(0));
+        clubs->SetFilter(QString::fromLatin1(c.filter));
+        clubs->SetFiltered(*c.filter != 0);
+        Run([&](TrDBFilterForm* f) -> int {
+            EXPECT_EQ(f->eRes->Text(), QString::fromLatin1(c.filter));
+            EXPECT_EQ(f->chCase->Checked(), !c.ignoreCase);
+            EXPECT_EQ(f->btTest->Enabled(), c.readyAtOnce);
+            realinput::ClickMiddle(f->btTest);
+            if (!c.readyAtOnce) {
+                EXPECT_EQ(f->lTest->Caption(), QString()) << "a disabled button takes no click";
+                realinput::ClickMiddle(f->eRes);
+                realinput::Type(f, QStringLiteral("CLUB_ID > 3"));
+                EXPECT_TRUE(f->btTest->Enabled()) << "a typed key is a change";
+                realinput::ClickMiddle(f->btTest);
+            }
+            EXPECT_EQ(f->lTest->Caption(), QString::fromLatin1(c.result));
+            EXPECT_FALSE(f->btTest->Enabled()) << "until the next change";
+            return int(mrCancel);
+        });
+        EXPECT_EQ(clubs->Filter(), QString::fromLatin1(c.filter)) << "the test leaves the dataset's filter";
+        EXPECT_EQ(clubs->Filtered(), *c.filter != 0);
+    }
 }
 
 // Without the mouse: the arrows move to a field and a comparison, and the

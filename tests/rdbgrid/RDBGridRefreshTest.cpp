@@ -1,9 +1,12 @@
 // Requerying a grid's data through its sorter against the event database:
 // the current record and the sort survive the requery; a record that
-// another user deleted sends the grid to the first record.
+// another user deleted sends the grid to the first record. The sorter sorts
+// the event's queries and leaves an in-memory table in its order.
 
 #include "components/grid/rDBGrid.h"
 #include "components/grid/rDBGridSorter.h"
+#include "platform/database/ClientDataSet.h"
+#include "platform/database/Collation.h"
 #include "platform/database/DataSource.h"
 #include "platform/database/FbScript.h"
 #include "platform/database/Fields.h"
@@ -11,6 +14,8 @@
 #include "tools/gallery_grid/RunsDatabase.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 TEST(RDBGridRefresh, DoRefreshKeepsTheRecordAndTheSort)
 {
@@ -49,4 +54,54 @@ TEST(RDBGridRefresh, DoRefreshKeepsTheRecordAndTheSort)
     q->Close();
     EXPECT_NO_THROW(sorter.DoRefresh(grid, q.get()));
     EXPECT_FALSE(q->Active());
+}
+
+namespace {
+
+// The values of a field in the dataset's present order.
+QStringList Column(TDataSet* D, const QString& Name)
+{
+    QStringList r;
+    for (D->First(); !D->Eof(); D->Next())
+        r << D->FieldByName(Name)->AsString();
+    return r;
+}
+
+}  // namespace
+
+TEST(RDBGridRefresh, TheSorterSortsTheQueryButNotAnInMemoryTable)
+{
+    TRunsDatabase db(30);
+    auto q = db.NewClubsQuery();
+    q->Open();
+    TClientDataSet table;
+    table.AddField(QStringLiteral("CLUB_ID"), ftInteger);
+    table.AddField(QStringLiteral("CLUB_NAME"), ftWideString, 40);
+    table.CreateDataSet();
+    for (q->First(); !q->Eof(); q->Next())
+        table.AppendRecord({q->FieldByName(QStringLiteral("CLUB_ID"))->AsInteger(), q->FieldByName(QStringLiteral("CLUB_NAME"))->AsString()});
+    TDataSource src;
+    src.SetDataSet(&table);
+    TForm form(nullptr);
+    auto* grid = new TrDBGrid(&form);
+    grid->SetParent(&form);
+    grid->SetBounds(0, 0, 600, 300);
+    grid->SetDataSource(&src);
+    TrDBGridSorter_FireDac sorter(&form);
+    grid->SetSorter(&sorter);
+
+    const QStringList tableOrder = Column(&table, QStringLiteral("CLUB_NAME"));
+    EXPECT_FALSE(grid->ChangeSortEx(QStringLiteral("CLUB_NAME"), QStringLiteral("D")));
+    EXPECT_FALSE(grid->ReSort());
+    EXPECT_EQ(Column(&table, QStringLiteral("CLUB_NAME")), tableOrder) << "the table stays in its order";
+    EXPECT_EQ(table.IndexName(), QString());
+    EXPECT_EQ(grid->SortFieldName(), QString());
+
+    src.SetDataSet(q.get());
+    ASSERT_TRUE(grid->ChangeSortEx(QStringLiteral("CLUB_NAME"), QStringLiteral("D")));
+    EXPECT_EQ(q->IndexName(), QStringLiteral("CLUB_NAME_CLUB_NAME"));
+    QStringList descending = tableOrder;
+    std::sort(descending.begin(), descending.end(), [](const QString& A, const QString& B) { return CollateTexts(A, B, true) > 0; });
+    EXPECT_EQ(Column(q.get(), QStringLiteral("CLUB_NAME")), descending);
+    EXPECT_EQ(grid->SortFieldName(), QStringLiteral("CLUB_NAME"));
 }

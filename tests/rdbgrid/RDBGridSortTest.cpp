@@ -49,6 +49,18 @@ bool ShowsScrollBar(TrDBGrid* G, Qt::Orientation O)
     return false;
 }
 
+// The in-memory tables of these tests sorted by the same named indexes the
+// program's sorter builds on its database queries (the program's sorter
+// leaves an in-memory table as it is).
+class ClientTableSorter : public TrDBGridSorter_FireDac {
+public:
+    using TrDBGridSorter_FireDac::TrDBGridSorter_FireDac;
+    bool SetSort_CreateIndex(TDataSet* DataSet, const QString&, const QString& DescFields, const QString& Fields) override
+    {
+        return SetIndex(DataSet, DescFields, Fields);
+    }
+};
+
 }  // namespace
 
 TEST(RDBGridSortState, NormalFormsPositionsAndDirections)
@@ -81,7 +93,7 @@ TEST(RDBGridSortState, NormalFormsPositionsAndDirections)
 
 TEST_F(RDBGridTest, SortByTwoFieldsThroughTheSorterKeepsTheRecordAndReSortRestoresTheOrder)
 {
-    TrDBGridSorter_FireDac sorter(form.get());
+    ClientTableSorter sorter(form.get());
     grid->SetSorter(&sorter);
     data->Locate(QStringLiteral("ID"), 7);
     ASSERT_TRUE(grid->ChangeSortEx(QStringLiteral("CLUB,NAME"), QStringLiteral("A,D")));
@@ -104,7 +116,7 @@ TEST_F(RDBGridTest, SortByTwoFieldsThroughTheSorterKeepsTheRecordAndReSortRestor
 
 TEST_F(RDBGridTest, SortsTheSorterRefuses)
 {
-    TrDBGridSorter_FireDac sorter(form.get());
+    ClientTableSorter sorter(form.get());
     grid->SetSorter(&sorter);
     EXPECT_FALSE(grid->ChangeSortEx(QStringLiteral("NAME,NO_SUCH"), QStringLiteral("A,A")));
     EXPECT_EQ(grid->SortFieldName(), QString()) << "a refused sort leaves the state alone";
@@ -121,6 +133,24 @@ TEST_F(RDBGridTest, SortsTheSorterRefuses)
     EXPECT_EQ(seen, QStringList{QStringLiteral("NAME/D")});
     EXPECT_TRUE(grid->ReSort());
     EXPECT_EQ(seen.size(), 2);
+}
+
+// The program's sorter serves database queries only: an in-memory table
+// under it is neither sorted by calling code nor by a title click, and the
+// grid's sort state stays empty.
+TEST_F(RDBGridTest, TheProgramsSorterLeavesAnInMemoryTableInItsOrder)
+{
+    TrDBGridSorter_FireDac sorter(form.get());
+    grid->SetSorter(&sorter);
+    const QList<int> before = Ids();
+    EXPECT_FALSE(grid->ChangeSortEx(QStringLiteral("CLUB,NAME"), QStringLiteral("A,D")));
+    EXPECT_FALSE(grid->ChangeSort(QStringLiteral("NAME"), true));
+    const TRect name = grid->CellRect(2, 0);
+    Click((name.Left + name.Right) / 2, (name.Top + name.Bottom) / 2);
+    EXPECT_EQ(grid->SortFieldName(), QString());
+    EXPECT_EQ(data->IndexName(), QString());
+    EXPECT_TRUE(data->IndexDefs().empty()) << "no index was built";
+    EXPECT_EQ(Ids(), before);
 }
 
 namespace {
@@ -160,7 +190,7 @@ TEST_F(RDBGridTest, ARefusedSortIndexIsReportedOnce)
 
 TEST_F(RDBGridTest, TitleClicksSortAndModifiersAddOrRemoveFields)
 {
-    TrDBGridSorter_FireDac sorter(form.get());
+    ClientTableSorter sorter(form.get());
     grid->SetSorter(&sorter);
     auto title = [&](int col) {
         const TRect r = grid->CellRect(col, 0);
@@ -221,7 +251,7 @@ TEST_F(RDBGridTest, AChangeSortHandlersOneDirectionShowsOnEverySortedTitle)
     const QImage shown = Render().copy(cell.Left, cell.Top, cell.Width(), cell.Height());
     // The same titles drawn with a direction per field.
     grid->OnChangeSort = nullptr;
-    TrDBGridSorter_FireDac sorter(form.get());
+    ClientTableSorter sorter(form.get());
     grid->SetSorter(&sorter);
     ASSERT_TRUE(grid->ChangeSortEx(QStringLiteral("NAME,CLUB"), QStringLiteral("D,D")));
     const QImage desc = Render().copy(cell.Left, cell.Top, cell.Width(), cell.Height());
@@ -233,7 +263,7 @@ TEST_F(RDBGridTest, AChangeSortHandlersOneDirectionShowsOnEverySortedTitle)
 
 TEST_F(RDBGridTest, SortOrderMarksLieOverTheSortGlyph)
 {
-    TrDBGridSorter_FireDac sorter(form.get());
+    ClientTableSorter sorter(form.get());
     grid->SetSorter(&sorter);
     const TRect cell = grid->CellRect(3, 0);  // CLUB's title
     // The columns of the cell where two pictures differ.
