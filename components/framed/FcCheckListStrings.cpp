@@ -1,6 +1,7 @@
 #include "components/framed/FcCheckListStrings.h"
 
 #include "components/framed/FcChkLst.h"
+#include "components/framed/FcPacketStringList.h"
 
 TFcCheckListStrings::TFcCheckListStrings(TFcCheckList* ACheckList) : TFcListBoxStrings(ACheckList) {}
 
@@ -23,6 +24,10 @@ void TFcCheckListStrings::AddStrings(const TFcListBoxStrings& Source)
 
 void TFcCheckListStrings::AddStrings(const TStringList& Source)
 {
+    if (const auto* packets = dynamic_cast<const TPacketStringList*>(&Source)) {
+        CheckList()->AddStrings(*packets);
+        return;
+    }
     for (int i = 0; i < Source.Count(); ++i)
         CheckList()->AddMarkedLine(Source.Strings(i), Source.Objects(i));
     CheckList()->Invalidate();

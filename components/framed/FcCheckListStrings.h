@@ -14,8 +14,9 @@ public:
     explicit TFcCheckListStrings(TFcCheckList* ACheckList);
 
     TFcCheckList* CheckList() const;
-    // From another check list's items: each text with its object and a copy
-    // of its record. From any other list: lines beginning with "@" or "&"
+    // From another check list's items (its own included) or a string list
+    // that carries records: each text with its object and a copy of its
+    // record. From any other list: lines beginning with "@" or "&"
     // are read in the marked format with their records, others added plain.
     void AddStrings(const TFcListBoxStrings& Source) override;
     void AddStrings(const TStringList& Source) override;

@@ -3,6 +3,7 @@
 #include "components/framed/FcFrames.h"
 #include "components/framed/FcImageLink.h"
 #include "components/framed/FcLegacyProps.h"
+#include "components/framed/FcPacketStringList.h"
 #include "components/framed/FcSystem.h"
 #include "components/framed/FcTextFile.h"
 #include "platform/rtl/Exception.h"
@@ -237,7 +238,8 @@ void TFcCheckList::UncheckAll()
 int TFcCheckList::ItemsChecked() const
 {
     int n = 0;
-    for (int i = 0; i < Count(); ++i)
+    // a virtual list's items have no records
+    for (int i = 0; i < int(FPackets.size()); ++i)
         if (FPackets[size_t(i)].State == cbChecked && !GetItemIsGroup(i))
             ++n;
     return n;
@@ -597,8 +599,7 @@ void TFcCheckList::AddMarkedLine(const QString& Line, void* Object)
         p.State = state >= 0 && state <= 2 ? TCheckBoxState(state) : cbUnchecked;
         text = Line.mid(5);
     }
-    const int i = AddItem(text, Object);
-    FPackets[size_t(i)] = p;
+    AddPacketItem(text, Object, p);
 }
 
 void TFcCheckList::SaveToFile(const QString& FileName, TFcIniFileEncoding Encoding) const
@@ -647,16 +648,42 @@ void TFcCheckList::SetItems(const QStringList& Lines)
 
 void TFcCheckList::AddStrings(const TFcCheckList& Source)
 {
-    for (int i = 0; i < Source.Count(); ++i) {
-        const int index = AddItem(Source.Strings(i), Source.Objects(i));
-        FPackets[size_t(index)] = Source.Packet(i);
-    }
+    // the items taken first: a list given itself adds each of its items once
+    struct Copied {
+        QString Text;
+        void* Object;
+        TPacket Packet;
+    };
+    std::vector<Copied> items;
+    items.reserve(size_t(Source.Count()));
+    for (int i = 0; i < Source.Count(); ++i)
+        items.push_back({Source.Strings(i), Source.Objects(i), Source.Packet(i)});
+    for (const Copied& c : items)
+        AddPacketItem(c.Text, c.Object, c.Packet);
     Invalidate();
+}
+
+void TFcCheckList::AddStrings(const TPacketStringList& Source)
+{
+    for (int i = 0; i < Source.Count(); ++i)
+        AddPacketItem(Source.Strings(i), Source.Objects(i), Source.Packets(i));
+    Invalidate();
+}
+
+void TFcCheckList::AddPacketItem(const QString& Item, void* Object, const TPacket& P)
+{
+    const int index = AddItem(Item, Object);
+    Packet(index) = P;
 }
 
 int TFcCheckList::AddItem(const QString& Item, void* Object)
 {
     const int null = Item.indexOf(QChar(0));
-    return TFcCustomTabbedListBox::AddItem(null >= 0 ? Item.left(null) : Item, Object);
+    const int count = Count();
+    const int index = TFcCustomTabbedListBox::AddItem(null >= 0 ? Item.left(null) : Item, Object);
+    // a list in a virtual style holds no lines of its own: none is added, and no record
+    if (index < 0 || Count() == count)
+        throw EOutOfResources(QStringLiteral("Unable to insert a line"));
+    return index;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 class TCustomImageList;
+class TPacketStringList;
 
 struct TPacket {
     TCheckBoxState State = cbUnchecked;
@@ -113,11 +114,14 @@ public:
     void LoadFromStream(QIODevice* Stream, TFcIniFileEncoding Encoding);
     // Adds lines, reading marked ones ("@", "&") with their records.
     void AddStrings(const QStringList& Lines);
-    // Adds another check list's items, each with its object and a copy of its record.
+    // Adds another check list's items (or its own), each with its object and a copy of its record.
     void AddStrings(const TFcCheckList& Source);
+    // Adds the lines of a string list that carries records, each with its object and record.
+    void AddStrings(const TPacketStringList& Source);
     // Assigning the items: the list is emptied and the lines added as AddStrings does.
     void SetItems(const QStringList& Lines);
-    // The text up to its first null character, with its object.
+    // The text up to its first null character, with its object. A list that
+    // takes no line (a virtual style's) raises EOutOfResources "Unable to insert a line".
     int AddItem(const QString& Item, void* Object = nullptr) override;
     int InitialTabStopOffset() const override { return FGlyphWidth; }
     // The check box zone of an item (where a press toggles).
@@ -146,6 +150,7 @@ protected:
     void ItemMoved(int CurIndex, int NewIndex) override;
     void ItemsCleared() override;
     void AddMarkedLine(const QString& Line, void* Object = nullptr);
+    void AddPacketItem(const QString& Item, void* Object, const TPacket& P);
     const TPacket& Packet(int Index) const;
     TPacket& Packet(int Index);
 

@@ -1,6 +1,10 @@
 #include "components/framed/FcListBoxStrings.h"
 
 #include "components/framed/FcLstBox.h"
+#include "platform/rtl/Exception.h"
+
+#include <utility>
+#include <vector>
 
 int TFcListBoxStrings::Count() const
 {
@@ -38,9 +42,22 @@ int TFcListBoxStrings::Add(const QString& S)
     return AddObject(S, nullptr);
 }
 
+namespace {
+
+[[noreturn]] void RaiseLineRefused()
+{
+    throw EOutOfResources(QStringLiteral("Unable to insert a line"));
+}
+
+}  // namespace
+
 int TFcListBoxStrings::AddObject(const QString& S, void* Object)
 {
-    return FListBox->AddItem(S, Object);
+    const int count = Count();
+    const int index = FListBox->AddItem(S, Object);
+    if (index < 0 || Count() == count)
+        RaiseLineRefused();
+    return index;
 }
 
 void TFcListBoxStrings::Insert(int Index, const QString& S)
@@ -51,7 +68,10 @@ void TFcListBoxStrings::Insert(int Index, const QString& S)
 void TFcListBoxStrings::InsertObject(int Index, const QString& S, void* Object)
 {
     FListBox->CheckItemIndex(Index, Count() + 1);
+    const int count = Count();
     FListBox->InsertItem(Index, S, Object);
+    if (Count() == count)
+        RaiseLineRefused();
 }
 
 void TFcListBoxStrings::Delete(int Index)
@@ -103,10 +123,13 @@ void TFcListBoxStrings::EndUpdate()
 
 void TFcListBoxStrings::AddStrings(const TFcListBoxStrings& Source)
 {
-    // the count taken first: a list added to itself adds each item once
-    const int count = Source.Count();
-    for (int i = 0; i < count; ++i)
-        AddObject(Source.Strings(i), Source.Objects(i));
+    // the items taken first: a list added to itself (sorted or not) adds each item once
+    std::vector<std::pair<QString, void*>> items;
+    items.reserve(size_t(Source.Count()));
+    for (int i = 0; i < Source.Count(); ++i)
+        items.emplace_back(Source.Strings(i), Source.Objects(i));
+    for (const auto& [text, object] : items)
+        AddObject(text, object);
 }
 
 void TFcListBoxStrings::AddStrings(const TStringList& Source)

@@ -4,12 +4,16 @@
 // the update mode) is done on the list, which redraws and keeps its extent,
 // tab stops and item hints in step as for its own operations.
 
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/StringList.h"
 
 #include <QString>
 #include <QStringList>
 
 class TFcCustomListBox;
+
+// A list refused a line it was given to hold.
+SORVEX_EXCEPTION_KIND(EOutOfResources, EOutOfMemory)
 
 class TFcListBoxStrings {
 public:
@@ -27,7 +31,9 @@ public:
     void SetStrings(int Index, const QString& S);
     void* Objects(int Index) const;
     void SetObjects(int Index, void* Object);
-    // Adds at the sorted place in a sorted list, else at the end.
+    // Adds at the sorted place in a sorted list, else at the end. A line the
+    // list cannot take (a virtual style's list holds none) raises
+    // EOutOfResources "Unable to insert a line", as Insert does.
     int Add(const QString& S);
     int AddObject(const QString& S, void* Object);
     void Insert(int Index, const QString& S);
@@ -42,7 +48,8 @@ public:
     // last EndUpdate repaints the list.
     void BeginUpdate();
     void EndUpdate();
-    // Each text with its object (a QStringList has none).
+    // Each text with its object (a QStringList has none); a list given its own
+    // items adds each of them once.
     virtual void AddStrings(const TFcListBoxStrings& Source);
     virtual void AddStrings(const TStringList& Source);
     virtual void AddStrings(const QStringList& Source);

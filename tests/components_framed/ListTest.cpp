@@ -6,6 +6,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/HeaderControl.h"
 #include "platform/ui/ImgList.h"
+#include "tests/components_framed/ListForm.h"
 #include "tests/components_framed/ShownForm.h"
 
 #include <QApplication>
@@ -36,24 +37,6 @@ void Type(TControl* C, const QString& Text)
         QApplication::sendEvent(C->Widget(), &press);
     }
 }
-
-template <class T>
-struct ListForm {
-    ListForm()
-    {
-        form = std::make_unique<TForm>(nullptr);
-        form->SetBounds(0, 0, 300, 300);
-        list = new T(form.get());
-        list->SetParent(form.get());
-        list->SetBounds(0, 0, 200, 200);
-        form->AfterConstruction();
-        SetSoundSink([this](const QString&) { ++beeps; });
-    }
-    ~ListForm() { SetSoundSink(nullptr); }
-    std::unique_ptr<TForm> form;
-    T* list;
-    int beeps = 0;
-};
 
 }  // namespace
 

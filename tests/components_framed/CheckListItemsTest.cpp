@@ -1,0 +1,285 @@
+// The check list's items as calling code fills them: a list that can take no
+// line (a virtual style) refuses each way of adding one with the list error
+// and keeps its records whole; a list given its own items adds each once,
+// with its record; and a string list carrying the records takes a check
+// list's items and gives them back.
+#include "components/framed/FcChkLst.h"
+#include "components/framed/FcPacketStringList.h"
+#include "platform/rtl/Exception.h"
+#include "tests/components_framed/ListForm.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+struct Record {
+    TCheckBoxState State;
+    bool Enabled;
+    int ImageIndex;
+    int DisabledIndex;
+};
+
+Record RecordOf(const TFcCheckList* L, int Index)
+{
+    return {L->GetItemState(Index), L->GetItemEnabled(Index), L->GetItemImageIndex(Index), L->GetItemDisabledIndex(Index)};
+}
+
+Record RecordOf(const TPacketStringList& L, int Index)
+{
+    const TPacket& p = L.Packets(Index);
+    return {p.State, p.Enabled, p.ImageIndex, p.DisabledIndex};
+}
+
+bool operator==(const Record& A, const Record& B)
+{
+    return A.State == B.State && A.Enabled == B.Enabled && A.ImageIndex == B.ImageIndex && A.DisabledIndex == B.DisabledIndex;
+}
+
+std::ostream& operator<<(std::ostream& Out, const Record& R)
+{
+    return Out << "{" << int(R.State) << ", " << R.Enabled << ", " << R.ImageIndex << ", " << R.DisabledIndex << "}";
+}
+
+// "Tulosta" checked with images 3 and 4; "Avaa" disabled with image 1;
+// "Muokkaa" grayed.
+void FillThree(TFcCheckList* L)
+{
+    L->AddEx(QStringLiteral("Tulosta"), true, true, 3, 4);
+    L->AddEx(QStringLiteral("Avaa"), false, false, 1, -1);
+    L->SetItemState(L->AddEx(QStringLiteral("Muokkaa"), false, true), cbGrayed);
+}
+
+const Record Tulosta{cbChecked, true, 3, 4};
+const Record Avaa{cbUnchecked, false, 1, -1};
+const Record Muokkaa{cbGrayed, true, -1, -1};
+
+struct RefusedLineCase {
+    const char* Name;
+    // Adds through one way calling code has; Other is a check list with items.
+    std::function<void(TFcCheckList* List, TFcCheckList* Other, const QString& Dir)> Add;
+    // What the list holds after the refusal: loading empties it first.
+    int CountAfter;
+};
+
+QString WrittenFile(const QString& Dir)
+{
+    const QString name = Dir + QStringLiteral("/rivit.txt");
+    QFile f(name);
+    f.open(QIODevice::WriteOnly);
+    f.write("@1 1 --- --- Uusi\r\nToinen\r\n");
+    return name;
+}
+
+void LoadFromStream(TFcCheckList* L, bool ThroughItems)
+{
+    QByteArray bytes("@1 1 --- --- Uusi\r\n");
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    if (ThroughItems)
+        L->Items()->LoadFromStream(&buffer);
+    else
+        L->LoadFromStream(&buffer);
+}
+
+const RefusedLineCase RefusedLineCases[] = {
+    {"ItemsAdd", [](TFcCheckList* l, TFcCheckList*, const QString&) { l->Items()->Add(QStringLiteral("Uusi")); }, 2},
+    {"ItemsAddObject", [](TFcCheckList* l, TFcCheckList* o, const QString&) { l->Items()->AddObject(QStringLiteral("Uusi"), o); }, 2},
+    {"ItemsInsert", [](TFcCheckList* l, TFcCheckList*, const QString&) { l->Items()->Insert(0, QStringLiteral("Uusi")); }, 2},
+    {"ItemsAddStringsOfLines",
+     [](TFcCheckList* l, TFcCheckList*, const QString&) { l->Items()->AddStrings(QStringList{QStringLiteral("@1 1 --- --- Uusi")}); }, 2},
+    {"ItemsAddStringsOfAStringList",
+     [](TFcCheckList* l, TFcCheckList*, const QString&) {
+         TStringList s;
+         s.Add(QStringLiteral("&1 2 Uusi"));
+         l->Items()->AddStrings(s);
+     },
+     2},
+    {"ItemsAddStringsOfACheckList", [](TFcCheckList* l, TFcCheckList* o, const QString&) { l->Items()->AddStrings(*o->Items()); }, 2},
+    {"ItemsAddStringsOfAPacketList",
+     [](TFcCheckList* l, TFcCheckList* o, const QString&) {
+         TPacketStringList s;
+         s.AddStrings(*o->Items());
+         l->Items()->AddStrings(s);
+     },
+     2},
+    {"ItemsAssign", [](TFcCheckList* l, TFcCheckList* o, const QString&) { l->Items()->Assign(*o->Items()); }, 0},
+    {"ItemsLoadFromFile", [](TFcCheckList* l, TFcCheckList*, const QString& d) { l->Items()->LoadFromFile(WrittenFile(d)); }, 0},
+    {"ItemsLoadFromStream", [](TFcCheckList* l, TFcCheckList*, const QString&) { LoadFromStream(l, true); }, 0},
+    {"AddEx", [](TFcCheckList* l, TFcCheckList*, const QString&) { l->AddEx(QStringLiteral("Uusi"), true, true, 2, 3); }, 2},
+    {"AddItem", [](TFcCheckList* l, TFcCheckList*, const QString&) { l->AddItem(QStringLiteral("Uusi")); }, 2},
+    {"AddGroup", [](TFcCheckList* l, TFcCheckList*, const QString&) { l->AddGroup(QStringLiteral("Ryhmä")); }, 2},
+    {"AddStringsOfACheckList", [](TFcCheckList* l, TFcCheckList* o, const QString&) { l->AddStrings(*o); }, 2},
+    {"AddStringsOfLines",
+     [](TFcCheckList* l, TFcCheckList*, const QString&) { l->AddStrings(QStringList{QStringLiteral("@0 2 001 --- Uusi")}); }, 2},
+    {"SetItems", [](TFcCheckList* l, TFcCheckList*, const QString&) { l->SetItems(QStringList{QStringLiteral("Uusi")}); }, 0},
+    {"LoadFromFile", [](TFcCheckList* l, TFcCheckList*, const QString& d) { l->LoadFromFile(WrittenFile(d)); }, 0},
+    {"LoadFromFileInAnEncoding",
+     [](TFcCheckList* l, TFcCheckList*, const QString& d) { l->LoadFromFile(WrittenFile(d), feUTF8); }, 0},
+    {"LoadFromStream", [](TFcCheckList* l, TFcCheckList*, const QString&) { LoadFromStream(l, false); }, 0},
+    {"LoadFromText", [](TFcCheckList* l, TFcCheckList*, const QString&) { l->LoadFromText(QStringLiteral("Uusi\r\n")); }, 0},
+};
+
+void PrintTo(const RefusedLineCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
+class RefusedLine : public testing::TestWithParam<RefusedLineCase> {};
+
+// A check list given a virtual style holds no lines of its own: its items
+// come from OnData. Each way of adding a line raises the list error and
+// writes no record; the list keeps the items it has, and its records stay
+// in step with its items once it holds lines again.
+TEST_P(RefusedLine, RaisesTheListErrorAndKeepsTheRecordsWhole)
+{
+    const RefusedLineCase& c = GetParam();
+    QTemporaryDir dir;
+    ListForm<TFcCheckList> other;
+    FillThree(other.list);
+    ListForm<TFcCheckList> f;
+    f.list->SetStyle(lbVirtual);
+    f.list->OnData = [](TWinControl*, int Index, QString& Data) { Data = QStringLiteral("rivi %1").arg(Index); };
+    f.list->SetCount(2);
+
+    try {
+        c.Add(f.list, other.list, dir.path());
+        ADD_FAILURE() << "the line was taken";
+    } catch (const EOutOfResources& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Unable to insert a line"));
+    }
+    EXPECT_EQ(f.list->Count(), c.CountAfter);
+    EXPECT_EQ(f.list->Items()->Count(), c.CountAfter);
+    EXPECT_EQ(f.list->ItemsChecked(), 0);
+    EXPECT_EQ(other.list->Count(), 3) << "the source stays as it was";
+    EXPECT_EQ(RecordOf(other.list, 0), Tulosta);
+
+    f.list->SetStyle(lbOwnerDrawFixed);
+    f.list->AddEx(QStringLiteral("Tulosta"), true, true, 3, 4);
+    f.list->Items()->Insert(0, QStringLiteral("Avaa"));
+    ASSERT_EQ(f.list->Items()->Count(), 2);
+    EXPECT_EQ(RecordOf(f.list, 0), (Record{cbUnchecked, true, -1, -1}));
+    EXPECT_EQ(RecordOf(f.list, 1), Tulosta);
+    EXPECT_EQ(f.list->ItemsChecked(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysToAdd, RefusedLine, testing::ValuesIn(RefusedLineCases),
+                         [](const testing::TestParamInfo<RefusedLineCase>& i) { return std::string(i.param.Name); });
+
+// A check list given its own items adds each of them once, with its object
+// and its record, sorted or not.
+TEST(FcCheckListItemsTest, AListGivenItsOwnItemsDoublesWithItsRecords)
+{
+    const std::vector<std::pair<const char*, std::function<void(TFcCheckList*)>>> ways = {
+        {"Items()->AddStrings(*Items())", [](TFcCheckList* l) { l->Items()->AddStrings(*l->Items()); }},
+        {"AddStrings(*list)", [](TFcCheckList* l) { l->AddStrings(*l); }},
+    };
+    for (const bool sorted : {false, true}) {
+        for (const auto& [name, addToItself] : ways) {
+            SCOPED_TRACE(std::string(name) + (sorted ? " sorted" : ""));
+            ListForm<TFcCheckList> f;
+            f.list->SetSorted(sorted);
+            FillThree(f.list);
+            int object = 0;
+            f.list->Items()->SetObjects(f.list->Items()->IndexOf(QStringLiteral("Avaa")), &object);
+
+            addToItself(f.list);
+
+            ASSERT_EQ(f.list->Count(), 6);
+            const QStringList texts = f.list->Items()->ToQStringList();
+            for (const char* t : {"Tulosta", "Avaa", "Muokkaa"})
+                EXPECT_EQ(texts.count(QString::fromUtf8(t)), 2) << t;
+            for (int i = 0; i < 6; ++i) {
+                const QString text = f.list->Items()->Strings(i);
+                const Record expected = text == QLatin1String("Tulosta") ? Tulosta : text == QLatin1String("Avaa") ? Avaa : Muokkaa;
+                EXPECT_EQ(RecordOf(f.list, i), expected) << text.toStdString();
+                EXPECT_EQ(f.list->Items()->Objects(i), text == QLatin1String("Avaa") ? &object : nullptr);
+            }
+            if (sorted) {
+                EXPECT_EQ(texts, (QStringList{QStringLiteral("Avaa"), QStringLiteral("Avaa"), QStringLiteral("Muokkaa"),
+                                              QStringLiteral("Muokkaa"), QStringLiteral("Tulosta"), QStringLiteral("Tulosta")}));
+            }
+        }
+    }
+}
+
+// A sorted framed list given its own items adds each of them once.
+TEST(FcCheckListItemsTest, ASortedListGivenItsOwnItemsAddsEachOnce)
+{
+    ListForm<TFcListBox> f;
+    f.list->SetSorted(true);
+    f.list->Items()->Add(QStringLiteral("Vantaa"));
+    f.list->Items()->Add(QStringLiteral("Espoo"));
+    f.list->Items()->AddStrings(*f.list->Items());
+    EXPECT_EQ(f.list->Items()->ToQStringList(), (QStringList{QStringLiteral("Espoo"), QStringLiteral("Espoo"),
+                                                             QStringLiteral("Vantaa"), QStringLiteral("Vantaa")}));
+}
+
+// Calling code keeps a check list's items with their records in a string
+// list, works on it, and gives it back to a check list.
+TEST(FcCheckListItemsTest, APacketStringListCarriesTheRecordsThereAndBack)
+{
+    ListForm<TFcCheckList> f;
+    FillThree(f.list);
+    int object = 0;
+    f.list->Items()->SetObjects(1, &object);
+
+    TPacketStringList kept;
+    kept.AddStrings(*f.list->Items());
+    ASSERT_EQ(kept.Count(), 3);
+    EXPECT_EQ(kept.Strings(1), QStringLiteral("Avaa"));
+    EXPECT_EQ(kept.Objects(1), &object);
+    EXPECT_EQ(RecordOf(kept, 0), Tulosta);
+    EXPECT_EQ(RecordOf(kept, 1), Avaa);
+    EXPECT_EQ(RecordOf(kept, 2), Muokkaa);
+
+    // a line added here has a new record; the records follow their lines
+    EXPECT_EQ(kept.Add(QStringLiteral("Sulje")), 3);
+    EXPECT_EQ(RecordOf(kept, 3), (Record{cbUnchecked, true, -1, -1}));
+    kept.Packets(3).State = cbChecked;
+    kept.Exchange(0, 2);
+    EXPECT_EQ(RecordOf(kept, 0), Muokkaa);
+    EXPECT_EQ(RecordOf(kept, 2), Tulosta);
+    kept.Insert(1, QStringLiteral("Uusi"));
+    EXPECT_EQ(RecordOf(kept, 1), (Record{cbUnchecked, true, -1, -1}));
+    EXPECT_EQ(RecordOf(kept, 2), Avaa);
+    kept.Delete(1);
+    EXPECT_EQ(RecordOf(kept, 1), Avaa);
+
+    // given back: texts, objects and records
+    ListForm<TFcCheckList> g;
+    g.list->Items()->Add(QStringLiteral("vanha"));
+    g.list->Items()->Assign(kept);
+    ASSERT_EQ(g.list->Items()->ToQStringList(),
+              (QStringList{QStringLiteral("Muokkaa"), QStringLiteral("Avaa"), QStringLiteral("Tulosta"), QStringLiteral("Sulje")}));
+    EXPECT_EQ(RecordOf(g.list, 0), Muokkaa);
+    EXPECT_EQ(RecordOf(g.list, 1), Avaa);
+    EXPECT_EQ(g.list->Items()->Objects(1), &object);
+    EXPECT_EQ(RecordOf(g.list, 2), Tulosta);
+    EXPECT_TRUE(g.list->GetItemChecked(3));
+    g.list->AddStrings(kept);
+    ASSERT_EQ(g.list->Count(), 8);
+    EXPECT_EQ(RecordOf(g.list, 6), Tulosta);
+
+    // copied to another such list as a string list, the records come along
+    TPacketStringList copy;
+    const TStringList& plain = kept;
+    copy.AddStrings(plain);
+    EXPECT_EQ(RecordOf(copy, 2), Tulosta);
+
+    // cleared, no record is left
+    kept.Clear();
+    EXPECT_EQ(kept.Count(), 0);
+    try {
+        kept.Packets(0);
+        ADD_FAILURE() << "a record without a line";
+    } catch (const EStringListError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("List index out of bounds (0)"));
+    }
+}
+
+}  // namespace
