@@ -240,10 +240,11 @@ public:
     QString YearCode = QStringLiteral("y");
     // The short date picture in the codes above: day, month and year with the
     // leading zeros and year digits of the settings' short date, joined by
-    // the settings' separator.
+    // the settings' separator; empty while no workbook is open.
     QString GetShortDateFormat() const;
     // A field's date format with "d", "m", "y" turned into the codes above
-    // and "/" into the settings' separator.
+    // and "/" into the settings' separator; unchanged while no workbook is
+    // open.
     QString ConvertDateFormat(const QString& FieldDateFormat) const;
 
 protected:

@@ -81,6 +81,9 @@ void TrXLSExport::BorderCells(int Row, int Col, int RowCount, int ColCount, int 
 {
     enum { Left, Top, Right, Bottom };
     const uint8_t style = SideStyle(LineStyle, LineWidth);
+    // the default colour leaves each chosen line the colour it has
+    const uint32_t colour = XlsRgb(LineColor);
+    const bool coloured = colour != TXlsxConditional::Default;
     const int r0 = Row - 1, c0 = Col - 1, r1 = Row + RowCount - 2, c1 = Col + ColCount - 2;
     SetCurrentRange(Row, Col, RowCount, ColCount);
     Target()->ForEachCell(r0, c0, r1, c1, [&](TXlsxSheet::TCell& C) {
@@ -100,6 +103,8 @@ void TrXLSExport::BorderCells(int Row, int Col, int RowCount, int ColCount, int 
         // the diagonals: 5 from the top left down, 6 from the bottom left up
         if (Border == 5 || Border == 6) {
             f.Diagonal = style;
+            if (coloured)
+                f.DiagonalColor = colour;
             f.Diagonals = uint8_t(f.Diagonals | (Border == 5 ? TXlsxFormat::DiagonalDown : TXlsxFormat::DiagonalUp));
             if (style == 0)
                 f.Diagonals = uint8_t(f.Diagonals & ~(Border == 5 ? TXlsxFormat::DiagonalDown : TXlsxFormat::DiagonalUp));
@@ -109,6 +114,8 @@ void TrXLSExport::BorderCells(int Row, int Col, int RowCount, int ColCount, int 
         for (int i = 0; i < 4; ++i)
             if (side[i]) {
                 f.Sides[i] = style;
+                if (coloured)
+                    f.SideColors[i] = colour;
                 f.Mark(uint16_t(TXlsxFormat::mLeft << i));
                 any = true;
             }
@@ -121,8 +128,6 @@ void TrXLSExport::BorderCells(int Row, int Col, int RowCount, int ColCount, int 
                     f.Mark(uint16_t(TXlsxFormat::mLeft << i));
                 }
         }
-        if (any)
-            f.BorderColor = XlsRgb(LineColor);
         C.Format = f == TXlsxFormat() ? -1 : FWorkbook->AddFormat(f);
     });
 }
@@ -261,9 +266,14 @@ QString TrXLSExport::DateFormatIn(const QString& Format, const QString& Day, con
     return out;
 }
 
-QString TrXLSExport::GetShortDateFormat() const { return ShortDateFormatIn(DayCode, MonthCode, YearCode); }
+// Both answer in the open application's codes; with none open there are
+// no codes to give: no picture, and the field's format as it is.
+QString TrXLSExport::GetShortDateFormat() const
+{
+    return AppOpened() ? ShortDateFormatIn(DayCode, MonthCode, YearCode) : QString();
+}
 
 QString TrXLSExport::ConvertDateFormat(const QString& FieldDateFormat) const
 {
-    return DateFormatIn(FieldDateFormat, DayCode, MonthCode, YearCode);
+    return AppOpened() ? DateFormatIn(FieldDateFormat, DayCode, MonthCode, YearCode) : FieldDateFormat;
 }

@@ -203,18 +203,18 @@ TXlsxFormat TXlsxFormat::Over(const TXlsxFormat& Base, const TXlsxFormat& Run)
     for (int i = 0; i < 4; ++i)
         if (Run.Sides[i] != 0 || Run.Border) {
             set(true, uint16_t(mLeft << i), f.Sides[i], Run.Sides[i] != 0 ? Run.Sides[i] : uint8_t(1));
+            f.SideColors[i] = Run.SideColors[i];
             sides = true;
         }
     if (Run.Diagonal != 0) {
         // a diagonal joins the other one a cell has
         set(true, mDiagonal, f.Diagonal, Run.Diagonal);
         f.Diagonals = uint8_t(f.Diagonals | Run.Diagonals);
+        f.DiagonalColor = Run.DiagonalColor;
         sides = true;
     }
-    if (sides) {
+    if (sides)
         f.Border = false;
-        f.BorderColor = Run.BorderColor;
-    }
     set(Run.Wrap, mWrap, f.Wrap, true);
     set(Run.VAlign != plain.VAlign, mVAlign, f.VAlign, Run.VAlign);
     set(!Run.NumFormat.isEmpty(), mNumFormat, f.NumFormat, Run.NumFormat);
@@ -489,17 +489,22 @@ lxw_format* MakeFormat(lxw_workbook* Wb, const TXlsxFormat& F)
         format_set_border(f, LXW_BORDER_THIN);
     // our side styles are the writer's own numbers (LXW_BORDER_THIN ... LXW_BORDER_SLANT_DASH_DOT)
     void (*const sides[4])(lxw_format*, uint8_t) = {format_set_left, format_set_top, format_set_right, format_set_bottom};
+    void (*const colours[4])(lxw_format*, lxw_color_t) = {format_set_left_color, format_set_top_color, format_set_right_color,
+                                                          format_set_bottom_color};
     for (int i = 0; i < 4; ++i)
-        if (F.Sides[i] > 0 && F.Sides[i] < TXlsxFormat::SideStyleCount)
+        if (F.Sides[i] > 0 && F.Sides[i] < TXlsxFormat::SideStyleCount) {
             sides[i](f, F.Sides[i]);
-    if (F.BorderColor != 0xFFFFFFFF)
-        format_set_border_color(f, WriterColor(F.BorderColor));
+            // each line its own colour: one colour for the cell would paint
+            // every line of it
+            if (F.SideColors[i] != 0xFFFFFFFF)
+                colours[i](f, WriterColor(F.SideColors[i]));
+        }
     if (F.Diagonal > 0 && F.Diagonal < TXlsxFormat::SideStyleCount && F.Diagonals) {
         const bool down = F.Diagonals & TXlsxFormat::DiagonalDown, up = F.Diagonals & TXlsxFormat::DiagonalUp;
         format_set_diag_type(f, down && up ? LXW_DIAGONAL_BORDER_UP_DOWN : up ? LXW_DIAGONAL_BORDER_UP : LXW_DIAGONAL_BORDER_DOWN);
         format_set_diag_border(f, F.Diagonal);
-        if (F.BorderColor != 0xFFFFFFFF)
-            format_set_diag_color(f, WriterColor(F.BorderColor));
+        if (F.DiagonalColor != 0xFFFFFFFF)
+            format_set_diag_color(f, WriterColor(F.DiagonalColor));
     }
     if (F.Wrap)
         format_set_text_wrap(f);

@@ -36,7 +36,11 @@ struct TXlsxFormat {
     uint8_t Diagonal = 0;
     enum TDiagonal : uint8_t { DiagonalDown = 1, DiagonalUp = 2 };
     uint8_t Diagonals = 0;
-    uint32_t BorderColor = 0xFFFFFFFF;  // 0xRRGGBB; all bits set: default
+    // Each line's own colour, by side as Sides, and the diagonals' (0xRRGGBB;
+    // all bits set: the reader's default). A line drawn in a colour keeps it
+    // when another line of the cell is drawn in another.
+    uint32_t SideColors[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+    uint32_t DiagonalColor = 0xFFFFFFFF;
     bool Wrap = false;
     // 0 the reader's default, 1 top, 2 centre, 3 bottom
     int VAlign = 0;

@@ -54,7 +54,7 @@ std::vector<TXlsxFormat> ReadCellStyles(const QByteArray& Xml)
 {
     struct TBorder {
         uint8_t Sides[4] = {0, 0, 0, 0};
-        uint32_t Color = 0xFFFFFFFF;
+        uint32_t Colors[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
     };
     QHash<int, QString> custom;
     std::vector<TXlsxFormat> fonts;  // font parts only
@@ -101,14 +101,26 @@ std::vector<TXlsxFormat> ReadCellStyles(const QByteArray& Xml)
             else if (n == QLatin1String("fgColor") && !fills.empty())
                 fills.back() = StyleColor(a);
         } else if (section == QLatin1String("borders")) {
-            static const QStringList sides = {QStringLiteral("left"), QStringLiteral("top"), QStringLiteral("right"), QStringLiteral("bottom")};
+            // the model's sides, under their older and newer names; a colour
+            // belongs to the line it stands in
+            static const QStringList sides = {QStringLiteral("left"),  QStringLiteral("top"),      QStringLiteral("right"),
+                                              QStringLiteral("bottom"), QStringLiteral("start"), QStringLiteral("end")};
+            static const int sideOf[6] = {0, 1, 2, 3, 0, 2};
             if (n == QLatin1String("border")) {
                 borders.emplace_back();
                 side = -1;
-            } else if (!borders.empty() && (side = int(sides.indexOf(n.toString()))) >= 0) {
-                borders.back().Sides[side] = SideStyleOf(a.value(QLatin1String("style")));
-            } else if (!borders.empty() && n == QLatin1String("color") && borders.back().Color == 0xFFFFFFFF) {
-                borders.back().Color = StyleColor(a);
+            } else if (borders.empty()) {
+                continue;
+            } else if (n == QLatin1String("color")) {
+                if (side >= 0)
+                    borders.back().Colors[side] = StyleColor(a);
+            } else {
+                const int at = int(sides.indexOf(n.toString()));
+                const QStringView style = a.value(QLatin1String("style"));
+                // an empty newer name leaves the older one's line
+                side = at < 0 || (at >= 4 && style.isEmpty()) ? -1 : sideOf[at];
+                if (side >= 0)
+                    borders.back().Sides[side] = SideStyleOf(style);
             }
         } else if (n == QLatin1String("xf") && section == QLatin1String("cellXfs")) {
             TXlsxFormat f;
@@ -132,11 +144,12 @@ std::vector<TXlsxFormat> ReadCellStyles(const QByteArray& Xml)
             if (fill < fills.size())
                 f.BgColor = fills[fill];
             const size_t border = size_t(a.value(QLatin1String("borderId")).toInt());
-            if (border < borders.size()) {
-                std::copy(std::begin(borders[border].Sides), std::end(borders[border].Sides), std::begin(f.Sides));
-                if (std::any_of(std::begin(f.Sides), std::end(f.Sides), [](uint8_t v) { return v != 0; }))
-                    f.BorderColor = borders[border].Color;
-            }
+            if (border < borders.size())
+                for (int i = 0; i < 4; ++i) {
+                    f.Sides[i] = borders[border].Sides[i];
+                    if (f.Sides[i] != 0)
+                        f.SideColors[i] = borders[border].Colors[i];
+                }
             out.push_back(f);
         } else if (n == QLatin1String("alignment") && section == QLatin1String("cellXfs") && !out.empty()) {
             out.back().Wrap = a.value(QLatin1String("wrapText")) == QLatin1String("1") || a.value(QLatin1String("wrapText")) == QLatin1String("true");
@@ -415,13 +428,13 @@ QString TXlsxStyles::Border(const QString& Old, const TXlsxFormat& F) const
         const QString was = oldSides.value(name, oldSides.value(QLatin1String(newer[i])));
         if (*newer[i])
             set[QLatin1String(newer[i])] = QString();
-        set[name] = Line(name, F.Sides[i], F.BorderColor, was);
+        set[name] = Line(name, F.Sides[i], F.SideColors[i], was);
     }
     QString start = Old.isEmpty() ? QStringLiteral("<border>") : StartTag(Old);
     if (start.endsWith(QLatin1String("/>")))
         start = start.left(start.size() - 2).trimmed() + QLatin1Char('>');
     if (F.Own & TXlsxFormat::mDiagonal) {
-        set[QStringLiteral("diagonal")] = Line(QStringLiteral("diagonal"), F.Diagonal, F.BorderColor, oldSides.value(QStringLiteral("diagonal")));
+        set[QStringLiteral("diagonal")] = Line(QStringLiteral("diagonal"), F.Diagonal, F.DiagonalColor, oldSides.value(QStringLiteral("diagonal")));
         if (F.Diagonals & TXlsxFormat::DiagonalDown)
             SetAttr(start, QStringLiteral("diagonalDown"), QStringLiteral("1"));
         if (F.Diagonals & TXlsxFormat::DiagonalUp)

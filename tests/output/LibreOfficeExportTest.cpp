@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 namespace {
@@ -681,4 +682,119 @@ TEST(LibreOfficeOpens, RtfReportMeasuresAndSeparatesTheTextAsItReads)
     if (text.isEmpty() && why.startsWith(QStringLiteral("soffice")))
         GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
     EXPECT_EQ(QString(text).remove(QChar(0xFEFF)).trimmed(), QString::fromUtf8("a{b: 3/3\xE2\x80\x93 c\\d: 3/0\xE2\x80\x93 \xC3\x85ke b: 5/5"));
+}
+
+namespace {
+
+// The lines LibreOffice gives each cell of the first sheet of a flat
+// document (.fods) it wrote, by "A1" name: left, top, right, bottom and the
+// diagonal from the top left, each as LibreOffice writes it ("0.74pt solid
+// #ff0000"), empty where the cell has none.
+QMap<QString, QStringList> CellLinesOf(const QString& Fods)
+{
+    QHash<QString, QStringList> styles;
+    QMap<QString, QStringList> out;
+    QXmlStreamReader r(Fods);
+    QString style;
+    int row = 0, col = 0, tables = 0;
+    while (!r.atEnd() && tables < 2) {
+        r.readNext();
+        if (!r.isStartElement())
+            continue;
+        const auto n = r.qualifiedName();
+        const auto a = r.attributes();
+        if (n == QLatin1String("style:style")) {
+            style = a.value(QLatin1String("style:name")).toString();
+        } else if (n == QLatin1String("style:table-cell-properties")) {
+            const QString all = a.value(QLatin1String("fo:border")).toString();
+            QStringList lines;
+            for (const char* side : {"fo:border-left", "fo:border-top", "fo:border-right", "fo:border-bottom"})
+                lines << (a.hasAttribute(QLatin1String(side)) ? a.value(QLatin1String(side)).toString() : all);
+            lines << a.value(QLatin1String("style:diagonal-tl-br")).toString();
+            for (QString& l : lines)
+                if (l == QLatin1String("none"))
+                    l.clear();
+            styles[style] = lines;
+        } else if (n == QLatin1String("table:table")) {
+            ++tables;
+        } else if (n == QLatin1String("table:table-row") && tables == 1) {
+            col = 0;
+            ++row;
+        } else if ((n == QLatin1String("table:table-cell") || n == QLatin1String("table:covered-table-cell")) && tables == 1) {
+            const int repeat = std::max(1, a.value(QLatin1String("table:number-columns-repeated")).toInt());
+            const QStringList lines = styles.value(a.value(QLatin1String("table:style-name")).toString());
+            for (int i = 0; i < repeat && col < 30; ++i, ++col)
+                if (!lines.isEmpty())
+                    out[TXlsxWorkbook::CellName(row - 1, col)] = lines;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// Each line of a cell keeps the colour it was drawn in: a block framed in
+// black whose bottom edge is then drawn red, and whose left edge is drawn
+// again (medium) in the default colour, opens in LibreOffice with black
+// lines, a red bottom and a still black left edge; a blue diagonal colours
+// the diagonal alone. So in a new workbook and in a file opened again.
+TEST(LibreOfficeOpens, EachBorderLineKeepsItsOwnColour)
+{
+    constexpr int xlThin = 2, xlMedium = -4138, xlContinuous = 1;
+    for (const bool opened : {false, true}) {
+        QTemporaryDir dir, profile;
+        const QString file = dir.filePath(QStringLiteral("kehys.xlsx"));
+        TrXLSExport x;
+        if (opened) {
+            ASSERT_TRUE(x.OpenFile(true, QString()));
+            x.SetCellValue(1, 1, QStringLiteral("Kehys"));
+            ASSERT_TRUE(x.SaveCloseFile(true, true, file));
+            ASSERT_TRUE(x.OpenFile(false, file));
+        } else {
+            ASSERT_TRUE(x.OpenFile(true, QString()));
+        }
+        for (int r = 2; r <= 4; ++r)
+            for (int c = 2; c <= 4; ++c)
+                x.SetCellValue(r, c, r * 10 + c);
+        x.BorderCells(2, 2, 3, 3, 0, clBlack, xlThin, xlContinuous);
+        x.BorderCells(2, 2, 3, 3, 9, clRed, xlThin, xlContinuous);
+        x.BorderCells(2, 2, 3, 3, 7, xlsDefaultColor, xlMedium, xlContinuous);
+        x.BorderCells(3, 3, 1, 1, 5, clBlue, xlThin, xlContinuous);
+        ASSERT_TRUE(x.SaveCloseFile(true, true, file));
+        QString why;
+        const QString fods = ConvertTo(file, profile.path(), why, QString(), QStringLiteral("fods"), QStringLiteral(".fods"));
+        if (fods.isEmpty() && why.startsWith(QStringLiteral("soffice")))
+            GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
+        const QMap<QString, QStringList> lines = CellLinesOf(fods);
+        const char* const black = "#000000";
+        const char* const red = "#ff0000";
+        const char* const blue = "#0000ff";
+        const struct {
+            const char* Cell;
+            const char* Colour[5];  // left, top, right, bottom, diagonal; nullptr: no line
+        } cells[] = {
+            {"B2", {black, black, black, black, nullptr}},
+            {"C2", {black, black, black, black, nullptr}},
+            {"B3", {black, black, black, black, nullptr}},
+            {"C3", {black, black, black, black, blue}},
+            {"B4", {black, black, black, red, nullptr}},
+            {"C4", {black, black, black, red, nullptr}},
+            {"D4", {black, black, black, red, nullptr}},
+        };
+        static const char* const side[5] = {"left", "top", "right", "bottom", "diagonal"};
+        for (const auto& c : cells) {
+            const QStringList got = lines.value(QLatin1String(c.Cell));
+            ASSERT_EQ(got.size(), 5) << (opened ? "opened " : "new ") << c.Cell << "\n" << fods.toStdString();
+            for (int i = 0; i < 5; ++i) {
+                if (!c.Colour[i]) {
+                    EXPECT_TRUE(got[i].isEmpty()) << (opened ? "opened " : "new ") << c.Cell << " " << side[i] << ": " << got[i].toStdString();
+                    continue;
+                }
+                EXPECT_TRUE(got[i].contains(QLatin1String("solid")) && got[i].endsWith(QLatin1String(c.Colour[i]), Qt::CaseInsensitive))
+                    << (opened ? "opened " : "new ") << c.Cell << " " << side[i] << ": " << got[i].toStdString();
+            }
+        }
+        // the left edge drawn again is medium, the others thin
+        EXPECT_NE(lines.value(QStringLiteral("B3")).value(0).left(6), lines.value(QStringLiteral("B3")).value(2).left(6));
+    }
 }

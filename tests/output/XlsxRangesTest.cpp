@@ -305,6 +305,7 @@ TEST(XlsxRanges, ShortDatePictureFollowsTheLocale)
     };
     const TFormatSettings saved = FormatSettings();
     TrXLSExport x;
+    ASSERT_TRUE(x.OpenFile(true, QString()));
     for (const TCase& c : cases) {
         FormatSettings().ShortDateFormat = QLatin1String(c.Short);
         FormatSettings().DateSeparator = QLatin1Char(c.Sep);
@@ -977,9 +978,10 @@ TEST(XlsxRanges, RangesTakeTheColouringRule)
     EXPECT_TRUE(r.StylesXml.contains(QStringLiteral("<color rgb=\"FF00FF00\"/>"))) << "the colour value as the font colour";
 }
 
-// The date pictures follow the application's day, month and year codes for
-// calling code, while the sheet keeps the file's own d, m and y (a "TT" in
-// a workbook would be text, not a day).
+// The date pictures follow the open application's day, month and year
+// codes for calling code, while the sheet keeps the file's own d, m and y
+// (a "TT" in a workbook would be text, not a day). With no workbook open
+// there is no short date picture, and a field's format comes back as it is.
 TEST(XlsxRanges, DatePicturesTakeTheApplicationsCodes)
 {
     const TFormatSettings saved = FormatSettings();
@@ -988,14 +990,15 @@ TEST(XlsxRanges, DatePicturesTakeTheApplicationsCodes)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("paiva.xlsx"));
     TrXLSExport x;
-    EXPECT_EQ(x.GetShortDateFormat(), QStringLiteral("dd.mm.yyyy"));
     x.DayCode = QStringLiteral("T");
     x.MonthCode = QStringLiteral("M");
     x.YearCode = QStringLiteral("J");
+    EXPECT_EQ(x.GetShortDateFormat(), QString());
+    EXPECT_EQ(x.ConvertDateFormat(QStringLiteral("dd/mm/yyyy")), QStringLiteral("dd/mm/yyyy"));
+    ASSERT_TRUE(x.OpenFile(true, QString()));
     EXPECT_EQ(x.GetShortDateFormat(), QStringLiteral("TT.MM.JJJJ"));
     EXPECT_EQ(x.ConvertDateFormat(QStringLiteral("dd/mm/yyyy")), QStringLiteral("TT.MM.JJJJ"));
     EXPECT_EQ(x.ConvertDateFormat(QString()), QString());
-    ASSERT_TRUE(x.OpenFile(true, QString()));
     x.SetCellValue(1, 1, QDate(2026, 12, 14));
     ASSERT_TRUE(x.SaveCloseFile(true, true, file));
     FormatSettings() = saved;
