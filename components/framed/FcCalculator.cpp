@@ -340,8 +340,11 @@ void TFcCalculator::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y
 
 bool TFcCalculator::WantsKey(Word Key, TShiftState Shift) const
 {
-    // Enter is not claimed: the window's default button takes it first
+    // On a window, Enter is not claimed: the window's default button takes it
+    // first. In a popup it is the calculator's own: it sets the result.
     if (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN)
+        return true;
+    if (FIsPopup && Key == VK_RETURN)
         return true;
     return TFcCustomPanel::WantsKey(Key, Shift);
 }

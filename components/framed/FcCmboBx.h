@@ -14,6 +14,9 @@
 
 class TTimer;
 
+// Item data being let go when its item is deleted.
+using TFcDeleteComboItemEvent = std::function<void(TComponent* Sender, void* Item)>;
+
 class TFcCustomComboBox : public TComboBox, public IFcFramedProperties, public TFcFrameLook {
 public:
     explicit TFcCustomComboBox(TComponent* AOwner);
@@ -72,7 +75,7 @@ public:
     TFcAboutInfo About;
 
     // Item data being let go when its item is deleted (item data not nil).
-    std::function<void(TComponent* Sender, void* Item)> OnDeleteItem;
+    TFcDeleteComboItemEvent OnDeleteItem;
     // Where the item landed (in a sorted box, its place in the order).
     int Add(const QString& S) { return AddItem(S); }
     int AddObject(const QString& S, void* AObject) { return AddItem(S, AObject); }

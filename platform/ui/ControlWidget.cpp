@@ -10,6 +10,7 @@
 
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/PopupHost.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -182,6 +183,10 @@ bool TControlBridge::KeyPress(TControl* Control, QWidget* Widget, QKeyEvent* E, 
     // moving about with the keys shows the window's focus rectangles and underlines
     NoteKeyForKeyboardCues(Widget->window(), E);
     TCustomForm* form = ctl->ParentForm();
+    // A popup hands its keys straight to its own control: the window under it
+    // takes none of them as a shortcut, dialog key, Tab or accelerator (Enter
+    // in a drop-down calculator is the calculator's, not the default button's).
+    TCustomForm* dialogs = InShowingPopup(ctl) ? nullptr : form;
     Word key = QtKeyToVK(E->key(), E->modifiers() & Qt::KeypadModifier);
     const TShiftState shift = ShiftFromQt(E->modifiers(), Qt::NoButton);
     if (key != 0) {
@@ -196,25 +201,25 @@ bool TControlBridge::KeyPress(TControl* Control, QWidget* Widget, QKeyEvent* E, 
         // the window's menus and actions, then the dialog keys
         if (IsPopupMenuKey(ctl, key, shift))
             return true;
-        if (form && form->IsShortCut(key, shift))
+        if (dialogs && dialogs->IsShortCut(key, shift))
             return true;
         if ((key == VK_RETURN || key == VK_ESCAPE) && ListTookKey(ctl, key))
             return true;
-        if (form && (key == VK_RETURN || key == VK_ESCAPE) && !ctl->WantsKey(key, shift)) {
+        if (dialogs && (key == VK_RETURN || key == VK_ESCAPE) && !ctl->WantsKey(key, shift)) {
             ctl->BeforeDialogKey(key, shift);
-            if (form->DialogKey(key, shift))
+            if (dialogs->DialogKey(key, shift))
                 return true;
         }
         // Tab leaves a self-painted control that does not take it for the
         // next one of the window (the window system's own controls move on by themselves)
-        if (form && !Native && key == VK_TAB && !(shift & (ssCtrl | ssAlt)) && !ctl->WantsKey(key, shift)) {
-            form->SelectNext(ctl, !(shift & ssShift), true);
+        if (dialogs && !Native && key == VK_TAB && !(shift & (ssCtrl | ssAlt)) && !ctl->WantsKey(key, shift)) {
+            dialogs->SelectNext(ctl, !(shift & ssShift), true);
             return true;
         }
         // Alt+letter goes to the caption that carries it; a focused self-painted
         // button takes no typing, so there the plain letter counts too
         const bool plainOnButton = shift == 0 && dynamic_cast<TDialogKeyTarget*>(ctl) && IsAcceleratorKey(key, ssAlt);
-        if (form && (IsAcceleratorKey(key, shift) || plainOnButton) && DispatchDialogChar(form, key, shift))
+        if (dialogs && (IsAcceleratorKey(key, shift) || plainOnButton) && DispatchDialogChar(dialogs, key, shift))
             return true;
         {
             const TKeyDownTextScope typed(E->text());

@@ -67,6 +67,38 @@ private:
     TWinControl* FTarget;
 };
 
+// A control inside the popup that the operator clicked holds the keyboard
+// focus there, so the window system hands the keys to it and not to the
+// popup: they are the popup's keys all the same. Escape cancels; the others
+// go to the key target.
+class TPopupKeys : public QObject {
+public:
+    TPopupKeys(QWidget* Popup, TWinControl* Target) : FPopup(Popup), FTarget(Target) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() != QEvent::KeyPress && Event->type() != QEvent::KeyRelease)
+            return false;
+        auto* receiver = qobject_cast<QWidget*>(Watched);
+        if (!receiver || receiver == FPopup || !FPopup->isAncestorOf(receiver))
+            return false;
+        if (Event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape) {
+            FPopup->hide();
+            return true;
+        }
+        QWidget* target = FTarget ? FTarget->Widget() : nullptr;
+        if (!target || target == receiver || target->isAncestorOf(receiver))
+            return false;
+        QApplication::sendEvent(target, Event);
+        return true;
+    }
+
+private:
+    QWidget* FPopup;
+    TWinControl* FTarget;
+};
+
 }  // namespace
 
 bool RunPopup(TWinControl* Content, int X, int Y, TWinControl* Target)
@@ -81,6 +113,7 @@ bool RunPopup(TWinControl* Content, int X, int Y, TWinControl* Target)
     const bool wasVisible = w->isVisible();
     TPopupRun run;
     TPopupWatcher watcher(&run, Target);
+    TPopupKeys keys(w, Target);
     Runs()[Content] = &run;
     w->setParent(nullptr, Qt::Popup | Qt::FramelessWindowHint);
     // A press outside that closes the popup ends there: on a desktop with a
@@ -90,8 +123,10 @@ bool RunPopup(TWinControl* Content, int X, int Y, TWinControl* Target)
     w->setAttribute(Qt::WA_NoMouseReplay);
     w->move(X, Y);
     w->installEventFilter(&watcher);
+    qApp->installEventFilter(&keys);
     w->show();
     run.Loop.exec();
+    qApp->removeEventFilter(&keys);
     w->removeEventFilter(&watcher);
     Runs().erase(Content);
     w->hide();
@@ -114,4 +149,12 @@ void ClosePopup(TWinControl* Content, bool Accepted)
 bool PopupShowing(const TWinControl* Content)
 {
     return Runs().count(Content) != 0;
+}
+
+bool InShowingPopup(const TControl* Control)
+{
+    for (const TControl* c = Control; c; c = c->Parent())
+        if (auto* w = dynamic_cast<const TWinControl*>(c); w && PopupShowing(w))
+            return true;
+    return false;
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class TControl;
 class TWinControl;
 
 // Returns whether the popup was accepted. The keys typed into the popup go
@@ -13,5 +14,8 @@ bool RunPopup(TWinControl* Content, int X, int Y, TWinControl* Target);
 void ClosePopup(TWinControl* Content, bool Accepted);
 // Whether Content is showing as a popup now.
 bool PopupShowing(const TWinControl* Content);
+// Whether Control is a showing popup or stands inside one: its keys are the
+// popup's own, not its window's dialog keys, shortcuts or Tab.
+bool InShowingPopup(const TControl* Control);
 // Test hook: called instead of showing the popup; its result is RunPopup's.
 extern std::function<bool(TWinControl* Content)> PopupHostHook;

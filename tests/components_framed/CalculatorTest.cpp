@@ -70,6 +70,16 @@ struct CalcEditForm : ShownForm {
     TFcNumericEdit* edit;
 };
 
+// The calculator showing in the numeric edit's popup (none while it is shut):
+// the edit owns the popup panel, whose calculator shows in its popup window.
+TFcCalculator* ShowingCalculator(TFcNumericEdit* Edit)
+{
+    for (int i = 0; i < Edit->ComponentCount(); ++i)
+        if (auto* panel = dynamic_cast<TFcPopupPanel*>(Edit->Components(i)); panel && panel->PopupWindow())
+            return dynamic_cast<TFcCalculator*>(panel->PopupWindow()->Controls(0));
+    return nullptr;
+}
+
 }  // namespace
 
 TEST(CalculatorTest, KeySequences)
@@ -317,6 +327,83 @@ TEST(PopupPanelTest, KeysTypedIntoThePopupGoToTheCalculator)
     EXPECT_EQ(edit->GetValue(), 15) << "cancelled";
 }
 
+// On a dialog with a default and a cancel button the keys typed into the
+// open calculator are the calculator's: Enter sets the sum into the edit and
+// closes the calculator, Escape cancels it, and neither button hears them,
+// whether the keys reach the popup or a key of the calculator clicked before
+// holds the focus. Back in the edit, Enter and Escape are the buttons' again.
+TEST(PopupPanelTest, EnterAndEscapeInTheCalculatorAreNotTheDialogsKeys)
+{
+    CalcEditForm f;
+    f.form->SetBounds(0, 0, 300, 200);
+    TFcNumericEdit* edit = f.edit;
+    auto* ok = new TButton(f.form.get());
+    ok->SetParent(f.form.get());
+    ok->SetBounds(10, 160, 75, 25);
+    ok->SetDefault(true);
+    auto* cancel = new TButton(f.form.get());
+    cancel->SetParent(f.form.get());
+    cancel->SetBounds(90, 160, 75, 25);
+    cancel->SetCancel(true);
+    int oks = 0, cancels = 0;
+    ok->OnClick = [&](TComponent*) { ++oks; };
+    cancel->OnClick = [&](TComponent*) { ++cancels; };
+    f.Show();
+    const struct {
+        const char* what;
+        TFcCalculatorArea clickedFirst;  // ccValue: no click before the keys
+        QList<Qt::Key> keys;
+        double value;
+    } cases[] = {
+        {"typed, Enter", ccValue, {Qt::Key_1, Qt::Key_2, Qt::Key_Plus, Qt::Key_3, Qt::Key_Return}, 15},
+        {"after a click on 2, Enter", ccBtn2, {Qt::Key_Asterisk, Qt::Key_4, Qt::Key_Return}, 8},
+        {"after a click on 2, keypad Enter", ccBtn2, {Qt::Key_Minus, Qt::Key_1, Qt::Key_Enter}, 1},
+        {"typed, Escape", ccValue, {Qt::Key_9, Qt::Key_Escape}, 1},
+        {"after a click on 7, Escape", ccBtn7, {Qt::Key_Escape}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool up = false, closedByKeys = false, clickedHoldsTheFocus = false;
+        QTimer::singleShot(50, [&] {
+            QWidget* popup = QApplication::activePopupWidget();
+            TFcCalculator* calc = ShowingCalculator(edit);
+            up = popup && calc;
+            if (!up)
+                return;
+            if (c.clickedFirst != ccValue) {
+                const TRect key = calc->AreaRect(c.clickedFirst);
+                QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                                  calc->Widget()->mapTo(popup, QPoint((key.Left + key.Right) / 2, (key.Top + key.Bottom) / 2)));
+                QApplication::processEvents();
+                clickedHoldsTheFocus = popup->focusWidget() == calc->Widget();
+            }
+            for (Qt::Key k : c.keys)
+                QTest::keyClick(popup->windowHandle(), k);
+            QApplication::processEvents();
+            closedByKeys = QApplication::activePopupWidget() == nullptr;
+            // a popup the keys left open is closed, so the test goes on
+            while (QWidget* still = QApplication::activePopupWidget())
+                still->hide();
+        });
+        realinput::ClickMiddle(edit->DropButton());
+        QApplication::processEvents();
+        EXPECT_TRUE(up);
+        EXPECT_TRUE(closedByKeys);
+        if (c.clickedFirst != ccValue) {
+            EXPECT_TRUE(clickedHoldsTheFocus) << "the keys go to the clicked calculator itself";
+        }
+        EXPECT_EQ(edit->GetValue(), c.value);
+        EXPECT_EQ(oks, 0);
+        EXPECT_EQ(cancels, 0);
+    }
+    edit->SetFocus();
+    QApplication::processEvents();
+    realinput::Key(edit, Qt::Key_Return);
+    EXPECT_EQ(oks, 1) << "Enter in the edit";
+    realinput::Key(edit, Qt::Key_Escape);
+    EXPECT_EQ(cancels, 1) << "Escape in the edit";
+}
+
 // A press anywhere outside the open calculator, with any button, cancels it
 // and goes no further: the panel under it hears nothing, the drop button does
 // not open the calculator again, and the edit keeps its value although the
@@ -390,12 +477,7 @@ TEST(PopupPanelTest, ASmallCalculatorPopupShowsEveryKey)
         QWidget* popup = QApplication::activePopupWidget();
         if (!popup)
             return;
-        // the edit owns the popup panel, whose calculator shows in its popup window
-        TFcCalculator* calc = nullptr;
-        for (int i = 0; i < edit->ComponentCount(); ++i)
-            if (auto* panel = dynamic_cast<TFcPopupPanel*>(edit->Components(i)); panel && panel->PopupWindow())
-                calc = dynamic_cast<TFcCalculator*>(panel->PopupWindow()->Controls(0));
-        if (calc) {
+        if (TFcCalculator* calc = ShowingCalculator(edit)) {
             const TRect key = calc->AreaRect(ccSet);
             const QPoint at = calc->Widget()->mapTo(popup, QPoint((key.Left + key.Right) / 2, (key.Top + key.Bottom) / 2));
             inside = popup->rect().contains(at);

@@ -444,7 +444,12 @@ TEST(FcComboBoxTest, DeletingAnItemLetsItsDataGo)
     f.combo->SetObjects(2, &a);
     f.combo->SetObjects(5, &b);
     std::vector<void*> gone;
-    f.combo->OnDeleteItem = [&](TComponent*, void* Item) { gone.push_back(Item); };
+    // a handler of the event's own type, as calling code declares it
+    const TFcDeleteComboItemEvent release = [&](TComponent* Sender, void* Item) {
+        EXPECT_EQ(Sender, f.combo);
+        gone.push_back(Item);
+    };
+    f.combo->OnDeleteItem = release;
     f.combo->Delete(2);
     EXPECT_EQ(gone, std::vector<void*>{&a});
     EXPECT_EQ(f.combo->Count(), 10);
