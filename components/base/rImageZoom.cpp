@@ -18,7 +18,10 @@ int RoundEven(double V)
 
 }  // namespace
 
-TrImageZoom::TrImageZoom(TComponent* AOwner) : TCustomControl(AOwner), FPicture(std::make_unique<TPicture>())
+TrImageZoom::TrImageZoom(TComponent* AOwner) : TrImageZoom(AOwner, true) {}
+
+TrImageZoom::TrImageZoom(TComponent* AOwner, bool Announce)
+    : TCustomControl(AOwner), FPicture(std::make_unique<TPicture>()), FAnnounce(Announce)
 {
     FWidth = 105;
     FHeight = 105;
@@ -59,7 +62,8 @@ TrImageZoom::TrImageZoom(TComponent* AOwner) : TCustomControl(AOwner), FPicture(
     }
     FPopupMenu->OnPopup = [this](TComponent*) { OnPopupMenu(); };
     SetPopupMenu(FPopupMenu);
-    ParioCompConfig.DoParioCompGeneralEventSimple(this, pceComponentCreated);
+    if (FAnnounce)
+        ParioCompConfig.DoParioCompGeneralEventSimple(this, pceComponentCreated);
 }
 
 TrImageZoom::~TrImageZoom()
@@ -250,7 +254,8 @@ void TrImageZoom::DoResize()
 void TrImageZoom::Loaded()
 {
     TCustomControl::Loaded();
-    ParioCompConfig.DoParioCompGeneralEventSimple(this, pceComponentLoaded);
+    if (FAnnounce)
+        ParioCompConfig.DoParioCompGeneralEventSimple(this, pceComponentLoaded);
 }
 
 // ---- scale information -------------------------------------------------------------------------

@@ -124,6 +124,9 @@ public:
     TRect ClientRect() const override;
 
 protected:
+    // For a descendant that raises the general events "created" and
+    // "loaded" itself, once its own parts exist (Announce false).
+    TrImageZoom(TComponent* AOwner, bool Announce);
     void Paint() override;
     void Resize() override;
     void Loaded() override;
@@ -163,6 +166,7 @@ private:
     bool FirstOpenMenu = true;
     TPopupMenu* FPopupMenu;
     std::unique_ptr<TControlScrollBars> FBars;
+    bool FAnnounce = true;
 };
 
 // Opens the picture editor window (rImageEdit.cpp).

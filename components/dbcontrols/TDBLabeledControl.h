@@ -11,7 +11,10 @@
 template <class TBase>
 class TDBLabeledControl : public TBase {
 public:
-    explicit TDBLabeledControl(TComponent* AOwner) : TBase(AOwner)
+    // Further arguments go to the control class (the picture view's
+    // whether it raises its own general events).
+    template <class... TArgs>
+    explicit TDBLabeledControl(TComponent* AOwner, TArgs... Args) : TBase(AOwner, Args...)
     {
         FReadOnlyColor = GetStyleSystemColor(clBtnFace);
         FDBEditLabel = new TDBBoundLabel(this);

@@ -25,7 +25,7 @@ bool IsTopOrBottom(TBtnPos P)
 }  // namespace
 
 TrDBImage::TrDBImage(TComponent* AOwner)
-    : TDBLabeledControl<TrImageZoom>(AOwner), FDataLink(std::make_unique<TFieldDataLink>()),
+    : TDBLabeledControl<TrImageZoom>(AOwner, false), FDataLink(std::make_unique<TFieldDataLink>()),
       FPictureIfEmpty(std::make_unique<TPicture>())
 {
     SaveInJPG = ParioCompConfig.rDBComponentsCfg.JPGAsDefault;
@@ -35,6 +35,8 @@ TrDBImage::TrDBImage(TComponent* AOwner)
     FBoundButtons->OnRefresh = [this](TComponent*) { RefBoundButtons(); };
     BuildToolBar();
     BuildMenu();
+    // Raised here only, not also as the picture view's part is made: a
+    // hook hears one creation, of a picture control with all its parts.
     ParioCompConfig.DoParioCompGeneralEventSimple(this, pceComponentCreated);
 }
 

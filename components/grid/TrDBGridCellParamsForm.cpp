@@ -26,6 +26,8 @@ TrDBGridCellParamsForm::TrDBGridCellParamsForm(TComponent* AOwner, TComponent* G
 {
     SetName(QStringLiteral("TrDBGridCellParamsForm"));
     SetCaption(cellcondtxt::Caption);
+    // The user sizes this one: the rule list grows with the window.
+    SetBorderStyle(bsSizeable);
     SetClientWidth(860);
     SetClientHeight(350);
     Constraints.MinWidth = 600;
@@ -34,6 +36,8 @@ TrDBGridCellParamsForm::TrDBGridCellParamsForm(TComponent* AOwner, TComponent* G
     auto* hint = PlaceControl<TLabel>(this, this, 500, 6, 352, 16, cellcondtxt::ShownTextHint);
     hint->Font()->SetColor(clGrayText);
     hint->SetAlignment(taRightJustify);
+    // Right-aligned with the list under it, whatever the window's width.
+    hint->SetAnchors(TAnchors(akTop) | akRight);
     BuildRuleGrid();
     SetUpRuleColumns(Grid);
     WireRuleGrid();

@@ -11,7 +11,7 @@
 
 TrDBDlgBaseForm::TrDBDlgBaseForm(TComponent* AOwner) : TForm(AOwner)
 {
-    SetBorderStyle(bsSizeable);
+    SetBorderStyle(bsDialog);
     SetBorderIcons(biSystemMenu);
     SetPosition(poOwnerFormCenter);
     SetClientWidth(467);

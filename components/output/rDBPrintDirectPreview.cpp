@@ -16,6 +16,8 @@ TrDBPrintDirectPreviewForm::TrDBPrintDirectPreviewForm(TComponent* AOwner) : TrD
     SetCaption(prntxt::PreviewCaption);
     // the page a help hook (F1) opens for this window
     HelpFile = QStringLiteral("rdbprintdirectpreview.htm");
+    // A page is looked at as large as the screen allows.
+    SetBorderStyle(bsSizeable);
     SetBorderIcons(biSystemMenu | biMaximize);
     SetClientWidth(635);
     SetClientHeight(456);

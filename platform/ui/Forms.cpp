@@ -309,7 +309,12 @@ void TCustomForm::ApplyWindowFlags()
     }
     const bool visible = FWidget->isVisible();
     FWidget->setWindowFlags(f);
-    if (FBorderStyleForm == bsSingle || FBorderStyleForm == bsDialog || FBorderStyleForm == bsToolWindow)
+    const bool fixed = FBorderStyleForm == bsSingle || FBorderStyleForm == bsDialog || FBorderStyleForm == bsToolWindow;
+    if (FWidget->isWindow())
+        SetSizedByProgramOnly(FWidget, fixed);
+    // The window manager gets the size as both the least and the largest,
+    // so the user cannot drag a border that does not size the window.
+    if (fixed)
         FWidget->setFixedSize(FWidth, FHeight);
     if (visible)
         FWidget->show();
@@ -472,6 +477,9 @@ void TCustomForm::Show()
     AfterConstruction();
     QWidget* w = Widget();
     if (!w->isVisible()) {
+        // A window made smaller than its Constraints allow (limits set after
+        // its size) opens at the least size they give.
+        SetBounds(FLeft, FTop, FWidth, FHeight);
         ApplyWindowFlags();
         PlaceWindow();
         ApplyGeometry();

@@ -32,6 +32,7 @@ QMargins FrameOf(QWidget* Window)
 // system may map it before it knows the frame, and then puts the inner area
 // there instead of the frame. Kept until the window is framed.
 constexpr const char* kPendingPlace = "sorvexPendingFramePlace";
+constexpr const char* kSizedByProgram = "sorvexSizedByProgramOnly";
 
 bool Frameless(QWidget* Window)
 {
@@ -42,10 +43,25 @@ bool Frameless(QWidget* Window)
 
 }  // namespace
 
+void SetSizedByProgramOnly(QWidget* Window, bool Value)
+{
+    const bool was = Window->property(kSizedByProgram).toBool();
+    Window->setProperty(kSizedByProgram, Value);
+    if (!Value && was) {
+        // The user's limits are set as a sizeable window shows.
+        Window->setMinimumSize(0, 0);
+        Window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+}
+
 void PlaceWindowFrame(QWidget* Window, int Left, int Top, int Width, int Height)
 {
     Width = std::max(0, Width);
     Height = std::max(0, Height);
+    // A size set in code still sizes a window the user cannot size: its
+    // fixed size follows first, or the window would keep the old one.
+    if (Window->property(kSizedByProgram).toBool())
+        Window->setFixedSize(Width, Height);
     if (Frameless(Window)) {
         Window->setGeometry(Left, Top, Width, Height);
         return;

@@ -7,6 +7,10 @@
 
 class QWidget;
 
+// Marks a window the user cannot size (by its form's border): its fixed
+// size (what the window manager lets the user drag it to) follows each size
+// the program gives it. Unmarked, it loses the fixed size it had.
+void SetSizedByProgramOnly(QWidget* Window, bool Value);
 // Puts the window's frame at Left, Top and sizes its inner area.
 void PlaceWindowFrame(QWidget* Window, int Left, int Top, int Width, int Height);
 // Where the window's frame is now (and learns the frame's size from it).

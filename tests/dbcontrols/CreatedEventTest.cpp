@@ -1,8 +1,10 @@
-// The data-aware edit and memos tell the library's general event hook that
-// they were created once they are whole: the hook meets the control under
-// its own class, with the parts that class adds, and only once.
+// The data-aware edit, memos and picture tell the library's general event
+// hook that they were created once they are whole: the hook meets the
+// control under its own class, with the parts that class adds, and only
+// once; loaded, it hears of it once as well.
 
 #include "components/dbcontrols/TrDBEdit.h"
+#include "components/dbcontrols/TrDBImage.h"
 #include "components/dbcontrols/TrDBMemo.h"
 #include "components/dbcontrols/TrDBMemoEx.h"
 #include "tests/dbcontrols/GeneralEventRecorder.h"
@@ -66,6 +68,28 @@ TEST_F(CreatedEventTest, EditAndMemosAnnounceTheirCreationOnceTheyAreWhole)
     GeneralEventRecorder<TrDBMemo> memos;
     new TrDBMemoEx(form.get());
     EXPECT_EQ(memos.Ids, std::vector<int>{pceComponentCreated});
+}
+
+TEST_F(CreatedEventTest, PictureAnnouncesItsCreationAndLoadingOnce)
+{
+    ExpectCreatedOnceWhole<TrDBImage>(form.get(), [](TrDBImage* I) { return I->DBEditLabel() && I->BoundButtons(); });
+    // The data-aware picture is a picture view too: a hook waiting for
+    // picture views hears one creation and one loading of it, not one more
+    // from the picture view's part.
+    GeneralEventRecorder<TrImageZoom> views;
+    TForm loading(nullptr);
+    loading.BeginLoading();
+    auto* pic = new TrDBImage(&loading);
+    pic->SetParent(&loading);
+    loading.EndLoading();
+    EXPECT_EQ(views.Ids, (std::vector<int>{pceComponentCreated, pceComponentLoaded}));
+    // A plain picture view still raises both itself.
+    views.Ids.clear();
+    TForm plain(nullptr);
+    plain.BeginLoading();
+    (new TrImageZoom(&plain))->SetParent(&plain);
+    plain.EndLoading();
+    EXPECT_EQ(views.Ids, (std::vector<int>{pceComponentCreated, pceComponentLoaded}));
 }
 
 }  // namespace

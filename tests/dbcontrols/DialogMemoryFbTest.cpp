@@ -221,10 +221,14 @@ TEST_F(DialogMemoryTest, AHiddenDeleteQuotesBoxComesBackUnticked)
     ParioCompConfig.rDBFilterCfg = filterCfg;
 }
 
-TEST_F(DialogMemoryTest, ADialogComesBackWhereTheUserLeftItAndItsControlsFollowAResize)
+// A dialog sized in code lays its controls out again; it comes back where
+// it was left, at its own size (a dialog border keeps it).
+TEST_F(DialogMemoryTest, ADialogComesBackWhereItWasLeftAtItsOwnSizeAndItsControlsFollowASize)
 {
+    int designed = 0;
     Find(grid, [&](TrDBFindForm* f) {
         const TRect list = f->lbLabels->BoundsRect(), close = f->btClose->BoundsRect();
+        designed = f->Width();
         f->SetBounds(40, 30, f->Width() + 60, f->Height() + 40);
         EXPECT_EQ(f->btClose->Left(), close.Left + 60);
         EXPECT_EQ(f->btClose->Top(), close.Top + 40);
@@ -235,11 +239,12 @@ TEST_F(DialogMemoryTest, ADialogComesBackWhereTheUserLeftItAndItsControlsFollowA
     });
     const int width = file->ReadInteger(QStringLiteral("rDBFindForm_XY"), QStringLiteral("Right"), 0) -
                       file->ReadInteger(QStringLiteral("rDBFindForm_XY"), QStringLiteral("Left"), 0);
+    EXPECT_EQ(width, designed + 60) << "the file holds the size it was left with";
     Restart();
     Find(grid, [&](TrDBFindForm* f) {
         EXPECT_EQ(f->Left(), 40);
         EXPECT_EQ(f->Top(), 30);
-        EXPECT_EQ(f->Width(), width);
+        EXPECT_EQ(f->Width(), designed);
     });
     Filter(grid, [&](TrDBFilterForm* f) {
         const TRect res = f->eRes->BoundsRect(), ok = f->btOk->BoundsRect(), list = f->sgPol->BoundsRect();
@@ -258,12 +263,13 @@ TEST_F(DialogMemoryTest, ADialogComesBackWhereTheUserLeftItAndItsControlsFollowA
 }
 
 // The other dataset dialogs: the list takes the room, the buttons follow
-// the edges, and the sort dialog comes back where it was left.
+// the edges, and the sort dialog comes back where it was left, at its own size.
 TEST_F(DialogMemoryTest, SortFieldsAndStoredFilterDialogsFollowAResize)
 {
     TrDBSortForm2 sort(nullptr);
     sort.rDBGrid = grid;
     sort.Show();
+    const int designed = sort.Width();
     const TRect list = sort.grSort->BoundsRect(), ok = sort.btOk->BoundsRect(), saved = sort.lbSavedSort->BoundsRect();
     sort.SetBounds(30, 40, sort.Width() + 80, sort.Height() + 50);
     EXPECT_EQ(sort.grSort->Width(), list.Width() + 80);
@@ -271,14 +277,13 @@ TEST_F(DialogMemoryTest, SortFieldsAndStoredFilterDialogsFollowAResize)
     EXPECT_EQ(sort.btOk->Left(), ok.Left + 80);
     EXPECT_EQ(sort.btOk->Top(), ok.Top + 50);
     EXPECT_EQ(sort.lbSavedSort->Left(), saved.Left + 80);
-    const int width = sort.Width();
     sort.Close();
     Restart();
     TrDBSortForm2 again(nullptr);
     again.rDBGrid = grid;
     again.Show();
     EXPECT_EQ(again.Left(), 30);
-    EXPECT_EQ(again.Width(), width);
+    EXPECT_EQ(again.Width(), designed);
     again.Close();
 
     TrDBFieldsForm fields(nullptr);

@@ -1,17 +1,23 @@
-// The library's sizeable dialogs over a grid of clubs: each opens at its
-// inner size, can be made as small as its smallest size allows and no
-// smaller, and comes back at the size it was closed with (the global
-// property file keeps it), however often it is opened. The smallest sizes
-// are those of the whole window on the desktop the dialogs were laid out
-// for, frame included; the frame there is 16 pixels wide and 39 high.
+// The library's dataset dialogs over a grid of clubs: each has its border
+// and frame icons, opens at least at its smallest size with its controls
+// inside it, and comes back where it was left (the global property file
+// keeps the place); a dialog with a dialog border keeps its own size, which
+// the user cannot change, whatever size the file holds. The two sizeable
+// ones can be made as small as their smallest size allows and come back at
+// the size they were left with. The smallest sizes are those of the whole
+// window on the desktop the dialogs were laid out for, frame included; the
+// frame there is 16 pixels wide and 39 high.
 
+#include "components/base/ParioCompGlobalCfg.h"
 #include "components/dbcontrols/rDBFieldsForm.h"
 #include "components/dbcontrols/rDBFieldsGroupForm.h"
 #include "components/dbcontrols/rDBFilterForm.h"
 #include "components/dbcontrols/rDBFilterSaver.h"
 #include "components/dbcontrols/rDBFindForm.h"
 #include "components/dbcontrols/rDBSortForm2.h"
+#include "components/grid/TPropSaveMain.h"
 #include "components/grid/TrDBGridCellParamsForm.h"
+#include "components/grid/rDBDlgBaseForm.h"
 #include "components/grid/rDBGridPropsForm.h"
 #include "components/output/rDBExport.h"
 #include "components/output/rDBPrint.h"
@@ -19,6 +25,7 @@
 #include "components/output/rDBPrintDirectPreview.h"
 #include "tests/dbcontrols/ClubsGridFixture.h"
 #include "tests/dbcontrols/GlobalPropFile.h"
+#include "components/base/ParioCompGlobalCfg.h"
 
 #include <QTemporaryDir>
 #include <QWidget>
@@ -31,22 +38,24 @@ struct TSizes {
     const char* Name;
     int ClientWidth, ClientHeight;  // as it opens the first time; 0: not fixed
     int LeastWidth, LeastHeight;    // the whole window's smallest size
+    TFormBorderStyle Border;
+    TBorderIcons Icons;
 };
 
 const TSizes Rows[] = {
-    {"Sort", 514, 235, 520, 264},
-    {"Fields", 517, 311, 520, 340},  // its height limit is the base dialog's
-    {"StoredFilters", 400, 266, 310, 250},
-    {"Find", 0, 0, 500, 384},
-    {"Filter", 0, 0, 674, 404},
-    {"FieldsGroups", 0, 0, 580, 480},
-    {"TableProperties", 0, 0, 640, 440},
-    {"CellConditions", 0, 0, 600, 200},
-    {"ValueToCompare", 0, 0, 360, 312},
-    {"PrintPreview", 635, 456, 500, 494},
-    {"Export", 491, 371, 492, 400},
-    {"PrintToRtf", 504, 342, 480, 356},
-    {"PrintDirect", 502, 411, 508, 440},
+    {"Sort", 514, 235, 520, 264, bsDialog, biSystemMenu},
+    {"Fields", 517, 311, 520, 340, bsDialog, biSystemMenu},  // its height limit is the base dialog's
+    {"StoredFilters", 400, 266, 310, 250, bsDialog, biSystemMenu},
+    {"Find", 0, 0, 500, 384, bsDialog, biSystemMenu},
+    {"Filter", 0, 0, 674, 404, bsDialog, biSystemMenu},
+    {"FieldsGroups", 0, 0, 580, 480, bsDialog, biSystemMenu},
+    {"TableProperties", 0, 0, 640, 440, bsDialog, biSystemMenu},
+    {"CellConditions", 0, 0, 600, 200, bsSizeable, biSystemMenu},
+    {"ValueToCompare", 0, 0, 360, 312, bsDialog, biSystemMenu},
+    {"PrintPreview", 635, 456, 500, 494, bsSizeable, biSystemMenu | biMaximize},
+    {"Export", 491, 371, 492, 400, bsDialog, biSystemMenu},
+    {"PrintToRtf", 504, 342, 480, 356, bsDialog, biSystemMenu},
+    {"PrintDirect", 502, 411, 508, 440, bsDialog, biSystemMenu},
 };
 
 constexpr int FrameWidth = 16, FrameHeight = 39;
@@ -132,48 +141,13 @@ protected:
     std::unique_ptr<TPropSaveFile> file;
 };
 
-QSize Inner(const TCustomForm& F) { return QSize(F.Width(), F.Height()); }
-
-TEST_P(WindowLimits, OpensAtItsSizeShrinksToItsLeastAndComesBackAsLeft)
+TSizes RowOf(const std::string& Name)
 {
-    const TSizes& row = GetParam();
-    const QSize least(row.LeastWidth - FrameWidth, row.LeastHeight - FrameHeight);
-
-    auto first = Make(row.Name);
-    first->Show();
-    const QSize opened = Inner(*first);
-    if (row.ClientWidth > 0) {
-        EXPECT_EQ(opened, QSize(row.ClientWidth, row.ClientHeight)) << "the size it opens with";
-    }
-    EXPECT_EQ(first->Widget()->window()->minimumSize(), least) << "what the window manager lets the user drag it to";
-    first->Close();
-    first.reset();
-
-    for (int again = 1; again <= 2; ++again) {
-        auto f = Make(row.Name);
-        f->Show();
-        EXPECT_EQ(Inner(*f), opened) << "opened again, time " << again;
-        f->Close();
-    }
-
-    // Made as small as it goes, in code as by the user's drag.
-    auto small = Make(row.Name);
-    small->Show();
-    small->SetBounds(small->Left(), small->Top(), 10, 10);
-    EXPECT_EQ(Inner(*small), least) << "no smaller than its least size";
-    small->Widget()->window()->resize(1, 1);
-    EXPECT_EQ(Inner(*small), least);
-    small->Close();
-    small.reset();
-    Restart();
-    auto back = Make(row.Name);
-    back->Show();
-    EXPECT_EQ(Inner(*back), least) << "comes back as small as it was left";
-    back->Close();
+    for (const TSizes& r : Rows)
+        if (Name == r.Name)
+            return r;
+    return {};
 }
-
-INSTANTIATE_TEST_SUITE_P(Dialogs, WindowLimits, ::testing::ValuesIn(Rows),
-                         [](const ::testing::TestParamInfo<TSizes>& I) { return std::string(I.param.Name); });
 
 // Every visible control of the window and of its groups, as drawn.
 void CollectShown(const TWinControl& Parent, std::vector<const TControl*>& Out)
@@ -193,18 +167,127 @@ bool Overlap(const TRect& A, const TRect& B)
     return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
 }
 
-TSizes RowOf(const std::string& Name)
+QSize Inner(const TCustomForm& F) { return QSize(F.Width(), F.Height()); }
+
+QSize Least(const TSizes& Row) { return QSize(Row.LeastWidth - FrameWidth, Row.LeastHeight - FrameHeight); }
+
+// Every shown control lies within the client area of the window or group
+// that holds it, where it can be seen and reached.
+void ExpectControlsInside(const TCustomForm& F)
 {
-    for (const TSizes& r : Rows)
-        if (Name == r.Name)
-            return r;
-    return {};
+    std::vector<const TControl*> shown;
+    CollectShown(F, shown);
+    for (const TControl* c : shown) {
+        const TRect area = c->Parent()->ClientRect();
+        const TRect r = c->BoundsRect();
+        EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= area.Width() && r.Bottom <= area.Height())
+            << c->Name().toStdString() << " '" << c->Caption().toStdString() << "' at " << r.Left << "," << r.Top << " "
+            << r.Width() << " x " << r.Height() << " in " << c->Parent()->Name().toStdString() << " of " << area.Width()
+            << " x " << area.Height();
+    }
 }
 
-// The dialogs whose controls were once drawn for their opening size only.
+TEST_P(WindowLimits, OpensWithItsBorderAtLeastAtItsLeastSizeWithItsControlsInside)
+{
+    const TSizes& row = GetParam();
+    auto f = Make(row.Name);
+    f->Show();
+    EXPECT_EQ(f->BorderStyle(), row.Border);
+    EXPECT_EQ(f->BorderIcons(), row.Icons) << "no help icon without the help hook";
+    const QSize opened = Inner(*f);
+    if (row.ClientWidth > 0) {
+        EXPECT_EQ(opened, QSize(row.ClientWidth, row.ClientHeight)) << "the size it opens with";
+    }
+    EXPECT_GE(opened.width(), Least(row).width());
+    EXPECT_GE(opened.height(), Least(row).height());
+    QWidget* window = f->Widget()->window();
+    EXPECT_EQ(window->size(), opened) << "the window shows the size the dialog has";
+    if (row.Border == bsDialog) {
+        EXPECT_EQ(window->minimumSize(), opened) << "what the window manager lets the user drag it to";
+        EXPECT_EQ(window->maximumSize(), opened);
+        window->resize(opened + QSize(60, 40));
+        EXPECT_EQ(Inner(*f), opened) << "a dialog border does not size";
+    } else {
+        EXPECT_EQ(window->minimumSize(), Least(row)) << "what the window manager lets the user drag it to";
+    }
+    ExpectControlsInside(*f);
+    f->Close();
+
+    // The library's help hook adds the help icon.
+    const TProcOnHelp hook = ParioCompConfig.Global_ProcOnHelp;
+    ParioCompConfig.Global_ProcOnHelp = [](TCustomForm*, int) {};
+    auto helped = Make(row.Name);
+    helped->Show();
+    ParioCompConfig.Global_ProcOnHelp = hook;
+    EXPECT_EQ(helped->BorderStyle(), row.Border);
+    EXPECT_EQ(helped->BorderIcons(), row.Icons | biHelp);
+    helped->Close();
+}
+
+// The property file as an earlier version of the program left it, when
+// every dataset dialog was sizeable: another place and another size. A
+// dialog comes back at that place with its own size; a sizeable window at
+// that size too.
+TEST_P(WindowLimits, ComesBackAtTheStoredPlaceAndAsItsBorderAllowsAtTheStoredSize)
+{
+    const TSizes& row = GetParam();
+    auto first = Make(row.Name);
+    first->Show();
+    const QSize opened = Inner(*first);
+    const QString xy = dynamic_cast<TrDBDlgBaseForm&>(*first).rDlgPropSave->GetFormKey() + QStringLiteral("_XY");
+    first->Close();
+    first.reset();
+
+    const QSize stored = row.Border == bsDialog ? opened + QSize(40, 30) : Least(row) + QSize(10, 10);
+    file->WriteInteger(xy, QStringLiteral("Left"), 12);
+    file->WriteInteger(xy, QStringLiteral("Top"), 14);
+    file->WriteInteger(xy, QStringLiteral("Right"), 12 + stored.width());
+    file->WriteInteger(xy, QStringLiteral("Bottom"), 14 + stored.height());
+    Restart();
+    for (int again = 1; again <= 2; ++again) {
+        auto f = Make(row.Name);
+        f->Show();
+        EXPECT_EQ(f->Left(), 12) << "opened again, time " << again;
+        EXPECT_EQ(f->Top(), 14);
+        EXPECT_EQ(Inner(*f), row.Border == bsDialog ? opened : stored);
+        EXPECT_EQ(f->Widget()->window()->size(), Inner(*f));
+        f->Close();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, WindowLimits, ::testing::ValuesIn(Rows),
+                         [](const ::testing::TestParamInfo<TSizes>& I) { return std::string(I.param.Name); });
+
+// The sizeable ones, made as small as they go by the user's drag or in
+// code, stop at their least size and come back that small.
+class SizeableWindow : public WindowLimits {};
+
+TEST_P(SizeableWindow, ShrinksToItsLeastAndComesBackAsLeft)
+{
+    const TSizes& row = GetParam();
+    auto small = Make(row.Name);
+    small->Show();
+    small->SetBounds(small->Left(), small->Top(), 10, 10);
+    EXPECT_EQ(Inner(*small), Least(row)) << "no smaller than its least size";
+    small->Widget()->window()->resize(1, 1);
+    EXPECT_EQ(Inner(*small), Least(row));
+    small->Close();
+    small.reset();
+    Restart();
+    auto back = Make(row.Name);
+    back->Show();
+    EXPECT_EQ(Inner(*back), Least(row)) << "comes back as small as it was left";
+    back->Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, SizeableWindow, ::testing::Values(RowOf("CellConditions"), RowOf("PrintPreview")),
+                         [](const ::testing::TestParamInfo<TSizes>& I) { return std::string(I.param.Name); });
+
+// The dialogs whose controls were once drawn for their opening size only:
+// laid out again for the least size (set in code), still none on another.
 class ControlsInTheWindow : public WindowLimits {};
 
-TEST_P(ControlsInTheWindow, NoTwoOverlapFromTheOpeningToTheLeastSize)
+TEST_P(ControlsInTheWindow, NoTwoOverlapAtTheOpeningOrTheLeastSize)
 {
     const TSizes& row = GetParam();
     auto f = Make(row.Name);
@@ -217,8 +300,9 @@ TEST_P(ControlsInTheWindow, NoTwoOverlapFromTheOpeningToTheLeastSize)
     }
     f->Show();
     const QSize opened = Inner(*f);
-    for (const QSize size : {opened, QSize(opened.width() - 10, opened.height() - 20), QSize(1, 1)}) {
-        f->Widget()->window()->resize(size);
+    for (const QSize size : {opened, QSize(1, 1)}) {
+        f->SetBounds(f->Left(), f->Top(), size.width(), size.height());
+        ExpectControlsInside(*f);
         std::vector<const TControl*> shown;
         CollectShown(*f, shown);
         for (size_t i = 0; i < shown.size(); ++i)

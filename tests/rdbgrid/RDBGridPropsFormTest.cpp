@@ -149,8 +149,9 @@ TEST_F(RDBGridTest, PropertiesDialogDefaultsKeepTheGridOutOfTheFormsSavers)
 }
 
 // Like the dataset dialogs, the table properties and the highlight rules
-// dialogs come back where the user left them, at their size, after the
-// program starts again; the properties dialog names its help page.
+// dialogs come back where the user left them after the program starts
+// again, the sizeable rules dialog at the size it was left with; the
+// properties dialog names its help page.
 TEST_F(RDBGridTest, PropertiesAndRuleDialogsComeBackWhereTheUserLeftThem)
 {
     QTemporaryDir dir;
@@ -181,9 +182,12 @@ TEST_F(RDBGridTest, PropertiesAndRuleDialogsComeBackWhereTheUserLeftThem)
         drive(entry, [&](TCustomForm* F) {
             // Both are dataset dialogs (one font, glyph buttons, help hook).
             EXPECT_NE(dynamic_cast<TrDBDlgBaseForm*>(F), nullptr) << F->Name().toStdString();
+            // The table properties keep their own size (a dialog border);
+            // the cell conditions, sizeable, come back at the size left.
+            const int designed = F->Width();
             // Within the test screen (800 x 600) and above both minimum sizes.
             F->SetBounds(40, 30, 700, 460);
-            width = F->Width();
+            width = F->BorderStyle() == bsSizeable ? F->Width() : designed;
         });
         file.reset();
         file = open();

@@ -149,7 +149,8 @@ TrDBGrid* ResultsGrid(TForm* F, TDataSource* Src, int Top, bool Merged)
     return g;
 }
 
-// A dialog made as small as it goes, as the user may drag it.
+// A dialog at the least size its limits allow (a dialog border keeps its
+// own size for the user; code may still set it).
 void SmallestShot(TCustomForm* Dialog, const QString& Out, int ShotNo, const char* Name, const std::function<void()>& Settle)
 {
     Dialog->SetBounds(Dialog->Left(), Dialog->Top(), 0, 0);
