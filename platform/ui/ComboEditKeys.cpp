@@ -114,6 +114,9 @@ public:
 protected:
     bool eventFilter(QObject* Watched, QEvent* E) override
     {
+        // a field of a disabled box (or of one in a disabled container) takes no press
+        if (!static_cast<QWidget*>(Watched)->isEnabled())
+            return false;
         switch (E->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:

@@ -174,9 +174,11 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* E) override
+    bool eventFilter(QObject* Watched, QEvent* E) override
     {
+        // an editor of a disabled grid (or of one in a disabled container) takes no paste
         if (E->type() != QEvent::MouseButtonRelease || static_cast<QMouseEvent*>(E)->button() != Qt::MiddleButton ||
+            !static_cast<QWidget*>(Watched)->isEnabled() ||
             !QGuiApplication::clipboard()->supportsSelection())
             return false;
         FPaste();

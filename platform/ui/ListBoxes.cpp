@@ -15,6 +15,8 @@ constexpr int ScrollBarWidth = 17;
 
 // The list's widget: a press moves the selection before the control's
 // MouseDown runs (its own event filter is kept in front of the bridge's).
+// A list that is disabled, or inside a disabled container, takes no press,
+// as the bridge drops every input of such a control.
 class TListWidget : public TControlWidget {
 public:
     explicit TListWidget(TCustomListBox* List) : TControlWidget(List, false), FList(List) {}
@@ -22,7 +24,8 @@ public:
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override
     {
-        if (Watched == this && (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::MouseButtonDblClick)) {
+        if (Watched == this && isEnabled() &&
+            (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::MouseButtonDblClick)) {
             auto* e = static_cast<QMouseEvent*>(Event);
             const QPoint p = e->position().toPoint();
             const TMouseButton b = e->button() == Qt::RightButton ? mbRight : e->button() == Qt::MiddleButton ? mbMiddle : mbLeft;

@@ -8,6 +8,8 @@
 
 #include "components/base/rButton.h"
 #include "components/framed/FcButton.h"
+#include "components/framed/FcChkLst.h"
+#include "components/framed/FcTabbedListBox.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
@@ -37,6 +39,21 @@ TControl* MakeSpeedButton(TComponent* Owner)
     return b;
 }
 
+// A list with items; a click on its middle picks one, changing ItemIndex.
+template <class List>
+TControl* MakeList(TComponent* Owner)
+{
+    auto* l = new List(Owner);
+    for (const char* s : {"Espoo", "Helsinki", "Vantaa"})
+        l->AddItem(QString::fromLatin1(s));
+    return l;
+}
+
+int ListItemIndex(TControl* C)
+{
+    return static_cast<TCustomListBox*>(C)->ItemIndex();
+}
+
 const DisabledClickCase Cases[] = {
     {"Button", [](TComponent* o) -> TControl* { return new TButton(o); }, nullptr, false},
     {"RadioButton", [](TComponent* o) -> TControl* { return new TRadioButton(o); },
@@ -52,6 +69,10 @@ const DisabledClickCase Cases[] = {
     {"SpeedButtonInDisabledPanel", MakeSpeedButton,
      [](TControl* c) { return int(static_cast<TSpeedButton*>(c)->Down()); }, true},
     {"FramedButtonInDisabledPanel", [](TComponent* o) -> TControl* { return new TFcButton(o); }, nullptr, true},
+    {"ListBox", MakeList<TListBox>, ListItemIndex, false},
+    {"ListBoxInDisabledPanel", MakeList<TListBox>, ListItemIndex, true},
+    {"CheckListInDisabledPanel", MakeList<TFcCheckList>, ListItemIndex, true},
+    {"TabbedListBoxInDisabledPanel", MakeList<TFcTabbedListBox>, ListItemIndex, true},
 };
 
 void PrintTo(const DisabledClickCase& Case, std::ostream* Out)
@@ -59,19 +80,32 @@ void PrintTo(const DisabledClickCase& Case, std::ostream* Out)
     *Out << Case.Name;
 }
 
+// A form with a panel holding the control a case makes.
+struct PanelForm {
+    PanelForm(const DisabledClickCase& Case, int ControlHeight)
+    {
+        form.SetBounds(0, 0, 300, 200);
+        panel = new TPanel(&form);
+        panel->SetParent(&form);
+        panel->SetBounds(10, 10, 240, 120);
+        control = Case.Make(&form);
+        control->SetParent(panel);
+        control->SetBounds(20, 20, 120, ControlHeight);
+    }
+    TForm form{nullptr};
+    TPanel* panel;
+    TControl* control;
+};
+
 class DisabledClick : public testing::TestWithParam<DisabledClickCase> {};
 
 TEST_P(DisabledClick, RunsNothingUntilEnabledAgain)
 {
     const DisabledClickCase& c = GetParam();
-    TForm form(nullptr);
-    form.SetBounds(0, 0, 300, 200);
-    auto* panel = new TPanel(&form);
-    panel->SetParent(&form);
-    panel->SetBounds(10, 10, 240, 120);
-    TControl* control = c.Make(&form);
-    control->SetParent(panel);
-    control->SetBounds(20, 20, 120, 30);
+    PanelForm placed(c, 30);
+    TForm& form = placed.form;
+    TPanel* panel = placed.panel;
+    TControl* control = placed.control;
     control->SetCaption(QStringLiteral("Tallenna"));
     form.Show();
     int clicks = 0;
@@ -165,5 +199,50 @@ TEST(DisabledInput, FocusLeavesAndKeysDoNotRun)
         disabled->SetEnabled(true);
     }
 }
+
+}  // namespace
+
+namespace {
+
+// The keys of a list whose container is disabled while it has the focus do
+// not move its current item; enabled again and focused, they do.
+const DisabledClickCase ListCases[] = {
+    {"ListBox", MakeList<TListBox>, ListItemIndex, true},
+    {"CheckList", MakeList<TFcCheckList>, ListItemIndex, true},
+    {"TabbedListBox", MakeList<TFcTabbedListBox>, ListItemIndex, true},
+};
+
+class DisabledListKeys : public testing::TestWithParam<DisabledClickCase> {};
+
+TEST_P(DisabledListKeys, DoNotMoveTheCurrentItem)
+{
+    PanelForm placed(GetParam(), 60);
+    TForm& form = placed.form;
+    TPanel* panel = placed.panel;
+    auto* list = static_cast<TCustomListBox*>(placed.control);
+    form.Show();
+    QApplication::setActiveWindow(form.Widget());
+    list->SetItemIndex(0);
+    int changes = 0;
+    list->OnChange = [&](TComponent*) { ++changes; };
+    list->SetFocus();
+    ASSERT_TRUE(list->Focused());
+
+    panel->SetEnabled(false);
+    realinput::Key(list, Qt::Key_Down);
+    realinput::Key(list, Qt::Key_End);
+    realinput::Key(list, Qt::Key_V);
+    EXPECT_EQ(list->ItemIndex(), 0) << "a disabled container's list takes no key";
+    EXPECT_EQ(changes, 0);
+
+    panel->SetEnabled(true);
+    list->SetFocus();
+    realinput::Key(list, Qt::Key_Down);
+    EXPECT_EQ(list->ItemIndex(), 1) << "enabled again, the key works";
+    EXPECT_EQ(changes, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, DisabledListKeys, testing::ValuesIn(ListCases),
+                         [](const testing::TestParamInfo<DisabledClickCase>& i) { return std::string(i.param.Name); });
 
 }  // namespace
