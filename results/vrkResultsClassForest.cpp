@@ -530,14 +530,12 @@ void TformResultsClassForest::HandleKey(Word& Key)
         EnterKey();
         break;
     case VK_ESCAPE:
-        if (edtClassCourse->ListVisible()) {
+        // An open list is no step of its own for Escape, as it is for Enter:
+        // the list closes unchosen and the check-in is cancelled.
+        if (edtClassCourse->ListVisible())
             edtClassCourse->CloseUp(false);
-            break;
-        }
-        if (edtAdditionalClass->ListVisible()) {
+        if (edtAdditionalClass->ListVisible())
             edtAdditionalClass->CloseUp(false);
-            break;
-        }
         EscapeKey();
         if (Key == 0)
             return;

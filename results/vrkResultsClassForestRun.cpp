@@ -163,14 +163,20 @@ void TResultsClassForestRun::Menu1ForPerson()
                  listed ? NameAndClub(persons.FieldByName(L("PERSON_NAME"))->AsString(),
                                       persons.FieldByName(L("CLUB_NAME"))->AsString())
                         : NameAndClub(resultsClass->person_name(), resultsClass->club_name()));
-        PersonEditEnabled = false;
     } else if (id != 0 && person->person_id() != 0) {
         MenuShow(L("MENU1_OK"), NameAndClub(person->person_name(), person->club_name()));
-        PersonEditEnabled = true;
     } else {
         MenuShow(L("MENU1_QUESTION"));
-        PersonEditEnabled = false;
     }
+    PersonEditFollowsRun();
+}
+
+// "Muokkaa" opens the editor for the run's person: one of the series, not a
+// runner known only from the card register, nor none.
+void TResultsClassForestRun::PersonEditFollowsRun()
+{
+    const int64_t id = RunPersonId();
+    PersonEditEnabled = id != 0 && id != -999 && person->person_id() != 0;
 }
 
 // ---------------------------------------------------------------- opening
@@ -834,6 +840,8 @@ void TResultsClassForestRun::TakeWebEntry()
     RunField("PERSON_ID").SetAsLargeInt(personId);
     RunField("RESULT_NOTES").SetAsString(L("X"));
     iLastSelectedPerson = personId;
+    // the entry's person is chosen as one from the list is, "Muokkaa" too
+    PersonEditFollowsRun();
     if (status == L("EXLAMATION")) {
         MenuShow(L("MENU1_EXLAMATION"));
         Focus = TFocus::PersonSearch;

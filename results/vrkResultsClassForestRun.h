@@ -193,6 +193,7 @@ private:
     void MenuShow(const QString& State, const QString& Caption = QString());
     QString CourseText() const;
     void Menu1ForPerson();
+    void PersonEditFollowsRun();
     // The person list unfiltered and its search emptied.
     void ShowAllPersons();
     void TakeWebEntry();

@@ -72,11 +72,12 @@ protected:
     {
         return {
             {"Peruuta clicked", [](TformResultsClassForest& w) { ClickMiddle(w.btnCancel); }, false, true},
-            // the opening dropped the course list down: the first Escape closes it
-            {"Escape twice",
+            // in the course list the opening dropped down, Escape cancels as
+            // anywhere else
+            {"Escape in the open course list",
              [](TformResultsClassForest& w) {
-                 Key(&w, Qt::Key_Escape);
-                 EXPECT_TRUE(w.Visible());
+                 ASSERT_TRUE(w.edtClassCourse->ListVisible());
+                 Key(&w, Qt::Key_Down);
                  Key(&w, Qt::Key_Escape);
              },
              false, true},

@@ -20,6 +20,9 @@
 #include "tests/support/CaptionInk.h"
 #include "tests/support/ShownBox.h"
 #include "resources/StartDeskTexts.h"
+#include "components/grid/TPropSaveFile.h"
+
+#include <QFile>
 
 namespace {
 
@@ -218,9 +221,9 @@ TEST_F(CheckInKeys, AFeeBeyondMoneyIsRefusedWithAWord)
         }
 }
 
-// Escape in the open course list, or leaving the list, picks nothing: the
-// additional class and "Tila" stay as they were. Picking a course (the same
-// one too) chooses it afresh.
+// Leaving the open course list picks nothing: the additional class and
+// "Tila" stay as they were. Picking a course (the same one too) chooses it
+// afresh.
 TEST_F(CheckInKeys, OnlyAPickedCourseIsChosen)
 {
     f.Exec(QStringLiteral("insert into VRK_ADDITIONAL_CLASS (ADDITIONAL_CLASS_ID, CLASS_ID, CLASS_NAME) "
@@ -235,14 +238,6 @@ TEST_F(CheckInKeys, OnlyAPickedCourseIsChosen)
         bool Chosen;
     };
     const std::vector<TStep> steps = {
-        {"Escape in the open list",
-         [&] {
-             Key(&w, Qt::Key_F6);
-             Key(&w, Qt::Key_F4);
-             Key(&w, Qt::Key_Down);
-             Key(&w, Qt::Key_Escape);
-         },
-         false},
         {"the open list left for the person search",
          [&] {
              ClickMiddle(w.edtClassCourse);
@@ -280,6 +275,72 @@ TEST_F(CheckInKeys, OnlyAPickedCourseIsChosen)
         EXPECT_TRUE(visible);
     }
     EXPECT_EQ(Run(id, "coalesce(additional_class_id, 0)").toLongLong(), 0) << "nothing was saved";
+    TResultsClassForestRun::Tila = -1;
+}
+
+// Escape with the course or the additional-class list open cancels the
+// check-in as Escape anywhere else does: the list closes with nothing chosen,
+// the run keeps what it had stored (the "Ei aikaa" clicked before is dropped)
+// and is still shown in the main window, and the layout is saved.
+TEST_F(CheckInKeys, EscapeInAnOpenListCancelsTheCheckIn)
+{
+    f.Exec(QStringLiteral("insert into VRK_ADDITIONAL_CLASS (ADDITIONAL_CLASS_ID, CLASS_ID, CLASS_NAME) "
+                          "values (9001, 301, 'H21 kunto');"));
+    struct TCase {
+        const char* Name;
+        std::function<void(TformResultsClassForest&)> OpenList;
+        TrDBLookupComboBox* TformResultsClassForest::*List;
+    };
+    const TCase cases[] = {
+        {"the course list",
+         [](TformResultsClassForest& w) {
+             Key(&w, Qt::Key_F6);
+             Key(&w, Qt::Key_F4);
+             Key(&w, Qt::Key_Down);
+         },
+         &TformResultsClassForest::edtClassCourse},
+        {"the additional-class list",
+         [](TformResultsClassForest& w) {
+             // the course picked in its list opens the additional class
+             Key(&w, Qt::Key_F6);
+             Key(&w, Qt::Key_F4);
+             Key(&w, Qt::Key_Return);
+             ClickMiddle(w.edtAdditionalClass);
+             Key(&w, Qt::Key_Down);
+         },
+         &TformResultsClassForest::edtAdditionalClass},
+    };
+    const int64_t id = SavedRun();
+    const QVariant updated = Run(id, "updated");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TformResultsClassForest w(nullptr);
+        const QString layout = w.propResultsClassForest->ResolveFileName(QString());
+        QFile::remove(layout);
+        OpenSaved(w, id);
+        bool listOpen = false;
+        const int result = ShowModalWith(w, [&] {
+            Settle();
+            ClickMiddle(w.FcRadioGroup1->Buttons(1));  // "Ei aikaa"
+            c.OpenList(w);
+            Settle();
+            listOpen = (w.*c.List)->ListVisible();
+            Key(&w, Qt::Key_Escape);
+            Settle();
+        });
+        EXPECT_TRUE(listOpen);
+        EXPECT_EQ(result, mrCancel);
+        EXPECT_FALSE(w.Visible());
+        EXPECT_FALSE((w.*c.List)->ListVisible());
+        EXPECT_EQ(Run(id, "result_status").toString(), QStringLiteral("M"));
+        EXPECT_EQ(Run(id, "class_course_id").toLongLong(), 401);
+        EXPECT_EQ(Run(id, "coalesce(additional_class_id, 0)").toLongLong(), 0);
+        EXPECT_EQ(Run(id, "updated"), updated);
+        EXPECT_EQ(Closed, QList<int64_t>{id});
+        EXPECT_TRUE(TransactionsEnded());
+        EXPECT_TRUE(QFile::exists(layout));
+        QFile::remove(layout);
+    }
     TResultsClassForestRun::Tila = -1;
 }
 
@@ -378,7 +439,7 @@ TEST_F(CheckInKeys, TheAdditionalClassOpensOnlyWithACourseChosenInTheList)
 }
 
 // On a run already in the forest, the "Tila" the operator picks is what OK
-// stores: whether the course list was opened and closed with Escape first
+// stores: whether the course list was opened and closed unchosen first
 // or "Tila" was the only thing touched.
 TEST_F(CheckInKeys, TheTilaPickedForARunInTheForestIsStored)
 {
@@ -387,11 +448,11 @@ TEST_F(CheckInKeys, TheTilaPickedForARunInTheForestIsStored)
         std::function<void(TformResultsClassForest&)> Before;
     };
     const std::vector<TCase> cases = {
-        {"the course list opened and closed with Escape",
+        {"the course list opened and closed by a click on its box",
          [](TformResultsClassForest& w) {
              Key(&w, Qt::Key_F6);
              Key(&w, Qt::Key_F4);
-             Key(&w, Qt::Key_Escape);
+             ClickMiddle(w.edtClassCourse);
          }},
         {"nothing else touched", [](TformResultsClassForest&) {}},
     };
@@ -493,7 +554,7 @@ TEST_F(CheckInKeys, TheCardRegistersRunnerIsNamedInTheStatusStrip)
             ClickPersonRow(w, person, true);
             Settle();
             captions << w.lblMenu1->Caption();
-            Key(&w, Qt::Key_Escape);  // the course list that the choice opened closes
+            ClickMiddle(w.edtClassCourse);  // the course list that the choice opened closes
             Settle();
         }
         ClickMiddle(w.btnCancel);
@@ -561,7 +622,7 @@ TEST_F(CheckInKeys, TheChosenPersonStaysShownWhenTheCardChanges)
         ShowModalWith(w, [&] {
             Settle();
             ClickPersonRow(w, 1001, true);
-            Key(&w, Qt::Key_Escape);  // the course list that the choice opened closes
+            ClickMiddle(w.edtClassCourse);  // the course list that the choice opened closes
             ClickMiddle(w.edtSearchPersons);
             Key(&w, Qt::Key_Up);
             listed = w.Run().ListPersonId();
@@ -665,7 +726,7 @@ TEST_F(CheckInKeys, AClickMovesTheCursorAndEnterOrADoubleClickChoosesThePerson)
         afterEnter = w.Run().RunPersonId();
         captionAfterEnter = w.lblPhoneNumber->Enabled();
         courseAfterEnter = w.edtClassCourse->Focused() && w.edtClassCourse->ListVisible();
-        Key(&w, Qt::Key_Escape);  // the course list closes
+        ClickMiddle(w.edtClassCourse);  // the course list closes
         Settle();
         ClickPersonRow(w, 1002, true);
         Settle();
@@ -898,7 +959,7 @@ TEST_F(CheckInKeys, TheRentedCardBoxChangesTheOwnCardOnlyWhenItWasTicked)
     ShowModalWith(w, [&] {
         Settle();
         ClickPersonRow(w, 1001, true);
-        Key(&w, Qt::Key_Escape);  // the course list that the choice opened closes
+        ClickMiddle(w.edtClassCourse);  // the course list that the choice opened closes
         ClickMiddle(w.edtChip1);
         Key(&w, Qt::Key_A, Qt::ControlModifier);
         Type(&w, QStringLiteral("77777"));  // not Matti's own card 012345

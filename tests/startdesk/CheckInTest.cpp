@@ -388,7 +388,7 @@ TEST_F(StartDesk, CheckInKeysAndTheSavedWebEntryColumns)
         EXPECT_EQ(w.ModalResult(), mrNone);
         // the arrows step through the closed course list, each step choosing
         // the course; an open list chooses as Enter closes it, and Escape
-        // closes it without cancelling
+        // closes it and cancels
         w.Show();
         key = VK_F6;
         w.HandleKey(key);
@@ -406,17 +406,14 @@ TEST_F(StartDesk, CheckInKeysAndTheSavedWebEntryColumns)
         EXPECT_FALSE(w.edtClassCourse->ListVisible());
         EXPECT_EQ(w.ModalResult(), mrNone);
         EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(QLatin1Char('|')).toStdString();
-        w.edtClassCourse->DropDown();
-        key = VK_ESCAPE;
-        w.HandleKey(key);
-        EXPECT_FALSE(w.edtClassCourse->ListVisible());
-        EXPECT_EQ(w.ModalResult(), mrNone);
         key = VK_F7;  // web entries are not used by this event: the key passes on
         w.HandleKey(key);
         EXPECT_EQ(key, VK_F7);
         w.rdbgrdWebEntries->Columns()->Items(0)->SetWidth(177);
+        w.edtClassCourse->DropDown();
         key = VK_ESCAPE;
         w.HandleKey(key);
+        EXPECT_FALSE(w.edtClassCourse->ListVisible());
         EXPECT_EQ(w.ModalResult(), mrCancel);
     }
     EXPECT_TRUE(QFile::exists(ini));

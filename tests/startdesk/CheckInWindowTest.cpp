@@ -93,7 +93,7 @@ TEST_F(CheckInWindow, TheFocusGoesWhereTheNextStepIs)
         ClickMiddle(w.btnOK);
         Settle();
         listAfterNoCourse = w.edtClassCourse->Focused() && w.edtClassCourse->ListVisible();
-        Key(&w, Qt::Key_Escape);  // closes the list only
+        ClickMiddle(w.edtClassCourse);  // closes the list only
 
         ClickMiddle(w.chkNoChip);
         Settle();
@@ -378,7 +378,7 @@ TEST_F(CheckInWindow, TheCourseStepShowsTheCourseBoxsText)
             Key(&w, Qt::Key_F6);
             Settle();
             if (w.edtClassCourse->ListVisible())
-                Key(&w, Qt::Key_Escape);
+                ClickMiddle(w.edtClassCourse);
             // the arrows on the closed box choose row by row
             for (int i = 0; i < 6 && w.Run().CourseId() != 403; ++i)
                 Key(&w, Qt::Key_Down);

@@ -98,7 +98,7 @@ TEST_F(WebEntryCard, TheEntrysCardStaysOnlyWhileTheEntryIsAttached)
             c.Next(w);
             Settle();
             if (w.edtClassCourse->ListVisible())
-                Key(&w, Qt::Key_Escape);
+                ClickMiddle(w.edtClassCourse);
             person = w.Run().RunPersonId();
             cardShown = w.edtChip1->Text();
             ClickMiddle(w.edtClassCourse);
