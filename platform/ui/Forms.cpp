@@ -80,6 +80,7 @@ protected:
             // the desktop reads the owner as it maps the window, right after this
             FForm->ApplyPopupParent();
             FForm->FVisible = true;
+            WatchWindowFrame(this);
             FForm->DoShow();
         }
     }
