@@ -514,16 +514,20 @@ void TrXLSExport::WriteSumRow()
 
 void TrXLSExport::FitColumns()
 {
+    // Only the exported columns are fitted. A tree view has none: its block
+    // grows to the right with the depth of its nodes, but those cells keep
+    // the sheet's own width.
+    const size_t columns = std::min(FN.size(), FTextLen.size());
     // rows that were on the sheet before, above the added ones, are fitted
     // too: a column must not become too narrow for what it held
     for (const TXlsxSheet::TCell& c : FSheet->Cells()) {
         const size_t i = size_t(c.Col - (FStartCol - 1));
-        if (c.Row < FStartRow - 1 && c.Col >= FStartCol - 1 && i < FTextLen.size()) {
+        if (c.Row < FStartRow - 1 && c.Col >= FStartCol - 1 && i < columns) {
             const int len = c.Kind == TXlsxSheet::TKind::Text ? int(c.Text.size()) : int(QString::number(c.Number).size());
             FTextLen[i] = std::max(FTextLen[i], len);
         }
     }
-    for (int i = 0; i < int(FTextLen.size()); ++i) {
+    for (int i = 0; i < int(columns); ++i) {
         // a picture column keeps the width its pictures gave it, or its own
         // when none was placed; its messages do not widen it
         TField* f = FN[size_t(i)].Field;

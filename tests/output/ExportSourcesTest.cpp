@@ -344,6 +344,59 @@ TEST(ExportSources, ExportDialogRunsOverEachSourceKind)
     EXPECT_TRUE(QString::fromUtf8(ReadBytes(s.File("view.txt"))).contains(QStringLiteral("\"Mäkinen Liisa\"|12,50")));
 }
 
+// A tree of several levels into a workbook, with "Set columns width" on (the
+// default), on engines that have exported nothing before: the block grows
+// to the right with the depth, but a tree has no exported columns, so every
+// column keeps the sheet's own width.
+TEST(ExportSources, DeepTreeIntoAWorkbookOnAFreshEngineKeepsTheSheetWidths)
+{
+    Sources s;
+    TTreeNode* classNode = s.tree->Items()->Add(nullptr, QStringLiteral("M35"));
+    TTreeNode* club = s.tree->Items()->AddChild(classNode, QStringLiteral("Rasti"));
+    TTreeNode* runner = s.tree->Items()->AddChild(club, QStringLiteral("Lindholm Kari"));
+    s.tree->Items()->AddChild(runner, QStringLiteral("leg 3: a rather long split comment"));
+    for (TTreeNode* n : {classNode, club, runner})
+        n->SetExpanded(true);
+    auto checkBook = [](const QString& File) {
+        const TXlsxReadBack book = ReadXlsx(File);
+        ASSERT_TRUE(book.Ok) << File.toStdString();
+        EXPECT_EQ(book.Cell(QStringLiteral("D8")), QStringLiteral("leg 3: a rather long split comment"));
+        EXPECT_EQ(book.Cell(QStringLiteral("C7")), QStringLiteral("Lindholm Kari"));
+        EXPECT_TRUE(book.Widths.isEmpty()) << "first width set: column " << book.Widths.firstKey();
+    };
+    {
+        TrXLSExport x;
+        ASSERT_TRUE(x.Has(xleSetColumnWidth));
+        x.ActionAfter = aaNone;
+        x.ExportFile = s.File("deep.xlsx");
+        ASSERT_TRUE(x.ExportDBTable(s.tree, true)) << x.LastError().toStdString();
+        checkBook(x.ExportFile);
+    }
+    // the export dialog's spreadsheet kind, with the box ticked
+    const TCommonDialogHook common = SetCommonDialogHook([&](TCommonDialog* D, QString&) {
+        auto* o = dynamic_cast<TOpenDialog*>(D);
+        if (!o)
+            return false;
+        o->FileName = s.File("dialog-deep.xlsx");
+        return true;
+    });
+    bool widthTicked = false;
+    const TModalHook modal = SetModalHook([&](TCustomForm* F) {
+        if (auto* f = dynamic_cast<TrDBExportForm*>(F)) {
+            f->rg->SetItemIndex(ekExcel);
+            f->cbAction_nostore->SetItemIndex(aaNone);
+            widthTicked = f->chCol2->Checked();
+            f->btOkClick();
+        }
+        return int(mrCancel);
+    });
+    DBExportInt(stTreeView, s.tree, false, false, false, false, false);
+    SetModalHook(modal);
+    SetCommonDialogHook(common);
+    EXPECT_TRUE(widthTicked);
+    checkBook(s.File("dialog-deep.xlsx"));
+}
+
 }  // namespace
 
 // An empty cell of a coloured column takes the column's colour like its
