@@ -377,6 +377,8 @@ TEST_F(ExportDialog, SpreadsheetShownNeedsNoFileButSavingAsksForOne)
     };
     files = {QString()};
     Open();
+    // the program writes .xlsx packages only, and the name says so
+    EXPECT_EQ(lastExt, QStringLiteral("xlsx"));
 }
 
 TEST_F(ExportDialog, DataSelectionTellsTheCallersGridItsFilter)
