@@ -254,8 +254,9 @@ void TrImageZoom::DoResize()
 void TrImageZoom::Loaded()
 {
     TCustomControl::Loaded();
-    if (FAnnounce)
-        ParioCompConfig.DoParioCompGeneralEventSimple(this, pceComponentLoaded);
+    // A descendant's loading runs this part first and then announces its
+    // own end too.
+    ParioCompConfig.DoParioCompGeneralEventSimple(this, pceComponentLoaded);
 }
 
 // ---- scale information -------------------------------------------------------------------------

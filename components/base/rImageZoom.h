@@ -124,8 +124,8 @@ public:
     TRect ClientRect() const override;
 
 protected:
-    // For a descendant that raises the general events "created" and
-    // "loaded" itself, once its own parts exist (Announce false).
+    // For a descendant that raises the general event "created" itself,
+    // once its own parts exist (Announce false).
     TrImageZoom(TComponent* AOwner, bool Announce);
     void Paint() override;
     void Resize() override;

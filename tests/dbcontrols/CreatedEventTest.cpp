@@ -18,9 +18,10 @@ namespace {
 using CreatedEventTest = RunFixture;
 
 // Creates a T on the loaded form and one more inside a form being loaded;
-// Whole tells whether the control the hook is handed has its own parts.
+// Whole tells whether the control the hook is handed has its own parts;
+// Loadings, how often its loading is announced.
 template <class T>
-void ExpectCreatedOnceWhole(TForm* Form, const std::function<bool(T*)>& Whole)
+void ExpectCreatedOnceWhole(TForm* Form, const std::function<bool(T*)>& Whole, int Loadings = 1)
 {
     GeneralEventRecorder<T> events;
     std::vector<T*> senders;
@@ -42,7 +43,9 @@ void ExpectCreatedOnceWhole(TForm* Form, const std::function<bool(T*)>& Whole)
     auto* l = new T(&loading);
     l->SetParent(&loading);
     loading.EndLoading();
-    EXPECT_EQ(events.Ids, (std::vector<int>{pceComponentCreated, pceComponentLoaded}));
+    std::vector<int> expected{pceComponentCreated};
+    expected.insert(expected.end(), Loadings, pceComponentLoaded);
+    EXPECT_EQ(events.Ids, expected);
 }
 
 TEST_F(CreatedEventTest, EditAndMemosAnnounceTheirCreationOnceTheyAreWhole)
@@ -70,19 +73,19 @@ TEST_F(CreatedEventTest, EditAndMemosAnnounceTheirCreationOnceTheyAreWhole)
     EXPECT_EQ(memos.Ids, std::vector<int>{pceComponentCreated});
 }
 
-TEST_F(CreatedEventTest, PictureAnnouncesItsCreationAndLoadingOnce)
+TEST_F(CreatedEventTest, PictureAnnouncesItsCreationOnceAndItsLoadingAtBothLevels)
 {
-    ExpectCreatedOnceWhole<TrDBImage>(form.get(), [](TrDBImage* I) { return I->DBEditLabel() && I->BoundButtons(); });
+    ExpectCreatedOnceWhole<TrDBImage>(form.get(), [](TrDBImage* I) { return I->DBEditLabel() && I->BoundButtons(); }, 2);
     // The data-aware picture is a picture view too: a hook waiting for
-    // picture views hears one creation and one loading of it, not one more
-    // from the picture view's part.
+    // picture views hears one creation of it, and its loading twice: as its
+    // picture view's part ends loading and as the whole control does.
     GeneralEventRecorder<TrImageZoom> views;
     TForm loading(nullptr);
     loading.BeginLoading();
     auto* pic = new TrDBImage(&loading);
     pic->SetParent(&loading);
     loading.EndLoading();
-    EXPECT_EQ(views.Ids, (std::vector<int>{pceComponentCreated, pceComponentLoaded}));
+    EXPECT_EQ(views.Ids, (std::vector<int>{pceComponentCreated, pceComponentLoaded, pceComponentLoaded}));
     // A plain picture view still raises both itself.
     views.Ids.clear();
     TForm plain(nullptr);
