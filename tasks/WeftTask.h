@@ -224,11 +224,13 @@ public:
     // Calls a published method of the task's worker on the task's thread,
     // by address (WeftMethodAddress<&C::M>()) or by name, with no value
     // (null), one value, or a list of values passed as one array value.
+    // The list is the one the endpoint's Send takes and is built by
+    // TWeftValue::Create, so the method sees the kinds a sent list carries.
     virtual PWeftTaskControl Invoke(void* methodAddress) = 0;
-    virtual PWeftTaskControl Invoke(void* methodAddress, const std::vector<TWeftValue>& msgData) = 0;
+    virtual PWeftTaskControl Invoke(void* methodAddress, std::initializer_list<TWeftVarRec> msgData) = 0;
     virtual PWeftTaskControl Invoke(void* methodAddress, const TWeftValue& msgData) = 0;
     virtual PWeftTaskControl Invoke(const QString& methodName) = 0;
-    virtual PWeftTaskControl Invoke(const QString& methodName, const std::vector<TWeftValue>& msgData) = 0;
+    virtual PWeftTaskControl Invoke(const QString& methodName, std::initializer_list<TWeftVarRec> msgData) = 0;
     virtual PWeftTaskControl Invoke(const QString& methodName, const TWeftValue& msgData) = 0;
     // Runs the procedure in the task (worker tasks).
     virtual PWeftTaskControl Invoke(const TWeftTaskControlInvokeFunction& remoteFunc) = 0;
@@ -256,13 +258,13 @@ public:
     virtual PWeftTaskControl Run() = 0;
     // Run, then the same Invoke.
     PWeftTaskControl Run(void* methodAddress) { return Run()->Invoke(methodAddress); }
-    PWeftTaskControl Run(void* methodAddress, const std::vector<TWeftValue>& msgData)
+    PWeftTaskControl Run(void* methodAddress, std::initializer_list<TWeftVarRec> msgData)
     {
         return Run()->Invoke(methodAddress, msgData);
     }
     PWeftTaskControl Run(void* methodAddress, const TWeftValue& msgData) { return Run()->Invoke(methodAddress, msgData); }
     PWeftTaskControl Run(const QString& methodName) { return Run()->Invoke(methodName); }
-    PWeftTaskControl Run(const QString& methodName, const std::vector<TWeftValue>& msgData)
+    PWeftTaskControl Run(const QString& methodName, std::initializer_list<TWeftVarRec> msgData)
     {
         return Run()->Invoke(methodName, msgData);
     }

@@ -148,9 +148,9 @@ public:
         return Self();
     }
     PWeftTaskControl Invoke(void* methodAddress) override { return Invoke(methodAddress, TWeftValue()); }
-    PWeftTaskControl Invoke(void* methodAddress, const std::vector<TWeftValue>& msgData) override
+    PWeftTaskControl Invoke(void* methodAddress, std::initializer_list<TWeftVarRec> msgData) override
     {
-        return Invoke(methodAddress, ArrayValue(msgData));
+        return Invoke(methodAddress, TWeftValue::Create(msgData));
     }
     PWeftTaskControl Invoke(void* methodAddress, const TWeftValue& msgData) override
     {
@@ -158,9 +158,9 @@ public:
         return Self();
     }
     PWeftTaskControl Invoke(const QString& methodName) override { return Invoke(methodName, TWeftValue()); }
-    PWeftTaskControl Invoke(const QString& methodName, const std::vector<TWeftValue>& msgData) override
+    PWeftTaskControl Invoke(const QString& methodName, std::initializer_list<TWeftVarRec> msgData) override
     {
-        return Invoke(methodName, ArrayValue(msgData));
+        return Invoke(methodName, TWeftValue::Create(msgData));
     }
     PWeftTaskControl Invoke(const QString& methodName, const TWeftValue& msgData) override
     {
@@ -530,14 +530,6 @@ private:
         if (position < 0 || position > std::numeric_limits<int32_t>::max())
             throw Exception(QStringLiteral("UserData index %1 is out of range").arg(position));
         return int(position);
-    }
-    static TWeftValue ArrayValue(const std::vector<TWeftValue>& values)
-    {
-        TWeftValue array = TWeftValue::Create({});
-        TWeftValueContainer& items = array.AsArray();
-        for (const TWeftValue& v : values)
-            items.Add(v);
-        return array;
     }
 
     PWeftTaskControl Self() { return shared_from_this(); }

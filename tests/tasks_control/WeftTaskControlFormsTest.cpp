@@ -11,6 +11,8 @@
 #include "tasks/WeftTaskGroup.h"
 #include "tasks/WeftThreadPool.h"
 
+#include "platform/rtl/Currency.h"
+
 #include <QVariant>
 #include <algorithm>
 #include <atomic>
@@ -187,11 +189,24 @@ TEST_F(WeftTaskControlForms, OwnedExecAndTerminateInsideADispatcherIsDelayed)
 
 namespace {
 
+// The kind and text of each entry of an array value.
+using TEntries = std::vector<std::pair<TWeftValueDataType, QString>>;
+TEntries EntriesOf(const TWeftValue& v)
+{
+    TEntries entries;
+    for (int i = 0; i < v.AsArray().Count(); ++i) {
+        const TWeftValue item = v.AsArray().GetItem(i);
+        entries.emplace_back(item.DataType(), item.AsString());
+    }
+    return entries;
+}
+
 class TFormsWorker final : public TWeftWorker {
 public:
     std::atomic<int> Pings{0};
     std::mutex Lock;
     std::vector<QString> Values;  // text of each value received
+    std::vector<TEntries> Lists;  // entries of each list received by Entries
 
     QString ClassName() const override { return QStringLiteral("TFormsWorker"); }
     void Ping() { Pings.fetch_add(1); }
@@ -209,6 +224,17 @@ public:
         std::lock_guard lock(Lock);
         Values.push_back(text);
     }
+    void Entries(const TWeftValue& v)
+    {
+        const TEntries entries = EntriesOf(v);
+        std::lock_guard lock(Lock);
+        Lists.push_back(entries);
+    }
+    std::vector<TEntries> ListsTaken()
+    {
+        std::lock_guard lock(Lock);
+        return Lists;
+    }
     std::vector<QString> Taken()
     {
         std::lock_guard lock(Lock);
@@ -219,7 +245,8 @@ public:
     {
         static const TWeftMethodTable table = TWeftMethodTable(QStringLiteral("TFormsWorker"))
                                                   .Publish<&TFormsWorker::Ping>(QStringLiteral("Ping"))
-                                                  .Publish<&TFormsWorker::Take>(QStringLiteral("Take"));
+                                                  .Publish<&TFormsWorker::Take>(QStringLiteral("Take"))
+                                                  .Publish<&TFormsWorker::Entries>(QStringLiteral("Entries"));
         return &table;
     }
 };
@@ -230,7 +257,6 @@ TEST_F(WeftTaskControlForms, RunWithEachInvokeForm)
 {
     void* ping = WeftMethodAddress<&TFormsWorker::Ping>();
     void* take = WeftMethodAddress<&TFormsWorker::Take>();
-    const std::vector<TWeftValue> list{TWeftValue(int32_t(1)), TWeftValue(QStringLiteral("two"))};
     struct TCase {
         const char* Name;
         std::function<void(const PWeftTaskControl&)> Start;
@@ -239,10 +265,10 @@ TEST_F(WeftTaskControlForms, RunWithEachInvokeForm)
     };
     const std::vector<TCase> cases = {
         {"address", [&](const PWeftTaskControl& t) { t->Run(ping); }, 1, {}},
-        {"address list", [&](const PWeftTaskControl& t) { t->Run(take, list); }, 0, {QStringLiteral("[1,two]")}},
+        {"address list", [&](const PWeftTaskControl& t) { t->Run(take, {1, "two"}); }, 0, {QStringLiteral("[1,two]")}},
         {"address value", [&](const PWeftTaskControl& t) { t->Run(take, TWeftValue(int32_t(42))); }, 0, {QStringLiteral("42")}},
         {"name", [&](const PWeftTaskControl& t) { t->Run(QStringLiteral("Take")); }, 0, {QStringLiteral("null")}},
-        {"name list", [&](const PWeftTaskControl& t) { t->Run(QStringLiteral("Take"), std::vector<TWeftValue>{}); }, 0,
+        {"name list", [&](const PWeftTaskControl& t) { t->Run(QStringLiteral("Take"), {}); }, 0,
          {QStringLiteral("[]")}},
         {"name value", [&](const PWeftTaskControl& t) { t->Run(QStringLiteral("Take"), TWeftValue("x")); }, 0,
          {QStringLiteral("x")}},
@@ -269,6 +295,70 @@ TEST_F(WeftTaskControlForms, RunWithEachInvokeForm)
         EXPECT_EQ(worker->Taken(), c.Taken) << c.Name;
         EXPECT_FALSE(task->FatalException()) << c.Name;
     }
+}
+
+TEST_F(WeftTaskControlForms, InvokedListCarriesTheKindsASentListCarries)
+{
+    const Currency price = Currency::FromRaw(125000);
+    const std::initializer_list<TWeftVarRec> list = {
+        1.5, int32_t(2), int64_t(1) << 40, QStringLiteral("kolme"), true, price,
+    };
+    const TEntries expected = {
+        {ovtExtended, TWeftValue(1.5L).AsString()},
+        {ovtInteger, QStringLiteral("2")},
+        {ovtInt64, QStringLiteral("1099511627776")},
+        {ovtString, QStringLiteral("kolme")},
+        {ovtBoolean, TWeftValue(true).AsString()},
+        {ovtExtended, TWeftValue(12.5L).AsString()},
+    };
+
+    PWeftTwoWayChannel channel = CreateTwoWayChannel(10);
+    channel->Endpoint1()->Send(7, list);
+    TWeftMessage sent;
+    ASSERT_TRUE(channel->Endpoint2()->Receive(sent));
+    ASSERT_EQ(EntriesOf(sent.MsgData), expected);
+
+    void* entries = WeftMethodAddress<&TFormsWorker::Entries>();
+    struct TCase {
+        const char* Name;
+        std::function<void(const PWeftTaskControl&)> Call;
+    };
+    const std::vector<TCase> cases = {
+        {"by name", [&](const PWeftTaskControl& t) { t->Invoke(QStringLiteral("Entries"), list)->Run(); }},
+        {"by address", [&](const PWeftTaskControl& t) { t->Invoke(entries, list)->Run(); }},
+        {"run by name", [&](const PWeftTaskControl& t) { t->Run(QStringLiteral("Entries"), list); }},
+        {"run by address", [&](const PWeftTaskControl& t) { t->Run(entries, list); }},
+    };
+    for (const TCase& c : cases) {
+        auto worker = std::make_shared<TFormsWorker>();
+        const PWeftTaskControl task = CreateTask(worker, QStringLiteral("entries"));
+        c.Call(task);
+        std::atomic<bool> done{false};
+        task->Invoke(TWeftTaskControlInvokeFunction([&done] { done = true; }));
+        EXPECT_TRUE(PumpUntil([&] { return done.load(); })) << c.Name;
+        EXPECT_TRUE(task->Terminate(10000));
+        EXPECT_EQ(worker->ListsTaken(), std::vector<TEntries>{expected}) << c.Name;
+        EXPECT_FALSE(task->FatalException()) << c.Name;
+    }
+}
+
+TEST_F(WeftTaskControlForms, InvokedListRefusesAWideCharacterAsSendDoes)
+{
+    const QString invalid = QStringLiteral("TWeftValue.Create: invalid data type");
+    PWeftTwoWayChannel channel = CreateTwoWayChannel(10);
+    EXPECT_EQ(RaisedText([&] { channel->Endpoint1()->Send(7, {1, QChar(u'x')}); }), invalid);
+
+    auto worker = std::make_shared<TFormsWorker>();
+    const PWeftTaskControl task = CreateTask(worker, QStringLiteral("refused"))->Run();
+    void* entries = WeftMethodAddress<&TFormsWorker::Entries>();
+    EXPECT_EQ(RaisedText([&] { task->Invoke(QStringLiteral("Entries"), {1, QChar(u'x')}); }), invalid);
+    EXPECT_EQ(RaisedText([&] { task->Invoke(entries, {1, QChar(u'x')}); }), invalid);
+    std::atomic<bool> done{false};
+    task->Invoke(TWeftTaskControlInvokeFunction([&done] { done = true; }));
+    EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
+    EXPECT_TRUE(task->Terminate(10000));
+    EXPECT_TRUE(worker->ListsTaken().empty());  // nothing was sent
+    EXPECT_FALSE(task->FatalException());
 }
 
 TEST_F(WeftTaskControlForms, InvokeOfAnUnknownNameEndsTheWorkWithItsText)
