@@ -251,6 +251,16 @@ public:
     }
 };
 
+// Invoke messages are handled in order: a last call marks the end of those
+// sent before it.
+bool HandleInvokesAndTerminate(const PWeftTaskControl& task)
+{
+    std::atomic<bool> done{false};
+    task->Invoke(TWeftTaskControlInvokeFunction([&done] { done = true; }));
+    const bool handled = PumpUntil([&] { return done.load(); });
+    return task->Terminate(10000) && handled;
+}
+
 }  // namespace
 
 TEST_F(WeftTaskControlForms, RunWithEachInvokeForm)
@@ -286,11 +296,7 @@ TEST_F(WeftTaskControlForms, RunWithEachInvokeForm)
         auto worker = std::make_shared<TFormsWorker>();
         const PWeftTaskControl task = CreateTask(worker, QStringLiteral("invoke"));
         c.Start(task);
-        // Invoke messages are handled in order: a last call marks the end.
-        std::atomic<bool> done{false};
-        task->Invoke(TWeftTaskControlInvokeFunction([&done] { done = true; }));
-        EXPECT_TRUE(PumpUntil([&] { return done.load(); })) << c.Name;
-        EXPECT_TRUE(task->Terminate(10000));
+        EXPECT_TRUE(HandleInvokesAndTerminate(task)) << c.Name;
         EXPECT_EQ(worker->Pings.load(), c.Pings) << c.Name;
         EXPECT_EQ(worker->Taken(), c.Taken) << c.Name;
         EXPECT_FALSE(task->FatalException()) << c.Name;
@@ -333,10 +339,7 @@ TEST_F(WeftTaskControlForms, InvokedListCarriesTheKindsASentListCarries)
         auto worker = std::make_shared<TFormsWorker>();
         const PWeftTaskControl task = CreateTask(worker, QStringLiteral("entries"));
         c.Call(task);
-        std::atomic<bool> done{false};
-        task->Invoke(TWeftTaskControlInvokeFunction([&done] { done = true; }));
-        EXPECT_TRUE(PumpUntil([&] { return done.load(); })) << c.Name;
-        EXPECT_TRUE(task->Terminate(10000));
+        EXPECT_TRUE(HandleInvokesAndTerminate(task)) << c.Name;
         EXPECT_EQ(worker->ListsTaken(), std::vector<TEntries>{expected}) << c.Name;
         EXPECT_FALSE(task->FatalException()) << c.Name;
     }
@@ -353,10 +356,7 @@ TEST_F(WeftTaskControlForms, InvokedListRefusesAWideCharacterAsSendDoes)
     void* entries = WeftMethodAddress<&TFormsWorker::Entries>();
     EXPECT_EQ(RaisedText([&] { task->Invoke(QStringLiteral("Entries"), {1, QChar(u'x')}); }), invalid);
     EXPECT_EQ(RaisedText([&] { task->Invoke(entries, {1, QChar(u'x')}); }), invalid);
-    std::atomic<bool> done{false};
-    task->Invoke(TWeftTaskControlInvokeFunction([&done] { done = true; }));
-    EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
-    EXPECT_TRUE(task->Terminate(10000));
+    EXPECT_TRUE(HandleInvokesAndTerminate(task));
     EXPECT_TRUE(worker->ListsTaken().empty());  // nothing was sent
     EXPECT_FALSE(task->FatalException());
 }
@@ -439,10 +439,7 @@ TEST_F(WeftTaskControlForms, WorkerOnlyWaitOptions)
     auto worker = std::make_shared<TFormsWorker>();
     const PWeftTaskControl task = CreateTask(worker, QStringLiteral("waits"));
     task->Alertable()->MsgWait(0xFF)->Run(QStringLiteral("Ping"));
-    std::atomic<bool> done{false};
-    task->Invoke(TWeftTaskControlInvokeFunction([&done] { done = true; }));
-    EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
-    EXPECT_TRUE(task->Terminate(10000));
+    EXPECT_TRUE(HandleInvokesAndTerminate(task));
     EXPECT_EQ(worker->Pings.load(), 1);
 }
 
