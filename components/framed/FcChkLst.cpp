@@ -32,7 +32,8 @@ TFcCheckList::~TFcCheckList()
 
 const TPacket& TFcCheckList::Packet(int Index) const
 {
-    CheckItemIndex(Index, int(FPackets.size()));
+    // one record per item, in a virtual style too (ItemsCounted)
+    CheckItemIndex(Index, Count());
     return FPackets[size_t(Index)];
 }
 
@@ -78,6 +79,15 @@ void TFcCheckList::ItemsCleared()
 {
     FPackets.clear();
     TFcCustomTabbedListBox::ItemsCleared();
+}
+
+void TFcCheckList::ItemsCounted(int OldCount)
+{
+    // a virtual style's items come from SetCount: each has its record, a new
+    // one unchecked and enabled without images, and the records of the items
+    // that remain stay
+    FPackets.resize(size_t(Count()));
+    TFcCustomTabbedListBox::ItemsCounted(OldCount);
 }
 
 void TFcCheckList::SetImages(TCustomImageList* Value)
@@ -238,8 +248,7 @@ void TFcCheckList::UncheckAll()
 int TFcCheckList::ItemsChecked() const
 {
     int n = 0;
-    // a virtual list's items have no records
-    for (int i = 0; i < int(FPackets.size()); ++i)
+    for (int i = 0; i < Count(); ++i)
         if (FPackets[size_t(i)].State == cbChecked && !GetItemIsGroup(i))
             ++n;
     return n;

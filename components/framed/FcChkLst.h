@@ -149,6 +149,7 @@ protected:
     void ItemDeleted(int Index) override;
     void ItemMoved(int CurIndex, int NewIndex) override;
     void ItemsCleared() override;
+    void ItemsCounted(int OldCount) override;
     void AddMarkedLine(const QString& Line, void* Object = nullptr);
     void AddPacketItem(const QString& Item, void* Object, const TPacket& P);
     const TPacket& Packet(int Index) const;

@@ -156,3 +156,9 @@ void TCheckListBox::ItemsCleared()
 {
     FStates.clear();
 }
+
+void TCheckListBox::ItemsCounted(int)
+{
+    // a virtual list's items have their marks too: new ones unchecked and enabled
+    FStates.resize(size_t(Count()));
+}

@@ -38,6 +38,7 @@ protected:
     void ItemDeleted(int Index) override;
     void ItemMoved(int CurIndex, int NewIndex) override;
     void ItemsCleared() override;
+    void ItemsCounted(int OldCount) override;
 
 private:
     struct TItemState {

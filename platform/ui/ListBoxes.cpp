@@ -135,6 +135,7 @@ void TCustomListBox::SetCount(int Value)
 {
     if (!IsVirtual() || Value < 0 || Value == Count())
         return;
+    const int old = Count();
     // the texts stay with OnData; only the per-item state is kept here
     FItems.resize(Value);
     FObjects.resize(size_t(Value), nullptr);
@@ -143,6 +144,7 @@ void TCustomListBox::SetCount(int Value)
         FItemIndex = -1;
     if (FAnchor >= Value)
         FAnchor = FItemIndex;
+    ItemsCounted(old);
     FTopIndex = std::min(FTopIndex, MaxTopIndex());
     UpdateScrollBar();
     Invalidate();

@@ -161,6 +161,9 @@ protected:
     virtual void ItemDeleted(int Index) { (void)Index; }
     virtual void ItemMoved(int CurIndex, int NewIndex) { (void)CurIndex; (void)NewIndex; }
     virtual void ItemsCleared() {}
+    // A virtual list's count was set (SetCount): the items from the new count
+    // on are gone, the ones added are new.
+    virtual void ItemsCounted(int OldCount) { (void)OldCount; }
     // An item's text was replaced (in place of a delete and an insert that keep its data).
     virtual void ItemReplaced(int Index) { (void)Index; }
     int ItemHeightOf(int Index) const;

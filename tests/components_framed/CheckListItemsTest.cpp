@@ -2,15 +2,21 @@
 // line (a virtual style) refuses each way of adding one with the list error
 // and keeps its records whole; a list given its own items adds each once,
 // with its record; and a string list carrying the records takes a check
-// list's items and gives them back.
+// list's items and gives them back. In a virtual style every item the count
+// gives has its record: drawn, toggled by a click or Space, read back, kept
+// through a change of the count.
 #include "components/framed/FcChkLst.h"
 #include "components/framed/FcPacketStringList.h"
 #include "platform/rtl/Exception.h"
 #include "tests/components_framed/ListForm.h"
+#include "tests/components_framed/ShownForm.h"
+#include "tests/support/RealInput.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -283,3 +289,86 @@ TEST(FcCheckListItemsTest, APacketStringListCarriesTheRecordsThereAndBack)
 }
 
 }  // namespace
+
+// A check list in a virtual style (texts from OnData, items from SetCount):
+// each item has a record as a new one gets, so the list paints, a click on a
+// box and Space toggle, the states read back and are stored; changing the
+// count keeps the records of the items that remain and gives the new ones
+// fresh records; an index outside the items still raises the list error.
+TEST(FcCheckListItemsTest, AVirtualListHasARecordForEveryItem)
+{
+    for (const TListBoxStyle style : {lbVirtual, lbVirtualOwnerDraw}) {
+        SCOPED_TRACE(int(style));
+        ShownForm f;
+        auto* list = new TFcCheckList(f.form.get());
+        list->SetParent(f.form.get());
+        list->SetBounds(10, 10, 200, 150);
+        list->SetStyle(style);
+        list->OnData = [](TWinControl*, int Index, QString& Data) { Data = QStringLiteral("rivi %1").arg(Index); };
+        std::vector<std::pair<int, TCheckBoxState>> changes;
+        list->OnChange = [&](TComponent*, int Index, TCheckBoxState State) { changes.emplace_back(Index, State); };
+        list->SetCount(5);
+        f.Show();
+        list->SetFocus();
+        QApplication::processEvents();
+
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(RecordOf(list, i), (Record{cbUnchecked, true, -1, -1})) << i;
+        EXPECT_FALSE(list->GetItemChecked(4));
+
+        // a click on the box of item 1, Space on item 3
+        const TRect box1 = list->CheckBoxZone(1);
+        realinput::Click(list, QPoint((box1.Left + box1.Right) / 2, (box1.Top + box1.Bottom) / 2));
+        EXPECT_EQ(list->GetItemState(1), cbChecked);
+        list->SetItemIndex(3);
+        QTest::keyClick(list->Widget(), Qt::Key_Space);
+        EXPECT_TRUE(list->GetItemChecked(3));
+        EXPECT_EQ(changes, (std::vector<std::pair<int, TCheckBoxState>>{{1, cbChecked}, {3, cbChecked}}));
+        EXPECT_EQ(list->ItemsChecked(), 2);
+
+        // painted: the checked item's box is drawn, unlike the unchecked one's
+        const QImage shot = list->Widget()->grab().toImage();
+        auto boxOf = [&](int I) {
+            const TRect z = list->CheckBoxZone(I);
+            return shot.copy(z.Left, z.Top, z.Right - z.Left, z.Bottom - z.Top);
+        };
+        EXPECT_NE(boxOf(1), boxOf(0));
+        EXPECT_EQ(boxOf(0), boxOf(2));
+
+        list->SetItemEnabled(0, false);
+        list->SetItemImageIndex(2, 7);
+        list->SetItemDisabledIndex(2, 8);
+        EXPECT_EQ(list->StoredItemProperties().mid(0, 2),
+                  (QStringList{QStringLiteral("ItemEnabled = (False True True True True)"),
+                               QStringLiteral("ItemState = (0 1 0 1 0)")}));
+        EXPECT_EQ(list->SaveToText().count(QStringLiteral("\r\n")), 5);
+
+        // fewer items: those that remain keep their records
+        list->SetCount(3);
+        EXPECT_EQ(RecordOf(list, 0), (Record{cbUnchecked, false, -1, -1}));
+        EXPECT_EQ(RecordOf(list, 1), (Record{cbChecked, true, -1, -1}));
+        EXPECT_EQ(RecordOf(list, 2), (Record{cbUnchecked, true, 7, 8}));
+        EXPECT_EQ(list->ItemsChecked(), 1);
+        for (const int outside : {3, -1})
+            EXPECT_THROW(list->GetItemState(outside), EStringListError) << outside;
+        EXPECT_THROW(list->SetItemChecked(3, true), EStringListError);
+        EXPECT_THROW(list->SetItemEnabled(3, true), EStringListError);
+        EXPECT_THROW(list->SetItemImageIndex(3, 1), EStringListError);
+        // more again: the items added are new ones, not the ones gone
+        list->SetCount(5);
+        EXPECT_EQ(RecordOf(list, 3), (Record{cbUnchecked, true, -1, -1}));
+        EXPECT_EQ(RecordOf(list, 4), (Record{cbUnchecked, true, -1, -1}));
+        EXPECT_EQ(list->ItemsChecked(), 1);
+        EXPECT_NO_THROW(list->Widget()->grab());
+
+        // exchanged and deleted items carry their records
+        list->Items()->Exchange(0, 1);
+        EXPECT_EQ(RecordOf(list, 0), (Record{cbChecked, true, -1, -1}));
+        EXPECT_EQ(RecordOf(list, 1), (Record{cbUnchecked, false, -1, -1}));
+        list->Items()->Delete(0);
+        EXPECT_EQ(list->Count(), 4);
+        EXPECT_EQ(RecordOf(list, 0), (Record{cbUnchecked, false, -1, -1}));
+        EXPECT_EQ(RecordOf(list, 1), (Record{cbUnchecked, true, 7, 8}));
+        EXPECT_EQ(list->ItemsChecked(), 0);
+    }
+}

@@ -311,6 +311,31 @@ TEST_F(ListBoxTest, CheckMarksMoveAndVanishWithTheirItems)
     EXPECT_FALSE(l->Checked(0));
 }
 
+// A virtual list's items (from SetCount) have their marks: new ones enabled
+// and unchecked, kept for the items that remain when the count changes.
+TEST_F(ListBoxTest, VirtualCheckListItemsKeepTheirMarks)
+{
+    auto* l = Make<TCheckListBox>();
+    l->SetStyle(lbVirtual);
+    l->OnData = [](TWinControl*, int Index, QString& Data) { Data = QString::number(Index); };
+    l->SetCount(4);
+    EXPECT_TRUE(l->ItemEnabled(3));
+    l->SetChecked(1, true);
+    l->SetChecked(3, true);
+    l->SetItemEnabled(0, false);
+    EXPECT_TRUE(l->Checked(1));
+    l->SetCount(2);
+    l->SetCount(4);
+    EXPECT_FALSE(l->ItemEnabled(0));
+    EXPECT_TRUE(l->Checked(1));
+    EXPECT_FALSE(l->Checked(3)) << "a new item";
+    EXPECT_TRUE(l->ItemEnabled(3));
+    l->DeleteItem(3);
+    l->DeleteItem(0);
+    EXPECT_TRUE(l->Checked(0));
+    EXPECT_EQ(l->Count(), 2);
+}
+
 TEST_F(ListBoxTest, OwnerDrawnCheckListGetsTheRectangleRightOfTheBox)
 {
     auto* l = Make<TCheckListBox>();
