@@ -6,7 +6,13 @@
 
 #include "components/output/TExportEngine.h"
 
+// In a namespace of their own, as the workbook export's cell formats
+// (TrXLSExport.h) have the same names; this header brings them into the
+// calling code of the SYLK export.
+namespace SLKCellFormats {
 enum slkCellFormat { cfBold, cfItalic, cfUnderline };
+}
+using namespace SLKCellFormats;
 // seSystem: the character set the desktop's spreadsheet program reads SYLK
 // in, which is the locale's (LibreOffice decodes a SYLK file in the
 // locale's character set and knows no marker for another): UTF-8 under a

@@ -32,10 +32,43 @@ constexpr TXLSExportColors xleColor(TXLSExportColor C) { return TXLSExportColors
 class TStringGrid;
 
 enum TXLSVerticalAlignment { vaNone, vaTop, vaCenter, vaBottom };
-// Scoped: the SYLK export has cell formats of the same names.
-enum class TXLSCellFormat : uint32_t { cfNone, cfBold, cfItalic, cfUnderline };
-using TXLSCellFormats = uint32_t;
-constexpr TXLSCellFormats cfOpt(TXLSCellFormat F) { return TXLSCellFormats(1u << unsigned(F)); }
+
+// The cell formats live in a namespace of their own because the SYLK
+// export's cell formats (TSLKExport.h) have the same names; this header
+// brings them into the calling code of the workbook export. A file that
+// includes both headers writes the one it means with its type:
+// TXLSCellFormat::cfBold, slkCellFormat::cfBold (see docs/decisions.md).
+namespace XLSCellFormats {
+
+enum TXLSCellFormat : uint32_t { cfNone, cfBold, cfItalic, cfUnderline };
+
+// A set of TXLSCellFormat (bit n is ordinal n). A member converts to the
+// set holding it alone, and members joined with | make a set, so neither
+// is ever taken for the member's ordinal.
+class TXLSCellFormats {
+public:
+    constexpr TXLSCellFormats() = default;
+    constexpr TXLSCellFormats(TXLSCellFormat F) : FBits(1u << unsigned(F)) {}
+    constexpr bool Contains(TXLSCellFormat F) const { return (FBits & TXLSCellFormats(F).FBits) != 0; }
+    friend constexpr TXLSCellFormats operator|(TXLSCellFormats A, TXLSCellFormats B)
+    {
+        TXLSCellFormats s;
+        s.FBits = A.FBits | B.FBits;
+        return s;
+    }
+    friend constexpr bool operator==(TXLSCellFormats A, TXLSCellFormats B) { return A.FBits == B.FBits; }
+
+private:
+    uint32_t FBits = 0;
+};
+
+constexpr TXLSCellFormats operator|(TXLSCellFormat A, TXLSCellFormat B) { return TXLSCellFormats(A) | TXLSCellFormats(B); }
+
+}  // namespace XLSCellFormats
+
+using namespace XLSCellFormats;
+
+constexpr TXLSCellFormats cfOpt(TXLSCellFormat F) { return TXLSCellFormats(F); }
 
 // Settings of the conditional formats of one column; colours equal to
 // xlsDefaultColor leave the spreadsheet's default.

@@ -35,10 +35,10 @@ void TrXLSExport::FormatCells(int Row, int Col, int RowCount, int ColCount, cons
                 f.FontSize = FontSize;
                 f.Mark(TXlsxFormat::mFontSize);
             }
-            if (!(Frm & cfOpt(TXLSCellFormat::cfNone))) {
-                f.Bold = Frm & cfOpt(TXLSCellFormat::cfBold);
-                f.Italic = Frm & cfOpt(TXLSCellFormat::cfItalic);
-                f.Underline = Frm & cfOpt(TXLSCellFormat::cfUnderline);
+            if (!Frm.Contains(cfNone)) {
+                f.Bold = Frm.Contains(cfBold);
+                f.Italic = Frm.Contains(cfItalic);
+                f.Underline = Frm.Contains(cfUnderline);
                 f.Mark(TXlsxFormat::mBold | TXlsxFormat::mItalic | TXlsxFormat::mUnderline);
             }
             C.Format = f == TXlsxFormat() ? -1 : FWorkbook->AddFormat(f);

@@ -133,7 +133,8 @@ const QString Grey = QStringLiteral("rgb=\"FFC0C0C0\"");
 // read itself. An emptied cell keeps its style and loses its value.
 TEST(XlsxTemplateStyles, PartialFormatsKeepTheRestOfATemplateCellsStyle)
 {
-    const auto bold = cfOpt(TXLSCellFormat::cfBold), none = cfOpt(TXLSCellFormat::cfNone);
+    // the formats by their own names, as calling code writes them
+    const TXLSCellFormats bold = cfBold, none = cfNone;
     RunSteps(MakeStartListSheet,
              {{"bold over a centred cell", [&](TrXLSExport& x) { x.FormatCells(1, 1, 1, 1, QString(), QString(), 0, bold); }, "A1",
                {.Cell = {QStringLiteral("Start list")}, .Xf = {QStringLiteral("horizontal=\"center\"")}, .Font = {QStringLiteral("<b/>")}}},
@@ -170,8 +171,11 @@ TEST(XlsxTemplateStyles, ACellWithoutItsOwnElementKeepsItsRowsOrColumnsStyle)
               {"the grey row over the yellow column", [](TrXLSExport& x) { x.SetCellValue(6, 2, QStringLiteral("OK-79")); }, "B6",
                {.Font = {QStringLiteral("<i/>")}, .Fill = {Grey}, .NotInFont = {QStringLiteral("<b/>")}}},
               {"underlined, no longer bold, in the yellow column",
-               [](TrXLSExport& x) { x.FormatCells(4, 2, 1, 1, QString(), QString(), 0, cfOpt(TXLSCellFormat::cfUnderline)); }, "B4",
+               [](TrXLSExport& x) { x.FormatCells(4, 2, 1, 1, QString(), QString(), 0, cfUnderline); }, "B4",
                {.Font = {QStringLiteral("<u/>")}, .Fill = {Yellow}, .NotInFont = {QStringLiteral("<b/>")}}},
+              {"bold and italic joined, in the yellow column",
+               [](TrXLSExport& x) { x.FormatCells(3, 2, 1, 1, QString(), QString(), 0, cfBold | cfItalic); }, "B3",
+               {.Font = {QStringLiteral("<b/>"), QStringLiteral("<i/>")}, .Fill = {Yellow}, .NotInFont = {QStringLiteral("<u/>")}}},
               {"lines in the time column", [](TrXLSExport& x) { x.BorderCells(5, 3, 1, 1, 9, xlsDefaultColor, 2, 1); }, "C5",
                {.Border = {QStringLiteral("<bottom style=\"thin\"")}, .NumFormat = QStringLiteral("h:mm")}}});
 }
