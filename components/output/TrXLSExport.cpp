@@ -539,6 +539,26 @@ void TrXLSExport::FitColumns()
     }
 }
 
+void TrXLSExport::WrapColumn(int Col)
+{
+    // the whole column wraps, as the spreadsheet's column property does: the
+    // cells it holds (the title and the sum among them, rows from before the
+    // run too) and, through the column's own format, those written later
+    const auto wrapped = [this](int Format) {
+        TXlsxFormat f = Format >= 0 ? FBook->Format(Format) : TXlsxFormat();
+        f.Wrap = true;
+        f.Mark(TXlsxFormat::mWrap);
+        return FBook->AddFormat(f);
+    };
+    std::vector<std::pair<int, int>> cells;  // row and shown format
+    for (const TXlsxSheet::TCell& c : FSheet->Cells())
+        if (c.Col == Col)
+            cells.push_back({c.Row, c.Format >= 0 ? c.Format : FSheet->BaseFormat(c.Row, c.Col)});
+    for (const auto& [row, format] : cells)
+        FSheet->SetCellFormat(row, Col, wrapped(format));
+    FSheet->SetColumnFormat(Col, wrapped(FSheet->ColumnFormat(Col)));
+}
+
 bool TrXLSExport::Run()
 {
     // a failed or stopped run closes its workbook without saving
@@ -605,6 +625,10 @@ bool TrXLSExport::RunSheet()
         FormatCells(FRow, FStartCol, 1, blockCols, QString(), QString(), 0, cfOpt(TXLSCellFormat::cfBold));
     if (Has(xleSetColumnWidth))
         FitColumns();
+    if (Has(xleWrapMemoField))
+        for (int i = 0; i < int(FN.size()); ++i)
+            if (FN[size_t(i)].Field ? IsMemoField(FN[size_t(i)].Field) : StringGridWordWraps(FN[size_t(i)]))
+                WrapColumn(FStartCol - 1 + i);
     FitRows();
     if (Has(xleSetPageSetup)) {
         // a zoom of 0 leaves the window's own

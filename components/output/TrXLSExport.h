@@ -351,6 +351,7 @@ private:
     void CopyRange(const TXlsRange& R);
     void PasteCopiedCells(int Row, int Col);
     TXlsxSheet* Target() const;
+    void WrapColumn(int Col);
     // the style a cell shows: its own, else the one the opened file gives it
     TXlsxFormat ShownFormat(const TXlsxSheet::TCell& C);
     // Runs a workbook operation: an error is shown as the application's error; false then.

@@ -83,6 +83,7 @@ void TXlsxSheet::MarkRead()
     FChangedHeights.clear();
     FChangedRowFormats.clear();
     FChangedWidths.clear();
+    FChangedColumnFormats.clear();
     FPanesChanged = FFilterChanged = false;
     FReadZoom[0] = WindowZoom;
     FReadZoom[1] = PrintZoom;
@@ -155,18 +156,30 @@ int TXlsxSheet::BaseFormat(int Row, int Col) const
     const TCell* own = Col >= 0 ? CellAt(Row, Col) : nullptr;
     if (own && own->Format >= 0)
         return own->Format;
-    if (!FBook || FBook->FFileDefault < 0 || SourcePart.isEmpty())
-        return -1;
+    const bool fromFile = FBook && FBook->FFileDefault >= 0 && !SourcePart.isEmpty();
     if (!own) {
         // a row's style wins over its column's, as the spreadsheet shows them
-        const auto row = FFileRowStyles.find(Row);
+        const auto row = fromFile ? FFileRowStyles.find(Row) : FFileRowStyles.end();
         if (row != FFileRowStyles.end())
             return row->second;
-        for (auto it = FFileColumnStyles.rbegin(); it != FFileColumnStyles.rend(); ++it)
-            if (Col >= it->First && Col <= it->Last)
-                return it->Format;
+        const int column = Col >= 0 ? ColumnFormat(Col) : -1;
+        if (column >= 0)
+            return column;
     }
-    return FBook->FFileDefault;
+    return fromFile ? FBook->FFileDefault : -1;
+}
+
+int TXlsxSheet::ColumnFormat(int Col) const
+{
+    for (auto it = FColumnFormats.rbegin(); it != FColumnFormats.rend(); ++it)
+        if (it->first == Col)
+            return it->second;
+    if (!FBook || FBook->FFileDefault < 0 || SourcePart.isEmpty())
+        return -1;
+    for (auto it = FFileColumnStyles.rbegin(); it != FFileColumnStyles.rend(); ++it)
+        if (Col >= it->First && Col <= it->Last)
+            return it->Format;
+    return -1;
 }
 
 int TXlsxSheet::StyleFor(int Row, int Col, int Run)
@@ -583,9 +596,17 @@ void WriteSheet(lxw_worksheet* Ws, const TXlsxSheet& S, const std::vector<lxw_fo
 {
     for (const TXlsxConditional& c : S.Conditionals())
         WriteConditional(Ws, c);
+    // a column's width and format go in one call, as a row's do
+    std::map<int, std::pair<double, lxw_format*>> columns;
     for (const auto& [col, width] : S.Widths())
         // 255 characters is the widest column a workbook holds
-        worksheet_set_column(Ws, lxw_col_t(col), lxw_col_t(col), std::min(width, 255.0), nullptr);
+        columns[col] = {std::min(width, 255.0), nullptr};
+    for (const auto& [col, format] : S.ColumnFormats()) {
+        auto& c = columns.try_emplace(col, LXW_DEF_COL_WIDTH, nullptr).first->second;
+        c.second = format >= 0 ? Formats.at(size_t(format)) : nullptr;
+    }
+    for (const auto& [col, c] : columns)
+        worksheet_set_column(Ws, lxw_col_t(col), lxw_col_t(col), c.first, c.second);
     // a row's height and format go in one call: each call sets both
     std::map<int, std::pair<double, lxw_format*>> rows;
     for (const auto& [row, height] : S.Heights())

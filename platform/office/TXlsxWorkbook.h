@@ -235,6 +235,18 @@ public:
         Touch(Row);
     }
     const std::vector<std::pair<int, int>>& RowFormats() const { return FRowFormats; }
+    // A column's own format: its cells without a format of their own show
+    // it, and a cell written into the column later starts from it.
+    void SetColumnFormat(int Col, int Format)
+    {
+        FColumnFormats.push_back({Col, Format});
+        FChangedColumnFormats.insert(Col);
+        FSettingsChanged = true;
+    }
+    const std::vector<std::pair<int, int>>& ColumnFormats() const { return FColumnFormats; }
+    // The format a column shows: the one last given to it, else the opened
+    // file's column style; -1 when it has none.
+    int ColumnFormat(int Col) const;
     // The sheet's zoom on screen and on paper, in per cent (0: the default).
     int WindowZoom = 0;
     int PrintZoom = 0;
@@ -279,6 +291,7 @@ public:
     // the panes, the filter, the zoom on screen, the zoom or fitting on
     // paper, the orientation.
     const std::set<int>& ChangedWidths() const { return FChangedWidths; }
+    const std::set<int>& ChangedColumnFormats() const { return FChangedColumnFormats; }
     bool PanesChanged() const { return FPanesChanged; }
     bool FilterChanged() const { return FFilterChanged; }
     bool WindowZoomChanged() const { return WindowZoom != FReadZoom[0]; }
@@ -352,6 +365,8 @@ private:
     std::set<int> FChangedHeights;
     std::set<int> FChangedRowFormats;
     std::set<int> FChangedWidths;
+    std::vector<std::pair<int, int>> FColumnFormats;
+    std::set<int> FChangedColumnFormats;
     bool FPanesChanged = false;
     bool FFilterChanged = false;
     QHash<qint64, size_t> FAt;  // the cell written last at each place

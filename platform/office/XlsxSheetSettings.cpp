@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <set>
 #include <vector>
 
 namespace {
@@ -48,13 +49,16 @@ QString ColumnOf(const QString& Xml, int N)
     return QString();
 }
 
-// Column widths: each column sized by the run gets its own <col>, split out
-// of a range of columns that shares one; the range's other columns and the
-// column's style and outline stay. A width shows a hidden column; a width
-// of 0 hides it, as the spreadsheet application does.
+// Column widths and formats: each column sized or formatted by the run gets
+// its own <col>, split out of a range of columns that shares one; the
+// range's other columns and what the run did not change (the column's style,
+// its width, its outline) stay. A width shows a hidden column; a width of 0
+// hides it, as the spreadsheet application does.
 void PutWidths(QString& Xml, const QString& Fresh, const TXlsxSheet& S)
 {
-    if (S.ChangedWidths().empty())
+    std::set<int> changed = S.ChangedWidths();
+    changed.insert(S.ChangedColumnFormats().begin(), S.ChangedColumnFormats().end());
+    if (changed.empty())
         return;
     int start = 0;
     if (!Xml.contains(QStringLiteral("<cols"))) {
@@ -80,12 +84,14 @@ void PutWidths(QString& Xml, const QString& Fresh, const TXlsxSheet& S)
         SetAttr(Element, QStringLiteral("max"), QString::number(Max));
         return TCol{Min, Max, Element};
     };
-    for (const int c : S.ChangedWidths()) {
+    for (const int c : changed) {
         const int n = c + 1;
         const double width = S.ColumnWidth(c);
-        // the width as the writer puts it into files (with its padding), as
-        // in a sheet of the program's own
-        const QString written = Attr(ColumnOf(Fresh, n), QStringLiteral("width"));
+        // the width and style as the writer puts them into files (the width
+        // with its padding, the style moved into the file's styles), as in a
+        // sheet of the program's own
+        const QString fresh = ColumnOf(Fresh, n);
+        const QString written = Attr(fresh, QStringLiteral("width"));
         QString own = QStringLiteral("<col min=\"%1\" max=\"%1\"/>").arg(n);
         const auto it = std::find_if(cols.begin(), cols.end(), [&](const TCol& C) { return C.Min <= n && n <= C.Max; });
         if (it != cols.end()) {
@@ -98,9 +104,15 @@ void PutWidths(QString& Xml, const QString& Fresh, const TXlsxSheet& S)
             own = ranged(range.Element, n, n).Element;
         }
         // the element's start tag is all of it: a <col> has no children
-        SetAttr(own, QStringLiteral("width"), written.isEmpty() ? Number(width) : written);
-        SetAttr(own, QStringLiteral("customWidth"), QStringLiteral("1"));
-        SetAttr(own, QStringLiteral("hidden"), width > 0 ? QString() : QStringLiteral("1"));
+        if (S.ChangedWidths().count(c)) {
+            SetAttr(own, QStringLiteral("width"), written.isEmpty() ? Number(width) : written);
+            SetAttr(own, QStringLiteral("customWidth"), QStringLiteral("1"));
+            SetAttr(own, QStringLiteral("hidden"), width > 0 ? QString() : QStringLiteral("1"));
+        } else if (Attr(own, QStringLiteral("width")).isEmpty()) {
+            SetAttr(own, QStringLiteral("width"), written.isEmpty() ? Number(width) : written);
+        }
+        if (S.ChangedColumnFormats().count(c))
+            SetAttr(own, QStringLiteral("style"), Attr(fresh, QStringLiteral("style")));
         cols.push_back({n, n, own});
     }
     std::sort(cols.begin(), cols.end(), [](const TCol& A, const TCol& B) { return A.Min < B.Min; });

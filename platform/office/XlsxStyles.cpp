@@ -215,6 +215,20 @@ QString TagName(const QString& Element)
     return name.match(Element).captured(1);
 }
 
+// What makes two style elements the same: their name, attributes in any
+// order, and their children; an empty element written open and closed is
+// the one written short. A style the program derives from a file's style
+// and the writer's own equal style then share one entry.
+QString SameKey(const QString& Element)
+{
+    static const QRegularExpression attribute(QStringLiteral("([\\w:]+)=\"([^\"]*)\""));
+    QStringList attributes;
+    for (auto it = attribute.globalMatch(StartTag(Element)); it.hasNext();)
+        attributes << it.next().captured(0);
+    attributes.sort();
+    return TagName(Element) + QLatin1Char(' ') + attributes.join(QLatin1Char(' ')) + QLatin1Char('|') + Inner(Element).join(QString());
+}
+
 // Element Tag again with some children put in (a child of that name in
 // Set takes the old one's place, an empty text takes it out), the children
 // in the order the schema gives (Order), others after them as they were.
@@ -258,14 +272,14 @@ std::vector<int> MergeChildren(QString& Xml, const QString& Section, const QStri
     const QStringList old = Children(Xml, Section, Tag);
     QHash<QString, int> at;
     for (int i = int(old.size()) - 1; i >= 0; --i)
-        at[old[i]] = i;
+        at[SameKey(old[i])] = i;
     QStringList added;
     std::vector<int> out;
     out.reserve(size_t(Items.size()));
     for (const QString& item : Items) {
-        auto it = at.constFind(item);
+        auto it = at.constFind(SameKey(item));
         if (it == at.constEnd()) {
-            it = at.insert(item, int(old.size() + added.size()));
+            it = at.insert(SameKey(item), int(old.size() + added.size()));
             added << item;
         }
         out.push_back(*it);
@@ -338,17 +352,18 @@ void TXlsxStyles::TList::Read(const QString& Styles, const QString& Section, con
 {
     Old = Children(Styles, Section, Tag);
     for (int i = int(Old.size()) - 1; i >= 0; --i)
-        Index[Old[i]] = i;
+        Index[SameKey(Old[i])] = i;
 }
 
 int TXlsxStyles::TList::Add(const QString& Element)
 {
-    const auto it = Index.constFind(Element);
+    const QString key = SameKey(Element);
+    const auto it = Index.constFind(key);
     if (it != Index.constEnd())
         return *it;
     Added << Element;
     const int i = int(Old.size() + Added.size()) - 1;
-    Index[Element] = i;
+    Index[key] = i;
     return i;
 }
 

@@ -1419,6 +1419,50 @@ TEST_F(XlsxExport, MaxRowHeightZeroMeansNoLimit)
     EXPECT_FALSE(row.captured(0).contains(QStringLiteral("hidden"))) << row.captured(0).toStdString();
 }
 
+// A memo column wraps as a whole: its title and cells, and through the
+// column's own format what calling code writes into it after the export,
+// also when an export is added below into the same workbook.
+TEST_F(XlsxExport, MemoColumnWrapsItsTitleAndLaterCells)
+{
+    auto d = MakeAwkwardTable();
+    x.SetOption(xleWrapMemoField, true);
+    x.ExportFile = dir.filePath(QStringLiteral("wrap.xlsx"));
+    ASSERT_TRUE(x.ExportDBTable(d.get())) << x.LastError().toStdString();
+    x.SetCellValue(9, 5, QStringLiteral("written later"));
+    x.SetCellValue(9, 2, QStringLiteral("beside it"));
+    ASSERT_TRUE(x.SaveCloseFile(true, true, x.ExportFile));
+    // an export added below, without the wrap, into the workbook as saved
+    TrXLSExport more;
+    more.ActionAfter = aaNone;
+    more.ExportFile = x.ExportFile;
+    more.SetOption(xleAddToExistingRows, true);
+    more.SetOption(xleExportTitles, false);
+    more.SetOption(xleAddSumRow, false);
+    ASSERT_TRUE(more.ExportDBTable(d.get(), true)) << more.LastError().toStdString();
+
+    TXlsxWorkbook book;
+    book.Load(x.ExportFile);
+    const TXlsxSheet* s = book.Sheet(0);
+    ASSERT_TRUE(s);
+    const auto wraps = [&](int Row, int Col) {
+        const TXlsxSheet::TCell* c = s->CellAt(Row, Col);
+        const int f = c && c->Format >= 0 ? c->Format : s->BaseFormat(Row, Col);
+        return f >= 0 && book.Format(f).Wrap;
+    };
+    EXPECT_EQ(s->Value(0, 4).toString(), QStringLiteral("NOTE"));
+    EXPECT_TRUE(wraps(0, 4)) << "the title";
+    EXPECT_TRUE(wraps(1, 4)) << "a memo cell";
+    EXPECT_TRUE(wraps(8, 4)) << "a cell written after the export";
+    EXPECT_TRUE(s->Value(9, 4).toString().startsWith(QStringLiteral("line one")));
+    EXPECT_TRUE(wraps(9, 4)) << "a memo cell of the added rows";
+    EXPECT_FALSE(wraps(0, 1));
+    EXPECT_FALSE(wraps(8, 1));
+    const int column = s->ColumnFormat(4);
+    ASSERT_GE(column, 0);
+    EXPECT_TRUE(book.Format(column).Wrap);
+    EXPECT_LT(s->ColumnFormat(1), 0);
+}
+
 TEST_F(XlsxExport, AddingToAUsersWorkbookKeepsItsOtherSheetsWhole)
 {
     const QString file = dir.filePath(QStringLiteral("club.xlsx"));
