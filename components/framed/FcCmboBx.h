@@ -101,7 +101,9 @@ public:
     virtual void UpdateColors();
     // The search-reset timer's tick (the list styles forget the typed prefix).
     void SearchTimerExpired();
-    bool FocusedNow() const { return FIsFocused; }
+    // Entered and not yet left: set after the enter handling, cleared after
+    // the exit handling, and kept while the list holds the keyboard.
+    bool Focused() const { return FIsFocused; }
     // The platform's visual style frames the box (the custom frame and flat button are not drawn).
     virtual bool UseThemes() const;
     // The drop-down button's place: the scroll-bar width at the right edge.

@@ -1342,3 +1342,28 @@ TEST(FcComboBoxTest, FocusAndPointerGoThroughUpdateFrame)
                                        QStringLiteral("mouse out")}));
     form->Hide();
 }
+
+// The box counts as focused from after its entering to after its leaving,
+// and also while its list holds the keyboard.
+TEST(FcComboBoxTest, FocusedIsTheEnteredState)
+{
+    ComboForm f;
+    bool inEnter = true, inExit = false;
+    f.combo->OnEnter = [&](TComponent*) { inEnter = f.combo->Focused(); };
+    f.combo->OnExit = [&](TComponent*) { inExit = f.combo->Focused(); };
+    f.EnterByTab();
+    EXPECT_FALSE(inEnter) << "not yet while entering";
+    EXPECT_TRUE(f.combo->Focused());
+    realinput::Key(f.combo, Qt::Key_Down, Qt::AltModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(f.combo->DroppedDown());
+    EXPECT_TRUE(f.combo->Focused()) << "the list open";
+    realinput::Key(f.combo, Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_FALSE(f.combo->DroppedDown());
+    realinput::Key(f.combo, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_TRUE(inExit) << "still while leaving";
+    EXPECT_FALSE(f.combo->Focused());
+    f.form->Hide();
+}
