@@ -299,27 +299,41 @@ QString TFcCalculator::DisplayText() const
 
 // ---- mouse and keys ----------------------------------------------------------------------------------
 
+void TFcCalculator::SetOverArea(TFcCalculatorArea Value)
+{
+    if (Value == FOverArea)
+        return;
+    const bool involvesPressed = FPressedArea != ccValue && (FOverArea == FPressedArea || Value == FPressedArea);
+    FOverArea = Value;
+    if (involvesPressed)
+        Invalidate();
+}
+
+void TFcCalculator::SetPressedArea(TFcCalculatorArea Value)
+{
+    if (Value == FPressedArea)
+        return;
+    const bool involvesOver = FOverArea != ccValue && (FOverArea == FPressedArea || Value == FOverArea);
+    FPressedArea = Value;
+    if (involvesOver)
+        Invalidate();
+}
+
 void TFcCalculator::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     TFcCustomPanel::MouseDown(Button, Shift, X, Y);
     if (!FIsPopup && Visible() && CanFocus())
         SetFocus();
     if (Button == mbLeft) {
-        FOverArea = ClientRect().Contains(Point(X, Y)) ? HitTest(X, Y) : ccValue;
-        FPressedArea = FOverArea;
-        Invalidate();
+        SetOverArea(ClientRect().Contains(Point(X, Y)) ? HitTest(X, Y) : ccValue);
+        SetPressedArea(FOverArea);
     }
 }
 
 void TFcCalculator::MouseMove(TShiftState Shift, int X, int Y)
 {
     TFcCustomPanel::MouseMove(Shift, X, Y);
-    const TFcCalculatorArea over = HitTest(X, Y);
-    if (over != FOverArea) {
-        FOverArea = over;
-        if (FPressedArea != ccValue)
-            Invalidate();
-    }
+    SetOverArea(HitTest(X, Y));
 }
 
 void TFcCalculator::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
@@ -327,9 +341,9 @@ void TFcCalculator::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y
     TFcCustomPanel::MouseUp(Button, Shift, X, Y);
     if (Button != mbLeft)
         return;
-    FOverArea = HitTest(X, Y);
+    SetOverArea(HitTest(X, Y));
     const TFcCalculatorArea pressed = FPressedArea;
-    FPressedArea = ccValue;
+    SetPressedArea(ccValue);
     // 5. a click is the release over the pressed key
     if (pressed == FOverArea && pressed != ccValue) {
         PressArea(pressed);
@@ -345,6 +359,10 @@ bool TFcCalculator::WantsKey(Word Key, TShiftState Shift) const
     if (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN)
         return true;
     if (FIsPopup && Key == VK_RETURN)
+        return true;
+    // Its keys come by their characters: a plain letter or digit is typed
+    // into the calculator, not taken as another control's accelerator.
+    if (!(Shift & (ssCtrl | ssAlt)) && ((Key >= '0' && Key <= '9') || (Key >= 'A' && Key <= 'Z')))
         return true;
     return TFcCustomPanel::WantsKey(Key, Shift);
 }

@@ -50,6 +50,12 @@ public:
     void KeyPress(QChar& Key) override;
     bool WantsKey(Word Key, TShiftState Shift) const override;
     bool ClicksOnMouseUp() const override { return false; }
+    TFcCalculatorArea OverArea() const { return FOverArea; }
+    TFcCalculatorArea PressedArea() const { return FPressedArea; }
+    // The key under the mouse and the key held down: a change that involves
+    // the held key repaints it (shown down only while the mouse is over it).
+    virtual void SetOverArea(TFcCalculatorArea Value);
+    virtual void SetPressedArea(TFcCalculatorArea Value);
 
 protected:
     void Paint() override;

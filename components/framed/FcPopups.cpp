@@ -97,6 +97,16 @@ TPoint TFcPopupPanel::PopupPosition(const TRect& C, int W, int H, TAlignment Ali
     return {X, Y};
 }
 
+TFcPopupPanel::~TFcPopupPanel()
+{
+    if (!FPopup)
+        return;
+    FPopup->Close();
+    FPopup->GiveChildrenBack();
+    FPopup->FPopupPanel = nullptr;
+    FPopup = nullptr;
+}
+
 bool TFcPopupPanel::Popup(TControl* PopupControl, int X, int Y)
 {
     // 1.
@@ -113,7 +123,10 @@ bool TFcPopupPanel::Popup(TControl* PopupControl, int X, int Y)
         // 3./4.
         const TAlignment alignment = BiDiAlignment(Alignment());
         FPopup = new TFcPopup(this);
+        const std::shared_ptr<bool> alive = FAlive;
         accepted = FPopup->Popup(PopupControl, alignment, X, Y);
+        if (!*alive)
+            return accepted;
         // 5.
         if (OnClose)
             OnClose(this);
@@ -151,6 +164,15 @@ TFcPopup::TFcPopup(TFcPopupPanel* APopupPanel) : TFcCustomPopup(APopupPanel), FP
         SetParent(form);
 }
 
+TFcPopup::~TFcPopup()
+{
+    if (!FPopupPanel)
+        return;
+    GiveChildrenBack();
+    if (FPopupPanel->FPopup == this)
+        FPopupPanel->FPopup = nullptr;
+}
+
 bool TFcPopup::Popup(TControl* PopupControl, TAlignment Alignment, int X, int Y)
 {
     FPopupControl = PopupControl;
@@ -176,9 +198,13 @@ bool TFcPopup::Popup(TControl* PopupControl, TAlignment Alignment, int X, int Y)
     const TPoint at = TFcPopupPanel::PopupPosition(c, Width(), Height(), Alignment, X, Y, work);
     // 5.
     FCancel = true;
+    const std::shared_ptr<bool> alive = FAlive;
     try {
         SetVisible(true);
-        if (RunPopup(this, at.X, at.Y, FTarget))
+        const bool accepted = RunPopup(this, at.X, at.Y, FTarget, FPopupPanel);
+        if (!*alive)
+            return true;
+        if (accepted)
             FCancel = false;
     } catch (...) {
         HidePopup();
@@ -191,6 +217,11 @@ bool TFcPopup::Popup(TControl* PopupControl, TAlignment Alignment, int X, int Y)
 void TFcPopup::HidePopup()
 {
     SetVisible(false);
+    GiveChildrenBack();
+}
+
+void TFcPopup::GiveChildrenBack()
+{
     while (ControlCount() > 0)
         Controls(0)->SetParent(FPopupPanel);
     FTarget = nullptr;

@@ -5,6 +5,7 @@
 
 #include "components/framed/FcPanel.h"
 
+#include <memory>
 #include <vector>
 
 class TFcCustomPopup : public TFcCustomPanel {
@@ -22,6 +23,12 @@ protected:
     // frames round them.
     bool CanAutoSize(int& NewWidth, int& NewHeight) override;
     TControl* FPopupControl = nullptr;
+    // False once the popup is freed: a popup's loop can outlive it (its
+    // owner freed meanwhile), and then touches nothing of it afterwards.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+
+public:
+    ~TFcCustomPopup() override { *FAlive = false; }
 };
 
 class TFcPopup;
@@ -29,6 +36,8 @@ class TFcPopup;
 class TFcPopupPanel : public TFcCustomPopup {
 public:
     explicit TFcPopupPanel(TComponent* AOwner);
+    // A popup showing when the panel goes is closed as accepted first.
+    ~TFcPopupPanel() override;
     // Shows the panel under PopupControl (X, Y -1: aligned by Alignment);
     // true when it was closed by Close, false when cancelled or already showing.
     bool Popup(TControl* PopupControl, int X = -1, int Y = -1);
@@ -49,6 +58,7 @@ public:
     TNotifyEvent OnClose;
 
 private:
+    friend class TFcPopup;
     TFcPopup* FPopup = nullptr;
 };
 
@@ -61,6 +71,8 @@ public:
     // Owned by the panel; takes the panel's colour, font and hints, and
     // stands in the panel's form until it shows.
     explicit TFcPopup(TFcPopupPanel* APopupPanel);
+    // Freed while it shows: the children go back to the panel.
+    ~TFcPopup() override;
     // Shows the panel's children under PopupControl (X, Y -1: placed by
     // Alignment, else at that offset from the control) and waits until the
     // popup closes; true when it was accepted.
@@ -76,8 +88,10 @@ public:
     bool Cancelled() const { return FCancel; }
 
 private:
+    friend class TFcPopupPanel;
     // Hides the window and gives the children back to the panel.
     void HidePopup();
+    void GiveChildrenBack();
     TFcPopupPanel* FPopupPanel;
     TWinControl* FTarget = nullptr;
     bool FCancel = false;

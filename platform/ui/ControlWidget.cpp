@@ -198,8 +198,9 @@ bool TControlBridge::KeyPress(TControl* Control, QWidget* Widget, QKeyEvent* E, 
             return true;
         }
         // shortcuts of the pop-up menus of the control and its parents, then of
-        // the window's menus and actions, then the dialog keys
-        if (IsPopupMenuKey(ctl, key, shift))
+        // the window's menus and actions, then the dialog keys (none of them
+        // for a control in a popup: the window under it does not hear its keys)
+        if (dialogs && IsPopupMenuKey(ctl, key, shift))
             return true;
         if (dialogs && dialogs->IsShortCut(key, shift))
             return true;
@@ -217,8 +218,10 @@ bool TControlBridge::KeyPress(TControl* Control, QWidget* Widget, QKeyEvent* E, 
             return true;
         }
         // Alt+letter goes to the caption that carries it; a focused self-painted
-        // button takes no typing, so there the plain letter counts too
-        const bool plainOnButton = shift == 0 && dynamic_cast<TDialogKeyTarget*>(ctl) && IsAcceleratorKey(key, ssAlt);
+        // button takes no typing, so there the plain letter counts too (not on
+        // one that wants its letters and digits, such as a calculator)
+        const bool plainOnButton = shift == 0 && dynamic_cast<TDialogKeyTarget*>(ctl) && IsAcceleratorKey(key, ssAlt) &&
+                                   !ctl->WantsKey(key, shift);
         if (dialogs && (IsAcceleratorKey(key, shift) || plainOnButton) && DispatchDialogChar(dialogs, key, shift))
             return true;
         {

@@ -81,7 +81,7 @@ protected:
         if (Event->type() != QEvent::KeyPress && Event->type() != QEvent::KeyRelease)
             return false;
         auto* receiver = qobject_cast<QWidget*>(Watched);
-        if (!receiver || receiver == FPopup || !FPopup->isAncestorOf(receiver))
+        if (!FPopup || !receiver || receiver == FPopup || !FPopup->isAncestorOf(receiver))
             return false;
         if (Event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape) {
             FPopup->hide();
@@ -95,17 +95,39 @@ protected:
     }
 
 private:
-    QWidget* FPopup;
+    QPointer<QWidget> FPopup;
     TWinControl* FTarget;
+};
+
+// The window of the control the popup belongs to closing (a hide the
+// program makes, not the window system's minimizing) closes the popup as
+// accepted.
+class TWindowClosing : public QObject {
+public:
+    TWindowClosing(TPopupRun* Run, QWidget* Popup) : FRun(Run), FPopup(Popup) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Hide && !Event->spontaneous() && FPopup) {
+            FRun->Accepted = true;
+            FPopup->hide();
+        }
+        return false;
+    }
+
+private:
+    TPopupRun* FRun;
+    QPointer<QWidget> FPopup;
 };
 
 }  // namespace
 
-bool RunPopup(TWinControl* Content, int X, int Y, TWinControl* Target)
+bool RunPopup(TWinControl* Content, int X, int Y, TWinControl* Target, TWinControl* ClosesWith)
 {
     if (PopupHostHook)
         return PopupHostHook(Content);
-    QWidget* w = Content->Widget();
+    QPointer<QWidget> w = Content->Widget();
     if (!w || Runs().count(Content))
         return false;
     QPointer<QWidget> parent = w->parentWidget();
@@ -114,6 +136,8 @@ bool RunPopup(TWinControl* Content, int X, int Y, TWinControl* Target)
     TPopupRun run;
     TPopupWatcher watcher(&run, Target);
     TPopupKeys keys(w, Target);
+    TWindowClosing closing(&run, w);
+    QPointer<QWidget> window = ClosesWith && ClosesWith->Widget() ? ClosesWith->Widget()->window() : nullptr;
     Runs()[Content] = &run;
     w->setParent(nullptr, Qt::Popup | Qt::FramelessWindowHint);
     // A press outside that closes the popup ends there: on a desktop with a
@@ -124,11 +148,23 @@ bool RunPopup(TWinControl* Content, int X, int Y, TWinControl* Target)
     w->move(X, Y);
     w->installEventFilter(&watcher);
     qApp->installEventFilter(&keys);
+    // The control may be freed while its popup shows (its owner went):
+    // the loop ends and nothing of it is touched afterwards.
+    QObject::connect(w, &QObject::destroyed, &run.Loop, [&run, Content] {
+        Runs().erase(Content);
+        run.Loop.quit();
+    });
+    if (window)
+        window->installEventFilter(&closing);
     w->show();
     run.Loop.exec();
+    if (window)
+        window->removeEventFilter(&closing);
     qApp->removeEventFilter(&keys);
-    w->removeEventFilter(&watcher);
     Runs().erase(Content);
+    if (!w)
+        return run.Accepted;
+    w->removeEventFilter(&watcher);
     w->hide();
     w->setParent(parent, Qt::Widget);
     w->setAttribute(Qt::WA_NoMouseReplay, hadNoReplay);

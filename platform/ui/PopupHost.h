@@ -9,8 +9,9 @@ class TControl;
 class TWinControl;
 
 // Returns whether the popup was accepted. The keys typed into the popup go
-// to Target (when there is one).
-bool RunPopup(TWinControl* Content, int X, int Y, TWinControl* Target);
+// to Target (when there is one). Closing the window of ClosesWith (when
+// given) closes the popup as accepted.
+bool RunPopup(TWinControl* Content, int X, int Y, TWinControl* Target, TWinControl* ClosesWith = nullptr);
 void ClosePopup(TWinControl* Content, bool Accepted);
 // Whether Content is showing as a popup now.
 bool PopupShowing(const TWinControl* Content);

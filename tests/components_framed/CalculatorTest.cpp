@@ -4,6 +4,7 @@
 #include "components/framed/FcPopups.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/PopupHost.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Themes.h"
@@ -13,8 +14,10 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -148,6 +151,81 @@ TEST(CalculatorTest, ClickIsAReleaseOverThePressedKey)
     k = QLatin1Char('=');
     static_cast<TWinControl*>(f.calc)->KeyPress(k);
     EXPECT_EQ(f.calc->DisplayText(), QStringLiteral("42,"));
+}
+
+// A calculator that tells which key the mouse is over and which is held.
+class WatchedCalculator : public TFcCalculator {
+public:
+    using TFcCalculator::TFcCalculator;
+    void SetOverArea(TFcCalculatorArea Value) override
+    {
+        Calls << QStringLiteral("over %1").arg(int(Value));
+        TFcCalculator::SetOverArea(Value);
+    }
+    void SetPressedArea(TFcCalculatorArea Value) override
+    {
+        Calls << QStringLiteral("pressed %1").arg(int(Value));
+        TFcCalculator::SetPressedArea(Value);
+    }
+    QStringList Calls;
+};
+
+// Pressing 7, sliding to 8 and back and letting go there: the mouse's keys
+// go through the calculator's over and pressed setters, which a descendant
+// may take over.
+TEST(CalculatorTest, TheMouseSetsTheOverAndPressedKeys)
+{
+    ShownForm f(300, 300);
+    auto* calc = new WatchedCalculator(f.form.get());
+    calc->SetParent(f.form.get());
+    f.Show();
+    QWidget* w = calc->Widget();
+    QWindow* window = w->window()->windowHandle();
+    const auto at = [&](TFcCalculatorArea Area) {
+        const TRect r = calc->AreaRect(Area);
+        return w->mapTo(w->window(), QPoint(r.Left + 3, r.Top + 3));
+    };
+    QTest::mouseMove(window, at(ccBtn7));
+    calc->Calls.clear();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at(ccBtn7));
+    EXPECT_EQ(calc->PressedArea(), ccBtn7);
+    QTest::mouseMove(window, at(ccBtn8));
+    EXPECT_EQ(calc->OverArea(), ccBtn8);
+    QTest::mouseMove(window, at(ccBtn7));
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at(ccBtn7));
+    EXPECT_EQ(calc->Calls, QStringList({QStringLiteral("over 7"), QStringLiteral("pressed 7"), QStringLiteral("over 8"),
+                                        QStringLiteral("over 7"), QStringLiteral("over 7"),
+                                        QStringLiteral("pressed %1").arg(int(ccValue))}));
+    EXPECT_EQ(calc->PressedArea(), ccValue);
+    EXPECT_EQ(calc->DisplayText(), QStringLiteral("7,"));
+}
+
+// A focused calculator takes its own letters and digits: "1" and "c" typed
+// into it are its keys even on a window with buttons "&1" and "&Clear".
+TEST(CalculatorTest, TypedLettersAndDigitsAreTheCalculatorsOwn)
+{
+    ShownForm f(300, 320);
+    auto* calc = new TFcCalculator(f.form.get());
+    calc->SetParent(f.form.get());
+    int clicks = 0;
+    int top = 250;
+    for (const char* caption : {"&1", "&Clear"}) {
+        auto* b = new TButton(f.form.get());
+        b->SetParent(f.form.get());
+        b->SetBounds(10, top, 75, 25);
+        b->SetCaption(QString::fromLatin1(caption));
+        b->OnClick = [&](TComponent*) { ++clicks; };
+        top += 30;
+    }
+    f.Show();
+    calc->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(calc->Focused());
+    realinput::Type(calc, QStringLiteral("21"));
+    EXPECT_EQ(calc->DisplayText(), QStringLiteral("21,"));
+    realinput::Type(calc, QStringLiteral("c"));
+    EXPECT_EQ(calc->DisplayText(), QStringLiteral("0,"));
+    EXPECT_EQ(clicks, 0);
 }
 
 TEST(CalculatorTest, SizeAndLayout)
@@ -587,5 +665,91 @@ TEST(PopupPanelTest, ThePopupWindowHoldsThePanelsChildrenWhileItShows)
         EXPECT_EQ(typed->Parent(), panel) << "the children went back";
         EXPECT_EQ(off->Parent(), panel);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+}
+
+// A key typed into the open calculator is the calculator's even when a pop-up
+// menu of the window has it as an item's shortcut; in the window's own
+// fields the shortcut runs the item.
+TEST(PopupPanelTest, TheWindowsMenuShortcutsDoNotTakeThePopupsKeys)
+{
+    CalcEditForm f;
+    auto* menu = new TPopupMenu(f.form.get());
+    auto* item = new TMenuItem(f.form.get());
+    item->SetCaption(QStringLiteral("One"));
+    item->SetShortCut(ShortCut('1', 0));
+    int chosen = 0;
+    item->OnClick = [&](TComponent*) { ++chosen; };
+    menu->Items()->Add(item);
+    f.form->SetPopupMenu(menu);
+    f.Show();
+    QTimer::singleShot(50, [] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup)
+            return;
+        for (Qt::Key k : {Qt::Key_1, Qt::Key_2, Qt::Key_Plus, Qt::Key_3, Qt::Key_Return})
+            QTest::keyClick(popup, k);
+        if (QWidget* still = QApplication::activePopupWidget())
+            still->hide();
+    });
+    realinput::ClickMiddle(f.edit->DropButton());
+    QApplication::processEvents();
+    EXPECT_EQ(f.edit->GetValue(), 15);
+    EXPECT_EQ(chosen, 0);
+    f.edit->SetFocus();
+    QApplication::processEvents();
+    realinput::Key(f.edit, Qt::Key_1);
+    EXPECT_EQ(chosen, 1) << "outside the popup the shortcut is the menu's";
+}
+
+// The panel's window closing while the popup shows closes it as accepted;
+// the panel, its owner or the whole window freed meanwhile end the popup
+// without anything freed being touched.
+TEST(PopupPanelTest, ThePopupEndsWhenItsWindowClosesOrItsPanelGoes)
+{
+    enum How { Close, FreeOwner, FreeWindow };
+    for (How how : {Close, FreeOwner, FreeWindow}) {
+        SCOPED_TRACE(int(how));
+        auto* form = new TForm(nullptr);
+        form->SetBounds(0, 0, 300, 200);
+        auto* owner = new TComponent(nullptr);
+        auto* anchor = new TEdit(form);
+        anchor->SetParent(form);
+        anchor->SetBounds(10, 10, 100, 21);
+        auto* panel = new TFcPopupPanel(how == FreeOwner ? owner : form);
+        panel->SetParent(form);
+        panel->SetAutoSize(false);
+        panel->SetBounds(0, 0, 120, 80);
+        auto* inner = new TEdit(panel);
+        inner->SetParent(panel);
+        inner->SetBounds(4, 4, 100, 21);
+        form->AfterConstruction();
+        form->Show();
+        QApplication::setActiveWindow(form->Widget());
+        QApplication::processEvents();
+        bool shown = false;
+        QTimer::singleShot(50, [&] {
+            shown = QApplication::activePopupWidget() != nullptr;
+            if (how == Close)
+                form->Close();
+            else if (how == FreeOwner)
+                delete owner;
+            else
+                delete form;
+        });
+        const bool accepted = panel->Popup(anchor);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        if (how == Close) {
+            EXPECT_TRUE(accepted);
+            EXPECT_FALSE(panel->Active());
+            EXPECT_EQ(inner->Parent(), panel);
+            delete form;
+            delete owner;
+        } else if (how == FreeOwner) {
+            delete form;
+        } else {
+            delete owner;
+        }
     }
 }
