@@ -211,7 +211,25 @@ public:
     // kinds raise "UserData can only be indexed by integer or string.".
     virtual TWeftValue GetUserDataVal(const TWeftValue& idx) = 0;
     virtual void SetUserDataVal(const TWeftValue& idx, const TWeftValue& value) = 0;
-    TWeftValue UserData(const TWeftValue& idx) { return GetUserDataVal(idx); }
+    // A reference to the entry: reading it reads the entry, assigning to it
+    // stores through SetUserDataVal.
+    class TUserDataRef {
+    public:
+        TUserDataRef(IWeftTaskControl& owner, TWeftValue idx) : FOwner(owner), FIdx(std::move(idx)) {}
+        TWeftValue Value() const { return FOwner.GetUserDataVal(FIdx); }
+        operator TWeftValue() const { return Value(); }
+        TUserDataRef& operator=(const TWeftValue& value)
+        {
+            FOwner.SetUserDataVal(FIdx, value);
+            return *this;
+        }
+        TUserDataRef& operator=(const TUserDataRef& other) { return *this = other.Value(); }
+
+    private:
+        IWeftTaskControl& FOwner;
+        TWeftValue FIdx;
+    };
+    TUserDataRef UserData(const TWeftValue& idx) { return TUserDataRef(*this, idx); }
 
     // Worker tasks: wait alertably / also wake for thread messages.
     virtual PWeftTaskControl Alertable() = 0;

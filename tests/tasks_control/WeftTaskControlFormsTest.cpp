@@ -382,21 +382,36 @@ TEST_F(WeftTaskControlForms, UserDataByIndexAndByName)
         ->SetUserData(TWeftValue(int64_t(2)), TWeftValue("two"))
         ->SetUserData(TWeftValue(QVariant(1)), TWeftValue("one"))
         ->SetUserData(QStringLiteral("name"), TWeftValue(int32_t(5)));
-    EXPECT_EQ(task->UserData(TWeftValue(int32_t(0))).AsString(), QStringLiteral("zero"));
-    EXPECT_EQ(task->UserData(TWeftValue(QVariant(1))).AsString(), QStringLiteral("one"));
-    EXPECT_EQ(task->UserData(TWeftValue(int64_t(2))).AsString(), QStringLiteral("two"));
+    EXPECT_EQ(task->UserData(TWeftValue(int32_t(0))).Value().AsString(), QStringLiteral("zero"));
+    EXPECT_EQ(task->UserData(TWeftValue(QVariant(1))).Value().AsString(), QStringLiteral("one"));
+    EXPECT_EQ(task->UserData(TWeftValue(int64_t(2))).Value().AsString(), QStringLiteral("two"));
     EXPECT_EQ(task->GetUserDataVal(QStringLiteral("name")).AsInteger(), 5);
     task->SetUserDataVal(QStringLiteral("name"), TWeftValue(int32_t(6)));  // same name: replaced
-    EXPECT_EQ(task->UserData(QStringLiteral("name")).AsInteger(), 6);
-    EXPECT_EQ(task->UserData(TWeftValue(int32_t(3))).AsInteger(), 6);  // the named entry came fourth
+    EXPECT_EQ(task->UserData(QStringLiteral("name")).Value().AsInteger(), 6);
+    EXPECT_EQ(task->UserData(TWeftValue(int32_t(3))).Value().AsInteger(), 6);  // the named entry came fourth
 
     const QString badKind = QStringLiteral("UserData can only be indexed by integer or string.");
-    EXPECT_EQ(RaisedText([&] { task->UserData(TWeftValue(1.5)); }), badKind);
+    EXPECT_EQ(RaisedText([&] { task->UserData(TWeftValue(1.5)).Value(); }), badKind);
     EXPECT_EQ(RaisedText([&] { task->SetUserData(TWeftValue(true), TWeftValue()); }), badKind);
     EXPECT_EQ(RaisedText([&] { task->SetUserData(TWeftValue(QVariant(QStringLiteral("x"))), TWeftValue()); }),
               QStringLiteral("TWeftValue cannot be converted to int64"));
     EXPECT_EQ(RaisedText([&] { task->SetUserData(TWeftValue(int32_t(-1)), TWeftValue()); }),
               QStringLiteral("UserData index -1 is out of range"));
+}
+
+TEST_F(WeftTaskControlForms, UserDataIsWrittenThroughTheProperty)
+{
+    const PWeftTaskControl task = Sender({});
+    task->UserData(TWeftValue(int32_t(0))) = TWeftValue("zero");
+    task->UserData(QStringLiteral("name")) = TWeftValue(int32_t(5));
+    task->UserData(TWeftValue(int32_t(2))) = task->UserData(QStringLiteral("name"));
+    EXPECT_EQ(task->GetUserDataVal(TWeftValue(int32_t(0))).AsString(), QStringLiteral("zero"));
+    EXPECT_EQ(task->GetUserDataVal(QStringLiteral("name")).AsInteger(), 5);
+    EXPECT_EQ(TWeftValue(task->UserData(TWeftValue(int32_t(2)))).AsInteger(), 5);
+    task->UserData(QStringLiteral("name")) = TWeftValue(int32_t(6));  // same name: replaced
+    EXPECT_EQ(task->UserData(QStringLiteral("name")).Value().AsInteger(), 6);
+    EXPECT_EQ(RaisedText([&] { task->UserData(TWeftValue(1.5)) = TWeftValue(); }),
+              QStringLiteral("UserData can only be indexed by integer or string."));
 }
 
 TEST_F(WeftTaskControlForms, SetParametersReplacesTheList)
