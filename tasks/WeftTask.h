@@ -342,10 +342,9 @@ public:
     virtual PWeftTaskControl WithLock(const std::shared_ptr<IWeftCriticalSection>& lock) = 0;
 };
 
-// The shared information, for the pool and the monitor.
-class IWeftTaskControlSharedInfo {
+// The task control with its shared information, for the pool and the monitor.
+class IWeftTaskControlSharedInfo : public IWeftTaskControl {
 public:
-    virtual ~IWeftTaskControlSharedInfo() = default;
     virtual PWeftSharedTaskInfo GetSharedInfo() = 0;
     // The task side (null before Run/Schedule).
     virtual PWeftTaskImpl GetTaskSide() = 0;

@@ -32,8 +32,7 @@ struct TWeftThread {
     }
 };
 
-class TWeftTaskObject final : public IWeftTaskControl,
-                              public IWeftTaskControlSharedInfo,
+class TWeftTaskObject final : public IWeftTaskControlSharedInfo,
                               public IWeftTaskControlInternals,
                               public std::enable_shared_from_this<TWeftTaskObject> {
 public:
@@ -437,10 +436,10 @@ public:
     {
         if (msg.MsgID != CWeftInternalMessageID)
             return false;
+        // The reserved id is the framework's own: whatever it carries, no
+        // handler of the owner sees it.
         TWeftTaskInvokeFunction func;
-        if (!TWeftInternalFuncMsg::UnpackMessage(msg, func))
-            return false;
-        if (func)
+        if (TWeftInternalFuncMsg::UnpackMessage(msg, func) && func)
             func();
         return true;
     }

@@ -595,6 +595,44 @@ TEST_F(WeftTaskControl, MonitorReportsUndeliveredMessagesOnceEach)
     EXPECT_EQ(undelivered, (std::vector<int>{3, 4}));
 }
 
+// A message a task sends under the framework's reserved id by hand never
+// reaches a monitor's message handler; the messages around it do.
+TEST_F(WeftTaskControl, MonitorDoesNotDeliverTheReservedId)
+{
+    const PWeftEventMonitor monitor = TWeftEventMonitor::Create();
+    std::vector<int> got;
+    bool terminated = false;
+    monitor->OnTaskMessage = [&](const PWeftTaskControl&, TWeftMessage& msg) { got.push_back(msg.MsgID); };
+    monitor->OnTaskTerminated = [&](const PWeftTaskControl&) { terminated = true; };
+    const PWeftTaskControl task = CreateTask(TWeftTaskDelegate([](const PWeftTask& t) {
+                                                 t->Comm()->Send(4, TWeftValue(1));
+                                                 t->Comm()->Send(0xFFFF, TWeftValue(2));
+                                                 t->Comm()->Send(5, TWeftValue(3));
+                                             }),
+                                             QStringLiteral("reserved"));
+    monitor->Monitor(task);
+    task->Run();
+    EXPECT_TRUE(PumpUntil([&] { return terminated; }));
+    EXPECT_EQ(got, (std::vector<int>{4, 5}));
+}
+
+// The shared-information view of a task control is a task control itself.
+TEST_F(WeftTaskControl, SharedInfoViewOffersTheTaskControl)
+{
+    const PWeftTaskControl task = CreateTask(TWeftTaskDelegate([](const PWeftTask&) {}), QStringLiteral("both"));
+    auto* shared = dynamic_cast<IWeftTaskControlSharedInfo*>(task.get());
+    ASSERT_NE(shared, nullptr);
+    IWeftTaskControl& control = *shared;
+    EXPECT_EQ(&control, task.get());
+    shared->SetQueueSize(7)->SetUserData(QStringLiteral("k"), TWeftValue(int32_t(3)));
+    EXPECT_EQ(shared->GetSharedInfo()->ostiQueueLength, 7);
+    EXPECT_EQ(shared->Name(), QStringLiteral("both"));
+    EXPECT_EQ(shared->UniqueID(), task->UniqueID());
+    EXPECT_EQ(task->GetUserDataVal(QStringLiteral("k")).AsInteger(), 3);
+    shared->Run();
+    EXPECT_TRUE(shared->Terminate(5000));
+}
+
 // A chained task runs after a non-zero exit code only when told to ignore
 // errors.
 TEST_F(WeftTaskControl, ChainAfterAFailureOnlyWhenIgnoringErrors)
