@@ -589,11 +589,7 @@ private:
         }
         otcExecutor->SetTerminating(true);
         Stop();
-        // A task that has not started and must not run its work ends now
-        // rather than when a thread takes it up.
         const PWeftTaskImpl task = GetTaskSide();
-        if (task && !(otcExecutor->GetOptions() & tcoForceExecution))
-            task->Terminate();
         bool result = true;
         if (task)
             result = WaitFor(maxWait_ms);

@@ -330,7 +330,10 @@ TEST_F(WeftTaskControl, TerminateBeforeTheStartEndsWithoutWork)
         CreateTask(TWeftTaskDelegate([&ran](const PWeftTask&) { ran = true; }), QStringLiteral("queued"));
     blocker->Schedule(pool);
     queued->Enforced(false)->Schedule(pool);
-    EXPECT_TRUE(queued->Terminate(1000));  // not started: ends on this thread
+    // The pool is busy: the wait runs out, then the pool takes the task off
+    // its queue and ends it without its work.
+    EXPECT_FALSE(queued->Terminate(1000));
+    EXPECT_TRUE(queued->WaitFor(5000));
     SetEvent(release);
     EXPECT_TRUE(blocker->Terminate(5000));
     EXPECT_TRUE(PumpUntil([&] { return pool->IsIdle(); }));
