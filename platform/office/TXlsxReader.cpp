@@ -22,6 +22,29 @@
 
 namespace {
 
+// A text's characters that XML cannot carry (a carriage return, the other
+// control characters) are stored as "_xHHHH_"; read back as the characters.
+QString Unescaped(const QString& Text)
+{
+    if (!Text.contains(QLatin1String("_x")))
+        return Text;
+    QString out;
+    out.reserve(Text.size());
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        if (Text[i] == QLatin1Char('_') && i + 6 < Text.size() && Text[i + 1] == QLatin1Char('x') && Text[i + 6] == QLatin1Char('_')) {
+            bool hex = false;
+            const ushort code = Text.mid(i + 2, 4).toUShort(&hex, 16);
+            if (hex) {
+                out += QChar(code);
+                i += 6;
+                continue;
+            }
+        }
+        out += Text[i];
+    }
+    return out;
+}
+
 QStringList SharedStrings(const QByteArray& Xml)
 {
     QStringList out;
@@ -39,7 +62,7 @@ QStringList SharedStrings(const QByteArray& Xml)
                 cur += r.readElementText();
         } else if (r.isEndElement()) {
             if (r.name() == QLatin1String("si"))
-                out << cur;
+                out << Unescaped(cur);
             else if (r.name() == QLatin1String("rPh"))
                 inPhonetic = false;
         }
@@ -150,7 +173,7 @@ void ReadSheet(const QByteArray& Xml, TXlsxSheet& Sheet, const QStringList& Stri
         } else if (type == QLatin1String("b")) {
             Sheet.SetBoolean(row, col, value.trimmed() == QLatin1String("1") || value.trimmed() == QLatin1String("true"), style);
         } else if (type == QLatin1String("str") || type == QLatin1String("inlineStr") || type == QLatin1String("e")) {
-            Sheet.SetText(row, col, value, style);
+            Sheet.SetText(row, col, Unescaped(value), style);
         } else {
             Sheet.SetNumber(row, col, value.toDouble(), style);
         }

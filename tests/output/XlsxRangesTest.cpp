@@ -898,6 +898,33 @@ TEST(XlsxRanges, PastedTextBecomesANumberOnlyWhenItIsOne)
     EXPECT_EQ(back.GetCellValue(1, 6).toDouble(), 1000.0);
 }
 
+// A text with a line break or another control character comes back from the
+// file as it was written, not with the file's escapes in it.
+TEST(XlsxRanges, ATextsControlCharactersComeBackAsWritten)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("rivit.xlsx"));
+    const QString twoLines = QStringLiteral("rivi yksi\r\nrivi kaksi");
+    const QString bell = QStringLiteral("kello") + QChar(7);
+    TrXLSExport x;
+    ASSERT_TRUE(x.OpenFile(true, QString()));
+    x.SetCellValue(1, 1, twoLines);
+    x.SetCellValue(1, 2, bell);
+    ASSERT_TRUE(x.SaveCloseFile(true, true, file));
+
+    TrXLSExport back;
+    ASSERT_TRUE(back.OpenFile(false, file));
+    EXPECT_EQ(back.GetCellValue(1, 1).toString(), twoLines);
+    EXPECT_EQ(back.GetCellValue(1, 2).toString(), bell);
+    // written again into the opened file and read once more
+    back.SetCellValue(2, 1, twoLines);
+    ASSERT_TRUE(back.SaveCloseFile(true, true, file));
+    TrXLSExport again;
+    ASSERT_TRUE(again.OpenFile(false, file));
+    EXPECT_EQ(again.GetCellValue(1, 1).toString(), twoLines);
+    EXPECT_EQ(again.GetCellValue(2, 1).toString(), twoLines);
+}
+
 // Formulas copied and pasted go in as formulas, their relative references
 // moved with them, even when their result is no longer known (a template's
 // totals after the run changed the sheet).
