@@ -3,6 +3,7 @@
 #include "platform/database/DataSet.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/DBCtrls.h"
+#include "platform/ui/RadioGroup.h"
 #include "platform/ui/TabControl.h"
 
 #include <QStringList>
@@ -117,10 +118,26 @@ TDriverChoice LookupChoice(TDBLookupComboBox* Box, const QString& Text)
     return c;
 }
 
+// A radio group's line by its caption or index, chosen as a click on its
+// button chooses it.
+TDriverChoice RadioGroupChoice(TCustomRadioGroup* Group, const QString& Text)
+{
+    TDriverChoice c{true, {}, {}};
+    const int index = ChoiceIndex(Group->Items(), Text);
+    if (index < 0 || index >= Group->ButtonCount() || !Group->Buttons(index)->Enabled()) {
+        c.Error = QStringLiteral("no line ") + Text;
+        return c;
+    }
+    c.Action = [Group, index] { Group->Buttons(index)->Click(); };
+    return c;
+}
+
 }  // namespace
 
 TDriverChoice DriverChoiceFor(TComponent* Target, const QString& Text)
 {
+    if (auto* group = dynamic_cast<TCustomRadioGroup*>(Target))
+        return RadioGroupChoice(group, Text);
     if (auto* tabs = dynamic_cast<TCustomTabControl*>(Target))
         return TabChoice(tabs, Text);
     if (auto* pages = dynamic_cast<TPageControl*>(Target))
@@ -166,6 +183,8 @@ QString DriverChoiceText(TComponent* Target, bool& Handled)
         return pages->ActivePage() ? WithoutAccelerator(pages->ActivePage()->Caption()) : QString();
     if (auto* box = dynamic_cast<TDBLookupComboBox*>(Target))
         return box->Text();
+    if (auto* group = dynamic_cast<TCustomRadioGroup*>(Target))
+        return group->ItemIndex() >= 0 ? WithoutAccelerator(group->Items().value(group->ItemIndex())) : QString();
     Handled = false;
     return QString();
 }

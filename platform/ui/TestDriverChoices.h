@@ -1,6 +1,7 @@
 #pragma once
-// The test driver's choices in tab controls, page controls and lookup combo
-// boxes: found by what the control shows, made as the operator makes them.
+// The test driver's choices in tab controls, page controls, radio groups and
+// lookup combo boxes: found by what the control shows, made as the operator
+// makes them.
 
 #include <QString>
 #include <functional>
@@ -15,6 +16,7 @@ struct TDriverChoice {
 
 // A tab by its caption (accelerator "&" ignored) or, when no caption matches,
 // by its index: asks OnChanging and raises OnChange, as a click on the tab.
+// A radio group's line by its caption or index, as a click on its button.
 // A lookup row by the text the box would show for it, or by its first list
 // field: the list opens, the row is marked and the list closes accepting it,
 // as choosing with the keyboard does.

@@ -127,7 +127,7 @@ void OpenExport(Desk& D)
 {
     ASSERT_TRUE(D.d.Click(QStringLiteral("rDBAction.acoExport"))) << S(D.d.LastError());
     ASSERT_TRUE(D.d.Wait(QStringLiteral("rDBExportForm.btOk"))) << S(D.d.LastError()) << S(D.p.DialogLog());
-    ASSERT_TRUE(D.d.Click(QStringLiteral("rDBExportForm.rg1"))) << S(D.d.LastError());
+    ASSERT_TRUE(D.d.Set(QStringLiteral("rDBExportForm.rg"), QStringLiteral("1"))) << S(D.d.LastError());
     ASSERT_TRUE(D.d.Set(QStringLiteral("rDBExportForm.cbAction_nostore"), QStringLiteral("Save only"))) << S(D.d.LastError());
     ASSERT_TRUE(D.d.Input(D.p.Home.File(QLatin1String(kExportFile)))) << S(D.d.LastError());
 }

@@ -105,7 +105,7 @@ void ExportResults(TDriverClient& Drv, const QString& File)
     const QString form = QStringLiteral("rDBExportForm");
     ASSERT_TRUE(Drv.Click(QStringLiteral("rDBAction.acoExport"))) << Drv.LastError().toStdString();
     ASSERT_TRUE(Drv.Wait(form + QStringLiteral(".btOk"), 15000)) << Drv.LastError().toStdString();
-    ASSERT_TRUE(Drv.Click(form + QStringLiteral(".rg1"))) << Drv.LastError().toStdString();
+    ASSERT_TRUE(Drv.Set(form + QStringLiteral(".rg"), QStringLiteral("1"))) << Drv.LastError().toStdString();
     ASSERT_TRUE(Drv.Set(form + QStringLiteral(".cbAction_nostore"), QStringLiteral("Save only"))) << Drv.LastError().toStdString();
     ASSERT_TRUE(Drv.Input(File).Ok) << Drv.LastError().toStdString();
     ASSERT_TRUE(Drv.Click(form + QStringLiteral(".btOk"))) << Drv.LastError().toStdString();
