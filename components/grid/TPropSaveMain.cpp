@@ -166,6 +166,15 @@ TRect TPositionPropSave::CheckLimit(const TRect& R) const
     return r;
 }
 
+void TPositionPropSave::WriteBounds(TPropSaveFile* PSFile, const QString& Key, const TRect& b)
+{
+    const QString s = Key + QStringLiteral("_XY");
+    PSFile->WriteInteger(s, QStringLiteral("Left"), b.Left);
+    PSFile->WriteInteger(s, QStringLiteral("Right"), b.Right);
+    PSFile->WriteInteger(s, QStringLiteral("Top"), b.Top);
+    PSFile->WriteInteger(s, QStringLiteral("Bottom"), b.Bottom);
+}
+
 void TPositionPropSave::ReadSaveProps(TPropSaveAction psAction, TPropSaveFile* PSFile, TComponent* Comp, const QString& Key)
 {
     auto* c = dynamic_cast<TControl*>(Comp);
@@ -183,10 +192,7 @@ void TPositionPropSave::ReadSaveProps(TPropSaveAction psAction, TPropSaveFile* P
         break;
     }
     case psaSave:
-        PSFile->WriteInteger(s, QStringLiteral("Left"), b.Left);
-        PSFile->WriteInteger(s, QStringLiteral("Right"), b.Right);
-        PSFile->WriteInteger(s, QStringLiteral("Top"), b.Top);
-        PSFile->WriteInteger(s, QStringLiteral("Bottom"), b.Bottom);
+        WriteBounds(PSFile, Key, b);
         break;
     case psaDelete:
         for (const char* k : {"Left", "Right", "Top", "Bottom"})
@@ -318,7 +324,11 @@ void TPropSaveMain::ProcFormPosition(TPropSaveAction psAction)
         IsMaximized = state == int(wsMaximized);
     }
     const int w = f->Width(), h = f->Height();
-    if (psAction == psaRead || f->WindowState() == wsNormal || !storedBefore)
+    // A maximised window is stored by the place it goes back to, so that it
+    // comes back maximised over its own normal place.
+    if (psAction == psaSave && f->WindowState() != wsNormal)
+        pos.WriteBounds(FPropSaveFile, key, f->NormalBoundsRect());
+    else if (psAction == psaRead || f->WindowState() == wsNormal || !storedBefore)
         pos.ReadSaveProps(psAction, FPropSaveFile, f, key);
     if (psAction == psaRead && f->WindowState() == wsNormal &&
         (f->BorderStyle() == bsNone || f->BorderStyle() == bsSingle || f->BorderStyle() == bsDialog))

@@ -75,6 +75,8 @@ public:
     bool LimitToRect = false;
     TLimitRect LimitRect;
     TRect CheckLimit(const TRect& R) const;
+    // Stores a place under the component's key, as saving the component does.
+    void WriteBounds(TPropSaveFile* PSFile, const QString& Key, const TRect& b);
     void ReadSaveProps(TPropSaveAction psAction, TPropSaveFile* PSFile, TComponent* Comp, const QString& Key) override;
     bool CanSave(TComponent* Comp) const override;
 };

@@ -97,6 +97,12 @@ protected:
     void changeEvent(QEvent* e) override
     {
         QWidget::changeEvent(e);
+        if (e->type() == QEvent::WindowStateChange) {
+            const Qt::WindowStates s = windowState();
+            FForm->FWindowState = s & Qt::WindowMinimized   ? wsMinimized
+                                  : s & Qt::WindowMaximized ? wsMaximized
+                                                            : wsNormal;
+        }
         if (e->type() == QEvent::ActivationChange) {
             if (isActiveWindow())
                 FForm->Activate();
@@ -324,8 +330,19 @@ void TCustomForm::ApplyWindowFlags()
 void TCustomForm::SetWindowState(TWindowState Value)
 {
     FWindowState = Value;
-    if (FWidget && FWidget->isVisible())
+    // (a hidden window takes the state as it shows)
+    if (FWidget && FWidget->isWindow())
         FWidget->setWindowState(Value == wsMaximized ? Qt::WindowMaximized : Value == wsMinimized ? Qt::WindowMinimized : Qt::WindowNoState);
+}
+
+TRect TCustomForm::NormalBoundsRect() const
+{
+    int l, t, w, h;
+    // (a state set on a hidden window has not moved it yet)
+    if (FWidget && FWidget->isWindow() && (FWidget->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        && WindowNormalPlace(FWidget, l, t, w, h))
+        return Bounds(l, t, w, h);
+    return BoundsRect();
 }
 
 void TCustomForm::SetActiveControl(TWinControl* Value)

@@ -70,8 +70,13 @@ public:
     TSizeConstraints SizeLimits() const override;
     TBorderIcons BorderIcons() const { return FBorderIcons; }
     void SetBorderIcons(TBorderIcons Value);
+    // The window's state as it is, also when the user or the window manager
+    // maximised, minimised or restored it.
     TWindowState WindowState() const { return FWindowState; }
     void SetWindowState(TWindowState Value);
+    // The place and size the window has when neither maximised nor minimised:
+    // what a saved layout keeps of a maximised window.
+    TRect NormalBoundsRect() const;
     TFormStyle FormStyle() const { return FFormStyle; }
     void SetFormStyle(TFormStyle Value);
     bool KeyPreview() const { return FKeyPreview; }

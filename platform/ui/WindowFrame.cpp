@@ -205,6 +205,20 @@ void WatchWindowFrame(QWidget* Window)
     LookForFrame(Window, 10);
 }
 
+bool WindowNormalPlace(QWidget* Window, int& Left, int& Top, int& Width, int& Height)
+{
+    const QRect g = Window->normalGeometry();
+    if (!g.isValid())
+        return false;
+    const QMargins own = FrameOf(Window);
+    const QMargins frame = Frameless(Window) ? QMargins() : own.isNull() ? KnownFrame() : own;
+    Left = g.x() - frame.left();
+    Top = g.y() - frame.top();
+    Width = g.width();
+    Height = g.height();
+    return true;
+}
+
 void WindowFramePlace(QWidget* Window, int& Left, int& Top)
 {
     const QMargins frame = FrameOf(Window);

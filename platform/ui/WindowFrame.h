@@ -17,6 +17,10 @@ void PlaceWindowFrame(QWidget* Window, int Left, int Top, int Width, int Height)
 // place last asked for until the window manager has framed the window and
 // reported it there.
 void WindowFramePlace(QWidget* Window, int& Left, int& Top);
+// Where the window's frame goes and how large its inner area is when it is
+// neither maximised nor minimised (the place it goes back to); false while
+// the window has no such place yet.
+bool WindowNormalPlace(QWidget* Window, int& Left, int& Top, int& Width, int& Height);
 // A window just shown is looked at until it is framed, when its place is
 // checked (called as it shows).
 void WatchWindowFrame(QWidget* Window);

@@ -565,6 +565,46 @@ TEST_F(SaverRoundTrip, AWindowsPlaceMaximisedAsADialogAndShownTwice)
     }
 }
 
+// A window the user maximises or restores by its title bar (the window
+// manager changes the widget's state, not the form's) is stored as it is:
+// maximised over the normal place it had, and normal again once restored.
+TEST_F(SaverRoundTrip, AWindowMaximisedAndRestoredByTheUserIsStoredAsItIs)
+{
+    TRect normal;
+    for (const bool maximised : {true, false}) {
+        SCOPED_TRACE(maximised ? "maximised" : "restored");
+        {
+            TPlacedForm f(FileName());
+            f.main->PropSaveEvents = pseNone;
+            f.form.SetBounds(100, 80, 500, 400);
+            f.form.Show();
+            QWidget* w = f.form.Widget();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+            normal = f.Place();
+            w->showMaximized();
+            QTest::qWait(20);
+            ASSERT_TRUE(w->isMaximized());
+            EXPECT_EQ(f.form.WindowState(), wsMaximized);
+            if (!maximised) {
+                w->showNormal();
+                QTest::qWait(20);
+                EXPECT_EQ(f.form.WindowState(), wsNormal);
+            }
+            f.main->SaveProperties();
+            ASSERT_TRUE(f.file->SaveFile());
+            f.form.Hide();
+        }
+        TPlacedForm f(FileName());
+        f.main->PropSaveEvents = pseNone;
+        f.form.SetBounds(0, 0, 300, 200);
+        f.main->ReadProperties();
+        EXPECT_EQ(f.file->ReadInteger(QStringLiteral("formPlace_XY"), QStringLiteral("WinMinMax"), -1),
+                  int(maximised ? wsMaximized : wsNormal));
+        EXPECT_EQ(f.Place(), normal) << "the normal place, not the maximised one";
+        EXPECT_EQ(f.main->IsMaximized, maximised);
+    }
+}
+
 // The unit's own FieldInList answers as the savers do: a name of the
 // configured list, without case and blanks; nothing for an empty list.
 TEST(FieldsKeepingTheirWidth, FieldInListOfTheUnitFollowsTheConfiguration)
