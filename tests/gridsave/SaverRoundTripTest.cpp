@@ -573,6 +573,7 @@ TEST_F(SaverRoundTrip, AWindowMaximisedAndRestoredByTheUserIsStoredAsItIs)
     TRect normal;
     for (const bool maximised : {true, false}) {
         SCOPED_TRACE(maximised ? "maximised" : "restored");
+        QFile::remove(FileName());
         {
             TPlacedForm f(FileName());
             f.main->PropSaveEvents = pseNone;
