@@ -28,6 +28,9 @@ TrDBImage::TrDBImage(TComponent* AOwner)
     : TDBLabeledControl<TrImageZoom>(AOwner, false), FDataLink(std::make_unique<TFieldDataLink>()),
       FPictureIfEmpty(std::make_unique<TPicture>())
 {
+    // Creation is announced as the picture control's own making begins and
+    // again once it is whole; both times the sender is the picture control.
+    ParioCompConfig.DoParioCompGeneralEventSimple(this, pceComponentCreated);
     SaveInJPG = ParioCompConfig.rDBComponentsCfg.JPGAsDefault;
     FDataLink->OnActiveChange = [this](TFieldDataLink*) { ActiveChange(); };
     FDataLink->OnDataChange = [this](TFieldDataLink*) { DataChange(); };
@@ -35,8 +38,6 @@ TrDBImage::TrDBImage(TComponent* AOwner)
     FBoundButtons->OnRefresh = [this](TComponent*) { RefBoundButtons(); };
     BuildToolBar();
     BuildMenu();
-    // Raised here only, not also as the picture view's part is made: a
-    // hook hears one creation, of a picture control with all its parts.
     ParioCompConfig.DoParioCompGeneralEventSimple(this, pceComponentCreated);
 }
 
@@ -133,6 +134,7 @@ void TrDBImage::DataChange()
         FDBEditLabel->SetField(DataSource(), DataField());
     Picture()->Clear();
     ImgGraphicType = gtNoPicture;
+    FShowingStandIn = false;
     if (TField* f = Field()) {
         ImgGraphicType = ReadPictureFromField(f, Picture());
         if (ImgGraphicType == gtError) {
@@ -143,6 +145,7 @@ void TrDBImage::DataChange()
         } else if (FPictureIfEmpty->Width() > 0) {
             SetBackgroundText(QString());
             Picture()->Assign(FPictureIfEmpty.get());
+            FShowingStandIn = true;
             SetLockOriginalZoom(true);
         } else {
             SetBackgroundText(imptxt::PictureEmpty);
@@ -176,7 +179,7 @@ bool TrDBImage::CanEdit()
 
 bool TrDBImage::IntSaveToField(TrGraphicType GraphicType)
 {
-    if (!CanEdit())
+    if (FShowingStandIn || !CanEdit())
         return false;
     const TrGraphicType kind = GraphicType != gtNoPicture ? GraphicType : (SaveInJPG ? gtJPG : gtBMP);
     ImgGraphicType = kind;
@@ -188,7 +191,7 @@ bool TrDBImage::IntSaveToField(TrGraphicType GraphicType)
 
 bool TrDBImage::CutImageToClipboard()
 {
-    if (!CanEdit() || !TrImageZoom::CutImageToClipboard())
+    if (FShowingStandIn || !CanEdit() || !TrImageZoom::CutImageToClipboard())
         return false;
     Field()->Clear();
     return true;
@@ -201,6 +204,7 @@ bool TrDBImage::PasteImageFromClipboard()
     const TrGraphicType kind = ImgGraphicType == gtError ? gtNoPicture : ImgGraphicType;
     if (!CanEdit() || !TrImageZoom::PasteImageFromClipboard())
         return false;
+    FShowingStandIn = false;
     return IntSaveToField(kind);
 }
 
@@ -208,13 +212,14 @@ bool TrDBImage::LoadFromFile(const QString& FileName)
 {
     if (!CanEdit() || !TrImageZoom::LoadFromFile(FileName))
         return false;
+    FShowingStandIn = false;
     return IntSaveToField(ImgGraphicType);
 }
 
 bool TrDBImage::ResizePic(int Percent)
 {
     const TrGraphicType kind = ImgGraphicType;
-    if (!CanEdit() || !TrImageZoom::ResizePic(Percent))
+    if (FShowingStandIn || !CanEdit() || !TrImageZoom::ResizePic(Percent))
         return false;
     // The size asked for is stored within MaxImageSize as any other picture;
     // the write scales it down again (once) when it grew beyond the limit.
@@ -224,8 +229,8 @@ bool TrDBImage::ResizePic(int Percent)
 bool TrDBImage::ShowEditorWindow()
 {
     const bool modal = ShowEditor == ieShowModal || ShowEditor == ieEditModal;
-    const bool editable = ShowEditor == ieEditModal && CanEdit();
-    if (!ShowImageEdit(nullptr, Picture(), nullptr, editable, modal))
+    const bool editable = ShowEditor == ieEditModal && !FShowingStandIn && CanEdit();
+    if (!ShowImageEdit(nullptr, Picture(), nullptr, editable, modal) || FShowingStandIn)
         return false;
     PictureChanged();
     return IntSaveToField(ImgGraphicType);
@@ -238,7 +243,8 @@ void TrDBImage::PopupClick(TComponent* Sender)
     TrImageZoom::PopupClick(Sender);
     switch (Sender->Tag) {
     case 31:
-        IntSaveToField(SaveInJPG ? gtJPG : gtBMP);
+        if (!FShowingStandIn)
+            IntSaveToField(SaveInJPG ? gtJPG : gtBMP);
         break;
     case tagCurJpg:
     case tagAllJpg:
@@ -257,6 +263,13 @@ void TrDBImage::OnPopupMenu()
 {
     TrImageZoom::OnPopupMenu();
     GetPopupItem(tagConvert)->SetVisible(FShowConvertMenu);
+    if (!FShowingStandIn)
+        return;
+    // The information line names the kind of what is shown; the field
+    // itself holds no picture, and the writing commands stay off.
+    ImgGraphicType = gtNoPicture;
+    GetPopupItem(1)->SetEnabled(false);
+    GetPopupItem(21)->SetEnabled(false);
 }
 
 // ---- conversion ---------------------------------------------------------------------------------
@@ -317,7 +330,8 @@ void TrDBImage::RefBoundButtons()
     for (TToolButton* b : FBtnArr)
         if (!b)
             return;
-    const bool glyphs = FBoundButtons->ShowGlyphs() && FBoundButtons->Images();
+    // Glyph mode shows no captions, also while no image list is given yet.
+    const bool glyphs = FBoundButtons->ShowGlyphs();
     FBoundToolBar->SetVisible(FBoundButtons->Visible() && Visible());
     FBoundToolBar->SetTransparent(FBoundButtons->Transparent());
     FBoundToolBar->Flat = FBoundButtons->Flat();
@@ -379,8 +393,13 @@ void TrDBImage::ZoomChanged()
 
 void TrDBImage::Loaded()
 {
-    TDBLabeledControl<TrImageZoom>::Loaded();
+    // The caption label keeps the visibility it has once the field has
+    // shown or hidden the control, so its own loading comes after the
+    // binding here.
+    TrImageZoom::Loaded();
     SetDataSource(DataSource());
+    if (FDBEditLabel)
+        FDBEditLabel->StoreVisible();
     // A see-through bar needs themes to look right.
     if (!GetThemeEnabled())
         FBoundButtons->SetTransparent(false);

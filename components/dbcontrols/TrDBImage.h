@@ -79,4 +79,7 @@ private:
     std::array<TToolButton*, 4> FBtnArr{};
     bool FShowConvertMenu = true;
     std::unique_ptr<TPicture> FPictureIfEmpty;
+    // The picture for an empty field is on show: it is only to look at, and
+    // nothing may write it into the record.
+    bool FShowingStandIn = false;
 };

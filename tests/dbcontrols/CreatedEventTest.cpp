@@ -73,19 +73,29 @@ TEST_F(CreatedEventTest, EditAndMemosAnnounceTheirCreationOnceTheyAreWhole)
     EXPECT_EQ(memos.Ids, std::vector<int>{pceComponentCreated});
 }
 
-TEST_F(CreatedEventTest, PictureAnnouncesItsCreationOnceAndItsLoadingAtBothLevels)
+TEST_F(CreatedEventTest, PictureAnnouncesItsCreationTwiceAndItsLoadingAtBothLevels)
 {
-    ExpectCreatedOnceWhole<TrDBImage>(form.get(), [](TrDBImage* I) { return I->DBEditLabel() && I->BoundButtons(); }, 2);
-    // The data-aware picture is a picture view too: a hook waiting for
-    // picture views hears one creation of it, and its loading twice: as its
-    // picture view's part ends loading and as the whole control does.
+    // The picture control announces its creation as its own making begins
+    // and again once it is whole, each time as the picture control; loaded,
+    // as its picture view's part ends loading and as the whole control does.
     GeneralEventRecorder<TrImageZoom> views;
+    std::vector<TrImageZoom*> senders;
+    views.OnEvent = [&](TrImageZoom* S, int) { senders.push_back(S); };
+    auto* made = new TrDBImage(form.get());
+    EXPECT_EQ(views.Ids, (std::vector<int>{pceComponentCreated, pceComponentCreated}));
+    EXPECT_EQ(senders, (std::vector<TrImageZoom*>(2, made)));
+    for (TrImageZoom* s : senders)
+        EXPECT_NE(dynamic_cast<TrDBImage*>(s), nullptr);
+
+    views.Ids.clear();
+    senders.clear();
     TForm loading(nullptr);
     loading.BeginLoading();
     auto* pic = new TrDBImage(&loading);
     pic->SetParent(&loading);
     loading.EndLoading();
-    EXPECT_EQ(views.Ids, (std::vector<int>{pceComponentCreated, pceComponentLoaded, pceComponentLoaded}));
+    EXPECT_EQ(views.Ids, (std::vector<int>{pceComponentCreated, pceComponentCreated, pceComponentLoaded, pceComponentLoaded}));
+    EXPECT_EQ(senders, (std::vector<TrImageZoom*>(4, pic)));
     // A plain picture view still raises both itself.
     views.Ids.clear();
     TForm plain(nullptr);

@@ -183,6 +183,61 @@ TEST_F(TrDBImageTest, AResizedPictureStaysWithinMaxImageSize)
     }
 }
 
+// The picture shown for an empty field is only to look at: no command of
+// the control's menu, opened by the mouse as the user does, writes it into
+// the record, and the field's picture kind stays "none".
+TEST_F(TrDBImageTest, TheStandInForAnEmptyFieldIsNeverStored)
+{
+    form->Show();
+    TBitmap bmp;
+    bmp.SetSize(16, 16);
+    TPicture sub;
+    sub.AssignBitmap(&bmp);
+    img->SetPictureIfEmpty(&sub);
+    img->ShowEditor = ieEditModal;
+    HookScope answered([](TCustomForm* F) {
+        F->SetModalResult(mrOk);
+        return int(mrOk);
+    });
+    static QString wanted;
+    auto clickInMenu = [&](const QString& Caption) {
+        wanted = Caption;
+        const auto oldPopup = TPopupMenu::PopupHook;
+        TPopupMenu::PopupHook = [](TPopupMenu* P) {
+            std::vector<TMenuItem*> items;
+            for (int i = 0; i < P->Items()->Count(); ++i) {
+                TMenuItem* it = P->Items()->Items(i);
+                items.push_back(it);
+                for (int j = 0; j < it->Count(); ++j)
+                    items.push_back(it->Items(j));
+            }
+            for (TMenuItem* it : items)
+                if (it->Caption() == wanted && it->Enabled())
+                    it->Click();
+        };
+        QWidget* w = img->Widget();
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(20, 20), w->mapToGlobal(QPoint(20, 20)));
+        QApplication::sendEvent(w, &e);
+        TPopupMenu::PopupHook = oldPopup;
+    };
+    const QString commands[] = {QStringLiteral("Store in JPG format"), QStringLiteral("Store in JPG format"),
+                                QStringLiteral("Change resolution"),
+                                QStringLiteral("Edit in new window (brightness, contrast)"),
+                                QStringLiteral("current record to JPG"), QStringLiteral("current record to BMP")};
+    pics.Locate(QStringLiteral("ID"), 3, {});
+    ASSERT_EQ(img->Picture()->Width(), 16);
+    for (const QString& c : commands) {
+        SCOPED_TRACE(c.toStdString());
+        clickInMenu(c);
+        EXPECT_EQ(img->ImgGraphicType, gtNoPicture);
+        EXPECT_TRUE(pics.FieldByName(QStringLiteral("PHOTO"))->IsNull());
+        EXPECT_EQ(img->Picture()->Width(), 16) << "still shown";
+    }
+    if (pics.State() == dsEdit)
+        pics.Post();
+    EXPECT_EQ(Stored(3), gtNoPicture);
+}
+
 TEST_F(TrDBImageTest, ConvertAllSkipsSameEmptyAndCorruptedAndPostsEach)
 {
     HookScope yes([](TCustomForm*) { return int(mrYes); });
@@ -237,6 +292,13 @@ TEST_F(TrDBImageTest, BarSitsAtItsPositionWithCaptions)
     img->BoundButtons()->SetVisible(false);
     EXPECT_FALSE(bar->AutoSize()) << "hidden: the 10 x 10 place, not fitted";
     EXPECT_EQ(bar->Width(), 10);
+
+    // Glyph mode shows no captions, with or without an image list.
+    img->BoundButtons()->SetShowGlyphs(true);
+    EXPECT_EQ(img->BoundButtons()->Images(), nullptr);
+    EXPECT_FALSE(bar->ShowCaptions());
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(img->BoundButton(i)->ImageIndex(), i - 1) << i;
 }
 
 TEST_F(TrDBImageTest, GridPictureDialogsZoomBarShowsGlyphs)
