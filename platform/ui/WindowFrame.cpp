@@ -1,8 +1,6 @@
 #include "platform/ui/WindowFrame.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
-#include <QMoveEvent>
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
@@ -41,15 +39,8 @@ QMargins FrameOf(QWidget* Window)
 // a report is saved and put back at the next start by the frame's size.
 constexpr const char* kAskedPlace = "sorvexAskedFramePlace";
 // Whether the window was already moved once to the place asked for: a window
-// manager that will not have it there is not asked again and again. It holds
-// the number of that second request, so that the bound set for it drops the
-// place of that request only, never that of a newer one.
+// manager that will not have it there is not asked again and again.
 constexpr const char* kAskedAgain = "sorvexAskedFramePlaceAgain";
-// How long a place asked for the second time stays the window's place: a
-// window manager that keeps the window elsewhere (a panel over the place, a
-// manager that puts windows where it likes) never reports it there, and from
-// then on the window is where the window manager has it.
-constexpr int kAskedAgainBoundMs = 1500;
 // Set while the program itself moves the window: the toolkit reports the new
 // place at once, before the window system has done anything with it.
 constexpr const char* kPlacing = "sorvexPlacingFrame";
@@ -108,20 +99,8 @@ void CheckAskedPlace(QWidget* Window, const QMargins& Frame)
     }
     if (Window->property(kAskedAgain).isValid())
         return;
-    static int serial = 0;
-    const int request = ++serial;
-    Window->setProperty(kAskedAgain, request);
+    Window->setProperty(kAskedAgain, true);
     Placing(Window, [&] { Window->setGeometry(wanted.x() + Frame.left(), wanted.y() + Frame.top(), g.width(), g.height()); });
-    QTimer::singleShot(kAskedAgainBoundMs, Window, [Window, request] {
-        if (Window->property(kAskedAgain).toInt() != request)
-            return;
-        ForgetAskedPlace(Window);
-        // The place told so far was the one asked for; the window's own is
-        // told now, as a move, not only at the next report of the window system.
-        const QPoint at = Window->pos();
-        QMoveEvent moved(at, at);
-        QCoreApplication::sendEvent(Window, &moved);
-    });
 }
 
 // Looks for the frame of a shown window every Ms, less and less often: the

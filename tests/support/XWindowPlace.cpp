@@ -49,13 +49,3 @@ QPoint FrameOnScreen(unsigned long W, QString& Error)
     return QPoint(a.x, a.y);
 }
 
-
-bool AskToMoveOnScreen(unsigned long W, const QPoint& Place, QString& Error)
-{
-    TDisplay d = OpenDisplay(Error);
-    if (!d)
-        return false;
-    XMoveWindow(d.get(), W, Place.x(), Place.y());
-    XSync(d.get(), False);
-    return true;
-}

@@ -11,8 +11,3 @@
 // manager put round it, or the window itself while it has none.
 QPoint FrameOnScreen(unsigned long Window, QString& Error);
 
-
-// Asks for the window to be moved to Place as another program may (a desktop
-// tool, the operator's own script): the window manager moves the frame there
-// and reports the move to the window.
-bool AskToMoveOnScreen(unsigned long Window, const QPoint& Place, QString& Error);

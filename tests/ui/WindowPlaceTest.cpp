@@ -8,7 +8,6 @@
 #include "tests/support/XWindowPlace.h"
 
 #include <QList>
-#include <QString>
 #include <QPoint>
 #include <QTest>
 #include <QWidget>
@@ -99,34 +98,4 @@ TEST(WindowPlace, AWindowMovedBeforeItIsFramedIsFramedWhereItWasMoved)
     ASSERT_TRUE(w.SettlesAt(QPoint(300, 250)));
     for (const QPoint& p : w.Told)
         EXPECT_EQ(p, QPoint(300, 250)) << Places(w.Told);
-}
-
-// Asked for a place the window manager keeps no window at (far off the
-// screen), the window is put elsewhere however often it is asked; the form
-// does not tell the place it asked for from then on, but where the frame
-// stands, and it follows the window as it is moved on.
-TEST(WindowPlace, AWindowTheWindowManagerKeepsElsewhereTellsWhereItIs)
-{
-    if (!OnPrivateXDisplay()) {
-        RunThisTestOnXDisplay();
-        return;
-    }
-    TWatchedForm w;
-    w.Form.SetBounds(200, 150, 400, 300);
-    w.Form.Show();
-    ASSERT_TRUE(w.SettlesAt(QPoint(200, 150)));
-    const QPoint asked(-3000, -3000);
-    w.Form.SetBounds(asked.x(), asked.y(), 400, 300);
-    QString e;
-    const unsigned long id = w.Form.Widget()->winId();
-    // (the second request and its bound pass meanwhile)
-    QTest::qWait(2500);
-    const QPoint kept = FrameOnScreen(id, e);
-    ASSERT_NE(kept, asked) << "the window manager took the window off the screen" << e.toStdString();
-    EXPECT_EQ(QPoint(w.Form.Left(), w.Form.Top()), kept);
-    ASSERT_TRUE(AskToMoveOnScreen(id, QPoint(320, 240), e)) << e.toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return FrameOnScreen(id, e) != kept; }, 5000))
-        << "the window manager did not move the window" << e.toStdString();
-    const QPoint moved = FrameOnScreen(id, e);
-    ASSERT_TRUE(w.SettlesAt(moved));
 }
