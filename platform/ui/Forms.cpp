@@ -80,7 +80,6 @@ protected:
             // the desktop reads the owner as it maps the window, right after this
             FForm->ApplyPopupParent();
             FForm->FVisible = true;
-            WatchWindowFrame(this);
             FForm->DoShow();
         }
     }

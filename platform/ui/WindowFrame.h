@@ -13,14 +13,9 @@ class QWidget;
 void SetSizedByProgramOnly(QWidget* Window, bool Value);
 // Puts the window's frame at Left, Top and sizes its inner area.
 void PlaceWindowFrame(QWidget* Window, int Left, int Top, int Width, int Height);
-// Where the window's frame is now (and learns the frame's size from it): the
-// place last asked for until the window manager has framed the window and
-// reported it there.
+// Where the window's frame is now (and learns the frame's size from it).
 void WindowFramePlace(QWidget* Window, int& Left, int& Top);
 // Where the window's frame goes and how large its inner area is when it is
 // neither maximised nor minimised (the place it goes back to); false while
 // the window has no such place yet.
 bool WindowNormalPlace(QWidget* Window, int& Left, int& Top, int& Width, int& Height);
-// A window just shown is looked at until it is framed, when its place is
-// checked (called as it shows).
-void WatchWindowFrame(QWidget* Window);

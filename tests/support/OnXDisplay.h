@@ -23,12 +23,6 @@ inline bool OnPrivateXDisplay()
     return qEnvironmentVariableIsSet("SORVEX_XCB_CHILD");
 }
 
-// The window manager's process on that display (0 when it is not known).
-inline qint64 WindowManagerPid()
-{
-    return qEnvironmentVariableIntValue("SORVEX_WINDOW_MANAGER_PID");
-}
-
 // Skips the test when no display comes up; a run that does not end in 90 s
 // is ended and fails the test.
 inline void RunThisTestOnXDisplay()
@@ -43,7 +37,6 @@ inline void RunThisTestOnXDisplay()
     env.insert(QStringLiteral("DISPLAY"), x.Name());
     env.insert(QStringLiteral("SORVEX_KEEP_QPA"), QStringLiteral("1"));
     env.insert(QStringLiteral("SORVEX_XCB_CHILD"), QStringLiteral("1"));
-    env.insert(QStringLiteral("SORVEX_WINDOW_MANAGER_PID"), QString::number(x.ManagerPid()));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),

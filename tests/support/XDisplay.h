@@ -23,9 +23,6 @@ public:
     // up. A wider screen stands for a desk's two monitors side by side.
     bool Start(int Width = 1280, int Height = 1024);
     QString Name() const { return FName; }
-    // The window manager's process (0 when it is not running), for a test
-    // that holds it back as a busy desktop's would be.
-    qint64 ManagerPid() const { return FManager ? FManager->processId() : 0; }
     const QString& LastError() const { return FLastError; }
 
 private:
