@@ -420,7 +420,8 @@ int TFcCustomListBox::InsertItemIntoGroup(int GroupIndex, int Index, const QStri
     const int header = ItemIndexOfGroup(GroupIndex);
     if (header < 0 || Index < 0 || Index > ItemsInGroup(GroupIndex))
         return -1;
-    InsertItem(header + 1 + Index, S);
+    // (a line the list cannot take raises, as the item list's Insert does)
+    Items()->Insert(header + 1 + Index, S);
     return header + 1 + Index;
 }
 

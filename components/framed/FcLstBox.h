@@ -67,10 +67,10 @@ public:
     TFcListBoxStrings* Items() { return GetItems(); }
     const TFcListBoxStrings* Items() const { return const_cast<TFcCustomListBox*>(this)->GetItems(); }
     // The item list's operations, on the list itself.
-    int Add(const QString& S) { return AddItem(S); }
-    int AddObject(const QString& S, void* AObject) { return AddItem(S, AObject); }
-    void Insert(int Index, const QString& S) { InsertItem(Index, S); }
-    void InsertObject(int Index, const QString& S, void* AObject) { InsertItem(Index, S, AObject); }
+    int Add(const QString& S) { return Items()->Add(S); }
+    int AddObject(const QString& S, void* AObject) { return Items()->AddObject(S, AObject); }
+    void Insert(int Index, const QString& S) { Items()->Insert(Index, S); }
+    void InsertObject(int Index, const QString& S, void* AObject) { Items()->InsertObject(Index, S, AObject); }
     // The items' update mode: while it lasts, adding and deleting leave the
     // extent (and a tabbed list's automatic stops) as they are until the next
     // change after it; its end repaints the list.

@@ -119,6 +119,12 @@ const RefusedLineCase RefusedLineCases[] = {
     {"AddEx", [](TFcCheckList* l, TFcCheckList*, const QString&) { l->AddEx(QStringLiteral("Uusi"), true, true, 2, 3); }, 2},
     {"AddItem", [](TFcCheckList* l, TFcCheckList*, const QString&) { l->AddItem(QStringLiteral("Uusi")); }, 2},
     {"AddGroup", [](TFcCheckList* l, TFcCheckList*, const QString&) { l->AddGroup(QStringLiteral("Ryhmä")); }, 2},
+    {"Add", [](TFcCheckList* l, TFcCheckList*, const QString&) { l->Add(QStringLiteral("Uusi")); }, 2},
+    {"AddObject", [](TFcCheckList* l, TFcCheckList* o, const QString&) { l->AddObject(QStringLiteral("Uusi"), o); }, 2},
+    {"Insert", [](TFcCheckList* l, TFcCheckList*, const QString&) { l->Insert(0, QStringLiteral("Uusi")); }, 2},
+    {"InsertObject", [](TFcCheckList* l, TFcCheckList* o, const QString&) { l->InsertObject(1, QStringLiteral("Uusi"), o); }, 2},
+    {"InsertItemIntoGroup", [](TFcCheckList* l, TFcCheckList*, const QString&) { l->InsertItemIntoGroup(0, 0, QStringLiteral("Uusi")); }, 2},
+    {"AddItemToGroup", [](TFcCheckList* l, TFcCheckList*, const QString&) { l->AddItemToGroup(0, QStringLiteral("Uusi")); }, 2},
     {"AddStringsOfACheckList", [](TFcCheckList* l, TFcCheckList* o, const QString&) { l->AddStrings(*o); }, 2},
     {"AddStringsOfLines",
      [](TFcCheckList* l, TFcCheckList*, const QString&) { l->AddStrings(QStringList{QStringLiteral("@0 2 001 --- Uusi")}); }, 2},
@@ -149,7 +155,10 @@ TEST_P(RefusedLine, RaisesTheListErrorAndKeepsTheRecordsWhole)
     FillThree(other.list);
     ListForm<TFcCheckList> f;
     f.list->SetStyle(lbVirtual);
-    f.list->OnData = [](TWinControl*, int Index, QString& Data) { Data = QStringLiteral("rivi %1").arg(Index); };
+    // (its first item a group's header, so that a group can be added to)
+    f.list->OnData = [&f](TWinControl*, int Index, QString& Data) {
+        Data = (Index == 0 ? f.list->GroupPrefix() : QString()) + QStringLiteral("rivi %1").arg(Index);
+    };
     f.list->SetCount(2);
 
     try {
