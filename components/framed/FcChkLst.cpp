@@ -109,6 +109,13 @@ void TFcCheckList::UpdateItemHeight()
     SetItemHeight(std::max({ItemHeight(), FGlyphHeight + 4, GetMinFontHeight(*Font())}));
 }
 
+void TFcCheckList::FontChanged()
+{
+    TFcCustomTabbedListBox::FontChanged();
+    // the items take the new font whether or not group headers are shown
+    UpdateItemHeight();
+}
+
 int TFcCheckList::OwnerDrawItemIndent() const
 {
     return FImages ? FGlyphWidth + FImages->Width() + 12 : FGlyphWidth + 8;
@@ -116,7 +123,8 @@ int TFcCheckList::OwnerDrawItemIndent() const
 
 TRect TFcCheckList::CheckBoxZone(int Index) const
 {
-    const TRect r = ItemRect(Index);
+    // where the box is drawn: a list scrolled sideways draws it further left
+    const TRect r = DrawnItemRect(Index);
     if (UseRightToLeftAlignment())
         return Rect(r.Right - FGlyphWidth - 4, r.Top, r.Right, r.Bottom);
     return Rect(r.Left, r.Top, r.Left + FGlyphWidth + 4, r.Bottom);
@@ -178,7 +186,7 @@ void TFcCheckList::SetItemState(int Index, TCheckBoxState Value)
 
 TRect TFcCheckList::ImageZone(int Index) const
 {
-    const TRect r = ItemRect(Index);
+    const TRect r = DrawnItemRect(Index);
     if (r.IsEmpty() || !FImages)
         return TRect();
     const int top = r.Top + (r.Height() - FImages->Height()) / 2, bottom = top + FImages->Height();
@@ -341,21 +349,17 @@ void TFcCheckList::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 void TFcCheckList::KeyDown(Word& Key, TShiftState Shift)
 {
     FSelectedItem = ItemIndex();
-    if (Key == VK_SPACE) {
+    if (Key == VK_SPACE)
         FChangingState = true;
-        Key = 0;
-        return;
-    }
+    // Space goes on as any key: OnKeyDown sees it, and a multiple selection
+    // without extended selection turns the focused item's choice with it
     TFcCustomTabbedListBox::KeyDown(Key, Shift);
 }
 
 void TFcCheckList::KeyUp(Word& Key, TShiftState Shift)
 {
-    if (Key == VK_SPACE && FChangingState) {
+    if (Key == VK_SPACE && FChangingState)
         ToggleCheckState();
-        Key = 0;
-        return;
-    }
     TFcCustomTabbedListBox::KeyUp(Key, Shift);
 }
 

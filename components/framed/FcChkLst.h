@@ -145,6 +145,7 @@ protected:
     void DrawListItem(int Index, TRect Rect, TOwnerDrawState State) override;
     void DefaultDrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
     void EnabledChanged() override;
+    void FontChanged() override;
     void ItemInserted(int Index) override;
     void ItemDeleted(int Index) override;
     void ItemMoved(int CurIndex, int NewIndex) override;

@@ -450,6 +450,19 @@ TRect TCustomListBox::ItemRect(int Index) const
     return Rect(area.Left, y, area.Right, y + h);
 }
 
+TRect TCustomListBox::DrawnItemRect(int Index) const
+{
+    const TRect r = ItemRect(Index);
+    return FColumns > 0 || r.IsEmpty() ? r : ScrolledLine(r);
+}
+
+TRect TCustomListBox::ScrolledLine(const TRect& Line) const
+{
+    // scrolled lines start left of the area and are at least ScrollWidth wide
+    const int left = Line.Left - FLeftOffset;
+    return Rect(left, Line.Top, std::max(Line.Right, left + FScrollWidth), Line.Bottom);
+}
+
 int TCustomListBox::ItemAtPos(const TPoint& Pos, bool Existing) const
 {
     const TRect area = ClientRect();
@@ -774,9 +787,7 @@ void TCustomListBox::Paint()
     int y = area.Top;
     for (int i = FTopIndex; i < Count() && y < area.Bottom; ++i) {
         const int h = ItemHeightOf(i);
-        // scrolled lines start left of the area and are at least ScrollWidth wide
-        const int left = area.Left - FLeftOffset;
-        TRect r = Rect(left, y, std::max(area.Right, left + FScrollWidth), y + h);
+        TRect r = ScrolledLine(Rect(area.Left, y, area.Right, y + h));
         if (FColumns > 0) {
             r = ItemRect(i);
             if (r.IsEmpty())

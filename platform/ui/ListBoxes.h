@@ -92,6 +92,10 @@ public:
     void SetTopIndex(int Value);
     // The rectangle of an item in client coordinates (empty when scrolled away).
     TRect ItemRect(int Index) const;
+    // The rectangle an item is drawn in: its ItemRect moved left by LeftOffset
+    // and at least ScrollWidth wide (with Columns, ItemRect). Partly outside
+    // the client area while the list is scrolled sideways.
+    TRect DrawnItemRect(int Index) const;
     // The item under a point; with Existing false a point below the last
     // item gives Count (else -1).
     int ItemAtPos(const TPoint& Pos, bool Existing) const;
@@ -167,6 +171,9 @@ protected:
     // An item's text was replaced (in place of a delete and an insert that keep its data).
     virtual void ItemReplaced(int Index) { (void)Index; }
     int ItemHeightOf(int Index) const;
+    // A line of the list (Left and Right those of the client area) as it is
+    // drawn: moved left by LeftOffset and at least ScrollWidth wide.
+    TRect ScrolledLine(const TRect& Line) const;
     // The width of the frame round the items: 0 with BorderStyle bsNone.
     int FrameWidth() const;
     // Changes the current item as the user does (scrolls it into view, raises OnChange and OnClick).

@@ -6,6 +6,7 @@
 #include "components/framed/FcChkLst.h"
 #include "components/framed/FcGroupBox.h"
 #include "components/framed/FcRadChk.h"
+#include "components/framed/FcSystem.h"
 #include "components/framed/FcToolButton.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/Forms.h"
@@ -18,6 +19,9 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -30,6 +34,43 @@ QPoint Middle(const TRect& R) { return QPoint((R.Left + R.Right) / 2, (R.Top + R
 void Press(TControl* C, QPoint At) { QTest::mousePress(C->Widget(), Qt::LeftButton, Qt::NoModifier, At); }
 void Release(TControl* C, QPoint At) { QTest::mouseRelease(C->Widget(), Qt::LeftButton, Qt::NoModifier, At); }
 void Move(TControl* C, QPoint At) { QTest::mouseMove(C->Widget(), At); }
+
+// A check list of the tests on a form not shown yet.
+TFcCheckList* PlaceCheckList(ShownForm& F)
+{
+    auto* list = new TFcCheckList(F.form.get());
+    list->SetParent(F.form.get());
+    list->SetBounds(10, 10, 200, 150);
+    return list;
+}
+
+// The horizontal scroll bar's thumb dragged sideways by Dx pixels.
+void DragHorizontalThumb(TControl* List, int Dx)
+{
+    QScrollBar* bar = nullptr;
+    for (QScrollBar* b : List->Widget()->findChildren<QScrollBar*>())
+        if (b->orientation() == Qt::Horizontal && b->isVisible())
+            bar = b;
+    ASSERT_NE(bar, nullptr) << "no horizontal scroll bar shown";
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.orientation = Qt::Horizontal;
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = bar->sliderPosition();
+    opt.sliderValue = bar->value();
+    opt.pageStep = bar->pageStep();
+    opt.singleStep = bar->singleStep();
+    const QPoint at = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar).center();
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, at);
+    for (int x = 1; x <= Dx; ++x) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(x, 0)), QPointF(bar->mapToGlobal(at + QPoint(x, 0))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+    }
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, at + QPoint(Dx, 0));
+    QApplication::processEvents();
+}
 
 }  // namespace
 
@@ -188,9 +229,7 @@ TEST(GesturesTest, APlainRadioButtonShowsThePress)
 TEST(GesturesTest, CheckListToggledByMouseAndSpace)
 {
     ShownForm f;
-    auto* list = new TFcCheckList(f.form.get());
-    list->SetParent(f.form.get());
-    list->SetBounds(10, 10, 200, 150);
+    auto* list = PlaceCheckList(f);
     list->SetItems({QStringLiteral("Kello"), QStringLiteral("Tietokone"), QStringLiteral("Versio")});
     list->SetItemEnabled(2, false);
     f.Show();
@@ -218,6 +257,112 @@ TEST(GesturesTest, CheckListToggledByMouseAndSpace)
 
     realinput::Click(list, box(2));
     EXPECT_EQ(list->GetItemState(2), cbUnchecked) << "a disabled item";
+}
+
+// A larger font makes the items taller whether or not group headers are
+// shown, set on the list or taken from its window.
+TEST(GesturesTest, CheckListItemsGrowWithTheFont)
+{
+    struct Case {
+        const char* name;
+        bool groups;
+        bool fromWindow;
+    };
+    for (const Case& c : {Case{"own font, no groups", false, false}, Case{"window's font, no groups", false, true},
+                          Case{"own font, groups", true, false}}) {
+        SCOPED_TRACE(c.name);
+        ShownForm f;
+        auto* list = PlaceCheckList(f);
+        list->SetShowGroups(c.groups);
+        list->SetItems({QStringLiteral("Kello"), QStringLiteral("Versio")});
+        f.Show();
+        const int before = list->ItemHeight();
+        TFont big;
+        big.Assign(*list->Font());
+        big.SetSize(28);
+        if (c.fromWindow)
+            f.form->Font()->Assign(big);
+        else
+            list->Font()->Assign(big);
+        QApplication::processEvents();
+        EXPECT_GT(list->ItemHeight(), before);
+        EXPECT_GE(list->ItemHeight(), GetMinFontHeight(*list->Font())) << "the text is not cut";
+        // the second item is where the taller first one ends: a click there toggles it
+        realinput::Click(list, Middle(list->CheckBoxZone(1)));
+        EXPECT_EQ(list->GetItemState(1), cbChecked);
+        EXPECT_EQ(list->GetItemState(0), cbUnchecked);
+    }
+}
+
+// A list scrolled sideways draws its boxes further left, partly or wholly
+// out of view: a press toggles where the box is drawn, not where it would
+// be unscrolled.
+TEST(GesturesTest, CheckListScrolledSidewaysTogglesTheBoxWhereItIsDrawn)
+{
+    ShownForm f;
+    auto* list = PlaceCheckList(f);
+    list->SetHorzScrollBar(true);
+    list->SetItems({QStringLiteral("Kello, tietokone ja versio: rivi joka ei mahdu laatikkoon"), QStringLiteral("Versio")});
+    f.Show();
+    list->SetFocus();
+    const TRect area = list->ClientRect();
+    const int zoneWidth = list->GlyphWidth() + 4;
+
+    // a key to the right scrolls the whole box out of view
+    realinput::Key(list, Qt::Key_Right);
+    ASSERT_GE(list->LeftOffset(), zoneWidth);
+    realinput::Click(list, QPoint(area.Left + 5, list->ItemRect(0).Top + 5));
+    EXPECT_EQ(list->GetItemState(0), cbUnchecked) << "the box there is scrolled out of view";
+
+    // back to the start, and a small drag of the bar: the box is partly in view
+    realinput::Key(list, Qt::Key_Left);
+    ASSERT_EQ(list->LeftOffset(), 0);
+    DragHorizontalThumb(list, 3);
+    const int offset = list->LeftOffset();
+    ASSERT_GT(offset, 3);
+    ASSERT_LT(offset, zoneWidth - 4);
+    const TRect drawn = list->CheckBoxZone(0);
+    EXPECT_EQ(drawn.Left, area.Left - offset);
+    realinput::Click(list, QPoint(drawn.Right - 3, (drawn.Top + drawn.Bottom) / 2));
+    EXPECT_EQ(list->GetItemState(0), cbChecked) << "a click on the box as drawn";
+    realinput::Click(list, QPoint(area.Left + zoneWidth - 2, (drawn.Top + drawn.Bottom) / 2));
+    EXPECT_EQ(list->GetItemState(0), cbChecked) << "beside the box as drawn";
+}
+
+// Space on a check list: its key down and key up go on to the list's key
+// events and handling (a multiple selection without extended selection turns
+// the focused item's choice); only the typed blank is swallowed; the item
+// toggles once.
+TEST(GesturesTest, CheckListSpaceKeysReachTheKeyEvents)
+{
+    for (const bool multi : {false, true}) {
+        SCOPED_TRACE(multi ? "multiple selection" : "single selection");
+        ShownForm f;
+        auto* list = PlaceCheckList(f);
+        list->SetItems({QStringLiteral("Kello"), QStringLiteral("Tietokone")});
+        list->SetMultiSelect(multi);
+        list->ExtendedSelect = false;
+        f.Show();
+        list->SetFocus();
+        realinput::Key(list, Qt::Key_Down);
+        ASSERT_EQ(list->ItemIndex(), 0);
+        const bool selectedBefore = list->Selected(0);
+        QStringList seen;
+        list->OnKeyDown = [&seen](TComponent*, Word& Key, TShiftState) { seen << QStringLiteral("down %1").arg(Key); };
+        list->OnKeyUp = [&seen](TComponent*, Word& Key, TShiftState) { seen << QStringLiteral("up %1").arg(Key); };
+        list->OnKeyPress = [&seen](TComponent*, QChar& Key) { seen << QStringLiteral("char %1").arg(Key.unicode()); };
+        int changes = 0;
+        list->OnChange = [&changes](TComponent*, int, TCheckBoxState) { ++changes; };
+
+        realinput::Key(list, Qt::Key_Space);
+        EXPECT_EQ(seen, QStringList({QStringLiteral("down %1").arg(VK_SPACE), QStringLiteral("up %1").arg(VK_SPACE)}));
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(list->GetItemState(0), cbChecked);
+        if (multi)
+            EXPECT_NE(list->Selected(0), selectedBefore) << "Space turns the focused item's choice";
+        else
+            EXPECT_TRUE(list->Selected(0));
+    }
 }
 
 // Tool buttons: a plain click fires once; a grouped button stays down and a

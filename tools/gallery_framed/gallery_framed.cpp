@@ -870,6 +870,14 @@ void CaptionsAndListsSheet(const QString& Out)
     list->SetItemState(2, cbGrayed);
     list->SetSorted(true);
     list->SetItemIndex(0);
+    // a large font without group headers, the lines wider than the list and scrolled a little
+    auto* wide = Place<TFcCheckList>(f, f, 545, 10, 145, 160);
+    wide->SetShowGroups(false);
+    wide->SetHorzScrollBar(true);
+    wide->AddEx(QStringLiteral("Lähtöaika 10.00"), true, true);
+    wide->AddEx(QStringLiteral("Maaliaika 11.25"), false, true);
+    wide->AddEx(QStringLiteral("Väliajat"), true, false);
+    wide->Font()->SetSize(16);
     auto* banner = Place<TFcRadioGroup>(f, f, 10, 180, 520, 90, QStringLiteral("Tila"));
     banner->SetItems({QStringLiteral("OK"), QStringLiteral("Keskeytti"), QStringLiteral("Hylätty")});
     banner->SetColumns(3);
@@ -877,6 +885,7 @@ void CaptionsAndListsSheet(const QString& Out)
     banner->SetBannerHeight(12);
     banner->SetBannerHeight(30);
     banner->SetItemIndex(1);
+    wide->SetLeftOffset(7);
     Save(f, Out, QStringLiteral("captions_lists"));
 }
 
