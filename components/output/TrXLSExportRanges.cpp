@@ -39,6 +39,8 @@ struct TCopiedCell {
     TXlsxSheet::TKind Kind = TXlsxSheet::TKind::Text;
     double Number = 0;
     QString Text;
+    TXlsxSheet::TResultKind ResultKind = TXlsxSheet::TResultKind::Number;
+    QString Result;
     bool Formatted = false;
     TXlsxFormat Format;
 };
@@ -467,6 +469,8 @@ void TrXLSExport::CopyRange(const TXlsRange& R)
                 cell.Kind = from->Kind;
                 cell.Number = from->Number;
                 cell.Text = from->Text;
+                cell.ResultKind = from->ResultKind;
+                cell.Result = from->Result;
                 if (from->Format >= 0) {
                     // by value, as the paste may go into another workbook,
                     // where the style of this one's file means nothing
@@ -501,7 +505,7 @@ void TrXLSExport::PasteCopiedCells(int Row, int Col)
             // where the formula still reads the same cells
             const QString formula = ShiftFormula(cell.Text, Row - copied.Row, Col - copied.Col);
             const bool same = formula == cell.Text;
-            FSheet->SetFormula(r, c, formula, same ? cell.Number : std::nan(""), format);
+            FSheet->SetFormula(r, c, formula, cell.ResultKind, same ? cell.Number : std::nan(""), cell.Result, format);
         } else
             FSheet->SetText(r, c, cell.Text, format);
     }

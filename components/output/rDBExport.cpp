@@ -60,8 +60,6 @@ void DrawKindIcon(TBitmap* Bmp, TColor Badge, const QString& Letter)
 }
 
 
-TrDBExportForm* GExportForm = nullptr;
-
 TCheckBox* Check(TWinControl* Parent, TComponent* Owner, const char* Name, int Y, const QString& Caption, const QString& Hint = QString())
 {
     auto* c = PutControl<TCheckBox>(Parent, Owner, Name, 10, Y, 210, 20, Caption);
@@ -76,7 +74,7 @@ QString TemplateExt(const QString& Template)
 
 }  // namespace
 
-TrDBExportForm* ActiveExportForm() { return GExportForm; }
+TrDBExportForm* rDBExportForm = nullptr;
 
 QString ExportSeparator(const QString& Text)
 {
@@ -482,7 +480,7 @@ void DBExportInt(TSourceType SourceType, TComponent* Source, bool SetFlt, bool S
     if (!ResolveSourceDataSet(SourceType, Source, data))
         return;
     // 3. - 6.
-    ShowModalAndFree(new TrDBExportForm(GetActiveOwner()), GExportForm, [&](TrDBExportForm* F) {
+    ShowModalAndFree(new TrDBExportForm(GetActiveOwner()), rDBExportForm, [&](TrDBExportForm* F) {
         if (NoTemplateType) {
             QStringList kinds = F->rg->Items();
             kinds.removeAt(ekTemplate);

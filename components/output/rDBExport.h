@@ -129,8 +129,9 @@ void DBExport(TCustomDBGrid* Grid, bool SetFlt, bool SetCol, bool NoTemplateType
 // The same for any source kind: a grid, dataset, record view, tree view or string grid.
 void DBExportInt(TSourceType SourceType, TComponent* Source, bool SetFlt, bool SetCol, bool NoTemplateType, bool SelRecVisible,
                  bool StructOnly);
-// The dialog while DBExport runs (nullptr otherwise).
-TrDBExportForm* ActiveExportForm();
+// The one export dialog while it is open, whichever way it then closes
+// (nullptr otherwise).
+extern TrDBExportForm* rDBExportForm;
 // The column separator written for the text of the separator box: "#n"
 // gives the character with code n, a text longer than 8 characters its
 // first character, anything else the text itself.

@@ -110,11 +110,16 @@ void PutShadows(QString& Drawing, const std::vector<TXlsxSheet::TImage>& Images)
     }
 }
 
-// A formula whose result is not known: the reader has to compute it.
+// A formula whose result was not written (not known, or no number): the
+// reader has to compute it.
+bool UnwrittenResult(const TXlsxSheet::TCell& C)
+{
+    return C.Kind == TXlsxSheet::TKind::Formula && !C.NumberResult();
+}
+
 bool UnknownResults(const TXlsxSheet& S)
 {
-    return std::any_of(S.Cells().begin(), S.Cells().end(),
-                       [](const TXlsxSheet::TCell& c) { return c.Kind == TXlsxSheet::TKind::Formula && std::isnan(c.Number); });
+    return std::any_of(S.Cells().begin(), S.Cells().end(), UnwrittenResult);
 }
 
 }  // namespace
@@ -150,7 +155,7 @@ void TXlsxWorkbook::PostEdit(const QString& FileName, const std::vector<int>& Sh
             DropFormulaResults(sheet, [&s](const QString& Ref, const QString&) {
                 int row = 0, col = 0;
                 const TXlsxSheet::TCell* c = TXlsxWorkbook::ParseCellName(Ref, row, col) ? s.CellAt(row, col) : nullptr;
-                return !c || (c->Kind == TXlsxSheet::TKind::Formula && std::isnan(c->Number));
+                return !c || UnwrittenResult(*c);
             });
         p.Put(part, sheet.toUtf8());
         const QString folder = part.left(part.lastIndexOf(QLatin1Char('/')) + 1);

@@ -7,6 +7,7 @@
 
 #include "platform/office/TXlsxWorkbook.h"
 #include "platform/office/XlsxPackage.h"
+#include "platform/office/XlsxPartXml.h"
 #include "platform/office/XlsxStyles.h"
 
 #include "platform/rtl/Exception.h"
@@ -21,29 +22,6 @@
 #include <memory>
 
 namespace {
-
-// A text's characters that XML cannot carry (a carriage return, the other
-// control characters) are stored as "_xHHHH_"; read back as the characters.
-QString Unescaped(const QString& Text)
-{
-    if (!Text.contains(QLatin1String("_x")))
-        return Text;
-    QString out;
-    out.reserve(Text.size());
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        if (Text[i] == QLatin1Char('_') && i + 6 < Text.size() && Text[i + 1] == QLatin1Char('x') && Text[i + 6] == QLatin1Char('_')) {
-            bool hex = false;
-            const ushort code = Text.mid(i + 2, 4).toUShort(&hex, 16);
-            if (hex) {
-                out += QChar(code);
-                i += 6;
-                continue;
-            }
-        }
-        out += Text[i];
-    }
-    return out;
-}
 
 QStringList SharedStrings(const QByteArray& Xml)
 {
@@ -62,7 +40,7 @@ QStringList SharedStrings(const QByteArray& Xml)
                 cur += r.readElementText();
         } else if (r.isEndElement()) {
             if (r.name() == QLatin1String("si"))
-                out << Unescaped(cur);
+                out << UnescapedText(cur);
             else if (r.name() == QLatin1String("rPh"))
                 inPhonetic = false;
         }
@@ -160,11 +138,25 @@ void ReadSheet(const QByteArray& Xml, TXlsxSheet& Sheet, const QStringList& Stri
         if (!r.isEndElement() || r.name() != QLatin1String("c") || row < 0)
             continue;
         if (!formula.isEmpty()) {
-            // the last result stays for readers that do not recalculate; a
-            // formula stored without one has none we could show
-            bool number = false;
-            const double result = value.toDouble(&number);
-            Sheet.SetFormula(row, col, formula, hasValue && number ? result : std::nan(""), style);
+            // the last result stays for readers that do not recalculate, in
+            // the kind the cell's type gives it; a formula stored without one
+            // has none we could show
+            using TResultKind = TXlsxSheet::TResultKind;
+            if (!hasValue) {
+                Sheet.SetFormula(row, col, formula, std::nan(""), style);
+            } else if (type == QLatin1String("str") || type == QLatin1String("s") || type == QLatin1String("inlineStr")) {
+                const QString text = type == QLatin1String("s") ? Strings.value(value.toInt()) : UnescapedText(value);
+                Sheet.SetFormula(row, col, formula, TResultKind::Text, 0, text, style);
+            } else if (type == QLatin1String("e")) {
+                Sheet.SetFormula(row, col, formula, TResultKind::Error, 0, value.trimmed(), style);
+            } else if (type == QLatin1String("b")) {
+                const bool on = value.trimmed() == QLatin1String("1") || value.trimmed() == QLatin1String("true");
+                Sheet.SetFormula(row, col, formula, TResultKind::Boolean, on ? 1 : 0, QString(), style);
+            } else {
+                bool number = false;
+                const double result = value.toDouble(&number);
+                Sheet.SetFormula(row, col, formula, number ? result : std::nan(""), style);
+            }
         } else if (!hasValue) {
             if (style >= 0)
                 Sheet.SetText(row, col, QString(), style);
@@ -173,7 +165,7 @@ void ReadSheet(const QByteArray& Xml, TXlsxSheet& Sheet, const QStringList& Stri
         } else if (type == QLatin1String("b")) {
             Sheet.SetBoolean(row, col, value.trimmed() == QLatin1String("1") || value.trimmed() == QLatin1String("true"), style);
         } else if (type == QLatin1String("str") || type == QLatin1String("inlineStr") || type == QLatin1String("e")) {
-            Sheet.SetText(row, col, Unescaped(value), style);
+            Sheet.SetText(row, col, UnescapedText(value), style);
         } else {
             Sheet.SetNumber(row, col, value.toDouble(), style);
         }

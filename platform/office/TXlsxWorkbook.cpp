@@ -1,4 +1,5 @@
 #include "platform/office/TXlsxWorkbook.h"
+#include "platform/office/XlsxPartXml.h"
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FileUtils.h"
@@ -31,26 +32,31 @@ QString TXlsxSheet::FitText(const QString& Text)
 
 void TXlsxSheet::SetText(int Row, int Col, const QString& Text, int Format)
 {
-    Push({Row, Col, TKind::Text, Format, 0, FitText(Text)});
+    Push({Row, Col, TKind::Text, Format, 0, FitText(Text), {}, {}});
     Changed(Row, Col);
 }
 
 void TXlsxSheet::SetNumber(int Row, int Col, double Value, int Format)
 {
-    Push({Row, Col, TKind::Number, Format, Value, QString()});
+    Push({Row, Col, TKind::Number, Format, Value, QString(), {}, {}});
     Changed(Row, Col);
 }
 
 void TXlsxSheet::SetBoolean(int Row, int Col, bool Value, int Format)
 {
-    Push({Row, Col, TKind::Boolean, Format, Value ? 1.0 : 0.0, QString()});
+    Push({Row, Col, TKind::Boolean, Format, Value ? 1.0 : 0.0, QString(), {}, {}});
     Changed(Row, Col);
 }
 
 void TXlsxSheet::SetFormula(int Row, int Col, const QString& Formula, double Result, int Format)
 {
+    SetFormula(Row, Col, Formula, TResultKind::Number, Result, QString(), Format);
+}
+
+void TXlsxSheet::SetFormula(int Row, int Col, const QString& Formula, TResultKind Kind, double Number, const QString& Result, int Format)
+{
     Changed(Row, Col);
-    Push({Row, Col, TKind::Formula, Format, Result, Formula});
+    Push({Row, Col, TKind::Formula, Format, Number, Formula, Kind, Result});
 }
 
 void TXlsxSheet::Touch(int Row)
@@ -121,7 +127,7 @@ void TXlsxSheet::ForEachCell(int FirstRow, int FirstCol, int LastRow, int LastCo
             // cell starts from the style it shows
             const auto it = FAt.constFind(Key(r, c));
             if (it == FAt.constEnd())
-                Change(Push({r, c, TKind::Text, BaseFormat(r, c), 0, QString()}));
+                Change(Push({r, c, TKind::Text, BaseFormat(r, c), 0, QString(), {}, {}}));
             else
                 Change(FCells[*it]);
         }
@@ -247,8 +253,14 @@ QVariant TXlsxSheet::Value(int Row, int Col) const
         return QVariant(c->Text);
     if (c->Kind == TKind::Boolean)
         return QVariant(c->Number != 0);
-    if (c->Kind == TKind::Formula && std::isnan(c->Number))
-        return QVariant();
+    if (c->Kind == TKind::Formula) {
+        if (std::isnan(c->Number))
+            return QVariant();
+        if (c->ResultKind == TResultKind::Text || c->ResultKind == TResultKind::Error)
+            return QVariant(c->Result);
+        if (c->ResultKind == TResultKind::Boolean)
+            return QVariant(c->Number != 0);
+    }
     if (FFormats && c->Format >= 0 && size_t(c->Format) < FFormats->size() && IsDateFormat((*FFormats)[size_t(c->Format)].NumFormat)) {
         // the program's days from 30 December 1899, the fraction the time of day
         const double value = TXlsxWorkbook::DaysOfSerial(c->Number);
@@ -652,16 +664,17 @@ void WriteSheet(lxw_worksheet* Ws, const TXlsxSheet& S, const std::vector<lxw_fo
         switch (c.Kind) {
         case TXlsxSheet::TKind::Text:
             e = c.Text.isEmpty() ? worksheet_write_blank(Ws, lxw_row_t(c.Row), lxw_col_t(c.Col), f)
-                                 : worksheet_write_string(Ws, lxw_row_t(c.Row), lxw_col_t(c.Col), c.Text.toUtf8().constData(), f);
+                                 : worksheet_write_string(Ws, lxw_row_t(c.Row), lxw_col_t(c.Col), EscapedText(c.Text).toUtf8().constData(), f);
             break;
         case TXlsxSheet::TKind::Number: e = worksheet_write_number(Ws, lxw_row_t(c.Row), lxw_col_t(c.Col), c.Number, f); break;
         case TXlsxSheet::TKind::Boolean:
             e = worksheet_write_boolean(Ws, lxw_row_t(c.Row), lxw_col_t(c.Col), c.Number != 0 ? 1 : 0, f);
             break;
         case TXlsxSheet::TKind::Formula:
-            // an unknown result is taken out again after writing
+            // a result the writer cannot store (not known, or no number) is
+            // taken out again after writing
             e = worksheet_write_formula_num(Ws, lxw_row_t(c.Row), lxw_col_t(c.Col), c.Text.toUtf8().constData(), f,
-                                            std::isnan(c.Number) ? 0 : c.Number);
+                                            c.NumberResult() ? c.Number : 0);
             break;
         }
         if (e != LXW_NO_ERROR)

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -116,13 +117,23 @@ class TXlsxWorkbook;
 class TXlsxSheet {
 public:
     enum class TKind : uint8_t { Text, Number, Formula, Boolean };
+    // The kinds a formula's result comes in: an error value is its text
+    // ("#DIV/0!", "#N/A").
+    enum class TResultKind : uint8_t { Number, Text, Boolean, Error };
     struct TCell {
         int Row;
         int Col;
         TKind Kind;
         int Format;  // -1: none
-        double Number;  // a Boolean: 1 or 0; a formula's result, NaN when not known
+        // a Boolean: 1 or 0; a formula's result (a Boolean's 1 or 0), NaN
+        // when not known
+        double Number;
         QString Text;  // text, or the formula without "="
+        // a formula's result is of this kind, a text or error value in Result
+        TResultKind ResultKind = TResultKind::Number;
+        QString Result;
+        // A formula whose known result the writer can store as it is (a number).
+        bool NumberResult() const { return Kind == TKind::Formula && ResultKind == TResultKind::Number && !std::isnan(Number); }
     };
 
     explicit TXlsxSheet(const QString& AName, const std::vector<TXlsxFormat>* AFormats = nullptr)
@@ -144,6 +155,9 @@ public:
     // of formulas on any sheet that may look into other sheets too: they no
     // longer hold.
     void SetFormula(int Row, int Col, const QString& Formula, double Result, int Format = -1);
+    // A formula with a known result of its own kind: Number for a number or
+    // a Boolean (1 or 0), Result for a text or an error value.
+    void SetFormula(int Row, int Col, const QString& Formula, TResultKind Kind, double Number, const QString& Result, int Format = -1);
     // A new sheet's column width (characters) and row height (points).
     static constexpr double DefaultColumnWidth = 8.43;
     static constexpr double DefaultRowHeight = 15.0;
@@ -168,9 +182,9 @@ public:
     void Clear();
     // The cell written last at (Row, Col), nullptr when it is empty.
     const TCell* CellAt(int Row, int Col) const;
-    // The value of a cell: text, number (a formula's last result), Boolean,
-    // date-time for a number whose format shows a date or a time, or null
-    // (also for a formula whose result is not known).
+    // The value of a cell: text, number, Boolean, date-time for a number
+    // whose format shows a date or a time, or null; a formula's last result
+    // in its own kind (an error value as its text), null when it is not known.
     QVariant Value(int Row, int Col) const;
     // The smallest rectangle holding every written cell; false when none.
     bool UsedRange(int& Row, int& Col, int& RowCount, int& ColCount) const;

@@ -160,3 +160,52 @@ QString StartTag(const QString& Element)
 {
     return Element.left(Element.indexOf(QLatin1Char('>')) + 1);
 }
+
+namespace {
+
+// "_xHHHH_" at I.
+bool EscapeAt(const QString& Text, qsizetype I)
+{
+    if (I + 6 >= Text.size() || Text[I] != QLatin1Char('_') || Text[I + 1] != QLatin1Char('x') || Text[I + 6] != QLatin1Char('_'))
+        return false;
+    for (qsizetype k = I + 2; k < I + 6; ++k) {
+        const char16_t c = Text[k].unicode();
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString UnescapedText(const QString& Stored)
+{
+    if (!Stored.contains(QLatin1String("_x")))
+        return Stored;
+    QString out;
+    out.reserve(Stored.size());
+    for (qsizetype i = 0; i < Stored.size(); ++i) {
+        if (EscapeAt(Stored, i)) {
+            out += QChar(Stored.mid(i + 2, 4).toUShort(nullptr, 16));
+            i += 6;
+        } else {
+            out += Stored[i];
+        }
+    }
+    return out;
+}
+
+QString EscapedText(const QString& Text)
+{
+    if (!Text.contains(QLatin1String("_x")))
+        return Text;
+    QString out;
+    out.reserve(Text.size() + 14);
+    // sequences may share an underscore ("_x005F_x0041_"): each is escaped
+    for (qsizetype i = 0; i < Text.size(); ++i)
+        if (EscapeAt(Text, i))
+            out += QLatin1String("_x005F_");
+        else
+            out += Text[i];
+    return out;
+}

@@ -27,3 +27,13 @@ QStringList After(const QString& Tag);
 // The fresh sheet's element Tag in place of the old sheet's own (or where
 // the schema puts it); the old one stays when the fresh sheet has none.
 void TakeElement(QString& Old, const QString& Fresh, const QString& Tag);
+
+// A text's escapes as a workbook stores its cell texts: a character XML
+// cannot carry (a carriage return, the other control characters) is
+// "_xHHHH_" with four hexadecimal digits, and a text that holds such a
+// sequence itself has the sequence's underscore written as "_x005F_".
+// The text read back from what a file holds.
+QString UnescapedText(const QString& Stored);
+// What the file holds for a text: its own "_xHHHH_" sequences escaped (the
+// writer escapes the control characters).
+QString EscapedText(const QString& Text);

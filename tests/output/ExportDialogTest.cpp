@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -36,8 +37,14 @@ protected:
         data = MakeAwkwardTable();
         grid = std::make_unique<TExportGrid>(data.get());
         previousModal = SetModalHook([this](TCustomForm* F) {
-            if (dynamic_cast<TrDlgForm*>(F)) {
+            if (auto* box = dynamic_cast<TrDlgForm*>(F)) {
                 ++messages;
+                if (boxByKey) {
+                    // the operator answers the box with Enter
+                    realinput::Key(box, Qt::Key_Return);
+                    QApplication::processEvents();
+                    boxesClosedByKey += box->Visible() ? 0 : 1;
+                }
                 return int(mrOk);
             }
             auto* f = dynamic_cast<TrDBExportForm*>(F);
@@ -84,6 +91,8 @@ protected:
     QString lastFilter, lastExt;
     bool driven = false;
     int messages = 0;
+    bool boxByKey = false;
+    int boxesClosedByKey = 0;
     int commonDialogs = 0;
     TModalHook previousModal;
     TCommonDialogHook previousCommon;
@@ -117,13 +126,13 @@ TEST_F(ExportDialog, ClosedDatasetOpensNothing)
     data->Close();
     Open();
     EXPECT_FALSE(driven);
-    EXPECT_EQ(ActiveExportForm(), nullptr);
+    EXPECT_EQ(rDBExportForm, nullptr);
 }
 
 TEST_F(ExportDialog, FlagsAndSelectionDecideWhatIsOffered)
 {
     drive = [this](TrDBExportForm* f) {
-        EXPECT_EQ(ActiveExportForm(), f);
+        EXPECT_EQ(rDBExportForm, f);
         EXPECT_FALSE(f->chSelRecOnly->Visible());
         EXPECT_FALSE(f->btFields->Enabled());
         EXPECT_FALSE(f->rbSelCol->Enabled());
@@ -264,7 +273,7 @@ TEST_F(ExportDialog, OkRunsTheChosenEngineAndStaysOpen)
         f->btOkClick();
         // a cancelled save dialog writes nothing
         f->btOkClick();
-        EXPECT_EQ(ActiveExportForm(), f);
+        EXPECT_EQ(rDBExportForm, f);
         f->rg->SetItemIndex(ekSlk);
         f->chSelRecOnly->SetChecked(false);
         f->btOkClick();
@@ -280,6 +289,73 @@ TEST_F(ExportDialog, OkRunsTheChosenEngineAndStaysOpen)
     EXPECT_TRUE(ReadAll(File("runs.slk")).startsWith("ID;P"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
     EXPECT_EQ(messages, 0);
+}
+
+// Calling code finds the open dialog as rDBExportForm, through an export
+// that works and one that fails inside the dialog, and finds nullptr again
+// whichever way the operator leaves it: the Cancel button, Escape or the
+// close box. An exception that leaves the modal run clears it as well.
+TEST_F(ExportDialog, RDBExportFormNamesTheOpenDialogUntilItCloses)
+{
+    // an existing name that is no file: appending to it fails inside the export
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    boxByKey = true;
+    const auto leaveByCancel = [](TrDBExportForm* f) { realinput::ClickMiddle(f->btCancel); };
+    const auto leaveByEscape = [](TrDBExportForm* f) { realinput::Key(f, Qt::Key_Escape); };
+    const auto leaveByCloseBox = [](TrDBExportForm* f) {
+        // the close event the window system sends for the close box
+        ASSERT_NE(f->Widget()->window()->windowHandle(), nullptr);
+        f->Widget()->window()->windowHandle()->close();
+    };
+    struct TWay {
+        const char* Name;
+        QString File;  // answered in the save dialog after a click on "Ok"; empty: no export
+        bool Append;
+        std::function<void(TrDBExportForm*)> Leave;
+    };
+    const TWay ways[] = {
+        {"Cancel button", QString(), false, leaveByCancel},
+        {"Escape", QString(), false, leaveByEscape},
+        {"close box", QString(), false, leaveByCloseBox},
+        {"Ok, then Cancel", File("done.txt"), false, leaveByCancel},
+        {"failed export, then the close box", File("folder"), true, leaveByCloseBox},
+    };
+    for (const TWay& w : ways) {
+        SCOPED_TRACE(w.Name);
+        const int boxesBefore = messages;
+        files = {w.File};
+        bool closed = false;
+        drive = [&](TrDBExportForm* f) {
+            QApplication::processEvents();
+            EXPECT_EQ(rDBExportForm, f);
+            if (!w.File.isEmpty()) {
+                f->rg->SetItemIndex(ekText);
+                f->cbAction_nostore->SetItemIndex(aaNone);
+                f->chAdd1->SetChecked(w.Append);
+                realinput::ClickMiddle(f->btOk);
+                QApplication::processEvents();
+                EXPECT_TRUE(f->Visible()) << "the dialog stays open after an export";
+                EXPECT_EQ(rDBExportForm, f);
+            }
+            w.Leave(f);
+            QApplication::processEvents();
+            closed = !f->Visible();
+        };
+        Open();
+        EXPECT_TRUE(driven);
+        EXPECT_TRUE(closed) << "the gesture did not close the dialog";
+        EXPECT_EQ(rDBExportForm, nullptr);
+        EXPECT_EQ(messages - boxesBefore, w.Append ? 1 : 0) << "\"Error: Cannot export data.\" for the failed export only";
+    }
+    EXPECT_EQ(boxesClosedByKey, 1);
+    EXPECT_TRUE(QFile::exists(File("done.txt")));
+
+    drive = [](TrDBExportForm* f) {
+        EXPECT_EQ(rDBExportForm, f);
+        throw Exception(QStringLiteral("lost on the way"));
+    };
+    EXPECT_THROW(Open(), Exception);
+    EXPECT_EQ(rDBExportForm, nullptr);
 }
 
 // Shown, activated and closed with Escape, the dialog tells the library's

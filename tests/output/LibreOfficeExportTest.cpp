@@ -24,14 +24,17 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
+#include <cmath>
+#include <iterator>
 #include <gtest/gtest.h>
 
 namespace {
 
 // Converts File to CSV (comma, double quotes, UTF-8) next to it; empty when
-// LibreOffice cannot run, with the reason in Why.
+// LibreOffice cannot run, with the reason in Why. ConvertTo writes into
+// OutDir when one is given.
 QString ConvertTo(const QString& File, const QString& Profile, QString& Why, const QString& Locale, const QString& Filter,
-                  const QString& Ext);
+                  const QString& Ext, const QString& OutDir = QString());
 
 QString ConvertToCsv(const QString& File, const QString& Profile, QString& Why, const QString& Locale = QString())
 {
@@ -39,8 +42,9 @@ QString ConvertToCsv(const QString& File, const QString& Profile, QString& Why, 
 }
 
 QString ConvertTo(const QString& File, const QString& Profile, QString& Why, const QString& Locale, const QString& Filter,
-                  const QString& Ext)
+                  const QString& Ext, const QString& OutDir)
 {
+    const QString outDir = OutDir.isEmpty() ? QFileInfo(File).absolutePath() : OutDir;
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty()) {
         Why = QStringLiteral("soffice is not installed");
@@ -55,14 +59,13 @@ QString ConvertTo(const QString& File, const QString& Profile, QString& Why, con
         p.setProcessEnvironment(env);
     }
     p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + Profile, QStringLiteral("--headless"),
-                      QStringLiteral("--convert-to"), Filter, QStringLiteral("--outdir"),
-                      QFileInfo(File).absolutePath(), File});
+                      QStringLiteral("--convert-to"), Filter, QStringLiteral("--outdir"), outDir, File});
     if (!p.waitForStarted(20000) || !p.waitForFinished(120000)) {
         p.kill();
         Why = QStringLiteral("soffice did not start or finish: ") + p.errorString();
         return QString();
     }
-    const QString out = QFileInfo(File).absolutePath() + QLatin1Char('/') + QFileInfo(File).completeBaseName() + Ext;
+    const QString out = outDir + QLatin1Char('/') + QFileInfo(File).completeBaseName() + Ext;
     if (!QFileInfo::exists(out))
         Why = QStringLiteral("soffice wrote nothing: ") + QString::fromLocal8Bit(p.readAll());
     return QFileInfo::exists(out) ? QString::fromUtf8(ReadAll(out)) : QString();
@@ -796,5 +799,133 @@ TEST(LibreOfficeOpens, EachBorderLineKeepsItsOwnColour)
         }
         // the left edge drawn again is medium, the others thin
         EXPECT_NE(lines.value(QStringLiteral("B3")).value(0).left(6), lines.value(QStringLiteral("B3")).value(2).left(6));
+    }
+}
+
+// A workbook whose formulas LibreOffice computed and stored with their
+// results: each result reads back in its own kind, a text as text (also one
+// that looks like a number), a Boolean as a Boolean, a number as a number
+// and an error value as the text the sheet shows, through the cell, the used
+// range and the block alike.
+TEST(LibreOfficeOpens, FormulaResultsReadBackInTheirOwnKind)
+{
+    QTemporaryDir dir, profile, made;
+    const QString source = dir.filePath(QStringLiteral("kaavat.xlsx"));
+    struct TCase {
+        const char* Formula;
+        QVariant Result;
+    };
+    const TCase cases[] = {
+        {"A1&B1", QStringLiteral("Virtanen Ville")},
+        {"IF(C1>10,\"yes\",\"no\")", QStringLiteral("yes")},
+        {"\"12\"&\"3\"", QStringLiteral("123")},
+        {"C1>10", true},
+        {"C1*2", 25.0},
+        {"1/0", QStringLiteral("#DIV/0!")},
+        {"LEFT(A1,0)", QString(QLatin1String(""))},
+    };
+    const int count = int(std::size(cases));
+    {
+        TrXLSExport x;
+        ASSERT_TRUE(x.OpenFile(true, QString()));
+        x.SetCellValue(1, 1, QStringLiteral("Virtanen"));
+        x.SetCellValue(1, 2, QStringLiteral(" Ville"));
+        x.SetCellValue(1, 3, 12.5);
+        // written without results: LibreOffice computes them on opening
+        for (int i = 0; i < count; ++i)
+            x.Worksheet()->SetFormula(1, i, QLatin1String(cases[i].Formula), std::nan(""));
+        ASSERT_TRUE(x.SaveCloseFile(true, true, source));
+    }
+    QString why;
+    ConvertTo(source, profile.path(), why, QString(), QStringLiteral("xlsx:Calc MS Excel 2007 XML"), QStringLiteral(".xlsx"),
+              made.path());
+    const QString file = made.filePath(QStringLiteral("kaavat.xlsx"));
+    if (!QFileInfo::exists(file) && why.startsWith(QStringLiteral("soffice")))
+        GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(file)) << why.toStdString();
+    // the results are stored in their kinds: text, Boolean, number, error
+    const QString sheet = QString::fromUtf8(TZipPackage(file).Part(QStringLiteral("xl/worksheets/sheet1.xml")));
+    for (const char* kind : {"t=\"str\"", "t=\"b\"", "t=\"e\""})
+        EXPECT_TRUE(sheet.contains(QLatin1String(kind))) << kind << "\n" << sheet.toStdString();
+
+    TrXLSExport back;
+    ASSERT_TRUE(back.OpenFile(false, file));
+    const auto same = [](const QVariant& Got, const QVariant& Want) {
+        return Got.typeId() == Want.typeId() && Got == Want;
+    };
+    for (int i = 0; i < count; ++i) {
+        const QVariant got = back.GetCellValue(2, i + 1);
+        EXPECT_TRUE(same(got, cases[i].Result)) << cases[i].Formula << ": " << got.typeName() << " " << got.toString().toStdString();
+    }
+    ASSERT_TRUE(back.CopyUsedRangeToData());
+    ASSERT_EQ(back.DataRowCount(), 2);
+    for (int i = 0; i < count; ++i)
+        EXPECT_TRUE(same(back.Data(2, i + 1), cases[i].Result)) << "used range, " << cases[i].Formula;
+    back.SetStartRow(2);
+    back.SetStartCol(1);
+    back.SetDataSize(1, count);
+    ASSERT_TRUE(back.CopyCellsToData());
+    for (int i = 0; i < count; ++i)
+        EXPECT_TRUE(same(back.Data(1, i + 1), cases[i].Result)) << "block, " << cases[i].Formula;
+}
+
+// Texts that look like the file's escapes ("_x0041_" stands for the letter
+// A there) come back exactly as written, whether SetCellValue, SetRangeValue
+// or PasteDataToCells wrote them into a new workbook or into an opened one
+// saved again, and LibreOffice shows them as written.
+TEST(LibreOfficeOpens, TextsThatLookLikeEscapesComeBackAsWritten)
+{
+    const QString texts[] = {QStringLiteral("_x0041_"), QStringLiteral("a_x000D_b"), QStringLiteral("_x005F_"),
+                             QStringLiteral("_x005F_x0041_"), QStringLiteral("_x00e4_ ja _x"),
+                             QStringLiteral("kello") + QChar(7) + QStringLiteral("_x0041_")};
+    const int count = int(std::size(texts));
+    QTemporaryDir dir, profile;
+    const QString file = dir.filePath(QStringLiteral("merkit.xlsx"));
+    // each text in a row of its own: by SetCellValue in column 1, by
+    // SetRangeValue in column 2, by PasteDataToCells in column 3
+    const auto write = [&](TrXLSExport& X, int FirstRow) {
+        for (int i = 0; i < count; ++i) {
+            X.SetCellValue(FirstRow + i, 1, texts[i]);
+            X.SetRangeValue(TXlsxWorkbook::CellName(FirstRow + i - 1, 1), texts[i]);
+        }
+        X.SetStartRow(FirstRow);
+        X.SetStartCol(3);
+        X.SetDataSize(count, 1);
+        for (int i = 0; i < count; ++i)
+            X.Data(i + 1, 1) = texts[i];
+        EXPECT_TRUE(X.PasteDataToCells());
+    };
+    const auto expectBack = [&](TrXLSExport& X, int FirstRow, const char* Where) {
+        for (int i = 0; i < count; ++i)
+            for (int c = 1; c <= 3; ++c)
+                EXPECT_EQ(X.GetCellValue(FirstRow + i, c).toString(), texts[i]) << Where << ", row " << FirstRow + i << ", column " << c;
+    };
+    {
+        TrXLSExport x;
+        ASSERT_TRUE(x.OpenFile(true, QString()));
+        write(x, 1);
+        ASSERT_TRUE(x.SaveCloseFile(true, true, file));
+    }
+    {
+        // the opened workbook changed and saved again goes through the merge into the file
+        TrXLSExport x;
+        ASSERT_TRUE(x.OpenFile(false, file));
+        expectBack(x, 1, "new workbook");
+        write(x, count + 1);
+        ASSERT_TRUE(x.SaveCloseFile(true, true, file));
+    }
+    TrXLSExport back;
+    ASSERT_TRUE(back.OpenFile(false, file));
+    expectBack(back, 1, "kept by the merge");
+    expectBack(back, count + 1, "merged");
+
+    QString why;
+    const QString csv = ConvertToCsv(file, profile.path(), why);
+    if (csv.isEmpty() && why.startsWith(QStringLiteral("soffice")))
+        GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
+    // each text as a CSV field (the one with a control character aside)
+    for (int i = 0; i < count - 1; ++i) {
+        const QString row = QStringList{texts[i], texts[i], texts[i]}.join(QLatin1Char(','));
+        EXPECT_EQ(csv.count(row), 2) << texts[i].toStdString() << "\n" << csv.toStdString();
     }
 }
