@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -236,6 +237,49 @@ TEST_F(TrDBImageTest, TheStandInForAnEmptyFieldIsNeverStored)
     if (pics.State() == dsEdit)
         pics.Post();
     EXPECT_EQ(Stored(3), gtNoPicture);
+}
+
+// A picture control loaded onto a form (its data source, then its field, as
+// a form's loading sets them) over a field the table hides, with the
+// library set to hide such controls: the binding at the end of loading
+// hides the control and its caption, and the caption keeps what it had
+// then. Shown again by the program, the control comes back without its
+// caption; over a field that shows, the caption comes back with it.
+TEST_F(TrDBImageTest, TheCaptionKeepsTheVisibilityItHasAfterTheBinding)
+{
+    TrDBComponentsCfg& cfg = ParioCompConfig.rDBComponentsCfg;
+    const bool autoHide = cfg.VisibilityFromField_AutoHide;
+    cfg.VisibilityFromField_AutoHide = true;
+    for (const bool fieldShows : {false, true}) {
+        SCOPED_TRACE(fieldShows ? "field shows" : "field hidden");
+        pics.FieldByName(QStringLiteral("PHOTO"))->SetVisible(fieldShows);
+        TForm loading(nullptr);
+        loading.SetBounds(0, 0, 640, 480);
+        loading.AfterConstruction();
+        loading.BeginLoading();
+        auto* pic = new TrDBImage(&loading);
+        pic->SetParent(&loading);
+        pic->SetBounds(40, 60, 300, 200);
+        pic->SetDataSource(&src);
+        pic->SetDataField(QStringLiteral("PHOTO"));
+        EXPECT_TRUE(pic->Visible()) << "the field is bound as the loading ends";
+        loading.EndLoading();
+        loading.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(loading.Widget()));
+        TDBBoundLabel* caption = pic->DBEditLabel();
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(pic->Visible(), fieldShows);
+        EXPECT_EQ(caption->Widget()->isVisible(), fieldShows);
+        pic->SetVisible(true);
+        EXPECT_TRUE(pic->Widget()->isVisible());
+        EXPECT_EQ(caption->Widget()->isVisible(), fieldShows) << "shown again by the program";
+        pic->SetVisible(false);
+        pic->SetVisible(true);
+        EXPECT_EQ(caption->Widget()->isVisible(), fieldShows) << "hidden and shown once more";
+        loading.Hide();
+    }
+    pics.FieldByName(QStringLiteral("PHOTO"))->SetVisible(true);
+    cfg.VisibilityFromField_AutoHide = autoHide;
 }
 
 TEST_F(TrDBImageTest, ConvertAllSkipsSameEmptyAndCorruptedAndPostsEach)
