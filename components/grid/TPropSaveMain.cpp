@@ -324,9 +324,10 @@ void TPropSaveMain::ProcFormPosition(TPropSaveAction psAction)
         IsMaximized = state == int(wsMaximized);
     }
     const int w = f->Width(), h = f->Height();
-    // A maximised window is stored by the place it goes back to, so that it
-    // comes back maximised over its own normal place.
-    if (psAction == psaSave && f->WindowState() != wsNormal)
+    // A maximised or minimised window keeps the normal place stored before;
+    // with none stored, the place it goes back to is stored, not the
+    // screen it covers, so that, restored, it does not stay screen-sized.
+    if (psAction == psaSave && f->WindowState() != wsNormal && !storedBefore)
         pos.WriteBounds(FPropSaveFile, key, f->NormalBoundsRect());
     else if (psAction == psaRead || f->WindowState() == wsNormal || !storedBefore)
         pos.ReadSaveProps(psAction, FPropSaveFile, f, key);

@@ -606,6 +606,54 @@ TEST_F(SaverRoundTrip, AWindowMaximisedAndRestoredByTheUserIsStoredAsItIs)
     }
 }
 
+// A window with a stored place, shown there, moved and then maximised by the
+// user (the widget's state, as the window manager changes it): saved, it
+// keeps the normal place stored before and notes it was maximised; the next
+// showing brings it back at that place and maximises it as it activates.
+TEST_F(SaverRoundTrip, AWindowWithAStoredPlaceMovedAndMaximisedByTheUserKeepsThatPlace)
+{
+    QFile::remove(FileName());
+    {
+        TPlacedForm f(FileName());
+        f.form.SetBounds(100, 80, 500, 400);
+        f.main->SaveProperties();
+        ASSERT_TRUE(f.file->SaveFile());
+    }
+    const QString xy = QStringLiteral("formPlace_XY");
+    {
+        TPlacedForm f(FileName());
+        f.form.SetBounds(0, 0, 300, 200);
+        f.form.Show();
+        QWidget* w = f.form.Widget();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        QTest::qWait(20);
+        EXPECT_EQ(f.Place(), TRect(100, 80, 600, 480)) << "shown at its stored place";
+        w->move(260, 170);
+        QTest::qWait(20);
+        ASSERT_EQ(f.form.Left(), 260) << "moved";
+        w->showMaximized();
+        QTest::qWait(20);
+        ASSERT_EQ(f.form.WindowState(), wsMaximized);
+        f.main->SaveProperties();
+        ASSERT_TRUE(f.file->SaveFile());
+        const struct {
+            const char* Key;
+            int Value;
+        } stored[] = {{"WinMinMax", 2}, {"Left", 100}, {"Top", 80}, {"Right", 600}, {"Bottom", 480}};
+        for (const auto& k : stored)
+            EXPECT_EQ(f.file->ReadInteger(xy, QLatin1String(k.Key), -1), k.Value) << k.Key;
+        f.form.Hide();
+    }
+    TPlacedForm f(FileName());
+    f.form.SetBounds(0, 0, 300, 200);
+    f.form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.form.Widget()));
+    ASSERT_TRUE(f.form.OnActivate);
+    f.form.OnActivate(&f.form);
+    EXPECT_EQ(f.form.WindowState(), wsMaximized) << "maximised at its first activation";
+    EXPECT_EQ(f.form.NormalBoundsRect(), TRect(100, 80, 600, 480)) << "over the stored place";
+}
+
 // The unit's own FieldInList answers as the savers do: a name of the
 // configured list, without case and blanks; nothing for an empty list.
 TEST(FieldsKeepingTheirWidth, FieldInListOfTheUnitFollowsTheConfiguration)
