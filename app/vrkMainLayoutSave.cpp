@@ -1,6 +1,6 @@
-// The main window's saved layout: its size (it is placed in the middle of
-// the screen), the results grid's columns, widths, order, sort and field
-// groups, and the details group box in the application-wide property file.
+// The main window's saved layout: its place and size, the results grid's
+// columns, widths, order, sort and field groups, and the details group box
+// in the application-wide property file.
 
 #include "core/vrkCommon.h"
 #include "app/vrkMainForm.h"
@@ -45,10 +45,10 @@ void TformMain::ReadLayout()
     // The file as it is now on disk: an upgrade may have removed it.
     PropSaveFile1->LoadFile();
     PropSaveFile1->DisableAll = false;
+    // The window comes back at the place and size it was left with, taking
+    // over from the start's centring (a place off every screen is pulled
+    // into the desktop); with nothing stored it stays in the middle.
     PropSaveMain1->ReadProperties();
-    // The window keeps the size it was left with and comes up in the middle
-    // of the screen, as at every start, whatever place it was left in.
-    SetBounds(centreleft(Width()), centretop(Height()), Width(), Height());
     // The coordinator reads a maximised window as its normal bounds and
     // leaves the maximising to the window's activation, which this window
     // does not hand over to it.

@@ -92,9 +92,8 @@ static QString KeyValue(const QString& Ini, const QString& Section, const QStrin
     return Ini.mid(from, Ini.indexOf(QStringLiteral("\r\n"), from) - from);
 }
 
-// The window's size, the grid's sort and its filter bar survive a restart:
-// read at the start, they are what the next close writes again. The window
-// comes up in the middle of the screen, wherever it was left.
+// The window's place and size, the grid's sort and its filter bar survive a
+// restart: read at the start, they are what the next close writes again.
 TEST(MainLayoutProcess, WindowPlaceSortAndFilterBarComeBackAfterARestart)
 {
     TProgramUnderTest p;
@@ -125,15 +124,76 @@ TEST(MainLayoutProcess, WindowPlaceSortAndFilterBarComeBackAfterARestart)
         if (c.Section != QLatin1String("formMain_XY")) {
             EXPECT_EQ(S(KeyValue(again, c.Section, c.Key)), S(c.Value)) << S(c.Section) << " " << S(c.Key) << "\n" << S(again);
         }
-    // The size as it was left (the frame's few pixels aside: a window is
-    // placed by its inner area and reports where its frame is), in the
-    // middle of the program's screen (offscreen, as this test's).
+    // The place and size as they were left (the frame's few pixels aside: a
+    // window is placed by its inner area and reports where its frame is).
     auto at = [&again](const char* Key) { return KeyValue(again, QStringLiteral("formMain_XY"), QLatin1String(Key)).toInt(); };
+    EXPECT_NEAR(at("Left"), 40, 4) << S(again);
+    EXPECT_NEAR(at("Top"), 30, 4) << S(again);
     EXPECT_NEAR(at("Right") - at("Left"), 700, 4) << S(again);
     EXPECT_NEAR(at("Bottom") - at("Top"), 530, 4) << S(again);
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_NEAR(at("Left") + at("Right"), screen.width(), 4) << S(again);
-    EXPECT_NEAR(at("Top") + at("Bottom"), screen.height(), 4) << S(again);
+}
+
+// The main window opens where it was left: at the stored place, or, with
+// none stored, in the middle of the screen; a place off every screen is
+// brought onto the desktop, keeping its size. On a desktop with a window
+// manager, which frames the window: the place is the frame's, the size the
+// inner area's.
+TEST(MainLayoutProcess, TheWindowOpensAtItsStoredPlace)
+{
+    TXDisplay x;
+    if (!x.Start(1280, 1024))
+        GTEST_SKIP() << S(x.LastError());
+    const struct {
+        const char* Case;
+        QStringList Stored;  // Left, Top, Right, Bottom; empty: nothing stored
+        QRect Shown;         // the frame's place, the inner area's size
+    } cases[] = {
+        {"nothing stored", {}, QRect((1280 - 1220) / 2, (1024 - 760) / 2, 1220, 760)},
+        {"stored", {QStringLiteral("40"), QStringLiteral("30"), QStringLiteral("740"), QStringLiteral("560")},
+         QRect(40, 30, 700, 530)},
+        {"off every screen",
+         {QStringLiteral("6000"), QStringLiteral("5000"), QStringLiteral("6700"), QStringLiteral("5530")},
+         QRect(1280 - 700, 1024 - 530, 700, 530)},
+    };
+    TProgramUnderTest p;
+    p.Options.Display = x.Name();
+    ASSERT_TRUE(p.Start()) << S(p.LastError());
+    ASSERT_TRUE(p.Driver.Wait(QStringLiteral("formMain.tvMainTree"), 20000)) << S(p.Driver.LastError());
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+    const QString first = QString::fromUtf8(p.Home.Read(QStringLiteral("sorvex.ini")));
+    const QString xy = QStringLiteral("formMain_XY");
+    const QStringList keys = {QStringLiteral("Left"), QStringLiteral("Top"), QStringLiteral("Right"), QStringLiteral("Bottom")};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        QString ini = first;
+        if (c.Stored.isEmpty()) {
+            // A file that keeps the grid's layout but no place of the window.
+            const int at = ini.indexOf(QLatin1Char('[') + xy + QStringLiteral("]\r\n"));
+            ASSERT_GE(at, 0) << S(ini);
+            const int next = ini.indexOf(QStringLiteral("\r\n["), at + 1);
+            ini.remove(at, next < 0 ? ini.size() - at : next + 2 - at);
+        } else {
+            for (int i = 0; i < keys.size(); ++i)
+                ini = WithKey(ini, xy, keys[i], c.Stored[i]);
+        }
+        p.Home.Write(QStringLiteral("sorvex.ini"), ini.toUtf8());
+        ASSERT_TRUE(p.Start()) << S(p.LastError());
+        ASSERT_TRUE(p.Driver.Wait(QStringLiteral("formMain.tvMainTree"), 20000)) << S(p.Driver.LastError());
+        // The inner area as it shows on the screen: below the frame's title
+        // bar, within the frame's borders.
+        QRect inner;
+        EXPECT_TRUE(p.Driver.PlaceOnScreen(QStringLiteral("formMain"), QString(), inner)) << S(p.Driver.LastError());
+        ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+        EXPECT_EQ(inner.size(), c.Shown.size());
+        EXPECT_GE(inner.left(), c.Shown.left());
+        EXPECT_LE(inner.left(), c.Shown.left() + 10);
+        EXPECT_GE(inner.top(), c.Shown.top());
+        EXPECT_LE(inner.top(), c.Shown.top() + 40);
+        // and where the window says it was as it closed
+        const QString saved = QString::fromUtf8(p.Home.Read(QStringLiteral("sorvex.ini")));
+        EXPECT_EQ(KeyValue(saved, xy, QStringLiteral("Left")).toInt(), c.Shown.left()) << S(saved);
+        EXPECT_EQ(KeyValue(saved, xy, QStringLiteral("Top")).toInt(), c.Shown.top()) << S(saved);
+    }
 }
 
 // On a desktop with a window manager, which frames the window and reports
