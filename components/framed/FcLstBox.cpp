@@ -712,12 +712,14 @@ void TFcCustomListBox::UpdateItemHint(int X, int Y)
     QString caption = ItemCaption(item);
     caption.replace(QLatin1Char('\t'), QString(8, QLatin1Char(' ')));
     TRect r = FHintWnd->CalcHintRect(Screen ? Screen->Width() : 1920, caption);
-    const TRect itemRect = ItemRect(item);
+    // over the item where it is drawn: a list scrolled sideways draws it further left
+    const TRect itemRect = DrawnItemRect(item);
     const int left = UseRightToLeftAlignment() ? itemRect.Right - OwnerDrawItemIndent() + 1 - r.Width()
                                                : itemRect.Left + OwnerDrawItemIndent() - 1;
     const TPoint at = ClientToScreen(Point(left, itemRect.Top + (itemRect.Height() - r.Height()) / 2 - 2));
     r.Offset(at.X, at.Y);
-    if (FHintWnd->Showing() && FHintWnd->HintText() == caption)
+    // the same hint moves along when the list was scrolled under it
+    if (FHintWnd->Showing() && FHintWnd->HintText() == caption && FHintWnd->BoundsRect() == r)
         return;
     FHintWnd->ActivateHint(r, caption);
 }

@@ -81,7 +81,8 @@ void TCheckListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
 {
     if (Button == mbLeft) {
         const int index = ItemAtPos({X, Y}, true);
-        if (index >= 0 && ItemEnabled(index) && X - ItemRect(index).Left < CheckWidth())
+        // the box where it is drawn: a list scrolled sideways draws it further left
+        if (index >= 0 && ItemEnabled(index) && X - DrawnItemRect(index).Left < CheckWidth())
             ToggleClickCheck(index);
     }
     TCustomListBox::MouseDown(Button, Shift, X, Y);

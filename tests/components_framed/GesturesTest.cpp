@@ -5,11 +5,14 @@
 #include "components/framed/FcCalculator.h"
 #include "components/framed/FcChkLst.h"
 #include "components/framed/FcGroupBox.h"
+#include "components/framed/FcLstBox.h"
 #include "components/framed/FcRadChk.h"
 #include "components/framed/FcSystem.h"
 #include "components/framed/FcToolButton.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/ui/CheckLst.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/HintWindow.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Themes.h"
@@ -25,6 +28,7 @@
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -294,39 +298,117 @@ TEST(GesturesTest, CheckListItemsGrowWithTheFont)
     }
 }
 
-// A list scrolled sideways draws its boxes further left, partly or wholly
-// out of view: a press toggles where the box is drawn, not where it would
-// be unscrolled.
+// A check list scrolled sideways draws its boxes further left, partly or
+// wholly out of view: a press toggles where the box is drawn, not where it
+// would be unscrolled. The framed check list and the platform's, which the
+// library's dialogs use, worked alike.
 TEST(GesturesTest, CheckListScrolledSidewaysTogglesTheBoxWhereItIsDrawn)
 {
-    ShownForm f;
-    auto* list = PlaceCheckList(f);
-    list->SetHorzScrollBar(true);
-    list->SetItems({QStringLiteral("Kello, tietokone ja versio: rivi joka ei mahdu laatikkoon"), QStringLiteral("Versio")});
-    f.Show();
-    list->SetFocus();
-    const TRect area = list->ClientRect();
-    const int zoneWidth = list->GlyphWidth() + 4;
+    const QString wide = QStringLiteral("Kello, tietokone ja versio: rivi joka ei mahdu laatikkoon");
+    struct Case {
+        const char* name;
+        // a list on the form, its first item's line wider than the list;
+        // the width of the zone in front of the text where a press toggles
+        std::function<TCustomListBox*(ShownForm&, int& ZoneWidth)> place;
+        std::function<bool(TCustomListBox*)> firstChecked;
+    };
+    const Case cases[] = {
+        {"framed check list",
+         [&](ShownForm& F, int& ZoneWidth) -> TCustomListBox* {
+             auto* list = PlaceCheckList(F);
+             list->SetHorzScrollBar(true);
+             list->SetItems({wide, QStringLiteral("Versio")});
+             ZoneWidth = list->GlyphWidth() + 4;
+             return list;
+         },
+         [](TCustomListBox* L) { return static_cast<TFcCheckList*>(L)->GetItemState(0) == cbChecked; }},
+        {"check list box",
+         [&](ShownForm& F, int& ZoneWidth) -> TCustomListBox* {
+             auto* list = new TCheckListBox(F.form.get());
+             list->SetParent(F.form.get());
+             list->SetBounds(10, 10, 200, 150);
+             list->SetItems({wide, QStringLiteral("Versio")});
+             list->SetScrollWidth(600);
+             ZoneWidth = list->CheckWidth();
+             return list;
+         },
+         [](TCustomListBox* L) { return static_cast<TCheckListBox*>(L)->Checked(0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShownForm f;
+        int zoneWidth = 0;
+        TCustomListBox* list = c.place(f, zoneWidth);
+        f.Show();
+        list->SetFocus();
+        const TRect area = list->ClientRect();
+        const int middle = (list->ItemRect(0).Top + list->ItemRect(0).Bottom) / 2;
 
-    // a key to the right scrolls the whole box out of view
-    realinput::Key(list, Qt::Key_Right);
-    ASSERT_GE(list->LeftOffset(), zoneWidth);
-    realinput::Click(list, QPoint(area.Left + 5, list->ItemRect(0).Top + 5));
-    EXPECT_EQ(list->GetItemState(0), cbUnchecked) << "the box there is scrolled out of view";
+        // keys to the right scroll the whole box out of view
+        for (int i = 0; i < 4 && list->LeftOffset() < zoneWidth; ++i)
+            realinput::Key(list, Qt::Key_Right);
+        ASSERT_GE(list->LeftOffset(), zoneWidth);
+        realinput::Click(list, QPoint(area.Left + 5, middle));
+        EXPECT_FALSE(c.firstChecked(list)) << "the box there is scrolled out of view";
 
-    // back to the start, and a small drag of the bar: the box is partly in view
-    realinput::Key(list, Qt::Key_Left);
-    ASSERT_EQ(list->LeftOffset(), 0);
-    DragHorizontalThumb(list, 3);
-    const int offset = list->LeftOffset();
-    ASSERT_GT(offset, 3);
-    ASSERT_LT(offset, zoneWidth - 4);
-    const TRect drawn = list->CheckBoxZone(0);
-    EXPECT_EQ(drawn.Left, area.Left - offset);
-    realinput::Click(list, QPoint(drawn.Right - 3, (drawn.Top + drawn.Bottom) / 2));
-    EXPECT_EQ(list->GetItemState(0), cbChecked) << "a click on the box as drawn";
-    realinput::Click(list, QPoint(area.Left + zoneWidth - 2, (drawn.Top + drawn.Bottom) / 2));
-    EXPECT_EQ(list->GetItemState(0), cbChecked) << "beside the box as drawn";
+        // back to the start, and a small drag of the bar: the box is partly in view
+        for (int i = 0; i < 4 && list->LeftOffset() > 0; ++i)
+            realinput::Key(list, Qt::Key_Left);
+        ASSERT_EQ(list->LeftOffset(), 0);
+        DragHorizontalThumb(list, 3);
+        const int offset = list->LeftOffset();
+        ASSERT_GT(offset, 3);
+        ASSERT_LT(offset, zoneWidth - 4);
+        const int drawnRight = area.Left - offset + zoneWidth;
+        realinput::Click(list, QPoint(drawnRight - 3, middle));
+        EXPECT_TRUE(c.firstChecked(list)) << "a click on the box as drawn";
+        realinput::Click(list, QPoint(area.Left + zoneWidth - 2, middle));
+        EXPECT_TRUE(c.firstChecked(list)) << "beside the box as drawn";
+    }
+}
+
+// The hint of an item too wide for the list lies over the item where it is
+// drawn: in a list scrolled sideways further left, whether the list was
+// scrolled before the pointer came or under a hint already shown.
+TEST(GesturesTest, AnItemHintLiesOverTheItemOfAListScrolledSideways)
+{
+    int argc = 0;
+    TApplication app(argc, nullptr);  // items show their hints while the application is in front
+    for (const bool hintFirst : {false, true}) {
+        SCOPED_TRACE(hintFirst ? "scrolled under the hint" : "scrolled before the pointer came");
+        ShownForm f;
+        auto* list = new TFcListBox(f.form.get());
+        list->SetParent(f.form.get());
+        list->SetBounds(10, 10, 200, 150);
+        list->SetHorzScrollBar(true);
+        list->SetOwnerDrawIndent(6);
+        list->SetItems({QStringLiteral("Kello, tietokone ja versio: rivi joka ei mahdu laatikkoon"), QStringLiteral("Versio")});
+        f.Show();
+        list->SetFocus();
+        const TRect item = list->ItemRect(0);
+        const QPoint over(item.Left + 40, (item.Top + item.Bottom) / 2);
+        const auto hint = [list]() -> THintWindow* {
+            for (int i = 0; i < list->ComponentCount(); ++i)
+                if (auto* h = dynamic_cast<THintWindow*>(list->Components(i)))
+                    return h;
+            return nullptr;
+        };
+        if (hintFirst) {
+            Move(list, over);
+            ASSERT_NE(hint(), nullptr);
+            ASSERT_TRUE(hint()->Showing());
+            EXPECT_EQ(hint()->Left(), list->ClientToScreen(Point(item.Left + 6 - 1, 0)).X) << "unscrolled";
+        }
+        realinput::Key(list, Qt::Key_Right);
+        const int offset = list->LeftOffset();
+        ASSERT_GT(offset, 0);
+        Move(list, over + QPoint(1, 0));
+        ASSERT_NE(hint(), nullptr);
+        ASSERT_TRUE(hint()->Showing());
+        const TPoint at = list->ClientToScreen(Point(item.Left - offset + 6 - 1, 0));
+        EXPECT_EQ(hint()->Left(), at.X);
+        EXPECT_EQ(hint()->Top(), list->ClientToScreen(Point(0, item.Top + (item.Height() - hint()->Height()) / 2 - 2)).Y);
+    }
 }
 
 // Space on a check list: its key down and key up go on to the list's key
