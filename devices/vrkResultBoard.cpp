@@ -260,8 +260,13 @@ bool TformResultBoard::ReadPanelVisible() const
 
 void TformResultBoard::FormShow(TComponent*)
 {
-    nOriginalFormHeight = Height();
-    nOriginalFormWidth = Width();
+    // The whole window, frame included, is what fits the desktop: scaled by
+    // the inner area's height, the enlarged frame would reach past the
+    // screen's bottom by its own height, and the next-card panel with it.
+    const TRect whole = FrameBoundsRect();
+    nOriginalFormHeight = whole.Height();
+    nOriginalFormWidth = whole.Width();
+    FShownFrameHeight = whole.Height() - Height();
     nDesktopHeight = Screen ? Screen->Height() : Height();
     nDesktopWidth = Screen ? Screen->Width() : Width();
     bExpanded = false;
@@ -512,6 +517,12 @@ void TformResultBoard::RestorePlaces()
 
 void TformResultBoard::btnEnlargeClick(TComponent*)
 {
+    // A board shown before the window manager had framed any window has its
+    // frame now that it is on the screen.
+    if (FShownFrameHeight == 0) {
+        FShownFrameHeight = FrameBoundsRect().Height() - Height();
+        nOriginalFormHeight += FShownFrameHeight;
+    }
     RememberPlaces();
     Scale(nDesktopHeight, nOriginalFormHeight);
     bExpanded = true;

@@ -140,6 +140,9 @@ private:
         int FontHeight;
     };
     std::vector<TPlace> FPlaces;
+    // The frame's height counted in nOriginalFormHeight (0: none was known
+    // when the board was shown).
+    int FShownFrameHeight = 0;
 };
 
 extern TformResultBoard* formResultBoard;

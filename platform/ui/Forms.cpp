@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QHash>
 #include <QHelpEvent>
+#include <QMargins>
 #include <QMouseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -342,6 +343,12 @@ TRect TCustomForm::NormalBoundsRect() const
         && WindowNormalPlace(FWidget, l, t, w, h))
         return Bounds(l, t, w, h);
     return BoundsRect();
+}
+
+TRect TCustomForm::FrameBoundsRect() const
+{
+    const QMargins frame = FWidget && FWidget->isWindow() ? WindowFrameMargins(FWidget) : QMargins();
+    return Rect(FLeft, FTop, FLeft + frame.left() + FWidth + frame.right(), FTop + frame.top() + FHeight + frame.bottom());
 }
 
 void TCustomForm::SetActiveControl(TWinControl* Value)

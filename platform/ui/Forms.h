@@ -77,6 +77,11 @@ public:
     // The place and size the window has when neither maximised nor minimised:
     // what a saved layout keeps of a maximised window.
     TRect NormalBoundsRect() const;
+    // The whole window where it stands, frame included: BoundsRect grown by
+    // the window manager's frame round the inner area (the frame the last
+    // framed window had while this one has none yet; nothing while no
+    // window was framed, or for a window without a frame).
+    TRect FrameBoundsRect() const;
     TFormStyle FormStyle() const { return FFormStyle; }
     void SetFormStyle(TFormStyle Value);
     bool KeyPreview() const { return FKeyPreview; }

@@ -81,13 +81,20 @@ void PlaceWindowFrame(QWidget* Window, int Left, int Top, int Width, int Height)
     Window->setGeometry(Left + frame.left(), Top + frame.top(), Width, Height);
 }
 
+QMargins WindowFrameMargins(QWidget* Window)
+{
+    if (Frameless(Window))
+        return QMargins();
+    const QMargins own = FrameOf(Window);
+    return own.isNull() ? KnownFrame() : own;
+}
+
 bool WindowNormalPlace(QWidget* Window, int& Left, int& Top, int& Width, int& Height)
 {
     const QRect g = Window->normalGeometry();
     if (!g.isValid())
         return false;
-    const QMargins own = FrameOf(Window);
-    const QMargins frame = Frameless(Window) ? QMargins() : own.isNull() ? KnownFrame() : own;
+    const QMargins frame = WindowFrameMargins(Window);
     Left = g.x() - frame.left();
     Top = g.y() - frame.top();
     Width = g.width();

@@ -6,6 +6,7 @@
 // Private to platform/ui (it names Qt's widget).
 
 class QWidget;
+class QMargins;
 
 // Marks a window the user cannot size (by its form's border): its fixed
 // size (what the window manager lets the user drag it to) follows each size
@@ -15,6 +16,10 @@ void SetSizedByProgramOnly(QWidget* Window, bool Value);
 void PlaceWindowFrame(QWidget* Window, int Left, int Top, int Width, int Height);
 // Where the window's frame is now (and learns the frame's size from it).
 void WindowFramePlace(QWidget* Window, int& Left, int& Top);
+// The frame round the window: its own once the window manager has framed
+// it, until then the frame the last framed window had (none known: null);
+// null for a window without a frame.
+QMargins WindowFrameMargins(QWidget* Window);
 // Where the window's frame goes and how large its inner area is when it is
 // neither maximised nor minimised (the place it goes back to); false while
 // the window has no such place yet.

@@ -26,6 +26,9 @@
 #include <QTest>
 #include <QWindow>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 // The centre of a control on the screen.
@@ -178,6 +181,84 @@ TEST_F(FinishDesk, OnTheDesktopProcessOnTheBoardShowsTheFinishDialogAboveTheBoar
         CancelAndTakeTheBoardDown(Dialog, Board);
     }
 #endif
+}
+
+// "Suurenna" on a desktop whose window manager frames the board: the whole
+// window, frame included, grows to the screen's height, so that the
+// next-card panel at its bottom stays on the screen; "Pienennä" puts back
+// the window's size and every place and font on it. Shown first with no
+// frame known yet (the board the first window framed), then again.
+TEST_F(FinishDesk, OnTheDesktopTheEnlargedBoardFitsTheScreenWithItsFrame)
+{
+    if (!OnPrivateXDisplay()) {
+        RunThisTestOnXDisplay(1920, 1080);
+        return;
+    }
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    const QRect desk = screen->geometry();
+    struct TLook {
+        std::vector<TRect> Places;
+        std::vector<int> Fonts;
+        bool operator==(const TLook&) const = default;
+    };
+    const auto look = [this] {
+        TLook l{{Board->FrameBoundsRect(), Board->BoundsRect()}, {Board->Font()->Height()}};
+        std::function<void(TWinControl*)> walk = [&](TWinControl* Parent) {
+            for (int i = 0; i < Parent->ControlCount(); ++i) {
+                TControl* c = Parent->Controls(i);
+                l.Places.push_back(c->BoundsRect());
+                l.Fonts.push_back(c->Font()->Height());
+                if (auto* w = dynamic_cast<TWinControl*>(c))
+                    walk(w);
+            }
+        };
+        walk(Board);
+        return l;
+    };
+    // the window manager has the window at the size the program gave it
+    const auto settled = [this](QWindow* Window) {
+        return QTest::qWaitFor([&] { return Window->height() == Board->Height() && Window->width() == Board->Width(); }, 5000);
+    };
+    const auto buttons = [this] {
+        if (!Board->btnEnlarge->Visible())
+            realinput::Click(Board, QPoint(8, 260));
+    };
+    const int64_t run = StoreRead(CleanEmit(QStringLiteral("12345")));
+    for (const char* round : {"first showing", "shown again"}) {
+        SCOPED_TRACE(round);
+        formMain->bResultBoardVisible = true;
+        Board->Show();
+        Board->ShowResultData(run);
+        QWindow* window = Board->Widget()->windowHandle();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->frameMargins().isNull(); }, 10000)) << "the board has no frame";
+        QTest::qWait(300);
+        const TLook before = look();
+        const int frameHeight = window->frameMargins().top() + window->frameMargins().bottom();
+        buttons();
+        ASSERT_TRUE(Board->btnEnlarge->Visible());
+        realinput::ClickMiddle(Board->btnEnlarge);
+        ASSERT_TRUE(Board->bExpanded);
+        ASSERT_TRUE(settled(window));
+        QTest::qWait(300);
+        const TRect whole = Board->FrameBoundsRect();
+        EXPECT_LE(whole.Height(), desk.height());
+        EXPECT_GE(whole.Height(), desk.height() - frameHeight) << "the board did not grow to the screen";
+        EXPECT_LE(window->frameGeometry().bottom(), desk.bottom()) << "the frame reaches past the screen";
+        TControl* next = Board->fcpNextChipPanel;
+        EXPECT_LE(next->Widget()->mapToGlobal(QPoint(0, next->Height() - 1)).y(), desk.bottom())
+            << "the next-card panel is cut by the screen's edge";
+        Shot(QStringLiteral("board_enlarged_framed"));
+        buttons();
+        ASSERT_TRUE(Board->btnShrink->Visible());
+        realinput::ClickMiddle(Board->btnShrink);
+        EXPECT_FALSE(Board->bExpanded);
+        ASSERT_TRUE(settled(window));
+        EXPECT_TRUE(look() == before) << "shrinking did not put the board back";
+        Board->Hide();
+        formMain->bResultBoardVisible = false;
+    }
 }
 
 // On the desktop: the board owns the finish dialog only while it shows

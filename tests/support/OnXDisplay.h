@@ -24,12 +24,12 @@ inline bool OnPrivateXDisplay()
 }
 
 // Skips the test when no display comes up; a run that does not end in 90 s
-// is ended and fails the test.
-inline void RunThisTestOnXDisplay()
+// is ended and fails the test. The display's screen is Width x Height.
+inline void RunThisTestOnXDisplay(int Width = 1280, int Height = 1024)
 {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     TXDisplay x;
-    if (!x.Start())
+    if (!x.Start(Width, Height))
         GTEST_SKIP() << x.LastError().toStdString();
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
