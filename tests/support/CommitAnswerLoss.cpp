@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <arpa/inet.h>
+#include <cerrno>
 #include <chrono>
 #include <netinet/in.h>
 #include <poll.h>
@@ -25,16 +26,35 @@ bool EndsWithCommit(const QByteArray& Chunk)
     return b[0] == 0 && b[1] == 0 && b[2] == 0 && b[3] == kOpCommit && b[4] == 0 && b[5] == 0;
 }
 
+// How long a peer may leave what the relay passes on untaken before its
+// connection counts as cut: the relay never waits on one peer for good.
+constexpr int kSendBoundMs = 10000;
+
 bool SendAll(int Socket, const char* Data, ssize_t Size)
 {
     while (Size > 0) {
-        const ssize_t w = ::send(Socket, Data, size_t(Size), MSG_NOSIGNAL);
+        pollfd room{Socket, POLLOUT, 0};
+        if (::poll(&room, 1, kSendBoundMs) <= 0 || !(room.revents & POLLOUT))
+            return false;
+        const ssize_t w = ::send(Socket, Data, size_t(Size), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (w < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
         if (w <= 0)
             return false;
         Data += w;
         Size -= w;
     }
     return true;
+}
+
+// What has come on Socket without waiting: the count, 0 when the peer
+// closed or the connection failed, -1 when nothing is there (yet).
+ssize_t Take(int Socket, char* Buffer, size_t Size)
+{
+    const ssize_t n = ::recv(Socket, Buffer, Size, MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR))
+        return -1;
+    return n < 0 ? 0 : n;
 }
 
 int ConnectTo(int Port)
@@ -89,6 +109,11 @@ void TCommitAnswerLoss::CutAtNextCommit(bool ServerTakesIt)
     FArmed = ServerTakesIt ? 1 : 2;
 }
 
+void TCommitAnswerLoss::CutEverything()
+{
+    FCutEverything = true;
+}
+
 void TCommitAnswerLoss::Relay()
 {
     std::vector<TPair> pairs;
@@ -98,6 +123,13 @@ void TCommitAnswerLoss::Relay()
         pairs.erase(pairs.begin() + long(i));
     };
     while (!FStop) {
+        if (FCutEverything) {
+            for (size_t i = pairs.size(); i-- > 0;)
+                cut(i);
+        }
+        // Only the pairs polled are served in a round: one accepted below
+        // joins in the next (its sockets have no poll result in this one).
+        const size_t polled = pairs.size();
         std::vector<pollfd> fds{{FListen, POLLIN, 0}};
         for (const TPair& p : pairs) {
             fds.push_back({p.Desk, POLLIN, 0});
@@ -105,32 +137,26 @@ void TCommitAnswerLoss::Relay()
         }
         if (::poll(fds.data(), fds.size(), 50) <= 0)
             continue;
-        if (fds[0].revents & POLLIN) {
-            const int desk = ::accept(FListen, nullptr, nullptr);
-            const int server = desk >= 0 ? ConnectTo(FServerPort) : -1;
-            if (server >= 0)
-                pairs.push_back({desk, server});
-            else if (desk >= 0)
-                ::close(desk);
-        }
         // (from the last pair back, so a cut pair leaves the others' places)
-        for (size_t i = pairs.size(); i-- > 0;) {
+        for (size_t i = polled; i-- > 0;) {
             const short fromDesk = fds[1 + 2 * i].revents;
             const short fromServer = fds[2 + 2 * i].revents;
             char buffer[65536];
             if (fromServer & (POLLIN | POLLHUP | POLLERR)) {
-                const ssize_t n = ::recv(pairs[i].Server, buffer, sizeof buffer, 0);
-                if (n <= 0 || !SendAll(pairs[i].Desk, buffer, n)) {
+                const ssize_t n = Take(pairs[i].Server, buffer, sizeof buffer);
+                if (n == 0 || (n > 0 && !SendAll(pairs[i].Desk, buffer, n))) {
                     cut(i);
                     continue;
                 }
             }
             if (fromDesk & (POLLIN | POLLHUP | POLLERR)) {
-                const ssize_t n = ::recv(pairs[i].Desk, buffer, sizeof buffer, 0);
-                if (n <= 0) {
+                const ssize_t n = Take(pairs[i].Desk, buffer, sizeof buffer);
+                if (n == 0) {
                     cut(i);
                     continue;
                 }
+                if (n < 0)
+                    continue;
                 const QByteArray chunk(buffer, int(n));
                 const int armed = FArmed;
                 if (armed != 0 && EndsWithCommit(chunk)) {
@@ -147,6 +173,14 @@ void TCommitAnswerLoss::Relay()
                 if (!SendAll(pairs[i].Server, buffer, n))
                     cut(i);
             }
+        }
+        if (fds[0].revents & POLLIN) {
+            const int desk = ::accept(FListen, nullptr, nullptr);
+            const int server = desk >= 0 && !FCutEverything ? ConnectTo(FServerPort) : -1;
+            if (server >= 0)
+                pairs.push_back({desk, server});
+            else if (desk >= 0)
+                ::close(desk);
         }
     }
     for (size_t i = pairs.size(); i-- > 0;)

@@ -24,6 +24,9 @@ public:
     // server when ServerTakesIt (which then commits; the relay gives it a
     // moment) or dropped, and the connection cut before an answer.
     void CutAtNextCommit(bool ServerTakesIt);
+    // Cuts every connection and refuses new ones from now on: whatever a
+    // desk waits for on the relay ends with a network error.
+    void CutEverything();
     // Connections cut so far.
     int Cuts() const { return FCuts; }
 
@@ -36,5 +39,6 @@ private:
     std::atomic<int> FArmed{0};  // 0 off, 1 cut after passing on, 2 cut without
     std::atomic<int> FCuts{0};
     std::atomic<bool> FStop{false};
+    std::atomic<bool> FCutEverything{false};
     std::thread FThread;
 };

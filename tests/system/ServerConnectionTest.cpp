@@ -12,7 +12,11 @@
 
 #include <QSet>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <latch>
+#include <mutex>
 #include <memory>
 #include <thread>
 
@@ -78,34 +82,69 @@ TEST_F(ServerConnection, TwoDesksStoreReadsAtTheSameTimeWithoutLosingOneOrALockE
     EXPECT_TRUE(F.Messages(QStringLiteral("Error")).isEmpty()) << F.Messages(QStringLiteral("Error")).join('\n').toStdString();
 }
 
+namespace {
+
+// Runs Step; when it has not ended within BoundMs every connection through
+// Wire is cut, so that a desk waiting on the relay (or on the server behind
+// it) fails rather than waits for good. False then.
+bool EndsWithin(TCommitAnswerLoss& Wire, int BoundMs, const std::function<void()>& Step)
+{
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false, cut = false;
+    std::thread watch([&] {
+        std::unique_lock<std::mutex> l(lock);
+        if (!ended.wait_for(l, std::chrono::milliseconds(BoundMs), [&] { return done; })) {
+            cut = true;
+            Wire.CutEverything();
+        }
+    });
+    Step();
+    {
+        std::lock_guard<std::mutex> l(lock);
+        done = true;
+    }
+    ended.notify_all();
+    watch.join();
+    return !cut;
+}
+
+}  // namespace
+
 // The network fails at the commit of a card read: the desk attaches again
 // and the read is stored once, whether the server took the commit before
 // the connection went (the read must not be run again) or not (it must).
 TEST_F(ServerConnection, AReadWhoseCommitLostItsAnswerIsStoredOnce)
 {
+    // (a read, its reconnection and the looks afterwards take seconds)
+    constexpr int kRoundBoundMs = 90000;
     for (const bool serverTakesIt : {true, false}) {
         SCOPED_TRACE(serverTakesIt ? "the server committed" : "the commit never reached the server");
         TCommitAnswerLoss wire(Server->Port());
-        F.Module->Disconnect();
-        formMain->s_db_name = wire.Remote(Path);
-        ASSERT_TRUE(F.Connect());
-        const int card = serverTakesIt ? 310001 : 310002;
-        wire.CutAtNextCommit(serverTakesIt);
-        TDataModule1::TStoredRead read;
-        F.Module->storeCardRead(CourseAChip(card, 1), read, nullptr);
-        EXPECT_EQ(wire.Cuts(), 1);
-        EXPECT_TRUE(read.message.isEmpty()) << read.message.toStdString();
-        EXPECT_NE(read.resultsClassId, 0);
-        EXPECT_EQ(F.Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS where EVENT_ID = 100 and CONTROL_CARD = '%1'")
-                              .arg(card))
-                      .toInt(),
-                  1);
-        EXPECT_EQ(F.Value(QStringLiteral("select CONTROL_CARD from VRK_RESULTS_CLASS where RESULTS_CLASS_ID = %1")
-                              .arg(read.resultsClassId))
-                      .toString(),
-                  QString::number(card));
-        EXPECT_TRUE(F.Messages(QStringLiteral("Warning")).join('\n').contains(txt::DbReconnected.arg(QStringLiteral("insertResultsClass"))))
-            << F.LogLines().join('\n').toStdString();
+        const bool ended = EndsWithin(wire, kRoundBoundMs, [&] {
+            F.Module->Disconnect();
+            formMain->s_db_name = wire.Remote(Path);
+            ASSERT_TRUE(F.Connect());
+            const int card = serverTakesIt ? 310001 : 310002;
+            wire.CutAtNextCommit(serverTakesIt);
+            TDataModule1::TStoredRead read;
+            F.Module->storeCardRead(CourseAChip(card, 1), read, nullptr);
+            EXPECT_EQ(wire.Cuts(), 1);
+            EXPECT_TRUE(read.message.isEmpty()) << read.message.toStdString();
+            EXPECT_NE(read.resultsClassId, 0);
+            EXPECT_EQ(F.Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS where EVENT_ID = 100 and CONTROL_CARD = '%1'")
+                                  .arg(card))
+                          .toInt(),
+                      1);
+            EXPECT_EQ(F.Value(QStringLiteral("select CONTROL_CARD from VRK_RESULTS_CLASS where RESULTS_CLASS_ID = %1")
+                                  .arg(read.resultsClassId))
+                          .toString(),
+                      QString::number(card));
+            EXPECT_TRUE(F.Messages(QStringLiteral("Warning")).join('\n').contains(txt::DbReconnected.arg(QStringLiteral("insertResultsClass"))))
+                << F.LogLines().join('\n').toStdString();
+        });
+        EXPECT_TRUE(ended) << "the round did not end within " << kRoundBoundMs / 1000
+                           << " s: every connection through the relay was cut";
         F.Module->Disconnect();
     }
 }
