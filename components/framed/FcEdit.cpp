@@ -6,6 +6,7 @@
 #include "platform/ui/Forms.h"
 
 #include "components/framed/FcFrames.h"
+#include "components/framed/FcFreeWatch.h"
 #include "components/framed/FcSystem.h"
 
 // ---- the drop button ------------------------------------------------------------------------------
@@ -520,14 +521,22 @@ void TFcCustomEdit::DoDropDown()
 {
     if (!FShowDropButton)
         return;
+    // the drop-down's own loop may run a call of the window that frees the
+    // edit; then nothing of it is touched afterwards
+    const TFcFreeWatch alive(this);
     FDroppedDown = true;
     try {
         SetButtonState(bsDown);
         DropDown();
+        if (!alive)
+            return;
         CloseUp();
+        if (!alive)
+            return;
         SetButtonState(bsUp);
     } catch (...) {
-        FDroppedDown = false;
+        if (alive)
+            FDroppedDown = false;
         throw;
     }
     FDroppedDown = false;

@@ -321,11 +321,15 @@ void TFcNumericEdit::DropDown()
     const TNotifyEvent enter = OnEnter, exit = OnExit;
     OnEnter = nullptr;
     OnExit = nullptr;
+    const TFcFreeWatch alive(this);
     try {
         DisplayCalculator();
     } catch (...) {
         // a failing calculator leaves the field as it was
     }
+    // the calculator's loop may have run a call that freed the field
+    if (!alive)
+        return;
     OnEnter = enter;
     OnExit = exit;
 }
@@ -334,14 +338,15 @@ void TFcNumericEdit::DisplayCalculator()
 {
     if (!Parent())
         return;
-    std::unique_ptr<TFcPopupPanel> panel = std::make_unique<TFcPopupPanel>(this);
+    TFcOwnedPopup popup(this);
+    TFcPopupPanel* panel = popup.Panel();
     panel->SetParent(Parent());
     panel->SetAlignment(PopupAlignment);
     panel->Font()->SetName(Font()->Name());
     panel->Font()->SetColor(Font()->Color());
     panel->Font()->SetSize(Font()->Size());
-    auto* calc = new TFcCalculator(panel.get());
-    calc->SetParent(panel.get());
+    auto* calc = new TFcCalculator(panel);
+    calc->SetParent(panel);
     calc->SetIsPopup(true);
     if (PopupWidth != 0 && PopupHeight != 0) {
         calc->SetAutoSize(false);
@@ -356,8 +361,7 @@ void TFcNumericEdit::DisplayCalculator()
     }
     calc->SetCalculatorColors(FCalculatorColors);
     calc->SetBoldButtons(CalculatorBoldButtons);
-    TFcPopupPanel* host = panel.get();
-    calc->OnSetBtnClick = [host](TComponent* Sender) { host->Close(Sender); };
+    calc->OnSetBtnClick = [panel](TComponent* Sender) { panel->Close(Sender); };
     // the panel sizes itself round the calculator, which is never smaller than its keys need
     const TRect inner = panel->InnerRect();
     calc->SetBounds(inner.Left, inner.Top, calc->Width(), calc->Height());
@@ -365,7 +369,10 @@ void TFcNumericEdit::DisplayCalculator()
     // with the caret after the value instead of the whole text selected
     const bool autoSelect = AutoSelect();
     SetAutoSelect(false);
-    const bool accepted = panel->Popup(this);
+    const bool accepted = popup.Popup();
+    // freed while the calculator showed (with it the panel and the calculator)
+    if (!popup.OwnerAlive())
+        return;
     if (accepted)
         SetValue(calc->Result());
     SetSelStart(int(Text().size()));

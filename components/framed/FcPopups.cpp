@@ -151,6 +151,30 @@ void TFcPopupPanel::Close(TComponent*)
         FPopup->Close();
 }
 
+TFcOwnedPopup::TFcOwnedPopup(TControl* AOwner)
+    : FOwner(AOwner), FPanel(new TFcPopupPanel(AOwner)), FOwnerWatch(AOwner), FPanelWatch(FPanel)
+{
+}
+
+TFcOwnedPopup::~TFcOwnedPopup()
+{
+    FreePanel();
+}
+
+void TFcOwnedPopup::FreePanel()
+{
+    if (FPanelWatch)
+        delete FPanel;
+}
+
+bool TFcOwnedPopup::Popup()
+{
+    const bool accepted = FPanel->Popup(FOwner);
+    // a panel freed under the popup closes it as accepted; for its owner
+    // nothing was chosen
+    return accepted && FOwnerWatch && FPanelWatch;
+}
+
 TFcPopup::TFcPopup(TFcPopupPanel* APopupPanel) : TFcCustomPopup(APopupPanel), FPopupPanel(APopupPanel)
 {
     SetBorderOuter(APopupPanel->BorderOuter());

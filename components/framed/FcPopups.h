@@ -3,6 +3,7 @@
 // window under another control; pressing outside it, Escape or losing the
 // focus cancels it, Close accepts it.
 
+#include "components/framed/FcFreeWatch.h"
 #include "components/framed/FcPanel.h"
 
 #include <memory>
@@ -60,6 +61,34 @@ public:
 private:
     friend class TFcPopup;
     TFcPopup* FPopup = nullptr;
+};
+
+// A popup panel made for one showing by the control that owns it (a numeric
+// edit's calculator, the copies of a tool bar's overflowing buttons). The
+// control, or the window round it, may be freed while the popup shows (a
+// timer or a posted call of the window runs in the popup's loop) and takes
+// the panel with it: the showing then ends as cancelled and whoever opened it
+// learns that its control is gone. Otherwise the panel is freed here.
+class TFcOwnedPopup {
+public:
+    explicit TFcOwnedPopup(TControl* AOwner);
+    ~TFcOwnedPopup();
+    TFcOwnedPopup(const TFcOwnedPopup&) = delete;
+    TFcOwnedPopup& operator=(const TFcOwnedPopup&) = delete;
+    TFcPopupPanel* Panel() const { return FPanel; }
+    // Pops the panel up under its owner; true when it was accepted, false
+    // when it was cancelled or the owner or the panel went meanwhile.
+    bool Popup();
+    // The owner is still there: the code that opened the popup may go on.
+    bool OwnerAlive() const { return FOwnerWatch.Alive(); }
+    // Frees the panel now (when it is still there).
+    void FreePanel();
+
+private:
+    TControl* FOwner;
+    TFcPopupPanel* FPanel;
+    TFcFreeWatch FOwnerWatch;
+    TFcFreeWatch FPanelWatch;
 };
 
 // The drop-down window of a popup panel: the panel's children move into it

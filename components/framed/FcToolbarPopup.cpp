@@ -10,7 +10,10 @@
 
 void TFcPopupToolButton::Assign(TFcToolButton* S)
 {
+    if (FMappedButton)
+        FMappedButton->RemoveFreeNotification(this);
     FMappedButton = S;
+    S->FreeNotification(this);
     SetAlignment(S->Alignment());
     SetAllowAllUp(S->AllowAllUp());
     SetBiDiMode(S->BiDiMode());
@@ -50,6 +53,14 @@ void TFcPopupToolButton::Assign(TFcToolButton* S)
     SetParentBiDiMode(S->ParentBiDiMode());
     SetParentFont(S->ParentFont());
     SetParentShowHint(S->ParentShowHint());
+}
+
+void TFcPopupToolButton::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TFcToolButton::Notification(AComponent, Operation);
+    // a source button freed while its copy shows is not clicked
+    if (Operation == opRemove && AComponent == FMappedButton)
+        FMappedButton = nullptr;
 }
 
 void TFcPopupToolButton::Click()
@@ -191,8 +202,10 @@ void TFcToolbarPopupButton::MouseUp(TMouseButton Button, TShiftState Shift, int 
     FPressed = false;
     if (FDown) {
         FDown = false;
+        const TFcFreeWatch alive(this);
         DisplayButtons();
-        Repaint();
+        if (alive)
+            Repaint();
     }
 }
 
@@ -202,8 +215,9 @@ void TFcToolbarPopupButton::DisplayButtons()
     if (!form)
         return;
     // 1. a popup panel holding a small tool bar like the overflowing one
-    auto panel = std::make_unique<TFcPopupPanel>(this);
-    auto* bar = new TFcToolbar(panel.get());
+    TFcOwnedPopup popup(this);
+    TFcPopupPanel* panel = popup.Panel();
+    auto* bar = new TFcToolbar(panel);
     bar->SetBorderOuter(fsFlat);
     bar->SetBorderSides(sdAllSides);
     bar->SetAlign(alNone);
@@ -241,16 +255,18 @@ void TFcToolbarPopupButton::DisplayButtons()
     panel->SetParent(form);
     panel->Font()->SetName(Font()->Name());
     panel->Font()->SetColor(Font()->Color());
-    bar->SetParent(panel.get());
+    bar->SetParent(panel);
     bar->PositionControls();
     // the panel sizes itself round the bar
     const TRect inner = panel->InnerRect();
     bar->SetBounds(inner.Left, inner.Top, bar->Width(), bar->Height());
-    TFcPopupPanel* host = panel.get();
-    bar->OnClick = [host](TComponent* Sender) { host->Close(Sender); };
+    bar->OnClick = [panel](TComponent* Sender) { panel->Close(Sender); };
     FSelectedButton = nullptr;
-    panel->Popup(this);
-    panel.reset();
+    popup.Popup();
+    // the bar, or its window, freed while the copies showed
+    if (!popup.OwnerAlive())
+        return;
+    popup.FreePanel();
     if (FSelectedButton)
         FSelectedButton->Click();
 }

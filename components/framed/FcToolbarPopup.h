@@ -12,6 +12,9 @@ public:
     void SetToolbarPopupButton(TFcToolbarPopupButton* Value) { FToolbarPopupButton = Value; }
     void Click() override;
 
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
 private:
     TFcToolButton* FMappedButton = nullptr;
     TFcToolbarPopupButton* FToolbarPopupButton = nullptr;

@@ -327,20 +327,23 @@ bool IsInput(QEvent::Type Type)
 bool MouseEventToControl(TControl* control, QWidget* widget, QMouseEvent* e, bool native)
 {
     const QPoint p = e->position().toPoint();
+    // A press or release may open a popup whose loop runs a call that frees
+    // the control (its widget goes with it): then nothing more of it runs.
+    const QPointer<QWidget> alive(widget);
     switch (e->type()) {
     case QEvent::MouseButtonPress:
         control->MouseDown(ButtonOf(e->button()), ShiftFromQt(e->modifiers(), e->buttons()), p.x(), p.y());
-        return !native;
+        return !native || !alive;
     case QEvent::MouseButtonDblClick:
         control->MouseDown(ButtonOf(e->button()), ShiftFromQt(e->modifiers(), e->buttons()) | ssDouble, p.x(), p.y());
-        if (e->button() == Qt::LeftButton)
+        if (alive && e->button() == Qt::LeftButton)
             control->DblClick();
-        return !native;
+        return !native || !alive;
     case QEvent::MouseButtonRelease:
         control->MouseUp(ButtonOf(e->button()), ShiftFromQt(e->modifiers(), e->buttons()), p.x(), p.y());
-        if (e->button() == Qt::LeftButton && widget->rect().contains(p) && control->ClicksOnMouseUp())
+        if (alive && e->button() == Qt::LeftButton && widget->rect().contains(p) && control->ClicksOnMouseUp())
             control->Click();
-        return !native;
+        return !native || !alive;
     default:  // MouseMove
         control->MouseMove(ShiftFromQt(e->modifiers(), e->buttons()), p.x(), p.y());
         return false;

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
@@ -750,6 +751,77 @@ TEST(PopupPanelTest, ThePopupEndsWhenItsWindowClosesOrItsPanelGoes)
             delete form;
         } else {
             delete owner;
+        }
+    }
+}
+
+// A numeric edit, or the window round it, freed by a timer of the window
+// while the edit's calculator shows (opened with the drop button or the
+// keyboard, a number typed into it): the calculator ends as cancelled, no
+// popup is left, nothing is written into the edit and nothing of what was
+// freed is touched afterwards. A field freed alone leaves its window
+// working, without the calculator's panel.
+TEST(PopupPanelTest, AFieldFreedWhileItsCalculatorShowsEndsItUnwritten)
+{
+    enum What { Field, Window };
+    const struct {
+        const char* Name;
+        What Freed;
+        Qt::Key Key;  // Qt::Key_unknown: the drop button
+        Qt::KeyboardModifiers Modifiers;
+    } cases[] = {{"field, drop button", Field, Qt::Key_unknown, {}},
+                 {"field, F4", Field, Qt::Key_F4, {}},
+                 {"window, drop button", Window, Qt::Key_unknown, {}},
+                 {"window, Alt+Down", Window, Qt::Key_Down, Qt::AltModifier}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        CalcEditForm f;
+        TFcNumericEdit* edit = f.edit;
+        auto* other = new TEdit(f.form.get());
+        other->SetParent(f.form.get());
+        other->SetBounds(10, 50, 80, 21);
+        edit->SetValue(6);
+        int changes = 0, closeUps = 0;
+        edit->OnChange = [&](TComponent*) { ++changes; };
+        edit->OnCloseUp = [&](TComponent*) { ++closeUps; };
+        f.Show();
+        edit->SetFocus();
+        QApplication::processEvents();
+        bool shown = false;
+        QTimer::singleShot(50, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                shown = true;
+                QTest::keyClick(popup, Qt::Key_7);
+            }
+            if (c.Freed == Field)
+                delete edit;
+            else
+                f.form.reset();
+        });
+        // the operator's press; its release only when the window is still there
+        const QPointer<QWindow> window = edit->Widget()->window()->windowHandle();
+        if (c.Key != Qt::Key_unknown) {
+            QTest::keyPress(window, c.Key, c.Modifiers);
+            if (window)
+                QTest::keyRelease(window, c.Key, c.Modifiers);
+        } else {
+            TControl* button = edit->DropButton();
+            const QPoint at = button->Widget()->mapTo(button->Widget()->window(), QPoint(button->Width() / 2, 5));
+            QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+            if (window)
+                QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(changes, 0) << "nothing written";
+        EXPECT_EQ(closeUps, 0);
+        if (c.Freed == Field) {
+            EXPECT_EQ(f.form->ControlCount(), 1) << "the panel went with its field";
+            EXPECT_EQ(f.form->Controls(0), other);
+            realinput::ClickMiddle(other);
+            realinput::Type(other, QStringLiteral("12"));
+            EXPECT_EQ(other->Text(), QStringLiteral("12"));
         }
     }
 }

@@ -1,5 +1,6 @@
 // The tool bar's overflow popup and the customize dialog.
 #include "components/framed/FcCustomizeToolbar.h"
+#include "components/framed/FcPopups.h"
 #include "components/framed/FcToolbarPopup.h"
 #include "platform/ui/PopupHost.h"
 #include "tests/support/RealInput.h"
@@ -119,6 +120,79 @@ TEST(OverflowTest, CopiesTheButtonsThatDoNotFit)
     EXPECT_EQ(copies, QStringList({QStringLiteral("Nappi 5"), QStringLiteral("Nappi 6")}));
     EXPECT_TRUE(disabledCopy) << "a copy of a disabled button stays disabled";
     EXPECT_EQ(f.clicked, 5) << "choosing the copy clicks the fifth button";
+}
+
+// The copies showing in the overflow button's popup (none while it is shut).
+static std::vector<TFcPopupToolButton*> ShowingCopies(TFcToolbarPopupButton* Overflow)
+{
+    std::vector<TFcPopupToolButton*> copies;
+    for (int i = 0; i < Overflow->ComponentCount(); ++i)
+        if (auto* panel = dynamic_cast<TFcPopupPanel*>(Overflow->Components(i)); panel && panel->PopupWindow())
+            if (auto* bar = dynamic_cast<TWinControl*>(panel->PopupWindow()->Controls(0)))
+                for (int j = 0; j < bar->ControlCount(); ++j)
+                    if (auto* copy = dynamic_cast<TFcPopupToolButton*>(bar->Controls(j)))
+                        copies.push_back(copy);
+    return copies;
+}
+
+// The tool bar, or its window, freed by a timer of the window while the
+// overflow popup shows: the popup ends, nothing is clicked and nothing of
+// what was freed is touched afterwards. A source button freed while its copy
+// shows: choosing the copy closes the popup and clicks nothing; the other
+// copies still click their buttons.
+TEST(OverflowTest, FreeingTheBarOrAButtonWhileThePopupShows)
+{
+    enum What { Bar, Window, Source };
+    for (What what : {Bar, Window, Source}) {
+        SCOPED_TRACE(int(what));
+        auto f = std::make_unique<OverflowForm>();
+        auto* other = new TFcToolButton(f->form.get());
+        other->SetParent(f->form.get());
+        other->SetBounds(10, 100, 72, 25);
+        other->OnClick = [&f](TComponent*) { f->clicked = -1; };
+        f->form->Show();
+        QApplication::setActiveWindow(f->form->Widget());
+        QApplication::processEvents();
+        ASSERT_TRUE(f->bar->ShowToolbarPopupButton());
+        TFcToolbarPopupButton* overflow = f->bar->ToolbarPopupButton();
+        std::size_t copies = 0;
+        QTimer::singleShot(50, [&] {
+            copies = ShowingCopies(overflow).size();
+            if (what == Bar) {
+                delete f->bar;
+            } else if (what == Window) {
+                f.reset();
+            } else {
+                delete f->buttons[4];
+                f->buttons[4] = nullptr;
+                const std::vector<TFcPopupToolButton*> shown = ShowingCopies(overflow);
+                if (!shown.empty())
+                    realinput::ClickMiddle(shown.front());
+            }
+        });
+        realinput::ClickMiddle(overflow);
+        QApplication::processEvents();
+        EXPECT_EQ(copies, 2u);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        if (what == Window)
+            continue;
+        EXPECT_EQ(f->clicked, 0) << "nothing was clicked";
+        realinput::ClickMiddle(other);
+        EXPECT_EQ(f->clicked, -1) << "the window goes on working";
+        if (what == Source) {
+            f->clicked = 0;
+            QTimer::singleShot(50, [&] {
+                const std::vector<TFcPopupToolButton*> shown = ShowingCopies(overflow);
+                if (!shown.empty())
+                    realinput::ClickMiddle(shown.back());
+                while (QWidget* still = QApplication::activePopupWidget())
+                    still->hide();
+            });
+            realinput::ClickMiddle(overflow);
+            QApplication::processEvents();
+            EXPECT_EQ(f->clicked, 6) << "the sixth button's copy still clicks it";
+        }
+    }
 }
 
 // The copy of a grouped button that is down shows down too; its group
