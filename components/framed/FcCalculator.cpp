@@ -30,10 +30,20 @@ void TFcCalculator::MeasureFont()
         SetBounds(Left(), Top(), MinimumSide(), MinimumSide());
 }
 
+bool TFcCalculator::CanAutoSize(int& NewWidth, int& NewHeight)
+{
+    NewWidth = MinimumSide();
+    NewHeight = NewWidth;
+    return true;
+}
+
 void TFcCalculator::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
-    // the keys' square is also the least the calculator is made
+    // auto-sized it keeps the keys' square; that square is also the least
+    // the calculator is made
     const int side = MinimumSide();
+    if (AutoSize())
+        AWidth = AHeight = side;
     TFcCustomPanel::SetBounds(ALeft, ATop, std::max(AWidth, side), std::max(AHeight, side));
 }
 
@@ -285,12 +295,43 @@ void TFcCalculator::PressArea(TFcCalculatorArea Area)
         SetPressed();
 }
 
+namespace {
+
+// Value in fixed notation with Decimals decimals, rounded to 15 significant
+// digits: the places past the fifteenth digit show zeros, not the binary
+// tail of the double. A number of more than 15 whole digits takes the
+// general form.
+QString FixedText(double Value, int Decimals)
+{
+    if (!std::isfinite(Value) || std::fabs(Value) >= 1e15)
+        return FloatToStr(Value);
+    // d.dddddddddddddde[+-]x: the 15 digits and the place of the first
+    const QString e = QString::number(std::fabs(Value), 'e', 14);
+    const QString digits = e.left(1) + e.mid(2, 14);
+    const int exponent = e.mid(e.indexOf(QLatin1Char('e')) + 1).toInt();
+    QString text;
+    if (Decimals <= 14 - exponent) {
+        text = QString::number(std::fabs(Value), 'f', Decimals);  // rounds within the 15 digits
+    } else if (exponent >= 15) {
+        return FloatToStr(Value);
+    } else if (exponent >= 0) {
+        text = digits.left(exponent + 1) + QLatin1Char('.') + digits.mid(exponent + 1).leftJustified(Decimals, QLatin1Char('0'));
+    } else {
+        text = QStringLiteral("0.") + (QString(-exponent - 1, QLatin1Char('0')) + digits).leftJustified(Decimals, QLatin1Char('0'));
+    }
+    if (Value < 0)
+        text.prepend(QLatin1Char('-'));
+    return text.replace(QLatin1Char('.'), FormatSettings().DecimalSeparator);
+}
+
+}  // namespace
+
 QString TFcCalculator::DisplayText() const
 {
     if (FErrorOccurred)
         return QStringLiteral("E");
     const double v = FShowResult ? FResult : FNumber;
-    QString text = FDecimalPlaces < 2 ? FloatToStr(v) : FormatFloat(QStringLiteral("0.") + QString(FDecimalPlaces - 1, QLatin1Char('0')), v);
+    QString text = FDecimalPlaces < 2 ? FloatToStr(v) : FixedText(v, FDecimalPlaces - 1);
     const QChar dec = FormatSettings().DecimalSeparator;
     if (!text.contains(dec))
         text += dec;

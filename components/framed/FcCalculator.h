@@ -27,8 +27,9 @@ public:
     void SetIntResult(int64_t Value) { SetResult(double(Value)); }
     bool ThemeAware() const { return FThemeAware; }
     virtual void SetThemeAware(bool Value);
-    // With AutoSize the calculator sizes itself to its keys, not to children.
-    bool CanAutoSize(int&, int&) override { return false; }
+    // With AutoSize the calculator is the square of its keys, not sized to
+    // children; whatever size calling code gives it.
+    bool CanAutoSize(int& NewWidth, int& NewHeight) override;
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     TNotifyEvent OnChange;
     TNotifyEvent OnSetBtnClick;

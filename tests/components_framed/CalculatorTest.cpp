@@ -2,6 +2,7 @@
 // and the numeric edit's calculator.
 #include "components/framed/FcCalculator.h"
 #include "components/framed/FcPopups.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
@@ -242,6 +243,60 @@ TEST(CalculatorTest, SizeAndLayout)
     EXPECT_EQ(f.calc->AreaRect(ccBtn0).Top, f.calc->AreaRect(ccDecimal).Top);
     EXPECT_GT(f.calc->AreaRect(ccBtn0).Width(), f.calc->AreaRect(ccDecimal).Width()) << "0 spans two columns";
     EXPECT_EQ(f.calc->HitTest(f.calc->AreaRect(ccEqual).Left + 2, f.calc->AreaRect(ccEqual).Bottom - 2), ccEqual);
+}
+
+// An auto-sized calculator (its default) stays the square of its keys
+// whatever size calling code gives it; without auto size it takes a larger
+// size, and switching auto size on again brings the square back.
+TEST(CalculatorTest, AutoSizeKeepsTheKeysSquare)
+{
+    CalcForm f;
+    TFcCalculator* calc = f.calc;
+    ASSERT_TRUE(calc->AutoSize());
+    const int side = calc->MinimumSide();
+    calc->SetBounds(5, 6, 200, 220);
+    EXPECT_EQ(calc->BoundsRect(), Rect(5, 6, 5 + side, 6 + side));
+    calc->SetWidth(300);
+    EXPECT_EQ(calc->Width(), side);
+    calc->SetAutoSize(false);
+    calc->SetBounds(5, 6, 200, 220);
+    EXPECT_EQ(calc->Width(), 200);
+    EXPECT_EQ(calc->Height(), 220);
+    calc->SetAutoSize(true);
+    EXPECT_EQ(calc->BoundsRect(), Rect(5, 6, 5 + side, 6 + side));
+    calc->Font()->SetSize(calc->Font()->Size() * 2);
+    EXPECT_GT(calc->MinimumSide(), side);
+    EXPECT_EQ(calc->Width(), calc->MinimumSide());
+    EXPECT_EQ(calc->Height(), calc->MinimumSide());
+}
+
+// With two or more decimal places typed the display is fixed with as many
+// places, rounded to 15 significant digits: the places past the fifteenth
+// digit show zeros.
+TEST(CalculatorTest, TheFixedDisplayShowsFifteenSignificantDigits)
+{
+    ShownForm f(300, 320);
+    auto* calc = new TFcCalculator(f.form.get());
+    calc->SetParent(f.form.get());
+    f.Show();
+    calc->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(calc->Focused());
+    const QString dec = FormatSettings().DecimalSeparator;
+    const struct {
+        QString Typed, Shown;
+    } cases[] = {
+        {"1" + dec + "00", "1" + dec + "00"},
+        {"2" + dec + "5", "2" + dec + "5"},
+        {"0" + dec + "1234567890123456789", "0" + dec + "1234567890123460000"},
+        {"1234567890" + dec + "123456789", "1234567890" + dec + "123460000"},
+        {"0" + dec + "000001234567890123456", "0" + dec + "000001234567890123460"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed.toStdString());
+        realinput::Type(calc, QStringLiteral("c") + c.Typed);
+        EXPECT_EQ(calc->DisplayText(), c.Shown);
+    }
 }
 
 TEST(PopupPanelTest, PositionKeepsInsideTheWorkArea)
