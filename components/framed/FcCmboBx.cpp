@@ -495,10 +495,11 @@ void TFcCustomComboBox::KeyDown(Word& Key, TShiftState Shift)
 bool TFcCustomComboBox::ReadOnlyKeyPasses(Word Key, TShiftState Shift) const
 {
     // Tab moves the focus on in every style; the editable styles keep the caret
-    // and Shift selection (for a copy) but nothing that changes the choice or text
+    // and Shift selection (for a copy) but nothing that changes the choice or
+    // text; the list styles (owner-drawn ones too) have no caret to move
     if (Key == VK_TAB)
         return true;
-    if (Style() == csDropDownList)
+    if (Style() == csDropDownList || IsOwnerDrawn())
         return false;
     if (Shift & ssAlt)
         return Key == VK_F4;

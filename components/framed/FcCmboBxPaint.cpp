@@ -43,7 +43,6 @@ void TFcCustomComboBox::PaintFrameLayer(TCanvas* C, bool MouseOver)
     const TRect client = Rect(0, 0, Width(), Height());
     const bool hot = FIsFocused || MouseOver || FMouseInControl;
     const bool customFrame = FFrameVisible && !UseThemes();
-    const bool listStyle = Style() == csDropDownList || IsOwnerDrawn();
     const TRect button = ButtonRect();
     auto band = [C, this](TRect R) {
         C->Brush()->SetColor(Color());
@@ -71,8 +70,9 @@ void TFcCustomComboBox::PaintFrameLayer(TCanvas* C, bool MouseOver)
             text.Right = button.Left;
         band(text);
     }
-    if (FReadOnly && !listStyle) {
-        // a read-only combo shows no button to press
+    if (FReadOnly && Style() != csDropDownList) {
+        // a read-only combo shows no button to press (a plain drop-down list
+        // shows as one button, which stays)
         C->Brush()->SetColor(Color());
         C->FillRect(button);
     } else if (FFlatButtons && !FReadOnly) {

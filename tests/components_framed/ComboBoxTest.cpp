@@ -343,6 +343,51 @@ TEST(FcComboBoxTest, ReadOnlyBoxCoversItsButtonAndIgnoresClicks)
     f.form->Hide();
 }
 
+// A read-only box of a list style, the owner-drawn ones too, takes no key
+// down: Home, End, the arrows, the page keys, F4 and Alt+Down neither change
+// the choice nor open the list, and fire no click, select or change; a typed
+// character searches nothing. Its button is painted over in the box's colour
+// in the owner-drawn styles; a plain drop-down list keeps it.
+TEST(FcComboBoxTest, AReadOnlyListStyleBoxTakesNoKeys)
+{
+    for (TComboBoxStyle style : {csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable}) {
+        SCOPED_TRACE(int(style));
+        ComboForm f(style);
+        f.combo->SetItemIndex(5);
+        f.combo->SetReadOnly(true);
+        int events = 0;
+        f.combo->OnClick = [&](TComponent*) { ++events; };
+        f.combo->OnSelect = [&](TComponent*) { ++events; };
+        f.combo->OnChange = [&](TComponent*) { ++events; };
+        f.form->Show();
+        QApplication::setActiveWindow(f.form->Widget());
+        f.combo->SetFocus();
+        QApplication::processEvents();
+        for (auto [key, modifiers] : std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>>{
+                 {Qt::Key_Home, {}}, {Qt::Key_End, {}}, {Qt::Key_Down, {}}, {Qt::Key_Up, {}}, {Qt::Key_PageDown, {}},
+                 {Qt::Key_PageUp, {}}, {Qt::Key_Right, {}}, {Qt::Key_F4, {}}, {Qt::Key_Down, Qt::AltModifier},
+                 {Qt::Key_3, {}}}) {
+            realinput::Key(f.combo, key, modifiers);
+            QApplication::processEvents();
+            EXPECT_EQ(f.combo->ItemIndex(), 5) << "key " << key;
+            EXPECT_FALSE(f.combo->DroppedDown()) << "key " << key;
+        }
+        EXPECT_EQ(events, 0);
+        TBitmap shot;
+        f.combo->PaintTo(&shot);
+        const TRect button = f.combo->ButtonRect();
+        const TColor middle = shot.Pixel((button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2);
+        if (style == csDropDownList)
+            EXPECT_NE(middle, ColorToRGB(f.combo->Color())) << "the list's own button stays";
+        else
+            EXPECT_EQ(middle, ColorToRGB(f.combo->Color())) << "the button is covered";
+        f.combo->SetReadOnly(false);
+        realinput::Key(f.combo, Qt::Key_Home);
+        EXPECT_EQ(f.combo->ItemIndex(), 0) << "not read-only, Home chooses the first";
+        f.form->Hide();
+    }
+}
+
 TEST(FcComboBoxTest, TabLeavesAReadOnlyBoxBothWays)
 {
     for (TComboBoxStyle style : {csDropDown, csDropDownList}) {

@@ -681,6 +681,17 @@ std::vector<TFcComboBox*> AddFramedCombos(TForm* f)
             c->SetReadOnly(true);
         combos.push_back(c);
     }
+    // read-only list styles: the plain list keeps its button, the owner-drawn one is covered
+    const char* lists[] = {"vain luku, lista", "vain luku, piirretty"};
+    for (int i = 0; i < 2; ++i) {
+        auto* c = Place<TFcComboBox>(f, f, 260, 10 + i * 30, 140, 21);
+        c->SetStyle(i == 0 ? csDropDownList : csOwnerDrawFixed);
+        c->SetItems({QStringLiteral("Lähtö"), QStringLiteral("Maali")});
+        c->SetItemIndex(0);
+        c->SetReadOnly(true);
+        Place<TLabel>(f, f, 410, 12 + i * 30, 140, 17, QString::fromUtf8(lists[i]));
+        combos.push_back(c);
+    }
     return combos;
 }
 
