@@ -39,8 +39,6 @@ struct TCopiedCell {
     TXlsxSheet::TKind Kind = TXlsxSheet::TKind::Text;
     double Number = 0;
     QString Text;
-    TXlsxSheet::TResultKind ResultKind = TXlsxSheet::TResultKind::Number;
-    QString Result;
     bool Formatted = false;
     TXlsxFormat Format;
 };
@@ -469,8 +467,6 @@ void TrXLSExport::CopyRange(const TXlsRange& R)
                 cell.Kind = from->Kind;
                 cell.Number = from->Number;
                 cell.Text = from->Text;
-                cell.ResultKind = from->ResultKind;
-                cell.Result = from->Result;
                 if (from->Format >= 0) {
                     // by value, as the paste may go into another workbook,
                     // where the style of this one's file means nothing
@@ -501,11 +497,10 @@ void TrXLSExport::PasteCopiedCells(int Row, int Col)
             FSheet->SetBoolean(r, c, cell.Number != 0, format);
         else if (cell.Kind == TXlsxSheet::TKind::Formula) {
             // a formula goes as a formula, its relative references moved with
-            // it as the spreadsheet moves them; the result it had holds only
-            // where the formula still reads the same cells
-            const QString formula = ShiftFormula(cell.Text, Row - copied.Row, Col - copied.Col);
-            const bool same = formula == cell.Text;
-            FSheet->SetFormula(r, c, formula, cell.ResultKind, same ? cell.Number : std::nan(""), cell.Result, format);
+            // it as the spreadsheet moves them; the result it had is not
+            // known here, as the cells it reads may have changed since the
+            // copy or be other cells now: the reader computes it
+            FSheet->SetFormula(r, c, ShiftFormula(cell.Text, Row - copied.Row, Col - copied.Col), std::nan(""), format);
         } else
             FSheet->SetText(r, c, cell.Text, format);
     }

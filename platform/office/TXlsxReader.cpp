@@ -242,6 +242,7 @@ void TXlsxWorkbook::Load(const QString& FileName)
         const QByteArray xml = package.Part(e.Part);
         if (xml.isEmpty())
             throw Exception(QStringLiteral("Bad workbook \"%1\": sheet \"%2\" is missing.").arg(FileName, e.Name));
+        s->FReading = true;
         ReadSheet(xml, *s, strings, formatOfStyle);
         s->SourcePart = e.Part;
         s->MarkRead();

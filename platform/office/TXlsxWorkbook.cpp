@@ -1,4 +1,5 @@
 #include "platform/office/TXlsxWorkbook.h"
+#include "platform/office/XlsxPackage.h"
 #include "platform/office/XlsxPartXml.h"
 
 #include "platform/rtl/Exception.h"
@@ -32,18 +33,21 @@ QString TXlsxSheet::FitText(const QString& Text)
 
 void TXlsxSheet::SetText(int Row, int Col, const QString& Text, int Format)
 {
+    ValueChanged(Row, Col);
     Push({Row, Col, TKind::Text, Format, 0, FitText(Text), {}, {}});
     Changed(Row, Col);
 }
 
 void TXlsxSheet::SetNumber(int Row, int Col, double Value, int Format)
 {
+    ValueChanged(Row, Col);
     Push({Row, Col, TKind::Number, Format, Value, QString(), {}, {}});
     Changed(Row, Col);
 }
 
 void TXlsxSheet::SetBoolean(int Row, int Col, bool Value, int Format)
 {
+    ValueChanged(Row, Col);
     Push({Row, Col, TKind::Boolean, Format, Value ? 1.0 : 0.0, QString(), {}, {}});
     Changed(Row, Col);
 }
@@ -55,8 +59,36 @@ void TXlsxSheet::SetFormula(int Row, int Col, const QString& Formula, double Res
 
 void TXlsxSheet::SetFormula(int Row, int Col, const QString& Formula, TResultKind Kind, double Number, const QString& Result, int Format)
 {
+    ValueChanged(Row, Col);
     Changed(Row, Col);
     Push({Row, Col, TKind::Formula, Format, Number, Formula, Kind, Result});
+    if (!FReading && !std::isnan(Number))
+        FKnownResults.push_back(FCells.size() - 1);
+}
+
+void TXlsxSheet::ValueChanged(int Row, int Col)
+{
+    if (FReading)
+        return;
+    // a result the program gave a formula holds until a cell it reads changes
+    const auto forget = [](TXlsxSheet& S, const std::function<bool(const TCell&)>& Stale) {
+        auto& known = S.FKnownResults;
+        known.erase(std::remove_if(known.begin(), known.end(),
+                                   [&](size_t i) {
+                                       TCell& f = S.FCells[i];
+                                       if (!std::isnan(f.Number) && !Stale(f))
+                                           return false;
+                                       f.Number = std::nan("");
+                                       return true;
+                                   }),
+                    known.end());
+    };
+    forget(*this, [&](const TCell& f) { return Row < 0 || (f.Row == Row && f.Col == Col) || FormulaReads(f.Text, Row, Col); });
+    // and one of another sheet that may read this sheet's cells
+    if (FBook)
+        for (auto& s : FBook->FSheets)
+            if (s.get() != this)
+                forget(*s, [](const TCell& f) { return FormulaReads(f.Text, -1, -1); });
 }
 
 void TXlsxSheet::Touch(int Row)
@@ -81,6 +113,9 @@ bool TXlsxSheet::SettingsChanged() const
 
 void TXlsxSheet::MarkRead()
 {
+    // the results now are those of the file: its first change forgets them
+    FReading = false;
+    FKnownResults.clear();
     FFirstChangedRow = INT_MAX;
     FSettingsChanged = false;
     FCleared = TArea();
@@ -143,8 +178,10 @@ void TXlsxSheet::Clear()
             FCleared = {std::min(FCleared.FirstRow, r), std::min(FCleared.FirstCol, c), std::max(FCleared.LastRow, r + rows - 1),
                         std::max(FCleared.LastCol, c + cols - 1)};
     }
+    ValueChanged(-1, -1);
     FCells.clear();
     FAt.clear();
+    FKnownResults.clear();
     FConditionals.clear();
     FAllCellsChanged = true;
     Touch(0);

@@ -344,6 +344,9 @@ private:
     friend class TXlsxWorkbook;
     bool Filled(int Row, int Col) const;
     void Touch(int Row);
+    // A cell's value is written (Row -1: every cell's): the results the
+    // program gave formulas that may read it no longer hold.
+    void ValueChanged(int Row, int Col);
     void Changed(int Row, int Col)
     {
         FChangedCells.insert({Row, Col});
@@ -366,6 +369,10 @@ private:
     int FReadPage[3] = {0, 0, 0};
 
     std::vector<TCell> FCells;
+    // The formulas (their places in FCells) the program wrote with a known
+    // result since the sheet was read or written.
+    std::vector<size_t> FKnownResults;
+    bool FReading = false;  // the sheet is read from a file
     std::vector<std::pair<int, double>> FWidths;
     std::vector<std::pair<int, double>> FHeights;
     std::vector<std::pair<int, int>> FRowFormats;

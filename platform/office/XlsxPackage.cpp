@@ -4,6 +4,7 @@
 #include "platform/rtl/Exception.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -210,38 +211,135 @@ void AskRecalculation(QString& Workbook)
         Workbook.insert(at, QStringLiteral("<calcPr fullCalcOnLoad=\"1\"/>"));
 }
 
-QString ShiftFormula(const QString& Formula, int Rows, int Cols)
+namespace {
+
+// A cell reference of a formula ("B2", "$B$2") or a range of two cells
+// ("A1:$C3"), with the sheet before it when it names one ("Runs!B2",
+// "'My runs'!B2"); captures: the sheet with its "!", then per cell "$",
+// column, "$", row.
+const QRegularExpression& ReferenceExpression()
 {
-    static const QRegularExpression ref(QStringLiteral("(?<![A-Za-z0-9_.])(\\$?)([A-Z]{1,3})(\\$?)([0-9]+)(?![0-9A-Za-z_(!])"));
+    static const QRegularExpression ref(QStringLiteral("(?<![A-Za-z0-9_.])((?:'(?:[^']|'')+'|[A-Za-z0-9_.]+)!)?(\\$?)([A-Z]{1,3})(\\$?)([0-9]+)"
+                                                       "(?::(\\$?)([A-Z]{1,3})(\\$?)([0-9]+))?(?![0-9A-Za-z_(!])"));
+    return ref;
+}
+
+// Formula's parts outside texts in quotes, each handed to Edit and put
+// back as Edit returns it.
+QString EditOutsideQuotes(const QString& Formula, const std::function<QString(const QString&)>& Edit)
+{
     QString out;
     const QStringList parts = Formula.split(QLatin1Char('"'));
     for (int i = 0; i < parts.size(); ++i) {
         if (i > 0)
             out += QLatin1Char('"');
-        if (i % 2 == 1) {
-            out += parts[i];
-            continue;
-        }
-        QString p = parts[i];
-        QString shifted;
-        int at = 0;
-        for (auto it = ref.globalMatch(p); it.hasNext();) {
-            const auto m = it.next();
-            int row = 0, col = 0;
-            if (!TXlsxWorkbook::ParseCellName(m.captured(2) + m.captured(4), row, col)) {
-                continue;
-            }
-            if (m.captured(1).isEmpty())
-                col += Cols;
-            if (m.captured(3).isEmpty())
-                row += Rows;
-            shifted += p.mid(at, m.capturedStart() - at);
-            const QString name = TXlsxWorkbook::CellName(std::max(0, row), std::max(0, col));
-            const int digits = int(name.indexOf(QRegularExpression(QStringLiteral("[0-9]"))));
-            shifted += m.captured(1) + name.left(digits) + m.captured(3) + name.mid(digits);
-            at = int(m.capturedEnd());
-        }
-        out += shifted + p.mid(at);
+        out += i % 2 == 1 ? parts[i] : Edit(parts[i]);
     }
     return out;
+}
+
+// The cell of a reference's Nth cell (0 or 1) of the match; false when it
+// names no cell of a sheet.
+bool ReferencedCell(const QRegularExpressionMatch& M, int N, int& Row, int& Col)
+{
+    return TXlsxWorkbook::ParseCellName(M.captured(3 + 4 * N) + M.captured(5 + 4 * N), Row, Col);
+}
+
+constexpr int SheetRows = 1048576, SheetCols = 16384;
+
+}  // namespace
+
+QString ShiftFormula(const QString& Formula, int Rows, int Cols)
+{
+    return EditOutsideQuotes(Formula, [&](const QString& p) {
+        QString shifted;
+        qsizetype at = 0;
+        for (auto it = ReferenceExpression().globalMatch(p); it.hasNext();) {
+            const auto m = it.next();
+            const int cells = m.capturedLength(7) > 0 ? 2 : 1;
+            QString text;
+            bool named = true, onSheet = true;
+            for (int n = 0; n < cells && named; ++n) {
+                int row = 0, col = 0;
+                named = ReferencedCell(m, n, row, col);
+                if (!named)
+                    break;
+                if (m.captured(2 + 4 * n).isEmpty())
+                    col += Cols;
+                if (m.captured(4 + 4 * n).isEmpty())
+                    row += Rows;
+                // a reference moved off the sheet refers to nothing, as a
+                // spreadsheet's paste makes it (its sheet's name goes too),
+                // and a range with an end off the sheet likewise
+                onSheet = onSheet && row >= 0 && col >= 0 && row < SheetRows && col < SheetCols;
+                const QString name = TXlsxWorkbook::CellName(row, col);
+                const int digits = int(name.indexOf(QRegularExpression(QStringLiteral("[0-9]"))));
+                text += (n > 0 ? QStringLiteral(":") : m.captured(1)) + m.captured(2 + 4 * n) + name.left(digits) + m.captured(4 + 4 * n)
+                        + name.mid(digits);
+            }
+            if (!named)
+                continue;  // no cell: left as it is
+            shifted += p.mid(at, m.capturedStart() - at) + (onSheet ? text : QStringLiteral("#REF!"));
+            at = m.capturedEnd();
+        }
+        return shifted + p.mid(at);
+    });
+}
+
+bool FormulaReads(const QString& Formula, int Row, int Col)
+{
+    bool reads = false;
+    EditOutsideQuotes(Formula, [&](const QString& p) {
+        QString left;
+        qsizetype at = 0;
+        for (auto it = ReferenceExpression().globalMatch(p); it.hasNext();) {
+            const auto m = it.next();
+            int r0 = 0, c0 = 0;
+            if (!ReferencedCell(m, 0, r0, c0))
+                continue;
+            int r1 = r0, c1 = c0;
+            if (m.capturedLength(7) > 0 && !ReferencedCell(m, 1, r1, c1))
+                continue;
+            // (a sheet's name may be this sheet's)
+            reads = reads || m.capturedLength(1) > 0
+                    || (Row >= std::min(r0, r1) && Row <= std::max(r0, r1) && Col >= std::min(c0, c1) && Col <= std::max(c0, c1));
+            left += p.mid(at, m.capturedStart() - at) + QLatin1Char('0');
+            at = m.capturedEnd();
+        }
+        left += p.mid(at);
+        // whole columns ("B:C") and whole rows ("2:4")
+        static const QRegularExpression lines(QStringLiteral("(?<![A-Za-z0-9_.])\\$?(?:([A-Z]{1,3}):\\$?([A-Z]{1,3})|([0-9]+):\\$?([0-9]+))"
+                                                             "(?![0-9A-Za-z_(!])"));
+        QString plain;
+        at = 0;
+        for (auto it = lines.globalMatch(left); it.hasNext();) {
+            const auto m = it.next();
+            int r = 0, first = 0, last = 0;
+            const bool columns = m.capturedLength(1) > 0;
+            if (columns) {
+                TXlsxWorkbook::ParseCellName(m.captured(1) + QLatin1Char('1'), r, first);
+                TXlsxWorkbook::ParseCellName(m.captured(2) + QLatin1Char('1'), r, last);
+            } else {
+                first = m.captured(3).toInt() - 1;
+                last = m.captured(4).toInt() - 1;
+            }
+            const int at0 = columns ? Col : Row;
+            reads = reads || (at0 >= std::min(first, last) && at0 <= std::max(first, last));
+            plain += left.mid(at, m.capturedStart() - at) + QLatin1Char('0');
+            at = m.capturedEnd();
+        }
+        plain += left.mid(at);
+        // what else may read any cell: another sheet's cells ("!"), a name,
+        // a cell a function works out (INDIRECT, OFFSET)
+        static const QRegularExpression wide(
+            QStringLiteral("!|\\b(?:INDIRECT|OFFSET)\\s*\\(|(?<![A-Za-z0-9_.])[A-Za-z_\\\\][A-Za-z0-9_.]*(?![A-Za-z0-9_.]*\\s*\\()"),
+            QRegularExpression::CaseInsensitiveOption);
+        for (auto it = wide.globalMatch(plain); it.hasNext() && !reads;) {
+            const QString token = it.next().captured(0);
+            reads = token.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) != 0
+                    && token.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) != 0;
+        }
+        return plain;
+    });
+    return reads;
 }

@@ -72,6 +72,12 @@ void DropFormulaResults(QString& Sheet, const std::function<bool(const QString&,
 void AskRecalculation(QString& Workbook);
 
 // A formula whose cell moved by Rows and Cols (a later cell of a shared
-// group, a conditional format whose range now starts elsewhere): the
-// references without "$" move with it, texts in quotes stay.
+// group, a conditional format whose range now starts elsewhere, a pasted
+// copy): the references without "$" move with it, texts in quotes stay. A
+// reference, or a range with an end, moved off the sheet becomes "#REF!".
 QString ShiftFormula(const QString& Formula, int Rows, int Cols);
+// Whether a formula of a sheet may read the sheet's cell (Row, Col): a
+// reference or range holds it, or the formula reaches cells it does not
+// name (another sheet's, a defined name's, INDIRECT, OFFSET); with Row -1,
+// whether it reaches such cells.
+bool FormulaReads(const QString& Formula, int Row, int Col);

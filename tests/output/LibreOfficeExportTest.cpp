@@ -929,3 +929,42 @@ TEST(LibreOfficeOpens, TextsThatLookLikeEscapesComeBackAsWritten)
         EXPECT_EQ(csv.count(row), 2) << texts[i].toStdString() << "\n" << csv.toStdString();
     }
 }
+
+// A total copied, its cells changed, and pasted back (and a copy pasted
+// beside it over other cells) shows in LibreOffice the sum of the cells as
+// they are now, not the copied cell's old result.
+TEST(LibreOfficeOpens, APastedTotalShowsTheSumOfTheCellsItNowReads)
+{
+    QTemporaryDir dir, profile;
+    const QString templ = dir.filePath(QStringLiteral("pohja.xlsx"));
+    const QString file = dir.filePath(QStringLiteral("liitetty.xlsx"));
+    {
+        TrXLSExport t;
+        ASSERT_TRUE(t.OpenFile(true, QString()));
+        for (int r = 1; r <= 3; ++r) {
+            t.SetCellValue(r, 1, r * 10);
+            t.SetCellValue(r, 2, r);
+        }
+        t.Worksheet()->SetFormula(3, 0, QStringLiteral("SUM(A1:A3)"), 60);
+        ASSERT_TRUE(t.SaveCloseFile(true, true, templ));
+    }
+    TrXLSExport x;
+    x.ActionAfter = aaNone;
+    ASSERT_TRUE(x.OpenFile(false, templ));
+    x.SetStartRow(4);
+    x.SetStartCol(1);
+    x.SetDataSize(1, 1);
+    ASSERT_TRUE(x.CopyCellsToClipboard());
+    x.SetCellValue(2, 1, 25);
+    ASSERT_TRUE(x.PasteClipboardToCells());
+    x.SetStartCol(2);
+    ASSERT_TRUE(x.PasteClipboardToCells());
+    ASSERT_TRUE(x.SaveCloseFile(true, true, file));
+    QString why;
+    const QString csv = ConvertToCsv(file, profile.path(), why);
+    if (csv.isEmpty() && why.startsWith(QStringLiteral("soffice")))
+        GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
+    const QStringList lines = csv.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 4) << csv.toStdString();
+    EXPECT_EQ(lines[3], QStringLiteral("65,6")) << csv.toStdString();
+}

@@ -5,6 +5,7 @@
 #include "components/output/TrXLSExport.h"
 #include "platform/office/TXlsxWorkbook.h"
 #include "platform/office/XlsxPackage.h"
+#include "platform/office/XlsxPartXml.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/Clipbrd.h"
@@ -1030,4 +1031,109 @@ TEST(XlsxRanges, DatePicturesTakeTheApplicationsCodes)
     ASSERT_TRUE(x.SaveCloseFile(true, true, file));
     FormatSettings() = saved;
     EXPECT_EQ(ReadXlsx(file).Cells.value(QStringLiteral("A1")).NumFormat, QStringLiteral("dd.mm.yyyy"));
+}
+
+// A copied formula pasted after the cells it reads changed, or onto another
+// sheet, has no result until a reader computes it: GetCellValue gives null,
+// the file stores none and asks to recalculate. A result the program gave a
+// formula goes when a cell the formula reads is written, and only then.
+TEST(XlsxRanges, APastedFormulaCarriesNoStaleResult)
+{
+    QTemporaryDir dir;
+    const QString templ = dir.filePath(QStringLiteral("pohja.xlsx"));
+    const QString file = dir.filePath(QStringLiteral("tulos.xlsx"));
+    {
+        TrXLSExport t;
+        ASSERT_TRUE(t.OpenFile(true, QString()));
+        for (int r = 1; r <= 3; ++r)
+            t.SetCellValue(r, 1, r * 10);
+        t.Worksheet()->SetFormula(3, 0, QStringLiteral("SUM(A1:A3)"), 60);
+        ASSERT_TRUE(t.SaveCloseFile(true, true, templ));
+    }
+    TrXLSExport x;
+    ASSERT_TRUE(x.OpenFile(false, templ));
+    EXPECT_EQ(x.GetCellValue(4, 1).toDouble(), 60.0);
+    x.SetStartRow(4);
+    x.SetStartCol(1);
+    x.SetDataSize(1, 1);
+    ASSERT_TRUE(x.CopyCellsToClipboard());
+    x.SetCellValue(2, 1, 25);
+    ASSERT_TRUE(x.PasteClipboardToCells());
+    EXPECT_FALSE(x.GetCellValue(4, 1).isValid()) << x.GetCellValue(4, 1).toString().toStdString();
+    // another sheet's cells
+    ASSERT_TRUE(x.SelectSheet(true, QStringLiteral("Toinen")));
+    x.SetCellValue(1, 1, 1);
+    ASSERT_TRUE(x.PasteClipboardToCells());
+    EXPECT_EQ(x.Worksheet()->CellAt(3, 0)->Text, QStringLiteral("SUM(A1:A3)"));
+    EXPECT_FALSE(x.GetCellValue(4, 1).isValid()) << x.GetCellValue(4, 1).toString().toStdString();
+    ASSERT_TRUE(x.SaveCloseFile(true, true, file));
+
+    TZipPackage saved(file);
+    for (const char* part : {"xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml"}) {
+        const QString xml = QString::fromUtf8(saved.Part(QLatin1String(part)));
+        EXPECT_TRUE(xml.contains(QStringLiteral("<f>SUM(A1:A3)</f></c>"))) << part << "\n" << xml.toStdString();
+    }
+    EXPECT_TRUE(QString::fromUtf8(saved.Part(QStringLiteral("xl/workbook.xml"))).contains(QStringLiteral("fullCalcOnLoad=\"1\"")));
+    TrXLSExport back;
+    ASSERT_TRUE(back.OpenFile(false, file));
+    EXPECT_FALSE(back.GetCellValue(4, 1).isValid());
+
+    // a result given by the program: cells the formula does not read leave
+    // it, a cell it reads takes it
+    struct TCase {
+        int Row, Col;
+        bool Holds;
+    };
+    TrXLSExport y;
+    ASSERT_TRUE(y.OpenFile(true, QString()));
+    y.Worksheet()->SetFormula(4, 1, QStringLiteral("SUM(B1:B3)+$D$1"), 7);
+    for (const TCase& c : {TCase{5, 3, true}, TCase{1, 3, true}, TCase{4, 2, true}, TCase{1, 4, false}}) {
+        y.SetCellValue(c.Row, c.Col, 1);
+        EXPECT_EQ(y.GetCellValue(5, 2).isValid(), c.Holds) << c.Row << "," << c.Col;
+    }
+    y.Worksheet()->SetFormula(4, 1, QStringLiteral("SUM(B1:B3)"), 7);
+    y.SetCellValue(2, 2, 1);
+    EXPECT_FALSE(y.GetCellValue(5, 2).isValid());
+}
+
+// A pasted formula's relative references move with it; one moved off the
+// sheet, or a range with an end off it, becomes #REF!, as LibreOffice
+// writes such a paste into the file.
+TEST(XlsxRanges, ReferencesPastedOffTheSheetBecomeRefErrors)
+{
+    struct TCase {
+        int FromRow, FromCol;
+        const char* Formula;
+        int ToRow, ToCol;
+        const char* Pasted;
+    };
+    const TCase cases[] = {
+        {2, 2, "A1", 1, 1, "#REF!"},
+        {4, 1, "SUM(A1:A3)", 1, 1, "SUM(#REF!)"},
+        {4, 1, "SUM(A1:A3)", 2, 1, "SUM(#REF!)"},
+        {4, 1, "SUM(A1:A3)+A3", 2, 1, "SUM(#REF!)+A1"},
+        {3, 3, "B2+$A1+A$1+$A$1", 1, 1, "#REF!+#REF!+#REF!+$A$1"},
+        {7, 6, "SUM(E6:F7)", 3, 1, "SUM(#REF!)"},
+        {3, 3, "SUM($A1:B2)", 3, 2, "SUM($A1:A2)"},
+        {3, 3, "A1&\"A1\"", 1, 1, "#REF!&\"A1\""},
+        {6, 6, "Sheet1!D4", 2, 2, "#REF!"},
+        {1, 1, "B2*'Muu lehti'!C3", 4, 5, "F5*'Muu lehti'!G6"},
+        {1, 1, "SUM(A1048575:A1048576)", 2, 1, "SUM(#REF!)"},
+        {1, 1, "XFD1+A1", 1, 2, "#REF!+B1"},
+    };
+    for (const TCase& c : cases) {
+        TrXLSExport x;
+        ASSERT_TRUE(x.OpenFile(true, QString()));
+        x.Worksheet()->SetFormula(c.FromRow - 1, c.FromCol - 1, QLatin1String(c.Formula), std::nan(""));
+        x.SetStartRow(c.FromRow);
+        x.SetStartCol(c.FromCol);
+        x.SetDataSize(1, 1);
+        ASSERT_TRUE(x.CopyCellsToClipboard());
+        x.SetStartRow(c.ToRow);
+        x.SetStartCol(c.ToCol);
+        ASSERT_TRUE(x.PasteClipboardToCells());
+        const TXlsxSheet::TCell* pasted = x.Worksheet()->CellAt(c.ToRow - 1, c.ToCol - 1);
+        ASSERT_NE(pasted, nullptr) << c.Formula;
+        EXPECT_EQ(pasted->Text, QLatin1String(c.Pasted)) << c.Formula << " at " << c.ToRow << "," << c.ToCol;
+    }
 }
