@@ -51,8 +51,11 @@ void TControl::EnsureWidget() const
         FWidget->setParent(FParent->ClientWidget());
     self->ApplyGeometry();
     FWidget->setEnabled(FEnabled);
+    // The font's look carries the control's colour as well. Making the widget
+    // is no change of the colour, so it is not announced as one: controls that
+    // keep the colour calling code gave them apart from the colour of their
+    // state would take the state's colour for the caller's.
     self->FontChanged();
-    self->ColorChanged();
     if (UseRightToLeftAlignment())
         FWidget->setLayoutDirection(Qt::RightToLeft);
     if (FCursor != crDefault)

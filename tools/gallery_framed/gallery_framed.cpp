@@ -545,6 +545,40 @@ void EditSheet(const QString& Out)
     Save(f, Out, QStringLiteral("edits_lists"));
 }
 
+// An edit, a combo box and a list made on a window already open, as calling
+// code makes them: each disabled before it is placed, then left disabled,
+// enabled again, or given a colour of its own while disabled and enabled.
+void ReenabledSheet(const QString& Out)
+{
+    TForm* f = NewForm(QStringLiteral("Taas käytössä"), 560, 330);
+    f->AfterConstruction();
+    const char* rows[] = {"Ei käytössä", "Taas käytössä", "Oma väri"};
+    for (int i = 0; i < 3; ++i) {
+        const int top = 10 + i * 105;
+        Place<TLabel>(f, f, 10, top + 2, 110, 17, QString::fromUtf8(rows[i]));
+        auto* e = new TFcEdit(f);
+        auto* c = new TFcComboBox(f);
+        auto* l = new TFcListBox(f);
+        const std::pair<TWinControl*, TRect> placed[] = {
+            {e, TRect(120, top, 270, top + 21)}, {c, TRect(280, top, 400, top + 21)}, {l, TRect(410, top, 550, top + 95)}};
+        for (const auto& [control, r] : placed) {
+            control->SetEnabled(false);
+            if (i == 2)
+                control->SetColor(RGB(255, 250, 205));
+            control->SetParent(f);
+            control->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+        }
+        e->SetText(QStringLiteral("Rastiklubi ry"));
+        c->SetItems({QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("10")});
+        c->SetItemIndex(1);
+        l->SetItems({QStringLiteral("H12 Rata A"), QStringLiteral("H14 Rata B"), QStringLiteral("D12 Rata A")});
+        if (i > 0)
+            for (const auto& [control, r] : placed)
+                control->SetEnabled(true);
+    }
+    Save(f, Out, QStringLiteral("reenabled"));
+}
+
 // A flat split tool button with its menu open (the body hot, the arrow part
 // pressed), and a panel docked at the top with its caption turned.
 void SplitAndTurnedSheet(const QString& Out)
@@ -913,6 +947,7 @@ int main(int argc, char** argv)
     ToolbarSheet(out);
     LabelSheet(out);
     EditSheet(out);
+    ReenabledSheet(out);
     PopupSheet(out);
     ComboButtonSheet(out);
     RightToLeftSheet(out);
