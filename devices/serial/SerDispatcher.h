@@ -302,6 +302,10 @@ protected:
         size_t Events = 0, Procs = 0, Windows = 0;
     };
     TNotifyCounts BeginNotify();
+    // Who a notification reaches now (the caller holds DataSection).
+    TNotifyCounts Listeners() const;
+    // Whether a notification sent now reaches a handler.
+    bool AnyoneListens();
     void EndNotify();
 
     TComponent* fOwner;

@@ -516,6 +516,13 @@ bool TSerBaseDispatcher::CheckReceiveTriggers()
     const int n = InBuffUsed();
     if (LenTrigger == 0 || head == NotifyTail || n < LenTrigger)
         return false;
+    // Bytes that come while the port is being opened, before its owner's
+    // window is there to hear of them, are announced once it is: told to
+    // nobody, they would count as announced and wait unread for the next
+    // byte (a card put on the reader before its port was opened, and lifted,
+    // would never be read).
+    if (!AnyoneListens())
+        return false;
     if (DLoggingOn)
         AddDispatchEntry(dtTrigger, dstAvail, static_cast<uint32_t>(n), QByteArray());
     const bool result = SendNotify(MsgTriggerAvail, static_cast<unsigned>(n), 0);
@@ -622,12 +629,24 @@ TSerBaseDispatcher::TNotifyCounts TSerBaseDispatcher::BeginNotify()
 {
     TSerLock g(DataSection);
     fEventBusy = true;
+    return Listeners();
+}
+
+TSerBaseDispatcher::TNotifyCounts TSerBaseDispatcher::Listeners() const
+{
     TNotifyCounts n;
     n.Events = EventTriggerHandlers.size();
     n.Procs = ProcTriggerHandlers.size();
     if (WndTriggerHandlers.size() > 1 || PortHandlerInstalled)
         n.Windows = WndTriggerHandlers.size();
     return n;
+}
+
+bool TSerBaseDispatcher::AnyoneListens()
+{
+    TSerLock g(DataSection);
+    const TNotifyCounts n = Listeners();
+    return HandlerServiceNeeded && n.Events + n.Procs + n.Windows > 0;
 }
 
 // Handlers removed while they were told go now.

@@ -170,6 +170,15 @@ protected:
         ASSERT_TRUE(QFile::remove(LinkedPort));
         ASSERT_TRUE(QFile::link(Device, LinkedPort));
     }
+    // The reader's name leads to no terminal, once the desk has seen its
+    // terminal go. Left on the number the terminal had, it would lead to the
+    // next terminal any program makes (on a busy machine another test's
+    // reader, whose card the desk would read, or whose desk reads this
+    // test's card at that number), while the desk watches the name.
+    void LeadTheLinkNowhere()
+    {
+        ASSERT_NO_FATAL_FAILURE(PointTheLinkAt(Db.Home.File(QStringLiteral("irrotettu"))));
+    }
     // The start desk on the linked reader, checking runners in with the
     // program's check-in window, told of serial devices plugged in.
     void StartDeskOnTheLinkedReader()
@@ -417,11 +426,10 @@ TEST_F(WholeDesk, ACardHeldWhenTheReaderIsPulledIsStillReadOnce)
 }
 
 // The reader under a link of its own, as the README has the operator name
-// the simulator's terminal. Pulled out, its terminal's number goes to another
-// program that makes a pseudo-terminal (socat), which the desk takes as the
-// reader back, as it takes any terminal's maker (when the number goes
-// elsewhere, the link is pointed at that terminal instead, as an operator
-// might). The simulator started again and the link set to its new terminal:
+// the simulator's terminal. Pulled out, its link is pointed at the terminal
+// of another program that makes a pseudo-terminal (socat), which the desk
+// takes as the reader back, as it takes any terminal's maker. The simulator
+// started again and the link set to its new terminal:
 // the desk follows the link, lets the stranger's terminal go, and the card
 // put on the new reader is read and stored once, with its own times.
 TEST_F(WholeDesk, AReaderLinkPointedAtANewReaderIsFollowedFromAStrangersTerminal)
@@ -435,18 +443,16 @@ TEST_F(WholeDesk, AReaderLinkPointedAtANewReaderIsFollowedFromAStrangersTerminal
         realinput::ClickMiddle(Dialog->btnOK);
         return int(mrOk);
     };
-    const QString old = Reader_.PortPath();
     Reader_.Pty().CloseFar();
     ASSERT_TRUE(PumpUntil([this] { return Reader->WatchingForReader(); }, 5000));
+    ASSERT_NO_FATAL_FAILURE(LeadTheLinkNowhere());
     const QString strangersName = Db.Home.File(QStringLiteral("vieras"));
     QProcess stranger;
     stranger.start(QStringLiteral("socat"), {QStringLiteral("-u"), QStringLiteral("PTY,raw,echo=0,link=") + strangersName,
                                              QStringLiteral("STDOUT")});
     ASSERT_TRUE(PumpUntil([&] { return QFileInfo::exists(strangersName); }, 5000));
     const QString strangers = QFileInfo(strangersName).canonicalFilePath();
-    if (strangers != old) {
-        ASSERT_NO_FATAL_FAILURE(PointTheLinkAt(strangers));
-    }
+    ASSERT_NO_FATAL_FAILURE(PointTheLinkAt(strangers));
     ASSERT_TRUE(PumpUntil([&] { return Reader->EmitDeviceStarted() && OpenHere(strangers); }, 5000))
         << "the stranger's terminal " << strangers.toStdString() << " was not taken";
 
@@ -469,9 +475,10 @@ TEST_F(WholeDesk, AReaderLinkPointedAtANewReaderIsFollowedFromAStrangersTerminal
     stranger.waitForFinished(5000);
 }
 
-// One pulled reader, one report. The reader under its link is pulled; a
-// program that makes a pseudo-terminal (socat) takes the freed number and is
-// taken as the reader back, by the rule of a reader come back, and then ends:
+// One pulled reader, one report. The reader under its link is pulled; the
+// link pointed at the terminal of a program that makes a pseudo-terminal
+// (socat), that is taken as the reader back, by the rule of a reader come
+// back, and then ends:
 // its terminal hangs up before a byte came from it, which is the same loss to
 // the operator (the day log has it). The simulator started again, a card put
 // on it and then the link pointed at its terminal: the card, put down before
@@ -488,9 +495,9 @@ TEST_F(WholeDesk, APulledReaderIsToldOnceAndACardOnTheRepointedLinkIsRead)
         return int(mrOk);
     };
     const auto told = [this](const QString& Text) { return int(BoxTexts().filter(Text).size()); };
-    const QString old = Reader_.PortPath();
     Reader_.Pty().CloseFar();
     ASSERT_TRUE(PumpUntil([this] { return Reader->WatchingForReader(); }, 5000));
+    ASSERT_NO_FATAL_FAILURE(LeadTheLinkNowhere());
     EXPECT_EQ(told(fdtxt::ReaderLostCause), 1);
     const QString strangersName = Db.Home.File(QStringLiteral("vieras"));
     QProcess stranger;
@@ -498,14 +505,14 @@ TEST_F(WholeDesk, APulledReaderIsToldOnceAndACardOnTheRepointedLinkIsRead)
                                              QStringLiteral("STDOUT")});
     ASSERT_TRUE(PumpUntil([&] { return QFileInfo::exists(strangersName); }, 5000));
     const QString strangers = QFileInfo(strangersName).canonicalFilePath();
-    if (strangers != old) {
-        ASSERT_NO_FATAL_FAILURE(PointTheLinkAt(strangers));
-    }
+    ASSERT_NO_FATAL_FAILURE(PointTheLinkAt(strangers));
     ASSERT_TRUE(PumpUntil([&] { return Reader->EmitDeviceStarted() && OpenHere(strangers); }, 5000))
-        << "the stranger's terminal " << strangers.toStdString() << " was not taken";
+        << "the stranger's terminal " << strangers.toStdString() << " was not taken\n"
+        << Db.LogLines().join(QLatin1Char('\n')).toStdString();
     stranger.terminate();
     ASSERT_TRUE(stranger.waitForFinished(5000));
     ASSERT_TRUE(PumpUntil([this] { return Reader->WatchingForReader(); }, 5000)) << "the stranger's end was not seen";
+    ASSERT_NO_FATAL_FAILURE(LeadTheLinkNowhere());
     PumpFor(500);
     EXPECT_EQ(told(fdtxt::ReaderLostCause), 1) << BoxTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(told(QStringLiteral("Device read error")), 1) << BoxTexts().join(QLatin1Char('|')).toStdString();

@@ -227,6 +227,27 @@ TEST(Triggers, APortWithoutHandlersIsNotNotified)
     EXPECT_EQ(d.InBuffUsed(), 3);  // the bytes stay in the ring
 }
 
+// The port's opening: its events are assigned before its window is
+// registered, and bytes already waiting on the device (a card put on the
+// reader before the port opened) reach the ring in between. They are
+// announced once the window hears, with no further byte coming.
+TEST(Triggers, BytesThatCameBeforeAnyoneListenedAreAnnouncedOnceSomeoneDoes)
+{
+    FakeDispatcher d;
+    ASSERT_EQ(d.Open(), 0);
+    d.ChangeLengthTrigger(1);
+    d.UpdateHandlerFlags(1);
+    d.Feed("abcde");
+    d.ProcessComEvent();
+    EXPECT_EQ(d.InBuffUsed(), 5);
+    Recorder r;
+    Listen(d, r);
+    d.ProcessComEvent();
+    ASSERT_EQ(r.Seen.size(), 1u);
+    EXPECT_EQ(r.Seen[0], std::make_pair(MsgTriggerAvail, 5u));
+    EXPECT_EQ(d.InBuffUsed(), 0);
+}
+
 TEST(Triggers, HandlesAndRemoval)
 {
     FakeDispatcher d;
