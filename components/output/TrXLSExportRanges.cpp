@@ -544,16 +544,13 @@ bool TrXLSExport::PasteClipboardToCells(bool SetAutoFilter)
         const TCopiedCells& copied = CopiedCells();
         if (!text.isEmpty() && text == copied.Text) {
             PasteCopiedCells(FStartRow, FStartCol);
-            Range = {FStartRow, FStartCol, int(copied.Cells.size()) / copied.Cols, copied.Cols};
         } else {
             text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             if (text.endsWith(QLatin1Char('\n')))
                 text.chop(1);
             const QStringList lines = text.split(QLatin1Char('\n'));
-            int width = 1;
             for (int r = 0; r < lines.size(); ++r) {
                 const QStringList cells = lines[r].split(QLatin1Char('\t'));
-                width = std::max(width, int(cells.size()));
                 for (int c = 0; c < cells.size(); ++c) {
                     // only a finite number written as the program writes numbers
                     // becomes a number: "nan" or "inf" is a name, and the
@@ -563,9 +560,15 @@ bool TrXLSExport::PasteClipboardToCells(bool SetAutoFilter)
                     WriteCellValue(FStartRow + r, FStartCol + c, number ? QVariant(v) : QVariant(cells[c]), QString());
                 }
             }
-            Range = {FStartRow, FStartCol, int(lines.size()), width};
         }
-        if (SetAutoFilter)
-            FSheet->SetAutoFilter(Range.Row - 1, Range.Col - 1, Range.Row + Range.RowCount - 2, Range.Col + Range.ColCount - 2);
+        // the paste goes to the start cell, which stays the current range;
+        // a filter on one cell covers the block of filled cells around it,
+        // as the spreadsheet's filter of one cell does
+        Range = {FStartRow, FStartCol, 1, 1};
+        if (SetAutoFilter) {
+            int r, c, rows, cols;
+            FSheet->CurrentRegion(FStartRow - 1, FStartCol - 1, r, c, rows, cols);
+            FSheet->SetAutoFilter(r, c, r + rows - 1, c + cols - 1);
+        }
     });
 }

@@ -1,7 +1,8 @@
 // What libxlsxwriter does not write is put into the parts it wrote: the
 // thresholds of icon sets (it writes only the sets' own percentages), the
 // icon sets the format's first version lacks, picture shadows (it writes
-// no picture effects), and formulas without a result (it always writes one).
+// no picture effects), formulas without a result (it always writes one) and
+// the Boolean and error results of formulas (it writes numbers and texts).
 
 #include "platform/office/TXlsxWorkbook.h"
 #include "platform/office/XlsxPackage.h"
@@ -110,16 +111,36 @@ void PutShadows(QString& Drawing, const std::vector<TXlsxSheet::TImage>& Images)
     }
 }
 
-// A formula whose result was not written (not known, or no number): the
-// reader has to compute it.
-bool UnwrittenResult(const TXlsxSheet::TCell& C)
+// A formula whose stored result the writer did not write as it is: one not
+// known (the reader has to compute it), a Boolean or an error value (the
+// writer stores numbers and texts alone).
+bool ResultToEdit(const TXlsxSheet::TCell& C)
 {
-    return C.Kind == TXlsxSheet::TKind::Formula && !C.NumberResult();
+    using TResultKind = TXlsxSheet::TResultKind;
+    return C.Kind == TXlsxSheet::TKind::Formula
+           && (std::isnan(C.Number) || C.ResultKind == TResultKind::Boolean || C.ResultKind == TResultKind::Error);
 }
 
-bool UnknownResults(const TXlsxSheet& S)
+bool ResultsToEdit(const TXlsxSheet& S)
 {
-    return std::any_of(S.Cells().begin(), S.Cells().end(), UnwrittenResult);
+    return std::any_of(S.Cells().begin(), S.Cells().end(), ResultToEdit);
+}
+
+TFormulaResult StoredResult(const TXlsxSheet& S, const QString& Ref)
+{
+    using TResultKind = TXlsxSheet::TResultKind;
+    TFormulaResult r;
+    int row = 0, col = 0;
+    const TXlsxSheet::TCell* c = TXlsxWorkbook::ParseCellName(Ref, row, col) ? S.CellAt(row, col) : nullptr;
+    if (c && !ResultToEdit(*c))
+        return r;
+    r.Act = TFormulaResult::Drop;
+    if (!c || std::isnan(c->Number))
+        return r;
+    r.Act = TFormulaResult::Put;
+    r.Type = c->ResultKind == TResultKind::Boolean ? QStringLiteral("b") : QStringLiteral("e");
+    r.Value = c->ResultKind == TResultKind::Boolean ? QString::number(c->Number != 0 ? 1 : 0) : c->Result;
+    return r;
 }
 
 }  // namespace
@@ -134,7 +155,7 @@ void TXlsxWorkbook::PostEdit(const QString& FileName, const std::vector<int>& Sh
         for (const TXlsxSheet::TImage& image : s.Images())
             if (image.Shadow)
                 return true;
-        return UnknownResults(s);
+        return ResultsToEdit(s);
     };
     if (std::none_of(Sheets.begin(), Sheets.end(), wanted))
         return;
@@ -151,12 +172,8 @@ void TXlsxWorkbook::PostEdit(const QString& FileName, const std::vector<int>& Sh
                 PutNewerIconSet(sheet, c);
             else if (c.Kind == TXlsxConditional::TKind::IconSet && !c.Thresholds.empty())
                 PutThresholds(sheet, c);
-        if (UnknownResults(s))
-            DropFormulaResults(sheet, [&s](const QString& Ref, const QString&) {
-                int row = 0, col = 0;
-                const TXlsxSheet::TCell* c = TXlsxWorkbook::ParseCellName(Ref, row, col) ? s.CellAt(row, col) : nullptr;
-                return !c || UnwrittenResult(*c);
-            });
+        if (ResultsToEdit(s))
+            EditFormulaResults(sheet, [&s](const QString& Ref, const QString&) { return StoredResult(s, Ref); });
         p.Put(part, sheet.toUtf8());
         const QString folder = part.left(part.lastIndexOf(QLatin1Char('/')) + 1);
         const QString rels = folder + QStringLiteral("_rels/") + part.mid(folder.size()) + QStringLiteral(".rels");

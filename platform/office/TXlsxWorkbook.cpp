@@ -22,11 +22,23 @@
 
 QString TXlsxSheet::FitText(const QString& Text)
 {
-    if (Text.size() <= MaxTextLength)
+    // the file stores a text with each "_xHHHH_" in it escaped, six
+    // characters more (at most twice as long), and the limit holds for what
+    // it stores
+    if (Text.size() <= MaxTextLength / 2 || (Text.size() <= MaxTextLength && EscapedText(Text).size() <= MaxTextLength))
         return Text;
-    // the rest of the text is dropped, and the mark shows that it was
-    qsizetype keep = MaxTextLength - CutMark.size();
-    if (Text[keep - 1].isHighSurrogate())
+    // the rest of the text is dropped, and the mark shows that it was: the
+    // longest start whose stored form leaves room for the mark (a longer
+    // start never stores shorter)
+    qsizetype keep = 0, most = std::min(Text.size(), qsizetype(MaxTextLength - CutMark.size()));
+    while (keep < most) {
+        const qsizetype mid = (keep + most + 1) / 2;
+        if (EscapedText(Text.left(mid)).size() + CutMark.size() <= MaxTextLength)
+            keep = mid;
+        else
+            most = mid - 1;
+    }
+    if (keep > 0 && Text[keep - 1].isHighSurrogate())
         --keep;
     return Text.left(keep) + CutMark;
 }
@@ -708,10 +720,14 @@ void WriteSheet(lxw_worksheet* Ws, const TXlsxSheet& S, const std::vector<lxw_fo
             e = worksheet_write_boolean(Ws, lxw_row_t(c.Row), lxw_col_t(c.Col), c.Number != 0 ? 1 : 0, f);
             break;
         case TXlsxSheet::TKind::Formula:
-            // a result the writer cannot store (not known, or no number) is
-            // taken out again after writing
-            e = worksheet_write_formula_num(Ws, lxw_row_t(c.Row), lxw_col_t(c.Col), c.Text.toUtf8().constData(), f,
-                                            c.NumberResult() ? c.Number : 0);
+            if (c.ResultKind == TXlsxSheet::TResultKind::Text && !std::isnan(c.Number))
+                e = worksheet_write_formula_str(Ws, lxw_row_t(c.Row), lxw_col_t(c.Col), c.Text.toUtf8().constData(), f,
+                                                EscapedText(TXlsxSheet::FitText(c.Result)).toUtf8().constData());
+            else
+                // a result not known is taken out again after writing, and
+                // a Boolean or an error value put in (PostEdit)
+                e = worksheet_write_formula_num(Ws, lxw_row_t(c.Row), lxw_col_t(c.Col), c.Text.toUtf8().constData(), f,
+                                                c.NumberResult() ? c.Number : 0);
             break;
         }
         if (e != LXW_NO_ERROR)

@@ -149,7 +149,7 @@ QString NewerConditionals(const QString& Sheet)
     return out;
 }
 
-void DropFormulaResults(QString& Sheet, const std::function<bool(const QString&, const QString&)>& Stale)
+void EditFormulaResults(QString& Sheet, const std::function<TFormulaResult(const QString&, const QString&)>& Edit)
 {
     // a cell whose formula is followed by its stored result; the type goes
     // with the result, as a cell without one is computed by the reader
@@ -159,27 +159,41 @@ void DropFormulaResults(QString& Sheet, const std::function<bool(const QString&,
     if (!Sheet.contains(QStringLiteral("<f")))
         return;
     static const QRegularExpression group(QStringLiteral("\\ssi=\"(\\d+)\"")), ref(QStringLiteral("\\sr=\"([A-Z]+[0-9]+)\""));
-    QHash<QString, bool> groups;  // a shared formula's cells go with its first cell
+    QHash<QString, TFormulaResult::TAct> groups;  // a shared formula's cells go with its first cell
     QString out;
     qsizetype at = 0;
     for (auto it = cell.globalMatch(Sheet); it.hasNext();) {
         const auto m = it.next();
         const QString si = m.captured(3).contains(QStringLiteral("\"shared\"")) ? group.match(m.captured(3)).captured(1) : QString();
-        bool stale = true;
-        if (Stale && (si.isEmpty() || !m.captured(4).isEmpty()))
-            stale = Stale(ref.match(m.captured(1) + m.captured(2)).captured(1), m.captured(4));
-        else if (Stale)
-            stale = groups.value(si, true);
+        TFormulaResult result;
+        if (si.isEmpty() || !m.captured(4).isEmpty())
+            result = Edit(ref.match(m.captured(1) + m.captured(2)).captured(1), m.captured(4));
+        else
+            result.Act = groups.value(si, TFormulaResult::Drop) == TFormulaResult::Drop ? TFormulaResult::Drop : TFormulaResult::Keep;
         if (!si.isEmpty() && !m.captured(4).isEmpty())
-            groups[si] = stale;
-        if (!stale)
+            groups[si] = result.Act;
+        if (result.Act == TFormulaResult::Keep)
             continue;
-        out += Sheet.mid(at, m.capturedStart() - at) + QStringLiteral("<c") + m.captured(1) + m.captured(2) + QLatin1Char('>') + m.captured(3)
-               + m.captured(5);
+        out += Sheet.mid(at, m.capturedStart() - at) + QStringLiteral("<c") + m.captured(1) + m.captured(2);
+        if (result.Act == TFormulaResult::Put)
+            out += QStringLiteral(" t=\"%1\">").arg(result.Type) + m.captured(3) + QStringLiteral("<v>") + result.Value.toHtmlEscaped()
+                   + QStringLiteral("</v>");
+        else
+            out += QLatin1Char('>') + m.captured(3);
+        out += m.captured(5);
         at = m.capturedEnd();
     }
     if (at > 0)
         Sheet = out + Sheet.mid(at);
+}
+
+void DropFormulaResults(QString& Sheet, const std::function<bool(const QString&, const QString&)>& Stale)
+{
+    EditFormulaResults(Sheet, [&](const QString& Ref, const QString& Formula) {
+        TFormulaResult r;
+        r.Act = !Stale || Stale(Ref, Formula) ? TFormulaResult::Drop : TFormulaResult::Keep;
+        return r;
+    });
 }
 
 void AskRecalculation(QString& Workbook)

@@ -67,6 +67,17 @@ QString NewerConditionals(const QString& Sheet);
 // shared formula's later cells go with its first), so that readers compute them instead of
 // showing what the cells held before their data changed.
 void DropFormulaResults(QString& Sheet, const std::function<bool(const QString&, const QString&)>& Stale = {});
+// What becomes of a formula cell's stored result: it stays, it goes, or it
+// is put in as Value of the cell type Type ("b", "e").
+struct TFormulaResult {
+    enum TAct { Keep, Drop, Put } Act = Keep;
+    QString Type;
+    QString Value;
+};
+// Each formula cell of a sheet part with a stored result, by its cell name
+// and formula text, as Edit says (a shared formula's later cells keep or
+// drop theirs with its first).
+void EditFormulaResults(QString& Sheet, const std::function<TFormulaResult(const QString&, const QString&)>& Edit);
 // Sets the workbook part's request that readers recalculate every formula
 // when they open it.
 void AskRecalculation(QString& Workbook);

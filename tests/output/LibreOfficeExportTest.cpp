@@ -968,3 +968,43 @@ TEST(LibreOfficeOpens, APastedTotalShowsTheSumOfTheCellsItNowReads)
     ASSERT_GE(lines.size(), 4) << csv.toStdString();
     EXPECT_EQ(lines[3], QStringLiteral("65,6")) << csv.toStdString();
 }
+
+// Text, Boolean and error results of formulas stored by a workbook the
+// program wrote whole (an opened one with a sheet renamed) show in
+// LibreOffice as they were.
+TEST(LibreOfficeOpens, FormulaResultsOfAWorkbookWrittenWholeShow)
+{
+    QTemporaryDir dir, profile;
+    const QString first = dir.filePath(QStringLiteral("kaavat.xlsx"));
+    const QString file = dir.filePath(QStringLiteral("nimetty.xlsx"));
+    using TResultKind = TXlsxSheet::TResultKind;
+    {
+        TrXLSExport x;
+        ASSERT_TRUE(x.OpenFile(true, QString()));
+        x.Worksheet()->SetFormula(0, 0, QStringLiteral("\"A\"&\"B\""), TResultKind::Text, 0, QStringLiteral("AB"));
+        x.Worksheet()->SetFormula(1, 0, QStringLiteral("1>0"), TResultKind::Boolean, 1, QString());
+        x.Worksheet()->SetFormula(2, 0, QStringLiteral("1/0"), TResultKind::Error, 0, QStringLiteral("#DIV/0!"));
+        x.Worksheet()->SetFormula(3, 0, QStringLiteral("NA()"), TResultKind::Error, 0, QStringLiteral("#N/A"));
+        ASSERT_TRUE(x.SelectSheet(true, QStringLiteral("Toinen")));
+        x.SetCellValue(1, 1, 1);
+        ASSERT_TRUE(x.SelectSheet(false, QString(), 1));
+        ASSERT_TRUE(x.SaveCloseFile(true, true, first));
+    }
+    TrXLSExport x;
+    x.ActionAfter = aaNone;
+    ASSERT_TRUE(x.OpenFile(false, first));
+    ASSERT_TRUE(x.SelectSheet(false, QStringLiteral("Toinen")));
+    x.Worksheet()->Name = QStringLiteral("Kolmas");
+    x.SetCellValue(1, 1, 2);
+    ASSERT_TRUE(x.SelectSheet(false, QString(), 1));
+    ASSERT_TRUE(x.SaveCloseFile(true, true, file));
+    const QString xml = QString::fromUtf8(TZipPackage(file).Part(QStringLiteral("xl/worksheets/sheet1.xml")));
+    for (const char* kind : {"t=\"str\"", "t=\"b\"", "t=\"e\""})
+        EXPECT_TRUE(xml.contains(QLatin1String(kind))) << kind << "\n" << xml.toStdString();
+    QString why;
+    const QString csv = ConvertToCsv(file, profile.path(), why);
+    if (csv.isEmpty() && why.startsWith(QStringLiteral("soffice")))
+        GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
+    const QStringList lines = QString(csv).remove(QLatin1Char('"')).split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines, (QStringList{"AB", "TRUE", "#DIV/0!", "#N/A"})) << csv.toStdString();
+}

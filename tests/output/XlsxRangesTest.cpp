@@ -825,8 +825,6 @@ TEST(XlsxRanges, CopiedCellsPasteBackAsTheyWere)
     ASSERT_TRUE(x.CopyCurrentRegionToClipboard());
     x.SetStartRow(3);
     ASSERT_TRUE(x.PasteClipboardToCells());
-    EXPECT_EQ(x.Range.RowCount, 1);
-    EXPECT_EQ(x.Range.ColCount, 4);
     TrXLSExport y;
     ASSERT_TRUE(y.OpenFile(true, QString()));
     y.SetStartRow(2);
@@ -1135,5 +1133,157 @@ TEST(XlsxRanges, ReferencesPastedOffTheSheetBecomeRefErrors)
         const TXlsxSheet::TCell* pasted = x.Worksheet()->CellAt(c.ToRow - 1, c.ToCol - 1);
         ASSERT_NE(pasted, nullptr) << c.Formula;
         EXPECT_EQ(pasted->Text, QLatin1String(c.Pasted)) << c.Formula << " at " << c.ToRow << "," << c.ToCol;
+    }
+}
+
+// After a paste the current range is the start cell; the filter the paste
+// sets covers the filled block around it, as a filter set on one cell does.
+TEST(XlsxRanges, PasteLeavesTheStartCellAsTheRangeAndFiltersItsBlock)
+{
+    TrXLSExport x;
+    ASSERT_TRUE(x.OpenFile(true, QString()));
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 3; ++c)
+            x.SetCellValue(r, c, r * 10 + c);
+    x.SetStartRow(1);
+    x.SetStartCol(1);
+    x.SetDataSize(3, 3);
+    ASSERT_TRUE(x.CopyCellsToClipboard());
+    x.SetStartRow(2);
+    x.SetStartCol(5);
+    ASSERT_TRUE(x.PasteClipboardToCells(true));
+    EXPECT_EQ(x.Range.Row, 2);
+    EXPECT_EQ(x.Range.Col, 5);
+    EXPECT_EQ(x.Range.RowCount, 1);
+    EXPECT_EQ(x.Range.ColCount, 1);
+    const TXlsxSheet::TArea& f = x.Worksheet()->AutoFilter();
+    EXPECT_EQ(f.FirstRow, 1);
+    EXPECT_EQ(f.FirstCol, 4);
+    EXPECT_EQ(f.LastRow, 3);
+    EXPECT_EQ(f.LastCol, 6);
+    // text from another program likewise
+    Clipboard()->SetAsText(QStringLiteral("1\t2\r\n3\t4\r\n"));
+    x.SetStartRow(6);
+    x.SetStartCol(1);
+    ASSERT_TRUE(x.PasteClipboardToCells(true));
+    EXPECT_EQ(x.Range.Row, 6);
+    EXPECT_EQ(x.Range.RowCount, 1);
+    EXPECT_EQ(x.Range.ColCount, 1);
+    EXPECT_EQ(x.Worksheet()->AutoFilter().FirstRow, 5);
+    EXPECT_EQ(x.Worksheet()->AutoFilter().LastRow, 6);
+    EXPECT_EQ(x.Worksheet()->AutoFilter().LastCol, 1);
+}
+
+// A text near the cell limit that holds sequences the file escapes (each
+// "_xHHHH_" stored six characters longer) is cut so that what the file
+// stores fits: the save succeeds and the text reads back as it was kept.
+TEST(XlsxRanges, TextsNearTheLimitFitWithTheirEscapes)
+{
+    const int most = TXlsxSheet::MaxTextLength;
+    const QString seq = QStringLiteral("_x0041_");
+    struct TCase {
+        QString Text;
+        bool Whole;
+    };
+    const TCase cases[] = {
+        {QString(most - 13, QLatin1Char('a')) + seq, true},              // stored 32767 characters
+        {QString(most - 7, QLatin1Char('a')) + seq, false},              // 32767 characters, stored 32773
+        {seq.repeated(most / 7), false},                                   // stored twice as long
+        {QStringLiteral("_x0041").repeated(most / 6) + QLatin1Char('_'), false},  // the sequences share their underscores
+        {QString(most + 5, QLatin1Char('b')), false},
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("pitka.xlsx"));
+    TShownBoxes boxes;
+    TrXLSExport x;
+    ASSERT_TRUE(x.OpenFile(true, QString()));
+    int row = 1;
+    for (const TCase& c : cases)
+        x.SetCellValue(row++, 1, c.Text);
+    std::vector<QString> kept;
+    for (int r = 1; r < row; ++r)
+        kept.push_back(x.GetCellValue(r, 1).toString());
+    ASSERT_TRUE(x.SaveCloseFile(true, true, file));
+    EXPECT_EQ(boxes.Count, 0) << boxes.Lines.join(QLatin1Char('|')).toStdString();
+    TrXLSExport back;
+    ASSERT_TRUE(back.OpenFile(false, file));
+    for (int r = 1; r < row; ++r) {
+        const TCase& c = cases[r - 1];
+        const QString got = back.GetCellValue(r, 1).toString();
+        EXPECT_EQ(got, kept[size_t(r - 1)]) << r;
+        if (c.Whole) {
+            EXPECT_EQ(got, c.Text) << r;
+            continue;
+        }
+        EXPECT_TRUE(got.endsWith(TXlsxSheet::CutMark)) << r;
+        const QString start = got.chopped(TXlsxSheet::CutMark.size());
+        EXPECT_TRUE(c.Text.startsWith(start)) << r;
+        const qsizetype stored = EscapedText(got).size();
+        EXPECT_LE(stored, most) << r;
+        // nothing more of the text would have fitted
+        EXPECT_GT(EscapedText(c.Text.left(start.size() + 1)).size() + TXlsxSheet::CutMark.size(), most) << r;
+    }
+}
+
+// Formula results of every kind the program holds go into a workbook it
+// writes whole, new or opened with a sheet renamed: text, Boolean and
+// error results read back as they were before the save.
+TEST(XlsxRanges, FormulaResultsOfEveryKindAreStoredWhenTheWorkbookIsWrittenWhole)
+{
+    using TResultKind = TXlsxSheet::TResultKind;
+    struct TCase {
+        const char* Formula;
+        TResultKind Kind;
+        double Number;
+        const char* Result;
+        QVariant Read;
+        const char* Stored;  // the cell as the file holds it
+    };
+    const TCase cases[] = {
+        {"\"A\"&\"B\"", TResultKind::Text, 0, "AB", QStringLiteral("AB"), "t=\"str\"><f>\"A\"&amp;\"B\"</f><v>AB</v>"},
+        {"\"_x0041_\"", TResultKind::Text, 0, "_x0041_", QStringLiteral("_x0041_"), "<v>_x005F_x0041_</v>"},
+        {"1>0", TResultKind::Boolean, 1, "", true, "t=\"b\"><f>1&gt;0</f><v>1</v>"},
+        {"1<0", TResultKind::Boolean, 0, "", false, "t=\"b\"><f>1&lt;0</f><v>0</v>"},
+        {"1/0", TResultKind::Error, 0, "#DIV/0!", QStringLiteral("#DIV/0!"), "t=\"e\"><f>1/0</f><v>#DIV/0!</v>"},
+        {"NA()", TResultKind::Error, 0, "#N/A", QStringLiteral("#N/A"), "t=\"e\"><f>NA()</f><v>#N/A</v>"},
+        {"2*3", TResultKind::Number, 6, "", 6.0, "<f>2*3</f><v>6</v>"},
+        {"LEFT(\"a\",0)", TResultKind::Text, 0, "", QString(QLatin1String("")), "t=\"str\"><f>LEFT(\"a\",0)</f><v></v>"},
+    };
+    const int count = int(std::size(cases));
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("uusi.xlsx"));
+    const QString second = dir.filePath(QStringLiteral("nimetty.xlsx"));
+    const auto same = [](const QVariant& Got, const QVariant& Want) { return Got.typeId() == Want.typeId() && Got == Want; };
+    {
+        TrXLSExport x;
+        ASSERT_TRUE(x.OpenFile(true, QString()));
+        for (int i = 0; i < count; ++i)
+            x.Worksheet()->SetFormula(i, 0, QLatin1String(cases[i].Formula), cases[i].Kind, cases[i].Number,
+                                      QLatin1String(cases[i].Result));
+        ASSERT_TRUE(x.SelectSheet(true, QStringLiteral("Toinen")));
+        x.SetCellValue(1, 1, 1);
+        ASSERT_TRUE(x.SaveCloseFile(true, true, first));
+    }
+    {
+        TrXLSExport x;
+        ASSERT_TRUE(x.OpenFile(false, first));
+        // the file's sheets cannot be merged into under new names: the
+        // workbook is written whole
+        ASSERT_TRUE(x.SelectSheet(false, QStringLiteral("Toinen")));
+        x.Worksheet()->Name = QStringLiteral("Kolmas");
+        x.SetCellValue(1, 1, 2);
+        ASSERT_TRUE(x.SaveCloseFile(true, true, second));
+    }
+    for (const QString& file : {first, second}) {
+        const QString xml = QString::fromUtf8(TZipPackage(file).Part(QStringLiteral("xl/worksheets/sheet1.xml")));
+        TrXLSExport back;
+        ASSERT_TRUE(back.OpenFile(false, file));
+        ASSERT_TRUE(back.SelectSheet(false, QString(), 1));
+        for (int i = 0; i < count; ++i) {
+            EXPECT_TRUE(xml.contains(QLatin1String(cases[i].Stored))) << cases[i].Formula << "\n" << xml.toStdString();
+            const QVariant got = back.GetCellValue(i + 1, 1);
+            EXPECT_TRUE(same(got, cases[i].Read)) << file.toStdString() << " " << cases[i].Formula << ": " << got.typeName() << " "
+                                                  << got.toString().toStdString();
+        }
     }
 }
