@@ -938,25 +938,11 @@ TEST(LibreOfficeOpens, APastedTotalShowsTheSumOfTheCellsItNowReads)
     QTemporaryDir dir, profile;
     const QString templ = dir.filePath(QStringLiteral("pohja.xlsx"));
     const QString file = dir.filePath(QStringLiteral("liitetty.xlsx"));
-    {
-        TrXLSExport t;
-        ASSERT_TRUE(t.OpenFile(true, QString()));
-        for (int r = 1; r <= 3; ++r) {
-            t.SetCellValue(r, 1, r * 10);
-            t.SetCellValue(r, 2, r);
-        }
-        t.Worksheet()->SetFormula(3, 0, QStringLiteral("SUM(A1:A3)"), 60);
-        ASSERT_TRUE(t.SaveCloseFile(true, true, templ));
-    }
+    MakeCopiedTotalSheet(templ);
     TrXLSExport x;
     x.ActionAfter = aaNone;
     ASSERT_TRUE(x.OpenFile(false, templ));
-    x.SetStartRow(4);
-    x.SetStartCol(1);
-    x.SetDataSize(1, 1);
-    ASSERT_TRUE(x.CopyCellsToClipboard());
-    x.SetCellValue(2, 1, 25);
-    ASSERT_TRUE(x.PasteClipboardToCells());
+    ASSERT_TRUE(CopyTotalChangeAndPasteBack(x));
     x.SetStartCol(2);
     ASSERT_TRUE(x.PasteClipboardToCells());
     ASSERT_TRUE(x.SaveCloseFile(true, true, file));

@@ -1,5 +1,6 @@
 #include "tests/output/UserWorkbook.h"
 
+#include "components/output/TrXLSExport.h"
 #include "platform/office/XlsxPackage.h"
 #include "tests/output/ExportFixture.h"
 
@@ -354,4 +355,27 @@ void MakeRemarkedResultsSheet(const QString& FileName)
     f.format = yellow;
     worksheet_conditional_format_range(ws, 21, 6, 22, 6, &f);  // G22:G23
     workbook_close(wb);
+}
+
+void MakeCopiedTotalSheet(const QString& FileName)
+{
+    lxw_workbook* wb = workbook_new(QFile::encodeName(FileName).constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    for (int r = 0; r < 3; ++r) {
+        worksheet_write_number(ws, lxw_row_t(r), 0, (r + 1) * 10, nullptr);
+        worksheet_write_number(ws, lxw_row_t(r), 1, r + 1, nullptr);
+    }
+    worksheet_write_formula_num(ws, 3, 0, "=SUM(A1:A3)", nullptr, 60);
+    workbook_close(wb);
+}
+
+bool CopyTotalChangeAndPasteBack(TrXLSExport& X)
+{
+    X.SetStartRow(4);
+    X.SetStartCol(1);
+    X.SetDataSize(1, 1);
+    if (!X.CopyCellsToClipboard())
+        return false;
+    X.SetCellValue(2, 1, 25);
+    return X.PasteClipboardToCells();
 }

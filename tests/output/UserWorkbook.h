@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class TrXLSExport;
+
 // Writes the workbook; the first sheet is "Club", the second "Runs" (a
 // title row and two rows of names and numbers).
 void MakeUserWorkbook(const QString& FileName);
@@ -79,3 +81,11 @@ void MakeLineBreakFormulaRuledSheet(const QString& FileName);
 // a merged, filled remark "Tarkista" over G25:H25, a link in G20 and a rule
 // "greater than 30" over G22:G23.
 void MakeRemarkedResultsSheet(const QString& FileName);
+
+// A sheet with 10, 20 and 30 in A1:A3, 1, 2 and 3 in B1:B3, and the total
+// =SUM(A1:A3) in A4 with its result 60 stored.
+void MakeCopiedTotalSheet(const QString& FileName);
+// On that sheet open in X: copies the total A4, writes 25 into A2 (so the
+// copied result no longer holds) and pastes the copy back at A4; false when
+// a step failed.
+bool CopyTotalChangeAndPasteBack(TrXLSExport& X);

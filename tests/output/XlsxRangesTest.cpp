@@ -1040,23 +1040,11 @@ TEST(XlsxRanges, APastedFormulaCarriesNoStaleResult)
     QTemporaryDir dir;
     const QString templ = dir.filePath(QStringLiteral("pohja.xlsx"));
     const QString file = dir.filePath(QStringLiteral("tulos.xlsx"));
-    {
-        TrXLSExport t;
-        ASSERT_TRUE(t.OpenFile(true, QString()));
-        for (int r = 1; r <= 3; ++r)
-            t.SetCellValue(r, 1, r * 10);
-        t.Worksheet()->SetFormula(3, 0, QStringLiteral("SUM(A1:A3)"), 60);
-        ASSERT_TRUE(t.SaveCloseFile(true, true, templ));
-    }
+    MakeCopiedTotalSheet(templ);
     TrXLSExport x;
     ASSERT_TRUE(x.OpenFile(false, templ));
     EXPECT_EQ(x.GetCellValue(4, 1).toDouble(), 60.0);
-    x.SetStartRow(4);
-    x.SetStartCol(1);
-    x.SetDataSize(1, 1);
-    ASSERT_TRUE(x.CopyCellsToClipboard());
-    x.SetCellValue(2, 1, 25);
-    ASSERT_TRUE(x.PasteClipboardToCells());
+    ASSERT_TRUE(CopyTotalChangeAndPasteBack(x));
     EXPECT_FALSE(x.GetCellValue(4, 1).isValid()) << x.GetCellValue(4, 1).toString().toStdString();
     // another sheet's cells
     ASSERT_TRUE(x.SelectSheet(true, QStringLiteral("Toinen")));
