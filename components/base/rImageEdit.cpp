@@ -66,7 +66,7 @@ TrImageEditForm::TrImageEditForm(TComponent* AOwner) : TrDlgBaseForm(AOwner)
     Img->SetAlign(alClient);
     Img->SetScrollBar(true);
     Img->SetBackgroundColor(clBtnFace);
-    Img->ShowEditor = ieNone;  // no nested editor from the view's menu
+    Img->SetShowEditor(ieNone);  // no nested editor from the view's menu
     BuildLeftPart();
     BuildTrackPages();
     // right part: the buttons stacked, as the bottom panel has room for one column
@@ -142,11 +142,11 @@ void TrImageEditForm::BuildTrackPages()
     };
     ts1 = page(QStringLiteral("ts1"), imptxt::BrightnessContrast);
     ts2 = page(QStringLiteral("ts2"), imptxt::ColorBalance);
-    trBrAll = AddTrack(ts1, "trBrAll", "Label9", imptxt::Brightness, 4, -220, 220, 20, 10);
-    trContr = AddTrack(ts1, "trContr", "Label1", imptxt::Contrast, 50, -100, 100, 10, 5);
-    trBrR = AddTrack(ts2, "trBrR", "Label3", QStringLiteral("R:"), 2, -255, 255, 20, 15);
-    trBrG = AddTrack(ts2, "trBrG", "Label4", QStringLiteral("G:"), 34, -255, 255, 20, 15);
-    trBrB = AddTrack(ts2, "trBrB", "Label5", QStringLiteral("B:"), 66, -255, 255, 20, 15);
+    trBrAll = AddTrack(Label9, ts1, "trBrAll", "Label9", imptxt::Brightness, 4, -220, 220, 20, 10);
+    trContr = AddTrack(Label1, ts1, "trContr", "Label1", imptxt::Contrast, 50, -100, 100, 10, 5);
+    trBrR = AddTrack(Label3, ts2, "trBrR", "Label3", QStringLiteral("R:"), 2, -255, 255, 20, 15);
+    trBrG = AddTrack(Label4, ts2, "trBrG", "Label4", QStringLiteral("G:"), 34, -255, 255, 20, 15);
+    trBrB = AddTrack(Label5, ts2, "trBrB", "Label5", QStringLiteral("B:"), 66, -255, 255, 20, 15);
     ShowPage(1);
 }
 
@@ -187,10 +187,10 @@ TrImageEditForm::~TrImageEditForm()
     LastPos = BoundsRect();
 }
 
-TTrackBar* TrImageEditForm::AddTrack(TWinControl* Parent, const char* Name, const char* LabelName, const QString& Caption,
-                                     int Top, int Min, int Max, int Page, int Tick)
+TTrackBar* TrImageEditForm::AddTrack(TLabel*& Label, TWinControl* Parent, const char* Name, const char* LabelName,
+                                     const QString& Caption, int Top, int Min, int Max, int Page, int Tick)
 {
-    auto* label = new TLabel(this);
+    auto* label = Label = new TLabel(this);
     label->SetName(QLatin1String(LabelName));
     label->SetParent(Parent);
     label->SetBounds(4, Top + 6, 70, 15);

@@ -36,6 +36,13 @@ public:
     TPageControl* pcEdit;
     TTabSheet* ts1;
     TTabSheet* ts2;
+    // The labels before the track bars: "Brightness:" and "Contrast:" on ts1,
+    // "R:", "G:" and "B:" on ts2.
+    TLabel* Label9;
+    TLabel* Label1;
+    TLabel* Label3;
+    TLabel* Label4;
+    TLabel* Label5;
     TTrackBar* trBrAll;
     TTrackBar* trContr;
     TTrackBar* trBrR;
@@ -55,9 +62,9 @@ public:
 private:
     TrButton* AddButton(TWinControl* Parent, const QString& Name, const QString& Caption, int X, int Y, int W,
                         TCustomImageList* Images, int Image);
-    // A track bar named Name with its label LabelName before it.
-    TTrackBar* AddTrack(TWinControl* Parent, const char* Name, const char* LabelName, const QString& Caption, int Top, int Min,
-                        int Max, int Page, int Tick);
+    // A track bar named Name with its label LabelName before it (put in Label).
+    TTrackBar* AddTrack(TLabel*& Label, TWinControl* Parent, const char* Name, const char* LabelName, const QString& Caption,
+                        int Top, int Min, int Max, int Page, int Tick);
     void BuildLeftPart();
     void BuildTrackPages();
     void BuildMenuAndHandlers();

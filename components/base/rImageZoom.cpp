@@ -25,6 +25,9 @@ TrImageZoom::TrImageZoom(TComponent* AOwner, bool Announce)
 {
     FWidth = 105;
     FHeight = 105;
+    // the colour follows the parent's until a background colour is given
+    FParentColor = true;
+    DragCursor = crSizeAll;
     SetCursor(crDefault);
     FPicture->OnChange = [this] { PictureChanged(); };
     FPicture->OnProgress = [this](TProgressStage Stage, int PercentDone, bool RedrawNow, const TRect& R, const QString& Msg) {
@@ -194,9 +197,30 @@ void TrImageZoom::SetBorderColor(TColor V)
 void TrImageZoom::SetBackgroundColor(TColor V)
 {
     FBackgroundColor = V;
-    if (V != clNone)
+    if (V != clNone) {
         SetParentColor(false);
+        FParentBackground = false;
+    }
     Invalidate();
+}
+
+void TrImageZoom::SetParentBackground(bool Value)
+{
+    FParentBackground = Value;
+    Invalidate();
+}
+
+void TrImageZoom::SetParentDoubleBuffered(bool Value)
+{
+    FParentDoubleBuffered = Value;
+    if (Value && Parent())
+        DoubleBuffered = Parent()->DoubleBuffered;
+}
+
+void TrImageZoom::SetParent(TWinControl* AParent)
+{
+    TCustomControl::SetParent(AParent);
+    SetParentDoubleBuffered(FParentDoubleBuffered);
 }
 
 void TrImageZoom::SetBackgroundText(const QString& V)
@@ -356,13 +380,16 @@ TColor TrImageZoom::BackColor() const
     return FBackgroundColor;
 }
 
+void TrImageZoom::PaintBackground(TCanvas*) {}
+
 void TrImageZoom::Paint()
 {
     FDrawing = true;
     TCanvas* c = Canvas();
     const TColor back = BackColor();
     c->Brush()->SetColor(back);
-    c->FillRect(ClientRect());
+    if (!FParentBackground)
+        c->FillRect(ClientRect());
     if (!FPicture->Empty()) {
         TBitmap bmp;
         GetBitmapFromPicture(&bmp, FPicture.get());
@@ -495,7 +522,7 @@ void TrImageZoom::OnPopupMenu()
     GetPopupItem(13)->SetEnabled(P);
     GetPopupItem(21)->SetEnabled(M && P);
     GetPopupItem(22)->SetEnabled(P);
-    GetPopupItem(22)->SetVisible(ShowEditor != ieNone);
+    GetPopupItem(22)->SetVisible(FShowEditor != ieNone);
 }
 
 void TrImageZoom::PopupClick(TComponent* Sender)
@@ -635,8 +662,8 @@ bool TrImageZoom::ResizePic(int Percent)
 
 bool TrImageZoom::ShowEditorWindow()
 {
-    const bool modal = ShowEditor == ieShowModal || ShowEditor == ieEditModal;
-    const bool editable = ShowEditor == ieEditModal && CanModify();
+    const bool modal = FShowEditor == ieShowModal || FShowEditor == ieEditModal;
+    const bool editable = FShowEditor == ieEditModal && CanModify();
     const bool changed = ShowImageEdit(nullptr, FPicture.get(), nullptr, editable, modal);
     if (changed)
         PictureChanged();

@@ -67,11 +67,21 @@ public:
     void SetTransparent(bool V);
     bool ShowPopupMenu() const { return FShowPopupMenu; }
     void SetShowPopupMenu(bool V);
-    TImageShowEditor ShowEditor = ieShowModal;
-    bool ReadOnly = false;
+    // Stored only: the editor entry and CanModify read them when used.
+    TImageShowEditor ShowEditor() const { return FShowEditor; }
+    void SetShowEditor(TImageShowEditor Value) { FShowEditor = Value; }
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value) { FReadOnly = Value; }
+    // Parent-backed: the client area is not filled, the parent's picture
+    // shows where the view draws nothing. A background colour ends it.
+    bool ParentBackground() const { return FParentBackground; }
+    void SetParentBackground(bool Value);
+    // DoubleBuffered follows the parent's while set.
+    bool ParentDoubleBuffered() const { return FParentDoubleBuffered; }
+    void SetParentDoubleBuffered(bool Value);
+    void SetParent(TWinControl* AParent) override;
+    // DragCursor (size-all) is shown while a picture larger than the view is dragged around.
     bool DragAndMove = true;
-    // Shown while a picture larger than the view is dragged around.
-    TCursor DragCursor = crSizeAll;
     bool SaveInJPG = false;
     bool UseFocus = false;
     TrGraphicType ImgGraphicType = gtNoPicture;
@@ -98,7 +108,7 @@ public:
     TPoint Pict2Src(TPoint P) const { return {XPict2Src(P.X), YPict2Src(P.Y)}; }
     QString PictureInfo();
 
-    virtual bool CanModify() const { return !ReadOnly; }
+    virtual bool CanModify() const { return !FReadOnly; }
     virtual bool CutImageToClipboard();
     virtual bool CopyImageToClipboard();
     virtual bool PasteImageFromClipboard();
@@ -128,6 +138,8 @@ protected:
     // once its own parts exist (Announce false).
     TrImageZoom(TComponent* AOwner, bool Announce);
     void Paint() override;
+    // No erasing: Paint fills the client area unless parent-backed.
+    void PaintBackground(TCanvas* ACanvas) override;
     void Resize() override;
     void Loaded() override;
     QWidget* CreateWidget() override;
@@ -143,6 +155,10 @@ private:
     void ScrollTo(bool Horizontal, int Pos);
     TColor BackColor() const;
     std::unique_ptr<TPicture> FPicture;
+    TImageShowEditor FShowEditor = ieShowModal;
+    bool FReadOnly = false;
+    bool FParentBackground = false;
+    bool FParentDoubleBuffered = true;
     int FZoom = 100;
     double FInternalZoom = 100;
     TPoint FZoomOffset;

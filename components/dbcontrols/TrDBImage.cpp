@@ -228,8 +228,8 @@ bool TrDBImage::ResizePic(int Percent)
 
 bool TrDBImage::ShowEditorWindow()
 {
-    const bool modal = ShowEditor == ieShowModal || ShowEditor == ieEditModal;
-    const bool editable = ShowEditor == ieEditModal && !FShowingStandIn && CanEdit();
+    const bool modal = ShowEditor() == ieShowModal || ShowEditor() == ieEditModal;
+    const bool editable = ShowEditor() == ieEditModal && !FShowingStandIn && CanEdit();
     if (!ShowImageEdit(nullptr, Picture(), nullptr, editable, modal) || FShowingStandIn)
         return false;
     PictureChanged();
@@ -352,7 +352,7 @@ void TrDBImage::RefBoundButtons()
             b->SetCaption(FindStrPart(FBoundButtons->Captions(), QStringLiteral(";"), i + 1, false));
         b->SetHint(hints[i]);
         b->SetEnabled(!LockOriginalZoom());
-        b->SetVisible(i < 3 || ShowEditor != ieNone);
+        b->SetVisible(i < 3 || ShowEditor() != ieNone);
         if (b->Visible())
             ++count;
     }

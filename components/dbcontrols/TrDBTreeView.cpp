@@ -691,7 +691,7 @@ bool TrDBTreeView::DragOverAt(TComponent* Source, int X, int Y)
         // Accept stays as it was.
     }
     if (OnDragOver)
-        OnDragOver(this, Source, X, Y, accept);
+        OnDragOver(this, Source, X, Y, dsDragMove, accept);
     return accept;
 }
 

@@ -86,7 +86,7 @@ void TrDBFilterForm::BuildFieldAndSignLists(TGroupBox* gb)
     sgPol->OnClick = [this](TComponent*) { FieldChanged(); };
     sgPol->OnDblClick = [this](TComponent*) { InsertText(GetQuotedFieldName(sgPol->Cells(1, sgPol->Row()))); };
     // Every drag is welcome over the field list; a drop there does nothing.
-    sgPol->OnDragOver = [](TComponent*, TComponent*, int, int, bool& Accept) { Accept = true; };
+    sgPol->OnDragOver = [](TComponent*, TComponent*, int, int, TDragState, bool& Accept) { Accept = true; };
     PlaceControl<TLabel>(gb, this, 278, 18, 120, 16, dbctltxt::SignLabel);
     sgSign = PutGrid(gb, this, 278, 34, 160, 172, 112, 36);
     sgSign->SetHint(dbctltxt::SignHint);

@@ -70,7 +70,7 @@ TrImageZoom* MakeGridPicture(TComponent* Owner)
 {
     auto* img = new TrDBImage(Owner);
     img->SetScrollBar(true);
-    img->ShowEditor = ieEditModal;
+    img->SetShowEditor(ieEditModal);
     img->SaveInJPG = false;
     img->SetShowConvertMenu(false);
     img->BoundButtons()->SetSize(22);

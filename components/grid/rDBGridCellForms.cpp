@@ -229,7 +229,7 @@ void TrDBGridGraphicForm::LoadPicture()
 
 void TrDBGridGraphicForm::SetAll()
 {
-    DBImg->ReadOnly = !IsEdit;
+    DBImg->SetReadOnly(!IsEdit);
     tbLoad->SetEnabled(IsEdit);
     tbPaste->SetEnabled(IsEdit);
     tbClear->SetEnabled(IsEdit);

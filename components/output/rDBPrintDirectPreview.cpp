@@ -54,8 +54,8 @@ void TrDBPrintDirectPreviewForm::BuildControls()
     Img->SetParent(this);
     Img->SetAlign(alClient);
     Img->SetScrollBar(true);
-    Img->ReadOnly = true;
-    Img->ShowEditor = ieNone;
+    Img->SetReadOnly(true);
+    Img->SetShowEditor(ieNone);
     Img->DragAndMove = true;
     Img->SetShowPopupMenu(false);
     // the navigation and zoom buttons show pictures, their hints say what they do

@@ -330,8 +330,13 @@ bool MouseEventToControl(TControl* control, QWidget* widget, QMouseEvent* e, boo
     // A press or release may open a popup whose loop runs a call that frees
     // the control (its widget goes with it): then nothing more of it runs.
     const QPointer<QWidget> alive(widget);
+    // a drag of the control onto others takes the mouse while it lasts
+    const QPoint g = e->globalPosition().toPoint();
+    const TPoint screen{g.x(), g.y()};
     switch (e->type()) {
     case QEvent::MouseButtonPress:
+        if (control->DragMousePress(ButtonOf(e->button()), screen))
+            return true;
         control->MouseDown(ButtonOf(e->button()), ShiftFromQt(e->modifiers(), e->buttons()), p.x(), p.y());
         return !native || !alive;
     case QEvent::MouseButtonDblClick:
@@ -340,11 +345,15 @@ bool MouseEventToControl(TControl* control, QWidget* widget, QMouseEvent* e, boo
             control->DblClick();
         return !native || !alive;
     case QEvent::MouseButtonRelease:
+        if (control->DragMouseRelease(screen))
+            return true;
         control->MouseUp(ButtonOf(e->button()), ShiftFromQt(e->modifiers(), e->buttons()), p.x(), p.y());
         if (alive && e->button() == Qt::LeftButton && widget->rect().contains(p) && control->ClicksOnMouseUp())
             control->Click();
         return !native || !alive;
     default:  // MouseMove
+        if (control->DragMouseMove(screen))
+            return true;
         control->MouseMove(ShiftFromQt(e->modifiers(), e->buttons()), p.x(), p.y());
         return false;
     }

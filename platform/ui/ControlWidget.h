@@ -40,6 +40,9 @@ private:
     bool KeyPress(TControl* Control, QWidget* Widget, class QKeyEvent* E, bool Native);
 };
 
+// A control going away leaves the drag under way (ControlDrag.cpp).
+void DragControlGone(TControl* Control);
+
 TShiftState ShiftFromQt(Qt::KeyboardModifiers Mods, Qt::MouseButtons Buttons);
 // Applies a control's font and colours to a native Qt widget.
 void ApplyNativeLook(QWidget* Widget, TControl* Control, TColor Background);

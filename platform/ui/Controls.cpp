@@ -27,6 +27,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner)
 
 TControl::~TControl()
 {
+    DragControlGone(this);
     if (FAction)
         FAction->UnregisterClient(this);
     if (FParent)

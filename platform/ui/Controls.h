@@ -138,6 +138,14 @@ using TMouseMoveEvent = std::function<void(TComponent* Sender, TShiftState Shift
 using TMouseWheelEvent = std::function<void(TComponent* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
 using TContextPopupEvent = std::function<void(TComponent* Sender, TPoint MousePos, bool& Handled)>;
 
+// Dragging one control onto another inside the program.
+enum TDragMode { dmManual, dmAutomatic };
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+using TDragOverEvent = std::function<void(TComponent* Sender, TComponent* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TComponent* Sender, TComponent* Source, int X, int Y)>;
+using TEndDragEvent = std::function<void(TComponent* Sender, TComponent* Target, int X, int Y)>;
+using TStartDragEvent = std::function<void(TComponent* Sender)>;
+
 struct TSizeConstraints {
     int MinWidth = 0;
     int MinHeight = 0;
@@ -320,6 +328,33 @@ public:
     bool MouseCapture() const;
     void SetMouseCapture(bool Value);
 
+    // ---- dragging onto other controls ----
+    // dmAutomatic: a left press starts a drag once the mouse moves past the
+    // threshold (the press is the drag's, not a click); dmManual: only
+    // BeginDrag starts one. While it lasts the control under the mouse hears
+    // OnDragOver (entering, moving, leaving) and says whether it takes the
+    // drop; on release an accepting control gets OnDragDrop, and the dragged
+    // control OnEndDrag with that control (nullptr: no drop).
+    TDragMode DragMode() const { return FDragMode; }
+    void SetDragMode(TDragMode Value) { FDragMode = Value; }
+    // The cursor shown over a control that takes the drop.
+    TCursor DragCursor = crDrag;
+    // Immediate: at once; otherwise once the mouse moved Threshold pixels
+    // (-1: 5) with the button held.
+    virtual void BeginDrag(bool Immediate, int Threshold = -1);
+    // Drop: on the control under the mouse, when it takes it.
+    virtual void EndDrag(bool Drop);
+    virtual bool Dragging() const;
+    TStartDragEvent OnStartDrag;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TEndDragEvent OnEndDrag;
+    // What the drag's mouse does (the widget layer calls these with screen
+    // points): true when the event was the drag's.
+    bool DragMousePress(TMouseButton Button, const TPoint& ScreenPos);
+    bool DragMouseMove(const TPoint& ScreenPos);
+    bool DragMouseRelease(const TPoint& ScreenPos);
+
     // The Qt widget behind the control (platform layer only).
     QWidget* Widget() const;
     TCustomForm* ParentForm() const;
@@ -327,6 +362,7 @@ public:
 protected:
     friend class TWinControl;
     friend class TControlBridge;
+    friend class TControlDrag;
     void Loaded() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     // Makes the widget; a windowless control gets a see-through one.
@@ -334,6 +370,12 @@ protected:
     void EnsureWidget() const;
     virtual void Paint() {}
     virtual void PaintWindow(TCanvas* ACanvas);
+    // The drag's events: a drag starts, one is over this control (Accept
+    // starts true when OnDragOver is set), is dropped here, ends.
+    virtual void DoStartDrag();
+    virtual void DoDragOver(TComponent* Source, int X, int Y, TDragState State, bool& Accept);
+    virtual void DoDragDrop(TComponent* Source, int X, int Y);
+    virtual void DoEndDrag(TComponent* Target, int X, int Y);
     // Called when the widget shows a new size, position, font, colour …
     virtual void FontChanged();
     virtual void ColorChanged();
@@ -374,6 +416,7 @@ protected:
     bool FParentShowHint = true;
     TCursor FCursor = crDefault;
     TPopupMenu* FPopupMenu = nullptr;
+    TDragMode FDragMode = dmManual;
     bool FTransparent = false;
     TBasicAction* FAction = nullptr;
     double FScaleRatio = 1.0;

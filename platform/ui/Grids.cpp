@@ -1370,20 +1370,8 @@ bool TCustomGrid::DragOverAt(TComponent* Source, int X, int Y)
 {
     bool accept = false;
     if (OnDragOver)
-        OnDragOver(this, Source, X, Y, accept);
+        OnDragOver(this, Source, X, Y, dsDragMove, accept);
     return accept;
-}
-
-void TCustomGrid::DoStartDrag()
-{
-    if (OnStartDrag)
-        OnStartDrag(this);
-}
-
-void TCustomGrid::DoEndDrag(TComponent* Target, int X, int Y)
-{
-    if (OnEndDrag)
-        OnEndDrag(this, Target, X, Y);
 }
 
 void TCustomGrid::CancelMode(TControl* Sender)

@@ -301,22 +301,19 @@ public:
     // ---- dragging ----
     // Starts dragging the grid's contents: at once (Immediate) or once the
     // mouse moves Threshold pixels with the button held (-1: 5 pixels).
-    void BeginDrag(bool Immediate, int Threshold = -1);
+    void BeginDrag(bool Immediate, int Threshold = -1) override;
     // Ends a drag; Drop: dropped on the control under the mouse.
-    void EndDrag(bool Drop);
-    bool Dragging() const { return FDragging; }
+    void EndDrag(bool Drop) override;
+    bool Dragging() const override { return FDragging; }
     // A drag over this grid: Accept (false unless OnDragOver says so) tells
     // the dragging control whether a drop here is welcome.
     virtual bool DragOverAt(TComponent* Source, int X, int Y);
-    std::function<void(TComponent* Sender, TComponent* Source, int X, int Y, bool& Accept)> OnDragOver;
     // Sizing, moving, selecting, a pressed title and a drag stop; the
     // editor's drop-down closes. Sent when another control takes the mouse.
     virtual void CancelMode(TControl* Sender);
 
     // ---- events ----
     std::function<void(TCustomGrid* Sender)> OnTopLeftChanged;
-    std::function<void(TComponent* Sender)> OnStartDrag;
-    std::function<void(TComponent* Sender, TComponent* Target, int X, int Y)> OnEndDrag;
     // The hint of the cell under the mouse; "|" in the text breaks lines.
     std::function<void(TCustomGrid* Sender, int ACol, int ARow, QString& HintStr, bool& CanShow)> OnCellHint;
 
@@ -366,12 +363,10 @@ protected:
     virtual bool EndColumnDrag(int& Origin, int& Destination, const TPoint& MousePt);
     virtual void CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos, int& SizingOfs) const;
     virtual void CellClick(int ACol, int ARow, TMouseButton Button, TShiftState Shift);
-    virtual void DoStartDrag();
     // The control under a point of the grid (the grid itself when no window
     // is found there but the point lies on it).
     TControl* ControlAt(int X, int Y) const;
     void ShowDragTarget(int X, int Y);
-    virtual void DoEndDrag(TComponent* Target, int X, int Y);
     // Asked when the mouse comes to another cell: the hint to show there.
     virtual void DoHintShow(int ACol, int ARow, QString& HintStr, bool& CanShow);
     // After the current cell moved (OldCol / OldRow: where it was).

@@ -756,7 +756,7 @@ bool TCustomTreeView::DragOverAt(TComponent* Source, int X, int Y)
     FDropTarget = GetNodeAt(X, Y);
     bool accept = Source != this || (FDragNode && FDropTarget && FDropTarget != FDragNode);
     if (OnDragOver)
-        OnDragOver(this, Source, X, Y, accept);
+        OnDragOver(this, Source, X, Y, dsDragMove, accept);
     // Near the edges the view scrolls while dragging.
     if (Y < ItemHeight() / 2)
         ScrollLines(-1);

@@ -132,8 +132,6 @@ using TTVEditingEvent = std::function<void(TComponent* Sender, TTreeNode* Node, 
 using TTVEditedEvent = std::function<void(TComponent* Sender, TTreeNode* Node, QString& S)>;
 using TTVCustomDrawItemEvent =
     std::function<void(TCustomTreeView* Sender, TTreeNode* Node, TCustomDrawState State, TCustomDrawStage Stage, bool& DefaultDraw)>;
-using TDragOverEvent = std::function<void(TComponent* Sender, TComponent* Source, int X, int Y, bool& Accept)>;
-using TDragDropEvent = std::function<void(TComponent* Sender, TComponent* Source, int X, int Y)>;
 using TTVCreateNodeClassEvent = std::function<TTreeNode*(TCustomTreeView* Sender, TTreeNodes* Owner)>;
 
 class TCustomTreeView : public TCustomControl {
@@ -177,7 +175,7 @@ public:
     void BeginDragNode(TTreeNode* Node);
     virtual bool DragOverAt(TComponent* Source, int X, int Y);
     virtual void DropAt(TComponent* Source, int X, int Y);
-    bool Dragging() const { return FDragNode != nullptr; }
+    bool Dragging() const override { return FDragNode != nullptr; }
     TTreeNode* DragNode() const { return FDragNode; }
     TTreeNode* DropTarget() const { return FDropTarget; }
     void ScrollLines(int Lines);
@@ -199,9 +197,6 @@ public:
     TTVEditingEvent OnEditing;
     TTVEditedEvent OnEdited;
     TTVCustomDrawItemEvent OnCustomDrawItem;
-    TDragOverEvent OnDragOver;
-    TDragDropEvent OnDragDrop;
-    std::function<void(TComponent* Sender, TComponent* Target, int X, int Y)> OnEndDrag;
     TTVCreateNodeClassEvent OnCreateNodeClass;
     TNotifyEvent OnHScroll;
 

@@ -284,6 +284,8 @@ TEST(ImageEditWindowTest, PartsByTheirNames)
         {"btZoomIn", e.btZoomIn}, {"btZoomOut", e.btZoomOut}, {"btZoomFit", e.btZoomFit}, {"pcEdit", e.pcEdit},
         {"ts1", e.ts1},         {"ts2", e.ts2},         {"trBrAll", e.trBrAll},   {"trContr", e.trContr},
         {"trBrR", e.trBrR},     {"trBrG", e.trBrG},     {"trBrB", e.trBrB},       {"btClose", e.btClose},
+        {"Label9", e.Label9},   {"Label1", e.Label1},   {"Label3", e.Label3},     {"Label4", e.Label4},
+        {"Label5", e.Label5},
     };
     for (const Named& n : fields) {
         ASSERT_NE(n.Field, nullptr) << n.Name;
@@ -292,6 +294,10 @@ TEST(ImageEditWindowTest, PartsByTheirNames)
     EXPECT_EQ(e.Panel5->Width(), 265);
     EXPECT_EQ(e.Label6->Parent(), e.Panel5);
     EXPECT_EQ(e.btReload->Parent(), e.Panel5);
+    for (TLabel* l : {e.Label9, e.Label1})
+        EXPECT_EQ(l->Parent(), e.ts1) << l->Name().toStdString();
+    for (TLabel* l : {e.Label3, e.Label4, e.Label5})
+        EXPECT_EQ(l->Parent(), e.ts2) << l->Name().toStdString();
     struct Caption {
         const char* Name;
         const char* Text;
@@ -332,7 +338,7 @@ TEST(ImageEditWindowTest, PartsByTheirNames)
     EXPECT_EQ(e.btClose->Caption(), QStringLiteral("Close"));
     EXPECT_EQ(e.btClose->ModalResult(), mrAbort);
     EXPECT_TRUE(e.btClose->Cancel());
-    EXPECT_EQ(e.Img->ShowEditor, ieNone);
+    EXPECT_EQ(e.Img->ShowEditor(), ieNone);
     EXPECT_TRUE(e.Img->ScrollBar());
     EXPECT_EQ(e.Img->BackgroundColor(), clBtnFace);
     EXPECT_FALSE(e.Img->SaveInJPG);

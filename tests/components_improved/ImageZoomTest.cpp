@@ -16,6 +16,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -94,7 +95,7 @@ TEST_F(ZoomFixture, InformationAndReadOnlyMenu)
     View->SetZoom(50);
     View->ImgGraphicType = gtBMP;
     EXPECT_EQ(View->PictureInfo(), QStringLiteral("BMP: 640 x 480; Zoom: 50%"));
-    View->ReadOnly = true;
+    View->SetReadOnly(true);
     View->OnPopupMenu();
     EXPECT_FALSE(View->GetPopupItem(1)->Enabled());
     EXPECT_FALSE(View->GetPopupItem(3)->Enabled());
@@ -432,4 +433,98 @@ TEST_F(ZoomFixture, ASaveThatCannotBeWrittenIsToldAndTheProgramGoesOn)
     EXPECT_EQ(shown.size(), 2) << shown.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(shown.join(QLatin1Char(' ')).contains(target));
     EXPECT_FALSE(QFile::exists(target));
+}
+
+// Calling code sets the view's published members by their names: the
+// editor entry and read-only mode are stored as they are; the colour follows
+// the parent's until a background colour is given, which also ends the
+// parent-backed painting that lets the parent's picture show through.
+TEST_F(ZoomFixture, PublishedDefaultsAndParentBackedPainting)
+{
+    EXPECT_EQ(View->DragMode(), dmManual);
+    EXPECT_EQ(View->DragCursor, crSizeAll);
+    EXPECT_FALSE(View->ParentBackground());
+    EXPECT_TRUE(View->ParentDoubleBuffered());
+    EXPECT_TRUE(View->ParentColor());
+    View->SetShowEditor(ieEditModal);
+    EXPECT_EQ(View->ShowEditor(), ieEditModal);
+    View->SetReadOnly(true);
+    EXPECT_TRUE(View->ReadOnly());
+    EXPECT_FALSE(View->CanModify());
+    Form->DoubleBuffered = true;
+    View->SetParentDoubleBuffered(true);
+    EXPECT_TRUE(View->DoubleBuffered);
+
+    Form->Show();
+    Form->SetColor(clRed);
+    EXPECT_EQ(View->Color(), clRed) << "the parent's colour";
+    auto middle = [this] {
+        TBitmap b;
+        Form->PaintTo(&b);
+        return b.Pixel(View->Left() + View->Width() / 2, View->Top() + View->Height() / 2);
+    };
+    View->SetBackgroundColor(clYellow);
+    EXPECT_FALSE(View->ParentColor());
+    EXPECT_EQ(middle(), clYellow);
+    View->SetParentBackground(true);
+    EXPECT_EQ(middle(), clRed) << "the parent shows through";
+    View->SetBackgroundColor(clLime);
+    EXPECT_FALSE(View->ParentBackground());
+    EXPECT_EQ(middle(), clLime);
+}
+
+// One view dragged onto another with the mouse, DragMode automatic: the
+// dragged view hears OnStartDrag, the view under the mouse OnDragOver
+// (entering, then moving) with the dragged view as source, on release
+// OnDragDrop when it took the drop (else OnDragOver leaving), and the dragged
+// view OnEndDrag naming the view it was dropped on (nullptr: none). In the
+// default manual mode the same gesture starts no drag.
+TEST_F(ZoomFixture, AViewDraggedOntoAnotherHearsTheDragEventsInOrder)
+{
+    View->SetBounds(10, 10, 150, 150);
+    auto* other = new TrImageZoom(Form.get());
+    other->SetParent(Form.get());
+    other->SetBounds(250, 10, 150, 150);
+    Form->Show();
+    std::vector<std::string> log;
+    auto name = [&](TComponent* C) { return C == View ? "view" : C == other ? "other" : C ? "?" : "none"; };
+    bool accept = true;
+    View->OnStartDrag = [&](TComponent* S) { log.push_back(std::string("start ") + name(S)); };
+    other->OnDragOver = [&](TComponent* S, TComponent* Source, int X, int Y, TDragState State, bool& Accept) {
+        EXPECT_EQ(S, other);
+        EXPECT_EQ(Source, View);
+        if (State != dsDragLeave)
+            EXPECT_TRUE(X >= 0 && Y >= 0 && X < other->Width() && Y < other->Height()) << X << "," << Y;
+        log.push_back(State == dsDragEnter ? "enter" : State == dsDragMove ? "move" : "leave");
+        Accept = accept;
+    };
+    other->OnDragDrop = [&](TComponent* S, TComponent* Source, int X, int Y) {
+        log.push_back(std::string("drop on ") + name(S) + " from " + name(Source) + " at " + std::to_string(X) + "," + std::to_string(Y));
+    };
+    View->OnEndDrag = [&](TComponent* S, TComponent* Target, int, int) {
+        log.push_back(std::string("end ") + name(S) + " onto " + name(Target));
+    };
+    const struct {
+        TDragMode Mode;
+        bool Accept;
+        std::vector<std::string> Expected;
+    } cases[] = {
+        {dmAutomatic, true, {"start view", "enter", "move", "drop on other from view at 75,75", "end view onto other"}},
+        {dmAutomatic, false, {"start view", "enter", "move", "leave", "end view onto none"}},
+        {dmManual, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.Mode) * 10 + c.Accept);
+        log.clear();
+        accept = c.Accept;
+        View->SetDragMode(c.Mode);
+        realinput::DragOnto(View, QPoint(75, 75), other, QPoint(75, 75), 4);
+        // the moves over the dragged view itself tell nobody
+        std::vector<std::string> seen;
+        for (const std::string& e : log)
+            if (seen.empty() || e != "move" || seen.back() != "move")
+                seen.push_back(e);
+        EXPECT_EQ(seen, c.Expected);
+        EXPECT_FALSE(View->Dragging());
+    }
 }

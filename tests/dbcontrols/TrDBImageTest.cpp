@@ -195,7 +195,7 @@ TEST_F(TrDBImageTest, TheStandInForAnEmptyFieldIsNeverStored)
     TPicture sub;
     sub.AssignBitmap(&bmp);
     img->SetPictureIfEmpty(&sub);
-    img->ShowEditor = ieEditModal;
+    img->SetShowEditor(ieEditModal);
     HookScope answered([](TCustomForm* F) {
         F->SetModalResult(mrOk);
         return int(mrOk);
@@ -327,7 +327,7 @@ TEST_F(TrDBImageTest, BarSitsAtItsPositionWithCaptions)
     EXPECT_EQ(bar->Width(), 4 * 22);
     EXPECT_EQ(bar->Height(), 22);
     EXPECT_EQ(img->BoundButton(2)->Caption(), QStringLiteral("+"));
-    img->ShowEditor = ieNone;
+    img->SetShowEditor(ieNone);
     img->BoundButtons()->SetPosition(bpRightTop);
     EXPECT_EQ(bar->Height(), 3 * 22) << "no editor button; one button a row";
     EXPECT_EQ(bar->Width(), 22);

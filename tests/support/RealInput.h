@@ -83,6 +83,22 @@ inline void Drag(TControl* Control, QPoint At, int Dx, int Dy)
     QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, w->mapFromGlobal(to));
 }
 
+// The left button pressed at a point of one control, the mouse moved in
+// Steps to a point of another control of the same window with the button
+// held, and released there, all through the window as the window system
+// delivers it (the pressed control keeps the mouse): one control dragged
+// onto another.
+inline void DragOnto(TControl* From, QPoint At, TControl* To, QPoint ToAt, int Steps = 4)
+{
+    QWidget* top = From->Widget()->window();
+    QWindow* window = top->windowHandle();
+    const QPoint a = From->Widget()->mapTo(top, At), b = To->Widget()->mapTo(top, ToAt);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, a);
+    for (int i = 1; i <= Steps; ++i)
+        QTest::mouseMove(window, a + (b - a) * i / Steps);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, b);
+}
+
 // "Paste" of an edit field's own menu, opened by the right button at the
 // field's left end and clicked: false when no menu opened or its Paste
 // was missing or disabled.

@@ -1,0 +1,202 @@
+// One control dragged onto another inside the program: the dragged control
+// keeps the mouse, the control under it is asked whether it takes the drop,
+// and the drop and the end are told to both. One drag at a time.
+#include "platform/ui/Controls.h"
+#include "platform/ui/ControlWidget.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QWidget>
+#include <cstdlib>
+
+namespace {
+
+struct TDragSession {
+    TControl* Source = nullptr;
+    bool Started = false;  // past the threshold, or begun at once
+    int Threshold = 5;
+    TPoint StartPos, Pos;  // screen points: where it began, where the mouse is
+    TControl* Target = nullptr;
+    bool Accepted = false;
+};
+
+TDragSession& Session()
+{
+    static TDragSession session;
+    return session;
+}
+
+// The control whose widget lies under a screen point.
+TControl* ControlAtScreen(const TPoint& P)
+{
+    for (QWidget* w = QApplication::widgetAt(QPoint(P.X, P.Y)); w; w = w->parentWidget())
+        if (TControl* c = TControlBridge::ControlOf(w))
+            return c;
+    return nullptr;
+}
+
+}  // namespace
+
+// The steps that call the controls' protected drag events.
+class TControlDrag {
+public:
+    static void Start(TControl* Source)
+    {
+        Session().Started = true;
+        Source->DoStartDrag();
+        MoveTo(Session().Pos);
+    }
+    static void MoveTo(const TPoint& P)
+    {
+        TDragSession& s = Session();
+        s.Pos = P;
+        TControl* target = ControlAtScreen(P);
+        TDragState state = dsDragMove;
+        if (target != s.Target) {
+            Leave();
+            s.Target = target;
+            state = dsDragEnter;
+        }
+        s.Accepted = false;
+        if (target) {
+            const TPoint c = target->ScreenToClient(P);
+            bool accept = false;
+            target->DoDragOver(s.Source, c.X, c.Y, state, accept);
+            s.Accepted = accept;
+        }
+        s.Source->ShowCursorShape(s.Accepted ? s.Target->DragCursor : crNoDrop);
+    }
+    static void Leave()
+    {
+        TDragSession& s = Session();
+        if (!s.Target)
+            return;
+        const TPoint c = s.Target->ScreenToClient(s.Pos);
+        bool accept = false;
+        s.Target->DoDragOver(s.Source, c.X, c.Y, dsDragLeave, accept);
+        s.Target = nullptr;
+        s.Accepted = false;
+    }
+    static void Finish(bool Drop)
+    {
+        TDragSession& s = Session();
+        TControl* source = s.Source;
+        const bool started = s.Started;
+        if (!Drop || !s.Accepted)
+            Leave();
+        TControl* target = s.Target;
+        const TPoint pos = s.Pos;
+        s = TDragSession();
+        if (QWidget* w = source->FWidget; w && QWidget::mouseGrabber() == w)
+            w->releaseMouse();
+        source->ShowCursorShape(source->Cursor());
+        if (!started)
+            return;
+        const TPoint c = (target ? target : source)->ScreenToClient(pos);
+        if (target)
+            target->DoDragDrop(source, c.X, c.Y);
+        source->DoEndDrag(target, c.X, c.Y);
+    }
+};
+
+void DragControlGone(TControl* Control)
+{
+    TDragSession& s = Session();
+    if (s.Source == Control)
+        s = TDragSession();
+    else if (s.Target == Control) {
+        s.Target = nullptr;
+        s.Accepted = false;
+    }
+}
+
+void TControl::BeginDrag(bool Immediate, int Threshold)
+{
+    TDragSession& s = Session();
+    if (s.Source)
+        return;
+    s = TDragSession();
+    s.Source = this;
+    s.Threshold = Threshold < 0 ? 5 : Threshold;
+    const QPoint cursor = QCursor::pos();
+    s.StartPos = s.Pos = {cursor.x(), cursor.y()};
+    // the dragged control keeps the mouse until the drag ends
+    if (FWidget && FWidget->isVisible())
+        FWidget->grabMouse();
+    if (Immediate || s.Threshold == 0)
+        TControlDrag::Start(this);
+}
+
+void TControl::EndDrag(bool Drop)
+{
+    if (Session().Source == this)
+        TControlDrag::Finish(Drop);
+}
+
+bool TControl::Dragging() const
+{
+    return Session().Source == this && Session().Started;
+}
+
+bool TControl::DragMousePress(TMouseButton Button, const TPoint& ScreenPos)
+{
+    if (FDragMode != dmAutomatic || Button != mbLeft || Session().Source)
+        return false;
+    BeginDrag(false);
+    TDragSession& s = Session();
+    if (s.Source != this)
+        return false;  // a control with a drag of its own
+    s.StartPos = s.Pos = ScreenPos;
+    return true;
+}
+
+bool TControl::DragMouseMove(const TPoint& ScreenPos)
+{
+    TDragSession& s = Session();
+    if (s.Source != this)
+        return false;
+    if (s.Started) {
+        TControlDrag::MoveTo(ScreenPos);
+        return true;
+    }
+    s.Pos = ScreenPos;
+    if (std::abs(ScreenPos.X - s.StartPos.X) > s.Threshold || std::abs(ScreenPos.Y - s.StartPos.Y) > s.Threshold)
+        TControlDrag::Start(this);
+    return true;
+}
+
+bool TControl::DragMouseRelease(const TPoint& ScreenPos)
+{
+    TDragSession& s = Session();
+    if (s.Source != this)
+        return false;
+    if (s.Started)
+        TControlDrag::MoveTo(ScreenPos);
+    TControlDrag::Finish(true);
+    return true;
+}
+
+void TControl::DoStartDrag()
+{
+    if (OnStartDrag)
+        OnStartDrag(this);
+}
+
+void TControl::DoDragOver(TComponent* Source, int X, int Y, TDragState State, bool& Accept)
+{
+    Accept = bool(OnDragOver);
+    if (OnDragOver)
+        OnDragOver(this, Source, X, Y, State, Accept);
+}
+
+void TControl::DoDragDrop(TComponent* Source, int X, int Y)
+{
+    if (OnDragDrop)
+        OnDragDrop(this, Source, X, Y);
+}
+
+void TControl::DoEndDrag(TComponent* Target, int X, int Y)
+{
+    if (OnEndDrag)
+        OnEndDrag(this, Target, X, Y);
+}
