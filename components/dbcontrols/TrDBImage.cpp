@@ -186,7 +186,9 @@ bool TrDBImage::IntSaveToField(TrGraphicType GraphicType)
     const int w = Picture()->Width(), h = Picture()->Height();
     if (MaxImageSize < 1 || (w <= MaxImageSize && h <= MaxImageSize))
         return WritePictureToField(Field(), Picture(), kind);
-    return ResizePic(std::max(1, MaxImageSize * 100 / std::max(w, h)));
+    // A limit below 1 % of the longer side gives 0: the user is asked for the
+    // percentage, and the write checks the result against the limit again.
+    return ResizePic(MaxImageSize * 100 / std::max(w, h));
 }
 
 bool TrDBImage::CutImageToClipboard()

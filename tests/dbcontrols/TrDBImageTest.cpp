@@ -184,6 +184,51 @@ TEST_F(TrDBImageTest, AResizedPictureStaysWithinMaxImageSize)
     }
 }
 
+// A limit below 1 % of the picture's longer side leaves no percentage to
+// scale by: the user is asked for one (a real key answers the box), and what
+// that gives is held to the limit again; cancelling stores nothing.
+TEST_F(TrDBImageTest, ALimitBelowOnePercentAsksForTheSize)
+{
+    form->Show();
+    struct Case {
+        const char* Answer;  // typed into the size box, empty: Escape
+        bool Stored;
+        int W, H;
+    };
+    // 1 % of 1600 x 1200 is 16 x 12, still above 10: written at 10 * 100 / 16 = 62 %.
+    const Case cases[] = {{"1", true, 9, 7}, {"", false, 40, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Answer);
+        pics.Locate(QStringLiteral("ID"), 1, {});
+        img->MaxImageSize = 10;
+        TBitmap big;
+        big.SetSize(1600, 1200);
+        Clipboard()->AssignBitmap(&big);
+        int asked = 0;
+        {
+            HookScope answer([&](TCustomForm* F) {
+                ++asked;
+                if (*c.Answer) {
+                    realinput::Key(F, Qt::Key_A, Qt::ControlModifier);
+                    realinput::Type(F, QLatin1String(c.Answer));
+                    realinput::Key(F, Qt::Key_Return);
+                } else {
+                    realinput::Key(F, Qt::Key_Escape);
+                }
+                return F->ModalResult();
+            });
+            EXPECT_EQ(img->PasteImageFromClipboard(), c.Stored);
+        }
+        EXPECT_EQ(asked, 1) << "one question, whatever the answer";
+        if (pics.State() == dsEdit)
+            pics.Post();
+        TPicture stored;
+        Stored(1, &stored);
+        EXPECT_EQ(stored.Width(), c.W);
+        EXPECT_EQ(stored.Height(), c.H);
+    }
+}
+
 // The picture shown for an empty field is only to look at: no command of
 // the control's menu, opened by the mouse as the user does, writes it into
 // the record, and the field's picture kind stays "none".
