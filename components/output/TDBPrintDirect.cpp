@@ -36,10 +36,14 @@ TDBPrintDirect::TDBPrintDirect(TComponent* AOwner) : TExportEngine(AOwner)
 
 void TDBPrintDirect::InitPage()
 {
-    mmx = Round(FPrinter->PixelsPerInchX() / 25.4);
-    mmy = Round(FPrinter->PixelsPerInchY() / 25.4);
-    Hmargin = mmx * HMarginMM;
-    Vmargin = mmy * VMarginMM;
+    // A preview page is the printer's page scaled down by s: its millimetre
+    // and margins are the printer's divided by s (not worked out again from
+    // the rounded preview resolution), so the preview breaks where paper does.
+    const double s = FPrinter->PreviewScale();
+    const int printerMM = Round(FPrinter->PrinterPixelsPerInch() / 25.4);
+    mmx = mmy = Round(printerMM / s);
+    Hmargin = Round(printerMM * HMarginMM / s);
+    Vmargin = Round(printerMM * VMarginMM / s);
     PageWidth = FPrinter->PageWidth();
     PageHeight = FPrinter->PageHeight();
     InitCanvas();

@@ -66,9 +66,19 @@ TrDBPrintDirectForm::TrDBPrintDirectForm(TComponent* AOwner) : TrDBSourceDlgForm
                    "chPrintImg", "chPrintRecCount", "chSum", "chTrimCol", "chUseColors", "rbAllCol", "rbSelCol", "chPrintGrid"});
     rDlgPropSave->OnReadProperties = [this](TPropSaveFile* F, const QString& Key) { rDlgPropSaveReadProperties(F, Key); };
     rDlgPropSave->OnSaveProperties = [this](TPropSaveFile* F, const QString& Key) { rDlgPropSaveSaveProperties(F, Key); };
-    OnShow = [this](TComponent*) { FormShowHandler(); };
+    OnShow = [this](TComponent* Sender) { FormShow(Sender); };
     OnClose = [this](TComponent* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
     FormCreate(this);
+}
+
+void TrDBPrintDirectForm::FormCreate(TComponent* Sender)
+{
+    TrDBSourceDlgForm::FormCreate(Sender);
+    Loaded = false;
+    FillPrinterList(cbPrinter);
+    pc->SetActivePageIndex(0);
+    ClearPreviewList();
+    lInfo->SetCaption(prntxt::CreatingReport);
 }
 
 TrDBPrintDirectForm::~TrDBPrintDirectForm() { FormDestroy(this); }
@@ -93,7 +103,7 @@ void TrDBPrintDirectForm::BuildControls()
 
 void TrDBPrintDirectForm::BuildFormatGroup()
 {
-    auto* gb = PutControl<TGroupBox>(this, this, "gbFormat", 8, 56, 240, 236, prntxt::FormatOfPrint);
+    auto* gb = gbFormat = PutControl<TGroupBox>(this, this, "gbFormat", 8, 56, 240, 236, prntxt::FormatOfPrint);
     PutControl<TLabel>(gb, this, "lFontT", 10, 22, 40, 16, prntxt::Font);
     lblFont = PutControl<TLabel>(gb, this, "lblFont", 52, 22, 100, 16);
     btFont = PutControl<TrHTMLLabel>(gb, this, "btFont", 156, 22, 80, 16);
@@ -121,7 +131,7 @@ void TrDBPrintDirectForm::BuildFormatGroup()
 
 void TrDBPrintDirectForm::BuildRangeGroup()
 {
-    auto* gb = PutControl<TGroupBox>(this, this, "gbData1", 256, 56, 238, 186, prntxt::RangeOfPrint);
+    auto* gb = gbData1 = PutControl<TGroupBox>(this, this, "gbData1", 256, 56, 238, 186, prntxt::RangeOfPrint);
     rbSelCol = PutControl<TRadioButton>(gb, this, "rbSelCol", 10, 20, 220, 20, prntxt::VisibleItems);
     rbSelCol->SetChecked(true);
     rbAllCol = PutControl<TRadioButton>(gb, this, "rbAllCol", 10, 42, 220, 20, prntxt::AllItems);
@@ -146,7 +156,7 @@ void TrDBPrintDirectForm::BuildRangeGroup()
 void TrDBPrintDirectForm::BuildMarginsAndPrinter()
 {
     const TrDBPrintDirectCfg& cfg = ParioCompConfig.rDBPrintDirectCfg;
-    auto* gb = PutControl<TGroupBox>(this, this, "GroupBox2", 256, 246, 238, 100, prntxt::Borders);
+    auto* gb = GroupBox2 = PutControl<TGroupBox>(this, this, "GroupBox2", 256, 246, 238, 100, prntxt::Borders);
     auto margin = [&](const char* Name, int Y, const QString& Label, int Value) {
         PutControl<TLabel>(gb, this, "", 10, Y + 3, 100, 16, Label);
         auto* e = PutControl<TrEditNum>(gb, this, Name, 130, Y, 60, 23);
@@ -168,10 +178,9 @@ void TrDBPrintDirectForm::BuildMarginsAndPrinter()
     cbLineSpace_nostore->SetItemIndex(2);
     cbLineSpace_nostore->OnSelect = [this](TComponent* Sender) { cbLineSpace_nostoreClick(Sender); };
 
-    auto* gp = PutControl<TGroupBox>(this, this, "GroupBox1", 8, 296, 240, 76, prntxt::PrinterGroup);
+    auto* gp = GroupBox1 = PutControl<TGroupBox>(this, this, "GroupBox1", 8, 296, 240, 76, prntxt::PrinterGroup);
     cbPrinter = PutControl<TComboBox>(gp, this, "cbPrinter", 10, 18, 220, 23);
     cbPrinter->SetStyle(csDropDownList);
-    FillPrinterList(cbPrinter);
     cbPrinter->OnChange = [this](TComponent* Sender) { cbPrinterClick(Sender); };
     btPrintSetup = PutControl<TButton>(gp, this, "btPrintSetup", 10, 45, 100, 25, prntxt::Setup);
     btPrintSetup->OnClick = [this](TComponent* Sender) { btPrintSetupClick(Sender); };
@@ -203,9 +212,9 @@ void TrDBPrintDirectForm::Prepare(TSourceType AType, TComponent* ASource, TDataS
         FontDlg->Font.Assign(*TreeView->Font());
 }
 
-void TrDBPrintDirectForm::FormShowHandler()
+void TrDBPrintDirectForm::FormShow(TComponent* Sender)
 {
-    FormShow(this);
+    TrDBSourceDlgForm::FormShow(Sender);
     const bool table = SourceType == stGrid || SourceType == stDataset || SourceType == stStringGrid;
     chTrimCol->SetVisible(table);
     chSum->SetVisible(table);
@@ -221,9 +230,14 @@ void TrDBPrintDirectForm::FormShowHandler()
 void TrDBPrintDirectForm::Activate()
 {
     TrDBSourceDlgForm::Activate();
+    FormActivate(this);
+}
+
+void TrDBPrintDirectForm::FormActivate(TComponent* Sender)
+{
     if (Loaded)
         return;
-    FormActivate(this);
+    TrDBSourceDlgForm::FormActivate(Sender);
     Loaded = true;
     if (!RepCapt.isEmpty())
         eCaption->SetText(RepCapt);

@@ -14,6 +14,7 @@ class TComboBox;
 class TDBPrintDirect;
 class TEdit;
 class TFontDialog;
+class TGroupBox;
 class TPrinterSetupDialog;
 class TPropSaveFile;
 class TLabel;
@@ -29,6 +30,11 @@ public:
     ~TrDBPrintDirectForm() override;
 
     TEdit* eCaption;
+    // " Format of print: ", " Range of print: ", " Borders (mm):" and " Printer: ".
+    TGroupBox* gbFormat;
+    TGroupBox* gbData1;
+    TGroupBox* GroupBox2;
+    TGroupBox* GroupBox1;
     TLabel* lblFont;
     TrHTMLLabel* btFont;
     TComboBox* cbFont_nostore;
@@ -68,6 +74,13 @@ public:
     TFontDialog* FontDlg;
 
     void Prepare(TSourceType AType, TComponent* ASource, TDataSet* AData, bool Fields, bool Filter, const QString& Caption);
+    // The dialog's steps at creation (printers listed, the buttons' page, no
+    // preview pages), at showing (the choices the source kind has) and at the
+    // first activation (caption, picture choice, font, page estimate), each
+    // after the base dialog's.
+    void FormCreate(TComponent* Sender = nullptr);
+    void FormShow(TComponent* Sender = nullptr);
+    void FormActivate(TComponent* Sender = nullptr);
     void UpdateFont();
     void SetNumPages();
     // The clean-up on destruction: the preview pages and the twin grid go.
@@ -132,7 +145,6 @@ private:
     void BuildRangeGroup();
     void BuildMarginsAndPrinter();
     void BuildBottom();
-    void FormShowHandler();
     void SyncEngine();
     void ShowBusy(bool Busy);
     void ShowPreview();

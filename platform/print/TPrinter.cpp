@@ -57,6 +57,9 @@ struct TPrinter::TImpl {
     // preview pages in memory
     std::vector<std::unique_ptr<TBitmap>> Pages;
     int PreviewW = 0, PreviewH = 0, PreviewDpi = 0;
+    // the printer's own resolution and how far a preview page is scaled down from it
+    int PrinterDpi = 0;
+    double Scale = 1.0;
     bool Measure = false;
     bool Preview() const { return PreviewW > 0; }
     QImage& StartPreviewPage()
@@ -152,6 +155,8 @@ void TPrinter::BeginInMemory()
     FImpl->PreviewW = std::max(1, int(std::nearbyint(page.Width / s)));
     FImpl->PreviewH = std::max(1, int(std::nearbyint(page.Height / s)));
     FImpl->PreviewDpi = std::max(1, int(std::nearbyint(page.Dpi / s)));
+    FImpl->PrinterDpi = page.Dpi;
+    FImpl->Scale = s;
     FImpl->Pages.clear();
     FImpl->Painter.begin(&FImpl->StartPreviewPage());
     FCanvas.BeginPaint(&FImpl->Painter, TRect{0, 0, PageWidth(), PageHeight()});
@@ -260,6 +265,16 @@ int TPrinter::PageHeight() const
     if (FImpl->Image)
         return FImpl->Image->height();
     return FImpl->Printer ? FImpl->Printer->height() : 0;
+}
+
+double TPrinter::PreviewScale() const
+{
+    return FImpl->Preview() ? FImpl->Scale : 1.0;
+}
+
+int TPrinter::PrinterPixelsPerInch() const
+{
+    return FImpl->Preview() ? FImpl->PrinterDpi : PixelsPerInchX();
 }
 
 int TPrinter::PixelsPerInchX() const

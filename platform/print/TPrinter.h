@@ -56,6 +56,10 @@ public:
     int PageHeight() const;
     int PixelsPerInchX() const;
     int PixelsPerInchY() const;
+    // How far a preview page is scaled down from the printer's page (1 when
+    // printing), and the printer's own pixels per inch behind it.
+    double PreviewScale() const;
+    int PrinterPixelsPerInch() const;
     int PageNumber() const { return FPageNumber; }
     // One line of text in a cell, in the canvas font and colour, aligned
     // (DT_LEFT, DT_CENTER or DT_RIGHT) in R and cut with an ellipsis when

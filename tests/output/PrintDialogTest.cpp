@@ -325,6 +325,46 @@ TEST_F(PrintDialog, DirectDialogHandlersAnswerByName)
     ParioCompConfig.rDBPrintDirectCfg = saved;
 }
 
+// Calling code reaches the dialog's four groups by name, and runs its own
+// steps of creation (the printers listed with the default chosen, the
+// buttons' page), showing (the choices of the source kind) and first
+// activation (once: a later call leaves the caption alone).
+TEST_F(PrintDialog, DirectDialogGroupsAndStepsByName)
+{
+    driveDirect = [](TrDBPrintDirectForm* f) {
+        const struct {
+            TGroupBox* Group;
+            const char* Name;
+            TControl* Inside;
+        } groups[] = {{f->gbFormat, "gbFormat", f->chTrimCol},
+                      {f->gbData1, "gbData1", f->rbSelCol},
+                      {f->GroupBox2, "GroupBox2", f->ePageHMargin},
+                      {f->GroupBox1, "GroupBox1", f->cbPrinter}};
+        for (const auto& g : groups) {
+            ASSERT_NE(g.Group, nullptr) << g.Name;
+            EXPECT_EQ(f->FindComponent(QLatin1String(g.Name)), g.Group) << g.Name;
+            EXPECT_EQ(g.Inside->Parent(), g.Group) << g.Name;
+        }
+        f->chTrimCol->SetVisible(false);
+        f->btFilter->SetVisible(false);
+        f->FormShow(f);
+        EXPECT_TRUE(f->chTrimCol->Visible()) << "a grid source fits its columns";
+        EXPECT_TRUE(f->btFilter->Visible());
+        f->FormActivate(f);
+        EXPECT_EQ(f->eCaption->Text(), QStringLiteral("Results")) << "the caller's caption";
+        f->eCaption->SetText(QStringLiteral("Tulokset"));
+        f->FormActivate(f);
+        EXPECT_EQ(f->eCaption->Text(), QStringLiteral("Tulokset"));
+        f->cbPrinter->SetItemIndex(f->cbPrinter->Items().indexOf(QStringLiteral("Office")));
+        f->pc->SetActivePageIndex(1);
+        f->FormCreate(f);
+        EXPECT_EQ(f->cbPrinter->Text(), QStringLiteral("Desk"));
+        EXPECT_EQ(f->pc->ActivePageIndex(), 0);
+    };
+    DBPrintDirect(grid->Grid, true, true, QStringLiteral("Results"));
+    EXPECT_TRUE(driven);
+}
+
 TEST_F(PrintDialog, PreviewBrowsesPagesAndItsPrintButtonPrints)
 {
     const QString pdf = QDir(dir.path()).filePath(QStringLiteral("runs.pdf"));

@@ -2,11 +2,13 @@
 #include "components/output/TDBPrintDirect.h"
 #include "components/stringgrid/rStringGridEd.h"
 #include "components/stringgrid/rStringGridEdColumn.h"
+#include "platform/print/TPrinter.h"
 #include "platform/ui/DBGrids.h"
 #include "tests/output/ExportFixture.h"
 #include "tests/output/PageInk.h"
 
 #include <QDir>
+#include <cmath>
 #include <QRgb>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -256,6 +258,32 @@ TEST(PrintDirect, CellFramesStayOnePixelUnderTheRules)
         for (const int w : widths)
             EXPECT_EQ(w, 1) << "page " << i + 1;
     }
+}
+
+// A preview page is the printer's page scaled down by s: its margins are the
+// printer's margins divided by s (20 mm at 300 dpi are 240 pixels, 77 on a
+// page scaled by 3.1), not 20 of the preview's own rounded millimetres (97 dpi
+// gives 4 pixels a millimetre, 80). The title rule runs from margin to margin.
+TEST(PrintDirect, PreviewMarginsAreThePrintersDividedByTheScale)
+{
+    auto d = MakeResultsTable(5);
+    TPrinter paper;
+    const TPrinter::TPageMeasures page = paper.PrinterPage();
+    ASSERT_GT(page.Width, 1600);
+    TDBPrintDirect p;
+    p.FitColumns = true;
+    p.PreviewMaxWidth = int(page.Width / 3.1);
+    ASSERT_TRUE(p.Execute(d.get()));
+    auto pages = p.TakePreviewPages();
+    ASSERT_EQ(pages.size(), 1u);
+    const double s = double(page.Width) / p.PreviewMaxWidth;
+    const int margin = int(std::nearbyint(std::nearbyint(page.Dpi / 25.4) * p.HMarginMM / s));
+    const int y = FirstLongLine(*pages[0]);
+    ASSERT_GE(y, 0);
+    const auto runs = DarkRuns(*pages[0], y);
+    ASSERT_FALSE(runs.empty());
+    EXPECT_EQ(runs.front().first, margin);
+    EXPECT_EQ(runs.back().second + 1, pages[0]->Width() - margin);
 }
 
 namespace {
