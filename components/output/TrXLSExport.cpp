@@ -242,10 +242,13 @@ void TrXLSExport::WriteTitles()
     NextRow();
 }
 
-// A written row is done: with a vertical alignment the whole row gets it,
-// so that its empty cells line up with the filled ones.
+// A written row is done: the data block holds it (the block is the one row
+// each row is written from); with a vertical alignment the whole row gets
+// it, so that its empty cells line up with the filled ones.
 void TrXLSExport::NextRow()
 {
+    for (int c = 1; c <= FDataCols; ++c)
+        Data(1, c) = FSheet->Value(FRow, FStartCol - 2 + c);
     if (VerticalAlignment != vaNone) {
         TXlsxFormat f;
         f.VAlign = int(VerticalAlignment);
@@ -467,6 +470,8 @@ void TrXLSExport::WriteTreeNode(const QString& Text, int Depth)
         FSums.resize(size_t(Depth) + 1, 0.0);
     }
     FTextLen[size_t(Depth)] = std::max(FTextLen[size_t(Depth)], int(t.size()));
+    // a node's row is as wide as its depth: the text in the last cell
+    SetDataSize(1, Depth + 1);
     NextRow();
     ++FExported;
 }
@@ -483,6 +488,7 @@ void TrXLSExport::WriteSumRow()
         return;
     }
     bool sumText = false;
+    std::vector<int> sums;
     for (int i = 0; i < int(FN.size()); ++i) {
         const TExportColumn& c = FN[size_t(i)];
         const int col = FStartCol - 1 + i;
@@ -508,8 +514,12 @@ void TrXLSExport::WriteSumRow()
                                                                  TXlsxWorkbook::CellName(FRow - 1, col));
         const int fmt = FSheet->StyleFor(FRow, col, f == TXlsxFormat() ? -1 : FBook->AddFormat(f));
         FSheet->SetFormula(FRow, col, formula, FSums[size_t(i)], bold ? BoldRow(*FBook, fmt) : fmt);
+        sums.push_back(i + 1);
     }
     NextRow();
+    // the block holds the sums as the formulas they were given as, relative to the row
+    for (const int c : sums)
+        Data(1, c) = QStringLiteral("=SUM(R[-%1]C:R[-1]C)").arg(FExported);
 }
 
 void TrXLSExport::FitColumns()
@@ -596,6 +606,7 @@ bool TrXLSExport::RunSheet()
     FPictures = 0;
     if (OnBeforeExport)
         OnBeforeExport(this);
+    SetDataSize(1, std::max(1, int(FN.size())));
     const bool titles = Has(xleExportTitles) || ExportStructureOnly;
     if (titles)
         WriteTitles();

@@ -199,7 +199,9 @@ public:
     // always a .xlsx workbook.
     bool SaveCloseFile(bool CloseApp, bool SaveFile, const QString& SaveFileName = QString(), int FileFormat = 0);
     void Disconnect();
-    void SetVisibility(bool Visible) { FVisible = Visible; }
+    // Visible shows the workbook kept open to the user (see the .cpp).
+    void SetVisibility(bool Visible);
+    bool Visibility() const { return FVisible; }
     int GetSheetsCount() const;
     // With NewSheet a new sheet (named SheetName when given) becomes the
     // target; otherwise the sheet of that name or number (from 1).

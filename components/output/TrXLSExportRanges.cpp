@@ -127,6 +127,23 @@ bool TrXLSExport::SaveCloseFile(bool CloseApp, bool SaveFile, const QString& Sav
     return true;
 }
 
+void TrXLSExport::SetVisibility(bool Visible)
+{
+    FVisible = Visible;
+    // The application made visible shows the user the workbook it holds. No
+    // such application runs here: the workbook kept open is shown as the
+    // no-file mode shows one, a new untitled document made from it in the
+    // office suite. What is shown cannot be hidden again.
+    if (!Visible || !FWorkbook)
+        return;
+    Guard([&] {
+        FWritten = UnsavedWorkbookFile();
+        FWorkbook->Save(FWritten);
+    });
+    if (!FWritten.isEmpty() && QFileInfo::exists(FWritten))
+        ShowUnsaved();
+}
+
 void TrXLSExport::Disconnect()
 {
     FWorkbook.reset();

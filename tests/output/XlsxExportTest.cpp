@@ -1767,39 +1767,114 @@ TEST_F(XlsxExport, WorkbookOpenAndSaveFailuresAreTheApplicationsErrors)
 // No-file mode shows a new, unsaved workbook: the office suite is asked for
 // an untitled document made from the written file (LibreOffice's -n), and that
 // file lies in the program's own temporary folder, not loose in /tmp.
-TEST_F(XlsxExport, NoFileModeShowsANewUnsavedWorkbook)
-{
-    QTemporaryDir bin;
-    const QString log = bin.filePath(QStringLiteral("args"));
+namespace {
+
+// A stand-in office suite first on PATH while it lives: it writes the
+// arguments it is started with to Log() and copies the document it is given
+// to Log() + ".xlsx".
+class FakeOfficeSuite {
+public:
+    FakeOfficeSuite() : FPath(qgetenv("PATH"))
     {
-        QFile f(bin.filePath(QStringLiteral("soffice")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + log + ".part'\ncp \"$2\" '" + log + ".xlsx'\nmv '" + log + ".part' '"
-                 + log + "'\n")
-                    .toUtf8());
+        QFile f(FBin.filePath(QStringLiteral("soffice")));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + Log() + ".part'\ncp \"$2\" '" + Log() + ".xlsx'\nmv '" + Log()
+                     + ".part' '" + Log() + "'\n")
+                        .toUtf8());
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         // an office suite with windows has a window-system plug-in beside its program
-        QFile plugin(bin.filePath(QStringLiteral("libvclplug_gen.so")));
-        ASSERT_TRUE(plugin.open(QIODevice::WriteOnly));
+        QFile plugin(FBin.filePath(QStringLiteral("libvclplug_gen.so")));
+        plugin.open(QIODevice::WriteOnly);
+        qputenv("PATH", QFile::encodeName(FBin.path()) + ":" + FPath);
     }
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()) + ":" + path);
+    ~FakeOfficeSuite() { qputenv("PATH", FPath); }
+    QString Log() const { return FBin.filePath(QStringLiteral("args")); }
+    // The arguments it was started with, waiting up to WaitMs for them; empty
+    // when it was not started.
+    QStringList Args(int WaitMs = 10000) const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!QFile::exists(Log()) && clock.elapsed() < WaitMs)
+            QThread::msleep(20);
+        QFile f(Log());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+private:
+    QTemporaryDir FBin;
+    QByteArray FPath;
+};
+
+}  // namespace
+
+TEST_F(XlsxExport, NoFileModeShowsANewUnsavedWorkbook)
+{
+    FakeOfficeSuite office;
     auto d = MakeAwkwardTable();
     x.ActionAfter = aaShow;
-    const bool ok = x.ExportDBTable(d.get(), true);
-    qputenv("PATH", path);
-    ASSERT_TRUE(ok) << x.LastError().toStdString();
-    QElapsedTimer clock;
-    clock.start();
-    while (!QFile::exists(log) && clock.elapsed() < 10000)
-        QThread::msleep(20);
-    QFile f(log);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the office suite was not started";
-    const QStringList args = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_TRUE(x.ExportDBTable(d.get(), true)) << x.LastError().toStdString();
+    const QStringList args = office.Args();
+    ASSERT_FALSE(args.isEmpty()) << "the office suite was not started";
     EXPECT_EQ(args, (QStringList{QStringLiteral("-n"), x.WrittenFile()}));
     EXPECT_NE(QFileInfo(x.WrittenFile()).absolutePath(), QDir::temp().absolutePath());
-    EXPECT_EQ(ReadXlsx(log + QStringLiteral(".xlsx")).Cell("B1"), QStringLiteral("Runner"));
+    EXPECT_EQ(ReadXlsx(office.Log() + QStringLiteral(".xlsx")).Cell("B1"), QStringLiteral("Runner"));
     EXPECT_TRUE(x.AppOpened()) << "a shown workbook stays open";
+}
+
+// The workbook a run keeps open is shown to the user when the application is
+// made visible: a new document made from it as it is now, the user's file
+// left alone. Made invisible, nothing is started.
+TEST_F(XlsxExport, SetVisibilityShowsTheWorkbookKeptOpen)
+{
+    FakeOfficeSuite office;
+    auto d = MakeAwkwardTable();
+    x.ExportFile = dir.filePath(QStringLiteral("pidetty.xlsx"));
+    ASSERT_TRUE(x.ExportDBTable(d.get(), false)) << x.LastError().toStdString();
+    ASSERT_TRUE(x.AppOpened());
+    x.SetVisibility(false);
+    EXPECT_TRUE(office.Args(300).isEmpty()) << "nothing to show";
+    x.SetCellValue(9, 1, QStringLiteral("lisätty"));
+    const QDateTime saved = QFileInfo(x.ExportFile).lastModified();
+    x.SetVisibility(true);
+    EXPECT_TRUE(x.Visibility());
+    const QStringList args = office.Args();
+    ASSERT_EQ(args.size(), 2) << "the office suite was not started";
+    EXPECT_EQ(args[0], QStringLiteral("-n"));
+    EXPECT_NE(args[1], x.ExportFile);
+    TXlsxReadBack shown = ReadXlsx(office.Log() + QStringLiteral(".xlsx"));
+    EXPECT_EQ(shown.Cell("B1"), QStringLiteral("Runner"));
+    EXPECT_EQ(shown.Cell("A9"), QStringLiteral("lisätty"));
+    EXPECT_EQ(QFileInfo(x.ExportFile).lastModified(), saved);
+    EXPECT_TRUE(ReadXlsx(x.ExportFile).Cell("A9").isEmpty());
+}
+
+// After a run the data block is the one row every row was written from, as
+// wide as the columns, holding the last row written: the sum row's caption
+// and formulas, or without a sum row the last record.
+TEST_F(XlsxExport, TheDataBlockHoldsTheLastWrittenRow)
+{
+    auto d = MakeResultsTable(3);
+    for (const bool sums : {true, false}) {
+        SCOPED_TRACE(sums);
+        x.SetOption(xleAddSumRow, sums);
+        x.SetDataSize(4, 2);
+        ExportAndRead(d.get(), "lohko.xlsx");
+        ASSERT_EQ(x.DataRowCount(), 1);
+        ASSERT_EQ(x.DataColCount(), 15);
+        if (sums) {
+            EXPECT_EQ(x.Data(1, 1).toString(), QStringLiteral("=SUM(R[-3]C:R[-1]C)")) << "ID";
+            EXPECT_EQ(x.Data(1, 3).toString(), QStringLiteral("Sum:")) << "NAME, the first text column";
+            EXPECT_TRUE(x.Data(1, 4).toString().isEmpty()) << "CLUB";
+            EXPECT_EQ(x.Data(1, 14).toString(), QStringLiteral("=SUM(R[-3]C:R[-1]C)")) << "PLACE";
+        } else {
+            EXPECT_EQ(x.Data(1, 1).toDouble(), 3.0);
+            EXPECT_EQ(x.Data(1, 3).toString(), QString::fromUtf8("Österberg Ville"));
+            EXPECT_EQ(x.Data(1, 15).toString(), QStringLiteral("ok; \"fine\""));
+        }
+    }
 }
 
 // A plain export of the awkward table into the sheet Make prepares in
