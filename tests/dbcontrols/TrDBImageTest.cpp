@@ -191,15 +191,16 @@ TEST_F(TrDBImageTest, ALimitBelowOnePercentAsksForTheSize)
 {
     form->Show();
     struct Case {
+        int Id;
         const char* Answer;  // typed into the size box, empty: Escape
         bool Stored;
         int W, H;
     };
     // 1 % of 1600 x 1200 is 16 x 12, still above 10: written at 10 * 100 / 16 = 62 %.
-    const Case cases[] = {{"1", true, 9, 7}, {"", false, 40, 30}};
+    const Case cases[] = {{1, "1", true, 9, 7}, {2, "", false, 40, 30}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Answer);
-        pics.Locate(QStringLiteral("ID"), 1, {});
+        pics.Locate(QStringLiteral("ID"), c.Id, {});
         img->MaxImageSize = 10;
         TBitmap big;
         big.SetSize(1600, 1200);
@@ -223,7 +224,7 @@ TEST_F(TrDBImageTest, ALimitBelowOnePercentAsksForTheSize)
         if (pics.State() == dsEdit)
             pics.Post();
         TPicture stored;
-        Stored(1, &stored);
+        Stored(c.Id, &stored);
         EXPECT_EQ(stored.Width(), c.W);
         EXPECT_EQ(stored.Height(), c.H);
     }
