@@ -252,8 +252,8 @@ TEST(MainWindowLayout, TheEditorsGridsAreKept)
 }
 
 // The window was left small in a corner of the screen: the next start gives
-// it the size it was left with, in the middle of the screen.
-TEST(MainWindowLayout, TheWindowComesUpCentredWithItsSavedSize)
+// it the size and the place it was left with.
+TEST(MainWindowLayout, TheWindowComesUpWhereItWasLeftWithItsSavedSize)
 {
     QByteArray layout;
     {
@@ -269,8 +269,8 @@ TEST(MainWindowLayout, TheWindowComesUpCentredWithItsSavedSize)
     WorkingMainWindow again(layout);
     EXPECT_EQ(formMain->Width(), 600);
     EXPECT_EQ(formMain->Height(), 400);
-    EXPECT_EQ(formMain->Left(), centreleft(600));
-    EXPECT_EQ(formMain->Top(), centretop(400));
+    EXPECT_EQ(formMain->Left(), 3);
+    EXPECT_EQ(formMain->Top(), 5);
 }
 
 // The last run closed with an event's results shown; this start chooses no
