@@ -251,9 +251,10 @@ TEST(MainWindowLayout, TheEditorsGridsAreKept)
         EXPECT_TRUE(layout.contains(name)) << name;
 }
 
-// The window was left small in a corner of the screen: the next start gives
-// it the size and the place it was left with.
-TEST(MainWindowLayout, TheWindowComesUpWhereItWasLeftWithItsSavedSize)
+// The window was left small in a corner of the screen: the next start puts
+// it back there with the size it was left with. With nothing stored it comes
+// up in the middle of the screen.
+TEST(MainWindowLayout, TheWindowComesBackAtItsSavedPlaceWithItsSavedSize)
 {
     QByteArray layout;
     {
@@ -266,11 +267,16 @@ TEST(MainWindowLayout, TheWindowComesUpWhereItWasLeftWithItsSavedSize)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         layout = f.readAll();
     }
-    WorkingMainWindow again(layout);
-    EXPECT_EQ(formMain->Width(), 600);
-    EXPECT_EQ(formMain->Height(), 400);
-    EXPECT_EQ(formMain->Left(), 3);
-    EXPECT_EQ(formMain->Top(), 5);
+    {
+        WorkingMainWindow again(layout);
+        EXPECT_EQ(formMain->Width(), 600);
+        EXPECT_EQ(formMain->Height(), 400);
+        EXPECT_EQ(formMain->Left(), 3);
+        EXPECT_EQ(formMain->Top(), 5);
+    }
+    WorkingMainWindow fresh;
+    EXPECT_EQ(formMain->Left(), centreleft(formMain->Width()));
+    EXPECT_EQ(formMain->Top(), centretop(formMain->Height()));
 }
 
 // The last run closed with an event's results shown; this start chooses no
