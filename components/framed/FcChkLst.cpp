@@ -14,6 +14,18 @@
 #include <algorithm>
 #include <functional>
 
+namespace {
+
+// A stored number that names no check state (a hand-made file's 7 or -1)
+// reads as unchecked, as an unreadable one does: the item never holds a
+// state the toggle and the drawing do not know.
+TCheckBoxState StoredCheckState(int Value)
+{
+    return Value >= cbUnchecked && Value <= cbGrayed ? TCheckBoxState(Value) : cbUnchecked;
+}
+
+}  // namespace
+
 TFcCheckList::TFcCheckList(TComponent* AOwner) : TFcCustomTabbedListBox(AOwner)
 {
     SetStyle(lbOwnerDrawFixed);
@@ -162,7 +174,7 @@ bool TFcCheckList::ReadItemProperty(const QString& Name, const QString& Value)
         if (is("ItemEnabled"))
             p.Enabled = LegacyBool(v);
         else if (is("ItemState"))
-            p.State = TCheckBoxState(std::clamp(v.toInt(), 0, 2));
+            p.State = StoredCheckState(v.toInt());
         else if (is("ItemImageIndex"))
             p.ImageIndex = v.toInt();
         else
@@ -601,15 +613,13 @@ void TFcCheckList::AddMarkedLine(const QString& Line, void* Object)
     if (Line.startsWith(QLatin1Char('@'))) {
         // fields at fixed columns; short lines read as far as they go
         p.Enabled = Line.mid(1, 1) == QLatin1String("1");
-        const int state = NumberAt(Line, 3, 1, 0);
-        p.State = state >= 0 && state <= 2 ? TCheckBoxState(state) : cbUnchecked;
+        p.State = StoredCheckState(NumberAt(Line, 3, 1, 0));
         p.ImageIndex = NumberAt(Line, 5, 3, -1);
         p.DisabledIndex = NumberAt(Line, 9, 3, -1);
         text = Line.mid(13);
     } else if (Line.startsWith(QLatin1Char('&'))) {
         p.Enabled = Line.mid(1, 1) == QLatin1String("1");
-        const int state = NumberAt(Line, 3, 1, 0);
-        p.State = state >= 0 && state <= 2 ? TCheckBoxState(state) : cbUnchecked;
+        p.State = StoredCheckState(NumberAt(Line, 3, 1, 0));
         text = Line.mid(5);
     }
     AddPacketItem(text, Object, p);

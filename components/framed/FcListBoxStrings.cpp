@@ -67,7 +67,9 @@ void TFcListBoxStrings::Insert(int Index, const QString& S)
 
 void TFcListBoxStrings::InsertObject(int Index, const QString& S, void* Object)
 {
-    FListBox->CheckItemIndex(Index, Count() + 1);
+    // a place the list has not got is refused as a line it cannot take
+    if (Index < 0 || Index > Count())
+        RaiseLineRefused();
     const int count = Count();
     FListBox->InsertItem(Index, S, Object);
     if (Count() == count)

@@ -36,6 +36,8 @@ public:
     // EOutOfResources "Unable to insert a line", as Insert does.
     int Add(const QString& S);
     int AddObject(const QString& S, void* Object);
+    // Inserts at Index; an Index below 0 or above Count is a line the list
+    // cannot take, with the same error.
     void Insert(int Index, const QString& S);
     void InsertObject(int Index, const QString& S, void* Object);
     void Delete(int Index);

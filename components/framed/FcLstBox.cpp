@@ -136,16 +136,17 @@ void TFcCustomListBox::Loaded()
 void TFcCustomListBox::DoEnter()
 {
     FFocused = true;
-    UpdateColors();
+    UpdateFrame(false, true);
     TCustomListBox::DoEnter();
 }
 
+// the search string outlives the focus: only its timer, a left press and the
+// moving keys end it
 void TFcCustomListBox::DoExit()
 {
     TCustomListBox::DoExit();
     FFocused = false;
-    FSearchString.clear();
-    UpdateColors();
+    UpdateFrame(false, false);
 }
 
 void TFcCustomListBox::SetHorzScrollBar(bool Value)
@@ -345,14 +346,15 @@ void TFcCustomListBox::UnselectAll()
         SetSelected(i, false);
 }
 
+// the focus flag follows the control's own focus (DoEnter, DoExit): a caller
+// saying so cannot make an unfocused list look focused
 void TFcCustomListBox::UpdateFrame(bool ViaMouse, bool Value)
 {
     if (ViaMouse)
         FOverControl = Value;
-    else
-        FFocused = Value;
     if (FFrameHotTrack)
         RepaintFrame();
+    UpdateColors();
 }
 
 int TFcCustomListBox::FindClosest(const QString& S) const
@@ -569,7 +571,8 @@ void TFcCustomListBox::KeyPress(QChar& Key)
 
 void TFcCustomListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
-    FSearchString.clear();
+    if (Button == mbLeft)
+        FSearchString.clear();
     TCustomListBox::MouseDown(Button, Shift, X, Y);
 }
 

@@ -185,6 +185,78 @@ TEST_P(RefusedLine, RaisesTheListErrorAndKeepsTheRecordsWhole)
 INSTANTIATE_TEST_SUITE_P(WaysToAdd, RefusedLine, testing::ValuesIn(RefusedLineCases),
                          [](const testing::TestParamInfo<RefusedLineCase>& i) { return std::string(i.param.Name); });
 
+// A place outside the items (below 0, past the end) is a line the list
+// cannot take: each way calling code inserts raises the refused line's error
+// and changes nothing; the end itself takes the line.
+TEST(FcCheckListItemsTest, AnInsertOutsideTheItemsIsRefused)
+{
+    const std::vector<std::pair<const char*, std::function<void(TFcCheckList*)>>> ways = {
+        {"Items()->Insert(-1)", [](TFcCheckList* l) { l->Items()->Insert(-1, QStringLiteral("Uusi")); }},
+        {"Items()->InsertObject(Count + 1)",
+         [](TFcCheckList* l) { l->Items()->InsertObject(l->Count() + 1, QStringLiteral("Uusi"), l); }},
+        {"Insert(Count + 1)", [](TFcCheckList* l) { l->Insert(l->Count() + 1, QStringLiteral("Uusi")); }},
+        {"InsertObject(-1)", [](TFcCheckList* l) { l->InsertObject(-1, QStringLiteral("Uusi"), l); }},
+        {"a plain list box's Insert(Count + 1)",
+         [](TFcCheckList* l) {
+             ListForm<TFcListBox> plain;
+             plain.list->SetItems({QStringLiteral("Yksi")});
+             plain.list->Insert(2, QStringLiteral("Uusi"));
+         }},
+    };
+    for (const auto& [name, insert] : ways) {
+        SCOPED_TRACE(name);
+        ListForm<TFcCheckList> f;
+        FillThree(f.list);
+        try {
+            insert(f.list);
+            ADD_FAILURE() << "the line was taken";
+        } catch (const EOutOfResources& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Unable to insert a line"));
+        }
+        ASSERT_EQ(f.list->Count(), 3);
+        EXPECT_EQ(RecordOf(f.list, 0), Tulosta);
+        EXPECT_EQ(RecordOf(f.list, 1), Avaa);
+        EXPECT_EQ(RecordOf(f.list, 2), Muokkaa);
+    }
+    ListForm<TFcCheckList> f;
+    FillThree(f.list);
+    f.list->Insert(3, QStringLiteral("Uusi"));
+    EXPECT_EQ(f.list->Items()->Strings(3), QStringLiteral("Uusi"));
+    EXPECT_EQ(RecordOf(f.list, 3), (Record{cbUnchecked, true, -1, -1}));
+}
+
+// A stored state number that names no check state, in a marked line or in the
+// window file's "ItemState" list, reads as unchecked, as an unreadable one does.
+TEST(FcCheckListItemsTest, AStateNumberNamingNoStateReadsUnchecked)
+{
+    struct Line {
+        const char* text;
+        TCheckBoxState state;
+        bool enabled;
+    };
+    const Line lines[] = {
+        {"@1 7 --- --- Seitsemän", cbUnchecked, true}, {"@0 9 001 --- Yhdeksän", cbUnchecked, false},
+        {"@1 2 --- --- Kaksi", cbGrayed, true},       {"&1 3 Kolme", cbUnchecked, true},
+        {"&0 x Ei", cbUnchecked, false},              {"&1 1 Yksi", cbChecked, true},
+    };
+    ListForm<TFcCheckList> f;
+    QString text;
+    for (const Line& l : lines)
+        text += QString::fromUtf8(l.text) + QStringLiteral("\r\n");
+    f.list->LoadFromText(text);
+    ASSERT_EQ(f.list->Count(), int(std::size(lines)));
+    for (int i = 0; i < f.list->Count(); ++i) {
+        EXPECT_EQ(f.list->GetItemState(i), lines[i].state) << lines[i].text;
+        EXPECT_EQ(f.list->GetItemEnabled(i), lines[i].enabled) << lines[i].text;
+    }
+
+    f.list->CheckAll();
+    EXPECT_TRUE(f.list->ReadItemProperty(QStringLiteral("ItemState"), QStringLiteral("(7 -1 2 1 3 0)")));
+    const TCheckBoxState read[] = {cbUnchecked, cbUnchecked, cbGrayed, cbChecked, cbUnchecked, cbUnchecked};
+    for (int i = 0; i < f.list->Count(); ++i)
+        EXPECT_EQ(f.list->GetItemState(i), read[i]) << i;
+}
+
 // A check list given its own items adds each of them once, with its object
 // and its record, sorted or not.
 TEST(FcCheckListItemsTest, AListGivenItsOwnItemsDoublesWithItsRecords)

@@ -447,6 +447,62 @@ TEST(GesturesTest, CheckListSpaceKeysReachTheKeyEvents)
     }
 }
 
+// The typed search goes on after what does not end it: a right or middle
+// press on the list, or the focus taken away by Tab and brought back by
+// Shift+Tab. "b" chose "Bodom"; "e" typed within the delay searches "be" and
+// chooses "Berg", not "Eerola" (what a new search for "e" would choose). A
+// left press ends it: "e" then starts a search of its own.
+TEST(GesturesTest, AListSearchGoesOnUntilWhatEndsIt)
+{
+    struct Case {
+        const char* name;
+        void (*between)(TFcListBox* List, TWinControl* Other);
+        int chosen;
+    };
+    static const Case cases[] = {
+        {"right press",
+         [](TFcListBox* L, TWinControl*) {
+             QTest::mouseClick(L->Widget()->window()->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                               L->Widget()->mapTo(L->Widget()->window(), QPoint(100, 150)));
+         },
+         3},
+        {"middle press",
+         [](TFcListBox* L, TWinControl*) {
+             QTest::mouseClick(L->Widget()->window()->windowHandle(), Qt::MiddleButton, Qt::NoModifier,
+                               L->Widget()->mapTo(L->Widget()->window(), QPoint(100, 150)));
+         },
+         3},
+        {"focus away and back",
+         [](TFcListBox* L, TWinControl* Other) {
+             realinput::Key(L, Qt::Key_Tab);
+             EXPECT_TRUE(Other->Focused());
+             realinput::Key(L, Qt::Key_Tab, Qt::ShiftModifier);
+             EXPECT_TRUE(L->Focused());
+         },
+         3},
+        {"left press", [](TFcListBox* L, TWinControl*) { realinput::Click(L, QPoint(100, 150)); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShownForm f;
+        auto* list = new TFcListBox(f.form.get());
+        list->SetParent(f.form.get());
+        list->SetBounds(10, 10, 200, 180);
+        auto* other = new TEdit(f.form.get());
+        other->SetParent(f.form.get());
+        other->SetBounds(220, 10, 120, 21);
+        list->SetItems({QStringLiteral("Aalto"), QStringLiteral("Bodom"), QStringLiteral("Eerola"), QStringLiteral("Berg")});
+        f.Show();
+        list->SetFocus();
+        QApplication::processEvents();
+        realinput::Type(list, QStringLiteral("b"));
+        ASSERT_EQ(list->ItemIndex(), 1);
+        c.between(list, other);
+        realinput::Type(list, QStringLiteral("e"));
+        EXPECT_EQ(list->ItemIndex(), c.chosen) << list->SearchString().toStdString();
+    }
+}
+
 // Tool buttons: a plain click fires once; a grouped button stays down and a
 // second click on it without AllowAllUp fires nothing; a drop-down button's
 // arrow part opens the menu, its left part clicks.

@@ -600,6 +600,39 @@ TEST(FcListBoxTest, OwnFrameNormalAndHot)
     EXPECT_EQ(shot.Pixel(f.list->Width() / 2, 1), clBlue) << "the bold hot frame is two lines";
 }
 
+// Calling code telling the list of a focus it has not got changes neither
+// its look nor its colours: the focus flag is the list's own. The mouse flag
+// is the caller's to give.
+TEST(FcListBoxTest, UpdateFrameLeavesTheFocusToTheList)
+{
+    ListForm<TFcListBox> f;
+    f.list->SetFramingPreference(fpCustomFraming);
+    f.list->SetFrameVisible(true);
+    f.list->SetFrameColor(clRed);
+    f.list->SetFrameHotTrack(true);
+    f.list->SetFrameHotColor(clBlue);
+    f.list->SetFocusColor(clYellow);
+    f.form->Show();
+    TBitmap shot;
+    f.list->UpdateFrame(false, true);
+    f.list->PaintTo(&shot);
+    EXPECT_EQ(shot.Pixel(f.list->Width() / 2, 0), clRed) << "unfocused, no hot frame";
+    EXPECT_EQ(f.list->Color(), clWindow);
+    f.list->SetEnabled(false);
+    f.list->SetEnabled(true);
+    EXPECT_EQ(f.list->Color(), clWindow) << "the focus colour is for a focused list";
+
+    f.list->UpdateFrame(true, true);
+    f.list->PaintTo(&shot);
+    EXPECT_EQ(shot.Pixel(f.list->Width() / 2, 0), clBlue) << "under the mouse";
+    f.list->UpdateFrame(false, false);
+    f.list->PaintTo(&shot);
+    EXPECT_EQ(shot.Pixel(f.list->Width() / 2, 0), clBlue) << "still under the mouse";
+    f.list->UpdateFrame(true, false);
+    f.list->PaintTo(&shot);
+    EXPECT_EQ(shot.Pixel(f.list->Width() / 2, 0), clRed);
+}
+
 namespace {
 
 class CountingCheckList : public TFcCheckList {
