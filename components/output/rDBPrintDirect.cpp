@@ -75,6 +75,7 @@ void TrDBPrintDirectForm::FormCreate(TComponent* Sender)
 {
     TrDBSourceDlgForm::FormCreate(Sender);
     Loaded = false;
+    IsPreview = false;
     FillPrinterList(cbPrinter);
     pc->SetActivePageIndex(0);
     ClearPreviewList();
@@ -335,9 +336,19 @@ void TrDBPrintDirectForm::btPrintSetupClick(TComponent*)
     }
 }
 
-void TrDBPrintDirectForm::btPrintClick(TComponent*) { RunPrint(false); }
+void TrDBPrintDirectForm::btPrintClick(TComponent*)
+{
+    IsPreview = false;
+    RunPrint();
+}
 
-void TrDBPrintDirectForm::btPreviewClick(TComponent*) { RunPrint(true); }
+void TrDBPrintDirectForm::btPreviewClick(TComponent*)
+{
+    IsPreview = true;
+    RunPrint();
+    if (FPreviewReady)
+        ShowPreview();
+}
 
 void TrDBPrintDirectForm::btAbortClick(TComponent*) { PrintEng->DoAbort(); }
 
@@ -385,8 +396,10 @@ void TrDBPrintDirectForm::ShowBusy(bool Busy)
     pc->SetActivePageIndex(Busy ? 1 : 0);
 }
 
-void TrDBPrintDirectForm::RunPrint(bool Preview)
+void TrDBPrintDirectForm::RunPrint()
 {
+    const bool Preview = IsPreview;
+    FPreviewReady = false;
     ClearPreviewList();
     SyncEngine();
     PrintEng->PreviewMaxWidth = Preview ? ParioCompConfig.rDBPrintDirectCfg.PreviewMaxWidth : 0;
@@ -415,7 +428,7 @@ void TrDBPrintDirectForm::RunPrint(bool Preview)
         return;
     if (PrintEng->PreviewLimited())
         DlgW(prntxt::PreviewLimited);
-    ShowPreview();
+    FPreviewReady = true;
 }
 
 void TrDBPrintDirectForm::ShowPreview()
@@ -432,7 +445,7 @@ void TrDBPrintDirectForm::ShowPreview()
     }
     delete preview;
     if (result == mrOk)
-        RunPrint(false);
+        btPrintClick(btPrint);
 }
 
 void DBPrintDirectInt(TSourceType SourceType, TComponent* Source, bool Fields, bool Filter, const QString& Caption)

@@ -105,9 +105,10 @@ public:
     // The print font kept with the dialog's other choices.
     void rDlgPropSaveReadProperties(TPropSaveFile* F, const QString& Key);
     void rDlgPropSaveSaveProperties(TPropSaveFile* F, const QString& Key);
-    // "Print" (Preview false) and "Preview"; a preview closed with its
-    // "Print" button prints the same report.
-    void RunPrint(bool Preview);
+    // Runs the report: into preview pages when IsPreview is set, else on
+    // the printer. The two buttons set IsPreview before they call it.
+    void RunPrint();
+    bool IsPreview = false;
     // The page engine, forwarded to PrintEng (see TDBPrintDirect).
     // InitDoc also hands the dialog's source to the engine, so that the row
     // and source printers below print its rows.
@@ -152,6 +153,8 @@ private:
     bool Loaded = false;
     QString RepCapt;
     int FLines = 0;
+    // Set by RunPrint when a preview run left pages to show.
+    bool FPreviewReady = false;
 };
 
 // Opens the dialog for a grid. Fields and Filter enable "Column selection"

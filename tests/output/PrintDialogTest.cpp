@@ -28,6 +28,7 @@
 #include "tests/support/RealInput.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 #include <map>
 #include <stdexcept>
@@ -387,7 +388,7 @@ TEST_F(PrintDialog, PreviewBrowsesPagesAndItsPrintButtonPrints)
     driveDirect = [&](TrDBPrintDirectForm* f) {
         f->PrintEng->ExportFile = pdf;
         f->chPrintFooter->SetChecked(true);
-        f->RunPrint(true);
+        f->btPreviewClick();
     };
     DBPrintDirect(grid->Grid, true, true);
     EXPECT_TRUE(QFileInfo::exists(pdf));
@@ -442,7 +443,7 @@ TEST_F(PrintDialog, PreviewStopsAtItsPageLimitWithAWarning)
     driveDirect = [](TrDBPrintDirectForm* f) {
         EXPECT_EQ(f->PrintEng->PreviewPageLimit, 60);
         f->PrintEng->PreviewPageLimit = 3;  // 250 runs take more pages than that
-        f->RunPrint(true);
+        f->btPreviewClick();
     };
     DBPrintDirect(grid->Grid, true, true);
     EXPECT_EQ(messages, 1);
@@ -471,6 +472,43 @@ TEST_F(PrintDialog, PreviewEndedByAnErrorShowsThePagesDrawn)
     EXPECT_GE(pages, 2) << "199 records take more than a page";
 }
 
+// The two buttons say through IsPreview where RunPrint draws: calling code
+// setting it runs a preview (pages kept, no window, no file) or a print, and
+// the preview window's "Print" prints with the flag cleared.
+TEST_F(PrintDialog, RunPrintDrawsWhereIsPreviewSays)
+{
+    const QString pdf = QDir(dir.path()).filePath(QStringLiteral("flag.pdf"));
+    int previews = 0;
+    bool previewFlag = false;
+    TrDBPrintDirectForm* dialog = nullptr;
+    drivePreview = [&](TrDBPrintDirectPreviewForm*) {
+        ++previews;
+        previewFlag = dialog->IsPreview;
+        return int(mrOk);
+    };
+    driveDirect = [&](TrDBPrintDirectForm* f) {
+        dialog = f;
+        f->PrintEng->ExportFile = pdf;
+        EXPECT_FALSE(f->IsPreview);
+        f->IsPreview = true;
+        f->RunPrint();
+        EXPECT_EQ(previews, 0) << "the preview window is the button's";
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+        EXPECT_GT(f->PrintEng->TakePreviewPages().size(), 1u);
+        f->IsPreview = false;
+        f->RunPrint();
+        EXPECT_TRUE(QFileInfo::exists(pdf));
+        QFile::remove(pdf);
+        realinput::ClickMiddle(f->btPreview);
+        EXPECT_EQ(previews, 1);
+        EXPECT_TRUE(previewFlag) << "the preview button sets the flag";
+        EXPECT_FALSE(f->IsPreview) << "the preview's Print prints";
+        EXPECT_TRUE(QFileInfo::exists(pdf));
+    };
+    DBPrintDirect(grid->Grid, true, true);
+    EXPECT_EQ(messages, 0);
+}
+
 TEST_F(PrintDialog, AbortedPrintWarnsAndLeavesNoFile)
 {
     const QString pdf = QDir(dir.path()).filePath(QStringLiteral("aborted.pdf"));
@@ -480,7 +518,7 @@ TEST_F(PrintDialog, AbortedPrintWarnsAndLeavesNoFile)
             if (Stage == psRunning)
                 f->PrintEng->DoAbort();
         };
-        f->RunPrint(false);
+        f->btPrintClick();
         EXPECT_EQ(f->pc->ActivePageIndex(), 0);
     };
     DBPrintDirect(grid->Grid, true, true);
@@ -962,7 +1000,7 @@ TEST_F(PrintDialog, F1AsksTheHelpHookForEachWindowsPage)
     };
     driveDirect = [&](TrDBPrintDirectForm* f) {
         pressF1(f);
-        f->RunPrint(true);
+        f->btPreviewClick();
     };
     DBPrintDirect(grid->Grid, true, true);
     ParioCompConfig.Global_ProcOnHelp = nullptr;

@@ -141,7 +141,7 @@ int main(int argc, char** argv)
         } else if (auto* pd = dynamic_cast<TrDBPrintDirectForm*>(F)) {
             Shot(pd, out, QStringLiteral("dialog_print_direct"));
             pd->chPrintFooter->SetChecked(true);
-            pd->RunPrint(true);
+            pd->btPreviewClick();
         } else if (auto* pv = dynamic_cast<TrDBPrintDirectPreviewForm*>(F)) {
             pv->SetBounds(pv->Left(), pv->Top(), 900, 700);
             Settle();
