@@ -342,15 +342,7 @@ bool TrXLSExport::WritePicture(int i)
     if (f && FieldKind(f) != 1)
         return false;
     const int col = FStartCol - 1 + i;
-    QString text;
-    // a failure of one picture is told in its cell; the run goes on
-    try {
-        text = PlacePicture(i, f, col);
-    } catch (const Exception& e) {
-        text = exptxt::ExcelAppError + QLatin1Char(' ') + e.Message();
-    } catch (const std::exception& e) {
-        text = exptxt::ExcelAppError + QLatin1Char(' ') + QString::fromLocal8Bit(e.what());
-    }
+    const QString text = ExportPicture(f, FRow + 1, col + 1);
     // the cell under a picture, or with its text, is coloured as the
     // column's other cells are
     const int own = CellFormat(FN[size_t(i)], false, true);
@@ -363,14 +355,26 @@ bool TrXLSExport::WritePicture(int i)
     return true;
 }
 
-QString TrXLSExport::PlacePicture(int i, TField* f, int col)
+QString TrXLSExport::ExportPicture(TField* Field, int Row, int Column)
+{
+    // a failure of one picture is told in its cell; the run goes on
+    try {
+        return PlacePicture(Field, Row - 1, Column - 1);
+    } catch (const Exception& e) {
+        return exptxt::ExcelAppError + QLatin1Char(' ') + e.Message();
+    } catch (const std::exception& e) {
+        return exptxt::ExcelAppError + QLatin1Char(' ') + QString::fromLocal8Bit(e.what());
+    }
+}
+
+QString TrXLSExport::PlacePicture(TField* f, int row, int col)
 {
     TPicture pic;
     const QString text = PictureText(f, pic);
     if (!text.isEmpty())
         return text;
     if (OnPreparePictureEvent)
-        OnPreparePictureEvent(this, FRow + 1, col + 1, f, &pic);
+        OnPreparePictureEvent(this, row + 1, col + 1, f, &pic);
     QByteArray png;
     if (pic.Empty() || pic.Width() <= 0 || pic.Height() <= 0 || SavePictureToStream(&pic, png, gtPNG) != gtPNG || png.isEmpty())
         return QString();
@@ -381,7 +385,7 @@ QString TrXLSExport::PlacePicture(int i, TField* f, int col)
     // pictures asked for as such are set off from the corner and shadowed;
     // a picture of a marked column alone sits in the corner
     const bool asked = Has(xleExportPictures);
-    TXlsxSheet::TImage image{FRow, col, png, asked ? margin : 0, asked ? margin : 0, scale, scale};
+    TXlsxSheet::TImage image{row, col, png, asked ? margin : 0, asked ? margin : 0, scale, scale};
     image.Shadow = asked && PictureUseShadow;
     FSheet->AddImage(image);
     // the run's first picture sets its column's width; a later one only
@@ -390,11 +394,14 @@ QString TrXLSExport::PlacePicture(int i, TField* f, int col)
     if (FPictures == 0 || FSheet->ColumnWidth(col) * ColWidthPixelRatio < w)
         FSheet->SetColumnWidth(col, width);
     // a column holding pictures is not fitted to its texts afterwards
-    if (FPicColumnSet.size() < FN.size())
-        FPicColumnSet.resize(FN.size(), false);
-    FPicColumnSet[size_t(i)] = true;
+    const int i = col - (FStartCol - 1);
+    if (i >= 0) {
+        if (FPicColumnSet.size() <= size_t(i))
+            FPicColumnSet.resize(std::max(FN.size(), size_t(i) + 1), false);
+        FPicColumnSet[size_t(i)] = true;
+    }
     // a row lower than the picture grows to hold it; a higher one stays
-    const size_t at = size_t(FRow - (FStartRow - 1));
+    const size_t at = size_t(std::max(0, row - (FStartRow - 1)));
     if (FRowHeights.size() <= at)
         FRowHeights.resize(at + 1, 0.0);
     const double rowHeight = FRowHeights[at] > 0 ? FRowHeights[at] : TXlsxSheet::DefaultRowHeight;

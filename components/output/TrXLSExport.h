@@ -281,6 +281,11 @@ public:
     // and "/" into the settings' separator; unchanged while no workbook is
     // open.
     QString ConvertDateFormat(const QString& FieldDateFormat) const;
+    // The picture of a picture column's cell at the sheet's Row and Column
+    // (both from 1) placed in the sheet; returns the cell's text: empty when
+    // the picture was placed or there is none, else why there is none.
+    // A descendant may place its pictures otherwise.
+    virtual QString ExportPicture(TField* Field, int Row, int Column);
 
 protected:
     bool Run() override;
@@ -328,8 +333,9 @@ private:
     // A picture column's cell: the picture placed in it; false when the
     // column is no picture column.
     bool WritePicture(int i);
-    // Places column i's picture in the cell at col; the text for the cell when none can be placed.
-    QString PlacePicture(int i, TField* f, int col);
+    // Places field f's picture in the cell at row, col (from 0); the text
+    // for the cell when none can be placed.
+    QString PlacePicture(TField* f, int row, int col);
     std::vector<double> FRowHeights;  // points the pictures need, by written row
     int FPictures = 0;
     std::vector<int> FRowLines;  // text lines of each written row, from FStartRow

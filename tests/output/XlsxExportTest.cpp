@@ -1580,6 +1580,42 @@ TEST_F(XlsxExport, PictureCellsSayWhyTheyHoldNoPicture)
     EXPECT_EQ(x.PicturesExported(), 0);
 }
 
+// The picture step is the exporter's virtual ExportPicture: a descendant's
+// own step is called for each picture cell with the sheet's row and column,
+// and its text goes into the cell; the inherited step still places pictures.
+TEST_F(XlsxExport, ADescendantsPictureStepFillsThePictureCells)
+{
+    struct Labelled : TrXLSExport {
+        QStringList Calls;
+        QString ExportPicture(TField* Field, int Row, int Column) override
+        {
+            Calls << QStringLiteral("%1 %2 %3").arg(Field->FieldName()).arg(Row).arg(Column);
+            if (Row == 3)
+                return TrXLSExport::ExportPicture(Field, Row, Column);
+            return QStringLiteral("photo %1").arg(Row);
+        }
+    };
+    TClientDataSet d;
+    d.AddField(QStringLiteral("NAME"), ftWideString, 30);
+    d.AddField(QStringLiteral("PHOTO"), ftGraphic);
+    d.CreateDataSet();
+    d.AppendRecord({QStringLiteral("Mäkinen Liisa"), QByteArray("no picture at all")});
+    d.AppendRecord({QStringLiteral("Korhonen Eero"), QByteArray("no picture either")});
+    d.First();
+    Labelled e;
+    e.ActionAfter = aaNone;
+    e.SetOption(xleExportPictures, true);
+    e.SetStartCol(3);
+    e.ExportFile = dir.filePath(QStringLiteral("labelled.xlsx"));
+    ASSERT_TRUE(e.ExportDBTable(&d)) << e.LastError().toStdString();
+    const TXlsxReadBack back = ReadXlsx(e.ExportFile);
+    ASSERT_TRUE(back.Ok);
+    EXPECT_EQ(e.Calls, (QStringList{QStringLiteral("PHOTO 2 4"), QStringLiteral("PHOTO 3 4")}));
+    EXPECT_EQ(back.Cell("D2"), QStringLiteral("photo 2"));
+    EXPECT_EQ(back.Cell("D3"), QStringLiteral("Bad picture format.")) << "the inherited step";
+    EXPECT_EQ(back.Cell("C3"), QStringLiteral("Korhonen Eero"));
+}
+
 // A column the host marks as a picture is one also when picture fields were
 // not asked for: it gets its picture, or the reason why it has none, never
 // the field's own text.
