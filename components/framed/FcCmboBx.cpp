@@ -205,6 +205,11 @@ void TFcCustomComboBox::ClearItems()
     Clear();
 }
 
+int TFcCustomComboBox::IndexOf(const QString& S) const
+{
+    return TComboBox::IndexOf(S);
+}
+
 void TFcCustomComboBox::InvalidKeyPressed()
 {
     if (BeepOnInvalidKey)

@@ -97,7 +97,12 @@ public:
     void SetText(const QString& Value) override;
     void SetItemIndex(int Value) override;
     void SetStyle(TComboBoxStyle Value);
-    void InvalidKeyPressed();
+    // A key the box refuses; a descendant may answer it otherwise than by the beep.
+    virtual void InvalidKeyPressed();
+    // The item exactly S, -1 when none. The box's own look-ups (FindItem, the
+    // not-in-list check on leaving, Value) ask this one, so a descendant may
+    // match otherwise, for instance ignoring letter case.
+    virtual int IndexOf(const QString& S) const;
     virtual void UpdateColors();
     // The search-reset timer's tick (the list styles forget the typed prefix).
     void SearchTimerExpired();

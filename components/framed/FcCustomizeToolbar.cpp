@@ -146,9 +146,10 @@ void TFcFrmCustomizeToolbar::WireCheckMarksAndTextOptions()
 {
     LstControls->OnChange = [this](TComponent*, int Index, TCheckBoxState State) {
         // a row's check mark is its control's visibility
-        if (!Toolbar || Index >= Toolbar->ToolbarControls()->Count())
+        const int entry = RowEntry(Index);
+        if (entry < 0)
             return;
-        if (TControl* c = Toolbar->ToolbarControls()->Items(Index).Control)
+        if (TControl* c = Toolbar->ToolbarControls()->Items(entry).Control)
             c->SetVisible(State == cbChecked);
         Toolbar->PositionControls();
     };
@@ -210,12 +211,11 @@ void TFcFrmCustomizeToolbar::UpdateControls(const TFcCustomizeCaptions& C, bool 
     }
     // 3. one row per listed control
     LstControls->Clear();
-    if (Toolbar)
-        for (int i = 0; i < Toolbar->ToolbarControls()->Count(); ++i) {
-            const TControl* c = Toolbar->ToolbarControls()->Items(i).Control;
-            if (c)
-                LstControls->AddEx(RowText(c), c->Visible(), true);
-        }
+    MapRowsToEntries();
+    for (size_t row = 0; row < FRowEntries.size(); ++row) {
+        const TControl* c = RowControl(int(row));
+        LstControls->AddEx(RowText(c), c->Visible(), true);
+    }
     // 4.
     const bool rows = LstControls->Count() > 0;
     BtnMoveUp->SetEnabled(rows);
@@ -224,6 +224,29 @@ void TFcFrmCustomizeToolbar::UpdateControls(const TFcCustomizeCaptions& C, bool 
         LstControls->SetItemIndex(0);
         UpdateMoveButtons();
     }
+}
+
+void TFcFrmCustomizeToolbar::MapRowsToEntries()
+{
+    FRowEntries.clear();
+    if (Toolbar)
+        for (int i = 0; i < Toolbar->ToolbarControls()->Count(); ++i)
+            if (Toolbar->ToolbarControls()->Items(i).Control)
+                FRowEntries.push_back(i);
+}
+
+int TFcFrmCustomizeToolbar::RowEntry(int Row) const
+{
+    if (!Toolbar || Row < 0 || Row >= int(FRowEntries.size()) ||
+        FRowEntries[size_t(Row)] >= Toolbar->ToolbarControls()->Count())
+        return -1;
+    return FRowEntries[size_t(Row)];
+}
+
+const TControl* TFcFrmCustomizeToolbar::RowControl(int Row) const
+{
+    const int entry = RowEntry(Row);
+    return entry < 0 ? nullptr : Toolbar->ToolbarControls()->Items(entry).Control;
 }
 
 void TFcFrmCustomizeToolbar::UpdateMoveButtons()
@@ -237,9 +260,13 @@ void TFcFrmCustomizeToolbar::MoveRow(int From, int To)
 {
     if (From < 0 || To < 0 || To >= LstControls->Count())
         return;
+    const int fromEntry = RowEntry(From), toEntry = RowEntry(To);
     LstControls->MoveItem(From, To);
-    if (Toolbar) {
-        Toolbar->ToolbarControls()->Move(From, To);
+    if (fromEntry >= 0 && toEntry >= 0) {
+        // the moved entry takes the place of the target row's entry; the
+        // bare names between keep their order, so the rows map anew
+        Toolbar->ToolbarControls()->Move(fromEntry, toEntry);
+        MapRowsToEntries();
         Toolbar->PositionControls();
     }
     LstControls->SetItemIndex(To);
@@ -321,10 +348,7 @@ void TFcFrmCustomizeToolbar::DrawRow(int Index, const TRect& R)
 {
     TCanvas* c = LstControls->Canvas();
     c->FillRect(R);
-    const TControl* control = Toolbar && Index < Toolbar->ToolbarControls()->Count()
-                                  ? Toolbar->ToolbarControls()->Items(Index).Control
-                                  : nullptr;
-    if (control)
+    if (const TControl* control = RowControl(Index))
         DrawRowPicture(c, control, R.Left + 2, R.Top + 2);
     const QString text = LstControls->Strings(Index);
     const int y = R.Top + (LstControls->ItemHeight() - c->TextHeight(QStringLiteral("Pp"))) / 2;

@@ -10,6 +10,8 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 
+#include <vector>
+
 class TTimer;
 
 class TFcFrmCustomizeToolbar : public TForm {
@@ -32,6 +34,9 @@ public:
     bool GoingUp = false;
     TComponent* CompOwner = nullptr;
     TFcToolbar* Toolbar = nullptr;
+    // The tool bar's list entry each row stands for: a listed name whose
+    // control is not there gets no row, so rows and entries part ways after it.
+    int RowEntry(int Row) const;
 
     void Reposition();
     void UpdateControls(const TFcCustomizeCaptions& Captions, bool ShowTextOptions);
@@ -53,4 +58,9 @@ protected:
     void WireListDragging();
     void BuildSpacerButtons();
     void WireCheckMarksAndTextOptions();
+    void MapRowsToEntries();
+    const TControl* RowControl(int Row) const;
+
+private:
+    std::vector<int> FRowEntries;
 };

@@ -1412,3 +1412,79 @@ TEST(FcComboBoxTest, FocusedIsTheEnteredState)
     EXPECT_FALSE(f.combo->Focused());
     f.form->Hide();
 }
+
+namespace {
+
+// A combo of a program's own: it matches whole items ignoring letter case and
+// answers a refused key quietly, counting it.
+class CaseBlindQuietCombo : public TFcComboBox {
+public:
+    using TFcComboBox::TFcComboBox;
+    int IndexOf(const QString& S) const override
+    {
+        const QStringList items = Items();
+        for (int i = 0; i < items.size(); ++i)
+            if (items.at(i).compare(S, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+    void InvalidKeyPressed() override { ++refused; }
+    int refused = 0;
+};
+
+}  // namespace
+
+// The box's own look-ups and refusals go through a descendant's IndexOf and
+// InvalidKeyPressed.
+TEST(FcComboBoxTest, ADescendantsIndexOfAndInvalidKeyPressedAreTheBoxs)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* before = new TFcEdit(&form);
+    before->SetParent(&form);
+    before->SetTop(60);
+    auto* combo = new CaseBlindQuietCombo(&form);
+    combo->SetParent(&form);
+    combo->SetItems({QStringLiteral("Espoo"), QStringLiteral("Turku")});
+    form.AfterConstruction();
+    int beeps = 0, notInList = 0;
+    SetSoundSink([&](const QString&) { ++beeps; });
+    combo->OnNotInList = [&](TComponent*) { ++notInList; };
+    EXPECT_TRUE(combo->FindItem(QStringLiteral("turku")));
+    EXPECT_EQ(combo->ItemIndex(), 1);
+    combo->SetValues({QStringLiteral("ESP"), QStringLiteral("TKU")});
+    form.Show();
+    QApplication::setActiveWindow(form.Widget());
+    combo->SetFocus();
+    QApplication::processEvents();
+    combo->ForceText(QStringLiteral("espoo"));
+    EXPECT_EQ(combo->GetValue(), QStringLiteral("ESP"));
+    before->SetFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(notInList, 0) << "\"espoo\" is an item to the box";
+    // a key that begins no item of a pick list
+    combo->AllowEdit = false;
+    combo->SetFocus();
+    QApplication::processEvents();
+    QTest::keyClick(static_cast<QComboBox*>(combo->Widget())->lineEdit(), Qt::Key_X);
+    EXPECT_EQ(combo->refused, 1);
+    EXPECT_EQ(beeps, 0);
+    SetSoundSink(nullptr);
+    form.Hide();
+}
+
+// A cut takes what the operator selected; the completion follows from what
+// is left.
+TEST(FcComboBoxTest, ACutTakesTheSelectionBeforeTheCompletion)
+{
+    ComboForm f;
+    f.ShowFocused({QStringLiteral("Espoo"), QStringLiteral("Turku")}, true, false);
+    f.combo->SetItemIndex(1);
+    f.combo->SetSelStart(0);
+    f.combo->SetSelLength(5);
+    ASSERT_EQ(f.combo->SelText(), QStringLiteral("Turku"));
+    QTest::keyClick(f.Input(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(f.combo->Text(), QString()) << "the selected item went";
+    EXPECT_EQ(f.combo->ItemIndex(), -1);
+    f.form->Hide();
+}

@@ -1,6 +1,7 @@
 // The tool bar's overflow popup and the customize dialog.
 #include "components/framed/FcCustomizeToolbar.h"
 #include "components/framed/FcPopups.h"
+#include "components/framed/FcRegIniFile.h"
 #include "components/framed/FcToolbarPopup.h"
 #include "platform/ui/PopupHost.h"
 #include "tests/support/RealInput.h"
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -411,6 +413,65 @@ TEST(CustomizeTest, RowsMovesAndVisibility)
     dialog.UpdateControls(*captions, true);
     EXPECT_EQ(dialog.Caption(), QStringLiteral("Muokkaa työkaluriviä"));
     EXPECT_EQ(dialog.BtnMoveUp->Caption(), QStringLiteral("Ylös"));
+}
+
+// A listed name whose control is not on the bar gets no row; the rows after
+// it still check, move and draw their own controls, and the saved layout
+// keeps what the operator did.
+TEST(CustomizeTest, ANameWithoutAControlLeavesTheRowsOnTheirOwnControls)
+{
+    OverflowForm f;
+    TFcToolbarControlList* listed = f.bar->ToolbarControls();
+    listed->Move(listed->AddControlName(QStringLiteral("btnKassa")), 1);
+    ASSERT_EQ(listed->Count(), 8);
+    TFcFrmCustomizeToolbar dialog(nullptr);
+    ShowFor(dialog, f.bar, f.form.get());
+    ASSERT_EQ(dialog.LstControls->Count(), 7);
+    EXPECT_EQ(dialog.LstControls->Strings(1), QStringLiteral("Nappi 2"));
+    QWidget* list = dialog.LstControls->Widget();
+    const auto checkBoxOf = [&](int Row) {
+        const TRect r = dialog.LstControls->ItemRect(Row);
+        return QPoint(r.Left + 6, r.Top + r.Height() / 2);
+    };
+    // the check mark of "Nappi 2" taken off
+    QTest::mouseClick(list, Qt::LeftButton, {}, checkBoxOf(1));
+    EXPECT_FALSE(f.buttons[1]->Visible());
+    EXPECT_TRUE(f.buttons[0]->Visible());
+    EXPECT_EQ(f.buttons[2]->Left(), 4 + 72) << "the bar closes the gap";
+    // "Nappi 3" chosen and moved up a row
+    const TRect third = dialog.LstControls->ItemRect(2);
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(third.Left + 60, third.Top + 5));
+    ASSERT_EQ(dialog.LstControls->ItemIndex(), 2);
+    realinput::ClickMiddle(dialog.BtnMoveUp);
+    EXPECT_EQ(dialog.LstControls->Strings(1), QStringLiteral("Nappi 3"));
+    EXPECT_EQ(listed->Names(), (QStringList{"btn1", "btnKassa", "btn3", "btn2", "btn4", "btn5", "btn6", ""}));
+    // the spacer's row dragged onto the first row
+    const TRect last = dialog.LstControls->ItemRect(6), first = dialog.LstControls->ItemRect(0);
+    const QPoint from(last.Left + 60, last.Top + 5), to(first.Left + 60, first.Top + 5);
+    QTest::mousePress(list, Qt::LeftButton, {}, from);
+    QTest::mouseMove(list, QPoint(from.x(), (from.y() + to.y()) / 2));
+    QTest::mouseMove(list, to);
+    QTest::mouseRelease(list, Qt::LeftButton, {}, to);
+    EXPECT_EQ(listed->Items(0).Control, f.spacer);
+    EXPECT_EQ(dialog.LstControls->Strings(0), QStringLiteral("Spacer"));
+    // the rows after the move still draw their own controls' pictures
+    GiveTheFirstButtonAGreenPicture(f);
+    dialog.LstControls->Invalidate();
+    EXPECT_EQ(PictureCellPixel(dialog, 1, 8, 8), clGreen) << "Nappi 1's image in its row";
+    EXPECT_NE(PictureCellPixel(dialog, 2, 8, 8), clGreen);
+    dialog.Hide();
+
+    QTemporaryDir dir;
+    TFcRegIniFile ini(nullptr);
+    ini.SetPath(dir.filePath(QStringLiteral("bars.ini")));
+    f.bar->SetRegIniFile(&ini);
+    f.bar->SaveLayout();
+    const QStringList saved{"", "btn1", "btnKassa", "btn3", "##btn2", "btn4", "btn5", "btn6"};
+    for (int i = 0; i < saved.size(); ++i)
+        EXPECT_EQ(ini.ReadString(QStringLiteral("tbMain"), QStringLiteral("Control%1").arg(i), QStringLiteral("?")),
+                  saved[i])
+            << i;
+    f.bar->SetRegIniFile(nullptr);
 }
 
 TEST(CustomizeTest, DraggingARowScrollsAtTheEdgeAndDropsIt)
