@@ -440,28 +440,33 @@ void TrImageZoom::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
         FIsDragging = true;
         FDragStartPoint = {X, Y};
         FDragStartOffset = FZoomOffset;
-        if (FCanDrag) {
-            FCursorBeforeDrag = Cursor();
-            SetCursor(DragCursor);
-        }
+        // the move is a drag of the view, begun at once: the controls under
+        // the mouse are asked for it as for any drag
+        BeginDrag(true, 0);
     }
-}
-
-void TrImageZoom::MouseMove(TShiftState Shift, int X, int Y)
-{
-    TCustomControl::MouseMove(Shift, X, Y);
-    if (!FIsDragging || !FCanDrag)
-        return;
-    SetZoomOffset({FDragStartOffset.X + RoundEven((FDragStartPoint.X - X) * 100 / FInternalZoom),
-                   FDragStartOffset.Y + RoundEven((FDragStartPoint.Y - Y) * 100 / FInternalZoom)});
 }
 
 void TrImageZoom::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     TCustomControl::MouseUp(Button, Shift, X, Y);
-    if (FIsDragging && FCanDrag)
-        SetCursor(FCursorBeforeDrag);
     FIsDragging = false;
+}
+
+void TrImageZoom::DoDragOver(TComponent* Source, int X, int Y, TDragState State, bool& Accept)
+{
+    TCustomControl::DoDragOver(Source, X, Y, State, Accept);
+    if (Source != this || !FIsDragging || State == dsDragLeave)
+        return;
+    Accept = FCanDrag;
+    if (FCanDrag)
+        SetZoomOffset({FDragStartOffset.X + RoundEven((FDragStartPoint.X - X) * 100 / FInternalZoom),
+                       FDragStartOffset.Y + RoundEven((FDragStartPoint.Y - Y) * 100 / FInternalZoom)});
+}
+
+void TrImageZoom::DoEndDrag(TComponent* Target, int X, int Y)
+{
+    FIsDragging = false;
+    TCustomControl::DoEndDrag(Target, X, Y);
 }
 
 bool TrImageZoom::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos)

@@ -124,8 +124,11 @@ public:
     void PictureChanged();
 
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-    void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    // The picture moves with a drag of the view: over the view itself the
+    // drop is taken while the picture is larger than the view.
+    void DoDragOver(TComponent* Source, int X, int Y, TDragState State, bool& Accept) override;
+    void DoEndDrag(TComponent* Target, int X, int Y) override;
     bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
 
     // The bars' line, page and end moves (the page is half the client height for both bars).
@@ -177,7 +180,6 @@ private:
     bool FDrawing = false;
     bool FIsDragging = false;
     int FWheelRest = 0;  // the part of a wheel notch not yet zoomed
-    TCursor FCursorBeforeDrag = crDefault;
     TPoint FDragStartPoint, FDragStartOffset;
     bool FirstOpenMenu = true;
     TPopupMenu* FPopupMenu;

@@ -479,6 +479,32 @@ TEST_F(ZoomFixture, PublishedDefaultsAndParentBackedPainting)
 // OnDragDrop when it took the drop (else OnDragOver leaving), and the dragged
 // view OnEndDrag naming the view it was dropped on (nullptr: none). In the
 // default manual mode the same gesture starts no drag.
+// Dragging a picture larger than the view moves it by the mouse's way; the
+// view takes its own drop only then, so a picture that fits stays put.
+TEST_F(ZoomFixture, DraggingThePictureMovesItWhileItIsLargerThanTheView)
+{
+    View->SetBounds(10, 10, 150, 150);
+    Form->Show();
+    View->OnDragOver = [&](TComponent*, TComponent* Source, int, int, TDragState, bool&) { EXPECT_EQ(Source, View); };
+    int ends = 0;
+    View->OnEndDrag = [&](TComponent*, TComponent*, int, int) { ++ends; };
+    const struct {
+        int W, H;
+        TPoint Offset;
+    } cases[] = {{1000, 800, {40, 30}}, {100, 80, {0, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.W);
+        Picture(c.W, c.H);
+        View->SetZoom(100);
+        ends = 0;
+        realinput::DragOnto(View, QPoint(100, 100), View, QPoint(60, 70), 4);
+        EXPECT_EQ(View->ZoomOffset().X, c.Offset.X);
+        EXPECT_EQ(View->ZoomOffset().Y, c.Offset.Y);
+        EXPECT_EQ(ends, 1) << "a press begins the drag at once";
+        EXPECT_FALSE(View->Dragging());
+    }
+}
+
 TEST_F(ZoomFixture, AViewDraggedOntoAnotherHearsTheDragEventsInOrder)
 {
     View->SetBounds(10, 10, 150, 150);
@@ -511,7 +537,9 @@ TEST_F(ZoomFixture, AViewDraggedOntoAnotherHearsTheDragEventsInOrder)
     } cases[] = {
         {dmAutomatic, true, {"start view", "enter", "move", "drop on other from view at 75,75", "end view onto other"}},
         {dmAutomatic, false, {"start view", "enter", "move", "leave", "end view onto none"}},
-        {dmManual, true, {}},
+        // the picture's move is a drag of the view at once, heard as any drag
+        {dmManual, true, {"start view", "enter", "move", "drop on other from view at 75,75", "end view onto other"}},
+        {dmManual, false, {"start view", "enter", "move", "leave", "end view onto none"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.Mode) * 10 + c.Accept);
