@@ -62,6 +62,29 @@ bool ReconnectWhenLost(TFbTransaction& Transaction, const QString& Name)
     }
 }
 
+// Whether the work whose commit lost its answer is stored after all, asked
+// on the new connection. The server may take the old connection's commit
+// only after the look (a loaded server, a commit still on its way): the
+// look waits for the old transaction to end rather than read past its rows
+// as not committed, and fails rather than guess when the wait runs out.
+bool LookStoredAfterAll(TFbTransaction& Transaction, const std::function<bool()>& StoredAfterAll)
+{
+    // (only the look's start: the transaction's own mode stays for its others)
+    const bool recordVersion = Transaction.RecordVersion;
+    Transaction.RecordVersion = false;
+    bool stored = false;
+    try {
+        TDbMethodOptions look;
+        look.ReadOnly = true;
+        RunOnce(Transaction, [&] { stored = StoredAfterAll(); }, look);
+    } catch (const std::exception& e) {
+        Transaction.RecordVersion = recordVersion;
+        throw EDatabaseError(txt::DbCommitUnknown + ExceptionMessage(e));
+    }
+    Transaction.RecordVersion = recordVersion;
+    return stored;
+}
+
 }  // namespace
 
 QString RunDbMethod(const QString& Name, TFbTransaction& Transaction, const std::function<void()>& Body,
@@ -81,11 +104,7 @@ QString RunDbMethod(const QString& Name, TFbTransaction& Transaction, const std:
                 // read as two runs).
                 if (!Options.StoredAfterAll)
                     throw;
-                bool stored = false;
-                TDbMethodOptions look;
-                look.ReadOnly = true;
-                RunOnce(Transaction, [&] { stored = Options.StoredAfterAll(); }, look);
-                if (stored)
+                if (LookStoredAfterAll(Transaction, Options.StoredAfterAll))
                     return QString();
             }
             // Once more on the new connection: what failed is known not to be

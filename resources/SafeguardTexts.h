@@ -61,6 +61,9 @@ inline const QString DbReconnected =
 // Followed by the engine's text.
 inline const QString DbReconnectFailed =
     QStringLiteral("Yhteys tietokantaan on katkennut eikä sitä saatu muodostettua uudelleen: ");
+// Followed by the engine's text.
+inline const QString DbCommitUnknown = QStringLiteral(
+    "Yhteys tietokantaan katkesi tallennuksen aikana, eikä saatu selville, tallentuiko työ; sitä ei tallennettu uudelleen: ");
 
 // %1 the card number.
 inline const QString ChipReadKept = QStringLiteral(

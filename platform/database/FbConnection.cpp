@@ -419,7 +419,7 @@ void TFbTransaction::StartTransaction()
         tpb->insertTag(&s, ReadOnly ? isc_tpb_read : isc_tpb_write);
         if (Isolation == xiReadCommitted) {
             tpb->insertTag(&s, isc_tpb_read_committed);
-            tpb->insertTag(&s, isc_tpb_rec_version);
+            tpb->insertTag(&s, RecordVersion ? isc_tpb_rec_version : isc_tpb_no_rec_version);
         } else {
             tpb->insertTag(&s, isc_tpb_concurrency);
         }

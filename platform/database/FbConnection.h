@@ -95,6 +95,11 @@ public:
     void SetConnection(TFbConnection* v);
     // Read committed (record version) unless set otherwise.
     TFbIsolation Isolation = xiReadCommitted;
+    // Read committed only: true reads the last committed version of a row
+    // that another transaction changed and has not committed yet; false
+    // waits (LockTimeout) until that transaction ends and reads what it left,
+    // so a row whose commit is on its way is seen. Taken at the start.
+    bool RecordVersion = true;
     // Seconds a statement waits for a locked row before it fails.
     int LockTimeout = 10;
     bool ReadOnly = false;

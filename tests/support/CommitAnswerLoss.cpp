@@ -76,7 +76,23 @@ struct TPair {
     int Server;
 };
 
+using TClock = std::chrono::steady_clock;
+
+// How long the server may take to answer a late commit before the relay
+// lets go of its side anyway.
+constexpr auto kLateAnswerBound = std::chrono::seconds(10);
+
 }  // namespace
+
+// A commit held back on the server's side of a connection whose desk side
+// is already cut.
+struct TCommitAnswerLoss::TLateCommit {
+    int Server;
+    QByteArray Commit;
+    TClock::time_point PassAt;
+    bool Passed = false;
+    TClock::time_point GiveUpAt{};
+};
 
 TCommitAnswerLoss::TCommitAnswerLoss(int ServerPort) : FServerPort(ServerPort)
 {
@@ -104,9 +120,19 @@ QString TCommitAnswerLoss::Remote(const QString& LocalPath) const
     return QStringLiteral("127.0.0.1/%1:%2").arg(FPort).arg(LocalPath);
 }
 
-void TCommitAnswerLoss::CutAtNextCommit(bool ServerTakesIt)
+void TCommitAnswerLoss::CutAtNextCommit(TFate Fate, int LateMs)
 {
-    FArmed = ServerTakesIt ? 1 : 2;
+    FFate = Fate;
+    FLateMs = LateMs;
+    FArmed = true;
+}
+
+bool TCommitAnswerLoss::LateCommitsTaken(int BoundMs) const
+{
+    const auto until = TClock::now() + std::chrono::milliseconds(BoundMs);
+    while (FLateHeld > 0 && TClock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return FLateHeld == 0 && FLateUnanswered == 0;
 }
 
 void TCommitAnswerLoss::CutEverything()
@@ -117,15 +143,50 @@ void TCommitAnswerLoss::CutEverything()
 void TCommitAnswerLoss::Relay()
 {
     std::vector<TPair> pairs;
+    std::vector<TLateCommit> late;
     const auto cut = [&](size_t i) {
         ::close(pairs[i].Desk);
         ::close(pairs[i].Server);
         pairs.erase(pairs.begin() + long(i));
     };
+    const auto letGo = [&](size_t i) {
+        ::close(late[i].Server);
+        late.erase(late.begin() + long(i));
+        --FLateHeld;
+    };
     while (!FStop) {
         if (FCutEverything) {
             for (size_t i = pairs.size(); i-- > 0;)
                 cut(i);
+            FLateUnanswered += int(late.size());
+            for (size_t i = late.size(); i-- > 0;)
+                letGo(i);
+        }
+        // The held commits are served between the rounds, never waited for:
+        // the desk's new connection goes through the relay meanwhile.
+        for (size_t i = late.size(); i-- > 0;) {
+            TLateCommit& l = late[i];
+            const auto now = TClock::now();
+            if (!l.Passed) {
+                if (now < l.PassAt)
+                    continue;
+                if (!SendAll(l.Server, l.Commit.constData(), l.Commit.size())) {
+                    ++FLateUnanswered;
+                    letGo(i);
+                    continue;
+                }
+                l.Passed = true;
+                l.GiveUpAt = now + kLateAnswerBound;
+                continue;
+            }
+            // the server's answer (never passed on) tells that it committed
+            pollfd answer{l.Server, POLLIN, 0};
+            if (::poll(&answer, 1, 0) > 0) {
+                letGo(i);
+            } else if (now >= l.GiveUpAt) {
+                ++FLateUnanswered;
+                letGo(i);
+            }
         }
         // Only the pairs polled are served in a round: one accepted below
         // joins in the next (its sockets have no poll result in this one).
@@ -158,10 +219,19 @@ void TCommitAnswerLoss::Relay()
                 if (n < 0)
                     continue;
                 const QByteArray chunk(buffer, int(n));
-                const int armed = FArmed;
-                if (armed != 0 && EndsWithCommit(chunk)) {
-                    FArmed = 0;
-                    if (armed == 1) {
+                if (FArmed && EndsWithCommit(chunk)) {
+                    FArmed = false;
+                    const TFate fate = FFate;
+                    if (fate == TFate::TakenLate) {
+                        ++FLateHeld;
+                        late.push_back({pairs[i].Server, chunk,
+                                        TClock::now() + std::chrono::milliseconds(FLateMs.load())});
+                        ::close(pairs[i].Desk);
+                        pairs.erase(pairs.begin() + long(i));
+                        ++FCuts;
+                        continue;
+                    }
+                    if (fate == TFate::Taken) {
                         SendAll(pairs[i].Server, buffer, n);
                         // the server commits; its answer is never passed on
                         std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -185,4 +255,6 @@ void TCommitAnswerLoss::Relay()
     }
     for (size_t i = pairs.size(); i-- > 0;)
         cut(i);
+    for (size_t i = late.size(); i-- > 0;)
+        letGo(i);
 }

@@ -20,24 +20,38 @@ public:
 
     // The connection string of a database file through the relay.
     QString Remote(const QString& LocalPath) const;
-    // The next commit is the last thing on its connection: passed on to the
-    // server when ServerTakesIt (which then commits; the relay gives it a
-    // moment) or dropped, and the connection cut before an answer.
-    void CutAtNextCommit(bool ServerTakesIt);
+    // What becomes of the next commit, the last thing on its connection.
+    enum class TFate {
+        Taken,      // passed on to the server, which commits (the relay gives
+                    // it a moment); the connection then cut before an answer
+        Dropped,    // never passed on; the connection cut
+        TakenLate,  // the desk's side cut at once; the server's side kept
+                    // (its transaction still active) and the commit passed on
+                    // only LateMs later, as a loaded server takes it
+    };
+    void CutAtNextCommit(TFate Fate, int LateMs = 0);
     // Cuts every connection and refuses new ones from now on: whatever a
     // desk waits for on the relay ends with a network error.
     void CutEverything();
     // Connections cut so far.
     int Cuts() const { return FCuts; }
+    // Waits at most BoundMs until every commit held back (TakenLate) was
+    // passed on and answered by the server; false when one was not.
+    bool LateCommitsTaken(int BoundMs) const;
 
 private:
+    struct TLateCommit;
     void Relay();
 
     int FServerPort;
     int FListen = -1;
     int FPort = 0;
-    std::atomic<int> FArmed{0};  // 0 off, 1 cut after passing on, 2 cut without
+    std::atomic<bool> FArmed{false};
+    std::atomic<TFate> FFate{TFate::Taken};
+    std::atomic<int> FLateMs{0};
     std::atomic<int> FCuts{0};
+    std::atomic<int> FLateHeld{0};      // held back, not yet let go of
+    std::atomic<int> FLateUnanswered{0};  // let go of without the server's answer
     std::atomic<bool> FStop{false};
     std::atomic<bool> FCutEverything{false};
     std::thread FThread;

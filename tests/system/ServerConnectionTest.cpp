@@ -113,29 +113,56 @@ bool EndsWithin(TCommitAnswerLoss& Wire, int BoundMs, const std::function<void()
 
 // The network fails at the commit of a card read: the desk attaches again
 // and the read is stored once, whether the server took the commit before
-// the connection went (the read must not be run again) or not (it must).
+// the connection went (the read must not be run again), not at all (it
+// must), or only after the desk attached again and looked (the old
+// connection's transaction still active then: the look must wait for it
+// rather than take the read as not stored; when the commit comes later
+// than the look may wait, the store fails and tells so, and the read is
+// not stored again).
 TEST_F(ServerConnection, AReadWhoseCommitLostItsAnswerIsStoredOnce)
 {
+    using TFate = TCommitAnswerLoss::TFate;
     // (a read, its reconnection and the looks afterwards take seconds)
     constexpr int kRoundBoundMs = 90000;
-    for (const bool serverTakesIt : {true, false}) {
-        SCOPED_TRACE(serverTakesIt ? "the server committed" : "the commit never reached the server");
+    const struct {
+        TFate Fate;
+        int LateMs;
+        int Card;
+        bool LookGivesUp;
+        const char* Trace;
+    } rounds[] = {
+        {TFate::Taken, 0, 310001, false, "the server committed"},
+        {TFate::Dropped, 0, 310002, false, "the commit never reached the server"},
+        {TFate::TakenLate, 3000, 310003, false, "the server took the commit 3 s after the desk lost it"},
+        // (past the 10 s a locked row is waited for)
+        {TFate::TakenLate, 13000, 310004, true, "the server took the commit 13 s after the desk lost it"},
+    };
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.Trace);
         TCommitAnswerLoss wire(Server->Port());
         const bool ended = EndsWithin(wire, kRoundBoundMs, [&] {
             F.Module->Disconnect();
             formMain->s_db_name = wire.Remote(Path);
             ASSERT_TRUE(F.Connect());
-            const int card = serverTakesIt ? 310001 : 310002;
-            wire.CutAtNextCommit(serverTakesIt);
+            const int card = round.Card;
+            wire.CutAtNextCommit(round.Fate, round.LateMs);
             TDataModule1::TStoredRead read;
             F.Module->storeCardRead(CourseAChip(card, 1), read, nullptr);
             EXPECT_EQ(wire.Cuts(), 1);
-            EXPECT_TRUE(read.message.isEmpty()) << read.message.toStdString();
-            EXPECT_NE(read.resultsClassId, 0);
+            // (a run stored again shows only once the late commit is taken too)
+            EXPECT_TRUE(wire.LateCommitsTaken(15000));
             EXPECT_EQ(F.Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS where EVENT_ID = 100 and CONTROL_CARD = '%1'")
                                   .arg(card))
                           .toInt(),
                       1);
+            if (round.LookGivesUp) {
+                EXPECT_TRUE(read.message.contains(txt::DbCommitUnknown)) << read.message.toStdString();
+                EXPECT_TRUE(F.Messages(QStringLiteral("Error")).join('\n').contains(txt::DbCommitUnknown))
+                    << F.LogLines().join('\n').toStdString();
+                return;
+            }
+            EXPECT_TRUE(read.message.isEmpty()) << read.message.toStdString();
+            EXPECT_NE(read.resultsClassId, 0);
             EXPECT_EQ(F.Value(QStringLiteral("select CONTROL_CARD from VRK_RESULTS_CLASS where RESULTS_CLASS_ID = %1")
                                   .arg(read.resultsClassId))
                           .toString(),
