@@ -6,6 +6,7 @@
 #include "resources/SafeguardTexts.h"
 
 #include <QHash>
+#include <QScopeGuard>
 
 QString DbMethodLogText(const QString& Name, const QString& Message, TDbLogStyle Style)
 {
@@ -70,7 +71,9 @@ bool ReconnectWhenLost(TFbTransaction& Transaction, const QString& Name)
 bool LookStoredAfterAll(TFbTransaction& Transaction, const std::function<bool()>& StoredAfterAll)
 {
     // (only the look's start: the transaction's own mode stays for its others)
-    const bool recordVersion = Transaction.RecordVersion;
+    const auto restore = qScopeGuard([&Transaction, recordVersion = Transaction.RecordVersion] {
+        Transaction.RecordVersion = recordVersion;
+    });
     Transaction.RecordVersion = false;
     bool stored = false;
     try {
@@ -78,10 +81,8 @@ bool LookStoredAfterAll(TFbTransaction& Transaction, const std::function<bool()>
         look.ReadOnly = true;
         RunOnce(Transaction, [&] { stored = StoredAfterAll(); }, look);
     } catch (const std::exception& e) {
-        Transaction.RecordVersion = recordVersion;
         throw EDatabaseError(txt::DbCommitUnknown + ExceptionMessage(e));
     }
-    Transaction.RecordVersion = recordVersion;
     return stored;
 }
 
