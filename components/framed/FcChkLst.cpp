@@ -549,7 +549,7 @@ void TFcCheckList::DrawListItem(int Index, TRect R, TOwnerDrawState State)
         }
     }
     // 5. the text
-    if (!(State & odSelected) || !Enabled())
+    if (!(State & odSelected))
         c->Font()->SetColor(p.Enabled && Enabled() ? Font()->Color()
                                                    : (Color() == clBtnShadow ? clBtnFace : clBtnShadow));
     TFcCustomTabbedListBox::DrawListItem(Index, R, State);

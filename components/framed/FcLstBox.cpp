@@ -10,6 +10,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/HintWindow.h"
+#include "platform/ui/MouseCursor.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -581,6 +582,15 @@ void TFcCustomListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, 
 void TFcCustomListBox::DrawItem(int Index, TRect R, TOwnerDrawState State)
 {
     TCanvas* c = Canvas();
+    if (IsOwnerDrawn()) {
+        // The list draws its own items in its own font and colour, and the
+        // selection stays highlighted while the list is disabled: the window
+        // system greys only the items it draws itself.
+        c->Font()->Assign(*Font());
+        c->Brush()->SetColor(State & odSelected ? clHighlight : Color());
+        if (State & odSelected)
+            c->Font()->SetColor(clHighlightText);
+    }
     const bool header = FShowGroups && GetItemIsGroup(Index);
     if (!header && OwnerDrawItemIndent() > 0) {
         const TColor keep = c->Brush()->Color();
@@ -744,6 +754,9 @@ void TFcCustomListBox::MouseEnter()
 {
     UpdateFrame(true, true);
     TCustomListBox::MouseEnter();
+    // a list shown or uncovered under a resting pointer gets no move first
+    const TPoint at = ScreenToClient(MouseCursorPos());
+    UpdateItemHint(at.X, at.Y);
 }
 
 void TFcCustomListBox::FrameLookChanged(TFcFrameControllerProperty Property)

@@ -48,6 +48,26 @@ TFcCheckList* PlaceCheckList(ShownForm& F)
     return list;
 }
 
+// A framed list of the hint tests: its first item too wide for it, its
+// second one fitting.
+TFcListBox* PlaceHintList(ShownForm& F)
+{
+    auto* list = new TFcListBox(F.form.get());
+    list->SetParent(F.form.get());
+    list->SetBounds(10, 10, 200, 150);
+    list->SetItems({QStringLiteral("Kello, tietokone ja versio: rivi joka ei mahdu laatikkoon"), QStringLiteral("Versio")});
+    return list;
+}
+
+// The hint window of a list's items, none before the first hint.
+THintWindow* ItemHint(TFcCustomListBox* List)
+{
+    for (int i = 0; i < List->ComponentCount(); ++i)
+        if (auto* h = dynamic_cast<THintWindow*>(List->Components(i)))
+            return h;
+    return nullptr;
+}
+
 // The horizontal scroll bar's thumb dragged sideways by Dx pixels.
 void DragHorizontalThumb(TControl* List, int Dx)
 {
@@ -377,22 +397,14 @@ TEST(GesturesTest, AnItemHintLiesOverTheItemOfAListScrolledSideways)
     for (const bool hintFirst : {false, true}) {
         SCOPED_TRACE(hintFirst ? "scrolled under the hint" : "scrolled before the pointer came");
         ShownForm f;
-        auto* list = new TFcListBox(f.form.get());
-        list->SetParent(f.form.get());
-        list->SetBounds(10, 10, 200, 150);
+        auto* list = PlaceHintList(f);
         list->SetHorzScrollBar(true);
         list->SetOwnerDrawIndent(6);
-        list->SetItems({QStringLiteral("Kello, tietokone ja versio: rivi joka ei mahdu laatikkoon"), QStringLiteral("Versio")});
         f.Show();
         list->SetFocus();
         const TRect item = list->ItemRect(0);
         const QPoint over(item.Left + 40, (item.Top + item.Bottom) / 2);
-        const auto hint = [list]() -> THintWindow* {
-            for (int i = 0; i < list->ComponentCount(); ++i)
-                if (auto* h = dynamic_cast<THintWindow*>(list->Components(i)))
-                    return h;
-            return nullptr;
-        };
+        const auto hint = [list] { return ItemHint(list); };
         if (hintFirst) {
             Move(list, over);
             ASSERT_NE(hint(), nullptr);
@@ -409,6 +421,43 @@ TEST(GesturesTest, AnItemHintLiesOverTheItemOfAListScrolledSideways)
         EXPECT_EQ(hint()->Left(), at.X);
         EXPECT_EQ(hint()->Top(), list->ClientToScreen(Point(0, item.Top + (item.Height() - hint()->Height()) / 2 - 2)).Y);
     }
+}
+
+// A list shown under a pointer already resting on an item too wide for it
+// hears only that the pointer entered, with no move: the hint shows all the
+// same. Shown again under the pointer resting where an item fits, it shows
+// none.
+TEST(GesturesTest, AnItemHintShowsWhenThePointerEnters)
+{
+    int argc = 0;
+    TApplication app(argc, nullptr);  // items show their hints while the application is in front
+    ShownForm f;
+    auto* list = PlaceHintList(f);
+    list->SetVisible(false);
+    f.Show();
+    int entered = 0;
+    list->OnMouseEnter = [&](TComponent*) { ++entered; };
+    // the pointer comes to rest on the form where the list is to appear, then the list appears
+    const auto showUnderThePointerAt = [&](int Item) {
+        list->SetVisible(false);
+        const TRect r = list->ItemRect(Item);
+        const QPoint over(r.Left + 40, (r.Top + r.Bottom) / 2);
+        QCursor::setPos(list->Widget()->parentWidget()->mapToGlobal(list->Widget()->geometry().topLeft() + over));
+        QApplication::processEvents();
+        list->SetVisible(true);
+        QApplication::processEvents();
+    };
+    showUnderThePointerAt(0);
+    ASSERT_EQ(entered, 1) << "the list is told the pointer came";
+    THintWindow* hint = ItemHint(list);
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(hint->Showing());
+    EXPECT_EQ(hint->HintText(), list->Strings(0));
+    EXPECT_EQ(hint->Left(), list->ClientToScreen(Point(list->ItemRect(0).Left - 1, 0)).X) << "over the item";
+    showUnderThePointerAt(1);
+    ASSERT_GT(entered, 1);
+    EXPECT_FALSE(hint->Showing()) << "the item fits";
+    QCursor::setPos(-1000, -1000);
 }
 
 // Space on a check list: its key down and key up go on to the list's key

@@ -1063,3 +1063,84 @@ TEST(FcListBoxTest, ColumnsSetTheItemsSideBySide)
     EXPECT_EQ(list->ItemIndex(), rows + 1);
     EXPECT_EQ(list->ItemAtPos({area.Left + 3, area.Top + 3}, true), list->TopIndex());
 }
+
+namespace {
+
+// How one item of a list is on screen: the colour behind its text (at the
+// item's right end) and the colour of its text (the pixel of the text area
+// farthest from that background, the least lightened by the smoothing).
+struct ItemLook {
+    QColor Back, Ink;
+};
+
+ItemLook LookOfItem(const QImage& Shot, const TRect& Item, int TextLeft)
+{
+    ItemLook look;
+    look.Back = Shot.pixelColor(Item.Right - 3, (Item.Top + Item.Bottom) / 2);
+    const auto distance = [&](const QColor& P) {
+        return std::abs(P.red() - look.Back.red()) + std::abs(P.green() - look.Back.green())
+            + std::abs(P.blue() - look.Back.blue());
+    };
+    look.Ink = look.Back;
+    for (int y = Item.Top + 1; y < Item.Bottom - 1; ++y)
+        for (int x = TextLeft; x < Item.Right - 3; ++x)
+            if (distance(Shot.pixelColor(x, y)) > distance(look.Ink))
+                look.Ink = Shot.pixelColor(x, y);
+    return look;
+}
+
+bool Near(const QColor& Seen, TColor Expected)
+{
+    const TColor rgb = ColorToRGB(Expected);
+    const QColor e(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+    return std::abs(Seen.red() - e.red()) <= 24 && std::abs(Seen.green() - e.green()) <= 24
+        && std::abs(Seen.blue() - e.blue()) <= 24;
+}
+
+}  // namespace
+
+// A disabled list that draws its own items keeps its chosen item
+// highlighted; the other items keep the list's font colour, or, in a check
+// list, the shadow colour of disabled items (the face colour on a shadow-
+// coloured list). A list in the standard style is drawn as every plain list:
+// disabled, grey and without the highlight.
+TEST(FcListBoxTest, ADisabledListShowsItsChoice)
+{
+    enum Kind { Standard, Groups, Checks };
+    const struct {
+        const char* Name;
+        Kind Made;
+        TColor DisabledColor, ChosenBack, ChosenInk, OtherBack, OtherInk;
+    } cases[] = {
+        {"a list with group headers", Groups, clBtnFace, clHighlight, clHighlightText, clBtnFace, clNavy},
+        {"a check list", Checks, clBtnFace, clHighlight, clHighlightText, clBtnFace, clBtnShadow},
+        {"a check list coloured as the shadow", Checks, clBtnShadow, clHighlight, clHighlightText, clBtnShadow, clBtnFace},
+        {"a list in the standard style", Standard, clBtnFace, clBtnFace, clGrayText, clBtnFace, clGrayText},
+    };
+    const QStringList items = {QStringLiteral("//Pojat"), QStringLiteral("H12 Rata A"), QStringLiteral("H14 Rata B")};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ShownForm f;
+        TFcCustomListBox* list = c.Made == Checks ? static_cast<TFcCustomListBox*>(new TFcCheckList(f.form.get()))
+                                                  : new TFcListBox(f.form.get());
+        list->SetParent(f.form.get());
+        list->SetBounds(10, 10, 200, 150);
+        list->SetItems(items);
+        list->SetShowGroups(c.Made != Standard);
+        list->Font()->SetColor(clNavy);
+        list->SetDisabledColor(c.DisabledColor);
+        list->SetItemIndex(1);
+        list->SetEnabled(false);
+        f.Show();
+        const QImage shot = list->Widget()->grab().toImage();
+        // the text begins after a check list's box
+        const auto* checks = dynamic_cast<TFcCheckList*>(list);
+        const int textLeft = list->ItemRect(1).Left + (checks ? checks->GlyphWidth() + 8 : 0) + 2;
+        const ItemLook chosen = LookOfItem(shot, list->ItemRect(1), textLeft);
+        const ItemLook other = LookOfItem(shot, list->ItemRect(2), textLeft);
+        EXPECT_TRUE(Near(chosen.Back, c.ChosenBack)) << "behind the chosen item: " << chosen.Back.name().toStdString();
+        EXPECT_TRUE(Near(chosen.Ink, c.ChosenInk)) << "its text: " << chosen.Ink.name().toStdString();
+        EXPECT_TRUE(Near(other.Back, c.OtherBack)) << "behind another item: " << other.Back.name().toStdString();
+        EXPECT_TRUE(Near(other.Ink, c.OtherInk)) << "its text: " << other.Ink.name().toStdString();
+    }
+}

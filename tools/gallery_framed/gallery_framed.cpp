@@ -545,6 +545,42 @@ void EditSheet(const QString& Out)
     Save(f, Out, QStringLiteral("edits_lists"));
 }
 
+// Lists that draw their own items, disabled with an item chosen (top row) and
+// the same enabled (bottom row): a list with group headers, a check list with
+// a disabled item and a check list on a shadow-coloured background.
+void DisabledListsSheet(const QString& Out)
+{
+    TForm* f = NewForm(QStringLiteral("Ei käytössä"), 560, 320);
+    for (int row = 0; row < 2; ++row) {
+        const int top = 10 + row * 150;
+        auto* list = Place<TFcListBox>(f, f, 10, top, 160, 140);
+        list->SetItems({QStringLiteral("//Pojat"), QStringLiteral("H12 Rata A"), QStringLiteral("H14 Rata B"),
+                        QStringLiteral("//Tytöt"), QStringLiteral("D12 Rata A")});
+        list->SetShowGroups(true);
+        auto* checks = Place<TFcCheckList>(f, f, 180, top, 180, 140);
+        checks->AddEx(QStringLiteral("//Painikkeet"), false, true);
+        checks->AddEx(QStringLiteral("Uusi"), true, true);
+        checks->AddEx(QStringLiteral("Muokkaa"), false, true);
+        checks->AddEx(QStringLiteral("Poista"), true, false);
+        checks->AddEx(QStringLiteral("Tulosta"), false, true);
+        auto* shadow = Place<TFcCheckList>(f, f, 370, top, 180, 140);
+        shadow->AddEx(QStringLiteral("Lähtö"), true, true);
+        shadow->AddEx(QStringLiteral("Maali"), false, true);
+        shadow->AddEx(QStringLiteral("Väliajat"), true, true);
+        shadow->SetDisabledColor(clBtnShadow);
+        shadow->SetColor(clBtnShadow);
+        list->SetItemIndex(2);
+        checks->SetItemIndex(2);
+        shadow->SetItemIndex(1);
+        if (row == 0)
+            for (TWinControl* c : {static_cast<TWinControl*>(list), static_cast<TWinControl*>(checks),
+                                   static_cast<TWinControl*>(shadow)})
+                c->SetEnabled(false);
+    }
+    f->AfterConstruction();
+    Save(f, Out, QStringLiteral("disabled_lists"));
+}
+
 // An edit, a combo box and a list made on a window already open, as calling
 // code makes them: each disabled before it is placed, then left disabled,
 // enabled again, or given a colour of its own while disabled and enabled.
@@ -948,6 +984,7 @@ int main(int argc, char** argv)
     LabelSheet(out);
     EditSheet(out);
     ReenabledSheet(out);
+    DisabledListsSheet(out);
     PopupSheet(out);
     ComboButtonSheet(out);
     RightToLeftSheet(out);
