@@ -3,6 +3,7 @@
 #include "components/base/ParioCompGlobalCfg.h"
 #include "components/base/rGlyphs.h"
 #include "components/base/rpictool.h"
+#include "components/base/rWaitCursor.h"
 #include "components/grid/rDBGrid.h"
 #include "components/grid/rdbtool.h"
 #include "components/dbcontrols/DataItemDefs.h"
@@ -542,6 +543,8 @@ void TDBPrintDirect::SetUpPrinter(TPrinter& P) const
 
 int TDBPrintDirect::LinesPerPage()
 {
+    // setting up the printer takes a moment, on every change of the options
+    const TWaitCursorScope wait;
     // the printer's page, whether the next run previews or prints
     TPrinter printer;
     SetUpPrinter(printer);
@@ -559,6 +562,7 @@ int TDBPrintDirect::LinesPerPage()
 
 void TDBPrintDirect::InitDoc(bool StartDoc)
 {
+    const TWaitCursorScope wait;
     FRun = std::make_unique<TPrinter>();
     SetUpPrinter(*FRun);
     FPrinter = FRun.get();

@@ -46,12 +46,14 @@ public:
     // when one ended it).
     std::vector<std::unique_ptr<TBitmap>> TakePreviewPages() { return std::move(FPreview); }
     // Lines of text a page holds with the current font, margins and
-    // orientation (one of them goes to the title row).
+    // orientation (one of them goes to the title row). The hourglass shows
+    // while the printer is asked.
     int LinesPerPage();
 
     // The page engine, for callers drawing their own report: InitDoc sets up
     // the printer (or preview) and the page measures, with StartDoc also the
-    // document and the first page's header; FinalizeDoc ends the document
+    // document and the first page's header, showing the hourglass while it
+    // runs; FinalizeDoc ends the document
     // (Abort drops it) and gives the pages to PageCount/TakePreviewPages.
     void InitDoc(bool StartDoc);
     void FinalizeDoc(bool Abort);

@@ -3,12 +3,14 @@
 #include "components/stringgrid/rStringGridEd.h"
 #include "components/stringgrid/rStringGridEdColumn.h"
 #include "platform/print/TPrinter.h"
+#include "platform/rtl/Exception.h"
 #include "platform/ui/DBGrids.h"
 #include "tests/output/ExportFixture.h"
 #include "tests/output/PageInk.h"
 
 #include <QDir>
 #include <cmath>
+#include <map>
 #include <QRgb>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -337,4 +339,46 @@ TEST(PrintDirect, SourceStylesKeepThePrintFontsSize)
     const int values = FineInkRows(p, stRecView, view.View);
     p.UseColors = true;
     EXPECT_GE(FineInkRows(p, stRecView, view.View), values * 9 / 10) << "the view's values in its style as high";
+}
+
+// Setting up the printer and the page shows the hourglass for that set-up and
+// no longer: the title row drawn as the document starts sees it, the rows
+// after it see the operator's own cursor, and that cursor is back after the
+// page count and after a set-up that fails.
+TEST(PrintDirect, PageSetUpShowsTheHourglass)
+{
+    TForm form(nullptr);
+    TrStringGridEd* sg = MakeTitledStringGrid(form, {QStringLiteral("Name")}, {{QStringLiteral("Virtanen Aino")}});
+    std::map<int, TCursor> seen;  // by row, the title row 0
+    bool fail = false;
+    sg->OnGetCellParams = [&](TrStringGridEd*, int, bool&, TColor&, TFont*, int ARow) {
+        seen[ARow] = Screen->Cursor();
+        if (fail)
+            throw Exception(QStringLiteral("Title style unavailable"));
+    };
+    Screen->SetCursor(crHandPoint);
+    TDBPrintDirect p;
+    p.PreviewMaxWidth = 800;
+
+    ASSERT_TRUE(p.ExecuteSource(stStringGrid, sg));
+    EXPECT_EQ(seen[0], crHourGlass) << "the title row of a run";
+    EXPECT_EQ(seen[1], crHandPoint) << "the data row";
+    EXPECT_EQ(Screen->Cursor(), crHandPoint);
+
+    // the page engine called by calling code
+    seen.clear();
+    ASSERT_TRUE(p.TakeSource(stStringGrid, sg));
+    p.InitDoc(true);
+    EXPECT_EQ(seen[0], crHourGlass);
+    EXPECT_EQ(Screen->Cursor(), crHandPoint);
+    p.FinalizeDoc(true);
+
+    fail = true;
+    EXPECT_THROW(p.InitDoc(true), Exception);
+    EXPECT_EQ(Screen->Cursor(), crHandPoint) << "after a failed set-up";
+    p.FinalizeDoc(true);
+
+    EXPECT_GE(p.LinesPerPage(), 2);
+    EXPECT_EQ(Screen->Cursor(), crHandPoint) << "after the page count";
+    Screen->SetCursor(crDefault);
 }
