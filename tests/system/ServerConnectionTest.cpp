@@ -3,6 +3,7 @@
 // the same database at the same moment.
 
 #include "data/vrkDataModule.h"
+#include "data/vrkDbMethod.h"
 #include "app/vrkMainForm.h"
 #include "tests/support/DataModuleFixture.h"
 #include "resources/SafeguardTexts.h"
@@ -183,4 +184,43 @@ TEST_F(ServerConnection, AWrongPasswordIsRefusedByTheServer)
     con.UserName = TFirebirdServer::User();
     con.Password = QStringLiteral("wrong");
     EXPECT_ANY_THROW(con.Open());
+}
+
+// The look for a commit whose answer was lost runs on the method's own
+// transaction waiting for other transactions' rows (record version off);
+// afterwards that transaction starts reading past them again (record version
+// on), whether the look found the work stored or failed.
+TEST_F(ServerConnection, TheLostCommitLookPutsTheRecordVersionModeBack)
+{
+    for (const bool lookFails : {false, true}) {
+        SCOPED_TRACE(lookFails ? "the look fails" : "the look finds the work stored");
+        TCommitAnswerLoss wire(Server->Port());
+        TFbConnection connection;
+        connection.DatabaseName = wire.Remote(Path);
+        connection.UserName = TFirebirdServer::User();
+        connection.Password = TFirebirdServer::Password();
+        TFbTransaction transaction;
+        transaction.SetConnection(&connection);
+        bool looked = false, lookRecordVersion = true;
+        TDbMethodOptions options;
+        options.StoredAfterAll = [&] {
+            looked = true;
+            lookRecordVersion = transaction.RecordVersion;
+            if (lookFails)
+                throw EDatabaseError(QStringLiteral("The look could not read."));
+            return true;
+        };
+        QString failure;
+        const bool ended = EndsWithin(wire, 60000, [&] {
+            connection.Open();
+            wire.CutAtNextCommit(TCommitAnswerLoss::TFate::Taken);
+            failure = RunDbMethod(QStringLiteral("storeTest"), transaction, [] {}, options);
+        });
+        ASSERT_TRUE(ended);
+        ASSERT_TRUE(looked);
+        EXPECT_FALSE(lookRecordVersion) << "the look waits for the old connection's transaction";
+        EXPECT_EQ(failure.contains(txt::DbCommitUnknown), lookFails) << failure.toStdString();
+        EXPECT_TRUE(transaction.RecordVersion);
+        connection.Close();
+    }
 }
