@@ -44,7 +44,7 @@ inline void RunThisTestOnXDisplay(int Width = 1280, int Height = 1024)
     if (!child.waitForFinished(90000)) {
         child.kill();
         child.waitForFinished(5000);
-        ADD_FAILURE() << "the test on the X display did not end";
+        ADD_FAILURE() << "the test on the X display did not end:\n" << child.readAll().toStdString();
         return;
     }
     const QByteArray out = child.readAll();
