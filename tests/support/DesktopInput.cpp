@@ -1,4 +1,7 @@
 #include "tests/support/DesktopInput.h"
+#ifdef SORVEX_WINDOW_MANAGER_MENU
+#include "tests/support/WindowManagerMenu.h"
+#endif
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -73,9 +76,15 @@ bool TDesktopInput::MinimizeByWindowManager()
 {
     if (!Keys(QStringLiteral("alt+space")))
         return false;
-    // the menu is up before its key
-    QThread::msleep(300);
-    return Keys(QStringLiteral("n"));
+#ifdef SORVEX_WINDOW_MANAGER_MENU
+    // the menu takes its key once it is up, and is gone once the window
+    // manager has taken the key
+    return WaitWindowManagerMenu(FDisplay, true, 10000, FLastError) && Keys(QStringLiteral("n"))
+           && WaitWindowManagerMenu(FDisplay, false, 10000, FLastError);
+#else
+    FLastError = QStringLiteral("built without the X library: the window manager's menu cannot be seen");
+    return false;
+#endif
 }
 
 bool TDesktopInput::Restore(const QString& Title, bool Activate)
