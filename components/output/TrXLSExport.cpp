@@ -623,12 +623,14 @@ bool TrXLSExport::RunSheet()
             WalkTree([this](const QString& Text, int Depth) { WriteTreeNode(Text, Depth); });
         else if (!WalkSource([this](int) { WriteRow(); }))
             return false;
-        if (FExported > 0)
-            AddConditionalFormats();
+        AddConditionalFormats();
         if (FExported > 0)
             SetExportedDataRange(FFirstDataRow + 1, FStartCol, FExported, std::max(1, int(FN.size())));
         if (Has(xleAddSumRow) && FExported > 0)
             WriteSumRow();
+    } else {
+        // the columns' conditional formats are prepared all the same
+        AddConditionalFormats();
     }
     const int blockRows = FRow - (FStartRow - 1);
     const int blockCols = std::max({1, int(FN.size()), int(FTextLen.size())});

@@ -217,10 +217,24 @@ void TrXLSExport::UsedRangeAutoFit(int MaxWidth, int MaxHeight, bool SetColumnWi
             RowAutoFit(r + 1, MaxHeight);
 }
 
+namespace {
+
+// A sheet is shown and printed at 10 to 400 per cent; the spreadsheet
+// refuses any other zoom and leaves the sheet as it was.
+void CheckZoom(int Zoom)
+{
+    if (Zoom < 10 || Zoom > 400)
+        throw Exception(QStringLiteral("Cannot set the zoom %1: a sheet is zoomed 10 to 400 per cent.").arg(Zoom));
+}
+
+}  // namespace
+
 void TrXLSExport::SetPageZoom(int Zoom, int FitToPagesTall, int FitToPagesWide, int Orientation)
 {
     Guard([&] {
         TXlsxSheet* s = Target();
+        if (Zoom >= 1)
+            CheckZoom(Zoom);
         if (Zoom < 1) {
             s->PrintZoom = 0;
             s->FitTall = std::max(0, FitToPagesTall);
@@ -237,7 +251,11 @@ void TrXLSExport::SetPageZoom(int Zoom, int FitToPagesTall, int FitToPagesWide, 
 void TrXLSExport::SetWindowZoom(int Zoom)
 {
     if (Zoom != 0)
-        Guard([&] { Target()->WindowZoom = Zoom; });
+        Guard([&] {
+            TXlsxSheet* s = Target();
+            CheckZoom(Zoom);
+            s->WindowZoom = Zoom;
+        });
 }
 
 QString TrXLSExport::ShortDateFormatIn(const QString& Day, const QString& Month, const QString& Year)

@@ -102,9 +102,12 @@ void TrXLSExport::CellColors(const TExportColumn& C, TXlsxFormat& F, bool& HideT
             plain(col->Color(), *col->Font());
     auto* g = dynamic_cast<TrDBGrid*>(DBGrid);
     if (Has(xleUseCellsColor) && g && C.Field) {
+        // the grid changes the window's colours where a cell condition
+        // holds; a cell it leaves as they are keeps its column's colours
+        SetDefaultColors();
         TFont font;
-        font.Assign(*g->Font());
-        TColor bg = g->Color();
+        font.Assign(CellFont);
+        TColor bg = BkColor;
         TDataImageDef image;
         GetOutputCellParams(g, C.Field, &font, bg, image);
         plain(bg, font);
@@ -218,6 +221,12 @@ void TrXLSExport::AddConditionalFormats()
             continue;
         const int kind = FieldKind(f);
         const TXlsxConditional c = Over(FFirstDataRow + 1, FStartCol + i, FRow - FFirstDataRow, 1);
+        // the settings are prepared for every such column; without data
+        // rows there are no cells to format (the title is no value)
+        const auto add = [&](const TXlsxConditional& Format) {
+            if (FExported > 0)
+                FSheet->AddConditional(Format);
+        };
         if (kind == 3) {
             TDatabarSetting s;
             TrDataBarText text = dbtValue;
@@ -227,12 +236,12 @@ void TrXLSExport::AddConditionalFormats()
             s.ShowValue = text != dbtNothing;
             if (OnPrepareDatabarEvent)
                 OnPrepareDatabarEvent(this, f, s);
-            FSheet->AddConditional(DatabarOf(c, s));
+            add(DatabarOf(c, s));
         } else if (kind == 4) {
             TColorScaleSetting s;
             if (OnPrepareColorScaleEvent)
                 OnPrepareColorScaleEvent(this, f, s);
-            FSheet->AddConditional(ColorScaleOf(c, s));
+            add(ColorScaleOf(c, s));
         } else if (kind == 5) {
             TIconSetSetting s;
             int steps = 0;
@@ -242,7 +251,7 @@ void TrXLSExport::AddConditionalFormats()
                 s.IconSetType = type == sbtSignalStrength ? (steps >= 5 ? 16 : 12) : 17;
             if (OnPrepareIconSetEvent)
                 OnPrepareIconSetEvent(this, f, s);
-            FSheet->AddConditional(IconSetOf(c, s));
+            add(IconSetOf(c, s));
         }
     }
 }

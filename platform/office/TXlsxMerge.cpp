@@ -13,6 +13,7 @@
 #include "platform/office/TXlsxWorkbook.h"
 #include "platform/office/XlsxPackage.h"
 #include "platform/office/XlsxPartXml.h"
+#include "platform/office/XlsxSheetRename.h"
 #include "platform/office/XlsxSheetSettings.h"
 #include "platform/office/XlsxStyles.h"
 
@@ -343,38 +344,6 @@ struct TClearedItems {
         return Row != INT_MAX;
     }
 
-    // A formula's text as the file holds it, back to plain characters: the
-    // named entities and numeric references ("&#10;", "&#x0A;"), in one pass
-    // so that "&amp;lt;" stays the text "&lt;".
-    static QString Unescape(const QString& Text)
-    {
-        static const QRegularExpression entity(QStringLiteral("&(lt|gt|quot|apos|amp|#[0-9]+|#[xX][0-9a-fA-F]+);"));
-        static const QHash<QString, QString> named{{QStringLiteral("lt"), QStringLiteral("<")},
-                                                   {QStringLiteral("gt"), QStringLiteral(">")},
-                                                   {QStringLiteral("quot"), QStringLiteral("\"")},
-                                                   {QStringLiteral("apos"), QStringLiteral("'")},
-                                                   {QStringLiteral("amp"), QStringLiteral("&")}};
-        QString out;
-        int at = 0;
-        for (auto it = entity.globalMatch(Text); it.hasNext();) {
-            const auto m = it.next();
-            const QString name = m.captured(1);
-            QString plain = named.value(name);
-            if (name.startsWith(QLatin1Char('#'))) {
-                const bool hex = name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X'));
-                bool ok = false;
-                const uint code = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
-                if (!ok || code == 0 || code > 0x10FFFF)
-                    continue;  // not a character: left as written
-                const char32_t c = code;
-                plain = QString::fromUcs4(&c, 1);
-            }
-            out += Text.mid(at, m.capturedStart() - at) + plain;
-            at = int(m.capturedEnd());
-        }
-        return out + Text.mid(at);
-    }
-
     // A conditional format whose range lost its first cells: its formulas
     // ("$C1>30" read from B1) moved with the new first cell, so that each
     // cell left still tests the cells it tested before ("$C6>30" from B6).
@@ -389,7 +358,7 @@ struct TClearedItems {
         for (auto it = formula.globalMatch(Element); it.hasNext();) {
             const auto m = it.next();
             const QString text = m.captured(3);
-            const QString plain = Unescape(text);
+            const QString plain = XmlUnescaped(text);
             const QString moved = ShiftFormula(plain, toRow - fromRow, toCol - fromCol);
             if (moved == plain)
                 continue;
@@ -1081,6 +1050,39 @@ void InsertDefinedNames(QString& Workbook, const QString& Names)
         Workbook.insert(Workbook.indexOf(QStringLiteral("</sheets>")) + 9, QStringLiteral("<definedNames>") + Names + QStringLiteral("</definedNames>"));
 }
 
+// The file's sheets the model renamed get their new names: in the workbook
+// part's list of sheets, and in every reference to them by the old name
+// (formulas of every sheet, names, charts, links, pivot sources), before
+// the changed sheets are merged in. Every other byte stays.
+void RenameSheetParts(TMerge& M, QString& Workbook, const TXlsxWorkbook& Book, const std::vector<TXlsxSheetEntry>& Kept)
+{
+    TSheetRenames renames;
+    for (const TXlsxSheetEntry& e : Kept)
+        for (int i = 0; i < Book.SheetCount(); ++i) {
+            const TXlsxSheet& s = *Book.Sheet(i);
+            if (s.SourcePart != e.Part || s.Name == e.Name)
+                continue;
+            renames.insert(e.Name.toCaseFolded(), s.Name);
+            const QRegularExpression entry(QStringLiteral("<sheet\\b[^>]*:id=\"%1\"[^>]*/>").arg(QRegularExpression::escape(e.RelId)));
+            const QRegularExpressionMatch m = entry.match(Workbook);
+            if (!m.hasMatch())
+                throw Exception(QStringLiteral("Bad workbook part: no sheet \"%1\".").arg(e.Name));
+            QString tag = m.captured(0);
+            SetAttr(tag, QStringLiteral("name"), Escape(s.Name));
+            Workbook.replace(m.capturedStart(), m.capturedLength(), tag);
+        }
+    if (renames.isEmpty())
+        return;
+    RenameSheetsInPart(Workbook, renames);
+    for (const QString& name : M.P.Names()) {
+        if (!name.endsWith(QLatin1String(".xml")) || name == QLatin1String("xl/workbook.xml"))
+            continue;
+        QString xml = M.Text(name);
+        if (RenameSheetsInPart(xml, renames))
+            M.Set(name, xml);
+    }
+}
+
 // The readers build the chain again; an old one naming changed cells would be an error.
 void DropCalcChain(TMerge& M)
 {
@@ -1173,6 +1175,7 @@ std::vector<QString> TXlsxWorkbook::SaveMerged(const QString& Temp) const
     std::vector<TXlsxSheetEntry> keptSheets;
     std::copy_if(oldSheets.begin(), oldSheets.end(), std::back_inserter(keptSheets), [&](const TXlsxSheetEntry& E) { return !deleted(E); });
     const bool changed = !fresh.empty() || removed;
+    RenameSheetParts(M, workbook, *this, keptSheets);
 
     int nextSheetId = NextSheetId(workbook);
     for (size_t k = 0; k < fresh.size(); ++k) {

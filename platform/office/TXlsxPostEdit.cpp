@@ -27,20 +27,50 @@ QString Ref(const TXlsxConditional& C)
     return one ? first : first + QLatin1Char(':') + TXlsxWorkbook::CellName(C.LastRow, C.LastColumn());
 }
 
-// The second and later value points of the icon set over C's range become
-// "number, greater or equal" points at the thresholds.
-void PutThresholds(QString& Sheet, const TXlsxConditional& C)
+// The icon set's own rule in the sheet part: libxlsxwriter puts every rule
+// over one range into one conditionalFormatting element, in the order they
+// were added, so the set is the element's icon-set rule of that place (Nth:
+// the icon sets over the same range added before it). The rules beside it
+// (a data bar, a colour scale, another icon set) are no part of it.
+struct TIconRule {
+    int Block = -1, BlockEnd = -1;  // the element
+    int Start = -1, End = -1;       // the rule
+};
+
+TIconRule FindIconRule(const QString& Sheet, const TXlsxConditional& C, int Nth)
 {
+    TIconRule r;
+    const QString endTag = QStringLiteral("</conditionalFormatting>");
     const int block = int(Sheet.indexOf(QStringLiteral("<conditionalFormatting sqref=\"%1\">").arg(Ref(C))));
     if (block < 0)
-        return;
-    const int end = int(Sheet.indexOf(QStringLiteral("</conditionalFormatting>"), block));
-    const int set = int(Sheet.indexOf(QStringLiteral("<iconSet"), block));
-    if (set < 0 || set > end)
+        return r;
+    const int blockEnd = int(Sheet.indexOf(endTag, block));
+    if (blockEnd < 0)
+        return r;
+    int at = block;
+    for (int n = 0; n <= Nth; ++n) {
+        at = int(Sheet.indexOf(QStringLiteral("<cfRule type=\"iconSet\""), n == 0 ? at : at + 1));
+        if (at < 0 || at > blockEnd)
+            return r;
+    }
+    const QString ruleEnd = QStringLiteral("</cfRule>");
+    const int end = int(Sheet.indexOf(ruleEnd, at));
+    if (end < 0 || end > blockEnd)
+        return r;
+    r = {block, blockEnd + int(endTag.size()), at, end + int(ruleEnd.size())};
+    return r;
+}
+
+// The second and later value points of the icon set's rule become "number,
+// greater or equal" points at the thresholds.
+void PutThresholds(QString& Sheet, const TXlsxConditional& C, const TIconRule& R)
+{
+    const int set = int(Sheet.indexOf(QStringLiteral("<iconSet"), R.Start));
+    if (set < 0 || set > R.End)
         return;
     const int setEnd = int(Sheet.indexOf(QStringLiteral("</iconSet>"), set));
     const int first = int(Sheet.indexOf(QStringLiteral("<cfvo "), set));
-    if (setEnd < 0 || first < 0 || first > setEnd)
+    if (setEnd < 0 || setEnd > R.End || first < 0 || first > setEnd)
         return;
     const int firstEnd = int(Sheet.indexOf(QStringLiteral("/>"), first)) + 2;
     const int icons = int(Sheet.mid(set, setEnd - set).count(QStringLiteral("<cfvo ")));
@@ -62,17 +92,15 @@ bool IsNewerIconSet(const TXlsxConditional& C)
 // Three stars, three triangles and five boxes exist only in the newer
 // readers' own list of conditional formats: the set libxlsxwriter wrote in
 // their place (one of as many icons) moves there under its own name, with
-// the thresholds or the set's own percentages.
-void PutNewerIconSet(QString& Sheet, const TXlsxConditional& C)
+// the thresholds or the set's own percentages. The element it leaves goes
+// when the set was its only rule.
+void PutNewerIconSet(QString& Sheet, const TXlsxConditional& C, const TIconRule& R)
 {
-    const int block = int(Sheet.indexOf(QStringLiteral("<conditionalFormatting sqref=\"%1\">").arg(Ref(C))));
-    if (block < 0)
-        return;
-    const QString endTag = QStringLiteral("</conditionalFormatting>");
-    const int end = int(Sheet.indexOf(endTag, block)) + int(endTag.size());
     static const QRegularExpression priorityRe(QStringLiteral("priority=\"(\\d+)\""));
-    const QString priority = priorityRe.match(Sheet.mid(block, end - block)).captured(1);
-    Sheet.remove(block, end - block);
+    const QString priority = priorityRe.match(Sheet.mid(R.Start, R.End - R.Start)).captured(1);
+    Sheet.remove(R.Start, R.End - R.Start);
+    if (Sheet.mid(R.Block, R.BlockEnd - (R.End - R.Start) - R.Block).indexOf(QStringLiteral("<cfRule")) < 0)
+        Sheet.remove(R.Block, R.BlockEnd - (R.End - R.Start) - R.Block);
     static const char* const names[] = {"3Stars", "3Triangles", "5Boxes"};
     const int icons = TXlsxConditional::IconCount(C.IconSetType);
     QString points;
@@ -89,6 +117,27 @@ void PutNewerIconSet(QString& Sheet, const TXlsxConditional& C)
                    .arg(priority.isEmpty() ? QStringLiteral("1") : priority, QUuid::createUuid().toString().toUpper(),
                         QLatin1String(names[C.IconSetType - 18]), C.IconsOnly ? QStringLiteral(" showValue=\"0\"") : QString(), points,
                         Ref(C)));
+}
+
+// Each icon set's thresholds and newer set put into its own rule; from the
+// last set to the first, so that a rule taken out moves none still to come.
+void PutIconSets(QString& Sheet, const std::vector<TXlsxConditional>& Conditionals)
+{
+    const auto isIcons = [](const TXlsxConditional& C) { return C.Kind == TXlsxConditional::TKind::IconSet; };
+    for (size_t i = Conditionals.size(); i-- > 0;) {
+        const TXlsxConditional& c = Conditionals[i];
+        if (!isIcons(c) || (c.Thresholds.empty() && !IsNewerIconSet(c)))
+            continue;
+        const int nth = int(std::count_if(Conditionals.begin(), Conditionals.begin() + std::ptrdiff_t(i),
+                                          [&](const TXlsxConditional& O) { return isIcons(O) && Ref(O) == Ref(c); }));
+        const TIconRule rule = FindIconRule(Sheet, c, nth);
+        if (rule.Start < 0)
+            continue;
+        if (IsNewerIconSet(c))
+            PutNewerIconSet(Sheet, c, rule);
+        else
+            PutThresholds(Sheet, c, rule);
+    }
 }
 
 // A shadow for the pictures of the drawing whose flags are set, in the
@@ -167,11 +216,7 @@ void TXlsxWorkbook::PostEdit(const QString& FileName, const std::vector<int>& Sh
             continue;
         const QString part = list[k].Part;
         QString sheet = QString::fromUtf8(p.Part(part));
-        for (const TXlsxConditional& c : s.Conditionals())
-            if (IsNewerIconSet(c))
-                PutNewerIconSet(sheet, c);
-            else if (c.Kind == TXlsxConditional::TKind::IconSet && !c.Thresholds.empty())
-                PutThresholds(sheet, c);
+        PutIconSets(sheet, s.Conditionals());
         if (ResultsToEdit(s))
             EditFormulaResults(sheet, [&s](const QString& Ref, const QString&) { return StoredResult(s, Ref); });
         p.Put(part, sheet.toUtf8());

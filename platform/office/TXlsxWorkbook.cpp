@@ -71,6 +71,10 @@ void TXlsxSheet::SetFormula(int Row, int Col, const QString& Formula, double Res
 
 void TXlsxSheet::SetFormula(int Row, int Col, const QString& Formula, TResultKind Kind, double Number, const QString& Result, int Format)
 {
+    // a sheet renamed before this formula is written is renamed in the
+    // formulas written before it alone
+    if (FBook && !FReading)
+        FBook->SyncRenames();
     ValueChanged(Row, Col);
     Changed(Row, Col);
     Push({Row, Col, TKind::Formula, Format, Number, Formula, Kind, Result});
@@ -418,6 +422,7 @@ void TXlsxWorkbook::DeleteSheet(int Index)
 {
     if (Index < 0 || Index >= SheetCount())
         return;
+    SyncRenames();
     if (!FSheets[size_t(Index)]->SourcePart.isEmpty())
         FDeletedSheets.push_back({FSheets[size_t(Index)]->Name, FSheets[size_t(Index)]->SourcePart});
     FSheets.erase(FSheets.begin() + Index);
@@ -443,6 +448,7 @@ void TXlsxWorkbook::DefineName(const QString& AName, const QString& Ref)
     // written as a reference writes it, so that either spelling finds it
     const int bang = int(AName.lastIndexOf(QLatin1Char('!')));
     const QString Name = bang < 0 ? AName : QuoteSheet(LocalNameSheet(AName)) + AName.mid(bang);
+    SyncRenames();
     for (TDefinedName& d : DefinedNames)
         if (d.Name.compare(Name, Qt::CaseInsensitive) == 0) {
             d.Ref = Ref;
@@ -452,8 +458,9 @@ void TXlsxWorkbook::DefineName(const QString& AName, const QString& Ref)
     DefinedNames.push_back({Name, Ref, true});
 }
 
-QString TXlsxWorkbook::NameRef(const QString& Name) const
+QString TXlsxWorkbook::NameRef(const QString& Name)
 {
+    SyncRenames();
     for (const TDefinedName& d : DefinedNames)
         if (d.Name.compare(Name, Qt::CaseInsensitive) == 0)
             return d.Ref;
@@ -511,6 +518,7 @@ TXlsxSheet* TXlsxWorkbook::AddSheet(const QString& Name)
 {
     // sheet names are unique without regard to case: readers take a workbook
     // with two sheets of one name for a damaged file
+    SyncRenames();
     if (!Name.isEmpty() && IndexOfSheet(Name) >= 0)
         throw Exception(QStringLiteral("The sheet name \"%1\" is already taken.").arg(Name));
     QString name = Name;
@@ -777,15 +785,13 @@ void TXlsxWorkbook::WriteBook(const QString& FileName, const std::vector<int>& S
 
 bool TXlsxWorkbook::CanMerge() const
 {
-    // a workbook read from a file that is still there and still holds every
-    // sheet the file had, under the same names, but for the sheets deleted
+    // a workbook read from a file whose package it holds, with every sheet
+    // of the file still there (renamed or not) but for the sheets deleted
     if (FSourceFile.isEmpty() || FSourcePackage.isEmpty())
         return false;
-    const auto same = [](const QString& A, const QString& B) { return A.compare(B, Qt::CaseInsensitive) == 0; };
-    for (const QString& name : FSourceSheets) {
-        const bool held = std::any_of(FSheets.begin(), FSheets.end(),
-                                      [&](const auto& s) { return !s->SourcePart.isEmpty() && same(s->Name, name); });
-        const bool deleted = std::any_of(FDeletedSheets.begin(), FDeletedSheets.end(), [&](const auto& d) { return same(d.Name, name); });
+    for (const QString& part : FSourceSheets) {
+        const bool held = std::any_of(FSheets.begin(), FSheets.end(), [&](const auto& s) { return s->SourcePart == part; });
+        const bool deleted = std::any_of(FDeletedSheets.begin(), FDeletedSheets.end(), [&](const auto& d) { return d.Part == part; });
         if (!held && !deleted)
             return false;
     }
@@ -794,6 +800,16 @@ bool TXlsxWorkbook::CanMerge() const
 
 void TXlsxWorkbook::Save(const QString& FileName)
 {
+    SyncRenames();
+    CheckSheetNames();
+    // a workbook read from a file keeps what the model does not hold
+    // (pictures, charts, merged cells, notes, links, validations, styles)
+    // only by merging into the file's package; written anew it would lose
+    // all of it, so it is not written at all
+    if (!FSourceFile.isEmpty() && !CanMerge())
+        throw Exception(QStringLiteral("Cannot save workbook \"%1\": the sheets no longer match those of the file \"%2\" it was read from, "
+                                       "and writing it anew would lose its pictures, charts, merged cells and notes. The workbook was not saved.")
+                            .arg(FileName, FSourceFile));
     const QFileInfo target(FileName);
     QTemporaryFile tmp(target.absoluteDir().filePath(QStringLiteral(".xlsx-XXXXXX")));
     if (!tmp.open())
@@ -840,6 +856,6 @@ void TXlsxWorkbook::Save(const QString& FileName)
     for (size_t i = 0; i < FSheets.size(); ++i) {
         FSheets[i]->SourcePart = i < parts.size() ? parts[i] : QString();
         FSheets[i]->MarkRead();
-        FSourceSheets.push_back(FSheets[i]->Name);
+        FSourceSheets.push_back(FSheets[i]->SourcePart);
     }
 }

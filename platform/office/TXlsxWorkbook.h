@@ -137,7 +137,11 @@ public:
     };
 
     explicit TXlsxSheet(const QString& AName, const std::vector<TXlsxFormat>* AFormats = nullptr)
-        : Name(AName), FFormats(AFormats) {}
+        : Name(AName), FFormats(AFormats), FKnownName(AName) {}
+    // The sheet's name. Renaming the sheet takes the references to it along,
+    // in the workbook's formulas and names and, on saving, in the file it
+    // was read from; a name the workbook cannot hold (empty, too long, with
+    // a character a sheet name refuses, another sheet's) fails the save.
     QString Name;
 
     // The most characters a cell holds; a longer text is cut and ends in CutMark.
@@ -363,6 +367,9 @@ private:
 
     const std::vector<TXlsxFormat>* FFormats = nullptr;
     TXlsxWorkbook* FBook = nullptr;  // the workbook the sheet belongs to
+    // The name the workbook's formulas and names refer to the sheet by: a
+    // Name set since is a rename they follow (TXlsxWorkbook::SyncRenames).
+    QString FKnownName;
     int FFirstChangedRow = 0;
     bool FSettingsChanged = false;
     int FReadZoom[2] = {0, 0};
@@ -444,7 +451,7 @@ public:
     // workbook name.
     static QString LocalNameSheet(const QString& Name);
     // What a name refers to (case ignored), empty when it is not defined.
-    QString NameRef(const QString& Name) const;
+    QString NameRef(const QString& Name);
 
     // Reads an existing .xlsx workbook in place of this one: its sheets with
     // their values (Booleans, shared formulas expanded), formulas, cell
@@ -483,6 +490,14 @@ private:
     // Writes the sheets of the list alone through libxlsxwriter.
     void WriteBook(const QString& FileName, const std::vector<int>& Sheets, bool WithNames) const;
     bool CanMerge() const;
+    // Brings the formulas and names of the workbook up to the sheets' names:
+    // the references to a renamed sheet follow it, as the spreadsheet
+    // application renames them at once.
+    void SyncRenames();
+    // Why the sheet's name cannot be saved; empty when it can.
+    QString SheetNameError(const TXlsxSheet& S) const;
+    // Raises, naming the sheet, when a sheet's name cannot be saved.
+    void CheckSheetNames() const;
     // Matches a formula that may look into other sheets: a reference with a
     // sheet name, a defined name, INDIRECT.
     QRegularExpression OtherSheetsFormula() const;
@@ -502,7 +517,7 @@ private:
     // bytes, so what the file held stays also when the file has been moved,
     // deleted or replaced since.
     QByteArray FSourcePackage;
-    std::vector<QString> FSourceSheets;  // the names of the sheets in the file
+    std::vector<QString> FSourceSheets;  // the parts of the sheets in the file
     // The sheets of the file deleted since it was read: name and part.
     struct TDeletedSheet {
         QString Name;

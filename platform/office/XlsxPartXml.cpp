@@ -23,6 +23,35 @@ void InsertBefore(QString& Xml, const QString& Text, const QStringList& Followin
     Xml.insert(at, Text);
 }
 
+QString XmlUnescaped(const QString& Text)
+{
+    static const QRegularExpression entity(QStringLiteral("&(lt|gt|quot|apos|amp|#[0-9]+|#[xX][0-9a-fA-F]+);"));
+    static const QHash<QString, QString> named{{QStringLiteral("lt"), QStringLiteral("<")},
+                                               {QStringLiteral("gt"), QStringLiteral(">")},
+                                               {QStringLiteral("quot"), QStringLiteral("\"")},
+                                               {QStringLiteral("apos"), QStringLiteral("'")},
+                                               {QStringLiteral("amp"), QStringLiteral("&")}};
+    QString out;
+    int at = 0;
+    for (auto it = entity.globalMatch(Text); it.hasNext();) {
+        const auto m = it.next();
+        const QString name = m.captured(1);
+        QString plain = named.value(name);
+        if (name.startsWith(QLatin1Char('#'))) {
+            const bool hex = name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X'));
+            bool ok = false;
+            const uint code = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+            if (!ok || code == 0 || code > 0x10FFFF)
+                continue;  // not a character: left as written
+            const char32_t c = code;
+            plain = QString::fromUcs4(&c, 1);
+        }
+        out += Text.mid(at, m.capturedStart() - at) + plain;
+        at = int(m.capturedEnd());
+    }
+    return out + Text.mid(at);
+}
+
 // The children of a worksheet part in the order the schema gives them.
 static const QStringList SheetOrder = {
     QStringLiteral("sheetPr"),         QStringLiteral("dimension"),       QStringLiteral("sheetViews"),     QStringLiteral("sheetFormatPr"),

@@ -12,6 +12,10 @@ QString Attr(const QString& Tag, const QString& Name);
 void SetAttr(QString& Tag, const QString& Name, const QString& Value);
 // The start tag of an element.
 QString StartTag(const QString& Element);
+// An element's text or an attribute's value as the file holds it, back to
+// plain characters: the named entities and the numeric character references
+// ("&#10;", "&#x0A;"), in one pass so that "&amp;lt;" stays the text "&lt;".
+QString XmlUnescaped(const QString& Text);
 
 // The first element <Tag ...>...</Tag> or <Tag .../> of Xml; false when none.
 bool FindElement(const QString& Xml, const QString& Tag, int& Start, int& Length);

@@ -432,6 +432,28 @@ TEST(LibreOfficeOpens, FilledFormulaGroupsAndDeletedSheetsKeepTheRest)
     EXPECT_TRUE(kept.contains(QStringLiteral("Laine Sami,37.5"))) << kept.toStdString();
 }
 
+// A sheet of an opened workbook renamed and saved opens in LibreOffice
+// under its new name, and a formula of another sheet that read it still
+// computes its total.
+TEST(LibreOfficeOpens, ARenamedSheetIsReadByItsNewName)
+{
+    QTemporaryDir dir, profile;
+    const QString file = dir.filePath(QStringLiteral("results.xlsx"));
+    MakeResultsTemplate(file, true);
+    TrXLSExport x;
+    ASSERT_TRUE(x.OpenFile(false, file));
+    ASSERT_TRUE(TotalTheTimesAndRenameResults(x, QStringLiteral("Tulokset 2026")));
+    x.SetCellValue(3, 2, 40);
+    ASSERT_TRUE(x.SelectSheet(false, QStringLiteral("Ohje")));
+    ASSERT_TRUE(x.SaveCloseFile(true, true));
+    QString why;
+    const QString csv = ConvertToCsv(file, profile.path(), why);
+    if (csv.isEmpty() && why.startsWith(QStringLiteral("soffice")))
+        GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
+    // 30 + 40 + 35 + 37.5
+    EXPECT_TRUE(csv.contains(QStringLiteral("Täytä tulokset\n142.5"))) << csv.toStdString() << why.toStdString();
+}
+
 // A template's centred title made bold keeps its look in LibreOffice: bold
 // now, and still centred.
 TEST(LibreOfficeOpens, ATemplateCellMadeBoldKeepsItsLook)
@@ -956,8 +978,8 @@ TEST(LibreOfficeOpens, APastedTotalShowsTheSumOfTheCellsItNowReads)
 }
 
 // Text, Boolean and error results of formulas stored by a workbook the
-// program wrote whole (an opened one with a sheet renamed) show in
-// LibreOffice as they were.
+// program wrote whole show in LibreOffice as they were, also after the
+// workbook was opened, a sheet renamed and saved into it again.
 TEST(LibreOfficeOpens, FormulaResultsOfAWorkbookWrittenWholeShow)
 {
     QTemporaryDir dir, profile;

@@ -5,6 +5,7 @@
 #include "tests/output/ExportFixture.h"
 
 #include <QFile>
+#include <cmath>
 #include <xlsxwriter.h>
 
 void MakeUserWorkbook(const QString& FileName)
@@ -378,4 +379,15 @@ bool CopyTotalChangeAndPasteBack(TrXLSExport& X)
         return false;
     X.SetCellValue(2, 1, 25);
     return X.PasteClipboardToCells();
+}
+
+bool TotalTheTimesAndRenameResults(TrXLSExport& X, const QString& NewName)
+{
+    if (!X.SelectSheet(false, QStringLiteral("Ohje")))
+        return false;
+    X.Worksheet()->SetFormula(1, 0, QStringLiteral("SUM(Results!B2:B5)"), std::nan(""));
+    if (!X.SelectSheet(false, QStringLiteral("Results")))
+        return false;
+    X.Worksheet()->Name = NewName;
+    return true;
 }

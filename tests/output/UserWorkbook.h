@@ -89,3 +89,9 @@ void MakeCopiedTotalSheet(const QString& FileName);
 // copied result no longer holds) and pastes the copy back at A4; false when
 // a step failed.
 bool CopyTotalChangeAndPasteBack(TrXLSExport& X);
+
+// On the results template with its guide opened in X: the total of the
+// times on "Ohje" (A2 =SUM(Results!B2:B5), no result yet), then "Results"
+// renamed through the worksheet to NewName and left the target; false when
+// a step failed.
+bool TotalTheTimesAndRenameResults(TrXLSExport& X, const QString& NewName);

@@ -1,4 +1,5 @@
 #include "components/base/rdlg.h"
+#include "components/grid/TCellParamsCondList.h"
 #include "components/output/TrXLSExport.h"
 #include "platform/office/TXlsxWorkbook.h"
 #include "platform/office/XlsxPackage.h"
@@ -13,6 +14,7 @@
 #include "tests/output/XlsxReadBack.h"
 
 #include <QBuffer>
+#include <cmath>
 #include <functional>
 #include <vector>
 #include <QCoreApplication>
@@ -400,6 +402,75 @@ TEST_F(XlsxExport, GridColoursAndConditionalFormats)
     EXPECT_TRUE(r.SheetXml.contains(QStringLiteral("<colorScale>")));
 }
 
+// Cell colours start from the window's colours: a grid of another colour
+// colours only the cells its conditions mark, and a column keeps its own
+// colour (the grid's where the column has none) in the other rows.
+TEST_F(XlsxExport, CellColoursAreTheGridsConditionsOverTheColumnColours)
+{
+    auto d = MakeResultsTable(4);
+    TExportGrid g(d.get());
+    g.Grid->SetColor(TColor(0xFFFF00));  // the grid itself is light blue
+    TColumn* club = g.Grid->Columns()->Items(3);
+    ASSERT_EQ(club->FieldName(), QStringLiteral("CLUB"));
+    club->SetColor(TColor(0x00FFFF));  // yellow
+    g.Grid->OptionsEx2().CellCondition.Active = true;
+    TCellParamsCond* rule = g.Grid->CellParamsCondList().Add();
+    rule->FieldName = QStringLiteral("ID");
+    rule->CondOperator = cpoEqual;
+    rule->Value = QStringLiteral("2");
+    rule->BkColor = TColor(0x0000FF);  // red
+    rule->WholeRow = true;
+    x.SetOption(xleUseCellsColor, true);
+    x.SetOption(xleSetBkColor, true);
+    for (const bool columns : {false, true}) {
+        SCOPED_TRACE(columns ? "with the column colours" : "cell colours alone");
+        x.SetOption(xleUseColumnsColor, columns);
+        ASSERT_NO_FATAL_FAILURE(ExportAndRead(g.Grid, columns ? "columns.xlsx" : "cells.xlsx"));
+        for (int row = 2; row <= 5; ++row)
+            for (const char* col : {"A", "C", "D"}) {
+                const QString cell = QString::fromLatin1(col) + QString::number(row);
+                const QString column = !columns ? QString() : cell.startsWith(QLatin1Char('D')) ? QStringLiteral("FFFFFF00") : QStringLiteral("FF00FFFF");
+                EXPECT_EQ(r.Cells.value(cell).Fill, row == 3 ? QStringLiteral("FFFF0000") : column) << cell.toStdString();  // row 3: ID 2
+            }
+    }
+}
+
+// An export without data rows prepares each conditional format column's
+// settings through its event, and puts no format over the title.
+TEST_F(XlsxExport, NoDataRowsPrepareTheConditionalFormatsButAddNone)
+{
+    auto d = MakeResultsTable(0);
+    TExportGrid g(d.get());
+    g.Grid->FieldsAsDataBar.Add(QStringLiteral("KM=4;6;2;$0000FF00;$00FF0000"));
+    g.Grid->FieldsAsStatusBar.Add(QStringLiteral("PLACE=5;4;$00C0C0C0;$00008000"));
+    x.GetFieldType = [](TComponent*, TField* F, int& Kind) {
+        if (F->FieldName() == QLatin1String("SECS"))
+            Kind = 4;
+    };
+    int bars = 0, scales = 0, icons = 0;
+    x.OnPrepareDatabarEvent = [&](TComponent*, TField* F, TDatabarSetting& S) {
+        ++bars;
+        EXPECT_EQ(F->FieldName(), QStringLiteral("KM"));
+        EXPECT_EQ(S.MinValue, 4);  // loaded from the grid first
+    };
+    x.OnPrepareColorScaleEvent = [&](TComponent*, TField*, TColorScaleSetting&) { ++scales; };
+    x.OnPrepareIconSetEvent = [&](TComponent*, TField*, TIconSetSetting& S) {
+        ++icons;
+        EXPECT_EQ(S.IconSetType, 16);
+    };
+    for (const bool structure : {false, true}) {
+        SCOPED_TRACE(structure ? "structure only" : "no records");
+        bars = scales = icons = 0;
+        x.ExportStructureOnly = structure;
+        ASSERT_NO_FATAL_FAILURE(ExportAndRead(g.Grid, structure ? "structure.xlsx" : "empty.xlsx"));
+        EXPECT_EQ(bars, 1);
+        EXPECT_EQ(scales, 1);
+        EXPECT_EQ(icons, 1);
+        EXPECT_FALSE(r.SheetXml.contains(QStringLiteral("conditionalFormatting"))) << r.SheetXml.toStdString();
+        EXPECT_EQ(r.Cell("J1"), QStringLiteral("KM"));
+    }
+}
+
 // A coloured column is coloured down to its last data row: a record whose
 // fields are null leaves no white holes in it.
 TEST_F(XlsxExport, NullCellsOfAColouredColumnTakeItsColour)
@@ -541,11 +612,12 @@ struct TSheetShapes {
     int Charts = 0;     // charts of the drawing whose chart part is there
 };
 
-TSheetShapes ShapesOf(const QString& File)
+// The shapes of the workbook's sheet of that position.
+TSheetShapes ShapesOf(const QString& File, int Index = 0)
 {
     TSheetShapes out;
     TZipPackage p(File);
-    const QString part = ReadSheetList(p).at(0).Part;
+    const QString part = ReadSheetList(p).at(size_t(Index)).Part;
     out.Sheet = QString::fromUtf8(p.Part(part));
     const QString folder = part.left(part.lastIndexOf(QLatin1Char('/')) + 1);
     const QString rels = folder + QStringLiteral("_rels/") + part.mid(folder.size()) + QStringLiteral(".rels");
@@ -734,6 +806,96 @@ TEST_F(XlsxExport, DeletingASheetKeepsTheOtherSheetsAsTheyWere)
     ASSERT_EQ(book.SheetCount(), 1);
     EXPECT_EQ(book.Sheet(0)->Value(0, 0).toString(), QStringLiteral("Club results"));
     EXPECT_EQ(book.Sheet(0)->Value(4, 1).toDouble(), 37.5);
+}
+
+// A sheet of an opened workbook renamed through the worksheet, as calling
+// code renames it, is saved into its file under the new name: its merged
+// title, chart, logo and notes stay as the file had them, and the chart, the
+// sheet's own name and a formula of another sheet read it by its new name.
+TEST_F(XlsxExport, ARenamedSheetIsSavedIntoItsFile)
+{
+    const QString file = dir.filePath(QStringLiteral("results.xlsx"));
+    MakeResultsTemplate(file, true);
+    const auto kept = [](const QString& File) {
+        // the parts no rename reaches: pictures, notes, drawings
+        QMap<QString, QByteArray> parts;
+        TZipPackage p(File);
+        for (const QString& name : p.Names())
+            if (name.startsWith(QLatin1String("xl/media/")) || name.startsWith(QLatin1String("xl/comments"))
+                || name.startsWith(QLatin1String("xl/drawings/")))
+                parts[name] = p.Part(name);
+        return parts;
+    };
+    const QMap<QString, QByteArray> before = kept(file);
+    ASSERT_EQ(before.size(), 8) << QStringList(before.keys()).join(' ').toStdString();
+    {
+        TrXLSExport t;
+        ASSERT_TRUE(t.OpenFile(false, file));
+        ASSERT_TRUE(TotalTheTimesAndRenameResults(t, QStringLiteral("Tulokset 2026")));
+        t.SetCellValue(3, 2, 29.5);
+        // the sheet's own name goes with it
+        EXPECT_EQ(t.Workbook()->NameRef(QStringLiteral("'Tulokset 2026'!Times")), QStringLiteral("'Tulokset 2026'!$B$2:$B$5"));
+        ASSERT_TRUE(t.SaveCloseFile(true, true));
+    }
+    TZipPackage p(file);
+    const std::vector<TXlsxSheetEntry> sheets = ReadSheetList(p);
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_EQ(sheets[0].Name, QStringLiteral("Ohje"));
+    EXPECT_EQ(sheets[1].Name, QStringLiteral("Tulokset 2026"));
+    const TSheetShapes after = ShapesOf(file, 1);
+    EXPECT_TRUE(after.Sheet.contains(QStringLiteral("<mergeCell ref=\"A1:C1\""))) << after.Sheet.toStdString();
+    EXPECT_EQ(after.Pictures, 1) << after.Drawing.toStdString();
+    EXPECT_EQ(after.Charts, 1) << after.Drawing.toStdString();
+    EXPECT_EQ(ShapesOf(file, 0).Pictures, 1);
+    EXPECT_EQ(NotesOf(file), (QStringList{QStringLiteral("A3"), QStringLiteral("G10")}));
+    EXPECT_EQ(kept(file), before);
+    QString charts;
+    for (const QString& name : p.Names())
+        if (name.startsWith(QLatin1String("xl/charts/")))
+            charts += QString::fromUtf8(p.Part(name));
+    EXPECT_TRUE(charts.contains(QStringLiteral("<c:f>'Tulokset 2026'!$B$2:$B$5</c:f>"))) << charts.toStdString();
+    EXPECT_FALSE(charts.contains(QStringLiteral("Results!"))) << charts.toStdString();
+    const QString workbook = QString::fromUtf8(p.Part(QStringLiteral("xl/workbook.xml")));
+    EXPECT_TRUE(workbook.contains(QStringLiteral("<definedName name=\"Times\" localSheetId=\"1\">'Tulokset 2026'!$B$2:$B$5</definedName>")))
+        << workbook.toStdString();
+    EXPECT_TRUE(workbook.contains(QStringLiteral("<definedName name=\"Guide\">Ohje!$A$1</definedName>"))) << workbook.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(p.Part(sheets[0].Part)).contains(QStringLiteral("<f>SUM('Tulokset 2026'!B2:B5)</f>")));
+    ExpectWellFormed(file);
+    TXlsxWorkbook book;
+    book.Load(file);
+    EXPECT_EQ(book.Sheet(1)->Name, QStringLiteral("Tulokset 2026"));
+    EXPECT_EQ(book.Sheet(1)->Value(2, 1).toDouble(), 29.5);
+    EXPECT_EQ(book.Sheet(1)->Value(0, 0).toString(), QStringLiteral("Club results"));
+}
+
+// A sheet name the workbook cannot hold fails the save with the sheet
+// named, and the file stays as it was.
+TEST_F(XlsxExport, ASheetNameTheWorkbookCannotHoldFailsTheSave)
+{
+    const QString file = dir.filePath(QStringLiteral("results.xlsx"));
+    MakeResultsTemplate(file, true);
+    const QByteArray bytes = ReadAll(file);
+    for (const char* name : {"ohje", "Tulokset/2026", "", "'Tulokset'", "Tulokset ja väliajat kaikilta rasteilta"}) {
+        SCOPED_TRACE(name);
+        TrXLSExport t;
+        ASSERT_TRUE(t.OpenFile(false, file));
+        ASSERT_TRUE(t.SelectSheet(false, QStringLiteral("Results")));
+        t.Worksheet()->Name = QString::fromUtf8(name);
+        t.SetCellValue(3, 2, 29.5);
+        QStringList shown;
+        auto old = CollectBoxLines(shown);
+        EXPECT_FALSE(t.SaveCloseFile(false, true));
+        SetModalHook(old);
+        EXPECT_EQ(shown.value(0), QStringLiteral("MSExcel application error.")) << shown.join('|').toStdString();
+        EXPECT_TRUE(shown.join(' ').contains(QStringLiteral("Cannot save the sheet \"%1\"").arg(QString::fromUtf8(name))))
+            << shown.join('|').toStdString();
+        EXPECT_EQ(ReadAll(file), bytes);
+        // named again as it may be, it saves
+        t.Worksheet()->Name = QStringLiteral("Tulokset");
+        EXPECT_TRUE(t.SaveCloseFile(true, true));
+        EXPECT_EQ(ReadSheetList(TZipPackage(file)).at(1).Name, QStringLiteral("Tulokset"));
+        ASSERT_TRUE(WriteAll(file, bytes));
+    }
 }
 
 namespace {

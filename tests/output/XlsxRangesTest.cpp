@@ -291,6 +291,124 @@ TEST(XlsxRanges, EachIconSetTypeGivesItsOwnSetAndThresholds)
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
 }
 
+// Conditional formats over one block stand side by side: a data bar, a
+// colour scale and icon sets of the newer readers' list or with thresholds
+// each keep their own rule and points.
+TEST(XlsxRanges, ConditionalFormatsOverOneBlockStandSideBySide)
+{
+    QTemporaryDir dir;
+    TrXLSExport x;
+    ASSERT_TRUE(x.OpenFile(true, QString()));
+    for (int r = 1; r <= 5; ++r)
+        for (int c = 1; c <= 3; ++c)
+            x.SetCellValue(r, c, r * 10.0);
+    const auto icons = [](int Type, double First, double Second) {
+        TIconSetSetting s;
+        s.IconSetType = Type;
+        s.UseThresholds = true;
+        s.ThresholdValues[0] = First;
+        s.ThresholdValues[1] = Second;
+        return s;
+    };
+    // A: a data bar, then three stars
+    x.DatabarCells(1, 1, 5, 1, TDatabarSetting());
+    x.IconSetCells(1, 1, 5, 1, icons(18, 15, 35));
+    // B: a colour scale, then two sets of three arrows with thresholds of their own
+    x.ColorScaleCells(1, 2, 5, 1, TColorScaleSetting());
+    x.IconSetCells(1, 2, 5, 1, icons(1, 12, 22));
+    x.IconSetCells(1, 2, 5, 1, icons(3, 31, 41));
+    // C: three triangles, then five boxes
+    x.IconSetCells(1, 3, 5, 1, icons(19, 13, 23));
+    x.IconSetCells(1, 3, 5, 1, icons(20, 14, 24));
+    const QString fn = dir.filePath(QStringLiteral("side.xlsx"));
+    ASSERT_TRUE(x.SaveCloseFile(true, true, fn));
+    const QString xml = ReadXlsx(fn).SheetXml;
+    const auto block = [&](const QString& Ref) {
+        const int from = int(xml.indexOf(QStringLiteral("<conditionalFormatting sqref=\"%1\">").arg(Ref)));
+        return from < 0 ? QString() : xml.mid(from, xml.indexOf(QStringLiteral("</conditionalFormatting>"), from) - from);
+    };
+    const auto newer = [&](const QString& Ref) {
+        QStringList sets;
+        static const QRegularExpression item(QStringLiteral("<x14:conditionalFormatting[\\s>].*?</x14:conditionalFormatting>"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+        for (auto it = item.globalMatch(xml); it.hasNext();) {
+            const QString one = it.next().captured(0);
+            if (one.contains(QStringLiteral("<xm:sqref>%1</xm:sqref>").arg(Ref)) && one.contains(QStringLiteral("<x14:iconSet ")))
+                sets << one;
+        }
+        return sets;
+    };
+    const QString a = block(QStringLiteral("A1:A5"));
+    EXPECT_TRUE(a.contains(QStringLiteral("<cfRule type=\"dataBar\""))) << xml.toStdString();
+    EXPECT_FALSE(a.contains(QStringLiteral("iconSet"))) << a.toStdString();
+    const QStringList stars = newer(QStringLiteral("A1:A5"));
+    ASSERT_EQ(stars.size(), 1) << xml.toStdString();
+    EXPECT_TRUE(stars[0].contains(QStringLiteral("iconSet=\"3Stars\"")));
+    EXPECT_TRUE(stars[0].contains(QStringLiteral("<xm:f>15</xm:f></x14:cfvo><x14:cfvo type=\"num\"><xm:f>35</xm:f>"))) << stars[0].toStdString();
+
+    const QString b = block(QStringLiteral("B1:B5"));
+    EXPECT_TRUE(b.contains(QStringLiteral("<cfRule type=\"colorScale\""))) << b.toStdString();
+    const int arrows = int(b.indexOf(QStringLiteral("iconSet=\"3Arrows\""))), flags = int(b.indexOf(QStringLiteral("iconSet=\"3Flags\"")));
+    ASSERT_GE(arrows, 0) << b.toStdString();
+    ASSERT_GT(flags, arrows) << b.toStdString();
+    EXPECT_TRUE(b.mid(arrows, flags - arrows).contains(QStringLiteral("val=\"12\" gte=\"1\"/><cfvo type=\"num\" val=\"22\" gte=\"1\"/>")))
+        << b.toStdString();
+    EXPECT_TRUE(b.mid(flags).contains(QStringLiteral("val=\"31\" gte=\"1\"/><cfvo type=\"num\" val=\"41\" gte=\"1\"/>"))) << b.toStdString();
+
+    EXPECT_TRUE(block(QStringLiteral("C1:C5")).isEmpty()) << xml.toStdString();
+    const QStringList newerC = newer(QStringLiteral("C1:C5"));
+    ASSERT_EQ(newerC.size(), 2) << xml.toStdString();
+    EXPECT_TRUE(newerC.join(QString()).contains(QStringLiteral("iconSet=\"3Triangles\"")));
+    EXPECT_TRUE(newerC.join(QString()).contains(QStringLiteral("iconSet=\"5Boxes\"")));
+    EXPECT_TRUE(newerC.join(QString()).contains(QStringLiteral("<xm:f>13</xm:f>")));
+    EXPECT_TRUE(newerC.join(QString()).contains(QStringLiteral("<xm:f>24</xm:f>")));
+    QXmlStreamReader check(xml);
+    while (!check.atEnd())
+        check.readNext();
+    EXPECT_FALSE(check.hasError()) << check.errorString().toStdString();
+}
+
+// A zoom outside 10 to 400 per cent is refused with the application's
+// error, and the sheet's zoom and page set-up stay as they were; below 1
+// the page zoom fits the sheet to pages instead.
+TEST(XlsxRanges, AZoomOutsideItsRangeIsRefused)
+{
+    QTemporaryDir dir;
+    TShownBoxes boxes;
+    TrXLSExport x;
+    ASSERT_TRUE(x.OpenFile(true, QString()));
+    x.SetCellValue(1, 1, 1);
+    x.SetPageZoom(0, 2, 1, 2);
+    x.SetWindowZoom(150);
+    for (const int zoom : {5, 9, 401, 1000}) {
+        boxes.Lines.clear();
+        x.SetPageZoom(zoom, 1, 1, 1);
+        EXPECT_TRUE(boxes.Lines.contains(QStringLiteral("MSExcel application error."))) << zoom << boxes.Lines.join('|').toStdString();
+        x.SetWindowZoom(zoom);
+    }
+    EXPECT_EQ(boxes.Count, 8);
+    EXPECT_EQ(x.Worksheet()->WindowZoom, 150);
+    EXPECT_EQ(x.Worksheet()->PrintZoom, 0);
+    EXPECT_EQ(x.Worksheet()->FitTall, 2);
+    EXPECT_EQ(x.Worksheet()->FitWide, 1);
+    EXPECT_EQ(x.Worksheet()->Orientation, 2);
+    const QString fn = dir.filePath(QStringLiteral("zoom.xlsx"));
+    ASSERT_TRUE(x.SaveCloseFile(true, true, fn));
+    const QString xml = ReadXlsx(fn).SheetXml;
+    EXPECT_TRUE(xml.contains(QStringLiteral("<pageSetUpPr fitToPage=\"1\"/>"))) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("fitToHeight=\"2\""))) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("orientation=\"landscape\""))) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("zoomScale=\"150\""))) << xml.toStdString();
+    // the ends of the range are zooms
+    ASSERT_TRUE(x.OpenFile(true, QString()));
+    boxes.Count = 0;
+    x.SetPageZoom(10);
+    x.SetWindowZoom(400);
+    EXPECT_EQ(boxes.Count, 0);
+    EXPECT_EQ(x.Worksheet()->PrintZoom, 10);
+    EXPECT_EQ(x.Worksheet()->WindowZoom, 400);
+}
+
 TEST(XlsxRanges, ShortDatePictureFollowsTheLocale)
 {
     struct TCase {
@@ -1213,9 +1331,10 @@ TEST(XlsxRanges, TextsNearTheLimitFitWithTheirEscapes)
     }
 }
 
-// Formula results of every kind the program holds go into a workbook it
-// writes whole, new or opened with a sheet renamed: text, Boolean and
-// error results read back as they were before the save.
+// Formula results of every kind the program holds go into the workbook it
+// saves: a new one written whole, and an opened one whose renamed sheet
+// they are written into, merged into its file. Text, Boolean and error
+// results read back as they were before the save.
 TEST(XlsxRanges, FormulaResultsOfEveryKindAreStoredWhenTheWorkbookIsWrittenWhole)
 {
     using TResultKind = TXlsxSheet::TResultKind;
@@ -1255,18 +1374,23 @@ TEST(XlsxRanges, FormulaResultsOfEveryKindAreStoredWhenTheWorkbookIsWrittenWhole
     {
         TrXLSExport x;
         ASSERT_TRUE(x.OpenFile(false, first));
-        // the file's sheets cannot be merged into under new names: the
-        // workbook is written whole
         ASSERT_TRUE(x.SelectSheet(false, QStringLiteral("Toinen")));
         x.Worksheet()->Name = QStringLiteral("Kolmas");
-        x.SetCellValue(1, 1, 2);
+        for (int i = 0; i < count; ++i)
+            x.Worksheet()->SetFormula(i, 0, QLatin1String(cases[i].Formula), cases[i].Kind, cases[i].Number,
+                                      QLatin1String(cases[i].Result));
         ASSERT_TRUE(x.SaveCloseFile(true, true, second));
     }
     for (const QString& file : {first, second}) {
-        const QString xml = QString::fromUtf8(TZipPackage(file).Part(QStringLiteral("xl/worksheets/sheet1.xml")));
+        // the new workbook's first sheet, the opened one's renamed second
+        const int sheet = file == first ? 0 : 1;
+        TZipPackage package(file);
+        const TXlsxSheetEntry entry = ReadSheetList(package).at(size_t(sheet));
+        EXPECT_EQ(entry.Name, file == first ? QStringLiteral("Sheet1") : QStringLiteral("Kolmas"));
+        const QString xml = QString::fromUtf8(package.Part(entry.Part));
         TrXLSExport back;
         ASSERT_TRUE(back.OpenFile(false, file));
-        ASSERT_TRUE(back.SelectSheet(false, QString(), 1));
+        ASSERT_TRUE(back.SelectSheet(false, QString(), sheet + 1));
         for (int i = 0; i < count; ++i) {
             EXPECT_TRUE(xml.contains(QLatin1String(cases[i].Stored))) << cases[i].Formula << "\n" << xml.toStdString();
             const QVariant got = back.GetCellValue(i + 1, 1);
