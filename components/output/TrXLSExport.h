@@ -263,6 +263,9 @@ public:
     void ColumnAutoFit(int Col, int MaxWidth);
     void RowAutoFit(int Row, int MaxHeight);
     void UsedRangeAutoFit(int MaxWidth, int MaxHeight, bool SetColumnWidth, bool SetRowHeight);
+    // A zoom below 1 fits the page to pages instead; a zoom outside 10 to
+    // 400 per cent is refused with the application's error, the sheet left
+    // as it was.
     void SetPageZoom(int Zoom, int FitToPagesTall = 1, int FitToPagesWide = 1, int Orientation = 0);
     void SetWindowZoom(int Zoom);
     // The application's day, month and year codes ("T", "M", "J" for one
