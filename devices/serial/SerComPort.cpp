@@ -256,7 +256,8 @@ void TSerCustomComPort::DeferredCloseDone()
 void TSerCustomComPort::RegisterComPort(bool Enabling)
 {
     if (Enabling) {
-        fComWindow = AllocateMessageWindow(&TSerCustomComPort::ComWindowProc);
+        RegisterComWindow();
+        fComWindow = AllocateMessageWindow(static_cast<void (*)(TMessage&)>(&TSerCustomComPort::ComWindowProc));
         FDispatcher->RegisterWndTriggerHandler(fComWindow);
     } else {
         if (FDispatcher)
@@ -296,6 +297,21 @@ void TSerCustomComPort::ForcePortOpen()
 
 // ---------------------------------------------------------------------------
 // The hidden window
+
+bool TSerCustomComPort::RegisterComWindow()
+{
+    return true;
+}
+
+LRESULT TSerCustomComPort::ComWindowProc(HWND, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    TMessage m;
+    m.Msg = Msg;
+    m.WParam = wParam;
+    m.LParam = lParam;
+    ComWindowProc(m);
+    return m.Result;
+}
 
 void TSerCustomComPort::ComWindowProc(TMessage& Message)
 {

@@ -262,8 +262,15 @@ public:
     void ForcePortOpen();
     void Loaded() override;
 
+    // The hidden window's class, registered once per process. The platform's
+    // message windows take their procedure with each window and have no class
+    // to register with the window system: the class is known by its name, and
+    // registering it always succeeds.
+    static constexpr const char* ComWindowClassName = "awComWindow";
+    static bool RegisterComWindow();
     // The hidden window's procedure: turns a notification into events.
     static void ComWindowProc(TMessage& Message);
+    static LRESULT ComWindowProc(HWND Window, UINT Msg, WPARAM wParam, LPARAM lParam);
 
 protected:
     virtual void ActivateDeviceLayer();

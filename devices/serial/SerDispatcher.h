@@ -304,8 +304,9 @@ protected:
     TNotifyCounts BeginNotify();
     // Who a notification reaches now (the caller holds DataSection).
     TNotifyCounts Listeners() const;
-    // Whether a notification sent now reaches a handler.
-    bool AnyoneListens();
+    // Whether a handler is wanted (the port's own is installed) while a
+    // notification sent now would reach none: its window is not there yet.
+    bool HandlerAwaited();
     void EndNotify();
 
     TComponent* fOwner;

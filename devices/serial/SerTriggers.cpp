@@ -520,8 +520,9 @@ bool TSerBaseDispatcher::CheckReceiveTriggers()
     // window is there to hear of them, are announced once it is: told to
     // nobody, they would count as announced and wait unread for the next
     // byte (a card put on the reader before its port was opened, and lifted,
-    // would never be read).
-    if (!AnyoneListens())
+    // would never be read). A port nobody handles at all (a receipt
+    // printer's) is announced to nobody as it always was.
+    if (HandlerAwaited())
         return false;
     if (DLoggingOn)
         AddDispatchEntry(dtTrigger, dstAvail, static_cast<uint32_t>(n), QByteArray());
@@ -642,11 +643,11 @@ TSerBaseDispatcher::TNotifyCounts TSerBaseDispatcher::Listeners() const
     return n;
 }
 
-bool TSerBaseDispatcher::AnyoneListens()
+bool TSerBaseDispatcher::HandlerAwaited()
 {
     TSerLock g(DataSection);
     const TNotifyCounts n = Listeners();
-    return HandlerServiceNeeded && n.Events + n.Procs + n.Windows > 0;
+    return HandlerServiceNeeded && n.Events + n.Procs + n.Windows == 0;
 }
 
 // Handlers removed while they were told go now.

@@ -442,6 +442,27 @@ TEST(ComPortLife, TriggersSurviveACloseAndAPortChange)
     EXPECT_EQ(b.ReadFar(4, 2000), "to b");
 }
 
+// The hidden window's procedure in its window-procedure form: a notification
+// sent with the port's number in the high word reaches the port's event; a
+// message of no port is left alone.
+TEST(ComPortLife, TheComWindowProcedureTurnsANotificationIntoTheEvent)
+{
+    PtyPair a;
+    TSerComPort p(nullptr);
+    p.SetComPath(a.NearPath());
+    std::vector<uint16_t> counts;
+    p.SetOnTriggerAvail([&counts](TSerCustomComPort*, uint16_t Count) { counts.push_back(Count); });
+    EXPECT_TRUE(TSerCustomComPort::RegisterComWindow());
+    EXPECT_STREQ(TSerCustomComPort::ComWindowClassName, "awComWindow");
+    p.SetOpen(true);
+    const LPARAM port = static_cast<LPARAM>(p.Dispatcher()->Handle()) * 65536;
+    EXPECT_EQ(TSerCustomComPort::ComWindowProc(p.ComWindow(), MsgTriggerAvail, 7, port), 0);
+    EXPECT_EQ(counts, std::vector<uint16_t>{7});
+    TSerCustomComPort::ComWindowProc(p.ComWindow(), 0x0400, 7, port);
+    TSerCustomComPort::ComWindowProc(p.ComWindow(), MsgTriggerAvail, 7, port + 65536 * 99);
+    EXPECT_EQ(counts.size(), 1u);
+}
+
 TEST(ComPortLife, CloseAndReopenFromInsideTheHandler)
 {
     PtyPair pty;

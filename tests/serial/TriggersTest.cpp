@@ -3,7 +3,10 @@
 #include "devices/serial/SerTypes.h"
 #include "tests/serial/FakeDispatcher.h"
 #include "tests/serial/HandlerOwners.h"
+#include "tests/support/TempProgramDir.h"
 
+#include <QFile>
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -246,6 +249,56 @@ TEST(Triggers, BytesThatCameBeforeAnyoneListenedAreAnnouncedOnceSomeoneDoes)
     ASSERT_EQ(r.Seen.size(), 1u);
     EXPECT_EQ(r.Seen[0], std::make_pair(MsgTriggerAvail, 5u));
     EXPECT_EQ(d.InBuffUsed(), 0);
+}
+
+// The dispatch log's data-available entries: one per announcement with the
+// unread count, also on a port nobody handles (a receipt printer's), and none
+// while the port's own handler waits for its window (the bytes are announced,
+// and logged, once it is there).
+TEST(Triggers, TheDispatchLogHasAnAvailEntryForEachAnnouncement)
+{
+    TempProgramDir dir;
+    auto availEntries = [&dir](FakeDispatcher& D) {
+        EXPECT_EQ(D.DumpDispatchLog(dir.File("d.log"), false, false), 0);
+        QFile f(dir.File("d.log"));
+        f.open(QIODevice::ReadOnly);
+        QStringList found;
+        for (const QString& l : QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n")))
+            if (l.simplified().contains(QStringLiteral(" Trigger Avail ")))
+                found << l.simplified();
+        return found;
+    };
+    {
+        FakeDispatcher d;
+        ASSERT_EQ(d.Open(), 0);
+        d.InitDispatchLogging(1000);
+        d.ChangeLengthTrigger(1);
+        d.Feed("ab");
+        d.ProcessComEvent();
+        d.Feed("c");
+        d.ProcessComEvent();
+        const QStringList e = availEntries(d);
+        ASSERT_EQ(e.size(), 2) << e.join('|').toStdString();
+        EXPECT_TRUE(e[0].endsWith(QStringLiteral("00000002"))) << e[0].toStdString();
+        EXPECT_TRUE(e[1].endsWith(QStringLiteral("00000003"))) << e[1].toStdString();
+    }
+    {
+        FakeDispatcher d;
+        ASSERT_EQ(d.Open(), 0);
+        d.InitDispatchLogging(1000);
+        d.ChangeLengthTrigger(1);
+        d.UpdateHandlerFlags(1);
+        d.Feed("abcde");
+        d.ProcessComEvent();
+        d.ProcessComEvent();
+        EXPECT_TRUE(availEntries(d).isEmpty());
+        Recorder r;
+        Listen(d, r);
+        d.ProcessComEvent();
+        const QStringList e = availEntries(d);
+        ASSERT_EQ(e.size(), 1) << e.join('|').toStdString();
+        EXPECT_TRUE(e[0].endsWith(QStringLiteral("00000005"))) << e[0].toStdString();
+    }
 }
 
 TEST(Triggers, HandlesAndRemoval)
