@@ -142,28 +142,78 @@ bool TPositionPropSave::CanSave(TComponent* Comp) const
     return dynamic_cast<TControl*>(Comp) != nullptr;
 }
 
-TRect TPositionPropSave::CheckLimit(const TRect& R) const
+namespace {
+
+TRect Fit(const TRect& R, const TLimitRect& Limit)
 {
     TRect r = R;
-    auto fit = [this](int& A, int& B, int Lo, int Hi) {
+    // Past the far edge the rectangle moves back whole; past the near edge
+    // only the near side is brought in, so what lies off the limit is cut.
+    auto fit = [&Limit](int& A, int& B, int Lo, int Hi) {
         if (Hi - (B - A) < A) {
             const int w = B - A;
             A = Hi - w;
             B = A + w;
         }
-        if (A < Lo) {
-            const int w = B - A;
+        if (A < Lo)
             A = Lo;
-            B = A + w;
-        }
         if (B > Hi)
             B = Hi;
-        if (B < A + LimitRect.MinWidthHeight)
-            B = A + LimitRect.MinWidthHeight;
+        if (B < A + Limit.MinWidthHeight)
+            B = A + Limit.MinWidthHeight;
     };
-    fit(r.Left, r.Right, LimitRect.Left, LimitRect.Right);
-    fit(r.Top, r.Bottom, LimitRect.Top, LimitRect.Bottom);
+    fit(r.Left, r.Right, Limit.Left, Limit.Right);
+    fit(r.Top, r.Bottom, Limit.Top, Limit.Bottom);
     return r;
+}
+
+// A window's place and inner size brought inside the limit with its frame:
+// the frame's title bar and borders are part of the window on the screen.
+TRect FitWindow(const TCustomForm* F, const TRect& Inner, const TLimitRect& Limit)
+{
+    const TRect whole = F->FrameBoundsRect();
+    const int fw = whole.Width() - F->Width(), fh = whole.Height() - F->Height();
+    const TRect r = Fit(TRect(Inner.Left, Inner.Top, Inner.Right + fw, Inner.Bottom + fh), Limit);
+    return TRect(r.Left, r.Top, r.Right - fw, r.Bottom - fh);
+}
+
+bool Framed(const TCustomForm* F)
+{
+    const TRect whole = F->FrameBoundsRect();
+    return whole.Width() != F->Width() || whole.Height() != F->Height();
+}
+
+// A window placed before any window was framed is brought inside the limit
+// once more when its frame is there (its first move as the window manager
+// frames it), so the frame counts as well.
+void FitWhenFramed(TCustomForm* F, const TLimitRect& Limit)
+{
+    const TNotifyEvent old = F->OnMove;
+    F->OnMove = [F, old, Limit](TComponent* Sender) {
+        if (!Framed(F)) {
+            if (old)
+                old(Sender);
+            return;
+        }
+        // (this handler goes as the previous one is put back: only copies
+        // are used after that)
+        const TNotifyEvent previous = old;
+        const TLimitRect limit = Limit;
+        F->OnMove = previous;
+        const TRect inner = F->BoundsRect();
+        const TRect r = FitWindow(F, inner, limit);
+        if (F->WindowState() == wsNormal && !(r == inner))
+            F->SetBoundsRect(r);
+        if (previous)
+            previous(Sender);
+    };
+}
+
+}  // namespace
+
+TRect TPositionPropSave::CheckLimit(const TRect& R) const
+{
+    return Fit(R, LimitRect);
 }
 
 void TPositionPropSave::WriteBounds(TPropSaveFile* PSFile, const QString& Key, const TRect& b)
@@ -186,8 +236,14 @@ void TPositionPropSave::ReadSaveProps(TPropSaveAction psAction, TPropSaveFile* P
     case psaRead: {
         TRect r(PSFile->ReadInteger(s, QStringLiteral("Left"), b.Left), PSFile->ReadInteger(s, QStringLiteral("Top"), b.Top),
                 PSFile->ReadInteger(s, QStringLiteral("Right"), b.Right), PSFile->ReadInteger(s, QStringLiteral("Bottom"), b.Bottom));
-        if (LimitToRect)
+        auto* f = dynamic_cast<TCustomForm*>(c);
+        if (LimitToRect && f && f->Parent() == nullptr) {
+            r = FitWindow(f, r, LimitRect);
+            if (!Framed(f) && f->BorderStyle() != bsNone)
+                FitWhenFramed(f, LimitRect);
+        } else if (LimitToRect) {
             r = CheckLimit(r);
+        }
         c->SetBoundsRect(r);
         break;
     }

@@ -465,22 +465,24 @@ TEST_F(SaverRoundTrip, DataAwareComboAndListBoxesKeepTheirItems)
     EXPECT_FALSE(f.file->SectionExists(QStringLiteral("formTest.dbcbClub")));
 }
 
-// A saved place is brought inside the limit (the screen) keeping its size
-// wherever it fits: left of or above the limit it moves in whole, as beyond
-// the right or bottom edge; only a window larger than the limit is cut.
-TEST(PositionLimit, APlaceOutsideMovesInKeepingItsSize)
+// A saved place is brought inside the limit (the screen): beyond the right or
+// bottom edge it moves back whole; left of or above the limit only that side
+// is brought in, so the place is cut there; it keeps the least size.
+TEST(PositionLimit, APlaceOutsideIsBroughtInside)
 {
     TPositionPropSave pos(nullptr);
     pos.LimitRect = TRect(0, 0, 1600, 1000);
     const struct {
         TRect Saved, Read;
     } cases[] = {
-        {TRect(100, 50, 900, 650), TRect(100, 50, 900, 650)},      // inside: as it was
-        {TRect(-50, 10, 500, 400), TRect(0, 10, 550, 400)},        // left of the screen
-        {TRect(20, -30, 600, 470), TRect(20, 0, 600, 500)},        // above it
-        {TRect(1400, 900, 1900, 1300), TRect(1100, 600, 1600, 1000)},  // beyond right and bottom
-        {TRect(-100, 0, 1800, 900), TRect(0, 0, 1600, 900)},       // wider than the screen: cut
-        {TRect(300, 200, 310, 205), TRect(300, 200, 330, 230)},    // too small: the least size
+        {TRect(100, 50, 900, 650), TRect(100, 50, 900, 650)},          // inside: as it was
+        {TRect(-50, 10, 500, 400), TRect(0, 10, 500, 400)},            // partly left of the screen: cut
+        {TRect(20, -30, 600, 470), TRect(20, 0, 600, 470)},            // partly above it: cut
+        {TRect(-50, -30, 500, 470), TRect(0, 0, 500, 470)},            // both
+        {TRect(1400, 900, 1900, 1300), TRect(1100, 600, 1600, 1000)},  // beyond right and bottom: moved
+        {TRect(-100, 0, 1800, 900), TRect(0, 0, 1600, 900)},           // wider than the screen
+        {TRect(-900, -700, -400, -300), TRect(0, 0, 30, 30)},          // wholly left of and above: the least size
+        {TRect(300, 200, 310, 205), TRect(300, 200, 330, 230)},        // too small: the least size
     };
     for (const auto& c : cases) {
         const TRect r = pos.CheckLimit(c.Saved);
@@ -488,10 +490,12 @@ TEST(PositionLimit, APlaceOutsideMovesInKeepingItsSize)
                   QRect(c.Read.Left, c.Read.Top, c.Read.Right - c.Read.Left, c.Read.Bottom - c.Read.Top))
             << c.Saved.Left << "," << c.Saved.Top;
     }
-    // The least size is the limit rectangle's own.
+    // The least size is the limit rectangle's own; the limit need not start at 0.
     EXPECT_EQ(pos.LimitRect.MinWidthHeight, 30);
     pos.LimitRect.MinWidthHeight = 120;
     EXPECT_EQ(pos.CheckLimit(TRect(300, 200, 310, 205)), TRect(300, 200, 420, 320));
+    pos.LimitRect = TRect(-1280, 100, 1600, 1000);
+    EXPECT_EQ(pos.CheckLimit(TRect(-1500, 50, -600, 500)), TRect(-1280, 100, -600, 500));
 }
 
 namespace {
@@ -674,4 +678,54 @@ TEST(FieldsKeepingTheirWidth, FieldInListOfTheUnitFollowsTheConfiguration)
         EXPECT_EQ(TDBGridsPropSave::FieldInList(QLatin1String(c.Name)), c.Expected);
     }
     ParioCompConfig.PropSaveCfg.FieldList_UseNewWidth = saved;
+}
+
+// A window whose stored place lies partly left of the desktop, or off every
+// screen, comes back inside the desktop as it shows, its frame (title bar and
+// borders) included: cut at the left edge, and moved back whole from beyond
+// the right and bottom edges.
+TEST_F(SaverRoundTrip, AWindowStoredOutsideTheDesktopShowsInsideItWithItsFrame)
+{
+    const TRect desk = Screen->DesktopRect();
+    const struct {
+        const char* Case;
+        TRect Stored;
+        int Left, Top;           // the frame's place; -1: at the right and bottom edges
+        int Width, Height;       // the inner area's size
+    } cases[] = {
+        {"partly left", TRect(desk.Left - 100, desk.Top + 50, desk.Left + 300, desk.Top + 250), desk.Left, desk.Top + 50, 300, 200},
+        {"off every screen", TRect(desk.Right + 5000, desk.Bottom + 4000, desk.Right + 5300, desk.Bottom + 4200), -1, -1, 300, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        QFile::remove(FileName());
+        {
+            TPlacedForm f(FileName());
+            f.form.SetBoundsRect(c.Stored);
+            f.main->SaveProperties();
+            ASSERT_TRUE(f.file->SaveFile());
+        }
+        TPlacedForm f(FileName());
+        f.main->FormLimitToScreen = true;
+        f.form.SetBounds(desk.Left + 10, desk.Top + 10, 150, 100);
+        f.form.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.form.Widget()));
+        QTest::qWait(20);
+        const TRect whole = f.form.FrameBoundsRect();
+        ASSERT_GT(whole.Height(), f.form.Height()) << "the window is framed";
+        EXPECT_GE(whole.Left, desk.Left);
+        EXPECT_GE(whole.Top, desk.Top);
+        EXPECT_LE(whole.Right, desk.Right);
+        EXPECT_LE(whole.Bottom, desk.Bottom);
+        if (c.Left >= 0) {
+            EXPECT_EQ(f.form.Left(), c.Left);
+            EXPECT_EQ(f.form.Top(), c.Top);
+        } else {
+            EXPECT_EQ(whole.Right, desk.Right) << "at the right edge";
+            EXPECT_EQ(whole.Bottom, desk.Bottom) << "at the bottom edge";
+        }
+        EXPECT_EQ(f.form.Width(), c.Width);
+        EXPECT_EQ(f.form.Height(), c.Height);
+        f.form.Hide();
+    }
 }

@@ -135,7 +135,8 @@ TEST(MainLayoutProcess, WindowPlaceSortAndFilterBarComeBackAfterARestart)
 
 // The main window opens where it was left: at the stored place, or, with
 // none stored, in the middle of the screen; a place off every screen is
-// brought onto the desktop, keeping its size. On a desktop with a window
+// brought onto the desktop, keeping its size, the whole window (its frame
+// too) inside the screen. On a desktop with a window
 // manager, which frames the window: the place is the frame's, the size the
 // inner area's.
 TEST(MainLayoutProcess, TheWindowOpensAtItsStoredPlace)
@@ -151,9 +152,9 @@ TEST(MainLayoutProcess, TheWindowOpensAtItsStoredPlace)
         {"nothing stored", {}, QRect((1280 - 1220) / 2, (1024 - 760) / 2, 1220, 760)},
         {"stored", {QStringLiteral("40"), QStringLiteral("30"), QStringLiteral("740"), QStringLiteral("560")},
          QRect(40, 30, 700, 530)},
+        // (the frame's place is known only with the frame: see below)
         {"off every screen",
-         {QStringLiteral("6000"), QStringLiteral("5000"), QStringLiteral("6700"), QStringLiteral("5530")},
-         QRect(1280 - 700, 1024 - 530, 700, 530)},
+         {QStringLiteral("6000"), QStringLiteral("5000"), QStringLiteral("6700"), QStringLiteral("5530")}, QRect()},
     };
     TProgramUnderTest p;
     p.Options.Display = x.Name();
@@ -184,15 +185,30 @@ TEST(MainLayoutProcess, TheWindowOpensAtItsStoredPlace)
         QRect inner;
         EXPECT_TRUE(p.Driver.PlaceOnScreen(QStringLiteral("formMain"), QString(), inner)) << S(p.Driver.LastError());
         ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+        // where the window says it was as it closed: its frame's place
+        const QString saved = QString::fromUtf8(p.Home.Read(QStringLiteral("sorvex.ini")));
+        const QPoint frame(KeyValue(saved, xy, QStringLiteral("Left")).toInt(), KeyValue(saved, xy, QStringLiteral("Top")).toInt());
+        if (c.Shown.isNull()) {
+            EXPECT_EQ(inner.size(), QSize(700, 530));
+            // The whole window lies inside the screen at its right and
+            // bottom edges: the inner area and, beyond it, a border at
+            // least as wide as the one at its left.
+            const int border = inner.left() - frame.x();
+            EXPECT_GE(border, 0) << S(saved);
+            EXPECT_LE(border, 10) << S(saved);
+            EXPECT_GE(inner.top() - frame.y(), border) << "the title bar above the inner area " << S(saved);
+            EXPECT_LE(inner.right() + 1 + border, 1280);
+            EXPECT_GE(inner.right() + 1 + border, 1280 - 10);
+            EXPECT_LE(inner.bottom() + 1 + border, 1024);
+            EXPECT_GE(inner.bottom() + 1 + border, 1024 - 20);
+            continue;
+        }
         EXPECT_EQ(inner.size(), c.Shown.size());
         EXPECT_GE(inner.left(), c.Shown.left());
         EXPECT_LE(inner.left(), c.Shown.left() + 10);
         EXPECT_GE(inner.top(), c.Shown.top());
         EXPECT_LE(inner.top(), c.Shown.top() + 40);
-        // and where the window says it was as it closed
-        const QString saved = QString::fromUtf8(p.Home.Read(QStringLiteral("sorvex.ini")));
-        EXPECT_EQ(KeyValue(saved, xy, QStringLiteral("Left")).toInt(), c.Shown.left()) << S(saved);
-        EXPECT_EQ(KeyValue(saved, xy, QStringLiteral("Top")).toInt(), c.Shown.top()) << S(saved);
+        EXPECT_EQ(frame, c.Shown.topLeft()) << S(saved);
     }
 }
 
