@@ -185,28 +185,54 @@ bool Framed(const TCustomForm* F)
 
 // A window placed before any window was framed is brought inside the limit
 // once more when its frame is there (its first move as the window manager
-// frames it), so the frame counts as well.
-void FitWhenFramed(TCustomForm* F, const TLimitRect& Limit)
-{
-    const TNotifyEvent old = F->OnMove;
-    F->OnMove = [F, old, Limit](TComponent* Sender) {
-        if (!Framed(F)) {
-            if (old)
-                old(Sender);
+// frames it), so the frame counts as well. It stands in front of the form's
+// own move handler until then, and puts that handler back as it runs. A
+// window the program has placed anew since is left where the program put it.
+struct TFitWhenFramed {
+    TCustomForm* Form;
+    TNotifyEvent Previous;
+    TLimitRect Limit;
+    TRect Placed;
+
+    void operator()(TComponent* Sender) const
+    {
+        const bool placedAnew = !(Form->BoundsRect() == Placed);
+        if (!placedAnew && !Framed(Form)) {
+            if (Previous)
+                Previous(Sender);
             return;
         }
-        // (this handler goes as the previous one is put back: only copies
-        // are used after that)
-        const TNotifyEvent previous = old;
+        // Putting the previous handler back frees this one, so nothing of it
+        // is used after that but these copies.
+        TCustomForm* const form = Form;
+        const TNotifyEvent previous = Previous;
         const TLimitRect limit = Limit;
-        F->OnMove = previous;
-        const TRect inner = F->BoundsRect();
-        const TRect r = FitWindow(F, inner, limit);
-        if (F->WindowState() == wsNormal && !(r == inner))
-            F->SetBoundsRect(r);
+        form->OnMove = previous;
+        const TRect inner = form->BoundsRect();
+        const TRect r = FitWindow(form, inner, limit);
+        if (!placedAnew && form->WindowState() == wsNormal && !(r == inner))
+            form->SetBoundsRect(r);
         if (previous)
             previous(Sender);
-    };
+    }
+};
+
+void FitWhenFramed(TCustomForm* F, const TLimitRect& Limit)
+{
+    // A window read again before it was framed waits with the latest limit.
+    if (auto* waiting = F->OnMove.target<TFitWhenFramed>()) {
+        waiting->Limit = Limit;
+        waiting->Placed = F->BoundsRect();
+        return;
+    }
+    F->OnMove = TFitWhenFramed{F, F->OnMove, Limit, F->BoundsRect()};
+}
+
+// The place the window waits with, once reading has put its size back.
+void PlacedWhileUnframed(TCustomForm* F)
+{
+    if (auto* waiting = F->OnMove.target<TFitWhenFramed>())
+        waiting->Placed = F->BoundsRect();
 }
 
 }  // namespace
@@ -237,14 +263,14 @@ void TPositionPropSave::ReadSaveProps(TPropSaveAction psAction, TPropSaveFile* P
         TRect r(PSFile->ReadInteger(s, QStringLiteral("Left"), b.Left), PSFile->ReadInteger(s, QStringLiteral("Top"), b.Top),
                 PSFile->ReadInteger(s, QStringLiteral("Right"), b.Right), PSFile->ReadInteger(s, QStringLiteral("Bottom"), b.Bottom));
         auto* f = dynamic_cast<TCustomForm*>(c);
-        if (LimitToRect && f && f->Parent() == nullptr) {
+        const bool window = LimitToRect && f && f->Parent() == nullptr;
+        if (window)
             r = FitWindow(f, r, LimitRect);
-            if (!Framed(f) && f->BorderStyle() != bsNone)
-                FitWhenFramed(f, LimitRect);
-        } else if (LimitToRect) {
+        else if (LimitToRect)
             r = CheckLimit(r);
-        }
         c->SetBoundsRect(r);
+        if (window && !Framed(f) && f->BorderStyle() != bsNone)
+            FitWhenFramed(f, LimitRect);
         break;
     }
     case psaSave:
@@ -388,8 +414,10 @@ void TPropSaveMain::ProcFormPosition(TPropSaveAction psAction)
     else if (psAction == psaRead || f->WindowState() == wsNormal || !storedBefore)
         pos.ReadSaveProps(psAction, FPropSaveFile, f, key);
     if (psAction == psaRead && f->WindowState() == wsNormal &&
-        (f->BorderStyle() == bsNone || f->BorderStyle() == bsSingle || f->BorderStyle() == bsDialog))
+        (f->BorderStyle() == bsNone || f->BorderStyle() == bsSingle || f->BorderStyle() == bsDialog)) {
         f->SetBounds(f->Left(), f->Top(), w, h);
+        PlacedWhileUnframed(f);
+    }
     FFormPosRect = f->BoundsRect();
 }
 

@@ -253,7 +253,8 @@ TEST(MainWindowLayout, TheEditorsGridsAreKept)
 
 // The window was left small in a corner of the screen: the next start puts
 // it back there with the size it was left with. With nothing stored it comes
-// up in the middle of the screen.
+// up in the middle of the screen; wider than this test's screen, it fills
+// the screen's width, its frame (the borders) inside it as well.
 TEST(MainWindowLayout, TheWindowComesBackAtItsSavedPlaceWithItsSavedSize)
 {
     QByteArray layout;
@@ -275,8 +276,15 @@ TEST(MainWindowLayout, TheWindowComesBackAtItsSavedPlaceWithItsSavedSize)
         EXPECT_EQ(formMain->Top(), 5);
     }
     WorkingMainWindow fresh;
-    EXPECT_EQ(formMain->Left(), centreleft(formMain->Width()));
+    const TRect desk = Screen->DesktopRect(), whole = formMain->FrameBoundsRect();
+    // (this screen is narrower than the window's first width, and taller
+    // than its first height with the frame)
+    ASSERT_LT(desk.Width(), 1220);
+    ASSERT_GE(desk.Height(), 760 + 30);
+    EXPECT_EQ(whole.Left, desk.Left);
+    EXPECT_EQ(whole.Right, desk.Right);
     EXPECT_EQ(formMain->Top(), centretop(formMain->Height()));
+    EXPECT_LE(whole.Bottom, desk.Bottom);
 }
 
 // The last run closed with an event's results shown; this start chooses no
