@@ -238,6 +238,13 @@ private:
                 BringBackQuietly(Board, was);
                 return;
             }
+            // The desktop minimises the board first and its own windows
+            // after it, and a busy desktop's word of them may come later
+            // still: a held window that goes alone brings the board back
+            // itself once it is reported minimised. Brought back before that,
+            // the board would bring the window back with it.
+            if (HoldsAWindowGoingAlone(Board))
+                return;
             board->setWindowState(was);
             if (QWidget* modal = QApplication::activeModalWidget(); modal && HeldAboveStayOnTop(modal)) {
                 modal->raise();
@@ -323,6 +330,17 @@ private:
             Board->setFlags(Board->flags() | Qt::WindowDoesNotAcceptFocus);
         }
         board->setWindowState(Was & ~Qt::WindowMinimized);
+    }
+
+    // Whether a window held above Board, not reported minimised yet, would
+    // go alone as the desktop minimises it now.
+    static bool HoldsAWindowGoingAlone(const QWindow* Board)
+    {
+        for (auto it = Held().cbegin(); it != Held().cend(); ++it)
+            if (it.key()->transientParent() == Board && !it->Apart && !(it.key()->windowStates() & Qt::WindowMinimized)
+                && MinimisedAlone(it.key(), *it))
+                return true;
+        return false;
     }
 
     // Whether a window held above Board is minimised on its own.
