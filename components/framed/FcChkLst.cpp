@@ -358,6 +358,12 @@ void TFcCheckList::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     }
 }
 
+void TFcCheckList::DoStartDrag()
+{
+    FChangingState = false;
+    TFcCustomTabbedListBox::DoStartDrag();
+}
+
 void TFcCheckList::KeyDown(Word& Key, TShiftState Shift)
 {
     FSelectedItem = ItemIndex();

@@ -136,6 +136,8 @@ public:
     void KeyPress(QChar& Key) override;
 
 protected:
+    // A press on a check box that becomes a drag of the item toggles nothing.
+    void DoStartDrag() override;
     virtual bool CanChange(int Index, TCheckBoxState NewState);
     virtual void Change(int Index, TCheckBoxState NewState);
     virtual void SelectGlyph(int Index, TBitmap* Glyph);

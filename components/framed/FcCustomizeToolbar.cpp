@@ -109,21 +109,17 @@ TFcFrmCustomizeToolbar::TFcFrmCustomizeToolbar(TComponent* AOwner) : TForm(AOwne
 
 void TFcFrmCustomizeToolbar::WireListDragging()
 {
-    // dragging a row onto another moves it there; held at an edge, the list scrolls
-    LstControls->OnMouseDown = [this](TComponent*, TMouseButton Button, TShiftState, int X, int Y) {
-        OldIdx = Button == mbLeft && X >= LstControls->GlyphWidth() + 4 ? LstControls->ItemAtPos(Point(X, Y), true) : -1;
+    // a row is dragged as the list itself: the press picks the row, and the
+    // list takes only its own rows dropped onto a row; held at an edge, it scrolls
+    LstControls->SetDragMode(dmAutomatic);
+    LstControls->OnMouseDown = [this](TComponent*, TMouseButton, TShiftState, int, int) {
+        OldIdx = LstControls->ItemIndex();
     };
-    LstControls->OnMouseMove = [this](TComponent*, TShiftState Shift, int X, int Y) {
-        if (OldIdx >= 0 && (Shift & ssLeft))
-            DragOver(X, Y);
+    LstControls->OnDragOver = [this](TComponent*, TComponent* Source, int X, int Y, TDragState State, bool& Accept) {
+        ListDragOver(Source, X, Y, State, Accept);
     };
-    LstControls->OnMouseUp = [this](TComponent*, TMouseButton Button, TShiftState, int X, int Y) {
-        Timer1->SetEnabled(false);
-        NewIdx = LstControls->ItemAtPos(Point(X, Y), true);
-        if (Button == mbLeft && OldIdx >= 0 && NewIdx >= 0 && NewIdx != OldIdx)
-            MoveRow(OldIdx, NewIdx);
-        OldIdx = -1;
-    };
+    LstControls->OnDragDrop = [this](TComponent*, TComponent* Source, int X, int Y) { ListDragDrop(Source, X, Y); };
+    LstControls->OnEndDrag = [this](TComponent*, TComponent*, int, int) { Timer1->SetEnabled(false); };
     LstControls->OnDrawItem = [this](TWinControl*, int Index, const TRect& R, TOwnerDrawState) { DrawRow(Index, R); };
 }
 
@@ -288,22 +284,32 @@ void TFcFrmCustomizeToolbar::MoveDown()
         MoveRow(i, i + 1);
 }
 
-void TFcFrmCustomizeToolbar::DragOver(int X, int Y)
+void TFcFrmCustomizeToolbar::ListDragOver(TComponent* Source, int X, int Y, TDragState State, bool& Accept)
 {
-    const int row = LstControls->ItemAtPos(Point(X, Y), true);
-    if (row >= 0)
-        LstControls->SetItemIndex(row);
-    // the bands one row high at the list's top and bottom scroll it
+    NewIdx = LstControls->ItemAtPos(Point(X, Y), true);
+    Accept = Source == LstControls && NewIdx >= 0;
+    // the bands one row high at the list's top and bottom scroll it; the
+    // pointer gone from the list scrolls nothing
     const int band = LstControls->ItemHeight();
-    if (Y >= LstControls->ClientHeight() - band) {
+    if (State != dsDragLeave && Y >= LstControls->ClientHeight() - band) {
         GoingUp = false;
         Timer1->SetEnabled(true);
-    } else if (Y < band) {
+    } else if (State != dsDragLeave && Y < band) {
         GoingUp = true;
         Timer1->SetEnabled(true);
     } else {
         Timer1->SetEnabled(false);
     }
+    if (NewIdx >= 0)
+        LstControls->SetItemIndex(NewIdx);
+}
+
+void TFcFrmCustomizeToolbar::ListDragDrop(TComponent* Source, int X, int Y)
+{
+    if (Source != LstControls)
+        return;
+    NewIdx = LstControls->ItemAtPos(Point(X, Y), true);
+    MoveRow(OldIdx, NewIdx);
 }
 
 void TFcFrmCustomizeToolbar::ScrollStep()

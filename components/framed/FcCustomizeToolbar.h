@@ -53,7 +53,10 @@ public:
 protected:
     void UpdateMoveButtons();
     void MoveRow(int From, int To);
-    void DragOver(int X, int Y);
+    // The list's drag events: the list's own row over a row is taken, and
+    // dropped moves there.
+    void ListDragOver(TComponent* Source, int X, int Y, TDragState State, bool& Accept);
+    void ListDragDrop(TComponent* Source, int X, int Y);
     void DrawRow(int Index, const TRect& R);
     void WireListDragging();
     void BuildSpacerButtons();

@@ -147,7 +147,7 @@ bool TControl::DragMousePress(TMouseButton Button, const TPoint& ScreenPos)
     if (s.Source != this)
         return false;  // a control with a drag of its own
     s.StartPos = s.Pos = ScreenPos;
-    return true;
+    return !KeepsPressInAutomaticDrag();
 }
 
 bool TControl::DragMouseMove(const TPoint& ScreenPos)
@@ -170,10 +170,12 @@ bool TControl::DragMouseRelease(const TPoint& ScreenPos)
     TDragSession& s = Session();
     if (s.Source != this)
         return false;
-    if (s.Started)
+    const bool started = s.Started;
+    if (started)
         TControlDrag::MoveTo(ScreenPos);
     TControlDrag::Finish(true);
-    return true;
+    // a press that never became a drag ends as a click for a control that kept it
+    return started || !KeepsPressInAutomaticDrag();
 }
 
 void TControl::DoStartDrag()

@@ -330,7 +330,8 @@ public:
 
     // ---- dragging onto other controls ----
     // dmAutomatic: a left press starts a drag once the mouse moves past the
-    // threshold (the press is the drag's, not a click); dmManual: only
+    // threshold (the press is the drag's, not a click, unless the control
+    // keeps its presses: KeepsPressInAutomaticDrag); dmManual: only
     // BeginDrag starts one. While it lasts the control under the mouse hears
     // OnDragOver (entering, moving, leaving) and says whether it takes the
     // drop; on release an accepting control gets OnDragDrop, and the dragged
@@ -376,6 +377,12 @@ protected:
     virtual void DoDragOver(TComponent* Source, int X, int Y, TDragState State, bool& Accept);
     virtual void DoDragDrop(TComponent* Source, int X, int Y);
     virtual void DoEndDrag(TComponent* Target, int X, int Y);
+    // Whether a press that may become an automatic drag is still the
+    // control's own: it reaches MouseDown as any press, and a release before
+    // the mouse moved past the threshold is the control's release (its click)
+    // rather than the drag's. Lists say so: their press picks the item that
+    // is dragged.
+    virtual bool KeepsPressInAutomaticDrag() const { return false; }
     // Called when the widget shows a new size, position, font, colour …
     virtual void FontChanged();
     virtual void ColorChanged();

@@ -150,6 +150,9 @@ protected:
     bool WantsKey(Word Key, TShiftState Shift) const override;
     bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
     bool ClicksOnMouseUp() const override { return false; }
+    // An automatic drag takes the item the press chose; a press and release
+    // without moving is still a click on the item.
+    bool KeepsPressInAutomaticDrag() const override { return true; }
     // Draws one item: OnDrawItem for owner-drawn lists when assigned, else the text.
     virtual void DrawItem(int Index, TRect Rect, TOwnerDrawState State);
     // Whether the focused item gets its focus rectangle now (a list that

@@ -7,6 +7,7 @@
 #include "tests/support/RealInput.h"
 #include "tests/support/OnXDisplay.h"
 
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/ImgList.h"
 
 #include <QAbstractItemView>
@@ -90,6 +91,30 @@ TColor PictureCellPixel(TFcFrmCustomizeToolbar& Dialog, int Row, int X, int Y)
     const int indent = Dialog.LstControls->GlyphWidth() + 8;
     const TRect r = Dialog.LstControls->ItemRect(Row);
     return shot.Pixel(r.Left + indent + 2 + X, r.Top + 2 + Y);
+}
+
+// Row From of the list dragged with the mouse onto row To: pressed on the
+// row's text, moved with the button held and released on the other row.
+void DragRow(TFcFrmCustomizeToolbar& Dialog, int From, int To)
+{
+    const TRect a = Dialog.LstControls->ItemRect(From), b = Dialog.LstControls->ItemRect(To);
+    realinput::DragOnto(Dialog.LstControls, QPoint(a.Left + 60, a.Top + 5), Dialog.LstControls,
+                        QPoint(b.Left + 60, b.Top + 5));
+}
+
+// The order and visibility the bar saves ("##" before a hidden control's name).
+QStringList SavedLayout(TFcToolbar* Bar)
+{
+    QTemporaryDir dir;
+    TFcRegIniFile ini(nullptr);
+    ini.SetPath(dir.filePath(QStringLiteral("bars.ini")));
+    Bar->SetRegIniFile(&ini);
+    Bar->SaveLayout();
+    Bar->SetRegIniFile(nullptr);
+    QStringList saved;
+    for (int i = 0; i < Bar->ToolbarControls()->Count(); ++i)
+        saved << ini.ReadString(Bar->Name(), QStringLiteral("Control%1").arg(i), QStringLiteral("?"));
+    return saved;
 }
 
 }  // namespace
@@ -396,12 +421,12 @@ TEST(CustomizeTest, RowsMovesAndVisibility)
     dialog.LstControls->Click();
     EXPECT_FALSE(dialog.BtnMoveDown->Enabled()) << "the last row cannot move down";
     // dragging the row of button 3 onto the first row
-    const TRect from = dialog.LstControls->ItemRect(2), to = dialog.LstControls->ItemRect(0);
-    TControl* list = dialog.LstControls;
-    list->MouseDown(mbLeft, ssLeft, from.Left + 40, from.Top + 3);
-    list->MouseUp(mbLeft, 0, to.Left + 40, to.Top + 3);
+    dialog.Show();
+    Application->ProcessMessages();
+    DragRow(dialog, 2, 0);
     EXPECT_EQ(f.bar->ToolbarControls()->Items(0).Control, f.buttons[2]);
     EXPECT_EQ(dialog.LstControls->Strings(0), QStringLiteral("Nappi 3"));
+    dialog.Hide();
     TFcCustomizeCaptions* captions = f.bar->CustomizeCaptions();
     EXPECT_EQ(captions->Close(), QStringLiteral("Close"));
     EXPECT_EQ(captions->SelectiveTextOnRight(), QStringLiteral("Selective text on right"));
@@ -460,36 +485,39 @@ TEST(CustomizeTest, ANameWithoutAControlLeavesTheRowsOnTheirOwnControls)
     EXPECT_EQ(PictureCellPixel(dialog, 1, 8, 8), clGreen) << "Nappi 1's image in its row";
     EXPECT_NE(PictureCellPixel(dialog, 2, 8, 8), clGreen);
     dialog.Hide();
-
-    QTemporaryDir dir;
-    TFcRegIniFile ini(nullptr);
-    ini.SetPath(dir.filePath(QStringLiteral("bars.ini")));
-    f.bar->SetRegIniFile(&ini);
-    f.bar->SaveLayout();
-    const QStringList saved{"", "btn1", "btnKassa", "btn3", "##btn2", "btn4", "btn5", "btn6"};
-    for (int i = 0; i < saved.size(); ++i)
-        EXPECT_EQ(ini.ReadString(QStringLiteral("tbMain"), QStringLiteral("Control%1").arg(i), QStringLiteral("?")),
-                  saved[i])
-            << i;
-    f.bar->SetRegIniFile(nullptr);
+    EXPECT_EQ(SavedLayout(f.bar), (QStringList{"", "btn1", "btnKassa", "btn3", "##btn2", "btn4", "btn5", "btn6"}));
 }
+
+namespace {
+
+// A bar of more buttons than the dialog's list shows, so that it has to scroll.
+struct LongBar {
+    LongBar()
+    {
+        bar = new TFcToolbar(&form);
+        bar->SetParent(&form);
+        for (int i = 0; i < 19; ++i) {
+            auto* b = new TFcToolButton(&form);
+            b->SetParent(bar);
+            b->SetCaption(QStringLiteral("Nappi %1").arg(i + 1));
+            buttons.push_back(b);
+        }
+        form.AfterConstruction();
+    }
+    TForm form{nullptr};
+    TFcToolbar* bar;
+    std::vector<TFcToolButton*> buttons;
+};
+
+}  // namespace
 
 TEST(CustomizeTest, DraggingARowScrollsAtTheEdgeAndDropsIt)
 {
-    // more rows than the list shows, so that it has to scroll
-    TForm form(nullptr);
-    auto* bar = new TFcToolbar(&form);
-    bar->SetParent(&form);
-    std::vector<TFcToolButton*> buttons;
-    for (int i = 0; i < 19; ++i) {
-        auto* b = new TFcToolButton(&form);
-        b->SetParent(bar);
-        b->SetCaption(QStringLiteral("Nappi %1").arg(i + 1));
-        buttons.push_back(b);
-    }
-    form.AfterConstruction();
+    LongBar f;
+    TFcToolbar* bar = f.bar;
+    const std::vector<TFcToolButton*>& buttons = f.buttons;
     TFcFrmCustomizeToolbar dialog(nullptr);
-    ShowFor(dialog, bar, &form);
+    ShowFor(dialog, bar, &f.form);
     QWidget* list = dialog.LstControls->Widget();
     const TRect first = dialog.LstControls->ItemRect(0);
     const QPoint press(first.Left + 60, first.Top + 5);
@@ -511,6 +539,157 @@ TEST(CustomizeTest, DraggingARowScrollsAtTheEdgeAndDropsIt)
     QTest::mouseRelease(list, Qt::LeftButton, {}, middle);
     EXPECT_EQ(bar->ToolbarControls()->Items(target).Control, buttons[0]);
     EXPECT_EQ(dialog.LstControls->ItemIndex(), target);
+    dialog.Hide();
+}
+
+// The list drags its rows as the list itself: its drag events hear the drag
+// (calling code hooked in front of the dialog's handlers hears it too), a row
+// dropped onto a row moves there and the bar saves the new order; a drop on
+// the space below the rows, or another control dropped onto a row, is refused.
+TEST(CustomizeTest, TheListTakesOnlyItsOwnRowsDroppedOntoARow)
+{
+    const QStringList unmoved{"btn1", "btn2", "btn3", "btn4", "btn5", "btn6", ""};
+    const struct {
+        const char* Name;
+        bool FromPanel;     // else from row 3's text
+        bool OntoFirstRow;  // else onto the space below the rows
+        bool Taken;
+        QStringList Saved;
+    } cases[] = {
+        {"row 3 onto row 1", false, true, true, {"btn3", "btn1", "btn2", "btn4", "btn5", "btn6", ""}},
+        {"row 3 below the rows", false, false, false, unmoved},
+        {"a panel onto row 1", true, true, false, unmoved},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        OverflowForm f;
+        TFcFrmCustomizeToolbar dialog(nullptr);
+        auto* panel = new TPanel(&dialog);
+        panel->SetParent(&dialog);
+        panel->SetBounds(244, 160, 85, 40);
+        panel->SetDragMode(dmAutomatic);
+        ShowFor(dialog, f.bar, f.form.get());
+        TFcCheckList* list = dialog.LstControls;
+        EXPECT_EQ(list->DragMode(), dmAutomatic);
+        ASSERT_TRUE(list->OnDragOver && list->OnDragDrop && list->OnEndDrag) << "the dialog's handlers are the list's events";
+        TComponent* overSource = nullptr;
+        bool accepted = false;
+        int drops = 0, ends = 0;
+        const TDragOverEvent over = list->OnDragOver;
+        list->OnDragOver = [&, over](TComponent* Sender, TComponent* Source, int X, int Y, TDragState State, bool& Accept) {
+            over(Sender, Source, X, Y, State, Accept);
+            overSource = Source;
+            if (State != dsDragLeave)
+                accepted = Accept;
+        };
+        const TDragDropEvent drop = list->OnDragDrop;
+        list->OnDragDrop = [&, drop](TComponent* Sender, TComponent* Source, int X, int Y) {
+            ++drops;
+            drop(Sender, Source, X, Y);
+        };
+        const TEndDragEvent end = list->OnEndDrag;
+        list->OnEndDrag = [&, end](TComponent* Sender, TComponent* Target, int X, int Y) {
+            ++ends;
+            end(Sender, Target, X, Y);
+        };
+        const TRect first = list->ItemRect(0), third = list->ItemRect(2), last = list->ItemRect(list->Count() - 1);
+        const QPoint onto = c.OntoFirstRow ? QPoint(first.Left + 60, first.Top + 5) : QPoint(60, last.Bottom + 20);
+        if (c.FromPanel)
+            realinput::DragOnto(panel, QPoint(40, 20), list, onto);
+        else
+            realinput::DragOnto(list, QPoint(third.Left + 60, third.Top + 5), list, onto);
+        EXPECT_EQ(overSource, c.FromPanel ? static_cast<TComponent*>(panel) : list);
+        EXPECT_EQ(accepted, c.Taken);
+        EXPECT_EQ(drops, c.Taken ? 1 : 0);
+        EXPECT_EQ(ends, c.FromPanel ? 0 : 1) << "the end is told to the dragged list";
+        EXPECT_FALSE(list->Dragging());
+        if (c.Taken) {
+            EXPECT_EQ(list->Strings(0), QStringLiteral("Nappi 3"));
+            EXPECT_EQ(list->ItemIndex(), 0);
+            EXPECT_FALSE(dialog.BtnMoveUp->Enabled());
+        }
+        dialog.Hide();
+        EXPECT_EQ(SavedLayout(f.bar), c.Saved);
+    }
+}
+
+// The scrolling at the list's edge lasts while the dragged row is held there:
+// it stops when the drag ends there (the row dropped on the row under the
+// pointer) and when the pointer leaves the list.
+TEST(CustomizeTest, TheScrollingStopsWhenTheDragEndsOrLeavesTheList)
+{
+    for (const bool leave : {false, true}) {
+        SCOPED_TRACE(leave ? "left the list" : "ended in the band");
+        LongBar f;
+        TFcFrmCustomizeToolbar dialog(nullptr);
+        ShowFor(dialog, f.bar, &f.form);
+        TFcCheckList* list = dialog.LstControls;
+        QWidget* w = list->Widget();
+        const TRect first = list->ItemRect(0);
+        const QPoint press(first.Left + 60, first.Top + 5), edge(press.x(), list->ClientHeight() - 4);
+        QTest::mousePress(w, Qt::LeftButton, {}, press);
+        QTest::mouseMove(w, QPoint(press.x(), press.y() + 30));
+        QTest::mouseMove(w, edge);
+        ASSERT_TRUE(dialog.Timer1->Enabled());
+        QTest::qWait(250);
+        const QPoint at = leave ? QPoint(press.x(), list->Height() + 4) : edge;
+        if (leave) {
+            QTest::mouseMove(w, at);
+            EXPECT_FALSE(dialog.Timer1->Enabled()) << "the pointer left the list";
+        }
+        const int target = list->ItemAtPos(Point(at.x(), at.y()), true);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+        EXPECT_FALSE(dialog.Timer1->Enabled());
+        if (leave)
+            EXPECT_EQ(f.bar->ToolbarControls()->Items(0).Control, f.buttons[0]) << "nothing dropped";
+        else {
+            ASSERT_GT(target, 0);
+            EXPECT_EQ(f.bar->ToolbarControls()->Items(target).Control, f.buttons[0]);
+        }
+        dialog.Hide();
+    }
+}
+
+// Under the list's automatic drag a press and release on a row is still the
+// list's own: on the check box it shows or hides the control, on the text (a
+// double click too) it picks the row; a drag begun on a check box moves the
+// row and toggles nothing, neither then nor at the next click.
+TEST(CustomizeTest, ClicksOnTheRowsStillCheckAndPickUnderTheDrag)
+{
+    OverflowForm f;
+    TFcFrmCustomizeToolbar dialog(nullptr);
+    ShowFor(dialog, f.bar, f.form.get());
+    TFcCheckList* list = dialog.LstControls;
+    QWidget* w = list->Widget();
+    const auto checkBoxOf = [&](int Row) {
+        const TRect r = list->ItemRect(Row);
+        return QPoint(r.Left + 6, r.Top + r.Height() / 2);
+    };
+    const auto textOf = [&](int Row) {
+        const TRect r = list->ItemRect(Row);
+        return QPoint(r.Left + 60, r.Top + 5);
+    };
+    QTest::mouseClick(w, Qt::LeftButton, {}, checkBoxOf(1));
+    EXPECT_FALSE(f.buttons[1]->Visible());
+    EXPECT_FALSE(list->GetItemChecked(1));
+    QTest::mouseClick(w, Qt::LeftButton, {}, checkBoxOf(1));
+    EXPECT_TRUE(f.buttons[1]->Visible());
+    int doubles = 0;
+    list->OnDblClick = [&](TComponent*) { ++doubles; };
+    QTest::mouseDClick(w, Qt::LeftButton, {}, textOf(4));
+    EXPECT_EQ(doubles, 1);
+    EXPECT_EQ(list->ItemIndex(), 4);
+    EXPECT_TRUE(dialog.BtnMoveUp->Enabled()) << "picking the row updated the move buttons";
+    // row 4 dragged by its check box onto row 1
+    realinput::DragOnto(list, checkBoxOf(3), list, textOf(0));
+    EXPECT_EQ(f.bar->ToolbarControls()->Items(0).Control, f.buttons[3]);
+    // a click on the text of the row where that drag began
+    QTest::mouseClick(w, Qt::LeftButton, {}, textOf(3));
+    EXPECT_EQ(list->ItemIndex(), 3);
+    for (int row = 0; row < list->Count(); ++row)
+        EXPECT_TRUE(list->GetItemChecked(row)) << row;
+    for (TFcToolButton* b : f.buttons)
+        EXPECT_TRUE(b->Visible()) << b->Name().toStdString();
     dialog.Hide();
 }
 

@@ -3,6 +3,7 @@
 // (default "gallery_framed"). Run it under Xvfb to look at them.
 #include "components/framed/FcButton.h"
 #include "components/framed/FcCalculator.h"
+#include "components/framed/FcCustomizeToolbar.h"
 #include "components/framed/FcPanelDockManager.h"
 #include "components/framed/FcToolbarPopup.h"
 #include "platform/ui/PopupHost.h"
@@ -25,7 +26,10 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
+#include <QWidget>
 
 namespace {
 
@@ -970,6 +974,50 @@ void CaptionsAndListsSheet(const QString& Out)
     Save(f, Out, QStringLiteral("captions_lists"));
 }
 
+// The customize dialog while a row is dragged: row 4 held by the mouse over
+// row 1 (the row under the pointer selected), and the list after the drop.
+void CustomizeDragSheet(const QString& Out)
+{
+    TForm* f = NewForm(QStringLiteral("Työkalurivi"), 420, 120);
+    auto* bar = Place<TFcToolbar>(f, f, 0, 0, 420, 32);
+    const char* names[] = {"Lue kortti", "Tulosta", "Hae", "Väliajat", "Maali"};
+    for (const char* n : names) {
+        auto* b = new TFcToolButton(f);
+        b->SetParent(bar);
+        b->SetCaption(QString::fromUtf8(n));
+    }
+    (new TFcSpacer(f))->SetParent(bar);
+    f->AfterConstruction();
+    Save(f, Out, QStringLiteral("customize_bar"));
+    TFcFrmCustomizeToolbar dialog(nullptr);
+    dialog.Toolbar = bar;
+    dialog.CompOwner = f;
+    dialog.UpdateControls(*bar->CustomizeCaptions(), true);
+    dialog.SetBounds(60, 60, dialog.Width(), dialog.Height());
+    dialog.Show();
+    for (int i = 0; i < 5; ++i)
+        Application->ProcessMessages();
+    QWidget* list = dialog.LstControls->Widget();
+    const auto send = [list](QEvent::Type Type, const TRect& Row, Qt::MouseButtons Held) {
+        const QPointF at(Row.Left + 60, Row.Top + 6);
+        QMouseEvent e(Type, at, list->mapToGlobal(at), Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Held,
+                      Qt::NoModifier);
+        QApplication::sendEvent(list, &e);
+        Application->ProcessMessages();
+    };
+    const TRect from = dialog.LstControls->ItemRect(3), onto = dialog.LstControls->ItemRect(0);
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, dialog.LstControls->ItemRect(2), Qt::LeftButton);
+    send(QEvent::MouseMove, onto, Qt::LeftButton);
+    TBitmap shot;
+    dialog.PaintTo(&shot);
+    shot.SaveToFile(Out + QStringLiteral("/customize_dragging.png"));
+    send(QEvent::MouseButtonRelease, onto, Qt::NoButton);
+    dialog.PaintTo(&shot);
+    shot.SaveToFile(Out + QStringLiteral("/customize_dropped.png"));
+    dialog.Hide();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -989,5 +1037,6 @@ int main(int argc, char** argv)
     ComboButtonSheet(out);
     RightToLeftSheet(out);
     CaptionsAndListsSheet(out);
+    CustomizeDragSheet(out);
     return 0;
 }
