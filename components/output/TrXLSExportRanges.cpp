@@ -377,6 +377,10 @@ void TrXLSExport::PutCellValue(TXlsxSheet& Sheet, int Row, int Col, const QVaria
         Sheet.SetText(Row - 1, Col - 1, QString(), Format);
         return;
     }
+    if (Value.metaType() == QMetaType::fromType<TXlsxError>()) {
+        Sheet.SetError(Row - 1, Col - 1, Value.value<TXlsxError>().Text, Format);
+        return;
+    }
     switch (Value.typeId()) {
     case QMetaType::QString: Sheet.SetText(Row - 1, Col - 1, Value.toString(), Format); return;
     case QMetaType::QDate:
@@ -512,6 +516,8 @@ void TrXLSExport::PasteCopiedCells(int Row, int Col)
             FSheet->SetNumber(r, c, cell.Number, format);
         else if (cell.Kind == TXlsxSheet::TKind::Boolean)
             FSheet->SetBoolean(r, c, cell.Number != 0, format);
+        else if (cell.Kind == TXlsxSheet::TKind::Error)
+            FSheet->SetError(r, c, cell.Text, format);
         else if (cell.Kind == TXlsxSheet::TKind::Formula) {
             // a formula goes as a formula, its relative references moved with
             // it as the spreadsheet moves them; the result it had is not

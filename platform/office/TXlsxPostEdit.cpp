@@ -6,6 +6,7 @@
 
 #include "platform/office/TXlsxWorkbook.h"
 #include "platform/office/XlsxPackage.h"
+#include "platform/office/XlsxPartXml.h"
 
 #include "platform/rtl/Exception.h"
 
@@ -192,9 +193,35 @@ TFormulaResult StoredResult(const TXlsxSheet& S, const QString& Ref)
     return r;
 }
 
+bool HasErrorValues(const TXlsxSheet& S)
+{
+    return std::any_of(S.Cells().begin(), S.Cells().end(), [](const TXlsxSheet::TCell& C) { return C.Kind == TXlsxSheet::TKind::Error; });
+}
+
+// The cells holding error values, which the writer wrote as Booleans (it
+// has no error values), made the error values they are.
+void PutErrorValues(QString& Sheet, const TXlsxSheet& S)
+{
+    static const QRegularExpression written(QStringLiteral("<c r=\"([A-Z]+[0-9]+)\"([^>]*) t=\"b\"><v>0</v></c>"));
+    QString out;
+    qsizetype at = 0;
+    for (auto it = written.globalMatch(Sheet); it.hasNext();) {
+        const auto m = it.next();
+        int row = 0, col = 0;
+        const TXlsxSheet::TCell* c = TXlsxWorkbook::ParseCellName(m.captured(1), row, col) ? S.CellAt(row, col) : nullptr;
+        if (!c || c->Kind != TXlsxSheet::TKind::Error)
+            continue;
+        out += QStringView(Sheet).mid(at, m.capturedStart() - at);
+        out += QStringLiteral("<c r=\"%1\"%2 t=\"e\"><v>%3</v></c>").arg(m.captured(1), m.captured(2), c->Text.toHtmlEscaped());
+        at = m.capturedEnd();
+    }
+    if (at > 0)
+        Sheet = out + Sheet.mid(at);
+}
+
 }  // namespace
 
-void TXlsxWorkbook::PostEdit(const QString& FileName, const std::vector<int>& Sheets) const
+void TXlsxWorkbook::PostEdit(const QString& FileName, const std::vector<int>& Sheets, const QHash<QString, QString>& Standins) const
 {
     const auto wanted = [this](int i) {
         const TXlsxSheet& s = *FSheets[size_t(i)];
@@ -204,11 +231,19 @@ void TXlsxWorkbook::PostEdit(const QString& FileName, const std::vector<int>& Sh
         for (const TXlsxSheet::TImage& image : s.Images())
             if (image.Shadow)
                 return true;
-        return ResultsToEdit(s);
+        return ResultsToEdit(s) || HasErrorValues(s);
     };
-    if (std::none_of(Sheets.begin(), Sheets.end(), wanted))
+    if (std::none_of(Sheets.begin(), Sheets.end(), wanted) && Standins.isEmpty())
         return;
     TZipPackage p(FileName, true);
+    if (!Standins.isEmpty()) {
+        const QString part = QStringLiteral("xl/sharedStrings.xml");
+        QString strings = QString::fromUtf8(p.Part(part));
+        for (auto it = Standins.cbegin(); it != Standins.cend(); ++it)
+            strings.replace(QStringLiteral("<t>") + it.key() + QStringLiteral("</t>"),
+                            QStringLiteral("<t xml:space=\"preserve\">") + StoredTextXml(it.value()) + QStringLiteral("</t>"));
+        p.Put(part, strings.toUtf8());
+    }
     const std::vector<TXlsxSheetEntry> list = ReadSheetList(p);
     for (size_t k = 0; k < Sheets.size() && k < list.size(); ++k) {
         const TXlsxSheet& s = *FSheets[size_t(Sheets[k])];
@@ -219,6 +254,8 @@ void TXlsxWorkbook::PostEdit(const QString& FileName, const std::vector<int>& Sh
         PutIconSets(sheet, s.Conditionals());
         if (ResultsToEdit(s))
             EditFormulaResults(sheet, [&s](const QString& Ref, const QString&) { return StoredResult(s, Ref); });
+        if (HasErrorValues(s))
+            PutErrorValues(sheet, s);
         p.Put(part, sheet.toUtf8());
         const QString folder = part.left(part.lastIndexOf(QLatin1Char('/')) + 1);
         const QString rels = folder + QStringLiteral("_rels/") + part.mid(folder.size()) + QStringLiteral(".rels");

@@ -164,7 +164,9 @@ void ReadSheet(const QByteArray& Xml, TXlsxSheet& Sheet, const QStringList& Stri
             Sheet.SetText(row, col, Strings.value(value.toInt()), style);
         } else if (type == QLatin1String("b")) {
             Sheet.SetBoolean(row, col, value.trimmed() == QLatin1String("1") || value.trimmed() == QLatin1String("true"), style);
-        } else if (type == QLatin1String("str") || type == QLatin1String("inlineStr") || type == QLatin1String("e")) {
+        } else if (type == QLatin1String("e")) {
+            Sheet.SetError(row, col, value.trimmed(), style);
+        } else if (type == QLatin1String("str") || type == QLatin1String("inlineStr")) {
             Sheet.SetText(row, col, UnescapedText(value), style);
         } else {
             Sheet.SetNumber(row, col, value.toDouble(), style);

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryFile>
+#include <QUuid>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -22,23 +23,13 @@
 
 QString TXlsxSheet::FitText(const QString& Text)
 {
-    // the file stores a text with each "_xHHHH_" in it escaped, six
-    // characters more (at most twice as long), and the limit holds for what
-    // it stores
-    if (Text.size() <= MaxTextLength / 2 || (Text.size() <= MaxTextLength && EscapedText(Text).size() <= MaxTextLength))
+    // the limit counts the text's characters; how the file spells them
+    // (escapes) is the file's business
+    if (Text.size() <= MaxTextLength)
         return Text;
-    // the rest of the text is dropped, and the mark shows that it was: the
-    // longest start whose stored form leaves room for the mark (a longer
-    // start never stores shorter)
-    qsizetype keep = 0, most = std::min(Text.size(), qsizetype(MaxTextLength - CutMark.size()));
-    while (keep < most) {
-        const qsizetype mid = (keep + most + 1) / 2;
-        if (EscapedText(Text.left(mid)).size() + CutMark.size() <= MaxTextLength)
-            keep = mid;
-        else
-            most = mid - 1;
-    }
-    if (keep > 0 && Text[keep - 1].isHighSurrogate())
+    // the rest of the text is dropped, and the mark shows that it was
+    qsizetype keep = MaxTextLength - CutMark.size();
+    if (Text[keep - 1].isHighSurrogate())
         --keep;
     return Text.left(keep) + CutMark;
 }
@@ -63,6 +54,28 @@ void TXlsxSheet::SetBoolean(int Row, int Col, bool Value, int Format)
     Push({Row, Col, TKind::Boolean, Format, Value ? 1.0 : 0.0, QString(), {}, {}});
     Changed(Row, Col);
 }
+
+void TXlsxSheet::SetError(int Row, int Col, const QString& Text, int Format)
+{
+    ValueChanged(Row, Col);
+    Push({Row, Col, TKind::Error, Format, 0, Text, {}, {}});
+    Changed(Row, Col);
+}
+
+int TXlsxError::Code() const
+{
+    static const QHash<QString, int> codes = {{QStringLiteral("#NULL!"), 2000}, {QStringLiteral("#DIV/0!"), 2007},
+                                              {QStringLiteral("#VALUE!"), 2015}, {QStringLiteral("#REF!"), 2023},
+                                              {QStringLiteral("#NAME?"), 2029},  {QStringLiteral("#NUM!"), 2036},
+                                              {QStringLiteral("#N/A"), 2042},    {QStringLiteral("#GETTING_DATA"), 2043}};
+    return codes.value(Text.toUpper());
+}
+
+namespace {
+// calling code reads an error value as text the way it reads any other value
+[[maybe_unused]] const bool ErrorTextRegistered =
+    QMetaType::registerConverter<TXlsxError, QString>([](const TXlsxError& E) { return E.Text; });
+}  // namespace
 
 void TXlsxSheet::SetFormula(int Row, int Col, const QString& Formula, double Result, int Format)
 {
@@ -306,10 +319,14 @@ QVariant TXlsxSheet::Value(int Row, int Col) const
         return QVariant(c->Text);
     if (c->Kind == TKind::Boolean)
         return QVariant(c->Number != 0);
+    if (c->Kind == TKind::Error)
+        return QVariant::fromValue(TXlsxError{c->Text});
     if (c->Kind == TKind::Formula) {
         if (std::isnan(c->Number))
             return QVariant();
-        if (c->ResultKind == TResultKind::Text || c->ResultKind == TResultKind::Error)
+        if (c->ResultKind == TResultKind::Error)
+            return QVariant::fromValue(TXlsxError{c->Result});
+        if (c->ResultKind == TResultKind::Text)
             return QVariant(c->Result);
         if (c->ResultKind == TResultKind::Boolean)
             return QVariant(c->Number != 0);
@@ -661,7 +678,25 @@ void WriteConditional(lxw_worksheet* Ws, const TXlsxConditional& C)
         throw Exception(QString::fromUtf8(lxw_strerror(e)));
 }
 
-void WriteSheet(lxw_worksheet* Ws, const TXlsxSheet& S, const std::vector<lxw_format*>& Formats)
+// Writes a text cell. libxlsxwriter refuses a text longer than the cell
+// limit, and it counts what it is handed: a text within the limit whose
+// stored form, its "_xHHHH_" sequences escaped, is longer is handed over as
+// a stand-in, and its stored form put in for it afterwards (Standins, by
+// stand-in).
+lxw_error WriteText(lxw_worksheet* Ws, const TXlsxSheet::TCell& C, lxw_format* F, QHash<QString, QString>& Standins)
+{
+    if (C.Text.isEmpty())
+        return worksheet_write_blank(Ws, lxw_row_t(C.Row), lxw_col_t(C.Col), F);
+    QString stored = EscapedText(C.Text);
+    if (stored.size() > TXlsxSheet::MaxTextLength) {
+        const QString standin = QChar(0xE000) + QUuid::createUuid().toString(QUuid::WithoutBraces) + QChar(0xE000);
+        Standins.insert(standin, stored);
+        stored = standin;
+    }
+    return worksheet_write_string(Ws, lxw_row_t(C.Row), lxw_col_t(C.Col), stored.toUtf8().constData(), F);
+}
+
+void WriteSheet(lxw_worksheet* Ws, const TXlsxSheet& S, const std::vector<lxw_format*>& Formats, QHash<QString, QString>& Standins)
 {
     for (const TXlsxConditional& c : S.Conditionals())
         WriteConditional(Ws, c);
@@ -719,13 +754,14 @@ void WriteSheet(lxw_worksheet* Ws, const TXlsxSheet& S, const std::vector<lxw_fo
         lxw_format* f = c.Format >= 0 ? Formats.at(size_t(c.Format)) : nullptr;
         lxw_error e = LXW_NO_ERROR;
         switch (c.Kind) {
-        case TXlsxSheet::TKind::Text:
-            e = c.Text.isEmpty() ? worksheet_write_blank(Ws, lxw_row_t(c.Row), lxw_col_t(c.Col), f)
-                                 : worksheet_write_string(Ws, lxw_row_t(c.Row), lxw_col_t(c.Col), EscapedText(c.Text).toUtf8().constData(), f);
-            break;
+        case TXlsxSheet::TKind::Text: e = WriteText(Ws, c, f, Standins); break;
         case TXlsxSheet::TKind::Number: e = worksheet_write_number(Ws, lxw_row_t(c.Row), lxw_col_t(c.Col), c.Number, f); break;
         case TXlsxSheet::TKind::Boolean:
             e = worksheet_write_boolean(Ws, lxw_row_t(c.Row), lxw_col_t(c.Col), c.Number != 0 ? 1 : 0, f);
+            break;
+        case TXlsxSheet::TKind::Error:
+            // the writer has no error values: the cell is made one afterwards (PostEdit)
+            e = worksheet_write_boolean(Ws, lxw_row_t(c.Row), lxw_col_t(c.Col), 0, f);
             break;
         case TXlsxSheet::TKind::Formula:
             if (c.ResultKind == TXlsxSheet::TResultKind::Text && !std::isnan(c.Number))
@@ -753,6 +789,7 @@ void TXlsxWorkbook::WriteBook(const QString& FileName, const std::vector<int>& S
     lxw_workbook* wb = workbook_new_opt(FileName.toUtf8().constData(), &opt);
     if (!wb)
         throw Exception(QStringLiteral("Cannot write file \"%1\".").arg(FileName));
+    QHash<QString, QString> standins;
     try {
         std::vector<lxw_format*> formats;
         for (const TXlsxFormat& f : FFormats)
@@ -762,7 +799,7 @@ void TXlsxWorkbook::WriteBook(const QString& FileName, const std::vector<int>& S
             lxw_worksheet* ws = workbook_add_worksheet(wb, s.Name.isEmpty() ? nullptr : s.Name.toUtf8().constData());
             if (!ws)
                 throw Exception(QStringLiteral("Bad sheet name \"%1\".").arg(s.Name));
-            WriteSheet(ws, s, formats);
+            WriteSheet(ws, s, formats, standins);
             if (i == ActiveSheet)
                 worksheet_activate(ws);
         }
@@ -780,7 +817,7 @@ void TXlsxWorkbook::WriteBook(const QString& FileName, const std::vector<int>& S
     const lxw_error e = workbook_close(wb);
     if (e != LXW_NO_ERROR)
         throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, QString::fromUtf8(lxw_strerror(e))));
-    PostEdit(FileName, Sheets);
+    PostEdit(FileName, Sheets, standins);
 }
 
 bool TXlsxWorkbook::CanMerge() const

@@ -112,11 +112,24 @@ struct TXlsxConditional {
     std::vector<double> Thresholds;
 };
 
+// An error value ("#N/A", "#DIV/0!") as a cell's value hands it over in a
+// QVariant: Text is what the sheet shows, and the variant's toString()
+// gives it.
+struct TXlsxError {
+    QString Text;
+    // The spreadsheet application's number of the error (2042 for "#N/A",
+    // 2007 for "#DIV/0!"); 0 for an error it does not number.
+    int Code() const;
+    bool operator==(const TXlsxError&) const = default;
+};
+Q_DECLARE_METATYPE(TXlsxError)
+
 class TXlsxWorkbook;
 
 class TXlsxSheet {
 public:
-    enum class TKind : uint8_t { Text, Number, Formula, Boolean };
+    // Error: a cell holding an error value, its text in Text
+    enum class TKind : uint8_t { Text, Number, Formula, Boolean, Error };
     // The kinds a formula's result comes in: an error value is its text
     // ("#DIV/0!", "#N/A").
     enum class TResultKind : uint8_t { Number, Text, Boolean, Error };
@@ -153,6 +166,8 @@ public:
     void SetText(int Row, int Col, const QString& Text, int Format = -1);
     void SetNumber(int Row, int Col, double Value, int Format = -1);
     void SetBoolean(int Row, int Col, bool Value, int Format = -1);
+    // An error value, by the text the sheet shows ("#N/A").
+    void SetError(int Row, int Col, const QString& Text, int Format = -1);
     // Formula in A1 notation ("SUM(B2:B9)"); Result is what readers show
     // before they recalculate, NaN when it is not known. The results read
     // from a file are forgotten once a cell of the sheet changes, and those
@@ -187,8 +202,9 @@ public:
     // The cell written last at (Row, Col), nullptr when it is empty.
     const TCell* CellAt(int Row, int Col) const;
     // The value of a cell: text, number, Boolean, date-time for a number
-    // whose format shows a date or a time, or null; a formula's last result
-    // in its own kind (an error value as its text), null when it is not known.
+    // whose format shows a date or a time, an error value (TXlsxError), or
+    // null; a formula's last result in its own kind, null when it is not
+    // known.
     QVariant Value(int Row, int Col) const;
     // The smallest rectangle holding every written cell; false when none.
     bool UsedRange(int& Row, int& Col, int& RowCount, int& ColCount) const;
@@ -504,8 +520,11 @@ private:
     // Returns the parts the sheets have in the written package, in order.
     std::vector<QString> SaveMerged(const QString& Temp) const;
     // Puts what libxlsxwriter cannot write (icon thresholds, picture
-    // shadows) into the parts it wrote for the sheets of the list.
-    void PostEdit(const QString& FileName, const std::vector<int>& Sheets) const;
+    // shadows, results of other kinds than numbers and texts, texts whose
+    // stored form is longer than it takes: Standins, by the stand-in
+    // written in place of each) into the parts it wrote for the sheets of
+    // the list.
+    void PostEdit(const QString& FileName, const std::vector<int>& Sheets, const QHash<QString, QString>& Standins) const;
 
     std::vector<TXlsxFormat> FFormats;
     // An opened file's default cell style (its format); -1 for a new workbook.

@@ -227,133 +227,185 @@ void AskRecalculation(QString& Workbook)
 
 namespace {
 
-// A cell reference of a formula ("B2", "$B$2") or a range of two cells
-// ("A1:$C3"), with the sheet before it when it names one ("Runs!B2",
-// "'My runs'!B2"); captures: the sheet with its "!", then per cell "$",
-// column, "$", row.
+constexpr int SheetRows = 1048576, SheetCols = 16384;
+
+// One end of a reference: its column and row from 0, each with "$" or not.
+// Whole columns have no row, whole rows no column.
+struct TRefEnd {
+    bool HasCol = false, HasRow = false;
+    bool AbsCol = false, AbsRow = false;
+    int Col = 0, Row = 0;
+    bool OnSheet() const { return (!HasCol || (Col >= 0 && Col < SheetCols)) && (!HasRow || (Row >= 0 && Row < SheetRows)); }
+    QString Text() const
+    {
+        QString t;
+        if (HasCol) {
+            const QString name = TXlsxWorkbook::CellName(0, Col);
+            t += (AbsCol ? QStringLiteral("$") : QString()) + name.left(name.size() - 1);
+        }
+        if (HasRow)
+            t += (AbsRow ? QStringLiteral("$") : QString()) + QString::number(Row + 1);
+        return t;
+    }
+};
+
+// A piece of a formula that names cells: a cell ("B2", "$B$2"), a range of
+// two cells ("A1:$C3"), whole columns ("B:D", "$B:$B") or whole rows
+// ("2:5"), with the sheet before it when it names one ("Runs!B2", "'My
+// runs'!B:B"). Texts in quotes and quoted names are pieces of their own
+// (Quoted), so that nothing inside them is taken for a reference; a piece
+// that only looks like a reference (a column past the last, row 0) names
+// nothing (None).
+struct TReference {
+    enum TKind { None, Quoted, Cells, Columns, Rows } Kind = None;
+    QString Source;  // the piece as the formula spells it
+    QString Sheet;   // with its "!"
+    TRefEnd Ends[2];
+    int Count = 0;
+    // Whether the sheet's cell (Row, Col) lies in it.
+    bool Covers(int Row, int Col) const
+    {
+        const TRefEnd& a = Ends[0];
+        const TRefEnd& b = Ends[Count - 1];
+        return (!a.HasCol || (Col >= std::min(a.Col, b.Col) && Col <= std::max(a.Col, b.Col)))
+               && (!a.HasRow || (Row >= std::min(a.Row, b.Row) && Row <= std::max(a.Row, b.Row)));
+    }
+    QString Text() const
+    {
+        QString t = Sheet + Ends[0].Text();
+        if (Count > 1)
+            t += QLatin1Char(':') + Ends[1].Text();
+        return t;
+    }
+};
+
 const QRegularExpression& ReferenceExpression()
 {
-    static const QRegularExpression ref(QStringLiteral("(?<![A-Za-z0-9_.])((?:'(?:[^']|'')+'|[A-Za-z0-9_.]+)!)?(\\$?)([A-Z]{1,3})(\\$?)([0-9]+)"
-                                                       "(?::(\\$?)([A-Z]{1,3})(\\$?)([0-9]+))?(?![0-9A-Za-z_(!])"));
+    // (a reference is no part of a longer name, nor a function's name, nor a
+    // sheet's, nor the start of an R1C1 reference "C:R[-1]")
+    static const QRegularExpression ref(QStringLiteral(
+        "(?<text>\"(?:[^\"]|\"\")*\")"
+        "|(?<![A-Za-z0-9_.])(?<sheet>(?:'(?:[^']|'')+'|[A-Za-z0-9_.]+)!)?"
+        "(?:(?<ca1>\\$?)(?<c1>[A-Z]{1,3})(?<ra1>\\$?)(?<r1>[0-9]+)(?::(?<ca2>\\$?)(?<c2>[A-Z]{1,3})(?<ra2>\\$?)(?<r2>[0-9]+))?"
+        "|(?<ka1>\\$?)(?<k1>[A-Z]{1,3}):(?<ka2>\\$?)(?<k2>[A-Z]{1,3})"
+        "|(?<wa1>\\$?)(?<w1>[0-9]+):(?<wa2>\\$?)(?<w2>[0-9]+))"
+        "(?![0-9A-Za-z_(!\\[])"
+        "|(?<name>'(?:[^']|'')*')"));
     return ref;
 }
 
-// Formula's parts outside texts in quotes, each handed to Edit and put
-// back as Edit returns it.
-QString EditOutsideQuotes(const QString& Formula, const std::function<QString(const QString&)>& Edit)
+TReference ReadReference(const QRegularExpressionMatch& M)
+{
+    TReference r;
+    r.Source = M.captured(0);
+    if (M.hasCaptured(QStringLiteral("text")) || M.hasCaptured(QStringLiteral("name"))) {
+        r.Kind = TReference::Quoted;
+        return r;
+    }
+    r.Sheet = M.captured(QStringLiteral("sheet"));
+    const auto column = [](const QString& Letters, int& Col) {
+        int row = 0;
+        return TXlsxWorkbook::ParseCellName(Letters + QLatin1Char('1'), row, Col);
+    };
+    const auto row = [](const QString& Digits, int& Row) {
+        bool ok = false;
+        Row = Digits.toInt(&ok) - 1;
+        return ok && Row >= 0 && Row < SheetRows;
+    };
+    bool named = true;
+    // (an end of whole rows has no column, one of whole columns no row)
+    const auto end = [&](const char* AbsCol, const char* Col, const char* AbsRow, const char* Row) {
+        TRefEnd e;
+        if (Col) {
+            e.HasCol = true;
+            e.AbsCol = !M.captured(QString::fromLatin1(AbsCol)).isEmpty();
+            named = named && column(M.captured(QString::fromLatin1(Col)), e.Col);
+        }
+        if (Row) {
+            e.HasRow = true;
+            e.AbsRow = !M.captured(QString::fromLatin1(AbsRow)).isEmpty();
+            named = named && row(M.captured(QString::fromLatin1(Row)), e.Row);
+        }
+        r.Ends[r.Count++] = e;
+    };
+    if (M.hasCaptured(QStringLiteral("c1"))) {
+        r.Kind = TReference::Cells;
+        end("ca1", "c1", "ra1", "r1");
+        if (M.hasCaptured(QStringLiteral("c2")))
+            end("ca2", "c2", "ra2", "r2");
+    } else if (M.hasCaptured(QStringLiteral("k1"))) {
+        r.Kind = TReference::Columns;
+        end("ka1", "k1", nullptr, nullptr);
+        end("ka2", "k2", nullptr, nullptr);
+    } else {
+        r.Kind = TReference::Rows;
+        end(nullptr, nullptr, "wa1", "w1");
+        end(nullptr, nullptr, "wa2", "w2");
+    }
+    if (!named)
+        r.Kind = TReference::None;
+    return r;
+}
+
+// The formula with each piece that names cells or is quoted (see
+// TReference) put in as Edit returns it.
+QString EditReferences(const QString& Formula, const std::function<QString(TReference&)>& Edit)
 {
     QString out;
-    const QStringList parts = Formula.split(QLatin1Char('"'));
-    for (int i = 0; i < parts.size(); ++i) {
-        if (i > 0)
-            out += QLatin1Char('"');
-        out += i % 2 == 1 ? parts[i] : Edit(parts[i]);
+    qsizetype at = 0;
+    for (auto it = ReferenceExpression().globalMatch(Formula); it.hasNext();) {
+        const auto m = it.next();
+        TReference r = ReadReference(m);
+        out += QStringView(Formula).mid(at, m.capturedStart() - at);
+        out += Edit(r);
+        at = m.capturedEnd();
     }
+    out += QStringView(Formula).mid(at);
     return out;
 }
-
-// The cell of a reference's Nth cell (0 or 1) of the match; false when it
-// names no cell of a sheet.
-bool ReferencedCell(const QRegularExpressionMatch& M, int N, int& Row, int& Col)
-{
-    return TXlsxWorkbook::ParseCellName(M.captured(3 + 4 * N) + M.captured(5 + 4 * N), Row, Col);
-}
-
-constexpr int SheetRows = 1048576, SheetCols = 16384;
 
 }  // namespace
 
 QString ShiftFormula(const QString& Formula, int Rows, int Cols)
 {
-    return EditOutsideQuotes(Formula, [&](const QString& p) {
-        QString shifted;
-        qsizetype at = 0;
-        for (auto it = ReferenceExpression().globalMatch(p); it.hasNext();) {
-            const auto m = it.next();
-            const int cells = m.capturedLength(7) > 0 ? 2 : 1;
-            QString text;
-            bool named = true, onSheet = true;
-            for (int n = 0; n < cells && named; ++n) {
-                int row = 0, col = 0;
-                named = ReferencedCell(m, n, row, col);
-                if (!named)
-                    break;
-                if (m.captured(2 + 4 * n).isEmpty())
-                    col += Cols;
-                if (m.captured(4 + 4 * n).isEmpty())
-                    row += Rows;
-                // a reference moved off the sheet refers to nothing, as a
-                // spreadsheet's paste makes it (its sheet's name goes too),
-                // and a range with an end off the sheet likewise
-                onSheet = onSheet && row >= 0 && col >= 0 && row < SheetRows && col < SheetCols;
-                const QString name = TXlsxWorkbook::CellName(row, col);
-                const int digits = int(name.indexOf(QRegularExpression(QStringLiteral("[0-9]"))));
-                text += (n > 0 ? QStringLiteral(":") : m.captured(1)) + m.captured(2 + 4 * n) + name.left(digits) + m.captured(4 + 4 * n)
-                        + name.mid(digits);
-            }
-            if (!named)
-                continue;  // no cell: left as it is
-            shifted += p.mid(at, m.capturedStart() - at) + (onSheet ? text : QStringLiteral("#REF!"));
-            at = m.capturedEnd();
+    return EditReferences(Formula, [&](TReference& R) {
+        if (R.Kind == TReference::None || R.Kind == TReference::Quoted)
+            return R.Source;
+        bool onSheet = true;
+        for (int n = 0; n < R.Count; ++n) {
+            TRefEnd& e = R.Ends[n];
+            if (e.HasCol && !e.AbsCol)
+                e.Col += Cols;
+            if (e.HasRow && !e.AbsRow)
+                e.Row += Rows;
+            onSheet = onSheet && e.OnSheet();
         }
-        return shifted + p.mid(at);
+        // a reference moved off the sheet refers to nothing, as a
+        // spreadsheet's paste makes it (its sheet's name goes too), and a
+        // range with an end off the sheet likewise
+        return onSheet ? R.Text() : QStringLiteral("#REF!");
     });
 }
 
 bool FormulaReads(const QString& Formula, int Row, int Col)
 {
     bool reads = false;
-    EditOutsideQuotes(Formula, [&](const QString& p) {
-        QString left;
-        qsizetype at = 0;
-        for (auto it = ReferenceExpression().globalMatch(p); it.hasNext();) {
-            const auto m = it.next();
-            int r0 = 0, c0 = 0;
-            if (!ReferencedCell(m, 0, r0, c0))
-                continue;
-            int r1 = r0, c1 = c0;
-            if (m.capturedLength(7) > 0 && !ReferencedCell(m, 1, r1, c1))
-                continue;
-            // (a sheet's name may be this sheet's)
-            reads = reads || m.capturedLength(1) > 0
-                    || (Row >= std::min(r0, r1) && Row <= std::max(r0, r1) && Col >= std::min(c0, c1) && Col <= std::max(c0, c1));
-            left += p.mid(at, m.capturedStart() - at) + QLatin1Char('0');
-            at = m.capturedEnd();
-        }
-        left += p.mid(at);
-        // whole columns ("B:C") and whole rows ("2:4")
-        static const QRegularExpression lines(QStringLiteral("(?<![A-Za-z0-9_.])\\$?(?:([A-Z]{1,3}):\\$?([A-Z]{1,3})|([0-9]+):\\$?([0-9]+))"
-                                                             "(?![0-9A-Za-z_(!])"));
-        QString plain;
-        at = 0;
-        for (auto it = lines.globalMatch(left); it.hasNext();) {
-            const auto m = it.next();
-            int r = 0, first = 0, last = 0;
-            const bool columns = m.capturedLength(1) > 0;
-            if (columns) {
-                TXlsxWorkbook::ParseCellName(m.captured(1) + QLatin1Char('1'), r, first);
-                TXlsxWorkbook::ParseCellName(m.captured(2) + QLatin1Char('1'), r, last);
-            } else {
-                first = m.captured(3).toInt() - 1;
-                last = m.captured(4).toInt() - 1;
-            }
-            const int at0 = columns ? Col : Row;
-            reads = reads || (at0 >= std::min(first, last) && at0 <= std::max(first, last));
-            plain += left.mid(at, m.capturedStart() - at) + QLatin1Char('0');
-            at = m.capturedEnd();
-        }
-        plain += left.mid(at);
-        // what else may read any cell: another sheet's cells ("!"), a name,
-        // a cell a function works out (INDIRECT, OFFSET)
-        static const QRegularExpression wide(
-            QStringLiteral("!|\\b(?:INDIRECT|OFFSET)\\s*\\(|(?<![A-Za-z0-9_.])[A-Za-z_\\\\][A-Za-z0-9_.]*(?![A-Za-z0-9_.]*\\s*\\()"),
-            QRegularExpression::CaseInsensitiveOption);
-        for (auto it = wide.globalMatch(plain); it.hasNext() && !reads;) {
-            const QString token = it.next().captured(0);
-            reads = token.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) != 0
-                    && token.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) != 0;
-        }
-        return plain;
+    const QString plain = EditReferences(Formula, [&](TReference& R) {
+        if (R.Kind == TReference::None)
+            return R.Source;
+        // (a sheet's name may be this sheet's)
+        if (R.Kind != TReference::Quoted)
+            reads = reads || !R.Sheet.isEmpty() || R.Covers(Row, Col);
+        return QStringLiteral("0");
     });
+    // what else may read any cell: another sheet's cells ("!"), a name, a
+    // cell a function works out (INDIRECT, OFFSET)
+    static const QRegularExpression wide(
+        QStringLiteral("!|\\b(?:INDIRECT|OFFSET)\\s*\\(|(?<![A-Za-z0-9_.])[A-Za-z_\\\\][A-Za-z0-9_.]*(?![A-Za-z0-9_.]*\\s*\\()"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (auto it = wide.globalMatch(plain); it.hasNext() && !reads;) {
+        const QString token = it.next().captured(0);
+        reads = token.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) != 0 && token.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) != 0;
+    }
     return reads;
 }

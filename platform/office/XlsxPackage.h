@@ -84,8 +84,9 @@ void AskRecalculation(QString& Workbook);
 
 // A formula whose cell moved by Rows and Cols (a later cell of a shared
 // group, a conditional format whose range now starts elsewhere, a pasted
-// copy): the references without "$" move with it, texts in quotes stay. A
-// reference, or a range with an end, moved off the sheet becomes "#REF!".
+// copy): the references without "$" move with it, whole columns ("B:B")
+// and whole rows ("2:5") as cells do, texts in quotes and sheet names stay.
+// A reference, or a range with an end, moved off the sheet becomes "#REF!".
 QString ShiftFormula(const QString& Formula, int Rows, int Cols);
 // Whether a formula of a sheet may read the sheet's cell (Row, Col): a
 // reference or range holds it, or the formula reaches cells it does not

@@ -238,3 +238,21 @@ QString EscapedText(const QString& Text)
             out += Text[i];
     return out;
 }
+
+QString StoredTextXml(const QString& Stored)
+{
+    QString out;
+    out.reserve(Stored.size() + Stored.size() / 8);
+    for (const QChar c : Stored)
+        if (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n'))
+            out += QStringLiteral("_x") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')) + QLatin1Char('_');
+        else if (c == QLatin1Char('&'))
+            out += QStringLiteral("&amp;");
+        else if (c == QLatin1Char('<'))
+            out += QStringLiteral("&lt;");
+        else if (c == QLatin1Char('>'))
+            out += QStringLiteral("&gt;");
+        else
+            out += c;
+    return out;
+}

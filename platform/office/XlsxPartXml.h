@@ -41,3 +41,6 @@ QString UnescapedText(const QString& Stored);
 // What the file holds for a text: its own "_xHHHH_" sequences escaped (the
 // writer escapes the control characters).
 QString EscapedText(const QString& Text);
+// The inside of a <t> element that holds Stored (what EscapedText gives),
+// its control characters escaped as the writer escapes them.
+QString StoredTextXml(const QString& Stored);

@@ -952,6 +952,32 @@ TEST(LibreOfficeOpens, TextsThatLookLikeEscapesComeBackAsWritten)
     }
 }
 
+// Texts as long as a cell holds that the file spells longer (their
+// "_xHHHH_" sequences escaped) show whole in LibreOffice.
+TEST(LibreOfficeOpens, TextsAtTheLimitWithEscapesShowWhole)
+{
+    const int most = TXlsxSheet::MaxTextLength;
+    const QString seq = QStringLiteral("_x0041_");
+    const QStringList texts = {QString(most - 7, QLatin1Char('a')) + seq, seq.repeated(most / 7),
+                               QStringLiteral("_x0041").repeated(most / 6) + QLatin1Char('_')};
+    QTemporaryDir dir, profile;
+    const QString file = dir.filePath(QStringLiteral("pitkat.xlsx"));
+    TrXLSExport x;
+    x.ActionAfter = aaNone;
+    ASSERT_TRUE(x.OpenFile(true, QString()));
+    for (int i = 0; i < texts.size(); ++i)
+        x.SetCellValue(i + 1, 1, texts[i]);
+    ASSERT_TRUE(x.SaveCloseFile(true, true, file));
+    QString why;
+    const QString csv = ConvertToCsv(file, profile.path(), why);
+    if (csv.isEmpty() && why.startsWith(QStringLiteral("soffice")))
+        GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
+    const QStringList lines = csv.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), texts.size());
+    for (int i = 0; i < texts.size(); ++i)
+        EXPECT_TRUE(lines[i] == texts[i]) << i << ": " << lines[i].size() << " characters, " << lines[i].right(20).toStdString();
+}
+
 // A total copied, its cells changed, and pasted back (and a copy pasted
 // beside it over other cells) shows in LibreOffice the sum of the cells as
 // they are now, not the copied cell's old result.
@@ -975,6 +1001,59 @@ TEST(LibreOfficeOpens, APastedTotalShowsTheSumOfTheCellsItNowReads)
     const QStringList lines = csv.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 4) << csv.toStdString();
     EXPECT_EQ(lines[3], QStringLiteral("65,6")) << csv.toStdString();
+}
+
+// A row of column totals filled right (one shared formula over whole
+// columns of another sheet) is read with each cell totalling its own
+// column; writing over its first cell writes each later total out with its
+// own column, and LibreOffice shows each column's total.
+TEST(LibreOfficeOpens, AFilledRightRowOfColumnTotalsKeepsEachColumnsTotal)
+{
+    QTemporaryDir dir, profile;
+    const QString file = dir.filePath(QStringLiteral("yhteenveto.xlsx"));
+    MakeFilledRightTotalsSheet(file);
+    TrXLSExport x;
+    x.ActionAfter = aaNone;
+    ASSERT_TRUE(x.OpenFile(false, file));
+    ASSERT_TRUE(x.SelectSheet(false, QStringLiteral("Yhteenveto")));
+    for (const auto& [col, formula] : {std::pair{2, "SUM(Tulokset!C:C)"}, std::pair{3, "SUM(Tulokset!D:D)"}}) {
+        const TXlsxSheet::TCell* c = x.Worksheet()->CellAt(0, col);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->Text, QLatin1String(formula));
+    }
+    x.SetCellValue(1, 2, QStringLiteral("Yhteensä"));
+    ASSERT_TRUE(x.SaveCloseFile(true, true, file));
+    const QString xml = QString::fromUtf8(TZipPackage(file).Part(QStringLiteral("xl/worksheets/sheet1.xml")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<f>SUM(Tulokset!C:C)</f>"))) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<f>SUM(Tulokset!D:D)</f>"))) << xml.toStdString();
+    QString why;
+    const QString csv = ConvertToCsv(file, profile.path(), why);
+    if (csv.isEmpty() && why.startsWith(QStringLiteral("soffice")))
+        GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
+    EXPECT_TRUE(csv.startsWith(QStringLiteral(",Yhteensä,60,600"))) << csv.toStdString();
+}
+
+// Error values read from a file, copied and pasted or pasted from the data
+// block, are error values in LibreOffice: ISERROR over the pasted cells is
+// TRUE.
+TEST(LibreOfficeOpens, PastedErrorValuesStayErrors)
+{
+    QTemporaryDir dir, profile;
+    const QString file = dir.filePath(QStringLiteral("virheet.xlsx"));
+    MakeErrorValuesSheet(file);
+    TrXLSExport x;
+    x.ActionAfter = aaNone;
+    ASSERT_TRUE(x.OpenFile(false, file));
+    ASSERT_TRUE(CopyAndPasteErrorValues(x));
+    ASSERT_TRUE(x.SaveCloseFile(true, true, file));
+    QString why;
+    const QString csv = ConvertToCsv(file, profile.path(), why);
+    if (csv.isEmpty() && why.startsWith(QStringLiteral("soffice")))
+        GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
+    const QStringList lines = csv.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 4) << csv.toStdString();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(lines[i].endsWith(QStringLiteral(",TRUE"))) << i << ": " << csv.toStdString();
 }
 
 // Text, Boolean and error results of formulas stored by a workbook the

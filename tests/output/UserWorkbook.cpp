@@ -1,6 +1,7 @@
 #include "tests/output/UserWorkbook.h"
 
 #include "components/output/TrXLSExport.h"
+#include "platform/office/TXlsxWorkbook.h"
 #include "platform/office/XlsxPackage.h"
 #include "tests/output/ExportFixture.h"
 
@@ -156,6 +157,34 @@ void MakeFilledDownFormulaSheet(const QString& FileName)
     sheet.replace(QStringLiteral("<c r=\"A2\"><f>B2*2</f>"), QStringLiteral("<c r=\"A2\"><f t=\"shared\" ref=\"A2:A5\" si=\"0\">B2*2</f>"));
     for (int r = 3; r <= 5; ++r)
         sheet.replace(QStringLiteral("<c r=\"A%1\"><f>B%1*2</f>").arg(r), QStringLiteral("<c r=\"A%1\"><f t=\"shared\" si=\"0\"/>").arg(r));
+    p.Put(QStringLiteral("xl/worksheets/sheet1.xml"), sheet.toUtf8());
+    p.Commit();
+}
+
+void MakeFilledRightTotalsSheet(const QString& FileName)
+{
+    lxw_workbook* wb = workbook_new(QFile::encodeName(FileName).constData());
+    lxw_worksheet* sums = workbook_add_worksheet(wb, "Yhteenveto");
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Tulokset");
+    for (int c = 1; c <= 3; ++c) {
+        const QString col = TXlsxWorkbook::CellName(0, c).chopped(1);
+        double total = 0;
+        for (int r = 0; r < 3; ++r) {
+            const double v = (r + 1) * std::pow(10, c - 1);
+            worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), v, nullptr);
+            total += v;
+        }
+        worksheet_write_formula_num(sums, 0, lxw_col_t(c), QStringLiteral("=SUM(Tulokset!%1:%1)").arg(col).toUtf8().constData(), nullptr,
+                                    total);
+    }
+    workbook_close(wb);
+    TZipPackage p(FileName, true);
+    QString sheet = QString::fromUtf8(p.Part(QStringLiteral("xl/worksheets/sheet1.xml")));
+    sheet.replace(QStringLiteral("<c r=\"B1\"><f>SUM(Tulokset!B:B)</f>"),
+                  QStringLiteral("<c r=\"B1\"><f t=\"shared\" ref=\"B1:D1\" si=\"0\">SUM(Tulokset!B:B)</f>"));
+    for (const char* col : {"C", "D"})
+        sheet.replace(QStringLiteral("<c r=\"%1\"><f>SUM(Tulokset!%2:%2)</f>").arg(QLatin1String(col) + QLatin1Char('1'), QLatin1String(col)),
+                      QStringLiteral("<c r=\"%1\"><f t=\"shared\" si=\"0\"/>").arg(QLatin1String(col) + QLatin1Char('1')));
     p.Put(QStringLiteral("xl/worksheets/sheet1.xml"), sheet.toUtf8());
     p.Commit();
 }
@@ -390,4 +419,41 @@ bool TotalTheTimesAndRenameResults(TrXLSExport& X, const QString& NewName)
         return false;
     X.Worksheet()->Name = NewName;
     return true;
+}
+
+void MakeErrorValuesSheet(const QString& FileName)
+{
+    lxw_workbook* wb = workbook_new(QFile::encodeName(FileName).constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Arvot");
+    // libxlsxwriter writes no error values: the numbers are made ones below
+    worksheet_write_number(ws, 0, 0, 1, nullptr);
+    worksheet_write_number(ws, 1, 0, 2, nullptr);
+    worksheet_write_number(ws, 2, 0, 5, nullptr);
+    int row = 0;
+    for (const char* cell : {"C1", "C2", "E1", "E2"})
+        worksheet_write_formula(ws, lxw_row_t(row++), 6, QStringLiteral("=ISERROR(%1)").arg(QLatin1String(cell)).toUtf8().constData(), nullptr);
+    workbook_close(wb);
+    TZipPackage p(FileName, true);
+    QString sheet = QString::fromUtf8(p.Part(QStringLiteral("xl/worksheets/sheet1.xml")));
+    sheet.replace(QStringLiteral("<c r=\"A1\"><v>1</v></c>"), QStringLiteral("<c r=\"A1\" t=\"e\"><v>#N/A</v></c>"));
+    sheet.replace(QStringLiteral("<c r=\"A2\"><v>2</v></c>"), QStringLiteral("<c r=\"A2\" t=\"e\"><v>#DIV/0!</v></c>"));
+    p.Put(QStringLiteral("xl/worksheets/sheet1.xml"), sheet.toUtf8());
+    p.Commit();
+}
+
+bool CopyAndPasteErrorValues(TrXLSExport& X)
+{
+    X.SetStartRow(1);
+    X.SetStartCol(1);
+    X.SetDataSize(3, 1);
+    if (!X.CopyCellsToClipboard())
+        return false;
+    X.SetStartCol(3);
+    if (!X.PasteClipboardToCells())
+        return false;
+    X.SetStartCol(1);
+    if (!X.CopyCellsToData())
+        return false;
+    X.SetStartCol(5);
+    return X.PasteDataToCells();
 }

@@ -38,6 +38,13 @@ void MakeStartListSheet(const QString& FileName);
 // 40, 60 and 80 stored.
 void MakeFilledDownFormulaSheet(const QString& FileName);
 
+// A summary sheet "Yhteenveto" before a sheet "Tulokset" with the numbers
+// 1, 2, 3 in B1:B3, 10, 20, 30 in C1:C3 and 100, 200, 300 in D1:D3: on the
+// summary a row of column totals filled right over B1:D1 as spreadsheets
+// store it, one shared formula SUM(Tulokset!B:B) written in B1 alone, with
+// its results 6, 60 and 600 stored.
+void MakeFilledRightTotalsSheet(const QString& FileName);
+
 // A results sheet "Tulokset" laid out as a user prepares it for printing:
 // gridlines hidden, a tab colour, a window zoom of 85, column A frozen, a
 // filter over A1:B5, column A styled (bold) and 12 wide, column C hidden,
@@ -95,3 +102,12 @@ bool CopyTotalChangeAndPasteBack(TrXLSExport& X);
 // renamed through the worksheet to NewName and left the target; false when
 // a step failed.
 bool TotalTheTimesAndRenameResults(TrXLSExport& X, const QString& NewName);
+
+// A sheet "Arvot" with the error values #N/A in A1 and #DIV/0! in A2 (no
+// formulas) and the number 5 in A3, and the formulas ISERROR(C1),
+// ISERROR(C2), ISERROR(E1) and ISERROR(E2) in G1:G4.
+void MakeErrorValuesSheet(const QString& FileName);
+// On that sheet open in X: copies A1:A3 and pastes the copy at C1, then
+// reads A1:A3 into the data block and pastes the block at E1; false when a
+// step failed.
+bool CopyAndPasteErrorValues(TrXLSExport& X);

@@ -1200,18 +1200,51 @@ TEST(XlsxRanges, APastedFormulaCarriesNoStaleResult)
     EXPECT_FALSE(y.GetCellValue(5, 2).isValid());
 }
 
+namespace {
+
+// A formula written at (FromRow, FromCol), copied and pasted at (ToRow,
+// ToCol): the formula the pasted cell holds; empty when a step failed.
+QString PastedFormula(int FromRow, int FromCol, const QString& Formula, int ToRow, int ToCol)
+{
+    TrXLSExport x;
+    if (!x.OpenFile(true, QString()))
+        return QString();
+    x.Worksheet()->SetFormula(FromRow - 1, FromCol - 1, Formula, std::nan(""));
+    x.SetStartRow(FromRow);
+    x.SetStartCol(FromCol);
+    x.SetDataSize(1, 1);
+    if (!x.CopyCellsToClipboard())
+        return QString();
+    x.SetStartRow(ToRow);
+    x.SetStartCol(ToCol);
+    if (!x.PasteClipboardToCells())
+        return QString();
+    const TXlsxSheet::TCell* pasted = x.Worksheet()->CellAt(ToRow - 1, ToCol - 1);
+    return pasted ? pasted->Text : QString();
+}
+
+struct TPasteCase {
+    int FromRow, FromCol;
+    const char* Formula;
+    int ToRow, ToCol;
+    const char* Pasted;
+};
+
+void ExpectPasted(const std::vector<TPasteCase>& Cases)
+{
+    for (const TPasteCase& c : Cases)
+        EXPECT_EQ(PastedFormula(c.FromRow, c.FromCol, QLatin1String(c.Formula), c.ToRow, c.ToCol), QLatin1String(c.Pasted))
+            << c.Formula << " at " << c.ToRow << "," << c.ToCol;
+}
+
+}  // namespace
+
 // A pasted formula's relative references move with it; one moved off the
 // sheet, or a range with an end off it, becomes #REF!, as LibreOffice
 // writes such a paste into the file.
 TEST(XlsxRanges, ReferencesPastedOffTheSheetBecomeRefErrors)
 {
-    struct TCase {
-        int FromRow, FromCol;
-        const char* Formula;
-        int ToRow, ToCol;
-        const char* Pasted;
-    };
-    const TCase cases[] = {
+    const std::vector<TPasteCase> cases = {
         {2, 2, "A1", 1, 1, "#REF!"},
         {4, 1, "SUM(A1:A3)", 1, 1, "SUM(#REF!)"},
         {4, 1, "SUM(A1:A3)", 2, 1, "SUM(#REF!)"},
@@ -1225,21 +1258,35 @@ TEST(XlsxRanges, ReferencesPastedOffTheSheetBecomeRefErrors)
         {1, 1, "SUM(A1048575:A1048576)", 2, 1, "SUM(#REF!)"},
         {1, 1, "XFD1+A1", 1, 2, "#REF!+B1"},
     };
-    for (const TCase& c : cases) {
-        TrXLSExport x;
-        ASSERT_TRUE(x.OpenFile(true, QString()));
-        x.Worksheet()->SetFormula(c.FromRow - 1, c.FromCol - 1, QLatin1String(c.Formula), std::nan(""));
-        x.SetStartRow(c.FromRow);
-        x.SetStartCol(c.FromCol);
-        x.SetDataSize(1, 1);
-        ASSERT_TRUE(x.CopyCellsToClipboard());
-        x.SetStartRow(c.ToRow);
-        x.SetStartCol(c.ToCol);
-        ASSERT_TRUE(x.PasteClipboardToCells());
-        const TXlsxSheet::TCell* pasted = x.Worksheet()->CellAt(c.ToRow - 1, c.ToCol - 1);
-        ASSERT_NE(pasted, nullptr) << c.Formula;
-        EXPECT_EQ(pasted->Text, QLatin1String(c.Pasted)) << c.Formula << " at " << c.ToRow << "," << c.ToCol;
-    }
+    ExpectPasted(cases);
+}
+
+// Whole columns and whole rows move with a pasted formula as cells do: a
+// column total pasted one column right totals the next column. What only
+// looks like such a reference stays: texts in quotes, sheet names, function
+// names with digits.
+TEST(XlsxRanges, WholeColumnsAndRowsMoveWithAPastedFormula)
+{
+    const std::vector<TPasteCase> cases = {
+        {1, 1, "SUM(B:B)", 1, 2, "SUM(C:C)"},
+        {1, 1, "COUNTIF(B:B,B1)", 1, 2, "COUNTIF(C:C,C1)"},
+        {1, 1, "SUM(B:B)", 5, 1, "SUM(B:B)"},
+        {1, 1, "SUM(2:2)", 2, 1, "SUM(3:3)"},
+        {1, 1, "SUM(2:2)", 1, 3, "SUM(2:2)"},
+        {1, 1, "SUM($B:$B)+SUM(B:$D)+SUM(B:D)", 2, 3, "SUM($B:$B)+SUM(D:$D)+SUM(D:F)"},
+        {1, 1, "SUM(2:5)+SUM($2:$5)+SUM(2:$5)", 3, 1, "SUM(4:7)+SUM($2:$5)+SUM(4:$5)"},
+        {1, 1, "INDEX(A:C,1,2)+MATCH(5,3:3,0)", 2, 2, "INDEX(B:D,1,2)+MATCH(5,4:4,0)"},
+        {1, 1, "SUM(Tulokset!B:B)+SUM('Muu lehti'!2:2)", 2, 2, "SUM(Tulokset!C:C)+SUM('Muu lehti'!3:3)"},
+        {1, 2, "SUM(A:A)+B1", 1, 1, "SUM(#REF!)+A1"},
+        {2, 1, "SUM(1:1)+A2", 1, 1, "SUM(#REF!)+A1"},
+        {1, 1, "SUM(XFD:XFD)", 1, 2, "SUM(#REF!)"},
+        {1, 1, "SUM(1048576:1048576)", 2, 1, "SUM(#REF!)"},
+        {1, 1, "LOG10(B1)+ATAN2(1,2)", 1, 2, "LOG10(C1)+ATAN2(1,2)"},
+        {1, 1, "\"B:B\"&\"2:2\"&TEXT(A1,\"h:mm\")", 2, 2, "\"B:B\"&\"2:2\"&TEXT(B2,\"h:mm\")"},
+        {1, 1, "'Kausi 1:2'!A1+SUM('B:B'!B:B)", 2, 2, "'Kausi 1:2'!B2+SUM('B:B'!C:C)"},
+        {1, 1, "'Kausi 1:2'!Osuus+A1", 2, 2, "'Kausi 1:2'!Osuus+B2"},
+    };
+    ExpectPasted(cases);
 }
 
 // After a paste the current range is the start cell; the filter the paste
@@ -1280,54 +1327,93 @@ TEST(XlsxRanges, PasteLeavesTheStartCellAsTheRangeAndFiltersItsBlock)
     EXPECT_EQ(x.Worksheet()->AutoFilter().LastCol, 1);
 }
 
-// A text near the cell limit that holds sequences the file escapes (each
-// "_xHHHH_" stored six characters longer) is cut so that what the file
-// stores fits: the save succeeds and the text reads back as it was kept.
+// A text within the cell limit is stored whole, also when the file spells
+// it longer (each "_xHHHH_" in it stored six characters longer, a carriage
+// return as such a sequence): written into a new workbook, and into an
+// opened one saved again, it reads back as it was, and the save succeeds. A
+// text beyond the limit keeps its start and ends in the cut mark.
 TEST(XlsxRanges, TextsNearTheLimitFitWithTheirEscapes)
 {
     const int most = TXlsxSheet::MaxTextLength;
     const QString seq = QStringLiteral("_x0041_");
-    struct TCase {
-        QString Text;
-        bool Whole;
+    const QString cases[] = {
+        QString(most - 13, QLatin1Char('a')) + seq,                  // stored 32767 characters
+        QString(most - 7, QLatin1Char('a')) + seq,                   // 32767 characters, stored 32773
+        seq.repeated(most / 7),                                      // stored twice as long
+        QStringLiteral("_x0041").repeated(most / 6) + QLatin1Char('_'),  // the sequences share their underscores
+        QString(most - 12, QLatin1Char('c')) + QStringLiteral("&<\r>") + seq,
+        QString(most + 5, QLatin1Char('b')),
     };
-    const TCase cases[] = {
-        {QString(most - 13, QLatin1Char('a')) + seq, true},              // stored 32767 characters
-        {QString(most - 7, QLatin1Char('a')) + seq, false},              // 32767 characters, stored 32773
-        {seq.repeated(most / 7), false},                                   // stored twice as long
-        {QStringLiteral("_x0041").repeated(most / 6) + QLatin1Char('_'), false},  // the sequences share their underscores
-        {QString(most + 5, QLatin1Char('b')), false},
+    const auto expected = [&](const QString& Text) {
+        return Text.size() <= most ? Text : Text.left(most - TXlsxSheet::CutMark.size()) + TXlsxSheet::CutMark;
     };
+    const int count = int(std::size(cases));
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("pitka.xlsx"));
     TShownBoxes boxes;
+    const auto write = [&](TrXLSExport& X, int Col) {
+        for (int r = 1; r <= count; ++r) {
+            X.SetCellValue(r, Col, cases[r - 1]);
+            EXPECT_EQ(X.GetCellValue(r, Col).toString(), expected(cases[r - 1])) << r << "," << Col;
+        }
+        ASSERT_TRUE(X.SaveCloseFile(true, true, file));
+        EXPECT_EQ(boxes.Count, 0) << boxes.Lines.join(QLatin1Char('|')).toStdString();
+    };
+    const auto expectBack = [&](int Cols) {
+        TrXLSExport back;
+        ASSERT_TRUE(back.OpenFile(false, file));
+        for (int c = 1; c <= Cols; ++c)
+            for (int r = 1; r <= count; ++r)
+                EXPECT_EQ(back.GetCellValue(r, c).toString(), expected(cases[r - 1])) << r << "," << c;
+    };
+    {
+        TrXLSExport x;
+        ASSERT_TRUE(x.OpenFile(true, QString()));
+        write(x, 1);
+    }
+    expectBack(1);
+    {
+        // saved into the opened file: the merge takes the new cells' texts
+        TrXLSExport x;
+        ASSERT_TRUE(x.OpenFile(false, file));
+        write(x, 2);
+    }
+    expectBack(2);
+}
+
+// An error value read from a file comes back as an error value, its text
+// what the sheet shows; copied and pasted, or read into the data block and
+// pasted from it, it stays an error value, and the saved file holds it as
+// one.
+TEST(XlsxRanges, ErrorValuesPasteAsErrorValues)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("virheet.xlsx"));
+    MakeErrorValuesSheet(file);
     TrXLSExport x;
-    ASSERT_TRUE(x.OpenFile(true, QString()));
-    int row = 1;
-    for (const TCase& c : cases)
-        x.SetCellValue(row++, 1, c.Text);
-    std::vector<QString> kept;
-    for (int r = 1; r < row; ++r)
-        kept.push_back(x.GetCellValue(r, 1).toString());
+    x.ActionAfter = aaNone;
+    ASSERT_TRUE(x.OpenFile(false, file));
+    const QVariant na = x.GetCellValue(1, 1);
+    ASSERT_EQ(na.metaType(), QMetaType::fromType<TXlsxError>()) << na.typeName();
+    EXPECT_EQ(na.toString(), QStringLiteral("#N/A"));
+    EXPECT_EQ(na.value<TXlsxError>().Code(), 2042);
+    EXPECT_EQ(x.GetCellValue(2, 1).value<TXlsxError>().Code(), 2007);
+    ASSERT_TRUE(CopyAndPasteErrorValues(x));
+    EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("#N/A\r\n#DIV/0!\r\n5\r\n"));
     ASSERT_TRUE(x.SaveCloseFile(true, true, file));
-    EXPECT_EQ(boxes.Count, 0) << boxes.Lines.join(QLatin1Char('|')).toStdString();
+    const QString xml = QString::fromUtf8(TZipPackage(file).Part(QStringLiteral("xl/worksheets/sheet1.xml")));
+    const auto holds = [&](int Row, int Col, const QString& Error) {
+        const QString cell = QStringLiteral("<c r=\"%1\"[^>]* t=\"e\"[^>]*><v>%2</v></c>").arg(TXlsxWorkbook::CellName(Row, Col), Error);
+        return xml.contains(QRegularExpression(cell));
+    };
     TrXLSExport back;
     ASSERT_TRUE(back.OpenFile(false, file));
-    for (int r = 1; r < row; ++r) {
-        const TCase& c = cases[r - 1];
-        const QString got = back.GetCellValue(r, 1).toString();
-        EXPECT_EQ(got, kept[size_t(r - 1)]) << r;
-        if (c.Whole) {
-            EXPECT_EQ(got, c.Text) << r;
-            continue;
-        }
-        EXPECT_TRUE(got.endsWith(TXlsxSheet::CutMark)) << r;
-        const QString start = got.chopped(TXlsxSheet::CutMark.size());
-        EXPECT_TRUE(c.Text.startsWith(start)) << r;
-        const qsizetype stored = EscapedText(got).size();
-        EXPECT_LE(stored, most) << r;
-        // nothing more of the text would have fitted
-        EXPECT_GT(EscapedText(c.Text.left(start.size() + 1)).size() + TXlsxSheet::CutMark.size(), most) << r;
+    for (const int col : {3, 5}) {
+        EXPECT_TRUE(holds(0, col - 1, QStringLiteral("#N/A"))) << col << "\n" << xml.toStdString();
+        EXPECT_TRUE(holds(1, col - 1, QStringLiteral("#DIV/0!"))) << col;
+        EXPECT_EQ(back.GetCellValue(1, col), QVariant::fromValue(TXlsxError{QStringLiteral("#N/A")})) << col;
+        EXPECT_EQ(back.GetCellValue(2, col), QVariant::fromValue(TXlsxError{QStringLiteral("#DIV/0!")})) << col;
+        EXPECT_EQ(back.GetCellValue(3, col), QVariant(5.0)) << col;
     }
 }
 
@@ -1351,8 +1437,8 @@ TEST(XlsxRanges, FormulaResultsOfEveryKindAreStoredWhenTheWorkbookIsWrittenWhole
         {"\"_x0041_\"", TResultKind::Text, 0, "_x0041_", QStringLiteral("_x0041_"), "<v>_x005F_x0041_</v>"},
         {"1>0", TResultKind::Boolean, 1, "", true, "t=\"b\"><f>1&gt;0</f><v>1</v>"},
         {"1<0", TResultKind::Boolean, 0, "", false, "t=\"b\"><f>1&lt;0</f><v>0</v>"},
-        {"1/0", TResultKind::Error, 0, "#DIV/0!", QStringLiteral("#DIV/0!"), "t=\"e\"><f>1/0</f><v>#DIV/0!</v>"},
-        {"NA()", TResultKind::Error, 0, "#N/A", QStringLiteral("#N/A"), "t=\"e\"><f>NA()</f><v>#N/A</v>"},
+        {"1/0", TResultKind::Error, 0, "#DIV/0!", QVariant::fromValue(TXlsxError{QStringLiteral("#DIV/0!")}), "t=\"e\"><f>1/0</f><v>#DIV/0!</v>"},
+        {"NA()", TResultKind::Error, 0, "#N/A", QVariant::fromValue(TXlsxError{QStringLiteral("#N/A")}), "t=\"e\"><f>NA()</f><v>#N/A</v>"},
         {"2*3", TResultKind::Number, 6, "", 6.0, "<f>2*3</f><v>6</v>"},
         {"LEFT(\"a\",0)", TResultKind::Text, 0, "", QString(QLatin1String("")), "t=\"str\"><f>LEFT(\"a\",0)</f><v></v>"},
     };
