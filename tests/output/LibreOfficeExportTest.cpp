@@ -843,7 +843,7 @@ TEST(LibreOfficeOpens, FormulaResultsReadBackInTheirOwnKind)
         {"\"12\"&\"3\"", QStringLiteral("123")},
         {"C1>10", true},
         {"C1*2", 25.0},
-        {"1/0", QStringLiteral("#DIV/0!")},
+        {"1/0", QVariant::fromValue(TXlsxError{QStringLiteral("#DIV/0!")})},
         {"LEFT(A1,0)", QString(QLatin1String(""))},
     };
     const int count = int(std::size(cases));
