@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -68,9 +69,17 @@ bool ClickOtherEntry(TWinControl* List)
     QAbstractItemView* view = combo->view();
     const int other = combo->currentIndex() + 1 < combo->count() ? combo->currentIndex() + 1 : combo->currentIndex() - 1;
     const QRect r = view->visualRect(view->model()->index(other, 0));
-    // a click that follows the opening click at once would count as one
-    // double click: the operator's second click comes later
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    // A click within the double-click interval of the opening click counts
+    // as its second one: the list takes no click until its own timer for
+    // that interval has been delivered, which a busy machine may do late.
+    // The operator's second click comes later: once the interval is over
+    // (and the twentieth by which a coarse timer may run late), the events
+    // due by then are delivered before the click.
+    QElapsedTimer since;
+    since.start();
+    const qint64 interval = QApplication::doubleClickInterval() * 21 / 20 + 1;
+    QTest::qWaitFor([&] { return since.elapsed() > interval; }, int(interval) + 5000);
+    QApplication::processEvents();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
     gesture::Settle();
     return combo->currentIndex() == other;
