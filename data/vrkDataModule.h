@@ -86,11 +86,15 @@ public:
     // now, when the database looks able to store it again (a read was stored
     // since, or the disk has room again, and the last refusal is a few
     // seconds old) and it was not offered already in this processing; empty
-    // otherwise. A read of another event or function is never due.
+    // otherwise. A read of another event or function is never due, nor one
+    // whose earlier store's commit is not known before its next look.
     QString KeptReadDue() const;
     // Offers the due read to be processed again; it stays kept until it is
     // stored (a new refusal offers it again after a while; a dialog cancelled
-    // keeps it for the next processing). Empty when none is due.
+    // keeps it for the next processing). Empty when none is due. A read whose
+    // earlier store lost its commit's answer is offered only once that store
+    // is found not to have landed: found landed, its keeping ends; while
+    // that cannot be told it stays kept and is looked at again later.
     QString TakeKeptRead();
     // A new processing began: every kept read of it may be offered again.
     void KeptReadsNewProcessing() { FKeptOffered.clear(); }
@@ -248,7 +252,8 @@ private:
                    QString& flag);
     // Options of a store of a card read: run again after a lost connection
     // only when the run it answered with does not hold the read.
-    TDbMethodOptions StoreOptions(const QString& chipString, const int64_t& resultsClassId);
+    TDbMethodOptions StoreOptions(const QString& chipString, const int64_t& resultsClassId,
+                                  bool* commitUnknown = nullptr);
     void ValidateRun(int64_t resultsClassId, int64_t& classCourseId, QString& className, QString& message);
     // The check of a read just stored, in the store's transaction; its
     // failure is logged and returned as the check's message.
@@ -258,9 +263,21 @@ private:
     bool AcceptStoredRead(int64_t resultsClassId);
     int FReadsTogether = 0;
     // Keeps a read whose storing the database refused (StoreFailed: the
-    // method itself failed), or ends the keeping of its card's reads of the
-    // same event and function once one is stored as run ResultsClassId.
-    void NoteStoring(const QString& ChipString, const QString& Message, bool StoreFailed, int64_t ResultsClassId);
+    // method itself failed; CommitUnknownRun: the run of a commit that lost
+    // its answer and may yet land), or ends the keeping of its card's reads
+    // of the same event and function once one is stored as run
+    // ResultsClassId.
+    void NoteStoring(const QString& ChipString, const QString& Message, bool StoreFailed, int64_t ResultsClassId,
+                     int64_t CommitUnknownRun = 0);
+    // Whether a kept read's earlier store, whose commit lost its answer,
+    // landed after all.
+    enum class TCommitLook { Landed, NotLanded, Unknown };
+    TCommitLook LookKeptReadLanded(const TKeptRead& Read);
+    // A kept read whose commit is not known is looked at again only after
+    // a pause that grows while the look cannot tell (each look may wait for
+    // the old transaction as long as a locked row is waited for).
+    int64_t FCommitLookAtMs = 0;
+    int FCommitLooksUnknown = 0;
     // The read as it is kept: the processed event and the desk's function.
     static TKeptRead KeptReadOf(const QString& ChipString);
     // Before a store: what is kept already (a store that is then cancelled

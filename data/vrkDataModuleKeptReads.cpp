@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QMap>
+#include <algorithm>
 
 using vrk::L;
 
@@ -39,7 +40,7 @@ void TDataModule1::BeginStoring(const QString& ChipString)
 }
 
 void TDataModule1::NoteStoring(const QString& ChipString, const QString& Message, bool StoreFailed,
-                               int64_t ResultsClassId)
+                               int64_t ResultsClassId, int64_t CommitUnknownRun)
 {
     if (ChipString.trimmed().isEmpty())
         return;
@@ -71,7 +72,9 @@ void TDataModule1::NoteStoring(const QString& ChipString, const QString& Message
     }
     FLastStoreOk = false;
     FLastRefusalMs = QDateTime::currentMSecsSinceEpoch();
-    FKeptReads.Keep(read);
+    TKeptRead kept = read;
+    kept.CommitUnknownRun = CommitUnknownRun;
+    FKeptReads.Keep(kept);
     // (refused again: offered again once the database stores)
     FKeptOffered.removeAll(ChipString);
     do_message(false, txt::ChipReadKept.arg(KeptReadCard(ChipString)), MSG_WARNING);
@@ -113,10 +116,24 @@ QString TDataModule1::KeptReadDue() const
     const TKeptRead here = KeptReadOf(QString());
     if (here.EventId == 0)
         return QString();
+    const int64_t now = QDateTime::currentMSecsSinceEpoch();
     for (const TKeptRead& r : FKeptReads.Reads())
-        if (r.EventId == here.EventId && r.Function == here.Function && !FKeptOffered.contains(r.EmitString))
+        if (r.EventId == here.EventId && r.Function == here.Function && !FKeptOffered.contains(r.EmitString)
+            && (r.CommitUnknownRun == 0 || now >= FCommitLookAtMs))
             return r.EmitString;
     return QString();
+}
+
+TDataModule1::TCommitLook TDataModule1::LookKeptReadLanded(const TKeptRead& Read)
+{
+    const int64_t run = Read.CommitUnknownRun;
+    const std::function<bool()> landed = StoreOptions(Read.EmitString, run).StoredAfterAll;
+    bool stored = false;
+    TDbMethodOptions look = StoredAfterAllLook();
+    look.MessagePrefix = txt::DbCommitUnknown;
+    if (!RunDbMethod(L("KeptReadLanded"), *fbTrUpdateCallFD, [&] { stored = landed(); }, look).isEmpty())
+        return TCommitLook::Unknown;
+    return stored ? TCommitLook::Landed : TCommitLook::NotLanded;
 }
 
 void TDataModule1::WatchKeptReadsFile()
@@ -142,10 +159,39 @@ QString TDataModule1::TakeKeptRead()
 {
     // (asked every few seconds while reading: the file is tried again)
     FKeptReads.SaveAgain();
-    const QString read = KeptReadDue();
-    if (!read.isEmpty())
+    for (;;) {
+        const QString read = KeptReadDue();
+        if (read.isEmpty())
+            return read;
+        const TKeptRead here = KeptReadOf(read);
+        const qsizetype at = FKeptReads.Reads().indexOf(here);
+        const TKeptRead kept = at < 0 ? here : FKeptReads.Reads()[at];
+        if (kept.CommitUnknownRun != 0) {
+            // Its earlier store lost the commit's answer: the server may have
+            // taken it, even long after the store gave up looking. Stored
+            // again blindly, the read would be two runs of the card.
+            const TCommitLook look = LookKeptReadLanded(kept);
+            const QString card = KeptReadCard(read);
+            if (look == TCommitLook::Unknown) {
+                constexpr int64_t kFirstPauseMs = 5000, kLongestPauseMs = 160000;
+                FCommitLookAtMs = QDateTime::currentMSecsSinceEpoch()
+                                  + std::min(kLongestPauseMs, kFirstPauseMs << std::min(FCommitLooksUnknown, 5));
+                ++FCommitLooksUnknown;
+                do_message(false, txt::ChipReadKeptCommitUnknown.arg(card), MSG_WARNING);
+                continue;
+            }
+            FCommitLooksUnknown = 0;
+            FCommitLookAtMs = 0;
+            if (look == TCommitLook::Landed) {
+                FKeptReads.Stored(kept);
+                do_message(false, txt::ChipReadKeptLanded.arg(card), MSG_INFORMATION);
+                continue;
+            }
+            FKeptReads.CommitSettled(kept);
+        }
         FKeptOffered << read;
-    return read;
+        return read;
+    }
 }
 
 QString TDataModule1::KeptReadsElsewhere()

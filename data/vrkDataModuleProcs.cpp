@@ -129,9 +129,11 @@ void TDataModule1::InsertRun(const QString& chipString, const QString& toForest,
     q.Close();
 }
 
-TDbMethodOptions TDataModule1::StoreOptions(const QString& chipString, const int64_t& resultsClassId)
+TDbMethodOptions TDataModule1::StoreOptions(const QString& chipString, const int64_t& resultsClassId,
+                                            bool* commitUnknown)
 {
     TDbMethodOptions options;
+    options.CommitUnknown = commitUnknown;
     // The commit's answer was lost with the connection: the run the store
     // answered with holds the read when the server took the commit.
     options.StoredAfterAll = [this, chipString, &resultsClassId] {
@@ -161,12 +163,13 @@ void TDataModule1::insertResultsClass(const QString& chipString, const QString& 
         return;
     }
     BeginStoring(chipString);
+    bool commitUnknown = false;
     const QString failure = RunReporting(L("insertResultsClass"), *fbTrUpdateCallFD, message, [&] {
         InsertRun(chipString, toForest, startTime, controlCard, resultsClassId, wasInForest, message, flag);
         if (!message.isEmpty())
             UndoRefusedStore(*fbTrUpdateCallFD);
-    }, StoreOptions(chipString, resultsClassId));
-    NoteStoring(chipString, message, !failure.isEmpty(), resultsClassId);
+    }, StoreOptions(chipString, resultsClassId, &commitUnknown));
+    NoteStoring(chipString, message, !failure.isEmpty(), resultsClassId, commitUnknown ? resultsClassId : 0);
     NoteFailure(message);
 }
 
@@ -179,6 +182,7 @@ void TDataModule1::storeCardRead(const QString& chipString, TStoredRead& read,
         return;
     }
     BeginStoring(chipString);
+    bool commitUnknown = false;
     const QString failure = RunReporting(L("insertResultsClass"), *fbTrUpdateCallFD, read.message, [&] {
         read.checkMessage.clear();
         read.runLoaded = false;
@@ -210,7 +214,8 @@ void TDataModule1::storeCardRead(const QString& chipString, TStoredRead& read,
         }
         if (AcceptAtOnce && AcceptAtOnce(read))
             read.accepted = AcceptStoredRead(read.resultsClassId);
-    }, StoreOptions(chipString, read.resultsClassId));
+    }, StoreOptions(chipString, read.resultsClassId, &commitUnknown));
+    const int64_t commitUnknownRun = commitUnknown ? read.resultsClassId : 0;
     if (!read.message.isEmpty()) {
         // Whatever failed (the store, its check, the commit), the read's
         // transaction was undone: no run of it is left, registered or not,
@@ -219,7 +224,7 @@ void TDataModule1::storeCardRead(const QString& chipString, TStoredRead& read,
         read = TStoredRead();
         read.message = message;
     }
-    NoteStoring(chipString, read.message, !failure.isEmpty(), read.resultsClassId);
+    NoteStoring(chipString, read.message, !failure.isEmpty(), read.resultsClassId, commitUnknownRun);
     NoteFailure(read.message);
     NoteFailure(read.checkMessage);
 }

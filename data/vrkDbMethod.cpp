@@ -15,6 +15,14 @@ QString DbMethodLogText(const QString& Name, const QString& Message, TDbLogStyle
     return QStringLiteral("(") + Name + QStringLiteral("): ") + Message;
 }
 
+TDbMethodOptions StoredAfterAllLook()
+{
+    TDbMethodOptions look;
+    look.ReadOnly = true;
+    look.WaitsForWriters = true;
+    return look;
+}
+
 namespace {
 
 void RunOnce(TFbTransaction& Transaction, const std::function<void()>& Body, const TDbMethodOptions& Options)
@@ -25,33 +33,42 @@ void RunOnce(TFbTransaction& Transaction, const std::function<void()>& Body, con
         PassWriteGate(Transaction.Connection());
     // A read left open read-only (reads made together) has read what it
     // needed: a method that writes ends it and starts its own.
-    if (!Options.ReadOnly && Transaction.ActiveReadOnly())
+    // A read that must wait for other transactions' rows starts afresh
+    // as well: one already running reads past them.
+    if ((!Options.ReadOnly || Options.WaitsForWriters) && Transaction.ActiveReadOnly())
         Transaction.Commit();
     if (!Transaction.Active()) {
-        // (only this start: the transaction's own mode stays for its others)
-        const bool readOnly = Transaction.ReadOnly;
-        Transaction.ReadOnly = Options.ReadOnly || readOnly;
-        try {
-            Transaction.StartTransaction();
-        } catch (...) {
+        // (only this start: the transaction's own modes stay for its others)
+        const auto restore = qScopeGuard([&Transaction, readOnly = Transaction.ReadOnly,
+                                          recordVersion = Transaction.RecordVersion] {
             Transaction.ReadOnly = readOnly;
-            throw;
-        }
-        Transaction.ReadOnly = readOnly;
+            Transaction.RecordVersion = recordVersion;
+        });
+        Transaction.ReadOnly = Options.ReadOnly || Transaction.ReadOnly;
+        if (Options.WaitsForWriters)
+            Transaction.RecordVersion = false;
+        Transaction.StartTransaction();
     }
     Body();
     if (Options.Commit && Transaction.Active())
         Transaction.Commit();
 }
 
-// A connection that no longer answers (the server was restarted, the engine
-// shut it down) is attached again, so the method and the desk go on; false
-// when it answers (the failure was the method's own) or cannot be attached.
-bool ReconnectWhenLost(TFbTransaction& Transaction, const QString& Name)
+// The connection no longer answers (the server was restarted, the engine
+// shut it down, the network went).
+bool ConnectionLost(TFbTransaction& Transaction)
+{
+    TFbConnection* c = Transaction.Connection();
+    return c && (c->Lost() || (c->Connected() && !c->Alive()));
+}
+
+// A lost connection is attached again, so the method and the desk go on;
+// false when it cannot be attached.
+bool Reconnect(TFbTransaction& Transaction, const QString& Name)
 {
     TFbConnection* c = Transaction.Connection();
     // (a damaged file is not attached again: the engine refuses it anyway)
-    if (!c || (DataModule1 && DataModule1->DatabaseDamaged()) || !(c->Lost() || (c->Connected() && !c->Alive())))
+    if (DataModule1 && DataModule1->DatabaseDamaged())
         return false;
     try {
         c->Reconnect();
@@ -70,16 +87,9 @@ bool ReconnectWhenLost(TFbTransaction& Transaction, const QString& Name)
 // as not committed, and fails rather than guess when the wait runs out.
 bool LookStoredAfterAll(TFbTransaction& Transaction, const std::function<bool()>& StoredAfterAll)
 {
-    // (only the look's start: the transaction's own mode stays for its others)
-    const auto restore = qScopeGuard([&Transaction, recordVersion = Transaction.RecordVersion] {
-        Transaction.RecordVersion = recordVersion;
-    });
-    Transaction.RecordVersion = false;
     bool stored = false;
     try {
-        TDbMethodOptions look;
-        look.ReadOnly = true;
-        RunOnce(Transaction, [&] { stored = StoredAfterAll(); }, look);
+        RunOnce(Transaction, [&] { stored = StoredAfterAll(); }, StoredAfterAllLook());
     } catch (const std::exception& e) {
         throw EDatabaseError(txt::DbCommitUnknown + ExceptionMessage(e));
     }
@@ -91,29 +101,46 @@ bool LookStoredAfterAll(TFbTransaction& Transaction, const std::function<bool()>
 QString RunDbMethod(const QString& Name, TFbTransaction& Transaction, const std::function<void()>& Body,
                     TDbMethodOptions Options)
 {
-    try {
+    // A commit asked for whose answer was lost with the connection and that
+    // was not found stored: whether the work is stored is not known.
+    bool commitUnknown = false;
+    // The failure was the connection's, not the method's own.
+    bool lost = false;
+    const auto attempt = [&] {
         const unsigned commits = Transaction.CommitsAsked();
         try {
             RunOnce(Transaction, Body, Options);
         } catch (const std::exception&) {
-            const bool commitUnanswered = !Options.ReadOnly && Transaction.CommitsAsked() != commits;
-            if (!ReconnectWhenLost(Transaction, Name))
+            lost = ConnectionLost(Transaction);
+            commitUnknown = lost && !Options.ReadOnly && Transaction.CommitsAsked() != commits;
+            throw;
+        }
+    };
+    try {
+        try {
+            attempt();
+        } catch (const std::exception&) {
+            if (!lost || !Reconnect(Transaction, Name))
                 throw;
-            if (commitUnanswered) {
+            if (commitUnknown) {
                 // The server may have taken the commit before the connection
                 // went: running the work again could store it twice (a card
                 // read as two runs).
                 if (!Options.StoredAfterAll)
                     throw;
-                if (LookStoredAfterAll(Transaction, Options.StoredAfterAll))
+                const bool stored = LookStoredAfterAll(Transaction, Options.StoredAfterAll);
+                commitUnknown = false;
+                if (stored)
                     return QString();
             }
             // Once more on the new connection: what failed is known not to be
             // stored.
-            RunOnce(Transaction, Body, Options);
+            attempt();
         }
         return QString();
     } catch (const std::exception& e) {
+        if (Options.CommitUnknown)
+            *Options.CommitUnknown = commitUnknown;
         const QString message = ExceptionMessage(e);
         if (DataModule1)
             DataModule1->NoteFailure(message);

@@ -55,6 +55,10 @@ struct TDbMethodOptions {
     // The method only reads, though its transaction's mode is left as it is:
     // it does not wait while the desk's writes are held.
     bool OnlyReads = false;
+    // A read that waits for the rows other transactions hold (up to the
+    // lock wait) rather than read past them as not committed: started
+    // afresh in that mode when it is not running yet.
+    bool WaitsForWriters = false;
     // Put before the error's message in the log text ("Poikkeus: ").
     QString MessagePrefix;
     // Receives the error's own message when the method failed.
@@ -66,7 +70,18 @@ struct TDbMethodOptions {
     // work is found stored (the method then counts as done). Without it the
     // method fails rather than store its work twice.
     std::function<bool()> StoredAfterAll;
+    // Receives, when the method failed, whether it failed not knowing if
+    // its work is stored: its commit's answer was lost with the connection
+    // and the work was not found stored (the look could not tell, or the
+    // connection could not be attached again to look).
+    bool* CommitUnknown = nullptr;
 };
+
+// The options of the look whether work whose commit lost its answer is
+// stored after all: a read that waits for the old connection's transaction
+// to end (the server may take its commit late) rather than take its rows as
+// not stored, and fails rather than guess when the wait runs out.
+TDbMethodOptions StoredAfterAllLook();
 
 // Runs Body as one unit of work of method Name on Transaction (started when
 // not active). Returns the log text of a failure, empty on success.

@@ -11,10 +11,10 @@ TKeptRead ReadOfLine(const QString& Line)
 {
     const QStringList parts = Line.split(kSeparator);
     bool isId = false;
-    const int64_t eventId = parts.size() == 3 ? parts[0].toLongLong(&isId) : 0;
+    const int64_t eventId = parts.size() == 3 || parts.size() == 4 ? parts[0].toLongLong(&isId) : 0;
     if (!isId)
         return TKeptRead{0, QString(), Line};
-    return TKeptRead{eventId, parts[1], parts[2]};
+    return TKeptRead{eventId, parts[1], parts[2], parts.size() == 4 ? parts[3].toLongLong() : 0};
 }
 
 // The same card with the same content: read again, only its read time
@@ -39,7 +39,8 @@ QString LineOfRead(const TKeptRead& R)
     // (a read whose event is not known is written back as it was found)
     if (R.EventId == 0)
         return R.EmitString;
-    return QString::number(R.EventId) + kSeparator + R.Function + kSeparator + R.EmitString;
+    const QString line = QString::number(R.EventId) + kSeparator + R.Function + kSeparator + R.EmitString;
+    return R.CommitUnknownRun == 0 ? line : line + kSeparator + QString::number(R.CommitUnknownRun);
 }
 
 }  // namespace
@@ -62,9 +63,24 @@ void TKeptReads::SetFile(const QString& FileName)
 
 void TKeptReads::Keep(const TKeptRead& Read)
 {
-    if (Read.EmitString.trimmed().isEmpty() || FReads.contains(Read))
+    if (Read.EmitString.trimmed().isEmpty())
         return;
-    FReads << Read;
+    const qsizetype at = FReads.indexOf(Read);
+    if (at < 0)
+        FReads << Read;
+    else if (Read.CommitUnknownRun != 0 && FReads[at].CommitUnknownRun != Read.CommitUnknownRun)
+        FReads[at].CommitUnknownRun = Read.CommitUnknownRun;
+    else
+        return;
+    Save();
+}
+
+void TKeptReads::CommitSettled(const TKeptRead& Read)
+{
+    const qsizetype at = FReads.indexOf(Read);
+    if (at < 0 || FReads[at].CommitUnknownRun == 0)
+        return;
+    FReads[at].CommitUnknownRun = 0;
     Save();
 }
 

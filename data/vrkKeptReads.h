@@ -11,7 +11,8 @@
 // A read belongs to the event it was read in and to the desk's function then
 // ("MAALI" or "LAHTO"): stored anywhere else it would put one event's punches
 // into another, or finish a check-in. Each line of the file is the event id,
-// the function and the emit string, separated by tabs. A line of an earlier
+// the function and the emit string, separated by tabs, and the run of a
+// store whose commit is not known to have landed when there is one. A line of an earlier
 // program holds the emit string only: its event is not known (0), and such a
 // read is kept, never processed by itself.
 
@@ -25,6 +26,12 @@ struct TKeptRead {
     int64_t EventId = 0;  // 0: not known (a line of an earlier program)
     QString Function;     // the desk's vc_main_function when it was read
     QString EmitString;
+    // The run the read's last store answered with when that store's commit
+    // lost its answer with the connection: the server may have taken it
+    // (even later), so the read is stored again only once that run is
+    // found not stored. 0: nothing is pending. Not part of the read's
+    // identity.
+    int64_t CommitUnknownRun = 0;
     bool operator==(const TKeptRead& O) const
     {
         return EventId == O.EventId && Function == O.Function && EmitString == O.EmitString;
@@ -36,7 +43,10 @@ public:
     // The file that holds them ("" keeps them in memory only); reads what an
     // earlier run left there.
     void SetFile(const QString& FileName);
+    // Kept already: only a new run whose commit is not known is taken over.
     void Keep(const TKeptRead& Read);
+    // The read's pending commit was settled: it did not land.
+    void CommitSettled(const TKeptRead& Read);
     // Read was stored in its event by its function: the kept reads of the
     // same card with the same content (read again) are done. Returns the
     // reads taken out.

@@ -74,6 +74,14 @@ inline const QString ChipReadKept = QStringLiteral(
 inline const QString ChipReadKeptStill = QStringLiteral(
     "Tallessa olleen kortin %1 luentaa ei tallennettu; luenta on edelleen tallessa ja käsitellään uudelleen, kun "
     "tapahtuman käsittely aloitetaan seuraavan kerran.");
+// %1 the card number.
+inline const QString ChipReadKeptLanded = QStringLiteral(
+    "Tallessa olleen kortin %1 luenta oli sittenkin tallentunut ennen kuin yhteys tietokantaan katkesi; sitä ei "
+    "tallenneta uudelleen, eikä se ole enää tallessa.");
+// %1 the card number.
+inline const QString ChipReadKeptCommitUnknown = QStringLiteral(
+    "Kortin %1 luenta on edelleen tallessa: ei vielä tiedetä, tallentuiko se ennen kuin yhteys tietokantaan "
+    "katkesi. Tallentuminen tarkistetaan myöhemmin uudelleen, ennen kuin luenta käsitellään.");
 // The box at the start of processing when kept reads belong elsewhere; the
 // lines below it name each event and function with its cards.
 inline const QString ChipReadsKeptElsewhere = QStringLiteral(

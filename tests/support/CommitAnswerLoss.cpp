@@ -90,6 +90,7 @@ struct TCommitAnswerLoss::TLateCommit {
     int Server;
     QByteArray Commit;
     TClock::time_point PassAt;
+    bool Drop = false;  // cut at PassAt instead of passed on
     bool Passed = false;
     TClock::time_point GiveUpAt{};
 };
@@ -170,6 +171,10 @@ void TCommitAnswerLoss::Relay()
             if (!l.Passed) {
                 if (now < l.PassAt)
                     continue;
+                if (l.Drop) {
+                    letGo(i);
+                    continue;
+                }
                 if (!SendAll(l.Server, l.Commit.constData(), l.Commit.size())) {
                     ++FLateUnanswered;
                     letGo(i);
@@ -222,10 +227,11 @@ void TCommitAnswerLoss::Relay()
                 if (FArmed && EndsWithCommit(chunk)) {
                     FArmed = false;
                     const TFate fate = FFate;
-                    if (fate == TFate::TakenLate) {
+                    if (fate == TFate::TakenLate || fate == TFate::DroppedLate) {
                         ++FLateHeld;
                         late.push_back({pairs[i].Server, chunk,
-                                        TClock::now() + std::chrono::milliseconds(FLateMs.load())});
+                                        TClock::now() + std::chrono::milliseconds(FLateMs.load()),
+                                        fate == TFate::DroppedLate});
                         ::close(pairs[i].Desk);
                         pairs.erase(pairs.begin() + long(i));
                         ++FCuts;

@@ -28,6 +28,9 @@ public:
         TakenLate,  // the desk's side cut at once; the server's side kept
                     // (its transaction still active) and the commit passed on
                     // only LateMs later, as a loaded server takes it
+        DroppedLate,  // as TakenLate, but after LateMs the server's side is
+                      // cut instead: the commit never lands, the server
+                      // rolls the transaction back
     };
     void CutAtNextCommit(TFate Fate, int LateMs = 0);
     // Cuts every connection and refuses new ones from now on: whatever a
@@ -36,7 +39,8 @@ public:
     // Connections cut so far.
     int Cuts() const { return FCuts; }
     // Waits at most BoundMs until every commit held back (TakenLate) was
-    // passed on and answered by the server; false when one was not.
+    // passed on and answered by the server (DroppedLate: cut); false when
+    // one was not.
     bool LateCommitsTaken(int BoundMs) const;
 
 private:

@@ -177,6 +177,97 @@ TEST_F(ServerConnection, AReadWhoseCommitLostItsAnswerIsStoredOnce)
     }
 }
 
+// A read whose store gave up looking (the server had not taken the lost
+// commit within the look's wait) is kept, and the desk offers it again by
+// itself a few seconds later. The server may take the old commit only then,
+// or never: the read is stored again only once it is found not stored,
+// kept while that cannot be told, and dropped as stored when the old
+// commit landed after all.
+TEST_F(ServerConnection, AKeptReadWhoseCommitIsUnknownIsStoredAgainOnlyWhenItDidNotLand)
+{
+    using TFate = TCommitAnswerLoss::TFate;
+    constexpr int kRoundBoundMs = 120000;
+    // (the reader form asks for a due kept read every 5 s; asked every
+    // second here, the retry comes as soon as the read is due)
+    constexpr int kTickMs = 1000;
+    const struct {
+        bool CheckIn;  // the start desk's store of a check-in, else a finish read
+        TFate Fate;
+        int LateMs;
+        int Card;
+        bool Landed;
+        bool LookedAgain;
+        const char* Trace;
+    } rounds[] = {
+        // the store's look gives up at about 10 s, the retry comes at about
+        // 15 s and its look waits for the old transaction
+        {false, TFate::TakenLate, 19000, 310011, true, false, "the server took the commit while the retry looked"},
+        {false, TFate::TakenLate, 28000, 310012, true, true,
+         "the server took the commit after the retry's look gave up too"},
+        {false, TFate::DroppedLate, 13000, 310013, false, false, "the server rolled the transaction back after the look"},
+        {true, TFate::TakenLate, 19000, 310014, true, false, "a check-in: the server took the commit while the retry looked"},
+    };
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.Trace);
+        TCommitAnswerLoss wire(Server->Port());
+        const bool ended = EndsWithin(wire, kRoundBoundMs, [&] {
+            F.Module->Disconnect();
+            formMain->s_db_name = wire.Remote(Path);
+            ASSERT_TRUE(F.Connect());
+            const QString chip = CourseAChip(round.Card, 1);
+            const QString card = QString::number(round.Card);
+            // The read's store as the finish dialog or the check-in dialog
+            // makes it; the failure text.
+            const auto store = [&](const QString& Read) {
+                if (!round.CheckIn) {
+                    TDataModule1::TStoredRead read;
+                    F.Module->storeCardRead(Read, read, nullptr);
+                    return read.message;
+                }
+                int64_t id = 0;
+                QString wasInForest, message, flag;
+                F.Module->insertResultsClass(Read, QStringLiteral("K"), QString(), QString(), id, wasInForest, message, flag);
+                return message;
+            };
+            wire.CutAtNextCommit(round.Fate, round.LateMs);
+            const QString failure = store(chip);
+            ASSERT_TRUE(failure.contains(txt::DbCommitUnknown)) << failure.toStdString();
+            ASSERT_TRUE(F.Module->KeptReads().contains(chip));
+
+            // The reader's timer: a due kept read is dispatched as a card
+            // read, whose dialog stores it as it stored the read.
+            QStringList retried;
+            for (int waited = 0; F.Module->KeptReads().contains(chip) && waited < 60000; waited += kTickMs) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(kTickMs));
+                const QString kept = F.Module->TakeKeptRead();
+                if (kept.isEmpty())
+                    continue;
+                retried << kept;
+                const QString again = store(kept);
+                EXPECT_TRUE(again.isEmpty()) << again.toStdString();
+            }
+            EXPECT_TRUE(wire.LateCommitsTaken(15000));
+            EXPECT_FALSE(F.Module->KeptReads().contains(chip));
+            EXPECT_EQ(F.Value(QStringLiteral("select count(*) from VRK_RESULTS_CLASS where EVENT_ID = 100 and CONTROL_CARD = '%1'")
+                                  .arg(card))
+                          .toInt(),
+                      1);
+            const QString log = F.LogLines().join('\n');
+            if (round.Landed) {
+                EXPECT_TRUE(retried.isEmpty());
+                EXPECT_TRUE(F.Messages(QStringLiteral("Information")).contains(txt::ChipReadKeptLanded.arg(card))) << log.toStdString();
+            } else {
+                EXPECT_EQ(retried, QStringList{chip});
+            }
+            EXPECT_EQ(F.Messages(QStringLiteral("Warning")).contains(txt::ChipReadKeptCommitUnknown.arg(card)), round.LookedAgain)
+                << log.toStdString();
+        });
+        EXPECT_TRUE(ended) << "the round did not end within " << kRoundBoundMs / 1000
+                           << " s: every connection through the relay was cut";
+        F.Module->Disconnect();
+    }
+}
+
 TEST_F(ServerConnection, AWrongPasswordIsRefusedByTheServer)
 {
     TFbConnection con;
