@@ -41,6 +41,10 @@ protected:
     }
 
     TDeskLogin Login() const { return {Server->Remote(Path), TFirebirdServer::User(), TFirebirdServer::Password()}; }
+    // Runs Round with the data module connected through a relay of its own
+    // that can lose a commit's answer; when the round has not ended within
+    // BoundMs every connection through the relay is cut.
+    void OverRelay(int BoundMs, const std::function<void(TCommitAnswerLoss&)>& Round);
 
     static std::unique_ptr<TFirebirdServer> Server;
     DataModuleFixture F;
@@ -112,6 +116,20 @@ bool EndsWithin(TCommitAnswerLoss& Wire, int BoundMs, const std::function<void()
 
 }  // namespace
 
+void ServerConnection::OverRelay(int BoundMs, const std::function<void(TCommitAnswerLoss&)>& Round)
+{
+    TCommitAnswerLoss wire(Server->Port());
+    const bool ended = EndsWithin(wire, BoundMs, [&] {
+        F.Module->Disconnect();
+        formMain->s_db_name = wire.Remote(Path);
+        ASSERT_TRUE(F.Connect());
+        Round(wire);
+    });
+    EXPECT_TRUE(ended) << "the round did not end within " << BoundMs / 1000
+                       << " s: every connection through the relay was cut";
+    F.Module->Disconnect();
+}
+
 // The network fails at the commit of a card read: the desk attaches again
 // and the read is stored once, whether the server took the commit before
 // the connection went (the read must not be run again), not at all (it
@@ -119,7 +137,7 @@ bool EndsWithin(TCommitAnswerLoss& Wire, int BoundMs, const std::function<void()
 // connection's transaction still active then: the look must wait for it
 // rather than take the read as not stored; when the commit comes later
 // than the look may wait, the store fails and tells so, and the read is
-// not stored again).
+// not stored again: it is kept, see below).
 TEST_F(ServerConnection, AReadWhoseCommitLostItsAnswerIsStoredOnce)
 {
     using TFate = TCommitAnswerLoss::TFate;
@@ -140,11 +158,7 @@ TEST_F(ServerConnection, AReadWhoseCommitLostItsAnswerIsStoredOnce)
     };
     for (const auto& round : rounds) {
         SCOPED_TRACE(round.Trace);
-        TCommitAnswerLoss wire(Server->Port());
-        const bool ended = EndsWithin(wire, kRoundBoundMs, [&] {
-            F.Module->Disconnect();
-            formMain->s_db_name = wire.Remote(Path);
-            ASSERT_TRUE(F.Connect());
+        OverRelay(kRoundBoundMs, [&](TCommitAnswerLoss& wire) {
             const int card = round.Card;
             wire.CutAtNextCommit(round.Fate, round.LateMs);
             TDataModule1::TStoredRead read;
@@ -171,9 +185,6 @@ TEST_F(ServerConnection, AReadWhoseCommitLostItsAnswerIsStoredOnce)
             EXPECT_TRUE(F.Messages(QStringLiteral("Warning")).join('\n').contains(txt::DbReconnected.arg(QStringLiteral("insertResultsClass"))))
                 << F.LogLines().join('\n').toStdString();
         });
-        EXPECT_TRUE(ended) << "the round did not end within " << kRoundBoundMs / 1000
-                           << " s: every connection through the relay was cut";
-        F.Module->Disconnect();
     }
 }
 
@@ -209,11 +220,7 @@ TEST_F(ServerConnection, AKeptReadWhoseCommitIsUnknownIsStoredAgainOnlyWhenItDid
     };
     for (const auto& round : rounds) {
         SCOPED_TRACE(round.Trace);
-        TCommitAnswerLoss wire(Server->Port());
-        const bool ended = EndsWithin(wire, kRoundBoundMs, [&] {
-            F.Module->Disconnect();
-            formMain->s_db_name = wire.Remote(Path);
-            ASSERT_TRUE(F.Connect());
+        OverRelay(kRoundBoundMs, [&](TCommitAnswerLoss& wire) {
             const QString chip = CourseAChip(round.Card, 1);
             const QString card = QString::number(round.Card);
             // The read's store as the finish dialog or the check-in dialog
@@ -262,9 +269,6 @@ TEST_F(ServerConnection, AKeptReadWhoseCommitIsUnknownIsStoredAgainOnlyWhenItDid
             EXPECT_EQ(F.Messages(QStringLiteral("Warning")).contains(txt::ChipReadKeptCommitUnknown.arg(card)), round.LookedAgain)
                 << log.toStdString();
         });
-        EXPECT_TRUE(ended) << "the round did not end within " << kRoundBoundMs / 1000
-                           << " s: every connection through the relay was cut";
-        F.Module->Disconnect();
     }
 }
 
