@@ -50,6 +50,9 @@ inline const QString LineHeight = QStringLiteral("Line height:");
 inline const QString Preview = QStringLiteral("Preview");
 inline const QString ActionAborted = QStringLiteral("Action aborted.");
 inline const QString PreviewLimited = QStringLiteral("Preview is limited to 60 pages.");
+inline const QString NoRoomForRow = QStringLiteral(
+    "Sivulle ei mahdu yhtään riviä: pystyreunukset (\"Vertical:\"), kirjasinkoko (\"Font size:\") tai rivin korkeus "
+    "(\"Line height:\") jättävät sivulle liian vähän tilaa sarakeotsikoille ja yhdelle riville. Mitään ei tulostettu.");
 // The page preview.
 inline const QString PreviewCaption = QStringLiteral("Print preview");
 inline const QString ZoomToWindow = QStringLiteral("Zoom - to window");

@@ -9,6 +9,7 @@
 #include "components/dbcontrols/DataItemDefs.h"
 #include "components/dbcontrols/TrDBRecView.h"
 #include "components/stringgrid/rStringGridEd.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/ui/ImgList.h"
 #include "platform/ui/TreeViews.h"
@@ -28,6 +29,9 @@ int Round(double v)
 {
     return int(std::nearbyint(v));  // halves to the even neighbour
 }
+
+// The room the 2-pixel rule under a title or above a sum row takes (PrintSepLine).
+constexpr int SolidRuleRoom = 2 * 2 + 1;
 }  // namespace
 
 TDBPrintDirect::TDBPrintDirect(TComponent* AOwner) : TExportEngine(AOwner)
@@ -174,6 +178,7 @@ void TDBPrintDirect::NewPage()
         FPrinter->NewPage();
     CurY = Vmargin;
     PrintHeader();
+    FBodyTop = CurY;
 }
 
 void TDBPrintDirect::PrintCell(TRect R, const QString& Text, TAlignment Align)
@@ -216,15 +221,26 @@ void TDBPrintDirect::SourceStyle(const std::function<void()>& Apply)
     C->Font()->SetSize(size);
 }
 
+void TDBPrintDirect::PageScaledStyle(const std::function<void()>& Apply)
+{
+    const int ppi = C->Font()->PixelsPerInch;
+    Apply();
+    // the source's points, at the page's resolution instead of the screen's
+    const int points = C->Font()->Size();
+    C->Font()->PixelsPerInch = ppi;
+    C->Font()->SetSize(points);
+}
+
 void TDBPrintDirect::ColumnStyle(size_t i, bool IsTitle)
 {
     C->Font()->SetStyle(0);
     C->Font()->SetColor(clBlack);
     C->Brush()->SetColor(clWhite);
     if (SourceType == stStringGrid && FN[i].Col >= 0) {
-        // the grid's own cell style; without "Use items color" in black on white
+        // the grid's own cell style, its font included; without "Use items
+        // color" in black on white
         if (TrStringGridEd* g = StringGridEd()) {
-            SourceStyle([&] { g->GetCellStyle(FN[i].Col, IsTitle ? 0 : RecIdx, C); });
+            PageScaledStyle([&] { g->GetCellStyle(FN[i].Col, IsTitle ? 0 : RecIdx, C); });
             if (!UseColors) {
                 C->Font()->SetColor(clBlack);
                 C->Brush()->SetColor(clWhite);
@@ -276,14 +292,18 @@ void TDBPrintDirect::PrintRow(bool IsTitle, bool IsSum)
 {
     const int h = LineH + LineHSpace;
     // a record moves whole to the next page, continuation lines included
-    const int rule = IsSum ? 5 : 0;  // the sums are ruled off from the data as the titles are
-    if (!IsTitle && CurY + rule + h * RowLines() > PageHeight - Vmargin)
+    const int rule = IsSum ? SolidRuleRoom : 0;  // the sums are ruled off from the data as the titles are
+    // (a record higher than a whole page starts below the title row it is at,
+    // its lines going on over the pages after it)
+    if (!IsTitle && CurY > FBodyTop && CurY + rule + h * RowLines() > PageHeight - Vmargin)
         NewPage();
     if (IsSum)
         PrintSepLine(false, true, true, CurY);
     int x = Hmargin;
     bool wrapped = false;
     const bool styled = SourceType == stGrid || SourceType == stStringGrid || UseColors;
+    // a string grid's cells bring their own font: the row gives the canvas back as it was
+    const TFont rowFont(*C->Font());
     for (size_t i = 0; i < FN.size(); ++i) {
         const TExportColumn& c = FN[i];
         if (!c.Field && c.Col < 0)
@@ -316,6 +336,7 @@ void TDBPrintDirect::PrintRow(bool IsTitle, bool IsSum)
         x += ColW[i];
     }
     if (styled) {
+        C->Font()->Assign(rowFont);
         C->Font()->SetStyle(0);
         C->Font()->SetColor(clBlack);
         C->Brush()->SetColor(clWhite);
@@ -576,8 +597,33 @@ void TDBPrintDirect::InitDoc(bool StartDoc)
     if (StartDoc) {
         ColumnWidths();
         ResetSum();
+        RefuseFullPage();
         PrintHeader();
+        FBodyTop = CurY;
     }
+}
+
+int TDBPrintDirect::HeaderAndRowHeight() const
+{
+    const int h = LineH + LineHSpace;
+    // record views and tree views have no title row
+    if (SourceType == stRecView || SourceType == stTreeView)
+        return h;
+    return RowLines() * h + (FrameCells ? 0 : SolidRuleRoom) + h;
+}
+
+void TDBPrintDirect::RefuseFullPage()
+{
+    // Every new page prints the title row, and a row that does not fit
+    // begins a new page: on a page without room for both, that would never
+    // end. Nothing is printed or previewed of such a run.
+    if (HeaderAndRowHeight() <= PageHeight - 2 * Vmargin)
+        return;
+    FPrinter->Abort();
+    FPrinter = nullptr;
+    C = nullptr;
+    FRun.reset();
+    throw Exception(prntxt::NoRoomForRow);
 }
 
 bool TDBPrintDirect::TakeSource(TSourceType AType, TComponent* ASource)

@@ -45,6 +45,7 @@ public:
     // The page pictures of the last preview (those drawn before an error
     // when one ended it).
     std::vector<std::unique_ptr<TBitmap>> TakePreviewPages() { return std::move(FPreview); }
+    bool HasPreviewPages() const { return !FPreview.empty(); }
     // Lines of text a page holds with the current font, margins and
     // orientation (one of them goes to the title row). The hourglass shows
     // while the printer is asked.
@@ -121,12 +122,20 @@ protected:
 
 private:
     void InitPage();
+    // Height of the title row (with its rule) and one line of a row under it.
+    int HeaderAndRowHeight() const;
+    // Raises the error that names it when a page cannot hold the title row
+    // and one line under it, the document dropped.
+    void RefuseFullPage();
     QString CellText(size_t i, bool IsTitle, bool IsSum);
     void ColumnStyle(size_t i, bool IsTitle);
     // A source's own style put on the canvas font by Apply, keeping the print
     // font's face and size at the page's resolution (a source's font is the
     // screen's).
     void SourceStyle(const std::function<void()>& Apply);
+    // A source's style put on the canvas by Apply, its font face and size
+    // included, the size in points at the page's resolution.
+    void PageScaledStyle(const std::function<void()>& Apply);
     void SetUpPrinter(TPrinter& P) const;
     bool PrintRows(const std::function<bool(const std::function<void(int)>&)>& Walk);
     // A graphic field of a record view as its picture in the value column;
@@ -162,6 +171,8 @@ private:
     std::vector<int> ColW;
     int mmx = 0, mmy = 0, Hmargin = 0, Vmargin = 0, PageWidth = 0, PageHeight = 0;
     int CurY = 0, LineH = 0, LineHSpace = 0, ColVSpace = 0;
+    // Where the rows of the page at hand start, below its title row.
+    int FBodyTop = 0;
     int FPages = 0;
     bool FLimited = false;
     std::vector<double> FSums;

@@ -423,8 +423,9 @@ void TrDBPrintDirectForm::RunPrint()
         DlgW(prntxt::ActionAborted);
         return;
     }
-    // a run that an error ended (the error told) still shows what it drew
-    if (!Preview || (!done && PrintEng->LastError().isEmpty()))
+    // a run that an error ended (the error told) still shows what it drew,
+    // and one refused before its first page has nothing to show
+    if (!Preview || (!done && PrintEng->LastError().isEmpty()) || !PrintEng->HasPreviewPages())
         return;
     if (PrintEng->PreviewLimited())
         DlgW(prntxt::PreviewLimited);

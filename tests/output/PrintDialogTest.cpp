@@ -22,6 +22,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TreeViews.h"
+#include "resources/PrintTexts.h"
 #include "tests/print/PrivateCups.h"
 #include "tests/output/ExportFixture.h"
 #include "tests/output/PageInk.h"
@@ -32,6 +33,8 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <stdexcept>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -507,6 +510,62 @@ TEST_F(PrintDialog, RunPrintDrawsWhereIsPreviewSays)
     };
     DBPrintDirect(grid->Grid, true, true);
     EXPECT_EQ(messages, 0);
+}
+
+// A page that cannot hold the title row and one row under it is refused
+// before anything is printed or previewed, with an error that names it:
+// every new page prints the title row, and a row that does not fit begins a
+// new page, so on such a page the title row began new pages without end.
+// Each way in, set as the dialog sets it, runs in a child process held to
+// bounded memory and time: a run that never ends fails this test instead of
+// stalling the suite.
+TEST_F(PrintDialog, PageWithoutRoomForARowIsRefused)
+{
+    struct TWayIn {
+        const char* Name;
+        int Orientation;  // item of "Orientation:"
+        int VMarginMM;
+        const char* FontSize;  // typed into "Font size:"
+        int LineSpace;  // item of "Line height:"
+    };
+    const TWayIn ways[] = {
+        {"landscape, the largest vertical margins, 20 points", 1, 100, "20", 2},
+        {"landscape, the largest vertical margins, 14 points, line height 2", 1, 100, "14", 7},
+        {"a large font size typed in", 0, 20, "150", 2},
+    };
+    // the child's run: an exit code with one bit for each fault
+    const auto refusedRun = [this](const TWayIn& way, bool preview) {
+        const rlimit memory{rlim_t(3) << 30, rlim_t(3) << 30};
+        setrlimit(RLIMIT_AS, &memory);
+        alarm(120);
+        const QString pdf = QDir(dir.path()).filePath(QStringLiteral("refused.pdf"));
+        bool previewShown = false;
+        QString error;
+        drivePreview = [&](TrDBPrintDirectPreviewForm*) {
+            previewShown = true;
+            return int(mrCancel);
+        };
+        driveDirect = [&](TrDBPrintDirectForm* f) {
+            f->cbPaperOrient_nostore->SetItemIndex(way.Orientation);
+            f->rbSelColClick();
+            f->ePageVMargin->SetAsInteger(way.VMarginMM);
+            f->cbLineSpace_nostore->SetItemIndex(way.LineSpace);
+            f->cbLineSpace_nostoreClick();
+            f->cbFont_nostore->SetText(QString::fromLatin1(way.FontSize));
+            f->cbFont_nostoreChange();
+            f->PrintEng->ExportFile = pdf;
+            realinput::ClickMiddle(preview ? f->btPreview : f->btPrint);
+            error = f->PrintEng->LastError();
+        };
+        DBPrintDirect(grid->Grid, true, true);
+        return (messages == 1 ? 0 : 1) | (error == prntxt::NoRoomForRow ? 0 : 2) | (previewShown ? 4 : 0)
+               | (QFileInfo::exists(pdf) ? 8 : 0);
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const TWayIn& way : ways)
+        for (const bool preview : {true, false})
+            EXPECT_EXIT({ std::_Exit(refusedRun(way, preview)); }, ::testing::ExitedWithCode(0), "")
+                << way.Name << (preview ? ", preview" : ", print");
 }
 
 TEST_F(PrintDialog, AbortedPrintWarnsAndLeavesNoFile)

@@ -312,11 +312,11 @@ int FineInkRows(TDBPrintDirect& P, TSourceType Type, TComponent* Source)
 
 }  // namespace
 
-// A string grid's cells and a record view's values in their own style keep
-// the print font's size at the page's resolution: the same texts take as
-// much height as in a dataset's plain cells or the view's values without
-// colours.
-TEST(PrintDirect, SourceStylesKeepThePrintFontsSize)
+// A string grid's cells in the grid's own font and a record view's values in
+// their own style are sized in points at the page's resolution, not the
+// screen's: the same texts take as much height as in a dataset's plain cells
+// in the print font of the same size, or the view's values without colours.
+TEST(PrintDirect, SourceStylesAreSizedAtThePagesResolution)
 {
     const std::vector<QStringList> rows{{QStringLiteral("Virtanen Aino"), QStringLiteral("12")},
                                         {QStringLiteral("Korhonen Eero"), QStringLiteral("8")}};
@@ -339,6 +339,72 @@ TEST(PrintDirect, SourceStylesKeepThePrintFontsSize)
     const int values = FineInkRows(p, stRecView, view.View);
     p.UseColors = true;
     EXPECT_GE(FineInkRows(p, stRecView, view.View), values * 9 / 10) << "the view's values in its style as high";
+}
+
+// A string grid's cells print in the font the grid paints them in, its face,
+// size and style, the size in points at the page's resolution: a column in
+// its own face, and one cell the grid makes bold and larger. The canvas font
+// is read as each cell is printed (the grid asks for the cell's type then).
+TEST(PrintDirect, StringGridCellsPrintInTheGridsCellFont)
+{
+    TForm form(nullptr);
+    TrStringGridEd* sg = MakeTitledStringGrid(form, {QStringLiteral("Name"), QStringLiteral("Club")},
+                                              {{QStringLiteral("Virtanen Aino"), QStringLiteral("Kalevan Rasti")},
+                                               {QStringLiteral("Korhonen Eero"), QStringLiteral("Vehkalahden Veikot")}});
+    TFont* clubFont = sg->Columns()->Items(1)->Font();
+    clubFont->SetName(QStringLiteral("Courier New"));
+    clubFont->SetSize(10);
+    sg->OnGetCellParams = [](TrStringGridEd*, int ACol, bool&, TColor&, TFont* Font, int ARow) {
+        if (ACol == 0 && ARow == 2) {
+            Font->SetStyle(fsBold);
+            Font->SetSize(16);
+        }
+    };
+    TDBPrintDirect p;
+    p.FitColumns = true;
+    p.PreviewMaxWidth = 800;
+    struct TSeen {
+        QString Name;
+        int Points = 0;
+        TFontStyles Style = 0;
+        int Ppi = 0;
+    };
+    std::map<std::pair<int, int>, TSeen> seen;  // by column and row
+    sg->OnGetDataType = [&](TrStringGridEd*, int ACol, TrStringGridEdDataType&, int ARow) {
+        if (TCanvas* c = p.Canvas(); c && ARow > 0)
+            seen[{ACol, ARow}] = {c->Font()->Name(), c->Font()->Size(), c->Font()->Style(), c->Font()->PixelsPerInch};
+    };
+    int pagePpi = 0;
+    ASSERT_TRUE(p.TakeSource(stStringGrid, sg));
+    p.InitDoc(true);
+    pagePpi = p.Canvas()->Font()->PixelsPerInch;
+    p.FinalizeDoc(true);
+    ASSERT_GT(pagePpi, 0);
+    seen.clear();
+    ASSERT_TRUE(p.ExecuteSource(stStringGrid, sg));
+
+    const TFont& nameFont = *sg->Columns()->Items(0)->Font();
+    struct TCase {
+        int Col, Row;
+        QString Name;
+        int Points;
+        TFontStyles Style;
+    };
+    const TCase cases[] = {
+        {0, 1, nameFont.Name(), nameFont.Size(), 0},
+        {0, 2, nameFont.Name(), 16, fsBold},
+        {1, 1, QStringLiteral("Courier New"), 10, 0},
+        {1, 2, QStringLiteral("Courier New"), 10, 0},
+    };
+    for (const TCase& c : cases) {
+        const auto at = seen.find({c.Col, c.Row});
+        ASSERT_NE(at, seen.end()) << "cell " << c.Col << ", " << c.Row;
+        EXPECT_EQ(at->second.Name, c.Name) << "cell " << c.Col << ", " << c.Row;
+        EXPECT_EQ(at->second.Points, c.Points) << "cell " << c.Col << ", " << c.Row;
+        EXPECT_EQ(at->second.Style, c.Style) << "cell " << c.Col << ", " << c.Row;
+        EXPECT_EQ(at->second.Ppi, pagePpi) << "cell " << c.Col << ", " << c.Row << ": points on the page";
+    }
+    ASSERT_NE(p.FontName, QStringLiteral("Courier New"));
 }
 
 // Setting up the printer and the page shows the hourglass for that set-up and

@@ -3,6 +3,7 @@
 // a person can open them and look: gallery_export <folder>.
 
 #include "components/base/ParioCompGlobalCfg.h"
+#include "components/base/rdlg.h"
 #include "components/base/rImageZoom.h"
 #include "components/dbcontrols/TrDBRecView.h"
 #include "components/dbcontrols/rDBFieldsForm.h"
@@ -115,8 +116,20 @@ int main(int argc, char** argv)
     TExportGrid grid(d.get());
     grid.Form->Show();
     grid.Select({3, 5});
+    bool noRoom = false;  // the direct print on a page without room for a row
     SetModalHook([&](TCustomForm* F) {
-        if (auto* e = dynamic_cast<TrDBExportForm*>(F)) {
+        if (auto* box = dynamic_cast<TrDlgForm*>(F); box && noRoom) {
+            Shot(box, out, QStringLiteral("dialog_print_direct_no_room_for_a_row"));
+        } else if (auto* pd = dynamic_cast<TrDBPrintDirectForm*>(F); pd && noRoom) {
+            // landscape with the largest vertical margins and 20 points
+            pd->cbPaperOrient_nostore->SetItemIndex(1);
+            pd->rbSelColClick();
+            pd->ePageVMargin->SetAsInteger(100);
+            pd->cbFont_nostore->SetText(QStringLiteral("20"));
+            pd->cbFont_nostoreChange();
+            Shot(pd, out, QStringLiteral("dialog_print_direct_no_room_settings"));
+            pd->btPreviewClick();
+        } else if (auto* e = dynamic_cast<TrDBExportForm*>(F)) {
             Shot(e, out, QStringLiteral("dialog_export_text"));
             e->rg->SetItemIndex(ekExcel);
             Shot(e, out, QStringLiteral("dialog_export_excel"));
@@ -156,6 +169,11 @@ int main(int argc, char** argv)
     DBExport(grid.Grid, true, true);
     DBPrint(grid.Grid, true, true, QStringLiteral("Evening training"));
     DBPrintDirect(grid.Grid, true, true, QStringLiteral("Evening training"));
+    noRoom = true;
+    const int vmargin = ParioCompConfig.rDBPrintDirectCfg.VMarginMM;
+    DBPrintDirect(grid.Grid, true, true, QStringLiteral("Evening training"));
+    ParioCompConfig.rDBPrintDirectCfg.VMarginMM = vmargin;
+    noRoom = false;
     // a computer without printers prints into PDF files
     SetPrintersForTesting(QStringList{});
     DBPrint(grid.Grid, true, true, QStringLiteral("Evening training"));
