@@ -3,6 +3,7 @@
 // a person can open them and look: gallery_export <folder>.
 
 #include "components/base/ParioCompGlobalCfg.h"
+#include "components/base/rEditNum.h"
 #include "components/base/rdlg.h"
 #include "components/base/rImageZoom.h"
 #include "components/dbcontrols/TrDBRecView.h"
