@@ -248,6 +248,7 @@ void TXlsxWorkbook::Load(const QString& FileName)
         ReadSheet(xml, *s, strings, formatOfStyle);
         s->SourcePart = e.Part;
         s->MarkRead();
+        s->FSourceName = e.Name;
         book.FSourceSheets.push_back(e.Part);
     }
     book.ActiveSheet = active >= 0 && active < book.SheetCount() ? active : 0;

@@ -796,7 +796,10 @@ void TXlsxWorkbook::WriteBook(const QString& FileName, const std::vector<int>& S
             formats.push_back(MakeFormat(wb, f));
         for (const int i : Sheets) {
             const TXlsxSheet& s = *FSheets[size_t(i)];
-            lxw_worksheet* ws = workbook_add_worksheet(wb, s.Name.isEmpty() ? nullptr : s.Name.toUtf8().constData());
+            // a file's own name the writer refuses (other programs save
+            // longer names) stays the sheet's in the file it is merged into
+            const bool fileName = !WithNames && !s.SourcePart.isEmpty() && !SheetNameError(s).isEmpty();
+            lxw_worksheet* ws = workbook_add_worksheet(wb, s.Name.isEmpty() || fileName ? nullptr : s.Name.toUtf8().constData());
             if (!ws)
                 throw Exception(QStringLiteral("Bad sheet name \"%1\".").arg(s.Name));
             WriteSheet(ws, s, formats, standins);
@@ -893,6 +896,7 @@ void TXlsxWorkbook::Save(const QString& FileName)
     for (size_t i = 0; i < FSheets.size(); ++i) {
         FSheets[i]->SourcePart = i < parts.size() ? parts[i] : QString();
         FSheets[i]->MarkRead();
+        FSheets[i]->FSourceName = FSheets[i]->Name;
         FSourceSheets.push_back(FSheets[i]->SourcePart);
     }
 }

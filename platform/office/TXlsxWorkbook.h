@@ -386,6 +386,9 @@ private:
     // The name the workbook's formulas and names refer to the sheet by: a
     // Name set since is a rename they follow (TXlsxWorkbook::SyncRenames).
     QString FKnownName;
+    // The sheet's name in the file it was read from or saved to: a file's
+    // own name is kept as it is, also one the program would not give.
+    QString FSourceName;
     int FFirstChangedRow = 0;
     bool FSettingsChanged = false;
     int FReadZoom[2] = {0, 0};
@@ -512,7 +515,8 @@ private:
     void SyncRenames();
     // Why the sheet's name cannot be saved; empty when it can.
     QString SheetNameError(const TXlsxSheet& S) const;
-    // Raises, naming the sheet, when a sheet's name cannot be saved.
+    // Raises, naming the sheet, when the name of a new or renamed sheet
+    // cannot be saved.
     void CheckSheetNames() const;
     // Matches a formula that may look into other sheets: a reference with a
     // sheet name, a defined name, INDIRECT.

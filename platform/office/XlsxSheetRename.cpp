@@ -195,6 +195,8 @@ void TXlsxWorkbook::CheckSheetNames() const
     // from the last sheet: of two sheets of one name, the later one is named
     for (auto it = FSheets.rbegin(); it != FSheets.rend(); ++it) {
         const auto& s = *it;
+        if (!s->SourcePart.isEmpty() && s->Name == s->FSourceName)
+            continue;
         const QString why = SheetNameError(*s);
         if (!why.isEmpty())
             throw Exception(QStringLiteral("Cannot save the sheet \"%1\": %2. The workbook was not saved.").arg(s->Name, why));

@@ -896,6 +896,21 @@ TEST_F(XlsxExport, ASheetNameTheWorkbookCannotHoldFailsTheSave)
         EXPECT_EQ(ReadSheetList(TZipPackage(file)).at(1).Name, QStringLiteral("Tulokset"));
         ASSERT_TRUE(WriteAll(file, bytes));
     }
+    // a file's own name stays as the file has it, also one longer than
+    // the program would give
+    const QString longName = QStringLiteral("Tulokset ja väliajat kaikilta rasteilta");
+    {
+        TZipPackage p(file, true);
+        const QString workbook = QString::fromUtf8(p.Part(QStringLiteral("xl/workbook.xml")));
+        p.Put(QStringLiteral("xl/workbook.xml"), QString(workbook).replace(QStringLiteral("name=\"Results\""), QStringLiteral("name=\"%1\"").arg(longName)).toUtf8());
+        p.Commit();
+    }
+    TrXLSExport t;
+    ASSERT_TRUE(t.OpenFile(false, file));
+    ASSERT_TRUE(t.SelectSheet(false, longName));
+    t.SetCellValue(3, 2, 29.5);
+    EXPECT_TRUE(t.SaveCloseFile(true, true));
+    EXPECT_EQ(ReadSheetList(TZipPackage(file)).at(1).Name, longName);
 }
 
 namespace {
