@@ -38,7 +38,7 @@ void TFcCheckListStrings::AddStrings(const QStringList& Source)
     CheckList()->AddStrings(Source);
 }
 
-void TFcCheckListStrings::SaveToFile(const QString& FileName, TFcIniFileEncoding Encoding) const
+void TFcCheckListStrings::SaveToFile(const QString& FileName, TTextFileEncoding Encoding) const
 {
     CheckList()->SaveToFile(FileName, Encoding);
 }
@@ -48,12 +48,12 @@ void TFcCheckListStrings::LoadFromFile(const QString& FileName)
     CheckList()->LoadFromFile(FileName);
 }
 
-void TFcCheckListStrings::LoadFromFile(const QString& FileName, TFcIniFileEncoding Encoding)
+void TFcCheckListStrings::LoadFromFile(const QString& FileName, TTextFileEncoding Encoding)
 {
     CheckList()->LoadFromFile(FileName, Encoding);
 }
 
-void TFcCheckListStrings::SaveToStream(QIODevice* Stream, TFcIniFileEncoding Encoding) const
+void TFcCheckListStrings::SaveToStream(QIODevice* Stream, TTextFileEncoding Encoding) const
 {
     CheckList()->SaveToStream(Stream, Encoding);
 }
@@ -63,7 +63,7 @@ void TFcCheckListStrings::LoadFromStream(QIODevice* Stream)
     CheckList()->LoadFromStream(Stream);
 }
 
-void TFcCheckListStrings::LoadFromStream(QIODevice* Stream, TFcIniFileEncoding Encoding)
+void TFcCheckListStrings::LoadFromStream(QIODevice* Stream, TTextFileEncoding Encoding)
 {
     CheckList()->LoadFromStream(Stream, Encoding);
 }

@@ -22,10 +22,10 @@ public:
     void AddStrings(const TStringList& Source) override;
     void AddStrings(const QStringList& Source) override;
     // The marked text format, one line per item (as the check list's own).
-    void SaveToFile(const QString& FileName, TFcIniFileEncoding Encoding = feDefault) const;
+    void SaveToFile(const QString& FileName, TTextFileEncoding Encoding = TTextFileEncoding::Utf8) const;
     void LoadFromFile(const QString& FileName);
-    void LoadFromFile(const QString& FileName, TFcIniFileEncoding Encoding);
-    void SaveToStream(QIODevice* Stream, TFcIniFileEncoding Encoding = feDefault) const;
+    void LoadFromFile(const QString& FileName, TTextFileEncoding Encoding);
+    void SaveToStream(QIODevice* Stream, TTextFileEncoding Encoding = TTextFileEncoding::Utf8) const;
     void LoadFromStream(QIODevice* Stream);
-    void LoadFromStream(QIODevice* Stream, TFcIniFileEncoding Encoding);
+    void LoadFromStream(QIODevice* Stream, TTextFileEncoding Encoding);
 };

@@ -479,7 +479,9 @@ void TFcCheckList::SelectGlyph(int Index, TBitmap* Glyph)
 {
     TCanvas* c = Glyph->Canvas();
     const TRect g(0, 0, FGlyphWidth, FGlyphHeight);
-    const bool enabled = GetItemEnabled(Index) && Enabled();
+    // the item's own flag picks the picture; disabling the list clears every
+    // item's flag, and an item enabled since then shows as enabled
+    const bool enabled = GetItemEnabled(Index);
     const int state = int(GetItemState(Index));  // unchecked, checked, grayed
     if (FUseCustomGlyphs && FCustomGlyphImages) {
         c->Brush()->SetColor(FTransparentColor);
@@ -544,12 +546,11 @@ void TFcCheckList::DrawListItem(int Index, TRect R, TOwnerDrawState State)
     if (FImages) {
         const int x = rtl ? R.Right + 4 : R.Left - FImages->Width();
         const int y = R.Top + (R.Height() - FImages->Height()) / 2;
-        const bool itemEnabled = p.Enabled && Enabled();
         if (p.DisabledIndex == -1) {
             if (p.ImageIndex >= 0)
                 FImages->Draw(c, x, y, p.ImageIndex, Enabled());
         } else {
-            const int index = itemEnabled ? p.ImageIndex : p.DisabledIndex;
+            const int index = p.Enabled ? p.ImageIndex : p.DisabledIndex;
             if (index >= 0)
                 FImages->Draw(c, x, y, index, true);
         }
@@ -631,7 +632,7 @@ void TFcCheckList::AddMarkedLine(const QString& Line, void* Object)
     AddPacketItem(text, Object, p);
 }
 
-void TFcCheckList::SaveToFile(const QString& FileName, TFcIniFileEncoding Encoding) const
+void TFcCheckList::SaveToFile(const QString& FileName, TTextFileEncoding Encoding) const
 {
     SaveTextFile(FileName, SaveToText(), Encoding);
 }
@@ -641,12 +642,12 @@ void TFcCheckList::LoadFromFile(const QString& FileName)
     LoadFromText(LoadTextFile(FileName));
 }
 
-void TFcCheckList::LoadFromFile(const QString& FileName, TFcIniFileEncoding Encoding)
+void TFcCheckList::LoadFromFile(const QString& FileName, TTextFileEncoding Encoding)
 {
     LoadFromText(LoadTextFile(FileName, Encoding));
 }
 
-void TFcCheckList::SaveToStream(QIODevice* Stream, TFcIniFileEncoding Encoding) const
+void TFcCheckList::SaveToStream(QIODevice* Stream, TTextFileEncoding Encoding) const
 {
     SaveTextStream(Stream, SaveToText(), Encoding);
 }
@@ -656,7 +657,7 @@ void TFcCheckList::LoadFromStream(QIODevice* Stream)
     LoadFromText(LoadTextStream(Stream));
 }
 
-void TFcCheckList::LoadFromStream(QIODevice* Stream, TFcIniFileEncoding Encoding)
+void TFcCheckList::LoadFromStream(QIODevice* Stream, TTextFileEncoding Encoding)
 {
     LoadFromText(LoadTextStream(Stream, Encoding));
 }

@@ -105,13 +105,14 @@ public:
     QString SaveToText() const;
     void LoadFromText(const QString& Text);
     // Written through a temporary file: a failed write keeps the old one.
-    void SaveToFile(const QString& FileName, TFcIniFileEncoding Encoding = feDefault) const;
-    // Without an encoding the preamble decides (UTF-8 when there is none).
+    void SaveToFile(const QString& FileName, TTextFileEncoding Encoding = TTextFileEncoding::Utf8) const;
+    // Without an encoding the byte-order mark decides (without one strict UTF-8,
+    // else Windows-1252); with one the bytes are read in it, its own mark skipped.
     void LoadFromFile(const QString& FileName);
-    void LoadFromFile(const QString& FileName, TFcIniFileEncoding Encoding);
-    void SaveToStream(QIODevice* Stream, TFcIniFileEncoding Encoding = feDefault) const;
+    void LoadFromFile(const QString& FileName, TTextFileEncoding Encoding);
+    void SaveToStream(QIODevice* Stream, TTextFileEncoding Encoding = TTextFileEncoding::Utf8) const;
     void LoadFromStream(QIODevice* Stream);
-    void LoadFromStream(QIODevice* Stream, TFcIniFileEncoding Encoding);
+    void LoadFromStream(QIODevice* Stream, TTextFileEncoding Encoding);
     // Adds lines, reading marked ones ("@", "&") with their records.
     void AddStrings(const QStringList& Lines);
     // Adds another check list's items (or its own), each with its object and a copy of its record.
@@ -119,7 +120,7 @@ public:
     // Adds the lines of a string list that carries records, each with its object and record.
     void AddStrings(const TPacketStringList& Source);
     // Assigning the items: the list is emptied and the lines added as AddStrings does.
-    void SetItems(const QStringList& Lines);
+    void SetItems(const QStringList& Lines) override;
     // The text up to its first null character, with its object. A list that
     // takes no line (a virtual style's) raises EOutOfResources "Unable to insert a line".
     int AddItem(const QString& Item, void* Object = nullptr) override;
@@ -144,6 +145,8 @@ protected:
     int OwnerDrawItemIndent() const override;
     void UpdateItemHeight() override;
     QString HorzExtentPrefix() const override { return QStringLiteral("\t"); }
+    // The check list draws its own items in every style: the box is part of each.
+    void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override { DrawOwnItem(Index, Rect, State); }
     void DrawListItem(int Index, TRect Rect, TOwnerDrawState State) override;
     void DefaultDrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
     void EnabledChanged() override;

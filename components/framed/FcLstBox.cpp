@@ -581,16 +581,24 @@ void TFcCustomListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, 
 
 void TFcCustomListBox::DrawItem(int Index, TRect R, TOwnerDrawState State)
 {
+    // a list in a standard style is drawn as every plain list: no indent
+    // strip, its tabs expanded at TabWidth
+    if (IsOwnerDrawn())
+        DrawOwnItem(Index, R, State);
+    else
+        TCustomListBox::DrawItem(Index, R, State);
+}
+
+void TFcCustomListBox::DrawOwnItem(int Index, TRect R, TOwnerDrawState State)
+{
     TCanvas* c = Canvas();
-    if (IsOwnerDrawn()) {
-        // The list draws its own items in its own font and colour, and the
-        // selection stays highlighted while the list is disabled: the window
-        // system greys only the items it draws itself.
-        c->Font()->Assign(*Font());
-        c->Brush()->SetColor(State & odSelected ? clHighlight : Color());
-        if (State & odSelected)
-            c->Font()->SetColor(clHighlightText);
-    }
+    // The list draws its own items in its own font and colour, and the
+    // selection stays highlighted while the list is disabled: the window
+    // system greys only the items it draws itself.
+    c->Font()->Assign(*Font());
+    c->Brush()->SetColor(State & odSelected ? clHighlight : Color());
+    if (State & odSelected)
+        c->Font()->SetColor(clHighlightText);
     const bool header = FShowGroups && GetItemIsGroup(Index);
     if (!header && OwnerDrawItemIndent() > 0) {
         const TColor keep = c->Brush()->Color();

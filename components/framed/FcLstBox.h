@@ -126,6 +126,9 @@ protected:
     // Raises OnDeleteItems after DeleteSelectedItems.
     virtual void DoDeleteItems();
     void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
+    // An item as the list draws its own: its indent strip, a group header or
+    // the list item, in the list's font and colours.
+    void DrawOwnItem(int Index, TRect Rect, TOwnerDrawState State);
     bool FocusRectShown() const override;
     virtual void DrawListItem(int Index, TRect Rect, TOwnerDrawState State);
     virtual void DefaultDrawItem(int Index, TRect Rect, TOwnerDrawState State);
@@ -149,7 +152,7 @@ protected:
     void MouseEnter() override;
     // The list, then its own frame over the edge (FrameVisible without the visual style).
     void Paint() override;
-    bool UseThemes() const;
+    virtual bool UseThemes() const;
     bool FOverControl = false;
     void UpdateItemHint(int X, int Y);
     void HideItemHint();

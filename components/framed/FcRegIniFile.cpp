@@ -162,7 +162,7 @@ void TFcRegIniFile::WriteOut()
     FIni->UpdateFile();
     // an INI file in another encoding than the default is written again in it
     if (FPathType == ptIniFile && FFileEncoding != feDefault)
-        SaveTextFile(FIni->FileName(), LoadTextFile(FIni->FileName()), FFileEncoding);
+        SaveTextFile(FIni->FileName(), LoadTextFile(FIni->FileName()), TextFileEncoding(FFileEncoding));
 }
 
 void TFcRegIniFile::UpdateIniFile()

@@ -209,6 +209,14 @@ void TFcCustomTabbedListBox::DrawTabbed(const QString& Text, const TRect& R)
     }
 }
 
+void TFcCustomTabbedListBox::DrawItem(int Index, TRect R, TOwnerDrawState State)
+{
+    if (IsOwnerDrawn())
+        TFcCustomListBox::DrawItem(Index, R, State);
+    else
+        DefaultDrawItem(Index, R, State);
+}
+
 void TFcCustomTabbedListBox::DefaultDrawItem(int Index, TRect R, TOwnerDrawState)
 {
     Canvas()->FillRect(R);

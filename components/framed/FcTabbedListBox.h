@@ -46,6 +46,9 @@ public:
     void Loaded() override;
 
 protected:
+    // A list in a standard style shows its items as the platform list given
+    // these tab stops would: cells at the stops, no indent strip.
+    void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
     void DefaultDrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
     void DrawGroup(int Index, TRect Rect, TOwnerDrawState State) override;
     void GroupFontChanged() override;

@@ -6,60 +6,56 @@
 #include <QFile>
 #include <QIODevice>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
-QByteArray EncodeText(const QString& Text, TFcIniFileEncoding Encoding)
+TTextFileEncoding TextFileEncoding(TFcIniFileEncoding Encoding)
 {
     switch (Encoding) {
-    case feUTF8: return QByteArray("\xEF\xBB\xBF") + Text.toUtf8();
-    case feUnicode: {
-        QStringEncoder utf16(QStringEncoder::Utf16LE);
-        return QByteArray("\xFF\xFE") + QByteArray(utf16.encode(Text));
-    }
+    case feUTF8: return TTextFileEncoding::Utf8Bom;
+    case feUnicode: return TTextFileEncoding::Utf16LE;
     case feDefault: break;
     }
-    return Text.toUtf8();
+    return TTextFileEncoding::Utf8;
 }
 
-void SaveTextFile(const QString& FileName, const QString& Text, TFcIniFileEncoding Encoding)
+void SaveTextFile(const QString& FileName, const QString& Text, TTextFileEncoding Encoding)
 {
     QSaveFile f(FileName);
-    const QByteArray bytes = EncodeText(Text, Encoding);
+    const QByteArray bytes = EncodeTextBytes(Text, Encoding);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw EFileStreamError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, f.errorString()));
 }
 
-static QString DecodeText(const QByteArray& Bytes, TFcIniFileEncoding Encoding)
-{
-    switch (Encoding) {
-    case feUTF8:
-        return QString::fromUtf8(Bytes.startsWith("\xEF\xBB\xBF") ? Bytes.mid(3) : Bytes);
-    case feUnicode: {
-        QStringDecoder utf16(QStringDecoder::Utf16LE);
-        return utf16.decode(Bytes.startsWith("\xFF\xFE") ? Bytes.mid(2) : Bytes);
-    }
-    case feDefault: break;
-    }
-    return DecodeTextBytes(Bytes);
-}
-
-QString LoadTextFile(const QString& FileName, TFcIniFileEncoding Encoding)
+static QByteArray ReadTextFile(const QString& FileName)
 {
     QFile f(FileName);
     if (!f.open(QIODevice::ReadOnly))
         throw EFileStreamError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, f.errorString()));
-    return DecodeText(f.readAll(), Encoding);
+    return f.readAll();
 }
 
-void SaveTextStream(QIODevice* Stream, const QString& Text, TFcIniFileEncoding Encoding)
+QString LoadTextFile(const QString& FileName)
 {
-    const QByteArray bytes = EncodeText(Text, Encoding);
+    return DecodeTextBytes(ReadTextFile(FileName));
+}
+
+QString LoadTextFile(const QString& FileName, TTextFileEncoding Encoding)
+{
+    return DecodeTextBytesIn(ReadTextFile(FileName), Encoding);
+}
+
+void SaveTextStream(QIODevice* Stream, const QString& Text, TTextFileEncoding Encoding)
+{
+    const QByteArray bytes = EncodeTextBytes(Text, Encoding);
     if (!Stream || Stream->write(bytes) != bytes.size())
         throw EWriteError(QStringLiteral("Stream write error"));
 }
 
-QString LoadTextStream(QIODevice* Stream, TFcIniFileEncoding Encoding)
+QString LoadTextStream(QIODevice* Stream)
 {
-    return Stream ? DecodeText(Stream->readAll(), Encoding) : QString();
+    return Stream ? DecodeTextBytes(Stream->readAll()) : QString();
+}
+
+QString LoadTextStream(QIODevice* Stream, TTextFileEncoding Encoding)
+{
+    return Stream ? DecodeTextBytesIn(Stream->readAll(), Encoding) : QString();
 }

@@ -23,6 +23,22 @@ const TTextMark TextMarks[] = {
     {"\xFE\xFF", 2, TTextFileEncoding::Utf16BE, QStringConverter::Utf16BE},
 };
 
+QString DecodeWindows1252(const QByteArray& Bytes)
+{
+    QStringDecoder cp1252("windows-1252");
+    if (cp1252.isValid())
+        return cp1252.decode(Bytes);
+    return QString::fromLatin1(Bytes);
+}
+
+const TTextMark* MarkOf(TTextFileEncoding Encoding)
+{
+    for (const TTextMark& m : TextMarks)
+        if (m.Encoding == Encoding)
+            return &m;
+    return nullptr;
+}
+
 }  // namespace
 
 QString DecodeTextBytes(const QByteArray& Bytes)
@@ -44,10 +60,17 @@ QString DecodeTextBytes(const QByteArray& Bytes, TTextFileEncoding& Encoding)
     if (!utf8.hasError())
         return s;
     Encoding = TTextFileEncoding::Windows1252;
-    QStringDecoder cp1252("windows-1252");
-    if (cp1252.isValid())
-        return cp1252.decode(Bytes);
-    return QString::fromLatin1(Bytes);
+    return DecodeWindows1252(Bytes);
+}
+
+QString DecodeTextBytesIn(const QByteArray& Bytes, TTextFileEncoding Encoding)
+{
+    if (Encoding == TTextFileEncoding::Windows1252)
+        return DecodeWindows1252(Bytes);
+    // UTF-8 with or without its mark: the mark is UTF-8's either way
+    const TTextMark* m = MarkOf(Encoding == TTextFileEncoding::Utf8 ? TTextFileEncoding::Utf8Bom : Encoding);
+    const QByteArray mark = QByteArray::fromRawData(m->Bytes, m->Size);
+    return QStringDecoder(m->Converter).decode(Bytes.startsWith(mark) ? Bytes.mid(m->Size) : Bytes);
 }
 
 QByteArray EncodeTextBytes(const QString& Text, TTextFileEncoding Encoding)
@@ -56,9 +79,8 @@ QByteArray EncodeTextBytes(const QString& Text, TTextFileEncoding Encoding)
         return Text.toUtf8();
     if (Encoding == TTextFileEncoding::Windows1252)
         return EncodeWindows1252(Text);
-    for (const TTextMark& m : TextMarks)
-        if (m.Encoding == Encoding)
-            return QByteArray(m.Bytes, m.Size) + QByteArray(QStringEncoder(m.Converter).encode(Text));
+    if (const TTextMark* m = MarkOf(Encoding))
+        return QByteArray(m->Bytes, m->Size) + QByteArray(QStringEncoder(m->Converter).encode(Text));
     return Text.toUtf8();
 }
 

@@ -11,6 +11,9 @@ enum class TTextFileEncoding { Utf8, Utf8Bom, Utf16LE, Utf16BE, Utf32LE, Utf32BE
 // Decodes text file bytes, telling which encoding they had (DecodeTextBytes
 // of StringList.h without it).
 QString DecodeTextBytes(const QByteArray& Bytes, TTextFileEncoding& Encoding);
+// Decodes text file bytes known to be in Encoding: its own byte-order mark,
+// when they begin with it, is skipped.
+QString DecodeTextBytesIn(const QByteArray& Bytes, TTextFileEncoding Encoding);
 // Text as the bytes of a file in Encoding, with its byte-order mark.
 QByteArray EncodeTextBytes(const QString& Text, TTextFileEncoding Encoding);
 // Text in Windows-1252; a character the code page lacks becomes "?".

@@ -45,7 +45,8 @@ public:
 
     // ---- items ----
     QStringList Items() const { return FItems; }
-    void SetItems(const QStringList& Items);
+    // Replaces the items; a list whose items carry more than a text reads the lines its own way.
+    virtual void SetItems(const QStringList& Items);
     int Count() const { return int(FItems.size()); }
     // An item's text (asked from OnData in a virtual list).
     virtual QString Strings(int Index) const;

@@ -131,7 +131,7 @@ const RefusedLineCase RefusedLineCases[] = {
     {"SetItems", [](TFcCheckList* l, TFcCheckList*, const QString&) { l->SetItems(QStringList{QStringLiteral("Uusi")}); }, 0},
     {"LoadFromFile", [](TFcCheckList* l, TFcCheckList*, const QString& d) { l->LoadFromFile(WrittenFile(d)); }, 0},
     {"LoadFromFileInAnEncoding",
-     [](TFcCheckList* l, TFcCheckList*, const QString& d) { l->LoadFromFile(WrittenFile(d), feUTF8); }, 0},
+     [](TFcCheckList* l, TFcCheckList*, const QString& d) { l->LoadFromFile(WrittenFile(d), TTextFileEncoding::Utf8Bom); }, 0},
     {"LoadFromStream", [](TFcCheckList* l, TFcCheckList*, const QString&) { LoadFromStream(l, false); }, 0},
     {"LoadFromText", [](TFcCheckList* l, TFcCheckList*, const QString&) { l->LoadFromText(QStringLiteral("Uusi\r\n")); }, 0},
 };

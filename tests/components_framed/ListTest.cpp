@@ -488,7 +488,7 @@ TEST(FcCheckListTest, FilesAndStreamsInTheirEncoding)
     f.list->AddEx(QStringLiteral("Näytä"), false, false, 2, -1);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("painikkeet.txt"));
-    f.list->SaveToFile(path, feUnicode);
+    f.list->SaveToFile(path, TTextFileEncoding::Utf16LE);
     QFile raw(path);
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
     EXPECT_TRUE(raw.readAll().startsWith(QByteArray("\xFF\xFE@\0", 4)));
@@ -502,7 +502,7 @@ TEST(FcCheckListTest, FilesAndStreamsInTheirEncoding)
     EXPECT_THROW(f.list->SaveToFile(dir.filePath(QStringLiteral("no/such/folder/x.txt"))), EFileStreamError);
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
-    f.list->SaveToStream(&buffer, feUTF8);
+    f.list->SaveToStream(&buffer, TTextFileEncoding::Utf8Bom);
     EXPECT_TRUE(buffer.data().startsWith("\xEF\xBB\xBF@1 1"));
     buffer.seek(0);
     g.list->LoadFromStream(&buffer);
@@ -525,7 +525,7 @@ TEST(FcCheckListTest, AStreamThatTakesLessThanAllRaisesAWriteError)
     readOnly.open(QIODevice::ReadOnly);
     for (QIODevice* stream : {static_cast<QIODevice*>(&full), static_cast<QIODevice*>(&readOnly)}) {
         try {
-            f.list->SaveToStream(stream, feUTF8);
+            f.list->SaveToStream(stream, TTextFileEncoding::Utf8Bom);
             ADD_FAILURE() << "a short write passed silently";
         } catch (const EWriteError& e) {
             EXPECT_EQ(e.Message(), QStringLiteral("Stream write error"));
@@ -837,7 +837,7 @@ TEST(FcCheckListTest, LoadingReadsEveryLineEndAndAGivenEncoding)
         bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    f.list->LoadFromStream(&buffer, feUnicode);
+    f.list->LoadFromStream(&buffer, TTextFileEncoding::Utf16LE);
     ASSERT_EQ(f.list->Count(), 1);
     EXPECT_EQ(f.list->Strings(0), QStringLiteral("Näytä"));
     EXPECT_TRUE(f.list->GetItemChecked(0));
@@ -847,7 +847,7 @@ TEST(FcCheckListTest, LoadingReadsEveryLineEndAndAGivenEncoding)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("\xEF\xBB\xBF@0 2 001 --- \xC3\x84l\xC3\xA4\r\n");
     file.close();
-    f.list->LoadFromFile(path, feUTF8);
+    f.list->LoadFromFile(path, TTextFileEncoding::Utf8Bom);
     EXPECT_EQ(f.list->Strings(0), QStringLiteral("Älä")) << "the preamble of the given encoding is skipped";
     EXPECT_EQ(f.list->GetItemState(0), cbGrayed);
 }
@@ -1142,5 +1142,221 @@ TEST(FcListBoxTest, ADisabledListShowsItsChoice)
         EXPECT_TRUE(Near(chosen.Ink, c.ChosenInk)) << "its text: " << chosen.Ink.name().toStdString();
         EXPECT_TRUE(Near(other.Back, c.OtherBack)) << "behind another item: " << other.Back.name().toStdString();
         EXPECT_TRUE(Near(other.Ink, c.OtherInk)) << "its text: " << other.Ink.name().toStdString();
+    }
+}
+
+namespace {
+
+// The first column of an item's row that differs from the colour behind it.
+int FirstInkColumn(const QImage& Shot, const TRect& Item)
+{
+    const QColor back = Shot.pixelColor(Item.Right - 2, Item.Top + 1);
+    for (int x = Item.Left; x < Item.Right - 2; ++x)
+        for (int y = Item.Top; y < Item.Bottom; ++y)
+            if (Shot.pixelColor(x, y) != back)
+                return x;
+    return -1;
+}
+
+}  // namespace
+
+// A list in the standard style shows its items as every plain list does: the
+// indent of owner-drawn items leaves them where they are, and a plain list's
+// tabs are expanded at its TabWidth.
+TEST(FcListBoxTest, AStandardStyleListDrawsItsItemsAsAPlainList)
+{
+    ShownForm f(640, 200);
+    const QStringList items = {QStringLiteral("H21\tRata A"), QStringLiteral("D21\tRata B")};
+    auto* plain = new TListBox(f.form.get());
+    auto* framed = new TFcListBox(f.form.get());
+    auto* tabbed = new TFcTabbedListBox(f.form.get());
+    int left = 0;
+    for (TCustomListBox* l : {static_cast<TCustomListBox*>(plain), static_cast<TCustomListBox*>(framed),
+                              static_cast<TCustomListBox*>(tabbed)}) {
+        l->SetParent(f.form.get());
+        l->SetBounds(left, 0, 200, 150);
+        l->SetItems(items);
+        l->TabWidth = 40;
+        left += 210;
+    }
+    framed->SetOwnerDrawIndent(30);
+    tabbed->SetOwnerDrawIndent(30);
+    ASSERT_EQ(framed->Style(), lbStandard);
+    ASSERT_EQ(tabbed->Style(), lbStandard);
+    f.Show();
+    const QImage plainShot = plain->Widget()->grab().toImage();
+    const QImage framedShot = framed->Widget()->grab().toImage();
+    const QImage tabbedShot = tabbed->Widget()->grab().toImage();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const TRect r = framed->ItemRect(i);
+        const QRect q(r.Left, r.Top, r.Width(), r.Height());
+        EXPECT_EQ(framedShot.copy(q), plainShot.copy(q)) << "the framed list's item as the plain list's";
+        const int ink = FirstInkColumn(tabbedShot, tabbed->ItemRect(i));
+        EXPECT_GE(ink, 0);
+        EXPECT_LT(ink, tabbed->ItemRect(i).Left + 30) << "the tabbed list's text is not indented";
+    }
+}
+
+// A descendant decides whether the visual style stands for the custom frame.
+TEST(FcListBoxTest, ADescendantDecidesWhetherTheStyleDrawsTheFrame)
+{
+    struct StyledList : TFcListBox {
+        using TFcListBox::TFcListBox;
+        bool UseThemes() const override { return true; }
+    };
+    ListForm<StyledList> f;
+    f.list->SetFramingPreference(fpCustomFraming);
+    f.list->SetFrameVisible(true);
+    f.list->SetFrameColor(clRed);
+    f.form->Show();
+    TBitmap shot;
+    f.list->PaintTo(&shot);
+    EXPECT_NE(shot.Pixel(f.list->Width() / 2, 0), clRed) << "the style's border, not the custom frame";
+}
+
+// The check box and the image of an item follow the item's own flag: one
+// enabled while the list is disabled shows its enabled pictures (the text
+// stays greyed with the list). Disabling the list disables every item.
+TEST(FcCheckListTest, AnItemsOwnFlagPicksItsPictures)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TFcCheckList*)> EnableSecond;
+    } cases[] = {
+        {"SetItemEnabled", [](TFcCheckList* l) { l->SetItemEnabled(2, true); }},
+        {"EnableGroup", [](TFcCheckList* l) { l->EnableGroup(0); }},
+        {"added by AddEx", [](TFcCheckList* l) {
+             l->Items()->Delete(2);
+             l->AddEx(QStringLiteral("Uusi"), true, true, 0, 1);
+         }},
+    };
+    // glyph cells: unchecked, checked, grayed, then the same disabled
+    const TColor cells[6] = {clRed, clGreen, clBlue, clMaroon, clNavy, clTeal};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ListForm<TFcCheckList> f;
+        TBitmap strip(60, 10);
+        for (int i = 0; i < 6; ++i) {
+            strip.Canvas()->Brush()->SetColor(cells[i]);
+            strip.Canvas()->FillRect(Rect(i * 10, 0, i * 10 + 10, 10));
+        }
+        f.list->SetCustomGlyphs(&strip);
+        auto* images = new TImageList(f.form.get());
+        images->SetSize(12, 12);
+        for (TColor col : {clPurple, clYellow}) {
+            TBitmap b(12, 12);
+            b.Canvas()->Brush()->SetColor(col);
+            b.Canvas()->FillRect(Rect(0, 0, 12, 12));
+            images->Add(&b);
+        }
+        f.list->SetImages(images);
+        f.list->AddGroup(QStringLiteral("Painikkeet"));
+        f.list->AddEx(QStringLiteral("Poista"), true, true, 0, 1);
+        f.list->AddEx(QStringLiteral("Uusi"), true, true, 0, 1);
+        f.list->SetEnabled(false);
+        EXPECT_FALSE(f.list->GetItemEnabled(1));
+        EXPECT_FALSE(f.list->GetItemEnabled(2));
+        c.EnableSecond(f.list);
+        f.list->SetItemEnabled(1, false);
+        ASSERT_TRUE(f.list->GetItemEnabled(2));
+        f.form->Show();
+        TBitmap shot;
+        f.list->PaintTo(&shot);
+        auto pixel = [&](int Row, int X) {
+            const TRect r = f.list->ItemRect(Row);
+            return shot.Pixel(r.Left + X, (r.Top + r.Bottom) / 2);
+        };
+        // the box 4 pixels in, the image after the box and 8 more
+        EXPECT_EQ(pixel(2, 4 + 2), clGreen) << "checked, enabled box";
+        EXPECT_EQ(pixel(2, 4 + 10 + 8 + 2), clPurple) << "the item's image";
+        EXPECT_EQ(pixel(1, 4 + 2), clNavy) << "checked, disabled box";
+        EXPECT_EQ(pixel(1, 4 + 10 + 8 + 2), clYellow) << "the disabled image";
+        f.list->SetEnabled(true);
+        EXPECT_TRUE(f.list->GetItemEnabled(1)) << "enabling the list enables every item";
+    }
+}
+
+// Items given through the list box the check list is read as the check list
+// reads them: a marked line brings its record.
+TEST(FcCheckListTest, ItemsGivenThroughTheListBoxKeepTheirMarks)
+{
+    ListForm<TFcCheckList> f;
+    TCustomListBox* asListBox = f.list;
+    asListBox->SetItems({QStringLiteral("@0 1 --- --- Kello"), QStringLiteral("&1 2 Versio"), QStringLiteral("Loki")});
+    EXPECT_EQ(f.list->Items()->ToQStringList(),
+              (QStringList{QStringLiteral("Kello"), QStringLiteral("Versio"), QStringLiteral("Loki")}));
+    EXPECT_TRUE(f.list->GetItemChecked(0));
+    EXPECT_FALSE(f.list->GetItemEnabled(0));
+    EXPECT_EQ(f.list->GetItemState(1), cbGrayed);
+    EXPECT_EQ(f.list->GetItemState(2), cbUnchecked);
+}
+
+namespace {
+
+// Text as code units of Width bytes each, in either byte order, after Mark.
+QByteArray Units(const QByteArray& Mark, const QString& Text, int Width, bool BigEndian)
+{
+    QByteArray out = Mark;
+    for (uint u : Text.toUcs4())
+        for (int i = 0; i < Width; ++i)
+            out.append(char((u >> (8 * (BigEndian ? Width - 1 - i : i))) & 0xFF));
+    return out;
+}
+
+}  // namespace
+
+// The items saved in each encoding give the encoding's mark and the lines in
+// it, and come back whole, read in the given encoding or recognised by the
+// mark (without one: UTF-8, else the 8-bit code page).
+TEST(FcCheckListTest, EveryEncodingSavesAndLoadsTheItems)
+{
+    const QString text = QStringLiteral("@1 1 --- 002 \u20AC\u00C4\r\n@0 0 --- --- Tulosta\r\n");
+    const struct {
+        const char* Name;
+        TTextFileEncoding Encoding;
+        QByteArray Bytes;
+    } cases[] = {
+        {"UTF-8", TTextFileEncoding::Utf8, text.toUtf8()},
+        {"UTF-8 with its mark", TTextFileEncoding::Utf8Bom, QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
+        {"UTF-16 LE", TTextFileEncoding::Utf16LE, Units(QByteArray("\xFF\xFE"), text, 2, false)},
+        {"UTF-16 BE", TTextFileEncoding::Utf16BE, Units(QByteArray("\xFE\xFF"), text, 2, true)},
+        {"UTF-32 LE", TTextFileEncoding::Utf32LE, Units(QByteArray("\xFF\xFE\0\0", 4), text, 4, false)},
+        {"UTF-32 BE", TTextFileEncoding::Utf32BE, Units(QByteArray("\0\0\xFE\xFF", 4), text, 4, true)},
+        {"Windows-1252", TTextFileEncoding::Windows1252,
+         QByteArray("@1 1 --- 002 \x80\xC4\r\n@0 0 --- --- Tulosta\r\n")},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ListForm<TFcCheckList> f;
+        f.list->AddEx(QStringLiteral("\u20AC\u00C4"), true, true, -1, 2);
+        f.list->AddEx(QStringLiteral("Tulosta"), false, false);
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        f.list->Items()->SaveToStream(&buffer, c.Encoding);
+        EXPECT_EQ(buffer.data(), c.Bytes);
+        const QString path = dir.filePath(QStringLiteral("%1.txt").arg(int(c.Encoding)));
+        f.list->SaveToFile(path, c.Encoding);
+        QFile raw(path);
+        ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+        EXPECT_EQ(raw.readAll(), c.Bytes);
+        const std::function<void(TFcCheckList*)> loads[] = {
+            [&](TFcCheckList* l) { l->LoadFromFile(path, c.Encoding); },
+            [&](TFcCheckList* l) { l->Items()->LoadFromFile(path); },
+            [&](TFcCheckList* l) {
+                buffer.seek(0);
+                l->LoadFromStream(&buffer, c.Encoding);
+            },
+            [&](TFcCheckList* l) {
+                buffer.seek(0);
+                l->Items()->LoadFromStream(&buffer);
+            },
+        };
+        for (const auto& load : loads) {
+            ListForm<TFcCheckList> g;
+            load(g.list);
+            EXPECT_EQ(g.list->SaveToText(), text);
+        }
     }
 }

@@ -549,6 +549,30 @@ void EditSheet(const QString& Out)
     Save(f, Out, QStringLiteral("edits_lists"));
 }
 
+// Lists in the standard style with tabs and an owner-drawn indent set: the
+// framed list looks as the plain list beside it (tabs at TabWidth, no
+// indent), the tabbed list puts its cells at its own stops.
+void StandardListsSheet(const QString& Out)
+{
+    TForm* f = NewForm(QStringLiteral("Tavalliset listat"), 560, 170);
+    const QStringList items = {QStringLiteral("101\tVirtanen Matti\tH21"), QStringLiteral("7\tAho Aino\tD35"),
+                               QStringLiteral("1234\tLahtinen Lauri\tH40")};
+    auto* plain = Place<TListBox>(f, f, 10, 10, 170, 150);
+    auto* framed = Place<TFcListBox>(f, f, 190, 10, 170, 150);
+    auto* tabbed = Place<TFcTabbedListBox>(f, f, 370, 10, 180, 150);
+    for (TCustomListBox* l : {static_cast<TCustomListBox*>(plain), static_cast<TCustomListBox*>(framed),
+                              static_cast<TCustomListBox*>(tabbed)}) {
+        l->SetItems(items);
+        l->TabWidth = 24;
+    }
+    framed->SetOwnerDrawIndent(30);
+    tabbed->SetOwnerDrawIndent(30);
+    tabbed->SetTabStopsMode(tsmAutomatic);
+    f->AfterConstruction();
+    framed->SetItemIndex(1);
+    Save(f, Out, QStringLiteral("standard_lists"));
+}
+
 // Lists that draw their own items, disabled with an item chosen (top row) and
 // the same enabled (bottom row): a list with group headers, a check list with
 // a disabled item and a check list on a shadow-coloured background.
@@ -1033,6 +1057,7 @@ int main(int argc, char** argv)
     EditSheet(out);
     ReenabledSheet(out);
     DisabledListsSheet(out);
+    StandardListsSheet(out);
     PopupSheet(out);
     ComboButtonSheet(out);
     RightToLeftSheet(out);
