@@ -67,6 +67,7 @@ void TDBPrintDirect::InitCanvas()
     C->Font()->SetStyle(0);
     C->Font()->SetColor(clBlack);
     LineH = C->TextHeight(QStringLiteral("Wg"));
+    PrintFontHeight = C->Font()->Height();
     LineHSpace = Round(LineH * LineSpaceRatio);
     ColVSpace = Round(mmx * (LineSpaceRatio + 1));
 }
@@ -181,10 +182,11 @@ void TDBPrintDirect::NewPage()
     FBodyTop = CurY;
 }
 
-void TDBPrintDirect::PrintCell(TRect R, const QString& Text, TAlignment Align)
+int TDBPrintDirect::PrintCell(TRect R, const QString& Text, TAlignment Align)
 {
     // white paper needs no white fill: only coloured cells are filled
     PrintText(R, 0, Text, false, false, UseColors && C->Brush()->Color() != clWhite, FrameCells, Align);
+    return R.Bottom - R.Top;
 }
 
 void TDBPrintDirect::PrintTextCell(int Left, int Right, const QStringList& Lines, unsigned Align, int Indent, int Height)
@@ -304,12 +306,15 @@ void TDBPrintDirect::PrintRow(bool IsTitle, bool IsSum)
     const bool styled = SourceType == stGrid || SourceType == stStringGrid || UseColors;
     // a string grid's cells bring their own font: the row gives the canvas back as it was
     const TFont rowFont(*C->Font());
+    // a line is as high as its highest cell, a cell in a larger font of its own included
+    int lineH = h;
     for (size_t i = 0; i < FN.size(); ++i) {
         const TExportColumn& c = FN[i];
         if (!c.Field && c.Col < 0)
             continue;
         if (x > Hmargin && x + ColW[i] > PageWidth - Hmargin) {
-            CurY += h;
+            CurY += lineH;
+            lineH = h;
             x = Hmargin;
             wrapped = true;
         }
@@ -323,15 +328,17 @@ void TDBPrintDirect::PrintRow(bool IsTitle, bool IsSum)
             a = StringGridTitleAlignment(c);
         bool checked = false;
         if (!IsTitle && !IsSum && AsCheckBox(c.Field, checked)) {
-            PrintCell(TRect{x, 0, x + ColW[i], 0}, QStringLiteral(" "), taLeftJustify);
+            lineH = std::max(lineH, PrintCell(TRect{x, 0, x + ColW[i], 0}, QStringLiteral(" "), taLeftJustify));
             PrintCheckBox(x, ColW[i], checked);
         } else if (!IsTitle && !IsSum && !c.Field && ParioCompConfig.rDBPrintDirectCfg.BooleanAsCheckBox
                    && StringGridKind(c) == TGridCellKind::Boolean) {
-            PrintCell(TRect{x, 0, x + ColW[i], 0}, QStringLiteral(" "), taLeftJustify);
+            lineH = std::max(lineH, PrintCell(TRect{x, 0, x + ColW[i], 0}, QStringLiteral(" "), taLeftJustify));
             PrintGridCheckBox(i, x, StringGridBool(c));
         } else {
-            PrintCell(TRect{x, 0, x + ColW[i], 0}, CellText(i, IsTitle, IsSum),
-                      a == TFieldAlignment::RightJustify ? taRightJustify : a == TFieldAlignment::Center ? taCenter : taLeftJustify);
+            lineH = std::max(lineH, PrintCell(TRect{x, 0, x + ColW[i], 0}, CellText(i, IsTitle, IsSum),
+                                              a == TFieldAlignment::RightJustify ? taRightJustify
+                                              : a == TFieldAlignment::Center    ? taCenter
+                                                                                : taLeftJustify));
         }
         x += ColW[i];
     }
@@ -343,8 +350,8 @@ void TDBPrintDirect::PrintRow(bool IsTitle, bool IsSum)
     }
     // the rule goes under the row's last line, and the next row below the rule
     if (!FrameCells)
-        PrintSepLine(IsTitle, IsSum, wrapped, CurY + h);
-    CurY += h;
+        PrintSepLine(IsTitle, IsSum, wrapped, CurY + lineH);
+    CurY += lineH;
 }
 
 bool TDBPrintDirect::AsCheckBox(TField* F, bool& Checked) const
@@ -667,7 +674,9 @@ void TDBPrintDirect::PrintText(TRect& R, int Indent, const QString& Text, bool W
 {
     const unsigned align = Align == taRightJustify ? DT_RIGHT : Align == taCenter ? DT_CENTER : DT_LEFT;
     const unsigned flags = WordWrap ? DT_WORDBREAK | DT_NOPREFIX : DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX;
-    int textH = LineH;
+    // a line of the print font, or of the cell's own font where its source gives one
+    int textH = C->Font()->Name() == FontName && C->Font()->Height() == PrintFontHeight ? LineH
+                                                                                       : C->TextHeight(QStringLiteral("Wg"));
     if (WordWrap) {
         TRect m{R.Left + Indent, 0, R.Right, 0};
         textH = C->DrawText(Text, m, flags | DT_CALCRECT);

@@ -151,7 +151,8 @@ private:
     // Moves to a new page when Height does not fit below CurY (and would fit on a page).
     void Fit(int Height);
     void TreeNodeStyle(class TTreeNode* N);
-    void PrintCell(TRect R, const QString& Text, TAlignment Align);
+    // One cell of a table row; its height.
+    int PrintCell(TRect R, const QString& Text, TAlignment Align);
     // Whether F prints as a check box, and its state.
     bool AsCheckBox(TField* F, bool& Checked) const;
     void PrintCheckBox(int Left, int Width, bool Checked);
@@ -173,6 +174,8 @@ private:
     int CurY = 0, LineH = 0, LineHSpace = 0, ColVSpace = 0;
     // Where the rows of the page at hand start, below its title row.
     int FBodyTop = 0;
+    // The print font's height at the page's resolution.
+    int PrintFontHeight = 0;
     int FPages = 0;
     bool FLimited = false;
     std::vector<double> FSums;

@@ -350,7 +350,8 @@ TEST(PrintDirect, StringGridCellsPrintInTheGridsCellFont)
     TForm form(nullptr);
     TrStringGridEd* sg = MakeTitledStringGrid(form, {QStringLiteral("Name"), QStringLiteral("Club")},
                                               {{QStringLiteral("Virtanen Aino"), QStringLiteral("Kalevan Rasti")},
-                                               {QStringLiteral("Korhonen Eero"), QStringLiteral("Vehkalahden Veikot")}});
+                                               {QStringLiteral("Korhonen Eero"), QStringLiteral("Vehkalahden Veikot")},
+                                               {QStringLiteral("Nieminen Ilona"), QStringLiteral("Kalevan Rasti")}});
     TFont* clubFont = sg->Columns()->Items(1)->Font();
     clubFont->SetName(QStringLiteral("Courier New"));
     clubFont->SetSize(10);
@@ -368,11 +369,12 @@ TEST(PrintDirect, StringGridCellsPrintInTheGridsCellFont)
         int Points = 0;
         TFontStyles Style = 0;
         int Ppi = 0;
+        int Y = 0;  // the top of the row's line
     };
     std::map<std::pair<int, int>, TSeen> seen;  // by column and row
     sg->OnGetDataType = [&](TrStringGridEd*, int ACol, TrStringGridEdDataType&, int ARow) {
         if (TCanvas* c = p.Canvas(); c && ARow > 0)
-            seen[{ACol, ARow}] = {c->Font()->Name(), c->Font()->Size(), c->Font()->Style(), c->Font()->PixelsPerInch};
+            seen[{ACol, ARow}] = {c->Font()->Name(), c->Font()->Size(), c->Font()->Style(), c->Font()->PixelsPerInch, p.CurrentY()};
     };
     int pagePpi = 0;
     ASSERT_TRUE(p.TakeSource(stStringGrid, sg));
@@ -405,6 +407,12 @@ TEST(PrintDirect, StringGridCellsPrintInTheGridsCellFont)
         EXPECT_EQ(at->second.Ppi, pagePpi) << "cell " << c.Col << ", " << c.Row << ": points on the page";
     }
     ASSERT_NE(p.FontName, QStringLiteral("Courier New"));
+    // a line is as high as its highest cell
+    // (Courier at 10 points against the print font's 8 in the first line)
+    const int plainLine = seen[{0, 2}].Y - seen[{0, 1}].Y;
+    const int largerLine = seen[{0, 3}].Y - seen[{0, 2}].Y;
+    ASSERT_GT(plainLine, 0);
+    EXPECT_GT(largerLine, plainLine * 5 / 4) << "16 points";
 }
 
 // Setting up the printer and the page shows the hourglass for that set-up and
