@@ -5,6 +5,7 @@
 #include "platform/ui/ComboEditKeys.h"
 #include "platform/ui/ComboHint.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/MouseCursor.h"
 
 TFcCustomComboBox::TFcCustomComboBox(TComponent* AOwner) : TComboBox(AOwner), FTimer(std::make_unique<TTimer>(nullptr))
 {
@@ -183,6 +184,14 @@ void TFcCustomComboBox::SetFrameProperty(TFcFrameControllerProperty P, const TFc
 
 void TFcCustomComboBox::DrawItem(int Index, TRect R, TOwnerDrawState State)
 {
+    // The box draws its own items in its own font and colour, and the
+    // chosen one stays highlighted while the box is disabled: the window
+    // system greys only the items it draws itself.
+    TCanvas* c = Canvas();
+    c->Font()->Assign(*Font());
+    c->Brush()->SetColor(State & odSelected ? clHighlight : Color());
+    if (State & odSelected)
+        c->Font()->SetColor(clHighlightText);
     TComboBox::DrawItem(Index, R, State);
     // the focus rectangle drawn after the item inverts this one away
     if ((State & odFocused) && !ShowFocus)
@@ -744,19 +753,23 @@ void TFcCustomComboBox::DoExit()
         NotInList();
 }
 
+// The box and its edit field each tell of the pointer; the box's entering
+// and leaving are the whole control's: the pointer coming onto the field
+// enters once, and passing from the field to the button leaves nothing.
 void TFcCustomComboBox::MouseEnter()
 {
+    if (FMouseInControl)
+        return;
     TComboBox::MouseEnter();
-    // the box and its edit field each tell of the pointer: once is the change
-    if (!FMouseInControl)
-        UpdateFrame(true, true);
+    UpdateFrame(true, true);
 }
 
 void TFcCustomComboBox::MouseLeave()
 {
+    if (!FMouseInControl || MouseOverControl(this))
+        return;
     TComboBox::MouseLeave();
-    if (FMouseInControl)
-        UpdateFrame(true, false);
+    UpdateFrame(true, false);
 }
 
 void TFcCustomComboBox::UpdateFrame(bool ViaMouse, bool Value)

@@ -4,6 +4,7 @@
 // the mouse, so the list cannot be opened.
 #include "components/framed/FcCmboBx.h"
 #include "components/framed/FcFrames.h"
+#include "components/framed/FcSystem.h"
 #include "platform/ui/ComboFrameLayer.h"
 #include "platform/ui/Themes.h"
 
@@ -42,7 +43,11 @@ void TFcCustomComboBox::PaintFrameLayer(TCanvas* C, bool MouseOver)
 {
     const TRect client = Rect(0, 0, Width(), Height());
     const bool hot = FIsFocused || MouseOver || FMouseInControl;
-    const bool customFrame = FFrameVisible && !UseThemes();
+    // a drop-down list under visual styles on Vista or later is drawn by the
+    // system as one button: it takes neither the custom frame nor a flat button
+    const bool styledPickList =
+        Style() == csDropDownList && RunningAtLeast(winVista) && ActiveStyleServicesEnabled();
+    const bool customFrame = FFrameVisible && !UseThemes() && !styledPickList;
     const TRect button = ButtonRect();
     auto band = [C, this](TRect R) {
         C->Brush()->SetColor(Color());
@@ -51,7 +56,9 @@ void TFcCustomComboBox::PaintFrameLayer(TCanvas* C, bool MouseOver)
             R.Inflate(-1, -1);
         }
     };
-    if (customFrame || !Ctl3D()) {
+    // without visual styles a flat box (Ctl3D off) shows a flat border; with
+    // them the style's border stays
+    if (customFrame || (!Ctl3D() && !ActiveStyleServicesEnabled())) {
         // a band of the control's colour over the native 3-D border
         band(client);
         if (!customFrame) {
@@ -75,7 +82,7 @@ void TFcCustomComboBox::PaintFrameLayer(TCanvas* C, bool MouseOver)
         // shows as one button, which stays)
         C->Brush()->SetColor(Color());
         C->FillRect(button);
-    } else if (FFlatButtons && !FReadOnly) {
+    } else if (FFlatButtons && !FReadOnly && !styledPickList) {
         PaintFlatButton(C, button, hot);
     }
     if (customFrame) {
@@ -88,7 +95,7 @@ void TFcCustomComboBox::PaintFrameLayer(TCanvas* C, bool MouseOver)
 void TFcCustomComboBox::PaintFlatButton(TCanvas* C, const TRect& R, bool Hot)
 {
     const bool open = DroppedDown();
-    if (Hot && UseThemes()) {
+    if (Hot && ActiveStyleServicesEnabled()) {
         DrawThemedComboButton(C, R, open ? tsPressed : tsHot);
         return;
     }

@@ -22,9 +22,12 @@
 #include <QTest>
 #include <QMenu>
 #include <QTimer>
+#include <QWindow>
 #include <QContextMenuEvent>
 #include <QAction>
 #include "platform/ui/Clipbrd.h"
+#include "platform/ui/Themes.h"
+#include "tests/components_framed/ItemLook.h"
 #include "tests/support/OnXDisplay.h"
 #include "tests/support/RealInput.h"
 #include <gtest/gtest.h>
@@ -474,11 +477,138 @@ TEST(FcComboBoxTest, OwnFrameAndFlatButton)
     // not hot: the flat button is the box's colour with the arrow, no bevel
     const TRect b = f.combo->ButtonRect();
     EXPECT_EQ(shot.Pixel(b.Left + 1, b.Top + 1), ColorToRGB(f.combo->Color()));
-    // under the mouse the flat button shows its face
+    // under the mouse the flat button shows the visual style's hot
+    // drop-down button, whatever the framing preference; without visual
+    // styles its face with a bevel
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
     QApplication::sendEvent(f.combo->Widget(), &enter);
     f.combo->PaintTo(&shot);
-    EXPECT_EQ(shot.Pixel(b.Left + 2, b.Top + 3), ColorToRGB(clBtnFace));
+    EXPECT_EQ(shot.Pixel(b.Left + 2, b.Top + 3), RGB(229, 241, 251)) << "the themed hot button";
+    SetThemeServicesEnabled(false);
+    const TRect plain = f.combo->ButtonRect();
+    f.combo->PaintTo(&shot);
+    SetThemeServicesEnabled(true);
+    EXPECT_EQ(shot.Pixel(plain.Left + 2, plain.Top + 3), ColorToRGB(clBtnFace)) << "the face";
+    EXPECT_EQ(shot.Pixel(plain.Left, plain.Top + 3), ColorToRGB(clBtnHighlight)) << "the bevel's light side";
+    EXPECT_EQ(shot.Pixel(plain.Right - 1, plain.Top + 3), ColorToRGB(clBtnShadow)) << "the bevel's dark side";
+    f.form->Hide();
+}
+
+// A drop-down list under visual styles is drawn by the system as one
+// button: neither the custom frame nor a flat button covers it. A frame
+// shown under the visual styles' framing keeps the style's border.
+TEST(FcComboBoxTest, ThePickListAndTheStylesFramingKeepTheStylesBox)
+{
+    const struct {
+        const char* Name;
+        TComboBoxStyle Style;
+        TFramingPreference Framing;
+        bool FlatButtons;
+    } cases[] = {
+        {"a drop-down list with the custom frame and a flat button", csDropDownList, fpCustomFraming, true},
+        {"a drop-down box with the frame shown under the styles' framing", csDropDown, fpXPThemes, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ComboForm f(c.Style);
+        f.combo->SetItemIndex(1);
+        f.combo->SetFramingPreference(c.Framing);
+        f.combo->SetFrameColor(clRed);
+        auto* other = new TFcComboBox(f.form.get());
+        other->SetParent(f.form.get());
+        other->SetTop(60);
+        f.form->Show();
+        QCursor::setPos(f.form->Widget()->mapToGlobal(QPoint(f.form->ClientWidth() - 5, f.form->ClientHeight() - 5)));
+        other->SetFocus();
+        Application->ProcessMessages();
+        const QImage plain = f.combo->Widget()->grab().toImage();
+        f.combo->SetFrameVisible(true);
+        f.combo->SetFlatButtons(c.FlatButtons);
+        Application->ProcessMessages();
+        const QImage framed = f.combo->Widget()->grab().toImage();
+        const int middle = f.combo->Height() / 2;
+        EXPECT_NE(framed.pixelColor(0, middle), QColor(Qt::black)) << "no flat border";
+        EXPECT_NE(framed.pixelColor(f.combo->Width() / 2, 0), QColor(Qt::red)) << "no custom frame";
+        EXPECT_TRUE(framed == plain) << "drawn as without the frame";
+        f.form->Hide();
+    }
+}
+
+// A disabled box that draws its own items keeps its font colour on its
+// colour, in the closed box and in the list, and the chosen item of the
+// list stays highlighted.
+TEST(FcComboBoxTest, ADisabledOwnerDrawnBoxKeepsItsColours)
+{
+    ComboForm f(csOwnerDrawFixed);
+    f.combo->SetItems({QStringLiteral("H12 Rata A"), QStringLiteral("H14 Rata B")});
+    f.combo->SetBounds(10, 10, 200, 24);
+    f.combo->Font()->SetColor(clNavy);
+    f.combo->SetDisabledColor(clBtnFace);
+    f.combo->SetItemIndex(0);
+    f.combo->SetEnabled(false);
+    f.form->Show();
+    Application->ProcessMessages();
+    QWidget* w = f.combo->Widget();
+    const QImage shot = w->grab().toImage();
+    const TRect field = Rect(4, 4, f.combo->ButtonRect().Left - 2, f.combo->Height() - 4);
+    const ItemLook closed = LookOfItem(shot, field, field.Left + 2);
+    EXPECT_TRUE(Near(closed.Back, clBtnFace)) << "behind the closed box's item: " << closed.Back.name().toStdString();
+    EXPECT_TRUE(Near(closed.Ink, clNavy)) << "its text: " << closed.Ink.name().toStdString();
+    // the list's items as its view draws them
+    auto* box = static_cast<QComboBox*>(w);
+    const auto paintItem = [&](int Index, bool Selected) {
+        QImage image(200, 20, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 200, 20);
+        option.state = Selected ? QStyle::State_Selected : QStyle::State_None;
+        box->view()->itemDelegate()->paint(&painter, option, box->model()->index(Index, 0));
+        painter.end();
+        return LookOfItem(image, Rect(0, 0, 200, 20), 3);
+    };
+    const ItemLook chosen = paintItem(0, true);
+    const ItemLook other = paintItem(1, false);
+    EXPECT_TRUE(Near(chosen.Back, clHighlight)) << "behind the chosen item: " << chosen.Back.name().toStdString();
+    EXPECT_TRUE(Near(chosen.Ink, clHighlightText)) << "its text: " << chosen.Ink.name().toStdString();
+    EXPECT_TRUE(Near(other.Back, clBtnFace)) << "behind another item: " << other.Back.name().toStdString();
+    EXPECT_TRUE(Near(other.Ink, clNavy)) << "its text: " << other.Ink.name().toStdString();
+    f.form->Hide();
+}
+
+// The box's entering and leaving are the whole control's: the pointer
+// coming onto the edit field enters once, passing from the field to the
+// button and back changes nothing, and only going off the box leaves.
+TEST(FcComboBoxTest, ThePointerEntersAndLeavesTheWholeBoxOnce)
+{
+    ComboForm f;
+    f.combo->SetBounds(10, 60, 120, 21);
+    int enters = 0, leaves = 0;
+    f.combo->OnMouseEnter = [&](TComponent*) { ++enters; };
+    f.combo->OnMouseLeave = [&](TComponent*) { ++leaves; };
+    f.form->Show();
+    QApplication::setActiveWindow(f.form->Widget());
+    QApplication::processEvents();
+    QWindow* window = f.form->Widget()->windowHandle();
+    const TRect b = f.combo->ButtonRect();
+    const QPoint outside(200, 150), field(30, 70), button(10 + (b.Left + b.Right) / 2, 70);
+    ASSERT_TRUE(f.Input()->geometry().translated(10, 60).contains(field));
+    ASSERT_FALSE(f.Input()->geometry().translated(10, 60).contains(button));
+    const struct {
+        const char* Where;
+        QPoint At;
+        int Enters, Leaves;
+    } steps[] = {
+        {"away", outside, 0, 0},          {"onto the field", field, 1, 0}, {"to the button", button, 1, 0},
+        {"back onto the field", field, 1, 0}, {"off the box", outside, 1, 1},  {"onto the button", button, 2, 1},
+        {"onto the field from it", field, 2, 1}, {"off again", outside, 2, 2},
+    };
+    for (const auto& s : steps) {
+        QTest::mouseMove(window, s.At);
+        QApplication::processEvents();
+        EXPECT_EQ(enters, s.Enters) << s.Where;
+        EXPECT_EQ(leaves, s.Leaves) << s.Where;
+    }
     f.form->Hide();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/HeaderControl.h"
 #include "platform/ui/ImgList.h"
+#include "tests/components_framed/ItemLook.h"
 #include "tests/components_framed/ListForm.h"
 #include "tests/components_framed/ShownForm.h"
 
@@ -1063,41 +1064,6 @@ TEST(FcListBoxTest, ColumnsSetTheItemsSideBySide)
     EXPECT_EQ(list->ItemIndex(), rows + 1);
     EXPECT_EQ(list->ItemAtPos({area.Left + 3, area.Top + 3}, true), list->TopIndex());
 }
-
-namespace {
-
-// How one item of a list is on screen: the colour behind its text (at the
-// item's right end) and the colour of its text (the pixel of the text area
-// farthest from that background, the least lightened by the smoothing).
-struct ItemLook {
-    QColor Back, Ink;
-};
-
-ItemLook LookOfItem(const QImage& Shot, const TRect& Item, int TextLeft)
-{
-    ItemLook look;
-    look.Back = Shot.pixelColor(Item.Right - 3, (Item.Top + Item.Bottom) / 2);
-    const auto distance = [&](const QColor& P) {
-        return std::abs(P.red() - look.Back.red()) + std::abs(P.green() - look.Back.green())
-            + std::abs(P.blue() - look.Back.blue());
-    };
-    look.Ink = look.Back;
-    for (int y = Item.Top + 1; y < Item.Bottom - 1; ++y)
-        for (int x = TextLeft; x < Item.Right - 3; ++x)
-            if (distance(Shot.pixelColor(x, y)) > distance(look.Ink))
-                look.Ink = Shot.pixelColor(x, y);
-    return look;
-}
-
-bool Near(const QColor& Seen, TColor Expected)
-{
-    const TColor rgb = ColorToRGB(Expected);
-    const QColor e(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-    return std::abs(Seen.red() - e.red()) <= 24 && std::abs(Seen.green() - e.green()) <= 24
-        && std::abs(Seen.blue() - e.blue()) <= 24;
-}
-
-}  // namespace
 
 // A disabled list that draws its own items keeps its chosen item
 // highlighted; the other items keep the list's font colour, or, in a check

@@ -609,6 +609,37 @@ void DisabledListsSheet(const QString& Out)
     Save(f, Out, QStringLiteral("disabled_lists"));
 }
 
+// Combo boxes in their states: owner-drawn enabled and disabled, a drop-down
+// list given the custom frame and a flat button (drawn by the system as one
+// button all the same), a hot flat button under the custom framing, and a
+// frame shown under the visual styles' framing (the style's border stays).
+void ComboStatesSheet(const QString& Out)
+{
+    TForm* f = NewForm(QStringLiteral("Yhdistelmien tilat"), 420, 190);
+    const char* rows[] = {"Piirretty", "Piirretty, ei käytössä", "Lista, oma kehys", "Kuuma litteä painike",
+                          "Kehys teeman alla"};
+    std::vector<TFcComboBox*> combos;
+    for (int i = 0; i < 5; ++i) {
+        Place<TLabel>(f, f, 10, 12 + i * 34, 170, 17, QString::fromUtf8(rows[i]));
+        auto* c = Place<TFcComboBox>(f, f, 190, 10 + i * 34, 200, 24);
+        c->SetStyle(i < 2 ? csOwnerDrawFixed : i == 2 ? csDropDownList : csDropDown);
+        c->SetItems({QStringLiteral("H12 Rata A"), QStringLiteral("H14 Rata B")});
+        c->SetItemIndex(0);
+        c->Font()->SetColor(clNavy);
+        c->SetFramingPreference(i == 4 ? fpXPThemes : fpCustomFraming);
+        c->SetFrameColor(clRed);
+        c->SetFrameVisible(i >= 2);
+        c->SetFlatButtons(i == 2 || i == 3);
+        combos.push_back(c);
+    }
+    combos[1]->SetEnabled(false);
+    f->AfterConstruction();
+    f->Show();
+    Application->ProcessMessages();
+    combos[3]->MouseEnter();
+    Save(f, Out, QStringLiteral("combo_states"));
+}
+
 // An edit, a combo box and a list made on a window already open, as calling
 // code makes them: each disabled before it is placed, then left disabled,
 // enabled again, or given a colour of its own while disabled and enabled.
@@ -1060,6 +1091,7 @@ int main(int argc, char** argv)
     StandardListsSheet(out);
     PopupSheet(out);
     ComboButtonSheet(out);
+    ComboStatesSheet(out);
     RightToLeftSheet(out);
     CaptionsAndListsSheet(out);
     CustomizeDragSheet(out);
