@@ -837,7 +837,7 @@ TFcComboBox* AddHotAndFlatCombos(TForm* f)
     hot->SetFrameHotTrack(true);
     hot->SetFrameHotColor(clRed);
     Place<TLabel>(f, f, 410, 72, 140, 17, QStringLiteral("kohdistettu"));
-    // the platform's border flat (Ctl3D off): one line instead of the sunken edge
+    // Ctl3D off: under visual styles the style's border stays
     auto* flatCombo = Place<TFcComboBox>(f, f, 260, 100, 140, 21);
     flatCombo->SetItems({QStringLiteral("Lähtö")});
     flatCombo->SetItemIndex(0);
