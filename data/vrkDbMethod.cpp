@@ -37,12 +37,15 @@ void RunOnce(TFbTransaction& Transaction, const std::function<void()>& Body, con
     // as well: one already running reads past them.
     if ((!Options.ReadOnly || Options.WaitsForWriters) && Transaction.ActiveReadOnly())
         Transaction.Commit();
+    // (the waiting mode holds while this read runs: the transaction's own
+    // mode stays for its others, on every way out)
+    const auto recordVersionBack = qScopeGuard([&Transaction, recordVersion = Transaction.RecordVersion] {
+        Transaction.RecordVersion = recordVersion;
+    });
     if (!Transaction.Active()) {
-        // (only this start: the transaction's own modes stay for its others)
-        const auto restore = qScopeGuard([&Transaction, readOnly = Transaction.ReadOnly,
-                                          recordVersion = Transaction.RecordVersion] {
+        // (only this start: the transaction's own mode stays for its others)
+        const auto readOnlyBack = qScopeGuard([&Transaction, readOnly = Transaction.ReadOnly] {
             Transaction.ReadOnly = readOnly;
-            Transaction.RecordVersion = recordVersion;
         });
         Transaction.ReadOnly = Options.ReadOnly || Transaction.ReadOnly;
         if (Options.WaitsForWriters)
