@@ -70,6 +70,17 @@ protected:
         ASSERT_TRUE(d.Wait(Dialog + QStringLiteral(".btnOK"), 15000)) << S(d.LastError()) << S(p.DialogLog()) << S(p.DayLog());
         Reader.Wait();
     }
+    // Waits until the window manager has given the keyboard to the window:
+    // the operator's keys reach it only then, and only then does the focus
+    // leaving a field close the field's open list (the check-in opens with
+    // its course list down). A busy desktop may take its time.
+    void HasTheKeyboard(const QString& Form)
+    {
+        const QString title = d.WindowTitle(Form);
+        ASSERT_FALSE(title.isEmpty()) << S(d.Windows().Text);
+        TDesktopInput input(x.Name());
+        ASSERT_FALSE(input.WaitFocused(title, QString(), 30000).isEmpty()) << S(input.LastError());
+    }
     // The desk's tab, chosen from the keyboard.
     void Desk(const char* Key)
     {
@@ -88,6 +99,7 @@ TEST_F(ReadAgainProcess, CheckedInAtTheStartTheCardFinishesAndAClosedReadIsNotOp
     // the check-in at "Lähtö": the card's owner, course H21 from the keyboard
     ASSERT_NO_FATAL_FAILURE(Desk("Left"));
     ASSERT_NO_FATAL_FAILURE(Read(StartCard(12345), kCheckIn));
+    ASSERT_NO_FATAL_FAILURE(HasTheKeyboard(kCheckIn));
     ASSERT_TRUE(d.Key(kCheckIn, QStringLiteral("F6"))) << S(d.LastError());
     for (int i = 0; i < 8 && d.Get(kCheckIn + QStringLiteral(".lblMenu2")).Text != QLatin1String("Rata: H21    "); ++i)
         d.Key(kCheckIn + QStringLiteral(".edtClassCourse"), QStringLiteral("Down"));
