@@ -183,31 +183,28 @@ void TrDBFieldsForm::SetUpListGestures()
             Key = 0;
         }
     };
-    lbLabels->OnMouseDown = [this](TComponent*, TMouseButton Button, TShiftState, int X, int Y) {
-        FDragFrom = Button == mbLeft ? lbLabels->ItemAtPos({X, Y}, true) : -1;
+    // The list drags its own entries (the press picks the dragged entry).
+    lbLabels->SetDragMode(dmAutomatic);
+    lbLabels->OnDragOver = [this](TComponent*, TComponent* Source, int, int Y, TDragState State, bool& Accept) {
+        Accept = DragOver(Source, Y, State != dsDragLeave);
     };
-    lbLabels->OnMouseMove = [this](TComponent*, TShiftState Shift, int, int Y) {
-        if (!(Shift & ssLeft) || FDragFrom < 0)
-            FDragFrom = -1;
-        else
-            DragOver(Y);
-    };
-    lbLabels->OnMouseUp = [this](TComponent*, TMouseButton, TShiftState, int, int) { FDragFrom = -1; };
+    lbLabels->OnDragDrop = [this](TComponent*, TComponent* Source, int, int Y) { DragOver(Source, Y, true); };
     lbLabels->SetStyle(lbOwnerDrawFixed);
     lbLabels->OnDrawItem = [this](TWinControl*, int Index, const TRect& Rect, TOwnerDrawState) { DrawEntry(Index, Rect); };
 }
 
-void TrDBFieldsForm::DragOver(int Y)
+bool TrDBFieldsForm::DragOver(TComponent* Source, int Y, bool Move)
 {
-    // The entry goes to the row under the mouse at once, never onto the row header.
+    // Only the list's own entries are taken, and neither the dragged entry
+    // nor the row under the mouse may be the row header; the entry goes to
+    // that row at once, while the drag goes on.
     const int row = Y / std::max(1, lbLabels->ItemHeight()) + lbLabels->TopIndex();
     const int from = lbLabels->ItemIndex();
-    if (from < FFixedNum || row < FFixedNum || row >= lbLabels->Count() || row == from)
-        return;
-    if (MoveEntry(from, row)) {
-        FDragFrom = row;
+    if (Source != lbLabels || from < FFixedNum || row < FFixedNum || row >= lbLabels->Count())
+        return false;
+    if (Move && MoveEntry(from, row))
         ReadProp();
-    }
+    return true;
 }
 
 void TrDBFieldsForm::DrawEntry(int Index, const TRect& Rect)
@@ -484,6 +481,8 @@ bool TrDBFieldsForm::AskPending()
 {
     if (!Pending())
         return true;
+    // The question takes the mouse: a drag begun by the press that asked ends first.
+    lbLabels->EndDrag(false);
     switch (ShowDlg(dtQuestion, btnYesNoCancel, {dbctltxt::UseChanges}, true)) {
     case mrYes:
         SetProp();

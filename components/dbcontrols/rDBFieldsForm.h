@@ -88,11 +88,11 @@ private:
     void BuildColumnGroup();
     void BuildColorAlignAndTest();
     void BuildBottomControls();
-    void DragOver(int Y);
+    // Whether the list takes Source dragged to the row at Y; Move: the entry goes there.
+    bool DragOver(TComponent* Source, int Y, bool Move);
     void DrawEntry(int Index, const TRect& Rect);
     bool IsGroupMaster(int Index) const;
     static void DisableGridSavers(TCustomDBGrid* Grid);
-    int FDragFrom = -1;
     void LoadAll();
     void RefState();
     void ReadProp();

@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QWidget>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -18,12 +19,27 @@ struct TDragSession {
     TPoint StartPos, Pos;  // screen points: where it began, where the mouse is
     TControl* Target = nullptr;
     bool Accepted = false;
+    bool ByPress = false;  // begun by a left press of an automatic drag
 };
 
 TDragSession& Session()
 {
     static TDragSession session;
     return session;
+}
+
+// A press whose drag ended before the mouse moved (a list began it as it took
+// the press, and what the press picked ended it): the widget layer's own call
+// for that press begins none again.
+struct TEndedPress {
+    TControl* Control = nullptr;
+    TPoint Pos;
+};
+
+TEndedPress& EndedPress()
+{
+    static TEndedPress ended;
+    return ended;
 }
 
 // The control whose widget lies under a screen point.
@@ -86,6 +102,8 @@ public:
             Leave();
         TControl* target = s.Target;
         const TPoint pos = s.Pos;
+        if (s.ByPress && !started)
+            EndedPress() = {source, s.StartPos};
         s = TDragSession();
         if (QWidget* w = source->FWidget; w && QWidget::mouseGrabber() == w)
             w->releaseMouse();
@@ -101,6 +119,8 @@ public:
 
 void DragControlGone(TControl* Control)
 {
+    if (EndedPress().Control == Control)
+        EndedPress() = TEndedPress();
     TDragSession& s = Session();
     if (s.Source == Control)
         s = TDragSession();
@@ -140,12 +160,16 @@ bool TControl::Dragging() const
 
 bool TControl::DragMousePress(TMouseButton Button, const TPoint& ScreenPos)
 {
+    const TEndedPress ended = std::exchange(EndedPress(), TEndedPress());
+    if (ended.Control == this && ended.Pos.X == ScreenPos.X && ended.Pos.Y == ScreenPos.Y)
+        return false;
     if (FDragMode != dmAutomatic || Button != mbLeft || Session().Source)
         return false;
     BeginDrag(false);
     TDragSession& s = Session();
     if (s.Source != this)
         return false;  // a control with a drag of its own
+    s.ByPress = true;
     s.StartPos = s.Pos = ScreenPos;
     return !KeepsPressInAutomaticDrag();
 }
@@ -167,6 +191,7 @@ bool TControl::DragMouseMove(const TPoint& ScreenPos)
 
 bool TControl::DragMouseRelease(const TPoint& ScreenPos)
 {
+    EndedPress() = TEndedPress();
     TDragSession& s = Session();
     if (s.Source != this)
         return false;

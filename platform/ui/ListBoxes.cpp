@@ -14,7 +14,8 @@ constexpr int ListBorder = 1;
 constexpr int ScrollBarWidth = 17;
 
 // The list's widget: a press moves the selection before the control's
-// MouseDown runs (its own event filter is kept in front of the bridge's).
+// MouseDown runs (its own event filter is kept in front of the bridge's),
+// after an automatic drag has begun as for any control.
 // A list that is disabled, or inside a disabled container, takes no press,
 // as the bridge drops every input of such a control.
 class TListWidget : public TControlWidget {
@@ -29,6 +30,12 @@ protected:
             auto* e = static_cast<QMouseEvent*>(Event);
             const QPoint p = e->position().toPoint();
             const TMouseButton b = e->button() == Qt::RightButton ? mbRight : e->button() == Qt::MiddleButton ? mbMiddle : mbLeft;
+            // an automatic drag begins before the press picks the item, so that
+            // what the pick does (a question asked in OnClick) can end it first
+            if (Event->type() == QEvent::MouseButtonPress) {
+                const QPoint g = e->globalPosition().toPoint();
+                FList->DragMousePress(b, {g.x(), g.y()});
+            }
             FList->HandlePress(b, ShiftFromQt(e->modifiers(), e->buttons()), p.x(), p.y());
         }
         return false;

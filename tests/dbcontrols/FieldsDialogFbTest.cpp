@@ -11,6 +11,7 @@
 #include "components/grid/TrDBGridsPropSave.h"
 #include "components/grid/rDBGrid.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/RadioGroup.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/dbcontrols/GeneralEventRecorder.h"
@@ -507,6 +508,136 @@ TEST_F(FieldsDialogTest, ListReorderedByCtrlArrowsAndDragAndToggledByDoubleClick
         EXPECT_FALSE(Col(2)->Visible());
         QTest::mouseDClick(list, Qt::LeftButton, Qt::NoModifier, centre(3));
         EXPECT_TRUE(Col(2)->Visible());
+    });
+}
+
+// The list drags its entries as the list itself: an entry dragged onto a row
+// moves there with its check and the grid's column follows; a drop onto the
+// row header, the row header itself and a control from outside the list are
+// refused and move nothing.
+TEST_F(FieldsDialogTest, TheListTakesOnlyItsOwnEntriesDraggedBelowTheRowHeader)
+{
+    const QStringList unmoved{"CLUB_ID", "CLUB_NAME", "CLUB_ABBR"};
+    const struct {
+        const char* Name;
+        int From;  // -1: the panel beside the list
+        int Onto;
+        bool Taken;
+        QStringList Order;
+    } cases[] = {
+        {"CLUB_ID onto row 3", 1, 3, true, {"CLUB_NAME", "CLUB_ABBR", "CLUB_ID"}},
+        {"CLUB_ABBR onto the row header", 3, 0, false, unmoved},
+        {"the row header onto row 2", 0, 2, false, unmoved},
+        {"a panel onto row 2", -1, 2, false, unmoved},
+    };
+    grid->SetOptions(grid->Options() | dgIndicator);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Run(grid, 1, [&](TrDBFieldsForm* f) {
+            TrCheckListBox* list = f->lbLabels;
+            EXPECT_EQ(list->DragMode(), dmAutomatic);
+            ASSERT_TRUE(list->OnDragOver && list->OnDragDrop);
+            auto* panel = new TPanel(f);
+            panel->SetParent(f);
+            panel->SetBounds(212, 100, 26, 40);
+            panel->SetDragMode(dmAutomatic);
+            QApplication::processEvents();
+            // the dragged entry's column is hidden: its check goes along
+            f->SetEntryChecked(1, false);
+            bool taken = false;
+            int drops = 0;
+            const TDragOverEvent over = list->OnDragOver;
+            list->OnDragOver = [&, over](TComponent* Sender, TComponent* Source, int X, int Y, TDragState State, bool& Accept) {
+                over(Sender, Source, X, Y, State, Accept);
+                if (State != dsDragLeave)
+                    taken = Accept;
+            };
+            const TDragDropEvent drop = list->OnDragDrop;
+            list->OnDragDrop = [&, drop](TComponent* Sender, TComponent* Source, int X, int Y) {
+                ++drops;
+                drop(Sender, Source, X, Y);
+            };
+            const auto textOf = [&](int Row) {
+                const TRect r = list->ItemRect(Row);
+                return QPoint(r.Left + list->CheckWidth() + 20, (r.Top + r.Bottom) / 2);
+            };
+            // straight to the target row, passing no row on the way
+            if (c.From < 0)
+                realinput::DragOnto(panel, QPoint(13, 20), list, textOf(c.Onto), 1);
+            else
+                realinput::DragOnto(list, textOf(c.From), list, textOf(c.Onto), 1, [&] {
+                    if (c.Taken)
+                        Shot(QStringLiteral("fields-dialog-drag"));
+                });
+            EXPECT_EQ(taken, c.Taken);
+            EXPECT_EQ(drops, c.Taken ? 1 : 0);
+            EXPECT_FALSE(list->Dragging());
+            EXPECT_EQ(list->Strings(0), QStringLiteral("- Row header -"));
+            const int idRow = 1 + int(c.Order.indexOf(QStringLiteral("CLUB_ID")));
+            EXPECT_FALSE(list->Checked(idRow)) << "the check went with the entry";
+            if (c.Taken) {
+                EXPECT_EQ(list->ItemIndex(), c.Onto);
+                EXPECT_EQ(f->gb->Caption(), QStringLiteral(" ") + list->Strings(c.Onto) + QStringLiteral(": "))
+                    << "the moved entry's properties are shown";
+            }
+        });
+        for (int i = 0; i < int(c.Order.size()); ++i)
+            EXPECT_EQ(Col(i)->FieldName(), c.Order[i]) << i;
+        EXPECT_FALSE(grid->Columns()->Items(int(c.Order.indexOf(QStringLiteral("CLUB_ID"))))->Visible());
+        // the next case starts from the first order, every column shown
+        for (int i = 0; i < grid->Columns()->Count(); ++i)
+            Col(i)->SetVisible(true);
+        grid->Columns()->Items(int(c.Order.indexOf(QStringLiteral("CLUB_ID"))))->SetIndex(0);
+    }
+}
+
+// A press on another entry while the shown one has edits not used asks
+// first; the question takes the mouse, so the drag the press began ends and
+// moving on with the button held moves no entry.
+TEST_F(FieldsDialogTest, TheUseChangesQuestionEndsTheDragThePressBegan)
+{
+    Run(grid, 0, [&](TrDBFieldsForm* f) {
+        TrCheckListBox* list = f->lbLabels;
+        ASSERT_TRUE(f->SelectEntry(0));
+        f->eCaption->SetText(QStringLiteral("Tunnus"));
+        ASSERT_TRUE(f->Pending());
+        answers = {mrYes};
+        QWindow* window = list->Widget()->window()->windowHandle();
+        const auto at = [&](int Row) {
+            const TRect r = list->ItemRect(Row);
+            return list->Widget()->mapTo(list->Widget()->window(), QPoint(r.Left + list->CheckWidth() + 20, (r.Top + r.Bottom) / 2));
+        };
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at(2));
+        EXPECT_EQ(questions, 1);
+        EXPECT_FALSE(f->Pending()) << "Yes used the edits";
+        QTest::mouseMove(window, at(1));
+        EXPECT_FALSE(list->Dragging());
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at(1));
+        EXPECT_EQ(questions, 1);
+    });
+    EXPECT_EQ(Col(0)->Title()->Caption(), QStringLiteral("Tunnus"));
+    const QStringList order{"CLUB_ID", "CLUB_NAME", "CLUB_ABBR"};
+    for (int i = 0; i < int(order.size()); ++i)
+        EXPECT_EQ(Col(i)->FieldName(), order[i]) << i;
+}
+
+// Under the list's drag a click on an entry's check box still shows or
+// hides its column.
+TEST_F(FieldsDialogTest, ACheckBoxClickUnderTheDragShowsOrHidesTheColumn)
+{
+    Run(grid, 0, [&](TrDBFieldsForm* f) {
+        TrCheckListBox* list = f->lbLabels;
+        ASSERT_EQ(list->DragMode(), dmAutomatic);
+        const TRect r = list->ItemRect(1);
+        const QPoint box(r.Left + list->CheckWidth() / 2, (r.Top + r.Bottom) / 2);
+        QTest::mouseClick(list->Widget(), Qt::LeftButton, Qt::NoModifier, box);
+        EXPECT_FALSE(list->Checked(1));
+        EXPECT_FALSE(Col(1)->Visible());
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        QTest::mouseClick(list->Widget(), Qt::LeftButton, Qt::NoModifier, box);
+        EXPECT_TRUE(list->Checked(1));
+        EXPECT_TRUE(Col(1)->Visible());
+        EXPECT_EQ(Col(1)->FieldName(), QStringLiteral("CLUB_NAME")) << "nothing moved";
     });
 }
 

@@ -87,8 +87,9 @@ inline void Drag(TControl* Control, QPoint At, int Dx, int Dy)
 // Steps to a point of another control of the same window with the button
 // held, and released there, all through the window as the window system
 // delivers it (the pressed control keeps the mouse): one control dragged
-// onto another.
-inline void DragOnto(TControl* From, QPoint At, TControl* To, QPoint ToAt, int Steps = 4)
+// onto another. Held runs with the button still held over the target.
+inline void DragOnto(TControl* From, QPoint At, TControl* To, QPoint ToAt, int Steps = 4,
+                     const std::function<void()>& Held = {})
 {
     QWidget* top = From->Widget()->window();
     QWindow* window = top->windowHandle();
@@ -96,6 +97,8 @@ inline void DragOnto(TControl* From, QPoint At, TControl* To, QPoint ToAt, int S
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, a);
     for (int i = 1; i <= Steps; ++i)
         QTest::mouseMove(window, a + (b - a) * i / Steps);
+    if (Held)
+        Held();
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, b);
 }
 
