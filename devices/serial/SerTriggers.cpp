@@ -647,7 +647,7 @@ bool TSerBaseDispatcher::HandlerAwaited()
 {
     TSerLock g(DataSection);
     const TNotifyCounts n = Listeners();
-    return HandlerServiceNeeded && n.Events + n.Procs + n.Windows == 0;
+    return PortHandlerInstalled && n.Events + n.Procs + n.Windows == 0;
 }
 
 // Handlers removed while they were told go now.

@@ -218,6 +218,37 @@ TEST(ComPortLife, ADumpWritesTheRecordingAndRecordingGoesOn)
     p.SetOpen(false);
 }
 
+// A port with no trigger event (a receipt printer's) has its own window
+// registered and nobody to tell: each arrival is still announced, to nobody,
+// and its data-available entry is in the dispatch log.
+TEST(ComPortLife, APortWithoutATriggerEventLogsEachArrival)
+{
+    TempProgramDir dir;
+    PtyPair pty;
+    TSerComPort p(nullptr);
+    p.SetComPath(pty.NearPath());
+    p.SetOpen(true);
+    p.SetLogging(tlOn);
+    // A dump writes the entries logged since the last one.
+    QStringList avail;
+    const auto availEntries = [&] {
+        p.DumpLog(dir.File("p.log"), false);
+        QFile f(dir.File("p.log"));
+        if (f.open(QIODevice::ReadOnly))
+            for (const QString& l : QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n")))
+                if (l.simplified().contains(QStringLiteral(" Trigger Avail ")))
+                    avail << l.simplified();
+        f.remove();
+        return avail.size();
+    };
+    pty.WriteFar("ab");
+    ASSERT_TRUE(PumpUntil([&] { return p.InBuffUsed() == 2 && availEntries() >= 1; }, 5000));
+    pty.WriteFar("c");
+    EXPECT_TRUE(PumpUntil([&] { return p.InBuffUsed() == 3 && availEntries() >= 2; }, 5000)) << avail.join('|').toStdString();
+    EXPECT_TRUE(avail.last().endsWith(QStringLiteral("00000003"))) << avail.join('|').toStdString();
+    p.SetOpen(false);
+}
+
 // A port loaded open whose device is missing ends its loading closed; the
 // failure goes to the application's handler, not to the loading's caller.
 TEST(ComPortLife, AFailedOpenAtTheEndOfLoadingGoesToTheApplicationsHandler)
