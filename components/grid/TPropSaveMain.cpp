@@ -4,6 +4,7 @@
 #include "components/base/rdlg_baseform.h"
 #include "platform/ui/CheckLst.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/MoveWatch.h"
 #include "platform/ui/StdCtrls.h"
 #include "resources/GridActionTexts.h"
 
@@ -185,53 +186,41 @@ bool Framed(const TCustomForm* F)
 
 // A window placed before any window was framed is brought inside the limit
 // once more when its frame is there (its first move as the window manager
-// frames it), so the frame counts as well. It stands in front of the form's
-// own move handler until then, and puts that handler back as it runs. A
-// window the program has placed anew since is left where the program put it.
+// frames it), so the frame counts as well. It watches the window's moves
+// until then, beside the window's own move handler. A window the program has
+// placed anew since is left where the program put it.
 struct TFitWhenFramed {
-    TCustomForm* Form;
-    TNotifyEvent Previous;
     TLimitRect Limit;
     TRect Placed;
 
-    void operator()(TComponent* Sender) const
+    bool operator()(TCustomForm* Form) const
     {
-        const bool placedAnew = !(Form->BoundsRect() == Placed);
-        if (!placedAnew && !Framed(Form)) {
-            if (Previous)
-                Previous(Sender);
-            return;
-        }
-        // Putting the previous handler back frees this one, so nothing of it
-        // is used after that but these copies.
-        TCustomForm* const form = Form;
-        const TNotifyEvent previous = Previous;
-        const TLimitRect limit = Limit;
-        form->OnMove = previous;
-        const TRect inner = form->BoundsRect();
-        const TRect r = FitWindow(form, inner, limit);
-        if (!placedAnew && form->WindowState() == wsNormal && !(r == inner))
-            form->SetBoundsRect(r);
-        if (previous)
-            previous(Sender);
+        const TRect inner = Form->BoundsRect();
+        const bool placedAnew = !(inner == Placed);
+        if (!placedAnew && !Framed(Form))
+            return false;
+        const TRect r = FitWindow(Form, inner, Limit);
+        if (!placedAnew && Form->WindowState() == wsNormal && !(r == inner))
+            Form->SetBoundsRect(r);
+        return true;
     }
 };
 
 void FitWhenFramed(TCustomForm* F, const TLimitRect& Limit)
 {
     // A window read again before it was framed waits with the latest limit.
-    if (auto* waiting = F->OnMove.target<TFitWhenFramed>()) {
+    if (auto* waiting = FormMoveWatch(F).target<TFitWhenFramed>()) {
         waiting->Limit = Limit;
         waiting->Placed = F->BoundsRect();
         return;
     }
-    F->OnMove = TFitWhenFramed{F, F->OnMove, Limit, F->BoundsRect()};
+    FormMoveWatch(F) = TFitWhenFramed{Limit, F->BoundsRect()};
 }
 
 // The place the window waits with, once reading has put its size back.
 void PlacedWhileUnframed(TCustomForm* F)
 {
-    if (auto* waiting = F->OnMove.target<TFitWhenFramed>())
+    if (auto* waiting = FormMoveWatch(F).target<TFitWhenFramed>())
         waiting->Placed = F->BoundsRect();
 }
 

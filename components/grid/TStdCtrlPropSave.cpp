@@ -149,7 +149,7 @@ bool TStdCtrlPropSave::CanSave(TComponent* Comp) const
 void TStdCtrlPropSave::ReadSaveProps(TPropSaveAction A, TPropSaveFile* F, TComponent* Comp, const QString& Key)
 {
     if (auto* m = dynamic_cast<TMemo*>(Comp)) {
-        ProcItems(A, F, Key, m->Text().split(QStringLiteral("\r\n")), [m](const QStringList& L) { m->SetText(L.join(QStringLiteral("\r\n"))); });
+        ProcItems(A, F, Key, m->Lines(), [m](const QStringList& L) { m->SetLines(L); });
     } else if (auto* lb = dynamic_cast<TCustomListBox*>(Comp)) {
         ProcListBox(A, F, Key, lb);
     } else if (auto* colors = dynamic_cast<TColorBox*>(Comp)) {

@@ -6,6 +6,7 @@
 #include "platform/ui/ControlWidget.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/MoveWatch.h"
 #include "platform/ui/ModalAboveStayOnTop.h"
 #include "platform/ui/ScrollBarPress.h"
 #include "platform/ui/StdCtrls.h"
@@ -126,6 +127,7 @@ protected:
         // Where the frame is, as SetBounds places it, so that a place read
         // back and set again does not creep by the frame's size.
         WindowFramePlace(this, FForm->FLeft, FForm->FTop);
+        RunMoveWatch(FForm);
         if (FForm->OnMove)
             FForm->OnMove(FForm);
     }

@@ -29,6 +29,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TabControl.h"
 #include "tests/rdbgrid/RDBGridFixture.h"
+#include "tests/support/OnXDisplay.h"
 
 #include <QFile>
 #include <QTest>
@@ -218,6 +219,46 @@ TEST_F(SaverRoundTrip, EveryStandardControlClassComesBack)
     f.main->DeleteProperties();
     for (const char* s : {"formTest.lbClubs", "formTest.clbColumns", "formTest.rgSide", "formTest.dtpDay", "formTest.pcMain"})
         EXPECT_TRUE(f.file->IniFile()->SectionLines(QLatin1String(s)).isEmpty()) << s;
+}
+
+// A memo is stored as the lines it holds: an empty memo has no line, and a
+// text ending in a line break has no empty line after its last one.
+TEST_F(SaverRoundTrip, AMemoIsStoredAsTheLinesItHolds)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        QStringList items;
+        QString readBack;
+    };
+    const Case cases[] = {
+        {"empty", QString(), {}, QString()},
+        {"trailing line break", QStringLiteral("rivi 1\r\nrivi 2\r\n"), {QStringLiteral("rivi 1"), QStringLiteral("rivi 2")},
+         QStringLiteral("rivi 1\r\nrivi 2")},
+        {"one line break only", QStringLiteral("\r\n"), {QString()}, QString()},
+        {"empty line inside", QStringLiteral("a\r\n\r\nb"), {QStringLiteral("a"), QString(), QStringLiteral("b")},
+         QStringLiteral("a\r\n\r\nb")},
+    };
+    const QString section = QStringLiteral("formTest.memNotes");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QFile::remove(FileName());
+        {
+            StdControls c;
+            TSaverForm f(FileName(), [&c](TSaverForm& F) { c = BuildStd(F); });
+            c.memo->SetText(k.text);
+            f.Save();
+        }
+        StdControls c;
+        TSaverForm f(FileName(), [&c](TSaverForm& F) { c = BuildStd(F); });
+        EXPECT_EQ(f.file->ReadInteger(section, QStringLiteral("ItemsCount"), -1), k.items.size()) << FileText().toStdString();
+        for (int i = 0; i < k.items.size(); ++i)
+            EXPECT_EQ(f.file->ReadString(section, QStringLiteral("Item%1").arg(i), QStringLiteral("-")), k.items[i]);
+        EXPECT_FALSE(f.file->ValueExists(section, QStringLiteral("Item%1").arg(k.items.size())));
+        c.memo->SetText(QStringLiteral("ennen"));
+        f.Read();
+        EXPECT_EQ(c.memo->Text(), k.readBack);
+    }
 }
 
 TEST_F(SaverRoundTrip, StringGridCountsMetricsCellsAndLook)
@@ -503,14 +544,14 @@ namespace {
 // A window whose coordinator reads its place when shown and stores it when
 // hidden, on the given property file; the screen does not limit the place.
 struct TPlacedForm {
-    explicit TPlacedForm(const QString& FileName, TFormBorderStyle Border = bsSizeable)
+    explicit TPlacedForm(const QString& FileName, TFormBorderStyle Border = bsSizeable, TPropSaveEvents Events = pseFormShowHide)
     {
         form.SetName(QStringLiteral("formPlace"));
         form.SetBorderStyle(Border);
         file = new TPropSaveFile(&form);
         file->SetFileName(FileName);
         main = new TPropSaveMain(&form);
-        main->PropSaveEvents = pseFormShowHide;
+        main->PropSaveEvents = Events;
         main->FormLimitToScreen = false;
         main->SetPropSaveFile(file);
         main->OnReadProperties = [this](TPropSaveFile*, const QString&) { ++reads; };
@@ -728,4 +769,51 @@ TEST_F(SaverRoundTrip, AWindowStoredOutsideTheDesktopShowsInsideItWithItsFrame)
         EXPECT_EQ(f.form.Height(), c.Height);
         f.form.Hide();
     }
+}
+
+// The window's own code chains a move handler after its place was read and
+// before the window manager frames it (the first window of the program, so
+// no frame is known at the read): the place is still brought inside the
+// desktop with the frame at framing, and the chained handler, which uses
+// what it holds after calling the handler before it, is called at that move
+// and at every later one.
+TEST_F(SaverRoundTrip, AMoveHandlerChainedBeforeTheWindowIsFramedKeepsBeingCalled)
+{
+    if (!OnPrivateXDisplay()) {
+        RunThisTestOnXDisplay();
+        return;
+    }
+    const TRect desk = Screen->DesktopRect();
+    {
+        TPlacedForm f(FileName(), bsSizeable, pseNone);
+        f.form.SetBoundsRect(TRect(desk.Right + 5000, desk.Bottom + 4000, desk.Right + 5300, desk.Bottom + 4200));
+        f.main->SaveProperties();
+        ASSERT_TRUE(f.file->SaveFile());
+    }
+    TPlacedForm f(FileName(), bsSizeable, pseNone);
+    f.main->FormLimitToScreen = true;
+    f.main->ReadProperties();
+    ASSERT_EQ(f.form.FrameBoundsRect(), f.form.BoundsRect()) << "no window is framed yet";
+    QStringList moves;
+    f.form.OnMove = [previous = f.form.OnMove, &moves, name = QStringLiteral("chained")](TComponent* Sender) {
+        if (previous)
+            previous(Sender);
+        moves << name;
+    };
+    f.form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.form.Widget(), 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return f.form.FrameBoundsRect().Height() > f.form.Height(); }, 10000)) << "the window is framed";
+    QTest::qWait(200);
+    const TRect whole = f.form.FrameBoundsRect();
+    EXPECT_LE(whole.Right, desk.Right);
+    EXPECT_LE(whole.Bottom, desk.Bottom);
+    EXPECT_EQ(f.form.Width(), 300);
+    EXPECT_EQ(f.form.Height(), 200);
+    ASSERT_FALSE(moves.isEmpty()) << "the framing move reached the chained handler";
+    const int framing = moves.size();
+    f.form.SetBounds(desk.Left + 40, desk.Top + 50, 300, 200);
+    EXPECT_TRUE(QTest::qWaitFor([&moves, framing] { return moves.size() > framing; }, 3000)) << "a later move reaches the chained handler";
+    EXPECT_EQ(moves.back(), QStringLiteral("chained"));
+    EXPECT_EQ(f.form.Left(), desk.Left + 40) << "a window the program placed stays where it was put";
+    f.form.Hide();
 }
