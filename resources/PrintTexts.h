@@ -51,8 +51,8 @@ inline const QString Preview = QStringLiteral("Preview");
 inline const QString ActionAborted = QStringLiteral("Action aborted.");
 inline const QString PreviewLimited = QStringLiteral("Preview is limited to 60 pages.");
 inline const QString NoRoomForRow = QStringLiteral(
-    "Sivulle ei mahdu yhtään riviä: pystyreunukset (\"Vertical:\"), kirjasinkoko (\"Font size:\") tai rivin korkeus "
-    "(\"Line height:\") jättävät sivulle liian vähän tilaa sarakeotsikoille ja yhdelle riville. Mitään ei tulostettu.");
+    "No row fits on the page: the vertical borders (\"Vertical:\"), the font size (\"Font size:\") or the line "
+    "height (\"Line height:\") leave too little room for the column titles and one row. Nothing was printed.");
 // The page preview.
 inline const QString PreviewCaption = QStringLiteral("Print preview");
 inline const QString ZoomToWindow = QStringLiteral("Zoom - to window");

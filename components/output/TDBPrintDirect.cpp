@@ -112,20 +112,42 @@ void TDBPrintDirect::ColumnWidths()
             cw = int(std::floor(double(cw) * (PageWidth - 2 * Hmargin) / double(total)));
 }
 
-int TDBPrintDirect::RowLines() const
+int TDBPrintDirect::RowHeight(bool IsTitle)
 {
-    int lines = 1;
+    const int h = LineH + LineHSpace;
+    const bool styled = SourceType == stGrid || SourceType == stStringGrid || UseColors;
+    // each cell measured in the font it prints in; the canvas is given back as it was
+    const TFont rowFont(*C->Font());
+    const TColor brush = C->Brush()->Color();
+    int height = 0;
+    int lineH = h;
     int x = Hmargin;
     for (size_t i = 0; i < FN.size(); ++i) {
         if (!FN[i].Field && FN[i].Col < 0)
             continue;
         if (x > Hmargin && x + ColW[i] > PageWidth - Hmargin) {
-            ++lines;
+            height += lineH;
+            lineH = h;
             x = Hmargin;
+        }
+        if (styled) {
+            ColumnStyle(i, IsTitle);
+            lineH = std::max(lineH, LineHSpace + TextLineHeight());
         }
         x += ColW[i];
     }
-    return lines;
+    if (styled) {
+        C->Font()->Assign(rowFont);
+        C->Brush()->SetColor(brush);
+    }
+    return height + lineH;
+}
+
+int TDBPrintDirect::TextLineHeight() const
+{
+    // a line of the print font, or of the cell's own font where its source gives one
+    return C->Font()->Name() == FontName && C->Font()->Height() == PrintFontHeight ? LineH
+                                                                                  : C->TextHeight(QStringLiteral("Wg"));
 }
 
 void TDBPrintDirect::SetPen(int Width, TPenStyle Style)
@@ -293,11 +315,12 @@ QString TDBPrintDirect::CellText(size_t i, bool IsTitle, bool IsSum)
 void TDBPrintDirect::PrintRow(bool IsTitle, bool IsSum)
 {
     const int h = LineH + LineHSpace;
-    // a record moves whole to the next page, continuation lines included
+    // a record moves whole to the next page, continuation lines and cells in
+    // a larger font of their own included
     const int rule = IsSum ? SolidRuleRoom : 0;  // the sums are ruled off from the data as the titles are
     // (a record higher than a whole page starts below the title row it is at,
     // its lines going on over the pages after it)
-    if (!IsTitle && CurY > FBodyTop && CurY + rule + h * RowLines() > PageHeight - Vmargin)
+    if (!IsTitle && CurY > FBodyTop && CurY + rule + RowHeight(false) > PageHeight - Vmargin)
         NewPage();
     if (IsSum)
         PrintSepLine(false, true, true, CurY);
@@ -610,13 +633,13 @@ void TDBPrintDirect::InitDoc(bool StartDoc)
     }
 }
 
-int TDBPrintDirect::HeaderAndRowHeight() const
+int TDBPrintDirect::HeaderAndRowHeight()
 {
     const int h = LineH + LineHSpace;
     // record views and tree views have no title row
     if (SourceType == stRecView || SourceType == stTreeView)
         return h;
-    return RowLines() * h + (FrameCells ? 0 : SolidRuleRoom) + h;
+    return RowHeight(true) + (FrameCells ? 0 : SolidRuleRoom) + h;
 }
 
 void TDBPrintDirect::RefuseFullPage()
@@ -674,9 +697,7 @@ void TDBPrintDirect::PrintText(TRect& R, int Indent, const QString& Text, bool W
 {
     const unsigned align = Align == taRightJustify ? DT_RIGHT : Align == taCenter ? DT_CENTER : DT_LEFT;
     const unsigned flags = WordWrap ? DT_WORDBREAK | DT_NOPREFIX : DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX;
-    // a line of the print font, or of the cell's own font where its source gives one
-    int textH = C->Font()->Name() == FontName && C->Font()->Height() == PrintFontHeight ? LineH
-                                                                                       : C->TextHeight(QStringLiteral("Wg"));
+    int textH = TextLineHeight();
     if (WordWrap) {
         TRect m{R.Left + Indent, 0, R.Right, 0};
         textH = C->DrawText(Text, m, flags | DT_CALCRECT);

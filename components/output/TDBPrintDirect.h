@@ -123,7 +123,7 @@ protected:
 private:
     void InitPage();
     // Height of the title row (with its rule) and one line of a row under it.
-    int HeaderAndRowHeight() const;
+    int HeaderAndRowHeight();
     // Raises the error that names it when a page cannot hold the title row
     // and one line under it, the document dropped.
     void RefuseFullPage();
@@ -164,7 +164,11 @@ private:
     // A cell's one-pixel frame around Left..Right, Top..Bottom.
     void DrawFrame(int Left, int Top, int Right, int Bottom);
     void ColumnWidths();
-    int RowLines() const;
+    // Height of the table row at hand as it prints: its continuation lines,
+    // each line as high as its highest cell in the cell's own font.
+    int RowHeight(bool IsTitle);
+    // Height of a line of text in the canvas font.
+    int TextLineHeight() const;
 
     std::unique_ptr<TPrinter> FRun;
     TPrinter* FPrinter = nullptr;

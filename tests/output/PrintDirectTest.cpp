@@ -5,10 +5,12 @@
 #include "platform/print/TPrinter.h"
 #include "platform/rtl/Exception.h"
 #include "platform/ui/DBGrids.h"
+#include "resources/PrintTexts.h"
 #include "tests/output/ExportFixture.h"
 #include "tests/output/PageInk.h"
 
 #include <QDir>
+#include <QProcess>
 #include <cmath>
 #include <map>
 #include <QRgb>
@@ -413,6 +415,53 @@ TEST(PrintDirect, StringGridCellsPrintInTheGridsCellFont)
     const int largerLine = seen[{0, 3}].Y - seen[{0, 2}].Y;
     ASSERT_GT(plainLine, 0);
     EXPECT_GT(largerLine, plainLine * 5 / 4) << "16 points";
+}
+
+// A string grid row whose later cell the grid draws in a much larger font
+// moves, whole, to the next page when it does not fit at the foot of one:
+// each row's cells are read back from one page of the printed document.
+TEST(PrintDirect, AStringGridRowInALargerFontMovesWholeToTheNextPage)
+{
+    std::vector<QStringList> rows;
+    for (int r = 1; r <= 60; ++r)
+        rows.push_back({QStringLiteral("N%1").arg(r, 3, 10, QLatin1Char('0')), QStringLiteral("C%1").arg(r, 3, 10, QLatin1Char('0'))});
+    TForm form(nullptr);
+    TrStringGridEd* sg = MakeTitledStringGrid(form, {QStringLiteral("Name"), QStringLiteral("Club")}, rows);
+    sg->OnGetCellParams = [](TrStringGridEd*, int ACol, bool&, TColor&, TFont* Font, int ARow) {
+        if (ACol == 1 && ARow > 0)
+            Font->SetSize(30);
+    };
+    QTemporaryDir dir;
+    TDBPrintDirect p;
+    p.FitColumns = true;
+    p.UseColors = true;
+    p.ExportFile = dir.filePath(QStringLiteral("rows.pdf"));
+    ASSERT_TRUE(p.ExecuteSource(stStringGrid, sg));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {p.ExportFile, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'));
+    const auto pageOf = [&](const QString& Cell) {
+        for (int i = 0; i < pages.size(); ++i)
+            if (pages[i].contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(Cell))))
+                return i;
+        return -1;
+    };
+    ASSERT_GE(p.PageCount(), 3);
+    for (const QStringList& r : rows) {
+        const int page = pageOf(r[0]);
+        ASSERT_GE(page, 0) << r[0].toStdString();
+        EXPECT_EQ(pageOf(r[1]), page) << "row " << r[0].toStdString();
+    }
+}
+
+// The refusal of a page without room for a row names, in English as the
+// dialog's other texts, the settings that make room.
+TEST(PrintDirect, TheRefusalTextNamesTheSettingsInEnglish)
+{
+    for (const char* setting : {"\"Vertical:\"", "\"Font size:\"", "\"Line height:\""})
+        EXPECT_TRUE(prntxt::NoRoomForRow.contains(QString::fromLatin1(setting))) << setting;
+    EXPECT_TRUE(prntxt::NoRoomForRow.startsWith(QStringLiteral("No row fits on the page"))) << "in English";
 }
 
 // Setting up the printer and the page shows the hourglass for that set-up and
