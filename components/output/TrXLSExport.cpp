@@ -651,9 +651,9 @@ bool TrXLSExport::RunSheet()
                 WrapColumn(FStartCol - 1 + i);
     FitRows();
     if (Has(xleSetPageSetup)) {
-        // a zoom of 0 leaves the window's own
-        if (WindowZoom != 0)
-            FSheet->WindowZoom = WindowZoom;
+        // a zoom of 0 leaves the window's own; one out of range is refused
+        // as the public step refuses it
+        SetWindowZoom(WindowZoom);
         if (PageZoom > 0)
             SetPageZoom(PageZoom, 1, 1, 0);
     }

@@ -5,6 +5,7 @@
 
 #include "components/output/TrXLSExport.h"
 
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FormatSettings.h"
 
 TXlsxFormat TrXLSExport::ShownFormat(const TXlsxSheet::TCell& C)
@@ -160,6 +161,42 @@ void TrXLSExport::SetRowHeight(int Row, double RowHeight)
     s->SetRowHeight(Row - 1, RowHeight);
 }
 
+namespace {
+
+// A date as a cell of the date code Code shows it: the code's first section,
+// its locale and colour brackets dropped, an escaped character as itself,
+// fractions of a second as milliseconds.
+QString ShownDate(const QString& Code, const QDateTime& Value)
+{
+    QString picture;
+    bool quoted = false;
+    for (qsizetype i = 0; i < Code.size(); ++i) {
+        const QChar c = Code[i];
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            picture += c;
+        } else if (quoted) {
+            picture += c;
+        } else if (c == QLatin1Char(';')) {
+            break;
+        } else if (c == QLatin1Char('[')) {
+            const qsizetype end = Code.indexOf(QLatin1Char(']'), i);
+            i = end < 0 ? Code.size() : end;
+        } else if (c == QLatin1Char('\\') && i + 1 < Code.size()) {
+            picture += QLatin1Char('"') + Code[++i] + QLatin1Char('"');
+        } else if (c == QLatin1Char('0') && picture.endsWith(QLatin1Char('.'))) {
+            picture += QStringLiteral("zzz");
+            while (i + 1 < Code.size() && Code[i + 1] == QLatin1Char('0'))
+                ++i;
+        } else if (c != QLatin1Char('@') && c != QLatin1Char('_') && c != QLatin1Char('*')) {
+            picture += c;
+        }
+    }
+    return FormatDateTime(picture, QDateTimeToDateTime(Value));
+}
+
+}  // namespace
+
 void TrXLSExport::ColumnAutoFit(int Col, int MaxWidth)
 {
     Guard([&] {
@@ -170,7 +207,11 @@ void TrXLSExport::ColumnAutoFit(int Col, int MaxWidth)
         int longest = 0;
         for (int r = r0; r < r0 + rows; ++r) {
             const QVariant v = s->Value(r, Col - 1);
-            for (const QString& line : v.toString().split(QLatin1Char('\n')))
+            // a date is as wide as its format shows it, not its stored form
+            const QString shown = v.metaType().id() == QMetaType::QDateTime
+                                      ? ShownDate(ShownFormat(*s->CellAt(r, Col - 1)).NumFormat, v.toDateTime())
+                                      : v.toString();
+            for (const QString& line : shown.split(QLatin1Char('\n')))
                 longest = std::max(longest, int(line.size()));
         }
         double w = std::max(longest, 4) + 2;

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QStringDecoder>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryFile>
@@ -1052,7 +1053,8 @@ void InsertDefinedNames(QString& Workbook, const QString& Names)
 
 // The file's sheets the model renamed get their new names: in the workbook
 // part's list of sheets, and in every reference to them by the old name
-// (formulas of every sheet, names, charts, links, pivot sources), before
+// (formulas of every sheet, names, charts, links, pivot sources, table
+// columns, form controls and linked text boxes), before
 // the changed sheets are merged in. Every other byte stays.
 void RenameSheetParts(TMerge& M, QString& Workbook, const TXlsxWorkbook& Book, const std::vector<TXlsxSheetEntry>& Kept)
 {
@@ -1075,9 +1077,13 @@ void RenameSheetParts(TMerge& M, QString& Workbook, const TXlsxWorkbook& Book, c
         return;
     RenameSheetsInPart(Workbook, renames);
     for (const QString& name : M.P.Names()) {
-        if (!name.endsWith(QLatin1String(".xml")) || name == QLatin1String("xl/workbook.xml"))
+        if (!(name.endsWith(QLatin1String(".xml")) || name.endsWith(QLatin1String(".vml"))) || name == QLatin1String("xl/workbook.xml"))
             continue;
-        QString xml = M.Text(name);
+        // a part in another encoding is left as it is rather than spoiled
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        QString xml = M.Changed.contains(name) ? M.Text(name) : utf8(M.P.Part(name));
+        if (utf8.hasError())
+            continue;
         if (RenameSheetsInPart(xml, renames))
             M.Set(name, xml);
     }

@@ -135,9 +135,14 @@ bool RenameSheetsInPart(QString& Xml, const TSheetRenames& Renames)
 {
     if (Renames.isEmpty())
         return false;
-    // the formulas: element texts as the file escapes them
-    static const QRegularExpression formula(
-        QStringLiteral("<((?:[A-Za-z0-9]+:)?(?:f|formula|formula1|formula2|definedName))(?:\\s[^>]*)?>([^<]*)</\\1>"));
+    // the formulas: element texts as the file escapes them; a table's
+    // column and totals formulas, and the links of the older drawn controls
+    static const QRegularExpression formula(QStringLiteral(
+        "<((?:[A-Za-z0-9]+:)?(?:f|formula|formula1|formula2|definedName|calculatedColumnFormula|totalsRowFormula"
+        "|FmlaLink|FmlaRange|FmlaGroup|FmlaTxbx|FmlaPict))(?:\\s[^>]*)?>([^<]*)</\\1>"));
+    // formulas held in attributes: the cells and lists form controls read,
+    // and the cell a text box shows
+    static const QRegularExpression linked(QStringLiteral("\\s(?:fmlaLink|fmlaRange|fmlaGroup|fmlaTxbx|textlink)=\"([^\"]*)\""));
     // the places links lead to, and the sheets pivot tables read: attributes
     static const QRegularExpression place(
         QStringLiteral("<(?:[A-Za-z0-9]+:)?(?:hyperlink|worksheetSource)\\s[^>]*?\\b(location|sheet)=\"([^\"]*)\""));
@@ -161,8 +166,15 @@ bool RenameSheetsInPart(QString& Xml, const TSheetRenames& Renames)
         Xml = out;
         changed = true;
     };
-    if (Xml.contains(QLatin1Char('!')))
-        edit(formula, 2, [&](const QRegularExpressionMatch&, const QString& Text) { return RenameSheetReferences(Text, Renames); });
+    if (Xml.contains(QLatin1Char('!'))) {
+        const auto references = [&](const QRegularExpressionMatch&, const QString& Text) { return RenameSheetReferences(Text, Renames); };
+        edit(formula, 2, references);
+        // only inside a tag: the same words in a cell's text are no attribute
+        edit(linked, 1, [&](const QRegularExpressionMatch& M, const QString& Text) {
+            const qsizetype at = M.capturedStart();
+            return Xml.lastIndexOf(QLatin1Char('<'), at) > Xml.lastIndexOf(QLatin1Char('>'), at) ? references(M, Text) : Text;
+        });
+    }
     edit(place, 2, [&](const QRegularExpressionMatch& M, const QString& Text) {
         if (M.captured(1) == QLatin1String("location"))
             return RenameSheetReferences(Text, Renames);

@@ -595,6 +595,25 @@ TEST_F(XlsxExport, FilterPageSetupAlignmentRowHeightsAndDisplayFormats)
     EXPECT_EQ(book.Sheet(0)->Heights()[0].second, 25.0);
 }
 
+// The run's window zoom goes through the public step: one out of range is
+// refused with the step's error, not dropped without a word.
+TEST_F(XlsxExport, TheRunsWindowZoomOutOfRangeIsRefused)
+{
+    auto d = MakeAwkwardTable();
+    x.SetOption(xleSetPageSetup, true);
+    x.WindowZoom = 5;
+    x.PageZoom = 90;
+    QStringList shown;
+    auto old = CollectBoxLines(shown);
+    ASSERT_NO_FATAL_FAILURE(ExportAndRead(d.get(), "zoom.xlsx"));
+    SetModalHook(old);
+    EXPECT_EQ(shown.value(0), QStringLiteral("MSExcel application error.")) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.join(' ').contains(QStringLiteral("Cannot set the zoom 5: a sheet is zoomed 10 to 400 per cent.")))
+        << shown.join('|').toStdString();
+    EXPECT_FALSE(r.SheetXml.contains(QStringLiteral("zoomScale="))) << r.SheetXml.toStdString();
+    EXPECT_TRUE(r.SheetXml.contains(QStringLiteral("scale=\"90\""))) << r.SheetXml.toStdString();
+}
+
 namespace {
 
 QByteArray PartOf(const QString& File, const QString& Name)
@@ -866,6 +885,55 @@ TEST_F(XlsxExport, ARenamedSheetIsSavedIntoItsFile)
     EXPECT_EQ(book.Sheet(1)->Name, QStringLiteral("Tulokset 2026"));
     EXPECT_EQ(book.Sheet(1)->Value(2, 1).toDouble(), 29.5);
     EXPECT_EQ(book.Sheet(1)->Value(0, 0).toString(), QStringLiteral("Club results"));
+}
+
+// The rename reaches the formulas held outside the cells too: a table's
+// column and totals formulas, the cells form controls read and write
+// (their properties and the older drawn controls), a linked text box.
+TEST_F(XlsxExport, ARenamedSheetReachesTablesControlsAndTextBoxes)
+{
+    const QString file = dir.filePath(QStringLiteral("results.xlsx"));
+    MakeResultsTemplate(file, true);
+    const QMap<QString, QString> parts{
+        {QStringLiteral("xl/tables/table9.xml"),
+         QStringLiteral("<table xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" id=\"9\" name=\"Ajat\" ref=\"E1:F4\" "
+                        "totalsRowCount=\"1\"><tableColumns count=\"2\"><tableColumn id=\"1\" name=\"Aika\"/><tableColumn id=\"2\" name=\"Ero\">"
+                        "<calculatedColumnFormula>Results!B2-MIN(Results!$B$2:$B$5)</calculatedColumnFormula>"
+                        "<totalsRowFormula>MAX(Results!$B$2:$B$5)</totalsRowFormula></tableColumn></tableColumns></table>")},
+        {QStringLiteral("xl/ctrlProps/ctrlProp9.xml"),
+         QStringLiteral("<formControlPr xmlns=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/main\" objectType=\"Drop\" "
+                        "dropStyle=\"combo\" fmlaLink=\"Results!$H$1\" fmlaRange=\"Results!$A$2:$A$5\" sel=\"0\"/>")},
+        {QStringLiteral("xl/drawings/vmlDrawing9.vml"),
+         QStringLiteral("<xml xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:x=\"urn:schemas-microsoft-com:office:excel\">"
+                        "<v:shape id=\"_x0000_s9\"><v:textbox>Mukana – Results!A1</v:textbox><x:ClientData ObjectType=\"Checkbox\">"
+                        "<x:FmlaLink>Results!$H$2</x:FmlaLink><x:FmlaRange>Ohje!$A$1:$A$3</x:FmlaRange></x:ClientData></v:shape></xml>")},
+        {QStringLiteral("xl/drawings/drawing9.xml"),
+         QStringLiteral("<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\"><xdr:sp macro=\"\" "
+                        "textlink=\"Results!$B$6\"><xdr:txBody>Linked textlink=\"Results!$B$6\"</xdr:txBody></xdr:sp></xdr:wsDr>")},
+    };
+    {
+        TZipPackage p(file, true);
+        for (auto it = parts.cbegin(); it != parts.cend(); ++it)
+            p.Put(it.key(), it.value().toUtf8());
+        p.Commit();
+    }
+    {
+        TrXLSExport t;
+        ASSERT_TRUE(t.OpenFile(false, file));
+        ASSERT_TRUE(TotalTheTimesAndRenameResults(t, QStringLiteral("Tulokset 2026")));
+        ASSERT_TRUE(t.SaveCloseFile(true, true));
+    }
+    // every other byte as it was: the old name swapped for the new one and
+    // nothing else; a cell's text and a text box's words keep the old name
+    const QString to = QStringLiteral("'Tulokset 2026'!");
+    QMap<QString, QString> expected = parts;
+    for (auto& xml : expected)
+        xml.replace(QStringLiteral("Results!"), to);
+    expected[QStringLiteral("xl/drawings/vmlDrawing9.vml")].replace(QStringLiteral("Mukana – ") + to, QStringLiteral("Mukana – Results!"));
+    expected[QStringLiteral("xl/drawings/drawing9.xml")].replace(QStringLiteral("Linked textlink=\"") + to, QStringLiteral("Linked textlink=\"Results!"));
+    TZipPackage p(file);
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        EXPECT_EQ(QString::fromUtf8(p.Part(it.key())), it.value()) << it.key().toStdString();
 }
 
 // A sheet name the workbook cannot hold fails the save with the sheet

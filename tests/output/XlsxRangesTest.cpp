@@ -194,6 +194,36 @@ TEST(XlsxRanges, FormattingStepsAsOperations)
     EXPECT_TRUE(r.SheetXml.contains(QStringLiteral("scale=\"75\"")));
 }
 
+// A date column is fitted to the date as its format shows it, as the
+// spreadsheet fits to the shown text, not to the stored value's long form.
+TEST(XlsxRanges, AutoFitMeasuresDatesAsTheyAreShown)
+{
+    struct TCase {
+        const char* Format;
+        double Width;  // the shown text's length + 2
+    };
+    const TCase cases[] = {
+        {"dd.mm.yyyy", 12},                   // 14.12.2026
+        {"d.m.yyyy h:mm", 17},                // 14.12.2026 9:05
+        {"[$-40B]yyyy\\-mm\\-dd;@", 12},      // 2026-12-14
+        {"hh:mm:ss.000", 14},                 // 09:05:07.000
+    };
+    const QDateTime when(QDate(2026, 12, 14), QTime(9, 5, 7));
+    for (const bool usedRange : {false, true})
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(c.Format) + (usedRange ? " used range" : " column"));
+            TrXLSExport x;
+            ASSERT_TRUE(x.OpenFile(true, QString()));
+            x.SetCellValue(1, 2, QVariant(when), QString::fromUtf8(c.Format));
+            ASSERT_EQ(x.Worksheet()->Value(0, 1).metaType().id(), QMetaType::QDateTime);
+            if (usedRange)
+                x.UsedRangeAutoFit(0, 0, true, false);
+            else
+                x.ColumnAutoFit(2, 0);
+            EXPECT_EQ(x.Worksheet()->ColumnWidth(1), c.Width);
+        }
+}
+
 TEST(XlsxRanges, BorderEdgesColoursFitToPagesAndIconThresholds)
 {
     QTemporaryDir dir;
