@@ -160,9 +160,14 @@ bool TControl::Dragging() const
 
 bool TControl::DragMousePress(TMouseButton Button, const TPoint& ScreenPos)
 {
-    const TEndedPress ended = std::exchange(EndedPress(), TEndedPress());
-    if (ended.Control == this && ended.Pos.X == ScreenPos.X && ended.Pos.Y == ScreenPos.Y)
-        return false;
+    // Only this control's own next press settles its ended press: a question
+    // asked from the press is answered by presses on other controls, and the
+    // press that asked still comes here once the question is gone.
+    if (EndedPress().Control == this) {
+        const TEndedPress ended = std::exchange(EndedPress(), TEndedPress());
+        if (ended.Pos.X == ScreenPos.X && ended.Pos.Y == ScreenPos.Y)
+            return false;
+    }
     if (FDragMode != dmAutomatic || Button != mbLeft || Session().Source)
         return false;
     BeginDrag(false);
@@ -191,7 +196,8 @@ bool TControl::DragMouseMove(const TPoint& ScreenPos)
 
 bool TControl::DragMouseRelease(const TPoint& ScreenPos)
 {
-    EndedPress() = TEndedPress();
+    if (EndedPress().Control == this)
+        EndedPress() = TEndedPress();
     TDragSession& s = Session();
     if (s.Source != this)
         return false;

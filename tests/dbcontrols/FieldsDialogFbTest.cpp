@@ -68,6 +68,17 @@ protected:
     {
         bool driven = false;
         previous = SetModalHook([&](TCustomForm* F) {
+            if (auto* d = dynamic_cast<TrDlgForm*>(F); d && clickAnswer) {
+                // the operator's click on the box's first button
+                ++questions;
+                d->Show();
+                TButton* b = d->Buttons.front();
+                QTest::mouseMove(b->Widget(), b->Widget()->rect().center());
+                QTest::mouseClick(b->Widget(), Qt::LeftButton, Qt::NoModifier, b->Widget()->rect().center());
+                const int a = d->ModalResult();
+                d->Hide();
+                return a;
+            }
             if (dynamic_cast<TrDlgForm*>(F)) {
                 ++questions;
                 const int a = answers.empty() ? int(mrCancel) : answers.front();
@@ -89,6 +100,7 @@ protected:
     TColumn* Col(int i) { return grid->Columns()->Items(i); }
     TField* Fld(const char* Name) { return clubs->FieldByName(QString::fromLatin1(Name)); }
     std::deque<int> answers;
+    bool clickAnswer = false;
     int questions = 0;
 };
 
@@ -616,6 +628,38 @@ TEST_F(FieldsDialogTest, TheUseChangesQuestionEndsTheDragThePressBegan)
         EXPECT_EQ(questions, 1);
     });
     EXPECT_EQ(Col(0)->Title()->Caption(), QStringLiteral("Tunnus"));
+    const QStringList order{"CLUB_ID", "CLUB_NAME", "CLUB_ABBR"};
+    for (int i = 0; i < int(order.size()); ++i)
+        EXPECT_EQ(Col(i)->FieldName(), order[i]) << i;
+}
+
+// The question answered by a click on its button: the press on the list
+// that asked it begins no drag once the box is gone, so moving the mouse
+// over the list afterwards moves no entry.
+TEST_F(FieldsDialogTest, AUseChangesQuestionAnsweredByAClickLeavesNoDragBehind)
+{
+    clickAnswer = true;
+    Run(grid, 0, [&](TrDBFieldsForm* f) {
+        TrCheckListBox* list = f->lbLabels;
+        ASSERT_TRUE(f->SelectEntry(0));
+        f->eCaption->SetText(QStringLiteral("Tunnus"));
+        ASSERT_TRUE(f->Pending());
+        QWindow* window = list->Widget()->window()->windowHandle();
+        const auto at = [&](int Row) {
+            const TRect r = list->ItemRect(Row);
+            return list->Widget()->mapTo(list->Widget()->window(), QPoint(r.Left + list->CheckWidth() + 20, (r.Top + r.Bottom) / 2));
+        };
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at(2));
+        EXPECT_EQ(questions, 1);
+        EXPECT_FALSE(f->Pending()) << "Yes used the edits";
+        // the button was let go on the box: the list gets no release
+        EXPECT_FALSE(list->Dragging());
+        QTest::mouseMove(window, at(1));
+        QTest::mouseMove(window, at(0));
+        EXPECT_FALSE(list->Dragging());
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        list->EndDrag(false);
+    });
     const QStringList order{"CLUB_ID", "CLUB_NAME", "CLUB_ABBR"};
     for (int i = 0; i < int(order.size()); ++i)
         EXPECT_EQ(Col(i)->FieldName(), order[i]) << i;
