@@ -5,17 +5,22 @@
 #include "platform/print/TPrinter.h"
 #include "platform/rtl/Exception.h"
 #include "platform/ui/DBGrids.h"
+#include "platform/ui/Forms.h"
 #include "resources/PrintTexts.h"
 #include "tests/output/ExportFixture.h"
 #include "tests/output/PageInk.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <cmath>
 #include <map>
 #include <QRgb>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -504,4 +509,42 @@ TEST(PrintDirect, PageSetUpShowsTheHourglass)
     EXPECT_GE(p.LinesPerPage(), 2);
     EXPECT_EQ(Screen->Cursor(), crHandPoint) << "after the page count";
     Screen->SetCursor(crDefault);
+}
+
+// A string grid whose title cell the grid draws in a font too large for the
+// page, with one row under it, is refused before anything is printed or
+// previewed. Each run is held in a child process to bounded memory and time:
+// a run that begins page after page fails this test instead of stalling it.
+TEST(PrintDirect, ATitleCellTooLargeForThePageIsRefused)
+{
+    const auto refusedRun = [](bool preview) {
+        const rlimit memory{rlim_t(3) << 30, rlim_t(3) << 30};
+        setrlimit(RLIMIT_AS, &memory);
+        alarm(30);
+        // the error box is answered as the operator would, and counted
+        int messages = 0;
+        SetModalHook([&](TCustomForm*) {
+            ++messages;
+            return int(mrOk);
+        });
+        TForm form(nullptr);
+        TrStringGridEd* sg = MakeTitledStringGrid(form, {QStringLiteral("Name"), QStringLiteral("Club")},
+                                                  {{QStringLiteral("Virtanen Aino"), QStringLiteral("OK Ilves")}});
+        sg->OnGetCellParams = [](TrStringGridEd*, int ACol, bool&, TColor&, TFont* Font, int ARow) {
+            if (ACol == 1 && ARow == 0)
+                Font->SetSize(150);
+        };
+        QTemporaryDir dir;
+        TDBPrintDirect p;
+        p.Orientation = poLandscape;
+        p.VMarginMM = 80;
+        p.PreviewMaxWidth = preview ? 800 : 0;
+        p.ExportFile = dir.filePath(QStringLiteral("title.pdf"));
+        const bool done = p.ExecuteSource(stStringGrid, sg);
+        return (done ? 1 : 0) | (messages == 1 ? 0 : 16) | (p.LastError() == prntxt::NoRoomForRow ? 0 : 2) | (p.TakePreviewPages().empty() ? 0 : 4)
+               | (QFileInfo::exists(p.ExportFile) ? 8 : 0);
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool preview : {true, false})
+        EXPECT_EXIT({ std::_Exit(refusedRun(preview)); }, ::testing::ExitedWithCode(0), "") << (preview ? "preview" : "print");
 }
