@@ -5,7 +5,6 @@
 #include "components/grid/TPropSaveMain.h"
 
 #include "components/base/ParioCompGlobalCfg.h"
-#include "components/framed/FcRadGrp.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/CheckLst.h"
 #include "platform/ui/ColorBox.h"
@@ -141,7 +140,7 @@ bool TStdCtrlPropSave::CanSave(TComponent* Comp) const
 {
     return dynamic_cast<TMemo*>(Comp) || dynamic_cast<TCustomListBox*>(Comp) || dynamic_cast<TComboBox*>(Comp) ||
            dynamic_cast<TCheckBox*>(Comp) || dynamic_cast<TCustomRadioGroup*>(Comp) ||
-           dynamic_cast<TFcCustomRadioGroup*>(Comp) || dynamic_cast<TRadioButton*>(Comp) ||
+           dynamic_cast<TRadioButton*>(Comp) ||
            dynamic_cast<TCustomEdit*>(Comp) || dynamic_cast<TMenuItem*>(Comp) || dynamic_cast<TCustomTabControl*>(Comp) ||
            dynamic_cast<TPageControl*>(Comp);
 }
@@ -163,8 +162,6 @@ void TStdCtrlPropSave::ReadSaveProps(TPropSaveAction A, TPropSaveFile* F, TCompo
         });
     } else if (auto* group = dynamic_cast<TCustomRadioGroup*>(Comp)) {
         ProcInt(A, F, Key, QStringLiteral("ItemIndex"), group->ItemIndex(), [group](int v) { group->SetItemIndex(v); });
-    } else if (auto* rg = dynamic_cast<TFcCustomRadioGroup*>(Comp)) {
-        ProcInt(A, F, Key, QStringLiteral("ItemIndex"), rg->ItemIndex(), [rg](int v) { rg->SetItemIndex(v); });
     } else if (auto* rb = dynamic_cast<TRadioButton*>(Comp)) {
         ProcBool(A, F, Key, QStringLiteral("Checked"), rb->Checked(), [rb](bool v) { rb->SetChecked(v); });
     } else if (auto* dp = dynamic_cast<TDateTimePicker*>(Comp)) {

@@ -8,6 +8,7 @@
 #include "components/base/rGroupBox.h"
 #include "components/base/rImageZoom.h"
 #include "components/base/rMemoEx.h"
+#include "components/framed/FcDBRGrp.h"
 #include "components/framed/FcRadGrp.h"
 #include "components/grid/TGridsPropSave.h"
 #include "components/grid/TParioCompsPropSave.h"
@@ -16,6 +17,7 @@
 #include "platform/database/DataSource.h"
 #include "platform/database/Fields.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Exception.h"
 #include "platform/ui/CheckLst.h"
 #include "platform/ui/ColorBox.h"
 #include "platform/ui/ComCtrls.h"
@@ -103,7 +105,6 @@ struct StdControls {
     TComboBox* comboNoStore;
     TColorBox* colors;
     TCheckBox* check;
-    TFcRadioGroup* radios;
     TRadioGroup* group;
     TRadioButton* radio;
     TEdit* edit;
@@ -128,8 +129,6 @@ StdControls BuildStd(TSaverForm& F)
     c.comboNoStore->SetItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     c.colors = Put<TColorBox>(&F, "cbColor");
     c.check = Put<TCheckBox>(&F, "chPrint");
-    c.radios = Put<TFcRadioGroup>(&F, "rgMode");
-    c.radios->SetItems({QStringLiteral("Maali"), QStringLiteral("Lähtö")});
     c.group = Put<TRadioGroup>(&F, "rgSide");
     c.group->SetItems({QStringLiteral("Vasen"), QStringLiteral("Oikea"), QStringLiteral("Keski")});
     c.radio = Put<TRadioButton>(&F, "rbAll");
@@ -147,7 +146,7 @@ StdControls BuildStd(TSaverForm& F)
     F.main->StdCtrl()->Components.Assign(QStringList{QStringLiteral("memNotes"), QStringLiteral("lbClubs"),
                                                      QStringLiteral("clbColumns"), QStringLiteral("cbCourse"),
                                                      QStringLiteral("cbAction_nostore"), QStringLiteral("cbColor"),
-                                                     QStringLiteral("chPrint"), QStringLiteral("rgMode"), QStringLiteral("rgSide"),
+                                                     QStringLiteral("chPrint"), QStringLiteral("rgSide"),
                                                      QStringLiteral("rbAll"), QStringLiteral("edtSearch"),
                                                      QStringLiteral("miShowHidden"), QStringLiteral("tcDays"),
                                                      QStringLiteral("pcMain"), QStringLiteral("dtpDay")});
@@ -172,7 +171,6 @@ TEST_F(SaverRoundTrip, EveryStandardControlClassComesBack)
         c.comboNoStore->SetItemIndex(2);
         c.colors->SetSelected(clRed);
         c.check->SetState(cbGrayed);
-        c.radios->SetItemIndex(1);
         c.group->SetItemIndex(2);
         c.radio->SetChecked(true);
         c.edit->SetText(QStringLiteral("Virtanen\tVille"));
@@ -205,7 +203,6 @@ TEST_F(SaverRoundTrip, EveryStandardControlClassComesBack)
     EXPECT_EQ(c.comboNoStore->ItemIndex(), 2);
     EXPECT_EQ(c.colors->Selected(), clRed);
     EXPECT_EQ(c.check->State(), cbGrayed);
-    EXPECT_EQ(c.radios->ItemIndex(), 1);
     EXPECT_EQ(c.group->ItemIndex(), 2);
     EXPECT_TRUE(c.radio->Checked());
     EXPECT_EQ(c.edit->Text(), QStringLiteral("Virtanen\tVille"));
@@ -223,6 +220,30 @@ TEST_F(SaverRoundTrip, EveryStandardControlClassComesBack)
 
 // A memo is stored as the lines it holds: an empty memo has no line, and a
 // text ending in a line break has no empty line after its last one.
+// The framed radio group is a group box, not a radio group: listing one among
+// the standard controls is a configuration error, and nothing of it is stored.
+TEST_F(SaverRoundTrip, AFramedRadioGroupListedAmongStandardControlsIsAnError)
+{
+    for (const char* kind : {"TFcRadioGroup", "TFcDBRadioGroup"}) {
+        SCOPED_TRACE(kind);
+        TSaverForm f(FileName(), [kind](TSaverForm& F) {
+            TFcCustomRadioGroup* g = QLatin1String(kind) == QLatin1String("TFcRadioGroup")
+                                         ? static_cast<TFcCustomRadioGroup*>(Put<TFcRadioGroup>(&F, "rgMode"))
+                                         : Put<TFcDBRadioGroup>(&F, "rgMode");
+            g->SetItems({QStringLiteral("Maali"), QStringLiteral("Lähtö")});
+            g->SetItemIndex(1);
+            F.main->StdCtrl()->Components.Assign(QStringList{QStringLiteral("rgMode")});
+        });
+        try {
+            f.main->SaveProperties();
+            ADD_FAILURE() << "no error";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("CustomPropSave: cannot save component \"rgMode\"."));
+        }
+        EXPECT_FALSE(f.file->ValueExists(QStringLiteral("formTest.rgMode"), QStringLiteral("ItemIndex")));
+    }
+}
+
 TEST_F(SaverRoundTrip, AMemoIsStoredAsTheLinesItHolds)
 {
     struct Case {
