@@ -205,6 +205,11 @@ bool TControl::DragMouseRelease(const TPoint& ScreenPos)
     if (started)
         TControlDrag::MoveTo(ScreenPos);
     TControlDrag::Finish(true);
+    // the press is over: nothing of it is still to come that its ended
+    // press would have to settle, and a later press at the same point is
+    // a press of its own
+    if (EndedPress().Control == this)
+        EndedPress() = TEndedPress();
     // a press that never became a drag ends as a click for a control that kept it
     return started || !KeepsPressInAutomaticDrag();
 }

@@ -665,6 +665,41 @@ TEST_F(FieldsDialogTest, AUseChangesQuestionAnsweredByAClickLeavesNoDragBehind)
         EXPECT_EQ(Col(i)->FieldName(), order[i]) << i;
 }
 
+// A plain click on the list, the entry changed without the mouse moving,
+// and a press at the same point asking the question: that press, too,
+// begins no drag once the box is gone.
+TEST_F(FieldsDialogTest, APressWhereTheLastClickWasAsksAndLeavesNoDragBehind)
+{
+    Run(grid, 0, [&](TrDBFieldsForm* f) {
+        TrCheckListBox* list = f->lbLabels;
+        QWindow* window = list->Widget()->window()->windowHandle();
+        const auto at = [&](int Row) {
+            const TRect r = list->ItemRect(Row);
+            return list->Widget()->mapTo(list->Widget()->window(), QPoint(r.Left + list->CheckWidth() + 20, (r.Top + r.Bottom) / 2));
+        };
+        QTest::mouseMove(window, at(2));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at(2));
+        EXPECT_EQ(questions, 0);
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        ASSERT_TRUE(f->SelectEntry(0));
+        f->eCaption->SetText(QStringLiteral("Tunnus"));
+        ASSERT_TRUE(f->Pending());
+        answers = {mrYes};
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at(2));
+        EXPECT_EQ(questions, 1);
+        EXPECT_FALSE(list->Dragging());
+        QTest::mouseMove(window, at(1));
+        QTest::mouseMove(window, at(0));
+        EXPECT_FALSE(list->Dragging());
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        list->EndDrag(false);
+    });
+    EXPECT_EQ(Col(0)->Title()->Caption(), QStringLiteral("Tunnus"));
+    const QStringList order{"CLUB_ID", "CLUB_NAME", "CLUB_ABBR"};
+    for (int i = 0; i < int(order.size()); ++i)
+        EXPECT_EQ(Col(i)->FieldName(), order[i]) << i;
+}
+
 // Under the list's drag a click on an entry's check box still shows or
 // hides its column.
 TEST_F(FieldsDialogTest, ACheckBoxClickUnderTheDragShowsOrHidesTheColumn)
