@@ -117,6 +117,14 @@ void TFcCustomListBox::FontChanged()
     AdjustHorzExtent();
 }
 
+// a new size measures the items again: it catches what was added while the
+// list was in update mode
+void TFcCustomListBox::Resize()
+{
+    TCustomListBox::Resize();
+    AdjustHorzExtent();
+}
+
 void TFcCustomListBox::ChangeScale(int M, int D)
 {
     TCustomListBox::ChangeScale(M, D);

@@ -146,6 +146,7 @@ protected:
     void ColorChanged() override;
     void EnabledChanged() override;
     void FontChanged() override;
+    void Resize() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseLeave() override;

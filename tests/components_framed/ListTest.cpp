@@ -259,6 +259,21 @@ TEST(FcTabbedListBoxTest, TheItemsUpdateModeHoldsTheStopsAndTheExtent)
     EXPECT_EQ(f.list->Strings(0), QStringLiteral("1\tOja"));
 }
 
+// Items added during an update are measured when the list is next resized.
+TEST(FcListBoxTest, AResizeMeasuresTheItemsAddedDuringAnUpdate)
+{
+    ListForm<TFcListBox> f;
+    f.list->SetHorzScrollBar(true);
+    f.list->Add(QStringLiteral("Aho"));
+    const int extent = f.list->HorzExtent();
+    f.list->BeginUpdate();
+    f.list->Add(QStringLiteral("Virtanen-Kallioniemi, Juha-Pekka"));
+    f.list->EndUpdate();
+    EXPECT_EQ(f.list->HorzExtent(), extent);
+    f.list->SetWidth(f.list->Width() + 20);
+    EXPECT_GT(f.list->HorzExtent(), extent);
+}
+
 // Calling code works on the framed and tabbed lists' own items: what it
 // does through Items() is done on the list.
 template <class T>
