@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QStringList>
 
 namespace {
 
@@ -31,6 +32,57 @@ QString DecodeWindows1252(const QByteArray& Bytes)
     return QString::fromLatin1(Bytes);
 }
 
+// The numbers of the named encodings.
+const struct {
+    int CodePage;
+    TTextFileEncoding Encoding;
+} NamedCodePages[] = {
+    {65001, TTextFileEncoding::Utf8},     {1200, TTextFileEncoding::Utf16LE},   {1201, TTextFileEncoding::Utf16BE},
+    {12000, TTextFileEncoding::Utf32LE},  {12001, TTextFileEncoding::Utf32BE}, {1252, TTextFileEncoding::Windows1252},
+};
+
+bool IsNamed(TTextFileEncoding Encoding)
+{
+    return int(Encoding) >= int(TTextFileEncoding::Utf8) && int(Encoding) <= int(TTextFileEncoding::Windows1252);
+}
+
+// The converter names of a code page number: ICU knows most pages as
+// "cpN", "windows-N" or "ibm-N"; the ISO-8859 pages and UTF-7 go by name.
+QStringList ConverterNames(int CodePage)
+{
+    if (CodePage >= 28591 && CodePage <= 28606)
+        return {QStringLiteral("ISO-8859-%1").arg(CodePage - 28590)};
+    if (CodePage == 65000)
+        return {QStringLiteral("UTF-7")};
+    if (CodePage == 20866)
+        return {QStringLiteral("KOI8-R")};
+    if (CodePage == 21866)
+        return {QStringLiteral("KOI8-U")};
+    if (CodePage <= 0)
+        return {};
+    return {QStringLiteral("windows-%1").arg(CodePage), QStringLiteral("cp%1").arg(CodePage),
+            QStringLiteral("ibm-%1").arg(CodePage)};
+}
+
+// The converter's name of a code page chosen by number, or an empty one.
+QByteArray ConverterName(int CodePage)
+{
+    for (const QString& name : ConverterNames(CodePage)) {
+        const QByteArray n = name.toLatin1();
+        if (QStringDecoder(n.constData()).isValid())
+            return n;
+    }
+    return {};
+}
+
+QByteArray ConverterNameOrRaise(TTextFileEncoding Encoding)
+{
+    const QByteArray name = ConverterName(int(Encoding));
+    if (name.isEmpty())
+        throw EEncodingError(QStringLiteral("Invalid code page"));
+    return name;
+}
+
 const TTextMark* MarkOf(TTextFileEncoding Encoding)
 {
     for (const TTextMark& m : TextMarks)
@@ -40,6 +92,29 @@ const TTextMark* MarkOf(TTextFileEncoding Encoding)
 }
 
 }  // namespace
+
+TTextFileEncoding CodePageEncoding(int CodePage)
+{
+    for (const auto& n : NamedCodePages)
+        if (n.CodePage == CodePage)
+            return n.Encoding;
+    const TTextFileEncoding page{CodePage};
+    // a number below the named encodings' would be taken for one of them
+    if (IsNamed(page))
+        throw EEncodingError(QStringLiteral("Invalid code page"));
+    ConverterNameOrRaise(page);
+    return page;
+}
+
+int CodePageOf(TTextFileEncoding Encoding)
+{
+    if (Encoding == TTextFileEncoding::Utf8Bom)
+        return 65001;
+    for (const auto& n : NamedCodePages)
+        if (n.Encoding == Encoding)
+            return n.CodePage;
+    return int(Encoding);
+}
 
 QString DecodeTextBytes(const QByteArray& Bytes)
 {
@@ -67,6 +142,8 @@ QString DecodeTextBytesIn(const QByteArray& Bytes, TTextFileEncoding Encoding)
 {
     if (Encoding == TTextFileEncoding::Windows1252)
         return DecodeWindows1252(Bytes);
+    if (!IsNamed(Encoding))
+        return QStringDecoder(ConverterNameOrRaise(Encoding).constData()).decode(Bytes);
     // UTF-8 with or without its mark: the mark is UTF-8's either way
     const TTextMark* m = MarkOf(Encoding == TTextFileEncoding::Utf8 ? TTextFileEncoding::Utf8Bom : Encoding);
     const QByteArray mark = QByteArray::fromRawData(m->Bytes, m->Size);
@@ -79,6 +156,8 @@ QByteArray EncodeTextBytes(const QString& Text, TTextFileEncoding Encoding)
         return Text.toUtf8();
     if (Encoding == TTextFileEncoding::Windows1252)
         return EncodeWindows1252(Text);
+    if (!IsNamed(Encoding))
+        return QStringEncoder(ConverterNameOrRaise(Encoding).constData()).encode(Text);
     if (const TTextMark* m = MarkOf(Encoding))
         return QByteArray(m->Bytes, m->Size) + QByteArray(QStringEncoder(m->Converter).encode(Text));
     return Text.toUtf8();

@@ -1341,3 +1341,91 @@ TEST(FcCheckListTest, EveryEncodingSavesAndLoadsTheItems)
         }
     }
 }
+
+// A check list saved in a code page chosen by number gives that code page's
+// bytes, and comes back whole from the file and from the stream; the numbers
+// of the named encodings give them.
+TEST(FcCheckListTest, CodePagesChosenByNumberSaveAndLoadTheItems)
+{
+    const struct {
+        int CodePage;
+        QString Letters;
+        QByteArray Bytes;
+    } cases[] = {
+        {1250, QStringLiteral("\u0160\u017D\u0161\u017E"), QByteArray("\x8A\x8E\x9A\x9E")},
+        {1251, QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442"), QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2")},
+        {437, QStringLiteral("\u2554\u2550\u2557\u00E4"), QByteArray("\xC9\xCD\xBB\x84")},
+        {850, QStringLiteral("\u00E4\u00F6\u00C5"), QByteArray("\x84\x94\x8F")},
+        {28591, QStringLiteral("\u00E4\u00F6"), QByteArray("\xE4\xF6")},
+        // U+00E4 is the bits 00000000 11100100: base64 "AOQ" between + and -
+        {65000, QStringLiteral("\u00E4"), QByteArray("+AOQ-")},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.CodePage);
+        const TTextFileEncoding encoding = CodePageEncoding(c.CodePage);
+        EXPECT_EQ(CodePageOf(encoding), c.CodePage);
+        const QByteArray bytes = QByteArray("@0 0 --- --- ") + c.Bytes + QByteArray("\r\n");
+        ListForm<TFcCheckList> f;
+        f.list->AddEx(c.Letters, false, false);
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        f.list->SaveToStream(&buffer, encoding);
+        EXPECT_EQ(buffer.data(), bytes);
+        const QString path = dir.filePath(QStringLiteral("%1.txt").arg(c.CodePage));
+        f.list->SaveToFile(path, encoding);
+        QFile raw(path);
+        ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+        EXPECT_EQ(raw.readAll(), bytes);
+
+        ListForm<TFcCheckList> fromFile;
+        fromFile.list->LoadFromFile(path, encoding);
+        EXPECT_EQ(fromFile.list->SaveToText(), f.list->SaveToText());
+        ListForm<TFcCheckList> fromStream;
+        buffer.seek(0);
+        fromStream.list->Items()->LoadFromStream(&buffer, encoding);
+        EXPECT_EQ(fromStream.list->SaveToText(), f.list->SaveToText());
+    }
+    const struct {
+        int CodePage;
+        TTextFileEncoding Encoding;
+    } named[] = {{65001, TTextFileEncoding::Utf8}, {1200, TTextFileEncoding::Utf16LE}, {1201, TTextFileEncoding::Utf16BE},
+                 {12000, TTextFileEncoding::Utf32LE}, {12001, TTextFileEncoding::Utf32BE}, {1252, TTextFileEncoding::Windows1252}};
+    for (const auto& n : named)
+        EXPECT_EQ(CodePageEncoding(n.CodePage), n.Encoding) << n.CodePage;
+}
+
+// A code page no converter has is refused with the encoding error, and
+// nothing is written: no file is made, the stream stays empty, the list
+// loading it keeps its items.
+TEST(FcCheckListTest, AnUnknownCodePageRaisesTheEncodingErrorAndWritesNothing)
+{
+    for (int number : {4242, 3, 0, -1}) {
+        try {
+            CodePageEncoding(number);
+            ADD_FAILURE() << number << " was taken";
+        } catch (const EEncodingError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Invalid code page"));
+        }
+    }
+    const TTextFileEncoding unknown{4242};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.txt"));
+    ListForm<TFcCheckList> f;
+    f.list->AddEx(QStringLiteral("Tulosta"), false, false);
+    EXPECT_THROW(f.list->SaveToFile(path, unknown), EEncodingError);
+    EXPECT_FALSE(QFile::exists(path));
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    EXPECT_THROW(f.list->SaveToStream(&buffer, unknown), EEncodingError);
+    EXPECT_TRUE(buffer.data().isEmpty());
+
+    const QString before = f.list->SaveToText();
+    f.list->SaveToFile(path);
+    EXPECT_THROW(f.list->LoadFromFile(path, unknown), EEncodingError);
+    buffer.seek(0);
+    buffer.write("Toinen\r\n");
+    buffer.seek(0);
+    EXPECT_THROW(f.list->LoadFromStream(&buffer, unknown), EEncodingError);
+    EXPECT_EQ(f.list->SaveToText(), before);
+}
