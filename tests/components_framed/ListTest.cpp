@@ -1357,8 +1357,9 @@ TEST(FcCheckListTest, CodePagesChosenByNumberSaveAndLoadTheItems)
         {437, QStringLiteral("\u2554\u2550\u2557\u00E4"), QByteArray("\xC9\xCD\xBB\x84")},
         {850, QStringLiteral("\u00E4\u00F6\u00C5"), QByteArray("\x84\x94\x8F")},
         {28591, QStringLiteral("\u00E4\u00F6"), QByteArray("\xE4\xF6")},
-        // U+00E4 is the bits 00000000 11100100: base64 "AOQ" between + and -
-        {65000, QStringLiteral("\u00E4"), QByteArray("+AOQ-")},
+        // U+00E4 is the bits 00000000 11100100: base64 "AOQ" after "+", ended
+        // by the CR that follows it
+        {65000, QStringLiteral("\u00E4"), QByteArray("+AOQ")},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
