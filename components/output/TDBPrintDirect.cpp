@@ -186,7 +186,7 @@ void TDBPrintDirect::PrintFooter()
         return;
     const int top = Round(PageHeight - Vmargin + 0.5 * LineH);
     TRect r{Hmargin, top, PageWidth - Hmargin, top + Round(1.1 * LineH)};
-    C->DrawText(QString::number(FPrinter->PageNumber()), r, DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX);
+    C->DrawText(QString::number(FPrinter->PageNumber()), r, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
     SetPen(2);
     C->MoveTo(Hmargin, top);
     C->LineTo(PageWidth - Hmargin, top);
@@ -703,7 +703,9 @@ void TDBPrintDirect::PrintText(TRect& R, int Indent, const QString& Text, bool W
         textH = C->DrawText(Text, m, flags | DT_CALCRECT);
     }
     const int h = std::max(LineHSpace + textH, R.Bottom - R.Top);
-    if (CurY + h > PageHeight - Vmargin)
+    // a line already first under the title row gains nothing from a new page:
+    // it prints here, cut at the bottom margin, all its cells on this page
+    if (CurY + h > PageHeight - Vmargin && CurY > FBodyTop)
         NewPage();
     R.Top = CurY;
     R.Bottom = CurY + h;

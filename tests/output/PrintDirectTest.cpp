@@ -548,3 +548,94 @@ TEST(PrintDirect, ATitleCellTooLargeForThePageIsRefused)
     for (const bool preview : {true, false})
         EXPECT_EXIT({ std::_Exit(refusedRun(preview)); }, ::testing::ExitedWithCode(0), "") << (preview ? "preview" : "print");
 }
+
+// The page number sits at the bottom of the footer band, as the caption's
+// text sits at the bottom of its own band of one line: the number's foot is
+// as far above the band's lower edge as the caption's is above its rule.
+TEST(PrintDirect, ThePageNumberSitsAtTheFootOfItsBand)
+{
+    auto d = MakeAwkwardTable();
+    TDBPrintDirect p;
+    p.Caption = QStringLiteral("1");
+    p.PrintPageNumber = true;
+    p.FontSize = 30;
+    p.PreviewMaxWidth = 800;
+    ASSERT_TRUE(p.Execute(d.get()));
+    auto pages = p.TakePreviewPages();
+    ASSERT_FALSE(pages.empty());
+    TBitmap& page = *pages[0];
+    const auto longLine = [&](int Y) {
+        for (const auto& run : DarkRuns(page, Y))
+            if (run.second - run.first > page.Width() / 2)
+                return true;
+        return false;
+    };
+    const auto lowestInk = [&](int FromY, int ToY) {
+        for (int y = ToY; y >= FromY; --y)
+            if (!DarkRuns(page, y).empty())
+                return y;
+        return -1;
+    };
+    const int captionRule = FirstLongLine(page);
+    int footerRule = page.Height() - 1;
+    while (footerRule > 0 && !longLine(footerRule))
+        --footerRule;
+    while (longLine(footerRule - 1))
+        --footerRule;
+    ASSERT_GT(captionRule, 0);
+    ASSERT_GT(footerRule, captionRule);
+    const int captionFoot = lowestInk(0, captionRule - 1);
+    const int numberFoot = lowestInk(footerRule + 3, page.Height() - 1);
+    ASSERT_GT(captionFoot, 0);
+    ASSERT_GT(numberFoot, footerRule);
+    const int bandBottom = footerRule + int(std::lround(1.1 * p.LineHeight()));
+    EXPECT_NEAR(bandBottom - numberFoot, captionRule - captionFoot, 1);
+}
+
+// A string grid line whose cell the grid draws in a font taller than a page
+// prints on one fresh page, all its cells there, cut at the bottom margin,
+// instead of beginning a new page for each cell (or without end). The run is
+// held in a child process to bounded memory and time.
+TEST(PrintDirect, ALineTallerThanThePagePrintsOnOnePage)
+{
+    const auto run = []() {
+        const rlimit memory{rlim_t(3) << 30, rlim_t(3) << 30};
+        setrlimit(RLIMIT_AS, &memory);
+        alarm(60);
+        int messages = 0;
+        SetModalHook([&](TCustomForm*) {
+            ++messages;
+            return int(mrOk);
+        });
+        TForm form(nullptr);
+        TrStringGridEd* sg = MakeTitledStringGrid(form, {QStringLiteral("Name"), QStringLiteral("Club"), QStringLiteral("Town")},
+                                                  {{QStringLiteral("AAA"), QStringLiteral("BBB"), QStringLiteral("CCC")},
+                                                   {QStringLiteral("DDD"), QStringLiteral("EEE"), QStringLiteral("FFF")}});
+        sg->OnGetCellParams = [](TrStringGridEd*, int ACol, bool&, TColor&, TFont* Font, int ARow) {
+            if (ACol == 1 && ARow == 1)
+                Font->SetSize(400);
+        };
+        QTemporaryDir dir;
+        TDBPrintDirect p;
+        p.Orientation = poLandscape;
+        p.VMarginMM = 60;
+        p.FitColumns = true;
+        p.ExportFile = dir.filePath(QStringLiteral("tall.pdf"));
+        const bool done = p.ExecuteSource(stStringGrid, sg);
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {p.ExportFile, QStringLiteral("-")});
+        text.waitForFinished(30000);
+        const QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'));
+        const auto pageOf = [&](const char* Cell) {
+            for (int i = 0; i < pages.size(); ++i)
+                if (pages[i].contains(QLatin1String(Cell)))
+                    return i;
+            return -1;
+        };
+        const int first = pageOf("AAA");
+        return (done ? 0 : 1) | (messages == 0 ? 0 : 2) | (first >= 0 && pageOf("CCC") == first ? 0 : 4)
+               | (p.PageCount() <= 3 ? 0 : 8) | (pageOf("DDD") >= 0 && pageOf("DDD") == pageOf("FFF") ? 0 : 16);
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT({ std::_Exit(run()); }, ::testing::ExitedWithCode(0), "");
+}
