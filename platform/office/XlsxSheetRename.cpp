@@ -175,7 +175,13 @@ bool RenameSheetsInPart(QString& Xml, const TSheetRenames& Renames)
             return Xml.lastIndexOf(QLatin1Char('<'), at) > Xml.lastIndexOf(QLatin1Char('>'), at) ? references(M, Text) : Text;
         });
     }
+    // a relationship id on the element means the place lies in another
+    // file, whose sheets are not the ones renamed here
+    static const QRegularExpression external(QStringLiteral("\\s[A-Za-z0-9_]+:id=\""));
     edit(place, 2, [&](const QRegularExpressionMatch& M, const QString& Text) {
+        const qsizetype end = Xml.indexOf(QLatin1Char('>'), M.capturedEnd());
+        if (external.match(Xml.mid(M.capturedStart(), end < 0 ? -1 : end - M.capturedStart())).hasMatch())
+            return Text;
         if (M.captured(1) == QLatin1String("location"))
             return RenameSheetReferences(Text, Renames);
         const QString to = Renamed(Text, Renames);

@@ -887,6 +887,26 @@ TEST_F(XlsxExport, ARenamedSheetIsSavedIntoItsFile)
     EXPECT_EQ(book.Sheet(1)->Value(0, 0).toString(), QStringLiteral("Club results"));
 }
 
+namespace {
+
+// Puts hand-made parts into the results template, then renames "Results"
+// to "Tulokset 2026" through the export and saves.
+void PutPartsAndRenameResults(const QString& File, const QMap<QString, QString>& Parts)
+{
+    {
+        TZipPackage p(File, true);
+        for (auto it = Parts.cbegin(); it != Parts.cend(); ++it)
+            p.Put(it.key(), it.value().toUtf8());
+        p.Commit();
+    }
+    TrXLSExport t;
+    ASSERT_TRUE(t.OpenFile(false, File));
+    ASSERT_TRUE(TotalTheTimesAndRenameResults(t, QStringLiteral("Tulokset 2026")));
+    ASSERT_TRUE(t.SaveCloseFile(true, true));
+}
+
+} // namespace
+
 // The rename reaches the formulas held outside the cells too: a table's
 // column and totals formulas, the cells form controls read and write
 // (their properties and the older drawn controls), a linked text box.
@@ -911,18 +931,7 @@ TEST_F(XlsxExport, ARenamedSheetReachesTablesControlsAndTextBoxes)
          QStringLiteral("<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\"><xdr:sp macro=\"\" "
                         "textlink=\"Results!$B$6\"><xdr:txBody>Linked textlink=\"Results!$B$6\"</xdr:txBody></xdr:sp></xdr:wsDr>")},
     };
-    {
-        TZipPackage p(file, true);
-        for (auto it = parts.cbegin(); it != parts.cend(); ++it)
-            p.Put(it.key(), it.value().toUtf8());
-        p.Commit();
-    }
-    {
-        TrXLSExport t;
-        ASSERT_TRUE(t.OpenFile(false, file));
-        ASSERT_TRUE(TotalTheTimesAndRenameResults(t, QStringLiteral("Tulokset 2026")));
-        ASSERT_TRUE(t.SaveCloseFile(true, true));
-    }
+    PutPartsAndRenameResults(file, parts);
     // every other byte as it was: the old name swapped for the new one and
     // nothing else; a cell's text and a text box's words keep the old name
     const QString to = QStringLiteral("'Tulokset 2026'!");
@@ -931,6 +940,39 @@ TEST_F(XlsxExport, ARenamedSheetReachesTablesControlsAndTextBoxes)
         xml.replace(QStringLiteral("Results!"), to);
     expected[QStringLiteral("xl/drawings/vmlDrawing9.vml")].replace(QStringLiteral("Mukana – ") + to, QStringLiteral("Mukana – Results!"));
     expected[QStringLiteral("xl/drawings/drawing9.xml")].replace(QStringLiteral("Linked textlink=\"") + to, QStringLiteral("Linked textlink=\"Results!"));
+    TZipPackage p(file);
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        EXPECT_EQ(QString::fromUtf8(p.Part(it.key())), it.value()) << it.key().toStdString();
+}
+
+// A link or a pivot cache with a relationship id leads into another
+// file: a sheet of that file named like the renamed one keeps its name,
+// while the places inside this workbook follow the rename.
+TEST_F(XlsxExport, ARenamedSheetLeavesPlacesInOtherFilesAlone)
+{
+    const QString file = dir.filePath(QStringLiteral("results.xlsx"));
+    MakeResultsTemplate(file, true);
+    const QString links = QStringLiteral("xl/worksheets/sheet9.xml");
+    const QString external = QStringLiteral("xl/pivotCache/pivotCacheDefinition8.xml");
+    const QString internal = QStringLiteral("xl/pivotCache/pivotCacheDefinition9.xml");
+    const QString cache = QStringLiteral(
+        "<pivotCacheDefinition xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" refreshOnLoad=\"1\">"
+        "<cacheSource type=\"worksheet\"><worksheetSource ref=\"A1:B5\" sheet=\"Results\"%1/></cacheSource></pivotCacheDefinition>");
+    const QMap<QString, QString> parts{
+        {links,
+         QStringLiteral("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheetData/><hyperlinks>"
+                        "<hyperlink ref=\"A1\" location=\"Results!A1\" r:id=\"rId3\" display=\"Toinen\"/>"
+                        "<hyperlink ref=\"A2\" location=\"Results!A1\" display=\"Oma\"/></hyperlinks></worksheet>")},
+        {external, cache.arg(QStringLiteral(" r:id=\"rId1\""))},
+        {internal, cache.arg(QString())},
+    };
+    PutPartsAndRenameResults(file, parts);
+    QMap<QString, QString> expected = parts;
+    expected[links].replace(QStringLiteral("location=\"Results!A1\" display=\"Oma\""),
+                            QStringLiteral("location=\"'Tulokset 2026'!A1\" display=\"Oma\""));
+    expected[internal].replace(QStringLiteral("sheet=\"Results\""), QStringLiteral("sheet=\"Tulokset 2026\""));
     TZipPackage p(file);
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         EXPECT_EQ(QString::fromUtf8(p.Part(it.key())), it.value()) << it.key().toStdString();
