@@ -69,3 +69,58 @@ TPacket& TPacketStringList::Packets(int Index)
 {
     return const_cast<TPacket&>(static_cast<const TPacketStringList*>(this)->Packets(Index));
 }
+
+void TPacketStringList::Refill(const std::function<void(TStringList&)>& Fill)
+{
+    TStringList lines;
+    lines.Delimiter = Delimiter;
+    lines.QuoteChar = QuoteChar;
+    lines.NameValueSeparator = NameValueSeparator;
+    lines.StrictDelimiter = StrictDelimiter;
+    lines.LineBreak = LineBreak;
+    Fill(lines);
+    BeginUpdate();
+    Clear();
+    AddStrings(lines);
+    EndUpdate();
+}
+
+void TPacketStringList::SetText(const QString& S)
+{
+    Refill([&S](TStringList& L) { L.SetText(S); });
+}
+
+void TPacketStringList::SetCommaText(const QString& S)
+{
+    Refill([&S](TStringList& L) { L.SetCommaText(S); });
+}
+
+void TPacketStringList::SetDelimitedText(const QString& S)
+{
+    Refill([&S](TStringList& L) { L.SetDelimitedText(S); });
+}
+
+void TPacketStringList::LoadFromFile(const QString& FileName)
+{
+    Refill([&FileName](TStringList& L) { L.LoadFromFile(FileName); });
+}
+
+void TPacketStringList::Assign(const QStringList& L)
+{
+    Refill([&L](TStringList& Lines) { Lines.Assign(L); });
+}
+
+void TPacketStringList::SetValues(const QString& Name, const QString& Value)
+{
+    const int i = IndexOfName(Name);
+    if (Value.isEmpty()) {
+        if (i >= 0)
+            Delete(i);
+        return;
+    }
+    const QString line = Name + NameValueSeparator + Value;
+    if (i >= 0)
+        SetStrings(i, line);
+    else
+        Add(line);
+}

@@ -4,12 +4,13 @@
 // check list's items and gives it back to a check list (AddStrings, Assign)
 // with every record. A line added here gets a new record of its own; the
 // records follow their lines when lines are inserted, deleted or exchanged.
-// The whole-list reorderings and text forms of the plain list are not
-// offered: lines they made would have no records.
+// The whole-list reorderings of the plain list are not offered: they would
+// part the lines from their records.
 
 #include "components/framed/FcChkLst.h"
 #include "platform/rtl/StringList.h"
 
+#include <functional>
 #include <vector>
 
 class TPacketStringList : public TStringList {
@@ -35,16 +36,24 @@ public:
     const TPacket& Packets(int Index) const;
     TPacket& Packets(int Index);
 
+    // The text forms fill the list anew, each line with a new record; a
+    // file that cannot be read leaves the list as it was.
+    void SetText(const QString& S);
+    void SetCommaText(const QString& S);
+    void SetDelimitedText(const QString& S);
+    void LoadFromFile(const QString& FileName);
+    void Assign(const QStringList& L);
+    // A changed value keeps its line's record; a new one gets a new record;
+    // an empty value deletes the line with its record.
+    void SetValues(const QString& Name, const QString& Value);
+
+    // A reordering of the whole list would part the lines from their records.
     void Sort() = delete;
     void CustomSort(TStringListSortCompare) = delete;
     void SetSorted(bool) = delete;
-    void SetText(const QString&) = delete;
-    void SetCommaText(const QString&) = delete;
-    void SetDelimitedText(const QString&) = delete;
-    void LoadFromFile(const QString&) = delete;
-    void Assign(const QStringList&) = delete;
-    void SetValues(const QString&, const QString&) = delete;
 
 private:
+    // Clear and add the lines Fill puts into a plain list of the same settings.
+    void Refill(const std::function<void(TStringList&)>& Fill);
     std::vector<TPacket> FPackets;
 };

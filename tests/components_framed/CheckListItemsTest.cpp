@@ -308,6 +308,54 @@ TEST(FcCheckListItemsTest, ASortedListGivenItsOwnItemsAddsEachOnce)
 
 // Calling code keeps a check list's items with their records in a string
 // list, works on it, and gives it back to a check list.
+// The plain list's text forms and values on a packet list: every line they
+// make has a record of its own, a changed value keeps its line's record, and
+// a deleted value takes its record with it.
+TEST(FcCheckListItemsTest, APacketStringListsTextFormsGiveEveryLineARecord)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("rivit.txt"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Tulosta\r\nAvaa\r\n");
+    }
+    const std::vector<std::pair<const char*, std::function<void(TPacketStringList&)>>> forms{
+        {"text", [](TPacketStringList& L) { L.SetText(QStringLiteral("Tulosta\r\nAvaa\r\n")); }},
+        {"comma text", [](TPacketStringList& L) { L.SetCommaText(QStringLiteral("Tulosta,Avaa")); }},
+        {"delimited text", [](TPacketStringList& L) { L.SetDelimitedText(QStringLiteral("Tulosta,Avaa")); }},
+        {"file", [&file](TPacketStringList& L) { L.LoadFromFile(file); }},
+        {"list", [](TPacketStringList& L) { L.Assign(QStringList{"Tulosta", "Avaa"}); }},
+    };
+    for (const auto& [name, fill] : forms) {
+        TPacketStringList l;
+        l.AddPacket(QStringLiteral("vanha"), nullptr, TPacket{cbChecked, false, 3, 4});
+        fill(l);
+        ASSERT_EQ(l.Count(), 2) << name;
+        EXPECT_EQ(l.Strings(1), QStringLiteral("Avaa")) << name;
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(RecordOf(l, i), (Record{cbUnchecked, true, -1, -1})) << name << i;
+        EXPECT_THROW(l.Packets(2), EStringListError) << name;
+    }
+    TPacketStringList v;
+    v.SetValues(QStringLiteral("a"), QStringLiteral("1"));
+    v.SetValues(QStringLiteral("b"), QStringLiteral("2"));
+    v.Packets(1).State = cbChecked;
+    v.SetValues(QStringLiteral("b"), QStringLiteral("3"));
+    EXPECT_EQ(v.Strings(1), QStringLiteral("b=3"));
+    EXPECT_EQ(v.Packets(1).State, cbChecked) << "the changed value keeps its record";
+    v.Packets(0).State = cbGrayed;
+    v.SetValues(QStringLiteral("a"), QString());
+    ASSERT_EQ(v.Count(), 1);
+    EXPECT_EQ(v.Strings(0), QStringLiteral("b=3"));
+    EXPECT_EQ(v.Packets(0).State, cbChecked) << "the deleted line's record went with it";
+    TPacketStringList missing;
+    missing.Add(QStringLiteral("pysyy"));
+    EXPECT_ANY_THROW(missing.LoadFromFile(dir.filePath(QStringLiteral("ei-ole.txt"))));
+    ASSERT_EQ(missing.Count(), 1);
+    EXPECT_EQ(missing.Strings(0), QStringLiteral("pysyy"));
+}
+
 TEST(FcCheckListItemsTest, APacketStringListCarriesTheRecordsThereAndBack)
 {
     ListForm<TFcCheckList> f;
