@@ -61,6 +61,13 @@ void ClickListEntry(TComboBox* Box, const QString& Text, const QString& ShotName
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
+// The middle of an entry's text, beside its check box, in its window.
+QPoint TextOfEntryInWindow(TrCheckListBox* List, int Row)
+{
+    const TRect r = List->ItemRect(Row);
+    return List->Widget()->mapTo(List->Widget()->window(), QPoint(r.Left + List->CheckWidth() + 20, (r.Top + r.Bottom) / 2));
+}
+
 class FieldsDialogTest : public ClubsGridFixture {
 protected:
     // Drives the dialog; the questions it asks take Answers in turn.
@@ -615,10 +622,7 @@ TEST_F(FieldsDialogTest, TheUseChangesQuestionEndsTheDragThePressBegan)
         ASSERT_TRUE(f->Pending());
         answers = {mrYes};
         QWindow* window = list->Widget()->window()->windowHandle();
-        const auto at = [&](int Row) {
-            const TRect r = list->ItemRect(Row);
-            return list->Widget()->mapTo(list->Widget()->window(), QPoint(r.Left + list->CheckWidth() + 20, (r.Top + r.Bottom) / 2));
-        };
+        const auto at = [list](int Row) { return TextOfEntryInWindow(list, Row); };
         QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at(2));
         EXPECT_EQ(questions, 1);
         EXPECT_FALSE(f->Pending()) << "Yes used the edits";
@@ -645,10 +649,7 @@ TEST_F(FieldsDialogTest, AUseChangesQuestionAnsweredByAClickLeavesNoDragBehind)
         f->eCaption->SetText(QStringLiteral("Tunnus"));
         ASSERT_TRUE(f->Pending());
         QWindow* window = list->Widget()->window()->windowHandle();
-        const auto at = [&](int Row) {
-            const TRect r = list->ItemRect(Row);
-            return list->Widget()->mapTo(list->Widget()->window(), QPoint(r.Left + list->CheckWidth() + 20, (r.Top + r.Bottom) / 2));
-        };
+        const auto at = [list](int Row) { return TextOfEntryInWindow(list, Row); };
         QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at(2));
         EXPECT_EQ(questions, 1);
         EXPECT_FALSE(f->Pending()) << "Yes used the edits";
@@ -673,10 +674,7 @@ TEST_F(FieldsDialogTest, APressWhereTheLastClickWasAsksAndLeavesNoDragBehind)
     Run(grid, 0, [&](TrDBFieldsForm* f) {
         TrCheckListBox* list = f->lbLabels;
         QWindow* window = list->Widget()->window()->windowHandle();
-        const auto at = [&](int Row) {
-            const TRect r = list->ItemRect(Row);
-            return list->Widget()->mapTo(list->Widget()->window(), QPoint(r.Left + list->CheckWidth() + 20, (r.Top + r.Bottom) / 2));
-        };
+        const auto at = [list](int Row) { return TextOfEntryInWindow(list, Row); };
         QTest::mouseMove(window, at(2));
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at(2));
         EXPECT_EQ(questions, 0);
