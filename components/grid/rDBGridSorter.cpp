@@ -4,6 +4,7 @@
 #include "components/grid/rDBGridSorter.h"
 
 #include "components/base/rdlg.h"
+#include "components/base/rWaitCursor.h"
 #include "components/base/rtool.h"
 #include "components/grid/rDBGrid.h"
 #include "components/grid/rDBGridTexts.h"
@@ -11,20 +12,6 @@
 #include "platform/database/DataSet.h"
 #include "platform/database/FbQuery.h"
 #include "platform/database/Fields.h"
-
-namespace {
-
-// Restores the screen cursor on every exit path.
-class TCursorScope {
-public:
-    explicit TCursorScope(TCursor Previous) : FOld(Previous) {}
-    ~TCursorScope() { ChCursor(FOld); }
-
-private:
-    TCursor FOld;
-};
-
-}  // namespace
 
 TrDBGridCustomSorter::TrDBGridCustomSorter(TComponent* AOwner) : TComponent(AOwner) {}
 
@@ -53,7 +40,7 @@ bool TrDBGridCustomSorter::DoSort(TrDBGrid* Sender, TDataSet* DataSet, const TSo
     if (!DataSet || !DataSet->Active() || IsEditing(DataSet))
         return false;
     // 2. The wait cursor for the whole sort.
-    TCursorScope cursor(SQLCursor());
+    const TWaitCursorScope cursor(crSQLWait);
     try {
         // 3. The sort string, the descending fields and the field list.
         QString s, e, l;
@@ -91,7 +78,7 @@ void TrDBGridCustomSorter::DoRefresh(TrDBGrid* Sender, TDataSet* DataSet)
     (void)Sender;
     if (!DataSet || !DataSet->Active())
         return;
-    TCursorScope cursor(SQLCursor());
+    const TWaitCursorScope cursor(crSQLWait);
     const TBookmark bm = DataSet->GetBookmark();
     DatasetRequery(DataSet);
     if (!DataSet->BookmarkValid(bm))

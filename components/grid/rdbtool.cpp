@@ -1,6 +1,7 @@
 #include "components/grid/rdbtool.h"
 
 #include "components/base/rdlg.h"
+#include "components/base/rWaitCursor.h"
 #include "components/base/rtool.h"
 #include "components/grid/rDBGridTexts.h"
 #include "components/stringgrid/rStringGridEd.h"
@@ -16,29 +17,6 @@
 #include <vector>
 
 namespace {
-
-// Restores the screen cursor on every way out.
-class CursorKeeper {
-public:
-    explicit CursorKeeper(TCursor Previous) : FPrevious(Previous) {}
-    ~CursorKeeper()
-    {
-        if (Screen)
-            Screen->SetCursor(FPrevious);
-    }
-
-private:
-    TCursor FPrevious;
-};
-
-TCursor SetScreenCursor(TCursor C)
-{
-    if (!Screen)
-        return crDefault;
-    const TCursor old = Screen->Cursor();
-    Screen->SetCursor(C);
-    return old;
-}
 
 const TrDBFilterCfg& FilterCfg() { return ParioCompConfig.rDBFilterCfg; }
 
@@ -379,7 +357,7 @@ bool ScanAllRecords(TDataSet* Dataset, const TScanCallBackProc& CallBack, bool D
 {
     if (!Dataset || !Dataset->Active())
         return true;
-    CursorKeeper cursor(SetScreenCursor(crHourGlass));
+    const TWaitCursorScope cursor;
     const TBookmark bm = Dataset->GetBookmark();
     int counter = 0;
     bool abort = false;
@@ -719,7 +697,7 @@ bool SetFilterString(TDataSet* Dataset, const QString& Filter, bool ShowError)
         return false;
     bool result = false;
     try {
-        CursorKeeper cursor(SetScreenCursor(crSQLWait));
+        const TWaitCursorScope cursor(crSQLWait);
         const TBookmark bm = Dataset->GetBookmark();
         Dataset->DisableControls();
         try {

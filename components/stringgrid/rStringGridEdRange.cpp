@@ -2,6 +2,7 @@
 // clear and paste), the table files and the INI-style key/value view.
 #include "components/stringgrid/rStringGridEd.h"
 
+#include "components/base/rWaitCursor.h"
 #include "components/base/rtool.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/Exception.h"
@@ -20,16 +21,6 @@ namespace {
 enum TRangeMode { rmCopy, rmText, rmClear };
 
 const QString CRLF = QStringLiteral("\r\n");
-
-// A cursor that shows the hourglass while it lives.
-class THourGlass {
-public:
-    THourGlass() : FOld(ChCursor(crHourGlass)) {}
-    ~THourGlass() { ChCursor(FOld); }
-
-private:
-    TCursor FOld;
-};
 
 bool IsUtf8Name(const QString& Encoding)
 {
@@ -174,7 +165,7 @@ void TrStringGridEd::ExtendRangeTo(int ACol, int ARow)
 
 void TrStringGridEd::DoSelRangeProc(const TGridRect& Range, int Mode, QChar Separator)
 {
-    THourGlass hourGlass;
+    const TWaitCursorScope hourGlass;
     SelRangeText.clear();
     if (Mode == rmClear) {
         for (int r = Range.Top; r <= Range.Bottom; ++r)
@@ -257,7 +248,7 @@ void TrStringGridEd::PasteSelRangeInt(int StartCol, int StartRow, QChar Separato
         return;
     if (!DoGeneralEvent(gePasteDataBefore))
         return;
-    THourGlass hourGlass;
+    const TWaitCursorScope hourGlass;
     TGridRect pasted{StartCol, StartRow, StartCol, StartRow};
     const QStringList lines = text.split(CRLF);
     for (int n = 0; n < lines.size(); ++n)
