@@ -18,6 +18,7 @@
 #include "resources/PrintTexts.h"
 
 #include <cmath>
+#include <numeric>
 
 namespace {
 bool IsNumericType(TFieldType T)
@@ -112,21 +113,21 @@ void TDBPrintDirect::ColumnWidths()
             cw = int(std::floor(double(cw) * (PageWidth - 2 * Hmargin) / double(total)));
 }
 
-int TDBPrintDirect::RowHeight(bool IsTitle)
+std::vector<int> TDBPrintDirect::LineHeights(bool IsTitle)
 {
     const int h = LineH + LineHSpace;
     const bool styled = SourceType == stGrid || SourceType == stStringGrid || UseColors;
     // each cell measured in the font it prints in; the canvas is given back as it was
     const TFont rowFont(*C->Font());
     const TColor brush = C->Brush()->Color();
-    int height = 0;
+    std::vector<int> lines;
     int lineH = h;
     int x = Hmargin;
     for (size_t i = 0; i < FN.size(); ++i) {
         if (!FN[i].Field && FN[i].Col < 0)
             continue;
         if (x > Hmargin && x + ColW[i] > PageWidth - Hmargin) {
-            height += lineH;
+            lines.push_back(lineH);
             lineH = h;
             x = Hmargin;
         }
@@ -140,7 +141,14 @@ int TDBPrintDirect::RowHeight(bool IsTitle)
         C->Font()->Assign(rowFont);
         C->Brush()->SetColor(brush);
     }
-    return height + lineH;
+    lines.push_back(lineH);
+    return lines;
+}
+
+int TDBPrintDirect::RowHeight(bool IsTitle)
+{
+    const std::vector<int> lines = LineHeights(IsTitle);
+    return std::accumulate(lines.begin(), lines.end(), 0);
 }
 
 int TDBPrintDirect::TextLineHeight() const
@@ -230,8 +238,46 @@ void TDBPrintDirect::PrintTextCell(int Left, int Right, const QStringList& Lines
 
 void TDBPrintDirect::Fit(int Height)
 {
-    if (CurY + Height > PageHeight - Vmargin && CurY > Vmargin + LineH + LineHSpace)
+    const int bottom = PageHeight - Vmargin;
+    if (CurY + Height > bottom && CurY > FBodyTop && Height <= bottom - FBodyTop)
         NewPage();
+}
+
+void TDBPrintDirect::NewPageKeepingStyle()
+{
+    // the footer in the print font; the cell goes on in its own style
+    const TFont cellFont(*C->Font());
+    const TColor brush = C->Brush()->Color();
+    C->Font()->SetStyle(0);
+    C->Font()->SetColor(clBlack);
+    NewPage();
+    C->Font()->Assign(cellFont);
+    C->Brush()->SetColor(brush);
+}
+
+void TDBPrintDirect::PrintLongCell(int Left, int Right, const QStringList& Lines, unsigned Align, int Indent,
+                                   const std::function<void(int Height)>& First)
+{
+    const int line = LineH + LineHSpace;
+    Fit(int(Lines.size()) * line);
+    qsizetype from = 0;
+    while (from < Lines.size()) {
+        int room = (PageHeight - Vmargin - CurY) / line;
+        if (room < 1 && CurY > FBodyTop) {
+            NewPageKeepingStyle();
+            continue;
+        }
+        // a page holds a line at least (a page without room for one is refused)
+        const qsizetype n = std::min<qsizetype>(std::max(1, room), Lines.size() - from);
+        const int h = int(n) * line;
+        PrintTextCell(Left, Right, Lines.mid(from, n), Align, Indent, h);
+        if (from == 0 && First)
+            First(h);
+        CurY += h;
+        from += n;
+        if (from < Lines.size())
+            NewPageKeepingStyle();
+    }
 }
 
 void TDBPrintDirect::SourceStyle(const std::function<void()>& Apply)
@@ -319,8 +365,9 @@ void TDBPrintDirect::PrintRow(bool IsTitle, bool IsSum)
     // a larger font of their own included
     const int rule = IsSum ? SolidRuleRoom : 0;  // the sums are ruled off from the data as the titles are
     // (a record higher than a whole page starts below the title row it is at,
-    // its lines going on over the pages after it)
-    if (!IsTitle && CurY > FBodyTop && CurY + rule + RowHeight(false) > PageHeight - Vmargin)
+    // its lines going on over the pages after it, each line whole)
+    const std::vector<int> lines = IsTitle ? std::vector<int>{} : LineHeights(false);
+    if (!IsTitle && CurY > FBodyTop && CurY + rule + std::accumulate(lines.begin(), lines.end(), 0) > PageHeight - Vmargin)
         NewPage();
     if (IsSum)
         PrintSepLine(false, true, true, CurY);
@@ -331,6 +378,7 @@ void TDBPrintDirect::PrintRow(bool IsTitle, bool IsSum)
     const TFont rowFont(*C->Font());
     // a line is as high as its highest cell, a cell in a larger font of its own included
     int lineH = h;
+    size_t line = 0;
     for (size_t i = 0; i < FN.size(); ++i) {
         const TExportColumn& c = FN[i];
         if (!c.Field && c.Col < 0)
@@ -340,6 +388,11 @@ void TDBPrintDirect::PrintRow(bool IsTitle, bool IsSum)
             lineH = h;
             x = Hmargin;
             wrapped = true;
+            // the page is decided once for the whole line, measured in all its
+            // cells' fonts, before any of them is drawn: a line never splits
+            // between two pages
+            if (!IsTitle && ++line < lines.size() && CurY > FBodyTop && CurY + lines[line] > PageHeight - Vmargin)
+                NewPage();
         }
         if (styled)
             ColumnStyle(i, IsTitle);
@@ -487,16 +540,15 @@ int TDBPrintDirect::PrintTreeView()
         const int right = PageWidth - Hmargin;
         const QStringList lines = WrapLines(N->Text().isEmpty() ? QStringLiteral(" ") : N->Text(),
                                             std::max(LineH, right - left - indent - ColVSpace / 2));
-        const int h = int(lines.size()) * (LineH + LineHSpace);
-        Fit(h);
-        PrintTextCell(left, right, lines, 0, indent, h);
-        if (image) {
+        PrintLongCell(left, right, lines, 0, indent, [&](int Height) {
+            // the picture beside the text's first lines
+            if (!image)
+                return;
             TBitmap bmp;
             images->GetBitmap(N->ImageIndex, &bmp);
-            const int y = CurY + std::max(0, (h - LineH) / 2);
+            const int y = CurY + std::max(0, (Height - LineH) / 2);
             C->StretchDraw(TRect{left + 4, y, left + 4 + LineH, y + LineH}, &bmp);
-        }
-        CurY += h;
+        });
         ++n;
     });
     C->Font()->SetStyle(0);
@@ -558,27 +610,34 @@ int TDBPrintDirect::PrintRecView()
     const unsigned plainStyle = C->Font()->Style();
     RecIdx = 0;
     for (const TExportColumn& c : FN) {
-        const int line = LineH + LineHSpace;
+        const QString caption = c.Title + QStringLiteral(":");
         int height = 0;
-        if (!PrintPicture(c, valueX, height)) {
-            // with "Use items color" the view's own font style for the field
-            if (UseColors && RecView && c.ViewIndex >= 0)
-                SourceStyle([&] { RecView->GetFontStyle(c.ViewIndex, C->Font(), true); });
-            const bool rightAligned = RecView && c.ViewIndex >= 0 && (RecView->GetDataAlignment(c.ViewIndex) & DT_RIGHT);
-            const int valueRight = rightAligned ? std::min(right, valueX + valueW + 4) : right;
-            const QString v = SourceText(c);
-            // a long or multi-line value goes on as many lines as it needs, in one cell
-            const QStringList lines = v.isEmpty() ? QStringList{QStringLiteral(" ")}
-                                                  : WrapLines(v, std::max(LineH, valueRight - valueX - ColVSpace - 2));
-            height = int(lines.size()) * line;
-            Fit(height);
-            PrintTextCell(valueX, valueRight, lines, rightAligned ? DT_RIGHT : 0, 2, height);
+        if (PrintPicture(c, valueX, height)) {
+            // the caption beside the picture's cell, on the same page and as high
+            PrintTextCell(Hmargin, valueX, {caption}, 0, 2, height);
+            CurY += height;
+            continue;
+        }
+        // with "Use items color" the view's own font style for the field
+        if (UseColors && RecView && c.ViewIndex >= 0)
+            SourceStyle([&] { RecView->GetFontStyle(c.ViewIndex, C->Font(), true); });
+        const bool rightAligned = RecView && c.ViewIndex >= 0 && (RecView->GetDataAlignment(c.ViewIndex) & DT_RIGHT);
+        const int valueRight = rightAligned ? std::min(right, valueX + valueW + 4) : right;
+        const QString v = SourceText(c);
+        // a long or multi-line value goes on as many lines as it needs, over
+        // the pages after it when a page cannot hold them all
+        const QStringList lines = v.isEmpty() ? QStringList{QStringLiteral(" ")}
+                                              : WrapLines(v, std::max(LineH, valueRight - valueX - ColVSpace - 2));
+        PrintLongCell(valueX, valueRight, lines, rightAligned ? DT_RIGHT : 0, 2, [&](int Height) {
+            // the caption in the print font beside the value's first lines, as high
+            const TFont valueFont(*C->Font());
             C->Font()->SetStyle(plainStyle);
             C->Font()->SetColor(clBlack);
-        }
-        // the caption beside the value's cell, on the same page and as high
-        PrintTextCell(Hmargin, valueX, {c.Title + QStringLiteral(":")}, 0, 2, height);
-        CurY += height;
+            PrintTextCell(Hmargin, valueX, {caption}, 0, 2, Height);
+            C->Font()->Assign(valueFont);
+        });
+        C->Font()->SetStyle(plainStyle);
+        C->Font()->SetColor(clBlack);
     }
     return 1;
 }
@@ -704,7 +763,8 @@ void TDBPrintDirect::PrintText(TRect& R, int Indent, const QString& Text, bool W
     }
     const int h = std::max(LineHSpace + textH, R.Bottom - R.Top);
     // a line already first under the title row gains nothing from a new page:
-    // it prints here, cut at the bottom margin, all its cells on this page
+    // it prints here, all its cells on this page, and runs past the bottom
+    // margin (nothing clips it there; what lies past the paper's edge is lost)
     if (CurY + h > PageHeight - Vmargin && CurY > FBodyTop)
         NewPage();
     R.Top = CurY;

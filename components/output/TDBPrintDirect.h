@@ -146,9 +146,19 @@ private:
     // One cell of several lines from CurY, Height high, filled and framed as
     // a whole; the lines start Indent pixels in.
     void PrintTextCell(int Left, int Right, const QStringList& Lines, unsigned Align, int Indent, int Height);
+    // A cell of several lines from CurY (on the next page when it does not
+    // fit here but would on a fresh one) that goes on over the pages after it,
+    // line by line, when a page cannot hold it: each page's part is filled
+    // and framed as a cell of its own. First is called with the height of
+    // the first part, CurY at its top; CurY ends below the last part.
+    void PrintLongCell(int Left, int Right, const QStringList& Lines, unsigned Align, int Indent,
+                       const std::function<void(int Height)>& First);
+    // A new page in the middle of a cell: the canvas font and brush go on as they were.
+    void NewPageKeepingStyle();
     // A string grid's check-box cell: the glyph for Checked placed as the column wants.
     void PrintGridCheckBox(size_t i, int Left, bool Checked);
-    // Moves to a new page when Height does not fit below CurY (and would fit on a page).
+    // Moves to a new page when Height does not fit below CurY (and would fit
+    // on a fresh page).
     void Fit(int Height);
     void TreeNodeStyle(class TTreeNode* N);
     // One cell of a table row; its height.
@@ -164,8 +174,10 @@ private:
     // A cell's one-pixel frame around Left..Right, Top..Bottom.
     void DrawFrame(int Left, int Top, int Right, int Bottom);
     void ColumnWidths();
-    // Height of the table row at hand as it prints: its continuation lines,
-    // each line as high as its highest cell in the cell's own font.
+    // Heights of the lines of the table row at hand as it prints (its first
+    // line and continuation lines), each as high as its highest cell in the
+    // cell's own font; RowHeight is their sum.
+    std::vector<int> LineHeights(bool IsTitle);
     int RowHeight(bool IsTitle);
     // Height of a line of text in the canvas font.
     int TextLineHeight() const;

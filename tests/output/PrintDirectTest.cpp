@@ -6,6 +6,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/TreeViews.h"
 #include "resources/PrintTexts.h"
 #include "tests/output/ExportFixture.h"
 #include "tests/output/PageInk.h"
@@ -593,7 +594,7 @@ TEST(PrintDirect, ThePageNumberSitsAtTheFootOfItsBand)
 }
 
 // A string grid line whose cell the grid draws in a font taller than a page
-// prints on one fresh page, all its cells there, cut at the bottom margin,
+// prints on one fresh page, all its cells there, running past the bottom margin,
 // instead of beginning a new page for each cell (or without end). The run is
 // held in a child process to bounded memory and time.
 TEST(PrintDirect, ALineTallerThanThePagePrintsOnOnePage)
@@ -638,4 +639,156 @@ TEST(PrintDirect, ALineTallerThanThePagePrintsOnOnePage)
     };
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT({ std::_Exit(run()); }, ::testing::ExitedWithCode(0), "");
+}
+
+namespace {
+
+// The text of each page of a printed PDF file, as pdftotext reads it.
+QStringList PdfPageTexts(const QString& File)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {File, QStringLiteral("-")});
+    EXPECT_TRUE(text.waitForFinished(30000));
+    QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// The page whose text holds Word as a whole word (-1: none).
+int PageOfWord(const QStringList& Pages, const QString& Word)
+{
+    const QRegularExpression re(QStringLiteral("(^|\\s)%1(\\s|$)").arg(QRegularExpression::escape(Word)));
+    for (int i = 0; i < Pages.size(); ++i)
+        if (Pages[i].contains(re))
+            return i;
+    return -1;
+}
+
+}  // namespace
+
+// A string grid record taller than a fresh page goes on over the pages after
+// it line by line: a line whose later cell, in a larger font of the grid's
+// own, does not fit above the bottom margin goes whole to the next page, its
+// short first cell with it. Each record's tall cells have a size of their own,
+// so the pages end at many different places in the lines.
+TEST(PrintDirect, ALineOfATallStringGridRecordStaysOnOnePage)
+{
+    constexpr int LinesPerRecord = 20;
+    QStringList titles;
+    for (int i = 0; i < 2 * LinesPerRecord; ++i)
+        titles << QStringLiteral("C%1").arg(i);
+    std::vector<QStringList> rows;
+    for (int r = 1; r <= 6; ++r) {
+        QStringList cells;
+        for (int l = 0; l < LinesPerRecord; ++l)
+            cells << QStringLiteral("R%1S%2").arg(r).arg(l) << QStringLiteral("R%1T%2").arg(r).arg(l);
+        rows.push_back(cells);
+    }
+    TForm form(nullptr);
+    TrStringGridEd* sg = MakeTitledStringGrid(form, titles, rows);
+    // two columns to a printed line: each a little less than half of it
+    TCanvas screen;
+    screen.Font()->Assign(*sg->Font());
+    for (int c = 0; c < sg->ColCount(); ++c)
+        sg->SetColWidths(c, 24 * screen.TextWidth(QStringLiteral("W")));
+    sg->OnGetCellParams = [](TrStringGridEd*, int ACol, bool&, TColor&, TFont* Font, int ARow) {
+        if (ACol % 2 == 1 && ARow > 0)
+            Font->SetSize(18 + 4 * ARow);
+    };
+    QTemporaryDir dir;
+    TDBPrintDirect p;
+    p.ExportFile = dir.filePath(QStringLiteral("tall.pdf"));
+    ASSERT_TRUE(p.ExecuteSource(stStringGrid, sg));
+    const QStringList pages = PdfPageTexts(p.ExportFile);
+    ASSERT_EQ(int(pages.size()), p.PageCount());
+    ASSERT_GE(p.PageCount(), 8) << "every record over two pages";
+    for (const QStringList& r : rows)
+        for (int l = 0; l < LinesPerRecord; ++l) {
+            const int page = PageOfWord(pages, r[2 * l]);
+            ASSERT_GE(page, 0) << r[2 * l].toStdString();
+            EXPECT_EQ(PageOfWord(pages, r[2 * l + 1]), page) << "the line of " << r[2 * l].toStdString();
+        }
+}
+
+// A record view's value and a tree item's text with more lines than a page
+// holds go on over the pages after it, line by line: every line is printed,
+// in order, the field's caption beside the value's first line, and nothing is
+// drawn below the bottom margin of any page of the preview.
+TEST(PrintDirect, AValueLongerThanAPageGoesOnOverThePages)
+{
+    QStringList memo;
+    for (int i = 1; i <= 200; ++i)
+        memo << QStringLiteral("Line%1").arg(i, 3, 10, QLatin1Char('0'));
+    TClientDataSet d;
+    d.AddField(QStringLiteral("NAME"), ftWideString, 30);
+    d.AddField(QStringLiteral("NOTE"), ftMemo);
+    d.AddField(QStringLiteral("CLUB"), ftWideString, 30);
+    d.CreateDataSet();
+    d.AppendRecord({QStringLiteral("Korhonen Eero"), memo.join(QLatin1Char('\n')), QStringLiteral("Kalevan Rasti")});
+    d.First();
+    TExportRecView view(&d);
+
+    QStringList words;
+    for (int i = 1; i <= 1500; ++i)
+        words << QStringLiteral("W%1").arg(i, 4, 10, QLatin1Char('0'));
+    TForm treeForm(nullptr);
+    auto* tree = new TTreeView(&treeForm);
+    tree->SetParent(&treeForm);
+    tree->Items()->Add(nullptr, QStringLiteral("First"));
+    tree->Items()->Add(nullptr, words.join(QLatin1Char(' ')));
+    tree->Items()->Add(nullptr, QStringLiteral("Last"));
+    treeForm.AfterConstruction();
+
+    struct TCase {
+        const char* Name;
+        TSourceType Type;
+        TComponent* Source;
+        QStringList Lines;  // in the order they print
+        QString Beside;     // on the page of the long text's first line
+    };
+    const TCase cases[] = {
+        {"record view", stRecView, view.View, QStringList{QStringLiteral("Korhonen")} + memo + QStringList{QStringLiteral("Kalevan")},
+         QStringLiteral("NOTE:")},
+        {"tree view", stTreeView, tree, QStringList{QStringLiteral("First")} + words + QStringList{QStringLiteral("Last")},
+         QStringLiteral("First")},  // a text longer than a page starts where it is
+    };
+    QTemporaryDir dir;
+    TPrinter paper;
+    const TPrinter::TPageMeasures measures = paper.PrinterPage();
+    for (const TCase& c : cases) {
+        TDBPrintDirect p;
+        p.ExportFile = dir.filePath(QStringLiteral("long.pdf"));
+        ASSERT_TRUE(p.ExecuteSource(c.Type, c.Source)) << c.Name;
+        const QStringList pages = PdfPageTexts(p.ExportFile);
+        ASSERT_EQ(int(pages.size()), p.PageCount()) << c.Name;
+        EXPECT_GE(p.PageCount(), 2) << c.Name;
+        int page = 0;
+        qsizetype at = 0;
+        for (const QString& line : c.Lines) {
+            // the next line is further on the same page or on a later one
+            const QRegularExpression re(QStringLiteral("(^|\\s)%1(\\s|$)").arg(line));
+            qsizetype found = -1;
+            while (page < pages.size() && (found = pages[page].indexOf(re, at)) < 0) {
+                ++page;
+                at = 0;
+            }
+            ASSERT_GE(found, 0) << c.Name << ": " << line.toStdString() << " printed after the line before it";
+            at = found + 1;
+        }
+        const int first = PageOfWord(pages, c.Lines[1]);
+        EXPECT_EQ(PageOfWord(pages, c.Beside), first) << c.Name;
+
+        p.PreviewMaxWidth = 800;
+        ASSERT_TRUE(p.ExecuteSource(c.Type, c.Source)) << c.Name;
+        auto preview = p.TakePreviewPages();
+        EXPECT_GE(preview.size(), 2u) << c.Name;
+        const double s = double(measures.Width) / p.PreviewMaxWidth;
+        const int margin = int(std::nearbyint(std::nearbyint(measures.Dpi / 25.4) * p.VMarginMM / s));
+        for (size_t i = 0; i < preview.size(); ++i) {
+            TBitmap& pg = *preview[i];
+            EXPECT_EQ(InkSpan(pg, pg.Height() - margin + 1, pg.Height() - 1).first, -1)
+                << c.Name << ": ink below the bottom margin of page " << i + 1;
+        }
+    }
 }
