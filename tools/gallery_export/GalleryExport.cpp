@@ -74,6 +74,23 @@ void WriteFiles(const QDir& out, TDataSet* d)
     g.ExecuteSource(stRecView, view.View);
     g.ExportFile = out.filePath(QStringLiteral("print_tree.png"));
     g.ExecuteSource(stTreeView, tree);
+    // a note longer than a page goes on over the preview's next pages, its
+    // caption beside its first lines, each page's part framed as a cell
+    QStringList notes;
+    for (int i = 1; i <= 90; ++i)
+        notes << QStringLiteral("Control %1 punched at %2 min").arg(30 + i).arg(i * 2);
+    r.Edit();
+    r.FieldByName(QStringLiteral("NOTE"))->SetAsString(notes.join(QStringLiteral("\r\n")));
+    r.Post();
+    TDBPrintDirect split;
+    split.Caption = QStringLiteral("Runner card");
+    split.PrintPageNumber = true;
+    split.FrameCells = true;
+    split.PreviewMaxWidth = 800;
+    split.ExecuteSource(stRecView, view.View);
+    auto pages = split.TakePreviewPages();
+    for (size_t i = 0; i < pages.size(); ++i)
+        pages[i]->SaveToFile(out.filePath(QStringLiteral("preview_recview_split-%1.png").arg(i + 1)));
     TrXLSExport x;
     x.ActionAfter = aaNone;
     x.SetOption(xleSetCellBorders, true);
