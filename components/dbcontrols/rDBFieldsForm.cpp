@@ -135,6 +135,9 @@ void TrDBFieldsForm::BuildColorAlignAndTest()
     pTest = PlaceControl<TPanel>(gb, this, 8, 184, 160, 30);
     pTest->SetBevelOuter(bvLowered);
     lTest = PlaceControl<TLabel>(pTest, this, 2, 2, 156, 26, dbctltxt::ExampleText);
+    // the label fills the panel, so its alignment and centring show in it
+    lTest->SetAutoSize(false);
+    lTest->SetBounds(2, 2, 156, 26);
     lTest->SetLayout(tlCenter);
     btApply = PlaceControl<TrButton>(gb, this, 176, 186, 79, 27, dbctltxt::Use);
     btApply->Font()->SetStyle(fsBold);

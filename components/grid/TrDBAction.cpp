@@ -708,6 +708,8 @@ TToolBar* TrDBAction::CreateToolBar(TWinControl* Parent)
     auto button = [bar, this](TAction* A, TPopupMenu* DropDown) {
         auto* b = new TToolButton(bar);
         if (A) {
+            // named after its action, so a desk's test finds it on the screen
+            b->SetName(A->Name() + QStringLiteral("Button"));
             b->SetAction(A);
             if (DropDown) {
                 b->SetStyle(tbsDropDown);

@@ -762,3 +762,192 @@ TEST(OverflowTest, AnAssignedCopyMapsToItsButton)
     EXPECT_EQ(copy.Hint(), QStringLiteral("Kolmas"));
     EXPECT_EQ(copy.MappedButton(), f.buttons[2]);
 }
+
+namespace {
+
+// Presses Tab in the dialog until Target has the focus; false when a round
+// of the dialog's controls never reaches it.
+bool TabTo(TForm& Dialog, TWinControl* Target)
+{
+    for (int i = 0; i < 12 && !Target->Focused(); ++i)
+        realinput::Key(&Dialog, Qt::Key_Tab);
+    return Target->Focused();
+}
+
+}  // namespace
+
+// Tab goes from the list to "Close", the move button that can act, the text
+// options and round to the list.
+TEST(CustomizeTest, TabGoesThroughTheDialogInReadingOrder)
+{
+    OverflowForm f;
+    TFcFrmCustomizeToolbar dialog(nullptr);
+    ShowFor(dialog, f.bar, f.form.get());
+    QApplication::setActiveWindow(dialog.Widget());
+    dialog.LstControls->SetFocus();
+    Application->ProcessMessages();
+    const std::vector<TWinControl*> order{dialog.LstControls, dialog.BtnClose, dialog.BtnMoveDown, dialog.CbxTextOptions,
+                                          dialog.LstControls};
+    std::vector<TWinControl*> seen{dialog.LstControls};
+    for (size_t i = 1; i < order.size(); ++i) {
+        realinput::Key(&dialog, Qt::Key_Tab);
+        for (TWinControl* c : order)
+            if (c->Focused()) {
+                seen.push_back(c);
+                break;
+            }
+    }
+    EXPECT_EQ(seen, order) << "Move Up is disabled on the first row";
+    dialog.Hide();
+}
+
+// Each way out of the customize dialog as the operator takes it, after a row
+// was hidden with Space and moved with the mouse: the bar keeps both, as
+// every change acts at once; the close box, "Close" clicked or reached by
+// Tab and pressed with Space or Enter close it; Escape and Enter in the list
+// (the dialog has neither a cancel nor a default button) leave it open.
+TEST(CustomizeTest, EveryWayOutKeepsWhatTheOperatorDid)
+{
+    using Way = std::function<void(TFcFrmCustomizeToolbar&)>;
+    const struct {
+        const char* Name;
+        Way Leave;
+        bool OpenAfter;
+    } cases[] = {
+        {"close box", [](TFcFrmCustomizeToolbar& D) { D.Widget()->window()->windowHandle()->close(); }, false},
+        {"Close clicked", [](TFcFrmCustomizeToolbar& D) { realinput::ClickMiddle(D.BtnClose); }, false},
+        {"Tab to Close, Space",
+         [](TFcFrmCustomizeToolbar& D) {
+             ASSERT_TRUE(TabTo(D, D.BtnClose));
+             realinput::Key(&D, Qt::Key_Space);
+         },
+         false},
+        {"Tab to Close, Enter",
+         [](TFcFrmCustomizeToolbar& D) {
+             ASSERT_TRUE(TabTo(D, D.BtnClose));
+             realinput::Key(&D, Qt::Key_Return);
+         },
+         false},
+        {"Escape", [](TFcFrmCustomizeToolbar& D) { realinput::Key(&D, Qt::Key_Escape); }, true},
+        {"Enter in the list", [](TFcFrmCustomizeToolbar& D) { realinput::Key(&D, Qt::Key_Return); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        OverflowForm f;
+        bool openAfter = false, driven = false;
+        const TModalHook previous = SetModalHook([&](TCustomForm* F) {
+            auto* d = dynamic_cast<TFcFrmCustomizeToolbar*>(F);
+            if (!d)
+                return int(mrCancel);
+            driven = true;
+            Application->ProcessMessages();
+            TFcCheckList* list = d->LstControls;
+            const TRect second = list->ItemRect(1);
+            // the second row picked and hidden by Space, then the fourth
+            // dragged onto the first row
+            QTest::mouseClick(list->Widget(), Qt::LeftButton, {}, QPoint(second.Left + 60, second.Top + 5));
+            realinput::Key(d, Qt::Key_Space);
+            DragRow(*d, 3, 0);
+            c.Leave(*d);
+            Application->ProcessMessages();
+            openAfter = d->Visible();
+            return int(mrCancel);
+        });
+        f.bar->Customize(true);
+        SetModalHook(previous);
+        EXPECT_TRUE(driven);
+        EXPECT_EQ(openAfter, c.OpenAfter);
+        EXPECT_FALSE(f.buttons[1]->Visible()) << "Space hid the second button";
+        EXPECT_EQ(f.bar->ToolbarControls()->Items(0).Control, f.buttons[3]) << "the fourth button moved first";
+        EXPECT_EQ(SavedLayout(f.bar).mid(0, 3),
+                  (QStringList{QStringLiteral("btn4"), QStringLiteral("btn1"), QStringLiteral("##btn2")}));
+    }
+}
+
+// The list's keys: the arrows, Home and End pick a row and the move buttons
+// follow it; Space shows or hides the picked row's control; Ctrl+... nothing
+// else. A double-click on a row's text picks it and toggles nothing.
+TEST(CustomizeTest, TheListsKeysPickRowsAndSpaceShowsOrHides)
+{
+    OverflowForm f;
+    TFcFrmCustomizeToolbar dialog(nullptr);
+    ShowFor(dialog, f.bar, f.form.get());
+    QApplication::setActiveWindow(dialog.Widget());
+    TFcCheckList* list = dialog.LstControls;
+    list->SetFocus();
+    Application->ProcessMessages();
+    const int last = list->Count() - 1;
+    const struct {
+        Qt::Key Key;
+        int Row;
+    } steps[] = {{Qt::Key_End, last}, {Qt::Key_Up, last - 1}, {Qt::Key_Home, 0}, {Qt::Key_Down, 1}, {Qt::Key_End, last}};
+    for (const auto& s : steps) {
+        realinput::Key(&dialog, s.Key);
+        EXPECT_EQ(list->ItemIndex(), s.Row) << s.Key;
+        EXPECT_EQ(dialog.BtnMoveUp->Enabled(), s.Row > 0) << s.Key;
+        EXPECT_EQ(dialog.BtnMoveDown->Enabled(), s.Row < last) << s.Key;
+    }
+    realinput::Key(&dialog, Qt::Key_Home);
+    realinput::Key(&dialog, Qt::Key_Down);
+    realinput::Key(&dialog, Qt::Key_Space);
+    EXPECT_FALSE(f.buttons[1]->Visible());
+    EXPECT_FALSE(list->GetItemChecked(1));
+    realinput::Key(&dialog, Qt::Key_Space);
+    EXPECT_TRUE(f.buttons[1]->Visible());
+    const TRect r = list->ItemRect(2);
+    QTest::mouseDClick(list->Widget(), Qt::LeftButton, {}, QPoint(r.Left + 60, r.Top + 5));
+    EXPECT_EQ(list->ItemIndex(), 2);
+    EXPECT_TRUE(f.buttons[2]->Visible()) << "a double-click toggles nothing";
+    for (int row = 0; row < list->Count(); ++row)
+        EXPECT_EQ(f.bar->ToolbarControls()->Items(row).Control, row < 6 ? static_cast<TControl*>(f.buttons[size_t(row)]) : f.spacer)
+            << "nothing moved";
+    dialog.Hide();
+}
+
+// On a desktop with a window manager: Alt+F4 and a click on the close box of
+// the window's frame close the customize dialog; the row hidden before with
+// Space stays hidden on the bar.
+TEST(CustomizeTest, AltF4AndTheCloseBoxOnTheDesktopClose)
+{
+    if (RanOnXDisplayWithInput())
+        return;
+    TDesktopInput input(qEnvironmentVariable("DISPLAY"));
+    for (const char* keys : {"alt+F4", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(keys ? keys : "close box");
+        OverflowForm f;
+        f.form->Show();
+        bool sent = false, gone = false;
+        QTimer::singleShot(0, [&] {
+            TFcFrmCustomizeToolbar* dialog = nullptr;
+            for (int i = 0; i < Screen->FormCount() && !dialog; ++i)
+                dialog = dynamic_cast<TFcFrmCustomizeToolbar*>(Screen->Forms(i));
+            if (!dialog)
+                return;
+            QWidget* window = dialog->Widget()->window();
+            if (QTest::qWaitForWindowActive(window->windowHandle(), 10000) &&
+                !input.WaitFocused(dialog->Caption(), QString(), 5000).isEmpty()) {
+                dialog->LstControls->SetFocus();
+                QApplication::processEvents();
+                if (input.Keys(QStringLiteral("Down space")))
+                    (void)QTest::qWaitFor([&] { return !f.buttons[1]->Visible(); }, 3000);
+                if (keys) {
+                    sent = input.Keys(QString::fromLatin1(keys));
+                } else {
+                    (void)QTest::qWaitFor([window] { return window->frameGeometry() != window->geometry(); }, 3000);
+                    QTest::qWait(300);
+                    const QRect frame = window->frameGeometry();
+                    const int bar = window->geometry().top() - frame.top();
+                    sent = input.Click(QPoint(frame.right() - bar / 2, frame.top() + bar / 2));
+                }
+                gone = QTest::qWaitFor([&] { return !window->isVisible(); }, 5000);
+            }
+            if (!gone)
+                dialog->Close();  // the test goes on
+        });
+        f.bar->Customize(true);
+        EXPECT_TRUE(sent) << input.LastError().toStdString();
+        EXPECT_TRUE(gone) << "the dialog stayed open";
+        EXPECT_FALSE(f.buttons[1]->Visible()) << "Space hid the second button";
+        f.form->Hide();
+    }
+}

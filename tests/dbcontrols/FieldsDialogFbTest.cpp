@@ -86,12 +86,23 @@ protected:
                 d->Hide();
                 return a;
             }
-            if (dynamic_cast<TrDlgForm*>(F)) {
+            if (auto* box = dynamic_cast<TrDlgForm*>(F)) {
+                // the operator answers on the box: a click on the button of
+                // the answer, or Enter (its first button) when keys answer
                 ++questions;
-                const int a = answers.empty() ? int(mrCancel) : answers.front();
+                const int want = answers.empty() ? int(mrCancel) : answers.front();
                 if (!answers.empty())
                     answers.pop_front();
-                return a;
+                QApplication::processEvents();
+                if (answerByKey) {
+                    EXPECT_EQ(box->Buttons.front()->ModalResult(), want) << "Enter gives the first button";
+                    realinput::Key(box, Qt::Key_Return);
+                }
+                for (TButton* b : box->Buttons)
+                    if (!answerByKey && box->Visible() && b->ModalResult() == want)
+                        realinput::ClickMiddle(b);
+                EXPECT_FALSE(box->Visible()) << "the box took the answer";
+                return box->ModalResult();
             }
             auto* f = dynamic_cast<TrDBFieldsForm*>(F);
             if (!f)
@@ -106,7 +117,9 @@ protected:
     }
     TColumn* Col(int i) { return grid->Columns()->Items(i); }
     TField* Fld(const char* Name) { return clubs->FieldByName(QString::fromLatin1(Name)); }
+    // The answers the operator gives on the question boxes in turn.
     std::deque<int> answers;
+    bool answerByKey = false;
     bool clickAnswer = false;
     int questions = 0;
 };
@@ -269,6 +282,147 @@ TEST_F(FieldsDialogTest, WaysOutWithATypedCaption)
         EXPECT_EQ(asked, c.Answer == None ? 0 : 1);
         EXPECT_EQ(Col(1)->Title()->Caption(), c.Used ? QStringLiteral("Seura") : before);
         Col(1)->Title()->SetCaption(before);
+    }
+}
+
+// Presses Tab in the dialog until Target has the focus; false when a round
+// of the dialog's controls never reaches it.
+bool TabTo(TrDBFieldsForm* F, TWinControl* Target)
+{
+    for (int i = 0; i < 30 && !Target->Focused(); ++i)
+        realinput::Key(F, Qt::Key_Tab);
+    return Target->Focused();
+}
+
+// Tab goes through the dialog in reading order: the list and its buttons,
+// then the chosen entry's properties from top to bottom, then "Close", and
+// round to the list again ("Use" waits disabled until something changes).
+TEST_F(FieldsDialogTest, TabGoesThroughTheDialogInReadingOrder)
+{
+    Run(grid, 0, [&](TrDBFieldsForm* f) {
+        QApplication::processEvents();
+        const std::vector<TWinControl*> order{f->lbLabels, f->btUp,    f->btDown, f->btAll,   f->eCaption, f->cbFormat,
+                                              f->enWidth,  f->btFont,  f->cbColor, f->rgAlign, f->btClose,  f->lbLabels};
+        f->lbLabels->SetFocus();
+        std::vector<TWinControl*> seen{f->lbLabels};
+        for (int i = 0; i < 20 && seen.size() < order.size(); ++i) {
+            realinput::Key(f, Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            for (TWinControl* c : order)
+                if (focus && (c->Widget() == focus || c->Widget()->isAncestorOf(focus)) && seen.back() != c)
+                    seen.push_back(c);
+        }
+        EXPECT_EQ(seen, order);
+    });
+}
+
+// Each field of the key's entry typed into, and each way out given by the
+// keyboard or the mouse; the question "Use changes?" answered by a key or a
+// click on the box itself. What was typed is stored only after "Yes"; a
+// way that keeps the dialog open keeps the typed text in its field, and
+// Enter in the format box adds nothing to the box's list.
+TEST_F(FieldsDialogTest, WaysOutByKeysWithEachFieldTyped)
+{
+    enum TField { Caption, Width, Format };
+    enum TAnswer { None, EnterOnBox, ClickNo, EscapeOnBox, KeyN };
+    const struct {
+        const char* Way;
+        TField Field;
+        std::function<void(TrDBFieldsForm*)> Leave;
+        TAnswer Answer;
+        bool OpenAfter;
+        bool Stored;
+    } cases[] = {
+        {"Enter in the size", Width, [](TrDBFieldsForm* f) { realinput::Key(f, Qt::Key_Return); }, None, true, false},
+        {"Enter in the format", Format, [](TrDBFieldsForm* f) { realinput::Key(f, Qt::Key_Return); }, None, true, false},
+        {"Tab to Close, Space, Enter on the box", Caption,
+         [](TrDBFieldsForm* f) {
+             ASSERT_TRUE(TabTo(f, f->btClose));
+             realinput::Key(f, Qt::Key_Space);
+         },
+         EnterOnBox, false, true},
+        {"Tab to Close, Enter, No clicked", Width,
+         [](TrDBFieldsForm* f) {
+             ASSERT_TRUE(TabTo(f, f->btClose));
+             realinput::Key(f, Qt::Key_Return);
+         },
+         ClickNo, false, false},
+        {"Close clicked, N on the box", Format, [](TrDBFieldsForm* f) { realinput::ClickMiddle(f->btClose); }, KeyN, false, false},
+        {"Escape, Escape on the box", Width, [](TrDBFieldsForm* f) { realinput::Key(f, Qt::Key_Escape); }, EscapeOnBox, true, false},
+        {"Escape, Enter on the box", Format, [](TrDBFieldsForm* f) { realinput::Key(f, Qt::Key_Escape); }, EnterOnBox, false, true},
+        {"close box", Width, [](TrDBFieldsForm* f) { f->Widget()->window()->windowHandle()->close(); }, None, false, false},
+        {"Tab to Use, Space", Caption,
+         [](TrDBFieldsForm* f) {
+             ASSERT_TRUE(TabTo(f, f->btApply));
+             realinput::Key(f, Qt::Key_Space);
+         },
+         None, true, true},
+    };
+    const struct {
+        const char* Typed;
+        std::function<QString()> Stored;
+    } fields[] = {
+        {"Numero", [&] { return Col(0)->Title()->Caption(); }},
+        {"7", [&] { return QString::number(Fld("CLUB_ID")->DisplayWidth()); }},
+        {"0.000", [&] { return Fld("CLUB_ID")->DisplayFormat(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Way);
+        const QString typed = QLatin1String(fields[c.Field].Typed);
+        const QString before = fields[c.Field].Stored();
+        ASSERT_NE(before, typed);
+        const QString caption0 = Col(0)->Title()->Caption(), label0 = Fld("CLUB_ID")->DisplayLabel(),
+                      format0 = Fld("CLUB_ID")->DisplayFormat();
+        const int width0 = Fld("CLUB_ID")->DisplayWidth();
+        int asked = 0;
+        bool openAfter = false;
+        QString shown;
+        int formats = 0;
+        previous = SetModalHook([&](TCustomForm* F) {
+            if (auto* box = dynamic_cast<TrDlgForm*>(F)) {
+                ++asked;
+                QApplication::processEvents();
+                if (c.Answer == EnterOnBox || c.Answer == EscapeOnBox || c.Answer == KeyN)
+                    realinput::Key(box, c.Answer == EnterOnBox ? Qt::Key_Return : c.Answer == KeyN ? Qt::Key_N : Qt::Key_Escape);
+                for (TButton* b : box->Buttons)
+                    if (c.Answer == ClickNo && box->Visible() && StripHotkey(b->Caption()) == QStringLiteral("No"))
+                        realinput::ClickMiddle(b);
+                EXPECT_FALSE(box->Visible()) << "the box took the answer";
+                return box->ModalResult();
+            }
+            auto* f = dynamic_cast<TrDBFieldsForm*>(F);
+            if (!f)
+                return int(mrCancel);
+            QApplication::processEvents();
+            const TRect item = f->lbLabels->ItemRect(0);
+            realinput::Click(f->lbLabels, QPoint(item.Left + f->lbLabels->CheckWidth() + 20, (item.Top + item.Bottom) / 2));
+            TWinControl* field = c.Field == Caption ? static_cast<TWinControl*>(f->eCaption)
+                                 : c.Field == Width ? static_cast<TWinControl*>(f->enWidth)
+                                                    : static_cast<TWinControl*>(f->cbFormat);
+            realinput::ClickMiddle(field);
+            realinput::Key(f, Qt::Key_A, Qt::ControlModifier);
+            realinput::Type(f, typed);
+            formats = f->cbFormat->Count();
+            c.Leave(f);
+            QApplication::processEvents();
+            openAfter = f->Visible();
+            shown = c.Field == Caption ? f->eCaption->Text() : c.Field == Width ? f->enWidth->Text() : f->cbFormat->Text();
+            EXPECT_EQ(f->cbFormat->Count(), formats) << "nothing added to the format list";
+            return int(mrCancel);
+        });
+        ChooseFields(grid, 0);
+        SetModalHook(previous);
+        EXPECT_EQ(openAfter, c.OpenAfter);
+        if (c.OpenAfter) {
+            EXPECT_EQ(shown, typed) << "the typed text stays in its field";
+        }
+        EXPECT_EQ(asked, c.Answer == None ? 0 : 1);
+        EXPECT_EQ(fields[c.Field].Stored(), c.Stored ? typed : before);
+        // the next case starts from the first properties
+        Col(0)->Title()->SetCaption(caption0);
+        Fld("CLUB_ID")->SetDisplayLabel(label0);
+        Fld("CLUB_ID")->SetDisplayWidth(width0);
+        Fld("CLUB_ID")->SetDisplayFormat(format0);
     }
 }
 
@@ -461,6 +615,43 @@ TEST_F(FieldsDialogTest, AlignmentChosenInItsGroupAndUsedByTheButton)
     EXPECT_EQ(questions, 0);
 }
 
+// The preview shows the alignment chosen with the mouse: its text stands at
+// the left, the right or in the middle of the preview panel as painted.
+TEST_F(FieldsDialogTest, ThePreviewShowsTheChosenAlignment)
+{
+    Run(grid, 0, [&](TrDBFieldsForm* f) {
+        QApplication::processEvents();
+        const TRect item = f->lbLabels->ItemRect(1);
+        realinput::Click(f->lbLabels, QPoint(item.Left + f->lbLabels->CheckWidth() + 20, (item.Top + item.Bottom) / 2));
+        for (int align : {1, 2, 0}) {
+            SCOPED_TRACE(align);
+            realinput::ClickMiddle(f->rgAlign->Buttons(align));
+            QApplication::processEvents();
+            // the columns and rows where the preview's text is painted
+            const QImage shot = f->pTest->Widget()->grab().toImage();
+            const QRgb ground = shot.pixel(shot.width() / 2, 3);
+            int left = shot.width(), right = -1, top = shot.height(), bottom = -1;
+            for (int y = 3; y < shot.height() - 3; ++y)
+                for (int x = 3; x < shot.width() - 3; ++x)
+                    if (qGray(shot.pixel(x, y)) < qGray(ground) - 80) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+            ASSERT_GE(right, 0) << "no text in the preview";
+            const int w = shot.width();
+            if (align == 0)
+                EXPECT_LT(left, w / 4);
+            else if (align == 1)
+                EXPECT_GT(right, w - w / 4) << "at the right";
+            else
+                EXPECT_LT(std::abs((left + right) / 2 - w / 2), 8) << "in the middle";
+            EXPECT_LT(std::abs((top + bottom) / 2 - shot.height() / 2), 5) << "in the middle of the height";
+        }
+    });
+}
+
 // A plain data grid has a row header too: the entry shows and hides its
 // indicator column; it has no row-header settings to edit.
 TEST_F(FieldsDialogTest, RowHeaderOfAPlainDataGrid)
@@ -620,7 +811,9 @@ TEST_F(FieldsDialogTest, TheUseChangesQuestionEndsTheDragThePressBegan)
         ASSERT_TRUE(f->SelectEntry(0));
         f->eCaption->SetText(QStringLiteral("Tunnus"));
         ASSERT_TRUE(f->Pending());
+        // the button stays held: the box is answered by Enter
         answers = {mrYes};
+        answerByKey = true;
         QWindow* window = list->Widget()->window()->windowHandle();
         const auto at = [list](int Row) { return TextOfEntryInWindow(list, Row); };
         QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at(2));
@@ -683,6 +876,7 @@ TEST_F(FieldsDialogTest, APressWhereTheLastClickWasAsksAndLeavesNoDragBehind)
         f->eCaption->SetText(QStringLiteral("Tunnus"));
         ASSERT_TRUE(f->Pending());
         answers = {mrYes};
+        answerByKey = true;
         QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at(2));
         EXPECT_EQ(questions, 1);
         EXPECT_FALSE(list->Dragging());
@@ -725,8 +919,14 @@ TEST_F(FieldsDialogTest, DefaultsDisableTheGridsSaversOnItsForm)
     auto* saver = new TDBGridsPropSave(form.get());
     saver->SetPropSaveMain(main);
     answers = {int(mrYes)};
-    Run(grid, 0, [&](TrDBFieldsForm* f) { f->SetDefaultClick(); });
+    bool openAfter = true;
+    Run(grid, 0, [&](TrDBFieldsForm* f) {
+        realinput::Click(f->btDefault, QPoint(8, f->btDefault->Height() / 2));
+        QApplication::processEvents();
+        openAfter = f->Visible();
+    });
     EXPECT_EQ(questions, 1);
+    EXPECT_FALSE(openAfter) << "the dialog closes after the reset";
     for (TCustomPropSave* s : {static_cast<TCustomPropSave*>(saver), static_cast<TCustomPropSave*>(main->StdCtrl())})
         EXPECT_NE(std::find(s->DisableComponents.begin(), s->DisableComponents.end(), grid), s->DisableComponents.end());
 }

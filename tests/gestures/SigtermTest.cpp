@@ -7,10 +7,13 @@
 #include "tests/support/FixtureRunners.h"
 #include "tests/support/ProgramUnderTest.h"
 #include "tests/support/SimulatedReader.h"
+#include "tests/support/DesktopInput.h"
+#include "tests/support/XDisplay.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QThread>
@@ -359,6 +362,78 @@ TEST_P(Sigterm, EndsTheProgramWithoutSavingTheWindow)
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_TRUE(desk.p.EndedNormally()) << "ended with " << desk.p.ExitCode() << ": " << S(desk.p.ErrorOutput());
     row.Check(desk);
+}
+
+// The column choice dialog of the results grid, opened on a desktop with the
+// pointer on its button of the grid's bar and a column hidden there with the
+// list's Space: SIGTERM ends the program as above, and the grid's layout in
+// "sorvex.ini" is whole, each column once, as it was or with the column hidden.
+TEST(SigtermOnDesktop, TheColumnChoiceDialogOfTheResultsGrid)
+{
+    if (!TDesktopInput::Available())
+        GTEST_SKIP() << "xdotool is not installed";
+    TXDisplay x;
+    if (!x.Start())
+        GTEST_SKIP() << S(x.LastError());
+    TDesktopInput input(x.Name());
+    Desk desk(true);
+    desk.p.Options.Display = x.Name();
+    RunInTheGrid(desk);
+    ASSERT_NO_FATAL_FAILURE(desk.Start());
+    const QString main = input.WaitFocused(desk.d.WindowTitle(QStringLiteral("formMain")));
+    ASSERT_FALSE(main.isEmpty()) << S(input.LastError());
+    QRect button;
+    ASSERT_TRUE(desk.d.PlaceOnScreen(QStringLiteral("formMain.accColumnsButton"), QString(), button)) << S(desk.d.LastError());
+    // the button's left part: its right end drops the width menu down
+    ASSERT_TRUE(input.Click(QPoint(button.left() + button.height() / 2, button.center().y()))) << S(input.LastError());
+    ASSERT_TRUE(desk.d.Wait(QStringLiteral("rDBFieldsForm"))) << S(desk.d.LastError()) << S(desk.p.DialogLog());
+    ASSERT_FALSE(input.WaitFocused(desk.d.WindowTitle(QStringLiteral("rDBFieldsForm")), main).isEmpty()) << S(input.LastError());
+    // the list's first entry, at the dialog's top left, picked
+    QRect dialog;
+    ASSERT_TRUE(desk.d.PlaceOnScreen(QStringLiteral("rDBFieldsForm"), QString(), dialog)) << S(desk.d.LastError());
+    ASSERT_TRUE(input.Click(dialog.topLeft() + QPoint(8 + 60, 24 + 8))) << S(input.LastError());
+    ASSERT_TRUE(input.Keys(QStringLiteral("space"))) << S(input.LastError());
+    QThread::msleep(300);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(desk.p.Signal(SIGTERM));
+    ASSERT_TRUE(desk.p.WaitEnded(5000)) << "still running 5 s after SIGTERM\n" << S(desk.p.DayLog());
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(desk.p.EndedNormally()) << "ended with " << desk.p.ExitCode() << ": " << S(desk.p.ErrorOutput());
+    MasterDataAsBefore(desk);
+    EXPECT_EQ(desk.Value("select person_name from vrk_results_class where results_class_id = 5001"), QStringLiteral("Virtanen Matti"));
+    // the file whole: sections of "key=value" lines; the grid's count of
+    // columns and a section per column, each of its own field
+    const QString ini = QString::fromUtf8(desk.p.Home.Read(QStringLiteral("sorvex.ini")));
+    QMap<QString, QMap<QString, QString>> sections;
+    QString section;
+    for (QString line : ini.split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            section = line.mid(1, line.size() - 2);
+            EXPECT_FALSE(sections.contains(section)) << "twice: " << S(section);
+            sections[section];
+            continue;
+        }
+        ASSERT_TRUE(line.contains(QLatin1Char('='))) << S(line) << "\n" << S(ini);
+        sections[section][line.section(QLatin1Char('='), 0, 0)] = line.section(QLatin1Char('='), 1);
+    }
+    const QString grid = QStringLiteral("formMain.rdbgrdResultsClass");
+    if (!sections.contains(grid))
+        return;  // not written: the layout of the last start stays
+    const int columns = sections[grid].value(QStringLiteral("ColCount")).toInt();
+    EXPECT_GT(columns, 1) << S(ini);
+    QSet<QString> fields;
+    for (int i = 0; i < columns; ++i) {
+        const QString name = grid + QStringLiteral(".Column") + QString::number(i);
+        ASSERT_TRUE(sections.contains(name)) << S(name) << "\n" << S(ini);
+        const QString field = sections[name].value(QStringLiteral("FieldName"));
+        EXPECT_FALSE(field.isEmpty() || fields.contains(field)) << S(name) << " " << S(field);
+        fields.insert(field);
+        EXPECT_TRUE(sections[name].contains(QStringLiteral("ColVisible"))) << S(name);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Gestures, Sigterm, ::testing::ValuesIn(Rows()),
