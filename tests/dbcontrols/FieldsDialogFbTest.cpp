@@ -94,13 +94,16 @@ protected:
                 if (!answers.empty())
                     answers.pop_front();
                 QApplication::processEvents();
-                if (answerByKey) {
+                if (boxKey != Qt::Key_unknown) {
+                    realinput::Key(box, boxKey);
+                } else if (answerByKey) {
                     EXPECT_EQ(box->Buttons.front()->ModalResult(), want) << "Enter gives the first button";
                     realinput::Key(box, Qt::Key_Return);
                 }
                 for (TButton* b : box->Buttons)
                     if (!answerByKey && box->Visible() && b->ModalResult() == want)
                         realinput::ClickMiddle(b);
+                EXPECT_EQ(box->ModalResult(), want);
                 EXPECT_FALSE(box->Visible()) << "the box took the answer";
                 return box->ModalResult();
             }
@@ -120,6 +123,8 @@ protected:
     // The answers the operator gives on the question boxes in turn.
     std::deque<int> answers;
     bool answerByKey = false;
+    // A key other than Enter that answers the box.
+    Qt::Key boxKey = Qt::Key_unknown;
     bool clickAnswer = false;
     int questions = 0;
 };
@@ -718,6 +723,56 @@ TEST_F(FieldsDialogTest, ListReorderedByCtrlArrowsAndDragAndToggledByDoubleClick
         EXPECT_FALSE(Col(2)->Visible());
         QTest::mouseDClick(list, Qt::LeftButton, Qt::NoModifier, centre(3));
         EXPECT_TRUE(Col(2)->Visible());
+    });
+}
+
+// The list's keys as the operator gives them: End, Up and Home pick entries
+// and show their properties; Space hides and shows the picked column. With a
+// caption typed and not used, an arrow asks first: Escape on the box keeps
+// the entry and the typed caption, Enter on it ("Yes") uses the caption and
+// moves on.
+TEST_F(FieldsDialogTest, TheListsKeysPickEntriesAndSpaceShowsOrHides)
+{
+    Run(grid, 0, [&](TrDBFieldsForm* f) {
+        QApplication::processEvents();
+        TrCheckListBox* list = f->lbLabels;
+        list->SetFocus();
+        const struct {
+            Qt::Key Key;
+            int Entry;
+        } steps[] = {{Qt::Key_End, 2}, {Qt::Key_Up, 1}, {Qt::Key_Home, 0}, {Qt::Key_Down, 1}};
+        for (const auto& s : steps) {
+            realinput::Key(f, s.Key);
+            EXPECT_EQ(list->ItemIndex(), s.Entry) << s.Key;
+            EXPECT_EQ(f->gb->Caption(), QStringLiteral(" ") + Col(s.Entry)->Title()->Caption() + QStringLiteral(": ")) << s.Key;
+        }
+        realinput::Key(f, Qt::Key_Space);
+        EXPECT_FALSE(list->Checked(1));
+        EXPECT_FALSE(Col(1)->Visible());
+        realinput::Key(f, Qt::Key_Space);
+        EXPECT_TRUE(Col(1)->Visible());
+
+        // a caption typed, then Down: the box asks
+        realinput::ClickMiddle(f->eCaption);
+        realinput::Key(f, Qt::Key_A, Qt::ControlModifier);
+        realinput::Type(f, QStringLiteral("Seura"));
+        list->SetFocus();
+        answers = {int(mrCancel)};
+        answerByKey = false;
+        // Escape on the box is its Cancel
+        boxKey = Qt::Key_Escape;
+        realinput::Key(f, Qt::Key_Down);
+        EXPECT_EQ(questions, 1);
+        EXPECT_EQ(list->ItemIndex(), 1) << "Cancel keeps the entry";
+        EXPECT_EQ(f->eCaption->Text(), QStringLiteral("Seura")) << "and the typed caption";
+        EXPECT_NE(Col(1)->Title()->Caption(), QStringLiteral("Seura"));
+        answers = {int(mrYes)};
+        answerByKey = true;
+        boxKey = Qt::Key_unknown;
+        realinput::Key(f, Qt::Key_Down);
+        EXPECT_EQ(questions, 2);
+        EXPECT_EQ(list->ItemIndex(), 2);
+        EXPECT_EQ(Col(1)->Title()->Caption(), QStringLiteral("Seura")) << "Yes used the caption";
     });
 }
 
