@@ -224,6 +224,11 @@ void PlacedWhileUnframed(TCustomForm* F)
         waiting->Placed = F->BoundsRect();
 }
 
+bool WaitsForItsFrame(TCustomForm* F)
+{
+    return FormMoveWatch(F).target<TFitWhenFramed>() != nullptr;
+}
+
 }  // namespace
 
 TRect TPositionPropSave::CheckLimit(const TRect& R) const
@@ -359,7 +364,7 @@ void TPropSaveMain::HookFormEvents()
     FOwnForm->OnActivate = [this, old = FOwnForm->OnActivate](TComponent* Sender) {
         if (FWasFormPosSaved && FOwnForm) {
             FWasFormPosSaved = false;
-            FOwnForm->SetBoundsRect(FFormPosRect);
+            FOwnForm->SetBoundsRect(PlaceToActivateAt());
         }
         if (IsMaximized && FOwnForm) {
             IsMaximized = false;
@@ -408,6 +413,19 @@ void TPropSaveMain::ProcFormPosition(TPropSaveAction psAction)
         PlacedWhileUnframed(f);
     }
     FFormPosRect = f->BoundsRect();
+    FUnframedLimit.reset();
+    if (psAction == psaRead && WaitsForItsFrame(f))
+        FUnframedLimit = pos.LimitRect;
+}
+
+TRect TPropSaveMain::PlaceToActivateAt() const
+{
+    // Read before the window manager framed the window, the place was brought
+    // inside the desktop without the frame; the window has been refitted
+    // with its frame as it was framed, and its first activation keeps that.
+    if (FUnframedLimit && Framed(FOwnForm))
+        return FitWindow(FOwnForm, FFormPosRect, *FUnframedLimit);
+    return FFormPosRect;
 }
 
 void TPropSaveMain::ProcMain(TPropSaveAction psAction, bool ForceEnabled)

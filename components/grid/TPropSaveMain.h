@@ -15,6 +15,7 @@
 #include "platform/ui/Types.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TCustomForm;
@@ -130,4 +131,8 @@ private:
     bool FWasFormPosSaved = false;
     bool FHooked = false;
     TRect FFormPosRect;
+    // The desktop a place read before the window was framed was brought
+    // inside, for the first activation to count the frame as well.
+    std::optional<TLimitRect> FUnframedLimit;
+    TRect PlaceToActivateAt() const;
 };

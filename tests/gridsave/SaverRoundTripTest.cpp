@@ -563,9 +563,11 @@ TEST(PositionLimit, APlaceOutsideIsBroughtInside)
 namespace {
 
 // A window whose coordinator reads its place when shown and stores it when
-// hidden, on the given property file; the screen does not limit the place.
+// hidden, on the given property file; the screen does not limit the place
+// unless asked.
 struct TPlacedForm {
-    explicit TPlacedForm(const QString& FileName, TFormBorderStyle Border = bsSizeable, TPropSaveEvents Events = pseFormShowHide)
+    explicit TPlacedForm(const QString& FileName, TFormBorderStyle Border = bsSizeable, TPropSaveEvents Events = pseFormShowHide,
+                         bool LimitToScreen = false)
     {
         form.SetName(QStringLiteral("formPlace"));
         form.SetBorderStyle(Border);
@@ -573,7 +575,7 @@ struct TPlacedForm {
         file->SetFileName(FileName);
         main = new TPropSaveMain(&form);
         main->PropSaveEvents = Events;
-        main->FormLimitToScreen = false;
+        main->FormLimitToScreen = LimitToScreen;
         main->SetPropSaveFile(file);
         main->OnReadProperties = [this](TPropSaveFile*, const QString&) { ++reads; };
         form.AfterConstruction();
@@ -836,5 +838,47 @@ TEST_F(SaverRoundTrip, AMoveHandlerChainedBeforeTheWindowIsFramedKeepsBeingCalle
     EXPECT_TRUE(QTest::qWaitFor([&moves, framing] { return moves.size() > framing; }, 3000)) << "a later move reaches the chained handler";
     EXPECT_EQ(moves.back(), QStringLiteral("chained"));
     EXPECT_EQ(f.form.Left(), desk.Left + 40) << "a window the program placed stays where it was put";
+    f.form.Hide();
+}
+
+// A window made with its coordinator on the default events reads its place,
+// stored partly below the desktop, as it is made, before any window was
+// framed; shown (not modal), the window manager frames it and then activates
+// it: the first activation puts the stored place back inside the desktop with
+// the frame, as the framing did, not where the read put it without one.
+TEST_F(SaverRoundTrip, AWindowReadBeforeItIsFramedStaysInsideTheDesktopWithItsFrameAsItActivates)
+{
+    if (!OnPrivateXDisplay()) {
+        RunThisTestOnXDisplay();
+        return;
+    }
+    const TRect desk = Screen->DesktopRect();
+    {
+        TPlacedForm f(FileName(), bsSizeable, pseNone);
+        f.form.SetBounds(desk.Left + 200, desk.Bottom - 150, 300, 200);
+        f.main->SaveProperties();
+        ASSERT_TRUE(f.file->SaveFile());
+    }
+    TPlacedForm f(FileName(), bsSizeable, pseFormCreateDestroy, true);
+    ASSERT_EQ(f.reads, 1) << "read as the window is made";
+    ASSERT_EQ(f.form.FrameBoundsRect(), f.form.BoundsRect()) << "no window is framed yet";
+    ASSERT_EQ(f.form.BoundsRect().Bottom, desk.Bottom) << "inside the desktop without a frame";
+    bool framedAtActivation = false;
+    f.form.OnActivate = [previous = f.form.OnActivate, &f, &framedAtActivation](TComponent* Sender) {
+        framedAtActivation = f.form.FrameBoundsRect().Height() > f.form.Height();
+        if (previous)
+            previous(Sender);
+    };
+    f.form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.form.Widget(), 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return f.form.Active(); }, 10000)) << "the window activates";
+    ASSERT_TRUE(framedAtActivation) << "framed before it activated";
+    QTest::qWait(200);
+    const TRect whole = f.form.FrameBoundsRect();
+    EXPECT_GE(whole.Top, desk.Top);
+    EXPECT_EQ(whole.Bottom, desk.Bottom) << "at the bottom edge with its frame";
+    EXPECT_EQ(f.form.Left(), desk.Left + 200);
+    EXPECT_EQ(f.form.Width(), 300);
+    EXPECT_EQ(f.form.Height(), 200);
     f.form.Hide();
 }
