@@ -224,11 +224,6 @@ void PlacedWhileUnframed(TCustomForm* F)
         waiting->Placed = F->BoundsRect();
 }
 
-bool WaitsForItsFrame(TCustomForm* F)
-{
-    return FormMoveWatch(F).target<TFitWhenFramed>() != nullptr;
-}
-
 }  // namespace
 
 TRect TPositionPropSave::CheckLimit(const TRect& R) const
@@ -414,7 +409,7 @@ void TPropSaveMain::ProcFormPosition(TPropSaveAction psAction)
     }
     FFormPosRect = f->BoundsRect();
     FUnframedLimit.reset();
-    if (psAction == psaRead && WaitsForItsFrame(f))
+    if (psAction == psaRead && pos.LimitToRect && !Framed(f))
         FUnframedLimit = pos.LimitRect;
 }
 
