@@ -798,8 +798,8 @@ void TXlsxWorkbook::WriteBook(const QString& FileName, const std::vector<int>& S
             const TXlsxSheet& s = *FSheets[size_t(i)];
             // a file's own name the writer refuses (other programs save
             // longer names) stays the sheet's in the file it is merged into
-            const bool fileName = !WithNames && !s.SourcePart.isEmpty() && !SheetNameError(s).isEmpty();
-            lxw_worksheet* ws = workbook_add_worksheet(wb, s.Name.isEmpty() || fileName ? nullptr : s.Name.toUtf8().constData());
+            const bool fileName = !WithNames && !s.SourcePart.isEmpty() && !SheetNameError(s, s.Name).isEmpty();
+            lxw_worksheet* ws = workbook_add_worksheet(wb, s.Name.isEmpty() || fileName ? nullptr : s.Name.Text().toUtf8().constData());
             if (!ws)
                 throw Exception(QStringLiteral("Bad sheet name \"%1\".").arg(s.Name));
             WriteSheet(ws, s, formats, standins);

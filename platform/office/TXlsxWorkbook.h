@@ -125,6 +125,33 @@ struct TXlsxError {
 Q_DECLARE_METATYPE(TXlsxError)
 
 class TXlsxWorkbook;
+class TXlsxSheet;
+
+// A sheet's name: read as a QString; set, it renames its sheet as the
+// spreadsheet application does. A name the workbook cannot hold (empty,
+// over 31 characters, with one of [ ] : * ? / \, an apostrophe at either
+// end, "History", another sheet's name in any case) is refused at once
+// with an Exception, and the sheet keeps its name.
+class TXlsxSheetName {
+public:
+    TXlsxSheetName(const TXlsxSheetName&) = delete;
+    TXlsxSheetName& operator=(const QString& Name);
+    TXlsxSheetName& operator=(const TXlsxSheetName& Name) { return *this = Name.FText; }
+    operator const QString&() const { return FText; }
+    const QString& Text() const { return FText; }
+    // what calling code reads of a name as of any text
+    bool isEmpty() const { return FText.isEmpty(); }
+    int compare(const QString& Other, Qt::CaseSensitivity Cs = Qt::CaseSensitive) const { return FText.compare(Other, Cs); }
+    QString toCaseFolded() const { return FText.toCaseFolded(); }
+    friend bool operator==(const TXlsxSheetName& A, const QString& B) { return A.FText == B; }
+    friend bool operator==(const TXlsxSheetName& A, const TXlsxSheetName& B) { return A.FText == B.FText; }
+
+private:
+    friend class TXlsxSheet;
+    TXlsxSheetName(TXlsxSheet& Sheet, const QString& Text) : FSheet(Sheet), FText(Text) {}
+    TXlsxSheet& FSheet;
+    QString FText;
+};
 
 class TXlsxSheet {
 public:
@@ -150,12 +177,12 @@ public:
     };
 
     explicit TXlsxSheet(const QString& AName, const std::vector<TXlsxFormat>* AFormats = nullptr)
-        : Name(AName), FFormats(AFormats), FKnownName(AName) {}
+        : Name(*this, AName), FFormats(AFormats), FKnownName(AName) {}
     // The sheet's name. Renaming the sheet takes the references to it along,
     // in the workbook's formulas and names and, on saving, in the file it
-    // was read from; a name the workbook cannot hold (empty, too long, with
-    // a character a sheet name refuses, another sheet's) fails the save.
-    QString Name;
+    // was read from; a name the workbook cannot hold is refused when it is
+    // set (TXlsxSheetName). A file's own name is kept as the file has it.
+    TXlsxSheetName Name;
 
     // The most characters a cell holds; a longer text is cut and ends in CutMark.
     static constexpr int MaxTextLength = 32767;
@@ -362,6 +389,7 @@ public:
 
 private:
     friend class TXlsxWorkbook;
+    friend class TXlsxSheetName;
     bool Filled(int Row, int Col) const;
     void Touch(int Row);
     // A cell's value is written (Row -1: every cell's): the results the
@@ -503,6 +531,7 @@ public:
 
 private:
     friend class TXlsxSheet;
+    friend class TXlsxSheetName;
     // Forgets the results read with the formulas that may look into other
     // sheets: a change anywhere may have made them wrong.
     void ForgetOutsideResults();
@@ -513,8 +542,10 @@ private:
     // the references to a renamed sheet follow it, as the spreadsheet
     // application renames them at once.
     void SyncRenames();
-    // Why the sheet's name cannot be saved; empty when it can.
-    QString SheetNameError(const TXlsxSheet& S) const;
+    // Why no sheet can bear the name; empty when one can.
+    static QString SheetNameFault(const QString& Name);
+    // Why the sheet cannot bear the name in this workbook; empty when it can.
+    QString SheetNameError(const TXlsxSheet& S, const QString& Name) const;
     // Raises, naming the sheet, when the name of a new or renamed sheet
     // cannot be saved.
     void CheckSheetNames() const;

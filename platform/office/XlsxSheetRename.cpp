@@ -190,22 +190,44 @@ bool RenameSheetsInPart(QString& Xml, const TSheetRenames& Renames)
     return changed;
 }
 
-QString TXlsxWorkbook::SheetNameError(const TXlsxSheet& S) const
+QString TXlsxWorkbook::SheetNameFault(const QString& Name)
 {
-    const QString& name = S.Name;
-    if (name.isEmpty())
+    if (Name.isEmpty())
         return QStringLiteral("a sheet needs a name");
-    if (name.toUcs4().size() > 31)
+    if (Name.toUcs4().size() > 31)
         return QStringLiteral("a sheet's name is at most 31 characters long");
     static const QRegularExpression refused(QStringLiteral("[\\[\\]:*?/\\\\]"));
-    if (name.contains(refused))
+    if (Name.contains(refused))
         return QStringLiteral("a sheet's name holds none of the characters [ ] : * ? / \\");
-    if (name.startsWith(QLatin1Char('\'')) || name.endsWith(QLatin1Char('\'')))
+    if (Name.startsWith(QLatin1Char('\'')) || Name.endsWith(QLatin1Char('\'')))
         return QStringLiteral("a sheet's name neither begins nor ends with an apostrophe");
+    // the spreadsheet application keeps this name for the sheet of its change history
+    if (Name.compare(QLatin1String("History"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("\"History\" is reserved");
+    return QString();
+}
+
+QString TXlsxWorkbook::SheetNameError(const TXlsxSheet& S, const QString& Name) const
+{
+    const QString fault = SheetNameFault(Name);
+    if (!fault.isEmpty())
+        return fault;
     for (const auto& other : FSheets)
-        if (other.get() != &S && other->Name.toCaseFolded() == name.toCaseFolded())
+        if (other.get() != &S && other->Name.toCaseFolded() == Name.toCaseFolded())
             return QStringLiteral("another sheet of the workbook has that name");
     return QString();
+}
+
+TXlsxSheetName& TXlsxSheetName::operator=(const QString& Name)
+{
+    // the same name again renames nothing, also a file's own odd one
+    if (Name == FText)
+        return *this;
+    const QString why = FSheet.FBook ? FSheet.FBook->SheetNameError(FSheet, Name) : TXlsxWorkbook::SheetNameFault(Name);
+    if (!why.isEmpty())
+        throw Exception(QStringLiteral("Cannot rename the sheet \"%1\" to \"%2\": %3.").arg(FText, Name, why));
+    FText = Name;
+    return *this;
 }
 
 void TXlsxWorkbook::CheckSheetNames() const
@@ -215,19 +237,20 @@ void TXlsxWorkbook::CheckSheetNames() const
         const auto& s = *it;
         if (!s->SourcePart.isEmpty() && s->Name == s->FSourceName)
             continue;
-        const QString why = SheetNameError(*s);
+        const QString why = SheetNameError(*s, s->Name);
         if (!why.isEmpty())
-            throw Exception(QStringLiteral("Cannot save the sheet \"%1\": %2. The workbook was not saved.").arg(s->Name, why));
+            throw Exception(QStringLiteral("Cannot save the sheet \"%1\": %2. The workbook was not saved.").arg(s->Name.Text(), why));
     }
 }
 
 void TXlsxWorkbook::SyncRenames()
 {
-    // a name the workbook cannot take stays pending: saving names the fault
+    // (a name is checked when it is set; one the workbook cannot take all
+    // the same stays pending, and saving names the fault)
     TSheetRenames renames;
     std::vector<TXlsxSheet*> renamed;
     for (const auto& s : FSheets)
-        if (s->Name != s->FKnownName && SheetNameError(*s).isEmpty()) {
+        if (s->Name != s->FKnownName && SheetNameError(*s, s->Name).isEmpty()) {
             renames.insert(s->FKnownName.toCaseFolded(), s->Name);
             renamed.push_back(s.get());
         }

@@ -978,33 +978,72 @@ TEST_F(XlsxExport, ARenamedSheetLeavesPlacesInOtherFilesAlone)
         EXPECT_EQ(QString::fromUtf8(p.Part(it.key())), it.value()) << it.key().toStdString();
 }
 
-// A sheet name the workbook cannot hold fails the save with the sheet
-// named, and the file stays as it was.
+// A name the workbook cannot hold is refused when calling code sets it, as
+// the spreadsheet application refuses it: the sheet keeps its name, the
+// references to it stay, and the workbook saves under the old name.
+TEST_F(XlsxExport, ASheetNameTheWorkbookCannotHoldIsRefusedWhenSet)
+{
+    const QString file = dir.filePath(QStringLiteral("results.xlsx"));
+    MakeResultsTemplate(file, true);
+    const QByteArray bytes = ReadAll(file);
+    const char* const refused[] = {"ohje", "OHJE", "Tulokset/2026", "Tulokset\\2026", "Aika:1", "Aika?", "Aika*", "[Aika]", "Aika]",
+                                   "", "'Tulokset'", "'Tulokset", "Tulokset'", "Tulokset ja väliajat kaikilta rasteilta",
+                                   "History", "history"};
+    for (const char* name : refused) {
+        SCOPED_TRACE(name);
+        TrXLSExport t;
+        ASSERT_TRUE(t.OpenFile(false, file));
+        ASSERT_TRUE(t.SelectSheet(false, QStringLiteral("Ohje")));
+        t.Worksheet()->SetFormula(1, 0, QStringLiteral("SUM(Results!B2:B5)"), std::nan(""));
+        ASSERT_TRUE(t.SelectSheet(false, QStringLiteral("Results")));
+        EXPECT_THROW(t.Worksheet()->Name = QString::fromUtf8(name), Exception);
+        EXPECT_EQ(t.Worksheet()->Name, QStringLiteral("Results"));
+        EXPECT_EQ(t.Workbook()->NameRef(QStringLiteral("Results!Times")), QStringLiteral("Results!$B$2:$B$5"));
+        ASSERT_TRUE(t.SelectSheet(false, QStringLiteral("Ohje")));
+        EXPECT_EQ(t.Worksheet()->CellAt(1, 0)->Text, QStringLiteral("SUM(Results!B2:B5)"));
+        ASSERT_TRUE(t.SelectSheet(false, QStringLiteral("Results")));
+        t.SetCellValue(3, 2, 29.5);
+        EXPECT_TRUE(t.SaveCloseFile(true, true));
+        TZipPackage p(file);
+        const std::vector<TXlsxSheetEntry> sheets = ReadSheetList(p);
+        ASSERT_EQ(sheets.size(), 2u);
+        EXPECT_EQ(sheets[1].Name, QStringLiteral("Results"));
+        EXPECT_TRUE(QString::fromUtf8(p.Part(sheets[0].Part)).contains(QStringLiteral("<f>SUM(Results!B2:B5)</f>")));
+        ASSERT_TRUE(WriteAll(file, bytes));
+    }
+    // the refusal reaches calling code with the sheet and the reason
+    TrXLSExport t;
+    ASSERT_TRUE(t.OpenFile(false, file));
+    ASSERT_TRUE(t.SelectSheet(false, QStringLiteral("Results")));
+    try {
+        t.Worksheet()->Name = QStringLiteral("ohje");
+        ADD_FAILURE() << "the name was taken";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Cannot rename the sheet \"Results\" to \"ohje\": another sheet of the workbook has that name."));
+    }
+    // a name that differs from the sheet's own in case alone is no other sheet's
+    t.Worksheet()->Name = QStringLiteral("RESULTS");
+    EXPECT_EQ(t.Worksheet()->Name, QStringLiteral("RESULTS"));
+}
+
+// The check on saving stays the last guard: a new sheet given a name no
+// sheet can bear fails the save with the sheet named, the file untouched.
 TEST_F(XlsxExport, ASheetNameTheWorkbookCannotHoldFailsTheSave)
 {
     const QString file = dir.filePath(QStringLiteral("results.xlsx"));
     MakeResultsTemplate(file, true);
     const QByteArray bytes = ReadAll(file);
-    for (const char* name : {"ohje", "Tulokset/2026", "", "'Tulokset'", "Tulokset ja väliajat kaikilta rasteilta"}) {
-        SCOPED_TRACE(name);
+    {
         TrXLSExport t;
         ASSERT_TRUE(t.OpenFile(false, file));
-        ASSERT_TRUE(t.SelectSheet(false, QStringLiteral("Results")));
-        t.Worksheet()->Name = QString::fromUtf8(name);
-        t.SetCellValue(3, 2, 29.5);
+        t.Workbook()->AddSheet(QStringLiteral("Tulokset/2026"));
         QStringList shown;
         auto old = CollectBoxLines(shown);
         EXPECT_FALSE(t.SaveCloseFile(false, true));
         SetModalHook(old);
         EXPECT_EQ(shown.value(0), QStringLiteral("MSExcel application error.")) << shown.join('|').toStdString();
-        EXPECT_TRUE(shown.join(' ').contains(QStringLiteral("Cannot save the sheet \"%1\"").arg(QString::fromUtf8(name))))
-            << shown.join('|').toStdString();
+        EXPECT_TRUE(shown.join(' ').contains(QStringLiteral("Cannot save the sheet \"Tulokset/2026\""))) << shown.join('|').toStdString();
         EXPECT_EQ(ReadAll(file), bytes);
-        // named again as it may be, it saves
-        t.Worksheet()->Name = QStringLiteral("Tulokset");
-        EXPECT_TRUE(t.SaveCloseFile(true, true));
-        EXPECT_EQ(ReadSheetList(TZipPackage(file)).at(1).Name, QStringLiteral("Tulokset"));
-        ASSERT_TRUE(WriteAll(file, bytes));
     }
     // a file's own name stays as the file has it, also one longer than
     // the program would give
@@ -1018,6 +1057,8 @@ TEST_F(XlsxExport, ASheetNameTheWorkbookCannotHoldFailsTheSave)
     TrXLSExport t;
     ASSERT_TRUE(t.OpenFile(false, file));
     ASSERT_TRUE(t.SelectSheet(false, longName));
+    // (set again as it is, it renames nothing)
+    t.Worksheet()->Name = longName;
     t.SetCellValue(3, 2, 29.5);
     EXPECT_TRUE(t.SaveCloseFile(true, true));
     EXPECT_EQ(ReadSheetList(TZipPackage(file)).at(1).Name, longName);
