@@ -93,6 +93,15 @@ TColor PictureCellPixel(TFcFrmCustomizeToolbar& Dialog, int Row, int X, int Y)
     return shot.Pixel(r.Left + indent + 2 + X, r.Top + 2 + Y);
 }
 
+// Presses Tab in the dialog until Target has the focus; false when a round
+// of the dialog's controls never reaches it.
+bool TabTo(TForm& Dialog, TWinControl* Target)
+{
+    for (int i = 0; i < 12 && !Target->Focused(); ++i)
+        realinput::Key(&Dialog, Qt::Key_Tab);
+    return Target->Focused();
+}
+
 // Row From of the list dragged with the mouse onto row To: pressed on the
 // row's text, moved with the button held and released on the other row.
 void DragRow(TFcFrmCustomizeToolbar& Dialog, int From, int To)
@@ -751,6 +760,33 @@ TEST(CustomizeTest, TheTextOptionChosenWithTheMouseIsTheBars)
     dialog.Hide();
 }
 
+// The text options chosen by keys alone: an arrow in the closed box, or the
+// list opened with Alt+Down, an arrow and Enter; each choice is the bar's.
+TEST(CustomizeTest, TheTextOptionChosenByKeysIsTheBars)
+{
+    OverflowForm f;
+    f.bar->SetTextOptions(ttoNoTextLabels);
+    TFcFrmCustomizeToolbar dialog(nullptr);
+    ShowFor(dialog, f.bar, f.form.get());
+    QApplication::setActiveWindow(dialog.Widget());
+    Application->ProcessMessages();
+    ASSERT_TRUE(TabTo(dialog, dialog.CbxTextOptions));
+    realinput::Key(&dialog, Qt::Key_Down);
+    Application->ProcessMessages();
+    EXPECT_EQ(f.bar->TextOptions(), ttoShowTextLabels);
+    realinput::Key(&dialog, Qt::Key_Down, Qt::AltModifier);
+    Application->ProcessMessages();
+    ASSERT_TRUE(dialog.CbxTextOptions->DroppedDown());
+    QWidget* list = static_cast<QComboBox*>(dialog.CbxTextOptions->Widget())->view();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    Application->ProcessMessages();
+    EXPECT_FALSE(dialog.CbxTextOptions->DroppedDown());
+    EXPECT_EQ(f.bar->TextOptions(), ttoSelectiveTextOnRight);
+    EXPECT_TRUE(dialog.Visible()) << "Enter in the list only chose";
+    dialog.Hide();
+}
+
 // A popup copy made by calling code takes its button's look and maps to it.
 TEST(OverflowTest, AnAssignedCopyMapsToItsButton)
 {
@@ -763,18 +799,6 @@ TEST(OverflowTest, AnAssignedCopyMapsToItsButton)
     EXPECT_EQ(copy.MappedButton(), f.buttons[2]);
 }
 
-namespace {
-
-// Presses Tab in the dialog until Target has the focus; false when a round
-// of the dialog's controls never reaches it.
-bool TabTo(TForm& Dialog, TWinControl* Target)
-{
-    for (int i = 0; i < 12 && !Target->Focused(); ++i)
-        realinput::Key(&Dialog, Qt::Key_Tab);
-    return Target->Focused();
-}
-
-}  // namespace
 
 // Tab goes from the list to "Close", the move button that can act, the text
 // options and round to the list.
