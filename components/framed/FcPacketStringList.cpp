@@ -4,58 +4,38 @@
 
 int TPacketStringList::AddPacket(const QString& S, void* Obj, const TPacket& P)
 {
-    const int count = Count();
-    const int index = TStringList::AddObject(S, Obj);
-    if (Count() > count)
-        FPackets.insert(FPackets.begin() + index, P);
-    return index;
-}
-
-void TPacketStringList::Insert(int Index, const QString& S)
-{
-    TStringList::Insert(Index, S);
-    FPackets.insert(FPackets.begin() + Index, TPacket());
-}
-
-void TPacketStringList::Delete(int Index)
-{
-    TStringList::Delete(Index);
-    FPackets.erase(FPackets.begin() + Index);
-}
-
-void TPacketStringList::Clear()
-{
-    FPackets.clear();
-    TStringList::Clear();
-}
-
-void TPacketStringList::Exchange(int A, int B)
-{
-    TStringList::Exchange(A, B);
-    std::swap(FPackets[size_t(A)], FPackets[size_t(B)]);
+    // a repeat a sorted list ignores, or refuses, takes no record: none is left waiting
+    struct TForget {
+        const TPacket*& Packet;
+        ~TForget() { Packet = nullptr; }
+    } forget{FNewPacket};
+    FNewPacket = &P;
+    return AddObject(S, Obj);
 }
 
 void TPacketStringList::AddStrings(const TFcCheckListStrings& Source)
 {
     const TFcCheckList* list = Source.CheckList();
-    BeginUpdate();
+    TStringListUpdate update(*this);
     for (int i = 0; i < Source.Count(); ++i) {
         const TPacket p{list->GetItemState(i), list->GetItemEnabled(i), list->GetItemImageIndex(i),
                         list->GetItemDisabledIndex(i)};
         AddPacket(Source.Strings(i), Source.Objects(i), p);
     }
-    EndUpdate();
 }
 
 void TPacketStringList::AddStrings(const TStringList& Source)
 {
+    // a list given itself reads its lines and records as they were before the first one was added
+    if (&Source == this) {
+        const TPacketStringList lines(*this);
+        AddStrings(lines);
+        return;
+    }
     const auto* packets = dynamic_cast<const TPacketStringList*>(&Source);
-    // the lines taken first: a list given itself adds each line once
-    const int count = Source.Count();
-    BeginUpdate();
-    for (int i = 0; i < count; ++i)
+    TStringListUpdate update(*this);
+    for (int i = 0; i < Source.Count(); ++i)
         AddPacket(Source.Strings(i), Source.Objects(i), packets ? packets->Packets(i) : TPacket());
-    EndUpdate();
 }
 
 const TPacket& TPacketStringList::Packets(int Index) const
@@ -70,57 +50,41 @@ TPacket& TPacketStringList::Packets(int Index)
     return const_cast<TPacket&>(static_cast<const TPacketStringList*>(this)->Packets(Index));
 }
 
-void TPacketStringList::Refill(const std::function<void(TStringList&)>& Fill)
+void TPacketStringList::LineInserted(int Index)
 {
-    TStringList lines;
-    lines.Delimiter = Delimiter;
-    lines.QuoteChar = QuoteChar;
-    lines.NameValueSeparator = NameValueSeparator;
-    lines.StrictDelimiter = StrictDelimiter;
-    lines.LineBreak = LineBreak;
-    Fill(lines);
-    BeginUpdate();
-    Clear();
-    AddStrings(lines);
-    EndUpdate();
+    FPackets.insert(FPackets.begin() + Index, FNewPacket ? *FNewPacket : TPacket());
+    // a line the change handler adds meanwhile is a new one
+    FNewPacket = nullptr;
 }
 
-void TPacketStringList::SetText(const QString& S)
+void TPacketStringList::LineDeleted(int Index)
 {
-    Refill([&S](TStringList& L) { L.SetText(S); });
+    FPackets.erase(FPackets.begin() + Index);
 }
 
-void TPacketStringList::SetCommaText(const QString& S)
+void TPacketStringList::LinesExchanged(int A, int B)
 {
-    Refill([&S](TStringList& L) { L.SetCommaText(S); });
+    std::swap(FPackets[size_t(A)], FPackets[size_t(B)]);
 }
 
-void TPacketStringList::SetDelimitedText(const QString& S)
+void TPacketStringList::LinesCleared()
 {
-    Refill([&S](TStringList& L) { L.SetDelimitedText(S); });
+    FPackets.clear();
 }
 
-void TPacketStringList::LoadFromFile(const QString& FileName)
+void TPacketStringList::LinesReordered(const std::vector<int>& Order)
 {
-    Refill([&FileName](TStringList& L) { L.LoadFromFile(FileName); });
+    std::vector<TPacket> packets;
+    packets.reserve(FPackets.size());
+    for (int i : Order)
+        packets.push_back(FPackets[size_t(i)]);
+    FPackets.swap(packets);
 }
 
-void TPacketStringList::Assign(const QStringList& L)
+void TPacketStringList::LinesCopied(const TStringList& Other)
 {
-    Refill([&L](TStringList& Lines) { Lines.Assign(L); });
-}
-
-void TPacketStringList::SetValues(const QString& Name, const QString& Value)
-{
-    const int i = IndexOfName(Name);
-    if (Value.isEmpty()) {
-        if (i >= 0)
-            Delete(i);
-        return;
-    }
-    const QString line = Name + NameValueSeparator + Value;
-    if (i >= 0)
-        SetStrings(i, line);
+    if (const auto* packets = dynamic_cast<const TPacketStringList*>(&Other))
+        FPackets = packets->FPackets;
     else
-        Add(line);
+        FPackets.assign(size_t(Count()), TPacket());
 }

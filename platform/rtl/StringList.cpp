@@ -6,22 +6,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
-
-namespace {
-
-// Holds a list's change notice until a compound change is complete.
-class TUpdateScope {
-public:
-    explicit TUpdateScope(TStringList& L) : FList(L) { FList.BeginUpdate(); }
-    ~TUpdateScope() { FList.EndUpdate(); }
-    TUpdateScope(const TUpdateScope&) = delete;
-    TUpdateScope& operator=(const TUpdateScope&) = delete;
-
-private:
-    TStringList& FList;
-};
-
-}  // namespace
+#include <numeric>
 
 TStringList::TStringList(const TStringList& Other)
     : Duplicates(Other.Duplicates), Delimiter(Other.Delimiter), QuoteChar(Other.QuoteChar),
@@ -43,6 +28,7 @@ TStringList& TStringList::operator=(const TStringList& Other)
     FItems = Other.FItems;
     FSorted = Other.FSorted;
     FCaseSensitive = Other.FCaseSensitive;
+    LinesCopied(Other);
     Changed();
     return *this;
 }
@@ -112,6 +98,7 @@ int TStringList::AddObject(const QString& S, void* Obj)
 {
     if (!FSorted) {
         FItems.push_back({S, Obj});
+        LineInserted(Count() - 1);
         Changed();
         return Count() - 1;
     }
@@ -123,13 +110,20 @@ int TStringList::AddObject(const QString& S, void* Obj)
             throw EStringListError(QStringLiteral("String list does not allow duplicates"));
     }
     FItems.insert(FItems.begin() + at, Item{S, Obj});
+    LineInserted(at);
     Changed();
     return at;
 }
 
 void TStringList::AddStrings(const TStringList& Other)
 {
-    TUpdateScope scope(*this);
+    // a list given itself reads its lines as they were before the first one was added
+    if (&Other == this) {
+        const TStringList lines(*this);
+        TStringList::AddStrings(lines);
+        return;
+    }
+    TStringListUpdate scope(*this);
     for (int i = 0; i < Other.Count(); ++i)
         AddObject(Other[i], Other.Objects(i));
 }
@@ -141,6 +135,7 @@ void TStringList::Insert(int Index, const QString& S)
     if (Index < 0 || Index > Count())
         throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
     FItems.insert(FItems.begin() + Index, Item{S, nullptr});
+    LineInserted(Index);
     Changed();
 }
 
@@ -148,6 +143,7 @@ void TStringList::Delete(int Index)
 {
     CheckIndex(Index);
     FItems.erase(FItems.begin() + Index);
+    LineDeleted(Index);
     Changed();
 }
 
@@ -156,6 +152,7 @@ void TStringList::Clear()
     if (FItems.empty())
         return;
     FItems.clear();
+    LinesCleared();
     Changed();
 }
 
@@ -164,6 +161,7 @@ void TStringList::Exchange(int A, int B)
     CheckIndex(A);
     CheckIndex(B);
     std::swap(FItems[size_t(A)], FItems[size_t(B)]);
+    LinesExchanged(A, B);
     Changed();
 }
 
@@ -265,7 +263,7 @@ QString TStringList::Text() const
 
 void TStringList::SetText(const QString& S)
 {
-    TUpdateScope scope(*this);
+    TStringListUpdate scope(*this);
     Clear();
     int start = 0;
     const int n = int(S.size());
@@ -306,7 +304,7 @@ QString TStringList::DelimitedText() const
 
 void TStringList::SetDelimitedText(const QString& S)
 {
-    TUpdateScope scope(*this);
+    TStringListUpdate scope(*this);
     Clear();
     const int n = int(S.size());
     int i = 0;
@@ -372,8 +370,21 @@ void TStringList::SetCommaText(const QString& S)
 
 void TStringList::Sort()
 {
-    std::stable_sort(FItems.begin(), FItems.end(),
-                     [this](const Item& a, const Item& b) { return CompareStrings(a.S, b.S) < 0; });
+    std::vector<int> order(FItems.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [this](int a, int b) { return CompareStrings(FItems[size_t(a)].S, FItems[size_t(b)].S) < 0; });
+    Reorder(order);
+}
+
+void TStringList::Reorder(const std::vector<int>& Order)
+{
+    std::vector<Item> items;
+    items.reserve(FItems.size());
+    for (int i : Order)
+        items.push_back(std::move(FItems[size_t(i)]));
+    FItems.swap(items);
+    LinesReordered(Order);
     Changed();
 }
 
@@ -385,8 +396,7 @@ void TStringList::CustomSort(TStringListSortCompare Compare)
     // a merge of index runs: it asks about lines of the unchanged list and
     // never leaves its ranges, whatever the answers
     std::vector<int> order(FItems.size()), merged(FItems.size());
-    for (int i = 0; i < Count(); ++i)
-        order[size_t(i)] = i;
+    std::iota(order.begin(), order.end(), 0);
     for (size_t width = 1; width < order.size(); width *= 2) {
         for (size_t lo = 0; lo < order.size(); lo += 2 * width) {
             const size_t mid = std::min(lo + width, order.size()), hi = std::min(lo + 2 * width, order.size());
@@ -400,12 +410,7 @@ void TStringList::CustomSort(TStringListSortCompare Compare)
         }
         order.swap(merged);
     }
-    std::vector<Item> items;
-    items.reserve(FItems.size());
-    for (int i : order)
-        items.push_back(FItems[size_t(i)]);
-    FItems.swap(items);
-    Changed();
+    Reorder(order);
 }
 
 void TStringList::SetSorted(bool V)
@@ -448,7 +453,7 @@ QStringList TStringList::ToQStringList() const
 
 void TStringList::Assign(const QStringList& L)
 {
-    TUpdateScope scope(*this);
+    TStringListUpdate scope(*this);
     Clear();
     for (const QString& s : L)
         Add(s);

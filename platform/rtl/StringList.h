@@ -37,7 +37,9 @@ public:
 
     int Add(const QString& S);
     int AddObject(const QString& S, void* Obj);
-    void AddStrings(const TStringList& Other);
+    // Each line of Other with its object (a list given itself adds each once);
+    // a list that keeps more beside its lines takes that along too.
+    virtual void AddStrings(const TStringList& Other);
     void Insert(int Index, const QString& S);
     void Delete(int Index);
     void Clear();
@@ -85,6 +87,18 @@ public:
 protected:
     int CompareStrings(const QString& A, const QString& B) const;
 
+    // A list that keeps something beside each line keeps it in step here:
+    // every operation that changes which line stands where tells it, after
+    // the change and before OnChange, whatever way calling code reached it.
+    virtual void LineInserted(int /*Index*/) {}
+    virtual void LineDeleted(int /*Index*/) {}
+    virtual void LinesExchanged(int /*A*/, int /*B*/) {}
+    virtual void LinesCleared() {}
+    // After a sort: the line now at I was at Order[I] (Order[I] in the hook).
+    virtual void LinesReordered(const std::vector<int>& /*Order*/) {}
+    // After a copy of Other took the place of all the lines.
+    virtual void LinesCopied(const TStringList& /*Other*/) {}
+
 private:
     struct Item {
         QString S;
@@ -92,11 +106,26 @@ private:
     };
     void CheckIndex(int Index) const;
     void Changed();
+    // Puts the lines in Order (the line now at I was at Order[I]).
+    void Reorder(const std::vector<int>& Order);
     std::vector<Item> FItems;
     int FUpdateCount = 0;
     bool FChangedInUpdate = false;
     bool FSorted = false;
     bool FCaseSensitive = false;
+};
+
+// Holds a list's change notice until a compound change is complete, also
+// when it ends in an exception.
+class TStringListUpdate {
+public:
+    explicit TStringListUpdate(TStringList& L) : FList(L) { FList.BeginUpdate(); }
+    ~TStringListUpdate() { FList.EndUpdate(); }
+    TStringListUpdate(const TStringListUpdate&) = delete;
+    TStringListUpdate& operator=(const TStringListUpdate&) = delete;
+
+private:
+    TStringList& FList;
 };
 
 // Decodes text file bytes: BOM first, then strict UTF-8, else Windows-1252.

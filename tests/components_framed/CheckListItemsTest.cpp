@@ -8,6 +8,7 @@
 #include "components/framed/FcChkLst.h"
 #include "components/framed/FcPacketStringList.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/IniFiles.h"
 #include "tests/components_framed/ListForm.h"
 #include "tests/components_framed/ShownForm.h"
 #include "tests/support/RealInput.h"
@@ -415,6 +416,124 @@ TEST(FcCheckListItemsTest, APacketStringListCarriesTheRecordsThereAndBack)
     } catch (const EStringListError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("List index out of bounds (0)"));
     }
+}
+
+// The lines "Tulosta", "Avaa" and "Muokkaa" with records of their own; any
+// other line is one made later and has a new record.
+void FillRecords(TPacketStringList& L)
+{
+    for (const auto& [text, r] : {std::pair{"Tulosta", Tulosta}, std::pair{"Avaa", Avaa}, std::pair{"Muokkaa", Muokkaa}})
+        L.AddPacket(QString::fromUtf8(text), nullptr, TPacket{r.State, r.Enabled, r.ImageIndex, r.DisabledIndex});
+}
+
+Record OwnRecord(const QString& Text)
+{
+    return Text == QLatin1String("Tulosta") ? Tulosta
+           : Text == QLatin1String("Avaa")  ? Avaa
+           : Text == QLatin1String("Muokkaa") ? Muokkaa
+                                              : Record{cbUnchecked, true, -1, -1};
+}
+
+// Every line has its own record, none is left over, and a check list given
+// the lines back shows each item as its line had it.
+void ExpectOwnRecords(const TPacketStringList& L, const QStringList& Lines)
+{
+    ASSERT_EQ(L.ToQStringList(), Lines);
+    EXPECT_THROW(L.Packets(L.Count()), EStringListError) << "a record without a line";
+    for (int i = 0; i < L.Count(); ++i)
+        EXPECT_NO_THROW(EXPECT_EQ(RecordOf(L, i), OwnRecord(L.Strings(i))) << L.Strings(i).toStdString());
+    ListForm<TFcCheckList> g;
+    EXPECT_NO_THROW(g.list->Items()->Assign(L));
+    ASSERT_EQ(g.list->Count(), L.Count());
+    for (int i = 0; i < g.list->Count(); ++i)
+        EXPECT_EQ(RecordOf(g.list, i), OwnRecord(L.Strings(i))) << "given back: " << L.Strings(i).toStdString();
+}
+
+// Calling code that has the list as the plain string list it is (an INI
+// file's section read into it, a sort, an insert, new text...) still finds
+// every line with its own record.
+TEST(FcCheckListItemsTest, APacketStringListKeepsEachRecordWithItsLineAsAPlainList)
+{
+    QTemporaryDir dir;
+    const QString textFile = dir.filePath(QStringLiteral("rivit.txt"));
+    {
+        QFile f(textFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Uusi\r\nToinen\r\n");
+    }
+    TMemIniFile ini(dir.filePath(QStringLiteral("painikkeet.ini")));
+    for (const char* key : {"Uusi", "Toinen", "Kolmas", "Nelja"})
+        ini.WriteString(QStringLiteral("Painikkeet"), QString::fromUtf8(key), QStringLiteral("1"));
+    ini.WriteString(QStringLiteral("Yksi"), QStringLiteral("Uusi"), QStringLiteral("1"));
+    TPacketStringList other;
+    FillRecords(other);
+    TStringList plainLines;
+    plainLines.Assign(QStringList{QStringLiteral("Uusi"), QStringLiteral("Toinen")});
+    auto byLengthLongestFirst = [](TStringList* L, int A, int B) { return int(L->Strings(B).size() - L->Strings(A).size()); };
+
+    struct Case {
+        const char* Name;
+        std::function<void(TStringList&)> Change;
+        QStringList Lines;
+    };
+    const std::vector<Case> cases{
+        {"Add", [](TStringList& L) { L.Add(QStringLiteral("Uusi")); }, {"Tulosta", "Avaa", "Muokkaa", "Uusi"}},
+        {"AddObject", [](TStringList& L) { L.AddObject(QStringLiteral("Uusi"), nullptr); }, {"Tulosta", "Avaa", "Muokkaa", "Uusi"}},
+        {"Insert", [](TStringList& L) { L.Insert(1, QStringLiteral("Uusi")); }, {"Tulosta", "Uusi", "Avaa", "Muokkaa"}},
+        {"Delete", [](TStringList& L) { L.Delete(0); }, {"Avaa", "Muokkaa"}},
+        {"Exchange", [](TStringList& L) { L.Exchange(0, 2); }, {"Muokkaa", "Avaa", "Tulosta"}},
+        {"Clear, Add",
+         [](TStringList& L) {
+             L.Clear();
+             L.Add(QStringLiteral("Uusi"));
+         },
+         {"Uusi"}},
+        {"Sort", [](TStringList& L) { L.Sort(); }, {"Avaa", "Muokkaa", "Tulosta"}},
+        {"SetSorted, Add",
+         [](TStringList& L) {
+             L.SetSorted(true);
+             L.Add(QStringLiteral("Sulje"));
+         },
+         {"Avaa", "Muokkaa", "Sulje", "Tulosta"}},
+        {"CustomSort", [&](TStringList& L) { L.CustomSort(byLengthLongestFirst); }, {"Tulosta", "Muokkaa", "Avaa"}},
+        {"SetText", [](TStringList& L) { L.SetText(QStringLiteral("Uusi\r\nToinen")); }, {"Uusi", "Toinen"}},
+        {"SetCommaText", [](TStringList& L) { L.SetCommaText(QStringLiteral("Uusi,Toinen")); }, {"Uusi", "Toinen"}},
+        {"LoadFromFile", [&](TStringList& L) { L.LoadFromFile(textFile); }, {"Uusi", "Toinen"}},
+        {"Assign", [](TStringList& L) { L.Assign(QStringList{QStringLiteral("Uusi"), QStringLiteral("Toinen")}); }, {"Uusi", "Toinen"}},
+        {"SetValues", [](TStringList& L) { L.SetValues(QStringLiteral("Uusi"), QStringLiteral("1")); },
+         {"Tulosta", "Avaa", "Muokkaa", "Uusi=1"}},
+        {"AddStrings of itself", [](TStringList& L) { L.AddStrings(L); },
+         {"Tulosta", "Avaa", "Muokkaa", "Tulosta", "Avaa", "Muokkaa"}},
+        {"AddStrings of a list with records", [&](TStringList& L) { L.AddStrings(other); },
+         {"Tulosta", "Avaa", "Muokkaa", "Tulosta", "Avaa", "Muokkaa"}},
+        {"copy of a plain list", [&](TStringList& L) { L = plainLines; }, {"Uusi", "Toinen"}},
+        {"copy of a list with records", [&](TStringList& L) { L = other; }, {"Tulosta", "Avaa", "Muokkaa"}},
+        {"ReadSectionValues, more lines", [&](TStringList& L) { ini.ReadSectionValues(QStringLiteral("Painikkeet"), L); },
+         {"Uusi=1", "Toinen=1", "Kolmas=1", "Nelja=1"}},
+        {"ReadSectionValues, fewer lines", [&](TStringList& L) { ini.ReadSectionValues(QStringLiteral("Yksi"), L); },
+         {"Uusi=1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPacketStringList l;
+        FillRecords(l);
+        c.Change(l);
+        ExpectOwnRecords(l, c.Lines);
+    }
+
+    // the sorting asked of the list itself; a repeat the sorted list ignores
+    // leaves no record behind for the next line
+    TPacketStringList s;
+    FillRecords(s);
+    s.SetSorted(true);
+    EXPECT_EQ(s.AddPacket(QStringLiteral("avaa"), nullptr, TPacket{cbChecked, true, 9, 9}), 0);
+    s.Add(QStringLiteral("Sulje"));
+    ExpectOwnRecords(s, {"Avaa", "Muokkaa", "Sulje", "Tulosta"});
+    s.SetSorted(false);
+    s.CustomSort(byLengthLongestFirst);
+    ExpectOwnRecords(s, {"Muokkaa", "Tulosta", "Sulje", "Avaa"});
+    s.Sort();
+    ExpectOwnRecords(s, {"Avaa", "Muokkaa", "Sulje", "Tulosta"});
 }
 
 }  // namespace

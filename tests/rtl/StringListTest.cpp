@@ -99,3 +99,29 @@ TEST(StringList, ChangeNotices)
     EXPECT_FALSE(bool(copy.OnChange));
     EXPECT_EQ(copy.ToQStringList(), QStringList{"t"});
 }
+
+// A list given itself adds each of its lines once, with its object, sorted or
+// not; a sort takes each line's object with it.
+TEST(StringList, AListGivenItselfAddsEachLineOnceAndSortsKeepObjects)
+{
+    int b = 0, a = 0;
+    for (const bool sorted : {false, true}) {
+        TStringList l;
+        l.Duplicates = dupAccept;
+        l.AddObject("b", &b);
+        l.AddObject("a", &a);
+        l.SetSorted(sorted);
+        l.AddStrings(l);
+        const QStringList lines = sorted ? QStringList{"a", "a", "b", "b"} : QStringList{"b", "a", "b", "a"};
+        ASSERT_EQ(l.ToQStringList(), lines) << sorted;
+        for (int i = 0; i < l.Count(); ++i)
+            EXPECT_EQ(l.Objects(i), l[i] == "a" ? &a : &b) << sorted << i;
+    }
+    TStringList s;
+    s.AddObject("b", &b);
+    s.AddObject("a", &a);
+    s.Sort();
+    EXPECT_EQ(s.ToQStringList(), QStringList({"a", "b"}));
+    EXPECT_EQ(s.Objects(0), &a);
+    EXPECT_EQ(s.Objects(1), &b);
+}
