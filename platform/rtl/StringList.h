@@ -94,7 +94,7 @@ protected:
     virtual void LineDeleted(int /*Index*/) {}
     virtual void LinesExchanged(int /*A*/, int /*B*/) {}
     virtual void LinesCleared() {}
-    // After a sort: the line now at I was at Order[I] (Order[I] in the hook).
+    // After a sort: the line now at I was at Order[I].
     virtual void LinesReordered(const std::vector<int>& /*Order*/) {}
     // After a copy of Other took the place of all the lines.
     virtual void LinesCopied(const TStringList& /*Other*/) {}
