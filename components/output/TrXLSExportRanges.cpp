@@ -165,9 +165,15 @@ bool TrXLSExport::SelectSheet(bool NewSheet, const QString& SheetName, int Sheet
     if (!FWorkbook)
         return false;
     if (NewSheet) {
+        // added, made the target, then named: a name the workbook cannot
+        // hold (a taken one included) is refused with the sheet already
+        // there under its own name, and what follows goes to that sheet,
+        // never over one the workbook had
         return Guard([&] {
-            FSheet = FWorkbook->AddSheet(SheetName);
+            FSheet = FWorkbook->AddSheet(QString());
             FWorkbook->ActiveSheet = FWorkbook->SheetCount() - 1;
+            if (!SheetName.isEmpty())
+                FSheet->Name = SheetName;
         });
     }
     bool found = false;

@@ -240,7 +240,8 @@ void TXlsxWorkbook::Load(const QString& FileName)
     }
     book.FFileDefault = formatOfStyle.empty() ? -1 : formatOfStyle.front();
     for (const TSheetEntry& e : sheets) {
-        TXlsxSheet* s = book.AddSheet(e.Name);
+        // (a file's own name is kept as the file has it)
+        TXlsxSheet* s = book.AddSheetAsNamed(e.Name);
         const QByteArray xml = package.Part(e.Part);
         if (xml.isEmpty())
             throw Exception(QStringLiteral("Bad workbook \"%1\": sheet \"%2\" is missing.").arg(FileName, e.Name));

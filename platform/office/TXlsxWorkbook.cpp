@@ -533,6 +533,16 @@ double TXlsxWorkbook::DaysOfSerial(double Serial)
 
 TXlsxSheet* TXlsxWorkbook::AddSheet(const QString& Name)
 {
+    // a name the workbook cannot hold is refused before anything is added,
+    // as a taken one is, not left for the save to find
+    const QString fault = Name.isEmpty() ? QString() : SheetNameFault(Name);
+    if (!fault.isEmpty())
+        throw Exception(QStringLiteral("Cannot add the sheet \"%1\": %2.").arg(Name, fault));
+    return AddSheetAsNamed(Name);
+}
+
+TXlsxSheet* TXlsxWorkbook::AddSheetAsNamed(const QString& Name)
+{
     // sheet names are unique without regard to case: readers take a workbook
     // with two sheets of one name for a damaged file
     SyncRenames();

@@ -469,7 +469,8 @@ public:
     // A sheet added last; an empty name gets the first free "SheetN". In a
     // workbook read from a file, the results read with formulas that may
     // look into other sheets are forgotten. A name a sheet has already
-    // (without regard to case) is refused with an exception.
+    // (without regard to case) is refused with an exception, and so is a
+    // name no sheet may have (see SheetNameFault).
     TXlsxSheet* AddSheet(const QString& Name);
     int SheetCount() const { return int(FSheets.size()); }
     TXlsxSheet* Sheet(int Index) const { return FSheets.at(size_t(Index)).get(); }
@@ -542,6 +543,8 @@ private:
     // the references to a renamed sheet follow it, as the spreadsheet
     // application renames them at once.
     void SyncRenames();
+    // AddSheet without the check of the name's form: a file's own sheets.
+    TXlsxSheet* AddSheetAsNamed(const QString& Name);
     // Why no sheet can bear the name; empty when one can.
     static QString SheetNameFault(const QString& Name);
     // Why the sheet cannot bear the name in this workbook; empty when it can.

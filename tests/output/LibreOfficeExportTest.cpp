@@ -667,6 +667,10 @@ TEST(LibreOfficeOpens, ANewSheetUnderATakenNameIsRefused)
     const QString first = x.Worksheet()->Name;
     EXPECT_FALSE(x.SelectSheet(true, first.toUpper()));
     EXPECT_TRUE(boxes.join(QLatin1Char(' ')).contains(exptxt::ExcelAppError)) << boxes.join(QLatin1Char('|')).toStdString();
+    // the sheet is there under its own name, the target, as the
+    // application leaves it; the first sheet is not written over
+    EXPECT_EQ(x.Workbook()->SheetCount(), 2);
+    EXPECT_EQ(QString(x.Worksheet()->Name), QStringLiteral("Sheet2"));
     ASSERT_TRUE(x.SelectSheet(true, QStringLiteral("Maksut")));
     x.SetCellValue(1, 1, QStringLiteral("uusi"));
     ASSERT_TRUE(x.SaveCloseFile(true, true, file));

@@ -1028,7 +1028,7 @@ TEST_F(XlsxExport, ASheetNameTheWorkbookCannotHoldIsRefusedWhenSet)
 
 // The check on saving stays the last guard: a new sheet given a name no
 // sheet can bear fails the save with the sheet named, the file untouched.
-TEST_F(XlsxExport, ASheetNameTheWorkbookCannotHoldFailsTheSave)
+TEST_F(XlsxExport, ANewSheetUnderANameTheWorkbookCannotHoldIsRefused)
 {
     const QString file = dir.filePath(QStringLiteral("results.xlsx"));
     MakeResultsTemplate(file, true);
@@ -1036,14 +1036,29 @@ TEST_F(XlsxExport, ASheetNameTheWorkbookCannotHoldFailsTheSave)
     {
         TrXLSExport t;
         ASSERT_TRUE(t.OpenFile(false, file));
-        t.Workbook()->AddSheet(QStringLiteral("Tulokset/2026"));
+        const int sheets = t.Workbook()->SheetCount();
+        // straight on the workbook, nothing is added
+        EXPECT_THROW(t.Workbook()->AddSheet(QStringLiteral("Tulokset/2026")), Exception);
+        EXPECT_THROW(t.Workbook()->AddSheet(QStringLiteral("History")), Exception);
+        EXPECT_THROW(t.Workbook()->AddSheet(QString(32, QLatin1Char('x'))), Exception);
+        EXPECT_EQ(t.Workbook()->SheetCount(), sheets);
+        // through the export's own step the sheet is added, then the name
+        // refused: it stays under its own name, the target of what follows
         QStringList shown;
         auto old = CollectBoxLines(shown);
-        EXPECT_FALSE(t.SaveCloseFile(false, true));
+        EXPECT_FALSE(t.SelectSheet(true, QStringLiteral("Tulokset/2026")));
         SetModalHook(old);
         EXPECT_EQ(shown.value(0), QStringLiteral("MSExcel application error.")) << shown.join('|').toStdString();
-        EXPECT_TRUE(shown.join(' ').contains(QStringLiteral("Cannot save the sheet \"Tulokset/2026\""))) << shown.join('|').toStdString();
-        EXPECT_EQ(ReadAll(file), bytes);
+        EXPECT_TRUE(shown.join(' ').contains(QStringLiteral("\"Tulokset/2026\""))) << shown.join('|').toStdString();
+        EXPECT_EQ(t.Workbook()->SheetCount(), sheets + 1);
+        const QString added = t.Worksheet()->Name;
+        EXPECT_EQ(added, QStringLiteral("Sheet%1").arg(sheets + 1));
+        t.SetCellValue(1, 1, QStringLiteral("uusi"));
+        EXPECT_TRUE(t.SaveCloseFile(true, true));
+        EXPECT_NE(ReadAll(file), bytes);
+        const auto list = ReadSheetList(TZipPackage(file));
+        EXPECT_EQ(list.back().Name, added);
+        EXPECT_EQ(int(list.size()), sheets + 1);
     }
     // a file's own name stays as the file has it, also one longer than
     // the program would give
