@@ -484,6 +484,20 @@ void TDBPrintDirect::PrintGridCheckBox(size_t i, int Left, bool Checked)
 QStringList TDBPrintDirect::WrapLines(const QString& Text, int Width) const
 {
     QStringList out;
+    // a word wider than the column is broken where it reaches the edge, the
+    // rest going on in the next line, wherever in its paragraph it stands:
+    // a cell cuts what runs past its edge, and that part would print nowhere
+    const auto breakLong = [&](QString& Line) {
+        while (Line.size() > 1 && C->TextWidth(Line) > Width) {
+            int n = 1;
+            while (n + 1 < int(Line.size()) && C->TextWidth(Line.left(n + 1)) <= Width)
+                ++n;
+            if (n > 1 && Line.at(n - 1).isHighSurrogate())
+                --n;
+            out << Line.left(n);
+            Line.remove(0, n);
+        }
+    };
     QString all = Text;
     all.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     for (const QString& para : all.split(QLatin1Char('\n'))) {
@@ -492,18 +506,11 @@ QStringList TDBPrintDirect::WrapLines(const QString& Text, int Width) const
             const QString tried = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
             if (line.isEmpty() || C->TextWidth(tried) <= Width) {
                 line = tried;
-                continue;
+            } else {
+                out << line;
+                line = word;
             }
-            out << line;
-            line = word;
-        }
-        // a word wider than the column is broken where it reaches the edge
-        while (C->TextWidth(line) > Width && line.size() > 1) {
-            int n = int(line.size()) - 1;
-            while (n > 1 && C->TextWidth(line.left(n)) > Width)
-                --n;
-            out << line.left(n);
-            line.remove(0, n);
+            breakLong(line);
         }
         out << line;
     }

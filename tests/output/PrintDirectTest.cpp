@@ -711,6 +711,49 @@ TEST(PrintDirect, ALineOfATallStringGridRecordStaysOnOnePage)
         }
 }
 
+// A word wider than the value's column is broken at the column's edge and
+// goes on in the next line, also when other words follow it in its
+// paragraph: none of it is cut away at the cell's edge.
+TEST(PrintDirect, AWordWiderThanTheColumnPrintsWhole)
+{
+    QString word = QStringLiteral("A");
+    for (int i = 0; i < 40; ++i)
+        word += QStringLiteral("0123456789");
+    word += QStringLiteral("Z");
+    TClientDataSet d;
+    d.AddField(QStringLiteral("NAME"), ftWideString, 30);
+    d.AddField(QStringLiteral("NOTE"), ftMemo);
+    d.CreateDataSet();
+    d.AppendRecord({QStringLiteral("Korhonen Eero"), QStringLiteral("alku %1 loppu\nkeski %1").arg(word)});
+    d.First();
+    TExportRecView view(&d);
+    TForm treeForm(nullptr);
+    auto* tree = new TTreeView(&treeForm);
+    tree->SetParent(&treeForm);
+    tree->Items()->Add(nullptr, QStringLiteral("alku %1 loppu").arg(word));
+    treeForm.AfterConstruction();
+    struct TCase {
+        const char* Name;
+        TSourceType Type;
+        TComponent* Source;
+        int Times;
+    };
+    const TCase cases[] = {{"record view", stRecView, view.View, 2}, {"tree view", stTreeView, tree, 1}};
+    QTemporaryDir dir;
+    for (const TCase& c : cases) {
+        TDBPrintDirect p;
+        p.ExportFile = dir.filePath(QStringLiteral("word.pdf"));
+        ASSERT_TRUE(p.ExecuteSource(c.Type, c.Source)) << c.Name;
+        QString all = PdfPageTexts(p.ExportFile).join(QLatin1Char(' '));
+        EXPECT_TRUE(all.contains(QStringLiteral("alku"))) << c.Name;
+        EXPECT_TRUE(all.contains(QStringLiteral("loppu"))) << c.Name;
+        all.remove(QRegularExpression(QStringLiteral("\\s")));
+        // broken into lines, the word reads whole once the breaks are gone
+        EXPECT_EQ(int(all.count(word)), c.Times) << c.Name << ": " << all.toStdString();
+        EXPECT_FALSE(all.contains(QChar(0x2026))) << c.Name << ": cut with an ellipsis";
+    }
+}
+
 // A record view's value and a tree item's text with more lines than a page
 // holds go on over the pages after it, line by line: every line is printed,
 // in order, the field's caption beside the value's first line, and nothing is
