@@ -476,6 +476,15 @@ TEST(FcCheckListTest, MarkedTextFormat)
     EXPECT_TRUE(f.list->GetItemEnabled(2));
     f.list->MoveItem(1, 0);
     EXPECT_EQ(f.list->GetItemImageIndex(0), 3) << "the record moves with its item";
+    // an index below -1 keeps the line's fields in their places: it is
+    // written as no picture, and the text comes back whole
+    f.list->Clear();
+    f.list->AddEx(QStringLiteral("Kaksi"), true, true, -2, -5);
+    EXPECT_EQ(f.list->SaveToText(), QStringLiteral("@1 1 --- --- Kaksi\r\n"));
+    f.list->LoadFromText(f.list->SaveToText());
+    EXPECT_EQ(f.list->Strings(0), QStringLiteral("Kaksi"));
+    EXPECT_EQ(f.list->GetItemImageIndex(0), -1);
+    EXPECT_EQ(f.list->GetItemDisabledIndex(0), -1);
 }
 
 TEST(FcTabbedListBoxTest, WithoutStopsTheCellsKeepTheDefaultStops)
