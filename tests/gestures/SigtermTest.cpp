@@ -87,6 +87,17 @@ const char* kCardRuns = "select count(*) from vrk_results_class where control_ca
 
 // A run of Virtanen Matti in the event, so the results grid has a row whose
 // person the grid's person actions open.
+// SIGTERM ends the program normally within 5 s.
+void EndBySigterm(Desk& D)
+{
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(D.p.Signal(SIGTERM));
+    ASSERT_TRUE(D.p.WaitEnded(5000)) << "still running 5 s after SIGTERM\n" << S(D.p.DayLog());
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(D.p.EndedNormally()) << "ended with " << D.p.ExitCode() << ": " << S(D.p.ErrorOutput());
+}
+
 void RunInTheGrid(Desk& D)
 {
     D.p.Exec(QStringLiteral("insert into vrk_results_class (results_class_id, event_id, leg_number, control_card, person_id,"
@@ -355,12 +366,7 @@ TEST_P(Sigterm, EndsTheProgramWithoutSavingTheWindow)
         row.Prepare(desk);
     ASSERT_NO_FATAL_FAILURE(desk.Start());
     ASSERT_NO_FATAL_FAILURE(row.Open(desk));
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_TRUE(desk.p.Signal(SIGTERM));
-    ASSERT_TRUE(desk.p.WaitEnded(5000)) << "still running 5 s after SIGTERM\n" << S(desk.p.DayLog());
-    EXPECT_LT(clock.elapsed(), 5000);
-    EXPECT_TRUE(desk.p.EndedNormally()) << "ended with " << desk.p.ExitCode() << ": " << S(desk.p.ErrorOutput());
+    ASSERT_NO_FATAL_FAILURE(EndBySigterm(desk));
     row.Check(desk);
 }
 
@@ -394,12 +400,7 @@ TEST(SigtermOnDesktop, TheColumnChoiceDialogOfTheResultsGrid)
     ASSERT_TRUE(input.Click(dialog.topLeft() + QPoint(8 + 60, 24 + 8))) << S(input.LastError());
     ASSERT_TRUE(input.Keys(QStringLiteral("space"))) << S(input.LastError());
     QThread::msleep(300);
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_TRUE(desk.p.Signal(SIGTERM));
-    ASSERT_TRUE(desk.p.WaitEnded(5000)) << "still running 5 s after SIGTERM\n" << S(desk.p.DayLog());
-    EXPECT_LT(clock.elapsed(), 5000);
-    EXPECT_TRUE(desk.p.EndedNormally()) << "ended with " << desk.p.ExitCode() << ": " << S(desk.p.ErrorOutput());
+    ASSERT_NO_FATAL_FAILURE(EndBySigterm(desk));
     MasterDataAsBefore(desk);
     EXPECT_EQ(desk.Value("select person_name from vrk_results_class where results_class_id = 5001"), QStringLiteral("Virtanen Matti"));
     // the file whole: sections of "key=value" lines; the grid's count of
