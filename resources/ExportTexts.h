@@ -14,6 +14,9 @@ inline const QString UsePreparePictureEvent = QStringLiteral("Use OnPreparePictu
 inline const QString TotalRecords = QStringLiteral("Total count of records: %1");
 inline const QString CannotWrite = QStringLiteral("Cannot write file \"%1\".");
 inline const QString ExcelAppError = QStringLiteral("MSExcel application error.");
+inline const QString CannotSaveFormat = QStringLiteral(
+    "Cannot save the workbook \"%1\": the program writes only Excel workbooks (.xlsx) and macro-enabled workbooks (.xlsm), "
+    "not the older binary format (.xls) that other names are saved in. The file was not written.");
 inline const QString NoWorkbook = QStringLiteral("No workbook is open.");
 inline const QString LastSheet = QStringLiteral("A workbook must contain at least one visible worksheet.");
 inline const QString RangeNotFound = QStringLiteral("Range \"%1\" not found.");

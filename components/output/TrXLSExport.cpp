@@ -667,13 +667,16 @@ bool TrXLSExport::RunSheet()
     if (OnAfterExport)
         OnAfterExport(this);
     FInAppStep = true;
-    FWritten = ExportFile.isEmpty() ? UnsavedWorkbookFile() : ExportFile;
-    FBook->Save(FWritten);
-    FInAppStep = false;
     // a new, unsaved workbook has no file of its own to save into; one still
     // open keeps the file it was opened from
-    if (!ExportFile.isEmpty())
-        FOpenedFile = FWritten;
+    if (ExportFile.isEmpty()) {
+        FWritten = UnsavedWorkbookFile();
+        FBook->Save(FWritten);
+    } else {
+        SaveWorkbook(ExportFile, 0);
+        FWritten = ExportFile;
+    }
+    FInAppStep = false;
     if (ExportFile.isEmpty() && ActionAfter == aaShow)
         ShowUnsaved();
     else if (ActionAfter == aaPrint)

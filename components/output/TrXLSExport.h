@@ -192,11 +192,16 @@ public:
     bool AppOpened() const { return FWorkbook != nullptr; }
     // Opens ExportFile's workbook (NewFile, or a missing file: a new one).
     bool OpenFile(bool NewFile, const QString& OpenFileName, bool CanReadOnly = true);
-    // True when an open without a file name adds to the workbook still open.
+    // True when an open takes the workbook still open: without a file name
+    // when adding a sheet, or with the file that workbook was opened from
+    // (the application hands back a workbook it holds open).
     bool KeepsOpenWorkbook(const QString& FileName) const;
-    // Saves the open workbook (to SaveFileName, or where it was opened) and
-    // with CloseApp closes it. FileFormat is kept for callers; the file is
-    // always a .xlsx workbook.
+    // Saves the open workbook and with CloseApp closes it. Without a name,
+    // or with the name of the file it was opened from, it is saved there in
+    // its own kind; otherwise in FileFormat: 51 an Excel workbook (.xlsx),
+    // 52 a macro-enabled one (.xlsm), 0 taken from the name's extension.
+    // Any other format (the older binary one of every other extension) is
+    // refused with an error and nothing is written.
     bool SaveCloseFile(bool CloseApp, bool SaveFile, const QString& SaveFileName = QString(), int FileFormat = 0);
     void Disconnect();
     // Visible shows the workbook kept open to the user (see the .cpp).
@@ -382,6 +387,10 @@ private:
     bool FInAppStep = false;  // opening or saving: failures are the application's
     std::unique_ptr<TXlsxWorkbook> FWorkbook;
     QString FOpenedFile;
+    // Whether FileName is the file the open workbook came from.
+    bool IsOpenedFile(const QString& FileName) const;
+    // SaveCloseFile's saving; raises Exception with the reason.
+    void SaveWorkbook(const QString& SaveFileName, int FileFormat);
     int FRememberedSheet = -1;
     bool FVisible = false;
     std::vector<QVariant> FData;

@@ -75,15 +75,27 @@ TXlsxSheet* TrXLSExport::Target() const
     return FSheet;
 }
 
-// Without a file name, adding a sheet takes the workbook still open.
+bool TrXLSExport::IsOpenedFile(const QString& FileName) const
+{
+    if (FOpenedFile.isEmpty() || FileName.isEmpty())
+        return false;
+    const QString opened = QFileInfo(FOpenedFile).canonicalFilePath();
+    return !opened.isEmpty() && opened == QFileInfo(FileName).canonicalFilePath();
+}
+
+// Without a file name, adding a sheet takes the workbook still open; the
+// file the open workbook came from gives that workbook, with the changes
+// not yet saved, as opening it in the application does.
 bool TrXLSExport::KeepsOpenWorkbook(const QString& FileName) const
 {
-    return FileName.isEmpty() && Has(xleAddAsNewSheet) && FWorkbook && FWorkbook->SheetCount() > 0;
+    if (!FWorkbook || FWorkbook->SheetCount() == 0)
+        return false;
+    return FileName.isEmpty() ? Has(xleAddAsNewSheet) : IsOpenedFile(FileName);
 }
 
 bool TrXLSExport::OpenFile(bool NewFile, const QString& OpenFileName, bool)
 {
-    if (KeepsOpenWorkbook(OpenFileName)) {
+    if ((!NewFile || OpenFileName.isEmpty()) && KeepsOpenWorkbook(OpenFileName)) {
         FRememberedSheet = FWorkbook->ActiveSheet;
         FSheet = FWorkbook->Sheet(FWorkbook->ActiveSheet);
         return true;
@@ -103,28 +115,53 @@ bool TrXLSExport::OpenFile(bool NewFile, const QString& OpenFileName, bool)
     });
 }
 
-bool TrXLSExport::SaveCloseFile(bool CloseApp, bool SaveFile, const QString& SaveFileName, int)
+bool TrXLSExport::SaveCloseFile(bool CloseApp, bool SaveFile, const QString& SaveFileName, int FileFormat)
 {
     if (!FWorkbook)
         return false;
     if (SaveFile) {
-        // no name, or the workbook's own name (its file name alone, any
-        // case), saves it in place
-        const bool inPlace = SaveFileName.isEmpty()
-                             || (!FOpenedFile.isEmpty() && SaveFileName.compare(QFileInfo(FOpenedFile).fileName(), Qt::CaseInsensitive) == 0);
-        const QString name = inPlace ? FOpenedFile : SaveFileName;
-        const bool saved = Guard([&] {
-            if (name.isEmpty())
-                throw Exception(exptxt::CannotWrite.arg(QString()));
-            FWorkbook->Save(name);
-            FOpenedFile = name;
-        });
-        if (!saved)
+        if (!Guard([&] { SaveWorkbook(SaveFileName, FileFormat); }))
             return false;
     }
     if (CloseApp)
         Disconnect();
     return true;
+}
+
+void TrXLSExport::SaveWorkbook(const QString& SaveFileName, int FileFormat)
+{
+    // no name, or the workbook's own name (its file name alone, any case,
+    // or its file), saves it in place, in the kind it has
+    const bool inPlace = SaveFileName.isEmpty() || IsOpenedFile(SaveFileName)
+                         || (!FOpenedFile.isEmpty() && SaveFileName.compare(QFileInfo(FOpenedFile).fileName(), Qt::CaseInsensitive) == 0);
+    const QString name = inPlace ? FOpenedFile : SaveFileName;
+    if (name.isEmpty())
+        throw Exception(exptxt::CannotWrite.arg(QString()));
+    const bool macroEnabled = FWorkbook->MacroEnabled;
+    if (!inPlace) {
+        // the format the application saves in: the one given, else the
+        // extension's, else its older binary format, which no writer on
+        // Linux makes; an .xlsx package under such a name would be opened
+        // as damaged or not at all
+        const int xlOpenXMLWorkbook = 51, xlOpenXMLWorkbookMacroEnabled = 52;
+        int format = FileFormat;
+        if (format == 0) {
+            const QString ext = QFileInfo(name).suffix();
+            format = ext.compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0   ? xlOpenXMLWorkbook
+                     : ext.compare(QLatin1String("xlsm"), Qt::CaseInsensitive) == 0 ? xlOpenXMLWorkbookMacroEnabled
+                                                                                      : 0;
+        }
+        if (format != xlOpenXMLWorkbook && format != xlOpenXMLWorkbookMacroEnabled)
+            throw Exception(exptxt::CannotSaveFormat.arg(name));
+        FWorkbook->MacroEnabled = format == xlOpenXMLWorkbookMacroEnabled;
+    }
+    try {
+        FWorkbook->Save(name);
+    } catch (...) {
+        FWorkbook->MacroEnabled = macroEnabled;
+        throw;
+    }
+    FOpenedFile = name;
 }
 
 void TrXLSExport::SetVisibility(bool Visible)

@@ -256,6 +256,7 @@ void TXlsxWorkbook::Load(const QString& FileName)
     book.DefinedNames = std::move(names);
     book.FSourceFile = QFileInfo(FileName).absoluteFilePath();
     book.FSourcePackage = std::move(bytes);
+    book.MacroEnabled = IsMacroEnabledBook(package.Part(QStringLiteral("[Content_Types].xml")));
     *this = std::move(book);
     for (auto& s : FSheets) {
         s->FFormats = &FFormats;

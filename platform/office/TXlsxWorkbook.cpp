@@ -155,6 +155,10 @@ void TXlsxSheet::MarkRead()
     FChangedWidths.clear();
     FChangedColumnFormats.clear();
     FPanesChanged = FFilterChanged = false;
+    // the pictures and conditional formats added are the file's now: the
+    // next save of the sheet would add them a second time
+    FImages.clear();
+    FConditionals.clear();
     FReadZoom[0] = WindowZoom;
     FReadZoom[1] = PrintZoom;
     FReadPage[0] = FitWide;
@@ -791,6 +795,15 @@ void WriteSheet(lxw_worksheet* Ws, const TXlsxSheet& S, const std::vector<lxw_fo
 
 }  // namespace
 
+QString TXlsxWorkbook::StandInSheetName(int Index) const
+{
+    for (int n = Index + 1;; ++n) {
+        const QString name = QStringLiteral("Stand-in %1").arg(n);
+        if (IndexOfSheet(name) < 0)
+            return name;
+    }
+}
+
 void TXlsxWorkbook::WriteBook(const QString& FileName, const std::vector<int>& Sheets, bool WithNames) const
 {
     lxw_workbook_options opt{};
@@ -807,9 +820,13 @@ void TXlsxWorkbook::WriteBook(const QString& FileName, const std::vector<int>& S
         for (const int i : Sheets) {
             const TXlsxSheet& s = *FSheets[size_t(i)];
             // a file's own name the writer refuses (other programs save
-            // longer names) stays the sheet's in the file it is merged into
+            // longer names) stays the sheet's in the file it is merged into;
+            // the writer gets a stand-in no sheet of the workbook has, as
+            // the name it would make up itself ("Sheet2") may be another
+            // sheet's of the same save
             const bool fileName = !WithNames && !s.SourcePart.isEmpty() && !SheetNameError(s, s.Name).isEmpty();
-            lxw_worksheet* ws = workbook_add_worksheet(wb, s.Name.isEmpty() || fileName ? nullptr : s.Name.Text().toUtf8().constData());
+            const QString name = fileName ? StandInSheetName(i) : s.Name.Text();
+            lxw_worksheet* ws = workbook_add_worksheet(wb, name.isEmpty() ? nullptr : name.toUtf8().constData());
             if (!ws)
                 throw Exception(QStringLiteral("Bad sheet name \"%1\".").arg(s.Name));
             WriteSheet(ws, s, formats, standins);
@@ -890,6 +907,15 @@ void TXlsxWorkbook::Save(const QString& FileName)
         }
         FFileDefault = -1;
         FOver.clear();
+    }
+    {
+        // the package's kind goes with the workbook, whichever way it was written
+        TZipPackage written(tmpName, true);
+        QString types = QString::fromUtf8(written.Part(QStringLiteral("[Content_Types].xml")));
+        if (SetWorkbookKind(types, MacroEnabled)) {
+            written.Put(QStringLiteral("[Content_Types].xml"), types.toUtf8());
+            written.Commit();
+        }
     }
     // rename() replaces the old file in one step: readers see the old or the new workbook
     if (std::rename(QFile::encodeName(tmpName).constData(), QFile::encodeName(FileName).constData()) != 0)

@@ -482,6 +482,10 @@ public:
     void DeleteSheet(int Index);
     // The sheet shown when the workbook opens.
     int ActiveSheet = 0;
+    // A macro-enabled workbook (.xlsm): its package gives the workbook part
+    // that kind's content type, as the file read had it, or as set for the
+    // next save. The macros a file holds stay as they are.
+    bool MacroEnabled = false;
 
     // Named ranges: a name and what it refers to, e.g. "Runs!$A$1:$C$9".
     struct TDefinedName {
@@ -538,6 +542,8 @@ private:
     void ForgetOutsideResults();
     // Writes the sheets of the list alone through libxlsxwriter.
     void WriteBook(const QString& FileName, const std::vector<int>& Sheets, bool WithNames) const;
+    // A name for the writer that no sheet of the workbook has.
+    QString StandInSheetName(int Index) const;
     bool CanMerge() const;
     // Brings the formulas and names of the workbook up to the sheets' names:
     // the references to a renamed sheet follow it, as the spreadsheet

@@ -409,3 +409,37 @@ bool FormulaReads(const QString& Formula, int Row, int Col)
     }
     return reads;
 }
+
+QString WorkbookContentType(bool MacroEnabled)
+{
+    return MacroEnabled ? QStringLiteral("application/vnd.ms-excel.sheet.macroEnabled.main+xml")
+                        : QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml");
+}
+
+namespace {
+// The workbook part's entry among the content types, with its type as the
+// second capture (attributes in either order).
+const QRegularExpression& WorkbookTypeEntry()
+{
+    static const QRegularExpression entry(
+        QStringLiteral("<Override\\b(?=[^>]*\\bPartName\\s*=\\s*\"/xl/workbook\\.xml\")[^>]*?\\bContentType\\s*=\\s*(\"|')([^\"']*)\\1"),
+        QRegularExpression::CaseInsensitiveOption);
+    return entry;
+}
+}  // namespace
+
+bool IsMacroEnabledBook(const QByteArray& ContentTypes)
+{
+    const QRegularExpressionMatch m = WorkbookTypeEntry().match(QString::fromUtf8(ContentTypes));
+    return m.hasMatch() && m.captured(2) == WorkbookContentType(true);
+}
+
+bool SetWorkbookKind(QString& ContentTypes, bool MacroEnabled)
+{
+    const QRegularExpressionMatch m = WorkbookTypeEntry().match(ContentTypes);
+    const QString type = WorkbookContentType(MacroEnabled);
+    if (!m.hasMatch() || m.captured(2) == type)
+        return false;
+    ContentTypes.replace(m.capturedStart(2), m.capturedLength(2), type);
+    return true;
+}

@@ -78,6 +78,17 @@ struct TFormulaResult {
 // and formula text, as Edit says (a shared formula's later cells keep or
 // drop theirs with its first).
 void EditFormulaResults(QString& Sheet, const std::function<TFormulaResult(const QString&, const QString&)>& Edit);
+// The content type of the workbook part, which tells a reader what kind of
+// workbook the package is: a plain one (.xlsx) or a macro-enabled one
+// (.xlsm, which the spreadsheet application opens only under that type).
+QString WorkbookContentType(bool MacroEnabled);
+// Whether the package's content types give its workbook part the
+// macro-enabled type.
+bool IsMacroEnabledBook(const QByteArray& ContentTypes);
+// Gives the workbook part of a package's content types the type of that
+// kind; true when it changed.
+bool SetWorkbookKind(QString& ContentTypes, bool MacroEnabled);
+
 // Sets the workbook part's request that readers recalculate every formula
 // when they open it.
 void AskRecalculation(QString& Workbook);

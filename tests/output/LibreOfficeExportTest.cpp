@@ -132,6 +132,30 @@ TEST(LibreOfficeOpens, XlsxAndSylkGiveTheExportedValues)
     EXPECT_TRUE(slk.contains(QStringLiteral("3,Sum:,19.75"))) << slk.toStdString();
 }
 
+// A run into a name ending in ".xlsm" writes a macro-enabled workbook, which
+// the spreadsheet application opens only under that workbook type; it reads
+// as the plain workbook would.
+TEST(LibreOfficeOpens, AnXlsmNameGivesAMacroEnabledWorkbook)
+{
+    auto d = MakeAwkwardTable();
+    QTemporaryDir dir, profile;
+    TrXLSExport x;
+    x.ActionAfter = aaNone;
+    x.ExportFile = dir.filePath(QStringLiteral("runs.xlsm"));
+    ASSERT_TRUE(x.ExportDBTable(d.get())) << x.LastError().toStdString();
+    const QByteArray types = TZipPackage(x.ExportFile).Part(QStringLiteral("[Content_Types].xml"));
+    EXPECT_TRUE(types.contains("<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.ms-excel.sheet.macroEnabled.main+xml\"/>"))
+        << types.toStdString();
+    EXPECT_FALSE(types.contains("spreadsheetml.sheet.main+xml")) << types.toStdString();
+    QString why;
+    const QString csv = ConvertToCsv(x.ExportFile, profile.path(), why);
+    if (csv.isEmpty() && why.startsWith(QStringLiteral("soffice")))
+        GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
+    EXPECT_TRUE(csv.startsWith(QStringLiteral("ID,Runner,FEE,STARTED,NOTE"))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("Hämäläinen Säde, Österberg"))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("3,Sum:,19.75"))) << csv.toStdString();
+}
+
 TEST(LibreOfficeOpens, SylkLettersUnderUtf8AndSingleByteLocales)
 {
     auto d = MakeAwkwardTable();

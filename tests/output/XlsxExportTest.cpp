@@ -2360,3 +2360,147 @@ TEST_F(XlsxExport, APlainExportTakesTheItemsLyingInTheClearedCells)
     EXPECT_TRUE(r.Cell("G25").isEmpty());
     ExpectWellFormed(file);
 }
+
+namespace {
+
+// The content type the package gives its workbook part.
+QString WorkbookTypeOf(const QString& File)
+{
+    const QString types = QString::fromUtf8(TZipPackage(File).Part(QStringLiteral("[Content_Types].xml")));
+    static const QRegularExpression entry(QStringLiteral("<Override PartName=\"/xl/workbook.xml\" ContentType=\"([^\"]+)\""));
+    return entry.match(types).captured(1);
+}
+
+const QString PlainBook = QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml");
+const QString MacroBook = QStringLiteral("application/vnd.ms-excel.sheet.macroEnabled.main+xml");
+
+}  // namespace
+
+// The name's extension gives the format a workbook is saved in: .xlsm a
+// macro-enabled workbook, also saved into an opened one; a name the
+// program has no writer for (the older binary format of .xls and every
+// other extension) is refused with the file's name and nothing is written.
+TEST_F(XlsxExport, ASaveTakesItsFormatFromTheNameAndRefusesTheBinaryOne)
+{
+    auto d = MakeAwkwardTable();
+    struct Case {
+        const char* File;
+        bool Saved;
+        QString Type;
+    };
+    for (const Case& c : {Case{"results.xlsm", true, MacroBook}, Case{"results.XLSM", true, MacroBook}, Case{"results.xlsx", true, PlainBook},
+                          Case{"results.xls", false, QString()}, Case{"results.dat", false, QString()}, Case{"results", false, QString()}}) {
+        SCOPED_TRACE(c.File);
+        x.ExportFile = dir.filePath(QString::fromUtf8(c.File));
+        QStringList shown;
+        auto old = CollectBoxLines(shown);
+        EXPECT_EQ(x.ExportDBTable(d.get()), c.Saved);
+        SetModalHook(old);
+        if (!c.Saved) {
+            EXPECT_EQ(shown.value(0), QStringLiteral("MSExcel application error.")) << shown.join('|').toStdString();
+            EXPECT_TRUE(shown.join(' ').contains(QStringLiteral("Cannot save the workbook \"%1\"").arg(x.ExportFile))) << shown.join('|').toStdString();
+            EXPECT_TRUE(shown.join(' ').contains(QStringLiteral("older binary format"))) << shown.join('|').toStdString();
+            EXPECT_FALSE(QFileInfo::exists(x.ExportFile));
+            continue;
+        }
+        EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+        EXPECT_EQ(WorkbookTypeOf(x.ExportFile), c.Type);
+        EXPECT_EQ(ReadXlsx(x.ExportFile).Cell("B2"), QStringLiteral("a;b\"c"));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3) << "no half file left";
+
+    // an opened .xlsm stays one, saved in place or added to by a run
+    const QString xlsm = dir.filePath(QStringLiteral("results.xlsm"));
+    ASSERT_TRUE(x.OpenFile(false, xlsm));
+    x.SetCellValue(2, 2, QStringLiteral("muutettu"));
+    ASSERT_TRUE(x.SaveCloseFile(false, true));
+    EXPECT_EQ(WorkbookTypeOf(xlsm), MacroBook);
+    x.ExportFile = xlsm;
+    x.SetOption(xleAddAsNewSheet, true);
+    ASSERT_TRUE(x.ExportDBTable(d.get())) << x.LastError().toStdString();
+    EXPECT_EQ(WorkbookTypeOf(xlsm), MacroBook);
+    EXPECT_EQ(ReadSheetList(TZipPackage(xlsm)).size(), 2u);
+    // saved under another name it takes that name's format, or none
+    const QString copy = dir.filePath(QStringLiteral("copy.xlsx")), binary = dir.filePath(QStringLiteral("copy.xls"));
+    ASSERT_TRUE(x.SaveCloseFile(false, true, copy));
+    EXPECT_EQ(WorkbookTypeOf(copy), PlainBook);
+    ASSERT_TRUE(x.OpenFile(false, xlsm));
+    ASSERT_TRUE(x.SaveCloseFile(false, true, dir.filePath(QStringLiteral("copy.xlsm"))));
+    EXPECT_EQ(WorkbookTypeOf(dir.filePath(QStringLiteral("copy.xlsm"))), MacroBook);
+    QStringList shown;
+    auto old = CollectBoxLines(shown);
+    EXPECT_FALSE(x.SaveCloseFile(false, true, binary));
+    // (a format given is taken as given: the binary one has no writer here)
+    EXPECT_FALSE(x.SaveCloseFile(false, true, copy, -4143));
+    SetModalHook(old);
+    EXPECT_EQ(shown.count(QStringLiteral("MSExcel application error.")), 2) << shown.join('|').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(binary));
+    EXPECT_EQ(WorkbookTypeOf(copy), PlainBook);
+    ASSERT_TRUE(x.SaveCloseFile(true, true, copy, 52));
+    EXPECT_EQ(WorkbookTypeOf(copy), MacroBook);
+}
+
+// A run into the file whose workbook the caller holds open takes that
+// workbook, as the application hands back a workbook it has open: the
+// caller's changes not yet saved stay and are saved with the run's sheet.
+TEST_F(XlsxExport, ARunIntoTheOpenWorkbooksFileKeepsTheCallersChanges)
+{
+    const QString file = dir.filePath(QStringLiteral("club.xlsx"));
+    MakeUserWorkbook(file);
+    ASSERT_TRUE(x.OpenFile(false, file));
+    ASSERT_TRUE(x.SelectSheet(false, QStringLiteral("Runs")));
+    x.SetCellValue(5, 1, QStringLiteral("lisätty"));
+    x.Worksheet()->Name = QStringLiteral("Juoksut");
+    auto d = MakeAwkwardTable();
+    // the same file under another spelling of its path
+    x.ExportFile = dir.path() + QStringLiteral("/./club.xlsx");
+    ASSERT_TRUE(x.ExportDBTable(d.get(), false, QStringLiteral("Tulokset"))) << x.LastError().toStdString();
+    TXlsxWorkbook book;
+    book.Load(file);
+    ASSERT_EQ(book.SheetCount(), 3);
+    EXPECT_EQ(book.Sheet(0)->Name, QStringLiteral("Club"));
+    EXPECT_EQ(book.Sheet(1)->Name, QStringLiteral("Juoksut"));
+    EXPECT_EQ(book.Sheet(1)->Value(4, 0).toString(), QStringLiteral("lisätty"));
+    EXPECT_EQ(book.Sheet(2)->Name, QStringLiteral("Tulokset"));
+    EXPECT_EQ(book.Sheet(2)->Value(1, 1).toString(), QStringLiteral("a;b\"c"));
+    // opened anew, a file on its own is read from the disk again
+    x.Disconnect();
+    ASSERT_TRUE(x.OpenFile(false, file));
+    EXPECT_EQ(x.GetSheetsCount(), 3);
+}
+
+// A file's own sheet name the writer refuses (over 31 characters) goes to
+// the writer under a stand-in, never under the name the writer would make
+// up, which may be another changed sheet's ("Sheet1").
+TEST_F(XlsxExport, AFilesOverLongSheetNameSavesBesideASheetNamedLikeTheWritersOwn)
+{
+    const QString file = dir.filePath(QStringLiteral("club.xlsx"));
+    MakeUserWorkbook(file);
+    const QString longName = QStringLiteral("Tulokset ja väliajat kaikilta rasteilta!");
+    ASSERT_EQ(longName.size(), 40);
+    {
+        TZipPackage p(file, true);
+        QString workbook = QString::fromUtf8(p.Part(QStringLiteral("xl/workbook.xml")));
+        workbook.replace(QStringLiteral("name=\"Club\""), QStringLiteral("name=\"%1\"").arg(longName));
+        workbook.replace(QStringLiteral("name=\"Runs\""), QStringLiteral("name=\"Sheet1\""));
+        p.Put(QStringLiteral("xl/workbook.xml"), workbook.toUtf8());
+        p.Commit();
+    }
+    ASSERT_TRUE(x.OpenFile(false, file));
+    ASSERT_TRUE(x.SelectSheet(false, longName));
+    x.SetCellValue(20, 1, QStringLiteral("pitkä"));
+    ASSERT_TRUE(x.SelectSheet(false, QStringLiteral("Sheet1")));
+    x.SetCellValue(20, 1, QStringLiteral("lyhyt"));
+    QStringList shown;
+    auto old = CollectBoxLines(shown);
+    EXPECT_TRUE(x.SaveCloseFile(true, true));
+    SetModalHook(old);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    TXlsxWorkbook book;
+    book.Load(file);
+    ASSERT_EQ(book.SheetCount(), 2);
+    EXPECT_EQ(book.Sheet(0)->Name, longName);
+    EXPECT_EQ(book.Sheet(1)->Name, QStringLiteral("Sheet1"));
+    EXPECT_EQ(book.Sheet(0)->Value(19, 0).toString(), QStringLiteral("pitkä"));
+    EXPECT_EQ(book.Sheet(1)->Value(19, 0).toString(), QStringLiteral("lyhyt"));
+}
