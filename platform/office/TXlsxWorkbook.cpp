@@ -912,7 +912,9 @@ void TXlsxWorkbook::Save(const QString& FileName)
         // the package's kind goes with the workbook, whichever way it was written
         TZipPackage written(tmpName, true);
         QString types = QString::fromUtf8(written.Part(QStringLiteral("[Content_Types].xml")));
-        if (SetWorkbookKind(types, MacroEnabled)) {
+        // (a workbook saved without macros leaves its macro project behind, as the application does)
+        const bool kind = SetWorkbookKind(types, MacroEnabled);
+        if ((!MacroEnabled && DropMacroProject(written, types)) || kind) {
             written.Put(QStringLiteral("[Content_Types].xml"), types.toUtf8());
             written.Commit();
         }

@@ -443,3 +443,23 @@ bool SetWorkbookKind(QString& ContentTypes, bool MacroEnabled)
     ContentTypes.replace(m.capturedStart(2), m.capturedLength(2), type);
     return true;
 }
+
+bool DropMacroProject(TZipPackage& Package, QString& ContentTypes)
+{
+    const QString relsName = QStringLiteral("xl/_rels/workbook.xml.rels");
+    QString rels = QString::fromUtf8(Package.Part(relsName));
+    bool dropped = false;
+    for (const TXlsxRel& rel : ReadRels(rels.toUtf8(), QStringLiteral("xl/"))) {
+        if (!rel.Type.endsWith(QLatin1String("/vbaProject")))
+            continue;
+        rels.remove(QRegularExpression(QStringLiteral("<Relationship\\b[^>]*\\bId=\"%1\"[^>]*/>").arg(QRegularExpression::escape(rel.Id))));
+        const int slash = int(rel.Target.lastIndexOf(QLatin1Char('/')));
+        Package.Remove(rel.Target);
+        Package.Remove(rel.Target.left(slash + 1) + QStringLiteral("_rels/") + rel.Target.mid(slash + 1) + QStringLiteral(".rels"));
+        ContentTypes.remove(QRegularExpression(QStringLiteral("<Override\\b[^>]*PartName=\"/%1\"[^>]*/>").arg(QRegularExpression::escape(rel.Target))));
+        dropped = true;
+    }
+    if (dropped)
+        Package.Put(relsName, rels.toUtf8());
+    return dropped;
+}

@@ -89,6 +89,12 @@ bool IsMacroEnabledBook(const QByteArray& ContentTypes);
 // kind; true when it changed.
 bool SetWorkbookKind(QString& ContentTypes, bool MacroEnabled);
 
+// Takes a workbook's macro project out of the package (its part, that
+// part's relationships, its content type and the workbook's relationship to
+// it), as a workbook saved in a format without macros has none; ContentTypes
+// is the package's, changed with it. True when there was one.
+bool DropMacroProject(TZipPackage& Package, QString& ContentTypes);
+
 // Sets the workbook part's request that readers recalculate every formula
 // when they open it.
 void AskRecalculation(QString& Workbook);

@@ -2409,8 +2409,27 @@ TEST_F(XlsxExport, ASaveTakesItsFormatFromTheNameAndRefusesTheBinaryOne)
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3) << "no half file left";
 
-    // an opened .xlsm stays one, saved in place or added to by a run
+    // an opened .xlsm stays one with its macros, saved in place or added to by a run
     const QString xlsm = dir.filePath(QStringLiteral("results.xlsm"));
+    {
+        TZipPackage p(xlsm, true);
+        p.Put(QStringLiteral("xl/vbaProject.bin"), QByteArray("macros"));
+        QString types = QString::fromUtf8(p.Part(QStringLiteral("[Content_Types].xml")));
+        types.replace(QStringLiteral("</Types>"),
+                      QStringLiteral("<Override PartName=\"/xl/vbaProject.bin\" ContentType=\"application/vnd.ms-office.vbaProject\"/></Types>"));
+        p.Put(QStringLiteral("[Content_Types].xml"), types.toUtf8());
+        QString rels = QString::fromUtf8(p.Part(QStringLiteral("xl/_rels/workbook.xml.rels")));
+        rels.replace(QStringLiteral("</Relationships>"),
+                     QStringLiteral("<Relationship Id=\"rId99\" Type=\"http://schemas.microsoft.com/office/2006/relationships/vbaProject\" "
+                                    "Target=\"vbaProject.bin\"/></Relationships>"));
+        p.Put(QStringLiteral("xl/_rels/workbook.xml.rels"), rels.toUtf8());
+        p.Commit();
+    }
+    const auto hasMacros = [](const QString& File) {
+        const TZipPackage p(File);
+        return p.Has(QStringLiteral("xl/vbaProject.bin")) && p.Part(QStringLiteral("xl/_rels/workbook.xml.rels")).contains("vbaProject")
+               && p.Part(QStringLiteral("[Content_Types].xml")).contains("vbaProject");
+    };
     ASSERT_TRUE(x.OpenFile(false, xlsm));
     x.SetCellValue(2, 2, QStringLiteral("muutettu"));
     ASSERT_TRUE(x.SaveCloseFile(false, true));
@@ -2420,13 +2439,20 @@ TEST_F(XlsxExport, ASaveTakesItsFormatFromTheNameAndRefusesTheBinaryOne)
     ASSERT_TRUE(x.ExportDBTable(d.get())) << x.LastError().toStdString();
     EXPECT_EQ(WorkbookTypeOf(xlsm), MacroBook);
     EXPECT_EQ(ReadSheetList(TZipPackage(xlsm)).size(), 2u);
+    EXPECT_TRUE(hasMacros(xlsm));
     // saved under another name it takes that name's format, or none
     const QString copy = dir.filePath(QStringLiteral("copy.xlsx")), binary = dir.filePath(QStringLiteral("copy.xls"));
     ASSERT_TRUE(x.SaveCloseFile(false, true, copy));
     EXPECT_EQ(WorkbookTypeOf(copy), PlainBook);
+    // (a workbook without macros keeps no macro project, as the application saves it)
+    EXPECT_FALSE(TZipPackage(copy).Has(QStringLiteral("xl/vbaProject.bin")));
+    EXPECT_FALSE(TZipPackage(copy).Part(QStringLiteral("xl/_rels/workbook.xml.rels")).contains("vbaProject"));
+    EXPECT_FALSE(TZipPackage(copy).Part(QStringLiteral("[Content_Types].xml")).contains("/xl/vbaProject.bin"));
+    EXPECT_EQ(ReadXlsx(copy).Cell("B2"), QStringLiteral("muutettu"));
     ASSERT_TRUE(x.OpenFile(false, xlsm));
     ASSERT_TRUE(x.SaveCloseFile(false, true, dir.filePath(QStringLiteral("copy.xlsm"))));
     EXPECT_EQ(WorkbookTypeOf(dir.filePath(QStringLiteral("copy.xlsm"))), MacroBook);
+    EXPECT_TRUE(hasMacros(dir.filePath(QStringLiteral("copy.xlsm"))));
     QStringList shown;
     auto old = CollectBoxLines(shown);
     EXPECT_FALSE(x.SaveCloseFile(false, true, binary));
