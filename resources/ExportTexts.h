@@ -19,6 +19,8 @@ inline const QString CannotSaveFormat = QStringLiteral(
     "not the older binary format (.xls) that other names are saved in. The file was not written.");
 inline const QString NoWorkbook = QStringLiteral("No workbook is open.");
 inline const QString LastSheet = QStringLiteral("A workbook must contain at least one visible worksheet.");
+// a sheet held by the component (the target, the remembered one) was deleted
+inline const QString SheetDeleted = QStringLiteral("The sheet was deleted from the workbook.");
 inline const QString RangeNotFound = QStringLiteral("Range \"%1\" not found.");
 
 // The export dialog.

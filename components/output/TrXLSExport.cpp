@@ -726,12 +726,21 @@ void TrXLSExport::OpenForRun()
         book->Load(ExportFile);
         loaded = true;
     }
+    // the sheet to return to (RememberActiveSheet): the workbook's active
+    // one as opened, or the new workbook's sheet
+    TXlsxSheet* active = loaded && book->SheetCount() > 0 ? book->Sheet(book->ActiveSheet) : nullptr;
     int target = book->ActiveSheet;
     if (!FSheetName.isEmpty()) {
         target = book->IndexOfSheet(FSheetName);
         if (target < 0) {
-            book->AddSheet(FSheetName);
+            // A new workbook's sheet is named as it is made; a sheet added
+            // to a workbook is added, then named (SelectSheet): a name the
+            // workbook refuses is shown and the rows go into the new sheet
+            // under its own name, none of the other sheets touched.
+            TXlsxSheet* added = book->AddSheet(loaded ? QString() : FSheetName);
             target = book->SheetCount() - 1;
+            if (loaded)
+                Guard([&] { added->Name = FSheetName; });
         }
     } else if (!loaded || Has(xleAddAsNewSheet)) {
         book->AddSheet(QString());
@@ -741,6 +750,7 @@ void TrXLSExport::OpenForRun()
     FWorkbook = std::move(book);
     FBook = FWorkbook.get();
     FSheet = FBook->Sheet(target);
+    FRememberedSheet = active ? active : FSheet;
     FOpenedFile = !ExportFile.isEmpty() && loaded ? ExportFile : opened;
     if (Has(xleAddToExistingRows)) {
         // below the rows that are there; an empty sheet, or one whose only

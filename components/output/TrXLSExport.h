@@ -211,10 +211,14 @@ public:
     // With NewSheet a new sheet (named SheetName when given) becomes the
     // target; otherwise the sheet of that name or number (from 1).
     bool SelectSheet(bool NewSheet, const QString& SheetName, int SheetIndex = 0);
-    // Deletes the sheet of that name and, with AllUnselected, every sheet but the target.
+    // Deletes the sheet of that name and, with AllUnselected, every sheet
+    // but the target. The target deleted, there is none: the operations on
+    // it fail with the application's error until a sheet is selected.
     bool DeleteSheet(bool AllUnselected, const QString& SheetName);
     // "Sheet!Name": selects that sheet and leaves "Name" in RangeName.
     bool ActivateRangeSheet(QString& RangeName);
+    // The sheet itself is remembered, wherever it moves; selecting it again
+    // after it was deleted is the application's error, the target kept.
     void RememberActiveSheet();
     void SelectRememberSheet();
     TXlsxWorkbook* Workbook() const { return FWorkbook.get(); }
@@ -391,7 +395,7 @@ private:
     bool IsOpenedFile(const QString& FileName) const;
     // SaveCloseFile's saving; raises Exception with the reason.
     void SaveWorkbook(const QString& SaveFileName, int FileFormat);
-    int FRememberedSheet = -1;
+    TXlsxSheet* FRememberedSheet = nullptr;  // a sheet of FWorkbook, or one deleted from it
     bool FVisible = false;
     std::vector<QVariant> FData;
     int FDataRows = 0, FDataCols = 0;

@@ -72,6 +72,8 @@ TXlsxSheet* TrXLSExport::Target() const
 {
     if (!FWorkbook || !FSheet)
         throw Exception(exptxt::NoWorkbook);
+    if (FWorkbook->IndexOf(FSheet) < 0)
+        throw Exception(exptxt::SheetDeleted);
     return FSheet;
 }
 
@@ -96,8 +98,8 @@ bool TrXLSExport::KeepsOpenWorkbook(const QString& FileName) const
 bool TrXLSExport::OpenFile(bool NewFile, const QString& OpenFileName, bool)
 {
     if ((!NewFile || OpenFileName.isEmpty()) && KeepsOpenWorkbook(OpenFileName)) {
-        FRememberedSheet = FWorkbook->ActiveSheet;
         FSheet = FWorkbook->Sheet(FWorkbook->ActiveSheet);
+        FRememberedSheet = FSheet;
         return true;
     }
     return Guard([&] {
@@ -110,7 +112,7 @@ bool TrXLSExport::OpenFile(bool NewFile, const QString& OpenFileName, bool)
         FWorkbook = std::move(book);
         FBook = FWorkbook.get();
         FSheet = FBook->Sheet(FBook->ActiveSheet);
-        FRememberedSheet = FBook->ActiveSheet;
+        FRememberedSheet = FSheet;
         FOpenedFile = existing ? OpenFileName : QString();
     });
 }
@@ -187,7 +189,7 @@ void TrXLSExport::Disconnect()
     FBook = nullptr;
     FSheet = nullptr;
     FOpenedFile.clear();
-    FRememberedSheet = -1;
+    FRememberedSheet = nullptr;
     Range = TXlsRange();
     ExportedDataRange = TXlsRange();
 }
@@ -228,8 +230,9 @@ bool TrXLSExport::DeleteSheet(bool AllUnselected, const QString& SheetName)
     if (!FWorkbook || !FSheet)
         return false;
     bool deleted = false;
-    const QString target = FSheet->Name;
     Guard([&] {
+        // (the name of a target deleted before is the application's error)
+        const QString target = AllUnselected ? Target()->Name.Text() : QString();
         for (int i = FWorkbook->SheetCount() - 1; i >= 0; --i) {
             const QString name = FWorkbook->Sheet(i)->Name;
             const bool named = !SheetName.isEmpty() && name == SheetName;
@@ -237,16 +240,17 @@ bool TrXLSExport::DeleteSheet(bool AllUnselected, const QString& SheetName)
                 // the workbook keeps at least one sheet, as a spreadsheet must
                 if (FWorkbook->SheetCount() == 1)
                     throw Exception(exptxt::LastSheet);
-                if (FWorkbook->Sheet(i) == FSheet)
-                    FSheet = nullptr;
                 FWorkbook->DeleteSheet(i);
                 deleted = true;
             }
         }
     });
-    if (!FSheet)
-        FSheet = FWorkbook->Sheet(0);
-    FWorkbook->ActiveSheet = std::max(0, FWorkbook->IndexOfSheet(FSheet->Name));
+    // The target deleted, FSheet stays the deleted sheet, as the
+    // application's reference to it does: what the caller does next on the
+    // target fails rather than writing over another sheet. The workbook
+    // shows the sheet it moved to.
+    if (FWorkbook->IndexOf(FSheet) >= 0)
+        FWorkbook->ActiveSheet = FWorkbook->IndexOf(FSheet);
     return deleted;
 }
 
@@ -262,13 +266,19 @@ bool TrXLSExport::ActivateRangeSheet(QString& RangeName)
 
 void TrXLSExport::RememberActiveSheet()
 {
-    FRememberedSheet = FWorkbook ? FWorkbook->ActiveSheet : -1;
+    FRememberedSheet = FWorkbook && FWorkbook->SheetCount() > 0 ? FWorkbook->Sheet(FWorkbook->ActiveSheet) : nullptr;
 }
 
 void TrXLSExport::SelectRememberSheet()
 {
-    if (FWorkbook && FRememberedSheet >= 0 && FRememberedSheet < FWorkbook->SheetCount())
-        SelectSheet(false, QString(), FRememberedSheet + 1);
+    if (!FWorkbook || !FRememberedSheet)
+        return;
+    Guard([&] {
+        const int at = FWorkbook->IndexOf(FRememberedSheet);
+        if (at < 0)
+            throw Exception(exptxt::SheetDeleted);
+        SelectSheet(false, QString(), at + 1);
+    });
 }
 
 // ---- the data block ---------------------------------------------------------------------
@@ -365,8 +375,8 @@ bool TrXLSExport::CopyCellsToData()
 
 bool TrXLSExport::CopyUsedRangeToData()
 {
-    if (!FWorkbook)
-        return Guard([this] { Target(); });
+    if (!Guard([this] { Target(); }))
+        return false;
     int r = 0, c = 0, rows = 1, cols = 1;
     if (!FSheet->UsedRange(r, c, rows, cols))
         rows = cols = 1;
@@ -375,8 +385,8 @@ bool TrXLSExport::CopyUsedRangeToData()
 
 bool TrXLSExport::CopyCurrentRegionToData()
 {
-    if (!FWorkbook)
-        return Guard([this] { Target(); });
+    if (!Guard([this] { Target(); }))
+        return false;
     int r, c, rows, cols;
     FSheet->CurrentRegion(FStartRow - 1, FStartCol - 1, r, c, rows, cols);
     return RangeToData({FStartRow, FStartCol, rows, cols}, false);

@@ -1055,10 +1055,15 @@ void InsertDefinedNames(QString& Workbook, const QString& Names)
 // part's list of sheets, and in every reference to them by the old name
 // (formulas of every sheet, names, charts, links, pivot sources, table
 // columns, form controls and linked text boxes), before
-// the changed sheets are merged in. Every other byte stays.
-void RenameSheetParts(TMerge& M, QString& Workbook, const TXlsxWorkbook& Book, const std::vector<TXlsxSheetEntry>& Kept)
+// the changed sheets are merged in; the references to the file's sheets
+// deleted (Deleted, by their names in the file) in the same places turn
+// into #REF!. Every other byte stays.
+void RenameSheetParts(TMerge& M, QString& Workbook, const TXlsxWorkbook& Book, const std::vector<TXlsxSheetEntry>& Kept,
+                      const QStringList& Deleted)
 {
     TSheetRenames renames;
+    for (const QString& name : Deleted)
+        MarkSheetDeleted(renames, name);
     for (const TXlsxSheetEntry& e : Kept)
         for (int i = 0; i < Book.SheetCount(); ++i) {
             const TXlsxSheet& s = *Book.Sheet(i);
@@ -1172,16 +1177,17 @@ std::vector<QString> TXlsxWorkbook::SaveMerged(const QString& Temp) const
     const auto deleted = [this](const TXlsxSheetEntry& E) {
         return std::any_of(FDeletedSheets.begin(), FDeletedSheets.end(), [&](const TDeletedSheet& D) { return D.Part == E.Part; });
     };
-    bool removed = false;
+    QStringList removedNames;
     for (int j = int(oldSheets.size()) - 1; j >= 0; --j)
         if (deleted(oldSheets[size_t(j)])) {
             RemoveSheetPart(M, workbook, oldSheets[size_t(j)], j);
-            removed = true;
+            removedNames << oldSheets[size_t(j)].Name;
         }
+    const bool removed = !removedNames.isEmpty();
     std::vector<TXlsxSheetEntry> keptSheets;
     std::copy_if(oldSheets.begin(), oldSheets.end(), std::back_inserter(keptSheets), [&](const TXlsxSheetEntry& E) { return !deleted(E); });
     const bool changed = !fresh.empty() || removed;
-    RenameSheetParts(M, workbook, *this, keptSheets);
+    RenameSheetParts(M, workbook, *this, keptSheets, removedNames);
 
     int nextSheetId = NextSheetId(workbook);
     for (size_t k = 0; k < fresh.size(); ++k) {

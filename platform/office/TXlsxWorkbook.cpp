@@ -1,6 +1,7 @@
 #include "platform/office/TXlsxWorkbook.h"
 #include "platform/office/XlsxPackage.h"
 #include "platform/office/XlsxPartXml.h"
+#include "platform/office/XlsxSheetRename.h"
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FileUtils.h"
@@ -439,15 +440,38 @@ int TXlsxWorkbook::IndexOfSheet(const QString& Name) const
     return -1;
 }
 
+int TXlsxWorkbook::IndexOf(const TXlsxSheet* Sheet) const
+{
+    for (size_t i = 0; i < FSheets.size(); ++i)
+        if (FSheets[i].get() == Sheet)
+            return int(i);
+    return -1;
+}
+
 void TXlsxWorkbook::DeleteSheet(int Index)
 {
     if (Index < 0 || Index >= SheetCount())
         return;
     SyncRenames();
-    if (!FSheets[size_t(Index)]->SourcePart.isEmpty())
-        FDeletedSheets.push_back({FSheets[size_t(Index)]->Name, FSheets[size_t(Index)]->SourcePart});
+    TXlsxSheet& gone = *FSheets[size_t(Index)];
+    if (!gone.SourcePart.isEmpty())
+        FDeletedSheets.push_back({gone.Name, gone.SourcePart});
+    TSheetRenames deleted;
+    MarkSheetDeleted(deleted, gone.Name);
+    gone.FBook = nullptr;
+    FDropped.push_back(std::move(FSheets[size_t(Index)]));
     FSheets.erase(FSheets.begin() + Index);
+    for (const auto& s : FSheets)
+        for (TXlsxSheet::TCell& c : s->FCells)
+            if (c.Kind == TXlsxSheet::TKind::Formula)
+                c.Text = RenameSheetReferences(c.Text, deleted);
+    for (TDefinedName& d : DefinedNames)
+        d.Ref = RenameSheetReferences(d.Ref, deleted);
     ForgetOutsideResults();
+    // the sheet shown stays shown; in place of a deleted one the next
+    // (the one before, at the end)
+    if (Index < ActiveSheet)
+        --ActiveSheet;
     if (ActiveSheet >= SheetCount())
         ActiveSheet = std::max(0, SheetCount() - 1);
 }

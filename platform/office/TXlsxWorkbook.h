@@ -476,9 +476,17 @@ public:
     TXlsxSheet* Sheet(int Index) const { return FSheets.at(size_t(Index)).get(); }
     // The index of the sheet of that name (case ignored), -1 when none.
     int IndexOfSheet(const QString& Name) const;
+    // The index of the sheet, -1 when the workbook does not hold it (a
+    // sheet deleted since).
+    int IndexOf(const TXlsxSheet* Sheet) const;
     // Takes the sheet out; saving into the file it was read from takes out
     // its part alone and keeps every other sheet as the file had it. The
-    // results read with formulas that may look into it are forgotten.
+    // references to it in the other sheets' formulas and in the names turn
+    // into #REF!, as the spreadsheet application leaves them: a sheet added
+    // later under its name is not read by them. The results read with
+    // formulas that may look into it are forgotten. The sheet object itself
+    // lives on with the workbook, outside it: a reference calling code holds
+    // finds it gone (IndexOf), never another sheet in its place.
     void DeleteSheet(int Index);
     // The sheet shown when the workbook opens.
     int ActiveSheet = 0;
@@ -575,6 +583,7 @@ private:
     int FFileDefault = -1;
     QHash<qint64, int> FOver;  // TXlsxSheet::StyleFor by base and run format
     std::vector<std::unique_ptr<TXlsxSheet>> FSheets;
+    std::vector<std::unique_ptr<TXlsxSheet>> FDropped;  // deleted sheets (DeleteSheet)
     QString FSourceFile;
     // The package as it was read or last saved: a save merges into these
     // bytes, so what the file held stays also when the file has been moved,

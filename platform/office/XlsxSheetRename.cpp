@@ -11,6 +11,13 @@
 
 namespace {
 
+// The new name of a deleted sheet: no sheet can bear it (a backslash).
+const QString& DeletedMark()
+{
+    static const QString mark = QStringLiteral("\\");
+    return mark;
+}
+
 bool NameChar(QChar C)
 {
     return C.isLetterOrNumber() || C == QLatin1Char('_') || C == QLatin1Char('.');
@@ -34,6 +41,29 @@ QString SheetPrefix(const QString& Sheets)
     return QLatin1Char('\'') + Sheets + QStringLiteral("'!");
 }
 
+// The end of the cells or name a reference gives after its sheet's "!"
+// at At ("B2:B9", "$A:$A", "Times").
+qsizetype ReferenceEnd(const QString& F, qsizetype At)
+{
+    while (At < F.size() && (NameChar(F[At]) || F[At] == QLatin1Char('$') || F[At] == QLatin1Char(':')))
+        ++At;
+    return At;
+}
+
+// A reference to the renamed run of sheets, from its "!" at Bang: the new
+// sheets' prefix; for a run with a deleted end the whole reference is
+// "#REF!", as readers take it (a "#REF!B2" left behind is no reference
+// to them). Returns where the reference's text goes on.
+qsizetype RenamedReference(const QString& F, qsizetype Bang, const QString& Run, QString& Out)
+{
+    if (Run != DeletedMark()) {
+        Out += SheetPrefix(Run);
+        return Bang + 1;
+    }
+    Out += QStringLiteral("#REF!");
+    return ReferenceEnd(F, Bang + 1);
+}
+
 // "First:Last" (or one sheet) with the renamed ends under their new names;
 // empty when neither end was renamed.
 QString RenamedRun(const QStringList& Ends, const TSheetRenames& Renames)
@@ -42,6 +72,8 @@ QString RenamedRun(const QStringList& Ends, const TSheetRenames& Renames)
     bool changed = false;
     for (const QString& end : Ends) {
         const QString to = Renamed(end, Renames);
+        if (to == DeletedMark())
+            return to;
         changed = changed || !to.isEmpty();
         out << (to.isEmpty() ? end : to);
     }
@@ -49,6 +81,11 @@ QString RenamedRun(const QStringList& Ends, const TSheetRenames& Renames)
 }
 
 }  // namespace
+
+void MarkSheetDeleted(TSheetRenames& Renames, const QString& Name)
+{
+    Renames.insert(Name.toCaseFolded(), DeletedMark());
+}
 
 QString RenameSheetReferences(const QString& Formula, const TSheetRenames& Renames)
 {
@@ -91,8 +128,7 @@ QString RenameSheetReferences(const QString& Formula, const TSheetRenames& Renam
             // (a sheet's name holds no ":", a run of sheets does)
             const QString run = j + 1 < n && f[j + 1] == QLatin1Char('!') ? RenamedRun(name.split(QLatin1Char(':')), Renames) : QString();
             if (!run.isEmpty()) {
-                out += SheetPrefix(run);
-                i = j + 2;
+                i = RenamedReference(f, j + 1, run, out);
             } else {
                 const qsizetype end = std::min(n, j + 1);
                 out += f.mid(i, end - i);
@@ -117,8 +153,12 @@ QString RenameSheetReferences(const QString& Formula, const TSheetRenames& Renam
             }
             if (k < n && f[k] == QLatin1Char('!')) {
                 const QString run = RenamedRun(ends, Renames);
-                out += run.isEmpty() ? f.mid(i, k + 1 - i) : SheetPrefix(run);
-                i = k + 1;
+                if (run.isEmpty()) {
+                    out += f.mid(i, k + 1 - i);
+                    i = k + 1;
+                } else {
+                    i = RenamedReference(f, k, run, out);
+                }
             } else {
                 out += ends.first();
                 i = j;
@@ -184,8 +224,9 @@ bool RenameSheetsInPart(QString& Xml, const TSheetRenames& Renames)
             return Text;
         if (M.captured(1) == QLatin1String("location"))
             return RenameSheetReferences(Text, Renames);
+        // a pivot table reading a deleted sheet keeps its source's name
         const QString to = Renamed(Text, Renames);
-        return to.isEmpty() ? Text : to;
+        return to.isEmpty() || to == DeletedMark() ? Text : to;
     });
     return changed;
 }
@@ -227,6 +268,10 @@ TXlsxSheetName& TXlsxSheetName::operator=(const QString& Name)
     if (!why.isEmpty())
         throw Exception(QStringLiteral("Cannot rename the sheet \"%1\" to \"%2\": %3.").arg(FText, Name, why));
     FText = Name;
+    // the references follow at once: what calling code copies or reads
+    // next names the sheet by its new name
+    if (FSheet.FBook)
+        FSheet.FBook->SyncRenames();
     return *this;
 }
 

@@ -9,6 +9,11 @@
 // The new names of renamed sheets, by their old names case-folded.
 using TSheetRenames = QHash<QString, QString>;
 
+// Marks a deleted sheet in Renames: each reference to it becomes #REF!
+// ("SUM(Data!B2:B9)" becomes "SUM(#REF!)"), which every reader shows as
+// the reference error the spreadsheet application shows.
+void MarkSheetDeleted(TSheetRenames& Renames, const QString& Name);
+
 // Formula with every reference to a renamed sheet ("Runs!B2", "'My runs'!B2",
 // the ends of "Runs:Club!B2") under the new name, quoted where a reference
 // needs it; texts in quotes and references into other workbooks stay.

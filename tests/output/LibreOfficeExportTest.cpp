@@ -387,6 +387,29 @@ TEST(LibreOfficeOpens, TotalOverFilledCellsShowsTheNewSum)
     EXPECT_TRUE(csv.contains(QStringLiteral("Total,132")) || csv.contains(QStringLiteral("\"Total\",132"))) << csv.toStdString();
 }
 
+// A total over a deleted sheet shows the reference error in LibreOffice,
+// not the sum of a sheet added later under the deleted one's name.
+TEST(LibreOfficeOpens, ATotalOverADeletedSheetShowsTheReferenceError)
+{
+    QTemporaryDir dir, profile;
+    const QString file = dir.filePath(QStringLiteral("totals.xlsx"));
+    MakeTotalsWorkbook(file);
+    TrXLSExport t;
+    t.ActionAfter = aaNone;
+    ASSERT_TRUE(t.OpenFile(false, file));
+    ASSERT_TRUE(t.DeleteSheet(false, QStringLiteral("Results")));
+    ASSERT_TRUE(t.SelectSheet(true, QStringLiteral("Results")));
+    for (int row = 2; row <= 5; ++row)
+        t.SetCellValue(row, 2, 1000);
+    ASSERT_TRUE(t.SaveCloseFile(true, true, file));
+    QString why;
+    const QString csv = ConvertToCsv(file, profile.path(), why);
+    if (csv.isEmpty() && why.startsWith(QStringLiteral("soffice")))
+        GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
+    EXPECT_TRUE(csv.startsWith(QStringLiteral("#REF!"))) << csv.toStdString();
+    EXPECT_FALSE(csv.contains(QStringLiteral("4000"))) << csv.toStdString();
+}
+
 // A date given to a cell without a number format shows in LibreOffice as
 // the date, not as its day number.
 TEST(LibreOfficeOpens, ADateValueShowsAsADate)

@@ -1164,6 +1164,126 @@ TEST_F(XlsxExport, DeletingASheetForgetsTheResultsOfFormulasReadingIt)
     EXPECT_FALSE(t.GetCellValue(1, 1).isValid()) << t.GetCellValue(1, 1).toString().toStdString();
 }
 
+// Deleting a sheet turns the references to it into #REF!, in the formulas
+// the program holds and in the saved file: a sheet added later under its
+// name is not read by them.
+TEST_F(XlsxExport, DeletingASheetTurnsTheReferencesToItIntoRefErrors)
+{
+    const QString file = dir.filePath(QStringLiteral("totals.xlsx"));
+    MakeTotalsWorkbook(file);
+    TrXLSExport t;
+    ASSERT_TRUE(t.OpenFile(false, file));
+    t.Workbook()->DefineName(QStringLiteral("Times"), QStringLiteral("Results!$B$2:$B$5"));
+    ASSERT_TRUE(t.DeleteSheet(false, QStringLiteral("Results")));
+    EXPECT_EQ(t.Workbook()->Sheet(0)->CellAt(0, 0)->Text, QStringLiteral("SUM(#REF!)"));
+    EXPECT_EQ(t.Workbook()->NameRef(QStringLiteral("Times")), QStringLiteral("#REF!"));
+    ASSERT_TRUE(t.SelectSheet(true, QStringLiteral("Results")));
+    for (int row = 2; row <= 5; ++row)
+        t.SetCellValue(row, 2, row);
+    EXPECT_EQ(t.Workbook()->Sheet(0)->CellAt(0, 0)->Text, QStringLiteral("SUM(#REF!)"));
+    ASSERT_TRUE(t.SaveCloseFile(true, true));
+    const QString summary = SheetPartOf(file, 0);
+    EXPECT_TRUE(summary.contains(QStringLiteral("<f>SUM(#REF!)</f>"))) << summary.toStdString();
+    ExpectWellFormed(file);
+}
+
+// The file's own formulas into a deleted sheet, in sheets the save keeps as
+// the file has them, become #REF! too; the file's other references stay.
+TEST_F(XlsxExport, ADeletedSheetsReferencesInTheKeptPartsBecomeRefErrors)
+{
+    const QString file = dir.filePath(QStringLiteral("totals.xlsx"));
+    MakeTotalsWorkbook(file);
+    {
+        // a second kept sheet reading both: a cell and a validation list
+        TrXLSExport t;
+        ASSERT_TRUE(t.OpenFile(false, file));
+        ASSERT_TRUE(t.SelectSheet(true, QStringLiteral("Other")));
+        t.SetCellValue(1, 1, 1);
+        ASSERT_TRUE(t.SaveCloseFile(true, true));
+        TZipPackage p(file, true);
+        const QString part = ReadSheetList(p).at(2).Part;
+        QString xml = QString::fromUtf8(p.Part(part));
+        xml.replace(QStringLiteral("</sheetData>"),
+                    QStringLiteral("<row r=\"3\"><c r=\"A3\"><f>Results!B2+Summary!A1</f></c></row></sheetData>"
+                                   "<dataValidations count=\"1\"><dataValidation type=\"list\" sqref=\"B3\">"
+                                   "<formula1>Results!$A$2:$A$5</formula1></dataValidation></dataValidations>"));
+        p.Put(part, xml.toUtf8());
+        p.Commit();
+    }
+    TrXLSExport t;
+    ASSERT_TRUE(t.OpenFile(false, file));
+    ASSERT_TRUE(t.DeleteSheet(false, QStringLiteral("Results")));
+    ASSERT_TRUE(t.SaveCloseFile(true, true));
+    const QString other = SheetPartOf(file, 1);
+    EXPECT_TRUE(other.contains(QStringLiteral("<f>#REF!+Summary!A1</f>"))) << other.toStdString();
+    EXPECT_TRUE(other.contains(QStringLiteral("<formula1>#REF!</formula1>"))) << other.toStdString();
+    EXPECT_TRUE(SheetPartOf(file, 0).contains(QStringLiteral("<f>SUM(#REF!)</f>"))) << SheetPartOf(file, 0).toStdString();
+    ExpectWellFormed(file);
+}
+
+// A run into an existing workbook with a sheet name the workbook refuses
+// adds the sheet as SelectSheet does: the name's refusal is shown, the rows
+// go into the new sheet under its own name and the other sheets stay.
+TEST_F(XlsxExport, ARunUnderANameTheWorkbookRefusesWritesIntoTheNewSheet)
+{
+    const QString file = dir.filePath(QStringLiteral("results.xlsx"));
+    MakeResultsTemplate(file, true);
+    const QString guide = SheetPartOf(file, 0);
+    const QString results = SheetPartOf(file, 1);
+    auto d = MakeAwkwardTable();
+    x.ExportFile = file;
+    QStringList shown;
+    auto old = CollectBoxLines(shown);
+    const bool done = x.ExportDBTable(d.get(), true, QStringLiteral("Tulokset/2026"));
+    SetModalHook(old);
+    EXPECT_TRUE(done) << x.LastError().toStdString();
+    EXPECT_EQ(shown.value(0), QStringLiteral("MSExcel application error.")) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.join(' ').contains(QStringLiteral("\"Tulokset/2026\""))) << shown.join('|').toStdString();
+    const auto list = ReadSheetList(TZipPackage(file));
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[2].Name, QStringLiteral("Sheet3"));
+    TXlsxWorkbook back;
+    back.Load(file);
+    EXPECT_EQ(back.Sheet(2)->Value(0, 0).toString(), QStringLiteral("ID"));
+    EXPECT_EQ(back.Sheet(2)->Value(1, 1).toString(), QStringLiteral("a;b\"c"));
+    // (the tab shown is the new sheet's)
+    const auto unselected = [](QString Part) { return Part.remove(QStringLiteral(" tabSelected=\"1\"")).toStdString(); };
+    EXPECT_EQ(unselected(SheetPartOf(file, 0)), unselected(guide));
+    EXPECT_EQ(unselected(SheetPartOf(file, 1)), unselected(results));
+}
+
+// The run's open remembers the sheet the workbook opened on, the one
+// SelectRememberSheet returns to after the run.
+TEST_F(XlsxExport, TheRunRemembersTheSheetItOpenedOn)
+{
+    const QString file = dir.filePath(QStringLiteral("results.xlsx"));
+    MakeResultsTemplate(file, true);
+    for (const bool asNew : {false, true}) {
+        SCOPED_TRACE(asNew ? "a new sheet" : "a named sheet");
+        TXlsxWorkbook book;
+        book.Load(file);
+        const QString opened = book.Sheet(book.ActiveSheet)->Name;
+        TrXLSExport t;
+        t.ActionAfter = aaNone;
+        t.ExportFile = file;
+        t.SetOption(xleAddAsNewSheet, asNew);
+        auto d = MakeAwkwardTable();
+        ASSERT_TRUE(t.ExportDBTable(d.get(), false, asNew ? QString() : QStringLiteral("Runs"))) << t.LastError().toStdString();
+        ASSERT_NE(t.Worksheet()->Name, opened);
+        t.SelectRememberSheet();
+        EXPECT_EQ(t.Worksheet()->Name.Text(), opened);
+    }
+    // a new workbook: its one sheet
+    TrXLSExport t;
+    t.ActionAfter = aaNone;
+    t.ExportFile = dir.filePath(QStringLiteral("new.xlsx"));
+    auto d = MakeAwkwardTable();
+    ASSERT_TRUE(t.ExportDBTable(d.get(), false, QStringLiteral("Runs"))) << t.LastError().toStdString();
+    ASSERT_TRUE(t.SelectSheet(true, QStringLiteral("Other")));
+    t.SelectRememberSheet();
+    EXPECT_EQ(t.Worksheet()->Name, QStringLiteral("Runs"));
+}
+
 namespace {
 
 // The children of a sheet part's <worksheet>, whole, by their tag.

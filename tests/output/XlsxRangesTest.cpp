@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -890,6 +891,130 @@ TEST(XlsxRanges, DeleteSheetTakesTheNameAsItIsWritten)
     EXPECT_EQ(x.GetSheetsCount(), 2);
     EXPECT_TRUE(x.DeleteSheet(false, QStringLiteral("Maksut")));
     EXPECT_EQ(x.GetSheetsCount(), 1);
+}
+
+namespace {
+
+// A workbook of the named sheets, each holding its own name in A1, saved
+// with the sheet Active (from 0) shown.
+void MakeNamedSheets(const QString& File, const QStringList& Names, int Active)
+{
+    TrXLSExport x;
+    ASSERT_TRUE(x.OpenFile(true, QString()));
+    x.Worksheet()->Name = Names.front();
+    for (const QString& name : Names.mid(1))
+        ASSERT_TRUE(x.SelectSheet(true, name));
+    for (int i = 0; i < Names.size(); ++i) {
+        ASSERT_TRUE(x.SelectSheet(false, QString(), i + 1));
+        x.SetCellValue(1, 1, Names[i]);
+    }
+    ASSERT_TRUE(x.SelectSheet(false, QString(), Active + 1));
+    ASSERT_TRUE(x.SaveCloseFile(true, true, File));
+}
+
+}  // namespace
+
+// The sheet remembered is the sheet itself: a sheet deleted before it does
+// not make its neighbour the one selected again, and once it is deleted
+// itself, selecting it again is the application's error and no other sheet
+// takes its place.
+TEST(XlsxRanges, TheRememberedSheetIsTheSheetItself)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("sheets.xlsx"));
+    ASSERT_NO_FATAL_FAILURE(MakeNamedSheets(file, {QStringLiteral("Ohje"), QStringLiteral("Results"), QStringLiteral("Data")}, 1));
+    TrXLSExport x;
+    ASSERT_TRUE(x.OpenFile(false, file));
+    ASSERT_EQ(x.Worksheet()->Name, QStringLiteral("Results"));
+    x.RememberActiveSheet();
+    ASSERT_TRUE(x.DeleteSheet(false, QStringLiteral("Ohje")));
+    ASSERT_TRUE(x.SelectSheet(false, QStringLiteral("Data")));
+    x.SelectRememberSheet();
+    EXPECT_EQ(x.Worksheet()->Name, QStringLiteral("Results"));
+    EXPECT_EQ(x.Workbook()->ActiveSheet, 0);
+    x.SetCellValue(1, 1, QStringLiteral("written"));
+    ASSERT_TRUE(x.SelectSheet(false, QStringLiteral("Data")));
+    EXPECT_EQ(x.GetCellValue(1, 1).toString(), QStringLiteral("Data"));
+
+    // the remembered sheet deleted: the target stays where it is
+    ASSERT_TRUE(x.DeleteSheet(false, QStringLiteral("Results")));
+    TShownBoxes boxes;
+    x.SelectRememberSheet();
+    EXPECT_EQ(boxes.Count, 1);
+    EXPECT_EQ(boxes.Lines.value(0), QStringLiteral("MSExcel application error."));
+    EXPECT_EQ(x.Worksheet()->Name, QStringLiteral("Data"));
+    EXPECT_EQ(x.GetCellValue(1, 1).toString(), QStringLiteral("Data"));
+}
+
+// The target deleted, there is none: each operation on the target fails
+// with the application's error and writes over no other sheet, until the
+// caller selects one.
+TEST(XlsxRanges, DeletingTheTargetLeavesNoTarget)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("sheets.xlsx"));
+    ASSERT_NO_FATAL_FAILURE(MakeNamedSheets(file, {QStringLiteral("Summary"), QStringLiteral("Results"), QStringLiteral("Data")}, 1));
+    // (those without a result of their own give false)
+    const std::vector<std::pair<const char*, std::function<bool(TrXLSExport&)>>> operations = {
+        {"SetCellValue", [](TrXLSExport& X) { X.SetCellValue(1, 1, QStringLiteral("over")); return false; }},
+        {"SetRangeValue", [](TrXLSExport& X) { X.SetRangeValue(QStringLiteral("A1:B2"), QStringLiteral("over")); return false; }},
+        {"PasteDataToCells",
+         [](TrXLSExport& X) {
+             X.SetDataSize(1, 1);
+             X.Data(1, 1) = QStringLiteral("over");
+             return X.PasteDataToCells();
+         }},
+        {"CopyUsedRangeToData", [](TrXLSExport& X) { return X.CopyUsedRangeToData(); }},
+        {"DeleteSheet of every other", [](TrXLSExport& X) { return X.DeleteSheet(true, QString()); }},
+    };
+    for (const auto& [name, operation] : operations) {
+        SCOPED_TRACE(name);
+        TrXLSExport x;
+        ASSERT_TRUE(x.OpenFile(false, file));
+        ASSERT_EQ(x.Worksheet()->Name, QStringLiteral("Results"));
+        ASSERT_TRUE(x.DeleteSheet(false, QStringLiteral("Results")));
+        EXPECT_EQ(x.GetSheetsCount(), 2);
+        TShownBoxes boxes;
+        EXPECT_FALSE(operation(x));
+        EXPECT_EQ(boxes.Count, 1);
+        EXPECT_EQ(boxes.Lines.value(0), QStringLiteral("MSExcel application error."));
+        EXPECT_TRUE(boxes.Lines.join(QLatin1Char('|')).contains(QStringLiteral("The sheet was deleted from the workbook.")))
+            << boxes.Lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(x.GetSheetsCount(), 2);
+        for (const QString& sheet : {QStringLiteral("Summary"), QStringLiteral("Data")}) {
+            ASSERT_TRUE(x.SelectSheet(false, sheet));
+            EXPECT_EQ(x.GetCellValue(1, 1).toString(), sheet);
+            EXPECT_FALSE(x.GetCellValue(2, 2).isValid());
+        }
+        // a sheet selected, the operations work again
+        x.SetCellValue(3, 3, QStringLiteral("here"));
+        EXPECT_EQ(x.GetCellValue(3, 3).toString(), QStringLiteral("here"));
+    }
+}
+
+// A sheet renamed through its Name: the formulas naming it follow at the
+// assignment, so what calling code reads or copies next names the new name.
+TEST(XlsxRanges, ARenameReachesTheFormulasAtOnce)
+{
+    TrXLSExport x;
+    ASSERT_TRUE(x.OpenFile(true, QString()));
+    x.Worksheet()->Name = QStringLiteral("Runs");
+    x.SetCellValue(2, 2, 42);
+    ASSERT_TRUE(x.SelectSheet(true, QStringLiteral("Summary")));
+    x.Worksheet()->SetFormula(0, 0, QStringLiteral("Runs!B2"), 42);
+    TXlsxSheet* summary = x.Worksheet();
+    ASSERT_TRUE(x.SelectSheet(false, QStringLiteral("Runs")));
+    x.Worksheet()->Name = QStringLiteral("Results");
+    EXPECT_EQ(summary->CellAt(0, 0)->Text, QStringLiteral("Results!B2"));
+    ASSERT_TRUE(x.SelectSheet(false, QStringLiteral("Summary")));
+    x.SetStartRow(1);
+    x.SetStartCol(1);
+    x.SetDataSize(1, 1);
+    ASSERT_TRUE(x.CopyCellsToClipboard());
+    x.SetStartCol(2);
+    ASSERT_TRUE(x.PasteClipboardToCells());
+    ASSERT_NE(summary->CellAt(0, 1), nullptr);
+    EXPECT_EQ(summary->CellAt(0, 1)->Text, QStringLiteral("Results!C2"));
 }
 
 // BorderCells draws the diagonals (5 down, 6 up) and the dash-dot kinds of
