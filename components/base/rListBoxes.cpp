@@ -80,7 +80,7 @@ void TrCheckListBox::DblClick()
     TCheckListBox::DblClick();
     if (CheckboxUpdateMode == chmItemDblClick && CanModifyCheckItem(ItemIndex())) {
         SetChecked(ItemIndex(), !Checked(ItemIndex()));
-        ClickCheck();
+        ClickCheckOf(ItemIndex());
         Click();
     }
 }
@@ -100,5 +100,5 @@ void TrCheckListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     if (State(index) != before)
         return;
     SetChecked(index, !Checked(index));
-    ClickCheck();
+    ClickCheckOf(index);
 }

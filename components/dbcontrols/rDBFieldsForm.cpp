@@ -67,7 +67,7 @@ void TrDBFieldsForm::BuildFieldList()
     lbLabels = PlaceControl<TrCheckListBox>(this, this, 8, 24, 200, 244);
     lbLabels->SetHint(dbctltxt::FieldsListHint);
     lbLabels->OnClick = [this](TComponent*) { SelectEntry(lbLabels->ItemIndex()); };
-    lbLabels->OnClickCheck = [this](TComponent*) { ApplyVisible(lbLabels->ItemIndex()); };
+    lbLabels->OnClickCheck = [this](TComponent*) { ApplyVisible(lbLabels->ClickedCheckIndex()); };
     SetUpListGestures();
     btUp = PlaceControl<TrButton>(this, this, 212, 24, 26, 24);
     SetButtonGlyph(btUp, dgMoveUp);

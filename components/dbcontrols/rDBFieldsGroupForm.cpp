@@ -97,7 +97,7 @@ void TrDBFieldsGroupForm::BuildFieldChoice()
 {
     PlaceControl<TLabel>(this, this, 316, 6, 276, 16, dbctltxt::GroupedFieldsSelection);
     lbGroupFields = PlaceControl<TrCheckListBox>(this, this, 316, 24, 276, 306);
-    lbGroupFields->OnClickCheck = [this](TComponent*) { FieldCheckChanged(lbGroupFields->ItemIndex()); };
+    lbGroupFields->OnClickCheck = [this](TComponent*) { FieldCheckChanged(lbGroupFields->ClickedCheckIndex()); };
     lbGroupFields->OnClick = [this](TComponent*) { FieldClicked(lbGroupFields->ItemIndex()); };
     lbGroupFields->OnDblClick = [this](TComponent*) {
         const int i = lbGroupFields->ItemIndex();

@@ -228,12 +228,18 @@ void TDBPrintDirect::PrintTextCell(int Left, int Right, const QStringList& Lines
     }
     int y = CurY + LineHSpace / 2;
     for (const QString& line : Lines) {
-        const TRect t{Left + Indent, y, Right - ColVSpace / 2, y + LineH};
+        const TRect t{Left + Indent + ColVSpace / 2, y, Right - ColVSpace / 2, y + LineH};
         FPrinter->DrawCellText(t, line.isEmpty() ? QStringLiteral(" ") : line, Align);
         y += LineH + LineHSpace;
     }
     if (FrameCells)
         DrawFrame(r.Left, r.Top, r.Right, r.Bottom);
+}
+
+int TDBPrintDirect::TextRoom(int Left, int Right, int Indent) const
+{
+    // as PrintTextCell places the text
+    return (Right - ColVSpace / 2) - (Left + Indent + ColVSpace / 2);
 }
 
 void TDBPrintDirect::Fit(int Height)
@@ -492,8 +498,10 @@ QStringList TDBPrintDirect::WrapLines(const QString& Text, int Width) const
             int n = 1;
             while (n + 1 < int(Line.size()) && C->TextWidth(Line.left(n + 1)) <= Width)
                 ++n;
-            if (n > 1 && Line.at(n - 1).isHighSurrogate())
-                --n;
+            // a character outside the basic plane is never parted: one
+            // wider than the column goes whole onto a line of its own
+            if (Line.at(n - 1).isHighSurrogate())
+                n += n > 1 ? -1 : 1;
             out << Line.left(n);
             Line.remove(0, n);
         }
@@ -546,7 +554,7 @@ int TDBPrintDirect::PrintTreeView()
         const int indent = 4 + (image ? int(std::lround(1.5 * LineH)) : 0);
         const int right = PageWidth - Hmargin;
         const QStringList lines = WrapLines(N->Text().isEmpty() ? QStringLiteral(" ") : N->Text(),
-                                            std::max(LineH, right - left - indent - ColVSpace / 2));
+                                            std::max(LineH, TextRoom(left, right, indent)));
         PrintLongCell(left, right, lines, 0, indent, [&](int Height) {
             // the picture beside the text's first lines
             if (!image)
@@ -629,12 +637,14 @@ int TDBPrintDirect::PrintRecView()
         if (UseColors && RecView && c.ViewIndex >= 0)
             SourceStyle([&] { RecView->GetFontStyle(c.ViewIndex, C->Font(), true); });
         const bool rightAligned = RecView && c.ViewIndex >= 0 && (RecView->GetDataAlignment(c.ViewIndex) & DT_RIGHT);
-        const int valueRight = rightAligned ? std::min(right, valueX + valueW + 4) : right;
+        // the narrower column of a right-aligned value holds the widest
+        // value whole within its cell's indent and spacing
+        const int valueRight = rightAligned ? std::min(right, valueX + 2 * (ColVSpace / 2) + 2 + valueW + 4) : right;
         const QString v = SourceText(c);
         // a long or multi-line value goes on as many lines as it needs, over
         // the pages after it when a page cannot hold them all
         const QStringList lines = v.isEmpty() ? QStringList{QStringLiteral(" ")}
-                                              : WrapLines(v, std::max(LineH, valueRight - valueX - ColVSpace - 2));
+                                              : WrapLines(v, std::max(LineH, TextRoom(valueX, valueRight, 2)));
         PrintLongCell(valueX, valueRight, lines, rightAligned ? DT_RIGHT : 0, 2, [&](int Height) {
             // the caption in the print font beside the value's first lines, as high
             const TFont valueFont(*C->Font());

@@ -169,6 +169,8 @@ private:
     // The lines of a text in a column Width pixels wide: its own line breaks
     // kept, words wrapped, an over-long word broken.
     QStringList WrapLines(const QString& Text, int Width) const;
+    // The width a cell's text has between its edges, its indent and spacing.
+    int TextRoom(int Left, int Right, int Indent) const;
     // Every line takes its own pen: a black one, Width pixels wide.
     void SetPen(int Width, TPenStyle Style = psSolid);
     // A cell's one-pixel frame around Left..Right, Top..Bottom.

@@ -57,6 +57,12 @@ void TCheckListBox::ClickCheck()
         OnClickCheck(this);
 }
 
+void TCheckListBox::ClickCheckOf(int Index)
+{
+    FClickedCheck = Index;
+    ClickCheck();
+}
+
 void TCheckListBox::ToggleClickCheck(int Index)
 {
     if (Index < 0 || Index >= Count() || !ItemEnabled(Index))
@@ -74,7 +80,7 @@ void TCheckListBox::ToggleClickCheck(int Index)
         break;
     }
     SetState(Index, next);
-    ClickCheck();
+    ClickCheckOf(Index);
 }
 
 void TCheckListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)

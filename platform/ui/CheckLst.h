@@ -24,10 +24,16 @@ public:
     int CheckWidth() const;
 
     TNotifyEvent OnClickCheck;
+    // The item whose check mark the user's click or key changed last (-1
+    // before any): OnClickCheck's item, which need not be the selected one
+    // (a press toggles before it selects).
+    int ClickedCheckIndex() const { return FClickedCheck; }
 
 protected:
     // Raises OnClickCheck (after the user changed a check mark).
     virtual void ClickCheck();
+    // ClickCheck for the item whose check mark the user changed.
+    void ClickCheckOf(int Index);
     void ToggleClickCheck(int Index);
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void KeyPress(QChar& Key) override;
@@ -41,6 +47,7 @@ protected:
     void ItemsCounted(int OldCount) override;
 
 private:
+    int FClickedCheck = -1;
     struct TItemState {
         TCheckState Check = cbUnchecked;
         bool Enabled = true;

@@ -914,6 +914,32 @@ TEST_F(FieldsDialogTest, AUseChangesQuestionAnsweredByAClickLeavesNoDragBehind)
         EXPECT_EQ(Col(i)->FieldName(), order[i]) << i;
 }
 
+// A click on another entry's check box while "Use" waits asks first; with
+// the question cancelled, the check the click changed is the column's
+// visibility, and the entry in hand keeps its own.
+TEST_F(FieldsDialogTest, ACheckClickedOnAnotherEntryWhileUseWaitsShowsOrHidesThatColumn)
+{
+    answers = {int(mrCancel)};
+    Run(grid, 0, [&](TrDBFieldsForm* f) {
+        TrCheckListBox* list = f->lbLabels;
+        QApplication::processEvents();
+        const TRect first = list->ItemRect(0);
+        realinput::Click(list, QPoint(first.Left + list->CheckWidth() + 20, (first.Top + first.Bottom) / 2));
+        ASSERT_EQ(list->ItemIndex(), 0);
+        realinput::ClickMiddle(f->eCaption);
+        f->eCaption->SelectAll();
+        realinput::Type(f, QStringLiteral("Tunnus"));
+        ASSERT_TRUE(f->Pending());
+        const TRect item = list->ItemRect(2);
+        realinput::Click(list, QPoint(item.Left + list->CheckWidth() / 2, (item.Top + item.Bottom) / 2));
+        QApplication::processEvents();
+        EXPECT_EQ(questions, 1);
+        for (int i : {0, 2})
+            EXPECT_EQ(Col(i)->Visible(), list->Checked(i)) << "entry " << i;
+        EXPECT_TRUE(Col(0)->Visible());
+    });
+}
+
 // A plain click on the list, the entry changed without the mouse moving,
 // and a press at the same point asking the question: that press, too,
 // begins no drag once the box is gone.

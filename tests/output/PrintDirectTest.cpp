@@ -711,6 +711,83 @@ TEST(PrintDirect, ALineOfATallStringGridRecordStaysOnOnePage)
         }
 }
 
+// Values a record view aligns right print in a column narrowed to the
+// widest of them, and the widest still prints whole on one line: not broken
+// into two lines, not shrunk away to nothing.
+TEST(PrintDirect, RightAlignedValuesPrintWholeInTheirNarrowColumn)
+{
+    const std::vector<QStringList> cases = {{QStringLiteral("Korhonen"), QStringLiteral("12345")},
+                                            {QStringLiteral("12"), QStringLiteral("7")},
+                                            {QStringLiteral("100"), QStringLiteral("99")}};
+    QTemporaryDir dir;
+    for (const QStringList& values : cases) {
+        TClientDataSet d;
+        d.AddField(QStringLiteral("NAME"), ftWideString, 30);
+        d.AddField(QStringLiteral("CLUB"), ftWideString, 30);
+        d.CreateDataSet();
+        d.AppendRecord({values[0], values[1]});
+        d.First();
+        TExportRecView view(&d);
+        view.View->SetOptionsEx(GridOptEx(goDataRight));
+        TDBPrintDirect p;
+        p.ExportFile = dir.filePath(QStringLiteral("right.pdf"));
+        ASSERT_TRUE(p.ExecuteSource(stRecView, view.View));
+        const QString all = PdfPageTexts(p.ExportFile).join(QLatin1Char(' '));
+        for (const QString& v : values)
+            EXPECT_TRUE(all.contains(QRegularExpression(QStringLiteral("(^|\\s)%1(\\s|$)").arg(v)))) << v.toStdString() << " in: " << all.toStdString();
+    }
+}
+
+// A record view's caption and value and a tree item's text keep half the
+// column spacing from their frame's left line, beside the cell's indent.
+TEST(PrintDirect, CellTextsKeepTheirSpacingFromTheFrame)
+{
+    TClientDataSet d;
+    d.AddField(QStringLiteral("NAME"), ftWideString, 30);
+    d.CreateDataSet();
+    d.AppendRecord({QStringLiteral("Korhonen Eero")});
+    d.First();
+    TExportRecView view(&d);
+    TForm treeForm(nullptr);
+    auto* tree = new TTreeView(&treeForm);
+    tree->SetParent(&treeForm);
+    tree->Items()->Add(nullptr, QStringLiteral("Hiihtajat"));
+    treeForm.AfterConstruction();
+    TPrinter paper;
+    const TPrinter::TPageMeasures measures = paper.PrinterPage();
+    struct TCase {
+        const char* Name;
+        TSourceType Type;
+        TComponent* Source;
+        int Indent;
+    };
+    const TCase cases[] = {{"record view", stRecView, view.View, 2}, {"tree view", stTreeView, tree, 4}};
+    for (const TCase& c : cases) {
+        TDBPrintDirect p;
+        p.FrameCells = true;
+        p.PreviewMaxWidth = 1600;
+        ASSERT_TRUE(p.ExecuteSource(c.Type, c.Source)) << c.Name;
+        auto pages = p.TakePreviewPages();
+        ASSERT_FALSE(pages.empty()) << c.Name;
+        TBitmap& pg = *pages[0];
+        const double scale = std::max(1.0, double(measures.Width) / p.PreviewMaxWidth);
+        const int mm = int(std::nearbyint(std::nearbyint(measures.Dpi / 25.4) / scale));
+        const int spacing = int(std::nearbyint(mm * (p.LineSpaceRatio + 1))) / 2;
+        // the narrowest gap from a frame's left line to the text right of it,
+        // over the rows that cross text
+        int gap = -1;
+        for (int y = 0; y < pg.Height() / 3; ++y) {
+            const auto runs = DarkRuns(pg, y);
+            if (runs.size() < 3 || runs[0].second - runs[0].first > 3)
+                continue;
+            const int g = runs[1].first - runs[0].second - 1;
+            gap = gap < 0 ? g : std::min(gap, g);
+        }
+        ASSERT_GE(gap, 0) << c.Name << ": no framed text found";
+        EXPECT_GE(gap, c.Indent + spacing - 1) << c.Name << " (spacing " << spacing << ")";
+    }
+}
+
 // A word wider than the value's column is broken at the column's edge and
 // goes on in the next line, also when other words follow it in its
 // paragraph: none of it is cut away at the cell's edge.
