@@ -1026,8 +1026,10 @@ TEST_F(XlsxExport, ASheetNameTheWorkbookCannotHoldIsRefusedWhenSet)
     EXPECT_EQ(t.Worksheet()->Name, QStringLiteral("RESULTS"));
 }
 
-// The check on saving stays the last guard: a new sheet given a name no
-// sheet can bear fails the save with the sheet named, the file untouched.
+// A new sheet under a name no sheet can bear: the workbook adds nothing;
+// the export's own step adds the sheet under its own name and refuses the
+// name, the new sheet the target of what follows. A file's own odd name
+// is kept as the file has it.
 TEST_F(XlsxExport, ANewSheetUnderANameTheWorkbookCannotHoldIsRefused)
 {
     const QString file = dir.filePath(QStringLiteral("results.xlsx"));
