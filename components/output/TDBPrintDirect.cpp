@@ -502,6 +502,8 @@ QStringList TDBPrintDirect::WrapLines(const QString& Text, int Width) const
             // wider than the column goes whole onto a line of its own
             if (Line.at(n - 1).isHighSurrogate())
                 n += n > 1 ? -1 : 1;
+            if (n >= int(Line.size()))
+                break;
             out << Line.left(n);
             Line.remove(0, n);
         }
@@ -614,15 +616,21 @@ bool TDBPrintDirect::PrintPicture(const TExportColumn& Col, int Left, int& Heigh
 int TDBPrintDirect::PrintRecView()
 {
     // one field a line: the caption on the left, the value after the widest caption
+    // each value measured in the style it prints in: with "Use items color"
+    // a bold field is wider than in the print font
+    const unsigned plainStyle = C->Font()->Style();
     int captionW = 0, valueW = 0;
     for (const TExportColumn& c : FN) {
         captionW = std::max(captionW, C->TextWidth(c.Title + QStringLiteral(":")));
+        if (UseColors && RecView && c.ViewIndex >= 0)
+            SourceStyle([&] { RecView->GetFontStyle(c.ViewIndex, C->Font(), true); });
         for (const QString& line : SourceText(c).split(QLatin1Char('\n')))
             valueW = std::max(valueW, C->TextWidth(line));
+        C->Font()->SetStyle(plainStyle);
+        C->Font()->SetColor(clBlack);
     }
     const int valueX = Hmargin + captionW + LineH + 4;
     const int right = PageWidth - Hmargin;
-    const unsigned plainStyle = C->Font()->Style();
     RecIdx = 0;
     for (const TExportColumn& c : FN) {
         const QString caption = c.Title + QStringLiteral(":");

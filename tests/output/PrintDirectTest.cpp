@@ -729,12 +729,19 @@ TEST(PrintDirect, RightAlignedValuesPrintWholeInTheirNarrowColumn)
         d.First();
         TExportRecView view(&d);
         view.View->SetOptionsEx(GridOptEx(goDataRight));
-        TDBPrintDirect p;
-        p.ExportFile = dir.filePath(QStringLiteral("right.pdf"));
-        ASSERT_TRUE(p.ExecuteSource(stRecView, view.View));
-        const QString all = PdfPageTexts(p.ExportFile).join(QLatin1Char(' '));
-        for (const QString& v : values)
-            EXPECT_TRUE(all.contains(QRegularExpression(QStringLiteral("(^|\\s)%1(\\s|$)").arg(v)))) << v.toStdString() << " in: " << all.toStdString();
+        // with "Use items color" the values print in the view's bold style
+        for (const bool bold : {false, true}) {
+            if (bold)
+                view.View->Font()->SetStyle(fsBold);
+            TDBPrintDirect p;
+            p.UseColors = bold;
+            p.ExportFile = dir.filePath(QStringLiteral("right.pdf"));
+            ASSERT_TRUE(p.ExecuteSource(stRecView, view.View));
+            const QString all = PdfPageTexts(p.ExportFile).join(QLatin1Char(' '));
+            for (const QString& v : values)
+                EXPECT_TRUE(all.contains(QRegularExpression(QStringLiteral("(^|\\s)%1(\\s|$)").arg(v))))
+                    << v.toStdString() << (bold ? " bold" : "") << " in: " << all.toStdString();
+        }
     }
 }
 
