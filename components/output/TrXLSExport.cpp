@@ -400,13 +400,20 @@ QString TrXLSExport::PlacePicture(TField* f, int row, int col)
             FPicColumnSet.resize(std::max(FN.size(), size_t(i) + 1), false);
         FPicColumnSet[size_t(i)] = true;
     }
-    // a row lower than the picture grows to hold it; a higher one stays
+    // a row lower than the picture grows to hold it; a higher one stays,
+    // be it high from an earlier picture or from the sheet itself (a
+    // template's row); a row left to fit its text counts as one line high
     const size_t at = size_t(std::max(0, row - (FStartRow - 1)));
     if (FRowHeights.size() <= at)
         FRowHeights.resize(at + 1, 0.0);
-    const double rowHeight = FRowHeights[at] > 0 ? FRowHeights[at] : TXlsxSheet::DefaultRowHeight;
+    const double own = FSheet->RowHeight(row);
+    const double rowHeight = FRowHeights[at] > 0 ? FRowHeights[at] : own >= 0 ? own : TXlsxSheet::DefaultRowHeight;
     if (rowHeight * RowHeightPixelRatio < h)
         FRowHeights[at] = h / RowHeightPixelRatio;
+    else if (FRowHeights[at] <= 0 && own > TXlsxSheet::DefaultRowHeight)
+        // the sheet's own height holds the picture: fitting the row to its
+        // text afterwards must not lower it under the picture
+        FRowHeights[at] = own;
     ++FPictures;
     return QString();
 }

@@ -37,6 +37,7 @@ QString TXlsxSheet::FitText(const QString& Text)
 
 void TXlsxSheet::SetText(int Row, int Col, const QString& Text, int Format)
 {
+    CheckKept();
     ValueChanged(Row, Col);
     Push({Row, Col, TKind::Text, Format, 0, FitText(Text), {}, {}});
     Changed(Row, Col);
@@ -44,6 +45,7 @@ void TXlsxSheet::SetText(int Row, int Col, const QString& Text, int Format)
 
 void TXlsxSheet::SetNumber(int Row, int Col, double Value, int Format)
 {
+    CheckKept();
     ValueChanged(Row, Col);
     Push({Row, Col, TKind::Number, Format, Value, QString(), {}, {}});
     Changed(Row, Col);
@@ -51,6 +53,7 @@ void TXlsxSheet::SetNumber(int Row, int Col, double Value, int Format)
 
 void TXlsxSheet::SetBoolean(int Row, int Col, bool Value, int Format)
 {
+    CheckKept();
     ValueChanged(Row, Col);
     Push({Row, Col, TKind::Boolean, Format, Value ? 1.0 : 0.0, QString(), {}, {}});
     Changed(Row, Col);
@@ -58,6 +61,7 @@ void TXlsxSheet::SetBoolean(int Row, int Col, bool Value, int Format)
 
 void TXlsxSheet::SetError(int Row, int Col, const QString& Text, int Format)
 {
+    CheckKept();
     ValueChanged(Row, Col);
     Push({Row, Col, TKind::Error, Format, 0, Text, {}, {}});
     Changed(Row, Col);
@@ -85,6 +89,7 @@ void TXlsxSheet::SetFormula(int Row, int Col, const QString& Formula, double Res
 
 void TXlsxSheet::SetFormula(int Row, int Col, const QString& Formula, TResultKind Kind, double Number, const QString& Result, int Format)
 {
+    CheckKept();
     // a sheet renamed before this formula is written is renamed in the
     // formulas written before it alone
     if (FBook && !FReading)
@@ -94,6 +99,12 @@ void TXlsxSheet::SetFormula(int Row, int Col, const QString& Formula, TResultKin
     Push({Row, Col, TKind::Formula, Format, Number, Formula, Kind, Result});
     if (!FReading && !std::isnan(Number))
         FKnownResults.push_back(FCells.size() - 1);
+}
+
+void TXlsxSheet::CheckKept() const
+{
+    if (FDeleted)
+        throw Exception(QStringLiteral("Cannot change the sheet \"%1\". %2").arg(Name.Text(), DeletedText));
 }
 
 void TXlsxSheet::ValueChanged(int Row, int Col)
@@ -180,6 +191,7 @@ std::set<int> TXlsxSheet::ChangedRows() const
 
 void TXlsxSheet::SetCellFormat(int Row, int Col, int Format)
 {
+    CheckKept();
     Changed(Row, Col);
     const auto it = FAt.constFind(Key(Row, Col));
     if (it != FAt.constEnd())
@@ -188,6 +200,7 @@ void TXlsxSheet::SetCellFormat(int Row, int Col, int Format)
 
 void TXlsxSheet::ForEachCell(int FirstRow, int FirstCol, int LastRow, int LastCol, const std::function<void(TCell&)>& Change)
 {
+    CheckKept();
     Touch(FirstRow);
     for (int r = FirstRow; r <= LastRow; ++r)
         for (int c = FirstCol; c <= LastCol; ++c) {
@@ -204,6 +217,7 @@ void TXlsxSheet::ForEachCell(int FirstRow, int FirstCol, int LastRow, int LastCo
 
 void TXlsxSheet::Clear()
 {
+    CheckKept();
     int r, c, rows, cols;
     if (UsedRange(r, c, rows, cols)) {
         if (FCleared.FirstRow < 0)
@@ -459,6 +473,7 @@ void TXlsxWorkbook::DeleteSheet(int Index)
     TSheetRenames deleted;
     MarkSheetDeleted(deleted, gone.Name);
     gone.FBook = nullptr;
+    gone.FDeleted = true;
     FDropped.push_back(std::move(FSheets[size_t(Index)]));
     FSheets.erase(FSheets.begin() + Index);
     for (const auto& s : FSheets)

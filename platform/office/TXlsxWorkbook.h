@@ -186,6 +186,13 @@ public:
 
     // The most characters a cell holds; a longer text is cut and ends in CutMark.
     static constexpr int MaxTextLength = 32767;
+    // Why a sheet deleted from its workbook refuses every change: the
+    // spreadsheet application raises at any use of a deleted sheet, so
+    // calling code writing into one learns of it at that line instead of
+    // losing what it writes. Reading it stays harmless.
+    static inline const QString DeletedText = QStringLiteral("The sheet was deleted from the workbook.");
+    // The sheet was deleted from its workbook (TXlsxWorkbook::DeleteSheet).
+    bool Deleted() const { return FDeleted; }
     static inline const QString CutMark = QStringLiteral("\u2026");
     static QString FitText(const QString& Text);
     // A number format that shows a date or a time.
@@ -217,6 +224,7 @@ public:
     }
     void SetColumnWidth(int Col, double Width)
     {
+        CheckKept();
         FWidths.push_back({Col, Width});
         FChangedWidths.insert(Col);
         FSettingsChanged = true;
@@ -240,11 +248,13 @@ public:
     void CurrentRegion(int Row, int Col, int& FirstRow, int& FirstCol, int& RowCount, int& ColCount) const;
     void FreezeRows(int Rows)
     {
+        CheckKept();
         FFrozenRows = Rows;
         FPanesChanged = FSettingsChanged = true;
     }
     void FreezeCols(int Cols)
     {
+        CheckKept();
         FFrozenCols = Cols;
         FPanesChanged = FSettingsChanged = true;
     }
@@ -262,6 +272,7 @@ public:
     };
     void AddImage(const TImage& I)
     {
+        CheckKept();
         FImages.push_back(I);
         Touch(I.Row);
     }
@@ -269,6 +280,7 @@ public:
     // A row's height in points; 0 hides the row.
     void SetRowHeight(int Row, double Height)
     {
+        CheckKept();
         FHeights.push_back({Row, Height});
         FChangedHeights.insert(Row);
         Touch(Row);
@@ -291,6 +303,7 @@ public:
     // empty cells) show it.
     void SetRowFormat(int Row, int Format)
     {
+        CheckKept();
         FRowFormats.push_back({Row, Format});
         FChangedRowFormats.insert(Row);
         Touch(Row);
@@ -300,6 +313,7 @@ public:
     // it, and a cell written into the column later starts from it.
     void SetColumnFormat(int Col, int Format)
     {
+        CheckKept();
         FColumnFormats.push_back({Col, Format});
         FChangedColumnFormats.insert(Col);
         FSettingsChanged = true;
@@ -314,6 +328,7 @@ public:
     // Filter buttons on the first row of the rectangle.
     void SetAutoFilter(int FirstRow, int FirstCol, int LastRow, int LastCol)
     {
+        CheckKept();
         FAutoFilter = {FirstRow, FirstCol, LastRow, LastCol};
         FFilterChanged = FSettingsChanged = true;
     }
@@ -325,6 +340,7 @@ public:
     void SetCellFormat(int Row, int Col, int Format);
     void AddConditional(const TXlsxConditional& C)
     {
+        CheckKept();
         FConditionals.push_back(C);
         Touch(C.FirstRow);
     }
@@ -391,6 +407,8 @@ private:
     friend class TXlsxWorkbook;
     friend class TXlsxSheetName;
     bool Filled(int Row, int Col) const;
+    // Raises, naming the sheet, when it was deleted from its workbook.
+    void CheckKept() const;
     void Touch(int Row);
     // A cell's value is written (Row -1: every cell's): the results the
     // program gave formulas that may read it no longer hold.
@@ -411,6 +429,7 @@ private:
 
     const std::vector<TXlsxFormat>* FFormats = nullptr;
     TXlsxWorkbook* FBook = nullptr;  // the workbook the sheet belongs to
+    bool FDeleted = false;           // deleted from FBook, which no longer holds it
     // The name the workbook's formulas and names refer to the sheet by: a
     // Name set since is a rename they follow (TXlsxWorkbook::SyncRenames).
     QString FKnownName;

@@ -264,6 +264,7 @@ TXlsxSheetName& TXlsxSheetName::operator=(const QString& Name)
     // the same name again renames nothing, also a file's own odd one
     if (Name == FText)
         return *this;
+    FSheet.CheckKept();
     const QString why = FSheet.FBook ? FSheet.FBook->SheetNameError(FSheet, Name) : TXlsxWorkbook::SheetNameFault(Name);
     if (!why.isEmpty())
         throw Exception(QStringLiteral("Cannot rename the sheet \"%1\" to \"%2\": %3.").arg(FText, Name, why));

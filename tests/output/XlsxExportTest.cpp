@@ -1254,6 +1254,36 @@ TEST_F(XlsxExport, ARunUnderANameTheWorkbookRefusesWritesIntoTheNewSheet)
     EXPECT_EQ(unselected(SheetPartOf(file, 1)), unselected(results));
 }
 
+// A handler before the export deleting the run's target sheet: the rows
+// have no sheet to go into, so the run fails with its error instead of
+// writing them into the deleted sheet and saving the file without them.
+TEST_F(XlsxExport, ARunWhoseTargetIsDeletedBeforeTheRowsFails)
+{
+    const QString file = dir.filePath(QStringLiteral("results.xlsx"));
+    MakeResultsTemplate(file, true);
+    const QByteArray before = PartOf(file, QStringLiteral("xl/workbook.xml"));
+    const QString results = SheetPartOf(file, 1);
+    auto d = MakeAwkwardTable();
+    x.ExportFile = file;
+    int before_export = 0;
+    x.OnBeforeExport = [&](TComponent*) {
+        ++before_export;
+        EXPECT_TRUE(x.DeleteSheet(false, QStringLiteral("Results")));
+    };
+    QStringList shown;
+    auto old = CollectBoxLines(shown);
+    const bool done = x.ExportDBTable(d.get(), true, QStringLiteral("Results"));
+    SetModalHook(old);
+    EXPECT_EQ(before_export, 1);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(shown.value(0), QStringLiteral("Error: Cannot export data.")) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.join(' ').contains(QStringLiteral("The sheet was deleted from the workbook."))) << shown.join('|').toStdString();
+    EXPECT_TRUE(x.LastError().contains(QStringLiteral("\"Results\""))) << x.LastError().toStdString();
+    // closed without saving: the file as it was, the sheet and its rows there
+    EXPECT_EQ(PartOf(file, QStringLiteral("xl/workbook.xml")), before);
+    EXPECT_EQ(SheetPartOf(file, 1), results);
+}
+
 // The run's open remembers the sheet the workbook opened on, the one
 // SelectRememberSheet returns to after the run.
 TEST_F(XlsxExport, TheRunRemembersTheSheetItOpenedOn)
@@ -1858,6 +1888,34 @@ TEST_F(XlsxExport, SmallPicturesNeitherNarrowTheirColumnNorLowerTheirRow)
     // 18 pixels are 10.9 points: the row keeps its default 15
     EXPECT_FALSE(r.SheetXml.contains(QRegularExpression(QStringLiteral("<row r=\"3\"[^>]* ht="))))
         << r.SheetXml.toStdString();
+}
+
+// A template's row already higher than its picture keeps its own height;
+// a template's lower row grows to hold the picture as any row does.
+TEST_F(XlsxExport, ATemplatesRowHigherThanItsPictureKeepsItsHeight)
+{
+    const QString file = dir.filePath(QStringLiteral("photos.xlsx"));
+    {
+        TXlsxWorkbook t;
+        TXlsxSheet* s = t.AddSheet(QStringLiteral("Photos"));
+        s->SetRowHeight(1, 100);
+        s->SetRowHeight(2, 20);
+        t.Save(file);
+    }
+    TClientDataSet d;
+    d.AddField(QStringLiteral("PHOTO"), ftGraphic);
+    d.CreateDataSet();
+    d.AppendRecord({PngOf(80, 80, 0xff0000)});
+    d.AppendRecord({PngOf(80, 80, 0x00ff00)});
+    d.First();
+    x.SetOption(xleExportPictures, true);
+    ASSERT_NO_FATAL_FAILURE(ExportAndRead(&d, "photos.xlsx"));
+    EXPECT_EQ(x.PicturesExported(), 2);
+    TXlsxWorkbook back;
+    back.Load(file);
+    EXPECT_DOUBLE_EQ(back.Sheet(0)->RowHeight(1), 100);
+    // 80 pixels and 5 above and below: 90 pixels, 1.65 of them a point
+    EXPECT_NEAR(back.Sheet(0)->RowHeight(2), 90 / 1.65, 0.01);
 }
 
 // A MaxColWidth of 0 sets no upper limit on fitted columns.

@@ -14,6 +14,7 @@
 #include "tests/output/XlsxReadBack.h"
 
 #include <QDir>
+#include <cmath>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -989,6 +990,70 @@ TEST(XlsxRanges, DeletingTheTargetLeavesNoTarget)
         // a sheet selected, the operations work again
         x.SetCellValue(3, 3, QStringLiteral("here"));
         EXPECT_EQ(x.GetCellValue(3, 3).toString(), QStringLiteral("here"));
+    }
+}
+
+// Calling code holding the target through Worksheet() after deleting it
+// gets the application's error at the line that writes into it, instead of
+// writing into a sheet no workbook holds; reading it stays harmless, and
+// the workbook saved afterwards holds nothing of the refused writes.
+TEST(XlsxRanges, WritingThroughTheDeletedTargetRaises)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("sheets.xlsx"));
+    ASSERT_NO_FATAL_FAILURE(MakeNamedSheets(file, {QStringLiteral("Summary"), QStringLiteral("Results"), QStringLiteral("Data")}, 1));
+    const std::vector<std::pair<const char*, std::function<void(TXlsxSheet&)>>> writes = {
+        {"SetText", [](TXlsxSheet& S) { S.SetText(1, 1, QStringLiteral("over")); }},
+        {"SetNumber", [](TXlsxSheet& S) { S.SetNumber(1, 1, 42); }},
+        {"SetBoolean", [](TXlsxSheet& S) { S.SetBoolean(1, 1, true); }},
+        {"SetError", [](TXlsxSheet& S) { S.SetError(1, 1, QStringLiteral("#N/A")); }},
+        {"SetFormula", [](TXlsxSheet& S) { S.SetFormula(1, 1, QStringLiteral("Data!A1"), std::nan("")); }},
+        {"SetCellFormat", [](TXlsxSheet& S) { S.SetCellFormat(0, 0, -1); }},
+        {"ForEachCell", [](TXlsxSheet& S) { S.ForEachCell(0, 0, 1, 1, [](TXlsxSheet::TCell& C) { C.Text = QStringLiteral("over"); }); }},
+        {"Clear", [](TXlsxSheet& S) { S.Clear(); }},
+        {"SetRowHeight", [](TXlsxSheet& S) { S.SetRowHeight(0, 40); }},
+        {"SetColumnWidth", [](TXlsxSheet& S) { S.SetColumnWidth(0, 40); }},
+        {"SetRowFormat", [](TXlsxSheet& S) { S.SetRowFormat(0, -1); }},
+        {"SetColumnFormat", [](TXlsxSheet& S) { S.SetColumnFormat(0, -1); }},
+        {"FreezeRows", [](TXlsxSheet& S) { S.FreezeRows(1); }},
+        {"SetAutoFilter", [](TXlsxSheet& S) { S.SetAutoFilter(0, 0, 1, 1); }},
+        {"AddImage", [](TXlsxSheet& S) { S.AddImage({}); }},
+        {"Name", [](TXlsxSheet& S) { S.Name = QStringLiteral("Renamed"); }},
+    };
+    for (const auto& [name, write] : writes) {
+        SCOPED_TRACE(name);
+        TrXLSExport x;
+        ASSERT_TRUE(x.OpenFile(false, file));
+        TXlsxSheet* target = x.Worksheet();
+        ASSERT_EQ(target->Name, QStringLiteral("Results"));
+        ASSERT_TRUE(x.DeleteSheet(false, QStringLiteral("Results")));
+        EXPECT_EQ(x.Worksheet(), target);
+        try {
+            write(*target);
+            ADD_FAILURE() << "the write into the deleted sheet went through";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Cannot change the sheet \"Results\". The sheet was deleted from the workbook."));
+        }
+        EXPECT_EQ(target->Name, QStringLiteral("Results"));
+        EXPECT_EQ(target->Value(0, 0).toString(), QStringLiteral("Results"));
+        ASSERT_TRUE(x.SelectSheet(false, QStringLiteral("Data")));
+        ASSERT_TRUE(x.SaveCloseFile(true, true, file));
+
+        TrXLSExport back;
+        ASSERT_TRUE(back.OpenFile(false, file));
+        ASSERT_EQ(back.GetSheetsCount(), 2);
+        for (const QString& sheet : {QStringLiteral("Summary"), QStringLiteral("Data")}) {
+            ASSERT_TRUE(back.SelectSheet(false, sheet));
+            ASSERT_TRUE(back.CopyUsedRangeToData());
+            EXPECT_EQ(back.DataRowCount(), 1);
+            EXPECT_EQ(back.DataColCount(), 1);
+            EXPECT_EQ(back.GetCellValue(1, 1).toString(), sheet);
+            EXPECT_EQ(back.Worksheet()->RowHeight(0), TXlsxSheet::DefaultRowHeight);
+            EXPECT_EQ(back.Worksheet()->FrozenRows(), 0);
+            EXPECT_EQ(back.Worksheet()->AutoFilter().FirstRow, -1);
+        }
+        ASSERT_TRUE(back.SaveCloseFile(true, false));
+        ASSERT_NO_FATAL_FAILURE(MakeNamedSheets(file, {QStringLiteral("Summary"), QStringLiteral("Results"), QStringLiteral("Data")}, 1));
     }
 }
 
