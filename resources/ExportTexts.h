@@ -15,8 +15,13 @@ inline const QString TotalRecords = QStringLiteral("Total count of records: %1")
 inline const QString CannotWrite = QStringLiteral("Cannot write file \"%1\".");
 inline const QString ExcelAppError = QStringLiteral("MSExcel application error.");
 inline const QString CannotSaveFormat = QStringLiteral(
-    "Cannot save the workbook \"%1\": the program writes only Excel workbooks (.xlsx) and macro-enabled workbooks (.xlsm), "
-    "not the older binary format (.xls) that other names are saved in. The file was not written.");
+    "Cannot save the workbook \"%1\" in file format %2: the program has no writer for that format. The file was not written.");
+// the formats LibreOffice writes for the program: the Excel 97-2003 workbook, CSV
+inline const QString BinaryWorkbook = QStringLiteral("Excel 97-2003 workbooks (.xls)");
+inline const QString CsvFile = QStringLiteral("CSV files");
+inline const QString NoOfficeToSave = QStringLiteral(
+    "Cannot save the workbook \"%1\": %2 are written by LibreOffice (soffice), which is not installed. The file was not written.");
+inline const QString OfficeSaveFailed = QStringLiteral("Cannot save the workbook \"%1\": %2 The file was not written.");
 inline const QString NoWorkbook = QStringLiteral("No workbook is open.");
 inline const QString LastSheet = QStringLiteral("A workbook must contain at least one visible worksheet.");
 // a sheet held by the component (the target, the remembered one) was deleted

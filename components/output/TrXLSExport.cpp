@@ -726,7 +726,11 @@ void TrXLSExport::OpenForRun()
         book = std::move(FWorkbook);
         opened = FOpenedFile;
         loaded = true;
-    } else if (!ExportFile.isEmpty() && QFileInfo::exists(ExportFile)) {
+    } else {
+        // the new or read workbook is a package, whatever the one before was saved as
+        FOpenedFormat = 0;
+    }
+    if (!loaded && !ExportFile.isEmpty() && QFileInfo::exists(ExportFile)) {
         // A file that cannot be read as a workbook (an older binary .xls
         // above all) is never written over: its other sheets would be lost.
         // The run fails with the file's name and the reason, the file stays.

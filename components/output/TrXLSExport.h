@@ -393,8 +393,16 @@ private:
     QString FOpenedFile;
     // Whether FileName is the file the open workbook came from.
     bool IsOpenedFile(const QString& FileName) const;
+    // The format FOpenedFile was last saved in when LibreOffice wrote it
+    // (-4143, 56, 6), so that saving in place writes it again; 0 for a package.
+    int FOpenedFormat = 0;
     // SaveCloseFile's saving; raises Exception with the reason.
     void SaveWorkbook(const QString& SaveFileName, int FileFormat);
+    // Saves in a format LibreOffice writes for the program (-4143, 56, 6).
+    void SaveConverted(const QString& FileName, int FileFormat);
+    static constexpr int xlCSV = 6, xlOpenXMLWorkbook = 51, xlOpenXMLWorkbookMacroEnabled = 52, xlExcel8 = 56,
+                         xlWorkbookNormal = -4143;
+    static constexpr int OfficeTimeLimitMs = 120000;
     TXlsxSheet* FRememberedSheet = nullptr;  // a sheet of FWorkbook, or one deleted from it
     bool FVisible = false;
     std::vector<QVariant> FData;

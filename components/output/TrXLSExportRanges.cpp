@@ -8,12 +8,15 @@
 #include "components/base/rdlg.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/office/XlsxPackage.h"
+#include "platform/print/OfficeConvert.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/ui/Clipbrd.h"
 #include "resources/ExportTexts.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -114,6 +117,7 @@ bool TrXLSExport::OpenFile(bool NewFile, const QString& OpenFileName, bool)
         FSheet = FBook->Sheet(FBook->ActiveSheet);
         FRememberedSheet = FSheet;
         FOpenedFile = existing ? OpenFileName : QString();
+        FOpenedFormat = 0;
     });
 }
 
@@ -133,37 +137,65 @@ bool TrXLSExport::SaveCloseFile(bool CloseApp, bool SaveFile, const QString& Sav
 void TrXLSExport::SaveWorkbook(const QString& SaveFileName, int FileFormat)
 {
     // no name, or the workbook's own name (its file name alone, any case,
-    // or its file), saves it in place, in the kind it has
+    // or its file), saves it in place, in the format it has
     const bool inPlace = SaveFileName.isEmpty() || IsOpenedFile(SaveFileName)
                          || (!FOpenedFile.isEmpty() && SaveFileName.compare(QFileInfo(FOpenedFile).fileName(), Qt::CaseInsensitive) == 0);
     const QString name = inPlace ? FOpenedFile : SaveFileName;
     if (name.isEmpty())
         throw Exception(exptxt::CannotWrite.arg(QString()));
-    const bool macroEnabled = FWorkbook->MacroEnabled;
-    if (!inPlace) {
+    int format = inPlace ? FOpenedFormat : FileFormat;
+    if (!inPlace && format == 0) {
         // the format the application saves in: the one given, else the
-        // extension's, else its older binary format, which no writer on
-        // Linux makes; an .xlsx package under such a name would be opened
-        // as damaged or not at all
-        const int xlOpenXMLWorkbook = 51, xlOpenXMLWorkbookMacroEnabled = 52;
-        int format = FileFormat;
-        if (format == 0) {
-            const QString ext = QFileInfo(name).suffix();
-            format = ext.compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0   ? xlOpenXMLWorkbook
-                     : ext.compare(QLatin1String("xlsm"), Qt::CaseInsensitive) == 0 ? xlOpenXMLWorkbookMacroEnabled
-                                                                                      : 0;
-        }
-        if (format != xlOpenXMLWorkbook && format != xlOpenXMLWorkbookMacroEnabled)
-            throw Exception(exptxt::CannotSaveFormat.arg(name));
-        FWorkbook->MacroEnabled = format == xlOpenXMLWorkbookMacroEnabled;
+        // extension's, else its Excel 97-2003 workbook
+        const QString ext = QFileInfo(name).suffix();
+        format = ext.compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0   ? xlOpenXMLWorkbook
+                 : ext.compare(QLatin1String("xlsm"), Qt::CaseInsensitive) == 0 ? xlOpenXMLWorkbookMacroEnabled
+                                                                                  : xlWorkbookNormal;
     }
+    const bool macroEnabled = FWorkbook->MacroEnabled;
     try {
-        FWorkbook->Save(name);
+        if (format == xlWorkbookNormal || format == xlExcel8 || format == xlCSV) {
+            SaveConverted(name, format);
+        } else if (format == 0 || format == xlOpenXMLWorkbook || format == xlOpenXMLWorkbookMacroEnabled) {
+            // (0: in place, in the package kind the opened file has)
+            if (format != 0)
+                FWorkbook->MacroEnabled = format == xlOpenXMLWorkbookMacroEnabled;
+            FWorkbook->Save(name);
+        } else {
+            // the binary workbook (50) and the others: nothing here writes them
+            throw Exception(exptxt::CannotSaveFormat.arg(name).arg(format));
+        }
     } catch (...) {
         FWorkbook->MacroEnabled = macroEnabled;
         throw;
     }
     FOpenedFile = name;
+    FOpenedFormat = format == xlOpenXMLWorkbook || format == xlOpenXMLWorkbookMacroEnabled ? 0 : format;
+}
+
+void TrXLSExport::SaveConverted(const QString& FileName, int FileFormat)
+{
+    // LibreOffice writes these formats: the workbook goes to it as an .xlsx
+    // package and comes back converted, and only a whole conversion
+    // replaces the file. The system's code page of a CSV file is UTF-8 on
+    // Linux; its separator is the comma, as the application's own CSV has.
+    const bool csv = FileFormat == xlCSV;
+    const QString what = csv ? exptxt::CsvFile : exptxt::BinaryWorkbook;
+    const QString soffice = OfficeProgram();
+    if (soffice.isEmpty())
+        throw Exception(exptxt::NoOfficeToSave.arg(FileName, what));
+    QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("sorvex-xlsx-XXXXXX")));
+    const QString package = dir.filePath(QFileInfo(FileName).completeBaseName() + QStringLiteral(".xlsx"));
+    // (the application's binary workbook keeps macros; this one is saved without them)
+    FWorkbook->MacroEnabled = false;
+    FWorkbook->Save(package);
+    try {
+        OfficeConvert(soffice, package,
+                      csv ? QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76") : QStringLiteral("xls:MS Excel 97"),
+                      csv ? QStringLiteral("csv") : QStringLiteral("xls"), FileName, OfficeTimeLimitMs);
+    } catch (const Exception& e) {
+        throw Exception(exptxt::OfficeSaveFailed.arg(FileName, e.Message()));
+    }
 }
 
 void TrXLSExport::SetVisibility(bool Visible)
@@ -189,6 +221,7 @@ void TrXLSExport::Disconnect()
     FBook = nullptr;
     FSheet = nullptr;
     FOpenedFile.clear();
+    FOpenedFormat = 0;
     FRememberedSheet = nullptr;
     Range = TXlsRange();
     ExportedDataRange = TXlsRange();

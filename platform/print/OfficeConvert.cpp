@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -43,14 +44,22 @@ QString OfficeProgram()
 void OfficeConvert(const QString& Soffice, const QString& Document, const QString& Format, const QString& Target,
                    int TimeLimitMs)
 {
+    OfficeConvert(Soffice, Document, Format, Format, Target, TimeLimitMs);
+}
+
+void OfficeConvert(const QString& Soffice, const QString& Document, const QString& Filter, const QString& Ext,
+                   const QString& Target, int TimeLimitMs)
+{
     QTemporaryDir out(QDir::temp().filePath(QStringLiteral("sorvex-office-out-XXXXXX")));
     QProcess p;
-    RunConversion(p, Soffice, Document, Format, out.path(), TimeLimitMs);
-    const QString made = QDir(out.path()).filePath(QFileInfo(Document).completeBaseName() + QLatin1Char('.') + Format);
-    if (!QFileInfo::exists(made))
+    RunConversion(p, Soffice, Document, Filter, out.path(), TimeLimitMs);
+    const QString made = QDir(out.path()).filePath(QFileInfo(Document).completeBaseName() + QLatin1Char('.') + Ext);
+    QFile result(made);
+    if (!result.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("LibreOffice could not convert \"%1\". %2")
                             .arg(Document, QString::fromLocal8Bit(p.readAll()).trimmed()));
-    QFile::remove(Target);
-    if (!QFile::rename(made, Target) && !QFile::copy(made, Target))
-        throw Exception(QStringLiteral("Cannot write file \"%1\".").arg(Target));
+    // written beside Target and renamed over it: readers see the old file or the new one
+    QSaveFile target(Target);
+    if (!target.open(QIODevice::WriteOnly) || target.write(result.readAll()) != result.size() || !target.commit())
+        throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(Target, target.errorString()));
 }

@@ -14,3 +14,10 @@ QString OfficeProgram();
 // when LibreOffice does not finish within TimeLimitMs or makes nothing.
 void OfficeConvert(const QString& Soffice, const QString& Document, const QString& Format, const QString& Target,
                    int TimeLimitMs);
+
+// The same through a filter of its own: Filter is what --convert-to takes
+// ("xls:MS Excel 97"), Ext the extension of the file it makes ("xls"). The
+// made file replaces Target in one step, and only once it is whole: a
+// conversion that fails leaves Target as it was.
+void OfficeConvert(const QString& Soffice, const QString& Document, const QString& Filter, const QString& Ext,
+                   const QString& Target, int TimeLimitMs);

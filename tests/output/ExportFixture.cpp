@@ -148,6 +148,10 @@ QuietOpener::QuietOpener()
 
 QuietOpener::~QuietOpener() { qputenv("PATH", path); }
 
+NoOffice::NoOffice() : path(qgetenv("PATH")) { qputenv("PATH", bin.path().toLocal8Bit()); }
+
+NoOffice::~NoOffice() { qputenv("PATH", path); }
+
 TrStringGridEd* MakeTitledStringGrid(TForm& Form, const QStringList& Titles, const std::vector<QStringList>& Rows)
 {
     auto* sg = new TrStringGridEd(&Form);

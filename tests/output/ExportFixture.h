@@ -61,3 +61,17 @@ private:
     QTemporaryDir bin;
     QByteArray path;
 };
+
+// While it lives the program finds no LibreOffice: PATH names a folder
+// without soffice in it.
+class NoOffice {
+public:
+    NoOffice();
+    ~NoOffice();
+    NoOffice(const NoOffice&) = delete;
+    NoOffice& operator=(const NoOffice&) = delete;
+
+private:
+    QTemporaryDir bin;
+    QByteArray path;
+};

@@ -156,6 +156,71 @@ TEST(LibreOfficeOpens, AnXlsmNameGivesAMacroEnabledWorkbook)
     EXPECT_TRUE(csv.contains(QStringLiteral("3,Sum:,19.75"))) << csv.toStdString();
 }
 
+// A workbook saved in the Excel 97-2003 format (a name other than .xlsx or
+// .xlsm, -4143, 56) or as CSV (6) is written by LibreOffice and reads back
+// with the rows; saved in place it stays in that format, and a save that
+// cannot convert leaves the file as it was.
+TEST(LibreOfficeOpens, BinaryAndCsvFormatsComeThroughLibreOffice)
+{
+    if (OfficeProgram().isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    auto d = MakeAwkwardTable();
+    QTemporaryDir dir, profile;
+    const auto expectRows = [](const QString& Csv) {
+        EXPECT_TRUE(Csv.startsWith(QStringLiteral("ID,Runner,FEE,STARTED,NOTE"))) << Csv.toStdString();
+        EXPECT_TRUE(Csv.contains(QStringLiteral("\n1,\"a;b\"\"c\",12.50,"))) << Csv.toStdString();
+        EXPECT_TRUE(Csv.contains(QStringLiteral("Hämäläinen Säde, Österberg"))) << Csv.toStdString();
+        EXPECT_TRUE(Csv.contains(QStringLiteral("3,Sum:,19.75"))) << Csv.toStdString();
+    };
+    const auto expectBinaryWorkbook = [&](const QString& File) {
+        SCOPED_TRACE(File.toStdString());
+        EXPECT_TRUE(ReadAll(File).startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")));
+        QString why;
+        const QString csv = ConvertToCsv(File, profile.path(), why);
+        ASSERT_FALSE(csv.isEmpty()) << why.toStdString();
+        expectRows(csv);
+    };
+    TrXLSExport x;
+    x.ActionAfter = aaNone;
+    x.ExportFile = dir.filePath(QStringLiteral("results.xls"));
+    ASSERT_TRUE(x.ExportDBTable(d.get())) << x.LastError().toStdString();
+    expectBinaryWorkbook(x.ExportFile);
+
+    x.ExportFile = dir.filePath(QStringLiteral("runs.xlsx"));
+    ASSERT_TRUE(x.ExportDBTable(d.get())) << x.LastError().toStdString();
+    QStringList boxes;
+    auto old = SetModalHook([&](TCustomForm* F) {
+        if (auto* dlg = dynamic_cast<TrDlgForm*>(F))
+            for (TrHTMLLabel* l : dlg->Lines)
+                boxes << l->Caption();
+        return int(mrOk);
+    });
+    ASSERT_TRUE(x.OpenFile(false, x.ExportFile));
+    const QString normal = dir.filePath(QStringLiteral("normal.dat")), excel8 = dir.filePath(QStringLiteral("excel8.xls")),
+                  csvFile = dir.filePath(QStringLiteral("rows.csv"));
+    EXPECT_TRUE(x.SaveCloseFile(false, true, normal, -4143));
+    expectBinaryWorkbook(normal);
+    EXPECT_TRUE(x.SaveCloseFile(false, true, excel8, 56));
+    expectBinaryWorkbook(excel8);
+    EXPECT_TRUE(x.SaveCloseFile(false, true, csvFile, 6));
+    expectRows(QString::fromUtf8(ReadAll(csvFile)));
+    // in place: CSV again, with the change
+    x.SetCellValue(2, 2, QStringLiteral("muutettu"));
+    EXPECT_TRUE(x.SaveCloseFile(false, true));
+    EXPECT_TRUE(QString::fromUtf8(ReadAll(csvFile)).contains(QStringLiteral("\n1,muutettu,12.50,"))) << ReadAll(csvFile).toStdString();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
+    {
+        const QByteArray before = ReadAll(excel8);
+        NoOffice noOffice;
+        EXPECT_FALSE(x.SaveCloseFile(false, true, excel8, 56));
+        EXPECT_EQ(ReadAll(excel8), before);
+    }
+    SetModalHook(old);
+    EXPECT_TRUE(boxes.join(QLatin1Char(' ')).contains(QStringLiteral("Cannot save the workbook \"%1\"").arg(excel8)))
+        << boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 8) << "no half file left";
+}
+
 TEST(LibreOfficeOpens, SylkLettersUnderUtf8AndSingleByteLocales)
 {
     auto d = MakeAwkwardTable();

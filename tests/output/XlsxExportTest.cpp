@@ -2560,9 +2560,13 @@ const QString MacroBook = QStringLiteral("application/vnd.ms-excel.sheet.macroEn
 // macro-enabled workbook, also saved into an opened one; a name the
 // program has no writer for (the older binary format of .xls and every
 // other extension) is refused with the file's name and nothing is written.
-TEST_F(XlsxExport, ASaveTakesItsFormatFromTheNameAndRefusesTheBinaryOne)
+TEST_F(XlsxExport, ASaveTakesItsFormatFromTheNameAndNeedsLibreOfficeForTheOthers)
 {
     auto d = MakeAwkwardTable();
+    // every other name is saved in the Excel 97-2003 format, which LibreOffice
+    // writes (LibreOfficeOpens.BinaryAndCsvFormatsComeThroughLibreOffice):
+    // without it such a save fails and writes nothing
+    NoOffice noOffice;
     struct Case {
         const char* File;
         bool Saved;
@@ -2579,7 +2583,8 @@ TEST_F(XlsxExport, ASaveTakesItsFormatFromTheNameAndRefusesTheBinaryOne)
         if (!c.Saved) {
             EXPECT_EQ(shown.value(0), QStringLiteral("MSExcel application error.")) << shown.join('|').toStdString();
             EXPECT_TRUE(shown.join(' ').contains(QStringLiteral("Cannot save the workbook \"%1\"").arg(x.ExportFile))) << shown.join('|').toStdString();
-            EXPECT_TRUE(shown.join(' ').contains(QStringLiteral("older binary format"))) << shown.join('|').toStdString();
+            EXPECT_TRUE(shown.join(' ').contains(QStringLiteral("Excel 97-2003 workbooks (.xls) are written by LibreOffice (soffice), which is not installed")))
+                << shown.join('|').toStdString();
             EXPECT_FALSE(QFileInfo::exists(x.ExportFile));
             continue;
         }
@@ -2636,10 +2641,16 @@ TEST_F(XlsxExport, ASaveTakesItsFormatFromTheNameAndRefusesTheBinaryOne)
     QStringList shown;
     auto old = CollectBoxLines(shown);
     EXPECT_FALSE(x.SaveCloseFile(false, true, binary));
-    // (a format given is taken as given: the binary one has no writer here)
-    EXPECT_FALSE(x.SaveCloseFile(false, true, copy, -4143));
+    // (a format given is taken as given: these need LibreOffice, the
+    // binary workbook (50) has no writer here at all)
+    for (int format : {-4143, 56, 6, 50})
+        EXPECT_FALSE(x.SaveCloseFile(false, true, copy, format)) << format;
     SetModalHook(old);
-    EXPECT_EQ(shown.count(QStringLiteral("MSExcel application error.")), 2) << shown.join('|').toStdString();
+    EXPECT_EQ(shown.count(QStringLiteral("MSExcel application error.")), 5) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.join(' ').contains(QStringLiteral("CSV files are written by LibreOffice"))) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.join(' ').contains(QStringLiteral("Cannot save the workbook \"%1\" in file format 50: the program has no writer for that format. "
+                                              "The file was not written.").arg(copy)))
+        << shown.join('|').toStdString();
     EXPECT_FALSE(QFileInfo::exists(binary));
     EXPECT_EQ(WorkbookTypeOf(copy), PlainBook);
     ASSERT_TRUE(x.SaveCloseFile(true, true, copy, 52));
