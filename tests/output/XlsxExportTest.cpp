@@ -752,10 +752,11 @@ TEST_F(XlsxExport, FillingTemplateCellsKeepsMergedCellsChartsAndPictures)
         MakeResultsTemplate(file);
         TrXLSExport t;
         ASSERT_TRUE(t.OpenFile(false, file));
-        if (meanwhile == Moved)
+        if (meanwhile == Moved) {
             ASSERT_TRUE(QFile::rename(file, dir.filePath(QStringLiteral("elsewhere.xlsx"))));
-        else if (meanwhile == Deleted)
+        } else if (meanwhile == Deleted) {
             ASSERT_TRUE(QFile::remove(file));
+        }
         if (named) {
             t.DefineRangeName(QStringLiteral("Aika"), 3, 2, 1, 1);
             t.SetRangeValue(QStringLiteral("Aika"), 29.5);
