@@ -409,11 +409,17 @@ void TDBPrintDirect::PrintRow(bool IsTitle, bool IsSum)
         else if (IsTitle && !c.Field)
             a = StringGridTitleAlignment(c);
         bool checked = false;
-        if (!IsTitle && !IsSum && AsCheckBox(c.Field, checked)) {
+        // a cell drawn as a check box still counts in its column's sum (an
+        // integer flag the grid shows as a box is a number)
+        const bool fieldBox = !IsTitle && !IsSum && AsCheckBox(c.Field, checked);
+        const bool gridBox = !IsTitle && !IsSum && !c.Field && ParioCompConfig.rDBPrintDirectCfg.BooleanAsCheckBox
+                             && StringGridKind(c) == TGridCellKind::Boolean;
+        if (fieldBox || gridBox)
+            (void)CellText(i, false, false);
+        if (fieldBox) {
             lineH = std::max(lineH, PrintCell(TRect{x, 0, x + ColW[i], 0}, QStringLiteral(" "), taLeftJustify));
             PrintCheckBox(x, ColW[i], checked);
-        } else if (!IsTitle && !IsSum && !c.Field && ParioCompConfig.rDBPrintDirectCfg.BooleanAsCheckBox
-                   && StringGridKind(c) == TGridCellKind::Boolean) {
+        } else if (gridBox) {
             lineH = std::max(lineH, PrintCell(TRect{x, 0, x + ColW[i], 0}, QStringLiteral(" "), taLeftJustify));
             PrintGridCheckBox(i, x, StringGridBool(c));
         } else {

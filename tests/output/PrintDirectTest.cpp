@@ -711,6 +711,30 @@ TEST(PrintDirect, ALineOfATallStringGridRecordStaysOnOnePage)
         }
 }
 
+// A number the grid shows as a check box still counts in its column's sum:
+// the sum row under a flag column is the flags' total, not 0.
+TEST(PrintDirect, ANumberShownAsACheckBoxCountsInTheSum)
+{
+    TClientDataSet d;
+    d.AddField(QStringLiteral("NAME"), ftWideString, 20);
+    d.AddField(QStringLiteral("RENTED"), ftInteger);
+    d.CreateDataSet();
+    for (int i = 0; i < 5; ++i)
+        d.AppendRecord({QStringLiteral("Juoksija%1").arg(i), i % 2 == 0 ? 1 : 0});
+    d.First();
+    TExportGrid g(&d);
+    g.Grid->FieldsAsBoolean.Add(QStringLiteral("RENTED=1;0"));
+    ASSERT_TRUE(g.Grid->IsBoolEx(d.FieldByName(QStringLiteral("RENTED"))));
+    QTemporaryDir dir;
+    TDBPrintDirect p;
+    p.PrintSum = true;
+    p.ExportFile = dir.filePath(QStringLiteral("flags.pdf"));
+    ASSERT_TRUE(p.Execute(g.Grid));
+    const QString all = PdfPageTexts(p.ExportFile).join(QLatin1Char(' '));
+    // three flags of five are set: the sum row says so
+    EXPECT_TRUE(all.contains(QRegularExpression(QStringLiteral("(^|\\s)3(\\s|$)")))) << all.toStdString();
+}
+
 // Values a record view aligns right print in a column narrowed to the
 // widest of them, and the widest still prints whole on one line: not broken
 // into two lines, not shrunk away to nothing.
