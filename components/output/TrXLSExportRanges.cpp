@@ -15,12 +15,31 @@
 #include "resources/ExportTexts.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <cmath>
 
 namespace {
+
+// A CSV file's records end in CR LF, as the application writes them; a line
+// break inside a quoted cell stays as it is.
+QByteArray CrLfRecords(const QByteArray& In)
+{
+    QByteArray out;
+    out.reserve(In.size() + In.size() / 16 + 1);
+    bool quoted = false;
+    for (const char ch : In) {
+        if (ch == '"')
+            quoted = !quoted;
+        if (ch == '\n' && !quoted && (out.isEmpty() || out.back() != '\r'))
+            out += '\r';
+        out += ch;
+    }
+    return out;
+}
 
 // The sheet name before "!" of a range name, without its quotes.
 QString SheetOfRange(const QString& RangeName, int Bang)
@@ -189,10 +208,23 @@ void TrXLSExport::SaveConverted(const QString& FileName, int FileFormat)
     // (the application's binary workbook keeps macros; this one is saved without them)
     FWorkbook->MacroEnabled = false;
     FWorkbook->Save(package);
+    // a CSV file holds the active sheet, as the application's does: the
+    // filter's twelfth option names it (LibreOffice would take the first)
+    const QString filter = csv ? QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,%1")
+                                     .arg(FWorkbook->ActiveSheet + 1)
+                               : QStringLiteral("xls:MS Excel 97");
     try {
-        OfficeConvert(soffice, package,
-                      csv ? QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76") : QStringLiteral("xls:MS Excel 97"),
-                      csv ? QStringLiteral("csv") : QStringLiteral("xls"), FileName, OfficeTimeLimitMs);
+        OfficeConvert(soffice, package, filter, csv ? QStringLiteral("csv") : QStringLiteral("xls"), FileName, OfficeTimeLimitMs);
+        if (csv) {
+            QFile written(FileName);
+            if (!written.open(QIODevice::ReadOnly))
+                throw Exception(written.errorString());
+            const QByteArray text = CrLfRecords(written.readAll());
+            written.close();
+            QSaveFile out(FileName);
+            if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
+                throw Exception(out.errorString());
+        }
     } catch (const Exception& e) {
         throw Exception(exptxt::OfficeSaveFailed.arg(FileName, e.Message()));
     }

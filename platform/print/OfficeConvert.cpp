@@ -53,7 +53,14 @@ void OfficeConvert(const QString& Soffice, const QString& Document, const QStrin
     QTemporaryDir out(QDir::temp().filePath(QStringLiteral("sorvex-office-out-XXXXXX")));
     QProcess p;
     RunConversion(p, Soffice, Document, Filter, out.path(), TimeLimitMs);
-    const QString made = QDir(out.path()).filePath(QFileInfo(Document).completeBaseName() + QLatin1Char('.') + Ext);
+    QString made = QDir(out.path()).filePath(QFileInfo(Document).completeBaseName() + QLatin1Char('.') + Ext);
+    // a filter told which sheet to write names its file after the document
+    // and the sheet ("name-Sheet2.csv"): the one file it made is the result
+    if (!QFileInfo::exists(made)) {
+        const QStringList files = QDir(out.path()).entryList({QStringLiteral("*.") + Ext}, QDir::Files);
+        if (files.size() == 1)
+            made = QDir(out.path()).filePath(files.front());
+    }
     QFile result(made);
     if (!result.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("LibreOffice could not convert \"%1\". %2")

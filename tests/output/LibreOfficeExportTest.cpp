@@ -207,7 +207,18 @@ TEST(LibreOfficeOpens, BinaryAndCsvFormatsComeThroughLibreOffice)
     // in place: CSV again, with the change
     x.SetCellValue(2, 2, QStringLiteral("muutettu"));
     EXPECT_TRUE(x.SaveCloseFile(false, true));
-    EXPECT_TRUE(QString::fromUtf8(ReadAll(csvFile)).contains(QStringLiteral("\n1,muutettu,12.50,"))) << ReadAll(csvFile).toStdString();
+    EXPECT_TRUE(QString::fromUtf8(ReadAll(csvFile)).contains(QStringLiteral("\r\n1,muutettu,12.50,"))) << ReadAll(csvFile).toStdString();
+    // the records end in CR LF, as the application writes them (a line
+    // break inside a quoted cell stays as it is)
+    QString records = QString::fromUtf8(ReadAll(csvFile));
+    records.remove(QRegularExpression(QStringLiteral("\"[^\"]*\"")));
+    EXPECT_FALSE(records.contains(QRegularExpression(QStringLiteral("[^\r]\n")))) << records.toStdString();
+    // the CSV holds the active sheet, not the first
+    ASSERT_TRUE(x.SelectSheet(true, QStringLiteral("Toinen")));
+    x.SetCellValue(1, 1, QStringLiteral("toinen sivu"));
+    const QString second = dir.filePath(QStringLiteral("second.csv"));
+    EXPECT_TRUE(x.SaveCloseFile(false, true, second, 6));
+    EXPECT_TRUE(QString::fromUtf8(ReadAll(second)).startsWith(QStringLiteral("toinen sivu"))) << ReadAll(second).toStdString();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
     {
         const QByteArray before = ReadAll(excel8);
@@ -218,7 +229,7 @@ TEST(LibreOfficeOpens, BinaryAndCsvFormatsComeThroughLibreOffice)
     SetModalHook(old);
     EXPECT_TRUE(boxes.join(QLatin1Char(' ')).contains(QStringLiteral("Cannot save the workbook \"%1\"").arg(excel8)))
         << boxes.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 8) << "no half file left";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 9) << "no half file left";
 }
 
 TEST(LibreOfficeOpens, SylkLettersUnderUtf8AndSingleByteLocales)
