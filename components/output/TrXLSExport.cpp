@@ -188,6 +188,20 @@ QString TrXLSExport::NumFormatOf(const TField* F) const
     return IsFloatField(F) ? DefaultNumFormat : QString();
 }
 
+int TrXLSExport::DatedStyle(int Style, double Serial)
+{
+    // a date or time written into a cell that has no number format shows as
+    // one, as the spreadsheet application shows a date value: the short date,
+    // with the time of day when it has one, a time of day alone as a time;
+    // a cell's own number format (the template's, or the one set) is kept
+    if (Style >= 0 && !FBook->Format(Style).NumFormat.isEmpty())
+        return Style;
+    TXlsxFormat f = Style >= 0 ? FBook->Format(Style) : TXlsxFormat();
+    const bool day = Serial >= 1.0, time = Serial != std::floor(Serial);
+    f.NumFormat = !day ? QStringLiteral("h:mm:ss") : time ? SheetShortDateFormat() + QStringLiteral(" h:mm:ss") : SheetShortDateFormat();
+    return FBook->AddFormat(f);
+}
+
 int TrXLSExport::CellFormat(const TExportColumn& C, bool Bold, bool Data, bool* Hide)
 {
     TXlsxFormat f;
@@ -287,8 +301,9 @@ void TrXLSExport::WriteRow()
         }
         double serial = 0;
         if (IsDateTimeLike(f) && SheetSerial(f, serial)) {
-            FSheet->SetNumber(FRow, col, serial, fmt);
-            FTextLen[size_t(i)] = std::max(FTextLen[size_t(i)], int(NumFormatOf(f).size()));
+            const int dated = DatedStyle(fmt, serial);
+            FSheet->SetNumber(FRow, col, serial, dated);
+            FTextLen[size_t(i)] = std::max(FTextLen[size_t(i)], int(FBook->Format(dated).NumFormat.size()));
         } else if (f->DataType() == ftBoolean) {
             FSheet->SetBoolean(FRow, col, f->AsBoolean(), fmt);
             FTextLen[size_t(i)] = std::max(FTextLen[size_t(i)], 5);
@@ -467,7 +482,7 @@ void TrXLSExport::WriteGridCell(int i)
         FSheet->SetNumber(FRow, col, v, fmt);
         FSums[size_t(i)] += v;
     } else if (StringGridDateTime(c, v)) {
-        FSheet->SetNumber(FRow, col, v, fmt);
+        FSheet->SetNumber(FRow, col, v, DatedStyle(fmt, v));
         FSums[size_t(i)] += v;  // the sum row adds these up too
     } else {
         FSheet->SetText(FRow, col, t, fmt);

@@ -320,6 +320,9 @@ private:
     // the file's own d, m and y.
     static QString ShortDateFormatIn(const QString& Day, const QString& Month, const QString& Year);
     static QString DateFormatIn(const QString& Format, const QString& Day, const QString& Month, const QString& Year);
+    // The style of a cell given a date or time serial: Style itself when it
+    // has a number format, else Style with the short date or time picture.
+    int DatedStyle(int Style, double Serial);
     static QString SheetShortDateFormat() { return ShortDateFormatIn(QStringLiteral("d"), QStringLiteral("m"), QStringLiteral("y")); }
     static QString SheetDateFormatOf(const QString& Format)
     {

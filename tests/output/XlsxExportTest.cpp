@@ -76,6 +76,31 @@ protected:
 
 }  // namespace
 
+// Without "Set cell format" a date still shows as a date and a time as a
+// time: a cell with no number format of its own gets the short date picture
+// (with the time of day when the value has one) or a time picture, as the
+// spreadsheet application shows a date value; numbers keep the general form.
+TEST_F(XlsxExport, DatesAndTimesShowAsSuchWithoutTheCellFormatOption)
+{
+    TClientDataSet d;
+    d.AddField(QStringLiteral("DAY"), ftDate);
+    d.AddField(QStringLiteral("STARTED"), ftDateTime);
+    d.AddField(QStringLiteral("AT"), ftTime);
+    d.AddField(QStringLiteral("N"), ftInteger);
+    d.CreateDataSet();
+    d.AppendRecord({QDate(2025, 12, 14), QDateTime(QDate(2025, 12, 14), QTime(9, 5)), QTime(9, 5), 7});
+    d.AppendRecord({QDate(2025, 12, 15), QDateTime(QDate(2025, 12, 15), QTime(0, 0)), QTime(18, 30), 8});
+    d.First();
+    x.SetOption(xleSetCellFormat, false);
+    ASSERT_NO_FATAL_FAILURE(ExportAndRead(&d, "days.xlsx"));
+    const QString date = r.Cells["A2"].NumFormat;
+    EXPECT_TRUE(date.contains(QLatin1Char('d')) && date.contains(QLatin1Char('m')) && date.contains(QLatin1Char('y'))) << date.toStdString();
+    EXPECT_EQ(r.Cells["B2"].NumFormat, date + QStringLiteral(" h:mm:ss"));
+    EXPECT_EQ(r.Cells["B3"].NumFormat, date) << "a date-time at midnight shows the date";
+    EXPECT_EQ(r.Cells["C2"].NumFormat, QStringLiteral("h:mm:ss"));
+    EXPECT_EQ(r.Cells["D2"].NumFormat, QString());
+}
+
 TEST_F(XlsxExport, TypedCellsFormatsWidthsTitlesAndSums)
 {
     auto d = MakeAwkwardTable();
