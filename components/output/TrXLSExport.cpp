@@ -7,6 +7,7 @@
 #include "components/grid/rdbtool.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/StrUtils.h"
 #include "components/dbcontrols/TrDBRecView.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Grids.h"
@@ -188,6 +189,14 @@ QString TrXLSExport::NumFormatOf(const TField* F) const
     return IsFloatField(F) ? DefaultNumFormat : QString();
 }
 
+int TrXLSExport::ShownLength(int Style, double Value) const
+{
+    // a number is as long as its cell shows it: by the cell's number format
+    // when it has one, else in the general form
+    const QString format = Style >= 0 ? FBook->Format(Style).NumFormat : QString();
+    return int((format.isEmpty() ? FloatToStr(Value) : FormatFloat(format, Value)).size());
+}
+
 int TrXLSExport::DatedStyle(int Style, double Serial)
 {
     // a date or time written into a cell that has no number format shows as
@@ -311,7 +320,7 @@ void TrXLSExport::WriteRow()
             const double v = f->AsFloat();
             FSheet->SetNumber(FRow, col, v, fmt);
             FSums[size_t(i)] += v;
-            FTextLen[size_t(i)] = std::max(FTextLen[size_t(i)], int(f->DisplayText().size()));
+            FTextLen[size_t(i)] = std::max(FTextLen[size_t(i)], std::max(int(f->DisplayText().size()), ShownLength(fmt, v)));
         } else {
             // written as a text cell as it is: no leading apostrophe, a "=" stays text
             QString t = RawText(f);
@@ -543,6 +552,8 @@ void TrXLSExport::WriteSumRow()
                                                                  TXlsxWorkbook::CellName(FRow - 1, col));
         const int fmt = FSheet->StyleFor(FRow, col, f == TXlsxFormat() ? -1 : FBook->AddFormat(f));
         FSheet->SetFormula(FRow, col, formula, FSums[size_t(i)], bold ? BoldRow(*FBook, fmt) : fmt);
+        // the column is fitted to its total too, as it shows
+        FTextLen[size_t(i)] = std::max(FTextLen[size_t(i)], ShownLength(fmt, FSums[size_t(i)]));
         sums.push_back(i + 1);
     }
     NextRow();

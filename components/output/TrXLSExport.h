@@ -323,6 +323,8 @@ private:
     // The style of a cell given a date or time serial: Style itself when it
     // has a number format, else Style with the short date or time picture.
     int DatedStyle(int Style, double Serial);
+    // The length of Value as a cell of that style shows it.
+    int ShownLength(int Style, double Value) const;
     static QString SheetShortDateFormat() { return ShortDateFormatIn(QStringLiteral("d"), QStringLiteral("m"), QStringLiteral("y")); }
     static QString SheetDateFormatOf(const QString& Format)
     {

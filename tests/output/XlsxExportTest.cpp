@@ -101,6 +101,25 @@ TEST_F(XlsxExport, DatesAndTimesShowAsSuchWithoutTheCellFormatOption)
     EXPECT_EQ(r.Cells["D2"].NumFormat, QString());
 }
 
+// A column is fitted to its total as well as to its values, each as the
+// cell shows it: a total longer than every value is not left as "###".
+TEST_F(XlsxExport, AColumnIsWideEnoughForItsTotal)
+{
+    TClientDataSet d;
+    d.AddField(QStringLiteral("N"), ftInteger);
+    d.AddField(QStringLiteral("F"), ftFloat);
+    d.CreateDataSet();
+    for (int i = 0; i < 200; ++i)
+        d.AppendRecord({9999, 9999.0});
+    d.First();
+    x.SetOption(xleAddSumRow, true);
+    x.DefaultNumFormat = QStringLiteral("#,##0.00");
+    ASSERT_NO_FATAL_FAILURE(ExportAndRead(&d, "totals.xlsx"));
+    // 1999800 and "1,999,800.00": 7 and 12 characters, the values 4 and 8
+    EXPECT_GE(r.Widths.value(1), 7.0);
+    EXPECT_GE(r.Widths.value(2), 12.0);
+}
+
 TEST_F(XlsxExport, TypedCellsFormatsWidthsTitlesAndSums)
 {
     auto d = MakeAwkwardTable();
