@@ -214,17 +214,21 @@ void TrXLSExport::SaveConverted(const QString& FileName, int FileFormat)
                                      .arg(FWorkbook->ActiveSheet + 1)
                                : QStringLiteral("xls:MS Excel 97");
     try {
-        OfficeConvert(soffice, package, filter, csv ? QStringLiteral("csv") : QStringLiteral("xls"), FileName, OfficeTimeLimitMs);
-        if (csv) {
-            QFile written(FileName);
-            if (!written.open(QIODevice::ReadOnly))
-                throw Exception(written.errorString());
-            const QByteArray text = CrLfRecords(written.readAll());
-            written.close();
-            QSaveFile out(FileName);
-            if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
-                throw Exception(out.errorString());
+        if (!csv) {
+            OfficeConvert(soffice, package, filter, QStringLiteral("xls"), FileName, OfficeTimeLimitMs);
+            return;
         }
+        // the CSV is converted beside the package and takes its line ends
+        // there: the file is written once, whole, or not at all
+        const QString converted = dir.filePath(QStringLiteral("converted.csv"));
+        OfficeConvert(soffice, package, filter, QStringLiteral("csv"), converted, OfficeTimeLimitMs);
+        QFile written(converted);
+        if (!written.open(QIODevice::ReadOnly))
+            throw Exception(written.errorString());
+        const QByteArray text = CrLfRecords(written.readAll());
+        QSaveFile out(FileName);
+        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
+            throw Exception(out.errorString());
     } catch (const Exception& e) {
         throw Exception(exptxt::OfficeSaveFailed.arg(FileName, e.Message()));
     }
