@@ -1,10 +1,12 @@
 #include "platform/ui/CommonDialogs.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -121,6 +123,27 @@ bool TOpenDialog::Execute()
     return true;
 }
 
+namespace {
+
+// The family's style closest to the font's weight and slant; of equals the
+// plainest name ("Book" before "Condensed", "Bold" before "Condensed Bold").
+QString MatchingStyle(const QFont& Font)
+{
+    QString best;
+    int bestDistance = 0;
+    for (const QString& style : QFontDatabase::styles(Font.family())) {
+        const QFont face = QFontDatabase::font(Font.family(), style, 10);
+        const int distance = std::abs(face.weight() - Font.weight()) + (face.italic() != Font.italic() ? 10000 : 0);
+        if (best.isEmpty() || distance < bestDistance || (distance == bestDistance && style.size() < best.size())) {
+            best = style;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
 bool TFontDialog::Execute()
 {
     QString dummy;
@@ -128,11 +151,23 @@ bool TFontDialog::Execute()
         return Hook()(this, dummy);
     if (!HasWidgets())
         return false;
+    // The dialog speaks points, the font keeps pixels at its own resolution:
+    // the size goes in and comes back through that resolution, so a font
+    // confirmed unchanged keeps its height.
+    const int ppi = Font.PixelsPerInch > 0 ? Font.PixelsPerInch : ScreenPixelsPerInch();
+    QFont shown = Font.ToQFont();
+    shown.setPointSizeF(shown.pixelSize() * 72.0 / ppi);
+    // The dialog marks the family's style by name; without one it marks the
+    // first in its list (an oblique face, say) and a font confirmed unchanged
+    // would come back slanted.
+    shown.setStyleName(MatchingStyle(shown));
     bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, Font.ToQFont());
+    const QFont f = QFontDialog::getFont(&ok, shown);
     if (ok) {
         Font.SetName(f.family());
-        Font.SetHeight(-f.pixelSize());
+        const int px = f.pointSizeF() > 0 ? int(std::lround(f.pointSizeF() * ppi / 72.0)) : f.pixelSize();
+        if (px > 0)
+            Font.SetHeight(-px);
         Font.SetStyle((f.bold() ? fsBold : 0) | (f.italic() ? fsItalic : 0) | (f.underline() ? fsUnderline : 0) | (f.strikeOut() ? fsStrikeOut : 0));
     }
     return ok;
