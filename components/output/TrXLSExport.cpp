@@ -189,12 +189,12 @@ QString TrXLSExport::NumFormatOf(const TField* F) const
     return IsFloatField(F) ? DefaultNumFormat : QString();
 }
 
-int TrXLSExport::ShownLength(int Style, double Value) const
+void TrXLSExport::FitToCell(int i, int Col)
 {
-    // a number is as long as its cell shows it: by the cell's number format
-    // when it has one, else in the general form
-    const QString format = Style >= 0 ? FBook->Format(Style).NumFormat : QString();
-    return int((format.isEmpty() ? FloatToStr(Value) : FormatFloat(format, Value)).size());
+    // the cell as written, with the format it shows (its own, or the
+    // template's row, column or default style), measures the column
+    if (const TXlsxSheet::TCell* c = FSheet->CellAt(FRow, Col))
+        FTextLen[size_t(i)] = std::max(FTextLen[size_t(i)], ShownLength(*c));
 }
 
 int TrXLSExport::DatedStyle(int Style, double Serial)
@@ -260,7 +260,7 @@ void TrXLSExport::WriteTitles()
         const QString t = TrimData ? TrimControls(FN[size_t(i)].Title) : FN[size_t(i)].Title;
         const int fmt = FSheet->StyleFor(FRow, FStartCol - 1 + i, CellFormat(title, bold));
         FSheet->SetText(FRow, FStartCol - 1 + i, t, bold ? BoldRow(*FBook, fmt) : fmt);
-        FTextLen[size_t(i)] = std::max(FTextLen[size_t(i)], int(t.size()));
+        FitToCell(i, FStartCol - 1 + i);
     }
     NextRow();
 }
@@ -310,27 +310,25 @@ void TrXLSExport::WriteRow()
         }
         double serial = 0;
         if (IsDateTimeLike(f) && SheetSerial(f, serial)) {
-            const int dated = DatedStyle(fmt, serial);
-            FSheet->SetNumber(FRow, col, serial, dated);
-            FTextLen[size_t(i)] = std::max(FTextLen[size_t(i)], int(FBook->Format(dated).NumFormat.size()));
+            FSheet->SetNumber(FRow, col, serial, DatedStyle(fmt, serial));
         } else if (f->DataType() == ftBoolean) {
             FSheet->SetBoolean(FRow, col, f->AsBoolean(), fmt);
-            FTextLen[size_t(i)] = std::max(FTextLen[size_t(i)], 5);
         } else if (IsNumber(f)) {
             const double v = f->AsFloat();
             FSheet->SetNumber(FRow, col, v, fmt);
             FSums[size_t(i)] += v;
-            FTextLen[size_t(i)] = std::max(FTextLen[size_t(i)], std::max(int(f->DisplayText().size()), ShownLength(fmt, v)));
         } else {
             // written as a text cell as it is: no leading apostrophe, a "=" stays text
             QString t = RawText(f);
             if (TrimData)
                 t = TrimControls(t);
             FSheet->SetText(FRow, col, t, fmt);
-            FTextLen[size_t(i)] = std::max(FTextLen[size_t(i)], int(t.size()));
             if (fmt >= 0 && FBook->Format(fmt).Wrap)
                 NoteLines(int(t.count(QLatin1Char('\n'))) + 1);
         }
+        // a column is as wide as its cells show their values: a date by its
+        // picture, a number by its number format
+        FitToCell(i, col);
     }
     NextRow();
     ++FExported;
@@ -372,7 +370,7 @@ bool TrXLSExport::WritePicture(int i)
     const int own = CellFormat(FN[size_t(i)], false, true);
     if (!text.isEmpty()) {
         FSheet->SetText(FRow, col, text, FSheet->StyleFor(FRow, col, own));
-        FTextLen[size_t(i)] = std::max(FTextLen[size_t(i)], int(text.size()));
+        FitToCell(i, col);
     } else if (Coloured(*FBook, own)) {
         FSheet->SetText(FRow, col, QString(), FSheet->StyleFor(FRow, col, own));
     }
@@ -496,7 +494,9 @@ void TrXLSExport::WriteGridCell(int i)
     } else {
         FSheet->SetText(FRow, col, t, fmt);
     }
-    FTextLen[size_t(i)] = std::max(FTextLen[size_t(i)], int(t.size()));
+    // measured as the cell shows the value, not by the grid's text: a string
+    // grid and a dataset of the same values fit alike
+    FitToCell(i, col);
 }
 
 void TrXLSExport::WriteTreeNode(const QString& Text, int Depth)
@@ -553,7 +553,7 @@ void TrXLSExport::WriteSumRow()
         const int fmt = FSheet->StyleFor(FRow, col, f == TXlsxFormat() ? -1 : FBook->AddFormat(f));
         FSheet->SetFormula(FRow, col, formula, FSums[size_t(i)], bold ? BoldRow(*FBook, fmt) : fmt);
         // the column is fitted to its total too, as it shows
-        FTextLen[size_t(i)] = std::max(FTextLen[size_t(i)], ShownLength(fmt, FSums[size_t(i)]));
+        FitToCell(i, col);
         sums.push_back(i + 1);
     }
     NextRow();
@@ -569,13 +569,12 @@ void TrXLSExport::FitColumns()
     // the sheet's own width.
     const size_t columns = std::min(FN.size(), FTextLen.size());
     // rows that were on the sheet before, above the added ones, are fitted
-    // too: a column must not become too narrow for what it held
+    // too, as they show: a column must not become too narrow for what it
+    // held (a formula whose result is not known is not measured)
     for (const TXlsxSheet::TCell& c : FSheet->Cells()) {
         const size_t i = size_t(c.Col - (FStartCol - 1));
-        if (c.Row < FStartRow - 1 && c.Col >= FStartCol - 1 && i < columns) {
-            const int len = c.Kind == TXlsxSheet::TKind::Text ? int(c.Text.size()) : int(QString::number(c.Number).size());
-            FTextLen[i] = std::max(FTextLen[i], len);
-        }
+        if (c.Row < FStartRow - 1 && c.Col >= FStartCol - 1 && i < columns)
+            FTextLen[i] = std::max(FTextLen[i], ShownLength(c));
     }
     for (int i = 0; i < int(columns); ++i) {
         // a picture column keeps the width its pictures gave it, or its own

@@ -323,8 +323,13 @@ private:
     // The style of a cell given a date or time serial: Style itself when it
     // has a number format, else Style with the short date or time picture.
     int DatedStyle(int Style, double Serial);
-    // The length of Value as a cell of that style shows it.
-    int ShownLength(int Style, double Value) const;
+    // How long the cell C is as the sheet shows it, by its number format
+    // (its longest line when it wraps): the one measure of every column
+    // fitted to its cells, by the run and by ColumnAutoFit alike.
+    int ShownLength(const TXlsxSheet::TCell& C);
+    // The run's column i is made wide enough for its cell in the row being
+    // written, at the sheet column Col (from 0), as that cell shows.
+    void FitToCell(int i, int Col);
     static QString SheetShortDateFormat() { return ShortDateFormatIn(QStringLiteral("d"), QStringLiteral("m"), QStringLiteral("y")); }
     static QString SheetDateFormatOf(const QString& Format)
     {

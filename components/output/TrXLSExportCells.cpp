@@ -5,6 +5,7 @@
 
 #include "components/output/TrXLSExport.h"
 
+#include "platform/office/XlsxShownText.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FormatSettings.h"
 
@@ -161,41 +162,19 @@ void TrXLSExport::SetRowHeight(int Row, double RowHeight)
     s->SetRowHeight(Row - 1, RowHeight);
 }
 
-namespace {
-
-// A date as a cell of the date code Code shows it: the code's first section,
-// its locale and colour brackets dropped, an escaped character as itself,
-// fractions of a second as milliseconds.
-QString ShownDate(const QString& Code, const QDateTime& Value)
+int TrXLSExport::ShownLength(const TXlsxSheet::TCell& C)
 {
-    QString picture;
-    bool quoted = false;
-    for (qsizetype i = 0; i < Code.size(); ++i) {
-        const QChar c = Code[i];
-        if (c == QLatin1Char('"')) {
-            quoted = !quoted;
-            picture += c;
-        } else if (quoted) {
-            picture += c;
-        } else if (c == QLatin1Char(';')) {
-            break;
-        } else if (c == QLatin1Char('[')) {
-            const qsizetype end = Code.indexOf(QLatin1Char(']'), i);
-            i = end < 0 ? Code.size() : end;
-        } else if (c == QLatin1Char('\\') && i + 1 < Code.size()) {
-            picture += QLatin1Char('"') + Code[++i] + QLatin1Char('"');
-        } else if (c == QLatin1Char('0') && picture.endsWith(QLatin1Char('.'))) {
-            picture += QStringLiteral("zzz");
-            while (i + 1 < Code.size() && Code[i + 1] == QLatin1Char('0'))
-                ++i;
-        } else if (c != QLatin1Char('@') && c != QLatin1Char('_') && c != QLatin1Char('*')) {
-            picture += c;
-        }
-    }
-    return FormatDateTime(picture, QDateTimeToDateTime(Value));
+    // as wide as the cell shows its value: a number or a date through its
+    // number format, a wrapping cell by its longest line
+    const TXlsxFormat f = ShownFormat(C);
+    const QString shown = XlsxShownText(C, f.NumFormat);
+    if (!f.Wrap)
+        return int(shown.size());
+    int longest = 0;
+    for (const QString& line : shown.split(QLatin1Char('\n')))
+        longest = std::max(longest, int(line.size()));
+    return longest;
 }
-
-}  // namespace
 
 void TrXLSExport::ColumnAutoFit(int Col, int MaxWidth)
 {
@@ -204,16 +183,11 @@ void TrXLSExport::ColumnAutoFit(int Col, int MaxWidth)
         int r0, c0, rows, cols;
         if (!s->UsedRange(r0, c0, rows, cols))
             return;
+        // each value as its cell shows it, not in its stored form
         int longest = 0;
-        for (int r = r0; r < r0 + rows; ++r) {
-            const QVariant v = s->Value(r, Col - 1);
-            // a date is as wide as its format shows it, not its stored form
-            const QString shown = v.metaType().id() == QMetaType::QDateTime
-                                      ? ShownDate(ShownFormat(*s->CellAt(r, Col - 1)).NumFormat, v.toDateTime())
-                                      : v.toString();
-            for (const QString& line : shown.split(QLatin1Char('\n')))
-                longest = std::max(longest, int(line.size()));
-        }
+        for (int r = r0; r < r0 + rows; ++r)
+            if (const TXlsxSheet::TCell* c = s->CellAt(r, Col - 1))
+                longest = std::max(longest, ShownLength(*c));
         double w = std::max(longest, 4) + 2;
         if (MaxWidth > 0)
             w = std::min<double>(w, MaxWidth);

@@ -1,10 +1,13 @@
 #include "components/base/rdlg.h"
 #include "components/grid/TCellParamsCondList.h"
 #include "components/output/TrXLSExport.h"
+#include "components/stringgrid/rStringGridEd.h"
+#include "components/stringgrid/rStringGridEdColumn.h"
 #include "platform/office/TXlsxWorkbook.h"
 #include "platform/office/XlsxPackage.h"
 #include "platform/office/XlsxPartXml.h"
 #include "platform/office/rzip_interface.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exception.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Forms.h"
@@ -118,6 +121,121 @@ TEST_F(XlsxExport, AColumnIsWideEnoughForItsTotal)
     // 1999800 and "1,999,800.00": 7 and 12 characters, the values 4 and 8
     EXPECT_GE(r.Widths.value(1), 7.0);
     EXPECT_GE(r.Widths.value(2), 12.0);
+}
+
+// The file holds a fitted width with the writer's padding of a fraction of
+// a character; the whole characters are the fitted width.
+//
+// A date or time column is as wide as its cells show the values, by the
+// picture each cell shows them with, with the cell format option or without
+// it: a day or a month name is longer than its picture, a day or an hour of
+// two digits longer than its letter.
+TEST(XlsxExportWidths, DateColumnsFitTheDatesAsTheyAreShown)
+{
+    struct TCase {
+        const char* Name;
+        bool CellFormat;
+        TFieldType Type;
+        const char* DisplayFormat;
+        QVariant Value;
+        const char* Shown;
+    };
+    const QDate day(2026, 9, 30);
+    const TCase cases[] = {
+        {"a date by its display format", true, ftDate, "dddd d. mmmm yyyy", day, "keskiviikko 30. syyskuu 2026"},
+        {"a date by the short date", true, ftDate, "", day, "30.9.2026"},
+        {"a date-time without the option", false, ftDateTime, "", QDateTime(day, QTime(18, 30, 5)), "30.9.2026 18:30:05"},
+        {"a time without the option", false, ftTime, "", QTime(18, 30, 5), "18:30:05"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TClientDataSet d;
+        d.AddField(QStringLiteral("D"), c.Type)->SetDisplayFormat(QString::fromUtf8(c.DisplayFormat));
+        d.CreateDataSet();
+        d.AppendRecord({c.Value});
+        d.First();
+        XlsxRun run;
+        run.x.SetOption(xleSetCellFormat, c.CellFormat);
+        ASSERT_NO_FATAL_FAILURE(run.ExportAndRead(&d, "days.xlsx"));
+        EXPECT_EQ(std::floor(run.r.Widths.value(1)), QString::fromUtf8(c.Shown).size() + 2) << run.r.Cells["A2"].NumFormat.toStdString();
+    }
+}
+
+// A string grid's numbers fit their column as the cells show them by the
+// column's number format, not by the grid's texts, as a dataset of the same
+// values does; without the cell format option a date-time shows the short
+// date and the time, and its column fits that.
+TEST(XlsxExportWidths, StringGridColumnsFitTheirValuesAsADatasetsDo)
+{
+    struct TCase {
+        const char* Name;
+        bool CellFormat;
+        double NumberWidth;  // the longest number as shown, + 2
+    };
+    const TCase cases[] = {
+        {"with the cell format option", true, 14},      // "1 234 567,50"
+        {"without the cell format option", false, 11},  // "1234567,5"
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TForm form(nullptr);
+        TrStringGridEd* g = MakeTitledStringGrid(form, {QStringLiteral("N"), QStringLiteral("T")},
+                                                 {{QStringLiteral("1234567,5"), QString()}, {QStringLiteral("-3"), QString()}});
+        g->Columns()->Items(0)->DataType = sgdNumber;
+        g->Columns()->Items(0)->NumFormat = QStringLiteral("#,##0.00");
+        g->Columns()->Items(1)->DataType = sgdDateTime;
+        g->SetDateTimeCells(1, 1, EncodeDate(2026, 9, 30) + EncodeTime(18, 30, 5, 0));
+        XlsxRun grid;
+        grid.x.SetOption(xleSetCellFormat, c.CellFormat);
+        grid.x.SetOption(xleAddSumRow, false);
+        ASSERT_NO_FATAL_FAILURE(grid.ExportAndRead(static_cast<TStringGrid*>(g), "grid.xlsx"));
+        EXPECT_EQ(std::floor(grid.r.Widths.value(1)), c.NumberWidth);
+        EXPECT_EQ(grid.r.Cells["B2"].NumFormat, QStringLiteral("d.m.yyyy h:mm:ss"));
+        EXPECT_EQ(std::floor(grid.r.Widths.value(2)), QStringLiteral("30.9.2026 18:30:05").size() + 2);
+
+        TClientDataSet d;
+        d.AddField(QStringLiteral("N"), ftFloat)->SetDisplayFormat(QStringLiteral("#,##0.00"));
+        d.CreateDataSet();
+        d.AppendRecord({1234567.5});
+        d.AppendRecord({-3.0});
+        d.First();
+        XlsxRun data;
+        data.x.SetOption(xleSetCellFormat, c.CellFormat);
+        data.x.SetOption(xleAddSumRow, false);
+        ASSERT_NO_FATAL_FAILURE(data.ExportAndRead(&d, "data.xlsx"));
+        EXPECT_EQ(std::floor(data.r.Widths.value(1)), c.NumberWidth);
+    }
+}
+
+// The rows a run adds its block below keep their column wide enough for
+// what they show: a number by its format, a date by its picture. A formula
+// whose result is not known measures nothing: the column fits the rest.
+TEST_F(XlsxExport, RowsAboveTheBlockFitTheirColumnAsTheyAreShown)
+{
+    const QString file = dir.filePath(QStringLiteral("kept.xlsx"));
+    {
+        TrXLSExport t;
+        ASSERT_TRUE(t.OpenFile(true, QString()));
+        t.SetCellValue(1, 1, 1234567.5, QStringLiteral("#,##0.00"));
+        t.SetCellValue(1, 2, QDate(2026, 9, 30), QStringLiteral("dddd d. mmmm yyyy"));
+        t.SetCellValue(1, 3, QStringLiteral("x"));
+        ASSERT_TRUE(t.SaveCloseFile(true, true, file));
+    }
+    ASSERT_TRUE(x.OpenFile(false, file));
+    x.Worksheet()->SetFormula(0, 2, QStringLiteral("A1*100000"), std::nan(""));
+    TClientDataSet d;
+    for (const char* name : {"A", "B", "C"})
+        d.AddField(QString::fromLatin1(name), ftInteger);
+    d.CreateDataSet();
+    d.AppendRecord({1, 2, 3});
+    d.First();
+    x.SetOption(xleAddToExistingRows, true);
+    x.SetOption(xleAddSumRow, false);
+    ASSERT_NO_FATAL_FAILURE(ExportAndRead(&d, "kept.xlsx"));
+    ASSERT_EQ(r.Cells["C1"].Formula, QStringLiteral("A1*100000"));
+    EXPECT_EQ(std::floor(r.Widths.value(1)), QStringLiteral("1 234 567,50").size() + 2);
+    EXPECT_EQ(std::floor(r.Widths.value(2)), QStringLiteral("keskiviikko 30. syyskuu 2026").size() + 2);
+    EXPECT_EQ(std::floor(r.Widths.value(3)), 6.0);  // the narrowest fitted column
 }
 
 TEST_F(XlsxExport, TypedCellsFormatsWidthsTitlesAndSums)

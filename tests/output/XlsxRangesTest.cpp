@@ -226,6 +226,38 @@ TEST(XlsxRanges, AutoFitMeasuresDatesAsTheyAreShown)
         }
 }
 
+// A number column is fitted to the numbers as their formats show them (the
+// program's separators, a negative section, literals, percents, colours and
+// spaces of the code), not to the stored value.
+TEST(XlsxRanges, AutoFitMeasuresNumbersAsTheyAreShown)
+{
+    struct TCase {
+        double Value;
+        const char* Format;
+        const char* Shown;
+    };
+    const TCase cases[] = {
+        {1234567.5, "#,##0.00", "1\u00A0234\u00A0567,50"},
+        {-42, "0.00;(0.00)", "(42,00)"},
+        {1.5, "0.000\\ \"km\"", "1,500 km"},
+        {0.125, "0.0%", "12,5%"},
+        {7, "[Red]0.00_)", "7,00 "},
+        {123456789012.0, "", "123456789012"},
+    };
+    for (const bool usedRange : {false, true})
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(c.Format) + (usedRange ? " used range" : " column"));
+            TrXLSExport x;
+            ASSERT_TRUE(x.OpenFile(true, QString()));
+            x.SetCellValue(1, 2, c.Value, QString::fromUtf8(c.Format));
+            if (usedRange)
+                x.UsedRangeAutoFit(0, 0, true, false);
+            else
+                x.ColumnAutoFit(2, 0);
+            EXPECT_EQ(x.Worksheet()->ColumnWidth(1), QString::fromUtf8(c.Shown).size() + 2);
+        }
+}
+
 TEST(XlsxRanges, BorderEdgesColoursFitToPagesAndIconThresholds)
 {
     QTemporaryDir dir;
