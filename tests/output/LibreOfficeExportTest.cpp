@@ -507,6 +507,38 @@ TEST(LibreOfficeOpens, ADateValueShowsAsADate)
     EXPECT_TRUE(csv.startsWith(QStringLiteral("13.12.2026"))) << csv.toStdString();
 }
 
+// A column fitted by the export shows its dates and numbers whole when a
+// reader lays the sheet out: a day and a month name are longer than their
+// picture, and a grouped number longer than its digits; a column too narrow
+// shows "###" in their place.
+TEST(LibreOfficeOpens, FittedColumnsShowTheirDatesAndNumbersWhole)
+{
+    QTemporaryDir dir, profile;
+    TClientDataSet d;
+    d.AddField(QStringLiteral("D"), ftDate)->SetDisplayFormat(QStringLiteral("dddd d. mmmm yyyy"));
+    d.AddField(QStringLiteral("N"), ftFloat)->SetDisplayFormat(QStringLiteral("#,##0.00"));
+    d.CreateDataSet();
+    d.AppendRecord({QDate(2026, 9, 30), 1234567.5});
+    d.First();
+    TrXLSExport x;
+    x.ActionAfter = aaNone;
+    x.SetOption(xleAddSumRow, false);
+    x.ExportFile = dir.filePath(QStringLiteral("fitted.xlsx"));
+    ASSERT_TRUE(x.ExportDBTable(&d)) << x.LastError().toStdString();
+    QString why;
+    ConvertTo(x.ExportFile, profile.path(), why, QStringLiteral("C.UTF-8"), QStringLiteral("pdf"), QStringLiteral(".pdf"));
+    const QString pdf = dir.filePath(QStringLiteral("fitted.pdf"));
+    if (!QFileInfo::exists(pdf) && why.startsWith(QStringLiteral("soffice")))
+        GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString shown = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_FALSE(shown.contains(QStringLiteral("###"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Wednesday 30. September 2026"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("1,234,567.50"))) << shown.toStdString();
+}
+
 // An EMF picture field reaches the workbook as the picture LibreOffice draws of it.
 TEST(LibreOfficeOpens, XlsxPlacesAMetafilePicture)
 {
