@@ -40,13 +40,6 @@ QString SectionOf(const QString& Code, double Value, bool& Negative)
     return sections[0];
 }
 
-bool IsElapsed(const QString& Inside)
-{
-    const QString s = Inside.toLower();
-    return s == QLatin1String("h") || s == QLatin1String("hh") || s == QLatin1String("m") || s == QLatin1String("mm")
-           || s == QLatin1String("s") || s == QLatin1String("ss");
-}
-
 // A section in the program's picture language: brackets (colours,
 // conditions, locales) dropped, elapsed hours, minutes and seconds as plain
 // ones; an escaped character quoted; "_x" a space as wide as x; a repeated
@@ -67,7 +60,9 @@ QString PictureOf(const QString& Section, bool Date, int& Percents)
         } else if (c == QLatin1Char('[')) {
             const qsizetype end = Section.indexOf(QLatin1Char(']'), i);
             const QString inside = Section.mid(i + 1, (end < 0 ? Section.size() : end) - i - 1);
-            if (IsElapsed(inside))
+            // elapsed hours, minutes or seconds ("[h]") are the one bracket
+            // that shows a date code
+            if (TXlsxSheet::IsDateFormat(QLatin1Char('[') + inside + QLatin1Char(']')))
                 picture += inside;
             i = end < 0 ? Section.size() : end;
         } else if (c == QLatin1Char('\\') && i + 1 < Section.size()) {
