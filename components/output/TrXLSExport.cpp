@@ -570,12 +570,12 @@ void TrXLSExport::FitColumns()
     const size_t columns = std::min(FN.size(), FTextLen.size());
     // rows that were on the sheet before, above the added ones, are fitted
     // too, as they show: a column must not become too narrow for what it
-    // held (a formula whose result is not known is not measured)
-    for (const TXlsxSheet::TCell& c : FSheet->Cells()) {
-        const size_t i = size_t(c.Col - (FStartCol - 1));
-        if (c.Row < FStartRow - 1 && c.Col >= FStartCol - 1 && i < columns)
-            FTextLen[i] = std::max(FTextLen[i], ShownLength(c));
-    }
+    // holds (a formula's result the file stored counts, one not known is
+    // not measured)
+    int r0, c0, rows, cols;
+    if (FSheet->UsedRange(r0, c0, rows, cols))
+        for (size_t i = 0; i < columns; ++i)
+            FTextLen[i] = std::max(FTextLen[i], ShownColumnLength(FStartCol - 1 + int(i), r0, FStartRow - 1));
     for (int i = 0; i < int(columns); ++i) {
         // a picture column keeps the width its pictures gave it, or its own
         // when none was placed; its messages do not widen it

@@ -330,6 +330,10 @@ private:
     // The run's column i is made wide enough for its cell in the row being
     // written, at the sheet column Col (from 0), as that cell shows.
     void FitToCell(int i, int Col);
+    // The longest of the target sheet's cells in column Col (from 0), rows
+    // FirstRow .. EndRow - 1, each by the value it holds now, as readers
+    // show it.
+    int ShownColumnLength(int Col, int FirstRow, int EndRow);
     static QString SheetShortDateFormat() { return ShortDateFormatIn(QStringLiteral("d"), QStringLiteral("m"), QStringLiteral("y")); }
     static QString SheetDateFormatOf(const QString& Format)
     {

@@ -176,6 +176,19 @@ int TrXLSExport::ShownLength(const TXlsxSheet::TCell& C)
     return longest;
 }
 
+int TrXLSExport::ShownColumnLength(int Col, int FirstRow, int EndRow)
+{
+    // each value as its cell shows it, not in its stored form, and only the
+    // value the cell holds now: one written over is gone from the sheet; a
+    // formula by the result its file stored while that still shows
+    const TXlsxSheet* s = Target();
+    int longest = 0;
+    for (int r = FirstRow; r < EndRow; ++r)
+        if (const TXlsxSheet::TCell* c = s->CellAt(r, Col))
+            longest = std::max(longest, ShownLength(s->WithFileResult(*c)));
+    return longest;
+}
+
 void TrXLSExport::ColumnAutoFit(int Col, int MaxWidth)
 {
     Guard([&] {
@@ -183,12 +196,7 @@ void TrXLSExport::ColumnAutoFit(int Col, int MaxWidth)
         int r0, c0, rows, cols;
         if (!s->UsedRange(r0, c0, rows, cols))
             return;
-        // each value as its cell shows it, not in its stored form
-        int longest = 0;
-        for (int r = r0; r < r0 + rows; ++r)
-            if (const TXlsxSheet::TCell* c = s->CellAt(r, Col - 1))
-                longest = std::max(longest, ShownLength(*c));
-        double w = std::max(longest, 4) + 2;
+        double w = std::max(ShownColumnLength(Col - 1, r0, r0 + rows), 4) + 2;
         if (MaxWidth > 0)
             w = std::min<double>(w, MaxWidth);
         s->SetColumnWidth(Col - 1, w);

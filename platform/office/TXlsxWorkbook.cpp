@@ -154,7 +154,11 @@ bool TXlsxSheet::SettingsChanged() const
 
 void TXlsxSheet::MarkRead()
 {
-    // the results now are those of the file: its first change forgets them
+    // the results now are those of the file: its first change forgets them,
+    // but they are what a reader computing the formulas shows
+    for (const size_t i : std::as_const(FAt))
+        if (FCells[i].Kind == TKind::Formula && !std::isnan(FCells[i].Number))
+            FFileResults.insert(Key(FCells[i].Row, FCells[i].Col), FCells[i]);
     FReading = false;
     FKnownResults.clear();
     FFirstChangedRow = INT_MAX;
@@ -230,6 +234,7 @@ void TXlsxSheet::Clear()
     FCells.clear();
     FAt.clear();
     FKnownResults.clear();
+    FFileResults.clear();
     FConditionals.clear();
     FAllCellsChanged = true;
     Touch(0);
@@ -239,6 +244,20 @@ const TXlsxSheet::TCell* TXlsxSheet::CellAt(int Row, int Col) const
 {
     const auto it = FAt.constFind(Key(Row, Col));
     return it == FAt.constEnd() ? nullptr : &FCells[*it];
+}
+
+TXlsxSheet::TCell TXlsxSheet::WithFileResult(const TCell& C) const
+{
+    TCell shown = C;
+    if (C.Kind != TKind::Formula || !std::isnan(C.Number))
+        return shown;
+    const auto it = FFileResults.constFind(Key(C.Row, C.Col));
+    if (it != FFileResults.constEnd() && it->Text == C.Text) {
+        shown.Number = it->Number;
+        shown.ResultKind = it->ResultKind;
+        shown.Result = it->Result;
+    }
+    return shown;
 }
 
 int TXlsxSheet::BaseFormat(int Row, int Col) const

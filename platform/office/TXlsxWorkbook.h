@@ -236,6 +236,13 @@ public:
     void Clear();
     // The cell written last at (Row, Col), nullptr when it is empty.
     const TCell* CellAt(int Row, int Col) const;
+    // The cell C of the sheet as a reader that computes its formula shows
+    // it: a formula whose result the sheet forgot at a change (it may no
+    // longer hold, and is saved as not known) with the result its file
+    // stored, while the cell holds the formula it was read with; the
+    // reader computes the same again unless a cell the formula reads
+    // changed. Any other cell as it is.
+    TCell WithFileResult(const TCell& C) const;
     // The value of a cell: text, number, Boolean, date-time for a number
     // whose format shows a date or a time, an error value (TXlsxError), or
     // null; a formula's last result in its own kind, null when it is not
@@ -464,6 +471,8 @@ private:
     bool FPanesChanged = false;
     bool FFilterChanged = false;
     QHash<qint64, size_t> FAt;  // the cell written last at each place
+    // The formulas with the results their file holds, by place (WithFileResult).
+    QHash<qint64, TCell> FFileResults;
     std::map<int, int> FFileRowStyles;
     struct TColumnStyle {
         int First, Last, Format;

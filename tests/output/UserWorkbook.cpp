@@ -399,6 +399,43 @@ void MakeCopiedTotalSheet(const QString& FileName)
     workbook_close(wb);
 }
 
+namespace {
+
+// A float column N shown by "#,##0.00", Count rows of Value.
+std::unique_ptr<TClientDataSet> NumberRows(int Count, double Value)
+{
+    auto d = std::make_unique<TClientDataSet>();
+    d->AddField(QStringLiteral("N"), ftFloat)->SetDisplayFormat(QStringLiteral("#,##0.00"));
+    d->CreateDataSet();
+    for (int i = 0; i < Count; ++i)
+        d->AppendRecord({Value});
+    d->First();
+    return d;
+}
+
+}  // namespace
+
+void MakeTotalledRunFile(const QString& FileName)
+{
+    auto d = NumberRows(1000, 99999);
+    TrXLSExport x;
+    x.ActionAfter = aaNone;
+    x.SetOption(xleAddSumRow, true);
+    x.ExportFile = FileName;
+    x.ExportDBTable(d.get());
+}
+
+bool AddShortRowBelowTheTotal(TrXLSExport& X, const QString& FileName)
+{
+    auto d = NumberRows(1, 1);
+    X.ActionAfter = aaNone;
+    X.SetOption(xleAddToExistingRows, true);
+    X.SetOption(xleAddSumRow, false);
+    X.SetOption(xleExportTitles, false);
+    X.ExportFile = FileName;
+    return X.ExportDBTable(d.get());
+}
+
 bool CopyTotalChangeAndPasteBack(TrXLSExport& X)
 {
     X.SetStartRow(4);

@@ -92,6 +92,16 @@ void MakeRemarkedResultsSheet(const QString& FileName);
 // A sheet with 10, 20 and 30 in A1:A3, 1, 2 and 3 in B1:B3, and the total
 // =SUM(A1:A3) in A4 with its result 60 stored.
 void MakeCopiedTotalSheet(const QString& FileName);
+// What an earlier export run with a sum row left in a new workbook: the
+// title "N" in A1, 1000 rows of 99999 in A2:A1001 shown by "#,##0.00" and
+// the run's total =SUM(A2:A1001) in A1002 with its result 99999000 stored,
+// four characters longer than the values as shown.
+void MakeTotalledRunFile(const QString& FileName);
+// Adds a run of its own below the rows of that file in FileName through X
+// (into X's workbook when X holds the file open): one row with the value 1
+// in the same format, no titles and no sum row; false when the run failed.
+bool AddShortRowBelowTheTotal(TrXLSExport& X, const QString& FileName);
+
 // On that sheet open in X: copies the total A4, writes 25 into A2 (so the
 // copied result no longer holds) and pastes the copy back at A4; false when
 // a step failed.

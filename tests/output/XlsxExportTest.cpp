@@ -207,6 +207,77 @@ TEST(XlsxExportWidths, StringGridColumnsFitTheirValuesAsADatasetsDo)
     }
 }
 
+// A cell above the block that calling code wrote over measures its column
+// by what it holds now: the long text it held before is gone from the
+// sheet, and the column fits the short value in its place.
+TEST(XlsxExportWidths, RowsAboveTheBlockMeasureTheValueTheyHoldNow)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TrXLSExport&)> WriteOver;
+    };
+    const TCase cases[] = {
+        {"SetCellValue", [](TrXLSExport& X) { X.SetCellValue(1, 1, QStringLiteral("x")); }},
+        {"SetRangeValue", [](TrXLSExport& X) { X.SetRangeValue(QStringLiteral("A1"), 7); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        XlsxRun run;
+        const QString file = run.dir.filePath(QStringLiteral("notes.xlsx"));
+        {
+            TrXLSExport t;
+            ASSERT_TRUE(t.OpenFile(true, QString()));
+            t.SetCellValue(1, 1, QStringLiteral("a long note that was written over"));
+            ASSERT_TRUE(t.SaveCloseFile(true, true, file));
+        }
+        ASSERT_TRUE(run.x.OpenFile(false, file));
+        c.WriteOver(run.x);
+        TClientDataSet d;
+        d.AddField(QStringLiteral("N"), ftInteger);
+        d.CreateDataSet();
+        d.AppendRecord({1});
+        d.First();
+        run.x.SetOption(xleAddToExistingRows, true);
+        run.x.SetOption(xleAddSumRow, false);
+        run.x.SetOption(xleExportTitles, false);
+        ASSERT_NO_FATAL_FAILURE(run.ExportAndRead(&d, "notes.xlsx"));
+        ASSERT_EQ(run.r.Cell("A2"), QStringLiteral("1"));
+        EXPECT_EQ(std::floor(run.r.Widths.value(1)), 6.0);  // the narrowest fitted column
+    }
+}
+
+// A total an earlier run left above the block keeps its column open: the
+// workbook forgets the result the file stored for it at its first change,
+// as the change may make it wrong, but the reader shows it (computed again,
+// the same) until its rows change, so a column fitted to the shorter new
+// rows alone would show "###" in its place. So whether the run opens the
+// file or calling code opened it and changed a cell before.
+TEST(XlsxExportWidths, AnEarlierTotalAboveTheBlockKeepsItsColumnOpen)
+{
+    struct TCase {
+        const char* Name;
+        bool ChangedBefore;
+    };
+    const TCase cases[] = {{"opened by the run", false}, {"opened and changed by calling code", true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        XlsxRun run;
+        const QString file = run.dir.filePath(QStringLiteral("totals.xlsx"));
+        MakeTotalledRunFile(file);
+        if (c.ChangedBefore) {
+            ASSERT_TRUE(run.x.OpenFile(false, file));
+            run.x.SetCellValue(1, 3, QStringLiteral("Kesä"));
+        }
+        ASSERT_TRUE(AddShortRowBelowTheTotal(run.x, file)) << run.x.LastError().toStdString();
+        run.r = ReadXlsx(file);
+        ASSERT_TRUE(run.r.Ok);
+        ASSERT_EQ(run.r.Cells["A1002"].Formula, QStringLiteral("SUM(A2:A1001)"));
+        ASSERT_EQ(run.r.Cell("A1003"), QStringLiteral("1"));
+        // "99 999 000,00", the values "99 999,00"
+        EXPECT_GE(std::floor(run.r.Widths.value(1)), QStringLiteral("99 999 000,00").size() + 2);
+    }
+}
+
 // The rows a run adds its block below keep their column wide enough for
 // what they show: a number by its format, a date by its picture. A formula
 // whose result is not known measures nothing: the column fits the rest.
