@@ -14,7 +14,7 @@ PACKAGES=(
   zlib1g-dev libjpeg-dev libxlsxwriter-dev libzip-dev libudev-dev libcanberra-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev rapidjson-dev nlohmann-json3-dev libboost-dev
-  xvfb xauth openbox fonts-dejavu-core fonts-liberation2
+  xvfb xauth openbox fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
   libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-draw-nogui
   cups-daemon cups-client cups-bsd poppler-utils
   xdg-utils socat xdotool libx11-dev libxcb1-dev

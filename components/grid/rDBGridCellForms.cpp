@@ -91,12 +91,8 @@ TrDBGridMemoForm::TrDBGridMemoForm(TComponent* AOwner) : TrDlgBaseForm(AOwner)
     }
     mnWindow = AddItem(this, MainMenu->Items(), gdlgtxt::MenuWindow);
     mnFont = AddItem(this, mnWindow, gdlgtxt::FontDots);
-    mnFont->OnClick = [this](TComponent*) {
-        TFontDialog dlg(this);
-        dlg.Font.Assign(*Memo->Font());
-        if (dlg.Execute())
-            Memo->Font()->Assign(dlg.Font);
-    };
+    mnFont->OnClick = [this](TComponent*) { mnFontClick(); };
+    FontDlg = new TFontDialog(this);
     SetMenu(MainMenu);
     DlgPropSave = CellDialogSaver(this, TrDlgBaseForm::DlgPropSave);
     DlgPropSave->StdCtrl()->Components.Assign(QStringList{QStringLiteral("mnEnter"), QStringLiteral("mnTab"), QStringLiteral("mnWrap")});
@@ -112,6 +108,13 @@ TrDBGridMemoForm::TrDBGridMemoForm(TComponent* AOwner) : TrDlgBaseForm(AOwner)
     btOk->SetModalResult(mrNone);
     btOk->OnClick = [this](TComponent*) { btOkClick(); };
     ShowAndEscape(this, [this] { FormShow(); });
+}
+
+void TrDBGridMemoForm::mnFontClick()
+{
+    FontDlg->Font.Assign(*Memo->Font());
+    if (FontDlg->Execute())
+        Memo->Font()->Assign(FontDlg->Font);
 }
 
 void TrDBGridMemoForm::FormShow()

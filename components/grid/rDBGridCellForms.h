@@ -16,6 +16,7 @@ class TrRichEdit;
 class TrImageZoom;
 class TMainMenu;
 class TMenuItem;
+class TFontDialog;
 
 class TPropSaveFile;
 class TPropSaveMain;
@@ -41,8 +42,11 @@ public:
     TMenuItem* mnWrap;
     TMenuItem* mnWindow;
     TMenuItem* mnFont;
+    TFontDialog* FontDlg;
     void SetAll();
     void btOkClick();
+    // "Font...": the memo's font in FontDlg; on OK the memo takes it.
+    void mnFontClick();
 
 private:
     void FormShow();

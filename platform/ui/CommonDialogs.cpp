@@ -4,7 +4,15 @@
 #include <cmath>
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -142,6 +150,70 @@ QString MatchingStyle(const QFont& Font)
     return best;
 }
 
+// Whether the family has a face of that slant.
+bool HasSlant(const QString& Family, bool Italic)
+{
+    const QStringList styles = QFontDatabase::styles(Family);
+    return std::any_of(styles.begin(), styles.end(), [&](const QString& style) { return QFontDatabase::italic(Family, style) == Italic; });
+}
+
+QIcon Swatch(TColor Color)
+{
+    QPixmap p(16, 12);
+    p.fill(ToQColor(Color));
+    QPainter(&p).drawRect(0, 0, 15, 11);
+    return QIcon(p);
+}
+
+// The text colour goes with the font: a colour list under the dialog's
+// effects, the 16 standard colours by name and the font's own colour when it
+// is none of them. The sample shows the text in the colour chosen.
+QComboBox* AddFontColorChoice(QFontDialog& Dialog, TColor Current)
+{
+    QGroupBox* effects = nullptr;
+    QLineEdit* sample = nullptr;
+    for (QGroupBox* box : Dialog.findChildren<QGroupBox*>()) {
+        if (!box->findChildren<QCheckBox*>().isEmpty())
+            effects = box;
+        else if (QLineEdit* e = box->findChild<QLineEdit*>())
+            sample = e;
+    }
+    auto* combo = new QComboBox(effects ? static_cast<QWidget*>(effects) : &Dialog);
+    combo->setObjectName(QStringLiteral("fontColor"));
+    auto add = [&](TColor Color, const QString& Name) { combo->addItem(Swatch(Color), Name, QVariant(int(Color))); };
+    for (int i = 0; i < 16; ++i) {
+        TColor c = clBlack;
+        IdentToColor(ColorIdentAt(i), c);
+        add(c, ColorIdentAt(i).mid(2));
+    }
+    int index = combo->findData(QVariant(int(Current)));
+    if (index < 0) {
+        QString ident;
+        add(Current, ColorToIdent(Current, ident) ? ident.mid(2) : QStringLiteral("Custom"));
+        index = combo->count() - 1;
+    }
+    combo->setCurrentIndex(index);
+    auto* label = new QLabel(QStringLiteral("Color:"), combo->parentWidget());
+    label->setBuddy(combo);
+    if (auto* box = effects ? qobject_cast<QBoxLayout*>(effects->layout()) : nullptr) {
+        box->addWidget(label);
+        box->addWidget(combo);
+    } else if (auto* layout = Dialog.layout()) {
+        layout->addWidget(label);
+        layout->addWidget(combo);
+    }
+    auto showColor = [sample, combo] {
+        if (!sample)
+            return;
+        QPalette p = sample->palette();
+        p.setColor(QPalette::Text, ToQColor(TColor(combo->currentData().toInt())));
+        sample->setPalette(p);
+    };
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, showColor);
+    showColor();
+    return combo;
+}
+
 }  // namespace
 
 bool TFontDialog::Execute()
@@ -161,16 +233,26 @@ bool TFontDialog::Execute()
     // first in its list (an oblique face, say) and a font confirmed unchanged
     // would come back slanted.
     shown.setStyleName(MatchingStyle(shown));
-    bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, shown);
-    if (ok) {
+    // the toolkit's own dialog, so the colour choice can be added to it
+    QFontDialog dlg(shown);
+    dlg.setOption(QFontDialog::DontUseNativeDialog);
+    QComboBox* color = AddFontColorChoice(dlg, Font.Color());
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    const QFont f = dlg.selectedFont();
+    // The dialog shows the face a name draws as ("Liberation Sans" for
+    // "Tahoma"); that face given back keeps the font's own name.
+    if (f.family().compare(shown.family(), Qt::CaseInsensitive) != 0)
         Font.SetName(f.family());
-        const int px = f.pointSizeF() > 0 ? int(std::lround(f.pointSizeF() * ppi / 72.0)) : f.pixelSize();
-        if (px > 0)
-            Font.SetHeight(-px);
-        Font.SetStyle((f.bold() ? fsBold : 0) | (f.italic() ? fsItalic : 0) | (f.underline() ? fsUnderline : 0) | (f.strikeOut() ? fsStrikeOut : 0));
-    }
-    return ok;
+    const int px = f.pointSizeF() > 0 ? int(std::lround(f.pointSizeF() * ppi / 72.0)) : f.pixelSize();
+    if (px > 0)
+        Font.SetHeight(-px);
+    // A family with no face of the font's slant cannot show it; the program
+    // draws the slant all the same, so the family kept keeps it.
+    const bool italic = f.family() == shown.family() && !HasSlant(shown.family(), shown.italic()) ? shown.italic() : f.italic();
+    Font.SetStyle((f.bold() ? fsBold : 0) | (italic ? fsItalic : 0) | (f.underline() ? fsUnderline : 0) | (f.strikeOut() ? fsStrikeOut : 0));
+    Font.SetColor(TColor(color->currentData().toInt()));
+    return true;
 }
 
 bool TColorDialog::Execute()

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -46,6 +48,16 @@ constexpr FontSubstitute Substitutes[] = {
 
 int GPixelsPerInch = 96;
 
+// The families the system has, as listed (read once: the program adds none).
+// Without a window system there is no list and nothing is drawn.
+bool InstalledFamily(const QString& Name)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return false;
+    static const QStringList families = QFontDatabase::families();
+    return families.contains(Name, Qt::CaseInsensitive);
+}
+
 }  // namespace
 
 QString SubstituteFontName(const QString& Name)
@@ -55,6 +67,9 @@ QString SubstituteFontName(const QString& Name)
             return QLatin1String(s.Installed);
     if (Name.startsWith(QLatin1String("Liberation"), Qt::CaseInsensitive) ||
         Name.startsWith(QLatin1String("DejaVu"), Qt::CaseInsensitive))
+        return Name;
+    // a family the system has, as the font dialog offers it, draws as itself
+    if (!Name.isEmpty() && InstalledFamily(Name))
         return Name;
     return QStringLiteral("Liberation Sans");
 }

@@ -40,7 +40,8 @@ constexpr int DEFAULT_CHARSET = 1;
 constexpr int ANSI_CHARSET = 0;
 constexpr int SYMBOL_CHARSET = 2;
 
-// The installed face that stands in for a Windows face name.
+// The installed face that stands in for a Windows face name; a family the
+// system has is its own face, any other name Liberation Sans.
 QString SubstituteFontName(const QString& Name);
 // Screen resolution used to turn points into pixels (96 unless a test sets it).
 int ScreenPixelsPerInch();

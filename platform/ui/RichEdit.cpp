@@ -358,14 +358,14 @@ void MergeFormat(QWidget* Widget, QTextCursor& Own, const QTextCharFormat& F)
 QString TRichEdit::SelFontName() const
 {
     const QTextCharFormat f = SelectionFormat(CURSOR());
-    const QStringList fam = f.fontFamilies().toStringList();
-    return fam.isEmpty() ? FDoc->Doc.defaultFont().family() : fam.first();
+    const QString name = RunFontName(f);
+    return name.isEmpty() ? FDoc->Doc.defaultFont().family() : name;
 }
 
 void TRichEdit::SetSelFontName(const QString& Value)
 {
     QTextCharFormat f;
-    f.setFontFamilies({SubstituteFontName(Value)});
+    SetRunFontName(f, Value);
     MergeFormat(FWidget, FDoc->Cursor, f);
 }
 

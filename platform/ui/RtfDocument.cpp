@@ -1,5 +1,7 @@
 #include "platform/ui/RtfDocument.h"
 
+#include "platform/ui/Graphics.h"
+
 #include <QColor>
 #include <QFont>
 #include <QStringDecoder>
@@ -113,7 +115,8 @@ double PointsOf(const QFont& Font)
 QString CharControls(const QTextCharFormat& F, const QFont& Default, Tables& T)
 {
     QString r;
-    r += QStringLiteral("\\f%1").arg(T.Font(F.fontFamilies().toStringList().value(0, Default.family())));
+    const QString name = RunFontName(F);
+    r += QStringLiteral("\\f%1").arg(T.Font(name.isEmpty() ? Default.family() : name));
     const double pt = F.fontPointSize() > 0 ? F.fontPointSize() : PointsOf(Default);
     r += QStringLiteral("\\fs%1").arg(int(std::lround(pt * 2)));
     if (F.foreground().style() != Qt::NoBrush)
@@ -437,7 +440,7 @@ private:
         QTextCharFormat f;
         const auto font = FFonts.find(C.Font);
         if (font != FFonts.end() && !font->second.isEmpty())
-            f.setFontFamilies({font->second});
+            SetRunFontName(f, font->second);
         f.setFontPointSize(C.HalfPoints / 2.0);
         if (C.Color > 0 && C.Color < int(FColors.size()) && FColors[size_t(C.Color)].isValid())
             f.setForeground(FColors[size_t(C.Color)]);
@@ -518,6 +521,21 @@ private:
 
 namespace {
 constexpr int NumberingProperty = QTextFormat::UserProperty + 1;
+constexpr int FontNameProperty = QTextFormat::UserProperty + 2;
+}
+
+void SetRunFontName(QTextCharFormat& Format, const QString& Name)
+{
+    Format.setFontFamilies({SubstituteFontName(Name)});
+    Format.setProperty(FontNameProperty, Name);
+}
+
+QString RunFontName(const QTextCharFormat& Format)
+{
+    const QString face = Format.fontFamilies().toStringList().value(0);
+    const QString own = Format.stringProperty(FontNameProperty);
+    // a face set since by other means (pasted text) names itself
+    return !own.isEmpty() && SubstituteFontName(own).compare(face, Qt::CaseInsensitive) == 0 ? own : face;
 }
 
 QTextListFormat ParagraphListFormat(int Numbering)

@@ -9,6 +9,7 @@
 #include <QTextListFormat>
 
 class QTextBlock;
+class QTextCharFormat;
 class QTextDocument;
 class QTextList;
 
@@ -39,6 +40,13 @@ void LeaveList(QTextList* List, const QTextBlock& Block);
 // The numbering (0 none, 1 bullet, 2 "1.", 3 "a)") of a list, also of one
 // pasted from elsewhere.
 int ListNumbering(const QTextListFormat& Format);
+
+// A run's font is drawn as the face its name stands for (SubstituteFontName,
+// as every control draws its font) and keeps the name it was given, which
+// the RTF written back and the font dialog carry.
+void SetRunFontName(QTextCharFormat& Format, const QString& Name);
+// The run's own font name; empty when the run names no font.
+QString RunFontName(const QTextCharFormat& Format);
 
 QString WriteRtf(const QTextDocument& Doc);
 // Replaces the document's content; false when Rtf is not RTF (then nothing changes).

@@ -5,38 +5,13 @@
 
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Graphics.h"
+#include "tests/support/ShownFontDialog.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QFontDialog>
-#include <QLineEdit>
 #include <QTest>
-#include <QTimer>
-#include <functional>
-#include <gtest/gtest.h>
 
 namespace {
 
-QFontDialog* FontDialogOnScreen()
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 5000) {
-        if (auto* d = qobject_cast<QFontDialog*>(QApplication::activeModalWidget()); d && d->isVisible())
-            return d;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return nullptr;
-}
-
-// The dialog's field showing Text (the size field shows the size).
-QLineEdit* FieldShowing(QWidget* Dialog, const QString& Text)
-{
-    for (QLineEdit* e : Dialog->findChildren<QLineEdit*>())
-        if (e->isVisible() && e->text() == Text)
-            return e;
-    return nullptr;
-}
+using shownfont::FieldShowing;
 
 // Opens the dialog on Font and lets Answer work the shown dialog with keys.
 bool RunDialog(TFont& Font, const std::function<void(QFontDialog*)>& Answer)
@@ -44,15 +19,7 @@ bool RunDialog(TFont& Font, const std::function<void(QFontDialog*)>& Answer)
     TFontDialog dlg(nullptr);
     dlg.Font.Assign(Font);
     bool answered = false;
-    QTimer::singleShot(0, [&] {
-        QFontDialog* shown = FontDialogOnScreen();
-        if (!shown) {
-            ADD_FAILURE() << "no font dialog showed";
-            return;
-        }
-        answered = true;
-        Answer(shown);
-    });
+    shownfont::AnswerNext(Answer, &answered);
     const bool ok = dlg.Execute();
     EXPECT_TRUE(answered);
     Font.Assign(dlg.Font);
@@ -109,7 +76,17 @@ TEST(FontDialog, EscapeLeavesTheFontAlone)
     TFont font;
     font.SetName(QStringLiteral("DejaVu Sans"));
     font.SetSize(10);
+    font.SetColor(clNavy);
     const int height = font.Height();
-    EXPECT_FALSE(RunDialog(font, [](QFontDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }));
+    EXPECT_FALSE(RunDialog(font, [](QFontDialog* d) {
+        QComboBox* color = shownfont::ColorChoice(d);
+        ASSERT_NE(color, nullptr);
+        EXPECT_EQ(color->currentText(), QStringLiteral("Navy")) << "the list shows the font's colour";
+        color->setFocus();
+        QTest::keyClicks(color, QStringLiteral("Red"));
+        EXPECT_EQ(color->currentText(), QStringLiteral("Red"));
+        QTest::keyClick(d, Qt::Key_Escape);
+    }));
     EXPECT_EQ(font.Height(), height);
+    EXPECT_EQ(font.Color(), TColor(clNavy));
 }
