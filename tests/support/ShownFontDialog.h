@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFontDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -53,7 +54,13 @@ inline void AnswerNext(const std::function<void(QFontDialog*)>& Answer, bool* Ra
         }
         if (Ran)
             *Ran = true;
+        QPointer<QFontDialog> alive = shown;
         Answer(shown);
+        // an answer that stopped short leaves no dialog open behind it
+        if (alive && alive->isVisible()) {
+            ADD_FAILURE() << "the font dialog was left open";
+            alive->reject();
+        }
     });
 }
 
