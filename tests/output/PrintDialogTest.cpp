@@ -27,9 +27,11 @@
 #include "tests/output/ExportFixture.h"
 #include "tests/output/PageInk.h"
 #include "tests/support/RealInput.h"
+#include "tests/support/ShownFontDialog.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <map>
 #include <stdexcept>
@@ -298,6 +300,24 @@ TEST_F(PrintDialog, DirectDialogEstimatesPagesAndKeepsMargins)
     DBPrintDirect(grid->Grid, true, true, QStringLiteral("Results"));
     EXPECT_EQ(ParioCompConfig.rDBPrintDirectCfg.HMarginMM, 35);
     ParioCompConfig.rDBPrintDirectCfg.HMarginMM = before;
+}
+
+// "Change font" confirmed on the shown font dialog without a change keeps
+// the print font's name: the label still reads "Tahoma".
+TEST_F(PrintDialog, DirectDialogFontConfirmedUnchangedKeepsItsName)
+{
+    driveDirect = [](TrDBPrintDirectForm* f) {
+        ASSERT_EQ(f->lblFont->Caption(), QStringLiteral("Tahoma"));
+        bool answered = false;
+        shownfont::AnswerNext([](QFontDialog* d) { QTest::keyClick(d, Qt::Key_Return); }, &answered);
+        f->btFontClick();
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(f->FontDlg->Font.Name(), QStringLiteral("Tahoma"));
+        EXPECT_EQ(f->lblFont->Caption(), QStringLiteral("Tahoma"));
+        EXPECT_EQ(f->cbFont_nostore->Text(), QStringLiteral("8"));
+    };
+    DBPrintDirect(grid->Grid, true, true);
+    EXPECT_TRUE(driven);
 }
 
 // Calling code reaching the open direct print dialog calls its handlers by
