@@ -756,10 +756,9 @@ void TrXLSExport::OpenForRun()
         FOpenedFormat = 0;
     }
     if (!loaded && !ExportFile.isEmpty() && QFileInfo::exists(ExportFile)) {
-        // A file that cannot be read as a workbook (an older binary .xls
-        // above all) is never written over: its other sheets would be lost.
-        // The run fails with the file's name and the reason, the file stays.
-        book->Load(ExportFile);
+        // (a file that cannot be read fails the run with its name and the
+        // reason, and stays as it was)
+        FOpenedFormat = ReadWorkbook(*book, ExportFile);
         loaded = true;
     }
     // the sheet to return to (RememberActiveSheet): the workbook's active

@@ -190,7 +190,8 @@ public:
     // leaves its workbook open for the operations below until Disconnect.
     bool IsAppExist() const { return true; }
     bool AppOpened() const { return FWorkbook != nullptr; }
-    // Opens ExportFile's workbook (NewFile, or a missing file: a new one).
+    // Opens ExportFile's workbook (NewFile, or a missing file: a new one); a
+    // CSV file opens as a workbook of one sheet.
     bool OpenFile(bool NewFile, const QString& OpenFileName, bool CanReadOnly = true);
     // True when an open takes the workbook still open: without a file name
     // when adding a sheet, or with the file that workbook was opened from
@@ -199,9 +200,10 @@ public:
     // Saves the open workbook and with CloseApp closes it. Without a name,
     // or with the name of the file it was opened from, it is saved there in
     // its own kind; otherwise in FileFormat: 51 an Excel workbook (.xlsx),
-    // 52 a macro-enabled one (.xlsm), 0 taken from the name's extension.
-    // Any other format (the older binary one of every other extension) is
-    // refused with an error and nothing is written.
+    // 52 a macro-enabled one (.xlsm), 0 taken from the name's extension;
+    // -4143 (every other extension), 56 and 6 (CSV) written through
+    // LibreOffice. Any other format is refused with an error and nothing is
+    // written.
     bool SaveCloseFile(bool CloseApp, bool SaveFile, const QString& SaveFileName = QString(), int FileFormat = 0);
     void Disconnect();
     // Visible shows the workbook kept open to the user (see the .cpp).
@@ -407,9 +409,14 @@ private:
     QString FOpenedFile;
     // Whether FileName is the file the open workbook came from.
     bool IsOpenedFile(const QString& FileName) const;
-    // The format FOpenedFile was last saved in when LibreOffice wrote it
-    // (-4143, 56, 6), so that saving in place writes it again; 0 for a package.
+    // The format FOpenedFile was read in (6, a CSV file) or last saved in
+    // when LibreOffice wrote it (-4143, 56, 6), so that saving in place
+    // writes it again; 0 for a package.
     int FOpenedFormat = 0;
+    // Reads an existing file into Book, a CSV file as one sheet and any
+    // other as a workbook package, and gives the format a save in place
+    // keeps; raises Exception with the reason.
+    static int ReadWorkbook(TXlsxWorkbook& Book, const QString& FileName);
     // SaveCloseFile's saving; raises Exception with the reason.
     void SaveWorkbook(const QString& SaveFileName, int FileFormat);
     // Saves in a format LibreOffice writes for the program (-4143, 56, 6).

@@ -7,6 +7,7 @@
 
 #include "components/base/rdlg.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/office/CsvWorkbook.h"
 #include "platform/office/XlsxPackage.h"
 #include "platform/print/OfficeConvert.h"
 #include "platform/rtl/Exception.h"
@@ -39,6 +40,30 @@ QByteArray CrLfRecords(const QByteArray& In)
         out += ch;
     }
     return out;
+}
+
+// Renames the sheets of the package to names LibreOffice loads ("S1",
+// "S2", ... or, when the workbook has such a name, with more letters "S"):
+// a file's own sheet name holding ":" or "/" is dropped by LibreOffice, and
+// every later sheet would move down a place. The package is a copy of its
+// own; the renames take the formulas naming the sheets along, so they
+// compute what they did.
+void GiveStandInSheetNames(const QString& Package)
+{
+    TXlsxWorkbook copy;
+    copy.Load(Package);
+    QString prefix = QStringLiteral("S");
+    const auto taken = [&copy](const QString& Prefix) {
+        for (int i = 0; i < copy.SheetCount(); ++i)
+            if (copy.IndexOfSheet(Prefix + QString::number(i + 1)) >= 0)
+                return true;
+        return false;
+    };
+    while (taken(prefix))
+        prefix += QLatin1Char('S');
+    for (int i = 0; i < copy.SheetCount(); ++i)
+        copy.Sheet(i)->Name = prefix + QString::number(i + 1);
+    copy.Save(Package);
 }
 
 // The sheet name before "!" of a range name, without its quotes.
@@ -127,17 +152,30 @@ bool TrXLSExport::OpenFile(bool NewFile, const QString& OpenFileName, bool)
     return Guard([&] {
         auto book = std::make_unique<TXlsxWorkbook>();
         const bool existing = !NewFile && !OpenFileName.isEmpty() && QFileInfo::exists(OpenFileName);
-        if (existing)
-            book->Load(OpenFileName);
-        else
+        const int format = existing ? ReadWorkbook(*book, OpenFileName) : 0;
+        if (!existing)
             book->AddSheet(QString());
         FWorkbook = std::move(book);
         FBook = FWorkbook.get();
         FSheet = FBook->Sheet(FBook->ActiveSheet);
         FRememberedSheet = FSheet;
         FOpenedFile = existing ? OpenFileName : QString();
-        FOpenedFormat = 0;
+        FOpenedFormat = format;
     });
+}
+
+int TrXLSExport::ReadWorkbook(TXlsxWorkbook& Book, const QString& FileName)
+{
+    // A CSV file opens as the application opens one, a sheet of its values,
+    // and is saved in place as CSV again. Any other file that cannot be read
+    // as a workbook (an older binary .xls above all) is refused: written
+    // over, its other sheets would be lost.
+    if (IsCsvFile(FileName)) {
+        ReadCsvWorkbook(Book, FileName);
+        return xlCSV;
+    }
+    Book.Load(FileName);
+    return 0;
 }
 
 bool TrXLSExport::SaveCloseFile(bool CloseApp, bool SaveFile, const QString& SaveFileName, int FileFormat)
@@ -204,12 +242,18 @@ void TrXLSExport::SaveConverted(const QString& FileName, int FileFormat)
     if (soffice.isEmpty())
         throw Exception(exptxt::NoOfficeToSave.arg(FileName, what));
     QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("sorvex-xlsx-XXXXXX")));
-    const QString package = dir.filePath(QFileInfo(FileName).completeBaseName() + QStringLiteral(".xlsx"));
+    // A short name of its own: LibreOffice names a CSV file after the
+    // package and the sheet, and a target's own name near the file system's
+    // limit of 255 bytes would leave it no room.
+    const QString package = dir.filePath(QStringLiteral("book.xlsx"));
     // (the application's binary workbook keeps macros; this one is saved without them)
     FWorkbook->MacroEnabled = false;
     FWorkbook->Save(package);
+    if (csv)
+        GiveStandInSheetNames(package);
     // a CSV file holds the active sheet, as the application's does: the
-    // filter's twelfth option names it (LibreOffice would take the first)
+    // filter's twelfth option names it by its place (LibreOffice would take
+    // the first), which the stand-in names keep
     const QString filter = csv ? QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,%1")
                                      .arg(FWorkbook->ActiveSheet + 1)
                                : QStringLiteral("xls:MS Excel 97");

@@ -107,6 +107,13 @@ void TXlsxSheet::CheckKept() const
         throw Exception(QStringLiteral("Cannot change the sheet \"%1\". %2").arg(Name.Text(), DeletedText));
 }
 
+TXlsxSheetSetting& TXlsxSheetSetting::operator=(int Value)
+{
+    FSheet.CheckKept();
+    FValue = Value;
+    return *this;
+}
+
 void TXlsxSheet::ValueChanged(int Row, int Col)
 {
     if (FReading)
@@ -799,7 +806,7 @@ void WriteSheet(lxw_worksheet* Ws, const TXlsxSheet& S, const std::vector<lxw_fo
     if (S.PrintZoom >= 10 && S.PrintZoom <= 400)
         worksheet_set_print_scale(Ws, uint16_t(S.PrintZoom));
     if (S.FitWide > 0 || S.FitTall > 0)
-        worksheet_fit_to_pages(Ws, uint16_t(std::max(0, S.FitWide)), uint16_t(std::max(0, S.FitTall)));
+        worksheet_fit_to_pages(Ws, uint16_t(std::max(0, int(S.FitWide))), uint16_t(std::max(0, int(S.FitTall))));
     if (S.Orientation == 1)
         worksheet_set_portrait(Ws);
     else if (S.Orientation == 2)

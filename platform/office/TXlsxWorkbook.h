@@ -153,6 +153,23 @@ private:
     QString FText;
 };
 
+// A zoom or page setting of a sheet: read as an int; set, it refuses a
+// sheet deleted from its workbook with an Exception, as every other change
+// of such a sheet does.
+class TXlsxSheetSetting {
+public:
+    TXlsxSheetSetting(const TXlsxSheetSetting&) = delete;
+    TXlsxSheetSetting& operator=(int Value);
+    TXlsxSheetSetting& operator=(const TXlsxSheetSetting& Other) { return *this = Other.FValue; }
+    operator int() const { return FValue; }
+
+private:
+    friend class TXlsxSheet;
+    explicit TXlsxSheetSetting(TXlsxSheet& Sheet) : FSheet(Sheet) {}
+    TXlsxSheet& FSheet;
+    int FValue = 0;
+};
+
 class TXlsxSheet {
 public:
     // Error: a cell holding an error value, its text in Text
@@ -330,8 +347,8 @@ public:
     // file's column style; -1 when it has none.
     int ColumnFormat(int Col) const;
     // The sheet's zoom on screen and on paper, in per cent (0: the default).
-    int WindowZoom = 0;
-    int PrintZoom = 0;
+    TXlsxSheetSetting WindowZoom{*this};
+    TXlsxSheetSetting PrintZoom{*this};
     // Filter buttons on the first row of the rectangle.
     void SetAutoFilter(int FirstRow, int FirstCol, int LastRow, int LastCol)
     {
@@ -359,8 +376,8 @@ public:
 
     // Page set-up on paper: fit to pages wide and tall (0: not fitted) and
     // the orientation (0 the reader's default, 1 portrait, 2 landscape).
-    int FitWide = 0, FitTall = 0;
-    int Orientation = 0;
+    TXlsxSheetSetting FitWide{*this}, FitTall{*this};
+    TXlsxSheetSetting Orientation{*this};
 
     // A sheet read from a file remembers its part there and what changed
     // since, so that saving keeps the parts it did not change as they were.
@@ -413,6 +430,7 @@ public:
 private:
     friend class TXlsxWorkbook;
     friend class TXlsxSheetName;
+    friend class TXlsxSheetSetting;
     bool Filled(int Row, int Col) const;
     // Raises, naming the sheet, when it was deleted from its workbook.
     void CheckKept() const;

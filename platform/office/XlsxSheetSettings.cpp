@@ -171,8 +171,8 @@ void PutPageZoom(QString& Xml, const TXlsxSheet& S)
     QString tag = NeededStartTag(Xml, QStringLiteral("pageSetup"), start);
     int size = int(tag.size());
     if (fit) {
-        SetAttr(tag, QStringLiteral("fitToWidth"), QString::number(std::max(0, S.FitWide)));
-        SetAttr(tag, QStringLiteral("fitToHeight"), QString::number(std::max(0, S.FitTall)));
+        SetAttr(tag, QStringLiteral("fitToWidth"), QString::number(std::max(0, int(S.FitWide))));
+        SetAttr(tag, QStringLiteral("fitToHeight"), QString::number(std::max(0, int(S.FitTall))));
     } else if (S.PrintZoom >= 10 && S.PrintZoom <= 400) {
         SetAttr(tag, QStringLiteral("scale"), QString::number(S.PrintZoom));
     }

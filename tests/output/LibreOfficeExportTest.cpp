@@ -232,6 +232,93 @@ TEST(LibreOfficeOpens, BinaryAndCsvFormatsComeThroughLibreOffice)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 9) << "no half file left";
 }
 
+// A workbook read from a file keeps the file's own sheet names, also one
+// LibreOffice drops on loading ("a/b"): saved as CSV, the file holds the
+// active sheet all the same, be it that one or one after it, and a formula
+// naming that sheet gives its value. A target's name near the file
+// system's limit saves too.
+TEST(LibreOfficeOpens, ACsvHoldsTheActiveSheetBesideAFilesOddSheetName)
+{
+    if (OfficeProgram().isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    QTemporaryDir dir;
+    const QString book = dir.filePath(QStringLiteral("sheets.xlsx"));
+    {
+        TrXLSExport x;
+        ASSERT_TRUE(x.OpenFile(true, QString()));
+        x.Worksheet()->Name = QStringLiteral("Eka");
+        for (const char* name : {"ab", "Kolmas", "Neljas"})
+            ASSERT_TRUE(x.SelectSheet(true, QString::fromLatin1(name)));
+        for (int i = 1; i <= 4; ++i) {
+            ASSERT_TRUE(x.SelectSheet(false, QString(), i));
+            x.SetCellValue(1, 1, x.Worksheet()->Name.Text());
+        }
+        ASSERT_TRUE(x.SaveCloseFile(true, true, book));
+        TZipPackage p(book, true);
+        QString workbook = QString::fromUtf8(p.Part(QStringLiteral("xl/workbook.xml")));
+        ASSERT_TRUE(workbook.contains(QStringLiteral("name=\"ab\"")));
+        workbook.replace(QStringLiteral("name=\"ab\""), QStringLiteral("name=\"a/b\""));
+        p.Put(QStringLiteral("xl/workbook.xml"), workbook.toUtf8());
+        p.Commit();
+    }
+    const QString longName = dir.filePath(QString(248, QLatin1Char('t')) + QStringLiteral(".csv"));
+    // (each sheet holds the name it was made under in A1, "ab" for "a/b")
+    for (const auto& [active, first] : {std::pair{QStringLiteral("Kolmas"), QStringLiteral("Kolmas")}, std::pair{QStringLiteral("a/b"), QStringLiteral("ab")}}) {
+        SCOPED_TRACE(active.toStdString());
+        TrXLSExport x;
+        ASSERT_TRUE(x.OpenFile(false, book));
+        ASSERT_EQ(x.GetSheetsCount(), 4);
+        ASSERT_TRUE(x.SelectSheet(false, active));
+        x.Worksheet()->SetFormula(0, 1, QStringLiteral("'a/b'!A1"), std::nan(""));
+        const QString csv = dir.filePath(QStringLiteral("rows.csv"));
+        EXPECT_TRUE(x.SaveCloseFile(false, true, csv, 6)) << x.LastError().toStdString();
+        EXPECT_EQ(QString::fromUtf8(ReadAll(csv)), first + QStringLiteral(",ab\r\n"));
+        // the workbook itself keeps its names
+        EXPECT_EQ(x.Worksheet()->Name, active);
+        EXPECT_EQ(x.GetSheetsCount(), 4);
+        EXPECT_TRUE(x.SaveCloseFile(true, true, longName, 6)) << x.LastError().toStdString();
+        EXPECT_EQ(QString::fromUtf8(ReadAll(longName)), first + QStringLiteral(",ab\r\n"));
+    }
+}
+
+// An existing CSV file is opened, changed and saved in place as CSV: every
+// other record stays as the file had it, its quoted field with a comma,
+// quotes and a line break, its numbers and its code with a leading zero
+// included. An export run into the file writes its rows into it as CSV.
+TEST(LibreOfficeOpens, AnExistingCsvFileIsSavedInPlaceAndExportedInto)
+{
+    if (OfficeProgram().isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("tulokset.csv"));
+    const QByteArray first = "Nimi,Seura,Aika,Koodi,Osuus\r\n\"Virtanen, \"\"Ville\"\"\nJr\",OK Ääkkönen,12.50,007,0.25\r\n";
+    const auto write = [&file](const QByteArray& Bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Bytes);
+    };
+    ASSERT_NO_FATAL_FAILURE(write(first + "Åberg,Sisu,42,0123,-3\r\n"));
+    TrXLSExport x;
+    ASSERT_TRUE(x.OpenFile(false, file));
+    EXPECT_EQ(x.GetCellValue(2, 1), QVariant(QStringLiteral("Virtanen, \"Ville\"\nJr")));
+    EXPECT_EQ(x.GetCellValue(2, 3), QVariant(12.5));
+    EXPECT_EQ(x.GetCellValue(2, 4), QVariant(QStringLiteral("007")));
+    EXPECT_EQ(x.GetCellValue(3, 4), QVariant(QStringLiteral("0123")));
+    x.SetCellValue(3, 2, QStringLiteral("Sisu ry"));
+    EXPECT_TRUE(x.SaveCloseFile(true, true)) << x.LastError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(ReadAll(file)), QString::fromUtf8(first + "Åberg,Sisu ry,42,0123,-3\r\n"));
+
+    auto d = MakeAwkwardTable();
+    TrXLSExport run;
+    run.ActionAfter = aaNone;
+    run.ExportFile = file;
+    ASSERT_TRUE(run.ExportDBTable(d.get())) << run.LastError().toStdString();
+    const QString rows = QString::fromUtf8(ReadAll(file));
+    EXPECT_TRUE(rows.startsWith(QStringLiteral("ID,Runner,FEE,STARTED,NOTE"))) << rows.toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("\r\n1,\"a;b\"\"c\",12.50,"))) << rows.toStdString();
+    EXPECT_FALSE(rows.contains(QStringLiteral("Virtanen"))) << rows.toStdString();
+}
+
 TEST(LibreOfficeOpens, SylkLettersUnderUtf8AndSingleByteLocales)
 {
     auto d = MakeAwkwardTable();

@@ -2955,3 +2955,52 @@ TEST_F(XlsxExport, AFilesOverLongSheetNameSavesBesideASheetNamedLikeTheWritersOw
     EXPECT_EQ(book.Sheet(0)->Value(19, 0).toString(), QStringLiteral("pitkä"));
     EXPECT_EQ(book.Sheet(1)->Value(19, 0).toString(), QStringLiteral("lyhyt"));
 }
+
+// An existing CSV file opens as the application opens one: a sheet named
+// after the file holding its records, a number as a number and every other
+// field as its text (a code "007" keeps its zeros), whatever its byte order
+// mark and line ends. Reading it needs no LibreOffice; saving it back as
+// CSV does, and without it the save fails naming the file, which stays.
+TEST_F(XlsxExport, AnExistingCsvFileOpensAsASheetOfItsValues)
+{
+    NoOffice noOffice;
+    const QByteArray records[] = {"Nimi,Seura,Aika,Koodi", "\"Virtanen, \"\"Ville\"\"\nJr\",OK Ääkkönen,12.50,007", "Åberg,Sisu,42,-0.5"};
+    struct Case {
+        const char* Name;
+        QByteArray Start, End;
+    };
+    for (const Case& c : {Case{"CR LF", "", "\r\n"}, Case{"LF with a byte order mark", "\xEF\xBB\xBF", "\n"}}) {
+        SCOPED_TRACE(c.Name);
+        const QString file = dir.filePath(QStringLiteral("Tulokset 2026.csv"));
+        const QByteArray bytes = c.Start + records[0] + c.End + records[1] + c.End + records[2] + c.End;
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        QStringList shown;
+        auto old = CollectBoxLines(shown);
+        ASSERT_TRUE(x.OpenFile(false, file)) << shown.join('|').toStdString();
+        EXPECT_EQ(x.GetSheetsCount(), 1);
+        EXPECT_EQ(x.Worksheet()->Name, QStringLiteral("Tulokset 2026"));
+        EXPECT_EQ(x.GetCellValue(1, 1), QVariant(QStringLiteral("Nimi")));
+        EXPECT_EQ(x.GetCellValue(2, 1), QVariant(QStringLiteral("Virtanen, \"Ville\"\nJr")));
+        EXPECT_EQ(x.GetCellValue(2, 2), QVariant(QStringLiteral("OK Ääkkönen")));
+        EXPECT_EQ(x.GetCellValue(2, 3), QVariant(12.5));
+        EXPECT_EQ(x.GetCellValue(2, 4), QVariant(QStringLiteral("007")));
+        EXPECT_EQ(x.GetCellValue(3, 1), QVariant(QStringLiteral("Åberg")));
+        EXPECT_EQ(x.GetCellValue(3, 3), QVariant(42.0));
+        EXPECT_EQ(x.GetCellValue(3, 4), QVariant(-0.5));
+        EXPECT_TRUE(x.CopyUsedRangeToData());
+        EXPECT_EQ(x.DataRowCount(), 3);
+        EXPECT_EQ(x.DataColCount(), 4);
+        x.SetCellValue(3, 2, QStringLiteral("Sisu ry"));
+        EXPECT_FALSE(x.SaveCloseFile(true, true));
+        SetModalHook(old);
+        EXPECT_TRUE(shown.join(' ').contains(QStringLiteral("Cannot save the workbook \"%1\"").arg(file))) << shown.join('|').toStdString();
+        EXPECT_TRUE(shown.join(' ').contains(QStringLiteral("CSV files are written by LibreOffice (soffice), which is not installed")))
+            << shown.join('|').toStdString();
+        EXPECT_EQ(ReadAll(file), bytes);
+        x.Disconnect();
+    }
+}

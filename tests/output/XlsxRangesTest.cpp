@@ -1051,6 +1051,11 @@ TEST(XlsxRanges, WritingThroughTheDeletedTargetRaises)
         {"SetAutoFilter", [](TXlsxSheet& S) { S.SetAutoFilter(0, 0, 1, 1); }},
         {"AddImage", [](TXlsxSheet& S) { S.AddImage({}); }},
         {"Name", [](TXlsxSheet& S) { S.Name = QStringLiteral("Renamed"); }},
+        {"WindowZoom", [](TXlsxSheet& S) { S.WindowZoom = 150; }},
+        {"PrintZoom", [](TXlsxSheet& S) { S.PrintZoom = 80; }},
+        {"FitWide", [](TXlsxSheet& S) { S.FitWide = 1; }},
+        {"FitTall", [](TXlsxSheet& S) { S.FitTall = 2; }},
+        {"Orientation", [](TXlsxSheet& S) { S.Orientation = 2; }},
     };
     for (const auto& [name, write] : writes) {
         SCOPED_TRACE(name);
@@ -1068,6 +1073,7 @@ TEST(XlsxRanges, WritingThroughTheDeletedTargetRaises)
         }
         EXPECT_EQ(target->Name, QStringLiteral("Results"));
         EXPECT_EQ(target->Value(0, 0).toString(), QStringLiteral("Results"));
+        EXPECT_EQ(int(target->WindowZoom) + target->PrintZoom + target->FitWide + target->FitTall + target->Orientation, 0);
         ASSERT_TRUE(x.SelectSheet(false, QStringLiteral("Data")));
         ASSERT_TRUE(x.SaveCloseFile(true, true, file));
 
