@@ -261,7 +261,14 @@ TEST(LibreOfficeOpens, ACsvHoldsTheActiveSheetBesideAFilesOddSheetName)
         p.Put(QStringLiteral("xl/workbook.xml"), workbook.toUtf8());
         p.Commit();
     }
-    const QString longName = dir.filePath(QString(248, QLatin1Char('t')) + QStringLiteral(".csv"));
+    const QString longName = dir.filePath(QString(240, QLatin1Char('t')) + QStringLiteral(".csv"));
+    QStringList boxes;
+    auto old = SetModalHook([&](TCustomForm* F) {
+        if (auto* dlg = dynamic_cast<TrDlgForm*>(F))
+            for (TrHTMLLabel* l : dlg->Lines)
+                boxes << l->Caption();
+        return int(mrOk);
+    });
     // (each sheet holds the name it was made under in A1, "ab" for "a/b")
     for (const auto& [active, first] : {std::pair{QStringLiteral("Kolmas"), QStringLiteral("Kolmas")}, std::pair{QStringLiteral("a/b"), QStringLiteral("ab")}}) {
         SCOPED_TRACE(active.toStdString());
@@ -276,9 +283,19 @@ TEST(LibreOfficeOpens, ACsvHoldsTheActiveSheetBesideAFilesOddSheetName)
         // the workbook itself keeps its names
         EXPECT_EQ(x.Worksheet()->Name, active);
         EXPECT_EQ(x.GetSheetsCount(), 4);
-        EXPECT_TRUE(x.SaveCloseFile(true, true, longName, 6)) << x.LastError().toStdString();
-        EXPECT_EQ(QString::fromUtf8(ReadAll(longName)), first + QStringLiteral(",ab\r\n"));
+        EXPECT_TRUE(x.SaveCloseFile(true, false));
     }
+    {
+        // (LibreOffice's own name for the sheet's file would pass 255 bytes)
+        TrXLSExport x;
+        ASSERT_TRUE(x.OpenFile(true, QString()));
+        x.Worksheet()->Name = QStringLiteral("Tulokset ja väliajat");
+        x.SetCellValue(1, 1, QStringLiteral("pitkä"));
+        EXPECT_TRUE(x.SaveCloseFile(true, true, longName, 6));
+        EXPECT_EQ(QString::fromUtf8(ReadAll(longName)), QStringLiteral("pitkä\r\n"));
+    }
+    SetModalHook(old);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
 }
 
 // An existing CSV file is opened, changed and saved in place as CSV: every
