@@ -241,9 +241,12 @@ bool TFontDialog::Execute()
         return false;
     const QFont f = dlg.selectedFont();
     // The dialog shows the face a name draws as ("Liberation Sans" for
-    // "Tahoma"); that face given back keeps the font's own name.
-    if (f.family().compare(shown.family(), Qt::CaseInsensitive) != 0)
-        Font.SetName(f.family());
+    // "Tahoma"); that face given back keeps the font's own name. A family
+    // the dialog tags with its foundry ("Nimbus Sans [urw]") is stored by
+    // its plain name, the name other programs know it by, drawn as the same family.
+    const QString family = FamilyWithoutFoundry(f.family());
+    if (family.compare(FamilyWithoutFoundry(shown.family()), Qt::CaseInsensitive) != 0)
+        Font.SetName(family);
     const int px = f.pointSizeF() > 0 ? int(std::lround(f.pointSizeF() * ppi / 72.0)) : f.pixelSize();
     if (px > 0)
         Font.SetHeight(-px);

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QRegularExpression>
 #include <cmath>
 
 // ---- font substitution ------------------------------------------------------------
@@ -49,22 +50,45 @@ constexpr FontSubstitute Substitutes[] = {
 int GPixelsPerInch = 96;
 
 // The families the system has, as listed (read once: the program adds none).
+// A family the system has from several foundries is listed once per foundry
+// as "Name [foundry]"; its plain name is the family all the same.
 // Without a window system there is no list and nothing is drawn.
 bool InstalledFamily(const QString& Name)
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return false;
-    static const QStringList families = QFontDatabase::families();
+    static const QStringList families = [] {
+        QStringList names = QFontDatabase::families();
+        for (const QString& f : QFontDatabase::families())
+            names.append(FamilyWithoutFoundry(f));
+        return names;
+    }();
     return families.contains(Name, Qt::CaseInsensitive);
 }
 
-}  // namespace
-
-QString SubstituteFontName(const QString& Name)
+// The installed face standing in for a Windows face name; empty for any other name.
+QString StandInFor(const QString& Name)
 {
     for (const FontSubstitute& s : Substitutes)
         if (Name.compare(QLatin1String(s.WindowsName), Qt::CaseInsensitive) == 0)
             return QLatin1String(s.Installed);
+    return {};
+}
+
+}  // namespace
+
+QString FamilyWithoutFoundry(const QString& Family)
+{
+    static const QRegularExpression tagged(QStringLiteral(R"(^(.+) \[[^\[\]]+\]$)"));
+    const QRegularExpressionMatch m = tagged.match(Family);
+    return m.hasMatch() ? m.captured(1) : Family;
+}
+
+QString SubstituteFontName(const QString& Name)
+{
+    const QString standIn = StandInFor(Name);
+    if (!standIn.isEmpty())
+        return standIn;
     if (Name.startsWith(QLatin1String("Liberation"), Qt::CaseInsensitive) ||
         Name.startsWith(QLatin1String("DejaVu"), Qt::CaseInsensitive))
         return Name;
@@ -72,6 +96,12 @@ QString SubstituteFontName(const QString& Name)
     if (!Name.isEmpty() && InstalledFamily(Name))
         return Name;
     return QStringLiteral("Liberation Sans");
+}
+
+QString MatchedFontName(const QString& Name)
+{
+    const QString standIn = StandInFor(Name);
+    return standIn.isEmpty() ? Name : standIn;
 }
 
 int ScreenPixelsPerInch()

@@ -43,6 +43,13 @@ constexpr int SYMBOL_CHARSET = 2;
 // The installed face that stands in for a Windows face name; a family the
 // system has is its own face, any other name Liberation Sans.
 QString SubstituteFontName(const QString& Name);
+// The face text from elsewhere (rich text) asks for: the stand-in of a Windows
+// face, any other name as written, so the system's font matching chooses the
+// face as it does for every other program ("Symbol" in its symbol face).
+QString MatchedFontName(const QString& Name);
+// A family's plain name: the toolkit lists a family the system has from
+// several foundries as "Name [foundry]".
+QString FamilyWithoutFoundry(const QString& Family);
 // Screen resolution used to turn points into pixels (96 unless a test sets it).
 int ScreenPixelsPerInch();
 void SetScreenPixelsPerInch(int Value);

@@ -185,7 +185,7 @@ QStringList TRichEdit::Lines() const
 
 QString TRichEdit::RtfText() const
 {
-    return WriteRtf(FDoc->Doc);
+    return WriteRtf(FDoc->Doc, FFont.Name());
 }
 
 void TRichEdit::SetRtfText(const QString& Value)
@@ -359,7 +359,8 @@ QString TRichEdit::SelFontName() const
 {
     const QTextCharFormat f = SelectionFormat(CURSOR());
     const QString name = RunFontName(f);
-    return name.isEmpty() ? FDoc->Doc.defaultFont().family() : name;
+    // text in the control's own font goes by the font's name, not its stand-in's
+    return name.isEmpty() ? FFont.Name() : name;
 }
 
 void TRichEdit::SetSelFontName(const QString& Value)

@@ -112,11 +112,11 @@ double PointsOf(const QFont& Font)
     return Font.pointSizeF() > 0 ? Font.pointSizeF() : Font.pixelSize() * 72.0 / 96.0;
 }
 
-QString CharControls(const QTextCharFormat& F, const QFont& Default, Tables& T)
+QString CharControls(const QTextCharFormat& F, const QFont& Default, const QString& DefaultName, Tables& T)
 {
     QString r;
     const QString name = RunFontName(F);
-    r += QStringLiteral("\\f%1").arg(T.Font(name.isEmpty() ? Default.family() : name));
+    r += QStringLiteral("\\f%1").arg(T.Font(!name.isEmpty() ? name : !DefaultName.isEmpty() ? DefaultName : Default.family()));
     const double pt = F.fontPointSize() > 0 ? F.fontPointSize() : PointsOf(Default);
     r += QStringLiteral("\\fs%1").arg(int(std::lround(pt * 2)));
     if (F.foreground().style() != Qt::NoBrush)
@@ -526,7 +526,7 @@ constexpr int FontNameProperty = QTextFormat::UserProperty + 2;
 
 void SetRunFontName(QTextCharFormat& Format, const QString& Name)
 {
-    Format.setFontFamilies({SubstituteFontName(Name)});
+    Format.setFontFamilies({MatchedFontName(Name)});
     Format.setProperty(FontNameProperty, Name);
 }
 
@@ -535,7 +535,7 @@ QString RunFontName(const QTextCharFormat& Format)
     const QString face = Format.fontFamilies().toStringList().value(0);
     const QString own = Format.stringProperty(FontNameProperty);
     // a face set since by other means (pasted text) names itself
-    return !own.isEmpty() && SubstituteFontName(own).compare(face, Qt::CaseInsensitive) == 0 ? own : face;
+    return !own.isEmpty() && MatchedFontName(own).compare(face, Qt::CaseInsensitive) == 0 ? own : face;
 }
 
 QTextListFormat ParagraphListFormat(int Numbering)
@@ -608,7 +608,7 @@ int ListNumbering(const QTextListFormat& Format)
     }
 }
 
-QString WriteRtf(const QTextDocument& Doc)
+QString WriteRtf(const QTextDocument& Doc, const QString& DefaultFontName)
 {
     Tables t;
     t.Colors.push_back(0);
@@ -619,7 +619,7 @@ QString WriteRtf(const QTextDocument& Doc)
             const QTextFragment frag = it.fragment();
             if (!frag.isValid())
                 continue;
-            body += CharControls(frag.charFormat(), Doc.defaultFont(), t) + EscapeText(frag.text());
+            body += CharControls(frag.charFormat(), Doc.defaultFont(), DefaultFontName, t) + EscapeText(frag.text());
         }
         if (b.next().isValid())
             body += QStringLiteral("\\par\n");

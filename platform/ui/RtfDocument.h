@@ -41,13 +41,17 @@ void LeaveList(QTextList* List, const QTextBlock& Block);
 // pasted from elsewhere.
 int ListNumbering(const QTextListFormat& Format);
 
-// A run's font is drawn as the face its name stands for (SubstituteFontName,
-// as every control draws its font) and keeps the name it was given, which
-// the RTF written back and the font dialog carry.
+// A run's font is drawn as the face its name stands for (MatchedFontName: a
+// Windows face in its stand-in, as every control draws it, any other name
+// in the face the system matches to it) and keeps the name it was given,
+// which the RTF written back and the font dialog carry.
 void SetRunFontName(QTextCharFormat& Format, const QString& Name);
 // The run's own font name; empty when the run names no font.
 QString RunFontName(const QTextCharFormat& Format);
 
-QString WriteRtf(const QTextDocument& Doc);
+// Text in the document's default font is written under DefaultFontName (the
+// control's own font name, which the default font draws through a stand-in);
+// empty: the default font's family.
+QString WriteRtf(const QTextDocument& Doc, const QString& DefaultFontName = {});
 // Replaces the document's content; false when Rtf is not RTF (then nothing changes).
 bool ReadRtf(const QString& Rtf, QTextDocument& Doc);

@@ -7,10 +7,12 @@
 #include "components/base/rDialogsEx.h"
 #include "components/base/rRichEdit.h"
 #include "platform/ui/Forms.h"
+#include "tests/support/RealInput.h"
 #include "tests/support/ShownFontDialog.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QApplication>
 #include <QListView>
 #include <QTest>
 #include <QTextEdit>
@@ -54,6 +56,29 @@ QString DrawnFamily(const TFont& Font)
     return QFontInfo(Font.ToQFont()).family();
 }
 
+// A family the toolkit lists with its foundry ("Nimbus Sans [urw]"): the
+// system has it from more than one.
+QString FoundryTaggedFamily()
+{
+    for (const QString& family : QFontDatabase::families())
+        if (FamilyWithoutFoundry(family) != family && QFontDatabase::isScalable(family) && HasSlant(family, false))
+            return family;
+    return {};
+}
+
+// The text of the control drawn into a canvas, as the grid's cells and
+// printing draw it.
+QImage DrawnText(TrRichEdit* Edit)
+{
+    TBitmap target(200, 40);
+    Edit->DrawToCanvas(Rect(0, 0, 200, 40), 0, 0, target.Canvas(), false);
+    QImage drawn(200, 40, QImage::Format_RGB32);
+    for (int x = 0; x < 200; ++x)
+        for (int y = 0; y < 40; ++y)
+            drawn.setPixel(x, y, target.Pixel(x, y));
+    return drawn;
+}
+
 }  // namespace
 
 TEST(FontChoice, ConfirmedFontIsTheFontSeen)
@@ -72,7 +97,7 @@ TEST(FontChoice, ConfirmedFontIsTheFontSeen)
         {"a Windows name confirmed unchanged", QStringLiteral("Tahoma"), 0, {}, QStringLiteral("Tahoma")},
         {"an italic Windows name confirmed unchanged", QStringLiteral("Arial"), fsItalic, {}, QStringLiteral("Arial")},
         {"an italic DejaVu font confirmed unchanged", QStringLiteral("DejaVu Sans"), fsItalic, {}, QStringLiteral("DejaVu Sans")},
-        {"a family of the system chosen", QStringLiteral("Tahoma"), 0, other, other},
+        {"a family of the system chosen", QStringLiteral("Tahoma"), 0, other, FamilyWithoutFoundry(other)},
         {"a family without slanted faces, italic, confirmed unchanged", unslanted, fsItalic, {}, unslanted},
     };
     for (const Case& c : cases) {
@@ -102,7 +127,8 @@ TEST(FontChoice, ConfirmedFontIsTheFontSeen)
         ASSERT_TRUE(ShowSelectFontDialog(&font));
         EXPECT_EQ(shownFamily, seen) << "the dialog shows the face the font is drawn in";
         EXPECT_EQ(font.Name(), c.Expected);
-        EXPECT_EQ(DrawnFamily(font), c.Chosen.isEmpty() ? seen : c.Chosen) << "drawn as the family chosen";
+        EXPECT_EQ(FamilyWithoutFoundry(DrawnFamily(font)), FamilyWithoutFoundry(c.Chosen.isEmpty() ? seen : c.Chosen))
+            << "drawn as the family chosen";
         EXPECT_EQ(font.Style(), c.Chosen.isEmpty() ? c.Style : confirmedStyle);
         EXPECT_EQ(font.Size(), 8);
     }
@@ -135,4 +161,106 @@ TEST(FontChoice, RichTextRunIsDrawnAsTheDialogShowsAndKeepsItsName)
     const QString rtf = edit->GetRtfText();
     EXPECT_TRUE(rtf.contains(QLatin1String("Tahoma"))) << qPrintable(rtf);
     EXPECT_FALSE(rtf.contains(QLatin1String("Liberation"))) << qPrintable(rtf);
+}
+
+// A family the system has from several foundries goes by its plain name:
+// chosen in the dialog (where the toolkit tags it with the foundry) and
+// confirmed unchanged, drawn as that family.
+TEST(FontChoice, FamilyFromSeveralFoundriesGoesByItsPlainName)
+{
+    const QString tagged = FoundryTaggedFamily();
+    if (tagged.isEmpty())
+        GTEST_SKIP() << "the system has no family from more than one foundry";
+    const QString plain = FamilyWithoutFoundry(tagged);
+    const QString face = QFontInfo(QFont(tagged)).family();
+    const struct {
+        const char* What;
+        QString Name;
+        QString Chosen;  // typed into the family list; empty: confirmed as shown
+    } cases[] = {
+        {"chosen in the list", QStringLiteral("Tahoma"), tagged},
+        {"named plainly, confirmed unchanged", plain, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TFont font;
+        font.SetName(c.Name);
+        font.SetSize(8);
+        shownfont::AnswerNext([&](QFontDialog* d) {
+            if (!c.Chosen.isEmpty()) {
+                QListView* families = FamilyList(d, d->currentFont().family());
+                ASSERT_NE(families, nullptr);
+                families->setFocus();
+                QTest::keyClicks(families, c.Chosen);
+                ASSERT_EQ(families->currentIndex().data().toString(), c.Chosen);
+            }
+            QTest::keyClick(shownfont::FieldShowing(d, QStringLiteral("8")), Qt::Key_Return);
+        });
+        ASSERT_TRUE(ShowSelectFontDialog(&font));
+        EXPECT_EQ(font.Name(), plain);
+        EXPECT_EQ(DrawnFamily(font), face) << "drawn as the family chosen";
+    }
+}
+
+// Rich text in a font outside the program's own Windows faces is drawn in
+// the face the system matches to its name, as other programs show it: a
+// "Symbol" run (Greek letters by their Latin keys) in the symbol face, in the
+// editor and drawn into a canvas (the grid's cells, printing).
+TEST(FontChoice, RichTextInAnotherFontIsDrawnInTheSystemsMatch)
+{
+    const QString systems = QFontInfo(QFont(QStringLiteral("Symbol"))).family();
+    if (systems.startsWith(QLatin1String("Liberation Sans")))
+        GTEST_SKIP() << "the system matches Symbol to Liberation Sans itself";
+    auto form = std::make_unique<TForm>(nullptr);
+    auto* edit = new TrRichEdit(form.get());
+    edit->SetParent(form.get());
+    edit->SetBounds(0, 0, 300, 200);
+    auto* text = qobject_cast<QTextEdit*>(edit->Widget());
+    ASSERT_NE(text, nullptr);
+    const QString table = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Tahoma;}{\\f1\\fnil\\fcharset2 %1;}}\\f1\\fs20 abgp}");
+    edit->SetRtfText(table.arg(QStringLiteral("Liberation Sans")));
+    const QImage latin = DrawnText(edit);
+    edit->SetRtfText(table.arg(QStringLiteral("Symbol")));
+    edit->SetSelStart(0);
+    edit->SetSelLength(4);
+    EXPECT_EQ(QFontInfo(text->textCursor().charFormat().font()).family(), systems);
+    EXPECT_NE(DrawnText(edit), latin) << "drawn in a face of its own, not as Latin letters";
+    EXPECT_EQ(edit->SelFontName(), QStringLiteral("Symbol"));
+    EXPECT_TRUE(edit->GetRtfText().contains(QLatin1String("Symbol")));
+}
+
+// Text typed in the control's own font ("Tahoma", drawn in its stand-in)
+// goes by the font's name: in the RTF written, in SelFontName, and through
+// the font dialog (Ctrl+Shift+F) confirmed unchanged.
+TEST(FontChoice, RichTextInTheControlsFontKeepsTheFontsName)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 320, 220);
+    auto* edit = new TrRichEdit(form.get());
+    edit->SetParent(form.get());
+    edit->SetBounds(0, 0, 300, 200);
+    edit->Font()->SetName(QStringLiteral("Tahoma"));
+    form->Show();
+    edit->SetFocus();
+    QApplication::processEvents();
+    realinput::Type(edit, QStringLiteral("Laina"));
+    ASSERT_EQ(edit->Text(), QStringLiteral("Laina"));
+    const auto keepsTheName = [&](const char* When) {
+        SCOPED_TRACE(When);
+        const QString rtf = edit->GetRtfText();
+        EXPECT_TRUE(rtf.contains(QLatin1String("Tahoma"))) << qPrintable(rtf);
+        EXPECT_FALSE(rtf.contains(QLatin1String("Liberation"))) << qPrintable(rtf);
+        EXPECT_EQ(edit->SelFontName(), QStringLiteral("Tahoma"));
+    };
+    keepsTheName("typed");
+
+    realinput::Key(edit, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(edit->SelLength(), 5);
+    bool shown = false;
+    shownfont::AnswerNext([&](QFontDialog* d) { QTest::keyClick(d, Qt::Key_Return); }, &shown);
+    // the key goes straight to the focused editor, so the dialog it opens is
+    // up before the answer looks for it
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(shown);
+    keepsTheName("confirmed unchanged in the font dialog");
 }
