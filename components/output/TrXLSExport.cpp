@@ -570,21 +570,21 @@ void TrXLSExport::FitColumns()
     const size_t columns = std::min(FN.size(), FTextLen.size());
     // rows that were on the sheet before, above the added ones, are fitted
     // too, as they show: a column must not become too narrow for what it
-    // holds (a formula's result the file stored counts, one not known is
-    // not measured)
+    // holds (a formula's result the file stored counts; one not known keeps
+    // the column as wide as it is)
+    std::vector<TColumnMeasure> above(columns);
     int r0, c0, rows, cols;
     if (FSheet->UsedRange(r0, c0, rows, cols))
         for (size_t i = 0; i < columns; ++i)
-            FTextLen[i] = std::max(FTextLen[i], ShownColumnLength(FStartCol - 1 + int(i), r0, FStartRow - 1));
+            above[i] = ShownColumnLength(FStartCol - 1 + int(i), r0, FStartRow - 1);
     for (int i = 0; i < int(columns); ++i) {
         // a picture column keeps the width its pictures gave it, or its own
         // when none was placed; its messages do not widen it
         TField* f = FN[size_t(i)].Field;
         if ((size_t(i) < FPicColumnSet.size() && FPicColumnSet[size_t(i)]) || (f && FieldKind(f) == 1))
             continue;
-        const int fitted = std::max(FTextLen[size_t(i)], 4) + 2;
-        // a MaxColWidth of 0 or below sets no upper limit
-        FSheet->SetColumnWidth(FStartCol - 1 + i, MaxColWidth > 0 ? std::min(MaxColWidth, fitted) : fitted);
+        const TColumnMeasure& m = above[size_t(i)];
+        FSheet->SetColumnWidth(FStartCol - 1 + i, FittedWidth(m, std::max(FTextLen[size_t(i)], m.Longest), MaxColWidth));
     }
 }
 

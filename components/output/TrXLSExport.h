@@ -334,8 +334,17 @@ private:
     void FitToCell(int i, int Col);
     // The longest of the target sheet's cells in column Col (from 0), rows
     // FirstRow .. EndRow - 1, each by the value it holds now, as readers
-    // show it.
-    int ShownColumnLength(int Col, int FirstRow, int EndRow);
+    // show it; and the width the column keeps at least: its width now when
+    // one of those cells is a formula whose result is not known (0 when
+    // none is).
+    struct TColumnMeasure {
+        int Longest = 0;
+        double Kept = 0;
+    };
+    TColumnMeasure ShownColumnLength(int Col, int FirstRow, int EndRow);
+    // The width fitted to Measure and Longest (the longer), at least the
+    // width Measure keeps, cut at MaxWidth when that is above 0.
+    static double FittedWidth(const TColumnMeasure& Measure, int Longest, int MaxWidth);
     static QString SheetShortDateFormat() { return ShortDateFormatIn(QStringLiteral("d"), QStringLiteral("m"), QStringLiteral("y")); }
     static QString SheetDateFormatOf(const QString& Format)
     {

@@ -5,6 +5,8 @@
 
 #include "components/output/TrXLSExport.h"
 
+#include <cmath>
+
 #include "platform/office/XlsxShownText.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FormatSettings.h"
@@ -176,17 +178,35 @@ int TrXLSExport::ShownLength(const TXlsxSheet::TCell& C)
     return longest;
 }
 
-int TrXLSExport::ShownColumnLength(int Col, int FirstRow, int EndRow)
+TrXLSExport::TColumnMeasure TrXLSExport::ShownColumnLength(int Col, int FirstRow, int EndRow)
 {
     // each value as its cell shows it, not in its stored form, and only the
     // value the cell holds now: one written over is gone from the sheet; a
     // formula by the result its file stored while that still shows
     const TXlsxSheet* s = Target();
-    int longest = 0;
+    TColumnMeasure m;
+    bool unknown = false;
     for (int r = FirstRow; r < EndRow; ++r)
-        if (const TXlsxSheet::TCell* c = s->CellAt(r, Col))
-            longest = std::max(longest, ShownLength(s->WithFileResult(*c)));
-    return longest;
+        if (const TXlsxSheet::TCell* c = s->CellAt(r, Col)) {
+            const TXlsxSheet::TCell shown = s->WithFileResult(*c);
+            unknown = unknown || (shown.Kind == TXlsxSheet::TKind::Formula && std::isnan(shown.Number));
+            m.Longest = std::max(m.Longest, ShownLength(shown));
+        }
+    // A formula whose result is not known (the program computes none; its
+    // own save of a changed sheet stores none, so an earlier run's total is
+    // read back without one) may be wider than everything else: the width
+    // the column has now is the one known to hold it, when it held it
+    // before, so the column is not made narrower than that.
+    if (unknown)
+        m.Kept = s->ColumnWidth(Col);
+    return m;
+}
+
+double TrXLSExport::FittedWidth(const TColumnMeasure& Measure, int Longest, int MaxWidth)
+{
+    const double w = std::max<double>(std::max(Longest, 4) + 2, Measure.Kept);
+    // a MaxWidth of 0 or below sets no upper limit
+    return MaxWidth > 0 ? std::min<double>(w, MaxWidth) : w;
 }
 
 void TrXLSExport::ColumnAutoFit(int Col, int MaxWidth)
@@ -196,10 +216,8 @@ void TrXLSExport::ColumnAutoFit(int Col, int MaxWidth)
         int r0, c0, rows, cols;
         if (!s->UsedRange(r0, c0, rows, cols))
             return;
-        double w = std::max(ShownColumnLength(Col - 1, r0, r0 + rows), 4) + 2;
-        if (MaxWidth > 0)
-            w = std::min<double>(w, MaxWidth);
-        s->SetColumnWidth(Col - 1, w);
+        const TColumnMeasure m = ShownColumnLength(Col - 1, r0, r0 + rows);
+        s->SetColumnWidth(Col - 1, FittedWidth(m, m.Longest, MaxWidth));
     });
 }
 

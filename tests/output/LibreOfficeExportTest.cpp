@@ -645,25 +645,33 @@ TEST(LibreOfficeOpens, FittedColumnsShowTheirDatesAndNumbersWhole)
 
 // A run added below an earlier run's total leaves the total's column wide
 // enough for it: LibreOffice computes the total again on opening and shows
-// it whole, not as "###", though the new rows are much shorter.
+// it whole, not as "###", though the new rows are much shorter; so after a
+// second added run too, when the file no longer holds the first total's
+// result (the previous run's save of the changed sheet stored none).
 TEST(LibreOfficeOpens, AnEarlierTotalAboveAnAddedRunShowsWhole)
 {
-    QTemporaryDir dir, profile;
-    const QString file = dir.filePath(QStringLiteral("totals.xlsx"));
-    MakeTotalledRunFile(file);
-    TrXLSExport x;
-    ASSERT_TRUE(AddShortRowBelowTheTotal(x, file)) << x.LastError().toStdString();
-    QString why;
-    ConvertTo(file, profile.path(), why, QStringLiteral("C.UTF-8"), QStringLiteral("pdf"), QStringLiteral(".pdf"));
-    const QString pdf = dir.filePath(QStringLiteral("totals.pdf"));
-    if (!QFileInfo::exists(pdf) && why.startsWith(QStringLiteral("soffice")))
-        GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    const QString shown = QString::fromUtf8(text.readAllStandardOutput());
-    EXPECT_FALSE(shown.contains(QStringLiteral("###"))) << shown.right(400).toStdString();
-    EXPECT_TRUE(shown.contains(QStringLiteral("99,999,000.00"))) << shown.right(400).toStdString();
+    for (const int added : {1, 2}) {
+        SCOPED_TRACE(added);
+        QTemporaryDir dir, profile;
+        const QString file = dir.filePath(QStringLiteral("totals.xlsx"));
+        MakeTotalledRunFile(file);
+        for (int i = 0; i < added; ++i) {
+            // the export dialog loads the file afresh for each run
+            TrXLSExport x;
+            ASSERT_TRUE(AddShortRowBelowTheTotal(x, file, i + 1 < added)) << x.LastError().toStdString();
+        }
+        QString why;
+        ConvertTo(file, profile.path(), why, QStringLiteral("C.UTF-8"), QStringLiteral("pdf"), QStringLiteral(".pdf"));
+        const QString pdf = dir.filePath(QStringLiteral("totals.pdf"));
+        if (!QFileInfo::exists(pdf) && why.startsWith(QStringLiteral("soffice")))
+            GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        ASSERT_TRUE(text.waitForFinished(30000));
+        const QString shown = QString::fromUtf8(text.readAllStandardOutput());
+        EXPECT_FALSE(shown.contains(QStringLiteral("###"))) << shown.right(400).toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("99,999,000.00"))) << shown.right(400).toStdString();
+    }
 }
 
 // An EMF picture field reaches the workbook as the picture LibreOffice draws of it.

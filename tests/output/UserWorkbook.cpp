@@ -425,12 +425,12 @@ void MakeTotalledRunFile(const QString& FileName)
     x.ExportDBTable(d.get());
 }
 
-bool AddShortRowBelowTheTotal(TrXLSExport& X, const QString& FileName)
+bool AddShortRowBelowTheTotal(TrXLSExport& X, const QString& FileName, bool SumRow)
 {
     auto d = NumberRows(1, 1);
     X.ActionAfter = aaNone;
     X.SetOption(xleAddToExistingRows, true);
-    X.SetOption(xleAddSumRow, false);
+    X.SetOption(xleAddSumRow, SumRow);
     X.SetOption(xleExportTitles, false);
     X.ExportFile = FileName;
     return X.ExportDBTable(d.get());

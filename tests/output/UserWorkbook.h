@@ -99,8 +99,9 @@ void MakeCopiedTotalSheet(const QString& FileName);
 void MakeTotalledRunFile(const QString& FileName);
 // Adds a run of its own below the rows of that file in FileName through X
 // (into X's workbook when X holds the file open): one row with the value 1
-// in the same format, no titles and no sum row; false when the run failed.
-bool AddShortRowBelowTheTotal(TrXLSExport& X, const QString& FileName);
+// in the same format, no titles, a sum row only with SumRow; false when the
+// run failed.
+bool AddShortRowBelowTheTotal(TrXLSExport& X, const QString& FileName, bool SumRow = false);
 
 // On that sheet open in X: copies the total A4, writes 25 into A2 (so the
 // copied result no longer holds) and pastes the copy back at A4; false when

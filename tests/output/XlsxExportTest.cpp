@@ -278,9 +278,58 @@ TEST(XlsxExportWidths, AnEarlierTotalAboveTheBlockKeepsItsColumnOpen)
     }
 }
 
+// A total two runs back has no result in the file any more: the program's
+// own save of the changed sheet stored none, and the next run loads the
+// file afresh. LibreOffice computes it again and shows it, so its column
+// stays as wide as it was, whether the third run fits it or calling code
+// fits the column or the used range afterwards.
+TEST(XlsxExportWidths, ATotalTwoRunsBackKeepsItsColumnOpen)
+{
+    enum class TFit { Run, Column, UsedRange };
+    struct TCase {
+        const char* Name;
+        TFit Fit;
+    };
+    const TCase cases[] = {{"the third run", TFit::Run},
+                           {"ColumnAutoFit after it", TFit::Column},
+                           {"UsedRangeAutoFit after it", TFit::UsedRange}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("totals.xlsx"));
+        MakeTotalledRunFile(file);
+        const double first = ReadXlsx(file).Widths.value(1);
+        {
+            TrXLSExport second;
+            ASSERT_TRUE(AddShortRowBelowTheTotal(second, file, true)) << second.LastError().toStdString();
+        }
+        {
+            TrXLSExport third;
+            ASSERT_TRUE(AddShortRowBelowTheTotal(third, file)) << third.LastError().toStdString();
+        }
+        if (c.Fit != TFit::Run) {
+            TrXLSExport t;
+            ASSERT_TRUE(t.OpenFile(false, file));
+            if (c.Fit == TFit::Column)
+                t.ColumnAutoFit(1, 0);
+            else
+                t.UsedRangeAutoFit(0, 0, true, false);
+            ASSERT_TRUE(t.SaveCloseFile(true, true, file)) << t.LastError().toStdString();
+        }
+        const TXlsxReadBack r = ReadXlsx(file);
+        ASSERT_TRUE(r.Ok);
+        ASSERT_EQ(r.Cells["A1002"].Formula, QStringLiteral("SUM(A2:A1001)"));
+        ASSERT_EQ(r.Cells["A1004"].Formula, QStringLiteral("SUM(A1003:A1003)"));
+        ASSERT_EQ(r.Cell("A1005"), QStringLiteral("1"));
+        EXPECT_GE(r.Widths.value(1), first);
+        EXPECT_GE(std::floor(first), QStringLiteral("99 999 000,00").size() + 2);
+    }
+}
+
 // The rows a run adds its block below keep their column wide enough for
 // what they show: a number by its format, a date by its picture. A formula
-// whose result is not known measures nothing: the column fits the rest.
+// whose result is not known measures nothing, but keeps its column as wide
+// as it was (here the sheet's default width), as it may need that.
 TEST_F(XlsxExport, RowsAboveTheBlockFitTheirColumnAsTheyAreShown)
 {
     const QString file = dir.filePath(QStringLiteral("kept.xlsx"));
@@ -306,7 +355,9 @@ TEST_F(XlsxExport, RowsAboveTheBlockFitTheirColumnAsTheyAreShown)
     ASSERT_EQ(r.Cells["C1"].Formula, QStringLiteral("A1*100000"));
     EXPECT_EQ(std::floor(r.Widths.value(1)), QStringLiteral("1 234 567,50").size() + 2);
     EXPECT_EQ(std::floor(r.Widths.value(2)), QStringLiteral("keskiviikko 30. syyskuu 2026").size() + 2);
-    EXPECT_EQ(std::floor(r.Widths.value(3)), 6.0);  // the narrowest fitted column
+    // the default width (the file stores it with the cell padding added)
+    EXPECT_GE(r.Widths.value(3), TXlsxSheet::DefaultColumnWidth);
+    EXPECT_LT(r.Widths.value(3), TXlsxSheet::DefaultColumnWidth + 1);
 }
 
 TEST_F(XlsxExport, TypedCellsFormatsWidthsTitlesAndSums)
