@@ -265,7 +265,12 @@ void TrXLSExport::SaveConverted(const QString& FileName, int FileFormat)
         // the CSV is converted beside the package and takes its line ends
         // there: the file is written once, whole, or not at all
         const QString converted = dir.filePath(QStringLiteral("converted.csv"));
-        OfficeConvert(soffice, package, filter, QStringLiteral("csv"), converted, OfficeTimeLimitMs);
+        // its numbers in the English form, a point before the decimals, as
+        // the application's CSV save writes them whatever the desktop's
+        // language: LibreOffice writes them as the language it runs in shows
+        // them, and a Finnish one would give "12,50" as a quoted text
+        OfficeConvert(soffice, package, filter, QStringLiteral("csv"), converted, OfficeTimeLimitMs,
+                      QStringLiteral("en_US.UTF-8"));
         QFile written(converted);
         if (!written.open(QIODevice::ReadOnly))
             throw Exception(written.errorString());

@@ -20,9 +20,15 @@ QString OfficeProfile()
 }
 
 void RunConversion(QProcess& P, const QString& Soffice, const QString& Document, const QString& Format,
-                   const QString& OutDir, int TimeLimitMs)
+                   const QString& OutDir, int TimeLimitMs, const QString& Locale)
 {
     P.setProcessChannelMode(QProcess::MergedChannels);
+    if (!Locale.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), Locale);
+        env.insert(QStringLiteral("LANG"), Locale);
+        P.setProcessEnvironment(env);
+    }
     P.start(Soffice, {QStringLiteral("-env:UserInstallation=file://") + OfficeProfile(), QStringLiteral("--headless"),
                       QStringLiteral("--norestore"), QStringLiteral("--convert-to"), Format, QStringLiteral("--outdir"),
                       OutDir, QFileInfo(Document).absoluteFilePath()});
@@ -48,11 +54,11 @@ void OfficeConvert(const QString& Soffice, const QString& Document, const QStrin
 }
 
 void OfficeConvert(const QString& Soffice, const QString& Document, const QString& Filter, const QString& Ext,
-                   const QString& Target, int TimeLimitMs)
+                   const QString& Target, int TimeLimitMs, const QString& Locale)
 {
     QTemporaryDir out(QDir::temp().filePath(QStringLiteral("sorvex-office-out-XXXXXX")));
     QProcess p;
-    RunConversion(p, Soffice, Document, Filter, out.path(), TimeLimitMs);
+    RunConversion(p, Soffice, Document, Filter, out.path(), TimeLimitMs, Locale);
     QString made = QDir(out.path()).filePath(QFileInfo(Document).completeBaseName() + QLatin1Char('.') + Ext);
     // a filter told which sheet to write names its file after the document
     // and the sheet ("name-Sheet2.csv"): the one file it made is the result

@@ -18,6 +18,8 @@ void OfficeConvert(const QString& Soffice, const QString& Document, const QStrin
 // The same through a filter of its own: Filter is what --convert-to takes
 // ("xls:MS Excel 97"), Ext the extension of the file it makes ("xls"). The
 // made file replaces Target in one step, and only once it is whole: a
-// conversion that fails leaves Target as it was.
+// conversion that fails leaves Target as it was. A Locale given ("en_US.UTF-8")
+// is the language LibreOffice runs in, which decides how it writes the
+// numbers of a text format; else it runs in the desktop's.
 void OfficeConvert(const QString& Soffice, const QString& Document, const QString& Filter, const QString& Ext,
-                   const QString& Target, int TimeLimitMs);
+                   const QString& Target, int TimeLimitMs, const QString& Locale = QString());

@@ -298,42 +298,69 @@ TEST(LibreOfficeOpens, ACsvHoldsTheActiveSheetBesideAFilesOddSheetName)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
 }
 
+namespace {
+
+// The desktop's language for what the test starts, put back at the end.
+struct TDesktopLanguage {
+    explicit TDesktopLanguage(const QByteArray& Locale) : FAll(qgetenv("LC_ALL")), FLang(qgetenv("LANG"))
+    {
+        if (Locale.isEmpty())
+            return;
+        qputenv("LC_ALL", Locale);
+        qputenv("LANG", Locale);
+    }
+    ~TDesktopLanguage()
+    {
+        qputenv("LC_ALL", FAll);
+        qputenv("LANG", FLang);
+    }
+    QByteArray FAll, FLang;
+};
+
+}  // namespace
+
 // An existing CSV file is opened, changed and saved in place as CSV: every
 // other record stays as the file had it, its quoted field with a comma,
 // quotes and a line break, its numbers and its code with a leading zero
-// included. An export run into the file writes its rows into it as CSV.
+// included. An export run into the file writes its rows into it as CSV. The
+// numbers keep their point under a desktop language whose decimals take a
+// comma.
 TEST(LibreOfficeOpens, AnExistingCsvFileIsSavedInPlaceAndExportedInto)
 {
     if (OfficeProgram().isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("tulokset.csv"));
-    const QByteArray first = "Nimi,Seura,Aika,Koodi,Osuus\r\n\"Virtanen, \"\"Ville\"\"\nJr\",OK Ääkkönen,12.50,007,0.25\r\n";
-    const auto write = [&file](const QByteArray& Bytes) {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(Bytes);
-    };
-    ASSERT_NO_FATAL_FAILURE(write(first + "Åberg,Sisu,42,0123,-3\r\n"));
-    TrXLSExport x;
-    ASSERT_TRUE(x.OpenFile(false, file));
-    EXPECT_EQ(x.GetCellValue(2, 1), QVariant(QStringLiteral("Virtanen, \"Ville\"\nJr")));
-    EXPECT_EQ(x.GetCellValue(2, 3), QVariant(12.5));
-    EXPECT_EQ(x.GetCellValue(2, 4), QVariant(QStringLiteral("007")));
-    EXPECT_EQ(x.GetCellValue(3, 4), QVariant(QStringLiteral("0123")));
-    x.SetCellValue(3, 2, QStringLiteral("Sisu ry"));
-    EXPECT_TRUE(x.SaveCloseFile(true, true)) << x.LastError().toStdString();
-    EXPECT_EQ(QString::fromUtf8(ReadAll(file)), QString::fromUtf8(first + "Åberg,Sisu ry,42,0123,-3\r\n"));
+    for (const QByteArray locale : {QByteArray(), QByteArray("fi_FI.UTF-8"), QByteArray("de_DE.UTF-8")}) {
+        SCOPED_TRACE(locale.isEmpty() ? "the machine's language" : locale.constData());
+        const TDesktopLanguage language(locale);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("tulokset.csv"));
+        const QByteArray first = "Nimi,Seura,Aika,Koodi,Osuus\r\n\"Virtanen, \"\"Ville\"\"\nJr\",OK Ääkkönen,12.50,007,0.25\r\n";
+        const auto write = [&file](const QByteArray& Bytes) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(Bytes);
+        };
+        ASSERT_NO_FATAL_FAILURE(write(first + "Åberg,Sisu,42,0123,-3\r\n"));
+        TrXLSExport x;
+        ASSERT_TRUE(x.OpenFile(false, file));
+        EXPECT_EQ(x.GetCellValue(2, 1), QVariant(QStringLiteral("Virtanen, \"Ville\"\nJr")));
+        EXPECT_EQ(x.GetCellValue(2, 3), QVariant(12.5));
+        EXPECT_EQ(x.GetCellValue(2, 4), QVariant(QStringLiteral("007")));
+        EXPECT_EQ(x.GetCellValue(3, 4), QVariant(QStringLiteral("0123")));
+        x.SetCellValue(3, 2, QStringLiteral("Sisu ry"));
+        EXPECT_TRUE(x.SaveCloseFile(true, true)) << x.LastError().toStdString();
+        EXPECT_EQ(QString::fromUtf8(ReadAll(file)), QString::fromUtf8(first + "Åberg,Sisu ry,42,0123,-3\r\n"));
 
-    auto d = MakeAwkwardTable();
-    TrXLSExport run;
-    run.ActionAfter = aaNone;
-    run.ExportFile = file;
-    ASSERT_TRUE(run.ExportDBTable(d.get())) << run.LastError().toStdString();
-    const QString rows = QString::fromUtf8(ReadAll(file));
-    EXPECT_TRUE(rows.startsWith(QStringLiteral("ID,Runner,FEE,STARTED,NOTE"))) << rows.toStdString();
-    EXPECT_TRUE(rows.contains(QStringLiteral("\r\n1,\"a;b\"\"c\",12.50,"))) << rows.toStdString();
-    EXPECT_FALSE(rows.contains(QStringLiteral("Virtanen"))) << rows.toStdString();
+        auto d = MakeAwkwardTable();
+        TrXLSExport run;
+        run.ActionAfter = aaNone;
+        run.ExportFile = file;
+        ASSERT_TRUE(run.ExportDBTable(d.get())) << run.LastError().toStdString();
+        const QString rows = QString::fromUtf8(ReadAll(file));
+        EXPECT_TRUE(rows.startsWith(QStringLiteral("ID,Runner,FEE,STARTED,NOTE"))) << rows.toStdString();
+        EXPECT_TRUE(rows.contains(QStringLiteral("\r\n1,\"a;b\"\"c\",12.50,"))) << rows.toStdString();
+        EXPECT_FALSE(rows.contains(QStringLiteral("Virtanen"))) << rows.toStdString();
+    }
 }
 
 TEST(LibreOfficeOpens, SylkLettersUnderUtf8AndSingleByteLocales)
