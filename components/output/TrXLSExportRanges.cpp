@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -42,16 +43,41 @@ QByteArray CrLfRecords(const QByteArray& In)
     return out;
 }
 
-// Renames the sheets of the package to names LibreOffice loads ("S1",
-// "S2", ... or, when the workbook has such a name, with more letters "S"):
-// a file's own sheet name holding ":" or "/" is dropped by LibreOffice, and
-// every later sheet would move down a place. The package is a copy of its
-// own; the renames take the formulas naming the sheets along, so they
-// compute what they did.
-void GiveStandInSheetNames(const QString& Package)
+// Renames sheets of the package to names LibreOffice loads: a file's own
+// sheet name holding a character no sheet name may hold (LibreOffice drops
+// such a sheet on loading, ":" or "/" among them) would lose that sheet, and
+// every later sheet would move down a place. With AllSheets every sheet is
+// renamed ("S1", "S2", ... or, when the workbook has such a name, with more
+// letters "S"), so that a sheet is found by its place alone; otherwise only
+// such a sheet, to its own name with each of those characters made "_"
+// (unique in the workbook). The package is a copy of its own; the renames
+// take the formulas naming the sheets along, so they compute what they did.
+void GiveStandInSheetNames(const QString& Package, bool AllSheets)
 {
     TXlsxWorkbook copy;
     copy.Load(Package);
+    if (!AllSheets) {
+        static const QRegularExpression refused(QStringLiteral("[\\[\\]:*?/\\\\]"));
+        static const QRegularExpression apostropheAtEnd(QStringLiteral("^'|'$"));
+        const int longest = 31;
+        bool renamed = false;
+        for (int i = 0; i < copy.SheetCount(); ++i) {
+            const QString own = copy.Sheet(i)->Name;
+            if (!own.contains(refused))
+                continue;
+            const QString base = QString(own).replace(refused, QStringLiteral("_")).replace(apostropheAtEnd, QStringLiteral("_"));
+            QString name = base;
+            for (int n = 2; copy.IndexOfSheet(name) >= 0 || name.size() > longest; ++n) {
+                const QString tail = QStringLiteral("_%1").arg(n);
+                name = base.left(longest - tail.size()) + tail;
+            }
+            copy.Sheet(i)->Name = name;
+            renamed = true;
+        }
+        if (renamed)
+            copy.Save(Package);
+        return;
+    }
     QString prefix = QStringLiteral("S");
     const auto taken = [&copy](const QString& Prefix) {
         for (int i = 0; i < copy.SheetCount(); ++i)
@@ -249,8 +275,9 @@ void TrXLSExport::SaveConverted(const QString& FileName, int FileFormat)
     // (the application's binary workbook keeps macros; this one is saved without them)
     FWorkbook->MacroEnabled = false;
     FWorkbook->Save(package);
-    if (csv)
-        GiveStandInSheetNames(package);
+    // a CSV file takes the active sheet by its place, a binary workbook
+    // keeps every name it can hold
+    GiveStandInSheetNames(package, csv);
     // a CSV file holds the active sheet, as the application's does: the
     // filter's twelfth option names it by its place (LibreOffice would take
     // the first), which the stand-in names keep

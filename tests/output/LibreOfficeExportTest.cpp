@@ -319,6 +319,70 @@ struct TDesktopLanguage {
 
 }  // namespace
 
+// A binary workbook saved from a workbook holding a file's own sheet name
+// that no sheet name may hold ("a/b", which LibreOffice drops on loading)
+// keeps all its sheets: that one under a name it can hold ("a_b") with its
+// rows, the others under their own names, and a formula naming it still
+// gives its value. The workbook itself keeps its names.
+TEST(LibreOfficeOpens, ABinaryWorkbookKeepsAFilesOddSheetUnderAStandInName)
+{
+    if (OfficeProgram().isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    QTemporaryDir dir, profile;
+    const QString book = dir.filePath(QStringLiteral("sheets.xlsx"));
+    {
+        TrXLSExport x;
+        ASSERT_TRUE(x.OpenFile(true, QString()));
+        x.Worksheet()->Name = QStringLiteral("Eka");
+        for (const char* name : {"ab", "Kolmas"})
+            ASSERT_TRUE(x.SelectSheet(true, QString::fromLatin1(name)));
+        for (int i = 1; i <= 3; ++i) {
+            ASSERT_TRUE(x.SelectSheet(false, QString(), i));
+            x.SetCellValue(1, 1, x.Worksheet()->Name.Text());
+            x.SetCellValue(2, 1, double(i));
+        }
+        ASSERT_TRUE(x.SaveCloseFile(true, true, book));
+        TZipPackage p(book, true);
+        QString workbook = QString::fromUtf8(p.Part(QStringLiteral("xl/workbook.xml")));
+        ASSERT_TRUE(workbook.contains(QStringLiteral("name=\"ab\"")));
+        workbook.replace(QStringLiteral("name=\"ab\""), QStringLiteral("name=\"a/b\""));
+        p.Put(QStringLiteral("xl/workbook.xml"), workbook.toUtf8());
+        p.Commit();
+    }
+    QStringList boxes;
+    auto old = SetModalHook([&](TCustomForm* F) {
+        if (auto* dlg = dynamic_cast<TrDlgForm*>(F))
+            for (TrHTMLLabel* l : dlg->Lines)
+                boxes << l->Caption();
+        return int(mrOk);
+    });
+    for (const int format : {-4143, 56}) {
+        SCOPED_TRACE(format);
+        const QString out = dir.filePath(QStringLiteral("out%1").arg(-format));
+        QDir().mkpath(out);
+        const QString xls = out + QStringLiteral("/sheets.xls");
+        TrXLSExport x;
+        ASSERT_TRUE(x.OpenFile(false, book));
+        ASSERT_TRUE(x.SelectSheet(false, QStringLiteral("Kolmas")));
+        x.Worksheet()->SetFormula(0, 1, QStringLiteral("'a/b'!A2*10"), std::nan(""));
+        EXPECT_TRUE(x.SaveCloseFile(false, true, xls, format)) << x.LastError().toStdString();
+        EXPECT_EQ(x.GetSheetsCount(), 3);
+        EXPECT_EQ(x.Workbook()->Sheet(1)->Name, QStringLiteral("a/b"));
+        EXPECT_TRUE(x.SaveCloseFile(true, false));
+        // every sheet as CSV, each in a file named after its sheet
+        QString why;
+        ConvertTo(xls, profile.path(), why, QString(),
+                  QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1"), QStringLiteral("-Eka.csv"));
+        QStringList files = QDir(out).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name);
+        EXPECT_EQ(files.join(QLatin1Char(' ')), QStringLiteral("sheets-Eka.csv sheets-Kolmas.csv sheets-a_b.csv")) << why.toStdString();
+        EXPECT_EQ(QString::fromUtf8(ReadAll(out + QStringLiteral("/sheets-Eka.csv"))), QStringLiteral("Eka\n1\n"));
+        EXPECT_EQ(QString::fromUtf8(ReadAll(out + QStringLiteral("/sheets-a_b.csv"))), QStringLiteral("ab\n2\n"));
+        EXPECT_EQ(QString::fromUtf8(ReadAll(out + QStringLiteral("/sheets-Kolmas.csv"))), QStringLiteral("Kolmas,20\n3,\n"));
+    }
+    SetModalHook(old);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
+}
+
 // An existing CSV file is opened, changed and saved in place as CSV: every
 // other record stays as the file had it, its quoted field with a comma,
 // quotes and a line break, its numbers and its code with a leading zero
