@@ -320,16 +320,23 @@ struct TDesktopLanguage {
 }  // namespace
 
 // A binary workbook saved from a workbook holding a file's own sheet name
-// that no sheet name may hold ("a/b", which LibreOffice drops on loading)
-// keeps all its sheets: that one under a name it can hold ("a_b") with its
-// rows, the others under their own names, and a formula naming it still
-// gives its value. The workbook itself keeps its names.
+// that no sheet name may hold ("a:b", which LibreOffice drops on loading,
+// or "a/b") keeps all its sheets: that one under a name it can hold ("a_b") with its
+// rows, the others under their own names, and a formula naming it ("a/b")
+// still gives its value. The workbook itself keeps its names.
 TEST(LibreOfficeOpens, ABinaryWorkbookKeepsAFilesOddSheetUnderAStandInName)
 {
     if (OfficeProgram().isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     QTemporaryDir dir, profile;
     const QString book = dir.filePath(QStringLiteral("sheets.xlsx"));
+    const auto giveName = [&book](const QString& Name) {
+        TZipPackage p(book, true);
+        QString workbook = QString::fromUtf8(p.Part(QStringLiteral("xl/workbook.xml")));
+        workbook.replace(QRegularExpression(QStringLiteral("name=\"a.?b\"")), QStringLiteral("name=\"%1\"").arg(Name));
+        p.Put(QStringLiteral("xl/workbook.xml"), workbook.toUtf8());
+        p.Commit();
+    };
     {
         TrXLSExport x;
         ASSERT_TRUE(x.OpenFile(true, QString()));
@@ -342,12 +349,6 @@ TEST(LibreOfficeOpens, ABinaryWorkbookKeepsAFilesOddSheetUnderAStandInName)
             x.SetCellValue(2, 1, double(i));
         }
         ASSERT_TRUE(x.SaveCloseFile(true, true, book));
-        TZipPackage p(book, true);
-        QString workbook = QString::fromUtf8(p.Part(QStringLiteral("xl/workbook.xml")));
-        ASSERT_TRUE(workbook.contains(QStringLiteral("name=\"ab\"")));
-        workbook.replace(QStringLiteral("name=\"ab\""), QStringLiteral("name=\"a/b\""));
-        p.Put(QStringLiteral("xl/workbook.xml"), workbook.toUtf8());
-        p.Commit();
     }
     QStringList boxes;
     auto old = SetModalHook([&](TCustomForm* F) {
@@ -356,18 +357,22 @@ TEST(LibreOfficeOpens, ABinaryWorkbookKeepsAFilesOddSheetUnderAStandInName)
                 boxes << l->Caption();
         return int(mrOk);
     });
-    for (const int format : {-4143, 56}) {
-        SCOPED_TRACE(format);
+    for (const auto& [odd, format] : {std::pair{QStringLiteral("a:b"), -4143}, std::pair{QStringLiteral("a/b"), 56}}) {
+        SCOPED_TRACE(odd.toStdString());
+        giveName(odd);
         const QString out = dir.filePath(QStringLiteral("out%1").arg(-format));
         QDir().mkpath(out);
         const QString xls = out + QStringLiteral("/sheets.xls");
         TrXLSExport x;
         ASSERT_TRUE(x.OpenFile(false, book));
         ASSERT_TRUE(x.SelectSheet(false, QStringLiteral("Kolmas")));
-        x.Worksheet()->SetFormula(0, 1, QStringLiteral("'a/b'!A2*10"), std::nan(""));
+        // (a formula reads "'a:b'!" as a run of sheets from "a" to "b")
+        const bool formula = !odd.contains(QLatin1Char(':'));
+        if (formula)
+            x.Worksheet()->SetFormula(0, 1, QStringLiteral("'%1'!A2*10").arg(odd), std::nan(""));
         EXPECT_TRUE(x.SaveCloseFile(false, true, xls, format)) << x.LastError().toStdString();
         EXPECT_EQ(x.GetSheetsCount(), 3);
-        EXPECT_EQ(x.Workbook()->Sheet(1)->Name, QStringLiteral("a/b"));
+        EXPECT_EQ(x.Workbook()->Sheet(1)->Name, odd);
         EXPECT_TRUE(x.SaveCloseFile(true, false));
         // every sheet as CSV, each in a file named after its sheet
         QString why;
@@ -377,7 +382,7 @@ TEST(LibreOfficeOpens, ABinaryWorkbookKeepsAFilesOddSheetUnderAStandInName)
         EXPECT_EQ(files.join(QLatin1Char(' ')), QStringLiteral("sheets-Eka.csv sheets-Kolmas.csv sheets-a_b.csv")) << why.toStdString();
         EXPECT_EQ(QString::fromUtf8(ReadAll(out + QStringLiteral("/sheets-Eka.csv"))), QStringLiteral("Eka\n1\n"));
         EXPECT_EQ(QString::fromUtf8(ReadAll(out + QStringLiteral("/sheets-a_b.csv"))), QStringLiteral("ab\n2\n"));
-        EXPECT_EQ(QString::fromUtf8(ReadAll(out + QStringLiteral("/sheets-Kolmas.csv"))), QStringLiteral("Kolmas,20\n3,\n"));
+        EXPECT_EQ(QString::fromUtf8(ReadAll(out + QStringLiteral("/sheets-Kolmas.csv"))), formula ? QStringLiteral("Kolmas,20\n3,\n") : QStringLiteral("Kolmas\n3\n"));
     }
     SetModalHook(old);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
