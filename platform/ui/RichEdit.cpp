@@ -183,15 +183,23 @@ QStringList TRichEdit::Lines() const
     return Text().split(QLatin1Char('\n'));
 }
 
+int TRichEdit::OwnFontPoints() const
+{
+    // the document's default font is sized in pixels, so its point size is unknown
+    // to the toolkit; text in it has the control's font size as the font gives it
+    const int size = FFont.Size();
+    return size > 0 ? size : MulDiv(FFont.ToQFont().pixelSize(), 72, ScreenPixelsPerInch());
+}
+
 QString TRichEdit::RtfText() const
 {
-    return WriteRtf(FDoc->Doc, FFont.Name());
+    return WriteRtf(FDoc->Doc, FFont.Name(), OwnFontPoints());
 }
 
 void TRichEdit::SetRtfText(const QString& Value)
 {
     FSettingText = true;
-    const bool rtf = ReadRtf(Value, FDoc->Doc);
+    const bool rtf = ReadRtf(Value, FDoc->Doc, OwnFontPoints());
     FSettingText = false;
     if (!rtf) {
         SetText(Value);
@@ -373,8 +381,7 @@ void TRichEdit::SetSelFontName(const QString& Value)
 int TRichEdit::SelFontSize() const
 {
     const QTextCharFormat f = SelectionFormat(CURSOR());
-    const double pt = f.fontPointSize() > 0 ? f.fontPointSize() : FDoc->Doc.defaultFont().pointSizeF();
-    return int(std::lround(pt));
+    return f.fontPointSize() > 0 ? int(std::lround(f.fontPointSize())) : OwnFontPoints();
 }
 
 void TRichEdit::SetSelFontSize(int Value)

@@ -99,6 +99,8 @@ private:
     // With URL detection on, the web addresses of the whole text are links
     // and nothing else is; run after every change of the text.
     void MarkLinks();
+    // The size in points of text in the control's own font.
+    int OwnFontPoints() const;
     TRichDocument* FDoc;
     bool FReadOnly = false;
     bool FWordWrap = true;

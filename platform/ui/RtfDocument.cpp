@@ -112,12 +112,13 @@ double PointsOf(const QFont& Font)
     return Font.pointSizeF() > 0 ? Font.pointSizeF() : Font.pixelSize() * 72.0 / 96.0;
 }
 
-QString CharControls(const QTextCharFormat& F, const QFont& Default, const QString& DefaultName, Tables& T)
+QString CharControls(const QTextCharFormat& F, double DefaultPoints, const QString& DefaultName, const QString& DefaultFamily,
+                     Tables& T)
 {
     QString r;
     const QString name = RunFontName(F);
-    r += QStringLiteral("\\f%1").arg(T.Font(!name.isEmpty() ? name : !DefaultName.isEmpty() ? DefaultName : Default.family()));
-    const double pt = F.fontPointSize() > 0 ? F.fontPointSize() : PointsOf(Default);
+    r += QStringLiteral("\\f%1").arg(T.Font(!name.isEmpty() ? name : !DefaultName.isEmpty() ? DefaultName : DefaultFamily));
+    const double pt = F.fontPointSize() > 0 ? F.fontPointSize() : DefaultPoints;
     r += QStringLiteral("\\fs%1").arg(int(std::lround(pt * 2)));
     if (F.foreground().style() != Qt::NoBrush)
         r += QStringLiteral("\\cf%1").arg(T.Color(F.foreground().color()));
@@ -154,11 +155,12 @@ struct GroupState {
 
 class RtfReader {
 public:
-    RtfReader(const QString& Rtf, QTextDocument& Doc) : FIn(Rtf), FDoc(Doc), FCursor(&Doc)
+    RtfReader(const QString& Rtf, QTextDocument& Doc, int DefaultPoints) : FIn(Rtf), FDoc(Doc), FCursor(&Doc)
     {
         // text that names no size is shown in the control's own font size, as a rich edit control does
-        const double pt = PointsOf(Doc.defaultFont());
+        const double pt = DefaultPoints > 0 ? DefaultPoints : PointsOf(Doc.defaultFont());
         FPlain.HalfPoints = pt > 0 ? int(std::lround(pt * 2)) : 24;
+        FPlainIsDefault = pt > 0;
     }
 
     void Run()
@@ -441,7 +443,9 @@ private:
         const auto font = FFonts.find(C.Font);
         if (font != FFonts.end() && !font->second.isEmpty())
             SetRunFontName(f, font->second);
-        f.setFontPointSize(C.HalfPoints / 2.0);
+        // text at the control's own size stays in its font, drawn as typed text is
+        if (!FPlainIsDefault || C.HalfPoints != FPlain.HalfPoints)
+            f.setFontPointSize(C.HalfPoints / 2.0);
         if (C.Color > 0 && C.Color < int(FColors.size()) && FColors[size_t(C.Color)].isValid())
             f.setForeground(FColors[size_t(C.Color)]);
         f.setFontWeight(C.Bold ? QFont::Bold : QFont::Normal);
@@ -508,6 +512,7 @@ private:
     std::vector<GroupState> FStack;
     CharState FPlain;  // the character format \plain returns to
     std::map<int, QString> FFonts;
+    bool FPlainIsDefault = false;
     QString FFontName;
     int FFontIndex = 0;
     std::vector<QColor> FColors;
@@ -608,8 +613,10 @@ int ListNumbering(const QTextListFormat& Format)
     }
 }
 
-QString WriteRtf(const QTextDocument& Doc, const QString& DefaultFontName)
+QString WriteRtf(const QTextDocument& Doc, const QString& DefaultFontName, int DefaultPoints)
 {
+    const double defaultPoints = DefaultPoints > 0 ? DefaultPoints : PointsOf(Doc.defaultFont());
+    const QString defaultFamily = Doc.defaultFont().family();
     Tables t;
     t.Colors.push_back(0);
     QString body;
@@ -619,7 +626,7 @@ QString WriteRtf(const QTextDocument& Doc, const QString& DefaultFontName)
             const QTextFragment frag = it.fragment();
             if (!frag.isValid())
                 continue;
-            body += CharControls(frag.charFormat(), Doc.defaultFont(), DefaultFontName, t) + EscapeText(frag.text());
+            body += CharControls(frag.charFormat(), defaultPoints, DefaultFontName, defaultFamily, t) + EscapeText(frag.text());
         }
         if (b.next().isValid())
             body += QStringLiteral("\\par\n");
@@ -636,11 +643,11 @@ QString WriteRtf(const QTextDocument& Doc, const QString& DefaultFontName)
     return r;
 }
 
-bool ReadRtf(const QString& Rtf, QTextDocument& Doc)
+bool ReadRtf(const QString& Rtf, QTextDocument& Doc, int DefaultPoints)
 {
     if (!Rtf.trimmed().startsWith(QLatin1String("{\\rtf")))
         return false;
-    RtfReader(Rtf, Doc).Run();
+    RtfReader(Rtf, Doc, DefaultPoints).Run();
     // the writer ends every document with \par: the empty paragraph after it is not content
     QTextBlock last = Doc.lastBlock();
     if (Doc.blockCount() > 1 && last.text().isEmpty()) {

@@ -51,7 +51,10 @@ QString RunFontName(const QTextCharFormat& Format);
 
 // Text in the document's default font is written under DefaultFontName (the
 // control's own font name, which the default font draws through a stand-in);
-// empty: the default font's family.
-QString WriteRtf(const QTextDocument& Doc, const QString& DefaultFontName = {});
+// empty: the default font's family. DefaultPoints is the size of that text in whole
+// points as the control's font gives it (its default font is sized in pixels);
+// 0: the default font's size taken from its pixels.
+QString WriteRtf(const QTextDocument& Doc, const QString& DefaultFontName = {}, int DefaultPoints = 0);
 // Replaces the document's content; false when Rtf is not RTF (then nothing changes).
-bool ReadRtf(const QString& Rtf, QTextDocument& Doc);
+// Text that names no size gets DefaultPoints (0: the default font's own size).
+bool ReadRtf(const QString& Rtf, QTextDocument& Doc, int DefaultPoints = 0);

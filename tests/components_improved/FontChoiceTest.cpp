@@ -245,22 +245,34 @@ TEST(FontChoice, RichTextInTheControlsFontKeepsTheFontsName)
     QApplication::processEvents();
     realinput::Type(edit, QStringLiteral("Laina"));
     ASSERT_EQ(edit->Text(), QStringLiteral("Laina"));
+    const int own = edit->Font()->Size();
+    ASSERT_EQ(own, 8);
     const auto keepsTheName = [&](const char* When) {
         SCOPED_TRACE(When);
         const QString rtf = edit->GetRtfText();
         EXPECT_TRUE(rtf.contains(QLatin1String("Tahoma"))) << qPrintable(rtf);
         EXPECT_FALSE(rtf.contains(QLatin1String("Liberation"))) << qPrintable(rtf);
         EXPECT_EQ(edit->SelFontName(), QStringLiteral("Tahoma"));
+        // and its size: the control's 8 points, written as 16 half-points
+        EXPECT_EQ(edit->SelFontSize(), own);
+        EXPECT_TRUE(rtf.contains(QLatin1String("\\fs16\\"))) << qPrintable(rtf);
     };
     keepsTheName("typed");
 
     realinput::Key(edit, Qt::Key_A, Qt::ControlModifier);
     ASSERT_EQ(edit->SelLength(), 5);
     bool shown = false;
-    shownfont::AnswerNext([&](QFontDialog* d) { QTest::keyClick(d, Qt::Key_Return); }, &shown);
+    double shownSize = 0;
+    shownfont::AnswerNext(
+        [&](QFontDialog* d) {
+            shownSize = d->currentFont().pointSizeF();
+            QTest::keyClick(d, Qt::Key_Return);
+        },
+        &shown);
     // the key goes straight to the focused editor, so the dialog it opens is
     // up before the answer looks for it
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(shown);
+    EXPECT_EQ(shownSize, own) << "the dialog opens at the selection's size";
     keepsTheName("confirmed unchanged in the font dialog");
 }

@@ -103,6 +103,37 @@ TEST_F(RichFixture, TextWithoutASizeTakesTheEditorsFontSize)
     EXPECT_EQ(Edit->SelFontSize(), own) << "plain returns to the editor's size";
 }
 
+TEST_F(RichFixture, TextInTheControlsFontIsWrittenAndReadInItsWholePoints)
+{
+    const struct {
+        int Height, Points;
+        const char* Written;
+    } cases[] = {
+        {-11, 8, "\\fs16\\"},
+        {-12, 9, "\\fs18\\"},
+        {-13, 10, "\\fs20\\"},
+        {-15, 11, "\\fs22\\"},
+        {-16, 12, "\\fs24\\"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Height);
+        auto* edit = new TrRichEdit(Form.get());
+        edit->Font()->SetHeight(c.Height);
+        edit->SetParent(Form.get());
+        ASSERT_EQ(edit->Font()->Size(), c.Points);
+        edit->SetText(QStringLiteral("teksti"));
+        const QString rtf = edit->GetRtfText();
+        EXPECT_TRUE(rtf.contains(QLatin1String(c.Written))) << qPrintable(rtf);
+        edit->SetRtfText(QStringLiteral("{\\rtf1\\ansi teksti}"));
+        edit->SelectAll();
+        EXPECT_EQ(edit->SelFontSize(), c.Points) << "text naming no size";
+        edit->SetRtfText(rtf);
+        edit->SelectAll();
+        EXPECT_EQ(edit->SelFontSize(), c.Points) << "read back";
+        EXPECT_EQ(edit->GetRtfText(), rtf);
+    }
+}
+
 TEST_F(RichFixture, ParagraphsAlignmentIndentsAndNumberingSurvive)
 {
     Edit->SetText(QStringLiteral("vasen\nkeski\noikea\nsisennys\nluettelo 1\nluettelo 2\nkirjain\npallo"));
@@ -187,8 +218,17 @@ TEST_F(RichFixture, ReadsRtfWrittenElsewhere)
 
 TEST_F(RichFixture, FontSizeAndIndentCommands)
 {
+    // text in the control's own font grows and shrinks from the font's size
+    const int own = Edit->Font()->Size();
     Edit->SetText(QStringLiteral("teksti"));
     Edit->SelectAll();
+    EXPECT_TRUE(Edit->IncreaseFontSize(0));
+    EXPECT_EQ(Edit->SelFontSize(), own + own / 12 + 1);
+    Edit->SetText(QStringLiteral("teksti"));
+    Edit->SelectAll();
+    EXPECT_TRUE(Edit->DecreaseFontSize(0));
+    EXPECT_EQ(Edit->SelFontSize(), own - own / 12 - 1);
+
     Edit->SetSelFontSize(11);
     EXPECT_TRUE(Edit->IncreaseFontSize(0));
     EXPECT_EQ(Edit->SelFontSize(), 12);
