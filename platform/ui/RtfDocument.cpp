@@ -133,6 +133,29 @@ QString CharControls(const QTextCharFormat& F, double DefaultPoints, const QStri
 
 // ---- reading ---------------------------------------------------------------------------------
 
+// The code page of the bytes (\'xx) of text in a font of the given \fcharset;
+// 0: the document's own (\ansicpg).
+int CodePageOfCharset(int Charset)
+{
+    static const std::map<int, int> pages = {
+        {0, 1252},   {2, 1252},   {77, 10000}, {128, 932},  {129, 949},  {134, 936},  {136, 950},  {161, 1253},
+        {162, 1254}, {163, 1258}, {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251}, {222, 874},  {238, 1250},
+    };
+    const auto it = pages.find(Charset);
+    return it == pages.end() ? 0 : it->second;
+}
+
+// A decoder for a Windows code page; Windows-1252 for one the system cannot decode.
+QStringDecoder DecoderOf(int CodePage)
+{
+    static const std::map<int, const char*> named = {
+        {932, "Shift_JIS"}, {936, "GBK"}, {949, "EUC-KR"}, {950, "Big5"}, {10000, "macintosh"},
+    };
+    const auto it = named.find(CodePage);
+    QStringDecoder d(it != named.end() ? QByteArray(it->second) : QByteArray("windows-") + QByteArray::number(CodePage));
+    return d.isValid() ? std::move(d) : QStringDecoder("Windows-1252");
+}
+
 struct CharState {
     int Font = 0;
     int HalfPoints = 24;
@@ -253,12 +276,44 @@ private:
             return;
         }
         const char byte = char(code);
-        auto decode = QStringDecoder("Windows-1252");
-        Text(decode(QByteArray(&byte, 1)));
+        // the bytes are in the code page of the run's font, else of the document;
+        // one decoder per page keeps the lead byte of a two-byte letter
+        const int page = CurrentCodePage();
+        auto it = FDecoders.find(page);
+        if (it == FDecoders.end())
+            it = FDecoders.emplace(page, DecoderOf(page)).first;
+        const QString s = it->second(QByteArray(&byte, 1));
+        if (!s.isEmpty())
+            Text(s);
+    }
+
+    int CurrentCodePage() const
+    {
+        const GroupState& g = FStack.back();
+        int page = 0;
+        if (g.Dest == GroupState::FontTable)
+            page = FFontCodePage;
+        else if (const auto it = FFontCodePages.find(g.Char.Font); it != FFontCodePages.end())
+            page = it->second;
+        return page ? page : FDocCodePage;
+    }
+
+    // The code pages of the document and of the fonts; true when W named one.
+    bool ApplyCodePage(const QString& W, int P)
+    {
+        if (W == QLatin1String("ansicpg") && P > 0)
+            FDocCodePage = P;
+        else if (W == QLatin1String("fcharset") && Top().Dest == GroupState::FontTable)
+            FFontCodePage = CodePageOfCharset(P);
+        else
+            return false;
+        return true;
     }
 
     void Apply(const QString& W, bool HasParam, int P)
     {
+        if (ApplyCodePage(W, P))
+            return;
         if (ApplyDestination(W, P))
             return;
         if (ApplyFormat(W, HasParam, P))
@@ -435,6 +490,8 @@ private:
     {
         FFonts[FFontIndex] = FFontName.trimmed();
         FFontName.clear();
+        FFontCodePages[FFontIndex] = FFontCodePage;
+        FFontCodePage = 0;
     }
 
     QTextCharFormat CharFormatOf(const CharState& C) const
@@ -515,6 +572,10 @@ private:
     bool FPlainIsDefault = false;
     QString FFontName;
     int FFontIndex = 0;
+    std::map<int, int> FFontCodePages;  // 0: the document's
+    int FFontCodePage = 0;              // of the font-table entry being read
+    int FDocCodePage = 1252;
+    std::map<int, QStringDecoder> FDecoders;
     std::vector<QColor> FColors;
     int FRed = -1, FGreen = -1, FBlue = -1;
     QString FPending;

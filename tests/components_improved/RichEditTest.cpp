@@ -216,6 +216,33 @@ TEST_F(RichFixture, ReadsRtfWrittenElsewhere)
     EXPECT_EQ(Edit->Text(), QStringLiteral("pelkkä teksti"));
 }
 
+TEST_F(RichFixture, BytesAreReadInTheCodePageOfTheirFontOrDocument)
+{
+    const struct {
+        const char* Rtf;
+        QString Text;
+    } cases[] = {
+        // Cyrillic font in a Cyrillic document
+        {"{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Arial;}}\\f0 \\'c0}", QString(QChar(0x0410))},
+        // the document's code page for a font naming none
+        {"{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fnil Arial;}}\\f0 \\'c0}", QString(QChar(0x0410))},
+        // Greek beside Western in one document
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset161 Arial;}{\\f1\\fcharset0 Arial;}}\\f0 \\'e1\\f1 \\'e1}",
+         QString(QChar(0x03B1)) + QChar(0x00E1)},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset238 Arial;}}\\f0 \\'e8}", QString(QChar(0x010D))},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset186 Arial;}}\\f0 \\'e0}", QString(QChar(0x0105))},
+        // no code page named: Windows-1252
+        {"{\\rtf1\\ansi \\'c4}", QString(QChar(0x00C4))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Rtf);
+        Edit->SetRtfText(QString::fromLatin1(c.Rtf));
+        EXPECT_EQ(Edit->Text(), c.Text);
+        EXPECT_EQ(RoundTrip()->Text(), c.Text) << "written back as the same letters";
+    }
+    EXPECT_TRUE(Edit->GetRtfText().contains(QLatin1String("\\u196?")));
+}
+
 TEST_F(RichFixture, FontSizeAndIndentCommands)
 {
     // text in the control's own font grows and shrinks from the font's size
