@@ -138,6 +138,14 @@ QWidget* TRichEdit::CreateWidget()
     return e;
 }
 
+// Text in the control's own font is laid out, read and drawn in the document's
+// default font, with or without a window (a window's font change sets it again).
+void TRichEdit::FontChanged()
+{
+    FDoc->Doc.setDefaultFont(FFont.ToQFont());
+    TWinControl::FontChanged();
+}
+
 namespace {
 
 QTextCursor CursorOf(QWidget* Widget, const QTextCursor& Own)

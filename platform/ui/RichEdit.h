@@ -93,6 +93,7 @@ public:
 
 protected:
     QWidget* CreateWidget() override;
+    void FontChanged() override;
 
 private:
     class TRichDocument;

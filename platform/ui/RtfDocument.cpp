@@ -146,14 +146,24 @@ int CodePageOfCharset(int Charset)
 }
 
 // A decoder for a Windows code page; Windows-1252 for one the system cannot decode.
+// The two-byte pages are asked for by their Windows names first: the standards
+// they extend (EUC-KR above all) lack the letters Windows added, such as most Hangul.
 QStringDecoder DecoderOf(int CodePage)
 {
-    static const std::map<int, const char*> named = {
-        {932, "Shift_JIS"}, {936, "GBK"}, {949, "EUC-KR"}, {950, "Big5"}, {10000, "macintosh"},
+    static const std::map<int, std::vector<const char*>> named = {
+        {932, {"windows-31j", "Shift_JIS"}}, {936, {"windows-936", "GBK"}}, {949, {"windows-949", "EUC-KR"}},
+        {950, {"windows-950", "Big5"}},      {10000, {"macintosh"}},
     };
     const auto it = named.find(CodePage);
-    QStringDecoder d(it != named.end() ? QByteArray(it->second) : QByteArray("windows-") + QByteArray::number(CodePage));
-    return d.isValid() ? std::move(d) : QStringDecoder("Windows-1252");
+    const std::vector<QByteArray> names = it != named.end()
+        ? std::vector<QByteArray>(it->second.begin(), it->second.end())
+        : std::vector<QByteArray>{QByteArray("windows-") + QByteArray::number(CodePage)};
+    for (const QByteArray& name : names) {
+        QStringDecoder d(name);
+        if (d.isValid())
+            return d;
+    }
+    return QStringDecoder("Windows-1252");
 }
 
 struct CharState {
@@ -204,8 +214,9 @@ public:
             else if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n'))
                 continue;
             else
-                Text(QString(ch));
+                Literal(ch);
         }
+        DropLeadByte();
         Flush();
         ApplyParagraph();
     }
@@ -215,6 +226,7 @@ private:
 
     void EndGroup()
     {
+        DropLeadByte();
         const GroupState ended = FStack.back();
         if (ended.Dest == GroupState::FontTable && !FFontName.isEmpty())
             StoreFont();
@@ -240,7 +252,7 @@ private:
             else if (ch == QLatin1Char('~'))
                 Text(QString(QChar(0xA0)));
             else if (ch == QLatin1Char('\\') || ch == QLatin1Char('{') || ch == QLatin1Char('}'))
-                Text(QString(ch));
+                Literal(ch);
             else if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n'))
                 NewParagraph();
             return;
@@ -278,13 +290,40 @@ private:
         const char byte = char(code);
         // the bytes are in the code page of the run's font, else of the document;
         // one decoder per page keeps the lead byte of a two-byte letter
-        const int page = CurrentCodePage();
-        auto it = FDecoders.find(page);
+        Decode(CurrentCodePage(), byte);
+    }
+
+    // Feeds a byte to the decoder of its page; a lead byte waits in it for its trail byte.
+    void Decode(int Page, char Byte)
+    {
+        auto it = FDecoders.find(Page);
         if (it == FDecoders.end())
-            it = FDecoders.emplace(page, DecoderOf(page)).first;
-        const QString s = it->second(QByteArray(&byte, 1));
+            it = FDecoders.emplace(Page, DecoderOf(Page)).first;
+        const QString s = it->second(QByteArray(&Byte, 1));
+        FLeadPage = s.isEmpty() ? Page : 0;
         if (!s.isEmpty())
             Text(s);
+    }
+
+    // A character written as itself; after a lead byte it is the letter's
+    // trail byte (writers may spell trail bytes 0x40-0x7E as plain characters).
+    void Literal(QChar Ch)
+    {
+        if (FLeadPage && Ch.unicode() < 0x80)
+            Decode(FLeadPage, char(Ch.unicode()));
+        else
+            Text(QString(Ch));
+    }
+
+    // A lead byte whose letter was cut off by a group end, \u or a font change
+    // stands for a letter that cannot be read; it must not join later bytes.
+    void DropLeadByte()
+    {
+        if (!FLeadPage)
+            return;
+        FDecoders.erase(FLeadPage);
+        FLeadPage = 0;
+        Text(QString(QChar(QChar::ReplacementCharacter)));
     }
 
     int CurrentCodePage() const
@@ -303,6 +342,11 @@ private:
     {
         if (W == QLatin1String("ansicpg") && P > 0)
             FDocCodePage = P;
+        else if (W == QLatin1String("deff")) {
+            // text before any \f is in the default font
+            FPlain.Font = P;
+            Top().Char.Font = P;
+        }
         else if (W == QLatin1String("fcharset") && Top().Dest == GroupState::FontTable)
             FFontCodePage = CodePageOfCharset(P);
         else
@@ -312,6 +356,8 @@ private:
 
     void Apply(const QString& W, bool HasParam, int P)
     {
+        if (W == QLatin1String("u") || W == QLatin1String("f") || W == QLatin1String("plain"))
+            DropLeadByte();
         if (ApplyCodePage(W, P))
             return;
         if (ApplyDestination(W, P))
@@ -576,6 +622,7 @@ private:
     int FFontCodePage = 0;              // of the font-table entry being read
     int FDocCodePage = 1252;
     std::map<int, QStringDecoder> FDecoders;
+    int FLeadPage = 0;  // the page whose decoder holds a lead byte
     std::vector<QColor> FColors;
     int FRed = -1, FGreen = -1, FBlue = -1;
     QString FPending;

@@ -231,7 +231,24 @@ TEST_F(RichFixture, BytesAreReadInTheCodePageOfTheirFontOrDocument)
          QString(QChar(0x03B1)) + QChar(0x00E1)},
         {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset238 Arial;}}\\f0 \\'e8}", QString(QChar(0x010D))},
         {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset186 Arial;}}\\f0 \\'e0}", QString(QChar(0x0105))},
-        // no code page named: Windows-1252
+        // a Hangul syllable only the Windows Korean code page has
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset129 Gulim;}}\\f0 \\'8c\\'63\\'b0\\'a1}",
+         QString(QChar(0xB620)) + QChar(0xAC00)},
+        // Japanese: trail bytes written as characters (0x5C as \\, 0x41 as A), a Windows letter
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 MS Gothic;}}\\f0 \\'83\\\\\\'83A\\'87\\'40}",
+         QString(QChar(0x30BD)) + QChar(0x30A2) + QChar(0x2460)},
+        // Chinese, simplified and traditional, with a literal trail byte
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset134 SimSun;}}\\f0 \\'81@\\'80}", QString(QChar(0x4E02)) + QChar(0x20AC)},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset136 MingLiU;}}\\f0 \\'a4@\\'a4\\'a4}", QString(QChar(0x4E00)) + QChar(0x4E2D)},
+        // a lead byte cut off by its group's end stands alone, not joined to the next bytes
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 MS Gothic;}}\\f0 {\\'83}\\'83A}",
+         QString(QChar(0xFFFD)) + QChar(0x30A2)},
+        // ... and by a Unicode letter
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 MS Gothic;}}\\f0 \\'83\\u12450?\\'83A}",
+         QString(QChar(0xFFFD)) + QChar(0x30A2) + QChar(0x30A2)},
+        // text before any \\f is in the default font
+        {"{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset204 Arial;}}\\'c0}", QString(QChar(0x0410))},
+        // no code page named: Windows-1252 (last: written back below)
         {"{\\rtf1\\ansi \\'c4}", QString(QChar(0x00C4))},
     };
     for (const auto& c : cases) {
@@ -241,6 +258,23 @@ TEST_F(RichFixture, BytesAreReadInTheCodePageOfTheirFontOrDocument)
         EXPECT_EQ(RoundTrip()->Text(), c.Text) << "written back as the same letters";
     }
     EXPECT_TRUE(Edit->GetRtfText().contains(QLatin1String("\\u196?")));
+}
+
+// A rich edit without a window (one that only draws) lays out and draws
+// text in its own font as one with a window does.
+TEST_F(RichFixture, TextInTheControlsFontFollowsItsFontWithoutAWindow)
+{
+    auto measure = [](TrRichEdit* E) {
+        E->Font()->SetSize(24);
+        E->SetRtfText(QStringLiteral("{\\rtf1\\ansi\\fs48 Wg}"));
+        TRect r = Rect(0, 0, 300, 0);
+        E->CalculateTextHeight(r);
+        return r.Height();
+    };
+    auto* alone = new TrRichEdit(Form.get());
+    const int withoutWindow = measure(alone);
+    EXPECT_EQ(withoutWindow, measure(Edit));
+    EXPECT_GT(withoutWindow, 30) << "24-point text";
 }
 
 TEST_F(RichFixture, FontSizeAndIndentCommands)
