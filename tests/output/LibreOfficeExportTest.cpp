@@ -707,6 +707,21 @@ TEST(LibreOfficeOpens, ADateValueShowsAsADate)
     EXPECT_TRUE(csv.startsWith(QStringLiteral("13.12.2026"))) << csv.toStdString();
 }
 
+// The text LibreOffice shows of a workbook printed to PDF (Shown); false, with
+// Why, when LibreOffice cannot run here.
+static bool ShownAsPdf(const QString& File, const QString& Profile, QString& Shown, QString& Why)
+{
+    ConvertTo(File, Profile, Why, QStringLiteral("C.UTF-8"), QStringLiteral("pdf"), QStringLiteral(".pdf"));
+    const QFileInfo book(File);
+    const QString pdf = book.dir().filePath(book.completeBaseName() + QStringLiteral(".pdf"));
+    if (!QFileInfo::exists(pdf) && Why.startsWith(QStringLiteral("soffice")))
+        return false;
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    text.waitForFinished(30000);
+    Shown = QString::fromUtf8(text.readAllStandardOutput());
+    return true;
+}
 // A column fitted by the export shows its dates and numbers whole when a
 // reader lays the sheet out: a day and a month name are longer than their
 // picture, and a grouped number longer than its digits; a column too narrow
@@ -725,15 +740,9 @@ TEST(LibreOfficeOpens, FittedColumnsShowTheirDatesAndNumbersWhole)
     x.SetOption(xleAddSumRow, false);
     x.ExportFile = dir.filePath(QStringLiteral("fitted.xlsx"));
     ASSERT_TRUE(x.ExportDBTable(&d)) << x.LastError().toStdString();
-    QString why;
-    ConvertTo(x.ExportFile, profile.path(), why, QStringLiteral("C.UTF-8"), QStringLiteral("pdf"), QStringLiteral(".pdf"));
-    const QString pdf = dir.filePath(QStringLiteral("fitted.pdf"));
-    if (!QFileInfo::exists(pdf) && why.startsWith(QStringLiteral("soffice")))
+    QString shown, why;
+    if (!ShownAsPdf(x.ExportFile, profile.path(), shown, why))
         GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    const QString shown = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_FALSE(shown.contains(QStringLiteral("###"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("Wednesday 30. September 2026"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("1,234,567.50"))) << shown.toStdString();
@@ -756,15 +765,9 @@ TEST(LibreOfficeOpens, AnEarlierTotalAboveAnAddedRunShowsWhole)
             TrXLSExport x;
             ASSERT_TRUE(AddShortRowBelowTheTotal(x, file, i + 1 < added)) << x.LastError().toStdString();
         }
-        QString why;
-        ConvertTo(file, profile.path(), why, QStringLiteral("C.UTF-8"), QStringLiteral("pdf"), QStringLiteral(".pdf"));
-        const QString pdf = dir.filePath(QStringLiteral("totals.pdf"));
-        if (!QFileInfo::exists(pdf) && why.startsWith(QStringLiteral("soffice")))
+        QString shown, why;
+        if (!ShownAsPdf(file, profile.path(), shown, why))
             GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-        ASSERT_TRUE(text.waitForFinished(30000));
-        const QString shown = QString::fromUtf8(text.readAllStandardOutput());
         EXPECT_FALSE(shown.contains(QStringLiteral("###"))) << shown.right(400).toStdString();
         EXPECT_TRUE(shown.contains(QStringLiteral("99,999,000.00"))) << shown.right(400).toStdString();
     }
