@@ -81,6 +81,8 @@ public:
     explicit TFcFrameController(TComponent* AOwner);
     ~TFcFrameController() override;
 
+    TFcAboutInfo About;
+
     TColor Color() const { return FColor; }
     virtual void SetColor(TColor Value);
     bool ParentColor() const { return FParentColor; }

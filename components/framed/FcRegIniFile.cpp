@@ -1,5 +1,6 @@
 #include "components/framed/FcRegIniFile.h"
 
+#include "components/base/rLibraryLog.h"
 #include "components/framed/FcSystem.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/ui/Forms.h"
@@ -29,13 +30,11 @@ TFcRegIniFile::~TFcRegIniFile()
 {
     if (!FAutoUpdateIniFile && FIni && FIniIsFile) {
         try {
-            // a store the properties no longer name is written as it was opened
-            if (FRefreshStorage)
-                FIni->UpdateFile();
-            else
-                WriteOut();
-        } catch (const Exception&) {
-            // a destructor cannot report it; the values written stay unsaved
+            // also a store the properties no longer name: its values are written
+            WriteOut();
+        } catch (const Exception& E) {
+            // a destructor cannot raise: the log tells that the values are not saved
+            LibraryLog(E.Message());
         }
     }
 }
@@ -52,6 +51,7 @@ void TFcRegIniFile::SetPath(const QString& Value)
 {
     if (FPath != Value) {
         FPath = Value;
+        FGivenPath = Value;
         FRefreshStorage = true;
     }
 }
@@ -80,7 +80,7 @@ void TFcRegIniFile::SetRegAccess(TFcRegAccess Value)
     }
 }
 
-void TFcRegIniFile::SetSpecialFolder(int Value)
+void TFcRegIniFile::SetSpecialFolder(TFcSpecialFolder Value)
 {
     if (FSpecialFolder != Value) {
         FSpecialFolder = Value;
@@ -118,16 +118,17 @@ void TFcRegIniFile::CheckAccess()
         return;
     // 1. free the open store, an INI file with what it still holds in memory
     if (FIni && !FAutoUpdateIniFile && FIniIsFile)
-        FIni->UpdateFile();
+        WriteOut();
     FIni.reset();
     QString file;
     if (FPathType == ptIniFile) {
         // 2. the file: in a special folder, else beside the program
-        QString path = FPath;
+        QString path = FGivenPath;
         if (FSpecialFolder != sfNone) {
-            const QString folder = GetSpecialFolderPath(TFcSpecialFolder(FSpecialFolder), ExtractFileDir(FPath));
+            const QString folder = GetSpecialFolderPath(FSpecialFolder, ExtractFileDir(FGivenPath));
             if (!folder.isEmpty())
-                path = folder + ChangeFileExt(ExtractFileName(FPath.isEmpty() ? ProgramFile() : FPath), QStringLiteral(".ini"));
+                path = folder + ChangeFileExt(ExtractFileName(FGivenPath.isEmpty() ? ProgramFile() : FGivenPath),
+                                              QStringLiteral(".ini"));
         }
         if (path.isEmpty())
             path = ChangeFileExt(ProgramFile(), QStringLiteral(".ini"));
@@ -137,6 +138,7 @@ void TFcRegIniFile::CheckAccess()
         file = path;
     } else {
         // 3. the key path; the key itself is an INI file under the user's configuration folder
+        FPath = FGivenPath;
         if (FPath.isEmpty()) {
             const QString title = Application ? Application->Title : QString();
             FPath = QStringLiteral("\\Software\\Temp\\") +
@@ -161,7 +163,7 @@ void TFcRegIniFile::WriteOut()
 {
     FIni->UpdateFile();
     // an INI file in another encoding than the default is written again in it
-    if (FPathType == ptIniFile && FFileEncoding != feDefault)
+    if (FIniIsFile && FFileEncoding != feDefault)
         SaveTextFile(FIni->FileName(), LoadTextFile(FIni->FileName()), TextFileEncoding(FFileEncoding));
 }
 

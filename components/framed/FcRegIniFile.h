@@ -4,6 +4,7 @@
 // in an INI file of its own under the user's configuration folder.
 
 #include "components/framed/FcCommon.h"
+#include "components/framed/FcSystem.h"
 #include "components/framed/FcTextFile.h"
 #include "platform/rtl/Component.h"
 #include "platform/rtl/DateUtils.h"
@@ -31,6 +32,8 @@ public:
     explicit TFcRegIniFile(TComponent* AOwner);
     ~TFcRegIniFile() override;
 
+    TFcAboutInfo About;
+
     bool AutoUpdateIniFile() const { return FAutoUpdateIniFile; }
     void SetAutoUpdateIniFile(bool Value) { FAutoUpdateIniFile = Value; }
     TFcIniFileEncoding FileEncoding() const { return FFileEncoding; }
@@ -44,8 +47,8 @@ public:
     virtual void SetRegKey(TFcRegKey Value);
     TFcRegAccess RegAccess() const { return FRegAccess; }
     virtual void SetRegAccess(TFcRegAccess Value);
-    int SpecialFolder() const { return FSpecialFolder; }
-    virtual void SetSpecialFolder(int Value);
+    TFcSpecialFolder SpecialFolder() const { return FSpecialFolder; }
+    virtual void SetSpecialFolder(TFcSpecialFolder Value);
     // The file the store is kept in (for the registry mode, the INI file standing in for the key).
     QString StorageFileName();
     // The rights the registry mode asks for: the OR of the members' values.
@@ -79,15 +82,18 @@ public:
 private:
     void CheckAccess();
     void Written();
-    // Writes the file in the chosen encoding.
+    // Writes the open INI file in the chosen encoding.
     void WriteOut();
     TFcIniFileEncoding FFileEncoding = feDefault;
     bool FAutoUpdateIniFile = true;
     QString FPath;
+    // The path as the caller set it: every reopening builds the path from
+    // it, never from the full path FPath holds after the first access.
+    QString FGivenPath;
     TFcPathType FPathType = ptIniFile;
     TFcRegKey FRegKey = hkeyCurrentUser;
     TFcRegAccess FRegAccess = 1u << keyAllAccess;
-    int FSpecialFolder = 0;
+    TFcSpecialFolder FSpecialFolder = sfNone;
     std::unique_ptr<TMemIniFile> FIni;
     // whether the open store is an INI file (the path type may since have changed)
     bool FIniIsFile = false;

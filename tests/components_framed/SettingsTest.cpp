@@ -1,5 +1,6 @@
 // The settings storage and the frame controller that loads, saves and pushes
 // its settings.
+#include "components/base/rLibraryLog.h"
 #include "components/framed/FcCmboBx.h"
 #include "components/framed/FcFrameController.h"
 #include "components/framed/FcLstBox.h"
@@ -401,4 +402,131 @@ TEST(FrameControllerTest, AControlOfAnotherKindTakesTheColours)
     fc.SetParentColor(true);
     EXPECT_TRUE(plain->ParentColor());
     fc.RemoveControl(plain);
+}
+
+// A store in a special folder stays there when a property changes after the
+// first access: the next store is built from the path the caller set, not
+// from the full path Path reads afterwards, so values written before and
+// after the change are in the one file.
+TEST(RegIniFileTest, AStoreInASpecialFolderStaysThereWhenAPropertyChanges)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TFcRegIniFile&)> Change;
+    } cases[] = {
+        {"FileEncoding", [](TFcRegIniFile& I) { I.SetFileEncoding(feUTF8); }},
+        {"RegAccess", [](TFcRegIniFile& I) { I.SetRegAccess(1u << keyRead); }},
+        {"RegKey", [](TFcRegIniFile& I) { I.SetRegKey(hkeyLocalMachine); }},
+        {"PathType there and back",
+         [](TFcRegIniFile& I) {
+             I.SetPathType(ptRegistry);
+             I.ReadInteger(QStringLiteral("S"), QStringLiteral("K"), 0);
+             I.SetPathType(ptIniFile);
+         }},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir home;
+        qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+        const QString expected = home.filePath(QStringLiteral("Sorvex/asetukset.ini"));
+        {
+            TFcRegIniFile ini(nullptr);
+            ini.SetSpecialFolder(sfUserAppDataRoaming);
+            ini.SetPath(QStringLiteral("Sorvex/asetukset"));
+            ini.WriteInteger(QStringLiteral("Ikkuna"), QStringLiteral("Eka"), 1);
+            EXPECT_EQ(ini.Path(), expected) << c.Name;
+            c.Change(ini);
+            ini.WriteInteger(QStringLiteral("Ikkuna"), QStringLiteral("Toka"), 2);
+            EXPECT_EQ(ini.Path(), expected) << c.Name;
+            EXPECT_EQ(ini.ReadInteger(QStringLiteral("Ikkuna"), QStringLiteral("Eka"), 0), 1) << c.Name;
+        }
+        TMemIniFile back(expected);
+        EXPECT_EQ(back.ReadInteger(QStringLiteral("Ikkuna"), QStringLiteral("Eka"), 0), 1) << c.Name;
+        EXPECT_EQ(back.ReadInteger(QStringLiteral("Ikkuna"), QStringLiteral("Toka"), 0), 2) << c.Name;
+        EXPECT_FALSE(QDir(home.path() + home.path()).exists()) << c.Name << ": no folder inside the folder";
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+}
+
+// Values kept for the end (AutoUpdateIniFile False) that cannot be written
+// then are not lost without a word: the library's log names the file.
+TEST(RegIniFileTest, AFinalWriteThatFailsIsLogged)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString file = dir.filePath(QStringLiteral("blocker/asetukset.ini"));
+    QStringList logged;
+    SetLibraryLogHook([&](const QString& Text) { logged << Text; });
+    {
+        TFcRegIniFile ini(nullptr);
+        ini.SetAutoUpdateIniFile(false);
+        ini.SetPath(file);
+        ini.WriteInteger(QStringLiteral("S"), QStringLiteral("K"), 1);
+    }
+    SetLibraryLogHook(nullptr);
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].contains(file)) << logged[0].toStdString();
+}
+
+// What a store still holds when it is left for another (a new path, or the
+// component's end after its encoding changed) is written in the encoding
+// FileEncoding gives, as every other write of the file is.
+TEST(RegIniFileTest, AStoreLeftForAnotherIsWrittenInTheChosenEncoding)
+{
+    const QByteArray utf16 = QByteArray("\xFF\xFE[\0", 4), utf8 = QByteArray("\xEF\xBB\xBF[");
+    const struct {
+        const char* Name;
+        TFcIniFileEncoding Encoding;
+        std::function<void(TFcRegIniFile&, const QString&)> Leave;
+        QByteArray Start;
+    } cases[] = {
+        {"UTF-16, another path", feUnicode,
+         [](TFcRegIniFile& I, const QString& Other) {
+             I.SetPath(Other);
+             I.ReadInteger(QStringLiteral("S"), QStringLiteral("K"), 0);
+         },
+         utf16},
+        {"UTF-8 with its mark, another path", feUTF8,
+         [](TFcRegIniFile& I, const QString& Other) {
+             I.SetPath(Other);
+             I.ReadInteger(QStringLiteral("S"), QStringLiteral("K"), 0);
+         },
+         utf8},
+        {"the end after a change to UTF-16", feDefault, [](TFcRegIniFile& I, const QString&) { I.SetFileEncoding(feUnicode); },
+         utf16},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("asetukset.ini"));
+        {
+            TFcRegIniFile ini(nullptr);
+            ini.SetAutoUpdateIniFile(false);
+            ini.SetFileEncoding(c.Encoding);
+            ini.SetPath(file);
+            ini.WriteString(QStringLiteral("Ajanotto"), QStringLiteral("Nimi"), QStringLiteral("Ääneslahti"));
+            c.Leave(ini, dir.filePath(QStringLiteral("toinen.ini")));
+        }
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.Name;
+        EXPECT_TRUE(f.readAll().startsWith(c.Start)) << c.Name;
+        TFcRegIniFile again(nullptr);
+        again.SetPath(file);
+        EXPECT_EQ(again.ReadString(QStringLiteral("Ajanotto"), QStringLiteral("Nimi"), QString()), QStringLiteral("Ääneslahti"))
+            << c.Name;
+    }
+}
+
+// The members calling code names: the special folder by its own type, and
+// the About property every framed component publishes.
+TEST(RegIniFileTest, TheSpecialFolderIsOfItsOwnTypeAndAboutIsThere)
+{
+    TFcRegIniFile ini(nullptr);
+    const TFcSpecialFolder none = ini.SpecialFolder();
+    EXPECT_EQ(none, sfNone);
+    ini.SetSpecialFolder(sfUserDocuments);
+    EXPECT_EQ(ini.SpecialFolder(), sfUserDocuments);
+    [[maybe_unused]] TFcAboutInfo& about = ini.About;
+    TFcFrameController controller(nullptr);
+    [[maybe_unused]] TFcAboutInfo& controllerAbout = controller.About;
 }
