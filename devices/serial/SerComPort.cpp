@@ -215,6 +215,7 @@ void TSerCustomComPort::DonePort()
         return;
     SetTracing(tlDump);
     SetLogging(tlDump);
+    ++FClosesBegun;
     FPortState = psShuttingDown;
     PortClosing();
     FDispatcher->SaveTriggers(SaveTriggerBuffer);
@@ -1400,11 +1401,15 @@ int TSerCustomComPort::WaitForMultiString(const QString& S, int Timeout, bool Yi
     if (!WaitPrepped)
         d->SetEventBusy(BusyBeforeWait, true);
     WaitPrepped = false;
+    // A close asked for during the wait, by OnWaitChar or by a message the
+    // wait handles, ends the wait: the hidden window may already have
+    // finished the close and freed the dispatcher read here.
+    const uint32_t closes = FClosesBegun;
     std::vector<uint16_t> index(static_cast<size_t>(parts.size()), 0);
     EventTimer et;
     NewTimer(et, Timeout);
     int found = 0;
-    while (!found && !TimerExpired(et) && !QCoreApplication::closingDown()) {
+    while (!found && FClosesBegun == closes && !TimerExpired(et) && !QCoreApplication::closingDown()) {
         if (d->CharReady()) {
             uint8_t c = 0;
             Check(d->GetChar(c));
@@ -1419,7 +1424,8 @@ int TSerCustomComPort::WaitForMultiString(const QString& S, int Timeout, bool Yi
         }
     }
     bool dummy;
-    if (FDispatcher.get() == d)
+    // (a close still under way keeps the dispatcher until the window ends it)
+    if (FClosesBegun == closes || (FPortState == psShuttingDown && FDispatcher.get() == d))
         d->SetEventBusy(dummy, BusyBeforeWait);
     return found;
 }

@@ -165,7 +165,17 @@ public:
     void SetOnTriggerOutbuffFree(TSerNotifyEvent E);
     void SetOnTriggerOutbuffUsed(TSerNotifyEvent E);
     void SetOnTriggerOutSent(TSerNotifyEvent E);
+    // Read back, as any published event: a caller chains or restores a handler.
+    const TTriggerEvent& OnTrigger() const { return FOnTrigger; }
     const TTriggerAvailEvent& OnTriggerAvail() const { return FOnTriggerAvail; }
+    const TTriggerDataEvent& OnTriggerData() const { return FOnTriggerData; }
+    const TTriggerStatusEvent& OnTriggerStatus() const { return FOnTriggerStatus; }
+    const TTriggerTimerEvent& OnTriggerTimer() const { return FOnTriggerTimer; }
+    const TTriggerLineErrorEvent& OnTriggerLineError() const { return FOnTriggerLineError; }
+    const TSerNotifyEvent& OnTriggerModemStatus() const { return FOnTriggerModemStatus; }
+    const TSerNotifyEvent& OnTriggerOutbuffFree() const { return FOnTriggerOutbuffFree; }
+    const TSerNotifyEvent& OnTriggerOutbuffUsed() const { return FOnTriggerOutbuffUsed; }
+    const TSerNotifyEvent& OnTriggerOutSent() const { return FOnTriggerOutSent; }
     TWaitCharEvent OnWaitChar;
     // A port thread ended with an error (the device was unplugged: "Device
     // read error"), on the owner's thread, once per opening. Set, the owner
@@ -336,6 +346,10 @@ private:
     bool WaitPrepped = false;
     HWND fComWindow = 0;
     std::unique_ptr<TSerBaseDispatcher> FDispatcher;
+    // Counts the closes begun, so that a string wait can tell that the port
+    // it reads was closed under it (a new dispatcher may even sit where the
+    // freed one was).
+    uint32_t FClosesBegun = 0;
     bool OverrideLine = false;
 
     TDeviceLayer FDeviceLayer = dlWin32;

@@ -20,6 +20,7 @@
 #include "tests/support/PtyPair.h"
 #include "tests/support/TempProgramDir.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <unistd.h>
@@ -285,6 +286,59 @@ TEST(ComPortLife, AssignClosesAnOpenPortAndTakesTheOthersPort)
     EXPECT_EQ(p.Baud(), 9600);
     p.PutString(QByteArray("moved"));
     EXPECT_EQ(second.ReadFar(5, 3000), QByteArray("moved"));
+}
+
+// Every trigger event reads back what was set, so that calling code can
+// chain a handler before its own or put the earlier one back; taking
+// another port's settings takes its first five trigger handlers.
+TEST(ComPortLife, TheTriggerEventsReadBackAndTheFirstFiveAreTaken)
+{
+    TSerComPort source(nullptr);
+    QStringList heard;
+    source.SetOnTrigger([&](TSerCustomComPort*, uint16_t, uint16_t, uint16_t) { heard << "Trigger"; });
+    source.SetOnTriggerAvail([&](TSerCustomComPort*, uint16_t) { heard << "Avail"; });
+    source.SetOnTriggerData([&](TSerCustomComPort*, uint16_t) { heard << "Data"; });
+    source.SetOnTriggerStatus([&](TSerCustomComPort*, uint16_t) { heard << "Status"; });
+    source.SetOnTriggerTimer([&](TSerCustomComPort*, uint16_t) { heard << "Timer"; });
+    source.SetOnTriggerLineError([&](TSerCustomComPort*, uint16_t, bool) { heard << "LineError"; });
+    source.SetOnTriggerModemStatus([&](TSerCustomComPort*) { heard << "ModemStatus"; });
+    source.SetOnTriggerOutbuffFree([&](TSerCustomComPort*) { heard << "OutbuffFree"; });
+    source.SetOnTriggerOutbuffUsed([&](TSerCustomComPort*) { heard << "OutbuffUsed"; });
+    source.SetOnTriggerOutSent([&](TSerCustomComPort*) { heard << "OutSent"; });
+    const auto callAll = [](TSerCustomComPort& P) {
+        for (const auto& call : std::initializer_list<std::function<void()>>{
+                 [&] { if (P.OnTrigger()) P.OnTrigger()(&P, 0, 0, 0); },
+                 [&] { if (P.OnTriggerAvail()) P.OnTriggerAvail()(&P, 1); },
+                 [&] { if (P.OnTriggerData()) P.OnTriggerData()(&P, 8); },
+                 [&] { if (P.OnTriggerStatus()) P.OnTriggerStatus()(&P, 8); },
+                 [&] { if (P.OnTriggerTimer()) P.OnTriggerTimer()(&P, 8); },
+                 [&] { if (P.OnTriggerLineError()) P.OnTriggerLineError()(&P, 0, false); },
+                 [&] { if (P.OnTriggerModemStatus()) P.OnTriggerModemStatus()(&P); },
+                 [&] { if (P.OnTriggerOutbuffFree()) P.OnTriggerOutbuffFree()(&P); },
+                 [&] { if (P.OnTriggerOutbuffUsed()) P.OnTriggerOutbuffUsed()(&P); },
+                 [&] { if (P.OnTriggerOutSent()) P.OnTriggerOutSent()(&P); }})
+            call();
+    };
+    callAll(source);
+    EXPECT_EQ(heard, QStringList({"Trigger", "Avail", "Data", "Status", "Timer", "LineError", "ModemStatus", "OutbuffFree",
+                                  "OutbuffUsed", "OutSent"}));
+
+    // a handler chained before the one set
+    const TTriggerDataEvent earlier = source.OnTriggerData();
+    source.SetOnTriggerData([&, earlier](TSerCustomComPort* S, uint16_t H) {
+        heard << "mine";
+        earlier(S, H);
+    });
+    heard.clear();
+    source.OnTriggerData()(&source, 8);
+    EXPECT_EQ(heard, QStringList({"mine", "Data"}));
+    source.SetOnTriggerData(earlier);
+
+    TSerComPort p(nullptr);
+    p.Assign(&source);
+    heard.clear();
+    callAll(p);
+    EXPECT_EQ(heard, QStringList({"Trigger", "Avail", "Data", "Status", "Timer"}));
 }
 
 // Each cause of a failed open has its own text: no permission (with the
@@ -560,6 +614,56 @@ TEST(ComPortLife, ACloseWhileTheDispatcherIsBusyIsFinishedByTheWindow)
     EXPECT_EQ(opened, 2);
     pty.WriteFar("x");
     EXPECT_TRUE(PumpUntil([&] { return p.CharReady(); }, 3000));
+}
+
+// A close asked for while a string wait reads the port, by the wait's byte
+// handler or by a message the wait handles between bytes, ends the wait
+// before its time-out; the port closes cleanly and opens again. (The wait
+// used to go on reading the dispatcher the close had freed.)
+TEST(ComPortLife, ACloseDuringAStringWaitEndsTheWait)
+{
+    enum class TCloser { OnWaitChar, PostedMessage };
+    for (const TCloser closer : {TCloser::OnWaitChar, TCloser::PostedMessage}) {
+        SCOPED_TRACE(closer == TCloser::OnWaitChar ? "OnWaitChar" : "posted message");
+        PtyPair pty;
+        TSerComPort p(nullptr);
+        p.SetComPath(pty.NearPath());
+        const UINT closeMsg = 0x0401;
+        const HWND window = AllocateMessageWindow([&p, closeMsg](TMessage& m) {
+            if (m.Msg == closeMsg)
+                p.SetOpen(false);
+        });
+        QByteArray seen;
+        p.OnWaitChar = [&](TSerCustomComPort* P, uint8_t C) {
+            seen.append(static_cast<char>(C));
+            if (seen.size() != 1)
+                return;
+            if (closer == TCloser::OnWaitChar)
+                P->SetOpen(false);
+            else
+                PostMessage(window, closeMsg);
+        };
+        int closed = 0;
+        p.OnPortClose = [&closed](TSerCustomComPort*) { ++closed; };
+        p.SetOpen(true);
+        pty.WriteFar("abc");
+        QElapsedTimer clock;
+        clock.start();
+        const int timeoutTicks = 20 * 1000 / 55;
+        EXPECT_EQ(p.WaitForMultiString(QStringLiteral("abcx|zz"), timeoutTicks, true, false, '|'), 0);
+        EXPECT_LT(clock.elapsed(), 15000) << "the wait ran on to its time-out";
+        EXPECT_TRUE(seen.startsWith("a")) << seen.toStdString();
+        ASSERT_TRUE(PumpUntil([&] { return p.PortState() == psClosed; }, 5000));
+        EXPECT_FALSE(p.Open());
+        EXPECT_EQ(closed, 1);
+        // the port is whole: opened again, it reads
+        p.OnWaitChar = nullptr;
+        p.SetOpen(true);
+        pty.WriteFar("ok");
+        EXPECT_TRUE(p.WaitForString(QStringLiteral("ok"), timeoutTicks, true, false));
+        p.SetOpen(false);
+        DeallocateMessageWindow(window);
+    }
 }
 
 namespace {
