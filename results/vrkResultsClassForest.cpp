@@ -46,8 +46,9 @@ void OpenCheckInDialog(const QString& ChipString, int64_t ResultsClassId)
 {
     TformResultsClassForest& w = *formResultsClassForest;
     TResultsClassForestRun& run = w.Run();
-    run.vcChipString = ChipString;
-    run.iResultsClassId = ResultsClassId;
+    w.vcChipString = ChipString;
+    w.bNoChip = false;
+    w.iResultsClassId = ResultsClassId;
     // The main window shows the run in its grid and as the last one handled.
     run.OnRunClosed = [](int64_t Id) {
         ResultsHost()->refreshMainGrid();

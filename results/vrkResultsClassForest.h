@@ -1,9 +1,9 @@
 #pragma once
 // TformResultsClassForest: the check-in window ("Kirjaa maastoon"). Its
 // controls show and feed TResultsClassForestRun, which holds the run, person,
-// card and payment logic; the main window sets vcChipString and
-// iResultsClassId (through Run()) before ShowModal and fills
-// Run().OnRunClosed with its own refresh of the results grid.
+// card and payment logic; the main window sets vcChipString, bNoChip and
+// iResultsClassId before ShowModal and fills Run().OnRunClosed with its own
+// refresh of the results grid.
 
 #include "devices/vrkCheckInDialogLink.h"
 #include "platform/ui/Forms.h"
@@ -134,6 +134,16 @@ private:
     void RefuseFee();
     void PaintChosenRow(TDBGrid* Grid, bool Chosen, const TRect& Rect, int DataCol, TColumn* Column, TGridDrawState State);
     TResultsClassForestRun FRun;
+
+public:
+    // The caller's fields, set before the window is shown: the card read
+    // (empty for none), a run without a card, and the run to edit (0 for a
+    // new one). The run logic holds them.
+    QString& vcChipString = FRun.vcChipString;
+    bool& bNoChip = FRun.bNoChip;
+    int64_t& iResultsClassId = FRun.iResultsClassId;
+
+private:
     QString FDesignedLayout;  // the web-entry grid as built, in property-file form
     bool FSyncing = false;
     bool FFeeRefusalPending = false;  // the word on a fee beyond money is on its way

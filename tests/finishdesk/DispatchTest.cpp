@@ -107,6 +107,40 @@ TEST_F(FinishDesk, TheMainWindowShowsTheCheckInsWebEntriesPageByTheFlag)
     }
 }
 
+// The start desk's dispatch sets the check-in window's own fields before it
+// shows the window: the card read, a run with a card, a new run; whatever an
+// earlier caller left in them.
+TEST_F(FinishDesk, TheStartDeskSetsTheCheckInWindowsFieldsBeforeShowingIt)
+{
+    TformResultsClassForest* w = UseCheckInWindow();
+    formMain->vc_main_function = QStringLiteral("LAHTO");
+    formMain->vc_chip_read_forest = QStringLiteral("K");
+    w->vcChipString = QStringLiteral("left over");
+    w->bNoChip = true;
+    w->iResultsClassId = 77;
+    QString chip;
+    bool noChip = true;
+    int64_t id = -1;
+    bool shown = false;
+    OnModal = [&](TCustomForm* F) {
+        shown = F == w;
+        chip = w->vcChipString;
+        noChip = w->bNoChip;
+        id = w->iResultsClassId;
+        return int(mrCancel);
+    };
+    Reader->EnableDevice();
+    const QString read = CleanEmit(QStringLiteral("12345"));
+    formMain->ChipRead(read);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(chip, read);
+    EXPECT_FALSE(noChip);
+    EXPECT_NE(id, 77);
+    // the window's fields are the run's own
+    EXPECT_EQ(&w->vcChipString, &w->Run().vcChipString);
+    EXPECT_EQ(&w->iResultsClassId, &w->Run().iResultsClassId);
+}
+
 TEST_F(FinishDesk, ChipReadRefusesAnEventWithoutCoursesAndKeepsReading)
 {
     event->Setclassess(0);
