@@ -136,6 +136,17 @@ void TformMain::refreshDevices()
     ::refreshDevices();
 }
 
+void TformMain::printBadge(int64_t ResultsClassId)
+{
+    if (receiptPrinter)
+        receiptPrinter->printBadge(ResultsClassId);
+}
+
+TSerComPort* TformMain::SerComPort1() const
+{
+    return receiptPrinter ? receiptPrinter->SerComPort1 : nullptr;
+}
+
 void LinkFinishDesk()
 {
     finishDeskHost = &Host();
@@ -149,7 +160,7 @@ void LinkFinishDesk()
         formResultsClass2->iResultsClassId = ResultsClassId;
         formResultsClass2->ShowModal();
     };
-    w.PrintBadge = [](int64_t ResultsClassId) { receiptPrinter->printBadge(ResultsClassId); };
+    w.PrintBadge = [](int64_t ResultsClassId) { formMain->printBadge(ResultsClassId); };
     // The same test as the printing itself makes.
     w.PrinterPortChosen = [] { return formEmitReader->cbbTulostinCom->ItemIndex() >= 0; };
     w.ChipString = [](const QString& EmitString) { ChipStringOK(EmitString); };

@@ -25,6 +25,7 @@ class TPanel;
 class TrGroupBox;
 class TLabel;
 class TImage;
+class TSerComPort;
 class TButton;
 class TCheckBox;
 class TEdit;
@@ -128,7 +129,10 @@ public:
     TPanel* grpMenu = nullptr;
     TFcToolbar *tlbMenu1 = nullptr, *tlbMenu2 = nullptr, *tlbMenu3 = nullptr;
     // Each step's state picture (core/vrkStateIcons.h) and text.
-    TImage *imgMenu1 = nullptr, *imgMenu2 = nullptr, *imgMenu3 = nullptr;
+    // Step 1 shows its question or its OK picture; step 2's picture takes
+    // the attention or the OK picture held beside it; step 3's is drawn.
+    TImage *imgMenu1Question = nullptr, *imgMenu1OK = nullptr, *imgMenu2 = nullptr, *imgMenu3 = nullptr;
+    TImage *imgMenu2ExlamationRadat = nullptr, *imgMenu2OKRadat = nullptr;
     TLabel *lblMenu1 = nullptr, *lblMenu2 = nullptr, *lblMenu3 = nullptr;
     TStateIcon FMenu3Icon = siQuestion;
     std::vector<TControl*> FMenu1Buttons, FMenu2Buttons, FMenu3Buttons;
@@ -215,6 +219,10 @@ public:
     // Rebuilds the port lists, chooses the configured ports and restarts
     // the reader.
     void refreshDevices();
+    // Prints the receipt of a run on the receipt printer.
+    void printBadge(int64_t ResultsClassId);
+    // The receipt printer's port (it lives with the receipt printer).
+    TSerComPort* SerComPort1() const;
     void refreshMessageCounts(int Unsent, int NotReceived);
     void WebTulospalveluShow();
     void WebTulospalveluHide(int DelayMs);
@@ -229,7 +237,15 @@ public:
     bool bWebTulospalveluChanged = false, bWebTulospalveluManualMin = false, bWebTulospalveluManualMax = false;
     bool bWebAlert = false;
     int nWebEdTilanne = 0;
-    int nWebLahettamatta[30] = {};
+    // The thirty stall samples of the web box, the newest first.
+    int nWebLahettamatta = 0, nWebLahettamatta2 = 0, nWebLahettamatta3 = 0, nWebLahettamatta4 = 0,
+        nWebLahettamatta5 = 0, nWebLahettamatta6 = 0, nWebLahettamatta7 = 0, nWebLahettamatta8 = 0,
+        nWebLahettamatta9 = 0, nWebLahettamatta10 = 0, nWebLahettamatta11 = 0, nWebLahettamatta12 = 0,
+        nWebLahettamatta13 = 0, nWebLahettamatta14 = 0, nWebLahettamatta15 = 0, nWebLahettamatta16 = 0,
+        nWebLahettamatta17 = 0, nWebLahettamatta18 = 0, nWebLahettamatta19 = 0, nWebLahettamatta20 = 0,
+        nWebLahettamatta21 = 0, nWebLahettamatta22 = 0, nWebLahettamatta23 = 0, nWebLahettamatta24 = 0,
+        nWebLahettamatta25 = 0, nWebLahettamatta26 = 0, nWebLahettamatta27 = 0, nWebLahettamatta28 = 0,
+        nWebLahettamatta29 = 0, nWebLahettamatta30 = 0;
     // The device text of the guidance's third step ("type: port" lines).
     std::function<QString()> DeviceText;
     // The device step as now shown (visible, its state picture, text),

@@ -160,13 +160,20 @@ void TformMain::BuildGuidance()
     TFcToolbar* bar = progbars::MakeToolbar(this, grpMenu, "tlbMenu", ilMain, 50);
     bar->SetAlign(alClient);
     tlbMenu1 = tlbMenu2 = tlbMenu3 = bar;
-    imgMenu1 = MakeStateIcon(this, bar, "imgMenu1", siQuestion, 0, 0);
+    imgMenu1Question = MakeStateIcon(this, bar, "imgMenu1Question", siQuestion, 0, 0);
+    imgMenu1OK = MakeStateIcon(this, bar, "imgMenu1OK", siOK, 0, 0);
+    imgMenu1OK->SetVisible(false);
     lblMenu1 = MakeLabel(this, bar, "lblMenu1", QString(), 0, 0);
     lblMenu1->SetAutoSize(false);
     lblMenu1->SetLayout(tlCenter);
     lblMenu1->SetWordWrap(true);
     lblMenu1->SetBounds(0, 0, 166, 44);
     imgMenu2 = MakeStateIcon(this, bar, "imgMenu2", siAttention, 0, 0);
+    // The course step's two state pictures, held out of sight for its icon.
+    imgMenu2ExlamationRadat = MakeStateIcon(this, grpMenu, "imgMenu2ExlamationRadat", siAttention, 0, 0);
+    imgMenu2OKRadat = MakeStateIcon(this, grpMenu, "imgMenu2OKRadat", siOK, 0, 0);
+    for (TImage* held : {imgMenu2ExlamationRadat, imgMenu2OKRadat})
+        held->SetVisible(false);
     lblMenu2 = MakeLabel(this, bar, "lblMenu2", QString(), 0, 0);
     lblMenu2->SetAutoSize(false);
     lblMenu2->SetLayout(tlCenter);
@@ -183,7 +190,7 @@ void TformMain::BuildGuidance()
     // The buttons follow their own step's text.
     TFcToolbarControlList* order = bar->ToolbarControls();
     int at = 0;
-    for (const char* name : {"imgMenu1", "lblMenu1", "spcMenu1", "btnAloita", "btnLopeta", "btnValmis", "imgMenu2",
+    for (const char* name : {"imgMenu1Question", "imgMenu1OK", "lblMenu1", "spcMenu1", "btnAloita", "btnLopeta", "btnValmis", "imgMenu2",
                              "lblMenu2", "spcMenu2", "btnRadatMuokkaa", "btnRadatUusi", "imgMenu3", "lblMenu3", "spcMenu3",
                              "btnLaitteetVirkista", "btnLaitteet", "btnTulos"})
         if (auto* c = dynamic_cast<TControl*>(FindComponent(QString::fromLatin1(name))))

@@ -167,7 +167,7 @@ void TformMain::refreshEventData()
     lblEAikaa->SetCaption(EiAikaa + QString::number(event->no_time()));
     if (bMenu2Visible) {
         const bool classes = EventHasClasses();
-        ShowStateIcon(imgMenu2, classes ? siOK : siAttention);
+        ShowStateIconOf(imgMenu2, classes ? imgMenu2OKRadat : imgMenu2ExlamationRadat);
     }
 }
 

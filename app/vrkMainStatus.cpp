@@ -69,10 +69,10 @@ void TformMain::grpNavTreeMinimizeChange()
 // out what shows, left to right in step order.
 void TformMain::FlowGuidance()
 {
-    for (auto [gap, icon] : {std::pair{"spcMenu1", imgMenu1}, std::pair{"spcMenu2", imgMenu2},
-                             std::pair{"spcMenu3", imgMenu3}})
+    using TGap = std::pair<const char*, TControl*>;
+    for (auto [gap, step] : {TGap{"spcMenu1", lblMenu1}, TGap{"spcMenu2", imgMenu2}, TGap{"spcMenu3", imgMenu3}})
         if (auto* c = dynamic_cast<TControl*>(FindComponent(QString::fromLatin1(gap))))
-            c->SetVisible(icon->Visible());
+            c->SetVisible(step->Visible());
     tlbMenu1->PositionControls();
     grpMenu->Realign();
 }
@@ -95,7 +95,8 @@ void TformMain::MirrorDeviceGuidance()
 void TformMain::ShowMenuStep1(const QString& State)
 {
     using namespace mwtxt;
-    ShowStateIcon(imgMenu1, siQuestion);
+    imgMenu1OK->SetVisible(false);
+    imgMenu1Question->SetVisible(true);
     StyleGuidanceText(lblMenu1, Menu1Text, clRed, 166, 44);
     btnAloita->SetVisible(State == QLatin1String("MENU1_VALITTU"));
     for (TControl* l : std::initializer_list<TControl*>{imgMenu2, lblMenu2, imgMenu3, lblMenu3})
@@ -142,18 +143,19 @@ void TformMain::ShowMenuState(const QString& State, const QString& HelpText)
         ShowMenuStep1(State);
         return;
     }
-    ShowStateIcon(imgMenu1, siOK);
+    imgMenu1Question->SetVisible(false);
+    imgMenu1OK->SetVisible(true);
     const QString date = event ? DateToStr(event->event_date()) : QString();
     StyleGuidanceText(lblMenu1, date + QStringLiteral(" ") + (event ? event->event_name() : QString()), clHighlight, 250, 44);
     btnLopeta->SetVisible(true);
     btnValmis->SetVisible(true);
     imgMenu2->SetVisible(true);
     if (State == QLatin1String("MENU2_EI_RATOJA")) {
-        ShowStateIcon(imgMenu2, siAttention);
+        ShowStateIconOf(imgMenu2, imgMenu2ExlamationRadat);
         StyleGuidanceText(lblMenu2, Menu2NoCourses, clRed, 166, 44);
         btnRadatUusi->SetVisible(true);
     } else {
-        ShowStateIcon(imgMenu2, siOK);
+        ShowStateIconOf(imgMenu2, imgMenu2OKRadat);
         const int classes = processedEvent ? processedEvent->classess() : 0;
         StyleGuidanceText(lblMenu2, Menu2Courses + QStringLiteral(" ") + QString::number(classes), clHighlight, 80, 23);
         btnRadatMuokkaa->SetVisible(true);
@@ -186,6 +188,23 @@ void TformMain::MenuRefresh()
     MirrorDeviceGuidance();
 }
 
+namespace {
+
+// The web box's stall samples, the newest first.
+int TformMain::* const WebStallSamples[30] = {
+    &TformMain::nWebLahettamatta,   &TformMain::nWebLahettamatta2,  &TformMain::nWebLahettamatta3,
+    &TformMain::nWebLahettamatta4,  &TformMain::nWebLahettamatta5,  &TformMain::nWebLahettamatta6,
+    &TformMain::nWebLahettamatta7,  &TformMain::nWebLahettamatta8,  &TformMain::nWebLahettamatta9,
+    &TformMain::nWebLahettamatta10, &TformMain::nWebLahettamatta11, &TformMain::nWebLahettamatta12,
+    &TformMain::nWebLahettamatta13, &TformMain::nWebLahettamatta14, &TformMain::nWebLahettamatta15,
+    &TformMain::nWebLahettamatta16, &TformMain::nWebLahettamatta17, &TformMain::nWebLahettamatta18,
+    &TformMain::nWebLahettamatta19, &TformMain::nWebLahettamatta20, &TformMain::nWebLahettamatta21,
+    &TformMain::nWebLahettamatta22, &TformMain::nWebLahettamatta23, &TformMain::nWebLahettamatta24,
+    &TformMain::nWebLahettamatta25, &TformMain::nWebLahettamatta26, &TformMain::nWebLahettamatta27,
+    &TformMain::nWebLahettamatta28, &TformMain::nWebLahettamatta29, &TformMain::nWebLahettamatta30};
+
+}  // namespace
+
 void TformMain::refreshMessageCounts(int Unsent, int NotReceived)
 {
     if (edtLahettamatta->Text() != QString::number(Unsent))
@@ -193,12 +212,14 @@ void TformMain::refreshMessageCounts(int Unsent, int NotReceived)
     if (edtVastaanottamatta->Text() != QString::number(NotReceived))
         edtVastaanottamatta->SetText(QString::number(NotReceived));
     const int t = Unsent + NotReceived;
+    const auto sample = [this](int I) -> int& { return this->*WebStallSamples[I]; };
     if (t > nWebEdTilanne)
-        std::fill(std::begin(nWebLahettamatta), std::end(nWebLahettamatta), t + 1);
-    const int oldest = nWebLahettamatta[29];
+        for (int i = 0; i < 30; ++i)
+            sample(i) = t + 1;
+    const int oldest = nWebLahettamatta30;
     for (int i = 29; i > 0; --i)
-        nWebLahettamatta[i] = nWebLahettamatta[i - 1];
-    nWebLahettamatta[0] = t;
+        sample(i) = sample(i - 1);
+    nWebLahettamatta = t;
     const bool moving = t < oldest || oldest <= 0;
     if (!moving) {
         WebTulospalveluShow();
@@ -306,7 +327,8 @@ void TformMain::SynkronointiActionERROR()
 
 void TformMain::ResetWebBoxes()
 {
-    std::fill(std::begin(nWebLahettamatta), std::end(nWebLahettamatta), 0);
+    for (int TformMain::*sample : WebStallSamples)
+        this->*sample = 0;
     nWebEdTilanne = 0;
     WebTulospalveluHide(0);
     SynkronointiActionHide(0);

@@ -78,3 +78,10 @@ void ShowStateIcon(TImage* Image, TStateIcon Icon)
     Image->SetText(QString::fromUtf16(Looks[Icon].Sign));
     Image->Invalidate();
 }
+
+void ShowStateIconOf(TImage* Image, TImage* From)
+{
+    Image->Picture()->Assign(From->Picture());
+    Image->SetText(From->Text());
+    Image->Invalidate();
+}

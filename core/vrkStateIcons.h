@@ -15,3 +15,5 @@ enum TStateIcon { siQuestion, siOK, siGrayOK, siAttention, siUpload, siDownload 
 TImage* MakeStateIcon(TComponent* Owner, TWinControl* Parent, const char* Name, TStateIcon Icon, int Left, int Top);
 // Shows Icon on a picture control MakeStateIcon made.
 void ShowStateIcon(TImage* Image, TStateIcon Icon);
+// Shows on Image the picture (and sign) that From holds.
+void ShowStateIconOf(TImage* Image, TImage* From);

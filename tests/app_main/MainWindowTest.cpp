@@ -354,6 +354,11 @@ TEST(MainStatus, StallTestBacklogAlertAndManualMinimise)
     for (int i = 1; i <= 30; ++i) {
         m.refreshMessageCounts(2, 1);
         ASSERT_TRUE(m.imgOKWeb->Visible()) << i;
+        // the newest sample first, the oldest last: 3 pushes out the 4s the
+        // rise filled them with
+        ASSERT_EQ(m.nWebLahettamatta, 3) << i;
+        ASSERT_EQ(m.nWebLahettamatta2, i >= 2 ? 3 : 4) << i;
+        ASSERT_EQ(m.nWebLahettamatta30, i == 30 ? 3 : 4) << i;
     }
     m.refreshMessageCounts(2, 1);
     EXPECT_TRUE(m.imgWebExclamation->Visible());
@@ -378,8 +383,21 @@ TEST(MainStatus, StallTestBacklogAlertAndManualMinimise)
     m.refreshMessageCounts(20, 0);
     EXPECT_TRUE(m.gbWebTulospalvelu->Minimized());
 
+    // The course step's picture is the one held for its state; the event
+    // step shows its OK picture, and its question when no event is chosen.
+    m.MenuShow("MENU2_EI_RATOJA", "MENU2_EI_RATOJA");
+    EXPECT_EQ(m.imgMenu2->Text(), m.imgMenu2ExlamationRadat->Text());
+    EXPECT_TRUE(m.imgMenu1OK->Visible());
+    EXPECT_FALSE(m.imgMenu1Question->Visible());
+    m.MenuShow("MENU2_ON_RATOJA", "MENU2_ON_RATOJA");
+    EXPECT_EQ(m.imgMenu2->Text(), m.imgMenu2OKRadat->Text());
+    EXPECT_NE(m.imgMenu2OKRadat->Text(), m.imgMenu2ExlamationRadat->Text());
+    EXPECT_FALSE(m.imgMenu2OKRadat->Visible());
+
     // MenuRefresh outside the device step changes nothing.
     m.MenuShow("MENU1_EI_VALITTU", "MENU1_EI_VALITTU");
+    EXPECT_TRUE(m.imgMenu1Question->Visible());
+    EXPECT_FALSE(m.imgMenu1OK->Visible());
     const QString before = m.lblMenu3->Caption();
     m.MenuRefresh();
     EXPECT_EQ(m.lblMenu3->Caption(), before);

@@ -95,13 +95,16 @@ TEST_F(FinishDesk, PrintBadgeSendsTheReceiptToThePrintersPort)
     PtyPair pty;
     UsePrinter(Reader, pty.NearPath());
     const QByteArray want = TReceiptPrinter::ReceiptBytes(id, 1);
-    Printer->printBadge(id);
+    // (as the finish dialog and the results grid ask the main window)
+    formMain->printBadge(id);
     EXPECT_EQ(pty.ReadFar(want.size(), 5000).toHex(' ').toStdString(), want.toHex(' ').toStdString());
+    ASSERT_EQ(formMain->SerComPort1(), Printer->SerComPort1);
+    EXPECT_EQ(formMain->SerComPort1()->ComPath(), pty.NearPath());
 
     // type 0: the port is set and closed, nothing is sent
     formMain->n_chip_printer_type = 0;
-    Printer->printBadge(id);
-    EXPECT_FALSE(Printer->SerComPort1->Open());
+    formMain->printBadge(id);
+    EXPECT_FALSE(formMain->SerComPort1()->Open());
     EXPECT_TRUE(pty.ReadFar(1, 300).isEmpty());
     EXPECT_TRUE(Boxes.empty());
 
