@@ -177,6 +177,7 @@ struct ParaState {
     Qt::Alignment Align = Qt::AlignLeft;
     int Left = 0, First = 0, Right = 0;  // twips
     int Numbering = 0;
+    bool InTable = false;  // \intbl: a paragraph of a table cell
 };
 
 struct GroupState {
@@ -254,7 +255,7 @@ private:
             else if (ch == QLatin1Char('\\') || ch == QLatin1Char('{') || ch == QLatin1Char('}'))
                 Literal(ch);
             else if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n'))
-                NewParagraph();
+                ApplyBreak(QStringLiteral("par"));  // a backslash before a line break is \par
             return;
         }
         QString word;
@@ -362,6 +363,8 @@ private:
             return;
         if (ApplyDestination(W, P))
             return;
+        if (ApplyBreak(W))
+            return;
         if (ApplyFormat(W, HasParam, P))
             return;
         ApplySpecialChar(W, P);
@@ -377,10 +380,7 @@ private:
         else if (W == QLatin1String("colortbl")) {
             g.Dest = GroupState::ColorTable;
             FRed = FGreen = FBlue = -1;
-        } else if (W == QLatin1String("stylesheet") || W == QLatin1String("info") || W == QLatin1String("pict")
-                   || W == QLatin1String("object") || W == QLatin1String("header") || W == QLatin1String("footer")
-                   || W == QLatin1String("listtable") || W == QLatin1String("listoverridetable")
-                   || W == QLatin1String("generator"))
+        } else if (IsSkippedDestination(W))
             g.Dest = GroupState::Skip;
         else if (W == QLatin1String("pntext") || W == QLatin1String("listtext"))
             g.Dest = GroupState::PnText;
@@ -408,15 +408,80 @@ private:
         return true;
     }
 
+    // Groups whose text is not part of the body: tables of the document,
+    // pictures and objects, headers, footers and notes, a field's
+    // instruction (its result is the text shown), and the plain copy of
+    // nested tables written for readers that know none.
+    static bool IsSkippedDestination(const QString& W)
+    {
+        static const QStringList skipped = {
+            QStringLiteral("stylesheet"), QStringLiteral("info"),    QStringLiteral("pict"),
+            QStringLiteral("object"),     QStringLiteral("header"),  QStringLiteral("headerl"),
+            QStringLiteral("headerr"),    QStringLiteral("headerf"), QStringLiteral("footer"),
+            QStringLiteral("footerl"),    QStringLiteral("footerr"), QStringLiteral("footerf"),
+            QStringLiteral("footnote"),   QStringLiteral("annotation"), QStringLiteral("fldinst"),
+            QStringLiteral("xe"),         QStringLiteral("tc"),      QStringLiteral("txe"),
+            QStringLiteral("nonesttables"), QStringLiteral("shp"),   QStringLiteral("nonshppict"),
+            QStringLiteral("template"),   QStringLiteral("listtable"), QStringLiteral("listoverridetable"),
+            QStringLiteral("generator"),
+        };
+        return skipped.contains(W);
+    }
+
+    // The words that end a paragraph, a table cell or a table row; true when
+    // W was one of them. Only text of the body makes paragraphs: a header's
+    // or a skipped group's \par is no paragraph of the document.
+    bool ApplyBreak(const QString& W)
+    {
+        const bool body = Top().Dest == GroupState::Text;
+        if (W == QLatin1String("par")) {
+            // a cell's paragraphs stay lines of its row
+            if (body && Top().Para.InTable)
+                Text(QString(QChar(0x2028)));
+            else if (body)
+                NewParagraph();
+        } else if (W == QLatin1String("cell") || W == QLatin1String("nestcell")) {
+            // a cell's text is kept apart from the next cell's by a tab, written
+            // when the next cell's text comes or the row ends
+            if (body)
+                ++FCellsEnded;
+        } else if (W == QLatin1String("row")) {
+            // one paragraph per row; its empty cells at the end keep their tabs
+            if (body) {
+                EndRowCells();
+                NewParagraph();
+                Top().Para.InTable = false;
+            }
+        } else if (W == QLatin1String("nestrow")) {
+            // a table inside a cell: its rows are lines of the outer cell
+            if (body) {
+                EndRowCells();
+                Text(QString(QChar(0x2028)));
+            }
+        } else if (W == QLatin1String("intbl"))
+            Top().Para.InTable = true;
+        else
+            return false;
+        return true;
+    }
+
+    // The tabs between the row's last cells that had no text; the cell
+    // after the last has none before it.
+    void EndRowCells()
+    {
+        const int tabs = FCellsEnded - 1;
+        FCellsEnded = 0;
+        if (tabs > 0)
+            Text(QString(tabs, QLatin1Char('\t')));
+    }
+
     // Paragraph and character formats; true when W was one of them.
     bool ApplyFormat(const QString& W, bool HasParam, int P)
     {
         CharState& c = Top().Char;
         ParaState& p = Top().Para;
         const bool on = !HasParam || P != 0;
-        if (W == QLatin1String("par"))
-            NewParagraph();
-        else if (W == QLatin1String("pard"))
+        if (W == QLatin1String("pard"))
             p = ParaState();
         else if (W == QLatin1String("plain"))
             c = FPlain;
@@ -523,6 +588,10 @@ private:
         if (!FPending.isEmpty() && !SameFormat(FPendingFormat, g.Char))
             Flush();
         FPendingFormat = g.Char;
+        if (FCellsEnded > 0) {
+            FPending += QString(FCellsEnded, QLatin1Char('\t'));
+            FCellsEnded = 0;
+        }
         FPending += S;
     }
 
@@ -628,6 +697,7 @@ private:
     QString FPending;
     CharState FPendingFormat;
     int FSkipChars = 0;
+    int FCellsEnded = 0;  // cells of the row ended since its last text
 };
 
 }  // namespace

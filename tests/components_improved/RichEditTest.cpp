@@ -2,7 +2,9 @@
 // colours, styles, alignment, indents, numbering, paragraphs and non-ASCII
 // text; RTF from elsewhere reads; the formatting commands.
 #include "components/base/rRichEdit.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 #include "tests/support/RealInput.h"
 
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <QMimeData>
 #include <QImage>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -581,4 +584,88 @@ TEST_F(RichFixture, AddressesTypedOrLoadedLaterAreLinks)
     Edit->SetSupportURLLink(false);
     clickAt(8);
     EXPECT_TRUE(opened.isEmpty()) << "switched off, no links";
+}
+
+namespace {
+
+// The rich editor's own menu item of a tag, top-level or in a submenu.
+TMenuItem* RichMenuItem(TMenuItem* Parent, int Tag)
+{
+    for (int i = 0; i < Parent->Count(); ++i) {
+        if (Parent->Items(i)->Tag == Tag)
+            return Parent->Items(i);
+        if (TMenuItem* inner = RichMenuItem(Parent->Items(i), Tag))
+            return inner;
+    }
+    return nullptr;
+}
+
+// "Load from file..." or "Save to file..." of the editor's menu, the file
+// picked in the dialog being Name.
+void RunFileItem(TrRichEdit* Edit, int Tag, const QString& Name)
+{
+    auto old = SetCommonDialogHook([&](TCommonDialog* d, QString&) {
+        static_cast<TOpenDialog*>(d)->FileName = Name;
+        return true;
+    });
+    TMenuItem* item = RichMenuItem(Edit->Menu()->Items(), Tag);
+    ASSERT_NE(item, nullptr);
+    item->Click();
+    SetCommonDialogHook(old);
+}
+
+}  // namespace
+
+// A document written by LibreOffice Writer (source: data/results-table.fodt)
+// with a header of two lines, a footer, and a table of three rows between two
+// paragraphs: each row is a paragraph of its own with its cells apart, the
+// header and footer add nothing, and so it stays after a save and reload.
+TEST_F(RichFixture, ATableWithHeaderAndFooterFromAWordProcessorKeepsEveryCell)
+{
+    const QStringList expected = {
+        QStringLiteral("Tulokset ennen taulukkoa"),
+        QStringLiteral("Nimi\tSeura\tAika"),
+        QStringLiteral("Äijälä Pärttyli\tOK Ääni\t12:34"),
+        QStringLiteral("Öberg Åsa\t\t1:02:03"),
+        QStringLiteral("Taulukon jälkeen"),
+    };
+    RunFileItem(Edit, 21, QStringLiteral(SORVEX_SOURCE_DIR "/tests/components_improved/data/results-table-libreoffice.rtf"));
+    EXPECT_EQ(Edit->Text().split(QLatin1Char('\n')), expected);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString saved = dir.filePath(QStringLiteral("tulokset.rtf"));
+    RunFileItem(Edit, 22, saved);
+    auto* reloaded = new TrRichEdit(Form.get());
+    RunFileItem(reloaded, 21, saved);
+    EXPECT_EQ(reloaded->Text().split(QLatin1Char('\n')), expected);
+}
+
+// Tables and skipped groups as writers put them: cells by \cell, rows by
+// \row, empty cells, a cell of two paragraphs, a table in a cell, and a
+// header, footer, field instruction or note whose \par is not the body's.
+TEST_F(RichFixture, CellsRowsAndSkippedGroupsOfRtfWrittenElsewhere)
+{
+    const struct {
+        const char* Body;
+        QString Text;  // a line break within a row reads as a line feed too
+        int Paragraphs;
+    } cases[] = {
+        {"A\\cell B\\cell\\row", QStringLiteral("A\tB"), 1},
+        {"\\trowd\\intbl A\\cell\\intbl B\\cell\\row\\trowd\\intbl C\\cell\\intbl D\\cell\\row\\pard E\\par",
+         QStringLiteral("A\tB\nC\tD\nE"), 3},
+        {"\\intbl\\cell B\\cell\\cell\\row", QStringLiteral("\tB\t"), 1},
+        {"\\intbl A1\\par A2\\cell B\\cell\\row", QStringLiteral("A1\nA2\tB"), 1},
+        {"\\intbl a\\nestcell b\\nestcell\\nestrow X\\cell Y\\cell\\row", QStringLiteral("a\tb\nX\tY"), 1},
+        {"{\\header\\pard Ylä\\par}{\\footer\\pard Ala\\par}Runko\\par Toinen", QStringLiteral("Runko\nToinen"), 2},
+        {"Ennen {\\headerl\\par}{\\*\\pgdsctbl{\\pgdsc0{\\header\\par Y\\par}}}jälkeen", QStringLiteral("Ennen jälkeen"), 1},
+        {"Katso {\\field{\\*\\fldinst HYPERLINK \"x\"\\par}{\\fldrslt sivu}} nyt", QStringLiteral("Katso sivu nyt"), 1},
+        {"Teksti{\\footnote\\pard alaviite\\par}.\\par", QStringLiteral("Teksti."), 1},
+    };
+    for (const auto& c : cases) {
+        Edit->SetRtfText(QStringLiteral("{\\rtf1\\ansi ") + QString::fromUtf8(c.Body) + QStringLiteral("}"));
+        EXPECT_EQ(Edit->Text(), c.Text) << c.Body;
+        // a row is one paragraph, its cells' own paragraphs line breaks in it
+        EXPECT_EQ(Edit->GetRtfText().count(QStringLiteral("\\par\n")), c.Paragraphs) << c.Body;
+    }
 }
