@@ -314,7 +314,7 @@ void TrRichEdit::DrawToCanvas(const TRect& Rect, int OffsetX, int OffsetY, TCanv
     // bottom edges, so a positive offset moves it right and down
     const TRect area = ::Rect(OffsetX, OffsetY, w, h);
     RenderTo(bmp.Canvas(), area, 0, 0);
-    if (ShowEllipsis && TextLength() > 0 && ContentHeight(area.Width()) > area.Height()) {
+    if (ShowEllipsis && TextLength() > 0 && ContentHeight(area.Width()) > h) {
         // three small squares mark that the text goes on
         bmp.Canvas()->Brush()->SetColor(Font()->Color());
         for (int x : {w - 20, w - 15, w - 10})

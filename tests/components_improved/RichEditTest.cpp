@@ -337,7 +337,8 @@ TEST_F(RichFixture, TextHeightAndDrawingWithEllipsis)
 }
 
 // The offsets say where in the target the text begins: a positive one moves
-// it right and down, and what is below the target's edge marks an ellipsis.
+// it right and down. The ellipsis marks a text higher than the target,
+// wherever the offset puts it.
 TEST_F(RichFixture, OffsetsPlaceTheTextInTheTarget)
 {
     Edit->SetText(QStringLiteral("WWWW"));
@@ -358,8 +359,13 @@ TEST_F(RichFixture, OffsetsPlaceTheTextInTheTarget)
     EXPECT_EQ(inkIn(target, Rect(0, 0, 30, 60)), 0) << "nothing left of the offset";
     EXPECT_GT(inkIn(target, Rect(30, 25, 200, 60)), 10);
     EXPECT_EQ(inkIn(target, Rect(170, 44, 200, 60)), 0) << "the line fits: no ellipsis";
+    target.Canvas()->FillRect(Rect(0, 0, 200, 60));
     Edit->DrawToCanvas(Rect(0, 0, 200, 60), 0, 50, target.Canvas(), true);
-    EXPECT_EQ(target.Pixel(181, 53), clBlack) << "the line runs past the bottom: ellipsis";
+    EXPECT_EQ(inkIn(target, Rect(170, 44, 200, 60)), 0) << "a line no higher than the target: no ellipsis";
+    Edit->SetText(QStringLiteral("W\nW\nW\nW\nW\nW"));
+    target.Canvas()->FillRect(Rect(0, 0, 200, 60));
+    Edit->DrawToCanvas(Rect(0, 0, 200, 60), 0, 50, target.Canvas(), true);
+    EXPECT_EQ(target.Pixel(181, 53), clBlack) << "six lines are higher than the target: ellipsis";
 }
 
 namespace {
