@@ -375,6 +375,10 @@ void ShowInfoProgressBar(const QString& Text, TControl* Control, TNotifyEvent Ab
         WCursor();
     } else {
         bar->Margins.Right = link->Width() + 16;
+        // the link goes beside the bar as it lies with that margin: laid out
+        // now, also when it was hidden (the first call, or no progress at all)
+        bar->SetVisible(true);
+        static_cast<TWinControl*>(bar->Parent())->Realign();
         link->SetBounds(bar->Left() + bar->Width() + 8, bar->Top() + (bar->Height() - link->Height()) / 2, link->Width(), link->Height());
         link->OnClick = AbortEvent;
         NCursor();

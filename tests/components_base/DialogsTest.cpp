@@ -1,6 +1,8 @@
 // The library's dialogs, answered by the modal test hook.
 #include "components/base/rdlg.h"
 #include "components/base/rdlg_baseform.h"
+#include "components/base/rHTMLLabel.h"
+#include "platform/ui/ComCtrls.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -8,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -231,5 +234,48 @@ TEST(DialogsTest, AQuestionIsAnsweredByTheButtonsLetters)
         });
         EXPECT_EQ(DlgQ(QStringLiteral("Jatketaanko?")), c.answer) << c.key << " " << int(c.mods);
         EXPECT_TRUE(shown);
+    }
+}
+
+namespace {
+
+template <class T>
+T* InfoPart()
+{
+    for (int i = 0; i < InfoForm()->ComponentCount(); ++i)
+        if (auto* c = dynamic_cast<T*>(InfoForm()->Components(i)))
+            return c;
+    return nullptr;
+}
+
+}  // namespace
+
+// The "Abort" link stands 8 pixels right of the bar, centred on its height,
+// from the window's first call on: with a progress and without one
+// (ShowInfoEx, the bar hidden), the bar's right margin leaving it room.
+TEST(DialogsTest, TheAbortLinkStandsBesideTheBarFromTheFirstCall)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TNotifyEvent)> Show;
+        bool BarShown;
+    } cases[] = {
+        {"with a progress", [](TNotifyEvent Abort) { ShowInfoProgressBar(QStringLiteral("Luetaan..."), nullptr, Abort, 10); }, true},
+        {"ShowInfoEx", [](TNotifyEvent Abort) { ShowInfoEx(QStringLiteral("Luetaan..."), nullptr, Abort); }, false},
+    };
+    for (const auto& c : cases) {
+        for (int call = 1; call <= 2; ++call) {
+            c.Show([](TComponent*) {});
+            auto* bar = InfoPart<TProgressBar>();
+            auto* link = InfoPart<TrURLLabel>();
+            ASSERT_TRUE(bar && link) << c.Name;
+            EXPECT_EQ(bar->Visible(), c.BarShown) << c.Name;
+            EXPECT_TRUE(link->Visible()) << c.Name;
+            EXPECT_EQ(bar->Margins.Right, link->Width() + 16) << c.Name;
+            EXPECT_EQ(link->Left(), bar->Left() + bar->Width() + 8) << c.Name << ", call " << call;
+            EXPECT_EQ(link->Top(), bar->Top() + (bar->Height() - link->Height()) / 2) << c.Name << ", call " << call;
+            EXPECT_GT(link->Top(), InfoForm()->ClientHeight() / 2) << c.Name << ": at the bottom, not over the text";
+        }
+        ShowInfo(QString(), nullptr);
     }
 }
