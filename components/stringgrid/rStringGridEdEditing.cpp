@@ -623,7 +623,10 @@ void TrStringGridEd::KeyPress(QChar& Key)
         FEditStartF2 = false;
     }
     TrStringGridEdInplaceEdit* ed = nullptr;
-    if (!((Options() & goEditing) && !EditorMode() && Key.isPrint() && CanEditAcceptKey(Key))) {
+    // Backspace starts editing as a typed character does: the cell's text,
+    // selected in the editor, goes.
+    const bool backspace = Key == QLatin1Char('\b');
+    if (!((Options() & goEditing) && !EditorMode() && (Key.isPrint() || backspace) && CanEditAcceptKey(Key))) {
         TStringGrid::KeyPress(Key);
         return;
     }
@@ -635,9 +638,9 @@ void TrStringGridEd::KeyPress(QChar& Key)
         QChar k = Key;
         ed->KeyPress(k);
         if (!k.isNull() && CanEditModify()) {
-            ed->SetText(QString(k));
+            ed->SetText(backspace ? QString() : QString(k));
             ed->Modified = true;
-            ed->SetSelStart(1);
+            ed->SetSelStart(backspace ? 0 : 1);
         }
     }
     Key = QChar();

@@ -754,9 +754,10 @@ void TrStringGridEdInplaceEdit::ShowRichEditor(const TRect& R)
     const int len = FRichEditor->TextLength();
     if (!g->EditStartedWithF2()) {
         FRichEditor->SelectAll();
+        // the key typed over the whole text: a character replaces it, Backspace removes it
         const QChar k = g->EditStartKey();
-        if (!k.isNull() && k.isPrint())
-            FRichEditor->SetSelText(QString(k));
+        if (!k.isNull() && (k.isPrint() || k == QLatin1Char('\b')))
+            FRichEditor->SetSelText(k.isPrint() ? QString(k) : QString());
     } else {
         FRichEditor->SetSelStart(len);
     }

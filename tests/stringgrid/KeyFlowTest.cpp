@@ -1070,3 +1070,33 @@ TEST(StringGridFocus, TheRichAndCustomEditorsOpenAndCloseWithinTheGrid)
         w.form->Hide();
     }
 }
+
+// Backspace on a cell that is not being edited starts editing as a typed
+// key does: the editor opens with the cell's text gone (Escape brings it
+// back), and a rich cell's editor opens with its whole text removed.
+TEST_F(StringGridTest, BackspaceStartsEditingAsATypedKeyDoes)
+{
+    form->Show();
+    QApplication::setActiveWindow(form->Widget());
+    QApplication::processEvents();
+    grid->SetCells(1, 1, QStringLiteral("Vanha"));
+    ShowFocused(1, 1);
+    SendKey(grid->Widget(), Qt::Key_Backspace, QStringLiteral("\b"));
+    ASSERT_TRUE(grid->EditorMode());
+    EXPECT_EQ(Editor()->Text(), QString());
+    EXPECT_EQ(grid->Cells(1, 1), QString());
+    SendKey(EditorWidget(), Qt::Key_Escape);
+    EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("Vanha")) << "Escape brings the text back";
+
+    Col(2)->SetButtonStyle(sgbRichText);
+    grid->SetCells(2, 1, QStringLiteral("{\\rtf1\\ansi Vahva {\\b teksti}}"));
+    ShowFocused(2, 1);
+    SendKey(grid->Widget(), Qt::Key_Backspace, QStringLiteral("\b"));
+    ASSERT_TRUE(grid->EditorMode());
+    ASSERT_TRUE(Editor()->RichEditorVisible());
+    EXPECT_EQ(Editor()->RichEditor()->Text(), QString());
+    SendKey(Editor()->RichEditor()->Widget(), Qt::Key_Return, QStringLiteral("\r"), Qt::ControlModifier);
+    EXPECT_FALSE(Editor()->RichEditorVisible());
+    EXPECT_EQ(grid->RichTextToPlainText(grid->Cells(2, 1)), QString());
+    form->Hide();
+}
