@@ -1,7 +1,8 @@
 #pragma once
 // The printers of the system (CUPS through Qt print support) and the
-// program's own choice of default printer. The system's default printer is
-// never changed: a printer chosen here is what the program prints on.
+// default printer: a printer chosen here is what the program prints on, and
+// becomes the user's default printer of the desktop (the CUPS options file
+// in the home folder, which every program printing through CUPS reads).
 
 #include <QString>
 #include <QStringList>
@@ -14,9 +15,12 @@ QString SystemDefaultPrinterName();
 // The program's default printer: the chosen one while it is installed,
 // otherwise the system's default (empty when there is none).
 QString DefaultPrinterName();
-// Chooses the program's default printer; false (and nothing changes) when no
-// installed printer has that name.
+// Chooses the default printer, for the program and as the user's default
+// printer of the desktop; false (and nothing changes) when no installed
+// printer has that name. A file that cannot be written raises EOSError.
 bool SetDefaultPrinterName(const QString& Name);
+// The file that holds the user's default printer ("Default <name>").
+QString UserDefaultPrinterFile();
 // Forgets the program's choice.
 void ResetDefaultPrinterName();
 

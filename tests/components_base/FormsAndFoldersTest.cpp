@@ -5,6 +5,8 @@
 #include "platform/ui/CheckLst.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -127,6 +129,10 @@ TEST(GetSystemDir, KnownFoldersEndInASlashAndUnknownOnesRaise)
 
 TEST(Printers, ProgramDefaultFollowsTheChoice)
 {
+    // the choice is also the user's default printer of the desktop, in the home folder
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
     SetPrintersForTesting(QStringList{QStringLiteral("Lähtö"), QStringLiteral("Maali")}, QStringLiteral("Lähtö"));
     QStringList names{QStringLiteral("old")};
     GetPrinterNames(names);
@@ -135,8 +141,10 @@ TEST(Printers, ProgramDefaultFollowsTheChoice)
     EXPECT_FALSE(SetDefaultPrinter(QStringLiteral("Toimisto"), true));
     EXPECT_TRUE(SetDefaultPrinter(QStringLiteral("Maali"), true));
     EXPECT_EQ(GetDefaultPrinterName(), QStringLiteral("Maali"));
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral(".cups/lpoptions"))));
     ResetDefaultPrinterName();
     SetPrintersForTesting(std::nullopt);
+    qputenv("HOME", oldHome);
 }
 
 }  // namespace
