@@ -237,6 +237,33 @@ bool TFontDialog::Execute()
     QFontDialog dlg(shown);
     dlg.setOption(QFontDialog::DontUseNativeDialog);
     QComboBox* color = AddFontColorChoice(dlg, Font.Color());
+    // Another family picked keeps the weight and slant marked so far: the
+    // dialog marks the new family's face closest to them. Left to itself it
+    // marks the style of the same name, else the first it lists (for "DejaVu
+    // Serif", which has no "Regular", its "Condensed Italic"), and a font
+    // chosen that way comes out in a style nobody picked.
+    QString markedFamily = shown.family();
+    QFont marked = shown;
+    bool remarking = false;
+    QObject::connect(&dlg, &QFontDialog::currentFontChanged, &dlg, [&](const QFont& Current) {
+        if (remarking)
+            return;
+        if (Current.family() == markedFamily) {
+            marked = Current;
+            return;
+        }
+        markedFamily = Current.family();
+        QFont wanted = Current;
+        wanted.setWeight(marked.weight());
+        wanted.setItalic(marked.italic());
+        const QString style = MatchingStyle(wanted);
+        if (style.isEmpty() || style == Current.styleName())
+            return;
+        wanted.setStyleName(style);
+        remarking = true;
+        dlg.setCurrentFont(wanted);
+        remarking = false;
+    });
     if (dlg.exec() != QDialog::Accepted)
         return false;
     const QFont f = dlg.selectedFont();

@@ -276,3 +276,52 @@ TEST(FontChoice, RichTextInTheControlsFontKeepsTheFontsName)
     EXPECT_EQ(shownSize, own) << "the dialog opens at the selection's size";
     keepsTheName("confirmed unchanged in the font dialog");
 }
+
+// Another family picked in the list keeps the style marked so far: "DejaVu
+// Serif", which has no "Regular" and lists "Condensed Italic" first, is
+// marked "Book" for an upright regular font, and the font chosen is what
+// the dialog marked and its sample showed.
+TEST(FontChoice, AFamilyPickedKeepsTheMarkedStyle)
+{
+    const QString serif = QStringLiteral("DejaVu Serif");
+    if (!QFontDatabase::families().contains(serif))
+        GTEST_SKIP() << "DejaVu Serif is not installed";
+    const struct {
+        const char* Name;
+        TFontStyles Style;
+        QString Marked;
+    } cases[] = {
+        {"Tahoma", 0, QStringLiteral("Book")},
+        {"Arial", fsItalic, QStringLiteral("Italic")},
+        {"Tahoma", fsBold, QStringLiteral("Bold")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Marked.toStdString());
+        TFont font;
+        font.SetName(QLatin1String(c.Name));
+        font.SetStyle(c.Style);
+        font.SetSize(8);
+        QString markedStyle;
+        bool sampleItalic = false, sampleBold = false;
+        shownfont::AnswerNext([&](QFontDialog* d) {
+            QListView* families = FamilyList(d, d->currentFont().family());
+            ASSERT_NE(families, nullptr);
+            const QModelIndexList found = families->model()->match(families->model()->index(0, 0), Qt::DisplayRole, serif, 1,
+                                                                   Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            families->scrollTo(found[0]);
+            QTest::mouseClick(families->viewport(), Qt::LeftButton, {}, families->visualRect(found[0]).center());
+            ASSERT_EQ(families->currentIndex().data().toString(), serif);
+            markedStyle = d->currentFont().styleName();
+            sampleItalic = d->currentFont().italic();
+            sampleBold = d->currentFont().bold();
+            QTest::keyClick(shownfont::FieldShowing(d, QStringLiteral("8")), Qt::Key_Return);
+        });
+        ASSERT_TRUE(ShowSelectFontDialog(&font));
+        EXPECT_EQ(markedStyle, c.Marked);
+        EXPECT_EQ(sampleItalic, bool(c.Style & fsItalic)) << "the sample";
+        EXPECT_EQ(sampleBold, bool(c.Style & fsBold)) << "the sample";
+        EXPECT_EQ(font.Name(), serif);
+        EXPECT_EQ(font.Style(), c.Style) << "the font chosen is the one marked";
+    }
+}
