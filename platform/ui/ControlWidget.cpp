@@ -169,6 +169,30 @@ QString KeyDownText()
 
 // Enter or Escape with which a combo box's dropped list just picked or
 // closed: the list's own key, not the window's default or cancel button.
+// The key code of a key event. With Shift a punctuation or digit key
+// reports the character it types shifted ("<" or ";" for the comma key, "!"
+// for 1), where a shortcut names the key itself (Ctrl+Shift+, and
+// Ctrl+Shift+1 are the comma and 1 keys): on the X window system the key's
+// place on the keyboard (its key code, the same in every layout) says which.
+static Word KeyEventToVK(const QKeyEvent* E)
+{
+    const Word key = QtKeyToVK(E->key(), E->modifiers() & Qt::KeypadModifier);
+    const Qt::KeyboardModifiers mods = E->modifiers();
+    if (key != 0 || !(mods & Qt::ShiftModifier) || !(mods & (Qt::ControlModifier | Qt::AltModifier)) ||
+        QGuiApplication::platformName() != QLatin1String("xcb"))
+        return key;
+    const quint32 code = E->nativeScanCode();
+    if (code >= 10 && code <= 18)
+        return Word('1' + (code - 10));
+    if (code == 19)
+        return Word('0');
+    if (code == 59)
+        return VK_OEM_COMMA;
+    if (code == 60)
+        return VK_OEM_PERIOD;
+    return 0;
+}
+
 static bool ListTookKey(const TWinControl* Control, Word Key)
 {
     const QWidget* w = Control->Widget();
@@ -187,7 +211,7 @@ bool TControlBridge::KeyPress(TControl* Control, QWidget* Widget, QKeyEvent* E, 
     // takes none of them as a shortcut, dialog key, Tab or accelerator (Enter
     // in a drop-down calculator is the calculator's, not the default button's).
     TCustomForm* dialogs = InShowingPopup(ctl) ? nullptr : form;
-    Word key = QtKeyToVK(E->key(), E->modifiers() & Qt::KeypadModifier);
+    Word key = KeyEventToVK(E);
     const TShiftState shift = ShiftFromQt(E->modifiers(), Qt::NoButton);
     if (key != 0) {
         // Alt+F4 is the window system's close, as the close box: no control of
@@ -382,7 +406,7 @@ bool KeyReleaseToControl(TControl* control, QKeyEvent* e, bool native)
         return false;
     if (e->isAutoRepeat())
         return !native;
-    Word key = QtKeyToVK(e->key(), e->modifiers() & Qt::KeypadModifier);
+    Word key = KeyEventToVK(e);
     const TShiftState shift = ShiftFromQt(e->modifiers(), Qt::NoButton);
     TCustomForm* form = ctl->ParentForm();
     if (key && form && form != ctl && form->KeyPreview()) {

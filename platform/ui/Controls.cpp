@@ -1371,6 +1371,11 @@ QString KeyName(Word K)
         return QStringLiteral("Ins");
     case VK_DELETE:
         return QStringLiteral("Del");
+    // the punctuation keys by the characters they type unshifted
+    case VK_OEM_COMMA:
+        return QStringLiteral(",");
+    case VK_OEM_PERIOD:
+        return QStringLiteral(".");
     default:
         return QString();
     }
@@ -1475,9 +1480,9 @@ Word QtKeyToVK(int K, bool Keypad)
     case Qt::Key_Menu:
         return VK_APPS;
     case Qt::Key_Comma:
-        return 0xBC;
+        return VK_OEM_COMMA;
     case Qt::Key_Period:
-        return Keypad ? VK_DECIMAL : 0xBE;
+        return Keypad ? VK_DECIMAL : VK_OEM_PERIOD;
     default:
         return 0;
     }

@@ -119,6 +119,8 @@ constexpr Word VK_F10 = 121;
 constexpr Word VK_F11 = 122;
 constexpr Word VK_F12 = 123;
 constexpr Word VK_APPS = 93;
+constexpr Word VK_OEM_COMMA = 0xBC;
+constexpr Word VK_OEM_PERIOD = 0xBE;
 
 // Shortcuts: key code plus scShift/scCtrl/scAlt.
 using TShortCut = uint16_t;

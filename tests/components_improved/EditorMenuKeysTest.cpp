@@ -8,6 +8,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/Menus.h"
 #include "tests/support/RealInput.h"
 
 #include <QApplication>
@@ -78,6 +79,38 @@ TEST(EditorMenuKeysTest, RichTextFormattingKeys)
     EXPECT_EQ(edit->SelStyle(), 0) << "pressed again, off again";
     realinput::Key(edit, Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(edit->ParaAlignment(), taCenter);
+}
+
+// "Smaller" and "Bigger" carry Ctrl+Shift+, and Ctrl+Shift+. in the menu,
+// and the keys change the selection's size.
+TEST(EditorMenuKeysTest, SmallerAndBiggerByTheirKeys)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 420, 240);
+    auto* edit = new TrRichEdit(&form);
+    edit->SetParent(&form);
+    edit->SetBounds(0, 0, 400, 200);
+    edit->SetText(QStringLiteral("Maalissa"));
+    form.Show();
+    edit->SetFocus();
+    edit->SetSelStart(0);
+    edit->SetSelLength(8);
+    edit->SetSelFontSize(11);
+    QApplication::processEvents();
+    const auto shortcutOf = [&](int Tag) {
+        for (int i = 0; i < edit->Menu()->Items()->Count(); ++i)
+            for (int j = 0; j < edit->Menu()->Items()->Items(i)->Count(); ++j)
+                if (TMenuItem* item = edit->Menu()->Items()->Items(i)->Items(j); item->Tag == Tag)
+                    return ShortCutToText(item->ShortCut());
+        return QString();
+    };
+    EXPECT_EQ(shortcutOf(111), QStringLiteral("Shift+Ctrl+,"));
+    EXPECT_EQ(shortcutOf(112), QStringLiteral("Shift+Ctrl+."));
+    realinput::Key(edit, Qt::Key_Comma, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(edit->SelFontSize(), 10) << "Smaller: 11 less 11 div 12 + 1";
+    realinput::Key(edit, Qt::Key_Period, Qt::ControlModifier | Qt::ShiftModifier);
+    realinput::Key(edit, Qt::Key_Period, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(edit->SelFontSize(), 12) << "Bigger twice";
 }
 
 // Ctrl+I, Ctrl+O, Ctrl+F and Ctrl+Q of the window's menu work wherever the
