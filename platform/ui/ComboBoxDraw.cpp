@@ -7,6 +7,8 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QLineEdit>
 #include <QTimer>
 #include <QApplication>
@@ -79,6 +81,7 @@ public:
         QWidget* list = view() ? view()->window() : nullptr;
         if (!list || list == window())
             return;
+        list->installEventFilter(this);
         const QPoint at = mapToGlobal(QPoint(0, 0));
         const TRect wanted(at.x(), list->y(), at.x() + list->width(), list->y() + list->height());
         TRect placed = wanted;
@@ -102,6 +105,10 @@ public:
     bool eventFilter(QObject* Watched, QEvent* Event) override
     {
         QAbstractItemView* list = view();
+        if (list && Watched == list->window() && Watched != window() && list->isVisible() &&
+            (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::MouseButtonDblClick) &&
+            PressGoesOn(list->window(), static_cast<QMouseEvent*>(Event)))
+            return true;
         if (list && Watched == list && list->isVisible() &&
             (Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride)) {
             // the list takes Enter already when it is offered as a shortcut
@@ -155,6 +162,48 @@ protected:
     }
 
 private:
+    // A press outside the open list closes it and goes on to where it was
+    // made, as a press beside a drop-down list does on the desktop the
+    // program comes from: the window system hands every press to the open
+    // list, and some systems hand none of them on. One on the box itself
+    // only closes the list (the box's arrow would open it again).
+    bool PressGoesOn(QWidget* List, QMouseEvent* Press)
+    {
+        const QPoint global = Press->globalPosition().toPoint();
+        if (List->rect().contains(List->mapFromGlobal(global)) || rect().contains(mapFromGlobal(global)))
+            return false;
+        // the window system's own replay, where it has one, would hand it on twice
+        const bool noReplay = List->testAttribute(Qt::WA_NoMouseReplay);
+        List->setAttribute(Qt::WA_NoMouseReplay);
+        hidePopup();
+        List->setAttribute(Qt::WA_NoMouseReplay, noReplay);
+        QWidget* target = QApplication::widgetAt(global);
+        if (!target || BlockedByModal(target->window()))
+            return true;
+        QWidget* targetWindow = target->window();
+        QWindow* handle = targetWindow->windowHandle();
+        if (!handle)
+            return true;
+        if (!targetWindow->isActiveWindow())
+            targetWindow->activateWindow();
+        QMouseEvent press(QEvent::MouseButtonPress, handle->mapFromGlobal(QPointF(global)), QPointF(global), Press->button(),
+                          Press->buttons(), Press->modifiers(), Press->pointingDevice());
+        QApplication::sendEvent(handle, &press);
+        return true;
+    }
+
+    // Whether an open modal window keeps Window from the pointer.
+    static bool BlockedByModal(QWidget* Window)
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return false;
+        for (QWidget* w = Window; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+            if (w == modal)
+                return false;
+        return true;
+    }
+
     // The list closes on Enter or Escape before the same key press reaches
     // the box, which must not take it for the window's default or cancel
     // button; the note lasts until the key press has been delivered.

@@ -10,6 +10,7 @@
 #include "components/grid/rDBGrid.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/rdbgrid/RDBGridFixture.h"
+#include "tests/support/OnXDisplay.h"
 #include "tests/support/RealInput.h"
 
 #include <QAbstractItemView>
@@ -38,15 +39,29 @@ protected:
         QApplication::setActiveWindow(form->Widget());
         QApplication::processEvents();
     }
+    // The middle of Box's arrow, where the operator clicks to open its list.
+    static QPoint ArrowCenter(QComboBox* Box)
+    {
+        QStyleOptionComboBox option;
+        option.initFrom(Box);
+        option.editable = Box->isEditable();
+        return Box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, Box).center();
+    }
+    // The NAME column's bar box opened by a click, its list holding two texts used before.
+    TComboBox* OpenNameBarBox()
+    {
+        TOptionsFilters& o = grid->OptionsEx2().Filters;
+        o.TextValueList.WriteString(QStringLiteral("NAME"), QStringLiteral("Virtanen Aino"), QStringLiteral("1"));
+        o.TextValueList.WriteString(QStringLiteral("NAME"), QStringLiteral("Laine Juha"), QStringLiteral("1"));
+        const TRect r = bar->FilterComboRect(grid->CellRect(grid->DataToRawColumn(1), 0), true);
+        Click(r.Left + 6, (r.Top + r.Bottom) / 2);
+        return bar->FilterCombo();
+    }
     // The list of Box opened by a click on its arrow, as the operator opens it.
     QAbstractItemView* OpenList(TComboBox* Box)
     {
         auto* box = static_cast<QComboBox*>(Box->Widget());
-        QStyleOptionComboBox option;
-        option.initFrom(box);
-        option.editable = box->isEditable();
-        const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
-        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, arrow.center());
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, ArrowCenter(box));
         EXPECT_TRUE(Box->DroppedDown());
         // the list takes no release that might still belong to its opening
         QTest::qWait(QApplication::doubleClickInterval() + 100);
@@ -80,11 +95,7 @@ TEST_F(FilterListPick, ABarValuePickedFromTheListIsAppliedAtOnce)
     for (unsigned delay : {1000u, 0u}) {
         TOptionsFilters& o = grid->OptionsEx2().Filters;
         o.SetFilterDelay = delay;
-        o.TextValueList.WriteString(QStringLiteral("NAME"), QStringLiteral("Virtanen Aino"), QStringLiteral("1"));
-        o.TextValueList.WriteString(QStringLiteral("NAME"), QStringLiteral("Laine Juha"), QStringLiteral("1"));
-        const TRect r = bar->FilterComboRect(grid->CellRect(grid->DataToRawColumn(1), 0), true);
-        Click(r.Left + 6, (r.Top + r.Bottom) / 2);
-        TComboBox* box = bar->FilterCombo();
+        TComboBox* box = OpenNameBarBox();
         ASSERT_TRUE(box->Visible());
         ASSERT_EQ(box->Items(), (QStringList{QStringLiteral("Laine Juha"), QStringLiteral("Virtanen Aino")}));
 
@@ -175,4 +186,39 @@ TEST_F(FilterListPick, ATextPastedAfterAListLeftWithoutAPickWaitsForEnter)
     realinput::Key(box, Qt::Key_Return);
     EXPECT_EQ(data->Filter(), QStringLiteral("STATUS = '3'")) << "Enter puts it in force";
     EXPECT_EQ(data->RecordCount(), 4);
+}
+
+// A click outside the open list of a column's bar box closes the list and
+// goes on to where it was made, as a click beside a drop-down list of the
+// check-in dialog does: here on another row of the grid, which becomes the
+// current one. With the desktop's pointer on an X display, whose window
+// system hands every press to the open list.
+TEST_F(FilterListPick, AClickOutsideTheOpenListGoesOnToWhereItWasMade)
+{
+    if (RanOnXDisplayWithInput())
+        return;
+    if (!QTest::qWaitForWindowExposed(form->Widget()->windowHandle(), 30000))
+        GTEST_SKIP() << "the window was not shown on the private display within 30 s";
+    TDesktopInput input(qEnvironmentVariable("DISPLAY"));
+    const auto events = [] { QApplication::processEvents(); };
+    const auto waitFor = [&](const std::function<bool()>& Done) {
+        for (int i = 0; i < 500 && !Done(); ++i)
+            QTest::qWait(10);
+        return Done();
+    };
+    TComboBox* box = OpenNameBarBox();
+    ASSERT_TRUE(box->Visible());
+    ASSERT_EQ(data->RecNo(), 1);
+
+    auto* combo = static_cast<QComboBox*>(box->Widget());
+    ASSERT_TRUE(input.Click(combo->mapToGlobal(ArrowCenter(combo)), events)) << input.LastError().toStdString();
+    ASSERT_TRUE(waitFor([&] { return box->DroppedDown() && combo->view()->isVisible(); })) << "the list opened";
+
+    // the seventh data row, clear of the list that hangs below the bar
+    const TRect cell = grid->CellRect(grid->DataToRawColumn(2), grid->FixedRows() + 6);
+    const QPoint at = grid->Widget()->mapToGlobal(QPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2));
+    ASSERT_FALSE(combo->view()->window()->geometry().contains(at)) << "the click lies outside the list";
+    ASSERT_TRUE(input.Click(at, events)) << input.LastError().toStdString();
+    EXPECT_TRUE(waitFor([&] { return !box->DroppedDown(); })) << "the click closed the list";
+    EXPECT_TRUE(waitFor([&] { return data->RecNo() == 7; })) << "the click went on to its row: record " << data->RecNo();
 }
