@@ -612,6 +612,9 @@ bool TDBPrintDirect::PrintPicture(const TExportColumn& Col, int Left, int& Heigh
         w = w * room / ph;
         ph = room;
     }
+    // resampled smoothly to its size on the page: drawn scaled, a reduced
+    // photo would come out jagged
+    SmoothResizeBitmap(&bmp, int(w), int(ph), false);
     C->StretchDraw(TRect{Left, CurY, Left + int(w), CurY + int(ph)}, &bmp);
     if (FrameCells)
         DrawFrame(Left, CurY, PageWidth - Hmargin, CurY + int(ph));

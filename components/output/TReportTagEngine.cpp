@@ -339,7 +339,7 @@ QString TReportTagEngine::FieldValueByType(TField* F, const QString& Format)
     case ftString: case ftWideString: case ftFixedChar: case ftFixedWideChar:
         if (Format.isEmpty())
             v = EscapeData(F->Text());
-        else if (Format == QLatin1String("|*"))
+        else if (Format == QLatin1String("|*") && BackslashStringFormat())
             v = F->AsString().replace(QLatin1String("\\"), QLatin1String("\\\\"));
         else
             v = EscapeData(FormatMaskText(Format + QStringLiteral(";0;"), F->AsString()));

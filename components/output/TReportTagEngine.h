@@ -107,7 +107,11 @@ public:
     bool ShowProgressBar = false;
     bool Aborted = false;
 
+    // The template's information lines; an OnReadInfo handler may add,
+    // change or delete lines before they are applied.
+    TStringList& ExtendedInfo() { return FExtendedInfo; }
     const TStringList& ExtendedInfo() const { return FExtendedInfo; }
+    void SetExtendedInfo(const TStringList& Value) { FExtendedInfo.Assign(Value.ToQStringList()); }
 
     TUserCalc OnUserCalc;
     TUserCalcParams OnUserCalcParams;
@@ -141,7 +145,8 @@ protected:
     // The text a value made safe by EscapeData reads as, for the functions
     // that measure or search it.
     virtual QString DataText(const QString& Value) const { return Value; }
-    // Decodes the document's escapes inside tag texts and constants.
+    // Decodes the document's escapes inside a tag's text, once, where the
+    // tag is taken out of the document.
     virtual QString DecodeText(const QString& Text) const { return Text; }
     // A template's text as a template error shows it: a tag as the engine
     // reads it, or (Raw) text of the document as it stands. RTF removes the
@@ -159,6 +164,9 @@ protected:
     // read is a template error of its tag where ListFailureIsTagError says so.
     QString ListPart(QString& List, QChar Sep) const;
     virtual bool ListFailureIsTagError() const { return false; }
+    // Whether a string field's format "|*" gives its text with doubled
+    // backslashes (an RTF rule); False: "|*" is an edit mask like any other.
+    virtual bool BackslashStringFormat() const { return true; }
     // Final touches of a field value (line breaks, code pages).
     virtual QString FinishFieldValue(const QString& Value) const { return Value; }
     virtual QString FinishVarValue(const QString& Value) const { return Value; }

@@ -417,8 +417,11 @@ bool TReportTagEngine::DecideCondition(QString Cond)
 QString TReportTagEngine::GetCondValue(const QString& Operand, bool& Numeric)
 {
     Numeric = false;
+    // The condition's text was read out of the document once, where its tag
+    // was taken; reading a constant or a value again would change letters a
+    // second reading does not know (an office document's "ä" became U+FFFD).
     if (IsConstantTag(Operand)) {
-        QString t = DecodeText(Operand);
+        QString t = Operand;
         t.remove(QLatin1Char('"'));
         return t;
     }
@@ -446,7 +449,7 @@ QString TReportTagEngine::GetCondValue(const QString& Operand, bool& Numeric)
     }
     // the data as it is, not as escaped for the document
     if (IsFieldTag(Operand))
-        return DecodeText(GetDBValue(DatasetCharToIndex(Operand[0]), Operand.mid(2), QString()));
+        return DataText(GetDBValue(DatasetCharToIndex(Operand[0]), Operand.mid(2), QString()));
     bool found = false;
     const QString v = GetVarUserValue(Operand, found);
     if (found)

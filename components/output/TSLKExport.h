@@ -19,7 +19,7 @@ using namespace SLKCellFormats;
 // UTF-8 locale, Windows-1252 under any other.
 enum TSLKEncoding { seSystem, seWindows1252, seUtf8 };
 
-using TSLKExportEvent = std::function<void(TComponent* Sender, int MaxX, int MaxY)>;
+using TOnExport = std::function<void(TComponent* Sender, int MaxX, int MaxY)>;
 
 class TSLKExport : public TExportEngine {
 public:
@@ -35,8 +35,8 @@ public:
     TSLKEncoding Encoding = seSystem;
     // The SYLK run's own events, with the sheet's first cell and its extent;
     // they take the place of the shared engine's events of the same names.
-    TSLKExportEvent OnBeforeExport;
-    TSLKExportEvent OnAfterExport;
+    TOnExport OnBeforeExport;
+    TOnExport OnAfterExport;
     TStringList ExportResult;
 
     int StartRow() const { return FStartRow; }

@@ -178,9 +178,13 @@ QString TrXLSExport::NumFormatOf(const TField* F) const
     if (F->DataType() == ftTime)
         // a time cell without a picture would show its fraction of a day
         return DefaultTimeFormat.isEmpty() ? QStringLiteral("h:mm:ss") : DefaultTimeFormat;
-    // dates and date-times alike take the date picture
+    const QString date = DefaultDateFormat.isEmpty() ? SheetShortDateFormat() : SheetDateFormatOf(DefaultDateFormat);
+    if (F->DataType() == ftDate)
+        return date;
+    // a date-time shows its time of day as the grid shows it: a start or
+    // finish time without it would be a day and no time
     if (IsDateTimeLike(F))
-        return DefaultDateFormat.isEmpty() ? SheetShortDateFormat() : SheetDateFormatOf(DefaultDateFormat);
+        return date + QLatin1Char(' ') + (DefaultTimeFormat.isEmpty() ? QStringLiteral("h:mm:ss") : DefaultTimeFormat);
     if (!IsNumber(F))
         return QString();
     if (!F->DisplayFormat().isEmpty())
@@ -698,6 +702,8 @@ bool TrXLSExport::RunSheet()
     SetCurrentRange(FStartRow, FStartCol, blockRows, blockCols);
     if (OnAfterExport)
         OnAfterExport(this);
+    if (ActionAfter == aaPrint)
+        PrintSheet();
     FInAppStep = true;
     // a new, unsaved workbook has no file of its own to save into; one still
     // open keeps the file it was opened from
@@ -711,9 +717,7 @@ bool TrXLSExport::RunSheet()
     FInAppStep = false;
     if (ExportFile.isEmpty() && ActionAfter == aaShow)
         ShowUnsaved();
-    else if (ActionAfter == aaPrint)
-        PrintSheet();
-    else
+    else if (ActionAfter != aaPrint)
         RunAfterAction(FWritten);
     if (ActionAfter != aaShow && FAutoCloseApp)
         Disconnect();

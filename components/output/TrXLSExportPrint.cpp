@@ -60,16 +60,17 @@ QString HideOtherSheets(const QString& Workbook, const QString& Keep)
 
 void TrXLSExport::PrintSheet()
 {
-    if (FBook->SheetCount() < 2) {
-        RunAfterAction(FWritten);
-        return;
-    }
+    // The sheet is printed as it stands, before its workbook is saved, from
+    // a package of its own: the file the workbook goes into may hold no
+    // package at all (a CSV file, an Excel 97-2003 workbook).
     QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("sorvex-sheet-XXXXXX")));
-    // the copy keeps the workbook's name: the print job is named after it
-    const QString copy = QDir(dir.path()).filePath(QFileInfo(FWritten).fileName());
-    if (!dir.isValid() || !QFile::copy(FWritten, copy))
+    // the copy takes the workbook's name: the print job is named after it
+    const QString name = ExportFile.isEmpty() ? QStringLiteral("export") : QFileInfo(ExportFile).completeBaseName();
+    const QString copy = QDir(dir.path()).filePath(name + (FBook->MacroEnabled ? QStringLiteral(".xlsm") : QStringLiteral(".xlsx")));
+    if (!dir.isValid())
         throw Exception(exptxt::CannotWrite.arg(copy));
-    {
+    FBook->Save(copy);
+    if (FBook->SheetCount() > 1) {
         TZipPackage package(copy, true);
         const QString part = QStringLiteral("xl/workbook.xml");
         package.Put(part, HideOtherSheets(QString::fromUtf8(package.Part(part)), FSheet->Name).toUtf8());
@@ -77,11 +78,13 @@ void TrXLSExport::PrintSheet()
     }
     const QString printer = GetDefaultPrinterName();
     if (!IsPdfFilePrinter(printer) && !(printer.isEmpty() && PrinterNames().isEmpty())) {
-        PrintFileSimple(copy);
+        // a print that failed may have the copy opened instead: it stays for the opener
+        if (PrintFileSimple(copy) != 42)
+            dir.setAutoRemove(false);
         return;
     }
     // without a printer the pages go into a PDF file named after the workbook, beside it
     QString pdf;
-    if (AskPdfFileName(FWritten, pdf))
+    if (AskPdfFileName(ExportFile.isEmpty() ? copy : ExportFile, pdf))
         ConvertDocumentToPdf(copy, pdf);
 }

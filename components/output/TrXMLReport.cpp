@@ -21,6 +21,15 @@ namespace {
 const QString CreatingError = QStringLiteral("Error during creating of report.");
 const QString UnknownTemplateType = QStringLiteral("Unknown template type.");
 
+// A document its owner marked read-only is not written over, also where its
+// folder would let the file be replaced (or the user may write anything):
+// the report would take its place without a word.
+bool ReadOnlyDocument(const QString& File)
+{
+    const QFileInfo f(File);
+    return f.exists() && (!f.isWritable() || !(f.permissions() & QFileDevice::WriteOwner));
+}
+
 // The parts the engine fills, per kind; every other entry stays as it is.
 QStringList FileMasks(TXMLTemplateFormat Format)
 {
@@ -145,6 +154,8 @@ void TrXMLReport::ProcTemplateFile()
         QString work;
         WriteWithRetry(
             [&] {
+                if (ReadOnlyDocument(OutputFile))
+                    return false;
                 QTemporaryFile tmp(QDir(folder).filePath(QStringLiteral(".sorvex-report-XXXXXX")));
                 tmp.setAutoRemove(false);
                 if (!QDir(folder).exists() || !tmp.open())
@@ -168,12 +179,19 @@ void TrXMLReport::ProcTemplateFile()
             return;
         }
         QFile::setPermissions(work, QFile::permissions(ReportFile) | QFileDevice::WriteOwner);
-        WriteWithRetry(
-            [&] {
-                QFile::remove(OutputFile);
-                return QFile::rename(work, OutputFile);
-            },
-            OutputFile, true);
+        try {
+            WriteWithRetry(
+                [&] {
+                    if (ReadOnlyDocument(OutputFile))
+                        return false;
+                    QFile::remove(OutputFile);
+                    return QFile::rename(work, OutputFile);
+                },
+                OutputFile, true);
+        } catch (...) {
+            QFile::remove(work);
+            throw;
+        }
     } else if (!ProcXMLFile(OutputFile)) {
         return;
     }
@@ -269,7 +287,7 @@ bool TrXMLReport::ProcXMLFile(const QString& Target)
     WriteWithRetry(
         [&] {
             QFile f(Target);
-            return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
+            return !ReadOnlyDocument(Target) && f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
         },
         Target, false);
     return true;
@@ -367,6 +385,7 @@ QString TrXMLReport::ProcPlainSection(const QString& Section)
             break;
         const QString tag = XMLToStr(text.mid(o + open.size(), c - o - open.size())).trimmed();
         TryScientificFormat = false;
+        FScientificNumber.clear();
         if (tag.startsWith(QLatin1String("inserttable("), Qt::CaseInsensitive)) {
             if (FXMLFormat != tfDOCX)
                 RaiseErr(-3, FillText(reptxt::NotSupportedTag, QStringLiteral("inserttable(X)")));
@@ -386,9 +405,11 @@ QString TrXMLReport::ProcPlainSection(const QString& Section)
             pos = o + open.size();
             continue;
         }
+        // a number read inside the tag on its way to another text leaves that text alone
+        const bool scientific = TryScientificFormat && value.trimmed() == FScientificNumber.trimmed();
         if (!value.startsWith(picPrefix))
             value = StrToXML(value, FXMLFormat);
-        if (TryScientificFormat)
+        if (scientific)
             value = ApplyScientific(value);
         text.replace(o, c + close.size() - o, value);
         pos = o + value.size();
@@ -399,6 +420,7 @@ QString TrXMLReport::ProcPlainSection(const QString& Section)
 QString TrXMLReport::CheckScientificFormat(const QString& Text)
 {
     TryScientificFormat = true;
+    FScientificNumber = Text;
     return Text;
 }
 

@@ -127,6 +127,7 @@ protected:
     QString ListLineBreak() const override { return QStringLiteral("\r\n"); }
     QString SeplistBreak() const override { return QStringLiteral("\r\n"); }
     bool NumToTextRemovesThousands() const override { return false; }
+    bool BackslashStringFormat() const override { return false; }
     bool RemoveParAfterTags() const override { return false; }
     bool AbsTakesExpression() const override { return false; }
     bool CalcFieldsAddPrintedValues() const override { return true; }
@@ -173,5 +174,9 @@ private:
     QString RelItemStr;
     int PicCount = 0;
     bool TryScientificFormat = false;
+    // The number text the scientific-notation check saw last in this tag: the
+    // rule is for a tag whose value is that number, not for a text built
+    // from one (an amount in words, a list, a variable's text).
+    QString FScientificNumber;
     QString FLoadTableNamePrefix;
 };

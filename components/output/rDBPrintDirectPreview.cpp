@@ -26,13 +26,8 @@ TrDBPrintDirectPreviewForm::TrDBPrintDirectPreviewForm(TComponent* AOwner) : TrD
     BuildControls();
     rDlgPropSave->SetPropSaveFile(GetGlobal_PropSaveFile());
     rDlgPropSave->PropSaveEvents = pseFormShowHide;
-    rDlgPropSave->OnReadProperties = [this](TPropSaveFile* F, const QString& Key) {
-        FZoomRestored = F->ValueExists(Key, QStringLiteral("Zoom"));
-        Img->SetZoom(F->ReadInteger(Key, QStringLiteral("Zoom"), Img->Zoom()));
-    };
-    rDlgPropSave->OnSaveProperties = [this](TPropSaveFile* F, const QString& Key) {
-        F->WriteInteger(Key, QStringLiteral("Zoom"), Img->Zoom());
-    };
+    rDlgPropSave->OnReadProperties = [this](TPropSaveFile* F, const QString& Key) { rDlgPropSaveReadProperties(F, Key); };
+    rDlgPropSave->OnSaveProperties = [this](TPropSaveFile* F, const QString& Key) { rDlgPropSaveSaveProperties(F, Key); };
     OnShow = [this](TComponent*) {
         FormShow(this);
         // without a zoom of an earlier preview the page fits the window as laid out now
@@ -75,15 +70,15 @@ void TrDBPrintDirectPreviewForm::BuildControls()
     btFit = PutControl<TButton>(pnBottom, this, "btFit", 8, 8, 40, 25, QString());
     image(btFit, 0);
     btFit->SetHint(prntxt::ZoomToWindow);
-    btFit->OnClick = [this](TComponent*) { Img->Fit(); };
+    btFit->OnClick = [this](TComponent* S) { btFitClick(S); };
     btZoomIn = PutControl<TButton>(pnBottom, this, "btZoomIn", 52, 8, 32, 25, QString());
     image(btZoomIn, 1);
     btZoomIn->SetHint(prntxt::ZoomIn);
-    btZoomIn->OnClick = [this](TComponent*) { Img->ZoomIn(25, true); };
+    btZoomIn->OnClick = [this](TComponent* S) { btZoomInClick(S); };
     btZoomOut = PutControl<TButton>(pnBottom, this, "btZoomOut", 88, 8, 32, 25, QString());
     image(btZoomOut, 2);
     btZoomOut->SetHint(prntxt::ZoomOut);
-    btZoomOut->OnClick = [this](TComponent*) { Img->ZoomOut(25, true); };
+    btZoomOut->OnClick = [this](TComponent* S) { btZoomOutClick(S); };
     PutControl<TLabel>(pnBottom, this, "lPageT", 136, 13, 36, 16, prntxt::Page);
     ePage = PutControl<TrEditNum>(pnBottom, this, "ePage", 174, 9, 50, 23);
     ePage->MinValue = 1;
@@ -106,6 +101,32 @@ void TrDBPrintDirectPreviewForm::BuildControls()
     btCancel->SetCancel(true);
     btCancel->SetModalResult(mrCancel);
     btCancel->SetAnchors(akRight | akBottom);
+}
+
+void TrDBPrintDirectPreviewForm::btZoomInClick(TComponent*)
+{
+    Img->ZoomIn(25, true);
+}
+
+void TrDBPrintDirectPreviewForm::btZoomOutClick(TComponent*)
+{
+    Img->ZoomOut(25, true);
+}
+
+void TrDBPrintDirectPreviewForm::btFitClick(TComponent*)
+{
+    Img->Fit();
+}
+
+void TrDBPrintDirectPreviewForm::rDlgPropSaveReadProperties(TPropSaveFile* F, const QString& Key)
+{
+    FZoomRestored = F->ValueExists(Key, QStringLiteral("Zoom"));
+    Img->SetZoom(F->ReadInteger(Key, QStringLiteral("Zoom"), Img->Zoom()));
+}
+
+void TrDBPrintDirectPreviewForm::rDlgPropSaveSaveProperties(TPropSaveFile* F, const QString& Key)
+{
+    F->WriteInteger(Key, QStringLiteral("Zoom"), Img->Zoom());
 }
 
 int TrDBPrintDirectPreviewForm::PageCount() const

@@ -14,6 +14,7 @@ class TButton;
 class TImageList;
 class TLabel;
 class TPanel;
+class TPropSaveFile;
 class TPropSaveMain;
 class TrEditNum;
 class TrImageZoom;
@@ -44,6 +45,13 @@ public:
     void btPrevClick() { ShowBmp(aIdx - 1); }
     void btNextClick() { ShowBmp(aIdx + 1); }
     void ePageChange();
+    // 25 % nearer or further, about the middle of the view; the page fitted to the window.
+    void btZoomInClick(TComponent* Sender = nullptr);
+    void btZoomOutClick(TComponent* Sender = nullptr);
+    void btFitClick(TComponent* Sender = nullptr);
+    // The zoom of the last preview, read when the window shows and stored when it hides.
+    void rDlgPropSaveReadProperties(TPropSaveFile* F, const QString& Key);
+    void rDlgPropSaveSaveProperties(TPropSaveFile* F, const QString& Key);
 
 private:
     void BuildControls();

@@ -1,5 +1,7 @@
 #include "components/output/rXMLMarkup.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 const QString NoBreak = QString(QChar(0xC2)) + QChar(0xA0);
@@ -156,7 +158,12 @@ void ExtractIntXMLTags(QString& Part)
 void ClearBookmarkPart(QString& Part, TXMLTemplateFormat Format)
 {
     const QString runEnd = QStringLiteral("</w:t></w:r>");
-    // 1. Join the two runs around a bookmark.
+    // 1. Join the two runs around a bookmark that marks a place, not text:
+    // the joined span is deleted, so a bookmark around a word or paragraphs
+    // would take them out of the report. One with anything inside but
+    // bookmark elements stops the joining as a bookmark after no run does;
+    // its elements go below and the plain runs around it join in step 4.
+    static const QRegularExpression bookmarkElement(QStringLiteral("<w:bookmark(Start|End)\\b[^>]*/>"));
     for (;;) {
         const int b = Part.indexOf(QLatin1String("<w:bookmarkStart"));
         if (b < runEnd.size() || Part.mid(b - runEnd.size(), runEnd.size()).compare(runEnd, Qt::CaseInsensitive) != 0)
@@ -166,6 +173,8 @@ void ClearBookmarkPart(QString& Part, TXMLTemplateFormat Format)
         const int close = e < 0 ? -1 : Part.indexOf(QLatin1String("/>"), e);
         const int t = close < 0 ? -1 : Part.indexOf(QLatin1String("<w:t>"), close + 2);
         if (t < 0 || t > close + 2 + 5)
+            break;
+        if (!Part.mid(b, close + 2 - b).remove(bookmarkElement).isEmpty())
             break;
         Part.remove(s, t + 5 - s);
     }

@@ -564,8 +564,9 @@ TEST_F(ExportDialog, SpreadsheetBordersFrameTheWholeBlock)
 }
 
 // The operator exports a results grid to a spreadsheet: the start times are
-// day numbers with their time of day, shown in the short date picture.
-TEST_F(ExportDialog, SpreadsheetDateTimesTakeTheShortDatePicture)
+// day numbers with their time of day, shown in the short date picture with
+// the time of day after it.
+TEST_F(ExportDialog, SpreadsheetDateTimesShowTheDayAndTheTime)
 {
     grid.reset();
     data = MakeResultsTable(3);
@@ -582,7 +583,7 @@ TEST_F(ExportDialog, SpreadsheetDateTimesTakeTheShortDatePicture)
     const TXlsxReadBack r = ReadXlsx(File("times.xlsx"));
     ASSERT_TRUE(r.Ok);
     ASSERT_EQ(r.Cell("H1"), QStringLiteral("STARTED"));
-    EXPECT_EQ(r.Cells["H2"].NumFormat, QStringLiteral("d.m.yyyy"));
+    EXPECT_EQ(r.Cells["H2"].NumFormat.toStdString(), "d.m.yyyy h:mm:ss");
     const double serial = r.Cell("H2").toDouble();
     EXPECT_GT(serial - std::floor(serial), 0.0) << "the time of day stays in the value";
 }

@@ -748,6 +748,55 @@ TEST(LibreOfficeOpens, FittedColumnsShowTheirDatesAndNumbersWhole)
     EXPECT_TRUE(shown.contains(QStringLiteral("1,234,567.50"))) << shown.toStdString();
 }
 
+// A date-time field (a run's start or finish) shows in a workbook with its
+// time of day, as the grid and the text export show it, and a date field the
+// day alone: in an .xlsx and in an Excel 97-2003 workbook alike.
+TEST(LibreOfficeOpens, ADateTimeShowsItsTimeOfDay)
+{
+    QTemporaryDir dir, profile;
+    const TFormatSettings saved = FormatSettings();
+    FormatSettings().ShortDateFormat = QStringLiteral("d.m.yyyy");
+    FormatSettings().DateSeparator = QLatin1Char('.');
+    TClientDataSet d;
+    d.AddField(QStringLiteral("NAME"), ftWideString, 30);
+    d.AddField(QStringLiteral("START"), ftDateTime);
+    d.AddField(QStringLiteral("DAY"), ftDate);
+    d.CreateDataSet();
+    d.AppendRecord({QStringLiteral("Mäkinen Liisa"), QDateTime(QDate(2026, 12, 15), QTime(4, 10, 23)), QDate(2026, 12, 15)});
+    d.First();
+    TExportGrid grid(&d);
+    TrXLSExport x;
+    x.ActionAfter = aaNone;
+    x.SetOption(xleAddSumRow, false);
+    const QString xlsx = dir.filePath(QStringLiteral("tulokset.xlsx")), xls = dir.filePath(QStringLiteral("tulokset.xls"));
+    x.ExportFile = xlsx;
+    const bool written = x.ExportDBTable(grid.Grid);
+    FormatSettings() = saved;
+    ASSERT_TRUE(written) << x.LastError().toStdString();
+    TXlsxWorkbook book;
+    book.Load(xlsx);
+    const TXlsxSheet::TCell* start = book.Sheet(0)->CellAt(1, 1);
+    const TXlsxSheet::TCell* day = book.Sheet(0)->CellAt(1, 2);
+    ASSERT_TRUE(start && day);
+    EXPECT_EQ(book.Format(start->Format).NumFormat.toStdString(), "d.m.yyyy h:mm:ss");
+    EXPECT_EQ(book.Format(day->Format).NumFormat.toStdString(), "d.m.yyyy");
+    if (OfficeProgram().isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    FormatSettings().ShortDateFormat = QStringLiteral("d.m.yyyy");
+    FormatSettings().DateSeparator = QLatin1Char('.');
+    x.ExportFile = xls;
+    const bool binary = x.ExportDBTable(grid.Grid);
+    FormatSettings() = saved;
+    ASSERT_TRUE(binary) << x.LastError().toStdString();
+    for (const QString& file : {xlsx, xls}) {
+        QString why;
+        const QString csv = ConvertToCsv(file, profile.path(), why);
+        ASSERT_FALSE(csv.isEmpty()) << why.toStdString();
+        EXPECT_TRUE(csv.contains(QStringLiteral("Mäkinen Liisa,15.12.2026 4:10:23,15.12.2026"))) << file.toStdString() << "\n"
+                                                                                                    << csv.toStdString();
+    }
+}
+
 // A run added below an earlier run's total leaves the total's column wide
 // enough for it: LibreOffice computes the total again on opening and shows
 // it whole, not as "###", though the new rows are much shorter; so after a

@@ -11,7 +11,9 @@
 #include "tests/output/ExportFixture.h"
 #include "tests/output/PageInk.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QProcess>
@@ -942,4 +944,50 @@ TEST(PrintDirect, AValueLongerThanAPageGoesOnOverThePages)
                 << c.Name << ": ink below the bottom margin of page " << i + 1;
         }
     }
+}
+
+// A record view's photo made smaller for its value column is resampled
+// smoothly: a fine black and white pattern comes out in greys, not as a
+// jagged pick of its black and white pixels.
+TEST(PrintDirect, AReducedPictureIsResampledSmoothly)
+{
+    QImage stripes(5000, 400, QImage::Format_RGB32);
+    for (int x = 0; x < stripes.width(); ++x)
+        for (int y = 0; y < stripes.height(); ++y)
+            stripes.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    stripes.save(&buf, "PNG");
+    TClientDataSet data;
+    data.AddField(QStringLiteral("NAME"), ftWideString, 30);
+    data.AddField(QStringLiteral("PHOTO"), ftGraphic);
+    data.CreateDataSet();
+    data.AppendRecord({QStringLiteral("Mäkinen Liisa"), png});
+    data.First();
+    TExportRecView v(&data);
+    TDBPrintDirect p;
+    p.PrintPictures = true;
+    p.PreviewMaxWidth = 2400;
+    ASSERT_TRUE(p.ExecuteSource(stRecView, v.View));
+    auto pages = p.TakePreviewPages();
+    ASSERT_FALSE(pages.empty());
+    TBitmap& page = *pages[0];
+    // the picture's rows are those with the most ink
+    int best = -1, most = 0;
+    for (int y = 0; y < page.Height(); ++y) {
+        int ink = 0;
+        for (const auto& run : DarkRuns(page, y))
+            ink += run.second - run.first + 1;
+        if (ink > most) {
+            most = ink;
+            best = y;
+        }
+    }
+    ASSERT_GT(most, 500);
+    const uint32_t* row = page.ScanLine(best);
+    int greys = 0;
+    for (int x = 0; x < page.Width(); ++x)
+        greys += qGray(row[x]) > 40 && qGray(row[x]) < 215;
+    EXPECT_GT(greys, 500) << "of " << most << " dark pixels";
 }

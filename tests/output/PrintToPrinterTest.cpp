@@ -10,6 +10,7 @@
 #include "components/output/rDBPrint.h"
 #include "components/output/rDBPrintDirect.h"
 #include "platform/office/TXlsxWorkbook.h"
+#include "platform/print/OfficeConvert.h"
 #include "platform/print/PrintDocument.h"
 #include "platform/print/Printers.h"
 #include "platform/rtl/Exception.h"
@@ -154,6 +155,45 @@ TEST_F(PrintToPrinter, AnAddedSheetPrintsAlone)
     saved.Load(File("kausi.xlsx"));
     EXPECT_EQ(saved.SheetCount(), 2);
     EXPECT_EQ(saved.Sheet(0)->Value(0, 0).toString(), QStringLiteral("Edellinen kilpailu"));
+}
+
+// "Export data as new sheet" and "Print" into a CSV file the user has: the
+// new sheet is printed as it stands before the workbook is saved back as
+// CSV, whatever the file's format; the run ends without an error.
+TEST_F(PrintToPrinter, ANewSheetOfACsvFilePrintsBeforeItIsSaved)
+{
+    if (OfficeProgram().isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    TPrivateCups cups;
+    if (!cups.Running())
+        GTEST_SKIP() << "no private print scheduler: " << cups.Why().toStdString();
+    ASSERT_TRUE(cups.AddPrinter(QStringLiteral("Maali"), true)) << cups.Why().toStdString();
+    SetPrintersForTesting(QStringList{QStringLiteral("Maali")}, QStringLiteral("Maali"));
+    {
+        QFile csv(File("kausi.csv"));
+        ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+        csv.write("Edellinen kilpailu,12\r\n");
+    }
+    files = {File("kausi.csv")};
+    driveExport = [](TrDBExportForm* f) {
+        f->rg->SetItemIndex(ekExcel);
+        f->cbAction_nostore->SetItemIndex(aaPrint);
+        if (!f->chAddSheet2->Checked())
+            ClickControl(f->chAddSheet2);
+        ClickControl(f->btOk);
+    };
+    DBExport(grid->Grid, true, true, false, false);
+    EXPECT_EQ(messages, 0) << "no error box";
+    const QStringList jobs = cups.Jobs(1, 120000);
+    ASSERT_EQ(jobs.size(), 1);
+    const QString printed = TPrivateCups::PdfText(jobs[0]).simplified();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Hämäläinen Säde, Österberg"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("Edellinen kilpailu"))) << printed.toStdString();
+    // saved back as CSV, holding the sheet shown last: the new one
+    QFile saved(File("kausi.csv"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(saved.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("Hämäläinen Säde, Österberg"))) << text.toStdString();
 }
 
 // A report printed in several copies sends each copy as a job of its own,

@@ -23,22 +23,6 @@
 
 namespace {
 
-
-void WritePackage(const QString& Path, const std::vector<std::pair<const char*, QByteArray>>& Items)
-{
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(Path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    ASSERT_NE(z, nullptr);
-    for (const auto& [name, data] : Items) {
-        zip_source_t* s = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
-        const zip_int64_t i = zip_file_add(z, name, s, ZIP_FL_ENC_UTF_8);
-        ASSERT_GE(i, 0);
-        if (QByteArray(name) == "mimetype")
-            zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_STORE, 0);
-    }
-    ASSERT_EQ(zip_close(z), 0);
-}
-
 const QByteArray W = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
                      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
                      "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\"";

@@ -221,8 +221,10 @@ TEST(SylkExport, WritesPositionsPicturesSumsAndBoldRows)
     s.Encoding = seWindows1252;
     s.ExportFile = dir.filePath(QStringLiteral("runs.slk"));
     QList<QPoint> events;
-    s.OnBeforeExport = [&](TComponent*, int X, int Y) { events << QPoint(X, Y); };
-    s.OnAfterExport = [&](TComponent*, int X, int Y) { events << QPoint(X, Y); };
+    // a handler of the events' own type serves both
+    const TOnExport record = [&](TComponent*, int X, int Y) { events << QPoint(X, Y); };
+    s.OnBeforeExport = record;
+    s.OnAfterExport = record;
     ASSERT_TRUE(s.Execute(d.get()));
     EXPECT_EQ(events, (QList<QPoint>{QPoint(1, 1), QPoint(5, 5)})) << "first cell, then the extent";
     const QByteArray bytes = ReadAll(s.ExportFile);

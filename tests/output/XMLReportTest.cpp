@@ -6,8 +6,10 @@
 #include "platform/print/OfficeConvert.h"
 #include "platform/print/Printers.h"
 #include "platform/rtl/Exception.h"
+#include "platform/ui/Forms.h"
 #include "tests/support/MetafileBytes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -20,19 +22,6 @@
 #include <memory>
 
 namespace {
-
-
-void WritePackage(const QString& Path, const std::vector<std::pair<const char*, QByteArray>>& Items)
-{
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(Path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    ASSERT_NE(z, nullptr);
-    for (const auto& [name, data] : Items) {
-        zip_source_t* s = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
-        ASSERT_GE(zip_file_add(z, name, s, ZIP_FL_ENC_UTF_8), 0);
-    }
-    ASSERT_EQ(zip_close(z), 0);
-}
 
 const QByteArray ContentTypes =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -292,10 +281,11 @@ TEST_F(XMLReport, RtfMemosAndInlineMarkersBecomeRuns)
 }
 
 // A piece marked by InlineFormatting takes the font size an RTF memo set
-// earlier in the same part, as the memo's later pieces do.
+// earlier in the same part, as the memo's later pieces do, also in a later
+// paragraph whose run has no size of its own.
 TEST_F(XMLReport, InlineFormattingTakesTheSizeTheMemoSet)
 {
-    const QByteArray body = "<w:p><w:r><w:t>&lt;&lt;A.NOTE&gt;&gt; a [[b]] c</w:t></w:r></w:p>";
+    const QByteArray body = "<w:p><w:r><w:t>&lt;&lt;A.NOTE&gt;&gt; a</w:t></w:r></w:p><w:p><w:r><w:t>[[b]] c</w:t></w:r></w:p>";
     WritePackage(Template, {{"[Content_Types].xml", ContentTypes}, {"word/document.xml", Document(body)}});
     auto ds = std::make_unique<TClientDataSet>();
     ds->AddField(QStringLiteral("NOTE"), ftMemo);
@@ -816,4 +806,148 @@ TEST_F(XMLReport, ATextLikeAPictureFrameIsEscaped)
         for (const QString& v : values)
             EXPECT_TRUE(shown.contains(QLatin1Char('[') + v + QLatin1Char(']'))) << c.Part << ": " << shown.toStdString();
     }
+}
+
+namespace {
+
+// A part's text as a reader shows it, one line a paragraph.
+QString ShownText(const QByteArray& Part)
+{
+    QXmlStreamReader r(Part);
+    r.setNamespaceProcessing(false);
+    QString shown;
+    while (!r.atEnd()) {
+        const auto t = r.readNext();
+        if (t == QXmlStreamReader::Characters)
+            shown += r.text();
+        else if (t == QXmlStreamReader::EndElement && r.qualifiedName() == QLatin1String("w:p"))
+            shown += QLatin1Char('\n');
+    }
+    return shown;
+}
+
+}  // namespace
+
+// With ConvertScientificFormat a tag whose value is a number with an
+// exponent is written with a superscript exponent; a text built from a
+// number (an amount in words, a list, a variable's text) prints as it reads,
+// whatever capital "E" it holds.
+TEST_F(XMLReport, OnlyATagsOwnNumberTakesTheScientificForm)
+{
+    WriteWordDocument(Template, "<w:p><w:r><w:t>&lt;&lt;numtotext(A.AMOUNT):Dollars;Cents;EN&gt;&gt;</w:t></w:r></w:p>"
+                                "<w:p><w:r><w:t>&lt;&lt;seplist(\", \", A.NAME, A.AMOUNT)&gt;&gt;</w:t></w:r></w:p>"
+                                "<w:p><w:r><w:t>&lt;&lt;FEE&gt;&gt;</w:t></w:r></w:p>"
+                                "<w:p><w:r><w:t xml:space=\"preserve\">Matka &lt;&lt;A.BIG:0.0E+00&gt;&gt; m</w:t></w:r></w:p>");
+    TClientDataSet d;
+    d.AddField(QStringLiteral("NAME"), ftString, 20);
+    d.AddField(QStringLiteral("AMOUNT"), ftFloat);
+    d.AddField(QStringLiteral("BIG"), ftFloat);
+    d.CreateDataSet();
+    d.AppendRecord({QStringLiteral("Eero"), 80.0, 1.5e15});
+    d.First();
+    Report.ConvertScientificFormat = true;
+    Report.Variables.Add(QStringLiteral("FEE=Entry fee <<A.AMOUNT>>"));
+    Report.Execute({&d});
+    const QByteArray part = ReadPackage(Report.OutputFile).at("word/document.xml");
+    EXPECT_EQ(ShownText(part).toStdString(), std::string("Eighty Dollars\nEero, 80\nEntry fee 80\nMatka 1,5 x 1015 m\n")) << part.toStdString();
+    EXPECT_EQ(part.count(" x 10"), 1);
+    EXPECT_TRUE(part.contains("<w:vertAlign w:val=\"superscript\"/></w:rPr><w:t xml:space=\"preserve\">15</w:t>"))
+        << part.toStdString();
+}
+
+// Text a bookmark holds stays in the report: a bookmarked word and the
+// paragraphs a bookmark spans; the bookmarks themselves are gone. (The runs
+// are bare, as some writers leave them.)
+TEST_F(XMLReport, BookmarkedTextStaysInTheReport)
+{
+    auto a = Names();
+    const struct {
+        QByteArray Body;
+        const char* Shown;
+    } cases[] = {
+        {"<w:p><w:r><w:t xml:space=\"preserve\">Hyvä </w:t></w:r><w:bookmarkStart w:id=\"0\" w:name=\"Tervehdys\"/>"
+         "<w:r><w:t>asiakas</w:t></w:r><w:bookmarkEnd w:id=\"0\"/><w:r><w:t>, hei &lt;&lt;A.NAME&gt;&gt;</w:t></w:r></w:p>",
+         "Hyvä asiakas, hei Väinö <Ä>\n"},
+        {"<w:p><w:r><w:t>Alku</w:t></w:r><w:bookmarkStart w:id=\"1\" w:name=\"Osa\"/><w:r><w:t>ensimmäinen</w:t></w:r></w:p>"
+         "<w:p><w:r><w:t>toinen</w:t></w:r><w:bookmarkEnd w:id=\"1\"/><w:r><w:t>loppu</w:t></w:r></w:p>",
+         "Alkuensimmäinen\ntoinenloppu\n"},
+    };
+    for (const auto& c : cases) {
+        WriteWordDocument(Template, c.Body);
+        Report.Execute({a.get()});
+        const QByteArray part = ReadPackage(Report.OutputFile).at("word/document.xml");
+        EXPECT_EQ(ShownText(part).toStdString(), std::string(c.Shown)) << part.toStdString();
+        EXPECT_FALSE(part.contains("bookmark"));
+    }
+    // a bookmark that only marks a place still joins the runs around it
+    WriteWordDocument(Template, "<w:p><w:r><w:t>&lt;&lt;A.NAME&gt;&gt;</w:t></w:r><w:bookmarkStart w:id=\"0\" w:name=\"Kohta\"/>"
+                                "<w:bookmarkEnd w:id=\"0\"/><w:r><w:t>!</w:t></w:r></w:p>");
+    Report.Execute({a.get()});
+    EXPECT_TRUE(ReadPackage(Report.OutputFile).at("word/document.xml").contains("<w:r><w:t>Väinö &lt;Ä&gt;!</w:t></w:r>"));
+}
+
+// In an office document the string format "|*" is an edit mask like any
+// other: a value's backslashes are not doubled as in RTF.
+TEST_F(XMLReport, PipeStarIsNoBackslashFormatInOfficeDocuments)
+{
+    WriteWordDocument(Template, "<w:p><w:r><w:t>&lt;&lt;A.PATH:|*&gt;&gt;</w:t></w:r></w:p>");
+    TClientDataSet d;
+    d.AddField(QStringLiteral("PATH"), ftString, 40);
+    d.CreateDataSet();
+    d.AppendRecord({QStringLiteral("C:\\kilpailut\\syksy")});
+    d.First();
+    Report.Execute({&d});
+    EXPECT_EQ(ShownText(ReadPackage(Report.OutputFile).at("word/document.xml")).toStdString(), std::string("|*C:\\kilpailut\\syksy\n"));
+}
+
+// The host's OnReadInfo handler changes the information lines before they
+// are applied.
+TEST_F(XMLReport, AHostChangesTheInformationLines)
+{
+    WriteWordDocument(Template, "<w:p><w:r><w:t>&lt;&lt;info(DefaultNumericFormat=0.0)&gt;&gt;&lt;&lt;A.TIME&gt;&gt;</w:t></w:r></w:p>");
+    Report.OnReadInfo = [this](TComponent*) {
+        ASSERT_EQ(Report.ExtendedInfo().Count(), 1);
+        Report.ExtendedInfo().SetStrings(0, QStringLiteral("DefaultNumericFormat=0.000"));
+        Report.ExtendedInfo().Add(QStringLiteral("FieldNotFoundValue=-"));
+    };
+    auto a = Names();
+    Report.Execute({a.get()});
+    EXPECT_EQ(ShownText(ReadPackage(Report.OutputFile).at("word/document.xml")).toStdString(), std::string("12,500\n"));
+    EXPECT_EQ(Report.FieldNotFoundValue, QStringLiteral("-"));
+}
+
+// A document marked read-only is not written over, although its folder
+// would let it be replaced: the save error, or with the dialog "Try again?".
+TEST_F(XMLReport, AReadOnlyDocumentIsNotReplaced)
+{
+    WriteWordDocument(Template, "<w:p><w:r><w:t>&lt;&lt;A.NAME&gt;&gt;</w:t></w:r></w:p>");
+    {
+        QFile old(Report.OutputFile);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the user's own document");
+    }
+    ASSERT_TRUE(QFile::setPermissions(Report.OutputFile, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    auto a = Names();
+    try {
+        Report.Execute({a.get()});
+        ADD_FAILURE() << "written over";
+    } catch (const TReportException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Error during creating of report.\nError during saving file \"%1\".\nYou do not have "
+                                              "access rights, target directory does not exist or target file is already opened in "
+                                              "other application.")
+                                   .arg(Report.OutputFile));
+    }
+    int asked = 0;
+    const TModalHook previous = SetModalHook([&](TCustomForm*) {
+        ++asked;
+        return int(mrNo);
+    });
+    Report.ShowSaveErrorDialog = true;
+    EXPECT_THROW(Report.Execute({a.get()}), EAbort);
+    SetModalHook(previous);
+    EXPECT_EQ(asked, 1);
+    QFile kept(Report.OutputFile);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll().toStdString(), "the user's own document");
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{QStringLiteral("out.docx"), QStringLiteral("t.docx")}));
 }

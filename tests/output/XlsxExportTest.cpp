@@ -2525,10 +2525,10 @@ TEST_F(XlsxExport, BooleansAndDaysAroundThe1900Start)
     EXPECT_EQ(r.Cell("B4"), QStringLiteral("45366"));
 }
 
-// The pictures of date and time columns: a date and a date-time both take
-// the date picture (the given default with the locale's date separator, else
-// the short date), a time the time picture. Without titles the autofilter
-// sits on the first data row.
+// The pictures of date and time columns: a date takes the date picture (the
+// given default with the locale's date separator, else the short date), a
+// date-time the date picture and the time picture, a time the time picture.
+// Without titles the autofilter sits on the first data row.
 TEST_F(XlsxExport, DateColumnsTakeTheDatePictureAndTheFilterNeedsNoTitles)
 {
     struct TCase {
@@ -2537,8 +2537,8 @@ TEST_F(XlsxExport, DateColumnsTakeTheDatePictureAndTheFilterNeedsNoTitles)
         QString Date, DateTime, Time;
     };
     const TCase cases[] = {
-        {"no defaults", QString(), QString(), QStringLiteral("d.m.yyyy"), QStringLiteral("d.m.yyyy"), QStringLiteral("h:mm:ss")},
-        {"defaults", QStringLiteral("dd/mm/yyyy"), QStringLiteral("hh:mm"), QStringLiteral("dd.mm.yyyy"), QStringLiteral("dd.mm.yyyy"),
+        {"no defaults", QString(), QString(), QStringLiteral("d.m.yyyy"), QStringLiteral("d.m.yyyy h:mm:ss"), QStringLiteral("h:mm:ss")},
+        {"defaults", QStringLiteral("dd/mm/yyyy"), QStringLiteral("hh:mm"), QStringLiteral("dd.mm.yyyy"), QStringLiteral("dd.mm.yyyy hh:mm"),
          QStringLiteral("hh:mm")},
     };
     TClientDataSet d;
