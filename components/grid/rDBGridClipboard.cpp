@@ -117,7 +117,30 @@ void TrDBGrid::CopyAllData(bool IncludeTitles, bool IncludeHidden)
 
 // ---- paste -------------------------------------------------------------------------
 
-// Splits a line at TABs outside quoted cells (a cell the copy quoted may hold TABs).
+namespace {
+
+// Where the quote opening a cell at From - 1 closes within the text (-1 when
+// it does not): a doubled quote is a quote inside the cell, a single one
+// closes it.
+int ClosingQuote(const QString& Text, int From)
+{
+    for (int j = From; j < Text.size(); ++j) {
+        if (Text[j] != QLatin1Char('"'))
+            continue;
+        if (j + 1 < Text.size() && Text[j + 1] == QLatin1Char('"'))
+            ++j;
+        else
+            return j;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// Splits a line at TABs outside quoted cells (a cell the copy quoted may hold
+// TABs). A quote that opens a cell but is not closed before the line's end is
+// an ordinary character: a title typed with an opening quotation mark only
+// stays in its own cell, and the rest of the line goes on splitting at TABs.
 QStringList TrDBGrid::SplitClipboardLine(const QString& Line)
 {
     QStringList cells;
@@ -127,7 +150,7 @@ QStringList TrDBGrid::SplitClipboardLine(const QString& Line)
         const QChar ch = Line[i];
         if (ch == QLatin1Char('"')) {
             if (cur.isEmpty() && !quoted) {
-                quoted = true;
+                quoted = ClosingQuote(Line, i + 1) >= 0;
             } else if (quoted && i + 1 < Line.size() && Line[i + 1] == QLatin1Char('"')) {
                 cur += ch;
                 ++i;
@@ -159,40 +182,6 @@ QString TrDBGrid::UnquoteClipboardCell(const QString& Cell)
     return t;
 }
 
-namespace {
-
-// The lines of the table text: CR LF ends a line unless it lies inside a
-// quoted cell (the copy writes a cell's own line breaks as LF only).
-QStringList SplitClipboardLines(const QString& Text)
-{
-    QStringList lines;
-    QString cur;
-    bool quoted = false;
-    for (int i = 0; i < Text.size(); ++i) {
-        const QChar ch = Text[i];
-        if (ch == QLatin1Char('"')) {
-            const bool cellStart = cur.isEmpty() || cur.endsWith(QLatin1Char('\t'));
-            if (!quoted && cellStart)
-                quoted = true;
-            else if (quoted && i + 1 < Text.size() && Text[i + 1] == QLatin1Char('"')) {
-                cur += ch;
-                ++i;
-            } else if (quoted)
-                quoted = false;
-            cur += ch;
-        } else if (!quoted && ch == QLatin1Char('\r') && i + 1 < Text.size() && Text[i + 1] == QLatin1Char('\n')) {
-            lines << cur;
-            cur.clear();
-            ++i;
-        } else {
-            cur += ch;
-        }
-    }
-    lines << cur;
-    return lines;
-}
-
-}  // namespace
 
 void TrDBGrid::IntPasteData(int FromCol, bool AddAsNewRecs)
 {
@@ -209,7 +198,8 @@ void TrDBGrid::IntPasteData(int FromCol, bool AddAsNewRecs)
         return;
     TDataSet* ds = DataSet();
     // 3.
-    const QStringList lines = SplitClipboardLines(t);
+    // Every CR LF ends a line: the copy writes a cell's own line breaks as LF.
+    const QStringList lines = t.split(QStringLiteral("\r\n"));
     const bool multi = lines.size() > 1;
     // 4. Each line into a record.
     for (int li = 0; li < lines.size(); ++li) {
