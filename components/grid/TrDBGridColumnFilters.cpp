@@ -31,9 +31,13 @@ void SetNameValue(TStringList& L, const QString& Name, const QString& Value)
     L.Add(Name + QLatin1Char('=') + Value);
 }
 
-// A number as the desktop's settings read it.
+// A number as the desktop's settings read it: where the decimal mark is a
+// comma, a point is no decimal mark, and "1.5" or "12.*" is no number (the
+// bar marks the text red instead of filtering ten times off).
 bool ToNumber(const QString& S, double& V)
 {
+    if (FormatSettings().DecimalSeparator != QLatin1Char('.') && S.contains(QLatin1Char('.')))
+        return false;
     return TryStrToFloat(S, V);
 }
 

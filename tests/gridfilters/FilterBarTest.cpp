@@ -218,6 +218,32 @@ TEST_F(FilterBar, ClearButtonRemovesOnlyItsColumnAndRefusedTextsTurnRed)
     EXPECT_EQ(store->EditValues.Values(QStringLiteral("NAME")), QStringLiteral("Aino"));
 }
 
+// Under the program's Finnish settings a point typed into a number column's
+// bar by habit is no decimal mark: the text turns red and the rows stay as
+// they were, where the point read as a decimal mark would filter other rows
+// ("299.*" as 2990 <= x < 3000). The comma is the decimal mark.
+TEST_F(FilterBar, APointTypedIntoANumbersBarIsMarkedRedUnderFinnishSettings)
+{
+    const struct { const char* text; int rows; } cases[] = {
+        {"2993.0", 24}, {"299.*", 24}, {"2993.5*", 24}, {"2993,0", 1}, {"2993,*", 1}, {"299,*", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        bar->FilterComboHide(true, true);
+        const TPoint p = BarPoint(5);
+        Click(p.X, p.Y);
+        ASSERT_TRUE(bar->FilterCombo()->Visible());
+        ASSERT_EQ(bar->EditColumnIndex(), 5);
+        Type(QString::fromLatin1(c.text));
+        ComboKey(Qt::Key_Return);
+        const bool refused = QByteArray(c.text).contains('.');
+        EXPECT_EQ(store->EditStatuses.Values(QStringLiteral("SECS")), refused ? QStringLiteral("E") : QString());
+        EXPECT_EQ(bar->FilterCombo()->Font()->Color(), refused ? clRed : clWindowText);
+        EXPECT_EQ(data->RecordCount(), c.rows) << data->Filter().toStdString();
+        ComboKey(Qt::Key_Escape);
+    }
+}
+
 TEST_F(FilterBar, AltArrowsMoveTheBoxToTheNextBarColumnApplyingTheText)
 {
     grid->FieldsFilterButton.Add(QStringLiteral("NAME"));

@@ -40,6 +40,8 @@ protected:
 TEST_F(ColumnFilters, BarTextsGiveTheExpectedRows)
 {
     // 24 runs: names cycle through 8, clubs through 4 (i % 4), SECS = 3000 - 7 i.
+    // Refused: the text gives no condition and is marked; all rows stay.
+    const int Refused = -1;
     struct Case { const char* field; const char* text; int rows; };
     const Case cases[] = {
         {"NAME", "virtanen", 0},        // text filters are case-sensitive
@@ -50,7 +52,11 @@ TEST_F(ColumnFilters, BarTextsGiveTheExpectedRows)
         {"SECS", ">=2916 & <2951", 5},
         {"SECS", "29**", 14},           // 2900 <= x < 3000
         {"SECS", "2993,*", 1},          // the decimal mark: 2993 <= x < 2994
-        {"SECS", "299.*", 1},           // no decimal mark here: 2990 <= x < 3000
+        {"SECS", "2993,0", 1},
+        // Under the Finnish settings a point is no decimal mark.
+        {"SECS", "2993.0", Refused},
+        {"SECS", "299.*", Refused},
+        {"SECS", "2993.5*", Refused},
         {"ID", "7", 1},
         {"STATUS", "3", 4},
         {"NAME", "(not null)", 24},
@@ -59,8 +65,11 @@ TEST_F(ColumnFilters, BarTextsGiveTheExpectedRows)
     };
     for (const Case& c : cases) {
         filters->ResetFilter();
-        EXPECT_TRUE(filters->ProcFilterBarFilter(Field(c.field), QString::fromUtf8(c.text)) || c.rows == 0) << c.text;
-        EXPECT_EQ(data->RecordCount(), c.rows) << c.field << " " << c.text << " -> " << data->Filter().toStdString();
+        const bool applied = filters->ProcFilterBarFilter(Field(c.field), QString::fromUtf8(c.text));
+        EXPECT_EQ(applied, c.rows != Refused) << c.text;
+        EXPECT_EQ(filters->EditStatuses.Values(QLatin1String(c.field)), c.rows == Refused ? QStringLiteral("E") : QString()) << c.text;
+        EXPECT_EQ(data->RecordCount(), c.rows == Refused ? 24 : c.rows)
+            << c.field << " " << c.text << " -> " << data->Filter().toStdString();
     }
     // Text without a condition is refused and marked.
     filters->ResetFilter();
