@@ -668,7 +668,10 @@ bool FilterRec(TComponent* GridOrDataSet, bool Sorted)
         return false;
     auto* f = new TrDBFilterForm(GetActiveOwner());
     f->GDS = GridOrDataSet;
-    f->eRes->SetText(GetDataSet(GridOrDataSet)->Filter());
+    // The conditions shown are the ones in force: a filter text kept behind
+    // a switched-off filter applies to nothing.
+    TDataSet* ds = GetDataSet(GridOrDataSet);
+    f->eRes->SetText(ds->Filtered() ? ds->Filter() : QString());
     f->cbDelQuotes->SetVisible(ParioCompConfig.rDBFilterCfg.ShowDelQuotes);
     if (!ParioCompConfig.rDBFilterCfg.ShowDelQuotes)
         f->cbDelQuotes->SetChecked(false);

@@ -81,7 +81,7 @@ bool TrDBGridColumnFilters::DefineColumnFilter(const QString& FieldName, const Q
     SetNameValue(EditValues, FieldName, TextFilterValue);
     bool result = true;
     if (ActivateFilter) {
-        result = SetFilterString(ds, GetColumnFilterString(), false);
+        result = ApplyStore(ds, false, true);
         Changed();
     }
     FGrid->Invalidate();
@@ -120,6 +120,8 @@ bool TrDBGridColumnFilters::StoreFieldFilter(TField* Fld, TField* MappingFld, co
         if (SetFilter && ds)
             ds->SetFiltered(false);
         FStore.clear();
+        FOtherFilter.clear();
+        FJoinedFilter.clear();
     } else {
         if (FilterString.trimmed().isEmpty()) {
             const QString shown = (MappingFld ? MappingFld : Fld)->FieldName();
@@ -140,13 +142,8 @@ bool TrDBGridColumnFilters::StoreFieldFilter(TField* Fld, TField* MappingFld, co
                     RemoveName(EditValues, p.FieldName);
                     RemoveName(EditStatuses, p.FieldName);
                 }
-        if (SetFilter && ds) {
-            const QString s = GetColumnFilterString();
-            if (s.isEmpty())
-                ds->SetFiltered(false);
-            else
-                result = SetFilterString(ds, s, ShowError);
-        }
+        if (SetFilter && ds)
+            result = ApplyStore(ds, ShowError, MultiFieldFilter);
     }
     if (!Fld)
         GetColumnFilterString();
@@ -163,31 +160,99 @@ void TrDBGridColumnFilters::ResetFilter()
     SetFilterForField(nullptr, QString(), true, true, true);
 }
 
-void TrDBGridColumnFilters::RefreshFilteredFieldNames()
+bool TrDBGridColumnFilters::ApplyStore(TDataSet* Ds, bool ShowError, bool KeepOther)
+{
+    const QString s = GetColumnFilterString();
+    // Only a filter in force is kept: one switched off applies to nothing.
+    if (!KeepOther || !FGrid->IsFiltered())
+        FOtherFilter.clear();
+    const QString full = FOtherFilter.isEmpty() ? s : s.isEmpty() ? FOtherFilter : MakeSQLCondAND({FOtherFilter, s});
+    bool result = true;
+    if (full.isEmpty()) {
+        Ds->SetFiltered(false);
+        FJoinedFilter.clear();
+    } else {
+        result = SetFilterString(Ds, full, ShowError);
+        FJoinedFilter = result ? Ds->Filter() : QString();
+    }
+    if (!FOtherFilter.isEmpty())
+        FGrid->SetFilteredFieldNames(FieldNamesIn(full));
+    return result;
+}
+
+void TrDBGridColumnFilters::AdoptFilterInForce()
+{
+    const QString s = GetColumnFilterString();
+    FOtherFilter.clear();
+    FJoinedFilter.clear();
+    if (!FGrid->IsFiltered())
+        return;
+    const QString text = FGrid->DataSet()->Filter();
+    FJoinedFilter = text;
+    if (s.isEmpty()) {
+        FOtherFilter = text;
+    } else if (text != s) {
+        // The store's conditions stand last, joined as ApplyStore joins them.
+        const QString tail = QStringLiteral(" AND ") + MakeSQLCondAND({s});
+        if (text.endsWith(tail))
+            FOtherFilter = text.left(text.size() - tail.size());
+        else
+            DropColumnConditions();  // the filter in force is not theirs
+    }
+    FGrid->SetFilteredFieldNames(FieldNamesIn(text));
+}
+
+void TrDBGridColumnFilters::DropColumnConditions()
+{
+    for (TColumnStoredProp& p : FStore)
+        p.FilterString.clear();
+    EditValues.Clear();
+    EditStatuses.Clear();
+}
+
+QString TrDBGridColumnFilters::FieldNamesIn(const QString& Filter) const
 {
     QString names;
-    if (FGrid->IsFiltered()) {
-        // Quoted values may hold words that look like field names.
-        QString text = FGrid->DataSet()->Filter();
-        for (int a = int(text.indexOf(QLatin1Char('\''))); a >= 0; a = int(text.indexOf(QLatin1Char('\'')))) {
-            const int b = int(text.indexOf(QLatin1Char('\''), a + 1));
-            text.remove(a, b < 0 ? text.size() - a : b - a + 1);
-        }
-        const QString seps = QStringLiteral("\t\n\v\f\r ()*+-/<=>[]");
-        TDataSet* ds = FGrid->DataSet();
-        for (int i = 0; i < ds->FieldCount(); ++i) {
-            const QString n = ds->Fields()[i]->FieldName();
-            for (int at = int(text.indexOf(n, 0, Qt::CaseInsensitive)); at >= 0;
-                 at = int(text.indexOf(n, at + 1, Qt::CaseInsensitive))) {
-                const int end = at + int(n.size());
-                if ((at == 0 || seps.contains(text[at - 1])) && (end >= text.size() || seps.contains(text[end]))) {
-                    names += n + QLatin1Char(';');
-                    break;
-                }
+    // Quoted values may hold words that look like field names.
+    QString text = Filter;
+    for (int a = int(text.indexOf(QLatin1Char('\''))); a >= 0; a = int(text.indexOf(QLatin1Char('\'')))) {
+        const int b = int(text.indexOf(QLatin1Char('\''), a + 1));
+        text.remove(a, b < 0 ? text.size() - a : b - a + 1);
+    }
+    const QString seps = QStringLiteral("\t\n\v\f\r ()*+-/<=>[]");
+    TDataSet* ds = FGrid->DataSet();
+    for (int i = 0; ds && i < ds->FieldCount(); ++i) {
+        const QString n = ds->Fields()[i]->FieldName();
+        for (int at = int(text.indexOf(n, 0, Qt::CaseInsensitive)); at >= 0; at = int(text.indexOf(n, at + 1, Qt::CaseInsensitive))) {
+            const int end = at + int(n.size());
+            if ((at == 0 || seps.contains(text[at - 1])) && (end >= text.size() || seps.contains(text[end]))) {
+                names += n + QLatin1Char(';');
+                break;
             }
         }
     }
-    FGrid->SetFilteredFieldNames(names);
+    return names;
+}
+
+void TrDBGridColumnFilters::RefreshFilteredFieldNames()
+{
+    // A filter put in force by other means (the filter dialog, which shows
+    // the whole filter, the panel's text, a stored filter, the filter switch)
+    // is the whole filter from now on: the column conditions it replaced or
+    // took in no longer show as bar texts, and later ones are joined to it.
+    // A filter switched off leaves no condition shown.
+    if (FGrid->IsFiltered()) {
+        const QString text = FGrid->DataSet()->Filter();
+        if (text != FJoinedFilter) {
+            FOtherFilter = FJoinedFilter = text;
+            DropColumnConditions();
+        }
+    } else {
+        FOtherFilter.clear();
+        FJoinedFilter.clear();
+        DropColumnConditions();
+    }
+    FGrid->SetFilteredFieldNames(FGrid->IsFiltered() ? FieldNamesIn(FGrid->DataSet()->Filter()) : QString());
     if (TrDBGridFilterBar* bar = TrDBGridFilterBar::Find(FGrid))
         bar->ResetFilterDlgLastColIdx();
     FGrid->Invalidate();

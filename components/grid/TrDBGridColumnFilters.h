@@ -67,8 +67,20 @@ public:
     void RefreshFilteredFieldNames();
     // Empties the store and the bar texts and switches the filter off.
     void ResetFilter();
+    // After the dataset's filter and the store were read back together (the
+    // grid saver): the part of the filter in force that the store's
+    // conditions were joined to becomes the filter they keep joining.
+    void AdoptFilterInForce();
 
 private:
+    // The store's conditions into the dataset's filter, joined with AND to
+    // the filter in force that was set by other means; without KeepOther
+    // they replace it.
+    bool ApplyStore(TDataSet* Ds, bool ShowError, bool KeepOther);
+    // The dataset's fields named in a filter text outside quoted values.
+    QString FieldNamesIn(const QString& Filter) const;
+    // Empties every column's condition, bar text and error mark.
+    void DropColumnConditions();
     QString PartCondition(TField* F, const QString& Part) const;
     QString NumberCondition(TField* F, const QString& Value) const;
     QString DateCondition(TField* F, const QString& Op, const QString& Value) const;
@@ -76,4 +88,9 @@ private:
     void Changed();
     TrDBGrid* FGrid;
     std::vector<TColumnStoredProp> FStore;
+    // A filter put in force by other means (the filter dialog, the panel's
+    // text, a stored filter) that the column conditions are joined to.
+    QString FOtherFilter;
+    // The filter text the store put in force last.
+    QString FJoinedFilter;
 };

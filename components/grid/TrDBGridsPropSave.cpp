@@ -682,7 +682,7 @@ void TrDBGridsPropSave::ReadFilterState(TPropSaveFile* F, const QString& S, TrDB
     } catch (const std::exception&) {
         // A stored filter that no longer fits the data leaves the data unfiltered.
     }
-    cf->GetColumnFilterString();
+    cf->AdoptFilterInForce();
     cf->RefreshFilteredFieldNames();
 }
 

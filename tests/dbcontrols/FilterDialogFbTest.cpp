@@ -7,6 +7,8 @@
 #include "components/base/rdlg.h"
 #include "components/dbcontrols/rDBFilterForm.h"
 #include "components/stringgrid/rStringGridEd.h"
+#include "components/grid/TrDBGridColumnFilters.h"
+#include "components/grid/TrDBGridFilterBar.h"
 #include "components/grid/rDBGrid.h"
 #include "platform/database/Fields.h"
 #include "platform/rtl/DateUtils.h"
@@ -100,6 +102,86 @@ TEST_F(FilterDialogTest, ConditionsBuiltTestedAndApplied)
     EXPECT_FALSE(clubs->Filtered());
     EXPECT_TRUE(clubs->Filter().isEmpty());
     EXPECT_EQ(Count(), 5);
+}
+
+// A filter set in the filter dialog and a text typed into the filter bar of
+// another column both apply, and the dialog lists what applies: the whole
+// filter while the bar's text is in force, the dialog's own condition again
+// once the bar is cleared, and nothing once no filter applies.
+TEST_F(FilterDialogTest, TheBarJoinsTheDialogsFilterAndTheDialogListsWhatApplies)
+{
+    grid->OptionsEx2().Filters.TextBar = true;
+    grid->LayoutChanged();
+    form->Show();
+    QApplication::processEvents();
+    TrDBGridFilterBar* bar = TrDBGridFilterBar::Of(grid);
+    const auto typeIntoBar = [&](const char* Field, const QString& Text) {
+        const int col = grid->GetFieldNameColumnIndex(QLatin1String(Field));
+        const TRect r = bar->FilterComboRect(grid->CellRect(grid->DataToRawColumn(col), 0), true);
+        realinput::Click(grid, QPoint(r.Left + 6, (r.Top + r.Bottom) / 2));
+        ASSERT_TRUE(bar->FilterCombo()->Visible());
+        realinput::Key(grid, Qt::Key_A, Qt::ControlModifier);
+        realinput::Key(grid, Qt::Key_Delete);
+        realinput::Type(grid, Text);
+        realinput::Key(grid, Qt::Key_Return);
+        realinput::Key(grid, Qt::Key_Escape);
+        ASSERT_FALSE(bar->FilterCombo()->Visible());
+    };
+    const auto shown = [&] {
+        QString text;
+        Run([&](TrDBFilterForm* f) -> int {
+            text = f->eRes->Text();
+            realinput::ClickMiddle(f->btCancel);
+            return f->ModalResult();
+        });
+        return text;
+    };
+    const QString dialogs = QStringLiteral("CLUB_NAME LIKE '*Forest*'");
+    ASSERT_TRUE(Run([&](TrDBFilterForm* f) -> int {
+        realinput::ClickMiddle(f->eRes);
+        realinput::Type(f, dialogs);
+        realinput::ClickMiddle(f->btOk);
+        return f->ModalResult();
+    }));
+    ASSERT_EQ(Count(), 2) << "Forest Runners, Old Forest";
+
+    typeIntoBar("CLUB_ABBR", QStringLiteral("O"));
+    EXPECT_EQ(Count(), 1) << "both apply: Old Forest";
+    EXPECT_EQ(shown(), QStringLiteral("(CLUB_NAME LIKE '*Forest*') AND ([CLUB_ABBR] LIKE '*O*')"));
+    EXPECT_EQ(grid->FilteredFieldNames(), QStringLiteral("CLUB_NAME;CLUB_ABBR;"));
+
+    typeIntoBar("CLUB_ABBR", QString());
+    EXPECT_EQ(Count(), 2) << "the dialog's filter stays in force";
+    EXPECT_EQ(shown(), dialogs);
+
+    // The dialog's filter emptied there: no filter, and the bar alone.
+    Run([&](TrDBFilterForm* f) -> int {
+        realinput::ClickMiddle(f->btClear);
+        realinput::ClickMiddle(f->btOk);
+        return f->ModalResult();
+    });
+    typeIntoBar("CLUB_ABBR", QStringLiteral("F"));
+    EXPECT_EQ(Count(), 2) << "FR, OF";
+    EXPECT_EQ(shown(), QStringLiteral("([CLUB_ABBR] LIKE '*F*')"));
+    typeIntoBar("CLUB_ABBR", QString());
+    EXPECT_EQ(Count(), 5);
+    EXPECT_EQ(shown(), QString()) << "a filter switched off is no condition in force";
+
+    // A filter the dialog puts in force is the whole filter: the bar text it
+    // replaced no longer shows.
+    typeIntoBar("CLUB_ABBR", QStringLiteral("F"));
+    ASSERT_TRUE(Run([&](TrDBFilterForm* f) -> int {
+        realinput::ClickMiddle(f->btClear);
+        realinput::ClickMiddle(f->eRes);
+        realinput::Type(f, QStringLiteral("CLUB_ID > 3"));
+        realinput::ClickMiddle(f->btOk);
+        return f->ModalResult();
+    }));
+    EXPECT_EQ(Count(), 2);
+    EXPECT_EQ(TrDBGridColumnFilters::Of(grid)->EditValues.Values(QStringLiteral("CLUB_ABBR")), QString());
+    typeIntoBar("CLUB_NAME", QStringLiteral("AB"));
+    EXPECT_EQ(Count(), 1) << "ABC";
+    form->Hide();
 }
 
 // The dialog opens with the dataset's filter in the expression and the case
