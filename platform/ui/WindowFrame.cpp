@@ -113,9 +113,17 @@ void WindowFramePlace(QWidget* Window, int& Left, int& Top)
         if (frame.isNull())
             return;  // not framed yet: it still stands where it was asked to
         // Framed now: if the inner area went where the frame should be, the
-        // window is moved once by the frame's size.
+        // window is moved once by the frame's size. A window the desktop
+        // maximised as it framed it is where the desktop put it: moved, it
+        // would be taken out of its maximised state at the maximised size,
+        // its foot below the screen.
         Window->setProperty(kPendingPlace, QVariant());
         const QRect g = Window->geometry();
+        if (Window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) {
+            Left = g.x() - frame.left();
+            Top = g.y() - frame.top();
+            return;
+        }
         if (g.x() - frame.left() != wanted.x() || g.y() - frame.top() != wanted.y())
             Window->setGeometry(wanted.x() + frame.left(), wanted.y() + frame.top(), g.width(), g.height());
         return;

@@ -2,10 +2,14 @@
 // are written to "sorvex.ini" in the program folder when the window closes
 // and restored at the next start.
 
+#include "tests/support/DesktopInput.h"
 #include "tests/support/ProgramUnderTest.h"
 #include "tests/support/XDisplay.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QThread>
+#include <functional>
 #include <QScreen>
 #include <gtest/gtest.h>
 
@@ -30,6 +34,19 @@ QString WithColumnKey(QString Ini, const QString& Field, const QString& Key, con
     const int end = Ini.indexOf(QStringLiteral("\r\n"), key);
     EXPECT_TRUE(at >= 0 && key >= 0 && end >= 0) << S(Field);
     return Ini.replace(key, end - key, Key + QLatin1Char('=') + Value);
+}
+
+// Until Done holds, looking every 50 ms, at most Ms.
+bool WaitUntil(const std::function<bool()>& Done, int Ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!Done()) {
+        if (clock.elapsed() > Ms)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
 }
 
 }  // namespace
@@ -252,4 +269,67 @@ TEST(MainLayoutProcess, WindowPlaceDoesNotDriftUnderAWindowManager)
         ASSERT_NO_FATAL_FAILURE(run());
         EXPECT_EQ(S(place()), S(first)) << "restart " << restart + 2;
     }
+}
+
+// The main window maximised by the operator through the window manager (as
+// by its title bar) and closed so comes back maximised at the next start,
+// on a 1280 x 1000 screen: wholly on the screen, its status bar at the
+// screen's foot. So again when it is closed maximised once more, and
+// restored by the window manager it takes a normal place on the screen.
+TEST(MainLayoutProcess, AWindowClosedMaximisedComesBackMaximisedOnTheScreen)
+{
+    if (!TDesktopInput::Available())
+        GTEST_SKIP() << "xdotool is not installed";
+    TXDisplay x;
+    if (!x.Start(1280, 1000))
+        GTEST_SKIP() << S(x.LastError());
+    TDesktopInput input(x.Name());
+    TProgramUnderTest p;
+    p.Options.Display = x.Name();
+    TDriverClient& d = p.Driver;
+    QString window;
+    const auto start = [&] {
+        ASSERT_TRUE(p.Start()) << S(p.LastError());
+        ASSERT_TRUE(d.Wait(QStringLiteral("formMain.tvMainTree"), 20000)) << S(d.LastError());
+        window = input.WaitFocused(d.WindowTitle(QStringLiteral("formMain")));
+        ASSERT_FALSE(window.isEmpty()) << S(input.LastError());
+    };
+    const auto maximised = [&] { return input.WindowManagerState(window).contains(QStringLiteral("MAXIMIZED_VERT")); };
+    // The window and its status bar wholly on the screen (the inner area's
+    // place as it shows).
+    const auto expectOnTheScreen = [&](const char* When) {
+        SCOPED_TRACE(When);
+        QRect inner, status;
+        ASSERT_TRUE(d.PlaceOnScreen(QStringLiteral("formMain"), QString(), inner)) << S(d.LastError());
+        ASSERT_TRUE(d.PlaceOnScreen(QStringLiteral("formMain.stbMain"), QString(), status)) << S(d.LastError());
+        EXPECT_GE(inner.left(), 0);
+        EXPECT_GE(inner.top(), 0);
+        EXPECT_LE(inner.right(), 1279);
+        EXPECT_LE(inner.bottom(), 999);
+        EXPECT_LE(status.bottom(), 999) << "the status bar below the screen";
+    };
+    ASSERT_NO_FATAL_FAILURE(start());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "maximised at the first start" : "maximised again");
+        if (!maximised())
+            ASSERT_TRUE(input.MaximizeByWindowManager(true)) << S(input.LastError());
+        ASSERT_TRUE(WaitUntil([&] { return maximised(); }, 10000)) << S(input.WindowManagerState(window));
+        ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
+        ASSERT_NO_FATAL_FAILURE(start());
+        if (const QByteArray shots = qgetenv("SORVEX_DRIVER_SHOTS"); !shots.isEmpty())
+            d.Grab(QStringLiteral("formMain"), QString::fromLocal8Bit(shots) + QStringLiteral("/main_maximised_%1.png").arg(round));
+        EXPECT_TRUE(WaitUntil([&] { return maximised(); }, 10000)) << S(input.WindowManagerState(window));
+        ASSERT_NO_FATAL_FAILURE(expectOnTheScreen("back maximised"));
+        QRect inner;
+        ASSERT_TRUE(d.PlaceOnScreen(QStringLiteral("formMain"), QString(), inner)) << S(d.LastError());
+        EXPECT_GE(inner.width(), 1280 - 20) << "the screen's width";
+    }
+    // restored by the window manager: a normal place, on the screen
+    ASSERT_TRUE(input.MaximizeByWindowManager(false)) << S(input.LastError());
+    ASSERT_TRUE(WaitUntil([&] { return !maximised(); }, 10000)) << S(input.WindowManagerState(window));
+    ASSERT_NO_FATAL_FAILURE(expectOnTheScreen("restored"));
+    QRect restored;
+    ASSERT_TRUE(d.PlaceOnScreen(QStringLiteral("formMain"), QString(), restored)) << S(d.LastError());
+    EXPECT_LT(restored.width(), 1280 - 20) << "restored to the screen's size";
+    ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
 }

@@ -87,6 +87,37 @@ bool TDesktopInput::MinimizeByWindowManager()
 #endif
 }
 
+bool TDesktopInput::MaximizeByWindowManager(bool Maximize)
+{
+    if (!Keys(QStringLiteral("alt+space")))
+        return false;
+#ifdef SORVEX_WINDOW_MANAGER_MENU
+    return WaitWindowManagerMenu(FDisplay, true, 10000, FLastError) && Keys(Maximize ? QStringLiteral("x") : QStringLiteral("e"))
+           && WaitWindowManagerMenu(FDisplay, false, 10000, FLastError);
+#else
+    FLastError = QStringLiteral("built without the X library: the window manager's menu cannot be seen");
+    return false;
+#endif
+}
+
+QString TDesktopInput::WindowManagerState(const QString& Id)
+{
+    QProcess xprop;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), FDisplay);
+    xprop.setProcessEnvironment(env);
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), Id, QStringLiteral("_NET_WM_STATE")});
+    if (!xprop.waitForFinished(10000)) {
+        xprop.kill();
+        xprop.waitForFinished();
+        FLastError = QStringLiteral("xprop did not answer");
+        return QString();
+    }
+    const QString out = QString::fromLocal8Bit(xprop.readAllStandardOutput());
+    const qsizetype at = out.indexOf(QLatin1Char('='));
+    return at < 0 ? QString() : out.mid(at + 1).trimmed();
+}
+
 bool TDesktopInput::Restore(const QString& Title, bool Activate)
 {
     QString id;

@@ -36,6 +36,12 @@ public:
     // Alt+Space, "Iconify"), which asks the desktop for nothing that a
     // program sees.
     bool MinimizeByWindowManager();
+    // The same for maximising: the window menu's "Maximize" (Maximize
+    // true) or "Restore", as the title bar's button maximises and restores.
+    bool MaximizeByWindowManager(bool Maximize);
+    // The window manager's state words of window Id (_NET_WM_STATE, such as
+    // "_NET_WM_STATE_MAXIMIZED_VERT"); empty when it has none.
+    QString WindowManagerState(const QString& Id);
     // The minimised window titled Title brought back as a task bar does: by
     // asking the window manager to map it again (Activate false) or to make
     // it the active window (_NET_ACTIVE_WINDOW).
