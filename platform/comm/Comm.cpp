@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <poll.h>
@@ -11,6 +12,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 uint32_t CommErrorFromErrno(int Errno)
@@ -61,6 +63,10 @@ QString CommErrorText(uint32_t Code)
 }
 
 namespace {
+
+// Up to half a second (in 10 ms steps) for a lock another program took only
+// to look at the device.
+constexpr int kLockLookTries = 50;
 
 struct BaudEntry {
     uint32_t Rate;
@@ -148,8 +154,16 @@ bool TCommDevice::Open(const QString& Path)
     }
     // Another holder of the device, in this process or another, keeps it: an
     // advisory lock for programs that cooperate, the terminal's exclusive mode
-    // for those that do not.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // for those that do not. A lock held only for a moment is another program
+    // looking whether the device is free (a desk looking for its reader does
+    // so once a second at the terminals its name leads to): the open waits it
+    // out instead of refusing a free device as "already open".
+    int locked = flock(fd, LOCK_EX | LOCK_NB);
+    for (int tries = 0; locked != 0 && errno == EWOULDBLOCK && tries < kLockLookTries; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        locked = flock(fd, LOCK_EX | LOCK_NB);
+    }
+    if (locked != 0) {
         int e = errno;
         ::close(fd);
         return Fail(e == EWOULDBLOCK ? EBUSY : e);

@@ -8,6 +8,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -59,6 +61,32 @@ TEST(CommDevice, SecondOpenOfAHeldPortIsAccessDenied)
     EXPECT_EQ(b.LastError(), ERROR_ACCESS_DENIED_);
     a.Close();
     EXPECT_TRUE(b.Open(pty.NearPath()));
+}
+
+// Another program looking whether the device is free (opening it and taking
+// its lock for a moment, as a desk looking for its lost reader does) is no
+// holder: an open at that moment waits the look out and opens the device.
+// A lock that stays is a holder.
+TEST(CommDevice, ALockHeldOnlyToLookIsWaitedOut)
+{
+    PtyPair pty;
+    const QByteArray path = QFile::encodeName(pty.NearPath());
+    const int looker = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(looker, 0);
+    ASSERT_EQ(flock(looker, LOCK_EX | LOCK_NB), 0);
+    std::thread look([looker] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        flock(looker, LOCK_UN);
+    });
+    TCommDevice d;
+    EXPECT_TRUE(d.Open(pty.NearPath())) << d.LastError();
+    look.join();
+    d.Close();
+
+    ASSERT_EQ(flock(looker, LOCK_EX | LOCK_NB), 0);
+    EXPECT_FALSE(d.Open(pty.NearPath()));
+    EXPECT_EQ(d.LastError(), ERROR_ACCESS_DENIED_);
+    ::close(looker);
 }
 
 TEST(CommDevice, BytesTravelBothWaysUnchanged)
