@@ -452,11 +452,7 @@ void TformResultsClass2::BuildTimesGroup(TWinControl* page)
                 return;
             }
             // A time typed and left was counted by the change the picker
-            // raised as it took the time. Left for "Peruuta", the run is
-            // being abandoned: its status is not corrected, and a box here
-            // would take the click that cancels.
-            if (btnCancel->Focused())
-                return;
+            // raised as it took the time.
             tarkastaAjat();
         };
     }

@@ -371,13 +371,17 @@ void TformResultsClass2::PersonEditorCall(bool Add)
     editor.Close();
     const bool changed = editor.bDataChanged;
     const int64_t added = editor.iNewPersonId;
-    if (Add && !(changed && added != 0))
+    if (Add && !changed)
         return;
+    // "Lisää" reporting a change without a new person: the editor stored a
+    // person already listed. The list shows it as stored; the run keeps its
+    // person, since none was added to take.
+    const bool taken = Add && added != 0;
     // the new person must be on the list to be the run's
-    if (Add)
+    if (taken)
         ShowAllPersons();
     OpenPersons();
-    if (Add) {
+    if (taken) {
         list->Locate(QStringLiteral("PERSON_ID"), QVariant::fromValue<qlonglong>(added));
         EditRun();
         RunFieldObj(QStringLiteral("PERSON_ID"))->SetAsLargeInt(added);
@@ -389,7 +393,7 @@ void TformResultsClass2::PersonEditorCall(bool Add)
     } else {
         list->Locate(QStringLiteral("PERSON_ID"), QVariant::fromValue<qlonglong>(highlighted));
         ShowPersonKeepingChanges(RunPersonId());
-        if (changed) {
+        if (changed && !Add) {
             EditRun();
             RunFieldObj(QStringLiteral("RESULT_NOTES"))->SetAsString(QStringLiteral("X"));
         }

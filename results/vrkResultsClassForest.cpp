@@ -910,6 +910,8 @@ void TformResultsClassForest::AddPersonFromWebEntry()
     editor.Close();
     if (editor.bDataChanged && editor.iNewPersonId != 0)
         FRun.WebEntryPersonAdded(editor.iNewPersonId);
+    else if (editor.bDataChanged)
+        FRun.PersonEdited(0, true, true);  // a listed person stored: the entry stays as it was
     Sync();
 }
 

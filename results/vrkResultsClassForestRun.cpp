@@ -215,6 +215,7 @@ bool TResultsClassForestRun::Open()
     Menu1State.clear();
     Menu1Text.clear();
     MenuShow(L("MENU2_QUESTION"));
+    FPaidWithEntry = false;
     DetachWebEntry();
     AdditionalClassEnabled = false;
     WebSearch.clear();
@@ -476,14 +477,18 @@ QString TResultsClassForestRun::ChipForPersonEditor() const
 
 void TResultsClassForestRun::PersonEdited(int64_t NewPersonId, bool Added, bool Changed)
 {
-    // No person added: the list stays as it was, its cursor where it was.
-    if (Added && (!Changed || NewPersonId == 0))
+    // Nothing stored: the list stays as it was, its cursor where it was.
+    if (Added && !Changed)
         return;
+    // A change reported without a new person: the editor opened for a new
+    // one stored a person already listed. The list shows it as stored; the
+    // run keeps its person, since none was added to take.
+    const bool taken = Added && NewPersonId != 0;
     TFbQuery& persons = *M().fbQueryLookupPersonFD;
     const int64_t current = ListPersonId();
     persons.Close();
     persons.Open();
-    if (Added) {
+    if (taken) {
         // A search in hand would hide the new person: the list shows all again.
         ShowAllPersons();
         persons.Locate(L("PERSON_ID"), QVariant::fromValue<qlonglong>(NewPersonId));
@@ -497,8 +502,9 @@ void TResultsClassForestRun::PersonEdited(int64_t NewPersonId, bool Added, bool 
         persons.Locate(L("PERSON_ID"), QVariant::fromValue<qlonglong>(current));
         ShowPersonKeepingChanges(RunPersonId());
         // An editor closed without a save leaves the run as it was: nothing
-        // to write and no note that the person was taken by hand.
-        if (!Changed) {
+        // to write and no note that the person was taken by hand; nor was
+        // the run's person taken from an editor that stored a listed one.
+        if (!Changed || Added) {
             Menu1ForPerson();
             return;
         }
@@ -735,6 +741,12 @@ void TResultsClassForestRun::DetachWebEntry()
 {
     WebMark = TWebMark::None;
     FAttachedEntryId = 0;
+    // Without the paid entry the runner pays at the desk: the proposed fee
+    // is taken again.
+    if (std::exchange(FPaidWithEntry, false) && RunOpen()) {
+        nPaymentTypeId = 0;
+        TakeProposedPayment();
+    }
 }
 
 void TResultsClassForestRun::WebEntryCursorMoved()
@@ -849,6 +861,13 @@ void TResultsClassForestRun::TakeWebEntry()
         MenuShow(L("MENU1_OK"), NameAndClub(person->person_name(), person->club_name()));
         Focus = TFocus::CourseList;
     }
+    // An entry paid with the entry ("Maksettu") leaves nothing to pay at the
+    // desk: the fee the database proposes is not taken while it is attached.
+    if (bNewResult && FAttachedEntryId != 0 && entries.FieldByName(L("PAYMENT_STATE"))->AsString() == L("K")) {
+        FPaidWithEntry = true;
+        nPaymentTypeId = 0;
+        TakeProposedPayment();
+    }
 }
 
 // ---------------------------------------------------------------- payment
@@ -884,8 +903,15 @@ void TResultsClassForestRun::LoadPayments(bool AtOpening)
     if (AtOpening && bNewResult) {
         ResetPaymentChoice();
     } else if (AtOpening) {
+        // The whole payment is the run's own: the type, method, fee and info
+        // fields shown and written back are this run's, whatever row the
+        // database proposes, and whatever the runner before left in them.
+        nPaymentType = RunField("PAYMENT_TYPE").AsString();
+        nPaymentMethodId = RunField("PAYMENT_METHOD_ID").AsLargeInt();
         nPaymentPrice = resultsClass->PaymentPrice();
+        PriceField = nPaymentPrice;
         nPaymentInfo = resultsClass->PaymentInfo();
+        InfoField = nPaymentInfo;
         nChipBalanceBefore = resultsClass->ChipBalanceBefore();
         nChipBalanceOptionsId = resultsClass->ChipBalanceOptionsId();
         nChipBalancePaid = resultsClass->ChipBalancePaid();
@@ -902,19 +928,36 @@ void TResultsClassForestRun::LoadPayments(bool AtOpening)
 void TResultsClassForestRun::TakeProposedPayment()
 {
     TFbQuery& rows = *M().fbQueryPaymentMethodsFD;
-    if (nPaymentTypeId != 0 || !rows.Active() || !rows.Locate(L("OUT_SELECTED_METHOD"), L("K")))
+    if (nPaymentTypeId != 0 || !rows.Active())
+        return;
+    if (!bNewResult) {
+        // A run checked in already keeps its payment until the operator
+        // chooses another: the row chosen is the one that shows it, none
+        // when its method is no longer offered.
+        if (rows.Locate(L("OUT_PAYMENT_TYPE;OUT_PAYMENT_METHOD_ID"),
+                        {nPaymentType, QVariant::fromValue<qlonglong>(nPaymentMethodId)}))
+            nPaymentTypeId = rows.FieldByName(L("OUT_ID"))->AsLargeInt();
+        ShowPaymentRow();
+        return;
+    }
+    if (FPaidWithEntry) {
+        // The entry attached was paid with the entry: nothing is to be paid
+        // at the desk unless the operator chooses a row.
+        nPaymentType.clear();
+        nPaymentMethodId = 0;
+        PriceField = nPaymentPrice = Currency();
+        InfoField.clear();
+        ShowPaymentRow();
+        return;
+    }
+    if (!rows.Locate(L("OUT_SELECTED_METHOD"), L("K")))
         return;
     nPaymentTypeId = rows.FieldByName(L("OUT_ID"))->AsLargeInt();
     nPaymentType = rows.FieldByName(L("OUT_PAYMENT_TYPE"))->AsString();
     nPaymentMethodId = rows.FieldByName(L("OUT_PAYMENT_METHOD_ID"))->AsLargeInt();
-    if (bNewResult) {
-        PriceField = nPaymentPrice = rows.FieldByName(L("OUT_PAYMENT_METHOD_PRICE"))->AsCurrency();
-        InfoField = rows.FieldByName(L("OUT_PAYMENT_METHOD_NAME"))->AsString();
-        nChipBalanceBefore = rows.FieldByName(L("OUT_CHIP_BALANCE_BEFORE"))->AsCurrency();
-    } else {
-        PriceField = nPaymentPrice;
-        InfoField = nPaymentInfo;
-    }
+    PriceField = nPaymentPrice = rows.FieldByName(L("OUT_PAYMENT_METHOD_PRICE"))->AsCurrency();
+    InfoField = rows.FieldByName(L("OUT_PAYMENT_METHOD_NAME"))->AsString();
+    nChipBalanceBefore = rows.FieldByName(L("OUT_CHIP_BALANCE_BEFORE"))->AsCurrency();
     ShowPaymentRow();
 }
 
@@ -1093,10 +1136,27 @@ void TResultsClassForestRun::WriteRun()
         RunField("CONTROL_CARD").SetAsString(kNoCard);
     else if (!pending)
         RunField("CONTROL_CARD").SetAsString(Card);
-    RunField("PAYMENT_TYPE").SetAsString(nPaymentType);
-    RunField("PAYMENT_METHOD_ID").SetAsLargeInt(nPaymentMethodId);
-    RunField("PAYMENT_PRICE").SetAsCurrency(pending ? PriceField : nPaymentPrice);
-    RunField("PAYMENT_INFO").SetAsString(pending ? InfoField : nPaymentInfo);
+    if (bNewResult) {
+        RunField("PAYMENT_TYPE").SetAsString(nPaymentType);
+        RunField("PAYMENT_METHOD_ID").SetAsLargeInt(nPaymentMethodId);
+        RunField("PAYMENT_PRICE").SetAsCurrency(pending ? PriceField : nPaymentPrice);
+        RunField("PAYMENT_INFO").SetAsString(pending ? InfoField : nPaymentInfo);
+    } else {
+        // A run checked in already: only what the operator changed of its
+        // payment is written; a payment it never had stays empty.
+        TField& type = RunField("PAYMENT_TYPE");
+        if (type.AsString() != nPaymentType)
+            type.SetAsString(nPaymentType);
+        TField& method = RunField("PAYMENT_METHOD_ID");
+        if (method.AsLargeInt() != nPaymentMethodId)
+            method.SetAsLargeInt(nPaymentMethodId);
+        TField& price = RunField("PAYMENT_PRICE");
+        if (price.AsCurrency() != PriceField)
+            price.SetAsCurrency(PriceField);
+        TField& info = RunField("PAYMENT_INFO");
+        if (info.AsString() != InfoField)
+            info.SetAsString(InfoField);
+    }
     // Written on both paths: the balance the fee was taken from belongs to
     // the run whether or not the operator changed anything.
     RunField("CHIP_BALANCE_BEFORE").SetAsCurrency(nChipBalanceBefore);
@@ -1127,6 +1187,7 @@ void TResultsClassForestRun::Close()
 {
     if (!std::exchange(FClosePending, false))
         return;
+    FPaidWithEntry = false;
     DetachWebEntry();
     if (bCancelOpen)
         return;

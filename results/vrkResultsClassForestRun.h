@@ -207,6 +207,8 @@ private:
     // Puts the entry list on the attached entry without detaching it.
     bool OnAttachedEntry();
     int64_t FAttachedEntryId = 0;
+    // The attached entry was paid with the entry: no fee is proposed.
+    bool FPaidWithEntry = false;
     bool FMovingEntries = false;
     bool FClosePending = false;
 };

@@ -198,6 +198,50 @@ TEST_F(FinishDialog, AnUnknownCardGetsANewRunnerThroughTheAddKey)
               QStringLiteral("055555"));
 }
 
+// "Lisää" whose editor stores a person already listed (renamed there)
+// instead of a new one: the person list shows the new name, and the run
+// keeps its runner, not taken from the editor.
+TEST_F(FinishDialog, AListedPersonStoredFromTheAddKeyShowsAsStoredAndTheRunKeepsItsRunner)
+{
+    TformPerson person(nullptr);
+    person.AfterConstruction();
+    formPerson = &person;
+    QString listed;
+    int64_t runner = 0;
+    QString notes;
+    OnModal = [&](TCustomForm* F) {
+        if (F == &person) {
+            TDataSet& rows = person.Run().Persons();
+            rows.Cancel();  // not the new row: Korhonen Anna
+            rows.Locate(QStringLiteral("PERSON_ID"), QVariant::fromValue<qlonglong>(1002));
+            realinput::ClickMiddle(person.edtPERSON_NAME);
+            realinput::Key(person.edtPERSON_NAME, Qt::Key_A, Qt::ControlModifier);
+            realinput::Type(person.edtPERSON_NAME, QStringLiteral("Korhonen-Lahti Anna"));
+            realinput::ClickMiddle(person.btnOK);
+            return person.ModalResult();
+        }
+        Dialog->edtSearchPersons->SetFocus();
+        realinput::Key(Dialog->edtSearchPersons, Qt::Key_F10);
+        TDataSet& list = *DataModule1->fbQueryLookupPersonFD;
+        list.Locate(QStringLiteral("PERSON_ID"), QVariant::fromValue<qlonglong>(1002));
+        listed = list.FieldByName(QStringLiteral("PERSON_NAME"))->AsString();
+        runner = DataModule1->fbQueryCurrResultFD->FieldByName(QStringLiteral("PERSON_ID"))->AsLargeInt();
+        notes = DataModule1->fbQueryCurrResultFD->FieldByName(QStringLiteral("RESULT_NOTES"))->AsString();
+        Dialog->cancelClick(nullptr);
+        return int(mrCancel);
+    };
+    Dialog->vcChipString = CleanEmit(QStringLiteral("12345"));
+    Dialog->iResultsClassId = 0;
+    Dialog->ShowModal();
+    formPerson = nullptr;
+    ASSERT_EQ(Value(QStringLiteral("select PERSON_NAME from VRK_PERSON where PERSON_ID = 1002")).toString(),
+              QStringLiteral("Korhonen-Lahti Anna"))
+        << BoxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(listed, QStringLiteral("Korhonen-Lahti Anna"));
+    EXPECT_EQ(runner, 1001);
+    EXPECT_NE(notes, QStringLiteral("X"));
+}
+
 // A phone number typed for the shown runner belongs to that runner: a person
 // added with "Lisää" afterwards shows and keeps the phone of its own.
 TEST_F(FinishDialog, APhoneTypedForTheShownRunnerStaysOffANewlyAddedPerson)
@@ -609,25 +653,21 @@ TEST_F(FinishDialog, StatusOKIsRefusedWithoutATimeAndTimesFollowTheEdits)
                                    "CLASS_COURSE_ID = 401").arg(id)).toString(), "K");
 }
 
-// With the caret in an emptied "Lähtö", the first click on "Peruuta" ends
-// the dialog: the run is being abandoned, so no status question comes
-// between, and nothing is chosen for it.
-TEST_F(FinishDialog, PeruutaCancelsAtTheFirstClickFromAnEmptiedStart)
+// An emptied "Lähtö" left for "Peruuta" is checked as every leaving is: the
+// box says the status cannot be OK; "Peruuta" then stores nothing.
+TEST_F(FinishDialog, AnEmptiedStartLeftForPeruutaIsCheckedAndNothingStored)
 {
     const int before = Runs();
-    bool closedAtFirstClick = false;
     OpenRead(CleanEmit(QStringLiteral("12345")), [&] {
         ASSERT_EQ(Dialog->fcdbrdgrpSTATUS->Value(), "0");
         realinput::ClickMiddle(Dialog->edtStartTime);
         realinput::Key(Dialog->edtStartTime, Qt::Key_Delete);
         ASSERT_TRUE(Dialog->edtStartTime->Focused());
         realinput::ClickMiddle(Dialog->btnCancel);
-        closedAtFirstClick = !Dialog->Visible();
-        if (!closedAtFirstClick)
-            Dialog->cancelClick(nullptr);
+        if (Dialog->Visible())
+            realinput::ClickMiddle(Dialog->btnCancel);
     });
-    EXPECT_TRUE(closedAtFirstClick);
-    EXPECT_FALSE(BoxTexts().contains(fdtxt::StatusOkNoTime));
+    EXPECT_TRUE(BoxTexts().contains(fdtxt::StatusOkNoTime)) << BoxTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Runs(), before);
 }
 

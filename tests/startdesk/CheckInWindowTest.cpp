@@ -214,6 +214,53 @@ TEST_F(CheckInWindow, ThePersonButtonsOpenTheEditor)
     EXPECT_EQ(opened, (std::vector<int64_t>{personId, 0, personId, 0})) << Boxes.join(QLatin1Char('|')).toStdString();
 }
 
+// "Lisää" whose editor stores a person already listed (renamed there)
+// instead of a new one: the person list shows the new name, and the run
+// keeps its runner.
+TEST_F(CheckInWindow, AListedPersonStoredFromTheAddButtonShowsAsStoredAndTheRunKeepsItsRunner)
+{
+    const int64_t id = SavedRun();
+    TformResultsClassForest w(nullptr);
+    w.Run().OnRunClosed = [](int64_t) {};
+    w.iResultsClassId = id;
+    ASSERT_TRUE(w.Opening());
+    ASSERT_EQ(w.Run().RunPersonId(), 1001);
+    TformPerson person(nullptr);
+    person.AfterConstruction();
+    formPerson = &person;
+    QString listed;
+    int64_t runner = 0;
+    ShowModalWith(w, [&] {
+        Settle();
+        const TModalHook old = SetModalHook([&](TCustomForm* F) {
+            if (F != &person)
+                return int(mrCancel);
+            TDataSet& rows = person.Run().Persons();
+            rows.Cancel();  // not the new row: Korhonen Anna
+            rows.Locate(QStringLiteral("PERSON_ID"), QVariant::fromValue<qlonglong>(1002));
+            ClickMiddle(person.edtPERSON_NAME);
+            Key(person.edtPERSON_NAME, Qt::Key_A, Qt::ControlModifier);
+            Type(person.edtPERSON_NAME, QStringLiteral("Korhonen-Lahti Anna"));
+            ClickMiddle(person.btnOK);
+            return person.ModalResult();
+        });
+        ClickMiddle(w.btnPersonAdd);
+        SetModalHook(old);
+        TDataSet& list = *f.Module->fbQueryLookupPersonFD;
+        list.Locate(QStringLiteral("PERSON_ID"), QVariant::fromValue<qlonglong>(1002));
+        listed = list.FieldByName(QStringLiteral("PERSON_NAME"))->AsString();
+        runner = w.Run().RunPersonId();
+        w.SetModalResult(mrCancel);
+    });
+    formPerson = nullptr;
+    w.Run().Cancel();
+    ASSERT_EQ(V(QStringLiteral("select PERSON_NAME from VRK_PERSON where PERSON_ID = 1002")).toString(),
+              QStringLiteral("Korhonen-Lahti Anna"))
+        << Boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(listed, QStringLiteral("Korhonen-Lahti Anna"));
+    EXPECT_EQ(runner, 1001);
+}
+
 // The runner's options are framed check boxes and edits worked with the
 // mouse and keys: "Tulosta kuitti" and "Näytä nimi Webissä" follow a click,
 // the latter stamps the time of the choice, and a typed phone number reaches
