@@ -19,22 +19,13 @@ void InstallDBActionDialogs(TrDBAction* Actions)
     d.FilterBySel = [](TrDBGrid* Grid, TFilterJoin Join) { return rdbfilterform::FilterBySel(Grid, Join); };
     d.SortDialog = [](TrDBGrid* Grid) { return SortRec(Grid); };
     d.ChooseFields = [](TrDBGrid* Grid) { ChooseFields(Grid, 0); };
-    d.SavedSortNames = [](TrDBGrid* Grid) {
-        QStringList names;
-        SortRec_LoadSortNames(Grid, names);
-        return names;
-    };
-    // The menu hands over the item's place in the alphabetical list.
-    d.ActivateSavedSort = [](TrDBGrid* Grid, int Index) { return SortRec_ActiveSortListPos(Grid, Index); };
+    d.SavedSortNames = [](TrDBGrid* Grid, TStringList* Names) { return SortRec_LoadSortNames(Grid, Names); };
+    d.ActivateSavedSort = [](TrDBGrid* Grid, int Slot) { return SortRec_ActiveSortIdx(Grid, Slot); };
     d.SaveFilter = [](TrDBGrid* Grid) {
         SaveFilter(Grid);
         return true;
     };
     d.LoadFilter = [](TrDBGrid* Grid) { return LoadFilter(Grid); };
-    d.StoredFilterNames = [](TrDBGrid* Grid) {
-        QStringList names;
-        LoadFilterNames(Grid, names);
-        return names;
-    };
+    d.StoredFilterNames = [](TrDBGrid* Grid, TStringList* Names) { return LoadFilterNames(Grid, Names); };
     d.ActivateStoredFilter = [](TrDBGrid* Grid, const QString& Name) { return ActiveFilterName(Grid, Name); };
 }

@@ -112,5 +112,3 @@ bool SortRec_LoadSortNames(TrDBGrid* Grid, QStringList& Names, std::vector<int>*
 // (what SortRec_ActiveSortIdx takes).
 bool SortRec_LoadSortNames(TrDBGrid* Grid, TStrings* Names);
 bool SortRec_ActiveSortIdx(TrDBGrid* Grid, int SortIdx);
-// Applies the saved sort at a position of SortRec_LoadSortNames' list.
-bool SortRec_ActiveSortListPos(TrDBGrid* Grid, int ListPos);

@@ -60,15 +60,6 @@ bool SortRec_LoadSortNames(TrDBGrid* Grid, TStrings* Names)
     return true;
 }
 
-bool SortRec_ActiveSortListPos(TrDBGrid* Grid, int ListPos)
-{
-    QStringList names;
-    std::vector<int> slotNos;
-    if (!SortRec_LoadSortNames(Grid, names, &slotNos) || ListPos < 0 || ListPos >= int(slotNos.size()))
-        return false;
-    return SortRec_ActiveSortIdx(Grid, slotNos[ListPos]);
-}
-
 bool SortRec_ActiveSortIdx(TrDBGrid* Grid, int SortIdx)
 {
     if (!Grid || !GetGlobal_PropSaveFile())

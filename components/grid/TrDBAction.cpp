@@ -299,7 +299,9 @@ void TrDBAction::CreateMainMenu()
 // The stored filters follow the three fixed items.
 void TrDBAction::FillFilterListMenu()
 {
-    const QStringList names = FGrid && Dialogs.StoredFilterNames ? Dialogs.StoredFilterNames(FGrid) : QStringList();
+    TStringList names;
+    if (FGrid && Dialogs.StoredFilterNames)
+        Dialogs.StoredFilterNames(FGrid, &names);
     FillSavedItems(pmFilterList, 3, names, [this](int, const QString& Name) {
         if (FGrid && Dialogs.ActivateStoredFilter && Dialogs.ActivateStoredFilter(FGrid, Name))
             TrDBGridColumnFilters::Of(FGrid)->RefreshFilteredFieldNames();
@@ -308,32 +310,35 @@ void TrDBAction::FillFilterListMenu()
 
 void TrDBAction::FillSortListMenu()
 {
-    const QStringList names = FGrid && Dialogs.SavedSortNames ? Dialogs.SavedSortNames(FGrid) : QStringList();
-    FillSavedItems(pmSortList, 0, names, [this](int Index, const QString&) {
+    TStringList names;
+    if (FGrid && Dialogs.SavedSortNames)
+        Dialogs.SavedSortNames(FGrid, &names);
+    FillSavedItems(pmSortList, 0, names, [this](int Slot, const QString&) {
         if (FGrid && Dialogs.ActivateSavedSort)
-            Dialogs.ActivateSavedSort(FGrid, Index);
+            Dialogs.ActivateSavedSort(FGrid, Slot);
     });
 }
 
-// The saved items after the menu's first Keep items; a click activates one
-// (by its index and name) and refreshes the actions.
-void TrDBAction::FillSavedItems(TPopupMenu* Menu, int Keep, const QStringList& Names,
+// The saved items after the menu's first Keep items, each tagged with its
+// list entry's object (a saved sort's slot); a click activates one by its
+// tag and name and refreshes the actions.
+void TrDBAction::FillSavedItems(TPopupMenu* Menu, int Keep, const TStringList& Names,
                                 const std::function<void(int, const QString&)>& Activate)
 {
     TMenuItem* items = Menu->Items();
     while (items->Count() > Keep)
         delete items->Items(items->Count() - 1);
-    for (int i = 0; i < Names.size(); ++i) {
+    for (int i = 0; i < Names.Count(); ++i) {
         auto* m = new TMenuItem(this);
         m->SetCaption(Names[i]);
-        m->Tag = i;
-        m->OnClick = [this, Activate, i, name = Names[i]](TComponent*) {
-            Activate(i, name);
+        m->Tag = int(reinterpret_cast<intptr_t>(Names.Objects(i)));
+        m->OnClick = [this, Activate, m](TComponent*) {
+            Activate(int(m->Tag), m->Caption());
             RefreshAction();
         };
         items->Add(m);
     }
-    if (Names.isEmpty())
+    if (Names.Count() == 0)
         AddNoSavedItems(items);
 }
 

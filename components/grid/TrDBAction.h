@@ -12,6 +12,7 @@
 
 #include "components/grid/rdbtool.h"
 #include "platform/rtl/Component.h"
+#include "platform/rtl/StringList.h"
 #include "platform/ui/ActnList.h"
 
 #include <QStringList>
@@ -46,13 +47,15 @@ struct TrDBActionDialogs {
     // the names for the tool bar's list and applying one by name.
     std::function<bool(TrDBGrid* Grid)> SaveFilter;
     std::function<bool(TrDBGrid* Grid)> LoadFilter;
-    std::function<QStringList(TrDBGrid* Grid)> StoredFilterNames;
+    // The names fill the list; an entry's object is the item's tag.
+    std::function<bool(TrDBGrid* Grid, TStringList* Names)> StoredFilterNames;
     std::function<bool(TrDBGrid* Grid, const QString& Name)> ActivateStoredFilter;
     std::function<void(TrDBGrid* Grid, bool ShowColumns, bool ShowCellConditions, bool ShowFilters, bool ShowStyles)> TableProperties;
     std::function<void(TrDBGrid* Grid)> CellParams;
-    // Saved sorts for the sort button's list.
-    std::function<QStringList(TrDBGrid* Grid)> SavedSortNames;
-    std::function<bool(TrDBGrid* Grid, int Index)> ActivateSavedSort;
+    // Saved sorts for the sort button's list: each name with its slot as
+    // the entry's object; a slot is applied by its number.
+    std::function<bool(TrDBGrid* Grid, TStringList* Names)> SavedSortNames;
+    std::function<bool(TrDBGrid* Grid, int Slot)> ActivateSavedSort;
     std::function<void(TrDBGrid* Grid, bool Filter, bool Columns)> Export;
     std::function<void(TrDBGrid* Grid, bool Columns, bool Filter)> Print;
     std::function<void(TrDBGrid* Grid, bool Columns, bool Filter)> PrintDirect;
@@ -127,7 +130,7 @@ private:
     TPopupMenu* NewPopupMenu(const char* Name);
     void FillFilterListMenu();
     void FillSortListMenu();
-    void FillSavedItems(TPopupMenu* Menu, int Keep, const QStringList& Names,
+    void FillSavedItems(TPopupMenu* Menu, int Keep, const TStringList& Names,
                         const std::function<void(int, const QString&)>& Activate);
     void AddNoSavedItems(TMenuItem* Items);
     void CreateImages();

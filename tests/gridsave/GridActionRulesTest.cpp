@@ -179,12 +179,21 @@ TEST_F(GridActions, SavedSortsAndStoredFiltersListedAfterTheFixedItemsAndActivat
 {
     actions->SetActiveGrid(grid);
     QStringList activated;
-    actions->Dialogs.SavedSortNames = [](TrDBGrid*) { return QStringList{QStringLiteral("By name"), QStringLiteral("By time")}; };
-    actions->Dialogs.ActivateSavedSort = [&activated](TrDBGrid*, int Index) {
-        activated << QStringLiteral("sort %1").arg(Index);
+    // Saved sorts in slots 3 and 0, listed by name; a stored filter's entry
+    // carries no object of its own.
+    actions->Dialogs.SavedSortNames = [](TrDBGrid*, TStringList* Names) {
+        Names->AddObject(QStringLiteral("By name"), reinterpret_cast<void*>(intptr_t(3)));
+        Names->AddObject(QStringLiteral("By time"), reinterpret_cast<void*>(intptr_t(0)));
         return true;
     };
-    actions->Dialogs.StoredFilterNames = [](TrDBGrid*) { return QStringList{QStringLiteral("Open runs")}; };
+    actions->Dialogs.ActivateSavedSort = [&activated](TrDBGrid*, int Slot) {
+        activated << QStringLiteral("sort %1").arg(Slot);
+        return true;
+    };
+    actions->Dialogs.StoredFilterNames = [](TrDBGrid*, TStringList* Names) {
+        Names->Add(QStringLiteral("Open runs"));
+        return true;
+    };
     actions->Dialogs.ActivateStoredFilter = [&activated](TrDBGrid*, const QString& Name) {
         activated << QStringLiteral("filter ") + Name;
         return false;
@@ -193,21 +202,22 @@ TEST_F(GridActions, SavedSortsAndStoredFiltersListedAfterTheFixedItemsAndActivat
         TPopupMenu* Menu;
         int Fixed;
         QStringList Captions;
+        std::vector<int> Tags;
     };
-    for (const ListCase& c : {ListCase{actions->pmSortList, 0, {QStringLiteral("By name"), QStringLiteral("By time")}},
-                              ListCase{actions->pmFilterList, 3, {QStringLiteral("Open runs")}}}) {
+    for (const ListCase& c : {ListCase{actions->pmSortList, 0, {QStringLiteral("By name"), QStringLiteral("By time")}, {3, 0}},
+                              ListCase{actions->pmFilterList, 3, {QStringLiteral("Open runs")}, {0}}}) {
         c.Menu->OnPopup(c.Menu);
         c.Menu->OnPopup(c.Menu);  // rebuilt, not appended to
         ASSERT_EQ(c.Menu->Items()->Count(), c.Fixed + c.Captions.size());
         for (int i = 0; i < c.Captions.size(); ++i) {
             TMenuItem* item = c.Menu->Items()->Items(c.Fixed + i);
             EXPECT_EQ(item->Caption(), c.Captions[i]);
-            EXPECT_EQ(item->Tag, i);
+            EXPECT_EQ(item->Tag, c.Tags[size_t(i)]);
             EXPECT_TRUE(item->Enabled());
         }
-        c.Menu->Items()->Items(c.Menu->Items()->Count() - 1)->OnClick(nullptr);
+        c.Menu->Items()->Items(c.Fixed)->OnClick(nullptr);
     }
-    EXPECT_EQ(activated, (QStringList{QStringLiteral("sort 1"), QStringLiteral("filter Open runs")}));
+    EXPECT_EQ(activated, (QStringList{QStringLiteral("sort 3"), QStringLiteral("filter Open runs")}));
 }
 
 TEST_F(GridActions, FilterLoadFollowsTheGlobalFileAndF2StartsEditingOnlyWhenAllowed)
