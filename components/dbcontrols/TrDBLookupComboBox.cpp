@@ -113,6 +113,13 @@ void TrDBLookupComboBox::EnabledChanged()
         FBoundLabel->SetEnabled(Enabled());
 }
 
+void TrDBLookupComboBox::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TDBLabeledControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FBoundLabel)
+        FBoundLabel = nullptr;
+}
+
 void TrDBLookupComboBox::SetDataSource(TDataSource* ADataSource, const QString& ADataField)
 {
     RememberColor();

@@ -75,6 +75,8 @@ protected:
     void DoExit() override;
     void VisibleChanged() override;
     void EnabledChanged() override;
+    // A bound label freed by calling code is forgotten.
+    void Notification(TComponent* AComponent, TOperation Operation) override;
     // The operator's choice: written, shown, then OnClick.
     void SelectKey(const QVariant& Key) override;
     // What the closed box shows for its key, as its painting fills it.

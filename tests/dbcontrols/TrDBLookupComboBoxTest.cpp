@@ -3,6 +3,7 @@
 // text), incremental search, and the multi-column drop-down list.
 
 #include "components/dbcontrols/TrDBLookupComboBox.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/dbcontrols/RefusingExitHook.h"
@@ -359,6 +360,29 @@ TEST_F(LookupTest, ACutOffTextBecomesTheHint)
         k.Box->SetWidth(frame + 24 + own - 2);
         EXPECT_EQ(hover(k.Box), k.Shown);
     }
+}
+
+// The caption label freed by the window's own code is forgotten: the box's
+// next move, new parent, hiding and disabling touch no freed label, and the
+// field's own caption label still follows.
+TEST_F(LookupTest, ABoundLabelFreedByTheWindowIsForgotten)
+{
+    auto* b = MakeBox();
+    ASSERT_NE(b->BoundLabel(), nullptr);
+    delete b->BoundLabel();
+    EXPECT_EQ(b->BoundLabel(), nullptr);
+    b->SetBounds(120, 60, 180, 23);
+    auto* panel = new TPanel(form.get());
+    panel->SetParent(form.get());
+    panel->SetBounds(0, 100, 400, 100);
+    b->SetParent(panel);
+    b->SetVisible(false);
+    b->SetVisible(true);
+    b->SetEnabled(false);
+    EXPECT_EQ(b->BoundLabel(), nullptr);
+    ASSERT_NE(b->DBEditLabel(), nullptr);
+    EXPECT_EQ(b->DBEditLabel()->Parent(), panel) << "the field's caption label still follows";
+    EXPECT_FALSE(b->DBEditLabel()->Enabled());
 }
 
 TEST_F(LookupTest, PopupListMeasuresItsColumnsAndDrawsCellsThroughTheEvent)
