@@ -677,21 +677,50 @@ void TrDBTreeView::IntScrollTimer()
     ScrollLines(FScrollStep > 0 ? -1 : 1);
 }
 
-bool TrDBTreeView::DragOverAt(TComponent* Source, int X, int Y)
+void TrDBTreeView::DragOver(TComponent* Source, int X, int Y, TDragState State, bool& Accept)
 {
     SetScrollStep(Y);
-    bool accept = false;
+    Accept = false;
     auto* sourceTree = dynamic_cast<TrDBTreeView*>(Source);
     TTreeNode* dragged = sourceTree ? (sourceTree->Dragging() ? sourceTree->DragNode() : sourceTree->Selected()) : nullptr;
     TTreeNode* target = GetNodeAt(X, Y);
     try {
         if (dragged && target)
-            accept = AcceptDrag(Source, dragged, target);
+            Accept = AcceptDrag(Source, dragged, target);
     } catch (...) {
         // Accept stays as it was.
     }
     if (OnDragOver)
-        OnDragOver(this, Source, X, Y, dsDragMove, accept);
+        OnDragOver(this, Source, X, Y, State, Accept);
+}
+
+void TrDBTreeView::DoDragOver(TComponent* Source, int X, int Y, TDragState State, bool& Accept)
+{
+    DragOver(Source, X, Y, State, Accept);
+}
+
+void TrDBTreeView::DoDragDrop(TComponent* Source, int X, int Y) { DragDrop(Source, X, Y); }
+
+TrDBTreeView* TrDBTreeView::OtherTreeAt(int X, int Y, TPoint& OtherXY) const
+{
+    if (X >= 0 && Y >= 0 && X < ClientWidth() && Y < ClientHeight())
+        return nullptr;
+    const TPoint screen = ClientToScreen(TPoint{X, Y});
+    auto* other = dynamic_cast<TrDBTreeView*>(FindDragTarget(screen, false));
+    if (!other || other == this)
+        return nullptr;
+    OtherXY = other->ScreenToClient(screen);
+    return other;
+}
+
+bool TrDBTreeView::DragOverAt(TComponent* Source, int X, int Y)
+{
+    bool accept = false;
+    TPoint at;
+    if (TrDBTreeView* other = OtherTreeAt(X, Y, at))
+        other->DragOver(Source, at.X, at.Y, dsDragMove, accept);
+    else
+        DragOver(Source, X, Y, dsDragMove, accept);
     return accept;
 }
 
@@ -714,10 +743,27 @@ void TrDBTreeView::MoveItem(TTreeNode* Node, TTreeNode* Target)
 
 void TrDBTreeView::DropAt(TComponent* Source, int X, int Y)
 {
-    // Only drops from this tree itself are handled.
-    if (Source != this || !DragOverAt(Source, X, Y)) {
+    TPoint at;
+    if (TrDBTreeView* other = OtherTreeAt(X, Y, at)) {
+        other->DragDrop(Source, at.X, at.Y);
         BeginDragNode(nullptr);
         Invalidate();
+        return;
+    }
+    DragDrop(Source, X, Y);
+}
+
+void TrDBTreeView::DragDrop(TComponent* Source, int X, int Y)
+{
+    // Only drops from this tree itself are handled.
+    bool accept = false;
+    if (Source == this)
+        DragOver(Source, X, Y, dsDragMove, accept);
+    if (!accept) {
+        if (Source == this) {
+            BeginDragNode(nullptr);
+            Invalidate();
+        }
         return;
     }
     TTreeNode* target = GetNodeAt(X, Y);

@@ -65,13 +65,22 @@ public:
     // The node object of any node of this tree (none for foreign nodes).
     static TNodeObject* NodeObjectOf(TTreeNode* Node);
 
+    // The drag rules: whether a node dragged from Source (this tree, or
+    // another tree under dnoOtherControl) may be dropped on the node at X, Y;
+    // Accept starts false and OnDragOver has the last word.
+    virtual void DragOver(TComponent* Source, int X, int Y, TDragState State, bool& Accept);
+    // A drop: only a node dragged inside this tree is moved; a drop from any
+    // other source is ignored (no OnDragDrop either).
+    virtual void DragDrop(TComponent* Source, int X, int Y);
+    // This tree's own node drag: over this tree the rules above; over
+    // another tree that tree's rules and drop, this tree as the source.
     bool DragOverAt(TComponent* Source, int X, int Y) override;
+    void DropAt(TComponent* Source, int X, int Y) override;
     // Automatic scrolling while dragging near the top or bottom edge: the
     // step (positive: up) and one tick of the scroll timer.
     int ScrollStep() const { return FScrollStep; }
     void SetScrollStep(int Y);
     void IntScrollTimer();
-    void DropAt(TComponent* Source, int X, int Y) override;
 
 protected:
     void Loaded() override;
@@ -84,8 +93,14 @@ protected:
     void Edit(TTreeNode* Node, QString& S) override;
     void HorzScrolled() override;
     bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+    // Drags of other controls over the tree and their drops.
+    void DoDragOver(TComponent* Source, int X, int Y, TDragState State, bool& Accept) override;
+    void DoDragDrop(TComponent* Source, int X, int Y) override;
 
 private:
+    // Another tree under a point of this tree's client area (none: no tree,
+    // or this tree itself).
+    TrDBTreeView* OtherTreeAt(int X, int Y, TPoint& OtherXY) const;
     friend class TDataItemDef;
     void LoadDataItemDef(TDataItemDef* ParentItemDef, TDataItemDef* ItemDef, bool Expanding, TTreeNode* ParentNode);
     void ProcDataset(TDataItemDef* ParentItemDef, TDataItemDef* ItemDef, bool Expanding, TTreeNode* ParentNode, TTreeNode* TitleNode);

@@ -130,6 +130,12 @@ void DragControlGone(TControl* Control)
     }
 }
 
+TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled)
+{
+    TControl* c = ControlAtScreen(Pos);
+    return c && (AllowDisabled || c->Enabled()) ? c : nullptr;
+}
+
 void TControl::BeginDrag(bool Immediate, int Threshold)
 {
     TDragSession& s = Session();

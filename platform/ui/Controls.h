@@ -568,6 +568,10 @@ protected:
     void Paint() override;
 };
 
+// The control under a screen point, as a drag finds the control it is over
+// (nullptr: none of the program's; a disabled one only with AllowDisabled).
+TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled);
+
 // The accelerator test of captions: "&Ok" answers to Alt+O.
 bool IsAccel(Word VK, const QString& Caption);
 QString StripHotkey(const QString& Text);

@@ -34,23 +34,30 @@ protected:
     // series → events → runs, as the main window's trees are built.
     void DefineLevels(bool ExpandNode = false)
     {
-        tree->BeginUpdate();
-        seriesDef = tree->DataItemDefs()->Add();
-        seriesDef->SetDataSource(&data.seriesSrc);
-        seriesDef->KeyFieldName = QStringLiteral("SERIES_ID");
-        seriesDef->SetRecordTextMask(QStringLiteral("<<SERIES_NAME>>"));
-        seriesDef->SetExpandNode(ExpandNode);
-        eventDef = seriesDef->SubDataItemDefs()->Add();
-        eventDef->SetDataSource(&data.eventsSrc);
-        eventDef->KeyFieldName = QStringLiteral("EVENT_ID");
-        eventDef->SetRecordTextMask(QStringLiteral("<<EVENT_ID>>  <<EVENT_NAME>>"));
-        eventDef->SetExpandNode(ExpandNode);
-        runDef = eventDef->SubDataItemDefs()->Add();
-        runDef->SetDataSource(&data.runsSrc);
-        runDef->KeyFieldName = QStringLiteral("RUN_ID");
-        runDef->SetRecordTextMask(QStringLiteral("<<PERSON_NAME>>"));
-        runDef->SetExpandNode(ExpandNode);
-        tree->EndUpdate();
+        DefineLevelsOn(tree, data, ExpandNode);
+        seriesDef = tree->DataItemDefs()->GetDataItemDef(0);
+        eventDef = seriesDef->SubDataItemDefs()->GetDataItemDef(0);
+        runDef = eventDef->SubDataItemDefs()->GetDataItemDef(0);
+    }
+    static void DefineLevelsOn(TrDBTreeView* Tree, TTreeData& Data, bool ExpandNode)
+    {
+        Tree->BeginUpdate();
+        TDataItemDef* s = Tree->DataItemDefs()->Add();
+        s->SetDataSource(&Data.seriesSrc);
+        s->KeyFieldName = QStringLiteral("SERIES_ID");
+        s->SetRecordTextMask(QStringLiteral("<<SERIES_NAME>>"));
+        s->SetExpandNode(ExpandNode);
+        TDataItemDef* e = s->SubDataItemDefs()->Add();
+        e->SetDataSource(&Data.eventsSrc);
+        e->KeyFieldName = QStringLiteral("EVENT_ID");
+        e->SetRecordTextMask(QStringLiteral("<<EVENT_ID>>  <<EVENT_NAME>>"));
+        e->SetExpandNode(ExpandNode);
+        TDataItemDef* r = e->SubDataItemDefs()->Add();
+        r->SetDataSource(&Data.runsSrc);
+        r->KeyFieldName = QStringLiteral("RUN_ID");
+        r->SetRecordTextMask(QStringLiteral("<<PERSON_NAME>>"));
+        r->SetExpandNode(ExpandNode);
+        Tree->EndUpdate();
     }
     TField* Key(TDataSet& D, const char* Name) { return D.FieldByName(QString::fromLatin1(Name)); }
     TTreeData data;
@@ -422,6 +429,90 @@ TEST_F(TreeViewTest, SeveralSelectedNodesDraggedTogetherStaySelected)
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, centre(first));
     EXPECT_EQ(tree->SelectionCount(), 1);
     EXPECT_EQ(tree->Selected(), first);
+}
+
+// A second tree beside the first: its node dragged by the mouse over the
+// first tree meets the first tree's drag rules with the second tree as the
+// source, accepted only under dnoOtherControl, and its drop there moves
+// nothing and raises no drop event. A drag of another control over the tree
+// starts refused, and its drop is ignored as well.
+TEST_F(TreeViewTest, DragsFromAnotherTreeOrControlMeetTheRulesAndDropNothing)
+{
+    DefineLevels(true);
+    TTreeData otherData(2, 3, 4);
+    auto* other = new TrDBTreeView(form.get());
+    other->SetParent(form.get());
+    other->SetBounds(320, 0, 300, 400);
+    other->DragEnabled = true;
+    DefineLevelsOn(other, otherData, true);
+    TDataItemDef* otherRuns = other->DataItemDefs()->GetDataItemDef(0)->SubDataItemDefs()->GetDataItemDef(0)->SubDataItemDefs()->GetDataItemDef(0);
+    auto* edit = new TEdit(form.get());
+    edit->SetParent(form.get());
+    edit->SetBounds(0, 420, 200, 24);
+    edit->SetDragMode(dmAutomatic);
+    form->SetBounds(0, 0, 640, 460);
+    form->Show();
+    QApplication::processEvents();
+
+    TTreeNode* run = other->FindNode(otherData.runs.FieldByName(QStringLiteral("RUN_ID")), 2);
+    TTreeNode* target = tree->FindNode(data.events.FieldByName(QStringLiteral("EVENT_ID")), 102);
+    ASSERT_NE(run, nullptr);
+    ASSERT_NE(target, nullptr);
+    TTreeNode* from = run->Parent();
+    const TRect t = target->DisplayRect(true);
+    const QPoint onTarget(t.Left + 4, (t.Top + t.Bottom) / 2);
+    const TRect r = run->DisplayRect(true);
+    const QPoint onRun(r.Left + 4, (r.Top + r.Bottom) / 2);
+    struct Seen {
+        TComponent* source = nullptr;
+        bool accept = false;
+        int overs = 0;
+    } seen;
+    int drops = 0, moves = 0;
+    bool acceptAtEntry = true;
+    tree->OnDragOver = [&](TComponent*, TComponent* Source, int, int, TDragState, bool& Accept) {
+        if (seen.overs++ == 0)
+            acceptAtEntry = Accept;
+        seen.source = Source;
+        seen.accept = Accept;
+    };
+    tree->OnDragDrop = [&](TComponent*, TComponent*, int, int) { ++drops; };
+    tree->OnItemMoved = [&](TComponent*, TTreeNode*) { ++moves; };
+    other->OnItemMoved = [&](TComponent*, TTreeNode*) { ++moves; };
+    for (const bool otherControl : {false, true}) {
+        SCOPED_TRACE(otherControl ? "dnoOtherControl" : "without dnoOtherControl");
+        otherRuns->DragDropMode = DragDropOpt(dnoAllLevels) | DragDropOpt(dnoMoveItem);
+        if (otherControl)
+            otherRuns->DragDropMode = otherRuns->DragDropMode | DragDropOpt(dnoOtherControl);
+        seen = Seen();
+        bool acceptedBeforeDrop = false;
+        other->SetSelected(run);
+        realinput::DragOnto(other, onRun, tree, onTarget, 4, [&] { acceptedBeforeDrop = seen.accept; });
+        EXPECT_EQ(seen.source, other) << "the rules heard the other tree";
+        EXPECT_GT(seen.overs, 0);
+        EXPECT_EQ(acceptedBeforeDrop, otherControl);
+        EXPECT_EQ(drops, 0);
+        EXPECT_EQ(moves, 0);
+        EXPECT_EQ(run->Parent(), from);
+        EXPECT_FALSE(other->Dragging()) << "the drag ended";
+    }
+
+    // A text dragged from an edit field: the rules have no node to take.
+    seen = Seen();
+    realinput::DragOnto(edit, QPoint(10, 10), tree, onTarget);
+    EXPECT_EQ(seen.source, edit);
+    EXPECT_FALSE(acceptAtEntry) << "Accept starts false";
+    EXPECT_FALSE(seen.accept);
+    EXPECT_EQ(drops, 0);
+    // Even with the window's handler taking it, a foreign drop is ignored.
+    tree->OnDragOver = [&](TComponent*, TComponent* Source, int, int, TDragState, bool& Accept) {
+        seen.source = Source;
+        Accept = true;
+    };
+    realinput::DragOnto(edit, QPoint(10, 10), tree, onTarget);
+    EXPECT_EQ(drops, 0);
+    EXPECT_EQ(moves, 0);
+    form->Hide();
 }
 
 // A run renamed by F2, typing and Enter: the handler told of the edit reads
