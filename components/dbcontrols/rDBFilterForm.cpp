@@ -614,7 +614,8 @@ void TrDBFilterForm::LoadConditions(const QString& FileName)
         DlgE(f.errorString());
         return;
     }
-    eRes->SetText(QString::fromUtf8(f.readAll()).trimmed());
+    // A file the Windows program wrote is in its 8-bit code page, without a mark.
+    eRes->SetText(DecodeTextBytes(f.readAll()).trimmed());
 }
 
 void TrDBFilterForm::SaveConditions(const QString& FileName)

@@ -21,6 +21,7 @@
 #include "tests/dbcontrols/KeyboardSteps.h"
 #include "tests/support/RealInput.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -420,6 +421,21 @@ TEST_F(FilterDialogTest, ConditionsSavedAndLoaded)
         return f->ModalResult();
     });
     EXPECT_EQ(Count(), 1);
+
+    // A file the Windows program wrote: plain text in its code page, no mark.
+    const QString ansi = dir.filePath(QStringLiteral("windows.flt"));
+    {
+        QFile out(ansi);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("(CLUB_NAME = '\xC4\xE4nekosken Huima')\r\n");
+    }
+    Run([&](TrDBFilterForm* f) -> int {
+        f->LoadConditions(ansi);
+        EXPECT_EQ(f->eRes->Text(), QStringLiteral("(CLUB_NAME = '\u00c4\u00e4nekosken Huima')"));
+        f->OkClick();
+        return f->ModalResult();
+    });
+    EXPECT_EQ(Count(), 1) << "the club the file names";
 }
 
 TEST(FilterPeriodTest, RangesFromAGivenDay)
