@@ -597,6 +597,8 @@ public:
     void PasteData(bool AddAsNewRecs) { IntPasteData(SelectedIndex(), AddAsNewRecs); }
     bool FillCellData(bool FillUp, const QString& SpecificFieldNames);
     int GetFieldNameColumnIndex(const QString& FieldName) const;
+    // The first scrollable column shown (the base grid's LeftCol).
+    int GetLeftCol() const { return LeftCol(); }
     virtual QString IntCopyData(bool ToClipboard, bool AllRec, bool AllFields, bool IncTitles, bool IncHidden,
                                 const QStringList* FieldNames);
     virtual void IntPasteData(int FromCol, bool AddAsNewRecs);

@@ -410,11 +410,11 @@ TEST_F(RDBGridCellsTest, FooterGridFollowsColumnsAndScrolling)
     int footerSeen = -1;
     grid->OnTopLeftChanged = [&](TComponent*) { footerSeen = footer->LeftCol(); };
     grid->SetLeftCol(3);
-    EXPECT_EQ(footer->LeftCol(), 3);
+    EXPECT_EQ(footer->GetLeftCol(), 3);
     EXPECT_EQ(footerSeen, footerBefore) << "the window hears of the scroll before the footer grid follows";
     grid->OnTopLeftChanged = nullptr;
     footer->SetLeftCol(2);
-    EXPECT_EQ(grid->LeftCol(), 2) << "the master follows the footer grid's scrolling";
+    EXPECT_EQ(grid->GetLeftCol(), 2) << "the master follows the footer grid's scrolling";
     delete footer;
     EXPECT_EQ(grid->FooterDBGrid(), nullptr);
     grid->SetLeftCol(1);
