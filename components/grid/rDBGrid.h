@@ -35,6 +35,7 @@ class TrRichEdit;
 class TCustomImageList;
 class TPopupMenu;
 class TCustomForm;
+class TForm;
 class TCellParamsCondList;
 
 // The band under the data rows: one text per column and a free text.
@@ -649,7 +650,7 @@ public:
     // Replaces the grid's own applying of a bar or funnel filter (FilterForm:
     // the funnel list, nil for the bar); Result false reports a failure.
     using TSetColumnFilterEvent = std::function<void(TComponent* Sender, TDataSet* DataSet, TField* Field, const QString& FilterString,
-                                                     const QString& FilterValue, TComponent* FilterForm, bool& Result)>;
+                                                     const QString& FilterValue, TForm* FilterForm, bool& Result)>;
     TSetColumnFilterEvent OnSetColumnFilter;
     // Fills the funnel list instead of the grid (IsLoaded true skips the grid's own loading).
     using TFunnelFilterAddToList = std::function<void(const QString& DisplayText, const QString& ValueText, bool Checked)>;

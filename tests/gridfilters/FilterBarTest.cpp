@@ -207,7 +207,7 @@ TEST_F(FilterBar, ClearButtonRemovesOnlyItsColumnAndRefusedTextsTurnRed)
     EXPECT_EQ(data->RecordCount(), 20);
     // With the window's own filter handler the bar follows its answer.
     bool accept = false;
-    grid->OnSetColumnFilter = [&](TComponent*, TDataSet*, TField*, const QString&, const QString&, TComponent*, bool& Result) {
+    grid->OnSetColumnFilter = [&](TComponent*, TDataSet*, TField*, const QString&, const QString&, TForm*, bool& Result) {
         Result = accept;
     };
     bar->SetTextFilter(grid->Columns()->Items(1), QStringLiteral("Ai"), true);
@@ -1019,7 +1019,7 @@ TEST_F(FilterBar, AMappedColumnFiltersItsFieldAlsoWhenCleared)
     bar->FilterComboHide(false, false);
 
     QStringList asked;
-    grid->OnSetColumnFilter = [&](TComponent*, TDataSet*, TField* F, const QString& Filter, const QString& Value, TComponent*,
+    grid->OnSetColumnFilter = [&](TComponent*, TDataSet*, TField* F, const QString& Filter, const QString& Value, TForm*,
                                   bool& Result) {
         asked << F->FieldName() + QLatin1Char(':') + Value + QLatin1Char(':') + QString::number(!Filter.isEmpty());
         Result = true;

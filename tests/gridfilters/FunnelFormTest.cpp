@@ -231,7 +231,7 @@ TEST_F(Funnel, ProgramEventsFillTheListAndApplyTheFilter)
         IsLoaded = true;
     };
     QString applied;
-    grid->OnSetColumnFilter = [&](TComponent*, TDataSet*, TField* F, const QString& Filter, const QString&, TComponent* Form, bool& Result) {
+    grid->OnSetColumnFilter = [&](TComponent*, TDataSet*, TField* F, const QString& Filter, const QString&, TForm* Form, bool& Result) {
         applied = F->FieldName() + QLatin1Char(':') + Filter + (Form ? QStringLiteral(" (funnel)") : QString());
         Result = true;
     };
