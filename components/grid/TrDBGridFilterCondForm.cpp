@@ -107,9 +107,9 @@ TrDBGridFilterCondForm::TrDBGridFilterCondForm(TComponent* AOwner) : TrDlgBaseFo
     };
 }
 
-void TrDBGridFilterCondForm::InitCond(TrDBGrid* DBGrid, TField* DisplayField)
+void TrDBGridFilterCondForm::InitCond(TDBGrid* DBGrid, TField* DisplayField)
 {
-    Gr = DBGrid;
+    Gr = dynamic_cast<TrDBGrid*>(DBGrid);
     Fld = DisplayField;
     SetCaption(Fld ? Fld->DisplayLabel() : QString());
     FilterString.clear();
@@ -172,9 +172,10 @@ void TrDBGridFilterCondForm::btOkClick()
     } else if (pc->ActivePage() == tsText) {
         const int sign = std::max(0, lbSignText_nostore->ItemIndex());
         QString v = cbValText1_nostore->Text();
-        const TOptionsFilters& o = Gr->OptionsEx2().Filters;
-        const QString w = QString(o.GetTextFilterLikeChar());
-        QString op = o.GetTextFilterLikeOperator();
+        // A plain data grid has no filter options: its dataset's wildcard and operator.
+        const QString w = Gr ? QString(Gr->OptionsEx2().Filters.GetTextFilterLikeChar())
+                             : QString(GetFilterWildCardChar(Fld->DataSet(), false));
+        QString op = Gr ? Gr->OptionsEx2().Filters.GetTextFilterLikeOperator() : GetFilterLikeOperator(Fld->DataSet(), false);
         QString field = q;
         if (sign == 2)
             v = v + w;

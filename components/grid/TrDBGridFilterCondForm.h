@@ -7,6 +7,7 @@
 #include "components/grid/rDBFilterPeriod.h"
 
 class TrDBGrid;
+class TDBGrid;
 class TField;
 class TPageControl;
 class TTabSheet;
@@ -37,7 +38,7 @@ public:
     // The result, read after ShowModal gave mrOk.
     QString FilterString;
 
-    void InitCond(TrDBGrid* DBGrid, TField* DisplayField);
+    void InitCond(TDBGrid* DBGrid, TField* DisplayField);
     // Builds FilterString from the active page (what Ok does).
     void btOkClick();
     // The two dates of a period item counted from Today.

@@ -104,55 +104,22 @@ void TrDBGridFilterForm::AddToList(const QString& DisplayText, const QString& Va
         maxw = std::max(maxw, CheckBoxList->Canvas()->TextWidth(DisplayText));
 }
 
-void TrDBGridFilterForm::LoadPass(bool Checked, bool IgnoreFilter, QHash<QString, int>& Seen)
+void TrDBGridFilterForm::LoadPass(bool Checked, QHash<QString, int>& Seen)
 {
     const bool memo = IsMemoField(DisplayField);
-    // Large sizes show their progress and can be aborted. The pass over the
-    // hidden records counts them once the scan has switched the filter off.
-    int n = 0;
-    bool progress = false, waiting = false;
-    // Taken before the scan, which sets a cursor of its own.
-    const TCursor previous = Screen->Cursor();
-    // A dataset that cannot count its records may be large as well; a
-    // smaller one shows the wait cursor instead of the window.
-    auto start = [&] {
-        n = DS->RecordCount();
-        progress = n < 0 || n > 1000;
-        if (progress)
-            ShowInfoEx(gridfiltxt::Loading, Gr, [this](TComponent*) { Aborted = true; });
-        else if (!waiting) {
-            WCursor();
-            waiting = true;
-        }
-    };
-    if (!IgnoreFilter)
-        start();
-    bool first = true;
-    // The wait cursor goes back also when the scan fails.
-    struct Restore {
-        const bool& Waiting;
-        TCursor Previous;
-        ~Restore()
-        {
-            if (Waiting)
-                ChCursor(Previous);
-        }
-    } restoreOnExit{waiting, previous};
-    Gr->ScanAllRecords(6, 0, true, IgnoreFilter, [&](TDataSet*, int Index) {
-        if (first && IgnoreFilter)
-            start();
-        first = false;
-        if (Aborted)
-            return;
-        if (progress) {
-            if (Index % 100 == 0)
-                ShowInfoProgressBar(gridfiltxt::Loading, Gr, [this](TComponent*) { Aborted = true; },
-                                    n > 0 ? (Index * 100 + n / 2) / n : 0);
-            // Every record, so that Abort stops the loading at once.
-            Application->ProcessMessages();
-            if (Aborted)
-                return;
-        }
+    // Large sizes (or a size the dataset cannot tell) show their progress
+    // and can be aborted; Abort ends the walk at once.
+    const int n = DS->RecordCount();
+    const bool progress = n < 0 || n > 1000;
+    const auto abort = [this](TComponent*) { Aborted = true; };
+    if (progress)
+        ShowInfoEx(gridfiltxt::Loading, Gr, abort);
+    else
+        WCursor();
+    int index = 0;
+    for (DS->First(); !DS->Eof() && !Aborted; DS->Next(), ++index) {
+        if (progress && index % 100 == 0)
+            ShowInfoProgressBar(gridfiltxt::Loading, Gr, abort, n > 0 ? (index * 100 + n / 2) / n : 0);
         QString display, value;
         if (DisplayField->IsNull()) {
             display = value = gridfiltxt::Empty;
@@ -161,16 +128,16 @@ void TrDBGridFilterForm::LoadPass(bool Checked, bool IgnoreFilter, QHash<QString
             display = memo ? DisplayField->AsString().left(200) : DisplayField->DisplayText();
         }
         const QString key = value.toLower();
-        if (Seen.contains(key))
-            return;
-        Seen.insert(key, 1);
-        AddToList(display, value, Checked);
-    });
-    if (progress)
-        ShowInfo(QString(), nullptr);
+        if (!Seen.contains(key)) {
+            Seen.insert(key, 1);
+            AddToList(display, value, Checked);
+        }
+        if (progress)
+            Application->ProcessMessages();
+    }
 }
 
-void TrDBGridFilterForm::LoadList(TrDBGrid* DBGrid, TColumn* C)
+void TrDBGridFilterForm::LoadList(TDBGrid* Grid, TColumn* C)
 {
     // 1.
     DisplayList.clear();
@@ -178,6 +145,7 @@ void TrDBGridFilterForm::LoadList(TrDBGrid* DBGrid, TColumn* C)
     ValueList.clear();
     ValueChecked.clear();
     CheckBoxList->SetItems({});
+    auto* DBGrid = dynamic_cast<TrDBGrid*>(Grid);
     // The drop-down lays out as its grid does.
     if (DBGrid)
         SetBiDiMode(DBGrid->BiDiMode());
@@ -205,25 +173,45 @@ void TrDBGridFilterForm::LoadList(TrDBGrid* DBGrid, TColumn* C)
                                 [this](const QString& D, const QString& V, bool C) { AddToList(D, V, C); }, loaded);
     // 4. The values the filter shows, checked; then those it hides.
     if (!loaded) {
-        // The current record stays on its screen row (restored also on errors).
+        // Controls off, the current record kept on its screen row, the
+        // dataset's events off; all back, with the filter, also on errors.
+        const TCursor previous = Screen->Cursor();
+        const TBookmark bm = DS->GetBookmark();
+        const bool filtered = DS->Filtered();
+        DS->DisableControls();
         DBGrid->SaveRowPos(true);
+        DBGrid->SaveResetDatasetEvents(6);
+        const auto restore = [&] {
+            try {
+                DS->SetFiltered(filtered);
+                if (DS->BookmarkValid(bm))
+                    DS->GotoBookmark(bm);
+            } catch (...) {
+            }
+            DBGrid->RestoreRowPos();
+            DBGrid->RestoreDatasetEvents(6);
+            DS->EnableControls();
+            ShowInfo(QString(), nullptr);
+            ChCursor(previous);
+        };
         try {
             // Values the program listed already are not listed again.
             QHash<QString, int> seen;
             for (const QString& v : ValueList)
                 seen.insert(v.toLower(), 1);
-            LoadPass(true, false, seen);
-            if (DS->Filtered() && !Aborted) {
+            LoadPass(true, seen);
+            if (filtered && !Aborted) {
+                DS->SetFiltered(false);
                 const int before = int(ValueList.size());
-                LoadPass(false, true, seen);
+                LoadPass(false, seen);
                 if (int(ValueList.size()) > before)
                     CheckAll = false;
             }
         } catch (...) {
-            DBGrid->RestoreRowPos();
+            restore();
             throw;
         }
-        DBGrid->RestoreRowPos();
+        restore();
     }
     std::vector<int> order(size_t(DisplayList.size()));
     std::iota(order.begin(), order.end(), 0);

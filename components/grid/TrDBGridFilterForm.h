@@ -13,6 +13,7 @@
 #include <vector>
 
 class TrDBGrid;
+class TDBGrid;
 class TColumn;
 class TField;
 class TDataSet;
@@ -60,7 +61,7 @@ public:
     // The condition dialog's inputs per field name.
     std::map<QString, TFilterCondInputs> CondInputs;
 
-    void LoadList(TrDBGrid* DBGrid, TColumn* C);
+    void LoadList(TDBGrid* DBGrid, TColumn* C);
     void AddToList(const QString& DisplayText, const QString& ValueText, bool Checked);
     // The filter text of the checked values (empty with "(select all)").
     QString CheckedFilterText() const;
@@ -75,7 +76,7 @@ public:
 private:
     void CheckBoxListClickCheck();
     void CheckBoxListDrawItem(int Index, const TRect& R, TOwnerDrawState State);
-    void LoadPass(bool Checked, bool IgnoreFilter, QHash<QString, int>& Seen);
+    void LoadPass(bool Checked, QHash<QString, int>& Seen);
     TrDBGrid* Gr = nullptr;
     TDataSet* DS = nullptr;
     int maxw = 0;

@@ -550,6 +550,11 @@ public:
     static QString ProcTimePart(const QString& TimePart);
     void SaveRowPos(bool SetExUpdateLock);
     void RestoreRowPos();
+    // Bracket a walk over the records: the dataset's scroll events and the
+    // data source's change event are detached (BeforeScanDataset is told the
+    // reason) and put back (AfterScanDataset).
+    void SaveResetDatasetEvents(int Reason);
+    void RestoreDatasetEvents(int Reason);
     // Scrolls the shown rows by ScrollBy while the current record stays;
     // returns the records the first move covered.
     int ScrollData(int ScrollBy);
@@ -841,8 +846,6 @@ private:
     static QString QuoteClipboardCell(const QString& Text);
     static QStringList SplitClipboardLine(const QString& Line);
     static QString UnquoteClipboardCell(const QString& Cell);
-    void SaveResetDatasetEvents(int Reason);
-    void RestoreDatasetEvents(int Reason);
 
     TOptionsEx2 FOptionsEx2;
     double FScaleRatio = 1.0;

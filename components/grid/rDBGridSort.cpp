@@ -201,6 +201,8 @@ bool TrDBGrid::ReSort()
 void TrDBGrid::SaveResetDatasetEvents(int Reason)
 {
     TDataSet* ds = DataSet();
+    if (!ds)
+        return;
     if (BeforeScanDataset)
         BeforeScanDataset(this, ds, Reason);
     FSavedEvents.emplace_back(ds->BeforeScroll, ds->AfterScroll, DataSource()->OnDataChange);
@@ -212,6 +214,9 @@ void TrDBGrid::SaveResetDatasetEvents(int Reason)
 void TrDBGrid::RestoreDatasetEvents(int Reason)
 {
     TDataSet* ds = DataSet();
+    // Only what a SaveResetDatasetEvents detached goes back.
+    if (FSavedEvents.empty() || !ds)
+        return;
     auto& [before, after, change] = FSavedEvents.back();
     ds->BeforeScroll = before;
     ds->AfterScroll = after;

@@ -9,6 +9,7 @@
 #include "components/grid/TrDBGridFilterForm.h"
 #include "components/grid/rDBGrid.h"
 #include "components/base/rEditNum.h"
+#include "components/base/rHTMLLabel.h"
 #include "components/base/rdlg.h"
 #include "platform/database/Fields.h"
 #include "platform/rtl/DateUtils.h"
@@ -25,6 +26,9 @@
 #include "tests/support/RealInput.h"
 
 #include <QLocale>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
 
 namespace {
 
@@ -134,12 +138,61 @@ TEST_F(Funnel, LoadingKeepsTheRowAndShowsNoWindowForFewRecords)
             ++waits;
     };
     Open(1);
-    EXPECT_EQ(scans, 2) << "the shown and the hidden values";
+    EXPECT_EQ(scans, 1) << "one walk over the shown and the hidden values";
     EXPECT_EQ(windows, 0);
-    EXPECT_EQ(waits, 2) << "the wait cursor instead";
+    EXPECT_EQ(waits, 1) << "the wait cursor instead";
     EXPECT_EQ(Screen->Cursor(), crDefault);
     EXPECT_EQ(data->FieldByName(QStringLiteral("ID"))->AsInteger(), id);
     EXPECT_EQ(grid->DataLink()->ActiveRecord(), row);
+}
+
+// A long load shows "Loading of data..." with its Abort link; a click on it
+// ends the load at once: the walk goes no further (the window stays alive
+// meanwhile), the list holds the values read so far, and the filter, the
+// current record and the dataset's own events are back.
+TEST_F(Funnel, AbortEndsALongLoadAtOnce)
+{
+    auto big = MakeRunsTable(3000);
+    src->SetDataSet(big.get());
+    TrDBGridColumnFilters* store = TrDBGridColumnFilters::Of(grid);
+    ASSERT_TRUE(store->ProcFilterBarFilter(big->FieldByName(QStringLiteral("STATUS")), QStringLiteral("0")));
+    big->First();
+    big->MoveBy(5);
+    const int id = big->FieldByName(QStringLiteral("ID"))->AsInteger();
+    int ownScrolls = 0;
+    big->AfterScroll = [&](TDataSet*) { ++ownScrolls; };
+    int movesAfterAbort = 0;
+    bool clicked = false;
+    QTimer::singleShot(0, [&] {
+        TForm* info = InfoForm();
+        ASSERT_NE(info, nullptr);
+        EXPECT_TRUE(info->Visible());
+        for (int k = 0; k < info->ComponentCount(); ++k)
+            if (auto* link = dynamic_cast<TrURLLabel*>(info->Components(k)); link && link->Visible()) {
+                QWidget* w = link->Widget();
+                const QPointF p(w->width() / 2.0, w->height() / 2.0);
+                QMouseEvent down(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(w, &down);
+                QMouseEvent up(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(w, &up);
+                clicked = true;
+            }
+        // Every move of the walk from here on is counted (the load detached
+        // the dataset's own events and puts them back at its end).
+        big->AfterScroll = [&](TDataSet*) { ++movesAfterAbort; };
+    });
+    TrDBGridFilterForm* f = Open(0);
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(f->Aborted);
+    EXPECT_LT(movesAfterAbort, 10) << "the walk ended at the Abort";
+    EXPECT_LT(f->CheckBoxList->Count(), 10) << "the values read so far";
+    EXPECT_EQ(InfoForm(), nullptr);
+    EXPECT_TRUE(big->Filtered());
+    EXPECT_EQ(big->FieldByName(QStringLiteral("ID"))->AsInteger(), id);
+    ownScrolls = 0;
+    big->Next();
+    EXPECT_EQ(ownScrolls, 1) << "the dataset's own event is back";
+    src->SetDataSet(data.get());
 }
 
 TEST_F(Funnel, NullsShowOnceAsEmptyAndCaseVariantsOnce)
