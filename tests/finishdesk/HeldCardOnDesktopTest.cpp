@@ -33,6 +33,10 @@ std::string S(const QString& Text)
 const QString kMain = QStringLiteral("formMain");
 const QString kBoard = QStringLiteral("formResultBoard");
 const QString kTabs = QStringLiteral("formMain.tabKasittely");
+// How long a click on a desk tab may take to turn it: the program just
+// started on a busy machine is still at its start-up work when the click
+// comes (the wait ends as soon as the tab has turned).
+constexpr int kTabTurnMs = 30000;
 
 }  // namespace
 
@@ -99,7 +103,7 @@ protected:
         if (d.Get(kTabs).Text != fdtxt::FinishTabCaption) {
             ASSERT_NO_FATAL_FAILURE(ClickOn(kTabs, fdtxt::FinishTabCaption));
         }
-        ASSERT_TRUE(d.WaitFor(kTabs, fdtxt::FinishTabCaption, 5000)) << S(d.LastError());
+        ASSERT_TRUE(d.WaitFor(kTabs, fdtxt::FinishTabCaption, kTabTurnMs)) << S(d.LastError());
         ASSERT_NO_FATAL_FAILURE(ClickOn(QStringLiteral("formMain.btnAloita")));
         ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.imgMenu3"), QStringLiteral("\u2714"), 15000)) << S(d.LastError()) << S(p.DialogLog());
     }
@@ -150,7 +154,7 @@ TEST_F(HeldCardOnDesktop, ACardHeldWhenTheProcessingEndsIsStoredOnceWhenTheEvent
         ASSERT_NO_FATAL_FAILURE(ShowNextBox(elsewhere));
         ASSERT_NO_FATAL_FAILURE(ClickOn(kTabs, QStringLiteral("Lähtö")));
         ASSERT_NO_FATAL_FAILURE(AnswerBox(elsewhere, QStringLiteral("Return")));
-        ASSERT_TRUE(d.WaitFor(kTabs, QStringLiteral("Lähtö"), 5000)) << S(d.LastError());
+        ASSERT_TRUE(d.WaitFor(kTabs, QStringLiteral("Lähtö"), kTabTurnMs)) << S(d.LastError());
 
         const QString kept = fdtxt::ReaderCardHeldKept.arg(card, fdtxt::FinishTabCaption);
         switch (c.End) {
@@ -255,9 +259,9 @@ TEST_F(HeldCardOnDesktop, ACardHeldBehindARefusalIsReadOnceBackAtTheFinish)
         ASSERT_NO_FATAL_FAILURE(ShowNextBox(elsewhere));
         ASSERT_NO_FATAL_FAILURE(ClickOn(kTabs, QStringLiteral("Lähtö")));
         ASSERT_NO_FATAL_FAILURE(AnswerBox(elsewhere, QStringLiteral("Return")));
-        ASSERT_TRUE(d.WaitFor(kTabs, QStringLiteral("Lähtö"), 5000)) << S(d.LastError());
+        ASSERT_TRUE(d.WaitFor(kTabs, QStringLiteral("Lähtö"), kTabTurnMs)) << S(d.LastError());
         ASSERT_NO_FATAL_FAILURE(ClickOn(kTabs, fdtxt::FinishTabCaption));
-        ASSERT_TRUE(d.WaitFor(kTabs, fdtxt::FinishTabCaption, 5000)) << S(d.LastError());
+        ASSERT_TRUE(d.WaitFor(kTabs, fdtxt::FinishTabCaption, kTabTurnMs)) << S(d.LastError());
 
         if (c.Registered) {
             EXPECT_TRUE(d.WaitFor(QStringLiteral("formResultBoard.fcNimi"), QStringLiteral("Juoksija 2"), 20000))
@@ -303,7 +307,7 @@ TEST_F(HeldCardOnDesktop, AKeptReadWithoutACheckInIsOpenedForTheOperatorBesideTh
     p.Home.Write(QStringLiteral("luennat_tallentamatta.txt"), (QStringLiteral("100\tMAALI\t") + read + QLatin1Char('\n')).toUtf8());
     ASSERT_NO_FATAL_FAILURE(Launch());
     ASSERT_NO_FATAL_FAILURE(ClickOn(kTabs, QStringLiteral("Lähtö")));
-    ASSERT_TRUE(d.WaitFor(kTabs, QStringLiteral("Lähtö"), 5000)) << S(d.LastError());
+    ASSERT_TRUE(d.WaitFor(kTabs, QStringLiteral("Lähtö"), kTabTurnMs)) << S(d.LastError());
     ASSERT_NO_FATAL_FAILURE(ShowNextBox(txt::ChipReadsKeptElsewhere));
     ASSERT_NO_FATAL_FAILURE(ClickOn(QStringLiteral("formMain.btnAloita")));
     ASSERT_NO_FATAL_FAILURE(AnswerBox(txt::ChipReadsKeptElsewhere, QStringLiteral("Return")));
@@ -311,7 +315,7 @@ TEST_F(HeldCardOnDesktop, AKeptReadWithoutACheckInIsOpenedForTheOperatorBesideTh
     ASSERT_NO_FATAL_FAILURE(ClickOn(QStringLiteral("formMain.btnTulos")));
     ASSERT_TRUE(d.Wait(kBoard)) << S(d.LastError());
     ASSERT_NO_FATAL_FAILURE(ClickOn(kTabs, fdtxt::FinishTabCaption));
-    ASSERT_TRUE(d.WaitFor(kTabs, fdtxt::FinishTabCaption, 5000)) << S(d.LastError());
+    ASSERT_TRUE(d.WaitFor(kTabs, fdtxt::FinishTabCaption, kTabTurnMs)) << S(d.LastError());
 
     const QString dialog = QStringLiteral("formResultsClass2");
     ASSERT_TRUE(p.WaitDayLog(txt::ChipReadKeptRetried.arg(card), 15000)) << S(p.DayLog());

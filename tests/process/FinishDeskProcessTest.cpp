@@ -3,6 +3,7 @@
 // finish dialog, which the test accepts through the driver; the receipt comes
 // out of a second pseudo-terminal and the run shows in the results grid.
 
+#include "tests/support/DeviceLooks.h"
 #include "tests/support/FixtureRunners.h"
 #include "tests/support/HeldCardSteps.h"
 #include "tests/support/ProgramUnderTest.h"
@@ -475,14 +476,22 @@ TEST_F(FinishDeskProcess, APulledReaderIsTakenBackAfterItsNameLedToATerminalThat
     const QString port = p.Home.File(QStringLiteral("lukija"));
     std::unique_ptr<SimulatedReader> reader;
     ASSERT_NO_FATAL_FAILURE(StartOnALinkedReader(reader, port));
-    ASSERT_NO_FATAL_FAILURE(PullReader(reader));
+    // The refusing terminal is made while the reader's is still held, so it
+    // cannot be given the reader's number; the name is turned to it before
+    // that number is free for any other program's terminal.
     PtyPair refusing;
     const int locked = ::open(QFile::encodeName(refusing.NearPath()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(locked, 0);
     ASSERT_EQ(::flock(locked, LOCK_EX | LOCK_NB), 0);
+    reader->Pty().CloseFar();
+    ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.imgMenu3"), QStringLiteral("!"), 30000)) << S(d.LastError()) << S(p.DialogLog());
+    TDeviceLooks looks(refusing.NearPath());
     ASSERT_TRUE(QFile::remove(port));
     ASSERT_TRUE(QFile::link(refusing.NearPath(), port));
-    QThread::msleep(3000);
+    reader.reset();
+    // the desk has looked at the refusing terminal in at least two rounds
+    // of its watch, and left it
+    ASSERT_TRUE(looks.WaitClosed(4, 30000)) << looks.Closed() << S(p.DayLog());
     EXPECT_TRUE(d.Get(QStringLiteral("formMain.imgMenu3")).Text.contains(QLatin1Char('!'))) << S(p.DayLog());
     reader = std::make_unique<SimulatedReader>();
     ASSERT_TRUE(QFile::remove(port));
@@ -793,7 +802,7 @@ TEST_F(FinishDeskProcess, APulledReaderIsNotFoundAgainInAnotherProgramsTerminal)
     QThread::msleep(500);
     // a command run in a terminal of its own, which gets the lowest free number
     QProcess other;
-    other.start(QStringLiteral("script"), {QStringLiteral("-qfec"), QStringLiteral("tty; sleep 6"), QStringLiteral("/dev/null")});
+    other.start(QStringLiteral("script"), {QStringLiteral("-qfec"), QStringLiteral("tty; sleep 120"), QStringLiteral("/dev/null")});
     ASSERT_TRUE(other.waitForReadyRead(5000));
     const QString terminal = QString::fromLocal8Bit(other.readLine()).trimmed();
     if (terminal != port) {
@@ -801,8 +810,12 @@ TEST_F(FinishDeskProcess, APulledReaderIsNotFoundAgainInAnotherProgramsTerminal)
         other.waitForFinished();
         GTEST_SKIP() << "the terminal got " << S(terminal) << ", not " << S(port);
     }
-    QThread::msleep(3000);
+    // the desk has looked at the other program's terminal in at least two
+    // rounds of its watch, and left it; then that terminal ends
+    TDeviceLooks looks(terminal);
+    EXPECT_TRUE(looks.WaitClosed(4, 30000)) << looks.Closed() << S(p.DayLog());
     EXPECT_TRUE(d.Get(QStringLiteral("formMain.imgMenu3")).Text.contains(QLatin1Char('!'))) << S(p.DayLog());
+    other.terminate();
     ASSERT_TRUE(other.waitForFinished(10000));
     // Tests running beside this one make pseudo-terminals too; one that gets
     // the freed number while both its ends are held is a device at the

@@ -3,13 +3,11 @@
 // and restored at the next start.
 
 #include "tests/support/DesktopInput.h"
+#include "tests/support/PollUntil.h"
 #include "tests/support/ProgramUnderTest.h"
 #include "tests/support/XDisplay.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QThread>
-#include <functional>
 #include <QScreen>
 #include <gtest/gtest.h>
 
@@ -34,19 +32,6 @@ QString WithColumnKey(QString Ini, const QString& Field, const QString& Key, con
     const int end = Ini.indexOf(QStringLiteral("\r\n"), key);
     EXPECT_TRUE(at >= 0 && key >= 0 && end >= 0) << S(Field);
     return Ini.replace(key, end - key, Key + QLatin1Char('=') + Value);
-}
-
-// Until Done holds, looking every 50 ms, at most Ms.
-bool WaitUntil(const std::function<bool()>& Done, int Ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!Done()) {
-        if (clock.elapsed() > Ms)
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
 }
 
 }  // namespace

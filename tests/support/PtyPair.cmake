@@ -1,7 +1,8 @@
 # The pseudo-terminal fixture, shared by the suites that talk to a serial port.
 # Included by each such suite's CMakeLists; defined once.
 include_guard(GLOBAL)
-add_library(sorvex_pty_support STATIC ${CMAKE_SOURCE_DIR}/tests/support/PtyPair.cpp)
+add_library(sorvex_pty_support STATIC ${CMAKE_SOURCE_DIR}/tests/support/PtyPair.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/DeviceLooks.cpp)
 target_include_directories(sorvex_pty_support PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(sorvex_pty_support PUBLIC platform_comm Qt6::Core)
 target_compile_options(sorvex_pty_support PRIVATE -Wall -Wextra)

@@ -4,6 +4,7 @@
 // process, the program as a second process with its day log and message
 // boxes to read.
 
+#include "tests/support/PollUntil.h"
 #include "tests/support/ProgramUnderTest.h"
 #include "tools/webservice/WebServiceServer.h"
 
@@ -55,18 +56,6 @@ inline QStringList DayLogTexts(const TProgramUnderTest& P)
     return Out;
 }
 
-// Polls Done every 50 ms for at most Ms milliseconds.
-inline bool WaitUntil(const std::function<bool()>& Done, int Ms)
-{
-    QElapsedTimer Clock;
-    Clock.start();
-    while (!Done()) {
-        if (Clock.elapsed() > Ms)
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
 
 class WebProgram : public ::testing::Test {
 protected:

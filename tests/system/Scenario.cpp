@@ -1,19 +1,11 @@
 #include "tests/system/Scenario.h"
+#include "tests/support/PollUntil.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
-#include <QThread>
 
 bool WaitFor(const std::function<bool()>& Done, int Ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!Done()) {
-        if (t.elapsed() > Ms)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
+    return WaitUntil(Done, Ms);
 }
 
 TEmitCard CourseACard(uint32_t Number)
