@@ -19,6 +19,9 @@ inline const QString ParentKeyFieldNotNumeric =
 
 // A data edit's text that its number, date or time field cannot take.
 inline const QString TextNotValueOfField = QStringLiteral("'%1' is not a valid value for field '%2'");
+// A number past what its field's kind holds, with the kind's range.
+inline const QString ValueOutOfFieldRange =
+    QStringLiteral("'%1' is not a valid value for field '%2'. The allowed range is %3 to %4");
 
 // Memo search.
 inline const QString InputCaption = QStringLiteral("Input");

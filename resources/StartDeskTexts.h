@@ -38,6 +38,8 @@ inline const QString PriceBalance = QStringLiteral("Vähennetään saldosta");
 inline const QString PriceBalanceHint = QStringLiteral("Kilpailukortin saldosta vähennetään");
 inline const QString FeeBeyondMoney =
     QStringLiteral("Summa on liian suuri, sitä ei voi tallentaa. Korjaa summa.");
+inline const QString FeeNotNumber =
+    QStringLiteral("Summa ei ole luku, sitä ei voi tallentaa. Korjaa summa.");
 inline const QString BalanceAfter = QStringLiteral("SALDO tapahtuman jälkeen: ");
 inline const QString PayBalance = QStringLiteral("Maksa saldoa");
 inline const QString Paid = QStringLiteral("Maksettu ");
@@ -92,6 +94,8 @@ inline const QString NewClassCaption = QStringLiteral("Lisää uusi rata tapahtu
 inline const QString BadLength = QStringLiteral("Virheellinen radan pituus. Radan pituus annetaan kilometreissä (max 999 km).");
 inline const QString BadFee = QStringLiteral("Virheellinen maksu. Maksun maksimi on 9999.");
 inline const QString BadClimb = QStringLiteral("Virheellinen noususumma. Noususumman maksimi on 9999.");
+inline const QString BadFinishCode =
+    QStringLiteral("Virheellinen maalin koodi. Maalin koodi on kokonaisluku 1-999.");
 inline const QString RequiredField = QStringLiteral("Syötä tieto pakolliseen kenttään");
 inline const QString NewClassFailed = QStringLiteral("Virhe uuden radan lisäyksessä:");
 

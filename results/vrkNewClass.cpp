@@ -85,7 +85,10 @@ void TformNewClass::WireNumberExits()
     const struct {
         TFcNumericEdit* Edit;
         QString TNewClassRun::*Field;
-    } numbers[] = {{edtLength, &TNewClassRun::Length}, {edtFee, &TNewClassRun::Fee}, {edtClimb, &TNewClassRun::Climb}};
+    } numbers[] = {{edtLength, &TNewClassRun::Length},
+                   {edtFee, &TNewClassRun::Fee},
+                   {edtClimb, &TNewClassRun::Climb},
+                   {edtFinishCode, &TNewClassRun::FinishCode}};
     for (const auto& n : numbers) {
         n.Edit->OnExit = [this, n](TComponent*) {
             FRun.*n.Field = n.Edit->Text();

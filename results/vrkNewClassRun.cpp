@@ -37,12 +37,17 @@ void TNewClassRun::Open()
     CalcScoring = processedEvent->default_calc_scoring();
 }
 
+// A negative number is refused with the rest: the class insert refuses it
+// only once OK is pressed, far from the field.
 QString TNewClassRun::NumberError(QString& Field, double Limit, bool Whole)
 {
     bool ok = false;
     const double v = Number(Field, &ok);
-    if (!ok || v > Limit || (Whole && v != std::floor(v)))
+    if (!ok || v > Limit || v < 0 || (Whole && v != std::floor(v))) {
+        if (&Field == &FinishCode)
+            return st::BadFinishCode;
         return &Field == &Length ? st::BadLength : &Field == &Fee ? st::BadFee : st::BadClimb;
+    }
     if (Field.trimmed().isEmpty())
         Field = QStringLiteral("0");
     return QString();
@@ -60,6 +65,8 @@ QString TNewClassRun::QuietLeave(QString& Field)
 {
     if (&Field == &Length)
         return NumberError(Field, kMaxLengthKm, false);
+    if (&Field == &FinishCode)
+        return NumberError(Field, 999, true);
     return NumberError(Field, 9999, &Field == &Climb);
 }
 
@@ -81,9 +88,13 @@ bool TNewClassRun::Ok()
         }
     }
     // The limits hold on OK too, for a field that was never left.
-    for (auto [field, limit] : {std::pair{&Length, kMaxLengthKm}, std::pair{&Fee, 9999.0}, std::pair{&Climb, 9999.0}})
-        if (!LeaveNumber(*field, limit, field == &Climb))
+    for (QString* field : {&Length, &Fee, &Climb, &FinishCode}) {
+        const QString error = QuietLeave(*field);
+        if (!error.isEmpty()) {
+            ErrorBox(error);
             return false;
+        }
+    }
     // The controls string is checked by the class insert itself, so a bad code
     // is refused with the database's own text like any other refusal.
     QString message;

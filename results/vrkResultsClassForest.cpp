@@ -2,7 +2,6 @@
 // actions to its run logic.
 
 #include "results/vrkResultsClassForest.h"
-#include "core/vrkDoMessage.h"
 #include "components/base/rEditNum.h"
 #include "components/base/rTabControlEx.h"
 #include "platform/ui/ComCtrls.h"
@@ -383,7 +382,7 @@ void TformResultsClassForest::btnOKClick()
         return;
     }
     CommitFocusedEdit();
-    if (FeeUnreadable())
+    if (FeeRefused())
         return;
     if (FRun.Ok()) {
         SaveLayout();
@@ -409,35 +408,12 @@ void TformResultsClassForest::CommitFocusedEdit()
 }
 
 // The fee field holds a text that is no number ("12,5,0"), or a number too
-// large for money: it keeps the text and the focus for correcting, and the
-// run is not stored with another fee.
-bool TformResultsClassForest::FeeUnreadable()
+// large for money (a key held down): it keeps the text and the focus for
+// correcting, a box says why, and the run is not stored with another fee,
+// wherever the focus went meanwhile.
+bool TformResultsClassForest::FeeRefused()
 {
-    return FeeBeyondMoney() || (ActiveControl() == edtPaymentPrice && !edtPaymentPrice->CheckValue());
-}
-
-bool TformResultsClassForest::FeeBeyondMoney() const
-{
-    return !FitsCurrency(edtPaymentPrice->Value());
-}
-
-// The field keeps the number and the focus at once; the word follows once the
-// focus has settled: a box inside the leaving would fight the move, and a
-// click on a button leaves the field more than once (the press, then the
-// button's own focus) with one box to show for it.
-void TformResultsClassForest::RefuseFee()
-{
-    edtPaymentPrice->SetFocus();
-    if (FFeeRefusalPending)
-        return;
-    FFeeRefusalPending = true;
-    edtPaymentPrice->PostCall([this] {
-        FFeeRefusalPending = false;
-        if (!Visible() || !FeeBeyondMoney())
-            return;
-        do_message(true, st::FeeBeyondMoney, MSG_ERROR);
-        edtPaymentPrice->SetFocus();
-    });
+    return FFeeRefusal->Refused();
 }
 
 void TformResultsClassForest::BuildCourseGroup()
@@ -769,14 +745,10 @@ void TformResultsClassForest::BuildRightSide()
     edtPaymentPrice->Style = enFloat;
     edtPaymentPrice->SetFormat(L("0.00"));
     // A fee that is no number, or none that money holds, is not taken: the
-    // field keeps it and the focus. A number beyond money says so: it reads
-    // as a number, and nothing else would tell why it is not taken.
+    // field keeps it and the focus, and a box says why.
+    FFeeRefusal = std::make_unique<TMoneyFieldRefusal>(edtPaymentPrice);
     edtPaymentPrice->OnExit = [this](TComponent*) {
-        if (FeeBeyondMoney()) {
-            RefuseFee();
-            return;
-        }
-        if (!edtPaymentPrice->CheckValue())
+        if (FeeRefused() || !edtPaymentPrice->CheckValue())
             return;
         FRun.SetPrice(Currency::FromDouble(edtPaymentPrice->Value()));
         Sync();
@@ -787,7 +759,7 @@ void TformResultsClassForest::BuildRightSide()
         if (!formSaldoMaksu)
             return;
         CommitFocusedEdit();
-        if (FeeUnreadable())
+        if (FeeRefused())
             return;
         formSaldoMaksu->ShowFor(FRun);
         Sync();

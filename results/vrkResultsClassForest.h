@@ -11,6 +11,7 @@
 #include "components/dbcontrols/TrDBCheckBox.h"
 #include "components/dbcontrols/TrDBEdit.h"
 #include "components/dbcontrols/TrDBLookupComboBox.h"
+#include "results/MoneyField.h"
 #include "results/vrkResultsClassForestRun.h"
 
 #include <memory>
@@ -129,9 +130,8 @@ private:
     void EnterKey();
     void EscapeKey();
     void CommitFocusedEdit();
-    bool FeeUnreadable();
-    bool FeeBeyondMoney() const;
-    void RefuseFee();
+    // The fee field holds no amount of money: refused, with a word, at the field.
+    bool FeeRefused();
     void PaintChosenRow(TDBGrid* Grid, bool Chosen, const TRect& Rect, int DataCol, TColumn* Column, TGridDrawState State);
     TResultsClassForestRun FRun;
 
@@ -146,7 +146,7 @@ public:
 private:
     QString FDesignedLayout;  // the web-entry grid as built, in property-file form
     bool FSyncing = false;
-    bool FFeeRefusalPending = false;  // the word on a fee beyond money is on its way
+    std::unique_ptr<TMoneyFieldRefusal> FFeeRefusal;
     // The person list's last press was a double click's second; its first
     // click chose the row's person.
     std::unique_ptr<QObject> FFocusGuard;

@@ -82,6 +82,7 @@ TformSaldoMaksu::TformSaldoMaksu(TComponent* AOwner) : TForm(AOwner)
     edtPaymentPrice = Make<TrEditNum>(this, tsSaldoMaksu, 96, 168, 100, 24, L("edtPaymentPrice"));
     edtPaymentPrice->Style = enFloat;
     edtPaymentPrice->SetFormat(L("0.00"));
+    FPriceRefusal = std::make_unique<TMoneyFieldRefusal>(edtPaymentPrice);
     edtPaymentPrice->OnExit = [this](TComponent*) { TakePrice(); };
     MakeFieldCaption(this, tsSaldoMaksu, L("Maksuinfo"), 6, 204, 82);
     edtPaymentInfo = Make<TEdit>(this, tsSaldoMaksu, 96, 200, 348, 24, L("edtPaymentInfo"));
@@ -102,10 +103,8 @@ TformSaldoMaksu::TformSaldoMaksu(TComponent* AOwner) : TForm(AOwner)
     btnOK->SetCaption(L("OK"));
     btnOK->SetHint(L("Tallenna valittu maksu"));
     btnOK->OnClick = [this](TComponent*) {
-        if (!TakePrice()) {
-            edtPaymentPrice->SetFocus();
+        if (!TakePrice())
             return;
-        }
         FPayment->SetInfo(edtPaymentInfo->Text());
         if (FPayment->Ok())
             SetModalResult(mrOk);
@@ -121,17 +120,14 @@ TformSaldoMaksu::TformSaldoMaksu(TComponent* AOwner) : TForm(AOwner)
     };
 }
 
-// A price that is no number (or more than money holds) is not paid: the field keeps the text for the
-// operator to correct, and OK waits for it.
+// A price that is no number (or more than money holds) is not paid: the
+// field keeps the text and the focus for the operator to correct, a box says
+// why, and OK waits for it.
 bool TformSaldoMaksu::TakePrice()
 {
-    double value = 0;
-    const QString text = edtPaymentPrice->Text();
-    if (!text.trimmed().isEmpty() && !TrEditNum::ReadNumber(text, value))
+    if (FPriceRefusal->Refused())
         return false;
-    if (!FitsCurrency(value))
-        return false;  // more than money holds: not read as another amount
-    FPayment->SetPrice(Currency::FromDouble(value));
+    FPayment->SetPrice(Currency::FromDouble(edtPaymentPrice->Value()));
     return true;
 }
 

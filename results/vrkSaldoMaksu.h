@@ -3,6 +3,7 @@
 // the check-in window's "Maksa saldoa". Its logic is TSaldoMaksuPayment.
 
 #include "platform/ui/Forms.h"
+#include "results/MoneyField.h"
 #include "results/vrkSaldoMaksuPayment.h"
 
 #include <memory>
@@ -37,6 +38,7 @@ private:
     void BuildOptionGrid(TWinControl* Page);
     bool TakePrice();
     std::unique_ptr<TSaldoMaksuPayment> FPayment;
+    std::unique_ptr<TMoneyFieldRefusal> FPriceRefusal;
 };
 
 extern TformSaldoMaksu* formSaldoMaksu;

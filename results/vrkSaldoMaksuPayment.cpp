@@ -62,9 +62,14 @@ void TSaldoMaksuPayment::ChooseOption()
     ReopenOptions();
 }
 
+// Without a chosen option the price stays in the window: OK refuses it, and
+// a window then left by Escape or its close box leaves the check-in without
+// a payment, where it would store one with no option.
 void TSaldoMaksuPayment::SetPrice(Currency Value)
 {
     PriceField = Value;
+    if (FCheckIn.nChipBalanceOptionsId == 0)
+        return;
     FCheckIn.EditRun();
     FCheckIn.nChipBalancePaid = Value;
 }

@@ -4,6 +4,7 @@
 #include "platform/rtl/StrUtils.h"
 
 #include <cmath>
+#include <utility>
 
 TrEditNum::TrEditNum(TComponent* AOwner) : TButtonedEdit(AOwner)
 {
@@ -34,10 +35,17 @@ bool TrEditNum::ReadValue(const QString& Text, double& Value)
 {
     // the edit's own text is a number only in the program's format: "1.5"
     // and "1 234" are not numbers there, and leaving the edit keeps the focus
+    // (a point typed is the decimal separator already)
     const QChar dec = FormatSettings().DecimalSeparator;
     if (dec != QLatin1Char('.') && Text.contains(QLatin1Char('.')))
         return false;
     return TryStrToFloat(Text, Value, FormatSettings());
+}
+
+bool TrEditNum::IsNumber() const
+{
+    double v = 0;
+    return Text().isEmpty() || ReadValue(Text(), v);
 }
 
 QString TrEditNum::FormatValue(double V) const
@@ -117,12 +125,20 @@ void TrEditNum::KeyDown(Word& Key, TShiftState Shift)
     } else if (Key == VK_DOWN) {
         StepDown();
         Key = 0;
-    } else
+    } else {
+        FDecimalPressed = Key == VK_DECIMAL;
         TButtonedEdit::KeyDown(Key, Shift);
+    }
 }
 
 void TrEditNum::KeyPress(QChar& Key)
 {
+    // in a decimal number the point, and the keypad's decimal key whatever it
+    // types, is the decimal separator
+    if (std::exchange(FDecimalPressed, false) || Key == QLatin1Char('.')) {
+        if (Style == enFloat)
+            Key = FormatSettings().DecimalSeparator;
+    }
     TButtonedEdit::KeyPress(Key);
     if (Key == QChar(VK_RETURN)) {
         CheckValue();

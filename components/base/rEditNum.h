@@ -1,7 +1,8 @@
 #pragma once
 // The numeric edit: only number characters can be typed, the value stays
 // within its limits and steps, and it is shown in a display format. Its text
-// reads in the program's fixed Finnish format only.
+// reads in the program's fixed Finnish format only; a point typed into a
+// decimal number is its decimal separator.
 
 #include "platform/ui/ButtonedEdit.h"
 
@@ -25,6 +26,8 @@ public:
     int AsInteger() { return GetAsInteger(); }
     // Limits, steps and reformats the text; false (text kept) when it is not a number.
     bool CheckValue();
+    // The text reads as a number (an empty text as 0), as CheckValue reads it.
+    bool IsNumber() const;
     void StepUp();
     void StepDown();
 
@@ -43,4 +46,5 @@ private:
     static bool ReadValue(const QString& Text, double& Value);
     QString FormatValue(double V) const;
     QString FFormat;
+    bool FDecimalPressed = false;  // the last key down was the keypad's decimal key
 };

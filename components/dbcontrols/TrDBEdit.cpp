@@ -1,5 +1,6 @@
 #include "components/dbcontrols/TrDBEdit.h"
 
+#include "platform/database/FieldRangeError.h"
 #include "platform/os/Sound.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
@@ -9,6 +10,8 @@
 #include "resources/DBControlsTexts.h"
 #include "platform/ui/ImgList.h"
 #include "platform/ui/Menus.h"
+
+#include <utility>
 
 TrDBEdit::TrDBEdit(TComponent* AOwner)
     : TrDBFieldControl(AOwner), FLeftButton(std::make_unique<TrDBEditButton>(this, bpLeft)),
@@ -159,9 +162,11 @@ bool TrDBEdit::Takes(QChar Key) const
     const TField* f = Field();
     if (!f || !Converts())
         return true;
-    if (!f->IsValidChar(Key))
+    const bool number = dynamic_cast<const TNumericField*>(f);
+    const bool decimal = number && Key == FormatSettings().DecimalSeparator;
+    if (!decimal && !f->IsValidChar(Key))
         return false;
-    if (Key != FormatSettings().DecimalSeparator || !dynamic_cast<const TNumericField*>(f))
+    if (!decimal)
         return true;
     // the text as it would read with the key typed over the selection
     QString rest = Text();
@@ -169,8 +174,19 @@ bool TrDBEdit::Takes(QChar Key) const
     return !rest.contains(Key);
 }
 
+void TrDBEdit::KeyDown(Word& Key, TShiftState Shift)
+{
+    FDecimalPressed = Key == VK_DECIMAL;
+    TrDBFieldControl::KeyDown(Key, Shift);
+}
+
 void TrDBEdit::KeyPress(QChar& Key)
 {
+    // A point dropped from "12.5" would store 125: in a number the point, and
+    // the keypad's decimal key whatever it types, is the decimal separator.
+    const bool keypadDecimal = std::exchange(FDecimalPressed, false);
+    if (dynamic_cast<const TNumericField*>(Field()) && (keypadDecimal || Key == QLatin1Char('.')))
+        Key = FormatSettings().DecimalSeparator;
     if (Key.unicode() >= 32 && !ReadOnly() && !Takes(Key)) {
         MessageBeep(0);
         Key = QChar();
@@ -179,7 +195,7 @@ void TrDBEdit::KeyPress(QChar& Key)
     TrDBFieldControl::KeyPress(Key);
 }
 
-void TrDBEdit::RefuseText()
+void TrDBEdit::RefuseText(const QString& Message)
 {
     const QString typed = Text();
     if (CanFocus())
@@ -194,9 +210,7 @@ void TrDBEdit::RefuseText()
     // runs the button's own write, with one refusal to tell.
     if (!FRefusalPending) {
         FRefusalPending = true;
-        const QString caption = DBEditLabel() && !DBEditLabel()->OwnCaption().isEmpty() ? DBEditLabel()->OwnCaption()
-                                                                                      : Field()->DisplayName();
-        const QString message = dbctltxt::TextNotValueOfField.arg(typed, caption);
+        const QString message = Message;
         PostCall([this, message] {
             FRefusalPending = false;
             MessageBox(message, Application ? Application->Title : QString(), MB_OK | MB_ICONERROR);
@@ -219,16 +233,22 @@ void TrDBEdit::UpdateData()
     }
     // A conversion error here would reach the program's last-resort handler,
     // which ends the program: the field keeps its value, the edit its text.
+    const QString caption = DBEditLabel() && !DBEditLabel()->OwnCaption().isEmpty() ? DBEditLabel()->OwnCaption()
+                                                                                  : Field() ? Field()->DisplayName() : QString();
     try {
         TDBEdit::UpdateData();
     } catch (const EConvertError&) {
         if (!Converts())
             throw;
-        RefuseText();
-    } catch (const EDatabaseError&) {
-        // (a number beyond the field's kind)
+        RefuseText(dbctltxt::TextNotValueOfField.arg(Text(), caption));
+    } catch (const EFieldRangeError& e) {
+        // a number beyond the field's kind: the box names the range
         if (!Converts())
             throw;
-        RefuseText();
+        RefuseText(dbctltxt::ValueOutOfFieldRange.arg(Text(), caption, e.Low, e.High));
+    } catch (const EDatabaseError&) {
+        if (!Converts())
+            throw;
+        RefuseText(dbctltxt::TextNotValueOfField.arg(Text(), caption));
     }
 }

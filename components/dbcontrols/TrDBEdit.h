@@ -30,8 +30,12 @@ public:
     // dates, trailing line ends off other texts).
     QString ValidateEdit(const QString& Text) const;
     // A number, date or time edit refuses, where it is typed, a character its
-    // field's kind cannot hold and a second decimal separator.
+    // field's kind cannot hold and a second decimal separator. In a number
+    // edit a point, and the keypad's decimal key, is the decimal separator;
+    // a whole-number field takes it too, so that its text shows what was
+    // typed and is refused when written.
     void KeyPress(QChar& Key) override;
+    void KeyDown(Word& Key, TShiftState Shift) override;
 
 protected:
     // A flat edit leaves its buttons more room inside its thinner frame.
@@ -50,8 +54,9 @@ private:
     bool Takes(QChar Key) const;
     // A text the field cannot take stays in the edit, selected, with the
     // focus, and a box names the field; the write ends silently (EAbort).
-    [[noreturn]] void RefuseText();
+    [[noreturn]] void RefuseText(const QString& Message);
     bool FRefusalPending = false;
+    bool FDecimalPressed = false;  // the last key down was the keypad's decimal key
     void ApplyFieldAlignment(bool Typing);
     TCustomImageList* FImages = nullptr;
     std::unique_ptr<TrDBEditButton> FLeftButton, FRightButton;

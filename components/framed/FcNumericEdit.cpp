@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -125,8 +126,8 @@ bool TFcNumericEdit::IsValidChar(QChar Key) const
         ok = true;
     else if (Key == QLatin1Char('+') || Key == QLatin1Char('-') || Key == QLatin1Char('(') || Key == QLatin1Char(')'))
         ok = true;
-    else if (!FIntegersOnly && Key == dec)
-        ok = true;
+    else if (Key == dec)
+        ok = true;  // in a whole number too: its text shows what was typed, and the exit refuses it
     else
         ok = !FIntegersOnly && AllowScientificNotation && (Key == QLatin1Char('E') || Key == QLatin1Char('e'));
     if (!ok)
@@ -161,10 +162,10 @@ void TFcNumericEdit::KeyDown(Word& Key, TShiftState Shift)
 
 void TFcNumericEdit::KeyPress(QChar& Key)
 {
-    if (FDecimalPressed) {
+    // The point is the decimal separator as the keypad's key is: dropped, it
+    // would make "12.5" 125.
+    if (std::exchange(FDecimalPressed, false) || Key == QLatin1Char('.'))
         Key = DecimalSeparator();
-        FDecimalPressed = false;
-    }
     TFcEdit::KeyPress(Key);
     if (!Key.isNull() && !IsValidChar(Key)) {
         Key = QChar();
@@ -246,6 +247,12 @@ void TFcNumericEdit::DoExit()
         if (rangeError) {
             if (CanFocus())
                 SetFocus();
+            return;
+        }
+        // A whole-number field holding a fraction keeps its text: formatted,
+        // 12,5 would show and store 13. The exit handler judges it.
+        if (FIntegersOnly && x != std::nearbyint(x)) {
+            TFcEdit::DoExit();
             return;
         }
     } catch (...) {

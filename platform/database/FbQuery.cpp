@@ -3,6 +3,8 @@
 #include "platform/database/DataSource.h"
 #include "platform/database/WriteGate.h"
 
+#include <ibase.h>
+
 #include <utility>
 #include <QRegularExpression>
 
@@ -228,6 +230,9 @@ void TFbQuery::BuildFields(const std::vector<TFbColumn>& Columns)
     ClearDataFields();
     for (const TFbColumn& c : Columns) {
         TField* f = DefineField(c.Name, c.DataType, c.Size);
+        // the digits a fixed-point column's storage holds
+        if (IsFixedType(c.DataType))
+            f->SetPrecision(c.SqlType == SQL_SHORT ? 4 : c.SqlType == SQL_LONG ? 9 : 18);
         if (!c.Relation.isEmpty())
             f->SetOrigin(c.Relation + QLatin1Char('.') + c.Field);
         else

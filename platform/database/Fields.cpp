@@ -1,7 +1,11 @@
 #include "platform/database/Fields.h"
 
 #include "platform/database/DataSet.h"
+#include "platform/database/FieldRangeError.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/StrUtils.h"
+
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -49,9 +53,20 @@ bool NarrowIntegerRange(TFieldType T, qint64& Lo, qint64& Hi)
     switch (T) {
     case ftShortint: Lo = -128; Hi = 127; return true;
     case ftByte: Lo = 0; Hi = 255; return true;
+    case ftSmallint: Lo = -32768; Hi = 32767; return true;
+    case ftWord: Lo = 0; Hi = 65535; return true;
+    case ftInteger:
+    case ftAutoInc: Lo = -2147483648LL; Hi = 2147483647LL; return true;
     case ftLongWord: Lo = 0; Hi = 4294967295LL; return true;
     default: return false;
     }
+}
+
+[[noreturn]] void OutOfRange(const TField& F, const QString& Value, const QString& Lo, const QString& Hi)
+{
+    throw EFieldRangeError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
+                               .arg(Value, F.FieldName(), Lo, Hi),
+                           Lo, Hi);
 }
 
 void CheckRange(const TField& F, const QVariant& v)
@@ -61,8 +76,30 @@ void CheckRange(const TField& F, const QVariant& v)
         return;
     const qint64 n = v.toLongLong();
     if (n < lo || n > hi)
-        throw EDatabaseError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
-                                 .arg(n).arg(F.FieldName()).arg(lo).arg(hi));
+        OutOfRange(F, QString::number(n), QString::number(lo), QString::number(hi));
+}
+
+// A fixed-point number as the scaled whole number its kind stores. A
+// number past what the kind holds (its digits, else a 64-bit whole number)
+// is refused: rounded into the 64 bits it would wrap round to another
+// amount, thirty nines to -922337203685477.5808.
+qint64 ScaledFixed(const TField& F, const QString& Text, double d)
+{
+    const double scaled = std::round(d * std::pow(10.0, F.Size()));
+    const double limit = F.Precision() > 0 ? std::pow(10.0, F.Precision()) : 9223372036854775807.0;
+    if (!(std::fabs(scaled) < limit)) {
+        const double top = (F.Precision() > 0 ? limit - 1 : limit) / std::pow(10.0, F.Size());
+        QString hi = QString::number(top, 'f', F.Size());
+        hi.replace(QLatin1Char('.'), FormatSettings().DecimalSeparator);
+        OutOfRange(F, Text.trimmed(), QLatin1Char('-') + hi, hi);
+    }
+    return qint64(scaled);
+}
+
+// A whole number of digits too long for 64 bits.
+[[noreturn]] void BeyondLargeint(const TField& F, const QString& Text)
+{
+    OutOfRange(F, Text.trimmed(), QStringLiteral("-9223372036854775808"), QStringLiteral("9223372036854775807"));
 }
 
 [[noreturn]] void BadValue(const TField& F, const QString& s)
@@ -300,7 +337,7 @@ QVariant TField::StringToRaw(const QString& s) const
         double d = 0;
         if (!TryStrToFloat(t, d))
             BadValue(*this, s);
-        return qint64(std::llround(d * std::pow(10.0, FSize)));
+        return ScaledFixed(*this, s, d);
     }
     case ftDate:
     case ftTime:
@@ -322,8 +359,12 @@ QVariant TField::StringToRaw(const QString& s) const
         if (IsIntegerType(FDataType)) {
             bool ok = false;
             qint64 v = t.toLongLong(&ok);
-            if (!ok)
+            if (!ok) {
+                static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+                if (digits.match(t).hasMatch())
+                    BeyondLargeint(*this, s);
                 BadValue(*this, s);
+            }
             return v;
         }
         return s;

@@ -305,8 +305,11 @@ TEST(FcNumericEditTest, TypedKeys)
         int beeps;
     } cases[] = {
         {true, "12a3", "123", 1},
-        {true, "1,5", "15", 1},
-        {false, "1.5", "15", 1},     // only the locale's separator
+        // a decimal mark in a whole number stays for its exit to refuse:
+        // dropped, 1,5 would be 15
+        {true, "1,5", "1,5", 0},
+        {true, "1.5", "1,5", 0},
+        {false, "1.5", "1,5", 0},     // a point typed is the decimal separator
         {false, "1,5,2", "1,52", 1},  // one separator
         {false, "2e-3", "2e-3", 0},
         {true, "-5", "-5", 0},

@@ -118,8 +118,8 @@ TEST_F(CheckInKeys, EnterSavesWhatWasJustTypedInTheField)
 
 // The fee field takes numbers only: a character that is no part of a number
 // cannot be typed, and a text that still reads as no number keeps the field
-// and the window open instead of storing the run with the fee 0 (a number
-// beyond money: AFeeBeyondMoneyIsRefusedWithAWord).
+// and the window open, with a box saying why, instead of storing the run
+// with the fee 0 (a number beyond money: AFeeBeyondMoneyIsRefusedWithAWord).
 TEST_F(CheckInKeys, TheFeeFieldTakesOnlyANumber)
 {
     struct TCase {
@@ -148,6 +148,7 @@ TEST_F(CheckInKeys, TheFeeFieldTakesOnlyANumber)
             w.edtPaymentPrice->SelectAll();
             Type(&w, QString::fromLatin1(c.Typed));
             Key(&w, Qt::Key_Return);
+            Settle();
             shown = w.edtPaymentPrice->Text();
             kept = w.edtPaymentPrice->Focused();
             if (w.Visible())
@@ -159,7 +160,7 @@ TEST_F(CheckInKeys, TheFeeFieldTakesOnlyANumber)
             EXPECT_EQ(shown, QString::fromLatin1(c.Typed));
             EXPECT_TRUE(kept);
         }
-        EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Boxes, c.Saved ? QStringList() : QStringList{st::FeeNotNumber});
         formMain->vc_last_read_chip.clear();
     }
 }

@@ -167,6 +167,74 @@ void FeeBeyondMoneyShot(TStartDeskGallery& g)
     w.Hide();
 }
 
+// 1c. slips refused at their fields, each box over its window: a fee that is
+// no number in the check-in, a price with two decimal marks in the balance
+// window, a climb with a fraction in the new class dialog and a fee of
+// thirty digits in the course editor
+void SlipRefusalShots(TStartDeskGallery& g)
+{
+    auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            Application->ProcessMessages();
+    };
+    TformResultsClassForest& w = *formResultsClassForest;
+    TResultsClassForestRun& run = w.Run();
+    run.vcChipString = EmitOf(QStringLiteral("044444"));
+    run.iResultsClassId = 0;
+    w.Opening();
+    w.Show();
+    settle();
+    w.edtPaymentPrice->SetFocus();
+    w.edtPaymentPrice->SetText(QStringLiteral("12,5,0"));
+    g.ShotOfNextBox("checkin_fee_not_a_number");
+    w.btnOKClick();
+    settle();
+    SetMessageBoxHook(AnswerYes);
+    formSaldoMaksu->Prepare(run);
+    formSaldoMaksu->Show();
+    settle();
+    formSaldoMaksu->edtPaymentPrice->SetFocus();
+    formSaldoMaksu->edtPaymentPrice->SetText(QStringLiteral("12,,5"));
+    g.ShotOfNextBox("saldomaksu_price_not_a_number");
+    formSaldoMaksu->btnOK->Click();
+    settle();
+    SetMessageBoxHook(AnswerYes);
+    formSaldoMaksu->Hide();
+    run.Cancel();
+    w.Hide();
+
+    g.f.Module->getProcessedEventData(100);
+    TformNewClass n(nullptr);
+    n.Opening();
+    n.Show();
+    settle();
+    n.edtClimb->SetFocus();
+    n.edtClimb->SetText(QStringLiteral("12,5"));
+    g.ShotOfNextBox("new_class_climb_refused");
+    n.edtNotes->SetFocus();
+    settle();
+    SetMessageBoxHook(AnswerYes);
+    n.Hide();
+
+    TformCourse c(nullptr);
+    c.Run().iClassId = 301;
+    c.Opening();
+    c.actCourseEdit->Execute();
+    c.Show();
+    settle();
+    c.edtFEE->SetFocus();
+    c.edtFEE->SetText(QStringLiteral("123456789012345678901234567890"));
+    g.ShotOfNextBox("course_editor_fee_out_of_range");
+    try {
+        c.edtCLASS_NAME->SetFocus();  // refused: the leaving ends silently
+    } catch (...) {
+    }
+    settle();
+    SetMessageBoxHook(AnswerYes);
+    c.Run().DropPending();
+    c.Hide();
+}
+
 // 2. a new run without a card: refusal, then a typed rented card
 void RentedCardShots(TStartDeskGallery& g)
 {
@@ -337,6 +405,7 @@ const struct {
 } Windows[] = {
     {"check-in, known card", KnownCardShots},
     {"check-in, fee beyond money", FeeBeyondMoneyShot},
+    {"slips refused at their fields", SlipRefusalShots},
     {"check-in, rented card", RentedCardShots},
     {"check-in, web entries", WebEntryShots},
     {"check-in, narrow", NarrowCheckInShot},
