@@ -189,6 +189,34 @@ protected:
         case TOutcome::AsShown: break;
         }
     }
+    // The check-in window on the saved run Id.
+    static void OpenRun(TformResultsClassForest& W, int64_t Id)
+    {
+        W.Run().OnRunClosed = [](int64_t) {};
+        W.Run().iResultsClassId = Id;
+        ASSERT_TRUE(W.Opening());
+    }
+    // "Maksa saldoa" clicked in the check-in; Steps run in the balance window
+    // shown over it, which they leave.
+    static void InBalanceWindow(TformResultsClassForest& W, TformSaldoMaksu& Pay, const std::function<void()>& Steps)
+    {
+        const TModalHook old = SetModalHook([&](TCustomForm* F) {
+            if (F != &Pay)
+                return int(mrCancel);
+            Steps();
+            Settle();
+            return int(Pay.ModalResult());
+        });
+        ClickMiddle(W.btnPayBalance);
+        SetModalHook(old);
+        Settle();
+    }
+    void AddBalanceOption()
+    {
+        f.Exec(QStringLiteral("insert into vrk_chip_balance_options (chip_balance_options_id, event_series_id, "
+                              "payment_option_name, payment_option_price, payment_option_add_to_balance) "
+                              "values (1, 1, 'Kymppi', 10, 0);"));
+    }
     void Start()
     {
         FSeen = TSeen();
@@ -204,9 +232,7 @@ protected:
 // and the balance payment's price ("Maksu") with the option "Kymppi" chosen.
 TEST_F(NumberSlips, CheckInFeeAndBalancePayment)
 {
-    f.Exec(QStringLiteral("insert into vrk_chip_balance_options (chip_balance_options_id, event_series_id, "
-                          "payment_option_name, payment_option_price, payment_option_add_to_balance) "
-                          "values (1, 1, 'Kymppi', 10, 0);"));
+    AddBalanceOption();
     TformSaldoMaksu pay(nullptr);
     formSaldoMaksu = &pay;
     const int64_t id = SavedRun();
@@ -220,9 +246,7 @@ TEST_F(NumberSlips, CheckInFeeAndBalancePayment)
             f.Exec(QStringLiteral("update vrk_results_class set payment_price = 5 where results_class_id = %1;").arg(id));
             FSeen.Before = Number(QStringLiteral("select payment_price from vrk_results_class where results_class_id = %1").arg(id));
             TformResultsClassForest w(nullptr);
-            w.Run().OnRunClosed = [](int64_t) {};
-            w.Run().iResultsClassId = id;
-            ASSERT_TRUE(w.Opening());
+            OpenRun(w, id);
             const int result = ShowModalWith(w, [&] {
                 Settle();
                 TypeAndLeave(&w, w.edtPaymentPrice, slip);
@@ -242,14 +266,10 @@ TEST_F(NumberSlips, CheckInFeeAndBalancePayment)
                                   "where results_class_id = %1;").arg(id));
             FSeen.Before = 0;
             TformResultsClassForest w(nullptr);
-            w.Run().OnRunClosed = [](int64_t) {};
-            w.Run().iResultsClassId = id;
-            ASSERT_TRUE(w.Opening());
+            OpenRun(w, id);
             const int result = ShowModalWith(w, [&] {
                 Settle();
-                const TModalHook old = SetModalHook([&](TCustomForm* F) {
-                    if (F != &pay)
-                        return int(mrCancel);
+                InBalanceWindow(w, pay, [&] {
                     // the option chosen by a typed character: its price 10 in the field
                     ClickMiddle(pay.rdbgrdPaymentMethods);
                     Type(&pay, QStringLiteral("k"));
@@ -258,12 +278,7 @@ TEST_F(NumberSlips, CheckInFeeAndBalancePayment)
                         ClickOk(pay.btnOK);
                     if (pay.Visible())
                         Key(&pay, Qt::Key_Escape);
-                    Settle();
-                    return int(pay.ModalResult());
                 });
-                ClickMiddle(w.btnPayBalance);
-                SetModalHook(old);
-                Settle();
                 // a refused payment: the check-in is left without saving
                 if (FSeen.LeaveBoxes.isEmpty())
                     ClickMiddle(w.btnOK);
@@ -392,9 +407,7 @@ TEST_F(NumberSlips, CourseEditor)
 // stores no balance payment.
 TEST_F(NumberSlips, ARefusedBalancePaymentLeftByEscapeChangesNothing)
 {
-    f.Exec(QStringLiteral("insert into vrk_chip_balance_options (chip_balance_options_id, event_series_id, "
-                          "payment_option_name, payment_option_price, payment_option_add_to_balance) "
-                          "values (1, 1, 'Kymppi', 10, 0);"));
+    AddBalanceOption();
     TformSaldoMaksu pay(nullptr);
     formSaldoMaksu = &pay;
     const int64_t id = SavedRun();
@@ -402,28 +415,19 @@ TEST_F(NumberSlips, ARefusedBalancePaymentLeftByEscapeChangesNothing)
                           "where results_class_id = %1;").arg(id));
     Start();
     TformResultsClassForest w(nullptr);
-    w.Run().OnRunClosed = [](int64_t) {};
-    w.Run().iResultsClassId = id;
-    ASSERT_TRUE(w.Opening());
+    OpenRun(w, id);
     QString captionAfter;
     bool payOpenAfterRefusal = false;
     const int result = ShowModalWith(w, [&] {
         Settle();
-        const TModalHook old = SetModalHook([&](TCustomForm* F) {
-            if (F != &pay)
-                return int(mrCancel);
+        InBalanceWindow(w, pay, [&] {
             ClickMiddle(pay.edtPaymentPrice);
             Key(&pay, Qt::Key_A, Qt::ControlModifier);
             Type(&pay, QStringLiteral("12,5"));
             ClickOk(pay.btnOK);
             payOpenAfterRefusal = pay.Visible() && pay.ModalResult() == mrNone;
             Key(&pay, Qt::Key_Escape);
-            Settle();
-            return int(pay.ModalResult());
         });
-        ClickMiddle(w.btnPayBalance);
-        SetModalHook(old);
-        Settle();
         captionAfter = w.btnPayBalance->Caption();
         ClickMiddle(w.btnOK);
     });

@@ -144,31 +144,8 @@ void KnownCardShots(TStartDeskGallery& g)
     w.Hide();
 }
 
-// 1b. a fee beyond what money holds, taken with Enter: the refusal over the
-// check-in, window frames and all
-void FeeBeyondMoneyShot(TStartDeskGallery& g)
-{
-    TformResultsClassForest& w = *formResultsClassForest;
-    TResultsClassForestRun& run = w.Run();
-    run.vcChipString = EmitOf(QStringLiteral("033333"));
-    run.iResultsClassId = 0;
-    w.Opening();
-    w.Show();
-    for (int i = 0; i < 5; ++i)
-        Application->ProcessMessages();
-    w.edtPaymentPrice->SetFocus();
-    w.edtPaymentPrice->SetText(QString(41, QLatin1Char('9')));
-    g.ShotOfNextBox("checkin_fee_beyond_money");
-    w.btnOKClick();
-    for (int i = 0; i < 5; ++i)  // the word comes once the focus has settled
-        Application->ProcessMessages();
-    SetMessageBoxHook(AnswerYes);
-    run.Cancel();
-    w.Hide();
-}
-
-// 1c. slips refused at their fields, each box over its window: a fee that is
-// no number in the check-in, a price with two decimal marks in the balance
+// 1b. slips refused at their fields, each box over its window: a fee beyond
+// what money holds and one that is no number in the check-in, a price with two decimal marks in the balance
 // window, a climb with a fraction in the new class dialog and a fee of
 // thirty digits in the course editor
 void SlipRefusalShots(TStartDeskGallery& g)
@@ -184,12 +161,16 @@ void SlipRefusalShots(TStartDeskGallery& g)
     w.Opening();
     w.Show();
     settle();
-    w.edtPaymentPrice->SetFocus();
-    w.edtPaymentPrice->SetText(QStringLiteral("12,5,0"));
-    g.ShotOfNextBox("checkin_fee_not_a_number");
-    w.btnOKClick();
-    settle();
-    SetMessageBoxHook(AnswerYes);
+    // taken with Enter: the word comes once the focus has settled
+    for (auto [typed, name] : {std::pair{QString(41, QLatin1Char('9')), "checkin_fee_beyond_money"},
+                               std::pair{QStringLiteral("12,5,0"), "checkin_fee_not_a_number"}}) {
+        w.edtPaymentPrice->SetFocus();
+        w.edtPaymentPrice->SetText(typed);
+        g.ShotOfNextBox(name);
+        w.btnOKClick();
+        settle();
+        SetMessageBoxHook(AnswerYes);
+    }
     formSaldoMaksu->Prepare(run);
     formSaldoMaksu->Show();
     settle();
@@ -404,7 +385,6 @@ const struct {
     void (*shots)(TStartDeskGallery&);
 } Windows[] = {
     {"check-in, known card", KnownCardShots},
-    {"check-in, fee beyond money", FeeBeyondMoneyShot},
     {"slips refused at their fields", SlipRefusalShots},
     {"check-in, rented card", RentedCardShots},
     {"check-in, web entries", WebEntryShots},
