@@ -127,6 +127,11 @@ int TMainWebSync::UnsentMessagesWorker()
     return DataModule1->getUnsentMessagesWorker();
 }
 
+int64_t TMainWebSync::NewSyncMessageId()
+{
+    return DataModule1->getNewSyncMessageId();
+}
+
 void TMainWebSync::MarkFirstSyncDone()
 {
     Client->Setfirst_sync_done(QStringLiteral("Y"));

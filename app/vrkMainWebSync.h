@@ -42,6 +42,7 @@ public:
     void SetWebStatusCaption(const QString& Text) override;
     void RefreshMessageCounts(int Unsent, int Waiting) override;
     int UnsentMessagesWorker() override;
+    int64_t NewSyncMessageId() override;
     void MarkFirstSyncDone() override;
     void RefreshMainTreeEvent() override;
     void RefreshResultsGrid() override;

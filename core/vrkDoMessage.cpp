@@ -2,6 +2,7 @@
 
 #include "components/base/rLibraryLog.h"
 #include "core/vrkCommon.h"
+#include "core/vrkFailureCause.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/StrUtils.h"
@@ -140,15 +141,19 @@ void WriteDayLogLine(const QString& FileName, const QString& Line, const QString
 
 }  // namespace
 
-void do_message(bool in_isError, const QString& in_message, int in_message_type)
+void do_message(bool in_isError, const QString& in_text, int in_message_type)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread()) {
         QMetaObject::invokeMethod(
-            app, [=] { do_message(in_isError, in_message, in_message_type); }, Qt::QueuedConnection);
+            app, [=] { do_message(in_isError, in_text, in_message_type); }, Qt::QueuedConnection);
         return;
     }
     try {
+        // A failure's box names its cause in the operator's words after the
+        // text the caller gives, and the day log keeps what the box said.
+        const QString in_message =
+            in_isError && in_message_type != MSG_INFORMATION ? WithFailureCause(in_text) : in_text;
         const TDateTime now = Now();
         const QString fileName = DayLogFileName(DateTimeToQDate(now));
         const QString kindText = MessageKindText(in_message_type);

@@ -1,6 +1,7 @@
 #include "core/vrkLayoutFiles.h"
 
 #include "core/vrkDoMessage.h"
+#include "core/vrkFailureCause.h"
 #include "components/grid/TPropSaveFile.h"
 #include "platform/ui/Dialogs.h"
 #include "resources/GridActionTexts.h"
@@ -8,11 +9,15 @@
 
 namespace {
 
+// The library's own box, with the cause and what it means for the desk in
+// the operator's words beside its English line.
 void TellLayoutNotSaved(TPropSaveFile*, const QString& FileName)
 {
-    do_message(false, txt::LayoutNotSaved.arg(FileName), MSG_WARNING);
+    const QString cause = FileWriteCause(FileName);
+    const QString told = cause.isEmpty() ? txt::LayoutNotSaved.arg(FileName) : cause + QLatin1Char(' ') + txt::LayoutNotSaved.arg(FileName);
+    do_message(false, told, MSG_WARNING);
     QString box = gridacttxt::SaveError;
-    MessageBox(box.replace(QStringLiteral("%s"), FileName), QString(), MB_OK | MB_ICONERROR);
+    MessageBox(box.replace(QStringLiteral("%s"), FileName) + QStringLiteral("\r\n\r\n") + told, QString(), MB_OK | MB_ICONERROR);
 }
 
 }  // namespace

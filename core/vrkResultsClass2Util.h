@@ -2,6 +2,7 @@
 // Small helpers of the result dialogs: message boxes with the program's title
 // and the hourglass cursor for the length of a call.
 
+#include "core/vrkFailureCause.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 
@@ -18,9 +19,11 @@ inline void PlainMessage(const QString& Text)
     MessageBox(Text, Title(), MB_OK);
 }
 
+// An error: the failure's cause, when its text names one, follows in the
+// operator's words.
 inline void ErrorBox(const QString& Text)
 {
-    MessageBox(Text, Title(), MB_OK | MB_ICONERROR);
+    MessageBox(WithFailureCause(Text), Title(), MB_OK | MB_ICONERROR);
 }
 
 class THourGlassCursor {

@@ -3,6 +3,7 @@
 #include "core/vrkDoMessage.h"
 #include "core/vrkCommon.h"
 #include "core/vrkProgramState.h"
+#include "core/vrkFailureCause.h"
 #include "data/vrkDbFailureCause.h"
 #include "data/vrkDbMethod.h"
 #include "platform/database/WriteGate.h"
@@ -22,6 +23,12 @@ TDataModule1::TDataModule1(TComponent* AOwner) : TComponent(AOwner)
     CreateDatasets();
     CreateProcedureComponents();
     AttachEditRules();
+    // A box that reports a database failure names its cause; a damaged
+    // file is told once, on its own.
+    SetFailureCauseHook([this](const QString& Text) {
+        const QString db = convrkEventFD->DatabaseName;
+        return DbFailureIsDamage(Text, db) ? QString() : DbFailureCause(Text, db);
+    });
 }
 
 TDataModule1::~TDataModule1()
@@ -32,6 +39,7 @@ TDataModule1::~TDataModule1()
         convrkEventFD->Close();
     } catch (...) {
     }
+    SetFailureCauseHook(nullptr);
     if (DataModule1 == this)
         DataModule1 = nullptr;
 }
@@ -178,7 +186,11 @@ bool TDataModule1::Connect()
                                  txt::DbCauseDamaged.arg(convrkEventFD->DatabaseName), MSG_ERROR);
             return false;
         }
-        do_message(true, txt::DbConnectFailed, MSG_ERROR);
+        // (the sentence stands; the cause, when the engine's codes name one,
+        // follows in the operator's words)
+        const QString cause = DbFailureCause(ExceptionMessage(e), convrkEventFD->DatabaseName);
+        do_message(true, cause.isEmpty() ? txt::DbConnectFailed : txt::DbConnectFailed + QStringLiteral("\r\n\r\n") + cause,
+                   MSG_ERROR);
         return false;
     }
 }

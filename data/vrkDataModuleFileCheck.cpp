@@ -134,13 +134,13 @@ void TDataModule1::FileChecked()
     FVerdictTaken = true;
     QFile::remove(UncheckedMark());
     const QString db = convrkEventFD->DatabaseName;
+    // A sound file's start logs the connection alone; the validation's own
+    // words are logged when it warned of something or could not end.
     if (!FFileCheck->Note().isEmpty())
         do_message(false, FFileCheck->Note(), MSG_INFORMATION);
     std::vector<std::function<void()>> held;
     held.swap(FAfterFileCheck);
     if (FFileCheck->State() != TDbFileCheck::fcDamaged) {
-        if (FFileCheck->State() == TDbFileCheck::fcSound)
-            do_message(false, txt::DbFileCheckSound.arg(db), MSG_INFORMATION);
         // (a validation that did not end says nothing of the file: the desk
         // works on it unchecked, and the operator may check it later)
         if (FFileCheck->State() == TDbFileCheck::fcNotChecked)

@@ -42,7 +42,6 @@ inline const QString DbCauseDamaged = QStringLiteral(
 // while the desk works); %1 the database file.
 inline const QString DbFileCheckHeld = QStringLiteral(
     "Tietokantatiedoston %1 tarkistus on kesken; tallennus odottaa, kunnes tarkistus on valmis.");
-inline const QString DbFileCheckSound = QStringLiteral("Tietokantatiedosto %1 tarkistettu: virheitä ei löytynyt.");
 inline const QString DbFileCheckNotDone = QStringLiteral(
     "Tietokantatiedostoa %1 ei voitu tarkistaa (tarkistus ei edennyt); tiedosto avattiin tarkistamatta. "
     "Sen voi tarkistaa myöhemmin komennolla \"gfix -v -full\".");
@@ -54,6 +53,13 @@ inline const QString DbCauseMissing = QStringLiteral(
 inline const QString DbCauseConnectionLost = QStringLiteral(
     "Yhteys tietokantaan %1 katkesi tai palvelin ei vastaa. Tarkista, että tietokantapalvelin on käynnissä ja "
     "verkko toimii.");
+
+// Causes of a file the program could not write; %1 the file or folder.
+inline const QString FileCauseReadOnly = QStringLiteral(
+    "Tiedostoon %1 ei voi kirjoittaa (tiedosto tai levy on vain luku -tilassa tai oikeudet puuttuvat).");
+inline const QString FolderCauseReadOnly = QStringLiteral(
+    "Kansioon %1 ei voi kirjoittaa (kansio tai levy on vain luku -tilassa tai oikeudet puuttuvat).");
+inline const QString FileCauseDiskFull = QStringLiteral("Levy on täynnä: tiedostoa %1 ei voi kirjoittaa. Vapauta levytilaa.");
 
 // %1 the method that found the connection gone.
 inline const QString DbReconnected =

@@ -240,14 +240,8 @@ int TWebMainCalls::hae_tmp_client_rest(const QString& TempId, QString& Reply)
 
 int TWebMainCalls::DownloadRequest(const QString& Resource, const QVector<QPair<QString, QString>>& Headers, QString& Reply)
 {
-    TReply R;
-    try {
-        R = Send(false, Resource, Headers);
-    } catch (const std::exception&) {
-        // No way to the service at all: the download ends as on any other
-        // unexpected error, with its own failure box.
-        return 9;
-    }
+    // A request that cannot be made raises to the caller.
+    const TReply R = Send(false, Resource, Headers);
     if (R.Status == 200 || R.Status == 400) {
         Reply = R.Text;
         return R.Status == 200 ? 0 : 9;
@@ -270,6 +264,17 @@ int TWebMainCalls::hae_tapahtuma_tiedot_rest(const QString& EventId, const QStri
                             {QStringLiteral("id"), ClientId},
                             {QStringLiteral("access_token"), FSession.AccessToken()}},
                            Reply);
+}
+
+int TWebMainCalls::Requested(const std::function<int()>& Request)
+{
+    try {
+        return Request();
+    } catch (const std::exception&) {
+        // No way to the service at all: the download ends as on any other
+        // unexpected error, with its failure texts and without a new tree.
+        return 9;
+    }
 }
 
 bool TWebMainCalls::Replicate(const TReplProcedure& P, const TJsonNode& Row, const QString& Prefix,
@@ -372,7 +377,7 @@ void TWebMainCalls::hae_tapahtumat(const QString&)
     if (!StartDownload(QStringLiteral("Ladataan kalentereita ja tapahtumia.")))
         return;
     QString Reply;
-    if (hae_tapahtumat_rest(QString::number(FSession.ClientId()), Reply) != 0) {
+    if (Requested([&] { return hae_tapahtumat_rest(QString::number(FSession.ClientId()), Reply); }) != 0) {
         bWebTapahtumatHaettu = false;
         Fail(CalendarError, CalendarFailed);
         FView.SetBusy(false);
@@ -462,12 +467,31 @@ bool TWebMainCalls::ReplicateClass(const TJsonNode& Class, int64_t EventId, bool
     return true;
 }
 
+void TWebMainCalls::MarkClassesDeleted(int64_t EventId)
+{
+    // The deletion marks travel in the same transaction as the classes:
+    // committed together, or rolled back together. A marking that fails is
+    // logged as the data module logs it, and the download goes on; the
+    // failed statement leaves the transaction as it was.
+    try {
+        UseStatement(fbProcRESTFD, QStringLiteral("SELECT OUT_ERRMSG FROM E_EVENT.MARK_CLASSES_DELETED(:IN_EVENT_ID) "));
+        fbProcRESTFD.ParamByName(QStringLiteral("IN_EVENT_ID")).SetAsLargeInt(EventId);
+        fbProcRESTFD.Open();
+        fbProcRESTFD.Close();
+    } catch (const std::exception& E) {
+        if (fbProcRESTFD.Active())
+            fbProcRESTFD.Close();
+        FHost.DoMessage(QStringLiteral("(markClassesDeleted): ") + QString::fromUtf8(E.what()), 2, false);
+    }
+}
+
 void TWebMainCalls::hae_tapahtuma_tiedot(int64_t EventId)
 {
     if (!StartDownload(QStringLiteral("Ladataan tapahtuman ratatiedot.")))
         return;
     QString Reply;
-    if (hae_tapahtuma_tiedot_rest(QString::number(EventId), QString::number(FSession.ClientId()), Reply) != 0) {
+    if (Requested([&] { return hae_tapahtuma_tiedot_rest(QString::number(EventId), QString::number(FSession.ClientId()), Reply); })
+        != 0) {
         Fail(EventDataError, EventDataFailed);
         FView.SetBusy(false);
         return;
@@ -481,12 +505,7 @@ void TWebMainCalls::hae_tapahtuma_tiedot(int64_t EventId)
         const TJsonNode& Classes = Root->Member(u"classes");
         if (!fbTrRESTUpdateDefaultFD.Active())
             fbTrRESTUpdateDefaultFD.StartTransaction();
-        // The deletion marks travel in the same transaction as the classes:
-        // committed together, or rolled back together.
-        UseStatement(fbProcRESTFD, QStringLiteral("SELECT OUT_ERRMSG FROM E_EVENT.MARK_CLASSES_DELETED(:IN_EVENT_ID) "));
-        fbProcRESTFD.ParamByName(QStringLiteral("IN_EVENT_ID")).SetAsLargeInt(EventId);
-        fbProcRESTFD.Open();
-        fbProcRESTFD.Close();
+        MarkClassesDeleted(EventId);
         ForEachItem(Classes, [&](const TJsonNode& Class) {
             AnyClass = true;
             // A class whose own row failed goes no further: its courses are

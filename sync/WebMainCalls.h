@@ -11,6 +11,7 @@
 #include <QString>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 
 class TFbQuery;
@@ -66,6 +67,7 @@ public:
     void hae_tapahtumat(const QString& ClientId);
     // The requests: ids as decimal text, sent as the headers "id" and
     // "event_id".
+    // A request that cannot be made (no connection, no reply) raises.
     int hae_tapahtumat_rest(const QString& ClientId, QString& Reply);
     void hae_tapahtuma_tiedot(int64_t EventId);
     int hae_tapahtuma_tiedot_rest(const QString& EventId, const QString& ClientId, QString& Reply);
@@ -84,6 +86,8 @@ private:
     };
     TReply Send(bool Post, const QString& Resource, const QVector<QPair<QString, QString>>& Headers);
     int DownloadRequest(const QString& Resource, const QVector<QPair<QString, QString>>& Headers, QString& Reply);
+    // A download's request; one that could not be made gives 9.
+    int Requested(const std::function<int()>& Request);
     // Runs one replicate statement; false (after the dialog Prefix + text) when it failed.
     bool Replicate(const TReplProcedure& P, const TJsonNode& Row, const QString& Prefix,
                    const std::function<void(TFbQuery&)>& Extra);
@@ -102,5 +106,7 @@ private:
     bool ReplicateSeries(const TJsonNode& Series, bool& Failed);
     // False when the class's own row failed.
     bool ReplicateClass(const TJsonNode& Class, int64_t EventId, bool& Failed);
+    // The event's classes marked deleted before they come again.
+    void MarkClassesDeleted(int64_t EventId);
     void ReplicateClassCourse(const TJsonNode& ClassCourse, int64_t ClassId, int64_t EventId, bool& Failed);
 };

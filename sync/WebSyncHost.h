@@ -33,6 +33,9 @@ public:
     virtual void RefreshMessageCounts(int Unsent, int Waiting) = 0;
     // The worker's count of rows not yet uploaded.
     virtual int UnsentMessagesWorker() = 0;
+    // A new sync message id (the data module's getNewSyncMessageId, which
+    // logs its failure and raises it).
+    virtual int64_t NewSyncMessageId() = 0;
     // The first download after the link is complete: the client row gets
     // first_sync_done "Y" and do_sync "N" and is stored, and the
     // notification button is enabled.

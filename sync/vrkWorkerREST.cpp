@@ -55,6 +55,9 @@ TformWorkerREST::TformWorkerREST(TWebSession& Session, IWebSyncHost& Host) : FSe
     FDQueryUpdateDefaultFD = Query(fbTrWorkerUpdateDefaultFD);
     FBuilders = std::make_unique<TUploadBuilders>(fbQueryReplDataFD, fbQueryReplData2FD, fbQueryReplData3FD, fbQueryReplData4FD);
     RESTClient1 = std::make_unique<TRESTClient>();
+    // A cancelled cycle (the program closing) breaks off its exchange: a
+    // slow line's long reply does not keep the close waiting.
+    RESTClient1->Abort = [this] { return Cancelled(); };
 }
 
 TformWorkerREST::~TformWorkerREST()
@@ -85,7 +88,7 @@ PWeftBackgroundWorker TformWorkerREST::BuildWorker()
         ->Execute([this](const PWeftWorkItem& Item) { ProcessOnline(Item); });
 }
 
-void TformWorkerREST::FormCreate()
+void TformWorkerREST::FormCreate(TComponent*)
 {
     FWorkerOnline = BuildWorker();
 }

@@ -8,8 +8,8 @@
 //
 // The worker never touches the window: what it shows (day log, status pane,
 // counters, tree and grid refreshes, the client row) goes through
-// IWebSyncHost, called on the main thread. Its pauses end at once when the
-// cycle is cancelled, so closing waits at most for one HTTP call.
+// IWebSyncHost, called on the main thread. Its pauses and its HTTP call end
+// at once when the cycle is cancelled, so closing does not wait for them.
 //
 // Member functions are split over several files by topic: the life cycle
 // here, the HTTP calls (vrkWorkerRESTTransport.cpp), the pass
@@ -30,6 +30,7 @@
 #include <memory>
 #include <vector>
 
+class TComponent;
 class TFbConnection;
 class TFbTransaction;
 class TFbQuery;
@@ -39,6 +40,23 @@ class TUploadBuilders;
 class TAppliedMessages;
 struct TApplierTable;
 
+// The builders that take a change type, one per queue table but the client
+// messages'.
+#define SORVEX_WORKER_BUILDERS(X) \
+    X(vrk_client_out) \
+    X(vrk_event_out) \
+    X(vrk_controls_out) \
+    X(vrk_course_out) \
+    X(vrk_course_controls_out) \
+    X(vrk_class_out) \
+    X(vrk_class_course_out) \
+    X(vrk_additional_class_out) \
+    X(vrk_club_out) \
+    X(vrk_person_out) \
+    X(vrk_special_cc_out) \
+    X(vrk_rastilippu_entries_out) \
+    X(vrk_results_class_out)
+
 class TformWorkerREST {
 public:
     TformWorkerREST(TWebSession& Session, IWebSyncHost& Host);
@@ -47,7 +65,8 @@ public:
     TformWorkerREST& operator=(const TformWorkerREST&) = delete;
 
     // ---- life cycle (main thread) ----
-    void FormCreate();
+    // Builds the background worker (Sender: whoever asks, not read).
+    void FormCreate(TComponent* Sender = nullptr);
     void StartOnline();
     void StopOnline();
     void ResetStopOnline();
@@ -64,11 +83,12 @@ public:
     int ConnectTimeoutMs = 15000;
     int ReadTimeoutMs = 30000;
 
-    // ---- the HTTP calls (worker thread) ----
-    void ConnectOnline();
-    int json_rest_out(const QString& in_message, QString& out_result);
-    int json_rest_in(const QString& in_message, QString& out_result);
-    int send_confirmation_rest(const QString& in_message, QString& out_result);
+    // ---- the HTTP calls (worker thread); the work item is the cycle they
+    // run for, as for the pass below ----
+    void ConnectOnline(const PWeftWorkItem& workItem);
+    int json_rest_out(const PWeftWorkItem& workItem, const QString& in_message, QString& out_result);
+    int json_rest_in(const PWeftWorkItem& workItem, const QString& in_message, QString& out_result);
+    int send_confirmation_rest(const PWeftWorkItem& workItem, const QString& in_message, QString& out_result);
     int hae_web_viestit(const QString& in_client_id);
 
     // ---- one pass and its parts (worker thread) ----
@@ -78,7 +98,8 @@ public:
     // the host directly and nothing cancels.
     int SynchronizeOnlineAll(const PWeftWorkItem& workItem);
     int Synchronize(const PWeftWorkItem& workItem);
-    QString resetSyncTriedCounts();
+    // out_text: the procedure's message, or the failure's text (logged too).
+    void resetSyncTriedCounts(QString& out_text);
     int process_json(const PWeftWorkItem& workItem, QString& inout_result);
 
     // ---- the appliers, one per download message type: the confirmation
@@ -105,6 +126,15 @@ public:
     SORVEX_WORKER_APPLIER(vrk_chip_balance_in)
     SORVEX_WORKER_APPLIER(vrk_chip_balance_payment_o_in)
 #undef SORVEX_WORKER_APPLIER
+    // ---- the upload builders, one per queue table: each appends its row's
+    // record to inout_message (worker thread) ----
+    void client_message_out(int i_sync_counter, int64_t replication_id, int64_t in_repl_data_id, QString& inout_message);
+#define SORVEX_WORKER_BUILDER(Name)                                                                    \
+    void Name(int i_sync_counter, int64_t replication_id, int64_t in_repl_data_id, QString& inout_message, \
+              const QString& in_repl_type);
+    SORVEX_WORKER_BUILDERS(SORVEX_WORKER_BUILDER)
+#undef SORVEX_WORKER_BUILDER
+
     using TApplier = int (TformWorkerREST::*)(const PWeftWorkItem&, const TJsonNode&, QString&, const QString&);
     // The applier of a message type (compared exactly); null for a type
     // that has none.

@@ -177,7 +177,7 @@ int TformWorkerREST::process_json(const PWeftWorkItem& workItem, QString& inout_
     }
     if (Result != 9) {
         QString Reply;
-        if (send_confirmation_rest(inout_result, Reply) == 0) {
+        if (send_confirmation_rest(FItem, inout_result, Reply) == 0) {
             MarkConfirmed(Applied, MessageId);
             Result = More ? 1 : 0;
         } else {

@@ -166,7 +166,7 @@ bool TformWorkerREST::UploadMessage(int MessageNo, bool& MoreRows)
         const TWireRecord* Record = wire::RecordOfQueueTable(Batch.Table);
         TUploadBuilders::CloseBatch(Batch.Message, Record ? Record->ListName : QString());
         QString Reply;
-        const int Sent = json_rest_out(Batch.Message, Reply);
+        const int Sent = json_rest_out(FItem, Batch.Message, Reply);
         Start(fbTrWorkerUpdateDefaultFD);
         FMarkedMessageId = Batch.SyncMessageId;
         MarkSentBatch(Batch, Sent, Reply);
@@ -229,16 +229,12 @@ bool TformWorkerREST::ClaimBatch(TUploadBatch& Batch)
     }
 }
 
-// The message id from the worker's own transaction: a sequence value, so
-// it needs neither the main thread nor a transaction of its own.
+// The message id from the data module on the main thread (its failure is
+// logged there and raised here, ending the message).
 int64_t TformWorkerREST::NewSyncMessageId()
 {
-    TFbQuery& Q = Statement(QStringLiteral("EXECUTE PROCEDURE E_DATA_REPL.GET_NEW_SYNC_MESSAGE_ID"));
-    if (Q.Active())
-        Q.Close();
-    Q.Open();
-    const int64_t Id = Q.Fields()[0]->AsLargeInt();
-    Q.Close();
+    int64_t Id = 0;
+    OnMain([&] { Id = FHost.NewSyncMessageId(); });
     return Id;
 }
 
@@ -392,7 +388,7 @@ int TformWorkerREST::DownloadHalf(bool& DownloadLimit)
     try {
         for (;;) {
             QString Message;
-            if (json_rest_in(QString(), Message) != 0)
+            if (json_rest_in(FItem, QString(), Message) != 0)
                 break;
             const int Applied = process_json(FItem, Message);
             // Stores the count when the service told it; a count that
@@ -454,7 +450,7 @@ void TformWorkerREST::RefreshCounts(bool AskDatabase)
     });
 }
 
-QString TformWorkerREST::resetSyncTriedCounts()
+void TformWorkerREST::resetSyncTriedCounts(QString& out_text)
 {
     try {
         Start(fbTrWorkerUpdateDefaultFD);
@@ -466,10 +462,28 @@ QString TformWorkerREST::resetSyncTriedCounts()
         const QString Text = Q.Eof() ? QString() : Q.Fields()[0]->AsString();
         Q.Close();
         fbTrWorkerUpdateDefaultFD->Commit();
-        return Text;
+        out_text = Text;
     } catch (const std::exception& E) {
-        const QString Text = QStringLiteral("(resetSyncTriedCounts): ") + QString::fromUtf8(E.what());
-        OnMain([&] { FHost.DoMessage(Text, 2, false); });
-        return Text;
+        out_text = QStringLiteral("(resetSyncTriedCounts): ") + QString::fromUtf8(E.what());
+        OnMain([&] { FHost.DoMessage(out_text, 2, false); });
     }
 }
+
+// ---------------------------------------------------------------------------
+// The builders on the worker, as the pass knows them by table
+
+void TformWorkerREST::client_message_out(int i_sync_counter, int64_t replication_id, int64_t in_repl_data_id,
+                                         QString& inout_message)
+{
+    FBuilders->ThisClientId = FSession.ClientId();
+    FBuilders->client_message_out(i_sync_counter, replication_id, in_repl_data_id, inout_message);
+}
+
+#define SORVEX_WORKER_BUILDER(Name)                                                                                    \
+    void TformWorkerREST::Name(int i_sync_counter, int64_t replication_id, int64_t in_repl_data_id,                    \
+                               QString& inout_message, const QString& in_repl_type)                                    \
+    {                                                                                                                  \
+        FBuilders->Name(i_sync_counter, replication_id, in_repl_data_id, inout_message, in_repl_type);                 \
+    }
+SORVEX_WORKER_BUILDERS(SORVEX_WORKER_BUILDER)
+#undef SORVEX_WORKER_BUILDER

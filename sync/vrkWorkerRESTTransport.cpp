@@ -26,8 +26,9 @@ void TformWorkerREST::ShowWebStatus(bool Reachable)
     OnMain([this, Reachable] { FHost.SetWebStatus(Reachable); });
 }
 
-void TformWorkerREST::ConnectOnline()
+void TformWorkerREST::ConnectOnline(const PWeftWorkItem& workItem)
 {
+    TItemScope Running(FItem, workItem);
     const QString Id = QString::number(FSession.ClientId());
     try {
         const THttpReply R = Call(false, true, QStringLiteral("client/login"),
@@ -41,7 +42,8 @@ void TformWorkerREST::ConnectOnline()
             if (!Reply)
                 throw EJSONParseError(QStringLiteral("Tyhjä vastaus"));
             FSession.SetAccessToken(Reply->Member(u"access_token").AsString());
-            const QString Reset = resetSyncTriedCounts();
+            QString Reset;
+            resetSyncTriedCounts(Reset);
             if (!Reset.isEmpty())
                 Report(QStringLiteral("resetSyncTriedCounts: ") + Reset);
             return;
@@ -73,7 +75,7 @@ int TformWorkerREST::RestExchange(bool Post, const QString& Resource, const QStr
 {
     const QString Token = FSession.AccessToken();
     if (Token.isEmpty()) {
-        ConnectOnline();
+        ConnectOnline(FItem);
         return 1;
     }
     THttpReply R;
@@ -98,7 +100,7 @@ int TformWorkerREST::RestExchange(bool Post, const QString& Resource, const QStr
         out_result = R.Text;
         return 9;
     case 401:
-        ConnectOnline();
+        ConnectOnline(FItem);
         return 1;
     default:
         // Nothing to process: the batch or the fetch comes again later.
@@ -106,18 +108,21 @@ int TformWorkerREST::RestExchange(bool Post, const QString& Resource, const QStr
     }
 }
 
-int TformWorkerREST::json_rest_out(const QString& in_message, QString& out_result)
+int TformWorkerREST::json_rest_out(const PWeftWorkItem& workItem, const QString& in_message, QString& out_result)
 {
+    TItemScope Running(FItem, workItem);
     return RestExchange(true, QStringLiteral("client/message"), in_message, out_result);
 }
 
-int TformWorkerREST::json_rest_in(const QString&, QString& out_result)
+int TformWorkerREST::json_rest_in(const PWeftWorkItem& workItem, const QString&, QString& out_result)
 {
+    TItemScope Running(FItem, workItem);
     return RestExchange(false, QStringLiteral("web/message"), QStringLiteral("{}"), out_result);
 }
 
-int TformWorkerREST::send_confirmation_rest(const QString& in_message, QString& out_result)
+int TformWorkerREST::send_confirmation_rest(const PWeftWorkItem& workItem, const QString& in_message, QString& out_result)
 {
+    TItemScope Running(FItem, workItem);
     const THttpReply R = Call(false, true, QStringLiteral("web/confirmation"),
                               {{QStringLiteral("id"), QString::number(FSession.ClientId())},
                                {QStringLiteral("access_token"), FSession.AccessToken()}},

@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -42,6 +43,37 @@ size_t WriteBody(char* Data, size_t Size, size_t Count, void* User)
     }
     Body->Bytes.append(Data, Length);
     return Size * Count;
+}
+
+// Bytes going either way keep the exchange alive; a stall of the client's
+// read time-out, or the caller's abort, ends it.
+struct ProgressState {
+    const std::function<bool()>* Abort = nullptr;
+    int StallMs = 0;
+    curl_off_t Moved = -1;
+    std::chrono::steady_clock::time_point LastMoved;
+    bool Stalled = false;
+    bool Aborted = false;
+};
+
+int Progress(void* User, curl_off_t, curl_off_t DownNow, curl_off_t, curl_off_t UpNow)
+{
+    auto* State = static_cast<ProgressState*>(User);
+    if (State->Abort && *State->Abort && (*State->Abort)()) {
+        State->Aborted = true;
+        return 1;
+    }
+    const auto Now = std::chrono::steady_clock::now();
+    if (DownNow + UpNow != State->Moved) {
+        State->Moved = DownNow + UpNow;
+        State->LastMoved = Now;
+        return 0;
+    }
+    if (State->StallMs > 0 && Now - State->LastMoved >= std::chrono::milliseconds(State->StallMs)) {
+        State->Stalled = true;
+        return 1;
+    }
+    return 0;
 }
 
 // Collects the reason phrase and the content type of the final reply.
@@ -228,7 +260,7 @@ void CheckHeaders(const TRESTClient& C, const QVector<QPair<QString, QString>>& 
 
 // HTTPS only, no redirects, the peer verified, the client's time and size limits.
 void SetTransferOptions(CURL* H, const TRESTClient& C, const QByteArray& UrlBytes, char* ErrorBuffer, BodyState* ReplyBody,
-                        HeaderState* ReplyHeaders)
+                        HeaderState* ReplyHeaders, ProgressState* Moving)
 {
     curl_easy_setopt(H, CURLOPT_URL, UrlBytes.constData());
     curl_easy_setopt(H, CURLOPT_ERRORBUFFER, ErrorBuffer);
@@ -244,7 +276,9 @@ void SetTransferOptions(CURL* H, const TRESTClient& C, const QByteArray& UrlByte
     curl_easy_setopt(H, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(H, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(H, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(C.ConnectTimeout));
-    curl_easy_setopt(H, CURLOPT_TIMEOUT_MS, static_cast<long>(C.ReadTimeout));
+    curl_easy_setopt(H, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(H, CURLOPT_XFERINFOFUNCTION, Progress);
+    curl_easy_setopt(H, CURLOPT_XFERINFODATA, Moving);
     curl_easy_setopt(H, CURLOPT_WRITEFUNCTION, WriteBody);
     curl_easy_setopt(H, CURLOPT_WRITEDATA, ReplyBody);
     // A declared length over the limit is refused before any of it is read.
@@ -308,12 +342,18 @@ void SetMethodAndBody(CURL* H, TRESTRequestMethod Method, const QByteArray* Body
 }
 
 // A transfer that ended without a whole reply.
-[[noreturn]] void RaiseFailure(CURLcode Code, const char* ErrorBuffer, const QString& Url, bool TooLarge, qsizetype MaxReplyBytes)
+[[noreturn]] void RaiseFailure(CURLcode Code, const char* ErrorBuffer, const QString& Url, bool TooLarge, qsizetype MaxReplyBytes,
+                               const ProgressState& Moving)
 {
     const QString Reason = QString::fromUtf8(ErrorBuffer[0] ? ErrorBuffer : curl_easy_strerror(Code));
     if (TooLarge || Code == CURLE_FILESIZE_EXCEEDED)
         throw ERESTReplyTooLargeException(
             QStringLiteral("The reply from %1 is larger than %2 bytes and was not read.").arg(Url).arg(MaxReplyBytes));
+    if (Moving.Aborted)
+        throw ERESTException(QStringLiteral("The call to %1 was broken off by the caller.").arg(Url));
+    if (Moving.Stalled)
+        throw ERESTTimeoutException(
+            QStringLiteral("No reply from %1 within the time limit: nothing came for %2 ms").arg(Url).arg(Moving.StallMs));
     if (Code == CURLE_OPERATION_TIMEDOUT)
         throw ERESTTimeoutException(QStringLiteral("No reply from %1 within the time limit: %2").arg(Url, Reason));
     RaiseTransferError(Code, QStringLiteral("Error sending data to %1: %2").arg(Url, Reason));
@@ -352,7 +392,11 @@ TRESTClient::TReply TRESTClient::Execute(TRESTRequestMethod Method, const QStrin
     BodyState ReplyBody;
     ReplyBody.Limit = MaxReplyBytes;
     HeaderState ReplyHeaders;
-    SetTransferOptions(H, *this, UrlBytes, ErrorBuffer, &ReplyBody, &ReplyHeaders);
+    ProgressState Moving;
+    Moving.Abort = &Abort;
+    Moving.StallMs = ReadTimeout;
+    Moving.LastMoved = std::chrono::steady_clock::now();
+    SetTransferOptions(H, *this, UrlBytes, ErrorBuffer, &ReplyBody, &ReplyHeaders, &Moving);
     SetTrust(H);
     QVector<QByteArray> Lines;
     curl_slist* List = HeaderList(*this, Headers, Lines);
@@ -362,7 +406,7 @@ TRESTClient::TReply TRESTClient::Execute(TRESTRequestMethod Method, const QStrin
     const CURLcode Code = curl_easy_perform(H);
     curl_slist_free_all(List);
     if (Code != CURLE_OK)
-        RaiseFailure(Code, ErrorBuffer, Url, ReplyBody.TooLarge, MaxReplyBytes);
+        RaiseFailure(Code, ErrorBuffer, Url, ReplyBody.TooLarge, MaxReplyBytes, Moving);
 
     TReply Reply;
     long Status = 0;

@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 // A request that could not be completed: no connection, TLS refused, the
@@ -38,8 +39,9 @@ SORVEX_EXCEPTION_KIND(ERESTAddressException, ERESTException)
 // The largest reply body a client takes by default. The largest download the
 // service sends (a big event's persons, classes and courses in one reply) is
 // a few megabytes; anything far beyond that is a broken or hostile peer, and
-// holding it whole would take the desk's memory with it.
-inline constexpr qsizetype DefaultMaxReplyBytes = 16 * 1024 * 1024;
+// holding it whole (and its text twice more as it is read) would take the
+// desk's memory with it.
+inline constexpr qsizetype DefaultMaxReplyBytes = 256 * 1024 * 1024;
 
 enum class TRESTRequestMethod { rmGET, rmPOST };
 
@@ -60,9 +62,15 @@ public:
     // Off: a 500 reply is read like any other. On: a status of 500 or more raises.
     bool RaiseExceptionOn500 = false;
     int ConnectTimeout = 15000;  // ms
-    int ReadTimeout = 30000;     // ms, the whole exchange
+    // ms without a byte going out or coming in: the call fails
+    // (ERESTTimeoutException). A slow line whose bytes keep coming is waited
+    // for, however long the whole exchange takes.
+    int ReadTimeout = 30000;
     // A longer reply is broken off and the call fails (ERESTReplyTooLargeException).
     qsizetype MaxReplyBytes = DefaultMaxReplyBytes;
+    // Asked while the exchange runs (on the calling thread); true breaks it
+    // off (ERESTException), as when the program is closing.
+    std::function<bool()> Abort;
 
     // The full address of a resource: base URL, one "/", the resource.
     QString FullURL(const QString& Resource) const;

@@ -103,3 +103,31 @@ TEST(MainWindowWebCalls, TheWindowsCallsAndBothLoginsKeepTheTokenInTheWindow)
     formMain->vc_access_token = workerToken;
     EXPECT_EQ(workerreach::hae_web_viestit(id), workerreach::iWebViestitLkm());
 }
+
+// The worker's pass draws each message's id from the data module, so an id
+// the database cannot give is logged in the data module's words, and the
+// message is not sent.
+TEST(MainWindowWebCalls, ThePassDrawsItsMessageIdsFromTheDataModule)
+{
+    DemoService svc;
+    MainTestFixture f;
+    StartLinked(f, svc);
+    TMainWebSync sync(nullptr);
+    formMain->s_db_name = f.Data.Db.Path();
+    sync.FillSession();
+    ASSERT_EQ(workerreach::ConnectSync(), 0) << f.Data.Messages(QStringLiteral("Error")).join('\n').toStdString();
+    ASSERT_EQ(workerreach::RunPass(), 0) << f.Data.Messages(QStringLiteral("REST-message")).join('\n').toStdString();
+    const QString queued = QStringLiteral("select count(*) from vrk_data_replication where repl_status <> 'P'");
+    const int before = f.Data.Value(queued).toInt();
+    f.Data.Exec(QStringLiteral("insert into vrk_club (club_id, event_series_id, club_name) values (100000077, 7, 'OK Tunnus');"
+                               "execute procedure VRK_QUEUE('VRK_CLUB', 100000077, 'U');"));
+    ASSERT_EQ(f.Data.Value(queued).toInt(), before + 1);
+    const auto uploaded = svc.Server.State().UploadedRecords().size();
+    // Every new id of the database past the largest number it holds.
+    f.Data.Exec(QStringLiteral("alter sequence SEQ_VRK_LOCAL_ID restart with 9223372036000000000;"));
+    EXPECT_EQ(workerreach::RunPass(), 0);
+    const QStringList errors = f.Data.Messages(QStringLiteral("Error"));
+    EXPECT_EQ(errors.filter(QStringLiteral("getNewSyncMessageId.OTHERS: ")).size(), 1) << errors.join('\n').toStdString();
+    EXPECT_EQ(f.Data.Value(queued).toInt(), before + 1);
+    EXPECT_EQ(svc.Server.State().UploadedRecords().size(), uploaded);
+}

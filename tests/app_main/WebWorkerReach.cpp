@@ -16,7 +16,12 @@ int ConnectSync()
 
 void ConnectOnline()
 {
-    formWorkerREST->ConnectOnline();
+    formWorkerREST->ConnectOnline(nullptr);
+}
+
+int RunPass()
+{
+    return formWorkerREST->RunPassHere();
 }
 
 int hae_web_viestit(const QString& ClientId)

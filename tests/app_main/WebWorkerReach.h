@@ -13,6 +13,8 @@ TformWorkerREST* Worker();
 // Its own database connection, opened as its first cycle opens it.
 int ConnectSync();
 void ConnectOnline();
+// One synchronisation pass on the calling thread.
+int RunPass();
 int hae_web_viestit(const QString& ClientId);
 int iWebViestitLkm();
 // Switched off for the rest of the run, as a refused login leaves it.

@@ -27,6 +27,8 @@ struct TBoxes : std::vector<TMessageBoxRequest> {
     void Stop() { SetMessageBoxHook(nullptr); }
 };
 
+// As the start connects: the file's verdict first, then the connection; a
+// sound file's start logs the connection's line alone.
 TEST(DataModuleConnect, LogsOneInformationLine)
 {
     DataModuleFixture f;
@@ -34,6 +36,7 @@ TEST(DataModuleConnect, LogsOneInformationLine)
     // then takes the user of the process.
     formMain->s_db_user_name.clear();
     EXPECT_FALSE(f.Module->convrkEventFD->Connected());
+    ASSERT_FALSE(f.Module->FileFoundDamaged());
     ASSERT_TRUE(f.Connect());
     EXPECT_TRUE(f.Module->convrkEventFD->Connected());
     EXPECT_EQ(f.LogLines().size(), 1);
@@ -42,9 +45,10 @@ TEST(DataModuleConnect, LogsOneInformationLine)
     EXPECT_FALSE(f.Module->convrkEventFD->Connected());
 }
 
-// The sentence alone, and nothing else logged; a file found damaged is the
-// one cause named, as when the file's check finds it so.
-TEST(DataModuleConnect, RefusedConnectionShowsTheSentenceOnly)
+// The sentence, with the cause in the operator's words after it when the
+// engine names one, and nothing else logged; a damaged file is named as when
+// the file's check finds it so.
+TEST(DataModuleConnect, RefusedConnectionShowsTheSentenceAndItsCause)
 {
     DataModuleFixture f;
     TBoxes boxes;
@@ -59,7 +63,7 @@ TEST(DataModuleConnect, RefusedConnectionShowsTheSentenceOnly)
     const struct {
         QString Name;
         QString Box;
-    } cases[] = {{missing, txt::DbConnectFailed},
+    } cases[] = {{missing, txt::DbConnectFailed + QStringLiteral("\r\n\r\n") + txt::DbCauseMissing.arg(missing)},
                  {damaged, txt::DbConnectFailed + QStringLiteral("\r\n\r\n") + txt::DbCauseDamaged.arg(damaged)}};
     for (const auto& c : cases) {
         boxes.clear();
@@ -87,7 +91,8 @@ TEST(DataModuleConnect, AUserTheDatabaseDoesNotKnowIsRefusedNotTakenForANewCompu
     boxes.Stop();
     EXPECT_FALSE(f.Module->convrkEventFD->Connected());
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].Text, txt::DbConnectFailed);
+    EXPECT_EQ(boxes[0].Text.toStdString(),
+              (txt::DbConnectFailed + QStringLiteral("\r\n\r\n") + txt::DbCauseLogin.arg(f.Db.Path())).toStdString());
 }
 
 // The engine's words reach whoever shows them as they are; a text that
@@ -125,7 +130,8 @@ TEST(DataModuleConnect, EngineFailuresFoundDuringWorkPassUnchanged)
 // A failure the methods meet with a known cause (here the connection gone)
 // reads in their own words: the card-read methods answer "(method): " and
 // the engine's text, the client row's store shows and logs "(TClient.updateDB)
-// Poikkeus: " and the text.
+// Poikkeus: " and the text, its box with the cause in the operator's words
+// after it.
 TEST(DataModuleConnect, MethodsReportTheEnginesOwnWords)
 {
     DataModuleFixture f;
@@ -148,7 +154,8 @@ TEST(DataModuleConnect, MethodsReportTheEnginesOwnWords)
     TClient client;
     client.updateDB();
     boxes.Stop();
-    const QString clientText = QStringLiteral("(TClient.updateDB) Poikkeus: ") + engineText;
+    const QString clientText = QStringLiteral("(TClient.updateDB) Poikkeus: ") + engineText + QStringLiteral("\r\n\r\n") +
+                               txt::DbCauseConnectionLost.arg(f.Module->convrkEventFD->DatabaseName);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Text, clientText);
     EXPECT_EQ(f.Messages(QStringLiteral("Error")).count(clientText), 1);

@@ -223,7 +223,7 @@ TEST(DbFileCheck, DamageOfTheKindsADiskLeavesIsFound)
 
 // The start on a file whose page inventory the read-only validation only
 // warns about: the file is named damaged with the validation's words and
-// not opened, where a sound file is opened and logged as checked.
+// not opened, where a sound file is opened with the connection's line alone.
 TEST(DbFileCheck, TheStartNamesAFileWithAWarnedPageInventoryDamaged)
 {
     for (const bool damaged : {false, true}) {
@@ -246,7 +246,9 @@ TEST(DbFileCheck, TheStartNamesAFileWithAWarnedPageInventoryDamaged)
         const QString information = f.Messages(QStringLiteral("Information")).join(QLatin1Char('\n'));
         const QString errors = f.Messages(QStringLiteral("Error")).join(QLatin1Char('\n'));
         EXPECT_EQ(refused, damaged) << errors.toStdString();
-        EXPECT_EQ(information.contains(txt::DbFileCheckSound.arg(db)), !damaged) << information.toStdString();
+        if (!damaged) {
+            EXPECT_EQ(f.Messages(QStringLiteral("Information")), QStringList({txt::DbConnected})) << information.toStdString();
+        }
         if (damaged) {
             EXPECT_EQ(boxes.join(QLatin1Char('|')).toStdString(),
                       (txt::DbConnectFailed + QStringLiteral("\r\n\r\n") + txt::DbCauseDamaged.arg(db)).toStdString());

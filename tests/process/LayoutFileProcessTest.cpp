@@ -1,8 +1,10 @@
 // The window layout files of a program folder the program may not write:
-// closing the program shows the property file's own box for each file and
-// writes the failure to the day log as well.
+// closing the program shows the property file's own box for each file, with
+// the cause in the operator's words beside its English line, and writes the
+// failure to the day log as well.
 
 #include "resources/ProgramTexts.h"
+#include "resources/SafeguardTexts.h"
 #include "tests/support/ProgramUnderTest.h"
 
 #include <QDir>
@@ -31,8 +33,12 @@ TEST(LayoutFileProcess, ALayoutFileThatCannotBeWrittenIsToldInItsBoxAndTheDayLog
     const QString boxes = p.DialogLog();
     for (const char* name : {"ResultsClassForest.ini", "sorvex.ini"}) {
         const QString file = p.Home.File(QString::fromLatin1(name));
-        EXPECT_TRUE(boxes.contains(QStringLiteral("[|16]\nError during saving file \"%1\".\n").arg(file))) << S(boxes);
-        EXPECT_TRUE(p.DayLog().contains(QStringLiteral(";Warning;;") + txt::LayoutNotSaved.arg(file))) << S(p.DayLog());
+        // The library's line, then the cause and what it means in the
+        // operator's words, in the box and the day log alike.
+        const QString told = txt::FileCauseReadOnly.arg(file) + QLatin1Char(' ') + txt::LayoutNotSaved.arg(file);
+        EXPECT_TRUE(boxes.contains(QStringLiteral("[|16]\nError during saving file \"%1\".").arg(file))) << S(boxes);
+        EXPECT_TRUE(boxes.contains(told)) << S(boxes);
+        EXPECT_TRUE(p.DayLog().contains(QStringLiteral(";Warning;;") + told)) << S(p.DayLog());
     }
     EXPECT_FALSE(boxes.contains(QStringLiteral("Ikkunoiden asetuksia"))) << S(boxes);
 }

@@ -5,11 +5,14 @@
 
 #include "tests/sync/WebDesk.h"
 
+#include "platform/http/RESTClient.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <functional>
 
 namespace {
 
@@ -46,6 +49,23 @@ struct MainCalls {
     TFbQuery Proc;
     TWebMainCalls Main;
 };
+
+// The event 3001 holds the class 4001 on the service.
+void PutClass4001(WebAccount& W)
+{
+    W.Service.State().PutRow(W.Account, QStringLiteral("vrk_class"),
+                             QJsonObject{{"class_id", "4001"}, {"event_id", "3001"}, {"class_name", "H21"}, {"active_class", "K"},
+                                         {"inserted", T}, {"updated", T}});
+}
+
+// The event's data downloaded once, its class 4001 stored.
+::testing::AssertionResult DownloadedWithClass4001(WebDesk& A, MainCalls& M)
+{
+    M.Main.hae_tapahtuma_tiedot(3001);
+    if (A.Count(QStringLiteral("select count(*) from vrk_class where class_id = 4001 and deleted = 'E'")) == 1)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << A.Host.Dialogs.join(QLatin1Char('\n')).toStdString();
+}
 
 }  // namespace
 
@@ -97,14 +117,10 @@ TEST(MainWindowDownloads, CalendarSeriesFailures)
 TEST(MainWindowDownloads, AnEventWithoutClassesKeepsTheLoadingText)
 {
     WebAccount W;
-    W.Service.State().PutRow(W.Account, QStringLiteral("vrk_class"),
-                             QJsonObject{{"class_id", "4001"}, {"event_id", "3001"}, {"class_name", "H21"}, {"active_class", "K"},
-                                         {"inserted", T}, {"updated", T}});
+    PutClass4001(W);
     WebDesk A(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
     MainCalls M(A);
-    M.Main.hae_tapahtuma_tiedot(3001);
-    ASSERT_EQ(A.Count(QStringLiteral("select count(*) from vrk_class where class_id = 4001 and deleted = 'E'")), 1)
-        << A.Host.Dialogs.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(DownloadedWithClass4001(A, M));
 
     QStringList AtRequest;
     W.Service.BeforeEachCall([&](const QString& Path) {
@@ -168,4 +184,73 @@ TEST(MainWindowDownloads, CalendarTextsKeepTheirBackslashes)
         EXPECT_EQ(A.Value(QStringLiteral("select %1 from vrk_event where event_id = 2501").arg(QLatin1String(C.Member))).toString(),
                   C.Stored)
             << C.Member;
+}
+
+// A marking of the event's classes that the database refuses is logged as
+// the data module logs it, and the download goes on: the classes that came
+// are stored and the download is told as done.
+TEST(MainWindowDownloads, AFailedClassMarkingIsLoggedAndTheDownloadGoesOn)
+{
+    WebAccount W;
+    PutClass4001(W);
+    WebDesk A(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
+    MainCalls M(A);
+    ASSERT_TRUE(DownloadedWithClass4001(A, M));
+    A.Exec(QStringLiteral("create exception e_no_marks 'Luokkia ei voi merkitä.'"));
+    A.Exec(QStringLiteral("create trigger t_no_marks for vrk_class before update as begin "
+                          "if (new.deleted = 'K' and old.deleted = 'E') then exception e_no_marks; end"));
+    A.Host.Log.clear();
+    A.Host.Dialogs.clear();
+    A.Host.Actions.clear();
+    W.Service.FailNextCalls(1, 200,
+                            QStringLiteral(R"({"classes": [{"class_id": "4002", "class_name": "D21", "active_class": "K",
+                                              "inserted": "%1", "updated": "%1", "class_courses": []}]})")
+                                .arg(T)
+                                .toUtf8(),
+                            QStringLiteral("client/geteventdata"));
+    M.Main.hae_tapahtuma_tiedot(3001);
+    ASSERT_EQ(Starting(A.Host.Log, QStringLiteral("(markClassesDeleted): ")), 1) << A.Host.Log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(A.Host.Log.join(QLatin1Char('\n')).contains(QStringLiteral("Luokkia ei voi merkitä.")));
+    EXPECT_TRUE(A.Host.Dialogs.isEmpty()) << A.Host.Dialogs.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(A.Host.Actions.contains(QStringLiteral("Tapahtuman ratatiedot ladattu.")))
+        << A.Host.Actions.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(A.Count(QStringLiteral("select count(*) from vrk_class where class_id = 4002 and deleted = 'E'")), 1);
+    EXPECT_EQ(A.Count(QStringLiteral("select count(*) from vrk_class where class_id = 4001 and deleted = 'E'")), 1);
+}
+
+// A request that cannot be made (the connection broken off before a reply)
+// reaches the caller of either request; either download then ends with its
+// failure texts and no new tree.
+TEST(MainWindowDownloads, ARequestThatCannotBeMadeRaisesToTheCaller)
+{
+    WebAccount W;
+    WebDesk A(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
+    MainCalls M(A);
+    M.Main.ConnectOnline();
+    ASSERT_FALSE(A.Session.AccessToken().isEmpty());
+    const QString Id = QString::number(A.Session.ClientId());
+    QString Reply;
+    W.Service.DropNextConnections(1);
+    EXPECT_THROW(M.Main.hae_tapahtumat_rest(Id, Reply), ERESTException);
+    W.Service.DropNextConnections(1);
+    EXPECT_THROW(M.Main.hae_tapahtuma_tiedot_rest(QStringLiteral("3001"), Id, Reply), ERESTException);
+
+    const struct {
+        const char* Name;
+        std::function<void()> Download;
+        QString Failed;
+    } Cases[] = {{"calendar", [&] { M.Main.hae_tapahtumat(Id); }, CalendarFailed},
+                 {"event data", [&] { M.Main.hae_tapahtuma_tiedot(3001); },
+                  QStringLiteral("Tapahtuman ratatietojen haku epäonnistui.")}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        A.Host.Dialogs.clear();
+        A.Host.Actions.clear();
+        W.Service.DropNextConnections(1);
+        C.Download();
+        EXPECT_EQ(Starting(A.Host.Dialogs, C.Failed), 1) << A.Host.Dialogs.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(A.Host.Actions.contains(QStringLiteral("<error>"))) << A.Host.Actions.join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(A.Host.Actions.contains(QStringLiteral("<tree>"))) << A.Host.Actions.join(QLatin1Char(' ')).toStdString();
+    }
+    EXPECT_FALSE(M.Main.bWebTapahtumatHaettu);
 }

@@ -37,6 +37,17 @@ public:
     {
         return Value(QStringLiteral("select count(*) from vrk_data_replication where repl_status <> 'P'")).toInt();
     }
+    int64_t NewSyncMessageId() override
+    {
+        TFbQuery Q;
+        Q.SetConnection(&FMain);
+        Q.SQL().SetText(QStringLiteral("EXECUTE PROCEDURE E_DATA_REPL.GET_NEW_SYNC_MESSAGE_ID"));
+        Q.Open();
+        const int64_t Id = Q.Fields()[0]->AsLargeInt();
+        Q.Close();
+        FMain.DefaultTransaction()->Commit();
+        return Id;
+    }
     void MarkFirstSyncDone() override { FirstSyncDone = true; }
     void SetActionMessage(const QString&) override {}
     void SynkronointiActionShow() override {}

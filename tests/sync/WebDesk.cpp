@@ -14,15 +14,25 @@ TFbQuery& TRecordingHost::Prepared(std::unique_ptr<TFbQuery>& Q, const QString& 
     return *Q;
 }
 
+int64_t TRecordingHost::FirstValue(std::unique_ptr<TFbQuery>& Q, const QString& Sql)
+{
+    TFbQuery& Query = Prepared(Q, Sql);
+    Query.Open();
+    const int64_t Value = Query.Fields()[0]->AsLargeInt();
+    Query.Close();
+    if (Query.Transaction() && Query.Transaction()->Active())
+        Query.Transaction()->Commit();
+    return Value;
+}
+
 int TRecordingHost::UnsentMessagesWorker()
 {
-    TFbQuery& Q = Prepared(FUnsent, QStringLiteral("select count(*) from vrk_data_replication where repl_status <> 'P'"));
-    Q.Open();
-    const int N = Q.Fields()[0]->AsInteger();
-    Q.Close();
-    if (Q.Transaction() && Q.Transaction()->Active())
-        Q.Transaction()->Commit();
-    return N;
+    return int(FirstValue(FUnsent, QStringLiteral("select count(*) from vrk_data_replication where repl_status <> 'P'")));
+}
+
+int64_t TRecordingHost::NewSyncMessageId()
+{
+    return FirstValue(FNewId, QStringLiteral("EXECUTE PROCEDURE E_DATA_REPL.GET_NEW_SYNC_MESSAGE_ID"));
 }
 
 WebDesk::WebDesk(webservice::TWebServiceServer& Service, const webservice::TClientCredentials& C, const TWebSession::TDbParams& Shared)

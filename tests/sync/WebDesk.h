@@ -57,6 +57,7 @@ public:
         ++CountRefreshes;
     }
     int UnsentMessagesWorker() override;
+    int64_t NewSyncMessageId() override;
     void MarkFirstSyncDone() override { ++FirstSyncMarks; }
     void RefreshMainTreeEvent() override { ++TreeRefreshes; }
     void RefreshResultsGrid() override { ++GridRefreshes; }
@@ -73,13 +74,17 @@ public:
     void Release()
     {
         FUnsent.reset();
+        FNewId.reset();
     }
 
 private:
     TFbConnection& FMain;
     // Kept prepared, as the data module keeps its procedures.
     std::unique_ptr<TFbQuery> FUnsent;
+    std::unique_ptr<TFbQuery> FNewId;
     TFbQuery& Prepared(std::unique_ptr<TFbQuery>& Q, const QString& Sql);
+    // The first column of the statement's one row, committed.
+    int64_t FirstValue(std::unique_ptr<TFbQuery>& Q, const QString& Sql);
 };
 
 class WebDesk {

@@ -127,7 +127,7 @@ TEST(WebPass, LoginFailures)
         WebDesk A(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
         W.Service.FailNextCalls(1, C.Status, QByteArray(C.Body));
         QString Reply;
-        EXPECT_EQ(A.Worker->json_rest_in(QString(), Reply), 1);
+        EXPECT_EQ(A.Worker->json_rest_in(nullptr, QString(), Reply), 1);
         EXPECT_TRUE(A.Session.AccessToken().isEmpty());
         EXPECT_FALSE(A.Host.Connected) << C.Status;
         EXPECT_EQ(A.Host.PaneShown, C.Panes) << C.Status << C.Body;
@@ -145,14 +145,14 @@ TEST(WebPass, TheWorkersLoginSetsTheStatusPaneWhateverShowsThere)
     WebDesk A(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
     A.Host.Connected = false;  // a download of the main window failed
     QString Reply;
-    A.Worker->json_rest_in(QString(), Reply);  // logs in
+    A.Worker->json_rest_in(nullptr, QString(), Reply);  // logs in
     ASSERT_FALSE(A.Session.AccessToken().isEmpty());
     EXPECT_TRUE(A.Host.Connected);
 
     A.Host.Connected = true;  // the main window's login came through
     A.Session.ClearAccessToken();
     W.Service.FailNextCalls(1, 503, QByteArray(R"({"message": "Huolto."})"), QStringLiteral("client/login"));
-    A.Worker->json_rest_in(QString(), Reply);
+    A.Worker->json_rest_in(nullptr, QString(), Reply);
     EXPECT_FALSE(A.Host.Connected);
 }
 
@@ -167,7 +167,7 @@ TEST(WebPass, OnlyTheLoginsSetTheStatusPane)
     A.Host.PaneShown.clear();
     QString Reply;
     W.Service.DropNextConnections(1000);
-    EXPECT_EQ(A.Worker->json_rest_in(QString(), Reply), 1);
+    EXPECT_EQ(A.Worker->json_rest_in(nullptr, QString(), Reply), 1);
     AddPersons(A, 1, 1);
     EXPECT_NE(A.RunPass(), 0);
     W.Service.DropNextConnections(0);
@@ -176,11 +176,11 @@ TEST(WebPass, OnlyTheLoginsSetTheStatusPane)
     A.Session.SetAccessToken(QStringLiteral("x"));  // the main window's login came through meanwhile
     W.Service.FailNextCalls(1, 200, QByteArray(R"({"message_type": "none", "message_id": "", "hasMore": "false"})"),
                             QStringLiteral("web/message"));
-    EXPECT_EQ(A.Worker->json_rest_in(QString(), Reply), 0);
+    EXPECT_EQ(A.Worker->json_rest_in(nullptr, QString(), Reply), 0);
     EXPECT_TRUE(A.Host.PaneShown.isEmpty()) << A.Host.PaneShown.size();
 
     A.Session.ClearAccessToken();
-    A.Worker->json_rest_in(QString(), Reply);  // logs in
+    A.Worker->json_rest_in(nullptr, QString(), Reply);  // logs in
     EXPECT_EQ(A.Host.PaneShown, QList<bool>{true});
 }
 
@@ -196,7 +196,7 @@ TEST(WebPass, CallsWithoutAReplyAreLoggedWithTheTransportsText)
     const QString first = A.Session.RestBaseUrl(), second = A.Session.RestBaseUrlV2();
     A.Session.SetBaseUrls(QStringLiteral("https://127.0.0.1:9/"), QStringLiteral("https://127.0.0.1:9/"));
     QString Reply;
-    EXPECT_EQ(A.Worker->json_rest_in(QString(), Reply), 1);
+    EXPECT_EQ(A.Worker->json_rest_in(nullptr, QString(), Reply), 1);
     ASSERT_FALSE(A.Host.Log.isEmpty());
     EXPECT_TRUE(A.Host.Log.last().startsWith(websync::NoConnection +
                                              QStringLiteral(": Error sending data to https://127.0.0.1:9/client/login: ")))
@@ -218,7 +218,7 @@ TEST(WebPass, CallsWithoutAReplyAreLoggedWithTheTransportsText)
     A.Session.SetAccessToken(QStringLiteral("x"));
     A.Host.Log.clear();
     W.Service.DropNextConnections(1);
-    EXPECT_EQ(A.Worker->json_rest_in(QString(), Reply), 1);
+    EXPECT_EQ(A.Worker->json_rest_in(nullptr, QString(), Reply), 1);
     EXPECT_EQ(A.Host.Log, QStringList{QStringLiteral("json_rest_in Execute exception")});
 }
 
@@ -427,6 +427,53 @@ TEST(WebPass, ARowThatCannotBeTakenEndsOnlyTheUploadHalf)
     EXPECT_EQ(A.RunPass(), 0);
     EXPECT_EQ(A.QueueLength(), QueuedBefore);
     EXPECT_EQ(W.Service.State().UploadedRecords().size(), 1);
+}
+
+// A download message that comes slowly, longer in all than the calls'
+// time-out while its bytes keep coming, or that is larger than the service
+// has ever sent, is fetched, applied and confirmed like any other; a reply
+// that stops coming fails the fetch.
+TEST(WebPass, ALongOrSlowDownloadMessageIsTaken)
+{
+    const struct {
+        const char* Name;
+        int Padding;      // bytes of an extra member
+        int PieceMs;      // the reply's pieces this far apart
+        int TimeOutMs;    // (the service takes a while to make a long reply)
+        int64_t ClubId;
+    } Cases[] = {{"slow line", 2000, 250, 1000, 100000061}, {"twenty megabytes", 20 * 1024 * 1024, 0, 20000, 100000062}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        WebAccount W;
+        WebDesk A(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
+        A.Worker->ReadTimeoutMs = C.TimeOutMs;
+        ASSERT_EQ(A.RunPass(), 0);  // logs in
+        W.Service.State().QueueMessage(
+            W.Account, 0, QStringLiteral("vrk_club"),
+            QJsonArray{QJsonObject{{"club_id", QString::number(C.ClubId)}, {"event_series_id", "7"}, {"club_name", "OK Hidas"},
+                                   {"inserted", "2026-06-01T18:00:00"}, {"updated", "2026-06-01T18:00:00"},
+                                   {"padding", QString(C.Padding, QLatin1Char('x'))}}});
+        // (ten pieces: the whole reply takes about two and a half times the time-out)
+        if (C.PieceMs > 0)
+            W.Service.TrickleNextReplies(C.PieceMs, 10, QStringLiteral("web/message"));
+        A.Host.Log.clear();
+        EXPECT_EQ(A.RunPass(), 0) << A.Host.Log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(A.Host.Log.contains(QStringLiteral("json_rest_in Execute exception"))) << A.Host.Log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(A.Count(QStringLiteral("select count(*) from vrk_club where club_id = %1").arg(C.ClubId)), 1);
+        EXPECT_EQ(W.Service.State().PendingCount(A.Client.ClientId), 0);
+    }
+    // A reply that stops: the fetch fails within about its time-out.
+    WebAccount W;
+    WebDesk A(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
+    A.Worker->ReadTimeoutMs = 1000;
+    ASSERT_EQ(A.RunPass(), 0);
+    W.Service.DelayNextReplies(4000);
+    QString Reply;
+    QElapsedTimer Clock;
+    Clock.start();
+    EXPECT_EQ(A.Worker->json_rest_in(nullptr, QString(), Reply), 1);
+    EXPECT_LT(Clock.elapsed(), 3500);
+    EXPECT_TRUE(A.Host.Log.contains(QStringLiteral("json_rest_in Execute exception")));
 }
 
 TEST(WebPass, MainWindowLoginAndRegistrationFailures)

@@ -94,7 +94,8 @@ TEST(WorkerCalls, EachMessageTypeHasItsNamedApplier)
 
 // A call made for a work item sends its day-log texts through the item's
 // task, as a cycle's do: they reach the owner's handler of message 1001 and
-// not the host directly. So does a whole pass run for the item.
+// not the host directly. So does a whole pass run for the item, and so do
+// the web calls given the item (the login they make for it included).
 TEST(WorkerCalls, TheGivenWorkItemCarriesTheTexts)
 {
     QString Error;
@@ -108,19 +109,44 @@ TEST(WorkerCalls, TheGivenWorkItemCarriesTheTexts)
     QString Body = Text;
     QJsonObject NoKey = Club(QStringLiteral("100000031"));
     NoKey.remove(QStringLiteral("club_id"));
+    D.Worker->LoginPauseMs = 0;
+    const QString LoginRefused = QStringLiteral("Ei yhteyttä Web -tulospalveluun.: HTTP 404: Palvelua ei löydy.");
+    const auto RefuseLogin = [&] { W.Service.FailNextCalls(1, 404, QByteArray(), QStringLiteral("client/login")); };
+    QString Reply;
     const struct {
         const char* Name;
         std::function<int(const PWeftWorkItem&)> Call;
-        const char* Start;
+        QString Start;
+        int Result;
     } Cases[] = {
         {"applier", [&](const PWeftWorkItem& Item) { return D.Worker->vrk_club_in(Item, *Root, Body, QStringLiteral("77")); },
-         "(vrk_club) REPLICATION_ID:501:::::"},
+         QStringLiteral("(vrk_club) REPLICATION_ID:501:::::"), 0},
         {"pass",
          [&](const PWeftWorkItem& Item) {
              W.Service.State().QueueMessage(W.Account, 0, QStringLiteral("vrk_club"), QJsonArray{NoKey});
              return D.Worker->SynchronizeOnlineAll(Item);
          },
-         "(vrk_club) REPLICATION_ID:"},
+         QStringLiteral("(vrk_club) REPLICATION_ID:"), 0},
+        {"fetch without a reply",
+         [&](const PWeftWorkItem& Item) {
+             W.Service.DropNextConnections(1);
+             return D.Worker->json_rest_in(Item, QString(), Reply);
+         },
+         QStringLiteral("json_rest_in Execute exception"), 1},
+        {"login",
+         [&](const PWeftWorkItem& Item) {
+             RefuseLogin();
+             D.Worker->ConnectOnline(Item);
+             return 0;
+         },
+         LoginRefused, 0},
+        {"upload logging in",
+         [&](const PWeftWorkItem& Item) {
+             D.Session.ClearAccessToken();
+             RefuseLogin();
+             return D.Worker->json_rest_out(Item, QStringLiteral("{}"), Reply);
+         },
+         LoginRefused, 1},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -144,10 +170,10 @@ TEST(WorkerCalls, TheGivenWorkItemCarriesTheTexts)
         RunMessageLoopUntil([] { return false; }, 100);  // any text after it
         Cycle->Terminate(INFINITE);
         Cycle.reset();
-        EXPECT_EQ(Result, 0);
+        EXPECT_EQ(Result, C.Result);
         std::lock_guard<std::mutex> G(Lock);
         ASSERT_EQ(Sent.size(), 1) << S(Sent);
-        EXPECT_TRUE(Sent.first().startsWith(QString::fromLatin1(C.Start))) << S(Sent);
+        EXPECT_TRUE(Sent.first().startsWith(C.Start)) << S(Sent);
         EXPECT_TRUE(D.Host.Log.isEmpty()) << S(D.Host.Log);
     }
 }
@@ -197,4 +223,62 @@ TEST(WorkerCalls, AFailedMessageCountKeepsTheLastCount)
     EXPECT_EQ(D.Host.WaitingShown.mid(D.Host.WaitingShown.size() - 3), (QList<int>{2, 2, 0}));
     EXPECT_EQ(D.Worker->iWebViestitLkm, 0);
     EXPECT_EQ(D.Count(QStringLiteral("select count(*) from vrk_club where club_id between 100000021 and 100000023")), 3);
+}
+
+// Each upload builder is reached on the worker by its name and appends its
+// table's record: a queued deletion as the short record of the table's key,
+// a client message that is gone as nothing.
+TEST(WorkerCalls, EachQueueTableHasItsNamedBuilder)
+{
+    WebAccount W;
+    WebDesk D(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
+    ASSERT_EQ(D.RunPass(), 0);  // connects
+    using TBuilder = void (TformWorkerREST::*)(int, int64_t, int64_t, QString&, const QString&);
+    const struct {
+        TBuilder Builder;
+        const char* List;
+        const char* Key;
+    } Cases[] = {
+        {&TformWorkerREST::vrk_client_out, "clients", "client_id"},
+        {&TformWorkerREST::vrk_event_out, "events", "event_id"},
+        {&TformWorkerREST::vrk_controls_out, "controls", "control_id"},
+        {&TformWorkerREST::vrk_course_out, "courses", "course_id"},
+        {&TformWorkerREST::vrk_course_controls_out, "course_controls", "course_control_id"},
+        {&TformWorkerREST::vrk_class_out, "classes", "class_id"},
+        {&TformWorkerREST::vrk_class_course_out, "class_courses", "class_course_id"},
+        {&TformWorkerREST::vrk_additional_class_out, "additional_classes", "additional_class_id"},
+        {&TformWorkerREST::vrk_club_out, "clubs", "club_id"},
+        {&TformWorkerREST::vrk_person_out, "persons", "person_id"},
+        {&TformWorkerREST::vrk_special_cc_out, "special_ccs", "chip_id"},
+        {&TformWorkerREST::vrk_rastilippu_entries_out, "rastilippu_entries", "rastilippu_entries_id"},
+        {&TformWorkerREST::vrk_results_class_out, "results_classes", "results_class_id"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.List);
+        QString Message;
+        (D.Worker.get()->*C.Builder)(0, 5012, 77, Message, QStringLiteral("D"));
+        EXPECT_TRUE(Message.endsWith(QStringLiteral(R"(\"%1\": [{\"client_message_id\": \"5012\", \"%2\": \"77\", \"repl_type\": \"D\"})")
+                                         .arg(QLatin1String(C.List), QLatin1String(C.Key))))
+            << Message.toStdString();
+    }
+    QString Message;
+    D.Worker->client_message_out(0, 5013, 424242, Message);
+    EXPECT_TRUE(Message.isEmpty()) << Message.toStdString();
+}
+
+// The tried counts are reset through the call's text parameter, which
+// holds the procedure's message (empty when it has none).
+TEST(WorkerCalls, TheTriedCountsAreResetThroughTheTextParameter)
+{
+    WebAccount W;
+    WebDesk D(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
+    ASSERT_EQ(D.RunPass(), 0);  // connects
+    D.Exec(QStringLiteral("execute procedure VRK_QUEUE('VRK_CLUB', 100000078, 'U')"));
+    D.Exec(QStringLiteral("update vrk_data_replication set sync_tried_count = 5 where repl_status <> 'P'"));
+    ASSERT_GT(D.Count(QStringLiteral("select count(*) from vrk_data_replication where sync_tried_count = 5")), 0);
+    QString Text = QStringLiteral("ennen");
+    D.Worker->resetSyncTriedCounts(Text);
+    EXPECT_TRUE(Text.isEmpty()) << Text.toStdString();
+    EXPECT_EQ(D.Count(QStringLiteral("select count(*) from vrk_data_replication where sync_tried_count <> 0 and repl_status <> 'P'")),
+              0);
 }

@@ -54,13 +54,18 @@ struct TDeskOnSmallDisk {
         EXPECT_TRUE(WaitFor([&] { return !DialogOpen(); }, 20000)) << S.Desk.DialogLog().toStdString();
     }
     // The boxes shown tell the refusal (the card's store with the database's
-    // words, or an acceptance the desk met with the full disk named), and
-    // none is the unexpected error's or the question whether to close.
+    // words, or an acceptance the desk met), each with the full disk named
+    // in the operator's words, and none is the unexpected error's or the
+    // question whether to close.
     void ExpectFullDiskNamedAndTheDeskOpen()
     {
-        const QString boxes = S.Boxes().join(QLatin1Char('\n'));
-        EXPECT_TRUE(boxes.contains(fdtxt::ChipProcessingError) || boxes.contains(txt::DbCauseDiskFull.arg(Path)))
-            << boxes.toStdString();
+        const QStringList shown = S.Boxes();
+        const QString boxes = shown.join(QLatin1Char('\n'));
+        EXPECT_FALSE(shown.isEmpty());
+        for (const QString& box : shown)
+            if (box.contains(fdtxt::ChipProcessingError))
+                EXPECT_TRUE(box.contains(txt::DbCauseDiskFull.arg(Path))) << box.toStdString();
+        EXPECT_TRUE(boxes.contains(txt::DbCauseDiskFull.arg(Path))) << boxes.toStdString();
         EXPECT_FALSE(boxes.contains(QStringLiteral("Yllättävä virhetilanne"))) << boxes.toStdString();
         EXPECT_FALSE(boxes.contains(txt::CloseQuestion)) << boxes.toStdString();
         EXPECT_TRUE(S.Desk.Running());

@@ -4,6 +4,7 @@
 // operator, and after a refresh both desks' grids show both desks' reads. The
 // server is restarted under them in the middle of reading: no read is lost.
 
+#include "resources/SafeguardTexts.h"
 #include "tests/support/FirebirdServer.h"
 #include "tests/support/ProgramUnderTest.h"
 #include "tests/support/SimulatedReader.h"
@@ -126,9 +127,11 @@ TEST(TwoDesksOnOneServer, BothReadCardsAtOnceWithoutLosingOneOrShowingALockError
             EXPECT_TRUE(rows.contains(QStringLiteral("Juoksija %1").arg(kFirstCardB + i))) << i;
         }
         // Only the read the missing server refused was told, in the card
-        // store's own words.
-        for (const QString& box : UnexpectedBoxes(drv))
+        // store's own words, with the cause in the operator's words after them.
+        for (const QString& box : UnexpectedBoxes(drv)) {
             EXPECT_TRUE(box.contains(QStringLiteral("(insertResultsClass): "))) << box.toStdString();
+            EXPECT_TRUE(box.contains(txt::DbCauseConnectionLost.arg(login.Database))) << box.toStdString();
+        }
     }
     // Both desks' web workers serve the one upload queue: every accepted run
     // reaches the service, and no queue row is sent by both desks.

@@ -9,9 +9,11 @@
 #include <QTemporaryDir>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 namespace webservice {
 
@@ -56,7 +58,14 @@ int SplitBasePath(const QString& Path, QString& Resource)
 }
 
 // The reply onto the wire: whole, dropped after its headers, or cut in half.
-void SendReply(const httplib::Request& Req, httplib::Response& Res, const TReply& Reply, bool Drop, bool Cut)
+// A slow line: the body in Pieces parts, PieceMs apart (0: at once).
+struct TTrickle {
+    int PieceMs = 0;
+    int Pieces = 1;
+};
+
+void SendReply(const httplib::Request& Req, httplib::Response& Res, const TReply& Reply, bool Drop, bool Cut,
+               TTrickle Trickle = {})
 {
     Res.status = Reply.Status;
     // This server does not read the body of a GET, which the program sends
@@ -80,6 +89,17 @@ void SendReply(const httplib::Request& Req, httplib::Response& Res, const TReply
             Sink.write(Body->data(), Body->size() / 2);
             return true;
         });
+        return;
+    }
+    if (Trickle.PieceMs > 0) {
+        auto Body = std::make_shared<std::string>(Reply.Body.toStdString());
+        const size_t Piece = std::max<size_t>(1, (Body->size() + size_t(Trickle.Pieces) - 1) / size_t(Trickle.Pieces));
+        Res.set_content_provider(Body->size(), "application/json; charset=utf-8",
+                                 [Body, Piece, Trickle](size_t Offset, size_t, httplib::DataSink& Sink) {
+                                     std::this_thread::sleep_for(std::chrono::milliseconds(Trickle.PieceMs));
+                                     Sink.write(Body->data() + Offset, std::min(Piece, Body->size() - Offset));
+                                     return true;
+                                 });
         return;
     }
     Res.set_content(Reply.Body.toStdString(), "application/json; charset=utf-8");
@@ -111,6 +131,9 @@ TWebServiceServer::TWebServiceServer(int Port, const QString& CertificateFile)
             std::this_thread::sleep_for(std::chrono::milliseconds(FDelayMs.load()));
         const bool Drop = (FDropCount.load() > 0 && FDropCount.fetch_sub(1) > 0) || DropThisReply(QString::fromStdString(Req.path));
         const bool Cut = !Drop && FCutCount.load() > 0 && FCutCount.fetch_sub(1) > 0;
+        TTrickle Trickle;
+        if (!Drop && !Cut && TrickleThisReply(QString::fromStdString(Req.path)))
+            Trickle = {FTrickleMs.load(), FTricklePieces.load()};
 
         TReply Reply;
         if (FailThisCall(QString::fromStdString(Req.path))) {
@@ -128,7 +151,7 @@ TWebServiceServer::TWebServiceServer(int Port, const QString& CertificateFile)
                                       QByteArray::fromStdString(Req.body));
             }
         }
-        SendReply(Req, Res, Reply, Drop, Cut);
+        SendReply(Req, Res, Reply, Drop, Cut, Trickle);
     };
     // Small replies go out at once instead of waiting for the client's
     // delayed acknowledgement (40 ms a call otherwise).
@@ -245,6 +268,24 @@ void TWebServiceServer::SeeCall(const httplib::Request& Req)
 void TWebServiceServer::CutNextReplies(int Count)
 {
     FCutCount = Count;
+}
+
+void TWebServiceServer::TrickleNextReplies(int PieceMs, int Pieces, const QString& Resource, int Count)
+{
+    std::lock_guard<std::mutex> Guard(FControlLock);
+    FTrickleMs = PieceMs;
+    FTricklePieces = std::max(1, Pieces);
+    FTrickleResource = Resource;
+    FTrickleCount = Count;
+}
+
+bool TWebServiceServer::TrickleThisReply(const QString& Path)
+{
+    std::lock_guard<std::mutex> Guard(FControlLock);
+    if (FTrickleCount <= 0 || (!FTrickleResource.isEmpty() && !Path.endsWith(FTrickleResource)))
+        return false;
+    --FTrickleCount;
+    return true;
 }
 
 void TWebServiceServer::DelayNextReplies(int Milliseconds, int Count)

@@ -53,6 +53,9 @@ public:
     void DropNextReplies(const QString& Resource, int Count = 1);
     // The next Count replies are cut off half-way through their body.
     void CutNextReplies(int Count = 1);
+    // The next Count replies (to calls of Resource, when given) come as over
+    // a slow line: their body in Pieces parts, PieceMs apart.
+    void TrickleNextReplies(int PieceMs, int Pieces, const QString& Resource = QString(), int Count = 1);
     // The next Count replies wait Milliseconds first.
     void DelayNextReplies(int Milliseconds, int Count = 1);
     // Called with each call's path before the call is handled (on the
@@ -64,6 +67,7 @@ public:
 private:
     bool FailThisCall(const QString& Path);
     bool DropThisReply(const QString& Path);
+    bool TrickleThisReply(const QString& Path);
     void SeeCall(const httplib::Request& Req);
 
     TWebServiceState FState;
@@ -80,6 +84,10 @@ private:
     std::atomic<int> FDelayCount{0};
     std::atomic<int> FCutCount{0};
     std::atomic<int> FDelayMs{0};
+    int FTrickleCount = 0;
+    QString FTrickleResource;
+    std::atomic<int> FTrickleMs{0};
+    std::atomic<int> FTricklePieces{1};
     QString FDropResource;
     int FDropResourceCount = 0;
     std::function<void(const QString&)> FBeforeEachCall;
