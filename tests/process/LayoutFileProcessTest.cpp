@@ -40,5 +40,7 @@ TEST(LayoutFileProcess, ALayoutFileThatCannotBeWrittenIsToldInItsBoxAndTheDayLog
         EXPECT_TRUE(boxes.contains(told)) << S(boxes);
         EXPECT_TRUE(p.DayLog().contains(QStringLiteral(";Warning;;") + told)) << S(p.DayLog());
     }
-    EXPECT_FALSE(boxes.contains(QStringLiteral("Ikkunoiden asetuksia"))) << S(boxes);
+    // One box for each file, no box of its own for the Finnish words.
+    EXPECT_EQ(boxes.count(QStringLiteral("Ikkunoiden asetuksia")), 2) << S(boxes);
+    EXPECT_EQ(boxes.count(QStringLiteral("Error during saving file")), 2) << S(boxes);
 }
