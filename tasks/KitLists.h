@@ -247,6 +247,12 @@ public:
     virtual int EnsureObject(T item, TWeftObject* obj);
     // Ensures the item; creates its object with factory when it has none.
     virtual int EnsureObject(T item, const std::function<TWeftObject*()>& factory);
+    // Ensures the item; creates an object of class C when it has none.
+    template <class C>
+    int EnsureObject(T item)
+    {
+        return EnsureObject(item, [] { return static_cast<TWeftObject*>(new C); });
+    }
     TWeftObject* ExtractObject(int idx);
     TWeftObject* FetchObject(T item) const;
     void FreeObjects();

@@ -20,6 +20,15 @@ public:
     virtual QString ClassName() const;
 };
 
+// A task-control class that publishes no methods of its own (only workers
+// publish tables, see WeftInvoke.h): it lists none.
+class TWeftListsNoMethods {
+public:
+    // The description of each method the class publishes, each followed by
+    // CR LF: the empty text.
+    QString RTTIMethodsAsString() const { return QString(); }
+};
+
 // The root of every interface a tagged value can carry (the interface kind);
 // the counted reference is std::shared_ptr<IInterface>, and an "interface
 // query" is std::dynamic_pointer_cast.

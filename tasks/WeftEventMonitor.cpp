@@ -18,32 +18,45 @@ int64_t IdOf(WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-TWeftEventMonitor::TWeftEventMonitor() : emThreadID(GetThreadId()) {}
+TWeftEventMonitor::TWeftEventMonitor(TComponent* AOwner)
+    : TComponent(AOwner), emThreadID(GetThreadId()), emTarget(std::make_shared<TWindowTarget>())
+{
+    emTarget->Owned = this;
+    AttachWindow();
+}
 
 std::shared_ptr<TWeftEventMonitor> TWeftEventMonitor::Create()
 {
-    std::shared_ptr<TWeftEventMonitor> m(new TWeftEventMonitor());
-    AttachWindow(m);
+    std::shared_ptr<TWeftEventMonitor> m(new TWeftEventMonitor(nullptr));
+    Share(m);
     return m;
 }
 
-void TWeftEventMonitor::AttachWindow(const std::shared_ptr<TWeftEventMonitor>& monitor)
+void TWeftEventMonitor::Share(const std::shared_ptr<TWeftEventMonitor>& monitor)
 {
-    std::weak_ptr<TWeftEventMonitor> weak = monitor;
-    monitor->emMessageWindow = OsAllocateHWnd([weak](TMessage& msg) {
+    monitor->emTarget->Shared = monitor;
+    monitor->emTarget->Owned = nullptr;
+}
+
+void TWeftEventMonitor::AttachWindow()
+{
+    emMessageWindow = OsAllocateHWnd([target = emTarget](TMessage& msg) {
         if (msg.Msg == CDeallocateMessage) {
             OsDeallocateHWnd(HWND(msg.WParam));
             return;
         }
-        // Holds the monitor while its handlers run: a handler may let go of
-        // the last task and with it the pool's reference.
-        if (const std::shared_ptr<TWeftEventMonitor> self = weak.lock())
+        // Holds a shared monitor while its handlers run: a handler may let go
+        // of the last task and with it the pool's reference.
+        if (const std::shared_ptr<TWeftEventMonitor> self = target->Shared.lock())
             self->WndProc(msg);
+        else if (TWeftEventMonitor* owned = target->Owned)
+            owned->WndProc(msg);
     });
 }
 
 TWeftEventMonitor::~TWeftEventMonitor()
 {
+    emTarget->Owned = nullptr;
     for (auto& [id, task] : emMonitoredTasks)
         task->RemoveMonitor();
     for (auto& [id, pool] : emMonitoredPools)
@@ -203,7 +216,7 @@ void TWeftEventMonitor::PoolNotice(LPARAM lParam)
 
 // --- Task-control monitor ------------------------------------------------------------
 
-TWeftTaskControlEventMonitor::TWeftTaskControlEventMonitor()
+TWeftTaskControlEventMonitor::TWeftTaskControlEventMonitor() : TWeftEventMonitor(nullptr)
 {
     OnTaskMessage = [](const PWeftTaskControl& task, TWeftMessage& msg) {
         if (auto* internals = dynamic_cast<IWeftTaskControlInternals*>(task.get()))
@@ -218,7 +231,7 @@ TWeftTaskControlEventMonitor::TWeftTaskControlEventMonitor()
 std::shared_ptr<TWeftTaskControlEventMonitor> TWeftTaskControlEventMonitor::Create()
 {
     std::shared_ptr<TWeftTaskControlEventMonitor> m(new TWeftTaskControlEventMonitor());
-    AttachWindow(m);
+    Share(m);
     return m;
 }
 

@@ -15,6 +15,7 @@
 // message queue.
 
 #include "platform/os/MessageWindow.h"
+#include "platform/rtl/Component.h"
 #include "tasks/WeftTask.h"
 
 #include <functional>
@@ -39,11 +40,16 @@ using TWeftMonitorTaskEvent = std::function<void(const PWeftTaskControl& task)>;
 using TWeftMonitorPoolThreadEvent = std::function<void(const PWeftThreadPool& pool, DWORD threadID)>;
 using TWeftMonitorPoolWorkItemEvent = std::function<void(const PWeftThreadPool& pool, int64_t taskID)>;
 
-class TWeftEventMonitor : public IWeftTaskControlMonitor,
+class TWeftEventMonitor : public TComponent,
+                          public IWeftTaskControlMonitor,
                           public IWeftThreadPoolMonitor,
                           public std::enable_shared_from_this<TWeftEventMonitor> {
 public:
-    // The window belongs to the calling thread.
+    // A monitor that AOwner frees with itself (or the caller, without an
+    // owner); the window belongs to the calling thread.
+    explicit TWeftEventMonitor(TComponent* AOwner);
+    // A monitor held by shared pointers (the per-thread pools' kind), with no
+    // owner; the window belongs to the calling thread.
     static std::shared_ptr<TWeftEventMonitor> Create();
     ~TWeftEventMonitor() override;
 
@@ -70,11 +76,19 @@ public:
     static constexpr int64_t CDrainBudget_ms = 5;
 
 protected:
-    TWeftEventMonitor();
-    // Makes the window on the calling thread.
-    static void AttachWindow(const std::shared_ptr<TWeftEventMonitor>& monitor);
+    // From now on the window reaches the monitor only while a shared pointer
+    // holds it: the last one may go on another thread.
+    static void Share(const std::shared_ptr<TWeftEventMonitor>& monitor);
 
 private:
+    // Whom the window's messages go to: the monitor itself until it is shared
+    // or gone, else whoever still holds it.
+    struct TWindowTarget {
+        TWeftEventMonitor* Owned = nullptr;
+        std::weak_ptr<TWeftEventMonitor> Shared;
+    };
+    void AttachWindow();
+
     void WndProc(TMessage& msg);
     void DrainNewMessages(int64_t taskID, WPARAM wParam, LPARAM lParam);
     void TaskTerminated(int64_t taskID);
@@ -84,6 +98,7 @@ private:
     std::unordered_map<int64_t, PWeftThreadPool> emMonitoredPools;
     std::unordered_map<int64_t, PWeftTaskControl> emMonitoredTasks;
     DWORD emThreadID = 0;
+    std::shared_ptr<TWindowTarget> emTarget;
 };
 using PWeftEventMonitor = std::shared_ptr<TWeftEventMonitor>;
 
@@ -125,7 +140,7 @@ private:
 };
 
 // The pool of the monitors that serve task controls' own handlers.
-class TWeftTaskControlEventMonitorPool {
+class TWeftTaskControlEventMonitorPool : public TWeftListsNoMethods {
 public:
     std::shared_ptr<TWeftTaskControlEventMonitor> Allocate()
     {

@@ -561,11 +561,6 @@ void TWeftTaskExecutor::CallByName(const QString& name, const TWeftValue& value)
     CallWeftMethod(table, *info->Method, oteWorkerIntf->GetImplementor(), value);
 }
 
-QString TWeftTaskExecutor::RTTIMethodsAsString() const
-{
-    return ::RTTIMethodsAsString(MethodTable());
-}
-
 // --- Timers ------------------------------------------------------------------------------
 
 void TWeftTaskExecutor::InsertTimer(int64_t due, const TWeftTaskTimerInfo& info)

@@ -192,14 +192,14 @@ private:
 };
 
 // Cached result of resolving a worker method by name.
-class TWeftInvokeInfo : public TWeftObject {
+class TWeftInvokeInfo : public TWeftObject, public TWeftListsNoMethods {
 public:
     void* oiiAddress = nullptr;
     TWeftInvokeType oiiSignature = itUnknown;
     const TWeftPublishedMethod* Method = nullptr;
 };
 
-struct TWeftTaskTimerInfo {
+struct TWeftTaskTimerInfo : TWeftListsNoMethods {
     DWORD ottiInterval_ms = 0;
     TWeftMessageID ottiMessageID;
     int32_t ottiTimerID = 0;
@@ -223,7 +223,7 @@ struct TWeftMessageInfo {
     QString AsString() const;
 };
 
-class TWeftTaskExecutor : public TWeftObject {
+class TWeftTaskExecutor : public TWeftObject, public TWeftListsNoMethods {
 public:
     enum TWeftExecutorType { etNone, etMethod, etProcedure, etWorker, etFunction };
     using TWeftTaskProcedure = void (*)(const PWeftTask& task);
@@ -284,7 +284,6 @@ public:
     // Handles pending events from inside the worker's work (1 ms waits,
     // without the terminate handles).
     void ProcessMessages();
-    QString RTTIMethodsAsString() const;
 
 private:
     void Init();

@@ -42,7 +42,7 @@ public:
 using TWeftTaskControlInvokeFunctionEx = std::function<void(const PWeftTask&)>;
 using TWeftInvokeAnonProc = std::function<void(int32_t)>;
 
-class TWeftInternalMessage : public TWeftObject {
+class TWeftInternalMessage : public TWeftObject, public TWeftListsNoMethods {
 public:
     explicit TWeftInternalMessage(TWeftInternalMessageType type) : imInternalMessageType(type) {}
     TWeftInternalMessageType InternalMessageType() const { return imInternalMessageType; }

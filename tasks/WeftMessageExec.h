@@ -47,7 +47,7 @@ private:
     std::unordered_map<uint16_t, THandler> FTable;
 };
 
-class TWeftMessageExec : public TWeftObject {
+class TWeftMessageExec : public TWeftObject, public TWeftListsNoMethods {
 public:
     TWeftMessageExec() = default;
     explicit TWeftMessageExec(const TWeftTaskMessageEvent& handler) { SetOnMessage(handler); }

@@ -40,7 +40,7 @@ constexpr int32_t CWeftExitQueuedTooLong = int32_t(0x80000001u);
 constexpr int32_t CWeftExitCancelled = int32_t(0x80000002u);
 
 // What the owner and the task side share.
-class TWeftSharedTaskInfo {
+class TWeftSharedTaskInfo : public TWeftListsNoMethods {
 public:
     // Made on first demand; concurrent first calls share one token.
     PWeftCancellationToken CancellationToken();

@@ -647,6 +647,15 @@ void TFcCustomComboBox::BackspaceSearchString()
     }
 }
 
+void TFcCustomComboBox::ClearItemIndex()
+{
+    // no item chosen, no item's text: the platform's list keeps an editable
+    // box's text when its choice is cleared, the system's combo box empties it
+    // (emptied first, so that an item with an empty text is not chosen)
+    TComboBox::SetText(QString());
+    SetItemIndex(-1);
+}
+
 void TFcCustomComboBox::CompleteTypedKey(QChar& Key)
 {
     if (!FAutoComplete) {
@@ -661,9 +670,7 @@ void TFcCustomComboBox::CompleteTypedKey(QChar& Key)
         BackspaceSearchString();
         Change();
         if (FSearchString.isEmpty()) {
-            SetItemIndex(-1);
-            if (KeepSearchCase)
-                TComboBox::SetText(QString());
+            ClearItemIndex();
             ChangeAndClick();
             FireKeyPress(Key);
             Key = QChar();
@@ -943,7 +950,10 @@ void TFcComboBox::SetValue(const QString& Value)
             found = i;
             break;
         }
-    SetItemIndex(found);
+    if (found >= 0)
+        SetItemIndex(found);
+    else
+        ClearItemIndex();
     FValue = Value;
     FInSetValue = false;
 }

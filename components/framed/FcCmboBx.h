@@ -159,6 +159,8 @@ protected:
     void PaintFlatButton(TCanvas* Canvas, const TRect& R, bool Hot);
     void AfterKeyPress(QChar Key, int IndexBefore);
     void CompleteTypedKey(QChar& Key);
+    // Chooses no item and empties the field.
+    void ClearItemIndex();
     // Backspace in the editable styles: what it takes from the typed prefix.
     void BackspaceSearchString();
     // The text as Delete leaves it: less the selection, or the character at the caret.

@@ -67,9 +67,13 @@ enum TFcFrameControllerProperty { fcpColor, fcpFocusColor, fcpDisabledColor, fcp
                                   fcpParentColor, fcpFlatButtonColor, fcpFlatButtons, fcpFrameColor, fcpFrameHotColor,
                                   fcpFrameHotTrack, fcpFrameHotStyle, fcpFrameSides, fcpFrameStyle, fcpFrameVisible,
                                   fcpFramingPreference, fcpAll };
+// The properties a control can take over from a frame controller: every
+// member but fcpAll (C++ has no sub-range types). A set of them is a 16-bit
+// mask with bit n for member n.
+using TFcFrameControllerPropertyConnection = TFcFrameControllerProperty;
 using TFcFrameControllerNotifications = uint16_t;
 constexpr TFcFrameControllerNotifications fcnAll = 0xFFFF;
-constexpr bool HasNotification(TFcFrameControllerNotifications N, TFcFrameControllerProperty P)
+constexpr bool HasNotification(TFcFrameControllerNotifications N, TFcFrameControllerPropertyConnection P)
 {
     return P == fcpAll || (N & (1u << unsigned(P))) != 0;
 }

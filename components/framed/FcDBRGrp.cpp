@@ -150,3 +150,13 @@ void TFcDBRadioGroup::DoExit()
     }
     TFcCustomRadioGroup::DoExit();
 }
+
+bool TFcDBRadioGroup::ExecuteAction(TBasicAction* Action)
+{
+    return TDBFieldControl::ExecuteAction(Action) || FDataLink.ExecuteAction(Action);
+}
+
+bool TFcDBRadioGroup::UpdateAction(TBasicAction* Action)
+{
+    return TDBFieldControl::UpdateAction(Action) || FDataLink.UpdateAction(Action);
+}

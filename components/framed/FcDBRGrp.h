@@ -23,6 +23,9 @@ public:
     bool CanModify() override;
     TNotifyEvent OnChange;
     void Click() override;
+    // The group's own handling first, then the data link's for data actions.
+    bool ExecuteAction(TBasicAction* Action) override;
+    bool UpdateAction(TBasicAction* Action) override;
 
 protected:
     virtual void Change();

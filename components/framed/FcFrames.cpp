@@ -301,6 +301,18 @@ void Ring(TCanvas* C, const TRect& R, TColor Color, TSides S)
 
 }  // namespace
 
+TRect DrawInnerOuterBorders(TCanvas* Canvas, const TRect& Bounds, TFrameStyleEx BorderOuter, TFrameStyleEx BorderInner,
+                            int BorderWidth, TSides BorderSides, int BevelWidth, TColor BorderColor,
+                            TColor BorderHighlight, TColor BorderShadow, TColor FlatColor, int FlatColorAdjustment,
+                            TColor Color, TColor ParentColor, bool Transparent, bool SoftInnerFlatBorder)
+{
+    return DrawInnerOuterBorders(Canvas, Bounds,
+                                 TFcBorderSet{BorderOuter, BorderInner, BorderWidth, BorderSides, BevelWidth,
+                                              BorderColor, BorderHighlight, BorderShadow, FlatColor,
+                                              FlatColorAdjustment, Color, ParentColor, Transparent,
+                                              SoftInnerFlatBorder});
+}
+
 TRect DrawInnerOuterBorders(TCanvas* C, const TRect& Bounds, const TFcBorderSet& B)
 {
     TRect r = Bounds;
@@ -423,6 +435,16 @@ TColor InteriorColor(TFcButtonDisplayState State, bool Focused, const TFcGlyphCo
 
 }  // namespace
 
+void DrawCheckBox(TCanvas* Canvas, const TRect& R, TCheckBoxState State, TFcButtonDisplayState DisplayState,
+                  bool Focused, TFcButtonHotTrackStyle HotTrackStyle, TColor FrameColor, TColor MarkColor,
+                  TColor FillColor, TColor FocusColor, TColor DisabledColor, TColor HotTrackStopColor,
+                  TColor HotTrackColor, bool ReadOnly, bool ReadOnlyColorOnFocus, TColor ReadOnlyColor)
+{
+    const TFcGlyphColors c{FrameColor,        MarkColor,     FillColor,    FocusColor, DisabledColor,
+                           HotTrackStopColor, HotTrackColor, ReadOnlyColor};
+    DrawCheckBox(Canvas, R, State, DisplayState, Focused, HotTrackStyle, c, ReadOnly, ReadOnlyColorOnFocus);
+}
+
 void DrawCheckBox(TCanvas* C, const TRect& R, TCheckBoxState State, TFcButtonDisplayState DisplayState, bool Focused,
                   TFcButtonHotTrackStyle HotTrackStyle, const TFcGlyphColors& Co, bool ReadOnly,
                   bool ReadOnlyColorOnFocus)
@@ -522,6 +544,18 @@ void DrawRadioDot(TCanvas* bc, TColor dot, TColor interior)
 }
 
 }  // namespace
+
+void DrawRadioButton(TCanvas* Canvas, const TRect& R, bool Checked, TFcButtonDisplayState DisplayState, bool Focused,
+                     TFcButtonHotTrackStyle HotTrackStyle, TColor FrameColor, TColor DotColor, TColor FillColor,
+                     TColor FocusColor, TColor DisabledColor, TColor HotTrackStopColor, TColor HotTrackColor,
+                     TColor BackgroundColor, bool Transparent, TColor TransparentKeyColor, bool ReadOnly,
+                     bool ReadOnlyColorOnFocus, TColor ReadOnlyColor)
+{
+    const TFcGlyphColors c{FrameColor,        DotColor,      FillColor,     FocusColor,      DisabledColor,
+                           HotTrackStopColor, HotTrackColor, ReadOnlyColor, BackgroundColor, TransparentKeyColor};
+    DrawRadioButton(Canvas, R, Checked, DisplayState, Focused, HotTrackStyle, c, Transparent, ReadOnly,
+                    ReadOnlyColorOnFocus);
+}
 
 void DrawRadioButton(TCanvas* C, const TRect& R, bool Checked, TFcButtonDisplayState DisplayState, bool Focused,
                      TFcButtonHotTrackStyle HotTrackStyle, const TFcGlyphColors& Co, bool Transparent, bool ReadOnly,

@@ -41,6 +41,11 @@ struct TFcBorderSet {
     bool SoftInnerFlatBorder = false;
 };
 // Outer frame, a band of BorderColor BorderWidth wide, inner frame; returns what is inside.
+TRect DrawInnerOuterBorders(TCanvas* Canvas, const TRect& Bounds, TFrameStyleEx BorderOuter, TFrameStyleEx BorderInner,
+                            int BorderWidth, TSides BorderSides, int BevelWidth, TColor BorderColor,
+                            TColor BorderHighlight, TColor BorderShadow, TColor FlatColor, int FlatColorAdjustment,
+                            TColor Color, TColor ParentColor, bool Transparent, bool SoftInnerFlatBorder);
+// The same with the settings in one record, as the controls keep them.
 TRect DrawInnerOuterBorders(TCanvas* Canvas, const TRect& Bounds, const TFcBorderSet& B);
 // The frame of an edit-like control on (0, 0, Width, Height).
 void DrawFrame(TCanvas* Canvas, int Width, int Height, TFrameStyleEx FrameStyle, TColor Color, TColor FrameColor,
@@ -60,6 +65,16 @@ struct TFcGlyphColors {
     TColor BackgroundColor = clBtnFace;
     TColor TransparentKeyColor = clOlive;
 };
+void DrawCheckBox(TCanvas* Canvas, const TRect& R, TCheckBoxState State, TFcButtonDisplayState DisplayState,
+                  bool Focused, TFcButtonHotTrackStyle HotTrackStyle, TColor FrameColor, TColor MarkColor,
+                  TColor FillColor, TColor FocusColor, TColor DisabledColor, TColor HotTrackStopColor,
+                  TColor HotTrackColor, bool ReadOnly, bool ReadOnlyColorOnFocus, TColor ReadOnlyColor);
+void DrawRadioButton(TCanvas* Canvas, const TRect& R, bool Checked, TFcButtonDisplayState DisplayState, bool Focused,
+                     TFcButtonHotTrackStyle HotTrackStyle, TColor FrameColor, TColor DotColor, TColor FillColor,
+                     TColor FocusColor, TColor DisabledColor, TColor HotTrackStopColor, TColor HotTrackColor,
+                     TColor BackgroundColor, bool Transparent, TColor TransparentKeyColor, bool ReadOnly,
+                     bool ReadOnlyColorOnFocus, TColor ReadOnlyColor);
+// The same with the colours in one record, as the controls keep them.
 void DrawCheckBox(TCanvas* Canvas, const TRect& R, TCheckBoxState State, TFcButtonDisplayState DisplayState,
                   bool Focused, TFcButtonHotTrackStyle HotTrackStyle, const TFcGlyphColors& C, bool ReadOnly,
                   bool ReadOnlyColorOnFocus);

@@ -119,6 +119,17 @@ void TFcCustomPanel::SetGridSize(int XSize, int YSize)
     SetGridYSize(YSize);
 }
 
+void TFcCustomPanel::PaintBackground(TCanvas* ACanvas)
+{
+    if (!Transparent() || FPaintClientArea) {
+        TCustomPanel::PaintBackground(ACanvas);
+        return;
+    }
+    ACanvas->Brush()->SetColor(Color());
+    ACanvas->Brush()->SetStyle(bsSolid);
+    ACanvas->FillRect(Rect(0, 0, Width(), Height()));
+}
+
 void TFcCustomPanel::SetTransparent(bool Value)
 {
     if (Transparent() == Value)

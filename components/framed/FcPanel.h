@@ -105,6 +105,9 @@ public:
 
 protected:
     void Paint() override;
+    // A transparent panel shows its parent only where it paints its client
+    // area; without that the ordinary erase fills it with its colour.
+    void PaintBackground(TCanvas* ACanvas) override;
     void AlignControls(TControl* AControl, TRect& Rect) override;
     void AdjustClientRect(TRect& Rect) override;
     void EnabledChanged() override;

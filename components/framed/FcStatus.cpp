@@ -226,6 +226,13 @@ bool TFcCustomStatusPane::ExecuteHint(const QString& Hint)
     return true;
 }
 
+bool TFcCustomStatusPane::ExecuteAction(TBasicAction* Action)
+{
+    if (auto* hint = dynamic_cast<THintAction*>(Action); hint && ExecuteHint(hint->Hint()))
+        return true;
+    return TGraphicControl::ExecuteAction(Action);
+}
+
 TFcStatusBar* TFcCustomStatusPane::StatusBar() const
 {
     return dynamic_cast<TFcStatusBar*>(Parent());

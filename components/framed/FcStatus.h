@@ -70,6 +70,9 @@ public:
     // A hint action shows its hint in a pane with AutoHint.
     bool ExecuteHint(const QString& Hint);
     bool ExecuteHintAction(const QString& Hint) override { return ExecuteHint(Hint); }
+    // A hint action shows its hint in a pane with AutoHint; other actions as
+    // on any control.
+    bool ExecuteAction(TBasicAction* Action) override;
     // A pane lying over the bar's size grip passes the grip on: the cursor
     // shows it and a press there resizes the window.
     bool OverSizeGrip(int X, int Y) const;

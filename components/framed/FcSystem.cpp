@@ -158,6 +158,16 @@ TRect CenterRect(const TRect& R, int Width, int Height)
     return Bounds(l, t, Width, Height);
 }
 
+int Min(int A, int B)
+{
+    return A < B ? A : B;
+}
+
+int Max(int A, int B)
+{
+    return A > B ? A : B;
+}
+
 QString GetSpecialFolderPath(int FolderId)
 {
     // the library's one map of the desktop's folders; a folder this system

@@ -34,6 +34,8 @@ QChar LastChar(const QString& Text);
 int CountChar(QChar C, const QString& Text);
 QString RemoveAccelerators(const QString& Text);
 TRect CenterRect(const TRect& R, int Width, int Height);
+int Min(int A, int B);
+int Max(int A, int B);
 
 // A special folder by the desktop's folder id (every id GetSystemDir knows:
 // 0 the desktop, 5 documents, 26 roaming and 28 local application data, 35

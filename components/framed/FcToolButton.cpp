@@ -329,13 +329,42 @@ void TFcToolButton::Notification(TComponent* AComponent, TOperation Operation)
 void TFcToolButton::ActionChange(TBasicAction* Sender, bool CheckDefaults)
 {
     TGraphicControl::ActionChange(Sender, CheckDefaults);
-    if (auto* a = dynamic_cast<TCustomAction*>(Sender)) {
-        // linked only while the button's own value equals the action's
-        if ((!CheckDefaults || !FDown) && a->LinksChecked(FDown))
-            SetDown(a->Checked());
-        if ((!CheckDefaults || FImageIndex == -1) && a->LinksImageIndex(FImageIndex))
-            SetImageIndex(a->ImageIndex());
-    }
+    auto* a = dynamic_cast<TCustomAction*>(Sender);
+    if (!a)
+        return;
+    // the link hands a changed state on while the button shows the action's own ...
+    FActionLink.SetChecked(a->Checked());
+    FActionLink.SetImageIndex(a->ImageIndex());
+    // ... and every change of the action brings the button back to the
+    // action's state, unless only defaults are filled in and it has its own
+    if (!CheckDefaults || !FDown)
+        SetDown(a->Checked());
+    if (!CheckDefaults || FImageIndex == -1)
+        SetImageIndex(a->ImageIndex());
+}
+
+bool TFcToolButtonActionLink::IsCheckedLinked() const
+{
+    auto* a = dynamic_cast<TCustomAction*>(FClient->Action());
+    return a && a->LinkedChecked() == FClient->Down();
+}
+
+bool TFcToolButtonActionLink::IsImageIndexLinked() const
+{
+    auto* a = dynamic_cast<TCustomAction*>(FClient->Action());
+    return a && a->LinkedImageIndex() == FClient->ImageIndex();
+}
+
+void TFcToolButtonActionLink::SetChecked(bool Value)
+{
+    if (IsCheckedLinked())
+        FClient->SetDown(Value);
+}
+
+void TFcToolButtonActionLink::SetImageIndex(int Value)
+{
+    if (IsImageIndexLinked())
+        FClient->SetImageIndex(Value);
 }
 
 // ---- the tool bar's settings ------------------------------------------------------------------
@@ -537,15 +566,20 @@ void TFcToolButton::DropDown()
         OnDropDown(FDropDownMenu);
 }
 
-int TFcToolButton::GetMenuWidth() const
+int GetMenuWidth(TControl*, TPopupMenu* Menu)
 {
     TBitmap m(1, 1);
     m.Canvas()->SetFont(*Screen->MenuFont());
     int w = 0;
-    TMenuItem* items = FDropDownMenu->Items();
+    TMenuItem* items = Menu ? Menu->Items() : nullptr;
     for (int i = 0; items && i < items->Count(); ++i)
         w = std::max(w, m.Canvas()->TextWidth(items->Items(i)->Caption()));
     return w + 56;
+}
+
+int TFcToolButton::GetMenuWidth() const
+{
+    return ::GetMenuWidth(const_cast<TFcToolButton*>(this), FDropDownMenu);
 }
 
 void TFcToolButton::DoDropDown()

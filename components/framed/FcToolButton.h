@@ -17,6 +17,27 @@ class TCustomImageList;
 enum TFcToolButtonState { tbsUp, tbsDisabled, tbsDown, tbsExclusive, tbsDropDown };
 enum TFcToolStyle { tsButton, tsDropDown };
 
+class TFcToolButton;
+
+// The widest top-level caption of Menu in the screen's menu font, plus 56;
+// measured on a temporary canvas, which takes no device from Button here.
+int GetMenuWidth(TControl* Button, TPopupMenu* Menu);
+
+// The tool button's link to its action: the action's checked state reaches the
+// button's Down, and its image index the button's ImageIndex, only while the
+// button shows the action's own value.
+class TFcToolButtonActionLink {
+public:
+    explicit TFcToolButtonActionLink(TFcToolButton* Client) : FClient(Client) {}
+    bool IsCheckedLinked() const;
+    bool IsImageIndexLinked() const;
+    void SetChecked(bool Value);
+    void SetImageIndex(int Value);
+
+protected:
+    TFcToolButton* FClient;
+};
+
 class TFcToolButton : public TGraphicControl, public IFcToolbarClient, public TDialogKeyTarget {
 public:
     explicit TFcToolButton(TComponent* AOwner);
@@ -84,6 +105,7 @@ public:
     void Click() override;
     bool ClicksOnMouseUp() const override { return false; }
     void ActionChange(TBasicAction* Sender, bool CheckDefaults) override;
+    TFcToolButtonActionLink* ActionLink() { return &FActionLink; }
     void ToolbarChanged(TFcToolbarNotification Notification) override;
     void PickupToolbarStyles();
     TCustomImageList* ImageList() const;
@@ -128,6 +150,8 @@ protected:
     void UpdateExclusive();
     TFcToolbar* Toolbar() const;
     int GetMenuWidth() const;
+
+    TFcToolButtonActionLink FActionLink{this};
 
     bool FAllowAllUp = false;
     bool FDown = false;

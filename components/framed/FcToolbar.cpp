@@ -628,8 +628,8 @@ void TFcToolbar::Paint()
 {
     TCanvas* c = Canvas();
     if (FVisualStyle == vsWinXP && ActiveStyleServicesEnabled()) {
-        const TRect inner = DrawInnerOuterBorders(c, GetControlRect(), FrameSet());
-        DrawThemedRebarBackground(c, inner);
+        DrawInnerOuterBorders(c, GetControlRect(), FrameSet());
+        DrawThemedRebarBackground(c, ClientRect());
     } else {
         PaintPanel();
         if (FBackground.Width() > 0 && FBackground.Height() > 0) {

@@ -86,6 +86,10 @@ void TFcToolbarButton::ActionChange(TBasicAction* Sender, bool CheckDefaults)
     auto* a = dynamic_cast<TCustomAction*>(Sender);
     if (!a)
         return;
+    // every change of the action brings the button to its checked state,
+    // unless only defaults are filled in and the button is down already
+    if (!CheckDefaults || !Down())
+        SetDown(a->Checked());
     // the action's picture becomes the glyph, on fuchsia that reads as transparent
     TCustomImageList* images = a->ActionList() ? a->ActionList()->Images : nullptr;
     if (images && a->ImageIndex() >= 0 && a->ImageIndex() < images->Count()) {

@@ -33,6 +33,15 @@ bool TBasicAction::Update()
     return false;
 }
 
+bool TBasicAction::HandlesTarget(TComponent*)
+{
+    return false;
+}
+
+void TBasicAction::ExecuteTarget(TComponent*) {}
+
+void TBasicAction::UpdateTarget(TComponent*) {}
+
 void TBasicAction::RegisterClient(TComponent* Client)
 {
     if (std::find(FClients.begin(), FClients.end(), Client) == FClients.end())

@@ -17,6 +17,11 @@ public:
     virtual bool Update();
     void RegisterClient(TComponent* Client);
     void UnregisterClient(TComponent* Client);
+    // Whether the action works on Target, and its work there when a control
+    // (or a control's data link) hands itself over: none by default.
+    virtual bool HandlesTarget(TComponent* Target);
+    virtual void ExecuteTarget(TComponent* Target);
+    virtual void UpdateTarget(TComponent* Target);
     TNotifyEvent OnExecute;
     TNotifyEvent OnUpdate;
 
@@ -72,6 +77,10 @@ public:
     {
         return !PassingChange() || ClientImageIndex == FLinkedImageIndex;
     }
+    // The checked state (image index) the clients show while a change is
+    // passed to them: the value before the change, else the current one.
+    bool LinkedChecked() const { return FLinkedChecked; }
+    int LinkedImageIndex() const { return FLinkedImageIndex; }
 
 private:
     QString FCaption, FHint, FCategory;

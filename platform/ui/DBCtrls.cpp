@@ -1,4 +1,5 @@
 #include "platform/ui/DBCtrls.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/DropDownWindow.h"
 
 #include "platform/ui/ControlWidget.h"
@@ -51,6 +52,24 @@ QVariant KeyOrNone(const QVariant& Key)
 }
 
 }  // namespace
+
+// ---- TDBControlLink ------------------------------------------------------------------
+
+bool TDBControlLink::ExecuteAction(TBasicAction* Action)
+{
+    if (!DataSource() || !Action->HandlesTarget(DataSource()))
+        return false;
+    Action->ExecuteTarget(DataSource());
+    return true;
+}
+
+bool TDBControlLink::UpdateAction(TBasicAction* Action)
+{
+    if (!DataSource() || !Action->HandlesTarget(DataSource()))
+        return false;
+    Action->UpdateTarget(DataSource());
+    return true;
+}
 
 // ---- TDBEdit -------------------------------------------------------------------------
 

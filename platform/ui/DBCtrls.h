@@ -20,6 +20,10 @@ class TPopupDataList;
 class TDBControlLink : public TFieldDataLink {
 public:
     TDBControlLink() { VisualControl = true; }
+    // A data action (one that works on a data source) run (updated) on the
+    // link's data source; true when it did.
+    bool ExecuteAction(TBasicAction* Action);
+    bool UpdateAction(TBasicAction* Action);
 };
 
 // The field binding every single-field data-aware control offers, over the

@@ -5,9 +5,17 @@
 // or a group box caption with AutoHint), on the window under the mouse first,
 // then on the main window.
 
+#include "platform/ui/ActnList.h"
+
 #include <QString>
 
 class TControl;
+
+// The action the application's hint travels in: its Hint is the hint.
+class THintAction : public TCustomAction {
+public:
+    explicit THintAction(TComponent* AOwner) : TCustomAction(AOwner) {}
+};
 
 class THintActionTarget {
 public:

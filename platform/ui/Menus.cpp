@@ -299,7 +299,14 @@ void TPopupMenu::Popup(int X, int Y)
     } else {
         QMenu menu;
         FItems->FillQMenu(&menu);
-        menu.exec(QPoint(X, Y));
+        // the point is the menu's left edge, its right edge (paRight) or its
+        // middle (paCenter), as the system's pop-up menus take it
+        QPoint at(X, Y);
+        if (Alignment == paRight)
+            at.rx() -= menu.sizeHint().width();
+        else if (Alignment == paCenter)
+            at.rx() -= menu.sizeHint().width() / 2;
+        menu.exec(at);
     }
     if (OnClose)
         OnClose(this);

@@ -1,8 +1,10 @@
-// A tool button's down state and image and a check box's state follow their
-// action only while they equal the action's: once the user or the code has
-// set them otherwise, other changes of the action leave them alone.
+// A tool button takes its action's checked state and image on every change of
+// the action, while its link hands a changed value on only where the button
+// showed the action's own; a check box's state follows its action only while
+// it equals the action's.
 #include "components/framed/FcRadChk.h"
 #include "components/framed/FcToolButton.h"
+#include "components/framed/FcToolbarButton.h"
 #include "components/framed/FcToolbar.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Forms.h"
@@ -45,7 +47,7 @@ struct LinkForm {
 
 }  // namespace
 
-TEST(ActionLinkTest, AStateSetOtherwiseIsKeptWhenTheActionChanges)
+TEST(ActionLinkTest, EveryChangeOfTheActionBringsTheToolButtonToItsState)
 {
     LinkForm f;
     ASSERT_EQ(f.button->ImageIndex(), 2) << "assigned: the button takes the action's image";
@@ -56,26 +58,67 @@ TEST(ActionLinkTest, AStateSetOtherwiseIsKeptWhenTheActionChanges)
     f.button->SetAllowAllUp(true);
     realinput::ClickMiddle(f.button);
     ASSERT_TRUE(f.button->Down());
+
+    // the link hands on only what the button shows of the action's own ...
+    TFcToolButtonActionLink* link = f.button->ActionLink();
+    EXPECT_FALSE(link->IsCheckedLinked());
+    EXPECT_FALSE(link->IsImageIndexLinked());
+    link->SetChecked(false);
+    link->SetImageIndex(9);
+    EXPECT_TRUE(f.button->Down());
+    EXPECT_EQ(f.button->ImageIndex(), 5);
+
+    // ... while a change of the action, whatever it changes, gives the button
+    // the action's checked state and image
+    f.buttonAction->SetCaption(QStringLiteral("Uusi"));
+    EXPECT_EQ(f.button->ImageIndex(), 2);
+    EXPECT_FALSE(f.button->Down());
+    EXPECT_TRUE(link->IsCheckedLinked());
+    EXPECT_TRUE(link->IsImageIndexLinked());
+    link->SetImageIndex(4);
+    EXPECT_EQ(f.button->ImageIndex(), 4) << "linked: the link's own setter reaches the button";
+
+    realinput::ClickMiddle(f.button);
+    ASSERT_TRUE(f.button->Down());
+    f.buttonAction->SetEnabled(false);
+    EXPECT_FALSE(f.button->Down());
+    EXPECT_EQ(f.button->ImageIndex(), 2);
+    f.buttonAction->SetEnabled(true);
+    f.buttonAction->SetChecked(true);
+    EXPECT_TRUE(f.button->Down());
+    f.buttonAction->SetImageIndex(7);
+    EXPECT_EQ(f.button->ImageIndex(), 7);
+}
+
+TEST(ActionLinkTest, TheOlderToolbarButtonFollowsTheActionsCheckedState)
+{
+    LinkForm f;
+    auto* b = new TFcToolbarButton(f.form.get());
+    b->SetParent(f.form.get());
+    b->SetBounds(200, 100, 60, 30);
+    b->SetGroupIndex(2);
+    b->SetAllowAllUp(true);
+    auto* a = new TAction(f.form.get());
+    b->SetAction(a);
+    QApplication::processEvents();
+    realinput::ClickMiddle(b);
+    ASSERT_TRUE(b->Down());
+    a->SetHint(QStringLiteral("Tulosta"));
+    EXPECT_FALSE(b->Down()) << "the action is not checked";
+}
+
+TEST(ActionLinkTest, ACheckBoxStateSetOtherwiseIsKeptWhenTheActionChanges)
+{
+    LinkForm f;
     // the user checks the box
     realinput::ClickMiddle(f.box);
     ASSERT_TRUE(f.box->Checked());
 
-    for (TAction* a : {f.buttonAction, f.boxAction}) {
-        a->SetEnabled(false);
-        a->SetEnabled(true);
-        a->SetCaption(QStringLiteral("Uusi"));
-    }
-    EXPECT_EQ(f.button->ImageIndex(), 5);
-    EXPECT_TRUE(f.button->Down());
+    f.boxAction->SetEnabled(false);
+    f.boxAction->SetEnabled(true);
+    f.boxAction->SetCaption(QStringLiteral("Uusi"));
     EXPECT_TRUE(f.box->Checked());
 
-    // the action's own change of a value it no longer shares leaves it too ...
-    f.buttonAction->SetImageIndex(7);
-    EXPECT_EQ(f.button->ImageIndex(), 5);
-    // ... while an equal value is linked again
-    f.button->SetImageIndex(7);
-    f.buttonAction->SetImageIndex(8);
-    EXPECT_EQ(f.button->ImageIndex(), 8);
     f.boxAction->SetChecked(true);
     f.boxAction->SetChecked(false);
     EXPECT_FALSE(f.box->Checked()) << "equal since the first change: linked";

@@ -774,6 +774,37 @@ TEST(FcComboBoxTest, BackspaceTellsAChangeBeforeTheChoiceFollowsIt)
     }
 }
 
+// Clearing the choice empties an editable box's field: Backspace that empties
+// the typed prefix, and a value that no item has (also where an item's text
+// is empty, which is then not chosen).
+TEST(FcComboBoxTest, ClearingTheChoiceEmptiesTheField)
+{
+    ComboForm f;
+    f.combo->SetItems({QStringLiteral("Helsinki"), QStringLiteral("Hamina")});
+    Type(f.Input(), QStringLiteral("h"));
+    ASSERT_EQ(f.combo->Text(), QStringLiteral("Helsinki"));
+    QTest::keyClick(f.Input(), Qt::Key_Backspace);
+    EXPECT_EQ(f.combo->ItemIndex(), -1);
+    EXPECT_EQ(f.combo->Text(), QString());
+    EXPECT_EQ(static_cast<QComboBox*>(f.combo->Widget())->currentText(), QString()) << "the field shows no item's text";
+    QTest::keyClick(f.Input(), Qt::Key_Backspace);
+    EXPECT_EQ(f.combo->Text(), QString()) << "nothing left to take";
+
+    for (const QStringList& items : {QStringList{QStringLiteral("Vaalea"), QStringLiteral("Tumma")},
+                                     QStringList{QStringLiteral("Vaalea"), QString(), QStringLiteral("Tumma")}}) {
+        ComboForm g;
+        g.combo->SetItems({});
+        for (const QString& item : items)
+            g.combo->AddItemValue(item, item.isEmpty() ? QStringLiteral("-") : item.left(1));
+        g.combo->SetValue(QStringLiteral("T"));
+        ASSERT_EQ(g.combo->Text(), QStringLiteral("Tumma"));
+        g.combo->SetValue(QStringLiteral("X"));
+        EXPECT_EQ(g.combo->ItemIndex(), -1) << items.size();
+        EXPECT_EQ(g.combo->Text(), QString()) << items.size();
+        EXPECT_EQ(static_cast<QComboBox*>(g.combo->Widget())->currentText(), QString()) << items.size();
+    }
+}
+
 TEST(FcComboBoxTest, TextSetWhileTheListIsOpenIsNotCompleted)
 {
     ComboForm f;

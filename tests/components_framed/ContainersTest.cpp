@@ -79,6 +79,31 @@ TEST(PanelTest, BandColourAndGrid)
 }
 
 // Without word wrap a caption's own line break still starts a second line.
+// A transparent panel shows its parent through where it paints its client
+// area; told not to paint it, the ordinary erase fills it with its colour.
+TEST(PanelTest, ATransparentPanelThatPaintsNoClientAreaIsFilledWithItsColour)
+{
+    PanelForm f;
+    f.form->SetColor(clYellow);
+    f.panel->SetBorderOuter(fsNone);
+    f.panel->SetColor(clAqua);
+    f.panel->SetTransparent(true);
+    const struct {
+        bool paintClientArea;
+        TColor expected;
+        const char* what;
+    } cases[] = {
+        {true, clYellow, "the parent shows through"},
+        {false, clAqua, "the panel's own colour"},
+    };
+    for (const auto& c : cases) {
+        f.panel->SetPaintClientArea(c.paintClientArea);
+        TBitmap shot;
+        f.panel->PaintTo(&shot);
+        EXPECT_EQ(shot.Pixel(50, 30), ColorToRGB(c.expected)) << c.what;
+    }
+}
+
 TEST(PanelTest, AnUnwrappedCaptionKeepsItsLineBreaks)
 {
     PanelForm f;

@@ -204,11 +204,9 @@ TEST(FramePainterTest, PixelsOfTheFrames)
 
     // the band of a panel border
     Blank(b, 30, 30);
-    TFcBorderSet set;
-    set.BorderOuter = fsFlat;
-    set.BorderWidth = 2;
-    set.BorderColor = clGrayText;
-    const TRect inner = DrawInnerOuterBorders(c, Rect(0, 0, 30, 30), set);
+    const TRect inner = DrawInnerOuterBorders(c, Rect(0, 0, 30, 30), fsFlat, fsNone, 2, sdAllSides, 1, clGrayText,
+                                              clBtnHighlight, clBtnShadow, clBtnShadow, 30, clBtnFace, clBtnFace,
+                                              false, false);
     EXPECT_EQ(inner, Rect(3, 3, 27, 27));
     EXPECT_EQ(b.Pixel(1, 15), ColorToRGB(clGrayText));
     EXPECT_EQ(b.Pixel(2, 15), ColorToRGB(clGrayText));
@@ -219,23 +217,26 @@ TEST(GlyphTest, CheckMarkAndRadioDot)
 {
     TBitmap b;
     TCanvas* c = Blank(b, 13, 13)->Canvas();
-    TFcGlyphColors colors;
-    colors.MarkColor = clRed;
-    DrawCheckBox(c, Rect(0, 0, 13, 13), cbChecked, bdsNormal, false, htsInterior, colors, false, false);
+    // frame, mark, fill, focus, disabled, hot-track stop and hot-track colours as the controls pass them
+    const auto check = [&](TCheckBoxState State, TFcButtonDisplayState Display, bool ReadOnly) {
+        DrawCheckBox(c, Rect(0, 0, 13, 13), State, Display, false, htsInterior, clBtnShadow, clRed, clWindow,
+                     clWindow, clBtnFace, clWindow, TColor(1350640), ReadOnly, false, clInfoBk);
+    };
+    check(cbChecked, bdsNormal, false);
     EXPECT_EQ(b.Pixel(1 + 2, 1 + 4), clRed);
     EXPECT_EQ(b.Pixel(1 + 8, 1 + 2), clRed);
     EXPECT_EQ(b.Pixel(0, 0), ColorToRGB(clBtnShadow));
     // disabled: the mark is the shadow colour whatever was asked
-    DrawCheckBox(c, Rect(0, 0, 13, 13), cbChecked, bdsDisabled, false, htsInterior, colors, false, false);
+    check(cbChecked, bdsDisabled, false);
     EXPECT_EQ(b.Pixel(3, 5), ColorToRGB(clBtnShadow));
     EXPECT_EQ(b.Pixel(6, 3), ColorToRGB(clBtnFace)) << "disabled interior";
     // read-only interior
-    DrawCheckBox(c, Rect(0, 0, 13, 13), cbUnchecked, bdsNormal, false, htsInterior, colors, true, false);
+    check(cbUnchecked, bdsNormal, true);
     EXPECT_EQ(b.Pixel(6, 6), ColorToRGB(clInfoBk));
 
     Blank(b, 13, 13);
-    colors.FrameColor = clBlue;
-    DrawRadioButton(c, Rect(0, 0, 13, 13), true, bdsNormal, false, htsInterior, colors, false, false, false);
+    DrawRadioButton(c, Rect(0, 0, 13, 13), true, bdsNormal, false, htsInterior, clBlue, clRed, clWindow, clWindow,
+                    clBtnFace, clWindow, TColor(1350640), clBtnFace, false, clOlive, false, false, clInfoBk);
     EXPECT_EQ(b.Pixel(6, 6), clRed) << "the dot";
     EXPECT_EQ(b.Pixel(6, 0), clBlue) << "frame pixel F";
     EXPECT_EQ(b.Pixel(0, 0), ColorToRGB(clBtnFace)) << "background B";
@@ -300,6 +301,8 @@ TEST(SystemFunctionsTest, VersionAndText)
     EXPECT_EQ(FirstNonWhitespaceChar(QStringLiteral(" \t ab")), QLatin1Char('a'));
     EXPECT_EQ(FirstNonWhitespaceChar(QStringLiteral("  ")), QChar());
     EXPECT_EQ(CenterRect(Rect(0, 0, 11, 11), 4, 4), Rect(3, 3, 7, 7));
+    EXPECT_EQ(Min(-3, 2), -3);
+    EXPECT_EQ(Max(-3, 2), 2);
     EXPECT_EQ(GetMonitorContainingPoint(Point(-100000, -100000)), -1);
 }
 

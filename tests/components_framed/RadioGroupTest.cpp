@@ -5,6 +5,7 @@
 #include "components/framed/FcPanel.h"
 #include "components/framed/FcRadGrp.h"
 #include "platform/database/ClientDataSet.h"
+#include "platform/ui/ActnList.h"
 #include "platform/database/Fields.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
@@ -287,6 +288,45 @@ TEST(DBRadioGroupTest, FieldValueChoosesTheItem)
     d.group->SetValues({QStringLiteral("0")});
     d.group->SetValue(QStringLiteral("DSQ"));
     EXPECT_EQ(d.group->ItemIndex(), 2) << "items without a value stand for their caption";
+}
+
+namespace {
+
+// An action that works on one kind of target: it counts what it ran and
+// updated there.
+template <class TTarget>
+class TTargetAction : public TAction {
+public:
+    using TAction::TAction;
+    bool HandlesTarget(TComponent* Target) override { return dynamic_cast<TTarget*>(Target) != nullptr; }
+    void ExecuteTarget(TComponent* Target) override { executed.push_back(Target); }
+    void UpdateTarget(TComponent* Target) override { updated.push_back(Target); }
+    std::vector<TComponent*> executed, updated;
+};
+
+}  // namespace
+
+// An action handed to the group runs on the group when it works on controls,
+// else on the group's data source when it is a data action; one for neither
+// is not handled.
+TEST(DBRadioGroupTest, ActionsRunOnTheGroupFirstThenOnItsDataSource)
+{
+    StatusData d;
+    TTargetAction<TControl> onControls(nullptr);
+    TTargetAction<TDataSource> onData(nullptr);
+    TTargetAction<TDataSet> onNothingHere(nullptr);
+    EXPECT_TRUE(d.group->ExecuteAction(&onControls));
+    EXPECT_TRUE(d.group->UpdateAction(&onControls));
+    EXPECT_EQ(onControls.executed, std::vector<TComponent*>{d.group});
+    EXPECT_EQ(onControls.updated, std::vector<TComponent*>{d.group});
+    EXPECT_TRUE(d.group->ExecuteAction(&onData));
+    EXPECT_TRUE(d.group->UpdateAction(&onData));
+    EXPECT_EQ(onData.executed, std::vector<TComponent*>{&d.src});
+    EXPECT_EQ(onData.updated, std::vector<TComponent*>{&d.src});
+    EXPECT_FALSE(d.group->ExecuteAction(&onNothingHere));
+    EXPECT_FALSE(d.group->UpdateAction(&onNothingHere));
+    d.group->SetDataSource(nullptr);
+    EXPECT_FALSE(d.group->ExecuteAction(&onData)) << "no data source, no data action";
 }
 
 TEST(DBRadioGroupTest, ChoiceWritesTheFieldAndARefusalKeepsTheItem)

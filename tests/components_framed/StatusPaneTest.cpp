@@ -5,6 +5,7 @@
 #include "components/framed/FcStatusBar.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/HintAction.h"
 #include "platform/ui/Themes.h"
 #include "tests/support/PaintCounter.h"
 #include "tests/support/PutControl.h"
@@ -62,6 +63,27 @@ TEST(StatusPaneTest, CaptionColourAndStyleAsTheWebStatusSetsThem)
     pane->SetCaption(QString());
     EXPECT_EQ(pane->CurrentColor(), clWindowText);
     EXPECT_TRUE(pane->Caption().isEmpty());
+}
+
+// A hint action handed to a pane with AutoHint shows its hint there and is
+// handled; without AutoHint, or another action, the pane leaves it.
+TEST(StatusPaneTest, AHintActionShowsItsHintInAnAutoHintPane)
+{
+    BarForm f;
+    auto* pane = new TFcStatusPane(f.form.get());
+    pane->SetParent(f.bar);
+    pane->SetCaption(QStringLiteral("Valmis"));
+    THintAction hint(nullptr);
+    hint.SetHint(QStringLiteral("Avaa tapahtuma"));
+    TAction other(nullptr);
+    other.SetHint(QStringLiteral("Muu"));
+    EXPECT_FALSE(pane->ExecuteAction(&hint));
+    EXPECT_EQ(pane->Caption(), QStringLiteral("Valmis"));
+    pane->AutoHint = true;
+    EXPECT_FALSE(pane->ExecuteAction(&other));
+    EXPECT_EQ(pane->Caption(), QStringLiteral("Valmis"));
+    EXPECT_TRUE(pane->ExecuteAction(&hint));
+    EXPECT_EQ(pane->Caption(), QStringLiteral("Avaa tapahtuma"));
 }
 
 TEST(StatusPaneTest, AutoSizeWidths)

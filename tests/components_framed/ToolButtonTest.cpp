@@ -15,6 +15,7 @@
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -343,4 +344,53 @@ TEST(ToolButtonTest, AButtonMadeOpaqueFillsItsFaceWithItsColour)
     EXPECT_FALSE(b->Transparent());
     b->PaintTo(&shot);
     EXPECT_EQ(shot.Pixel(20, 15), clRed);
+}
+
+// A drop-down menu opens under the button by its alignment: its left edge at
+// the button's left, its right edge at the button's right, or its middle
+// under the button's middle; the width the button measures a menu with is the
+// widest caption in the menu font and 56 more.
+TEST(ToolButtonTest, TheDropDownMenuOpensByItsAlignment)
+{
+    SplitForm f;
+    TPopupMenu::PopupHook = nullptr;  // the real menu
+    TPopupMenu* menu = f.split->DropDownMenu();
+    menu->Items()->Items(0)->SetCaption(QStringLiteral("Tulosta tuloslista"));
+    menu->Items()->Add(new TMenuItem(menu));
+    menu->Items()->Items(1)->SetCaption(QStringLiteral("Vie"));
+    TBitmap measure(1, 1);
+    measure.Canvas()->SetFont(*Screen->MenuFont());
+    EXPECT_EQ(GetMenuWidth(f.split, menu), measure.Canvas()->TextWidth(QStringLiteral("Tulosta tuloslista")) + 56);
+
+    QWidget* w = f.split->Widget();
+    const struct {
+        TPopupAlignment alignment;
+        int expected;  // the button's x that the menu's part stands at
+        bool byRight, byMiddle;
+        const char* what;
+    } cases[] = {
+        {paLeft, 0, false, false, "left edge under the left edge"},
+        {paRight, f.split->Width(), true, false, "right edge under the right edge"},
+        {paCenter, f.split->Width() / 2, false, true, "middle under the middle"},
+    };
+    for (const auto& c : cases) {
+        menu->Alignment = c.alignment;
+        QRect shown;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget(); popup && popup->isVisible()) {
+                shown = popup->geometry();
+                popup->close();
+            }
+        });
+        watch.start(5);
+        realinput::Click(f.split, f.Arrow());
+        watch.stop();
+        ASSERT_TRUE(shown.isValid()) << c.what;
+        const int x = w->mapToGlobal(QPoint(c.expected, 0)).x();
+        const int at = c.byRight ? shown.x() + shown.width() : c.byMiddle ? shown.x() + shown.width() / 2 : shown.x();
+        EXPECT_NEAR(at, x, 1) << c.what;
+        EXPECT_EQ(shown.y(), w->mapToGlobal(QPoint(0, f.split->Height())).y()) << c.what;
+        QTest::qWait(150);  // past the guard against the press that closed the menu
+    }
 }

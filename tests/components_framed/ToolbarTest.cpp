@@ -4,6 +4,7 @@
 #include "components/framed/FcToolbar.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ImgList.h"
+#include "platform/ui/Themes.h"
 #include "tests/support/PaintCounter.h"
 
 #include <QCoreApplication>
@@ -280,12 +281,18 @@ TEST(ToolbarTest, VisualStyleFramesTakeTheBarsOwnColours)
         {fsFlatRounded, false, 2, 1, clAqua, "the bar's colour inside it"},
         {fsFlatRounded, true, 2, 1, clYellow, "a transparent bar paints no ring"},
     };
-    for (const auto& c : cases) {
-        f.bar->SetBorderOuter(c.outer);
-        f.bar->SetTransparent(c.transparent);
-        TBitmap shot;
-        f.bar->PaintTo(&shot);
-        const int x = c.x < 0 ? f.bar->Width() + c.x : c.x;
-        EXPECT_EQ(shot.Pixel(x, c.y), ColorToRGB(c.expected)) << c.what;
+    // without visual styles the bar paints as a panel; with them the style's
+    // rebar background goes over the whole bar, frames and all
+    for (bool themes : {false, true}) {
+        SetThemeServicesEnabled(themes);
+        for (const auto& c : cases) {
+            f.bar->SetBorderOuter(c.outer);
+            f.bar->SetTransparent(c.transparent);
+            TBitmap shot;
+            f.bar->PaintTo(&shot);
+            const int x = c.x < 0 ? f.bar->Width() + c.x : c.x;
+            EXPECT_EQ(shot.Pixel(x, c.y), themes ? RGB(240, 240, 240) : ColorToRGB(c.expected)) << c.what << themes;
+        }
     }
+    SetThemeServicesEnabled(true);
 }

@@ -224,8 +224,12 @@ TEST(KitObjectList, ObjectsFollowTheirItemsAndAreOwned)
         EXPECT_EQ(x, a);
         EXPECT_EQ(TCounted::Freed, 1);
         delete x;
+        l.EnsureObject<TCounted>(5);
+        EXPECT_NE(dynamic_cast<TCounted*>(l.FetchObject(5)), nullptr) << "an object of the class named";
+        TWeftObject* made = l.FetchObject(5);
+        l.EnsureObject<TCounted>(5);
         l.EnsureObject(5, [] { return new TCounted; });
-        l.EnsureObject(5, [] { return new TCounted; });
+        EXPECT_EQ(l.FetchObject(5), made) << "an item with an object keeps it";
         EXPECT_EQ(TCounted::Freed, 2);
         EXPECT_EQ(l.Count(), 2);
     }

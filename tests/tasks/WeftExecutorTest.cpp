@@ -1,4 +1,7 @@
 #include "tasks/WeftExecutor.h"
+#include "tasks/WeftEventMonitor.h"
+#include "tasks/WeftMessageExec.h"
+#include "tasks/WeftTask.h"
 #include "tasks/WeftHooks.h"
 
 #include "tasks/OsWin32.h"
@@ -536,7 +539,28 @@ TEST(Invoke, ByNameAndAddressWithTheSupportedSignatures)
     EXPECT_EQ(worker->LastValue.load(), 42);
     EXPECT_TRUE(worker->ObjectWasNull.load());
     EXPECT_TRUE(inTask.load());
-    EXPECT_TRUE(exec.RTTIMethodsAsString().startsWith(QStringLiteral("procedure Ping( Self: TTestWorker );\r\n")));
+    EXPECT_TRUE(RTTIMethodsAsString(*worker->PublishedMethods())
+                    .startsWith(QStringLiteral("procedure Ping( Self: TTestWorker );\r\n")));
+}
+
+// The task-control classes publish no methods of their own: each lists none,
+// the executor too (its worker's methods are the worker's).
+TEST(Invoke, TheTaskControlClassesListNoMethodsOfTheirOwn)
+{
+    auto worker = std::make_shared<TTestWorker>();
+    TWeftTaskExecutor exec(worker);
+    TWeftMessageExec handlers;
+    TWeftSharedTaskInfo shared;
+    TWeftInternalStringMsg message(QStringLiteral("Ping"), TWeftValue());
+    TWeftInvokeInfo invoke;
+    TWeftTaskTimerInfo timer;
+    TWeftTaskControlEventMonitorPool monitors;
+    for (const QString& listed : {exec.RTTIMethodsAsString(), handlers.RTTIMethodsAsString(),
+                                  shared.RTTIMethodsAsString(), message.RTTIMethodsAsString(),
+                                  invoke.RTTIMethodsAsString(), timer.RTTIMethodsAsString(),
+                                  monitors.RTTIMethodsAsString()})
+        EXPECT_EQ(listed, QString());
+    EXPECT_FALSE(RTTIMethodsAsString(*worker->PublishedMethods()).isEmpty());
 }
 
 struct TInvokeError {

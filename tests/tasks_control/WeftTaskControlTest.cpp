@@ -574,6 +574,46 @@ TEST_F(WeftTaskControl, HooksHearOfThreadsPoolsAndTheTasksExceptions)
     }
 }
 
+// A monitor made with an owner component delivers a task's messages and goes
+// with its owner; a task it still watched keeps what it sends afterwards for
+// the owner to take.
+TEST_F(WeftTaskControl, AMonitorOwnedByAComponentGoesWithIt)
+{
+    auto owner = std::make_unique<TComponent>(nullptr);
+    auto* monitor = new TWeftEventMonitor(owner.get());
+    EXPECT_EQ(owner->ComponentCount(), 1);
+    std::vector<int> got;
+    bool terminated = false;
+    monitor->OnTaskMessage = [&](const PWeftTaskControl&, TWeftMessage& msg) { got.push_back(msg.MsgID); };
+    monitor->OnTaskTerminated = [&](const PWeftTaskControl&) { terminated = true; };
+    const PWeftTaskControl talker = CreateTask(TWeftTaskDelegate([](const PWeftTask& t) {
+                                                   t->Comm()->Send(4, TWeftValue(1));
+                                                   t->Comm()->Send(5, TWeftValue(2));
+                                               }),
+                                               QStringLiteral("talker"));
+    monitor->Monitor(talker);
+    talker->Run();
+    EXPECT_TRUE(PumpUntil([&] { return terminated; }));
+    EXPECT_EQ(got, (std::vector<int>{4, 5}));
+
+    THandle release = CreateEvent(true, false);
+    const PWeftTaskControl late = CreateTask(TWeftTaskDelegate([release](const PWeftTask& t) {
+                                                 WaitForSingleObject(release, 5000);
+                                                 t->Comm()->Send(6, TWeftValue(3));
+                                             }),
+                                             QStringLiteral("late"));
+    monitor->Monitor(late);
+    late->Run();
+    owner.reset();  // frees the monitor
+    SetEvent(release);
+    TWeftMessage msg;
+    EXPECT_TRUE(late->Comm()->ReceiveWait(msg, 5000));
+    EXPECT_EQ(msg.MsgID, 6);
+    EXPECT_TRUE(late->WaitFor(5000));
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(got, (std::vector<int>{4, 5})) << "nothing reached the freed monitor";
+}
+
 // Messages the owner sent that the task never read are reported once each
 // when the task has ended.
 TEST_F(WeftTaskControl, MonitorReportsUndeliveredMessagesOnceEach)
