@@ -1,6 +1,7 @@
 #include "components/framed/FcDBRGrp.h"
 
 #include "platform/database/Fields.h"
+#include "platform/ui/ActnList.h"
 
 TFcDBRadioGroup::TFcDBRadioGroup(TComponent* AOwner) : TDBFieldControl<TFcCustomRadioGroup>(AOwner)
 {
@@ -153,10 +154,10 @@ void TFcDBRadioGroup::DoExit()
 
 bool TFcDBRadioGroup::ExecuteAction(TBasicAction* Action)
 {
-    return TDBFieldControl::ExecuteAction(Action) || FDataLink.ExecuteAction(Action);
+    return ExecuteActionOn(this, Action) || FDataLink.ExecuteAction(Action);
 }
 
 bool TFcDBRadioGroup::UpdateAction(TBasicAction* Action)
 {
-    return TDBFieldControl::UpdateAction(Action) || FDataLink.UpdateAction(Action);
+    return UpdateActionOn(this, Action) || FDataLink.UpdateAction(Action);
 }

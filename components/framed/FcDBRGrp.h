@@ -24,8 +24,8 @@ public:
     TNotifyEvent OnChange;
     void Click() override;
     // The group's own handling first, then the data link's for data actions.
-    bool ExecuteAction(TBasicAction* Action) override;
-    bool UpdateAction(TBasicAction* Action) override;
+    bool ExecuteAction(TBasicAction* Action);
+    bool UpdateAction(TBasicAction* Action);
 
 protected:
     virtual void Change();

@@ -230,7 +230,7 @@ bool TFcCustomStatusPane::ExecuteAction(TBasicAction* Action)
 {
     if (auto* hint = dynamic_cast<THintAction*>(Action); hint && ExecuteHint(hint->Hint()))
         return true;
-    return TGraphicControl::ExecuteAction(Action);
+    return ExecuteActionOn(this, Action);
 }
 
 TFcStatusBar* TFcCustomStatusPane::StatusBar() const

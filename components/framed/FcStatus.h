@@ -72,7 +72,7 @@ public:
     bool ExecuteHintAction(const QString& Hint) override { return ExecuteHint(Hint); }
     // A hint action shows its hint in a pane with AutoHint; other actions as
     // on any control.
-    bool ExecuteAction(TBasicAction* Action) override;
+    bool ExecuteAction(TBasicAction* Action);
     // A pane lying over the bar's size grip passes the grip on: the cursor
     // shows it and a press there resizes the window.
     bool OverSizeGrip(int X, int Y) const;

@@ -71,6 +71,22 @@ void TBasicAction::Change()
     FPassingChange = outer;
 }
 
+bool ExecuteActionOn(TComponent* Target, TBasicAction* Action)
+{
+    if (!Target || !Action->HandlesTarget(Target))
+        return false;
+    Action->ExecuteTarget(Target);
+    return true;
+}
+
+bool UpdateActionOn(TComponent* Target, TBasicAction* Action)
+{
+    if (!Target || !Action->HandlesTarget(Target))
+        return false;
+    Action->UpdateTarget(Target);
+    return true;
+}
+
 TCustomAction::TCustomAction(TComponent* AOwner) : TBasicAction(AOwner) {}
 
 TCustomAction::~TCustomAction()

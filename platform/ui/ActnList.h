@@ -37,6 +37,12 @@ private:
 
 class TActionList;
 
+// Runs (updates) Action on Target when the action works on it; true when it
+// did. What a control's ExecuteAction (UpdateAction) does before its own
+// additions.
+bool ExecuteActionOn(TComponent* Target, TBasicAction* Action);
+bool UpdateActionOn(TComponent* Target, TBasicAction* Action);
+
 class TCustomAction : public TBasicAction {
 public:
     explicit TCustomAction(TComponent* AOwner);

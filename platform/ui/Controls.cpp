@@ -532,22 +532,6 @@ void TControl::ActionChange(TBasicAction* Sender, bool)
     SetVisible(a->Visible());
 }
 
-bool TControl::ExecuteAction(TBasicAction* Action)
-{
-    if (!Action->HandlesTarget(this))
-        return false;
-    Action->ExecuteTarget(this);
-    return true;
-}
-
-bool TControl::UpdateAction(TBasicAction* Action)
-{
-    if (!Action->HandlesTarget(this))
-        return false;
-    Action->UpdateTarget(this);
-    return true;
-}
-
 void TControl::Notification(TComponent* AComponent, TOperation Operation)
 {
     TComponent::Notification(AComponent, Operation);

@@ -275,10 +275,6 @@ public:
     void SetAction(TBasicAction* Value);
     // Called by the linked action when one of its properties changed.
     virtual void ActionChange(TBasicAction* Sender, bool CheckDefaults);
-    // Runs (updates) Action on this control when the action works on it;
-    // true when it did.
-    virtual bool ExecuteAction(TBasicAction* Action);
-    virtual bool UpdateAction(TBasicAction* Action);
 
     // Runs Call after the pending events, unless the control is gone by then.
     void PostCall(std::function<void()> Call);

@@ -57,18 +57,12 @@ QVariant KeyOrNone(const QVariant& Key)
 
 bool TDBControlLink::ExecuteAction(TBasicAction* Action)
 {
-    if (!DataSource() || !Action->HandlesTarget(DataSource()))
-        return false;
-    Action->ExecuteTarget(DataSource());
-    return true;
+    return ExecuteActionOn(DataSource(), Action);
 }
 
 bool TDBControlLink::UpdateAction(TBasicAction* Action)
 {
-    if (!DataSource() || !Action->HandlesTarget(DataSource()))
-        return false;
-    Action->UpdateTarget(DataSource());
-    return true;
+    return UpdateActionOn(DataSource(), Action);
 }
 
 // ---- TDBEdit -------------------------------------------------------------------------
