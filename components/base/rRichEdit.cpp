@@ -129,7 +129,7 @@ void TrRichEdit::OpenRtfFile()
         ShowErr(QString(), EInOutError(ReplaceStr(QStringLiteral("%s"), dlg.FileName, imptxt::CannotOpenFile, true, true)), false);
         return;
     }
-    SetRtfText(QString::fromUtf8(f.readAll()));
+    SetRtfText(RtfFileText(f.readAll()));
 }
 
 void TrRichEdit::SaveRtfFile()

@@ -10,10 +10,17 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/StdCtrls.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 enum TNumberingStyle { nsNone, nsBullet, nsArabic, nsLowerLetter };
+
+// The text of a file's bytes for SetRtfText. In RTF a letter written as a raw
+// byte (0x80 and up) is in the code page of its font or document, as one
+// written \'xx is; RTF whose bytes are whole UTF-8 (as some writers store it)
+// and any other text decode as every text file does (DecodeTextBytes).
+QString RtfFileText(const QByteArray& Bytes);
 
 class TRichEdit : public TWinControl {
 public:

@@ -1,6 +1,8 @@
 #include "platform/ui/RtfDocument.h"
 
+#include "platform/rtl/TextFileEncoding.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/RichEdit.h"
 
 #include <QColor>
 #include <QFont>
@@ -834,4 +836,23 @@ bool ReadRtf(const QString& Rtf, QTextDocument& Doc, int DefaultPoints)
         c.deletePreviousChar();
     }
     return true;
+}
+
+QString RtfFileText(const QByteArray& Bytes)
+{
+    TTextFileEncoding found;
+    const QString text = DecodeTextBytes(Bytes, found);
+    if (found != TTextFileEncoding::Windows1252 || !text.trimmed().startsWith(QLatin1String("{\\rtf")))
+        return text;
+    // the reader decodes \'xx in the run's code page; a raw byte means the same
+    QString r;
+    r.reserve(Bytes.size());
+    for (const char b : Bytes) {
+        const auto u = uchar(b);
+        if (u < 0x80)
+            r += QLatin1Char(b);
+        else
+            r += QStringLiteral("\\'%1").arg(u, 2, 16, QLatin1Char('0'));
+    }
+    return r;
 }

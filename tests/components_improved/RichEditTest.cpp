@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QMimeData>
 #include <QImage>
 #include <QRegularExpression>
@@ -645,6 +646,41 @@ TEST_F(RichFixture, ATableWithHeaderAndFooterFromAWordProcessorKeepsEveryCell)
     auto* reloaded = new TrRichEdit(Form.get());
     RunFileItem(reloaded, 21, saved);
     EXPECT_EQ(reloaded->Text().split(QLatin1Char('\n')), expected);
+}
+
+// Files from other programs in 8-bit code pages: plain text in Windows-1252,
+// and RTF with its letters written as raw bytes, which are in the document's
+// code page as \'xx would be. They load with their letters and keep them
+// after a save and reload.
+TEST_F(RichFixture, EightBitFilesLoadWithTheirLetters)
+{
+    const struct {
+        const char* Bytes;
+        QString Text;
+    } cases[] = {
+        {"Jyv\xe4skyl\xe4\r\n\xd6ljy \x80 5", QStringLiteral("Jyväskylä\nÖljy € 5")},
+        {"{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0 J\xe4rvi \\b \xf6ljy\\b0 \x80\\par}",
+         QStringLiteral("Järvi öljy€")},
+        {"{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fnil Arial;}}\\f0 \xc0\xe1}", QStringLiteral("Аб")},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Bytes);
+        const QString name = dir.filePath(QStringLiteral("muualta.rtf"));
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.Bytes);
+        f.close();
+        RunFileItem(Edit, 21, name);
+        EXPECT_EQ(Edit->Text(), c.Text);
+
+        const QString saved = dir.filePath(QStringLiteral("tallennettu.rtf"));
+        RunFileItem(Edit, 22, saved);
+        auto* reloaded = new TrRichEdit(Form.get());
+        RunFileItem(reloaded, 21, saved);
+        EXPECT_EQ(reloaded->Text(), c.Text);
+    }
 }
 
 // Tables and skipped groups as writers put them: cells by \cell, rows by
