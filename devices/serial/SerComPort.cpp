@@ -235,6 +235,8 @@ void TSerCustomComPort::FinishClose()
     if (fComWindow)
         RegisterComPort(false);
     FDispatcher.reset();
+    // (a prepared wait held the dispatcher just freed)
+    WaitPrepped = false;
     FPortState = psClosed;
     FOpen = false;
 }
@@ -1363,7 +1365,8 @@ uint32_t TSerCustomComPort::LastWinError()
 void TSerCustomComPort::PrepareWait()
 {
     TSerBaseDispatcher* d = ValidDispatcher();
-    d->SetEventBusy(BusyBeforeWait, true);
+    if (!WaitPrepped)
+        d->BeginWait();
     WaitPrepped = true;
 }
 
@@ -1399,7 +1402,7 @@ int TSerCustomComPort::WaitForMultiString(const QString& S, int Timeout, bool Yi
         return 1;
     TSerBaseDispatcher* d = ValidDispatcher();
     if (!WaitPrepped)
-        d->SetEventBusy(BusyBeforeWait, true);
+        d->BeginWait();
     WaitPrepped = false;
     // A close asked for during the wait, by OnWaitChar or by a message the
     // wait handles, ends the wait: the hidden window may already have
@@ -1423,10 +1426,9 @@ int TSerCustomComPort::WaitForMultiString(const QString& S, int Timeout, bool Yi
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
-    bool dummy;
     // (a close still under way keeps the dispatcher until the window ends it)
     if (FClosesBegun == closes || (FPortState == psShuttingDown && FDispatcher.get() == d))
-        d->SetEventBusy(dummy, BusyBeforeWait);
+        d->EndWait();
     return found;
 }
 

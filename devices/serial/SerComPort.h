@@ -342,7 +342,6 @@ private:
     std::vector<TUserRef> UserList;
     bool CopyTriggers = false;
     TTriggerSave SaveTriggerBuffer;
-    bool BusyBeforeWait = false;
     bool WaitPrepped = false;
     HWND fComWindow = 0;
     std::unique_ptr<TSerBaseDispatcher> FDispatcher;

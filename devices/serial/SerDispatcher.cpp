@@ -222,7 +222,7 @@ void TSerBaseDispatcher::DonePort()
         FlushInBuffer();
         CloseCom();
     }
-    if (fEventBusy)
+    if (EventBusy())
         FClosePending = true;
     else
         DonePortPrim();
@@ -666,16 +666,16 @@ void TSerBaseDispatcher::ProcessComEvent()
     };
     if (CurrentEvent & 0x2138) {
         MapEventsToMS(CurrentEvent);
-        if (!fEventBusy && !statusLoop())
+        if (!EventBusy() && !statusLoop())
             return;
     }
     if ((CurrentEvent & 0xFF) >= 0x40) {
         RefreshStatus();
-        if (!fEventBusy && !statusLoop())
+        if (!EventBusy() && !statusLoop())
             return;
     }
     ExtractData();
-    if (!fEventBusy) {
+    if (!EventBusy()) {
         // Re-read, not read out: the change flags a line event set above stay
         // for CheckDelta* and the component's Delta* properties.
         uint8_t lines = 0;
@@ -692,7 +692,7 @@ void TSerBaseDispatcher::ProcessComEvent()
 
 void TSerBaseDispatcher::ProcessTimer()
 {
-    if (FClosePending || fEventBusy)
+    if (FClosePending || EventBusy())
         return;
     GlobalStatHit = false;
     bool any = false;

@@ -157,7 +157,12 @@ public:
     void BufferSizes(int& InSize, int& OutSize) const;
 
     void SetEventBusy(bool& WasOn, bool SetOn);
-    bool EventBusy() const { return fEventBusy; }
+    // A string wait holds the port's bytes for itself; kept apart from the
+    // notification's busy mark, which the dispatcher thread sets and clears
+    // on its own while a wait runs.
+    void BeginWait() { ++fWaiting; }
+    void EndWait() { --fWaiting; }
+    bool EventBusy() const { return fEventBusy || fWaiting > 0; }
     bool ClosePending() const { return FClosePending; }
     bool DispActive() const { return FDispActive; }
     int ActiveThreads() const;
@@ -364,6 +369,7 @@ protected:
     int DBufHead = 0, DBufTail = 0;
 
     std::atomic<bool> fEventBusy{false};
+    std::atomic<int> fWaiting{0};
     bool DeletePending = false;
     std::atomic<bool> FClosePending{false};
     bool OutSentPending = false;

@@ -666,6 +666,36 @@ TEST(ComPortLife, ACloseDuringAStringWaitEndsTheWait)
     }
 }
 
+// A string wait keeps the port's notifications off only while it runs: after
+// a wait nested in another wait's byte handler, the port tells of the bytes
+// that come next. (The inner wait used to leave its saved busy mark for the
+// outer one to write back, and the port went deaf until reopened.)
+TEST(ComPortLife, NotificationsComeBackAfterNestedStringWaits)
+{
+    PtyPair pty;
+    TSerComPort p(nullptr);
+    p.SetComPath(pty.NearPath());
+    const int timeoutTicks = 20 * 1000 / 55;
+    QByteArray heard;
+    p.SetOnTriggerAvail([&](TSerCustomComPort* P, uint16_t Count) {
+        for (int i = 0; i < Count; ++i)
+            heard.append(static_cast<char>(P->GetChar()));
+    });
+    bool innerFound = false;
+    p.OnWaitChar = [&](TSerCustomComPort* P, uint8_t C) {
+        if (C == '<')
+            innerFound = P->WaitForString(QStringLiteral("in"), timeoutTicks, true, false);
+    };
+    p.SetOpen(true);
+    pty.WriteFar("<in>");
+    EXPECT_TRUE(p.WaitForString(QStringLiteral(">"), timeoutTicks, true, false));
+    EXPECT_TRUE(innerFound);
+    p.OnWaitChar = nullptr;
+    pty.WriteFar("later");
+    EXPECT_TRUE(PumpUntil([&] { return heard.endsWith("later"); }, 5000)) << heard.toStdString();
+    p.SetOpen(false);
+}
+
 namespace {
 
 QStringList usersTold;
