@@ -108,10 +108,15 @@ void TSLKExport::SetCellFormat(slkCellFormat Fmt, int AX, int AY)
     ExportLine(Rec(QStringLiteral("F"), AX, AY, QStringLiteral("SM%1").arg(1 + int(Fmt))));
 }
 
+QString TSLKExport::DatePicture() const
+{
+    return DefaultDateFormat.isEmpty() ? QStringLiteral("d/m/yyyy") : DefaultDateFormat;
+}
+
 void TSLKExport::WritePictures()
 {
     ExportLine(QStringLiteral("P;PGeneral"));
-    ExportLine(QStringLiteral("P;P") + (DefaultDateFormat.isEmpty() ? QStringLiteral("d/m/yyyy") : DefaultDateFormat));
+    ExportLine(QStringLiteral("P;P") + DatePicture());
     ExportLine(QStringLiteral("P;P") + (DefaultTimeFormat.isEmpty() ? QStringLiteral("h:mm") : DefaultTimeFormat));
     for (const TExportColumn& c : FN) {
         QString pic;
@@ -121,6 +126,10 @@ void TSLKExport::WritePictures()
             pic = StringGridNumFormat(c).isEmpty() ? DefaultNumFormat : StringGridNumFormat(c);
         ExportLine(QStringLiteral("P;P") + (pic.isEmpty() ? QStringLiteral("General") : pic));
     }
+    // a date-time shows its time of day as the grid shows it: a start or
+    // finish time with the date picture alone would be a day and no time
+    ExportLine(QStringLiteral("P;P") + DatePicture() + QLatin1Char(' ') +
+               (DefaultTimeFormat.isEmpty() ? QStringLiteral("h:mm:ss") : DefaultTimeFormat));
 }
 
 void TSLKExport::WriteWidths()
@@ -145,11 +154,21 @@ void TSLKExport::WriteTitles()
     ++Y;
 }
 
+int TSLKExport::DateTimePictureOf(const TField* F) const
+{
+    // a value without a day is a time of day
+    if (std::floor(F->AsDateTime()) == 0)
+        return 2;
+    const TFieldType t = F->DataType();
+    // the date-time picture follows the columns' own pictures
+    return t == ftDateTime || t == ftTimeStamp ? 3 + int(FN.size()) : 1;
+}
+
 void TSLKExport::WriteCell(int i, TField* F)
 {
     const int c = X + i;
     if (IsDateTimeLike(F))
-        ExportLine(QStringLiteral("F;P%1;X%2").arg(std::floor(F->AsDateTime()) != 0 ? 1 : 2).arg(c));
+        ExportLine(QStringLiteral("F;P%1;X%2").arg(DateTimePictureOf(F)).arg(c));
     else if (IsNumericClass(F))
         ExportLine(QStringLiteral("F;P%1;X%2").arg(3 + i).arg(c));
     else

@@ -69,7 +69,11 @@ protected:
 private:
     static QString Rec(const QString& Type, int Col, int Row, const QString& Data);
     bool UseFonts() const { return SetFontName != QLatin1String("nil"); }
+    // The pictures: General, the date, the time, one per column, the date-time.
     void WritePictures();
+    QString DatePicture() const;
+    // The number of the picture a date or time value of F takes.
+    int DateTimePictureOf(const TField* F) const;
     void WriteWidths();
     void WriteTitles();
     void WriteRow();

@@ -797,6 +797,31 @@ TEST(LibreOfficeOpens, ADateTimeShowsItsTimeOfDay)
     }
 }
 
+// A date-time field shows in a SYLK file with its time of day, a date field
+// the day alone.
+TEST(LibreOfficeOpens, ADateTimeInSylkShowsItsTimeOfDay)
+{
+    if (OfficeProgram().isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    QTemporaryDir dir, profile;
+    TClientDataSet d;
+    d.AddField(QStringLiteral("NAME"), ftWideString, 30);
+    d.AddField(QStringLiteral("START"), ftDateTime);
+    d.AddField(QStringLiteral("DAY"), ftDate);
+    d.CreateDataSet();
+    d.AppendRecord({QStringLiteral("Mäkinen Liisa"), QDateTime(QDate(2026, 12, 15), QTime(4, 10, 23)), QDate(2026, 12, 15)});
+    TSLKExport s;
+    s.ActionAfter = aaNone;
+    s.Encoding = seUtf8;
+    s.DefaultDateFormat = QStringLiteral("d.m.yyyy");
+    s.ExportFile = dir.filePath(QStringLiteral("tulokset.slk"));
+    ASSERT_TRUE(s.Execute(&d));
+    QString why;
+    const QString csv = ConvertToCsv(s.ExportFile, profile.path(), why, QStringLiteral("C.UTF-8"));
+    ASSERT_FALSE(csv.isEmpty()) << why.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("Mäkinen Liisa,15.12.2026 4:10:23,15.12.2026"))) << csv.toStdString();
+}
+
 // A run added below an earlier run's total leaves the total's column wide
 // enough for it: LibreOffice computes the total again on opening and shows
 // it whole, not as "###", though the new rows are much shorter; so after a

@@ -471,7 +471,7 @@ TEST(ExportRules, ACollapsedFieldGroupExportsItsContent)
 
 // Which date and time values go into a SYLK file as day numbers: dates from
 // 1 January 1900 on; a day before it, a bare time of day and any time stamp
-// go as their text. All of them take the date or time picture.
+// go as their text. Each takes the date, time or date-time picture.
 TEST(SylkExport, DaysFrom1900AreNumbersOtherDatesAreText)
 {
     struct TCase {
@@ -483,10 +483,10 @@ TEST(SylkExport, DaysFrom1900AreNumbersOtherDatesAreText)
     };
     const TCase cases[] = {
         {"date", ftDate, EncodeDate(2024, 3, 15), "F;P1;X1", true},
-        {"first day", ftDateTime, EncodeDate(1900, 1, 1), "F;P1;X1", true},
+        {"first day", ftDateTime, EncodeDate(1900, 1, 1), "F;P4;X1", true},
         {"day before", ftDate, EncodeDate(1899, 12, 31), "F;P1;X1", false},
         {"time of day", ftTime, 0.5, "F;P2;X1", false},
-        {"time stamp", ftTimeStamp, EncodeDate(2024, 3, 15) + 0.25, "F;P1;X1", false},
+        {"time stamp", ftTimeStamp, EncodeDate(2024, 3, 15) + 0.25, "F;P4;X1", false},
     };
     QTemporaryDir dir;
     for (const TCase& c : cases) {
@@ -508,6 +508,57 @@ TEST(SylkExport, DaysFrom1900AreNumbersOtherDatesAreText)
         const QString expected = c.Number ? QStringLiteral("C;K") + QString::number(double(c.Value), 'g', 15)
                                           : QStringLiteral("C;K\"") + text + QLatin1Char('"');
         EXPECT_EQ(lines.value(at + 1), expected) << c.Name;
+    }
+}
+
+// The picture each date and time cell of a SYLK file refers to: a date the
+// date picture, a date-time the date picture and the time picture, a time of
+// day the time picture; with and without the defaults given.
+TEST(SylkExport, DateTimeCellsTakeTheDateAndTimePicture)
+{
+    struct TCase {
+        const char* Name;
+        QString DateFormat, TimeFormat;
+        QString Day, Start, Time;
+    };
+    const TCase cases[] = {
+        {"no defaults", QString(), QString(), QStringLiteral("d/m/yyyy"), QStringLiteral("d/m/yyyy h:mm:ss"), QStringLiteral("h:mm")},
+        {"defaults", QStringLiteral("dd.mm.yyyy"), QStringLiteral("hh:mm"), QStringLiteral("dd.mm.yyyy"), QStringLiteral("dd.mm.yyyy hh:mm"),
+         QStringLiteral("hh:mm")},
+    };
+    TClientDataSet d;
+    d.AddField(QStringLiteral("DAY"), ftDate);
+    d.AddField(QStringLiteral("START"), ftDateTime);
+    d.AddField(QStringLiteral("NAME"), ftWideString, 30);
+    d.AddField(QStringLiteral("TIME"), ftTime);
+    d.CreateDataSet();
+    d.AppendRecord({QDate(2026, 12, 15), QDateTime(QDate(2026, 12, 15), QTime(4, 10, 23)), QStringLiteral("Mäkinen Liisa"), QTime(4, 10, 23)});
+    QTemporaryDir dir;
+    for (const TCase& c : cases) {
+        TSLKExport s;
+        Quiet(s);
+        s.ExportFieldName = false;
+        s.DefaultDateFormat = c.DateFormat;
+        s.DefaultTimeFormat = c.TimeFormat;
+        s.ExportFile = dir.filePath(QStringLiteral("start.slk"));
+        ASSERT_TRUE(s.Execute(&d)) << c.Name;
+        const QStringList lines = QString::fromUtf8(ReadAll(s.ExportFile)).split(QStringLiteral("\r\n"));
+        QStringList pictures;
+        for (const QString& l : lines)
+            if (l.startsWith(QLatin1String("P;P")))
+                pictures << l.mid(3);
+        // the picture the cell record of column Col refers to
+        const auto pictureOf = [&](int Col) {
+            for (const QString& l : lines) {
+                const QStringList parts = l.split(QLatin1Char(';'));
+                if (parts.size() == 3 && parts[0] == QLatin1String("F") && parts[2] == QStringLiteral("X%1").arg(Col))
+                    return pictures.value(parts[1].mid(1).toInt(), QStringLiteral("(none)"));
+            }
+            return QStringLiteral("(no cell)");
+        };
+        EXPECT_EQ(pictureOf(1), c.Day) << c.Name;
+        EXPECT_EQ(pictureOf(2), c.Start) << c.Name;
+        EXPECT_EQ(pictureOf(4), c.Time) << c.Name;
     }
 }
 
