@@ -234,6 +234,14 @@ void TFcFrameController::ReadLegacyFrameFlat(bool Value)
     }
 }
 
+bool TFcFrameController::ReadLegacyProperty(const QString& Name, const QString& Value)
+{
+    if (Name.compare(QLatin1String("FrameFlat"), Qt::CaseInsensitive) != 0)
+        return TFcFrameLook::ReadLegacyProperty(Name, Value);
+    ReadLegacyFrameFlat(LegacyBool(Value));
+    return true;
+}
+
 bool TFcFrameLook::ReadLegacyProperty(const QString& Name, const QString& Value)
 {
     bool hotTrack = FFrameHotTrack;

@@ -115,6 +115,9 @@ public:
     void Save(const QString& Section);
     // Old form files: "FrameFlat" True means a status frame, lowered when hot.
     void ReadLegacyFrameFlat(bool Value);
+    // The old names of TFcFrameLook; the controller's "FrameFlat" is read into its
+    // settings alone, neither showing the frame nor reaching the controls.
+    bool ReadLegacyProperty(const QString& Name, const QString& Value);
 
 protected:
     // After the window is read every registered control gets every setting.

@@ -54,6 +54,25 @@ TEST(LegacyPropertiesTest, FrameSettingsOfEditsCombosListsAndTheController)
     EXPECT_EQ(controller.FrameHotStyle(), fsPopup);
 }
 
+// An old form's "FrameFlat" on the controller sets its hot tracking and styles
+// only: the frame stays hidden and a control it serves keeps its own look.
+TEST(LegacyPropertiesTest, TheControllersFrameFlatSetsItsSettingsOnly)
+{
+    TFcFrameController controller(nullptr);
+    TFcEdit edit(nullptr);
+    edit.SetFrameController(&controller);
+    const bool editVisible = edit.FrameVisible();
+    const TFrameStyle editStyle = edit.FrameStyle();
+    EXPECT_TRUE(controller.ReadLegacyProperty(QStringLiteral("FrameFlat"), QStringLiteral("True")));
+    EXPECT_TRUE(controller.FrameHotTrack());
+    EXPECT_EQ(controller.FrameStyle(), fsStatus);
+    EXPECT_EQ(controller.FrameHotStyle(), fsLowered);
+    EXPECT_FALSE(controller.FrameVisible());
+    EXPECT_EQ(edit.FrameVisible(), editVisible);
+    EXPECT_EQ(edit.FrameStyle(), editStyle);
+    edit.SetFrameController(nullptr);
+}
+
 TEST(LegacyPropertiesTest, HotTrackingGradientsAndIgnoredNames)
 {
     TFcButton button(nullptr);
