@@ -537,9 +537,11 @@ TEST(WebPass, AFailingServiceIsAskedAndTheCountsReportedAtEveryCycle)
     W.Service.DropNextConnections(1000000);
     const int Before = CallsNow();
     const int RefreshesBefore = A.Host.CountRefreshes;
-    EXPECT_TRUE(RunMessageLoopUntil([&] { return A.Host.CountRefreshes - RefreshesBefore >= 40; }, 20000))
-        << "count reports while failing: " << A.Host.CountRefreshes - RefreshesBefore;
-    EXPECT_GE(CallsNow() - Before, 20) << "failed fetches while failing";
+    // A cycle reports the counts more than once and fetches once: wait for
+    // both to pile up, not for one and then read the other at that moment.
+    EXPECT_TRUE(RunMessageLoopUntil([&] { return A.Host.CountRefreshes - RefreshesBefore >= 40 && CallsNow() - Before >= 20; }, 20000))
+        << "count reports while failing: " << A.Host.CountRefreshes - RefreshesBefore
+        << ", failed fetches while failing: " << CallsNow() - Before;
 
     // Back again: the next cycle sends.
     W.Service.DropNextConnections(0);
