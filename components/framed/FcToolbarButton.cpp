@@ -83,27 +83,48 @@ void TFcToolbarButton::ActionChange(TBasicAction* Sender, bool CheckDefaults)
 {
     const QString kept = FShowCaption ? TSpeedButton::Caption() : FSaveCaption;
     TSpeedButton::ActionChange(Sender, CheckDefaults);
+    // the speed button took the action's text as it stands; the caption is
+    // the link's to give, so the button's own comes back first
+    TSpeedButton::SetCaption(FShowCaption ? kept : QString());
     auto* a = dynamic_cast<TCustomAction*>(Sender);
     if (!a)
         return;
     // every change of the action brings the button to its checked state,
     // unless only defaults are filled in and the button is down already
     if (!CheckDefaults || !Down())
-        SetDown(a->Checked());
+        FActionLink.SetChecked(a->Checked());
+    FActionLink.SetImageIndex(a->ImageIndex());
+    FActionLink.SetCaption(a->Caption());
+}
+
+bool TFcToolbarButtonActionLink::IsCaptionLinked() const
+{
+    return FClient->Action() && !FClient->IgnoreActionCaption;
+}
+
+void TFcToolbarButtonActionLink::SetCaption(const QString& Value)
+{
+    if (IsCaptionLinked())
+        FClient->SetCaption(Value);
+}
+
+void TFcToolbarButtonActionLink::SetChecked(bool Value)
+{
+    FClient->SetDown(Value);
+}
+
+void TFcToolbarButtonActionLink::SetImageIndex(int Value)
+{
+    auto* a = dynamic_cast<TCustomAction*>(FClient->Action());
+    TCustomImageList* images = a && a->ActionList() ? a->ActionList()->Images : nullptr;
+    if (!images || Value < 0 || Value >= images->Count())
+        return;
     // the action's picture becomes the glyph, on fuchsia that reads as transparent
-    TCustomImageList* images = a->ActionList() ? a->ActionList()->Images : nullptr;
-    if (images && a->ImageIndex() >= 0 && a->ImageIndex() < images->Count()) {
-        TBitmap glyph(images->Width(), images->Height());
-        glyph.Canvas()->Brush()->SetColor(TColor(0xFF00FF));
-        glyph.Canvas()->FillRect(Rect(0, 0, images->Width(), images->Height()));
-        images->Draw(glyph.Canvas(), 0, 0, a->ImageIndex(), true);
-        SetGlyph(&glyph);
-    }
-    const QString caption = IgnoreActionCaption ? kept : TSpeedButton::Caption();
-    // the hidden caption stays hidden; the action's text waits for it
-    TSpeedButton::SetCaption(FShowCaption ? caption : QString());
-    if (!FShowCaption)
-        FSaveCaption = caption;
+    TBitmap glyph(images->Width(), images->Height());
+    glyph.Canvas()->Brush()->SetColor(TColor(0xFF00FF));
+    glyph.Canvas()->FillRect(Rect(0, 0, images->Width(), images->Height()));
+    images->Draw(glyph.Canvas(), 0, 0, Value, true);
+    FClient->SetGlyph(&glyph);
 }
 
 void TFcToolbarButton::ApplyToolbarSize(int Width, int Height, bool Show, TButtonLayout Layout)

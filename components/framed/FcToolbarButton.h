@@ -9,6 +9,29 @@
 #include "platform/ui/Buttons.h"
 #include "platform/ui/DialogKeys.h"
 
+class TCustomAction;
+class TFcToolbarButton;
+
+// The older button's link to its action: the action's caption, checked state
+// and picture reach the button through it. The caption counts as not linked
+// while the button ignores the action's caption, so a button keeps its own
+// text whatever the action says.
+class TFcToolbarButtonActionLink {
+public:
+    explicit TFcToolbarButtonActionLink(TFcToolbarButton* Client) : FClient(Client) {}
+    bool IsCaptionLinked() const;
+    // The button's caption, when linked (kept aside while the caption is hidden).
+    void SetCaption(const QString& Value);
+    // The button's Down.
+    void SetChecked(bool Value);
+    // The glyph: the picture ImageIndex of the action list's images on a
+    // fuchsia ground, when the list has images and the index is within it.
+    void SetImageIndex(int Value);
+
+protected:
+    TFcToolbarButton* FClient;
+};
+
 class TFcToolbarButton : public TSpeedButton, public IFcToolbarButtonSizing, public TDialogKeyTarget {
 public:
     explicit TFcToolbarButton(TComponent* AOwner);
@@ -36,6 +59,7 @@ public:
     // Reads such a line back; true when the name is one of them.
     bool ReadExtraProperty(const QString& Name, const QString& Value);
     TFcAboutInfo About;
+    TFcToolbarButtonActionLink* ActionLink() { return &FActionLink; }
 
     void ActionChange(TBasicAction* Sender, bool CheckDefaults) override;
     void ApplyToolbarSize(int Width, int Height, bool ShowCaption, TButtonLayout Layout) override;
@@ -55,6 +79,7 @@ private:
     int FStdNumGlyphs = 0;
     QString FSaveCaption;
     bool FShowCaption = true;
+    TFcToolbarButtonActionLink FActionLink{this};
 };
 
 // The glyphs of the standard bitmap-button kinds, one per kind; kept for

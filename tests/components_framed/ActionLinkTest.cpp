@@ -1,13 +1,15 @@
 // A tool button takes its action's checked state and image on every change of
 // the action, while its link hands a changed value on only where the button
-// showed the action's own; a check box's state follows its action only while
-// it equals the action's.
+// showed the action's own; the older tool-bar button takes the action's
+// caption (unless it ignores it), checked state and picture through its link;
+// a check box's state follows its action only while it equals the action's.
 #include "components/framed/FcRadChk.h"
 #include "components/framed/FcToolButton.h"
 #include "components/framed/FcToolbarButton.h"
 #include "components/framed/FcToolbar.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/ImgList.h"
 #include "tests/support/RealInput.h"
 
 #include <QApplication>
@@ -105,6 +107,67 @@ TEST(ActionLinkTest, TheOlderToolbarButtonFollowsTheActionsCheckedState)
     ASSERT_TRUE(b->Down());
     a->SetHint(QStringLiteral("Tulosta"));
     EXPECT_FALSE(b->Down()) << "the action is not checked";
+}
+
+TEST(ActionLinkTest, TheOlderToolbarButtonTakesCaptionCheckedAndPictureThroughItsLink)
+{
+    LinkForm f;
+    auto* images = new TImageList(f.form.get());
+    images->SetSize(16, 16);
+    for (TColor colour : {clRed, clBlue}) {
+        TBitmap picture(16, 16);
+        picture.Canvas()->Brush()->SetColor(colour);
+        picture.Canvas()->FillRect(Rect(0, 0, 16, 16));
+        images->Add(&picture);
+    }
+    auto* list = new TActionList(f.form.get());
+    list->Images = images;
+    auto* a = new TAction(f.form.get());
+    a->SetActionList(list);
+    a->SetCaption(QStringLiteral("&Tulosta"));
+    a->SetImageIndex(0);
+
+    auto* b = new TFcToolbarButton(f.form.get());
+    b->SetParent(f.form.get());
+    b->SetBounds(200, 100, 60, 30);
+    b->SetGroupIndex(2);
+    b->SetAllowAllUp(true);
+    b->SetAction(a);
+    TFcToolbarButtonActionLink* link = b->ActionLink();
+    EXPECT_TRUE(link->IsCaptionLinked());
+    EXPECT_EQ(b->Caption(), QStringLiteral("&Tulosta"));
+    EXPECT_EQ(b->Glyph()->Pixel(1, 1), clRed) << "the action's picture is the glyph";
+
+    // the action changes: the button follows
+    a->SetCaption(QStringLiteral("&Esikatselu"));
+    a->SetImageIndex(1);
+    a->SetChecked(true);
+    EXPECT_EQ(b->Caption(), QStringLiteral("&Esikatselu"));
+    EXPECT_EQ(b->Glyph()->Pixel(1, 1), clBlue);
+    EXPECT_TRUE(b->Down());
+    a->SetChecked(false);
+    EXPECT_FALSE(b->Down());
+
+    // a hidden caption takes the action's text for when it is shown again
+    b->SetShowCaption(false);
+    a->SetCaption(QStringLiteral("&Sulje"));
+    EXPECT_TRUE(b->Caption().isEmpty());
+    b->SetShowCaption(true);
+    EXPECT_EQ(b->Caption(), QStringLiteral("&Sulje"));
+
+    // ignoring the action's caption, the link no longer hands the text on
+    b->IgnoreActionCaption = true;
+    EXPECT_FALSE(link->IsCaptionLinked());
+    b->SetCaption(QStringLiteral("Oma"));
+    a->SetCaption(QStringLiteral("&Tallenna"));
+    a->SetImageIndex(0);
+    EXPECT_EQ(b->Caption(), QStringLiteral("Oma"));
+    EXPECT_EQ(b->Glyph()->Pixel(1, 1), clRed) << "the picture still follows";
+    link->SetCaption(QStringLiteral("Linkin"));
+    EXPECT_EQ(b->Caption(), QStringLiteral("Oma"));
+    b->IgnoreActionCaption = false;
+    link->SetCaption(QStringLiteral("Linkin"));
+    EXPECT_EQ(b->Caption(), QStringLiteral("Linkin"));
 }
 
 TEST(ActionLinkTest, ACheckBoxStateSetOtherwiseIsKeptWhenTheActionChanges)
