@@ -14,7 +14,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryFile>
+
+#include <utility>
 
 namespace {
 
@@ -406,7 +409,7 @@ QString TrXMLReport::ProcPlainSection(const QString& Section)
             continue;
         }
         // a number read inside the tag on its way to another text leaves that text alone
-        const bool scientific = TryScientificFormat && value.trimmed() == FScientificNumber.trimmed();
+        const bool scientific = !FFillingValueTags && TryScientificFormat && value.trimmed() == FScientificNumber.trimmed();
         if (!value.startsWith(picPrefix))
             value = StrToXML(value, FXMLFormat);
         if (scientific)
@@ -478,6 +481,12 @@ QString TrXMLReport::ProcValueTags(const QString& Value, bool Always)
     if (!Value.contains(QLatin1String("<<")))
         return Value;
     const TXMLMarkup& m = XMLMarkup(FXMLFormat);
+    // The result is plain text for the tag that holds the value: a superscript
+    // run written here would be escaped there and show as text. That tag
+    // writes the run itself when the value is a number's tag alone, as the
+    // number is then its own value.
+    const bool filling = std::exchange(FFillingValueTags, true);
+    const auto restore = qScopeGuard([&] { FFillingValueTags = filling; });
     QString x = ProcPlainSection(StrToXML(Value, FXMLFormat));
     x.replace(m.EndPar, QStringLiteral("\r\n"));
     x.replace(m.Tab, QStringLiteral("\t"));

@@ -178,5 +178,8 @@ private:
     // rule is for a tag whose value is that number, not for a text built
     // from one (an amount in words, a list, a variable's text).
     QString FScientificNumber;
+    // True while the tags of a variable's or memo's text are filled: their
+    // values go back as plain text, so no superscript run is written there.
+    bool FFillingValueTags = false;
     QString FLoadTableNamePrefix;
 };

@@ -855,6 +855,42 @@ TEST_F(XMLReport, OnlyATagsOwnNumberTakesTheScientificForm)
         << part.toStdString();
 }
 
+// A variable or memo whose text is a number's tag alone gives that number,
+// and the number takes the scientific form once, as a field's number does:
+// the superscript run is real markup in a readable part, not text.
+TEST_F(XMLReport, AVariableHoldingANumberTakesTheScientificForm)
+{
+    WriteWordDocument(Template, "<w:p><w:r><w:t xml:space=\"preserve\">Matka &lt;&lt;DISTANCE&gt;&gt; m</w:t></w:r></w:p>"
+                                "<w:p><w:r><w:t xml:space=\"preserve\">Kaksi &lt;&lt;TWICE&gt;&gt; m</w:t></w:r></w:p>"
+                                "<w:p><w:r><w:t xml:space=\"preserve\">Vakio &lt;&lt;FIXED&gt;&gt; m</w:t></w:r></w:p>"
+                                "<w:p><w:r><w:t xml:space=\"preserve\">Muistio &lt;&lt;A.NOTE&gt;&gt; m</w:t></w:r></w:p>"
+                                "<w:p><w:r><w:t xml:space=\"preserve\">&lt;&lt;LABEL&gt;&gt;</w:t></w:r></w:p>");
+    TClientDataSet d;
+    d.AddField(QStringLiteral("BIG"), ftFloat);
+    d.AddField(QStringLiteral("NOTE"), ftMemo);
+    d.CreateDataSet();
+    d.AppendRecord({1.5e15, QStringLiteral("<<A.BIG:0.0E+00>>")});
+    d.First();
+    Report.ConvertScientificFormat = true;
+    Report.Variables.Add(QStringLiteral("DISTANCE=<<A.BIG:0.0E+00>>"));
+    Report.Variables.Add(QStringLiteral("TWICE=<<=A.BIG*2>>"));
+    Report.Variables.Add(QStringLiteral("FIXED=<<=2.5E20>>"));
+    // a text around the number stays as it reads
+    Report.Variables.Add(QStringLiteral("LABEL=Etappi <<A.BIG:0.0E+00>>"));
+    Report.Execute({&d});
+    const QByteArray part = ReadPackage(Report.OutputFile).at("word/document.xml");
+    QXmlStreamReader r(part);
+    while (!r.atEnd())
+        r.readNext();
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString() << "\n" << part.toStdString();
+    EXPECT_EQ(ShownText(part).toStdString(),
+              std::string("Matka 1,5 x 1015 m\nKaksi 3 x 1015 m\nVakio 2,5 x 1020 m\nMuistio 1,5 x 1015 m\nEtappi 1,5E+15\n"))
+        << part.toStdString();
+    EXPECT_EQ(part.count("<w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr><w:t xml:space=\"preserve\">"), 4)
+        << part.toStdString();
+    EXPECT_FALSE(part.contains("&lt;/w:t&gt;")) << part.toStdString();
+}
+
 // Text a bookmark holds stays in the report: a bookmarked word and the
 // paragraphs a bookmark spans; the bookmarks themselves are gone. (The runs
 // are bare, as some writers leave them.)
