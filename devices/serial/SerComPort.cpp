@@ -1400,6 +1400,16 @@ int TSerCustomComPort::WaitForMultiString(const QString& S, int Timeout, bool Yi
     const QStringList parts = S.split(QLatin1Char(SepChar)).mid(0, 127);
     if (S.isEmpty())
         return 1;
+    // A close still pending keeps the old dispatcher only until the hidden
+    // window finishes the close, which a yielding wait would let it do under
+    // the wait's feet: such a wait finds nothing, as the port's other reads
+    // while it shuts down, and gives back the hold a PrepareWait took.
+    if (FPortState == psShuttingDown) {
+        if (WaitPrepped && FDispatcher)
+            FDispatcher->EndWait();
+        WaitPrepped = false;
+        return 0;
+    }
     TSerBaseDispatcher* d = ValidDispatcher();
     if (!WaitPrepped)
         d->BeginWait();

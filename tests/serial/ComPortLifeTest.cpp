@@ -666,6 +666,74 @@ TEST(ComPortLife, ACloseDuringAStringWaitEndsTheWait)
     }
 }
 
+// A string wait begun while a close is still pending (asked for while a wait
+// held the dispatcher, so the port's window finishes it later) finds nothing
+// and ends at once, leaving the close to the window; the port closes cleanly
+// and opens again. (The wait used to read on in the dispatcher the window's
+// finishing of the close had freed.)
+TEST(ComPortLife, AStringWaitBegunWhileACloseIsPendingEndsAtOnce)
+{
+    enum class TCloser { OnWaitChar, AfterPrepareWait };
+    for (const TCloser closer : {TCloser::OnWaitChar, TCloser::AfterPrepareWait}) {
+        SCOPED_TRACE(closer == TCloser::OnWaitChar ? "OnWaitChar" : "after PrepareWait");
+        PtyPair pty;
+        TSerComPort p(nullptr);
+        p.SetComPath(pty.NearPath());
+        const int timeoutTicks = 20 * 1000 / 55;
+        bool waited = false;
+        TPortState stateBefore = psOpen, stateAfter = psOpen;
+        int inner = -1;
+        qint64 innerMs = -1;
+        // A busy window keeps a message of its own waiting ahead of the
+        // close's message, so the one message the close handles is never its
+        // own and the port's window has not yet finished it.
+        bool busy = false;
+        HWND ahead = 0;
+        ahead = AllocateMessageWindow([&busy, &ahead](TMessage&) {
+            if (busy)
+                PostMessage(ahead, 0x0401);
+        });
+        auto closeAndWait = [&](TSerCustomComPort* P) {
+            if (waited)
+                return;
+            waited = true;
+            busy = true;
+            PostMessage(ahead, 0x0401);
+            P->SetOpen(false);
+            busy = false;
+            stateBefore = P->PortState();
+            QElapsedTimer clock;
+            clock.start();
+            inner = P->WaitForMultiString(QStringLiteral("b|c"), timeoutTicks, true, false, '|');
+            innerMs = clock.elapsed();
+            stateAfter = P->PortState();
+        };
+        p.SetOpen(true);
+        if (closer == TCloser::OnWaitChar) {
+            p.OnWaitChar = [&](TSerCustomComPort* P, uint8_t) { closeAndWait(P); };
+            pty.WriteFar("abc");
+            EXPECT_EQ(p.WaitForMultiString(QStringLiteral("abcx|zz"), timeoutTicks, true, false, '|'), 0);
+        } else {
+            p.PrepareWait();
+            closeAndWait(&p);
+        }
+        ASSERT_TRUE(waited);
+        EXPECT_EQ(stateBefore, psShuttingDown);
+        EXPECT_EQ(inner, 0);
+        EXPECT_LT(innerMs, 2000) << "the wait ran on while the close was pending";
+        EXPECT_EQ(stateAfter, psShuttingDown) << "the wait finished the close itself";
+        ASSERT_TRUE(PumpUntil([&] { return p.PortState() == psClosed; }, 10000));
+        EXPECT_FALSE(p.Open());
+        // the port is whole: opened again, it reads
+        p.OnWaitChar = nullptr;
+        p.SetOpen(true);
+        pty.WriteFar("ok");
+        EXPECT_TRUE(p.WaitForString(QStringLiteral("ok"), timeoutTicks, true, false));
+        p.SetOpen(false);
+        DeallocateMessageWindow(ahead);
+    }
+}
+
 // A string wait keeps the port's notifications off only while it runs: after
 // a wait nested in another wait's byte handler, the port tells of the bytes
 // that come next. (The inner wait used to leave its saved busy mark for the
