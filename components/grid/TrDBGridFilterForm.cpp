@@ -301,8 +301,10 @@ QString TrDBGridFilterForm::CheckedFilterText() const
             continue;
         QString v = ValueList[DisplayValue[size_t(i)]];
         const bool isNull = v == gridfiltxt::Empty;
+        // A value that is a date alone is written in the filter's date form;
+        // one with a time of day stays whole, so it keeps its own records.
         TDateTime d = 0;
-        if (!isNull && IsDateTimeField(ValueField) && TryStrToDateTime(v, d))
+        if (!isNull && IsDateTimeField(ValueField) && TryStrToDate(v, d))
             v = GetDateFieldFilterValue(d);
         const QString c = GetFilterCond(ValueField, v, isNull, QString());
         if (!c.isEmpty())

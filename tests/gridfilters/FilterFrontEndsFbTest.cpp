@@ -1,6 +1,7 @@
 // Each filter front end of the grid (bar texts, the funnel value list, the
 // filter panel's direct text) over runners read from a Firebird table: the
-// rows left are the expected ones.
+// rows left are the expected ones. The funnel list of finish times and birth
+// dates is driven by the operator's clicks.
 
 #include "components/grid/TrDBGridColumnFilters.h"
 #include "components/grid/TrDBGridFilterBar.h"
@@ -8,8 +9,13 @@
 #include "components/grid/rDBGrid.h"
 #include "components/base/rListBoxes.h"
 #include "platform/database/DataSource.h"
+#include "platform/database/FbScript.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
 #include "tests/grid/FilterDataFixture.h"
+#include "tests/support/RealInput.h"
+#include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -94,4 +100,108 @@ TEST_F(FrontEndsFb, PanelTextFiltersAndABadTextLeavesTheRows)
     EXPECT_EQ(grid->FilteredFieldNames(), QStringLiteral("SECS;"));
     ASSERT_TRUE(bar->FilterPanelApply(QString()));
     EXPECT_EQ(data.IdSet().size(), 5u);
+}
+
+namespace {
+
+// Finish times (a time stamp) and birth dates (a date) of four runners in a
+// Firebird table: two at the same time of day, one later, one at midnight.
+class FunnelTimesFb : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        con.DatabaseName = db.Path();
+        con.Open();
+        TFbScript s;
+        s.Connection = &con;
+        s.AutoCommitDDL = true;
+        s.ExecuteScript(QStringLiteral(
+            "create table finish (id integer not null primary key, finish_time timestamp, born date);\n"
+            "insert into finish values (1, '2024-12-24 10:15:00', '1990-05-01');\n"
+            "insert into finish values (2, '2024-12-24 10:15:00', '1985-12-31');\n"
+            "insert into finish values (3, '2024-12-24 10:20:30', '1990-05-01');\n"
+            "insert into finish values (4, '2024-12-24 00:00:00', null);\n"
+            "commit;\n"));
+        if (con.DefaultTransaction()->Active())
+            con.DefaultTransaction()->Commit();
+        tr.SetConnection(&con);
+        query.SetConnection(&con);
+        query.SetTransaction(&tr);
+        query.SQL().Add(QStringLiteral("select * from finish order by id"));
+        query.Open();
+        src.SetDataSet(&query);
+        form = std::make_unique<TForm>(nullptr);
+        form->SetBounds(0, 0, 700, 300);
+        grid = new TrDBGrid(form.get());
+        grid->SetParent(form.get());
+        grid->SetBounds(0, 0, 680, 280);
+        grid->OptionsEx2().Filters.FunnelBtn = true;
+        grid->SetDataSource(&src);
+        form->AfterConstruction();
+        for (int i = 0; i < grid->Columns()->Count(); ++i)
+            grid->Columns()->Items(i)->SetWidth(200);
+        grid->LayoutChanged();
+        form->Show();
+        QApplication::setActiveWindow(form->Widget());
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        query.Close();
+    }
+    std::set<int> IdSet()
+    {
+        std::set<int> r;
+        for (query.First(); !query.Eof(); query.Next())
+            r.insert(query.FieldByName(QStringLiteral("ID"))->AsInteger());
+        return r;
+    }
+    TestDatabase db{TestDatabase::Empty};
+    TFbConnection con;
+    TFbTransaction tr;
+    TFbQuery query;
+    TDataSource src;
+    std::unique_ptr<TForm> form;
+    TrDBGrid* grid = nullptr;
+};
+
+}  // namespace
+
+// The operator opens a column's funnel with the mouse, unticks
+// "(select all)", ticks one value with a double click on its text and
+// presses Ok: the records holding that value are the ones left, a finish
+// time with its time of day as much as a date.
+TEST_F(FunnelTimesFb, TheRecordsOfACheckedValueRemain)
+{
+    struct Case { const char* field; QString value; std::set<int> ids; };
+    const Case cases[] = {
+        {"FINISH_TIME", DateTimeToStr(EncodeDateTime(2024, 12, 24, 10, 15, 0, 0)), {1, 2}},
+        {"FINISH_TIME", DateTimeToStr(EncodeDateTime(2024, 12, 24, 10, 20, 30, 0)), {3}},
+        {"FINISH_TIME", DateTimeToStr(EncodeDate(2024, 12, 24)), {4}},  // midnight: the date alone
+        {"BORN", DateToStr(EncodeDate(1990, 5, 1)), {1, 3}},
+    };
+    TrDBGridFilterBar* bar = TrDBGridFilterBar::Of(grid);
+    for (const Case& c : cases) {
+        query.SetFiltered(false);
+        const int raw = grid->DataToRawColumn(grid->GetFieldNameColumnIndex(QLatin1String(c.field)));
+        const TRect f = bar->FunnelRect(grid->CellRect(raw, 0));
+        realinput::Click(grid, QPoint((f.Left + f.Right) / 2, (f.Top + f.Bottom) / 2));
+        TrDBGridFilterForm* funnel = bar->FunnelForm();
+        ASSERT_TRUE(funnel && funnel->Visible()) << c.field;
+        TrCheckListBox* list = funnel->CheckBoxList;
+        const int at = int(list->Items().indexOf(c.value));
+        ASSERT_GT(at, 0) << c.value.toStdString() << " in " << list->Items().join(QLatin1Char('|')).toStdString();
+        const auto text = [&](int i) {
+            const TRect r = list->ItemRect(i);
+            return QPoint(r.Right - 10, (r.Top + r.Bottom) / 2);
+        };
+        realinput::Click(list, text(0), true);  // every value unticked
+        realinput::Click(list, text(at), true);
+        ASSERT_EQ(list->CheckedCount(), 1);
+        realinput::ClickMiddle(funnel->btOk);
+        EXPECT_FALSE(funnel->Visible());
+        EXPECT_EQ(IdSet(), c.ids) << c.field << " " << c.value.toStdString() << " -> "
+                                  << query.Filter().toStdString();
+    }
 }
