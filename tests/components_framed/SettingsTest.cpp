@@ -19,6 +19,21 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace {
+
+// A path below a plain file in Dir, where no folder can be made, not even by
+// root; empty when that file cannot be written.
+QString PathUnderAFile(const QTemporaryDir& Dir, const char* Name)
+{
+    QFile blocker(Dir.filePath(QStringLiteral("blocker")));
+    if (!blocker.open(QIODevice::WriteOnly))
+        return QString();
+    blocker.close();
+    return Dir.filePath(QStringLiteral("blocker/") + QLatin1String(Name));
+}
+
+}  // namespace
+
 TEST(RegIniFileTest, PathRulesAndRoundTrip)
 {
     QTemporaryDir dir;
@@ -101,10 +116,8 @@ TEST(RegIniFileTest, RegistryModeKeepsTheKeyInItsOwnFile)
 TEST(RegIniFileTest, AFolderThatCannotBeMadeKeepsThePathAndTheWriteFails)
 {
     QTemporaryDir home;
-    QFile blocker(home.filePath(QStringLiteral("blocker")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    const QString config = home.filePath(QStringLiteral("blocker/config"));
+    const QString config = PathUnderAFile(home, "config");
+    ASSERT_FALSE(config.isEmpty());
     qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
     const QString besideProgram =
         QFileInfo(QCoreApplication::applicationFilePath()).absolutePath() + QStringLiteral("/asetukset.ini");
@@ -452,10 +465,8 @@ TEST(RegIniFileTest, AStoreInASpecialFolderStaysThereWhenAPropertyChanges)
 TEST(RegIniFileTest, AFinalWriteThatFailsIsLogged)
 {
     QTemporaryDir dir;
-    QFile blocker(dir.filePath(QStringLiteral("blocker")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    const QString file = dir.filePath(QStringLiteral("blocker/asetukset.ini"));
+    const QString file = PathUnderAFile(dir, "asetukset.ini");
+    ASSERT_FALSE(file.isEmpty());
     QStringList logged;
     SetLibraryLogHook([&](const QString& Text) { logged << Text; });
     {

@@ -26,6 +26,7 @@
 #include <QXmlStreamReader>
 #include <cmath>
 #include <iterator>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -748,6 +749,23 @@ TEST(LibreOfficeOpens, FittedColumnsShowTheirDatesAndNumbersWhole)
     EXPECT_TRUE(shown.contains(QStringLiteral("1,234,567.50"))) << shown.toStdString();
 }
 
+namespace {
+
+// A runner's start (a date-time) and its day (a date), one record.
+std::unique_ptr<TClientDataSet> StartAndDay()
+{
+    auto d = std::make_unique<TClientDataSet>();
+    d->AddField(QStringLiteral("NAME"), ftWideString, 30);
+    d->AddField(QStringLiteral("START"), ftDateTime);
+    d->AddField(QStringLiteral("DAY"), ftDate);
+    d->CreateDataSet();
+    d->AppendRecord({QStringLiteral("Mäkinen Liisa"), QDateTime(QDate(2026, 12, 15), QTime(4, 10, 23)), QDate(2026, 12, 15)});
+    d->First();
+    return d;
+}
+
+}  // namespace
+
 // A date-time field (a run's start or finish) shows in a workbook with its
 // time of day, as the grid and the text export show it, and a date field the
 // day alone: in an .xlsx and in an Excel 97-2003 workbook alike.
@@ -757,14 +775,8 @@ TEST(LibreOfficeOpens, ADateTimeShowsItsTimeOfDay)
     const TFormatSettings saved = FormatSettings();
     FormatSettings().ShortDateFormat = QStringLiteral("d.m.yyyy");
     FormatSettings().DateSeparator = QLatin1Char('.');
-    TClientDataSet d;
-    d.AddField(QStringLiteral("NAME"), ftWideString, 30);
-    d.AddField(QStringLiteral("START"), ftDateTime);
-    d.AddField(QStringLiteral("DAY"), ftDate);
-    d.CreateDataSet();
-    d.AppendRecord({QStringLiteral("Mäkinen Liisa"), QDateTime(QDate(2026, 12, 15), QTime(4, 10, 23)), QDate(2026, 12, 15)});
-    d.First();
-    TExportGrid grid(&d);
+    const auto d = StartAndDay();
+    TExportGrid grid(d.get());
     TrXLSExport x;
     x.ActionAfter = aaNone;
     x.SetOption(xleAddSumRow, false);
@@ -804,18 +816,13 @@ TEST(LibreOfficeOpens, ADateTimeInSylkShowsItsTimeOfDay)
     if (OfficeProgram().isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     QTemporaryDir dir, profile;
-    TClientDataSet d;
-    d.AddField(QStringLiteral("NAME"), ftWideString, 30);
-    d.AddField(QStringLiteral("START"), ftDateTime);
-    d.AddField(QStringLiteral("DAY"), ftDate);
-    d.CreateDataSet();
-    d.AppendRecord({QStringLiteral("Mäkinen Liisa"), QDateTime(QDate(2026, 12, 15), QTime(4, 10, 23)), QDate(2026, 12, 15)});
+    const auto d = StartAndDay();
     TSLKExport s;
     s.ActionAfter = aaNone;
     s.Encoding = seUtf8;
     s.DefaultDateFormat = QStringLiteral("d.m.yyyy");
     s.ExportFile = dir.filePath(QStringLiteral("tulokset.slk"));
-    ASSERT_TRUE(s.Execute(&d));
+    ASSERT_TRUE(s.Execute(d.get()));
     QString why;
     const QString csv = ConvertToCsv(s.ExportFile, profile.path(), why, QStringLiteral("C.UTF-8"));
     ASSERT_FALSE(csv.isEmpty()) << why.toStdString();

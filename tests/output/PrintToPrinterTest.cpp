@@ -65,6 +65,27 @@ protected:
         ParioCompConfig.rDBPrintCfg.PrintData_Dir.clear();
     }
     QString File(const char* Name) const { return dir.filePath(QLatin1String(Name)); }
+    // The grid exported with "Print" as a new sheet of the user's workbook at
+    // Path: no error box, and one job holding the new sheet's rows and none
+    // of the text the workbook had ("Edellinen kilpailu").
+    void PrintAsNewSheet(TPrivateCups& Cups, const QString& Path)
+    {
+        files = {Path};
+        driveExport = [](TrDBExportForm* f) {
+            f->rg->SetItemIndex(ekExcel);
+            f->cbAction_nostore->SetItemIndex(aaPrint);
+            if (!f->chAddSheet2->Checked())
+                ClickControl(f->chAddSheet2);
+            ClickControl(f->btOk);
+        };
+        DBExport(grid->Grid, true, true, false, false);
+        EXPECT_EQ(messages, 0) << "no error box";
+        const QStringList jobs = Cups.Jobs(1, 120000);
+        ASSERT_EQ(jobs.size(), 1);
+        const QString printed = TPrivateCups::PdfText(jobs[0]).simplified();
+        EXPECT_TRUE(printed.contains(QStringLiteral("Hämäläinen Säde, Österberg"))) << printed.toStdString();
+        EXPECT_FALSE(printed.contains(QStringLiteral("Edellinen kilpailu"))) << printed.toStdString();
+    }
 
     QTemporaryDir dir;
     std::unique_ptr<TClientDataSet> data;
@@ -136,21 +157,7 @@ TEST_F(PrintToPrinter, AnAddedSheetPrintsAlone)
         book.AddSheet(QStringLiteral("Vanhat"))->SetText(0, 0, QStringLiteral("Edellinen kilpailu"));
         book.Save(File("kausi.xlsx"));
     }
-    files = {File("kausi.xlsx")};
-    driveExport = [](TrDBExportForm* f) {
-        f->rg->SetItemIndex(ekExcel);
-        f->cbAction_nostore->SetItemIndex(aaPrint);
-        if (!f->chAddSheet2->Checked())
-            ClickControl(f->chAddSheet2);
-        ClickControl(f->btOk);
-    };
-    DBExport(grid->Grid, true, true, false, false);
-    EXPECT_EQ(messages, 0);
-    const QStringList jobs = cups.Jobs(1, 120000);
-    ASSERT_EQ(jobs.size(), 1);
-    const QString printed = TPrivateCups::PdfText(jobs[0]).simplified();
-    EXPECT_TRUE(printed.contains(QStringLiteral("Hämäläinen Säde, Österberg"))) << printed.toStdString();
-    EXPECT_FALSE(printed.contains(QStringLiteral("Edellinen kilpailu"))) << printed.toStdString();
+    ASSERT_NO_FATAL_FAILURE(PrintAsNewSheet(cups, File("kausi.xlsx")));
     TXlsxWorkbook saved;
     saved.Load(File("kausi.xlsx"));
     EXPECT_EQ(saved.SheetCount(), 2);
@@ -174,21 +181,7 @@ TEST_F(PrintToPrinter, ANewSheetOfACsvFilePrintsBeforeItIsSaved)
         ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
         csv.write("Edellinen kilpailu,12\r\n");
     }
-    files = {File("kausi.csv")};
-    driveExport = [](TrDBExportForm* f) {
-        f->rg->SetItemIndex(ekExcel);
-        f->cbAction_nostore->SetItemIndex(aaPrint);
-        if (!f->chAddSheet2->Checked())
-            ClickControl(f->chAddSheet2);
-        ClickControl(f->btOk);
-    };
-    DBExport(grid->Grid, true, true, false, false);
-    EXPECT_EQ(messages, 0) << "no error box";
-    const QStringList jobs = cups.Jobs(1, 120000);
-    ASSERT_EQ(jobs.size(), 1);
-    const QString printed = TPrivateCups::PdfText(jobs[0]).simplified();
-    EXPECT_TRUE(printed.contains(QStringLiteral("Hämäläinen Säde, Österberg"))) << printed.toStdString();
-    EXPECT_FALSE(printed.contains(QStringLiteral("Edellinen kilpailu"))) << printed.toStdString();
+    ASSERT_NO_FATAL_FAILURE(PrintAsNewSheet(cups, File("kausi.csv")));
     // saved back as CSV, holding the sheet shown last: the new one
     QFile saved(File("kausi.csv"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));

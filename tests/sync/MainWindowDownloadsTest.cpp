@@ -50,13 +50,22 @@ struct MainCalls {
     TWebMainCalls Main;
 };
 
-// The event 3001 holds the class 4001 on the service.
-void PutClass4001(WebAccount& W)
-{
-    W.Service.State().PutRow(W.Account, QStringLiteral("vrk_class"),
-                             QJsonObject{{"class_id", "4001"}, {"event_id", "3001"}, {"class_name", "H21"}, {"active_class", "K"},
-                                         {"inserted", T}, {"updated", T}});
-}
+// An account whose event 3001 holds the class 4001 on the service.
+struct AccountWithClass4001 : WebAccount {
+    AccountWithClass4001()
+    {
+        Service.State().PutRow(Account, QStringLiteral("vrk_class"),
+                               QJsonObject{{"class_id", "4001"}, {"event_id", "3001"}, {"class_name", "H21"}, {"active_class", "K"},
+                                           {"inserted", T}, {"updated", T}});
+    }
+};
+
+// Desk A of that account with its main window's calls.
+struct DeskOfClass4001 {
+    AccountWithClass4001 W;
+    WebDesk A{W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A"))};
+    MainCalls M{A};
+};
 
 // The event's data downloaded once, its class 4001 stored.
 ::testing::AssertionResult DownloadedWithClass4001(WebDesk& A, MainCalls& M)
@@ -116,10 +125,8 @@ TEST(MainWindowDownloads, CalendarSeriesFailures)
 // text, and the tree is rebuilt. The box was painted before the request.
 TEST(MainWindowDownloads, AnEventWithoutClassesKeepsTheLoadingText)
 {
-    WebAccount W;
-    PutClass4001(W);
-    WebDesk A(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
-    MainCalls M(A);
+    DeskOfClass4001 D;
+    auto& [W, A, M] = D;
     ASSERT_TRUE(DownloadedWithClass4001(A, M));
 
     QStringList AtRequest;
@@ -191,10 +198,8 @@ TEST(MainWindowDownloads, CalendarTextsKeepTheirBackslashes)
 // are stored and the download is told as done.
 TEST(MainWindowDownloads, AFailedClassMarkingIsLoggedAndTheDownloadGoesOn)
 {
-    WebAccount W;
-    PutClass4001(W);
-    WebDesk A(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
-    MainCalls M(A);
+    DeskOfClass4001 D;
+    auto& [W, A, M] = D;
     ASSERT_TRUE(DownloadedWithClass4001(A, M));
     A.Exec(QStringLiteral("create exception e_no_marks 'Luokkia ei voi merkitä.'"));
     A.Exec(QStringLiteral("create trigger t_no_marks for vrk_class before update as begin "
