@@ -28,6 +28,7 @@
 #include <map>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TComponent;
@@ -224,6 +225,9 @@ private:
     void LetGoOfLostConnection();
     void ReattachLostConnection();
     int RestExchange(bool Post, const QString& Resource, const QString& Body, QString& out_result);
+    // The count of messages waiting on the service, stored as the last one
+    // told; none when the count failed (another status, no reply, no number).
+    std::optional<int> AskMessageCount(const QString& in_client_id);
 
     // Pass parts.
     struct TUploadBatch {

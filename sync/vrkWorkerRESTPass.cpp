@@ -400,7 +400,16 @@ int TformWorkerREST::DownloadHalf(bool& DownloadLimit)
                 // The first download has no bound of its own; it still ends
                 // on a cancelled cycle or a message that cannot be applied,
                 // and the next pass goes on with it.
-                if (hae_web_viestit(ClientId) > 0) {
+                const std::optional<int> Waiting = AskMessageCount(ClientId);
+                if (!Waiting) {
+                    // A count that failed says nothing about what still
+                    // waits: the first download is not told complete on it,
+                    // and the next pass fetches and asks again.
+                    if (Applied == 2)
+                        MarkFirstSyncDone();
+                    break;
+                }
+                if (*Waiting > 0) {
                     if (Applied == 2)
                         MarkFirstSyncDone();
                     ++DownloadCount;

@@ -133,22 +133,27 @@ int TformWorkerREST::send_confirmation_rest(const PWeftWorkItem& workItem, const
 
 int TformWorkerREST::hae_web_viestit(const QString& in_client_id)
 {
+    return AskMessageCount(in_client_id).value_or(0);
+}
+
+std::optional<int> TformWorkerREST::AskMessageCount(const QString& in_client_id)
+{
     try {
         const THttpReply R = Call(false, true, QStringLiteral("client/messagecount"),
                                   {{QStringLiteral("id"), in_client_id}, {QStringLiteral("access_token"), FSession.AccessToken()}},
                                   nullptr);
         if (R.Status != 200)
-            return 0;
+            return std::nullopt;
         std::unique_ptr<TJsonNode> Reply = TJsonNode::Parse(R.Text);
         if (!Reply)
-            return 0;
+            return std::nullopt;
         bool Ok = false;
         const int Count = Reply->Member(u"message_count").AsString().trimmed().toInt(&Ok);
         if (!Ok)
-            return 0;
+            return std::nullopt;
         iWebViestitLkm = Count;
         return Count;
     } catch (const std::exception&) {
-        return 0;
+        return std::nullopt;
     }
 }

@@ -1,7 +1,8 @@
 // The worker's calls as other code makes them: each download message type
 // has its applier under its own name, the work item given to a call carries
 // its texts to the day log, "hasMore" announces more only as the text "true",
-// and a message count that fails keeps the last count shown.
+// and a message count that fails keeps the last count shown and does not end
+// a first download.
 
 #include "tests/sync/WebDesk.h"
 
@@ -223,6 +224,63 @@ TEST(WorkerCalls, AFailedMessageCountKeepsTheLastCount)
     EXPECT_EQ(D.Host.WaitingShown.mid(D.Host.WaitingShown.size() - 3), (QList<int>{2, 2, 0}));
     EXPECT_EQ(D.Worker->iWebViestitLkm, 0);
     EXPECT_EQ(D.Count(QStringLiteral("select count(*) from vrk_club where club_id between 100000021 and 100000023")), 3);
+}
+
+// A newly linked computer's first download is told complete only when the
+// service says nothing waits: a count that fails after a message (an error
+// status, a reply without a readable number) leaves the first download open,
+// and the next pass fetches the rest and then tells it once.
+TEST(WorkerCalls, AFailedCountDoesNotEndTheFirstDownload)
+{
+    WebAccount W;
+    WebDesk D(W.Service, W.Service.State().AddClient(W.Account, QStringLiteral("A")));
+    D.RunPass();  // logs in
+    const QString Done = QStringLiteral("Ensimmäisen käyttökerran synkronointi Web -tulospalvelusta on valmis. Virkistä Navigaatiopuu!");
+    const struct {
+        int Status;
+        const char* Body;
+    } Cases[] = {
+        {503, R"({"message": "Huolto."})"},
+        {200, "{}"},
+        {200, R"({"message_count": "monta"})"},
+        {200, "<html>"},
+    };
+    int NextClub = 100000041;
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Body);
+        D.Session.SetFirstSyncDone(QStringLiteral("N"));
+        D.Host.FirstSyncMarks = 0;
+        D.Host.Dialogs.clear();
+        const int FirstClub = NextClub;
+        for (int K = 0; K < 3; ++K)
+            W.Service.State().QueueMessage(W.Account, 0, QStringLiteral("vrk_club"),
+                                           QJsonArray{Club(QString::number(NextClub++))});
+        // After the first message: the count shown, then the count that
+        // decides whether the first download is complete; the second fails.
+        std::atomic<int> Counts{0};
+        W.Service.BeforeEachCall([&](const QString& Path) {
+            if (Path.endsWith(QStringLiteral("client/messagecount")) && ++Counts == 2)
+                W.Service.FailNextCalls(1, C.Status, QByteArray(C.Body), QStringLiteral("client/messagecount"));
+        });
+        EXPECT_EQ(D.RunPass(), 0);
+        W.Service.BeforeEachCall(nullptr);
+        EXPECT_EQ(Counts, 2);
+        EXPECT_EQ(W.Service.State().PendingCount(D.Client.ClientId), 2);
+        EXPECT_EQ(D.Host.FirstSyncMarks, 0);
+        EXPECT_EQ(D.Session.FirstSyncDone(), QStringLiteral("N"));
+        EXPECT_FALSE(D.Host.Log.contains(Done)) << S(D.Host.Log);
+
+        EXPECT_EQ(D.RunPass(), 0);
+        EXPECT_EQ(W.Service.State().PendingCount(D.Client.ClientId), 0);
+        EXPECT_EQ(D.Host.FirstSyncMarks, 1);
+        EXPECT_EQ(D.Session.FirstSyncDone(), QStringLiteral("Y"));
+        EXPECT_EQ(D.Host.Dialogs, QStringList{Done});
+        EXPECT_EQ(D.Count(QStringLiteral("select count(*) from vrk_club where club_id between %1 and %2")
+                              .arg(FirstClub)
+                              .arg(NextClub - 1)),
+                  3);
+        D.Host.Log.clear();
+    }
 }
 
 // Each upload builder is reached on the worker by its name and appends its
