@@ -2,6 +2,7 @@
 // serial port.
 
 #include "app/vrkMainForm.h"
+#include "core/vrkDoMessage.h"
 #include "data/vrkDataModule.h"
 #include "devices/vrkEmitReader.h"
 #include "devices/serial/SerComPort.h"
@@ -56,6 +57,13 @@ void UsePrinter(TFormEmitReader* Reader, const QString& Port)
     Reader->cbbTulostinCom->SetItemIndex(0);
     formMain->n_chip_printer_com = Port;
     formMain->n_chip_printer_type = 1;
+}
+
+// Today's day log as written, records of several lines whole.
+QString DayLog()
+{
+    QFile f(DayLogFileName(QDate::currentDate()));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 }  // namespace
@@ -261,4 +269,78 @@ TEST_F(FinishDesk, AReceiptReadAgainAfterALostConnectionPrintsItsSplitRowsOnce)
     EXPECT_EQ(pty.ReadFar(want.size(), 5000).toHex(' ').toStdString(), want.toHex(' ').toStdString());
     EXPECT_TRUE(pty.ReadFar(1, 500).isEmpty());
     EXPECT_TRUE(Boxes.empty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
+}
+
+// A receipt that fails (its split rows cannot be read, its port cannot be
+// opened) closes the printer's port, logs the failure under the receipt's
+// name with no box, and only then shows and logs the receipt failure box; the
+// desk goes on and the printer gets nothing of that receipt.
+TEST_F(FinishDesk, AFailedReceiptClosesThePortIsLoggedAndThenShown)
+{
+    const int64_t id = StoreRead(CleanEmit(QStringLiteral("12345")));
+    PtyPair pty;
+    UsePrinter(Reader, pty.NearPath());
+    const QByteArray want = TReceiptPrinter::ReceiptBytes(id, 1);
+    const QString failedBox = QStringLiteral(";Error;X;") + fdtxt::ReceiptFailed;
+    struct TCase {
+        const char* Name;
+        std::function<void()> Break;
+        // the record the failure's own reader logs before the receipt's, if any
+        QString OwnLog;
+        std::function<void()> Mend = [] {};
+    };
+    const TCase cases[] = {
+        {"port not there",
+         [&] { formMain->n_chip_printer_com = pty.NearPath() + QStringLiteral("-none"); },
+         QString()},
+        {"header rows unreadable",
+         // a language code longer than the database's texts are kept by
+         [&] { formMain->vcUILanguageCode = QStringLiteral("FIN"); },
+         QStringLiteral(";Error;;getChipPrint.OTHERS: "),
+         [&] { formMain->vcUILanguageCode = QStringLiteral("FI"); }},
+        // (last: the run's receipt stays unreadable)
+        {"split rows unreadable",
+         [&] {
+             // a control code longer than the receipt's procedure holds
+             Db.Exec(QStringLiteral("UPDATE VRK_RESULTS_SPLITS SET CONTROL_CODE = -2000000000 "
+                                    "WHERE RESULTS_CLASS_ID = %1 AND PUNCH_TYPE = 'R'")
+                         .arg(id),
+                     true);
+         },
+         QStringLiteral(";Error;;printBadge.printSplitTimes.OTHERS: Poikkeus: ")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // a receipt before leaves the printer's port open
+        formMain->n_chip_printer_com = pty.NearPath();
+        Printer->printBadge(id);
+        ASSERT_EQ(pty.ReadFar(want.size(), 5000).size(), want.size());
+        ASSERT_TRUE(Printer->SerComPort1->Open());
+        Boxes.clear();
+        const qsizetype logBefore = DayLog().size();
+
+        c.Break();
+        Printer->printBadge(id);
+
+        EXPECT_FALSE(Printer->SerComPort1->Open()) << "the printer's port was left open";
+        ASSERT_EQ(BoxTexts(), QStringList{fdtxt::ReceiptFailed});
+        EXPECT_TRUE(Boxes.back().Flags & MB_ICONERROR);
+        const QString log = DayLog().mid(logBefore);
+        const QString othersLog = QStringLiteral(";Error;;printBadge.OTHERS: Poikkeus: ");
+        const qsizetype others = log.indexOf(othersLog);
+        const qsizetype box = log.indexOf(failedBox);
+        ASSERT_GE(others, 0) << log.toStdString();
+        EXPECT_GT(box, others) << "the box before the log:\n" << log.toStdString();
+        EXPECT_EQ(log.count(failedBox), 1) << log.toStdString();
+        const QString error = log.mid(others + othersLog.size()).section(QStringLiteral("\r\n"), 0, 0);
+        EXPECT_FALSE(error.isEmpty()) << log.toStdString();
+        if (!c.OwnLog.isEmpty()) {
+            // the same error, logged first by the reading that failed
+            const qsizetype own = log.indexOf(c.OwnLog + error + QStringLiteral("\r\n"));
+            EXPECT_GE(own, 0) << log.toStdString();
+            EXPECT_LT(own, others) << log.toStdString();
+        }
+        EXPECT_TRUE(pty.ReadFar(1, 300).isEmpty()) << "a failed receipt reached the printer";
+        c.Mend();
+    }
 }
