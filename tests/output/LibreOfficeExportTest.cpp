@@ -25,6 +25,7 @@
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <gtest/gtest.h>
@@ -94,6 +95,24 @@ std::vector<double> RowHeightsOf(const QString& Fods)
             out.push_back(styles.value(m.captured(1), -1));
     }
     return out;
+}
+
+// The workbook Make writes, opened and saved again by LibreOffice (through
+// its own format, as a user's workbook comes to the program), copied into
+// Dir as Name; empty when that fails, with the reason in Why.
+QString SavedByLibreOffice(const QTemporaryDir& Dir, const QString& Profile, const QString& Name,
+                           const std::function<void(const QString&)>& Make, QString& Why)
+{
+    const QString made = Dir.filePath(QStringLiteral("made"));
+    QDir().mkpath(made);
+    const QString first = made + QLatin1Char('/') + Name;
+    Make(first);
+    ConvertTo(first, Profile, Why, QString(), QStringLiteral("ods"), QStringLiteral(".ods"));
+    QFile::remove(first);
+    ConvertTo(made + QLatin1Char('/') + QFileInfo(Name).completeBaseName() + QStringLiteral(".ods"), Profile, Why, QString(),
+              QStringLiteral("xlsx:Calc MS Excel 2007 XML"), QStringLiteral(".xlsx"));
+    const QString file = Dir.filePath(Name);
+    return QFile::copy(first, file) ? file : QString();
 }
 
 }  // namespace
@@ -566,18 +585,11 @@ TEST(LibreOfficeOpens, UsersWorkbookWithANewSheetAndAppendedRows)
 {
     QTemporaryDir dir, profile;
     // the user's workbook as LibreOffice saves it
-    const QString made = dir.filePath(QStringLiteral("made"));
-    QDir().mkpath(made);
-    MakeUserWorkbook(made + QStringLiteral("/club.xlsx"));
     QString why;
-    ConvertTo(made + QStringLiteral("/club.xlsx"), profile.path(), why, QString(), QStringLiteral("ods"), QStringLiteral(".ods"));
-    QFile::remove(made + QStringLiteral("/club.xlsx"));
-    ConvertTo(made + QStringLiteral("/club.ods"), profile.path(), why, QString(), QStringLiteral("xlsx:Calc MS Excel 2007 XML"),
-              QStringLiteral(".xlsx"));
-    if (!QFileInfo::exists(made + QStringLiteral("/club.xlsx")) && why.startsWith(QStringLiteral("soffice")))
+    const QString file = SavedByLibreOffice(dir, profile.path(), QStringLiteral("club.xlsx"), [](const QString& F) { MakeUserWorkbook(F); }, why);
+    if (file.isEmpty() && why.startsWith(QStringLiteral("soffice")))
         GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
-    const QString file = dir.filePath(QStringLiteral("club.xlsx"));
-    ASSERT_TRUE(QFile::copy(made + QStringLiteral("/club.xlsx"), file)) << why.toStdString();
+    ASSERT_FALSE(file.isEmpty()) << why.toStdString();
     auto d = MakeAwkwardTable();
     TrXLSExport x;
     x.ActionAfter = aaNone;
@@ -613,18 +625,11 @@ TEST(LibreOfficeOpens, UsersWorkbookWithANewSheetAndAppendedRows)
 TEST(LibreOfficeOpens, ExportIntoAPreparedTemplateKeepsItsChartAndLogo)
 {
     QTemporaryDir dir, profile;
-    const QString made = dir.filePath(QStringLiteral("made"));
-    QDir().mkpath(made);
-    MakeResultsTemplate(made + QStringLiteral("/results.xlsx"));
     QString why;
-    ConvertTo(made + QStringLiteral("/results.xlsx"), profile.path(), why, QString(), QStringLiteral("ods"), QStringLiteral(".ods"));
-    QFile::remove(made + QStringLiteral("/results.xlsx"));
-    ConvertTo(made + QStringLiteral("/results.ods"), profile.path(), why, QString(), QStringLiteral("xlsx:Calc MS Excel 2007 XML"),
-              QStringLiteral(".xlsx"));
-    if (!QFileInfo::exists(made + QStringLiteral("/results.xlsx")) && why.startsWith(QStringLiteral("soffice")))
+    const QString file = SavedByLibreOffice(dir, profile.path(), QStringLiteral("results.xlsx"), [](const QString& F) { MakeResultsTemplate(F); }, why);
+    if (file.isEmpty() && why.startsWith(QStringLiteral("soffice")))
         GTEST_SKIP() << "LibreOffice cannot run here: " << why.toStdString();
-    const QString file = dir.filePath(QStringLiteral("results.xlsx"));
-    ASSERT_TRUE(QFile::copy(made + QStringLiteral("/results.xlsx"), file)) << why.toStdString();
+    ASSERT_FALSE(file.isEmpty()) << why.toStdString();
     auto d = MakeAwkwardTable();
     TrXLSExport x;
     x.ActionAfter = aaNone;

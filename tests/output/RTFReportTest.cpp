@@ -7,6 +7,7 @@
 #include "platform/print/OfficeConvert.h"
 #include "platform/print/Printers.h"
 #include "platform/rtl/Exception.h"
+#include "tests/output/AbortedPrint.h"
 #include "tests/support/MetafileBytes.h"
 #include "resources/ReportTexts.h"
 
@@ -558,28 +559,11 @@ TEST_F(RTFReport, CaseFunctionsKeepLineBreaksAndNoCopiesPrintNothing)
 TEST_F(RTFReport, AbortAfterTheDocumentStopsThePrint)
 {
     auto a = Runners(1);
-    SetPrintersForTesting(QStringList{QStringLiteral("Toimisto")}, QStringLiteral("Toimisto"));
     Report.TemplateFormat = tfText;
     Report.OutputFile = Dir.filePath(QStringLiteral("aborted.txt"));
     Report.OnGetTemplateStr = [](TComponent*, QString& T) { T = QStringLiteral("\\\\A.NOTE\\\\"); };
-    Report.ActionAfter = aaPrint;
     Report.PrintCopies = 1;
-    Report.PrinterName = QStringLiteral("Toimisto");
-    QList<int> seen;
-    Report.OnReportProcess = [&](TComponent*, int RecNbr, bool& Abort) {
-        seen << RecNbr;
-        Abort = RecNbr == -1;
-    };
-    QString message = QStringLiteral("(no error)");
-    try {
-        Report.Execute({a.get()});
-    } catch (const Exception& e) {
-        message = e.Message();
-    }
-    SetPrintersForTesting(std::nullopt);
-    EXPECT_TRUE(message.contains(QStringLiteral("Action aborted."))) << message.toStdString();
-    EXPECT_TRUE(seen.contains(-1));
-    EXPECT_TRUE(QFile::exists(Report.OutputFile));
+    ExpectAbortAfterTheDocumentStopsThePrint(Report, a.get());
 }
 
 namespace {

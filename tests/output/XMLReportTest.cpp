@@ -7,6 +7,7 @@
 #include "platform/print/Printers.h"
 #include "platform/rtl/Exception.h"
 #include "platform/ui/Forms.h"
+#include "tests/output/AbortedPrint.h"
 #include "tests/support/MetafileBytes.h"
 
 #include <QDir>
@@ -54,8 +55,26 @@ protected:
         Report.ReportFile = Template;
         Report.OutputFile = Dir.filePath(QStringLiteral("out.docx"));
     }
+    // The document part of a report of Body with one record whose memo NOTE
+    // holds the RTF text Memo, the engine taking the RTF formats Formats and
+    // marking "[[...]]" bold.
+    QString WithMemo(const QByteArray& Body, const QString& Memo, unsigned Formats)
+    {
+        WritePackage(Template, {{"[Content_Types].xml", ContentTypes}, {"word/document.xml", Document(Body)}});
+        Memos = std::make_unique<TClientDataSet>();
+        Memos->AddField(QStringLiteral("NOTE"), ftMemo);
+        Memos->CreateDataSet();
+        Memos->AppendRecord({Memo});
+        Memos->First();
+        Report.RtfSupportedFormats = Formats;
+        Report.InlineFormatting.Add(QStringLiteral("[[\t]]\t<w:b/>"));
+        Report.Execute({Memos.get()});
+        return QString::fromUtf8(ReadPackage(Report.OutputFile).at("word/document.xml"));
+    }
+
     QTemporaryDir Dir;
     QString Template;
+    std::unique_ptr<TClientDataSet> Memos;
     TrXMLReport Report;
 };
 
@@ -262,16 +281,7 @@ TEST_F(XMLReport, RtfMemosAndInlineMarkersBecomeRuns)
     const QByteArray body =
         "<w:p><w:r><w:rPr><w:rFonts w:ascii=\"Arial\"/></w:rPr><w:t>&lt;&lt;A.NOTE&gt;&gt;</w:t></w:r></w:p>"
         "<w:p><w:r><w:t>a [[b]] c</w:t></w:r></w:p>";
-    WritePackage(Template, {{"[Content_Types].xml", ContentTypes}, {"word/document.xml", Document(body)}});
-    auto ds = std::make_unique<TClientDataSet>();
-    ds->AddField(QStringLiteral("NOTE"), ftMemo);
-    ds->CreateDataSet();
-    ds->AppendRecord({QStringLiteral("{\\rtf1 a \\b bold\\b0  c\\par next}")});
-    ds->First();
-    Report.RtfSupportedFormats = 1u << rtfBold;
-    Report.InlineFormatting.Add(QStringLiteral("[[\t]]\t<w:b/>"));
-    Report.Execute({ds.get()});
-    const QString doc = QString::fromUtf8(ReadPackage(Report.OutputFile).at("word/document.xml"));
+    const QString doc = WithMemo(body, QStringLiteral("{\\rtf1 a \\b bold\\b0  c\\par next}"), 1u << rtfBold);
     EXPECT_TRUE(doc.contains(QStringLiteral("<w:rPr><w:b/><w:rFonts w:ascii=\"Arial\"/></w:rPr><w:t xml:space=\"preserve\">bold")))
         << doc.toStdString();
     EXPECT_TRUE(doc.contains(QStringLiteral("<w:br/>"))) << doc.toStdString();
@@ -286,16 +296,7 @@ TEST_F(XMLReport, RtfMemosAndInlineMarkersBecomeRuns)
 TEST_F(XMLReport, InlineFormattingTakesTheSizeTheMemoSet)
 {
     const QByteArray body = "<w:p><w:r><w:t>&lt;&lt;A.NOTE&gt;&gt; a</w:t></w:r></w:p><w:p><w:r><w:t>[[b]] c</w:t></w:r></w:p>";
-    WritePackage(Template, {{"[Content_Types].xml", ContentTypes}, {"word/document.xml", Document(body)}});
-    auto ds = std::make_unique<TClientDataSet>();
-    ds->AddField(QStringLiteral("NOTE"), ftMemo);
-    ds->CreateDataSet();
-    ds->AppendRecord({QStringLiteral("{\\rtf1 \\fs28 big}")});
-    ds->First();
-    Report.RtfSupportedFormats = 1u << rtfFontSize;
-    Report.InlineFormatting.Add(QStringLiteral("[[\t]]\t<w:b/>"));
-    Report.Execute({ds.get()});
-    const QString doc = QString::fromUtf8(ReadPackage(Report.OutputFile).at("word/document.xml"));
+    const QString doc = WithMemo(body, QStringLiteral("{\\rtf1 \\fs28 big}"), 1u << rtfFontSize);
     const int big = int(doc.indexOf(QStringLiteral(">big"))), piece = int(doc.indexOf(QStringLiteral(">b</w:t>")));
     ASSERT_TRUE(big > 0 && piece > 0) << doc.toStdString();
     const QString bigRun = doc.mid(doc.lastIndexOf(QStringLiteral("<w:rPr>"), big), big - doc.lastIndexOf(QStringLiteral("<w:rPr>"), big));
@@ -557,25 +558,8 @@ TEST_F(XMLReport, AbortAfterTheDocumentStopsThePrint)
 {
     WritePackage(Template, {{"[Content_Types].xml", ContentTypes},
                             {"word/document.xml", Document("<w:p><w:r><w:t>&lt;&lt;A.NAME&gt;&gt;</w:t></w:r></w:p>")}});
-    SetPrintersForTesting(QStringList{QStringLiteral("Toimisto")}, QStringLiteral("Toimisto"));
-    Report.ActionAfter = aaPrint;
-    Report.PrinterName = QStringLiteral("Toimisto");
-    QList<int> seen;
-    Report.OnReportProcess = [&](TComponent*, int RecNbr, bool& Abort) {
-        seen << RecNbr;
-        Abort = RecNbr == -1;
-    };
     auto a = Names();
-    QString message = QStringLiteral("(no error)");
-    try {
-        Report.Execute({a.get()});
-    } catch (const Exception& e) {
-        message = e.Message();
-    }
-    SetPrintersForTesting(std::nullopt);
-    EXPECT_TRUE(message.contains(QStringLiteral("Action aborted."))) << message.toStdString();
-    EXPECT_TRUE(seen.contains(-1));
-    EXPECT_TRUE(QFile::exists(Report.OutputFile));
+    ExpectAbortAfterTheDocumentStopsThePrint(Report, a.get());
 }
 
 // Office documents: a calculated field adds each value as it prints, and
