@@ -455,6 +455,11 @@ void TrDBLookupComboBox::ProcessSearchKey(QChar& Key)
         const bool found = TryLocate(s) || TryFind(s);
         ProcHint(s, QString(Key), found);
     } else if (k == 8) {
+        // With nothing typed there is nothing to take back: the list's
+        // cursor may stand on a record the field does not hold, and showing
+        // it would store a value nobody chose.
+        if (s.isEmpty())
+            return;
         if (s.size() == 1) {
             StopSearching();
             FilterOff();

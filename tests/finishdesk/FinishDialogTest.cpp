@@ -867,6 +867,35 @@ TEST_F(FinishDialog, AClickThatOnlyOpensTheCourseListKeepsTheAdditionalClass)
     EXPECT_EQ(afterClick.toLongLong(), 9001);
 }
 
+// The operator steps onto an additional class with Down and back to none
+// with Up (the list's cursor stays on the class), then presses Backspace in the box with nothing typed: the run
+// gets no additional class, in the box or in the database.
+TEST_F(FinishDialog, BackspaceInAnEmptyAdditionalClassBoxChoosesNothing)
+{
+    Db.Exec(QStringLiteral("insert into VRK_ADDITIONAL_CLASS (ADDITIONAL_CLASS_ID, CLASS_ID, CLASS_NAME) "
+                           "values (9001, 301, 'H21 kunto');"));
+    int64_t id = 0;
+    QVariant stepped, back, afterBackspace;
+    OpenRead(CleanEmit(QStringLiteral("12345")), [&] {
+        TrDBLookupComboBox* box = Dialog->edtAdditionalClass;
+        realinput::ClickMiddle(box);  // the list opened and closed unused
+        realinput::Key(box, Qt::Key_Escape);
+        realinput::Key(box, Qt::Key_Down);
+        stepped = RunFieldValue("ADDITIONAL_CLASS_ID");
+        realinput::Key(box, Qt::Key_Up);
+        back = RunFieldValue("ADDITIONAL_CLASS_ID");
+        realinput::Key(box, Qt::Key_Backspace);
+        afterBackspace = RunFieldValue("ADDITIONAL_CLASS_ID");
+        Dialog->btnOKClick(nullptr);
+        id = Dialog->iResultsClassId;
+    });
+    EXPECT_EQ(stepped.toLongLong(), 9001);
+    EXPECT_FALSE(back.isValid());
+    EXPECT_FALSE(afterBackspace.isValid()) << afterBackspace.toString().toStdString();
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(RunValue(QStringLiteral("ADDITIONAL_CLASS_ID"), id), QString());
+}
+
 TEST_F(FinishDialog, AnExistingRunOpensWithItsCoursePictureAndCancelKeepsIt)
 {
     int64_t id = 0;
