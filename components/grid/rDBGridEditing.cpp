@@ -75,10 +75,14 @@ bool TrDBGrid::CanEditShow() const
 {
     auto* self = const_cast<TrDBGrid*>(this);
     bool show = TDBGrid::CanEditShow();
-    // Memo text columns edit in place even though their type is a blob.
+    // Memo text columns edit in place even though their type is a blob, on
+    // the terms every other cell has: an editing grid that is not read-only,
+    // reads through a link that is not and does not select whole rows.
     TColumn* col = ColumnAt(Col());
     TField* f = col ? col->Field() : nullptr;
-    if (!show && f && IsBlobType(f->DataType()) && self->IsMemoAsText(f, false) && (Options() & dgEditing) && !col->ReadOnly())
+    if (!show && f && IsBlobType(f->DataType()) && self->IsMemoAsText(f, false) && (Options() & dgEditing) &&
+        !(Options() & dgRowSelect) && !ReadOnly() && !col->ReadOnly() && self->DataLink()->Active() &&
+        !self->DataLink()->ReadOnly() && Row() >= TitleOffset())
         show = true;
     const bool roButton = ReadOnlyButtonShows();
     if (!show && !roButton)

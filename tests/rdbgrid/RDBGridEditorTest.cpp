@@ -21,6 +21,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -253,6 +254,53 @@ TEST_F(EditorTest, TypedDatesAndTimesAreCompleted)
     }
     EXPECT_EQ(TrDBGrid::ProcTimePart(QStringLiteral("9")), QStringLiteral("9") + sep + QStringLiteral("00"));
     EXPECT_EQ(TrDBGrid::ProcDatePart(QStringLiteral("32")), QStringLiteral("32")) << "no such day: left as typed";
+}
+
+// A memo shown as its text opens the cell editor on F2 and on a click into
+// the cell of an editable grid; a grid that is read-only, reads its data
+// through a read-only link or selects whole rows opens none, whatever the
+// operator presses, and the memo keeps its text.
+TEST_F(EditorTest, AMemoShownAsTextOpensNoEditorOnAReadOnlyGrid)
+{
+    TClientDataSet notes;
+    notes.AddField(QStringLiteral("ID"), ftInteger);
+    notes.AddField(QStringLiteral("NOTE"), ftMemo);
+    notes.CreateDataSet();
+    notes.AppendRecord({1, QStringLiteral("Kaatui rastilla 3")});
+    notes.First();
+    grid->FieldsAsTime.Clear();
+    ShowNotes(notes);
+    grid->OptionsEx2().Editors.Memo = obtContent;
+    grid->Columns()->Items(1)->SetWidth(200);
+    form->Show();
+    QApplication::setActiveWindow(form->Widget());
+    QApplication::processEvents();
+    struct Case {
+        const char* Name;
+        std::function<void(bool)> Set;
+        bool Opens;
+    };
+    const Case cases[] = {
+        {"editable", [](bool) {}, true},
+        {"grid read-only", [&](bool On) { grid->SetReadOnly(On); }, false},
+        {"link read-only", [&](bool On) { grid->DataLink()->SetReadOnly(On); }, false},
+        {"row select", [&](bool On) { grid->SetOptions(On ? grid->Options() | dgRowSelect : grid->Options() & ~dgRowSelect); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Set(true);
+        const TRect cell = grid->CellRect(grid->DataToRawColumn(1), 1);
+        realinput::Click(grid, QPoint(cell.Left + 20, (cell.Top + cell.Bottom) / 2));
+        realinput::Key(grid, Qt::Key_F2);
+        const TInplaceEdit* ed = grid->InplaceEditor();
+        EXPECT_EQ(grid->EditorMode() && ed && ed->Visible(), c.Opens);
+        realinput::Key(grid, Qt::Key_Escape);
+        grid->HideEditor();
+        notes.Cancel();
+        c.Set(false);
+        EXPECT_EQ(notes.FieldByName(QStringLiteral("NOTE"))->AsString(), QStringLiteral("Kaatui rastilla 3"));
+    }
+    src->SetDataSet(times.get());
 }
 
 TEST_F(EditorTest, TheDateButtonOpensACalendarThatTakesArrowsAndEnter)
