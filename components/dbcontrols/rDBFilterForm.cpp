@@ -146,6 +146,16 @@ void TrDBFilterForm::BuildOperatorAndAdd(TGroupBox* gb)
     btAddOk->OnClick = [this](TComponent*) { AddCondition(true); };
 }
 
+void TrDBFilterForm::ShowExpression(const QString& Text, bool InForce)
+{
+    eRes->SetText(Text);
+    // A text kept behind a switched-off filter is what the filter switch
+    // brings back and what Ok applies, but it filters nothing now: greyed
+    // until the operator edits it.
+    if (!InForce && !Text.trimmed().isEmpty())
+        eRes->Font()->SetColor(clGrayText);
+}
+
 TLabel* TrDBFilterForm::BuildConditionsArea()
 {
     auto* lRes = PlaceControl<TLabel>(this, this, 8, 254, 200, 16, dbctltxt::FilterConditions);
@@ -158,6 +168,7 @@ TLabel* TrDBFilterForm::BuildConditionsArea()
         if (eRes->Text() == FExpression)
             return;
         FExpression = eRes->Text();
+        eRes->Font()->SetColor(clWindowText);
         ExpressionChanged();
     };
     btClear = PlaceControl<TrButton>(this, this, 536, 272, 130, 25, dbctltxt::ClearAll);
@@ -669,10 +680,8 @@ bool FilterRec(TComponent* GridOrDataSet, bool Sorted)
         return false;
     auto* f = new TrDBFilterForm(GetActiveOwner());
     f->GDS = GridOrDataSet;
-    // The conditions shown are the ones in force: a filter text kept behind
-    // a switched-off filter applies to nothing.
     TDataSet* ds = GetDataSet(GridOrDataSet);
-    f->eRes->SetText(ds->Filtered() ? ds->Filter() : QString());
+    f->ShowExpression(ds->Filter(), ds->Filtered());
     f->cbDelQuotes->SetVisible(ParioCompConfig.rDBFilterCfg.ShowDelQuotes);
     if (!ParioCompConfig.rDBFilterCfg.ShowDelQuotes)
         f->cbDelQuotes->SetChecked(false);

@@ -93,6 +93,9 @@ public:
     bool SetFilter(bool TestOnly);
     void TestClick();
     void OkClick();
+    // The expression box holds Text; InForce false: a filter text kept
+    // behind a switched-off filter.
+    void ShowExpression(const QString& Text, bool InForce);
     void LoadConditions(const QString& FileName);
     void SaveConditions(const QString& FileName);
     // Sets the two date pickers to a period of the menu.

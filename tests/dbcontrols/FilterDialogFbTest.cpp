@@ -5,8 +5,10 @@
 #include "components/base/rEditNum.h"
 #include "components/base/rHTMLLabel.h"
 #include "components/base/rdlg.h"
+#include "components/dbcontrols/rDBActionDialogs.h"
 #include "components/dbcontrols/rDBFilterForm.h"
 #include "components/stringgrid/rStringGridEd.h"
+#include "components/grid/TrDBAction.h"
 #include "components/grid/TrDBGridColumnFilters.h"
 #include "components/grid/TrDBGridFilterBar.h"
 #include "components/grid/rDBGrid.h"
@@ -108,7 +110,8 @@ TEST_F(FilterDialogTest, ConditionsBuiltTestedAndApplied)
 // A filter set in the filter dialog and a text typed into the filter bar of
 // another column both apply, and the dialog lists what applies: the whole
 // filter while the bar's text is in force, the dialog's own condition again
-// once the bar is cleared, and nothing once no filter applies.
+// once the bar is cleared, and, once no filter applies, the text kept for the
+// filter switch greyed.
 TEST_F(FilterDialogTest, TheBarJoinsTheDialogsFilterAndTheDialogListsWhatApplies)
 {
     grid->OptionsEx2().Filters.TextBar = true;
@@ -128,10 +131,12 @@ TEST_F(FilterDialogTest, TheBarJoinsTheDialogsFilterAndTheDialogListsWhatApplies
         realinput::Key(grid, Qt::Key_Escape);
         ASSERT_FALSE(bar->FilterCombo()->Visible());
     };
+    bool greyed = false;
     const auto shown = [&] {
         QString text;
         Run([&](TrDBFilterForm* f) -> int {
             text = f->eRes->Text();
+            greyed = f->eRes->Font()->Color() == clGrayText;
             realinput::ClickMiddle(f->btCancel);
             return f->ModalResult();
         });
@@ -149,6 +154,7 @@ TEST_F(FilterDialogTest, TheBarJoinsTheDialogsFilterAndTheDialogListsWhatApplies
     typeIntoBar("CLUB_ABBR", QStringLiteral("O"));
     EXPECT_EQ(Count(), 1) << "both apply: Old Forest";
     EXPECT_EQ(shown(), QStringLiteral("(CLUB_NAME LIKE '*Forest*') AND ([CLUB_ABBR] LIKE '*O*')"));
+    EXPECT_FALSE(greyed);
     EXPECT_EQ(grid->FilteredFieldNames(), QStringLiteral("CLUB_NAME;CLUB_ABBR;"));
 
     typeIntoBar("CLUB_ABBR", QString());
@@ -166,7 +172,9 @@ TEST_F(FilterDialogTest, TheBarJoinsTheDialogsFilterAndTheDialogListsWhatApplies
     EXPECT_EQ(shown(), QStringLiteral("([CLUB_ABBR] LIKE '*F*')"));
     typeIntoBar("CLUB_ABBR", QString());
     EXPECT_EQ(Count(), 5);
-    EXPECT_EQ(shown(), QString()) << "a filter switched off is no condition in force";
+    EXPECT_EQ(shown(), QStringLiteral("([CLUB_ABBR] LIKE '*F*')")) << "the text the filter switch brings back";
+    EXPECT_TRUE(greyed) << "a filter switched off is no condition in force";
+    EXPECT_EQ(Count(), 5);
 
     // A filter the dialog puts in force is the whole filter: the bar text it
     // replaced no longer shows.
@@ -182,6 +190,79 @@ TEST_F(FilterDialogTest, TheBarJoinsTheDialogsFilterAndTheDialogListsWhatApplies
     EXPECT_EQ(TrDBGridColumnFilters::Of(grid)->EditValues.Values(QStringLiteral("CLUB_ABBR")), QString());
     typeIntoBar("CLUB_NAME", QStringLiteral("AB"));
     EXPECT_EQ(Count(), 1) << "ABC";
+    form->Hide();
+}
+
+// A filter switched off with Ctrl+Q keeps its text for the switch. The
+// dialog opened meanwhile shows that text greyed (it is not in force) until
+// the operator edits it; Cancel leaves the filter off with its text, and the
+// switch brings it back; Ok applies the text shown.
+TEST_F(FilterDialogTest, AFilterSwitchedOffIsShownGreyedAndKeptForTheSwitch)
+{
+    TrDBAction actions(nullptr);
+    InstallDBActionDialogs(&actions);
+    form->AddActionList(actions.ActList);
+    form->Show();
+    QApplication::setActiveWindow(form->Widget());
+    grid->SetFocus();
+    QApplication::processEvents();
+    actions.SetActiveGrid(grid);
+    const auto switchFilter = [&] {
+        actions.RefreshAction();
+        realinput::Key(grid, Qt::Key_Q, Qt::ControlModifier);
+    };
+    const QString kept = QStringLiteral("CLUB_ID < 3");
+    ASSERT_TRUE(Run([&](TrDBFilterForm* f) -> int {
+        realinput::ClickMiddle(f->eRes);
+        realinput::Type(f, kept);
+        realinput::ClickMiddle(f->btOk);
+        return f->ModalResult();
+    }));
+    ASSERT_EQ(Count(), 2);
+    switchFilter();
+    ASSERT_FALSE(clubs->Filtered());
+    ASSERT_EQ(Count(), 5);
+
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "Ok" : "Cancel");
+        QString shown;
+        TColor colour = clNone;
+        Run([&](TrDBFilterForm* f) -> int {
+            shown = f->eRes->Text();
+            colour = f->eRes->Font()->Color();
+            realinput::ClickMiddle(ok ? f->btOk : f->btCancel);
+            return f->ModalResult();
+        });
+        EXPECT_EQ(shown, kept);
+        EXPECT_EQ(colour, clGrayText);
+        EXPECT_EQ(clubs->Filter(), kept);
+        EXPECT_EQ(clubs->Filtered(), ok) << "Ok applies the text shown";
+        EXPECT_EQ(Count(), ok ? 2 : 5);
+        if (!ok) {
+            switchFilter();
+            EXPECT_EQ(Count(), 2) << "the switch brings the kept filter back";
+        }
+        switchFilter();
+        ASSERT_FALSE(clubs->Filtered());
+    }
+
+    // The operator's edit makes the text the expression to apply: plain again.
+    Run([&](TrDBFilterForm* f) -> int {
+        realinput::ClickMiddle(f->eRes);
+        realinput::Key(f, Qt::Key_End);
+        realinput::Type(f, QStringLiteral(" OR CLUB_ID = 5"));
+        EXPECT_EQ(f->eRes->Font()->Color(), clWindowText);
+        realinput::ClickMiddle(f->btOk);
+        return f->ModalResult();
+    });
+    EXPECT_EQ(Count(), 3);
+    // A filter in force shows plain.
+    Run([&](TrDBFilterForm* f) -> int {
+        EXPECT_EQ(f->eRes->Font()->Color(), clWindowText);
+        return int(mrCancel);
+    });
+    actions.SetActiveGrid(nullptr);
+    form->RemoveActionList(actions.ActList);
     form->Hide();
 }
 
