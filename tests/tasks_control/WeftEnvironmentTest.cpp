@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <atomic>
+#include <cerrno>
 #include <bit>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -105,7 +106,10 @@ TEST(WeftEnvironment, RealSystemAndThreadAffinity)
     EXPECT_EQ(env, Environment());
     EXPECT_GE(env->Process()->Affinity()->Count(), 1);
     EXPECT_GE(env->NUMANodes()->Count(), 1);
-    EXPECT_EQ(env->Process()->PriorityClass(), pcNormal);
+    // (a suite started under nice runs below normal)
+    errno = 0;
+    if (::getpriority(PRIO_PROCESS, 0) == 0 && errno == 0)
+        EXPECT_EQ(env->Process()->PriorityClass(), pcNormal);
     EXPECT_GT(env->Process()->Memory().WorkingSetSize, 0u);
     EXPECT_GT(env->Process()->Times().CreationTime, 0.0);
 
@@ -139,9 +143,11 @@ TEST(WeftEnvironment, PriorityClassIsTheProcesssOwn)
 {
     const PWeftEnvironment env = Environment();
     ASSERT_EQ(::getpid(), pid_t(::gettid())) << "the test runs on the process's main thread";
+    // The class the suite was started with (normal, or lower under nice).
+    const TWeftProcessPriorityClass own = env->Process()->PriorityClass();
     std::thread([&] {
         ASSERT_EQ(::setpriority(PRIO_PROCESS, id_t(::gettid()), 19), 0);
-        EXPECT_EQ(env->Process()->PriorityClass(), pcNormal);
+        EXPECT_EQ(env->Process()->PriorityClass(), own);
     }).join();
 
     sched_param realTime{};
@@ -152,7 +158,7 @@ TEST(WeftEnvironment, PriorityClassIsTheProcesssOwn)
     sched_param normal{};
     ASSERT_EQ(::sched_setscheduler(0, SCHED_OTHER, &normal), 0);
     EXPECT_EQ(seen, pcRealtime);
-    EXPECT_EQ(env->Process()->PriorityClass(), pcNormal);
+    EXPECT_EQ(env->Process()->PriorityClass(), own);
 }
 
 TEST(WeftEnvironment, GroupAffinityRecord)
