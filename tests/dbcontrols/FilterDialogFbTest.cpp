@@ -47,6 +47,17 @@ protected:
         });
         return FilterRec(grid, Sorted);
     }
+    // The dialog opened, Text typed into its expression box, Ok clicked:
+    // true when the filter was applied.
+    bool ApplyTyped(const QString& Text)
+    {
+        return Run([&](TrDBFilterForm* f) -> int {
+            realinput::ClickMiddle(f->eRes);
+            realinput::Type(f, Text);
+            realinput::ClickMiddle(f->btOk);
+            return f->ModalResult();
+        });
+    }
     bool Sorted = false;
     int Count()
     {
@@ -143,12 +154,7 @@ TEST_F(FilterDialogTest, TheBarJoinsTheDialogsFilterAndTheDialogListsWhatApplies
         return text;
     };
     const QString dialogs = QStringLiteral("CLUB_NAME LIKE '*Forest*'");
-    ASSERT_TRUE(Run([&](TrDBFilterForm* f) -> int {
-        realinput::ClickMiddle(f->eRes);
-        realinput::Type(f, dialogs);
-        realinput::ClickMiddle(f->btOk);
-        return f->ModalResult();
-    }));
+    ASSERT_TRUE(ApplyTyped(dialogs));
     ASSERT_EQ(Count(), 2) << "Forest Runners, Old Forest";
 
     typeIntoBar("CLUB_ABBR", QStringLiteral("O"));
@@ -212,12 +218,7 @@ TEST_F(FilterDialogTest, AFilterSwitchedOffIsShownGreyedAndKeptForTheSwitch)
         realinput::Key(grid, Qt::Key_Q, Qt::ControlModifier);
     };
     const QString kept = QStringLiteral("CLUB_ID < 3");
-    ASSERT_TRUE(Run([&](TrDBFilterForm* f) -> int {
-        realinput::ClickMiddle(f->eRes);
-        realinput::Type(f, kept);
-        realinput::ClickMiddle(f->btOk);
-        return f->ModalResult();
-    }));
+    ASSERT_TRUE(ApplyTyped(kept));
     ASSERT_EQ(Count(), 2);
     switchFilter();
     ASSERT_FALSE(clubs->Filtered());
