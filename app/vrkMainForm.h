@@ -226,6 +226,8 @@ public:
     void refreshMessageCounts(int Unsent, int NotReceived);
     void WebTulospalveluShow();
     void WebTulospalveluHide(int DelayMs);
+    // TimerWebTulospalvelu fired: the box hidden after its delay.
+    void TimerWebTulospalveluTimer();
     void WebTulospalveluAlert();
     void WebTulospalveluUnAlert();
     void SynkronointiActionShow();

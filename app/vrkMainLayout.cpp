@@ -418,11 +418,7 @@ void TformMain::BuildResults()
         TimerMainFormShow->SetEnabled(false);
         MainWebLinkCalendar();
     });
-    timer(TimerWebTulospalvelu, "TimerWebTulospalvelu", 5000, [this] {
-        TimerWebTulospalvelu->SetEnabled(false);
-        bWebTulospalveluChanged = true;
-        gbWebTulospalvelu->SetMinimized(true);
-    });
+    timer(TimerWebTulospalvelu, "TimerWebTulospalvelu", 5000, [this] { TimerWebTulospalveluTimer(); });
     timer(TimerSynkronointiAction, "TimerSynkronointiAction", 5000, [this] {
         gbSynkronointiAction->SetMinimized(true);
         TimerSynkronointiAction->SetEnabled(false);

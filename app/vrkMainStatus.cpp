@@ -270,6 +270,18 @@ void TformMain::WebTulospalveluHide(int DelayMs)
     gbWebTulospalvelu->SetMinimized(true);
 }
 
+void TformMain::TimerWebTulospalveluTimer()
+{
+    TimerWebTulospalvelu->SetEnabled(false);
+    // A box the operator minimised meanwhile stays as it is and tells
+    // nothing: a mark set for it would be taken for the operator's next
+    // change of the box, and the box opened by hand would not be remembered.
+    if (gbWebTulospalvelu->Minimized())
+        return;
+    bWebTulospalveluChanged = true;
+    gbWebTulospalvelu->SetMinimized(true);
+}
+
 void TformMain::WebTulospalveluAlert()
 {
     bWebAlert = true;

@@ -590,6 +590,41 @@ TEST(MainWindowMouse, TheWebBoxClosesFiveSecondsAfterTheCountsSettleWhileReports
     EXPECT_FALSE(w.bWebAlert);
 }
 
+// The operator minimises the web box by its button while its hiding after
+// the counts settled is still pending, and then opens it again by the same
+// button: the box stays open at the next counts, as the operator wants it.
+// (The pending hiding, finding the box already minimised, left its mark for
+// the program's own change behind, and the operator's opening was taken for
+// the program's: the box was hidden again five seconds later.)
+TEST(MainWindowMouse, TheWebBoxOpenedByHandAfterItsHidingFiredStaysOpen)
+{
+    WorkingMainWindow m;
+    TformMain& w = *formMain;
+    TrGroupBox* box = w.gbWebTulospalvelu;
+    w.refreshMessageCounts(12, 0);
+    WorkingMainWindow::Settle();
+    ASSERT_FALSE(box->Minimized());
+    w.refreshMessageCounts(0, 0);
+    ASSERT_TRUE(w.TimerWebTulospalvelu->Enabled()) << "the hiding after 5 s";
+    const auto clickButton = [box] {
+        const int h = box->ScaledCaptionHeight();
+        realinput::Click(box, QPoint(box->Width() - h / 2 - 1, h / 2));
+        WorkingMainWindow::Settle();
+    };
+    clickButton();
+    ASSERT_TRUE(box->Minimized());
+    EXPECT_TRUE(w.bWebTulospalveluManualMin);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.TimerWebTulospalvelu->Enabled(); }, 15000)) << "the hiding never fired";
+    EXPECT_TRUE(box->Minimized());
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    clickButton();
+    ASSERT_FALSE(box->Minimized());
+    EXPECT_TRUE(w.bWebTulospalveluManualMax) << "the opening by hand was not remembered";
+    w.refreshMessageCounts(0, 0);
+    EXPECT_FALSE(w.TimerWebTulospalvelu->Enabled()) << "the box opened by hand is hidden again";
+    EXPECT_FALSE(box->Minimized());
+}
+
 // "Virkistä" on the tree's bar downloads the calendar first as long as no
 // download of this run has succeeded (or the latest failed); once one has,
 // it only rebuilds the tree.
