@@ -56,6 +56,7 @@ void TWeftEventMonitor::AttachWindow()
 
 TWeftEventMonitor::~TWeftEventMonitor()
 {
+    emTarget->Freed = true;
     emTarget->Owned = nullptr;
     for (auto& [id, task] : emMonitoredTasks)
         task->RemoveMonitor();
@@ -105,15 +106,28 @@ void TWeftEventMonitor::ProcessMessages()
         ProcessWindowMessages(emMessageWindow);
 }
 
+template <class TEvent, class... TArgs>
+bool TWeftEventMonitor::Raise(const PWindowTarget& target, const TEvent& event, TArgs&&... args)
+{
+    if (event) {
+        const TEvent handler = event;
+        handler(std::forward<TArgs>(args)...);
+    }
+    return !target->Freed;
+}
+
 void TWeftEventMonitor::WndProc(TMessage& msg)
 {
+    // Held here: a handler may free the monitor, and the delivery must then
+    // still be able to tell.
+    const PWindowTarget target = emTarget;
     try {
         if (msg.Msg == CWeftTaskMsg_NewMessage)
-            DrainNewMessages(IdOf(msg.WParam, msg.LParam), msg.WParam, msg.LParam);
+            DrainNewMessages(target, IdOf(msg.WParam, msg.LParam), msg.WParam, msg.LParam);
         else if (msg.Msg == CWeftTaskMsg_Terminated)
-            TaskTerminated(IdOf(msg.WParam, msg.LParam));
+            TaskTerminated(target, IdOf(msg.WParam, msg.LParam));
         else if (msg.Msg == CWeftPoolMsg)
-            PoolNotice(msg.LParam);
+            PoolNotice(target, msg.LParam);
         else
             return;
     } catch (...) {
@@ -125,7 +139,7 @@ void TWeftEventMonitor::WndProc(TMessage& msg)
     msg.Result = 0;
 }
 
-void TWeftEventMonitor::DrainNewMessages(int64_t taskID, WPARAM wParam, LPARAM lParam)
+void TWeftEventMonitor::DrainNewMessages(const PWindowTarget& target, int64_t taskID, WPARAM wParam, LPARAM lParam)
 {
     const auto it = emMonitoredTasks.find(taskID);
     if (it == emMonitoredTasks.end())
@@ -136,8 +150,11 @@ void TWeftEventMonitor::DrainNewMessages(int64_t taskID, WPARAM wParam, LPARAM l
     const int64_t start = OsTimeGetTime64();
     TWeftMessage m;
     while (comm->Receive(m)) {
-        if (!(internals && internals->FilterMessage(m)) && OnTaskMessage)
-            OnTaskMessage(task, m);
+        // The task's own handlers run in FilterMessage and may free the
+        // monitor as well.
+        const bool filtered = internals && internals->FilterMessage(m);
+        if (target->Freed || (!filtered && !Raise(target, OnTaskMessage, task, m)))
+            return;
         m = TWeftMessage();
         if (OsTimeGetTime64() - start > CDrainBudget_ms) {
             // The thread's queue is unbounded, so a post fails only when the
@@ -149,7 +166,7 @@ void TWeftEventMonitor::DrainNewMessages(int64_t taskID, WPARAM wParam, LPARAM l
     }
 }
 
-void TWeftEventMonitor::TaskTerminated(int64_t taskID)
+void TWeftEventMonitor::TaskTerminated(const PWindowTarget& target, int64_t taskID)
 {
     const auto it = emMonitoredTasks.find(taskID);
     if (it == emMonitoredTasks.end())
@@ -165,27 +182,33 @@ void TWeftEventMonitor::TaskTerminated(int64_t taskID)
         comm = task->Comm();
     }
     TWeftMessage m;
+    // A monitor freed by a handler has let go of the task already.
     while (comm && comm->Receive(m)) {
-        if (!(internals && internals->FilterMessage(m)) && OnTaskMessage)
-            OnTaskMessage(task, m);
+        const bool filtered = internals && internals->FilterMessage(m);
+        if (target->Freed || (!filtered && !Raise(target, OnTaskMessage, task, m)))
+            return;
         m = TWeftMessage();
     }
     if (const PWeftCommunicationEndpoint other = comm ? comm->OtherEndpoint() : nullptr)
         while (other->Receive(m)) {
-            if (OnTaskUndeliveredMessage)
-                OnTaskUndeliveredMessage(task, m);
+            if (!Raise(target, OnTaskUndeliveredMessage, task, m))
+                return;
             m = TWeftMessage();
         }
     struct TDetach {
         TWeftEventMonitor& M;
+        const PWindowTarget& Target;
         const PWeftTaskControl& T;
-        ~TDetach() { M.Detach(T); }
-    } detach{*this, task};
-    if (OnTaskTerminated)
-        OnTaskTerminated(task);
+        ~TDetach()
+        {
+            if (!Target->Freed)
+                M.Detach(T);
+        }
+    } detach{*this, target, task};
+    Raise(target, OnTaskTerminated, task);
 }
 
-void TWeftEventMonitor::PoolNotice(LPARAM lParam)
+void TWeftEventMonitor::PoolNotice(const PWindowTarget& target, LPARAM lParam)
 {
     std::unique_ptr<TWeftThreadPoolMonitorInfo> info(reinterpret_cast<TWeftThreadPoolMonitorInfo*>(lParam));
     if (!info)
@@ -196,20 +219,16 @@ void TWeftEventMonitor::PoolNotice(LPARAM lParam)
     const PWeftThreadPool pool = it->second;
     switch (info->otpmiThreadPoolOperation) {
     case tpoCreateThread:
-        if (OnPoolThreadCreated)
-            OnPoolThreadCreated(pool, info->otpmiThreadID);
+        Raise(target, OnPoolThreadCreated, pool, info->otpmiThreadID);
         break;
     case tpoDestroyThread:
-        if (OnPoolThreadDestroying)
-            OnPoolThreadDestroying(pool, info->otpmiThreadID);
+        Raise(target, OnPoolThreadDestroying, pool, info->otpmiThreadID);
         break;
     case tpoKillThread:
-        if (OnPoolThreadKilled)
-            OnPoolThreadKilled(pool, info->otpmiThreadID);
+        Raise(target, OnPoolThreadKilled, pool, info->otpmiThreadID);
         break;
     case tpoWorkItemCompleted:
-        if (OnPoolWorkItemCompleted)
-            OnPoolWorkItemCompleted(pool, info->otpmiTaskID);
+        Raise(target, OnPoolWorkItemCompleted, pool, info->otpmiTaskID);
         break;
     }
 }

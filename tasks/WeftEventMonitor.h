@@ -82,23 +82,32 @@ protected:
 
 private:
     // Whom the window's messages go to: the monitor itself until it is shared
-    // or gone, else whoever still holds it.
+    // or gone, else whoever still holds it. Freed tells a delivery under way
+    // that a handler freed the monitor (or its owner).
     struct TWindowTarget {
         TWeftEventMonitor* Owned = nullptr;
         std::weak_ptr<TWeftEventMonitor> Shared;
+        bool Freed = false;
     };
+    using PWindowTarget = std::shared_ptr<TWindowTarget>;
     void AttachWindow();
 
     void WndProc(TMessage& msg);
-    void DrainNewMessages(int64_t taskID, WPARAM wParam, LPARAM lParam);
-    void TaskTerminated(int64_t taskID);
-    void PoolNotice(LPARAM lParam);
+    // Each returns as soon as a handler has freed the monitor, touching
+    // nothing of it from then on.
+    void DrainNewMessages(const PWindowTarget& target, int64_t taskID, WPARAM wParam, LPARAM lParam);
+    void TaskTerminated(const PWindowTarget& target, int64_t taskID);
+    void PoolNotice(const PWindowTarget& target, LPARAM lParam);
+    // Calls a copy of the event's handler when one is assigned, so a handler
+    // that frees the monitor runs to its end; false when it freed it.
+    template <class TEvent, class... TArgs>
+    static bool Raise(const PWindowTarget& target, const TEvent& event, TArgs&&... args);
 
     HWND emMessageWindow = 0;
     std::unordered_map<int64_t, PWeftThreadPool> emMonitoredPools;
     std::unordered_map<int64_t, PWeftTaskControl> emMonitoredTasks;
     DWORD emThreadID = 0;
-    std::shared_ptr<TWindowTarget> emTarget;
+    PWindowTarget emTarget;
 };
 using PWeftEventMonitor = std::shared_ptr<TWeftEventMonitor>;
 

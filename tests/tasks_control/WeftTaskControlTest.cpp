@@ -614,6 +614,58 @@ TEST_F(WeftTaskControl, AMonitorOwnedByAComponentGoesWithIt)
     EXPECT_EQ(got, (std::vector<int>{4, 5})) << "nothing reached the freed monitor";
 }
 
+// Calling code may free a monitor it made with an owner (or the owner, as a
+// form closed when its task ends) from the monitor's own events: the running
+// delivery stops there and touches nothing of the freed monitor. Messages
+// left in the task's queue stay there for whoever watches it next.
+TEST_F(WeftTaskControl, AMonitorFreedFromItsOwnEventStopsThere)
+{
+    for (const bool onTermination : {true, false}) {
+        SCOPED_TRACE(onTermination ? "OnTaskTerminated" : "OnTaskMessage");
+        auto owner = std::make_unique<TComponent>(nullptr);
+        auto* monitor = new TWeftEventMonitor(owner.get());
+        int messages = 0, terminations = 0;
+        THandle release = CreateEvent(true, false);
+        const PWeftTaskControl task = CreateTask(TWeftTaskDelegate([release](const PWeftTask& t) {
+                                                     for (int id = 1; id <= 3; ++id)
+                                                         t->Comm()->Send(id, TWeftValue(id));
+                                                     WaitForSingleObject(release, 5000);
+                                                 }),
+                                                 QStringLiteral("closing"));
+        monitor->OnTaskMessage = [&, onTermination](const PWeftTaskControl&, TWeftMessage&) {
+            ++messages;
+            if (!onTermination)
+                owner.reset();  // frees the monitor
+        };
+        monitor->OnTaskTerminated = [&](const PWeftTaskControl&) {
+            ++terminations;
+            owner.reset();
+        };
+        monitor->Monitor(task);
+        task->Run();
+        if (onTermination) {
+            SetEvent(release);
+            EXPECT_TRUE(PumpUntil([&] { return !owner; }));
+            EXPECT_EQ(messages, 3);
+            EXPECT_EQ(terminations, 1);
+        } else {
+            EXPECT_TRUE(PumpUntil([&] { return !owner; }));
+            SetEvent(release);
+            EXPECT_TRUE(task->WaitFor(5000));
+            PumpUntil([] { return false; }, 100);
+            EXPECT_EQ(messages, 1) << "no message reached the freed monitor";
+            EXPECT_EQ(terminations, 0);
+            TWeftMessage msg;
+            for (const int id : {2, 3}) {
+                ASSERT_TRUE(task->Comm()->Receive(msg));
+                EXPECT_EQ(msg.MsgID, id);
+            }
+        }
+        EXPECT_TRUE(task->WaitFor(5000));
+        PumpUntil([] { return false; }, 100);
+    }
+}
+
 // Messages the owner sent that the task never read are reported once each
 // when the task has ended.
 TEST_F(WeftTaskControl, MonitorReportsUndeliveredMessagesOnceEach)
