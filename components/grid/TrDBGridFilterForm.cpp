@@ -96,6 +96,7 @@ void TrDBGridFilterForm::AddToList(const QString& DisplayText, const QString& Va
 {
     ValueList << ValueText;
     ValueChecked.push_back(Checked);
+    ValueWithinSecond.push_back(false);
     DisplayList << DisplayText;
     DisplayValue.push_back(int(ValueList.size()) - 1);
     if (!Checked)
@@ -107,6 +108,7 @@ void TrDBGridFilterForm::AddToList(const QString& DisplayText, const QString& Va
 void TrDBGridFilterForm::LoadPass(bool Checked, QHash<QString, int>& Seen)
 {
     const bool memo = IsMemoField(DisplayField);
+    const bool datetime = IsDateTimeField(ValueField);
     // Large sizes (or a size the dataset cannot tell) show their progress
     // and can be aborted; Abort ends the walk at once.
     const int n = DS->RecordCount();
@@ -129,8 +131,13 @@ void TrDBGridFilterForm::LoadPass(bool Checked, QHash<QString, int>& Seen)
         }
         const QString key = value.toLower();
         if (!Seen.contains(key)) {
-            Seen.insert(key, 1);
+            Seen.insert(key, int(ValueList.size()));
             AddToList(display, value, Checked);
+        }
+        if (datetime && !DisplayField->IsNull()) {
+            TDateTime shown = 0;
+            if (TryStrToDateTime(value, shown) && shown != ValueField->AsDateTime())
+                ValueWithinSecond[size_t(Seen.value(key))] = true;
         }
         if (progress)
             Application->ProcessMessages();
@@ -144,6 +151,7 @@ void TrDBGridFilterForm::LoadList(TDBGrid* Grid, TColumn* C)
     DisplayValue.clear();
     ValueList.clear();
     ValueChecked.clear();
+    ValueWithinSecond.clear();
     CheckBoxList->SetItems({});
     auto* DBGrid = dynamic_cast<TrDBGrid*>(Grid);
     // The drop-down lays out as its grid does.
@@ -197,8 +205,8 @@ void TrDBGridFilterForm::LoadList(TDBGrid* Grid, TColumn* C)
         try {
             // Values the program listed already are not listed again.
             QHash<QString, int> seen;
-            for (const QString& v : ValueList)
-                seen.insert(v.toLower(), 1);
+            for (int i = 0; i < int(ValueList.size()); ++i)
+                seen.insert(ValueList[i].toLower(), i);
             LoadPass(true, seen);
             if (filtered && !Aborted) {
                 DS->SetFiltered(false);
@@ -299,11 +307,21 @@ QString TrDBGridFilterForm::CheckedFilterText() const
     for (int i = 1; i < CheckBoxList->Count(); ++i) {
         if (!CheckBoxList->Checked(i))
             continue;
-        QString v = ValueList[DisplayValue[size_t(i)]];
+        const int at = DisplayValue[size_t(i)];
+        QString v = ValueList[at];
         const bool isNull = v == gridfiltxt::Empty;
         // A value that is a date alone is written in the filter's date form;
         // one with a time of day stays whole, so it keeps its own records.
+        // Where records hold a part of a second the text leaves out, the
+        // value is its whole second: equal to the text, none of them would.
         TDateTime d = 0;
+        if (!isNull && ValueWithinSecond[size_t(at)] && TryStrToDateTime(v, d)) {
+            conds << QLatin1Char('(') +
+                         MakeSQLCondAND({GetFilterCond(ValueField, v, false, QStringLiteral(">=")),
+                                         GetFilterCond(ValueField, DateTimeToStr(IncSecond(d, 1)), false, QStringLiteral("<"))}) +
+                         QLatin1Char(')');
+            continue;
+        }
         if (!isNull && IsDateTimeField(ValueField) && TryStrToDate(v, d))
             v = GetDateFieldFilterValue(d);
         const QString c = GetFilterCond(ValueField, v, isNull, QString());

@@ -56,6 +56,9 @@ public:
     // Distinct value texts; checked = occurs under the present filter.
     QStringList ValueList;
     std::vector<bool> ValueChecked;
+    // A date-time value text that leaves out a part of a second some of its
+    // records hold (their texts are the same to the second).
+    std::vector<bool> ValueWithinSecond;
     bool Aborted = false;
     bool CheckAll = true;
     // The condition dialog's inputs per field name.

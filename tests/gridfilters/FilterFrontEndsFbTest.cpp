@@ -104,8 +104,9 @@ TEST_F(FrontEndsFb, PanelTextFiltersAndABadTextLeavesTheRows)
 
 namespace {
 
-// Finish times (a time stamp) and birth dates (a date) of four runners in a
-// Firebird table: two at the same time of day, one later, one at midnight.
+// Finish times (a time stamp) and birth dates (a date) of five runners in a
+// Firebird table: three in the same second (one a quarter second into it,
+// shown as the others are), one later, one at midnight.
 class FunnelTimesFb : public ::testing::Test {
 protected:
     void SetUp() override
@@ -121,6 +122,7 @@ protected:
             "insert into finish values (2, '2024-12-24 10:15:00', '1985-12-31');\n"
             "insert into finish values (3, '2024-12-24 10:20:30', '1990-05-01');\n"
             "insert into finish values (4, '2024-12-24 00:00:00', null);\n"
+            "insert into finish values (5, '2024-12-24 10:15:00.2500', '1990-05-01');\n"
             "commit;\n"));
         if (con.DefaultTransaction()->Active())
             con.DefaultTransaction()->Commit();
@@ -171,15 +173,18 @@ protected:
 // The operator opens a column's funnel with the mouse, unticks
 // "(select all)", ticks one value with a double click on its text and
 // presses Ok: the records holding that value are the ones left, a finish
-// time with its time of day as much as a date.
+// time with its time of day as much as a date, and a time with a part of a
+// second the list does not show as much as one without.
 TEST_F(FunnelTimesFb, TheRecordsOfACheckedValueRemain)
 {
-    struct Case { const char* field; QString value; std::set<int> ids; };
+    const auto at = [](int H, int M, int S) { return DateTimeToStr(EncodeDateTime(2024, 12, 24, H, M, S, 0)); };
+    struct Case { const char* field; QStringList values; std::set<int> ids; };
     const Case cases[] = {
-        {"FINISH_TIME", DateTimeToStr(EncodeDateTime(2024, 12, 24, 10, 15, 0, 0)), {1, 2}},
-        {"FINISH_TIME", DateTimeToStr(EncodeDateTime(2024, 12, 24, 10, 20, 30, 0)), {3}},
-        {"FINISH_TIME", DateTimeToStr(EncodeDate(2024, 12, 24)), {4}},  // midnight: the date alone
-        {"BORN", DateToStr(EncodeDate(1990, 5, 1)), {1, 3}},
+        {"FINISH_TIME", {at(10, 15, 0)}, {1, 2, 5}},
+        {"FINISH_TIME", {at(10, 20, 30)}, {3}},
+        {"FINISH_TIME", {DateTimeToStr(EncodeDate(2024, 12, 24))}, {4}},  // midnight: the date alone
+        {"FINISH_TIME", {at(10, 15, 0), at(10, 20, 30)}, {1, 2, 3, 5}},
+        {"BORN", {DateToStr(EncodeDate(1990, 5, 1))}, {1, 3, 5}},
     };
     TrDBGridFilterBar* bar = TrDBGridFilterBar::Of(grid);
     for (const Case& c : cases) {
@@ -190,18 +195,20 @@ TEST_F(FunnelTimesFb, TheRecordsOfACheckedValueRemain)
         TrDBGridFilterForm* funnel = bar->FunnelForm();
         ASSERT_TRUE(funnel && funnel->Visible()) << c.field;
         TrCheckListBox* list = funnel->CheckBoxList;
-        const int at = int(list->Items().indexOf(c.value));
-        ASSERT_GT(at, 0) << c.value.toStdString() << " in " << list->Items().join(QLatin1Char('|')).toStdString();
         const auto text = [&](int i) {
             const TRect r = list->ItemRect(i);
             return QPoint(r.Right - 10, (r.Top + r.Bottom) / 2);
         };
         realinput::Click(list, text(0), true);  // every value unticked
-        realinput::Click(list, text(at), true);
-        ASSERT_EQ(list->CheckedCount(), 1);
+        for (const QString& v : c.values) {
+            const int item = int(list->Items().indexOf(v));
+            ASSERT_GT(item, 0) << v.toStdString() << " in " << list->Items().join(QLatin1Char('|')).toStdString();
+            realinput::Click(list, text(item), true);
+        }
+        ASSERT_EQ(list->CheckedCount(), c.values.size());
         realinput::ClickMiddle(funnel->btOk);
         EXPECT_FALSE(funnel->Visible());
-        EXPECT_EQ(IdSet(), c.ids) << c.field << " " << c.value.toStdString() << " -> "
+        EXPECT_EQ(IdSet(), c.ids) << c.field << " " << c.values.join(QLatin1Char('|')).toStdString() << " -> "
                                   << query.Filter().toStdString();
     }
 }
