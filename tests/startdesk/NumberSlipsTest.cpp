@@ -1,7 +1,8 @@
-// Slips typed into every number field of the start desk's windows, key by
-// key as the operator types them: the check-in's fee, the balance payment,
-// the new class's fee, length, climb and finish code, and the course
-// editor's fee, length, climb and finish code. Whatever is typed, the
+// Slips typed into every number and time field of the start desk's windows,
+// key by key as the operator types them: the check-in's fee, the balance
+// payment, the new class's fee, length, climb, finish code and mass start
+// time, and the course editor's fee, length, climb, finish code, mass start
+// time and a control's punching units. Whatever is typed, the
 // database holds what the field shows, or the field refuses it with a box,
 // answered by Enter, and keeps the focus; never a point dropped from 12.5
 // into 125, a thirty-digit fee wrapped round to a negative one, or the
@@ -9,6 +10,7 @@
 
 #include "CheckInWindowFixture.h"
 
+#include "components/base/rTabControlEx.h"
 #include "components/dbcontrols/TrDBEdit.h"
 #include "components/framed/FcEdit.h"
 #include "components/framed/FcNumericEdit.h"
@@ -20,7 +22,6 @@
 #include "tests/support/ShownBox.h"
 
 #include <cmath>
-#include <optional>
 
 namespace {
 
@@ -70,19 +71,20 @@ const std::vector<TSlip>& Slips()
 // What became of a slip.
 struct TOutcome {
     enum TKind {
-        Stored,    // no box; the database holds Value (nullopt: null), as the field shows it
+        Stored,    // no box; the database holds Value (null: none), as the field shows it
         Left,      // refused with a box as the field is left; it keeps the focus and nothing is stored
         AtOk,      // taken by the field, refused with a box at OK; nothing is stored
         AsShown,   // any of the three
     } Kind;
-    std::optional<double> Value;
+    QVariant Value;
     bool AsTheFieldShows = true;  // the value stored is the one the field shows
 };
 TOutcome S(double V) { return {TOutcome::Stored, V}; }
-const TOutcome Null{TOutcome::Stored, std::nullopt};
-const TOutcome L{TOutcome::Left, std::nullopt};
-const TOutcome O{TOutcome::AtOk, std::nullopt};
-const TOutcome A{TOutcome::AsShown, std::nullopt};
+TOutcome T(const char* V) { return {TOutcome::Stored, QString::fromLatin1(V)}; }
+const TOutcome Null{TOutcome::Stored, QVariant()};
+const TOutcome L{TOutcome::Left, QVariant()};
+const TOutcome O{TOutcome::AtOk, QVariant()};
+const TOutcome A{TOutcome::AsShown, QVariant()};
 // An emptied finish code: the course has no code of its own and follows the
 // event's, 100.
 const TOutcome EventsCode{TOutcome::Stored, 100, false};
@@ -94,22 +96,41 @@ struct TSeen {
     bool FocusKept = false;  // the field had the focus after the leaving's box
     QString Shown;           // the field's text once left
     bool Saved = false;      // OK closed the window
-    std::optional<double> Stored;
-    std::optional<double> Before;  // the database's value before the slip
+    QVariant Stored;
+    QVariant Before;  // the database's value before the slip
 };
 
 // A number as the field shows it: empty is none.
-std::optional<double> ShownNumber(const QString& Text)
+QVariant ShownNumber(const QString& Text)
 {
     QString t = Text.trimmed();
     t.remove(QChar(0x00A0));
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     if (t.isEmpty())
-        return std::nullopt;
+        return QVariant();
     bool ok = false;
     const double v = t.toDouble(&ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
+    return ok ? QVariant(v) : QVariant();
 }
+
+// A text as the field shows it: empty is none.
+QVariant ShownText(const QString& Text)
+{
+    const QString t = Text.trimmed();
+    return t.isEmpty() ? QVariant() : QVariant(t);
+}
+
+// Two values alike: none and none, texts the same, numbers within a millionth.
+bool Same(const QVariant& A, const QVariant& B)
+{
+    if (A.isNull() || B.isNull())
+        return A.isNull() == B.isNull();
+    if (A.typeId() == QMetaType::QString || B.typeId() == QMetaType::QString)
+        return A.toString() == B.toString();
+    return std::fabs(A.toDouble() - B.toDouble()) < 1e-6;
+}
+
+std::string Shown(const QVariant& V) { return V.isNull() ? "none" : V.toString().toStdString(); }
 
 class NumberSlips : public CheckInWindow {
 protected:
@@ -123,10 +144,15 @@ protected:
             return shownbox::AnswerByKey(R);
         });
     }
-    std::optional<double> Number(const QString& Sql)
+    QVariant Number(const QString& Sql)
     {
         const QVariant v = V(Sql);
-        return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
+        return v.isNull() ? QVariant() : QVariant(v.toDouble());
+    }
+    QVariant Text(const QString& Sql)
+    {
+        const QVariant v = V(Sql);
+        return v.isNull() ? QVariant() : QVariant(v.toString());
     }
     // The field's text replaced by the slip and the field left by Tab; what
     // the operator then sees. Ok is clicked when no box came.
@@ -150,15 +176,23 @@ protected:
         Settle();
         FClosing = true;
     }
+    // A number field's slip: the database holds Scale times what it shows.
     void Check(const char* Field, const TSlip& Slip, const TOutcome& Expected, double Scale = 1)
+    {
+        QVariant shown = ShownNumber(FSeen.Shown);
+        if (!shown.isNull())
+            shown = shown.toDouble() * Scale;
+        CheckSeen(Field, Slip, Expected, shown);
+    }
+    // A text field's slip (a time): the database holds the text it shows.
+    void CheckText(const char* Field, const TSlip& Slip, const TOutcome& Expected)
+    {
+        CheckSeen(Field, Slip, Expected, ShownText(FSeen.Shown));
+    }
+    void CheckSeen(const char* Field, const TSlip& Slip, const TOutcome& Expected, const QVariant& Shown)
     {
         SCOPED_TRACE(std::string(Field) + ", typed " + Slip.Name + ", shown \"" + FSeen.Shown.toStdString() + "\", boxes: " +
                      (FSeen.LeaveBoxes + FSeen.OkBoxes).join(QLatin1Char('|')).toStdString());
-        const std::optional<double> shown = ShownNumber(FSeen.Shown);
-        auto same = [](std::optional<double> a, std::optional<double> b) {
-            return a.has_value() == b.has_value() && (!a || std::fabs(*a - *b) < 1e-6);
-        };
-        auto scaled = [Scale](std::optional<double> v) { return v ? std::optional<double>(*v * Scale) : v; };
         TOutcome::TKind kind = Expected.Kind;
         if (kind == TOutcome::AsShown)
             kind = !FSeen.LeaveBoxes.isEmpty() ? TOutcome::Left : !FSeen.OkBoxes.isEmpty() ? TOutcome::AtOk : TOutcome::Stored;
@@ -168,23 +202,23 @@ protected:
             EXPECT_TRUE(FSeen.OkBoxes.isEmpty());
             EXPECT_TRUE(FSeen.Saved);
             if (Expected.Kind == TOutcome::Stored) {
-                EXPECT_TRUE(same(FSeen.Stored, Expected.Value)) << (FSeen.Stored ? *FSeen.Stored : -1);
+                EXPECT_TRUE(Same(FSeen.Stored, Expected.Value)) << "stored " << ::Shown(FSeen.Stored);
             }
             if (Expected.AsTheFieldShows) {
-                EXPECT_TRUE(same(FSeen.Stored, scaled(shown))) << "stored " << (FSeen.Stored ? *FSeen.Stored : -1);
+                EXPECT_TRUE(Same(FSeen.Stored, Shown)) << "stored " << ::Shown(FSeen.Stored);
             }
             break;
         case TOutcome::Left:
             EXPECT_EQ(FSeen.LeaveBoxes.size(), 1);
             EXPECT_TRUE(FSeen.FocusKept);
             EXPECT_FALSE(FSeen.Saved);
-            EXPECT_TRUE(same(FSeen.Stored, FSeen.Before));
+            EXPECT_TRUE(Same(FSeen.Stored, FSeen.Before)) << "stored " << ::Shown(FSeen.Stored);
             break;
         case TOutcome::AtOk:
             EXPECT_TRUE(FSeen.LeaveBoxes.isEmpty());
             EXPECT_EQ(FSeen.OkBoxes.size(), 1);
             EXPECT_FALSE(FSeen.Saved);
-            EXPECT_TRUE(same(FSeen.Stored, FSeen.Before));
+            EXPECT_TRUE(Same(FSeen.Stored, FSeen.Before)) << "stored " << ::Shown(FSeen.Stored);
             break;
         case TOutcome::AsShown: break;
         }
@@ -217,6 +251,8 @@ protected:
                               "payment_option_name, payment_option_price, payment_option_add_to_balance) "
                               "values (1, 1, 'Kymppi', 10, 0);"));
     }
+    void NewClassSlip(const std::function<TWinControl*(TformNewClass&)>& Edit, const char* Column, const TSlip& Slip);
+    void CourseEditorSlip(const char* Edit, const char* Column, const TSlip& Slip);
     void Start()
     {
         FSeen = TSeen();
@@ -294,6 +330,62 @@ TEST_F(NumberSlips, CheckInFeeAndBalancePayment)
     formSaldoMaksu = nullptr;
 }
 
+// The time slips typed into a mass start time ("HH:MM:SS", or "HH:MM"; a
+// point for the colon as the clock reads).
+const std::vector<TSlip>& TimeSlips()
+{
+    static const std::vector<TSlip> slips = {
+        {"12:30:00", [](TControl* w) { Type(w, QStringLiteral("12:30:00")); }},
+        {"12:30", [](TControl* w) { Type(w, QStringLiteral("12:30")); }},
+        {"12.30", [](TControl* w) { Type(w, QStringLiteral("12.30")); }},
+        {"9:05", [](TControl* w) { Type(w, QStringLiteral("9:05")); }},
+        {"12,30", [](TControl* w) { Type(w, QStringLiteral("12,30")); }},
+        {"1230", [](TControl* w) { Type(w, QStringLiteral("1230")); }},
+        {"25:00", [](TControl* w) { Type(w, QStringLiteral("25:00")); }},
+        {"12:60", [](TControl* w) { Type(w, QStringLiteral("12:60")); }},
+        {"12:3", [](TControl* w) { Type(w, QStringLiteral("12:3")); }},
+        {"-1:00", [](TControl* w) { Type(w, QStringLiteral("-1:00")); }},
+        {"abc", [](TControl* w) { Type(w, QStringLiteral("abc")); }},
+        {"12:30:00:00", [](TControl* w) { Type(w, QStringLiteral("12:30:00:00")); }},
+        {"emptied", [](TControl* w) { Key(w, Qt::Key_Delete); }},
+    };
+    return slips;
+}
+
+// The new class dialog filled in as the operator fills it, the slip typed
+// into the field Edit gives and left, and OK; Column read from the class's
+// course row (its class row for the fee and the mass start time) after.
+void NumberSlips::NewClassSlip(const std::function<TWinControl*(TformNewClass&)>& Edit, const char* Column, const TSlip& Slip)
+{
+    static int n = 0;
+    Start();
+    const QString name = QStringLiteral("Lipsu%1").arg(++n);
+    TformNewClass w(nullptr);
+    w.Opening();
+    const int result = ShowModalWith(w, [&] {
+        QCoreApplication::processEvents();
+        Type(&w, name);  // the name has the focus
+        for (auto [edit, text] : {std::pair<TWinControl*, const char*>{w.edtLength, "3,2"},
+                                  std::pair<TWinControl*, const char*>{w.edtControlsString, "31,32,33"}}) {
+            ClickMiddle(edit);
+            Key(&w, Qt::Key_A, Qt::ControlModifier);
+            Type(&w, QString::fromLatin1(text));
+        }
+        TypeAndLeave(&w, Edit(w), Slip);
+        if (FSeen.LeaveBoxes.isEmpty())
+            ClickOk(w.btnOK);
+        if (w.Visible())
+            ClickMiddle(w.btnCancel);
+    });
+    FSeen.Saved = result == mrOk;
+    FSeen.Stored = V(QStringLiteral("select %1 from vrk_class k join vrk_class_course cc on cc.class_id = k.class_id "
+                                    "join vrk_course c on c.course_id = cc.course_id where k.class_name = '%2'")
+                         .arg(QLatin1String(Column), name));
+    if (!FSeen.Saved) {
+        EXPECT_EQ(V(QStringLiteral("select count(*) from vrk_class where class_name = '%1'").arg(name)).toInt(), 0);
+    }
+}
+
 // The new class dialog's fee ("Maksu", at most 9999), length ("Radan
 // pituus", kilometres, at most 999, required), climb ("Nousu", whole, at
 // most 9999) and finish code ("Maalin koodi", whole, three digits).
@@ -303,7 +395,7 @@ TEST_F(NumberSlips, NewClass)
     struct TField {
         const char* Name;
         TFcNumericEdit* TformNewClass::*Edit;
-        const char* Column;  // of the class's course row (its class row for the fee)
+        const char* Column;
         double Scale;        // stored per shown
         std::vector<TOutcome> Expected;
     };
@@ -315,43 +407,70 @@ TEST_F(NumberSlips, NewClass)
         {"climb", &TformNewClass::edtClimb, "c.climb", 1, {L, L, L, L, L, S(0), S(15), L, L, S(0)}},
         {"finish code", &TformNewClass::edtFinishCode, "c.finish_code", 1, {A, A, A, A, A, A, A, L, A, O}},
     };
-    int n = 0;
     for (const TField& field : fields)
         for (size_t i = 0; i < Slips().size(); ++i) {
-            const TSlip& slip = Slips()[i];
-            Start();
-            const QString name = QStringLiteral("Lipsu%1").arg(++n);
-            TformNewClass w(nullptr);
-            w.Opening();
-            const int result = ShowModalWith(w, [&] {
-                QCoreApplication::processEvents();
-                Type(&w, name);  // the name has the focus
-                for (auto [edit, text] : {std::pair<TWinControl*, const char*>{w.edtLength, "3,2"},
-                                          std::pair<TWinControl*, const char*>{w.edtControlsString, "31,32,33"}}) {
-                    ClickMiddle(edit);
-                    Key(&w, Qt::Key_A, Qt::ControlModifier);
-                    Type(&w, QString::fromLatin1(text));
-                }
-                TypeAndLeave(&w, w.*field.Edit, slip);
-                if (FSeen.LeaveBoxes.isEmpty())
-                    ClickOk(w.btnOK);
-                if (w.Visible())
-                    ClickMiddle(w.btnCancel);
-            });
-            FSeen.Saved = result == mrOk;
-            FSeen.Stored = Number(QStringLiteral("select %1 from vrk_class k join vrk_class_course cc on cc.class_id = k.class_id "
-                                                 "join vrk_course c on c.course_id = cc.course_id where k.class_name = '%2'")
-                                      .arg(QLatin1String(field.Column), name));
-            if (!FSeen.Saved) {
-                EXPECT_EQ(V(QStringLiteral("select count(*) from vrk_class where class_name = '%1'").arg(name)).toInt(), 0);
-            }
-            Check(field.Name, slip, field.Expected[i], field.Scale);
+            NewClassSlip([&](TformNewClass& w) { return w.*field.Edit; }, field.Column, Slips()[i]);
+            FSeen.Stored = FSeen.Stored.isNull() ? QVariant() : QVariant(FSeen.Stored.toDouble());
+            Check(field.Name, Slips()[i], field.Expected[i], field.Scale);
         }
 }
 
+// The mass start time's slips, in the new class dialog and in the course
+// editor: a time the clock reads is stored as shown, any other is refused
+// with a box, never stored to be read as no mass start or another time.
+//                                 12:30:00       12:30       12.30       9:05    12,30 1230 25:00 12:60 12:3 -1:00 abc  11 chars emptied
+const std::vector<TOutcome> kMassStart = {T("12:30:00"), T("12:30"), T("12.30"), T("9:05"), O, O, O, O, O, O, O, O, Null};
+
+TEST_F(NumberSlips, MassStartTime)
+{
+    f.Module->getProcessedEventData(100);
+    for (size_t i = 0; i < TimeSlips().size(); ++i) {
+        NewClassSlip([](TformNewClass& w) { return w.edtMassStartTime; }, "k.mass_start_time", TimeSlips()[i]);
+        CheckText("the new class's mass start", TimeSlips()[i], kMassStart[i]);
+    }
+    for (size_t i = 0; i < TimeSlips().size(); ++i) {
+        CourseEditorSlip("edtMASS_START_TIME", "k.mass_start_time", TimeSlips()[i]);
+        CheckText("the course editor's mass start", TimeSlips()[i], kMassStart[i]);
+    }
+}
+
+// The course editor opened on course H21 (fee 12, length 4500 m, no climb,
+// the event's finish code 100, no mass start), "Muokkaa", the slip typed
+// into the field named Edit and left, and OK; Column read from the class's
+// course row after.
+void NumberSlips::CourseEditorSlip(const char* Edit, const char* Column, const TSlip& Slip)
+{
+    const QString reset = QStringLiteral(
+        "update vrk_class set fee = 12, mass_start_time = null where class_id = 301; "
+        "update vrk_course set course_length = 4500, climb = null, finish_code = null where course_id = 201;");
+    const QString column = QStringLiteral(
+        "select %1 from vrk_class k join vrk_class_course cc on cc.class_id = k.class_id "
+        "join vrk_course c on c.course_id = cc.course_id where k.class_id = 301").arg(QLatin1String(Column));
+    Start();
+    f.Exec(reset);
+    FSeen.Before = V(column);
+    TformCourse w(nullptr);
+    w.Run().iClassId = 301;
+    w.Opening();
+    auto* edit = dynamic_cast<TrDBEdit*>(w.FindComponent(QString::fromLatin1(Edit)));
+    ASSERT_NE(edit, nullptr) << Edit;
+    const int result = ShowModalWith(w, [&] {
+        Settle();
+        Key(&w, Qt::Key_F9);
+        TypeAndLeave(&w, edit, Slip);
+        if (FSeen.LeaveBoxes.isEmpty())
+            ClickOk(w.btnOK);
+        if (w.Visible())
+            w.SetModalResult(mrCancel);
+    });
+    FSeen.Saved = result == mrOk;
+    if (!FSeen.Saved && f.Module->fbTrCourseFD->Active())
+        f.Module->fbTrCourseFD->Rollback();
+    FSeen.Stored = V(column);
+}
+
 // The course editor's "Maksu" (a fixed-point number of four decimals),
-// "Radan pituus (m)", "Nousu" and "Maalin koodi" (whole numbers) of course
-// H21: fee 12, length 4500 m, no climb, the event's finish code 100.
+// "Radan pituus (m)", "Nousu" and "Maalin koodi" (whole numbers).
 TEST_F(NumberSlips, CourseEditor)
 {
     struct TField {
@@ -367,38 +486,47 @@ TEST_F(NumberSlips, CourseEditor)
         {"climb", "edtCLIMB", "c.climb", {L, L, L, L, L, Null, S(15), O, L, Null}},
         {"finish code", "edtFINISH_CODE", "coalesce(nullif(c.finish_code, 0), 100)", {L, L, L, L, L, A, A, A, L, EventsCode}},
     };
-    const QString reset = QStringLiteral(
-        "update vrk_class set fee = 12 where class_id = 301; "
-        "update vrk_course set course_length = 4500, climb = null, finish_code = null where course_id = 201;");
-    const QString column = QStringLiteral(
-        "select %1 from vrk_class k join vrk_class_course cc on cc.class_id = k.class_id "
-        "join vrk_course c on c.course_id = cc.course_id where k.class_id = 301");
     for (const TField& field : fields)
         for (size_t i = 0; i < Slips().size(); ++i) {
-            const TSlip& slip = Slips()[i];
-            Start();
-            f.Exec(reset);
-            FSeen.Before = Number(column.arg(QLatin1String(field.Column)));
-            TformCourse w(nullptr);
-            w.Run().iClassId = 301;
-            w.Opening();
-            auto* edit = dynamic_cast<TrDBEdit*>(w.FindComponent(QString::fromLatin1(field.Edit)));
-            ASSERT_NE(edit, nullptr) << field.Edit;
-            const int result = ShowModalWith(w, [&] {
-                Settle();
-                Key(&w, Qt::Key_F9);
-                TypeAndLeave(&w, edit, slip);
-                if (FSeen.LeaveBoxes.isEmpty())
-                    ClickOk(w.btnOK);
-                if (w.Visible())
-                    w.SetModalResult(mrCancel);
-            });
-            FSeen.Saved = result == mrOk;
-            if (!FSeen.Saved && f.Module->fbTrCourseFD->Active())
-                f.Module->fbTrCourseFD->Rollback();
-            FSeen.Stored = Number(column.arg(QLatin1String(field.Column)));
-            Check(field.Name, slip, field.Expected[i]);
+            CourseEditorSlip(field.Edit, field.Column, Slips()[i]);
+            for (QVariant* v : {&FSeen.Before, &FSeen.Stored})
+                *v = v->isNull() ? QVariant() : QVariant(v->toDouble());
+            Check(field.Name, Slips()[i], field.Expected[i]);
         }
+}
+
+// The course editor's "Rastit" page: control 31's "Leimasinkoodi 2", a whole
+// number, with no unit of its own before.
+TEST_F(NumberSlips, ControlUnit)
+{
+    //                         12,5,0 12..5 12.5 kp, kp. abc   1e5 -5 30 emptied
+    const TOutcome expected[] = {L, L, L, L, L, Null, S(15), S(-5), L, Null};
+    for (size_t i = 0; i < Slips().size(); ++i) {
+        const TSlip& slip = Slips()[i];
+        Start();
+        f.Exec(QStringLiteral("update vrk_controls set punching_unit2 = null where control_id = 31;"));
+        const QString column = QStringLiteral("select punching_unit2 from vrk_controls where control_id = 31");
+        FSeen.Before = Number(column);
+        TformCourse w(nullptr);
+        w.Opening();
+        const int result = ShowModalWith(w, [&] {
+            Settle();
+            const TRect tab = w.pcPages->TabRect(1);
+            Click(w.pcPages, QPoint(tab.Left + tab.Width() / 2, tab.Top + tab.Height() / 2));
+            ASSERT_TRUE(w.Run().Controls().Locate(QStringLiteral("CONTROL_ID"), 31));
+            ASSERT_TRUE(ClickActionButton(w, w.actControlEdit));
+            TypeAndLeave(&w, w.edtPUNCHING_UNIT2, slip);
+            if (FSeen.LeaveBoxes.isEmpty())
+                ClickOk(w.btnOK);
+            if (w.Visible())
+                w.SetModalResult(mrCancel);
+        });
+        FSeen.Saved = result == mrOk;
+        if (!FSeen.Saved && f.Module->fbTrControlFD->Active())
+            f.Module->fbTrControlFD->Rollback();
+        FSeen.Stored = Number(column);
+        Check("the control's second unit", slip, expected[i]);
+    }
 }
 
 // "Saldomaksu": 12,5 typed with no option chosen and OK is refused
