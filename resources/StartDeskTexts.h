@@ -40,6 +40,8 @@ inline const QString FeeBeyondMoney =
     QStringLiteral("Summa on liian suuri, sitä ei voi tallentaa. Korjaa summa.");
 inline const QString FeeNotNumber =
     QStringLiteral("Summa ei ole luku, sitä ei voi tallentaa. Korjaa summa.");
+inline const QString FeeNegative =
+    QStringLiteral("Summa ei voi olla negatiivinen, sitä ei voi tallentaa. Korjaa summa.");
 inline const QString BalanceAfter = QStringLiteral("SALDO tapahtuman jälkeen: ");
 inline const QString PayBalance = QStringLiteral("Maksa saldoa");
 inline const QString Paid = QStringLiteral("Maksettu ");

@@ -11,6 +11,11 @@ QString MoneyFieldProblem(const TrEditNum& Edit)
         return txt::startdesk::FeeNotNumber;
     if (!FitsCurrency(Edit.Value()))
         return txt::startdesk::FeeBeyondMoney;
+    // A fee or payment below zero would give the runner money: a minus
+    // typed by mistake would credit the chip balance or record a payment
+    // taken back.
+    if (Edit.Value() < 0)
+        return txt::startdesk::FeeNegative;
     return QString();
 }
 

@@ -8,7 +8,8 @@
 class TrEditNum;
 
 // The refusal text for the field's amount: a text that is no number
-// ("12,5,0"), or a number larger than money holds; empty when it is money.
+// ("12,5,0"), a number larger than money holds, or one below zero; empty
+// when it is money.
 QString MoneyFieldProblem(const TrEditNum& Edit);
 
 // Refuses the field's amount when it is no money: the field keeps its text

@@ -266,6 +266,7 @@ protected:
 
 // The check-in's fee ("Osallistumismaksu") of a saved run whose fee is 5,
 // and the balance payment's price ("Maksu") with the option "Kymppi" chosen.
+// A fee or payment below zero is refused as the field is left.
 TEST_F(NumberSlips, CheckInFeeAndBalancePayment)
 {
     AddBalanceOption();
@@ -273,8 +274,8 @@ TEST_F(NumberSlips, CheckInFeeAndBalancePayment)
     formSaldoMaksu = &pay;
     const int64_t id = SavedRun();
     //                                 12,5,0 12..5 12.5     kp,      kp.      abc   1e5          -5     30  emptied
-    const TOutcome fee[] = {L, L, S(12.5), S(12.5), S(12.5), S(5), S(100000), S(-5), L, S(0)};
-    const TOutcome balance[] = {L, L, S(12.5), S(12.5), S(12.5), S(10), S(100000), S(-5), L, S(0)};
+    const TOutcome fee[] = {L, L, S(12.5), S(12.5), S(12.5), S(5), S(100000), L, L, S(0)};
+    const TOutcome balance[] = {L, L, S(12.5), S(12.5), S(12.5), S(10), S(100000), L, L, S(0)};
     for (size_t i = 0; i < Slips().size(); ++i) {
         const TSlip& slip = Slips()[i];
         {
@@ -294,6 +295,9 @@ TEST_F(NumberSlips, CheckInFeeAndBalancePayment)
             FSeen.Saved = result == mrOk;
             FSeen.Stored = Number(QStringLiteral("select payment_price from vrk_results_class where results_class_id = %1").arg(id));
             Check("the check-in's fee", slip, fee[i]);
+            if (slip.Name == std::string("-5")) {
+                EXPECT_EQ(FSeen.LeaveBoxes, QStringList{st::FeeNegative});
+            }
             formMain->vc_last_read_chip.clear();
         }
         {
@@ -324,6 +328,9 @@ TEST_F(NumberSlips, CheckInFeeAndBalancePayment)
             FSeen.Saved = result == mrOk;
             FSeen.Stored = Number(QStringLiteral("select chip_balance_paid from vrk_results_class where results_class_id = %1").arg(id));
             Check("the balance payment", slip, balance[i]);
+            if (slip.Name == std::string("-5")) {
+                EXPECT_EQ(FSeen.LeaveBoxes, QStringList{st::FeeNegative});
+            }
             formMain->vc_last_read_chip.clear();
         }
     }

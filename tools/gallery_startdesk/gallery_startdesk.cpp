@@ -145,7 +145,8 @@ void KnownCardShots(TStartDeskGallery& g)
 }
 
 // 1b. slips refused at their fields, each box over its window: a fee beyond
-// what money holds and one that is no number in the check-in, a price with two decimal marks in the balance
+// what money holds, one that is no number and one below zero in the
+// check-in, a price with two decimal marks and one below zero in the balance
 // window, a climb with a fraction in the new class dialog and a fee of
 // thirty digits in the course editor
 void SlipRefusalShots(TStartDeskGallery& g)
@@ -163,7 +164,8 @@ void SlipRefusalShots(TStartDeskGallery& g)
     settle();
     // taken with Enter: the word comes once the focus has settled
     for (auto [typed, name] : {std::pair{QString(41, QLatin1Char('9')), "checkin_fee_beyond_money"},
-                               std::pair{QStringLiteral("12,5,0"), "checkin_fee_not_a_number"}}) {
+                               std::pair{QStringLiteral("12,5,0"), "checkin_fee_not_a_number"},
+                               std::pair{QStringLiteral("-5"), "checkin_fee_negative"}}) {
         w.edtPaymentPrice->SetFocus();
         w.edtPaymentPrice->SetText(typed);
         g.ShotOfNextBox(name);
@@ -174,12 +176,15 @@ void SlipRefusalShots(TStartDeskGallery& g)
     formSaldoMaksu->Prepare(run);
     formSaldoMaksu->Show();
     settle();
-    formSaldoMaksu->edtPaymentPrice->SetFocus();
-    formSaldoMaksu->edtPaymentPrice->SetText(QStringLiteral("12,,5"));
-    g.ShotOfNextBox("saldomaksu_price_not_a_number");
-    formSaldoMaksu->btnOK->Click();
-    settle();
-    SetMessageBoxHook(AnswerYes);
+    for (auto [typed, name] : {std::pair{QStringLiteral("12,,5"), "saldomaksu_price_not_a_number"},
+                               std::pair{QStringLiteral("-5"), "saldomaksu_price_negative"}}) {
+        formSaldoMaksu->edtPaymentPrice->SetFocus();
+        formSaldoMaksu->edtPaymentPrice->SetText(typed);
+        g.ShotOfNextBox(name);
+        formSaldoMaksu->btnOK->Click();
+        settle();
+        SetMessageBoxHook(AnswerYes);
+    }
     formSaldoMaksu->Hide();
     run.Cancel();
     w.Hide();
