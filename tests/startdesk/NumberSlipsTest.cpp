@@ -252,7 +252,8 @@ protected:
                               "values (1, 1, 'Kymppi', 10, 0);"));
     }
     void NewClassSlip(const std::function<TWinControl*(TformNewClass&)>& Edit, const char* Column, const TSlip& Slip);
-    void CourseEditorSlip(const char* Edit, const char* Column, const TSlip& Slip);
+    void CourseEditorSlip(const std::function<TWinControl*(TformCourse&)>& Open, const QString& Column, const TSlip& Slip);
+    void CourseSlip(const char* Edit, const char* Column, const TSlip& Slip);
     void Start()
     {
         FSeen = TSeen();
@@ -436,34 +437,25 @@ TEST_F(NumberSlips, MassStartTime)
         CheckText("the new class's mass start", TimeSlips()[i], kMassStart[i]);
     }
     for (size_t i = 0; i < TimeSlips().size(); ++i) {
-        CourseEditorSlip("edtMASS_START_TIME", "k.mass_start_time", TimeSlips()[i]);
+        CourseSlip("edtMASS_START_TIME", "k.mass_start_time", TimeSlips()[i]);
         CheckText("the course editor's mass start", TimeSlips()[i], kMassStart[i]);
     }
 }
 
-// The course editor opened on course H21 (fee 12, length 4500 m, no climb,
-// the event's finish code 100, no mass start), "Muokkaa", the slip typed
-// into the field named Edit and left, and OK; Column read from the class's
-// course row after.
-void NumberSlips::CourseEditorSlip(const char* Edit, const char* Column, const TSlip& Slip)
+// The course editor opened on course H21, Open run in it (a page and its
+// "Muokkaa"), the slip typed into the field Open gives and left, and OK;
+// Column's query read before and after.
+void NumberSlips::CourseEditorSlip(const std::function<TWinControl*(TformCourse&)>& Open, const QString& Column,
+                                   const TSlip& Slip)
 {
-    const QString reset = QStringLiteral(
-        "update vrk_class set fee = 12, mass_start_time = null where class_id = 301; "
-        "update vrk_course set course_length = 4500, climb = null, finish_code = null where course_id = 201;");
-    const QString column = QStringLiteral(
-        "select %1 from vrk_class k join vrk_class_course cc on cc.class_id = k.class_id "
-        "join vrk_course c on c.course_id = cc.course_id where k.class_id = 301").arg(QLatin1String(Column));
-    Start();
-    f.Exec(reset);
-    FSeen.Before = V(column);
+    FSeen.Before = V(Column);
     TformCourse w(nullptr);
     w.Run().iClassId = 301;
     w.Opening();
-    auto* edit = dynamic_cast<TrDBEdit*>(w.FindComponent(QString::fromLatin1(Edit)));
-    ASSERT_NE(edit, nullptr) << Edit;
     const int result = ShowModalWith(w, [&] {
         Settle();
-        Key(&w, Qt::Key_F9);
+        TWinControl* edit = Open(w);
+        ASSERT_NE(edit, nullptr);
         TypeAndLeave(&w, edit, Slip);
         if (FSeen.LeaveBoxes.isEmpty())
             ClickOk(w.btnOK);
@@ -471,9 +463,29 @@ void NumberSlips::CourseEditorSlip(const char* Edit, const char* Column, const T
             w.SetModalResult(mrCancel);
     });
     FSeen.Saved = result == mrOk;
-    if (!FSeen.Saved && f.Module->fbTrCourseFD->Active())
-        f.Module->fbTrCourseFD->Rollback();
-    FSeen.Stored = V(column);
+    for (TFbTransaction* t : {f.Module->fbTrCourseFD, f.Module->fbTrControlFD})
+        if (!FSeen.Saved && t->Active())
+            t->Rollback();
+    FSeen.Stored = V(Column);
+}
+
+// Course H21 (fee 12, length 4500 m, no climb, the event's finish code 100,
+// no mass start) edited with F9, the slip typed into the field named Edit;
+// Column read from the class's course row.
+void NumberSlips::CourseSlip(const char* Edit, const char* Column, const TSlip& Slip)
+{
+    Start();
+    f.Exec(QStringLiteral("update vrk_class set fee = 12, mass_start_time = null where class_id = 301; "
+                          "update vrk_course set course_length = 4500, climb = null, finish_code = null where course_id = 201;"));
+    CourseEditorSlip(
+        [Edit](TformCourse& w) {
+            Key(&w, Qt::Key_F9);
+            return dynamic_cast<TrDBEdit*>(w.FindComponent(QString::fromLatin1(Edit)));
+        },
+        QStringLiteral("select %1 from vrk_class k join vrk_class_course cc on cc.class_id = k.class_id "
+                       "join vrk_course c on c.course_id = cc.course_id where k.class_id = 301")
+            .arg(QLatin1String(Column)),
+        Slip);
 }
 
 // The course editor's "Maksu" (a fixed-point number of four decimals),
@@ -495,7 +507,7 @@ TEST_F(NumberSlips, CourseEditor)
     };
     for (const TField& field : fields)
         for (size_t i = 0; i < Slips().size(); ++i) {
-            CourseEditorSlip(field.Edit, field.Column, Slips()[i]);
+            CourseSlip(field.Edit, field.Column, Slips()[i]);
             for (QVariant* v : {&FSeen.Before, &FSeen.Stored})
                 *v = v->isNull() ? QVariant() : QVariant(v->toDouble());
             Check(field.Name, Slips()[i], field.Expected[i]);
@@ -509,30 +521,18 @@ TEST_F(NumberSlips, ControlUnit)
     //                         12,5,0 12..5 12.5 kp, kp. abc   1e5 -5 30 emptied
     const TOutcome expected[] = {L, L, L, L, L, Null, S(15), S(-5), L, Null};
     for (size_t i = 0; i < Slips().size(); ++i) {
-        const TSlip& slip = Slips()[i];
         Start();
         f.Exec(QStringLiteral("update vrk_controls set punching_unit2 = null where control_id = 31;"));
-        const QString column = QStringLiteral("select punching_unit2 from vrk_controls where control_id = 31");
-        FSeen.Before = Number(column);
-        TformCourse w(nullptr);
-        w.Opening();
-        const int result = ShowModalWith(w, [&] {
-            Settle();
-            const TRect tab = w.pcPages->TabRect(1);
-            Click(w.pcPages, QPoint(tab.Left + tab.Width() / 2, tab.Top + tab.Height() / 2));
-            ASSERT_TRUE(w.Run().Controls().Locate(QStringLiteral("CONTROL_ID"), 31));
-            ASSERT_TRUE(ClickActionButton(w, w.actControlEdit));
-            TypeAndLeave(&w, w.edtPUNCHING_UNIT2, slip);
-            if (FSeen.LeaveBoxes.isEmpty())
-                ClickOk(w.btnOK);
-            if (w.Visible())
-                w.SetModalResult(mrCancel);
-        });
-        FSeen.Saved = result == mrOk;
-        if (!FSeen.Saved && f.Module->fbTrControlFD->Active())
-            f.Module->fbTrControlFD->Rollback();
-        FSeen.Stored = Number(column);
-        Check("the control's second unit", slip, expected[i]);
+        CourseEditorSlip(
+            [](TformCourse& w) -> TWinControl* {
+                const TRect tab = w.pcPages->TabRect(1);
+                Click(w.pcPages, QPoint(tab.Left + tab.Width() / 2, tab.Top + tab.Height() / 2));
+                if (!w.Run().Controls().Locate(QStringLiteral("CONTROL_ID"), 31) || !ClickActionButton(w, w.actControlEdit))
+                    return nullptr;
+                return w.edtPUNCHING_UNIT2;
+            },
+            QStringLiteral("select punching_unit2 from vrk_controls where control_id = 31"), Slips()[i]);
+        Check("the control's second unit", Slips()[i], expected[i]);
     }
 }
 
