@@ -1,5 +1,6 @@
 #include "components/base/rEditNum.h"
 
+#include "platform/os/Sound.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/StrUtils.h"
 
@@ -152,8 +153,12 @@ void TrEditNum::KeyPress(QChar& Key)
     const bool digit = Key >= QLatin1Char('0') && Key <= QLatin1Char('9');
     const bool number = digit || Key == QLatin1Char('+') || Key == QLatin1Char('-');
     const bool floatChar = Key == QLatin1Char('E') || Key == QLatin1Char('e') || Key == FormatSettings().DecimalSeparator;
-    if (!number && !(Style == enFloat && floatChar))
+    // A dropped key beeps: a decimal mark dropped without a sound from a
+    // whole number typed as "12.5" would leave 125 for the operator to miss.
+    if (!number && !(Style == enFloat && floatChar)) {
+        MessageBeep(0);
         Key = QChar();
+    }
 }
 
 void TrEditNum::DoExit()

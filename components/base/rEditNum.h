@@ -2,7 +2,8 @@
 // The numeric edit: only number characters can be typed, the value stays
 // within its limits and steps, and it is shown in a display format. Its text
 // reads in the program's fixed Finnish format only; a point typed into a
-// decimal number is its decimal separator.
+// decimal number is its decimal separator, and a character the edit drops
+// (a decimal mark in a whole number among them) beeps.
 
 #include "platform/ui/ButtonedEdit.h"
 

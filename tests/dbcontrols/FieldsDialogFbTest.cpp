@@ -10,6 +10,7 @@
 #include "components/grid/TPropSaveMain.h"
 #include "components/grid/TrDBGridsPropSave.h"
 #include "components/grid/rDBGrid.h"
+#include "platform/os/Sound.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/RadioGroup.h"
@@ -429,6 +430,55 @@ TEST_F(FieldsDialogTest, WaysOutByKeysWithEachFieldTyped)
         Fld("CLUB_ID")->SetDisplayWidth(width0);
         Fld("CLUB_ID")->SetDisplayFormat(format0);
     }
+}
+
+// A decimal mark typed into the whole-number size (the point, the comma, the
+// keypad's decimal key) is refused with a beep and changes nothing: "1.5"
+// typed shows 15 with one beep, and "Use" stores the 15 shown, never a
+// silent 15 for the one and a half the operator meant.
+TEST_F(FieldsDialogTest, ADecimalMarkInTheSizeBeepsAndIsNotTaken)
+{
+    int beeps = 0;
+    SetSoundSink([&](const QString&) { ++beeps; });
+    const struct {
+        const char* Name;
+        std::function<void(TrDBFieldsForm*)> Mark;
+    } marks[] = {
+        {"point", [](TrDBFieldsForm* f) { realinput::Type(f, QStringLiteral(".")); }},
+        {"comma", [](TrDBFieldsForm* f) { realinput::Type(f, QStringLiteral(",")); }},
+        {"keypad decimal",
+         [](TrDBFieldsForm* f) {
+             QTest::sendKeyEvent(QTest::Click, f->Widget()->window()->windowHandle(), Qt::Key_Period, QStringLiteral(","),
+                                 Qt::KeypadModifier);
+         }},
+    };
+    for (const auto& m : marks) {
+        SCOPED_TRACE(m.Name);
+        Fld("CLUB_ID")->SetDisplayWidth(7);
+        QString afterMark, shown;
+        int beepsAtMark = -1;
+        Run(grid, 0, [&](TrDBFieldsForm* f) {
+            QApplication::processEvents();
+            const TRect item = f->lbLabels->ItemRect(0);
+            realinput::Click(f->lbLabels, QPoint(item.Left + f->lbLabels->CheckWidth() + 20, (item.Top + item.Bottom) / 2));
+            realinput::ClickMiddle(f->enWidth);
+            realinput::Key(f, Qt::Key_A, Qt::ControlModifier);
+            realinput::Type(f, QStringLiteral("1"));
+            beeps = 0;
+            m.Mark(f);
+            afterMark = f->enWidth->Text();
+            beepsAtMark = beeps;
+            realinput::Type(f, QStringLiteral("5"));
+            shown = f->enWidth->Text();
+            Shot(QStringLiteral("size_after_a_decimal_mark"));
+            realinput::ClickMiddle(f->btApply);
+        });
+        EXPECT_EQ(beepsAtMark, 1);
+        EXPECT_EQ(afterMark, QStringLiteral("1"));
+        EXPECT_EQ(shown, QStringLiteral("15"));
+        EXPECT_EQ(Fld("CLUB_ID")->DisplayWidth(), 15) << "the size stored is the one shown";
+    }
+    SetSoundSink(nullptr);
 }
 
 // A colour chosen in the colour box by keys alone, by a single click in its
