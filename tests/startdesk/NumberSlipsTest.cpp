@@ -41,12 +41,18 @@ struct TSlip {
     std::function<void(TControl* Window)> Type;
 };
 
+// A slip that is the text it types.
+TSlip Typed(const char* Text)
+{
+    return {Text, [Text](TControl* w) { Type(w, QString::fromUtf8(Text)); }};
+}
+
 const std::vector<TSlip>& Slips()
 {
     static const std::vector<TSlip> slips = {
-        {"12,5,0", [](TControl* w) { Type(w, QStringLiteral("12,5,0")); }},
-        {"12..5", [](TControl* w) { Type(w, QStringLiteral("12..5")); }},
-        {"12.5", [](TControl* w) { Type(w, QStringLiteral("12.5")); }},
+        Typed("12,5,0"),
+        Typed("12..5"),
+        Typed("12.5"),
         {"12, keypad decimal (\",\"), 5",
          [](TControl* w) {
              Type(w, QStringLiteral("12"));
@@ -59,9 +65,9 @@ const std::vector<TSlip>& Slips()
              KeypadDecimal(w, ".");
              Type(w, QStringLiteral("5"));
          }},
-        {"abc", [](TControl* w) { Type(w, QStringLiteral("abc")); }},
-        {"1e5", [](TControl* w) { Type(w, QStringLiteral("1e5")); }},
-        {"-5", [](TControl* w) { Type(w, QStringLiteral("-5")); }},
+        Typed("abc"),
+        Typed("1e5"),
+        Typed("-5"),
         {"thirty digits", [](TControl* w) { Type(w, QStringLiteral("123456789012345678901234567890")); }},
         {"emptied", [](TControl* w) { Key(w, Qt::Key_Delete); }},
     };
@@ -343,18 +349,18 @@ TEST_F(NumberSlips, CheckInFeeAndBalancePayment)
 const std::vector<TSlip>& TimeSlips()
 {
     static const std::vector<TSlip> slips = {
-        {"12:30:00", [](TControl* w) { Type(w, QStringLiteral("12:30:00")); }},
-        {"12:30", [](TControl* w) { Type(w, QStringLiteral("12:30")); }},
-        {"12.30", [](TControl* w) { Type(w, QStringLiteral("12.30")); }},
-        {"9:05", [](TControl* w) { Type(w, QStringLiteral("9:05")); }},
-        {"12,30", [](TControl* w) { Type(w, QStringLiteral("12,30")); }},
-        {"1230", [](TControl* w) { Type(w, QStringLiteral("1230")); }},
-        {"25:00", [](TControl* w) { Type(w, QStringLiteral("25:00")); }},
-        {"12:60", [](TControl* w) { Type(w, QStringLiteral("12:60")); }},
-        {"12:3", [](TControl* w) { Type(w, QStringLiteral("12:3")); }},
-        {"-1:00", [](TControl* w) { Type(w, QStringLiteral("-1:00")); }},
-        {"abc", [](TControl* w) { Type(w, QStringLiteral("abc")); }},
-        {"12:30:00:00", [](TControl* w) { Type(w, QStringLiteral("12:30:00:00")); }},
+        Typed("12:30:00"),
+        Typed("12:30"),
+        Typed("12.30"),
+        Typed("9:05"),
+        Typed("12,30"),
+        Typed("1230"),
+        Typed("25:00"),
+        Typed("12:60"),
+        Typed("12:3"),
+        Typed("-1:00"),
+        Typed("abc"),
+        Typed("12:30:00:00"),
         {"emptied", [](TControl* w) { Key(w, Qt::Key_Delete); }},
     };
     return slips;
