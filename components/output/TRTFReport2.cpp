@@ -46,8 +46,6 @@ QStringEncoder CodePageEncoder(int CodePage)
     return name.isEmpty() ? QStringEncoder() : QStringEncoder(name.constData());
 }
 
-constexpr int MaxTagLength = 250;
-
 const QString CrLf = QStringLiteral("\r\n");
 
 // RTF writers break long lines anywhere, also inside tags, so the line breaks
@@ -370,8 +368,7 @@ QString TRTFReport2::ProcSection(const QString& Section, bool Extract, bool Clea
         if (close < 0)
             break;
         QString tag = text.mid(open + 2, close - open - 2);
-        if (tag.isEmpty() || tag[0] == QLatin1Char('#') || tag[0] == QLatin1Char('*') || tag[0] == QLatin1Char('@')
-            || tag.size() > MaxTagLength) {
+        if (!IsTagSpan(tag)) {
             pos = open + 2;
             continue;
         }

@@ -164,6 +164,14 @@ void TReportTagEngine::ApplyInfo()
 
 // ---- dispatch -------------------------------------------------------------------
 
+bool TReportTagEngine::IsTagSpan(const QString& Span)
+{
+    if (Span.isEmpty() || Span.size() > MaxTagLength)
+        return false;
+    const QChar first = Span[0];
+    return first != QLatin1Char('#') && first != QLatin1Char('*') && first != QLatin1Char('@');
+}
+
 QString TReportTagEngine::ProcTagStr(const QString& Tag, bool& Resolved)
 {
     Resolved = Tag.size() >= 2;

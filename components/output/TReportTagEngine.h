@@ -129,6 +129,16 @@ public:
     double GetCalcNumValue(const QString& Expr, bool Tolerant = false);
     bool GetConditionResult(const QString& Cond);
 
+    // Spans between delimiters longer than this are document text, not tags.
+    static constexpr int MaxTagLength = 250;
+    // Whether the text between two delimiters, as the template stores it,
+    // can be a tag. An empty span, one beginning with "#", "*" or "@" (the
+    // word processor's own field switches, "\\* MERGEFORMAT" or
+    // "\\@ "d.M.yyyy"") and one longer than MaxTagLength are document text:
+    // a lone delimiter written as text must not take everything up to the
+    // next tag with it. Scanning goes on behind the span's opening delimiter.
+    static bool IsTagSpan(const QString& Span);
+
 protected:
     // ---- what an engine supplies ----
     virtual QString TagOpen() const = 0;

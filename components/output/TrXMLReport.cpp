@@ -386,7 +386,12 @@ QString TrXMLReport::ProcPlainSection(const QString& Section)
         const int c = text.indexOf(close, o + open.size());
         if (c < 0)
             break;
-        const QString tag = XMLToStr(text.mid(o + open.size(), c - o - open.size())).trimmed();
+        const QString span = text.mid(o + open.size(), c - o - open.size());
+        if (!IsTagSpan(span)) {
+            pos = o + open.size();
+            continue;
+        }
+        const QString tag = XMLToStr(span).trimmed();
         TryScientificFormat = false;
         FScientificNumber.clear();
         if (tag.startsWith(QLatin1String("inserttable("), Qt::CaseInsensitive)) {

@@ -971,3 +971,27 @@ TEST_F(XMLReport, AReadOnlyDocumentIsNotReplaced)
     EXPECT_EQ(kept.readAll().toStdString(), "the user's own document");
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{QStringLiteral("out.docx"), QStringLiteral("t.docx")}));
 }
+
+// A "<<" written as text is no tag when the next ">>" lies more than 250
+// characters on: a bracket or quote in between does not fail the report,
+// and the tag after it is filled. A span beginning with "#", "*" or "@" (a
+// word processor's field switch) stays text and is asked of nobody.
+TEST_F(XMLReport, LongSpansAndFieldSwitchesStayDocumentText)
+{
+    const QByteArray filler(260, 'x');
+    WriteWordDocument(Template, "<w:p><w:r><w:t xml:space=\"preserve\">Lähtö &lt;&lt; klo 10 (\"" + filler
+                                    + " &lt;&lt;A.NAME&gt;&gt;</w:t></w:r></w:p>"
+                                      "<w:p><w:r><w:t>&lt;&lt;#SIVU&gt;&gt;&lt;&lt;* MERGEFORMAT&gt;&gt;&lt;&lt;@ d.M.yyyy&gt;&gt;"
+                                      "&lt;&lt;A.TIME:0.0&gt;&gt;</w:t></w:r></w:p>");
+    QStringList asked;
+    Report.OnUserCalc = [&](TComponent*, QString& Calc, bool& Replace) {
+        asked << Calc;
+        Calc = QStringLiteral("?");
+        Replace = true;
+    };
+    auto a = Names();
+    Report.Execute({a.get()});
+    EXPECT_EQ(ShownText(ReadPackage(Report.OutputFile).at("word/document.xml")).toStdString(),
+              "Lähtö << klo 10 (\"" + filler.toStdString() + " Väinö <Ä>\n<<#SIVU>><<* MERGEFORMAT>><<@ d.M.yyyy>>12,5\n");
+    EXPECT_EQ(asked.join(QLatin1Char('|')).toStdString(), "");
+}
