@@ -995,3 +995,20 @@ TEST_F(XMLReport, LongSpansAndFieldSwitchesStayDocumentText)
               "Lähtö << klo 10 (\"" + filler.toStdString() + " Väinö <Ä>\n<<#SIVU>><<* MERGEFORMAT>><<@ d.M.yyyy>>12,5\n");
     EXPECT_EQ(asked.join(QLatin1Char('|')).toStdString(), "");
 }
+
+// An information line for the inline formatting keeps its whole value after
+// the first "=": the run properties hold "=" of their own. The format and
+// value keys of the tag language end their value at a further "=".
+TEST_F(XMLReport, InlineFormattingLinesKeepTheirRunPropertiesWhole)
+{
+    WriteWordDocument(Template, "<w:p><w:r><w:t>&lt;&lt;info(InlineFormatting=[[#9]]#9&lt;w:color w:val=&quot;FF0000&quot;/&gt;)&gt;&gt;"
+                                "&lt;&lt;info(FieldNotFoundValue=-=puuttuu)&gt;&gt;</w:t></w:r></w:p>"
+                                "<w:p><w:r><w:t xml:space=\"preserve\">a [[b]] c &lt;&lt;A.NONE&gt;&gt;</w:t></w:r></w:p>");
+    auto a = Names();
+    Report.Execute({a.get()});
+    EXPECT_EQ(Report.InlineFormatting.ToQStringList().join(QLatin1Char('|')).toStdString(), "[[\t]]\t<w:color w:val=\"FF0000\"/>");
+    EXPECT_EQ(Report.FieldNotFoundValue.toStdString(), "-");
+    const QByteArray part = ReadPackage(Report.OutputFile).at("word/document.xml");
+    EXPECT_TRUE(part.contains("<w:rPr><w:color w:val=\"FF0000\"/></w:rPr><w:t xml:space=\"preserve\">b</w:t>")) << part.toStdString();
+    EXPECT_EQ(ShownText(part).toStdString(), "a b c -\n");
+}
