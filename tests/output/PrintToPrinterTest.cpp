@@ -231,6 +231,40 @@ TEST_F(PrintToPrinter, AReportPrintsEachCopyAfterItsOwnAbortCheck)
     EXPECT_EQ(messages, 0);
 }
 
+// A report whose information block names a printer other than the default
+// prints on that printer; the default printer afterwards is the one before,
+// and the user's printer settings file stays as it was.
+TEST_F(PrintToPrinter, AReportPrintsOnThePrinterItsInformationNames)
+{
+    TPrivateCups cups;
+    if (!cups.Running())
+        GTEST_SKIP() << "no private print scheduler: " << cups.Why().toStdString();
+    ASSERT_TRUE(cups.AddPrinter(QStringLiteral("Toimisto"), false)) << cups.Why().toStdString();
+    ASSERT_TRUE(cups.AddPrinter(QStringLiteral("Maali"), true)) << cups.Why().toStdString();
+    SetPrintersForTesting(QStringList{QStringLiteral("Toimisto"), QStringLiteral("Maali")}, QStringLiteral("Maali"));
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    TRTFReport2 report;
+    report.TemplateFormat = tfText;
+    report.OutputFile = File("toimisto.txt");
+    report.OnGetTemplateStr = [](TComponent*, QString& T) {
+        T = QStringLiteral("\\\\info(SetPrinterName=Toimisto)\\\\Juoksijoita \\\\A.##\\\\");
+    };
+    report.ActionAfter = aaPrint;
+    report.Execute({data.get()});
+    const QStringList jobs = cups.Jobs(1, 120000);
+    const QString defaultAfter = DefaultPrinterName();
+    const bool settingsWritten = QFile::exists(UserDefaultPrinterFile());
+    qputenv("HOME", oldHome);
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(TPrivateCups::JobPrinter(jobs[0]), QStringLiteral("Toimisto"));
+    EXPECT_TRUE(TPrivateCups::PdfText(jobs[0]).contains(QStringLiteral("Juoksijoita 3"))) << jobs[0].toStdString();
+    EXPECT_EQ(defaultAfter, QStringLiteral("Maali"));
+    EXPECT_FALSE(settingsWritten);
+    EXPECT_EQ(messages, 0);
+}
+
 TEST_F(PrintToPrinter, WithoutPrintersTheDialogsOfferAPdfFile)
 {
     SetPrintersForTesting(QStringList{});

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QThread>
@@ -15,12 +16,13 @@
 namespace {
 
 // The device of the test printers: every job is kept whole in the folder the
-// device URI names ("capture:/folder"), put in place only once complete.
+// device URI names ("capture:/folder"), put in place only once complete,
+// under its number and the printer it was sent to ("job-00003-Maali").
 const char* const CaptureBackend = R"SH(#!/bin/sh
 if [ $# -eq 0 ]; then echo 'direct capture "Unknown" "Keeps jobs in a folder"'; exit 0; fi
 dir="${DEVICE_URI#capture:}"
 if [ -n "$6" ]; then cat "$6" > "$dir/.job-$1"; else cat > "$dir/.job-$1"; fi
-mv "$dir/.job-$1" "$dir/job-$(printf %05d "$1")"
+mv "$dir/.job-$1" "$dir/job-$(printf %05d "$1")-$PRINTER"
 )SH";
 
 int FreePort()
@@ -181,6 +183,11 @@ QStringList TPrivateCups::Jobs(int Count, int TimeoutMs) const
     for (QString& n : names)
         n = out.filePath(n);
     return names;
+}
+
+QString TPrivateCups::JobPrinter(const QString& File)
+{
+    return QFileInfo(File).fileName().section(QLatin1Char('-'), 2);
 }
 
 QString TPrivateCups::PdfText(const QString& File)

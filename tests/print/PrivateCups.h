@@ -30,6 +30,8 @@ public:
     // TimeoutMs for at least Count of them to be complete.
     QStringList Jobs(int Count, int TimeoutMs = 60000) const;
 
+    // The printer a job file of Jobs was sent to.
+    static QString JobPrinter(const QString& File);
     // The text of a PDF file (pdftotext), empty when it is not a PDF.
     static QString PdfText(const QString& File);
 
