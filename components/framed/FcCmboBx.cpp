@@ -664,7 +664,10 @@ void TFcCustomComboBox::CompleteTypedKey(QChar& Key)
     }
     if (Key == QLatin1Char('\b')) {
         if (FSearchString.isEmpty()) {
+            // nothing typed to take back (an item taken whole): the field
+            // would otherwise lose a character of the item that stays chosen
             InvalidKeyPressed();
+            Key = QChar();
             return;
         }
         BackspaceSearchString();

@@ -490,6 +490,52 @@ TEST(Settings, ADelayTypedAfterAMousePickIsTheOneWritten)
     EXPECT_EQ(ReadInteger_Ini(ini, "CHIP_READER", "READ_DELAY", -1), 1);
 }
 
+// The read delay taken by the Down key or from the list with the mouse, then
+// Backspace: the list shows the delay that stays written, and Backspace
+// writes nothing.
+TEST(Settings, ABackspaceAfterADelayIsTakenChangesNeitherTheShownNorTheWrittenDelay)
+{
+    MainTestFixture f;
+    f.InsertClient(QStringLiteral("26.1"));
+    formMain->StartUp();
+    const QString ini = f.Data.Home.File(txt::DeviceIniName);
+    formMain->iChipReadDelay = 9;
+    TformSettings& s = *f.Settings;
+    const TModalHook fixtureHook = SetModalHook(nullptr);
+    realinput::ShowModalWith(s, [&] {
+        const TRect tab = s.pcSettings->TabRect(1);
+        realinput::Click(s.pcSettings, QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+        s.fccbReadDelay->SetFocus();
+        realinput::Key(&s, Qt::Key_Down);
+        ASSERT_EQ(s.fccbReadDelay->Text(), QStringLiteral("10"));
+        ASSERT_EQ(ReadInteger_Ini(ini, "CHIP_READER", "READ_DELAY", -1), 10);
+        int writes = 0;
+        const auto store = s.fccbReadDelay->OnChange;
+        s.fccbReadDelay->OnChange = [&](TComponent* Sender) {
+            ++writes;
+            store(Sender);
+        };
+        realinput::Key(&s, Qt::Key_Backspace);
+        EXPECT_EQ(s.fccbReadDelay->Text(), QStringLiteral("10"));
+        EXPECT_EQ(s.fccbReadDelay->ItemIndex(), 10);
+        EXPECT_EQ(formMain->iChipReadDelay, 10);
+        EXPECT_EQ(ReadInteger_Ini(ini, "CHIP_READER", "READ_DELAY", -1), 10);
+        EXPECT_EQ(writes, 0);
+
+        realinput::PickFromList(s.fccbReadDelay, 5);
+        ASSERT_EQ(ReadInteger_Ini(ini, "CHIP_READER", "READ_DELAY", -1), 5);
+        writes = 0;
+        realinput::Key(&s, Qt::Key_Backspace);
+        EXPECT_EQ(s.fccbReadDelay->Text(), QStringLiteral("5"));
+        EXPECT_EQ(s.fccbReadDelay->ItemIndex(), 5);
+        EXPECT_EQ(writes, 0);
+        s.fccbReadDelay->OnChange = store;
+    });
+    SetModalHook(fixtureHook);
+    EXPECT_EQ(formMain->iChipReadDelay, 5);
+    EXPECT_EQ(ReadInteger_Ini(ini, "CHIP_READER", "READ_DELAY", -1), 5);
+}
+
 // A download shows the hourglass while it runs and gives back the cursor it
 // found, whatever the outcome (here no service at all).
 TEST(WebLink, ADownloadGivesBackTheCursorItFound)

@@ -1329,6 +1329,40 @@ TEST(FcComboBoxTest, AKeyAfterAnItemPickedWithTheMouseSearchesFromItself)
     }
 }
 
+// An item taken whole (by an arrow key or from the list with the mouse)
+// leaves nothing typed to take back: Backspace beeps and is dropped, so the
+// field keeps showing the item that stays chosen, and nothing is changed.
+TEST(FcComboBoxTest, ABackspaceAfterAnItemTakenWholeIsDropped)
+{
+    enum TTaken { ByDownKey, ByMouse };
+    for (const TTaken taken : {ByDownKey, ByMouse}) {
+        for (const bool allowEdit : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (taken == ByDownKey ? "Down" : "mouse") << ", AllowEdit " << allowEdit);
+            ComboForm f;
+            f.ShowFocused(f.combo->Items(), allowEdit, false);
+            const int chosen = taken == ByDownKey ? 10 : 5;
+            if (taken == ByDownKey) {
+                f.combo->SetItemIndex(9);
+                realinput::Key(f.combo, Qt::Key_Down);
+            } else {
+                f.combo->SetItemIndex(10);
+                realinput::PickFromList(f.combo, 5);
+            }
+            ASSERT_EQ(f.combo->ItemIndex(), chosen);
+            ASSERT_EQ(f.combo->Text(), QString::number(chosen));
+            f.changes = 0;
+            realinput::Key(f.combo, Qt::Key_Backspace);
+            QApplication::processEvents();
+            EXPECT_EQ(f.combo->Text(), QString::number(chosen));
+            EXPECT_EQ(static_cast<QComboBox*>(f.combo->Widget())->currentText(), QString::number(chosen));
+            EXPECT_EQ(f.combo->ItemIndex(), chosen);
+            EXPECT_EQ(f.changes, 0);
+            EXPECT_EQ(f.beeps, 1);
+            f.form->Hide();
+        }
+    }
+}
+
 // A box that takes free text keeps a key that completes nothing where it was
 // typed, after the prefix as it was typed: the completed tail and the item's
 // letter case give way. A text that no typing began (chosen by the program,
