@@ -139,6 +139,21 @@ void TKitIntListWalkEnumeratorT<T>::HandleListChange(TKitIntListT<T>*, int idxIt
     }
 }
 
+// --- Slice enumerator ------------------------------------------------------
+
+template <class T>
+TKitIntListSliceEnumeratorT<T>::TKitIntListSliceEnumeratorT(const TKitIntListT<T>& list, int idxFrom, int idxTo, int step)
+    : ilseIdxTo(idxTo == CKitLastIndex ? list.Count() - 1 : idxTo), ilseIndex(idxFrom - step), ilseList(&list),
+      ilseStep(step)
+{
+}
+
+template <class T>
+T TKitIntListSliceEnumeratorT<T>::Current() const
+{
+    return ilseList->Items(ilseIndex);
+}
+
 // --- Integer list ----------------------------------------------------------
 
 template <class T>
@@ -173,18 +188,23 @@ void TKitIntListT<T>::SetCount(int value)
 }
 
 template <class T>
-T TKitIntListT<T>::Items(int idx) const
+void TKitIntListT<T>::CheckIndex(int idx) const
 {
-    if (idx < 0 || idx >= Count())
+    if (idx < 0 || idx >= int(ilList.size()))
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(idx));
+}
+
+template <class T>
+T TKitIntListT<T>::GetItems(int idx) const
+{
+    CheckIndex(idx);
     return ilList[size_t(idx)];
 }
 
 template <class T>
 void TKitIntListT<T>::SetItems(int idx, T value)
 {
-    if (idx < 0 || idx >= Count())
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(idx));
+    CheckIndex(idx);
     ilList[size_t(idx)] = value;
 }
 
@@ -207,7 +227,7 @@ void TKitIntListT<T>::QuickSortAll()
 }
 
 template <class T>
-QString TKitIntListT<T>::Text() const
+QString TKitIntListT<T>::GetText() const
 {
     QString s;
     for (T v : ilList)
@@ -236,13 +256,14 @@ template <class T>
 int TKitIntListT<T>::AddIndex(T item, bool& exists)
 {
     exists = false;
-    if (!ilSorted)
+    if (!Sorted())
         return Count();
     int idx;
     if (Find(item, idx)) {
-        if (ilDuplicates == dupIgnore) {
+        const TDuplicates duplicates = Duplicates();
+        if (duplicates == dupIgnore) {
             exists = true;
-        } else if (ilDuplicates == dupError) {
+        } else if (duplicates == dupError) {
             throw EListError(QStringLiteral("List does not allow duplicates ($0%1)")
                                  .arg(QString::number(uint64_t(std::make_unsigned_t<T>(item)), 16).toUpper()));
         }
@@ -271,9 +292,20 @@ void TKitIntListT<T>::Append(const std::vector<T>& items)
 }
 
 template <class T>
+std::vector<T> TKitIntListT<T>::ItemsOf(const TKitIntListT& list)
+{
+    // Taken first: the list may be this one.
+    std::vector<T> items;
+    items.reserve(size_t(std::max(list.Count(), 0)));
+    for (int i = 0; i < list.Count(); ++i)
+        items.push_back(list.Items(i));
+    return items;
+}
+
+template <class T>
 void TKitIntListT<T>::Append(const TKitIntListT& list)
 {
-    Append(list.ilList);
+    Append(ItemsOf(list));
 }
 
 template <class T>
@@ -286,8 +318,7 @@ void TKitIntListT<T>::Assign(const std::vector<T>& items)
 template <class T>
 void TKitIntListT<T>::Assign(const TKitIntListT& list)
 {
-    const std::vector<T> copy = list.ilList;  // the list may be this one
-    Assign(copy);
+    Assign(ItemsOf(list));
 }
 
 template <class T>
@@ -299,7 +330,7 @@ void TKitIntListT<T>::Clear()
 template <class T>
 void TKitIntListT<T>::Delete(int idx)
 {
-    Items(idx);  // range check
+    CheckIndex(idx);
     ilList.erase(ilList.begin() + idx);
     Notify(idx, loDelete);
 }
@@ -338,15 +369,15 @@ int TKitIntListT<T>::Ensure(T item)
 template <class T>
 void TKitIntListT<T>::Exchange(int idx1, int idx2)
 {
-    Items(idx1);
-    Items(idx2);
+    CheckIndex(idx1);
+    CheckIndex(idx2);
     std::swap(ilList[size_t(idx1)], ilList[size_t(idx2)]);
 }
 
 template <class T>
 bool TKitIntListT<T>::Find(T value, int& idx) const
 {
-    WeftAssert(ilSorted, "Find only works on sorted lists!");
+    WeftAssert(Sorted(), "Find only works on sorted lists!");
     bool result = false;
     int l = 0, h = Count() - 1;
     while (l <= h) {
@@ -358,7 +389,7 @@ bool TKitIntListT<T>::Find(T value, int& idx) const
             h = i - 1;
             if (v == value) {
                 result = true;
-                if (ilDuplicates != dupAccept)
+                if (Duplicates() != dupAccept)
                     l = i;
             }
         }
@@ -382,7 +413,7 @@ T TKitIntListT<T>::Last() const
 template <class T>
 void TKitIntListT<T>::Insert(int idx, T item)
 {
-    if (ilSorted)
+    if (Sorted())
         throw EListError(QStringLiteral("Cannot insert element in sorted list."));
     if (idx < 0 || idx > Count())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(idx));
@@ -408,12 +439,13 @@ bool TKitIntListT<T>::LoadFromStream(QIODevice& stream)
 template <class T>
 void TKitIntListT<T>::Move(int curIdx, int newIdx)
 {
-    if (ilSorted)
+    if (Sorted())
         throw EListError(QStringLiteral("Cannot move elements in sorted list."));
     if (curIdx == newIdx)
         return;
-    const T v = Items(curIdx);
-    Items(newIdx);
+    CheckIndex(curIdx);
+    CheckIndex(newIdx);
+    const T v = ilList[size_t(curIdx)];
     ilList.erase(ilList.begin() + curIdx);
     ilList.insert(ilList.begin() + newIdx, v);
 }
@@ -437,7 +469,7 @@ void TKitIntListT<T>::SaveToStream(QIODevice& stream) const
 template <class T>
 int TKitIntListT<T>::IndexOf(T item) const
 {
-    if (ilSorted) {
+    if (Sorted()) {
         int idx;
         return Find(item, idx) ? idx : -1;
     }
@@ -457,7 +489,7 @@ void TKitIntListT<T>::Sort()
 template <class T>
 void TKitIntListT<T>::CustomSort(const std::function<int(int, int)>& compare)
 {
-    if (!ilSorted && Count() > 1)
+    if (!Sorted() && Count() > 1)
         QuickSort(0, Count() - 1, compare);
 }
 
@@ -514,17 +546,6 @@ QString TKitIntListT<T>::AsHexText(const QString& delimiter) const
         s += QString::number(uint64_t(std::make_unsigned_t<T>(ilList[size_t(i)])), 16).toUpper();
     }
     return s;
-}
-
-template <class T>
-std::vector<T> TKitIntListT<T>::Slice(int idxFrom, int idxTo, int step) const
-{
-    if (idxTo == CKitLastIndex)
-        idxTo = Count() - 1;
-    std::vector<T> r;
-    for (int i = idxFrom; step > 0 ? i <= idxTo : i >= idxTo; i += step)
-        r.push_back(Items(i));
-    return r;
 }
 
 template <class T>
@@ -600,7 +621,7 @@ void TKitIntObjectListT<T>::SetCount(int value)
 template <class T>
 void TKitIntObjectListT<T>::Delete(int idx)
 {
-    this->Items(idx);
+    this->CheckIndex(idx);
     CheckCounts("Delete");
     TWeftObject* obj = iolObjects[size_t(idx)];
     this->ilList.erase(this->ilList.begin() + idx);
@@ -683,14 +704,14 @@ void TKitIntObjectListT<T>::Move(int curIdx, int newIdx)
 template <class T>
 TWeftObject* TKitIntObjectListT<T>::GetObject(int idx) const
 {
-    this->Items(idx);
+    this->CheckIndex(idx);
     return iolObjects[size_t(idx)];
 }
 
 template <class T>
 void TKitIntObjectListT<T>::SetObject(int idx, TWeftObject* value)
 {
-    this->Items(idx);
+    this->CheckIndex(idx);
     TWeftObject*& slot = iolObjects[size_t(idx)];
     if (slot != value) {
         FreeIfOwned(slot);
@@ -726,7 +747,7 @@ template <class T>
 int TKitIntObjectListT<T>::EnsureObject(T item, const std::function<TWeftObject*()>& factory)
 {
     const int idx = this->Ensure(item);
-    if (!iolObjects[size_t(idx)])
+    if (!GetObject(idx))
         SetObject(idx, factory());
     return idx;
 }
@@ -734,7 +755,7 @@ int TKitIntObjectListT<T>::EnsureObject(T item, const std::function<TWeftObject*
 template <class T>
 TWeftObject* TKitIntObjectListT<T>::ExtractObject(int idx)
 {
-    this->Items(idx);
+    this->CheckIndex(idx);
     TWeftObject* obj = iolObjects[size_t(idx)];
     this->ilList.erase(this->ilList.begin() + idx);
     iolObjects.erase(iolObjects.begin() + idx);
@@ -746,7 +767,7 @@ template <class T>
 TWeftObject* TKitIntObjectListT<T>::FetchObject(T item) const
 {
     const int idx = this->IndexOf(item);
-    return idx >= 0 ? iolObjects[size_t(idx)] : nullptr;
+    return idx >= 0 ? GetObject(idx) : nullptr;
 }
 
 template <class T>
@@ -761,7 +782,7 @@ void TKitIntObjectListT<T>::FreeObjects()
 template <class T>
 void TKitIntObjectListT<T>::InsertObject(int idx, T item, TWeftObject* obj)
 {
-    if (this->ilSorted)
+    if (this->Sorted())
         throw EListError(QStringLiteral("Cannot insert element in sorted list."));
     if (idx < 0 || idx > this->Count())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(idx));
@@ -777,3 +798,5 @@ template class TKitIntObjectListT<int32_t>;
 template class TKitIntObjectListT<int64_t>;
 template class TKitIntListWalkEnumeratorT<int32_t>;
 template class TKitIntListWalkEnumeratorT<int64_t>;
+template class TKitIntListSliceEnumeratorT<int32_t>;
+template class TKitIntListSliceEnumeratorT<int64_t>;

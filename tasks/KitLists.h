@@ -20,6 +20,51 @@
 
 enum TKitListOperation { loInsert = 0, loDelete = 1 };
 
+// Enumerates a list's items from the first to the last: MoveNext, then
+// Current. It reads the list as it goes.
+template <class TList, class TItem>
+class TKitListEnumerator {
+public:
+    explicit TKitListEnumerator(const TList& list) : FList(&list) {}
+    bool MoveNext()
+    {
+        if (FIndex >= FList->Count() - 1)
+            return false;
+        ++FIndex;
+        return true;
+    }
+    TItem Current() const { return FList->Items(FIndex); }
+
+private:
+    const TList* FList;
+    int FIndex = -1;
+};
+
+// Range-for over an enumerator (MoveNext, then Current) that it keeps in
+// one place: walks register themselves with their list.
+template <class E>
+class TKitEnumerable {
+public:
+    explicit TKitEnumerable(std::unique_ptr<E> enumerator) : FEnum(std::move(enumerator)) {}
+    E& GetEnumerator() { return *FEnum; }
+    struct iterator {
+        E* En;
+        bool AtEnd;
+        decltype(auto) operator*() const { return En->Current(); }
+        iterator& operator++()
+        {
+            AtEnd = !En->MoveNext();
+            return *this;
+        }
+        bool operator!=(const iterator& o) const { return AtEnd != o.AtEnd; }
+    };
+    iterator begin() { return iterator{FEnum.get(), !FEnum->MoveNext()}; }
+    iterator end() { return iterator{FEnum.get(), true}; }
+
+private:
+    std::unique_ptr<E> FEnum;
+};
+
 // A list of (code, data) method references.
 class TKitTMethodList {
 public:
@@ -37,6 +82,10 @@ public:
     TMethod Items(int idx) const;
     int Count() const { return int(mlCode.size()); }
     int Capacity() const { return int(mlCode.capacity()); }
+    TKitListEnumerator<TKitTMethodList, TMethod> GetEnumerator() const
+    {
+        return TKitListEnumerator<TKitTMethodList, TMethod>(*this);
+    }
     std::vector<TMethod>::const_iterator begin() const { return mlCode.begin(); }
     std::vector<TMethod>::const_iterator end() const { return mlCode.end(); }
 
@@ -76,30 +125,31 @@ private:
 
 // The index sequence of a walk, for range-for: for (int i : list.Walk()) ...
 template <class T>
-class TKitIntListWalk {
+using TKitIntListWalk = TKitEnumerable<TKitIntListWalkEnumeratorT<T>>;
+
+// Enumerates the items at idxFrom, idxFrom + step, ... up to idxTo, reading
+// each from the list when it is reached; inserts and deletes meanwhile are
+// not followed.
+template <class T>
+class TKitIntListSliceEnumeratorT {
 public:
-    TKitIntListWalk(TKitIntListT<T>& list, int idxFrom, int idxTo, int step)
-        : FEnum(std::make_unique<TKitIntListWalkEnumeratorT<T>>(list, step, idxTo, idxFrom))
+    TKitIntListSliceEnumeratorT(const TKitIntListT<T>& list, int idxFrom, int idxTo, int step);
+    bool MoveNext()
     {
+        ilseIndex += ilseStep;
+        return ilseStep > 0 ? ilseIndex <= ilseIdxTo : ilseIndex >= ilseIdxTo;
     }
-    TKitIntListWalkEnumeratorT<T>& GetEnumerator() { return *FEnum; }
-    struct iterator {
-        TKitIntListWalkEnumeratorT<T>* E;
-        bool AtEnd;
-        int operator*() const { return E->Current(); }
-        iterator& operator++()
-        {
-            AtEnd = !E->MoveNext();
-            return *this;
-        }
-        bool operator!=(const iterator& o) const { return AtEnd != o.AtEnd; }
-    };
-    iterator begin() { return iterator{FEnum.get(), !FEnum->MoveNext()}; }
-    iterator end() { return iterator{FEnum.get(), true}; }
+    T Current() const;
 
 private:
-    std::unique_ptr<TKitIntListWalkEnumeratorT<T>> FEnum;
+    int ilseIdxTo;
+    int ilseIndex;
+    const TKitIntListT<T>* ilseList;
+    int ilseStep;
 };
+
+template <class T>
+using TKitIntListSlice = TKitEnumerable<TKitIntListSliceEnumeratorT<T>>;
 
 constexpr int CKitLastIndex = std::numeric_limits<int32_t>::max();
 
@@ -120,29 +170,38 @@ public:
     TKitIntListT(const TKitIntListT&) = delete;
     TKitIntListT& operator=(const TKitIntListT&) = delete;
 
-    int Capacity() const { return int(ilList.capacity()); }
+    // The properties' readers and writers; the list's own code goes through
+    // them, so a derived list's versions are the ones used.
+    virtual int GetCapacity() const { return int(ilList.capacity()); }
+    virtual int GetCount() const { return int(ilList.size()); }
+    virtual T GetItems(int idx) const;
+    // Every item in decimal followed by CR LF.
+    virtual QString GetText() const;
+    virtual TDuplicates GetDuplicates() const { return ilDuplicates; }
+    virtual bool GetSorted() const { return ilSorted; }
     virtual void SetCapacity(int value);
-    int Count() const { return int(ilList.size()); }
     // Grows with zero items or drops items at the end.
     virtual void SetCount(int value);
-    T Items(int idx) const;
-    T operator[](int idx) const { return Items(idx); }
+    virtual void SetDuplicates(TDuplicates value) { ilDuplicates = value; }
     virtual void SetItems(int idx, T value);
-    TDuplicates Duplicates() const { return ilDuplicates; }
-    void SetDuplicates(TDuplicates value) { ilDuplicates = value; }
-    bool Sorted() const { return ilSorted; }
-    void SetSorted(bool value);
-    // Every item in decimal followed by CR LF.
-    QString Text() const;
+    virtual void SetSorted(bool value);
     // Clears, then adds one item per line (CR, LF or CR LF); a line that is no
     // number raises EConvertError, the items before it stay added.
-    void SetText(const QString& value);
+    virtual void SetText(const QString& value);
+
+    int Capacity() const { return GetCapacity(); }
+    int Count() const { return GetCount(); }
+    T Items(int idx) const { return GetItems(idx); }
+    T operator[](int idx) const { return GetItems(idx); }
+    TDuplicates Duplicates() const { return GetDuplicates(); }
+    bool Sorted() const { return GetSorted(); }
+    QString Text() const { return GetText(); }
 
     virtual int Add(T item);
-    void Append(const std::vector<T>& items);
-    void Append(const TKitIntListT& list);
-    void Assign(const std::vector<T>& items);
-    void Assign(const TKitIntListT& list);
+    virtual void Append(const std::vector<T>& items);
+    virtual void Append(const TKitIntListT& list);
+    virtual void Assign(const std::vector<T>& items);
+    virtual void Assign(const TKitIntListT& list);
     void Append(const std::shared_ptr<TKitIntListT>& list) { Append(*list); }
     void Assign(const std::shared_ptr<TKitIntListT>& list) { Assign(*list); }
     // The 64-bit list also takes 32-bit lists, items sign-extended.
@@ -162,15 +221,15 @@ public:
     // for 32-bit ones; object lists: a 4-byte count, then item and object
     // pointer per entry); returns the address after the last.
     virtual uint8_t* Dump(uint8_t* baseAddress) const;
-    int Ensure(T item);
+    virtual int Ensure(T item);
     virtual void Exchange(int idx1, int idx2);
-    bool Find(T value, int& idx) const;
-    T First() const;
+    virtual bool Find(T value, int& idx) const;
+    virtual T First() const;
     virtual void Insert(int idx, T item);
-    T Last() const;
+    virtual T Last() const;
     virtual bool LoadFromStream(QIODevice& stream);
     virtual void Move(int curIdx, int newIdx);
-    int Remove(T item);
+    virtual int Remove(T item);
     virtual const uint8_t* Restore(const uint8_t* baseAddress);
     virtual void SaveToStream(QIODevice& stream) const;
 
@@ -181,10 +240,18 @@ public:
         idx = IndexOf(item);
         return idx >= 0;
     }
-    bool EqualTo(const TKitIntListT& other) const { return ilList == other.ilList; }
+    bool EqualTo(const TKitIntListT& other) const
+    {
+        if (Count() != other.Count())
+            return false;
+        for (int i = 0; i < Count(); ++i)
+            if (Items(i) != other.Items(i))
+                return false;
+        return true;
+    }
     void Sort();
     // Sorts an unsorted list with compare(idx1, idx2) < 0, 0, > 0.
-    void CustomSort(const std::function<int(int, int)>& compare);
+    virtual void CustomSort(const std::function<int(int, int)>& compare);
     QString AsDelimitedText(const QString& delimiter) const;
     QString AsHexText(const QString& delimiter = QString()) const;
 
@@ -194,20 +261,28 @@ public:
     void RegisterNotification(const TMethod& handler) { ilNotificationHandlers.Add(handler); }
     void UnregisterNotification(const TMethod& handler) { ilNotificationHandlers.Remove(handler); }
 
+    TKitListEnumerator<TKitIntListT, T> GetEnumerator() const { return TKitListEnumerator<TKitIntListT, T>(*this); }
     typename std::vector<T>::const_iterator begin() const { return ilList.begin(); }
     typename std::vector<T>::const_iterator end() const { return ilList.end(); }
     // The items at idxFrom, idxFrom + step, ... up to idxTo (CKitLastIndex:
-    // the last one), copied now.
-    std::vector<T> Slice(int idxFrom, int idxTo = CKitLastIndex, int step = 1) const;
+    // the last one).
+    TKitIntListSlice<T> Slice(int idxFrom, int idxTo = CKitLastIndex, int step = 1) const
+    {
+        return TKitIntListSlice<T>(std::make_unique<TKitIntListSliceEnumeratorT<T>>(*this, idxFrom, idxTo, step));
+    }
     // Indexes from idxFrom to idxTo, following changes made during the walk.
     TKitIntListWalk<T> Walk(int idxFrom = 0, int idxTo = CKitLastIndex, int step = 1)
     {
-        return TKitIntListWalk<T>(*this, idxFrom, idxTo, step);
+        return TKitIntListWalk<T>(std::make_unique<TKitIntListWalkEnumeratorT<T>>(*this, step, idxTo, idxFrom));
     }
 
 protected:
     // The class name used in messages ("TKitIntegerList", "TKitInt64List").
     virtual const char* ListName() const;
+    // Raises "List index out of bounds" for an index the list does not hold.
+    void CheckIndex(int idx) const;
+    // The items of list, taken before anything changes.
+    static std::vector<T> ItemsOf(const TKitIntListT& list);
     void Notify(int idx, TKitListOperation op);
     // Where Add puts item: the end of an unsorted list, its sorted place
     // otherwise; exists is set when dupIgnore finds it (dupError raises).
@@ -240,7 +315,7 @@ public:
     void SaveToStream(QIODevice& stream) const override;
     void SetCount(int value) override;
 
-    TWeftObject* GetObject(int idx) const;
+    virtual TWeftObject* GetObject(int idx) const;
     TWeftObject* Objects(int idx) const { return GetObject(idx); }
     virtual void SetObject(int idx, TWeftObject* value);
     virtual int AddObject(T item, TWeftObject* obj);
@@ -253,25 +328,26 @@ public:
     {
         return EnsureObject(item, [] { return static_cast<TWeftObject*>(new C); });
     }
-    TWeftObject* ExtractObject(int idx);
-    TWeftObject* FetchObject(T item) const;
-    void FreeObjects();
+    virtual TWeftObject* ExtractObject(int idx);
+    virtual TWeftObject* FetchObject(T item) const;
+    virtual void FreeObjects();
     virtual void InsertObject(int idx, T item, TWeftObject* obj);
     bool OwnsObjects() const { return iolOwnsObjects; }
 
     using TKeyValue = TKitKeyValue;
-    // A walk that yields the refilled key-value entry of each index.
-    class TWalkKV {
+    // Enumerates a walk's indexes as the one key-value entry, refilled with
+    // the item and its object at each step.
+    class TWalkKVEnumerator {
     public:
-        TWalkKV(TKitIntObjectListT& list, int idxFrom, int idxTo, int step)
-            : FList(list), FWalk(list, idxFrom, idxTo, step)
+        TWalkKVEnumerator(TKitIntObjectListT& list, int idxFrom, int idxTo, int step)
+            : FList(list), FWalk(list, step, idxTo, idxFrom)
         {
         }
         bool MoveNext()
         {
-            if (!FWalk.GetEnumerator().MoveNext())
+            if (!FWalk.MoveNext())
                 return false;
-            const int i = FWalk.GetEnumerator().Current();
+            const int i = FWalk.Current();
             FKV.kvKey = int64_t(FList.Items(i));
             FKV.kvValue = FList.GetObject(i);
             return true;
@@ -280,12 +356,14 @@ public:
 
     private:
         TKitIntObjectListT& FList;
-        TKitIntListWalk<T> FWalk;
+        TKitIntListWalkEnumeratorT<T> FWalk;
         TKeyValue FKV;
     };
-    std::unique_ptr<TWalkKV> WalkKV(int idxFrom = 0, int idxTo = CKitLastIndex, int step = 1)
+    // Like Walk, following changes made during the walk; each step yields
+    // the key-value entry.
+    TKitEnumerable<TWalkKVEnumerator> WalkKV(int idxFrom = 0, int idxTo = CKitLastIndex, int step = 1)
     {
-        return std::make_unique<TWalkKV>(*this, idxFrom, idxTo, step);
+        return TKitEnumerable<TWalkKVEnumerator>(std::make_unique<TWalkKVEnumerator>(*this, idxFrom, idxTo, step));
     }
 
 protected:
@@ -303,6 +381,9 @@ using TKitIntegerObjectList = TKitIntObjectListT<int32_t>;
 using TKitInt64ObjectList = TKitIntObjectListT<int64_t>;
 using TKitIntegerListWalkEnumerator = TKitIntListWalkEnumeratorT<int32_t>;
 using TKitInt64ListWalkEnumerator = TKitIntListWalkEnumeratorT<int64_t>;
+using TKitIntegerListEnumerator = TKitListEnumerator<TKitIntegerList, int32_t>;
+using TKitInt64ListEnumerator = TKitListEnumerator<TKitInt64List, int64_t>;
+using TKitTMethodListEnumerator = TKitListEnumerator<TKitTMethodList, TMethod>;
 using IKitIntegerList = std::shared_ptr<TKitIntegerList>;
 using IKitInt64List = std::shared_ptr<TKitInt64List>;
 
@@ -313,3 +394,5 @@ extern template class TKitIntObjectListT<int32_t>;
 extern template class TKitIntObjectListT<int64_t>;
 extern template class TKitIntListWalkEnumeratorT<int32_t>;
 extern template class TKitIntListWalkEnumeratorT<int64_t>;
+extern template class TKitIntListSliceEnumeratorT<int32_t>;
+extern template class TKitIntListSliceEnumeratorT<int64_t>;

@@ -19,7 +19,148 @@ public:
 };
 int TCounted::Freed = 0;
 
+// A list that records which of its operations were reached, through the
+// base class or from the list's own code.
+class TProbeList : public TKitIntegerList {
+public:
+    using TKitIntegerList::Append;
+    using TKitIntegerList::Assign;
+    mutable std::vector<std::string> Calls;
+
+    template <class F>
+    auto Note(const char* name, F f) const
+    {
+        Calls.push_back(name);
+        return f();
+    }
+
+    bool Find(int32_t value, int& idx) const override { return Note("Find", [&] { return TKitIntegerList::Find(value, idx); }); }
+    int32_t GetItems(int idx) const override { return Note("GetItems", [&] { return TKitIntegerList::GetItems(idx); }); }
+    int Add(int32_t item) override { return Note("Add", [&] { return TKitIntegerList::Add(item); }); }
+    void Append(const std::vector<int32_t>& items) override { Note("Append", [&] { TKitIntegerList::Append(items); }); }
+    void Assign(const std::vector<int32_t>& items) override { Note("Assign", [&] { TKitIntegerList::Assign(items); }); }
+    void Clear() override { Note("Clear", [&] { TKitIntegerList::Clear(); }); }
+    void Delete(int idx) override { Note("Delete", [&] { TKitIntegerList::Delete(idx); }); }
+    int Ensure(int32_t item) override { return Note("Ensure", [&] { return TKitIntegerList::Ensure(item); }); }
+    int32_t First() const override { return Note("First", [&] { return TKitIntegerList::First(); }); }
+    int32_t Last() const override { return Note("Last", [&] { return TKitIntegerList::Last(); }); }
+    int Remove(int32_t item) override { return Note("Remove", [&] { return TKitIntegerList::Remove(item); }); }
+    void SetSorted(bool value) override { Note("SetSorted", [&] { TKitIntegerList::SetSorted(value); }); }
+    void SetText(const QString& value) override { Note("SetText", [&] { TKitIntegerList::SetText(value); }); }
+};
+
+class TProbeObjectList : public TKitIntegerObjectList {
+public:
+    TProbeObjectList() : TKitIntegerObjectList(false) {}
+    mutable std::vector<std::string> Calls;
+
+    bool Find(int32_t value, int& idx) const override
+    {
+        Calls.push_back("Find");
+        return TKitIntegerObjectList::Find(value, idx);
+    }
+    TWeftObject* GetObject(int idx) const override
+    {
+        Calls.push_back("GetObject");
+        return TKitIntegerObjectList::GetObject(idx);
+    }
+    TWeftObject* ExtractObject(int idx) override
+    {
+        Calls.push_back("ExtractObject");
+        return TKitIntegerObjectList::ExtractObject(idx);
+    }
+    TWeftObject* FetchObject(int32_t item) const override
+    {
+        Calls.push_back("FetchObject");
+        return TKitIntegerObjectList::FetchObject(item);
+    }
+    void FreeObjects() override { Calls.push_back("FreeObjects"); }
+};
+
+template <class E>
+auto Drain(E e)
+{
+    std::vector<std::decay_t<decltype(e.Current())>> r;
+    while (e.MoveNext())
+        r.push_back(e.Current());
+    return r;
+}
+
 }  // namespace
+
+// A derived list's versions of the list's operations are the ones used:
+// called through the base class, and by the list's own operations (Remove
+// finds through Find, a sorted Add places through Find, First reads through
+// GetItems, Assign clears and appends through Clear, Append and Add).
+TEST(KitIntegerList, ADerivedListsOperationsAreTheOnesTheListUses)
+{
+    using TCalls = std::vector<std::string>;
+    const struct {
+        const char* Name;
+        bool Sorted;
+        std::function<void(TKitIntegerList&)> Run;
+        TCalls Expected;
+    } Cases[] = {
+        {"Remove", true, [](TKitIntegerList& l) { EXPECT_EQ(l.Remove(5), 1); }, {"Remove", "Find", "Delete"}},
+        {"Ensure", true, [](TKitIntegerList& l) { EXPECT_EQ(l.Ensure(4), 1); }, {"Ensure", "Find", "Add", "Find"}},
+        {"IndexOf", true, [](TKitIntegerList& l) { EXPECT_EQ(l.IndexOf(9), 2); }, {"Find"}},
+        {"First", false, [](TKitIntegerList& l) { EXPECT_EQ(l.First(), 1); }, {"First", "GetItems"}},
+        {"Last", false, [](TKitIntegerList& l) { EXPECT_EQ(l.Last(), 9); }, {"Last", "GetItems"}},
+        {"Assign", false, [](TKitIntegerList& l) { l.Assign(std::vector<int32_t>{7, 8}); },
+         {"Assign", "Clear", "Append", "Add", "Add"}},
+        {"SetText", false, [](TKitIntegerList& l) { l.SetText(QStringLiteral("7\r\n8")); }, {"SetText", "Clear", "Add", "Add"}},
+        {"Sort", false, [](TKitIntegerList& l) { l.Sort(); }, {"SetSorted", "SetSorted"}},
+    };
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        TProbeList probe;
+        for (int32_t v : {1, 5, 9})
+            probe.Add(v);
+        probe.SetSorted(c.Sorted);
+        probe.Calls.clear();
+        c.Run(probe);
+        EXPECT_EQ(probe.Calls, c.Expected);
+    }
+
+    TProbeObjectList objects;
+    TCounted a, b;
+    objects.SetSorted(true);
+    objects.AddObject(3, &a);
+    objects.AddObject(6, &b);
+    TKitIntegerObjectList& base = objects;
+    objects.Calls.clear();
+    EXPECT_EQ(base.FetchObject(6), &b);
+    EXPECT_EQ(objects.Calls, (TCalls{"FetchObject", "Find", "GetObject"}));
+    objects.Calls.clear();
+    for (const TKitKeyValue& kv : base.WalkKV())
+        EXPECT_NE(kv.kvValue, nullptr);
+    EXPECT_EQ(objects.Calls, (TCalls{"GetObject", "GetObject"}));
+    objects.Calls.clear();
+    base.FreeObjects();
+    EXPECT_EQ(base.ExtractObject(0), &a);
+    EXPECT_EQ(objects.Calls, (TCalls{"FreeObjects", "ExtractObject"}));
+}
+
+// Every list hands out an enumerator of its items, first to last.
+TEST(KitLists, GetEnumeratorWalksTheItems)
+{
+    EXPECT_EQ(Drain(TKitIntegerList(std::vector<int32_t>{4, -2, 9}).GetEnumerator()), (std::vector<int32_t>{4, -2, 9}));
+    EXPECT_EQ(Drain(TKitIntegerList().GetEnumerator()), std::vector<int32_t>{});
+    EXPECT_EQ(Drain(TKitInt64List(std::vector<int64_t>{int64_t(1) << 40, -1}).GetEnumerator()),
+              (std::vector<int64_t>{int64_t(1) << 40, -1}));
+    TKitInt64ObjectList objects(false);
+    objects.AddObject(7, nullptr);
+    objects.AddObject(2, nullptr);
+    EXPECT_EQ(Drain(objects.GetEnumerator()), (std::vector<int64_t>{7, 2}));
+    int x, y;
+    TKitTMethodList methods;
+    const TMethod m1{&x, &y}, m2{&y, &x};
+    methods.Add(m1);
+    methods.Add(m2);
+    EXPECT_EQ(Drain(methods.GetEnumerator()), (std::vector<TMethod>{m1, m2}));
+    TKitIntegerList sliced(std::vector<int32_t>{0, 1, 2, 3, 4});
+    EXPECT_EQ(Drain(sliced.Slice(1, 3).GetEnumerator()), (std::vector<int32_t>{1, 2, 3}));
+}
 
 TEST(KitIntegerList, SortedDuplicatesPolicies)
 {
@@ -117,7 +258,10 @@ TEST(KitIntegerList, WalkFollowsDeletes)
             n.Insert(0, 0);
     }
     EXPECT_EQ(seen, (std::vector<int32_t>{1, 2, 3}));
-    EXPECT_EQ(n.Slice(0, CKitLastIndex, 2), (std::vector<int32_t>{0, 2}));
+    seen.clear();
+    for (int32_t v : n.Slice(0, CKitLastIndex, 2))
+        seen.push_back(v);
+    EXPECT_EQ(seen, (std::vector<int32_t>{0, 2}));
 }
 
 TEST(KitIntegerList, NotificationsForInsertsAndDeletesOnly)
@@ -264,12 +408,13 @@ TEST(KitObjectList, Int64ObjectListRoundTripsThroughAStream)
     EXPECT_EQ(r.GetObject(0), &a);
     EXPECT_EQ(r.GetObject(1), &b);
     std::vector<int64_t> keys;
-    auto walk = r.WalkKV();
-    while (walk->MoveNext()) {
-        const TKitKeyValue& kv = walk->Current();
+    std::vector<TWeftObject*> objects;
+    for (const TKitKeyValue& kv : r.WalkKV()) {
         keys.push_back(kv.kvKey);
+        objects.push_back(kv.kvValue);
     }
     EXPECT_EQ(keys, (std::vector<int64_t>{int64_t(1) << 33, -5}));
+    EXPECT_EQ(objects, (std::vector<TWeftObject*>{&a, &b}));
 }
 
 TEST(KitMethodList, FindsByCodeAndData)
