@@ -256,37 +256,54 @@ std::shared_ptr<TWeftTaskControlEventMonitor> TWeftTaskControlEventMonitor::Crea
 
 // --- Per-thread pool ------------------------------------------------------------------
 
+TWeftEventMonitorPool::TWeftEventMonitorPool(TMonitorClass monitorClass) : empMonitorClass(std::move(monitorClass))
+{
+    empMonitorList.SetSorted(true);
+}
+
+namespace {
+
+// The list's key of a thread.
+int32_t ThreadKey(DWORD threadID)
+{
+    return int32_t(threadID);
+}
+
+}  // namespace
+
 PWeftEventMonitor TWeftEventMonitorPool::Allocate()
 {
     std::lock_guard lock(empListLock);
-    TEntry& e = empMonitorList[GetThreadId()];
-    if (!e.Monitor)
-        e.Monitor = empMonitorClass();
-    ++e.RefCount;
-    return e.Monitor;
+    auto* entry = static_cast<TWeftCountedEventMonitor*>(empMonitorList.FetchObject(ThreadKey(GetThreadId())));
+    if (!entry) {
+        auto made = std::make_unique<TWeftCountedEventMonitor>(empMonitorClass());
+        empMonitorList.AddObject(ThreadKey(made->cemMonitor->ThreadID()), made.get());
+        entry = made.release();
+    }
+    ++entry->cemRefCount;
+    return entry->cemMonitor;
 }
 
 void TWeftEventMonitorPool::Release(const PWeftEventMonitor& monitor)
 {
-    PWeftEventMonitor dropped;
+    std::unique_ptr<TWeftCountedEventMonitor> dropped;
     {
         std::lock_guard lock(empListLock);
-        const auto it = empMonitorList.find(monitor->ThreadID());
-        if (it == empMonitorList.end() || it->second.Monitor != monitor)
+        const int idx = empMonitorList.IndexOf(ThreadKey(monitor->ThreadID()));
+        auto* entry = idx < 0 ? nullptr : static_cast<TWeftCountedEventMonitor*>(empMonitorList.GetObject(idx));
+        if (!entry || entry->cemMonitor != monitor)
             throw Exception(QStringLiteral("TWeftEventMonitorPool.Release: Monitor is not allocated for thread %1")
                                 .arg(monitor->ThreadID()));
-        if (--it->second.RefCount == 0) {
-            dropped = std::move(it->second.Monitor);
-            empMonitorList.erase(it);
-        }
+        if (--entry->cemRefCount == 0)
+            dropped.reset(static_cast<TWeftCountedEventMonitor*>(empMonitorList.ExtractObject(idx)));
     }
-    // Freed outside the list lock: its destructor lets go of tasks.
+    // Freed outside the list lock: the monitor's destructor lets go of tasks.
 }
 
 int TWeftEventMonitorPool::Count()
 {
     std::lock_guard lock(empListLock);
-    return int(empMonitorList.size());
+    return empMonitorList.Count();
 }
 
 TWeftTaskControlEventMonitorPool& GTaskControlEventMonitorPool()

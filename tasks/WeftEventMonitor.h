@@ -16,6 +16,7 @@
 
 #include "platform/os/MessageWindow.h"
 #include "platform/rtl/Component.h"
+#include "tasks/KitLists.h"
 #include "tasks/WeftTask.h"
 
 #include <functional>
@@ -121,15 +122,21 @@ private:
     TWeftTaskControlEventMonitor();
 };
 
+// A thread's pooled monitor and how many of that thread's users hold it.
+class TWeftCountedEventMonitor : public TWeftObject {
+public:
+    explicit TWeftCountedEventMonitor(PWeftEventMonitor monitor) : cemMonitor(std::move(monitor)) {}
+
+    PWeftEventMonitor cemMonitor;  // held until the entry goes
+    int32_t cemRefCount = 0;
+};
+
 // One counted monitor per thread.
 class TWeftEventMonitorPool {
 public:
     // Makes a thread's monitor: a TWeftEventMonitor or a subclass.
     using TMonitorClass = std::function<PWeftEventMonitor()>;
-    explicit TWeftEventMonitorPool(TMonitorClass monitorClass = [] { return TWeftEventMonitor::Create(); })
-        : empMonitorClass(std::move(monitorClass))
-    {
-    }
+    explicit TWeftEventMonitorPool(TMonitorClass monitorClass = [] { return TWeftEventMonitor::Create(); });
     // The calling thread's monitor (made on first demand).
     PWeftEventMonitor Allocate();
     // Raises "TWeftEventMonitorPool.Release: Monitor is not allocated for
@@ -139,13 +146,10 @@ public:
     int Count();
 
 private:
-    struct TEntry {
-        PWeftEventMonitor Monitor;
-        int RefCount = 0;
-    };
     std::mutex empListLock;
     TMonitorClass empMonitorClass;
-    std::unordered_map<DWORD, TEntry> empMonitorList;
+    // Thread id -> its TWeftCountedEventMonitor (sorted, owning).
+    TKitIntegerObjectList empMonitorList{true};
 };
 
 // The pool of the monitors that serve task controls' own handlers.

@@ -1,4 +1,5 @@
 #include "TaskTestSupport.h"
+#include "tests/support/ExceptionMessage.h"
 
 #include "tasks/WeftEnvironment.h"
 #include "tasks/WeftEventMonitor.h"
@@ -371,12 +372,25 @@ TEST_F(WeftTaskControl, MonitorPoolsMakeMonitorsOfTheirClass)
     const PWeftEventMonitor m = plain.Allocate();
     EXPECT_EQ(plain.Allocate(), m) << "one per thread, counted";
     EXPECT_EQ(std::dynamic_pointer_cast<TWeftTaskControlEventMonitor>(m), nullptr);
+    std::weak_ptr<TWeftEventMonitor> gone = m;
     plain.Release(m);
+    EXPECT_EQ(plain.Count(), 1);
     plain.Release(m);
     EXPECT_EQ(plain.Count(), 0);
+    EXPECT_EQ(Msg([&] { plain.Release(m); }),
+              QStringLiteral("TWeftEventMonitorPool.Release: Monitor is not allocated for thread %1").arg(m->ThreadID()));
     const std::shared_ptr<TWeftTaskControlEventMonitor> typed = GTaskControlEventMonitorPool().Allocate();
     EXPECT_NE(typed, nullptr);
     GTaskControlEventMonitorPool().Release(typed);
+
+    // A thread's counted entry holds its monitor until the entry goes.
+    {
+        TWeftCountedEventMonitor counted(TWeftEventMonitor::Create());
+        EXPECT_EQ(counted.cemRefCount, 0);
+        gone = counted.cemMonitor;
+        EXPECT_FALSE(gone.expired());
+    }
+    EXPECT_TRUE(gone.expired());
 }
 
 // The end and the stop request are also seen by waits that come after them
