@@ -112,16 +112,12 @@ void DeviceChanged(TDeviceChange Change, const QString& PortName)
 {
     if (!ProgramState() || ProgramState()->nCurrentProcessedEvent == 0)
         return;
-    const QString title = Application ? Application->Title : QString();
+    // The notice is shown in a box, and its day-log line is marked as shown.
     if (Change == TDeviceChange::RemoveComplete) {
         refreshDevices();
-        const QString text = PortName + fdtxt::PortRemoved;
-        do_message(false, text, MSG_INFORMATION);
-        MessageBox(text, title, MB_OK | MB_ICONINFORMATION);
+        do_message(true, PortName + fdtxt::PortRemoved, MSG_INFORMATION);
     } else {
-        const QString text = PortName + fdtxt::PortArrived;
-        do_message(false, text, MSG_INFORMATION);
-        MessageBox(text, title, MB_OK | MB_ICONINFORMATION);
+        do_message(true, PortName + fdtxt::PortArrived, MSG_INFORMATION);
         refreshDevices();
     }
 }

@@ -103,6 +103,10 @@ inline const QString StatusOkNoTime = QStringLiteral(
     "Tila ei voi olla OK,  koska aikaa ei pystytä laskemaan, eikä aikaa ole syötetty manuaalisesti. Lue lisää "
     "Lisätiedot -kentästä.");
 inline const QString TimesChangedNote = QStringLiteral("* Suorituksen aikoja on muutettu manuaalisesti.");
+// The notes are too full for the note above.
+inline const QString TimesChangedNoRoom = QStringLiteral("Lisätiedoissa ei ole tilaa merkinnälle \"") + TimesChangedNote +
+                                          QStringLiteral("\", joten sitä ei lisätty. Aikojen muutos on silti merkitty "
+                                                         "suoritukseen.");
 inline const QString NoPersonForest =
     QStringLiteral("Henkilöä ei ole valittuna. Maastoon kirjausta ei voi tehdä ilman henkilöä.");
 inline const QString NoPersonAsk = QStringLiteral(

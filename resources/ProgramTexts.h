@@ -57,6 +57,11 @@ inline const QString ClubNameExists2 = QStringLiteral("\r\n\r\nSaman nimistä se
 inline const QString ClubPostRefused1 = QStringLiteral("Seuran \"");
 inline const QString RowPostRefused =
     QStringLiteral("\" tallennus ei onnistunut. Korjaa tiedot tai peruuta muokkaus Esc -näppäimellä.\r\n\r\n");
+// A result dialog's save that the database refused, followed by the
+// database's text.
+inline const QString SaveRefused =
+    QStringLiteral("Tallennus ei onnistunut, tietokanta ei hyväksynyt tietoja. Korjaa tiedot ja tallenna uudelleen "
+                   "tai peruuta.\r\n\r\n");
 inline const QString PersonNameRequired =
     QStringLiteral("Henkilön nimi on pakollinen tieto. Syötä henkilön nimi tai peruuta muokkaus Esc -näppäimellä.");
 inline const QString PersonRenameWarning =

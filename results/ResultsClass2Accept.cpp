@@ -22,6 +22,7 @@
 #include "components/framed/FcRadChk.h"
 #include "components/grid/rDBGrid.h"
 #include "results/vrkResultsClass2.h"
+#include "results/SaveRefused.h"
 #include "core/vrkResultsClass2Util.h"
 
 namespace {
@@ -178,31 +179,36 @@ void TformResultsClass2::btnOKClick(TComponent*)
     PersonChanges(false, true);
     bPrintReceipt = chkPrintReceipt->Checked();
     // 7. to 9. the class-course row and the run
-    SaveClassCourseRow();
-    TFbQuery* run = DataModule1->fbQueryCurrResultFD;
-    // A run in the forest or entered ("I", "M") that "OK" accepts becomes a
-    // result whatever else was changed: the dialog closes as accepted.
-    if (RunField(QStringLiteral("RESULT_STATUS")) == QLatin1String("T") || (loadedInForest && !FOlder))
-        EditRun();
-    if (run->State() == dsEdit || bNewResult) {
-        EditRun();
-        if (loadedInForest) {
-            if (chkNoChip->Checked() && !FOlder)
-                RunFieldObj(QStringLiteral("CONTROL_CARD"))->SetAsString(QStringLiteral("99999999"));
-            bPrintReceipt = false;
+    // A save the database refuses keeps the dialog open with what was entered.
+    const bool saved = SavedOrTold([&] {
+        SaveClassCourseRow();
+        TFbQuery* run = DataModule1->fbQueryCurrResultFD;
+        // A run in the forest or entered ("I", "M") that "OK" accepts becomes a
+        // result whatever else was changed: the dialog closes as accepted.
+        if (RunField(QStringLiteral("RESULT_STATUS")) == QLatin1String("T") || (loadedInForest && !FOlder))
+            EditRun();
+        if (run->State() == dsEdit || bNewResult) {
+            EditRun();
+            if (loadedInForest) {
+                if (chkNoChip->Checked() && !FOlder)
+                    RunFieldObj(QStringLiteral("CONTROL_CARD"))->SetAsString(QStringLiteral("99999999"));
+                bPrintReceipt = false;
+            }
+            if (FOlder) {
+                // the older dialog accepts with a person or without, and leaves a
+                // run from the forest with its loaded status
+                if (!loadedInForest)
+                    RunFieldObj(QStringLiteral("RESULT_STATUS"))->SetAsString(QStringLiteral("V"));
+            } else
+                RunFieldObj(QStringLiteral("RESULT_STATUS"))
+                    ->SetAsString(RunPersonId() != 0 ? QStringLiteral("V") : QStringLiteral("L"));
+            run->Post();
+            CommitCurrentResult();
+            ShowData();
         }
-        if (FOlder) {
-            // the older dialog accepts with a person or without, and leaves a
-            // run from the forest with its loaded status
-            if (!loadedInForest)
-                RunFieldObj(QStringLiteral("RESULT_STATUS"))->SetAsString(QStringLiteral("V"));
-        } else
-            RunFieldObj(QStringLiteral("RESULT_STATUS"))
-                ->SetAsString(RunPersonId() != 0 ? QStringLiteral("V") : QStringLiteral("L"));
-        run->Post();
-        CommitCurrentResult();
-        ShowData();
-    }
+    });
+    if (!saved)
+        return;
     // 10. and 11.
     if (bNewResult && bPrintReceipt && ReceiptAllowed())
         PrintReceipt(iResultsClassId);
@@ -222,25 +228,29 @@ void TformResultsClass2::btnToForestClick(TComponent*)
         return;
     }
     PersonChanges(true, false);
-    TFbQuery* rows = DataModule1->fbQuerySelectClassCourseFD;
-    if (rows->Active() && rows->State() == dsEdit) {
-        EditRun();
-        RunFieldObj(QStringLiteral("STATUS"))->SetAsString(QString::number(RowField(QStringLiteral("STATUS"))->AsString().trimmed().toInt()));
-        RunFieldObj(QStringLiteral("RESULT_NOTES"))->SetAsString(QStringLiteral("X"));
-        rows->Post();
-    }
-    TFbQuery* run = DataModule1->fbQueryCurrResultFD;
-    if (run->State() == dsEdit || bNewResult) {
-        const bool wasEditing = run->State() == dsEdit;
-        EditRun();
-        RunFieldObj(QStringLiteral("RESULT_STATUS"))->SetAsString(QStringLiteral("M"));
-        RunFieldObj(QStringLiteral("FIRST_RESULT_STATUS"))->SetAsString(QStringLiteral("M"));
-        run->Post();
-        if (wasEditing) {
-            CommitCurrentResult();
-            ShowData();
+    const bool saved = SavedOrTold([&] {
+        TFbQuery* rows = DataModule1->fbQuerySelectClassCourseFD;
+        if (rows->Active() && rows->State() == dsEdit) {
+            EditRun();
+            RunFieldObj(QStringLiteral("STATUS"))->SetAsString(QString::number(RowField(QStringLiteral("STATUS"))->AsString().trimmed().toInt()));
+            RunFieldObj(QStringLiteral("RESULT_NOTES"))->SetAsString(QStringLiteral("X"));
+            rows->Post();
         }
-    }
+        TFbQuery* run = DataModule1->fbQueryCurrResultFD;
+        if (run->State() == dsEdit || bNewResult) {
+            const bool wasEditing = run->State() == dsEdit;
+            EditRun();
+            RunFieldObj(QStringLiteral("RESULT_STATUS"))->SetAsString(QStringLiteral("M"));
+            RunFieldObj(QStringLiteral("FIRST_RESULT_STATUS"))->SetAsString(QStringLiteral("M"));
+            run->Post();
+            if (wasEditing) {
+                CommitCurrentResult();
+                ShowData();
+            }
+        }
+    });
+    if (!saved)
+        return;
     bNewResult = false;
     if (ProgramState() && !FOlder)
         ProgramState()->vc_last_result_action = QStringLiteral("MAALI_MAASTOON");

@@ -212,9 +212,15 @@ void TformResultsClass2::laskeAjat(const QString& EditedField)
     const QString changed = RowField(QStringLiteral("TIMES_CHANGED"))->AsString();
     if (changed.isEmpty() || changed == QLatin1String("E")) {
         EditClassCourse();
-        const QString notes = RowField(QStringLiteral("RESULT_NOTES"))->AsString();
-        RowField(QStringLiteral("RESULT_NOTES"))
-            ->SetAsString(notes.isEmpty() ? fdtxt::TimesChangedNote : notes + QLatin1Char(' ') + fdtxt::TimesChangedNote);
+        TField* notesField = RowField(QStringLiteral("RESULT_NOTES"));
+        const QString notes = notesField->AsString();
+        const QString noted = notes.isEmpty() ? fdtxt::TimesChangedNote : notes + QLatin1Char(' ') + fdtxt::TimesChangedNote;
+        // Notes written up to their column's end keep what the operator wrote:
+        // the note is left out, with a word (the change stays marked below).
+        if (notesField->Size() > 0 && noted.size() > notesField->Size())
+            MessageBox(fdtxt::TimesChangedNoRoom, Title(), MB_OK | MB_ICONWARNING);
+        else
+            notesField->SetAsString(noted);
         RowField(QStringLiteral("TIMES_CHANGED"))->SetAsString(QStringLiteral("K"));
     }
     const bool startZero = ZeroTime(PickerTime(edtStartTime), true);

@@ -30,6 +30,7 @@
 #include "results/DialogPictures.h"
 #include "results/LookupBoxLook.h"
 #include "results/DropDownOnTyping.h"
+#include "results/SaveRefused.h"
 #include "results/vrkPerson.h"
 #include "results/vrkSaldoMaksu.h"
 
@@ -384,7 +385,8 @@ void TformResultsClassForest::btnOKClick()
     CommitFocusedEdit();
     if (FeeRefused())
         return;
-    if (FRun.Ok()) {
+    bool saved = false;
+    if (SavedOrTold([this, &saved] { saved = FRun.Ok(); }) && saved) {
         SaveLayout();
         SetModalResult(mrOk);
     } else {
@@ -982,6 +984,8 @@ void TformResultsClassForest::Sync()
     edtClassCourse->SetKeyValue(FRun.CourseId() != 0 ? QVariant::fromValue<qlonglong>(FRun.CourseId()) : QVariant());
     edtAdditionalClass->SetEnabled(FRun.AdditionalClassEnabled);
     edtADDITIONAL_CLASS_NOTES->SetEnabled(FRun.AdditionalClassEnabled);
+    // As a field bound to the column: no more than it holds can be typed.
+    edtADDITIONAL_CLASS_NOTES->SetMaxLength(FRun.AdditionalNotesSize());
     edtAdditionalClass->SetKeyValue(FRun.AdditionalClassId() != 0 ? QVariant::fromValue<qlonglong>(FRun.AdditionalClassId())
                                                                   : QVariant());
     if (edtADDITIONAL_CLASS_NOTES->Text() != FRun.AdditionalNotes())
@@ -995,7 +999,7 @@ void TformResultsClassForest::Sync()
     for (TAction* a : {actWebEntriesRefresh, actWebEntriesAddPerson, actWebEntriesSelect})
         a->SetEnabled(FRun.bShowWebEntries);
     rdbgrdWebEntries->Invalidate();
-    FcRadioGroup1->SetItemIndex(TResultsClassForestRun::Tila);
+    FcRadioGroup1->SetItemIndex(FRun.ShownTila());
 
     lblPaymentPrice->SetCaption(FRun.PriceLabel);
     edtPaymentPrice->SetHint(FRun.PriceHint.isEmpty() ? st::PriceFeeHint : FRun.PriceHint);

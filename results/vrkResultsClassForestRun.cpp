@@ -64,6 +64,14 @@ QString TResultsClassForestRun::TilaStatus(int Item)
     }
 }
 
+int TResultsClassForestRun::TilaItem(const QString& Status)
+{
+    for (int item = 1; item <= 4; ++item)
+        if (TilaStatus(item) == Status)
+            return item;
+    return 0;
+}
+
 bool TResultsClassForestRun::IsBalanceType(const QString& PaymentType)
 {
     return PaymentType == L("SALDO") || PaymentType == L("FIRMASARJA") || PaymentType == L("MAKSULUOKKA");
@@ -261,6 +269,9 @@ bool TResultsClassForestRun::Open()
     // From here on the window is shown, and its closing is due.
     FClosePending = true;
     ShowData();
+    // A run checked in already shows and keeps its own status: the item
+    // kept from the check-in before belongs to that runner, not to this one.
+    FOwnTila = TilaItem(RunField("RESULT_STATUS").AsString());
     Focus = TFocus::PersonSearch;
     if (!bNewResult && CourseId() != 0)
         MenuShow(L("MENU2_OK"), CourseText());
@@ -649,12 +660,12 @@ void TResultsClassForestRun::ChooseCourse(int64_t ClassCourseId)
         RunField("ADDITIONAL_CLASS_NOTES").Clear();
         MenuShow(L("MENU2_QUESTION"));
     }
-    Tila = 0;
+    Tila = FOwnTila = 0;
 }
 
 void TResultsClassForestRun::ChooseTila(int Item)
 {
-    Tila = Item;
+    Tila = FOwnTila = Item;
     EditRun();
 }
 
@@ -677,6 +688,11 @@ void TResultsClassForestRun::ChooseAdditionalClass(int64_t AdditionalClassId)
 QString TResultsClassForestRun::AdditionalNotes() const
 {
     return RunOpen() ? RunField("ADDITIONAL_CLASS_NOTES").AsString() : QString();
+}
+
+int TResultsClassForestRun::AdditionalNotesSize() const
+{
+    return RunOpen() ? RunField("ADDITIONAL_CLASS_NOTES").Size() : 0;
 }
 
 void TResultsClassForestRun::SetAdditionalNotes(const QString& Text)
@@ -1131,7 +1147,7 @@ void TResultsClassForestRun::WriteRun()
         return;
     if (!pending)
         run.Edit();
-    RunField("RESULT_STATUS").SetAsString(pending ? TilaStatus(Tila) : L("M"));
+    RunField("RESULT_STATUS").SetAsString(pending ? TilaStatus(ShownTila()) : L("M"));
     if (NoChip)
         RunField("CONTROL_CARD").SetAsString(kNoCard);
     else if (!pending)

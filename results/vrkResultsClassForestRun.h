@@ -71,6 +71,10 @@ public:
     TWebMark WebMark = TWebMark::None;
     // "Tila": -1 (none chosen) or 0..4; kept between openings.
     static int Tila;
+    // The item "Tila" shows for the run in the window: the kept item for a
+    // new check-in, the run's own status for a run checked in already until
+    // the operator picks another (or a course).
+    int ShownTila() const { return bNewResult ? Tila : FOwnTila; }
     QString Menu1State, Menu1Text, Menu2State, Menu2Text;
     bool PersonEditEnabled = false;
     // Where the operator goes next, set by the step that decides it; the
@@ -162,6 +166,8 @@ public:
     int64_t AdditionalClassId() const;
     void ChooseAdditionalClass(int64_t AdditionalClassId);
     QString AdditionalNotes() const;
+    // The characters the run's notes column holds (0 while no run is open).
+    int AdditionalNotesSize() const;
     void SetAdditionalNotes(const QString& Text);
 
     // ---- payment ----
@@ -184,6 +190,8 @@ public:
     TField& RunField(const char* Name) const;
     static bool IsPlaceholderCard(const QString& Card);
     static QString TilaStatus(int Item);
+    // The "Tila" item of a stored RESULT_STATUS ("M" and "I" are "Maastoon").
+    static int TilaItem(const QString& Status);
     // The person search's filter text, "" for none.
     static QString PersonFilter(const QString& Search);
 
@@ -207,6 +215,8 @@ private:
     // Puts the entry list on the attached entry without detaching it.
     bool OnAttachedEntry();
     int64_t FAttachedEntryId = 0;
+    // "Tila" of a run checked in already, from its own status.
+    int FOwnTila = 0;
     // The attached entry was paid with the entry: no fee is proposed.
     bool FPaidWithEntry = false;
     bool FMovingEntries = false;

@@ -179,6 +179,8 @@ TDBMemo::~TDBMemo() { FDataLink.SetDataSource(nullptr); }
 void TDBMemo::DataChange()
 {
     TField* f = FDataLink.Field();
+    // As the edit: no more can be typed or pasted than the text field holds.
+    SetMaxLength(f && IsStringType(f->DataType()) ? f->Size() : 0);
     FShown = f ? f->AsString() : QString();
     FShown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     SetText(FShown);
@@ -195,7 +197,11 @@ void TDBMemo::UpdateRecord()
 void TDBMemo::KeyPress(QChar& Key)
 {
     TMemo::KeyPress(Key);
-    if (!Key.isNull() && (Key.isPrint() || Key == QLatin1Char('\r') || Key == QLatin1Char('\b')) && !FDataLink.Edit())
+    // Ctrl+V and Ctrl+X change the text as typing does: the record goes into
+    // editing first, or what they changed would not reach the field.
+    const bool changes = Key.isPrint() || Key == QLatin1Char('\r') || Key == QLatin1Char('\b') || Key == QChar(0x16) ||
+                         Key == QChar(0x18);
+    if (!Key.isNull() && changes && !FDataLink.Edit())
         Key = QChar();
     else if (!Key.isNull())
         FDataLink.SetModified();

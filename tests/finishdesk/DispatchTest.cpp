@@ -10,6 +10,7 @@
 #include "devices/vrkEmitReader.h"
 #include "platform/ui/StdCtrls.h"
 #include "resources/FinishDeskTexts.h"
+#include "resources/ProgramTexts.h"
 #include "results/vrkResultsClass2.h"
 #include "results/vrkResultsClassForest.h"
 #include "tests/finishdesk/FinishDeskFixture.h"
@@ -238,8 +239,16 @@ TEST_F(FinishDesk, TheMainWindowFillsBothPortListsInTextOrder)
     }
 }
 
+// The plug notices are information boxes whose day-log line is marked as
+// shown in a box ("X").
 TEST_F(FinishDesk, RemovingTheReadersAdapterRestartsTheReaderWithoutItsPort)
 {
+    auto LoggedAsShown = [this](const QString& Text) {
+        for (const QString& line : Db.LogLines())
+            if (line.endsWith(QLatin1Char(';') + txt::KindInformation + QStringLiteral(";X;") + Text))
+                return true;
+        return false;
+    };
     auto pty = std::make_unique<PtyPair>();
     const QString path = pty->NearPath();
     formMain->n_chip_reader_com = path;
@@ -253,6 +262,7 @@ TEST_F(FinishDesk, RemovingTheReadersAdapterRestartsTheReaderWithoutItsPort)
     EXPECT_EQ(BoxTexts()[0], fdtxt::ReaderPortMissing);
     EXPECT_EQ(BoxTexts()[1], path + fdtxt::PortRemoved);
     EXPECT_FALSE(Reader->EmitDeviceStarted());
+    EXPECT_TRUE(LoggedAsShown(path + fdtxt::PortRemoved)) << Db.LogLines().join(QLatin1Char('\n')).toStdString();
 
     // plugged back in (as a new device path that the settings name)
     Boxes.clear();
@@ -261,6 +271,7 @@ TEST_F(FinishDesk, RemovingTheReadersAdapterRestartsTheReaderWithoutItsPort)
     DeviceChanged(TDeviceChange::Arrival, again.NearPath());
     ASSERT_EQ(BoxTexts().size(), 1);
     EXPECT_EQ(BoxTexts()[0], again.NearPath() + fdtxt::PortArrived);
+    EXPECT_TRUE(LoggedAsShown(again.NearPath() + fdtxt::PortArrived)) << Db.LogLines().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(Reader->EmitDeviceStarted());
     EXPECT_EQ(Reader->cbbLukulaiteCom->Text(), again.NearPath());
 

@@ -38,6 +38,8 @@
 #include "tests/support/ShownBox.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QWindow>
 
 
@@ -1329,6 +1331,55 @@ TEST_F(FinishDialog, APenaltyTypedAndLeftCountsInTheTimeAndMarksTheTimesChanged)
                 << before.toStdString();
         EXPECT_EQ(Value(QStringLiteral("select TIMES_CHANGED from VRK_RESULTS_CLASS_ALL where RESULTS_CLASS_ID = %1 and "
                                        "CLASS_COURSE_ID = 401").arg(id)).toString(), "K");
+    }
+}
+
+// "Lisätiedot" takes no more than its column holds, and the note of a time
+// changed by hand never overruns it:
+//  - a long text pasted is cut at the column's end and stored;
+//  - notes nearly full and then a penalty typed: the note is left out with
+//    a word, the notes stay as the operator wrote them, the change is marked.
+TEST_F(FinishDialog, TheNotesTakeNoMoreThanTheirColumnHolds)
+{
+    QString text;
+    for (int i = 0; text.size() < 1500; ++i)
+        text += QStringLiteral("Huomio %1. ").arg(i);
+    struct TCase {
+        const char* Name;
+        const char* Card;
+        int Pasted;
+        bool Penalty;
+        int Stored;
+    };
+    const TCase cases[] = {{"pasted past the end", "12345", 1500, false, 1000},
+                           {"nearly full, then a penalty", "54321", 980, true, 980}};
+    for (const TCase& c : cases) {
+        int64_t id = 0;
+        SCOPED_TRACE(c.Name);
+        Boxes.clear();
+        QGuiApplication::clipboard()->setText(text.left(c.Pasted));
+        const auto edit = [&] {
+            id = Dialog->iResultsClassId;
+            realinput::ClickMiddle(Dialog->mmoRESULT_NOTES);
+            realinput::Key(Dialog, Qt::Key_V, Qt::ControlModifier);
+            if (c.Penalty) {
+                realinput::ClickMiddle(Dialog->edtStartTime);
+                realinput::Key(Dialog, Qt::Key_Tab);
+                realinput::Key(Dialog, Qt::Key_Tab);
+                ASSERT_TRUE(Dialog->edtPENALTY_TIME->Focused());
+                realinput::Type(Dialog, QStringLiteral("000200"));
+                realinput::Key(Dialog, Qt::Key_Tab);
+            }
+            realinput::ClickMiddle(Dialog->btnOK);
+        };
+        OpenRead(CleanEmit(QString::fromLatin1(c.Card)), edit);
+        ASSERT_NE(id, 0);
+        const QString row = QStringLiteral(" from VRK_RESULTS_CLASS_ALL where RESULTS_CLASS_ID = %1 and CLASS_COURSE_ID = 401").arg(id);
+        const QString notes = Value(QStringLiteral("select RESULT_NOTES") + row).toString();
+        EXPECT_EQ(notes, text.left(c.Stored)) << notes.size() << ": " << notes.right(60).toStdString();
+        EXPECT_EQ(RunValue(QStringLiteral("RESULT_STATUS"), id), "V") << BoxTexts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Value(QStringLiteral("select coalesce(TIMES_CHANGED, 'E')") + row).toString(), c.Penalty ? "K" : "E");
+        EXPECT_EQ(BoxTexts().contains(fdtxt::TimesChangedNoRoom), c.Penalty) << BoxTexts().join(QLatin1Char('|')).toStdString();
     }
 }
 

@@ -19,10 +19,13 @@
 #include "results/vrkPerson.h"
 #include "tests/support/CaptionInk.h"
 #include "tests/support/ShownBox.h"
+#include "resources/ProgramTexts.h"
 #include "resources/StartDeskTexts.h"
 #include "components/grid/TPropSaveFile.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 
 namespace {
 
@@ -439,6 +442,85 @@ TEST_F(CheckInKeys, TheAdditionalClassOpensOnlyWithACourseChosenInTheList)
     }
 }
 
+// "Huomiot" takes no more than its column holds: a long text pasted (and
+// typed on past the end) is cut there, and OK stores the run whole.
+TEST_F(CheckInKeys, TheAdditionalNotesTakeNoMoreThanTheirColumnHolds)
+{
+    QString text;
+    for (int i = 0; text.size() < 1500; ++i)
+        text += QStringLiteral("Huomio %1. ").arg(i);
+    struct TCase {
+        const char* Name;
+        const char* TypedAfter;
+    };
+    const TCase cases[] = {{"pasted", ""}, {"pasted, then typed on", "xyz"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        f.Exec(QStringLiteral("update vrk_results_class set result_status = 'V';"));
+        formMain->vc_last_read_chip.clear();
+        Boxes.clear();
+        TformResultsClassForest w(nullptr);
+        w.Run().OnRunClosed = [](int64_t) {};
+        w.vcChipString = Card(QStringLiteral("54321"));
+        ASSERT_TRUE(w.Opening());
+        const int64_t id = w.iResultsClassId;
+        QGuiApplication::clipboard()->setText(text);
+        const int result = ShowModalWith(w, [&] {
+            Settle();
+            if (!w.edtClassCourse->ListVisible())
+                ClickMiddle(w.edtClassCourse);
+            ClickCourseRow(w, QStringLiteral("H21"));
+            Settle();
+            ClickMiddle(w.edtADDITIONAL_CLASS_NOTES);
+            Key(&w, Qt::Key_V, Qt::ControlModifier);
+            Type(&w, QString::fromLatin1(c.TypedAfter));
+            ClickMiddle(w.btnOK);
+        });
+        EXPECT_EQ(result, mrOk) << Boxes.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Run(id, "additional_class_notes").toString(), text.left(1000));
+        EXPECT_EQ(Run(id, "result_status").toString(), QStringLiteral("M"));
+        EXPECT_EQ(Run(id, "class_course_id").toLongLong(), 401);
+        EXPECT_TRUE(TransactionsEnded());
+    }
+}
+
+// A save the database refuses at OK (here a rule of the database that takes
+// no "Kielletty" as the payment info) is told with the database's words; the
+// window stays open with what was typed, and OK after the info is mended
+// stores the run.
+TEST_F(CheckInKeys, ASaveTheDatabaseRefusesIsToldAndTheWindowStaysOpen)
+{
+    f.Exec(QStringLiteral("CREATE EXCEPTION T_NOT_TAKEN 'Maksuinfo ei kelpaa';\n"
+                          "SET TERM ^ ;\n"
+                          "CREATE TRIGGER T_REFUSE_INFO FOR VRK_RESULTS_CLASS BEFORE UPDATE AS BEGIN "
+                          "IF (NEW.PAYMENT_INFO = 'Kielletty') THEN EXCEPTION T_NOT_TAKEN; END^\n"
+                          "SET TERM ; ^\n"));
+    TformResultsClassForest w(nullptr);
+    const int64_t id = OpenSaved(w);
+    Boxes.clear();
+    bool openAfterRefusal = false;
+    const int result = ShowModalWith(w, [&] {
+        Settle();
+        for (const char* info : {"Kielletty", "Sallittu"}) {
+            ClickMiddle(w.edtPaymentInfo);
+            w.edtPaymentInfo->SelectAll();
+            Type(&w, QString::fromLatin1(info));
+            ClickMiddle(w.btnOK);
+            Settle();
+            if (QLatin1String(info) == QLatin1String("Kielletty"))
+                openAfterRefusal = w.Visible() && Boxes.size() == 1;
+        }
+    });
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_EQ(result, mrOk);
+    ASSERT_EQ(Boxes.size(), 1);
+    EXPECT_TRUE(Boxes[0].startsWith(txt::SaveRefused)) << Boxes[0].toStdString();
+    EXPECT_TRUE(Boxes[0].contains(QStringLiteral("Maksuinfo ei kelpaa"))) << Boxes[0].toStdString();
+    EXPECT_EQ(Run(id, "payment_info").toString(), QStringLiteral("Sallittu"));
+    EXPECT_EQ(Run(id, "result_status").toString(), QStringLiteral("M"));
+    EXPECT_TRUE(TransactionsEnded());
+}
+
 // On a run already in the forest, the "Tila" the operator picks is what OK
 // stores: whether the course list was opened and closed unchosen first
 // or "Tila" was the only thing touched.
@@ -475,6 +557,93 @@ TEST_F(CheckInKeys, TheTilaPickedForARunInTheForestIsStored)
         });
         EXPECT_EQ(result, mrOk);
         EXPECT_EQ(Run(id, "result_status").toString(), QStringLiteral("E"));
+        formMain->vc_last_read_chip.clear();
+    }
+    TResultsClassForestRun::Tila = -1;
+}
+
+// Korhonen Anna is checked in with "Omatoimi"; then Virtanen Matti's run,
+// in the forest since earlier, is opened again and something else than its
+// status is changed. His run shows and keeps its own "Maastoon" (the finish
+// finds him checked in); the next new check-in shows "Omatoimi" again.
+TEST_F(CheckInKeys, ARunOpenedAgainKeepsItsOwnTilaAfterAnotherRunners)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TformResultsClassForest&)> Change;
+        const char* Column;
+        const char* Stored;
+    };
+    const std::vector<TCase> cases = {
+        {"the fee typed",
+         [](TformResultsClassForest& w) {
+             ClickMiddle(w.edtPaymentPrice);
+             w.edtPaymentPrice->SelectAll();
+             Type(&w, QStringLiteral("7"));
+             Key(&w, Qt::Key_Tab);
+         },
+         "cast(payment_price * 100 as integer)", "700"},
+        {"the payment info typed",
+         [](TformResultsClassForest& w) {
+             ClickMiddle(w.edtPaymentInfo);
+             w.edtPaymentInfo->SelectAll();
+             Type(&w, QStringLiteral("Lahjoitus"));
+             Key(&w, Qt::Key_Tab);
+         },
+         "payment_info", "Lahjoitus"},
+        {"another person chosen",
+         [](TformResultsClassForest& w) { ClickPersonRow(w, 1003, true); }, "person_id", "1003"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TResultsClassForestRun::Tila = -1;
+        f.Exec(QStringLiteral("update vrk_results_class set result_status = 'V';"));
+        const int64_t his = SavedRun();
+        ASSERT_EQ(Run(his, "result_status").toString(), QStringLiteral("M"));
+
+        TformResultsClassForest w(nullptr);
+        w.Run().OnRunClosed = [](int64_t) {};
+        w.vcChipString = Card(QStringLiteral("54321"));
+        ASSERT_TRUE(w.Opening());
+        const int64_t hers = w.iResultsClassId;
+        ShowModalWith(w, [&] {
+            Settle();
+            if (!w.edtClassCourse->ListVisible())
+                ClickMiddle(w.edtClassCourse);
+            ClickCourseRow(w, QStringLiteral("H21"));
+            Settle();
+            ClickMiddle(w.FcRadioGroup1->Buttons(2));  // "Omatoimi"
+            ClickMiddle(w.btnOK);
+        });
+        ASSERT_EQ(Run(hers, "result_status").toString(), QStringLiteral("O"));
+        formMain->vc_last_read_chip.clear();
+
+        w.vcChipString.clear();
+        OpenSaved(w, his);
+        int shown = -1;
+        const int result = ShowModalWith(w, [&] {
+            Settle();
+            shown = w.FcRadioGroup1->ItemIndex();
+            c.Change(w);
+            Settle();
+            ClickMiddle(w.btnOK);
+        });
+        EXPECT_EQ(result, mrOk) << Boxes.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(shown, 0) << "his run shows its own status";
+        EXPECT_EQ(Run(his, c.Column).toString(), QString::fromLatin1(c.Stored)) << "OK stored his run";
+        EXPECT_EQ(Run(his, "result_status").toString(), QStringLiteral("M"));
+
+        // a new check-in shows the item kept from hers
+        TformResultsClassForest next(nullptr);
+        next.Run().OnRunClosed = [](int64_t) {};
+        ASSERT_TRUE(next.Opening());
+        int kept = -1;
+        ShowModalWith(next, [&] {
+            Settle();
+            kept = next.FcRadioGroup1->ItemIndex();
+            ClickMiddle(next.btnCancel);
+        });
+        EXPECT_EQ(kept, 2);
         formMain->vc_last_read_chip.clear();
     }
     TResultsClassForestRun::Tila = -1;
