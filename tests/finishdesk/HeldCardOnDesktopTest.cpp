@@ -201,8 +201,9 @@ TEST_F(HeldCardOnDesktop, ACardHeldWhenTheProcessingEndsIsStoredOnceWhenTheEvent
         EXPECT_FALSE(QFile::exists(p.Home.File(QStringLiteral("luennat_tallentamatta.txt"))))
             << p.Home.Read(QStringLiteral("luennat_tallentamatta.txt")).toStdString();
     }
-    // each held card read once: nothing more comes
-    QThread::msleep(6000);
+    // each held card read once: nothing more comes once reading is on again
+    // (whatever still waited for reading is handed on as it comes on)
+    ASSERT_TRUE(ReadingOnAgain(p, 20000)) << S(p.DayLog());
     EXPECT_FALSE(d.Windows().Text.contains(QStringLiteral("formResultsClass2"))) << S(p.DayLog());
     EXPECT_FALSE(p.DialogLog().contains(fdtxt::SameChipAsk)) << S(p.DialogLog());
     ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
@@ -275,8 +276,10 @@ TEST_F(HeldCardOnDesktop, ACardHeldBehindARefusalIsReadOnceBackAtTheFinish)
             ASSERT_TRUE(input->Keys(QStringLiteral("Escape"))) << S(input->LastError());
             ASSERT_TRUE(d.Gone(dialog, 10000)) << S(d.LastError());
         }
-        // read once: nothing more comes
-        QThread::msleep(3000);
+        // read once: nothing more comes once the board invites the next card
+        // (reading on again hands on whatever still waited for it)
+        ASSERT_TRUE(d.WaitFor(QStringLiteral("formResultBoard.fcpNextChipPanel"), fdtxt::NextCard, 20000))
+            << S(d.LastError()) << S(p.DayLog());
         EXPECT_FALSE(d.Windows().Text.contains(QStringLiteral("formResultsClass2"))) << S(p.DayLog());
         EXPECT_FALSE(p.DialogLog().contains(fdtxt::SameChipAsk)) << S(p.DialogLog());
     }
@@ -324,8 +327,9 @@ TEST_F(HeldCardOnDesktop, AKeptReadWithoutACheckInIsOpenedForTheOperatorBesideTh
     EXPECT_NE(d.Get(QStringLiteral("formResultBoard.fcpNextChipPanel")).Text, fdtxt::NotInForest);
     ASSERT_NO_FATAL_FAILURE(ClickOn(dialog + QStringLiteral(".btnOK")));
     ASSERT_TRUE(d.Gone(dialog, 10000)) << S(d.LastError());
-    // read once: nothing more comes
-    QThread::msleep(6000);
+    // read once: nothing more comes once the board invites the next card
+    ASSERT_TRUE(d.WaitFor(QStringLiteral("formResultBoard.fcpNextChipPanel"), fdtxt::NextCard, 20000))
+        << S(d.LastError()) << S(p.DayLog());
     EXPECT_FALSE(d.Windows().Text.contains(dialog)) << S(p.DayLog());
     ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
     EXPECT_FALSE(p.DayLog().contains(txt::ChipReadKeptStill.arg(card))) << S(p.DayLog());

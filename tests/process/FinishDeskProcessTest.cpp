@@ -362,8 +362,9 @@ TEST_F(FinishDeskProcess, ACardHeldWhenTheProcessingEndsIsReadWhenItsEventIsProc
         }
         ASSERT_EQ(d.Get(QStringLiteral("formMain.tabKasittely")).Text, QStringLiteral("Maali"));
         ASSERT_NO_FATAL_FAILURE(TheHeldCardRead(p, card));
-        // read once: nothing more comes
-        QThread::msleep(6000);
+        // read once: nothing more comes once reading is on again (whatever
+        // still waited for reading is handed on as it comes on)
+        ASSERT_TRUE(ReadingOnAgain(p, 20000)) << S(p.DayLog());
         EXPECT_FALSE(d.Windows().Text.contains(QStringLiteral("formResultsClass2"))) << S(p.DayLog());
         ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
         ExpectTheHeldCardStoredOnce(p, card);
@@ -571,7 +572,7 @@ TEST_F(FinishDeskProcess, AnOfflineRestartKeepsTheChosenEventAndStartsAtTheFirst
 
         ASSERT_NO_FATAL_FAILURE(Launch());
         // the calendar download a second after the start fails
-        QThread::msleep(3000);
+        ASSERT_TRUE(p.WaitDialogLog(QStringLiteral("Tapahtumien haku epäonnistui."), 30000)) << S(p.DialogLog()) << S(p.DayLog());
         ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.lblMenu1"), QStringLiteral("Valitse tapahtuma"), 5000)) << S(d.LastError());
         EXPECT_TRUE(d.Get(QStringLiteral("formMain.btnAloita")).Text.contains(QStringLiteral("Aloita")));
         ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnAloita"))) << S(d.LastError()) << S(p.DialogLog());

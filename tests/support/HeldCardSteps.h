@@ -7,9 +7,11 @@
 #include "resources/FinishDeskTexts.h"
 #include "resources/SafeguardTexts.h"
 #include "tests/support/FixtureRunners.h"
+#include "tests/support/PollUntil.h"
 #include "tests/support/ProgramUnderTest.h"
 #include "tests/support/SimulatedReader.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 // The board (already shown) shows runner 1's result; runner 2, who does not
@@ -37,6 +39,31 @@ inline void TheHeldCardRead(TProgramUnderTest& P, const QString& Card)
     ASSERT_TRUE(P.WaitDayLog(txt::ChipReadKeptRetried.arg(Card), 15000)) << P.DayLog().toStdString();
     ASSERT_TRUE(P.Driver.WaitFor(QStringLiteral("formMain.lblNimi"), QStringLiteral("Juoksija 2"), 15000))
         << P.Driver.LastError().toStdString() << P.DialogLog().toStdString();
+}
+
+// Reading is on again at the main window after a read: the tick before the
+// reader's guidance is green (grey from the read's start until reading comes
+// on; the sign is the same, so the window's picture tells). Whatever waited
+// for reading (a held card, a kept read) is handed on as it comes on.
+inline bool ReadingOnAgain(TProgramUnderTest& P, int Ms)
+{
+    TDriverClient& d = P.Driver;
+    const QString shot = P.Home.File(QStringLiteral("reading-on.png"));
+    return WaitUntil(
+        [&] {
+            QRect form, tick;
+            if (!d.PlaceOnScreen(QStringLiteral("formMain"), QString(), form)
+                || !d.PlaceOnScreen(QStringLiteral("formMain.imgMenu3"), QString(), tick) || !d.Grab(QStringLiteral("formMain"), shot))
+                return false;
+            const QImage picture(shot);
+            const QRect at = tick.translated(-form.topLeft()).intersected(picture.rect());
+            for (int y = at.top(); y <= at.bottom(); ++y)
+                for (int x = at.left(); x <= at.right(); ++x)
+                    if (const QColor c = picture.pixelColor(x, y); c.green() > 120 && c.red() < 60 && c.blue() < 60)
+                        return true;
+            return false;
+        },
+        Ms);
 }
 
 // Once the program has ended: the held card's run stored once, accepted,

@@ -5,6 +5,7 @@
 // fails, a database failing after the calendar was stored; and a start that
 // changes nothing in the client row queues nothing for upload.
 
+#include "resources/MainWindowLayoutTexts.h"
 #include "resources/SafeguardTexts.h"
 #include "sync/WebSyncHost.h"
 #include "tests/sync/WebProgram.h"
@@ -77,7 +78,8 @@ TEST_F(WebStartProcess, AComputerTheServiceForgotLogsTheRefusalAndTheCalendarFai
     UseService();
     ASSERT_NO_FATAL_FAILURE(Launch());
     ASSERT_TRUE(WaitForBox(CalendarFailed)) << S(p.DialogLog()) << S(p.DayLog());
-    QThread::msleep(500);
+    // the download over: its status box goes
+    ASSERT_TRUE(p.Driver.Gone(QStringLiteral("formMain.gbSynkronointiAction"), 15000)) << S(p.Driver.LastError());
     EXPECT_EQ(BoxesStartingWith(p, CalendarFailed), 1) << S(p.DialogLog());
     ASSERT_NO_FATAL_FAILURE(ExpectNoConnectionBefore(CalendarFailed));
     // the main window's login: the service's reply as it came
@@ -148,7 +150,8 @@ TEST_F(WebStartProcess, ACalendarWhoseFirstSeriesFailsShowsTheFailureOnce)
     UseService();
     ASSERT_NO_FATAL_FAILURE(Launch());
     ASSERT_TRUE(WaitForBox(CalendarFailed)) << S(p.DialogLog()) << S(p.DayLog());
-    QThread::msleep(1000);
+    // the download over: its status box goes
+    ASSERT_TRUE(p.Driver.Gone(QStringLiteral("formMain.gbSynkronointiAction"), 15000)) << S(p.Driver.LastError());
     EXPECT_EQ(BoxesStartingWith(p, QStringLiteral("(event):")), 1) << S(p.DialogLog());
     EXPECT_EQ(BoxesStartingWith(p, CalendarFailed), 1) << S(p.DialogLog());
     ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
@@ -243,12 +246,10 @@ TEST_F(WebStartProcess, AnEventWithoutClassesLeavesItsLoadingTextInTheStatusBox)
             Asked = true;
     });
     ASSERT_TRUE(d.Click(QStringLiteral("formMain.btnAloita"))) << S(d.LastError());
-    QElapsedTimer Clock;
-    Clock.start();
-    while (!Asked && Clock.elapsed() < 15000)
-        QThread::msleep(50);
-    ASSERT_TRUE(Asked) << S(p.DialogLog());
-    QThread::msleep(1000);  // the answer is stored by now
+    ASSERT_TRUE(WaitUntil([&] { return Asked.load(); }, 15000)) << S(p.DialogLog());
+    // the answer is stored and the processing started: the guidance asks for courses
+    ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.lblMenu2"), mwtxt::Menu2NoCourses, 20000))
+        << S(d.LastError()) << S(p.DialogLog());
     Service.BeforeEachCall(nullptr);
     EXPECT_EQ(d.Get(QStringLiteral("formMain.lblActionMessage")).Text, QStringLiteral("Ladataan tapahtuman ratatiedot."));
     EXPECT_TRUE(d.Wait(QStringLiteral("formMain.gbSynkronointiAction"), 1000)) << S(d.LastError());
