@@ -131,12 +131,10 @@ void OpenReaderPortBox(TProgramUnderTest& p)
     ASSERT_TRUE(d.Answer(QStringLiteral("IDOK"))) << S(d.LastError());
     ASSERT_TRUE(d.Answer(QStringLiteral("SHOW"))) << S(d.LastError());
     ASSERT_TRUE(d.Click(QStringLiteral("formMain.actMaaliAloita"))) << S(d.LastError());
-    clock.restart();
-    while (!p.DialogLog().contains(fdtxt::ReaderPortMissing) && clock.elapsed() < 20000)
-        QThread::msleep(50);
-    ASSERT_TRUE(p.DialogLog().contains(fdtxt::ReaderPortMissing)) << S(p.DayLog());
-    // Time for the box to open.
-    QThread::msleep(1000);
+    ASSERT_TRUE(p.WaitDialogLog(fdtxt::ReaderPortMissing, 20000)) << S(p.DayLog());
+    // The box opens right after it is logged, and the driver answers from its
+    // loop once it is open.
+    ASSERT_TRUE(d.Boxes().Text.contains(fdtxt::ReaderPortMissing)) << S(d.LastError());
     ASSERT_TRUE(p.Running()) << S(p.DayLog());
 }
 

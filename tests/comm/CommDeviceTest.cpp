@@ -4,6 +4,7 @@
 
 #include "platform/comm/Comm.h"
 #include "tests/support/PlainUser.h"
+#include "tests/support/PollUntil.h"
 #include "tests/support/PtyPair.h"
 
 #include <QFile>
@@ -202,10 +203,17 @@ TEST(CommDevice, PurgeDropsWaitingInputAndCountsShowTheQueue)
     TCommDevice d;
     ASSERT_TRUE(d.Open(pty.NearPath()));
     pty.WriteFar("12345");
-    std::this_thread::sleep_for(30ms);
-    uint32_t errors = 99;
+    uint32_t errors = 0;
     TComStat st;
-    ASSERT_TRUE(d.ClearCommError(errors, &st));
+    // the five bytes through the terminal (the errors of every look kept)
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            uint32_t seen = 0;
+            const bool looked = d.ClearCommError(seen, &st);
+            errors |= seen;
+            return looked && st.cbInQue >= 5u;
+        },
+        5000));
     EXPECT_EQ(errors, 0u);
     EXPECT_EQ(st.cbInQue, 5u);
     ASSERT_TRUE(d.PurgeComm(PURGE_RXABORT | PURGE_RXCLEAR));

@@ -4,11 +4,13 @@
 // without a reply raise with a clear text.
 
 #include "platform/http/RESTClient.h"
+#include "tests/support/PollUntil.h"
 #include "tools/webservice/WebServiceServer.h"
 
 #include <gtest/gtest.h>
 
 #include <QTcpServer>
+#include <atomic>
 #include <QtGlobal>
 
 using webservice::TWebServiceServer;
@@ -183,8 +185,12 @@ TEST_F(RESTClientTest, ThreadsTakeTurnsButNeverShareAClient)
 
     // two threads at once: the second is refused
     Service.DelayNextReplies(1500);
+    std::atomic<bool> Arrived{false};
+    Service.BeforeEachCall([&](const QString&) { Arrived = true; });
     std::thread Slow([&] { Request.Execute(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // the first call under way: the service has it, its reply held back
+    EXPECT_TRUE(WaitUntil([&] { return Arrived.load(); }, 10000));
+    Service.BeforeEachCall(nullptr);
     TRESTResponse Own;
     TRESTRequest Second = Request;
     Second.Response = &Own;

@@ -143,14 +143,21 @@ TEST(MessageWindow, SendReturnsTheHandlersResultFromTheOwnerThread)
 TEST(MessageWindow, SendToABusyThreadReturnsOnTimeAndTheHandlerStillRuns)
 {
     std::atomic<int> handled{0};
+    std::atomic<bool> busy{false};
     TOwnerThread owner([&](TMessage& m) {
-        if (m.Msg == MSG_FAIL)  // keeps the owner busy
+        if (m.Msg == MSG_FAIL) {  // keeps the owner busy
+            busy = true;
             std::this_thread::sleep_for(600ms);
-        else
+        } else {
             ++handled;
+        }
     });
     ASSERT_TRUE(PostMessage(owner.Wnd(), MSG_FAIL));
-    std::this_thread::sleep_for(20ms);
+    // the owner at the posted message, so the send below waits behind it
+    const uint64_t posted = OsMonotonicMs();
+    while (!busy.load() && OsMonotonicMs() - posted < 5000)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(busy.load());
     const uint64_t start = OsMonotonicMs();
     LRESULT r = 7;
     EXPECT_FALSE(SendMessageTimeout(owner.Wnd(), MSG_DATA, 0, 0, 150, &r));

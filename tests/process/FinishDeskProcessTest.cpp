@@ -6,6 +6,7 @@
 #include "tests/support/DeviceLooks.h"
 #include "tests/support/FixtureRunners.h"
 #include "tests/support/HeldCardSteps.h"
+#include "tests/support/PollUntil.h"
 #include "tests/support/ProgramUnderTest.h"
 #include "tests/support/SimulatedReader.h"
 #include "tools/webservice/WebServiceServer.h"
@@ -603,17 +604,17 @@ TEST_F(FinishDeskProcess, AnUnpluggedReceiptPrinterIsToldAndPrintsAgainWhenBack)
     printer->CloseFar();
     const QString lost = fdtxt::PrinterLost.arg(port);
     ASSERT_TRUE(p.WaitDialogLog(lost, 5000)) << S(p.DialogLog());
-    QThread::msleep(1000);
     ASSERT_TRUE(p.Running()) << S(p.DialogLog()) << S(p.DayLog());
-    EXPECT_EQ(p.DialogLog().count(lost), 1) << S(p.DialogLog());
-    EXPECT_FALSE(p.DialogLog().contains(QStringLiteral("Yllättävä"))) << S(p.DialogLog());
     EXPECT_TRUE(p.DayLog().contains(port + QStringLiteral(": Device read error"))) << S(p.DayLog());
-    EXPECT_EQ(p.DialogLog().count(QStringLiteral("Device read error")), 1) << S(p.DialogLog());
 
     ASSERT_NO_FATAL_FAILURE(PlugBack(printer, port));
     ASSERT_NO_FATAL_FAILURE(PrintFromTheGrid());
     EXPECT_EQ(printer->ReadFar(receipt.size(), 5000).toHex(' ').toStdString(), receipt.toHex(' ').toStdString());
     EXPECT_FALSE(p.DialogLog().contains(fdtxt::ReceiptFailed)) << S(p.DialogLog());
+    // the program went on from the loss to the receipt, and told of the loss once
+    EXPECT_EQ(p.DialogLog().count(lost), 1) << S(p.DialogLog());
+    EXPECT_FALSE(p.DialogLog().contains(QStringLiteral("Yllättävä"))) << S(p.DialogLog());
+    EXPECT_EQ(p.DialogLog().count(QStringLiteral("Device read error")), 1) << S(p.DialogLog());
     ASSERT_TRUE(p.QuitAndWait()) << S(p.LastError());
 }
 
@@ -718,11 +719,7 @@ TEST_F(FinishDeskProcess, AReceiptPrinterAwayAtTheStartIsChosenWhenSocatPlaysIt)
     const int nearHeld = ::open(QFile::encodeName(printer.NearPath()).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(nearHeld, 0);
     ASSERT_TRUE(QFile::link(printer.NearPath(), port));
-    QElapsedTimer clock;
-    clock.start();
-    while (!p.DayLog().contains(fdtxt::PrinterBack + port) && clock.elapsed() < 5000)
-        QThread::msleep(100);
-    EXPECT_TRUE(p.DayLog().contains(fdtxt::PrinterBack + port)) << S(p.DayLog());
+    ASSERT_TRUE(WaitUntil([&] { return p.DayLog().contains(fdtxt::PrinterBack + port); }, 15000)) << S(p.DayLog());
     ASSERT_NO_FATAL_FAILURE(PrintFromTheGrid());
     const QByteArray receipt = ExpectedReceipt();
     EXPECT_EQ(printer.ReadFar(receipt.size(), 5000).toHex(' ').toStdString(), receipt.toHex(' ').toStdString());
@@ -764,10 +761,7 @@ TEST_F(FinishDeskProcess, TheReadmesSocatPrinterComesAndGoes)
 
     QProcess first;
     socat(first);
-    QElapsedTimer clock;
-    clock.start();
-    while (!p.DayLog().contains(fdtxt::PrinterBack + port) && clock.elapsed() < 5000)
-        QThread::msleep(100);
+    ASSERT_TRUE(WaitUntil([&] { return p.DayLog().contains(fdtxt::PrinterBack + port); }, 15000)) << S(p.DayLog());
     ASSERT_NO_FATAL_FAILURE(PrintFromTheGrid());
     EXPECT_EQ(readOut(first, receipt.size()).toHex(' ').toStdString(), receipt.toHex(' ').toStdString());
 
@@ -800,7 +794,9 @@ TEST_F(FinishDeskProcess, APulledReaderIsNotFoundAgainInAnotherProgramsTerminal)
     reader->Pty().CloseFar();
     ASSERT_TRUE(d.WaitFor(QStringLiteral("formMain.imgMenu3"), QStringLiteral("!"), 5000)) << S(d.LastError());
     reader.reset();
-    QThread::msleep(500);
+    // the reader's terminal number free again (when it is not, the terminal
+    // below gets another number and the test is skipped)
+    WaitUntil([&] { return !QFileInfo::exists(port); }, 5000);
     // a command run in a terminal of its own, which gets the lowest free number
     QProcess other;
     other.start(QStringLiteral("script"), {QStringLiteral("-qfec"), QStringLiteral("tty; sleep 120"), QStringLiteral("/dev/null")});

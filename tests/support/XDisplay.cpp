@@ -7,6 +7,10 @@
 #include <csignal>
 #include <sys/prctl.h>
 #include <unistd.h>
+#ifdef SORVEX_XLIB
+#include <X11/Xlib.h>
+#include <memory>
+#endif
 
 TXDisplay::~TXDisplay()
 {
@@ -101,10 +105,34 @@ bool TXDisplay::Start(int Width, int Height)
         return false;
     // The manager takes the screen over in a moment; windows mapped before
     // would be placed without it.
-    QThread::msleep(1500);
-    if (FManager->state() == QProcess::NotRunning) {
-        FLastError = QStringLiteral("openbox ended at once");
+    if (!ManagerTookOver()) {
+        FLastError = FManager->state() == QProcess::NotRunning ? QStringLiteral("openbox ended at once")
+                                                                : QStringLiteral("openbox did not take the screen over");
         return false;
     }
     return true;
+}
+
+bool TXDisplay::ManagerTookOver()
+{
+#ifdef SORVEX_XLIB
+    // A window manager owns the screen's manager selection from the moment
+    // it redirects the windows mapped on the screen to itself.
+    std::unique_ptr<Display, int (*)(Display*)> d(XOpenDisplay(FName.toLocal8Bit().constData()), XCloseDisplay);
+    if (!d)
+        return false;
+    const Atom selection = XInternAtom(d.get(), "WM_S0", False);
+    QElapsedTimer clock;
+    clock.start();
+    while (XGetSelectionOwner(d.get(), selection) == None) {
+        if (FManager->state() == QProcess::NotRunning || clock.elapsed() > 20000)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+#else
+    // Without the X library nothing tells; the manager is given its moment.
+    QThread::msleep(1500);
+    return FManager->state() != QProcess::NotRunning;
+#endif
 }

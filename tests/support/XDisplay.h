@@ -29,6 +29,8 @@ private:
     std::unique_ptr<QProcess> StartProcess(const QString& Program, const QStringList& Args, bool ReadOutput = false);
     // Whether the server just started holds display Number and accepts clients.
     bool ServerOwns(int Number);
+    // Waits until the window manager just started manages the screen.
+    bool ManagerTookOver();
     void Stop(std::unique_ptr<QProcess>& Process);
     std::unique_ptr<QProcess> FServer, FManager;
     QString FName;

@@ -17,7 +17,6 @@
 #include <QJsonObject>
 #include <QJsonDocument>
 #include <QMap>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -103,7 +102,11 @@ TEST(TwoDesksOnOneServer, BothReadCardsAtOnceWithoutLosingOneOrShowingALockError
         a.Reader.Wait();
         b.Reader.Wait();
         if (i == kReadWhileAway) {
-            QThread::msleep(1500);  // both reads meet the missing server
+            // both reads meet the missing server and are kept
+            ASSERT_TRUE(WaitFor([&] { return a.Program.DayLog().contains(txt::ChipReadKept.arg(kFirstCardA + i)) &&
+                                             b.Program.DayLog().contains(txt::ChipReadKept.arg(kFirstCardB + i)); },
+                                40000))
+                << a.Program.DayLog().toStdString() << b.Program.DayLog().toStdString();
             ASSERT_TRUE(server.Restart());
             outages.last().second = receipts();
         }
