@@ -206,8 +206,9 @@ void TformResultBoard::BuildReadPanel()
 // The buttons shown on a click, the board's timers, and the field names.
 void TformResultBoard::BuildButtonsAndTimers()
 {
-    auto button = [this](const QString& Caption, int L, std::function<void(TComponent*)> Click) {
+    auto button = [this](const char* Name, const QString& Caption, int L, std::function<void(TComponent*)> Click) {
         auto* b = new TButton(this);
+        b->SetName(QString::fromLatin1(Name));
         b->SetParent(this);
         b->SetCaption(Caption);
         b->SetBounds(L, 4, 90, 28);
@@ -215,10 +216,10 @@ void TformResultBoard::BuildButtonsAndTimers()
         b->Hide();
         return b;
     };
-    btnEnlarge = button(QStringLiteral("Suurenna"), kBoardWidth - 380, [this](TComponent* S) { btnEnlargeClick(S); });
-    btnShrink = button(QStringLiteral("Pienennä"), kBoardWidth - 285, [this](TComponent* S) { btnShrinkClick(S); });
-    btnClose = button(QStringLiteral("Sulje"), kBoardWidth - 190, [this](TComponent* S) { btnCloseClick(S); });
-    btnProcess = button(fdtxt::BoardProcess, kBoardWidth - 95, [this](TComponent* S) { btnProcessClick(S); });
+    btnEnlarge = button("btnEnlarge", QStringLiteral("Suurenna"), kBoardWidth - 380, [this](TComponent* S) { btnEnlargeClick(S); });
+    btnShrink = button("btnShrink", QStringLiteral("Pienennä"), kBoardWidth - 285, [this](TComponent* S) { btnShrinkClick(S); });
+    btnClose = button("btnClose", QStringLiteral("Sulje"), kBoardWidth - 190, [this](TComponent* S) { btnCloseClick(S); });
+    btnProcess = button("btnProcess", fdtxt::BoardProcess, kBoardWidth - 95, [this](TComponent* S) { btnProcessClick(S); });
     TimerShowButtons = new TTimer(this);
     TimerShowButtons->SetEnabled(false);
     TimerShowButtons->SetInterval(5000);

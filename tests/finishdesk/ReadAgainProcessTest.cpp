@@ -19,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -205,7 +204,7 @@ TEST_F(ReadAgainProcess, WithTheBoardShownProcessOpensTheFinishDialogAboveTheBoa
     const QPoint onBoard = inner.topLeft() + QPoint(8, 260), process = inner.topLeft() + QPoint(inner.width() - 50, 18);
     TDesktopInput pointer(x.Name());
     ASSERT_TRUE(pointer.Click(onBoard)) << S(pointer.LastError());
-    QThread::msleep(1000);
+    ASSERT_TRUE(d.Wait(QStringLiteral("formResultBoard.btnProcess"), 15000)) << S(d.LastError());
     ASSERT_TRUE(pointer.Click(process)) << S(pointer.LastError());
     ASSERT_TRUE(d.Wait(kFinish + QStringLiteral(".btnOK"), 15000)) << S(d.LastError()) << S(p.DialogLog());
     EXPECT_TRUE(ShownAbove(x.Name(), fdtxt::FinishCaption, board, error)) << S(error);
