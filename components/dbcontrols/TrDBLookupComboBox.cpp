@@ -410,9 +410,12 @@ void TrDBLookupComboBox::ProcHint(const QString& Text, const QString& NewKey, bo
     FSearch = Text;
     TDataSet* d = ListDataSet();
     const QVariant key = d && !d->IsEmpty() && d->FindField(KeyField) ? d->FindField(KeyField)->AsVariant() : QVariant();
+    // A search that found nothing leaves the field alone: the list's cursor
+    // stands where it last stood, which is not the field's value when the
+    // field is empty, and writing it would store a value nobody chose.
     if (ListVisible())
         FList->SetKeyValue(key);
-    else if (key.isValid())
+    else if (key.isValid() && Found)
         SelectKey(key);
     const QString hint = ParioCompConfig.rDBComponentsCfg.ShowSimpleLookupHint
                              ? Text

@@ -898,6 +898,33 @@ TEST_F(FinishDialog, BackspaceInAnEmptyAdditionalClassBoxChoosesNothing)
     EXPECT_EQ(RunValue(QStringLiteral("ADDITIONAL_CLASS_ID"), id), QString());
 }
 
+// The same empty box with the list's cursor left on a class, and a letter
+// typed that no class holds: the search fails and the run still has no
+// additional class, in the box or in the database.
+TEST_F(FinishDialog, ALetterMatchingNoAdditionalClassChoosesNothing)
+{
+    Db.Exec(QStringLiteral("insert into VRK_ADDITIONAL_CLASS (ADDITIONAL_CLASS_ID, CLASS_ID, CLASS_NAME) "
+                           "values (9001, 301, 'H21 kunto');"));
+    int64_t id = 0;
+    QVariant back, afterLetter;
+    OpenRead(CleanEmit(QStringLiteral("12345")), [&] {
+        TrDBLookupComboBox* box = Dialog->edtAdditionalClass;
+        realinput::ClickMiddle(box);  // the list opened and closed unused
+        realinput::Key(box, Qt::Key_Escape);
+        realinput::Key(box, Qt::Key_Down);
+        realinput::Key(box, Qt::Key_Up);
+        back = RunFieldValue("ADDITIONAL_CLASS_ID");
+        realinput::Type(box, QStringLiteral("q"));
+        afterLetter = RunFieldValue("ADDITIONAL_CLASS_ID");
+        Dialog->btnOKClick(nullptr);
+        id = Dialog->iResultsClassId;
+    });
+    EXPECT_FALSE(back.isValid());
+    EXPECT_FALSE(afterLetter.isValid()) << afterLetter.toString().toStdString();
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(RunValue(QStringLiteral("ADDITIONAL_CLASS_ID"), id), QString());
+}
+
 TEST_F(FinishDialog, AnExistingRunOpensWithItsCoursePictureAndCancelKeepsIt)
 {
     int64_t id = 0;
