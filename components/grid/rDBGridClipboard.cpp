@@ -222,7 +222,9 @@ void TrDBGrid::IntPasteData(int FromCol, bool AddAsNewRecs)
                 if (IsNumericField(f))
                     v = CleanNumericString(RemoveThousandSeparator(v));
                 else if (IsDateTimeField(f))
-                    v = CleanDateTimeString(v);
+                    // The blank between a date and its time of day is kept:
+                    // without it "15.12.2026 10:30:00" is no date at all.
+                    v = v.simplified();
                 try {
                     f->SetAsString(v);
                 } catch (...) {

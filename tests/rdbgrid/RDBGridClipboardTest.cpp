@@ -4,7 +4,9 @@
 
 #include "tests/rdbgrid/RDBGridFixture.h"
 
+#include "components/grid/TrDBAction.h"
 #include "platform/database/Fields.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/ui/Clipbrd.h"
 #include "tests/support/ShownBox.h"
 
@@ -78,6 +80,77 @@ TEST_F(RDBGridTest, PasteOverRecordsStopsAtTheLastOne)
     // A single cell copies its display text without quoting or line end.
     EXPECT_EQ(grid->CopyCellData(false), small->FieldByName(QStringLiteral("SECS"))->DisplayText());
     src->SetDataSet(data.get());
+}
+
+namespace {
+
+std::unique_ptr<TClientDataSet> MakeStartTimes(std::initializer_list<QDateTime> Starts)
+{
+    auto d = std::make_unique<TClientDataSet>();
+    d->AddField(QStringLiteral("ID"), ftInteger);
+    d->AddField(QStringLiteral("START"), ftDateTime);
+    d->CreateDataSet();
+    int id = 0;
+    for (const QDateTime& at : Starts) {
+        d->Append();
+        d->FieldByName(QStringLiteral("ID"))->SetAsInteger(++id);
+        d->FieldByName(QStringLiteral("START"))->SetAsDateTime(QDateToDateTime(at.date()) + at.time().msecsSinceStartOfDay() / 86400000.0);
+        d->Post();
+    }
+    d->First();
+    return d;
+}
+
+std::string StartTexts(TDataSet& D)
+{
+    QStringList r;
+    for (D.First(); !D.Eof(); D.Next())
+        r << D.FieldByName(QStringLiteral("START"))->DisplayText();
+    return r.join(QStringLiteral(" | ")).toStdString();
+}
+
+}  // namespace
+
+// Start times with a time of day come back whole from a copy: the table
+// copied with the menu's "Copy entire table" and inserted as new records
+// with "Insert data from clipboard", and pasted by Ctrl+V over other records.
+TEST_F(RDBGridTest, DateTimesWithATimeOfDaySurviveCopyAndPaste)
+{
+    const QDate day(2026, 12, 15);
+    auto source = MakeStartTimes({QDateTime(day, QTime(10, 30, 0)), QDateTime(day, QTime(10, 31, 15)), QDateTime(day.addDays(1), QTime(9, 0, 5))});
+    auto asNew = MakeStartTimes({});
+    auto over = MakeStartTimes({QDateTime(day, QTime(12, 0, 0)), QDateTime(day, QTime(12, 1, 0)), QDateTime(day, QTime(12, 2, 0))});
+    const std::string copied = StartTexts(*source);
+    ASSERT_EQ(copied, "15.12.2026 10:30:00 | 15.12.2026 10:31:15 | 16.12.2026 9:00:05");
+    // A grid of its own, whose columns are the start table's.
+    TDataSource times;
+    times.SetDataSet(source.get());
+    grid->SetVisible(false);
+    auto startGrid = std::make_unique<TrDBGrid>(nullptr);
+    startGrid->SetParent(form.get());
+    startGrid->SetBounds(0, 0, 640, 340);
+    startGrid->SetDataSource(&times);
+    TrDBAction actions(nullptr);
+    actions.OnGetOtherActionState = [](TComponent*, TrDBGrid*, bool& Enabled) { Enabled = true; };
+    actions.SetActiveGrid(startGrid.get());
+    actions.acoCopyAll->Execute();
+    ASSERT_TRUE(Clipboard()->AsText().contains(QStringLiteral("\t15.12.2026 10:31:15\r\n"))) << Clipboard()->AsText().toStdString();
+
+    times.SetDataSet(asNew.get());
+    actions.RefreshAction();
+    actions.acoPaste->Execute();
+    EXPECT_EQ(asNew->State(), dsBrowse);
+    EXPECT_EQ(StartTexts(*asNew), copied) << "records pasted as new";
+
+    times.SetDataSet(over.get());
+    startGrid->SetOptions(startGrid->Options() | dgEditing);
+    startGrid->OptionsEx2().Editors.AllowPasteMultipleCells = true;
+    startGrid->SetSelectedIndex(0);
+    grid = startGrid.get();  // the keys go to the start times
+    Key(Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
+    EXPECT_EQ(over->State(), dsBrowse);
+    EXPECT_EQ(StartTexts(*over), copied) << "records pasted over";
+    actions.SetActiveGrid(nullptr);
 }
 
 namespace {
