@@ -418,24 +418,18 @@ void TRTFReport2::ProcInsertFiles()
 {
     const QString folder = QFileInfo(ReportFile).absolutePath();
     for (const bool rtf : {false, true}) {
-        const QString pattern = Tagged(rtf ? QStringLiteral("insertrtffile(X)") : QStringLiteral("insertfile(X)"));
-        int pos, length = 0;
-        for (;;) {
-            const QString inside = FindTagStr(pattern, RepStr, 0, pos, false, &length);
-            if (pos < 0)
-                break;
+        const QString name = rtf ? QStringLiteral("insertrtffile") : QStringLiteral("insertfile");
+        InsertTagged(RepStr, Tagged(name + QStringLiteral("(X)")), name, [&](const QString& inside) {
             QString path = inside.trimmed();
             path.replace(QLatin1Char('\\'), QLatin1Char('/'));
             if (QFileInfo(path).isRelative())
                 path = QDir(folder).filePath(path);
             bool found = false;
-            QString content = InsertedFileText(path, found);
+            const QString content = InsertedFileText(path, found);
             if (!found)
-                content = FillText(reptxt::FileNotFound, inside.trimmed());
-            else if (!rtf)
-                content = ProcBlock(StrToRtf(content));
-            RepStr.replace(pos, length, content);
-        }
+                return FillText(reptxt::FileNotFound, inside.trimmed());
+            return rtf ? content : ProcBlock(StrToRtf(content));
+        });
     }
 }
 

@@ -19,6 +19,7 @@
 #include "resources/ReportTexts.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <cmath>
 
@@ -75,6 +76,7 @@ void TReportTagEngine::StartRun()
     RecNbr = 1;
     RecNbrDS0 = -1;
     FShownRecNbr = -1;
+    FValueNesting = 0;
     FExtendedInfo.Clear();
     PrinterName.clear();
     LCalcField.clear();
@@ -259,7 +261,7 @@ QString TReportTagEngine::ProcTagWithFormat(const QString& TagText, bool& Resolv
         bool found = false;
         value = GetVarUserValue(tag, found);
         if (found)
-            value = ProcValueTags(value, true);
+            value = NestedValue(tag, [&] { return ProcValueTags(value, true); });
         else
             Resolved = false;
     }
@@ -389,9 +391,15 @@ QString TReportTagEngine::FieldValueByType(TField* F, const QString& Format)
         if (IsGraphicField(F) || SameText(Variables.Values(F->FieldName()), QStringLiteral("image")))
             return PictureFieldValue(F, Format);
         [[fallthrough]];
-    case ftMemo: case ftFmtMemo: case ftWideMemo:
-        v = ProcValueTags(MemoValue(F->AsString(), Format), false);
+    case ftMemo: case ftFmtMemo: case ftWideMemo: {
+        // a memo's text goes through the tag pass and may name its own field
+        int slot = 0;
+        while (slot < MaxDatasets - 1 && FSlots[slot].DS != F->DataSet())
+            ++slot;
+        v = NestedValue(IndexToDatasetChar(slot) + QLatin1Char('.') + F->FieldName(),
+                        [&] { return ProcValueTags(MemoValue(F->AsString(), Format), false); });
         break;
+    }
     default:
         v = EscapeData(F->Text());
         break;
@@ -411,6 +419,38 @@ QString TReportTagEngine::ListPart(QString& List, QChar Sep) const
             RaiseTagErr(reTag, e.Message());
         throw;
     }
+}
+
+QString TReportTagEngine::NestedValue(const QString& Tag, const std::function<QString()>& Work)
+{
+    if (FValueNesting == 0)
+        FNestedValues = 0;
+    if (FValueNesting >= MaxValueNesting || ++FNestedValues > MaxNestedValues)
+        RaiseTagErr(reTag, Tag);
+    ++FValueNesting;
+    const auto leave = qScopeGuard([this] { --FValueNesting; });
+    return Work();
+}
+
+void TReportTagEngine::InsertTagged(QString& Text, const QString& Pattern, const QString& Name,
+                                    const std::function<QString(const QString&)>& Content)
+{
+    int inserted = 0;
+    const std::function<void(QString&, int)> insert = [&](QString& into, int depth) {
+        int from = 0, pos = -1, length = 0;
+        for (;;) {
+            const QString inside = FindTagStr(Pattern, into, from, pos, false, &length);
+            if (pos < 0)
+                return;
+            if (depth >= MaxValueNesting || (depth > 0 && ++inserted > MaxNestedValues))
+                RaiseTagErr(reTag, Name + QLatin1Char('(') + inside + QLatin1Char(')'));
+            QString content = Content(inside);
+            insert(content, depth + 1);
+            into.replace(pos, length, content);
+            from = pos + content.size();
+        }
+    };
+    insert(Text, 0);
 }
 
 QString TReportTagEngine::ProcValueTags(const QString& Value, bool Always)

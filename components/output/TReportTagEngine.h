@@ -170,6 +170,24 @@ protected:
     // A memo's or variable's value with the tags in it resolved (Always: a
     // variable, which goes through the tag pass whatever it holds).
     virtual QString ProcValueTags(const QString& Value, bool Always);
+    // Work on a value that may hold tags (Tag: the tag that gave it). A value
+    // may name itself or a value that names it back; past MaxValueNesting
+    // levels the run ends with the tag's template error instead of
+    // recursing until the stack is gone. A value that names itself twice
+    // doubles the work on every level: MaxNestedValues bounds the values
+    // worked on inside one outermost value.
+    static constexpr int MaxValueNesting = 32;
+    static constexpr int MaxNestedValues = 100000;
+    QString NestedValue(const QString& Tag, const std::function<QString()>& Work);
+    int FValueNesting = 0;
+    int FNestedValues = 0;
+    // Replaces each tag of Pattern ("...X...") in Text by Content(the text in
+    // place of X); the inserted text is searched for the same tags in turn,
+    // so a file may insert another. One nested deeper than MaxValueNesting,
+    // or past MaxNestedValues insertions inside one (a file that inserts
+    // itself) is the template error of Name(its text).
+    void InsertTagged(QString& Text, const QString& Pattern, const QString& Name,
+                      const std::function<QString(const QString&)>& Content);
     // The next item of a tag's list (GetListPart); a list that cannot be
     // read is a template error of its tag where ListFailureIsTagError says so.
     QString ListPart(QString& List, QChar Sep) const;

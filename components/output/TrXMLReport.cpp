@@ -346,27 +346,23 @@ void TrXMLReport::ProcInsertFiles()
 {
     const QString folder = QFileInfo(ReportFile).absolutePath();
     for (const bool raw : {false, true}) {
-        const QString pattern = Tagged(raw ? QStringLiteral("insertxmlfile(X)") : QStringLiteral("insertfile(X)"));
-        int pos, length = 0;
-        for (;;) {
-            const QString inside = XMLToStr(FindTagStr(pattern, RepStr, 0, pos, false, &length));
-            if (pos < 0)
-                break;
+        const QString name = raw ? QStringLiteral("insertxmlfile") : QStringLiteral("insertfile");
+        InsertTagged(RepStr, Tagged(name + QStringLiteral("(X)")), name, [&](const QString& tagText) {
+            const QString inside = XMLToStr(tagText);
             QString path = inside.trimmed();
             path.replace(QLatin1Char('\\'), QLatin1Char('/'));
             if (QFileInfo(path).isRelative())
                 path = QDir(folder).filePath(path);
             QFile f(path);
-            QString content;
             bool found = false;
             if (!f.open(QIODevice::ReadOnly))
-                content = StrToXML(FillText(reptxt::FileNotFound, inside.trimmed()), FXMLFormat);
-            else if (raw)
-                content = QString::fromLatin1(f.readAll());
-            else if (const QString text = InsertedFileText(path, found); found)
-                content = ProcBlock(StrToXML(text, FXMLFormat));
-            RepStr.replace(pos, length, content);
-        }
+                return StrToXML(FillText(reptxt::FileNotFound, inside.trimmed()), FXMLFormat);
+            if (raw)
+                return QString::fromLatin1(f.readAll());
+            if (const QString text = InsertedFileText(path, found); found)
+                return ProcBlock(StrToXML(text, FXMLFormat));
+            return QString();
+        });
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/print/Printers.h"
 #include "platform/rtl/Exception.h"
 #include "tests/output/AbortedPrint.h"
+#include "tests/output/SelfNamingCases.h"
 #include "tests/support/MetafileBytes.h"
 #include "resources/ReportTexts.h"
 
@@ -63,10 +64,10 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         return QString::fromUtf8(f.readAll());
     }
-    QString Error(const QString& Template, const std::vector<TDataSet*>& DataSets)
+    QString Error(const QString& Template, const std::vector<TDataSet*>& DataSets, bool Rtf = false)
     {
         try {
-            Run(Template, DataSets);
+            Run(Template, DataSets, Rtf);
         } catch (const Exception& e) {
             return e.Message();
         }
@@ -432,6 +433,30 @@ TEST_F(RTFReport, InfoAndInsertedFiles)
     EXPECT_EQ(out, QStringLiteral("Name: Ann\r\n10,500|File \"none.txt\" not found."));
     EXPECT_EQ(Report.ExtendedInfo().ToQStringList(),
               (QStringList{QStringLiteral("DefaultNumericFormat=0.000"), QStringLiteral("Custom=1")}));
+}
+
+// A value or an inserted file that names itself ends the run with that tag's
+// template error: no stack overflow, no endless insertion.
+TEST_F(RTFReport, ValuesAndFilesThatNameThemselvesEndTheRun)
+{
+    const TSelfNaming cases[] = {
+        {"\\\\A.NOTE\\\\", "see \\\\A.NOTE\\\\", "", "", "A.NOTE"},
+        {"\\\\A.NOTE\\\\", "\\\\A.NOTE\\\\\\\\A.NOTE\\\\", "", "", "A.NOTE"},
+        {"\\\\XX\\\\", "", "XX=x\\\\XX\\\\", "", "XX"},
+        {"\\\\XX\\\\", "\\\\XX\\\\", "XX=\\\\A.NOTE\\\\", "", "XX"},
+        {"\\\\insertfile(self.txt)\\\\", "", "", "again \\\\insertfile(self.txt)\\\\", "insertfile(self.txt)"},
+        {"\\\\insertrtffile(self.rtf)\\\\", "", "", "{\\b \\\\insertrtffile(self.rtf)\\\\}", "insertrtffile(self.rtf)"},
+    };
+    auto a = Runners();
+    Report.ReportFile = Dir.filePath(QStringLiteral("main.rtf"));
+    for (const auto& c : cases) {
+        a->First();
+        a->Edit();
+        a->FieldByName(QStringLiteral("NOTE"))->SetAsString(QString::fromUtf8(c.Note));
+        a->Post();
+        const QString tmpl = QStringLiteral("{\\rtf1\\ansi ") + QString::fromUtf8(c.Body) + QLatin1Char('}');
+        ExpectRunEndsWithTagError(c, Dir.path(), Report.Variables, [&] { return Error(tmpl, {a.get()}, true); });
+    }
 }
 
 } // namespace

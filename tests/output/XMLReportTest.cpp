@@ -8,6 +8,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/ui/Forms.h"
 #include "tests/output/AbortedPrint.h"
+#include "tests/output/SelfNamingCases.h"
 #include "tests/support/MetafileBytes.h"
 
 #include <QDir>
@@ -472,6 +473,38 @@ TEST_F(XMLReport, InsertedFilesEndWithALineBreak)
     EXPECT_FALSE(lineBreak.isEmpty());
     EXPECT_TRUE(doc.contains(QStringLiteral("kaksi") + lineBreak + QStringLiteral("][V\u00e4in\u00f6") + lineBreak + QStringLiteral("]")))
         << doc.toStdString();
+}
+
+// A value or an inserted file that names itself ends the run with that tag's
+// template error: no stack overflow, no endless insertion.
+TEST_F(XMLReport, ValuesAndFilesThatNameThemselvesEndTheRun)
+{
+    const TSelfNaming cases[] = {
+        {"&lt;&lt;A.NOTE&gt;&gt;", "see <<A.NOTE>>", "", "", "A.NOTE"},
+        {"&lt;&lt;A.NOTE&gt;&gt;", "<<A.NOTE>> and <<A.NOTE>>", "", "", "A.NOTE"},
+        {"&lt;&lt;XX&gt;&gt;", "", "XX=x<<XX>>", "", "XX"},
+        {"&lt;&lt;XX&gt;&gt;", "<<XX>>", "XX=<<A.NOTE>>", "", "XX"},
+        {"&lt;&lt;defvar(VV, A.NOTE)&gt;&gt;&lt;&lt;VV&gt;&gt;", "<<VV>>", "", "", "VV"},
+        {"&lt;&lt;insertfile(self.txt)&gt;&gt;", "", "", "again <<insertfile(self.txt)>>", "insertfile(self.txt)"},
+        {"&lt;&lt;insertxmlfile(self.xml)&gt;&gt;", "", "", "<w:t>&lt;&lt;insertxmlfile(self.xml)&gt;&gt;</w:t>", "insertxmlfile(self.xml)"},
+    };
+    for (const auto& c : cases) {
+        WritePackage(Template, {{"[Content_Types].xml", ContentTypes},
+                                {"word/document.xml", Document(QByteArray("<w:p><w:r><w:t>") + c.Body + "</w:t></w:r></w:p>")}});
+        TClientDataSet notes;
+        notes.AddField(QStringLiteral("NOTE"), ftMemo);
+        notes.CreateDataSet();
+        notes.AppendRecord({QString::fromUtf8(c.Note)});
+        notes.First();
+        ExpectRunEndsWithTagError(c, Dir.path(), Report.Variables, [&] {
+            try {
+                Report.Execute({&notes});
+            } catch (const TReportException& e) {
+                return e.Message();
+            }
+            return QStringLiteral("(no error)");
+        });
+    }
 }
 
 // Office templates: an if block without its end names the end tag only (the
