@@ -81,9 +81,11 @@ protected:
 
     // The message box with Text, which the action after ShowNextBox brings,
     // shown on the desktop (not answered by the driver) and answered with
-    // Key once it has the keyboard.
+    // Key once it has the keyboard. Unless the answer ends the program, the
+    // box is gone once the main window has the keyboard again: a click on the
+    // main window before that would meet the box still open and go nowhere.
     void ShowNextBox(const QString& Text) { ASSERT_TRUE(d.Answer(QStringLiteral("SHOW"), Text)) << S(d.LastError()); }
-    void AnswerBox(const QString& Text, const QString& Key)
+    void AnswerBox(const QString& Text, const QString& Key, bool Ends = false)
     {
         ASSERT_TRUE(p.WaitDialogLog(Text, 15000)) << S(p.DialogLog());
         // the box's caption, from its entry "[caption|flags]" in the log (a
@@ -94,6 +96,9 @@ protected:
         const QString box = input->WaitFocused(caption, MainWindow);
         ASSERT_FALSE(box.isEmpty()) << S(input->LastError());
         ASSERT_TRUE(input->Keys(Key)) << S(input->LastError());
+        if (!Ends) {
+            ASSERT_FALSE(input->WaitFocused(d.WindowTitle(kMain), box, 15000).isEmpty()) << S(input->LastError());
+        }
     }
 
     // "Aloita" at "Maali" with the pointer: the tab first when the desk is
@@ -181,7 +186,7 @@ TEST_F(HeldCardOnDesktop, ACardHeldWhenTheProcessingEndsIsStoredOnceWhenTheEvent
             ASSERT_FALSE(input->WaitFocused(d.WindowTitle(kMain)).isEmpty()) << S(input->LastError());
             ASSERT_NO_FATAL_FAILURE(ShowNextBox(txt::CloseUnsent));
             ASSERT_TRUE(input->Keys(QStringLiteral("alt+F4"))) << S(input->LastError());
-            ASSERT_NO_FATAL_FAILURE(AnswerBox(txt::CloseUnsent, QStringLiteral("Return")));
+            ASSERT_NO_FATAL_FAILURE(AnswerBox(txt::CloseUnsent, QStringLiteral("Return"), true));
             ASSERT_TRUE(p.WaitEnded(15000)) << S(p.DayLog());
             EXPECT_TRUE(p.EndedNormally()) << S(p.ErrorOutput());
             break;
