@@ -188,7 +188,7 @@ void TrDBPrintForm::ShowBusy(bool Busy, const QString& Info)
 {
     lInfo->SetCaption(Info);
     PBar->SetPosition(0);
-    pc->SetActivePageIndex(Busy ? 1 : 0);
+    ShowBusyBar(Busy);
 }
 
 void TrDBPrintForm::SyncEngine()

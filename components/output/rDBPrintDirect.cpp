@@ -393,7 +393,7 @@ void TrDBPrintDirectForm::SetNumPages()
 void TrDBPrintDirectForm::ShowBusy(bool Busy)
 {
     PBar->SetPosition(0);
-    pc->SetActivePageIndex(Busy ? 1 : 0);
+    ShowBusyBar(Busy);
 }
 
 void TrDBPrintDirectForm::RunPrint()

@@ -123,5 +123,24 @@ TTabSheet* TrDBSourceDlgForm::BuildBusyBar(int Y, TPageControl*& Pc, TLabel*& In
     Bar = PutControl<TProgressBar>(busy, this, "PBar", 190, 4, ClientWidth() - 16 - 292, 20);
     Abort = PutControl<TButton>(busy, this, "btAbort", ClientWidth() - 16 - 96, 2, 88, 25, prntxt::Cancel);
     Pc->SetActivePageIndex(0);
+    FBusyBar = Pc;
     return buttons;
+}
+
+void TrDBSourceDlgForm::ShowBusyBar(bool Busy)
+{
+    FBusyBar->SetActivePageIndex(Busy ? 1 : 0);
+    if (Busy) {
+        for (int i = 0; i < ControlCount(); ++i) {
+            TControl* c = Controls(i);
+            if (c != FBusyBar && c->Visible() && c->Enabled()) {
+                c->SetEnabled(false);
+                FLockedSettings.push_back(c);
+            }
+        }
+        return;
+    }
+    for (TControl* c : FLockedSettings)
+        c->SetEnabled(true);
+    FLockedSettings.clear();
 }

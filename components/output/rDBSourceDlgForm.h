@@ -10,6 +10,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 class TButton;
 class TCustomDBGrid;
@@ -57,6 +58,12 @@ protected:
     // page 1 holds the progress text, bar and "Cancel" (returned in the
     // references) and whose page 0, returned, takes the dialog's buttons.
     TTabSheet* BuildBusyBar(int Y, TPageControl*& Pc, TLabel*& Info, TProgressBar*& Bar, TButton*& Abort);
+    // Turns the bottom bar to its progress page (Busy) or back to the
+    // buttons. While a run is under way the dialog's settings are disabled:
+    // the run lets window messages through for its "Cancel", and a setting
+    // changed then would put a new font, page or source into the engine in
+    // the middle of its rows.
+    void ShowBusyBar(bool Busy);
 
     TSourceType SourceType = stGrid;
     TDataSet* DataSet = nullptr;
@@ -65,6 +72,10 @@ protected:
     TrDBRecView* RecView = nullptr;
     TTreeView* TreeView = nullptr;
     TComponent* StringGrid = nullptr;  // a TrStringGridEd
+
+private:
+    TPageControl* FBusyBar = nullptr;
+    std::vector<TControl*> FLockedSettings;  // disabled for the run at hand
 };
 
 // Places a new control of class T on Parent, named, with bounds and caption.

@@ -588,6 +588,84 @@ TEST_F(PrintDialog, PageWithoutRoomForARowIsRefused)
                 << way.Name << (preview ? ", preview" : ", print");
 }
 
+// While a print or preview runs, the dialog's settings are disabled: a click
+// or a turn of the wheel on one of them, arriving while the run lets window
+// messages through, changes nothing, and the run ends with the settings it
+// started with; afterwards they take input again. (Taken during the run, the
+// change put a new page into the running engine, whose next row then drew
+// through no printer.) Each run is made in a child process, so a crash fails
+// the case instead of ending the test program.
+TEST_F(PrintDialog, SettingsWaitWhileARunIsUnderWay)
+{
+    struct TGesture {
+        const char* Name;
+        std::function<void(TrDBPrintDirectForm*)> Do;
+        std::function<bool(TrDBPrintDirectForm*)> Unchanged;
+    };
+    const TGesture gestures[] = {
+        {"a click on \"All items\"", [](TrDBPrintDirectForm* f) { realinput::ClickMiddle(f->rbAllCol); },
+         [](TrDBPrintDirectForm* f) { return !f->rbAllCol->Checked(); }},
+        {"the wheel on \"Orientation\"",
+         [](TrDBPrintDirectForm* f) { realinput::Wheel(f->cbPaperOrient_nostore, QPoint(20, 10), -120); },
+         [](TrDBPrintDirectForm* f) { return f->cbPaperOrient_nostore->ItemIndex() == 0; }},
+        {"the wheel on \"Line height\"",
+         [](TrDBPrintDirectForm* f) { realinput::Wheel(f->cbLineSpace_nostore, QPoint(20, 10), -120); },
+         [](TrDBPrintDirectForm* f) { return f->cbLineSpace_nostore->ItemIndex() == 2; }},
+    };
+    // the child's run: an exit code with one bit for each fault
+    const auto run = [this](const TGesture& g, bool preview) {
+        alarm(120);
+        const QString pdf = QDir(dir.path()).filePath(QStringLiteral("during.pdf"));
+        int code = 0;
+        drivePreview = [](TrDBPrintDirectPreviewForm*) { return int(mrCancel); };
+        driveDirect = [&](TrDBPrintDirectForm* f) {
+            f->PrintEng->ExportFile = pdf;
+            int rows = 0;
+            const auto progress = f->PrintEng->OnProgressEvent;
+            f->PrintEng->OnProgressEvent = [&, f, progress](TComponent* S, TExportProgressStage St, int P, bool Redraw, const TRect& R,
+                                                            const QString& M) {
+                if (St == psRunning && ++rows == 20)
+                    g.Do(f);
+                progress(S, St, P, Redraw, R, M);
+            };
+            realinput::ClickMiddle(preview ? f->btPreview : f->btPrint);
+            f->PrintEng->OnProgressEvent = progress;
+            code |= (rows >= 250 ? 0 : 1) | (g.Unchanged(f) ? 0 : 2) | (f->rbAllCol->Widget()->isEnabled() ? 0 : 4)
+                    | (preview || QFileInfo::exists(pdf) ? 0 : 8);
+        };
+        DBPrintDirect(grid->Grid, true, true);
+        return code | (messages == 0 ? 0 : 16);
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const TGesture& g : gestures)
+        for (const bool preview : {true, false})
+            EXPECT_EXIT({ std::_Exit(run(g, preview)); }, ::testing::ExitedWithCode(0), "") << g.Name << (preview ? ", preview" : ", print");
+}
+
+// The same for the document print dialog: "All items" clicked during a run
+// stays unchosen, and the run's rows are the visible columns'.
+TEST_F(PrintDialog, RtfSettingsWaitWhileARunIsUnderWay)
+{
+    bool clicked = false, unchanged = false, enabledAfter = false;
+    driveRtf = [&](TrDBPrintForm* f) {
+        f->PrintEng->OnProgressEvent = [&, f](TComponent*, TExportProgressStage St, int, bool, const TRect&, const QString&) {
+            if (St == psRunning && !clicked) {
+                clicked = true;
+                realinput::ClickMiddle(f->rbAllCol);
+                QApplication::processEvents();
+            }
+        };
+        f->RunExport(aaNone);
+        f->PrintEng->OnProgressEvent = nullptr;
+        unchanged = !f->rbAllCol->Checked();
+        enabledAfter = f->rbAllCol->Widget()->isEnabled();
+    };
+    DBPrint(grid->Grid, true, true);
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(unchanged);
+    EXPECT_TRUE(enabledAfter);
+}
+
 TEST_F(PrintDialog, AbortedPrintWarnsAndLeavesNoFile)
 {
     const QString pdf = QDir(dir.path()).filePath(QStringLiteral("aborted.pdf"));
