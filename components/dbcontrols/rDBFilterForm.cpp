@@ -496,7 +496,8 @@ QString TrDBFilterForm::MakeCondition()
         return MakeFilterBetweenCond(F, from, to, number ? QString() : QStringLiteral("'"));
     }
     if (FSelFldType == 1 && sign < 2 && FAdvantage)
-        return QStringLiteral("(") + quote + ValueHook(eValue->Text(), 1) + quote + QStringLiteral(" $ ") + F + QStringLiteral(")");
+        return QStringLiteral("(") + quote + FilterQuotedValue(ValueHook(eValue->Text(), 1), quote) + quote + QStringLiteral(" $ ") + F +
+               QStringLiteral(")");
     QString value, op = sgSign->Cells(1, sign), N;
     if (number) {
         value = GetNumericFieldFilterValue(eValNum1->Value());
@@ -520,7 +521,7 @@ QString TrDBFilterForm::MakeCondition()
                 N = QStringLiteral(" NOT ");
         }
     }
-    return MakeFilterCond(N + F, op, ValueHook(value, 1), quote);
+    return MakeFilterCond(N + F, op, FilterQuotedValue(ValueHook(value, 1), quote), quote);
 }
 
 void TrDBFilterForm::AddCondition(bool AndOk)

@@ -188,7 +188,7 @@ void TrDBGridFilterCondForm::btOkClick()
                 field = QStringLiteral("NOT ") + q;
             op = QStringLiteral("LIKE");
         }
-        FilterString = MakeFilterCond(field, op, v, QStringLiteral("'"));
+        FilterString = MakeFilterCond(field, op, FilterQuotedValue(v, QStringLiteral("'")), QStringLiteral("'"));
     } else {
         const int sign = std::max(0, lbSignDate_nostore->ItemIndex());
         const QString d1 = GetDateFieldFilterValue(DateOf(eValDate1->Date()));

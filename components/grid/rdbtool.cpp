@@ -615,6 +615,13 @@ QString MakeFilterCond(const QString& FldName, const QString& Cond, const QStrin
     return QLatin1Char('(') + FldName + QLatin1Char(' ') + Cond + QLatin1Char(' ') + AddSep + Value + AddSep + QLatin1Char(')');
 }
 
+QString FilterQuotedValue(const QString& Value, const QString& AddSep)
+{
+    if (AddSep != QLatin1String("'"))
+        return Value;
+    return QString(Value).replace(QLatin1Char('\''), QStringLiteral("''"));
+}
+
 QString MakeFilterBetweenCond(const QString& FldName, const QString& ValueFrom, const QString& ValueTo, const QString& AddSep)
 {
     return QLatin1Char('(') + FldName + QStringLiteral(">=") + AddSep + ValueFrom + AddSep + QStringLiteral(") AND (") + FldName +
@@ -671,8 +678,7 @@ QString GetFilterCondEx(TField* Field, const QString& Value, bool IsNull, bool I
         } else {
             val = Value;
         }
-        if (sep == QLatin1String("'"))
-            val.replace(QStringLiteral("'"), QStringLiteral("''"));
+        val = FilterQuotedValue(val, sep);
         QString cond = Condition;
         if (cond.isEmpty())
             cond = IsClientDataset(f->DataSet()) && IsMemoField(f) ? QStringLiteral("LIKE") : QStringLiteral("=");

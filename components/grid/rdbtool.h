@@ -145,6 +145,10 @@ QString GetQuotedFieldName(const QString& FieldName);
 QString GetNumericFieldFilterValue(double Value);
 QString GetDateFieldFilterValue(TDateTime Value);
 QString MakeFilterCond(const QString& FldName, const QString& Cond, const QString& Value, const QString& AddSep);
+// Value as it stands between the quote AddSep in a filter expression: with
+// the apostrophe as quote every apostrophe of the value is doubled, so that a
+// name such as O'Neill stays one literal.
+QString FilterQuotedValue(const QString& Value, const QString& AddSep);
 QString MakeFilterBetweenCond(const QString& FldName, const QString& ValueFrom, const QString& ValueTo, const QString& AddSep);
 QString MakeSQLCondAND(const QStringList& Params);
 QString MakeSQLCondOR(const QStringList& Params);

@@ -58,6 +58,16 @@ protected:
             return f->ModalResult();
         });
     }
+    // Moves the keyboard to grid G of dialog F and down to the row whose cell Col reads Text.
+    static void PickRow(TrDBFilterForm* F, TrStringGridEd* G, const QString& Text, int Col)
+    {
+        EXPECT_TRUE(TabTo(F, G));
+        while (G->Row() > 0)
+            realinput::Key(G, Qt::Key_Up);
+        for (int i = 0; i < G->RowCount() && G->Cells(Col, G->Row()) != Text; ++i)
+            realinput::Key(G, Qt::Key_Down);
+        EXPECT_EQ(G->Cells(Col, G->Row()), Text);
+    }
     bool Sorted = false;
     int Count()
     {
@@ -351,14 +361,7 @@ TEST_F(FilterDialogTest, TheOperatorGroupAndTheButtonsTakeTheMouse)
 TEST_F(FilterDialogTest, KeyboardChosenFieldAndComparisonMakeTheCondition)
 {
     const bool applied = Run([&](TrDBFilterForm* f) -> int {
-        auto row = [&](TrStringGridEd* G, const QString& Text, int Col) {
-            EXPECT_TRUE(TabTo(f, G));
-            while (G->Row() > 0)
-                realinput::Key(G, Qt::Key_Up);
-            for (int i = 0; i < G->RowCount() && G->Cells(Col, G->Row()) != Text; ++i)
-                realinput::Key(G, Qt::Key_Down);
-            EXPECT_EQ(G->Cells(Col, G->Row()), Text);
-        };
+        auto row = [&](TrStringGridEd* G, const QString& Text, int Col) { PickRow(f, G, Text, Col); };
         auto type = [&](TControl* Into, const QString& Text) {
             EXPECT_TRUE(TabTo(f, Into));
             realinput::Type(f, Text);
@@ -387,6 +390,40 @@ TEST_F(FilterDialogTest, KeyboardChosenFieldAndComparisonMakeTheCondition)
     });
     EXPECT_TRUE(applied);
     EXPECT_EQ(Count(), 1) << "Forest Runners alone";
+}
+
+// A value holding an apostrophe (a name such as O'Neill) is one literal in
+// the expression: chosen, typed and entered by keys, it filters to its club.
+TEST_F(FilterDialogTest, AValueWithAnApostropheFiltersToItsRecord)
+{
+    ASSERT_TRUE(clubs->Locate(QStringLiteral("CLUB_ID"), 4));
+    clubs->Edit();
+    clubs->FieldByName(QStringLiteral("CLUB_NAME"))->SetAsString(QStringLiteral("O'Neill OK"));
+    clubs->Post();
+    struct Case { const char* sign; const char* value; const char* expression; } cases[] = {
+        {"is equal", "O'Neill OK", "([CLUB_NAME] = 'O''Neill OK')"},
+        {"contain", "'Neill", "([CLUB_NAME] LIKE '*''Neill*')"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sign);
+        QString expression;
+        const bool applied = Run([&](TrDBFilterForm* f) -> int {
+            PickRow(f, f->sgPol, QStringLiteral("CLUB_NAME"), 1);
+            PickRow(f, f->sgSign, QLatin1String(c.sign), 0);
+            EXPECT_TRUE(TabTo(f, f->eValue));
+            realinput::Type(f, QLatin1String(c.value));
+            EXPECT_TRUE(TabTo(f, f->btAddOk));
+            realinput::Key(f, Qt::Key_Space);
+            expression = f->eRes->Text();
+            return f->ModalResult();
+        });
+        EXPECT_EQ(expression, QLatin1String(c.expression));
+        EXPECT_TRUE(applied);
+        EXPECT_EQ(messages, 0) << "no error box";
+        EXPECT_EQ(Count(), 1);
+        clubs->First();
+        EXPECT_EQ(clubs->FieldByName(QStringLiteral("CLUB_NAME"))->AsString(), QStringLiteral("O'Neill OK"));
+    }
 }
 
 // The value hook learns the field the condition is about and may change the

@@ -258,6 +258,40 @@ TEST_F(Funnel, ConditionDialogConditionsAsATable)
     EXPECT_TRUE(d.eValNum2->Visible());
 }
 
+// A value holding an apostrophe, typed by keys into the condition dialog
+// opened from the funnel list, filters to its record.
+TEST_F(Funnel, ConditionDialogFiltersAValueWithAnApostrophe)
+{
+    data->First();
+    data->Edit();
+    data->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("O'Neill Sean"));
+    data->Post();
+    const int id = data->FieldByName(QStringLiteral("ID"))->AsInteger();
+    TrDBGridFilterForm* f = Open(1);
+    ASSERT_TRUE(f->Visible());
+    f->tbTop->Realign();  // the tool bar lays its buttons out side by side
+    int boxes = 0;
+    const TModalHook old = SetModalHook([&](TCustomForm* F) {
+        auto* d = dynamic_cast<TrDBGridFilterCondForm*>(F);
+        if (!d) {
+            ++boxes;
+            return int(mrOk);
+        }
+        d->Show();
+        EXPECT_EQ(d->lbSignText_nostore->ItemIndex(), 0) << "is equal";
+        realinput::ClickMiddle(d->cbValText1_nostore);
+        realinput::Key(d, Qt::Key_A, Qt::ControlModifier);
+        realinput::Type(d, QStringLiteral("O'Neill Sean"));
+        realinput::ClickMiddle(d->btOk);
+        return d->ModalResult();
+    });
+    realinput::ClickMiddle(f->tbEnter);
+    SetModalHook(old);
+    EXPECT_EQ(boxes, 0) << "no error box";
+    EXPECT_TRUE(data->Filtered());
+    EXPECT_EQ(Ids(), QList<int>{id});
+}
+
 TEST_F(Funnel, PeriodsAsATable)
 {
     TrDBGridFilterCondForm d(form.get());
