@@ -24,6 +24,15 @@ private:
     bool FOld;
 };
 
+class NodesHeld {
+public:
+    explicit NodesHeld(int& Count) : FCount(Count) { ++FCount; }
+    ~NodesHeld() { --FCount; }
+
+private:
+    int& FCount;
+};
+
 class NodesUpdate {
 public:
     explicit NodesUpdate(TTreeNodes* Nodes) : FNodes(Nodes) { FNodes->BeginUpdate(); }
@@ -151,6 +160,16 @@ TNodeObject* TrDBTreeView::NodeObjectOf(TTreeNode* Node)
 
 bool TrDBTreeView::RefreshPending() const { return FLoadTimer->Enabled(); }
 
+void TrDBTreeView::RefreshHeld()
+{
+    if (FHoldCount == 0 && FHeldRefresh) {
+        const bool keep = FHeldKeepSelected;
+        FHeldRefresh = false;
+        FHeldKeepSelected = false;
+        RefreshData(true, keep);
+    }
+}
+
 void TrDBTreeView::BeginUpdate() { ++FUpdateCount; }
 
 void TrDBTreeView::EndUpdate()
@@ -165,6 +184,11 @@ void TrDBTreeView::RefreshData(bool Delayed, bool KeepSelectedNode)
     // 1. Not while loading, rebuilding or inside an update bracket.
     if (Loading() || FIsRefreshing || FUpdateCount > 0)
         return;
+    if (FHoldCount > 0) {
+        FHeldRefresh = true;
+        FHeldKeepSelected = FHeldKeepSelected || KeepSelectedNode;
+        return;
+    }
     // 2. A delayed request restarts the load timer; the rebuild it starts
     //    does not keep the selection.
     if (Delayed && LoadDataDelay > 0) {
@@ -173,7 +197,10 @@ void TrDBTreeView::RefreshData(bool Delayed, bool KeepSelectedNode)
         FLoadTimer->SetEnabled(true);
         return;
     }
-    // A delayed rebuild still waiting runs when its time comes.
+    // A delayed rebuild still waiting runs when its time comes; one held
+    // back by a drop or an edit is this one.
+    FHeldRefresh = false;
+    FHeldKeepSelected = false;
     TField* selField = nullptr;
     QVariant selValue;
     TField* topField = nullptr;
@@ -560,11 +587,15 @@ bool TrDBTreeView::CanEdit(TTreeNode* Node)
 
 void TrDBTreeView::Edit(TTreeNode* Node, QString& S)
 {
-    TTreeView::Edit(Node, S);
-    if (TNodeObject* o = NodeObjectOf(Node); o && o->IsInitialized)
-        o->ItemChanged = true;
-    if (OnItemEdited)
-        OnItemEdited(this, Node);
+    {
+        NodesHeld held(FHoldCount);
+        TTreeView::Edit(Node, S);
+        if (TNodeObject* o = NodeObjectOf(Node); o && o->IsInitialized)
+            o->ItemChanged = true;
+        if (OnItemEdited)
+            OnItemEdited(this, Node);
+    }
+    RefreshHeld();
 }
 
 // ---- drawing -------------------------------------------------------------------------
@@ -772,20 +803,24 @@ void TrDBTreeView::DragDrop(TComponent* Source, int X, int Y)
         return;
     }
     TTreeNode* dragged = Dragging() ? DragNode() : Selected();
-    target->Expand(false);
-    if (SelectionCount() < 2) {
-        MoveItem(dragged, target);
-    } else {
-        std::vector<TTreeNode*> list;
-        for (int i = 0; i < SelectionCount(); ++i)
-            list.push_back(Selections(i));
-        Select(target);
-        MoveItem(list.front(), target);
-        for (size_t i = list.size() - 1; i >= 1; --i)
-            MoveItem(list[i], target);
-        for (TTreeNode* n : list)
-            Select(n, ssCtrl);
+    {
+        NodesHeld held(FHoldCount);
+        target->Expand(false);
+        if (SelectionCount() < 2) {
+            MoveItem(dragged, target);
+        } else {
+            std::vector<TTreeNode*> list;
+            for (int i = 0; i < SelectionCount(); ++i)
+                list.push_back(Selections(i));
+            Select(target);
+            MoveItem(list.front(), target);
+            for (size_t i = list.size() - 1; i >= 1; --i)
+                MoveItem(list[i], target);
+            for (TTreeNode* n : list)
+                Select(n, ssCtrl);
+        }
     }
+    RefreshHeld();
     if (OnDragDrop)
         OnDragDrop(this, Source, X, Y);
     BeginDragNode(nullptr);

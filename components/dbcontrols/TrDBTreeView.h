@@ -113,8 +113,15 @@ private:
     bool AcceptDrag(TComponent* Source, TTreeNode* Dragged, TTreeNode* Target) const;
     void MoveItem(TTreeNode* Node, TTreeNode* Target);
     bool Designing() const { return (ComponentState() & csDesigning) != 0; }
+    // A drop and an accepted edit hold nodes across the events they raise;
+    // a rebuild asked for meanwhile (a handler storing the change in the
+    // master's dataset) would free them, so it waits for their end.
+    void RefreshHeld();
     bool FIsRefreshing = false;
     int FUpdateCount = 0;
+    int FHoldCount = 0;
+    bool FHeldRefresh = false;
+    bool FHeldKeepSelected = false;
     TrDBRecordLink FDataLink{this};
     std::unique_ptr<TDataItemDefs> FDataItemDefs;
     TTimer* FLoadTimer = nullptr;

@@ -431,6 +431,79 @@ TEST_F(TreeViewTest, SeveralSelectedNodesDraggedTogetherStaySelected)
     EXPECT_EQ(tree->Selected(), first);
 }
 
+// The series are the tree's master data, and the window stores a change at
+// once from the move and edit events, as they invite: the rebuild the stored
+// change asks for waits until the drop of several nodes, or the edit, is
+// over, and then shows the stored data.
+TEST_F(TreeViewTest, ChangesStoredFromTheMoveAndEditEventsRebuildTheTreeAfterwards)
+{
+    DefineLevels(true);
+    tree->SetMasterDataSource(&data.seriesSrc);
+    tree->MultiSelect = true;
+    tree->DragEnabled = true;
+    runDef->DragDropMode = DragDropOpt(dnoSameParentType) | DragDropOpt(dnoMoveItem);
+    seriesDef->CanEditText = true;
+    TField* runId = data.runs.FieldByName(QStringLiteral("RUN_ID"));
+    TField* seriesId = data.series.FieldByName(QStringLiteral("SERIES_ID"));
+    // The new name of the series the master stands on; its key.
+    auto store = [&](const QString& Name) {
+        data.series.Edit();
+        data.series.FieldByName(QStringLiteral("SERIES_NAME"))->SetAsString(Name);
+        data.series.Post();
+        return seriesId->AsVariant();
+    };
+    auto centre = [](TTreeNode* N) {
+        const TRect r = N->DisplayRect(true);
+        return QPoint(r.Left + 4, (r.Top + r.Bottom) / 2);
+    };
+    QWidget* w = tree->Widget();
+
+    // Two runs dragged together onto another event; each move is stored.
+    TTreeNode* first = tree->FindNode(runId, 1);
+    ASSERT_NE(first, nullptr);
+    TTreeNode* second = first->GetNextSibling();
+    TTreeNode* otherEvent = first->Parent()->GetNextSibling();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(otherEvent, nullptr);
+    int moves = 0;
+    QVariant stored;
+    tree->OnItemMoved = [&](TComponent*, TTreeNode*) {
+        ++moves;
+        stored = store(QStringLiteral("Siirretty %1").arg(moves));
+    };
+    QTest::mouseClick(w, Qt::LeftButton, Qt::ControlModifier, centre(first));
+    QTest::mouseClick(w, Qt::LeftButton, Qt::ControlModifier, centre(second));
+    ASSERT_EQ(tree->SelectionCount(), 2);
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, centre(second));
+    const QPoint to = centre(otherEvent);
+    QTest::mouseMove(w, centre(second) + QPoint(0, 10));
+    QTest::mouseMove(w, to);
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_EQ(moves, 2) << "both selected runs were moved";
+    ASSERT_NE(tree->FindNode(seriesId, stored), nullptr);
+    EXPECT_EQ(tree->FindNode(seriesId, stored)->Text().toStdString(), "Siirretty 2") << "rebuilt from the stored data";
+    tree->OnItemMoved = nullptr;
+
+    // A series renamed with F2; the new name is stored when the edit is accepted.
+    TTreeNode* named = tree->FindNode(seriesId, 2);
+    ASSERT_NE(named, nullptr);
+    QString reported;
+    tree->OnEdited = [&](TComponent*, TTreeNode*, QString& S) { stored = store(S); };
+    tree->OnItemEdited = [&](TComponent*, TTreeNode* N) { reported = N->Text(); };
+    tree->SetSelected(named);
+    QTest::keyClick(w, Qt::Key_F2);
+    ASSERT_TRUE(tree->IsEditing());
+    QWidget* editor = tree->EditControl()->Widget();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("Nimetty"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(reported.toStdString(), "Nimetty") << "the edited node is still there when the edit is reported";
+    ASSERT_NE(tree->FindNode(seriesId, stored), nullptr);
+    EXPECT_EQ(tree->FindNode(seriesId, stored)->Text().toStdString(), "Nimetty");
+    tree->OnEdited = nullptr;
+    tree->OnItemEdited = nullptr;
+}
+
 // A second tree beside the first: its node dragged by the mouse over the
 // first tree meets the first tree's drag rules with the second tree as the
 // source, accepted only under dnoOtherControl, and its drop there moves
