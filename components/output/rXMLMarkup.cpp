@@ -73,7 +73,18 @@ const TXMLMarkup& XMLMarkup(TXMLTemplateFormat Format)
 
 QString StrToXML(const QString& Text, TXMLTemplateFormat Format)
 {
-    QString t = Text;
+    // characters XML 1.0 does not allow (control characters but tab, line
+    // feed and carriage return; U+FFFE, U+FFFF) are left out: one of them in
+    // a record's text, a vertical tab pasted from a word processor say, would
+    // make the whole document unreadable
+    QString t;
+    t.reserve(Text.size());
+    for (const QChar c : Text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF)
+            continue;
+        t += c;
+    }
     t.replace(QLatin1Char('&'), QLatin1String("&amp;"));
     t.replace(QLatin1Char('<'), QLatin1String("&lt;"));
     t.replace(QLatin1Char('>'), QLatin1String("&gt;"));

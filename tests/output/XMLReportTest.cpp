@@ -475,6 +475,43 @@ TEST_F(XMLReport, InsertedFilesEndWithALineBreak)
         << doc.toStdString();
 }
 
+// Control characters XML does not allow (a vertical tab pasted from a word
+// processor, a form feed, ESC, NUL) are left out of the document, so that
+// the report reads as XML and opens in LibreOffice; tab and line break keep
+// their meaning.
+TEST_F(XMLReport, ControlCharactersInRecordsLeaveTheDocumentReadable)
+{
+    WriteWordDocument(Template, "<w:p><w:r><w:t>[&lt;&lt;A.NAME&gt;&gt;][&lt;&lt;A.NOTE&gt;&gt;]</w:t></w:r></w:p>");
+    TClientDataSet ds;
+    ds.AddField(QStringLiteral("NAME"), ftString, 40);
+    ds.AddField(QStringLiteral("NOTE"), ftMemo);
+    ds.CreateDataSet();
+    ds.AppendRecord({QStringLiteral("Ann\vLee\x1b|\fX\tY"), QStringLiteral("one\r\ntwo") + QChar(0) + QStringLiteral("\x01three")});
+    ds.First();
+    Report.Execute({&ds});
+    const QByteArray bytes = ReadPackage(Report.OutputFile).at("word/document.xml");
+    QXmlStreamReader xml(bytes);
+    QString text;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::Characters)
+            text += xml.text();
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " " << bytes.toStdString();
+    EXPECT_EQ(text, QStringLiteral("[AnnLee|XY][onetwothree]")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("<w:tab/>"));
+    EXPECT_TRUE(bytes.contains("<w:br/>"));
+
+    const QString soffice = OfficeProgram();
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    const QString plain = Dir.filePath(QStringLiteral("out.txt"));
+    OfficeConvert(soffice, Report.OutputFile, QStringLiteral("txt"), plain, 120000);
+    QFile f(plain);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(page.contains(QStringLiteral("[AnnLee|X\tY][one"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("twothree]"))) << page.toStdString();
+}
+
 // A value or an inserted file that names itself ends the run with that tag's
 // template error: no stack overflow, no endless insertion.
 TEST_F(XMLReport, ValuesAndFilesThatNameThemselvesEndTheRun)
