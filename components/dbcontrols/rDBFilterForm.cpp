@@ -593,12 +593,34 @@ bool TrDBFilterForm::SetFilter(bool TestOnly)
     return true;
 }
 
+namespace {
+
+// The dataset's filter as it stood, put back after a test or a refused
+// expression: a refused text is stored while the filter is switched off, and
+// would replace the text kept behind the switch.
+class TKeptFilter {
+public:
+    explicit TKeptFilter(TDataSet* DS) : FDS(DS), FOptions(DS->FilterOptions()), FFilter(DS->Filter()), FFiltered(DS->Filtered()) {}
+    void Restore() const
+    {
+        FDS->SetFilterOptions(FOptions);
+        FDS->SetFilter(FFilter);
+        FDS->SetFiltered(FFiltered);
+    }
+
+private:
+    TDataSet* FDS;
+    TFilterOptions FOptions;
+    QString FFilter;
+    bool FFiltered;
+};
+
+}  // namespace
+
 void TrDBFilterForm::TestClick()
 {
     TDataSet* ds = DataSet();
-    const TFilterOptions options = ds->FilterOptions();
-    const QString filter = ds->Filter();
-    const bool filtered = ds->Filtered();
+    const TKeptFilter kept(ds);
     if (SetFilter(true)) {
         lTest->SetCaption(dbctltxt::AllOk + QStringLiteral(" ")
                           + QString(dbctltxt::SelectedRecords).replace(QStringLiteral("%d"), QString::number(ds->RecordCount())));
@@ -606,15 +628,16 @@ void TrDBFilterForm::TestClick()
     } else {
         lTest->SetCaption(QString());
     }
-    ds->SetFilterOptions(options);
-    ds->SetFilter(filter);
-    ds->SetFiltered(filtered);
+    kept.Restore();
 }
 
 void TrDBFilterForm::OkClick()
 {
+    const TKeptFilter kept(DataSet());
     if (SetFilter(false))
         SetModalResult(mrOk);
+    else
+        kept.Restore();
 }
 
 // ---- files --------------------------------------------------------------------------------------

@@ -257,6 +257,26 @@ TEST_F(FilterDialogTest, AFilterSwitchedOffIsShownGreyedAndKeptForTheSwitch)
         ASSERT_FALSE(clubs->Filtered());
     }
 
+    // An expression Ok refuses stores nothing: Cancel after it leaves the
+    // kept filter behind the switch, which brings it back.
+    const int before = messages;
+    Run([&](TrDBFilterForm* f) -> int {
+        realinput::ClickMiddle(f->eRes);
+        realinput::Key(f, Qt::Key_A, Qt::ControlModifier);
+        realinput::Type(f, QStringLiteral("CLUB_ID >>> 1"));
+        realinput::ClickMiddle(f->btOk);
+        EXPECT_EQ(f->ModalResult(), mrNone) << "the dialog stays";
+        realinput::ClickMiddle(f->btCancel);
+        return f->ModalResult();
+    });
+    EXPECT_EQ(messages, before + 1) << "the refusal was reported";
+    EXPECT_EQ(clubs->Filter(), kept);
+    EXPECT_FALSE(clubs->Filtered());
+    switchFilter();
+    EXPECT_EQ(Count(), 2) << "the switch brings the kept filter back";
+    switchFilter();
+    ASSERT_FALSE(clubs->Filtered());
+
     // The operator's edit makes the text the expression to apply: plain again.
     Run([&](TrDBFilterForm* f) -> int {
         realinput::ClickMiddle(f->eRes);
