@@ -30,6 +30,13 @@ double NumberOf(const TrEditNum* E)
     return v;
 }
 
+// A text the number reader takes ("-" or "1e" alone is none, and would be read as 0).
+bool IsNumber(const TrEditNum* E)
+{
+    double v = 0;
+    return TrEditNum::ReadNumber(E->Text(), v);
+}
+
 }  // namespace
 
 TrDBGridFilterCondForm::TrDBGridFilterCondForm(TComponent* AOwner) : TrDlgBaseForm(AOwner)
@@ -151,7 +158,7 @@ void TrDBGridFilterCondForm::RefreshOk()
 {
     bool ok = true;
     if (pc->ActivePage() == tsNum)
-        ok = !eValNum1->Text().trimmed().isEmpty() && (!eValNum2->Visible() || !eValNum2->Text().trimmed().isEmpty());
+        ok = IsNumber(eValNum1) && (!eValNum2->Visible() || IsNumber(eValNum2));
     else if (pc->ActivePage() == tsText) {
         const int sign = lbSignText_nostore->ItemIndex();
         ok = !((sign == 2 || sign == 3) && cbValText1_nostore->Text().isEmpty());

@@ -292,6 +292,33 @@ TEST_F(Funnel, ConditionDialogFiltersAValueWithAnApostrophe)
     EXPECT_EQ(Ids(), QList<int>{id});
 }
 
+// The number page's Ok waits for a number: "-" alone, typed by keys, is
+// none and filters nothing (it is not taken for 0).
+TEST_F(Funnel, ConditionDialogOkWaitsForANumber)
+{
+    TrDBGridFilterForm* f = Open(5);
+    ASSERT_TRUE(f->Visible());
+    f->tbTop->Realign();  // the tool bar lays its buttons out side by side
+    const TModalHook old = SetModalHook([&](TCustomForm* F) {
+        auto* d = dynamic_cast<TrDBGridFilterCondForm*>(F);
+        if (!d)
+            return int(mrOk);
+        d->Show();
+        realinput::ClickMiddle(d->eValNum1);
+        realinput::Key(d, Qt::Key_A, Qt::ControlModifier);
+        realinput::Type(d, QStringLiteral("-"));
+        EXPECT_FALSE(d->btOk->Enabled()) << "no number yet";
+        realinput::ClickMiddle(d->btOk);
+        EXPECT_EQ(d->ModalResult(), mrNone);
+        realinput::Type(d, QStringLiteral("5"));
+        EXPECT_TRUE(d->btOk->Enabled()) << "-5 is a number";
+        return int(mrCancel);
+    });
+    realinput::ClickMiddle(f->tbEnter);
+    SetModalHook(old);
+    EXPECT_FALSE(data->Filtered());
+}
+
 TEST_F(Funnel, PeriodsAsATable)
 {
     TrDBGridFilterCondForm d(form.get());
