@@ -183,7 +183,11 @@ void TDBMemo::DataChange()
     SetMaxLength(f && IsStringType(f->DataType()) ? f->Size() : 0);
     FShown = f ? f->AsString() : QString();
     FShown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    SetText(FShown);
+    // The text shown already keeps its caret and selection: the record put
+    // into editing by a key (a paste over the selected notes) shows nothing
+    // else, and the key goes on to act on what the operator selected.
+    if (QString(Text()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) != FShown)
+        SetText(FShown);
     FShown = Text();
 }
 

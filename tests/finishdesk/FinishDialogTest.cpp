@@ -1365,7 +1365,9 @@ TEST_F(FinishDialog, APenaltyTypedAndLeftCountsInTheTimeAndMarksTheTimesChanged)
 // changed by hand never overruns it:
 //  - a long text pasted is cut at the column's end and stored;
 //  - notes nearly full and then a penalty typed: the note is left out with
-//    a word, the notes stay as the operator wrote them, the change is marked.
+//    a word, the notes stay as the operator wrote them, the change is marked;
+//  - the full notes of a stored run selected whole and pasted over: the
+//    paste replaces them.
 TEST_F(FinishDialog, TheNotesTakeNoMoreThanTheirColumnHolds)
 {
     QString text;
@@ -1379,7 +1381,9 @@ TEST_F(FinishDialog, TheNotesTakeNoMoreThanTheirColumnHolds)
         int Stored;
     };
     const TCase cases[] = {{"pasted past the end", "12345", 1500, false, 1000},
-                           {"nearly full, then a penalty", "54321", 980, true, 980}};
+                           {"nearly full, then a penalty", "54321", 980, true, 980},
+                           {"the first run again, its notes replaced by a shorter paste", nullptr, 500, false, 500}};
+    int64_t first = 0;
     for (const TCase& c : cases) {
         int64_t id = 0;
         SCOPED_TRACE(c.Name);
@@ -1388,6 +1392,7 @@ TEST_F(FinishDialog, TheNotesTakeNoMoreThanTheirColumnHolds)
         const auto edit = [&] {
             id = Dialog->iResultsClassId;
             realinput::ClickMiddle(Dialog->mmoRESULT_NOTES);
+            realinput::Key(Dialog, Qt::Key_A, Qt::ControlModifier);
             realinput::Key(Dialog, Qt::Key_V, Qt::ControlModifier);
             if (c.Penalty) {
                 realinput::ClickMiddle(Dialog->edtStartTime);
@@ -1399,7 +1404,12 @@ TEST_F(FinishDialog, TheNotesTakeNoMoreThanTheirColumnHolds)
             }
             realinput::ClickMiddle(Dialog->btnOK);
         };
-        OpenRead(CleanEmit(QString::fromLatin1(c.Card)), edit);
+        if (c.Card)
+            OpenRead(CleanEmit(QString::fromLatin1(c.Card)), edit);
+        else
+            OpenRun(first, edit);
+        if (first == 0)
+            first = id;
         ASSERT_NE(id, 0);
         const QString row = QStringLiteral(" from VRK_RESULTS_CLASS_ALL where RESULTS_CLASS_ID = %1 and CLASS_COURSE_ID = 401").arg(id);
         const QString notes = Value(QStringLiteral("select RESULT_NOTES") + row).toString();
