@@ -291,7 +291,7 @@ void TSerWin32Dispatcher::RunReadThread()
         }
         KillThreads = true;
     }
-    ThreadGone(stkRead, rv);
+    ThreadGone(stkRead, EndResult(dev, rv));
 }
 
 void TSerWin32Dispatcher::RunStatusThread()
@@ -329,7 +329,20 @@ void TSerWin32Dispatcher::RunStatusThread()
         }
         KillThreads = true;
     }
-    ThreadGone(stkStatus, rv);
+    ThreadGone(stkStatus, EndResult(dev, rv));
+}
+
+// A pulled adapter fails the read and the status thread's pending calls at
+// once. Here both wait in slices, and one of them may find the port already
+// stopping (the other failed first and the close it set off has begun)
+// between two waits: it looks at the device once more, so that each thread
+// still tells of the device gone.
+int TSerWin32Dispatcher::EndResult(TCommDevice* Dev, int ReturnValue)
+{
+    if (ReturnValue != 0 || !Dev->HungUp())
+        return ReturnValue;
+    FLastWinError = Dev->LastError();
+    return ecDeviceRead;
 }
 
 void TSerWin32Dispatcher::RunWriteThread()

@@ -43,6 +43,7 @@ private:
     void RunWriteThread();
     void RunStatusThread();
     int WriteSerial();
+    int EndResult(TCommDevice* Dev, int ReturnValue);
     void WaitThreadGone(const std::atomic<bool>& Exists, int MaxMs);
 
     std::unique_ptr<TCommDevice> FDevice;

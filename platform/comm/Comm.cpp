@@ -434,6 +434,10 @@ int TCommDevice::WaitCommEvent(uint32_t& Events, int TimeoutMs)
             return 1;
         }
         if (gen.load() != start) {
+            // The abandon may be the very close that the device's going
+            // away set off on another thread: the loss is told first.
+            if (HungUp())
+                return -1;
             FLastError = ERROR_OPERATION_ABORTED_;
             return -2;
         }
@@ -473,6 +477,8 @@ int TCommDevice::Read(void* Buffer, int Count, int TimeoutMs)
             return -1;
         }
         if (gen.load() != start) {
+            if (HungUp())
+                return -1;
             FLastError = ERROR_OPERATION_ABORTED_;
             return -2;
         }
@@ -546,6 +552,21 @@ void TCommDevice::CancelIo()
     Wake(FCancelRead);
     Wake(FCancelWrite);
     Wake(FCancelEvent);
+}
+
+bool TCommDevice::HungUp()
+{
+    if (FFd < 0)
+        return false;
+    pollfd p{FFd, 0, 0};
+    int r;
+    do {
+        r = ::poll(&p, 1, 0);
+    } while (r < 0 && errno == EINTR);
+    if (r <= 0 || !(p.revents & (POLLHUP | POLLERR)))
+        return false;
+    Fail(EIO);
+    return true;
 }
 
 bool TCommDevice::PurgeComm(uint32_t Flags)

@@ -166,8 +166,13 @@ public:
     // at most SliceMs. Returns the count written, -1 on failure, or -2 with the
     // count so far in Written when abandoned.
     int Write(const void* Buffer, int Count, int& Written, int SliceMs = 100);
-    // Abandons every waiting Read, Write and WaitCommEvent once.
+    // Abandons every waiting Read, Write and WaitCommEvent once. A waiting
+    // Read or WaitCommEvent on a device that has gone meanwhile fails (-1)
+    // instead, as the pull of an adapter fails every call pending on it.
     void CancelIo();
+    // Whether the device has gone (hung up, or failed); LastError() then
+    // tells it as 1167.
+    bool HungUp();
 
     bool PurgeComm(uint32_t Flags);
     bool ClearCommError(uint32_t& Errors, TComStat* Stat);

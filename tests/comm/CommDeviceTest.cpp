@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -240,4 +241,51 @@ TEST(CommDevice, FarEndHangUpFailsTheWaitsAndReads)
     EXPECT_EQ(d.Read(buf, sizeof buf, 100), -1);
     EXPECT_EQ(d.LastError(), ERROR_DEVICE_NOT_CONNECTED_);
     EXPECT_TRUE(d.Close());
+}
+
+namespace {
+
+// Whether the thread is asleep in the kernel, as a call waiting on the device is.
+bool Asleep(pid_t Tid)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(Tid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype at = line.lastIndexOf(')');
+    return at >= 0 && line.mid(at + 2, 1) == "S";
+}
+
+}  // namespace
+
+// A device that goes away sets off the port's close on another thread; a read
+// or a comm-event wait that this close abandons tells of the device gone, not
+// of the abandon, however late its thread runs again.
+TEST(CommDevice, ACallAbandonedAfterTheDeviceWentAwayTellsOfTheLoss)
+{
+    for (const bool eventWait : {false, true}) {
+        for (int round = 0; round < 20; ++round) {
+            PtyPair pty;
+            TCommDevice d;
+            ASSERT_TRUE(d.Open(pty.NearPath()));
+            ASSERT_TRUE(d.SetCommMask(EV_CTS | EV_ERR));
+            std::atomic<pid_t> tid{0};
+            std::atomic<bool> done{false};
+            int result = 0;
+            std::thread caller([&] {
+                char buf[8];
+                uint32_t ev = 0;
+                tid = gettid();
+                result = eventWait ? d.WaitCommEvent(ev, 5000) : d.Read(buf, sizeof buf, 5000);
+                done = true;
+            });
+            while (!done && (tid == 0 || !Asleep(tid)))
+                std::this_thread::yield();
+            pty.CloseFar();
+            d.CancelIo();
+            caller.join();
+            EXPECT_EQ(result, -1) << (eventWait ? "comm-event wait" : "read") << ", round " << round;
+            EXPECT_EQ(d.LastError(), ERROR_DEVICE_NOT_CONNECTED_);
+        }
+    }
 }
