@@ -18,6 +18,9 @@ TReceiptPrinter* receiptPrinter = nullptr;
 namespace {
 
 constexpr char LF = 10;
+// A printer that has taken no byte for this long (out of paper, switched
+// off with its handshake lines held) takes no more.
+constexpr int kPrinterStallMs = 3000;
 
 // Code page 437 bytes of the Latin-1 letters it has; the printers are set to
 // that table (ESC t 0), so a letter outside it is printed as "?".
@@ -263,8 +266,12 @@ void TReceiptPrinter::printBadge(int64_t ResultsClassId)
         } else if (SerComPort1->Open())
             SerComPort1->SetOpen(false);  // a printer that gets nothing is left closed
     } catch (const std::exception& e) {
-        if (SerComPort1->Open())
+        if (SerComPort1->Open()) {
+            // Closing drops what the port has not sent yet: the receipts
+            // before this one, still on their way at 9600 baud, go first.
+            SerComPort1->WaitOutputSent(kPrinterStallMs);
             SerComPort1->SetOpen(false);
+        }
         const auto* ex = dynamic_cast<const Exception*>(&e);
         const QString message = ex ? ex->Message() : QString::fromLocal8Bit(e.what());
         do_message(false, QStringLiteral("printBadge.OTHERS: ") + fdtxt::Exception + QLatin1Char(' ') + message,

@@ -1349,6 +1349,28 @@ int TSerCustomComPort::OutBuffUsed()
     return FPortState == psOpen ? FDispatcher->OutBuffUsed() : 0;
 }
 
+bool TSerCustomComPort::WaitOutputSent(int StallMs)
+{
+    int left = -1;
+    uint64_t since = OsMonotonicMs();
+    while (Working()) {
+        const int now = FDispatcher->OutputNotSent();
+        if (now == 0)
+            return true;
+        // Any change is the line taking bytes: on a serial line the
+        // driver's queue goes down as it sends and up as more is written.
+        if (now != left) {
+            left = now;
+            since = OsMonotonicMs();
+        } else if (OsMonotonicMs() - since >= static_cast<uint64_t>(StallMs)) {
+            return false;
+        }
+        if (DelayTicks(1, true) == 18 || QCoreApplication::closingDown())
+            return false;
+    }
+    return false;
+}
+
 int TSerCustomComPort::OutBuffFree()
 {
     return FPortState == psOpen ? FDispatcher->OutBuffFree() : FOutSize;

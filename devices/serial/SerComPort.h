@@ -205,6 +205,11 @@ public:
     int InBuffFree();
     int OutBuffUsed();
     int OutBuffFree();
+    // Waits, handling the thread's messages, until every byte handed to the
+    // working port has been sent, or until the line has taken none for
+    // StallMs (a printer stopped, a far end that reads no more). True when
+    // all went.
+    bool WaitOutputSent(int StallMs);
     uint32_t LastWinError();
 
     // Reading and writing.

@@ -448,6 +448,12 @@ int TSerBaseDispatcher::OutBuffUsed()
     return static_cast<int>(st.cbOutQue);
 }
 
+int TSerBaseDispatcher::OutputNotSent()
+{
+    TSerLock o(OutputSection);
+    return OutBufUsed();
+}
+
 int TSerBaseDispatcher::OutBuffFree()
 {
     return OutQue - OutBuffUsed();

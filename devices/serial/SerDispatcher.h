@@ -117,6 +117,9 @@ public:
     virtual void StartDispatcher() = 0;
     virtual void StopDispatcher() = 0;
     virtual int OutBufUsed() = 0;
+    // Bytes handed to the port and not sent yet: besides the output ring's,
+    // those the device layer is still writing or its driver still holds.
+    virtual int OutputNotSent();
     virtual int InQueueUsed() { return 0; }
     // The modem lines as the system reports them (bits 4 CTS, 5 DSR, 6 RI, 7 DCD).
     virtual uint32_t GetModemLines() = 0;

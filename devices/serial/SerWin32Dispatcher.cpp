@@ -205,6 +205,20 @@ int TSerWin32Dispatcher::OutBufUsed()
     return OBufHead + OutQue - OBufTail;
 }
 
+int TSerWin32Dispatcher::OutputNotSent()
+{
+    TSerLock o(OutputSection);
+    int n = OutBufUsed();
+    std::lock_guard<std::mutex> g(FDeviceLock);
+    if (FDevice) {
+        const int64_t written = static_cast<int64_t>(FDevice->BytesWritten() - FWriteStart);
+        if (FWriting > 0)
+            n += static_cast<int>(std::max<int64_t>(0, FWriting - written));
+        n += FDevice->OutQueue();
+    }
+    return n;
+}
+
 int TSerWin32Dispatcher::WriteCom(const uint8_t* Buffer, int Length)
 {
     // The caller holds OutputSection and has made sure the block fits.
@@ -388,9 +402,15 @@ int TSerWin32Dispatcher::WriteSerial()
             }
             OBufHead = OBufTail = 0;
             OBufFull = false;
+            FWriting = used;
+            FWriteStart = dev->BytesWritten();
         }
         int written = 0;
         const int r = dev->Write(block.constData(), static_cast<int>(block.size()), written, 100);
+        {
+            TSerLock o(OutputSection);
+            FWriting = 0;
+        }
         if (r == -2)
             return 0;  // abandoned by a flush: the rest of the block goes
         if (r < 0) {

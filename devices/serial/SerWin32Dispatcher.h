@@ -31,6 +31,7 @@ public:
     void StartDispatcher() override;
     void StopDispatcher() override;
     int OutBufUsed() override;
+    int OutputNotSent() override;
     int InQueueUsed() override;
     uint32_t GetModemLines() override;
     int OpenCom(const QString& Name, int InQueue, int OutQueue) override;
@@ -52,5 +53,10 @@ private:
     // port threads, which are stopped before the device closes.
     std::mutex FDeviceLock;
     THandle FSerialEvent;
+    // The block the write thread took from the ring and is writing: its
+    // size, and the device's count of bytes written when it was taken
+    // (under OutputSection, as the ring).
+    int FWriting = 0;
+    uint64_t FWriteStart = 0;
     uint32_t LastMask = 0;
 };

@@ -522,6 +522,7 @@ int TCommDevice::Write(const void* Buffer, int Count, int& Written, int SliceMs)
         ssize_t n = ::write(FFd, p + Written, static_cast<size_t>(Count - Written));
         if (n > 0) {
             Written += static_cast<int>(n);
+            FBytesWritten += static_cast<uint64_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -581,6 +582,12 @@ bool TCommDevice::PurgeComm(uint32_t Flags)
         FGenRead.fetch_add(1);
         Wake(FCancelRead);
     }
+    // A pseudo-terminal keeps no output queue of its own (its driver counts
+    // none): what was written is already in the far end's input, as bytes
+    // sent on a line are in the device. Flushing its output would take them
+    // back from the far end's input, which no line can do.
+    if (FPty)
+        Flags &= ~PURGE_TXCLEAR;
     int r = 0;
     if ((Flags & PURGE_TXCLEAR) && (Flags & PURGE_RXCLEAR))
         r = tcflush(FFd, TCIOFLUSH);
@@ -664,6 +671,14 @@ bool TCommDevice::DrainOutput()
     if (tcdrain(FFd) != 0)
         return Fail(errno);
     return true;
+}
+
+int TCommDevice::OutQueue() const
+{
+    int out = 0;
+    if (FFd < 0 || ioctl(FFd, TIOCOUTQ, &out) != 0)
+        return 0;
+    return std::max(out, 0);
 }
 
 bool TCommDevice::SetRS485(bool On)

@@ -180,6 +180,12 @@ public:
     bool GetCommModemStatus(uint32_t& ModemStat);
     // Waits until the driver has sent everything written.
     bool DrainOutput();
+    // Bytes written and not yet sent by the driver (0 on a pseudo-terminal,
+    // whose writes go straight into the far end's input).
+    int OutQueue() const;
+    // The bytes all Writes have handed to the driver so far; a Write still
+    // under way shows its progress here.
+    uint64_t BytesWritten() const { return FBytesWritten.load(); }
     // RTS raised only while sending, where the driver offers it.
     bool SetRS485(bool On);
 
@@ -196,6 +202,7 @@ private:
     // An abandon request moves its kind's generation on; a waiting call that
     // sees a newer generation than the one it started with gives up.
     std::atomic<uint64_t> FGenRead{0}, FGenWrite{0}, FGenEvent{0};
+    std::atomic<uint64_t> FBytesWritten{0};
     QString FPath;
     bool FPty = false;
     std::atomic<uint32_t> FMask{0};

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -159,6 +160,52 @@ TEST_F(FinishDesk, APrinterPulledAndPluggedBackGetsTheNextReceipt)
     ASSERT_TRUE(QFile::link(pty->NearPath(), port));
     Printer->printBadge(id);
     EXPECT_EQ(pty->ReadFar(want.size(), 5000).toHex(' ').toStdString(), want.toHex(' ').toStdString());
+}
+
+// Receipts asked for one after another wait in the printer's port while the
+// printer takes them slowly; the next receipt fails in its header rows. Its
+// failure closes the port, and every byte of the receipts before it still
+// reaches the printer.
+TEST_F(FinishDesk, AFailedReceiptDoesNotCutTheReceiptsBeforeIt)
+{
+    const int64_t id = StoreRead(CleanEmit(QStringLiteral("12345")));
+    PtyPair pty;
+    UsePrinter(Reader, pty.NearPath());
+    const QByteArray want = TReceiptPrinter::ReceiptBytes(id, 1);
+    // more than the terminal holds, so that the rest waits in the port
+    const int before = 100;
+    for (int i = 0; i < before; ++i)
+        Printer->printBadge(id);
+    ASSERT_TRUE(Boxes.empty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
+    ASSERT_GT(Printer->SerComPort1->Dispatcher()->OutputNotSent(), 0);
+
+    // From now on the printer takes a few bytes at a time, until nothing
+    // more comes after the failed receipt.
+    QByteArray printed;
+    std::atomic<bool> failed{false};
+    std::thread printer([&] {
+        QElapsedTimer idle;
+        idle.start();
+        while (printed.size() < before * want.size()) {
+            const QByteArray got = pty.ReadFar(64, 10);
+            if (!got.isEmpty())
+                idle.restart();
+            else if (failed && idle.elapsed() > 3000)
+                break;
+            printed += got;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    formMain->vcUILanguageCode = QStringLiteral("FIN");  // the header rows cannot be read
+    Printer->printBadge(id);
+    failed = true;
+    formMain->vcUILanguageCode = QStringLiteral("FI");
+    printer.join();
+
+    EXPECT_FALSE(Printer->SerComPort1->Open()) << "the printer's port was left open";
+    EXPECT_EQ(BoxTexts(), QStringList{fdtxt::ReceiptFailed});
+    ASSERT_EQ(printed.size(), before * want.size()) << "the receipts before the failed one were cut";
+    EXPECT_EQ(printed, want.repeated(before));
 }
 
 // The printer's name of its own pointed at another printer while its port is
