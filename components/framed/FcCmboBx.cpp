@@ -7,6 +7,8 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/MouseCursor.h"
 
+#include <utility>
+
 TFcCustomComboBox::TFcCustomComboBox(TComponent* AOwner) : TComboBox(AOwner), FTimer(std::make_unique<TTimer>(nullptr))
 {
     FcCommonInitialize();
@@ -859,10 +861,32 @@ void TFcCustomComboBox::DropDown()
 
 // ---- TFcComboBox ----------------------------------------------------------------------------------
 
+TFcComboBox::TFcComboBox(TComponent* AOwner) : TFcCustomComboBox(AOwner)
+{
+    FValues.OnChange = [this] { ValuesChanged(); };
+}
+
+TFcComboBox::~TFcComboBox()
+{
+    FValues.OnChange = nullptr;
+}
+
+void TFcComboBox::ChangeValues(const std::function<void()>& Change)
+{
+    const auto changed = std::exchange(FValues.OnChange, nullptr);
+    try {
+        Change();
+    } catch (...) {
+        FValues.OnChange = changed;
+        throw;
+    }
+    FValues.OnChange = changed;
+    ValuesChanged();
+}
+
 void TFcComboBox::SetValues(const QStringList& Value)
 {
-    FValues = Value;
-    ValuesChanged();
+    ChangeValues([&] { FValues.Assign(Value); });
 }
 
 // Every change of the values shows the value again as the lists now have it.
@@ -880,17 +904,19 @@ void TFcComboBox::ValuesChanged()
 
 void TFcComboBox::ClearItemsValues()
 {
-    FValues.clear();
-    ClearItems();
-    ValuesChanged();
+    ChangeValues([this] {
+        FValues.Clear();
+        ClearItems();
+    });
 }
 
 void TFcComboBox::PlaceValue(int Index, const QString& Value)
 {
-    while (FValues.size() < Index)
-        FValues.append(QString());
-    FValues.insert(Index, Value);
-    ValuesChanged();
+    ChangeValues([&] {
+        while (FValues.Count() < Index)
+            FValues.Add(QString());
+        FValues.Insert(Index, Value);
+    });
 }
 
 void TFcComboBox::AddItemValue(const QString& Item, const QString& Value)
@@ -905,16 +931,17 @@ void TFcComboBox::InsertItemValue(int Index, const QString& Item, const QString&
 
 void TFcComboBox::DeleteItemValue(int Index)
 {
-    Delete(Index);
-    if (Index >= 0 && Index < FValues.size())
-        FValues.removeAt(Index);
-    ValuesChanged();
+    ChangeValues([&] {
+        Delete(Index);
+        if (Index >= 0 && Index < FValues.Count())
+            FValues.Delete(Index);
+    });
 }
 
 QString TFcComboBox::GetItemValue(int Index) const
 {
-    if (Index >= 0 && Index < FValues.size() && !FValues.at(Index).isEmpty())
-        return FValues.at(Index);
+    if (Index >= 0 && Index < FValues.Count() && !FValues[Index].isEmpty())
+        return FValues[Index];
     if (Index >= 0 && Index < Items().size())
         return Items().at(Index);
     return QString();
@@ -923,8 +950,8 @@ QString TFcComboBox::GetItemValue(int Index) const
 QString TFcComboBox::GetValue()
 {
     const int i = Style() == csDropDownList || IsOwnerDrawn() ? ItemIndex() : (Text().isEmpty() ? -1 : IndexOf(Text()));
-    if (i >= 0 && i < FValues.size() && !FValues.at(i).isEmpty()) {
-        FValue = FValues.at(i);
+    if (i >= 0 && i < FValues.Count() && !FValues[i].isEmpty()) {
+        FValue = FValues[i];
         return FValue;
     }
     return Text();

@@ -7,6 +7,7 @@
 
 #include "components/framed/FcCommon.h"
 #include "components/framed/FcFrameController.h"
+#include "platform/rtl/StringList.h"
 #include "platform/ui/StdCtrls.h"
 
 #include <functional>
@@ -206,8 +207,12 @@ int CharLengthAt(const QString& S, int Pos);
 
 class TFcComboBox : public TFcCustomComboBox {
 public:
-    explicit TFcComboBox(TComponent* AOwner) : TFcCustomComboBox(AOwner) {}
-    QStringList Values() const { return FValues; }
+    explicit TFcComboBox(TComponent* AOwner);
+    ~TFcComboBox() override;
+    // The box's own list: every change made through it shows the value
+    // again as the lists now have it.
+    TStringList* Values() { return &FValues; }
+    const TStringList* Values() const { return &FValues; }
     virtual void SetValues(const QStringList& Value);
     void ClearItemsValues();
     void AddItemValue(const QString& Item, const QString& Value);
@@ -224,8 +229,11 @@ protected:
     // The value goes beside the item that landed at Index.
     void PlaceValue(int Index, const QString& Value);
     void ValuesChanged();
+    // Change runs on the values with their change notice held; the value is
+    // shown again once after it, also when nothing changed.
+    void ChangeValues(const std::function<void()>& Change);
     QString FValue;
-    QStringList FValues;
+    TStringList FValues;
     bool FInSetValue = false;
     bool FForceSetValue = false;
 };

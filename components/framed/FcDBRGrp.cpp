@@ -24,7 +24,7 @@ TFcDBRadioGroup::~TFcDBRadioGroup()
 
 void TFcDBRadioGroup::SetValues(const QStringList& Value)
 {
-    FValues = Value;
+    FValues.Assign(Value);
     DataChange();
 }
 
@@ -36,10 +36,9 @@ void TFcDBRadioGroup::SetItems(const QStringList& Value)
 
 void TFcDBRadioGroup::AddItemValue(const QString& Item, const QString& Value)
 {
-    FValues.append(Value);
-    QStringList items = Items();
-    items.append(Item);
-    SetItems(items);
+    FValues.Add(Value);
+    FItems.Add(Item);
+    DataChange();
 }
 
 void TFcDBRadioGroup::SetReadOnly(bool Value)
@@ -51,10 +50,10 @@ void TFcDBRadioGroup::SetReadOnly(bool Value)
 QString TFcDBRadioGroup::GetButtonValue(int Index) const
 {
     // 1. the value of an item, else its caption
-    if (Index < FValues.size() && !FValues.at(Index).isEmpty())
-        return FValues.at(Index);
-    if (Index < Items().size())
-        return Items().at(Index);
+    if (Index >= 0 && Index < FValues.Count() && !FValues[Index].isEmpty())
+        return FValues[Index];
+    if (Index >= 0 && Index < FItems.Count())
+        return FItems[Index];
     return QString();
 }
 

@@ -10,7 +10,10 @@ public:
     explicit TFcDBRadioGroup(TComponent* AOwner);
     ~TFcDBRadioGroup() override;
 
-    QStringList Values() const { return FValues; }
+    // The group's own list: a value changed through it is the one the
+    // group reads and writes from then on.
+    TStringList* Values() { return &FValues; }
+    const TStringList* Values() const { return &FValues; }
     virtual void SetValues(const QStringList& Value);
     void SetItems(const QStringList& Value) override;
     void AddItemValue(const QString& Item, const QString& Value);
@@ -34,6 +37,6 @@ protected:
     void KeyDown(Word& Key, TShiftState Shift) override;
     void DoExit() override;
     QString FValue;
-    QStringList FValues;
+    TStringList FValues;
     bool FInSetValue = false;
 };

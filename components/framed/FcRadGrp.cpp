@@ -7,6 +7,7 @@
 #include "platform/ui/ImgList.h"
 
 #include <algorithm>
+#include <utility>
 
 // ---- TFcGroupButton -----------------------------------------------------------------------
 
@@ -106,6 +107,7 @@ TFcCustomRadioGroup::TFcCustomRadioGroup(TComponent* AOwner) : TFcCustomGroupBox
     FItemFont.SetName(QStringLiteral("Tahoma"));
     FItemFont.SetSize(8);
     FItemFont.OnChange = [this] { ItemFontChanged(); };
+    FItems.OnChange = [this] { ItemsChanged(); };
     FCustomGlyphs.OnChange = [this] {
         SetUseCustomGlyphs(!FCustomGlyphs.Empty());
         Invalidate();
@@ -115,6 +117,7 @@ TFcCustomRadioGroup::TFcCustomRadioGroup(TComponent* AOwner) : TFcCustomGroupBox
 TFcCustomRadioGroup::~TFcCustomRadioGroup()
 {
     FItemFont.OnChange = nullptr;
+    FItems.OnChange = nullptr;
     FCustomGlyphs.OnChange = nullptr;
     UnlinkImageList(FCustomGlyphImages);
     SetButtonCount(0);
@@ -122,7 +125,10 @@ TFcCustomRadioGroup::~TFcCustomRadioGroup()
 
 void TFcCustomRadioGroup::SetItems(const QStringList& Value)
 {
-    FItems = Value;
+    // copied as one change, the buttons made anew also for the same lines
+    const auto changed = std::exchange(FItems.OnChange, nullptr);
+    FItems.Assign(Value);
+    FItems.OnChange = changed;
     ItemsChanged();
 }
 
@@ -130,8 +136,8 @@ void TFcCustomRadioGroup::ItemsChanged()
 {
     if (FReading)
         return;
-    if (FItemIndex >= int(FItems.size()))
-        FItemIndex = int(FItems.size()) - 1;
+    if (FItemIndex >= FItems.Count())
+        FItemIndex = FItems.Count() - 1;
     UpdateButtons();
 }
 
@@ -145,9 +151,9 @@ void TFcCustomRadioGroup::SetButtonCount(int Value)
 
 void TFcCustomRadioGroup::UpdateButtons()
 {
-    SetButtonCount(int(FItems.size()));
+    SetButtonCount(FItems.Count());
     for (int i = 0; i < int(FButtons.size()); ++i)
-        FButtons[size_t(i)]->SetCaption(FItems.at(i));
+        FButtons[size_t(i)]->SetCaption(FItems[i]);
     if (FItemIndex >= 0 && FItemIndex < int(FButtons.size())) {
         FUpdating = true;
         FButtons[size_t(FItemIndex)]->SetChecked(true);

@@ -5,6 +5,7 @@
 
 #include "components/framed/FcGroupBox.h"
 #include "components/framed/FcRadChk.h"
+#include "platform/rtl/StringList.h"
 
 #include <QStringList>
 #include <functional>
@@ -38,7 +39,10 @@ public:
     // A banner of another height moves the buttons below it.
     void SetBannerHeight(int Value) override;
 
-    QStringList Items() const { return FItems; }
+    // The group's own list: a line changed, added or removed through it
+    // changes the buttons at once.
+    TStringList* Items() { return &FItems; }
+    const TStringList* Items() const { return &FItems; }
     virtual void SetItems(const QStringList& Value);
     int ItemIndex() const { return FItemIndex; }
     virtual void SetItemIndex(int Value);
@@ -138,7 +142,7 @@ protected:
     std::vector<TFcGroupButton*> FButtons;
     TFont FItemFont;
     bool FItemFontChanged = false;
-    QStringList FItems;
+    TStringList FItems;
     int FItemIndex = -1;
     int FColumns = 1;
     bool FReading = false;

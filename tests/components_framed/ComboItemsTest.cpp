@@ -96,10 +96,30 @@ TEST(FcComboBoxItemsTest, ItemValuesStayBesideTheirItems)
         f.combo->ClearItemsValues();
         EXPECT_EQ(f.letGo.size(), 3u) << "every item's data let go";
         EXPECT_EQ(f.combo->Count(), 0);
-        EXPECT_TRUE(f.combo->Values().isEmpty());
+        EXPECT_TRUE(f.combo->Values()->Count() == 0);
         f.combo->AddItemValue(QStringLiteral("Oulu"), QStringLiteral("90"));
         EXPECT_EQ(f.Shown(), "Oulu/-/90");
     }
+}
+
+// The values are the box's own list: a value changed through Values is the
+// box's value from then on, and every such change shows the value anew (the
+// first item with that value is chosen).
+TEST(FcComboBoxItemsTest, AValueChangedThroughValuesIsTheBoxsValue)
+{
+    ItemsForm f(false);
+    f.combo->AddItemValue(QStringLiteral("Vaalea"), QStringLiteral("0"));
+    f.combo->AddItemValue(QStringLiteral("Tumma"), QStringLiteral("1"));
+    f.combo->SetValue(QStringLiteral("1"));
+    ASSERT_EQ(f.combo->ItemIndex(), 1);
+    f.combo->Values()->SetStrings(1, QStringLiteral("9"));
+    EXPECT_EQ(f.combo->GetValue(), QStringLiteral("9"));
+    EXPECT_EQ(f.combo->ItemIndex(), 1);
+    f.combo->Values()->SetStrings(0, QStringLiteral("9"));
+    EXPECT_EQ(f.combo->ItemIndex(), 0) << "the value shown anew: its first item";
+    EXPECT_EQ(f.combo->Text(), QStringLiteral("Vaalea"));
+    f.combo->Values()->Clear();
+    EXPECT_EQ(f.combo->GetValue(), QStringLiteral("Vaalea")) << "no values: the text";
 }
 
 // An item whose text is already listed is an item of its own: its value goes

@@ -347,6 +347,43 @@ TEST(DBRadioGroupTest, ChoiceWritesTheFieldAndARefusalKeepsTheItem)
     EXPECT_EQ(d.runs.FieldByName(QStringLiteral("STATUS"))->AsString(), QStringLiteral("1"));
 }
 
+// The group's lists are its own: a line changed, added or removed through
+// Items changes the buttons at once, and a value changed through Values is
+// the one read from the field and written by a click from then on.
+TEST(RadioGroupTest, ChangesThroughItemsReachTheButtons)
+{
+    GroupForm f;
+    f.group->SetItems(Statuses);
+    f.group->SetItemIndex(4);
+    f.group->Items()->SetStrings(1, QStringLiteral("Keskeytti"));
+    EXPECT_EQ(f.group->Buttons(1)->Caption(), QStringLiteral("Keskeytti"));
+    f.group->Items()->Add(QStringLiteral("Ei lähtenyt"));
+    ASSERT_EQ(f.group->ButtonCount(), 6);
+    EXPECT_EQ(f.group->Buttons(5)->Caption(), QStringLiteral("Ei lähtenyt"));
+    f.group->Items()->Delete(5);
+    f.group->Items()->Delete(4);
+    EXPECT_EQ(f.group->ButtonCount(), 4);
+    EXPECT_EQ(f.group->ItemIndex(), 3) << "the chosen line gone: the last one left";
+}
+
+TEST(DBRadioGroupTest, AValueChangedThroughValuesIsReadAndWritten)
+{
+    StatusData d;
+    d.form->SetBounds(0, 0, 420, 160);
+    d.group->SetHeight(140);  // room for every button
+    d.form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.form->Widget()->windowHandle(), 3000));
+    d.group->Values()->SetStrings(1, QStringLiteral("4"));
+    d.runs.Next();  // the field holds "4"
+    EXPECT_EQ(d.group->ItemIndex(), 1);
+    d.group->Values()->SetStrings(2, QStringLiteral("7"));
+    realinput::ClickMiddle(d.group->Buttons(2));
+    ASSERT_EQ(d.group->ItemIndex(), 2);
+    EXPECT_EQ(d.group->Value(), QStringLiteral("7"));
+    d.runs.Post();
+    EXPECT_EQ(d.runs.FieldByName(QStringLiteral("STATUS"))->AsString(), QStringLiteral("7"));
+}
+
 TEST(RadioGroupTest, GlyphImagesAreFollowedAndForgottenWhenFreed)
 {
     GroupForm f;
