@@ -14,7 +14,7 @@
 int TFcToolbarControlList::IndexOf(const TControl* Control) const
 {
     for (int i = 0; i < Count(); ++i)
-        if (FItems[size_t(i)].Control == Control)
+        if (FItems[size_t(i)]->Control == Control)
             return i;
     return -1;
 }
@@ -22,7 +22,7 @@ int TFcToolbarControlList::IndexOf(const TControl* Control) const
 int TFcToolbarControlList::IndexOfName(const QString& Name) const
 {
     for (int i = 0; i < Count(); ++i)
-        if (FItems[size_t(i)].ControlName.compare(Name, Qt::CaseInsensitive) == 0)
+        if (FItems[size_t(i)]->ControlName.compare(Name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
@@ -32,8 +32,7 @@ int TFcToolbarControlList::AddControl(TControl* Control)
     const int i = IndexOf(Control);
     if (i >= 0)
         return i;
-    FItems.push_back({Control, Control->Name()});
-    return Count() - 1;
+    return Append(Control, Control->Name());
 }
 
 int TFcToolbarControlList::AddControlName(const QString& Name)
@@ -41,8 +40,7 @@ int TFcToolbarControlList::AddControlName(const QString& Name)
     const int i = IndexOfName(Name);
     if (i >= 0)
         return i;
-    FItems.push_back({nullptr, Name});
-    return Count() - 1;
+    return Append(nullptr, Name);
 }
 
 int TFcToolbarControlList::RemoveControl(const TControl* Control)
@@ -65,17 +63,51 @@ void TFcToolbarControlList::Move(int From, int To)
 {
     if (From == To || From < 0 || From >= Count() || To < 0 || To >= Count())
         return;
-    const TFcToolbarControl item = FItems[size_t(From)];
+    std::unique_ptr<TFcToolbarControl> item = std::move(FItems[size_t(From)]);
     FItems.erase(FItems.begin() + From);
-    FItems.insert(FItems.begin() + To, item);
+    FItems.insert(FItems.begin() + To, std::move(item));
 }
 
 QStringList TFcToolbarControlList::Names() const
 {
     QStringList names;
-    for (const TFcToolbarControl& i : FItems)
-        names << i.ControlName;
+    for (const auto& i : FItems)
+        names << i->ControlName;
     return names;
+}
+
+int TFcToolbarControlList::Append(TControl* Control, const QString& Name)
+{
+    std::unique_ptr<TFcToolbarControl> item = CreateToolBarControl();
+    item->Control = Control;
+    item->ControlName = Name;
+    FItems.push_back(std::move(item));
+    return Count() - 1;
+}
+
+std::unique_ptr<TFcToolbarControl> TFcToolbarControlList::CreateToolBarControl() const
+{
+    return std::make_unique<TFcToolbarControl>();
+}
+
+void TFcToolbarControlList::ReadControl(TFcStoredListReader& Reader)
+{
+    const QString name = Reader.ReadIdent();
+    if (name.isEmpty())
+        return;
+    for (int i = 0; i < int(FTempControlList.size()); ++i)
+        if (FTempControlList.at(i).compare(name, Qt::CaseInsensitive) == 0) {
+            FIndexOfLastControlRead = i;
+            return;
+        }
+    FTempControlList << name;
+    FIndexOfLastControlRead = int(FTempControlList.size()) - 1;
+}
+
+void TFcToolbarControlList::WriteControl(int Index, TFcStoredListWriter& Writer) const
+{
+    const TFcToolbarControl& item = Items(Index);
+    Writer.WriteIdent(item.Control ? item.Control->Name() : item.ControlName);
 }
 
 // ---- TFcSpacer ----------------------------------------------------------------------------
@@ -461,10 +493,34 @@ TPoint TFcToolbar::InvalidateMarginSize() const
 
 void TFcToolbar::SetToolbarControlNames(const QStringList& Names)
 {
-    FTempControlList.clear();
-    for (const QString& n : Names)
-        if (!FTempControlList.contains(n, Qt::CaseInsensitive))
-            FTempControlList << n;
+    TFcStoredListReader reader(Names);
+    ReadToolbarControls(reader);
+}
+
+QStringList TFcToolbar::StoredProperties() const
+{
+    if (FToolbarControls.Count() == 0)
+        return {};
+    TFcStoredListWriter writer;
+    for (int i = 0; i < FToolbarControls.Count(); ++i)
+        FToolbarControls.WriteControl(i, writer);
+    return {QStringLiteral("ToolbarControls = ") + writer.Text()};
+}
+
+bool TFcToolbar::ReadProperty(const QString& Name, const QString& Value)
+{
+    if (Name.compare(QLatin1String("ToolbarControls"), Qt::CaseInsensitive) != 0)
+        return false;
+    TFcStoredListReader reader(Value);
+    ReadToolbarControls(reader);
+    return true;
+}
+
+void TFcToolbar::ReadToolbarControls(TFcStoredListReader& Reader)
+{
+    FToolbarControls.TempControlList().clear();
+    while (!Reader.EndOfList())
+        FToolbarControls.ReadControl(Reader);
     if (!Loading())
         Loaded();
 }
@@ -475,9 +531,10 @@ void TFcToolbar::Loaded()
     // the streamed names, resolved against the bar's owner; without any (or
     // when a listed control moved elsewhere) every child not yet listed follows
     bool listChildren = true;
-    if (!FTempControlList.isEmpty()) {
+    QStringList& names = FToolbarControls.TempControlList();
+    if (!names.isEmpty()) {
         bool dropped = false;
-        for (const QString& name : FTempControlList) {
+        for (const QString& name : names) {
             TComponent* owner = Owner() ? Owner() : this;
             auto* c = dynamic_cast<TControl*>(owner->FindComponent(name));
             if (!c)
@@ -489,7 +546,7 @@ void TFcToolbar::Loaded()
             FToolbarControls.AddControl(c);
             c->FreeNotification(this);
         }
-        FTempControlList.clear();
+        names.clear();
         listChildren = dropped;
     }
     if (listChildren)

@@ -6,6 +6,7 @@
 // take over, and saves and restores the order and visibility of its controls.
 
 #include "components/framed/FcPanel.h"
+#include "components/framed/FcStoredList.h"
 #include "platform/ui/Buttons.h"
 
 #include <QString>
@@ -36,6 +37,10 @@ public:
 };
 
 struct TFcToolbarControl {
+    virtual ~TFcToolbarControl() = default;
+    // What a descendant item keeps beside the control: an item of the bar's
+    // own list has nothing more to copy.
+    virtual void AssignElements(const TFcToolbarControl& /*Source*/) {}
     TControl* Control = nullptr;
     QString ControlName;
 };
@@ -43,8 +48,11 @@ struct TFcToolbarControl {
 class TFcToolbarControlList {
 public:
     explicit TFcToolbarControlList(TFcToolbar* AToolbar) : FToolbar(AToolbar) {}
+    virtual ~TFcToolbarControlList() = default;
+    TFcToolbarControlList(const TFcToolbarControlList&) = delete;
+    TFcToolbarControlList& operator=(const TFcToolbarControlList&) = delete;
     int Count() const { return int(FItems.size()); }
-    const TFcToolbarControl& Items(int Index) const { return FItems.at(size_t(Index)); }
+    const TFcToolbarControl& Items(int Index) const { return *FItems.at(size_t(Index)); }
     int IndexOf(const TControl* Control) const;
     int IndexOfName(const QString& Name) const;
     int AddControl(TControl* Control);
@@ -54,10 +62,23 @@ public:
     void Move(int From, int To);
     void Clear() { FItems.clear(); }
     QStringList Names() const;
+    // One name of a stored list, kept for the end of loading; a repeated name
+    // keeps its first place.
+    virtual void ReadControl(TFcStoredListReader& Reader);
+    // The name of the control at Index.
+    virtual void WriteControl(int Index, TFcStoredListWriter& Writer) const;
+    // Makes an item for the list; a descendant list makes its own kind.
+    virtual std::unique_ptr<TFcToolbarControl> CreateToolBarControl() const;
+    // The names read and not yet resolved (only while the window loads).
+    QStringList& TempControlList() { return FTempControlList; }
+    int IndexOfLastControlRead() const { return FIndexOfLastControlRead; }
 
 private:
+    int Append(TControl* Control, const QString& Name);
     TFcToolbar* FToolbar;
-    std::vector<TFcToolbarControl> FItems;
+    std::vector<std::unique_ptr<TFcToolbarControl>> FItems;
+    int FIndexOfLastControlRead = -1;
+    QStringList FTempControlList;
 };
 
 class TFcSpacer : public TGraphicControl {
@@ -187,6 +208,12 @@ public:
     void Customize(bool ShowTextOptions);
     // The layout order by control names, as a window lists it.
     void SetToolbarControlNames(const QStringList& Names);
+    // The window text's "ToolbarControls = (name1 name2 ...)", the listed
+    // controls' names in order; nothing for an empty list.
+    QStringList StoredProperties() const;
+    // Takes "ToolbarControls"; true when that is the name. The names are
+    // resolved at the end of loading (at once when the window is loaded).
+    bool ReadProperty(const QString& Name, const QString& Value);
     TNotifyEvent OnVisibleChanged;
 
     void SetAlign(TAlign Value);
@@ -221,6 +248,7 @@ protected:
     void NotifyChildren(TFcToolbarNotification Notification);
     void PlacePopupButton();
     void ButtonSettingChanged(TFcToolbarNotification Notification);
+    void ReadToolbarControls(TFcStoredListReader& Reader);
 
     bool FAutoResize = true;
     bool FAutoStyle = true;
@@ -242,7 +270,6 @@ protected:
     TFcRegIniFile* FRegIniFile = nullptr;
     TFcToolbarControlList FToolbarControls;
     TFcCustomizeCaptions FCustomizeCaptions;
-    QStringList FTempControlList;
     int FMargin = 4;
     int FTopMargin = 2;
     int FCalculatedRowHeight = 25;

@@ -208,6 +208,54 @@ TEST(ToolbarTest, SavedLayoutOrderAndVisibility)
     f.bar->SetRegIniFile(nullptr);
 }
 
+// The layout order goes out with the window text as "ToolbarControls" and
+// comes back in a window built anew: the names, read while that window loads,
+// are its controls' order at the end of loading; a repeated name keeps its
+// first place and a name of no control of the bar is passed over.
+TEST(ToolbarTest, TheLayoutOrderGoesOutAndComesBackWithTheWindowText)
+{
+    BarForm f;
+    TFcToolbarControlList* order = f.bar->ToolbarControls();
+    order->Move(5, 0);
+    order->Move(1, 5);
+    const QStringList stored = f.bar->StoredProperties();
+    ASSERT_EQ(stored, QStringList{QStringLiteral("ToolbarControls = (btn5 btn1 btn2 btn3 btn4 btn0)")});
+
+    struct Case {
+        const char* name;
+        QString value;
+        QStringList order;
+    } cases[] = {
+        {"as written", stored.at(0).section(QStringLiteral(" = "), 1),
+         {"btn5", "btn1", "btn2", "btn3", "btn4", "btn0"}},
+        {"a repeated name and one of no control", QStringLiteral("(btn3 BTN0 tbMain pnlNone btn3 btn1 btn2 btn4 btn5)"),
+         {"btn3", "btn0", "btn1", "btn2", "btn4", "btn5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = std::make_unique<TForm>(nullptr);
+        auto* bar = new TFcToolbar(form.get());
+        bar->SetName(QStringLiteral("tbMain"));
+        bar->SetParent(form.get());
+        for (int i = 0; i < 6; ++i) {
+            auto* s = new TFcSpacer(form.get());
+            s->SetName(QStringLiteral("btn%1").arg(i));
+            s->SetParent(bar);
+        }
+        ASSERT_TRUE(bar->Loading());
+        EXPECT_TRUE(bar->ReadProperty(QStringLiteral("ToolbarControls"), c.value));
+        EXPECT_FALSE(bar->ReadProperty(QStringLiteral("Controls"), c.value));
+        form->AfterConstruction();
+        EXPECT_EQ(bar->ToolbarControls()->Names(), c.order);
+        EXPECT_EQ(bar->ToolbarControls()->TempControlList(), QStringList()) << "nothing kept past loading";
+        EXPECT_EQ(bar->StoredProperties(), QStringList{QStringLiteral("ToolbarControls = (") + c.order.join(QLatin1Char(' ')) +
+                                                       QLatin1Char(')')});
+    }
+
+    TFcToolbar empty(nullptr);
+    EXPECT_EQ(empty.StoredProperties(), QStringList()) << "an empty list is not written";
+}
+
 namespace {
 
 class CountingToolbar : public TFcToolbar {
