@@ -267,7 +267,13 @@ protected:
     double CalcExpr(const QString& Expr, bool Tolerant);
     double GetVal(const QString& Term, bool Tolerant);
     bool DecideCondition(QString Cond);
-    QString GetCondValue(const QString& Operand, bool& Numeric);
+    // A condition's operand: its value, Numeric when it reads as a number
+    // (then in the general number form); AsText, when given, the value as
+    // text, which for a text field is the field's own text ("007").
+    QString GetCondValue(const QString& Operand, bool& Numeric, QString* AsText = nullptr);
+    QString CondValue(const QString& Operand, bool& Numeric, QString& AsText);
+    // A field holding text (strings, memos, blobs): a number only when it reads as one.
+    static bool IsTextField(TField* F);
     virtual QString CheckScientificFormat(const QString& Text);
     // The break a scan writes between two records for its newline, newpar,
     // newcol and newpage options.

@@ -251,6 +251,12 @@ bool TReportTagEngine::FieldTermValue(const QString& Term, bool Tolerant, double
     return f && FieldValue(f, Tolerant, Value);
 }
 
+bool TReportTagEngine::IsTextField(TField* F)
+{
+    const TFieldType t = F->DataType();
+    return t == ftString || t == ftWideString || t == ftFixedChar || t == ftFixedWideChar || IsBlobType(t);
+}
+
 bool TReportTagEngine::FieldValue(TField* f, bool Tolerant, double& Value)
 {
     Value = 0;
@@ -262,8 +268,7 @@ bool TReportTagEngine::FieldValue(TField* f, bool Tolerant, double& Value)
         if (f->IsNull())
             return true;
         // Texts count only when they read as numbers.
-        if (f->DataType() != ftString && f->DataType() != ftWideString && f->DataType() != ftFixedChar
-            && f->DataType() != ftFixedWideChar && !IsBlobType(f->DataType())) {
+        if (!IsTextField(f)) {
             Value = f->AsFloat();
             return true;
         }
@@ -367,8 +372,15 @@ bool TReportTagEngine::DecideCondition(QString Cond)
             continue;
         const QString o = QString::fromLatin1(op);
         bool numL = false, numR = false;
-        const QString l = GetCondValue(c.left(p).trimmed(), numL);
-        const QString r = GetCondValue(c.mid(p + o.size()).trimmed(), numR);
+        QString textL, textR;
+        QString l = GetCondValue(c.left(p).trimmed(), numL, &textL);
+        QString r = GetCondValue(c.mid(p + o.size()).trimmed(), numR, &textR);
+        // numbers are compared as numbers only where both sides are numbers;
+        // against a text a text field keeps its own text ("007", "1.50")
+        if (!(numL && numR)) {
+            l = textL;
+            r = textR;
+        }
         int cmp;
         if (numL && numR) {
             const double a = StrToFloat(l), b = StrToFloat(r);
@@ -414,7 +426,16 @@ bool TReportTagEngine::DecideCondition(QString Cond)
     RaiseTagErr(reCalcFunction, c);
 }
 
-QString TReportTagEngine::GetCondValue(const QString& Operand, bool& Numeric)
+QString TReportTagEngine::GetCondValue(const QString& Operand, bool& Numeric, QString* AsText)
+{
+    QString text;
+    const QString v = CondValue(Operand, Numeric, text);
+    if (AsText)
+        *AsText = text.isNull() ? v : text;
+    return v;
+}
+
+QString TReportTagEngine::CondValue(const QString& Operand, bool& Numeric, QString& AsText)
 {
     Numeric = false;
     // The condition's text was read out of the document once, where its tag
@@ -443,6 +464,12 @@ QString TReportTagEngine::GetCondValue(const QString& Operand, bool& Numeric)
             // the general number form (15 digits), so that 0.1+0.2 equals 0.3 as it reads
             const QString v = FloatToStr(CalcExpr(Operand, false));
             Numeric = true;
+            if (IsFieldTag(Operand)) {
+                const int slot = DatasetCharToIndex(Operand[0]);
+                TField* f = DSActive(slot) ? DS(slot)->FindField(Operand.mid(2)) : nullptr;
+                if (f && IsTextField(f))
+                    AsText = DataText(GetDBValue(slot, Operand.mid(2), QString()));
+            }
             return v;
         } catch (const Exception&) {
         }

@@ -9,6 +9,7 @@
 #include "platform/rtl/Exception.h"
 #include "tests/output/AbortedPrint.h"
 #include "tests/output/SelfNamingCases.h"
+#include "tests/output/TextConditionCases.h"
 #include "tests/support/MetafileBytes.h"
 #include "resources/ReportTexts.h"
 
@@ -134,6 +135,15 @@ TEST_F(RTFReport, FailingFieldsFollowTheSettings)
     Report.RaiseUnknownField = true;
     EXPECT_EQ(Error(QStringLiteral("\\\\A.NOPE\\\\"), {a.get()}),
               reptxt::BadFormat + QStringLiteral("\nCalculation error in database field \"NOPE\"."));
+}
+
+TEST_F(RTFReport, TextFieldsCompareAsTextAgainstQuotedConstants)
+{
+    auto a = CodesRecord();
+    for (const auto& c : TextConditions)
+        EXPECT_EQ(Run(QStringLiteral("{\\rtf1 \\\\iif(%1)\\\\y\\\\elseiif\\\\n\\\\endiif\\\\}").arg(QLatin1String(c.Condition)), {a.get()}, true),
+                  QStringLiteral("{\\rtf1 %1}").arg(QLatin1String(c.Branch)))
+            << c.Condition;
 }
 
 TEST_F(RTFReport, ConditionsKeepTheirGrouping)

@@ -9,6 +9,7 @@
 #include "platform/ui/Forms.h"
 #include "tests/output/AbortedPrint.h"
 #include "tests/output/SelfNamingCases.h"
+#include "tests/output/TextConditionCases.h"
 #include "tests/support/MetafileBytes.h"
 
 #include <QDir>
@@ -473,6 +474,18 @@ TEST_F(XMLReport, InsertedFilesEndWithALineBreak)
     EXPECT_FALSE(lineBreak.isEmpty());
     EXPECT_TRUE(doc.contains(QStringLiteral("kaksi") + lineBreak + QStringLiteral("][V\u00e4in\u00f6") + lineBreak + QStringLiteral("]")))
         << doc.toStdString();
+}
+
+TEST_F(XMLReport, TextFieldsCompareAsTextAgainstQuotedConstants)
+{
+    auto a = CodesRecord();
+    for (const auto& c : TextConditions) {
+        WriteWordDocument(Template, "<w:p><w:r><w:t>[&lt;&lt;iif(" + QByteArray(c.Condition).replace("<", "&lt;").replace(">", "&gt;")
+                                        + ")&gt;&gt;y&lt;&lt;elseiif&gt;&gt;n&lt;&lt;endiif&gt;&gt;]</w:t></w:r></w:p>");
+        Report.Execute({a.get()});
+        const QString doc = QString::fromUtf8(ReadPackage(Report.OutputFile).at("word/document.xml"));
+        EXPECT_TRUE(doc.contains(QStringLiteral("[%1]").arg(QLatin1String(c.Branch)))) << c.Condition << " " << doc.toStdString();
+    }
 }
 
 // Control characters XML does not allow (a vertical tab pasted from a word
