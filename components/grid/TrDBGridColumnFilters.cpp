@@ -11,6 +11,8 @@
 #include "platform/database/Fields.h"
 #include "platform/rtl/DateUtils.h"
 
+#include <cmath>
+
 namespace {
 
 bool SameName(const QString& A, const QString& B)
@@ -389,16 +391,25 @@ QString TrDBGridColumnFilters::NumberCondition(TField* F, const QString& Value) 
     const int i = int(Value.indexOf(o.NumberPartWildChar));
     if (!o.UseNumberPartAsRange || i < 1)
         return QString();
+    const QChar sep = FormatSettings().DecimalSeparator;
     int head = i;
-    if (Value[i - 1] == FormatSettings().DecimalSeparator)
+    if (Value[i - 1] == sep)
         head = i - 1;
-    double n = 0;
-    if (!ToNumber(Value.left(head), n))
+    double n = 0, first = 0;
+    if (!ToNumber(Value.left(head), n) || !ToNumber(QString(Value).replace(o.NumberPartWildChar, QLatin1Char('0')), first))
         return QString();
-    const QString tail = Value.mid(head).replace(o.NumberPartWildChar, QLatin1Char('0'));
-    // "12*" is 120 <= x < 130: the head and its successor with the tail behind.
-    return Both(GetFilterCond(F, GetNumericFieldFilterValue(n) + tail, false, QStringLiteral(">=")),
-                GetFilterCond(F, GetNumericFieldFilterValue(n + 1) + tail, false, QStringLiteral("<")));
+    // The range holds the numbers written as the head followed by any digits:
+    // the next one starts one unit of the head's last typed digit further, so
+    // "12*" is 120 <= x < 130, "1,5*" 1.5 <= x < 1.6 and "12,*" 12 <= x < 13.
+    const int point = int(Value.indexOf(sep));
+    const int places = point >= 0 && point < head ? point + 1 - head : (point < 0 ? int(Value.size()) : point) - head;
+    const double unit = std::pow(10.0, places);
+    // A negative head grows away from zero: "-1*" is -20 < x <= -10.
+    if (Value.startsWith(QLatin1Char('-')))
+        return Both(GetFilterCond(F, GetNumericFieldFilterValue(first - unit), false, QStringLiteral(">")),
+                    GetFilterCond(F, GetNumericFieldFilterValue(first), false, QStringLiteral("<=")));
+    return Both(GetFilterCond(F, GetNumericFieldFilterValue(first), false, QStringLiteral(">=")),
+                GetFilterCond(F, GetNumericFieldFilterValue(first + unit), false, QStringLiteral("<")));
 }
 
 QString TrDBGridColumnFilters::DateCondition(TField* F, const QString& Op, const QString& Value) const

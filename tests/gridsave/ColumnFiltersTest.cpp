@@ -26,10 +26,19 @@ protected:
         grid->SetParent(form.get());
         grid->SetDataSource(src.get());
         filters = TrDBGridColumnFilters::Of(grid);
+        // Minutes behind the leader (negative: ahead), for the number ranges
+        // of decimal and negative heads.
+        diffs = std::make_unique<TClientDataSet>();
+        diffs->AddField(QStringLiteral("DIFF"), ftFloat);
+        diffs->CreateDataSet();
+        for (double d : {-20.0, -19.5, -15.0, -10.0, -9.5, -1.6, -1.59, -1.55, -1.5, -1.0,
+                         1.0, 1.5, 1.55, 1.6, 2.0, 2.4, 12.0, 12.5, 13.0, 1250.0, 1300.0})
+            diffs->AppendRecord({d});
     }
     TField* Field(const char* Name) { return data->FieldByName(QLatin1String(Name)); }
     std::unique_ptr<TForm> form;
     std::unique_ptr<TClientDataSet> data;
+    std::unique_ptr<TClientDataSet> diffs;
     std::unique_ptr<TDataSource> src;
     TrDBGrid* grid = nullptr;
     TrDBGridColumnFilters* filters = nullptr;
@@ -53,6 +62,12 @@ TEST_F(ColumnFilters, BarTextsGiveTheExpectedRows)
         {"SECS", "29**", 14},           // 2900 <= x < 3000
         {"SECS", "2993,*", 1},          // the decimal mark: 2993 <= x < 2994
         {"SECS", "2993,0", 1},
+        // The head's last typed digit sets the step; a negative head counts away from zero.
+        {"DIFF", "1,5*", 2},            // 1.5 <= x < 1.6
+        {"DIFF", "-1*", 3},             // -20 < x <= -10
+        {"DIFF", "-1,5*", 3},           // -1.6 < x <= -1.5
+        {"DIFF", "12**", 1},            // 1200 <= x < 1300
+        {"DIFF", "12,*", 2},            // 12 <= x < 13
         // Under the Finnish settings a point is no decimal mark.
         {"SECS", "2993.0", Refused},
         {"SECS", "299.*", Refused},
@@ -64,13 +79,16 @@ TEST_F(ColumnFilters, BarTextsGiveTheExpectedRows)
         {"NAME", "", 24},               // a blank text removes the column's filter
     };
     for (const Case& c : cases) {
+        TClientDataSet* set = QLatin1String(c.field) == QLatin1String("DIFF") ? diffs.get() : data.get();
+        src->SetDataSet(set);
         filters->ResetFilter();
-        const bool applied = filters->ProcFilterBarFilter(Field(c.field), QString::fromUtf8(c.text));
+        const bool applied = filters->ProcFilterBarFilter(set->FieldByName(QLatin1String(c.field)), QString::fromUtf8(c.text));
         EXPECT_EQ(applied, c.rows != Refused) << c.text;
         EXPECT_EQ(filters->EditStatuses.Values(QLatin1String(c.field)), c.rows == Refused ? QStringLiteral("E") : QString()) << c.text;
-        EXPECT_EQ(data->RecordCount(), c.rows == Refused ? 24 : c.rows)
-            << c.field << " " << c.text << " -> " << data->Filter().toStdString();
+        EXPECT_EQ(set->RecordCount(), c.rows == Refused ? 24 : c.rows)
+            << c.field << " " << c.text << " -> " << set->Filter().toStdString();
     }
+    src->SetDataSet(data.get());
     // Text without a condition is refused and marked.
     filters->ResetFilter();
     EXPECT_FALSE(filters->ProcFilterBarFilter(Field("SECS"), QStringLiteral("<=")));
