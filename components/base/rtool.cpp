@@ -566,7 +566,21 @@ QString CleanNumericString(const QString& S)
 
 QString CleanDateTimeString(const QString& S)
 {
-    return CleanNumericString(S);
+    // The blank between a date and its time of day stays: without it
+    // "15.12.2026 10:30:00" is no date at all. TABs, line breaks and
+    // no-break spaces count as blanks, several make one, the ends lose theirs.
+    QString r;
+    r.reserve(S.size());
+    for (QChar c : S) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0x00A0))
+            c = QLatin1Char(' ');
+        if (c == QLatin1Char(' ') && (r.isEmpty() || r.back() == QLatin1Char(' ')))
+            continue;
+        r += c;
+    }
+    if (r.endsWith(QLatin1Char(' ')))
+        r.chop(1);
+    return r;
 }
 
 QString CleanLastEOL(const QString& S)

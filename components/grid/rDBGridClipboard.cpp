@@ -222,9 +222,7 @@ void TrDBGrid::IntPasteData(int FromCol, bool AddAsNewRecs)
                 if (IsNumericField(f))
                     v = CleanNumericString(RemoveThousandSeparator(v));
                 else if (IsDateTimeField(f))
-                    // The blank between a date and its time of day is kept:
-                    // without it "15.12.2026 10:30:00" is no date at all.
-                    v = v.simplified();
+                    v = CleanDateTimeString(v);
                 try {
                     f->SetAsString(v);
                 } catch (...) {

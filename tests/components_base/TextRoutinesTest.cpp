@@ -149,6 +149,27 @@ TEST(TextReplace, AddToSepListAndCleaningTable)
     EXPECT_EQ(CleanString(Q("x\u212Ak"), Q("k")), Q("x\u212A"));
 }
 
+// A date-time keeps the one blank before its time of day; other white space
+// is a blank, several are one, and the ends are trimmed.
+TEST(TextReplace, CleanDateTimeStringTable)
+{
+    struct Case {
+        const char* Text;
+        const char* Expected;
+    } cases[] = {
+        {"15.12.2026 10:30:00", "15.12.2026 10:30:00"},
+        {"  15.12.2026   10:30:00 \r\n", "15.12.2026 10:30:00"},
+        {"15.12.2026\t10:30", "15.12.2026 10:30"},
+        {"15.12.2026\u00A0\u00A010:30", "15.12.2026 10:30"},
+        {"15.12.2026\r\n", "15.12.2026"},
+        {"\t10:30:00\n", "10:30:00"},
+        {" \t\r\n", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CleanDateTimeString(Q(c.Text)), Q(c.Expected)) << c.Text;
+}
+
 TEST(TextSearch, ContainWholeWordTable)
 {
     struct Case {

@@ -153,6 +153,41 @@ TEST_F(RDBGridTest, DateTimesWithATimeOfDaySurviveCopyAndPaste)
     actions.SetActiveGrid(nullptr);
 }
 
+// A single date-time pasted with Ctrl+V into a start-time cell keeps its
+// time of day, both on the grid and in the cell's open editor.
+TEST_F(RDBGridTest, CtrlVOfADateTimeKeepsItsTimeOfDay)
+{
+    const QDate day(2026, 12, 15);
+    auto starts = MakeStartTimes({QDateTime(day, QTime(12, 0, 0))});
+    TDataSource times;
+    times.SetDataSet(starts.get());
+    grid->SetVisible(false);
+    auto startGrid = std::make_unique<TrDBGrid>(nullptr);
+    startGrid->SetParent(form.get());
+    startGrid->SetBounds(0, 0, 640, 340);
+    startGrid->SetDataSource(&times);
+    startGrid->SetOptions(startGrid->Options() | dgEditing);
+    startGrid->SetSelectedIndex(1);
+    grid = startGrid.get();  // the keys go to the start times
+    form->Show();
+    grid->SetFocus();
+
+    TField* start = starts->FieldByName(QStringLiteral("START"));
+    Clipboard()->SetAsText(QStringLiteral("15.12.2026 10:30:00\r\n"));
+    Key(Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
+    EXPECT_EQ(start->DisplayText(), QStringLiteral("15.12.2026 10:30:00")) << "Ctrl+V on the grid";
+    grid->HideEditor();
+    start->Clear();  // an empty cell for its editor to paste into
+    starts->Post();
+
+    Clipboard()->SetAsText(QStringLiteral("16.12.2026\u00A0 9:00:05"));
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(grid->EditorMode());
+    Key(Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
+    Key(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(start->DisplayText(), QStringLiteral("16.12.2026 9:00:05")) << "Ctrl+V in the cell's editor";
+}
+
 namespace {
 
 // A grid whose NAME column is a collapsed group master.
