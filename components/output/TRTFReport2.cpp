@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -190,6 +191,8 @@ QString TRTFReport2::RtfToStr(const QString& S) const
 
 void TRTFReport2::Execute(const std::vector<TDataSet*>& DataSets)
 {
+    KeepCallerSettings();
+    const auto settings = qScopeGuard([this] { RestoreCallerSettings(); });
     FTagList = nullptr;
     SetDatasets(DataSets);
     PicCount = 0;

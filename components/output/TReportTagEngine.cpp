@@ -86,6 +86,24 @@ void TReportTagEngine::StartRun()
     Aborted = abort;
 }
 
+void TReportTagEngine::KeepCallerSettings()
+{
+    FCallerSettings = {DefaultCalcFormat, DefaultNumericFormat, DefaultBooleanFormat, DefaultDateFormat,
+                       DefaultTimeFormat, FieldNotFoundValue, ConvertScientificFormat};
+}
+
+void TReportTagEngine::RestoreCallerSettings()
+{
+    const TCallerSettings& c = FCallerSettings;
+    DefaultCalcFormat = c.CalcFormat;
+    DefaultNumericFormat = c.NumericFormat;
+    DefaultBooleanFormat = c.BooleanFormat;
+    DefaultDateFormat = c.DateFormat;
+    DefaultTimeFormat = c.TimeFormat;
+    FieldNotFoundValue = c.NotFoundValue;
+    ConvertScientificFormat = c.Scientific;
+}
+
 void TReportTagEngine::EndRun()
 {
     FreeCalcField();

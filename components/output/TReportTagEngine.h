@@ -180,6 +180,10 @@ protected:
     static constexpr int MaxNestedValues = 100000;
     QString NestedValue(const QString& Tag, const std::function<QString()>& Work);
     int FValueNesting = 0;
+    struct TCallerSettings {
+        QString CalcFormat, NumericFormat, BooleanFormat, DateFormat, TimeFormat, NotFoundValue;
+        bool Scientific = false;
+    } FCallerSettings;
     int FNestedValues = 0;
     // Replaces each tag of Pattern ("...X...") in Text by Content(the text in
     // place of X); the inserted text is searched for the same tags in turn,
@@ -231,6 +235,12 @@ protected:
     // Resets the run state and tells the host a run starts (it may abort it).
     void StartRun();
     void EndRun();
+    // The properties a template's information block may set, as the caller
+    // set them: a run keeps them before it starts and puts them back at its
+    // end, so that the next template of the same engine starts from the
+    // caller's settings, not from the last template's information block.
+    virtual void KeepCallerSettings();
+    virtual void RestoreCallerSettings();
     TDataSet* DS(int i) const { return (i >= 0 && i < MaxDatasets) ? FSlots[i].DS : nullptr; }
     bool DSActive(int i) const;
     bool DSNotEOF(int i) const;

@@ -104,8 +104,26 @@ void TrXMLReport::SetReportFormat(const QString& FileName)
         FXMLFormat = tfXML;
 }
 
+void TrXMLReport::KeepCallerSettings()
+{
+    TReportTagEngine::KeepCallerSettings();
+    FCallerJoinTables = JoinTouchingTables;
+    FCallerConvertInline = ConvertInlineFormatting;
+    FCallerInline = InlineFormatting;
+}
+
+void TrXMLReport::RestoreCallerSettings()
+{
+    TReportTagEngine::RestoreCallerSettings();
+    JoinTouchingTables = FCallerJoinTables;
+    ConvertInlineFormatting = FCallerConvertInline;
+    InlineFormatting = FCallerInline;
+}
+
 void TrXMLReport::Execute(const std::vector<TDataSet*>& DataSets)
 {
+    KeepCallerSettings();
+    const auto settings = qScopeGuard([this] { RestoreCallerSettings(); });
     SetDatasets(DataSets);
     PicCount = 0;
     SetReportFormat(ReportFile);

@@ -123,6 +123,8 @@ protected:
     QString TagErrorText(const QString& Text, bool Raw) const override { return Raw ? XMLToStr(Text) : Text; }
     QString MemoValue(const QString& Text, const QString& Format) override;
     QString ProcValueTags(const QString& Value, bool Always) override;
+    void KeepCallerSettings() override;
+    void RestoreCallerSettings() override;
     QString FieldFailureText(int Slot, const QString& FieldName, const QString& Message) const override;
     QString ListLineBreak() const override { return QStringLiteral("\r\n"); }
     QString SeplistBreak() const override { return QStringLiteral("\r\n"); }
@@ -182,4 +184,8 @@ private:
     // values go back as plain text, so no superscript run is written there.
     bool FFillingValueTags = false;
     QString FLoadTableNamePrefix;
+    // the office keys of an information block, as the caller set them
+    bool FCallerJoinTables = false;
+    bool FCallerConvertInline = false;
+    TStringList FCallerInline;
 };

@@ -429,6 +429,23 @@ TEST_F(RTFReport, SavingHooksAndPostProcessing)
     }
 }
 
+// A template's information block sets the engine's properties for its own
+// run only: the next template of the same engine starts from the caller's.
+TEST_F(RTFReport, InformationBlockSettingsEndWithTheirRun)
+{
+    auto a = Runners();
+    Report.DefaultDateFormat = QStringLiteral("yyyy");
+    EXPECT_EQ(Run(QStringLiteral("\\\\info(DefaultNumericFormat=0.000)\\\\\\\\info(FieldNotFoundValue=-)\\\\"
+                                 "\\\\info(DefaultDateFormat=d.M.)\\\\\\\\A.PRICE\\\\|\\\\A.NOPE\\\\"),
+                  {a.get()}),
+              QStringLiteral("10,500|-"));
+    const QString second = Run(QStringLiteral("\\\\A.PRICE\\\\|\\\\A.NOPE\\\\"), {a.get()});
+    EXPECT_TRUE(second.startsWith(QStringLiteral("10,5|?NOPE?"))) << second.toStdString();
+    EXPECT_TRUE(Report.FieldNotFoundValue.isEmpty());
+    EXPECT_TRUE(Report.DefaultNumericFormat.isEmpty());
+    EXPECT_EQ(Report.DefaultDateFormat, QStringLiteral("yyyy"));
+}
+
 TEST_F(RTFReport, InfoAndInsertedFiles)
 {
     auto a = Runners();

@@ -488,6 +488,32 @@ TEST_F(XMLReport, TextFieldsCompareAsTextAgainstQuotedConstants)
     }
 }
 
+// A template's information block sets the engine's properties for its own
+// run only: a second template exported by the same engine (as the export
+// dialog keeps one) has no inline-formatting markers, scientific rule,
+// number format or failure text of the first.
+TEST_F(XMLReport, InformationBlockSettingsEndWithTheirRun)
+{
+    auto a = Names();
+    WriteWordDocument(Template, "<w:p><w:r><w:t>&lt;&lt;info(InlineFormatting=**#9**#9&lt;w:b/&gt;)&gt;&gt;"
+                                "&lt;&lt;info(ConvertInlineFormatting=1)&gt;&gt;&lt;&lt;info(ConvertScientificFormat=1)&gt;&gt;"
+                                "&lt;&lt;info(DefaultNumericFormat=0.000)&gt;&gt;&lt;&lt;info(FieldNotFoundValue=-)&gt;&gt;"
+                                "[&lt;&lt;A.TIME&gt;&gt;|**x**|&lt;&lt;A.NOPE&gt;&gt;]</w:t></w:r></w:p>");
+    Report.Execute({a.get()});
+    const QString first = QString::fromUtf8(ReadPackage(Report.OutputFile).at("word/document.xml"));
+    EXPECT_TRUE(first.contains(QStringLiteral("[12,500|"))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("|-]"))) << first.toStdString();
+    EXPECT_FALSE(first.contains(QStringLiteral("**x**"))) << first.toStdString();
+
+    WriteWordDocument(Template, "<w:p><w:r><w:t>[&lt;&lt;A.TIME&gt;&gt;|**x**|&lt;&lt;A.NOPE&gt;&gt;]</w:t></w:r></w:p>");
+    Report.Execute({a.get()});
+    const QString second = QString::fromUtf8(ReadPackage(Report.OutputFile).at("word/document.xml"));
+    EXPECT_TRUE(second.contains(QStringLiteral("[12,5|**x**|?A.NOPE?"))) << second.toStdString();
+    EXPECT_FALSE(Report.ConvertScientificFormat);
+    EXPECT_FALSE(Report.ConvertInlineFormatting);
+    EXPECT_EQ(Report.InlineFormatting.Count(), 0);
+}
+
 // Control characters XML does not allow (a vertical tab pasted from a word
 // processor, a form feed, ESC, NUL) are left out of the document, so that
 // the report reads as XML and opens in LibreOffice; tab and line break keep
@@ -1013,10 +1039,14 @@ TEST_F(XMLReport, AHostChangesTheInformationLines)
         Report.ExtendedInfo().SetStrings(0, QStringLiteral("DefaultNumericFormat=0.000"));
         Report.ExtendedInfo().Add(QStringLiteral("FieldNotFoundValue=-"));
     };
+    QString notFound;
+    Report.OnModifyBeforeSave = [&](TComponent*, const QString&, QString&) { notFound = Report.FieldNotFoundValue; };
     auto a = Names();
     Report.Execute({a.get()});
     EXPECT_EQ(ShownText(ReadPackage(Report.OutputFile).at("word/document.xml")).toStdString(), std::string("12,500\n"));
-    EXPECT_EQ(Report.FieldNotFoundValue, QStringLiteral("-"));
+    EXPECT_EQ(notFound, QStringLiteral("-"));
+    // the run over, the engine has the caller's settings again
+    EXPECT_TRUE(Report.FieldNotFoundValue.isEmpty());
 }
 
 // A document marked read-only is not written over, although its folder
@@ -1087,10 +1117,15 @@ TEST_F(XMLReport, InlineFormattingLinesKeepTheirRunPropertiesWhole)
     WriteWordDocument(Template, "<w:p><w:r><w:t>&lt;&lt;info(InlineFormatting=[[#9]]#9&lt;w:color w:val=&quot;FF0000&quot;/&gt;)&gt;&gt;"
                                 "&lt;&lt;info(FieldNotFoundValue=-=puuttuu)&gt;&gt;</w:t></w:r></w:p>"
                                 "<w:p><w:r><w:t xml:space=\"preserve\">a [[b]] c &lt;&lt;A.NONE&gt;&gt;</w:t></w:r></w:p>");
+    QString inlineLines, notFound;
+    Report.OnModifyBeforeSave = [&](TComponent*, const QString&, QString&) {
+        inlineLines = Report.InlineFormatting.ToQStringList().join(QLatin1Char('|'));
+        notFound = Report.FieldNotFoundValue;
+    };
     auto a = Names();
     Report.Execute({a.get()});
-    EXPECT_EQ(Report.InlineFormatting.ToQStringList().join(QLatin1Char('|')).toStdString(), "[[\t]]\t<w:color w:val=\"FF0000\"/>");
-    EXPECT_EQ(Report.FieldNotFoundValue.toStdString(), "-");
+    EXPECT_EQ(inlineLines.toStdString(), "[[\t]]\t<w:color w:val=\"FF0000\"/>");
+    EXPECT_EQ(notFound.toStdString(), "-");
     const QByteArray part = ReadPackage(Report.OutputFile).at("word/document.xml");
     EXPECT_TRUE(part.contains("<w:rPr><w:color w:val=\"FF0000\"/></w:rPr><w:t xml:space=\"preserve\">b</w:t>")) << part.toStdString();
     EXPECT_EQ(ShownText(part).toStdString(), "a b c -\n");
