@@ -1092,12 +1092,11 @@ bool TResultsClassForestRun::Ok()
     if (bShowWebEntries && WebMark == TWebMark::OK && !OnAttachedEntry())
         DetachWebEntry();
     UpdatePersonDetails();
-    if (bShowWebEntries && WebMark == TWebMark::OK && M().fbQueryWebEntriesFD->Active()) {
-        QString message;
-        M().setWebEntryStatus(M().fbQueryWebEntriesFD->FieldByName(L("RASTILIPPU_ENTRIES_ID"))->AsLargeInt(),
-                              iResultsClassId, L("M"), message);
-    }
     WriteRun();
+    // Only a run the database took uses the entry: after a refused write the
+    // operator may still leave this entry or attach another, and the entry
+    // must then stay free and its Sport ID uncopied.
+    UseWebEntry();
     bNewResult = false;
     ProgramState()->vc_last_result_action = L("LAHTO_MAASTOON");
     if (M().fbTrPaymentMethodFD->Active())
@@ -1133,10 +1132,21 @@ void TResultsClassForestRun::UpdatePersonDetails()
         M().updatePersonWebShow(id, WebShow ? L("K") : L("E"), WebShowAsked, err);
         report(st::WebShowFailed);
     }
-    if (bShowWebEntries && WebMark == TWebMark::OK && M().fbQueryWebEntriesFD->Active()) {
-        M().updatePersonSportID(id, M().fbQueryWebEntriesFD->FieldByName(L("SPORT_ID"))->AsString(), err);
-        report(st::SportIdFailed);
-    }
+}
+
+// The attached entry is marked used by this run and its Sport ID goes to the
+// run's person.
+void TResultsClassForestRun::UseWebEntry()
+{
+    if (!bShowWebEntries || WebMark != TWebMark::OK || !M().fbQueryWebEntriesFD->Active())
+        return;
+    TDataSet& entries = *M().fbQueryWebEntriesFD;
+    QString err;
+    M().updatePersonSportID(RunPersonId(), entries.FieldByName(L("SPORT_ID"))->AsString(), err);
+    if (!err.isEmpty())
+        ErrorBox(st::SportIdFailed + L(" ") + err);
+    QString message;
+    M().setWebEntryStatus(entries.FieldByName(L("RASTILIPPU_ENTRIES_ID"))->AsLargeInt(), iResultsClassId, L("M"), message);
 }
 
 void TResultsClassForestRun::WriteRun()

@@ -206,6 +206,7 @@ private:
     void ShowAllPersons();
     void TakeWebEntry();
     void UpdatePersonDetails();
+    void UseWebEntry();
     void WriteRun();
     void ResetPaymentChoice();
     // The person details as shown for the person again, except those the

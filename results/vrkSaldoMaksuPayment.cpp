@@ -52,9 +52,9 @@ void TSaldoMaksuPayment::ChooseOption()
         return;
     FCheckIn.nChipBalanceOptionsId = id;
     PriceField = q.FieldByName(L("PAYMENT_OPTION_PRICE"))->AsCurrency();
-    FCheckIn.nChipBalancePaid = PriceField;
     AddToBalanceField = q.FieldByName(L("PAYMENT_OPTION_ADD_TO_BALANCE"))->AsCurrency();
     FCheckIn.nChipBalanceAddToBalance = AddToBalanceField;
+    Pay(PriceField);
     CancelPaymentEnabled = true;
     InfoField = q.FieldByName(L("PAYMENT_OPTION_NAME"))->AsString();
     FCheckIn.vcChipBalanceInfo = InfoField;
@@ -71,7 +71,17 @@ void TSaldoMaksuPayment::SetPrice(Currency Value)
     if (FCheckIn.nChipBalanceOptionsId == 0)
         return;
     FCheckIn.EditRun();
-    FCheckIn.nChipBalancePaid = Value;
+    Pay(Value);
+}
+
+// Wherever the paid amount is set, not only at OK: a window left by Escape or
+// its close box keeps what the fields wrote, and a payment kept that way is
+// credited to the balance as one accepted with OK.
+void TSaldoMaksuPayment::Pay(Currency Paid)
+{
+    FCheckIn.nChipBalancePaid = Paid;
+    if (AddToBalanceField == Currency())
+        FCheckIn.nChipBalanceAddToBalance = Paid;
 }
 
 void TSaldoMaksuPayment::SetInfo(const QString& Text)
@@ -87,9 +97,7 @@ bool TSaldoMaksuPayment::Ok()
         ErrorBox(txt::startdesk::NoBalanceOption);
         return false;
     }
-    FCheckIn.nChipBalancePaid = PriceField;
-    if (AddToBalanceField == Currency())
-        FCheckIn.nChipBalanceAddToBalance = PriceField;  // the whole payment goes to the balance
+    Pay(PriceField);
     FCheckIn.ShowPayBalanceButton();
     FCheckIn.AfterBalancePayment();
     Settled = true;

@@ -36,5 +36,8 @@ public:
 
 private:
     void ReopenOptions();
+    // The paid amount; an option that adds nothing of its own puts the whole
+    // payment into the balance.
+    void Pay(Currency Paid);
     TResultsClassForestRun& FCheckIn;
 };

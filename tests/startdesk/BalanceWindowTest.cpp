@@ -1,7 +1,8 @@
 // The chip balance payment window over the check-in: one page "Saldo -maksu",
 // and a window closed by Escape or its close box is taken up by the check-in
-// as after OK. The check-in's fee page at the top of its column when no web
-// entries are shown, clear of the status strip.
+// as after OK, an option that adds nothing of its own crediting the whole
+// payment to the balance. The check-in's fee page at the top of its column
+// when no web entries are shown, clear of the status strip.
 
 #include "CheckInWindowFixture.h"
 
@@ -41,6 +42,8 @@ TEST_F(BalanceWindow, ClosedByEscapeOrItsCloseBoxThePaymentIsTakenUp)
     const int64_t id = SavedRun();
     for (const auto& way : ways) {
         SCOPED_TRACE(way.Name);
+        f.Exec(QStringLiteral("update vrk_results_class set chip_balance_options_id = null, chip_balance_paid = null, "
+                              "chip_balance_add = null where results_class_id = %1;").arg(id));
         TformResultsClassForest w(nullptr);
         w.Run().OnRunClosed = [](int64_t) {};
         w.Run().iResultsClassId = id;
@@ -69,13 +72,20 @@ TEST_F(BalanceWindow, ClosedByEscapeOrItsCloseBoxThePaymentIsTakenUp)
             SetModalHook(old);
             Settle();
             captionAfter = w.btnPayBalance->Caption();
-            w.SetModalResult(mrCancel);
+            ClickMiddle(w.btnOK);
         });
         EXPECT_EQ(tab, QStringLiteral("Saldo -maksu"));
         EXPECT_TRUE(onPage);
         EXPECT_TRUE(closed);
         EXPECT_EQ(captionBefore, QStringLiteral("Maksa saldoa"));
         EXPECT_EQ(captionAfter, QStringLiteral("Maksettu 12,50"));
+        // paid and credited: the option adds nothing of its own
+        EXPECT_EQ(V(QStringLiteral("select cast(chip_balance_paid as numeric(18,2)) || ':' || "
+                                   "cast(chip_balance_add as numeric(18,2)) from vrk_results_class "
+                                   "where results_class_id = %1").arg(id))
+                      .toString(),
+                  QStringLiteral("12.50:12.50"))
+            << Boxes.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(DataModule1->fbQueryCurrResultFD->State(), dsInactive) << "closed with the check-in";
     }
     formSaldoMaksu = nullptr;

@@ -229,6 +229,44 @@ TEST_F(WebEntryCheckIn, AnEntryLeftByTheCursorIsNeitherMarkedNorCopied)
     EXPECT_EQ(SportId(1002), QStringLiteral("-"));
 }
 
+// A save the database refuses (here a rule that takes no "Kielletty" as the
+// payment info) uses no entry: the entry then left with Enter and the run
+// saved, the entry stays free and its Sport ID is not copied.
+TEST_F(WebEntryCheckIn, AnEntryLeftAfterARefusedSaveStaysFree)
+{
+    f.Exec(QStringLiteral("CREATE EXCEPTION T_NOT_TAKEN 'Maksuinfo ei kelpaa';\n"
+                          "SET TERM ^ ;\n"
+                          "CREATE TRIGGER T_REFUSE_INFO FOR VRK_RESULTS_CLASS BEFORE UPDATE AS BEGIN "
+                          "IF (NEW.PAYMENT_INFO = 'Kielletty') THEN EXCEPTION T_NOT_TAKEN; END^\n"
+                          "SET TERM ; ^\n"
+                          "update vrk_rastilippu_entries set sport_id = 'S801' where rastilippu_entries_id = 801;"));
+    w->Run().LoadWebEntries();
+    AttachBySearch(QStringLiteral("korh"));
+    ASSERT_EQ(w->Run().AttachedEntryId(), 801);
+    w->Run().ChooseCourse(402);
+    w->Sync();
+    for (const char* info : {"Kielletty", "Sallittu"}) {
+        ClickMiddle(w->edtPaymentInfo);
+        w->edtPaymentInfo->SelectAll();
+        Type(w.get(), QString::fromLatin1(info));
+        ClickMiddle(w->btnOK);
+        Settle();
+        if (QLatin1String(info) == QLatin1String("Kielletty")) {
+            ASSERT_EQ(Boxes.size(), 1);
+            ASSERT_TRUE(Closed.isEmpty()) << "the refused save keeps the window open";
+            // the operator leaves the entry: Enter on the entry list again
+            w->edtSearchWebEntries->SetFocus();
+            Key(w->edtSearchWebEntries, Qt::Key_Return);
+            Settle();
+            ASSERT_EQ(w->Run().AttachedEntryId(), 0);
+        }
+    }
+    ASSERT_EQ(Closed.size(), 1) << Boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Run(Closed[0], "payment_info").toString(), QStringLiteral("Sallittu"));
+    EXPECT_EQ(EntryRun(801).toString(), QStringLiteral("0I"));
+    EXPECT_EQ(SportId(1002), QStringLiteral("-"));
+}
+
 // A search typed after attaching shows the list anew: the entry is left, its
 // mark goes, and OK neither marks it nor copies its Sport ID.
 TEST_F(WebEntryCheckIn, ASearchAfterAttachingLeavesTheEntry)
