@@ -1,5 +1,7 @@
 #include "components/output/rXMLMarkup.h"
 
+#include "components/output/TReportTagEngine.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -7,6 +9,8 @@ namespace {
 const QString NoBreak = QString(QChar(0xC2)) + QChar(0xA0);
 const QString TagOpen = QStringLiteral("&lt;&lt;");
 const QString TagClose = QStringLiteral("&gt;&gt;");
+// The end of a paragraph or heading in WordprocessingML and OpenDocument.
+const QRegularExpression ParagraphEnd(QStringLiteral("</(w:p|text:p|text:h)>"));
 
 TXMLMarkup MakeDocx()
 {
@@ -131,8 +135,16 @@ void ExtractIntXMLTags(QString& Part)
         const int close = Part.indexOf(TagClose, open + TagOpen.size());
         if (close < 0)
             return;
-        p = open;
         const QString inner = Part.mid(open + TagOpen.size(), close - open - TagOpen.size());
+        // A "<<" written as text before a tag is no tag's start: the span
+        // it opens is not joined across a paragraph's end nor beyond the
+        // length the tag pass takes, or the following paragraphs' words
+        // would be moved into its paragraph.
+        if (inner.contains(ParagraphEnd)) {
+            p = open + TagOpen.size();
+            continue;
+        }
+        p = open;
         const int length = inner.size() + TagOpen.size() + TagClose.size();
         QString leading, plain, trailing, rest = inner;
         for (;;) {
@@ -150,6 +162,10 @@ void ExtractIntXMLTags(QString& Part)
             rest = rest.mid(gt + 1);
         }
         plain += rest;
+        if (plain.size() > TReportTagEngine::MaxTagLength) {
+            p = open + TagOpen.size();
+            continue;
+        }
         // Rebuilt only when text came before some markup.
         if (!trailing.isEmpty()) {
             Part.remove(p, length);
@@ -205,17 +221,46 @@ void ClearBookmarkPart(QString& Part, TXMLTemplateFormat Format)
             from = b;
         }
     }
-    // 4.
+    // 4. Join a run without properties only to a run without properties:
+    // joined to a bold, struck or raised run its text would take on that
+    // formatting.
     const QString& join = XMLMarkup(Format).TagRemove1;
-    if (!join.isEmpty())
-        Part.remove(join);
+    if (join.isEmpty())
+        return;
+    static const QRegularExpression runStart(QStringLiteral("<w:r[ >]"));
+    int from = 0;
+    for (;;) {
+        const int j = Part.indexOf(join, from);
+        if (j < 0)
+            return;
+        const int r = j > 0 ? int(Part.lastIndexOf(runStart, j - 1)) : -1;
+        if (r >= 0 && QStringView(Part).mid(r, j - r).contains(QLatin1String("<w:rPr")))
+            from = j + join.size();
+        else {
+            Part.remove(j, join.size());
+            from = j;
+        }
+    }
 }
 
 void ClearEmptyParPart(QString& Part, TXMLTemplateFormat Format)
 {
     const TXMLMarkup& m = XMLMarkup(Format);
-    if (!m.ParBeginAll.isEmpty())
-        Part.remove(m.ParBeginAll + m.ParEndAll);
+    if (!m.ParBeginAll.isEmpty()) {
+        // A table cell's last paragraph stays: a cell without a paragraph
+        // makes the word processor reject the document as damaged.
+        const QString empty = m.ParBeginAll + m.ParEndAll;
+        int from = 0;
+        for (;;) {
+            const int s = Part.indexOf(empty, from);
+            if (s < 0)
+                break;
+            if (QStringView(Part).mid(s + empty.size()).startsWith(m.TableCellEnd))
+                from = s + empty.size();
+            else
+                Part.remove(s, empty.size());
+        }
+    }
     if (m.ParBeginPartStart.isEmpty())
         return;
     const QString emptyRest = m.ParBeginPartCont + m.ParEndAll;

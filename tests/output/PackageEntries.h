@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -74,4 +75,20 @@ inline void WriteWordDocument(const QString& Path, const QByteArray& Body)
          {"word/document.xml",
           decl + "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" + Body
               + "</w:body></w:document>"}});
+}
+
+// A part's text as a reader shows it, one line a paragraph.
+inline QString ShownText(const QByteArray& Part)
+{
+    QXmlStreamReader r(Part);
+    r.setNamespaceProcessing(false);
+    QString shown;
+    while (!r.atEnd()) {
+        const auto t = r.readNext();
+        if (t == QXmlStreamReader::Characters)
+            shown += r.text();
+        else if (t == QXmlStreamReader::EndElement && r.qualifiedName() == QLatin1String("w:p"))
+            shown += QLatin1Char('\n');
+    }
+    return shown;
 }

@@ -901,26 +901,6 @@ TEST_F(XMLReport, ATextLikeAPictureFrameIsEscaped)
     }
 }
 
-namespace {
-
-// A part's text as a reader shows it, one line a paragraph.
-QString ShownText(const QByteArray& Part)
-{
-    QXmlStreamReader r(Part);
-    r.setNamespaceProcessing(false);
-    QString shown;
-    while (!r.atEnd()) {
-        const auto t = r.readNext();
-        if (t == QXmlStreamReader::Characters)
-            shown += r.text();
-        else if (t == QXmlStreamReader::EndElement && r.qualifiedName() == QLatin1String("w:p"))
-            shown += QLatin1Char('\n');
-    }
-    return shown;
-}
-
-}  // namespace
-
 // With ConvertScientificFormat a tag whose value is a number with an
 // exponent is written with a superscript exponent; a text built from a
 // number (an amount in words, a list, a variable's text) prints as it reads,
