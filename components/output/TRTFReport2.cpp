@@ -19,6 +19,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <optional>
+
 namespace {
 
 // A byte of another code page kept in the text until the file is written:
@@ -502,6 +504,58 @@ QString TRTFReport2::FinishFieldValue(const QString& Value) const
 QString TRTFReport2::FinishVarValue(const QString& Value) const
 {
     return CodePageValue(Value);
+}
+
+// A finished value's pieces: a hex escape, an escaped backslash or brace, a
+// Unicode escape with its stand-in and the bytes of one character in the
+// values' code page count as one character; a line break's "\par" as the
+// two it stands for; other control words and group braces count nothing.
+std::vector<TReportTagEngine::TValueUnit> TRTFReport2::ValueUnits(const QString& Value) const
+{
+    if (FPlain)
+        return TReportTagEngine::ValueUnits(Value);
+    static const QRegularExpression code(
+        QStringLiteral("\\\\'[0-9a-fA-F]{2}|\\\\[\\\\{}]|\\\\u-?[0-9]+ ?[^\\\\{}]?|\\\\([a-zA-Z]+)-?[0-9]* ?"));
+    const QByteArray name = CodePageName(TxtCodePage);
+    std::optional<QStringDecoder> dec;
+    if (TxtCodePage != 0 && !name.isEmpty())
+        dec.emplace(name.constData());
+    std::vector<TValueUnit> units;
+    for (int i = 0; i < Value.size();) {
+        const QChar c = Value[i];
+        if (c == QLatin1Char('\\')) {
+            const QRegularExpressionMatch m =
+                code.match(Value, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+            if (m.hasMatch()) {
+                const QString word = m.captured(1);
+                units.push_back({m.captured(0), word.isEmpty() ? 1 : word == QLatin1String("par") ? 2 : 0});
+                i += int(m.capturedLength(0));
+                continue;
+            }
+        }
+        if (IsRawByte(c) && dec) {
+            // the bytes of one character of a multi-byte code page stay together
+            QString bytes;
+            while (i < Value.size() && IsRawByte(Value[i])) {
+                bytes += Value[i];
+                const char b = char(Value[i].unicode() - RawByteBase);
+                ++i;
+                if (!QString(dec->decode(QByteArray(1, b))).isEmpty())
+                    break;
+            }
+            units.push_back({bytes, 1});
+            continue;
+        }
+        if (c == QLatin1Char('{') || c == QLatin1Char('}'))
+            units.push_back({QString(c), 0});
+        else if (c.isHighSurrogate() && i + 1 < Value.size() && Value[i + 1].isLowSurrogate()) {
+            units.push_back({Value.mid(i, 2), 1});
+            ++i;
+        } else
+            units.push_back({QString(c), 1});
+        ++i;
+    }
+    return units;
 }
 
 // ---- code page of values ---------------------------------------------------------

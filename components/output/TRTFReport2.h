@@ -66,6 +66,7 @@ protected:
     QString MemoValue(const QString& Text, const QString& Format) override;
     QString FinishFieldValue(const QString& Value) const override;
     QString FinishVarValue(const QString& Value) const override;
+    std::vector<TValueUnit> ValueUnits(const QString& Value) const override;
     bool ExtractEOLAfterIfSet() const override { return ExtractEOLAfterIf; }
     QString PictureTagValue(const QString& Tag) override;
     QString PlaceBitmap(const TBitmap& Bitmap, const QString& Options) override;

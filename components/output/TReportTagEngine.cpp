@@ -286,16 +286,47 @@ QString TReportTagEngine::ProcTagWithFormat(const QString& TagText, bool& Resolv
     return ApplyWidth(value, minLeft, minRight);
 }
 
+std::vector<TReportTagEngine::TValueUnit> TReportTagEngine::ValueUnits(const QString& Value) const
+{
+    std::vector<TValueUnit> units;
+    units.reserve(Value.size());
+    for (const QChar c : Value)
+        units.push_back({QString(c), 1});
+    return units;
+}
+
+// The width counts and cuts the value's own characters: an escape the
+// document needs for one of them is never cut in two, and the document's
+// codes in the value stay.
 QString TReportTagEngine::ApplyWidth(const QString& Value, int MinLeft, int MinRight) const
 {
-    QString v = Value;
-    if (v.size() < MinLeft)
-        v += QString(MinLeft - v.size(), QLatin1Char(' '));
-    if (v.size() < MinRight)
-        v = QString(MinRight - v.size(), QLatin1Char(' ')) + v;
     const int w = std::max(MinLeft, MinRight);
-    if (w > 0 && v.size() > w)
-        v = v.left(w);
+    if (w <= 0)
+        return Value;
+    const std::vector<TValueUnit> units = ValueUnits(Value);
+    int width = 0;
+    for (const TValueUnit& u : units)
+        width += u.Width;
+    if (width > w) {
+        QString v;
+        int used = 0;
+        for (const TValueUnit& u : units) {
+            if (u.Width == 0)
+                v += u.Text;
+            else if (used >= 0 && used + u.Width <= w) {
+                v += u.Text;
+                used += u.Width;
+            } else
+                used = -1;
+        }
+        return v;
+    }
+    QString v = Value;
+    if (width < MinLeft)
+        v += QString(MinLeft - width, QLatin1Char(' '));
+    width = std::max(width, MinLeft);
+    if (width < MinRight)
+        v = QString(MinRight - width, QLatin1Char(' ')) + v;
     return v;
 }
 

@@ -202,6 +202,14 @@ protected:
     // Final touches of a field value (line breaks, code pages).
     virtual QString FinishFieldValue(const QString& Value) const { return Value; }
     virtual QString FinishVarValue(const QString& Value) const { return Value; }
+    // One piece of a finished value as a tag's width counts it: the
+    // characters of the value it stands for, 0 for a code of the document
+    // itself, which a cut keeps. Here every character is a piece of its own.
+    struct TValueUnit {
+        QString Text;
+        int Width = 1;
+    };
+    virtual std::vector<TValueUnit> ValueUnits(const QString& Value) const;
     // Whether a paragraph mark after block tags is removed.
     // abs[...] of an expression; False: of one tag or number only
     virtual bool AbsTakesExpression() const { return true; }

@@ -791,6 +791,7 @@ void TrXLSExport::OpenForRun()
     FSheet = FBook->Sheet(target);
     FRememberedSheet = active ? active : FSheet;
     FOpenedFile = !ExportFile.isEmpty() && loaded ? ExportFile : opened;
+    NoteOpenedFile();
     if (Has(xleAddToExistingRows)) {
         // below the rows that are there; an empty sheet, or one whose only
         // cell is empty (a styled one), starts at the top

@@ -418,6 +418,11 @@ private:
     QString FOpenedFile;
     // Whether FileName is the file the open workbook came from.
     bool IsOpenedFile(const QString& FileName) const;
+    // FOpenedFile's time and size as the workbook was read from it or saved
+    // into it: a file saved by someone else since (the user, in the
+    // workbook shown to them) no longer matches the copy held open.
+    QString FOpenedStamp;
+    void NoteOpenedFile();
     // The format FOpenedFile was read in (6, a CSV file) or last saved in
     // when LibreOffice wrote it (-4143, 56, 6), so that saving in place
     // writes it again; 0 for a package.

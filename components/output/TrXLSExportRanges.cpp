@@ -161,11 +161,33 @@ bool TrXLSExport::IsOpenedFile(const QString& FileName) const
 // Without a file name, adding a sheet takes the workbook still open; the
 // file the open workbook came from gives that workbook, with the changes
 // not yet saved, as opening it in the application does.
+namespace {
+
+QString FileStamp(const QString& FileName)
+{
+    const QFileInfo f(FileName);
+    if (!f.exists())
+        return QString();
+    return f.lastModified().toString(Qt::ISODateWithMs) + QLatin1Char('/') + QString::number(f.size());
+}
+
+} // namespace
+
+void TrXLSExport::NoteOpenedFile()
+{
+    FOpenedStamp = FOpenedFile.isEmpty() ? QString() : FileStamp(FOpenedFile);
+}
+
+// A file saved anew since the open workbook was read from it or saved into
+// it (the user's edits in the workbook shown to them) is read again: the
+// copy held open would write those edits away.
 bool TrXLSExport::KeepsOpenWorkbook(const QString& FileName) const
 {
     if (!FWorkbook || FWorkbook->SheetCount() == 0)
         return false;
-    return FileName.isEmpty() ? Has(xleAddAsNewSheet) : IsOpenedFile(FileName);
+    if (FileName.isEmpty())
+        return Has(xleAddAsNewSheet);
+    return IsOpenedFile(FileName) && FileStamp(FOpenedFile) == FOpenedStamp;
 }
 
 bool TrXLSExport::OpenFile(bool NewFile, const QString& OpenFileName, bool)
@@ -187,6 +209,7 @@ bool TrXLSExport::OpenFile(bool NewFile, const QString& OpenFileName, bool)
         FRememberedSheet = FSheet;
         FOpenedFile = existing ? OpenFileName : QString();
         FOpenedFormat = format;
+        NoteOpenedFile();
     });
 }
 
@@ -254,6 +277,7 @@ void TrXLSExport::SaveWorkbook(const QString& SaveFileName, int FileFormat)
     }
     FOpenedFile = name;
     FOpenedFormat = format == xlOpenXMLWorkbook || format == xlOpenXMLWorkbookMacroEnabled ? 0 : format;
+    NoteOpenedFile();
 }
 
 void TrXLSExport::SaveConverted(const QString& FileName, int FileFormat)

@@ -8,6 +8,7 @@
 #include "resources/ReportTexts.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QLocale>
 
 #include <algorithm>
@@ -304,9 +305,13 @@ QString ApplyScriptMarks(const QString& Text, const QString& Super, const QStrin
 
 bool SplitScientific(const QString& Text, QString& Mantissa, QString& Sign, QString& Digits)
 {
-    const int e = Text.indexOf(QLatin1Char('E'));
-    if (e < 0)
+    // Only a number's own text: an "E" of a format's literal ("EUR") or of
+    // a word is no exponent.
+    static const QRegularExpression scientific(
+        QStringLiteral("^\\s*[-+]?[0-9][0-9.,' \\x{00A0}\\x{00C2}\\x{202F}]*E[-+]?[0-9]+\\s*$"));
+    if (!scientific.match(Text).hasMatch())
         return false;
+    const int e = Text.indexOf(QLatin1Char('E'));
     Mantissa = Text.left(e);
     Digits = Text.mid(e + 1);
     Sign = Digits.startsWith(QLatin1Char('-')) ? QStringLiteral("-") : QString();

@@ -89,7 +89,8 @@ void SeekAndReplace(QString& Text, const QString& Old, bool WholeWord, const QSt
 // first "\_" subscript, each ended by the next "\=" (added when missing).
 QString ApplyScriptMarks(const QString& Text, const QString& Super, const QString& Sub, const QString& Plain);
 
-// Splits a number in scientific notation at its first capital E: the text
-// before it, the exponent's sign ("-" or empty) and its digits without
-// leading zeros. False when there is no E.
+// Splits a number in scientific notation at its capital E: the text before
+// it, the exponent's sign ("-" or empty) and its digits without leading
+// zeros. False for any other text, also one holding an E beside a number
+// ("1,234.50 EUR").
 bool SplitScientific(const QString& Text, QString& Mantissa, QString& Sign, QString& Digits);

@@ -366,6 +366,38 @@ TEST_F(RTFReport, BracesAndBackslashesInTheDataPrintAsThemselves)
               QStringLiteral("{\\rtf1 yes}"));
 }
 
+// A width counts and cuts the value's own characters: a backslash or brace
+// escaped for the document and the bytes of a character in the values' code
+// page are one character, never cut in two, so the template's text and
+// braces after the tag stay as written.
+TEST_F(RTFReport, AWidthCountsTheValuesCharactersNotItsEscapes)
+{
+    TClientDataSet d;
+    d.AddField(QStringLiteral("PATH"), ftString, 40);
+    d.AddField(QStringLiteral("PLACE"), ftString, 40);
+    d.CreateDataSet();
+    d.AppendRecord({QStringLiteral("C:\\Temp"), QStringLiteral("Jyväskylä")});
+    d.First();
+    const struct {
+        int CodePage;
+        const char* Tag;
+        const char* Written;
+    } cases[] = {
+        {0, "A.PATH:<3", "C:\\'5c"},
+        {0, "A.PATH:<5", "C:\\'5cTe"},
+        {0, "A.PATH:>9", "  C:\\'5cTemp"},
+        {0, "A.PLACE:<4", "Jyv\\u228?"},
+        {1252, "A.PLACE:<4", "Jyv\\'e4"},
+        {65001, "A.PLACE:<4", "Jyv\\'c3\\'a4"},
+        {65001, "A.PLACE:<10", "Jyv\\'c3\\'a4skyl\\'c3\\'a4 "},
+    };
+    for (const auto& c : cases) {
+        Report.TxtCodePage = c.CodePage;
+        const QString out = Run(QStringLiteral("{\\rtf1\\ansi {\\b [\\\\%1\\\\]}X\\par}").arg(QLatin1String(c.Tag)), {&d}, true);
+        EXPECT_EQ(out.toStdString(), "{\\rtf1\\ansi {\\b [" + std::string(c.Written) + "]}X\\par}") << c.CodePage << " " << c.Tag;
+    }
+}
+
 TEST_F(RTFReport, SavingHooksAndPostProcessing)
 {
     auto a = Runners();

@@ -2668,6 +2668,36 @@ TEST_F(XlsxExport, NoFileModeShowsANewUnsavedWorkbook)
     EXPECT_TRUE(x.AppOpened()) << "a shown workbook stays open";
 }
 
+// A workbook shown after a run is the user's: what they saved into its file
+// since is what the next run into that file adds its sheet to, not the copy
+// the program kept; a file nobody saved since keeps the copy held open.
+TEST_F(XlsxExport, TheNextRunIntoAShownFileReadsWhatTheUserSaved)
+{
+    auto d = MakeAwkwardTable();
+    x.ExportFile = dir.filePath(QStringLiteral("naytetty.xlsx"));
+    x.ActionAfter = aaShow;
+    // (a desktop without an opener for the file says so in a box)
+    QStringList shown;
+    const auto old = CollectBoxLines(shown);
+    ASSERT_TRUE(x.ExportDBTable(d.get(), true, QStringLiteral("Eka"))) << x.LastError().toStdString();
+    ASSERT_TRUE(x.AppOpened());
+    // the user's own sheets, saved over the shown file
+    MakeUserWorkbook(x.ExportFile);
+    x.SetOption(xleAddAsNewSheet, true);
+    ASSERT_TRUE(x.ExportDBTable(d.get(), true, QStringLiteral("Toka"))) << x.LastError().toStdString();
+    // calling code's change to the workbook still open, then a run with the file untouched
+    x.SetCellValue(9, 1, QStringLiteral("lisätty"));
+    ASSERT_TRUE(x.ExportDBTable(d.get(), true, QStringLiteral("Kolmas"))) << x.LastError().toStdString();
+    TXlsxWorkbook book;
+    book.Load(x.ExportFile);
+    QStringList names;
+    for (int i = 0; i < book.SheetCount(); ++i)
+        names << book.Sheet(i)->Name;
+    EXPECT_EQ(names.join(QLatin1Char(',')).toStdString(), "Club,Runs,Toka,Kolmas");
+    EXPECT_EQ(book.Sheet(2)->Value(8, 0).toString(), QStringLiteral("lisätty")) << "A9";
+    SetModalHook(old);
+}
+
 // The workbook a run keeps open is shown to the user when the application is
 // made visible: a new document made from it as it is now, the user's file
 // left alone. Made invisible, nothing is started.
