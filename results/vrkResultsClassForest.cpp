@@ -35,6 +35,7 @@
 #include "results/vrkSaldoMaksu.h"
 
 #include <QTimer>
+#include <utility>
 
 using namespace startdesk;
 
@@ -382,9 +383,15 @@ void TformResultsClassForest::btnOKClick()
         edtAdditionalClass->CloseUp(true);
         return;
     }
+    FRun.bPaymentRetaken = false;
     CommitFocusedEdit();
     if (FeeRefused())
         return;
+    // A card just typed proposed another fee: it is shown before it is stored.
+    if (std::exchange(FRun.bPaymentRetaken, false)) {
+        Sync();
+        return;
+    }
     bool saved = false;
     if (SavedOrTold([this, &saved] { saved = FRun.Ok(); }) && saved) {
         SaveLayout();

@@ -14,6 +14,7 @@
 #include "core/vrkResultsClass2Util.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace st = txt::startdesk;
 
@@ -619,8 +620,19 @@ void TResultsClassForestRun::LeaveCard(const QString& Text)
         vcPrevControlCard = Card;
         Menu1ForPerson();
     }
+    // The rows follow the card; the proposal is taken again only when the
+    // card changed and the operator has not chosen a fee of their own.
+    if (Card == FPaymentsCard)
+        return;
+    if (FPaymentChosen) {
+        ReloadPaymentsKeepingChoice();
+        return;
+    }
+    const auto shown = [this] { return std::tuple(nPaymentType, nPaymentMethodId, PriceField, InfoField, nChipBalanceBefore); };
+    const auto before = shown();
     nPaymentTypeId = 0;
     LoadPayments();
+    bPaymentRetaken = shown() != before;
 }
 
 void TResultsClassForestRun::SetNoChip(bool Checked)
@@ -906,6 +918,7 @@ void TResultsClassForestRun::ResetPaymentChoice()
 void TResultsClassForestRun::LoadPayments(bool AtOpening)
 {
     nPaymentTypeId = 0;
+    FPaymentsCard = Card;
     TFbQuery& rows = *M().fbQueryPaymentMethodsFD;
     rows.Close();
     rows.ParamByName(L("EVENT_ID")).SetAsLargeInt(ProgramState()->nCurrentProcessedEvent);
@@ -916,6 +929,8 @@ void TResultsClassForestRun::LoadPayments(bool AtOpening)
     else
         rows.ParamByName(L("RESULTS_CLASS_ID")).SetAsLargeInt(iResultsClassId);
     rows.Open();
+    if (AtOpening)
+        FPaymentChosen = false;
     if (AtOpening && bNewResult) {
         ResetPaymentChoice();
     } else if (AtOpening) {
@@ -991,22 +1006,30 @@ void TResultsClassForestRun::ChoosePayment()
         InfoField = rows.FieldByName(L("OUT_PAYMENT_METHOD_NAME"))->AsString();
         nChipBalanceBefore = rows.FieldByName(L("OUT_CHIP_BALANCE_BEFORE"))->AsCurrency();
         EditRun();
-        const int64_t chosen = nPaymentTypeId;
-        const QString type = nPaymentType;
-        const int64_t method = nPaymentMethodId;
-        const Currency price = nPaymentPrice, before = nChipBalanceBefore;
-        const QString info = InfoField;
-        LoadPayments();
-        // The reload proposes a row of its own; the operator's choice stands.
-        nPaymentTypeId = chosen;
-        nPaymentType = type;
-        nPaymentMethodId = method;
-        PriceField = nPaymentPrice = price;
-        nChipBalanceBefore = before;
-        InfoField = info;
+        FPaymentChosen = true;
+        ReloadPaymentsKeepingChoice();
         Focus = TFocus::Price;
     }
     rows.Locate(L("OUT_ID"), QVariant::fromValue<qlonglong>(nPaymentTypeId));
+    ShowPaymentRow();
+}
+
+// The reload proposes a row of its own; the operator's choice stands.
+void TResultsClassForestRun::ReloadPaymentsKeepingChoice()
+{
+    const int64_t chosen = nPaymentTypeId;
+    const QString type = nPaymentType;
+    const int64_t method = nPaymentMethodId;
+    const Currency price = PriceField, before = nChipBalanceBefore;
+    const QString info = InfoField;
+    LoadPayments();
+    nPaymentTypeId = chosen;
+    nPaymentType = type;
+    nPaymentMethodId = method;
+    PriceField = nPaymentPrice = price;
+    nChipBalanceBefore = before;
+    InfoField = info;
+    M().fbQueryPaymentMethodsFD->Locate(L("OUT_ID"), QVariant::fromValue<qlonglong>(nPaymentTypeId));
     ShowPaymentRow();
 }
 
@@ -1017,8 +1040,10 @@ void TResultsClassForestRun::SetPrice(Currency Value)
     const bool changed = Value != PriceField;
     PriceField = Value;
     nPaymentPrice = Value;
-    if (changed)
+    if (changed) {
+        FPaymentChosen = true;
         EditRun();
+    }
     ShowPaymentRow();
 }
 
@@ -1027,6 +1052,7 @@ void TResultsClassForestRun::SetInfo(const QString& Text)
     if (Text.left(200) == InfoField)
         return;
     InfoField = Text.left(200);
+    FPaymentChosen = true;
     EditRun();
 }
 

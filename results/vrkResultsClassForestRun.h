@@ -96,6 +96,9 @@ public:
     Currency PriceField;               // edtPaymentPrice
     QString InfoField;                 // edtPaymentInfo
     QString PayBalanceCaption;         // btnPayBalance
+    // Leaving the card took another proposed payment than the one shown:
+    // OK then stays open for the operator to see it first.
+    bool bPaymentRetaken = false;
     bool PayBalanceBold = false;
     // lblPaymentPrice (until a payment row is shown, the caption it is built
     // with), lblChipBalanceInfo ("" hidden)
@@ -220,6 +223,10 @@ private:
     int FOwnTila = 0;
     // The attached entry was paid with the entry: no fee is proposed.
     bool FPaidWithEntry = false;
+    // The operator chose a fee row or typed the fee or its info.
+    bool FPaymentChosen = false;
+    QString FPaymentsCard;  // the card the fee rows were loaded for
+    void ReloadPaymentsKeepingChoice();
     bool FMovingEntries = false;
     bool FClosePending = false;
 };

@@ -163,4 +163,69 @@ TEST_F(CheckInPayment, AnEntryPaidWithTheEntryIsNotChargedAgain)
     }
 }
 
+// A new run whose first OK is refused for the missing card: the card typed
+// and Enter pressed in its field. The fee the card proposes replaces only a
+// fee nobody chose, and then only on the screen first:
+//  - nothing chosen: the card's balance proposal is shown, and the next
+//    Enter stores it;
+//  - a fee typed by the operator is stored as typed.
+TEST_F(CheckInPayment, TheFeeChosenStandsWhenTheCardIsTypedAtOk)
+{
+    struct TCase {
+        const char* Name;
+        const char* Typed;  // the fee typed, "" none
+        bool ShownFirst;
+        const char* Stored;
+    };
+    const TCase cases[] = {
+        {"nothing chosen", "", true, "SALDO:601:12.00:Saldo"},
+        {"a fee typed", "3", false, "MAKSU:601:3.00:Käteinen"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        f.Exec(QStringLiteral("update vrk_results_class set result_status = 'V';"));  // the case before has finished
+        formMain->vc_last_read_chip.clear();
+        TformResultsClassForest w(nullptr);
+        w.Run().OnRunClosed = [](int64_t) {};
+        ASSERT_TRUE(w.Opening());  // a new run without a card
+        const int64_t id = w.iResultsClassId;
+        w.Run().SelectPerson(1003);  // a runner without a card of his own
+        w.Sync();
+        bool openAfterCard = false;
+        QString feeShown, infoShown;
+        Boxes.clear();
+        const int result = ShowModalWith(w, [&] {
+            Settle();
+            ClickMiddle(w.edtClassCourse);
+            ClickCourseRow(w, QStringLiteral("H21"));
+            Settle();
+            if (*c.Typed) {
+                ClickMiddle(w.edtPaymentPrice);
+                w.edtPaymentPrice->SelectAll();
+                Type(&w, QString::fromLatin1(c.Typed));
+            }
+            ClickMiddle(w.btnOK);  // refused: no card; the focus goes to the card
+            Settle();
+            Type(&w, QStringLiteral("012345"));
+            Key(&w, Qt::Key_Return);
+            Settle();
+            openAfterCard = w.Visible();
+            feeShown = w.edtPaymentPrice->Text();
+            infoShown = w.edtPaymentInfo->Text();
+            if (openAfterCard) {
+                Key(&w, Qt::Key_Return);
+                Settle();
+            }
+        });
+        EXPECT_EQ(result, mrOk) << Boxes.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Boxes.size(), 1) << Boxes.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(openAfterCard, c.ShownFirst);
+        if (c.ShownFirst) {
+            EXPECT_EQ(feeShown, QStringLiteral("12,00"));
+            EXPECT_EQ(infoShown, QStringLiteral("Saldo"));
+        }
+        EXPECT_EQ(Payment(id), QString::fromUtf8(c.Stored));
+    }
+}
+
 }  // namespace
