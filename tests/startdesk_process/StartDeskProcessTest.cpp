@@ -277,7 +277,9 @@ TEST_F(StartDeskProcess, FourRunnersCheckedInThroughTheReaderAndTheDialog)
         QStringList messages;
         for (const QJsonValue& v : uploads) {
             const QJsonObject r = v.toObject();
-            if (r.value(QStringLiteral("results_class_id")).toVariant().toLongLong() != id)
+            // (the web entry's own record names the run too, and is sent after it)
+            if (r.value(QStringLiteral("list")).toString() != QLatin1String("results_classes") ||
+                r.value(QStringLiteral("results_class_id")).toVariant().toLongLong() != id)
                 continue;
             last = r;
             messages << r.value(QStringLiteral("client_message_id")).toVariant().toString();
