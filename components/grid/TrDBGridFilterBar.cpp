@@ -771,11 +771,34 @@ void TrDBGridFilterBar::OpenFunnelForm(int RawCol)
 {
     if (!FGrid->IsActive())
         return;
+    // A long load reads its records with the window's messages going on, and
+    // the grid stays usable meanwhile. A funnel clicked then ends that load
+    // as its Abort does, and the list is not shown: the list of the column
+    // clicked last opens once the load has put the dataset back, and a click
+    // on the funnel that is loading leaves the list closed. Two loads at once
+    // would share the one form and its lists and mix the two columns.
+    if (FFunnel && FFunnel->Loading()) {
+        FFunnel->Aborted = true;
+        FFunnelNextCol = RawCol == FFunnelLoadingCol ? -1 : RawCol;
+        return;
+    }
     try {
-        FFilterDlgLastColIdx = RawCol;
-        if (!FFunnel)
-            FFunnel = new TrDBGridFilterForm(FGrid);
-        TColumn* column = FGrid->ColumnAt(RawCol);
+        for (;;) {
+            FFilterDlgLastColIdx = RawCol;
+            if (!FFunnel)
+                FFunnel = new TrDBGridFilterForm(FGrid);
+            TColumn* column = FGrid->ColumnAt(RawCol);
+            FFunnelNextCol = NoFunnelCol;
+            FFunnelLoadingCol = RawCol;
+            FFunnel->LoadList(FGrid, column);
+            if (FFunnelNextCol == NoFunnelCol)
+                break;
+            if (FFunnelNextCol < 0 || !FGrid->IsActive()) {
+                FFilterDlgLastColIdx = -1;
+                return;
+            }
+            RawCol = FFunnelNextCol;
+        }
         const TRect cell = FGrid->CellRect(RawCol, FGrid->TitleRow() + 1);
         const TPoint at = FGrid->ClientToScreen(TPoint{cell.Left, cell.Top});
         const TPoint gridRight = FGrid->ClientToScreen(TPoint{FGrid->ClientWidth(), 0});
@@ -784,7 +807,6 @@ void TrDBGridFilterBar::OpenFunnelForm(int RawCol)
         int left = at.X;
         if (left + w > gridRight.X - 16)
             left = gridRight.X - 16 - FFunnel->Constraints.MinWidth, w = FFunnel->Constraints.MinWidth;
-        FFunnel->LoadList(FGrid, column);
         FFunnel->chAnd->SetVisible(FGrid->OptionsEx2().Filters.MultiFieldFilter);
         h = std::min(h, FFunnel->WantedHeight());
         FFunnel->SetBounds(left, at.Y, w, h);

@@ -149,5 +149,10 @@ private:
     bool FHandingBack = false;
     bool FMovingBox = false;
     int FFilterDlgLastColIdx = -1;
+    // What a funnel click during a load asked for: another column's list
+    // (its raw column), none (-1), or nothing was clicked.
+    static constexpr int NoFunnelCol = -2;
+    int FFunnelNextCol = NoFunnelCol;
+    int FFunnelLoadingCol = -1;
     TColor FComboFontColor = clWindowText;
 };

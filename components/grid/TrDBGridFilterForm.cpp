@@ -146,6 +146,11 @@ void TrDBGridFilterForm::LoadPass(bool Checked, QHash<QString, int>& Seen)
 
 void TrDBGridFilterForm::LoadList(TDBGrid* Grid, TColumn* C)
 {
+    FLoading = true;
+    struct Done {
+        bool& Flag;
+        ~Done() { Flag = false; }
+    } done{FLoading};
     // 1.
     DisplayList.clear();
     DisplayValue.clear();

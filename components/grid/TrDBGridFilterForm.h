@@ -61,6 +61,9 @@ public:
     std::vector<bool> ValueWithinSecond;
     bool Aborted = false;
     bool CheckAll = true;
+    // True while LoadList runs: its walk lets the window's messages through,
+    // so a click may arrive that wants this form for another column.
+    bool Loading() const { return FLoading; }
     // The condition dialog's inputs per field name.
     std::map<QString, TFilterCondInputs> CondInputs;
 
@@ -83,4 +86,5 @@ private:
     TrDBGrid* Gr = nullptr;
     TDataSet* DS = nullptr;
     int maxw = 0;
+    bool FLoading = false;
 };

@@ -30,6 +30,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 class Funnel : public RDBGridTest {
@@ -192,6 +194,84 @@ TEST_F(Funnel, AbortEndsALongLoadAtOnce)
     ownScrolls = 0;
     big->Next();
     EXPECT_EQ(ownScrolls, 1) << "the dataset's own event is back";
+    src->SetDataSet(data.get());
+}
+
+// A funnel clicked while a long list still loads (the load lets the
+// window's messages through, the grid stays usable) ends that load: the
+// list that opens is the clicked column's alone, every value once, and its
+// Ok filters that column; a click on the funnel that is loading leaves the
+// list closed. The click comes through the load's own message processing,
+// once its progress window shows a fifth of the records read.
+TEST_F(Funnel, AFunnelClickedDuringALongLoadEndsIt)
+{
+    struct Case { int clicked; QStringList list; };
+    const Case cases[] = {
+        {2, {QStringLiteral("(select all)"), QStringLiteral("Kiito-Tampere"), QStringLiteral("OK Espoo"),
+             QStringLiteral("Rasti-Helsinki"), QStringLiteral("Suunta-Äänekoski")}},
+        {1, {}},  // the loading column's own funnel: closed
+    };
+    auto big = MakeRunsTable(3000);
+    src->SetDataSet(big.get());
+    form->Show();
+    // The operator's click on a column's funnel, Later ms after the last
+    // click (the second one comes later than a double click's interval).
+    const auto clickFunnel = [&](int DataCol, int Later) {
+        const TRect f = bar->FunnelRect(grid->CellRect(grid->DataToRawColumn(DataCol), 0));
+        QWidget* w = grid->Widget();
+        QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          w->mapTo(w->window(), QPoint((f.Left + f.Right) / 2, (f.Top + f.Bottom) / 2)), Later);
+    };
+    for (const Case& c : cases) {
+        big->First();
+        big->MoveBy(7);
+        const int id = big->FieldByName(QStringLiteral("ID"))->AsInteger();
+        bool clicked = false, stop = false;
+        std::function<void()> watch = [&] {
+            if (stop)
+                return;
+            TProgressBar* progress = nullptr;
+            if (TForm* info = InfoForm())
+                for (int k = 0; k < info->ComponentCount(); ++k)
+                    if (auto* p = dynamic_cast<TProgressBar*>(info->Components(k)))
+                        progress = p;
+            if (!progress || progress->Position() < 20) {
+                QMetaObject::invokeMethod(qApp, watch, Qt::QueuedConnection);
+                return;
+            }
+            stop = clicked = true;
+            clickFunnel(c.clicked, 2 * QTest::mouseDoubleClickInterval);
+        };
+        QMetaObject::invokeMethod(qApp, watch, Qt::QueuedConnection);
+        clickFunnel(1, -1);  // NAME: eight names over 3000 runs
+        stop = true;
+        ASSERT_TRUE(clicked) << c.clicked;
+        EXPECT_EQ(InfoForm(), nullptr);
+        EXPECT_FALSE(big->Filtered());
+        EXPECT_EQ(big->FieldByName(QStringLiteral("ID"))->AsInteger(), id);
+        TrDBGridFilterForm* f = bar->FunnelForm();
+        ASSERT_NE(f, nullptr);
+        if (c.list.isEmpty()) {
+            EXPECT_FALSE(f->Visible());
+            continue;
+        }
+        ASSERT_TRUE(f->Visible());
+        EXPECT_EQ(f->CheckBoxList->Items(), c.list) << f->CheckBoxList->Items().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Checked(f).size(), c.list.size());
+        // OK Espoo unticked (a double click on its text), then Ok.
+        const TRect r = f->CheckBoxList->ItemRect(int(c.list.indexOf(QStringLiteral("OK Espoo"))));
+        realinput::Click(f->CheckBoxList, QPoint(r.Right - 10, (r.Top + r.Bottom) / 2), true);
+        realinput::ClickMiddle(f->btOk);
+        EXPECT_FALSE(f->Visible());
+        EXPECT_EQ(grid->FilteredFieldNames(), QStringLiteral("CLUB;"));
+        EXPECT_EQ(big->RecordCount(), 2250);
+        bool espoo = false;
+        for (big->First(); !big->Eof(); big->Next())
+            espoo = espoo || big->FieldByName(QStringLiteral("CLUB"))->AsString() == QLatin1String("OK Espoo");
+        EXPECT_FALSE(espoo);
+        TrDBGridColumnFilters::Of(grid)->SetFilterForField(big->FieldByName(QStringLiteral("CLUB")), QString(), false, true, true);
+        ASSERT_FALSE(big->Filtered());
+    }
     src->SetDataSet(data.get());
 }
 
