@@ -490,7 +490,8 @@ void TrXMLReport::NamedTables_DefineContent(const QString& TableNameID, const QS
 void TrXMLReport::LoadNamedTables()
 {
     const TXMLMarkup& m = XMLMarkup(FXMLFormat);
-    const QString prefix = FLoadTableNamePrefix == QLatin1String("*") ? QString() : FLoadTableNamePrefix;
+    // the captions stand in the part escaped and in its encoding: so must the prefix
+    const QString prefix = FLoadTableNamePrefix == QLatin1String("*") ? QString() : StrToXML(FLoadTableNamePrefix, FXMLFormat);
     int at = 0;
     for (;;) {
         const int c = RepStr.indexOf(CaptionStart + prefix, at);

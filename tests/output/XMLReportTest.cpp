@@ -404,11 +404,18 @@ TEST_F(XMLReport, NamedTablesAreReadAndFilled)
 {
     const QByteArray body =
         "<w:tbl><w:tblPr><w:tblCaption w:val=\"Totals\"/></w:tblPr><w:tr><w:tc><w:tcPr><w:tcW/></w:tcPr>"
-        "<w:p><w:r><w:t>old one</w:t></w:r></w:p><w:p><w:r><w:t>old two</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
+        "<w:p><w:r><w:t>old one</w:t></w:r></w:p><w:p><w:r><w:t>old two</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+        "<w:tbl><w:tblPr><w:tblCaption w:val=\"Yhteensä &amp; muut\"/></w:tblPr><w:tr><w:tc>"
+        "<w:p><w:r><w:t>kaikki</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
     WritePackage(Template, {{"[Content_Types].xml", ContentTypes}, {"word/document.xml", Document(body)}});
     ASSERT_EQ(Report.NamedTables_LoadContent(Template, QStringLiteral("Tot")), 1);
     EXPECT_EQ(Report.NamedTables_Content[0].TableName, QStringLiteral("Totals"));
     EXPECT_EQ(Report.NamedTables_Content[0].PlainText, QStringLiteral("old one\r\nold two"));
+    // a prefix is found as the document writes captions: escaped, beyond ASCII
+    ASSERT_EQ(Report.NamedTables_LoadContent(Template, QStringLiteral("Yhteensä &")), 1);
+    EXPECT_EQ(Report.NamedTables_Content[0].TableName, QStringLiteral("Yhteensä & muut"));
+    EXPECT_EQ(Report.NamedTables_Content[0].PlainText, QStringLiteral("kaikki"));
+    EXPECT_EQ(Report.NamedTables_LoadContent(Template, QString()), 2);
 
     Report.NamedTables_ClearContent();
     Report.NamedTables_DefineContent(QStringLiteral("Total"), QString(), QStringLiteral("Yhteensä 42 & piste"));
