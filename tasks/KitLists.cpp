@@ -7,6 +7,17 @@
 
 // --- Method list -----------------------------------------------------------
 
+namespace {
+
+// The list error its sister lists raise; the vector would corrupt the heap.
+void CheckMethodIndex(int idx, int count)
+{
+    if (idx < 0 || idx >= count)
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(idx));
+}
+
+}  // namespace
+
 int TKitTMethodList::Add(const TMethod& m)
 {
     mlCode.push_back(m);
@@ -15,11 +26,13 @@ int TKitTMethodList::Add(const TMethod& m)
 
 void TKitTMethodList::Insert(int idx, const TMethod& m)
 {
+    CheckMethodIndex(idx, Count() + 1);  // inserting at the count appends
     mlCode.insert(mlCode.begin() + idx, m);
 }
 
 void TKitTMethodList::Delete(int idx)
 {
+    CheckMethodIndex(idx, Count());
     mlCode.erase(mlCode.begin() + idx);
 }
 
@@ -57,7 +70,8 @@ int TKitTMethodList::Ensure(const TMethod& m)
 
 TMethod TKitTMethodList::Items(int idx) const
 {
-    return mlCode.at(size_t(idx));
+    CheckMethodIndex(idx, Count());
+    return mlCode[size_t(idx)];
 }
 
 // --- Walk enumerator -------------------------------------------------------

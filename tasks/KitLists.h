@@ -69,6 +69,8 @@ private:
 class TKitTMethodList {
 public:
     int Add(const TMethod& m);
+    // Insert (up to the count), Delete and Items raise "List index out of
+    // bounds (%d)" for an index the list does not hold.
     void Insert(int idx, const TMethod& m);
     void Delete(int idx);
     // Deletes the first equal entry; its former index or -1.

@@ -430,3 +430,49 @@ TEST(KitMethodList, FindsByCodeAndData)
     EXPECT_EQ(l.Items(0), b);
     EXPECT_EQ(l.Count(), 1);
 }
+
+// An index the method list does not hold is refused with the list error, as
+// the integer and object lists refuse it, and the list stays as it was.
+TEST(KitMethodList, RefusesIndexesItDoesNotHold)
+{
+    int x, y;
+    const TMethod a{&x, &y}, b{&y, &x};
+    struct TCase {
+        const char* What;
+        std::function<void(TKitTMethodList&)> Call;
+        QString Error;
+    };
+    const std::vector<TCase> cases{
+        {"Delete(2)", [](TKitTMethodList& l) { l.Delete(2); }, QStringLiteral("List index out of bounds (2)")},
+        {"Delete(-1)", [](TKitTMethodList& l) { l.Delete(-1); }, QStringLiteral("List index out of bounds (-1)")},
+        {"Insert(3)", [&](TKitTMethodList& l) { l.Insert(3, a); }, QStringLiteral("List index out of bounds (3)")},
+        {"Insert(5)", [&](TKitTMethodList& l) { l.Insert(5, a); }, QStringLiteral("List index out of bounds (5)")},
+        {"Insert(-1)", [&](TKitTMethodList& l) { l.Insert(-1, a); }, QStringLiteral("List index out of bounds (-1)")},
+        {"Items(2)", [](TKitTMethodList& l) { l.Items(2); }, QStringLiteral("List index out of bounds (2)")},
+        {"Items(-1)", [](TKitTMethodList& l) { l.Items(-1); }, QStringLiteral("List index out of bounds (-1)")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TKitTMethodList l;
+        l.Add(a);
+        l.Add(b);
+        bool listError = false;
+        try {
+            c.Call(l);
+        } catch (const EListError& e) {
+            listError = true;
+            EXPECT_EQ(e.Message(), c.Error);
+        }
+        EXPECT_TRUE(listError);
+        ASSERT_EQ(l.Count(), 2);
+        EXPECT_EQ(l.Items(0), a);
+        EXPECT_EQ(l.Items(1), b);
+    }
+    // The ends themselves are held: insert at the count appends.
+    TKitTMethodList l;
+    l.Insert(0, a);
+    l.Insert(1, b);
+    l.Delete(0);
+    ASSERT_EQ(l.Count(), 1);
+    EXPECT_EQ(l.Items(0), b);
+}
